@@ -1,0 +1,10 @@
+# OVN_SANITIZE selects one sanitizer set for the whole build.
+if(OVN_SANITIZE STREQUAL "asan")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(OVN_SANITIZE STREQUAL "tsan")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT OVN_SANITIZE STREQUAL "" AND NOT OVN_SANITIZE STREQUAL "OFF")
+  message(FATAL_ERROR "OVN_SANITIZE must be empty, asan or tsan (got '${OVN_SANITIZE}')")
+endif()

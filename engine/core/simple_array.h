@@ -1,0 +1,68 @@
+#pragma once
+// SimpleArray<T>: an array of fixed length, set as a whole ("SimpleArray").
+// InlineVector<T, N>: a counted array embedded in a record.
+
+#include <cstdint>
+#include <new>
+
+#include "engine/core/memory.h"
+
+namespace ovn {
+
+template <class T>
+class SimpleArray {
+public:
+  constexpr SimpleArray() = default;
+  explicit SimpleArray(memory::MemoryAllocatorVirtual* allocator) : allocator_(allocator) {}
+  SimpleArray(const SimpleArray&) = delete;
+  SimpleArray& operator=(const SimpleArray&) = delete;
+  ~SimpleArray() { free(); }
+
+  // Old contents are discarded; n default-built items replace them.
+  void resize(std::uint32_t n) {
+    free();
+    count_ = n;
+    if (n == 0) return;
+    void* block = memory::allocateOrDie(std::uint64_t{n} * sizeof(T), alignof(T), "SimpleArray", allocator_);
+    items_ = static_cast<T*>(block);
+    for (std::uint32_t i = 0; i < n; ++i) new (items_ + i) T();
+  }
+
+  void free() {
+    if (items_) {
+      for (std::uint32_t i = 0; i < count_; ++i) items_[i].~T();
+      memory::release(items_);
+    }
+    items_ = nullptr;
+    count_ = 0;
+  }
+
+  T& operator[](std::uint32_t index) { return items_[index]; }
+  const T& operator[](std::uint32_t index) const { return items_[index]; }
+  T* begin() { return items_; }
+  T* end() { return items_ + count_; }
+  std::uint32_t count() const { return count_; }
+  T* data() const { return items_; }
+
+private:
+  std::uint32_t count_ = 0;
+  T* items_ = nullptr;
+  memory::MemoryAllocatorVirtual* allocator_ = nullptr;
+};
+
+// Records of the game's data files embed these; N is fixed per record type.
+// push must keep count below N (not checked).
+template <class T, std::uint32_t N>
+struct InlineVector {
+  std::uint64_t count = 0;
+  T items[N];
+
+  void push(const T& item) {
+    items[count] = item;
+    ++count;
+  }
+  T& operator[](std::uint64_t index) { return items[index]; }
+  const T& operator[](std::uint64_t index) const { return items[index]; }
+};
+
+}  // namespace ovn

@@ -1,0 +1,22 @@
+#pragma once
+// Seed corpora of the fuzz targets, registered by name and written by the
+// fuzz_seeds program into <corpus>/<name>/.
+
+#include <cstdint>
+#include <vector>
+
+namespace ovn::fuzz {
+
+using Seed = std::vector<std::uint8_t>;
+using SeedMaker = std::vector<Seed> (*)();
+
+struct SeedRegistrar {
+  SeedRegistrar(const char* target, SeedMaker maker);
+};
+
+}  // namespace ovn::fuzz
+
+#define OVN_FUZZ_SEEDS(target)                                                          \
+  static std::vector<ovn::fuzz::Seed> ovnSeeds_##target();                              \
+  static ovn::fuzz::SeedRegistrar ovnSeedRegistrar_##target(#target, &ovnSeeds_##target); \
+  static std::vector<ovn::fuzz::Seed> ovnSeeds_##target()
