@@ -1,0 +1,133 @@
+#include "engine/core/name_id.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace ovn {
+namespace {
+
+TEST(NameId, NullAndEmptyInputs) {
+  EXPECT_EQ(crc32String(nullptr), 0xFFFFFFFFu);
+  EXPECT_EQ(crc32StringBitwise(nullptr), 0xFFFFFFFFu);
+  EXPECT_EQ(crc32Buffer(nullptr, 5), 0xFFFFFFFFu);
+  EXPECT_EQ(crc32Buffer(nullptr, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(crc32String(""), 0u);
+  EXPECT_EQ(crc32StringBitwise(""), 0u);
+  EXPECT_EQ(crc32Buffer("abc", 0), 0u);
+}
+
+TEST(NameId, KnownValues) {
+  // Reference values of CRC-32/BZIP2, computed independently of this code.
+  struct Case {
+    const char* text;
+    std::uint32_t expected;
+  } cases[] = {
+      {"123456789", 0xFC891918u},
+      {"abc", 0x648CBB73u},
+      {"ch001", 0x62D92529u},
+      {"\x80\xff", 0xCC3303AEu},          // bytes taken as unsigned
+      {"\xe3\x81\x82" "ch", 0x670C7B0Bu},  // multi-byte text
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(crc32String(c.text), c.expected) << c.text;
+    EXPECT_EQ(crc32StringBitwise(c.text), c.expected) << c.text;
+    EXPECT_EQ(crc32Buffer(c.text, std::strlen(c.text)), c.expected) << c.text;
+  }
+  EXPECT_NE(crc32String("ABC"), crc32String("abc"));
+}
+
+TEST(NameId, BitwiseFormMatchesTableOnRandomNames) {
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> length(0, 80);
+  std::uniform_int_distribution<int> byte(1, 255);
+  for (int i = 0; i < 20000; ++i) {
+    std::string name(static_cast<std::size_t>(length(random)), 'x');
+    for (char& c : name) c = static_cast<char>(byte(random));
+    std::uint32_t table = crc32String(name.c_str());
+    ASSERT_EQ(crc32StringBitwise(name.c_str()), table) << "name " << i;
+    ASSERT_EQ(crc32Buffer(name.data(), name.size()), table) << "name " << i;
+  }
+}
+
+TEST(NameId, BufferCoversEmbeddedZeros) {
+  const char data[] = {'a', 0, 'b'};
+  EXPECT_NE(crc32Buffer(data, 3), crc32String("a"));
+  EXPECT_EQ(crc32Buffer(data, 1), crc32String("a"));
+}
+
+TEST(NamedId, SetAssignsNameAndId) {
+  NamedId named;
+  EXPECT_EQ(named.id(), 0u);
+  named.set("abc");
+  EXPECT_STREQ(named.c_str(), "abc");
+  EXPECT_EQ(named.id(), 0x648CBB73u);
+  EXPECT_TRUE(named == 0x648CBB73u);
+  EXPECT_FALSE(named == 0u);
+
+  named.set("");
+  EXPECT_TRUE(named.name().empty());
+  EXPECT_EQ(named.id(), 0u);
+}
+
+TEST(NamedId, NullTextClearsOnlyTheId) {
+  NamedId named;
+  named.set("abc");
+  named.set(nullptr);
+  EXPECT_EQ(named.id(), 0u);
+  EXPECT_STREQ(named.c_str(), "abc");
+}
+
+TEST(NamedId, CopyIsDeep) {
+  NamedId original;
+  original.set("stage_01");
+  NamedId copy(original);
+  NamedId assigned;
+  assigned.set("other");
+  assigned = original;
+  for (const NamedId* named : {&copy, &assigned}) {
+    EXPECT_STREQ(named->c_str(), "stage_01");
+    EXPECT_NE(named->c_str(), original.c_str());
+    EXPECT_EQ(named->id(), original.id());
+  }
+  original.set("changed");
+  EXPECT_STREQ(copy.c_str(), "stage_01");
+}
+
+TEST(FixedName, NullTextGivesEmptyName) {
+  FixedName field;
+  field.set("old");
+  field.set(nullptr);
+  EXPECT_STREQ(field.text, "");
+  EXPECT_EQ(field.id, 0u);
+}
+
+TEST(FixedName, KeepsAtMostThirtyOneCharacters) {
+  const std::string s31(31, 'n');
+  const std::string s32(32, 'n');
+  const std::string s40 = std::string(35, 'm') + "tail!";
+  struct Case {
+    std::string text;
+    std::string kept;
+  } cases[] = {
+      {"", ""},
+      {"ch001", "ch001"},
+      {s31, s31},
+      {s32, s31},
+      {s40, std::string(31, 'm')},
+  };
+  for (const Case& c : cases) {
+    FixedName field;
+    std::memset(field.text, 'X', sizeof(field.text));
+    field.set(c.text.c_str());
+    EXPECT_EQ(std::string(field.text), c.kept) << c.text;
+    EXPECT_EQ(field.id, crc32String(c.kept.c_str())) << c.text;
+    for (std::size_t i = c.kept.size(); i < sizeof(field.text); ++i) EXPECT_EQ(field.text[i], 0) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace ovn
