@@ -1,0 +1,59 @@
+#pragma once
+// SimpleStringWide: an owned UTF-16 text, the wide form of SimpleString.
+//
+// Same rules as SimpleString, counted in char16_t units: the empty text is a
+// null pointer and reads as one shared static empty text; the buffer holds
+// exactly length + 1 units (tag "SimpleString"); the length is not stored.
+// Not thread-safe.
+
+#include <cstdint>
+
+namespace ovn {
+namespace memory {
+class MemoryAllocatorVirtual;
+}
+
+class SimpleStringWide {
+public:
+  static constexpr std::uint64_t npos = ~std::uint64_t{0};
+
+  constexpr SimpleStringWide() = default;
+  explicit SimpleStringWide(memory::MemoryAllocatorVirtual* allocator) : allocator_(allocator) {}
+  explicit SimpleStringWide(const char16_t* text) { assignCStr(text); }
+  // The copy has its own buffer and no allocator of its own.
+  SimpleStringWide(const SimpleStringWide& other);
+  // Keeps this string's allocator.
+  SimpleStringWide& operator=(const SimpleStringWide& other);
+  ~SimpleStringWide();
+
+  // Copies length units of text; a null text or length 0 makes the string
+  // empty. The old buffer is released only afterwards, so text may point
+  // into this string.
+  void assign(const char16_t* text, std::uint64_t length);
+  void assignCStr(const char16_t* text);
+  void append(const char16_t* text, std::uint64_t length);
+  void appendCStr(const char16_t* text);
+  // Appends text and returns a copy of the result.
+  SimpleStringWide assignCopy(const char16_t* text);
+
+  const char16_t* c_str() const;
+  std::uint64_t length() const;
+  bool empty() const { return data_ == nullptr; }
+  // Same length and same units; text must not be null.
+  bool equals(const char16_t* text) const;
+  // Index of the first occurrence at or after position, or npos.
+  std::uint64_t find(const char16_t* needle, std::uint64_t position, std::uint64_t needleLength) const;
+  // Units [begin, end); end npos means the end of the text.
+  SimpleStringWide substr(std::uint64_t begin, std::uint64_t end) const;
+
+  memory::MemoryAllocatorVirtual* allocator() const { return allocator_; }
+  void setAllocator(memory::MemoryAllocatorVirtual* allocator) { allocator_ = allocator; }
+
+private:
+  void release();
+
+  char16_t* data_ = nullptr;
+  memory::MemoryAllocatorVirtual* allocator_ = nullptr;
+};
+
+}  // namespace ovn
