@@ -1,0 +1,59 @@
+#pragma once
+// The engine's pseudo-random generator.
+//
+// A 32-bit linear congruential generator with 15-bit output:
+//   state = state * 214013 + 2531011 (mod 2^32),  r = (state >> 16) & 0x7FFF.
+// Every operation below takes exactly one step, even when its range is empty,
+// so the sequence of draws depends only on the number of calls.
+//
+// The process-wide state (`randomSeed`) is what game code draws from. It is
+// read, advanced and written without a lock: use it from the thread that runs
+// the game logic only. The overloads that take a `std::uint32_t* state` work
+// on a state the caller owns and are as thread-safe as that state is; a null
+// state yields the low end of the range and changes nothing.
+//
+// Integer results are exact; float results are single precision, computed in
+// the order documented per function so that they repeat bit for bit.
+
+#include <cstdint>
+
+namespace ovn {
+
+// The process-wide generator state. It starts at 1; the application seeds it
+// once at start-up. Read it freely, change it only through setRandomSeed.
+extern std::uint32_t randomSeed;
+
+// Sets the process-wide state to s, or to 0x7FFF when s is larger.
+void setRandomSeed(std::uint32_t s);
+
+// The largest raw value, 0x7FFF.
+std::int32_t randomMax();
+
+// Integer in [0, n] (r mod (n + 1)); 0 when n is negative.
+std::int32_t randomInt(std::int32_t n);
+// Integer in [a, b] (a + r mod (b - a + 1)); a when b < a.
+std::int32_t randomRange(std::int32_t a, std::int32_t b);
+// r / 32767: 0.0 and 1.0 are both reachable.
+float randomFloat();
+// r * max(x, 0) / 32767: in [0, x]; 0 when x is negative.
+float randomFloatMax(float x);
+// r * max(b - a, 0) / 32767 + a: in [a, b]; a when b < a.
+float randomFloatRange(float a, float b);
+// With m = |x|: r * (2m) / 32767 - m, in [-m, m].
+float randomFloatSigned(float x);
+// True with a chance of about p percent: p clamped to [0, 100], then
+// p >= r * 100 / 32767. p = 0 is true only when r is 0.
+bool randomChance(float p);
+
+// The same operations on a caller-owned state.
+std::int32_t randomRaw(std::uint32_t* state);  // the next raw value, [0, 0x7FFF]
+std::int32_t randomMax(const std::uint32_t* state);
+std::int32_t randomInt(std::uint32_t* state, std::int32_t n);
+std::int32_t randomRange(std::uint32_t* state, std::int32_t a, std::int32_t b);
+float randomFloat(std::uint32_t* state);
+float randomFloatMax(std::uint32_t* state, float x);
+float randomFloatRange(std::uint32_t* state, float a, float b);
+float randomFloatSigned(std::uint32_t* state, float x);
+bool randomChance(std::uint32_t* state, float p);
+
+}  // namespace ovn
