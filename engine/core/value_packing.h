@@ -1,0 +1,59 @@
+#pragma once
+// Angle wrapping, packing of floats into 16-bit integers and fixed-point bit
+// fields (network packets), and small value helpers. Pure functions.
+
+#include <cstdint>
+
+#include "engine/core/vector_math.h"
+
+namespace ovn::math {
+
+// x - trunc(x / 2pi) * 2pi: the remainder keeps the sign of x, so the result
+// lies in (-2pi, 2pi), not in [-pi, pi].
+float wrapAngle(float x);
+// wrapAngle of x, y and z; w 0.
+Vector4 wrapAngles(const Vector4& v);
+
+// trunc(x * 100) after clamping x * 100 to -32768..32767 (centimetres from
+// metres, hundredths of a radian). NaN packs as 0.
+std::int16_t packCenti(float x);
+// packCenti of x, y, z (and w) into three (four) consecutive values.
+void packCenti3(const Vector4& v, std::int16_t* out);
+void packCenti4(const Vector4& v, std::int16_t* out);
+
+// A sign-and-magnitude fixed-point field: bits 0..I-1 the whole part, bits
+// I..I+F-1 the fraction, bit I+F the sign. Valid formats have I >= 0, F >= 0
+// and I + F <= 31; others pack to 0 and unpack to 0.
+struct FixedPointFormat {
+  std::int32_t integerBits = 0;
+  std::int32_t fractionBits = 0;
+};
+// 0 when |x| is at least 2^I (or NaN); the fraction is truncated to F bits;
+// the sign bit is set for x < 0.
+std::uint32_t packFixedPoint(const FixedPointFormat& format, float x);
+// Reads the fields of u (bits above the sign are ignored).
+float unpackFixedPoint(const FixedPointFormat& format, std::uint32_t u);
+
+// min(u, 32767).
+inline std::uint32_t clampCount(std::uint32_t u) { return u < 32767u ? u : 32767u; }
+// 0 for a negative time, else the time plus 0.0625 s.
+inline float withMargin(float seconds) { return seconds < 0.0f ? 0.0f : seconds + 0.0625f; }
+
+// Copy three or four floats of v to out; set four floats of out.
+inline void copyVec3(const Vector4& v, float* out) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+}
+inline void copyVec4(const Vector4& v, float* out) {
+  copyVec3(v, out);
+  out[3] = v.w;
+}
+inline void setVec4(float* out, float x, float y, float z, float w) {
+  out[0] = x;
+  out[1] = y;
+  out[2] = z;
+  out[3] = w;
+}
+
+}  // namespace ovn::math
