@@ -1,0 +1,34 @@
+# Target helpers: one library per source folder, and the matching test,
+# fuzz and benchmark programs of the mirrored folders.
+
+# ovn_library(<target> [DEPS <targets...>]): a library of every .cpp file of
+# the current folder (not its sub-folders), linked to the libraries below it.
+function(ovn_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# ovn_fuzz_dir(<libraries...>): every <name>_fuzz.cpp of the current folder
+# is the fuzz target <name>.
+function(ovn_fuzz_dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
+  foreach(source ${sources})
+    get_filename_component(name ${source} NAME_WE)
+    string(REGEX REPLACE "_fuzz$" "" name ${name})
+    ovn_add_fuzz_target(${name} ${source} ${ARGN} ovn_test_support)
+  endforeach()
+endfunction()
+
+# ovn_bench_dir(<libraries...>): every <name>_bench.cpp of the current folder
+# is the benchmark program bench_<name>.
+function(ovn_bench_dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cpp)
+  foreach(source ${sources})
+    get_filename_component(name ${source} NAME_WE)
+    string(REGEX REPLACE "_bench$" "" name ${name})
+    ovn_add_bench(${name} ${source} ${ARGN} ovn_test_support)
+  endforeach()
+endfunction()
