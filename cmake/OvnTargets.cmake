@@ -1,11 +1,18 @@
 # Target helpers: one library per source folder, and the matching test,
 # fuzz and benchmark programs of the mirrored folders.
 
-# ovn_library(<target> [DEPS <targets...>]): a library of every .cpp file of
-# the current folder (not its sub-folders), linked to the libraries below it.
+# ovn_library(<target> [RECURSE] [DEPS <targets...>]): a library of every
+# .cpp file of the current folder, linked to the libraries below it. With
+# RECURSE the sub-folders belong to the same library (engine/core/load is part
+# of the core, engine/app/message and engine/app/script of the application
+# framework: they call each other both ways).
 function(ovn_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   add_library(${target} ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
