@@ -7,6 +7,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev liblua5.2-dev libbullet-dev libfreetype-dev
   clang libclang-rt-dev
+  libpugixml-dev
+  rapidjson-dev nlohmann-json3-dev
 )
 
 missing=()
