@@ -175,7 +175,16 @@ MemoryAllocatorVirtual* getCurrentAllocator() {
 
 void setCurrentAllocator(MemoryAllocatorVirtual* allocator) { currentOverride = allocator; }
 
-MemoryAllocatorVirtual* getHeap(std::int32_t index) { return heapTable[static_cast<std::uint32_t>(index)]; }
+MemoryAllocatorVirtual* getHeap(std::int32_t index) {
+  // A heap that was never created (code running before the application made
+  // its heaps, or a bad index) falls back to the default allocator: every
+  // block is released the same way, so nothing depends on the exact heap.
+  if (index < 0 || static_cast<std::uint32_t>(index) >= heapTable.count() ||
+      !heapTable[static_cast<std::uint32_t>(index)]) {
+    return getDefaultAllocator();
+  }
+  return heapTable[static_cast<std::uint32_t>(index)];
+}
 
 std::uint32_t heapCount() { return heapTable.count(); }
 

@@ -100,7 +100,8 @@ MemoryAllocatorVirtual* getDefaultAllocator();
 // no allocator use it.
 MemoryAllocatorVirtual* getCurrentAllocator();
 void setCurrentAllocator(MemoryAllocatorVirtual* allocator);
-// index must be below heapCount(); an entry may be null.
+// The heap at index; the default allocator when that heap does not exist
+// (index outside the table, or an entry that is null).
 MemoryAllocatorVirtual* getHeap(std::int32_t index);
 std::uint32_t heapCount();
 // Grows the heap table with null entries up to index when needed. The size

@@ -13,4 +13,6 @@ void setRegion(std::int32_t value) {
 
 bool isRegionJp() { return gRegion == 0; }
 
+bool isRegionAs() { return gRegion == 4; }
+
 }  // namespace ovn

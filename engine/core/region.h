@@ -16,5 +16,7 @@ std::int32_t getRegion();
 void setRegion(std::int32_t value);
 
 bool isRegionJp();
+// True when the region index is 4 (as).
+bool isRegionAs();
 
 }  // namespace ovn

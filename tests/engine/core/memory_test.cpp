@@ -46,8 +46,9 @@ TEST(Memory, CreateHeapBeyondTableFillsNulls) {
   if (heapCount() == 5) {
     MemoryAllocatorVirtual* heap = createHeap(0, 7, "Extra");
     EXPECT_EQ(heapCount(), 8u);
-    EXPECT_EQ(getHeap(5), nullptr);
-    EXPECT_EQ(getHeap(6), nullptr);
+    // Entries 5 and 6 are null: asking for them gives the default allocator.
+    EXPECT_EQ(getHeap(5), getDefaultAllocator());
+    EXPECT_EQ(getHeap(6), getDefaultAllocator());
     EXPECT_EQ(getHeap(7), heap);
     EXPECT_STREQ(heap->name(), "Extra");
   }
@@ -60,7 +61,7 @@ TEST(Memory, DestroyingAHeapKeepsItsLaterSiblingsAttached) {
   MemoryAllocatorVirtual* heap2 = getHeap(2);
   MemoryAllocatorVirtual* heap3 = getHeap(3);
   destroyHeap(1);
-  EXPECT_EQ(getHeap(1), nullptr);
+  EXPECT_EQ(getHeap(1), getDefaultAllocator());
   EXPECT_EQ(heap2->parent(), getDefaultAllocator());
   EXPECT_EQ(heap2->nextSibling(), heap3);
   // Every heap is still reachable from the default allocator's child chain.
@@ -120,6 +121,14 @@ TEST(Memory, ZeroedAndReallocatedBlocks) {
   // A count * size that wraps must not hand out a short block.
   EXPECT_EQ(getDefaultAllocator()->allocZeroed(UINT64_MAX / 2, 4, "t", "NOFILE", 0), nullptr);
   release(grown);
+}
+
+TEST(Memory, MissingHeapFallsBackToDefault) {
+  EXPECT_EQ(getHeap(-1), getDefaultAllocator());
+  EXPECT_EQ(getHeap(1000), getDefaultAllocator());
+  void* block = allocate(32, "test", 999);
+  ASSERT_NE(block, nullptr);
+  release(block);
 }
 
 TEST(Memory, CurrentAllocatorOverride) {

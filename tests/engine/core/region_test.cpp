@@ -21,6 +21,7 @@ TEST(Region, StoresEachValidIndex) {
     setRegion(value);
     EXPECT_EQ(getRegion(), value);
     EXPECT_EQ(isRegionJp(), value == 0);
+    EXPECT_EQ(isRegionAs(), value == 4);
   }
   setRegion(saved);
 }

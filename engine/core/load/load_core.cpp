@@ -1,0 +1,112 @@
+#include "engine/core/load/load_core.h"
+
+#include <cstring>
+
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/memory.h"
+#include "engine/core/name_id.h"
+
+namespace ovn {
+
+LoadCore::LoadCore(const char* path) {
+  const char* source = path ? path : "";
+  std::uint64_t length = std::strlen(source);
+  if (length >= kPathCapacity) {
+    // Keep what fits for the notice, but never let the core be read or shared
+    // as if it were that shorter path's file.
+    std::memcpy(path_, source, kPathCapacity - 1);
+    pathId_ = crc32String(path_);
+    setState(LOAD_STATE_FAILED);
+    return;
+  }
+  std::memcpy(path_, source, length + 1);
+  pathId_ = crc32String(path_);
+}
+
+LoadCore::~LoadCore() { freeData(); }
+
+LoadState LoadCore::process() {
+  if (state() != LOAD_STATE_READ) return state();
+  return setState(LOAD_STATE_READY);
+}
+
+LoadState LoadCore::setState(LoadState state) {
+  // Report first: once the final state is visible another thread may
+  // destroy the core.
+  if (state == LOAD_STATE_FAILED && ErrorMessage::instance_) ErrorMessage::instance_->addLoadError(path_);
+  state_.exchange(state);
+  return state;
+}
+
+void LoadCore::addRef() {
+  refCount_.fetch_add(1);
+  keepCounter_.store(kKeepPasses, std::memory_order_relaxed);
+}
+
+void LoadCore::release(bool discardNow) {
+  std::int32_t count = refCount_.load();
+  for (;;) {
+    if (count == 1 && discardNow) {
+      // Written before the last reference goes: after it the loader may
+      // destroy the core at any moment.
+      keepCounter_.store(0, std::memory_order_relaxed);
+    }
+    if (refCount_.compare_exchange_weak(count, count - 1)) break;
+  }
+  if (count == 1) {
+    if (Loader* loader = Loader::getInstance()) loader->requestCollection();
+  }
+}
+
+void LoadCore::tickKeep() {
+  keepCounter_.fetch_sub(1, std::memory_order_relaxed);
+  if (refCount() == 0) {
+    if (Loader* loader = Loader::getInstance()) loader->setCollectionPending();
+  }
+}
+
+std::uint8_t* LoadCore::freeData() {
+  std::uint8_t* old = data_.exchange(nullptr);
+  size_.exchange(0);
+  memory::release(old);
+  return old;
+}
+
+bool LoadCore::changeExtension(const char* extension) {
+  const char* ext = extension ? extension : "";
+  const char* dot = std::strrchr(path_, '.');
+  std::uint64_t keep = dot ? static_cast<std::uint64_t>(dot - path_) + 1 : std::strlen(path_);
+  std::uint64_t extLength = std::strlen(ext);
+  std::uint64_t total = keep + (dot ? 0 : 1) + extLength;
+  char changed[kPathCapacity];
+  char resolved[kPathCapacity];
+  if (total >= kPathCapacity) {
+    setState(LOAD_STATE_FAILED);
+    return false;
+  }
+  std::memcpy(changed, path_, keep);
+  if (!dot) changed[keep++] = '.';
+  std::memcpy(changed + keep, ext, extLength + 1);
+  if (!Loader::resolvePath(resolved, changed)) {
+    setState(LOAD_STATE_FAILED);
+    return false;
+  }
+  std::memcpy(path_, resolved, std::strlen(resolved) + 1);
+  pathId_ = crc32String(path_);
+  return true;
+}
+
+void LoadCore::storeData(std::uint8_t* buffer, std::uint32_t size) {
+  std::uint8_t* old = data_.exchange(buffer);
+  memory::release(old);
+  size_.exchange(size);
+}
+
+void LoadCore::destroy(LoadCore* core) {
+  if (!core) return;
+  core->~LoadCore();
+  memory::release(core);
+}
+
+}  // namespace ovn

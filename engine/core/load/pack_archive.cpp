@@ -1,0 +1,249 @@
+#include "engine/core/load/pack_archive.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/load/loader.h"
+#include "engine/core/load/pack_byte_order.h"
+#include "engine/core/load/pack_inflate.h"
+#include "engine/core/name_id.h"
+#include "engine/core/path.h"
+#include "engine/core/thread.h"
+
+namespace ovn {
+
+using pack::loadBigEndian32;
+using pack::loadBigEndian64;
+
+namespace {
+
+// The root directory of loose files: the loader's, or "./" without one.
+const char* rootDirectory() {
+  Loader* loader = Loader::getInstance();
+  return loader ? loader->root() : "./";
+}
+
+}  // namespace
+
+std::int32_t parsePackTable(std::uint8_t* data, std::uint64_t size, PackEntry** entries) {
+  *entries = nullptr;
+  if (!data || size < kPackTableHeader) return 0;
+  const auto count = static_cast<std::int32_t>(loadBigEndian32(data));
+  // A count the table cannot hold means the table is cut or damaged: none
+  // of it is used, rather than entries read past its end.
+  if (count <= 0 || static_cast<std::uint64_t>(count) > (size - kPackTableHeader) / kPackEntrySize) return 0;
+  std::uint8_t* bytes = data + kPackTableHeader;
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::uint8_t* at = bytes + kPackEntrySize * static_cast<std::uint64_t>(i);
+    PackEntry entry;
+    entry.nameId = loadBigEndian32(at);
+    std::memcpy(&entry.unused, at + 4, 4);
+    entry.offset = loadBigEndian64(at + 8);
+    entry.size = loadBigEndian32(at + 16);
+    entry.compressedSize = loadBigEndian32(at + 20);
+    std::memcpy(at, &entry, sizeof(entry));
+  }
+  *entries = reinterpret_cast<PackEntry*>(bytes);
+  return count;
+}
+
+std::int32_t findPackEntry(const PackEntry* entries, std::int32_t count, std::uint32_t key) {
+  if (!entries || count < 1) return -1;
+  // The first entry whose id is not below key. Written with a branch the
+  // processor predicts rather than a conditional move, so the loads of the
+  // next probes start before this one's arrives: the table of a large
+  // archive is far bigger than the caches.
+  std::int32_t first = 0;
+  std::int32_t length = count;
+  while (length > 0) {
+    const std::int32_t half = length / 2;
+    if (entries[first + half].nameId < key) {
+      first += half + 1;
+      length -= half + 1;
+    } else {
+      length = half;
+    }
+  }
+  return first < count && entries[first].nameId == key ? first : -1;
+}
+
+bool packLookupKey(char* key, std::uint64_t capacity, const char* path, const char* root) {
+  if (!key || capacity == 0) return false;
+  key[0] = '\0';
+  if (!path) return false;
+  if (root && *root) {
+    const std::uint64_t rootLength = std::strlen(root);
+    if (std::strncmp(path, root, rootLength) == 0) path += rootLength;
+  }
+  if (const char* colon = std::strchr(path, ':')) path = colon + 1;
+  if (*path == '/' || *path == '\\') ++path;
+  const std::uint64_t length = std::strlen(path);
+  if (length >= capacity) return false;
+  for (std::uint64_t i = 0; i <= length; ++i) {
+    char c = path[i];
+    if (c == '\\') {
+      c = '/';
+    } else if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+    key[i] = c;
+  }
+  return true;
+}
+
+bool packEntryWithin(const PackEntry& entry, std::uint64_t dataSize) {
+  // offset + stored could wrap: compare with the room left after the offset.
+  const std::uint64_t stored = entry.storedSize();
+  return entry.offset <= dataSize && stored <= dataSize - entry.offset;
+}
+
+void PackPrivateHandle::load(const char* path, std::int32_t) {
+  release(false);
+  if (Loader* loader = Loader::getInstance()) take(loader->request<LoadCore>(path, false, nullptr));
+}
+
+PackFile::PackFile(const char* dataPath, const char* tablePath, std::uint32_t flags) {
+  const char* path = dataPath ? dataPath : "";
+  if (*path == '/') ++path;
+  const std::uint64_t length = std::strlen(path);
+  if (length >= sizeof(path_)) {
+    // A data path that does not fit names no file of this pack: no entries.
+    tableParsed_.store(1);
+    return;
+  }
+  std::memcpy(path_, path, length + 1);
+  pathId_ = crc32String(path_);
+
+  if (flags & kAsyncTable) {
+    tableHandle_.load(tablePath);
+    return;
+  }
+  tableHandle_.loadSync(tablePath, 0);
+  parseTable();
+  if (entryCount_ < 1 || (flags & kNoDataFile)) return;
+
+  const char* root = rootDirectory();
+  std::string full = std::string(root) + path_;
+  dataFile_ = platform::file::openRead(full.c_str());
+  if (dataFile_ != platform::file::kInvalidHandle) {
+    const std::int64_t size = platform::file::size(dataFile_);
+    dataFileSize_ = size > 0 ? static_cast<std::uint64_t>(size) : 0;
+  }
+}
+
+PackFile::~PackFile() {
+  if (dataFile_ != platform::file::kInvalidHandle) platform::file::close(dataFile_);
+  dataFile_ = platform::file::kInvalidHandle;
+  directory_.close();
+  tableHandle_.release(false);
+  dataHandle_.release(false);
+  directoryHandle_.release(false);
+}
+
+std::int32_t PackFile::find(const char* path) const {
+  if (!tableParsed_.load() || entryCount_ < 1) return -1;
+  char key[LoadCore::kPathCapacity];
+  if (!packLookupKey(key, sizeof(key), path, rootDirectory())) return -1;
+  return findPackEntry(entries_, entryCount_, crc32String(key));
+}
+
+const PackEntry* PackFile::getEntry(std::int32_t index) const {
+  if (!entries_ || index < 0 || index >= entryCount_) return nullptr;
+  return &entries_[index];
+}
+
+bool PackFile::isEntryInArchive(std::int32_t index) const {
+  const PackEntry* entry = getEntry(index);
+  if (!entry) return false;
+  if (dataFile_ != platform::file::kInvalidHandle) return packEntryWithin(*entry, dataFileSize_);
+  return isDataReady() && packEntryWithin(*entry, dataHandle_.getSize());
+}
+
+const std::uint8_t* PackFile::getEntryData(std::int32_t index) const {
+  const PackEntry* entry = getEntry(index);
+  if (!entry || !isDataReady() || !packEntryWithin(*entry, dataHandle_.getSize())) return nullptr;
+  return dataHandle_.getData() + entry->offset;
+}
+
+bool PackFile::readEntryFromMemory(std::int32_t index, std::uint8_t* buffer) const {
+  const std::uint8_t* bytes = getEntryData(index);
+  if (!bytes || !buffer) return false;
+  const PackEntry& entry = entries_[index];
+  if (entry.compressedSize) return inflatePackEntry(bytes, entry.compressedSize, buffer, entry.size);
+  std::memcpy(buffer, bytes, entry.size);
+  return true;
+}
+
+void PackFile::parseTable() {
+  if (tableParsed_.load() || tableHandle_.isLoading()) return;
+  PackEntry* entries = nullptr;
+  const std::int32_t count = parsePackTable(tableHandle_.getData(), tableHandle_.getSize(), &entries);
+  entries_ = entries;
+  entryCount_ = count;
+  tableParsed_.store(1);
+}
+
+void PackFile::acquire() {
+  Loader* loader = Loader::getInstance();
+  if (!loader) {
+    userCount_.fetch_add(1);
+    return;
+  }
+  // Under the request mutex, as the per-frame upkeep decides about the data
+  // by the user count under it.
+  thread::ScopedLock lock(loader->requestMutex());
+  userCount_.fetch_add(1);
+  const LoadState state = dataHandle_.getState();
+  if (state == LOAD_STATE_NONE || state == LOAD_STATE_FAILED) dataHandle_.load(path_);
+}
+
+void PackFile::acquireSync() {
+  acquire();
+  waitForData();
+}
+
+void PackFile::waitForData() {
+  Loader* loader = Loader::getInstance();
+  if (!loader) return;
+  // The wait of LoadHandle::loadSync, outside the request mutex (the passes
+  // take the update mutex first). Being a user, this pack's data is not
+  // touched by the upkeep meanwhile.
+  while (dataHandle_.isLoading()) {
+    loader->update();
+    if (dataHandle_.isLoading()) thread::sleepUs(10);
+  }
+}
+
+void PackFile::releaseUser() {
+  std::int32_t count = userCount_.load();
+  while (count > 0 && !userCount_.compare_exchange_weak(count, count - 1)) {
+  }
+}
+
+bool PackFile::isBusy() const { return dataHandle_.isLoading() || !tableParsed_.load(); }
+
+bool PackFile::isDataReady() const { return dataHandle_.isReady(); }
+
+void PackFile::loadDirectory() {
+  if (directoryLoaded_) return;
+  directoryLoaded_ = 1;
+  const char* tablePath = tableHandle_.getPath();
+  if (!tablePath) return;
+  const std::string path = changeExtension(std::string(tablePath), "pfs");
+  directoryHandle_.loadSync(path.c_str(), 0);
+  if (directoryHandle_.getData()) directory_.open(directoryHandle_.getData(), directoryHandle_.getSize());
+}
+
+void PackFile::releaseDirectory() {
+  if (!directoryLoaded_) return;
+  directoryLoaded_ = 0;
+  directory_.close();
+  directoryHandle_.release(false);
+}
+
+std::int32_t PackFile::listDirectory(FileList& list, const char* dir, const char* extension, std::uint32_t flags) {
+  if (!directoryLoaded_ || !directoryHandle_.getData()) return 0;
+  return directory_.list(list, dir, extension, flags);
+}
+
+}  // namespace ovn
