@@ -1,0 +1,156 @@
+#include "engine/app/frame_loop.h"
+
+#include <cstdint>
+
+#include "engine/app/config.h"
+#include "engine/app/root_task.h"
+#include "engine/app/thread_manager.h"
+#include "engine/app/timer.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/thread.h"
+#include "engine/model/model_draw.h"
+#include "engine/online/steam_achievement.h"
+#include "engine/render/device/graphics_device.h"
+#include "engine/render/frame/render_manager.h"
+#include "engine/text/font.h"
+#include "tools/debug/profiler.h"
+#include "tools/debug/system_info.h"
+
+namespace ovn {
+namespace {
+
+constexpr std::uint32_t kAnyProcessor = 0xFFFFFFFFu;
+
+void doNothing(std::int32_t) {}
+
+// A profiler mark for the length of a scope; marks are white.
+class ScopedMark {
+public:
+  explicit ScopedMark(const char* name) { Profiler::begin(nullptr, name); }
+  ~ScopedMark() { Profiler::end(0); }
+  ScopedMark(const ScopedMark&) = delete;
+  ScopedMark& operator=(const ScopedMark&) = delete;
+};
+
+}  // namespace
+
+void mainThreadFrame(float dt) {
+  SystemInfo* info = SystemInfo::getInstance();
+  if (info) info->stampTreeStart();
+  {
+    ScopedMark mark("RootTask");
+    if (RootTask* root = RootTask::getInstance()) {
+      root->controlQuery();
+      root->controlExecute(dt);
+      root->controlPostExecute(dt);
+      root->controlDraw(dt);
+    }
+    // SystemInfo's on-screen statistics (debug switch "DrawSystemInfo", off
+    // by default) come with the debug overlay's drawing.
+    if (Font* font = Font::getInstance()) font->update(dt);
+  }
+  if (info) info->stampTreeEnd();
+}
+
+void mainThreadSwap(float dt) {
+  ScopedMark swapMark("controlSwapTask");
+  {
+    ScopedMark waitMark("waitRenderMan");
+    if (RenderManager* manager = RenderManager::getInstance()) manager->waitForRenderIdle();
+  }
+  if (RootTask* root = RootTask::getInstance()) {
+    root->controlSwap(dt);
+    root->controlDeleteTask();
+  }
+  if (Font* font = Font::getInstance()) font->swap();
+}
+
+void renderThreadFrame(float) {
+  RenderManager* manager = RenderManager::getInstance();
+  if (!manager) return;
+  ScopedMark mark("renderThread");
+  {
+    ScopedMark waitMark("waitMainThread");
+    manager->waitForSubmit();
+  }
+  ScopedMark renderMark("render");
+  SystemInfo* info = SystemInfo::getInstance();
+  if (info) info->stampRenderStart();
+  manager->Render();
+  if (info) info->stampRenderEnd();
+}
+
+void renderThreadSwap(float dt) {
+  ScopedMark mark("controlSwapRender");
+  RenderManager* manager = RenderManager::getInstance();
+  if (manager) {
+    manager->swapFrame();
+    manager->update(dt);
+  }
+  if (ModelDraw* modelDraw = ModelDraw::getInstance()) modelDraw->swap();
+  if (manager) manager->submitFrame();
+}
+
+void paceFrame(bool max30Fps) {
+  Timer* timer = Timer::getInstance();
+  if (!timer) return;
+  for (;;) {
+    const std::uint64_t left = timer->wait(!max30Fps);
+    if (left == 0) return;
+    const std::uint64_t sleep = left * 60 / 64;
+    if (sleep > 0) thread::sleepUs(static_cast<std::uint32_t>(sleep));
+  }
+}
+
+void frameLoop() {
+  while (!isQuitRequested()) {
+    paceFrame(Config::isSwitchOn(Config::kMax30FPS));
+    Timer* timer = Timer::getInstance();
+    if (timer) timer->update();
+    SystemInfo* info = SystemInfo::getInstance();
+    if (info) info->stampFrameStart();
+    Profiler::beginFrame();
+    Profiler::begin(nullptr, "Application");
+
+    ThreadManager* threads = ThreadManager::getInstance();
+    if (info) info->stampWorkStart();
+    if (threads) threads->run(getGameDeltaTime());
+    if (info) info->stampSwapStart();
+    if (threads) threads->swap(getGameDeltaTime());
+    if (Loader* loader = Loader::getInstance()) loader->updateFrame();
+    if (info) {
+      info->stampSwapEnd();
+      info->stampWorkEnd();
+      info->update();
+    }
+    Profiler::end(0);
+    // The store client's per-frame callbacks (SteamAPI_RunCallbacks) come
+    // here once there is a store client.
+  }
+  if (auto* achievement = jux::userservice::SteamAchievement::getInstance()) achievement->ignoreFurtherUnlocks();
+}
+
+bool createSystemThreads() {
+  SystemInfo::create();
+  ThreadManager* threads = ThreadManager::create();
+  if (!threads) return false;
+  threads->addLoaderThread("LoaderThread", &Loader::step);
+  threads->addIoThread("LoaderIO", &Loader::ioStep);
+  threads->addWorker("MainThread", &mainThreadFrame, &mainThreadSwap, kAnyProcessor, &doNothing, &doNothing);
+  threads->addRenderThread("RenderThread", &renderThreadFrame, &renderThreadSwap, kAnyProcessor, nullptr, nullptr);
+  startTaskDistThreads();
+  RootTask::create();
+  return true;
+}
+
+void destroySystemThreads() {
+  if (ThreadManager* threads = ThreadManager::getInstance()) {
+    threads->stopRenderThread();
+    ThreadManager::destroy();
+  }
+  if (RootTask* root = RootTask::getInstance()) root->destroyNow();
+  releaseTaskDistThreads();
+  SystemInfo::destroy();
+}
+
+}  // namespace ovn

@@ -1,0 +1,63 @@
+#pragma once
+// The frame loop and the frame functions of its threads.
+//
+// frameLoop is the body of "AppRunThread". Each frame it paces itself with
+// the frame timer, releases "MainThread" (mainThreadFrame: the task tree's
+// query, execute, post-execute and draw phases, recording this frame's draw
+// commands) while "RenderThread" (renderThreadFrame) renders the previous
+// frame, then runs the swap step on its own thread: mainThreadSwap waits
+// until the render thread is idle and runs the tree's swap and delete
+// phases, renderThreadSwap rotates the frame slots and hands the new frame to
+// the render thread. MainThread and AppRunThread never run task code at the
+// same time; RenderThread meets them only through the render manager's frame
+// counters and events.
+//
+// Start-up and shutdown (the application's, on the first thread):
+// createSystemThreads builds SystemInfo, the ThreadManager with its four
+// threads, the task distribution threads and RootTask; after starting the
+// ThreadManager, run frameLoop on AppRunThread until the graphics device's
+// quit flag is set, join it, then destroySystemThreads.
+
+namespace ovn {
+
+// MainThread's frame function: RootTask's query, execute, post-execute and
+// draw controls with dt, then the font manager's update.
+void mainThreadFrame(float dt);
+// MainThread's swap function, on the frame loop's thread: waits until the
+// render thread has rendered every frame released to it, then RootTask's
+// swap and delete controls and the font manager's swap.
+void mainThreadSwap(float dt);
+// RenderThread's frame function: waits for a released frame that is not yet
+// rendered, then renders it through the render manager.
+void renderThreadFrame(float dt);
+// RenderThread's swap function, on the frame loop's thread after
+// mainThreadSwap: rotates the render manager's frame slots, its per-frame
+// update with dt, the model drawer's swap, and releases the next frame to the
+// render thread.
+void renderThreadSwap(float dt);
+
+// The frame pacing: asks the Timer to wait, forcing a new frame unless
+// max30Fps is on; with it on, while R > 0 microseconds of the 1/30 s period
+// are left, sleeps R x 60 / 64 microseconds and asks again. Nothing without
+// a Timer.
+void paceFrame(bool max30Fps);
+
+// The body of AppRunThread: frames until the graphics device's quit flag is
+// set, each ending with the loader's per-frame step; then the achievement
+// service ignores further unlock requests.
+void frameLoop();
+
+// Start-up, in this order: SystemInfo; the ThreadManager with "LoaderThread"
+// and "LoaderIO" (the loader's step and I/O step), the worker "MainThread"
+// and "RenderThread"; the task distribution threads; RootTask. Returns false
+// when the ThreadManager could not be created. The caller then starts the
+// ThreadManager.
+bool createSystemThreads();
+// Shutdown, after frameLoop has returned: stops the render thread, destroys
+// the ThreadManager (MainThread runs its frame once more with delta 0 while
+// RootTask still exists; the loader threads are stopped and joined), kills
+// and destroys RootTask with the whole tree, stops and joins the distribution
+// threads before their events go, and destroys SystemInfo.
+void destroySystemThreads();
+
+}  // namespace ovn

@@ -1,0 +1,48 @@
+#include "engine/app/message/message_answer.h"
+
+#include "engine/app/message/message_send.h"
+
+namespace vask {
+
+MessageAnswer::MessageAnswer(std::int32_t category)
+    : message::MessageSubscription(category, [this](const messageData& message) { onMessage(message); }) {}
+
+MessageAnswer::~MessageAnswer() = default;
+
+void MessageAnswer::onMessage(const messageData& message) {
+  if (immediateReply_) {
+    auto immediate = immediateCodes_.find(message.code);
+    if (immediate != immediateCodes_.end()) {
+      const bool result = immediateReply_(message);
+      message::MessageHeader header{category(), immediate->second, message.data.tag};
+      message::sendMessageWithBool(header, message::ROUTE_LOCAL, false, result);
+      return;
+    }
+  }
+  auto deferred = deferredCodes_.find(message.code);
+  if (deferred == deferredCodes_.end()) return;
+  PendingRequest entry;
+  entry.replyCode = deferred->second;
+  entry.request = message;
+  pending_.push(entry);
+  if (onDeferred_) onDeferred_(message);
+}
+
+void MessageAnswer::answer(std::int32_t replyCode, const appendData& info) {
+  const auto code = static_cast<std::uint32_t>(replyCode);
+  for (std::uint32_t i = 0; i < pending_.count(); ++i) {
+    if (pending_[i].replyCode != replyCode) continue;
+    if (replyFilter_ && !replyFilter_(code, pending_[i].request, info)) continue;
+    appendData reply;
+    reply.pushBool(true);
+    if (replyFill_) replyFill_(reply, code, info);
+    message::MessageHeader header{category(), replyCode, pending_[i].request.data.tag};
+    message::sendMessage(header, message::ROUTE_LOCAL, false, reply);
+    pending_[i].replyCode = -1;
+  }
+  for (std::uint32_t i = pending_.count(); i > 0; --i) {
+    if (pending_[i - 1].replyCode == -1) pending_.eraseAt(i - 1);
+  }
+}
+
+}  // namespace vask

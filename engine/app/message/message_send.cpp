@@ -1,0 +1,37 @@
+#include "engine/app/message/message_send.h"
+
+#include "engine/app/message/message_network.h"
+#include "engine/app/message/message_system.h"
+
+namespace vask::message {
+
+void sendMessage(const MessageHeader& header, std::int32_t routing, bool immediate, appendData data) {
+  MessageSystem* system = MessageSystem::getInstance();
+  if (!system) return;
+  data.routing = routing;
+  data.tag = header.tag;
+  data.sender = getNetworkSenderId();
+  if (immediate) {
+    system->postImmediate(header.category, header.code, &data);
+  } else {
+    system->post(header.category, header.code, &data, 0, -1);
+  }
+}
+
+void sendMessageData(const MessageHeader& header, std::int32_t routing, bool immediate) {
+  sendMessage(header, routing, immediate, appendData());
+}
+
+void sendMessageData(const MessageHeader& header) { sendMessageData(header, ROUTE_LOCAL, false); }
+
+void sendMessageWithBool(const MessageHeader& header, std::int32_t routing, bool immediate, bool value) {
+  appendData data;
+  data.pushBool(value);
+  sendMessage(header, routing, immediate, data);
+}
+
+void sendMessageWithBool(const MessageHeader& header, bool value) {
+  sendMessageWithBool(header, ROUTE_LOCAL, false, value);
+}
+
+}  // namespace vask::message

@@ -1,0 +1,35 @@
+#pragma once
+// MessageHeader and the send helpers that game code posts messages with.
+//
+// A sender names a category bit and a code (the game numbers codes in blocks
+// of 20,000 per category bit: category 1 << (code / 20000)), and a routing:
+// 1 (ROUTE_LOCAL) when isHostOrOffline() holds, 2 (ROUTE_HOST) otherwise, so
+// that a client's message reaches only the host, which delivers it locally.
+// Every helper stamps the payload with the routing, the header's tag and this
+// machine's member index (getNetworkSenderId), then posts it: into the
+// immediate queue when immediate is set, else into the main queue with
+// target 0 and extra -1. Without a message system the helpers do nothing.
+//
+// Threads: the message system's thread only.
+
+#include <cstdint>
+
+#include "engine/app/message/message_data.h"
+
+namespace vask::message {
+
+struct MessageHeader {
+  std::int32_t category = 0;
+  std::int32_t code = 0;
+  std::int32_t tag = -1;
+};
+
+void sendMessage(const MessageHeader& header, std::int32_t routing, bool immediate, appendData data);
+// sendMessage with an empty payload.
+void sendMessageData(const MessageHeader& header, std::int32_t routing, bool immediate);
+void sendMessageData(const MessageHeader& header);  // routing 1, main queue
+// sendMessage with a payload whose bools list holds value.
+void sendMessageWithBool(const MessageHeader& header, std::int32_t routing, bool immediate, bool value);
+void sendMessageWithBool(const MessageHeader& header, bool value);  // routing 1, main queue
+
+}  // namespace vask::message

@@ -1,0 +1,148 @@
+#pragma once
+// vask::message::MessageSystem: the game's publish-and-subscribe bus.
+//
+// Subscribers register a handler for a category mask and get a handler id
+// (1 to 99999); senders post messages (message_send.h) into one of two
+// double-buffered queues, the main queue and the immediate queue, each taking
+// at most kQueueCapacity posts per frame (later posts are dropped). The
+// sequence controller pumps the queues once per frame; a message reaches the
+// handler its target names, or, with target 0, every handler whose mask
+// shares a bit with its category. A message routed to peers is also forwarded
+// to the other machines of an online session as a packet
+// (message_network.h); a message routed to peers only is not delivered here.
+//
+// Handler list changes (subscriptions and unsubscriptions) take effect at the
+// start of the next dispatch of either queue, so an unsubscribed handler
+// still receives the rest of a dispatch under way. A subscription that is
+// destroyed (MessageSubscription's destructor, detach()) is not called again
+// at all: its owner is gone.
+//
+// There is one instance, a task of the task tree that does nothing in the
+// tree's phases; its owner drives it. Before create() and after the instance
+// is destroyed every post, subscription and send is a no-op.
+//
+// Threads: no lock. Posting, subscribing and dispatching all happen on the
+// thread that walks the task tree's serial phases; handlers run on it too.
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/app/message/message_data.h"
+#include "engine/app/task_base.h"
+#include "engine/core/simple_vector.h"
+
+namespace vask::message {
+
+class MessageSystem : public ovn::TaskBase {
+public:
+  using appendData = vask::message::appendData;
+  using messageData = vask::message::messageData;
+  // Plain handler: receives the delivered copy, which it may change (the
+  // handlers after it see the change).
+  using HandlerFunction = void (*)(messageData* message);
+  using HandlerCallable = std::function<void(const messageData& message)>;
+
+  static constexpr std::uint32_t kQueueCapacity = 400;  // posts per buffer
+  static constexpr std::int32_t kMaxHandlerId = 99999;
+
+  // Creates the instance as a child of parent when none exists; returns the
+  // instance.
+  static MessageSystem* create(ovn::TaskBase* parent);
+  // The instance, or null.
+  static MessageSystem* getInstance();
+
+  // Clears the instance pointer; queued messages and pending changes are
+  // dropped.
+  ~MessageSystem() override;
+
+  // ---- Registration ------------------------------------------------------------
+
+  // Queues a registration and returns its id, the lowest id that is neither
+  // registered nor pending (an id is free again once its removal has been
+  // applied); 0 when every id is taken, and then nothing is queued.
+  std::int32_t subscribe(std::int32_t category, HandlerFunction function, void* context);
+  std::int32_t subscribe(std::int32_t category, HandlerCallable callable);
+  // Queues the removal of id; applied at the start of the next dispatch.
+  void unsubscribe(std::int32_t id);
+  // The handler's owner is going away: queues the removal like unsubscribe
+  // and, unlike it, stops all delivery to the handler at once, also for the
+  // rest of a dispatch under way.
+  void detach(std::int32_t id);
+  std::int32_t allocateHandlerId() const;
+
+  // ---- Posting -----------------------------------------------------------------
+
+  // Queues a copy of the message into the main queue (target 0 and extra -1
+  // in every caller). A null data posts an empty payload.
+  void post(std::int32_t category, std::int32_t code, const appendData* data, std::int32_t target,
+            std::int32_t extra);
+  // The same with an empty payload.
+  void post(std::int32_t category, std::int32_t code, std::int32_t target, std::int32_t extra);
+  // Queues into the immediate queue with target 0 and extra -1.
+  void postImmediate(std::int32_t category, std::int32_t code, const appendData* data);
+
+  // ---- Pumping (the sequence controller, once per frame, in this order) --------
+
+  void dispatchImmediate(float dt);
+  // Inside the profiler mark "MessageSystem".
+  void dispatchMain(float dt);
+
+  // Messages waiting in the write buffers.
+  std::uint32_t pendingMainCount() const { return mainQueue_.writeCount(); }
+  std::uint32_t pendingImmediateCount() const { return immediateQueue_.writeCount(); }
+  // Registered handlers (pending additions not counted).
+  std::uint32_t handlerCount() const { return handlers_.handlers.count(); }
+
+private:
+  // A double buffer of fixed slots: posts go to the buffer at writeIndex, a
+  // dispatch swaps the indices and delivers the other one.
+  struct MessageQueue {
+    struct Buffer {
+      ovn::SimpleVector<messageData> slots;  // kQueueCapacity slots, reused
+      std::uint32_t count = 0;
+    };
+    Buffer buffers[2];
+    std::uint32_t writeIndex = 0;
+    std::uint32_t readIndex = 1;
+
+    MessageQueue();
+    // Copies the message into the write buffer; false when it is full.
+    bool push(std::int32_t category, std::int32_t code, const appendData* data, std::int32_t target,
+              std::int32_t extra);
+    std::uint32_t writeCount() const { return buffers[writeIndex].count; }
+  };
+
+  struct HandlerEntry {
+    std::int32_t category = 0;
+    std::int32_t id = 0;
+    HandlerFunction function = nullptr;
+    HandlerCallable callable;  // used when function is null
+    void* context = nullptr;
+    bool detached = false;  // the owner is gone: never called again
+  };
+
+  struct HandlerList {
+    ovn::SimpleVector<HandlerEntry> handlers;  // registration order
+    ovn::SimpleVector<HandlerEntry> pendingAdds;
+    ovn::SimpleVector<std::int32_t> pendingRemoves;
+  };
+
+  explicit MessageSystem(ovn::TaskBase* parent);
+
+  std::int32_t queueRegistration(HandlerEntry entry);
+  void dispatch(MessageQueue& queue, float dt);
+  void applyPendingChanges();
+  void deliver(messageData& copy);
+  void forward(const messageData& message);
+  void markId(std::int32_t id, bool used);
+
+  MessageQueue mainQueue_;
+  MessageQueue immediateQueue_;
+  HandlerList handlers_;
+  // Bit i: id i is registered or pending. Ids run from 1 to kMaxHandlerId.
+  std::uint64_t usedIds_[kMaxHandlerId / 64 + 1] = {};
+  mutable std::uint32_t firstFreeHint_ = 1;
+  bool dispatching_ = false;
+};
+
+}  // namespace vask::message

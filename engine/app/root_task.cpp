@@ -1,0 +1,275 @@
+#include "engine/app/root_task.h"
+
+#include <atomic>
+#include <cstdio>
+#include <new>
+
+#include "engine/core/memory.h"
+#include "engine/core/simple_vector.h"
+#include "engine/core/thread.h"
+#include "engine/render/draw/draw_helper.h"
+#include "tools/debug/profiler.h"
+
+namespace ovn {
+
+namespace {
+
+constexpr std::uint32_t kDistThreadCount = 2;
+constexpr std::uint32_t kDistThreadStack = 0x80000;
+constexpr std::int32_t kDistThreadPriority = 2;  // highest
+
+constexpr float kControlColor[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+constexpr float kPauseColor[4] = {1.0f, 1.0f, 0.0f, 1.0f};
+constexpr float kDistColor[4] = {0.0f, 1.0f, 0.5f, 1.0f};
+
+// One distribution thread and its events.
+struct DistThreadRecord {
+  std::int32_t index = 0;
+  thread::Thread* thread = nullptr;
+  thread::Event* wake = nullptr;
+  thread::Event* finish = nullptr;
+  char name[32] = {};
+};
+
+DistThreadRecord distThreads[kDistThreadCount];
+std::atomic<bool> distThreadsRunning{false};
+// Set before the stopping wake; a thread that wakes and sees it leaves.
+std::atomic<bool> distStopRequested{false};
+
+// Distribution work: written by the distributing thread before it sets the
+// wake events, read by the distribution threads until both finish events are
+// set. The wake and finish events order the accesses.
+SimpleVector<TaskBase*> workList;
+std::atomic<std::uint32_t> nextItem{0};
+TaskBase* distributingTask = nullptr;
+
+std::atomic<RootTask*> rootInstance{nullptr};
+std::atomic<RootTask::CameraControllerHook*> cameraHook{nullptr};
+
+// Runs the listed tasks' phase until the list is used up; the distribution
+// threads and, without them, the distributing thread.
+void drainWorkList() {
+  TaskBase* task = distributingTask;
+  const std::uint32_t count = workList.count();
+  for (;;) {
+    const std::uint32_t item = nextItem.fetch_add(1, std::memory_order_relaxed);
+    if (item >= count) break;
+    TaskBase::runPhaseOnChild(task, workList[item], task->parallelPhase(), task->parallelDt(), false);
+  }
+}
+
+void distThreadMain(void* argument) {
+  auto* record = static_cast<DistThreadRecord*>(argument);
+  DrawHelper::setThreadSlot(static_cast<std::uint32_t>(record->index));
+  for (;;) {
+    record->wake->wait(-1);
+    if (distStopRequested.load(std::memory_order_acquire)) break;
+    Profiler::begin(kDistColor, record->name);
+    drainWorkList();
+    Profiler::end(0);
+    record->wake->reset();
+    record->finish->set();
+  }
+}
+
+void distribute(TaskBase* task, std::int32_t phase, float dt);
+
+}  // namespace
+
+// ---- Distributed phases ------------------------------------------------------------------
+
+void TaskBase::collectActive(TaskBase* task) {
+  workList.push(task);
+  for (TaskBase* child = task->firstChild_; child; child = child->nextSibling_) {
+    if (!child->isDead() && !child->isSuspended() && child->isActive()) collectActive(child);
+  }
+}
+
+void TaskBase::runPhase(TaskBase* task, std::int32_t phase, float dt) {
+  const bool distributed = phase >= 0 && phase < 32 && (task->parallelMask_ & (1u << phase)) != 0;
+  if (!distributed) {
+    for (TaskBase* child = task->firstChild_; child; child = child->nextSibling_) {
+      runPhaseOnChild(task, child, phase, dt, true);
+    }
+    return;
+  }
+  workList.clear();
+  workList.setGrowth(2.0f);
+  nextItem.store(0, std::memory_order_relaxed);
+  task->parallelPhase_ = phase;
+  task->parallelDt_ = dt;
+  // Direct children are listed whatever their state (a skipped child is
+  // skipped when taken); below them only the qualifying subtrees.
+  for (TaskBase* child = task->firstChild_; child; child = child->nextSibling_) {
+    workList.push(child);
+    for (TaskBase* grandchild = child->firstChild_; grandchild; grandchild = grandchild->nextSibling_) {
+      if (!grandchild->isDead() && !grandchild->isSuspended() && grandchild->isActive()) collectActive(grandchild);
+    }
+  }
+  distribute(task, phase, dt);
+}
+
+namespace {
+
+void distribute(TaskBase* task, std::int32_t /*phase*/, float /*dt*/) {
+  distributingTask = task;
+  if (!distThreadsRunning.load(std::memory_order_acquire)) {
+    // No distribution threads (tools, tests): the same list, in order here.
+    drainWorkList();
+    distributingTask = nullptr;
+    return;
+  }
+  for (DistThreadRecord& record : distThreads) {
+    record.finish->reset();
+    record.wake->set();
+  }
+  for (DistThreadRecord& record : distThreads) record.finish->wait(-1);
+  distributingTask = nullptr;
+}
+
+}  // namespace
+
+void startTaskDistThreads() {
+  if (distThreadsRunning.load(std::memory_order_acquire)) return;
+  distStopRequested.store(false, std::memory_order_release);
+  for (std::uint32_t i = 0; i < kDistThreadCount; ++i) {
+    DistThreadRecord& record = distThreads[i];
+    record.index = static_cast<std::int32_t>(i);
+    char wakeName[32];
+    char finishName[32];
+    std::snprintf(wakeName, sizeof(wakeName), "TaskBaseWake%d", record.index);
+    std::snprintf(finishName, sizeof(finishName), "TaskBaseFinish%d", record.index);
+    std::snprintf(record.name, sizeof(record.name), "distThread%d", record.index);
+
+    void* wakeBlock = memory::allocateOrDie(sizeof(thread::Event), alignof(thread::Event), "RootTaskEventWake", nullptr);
+    record.wake = new (wakeBlock) thread::Event(wakeName, true, false);
+    void* finishBlock =
+        memory::allocateOrDie(sizeof(thread::Event), alignof(thread::Event), "RootTaskEventFinish", nullptr);
+    record.finish = new (finishBlock) thread::Event(finishName, true, false);
+
+    thread::ThreadDescription description;
+    description.entry = distThreadMain;
+    description.argument = &record;
+    description.stackSize = kDistThreadStack;
+    description.priority = kDistThreadPriority;
+    description.affinity = 0xFFFFFFFFu;
+    description.startFlag = 1;
+    void* threadBlock = memory::allocateOrDie(sizeof(thread::Thread), alignof(thread::Thread), "RootTask", nullptr);
+    record.thread = new (threadBlock) thread::Thread(record.name, description);
+  }
+  distThreadsRunning.store(true, std::memory_order_release);
+}
+
+void releaseTaskDistThreads() {
+  if (!distThreadsRunning.exchange(false, std::memory_order_acq_rel)) return;
+  // Each thread is blocked on its wake event between phases: a wake with the
+  // stop request set lets it leave its loop, so it can be joined before its
+  // events are destroyed.
+  distStopRequested.store(true, std::memory_order_release);
+  for (DistThreadRecord& record : distThreads) record.wake->set();
+  for (DistThreadRecord& record : distThreads) {
+    record.thread->join();
+    record.thread->~Thread();
+    memory::release(record.thread);
+    record.thread = nullptr;
+    record.wake->reset();
+    record.finish->reset();
+    record.wake->~Event();
+    memory::release(record.wake);
+    record.wake = nullptr;
+    record.finish->~Event();
+    memory::release(record.finish);
+    record.finish = nullptr;
+  }
+  distStopRequested.store(false, std::memory_order_release);
+  // The list's storage is not kept past the threads.
+  workList.clear();
+}
+
+bool areTaskDistThreadsRunning() { return distThreadsRunning.load(std::memory_order_acquire); }
+
+// ---- RootTask -----------------------------------------------------------------------------
+
+RootTask::RootTask() : TaskBase(nullptr, "RootTask", 0, kParallelMask) {}
+
+RootTask::~RootTask() {
+  RootTask* self = this;
+  rootInstance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
+
+RootTask* RootTask::create() {
+  RootTask* existing = rootInstance.load(std::memory_order_acquire);
+  if (existing) return existing;
+  auto* root = new ("RootTask", 0) RootTask();
+  rootInstance.store(root, std::memory_order_release);
+  return root;
+}
+
+RootTask* RootTask::getInstance() { return rootInstance.load(std::memory_order_acquire); }
+
+void RootTask::setCameraController(CameraControllerHook* controller) {
+  cameraHook.store(controller, std::memory_order_release);
+}
+
+RootTask::CameraControllerHook* RootTask::cameraController() { return cameraHook.load(std::memory_order_acquire); }
+
+bool RootTask::controlQuery() {
+  Profiler::begin(kControlColor, "controlQuery");
+  if (!isActive() && query()) setFlags(kFlagActive);
+  queryChildren();
+  Profiler::end(0);
+  return true;
+}
+
+bool RootTask::controlExecute(float dt) {
+  Profiler::begin(kControlColor, "controlExecute");
+  if (isActive() && !hasFlags(kFlagPauseMirror)) {
+    Profiler::begin(kPauseColor, "updatePauseFlag");
+    updatePauseFlags(false);
+    Profiler::end(0);
+    execute(dt);
+    setFlags(kFlagRootExecuted);
+    runPhase(this, kPhaseExecute, dt);
+  }
+  Profiler::end(0);
+  return true;
+}
+
+bool RootTask::controlPostExecute(float dt) {
+  Profiler::begin(kControlColor, "controlPostExecute");
+  if (isActive() && !hasFlags(kFlagPauseMirror)) {
+    postExecute(dt);
+    setFlags(kFlagRootExecuted);
+    runPhase(this, kPhasePostExecute, dt);
+  }
+  Profiler::end(0);
+  return true;
+}
+
+bool RootTask::controlDraw(float dt) {
+  Profiler::begin(kControlColor, "controlDraw");
+  if (CameraControllerHook* controller = cameraController()) controller->updateFrame(dt);
+  if (isActive()) {
+    draw(dt);
+    runPhase(this, kPhaseDraw, dt);
+  }
+  Profiler::end(0);
+  return true;
+}
+
+bool RootTask::controlSwap(float dt) {
+  Profiler::begin(kControlColor, "controlSwap");
+  if (isActive()) swap(dt);
+  runPhase(this, kPhaseSwap, dt);
+  Profiler::end(0);
+  return true;
+}
+
+bool RootTask::controlDeleteTask() {
+  Profiler::begin(kControlColor, "controlDeleteTask");
+  deleteDeadChildren();
+  Profiler::end(0);
+  return true;
+}
+
+}  // namespace ovn

@@ -1,0 +1,84 @@
+#pragma once
+// RootTask: the root of the task tree, and the two distribution threads that
+// run distributed phases.
+//
+// The frame's worker and swap functions drive the tree only through the six
+// control phases: query, execute, post-execute and draw on MainThread; swap
+// and delete on AppRunThread while MainThread waits. RootTask's parallel mask
+// (24) sends the draw and swap phases of the whole tree to the two
+// distribution threads "distThread0" and "distThread1": each listed task gets
+// exactly one call, in no fixed order, possibly at the same time as any other
+// listed task, its parent included.
+//
+// Life cycle: startTaskDistThreads, then RootTask::create, at start-up; at
+// shutdown RootTask is destroyed at once (TaskBase::destroyNow) after the
+// worker threads are gone, then releaseTaskDistThreads stops, wakes and joins
+// the distribution threads before it destroys their events.
+
+#include <cstdint>
+
+#include "engine/app/task_base.h"
+
+namespace ovn {
+
+class RootTask final : public TaskBase {
+public:
+  // Parallel mask: phases 3 (draw) and 4 (swap) are distributed.
+  static constexpr std::uint32_t kParallelMask = (1u << kPhaseDraw) | (1u << kPhaseSwap);
+
+  // What the root task needs of the game's camera controller: its per-frame
+  // update at the start of every draw control, before the draw phase records
+  // this frame's commands. The controller installs itself with
+  // setCameraController when it is created and removes itself (null) when it
+  // is destroyed; the engine never includes game code.
+  class CameraControllerHook {
+  public:
+    // dt: the game delta handed to controlDraw, in seconds.
+    virtual void updateFrame(float dt) = 0;
+
+  protected:
+    ~CameraControllerHook() = default;
+  };
+
+  // Creates the one RootTask (no parent, heap 0, tag "RootTask") and returns
+  // it; returns the existing one when it already exists.
+  static RootTask* create();
+  // The RootTask, or null before create and after its destruction.
+  static RootTask* getInstance();
+
+  // Installs (or with null removes) the camera controller; MainThread, or
+  // start-up and shutdown.
+  static void setCameraController(CameraControllerHook* controller);
+  static CameraControllerHook* cameraController();
+
+  bool isRoot() const override { return true; }
+  bool query() override { return true; }
+
+  // Control phases; each returns true and runs inside a profiler mark of its
+  // own name. dt in seconds.
+  bool controlQuery();
+  bool controlExecute(float dt);
+  bool controlPostExecute(float dt);
+  bool controlDraw(float dt);
+  bool controlSwap(float dt);
+  bool controlDeleteTask();
+
+private:
+  RootTask();
+  ~RootTask() override;
+};
+
+// Creates the two distribution threads (stack 0x80000 bytes, highest
+// priority) with their manual-reset wake and finish events. Does nothing when
+// they are running already.
+void startTaskDistThreads();
+// Stops the distribution threads: sets their stop request, wakes them, joins
+// them, then destroys the threads and their events. Call when no phase is
+// being distributed (after RootTask is destroyed at shutdown). A later
+// startTaskDistThreads starts them again.
+void releaseTaskDistThreads();
+// True between startTaskDistThreads and releaseTaskDistThreads. Without the
+// threads a distributed phase runs its work list on the calling thread.
+bool areTaskDistThreadsRunning();
+
+}  // namespace ovn

@@ -1,0 +1,99 @@
+#pragma once
+// ovn::Matching: the engine's online session.
+//
+// One object finds, creates, joins and leaves a room of up to eight members,
+// keeps the table of members and moves datagrams between them. The transports
+// (Steam lobbies, the local network) derive from it; the base holds the state
+// that every transport shares. At most one session exists at a time: its
+// creator stores it as the active session, which every user reads through
+// getInstance() (null while no session exists).
+//
+// Members are numbered 0 to 7; member index 8 means every member. A member
+// slot is present while its member index is not -1.
+//
+// Threads: the game, the packet manager and the network task use the session
+// from the task tree; transport callbacks may arrive from elsewhere. lock()
+// serialises them (re-entrant for the same thread). The queries below read
+// plain fields and are called from the main thread.
+
+#include <cstdint>
+
+#include "engine/core/thread.h"
+
+namespace ovn {
+
+// One slot of the member table. The member record and the run-time fields of
+// a slot (marks, silence, send and receive lists, option block) belong to the
+// room flows of the transports.
+struct MemberSlot {
+  std::int32_t memberIndex = -1;  // -1: empty
+};
+
+class Matching {
+public:
+  static constexpr std::int32_t kMemberSlots = 8;
+  static constexpr std::int32_t kAllMembers = 8;  // member index meaning every member
+
+  // The active session, or null.
+  static Matching* getInstance();
+
+  // Frees the member table; clears the active-session pointer when it names
+  // this session.
+  virtual ~Matching();
+  Matching(const Matching&) = delete;
+  Matching& operator=(const Matching&) = delete;
+
+  virtual std::int32_t getMaxMembers() const { return maxMembers_; }
+  // True when index is 0 or more and below getMaxMembers(), the member table
+  // exists and slot index is present. False for 8 and for -1.
+  virtual bool isMemberPresent(std::int32_t index) const;
+  // Member index of the room's host.
+  virtual std::int32_t getHostIndex() const { return hostIndex_; }
+  virtual void setHostIndex(std::int32_t index) { hostIndex_ = index; }
+  virtual void setOwnIndex(std::int32_t index) { ownIndex_ = index; }
+  // This machine's member index, -1 while unknown.
+  virtual std::int32_t getOwnIndex() const { return ownIndex_; }
+  virtual bool isOwnIndex(std::int32_t index) const { return index == ownIndex_; }
+  virtual bool isHost() const { return host_; }
+  virtual bool isClient() const { return !host_; }
+  virtual bool isHostIndex(std::int32_t index) const { return index == hostIndex_; }
+
+  // memberMask_ for index 8, else 1 << index (0 for an index outside 0 to 31).
+  std::uint32_t memberMask(std::int32_t index) const;
+  std::uint32_t memberMask() const { return memberMask_; }
+
+  // The session lock: counts the nesting in lockDepth_, then takes the mutex.
+  void lock();
+  void unlock();
+  std::int32_t lockDepth() const;
+
+protected:
+  // The base state of a new session: host role, own index -1, host index 0,
+  // eight member slots in use, no member table.
+  Matching();
+
+  // Stores (or with null clears) the active-session pointer; the creators of
+  // the transports call it.
+  static void setInstance(Matching* session);
+
+  // Allocates the eight member slots ("memberTable_"), all empty; a table
+  // that exists is emptied instead. False when memory is exhausted.
+  bool createMemberTable();
+  void freeMemberTable();
+  // Slot index 0 to 7 of the table, present or not; null without a table or
+  // for another index.
+  MemberSlot* memberSlot(std::int32_t index);
+
+  std::int32_t hostIndex_ = 0;
+  std::int32_t ownIndex_ = -1;
+  std::int32_t maxMembers_ = kMemberSlots;
+  std::uint32_t memberMask_ = 0x3FFFFFFF;  // (1 << maxMembers_) - 1 once a room exists
+  bool host_ = true;
+  MemberSlot* memberTable_ = nullptr;
+
+private:
+  thread::Mutex mutex_{"Matching"};
+  std::int32_t lockDepth_ = 0;
+};
+
+}  // namespace ovn

@@ -1,0 +1,35 @@
+#include "engine/text/font.h"
+
+#include <new>
+
+#include "engine/core/memory.h"
+
+namespace ovn {
+namespace {
+
+Font* instance = nullptr;
+
+}  // namespace
+
+void Font::create() {
+  if (instance) return;
+  void* block = memory::allocateFrom(sizeof(Font), "Font", memory::getCurrentAllocator());
+  if (!block) return;
+  instance = new (block) Font();
+}
+
+void Font::destroy() {
+  if (!instance) return;
+  instance->~Font();
+  memory::release(instance);
+  instance = nullptr;
+}
+
+Font* Font::getInstance() { return instance; }
+
+// Nothing to tend until the font table and the outline fonts exist.
+void Font::update(float) {}
+
+void Font::swap() {}
+
+}  // namespace ovn

@@ -1,0 +1,54 @@
+#pragma once
+// vask::EventPacketManager: the event packet layer, the game's own messages
+// between the members of an online session.
+//
+// Every event packet is one record of kind 0x13 (reliable, ordered, event) of
+// the packet manager, so packets arrive once and in the order each sender
+// sent them. Fifty packet types exist, 0 to 49; the type travels in the
+// record header and the payload follows it. The layer exists while its state
+// block exists (created and destroyed by the session manager, together with
+// the packet manager). While it exists the message bus forwards messages
+// routed to peers through it (type 49, message_packet.h).
+//
+// Built so far: the layer's lifetime, sending, and the dispatch of type 49.
+// The handlers of the room and battle types join it with the session manager
+// and the network objects; until then their packets are consumed without
+// effect, as are packets of a type above 49.
+//
+// Threads: the main task thread; handlers run under the session's lock on the
+// packet manager's receive path.
+
+#include <cstdint>
+
+namespace vask {
+
+class EventPacketManager {
+public:
+  static constexpr std::int32_t kPacketTypes = 50;
+
+  // Creates the state block ("EventPacketManager") when none exists, installs
+  // dispatch as the packet manager's event handler (when a packet manager
+  // exists) and opens message forwarding. Returns the layer, or null when
+  // memory is exhausted.
+  static EventPacketManager* createInstance();
+  // Closes message forwarding, frees the state block and clears the pointer.
+  static void destroyInstance();
+  // The layer, or null when it does not exist.
+  static EventPacketManager* getInstance();
+
+  // When the layer exists: sends length bytes of data as an event packet of
+  // the given type to member 0 to 7, or 8 for all other members, with a
+  // resend interval of 1 second. Without a layer nothing is sent.
+  static void send(std::int32_t member, std::int32_t type, std::uint32_t length, const void* data);
+  // The same to a member bit mask; does not look at the layer.
+  static void sendToMask(std::uint32_t mask, std::int32_t type, std::uint32_t length, const void* data);
+
+  // The event handler: calls the handler of the type with the record's
+  // payload and returns its result.
+  static bool dispatch(std::uint16_t type, std::int32_t sender, const void* payload, std::uint32_t length);
+
+private:
+  EventPacketManager() = default;
+};
+
+}  // namespace vask

@@ -1,0 +1,31 @@
+#include "game/net/net_task.h"
+
+#include "engine/app/message/message_network.h"
+
+namespace vask {
+
+namespace {
+NetTask* instance = nullptr;
+// Children of the network task distribute their draw phase.
+constexpr std::uint32_t kNetTaskParallelMask = 8;
+}  // namespace
+
+NetTask* NetTask::create(ovn::TaskBase* parent) {
+  if (!instance && parent) instance = new ("NetTask") NetTask(parent);
+  return instance;
+}
+
+NetTask* NetTask::getInstance() { return instance; }
+
+NetTask::NetTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "NetTask", 0, kNetTaskParallelMask) {
+  message::setNetTaskHostFlag(&hostFlag_);
+}
+
+NetTask::~NetTask() {
+  if (instance == this) {
+    instance = nullptr;
+    message::setNetTaskHostFlag(nullptr);
+  }
+}
+
+}  // namespace vask

@@ -1,0 +1,42 @@
+#pragma once
+// vask::NetTask: the permanent network session task.
+//
+// It lives under the game task from start-up to exit and steps the online
+// services once per frame; the game asks it about the network state. The
+// message bus reads whether it exists and its host flag: it installs the
+// flag's address with the message system while it exists
+// (vask::message::setNetTaskHostFlag), so isHostOrOffline() follows it.
+//
+// Built so far: the instance and the host flag. The per-frame stepping of
+// the session manager, packet manager, session and dialog joins it with those
+// services.
+//
+// Threads: the main task thread.
+
+#include <cstdint>
+
+#include "engine/app/task_base.h"
+
+namespace vask {
+
+class NetTask : public ovn::TaskBase {
+public:
+  // Creates the single instance under parent when none exists and a parent
+  // is given; returns the instance (null without one).
+  static NetTask* create(ovn::TaskBase* parent);
+  // The instance, or null.
+  static NetTask* getInstance();
+
+  ~NetTask() override;
+
+  // Non-zero when this machine hosts the session; 1 at construction.
+  std::uint8_t hostFlag() const { return hostFlag_; }
+  void setHostFlag(bool host) { hostFlag_ = host ? 1 : 0; }
+
+private:
+  explicit NetTask(ovn::TaskBase* parent);
+
+  std::uint8_t hostFlag_ = 1;
+};
+
+}  // namespace vask

@@ -1,0 +1,214 @@
+#include "engine/app/message/message_query.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/app/message/message_answer.h"
+#include "engine/app/message/message_send.h"
+#include "engine/app/message/message_system.h"
+#include "tests/support/matching_stub.h"
+
+namespace vask {
+namespace {
+
+using message::appendData;
+using message::MessageSystem;
+using message::messageData;
+
+constexpr std::int32_t kCategory = 0x800;
+constexpr std::int32_t kRequest = 220100;
+constexpr std::int32_t kAnswer = 220101;
+constexpr std::int32_t kTag = 31;
+
+class MessageQueryTest : public ::testing::Test {
+protected:
+  void SetUp() override { system_ = MessageSystem::create(nullptr); }
+  void TearDown() override { system_->destroyNow(); }
+
+  // An answer as the answering machine would post it.
+  void answerFrom(std::int32_t sender, std::int32_t tag = kTag, std::int32_t code = kAnswer) {
+    appendData data;
+    data.pushBool(true);
+    data.tag = tag;
+    data.sender = sender;
+    system_->post(kCategory, code, &data, 0, -1);
+  }
+  void frame() { system_->dispatchMain(0.0f); }
+  void start(MessageQuery& query, std::int32_t mode) {
+    query.reset();
+    query.setRequestCode(kRequest);
+    query.setAnswerCode(kAnswer);
+    query.setMode(mode);
+    message::sendMessageData({kCategory, kRequest, kTag});
+  }
+
+  MessageSystem* system_ = nullptr;
+};
+
+// ------------------------------------------------------------ stated values
+
+TEST_F(MessageQueryTest, CompletionFollowsTheMode) {
+  struct Case {
+    std::int32_t mode;
+    std::uint32_t answers;  // from this machine (member 0, offline)
+    bool complete;
+    std::uint32_t kept;
+  };
+  const Case cases[] = {
+      {0, 1, false, 1},  // idle never completes, whatever it keeps
+      {1, 0, false, 0}, {1, 1, true, 1}, {2, 0, false, 0}, {2, 2, true, 2},
+      {3, 2, true, 1},  {4, 0, true, 0}, {9, 1, false, 1},
+  };
+  MessageQuery query(kCategory, kTag);
+  frame();
+  for (const Case& c : cases) {
+    start(query, c.mode);
+    for (std::uint32_t i = 0; i < c.answers; ++i) answerFrom(0);
+    frame();
+    EXPECT_EQ(query.isComplete(), c.complete) << c.mode;
+    EXPECT_EQ(query.answers().count(), c.kept) << c.mode;
+  }
+  query.reset();
+  EXPECT_EQ(query.answerCode(), -1);
+  EXPECT_EQ(query.requestCode(), -1);
+  EXPECT_EQ(query.mode(), 0);
+  EXPECT_EQ(query.answers().count(), 0u);
+}
+
+// ------------------------------------------------------------ scenarios
+
+TEST_F(MessageQueryTest, AnswersWithAnotherTagOrCodeAreIgnored) {
+  MessageQuery query(kCategory, kTag);
+  frame();
+  start(query, MessageQuery::MODE_ANY);
+  answerFrom(0, kTag + 1);
+  answerFrom(0, kTag, kAnswer + 1);
+  frame();
+  EXPECT_FALSE(query.isComplete());
+
+  query.setFilter([](const messageData& m) { return m.data.sender == 5; });
+  answerFrom(4);
+  frame();
+  EXPECT_FALSE(query.isComplete());
+  answerFrom(5);
+  frame();
+  EXPECT_TRUE(query.isComplete());
+}
+
+TEST_F(MessageQueryTest, FirstAnswerOnlyKeepsTheFirst) {
+  MessageQuery query(kCategory, kTag);
+  frame();
+  start(query, MessageQuery::MODE_FIRST);
+  answerFrom(2);
+  answerFrom(3);
+  frame();
+  ASSERT_EQ(query.answers().count(), 1u);
+  EXPECT_EQ(query.answers()[0].data.sender, 2);
+}
+
+TEST_F(MessageQueryTest, EveryMemberCompletesOnlyWhenEachPresentMemberAnswered) {
+  ovn::test::MatchingStub session(0, 0, {0, 2});
+  MessageQuery query(kCategory, kTag);
+  frame();
+  start(query, MessageQuery::MODE_EVERY_MEMBER);
+  answerFrom(2);
+  frame();
+  EXPECT_FALSE(query.isComplete());  // this machine (0) has not answered
+  answerFrom(0);
+  answerFrom(1);  // not present: does not count either way
+  frame();
+  EXPECT_TRUE(query.isComplete());
+
+  start(query, MessageQuery::MODE_EVERY_MEMBER);
+  answerFrom(0);
+  frame();
+  EXPECT_FALSE(query.isComplete());  // member 2 is missing
+  session.setPresent(2, false);      // until it leaves the room
+  EXPECT_TRUE(query.isComplete());
+}
+
+TEST_F(MessageQueryTest, ImmediateReplyCarriesThePredicateResult) {
+  MessageAnswer answerer(kCategory);
+  answerer.setImmediateReply(kRequest, kAnswer);
+  answerer.setDeferredReply(kRequest, kAnswer + 1);
+  answerer.setImmediateReplyFunction([](const messageData& request) { return request.data.intsA.at(0) == 4; });
+  MessageQuery query(kCategory, kTag);
+  frame();
+
+  start(query, MessageQuery::MODE_EVERY_MEMBER);  // offline: this machine's answer completes it
+  frame();                                        // the request: an answer with false
+  frame();                                        // the answer
+  ASSERT_EQ(query.answers().count(), 1u);
+  EXPECT_TRUE(query.isComplete());
+  const messageData& reply = query.answers()[0];
+  EXPECT_EQ(reply.category, kCategory);
+  EXPECT_EQ(reply.data.tag, kTag);
+  EXPECT_EQ(reply.data.sender, 0);
+  ASSERT_EQ(reply.data.bools.size(), 1u);
+  EXPECT_EQ(reply.data.bools.at(0), 0);
+  EXPECT_EQ(answerer.pending().count(), 0u);
+
+  query.reset();
+  query.setAnswerCode(kAnswer);
+  query.setMode(MessageQuery::MODE_ANY);
+  appendData request;
+  request.pushInt(4);
+  message::sendMessage({kCategory, kRequest, kTag}, message::ROUTE_LOCAL, false, request);
+  frame();
+  frame();
+  ASSERT_EQ(query.answers().count(), 1u);
+  EXPECT_EQ(query.answers()[0].data.bools.at(0), 1);
+}
+
+TEST_F(MessageQueryTest, DeferredRequestsAreAnsweredWhenTheOwnerDecides) {
+  MessageAnswer answerer(kCategory);
+  answerer.setDeferredReply(kRequest, kAnswer);
+  std::vector<std::int32_t> noticed;
+  answerer.setDeferredNotice([&noticed](const messageData& m) { noticed.push_back(m.data.tag); });
+  answerer.setReplyFilter([](std::uint32_t, const messageData& request, const appendData&) {
+    return request.data.tag != 2;  // refuses the request tagged 2
+  });
+  answerer.setReplyFill([](appendData& reply, std::uint32_t code, const appendData& info) {
+    reply.pushInt(static_cast<std::int32_t>(code));
+    reply.pushInt(info.intsA.at(0));
+  });
+  std::vector<messageData> replies;
+  MessageSystem::getInstance()->subscribe(kCategory, [&replies](const messageData& m) {
+    if (m.code == kAnswer) replies.push_back(m);
+  });
+  frame();
+
+  answerer.answer(kAnswer, appendData());  // nothing pending: nothing sent
+  message::sendMessageData({kCategory, kRequest, 1});
+  message::sendMessageData({kCategory, kRequest, 2});
+  message::sendMessageData({kCategory, kRequest + 5, 3});  // in neither map
+  frame();
+  EXPECT_EQ(noticed, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(answerer.pending().count(), 2u);
+
+  appendData info;
+  info.pushInt(66);
+  answerer.answer(kAnswer, info);
+  frame();
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].data.tag, 1);
+  ASSERT_EQ(replies[0].data.bools.size(), 1u);
+  EXPECT_EQ(replies[0].data.bools.at(0), 1);
+  EXPECT_EQ(replies[0].data.intsA.at(0), kAnswer);
+  EXPECT_EQ(replies[0].data.intsA.at(1), 66);
+  ASSERT_EQ(answerer.pending().count(), 1u);
+  EXPECT_EQ(answerer.pending()[0].request.data.tag, 2);
+}
+
+TEST(MessageQueryAbsent, StaysUnregisteredWithoutMessageSystem) {
+  MessageQuery query(kCategory, kTag);
+  MessageAnswer answerer(kCategory);
+  EXPECT_EQ(answerer.id(), -1);
+  query.setMode(MessageQuery::MODE_ANY);
+  EXPECT_FALSE(query.isComplete());
+}
+
+}  // namespace
+}  // namespace vask

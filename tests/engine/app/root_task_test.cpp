@@ -1,0 +1,343 @@
+#include "engine/app/root_task.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <vector>
+
+#include "engine/core/thread.h"
+#include "engine/render/draw/draw_helper.h"
+
+namespace ovn {
+namespace {
+
+// Counts the phase calls it receives; draw and swap may run on the
+// distribution threads, at the same time as other tasks.
+class CountingTask : public TaskBase {
+public:
+  explicit CountingTask(TaskBase* parent, bool answer = true)
+      : TaskBase(parent, "CountingTask", 0, 0), answer_(answer) {}
+
+  bool query() override { return answer_; }
+  void execute(float) override {
+    ++executes;
+    executeOnCaller = executeOnCaller && thread::currentThreadId() == callerId;
+  }
+  void postExecute(float) override { ++postExecutes; }
+  void draw(float dt) override {
+    ++draws;
+    lastDrawDt.store(dt);
+    record(drawThread);
+  }
+  void swap(float) override {
+    ++swaps;
+    record(swapThread);
+  }
+
+  static std::uint32_t callerId;
+  bool answer_;
+  int executes = 0;  // MainThread only
+  int postExecutes = 0;
+  bool executeOnCaller = true;
+  std::atomic<int> draws{0};
+  std::atomic<int> swaps{0};
+  std::atomic<float> lastDrawDt{0.0f};
+  std::atomic<std::uint32_t> drawThread{0};
+  std::atomic<std::uint32_t> swapThread{0};
+
+private:
+  static void record(std::atomic<std::uint32_t>& where) { where.store(thread::currentThreadId()); }
+};
+std::uint32_t CountingTask::callerId = 0;
+
+class RootTaskTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CountingTask::callerId = thread::currentThreadId();
+    startTaskDistThreads();
+    root_ = RootTask::create();
+  }
+  void TearDown() override {
+    if (RootTask::getInstance()) RootTask::getInstance()->destroyNow();
+    releaseTaskDistThreads();
+  }
+
+  // One frame as MainThread and the swap step drive it.
+  void frame(float dt) {
+    root_->controlQuery();
+    root_->controlExecute(dt);
+    root_->controlPostExecute(dt);
+    root_->controlDraw(dt);
+    root_->controlSwap(dt);
+    root_->controlDeleteTask();
+  }
+
+  CountingTask* add(TaskBase* parent, bool answer = true) {
+    auto* task = new ("CountingTask") CountingTask(parent, answer);
+    tasks_.push_back(task);
+    return task;
+  }
+
+  RootTask* root_ = nullptr;
+  std::vector<CountingTask*> tasks_;
+};
+
+TEST_F(RootTaskTest, RootIsOneParentlessInstanceDistributingDrawAndSwap) {
+  EXPECT_EQ(RootTask::create(), root_);
+  EXPECT_EQ(RootTask::getInstance(), root_);
+  EXPECT_TRUE(root_->isRoot());
+  EXPECT_EQ(root_->parallelMask(), 24u);
+  EXPECT_TRUE(root_->hasFlags(TaskBase::kFlagDetached));
+  EXPECT_FALSE(root_->isActive());
+  root_->controlQuery();
+  EXPECT_TRUE(root_->isActive());
+  root_->controlExecute(0.1f);
+  EXPECT_TRUE(root_->hasFlags(TaskBase::kFlagRootExecuted));
+  root_->destroyNow();
+  EXPECT_EQ(RootTask::getInstance(), nullptr);
+}
+
+TEST_F(RootTaskTest, EveryActiveTaskDrawsAndSwapsOncePerFrameOnTheDistributionThreads) {
+  // A tree three levels deep under the root.
+  for (int i = 0; i < 6; ++i) {
+    CountingTask* top = add(root_);
+    for (int j = 0; j < 5; ++j) {
+      CountingTask* middle = add(top);
+      for (int k = 0; k < 4; ++k) add(middle);
+    }
+  }
+  constexpr int kFrames = 20;
+  for (int f = 0; f < kFrames; ++f) frame(1.0f / 30.0f);
+
+  std::set<std::uint32_t> drawThreads;
+  for (CountingTask* task : tasks_) {
+    EXPECT_EQ(task->executes, kFrames);
+    EXPECT_EQ(task->postExecutes, kFrames);
+    EXPECT_TRUE(task->executeOnCaller);
+    EXPECT_EQ(task->draws.load(), kFrames);
+    EXPECT_EQ(task->swaps.load(), kFrames);
+    EXPECT_FLOAT_EQ(task->lastDrawDt.load(), 1.0f / 30.0f);
+    EXPECT_NE(task->drawThread.load(), CountingTask::callerId);
+    EXPECT_NE(task->swapThread.load(), CountingTask::callerId);
+    drawThreads.insert(task->drawThread.load());
+    drawThreads.insert(task->swapThread.load());
+  }
+  EXPECT_LE(drawThreads.size(), 2u);
+  EXPECT_EQ(root_->parallelPhase(), TaskBase::kPhaseSwap);
+}
+
+TEST_F(RootTaskTest, DistributedPhaseSkipsUnqualifiedDirectChildrenButRunsTheirActiveChildren) {
+  CountingTask* suspended = add(root_);
+  CountingTask* underSuspended = add(suspended);
+  CountingTask* inactive = add(root_, false);
+  CountingTask* underInactive = add(inactive);
+  CountingTask* parent = add(root_);
+  CountingTask* suspendedBelow = add(parent);
+  CountingTask* hiddenBelow = add(suspendedBelow);
+  CountingTask* sibling = add(parent);
+  CountingTask* dead = add(root_);
+  CountingTask* underDead = add(dead);
+  frame(0.1f);  // everything answers its query, except `inactive`
+  suspended->suspend();
+  suspendedBelow->suspend();
+  dead->kill();
+  for (CountingTask* task : tasks_) {
+    task->draws = 0;
+    task->swaps = 0;
+    task->executes = 0;
+  }
+  frame(0.1f);
+
+  struct Case {
+    CountingTask* task;
+    int draws;
+    int executes;
+  };
+  const Case cases[] = {
+      {suspended, 0, 0},      {underSuspended, 1, 0},  // in order, a suspended subtree is skipped
+      {inactive, 0, 0},       {underInactive, 1, 0},
+      {parent, 1, 1},         {suspendedBelow, 0, 0},  {hiddenBelow, 0, 0},  // below the direct children
+      {sibling, 1, 1},        {dead, 0, 0},
+      {underDead, 1, 0},  // a dead direct child is skipped when taken, its live children still run
+  };
+  for (const Case& c : cases) {
+    const auto index = &c - cases;
+    EXPECT_EQ(c.task->draws.load(), c.draws) << "case " << index;
+    EXPECT_EQ(c.task->swaps.load(), c.draws) << "case " << index;
+    EXPECT_EQ(c.task->executes, c.executes) << "case " << index;
+  }
+}
+
+TEST_F(RootTaskTest, EmptyTreeStillRunsADistributedPhase) {
+  for (int f = 0; f < 50; ++f) {
+    EXPECT_TRUE(root_->controlDraw(0.1f));
+    EXPECT_TRUE(root_->controlSwap(0.1f));
+  }
+  frame(0.1f);
+  EXPECT_EQ(root_->parallelPhase(), TaskBase::kPhaseSwap);
+}
+
+// Two tasks whose draws wait for each other: they can only both finish when
+// the two distribution threads run them at the same time.
+class RendezvousTask : public TaskBase {
+public:
+  RendezvousTask(TaskBase* parent, thread::Event* mine, thread::Event* other)
+      : TaskBase(parent, "RendezvousTask", 0, 0), mine_(mine), other_(other) {}
+  void draw(float) override {
+    slot = DrawHelper::threadSlot();
+    other_->set();
+    met = mine_->wait(10 * 1000 * 1000) == thread::Event::kSignalled;
+  }
+  std::atomic<std::uint32_t> slot{99};
+  std::atomic<bool> met{false};
+
+private:
+  thread::Event* mine_;
+  thread::Event* other_;
+};
+
+TEST_F(RootTaskTest, TwoDistributionThreadsRunSideBySideEachOnItsOwnDrawSlot) {
+  thread::Event eventA(nullptr, true, false);
+  thread::Event eventB(nullptr, true, false);
+  auto* a = new ("RendezvousTask") RendezvousTask(root_, &eventA, &eventB);
+  auto* b = new ("RendezvousTask") RendezvousTask(root_, &eventB, &eventA);
+  root_->controlQuery();
+  root_->controlDraw(0.1f);
+  EXPECT_TRUE(a->met.load());
+  EXPECT_TRUE(b->met.load());
+  EXPECT_EQ(std::set<std::uint32_t>({a->slot.load(), b->slot.load()}), (std::set<std::uint32_t>{0, 1}));
+}
+
+class DeletionWatch : public TaskBase {
+public:
+  DeletionWatch(TaskBase* parent, int* deletedInFrame, const int* frame)
+      : TaskBase(parent, "DeletionWatch", 0, 0), deletedInFrame_(deletedInFrame), frame_(frame) {}
+  ~DeletionWatch() override { *deletedInFrame_ = *frame_; }
+
+private:
+  int* deletedInFrame_;
+  const int* frame_;
+};
+
+TEST_F(RootTaskTest, TaskKilledDuringAFrameIsDeletedTwoFramesLater) {
+  int currentFrame = 0;
+  int deletedInFrame = -1;
+  auto* watched = new ("DeletionWatch") DeletionWatch(root_, &deletedInFrame, &currentFrame);
+  frame(0.1f);
+  currentFrame = 1;
+  root_->controlQuery();
+  root_->controlExecute(0.1f);
+  watched->kill();  // during frame 1, before its delete pass
+  root_->controlPostExecute(0.1f);
+  root_->controlDraw(0.1f);
+  root_->controlSwap(0.1f);
+  root_->controlDeleteTask();
+  for (currentFrame = 2; currentFrame <= 4 && deletedInFrame < 0; ++currentFrame) frame(0.1f);
+  EXPECT_EQ(deletedInFrame, 3);
+  EXPECT_EQ(root_->firstChild(), nullptr);
+}
+
+class CameraProbe final : public RootTask::CameraControllerHook {
+public:
+  explicit CameraProbe(CountingTask* watched) : watched_(watched) {}
+  void updateFrame(float dt) override {
+    ++updates;
+    lastDt = dt;
+    drawsBeforeUpdate = watched_->draws.load();
+  }
+  int updates = 0;
+  float lastDt = 0.0f;
+  int drawsBeforeUpdate = -1;
+
+private:
+  CountingTask* watched_;
+};
+
+TEST_F(RootTaskTest, CameraControllerUpdatesBeforeTheDrawPhaseWhileInstalled) {
+  CountingTask* task = add(root_);
+  CameraProbe camera(task);
+  RootTask::setCameraController(&camera);
+  EXPECT_EQ(RootTask::cameraController(), &camera);
+  root_->controlDraw(0.25f);  // the root is not active yet: the camera still updates
+  EXPECT_EQ(camera.updates, 1);
+  frame(0.5f);
+  EXPECT_EQ(camera.updates, 2);
+  EXPECT_FLOAT_EQ(camera.lastDt, 0.5f);
+  EXPECT_EQ(camera.drawsBeforeUpdate, 0);
+  EXPECT_EQ(task->draws.load(), 1);
+  RootTask::setCameraController(nullptr);
+  frame(0.5f);
+  EXPECT_EQ(camera.updates, 2);
+}
+
+TEST_F(RootTaskTest, PausedRootChildDrawsWithZeroDelta) {
+  CountingTask* paused = add(root_);
+  CountingTask* below = add(paused);
+  frame(0.1f);
+  paused->setFlag100(true);
+  frame(0.1f);
+  EXPECT_EQ(paused->lastDrawDt.load(), 0.0f);
+  EXPECT_EQ(below->lastDrawDt.load(), 0.0f);
+  EXPECT_EQ(paused->executes, 1);  // executePaused from the second frame on
+  // The root's own pause mirror stops its execute and post-execute controls.
+  root_->setFlags(TaskBase::kFlagPauseMirror);
+  frame(0.1f);
+  EXPECT_EQ(paused->postExecutes, 1);
+  EXPECT_EQ(paused->draws.load(), 3);
+}
+
+TEST(TaskDistThreads, StopWakeAndJoinBeforeTheirEventsAreDestroyed) {
+  releaseTaskDistThreads();  // nothing running: nothing to do
+  EXPECT_FALSE(areTaskDistThreadsRunning());
+  for (int cycle = 0; cycle < 30; ++cycle) {
+    startTaskDistThreads();
+    startTaskDistThreads();  // a second start keeps the running threads
+    EXPECT_TRUE(areTaskDistThreadsRunning());
+    RootTask* root = RootTask::create();
+    auto* task = new ("CountingTask") CountingTask(root);
+    root->controlQuery();
+    if (cycle % 2) root->controlDraw(0.1f);  // some cycles stop threads that never ran a phase
+    root->destroyNow();
+    (void)task;
+    releaseTaskDistThreads();
+    EXPECT_FALSE(areTaskDistThreadsRunning());
+  }
+}
+
+TEST(TaskDistThreads, WithoutThreadsADistributedPhaseRunsOnTheCaller) {
+  ASSERT_FALSE(areTaskDistThreadsRunning());
+  CountingTask::callerId = thread::currentThreadId();
+  RootTask* root = RootTask::create();
+  auto* task = new ("CountingTask") CountingTask(root);
+  root->controlQuery();
+  root->controlDraw(0.1f);
+  root->controlSwap(0.1f);
+  EXPECT_EQ(task->draws.load(), 1);
+  EXPECT_EQ(task->swaps.load(), 1);
+  EXPECT_EQ(task->drawThread.load(), CountingTask::callerId);
+  root->destroyNow();
+}
+
+TEST(TaskDistThreads, ParallelMaskOnAnyTaskDistributesThatPhaseOfItsChildren) {
+  CountingTask::callerId = thread::currentThreadId();
+  startTaskDistThreads();
+  RootTask* root = RootTask::create();
+  auto* manager = new ("CountingTask") CountingTask(root);
+  manager->setParallelMask(1u << TaskBase::kPhasePostExecute);
+  auto* worker = new ("CountingTask") CountingTask(manager);
+  auto* helper = new ("CountingTask") CountingTask(worker);
+  root->controlQuery();
+  root->controlExecute(0.1f);
+  root->controlPostExecute(0.1f);
+  EXPECT_EQ(manager->postExecutes, 1);  // in order on the caller
+  EXPECT_EQ(worker->postExecutes, 1);   // distributed
+  EXPECT_EQ(helper->postExecutes, 1);
+  EXPECT_EQ(manager->parallelPhase(), TaskBase::kPhasePostExecute);
+  EXPECT_TRUE(worker->executeOnCaller);
+  root->destroyNow();
+  releaseTaskDistThreads();
+}
+
+}  // namespace
+}  // namespace ovn

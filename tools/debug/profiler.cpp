@@ -1,0 +1,371 @@
+#include "tools/debug/profiler.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "engine/core/date_time.h"
+#include "engine/core/memory.h"
+
+namespace ovn {
+
+ProfilerSwitches profilerSwitches;
+
+namespace {
+
+constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kGrey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+constexpr float kBackground[4] = {0.1f, 0.1f, 0.1f, 0.5f};
+constexpr float kProfileDrawColor[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+constexpr std::uint32_t kTextOutline = 0xFF000000u;
+constexpr float kTextSize = 20.0f;
+
+std::uint64_t now() { return static_cast<std::uint64_t>(performanceTicks()); }
+
+// RGBA floats of 0 to 1 to 0xAARRGGBB, each channel x 255 rounded and clamped.
+std::uint32_t colorToArgb8(const float color[4]) {
+  auto channel = [](float value) -> std::uint32_t {
+    float scaled = value * 255.0f + 0.5f;
+    if (!(scaled > 0.0f)) return 0;
+    if (scaled >= 255.0f) return 255;
+    return static_cast<std::uint32_t>(scaled);
+  };
+  return channel(color[3]) << 24 | channel(color[0]) << 16 | channel(color[1]) << 8 | channel(color[2]);
+}
+
+void copyName(char (&out)[16], const char* name) {
+  std::size_t length = 0;
+  if (name) {
+    while (length < sizeof(out) - 1 && name[length]) ++length;
+    std::memcpy(out, name, length);
+  }
+  out[length] = '\0';
+}
+
+// Ticks of 1 / divisor seconds; 0 before the clock has been started.
+double ticksPer(double divisor) {
+  const double secondsPerCount = secondsPerTick();
+  return secondsPerCount > 0.0 ? 1.0 / (secondsPerCount * divisor) : 0.0;
+}
+
+}  // namespace
+
+// ---- ProfileMark and ThreadProfile ------------------------------------------------------
+
+void ProfileMark::reset() {
+  for (float& c : color_) c = 1.0f;
+  start_ = kOpen;
+  end_ = kOpen;
+  name_[0] = '\0';
+  firstChild_ = -1;
+  nextSibling_ = -1;
+  subtreeSize_ = -1;
+  deepest_ = -1;
+  parent_ = -1;
+  threadId_ = 0xFFFFFFFFu;
+}
+
+ThreadProfile::ThreadProfile() {
+  for (ProfileMark& mark : marks_) {
+    for (float& c : mark.color_) c = 0.0f;
+  }
+}
+
+void ThreadProfile::compact(std::uint64_t cutOff) {
+  // Root trees are begun and ended in order, so the ones that ended before
+  // the cut-off are the oldest marks, at the front.
+  std::uint32_t removed = 0;
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    const ProfileMark& mark = marks_[i];
+    if (mark.parent_ == -1 && mark.end_ < cutOff && mark.subtreeSize_ > 0) removed += mark.subtreeSize_;
+  }
+  if (removed > count_) removed = count_;
+  count_ -= removed;
+  if (removed != 0) {
+    for (std::uint32_t i = 0; i < count_; ++i) marks_[i] = marks_[i + removed];
+    for (std::uint32_t i = count_; i < count_ + removed; ++i) marks_[i].reset();
+  }
+  latestEnd_ = 0;
+}
+
+void ThreadProfile::compactIfIdle(std::uint64_t cutOff) {
+  if (depth_ == 0) compact(cutOff);
+}
+
+// ---- Profiler ---------------------------------------------------------------------------
+
+Profiler::Profiler() : lock_("Profiler") {
+  gpuRow_.end_ = 0;
+  gpuRow_.subtreeSize_ = 0;
+  gpuRow_.deepest_ = 0;
+  gpuRow_.firstChild_ = 0;
+  gpuRow_.nextSibling_ = 0;
+  gpuRow_.parent_ = 0;
+}
+
+Profiler::~Profiler() {
+  for (auto& entry : threads_) {
+    entry.second->~ThreadProfile();
+    memory::release(entry.second);
+  }
+  threads_.clear();
+}
+
+Profiler& Profiler::instance() {
+  // Built on first use, so marks opened by other static initialisers find it;
+  // never destroyed, so threads still running at exit can close their marks.
+  static Profiler* profiler = new (memory::allocateOrDie(sizeof(Profiler), alignof(Profiler), "Profiler", nullptr))
+      Profiler();
+  return *profiler;
+}
+
+std::uint32_t Profiler::begin(const float* color, const char* name) { return instance().beginMark(color, name); }
+
+std::uint32_t Profiler::beginFormat(const float* color, const char* format, ...) {
+  char name[128];
+  name[0] = '\0';
+  if (format) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(name, sizeof(name), format, arguments);
+    va_end(arguments);
+  }
+  return begin(color, name);
+}
+
+void Profiler::end(std::uint32_t threadId) { instance().endMark(threadId); }
+
+void Profiler::beginFrame() { instance().startFrame(); }
+
+void Profiler::draw(ProfilerCanvas& canvas) { instance().drawOverlay(canvas); }
+
+ThreadProfile* Profiler::findOrCreate(std::uint32_t threadId) {
+  auto found = threads_.find(threadId);
+  if (found != threads_.end()) return found->second;
+  // The profiler outlives the heaps: records come from the current allocator.
+  void* block = memory::allocateOrDie(sizeof(ThreadProfile), alignof(ThreadProfile), "ThreadProfile", nullptr);
+  auto* profile = new (block) ThreadProfile();
+  threads_.emplace(threadId, profile);
+  return profile;
+}
+
+std::uint32_t Profiler::beginMark(const float* color, const char* name) {
+  const std::uint64_t t = now();
+  const std::uint32_t threadId = thread::currentThreadId();
+  thread::ScopedLock guard(lock_);
+  ThreadProfile* profile = findOrCreate(threadId);
+  if (!profile) return threadId;
+  if (profile->depth_ == 0 && profile->dropped_ == 0) profile->compact(prevFrameStart2_);
+
+  // A full record or nesting deeper than the stack: the mark is not kept,
+  // but its end must still match it.
+  if (profile->dropped_ != 0 || profile->depth_ >= ThreadProfile::kMaxDepth ||
+      profile->count_ >= ThreadProfile::kMaxMarks) {
+    ++profile->dropped_;
+    return threadId;
+  }
+
+  const std::uint32_t d = profile->count_++;
+  ProfileMark& mark = profile->marks_[d];
+  mark.firstChild_ = -1;
+  mark.nextSibling_ = -1;
+  mark.parent_ = -1;
+  mark.subtreeSize_ = 1;
+  mark.deepest_ = 1;
+  mark.threadId_ = threadId;
+  mark.end_ = ProfileMark::kOpen;
+  if (profile->frameFirst_ == -1) profile->frameFirst_ = static_cast<std::int32_t>(d);
+
+  if (profile->depth_ > 0) {
+    const std::int32_t parentRelative = profile->stack_[profile->depth_ - 1];
+    ProfileMark& parent = profile->marks_[profile->frameFirst_ + parentRelative];
+    if (parent.firstChild_ != -1) mark.nextSibling_ = parent.firstChild_;
+    parent.firstChild_ = static_cast<std::int32_t>(profile->sequence_);
+    mark.parent_ = parentRelative;
+  }
+  profile->stack_[profile->depth_] = static_cast<std::int32_t>(profile->sequence_);
+  ++profile->sequence_;
+  ++profile->depth_;
+
+  copyName(mark.name_, name);
+  const float* source = color ? color : kWhite;
+  for (int i = 0; i < 4; ++i) mark.color_[i] = source[i];
+  mark.start_ = t;
+  return threadId;
+}
+
+void Profiler::endMark(std::uint32_t threadId) {
+  const std::uint64_t t = now();
+  const std::uint32_t id = threadId ? threadId : thread::currentThreadId();
+  thread::ScopedLock guard(lock_);
+  ThreadProfile* profile = findOrCreate(id);
+  if (!profile) return;
+  if (profile->dropped_ != 0) {
+    --profile->dropped_;
+    return;
+  }
+  // An end without an open mark closes nothing.
+  if (profile->depth_ == 0) return;
+
+  const std::uint32_t depth = profile->depth_;
+  for (std::uint32_t i = 0; i + 1 < depth; ++i) {
+    ProfileMark& open = profile->marks_[profile->frameFirst_ + profile->stack_[i]];
+    ++open.subtreeSize_;
+    if (open.deepest_ < static_cast<std::int32_t>(depth)) open.deepest_ = static_cast<std::int32_t>(depth);
+  }
+  profile->depth_ = depth - 1;
+  profile->marks_[profile->frameFirst_ + profile->stack_[depth - 1]].end_ = t;
+  if (profile->latestEnd_ < t) profile->latestEnd_ = t;
+  if (profile->depth_ == 0) {
+    profile->sequence_ = 0;
+    profile->frameFirst_ = -1;
+  }
+  if (lastEnd_ < t) lastEnd_ = t;
+}
+
+void Profiler::startFrame() {
+  const std::uint64_t t = now();
+  thread::ScopedLock guard(lock_);
+  prevFrameStart2_ = prevFrameStart_;
+  prevFrameStart_ = frameStart_;
+  frameStart_ = t;
+  lastEnd_ = t;
+}
+
+bool Profiler::copyThreadProfile(std::uint32_t threadId, ThreadProfile& out) {
+  thread::ScopedLock guard(lock_);
+  auto found = threads_.find(threadId);
+  if (found == threads_.end()) return false;
+  out = *found->second;
+  return true;
+}
+
+std::uint64_t Profiler::frameStart() {
+  thread::ScopedLock guard(lock_);
+  return frameStart_;
+}
+
+void Profiler::moveGpuRowToFrame() {
+  gpuRow_.end_ += frameStart_ - gpuRow_.start_;
+  gpuRow_.start_ = frameStart_;
+}
+
+void Profiler::drawOverlay(ProfilerCanvas& canvas) {
+  LayerListElement* savedLayer = canvas.getLayer();
+  canvas.setLayerIndex(kDebugLayer);
+
+  const ProfilerSwitches& switches = profilerSwitches;
+  if (switches.onDisplay) {
+    ProfileMark selfRow;
+    for (int i = 0; i < 4; ++i) selfRow.color_[i] = kProfileDrawColor[i];
+    copyName(selfRow.name_, "PROFILE DRAW");
+    selfRow.start_ = now();
+
+    thread::ScopedLock guard(lock_);
+    std::uint32_t rows = (switches.gpu ? 1u : 0u) + (switches.profileDraw ? 1u : 0u);
+    std::uint32_t position = 0;
+    for (const auto& entry : threads_) {
+      const std::uint32_t p = position++;
+      if (p >= ProfilerSwitches::kProcessCount || !switches.process[p]) continue;
+      const ThreadProfile& profile = *entry.second;
+      if (switches.miniMode) {
+        ++rows;
+      } else if (profile.count_ > 0 && profile.marks_[0].subtreeSize_ > 0) {
+        rows += static_cast<std::uint32_t>(profile.marks_[0].subtreeSize_);
+      }
+    }
+
+    canvas.drawRect(0.0f, 0.0f, kScreenWidth, static_cast<float>(rows) * kRowHeight, colorToArgb8(kBackground));
+
+    const double ticksPerSpan = ticksPer(20.0);
+    const double scale = ticksPerSpan > 0.0 ? 1.0 / ticksPerSpan : 0.0;
+    const std::uint32_t grey = colorToArgb8(kGrey);
+
+    std::uint32_t row = 0;
+    if (switches.gpu) {
+      moveGpuRowToFrame();
+      drawMark(canvas, gpuRow_, row, 0, scale);
+      ++row;
+      canvas.drawLine(0.0f, kRowHeight, kScreenWidth, kRowHeight, grey);
+    }
+    position = 0;
+    for (const auto& entry : threads_) {
+      const std::uint32_t p = position++;
+      if (p >= ProfilerSwitches::kProcessCount || !switches.process[p]) continue;
+      const ThreadProfile& profile = *entry.second;
+      if (profile.count_ > 0) drawTree(canvas, profile, 0, 0, row, 0, scale);
+    }
+    const float lineY = static_cast<float>(row) * kRowHeight;
+    canvas.drawLine(0.0f, lineY, kScreenWidth, lineY, grey);
+    if (switches.profileDraw) {
+      selfRow.end_ = now();
+      drawMark(canvas, selfRow, row, 0, scale);
+      ++row;
+    }
+    const double ticksPerGrid = ticksPer(60.0);
+    const float gridBottom = static_cast<float>(rows) * kRowHeight;
+    for (int i = 0; i <= 3; ++i) {
+      const float x = kBarLeft + static_cast<float>(i * ticksPerGrid * scale * kBarWidth);
+      canvas.drawLine(x, 0.0f, x, gridBottom, grey);
+    }
+  }
+
+  {
+    thread::ScopedLock guard(lock_);
+    moveGpuRowToFrame();
+  }
+  canvas.setLayer(savedLayer);
+}
+
+void Profiler::drawTree(ProfilerCanvas& canvas, const ThreadProfile& profile, std::int32_t root, std::int32_t index,
+                        std::uint32_t& row, std::int32_t depth, double scale) {
+  // Walk the sibling chain (newest first) iteratively, then draw oldest first.
+  std::int32_t chain[ThreadProfile::kMaxMarks];
+  std::uint32_t chainLength = 0;
+  std::int32_t base = root;
+  for (std::int32_t i = index; i >= 0 && chainLength < ThreadProfile::kMaxMarks;) {
+    const std::int64_t absolute = static_cast<std::int64_t>(base) + i;
+    if (absolute < 0 || absolute >= static_cast<std::int64_t>(profile.count_)) break;
+    const ProfileMark& mark = profile.marks_[absolute];
+    if (mark.name_[0] == '\0' || mark.end_ == ProfileMark::kOpen) break;
+    chain[chainLength++] = static_cast<std::int32_t>(absolute);
+    i = mark.nextSibling_;
+  }
+  const bool miniMode = profilerSwitches.miniMode;
+  for (std::uint32_t k = chainLength; k-- > 0;) {
+    const std::int32_t absolute = chain[k];
+    const ProfileMark& mark = profile.marks_[absolute];
+    const bool isRootMark = mark.parent_ == -1;
+    std::int32_t childBase = base;
+    if (isRootMark) childBase = absolute;
+    drawMark(canvas, mark, row, depth, scale);
+    if (!miniMode) ++row;
+    if (mark.firstChild_ >= 0) drawTree(canvas, profile, childBase, mark.firstChild_, row, depth + 1, scale);
+    if (miniMode && isRootMark) ++row;
+  }
+}
+
+void Profiler::drawMark(ProfilerCanvas& canvas, const ProfileMark& mark, std::uint32_t row, std::int32_t depth,
+                        double scale) {
+  const float y = static_cast<float>(row) * kRowHeight;
+  if (depth == 0) canvas.drawLine(0.0f, y, kScreenWidth, y, colorToArgb8(kGrey));
+  const std::uint32_t argb = colorToArgb8(mark.color_);
+  if (!profilerSwitches.miniMode || mark.parent_ == -1) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%s%s", mark.firstChild_ != -1 ? "+" : "", mark.name_);
+    const float textX = static_cast<float>(depth) * 20.0f;
+    canvas.drawText(textX, y, text, kTextSize, kTextSize, argb, kTextOutline);
+    const double milliseconds = static_cast<double>(mark.end_ - mark.start_) * secondsPerTick() * 1000.0;
+    std::snprintf(text, sizeof(text), "%3.2fms", milliseconds);
+    canvas.drawText(textX + 200.0f, y, text, kTextSize, kTextSize, argb, kTextOutline);
+  }
+  // Tick differences as 32-bit signed values.
+  const auto offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(mark.start_ - frameStart_));
+  const auto length = static_cast<std::int32_t>(static_cast<std::uint32_t>(mark.end_ - mark.start_));
+  const float x = kBarLeft + static_cast<float>(offset * scale * kBarWidth);
+  if (x >= kBarCutOff) return;
+  canvas.drawRect(x, y, static_cast<float>(length * scale * kBarWidth), kRowHeight, argb);
+}
+
+}  // namespace ovn
