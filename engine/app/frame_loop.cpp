@@ -14,6 +14,7 @@
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/font.h"
 #include "tools/debug/profiler.h"
+#include "platform/store/store.h"
 #include "tools/debug/system_info.h"
 
 namespace ovn {
@@ -124,8 +125,7 @@ void frameLoop() {
       info->update();
     }
     Profiler::end(0);
-    // The store client's per-frame callbacks (SteamAPI_RunCallbacks) come
-    // here once there is a store client.
+    platform::store::runCallbacks();
   }
   if (auto* achievement = jux::userservice::SteamAchievement::getInstance()) achievement->ignoreFurtherUnlocks();
 }

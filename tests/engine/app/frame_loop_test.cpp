@@ -18,6 +18,7 @@
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/font.h"
 #include "platform/clock/clock.h"
+#include "platform/store/store.h"
 #include "tools/debug/system_info.h"
 
 namespace ovn {
@@ -121,6 +122,16 @@ std::uint32_t FrameCounterTask::submittedAtStart_ = 0;
 
 void appRunThread(void*) { frameLoop(); }
 
+// A store completion that posts itself again: it runs once per frame, on the
+// frame loop's thread.
+std::atomic<int> storePumps{0};
+std::atomic<std::uint32_t> storePumpThread{0};
+void pumpOncePerFrame() {
+  storePumps.fetch_add(1);
+  storePumpThread.store(thread::currentThreadId());
+  platform::store::postCompletion(&pumpOncePerFrame);
+}
+
 TEST(FrameLoop, HeadlessRunOfThreeHundredFramesShutsDownCleanly) {
   platform::clock::setManual(true);
   Loader::create();
@@ -154,6 +165,8 @@ TEST(FrameLoop, HeadlessRunOfThreeHundredFramesShutsDownCleanly) {
   }
   ASSERT_EQ(next, kTaskCount);
 
+  storePumps.store(0);
+  platform::store::postCompletion(&pumpOncePerFrame);
   ThreadManager::getInstance()->start();
   thread::ThreadDescription description;
   description.entry = &appRunThread;
@@ -179,6 +192,8 @@ TEST(FrameLoop, HeadlessRunOfThreeHundredFramesShutsDownCleanly) {
   EXPECT_EQ(ModelDraw::getInstance()->slotIndex(), kFrames % 3);
   EXPECT_EQ(SystemInfo::getInstance()->frameInterval(), 20000u);
   EXPECT_TRUE(jux::userservice::SteamAchievement::getInstance()->isIgnoringUnlocks());
+  EXPECT_EQ(storePumps.load(), kFrames);
+  EXPECT_EQ(storePumpThread.load(), appRun->id());
 
   destroySystemThreads();
   // MainThread ran its frame once more, with delta 0, while the tree existed.

@@ -1,0 +1,38 @@
+#include "platform/store/store.h"
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace platform::store {
+namespace {
+
+std::mutex& queueMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::vector<std::function<void()>>& queue() {
+  static std::vector<std::function<void()>> completions;
+  return completions;
+}
+
+}  // namespace
+
+void postCompletion(std::function<void()> completion) {
+  std::lock_guard<std::mutex> lock(queueMutex());
+  queue().push_back(std::move(completion));
+}
+
+void runCallbacks() {
+  std::vector<std::function<void()>> due;
+  {
+    std::lock_guard<std::mutex> lock(queueMutex());
+    due.swap(queue());
+  }
+  for (auto& completion : due) {
+    if (completion) completion();
+  }
+}
+
+}  // namespace platform::store
