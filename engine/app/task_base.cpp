@@ -14,9 +14,7 @@ float getTimeChannelDelta(std::uint32_t channel) {
 // ---- Allocation -------------------------------------------------------------------
 
 void* TaskBase::operator new(std::size_t size, const char* tag, std::int32_t heap) {
-  memory::MemoryAllocatorVirtual* allocator = nullptr;
-  if (heap >= 0 && static_cast<std::uint32_t>(heap) < memory::heapCount()) allocator = memory::getHeap(heap);
-  return memory::allocateOrDie(size, 16, tag ? tag : "TaskBase", allocator);
+  return memory::allocateOrDie(size, 16, tag ? tag : "TaskBase", memory::getHeap(heap));
 }
 
 void* TaskBase::operator new(std::size_t size) { return memory::allocateOrDie(size, 16, "TaskBase", nullptr); }

@@ -58,14 +58,11 @@ std::atomic<ThreadManager*> instance{nullptr};
 thread::Sema endSema;
 std::atomic<float> frameDeltaSeconds{0.0f};
 
-memory::MemoryAllocatorVirtual* heapZero() {
-  return memory::heapCount() > 0 && memory::getHeap(0) ? memory::getHeap(0) : memory::getCurrentAllocator();
-}
 
 // Tagged allocation and construction; null when memory is exhausted.
 template <class T, class... Args>
 T* createTagged(const char* tag, Args&&... args) {
-  void* block = memory::allocateFrom(sizeof(T), tag, heapZero());
+  void* block = memory::allocateFrom(sizeof(T), tag, memory::getHeap(0));
   return block ? new (block) T(std::forward<Args>(args)...) : nullptr;
 }
 
@@ -103,11 +100,11 @@ void describe(Context* context, const char* name, FrameFunction frame, FrameFunc
 
 // ---- Singleton ------------------------------------------------------------------------
 
-ThreadManager::ThreadManager() { workers_.setAllocator(heapZero()); }
+ThreadManager::ThreadManager() { workers_.setAllocator(memory::getHeap(0)); }
 
 ThreadManager* ThreadManager::create() {
   if (ThreadManager* existing = instance.load(std::memory_order_acquire)) return existing;
-  void* block = memory::allocateFrom(sizeof(ThreadManager), "ThreadManager", heapZero());
+  void* block = memory::allocateFrom(sizeof(ThreadManager), "ThreadManager", memory::getHeap(0));
   ThreadManager* manager = block ? new (block) ThreadManager() : nullptr;
   instance.store(manager, std::memory_order_release);
   return manager;

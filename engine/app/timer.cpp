@@ -37,10 +37,8 @@ std::uint64_t nowMicroseconds() {
 
 float minFloat(float a, float b) { return a < b ? a : b; }
 
-// Heap 0 once the application has made it, else the current allocator.
 void* allocateOnHeap0(std::uint64_t size, const char* tag) {
-  memory::MemoryAllocatorVirtual* heap = memory::heapCount() > 0 ? memory::getHeap(0) : nullptr;
-  return memory::allocateOrDie(size, 16, tag, heap);
+  return memory::allocateOrDie(size, 16, tag, memory::getHeap(0));
 }
 
 }  // namespace

@@ -26,13 +26,6 @@ bool existsOnDisk(const char* path) {
 
 }  // namespace
 
-memory::MemoryAllocator* loadHeapAllocator(std::int32_t heapIndex) {
-  if (heapIndex >= 0 && static_cast<std::uint32_t>(heapIndex) < memory::heapCount()) {
-    if (memory::MemoryAllocatorVirtual* heap = memory::getHeap(heapIndex)) return heap;
-  }
-  return memory::getCurrentAllocator();
-}
-
 LoadThread::~LoadThread() {
   for (ReadRequest* request : readQueue_) freeRequest(request);
   for (ReadRequest* request : inflateQueue_) freeRequest(request);
@@ -127,7 +120,7 @@ std::int32_t LoadThread::advance(ReadRequest* request) {
       // would most likely fail again on every later step and hold the whole
       // queue up behind it.
       entry.buffer = static_cast<std::uint8_t*>(
-          memory::allocateAlignedFrom(kBufferAlignment, size + 1, request->path, loadHeapAllocator(entry.heapIndex)));
+          memory::allocateAlignedFrom(kBufferAlignment, size + 1, request->path, memory::getHeap(entry.heapIndex)));
       if (!entry.buffer) {
         entry.step = READ_STEP_FAILED;
         break;

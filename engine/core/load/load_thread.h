@@ -35,11 +35,6 @@ class MemoryAllocator;
 class Loader;
 class PackFile;
 
-// The allocator of heap heapIndex, or the current allocator when the index
-// names no heap (before the application has made its heaps, and for an
-// index out of range).
-memory::MemoryAllocator* loadHeapAllocator(std::int32_t heapIndex);
-
 enum ReadStep : std::int32_t {
   READ_STEP_START = 1111,          // new request
   READ_STEP_CHECKED = 1112,        // loose-file mode: the disk check is done

@@ -213,7 +213,7 @@ LoadCore* Loader::requestCore(const char* path, bool shared, bool* outWasShared,
   if (outWasShared) *outWasShared = core != nullptr;
   if (core) return core;
 
-  void* block = memory::allocateFrom(coreSize, resolved, loadHeapAllocator(0));
+  void* block = memory::allocateFrom(coreSize, resolved, memory::getHeap(0));
   if (!block) {
     reportLoadError(resolved);
     return nullptr;

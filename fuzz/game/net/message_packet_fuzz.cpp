@@ -6,7 +6,6 @@
 
 #include "engine/app/message/message_system.h"
 #include "game/net/event_packet_manager.h"
-#include "tests/support/default_heap.h"
 #include "tests/support/matching_stub.h"
 
 namespace {
@@ -33,7 +32,6 @@ struct Setup {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ovn::test::ensureDefaultHeap();
   static Setup setup;
   const auto length = static_cast<std::uint32_t>(size > 0xFFFFFFFFu ? 0xFFFFFFFFu : size);
   vask::EventPacketManager::dispatch(49, 1, data, length);

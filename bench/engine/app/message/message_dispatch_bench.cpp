@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "engine/app/message/message_system.h"
-#include "tests/support/default_heap.h"
 
 namespace {
 
@@ -15,7 +14,6 @@ using vask::message::messageData;
 
 void BM_PostAndDispatch(benchmark::State& state) {
   const auto itemsPerList = static_cast<std::int32_t>(state.range(0));
-  ovn::test::ensureDefaultHeap();
   MessageSystem* system = MessageSystem::create(nullptr);
   std::uint64_t received = 0;
   // Handlers spread over 16 category bits, as the game's subscribers are.
