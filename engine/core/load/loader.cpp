@@ -110,7 +110,12 @@ bool Loader::resolvePath(char* output, const char* path) {
       output[0] = '\0';
       return false;
     }
-    resolver(output, copy);
+    // A resolver that cannot place the path (too long for its folder)
+    // fails the request rather than hand on an empty or cut path.
+    if (resolver(output, copy) != 0) {
+      output[0] = '\0';
+      return false;
+    }
     return true;
   }
   return copyWhole(output, kPathCapacity, source);

@@ -50,7 +50,8 @@ public:
   // Constructs a core of the requested class in a block of its size.
   using CoreFactory = LoadCore* (*)(void* block, const char* path);
   // The application's resource path resolver: writes the resolved form of
-  // path into output (256 bytes) and returns 0.
+  // path into output (256 bytes) and returns 0, or returns non-zero when the
+  // resolved path does not fit (the request then fails).
   using PathResolver = std::int32_t (*)(char* output, const char* path);
 
   // Root and path capacity: 255 characters and the terminator.

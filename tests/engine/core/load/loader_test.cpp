@@ -166,6 +166,19 @@ TEST_F(LoadCores, ChangeExtensionUsesThePathResolver) {
   settle();
 }
 
+TEST_F(LoadCores, PathTheResolverCannotPlaceFailsTheCore) {
+  Loader::setPathResolver(+[](char* out, const char*) -> std::int32_t {
+    out[0] = '\0';
+    return -1;
+  });
+  LoadCore* core = loader_->request<DdsCore>("tex/a.mds", false, nullptr);
+  ASSERT_NE(core, nullptr);
+  EXPECT_EQ(core->state(), LOAD_STATE_FAILED);
+  Loader::setPathResolver(nullptr);
+  core->release(true);
+  settle();
+}
+
 TEST_F(LoaderRequests, TextFileGetsItsSizeAndATerminatingZero) {
   ASSERT_TRUE(write("dir/text.txt", "hello"));
   LH_Binary handle;
