@@ -1,0 +1,167 @@
+#include "engine/app/win_config.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/delimited_text.h"
+#include "engine/core/memory.h"
+#include "engine/core/text_parse.h"
+
+namespace ovn {
+namespace {
+
+bool equals(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+bool isOn(const char* value) { return equals(value, "on"); }
+
+const char* onOff(bool on) { return on ? "on" : "off"; }
+
+// The C library's decimal conversion, kept within the 32-bit range: text
+// that is not a number gives 0, and a number beyond the range gives a value
+// that is no window mode.
+std::int32_t parseDecimal(const char* text) {
+  errno = 0;
+  const long value = std::strtol(text, nullptr, 10);
+  if (errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return -1;
+  return static_cast<std::int32_t>(value);
+}
+
+// parseInt, read in 64 bits so that a number beyond 32 bits cannot wrap
+// into a plausible size; such a number gives -1, which no size is.
+std::int32_t parseSize(const char* text) {
+  const std::int64_t value = parseInt64(text);
+  return value < INT32_MIN || value > INT32_MAX ? -1 : static_cast<std::int32_t>(value);
+}
+
+bool writeAll(int fd, const char* data, std::uint64_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::uint64_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WinConfig::isValidScreenSize(std::int32_t width, std::int32_t height) {
+  return width >= kMinScreenSize && width <= kMaxScreenSize && height >= kMinScreenSize && height <= kMaxScreenSize;
+}
+
+void WinConfig::parse(const char* text, std::int32_t size) {
+  if (!text || size < 1) return;
+  CsvBase<char, 9, 13, 34> reader(text, size);
+  std::int32_t width = screenWidth;
+  std::int32_t height = screenHeight;
+  do {
+    // The key is compared before the value overwrites the field buffer.
+    const char* key = reader.nextField();
+    if (equals(key, "WindowMode")) {
+      const std::int32_t mode = parseDecimal(reader.nextField());
+      windowMode = mode >= kModeFullScreen && mode < kModeCount ? mode : kModeWindow;
+    } else if (equals(key, "ScreenWidth")) {
+      width = parseSize(reader.nextField());
+    } else if (equals(key, "ScreenHeight")) {
+      height = parseSize(reader.nextField());
+    } else if (equals(key, "FXAA")) {
+      fxaa = isOn(reader.nextField());
+    } else if (equals(key, "LowQualityModel")) {
+      lowQualityModel = isOn(reader.nextField());
+    } else if (equals(key, "LowQualityTexture")) {
+      lowQualityTexture = isOn(reader.nextField());
+    } else if (equals(key, "EnableBackgroundInput")) {
+      enableBackgroundInput = isOn(reader.nextField());
+    }
+  } while (reader.nextLine());
+  if (isValidScreenSize(width, height)) {
+    screenWidth = width;
+    screenHeight = height;
+  } else {
+    screenWidth = kDefaultScreenWidth;
+    screenHeight = kDefaultScreenHeight;
+  }
+}
+
+bool WinConfig::read(const char* path) {
+  if (!path) return false;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool done = false;
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size <= INT32_MAX) {
+    const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    char* buffer = static_cast<char*>(memory::allocateFrom(size, "win_config.ini", memory::getCurrentAllocator()));
+    if (buffer) {
+      std::uint64_t got = 0;
+      while (got < size) {
+        const ssize_t n = ::read(fd, buffer + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::uint64_t>(n);
+      }
+      // A file that shrank while being read is parsed as far as it was read.
+      if (got > 0) {
+        parse(buffer, static_cast<std::int32_t>(got));
+        done = true;
+      }
+      memory::release(buffer);
+    }
+  }
+  ::close(fd);
+  return done;
+}
+
+std::uint64_t WinConfig::format(char* out, std::uint64_t capacity) const {
+  if (!out) return 0;
+  struct Line {
+    const char* key;
+    char value[16];
+  };
+  Line lines[7] = {{"WindowMode", {}},        {"ScreenWidth", {}},       {"ScreenHeight", {}},
+                   {"FXAA", {}},              {"LowQualityModel", {}},   {"LowQualityTexture", {}},
+                   {"EnableBackgroundInput", {}}};
+  std::snprintf(lines[0].value, sizeof lines[0].value, "%d", windowMode);
+  std::snprintf(lines[1].value, sizeof lines[1].value, "%d", screenWidth);
+  std::snprintf(lines[2].value, sizeof lines[2].value, "%d", screenHeight);
+  std::snprintf(lines[3].value, sizeof lines[3].value, "%s", onOff(fxaa));
+  std::snprintf(lines[4].value, sizeof lines[4].value, "%s", onOff(lowQualityModel));
+  std::snprintf(lines[5].value, sizeof lines[5].value, "%s", onOff(lowQualityTexture));
+  std::snprintf(lines[6].value, sizeof lines[6].value, "%s", onOff(enableBackgroundInput));
+
+  std::uint64_t length = 0;
+  for (const Line& line : lines) {
+    char text[256];
+    const int n = std::snprintf(text, sizeof text, "%s\t%s\r\n", line.key, line.value);
+    const std::uint64_t lineLength = static_cast<std::uint64_t>(n);
+    if (length + lineLength >= capacity) {
+      if (capacity > 0) out[0] = '\0';
+      return 0;
+    }
+    std::memcpy(out + length, text, lineLength);
+    length += lineLength;
+  }
+  out[length] = '\0';
+  return length;
+}
+
+bool WinConfig::write(const char* path) const {
+  if (!path) return false;
+  char text[kTextCapacity];
+  const std::uint64_t length = format(text, sizeof text);
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool written = writeAll(fd, text, length);
+  return ::close(fd) == 0 && written;
+}
+
+}  // namespace ovn

@@ -1,0 +1,57 @@
+#include "engine/input/keyboard.h"
+
+#include <atomic>
+#include <new>
+
+#include "engine/core/memory.h"
+
+namespace ovn {
+namespace {
+
+std::atomic<Keyboard*> instance{nullptr};
+
+// Scan codes of the letters 'A' to 'Z' in alphabetical order.
+constexpr std::uint8_t kLetterScanCodes[26] = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
+};
+
+}  // namespace
+
+void Keyboard::create() {
+  if (instance.load(std::memory_order_acquire)) return;
+  void* block = memory::allocateFrom(sizeof(Keyboard), "Keyboard", memory::getCurrentAllocator());
+  if (!block) return;
+  instance.store(new (block) Keyboard(), std::memory_order_release);
+}
+
+void Keyboard::destroy() {
+  Keyboard* keyboard = instance.exchange(nullptr, std::memory_order_acq_rel);
+  if (!keyboard) return;
+  keyboard->~Keyboard();
+  memory::release(keyboard);
+}
+
+Keyboard* Keyboard::getInstance() { return instance.load(std::memory_order_acquire); }
+
+std::uint8_t Keyboard::scanCodeOf(std::uint16_t keyCode) {
+  if ((keyCode & 0x0F00) == 0x0F00) return static_cast<std::uint8_t>(keyCode & 0xFF);
+  if (keyCode >= 'A' && keyCode <= 'Z') return kLetterScanCodes[keyCode - 'A'];
+  if (keyCode >= 'a' && keyCode <= 'z') return kLetterScanCodes[keyCode - 'a'];
+  // '1' to '9' are the scan codes 2 to 10, '0' comes after '9'.
+  if (keyCode == '0') return 0x0B;
+  if (keyCode >= '1' && keyCode <= '9') return static_cast<std::uint8_t>(keyCode - '1' + 0x02);
+  switch (keyCode) {
+    case ',': return 0x33;
+    case '-': return 0x0C;
+    case '.': return 0x34;
+    case '/': return 0x35;
+    case ':': return 0x92;
+    case ';': return 0x27;
+    case '@': return 0x91;
+    case '\\': return 0x73;
+    default: return kUnusedSlot;
+  }
+}
+
+}  // namespace ovn

@@ -1,0 +1,62 @@
+#include "engine/render/light/sh_helpers.h"
+
+namespace ovn {
+namespace {
+
+// Irradiance convolution factors of bands 0 to 2.
+constexpr float kK0 = 0.28209478f;
+constexpr float kK1 = 0.32573497f;
+constexpr float kK2 = 0.07884789f;
+constexpr float kK3 = 0.2731371f;
+constexpr float kK4 = 0.13656855f;
+constexpr float kK5 = 0.23654369f;
+
+// Lane 0, 1 or 2 (red, green, blue) of a coefficient.
+float channel(const math::Vector4& v, int index) { return index == 0 ? v.x : (index == 1 ? v.y : v.z); }
+
+}  // namespace
+
+SHCoefficients& shAdd(SHCoefficients& a, const SHCoefficients& b) {
+  for (int i = 0; i < SHCoefficients::kCount; ++i) {
+    a.c[i].x += b.c[i].x;
+    a.c[i].y += b.c[i].y;
+    a.c[i].z += b.c[i].z;
+    a.c[i].w += b.c[i].w;
+  }
+  return a;
+}
+
+SHCoefficients& shCopy(SHCoefficients& out, const SHCoefficients& in) {
+  for (int i = 0; i < SHCoefficients::kCount; ++i) out.c[i] = in.c[i];
+  return out;
+}
+
+SHCoefficients& shFromColor(SHCoefficients& out, const math::Vector4& color) {
+  constexpr float kBand0 = 3.5449076f;
+  out.c[0] = {color.x * kBand0, color.y * kBand0, color.z * kBand0, color.w * kBand0};
+  for (int i = 1; i < SHCoefficients::kCount; ++i) out.c[i] = {};
+  return out;
+}
+
+math::Vector4& shAmbientColor(const SHCoefficients& in, math::Vector4& out) {
+  constexpr float kBand0 = 0.2820948f;
+  out = {in.c[0].x * kBand0, in.c[0].y * kBand0, in.c[0].z * kBand0, 1.0f};
+  return out;
+}
+
+void shToShaderConstants(const SHCoefficients& in, math::Vector4 out[7]) {
+  const math::Vector4* c = in.c;
+  for (int ch = 0; ch < 3; ++ch) {
+    out[ch] = {-kK1 * channel(c[3], ch), -kK1 * channel(c[1], ch), kK1 * channel(c[2], ch),
+               kK0 * channel(c[0], ch) - kK2 * channel(c[6], ch)};
+    out[3 + ch] = {kK3 * channel(c[4], ch), -kK3 * channel(c[5], ch), kK5 * channel(c[6], ch),
+                   -kK3 * channel(c[7], ch)};
+  }
+  out[6] = {kK4 * c[8].x, kK4 * c[8].y, kK4 * c[8].z, 1.0f};
+}
+
+float shLuminance(const SHCoefficients& in) {
+  return 0.222015f * in.c[0].x + 0.706655f * in.c[0].y + 0.07133f * in.c[0].z;
+}
+
+}  // namespace ovn

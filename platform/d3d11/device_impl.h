@@ -1,0 +1,761 @@
+#pragma once
+// Internal to the device stand-in: the objects behind the interfaces of
+// d3d11.h and dxgi.h.
+//
+// Memory model: a resource's contents live in one shared byte block
+// (Storage). Draw records and presents keep the block they saw; a write on
+// the immediate context replaces a block that someone else still holds by a
+// copy first (copy on write), so a record never changes after the fact. A
+// discard map always starts a new block. The blocks are only touched on the
+// immediate context, under the device's context lock.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/d3d11/d3d11.h"
+#include "platform/d3d11/dxgi.h"
+#include "platform/d3d11/inspect.h"
+#include "platform/d3d11/shader_blob.h"
+
+namespace platform::d3d11::impl {
+
+using Storage = std::vector<std::uint8_t>;
+using StoragePtr = std::shared_ptr<Storage>;
+
+// ---------------------------------------------------------------------------
+// Faults (faults.cpp).
+
+struct FaultSnapshot {
+  std::uint32_t maxFeatureLevel = kFeatureLevel11_1;
+  std::uint32_t rejectedFeatureLevel = 0;
+  std::uint32_t refusedDriverTypes = 0;
+  bool factory2 = true;
+  bool annotation = true;
+};
+FaultSnapshot currentFaults();
+// True (with the result to return) when this call of op is the one armed to
+// fail.
+bool takeFault(FaultOp op, Result* result);
+std::uint32_t queryPendingPolls();
+
+// ---------------------------------------------------------------------------
+// Reference-holding pointer used inside the stand-in.
+
+template <class T>
+class Ref {
+public:
+  Ref() = default;
+  Ref(T* p) : p_(p) {  // NOLINT: implicit on purpose (binding raw pointers)
+    if (p_ != nullptr) p_->addRef();
+  }
+  Ref(const Ref& o) : Ref(o.p_) {}
+  Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  ~Ref() { reset(); }
+  Ref& operator=(const Ref& o) {
+    if (o.p_ != nullptr) o.p_->addRef();
+    reset();
+    p_ = o.p_;
+    return *this;
+  }
+  Ref& operator=(Ref&& o) noexcept {
+    if (this != &o) {
+      reset();
+      p_ = o.p_;
+      o.p_ = nullptr;
+    }
+    return *this;
+  }
+  // Takes over a reference the caller already owns.
+  static Ref adopt(T* p) {
+    Ref r;
+    r.p_ = p;
+    return r;
+  }
+  void reset() {
+    if (p_ != nullptr) {
+      T* p = p_;
+      p_ = nullptr;
+      p->release();
+    }
+  }
+  T* get() const { return p_; }
+  T* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  // Hands the reference to the caller.
+  T* detach() {
+    T* p = p_;
+    p_ = nullptr;
+    return p;
+  }
+
+private:
+  T* p_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Object bases.
+
+class DeviceImpl;
+
+class ObjectBase {
+public:
+  ObjectBase();
+  virtual ~ObjectBase() = default;
+  std::uint64_t id() const { return id_; }
+  virtual std::uint32_t currentRefs() const { return refs_.load(std::memory_order_acquire); }
+
+protected:
+  std::atomic<std::uint32_t> refs_{1};
+
+private:
+  const std::uint64_t id_;
+};
+
+// Answers for Unknown and every interface id listed in Ids.
+template <class Interface, InterfaceId... Ids>
+class Object : public Interface, public ObjectBase {
+public:
+  std::uint32_t addRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  std::uint32_t release() override {
+    const std::uint32_t left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) delete this;
+    return left;
+  }
+  Result queryInterface(InterfaceId id, Unknown** out) override {
+    if (out == nullptr) return kInvalidArg;
+    *out = nullptr;
+    if (id == InterfaceId::Unknown || ((id == Ids) || ...)) {
+      addRef();
+      *out = this;
+      return kOk;
+    }
+    return kNoInterface;
+  }
+};
+
+void retainDevice(DeviceImpl* device);
+void releaseDevice(DeviceImpl* device);
+void childCreated(DeviceImpl* device);
+void childDestroyed(DeviceImpl* device);
+Device* publicDevice(DeviceImpl* device);
+
+template <class Interface, InterfaceId... Ids>
+class Child : public Object<Interface, Ids...> {
+public:
+  explicit Child(DeviceImpl* device) : device_(device) {
+    retainDevice(device_);
+    childCreated(device_);
+  }
+  ~Child() override {
+    childDestroyed(device_);
+    releaseDevice(device_);
+  }
+  void getDevice(Device** out) override {
+    if (out == nullptr) return;
+    *out = publicDevice(device_);
+    (*out)->addRef();
+  }
+  DeviceImpl* device() const { return device_; }
+
+private:
+  DeviceImpl* const device_;
+};
+
+// ---------------------------------------------------------------------------
+// Resources.
+
+struct SubresourceLayout {
+  std::uint64_t offset = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t depth = 0;
+  std::uint32_t rowPitch = 0;
+  std::uint32_t rows = 0;
+  std::uint32_t depthPitch = 0;
+  std::uint64_t bytes = 0;
+};
+
+class ResourceCore {
+public:
+  virtual ~ResourceCore() = default;
+  virtual Resource* asResource() = 0;
+
+  std::uint32_t dimension = kResourceDimensionUnknown;
+  std::uint32_t format = kFormatUnknown;
+  std::uint32_t usage = kUsageDefault;
+  std::uint32_t bindFlags = 0;
+  std::uint32_t cpuAccessFlags = 0;
+  std::uint32_t miscFlags = 0;
+  std::uint32_t structureStride = 0;
+  std::uint32_t width = 0;  // buffers: byte width
+  std::uint32_t height = 1;
+  std::uint32_t depth = 1;
+  std::uint32_t mipLevels = 1;
+  std::uint32_t arraySize = 1;
+  SampleDesc sampleDesc;
+  std::vector<SubresourceLayout> layouts;  // index: mip + slice * mipLevels
+  std::uint64_t totalBytes = 0;
+
+  // Immediate-context state (under the device's context lock).
+  StoragePtr storage;
+  std::uint64_t version = 1;
+  std::vector<std::uint8_t> mapped;  // per subresource: the map type, 0 when not mapped
+
+  std::uint32_t subresourceCount() const { return static_cast<std::uint32_t>(layouts.size()); }
+  // Contents about to be written: a private copy when a record still holds
+  // the block; bumps the version.
+  std::uint8_t* writable();
+};
+
+ResourceCore* coreOf(Resource* resource);
+ResourceCore* coreOf(const Unknown* object);
+
+// The description record of each resource and view interface.
+template <class Interface>
+struct DescOf;
+template <>
+struct DescOf<Buffer> { using type = BufferDesc; };
+template <>
+struct DescOf<Texture1D> { using type = Texture1DDesc; };
+template <>
+struct DescOf<Texture2D> { using type = Texture2DDesc; };
+template <>
+struct DescOf<Texture3D> { using type = Texture3DDesc; };
+template <>
+struct DescOf<ShaderResourceView> { using type = ShaderResourceViewDesc; };
+template <>
+struct DescOf<RenderTargetView> { using type = RenderTargetViewDesc; };
+template <>
+struct DescOf<DepthStencilView> { using type = DepthStencilViewDesc; };
+template <>
+struct DescOf<UnorderedAccessView> { using type = UnorderedAccessViewDesc; };
+
+void describe(const ResourceCore& c, BufferDesc* out);
+void describe(const ResourceCore& c, Texture1DDesc* out);
+void describe(const ResourceCore& c, Texture2DDesc* out);
+void describe(const ResourceCore& c, Texture3DDesc* out);
+
+template <class Interface, InterfaceId Id>
+class ResourceImpl final : public Child<Interface, InterfaceId::Resource, Id>, public ResourceCore {
+public:
+  explicit ResourceImpl(DeviceImpl* device) : Child<Interface, InterfaceId::Resource, Id>(device) {}
+  Resource* asResource() override { return this; }
+  std::uint32_t getType() const override { return dimension; }
+  void getDesc(typename DescOf<Interface>::type* out) const override {
+    if (out != nullptr) describe(*this, out);
+  }
+};
+
+using BufferImpl = ResourceImpl<Buffer, InterfaceId::Buffer>;
+using Texture1DImpl = ResourceImpl<Texture1D, InterfaceId::Texture1D>;
+using Texture2DImpl = ResourceImpl<Texture2D, InterfaceId::Texture2D>;
+using Texture3DImpl = ResourceImpl<Texture3D, InterfaceId::Texture3D>;
+
+// Lays out the subresources of a resource whose description fields are set.
+// False when the total is above the size limit.
+bool layOut(ResourceCore* core);
+
+// ---------------------------------------------------------------------------
+// Views.
+
+enum class ViewKind : std::uint8_t { ShaderResource, RenderTarget, DepthStencil, UnorderedAccess };
+
+// What a view covers, resolved at creation.
+struct ViewRange {
+  std::uint32_t format = 0;
+  std::uint32_t dimension = 0;  // the view's own dimension numbering
+  std::uint32_t firstMip = 0;
+  std::uint32_t mipCount = 1;
+  std::uint32_t firstSlice = 0;  // array slice, or W slice of a 3D texture
+  std::uint32_t sliceCount = 1;
+  std::uint32_t firstElement = 0;  // buffers
+  std::uint32_t numElements = 0;
+  std::uint32_t elementBytes = 0;
+  std::uint32_t flags = 0;
+};
+
+class ViewCore {
+public:
+  virtual ~ViewCore() = default;
+  ViewKind kind = ViewKind::ShaderResource;
+  Ref<Resource> resource;
+  ResourceCore* core = nullptr;
+  ViewRange range;
+  // The description as getDesc reports it.
+  ShaderResourceViewDesc srv;
+  RenderTargetViewDesc rtv;
+  DepthStencilViewDesc dsv;
+  UnorderedAccessViewDesc uav;
+  std::uint32_t uavCounter = 0;
+};
+
+ViewCore* viewCoreOf(const Unknown* view);
+
+template <class Interface>
+class ViewImpl final : public Child<Interface>, public ViewCore {
+public:
+  explicit ViewImpl(DeviceImpl* device) : Child<Interface>(device) {}
+  void getResource(Resource** out) override {
+    if (out == nullptr) return;
+    *out = resource.get();
+    if (*out != nullptr) (*out)->addRef();
+  }
+  void getDesc(typename DescOf<Interface>::type* out) const override {
+    if (out != nullptr) describeView(out);
+  }
+
+private:
+  void describeView(ShaderResourceViewDesc* out) const { *out = srv; }
+  void describeView(RenderTargetViewDesc* out) const { *out = rtv; }
+  void describeView(DepthStencilViewDesc* out) const { *out = dsv; }
+  void describeView(UnorderedAccessViewDesc* out) const { *out = uav; }
+};
+
+// ---------------------------------------------------------------------------
+// State objects: shared per description (see d3d11.h). Their last release
+// takes the device's table lock, so a concurrent creation never revives an
+// object being destroyed.
+
+enum class StateKind : std::uint8_t { Sampler, Blend, DepthStencil, Rasterizer };
+
+class StateCore {
+public:
+  virtual ~StateCore() = default;
+  StateKind kind = StateKind::Sampler;
+};
+
+template <class Interface, class Desc, StateKind Kind>
+class StateImpl final : public Child<Interface>, public StateCore {
+public:
+  StateImpl(DeviceImpl* device, const Desc& desc) : Child<Interface>(device), desc_(desc) { kind = Kind; }
+  std::uint32_t release() override;
+  void getDesc(Desc* out) const override {
+    if (out != nullptr) *out = desc_;
+  }
+  const Desc& desc() const { return desc_; }
+
+private:
+  const Desc desc_;
+};
+
+using SamplerImpl = StateImpl<SamplerState, SamplerDesc, StateKind::Sampler>;
+using BlendImpl = StateImpl<BlendState, BlendDesc, StateKind::Blend>;
+using DepthStencilImpl = StateImpl<DepthStencilState, DepthStencilDesc, StateKind::DepthStencil>;
+using RasterizerImpl = StateImpl<RasterizerState, RasterizerDesc, StateKind::Rasterizer>;
+
+// ---------------------------------------------------------------------------
+// Shaders and input layouts.
+
+class ShaderCore {
+public:
+  virtual ~ShaderCore() = default;
+  std::shared_ptr<const ShaderBlob> blob;
+};
+
+const ShaderCore* shaderCoreOf(const Unknown* shader);
+
+template <class Interface>
+class ShaderImpl final : public Child<Interface>, public ShaderCore {
+public:
+  explicit ShaderImpl(DeviceImpl* device) : Child<Interface>(device) {}
+};
+
+class InputLayoutImpl final : public Child<InputLayout> {
+public:
+  explicit InputLayoutImpl(DeviceImpl* device) : Child<InputLayout>(device) {}
+  struct Element {
+    std::string semantic;
+    InputElementDesc desc;  // semanticName points into `semantic`'s copy; offsets resolved
+  };
+  std::vector<Element> elements;
+};
+
+// ---------------------------------------------------------------------------
+// Queries and command lists.
+
+class QueryImpl final : public Child<Query> {
+public:
+  QueryImpl(DeviceImpl* device, const QueryDesc& desc) : Child<Query>(device), desc_(desc) {}
+  void getDesc(QueryDesc* out) const override {
+    if (out != nullptr) *out = desc_;
+  }
+  std::uint32_t getDataSize() const override { return desc_.query == kQueryEvent ? 4u : 8u; }
+
+  // Immediate-context state.
+  const QueryDesc desc_;
+  bool issued = false;  // an end has run
+  bool active = false;  // between begin and end (occlusion)
+  std::uint64_t samples = 0;
+  std::uint32_t pendingPolls = 0;
+};
+
+class ContextImpl;
+using Command = std::function<void(ContextImpl&)>;
+
+class CommandListImpl final : public Child<CommandList> {
+public:
+  CommandListImpl(DeviceImpl* device, std::uint64_t source) : Child<CommandList>(device), source_(source) {}
+  std::vector<Command> commands;
+  const std::uint64_t source_;  // id of the deferred context that recorded it
+};
+
+// ---------------------------------------------------------------------------
+// Device contexts.
+
+enum Stage : std::uint32_t { kVs = 0, kPs = 1, kGs = 2, kCs = 3, kStageCount = 4 };
+
+struct StageState {
+  Ref<DeviceChild> shader;
+  Ref<Buffer> constantBuffers[kConstantBufferSlots];
+  Ref<ShaderResourceView> resources[kShaderResourceSlots];
+  Ref<SamplerState> samplers[kSamplerSlots];
+};
+
+struct PipelineState {
+  PipelineState();
+  StageState stages[kStageCount];
+  Ref<InputLayout> inputLayout;
+  Ref<Buffer> vertexBuffers[kInputSlotCount];
+  std::uint32_t strides[kInputSlotCount] = {};
+  std::uint32_t offsets[kInputSlotCount] = {};
+  Ref<Buffer> indexBuffer;
+  std::uint32_t indexFormat = 0;
+  std::uint32_t indexOffset = 0;
+  std::uint32_t topology = kTopologyUndefined;
+  Ref<BlendState> blend;
+  float blendFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  std::uint32_t sampleMask = 0xFFFFFFFFu;
+  Ref<DepthStencilState> depthStencil;
+  std::uint32_t stencilRef = 0;
+  Ref<RasterizerState> rasterizer;
+  std::uint32_t viewportCount = 0;
+  Viewport viewports[kViewportSlots];
+  std::uint32_t scissorCount = 0;
+  Rect scissors[kViewportSlots];
+  Ref<RenderTargetView> renderTargets[kMaxRenderTargets];
+  Ref<DepthStencilView> depthTarget;
+  Ref<UnorderedAccessView> computeUavs[kUnorderedAccessSlots];
+  Ref<UnorderedAccessView> outputUavs[kUnorderedAccessSlots];
+};
+
+class ContextImpl;
+
+class AnnotationImpl final : public UserDefinedAnnotation {
+public:
+  explicit AnnotationImpl(ContextImpl* owner) : owner_(owner) {}
+  std::uint32_t addRef() override;
+  std::uint32_t release() override;
+  Result queryInterface(InterfaceId id, Unknown** out) override;
+  std::int32_t beginEvent(const char16_t* name) override;
+  std::int32_t endEvent() override;
+  void setMarker(const char16_t* name) override;
+  bool getStatus() override;
+
+private:
+  ContextImpl* const owner_;
+};
+
+class ContextImpl final : public DeviceContext1, public ObjectBase {
+public:
+  ContextImpl(DeviceImpl* device, bool immediate, bool offersV1, bool offersAnnotation);
+  ~ContextImpl() override;
+
+  // The immediate context shares the device's reference count.
+  std::uint32_t addRef() override;
+  std::uint32_t release() override;
+  std::uint32_t currentRefs() const override;
+  Result queryInterface(InterfaceId id, Unknown** out) override;
+  void getDevice(Device** out) override;
+  std::uint32_t getType() const override { return immediate_ ? kContextImmediate : kContextDeferred; }
+
+  void iaSetInputLayout(InputLayout* layout) override;
+  void iaSetVertexBuffers(std::uint32_t startSlot, std::uint32_t count, Buffer* const* buffers,
+                          const std::uint32_t* strides, const std::uint32_t* offsets) override;
+  void iaSetIndexBuffer(Buffer* buffer, std::uint32_t format, std::uint32_t offset) override;
+  void iaSetPrimitiveTopology(std::uint32_t topology) override;
+  void vsSetShader(VertexShader* shader) override;
+  void psSetShader(PixelShader* shader) override;
+  void gsSetShader(GeometryShader* shader) override;
+  void csSetShader(ComputeShader* shader) override;
+  void vsSetConstantBuffers(std::uint32_t start, std::uint32_t count, Buffer* const* buffers) override;
+  void psSetConstantBuffers(std::uint32_t start, std::uint32_t count, Buffer* const* buffers) override;
+  void gsSetConstantBuffers(std::uint32_t start, std::uint32_t count, Buffer* const* buffers) override;
+  void csSetConstantBuffers(std::uint32_t start, std::uint32_t count, Buffer* const* buffers) override;
+  void vsSetShaderResources(std::uint32_t start, std::uint32_t count, ShaderResourceView* const* views) override;
+  void psSetShaderResources(std::uint32_t start, std::uint32_t count, ShaderResourceView* const* views) override;
+  void gsSetShaderResources(std::uint32_t start, std::uint32_t count, ShaderResourceView* const* views) override;
+  void csSetShaderResources(std::uint32_t start, std::uint32_t count, ShaderResourceView* const* views) override;
+  void vsSetSamplers(std::uint32_t start, std::uint32_t count, SamplerState* const* samplers) override;
+  void psSetSamplers(std::uint32_t start, std::uint32_t count, SamplerState* const* samplers) override;
+  void gsSetSamplers(std::uint32_t start, std::uint32_t count, SamplerState* const* samplers) override;
+  void csSetSamplers(std::uint32_t start, std::uint32_t count, SamplerState* const* samplers) override;
+  void csSetUnorderedAccessViews(std::uint32_t start, std::uint32_t count, UnorderedAccessView* const* views,
+                                 const std::uint32_t* initialCounts) override;
+  void rsSetViewports(std::uint32_t count, const Viewport* viewports) override;
+  void rsSetScissorRects(std::uint32_t count, const Rect* rects) override;
+  void rsSetState(RasterizerState* state) override;
+  void rsGetViewports(std::uint32_t* count, Viewport* out) override;
+  void omSetRenderTargets(std::uint32_t count, RenderTargetView* const* views, DepthStencilView* depth) override;
+  void omSetRenderTargetsAndUnorderedAccessViews(std::uint32_t rtvCount, RenderTargetView* const* views,
+                                                 DepthStencilView* depth, std::uint32_t uavStart,
+                                                 std::uint32_t uavCount, UnorderedAccessView* const* uavs,
+                                                 const std::uint32_t* initialCounts) override;
+  void omSetBlendState(BlendState* state, const float* blendFactor, std::uint32_t sampleMask) override;
+  void omSetDepthStencilState(DepthStencilState* state, std::uint32_t stencilRef) override;
+  void omGetRenderTargets(std::uint32_t count, RenderTargetView** views, DepthStencilView** depth) override;
+  void draw(std::uint32_t vertexCount, std::uint32_t startVertex) override;
+  void drawIndexed(std::uint32_t indexCount, std::uint32_t startIndex, std::int32_t baseVertex) override;
+  void drawInstanced(std::uint32_t vertexCountPerInstance, std::uint32_t instanceCount, std::uint32_t startVertex,
+                     std::uint32_t startInstance) override;
+  void drawIndexedInstanced(std::uint32_t indexCountPerInstance, std::uint32_t instanceCount,
+                            std::uint32_t startIndex, std::int32_t baseVertex, std::uint32_t startInstance) override;
+  void dispatch(std::uint32_t groupsX, std::uint32_t groupsY, std::uint32_t groupsZ) override;
+  Result map(Resource* resource, std::uint32_t subresource, std::uint32_t mapType, std::uint32_t mapFlags,
+             MappedSubresource* out) override;
+  void unmap(Resource* resource, std::uint32_t subresource) override;
+  void updateSubresource(Resource* resource, std::uint32_t subresource, const Box* box, const void* data,
+                         std::uint32_t rowPitch, std::uint32_t depthPitch) override;
+  void copyResource(Resource* destination, Resource* source) override;
+  void copySubresourceRegion(Resource* destination, std::uint32_t destinationSubresource, std::uint32_t x,
+                             std::uint32_t y, std::uint32_t z, Resource* source, std::uint32_t sourceSubresource,
+                             const Box* sourceBox) override;
+  void resolveSubresource(Resource* destination, std::uint32_t destinationSubresource, Resource* source,
+                          std::uint32_t sourceSubresource, std::uint32_t format) override;
+  void generateMips(ShaderResourceView* view) override;
+  void clearRenderTargetView(RenderTargetView* view, const float color[4]) override;
+  void clearDepthStencilView(DepthStencilView* view, std::uint32_t clearFlags, float depth,
+                             std::uint8_t stencil) override;
+  void clearUnorderedAccessViewUint(UnorderedAccessView* view, const std::uint32_t values[4]) override;
+  void clearUnorderedAccessViewFloat(UnorderedAccessView* view, const float values[4]) override;
+  void begin(Query* query) override;
+  void end(Query* query) override;
+  Result getData(Query* query, void* data, std::uint32_t size, std::uint32_t flags) override;
+  void clearState() override;
+  void flush() override;
+  void executeCommandList(CommandList* list, bool restoreState) override;
+  Result finishCommandList(bool restoreState, CommandList** out) override;
+
+  // Markers (through the annotation interface).
+  std::int32_t markerBegin(const char16_t* name);
+  std::int32_t markerEnd();
+  void markerSet(const char16_t* name);
+
+  // Called when the device loses its last outside reference.
+  void dropBindings();
+  // Takes and gives back the context lock as a caller of the immediate
+  // context (every call does; Multithread::enter/leave too).
+  void enterUser();
+  void leaveUser();
+
+  bool immediate() const { return immediate_; }
+  DeviceImpl* device() const { return device_; }
+
+  // Records kept by an immediate context (read under the context lock).
+  std::deque<DrawRecord> drawLog;
+  std::deque<MarkerRecord> markerLog;
+  std::uint32_t executedLists = 0;
+
+private:
+  class Guard;
+  friend class Guard;
+
+  void record(Command command);
+  void setConstantBuffers(Stage stage, std::uint32_t start, std::uint32_t count, Buffer* const* buffers);
+  void setShaderResources(Stage stage, std::uint32_t start, std::uint32_t count, ShaderResourceView* const* views);
+  void setSamplers(Stage stage, std::uint32_t start, std::uint32_t count, SamplerState* const* samplers);
+  // Binds items into slots [start, start + count) of a stage's table and
+  // records the call on a deferred context.
+  template <class T, std::size_t N>
+  void setSlots(Ref<T> (&slots)[N], std::uint32_t start, std::uint32_t count, T* const* items, const char* what,
+                void (ContextImpl::*replay)(Stage, std::uint32_t, std::uint32_t, T* const*), Stage stage);
+  void setShader(Stage stage, DeviceChild* shader, std::uint32_t wantedStage);
+  void recordDraw(DrawKind kind, std::uint32_t count, std::uint32_t instances, std::uint32_t start,
+                  std::int32_t baseVertex, std::uint32_t startInstance, const std::uint32_t* groups);
+  void applyUpdate(ResourceCore* core, std::uint32_t subresource, const Box& box, const std::uint8_t* data,
+                   std::uint32_t rowPitch, std::uint32_t depthPitch);
+  void installStorage(ResourceCore* core, StoragePtr storage);
+  void resetState();
+  void error(const std::string& message);
+
+  DeviceImpl* const device_;
+  const bool immediate_;
+  const bool offersV1_;
+  const bool offersAnnotation_;
+  AnnotationImpl annotation_;
+  PipelineState state_;
+
+  // Deferred: the commands of the list being recorded, and the blocks of
+  // the buffers discard-mapped in it (for later no-overwrite maps).
+  std::vector<Command> commands_;
+  std::map<ResourceCore*, StoragePtr> listDiscards_;
+  std::map<std::pair<ResourceCore*, std::uint32_t>, StoragePtr> deferredMaps_;
+
+  // Immediate: open debug events, the list being replayed, active
+  // occlusion queries, the record numbering.
+  std::vector<std::u16string> openEvents_;
+  std::uint64_t replaySource_ = 0;
+  std::vector<QueryImpl*> activeQueries_;
+  std::uint64_t sequence_ = 0;
+  // Deferred: open debug events of what was recorded.
+  std::int32_t deferredDepth_ = 0;
+  // The thread inside the immediate context and its call depth.
+  std::atomic<std::thread::id> user_{};
+  int userDepth_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The device and its display interfaces.
+
+class FactoryImpl;
+
+class AdapterImpl final : public Object<Adapter, InterfaceId::Adapter> {
+public:
+  explicit AdapterImpl(bool factory2);
+  ~AdapterImpl() override;
+  Result enumOutputs(std::uint32_t index, Output** out) override;
+  Result getParent(InterfaceId id, Unknown** out) override;
+
+private:
+  FactoryImpl* factory_;
+};
+
+class DxgiDeviceImpl final : public DxgiDevice {
+public:
+  explicit DxgiDeviceImpl(DeviceImpl* owner) : owner_(owner) {}
+  std::uint32_t addRef() override;
+  std::uint32_t release() override;
+  Result queryInterface(InterfaceId id, Unknown** out) override;
+  Result getAdapter(Adapter** out) override;
+
+private:
+  DeviceImpl* const owner_;
+};
+
+class MultithreadImpl final : public Multithread {
+public:
+  explicit MultithreadImpl(DeviceImpl* owner) : owner_(owner) {}
+  std::uint32_t addRef() override;
+  std::uint32_t release() override;
+  Result queryInterface(InterfaceId id, Unknown** out) override;
+  bool setMultithreadProtected(bool on) override;
+  bool getMultithreadProtected() override;
+  void enter() override;
+  void leave() override;
+
+private:
+  DeviceImpl* const owner_;
+};
+
+class DeviceImpl final : public Device1, public ObjectBase {
+public:
+  DeviceImpl(std::uint32_t featureLevel, std::uint32_t flags, const FaultSnapshot& faults);
+
+  std::uint32_t addRef() override;
+  std::uint32_t release() override;
+  Result queryInterface(InterfaceId id, Unknown** out) override;
+
+  Result createBuffer(const BufferDesc& desc, const SubresourceData* init, Buffer** out) override;
+  Result createTexture1D(const Texture1DDesc& desc, const SubresourceData* init, Texture1D** out) override;
+  Result createTexture2D(const Texture2DDesc& desc, const SubresourceData* init, Texture2D** out) override;
+  Result createTexture3D(const Texture3DDesc& desc, const SubresourceData* init, Texture3D** out) override;
+  Result createShaderResourceView(Resource* resource, const ShaderResourceViewDesc* desc,
+                                  ShaderResourceView** out) override;
+  Result createRenderTargetView(Resource* resource, const RenderTargetViewDesc* desc,
+                                RenderTargetView** out) override;
+  Result createDepthStencilView(Resource* resource, const DepthStencilViewDesc* desc,
+                                DepthStencilView** out) override;
+  Result createUnorderedAccessView(Resource* resource, const UnorderedAccessViewDesc* desc,
+                                   UnorderedAccessView** out) override;
+  Result createSamplerState(const SamplerDesc& desc, SamplerState** out) override;
+  Result createBlendState(const BlendDesc& desc, BlendState** out) override;
+  Result createDepthStencilState(const DepthStencilDesc& desc, DepthStencilState** out) override;
+  Result createRasterizerState(const RasterizerDesc& desc, RasterizerState** out) override;
+  Result createInputLayout(const InputElementDesc* elements, std::uint32_t count, const void* bytecode,
+                           std::size_t size, InputLayout** out) override;
+  Result createVertexShader(const void* bytecode, std::size_t size, VertexShader** out) override;
+  Result createPixelShader(const void* bytecode, std::size_t size, PixelShader** out) override;
+  Result createGeometryShader(const void* bytecode, std::size_t size, GeometryShader** out) override;
+  Result createComputeShader(const void* bytecode, std::size_t size, ComputeShader** out) override;
+  Result createQuery(const QueryDesc& desc, Query** out) override;
+  Result createDeferredContext(std::uint32_t flags, DeviceContext** out) override;
+  void getImmediateContext(DeviceContext** out) override;
+  std::uint32_t getFeatureLevel() override { return featureLevel_; }
+  // A swap chain's back buffer: neither counted nor subject to faults.
+  Result createBackBuffer(const Texture2DDesc& desc, Texture2D** out);
+  std::uint32_t getCreationFlags() override { return flags_; }
+
+  // Lifetime: outside references (refs_) and the children alive. The
+  // object goes when both are gone.
+  void retainInternal();
+  void releaseInternal();
+  void noteChildCreated();
+  void noteChildDestroyed();
+
+  // Shared tables (under tablesMutex).
+  std::mutex tablesMutex;
+  CreationCounts counts;
+  std::atomic<std::uint32_t> liveChildren{0};
+  std::deque<std::string> errors;
+  std::vector<SamplerImpl*> samplers;
+  std::vector<BlendImpl*> blends;
+  std::vector<DepthStencilImpl*> depthStencils;
+  std::vector<RasterizerImpl*> rasterizers;
+  void addError(const std::string& message);
+  // Removes a state object whose count reached 0 (tables lock held).
+  void forgetState(StateCore* state);
+
+  // The context lock: taken by every call on the immediate context and by
+  // whoever reads contents or records.
+  std::recursive_mutex contextMutex;
+  std::atomic<bool> multithreadProtected{false};
+
+  ContextImpl& immediateContext() { return *immediate_; }
+  bool offersV1() const { return faults_.factory2; }
+  bool offersAnnotation() const { return faults_.annotation; }
+  AdapterImpl* adapter() { return adapter_.get(); }
+  DxgiDeviceImpl& dxgi() { return dxgi_; }
+
+private:
+  ~DeviceImpl() override;
+  // Shared by all state kinds: find an equal live object or make one.
+  template <class Impl, class Interface, class Desc>
+  Result createState(std::vector<Impl*>& table, const Desc& desc, Interface** out, std::uint32_t CreationCounts::*count);
+  template <class Impl, class Desc, class Out>
+  Result createTextureOf(const Desc& desc, const SubresourceData* init, Out** out, bool counted);
+  template <class Interface>
+  Result createShader(const void* bytecode, std::size_t size, std::uint32_t stage, Interface** out);
+  template <class Interface, class Desc>
+  Result createView(Resource* resource, const Desc* desc, Interface** out, ViewKind kind,
+                    Result (*resolve)(const ResourceCore&, const Desc*, Desc*, ViewRange*), Desc ViewCore::*field,
+                    std::uint32_t CreationCounts::*count);
+  bool beginCreate(Result* failure);
+  void countCreation(std::uint32_t CreationCounts::*field);
+
+  const std::uint32_t featureLevel_;
+  const std::uint32_t flags_;
+  const FaultSnapshot faults_;
+  std::atomic<std::uint64_t> internalRefs_{1};  // one for all outside references together
+  std::unique_ptr<ContextImpl> immediate_;
+  MultithreadImpl multithread_;
+  DxgiDeviceImpl dxgi_;
+  Ref<AdapterImpl> adapter_;
+};
+
+DeviceImpl* deviceOf(Device* device);
+// A swap chain's back buffer: validated like any texture, neither counted
+// nor subject to the creation fault.
+Result createBackBufferTexture(DeviceImpl* device, const Texture2DDesc& desc, Texture2D** out);
+// The present records of a swap chain (read under the device's context lock).
+std::deque<PresentRecord>* presentLogOf(SwapChain* swapChain);
+
+}  // namespace platform::d3d11::impl

@@ -1,0 +1,391 @@
+// The display side of the stand-in: adapter, output, factories and the swap
+// chain of a headless window.
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include "platform/d3d11/device_impl.h"
+#include "platform/d3d11/format.h"
+#include "platform/window/desktop.h"
+#include "platform/window/window.h"
+
+namespace platform::d3d11::impl {
+namespace {
+
+constexpr std::size_t kPresentLogCapacity = 1024;
+constexpr std::uint32_t kKnownPresentFlags = 0x37F;
+constexpr std::uint32_t kKnownSwapChainFlags = 0x1FFF;
+
+bool flipModel(std::uint32_t effect) {
+  return effect == kSwapEffectFlipSequential || effect == kSwapEffectFlipDiscard;
+}
+
+bool backBufferFormat(std::uint32_t format, bool flip) {
+  switch (format) {
+    case kFormatR8G8B8A8Unorm:
+    case kFormatB8G8R8A8Unorm:
+    case kFormatR10G10B10A2Unorm:
+    case kFormatR16G16B16A16Float:
+      return true;
+    case kFormatR8G8B8A8UnormSrgb:
+    case kFormatB8G8R8A8UnormSrgb:
+      return !flip;
+    default:
+      return false;
+  }
+}
+
+std::uint32_t bindFlagsOf(std::uint32_t bufferUsage) {
+  std::uint32_t bind = 0;
+  if ((bufferUsage & kUsageRenderTargetOutput) != 0) bind |= kBindRenderTarget;
+  if ((bufferUsage & kUsageShaderInput) != 0) bind |= kBindShaderResource;
+  return bind;
+}
+
+void clientSize(WindowHandle window, std::uint32_t* width, std::uint32_t* height) {
+  const platform::window::Rect r = window->clientRect();
+  *width = static_cast<std::uint32_t>(std::max(1, r.width()));
+  *height = static_cast<std::uint32_t>(std::max(1, r.height()));
+}
+
+class OutputImpl final : public Object<Output, InterfaceId::Output> {
+public:
+  Result findClosestMatchingMode(const ModeDesc& wanted, ModeDesc* closest, Unknown* device) override {
+    if (closest == nullptr) return kInvalidArg;
+    if (wanted.format == kFormatUnknown && device == nullptr) return kInvalidArg;
+    if (wanted.format != kFormatUnknown && !backBufferFormat(wanted.format, false)) return kInvalidArg;
+    platform::window::DisplayMode mode;
+    bool found = false;
+    std::uint64_t bestScore = ~0ull;
+    platform::window::DisplayMode best;
+    for (std::uint32_t i = 0; platform::window::displayMode(i, &mode); ++i) {
+      const auto distance = [](std::uint32_t want, std::uint32_t have) -> std::uint64_t {
+        return want == 0 ? 0 : static_cast<std::uint64_t>(std::llabs(static_cast<long long>(want) - have));
+      };
+      const std::uint64_t score = distance(wanted.width, mode.width) + distance(wanted.height, mode.height);
+      if (!found || score < bestScore) {
+        found = true;
+        bestScore = score;
+        best = mode;
+      }
+    }
+    if (!found) return kDxgiNotFound;
+    ModeDesc result;
+    result.width = best.width;
+    result.height = best.height;
+    result.refreshRate = Rational{60, 1};
+    result.format = wanted.format != kFormatUnknown ? wanted.format : kFormatR8G8B8A8Unorm;
+    result.scanlineOrdering = kScanlineOrderProgressive;
+    result.scaling = kModeScalingUnspecified;
+    *closest = result;
+    return kOk;
+  }
+};
+
+class SwapChainImpl final : public Child<SwapChain1> {
+public:
+  SwapChainImpl(DeviceImpl* device, WindowHandle window, const SwapChainDesc1& desc, Rational refresh,
+                bool offersV1)
+      : Child<SwapChain1>(device), window_(window), desc_(desc), refresh_(refresh), offersV1_(offersV1) {}
+
+  Result queryInterface(InterfaceId id, Unknown** out) override {
+    if (out == nullptr) return kInvalidArg;
+    *out = nullptr;
+    if (id == InterfaceId::Unknown || id == InterfaceId::SwapChain || (id == InterfaceId::SwapChain1 && offersV1_)) {
+      addRef();
+      *out = static_cast<SwapChain*>(this);
+      return kOk;
+    }
+    return kNoInterface;
+  }
+
+  // Makes the back buffer at the description's size.
+  Result makeBackBuffer() {
+    Texture2DDesc t;
+    t.width = desc_.width;
+    t.height = desc_.height;
+    t.format = desc_.format;
+    t.sampleDesc = desc_.sampleDesc;
+    t.bindFlags = bindFlagsOf(desc_.bufferUsage);
+    Texture2D* texture = nullptr;
+    const Result r = createBackBufferTexture(device(), t, &texture);
+    if (failed(r)) return r;
+    backBuffer_ = Ref<Texture2D>::adopt(texture);
+    return kOk;
+  }
+
+  Result present(std::uint32_t syncInterval, std::uint32_t flags) override {
+    std::lock_guard<std::recursive_mutex> lock(device()->contextMutex);
+    PresentRecord record;
+    record.syncInterval = syncInterval;
+    record.flags = flags;
+    Result result = kOk;
+    if (syncInterval > 4 || (flags & ~kKnownPresentFlags) != 0 || !backBuffer_) {
+      result = kDxgiInvalidCall;
+    } else if (takeFault(FaultOp::Present, &result)) {
+      // result holds the injected failure
+    } else if ((flags & kPresentTest) == 0) {
+      ++presentCount_;
+      record.backBuffer = coreOf(backBuffer_.get())->storage;
+    }
+    record.result = result;
+    record.width = desc_.width;
+    record.height = desc_.height;
+    record.presentCount = presentCount_;
+    if (log.size() >= kPresentLogCapacity) log.pop_front();
+    log.push_back(std::move(record));
+    return result;
+  }
+
+  Result getBuffer(std::uint32_t index, Texture2D** out) override {
+    if (out == nullptr) return kInvalidArg;
+    *out = nullptr;
+    Result failure = kOk;
+    if (takeFault(FaultOp::GetBuffer, &failure)) return failure;
+    if (index != 0 || !backBuffer_) return kDxgiInvalidCall;
+    backBuffer_->addRef();
+    *out = backBuffer_.get();
+    return kOk;
+  }
+
+  Result setFullscreenState(bool fullscreen, Output*) override {
+    Result failure = kOk;
+    if (takeFault(FaultOp::SetFullscreenState, &failure)) return failure;
+    fullscreen_ = fullscreen;
+    return kOk;
+  }
+
+  Result getFullscreenState(bool* fullscreen, Output** target) override {
+    if (fullscreen != nullptr) *fullscreen = fullscreen_;
+    if (target != nullptr) *target = fullscreen_ ? new (std::nothrow) OutputImpl() : nullptr;
+    return kOk;
+  }
+
+  Result getDesc(SwapChainDesc* out) override {
+    if (out == nullptr) return kInvalidArg;
+    SwapChainDesc d;
+    d.bufferDesc.width = desc_.width;
+    d.bufferDesc.height = desc_.height;
+    d.bufferDesc.refreshRate = refresh_;
+    d.bufferDesc.format = desc_.format;
+    d.sampleDesc = desc_.sampleDesc;
+    d.bufferUsage = desc_.bufferUsage;
+    d.bufferCount = desc_.bufferCount;
+    d.outputWindow = window_;
+    d.windowed = !fullscreen_;
+    d.swapEffect = desc_.swapEffect;
+    d.flags = desc_.flags;
+    *out = d;
+    return kOk;
+  }
+
+  Result getDesc1(SwapChainDesc1* out) override {
+    if (out == nullptr) return kInvalidArg;
+    *out = desc_;
+    return kOk;
+  }
+
+  Result resizeBuffers(std::uint32_t count, std::uint32_t width, std::uint32_t height, std::uint32_t format,
+                       std::uint32_t flags) override {
+    std::lock_guard<std::recursive_mutex> lock(device()->contextMutex);
+    Result failure = kOk;
+    if (takeFault(FaultOp::ResizeBuffers, &failure)) return failure;
+    // Every reference to the back buffer (views included) must be gone.
+    if (backBuffer_ && refCount(backBuffer_.get()) > 1) return kDxgiInvalidCall;
+    const bool flip = flipModel(desc_.swapEffect);
+    if (count > 16 || (count != 0 && flip && count < 2)) return kInvalidArg;
+    if (format != kFormatUnknown && !backBufferFormat(format, flip)) return kInvalidArg;
+    if ((flags & ~kKnownSwapChainFlags) != 0) return kInvalidArg;
+    SwapChainDesc1 next = desc_;
+    if (count != 0) next.bufferCount = count;
+    if (format != kFormatUnknown) next.format = format;
+    next.flags = flags;
+    std::uint32_t clientW = 0;
+    std::uint32_t clientH = 0;
+    clientSize(window_, &clientW, &clientH);
+    next.width = width != 0 ? width : clientW;
+    next.height = height != 0 ? height : clientH;
+    const SwapChainDesc1 previous = desc_;
+    desc_ = next;
+    Ref<Texture2D> old = std::move(backBuffer_);
+    const Result r = makeBackBuffer();
+    if (failed(r)) {
+      desc_ = previous;
+      backBuffer_ = std::move(old);
+    }
+    return r;
+  }
+
+  Result resizeTarget(const ModeDesc& mode) override {
+    Result failure = kOk;
+    if (takeFault(FaultOp::ResizeTarget, &failure)) return failure;
+    if (mode.width != 0 && mode.height != 0) {
+      window_->setClientSize(static_cast<std::int32_t>(std::min<std::uint32_t>(mode.width, 0x7FFFFFFF)),
+                             static_cast<std::int32_t>(std::min<std::uint32_t>(mode.height, 0x7FFFFFFF)));
+    }
+    return kOk;
+  }
+
+  Result getContainingOutput(Output** out) override {
+    if (out == nullptr) return kInvalidArg;
+    *out = nullptr;
+    if (platform::window::monitorCount() == 0) return kDxgiNotFound;
+    *out = new (std::nothrow) OutputImpl();
+    return *out != nullptr ? kOk : kOutOfMemory;
+  }
+
+  Result getLastPresentCount(std::uint32_t* count) override {
+    if (count == nullptr) return kInvalidArg;
+    std::lock_guard<std::recursive_mutex> lock(device()->contextMutex);
+    *count = presentCount_;
+    return kOk;
+  }
+
+  // Read by inspect.cpp under the device's context lock.
+  std::deque<PresentRecord> log;
+
+private:
+  const WindowHandle window_;
+  SwapChainDesc1 desc_;
+  const Rational refresh_;
+  const bool offersV1_;
+  Ref<Texture2D> backBuffer_;
+  std::uint32_t presentCount_ = 0;
+  bool fullscreen_ = false;
+};
+
+DeviceImpl* deviceFrom(Unknown* object) {
+  if (object == nullptr) return nullptr;
+  Device* device = nullptr;
+  if (failed(object->queryInterface(&device)) || device == nullptr) return nullptr;
+  DeviceImpl* impl = deviceOf(device);
+  device->release();
+  return impl;
+}
+
+Result makeSwapChain(Unknown* deviceObject, WindowHandle window, SwapChainDesc1 desc, Rational refresh,
+                     SwapChainImpl** out) {
+  *out = nullptr;
+  DeviceImpl* device = deviceFrom(deviceObject);
+  if (device == nullptr || window == nullptr) return kInvalidArg;
+  const bool flip = flipModel(desc.swapEffect);
+  if (desc.swapEffect > kSwapEffectFlipDiscard || desc.swapEffect == 2) return kInvalidArg;
+  if (desc.bufferCount == 0 || desc.bufferCount > 16 || (flip && desc.bufferCount < 2)) return kInvalidArg;
+  if (!backBufferFormat(desc.format, flip) || (desc.flags & ~kKnownSwapChainFlags) != 0) return kInvalidArg;
+  if (desc.sampleDesc.count == 0 || (flip && desc.sampleDesc.count != 1) || desc.stereo) return kInvalidArg;
+  if ((desc.bufferUsage & (kUsageRenderTargetOutput | kUsageShaderInput)) == 0) return kInvalidArg;
+  if (desc.width == 0 || desc.height == 0) clientSize(window, &desc.width, &desc.height);
+  Result failure = kOk;
+  if (takeFault(FaultOp::Create, &failure)) return failure;
+  Ref<SwapChainImpl> chain =
+      Ref<SwapChainImpl>::adopt(new (std::nothrow) SwapChainImpl(device, window, desc, refresh, device->offersV1()));
+  if (!chain) return kOutOfMemory;
+  const Result r = chain->makeBackBuffer();
+  if (failed(r)) return r;
+  {
+    std::lock_guard<std::mutex> lock(device->tablesMutex);
+    ++device->counts.swapChains;
+  }
+  *out = chain.detach();
+  return kOk;
+}
+
+}  // namespace
+
+class FactoryImpl final : public Object<Factory2> {
+public:
+  explicit FactoryImpl(bool factory2) : factory2_(factory2) {}
+
+  Result queryInterface(InterfaceId id, Unknown** out) override {
+    if (out == nullptr) return kInvalidArg;
+    *out = nullptr;
+    if (id == InterfaceId::Unknown || id == InterfaceId::Factory1 || (id == InterfaceId::Factory2 && factory2_)) {
+      addRef();
+      *out = static_cast<Factory1*>(this);
+      return kOk;
+    }
+    return kNoInterface;
+  }
+
+  Result createSwapChain(Unknown* device, const SwapChainDesc& desc, SwapChain** out) override;
+  Result makeWindowAssociation(WindowHandle, std::uint32_t flags) override {
+    return (flags & ~(kMwaNoWindowChanges | kMwaNoAltEnter | kMwaNoPrintScreen)) == 0 ? kOk : kInvalidArg;
+  }
+  Result createSwapChainForHwnd(Unknown* device, WindowHandle window, const SwapChainDesc1& desc,
+                                const SwapChainFullscreenDesc* fullscreen, Output* restrictToOutput,
+                                SwapChain1** out) override;
+
+private:
+  const bool factory2_;
+};
+
+Result FactoryImpl::createSwapChain(Unknown* device, const SwapChainDesc& desc, SwapChain** out) {
+  if (out == nullptr) return kInvalidArg;
+  *out = nullptr;
+  SwapChainDesc1 d;
+  d.width = desc.bufferDesc.width;
+  d.height = desc.bufferDesc.height;
+  d.format = desc.bufferDesc.format;
+  d.sampleDesc = desc.sampleDesc;
+  d.bufferUsage = desc.bufferUsage;
+  d.bufferCount = desc.bufferCount;
+  d.swapEffect = desc.swapEffect;
+  d.flags = desc.flags;
+  SwapChainImpl* chain = nullptr;
+  const Result r = makeSwapChain(device, desc.outputWindow, d, desc.bufferDesc.refreshRate, &chain);
+  if (failed(r)) return r;
+  if (!desc.windowed) chain->setFullscreenState(true, nullptr);
+  *out = chain;
+  return kOk;
+}
+
+Result FactoryImpl::createSwapChainForHwnd(Unknown* device, WindowHandle window, const SwapChainDesc1& desc,
+                                           const SwapChainFullscreenDesc* fullscreen, Output*, SwapChain1** out) {
+  if (out == nullptr) return kInvalidArg;
+  *out = nullptr;
+  if (desc.scaling > 2 || desc.alphaMode > 3) return kInvalidArg;
+  SwapChainImpl* chain = nullptr;
+  const Rational refresh = fullscreen != nullptr ? fullscreen->refreshRate : Rational{0, 0};
+  const Result r = makeSwapChain(device, window, desc, refresh, &chain);
+  if (failed(r)) return r;
+  if (fullscreen != nullptr && !fullscreen->windowed) chain->setFullscreenState(true, nullptr);
+  *out = chain;
+  return kOk;
+}
+
+std::deque<PresentRecord>* presentLogOf(SwapChain* swapChain) {
+  auto* chain = dynamic_cast<SwapChainImpl*>(swapChain);
+  return chain == nullptr ? nullptr : &chain->log;
+}
+
+// ---------------------------------------------------------------------------
+// Adapter and the device's display interface.
+
+AdapterImpl::AdapterImpl(bool factory2) : factory_(new FactoryImpl(factory2)) {}
+
+AdapterImpl::~AdapterImpl() { factory_->release(); }
+
+Result AdapterImpl::enumOutputs(std::uint32_t index, Output** out) {
+  if (out == nullptr) return kInvalidArg;
+  *out = nullptr;
+  if (index >= platform::window::monitorCount()) return kDxgiNotFound;
+  *out = new (std::nothrow) OutputImpl();
+  return *out != nullptr ? kOk : kOutOfMemory;
+}
+
+Result AdapterImpl::getParent(InterfaceId id, Unknown** out) { return factory_->queryInterface(id, out); }
+
+std::uint32_t DxgiDeviceImpl::addRef() { return owner_->addRef(); }
+std::uint32_t DxgiDeviceImpl::release() { return owner_->release(); }
+Result DxgiDeviceImpl::queryInterface(InterfaceId id, Unknown** out) { return owner_->queryInterface(id, out); }
+
+Result DxgiDeviceImpl::getAdapter(Adapter** out) {
+  if (out == nullptr) return kInvalidArg;
+  AdapterImpl* adapter = owner_->adapter();
+  adapter->addRef();
+  *out = adapter;
+  return kOk;
+}
+
+}  // namespace platform::d3d11::impl

@@ -1,0 +1,100 @@
+#pragma once
+// A headless top-level window: the stand-in for the system's window objects
+// as the engine uses them.
+//
+// A window has a style and an extended style, a rectangle in screen
+// coordinates (the window rectangle, frame included) and a client area. The
+// frame is that of the style in effect when the window was last sized or its
+// frame change applied: a captioned style (kStyleCaption) has a frame of
+// kFrameWidth pixels on the left, right and bottom and kCaptionHeight on top,
+// any other style none. Changing the style alone leaves the frame as it was,
+// like the system, until applyFrameChange or setClientSize.
+//
+// Each window belongs to a thread (an id of currentThreadId, desktop.h): the
+// thread that created it unless another id is given.
+//
+// Threads: every member may be called from any thread; each call is atomic.
+// The owner destroys the window after every user has stopped.
+
+#include <cstdint>
+#include <mutex>
+
+namespace platform::window {
+
+// Style bits, with the values the engine's window code uses.
+inline constexpr std::uint32_t kStylePopup = 0x80000000u;
+inline constexpr std::uint32_t kStyleVisible = 0x10000000u;
+inline constexpr std::uint32_t kStyleCaption = 0x00C00000u;
+inline constexpr std::uint32_t kStyleSystemMenu = 0x00080000u;
+// Extended style: above every window that is not topmost.
+inline constexpr std::uint32_t kExStyleTopmost = 0x00000008u;
+
+// Frame of a captioned window, in pixels.
+inline constexpr std::int32_t kFrameWidth = 8;
+inline constexpr std::int32_t kCaptionHeight = 31;
+
+// A rectangle in screen coordinates; right and bottom are exclusive.
+struct Rect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+
+  std::int32_t width() const { return right - left; }
+  std::int32_t height() const { return bottom - top; }
+  bool operator==(const Rect&) const = default;
+};
+
+class Window {
+public:
+  // A window whose client area is clientWidth x clientHeight with its
+  // window rectangle's top-left corner at (x, y), in the given style (its
+  // frame in effect at once), no extended style, owned by threadId (0: the
+  // calling thread).
+  Window(std::int32_t x, std::int32_t y, std::int32_t clientWidth, std::int32_t clientHeight, std::uint32_t style,
+         std::uint32_t threadId = 0);
+  // A foreground window stops being the foreground window.
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  std::uint32_t threadId() const { return threadId_; }
+
+  std::uint32_t style() const;
+  // Stores the style; the frame keeps the previous style's until sized or
+  // applyFrameChange.
+  void setStyle(std::uint32_t style);
+  std::uint32_t exStyle() const;
+  void setExStyle(std::uint32_t exStyle);
+
+  // Recomputes the frame from the current style without moving or sizing
+  // the window rectangle (so the client area changes); counted.
+  void applyFrameChange();
+  std::uint32_t frameChangeCount() const;
+
+  // Moves the window rectangle's top-left corner to (x, y), size unchanged.
+  void move(std::int32_t x, std::int32_t y);
+  // Gives the client area this size (values below 0 count as 0), the frame
+  // taken from the current style; the window rectangle keeps its top-left
+  // corner.
+  void setClientSize(std::int32_t width, std::int32_t height);
+
+  Rect windowRect() const;
+  // The client area in screen coordinates.
+  Rect clientRect() const;
+
+private:
+  // Frame insets (left, top, right, bottom) of a style.
+  static Rect frameOf(std::uint32_t style);
+
+  mutable std::mutex mutex_;
+  const std::uint32_t threadId_;
+  std::uint32_t style_ = 0;
+  std::uint32_t exStyle_ = 0;
+  // The style whose frame is in effect.
+  std::uint32_t frameStyle_ = 0;
+  Rect rect_;
+  std::uint32_t frameChanges_ = 0;
+};
+
+}  // namespace platform::window

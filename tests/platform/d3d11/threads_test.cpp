@@ -1,0 +1,126 @@
+// The device's shared tables under concurrent creation (run under TSan).
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/d3d11/d3d11.h"
+#include "platform/d3d11/inspect.h"
+#include "tests/platform/d3d11/d3d11_fixture.h"
+
+namespace {
+
+using namespace platform::d3d11;
+using d3d11_test::DeviceTest;
+
+TEST_F(DeviceTest, LoaderThreadsCreateWhileRenderThreadsRecordAndSubmit) {
+  Multithread* multithread = nullptr;
+  ASSERT_EQ(device_->queryInterface(&multithread), kOk);
+  multithread->setMultithreadProtected(true);
+  multithread->release();
+
+  constexpr int kRounds = 200;
+  std::vector<std::thread> threads;
+  // Loader threads: textures, views and shared state objects.
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([this, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        Texture2D* texture = makeTexture(4, 4, kFormatR8G8B8A8Unorm, kBindShaderResource);
+        ShaderResourceView* view = nullptr;
+        EXPECT_EQ(device_->createShaderResourceView(texture, nullptr, &view), kOk);
+        SamplerDesc desc;
+        desc.addressU = (i + t) % 2 == 0 ? kAddressWrap : kAddressClamp;  // two shared objects
+        SamplerState* sampler = nullptr;
+        EXPECT_EQ(device_->createSamplerState(desc, &sampler), kOk);
+        sampler->release();
+        view->release();
+        texture->release();
+      }
+    });
+  }
+  // Layer threads: each records into its own deferred context and submits
+  // through the shared immediate context.
+  for (int t = 0; t < 2; ++t) {
+    threads.emplace_back([this] {
+      DeviceContext* deferred = nullptr;
+      ASSERT_EQ(device_->createDeferredContext(0, &deferred), kOk);
+      Buffer* ring = makeBuffer(64, kUsageDynamic, kBindVertexBuffer, kCpuAccessWrite);
+      Query* query = nullptr;
+      ASSERT_EQ(device_->createQuery(QueryDesc{kQueryEvent, 0}, &query), kOk);
+      for (int i = 0; i < kRounds; ++i) {
+        MappedSubresource m;
+        ASSERT_EQ(deferred->map(ring, 0, kMapWriteDiscard, 0, &m), kOk);
+        static_cast<std::uint8_t*>(m.data)[0] = static_cast<std::uint8_t>(i);
+        deferred->unmap(ring, 0);
+        const std::uint32_t stride = 4;
+        const std::uint32_t offset = 0;
+        deferred->iaSetVertexBuffers(0, 1, &ring, &stride, &offset);
+        deferred->draw(3, 0);
+        deferred->end(query);
+        CommandList* list = nullptr;
+        ASSERT_EQ(deferred->finishCommandList(false, &list), kOk);
+        context_->executeCommandList(list, true);
+        list->release();
+        std::uint32_t done = 0;
+        EXPECT_EQ(context_->getData(query, &done, 4, 0), kOk);
+      }
+      query->release();
+      ring->release();
+      deferred->release();
+    });
+  }
+  // A test thread reading the records meanwhile.
+  std::atomic<bool> stop{false};
+  std::thread reader([this, &stop] {
+    while (!stop.load()) {
+      (void)drawLog(context_).size();
+      (void)creationCounts(device_);
+    }
+  });
+  for (std::thread& t : threads) t.join();
+  stop = true;
+  reader.join();
+
+  const CreationCounts counts = creationCounts(device_);
+  EXPECT_EQ(counts.textures, 3u * kRounds);
+  EXPECT_EQ(counts.samplerStates, 3u * kRounds);
+  EXPECT_EQ(drawLog(context_).size(), 2u * kRounds);
+  std::vector<std::string> errors = validationErrors(device_);
+  // Every draw lacks a vertex shader; nothing else may be reported.
+  for (const std::string& e : errors) EXPECT_EQ(e, "draw without a vertex shader");
+  clearValidationErrors(device_);
+}
+
+TEST_F(DeviceTest, UnprotectedUseOfTheImmediateContextFromTwoThreadsIsReported) {
+  // Two threads take turns strictly, so only the overlap check can fire; we
+  // make them overlap by holding the context through the multithread lock.
+  Multithread* multithread = nullptr;
+  ASSERT_EQ(device_->queryInterface(&multithread), kOk);
+  std::atomic<bool> inside{false};
+  std::thread first([&] {
+    UserDefinedAnnotation* annotation = nullptr;
+    ASSERT_EQ(context_->queryInterface(&annotation), kOk);
+    multithread->enter();
+    annotation->beginEvent(u"held");
+    inside = true;
+    while (inside.load()) std::this_thread::yield();
+    annotation->endEvent();
+    multithread->leave();
+    annotation->release();
+  });
+  while (!inside.load()) std::this_thread::yield();
+  EXPECT_TRUE(validationErrors(device_).empty());
+  std::thread second([&] { context_->iaSetPrimitiveTopology(kTopologyTriangleList); });
+  // The second call reports the overlap before it blocks on the lock.
+  while (validationErrors(device_).empty()) std::this_thread::yield();
+  inside = false;
+  first.join();
+  second.join();
+  EXPECT_EQ(validationErrors(device_).size(), 1u);
+  clearValidationErrors(device_);
+  multithread->release();
+}
+
+}  // namespace
