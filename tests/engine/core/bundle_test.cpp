@@ -229,7 +229,8 @@ TEST_F(BundleFiles, SlicesOfKnownNamesBecomeDocumentsReadInPlace) {
   gadget.blocks = {test::Json2BinBlockSpec{4, 1, {}, {}}, test::Json2BinBlockSpec{0, 0, {}, {}}};
   gadget.wideStrings = {u"gadget"};
   std::vector<std::uint8_t> damaged = test::writeJson2Bin(area);
-  damaged.resize(damaged.size() - 1);
+  ASSERT_FALSE(damaged.empty());
+  damaged.pop_back();
 
   test::BundleLayout layout;
   const std::vector<std::uint8_t> bytes = test::writeBundle({{"area", test::writeJson2Bin(area)},
