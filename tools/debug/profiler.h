@@ -163,8 +163,6 @@ private:
   thread::Mutex lock_;
   std::map<std::uint32_t, ThreadProfile*> threads_;
   std::uint64_t lastEnd_ = 0;
-  std::uint32_t gpuFrameNo_ = 0;
-  std::uint32_t gpuFrameIndex_ = 0;
   std::uint64_t frameStart_ = 0;
   std::uint64_t prevFrameStart_ = 0;
   std::uint64_t prevFrameStart2_ = 0;
