@@ -94,11 +94,11 @@ TEST(PackTable, EntriesAreNativeInPlaceAndFoundByKey) {
     ASSERT_GE(index, 0) << placed.key;
     const PackEntry& entry = entries[index];
     EXPECT_EQ(entry.nameId, crc32String(placed.key.c_str()));
-    EXPECT_EQ(entry.offset, placed.dataOffset);
+    EXPECT_EQ(std::uint64_t{entry.offset}, placed.dataOffset);  // a copy: the field is packed
     EXPECT_EQ(entry.storedSize(), placed.storedSize);
   }
   const PackEntry& x = entries[findPackEntry(entries, 2, crc32String("resource/common/x.bin"))];
-  EXPECT_EQ(x.offset, 3u);
+  EXPECT_EQ(std::uint64_t{x.offset}, 3u);
   EXPECT_EQ(x.size, 5u);
   EXPECT_EQ(x.compressedSize, 0u);
   const PackEntry& z = entries[findPackEntry(entries, 2, crc32String("resource/common/z.bin"))];
