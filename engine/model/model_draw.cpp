@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/core/memory.h"
+#include "engine/render/config/render_config.h"
 
 namespace ovn {
 namespace {
@@ -11,11 +12,20 @@ ModelDraw* instance = nullptr;
 
 }  // namespace
 
-void ModelDraw::create(bool) {
+void ModelDraw::create(bool captureMode) {
   if (instance) return;
   void* block = memory::allocateFrom(sizeof(ModelDraw), "ModelDraw", memory::getCurrentAllocator());
   if (!block) return;
   instance = new (block) ModelDraw();
+  // Captured frames are filtered at full quality: linear magnification and
+  // minification, mip filtering and no LOD bias on every model texture.
+  RenderConfig* config = RenderConfig::getInstance();
+  if (captureMode && config) {
+    writeConfig(config->magFilterLinear, true);
+    writeConfig(config->minFilterLinear, true);
+    writeConfig(config->mipFilterEnable, true);
+    writeConfig(config->lodBiasMax, true);
+  }
 }
 
 void ModelDraw::destroy() {

@@ -22,7 +22,11 @@ public:
   static constexpr std::int32_t kSlotCount = 3;
 
   // Nothing when the instance exists; otherwise allocates it (tag
-  // "ModelDraw"). captureMode is the boot configuration's "CaptureMode".
+  // "ModelDraw"). captureMode is the boot configuration's "CaptureMode": when
+  // it is set, the render settings' texture-sampling switches
+  // "MagFilterLinear", "MinFilterLinear", "MipFilterEnable" and "LodBiasMax"
+  // are switched on (the render settings exist by then; without them nothing
+  // is switched).
   static void create(bool captureMode);
   // Deletes the instance (freeing the slot buffers); nothing when absent.
   static void destroy();

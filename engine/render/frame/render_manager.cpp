@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/core/memory.h"
+#include "engine/render/config/render_config.h"
 
 namespace ovn {
 
@@ -21,6 +22,7 @@ std::atomic<RenderManager*> instance{nullptr};
 RenderManager::RenderManager() : renderEvent_("RenderEvent", false, false), swapEvent_("SwapEvent", false, false) {}
 
 void RenderManager::create() {
+  RenderConfig::create();
   if (instance.load(std::memory_order_acquire)) return;
   void* block = memory::allocateFrom(sizeof(RenderManager), "RenderManager", memory::getCurrentAllocator());
   if (!block) return;
@@ -28,6 +30,7 @@ void RenderManager::create() {
 }
 
 void RenderManager::destroy() {
+  RenderConfig::destroy();
   RenderManager* manager = instance.exchange(nullptr, std::memory_order_acq_rel);
   if (!manager) return;
   manager->~RenderManager();

@@ -36,11 +36,12 @@ public:
   // the one being recycled.
   static constexpr std::uint32_t kFrameSlots = 3;
 
-  // Nothing when the manager exists; otherwise allocates it (tag
+  // First creates the render settings (RenderConfig) when they do not
+  // exist. Then nothing when the manager exists; otherwise allocates it (tag
   // "RenderManager") and constructs it: both events unsignalled, frameSlot_ 0.
   static void create();
-  // Deletes the manager and clears the instance; the render thread must have
-  // stopped.
+  // Destroys the render settings, then deletes the manager and clears the
+  // instance; the render thread must have stopped.
   static void destroy();
   // The manager, or null before create and after destroy.
   static RenderManager* getInstance();

@@ -1,0 +1,389 @@
+#include "engine/render/resource/shader_manager.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+
+#include "engine/core/matrix.h"
+#include "engine/core/memory.h"
+#include "engine/render/device/graphics_context.h"
+#include "engine/render/device/graphics_device.h"
+#include "engine/render/device/graphics_heap.h"
+#include "engine/render/device/render_context.h"
+#include "engine/render/resource/builtin_shaders.h"
+#include "engine/render/resource/shader_object.h"
+#include "engine/render/resource/shader_program.h"
+#include "engine/render/resource/shader_registry_entry.h"
+#include "platform/d3d11/d3d11.h"
+
+namespace ovn {
+namespace d3d = platform::d3d11;
+namespace {
+
+std::atomic<ShaderManager*> instance{nullptr};
+
+static_assert(ShaderManager::kProgramCount == static_cast<std::int32_t>(builtin_shaders::kProgramCount));
+static_assert(ShaderManager::kVertexShaderCount == builtin_shaders::kVertexShaderCount);
+static_assert(ShaderManager::kFragmentShaderCount == builtin_shaders::kFragmentShaderCount);
+
+memory::MemoryAllocator* longLivedAllocator() {
+  memory::MemoryAllocatorVirtual* heap = graphics::getAllocator();
+  return heap ? static_cast<memory::MemoryAllocator*>(heap)
+              : static_cast<memory::MemoryAllocator*>(memory::getCurrentAllocator());
+}
+
+template <class T, class... Args>
+T* createTagged(const char* tag, Args&&... args) {
+  void* block = memory::allocateAlignedFrom(alignof(T), sizeof(T), tag, longLivedAllocator());
+  return block ? new (block) T(static_cast<Args&&>(args)...) : nullptr;
+}
+
+template <class T>
+void destroyTagged(T*& object) {
+  if (!object) return;
+  object->~T();
+  memory::release(object);
+  object = nullptr;
+}
+
+// Orthographic projection over x from l to r, y from b to t and z from n to
+// f, z = n mapping to +1 and z = f to -1 (row-vector convention).
+math::Matrix4 orthoOffCenter(float l, float r, float b, float t, float n, float f) {
+  math::Matrix4 m;
+  m.row[0] = math::Vector4{2.0f / (r - l), 0.0f, 0.0f, 0.0f};
+  m.row[1] = math::Vector4{0.0f, 2.0f / (t - b), 0.0f, 0.0f};
+  m.row[2] = math::Vector4{0.0f, 0.0f, -2.0f / (f - n), 0.0f};
+  m.row[3] = math::Vector4{-(r + l) / (r - l), -(t + b) / (t - b), -(f + n) / (f - n), 1.0f};
+  return m;
+}
+
+constexpr float kNear2D = -12000.0f;
+constexpr float kFar2D = 12000.0f;
+
+// The size of the context's colour target when it is a 2D texture.
+bool colorTargetSize(const RenderContext& context, std::uint32_t* width, std::uint32_t* height) {
+  d3d::RenderTargetView* view = context.getColorTarget();
+  if (!view) return false;
+  d3d::Resource* resource = nullptr;
+  view->getResource(&resource);
+  if (!resource) return false;
+  bool found = false;
+  if (resource->getType() == d3d::kResourceDimensionTexture2D) {
+    d3d::Texture2DDesc desc;
+    static_cast<d3d::Texture2D*>(resource)->getDesc(&desc);
+    *width = desc.width;
+    *height = desc.height;
+    found = true;
+  }
+  resource->release();
+  return found;
+}
+
+template <class Entry>
+bool live(const Entry* entry) {
+  return entry && entry->refCount.load(std::memory_order_acquire) > 0;
+}
+
+}  // namespace
+
+// ---- Singleton ----
+
+ShaderManager* ShaderManager::create() {
+  if (ShaderManager* existing = instance.load(std::memory_order_acquire)) return existing;
+  void* block =
+      memory::allocateAlignedFrom(alignof(ShaderManager), sizeof(ShaderManager), "ShaderManager", longLivedAllocator());
+  if (!block) return nullptr;
+  ShaderManager* manager = new (block) ShaderManager();
+  instance.store(manager, std::memory_order_release);
+  return manager;
+}
+
+void ShaderManager::destroy() {
+  ShaderManager* manager = instance.exchange(nullptr, std::memory_order_acq_rel);
+  if (!manager) return;
+  manager->~ShaderManager();
+  memory::release(manager);
+}
+
+ShaderManager* ShaderManager::getInstance() { return instance.load(std::memory_order_acquire); }
+
+ShaderManager::ShaderManager() : mutex_("ShaderMutex") {
+  for (std::uint32_t i = 0; i < kVertexShaderCount; ++i) {
+    const builtin_shaders::Bytecode blob = builtin_shaders::vertexShader(i);
+    vertexShaders_[i] =
+        createTagged<VertexShader>("VertexShader", static_cast<std::int32_t>(i), blob.data,
+                                   static_cast<std::uint32_t>(blob.size), builtin_shaders::vertexLayout(i));
+  }
+  for (std::uint32_t i = 0; i < kFragmentShaderCount; ++i) {
+    const builtin_shaders::Bytecode blob = builtin_shaders::fragmentShader(i);
+    fragmentShaders_[i] = createTagged<FragmentShader>("FragmentShader", static_cast<std::int32_t>(i), blob.data,
+                                                       static_cast<std::uint32_t>(blob.size));
+  }
+}
+
+ShaderManager::~ShaderManager() {
+  shutdown();
+  for (VertexShader*& shader : vertexShaders_) destroyTagged(shader);
+  for (FragmentShader*& shader : fragmentShaders_) destroyTagged(shader);
+}
+
+// ---- Set-up and programs ----
+
+void ShaderManager::setup(const char* shaderPath) {
+  GraphicsContext* graphics = GraphicsContext::getInstance();
+  d3d::Device* device = graphics ? graphics->getDevice() : nullptr;
+
+  for (std::uint32_t i = 0; i < kVertexShaderCount; ++i) {
+    VertexShader* shader = vertexShaders_[i];
+    if (!shader) continue;
+    shader->create();
+    if (inputLayouts_[i]) inputLayouts_[i]->release();
+    inputLayouts_[i] = nullptr;
+    std::uint32_t count = 0;
+    const d3d::InputElementDesc* elements = GraphicsDevice::getVertexLayout(shader->layoutIndex_, &count);
+    if (device && d3d::failed(device->createInputLayout(elements, count, shader->bytecode(), shader->bytecodeSize(),
+                                                        &inputLayouts_[i]))) {
+      inputLayouts_[i] = nullptr;
+    }
+  }
+  for (FragmentShader* shader : fragmentShaders_) {
+    if (shader) shader->create();
+  }
+  shaderPath_ = shaderPath ? shaderPath : "";
+
+  if (!programs_) {
+    void* block = memory::allocateAlignedFrom(alignof(ShaderProgram), sizeof(ShaderProgram) * kProgramCount,
+                                              "ShaderProgram", longLivedAllocator());
+    if (!block) return;
+    programs_ = static_cast<ShaderProgram*>(block);
+    for (std::int32_t i = 0; i < kProgramCount; ++i) new (&programs_[i]) ShaderProgram();
+  }
+  for (std::int32_t i = 0; i < kProgramCount; ++i) {
+    const builtin_shaders::ProgramRecord& record = *builtin_shaders::program(static_cast<std::uint32_t>(i));
+    ShaderProgram& program = programs_[record.id];
+    program.id_ = record.id;
+    program.vertexShader_ = vertexShaders_[record.vertexShader];
+    program.setInputLayout(inputLayouts_[record.vertexShader]);
+    program.fragmentShader_ = fragmentShaders_[record.fragmentShader];
+    program.blendKind_.store(ShaderProgram::kInitialBlendKind, std::memory_order_relaxed);
+  }
+  programsReady_ = true;
+}
+
+ShaderProgram* ShaderManager::getShader(std::int32_t id) {
+  if (!programsReady_ || id < 0 || id >= kProgramCount) return nullptr;
+  return &programs_[id];
+}
+
+VertexShader* ShaderManager::getVertexShader(std::uint32_t index) const {
+  return index < kVertexShaderCount ? vertexShaders_[index] : nullptr;
+}
+
+FragmentShader* ShaderManager::getFragmentShader(std::uint32_t index) const {
+  return index < kFragmentShaderCount ? fragmentShaders_[index] : nullptr;
+}
+
+d3d::InputLayout* ShaderManager::getInputLayout(std::uint32_t index) const {
+  return index < kVertexShaderCount ? inputLayouts_[index] : nullptr;
+}
+
+// ---- Projection constants ----
+
+void ShaderManager::setViewProjection(RenderContext& context, ShaderProgram* program) {
+  // The screens and their render cameras do not exist yet: there is no
+  // camera to take the matrix from.
+  (void)context;
+  (void)program;
+}
+
+void ShaderManager::set2DProjection(RenderContext& context, ShaderProgram* program) {
+  if (!program || !program->vertexShader_) return;
+  GraphicsContext* graphics = GraphicsContext::getInstance();
+  math::Matrix4 matrix = math::matrixIdentity();
+  switch (context.projection2DMode_) {
+    case kProjectionContext2D:
+      if (graphics) matrix = graphics->projection2D_;
+      break;
+    case kProjectionCamera:
+      setViewProjection(context, program);
+      return;
+    case kProjectionSideBySide:
+      if (graphics) {
+        const auto width = static_cast<float>(graphics->renderWidth_.load(std::memory_order_relaxed));
+        const auto height = static_cast<float>(graphics->renderHeight_.load(std::memory_order_relaxed));
+        matrix = orthoOffCenter(0.0f, 2.0f * width, height, 0.0f, kNear2D, kFar2D);
+      }
+      break;
+    case kProjectionRenderTarget2D:
+      // The render manager's 2D render target does not exist yet: nothing
+      // to take the matrix from.
+      return;
+    case kProjectionColorTarget: {
+      std::uint32_t width = 0;
+      std::uint32_t height = 0;
+      if (colorTargetSize(context, &width, &height)) {
+        matrix = orthoOffCenter(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, kNear2D, kFar2D);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  program->vertexShader_->setConstant(context, "gD2VPMatrix", &matrix, sizeof(matrix));
+}
+
+// ---- Publish and shutdown ----
+
+void ShaderManager::publish() {
+  thread::ScopedLock lock(mutex_);
+  for (ShaderRegistryVertexEntry* entry : retiredVertexEntries_) delete entry;
+  for (ShaderRegistryPixelEntry* entry : retiredPixelEntries_) delete entry;
+  retiredVertexEntries_.clear();
+  retiredPixelEntries_.clear();
+  if (pendingCopies_ > 0) {
+    if (writeIndex_ != spareIndex_) {
+      vertexEntries_[spareIndex_] = vertexEntries_[writeIndex_];
+      pixelEntries_[spareIndex_] = pixelEntries_[writeIndex_];
+      values_[spareIndex_] = values_[writeIndex_];
+    }
+    --pendingCopies_;
+  }
+  spareIndex_ = readIndex_.exchange(spareIndex_, std::memory_order_acq_rel);
+}
+
+void ShaderManager::shutdown() {
+  publish();
+  programsReady_ = false;
+  if (programs_) {
+    for (std::int32_t i = 0; i < kProgramCount; ++i) programs_[i].~ShaderProgram();
+    memory::release(programs_);
+    programs_ = nullptr;
+  }
+  for (FragmentShader* shader : fragmentShaders_) {
+    if (shader) shader->release();
+  }
+  for (VertexShader* shader : vertexShaders_) {
+    if (shader) shader->release();
+  }
+  for (d3d::InputLayout*& layout : inputLayouts_) {
+    if (layout) layout->release();
+    layout = nullptr;
+  }
+}
+
+// ---- Registry ----
+
+template <class Entry>
+Entry* ShaderManager::findEntry(EntryMap<Entry> (&maps)[kCopies], const void* key) {
+  const EntryMap<Entry>& read = maps[readIndex_.load(std::memory_order_acquire)];
+  const auto hit = read.find(key);
+  if (hit != read.end() && live(hit->second)) return hit->second;
+  thread::ScopedLock lock(mutex_);
+  const EntryMap<Entry>& write = maps[writeIndex_];
+  const auto found = write.find(key);
+  return found != write.end() && live(found->second) ? found->second : nullptr;
+}
+
+ShaderRegistryVertexEntry* ShaderManager::findVertexEntry(const void* bytecode) {
+  return findEntry(vertexEntries_, bytecode);
+}
+
+ShaderRegistryPixelEntry* ShaderManager::findPixelEntry(const void* bytecode) {
+  return findEntry(pixelEntries_, bytecode);
+}
+
+std::int32_t ShaderManager::findValue(const void* key) {
+  const ValueMap& read = values_[readIndex_.load(std::memory_order_acquire)];
+  const auto hit = read.find(key);
+  if (hit != read.end()) return hit->second;
+  thread::ScopedLock lock(mutex_);
+  const auto found = values_[writeIndex_].find(key);
+  return found != values_[writeIndex_].end() ? found->second : 0;
+}
+
+void ShaderManager::addVertexEntry(const void* bytecode, ShaderRegistryVertexEntry* entry) {
+  thread::ScopedLock lock(mutex_);
+  vertexEntries_[writeIndex_].emplace(bytecode, entry);
+  pendingCopies_ = 2;
+}
+
+void ShaderManager::addPixelEntry(const void* bytecode, ShaderRegistryPixelEntry* entry) {
+  thread::ScopedLock lock(mutex_);
+  pixelEntries_[writeIndex_].emplace(bytecode, entry);
+  pendingCopies_ = 2;
+}
+
+void ShaderManager::addValue(const void* key, std::int32_t value) {
+  thread::ScopedLock lock(mutex_);
+  values_[writeIndex_].emplace(key, value);
+  pendingCopies_ = 2;
+}
+
+void ShaderManager::removeValue(const void* key) {
+  thread::ScopedLock lock(mutex_);
+  values_[writeIndex_].erase(key);
+  pendingCopies_ = 2;
+}
+
+template <class Entry>
+void ShaderManager::retire(EntryMap<Entry> (&maps)[kCopies], std::vector<Entry*>& retired, Entry* entry,
+                           const void* key) {
+  thread::ScopedLock lock(mutex_);
+  retired.push_back(entry);
+  const auto found = maps[writeIndex_].find(key);
+  if (found != maps[writeIndex_].end() && found->second == entry) maps[writeIndex_].erase(found);
+  pendingCopies_ = 2;
+}
+
+void ShaderManager::releaseVertexEntry(const void* bytecode) {
+  ShaderRegistryVertexEntry* entry = findVertexEntry(bytecode);
+  // Only the release that takes the count from 1 to 0 retires the entry.
+  if (!entry || entry->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  for (auto& [key, object] : entry->deviceObjects) {
+    if (object) object->release();
+    object = nullptr;
+  }
+  delete entry->object;
+  entry->object = nullptr;
+  retire(vertexEntries_, retiredVertexEntries_, entry, bytecode);
+}
+
+void ShaderManager::releasePixelEntry(const void* bytecode) {
+  ShaderRegistryPixelEntry* entry = findPixelEntry(bytecode);
+  if (!entry || entry->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  delete entry->object;
+  entry->object = nullptr;
+  retire(pixelEntries_, retiredPixelEntries_, entry, bytecode);
+}
+
+const ShaderVariableRecord* ShaderManager::findVariableRecord(std::int32_t id, const void* bytecode,
+                                                              std::uint32_t stage) {
+  const std::vector<ShaderVariableRecord>* records = nullptr;
+  if (stage == 0) {
+    if (ShaderRegistryVertexEntry* entry = findVertexEntry(bytecode)) records = &entry->variables;
+  } else if (stage == 1) {
+    if (ShaderRegistryPixelEntry* entry = findPixelEntry(bytecode)) records = &entry->variables;
+  }
+  if (!records) return nullptr;
+  for (const ShaderVariableRecord& record : *records) {
+    if (record.id == id) return &record;
+  }
+  return nullptr;
+}
+
+bool ShaderManager::hasVariable(const void* bytecode, const char* name, std::uint32_t stage) {
+  if (!name) return false;
+  const std::vector<ShaderVariableRecord>* records = nullptr;
+  if (stage == 0) {
+    if (ShaderRegistryVertexEntry* entry = findVertexEntry(bytecode)) records = &entry->variables;
+  } else if (stage == 1) {
+    if (ShaderRegistryPixelEntry* entry = findPixelEntry(bytecode)) records = &entry->variables;
+  }
+  if (!records) return false;
+  for (const ShaderVariableRecord& record : *records) {
+    if (record.name && std::strncmp(record.name, name, std::strlen(record.name)) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace ovn

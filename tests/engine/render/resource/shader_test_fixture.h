@@ -1,0 +1,63 @@
+#pragma once
+// A started graphics device with a render context on its immediate context,
+// so that draws land in the stand-in's draw log at once, and readers of the
+// constant bytes a draw saw.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/render/device/render_context.h"
+#include "platform/d3d11/inspect.h"
+#include "tests/engine/render/device/render_device_fixture.h"
+
+namespace ovn {
+
+class ShaderTest : public RenderDeviceTest {
+protected:
+  void SetUp() override {
+    RenderDeviceTest::SetUp();
+    context_ = new RenderContext(immediate_, nullptr);
+    platform::d3d11::clearDrawLog(immediate_);
+  }
+  void TearDown() override {
+    delete context_;
+    RenderDeviceTest::TearDown();
+  }
+
+  // Draws once (uploading the bound program's blocks) and returns the record.
+  platform::d3d11::DrawRecord drawOnce() {
+    platform::d3d11::clearDrawLog(immediate_);
+    context_->applyState();
+    immediate_->draw(3, 0);
+    const std::vector<platform::d3d11::DrawRecord> log = platform::d3d11::drawLog(immediate_);
+    EXPECT_EQ(log.size(), 1u);
+    return log.empty() ? platform::d3d11::DrawRecord{} : log.back();
+  }
+
+  RenderContext* context_ = nullptr;
+};
+
+// The bytes of the constant buffer a stage had at slot when the draw ran.
+inline std::vector<std::uint8_t> constantBytes(const platform::d3d11::StageSnapshot& stage, std::uint32_t slot) {
+  for (const auto& [index, buffer] : stage.constantBuffers) {
+    if (index == slot && buffer.bytes) return *buffer.bytes;
+  }
+  return {};
+}
+
+inline float floatAt(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+  float value = -12345.0f;
+  if (offset + sizeof(float) <= bytes.size()) std::memcpy(&value, bytes.data() + offset, sizeof(float));
+  return value;
+}
+
+inline std::uint32_t bitsAt(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+  std::uint32_t value = 0xFFFFFFFFu;
+  if (offset + sizeof(value) <= bytes.size()) std::memcpy(&value, bytes.data() + offset, sizeof(value));
+  return value;
+}
+
+}  // namespace ovn
