@@ -1,11 +1,11 @@
 #include "engine/render/config/render_config.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "engine/core/memory.h"
 #include "engine/render/device/graphics_context.h"
-#include "tools/debug/mindows.h"
 
 namespace ovn {
 
@@ -36,6 +36,79 @@ void writePreset(DamagePreset& preset, const DamagePreset& value) {
   writeLayer(preset.layer, value.layer);
 }
 
+bool debugWindowExists() {
+  const RenderConfig::Hooks::DebugWindow& window = RenderConfig::hooks.debugWindow;
+  return window.addFolder && window.addItem && window.deleteFolder && window.clearFolder;
+}
+
+// The item callbacks; their user data is the record.
+void exposureChanged(void* config) { static_cast<RenderConfig*>(config)->onExposureChanged(); }
+void colorMatrixRowChanged(void* config) { static_cast<RenderConfig*>(config)->onColorMatrixRowChanged(); }
+void radialBlurEnableChanged(void* config) { static_cast<RenderConfig*>(config)->onRadialBlurEnableChanged(); }
+void hitBlurEnableChanged(void* config) { static_cast<RenderConfig*>(config)->onHitBlurEnableChanged(); }
+void sunAzimuthChanged(void* config) { static_cast<RenderConfig*>(config)->onSunAzimuthChanged(); }
+
+// One row of the "Render" folder: the sub-folder path below "Render" ("" for
+// the folder itself, "/" between levels) and the item. A row without a label
+// only makes its folder.
+struct DebugRow {
+  const char* folder;
+  DebugItem item;
+};
+
+DebugRow folderRow(const char* folder) { return {folder, {}}; }
+DebugRow boolRow(const char* folder, const char* label, bool* value, void (*callback)(void*) = nullptr) {
+  return {folder, {kDebugItemBool, label, value, 0.0f, 0.0f, 0.0f, callback, nullptr}};
+}
+DebugRow numberRow(const char* folder, DebugItemKind kind, const char* label, void* value, float minimum,
+                   float maximum, float step, void (*callback)(void*) = nullptr) {
+  return {folder, {kind, label, value, minimum, maximum, step, callback, nullptr}};
+}
+
+// The folders made so far, by path below "Render".
+class FolderPaths {
+public:
+  explicit FolderPaths(MindowsFolder* render) { remember("", render); }
+
+  // The folder of path, made (after its missing parents) on first use; null
+  // when the debug window could not make it.
+  MindowsFolder* get(const char* path) {
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (std::strcmp(paths_[i], path) == 0) return folders_[i];
+    }
+    MindowsFolder* parent = folders_[0];
+    const char* name = path;
+    if (const char* slash = std::strrchr(path, '/')) {
+      const std::size_t length = static_cast<std::size_t>(slash - path);
+      if (length >= kMaxPath) return nullptr;
+      char parentPath[kMaxPath];
+      std::memcpy(parentPath, path, length);
+      parentPath[length] = '\0';
+      parent = get(parentPath);
+      name = slash + 1;
+    }
+    MindowsFolder* folder = parent ? RenderConfig::hooks.debugWindow.addFolder(parent, name) : nullptr;
+    remember(path, folder);
+    return folder;
+  }
+
+private:
+  // Enough for the table below: about 40 folders, the longest path 30 chars.
+  static constexpr std::size_t kMaxFolders = 64;
+  static constexpr std::size_t kMaxPath = 64;
+
+  void remember(const char* path, MindowsFolder* folder) {
+    const std::size_t length = std::strlen(path);
+    if (count_ == kMaxFolders || length >= kMaxPath) return;
+    std::memcpy(paths_[count_], path, length + 1);
+    folders_[count_++] = folder;
+  }
+
+  char paths_[kMaxFolders][kMaxPath] = {};
+  MindowsFolder* folders_[kMaxFolders] = {};
+  std::size_t count_ = 0;
+};
+
 }  // namespace
 
 RenderConfig::RenderConfig() {
@@ -47,10 +120,248 @@ RenderConfig::RenderConfig() {
   const float length = std::sqrt(lightDir[0] * lightDir[0] + lightDir[1] * lightDir[1] + lightDir[2] * lightDir[2]);
   for (int i = 0; i < 3; ++i) lightDir[i] /= length;
   updateScreenLayout();
-  // The "Render" folder and its items are registered only while the debug
-  // window exists. This program never creates the window, so the folders
-  // stay null and the registration is skipped.
-  if (!Mindows::getInstance() || debugFolder) return;
+  if (debugWindowExists() && !debugFolder) registerDebugItems();
+  // The profiler's own "Profile" folder would follow here; the profiler has
+  // no debug items in this program.
+}
+
+void RenderConfig::registerDebugItems() {
+  constexpr float kWide = 10000.0f;
+  const DebugRow rows[] = {
+      boolRow("PostFx", "EnablePostFx", &enablePostFx),
+      boolRow("PostFx", "EnableFXAA", &enableFXAA),
+
+      boolRow("PostFx/BLOOM", "BloomEnable", &bloomEnable),
+      numberRow("PostFx/BLOOM", kDebugItemFloat, "BloomWeight", &bloomWeight, -kWide, kWide, 0.01f),
+      numberRow("PostFx/BLOOM", kDebugItemFloat, "BloomThershold", &bloomThershold, -kWide, kWide, 0.01f),
+      numberRow("PostFx/BLOOM", kDebugItemFloat, "BloomScale", &bloomScale, -kWide, kWide, 0.01f),
+      boolRow("PostFx/BLOOM", "GaussEnable", &gaussEnable),
+      numberRow("PostFx/BLOOM", kDebugItemFloat, "GaussVariance", &gaussVariance, -kWide, kWide, 0.1f),
+
+      boolRow("PostFx/GODRAY", "GodrayEnable", &godrayEnable),
+      numberRow("PostFx/GODRAY", kDebugItemFloat, "GodrayWeight", &godrayWeight, 0.0f, 100.0f, 0.01f),
+      numberRow("PostFx/GODRAY", kDebugItemFloat, "GodrayScale", &godrayScale, -10.0f, 10.0f, 0.01f),
+      numberRow("PostFx/GODRAY", kDebugItemColorRGBA, "GodrayColor", godrayColor, 0.0f, 1.0f, 0.01f),
+      numberRow("PostFx/GODRAY", kDebugItemVector3, "GodrayDir", godrayDir, -100.0f, 100.0f, 0.01f),
+      numberRow("PostFx/GODRAY", kDebugItemFloat, "GodrayLerpSpeed", &godrayLerpSpeed, 0.0f, 100.0f, 0.01f),
+
+      boolRow("PostFx/EdgeBloom", "Enable", &edgeBloomEnable),
+      numberRow("PostFx/EdgeBloom", kDebugItemFloat, "Scale", &edgeBloomScale, 0.0f, 5.0f, 0.01f),
+
+      boolRow("PostFx/SSLR", "Enable", &sslrEnable),
+      numberRow("PostFx/SSLR", kDebugItemFloat, "DepthThr", &sslrDepthThr, 0.0f, 2.0f, 0.01f),
+      numberRow("PostFx/SSLR", kDebugItemUInt, "MaxSamples", &sslrMaxSamples, 16.0f, 512.0f, 1.0f),
+
+      boolRow("PostFx/EXPOSURE", "AutoExposure", &autoExposure),
+      numberRow("PostFx/EXPOSURE", kDebugItemFloat, "Exposure", &exposure, 0.0f, 10.0f, 0.01f, exposureChanged),
+      numberRow("PostFx/EXPOSURE", kDebugItemFloat, "ExposureSpeed", &exposureSpeed, 0.0f, kWide, 0.1f),
+      numberRow("PostFx/EXPOSURE", kDebugItemVector2, "ExposureLimit", exposureLimit, 0.0f, 10.0f, 0.01f),
+      numberRow("PostFx/EXPOSURE", kDebugItemFloat, "ExposureDelay", &exposureDelay, 0.0f, 10.0f, 0.01f),
+
+      boolRow("PostFx/COLOR_SETTINGS", "ColorFilterEnable", &colorFilterEnable),
+      numberRow("PostFx/COLOR_SETTINGS", kDebugItemVector3, "ColorFilter(multiply)", colorFilterMultiply, -kWide,
+                kWide, 0.01f),
+      boolRow("PostFx/COLOR_SETTINGS", "ColorMtxEnable", &colorMtxEnable),
+      numberRow("PostFx/COLOR_SETTINGS", kDebugItemColorRGB, "CMTX: R to RGB", colorMatrixRows[0], -kWide, kWide,
+                0.01f, colorMatrixRowChanged),
+      numberRow("PostFx/COLOR_SETTINGS", kDebugItemColorRGB, "CMTX: G to RGB", colorMatrixRows[1], -kWide, kWide,
+                0.01f, colorMatrixRowChanged),
+      numberRow("PostFx/COLOR_SETTINGS", kDebugItemColorRGB, "CMTX: B to RGB", colorMatrixRows[2], -kWide, kWide,
+                0.01f, colorMatrixRowChanged),
+      numberRow("PostFx/COLOR_SETTINGS", kDebugItemColorRGB, "CMTX: AddColor", colorMatrixRows[3], -kWide, kWide,
+                0.01f, colorMatrixRowChanged),
+      numberRow("PostFx/COLOR_SETTINGS", kDebugItemColorRGB, "CMTX: YCbCr(mult)", cmtxYCbCrMult, -kWide, kWide,
+                0.01f),
+      numberRow("PostFx/COLOR_SETTINGS", kDebugItemColorRGB, "CMTX: YCbCr(add)", cmtxYCbCrAdd, -kWide, kWide, 0.01f),
+
+      numberRow("PostFx/CUSTOM FILTER", kDebugItemFloat, "GlowBright", &glowBright, -kWide, kWide, 0.1f),
+      numberRow("PostFx/CUSTOM FILTER", kDebugItemFloat, "TrailDrop", &trailDrop, -kWide, kWide, 0.1f),
+      numberRow("PostFx/CUSTOM FILTER", kDebugItemFloat, "Glowness2", &glowness2, -kWide, kWide, 0.1f),
+      numberRow("PostFx/CUSTOM FILTER", kDebugItemFloat, "Cutoff", &cutoff, 0.0f, 1.0f, 0.1f),
+      numberRow("PostFx/CUSTOM FILTER", kDebugItemFloat, "CharaMask", &charaMask, 0.0f, 1.0f, 0.01f),
+
+      boolRow("PostFx/HAZE", "HazeEnable", &hazeEnable),
+      numberRow("PostFx/HAZE", kDebugItemFloat, "HazeWeight", &hazeWeight, -kWide, kWide, 0.01f),
+
+      boolRow("PostFx/DAMAGE", "DamageEnable", &damageEnable),
+      numberRow("PostFx/DAMAGE", kDebugItemFloat, "DamageWeight", &damageWeight, -kWide, kWide, 0.1f),
+      numberRow("PostFx/DAMAGE", kDebugItemVector2, "DamageParam", damageParam, -kWide, kWide, 0.1f),
+      numberRow("PostFx/DAMAGE", kDebugItemColorRGBA, "DamageColor", damageColor, 0.0f, 1.0f, 0.01f),
+
+      boolRow("PostFx/RADIAL BLUR", "Enable", &radialBlurEnable, radialBlurEnableChanged),
+      numberRow("PostFx/RADIAL BLUR", kDebugItemVector2, "Center", radialBlurCenter, 0.0f, 1.0f, 0.1f),
+      numberRow("PostFx/RADIAL BLUR", kDebugItemFloat, "MaxPower", &radialBlurMaxPower, 0.0f, 100000.0f, 1.0f),
+      numberRow("PostFx/RADIAL BLUR", kDebugItemFloat, "StopMagTime", &radialBlurStopMagTime, 0.0f, 100000.0f,
+                0.1f),
+      numberRow("PostFx/RADIAL BLUR", kDebugItemFloat, "StartMinTime", &radialBlurStartMinTime, 0.0f, kWide, 0.1f),
+      numberRow("PostFx/RADIAL BLUR", kDebugItemFloat, "StopMinTime", &radialBlurStopMinTime, 0.0f, kWide, 0.1f),
+
+      boolRow("PostFx/HIT BLUR", "DebugDraw", &hitBlurDebugDraw),
+      boolRow("PostFx/HIT BLUR", "Enable", &hitBlurEnable, hitBlurEnableChanged),
+      numberRow("PostFx/HIT BLUR", kDebugItemVector2, "Center", hitBlurCenter, 0.0f, 1.0f, 0.01f),
+      numberRow("PostFx/HIT BLUR", kDebugItemFloat, "EndTime", &hitBlurEndTime, 0.0f, kWide, 0.1f),
+      numberRow("PostFx/HIT BLUR", kDebugItemFloat, "StartAlpha", &hitBlurStartAlpha, -kWide, kWide, 0.1f),
+      numberRow("PostFx/HIT BLUR", kDebugItemFloat, "EndAlpha", &hitBlurEndAlpha, -kWide, kWide, 0.1f),
+      numberRow("PostFx/HIT BLUR", kDebugItemFloat, "StartScale", &hitBlurStartScale, -kWide, kWide, 1.0f),
+      numberRow("PostFx/HIT BLUR", kDebugItemFloat, "EndScale", &hitBlurEndScale, -kWide, kWide, 1.0f),
+      numberRow("PostFx/HIT BLUR", kDebugItemVector3, "DebugColor", hitBlurDebugColor, 0.0f, 1.0f, 0.05f),
+
+      boolRow("PostFx/EZDOF", "Enable", &ezdofEnable),
+      boolRow("PostFx/EZDOF", "WithEffect", &ezdofWithEffect),
+      boolRow("PostFx/EZDOF", "LiteMode", &ezdofLiteMode),
+      numberRow("PostFx/EZDOF", kDebugItemUInt, "NearTexLv", &ezdofNearTexLv, 0.0f, 10.0f, 1.0f),
+      numberRow("PostFx/EZDOF", kDebugItemUInt, "FarTexLv", &ezdofFarTexLv, 0.0f, 10.0f, 1.0f),
+      numberRow("PostFx/EZDOF", kDebugItemFloat, "BlurPower", &ezdofBlurPower, 0.0f, 2.0f, 0.01f),
+      numberRow("PostFx/EZDOF", kDebugItemFloat, "Near", &ezdofNear, 0.0f, 1000.0f, 0.01f),
+      numberRow("PostFx/EZDOF", kDebugItemFloat, "Focal", &ezdofFocal, 0.0f, kWide, 0.1f),
+      numberRow("PostFx/EZDOF", kDebugItemFloat, "FocalRange", &ezdofFocalRange, 0.0f, 1000.0f, 0.1f),
+      numberRow("PostFx/EZDOF", kDebugItemFloat, "Far", &ezdofFar, 0.0f, 100000.0f, 1.0f),
+
+      boolRow("PostFx/2D BLUR", "Enable", &blur2DEnable),
+      numberRow("PostFx/2D BLUR", kDebugItemFloat, "BlendAlpha", &blur2DBlendAlpha, 0.0f, 1.0f, 0.01f),
+      numberRow("PostFx/2D BLUR", kDebugItemFloat, "BlurPower", &blur2DBlurPower, 0.0f, 2.0f, 0.01f),
+
+      boolRow("PostFx/Silhouette", "Enable", &silhouetteEnable),
+      boolRow("PostFx/Silhouette", "MaskOnlyHidden", &silhouetteMaskOnlyHidden),
+      boolRow("PostFx/Silhouette", "Blink", &silhouetteBlink),
+      boolRow("PostFx/Silhouette", "MaskBlink", &silhouetteMaskBlink),
+      numberRow("PostFx/Silhouette", kDebugItemColorRGBA, "Color", silhouetteColor, 0.0f, 10.0f, 0.01f),
+      numberRow("PostFx/Silhouette", kDebugItemFloat, "BlendRate", &silhouetteBlendRate, 0.0f, 1.0f, 0.01f),
+      numberRow("PostFx/Silhouette", kDebugItemFloat, "IntensityMin", &silhouetteIntensityMin, -50.0f, 50.0f, 0.01f),
+      numberRow("PostFx/Silhouette", kDebugItemFloat, "IntensityMax", &silhouetteIntensityMax, -50.0f, 50.0f, 0.01f),
+      numberRow("PostFx/Silhouette", kDebugItemFloat, "BlinkTime", &silhouetteBlinkTime, 0.0f, 50.0f, 0.01f),
+      numberRow("PostFx/Silhouette", kDebugItemFloat, "OutlineWidth", &silhouetteOutlineWidth, 0.0f, 3.0f, 0.01f),
+      boolRow("PostFx/Silhouette", "DrawAlphaOutline", &silhouetteDrawAlphaOutline),
+
+      boolRow("PostFx/ColorGrading", "Enable", &colorGradingEnable),
+      numberRow("PostFx/ColorGrading", kDebugItemFloat, "BlendRate", &colorGradingBlendRate, 0.0f, 1.0f, 0.01f),
+
+      boolRow("Enlighten", "AllProbe", &allProbe),
+      boolRow("Enlighten", "FixedAlbedo", &fixedAlbedo),
+
+      numberRow("GlobalMaterial/SKY COLOR", kDebugItemFloat, "FogBias", &skyColorFogBias, -kWide, kWide, 0.1f),
+      numberRow("GlobalMaterial/SKY COLOR", kDebugItemColorRGB, "SkyColor", skyColor, -kWide, kWide, 0.1f),
+
+      numberRow("GlobalMaterial/SKY FOG", kDebugItemVector3, "FogColor", fogColor, -kWide, kWide, 0.1f),
+      numberRow("GlobalMaterial/SKY FOG", kDebugItemFloat, "FogParameter", &fogParameter, -kWide, kWide, 0.1f),
+      numberRow("GlobalMaterial/SKY FOG", kDebugItemFloat, "FogBias", &fogBias, -kWide, kWide, 0.1f),
+      numberRow("GlobalMaterial/SKY FOG", kDebugItemFloat, "FogNear", &fogNear, -kWide, kWide, 0.1f),
+      numberRow("GlobalMaterial/SKY FOG", kDebugItemFloat, "FogDensity", &fogDensity, -kWide, kWide, 0.1f),
+      numberRow("GlobalMaterial/SKY FOG", kDebugItemVector3, "HeightFog", heightFog, -kWide, kWide, 0.1f),
+      numberRow("GlobalMaterial/SKY FOG", kDebugItemVector3, "HeightFogColor", heightFogColor, -kWide, kWide, 0.1f),
+
+      numberRow("GlobalMaterial/COLOR BALANCE", kDebugItemFloat, "Whiteness", &whiteness, 0.0f, kWide, 0.1f),
+      numberRow("GlobalMaterial/COLOR BALANCE", kDebugItemFloat, "MaxLuminance", &maxLuminance, 0.0f, 10.0f, 0.01f),
+      numberRow("GlobalMaterial/COLOR BALANCE", kDebugItemFloat, "IllumBias", &illumBias, 0.0f, kWide, 0.1f),
+      numberRow("GlobalMaterial/COLOR BALANCE", kDebugItemFloat, "IllumBlend", &illumBlend, 0.0f, 1.0f, 0.01f),
+
+      numberRow("GlobalMaterial/CHARA LIGHT", kDebugItemFloat, "CharaLightPower", &charaLightPower, 0.0f, kWide,
+                0.1f),
+      numberRow("GlobalMaterial/CHARA LIGHT", kDebugItemVector3, "SpecularLightDir", charaSpecularLightDir, -kWide,
+                kWide, 0.1f),
+      numberRow("GlobalMaterial/CHARA LIGHT", kDebugItemVector3, "SpecularLightCol", charaSpecularLightCol, -kWide,
+                kWide, 0.1f),
+
+      numberRow("GlobalMaterial/BG LIGHT", kDebugItemVector3, "SpecularLightDir", bgSpecularLightDir, -kWide, kWide,
+                0.1f),
+      numberRow("GlobalMaterial/BG LIGHT", kDebugItemVector3, "SpecularLightCol", bgSpecularLightCol, -kWide, kWide,
+                0.1f),
+
+      numberRow("GlobalMaterial/PROJ MAP", kDebugItemFloat, "ProjBlend", &projBlend, 0.0f, 1.0f, 0.01f),
+
+      // Filled by the layer manager through addLayerSwitch.
+      folderRow("LAYER"),
+
+      boolRow("Culling", "FlustumCulling", &flustumCulling),
+
+      boolRow("Fog", "HwFogEnable", &hwFogEnable),
+      numberRow("Fog/ExpHeight", kDebugItemFloat, "Density", &expHeightDensity, 0.0f, 100.0f, 0.1f),
+      numberRow("Fog/ExpHeight", kDebugItemVector4, "Color", expHeightColor, 0.0f, 10.0f, 0.001f),
+      numberRow("Fog/ExpHeight", kDebugItemFloat, "Falloff", &expHeightFalloff, 0.1f, 200.0f, 0.1f),
+      numberRow("Fog/ExpHeight", kDebugItemFloat, "MaxOpacity", &expHeightMaxOpacity, 0.0f, 1.0f, 0.01f),
+      numberRow("Fog/ExpHeight", kDebugItemFloat, "StartDistance", &expHeightStartDistance, 0.0f, 1e8f, 0.1f),
+      numberRow("Fog/ExpHeight", kDebugItemFloat, "CutoffDistance", &expHeightCutoffDistance, 0.0f, 1e8f, 0.1f),
+      numberRow("Fog/ExpHeight", kDebugItemFloat, "BasisHeight", &expHeightBasisHeight, -1000.0f, 1000.0f, 0.01f),
+      numberRow("Fog/DirectionalInscattering", kDebugItemFloat, "Exponent", &inscatteringExponent, 1.0f, 127.0f,
+                0.01f),
+      numberRow("Fog/DirectionalInscattering", kDebugItemFloat, "StartDistance", &inscatteringStartDistance, 0.0f,
+                1e8f, 0.1f),
+      numberRow("Fog/DirectionalInscattering", kDebugItemVector4, "Color", inscatteringColor, 0.0f, 10.0f, 0.001f),
+
+      numberRow("Sun", kDebugItemVector2, "SunAzimuth", sunAzimuth, -180.0f, 180.0f, 0.1f, sunAzimuthChanged),
+      numberRow("Sun", kDebugItemVector3, "SunColor", sunColor, 0.0f, 20.0f, 0.01f),
+      numberRow("Sun", kDebugItemFloat, "SunScale", &sunScale, 0.0f, 50.0f, 0.01f),
+      numberRow("Sun", kDebugItemFloat, "SunExponent", &sunExponent, 0.01f, 10.0f, 0.01f),
+
+      numberRow("Shadow", kDebugItemVector3, "LightDir", lightDir, -kWide, kWide, 0.01f),
+      numberRow("Shadow", kDebugItemFloat, "ShadowDarkness", &shadowDarkness, -100000.0f, 100000.0f, 0.1f),
+      numberRow("Shadow", kDebugItemVector3, "ShadowColor", shadowColor, -1000.0f, 100000.0f, 0.01f),
+      numberRow("Shadow", kDebugItemFloat, "ShadowAperture", &shadowAperture, 0.0f, 1000.0f, 1.0f),
+      boolRow("Shadow", "EnableFootShadow", &enableFootShadow),
+      numberRow("Shadow", kDebugItemInt, "ShadowNumSlices", &shadowNumSlices, 0.0f, 7.0f, 1.0f),
+
+      numberRow("ClipParam", kDebugItemFloat, "ClipTime", &clipTime, 0.0f, 10.0f, 0.1f),
+      numberRow("ClipParam", kDebugItemFloat, "ClipCamOffset", &clipCamOffset, 0.0f, 10.0f, 0.1f),
+      numberRow("ClipParam", kDebugItemFloat, "ClipTestLen", &clipTestLen, 0.0f, 10.0f, 0.1f),
+      numberRow("ClipParam", kDebugItemFloat, "VisiLen1", &visiLen1, 0.0f, 1000.0f, 0.1f),
+      numberRow("ClipParam", kDebugItemFloat, "VisiLen2", &visiLen2, 0.0f, 1000.0f, 0.1f),
+      numberRow("ClipParam", kDebugItemFloat, "VisiLen3", &visiLen3, 0.0f, 1000.0f, 0.1f),
+      numberRow("ClipParam", kDebugItemFloat, "VisiLen4", &visiLen4, 0.0f, 1000.0f, 0.1f),
+
+      boolRow("Debug", "PauseMaterial", &pauseMaterial),
+      boolRow("Debug", "ForwardMaterial", &forwardMaterial),
+      boolRow("Debug", "DrawShadowLightDir", &drawShadowLightDir),
+      boolRow("Debug", "DrawSpecularLightDir", &drawSpecularLightDir),
+      boolRow("Debug", "DrawGodrayDir", &drawGodrayDir),
+      boolRow("Debug", "DrawPostFxList", &drawPostFxList),
+      boolRow("Debug", "DrawMaterialNum", &drawMaterialNum),
+      numberRow("Debug", kDebugItemFloat, "MagicMaskAlpha", &magicMaskAlpha, 0.0f, 1.0f, 0.05f),
+      boolRow("Debug", "DrawAllBoundingSph", &drawAllBoundingSph),
+      boolRow("Debug", "DrawPointLight", &drawPointLight),
+      boolRow("Debug", "PS4Mode", &ps4Mode),
+      numberRow("Debug", kDebugItemFloat, "PS4ModeCameraHeight", &ps4ModeCameraHeight, 0.0f, 10.0f, 0.05f),
+      numberRow("Debug", kDebugItemInt, "2DVertexCount", &vertexCount2D, 16.0f, 1024.0f, 16.0f),
+
+      numberRow("ScreenCapture", kDebugItemInt, "CaptureDataType", &captureDataType, 0.0f, 3.0f, 1.0f),
+      boolRow("ScreenCapture", "MagFilterLinear", &magFilterLinear),
+      boolRow("ScreenCapture", "MinFilterLinear", &minFilterLinear),
+      boolRow("ScreenCapture", "MipFilterEnable", &mipFilterEnable),
+      boolRow("ScreenCapture", "LodBiasMax", &lodBiasMax),
+
+      boolRow("ChromaKey", "enable", &chromaKeyEnable),
+      numberRow("ChromaKey", kDebugItemVector3, "KeyColor", keyColor, 0.0f, 1.0f, 0.01f),
+      numberRow("ChromaKey", kDebugItemVector3, "HSVThreshold", hsvThreshold, 0.0f, 1.0f, 0.001f),
+
+      boolRow("Effect", "EffectFogEnable", &effectFogEnable),
+      boolRow("Effect", "EffectFogFixCoef", &effectFogFixCoef),
+      numberRow("Effect", kDebugItemFloat, "EffectFogCoef", &effectFogCoef, 0.0f, 1.0f, 0.01f),
+      boolRow("Effect", "EffectSHEnable", &effectSHEnable),
+      numberRow("Effect", kDebugItemFloat, "EffectSHCoef", &effectSHCoef, 0.0f, 1.0f, 0.01f),
+      numberRow("Effect", kDebugItemVector3, "EffectIndirectLight", effectIndirectLight, 0.0f, 1.0f, 0.01f),
+      numberRow("Effect", kDebugItemFloat, "EffectDirectionalLightCoef", &effectDirectionalLightCoef, 0.0f, 1.0f,
+                0.01f),
+
+      boolRow("", "ReductionBuffer", &reductionBuffer),
+      boolRow("", "ForceReductEffect", &forceReductEffect),
+
+      boolRow("NegaPosi", "Enable", &negaPosiEnable),
+      numberRow("NegaPosi", kDebugItemFloat, "Weight", &negaPosiWeight, 0.0f, 1.0f, 0.01f),
+
+      boolRow("ColorShift", "Enable", &colorShiftEnable),
+      numberRow("ColorShift", kDebugItemFloat, "Offset", &colorShiftOffset, -1.0f, 1.0f, 0.001f),
+  };
+
+  const Hooks::DebugWindow& window = hooks.debugWindow;
+  debugFolder = window.addFolder(nullptr, "Render");
+  if (!debugFolder) return;
+  FolderPaths folders(debugFolder);
+  for (DebugRow row : rows) {
+    MindowsFolder* folder = folders.get(row.folder);
+    if (!folder || !row.item.label) continue;
+    if (row.item.callback) row.item.userData = this;
+    window.addItem(folder, row.item);
+  }
+  layerFolder = folders.get("LAYER");
 }
 
 void RenderConfig::create() {
@@ -67,20 +378,24 @@ void RenderConfig::destroy() {
   if (GraphicsContext::resizeHooks.updateScreenLayout == updateScreenLayoutHook) {
     GraphicsContext::resizeHooks.updateScreenLayout = nullptr;
   }
-  // debugFolder is set only while the debug window exists (never, in this
-  // program), so there is no folder to remove from it.
+  if (config->debugFolder && debugWindowExists()) hooks.debugWindow.deleteFolder(config->debugFolder);
   config->~RenderConfig();
   memory::release(config);
 }
 
 RenderConfig* RenderConfig::getInstance() { return instance.load(std::memory_order_acquire); }
 
-// layerFolder exists only with the debug window, which this program never
-// creates: there is no folder to add a switch and its "ClearColor" item to, or
-// to empty.
-void RenderConfig::addLayerSwitch(std::uint8_t*, const char*, ItemCallback, void*) {}
+void RenderConfig::addLayerSwitch(std::uint8_t* flag, const char* label, ItemCallback callback, void* userData) {
+  if (!layerFolder || !flag || !debugWindowExists()) return;
+  hooks.debugWindow.addItem(layerFolder, {kDebugItemBool, label, flag, 0.0f, 0.0f, 0.0f, callback, userData});
+  // Every switch brings one more "ClearColor" item on the same colour.
+  hooks.debugWindow.addItem(layerFolder,
+                            {kDebugItemColorRGB, "ClearColor", clearColor, 0.0f, 1.0f, 0.01f, nullptr, nullptr});
+}
 
-void RenderConfig::clearLayerFolder() {}
+void RenderConfig::clearLayerFolder() {
+  if (layerFolder && debugWindowExists()) hooks.debugWindow.clearFolder(layerFolder);
+}
 
 void RenderConfig::updateScreenLayout() {
   const GraphicsContext* context = GraphicsContext::getInstance();

@@ -15,11 +15,12 @@
 // The record lives for the whole run; create installs updateScreenLayout as
 // the graphics context's resize notification and destroy removes it.
 //
-// Debug window: when the debug window exists at construction, every tunable
-// member becomes an item of its folder "Render". In this program the debug
-// window never exists (Mindows::getInstance() is null), so debugFolder and
-// layerFolder stay null and the folder operations do nothing. The items'
-// change callbacks are the public on...Changed operations below.
+// Debug window: when the debug window exists at construction (its folder
+// operations are installed in hooks.debugWindow), every tunable member becomes
+// an item of its folder "Render", labelled with the member's name. Without it
+// debugFolder and layerFolder stay null and the folder operations do nothing;
+// nothing in this program installs the debug window. The items' change
+// callbacks call the public on...Changed operations below.
 //
 // Threads: the main thread, the task tree's distribution threads and event
 // scripts write members while the render thread and the layer sub-threads
@@ -61,6 +62,34 @@ struct DamageLayer {
   float color[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
+// The kind of a debug-window item; a vector or colour item is a sub-folder of
+// float items ("x", "y", "z", "w" or "R", "G", "B", "A") that share the range.
+enum DebugItemKind : std::uint8_t {
+  kDebugItemBool,       // one byte
+  kDebugItemFloat,      // float
+  kDebugItemInt,        // std::int32_t
+  kDebugItemUInt,       // std::uint32_t
+  kDebugItemVector2,    // 2 floats
+  kDebugItemVector3,    // 3 floats
+  kDebugItemVector4,    // 4 floats
+  kDebugItemColorRGB,   // 3 floats
+  kDebugItemColorRGBA,  // 4 floats
+};
+
+// One debug-window item: the window reads and writes *value directly and
+// calls callback(userData) after it changed the value. Numbers and vectors
+// are edited from minimum to maximum in steps of step; bools ignore the three.
+struct DebugItem {
+  DebugItemKind kind = kDebugItemBool;
+  const char* label = nullptr;
+  void* value = nullptr;
+  float minimum = 0.0f;
+  float maximum = 0.0f;
+  float step = 0.0f;
+  void (*callback)(void* userData) = nullptr;
+  void* userData = nullptr;
+};
+
 // A saved damage set-up: its flag says it is in use.
 struct DamagePreset {
   bool enable = false;
@@ -94,6 +123,17 @@ public:
     math::Vector4 (*worldToScreen)(const math::Vector4& worldPosition) = nullptr;
     // The DrawHelper's colour-grading table texture.
     Texture* (*colorGradingTable)() = nullptr;
+    // The debug window's folder operations, installed while the debug window
+    // exists (all four together). addFolder: a new sub-folder of parent (null:
+    // the window's top folder), or null when it cannot be made. addItem: adds
+    // the item to folder. deleteFolder: detaches the folder from its parent
+    // and deletes it with its items. clearFolder: removes every item of it.
+    struct DebugWindow {
+      MindowsFolder* (*addFolder)(MindowsFolder* parent, const char* name) = nullptr;
+      void (*addItem)(MindowsFolder* folder, const DebugItem& item) = nullptr;
+      void (*deleteFolder)(MindowsFolder* folder) = nullptr;
+      void (*clearFolder)(MindowsFolder* folder) = nullptr;
+    } debugWindow;
   };
   static Hooks hooks;
 
@@ -461,6 +501,9 @@ public:
 
 private:
   RenderConfig();
+  // Creates the "Render" folder and its items (with "LAYER" after
+  // "GlobalMaterial") in the debug window.
+  void registerDebugItems();
   ~RenderConfig() = default;
   RenderConfig(const RenderConfig&) = delete;
   RenderConfig& operator=(const RenderConfig&) = delete;

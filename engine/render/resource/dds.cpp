@@ -264,7 +264,7 @@ Result fillSubresources(std::uint32_t width, std::uint32_t height, std::uint32_t
       if (mipCount <= 1 || maxSize == 0 || (w <= maxSize && h <= maxSize && d <= maxSize)) {
         if (index >= recordCount) return kNotSupported;
         if (rowBytes > kU32Max || numBytes > kU32Max) return kNotSupported;
-        if (*keptWidth == 0) {
+        if (index == 0) {  // the first level kept
           *keptWidth = w;
           *keptHeight = h;
           *keptDepth = d;

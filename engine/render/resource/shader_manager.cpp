@@ -79,6 +79,16 @@ bool colorTargetSize(const RenderContext& context, std::uint32_t* width, std::ui
   return found;
 }
 
+// The view x projection of the render camera (kind 0) of the context's
+// screen, for "gVPMatrix" and 2D mode 1. The screens and their render
+// cameras are not built yet, so there is no camera to take it from: false,
+// and the caller writes nothing.
+bool cameraViewProjection(const RenderContext& context, math::Matrix4* out) {
+  (void)context;
+  (void)out;
+  return false;
+}
+
 template <class Entry>
 bool live(const Entry* entry) {
   return entry && entry->refCount.load(std::memory_order_acquire) > 0;
@@ -190,10 +200,10 @@ d3d::InputLayout* ShaderManager::getInputLayout(std::uint32_t index) const {
 // ---- Projection constants ----
 
 void ShaderManager::setViewProjection(RenderContext& context, ShaderProgram* program) {
-  // The screens and their render cameras do not exist yet: there is no
-  // camera to take the matrix from.
-  (void)context;
-  (void)program;
+  if (!program || !program->vertexShader_) return;
+  math::Matrix4 matrix;
+  if (!cameraViewProjection(context, &matrix)) return;
+  program->vertexShader_->setConstant(context, "gVPMatrix", &matrix, sizeof(matrix));
 }
 
 void ShaderManager::set2DProjection(RenderContext& context, ShaderProgram* program) {
@@ -205,8 +215,9 @@ void ShaderManager::set2DProjection(RenderContext& context, ShaderProgram* progr
       if (graphics) matrix = graphics->projection2D_;
       break;
     case kProjectionCamera:
-      setViewProjection(context, program);
-      return;
+      // The camera's matrix, but into "gD2VPMatrix".
+      if (!cameraViewProjection(context, &matrix)) return;
+      break;
     case kProjectionSideBySide:
       if (graphics) {
         const auto width = static_cast<float>(graphics->renderWidth_.load(std::memory_order_relaxed));

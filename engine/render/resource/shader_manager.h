@@ -78,14 +78,16 @@ public:
   ShaderProgram* getShader(std::int32_t id);
 
   // "gVPMatrix" of the program's vertex shader: the render camera's view x
-  // projection of the context's screen.
+  // projection of the context's screen. Nothing is written while there is
+  // no render camera to take it from (the screens are not built yet).
   void setViewProjection(RenderContext& context, ShaderProgram* program);
   // "gD2VPMatrix" of the program's vertex shader by the context's 2D
-  // projection mode: 0 the graphics context's 2D matrix; 1 as
-  // setViewProjection; 2 orthographic over (0, 0)-(2 x render width, render
-  // height); 3 the render manager's 2D target matrix; 4 orthographic over
-  // the context's colour target (identity without one); other modes the
-  // identity. Orthographic: top 0, near -12000, far 12000.
+  // projection mode: 0 the graphics context's 2D matrix; 1 the matrix
+  // setViewProjection uses; 2 orthographic over (0, 0)-(2 x render width,
+  // render height); 3 the render manager's 2D target matrix; 4 orthographic
+  // over the context's colour target (identity without one); other modes
+  // the identity. Orthographic: top 0, near -12000, far 12000. Modes 1 and
+  // 3 write nothing while their camera or target does not exist.
   void set2DProjection(RenderContext& context, ShaderProgram* program);
 
   // Frees retired entries, refreshes the spare map copies when changes are

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,17 +84,29 @@ void expectFloats(const float* actual, std::initializer_list<float> expected, co
 
 // ---------------------------------------------------------------- without the rest of the renderer
 
+void installDebugWindow();
+
 TEST_F(RenderConfigTest, FolderOperationsWithoutTheDebugWindowDoNothing) {
-  RenderConfig* config = makeConfig();
-  ASSERT_NE(config, nullptr);
-  EXPECT_EQ(config->debugFolder, nullptr);
-  EXPECT_EQ(config->layerFolder, nullptr);
-  std::uint8_t flag = 1;
-  config->addLayerSwitch(&flag, "3D Object", nullptr, nullptr);
-  config->addLayerSwitch(nullptr, "3D Object", nullptr, nullptr);
-  config->clearLayerFolder();
-  EXPECT_EQ(flag, 1);
-  EXPECT_EQ(config->layerFolder, nullptr);
+  // No debug window, then one that cannot make the "Render" folder.
+  for (bool window : {false, true}) {
+    if (window) {
+      installDebugWindow();
+      RenderConfig::hooks.debugWindow.addFolder = [](MindowsFolder*, const char*) -> MindowsFolder* {
+        return nullptr;
+      };
+    }
+    RenderConfig* config = makeConfig();
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->debugFolder, nullptr) << window;
+    EXPECT_EQ(config->layerFolder, nullptr) << window;
+    std::uint8_t flag = 1;
+    config->addLayerSwitch(&flag, "3D Object", nullptr, nullptr);
+    config->addLayerSwitch(nullptr, "3D Object", nullptr, nullptr);
+    config->clearLayerFolder();
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(config->layerFolder, nullptr);
+    RenderConfig::destroy();
+  }
 }
 
 TEST_F(RenderConfigTest, WithoutGraphicsContextTheLayoutStaysZero) {
@@ -642,6 +657,224 @@ TEST_F(RenderConfigTest, FullResetWithExposureAlsoRestoresBlursPresetAndSceneSil
   EXPECT_FLOAT_EQ(c->silhouetteIntensityMax, 10.0f);
   EXPECT_FLOAT_EQ(c->silhouetteBlinkTime, 1.6f);
   EXPECT_FLOAT_EQ(c->silhouetteOutlineWidth, 0.3f);
+}
+
+// ---------------------------------------------------------------- debug window
+
+// A debug window that records its folders and items. Folder handles point at
+// the records, which the deque keeps in place.
+struct FakeFolder {
+  std::string path;
+  std::vector<DebugItem> items;
+  int clears = 0;
+  bool deleted = false;
+};
+std::deque<FakeFolder> fakeFolders;
+
+FakeFolder* fake(MindowsFolder* folder) { return reinterpret_cast<FakeFolder*>(folder); }
+
+void installDebugWindow() {
+  fakeFolders.clear();
+  RenderConfig::Hooks::DebugWindow& window = RenderConfig::hooks.debugWindow;
+  window.addFolder = [](MindowsFolder* parent, const char* name) {
+    fakeFolders.push_back({parent ? fake(parent)->path + "/" + name : std::string(name), {}, 0, false});
+    return reinterpret_cast<MindowsFolder*>(&fakeFolders.back());
+  };
+  window.addItem = [](MindowsFolder* folder, const DebugItem& item) { fake(folder)->items.push_back(item); };
+  window.deleteFolder = [](MindowsFolder* folder) { fake(folder)->deleted = true; };
+  window.clearFolder = [](MindowsFolder* folder) {
+    fake(folder)->items.clear();
+    ++fake(folder)->clears;
+  };
+}
+
+const DebugItem* findItem(const char* path, const char* label) {
+  for (const FakeFolder& folder : fakeFolders) {
+    if (folder.path != path) continue;
+    for (const DebugItem& item : folder.items) {
+      if (std::strcmp(item.label, label) == 0) return &item;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(RenderConfigTest, DebugWindowGetsTheRenderFolderInTheStatedOrder) {
+  installDebugWindow();
+  RenderConfig* config = makeConfig();
+  ASSERT_NE(config->debugFolder, nullptr);
+  EXPECT_EQ(fake(config->debugFolder)->path, "Render");
+  ASSERT_NE(config->layerFolder, nullptr);
+  EXPECT_EQ(fake(config->layerFolder)->path, "Render/LAYER");
+  EXPECT_TRUE(fake(config->layerFolder)->items.empty());
+
+  std::vector<std::string> paths;
+  for (const FakeFolder& folder : fakeFolders) paths.push_back(folder.path);
+  const std::vector<std::string> expected = {
+      "Render", "Render/PostFx", "Render/PostFx/BLOOM", "Render/PostFx/GODRAY", "Render/PostFx/EdgeBloom",
+      "Render/PostFx/SSLR", "Render/PostFx/EXPOSURE", "Render/PostFx/COLOR_SETTINGS",
+      "Render/PostFx/CUSTOM FILTER", "Render/PostFx/HAZE", "Render/PostFx/DAMAGE", "Render/PostFx/RADIAL BLUR",
+      "Render/PostFx/HIT BLUR", "Render/PostFx/EZDOF", "Render/PostFx/2D BLUR", "Render/PostFx/Silhouette",
+      "Render/PostFx/ColorGrading", "Render/Enlighten", "Render/GlobalMaterial", "Render/GlobalMaterial/SKY COLOR",
+      "Render/GlobalMaterial/SKY FOG", "Render/GlobalMaterial/COLOR BALANCE", "Render/GlobalMaterial/CHARA LIGHT",
+      "Render/GlobalMaterial/BG LIGHT", "Render/GlobalMaterial/PROJ MAP", "Render/LAYER", "Render/Culling",
+      "Render/Fog", "Render/Fog/ExpHeight", "Render/Fog/DirectionalInscattering", "Render/Sun", "Render/Shadow",
+      "Render/ClipParam", "Render/Debug", "Render/ScreenCapture", "Render/ChromaKey", "Render/Effect",
+      "Render/NegaPosi", "Render/ColorShift"};
+  EXPECT_EQ(paths, expected);
+
+  // Every item edits its own member of the record, and no label repeats
+  // within a folder.
+  std::set<const void*> values;
+  const auto* begin = reinterpret_cast<const std::uint8_t*>(config);
+  for (const FakeFolder& folder : fakeFolders) {
+    std::set<std::string> labels;
+    for (const DebugItem& item : folder.items) {
+      const auto* value = static_cast<const std::uint8_t*>(item.value);
+      EXPECT_TRUE(value >= begin && value < begin + sizeof(RenderConfig)) << folder.path << " " << item.label;
+      EXPECT_TRUE(values.insert(item.value).second) << folder.path << " " << item.label;
+      EXPECT_TRUE(labels.insert(item.label).second) << folder.path << " " << item.label;
+    }
+  }
+  EXPECT_EQ(values.size(), 169u);  // every item the folder lists
+  std::vector<std::string> renderLabels;
+  for (const DebugItem& item : fakeFolders.front().items) renderLabels.push_back(item.label);
+  EXPECT_EQ(renderLabels, (std::vector<std::string>{"ReductionBuffer", "ForceReductEffect"}));
+}
+
+TEST_F(RenderConfigTest, DebugItemsCarryTheirMemberRangeAndStep) {
+  installDebugWindow();
+  RenderConfig* c = makeConfig();
+  struct Case {
+    const char* path;
+    const char* label;
+    DebugItemKind kind;
+    const void* value;
+    float minimum, maximum, step;
+  };
+  const Case cases[] = {
+      {"Render/PostFx", "EnableFXAA", kDebugItemBool, &c->enableFXAA, 0, 0, 0},
+      {"Render/PostFx/BLOOM", "BloomThershold", kDebugItemFloat, &c->bloomThershold, -10000, 10000, 0.01f},
+      {"Render/PostFx/GODRAY", "GodrayColor", kDebugItemColorRGBA, c->godrayColor, 0, 1, 0.01f},
+      {"Render/PostFx/GODRAY", "GodrayDir", kDebugItemVector3, c->godrayDir, -100, 100, 0.01f},
+      {"Render/PostFx/SSLR", "MaxSamples", kDebugItemUInt, &c->sslrMaxSamples, 16, 512, 1},
+      {"Render/PostFx/EXPOSURE", "ExposureLimit", kDebugItemVector2, c->exposureLimit, 0, 10, 0.01f},
+      {"Render/PostFx/COLOR_SETTINGS", "CMTX: AddColor", kDebugItemColorRGB, c->colorMatrixRows[3], -10000, 10000,
+       0.01f},
+      {"Render/PostFx/HIT BLUR", "Center", kDebugItemVector2, c->hitBlurCenter, 0, 1, 0.01f},
+      {"Render/PostFx/RADIAL BLUR", "Center", kDebugItemVector2, c->radialBlurCenter, 0, 1, 0.1f},
+      {"Render/PostFx/EZDOF", "Far", kDebugItemFloat, &c->ezdofFar, 0, 100000, 1},
+      {"Render/PostFx/Silhouette", "IntensityMin", kDebugItemFloat, &c->silhouetteIntensityMin, -50, 50, 0.01f},
+      {"Render/GlobalMaterial/SKY COLOR", "FogBias", kDebugItemFloat, &c->skyColorFogBias, -10000, 10000, 0.1f},
+      {"Render/GlobalMaterial/SKY FOG", "FogBias", kDebugItemFloat, &c->fogBias, -10000, 10000, 0.1f},
+      {"Render/GlobalMaterial/BG LIGHT", "SpecularLightDir", kDebugItemVector3, c->bgSpecularLightDir, -10000,
+       10000, 0.1f},
+      {"Render/Fog/ExpHeight", "Falloff", kDebugItemFloat, &c->expHeightFalloff, 0.1f, 200, 0.1f},
+      {"Render/Fog/DirectionalInscattering", "Color", kDebugItemVector4, c->inscatteringColor, 0, 10, 0.001f},
+      {"Render/Shadow", "ShadowColor", kDebugItemVector3, c->shadowColor, -1000, 100000, 0.01f},
+      {"Render/Shadow", "ShadowNumSlices", kDebugItemInt, &c->shadowNumSlices, 0, 7, 1},
+      {"Render/Debug", "2DVertexCount", kDebugItemInt, &c->vertexCount2D, 16, 1024, 16},
+      {"Render/ScreenCapture", "CaptureDataType", kDebugItemInt, &c->captureDataType, 0, 3, 1},
+      {"Render/ChromaKey", "HSVThreshold", kDebugItemVector3, c->hsvThreshold, 0, 1, 0.001f},
+      {"Render/ColorShift", "Offset", kDebugItemFloat, &c->colorShiftOffset, -1, 1, 0.001f},
+  };
+  for (const Case& k : cases) {
+    const DebugItem* item = findItem(k.path, k.label);
+    ASSERT_NE(item, nullptr) << k.path << " " << k.label;
+    EXPECT_EQ(item->kind, k.kind) << k.label;
+    EXPECT_EQ(item->value, k.value) << k.label;
+    EXPECT_FLOAT_EQ(item->minimum, k.minimum) << k.label;
+    EXPECT_FLOAT_EQ(item->maximum, k.maximum) << k.label;
+    EXPECT_FLOAT_EQ(item->step, k.step) << k.label;
+  }
+}
+
+TEST_F(RenderConfigTest, DebugItemCallbacksReachTheRecord) {
+  installDebugWindow();
+  installRecordingHooks();
+  RenderConfig* c = makeConfig();
+  int withCallback = 0;
+  for (const FakeFolder& folder : fakeFolders) {
+    for (const DebugItem& item : folder.items) {
+      if (!item.callback) continue;
+      ++withCallback;
+      EXPECT_EQ(item.userData, c) << item.label;
+    }
+  }
+  // "Exposure", the four "CMTX" rows, the two blur switches and "SunAzimuth".
+  EXPECT_EQ(withCallback, 8);
+
+  const DebugItem* exposure = findItem("Render/PostFx/EXPOSURE", "Exposure");
+  ASSERT_NE(exposure, nullptr);
+  c->exposure = 3.0f;
+  exposure->callback(exposure->userData);
+  EXPECT_EQ(sceneExposure, 3.0f);
+
+  const DebugItem* green = findItem("Render/PostFx/COLOR_SETTINGS", "CMTX: G to RGB");
+  ASSERT_NE(green, nullptr);
+  c->colorMatrixRows[1][0] = 0.5f;
+  green->callback(green->userData);
+  EXPECT_EQ(c->colorMatrix.row[1].x, 0.5f);
+
+  const DebugItem* radial = findItem("Render/PostFx/RADIAL BLUR", "Enable");
+  ASSERT_NE(radial, nullptr);
+  c->radialBlurPower = 4.0f;
+  radial->callback(radial->userData);
+  EXPECT_EQ(c->radialBlurPower, 0.0f);
+
+  const DebugItem* hit = findItem("Render/PostFx/HIT BLUR", "Enable");
+  ASSERT_NE(hit, nullptr);
+  c->hitBlurElapsed = 4.0f;
+  hit->callback(hit->userData);
+  EXPECT_EQ(c->hitBlurElapsed, 0.0f);
+
+  const DebugItem* sun = findItem("Render/Sun", "SunAzimuth");
+  ASSERT_NE(sun, nullptr);
+  c->sunChanged = false;
+  sun->callback(sun->userData);
+  EXPECT_TRUE(c->sunChanged);
+}
+
+TEST_F(RenderConfigTest, EveryLayerSwitchBringsAnotherClearColorItem) {
+  installDebugWindow();
+  RenderConfig* config = makeConfig();
+  std::uint8_t flags[3] = {1, 1, 1};
+  void (*callback)(void*) = [](void*) {};
+  int userData = 0;
+  config->addLayerSwitch(&flags[0], "LayerShadow", callback, &userData);
+  config->addLayerSwitch(nullptr, "LightCulling", callback, &userData);  // no flag: nothing
+  config->addLayerSwitch(&flags[1], "3D Object", nullptr, nullptr);
+  config->addLayerSwitch(&flags[2], "Debug", nullptr, nullptr);
+
+  const std::vector<DebugItem>& items = fake(config->layerFolder)->items;
+  ASSERT_EQ(items.size(), 6u);
+  const char* const labels[] = {"LayerShadow", "ClearColor", "3D Object", "ClearColor", "Debug", "ClearColor"};
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_STREQ(items[i].label, labels[i]) << i;
+    if (i % 2 == 0) {
+      EXPECT_EQ(items[i].kind, kDebugItemBool);
+      EXPECT_EQ(items[i].value, &flags[i / 2]);
+    } else {
+      EXPECT_EQ(items[i].kind, kDebugItemColorRGB);
+      EXPECT_EQ(items[i].value, config->clearColor);
+      EXPECT_FLOAT_EQ(items[i].maximum, 1.0f);
+      EXPECT_FLOAT_EQ(items[i].step, 0.01f);
+    }
+  }
+  EXPECT_EQ(items[0].callback, callback);
+  EXPECT_EQ(items[0].userData, &userData);
+
+  config->clearLayerFolder();
+  EXPECT_TRUE(fake(config->layerFolder)->items.empty());
+  EXPECT_EQ(fake(config->layerFolder)->clears, 1);
+}
+
+TEST_F(RenderConfigTest, DestroyRemovesTheRenderFolder) {
+  installDebugWindow();
+  FakeFolder* render = fake(makeConfig()->debugFolder);
+  ASSERT_NE(render, nullptr);
+  EXPECT_FALSE(render->deleted);
+  RenderConfig::destroy();
+  EXPECT_TRUE(render->deleted);
 }
 
 // ---------------------------------------------------------------- lifetime

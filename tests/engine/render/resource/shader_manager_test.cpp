@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -431,6 +432,53 @@ TEST_F(ShaderManagerTest, ValuesReachBothReadCopiesWithinTwoPublishes) {
   EXPECT_EQ(manager_->findValue(&key), 0);
   manager_->publish();
   EXPECT_EQ(manager_->findValue(&key), 0);
+}
+
+// Render threads read published entries without the lock while a loader
+// thread adds and drops others under it.
+TEST_F(ShaderManagerTest, PublishedEntriesAreReadWhileOthersChange) {
+  const char published[4] = {};
+  auto* entry = new ShaderRegistryVertexEntry;
+  entry->variables = {{"gBones", 3}};
+  manager_->addVertexEntry(published, entry);
+  const int key = 0;
+  manager_->addValue(&key, 9);
+  manager_->publish();
+  manager_->publish();
+
+  std::atomic<bool> stop{false};
+  std::vector<int> misses(3, 0);
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 3; ++t) {
+    readers.emplace_back([&, t] {
+      while (!stop.load()) {
+        if (manager_->findVertexEntry(published) != entry) ++misses[t];
+        if (manager_->findValue(&key) != 9) ++misses[t];
+        if (!manager_->hasVariable(published, "gBones[1]", 0)) ++misses[t];
+      }
+    });
+  }
+  std::thread loader([&] {
+    std::vector<char> others(64);
+    for (int round = 0; round < 20; ++round) {
+      for (char& other : others) {
+        manager_->addPixelEntry(&other, new ShaderRegistryPixelEntry);
+        manager_->addValue(&other, round);
+      }
+      for (char& other : others) {
+        manager_->findPixelEntry(&other);
+        manager_->releasePixelEntry(&other);
+        manager_->removeValue(&other);
+      }
+    }
+    stop.store(true);
+  });
+  loader.join();
+  for (std::thread& reader : readers) reader.join();
+  for (int m : misses) EXPECT_EQ(m, 0);
+  manager_->publish();
+  manager_->releaseVertexEntry(published);
+  manager_->publish();
 }
 
 TEST_F(ShaderManagerTest, VariableRecordsAreFoundByIdAndByNamePrefix) {
