@@ -72,7 +72,23 @@ void distThreadMain(void* argument) {
   }
 }
 
-void distribute(TaskBase* task, std::int32_t phase, float dt);
+// Runs the work list for task's distributed phase on the distribution
+// threads and waits for both to finish.
+void distribute(TaskBase* task) {
+  distributingTask = task;
+  if (!distThreadsRunning.load(std::memory_order_acquire)) {
+    // No distribution threads (tools, tests): the same list, in order here.
+    drainWorkList();
+    distributingTask = nullptr;
+    return;
+  }
+  for (DistThreadRecord& record : distThreads) {
+    record.finish->reset();
+    record.wake->set();
+  }
+  for (DistThreadRecord& record : distThreads) record.finish->wait(-1);
+  distributingTask = nullptr;
+}
 
 }  // namespace
 
@@ -100,34 +116,9 @@ void TaskBase::runPhase(TaskBase* task, std::int32_t phase, float dt) {
   task->parallelDt_ = dt;
   // Direct children are listed whatever their state (a skipped child is
   // skipped when taken); below them only the qualifying subtrees.
-  for (TaskBase* child = task->firstChild_; child; child = child->nextSibling_) {
-    workList.push(child);
-    for (TaskBase* grandchild = child->firstChild_; grandchild; grandchild = grandchild->nextSibling_) {
-      if (!grandchild->isDead() && !grandchild->isSuspended() && grandchild->isActive()) collectActive(grandchild);
-    }
-  }
-  distribute(task, phase, dt);
+  for (TaskBase* child = task->firstChild_; child; child = child->nextSibling_) collectActive(child);
+  distribute(task);
 }
-
-namespace {
-
-void distribute(TaskBase* task, std::int32_t /*phase*/, float /*dt*/) {
-  distributingTask = task;
-  if (!distThreadsRunning.load(std::memory_order_acquire)) {
-    // No distribution threads (tools, tests): the same list, in order here.
-    drainWorkList();
-    distributingTask = nullptr;
-    return;
-  }
-  for (DistThreadRecord& record : distThreads) {
-    record.finish->reset();
-    record.wake->set();
-  }
-  for (DistThreadRecord& record : distThreads) record.finish->wait(-1);
-  distributingTask = nullptr;
-}
-
-}  // namespace
 
 void startTaskDistThreads() {
   if (distThreadsRunning.load(std::memory_order_acquire)) return;

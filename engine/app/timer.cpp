@@ -1,7 +1,6 @@
 #include "engine/app/timer.h"
 
 #include <atomic>
-#include <ctime>
 #include <new>
 
 #include "engine/core/date_time.h"
@@ -163,28 +162,18 @@ float getGameDeltaTime() {
 
 // ---- Calendar helpers ---------------------------------------------------------------
 
-namespace {
-
-bool localNow(std::tm& out) {
-  const std::time_t now = std::time(nullptr);
-  if (now == static_cast<std::time_t>(-1)) return false;
-  return localtime_r(&now, &out) != nullptr;
-}
-
-}  // namespace
-
+// Both unpack the packed local time, whose "no time" value 0 unpacks to all
+// zero fields.
 CalendarDate todayDate() {
-  std::tm t{};
-  if (!localNow(t)) return CalendarDate{0, 0, 0};
-  return CalendarDate{static_cast<std::uint16_t>(t.tm_year + 1900), static_cast<std::uint16_t>(t.tm_mday),
-                      static_cast<std::uint16_t>(t.tm_mon + 1)};
+  const DateTime now = currentDateTime();
+  return CalendarDate{static_cast<std::uint16_t>(now >> 40), static_cast<std::uint16_t>(now >> 24 & 0xFF),
+                      static_cast<std::uint16_t>(now >> 32 & 0xFF)};
 }
 
 CalendarTime timeOfDay() {
-  std::tm t{};
-  if (!localNow(t)) return CalendarTime{0, 0, 0};
-  return CalendarTime{static_cast<std::uint16_t>(t.tm_hour), static_cast<std::uint16_t>(t.tm_min),
-                      static_cast<std::uint16_t>(t.tm_sec)};
+  const DateTime now = currentDateTime();
+  return CalendarTime{static_cast<std::uint16_t>(now >> 16 & 0xFF), static_cast<std::uint16_t>(now >> 8 & 0xFF),
+                      static_cast<std::uint16_t>(now & 0xFF)};
 }
 
 std::int32_t compareDates(const CalendarDate& date, const CalendarDate& other) {

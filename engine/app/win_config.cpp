@@ -123,35 +123,17 @@ bool WinConfig::read(const char* path) {
 
 std::uint64_t WinConfig::format(char* out, std::uint64_t capacity) const {
   if (!out) return 0;
-  struct Line {
-    const char* key;
-    char value[16];
-  };
-  Line lines[7] = {{"WindowMode", {}},        {"ScreenWidth", {}},       {"ScreenHeight", {}},
-                   {"FXAA", {}},              {"LowQualityModel", {}},   {"LowQualityTexture", {}},
-                   {"EnableBackgroundInput", {}}};
-  std::snprintf(lines[0].value, sizeof lines[0].value, "%d", windowMode);
-  std::snprintf(lines[1].value, sizeof lines[1].value, "%d", screenWidth);
-  std::snprintf(lines[2].value, sizeof lines[2].value, "%d", screenHeight);
-  std::snprintf(lines[3].value, sizeof lines[3].value, "%s", onOff(fxaa));
-  std::snprintf(lines[4].value, sizeof lines[4].value, "%s", onOff(lowQualityModel));
-  std::snprintf(lines[5].value, sizeof lines[5].value, "%s", onOff(lowQualityTexture));
-  std::snprintf(lines[6].value, sizeof lines[6].value, "%s", onOff(enableBackgroundInput));
-
-  std::uint64_t length = 0;
-  for (const Line& line : lines) {
-    char text[256];
-    const int n = std::snprintf(text, sizeof text, "%s\t%s\r\n", line.key, line.value);
-    const std::uint64_t lineLength = static_cast<std::uint64_t>(n);
-    if (length + lineLength >= capacity) {
-      if (capacity > 0) out[0] = '\0';
-      return 0;
-    }
-    std::memcpy(out + length, text, lineLength);
-    length += lineLength;
+  const int n = std::snprintf(out, capacity,
+                              "WindowMode\t%d\r\nScreenWidth\t%d\r\nScreenHeight\t%d\r\nFXAA\t%s\r\n"
+                              "LowQualityModel\t%s\r\nLowQualityTexture\t%s\r\nEnableBackgroundInput\t%s\r\n",
+                              windowMode, screenWidth, screenHeight, onOff(fxaa), onOff(lowQualityModel),
+                              onOff(lowQualityTexture), onOff(enableBackgroundInput));
+  // A cut text would be a damaged file: none at all instead.
+  if (n < 0 || static_cast<std::uint64_t>(n) >= capacity) {
+    if (capacity > 0) out[0] = '\0';
+    return 0;
   }
-  out[length] = '\0';
-  return length;
+  return static_cast<std::uint64_t>(n);
 }
 
 bool WinConfig::write(const char* path) const {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/byte_order.h"
 #include "engine/core/name_id.h"
 
 namespace ovn {
@@ -9,11 +10,6 @@ namespace ovn {
 namespace {
 
 constexpr char kBundleMagic[J2bDirectory::kMagicSize] = {'j', '2', 'b', 'M', '\0'};
-
-// Little-endian words at any alignment.
-std::uint32_t loadU32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
 
 }  // namespace
 
@@ -30,16 +26,16 @@ bool J2bDirectory::read(const std::uint8_t* data, std::uint64_t size) {
 
   // The header and the whole entry table must fit; 64 bits, so a count near
   // 2^28 cannot wrap the product into a small number.
-  const std::uint64_t count = loadU32(data + 8);
+  const std::uint64_t count = loadLittleEndian32(data + 8);
   if ((count + 1) * kEntrySize > size) return false;
   entries_.reserve(entries_.count() + static_cast<std::uint32_t>(count));
 
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::uint64_t at = kHeaderSize + i * kEntrySize;
     if (at + kEntrySize > size) return false;
-    const std::int32_t nameOffset = static_cast<std::int32_t>(loadU32(data + at));
-    const std::uint64_t dataOffset = loadU32(data + at + 4);
-    const std::uint64_t dataSize = loadU32(data + at + 8);
+    const std::int32_t nameOffset = static_cast<std::int32_t>(loadLittleEndian32(data + at));
+    const std::uint64_t dataOffset = loadLittleEndian32(data + at + 4);
+    const std::uint64_t dataSize = loadLittleEndian32(data + at + 8);
     if (dataOffset + dataSize > size) return false;
     if (nameOffset < 0 || static_cast<std::uint64_t>(nameOffset) >= size) return false;
     const std::uint8_t* name = data + nameOffset;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/byte_order.h"
 #include "engine/core/camera_animation.h"
 #include "engine/core/memory.h"
 
@@ -14,23 +15,11 @@ constexpr std::uint32_t kMagicBig = 0x58534640;  // "@FSX" read little-endian
 constexpr std::uint64_t kHeaderSize = 8;
 constexpr std::uint64_t kLabelledHeaderSize = 12;
 
-std::uint32_t loadLe32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+std::uint32_t load32(const std::uint8_t* p, bool swapped) {
+  return swapped ? loadBigEndian32(p) : loadLittleEndian32(p);
 }
-std::uint32_t loadBe32(const std::uint8_t* p) {
-  return std::uint32_t{p[3]} | std::uint32_t{p[2]} << 8 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[0]} << 24;
-}
-std::uint16_t loadLe16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint16_t loadBe16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[1] | p[0] << 8); }
-std::uint32_t load32(const std::uint8_t* p, bool swapped) { return swapped ? loadBe32(p) : loadLe32(p); }
-std::uint16_t load16(const std::uint8_t* p, bool swapped) { return swapped ? loadBe16(p) : loadLe16(p); }
-
-void storeLe32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void storeLe16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
+std::uint16_t load16(const std::uint8_t* p, bool swapped) {
+  return swapped ? loadBigEndian16(p) : loadLittleEndian16(p);
 }
 
 std::uint64_t roundUp4(std::uint64_t n) { return (n + 3) & ~std::uint64_t{3}; }
@@ -52,7 +41,7 @@ bool ChunkReader::openChunkList(std::uint8_t* data, std::uint64_t size) {
   swapped_ = false;
   if (!data || size < 4) return false;
   bool swapped;
-  std::uint32_t magic = loadLe32(data);
+  std::uint32_t magic = loadLittleEndian32(data);
   if (magic == kMagicLittle) {
     swapped = false;
   } else if (magic == kMagicBig) {
@@ -79,10 +68,10 @@ bool ChunkReader::openChunkList(std::uint8_t* data, std::uint64_t size) {
   if (swapped) {
     for (std::uint64_t at = 4; at < listEnd_;) {
       std::uint8_t* chunk = data + at;
-      std::uint32_t chunkSize = loadBe32(chunk);
-      storeLe32(chunk, chunkSize);
-      storeLe16(chunk + 4, loadBe16(chunk + 4));
-      storeLe16(chunk + 6, loadBe16(chunk + 6));
+      std::uint32_t chunkSize = loadBigEndian32(chunk);
+      storeLittleEndian32(chunk, chunkSize);
+      storeLittleEndian16(chunk + 4, loadBigEndian16(chunk + 4));
+      storeLittleEndian16(chunk + 6, loadBigEndian16(chunk + 6));
       at += chunkSize;
     }
   }
@@ -96,7 +85,7 @@ bool ChunkReader::isChunk(const std::uint8_t* chunk) const {
 }
 
 const std::uint8_t* ChunkReader::step(const std::uint8_t* chunk) const {
-  const std::uint8_t* next = chunk + loadLe32(chunk);
+  const std::uint8_t* next = chunk + loadLittleEndian32(chunk);
   return next < data_ + listEnd_ ? next : nullptr;
 }
 
@@ -106,9 +95,9 @@ const std::uint8_t* ChunkReader::rootChunk() const {
 
 const std::uint8_t* ChunkReader::firstChildChunk(const std::uint8_t* chunk) const {
   if (!isChunk(chunk)) return nullptr;
-  std::uint32_t level = loadLe16(chunk + 4);
+  std::uint32_t level = loadLittleEndian16(chunk + 4);
   for (const std::uint8_t* p = step(chunk); p; p = step(p)) {
-    std::uint32_t l = loadLe16(p + 4);
+    std::uint32_t l = loadLittleEndian16(p + 4);
     if (l == level + 1) return p;
     if (l <= level) return nullptr;
   }
@@ -117,9 +106,9 @@ const std::uint8_t* ChunkReader::firstChildChunk(const std::uint8_t* chunk) cons
 
 const std::uint8_t* ChunkReader::nextSiblingChunk(const std::uint8_t* chunk) const {
   if (!isChunk(chunk)) return nullptr;
-  std::uint32_t level = loadLe16(chunk + 4);
+  std::uint32_t level = loadLittleEndian16(chunk + 4);
   for (const std::uint8_t* p = step(chunk); p; p = step(p)) {
-    std::uint32_t l = loadLe16(p + 4);
+    std::uint32_t l = loadLittleEndian16(p + 4);
     if (l == level) return p;
     if (l < level) return nullptr;
   }
@@ -128,10 +117,10 @@ const std::uint8_t* ChunkReader::nextSiblingChunk(const std::uint8_t* chunk) con
 
 std::uint64_t ChunkReader::countChildChunks(const std::uint8_t* chunk) const {
   if (!isChunk(chunk)) return 0;
-  std::uint32_t level = loadLe16(chunk + 4);
+  std::uint32_t level = loadLittleEndian16(chunk + 4);
   std::uint64_t count = 0;
   for (const std::uint8_t* p = step(chunk); p; p = step(p)) {
-    std::uint32_t l = loadLe16(p + 4);
+    std::uint32_t l = loadLittleEndian16(p + 4);
     if (l <= level) break;
     if (l == level + 1) ++count;
   }
@@ -145,8 +134,8 @@ const std::uint8_t* ChunkReader::chunkPayload(const std::uint8_t* chunk, std::ui
   // Label lengths keep the file's byte order; only size, level and flags
   // were converted.
   std::uint64_t header = kHeaderSize;
-  if (loadLe16(chunk + 6) & 1) header = kLabelledHeaderSize + roundUp4(readU32(chunk + 8));
-  *size = loadLe32(chunk) - header;
+  if (loadLittleEndian16(chunk + 6) & 1) header = kLabelledHeaderSize + roundUp4(readU32(chunk + 8));
+  *size = loadLittleEndian32(chunk) - header;
   return chunk + header;
 }
 

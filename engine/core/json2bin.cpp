@@ -2,17 +2,14 @@
 
 #include <cstring>
 
+#include "engine/core/byte_order.h"
+
 namespace ovn {
 
 namespace {
 
 constexpr char kJson2BinMagic[Json2BinCore::kMagicSize] = {'j', 's', 'o', 'n', '2', 'b', 'i', 'n'};
 constexpr std::uint64_t kBlockHeadSize = 16;
-
-// Little-endian words at any alignment.
-std::uint32_t loadU32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
 
 std::uint64_t alignUp4(std::uint64_t offset) { return (offset + 3) & ~std::uint64_t{3}; }
 
@@ -72,7 +69,7 @@ bool Json2BinCore::parseSections(std::uint8_t* data, std::uint64_t size) {
     count = 1;
   } else if (kind == 2) {
     if (!fits(16, 4, size)) return false;
-    count = loadU32(data + 16);
+    count = loadLittleEndian32(data + 16);
     h = 32;
   }
   recordSize_ = headerRecordSize();
@@ -92,9 +89,9 @@ bool Json2BinCore::parseSections(std::uint8_t* data, std::uint64_t size) {
   for (std::uint32_t i = 0; i < blockCount(); ++i) {
     if (!fits(p, kBlockHeadSize, size)) return false;
     Json2BinBlock block;
-    block.elementSize = loadU32(data + p + 4);
-    block.elementCount = loadU32(data + p + 8);
-    const std::uint64_t extra = loadU32(data + p + 12);
+    block.elementSize = loadLittleEndian32(data + p + 4);
+    block.elementCount = loadLittleEndian32(data + p + 8);
+    const std::uint64_t extra = loadLittleEndian32(data + p + 12);
     p += kBlockHeadSize;
     if (!fits(p, extra, size)) return false;
     p += extra;
@@ -110,7 +107,7 @@ bool Json2BinCore::parseSections(std::uint8_t* data, std::uint64_t size) {
   // 8-bit string pool: each text takes at least its NUL.
   p = alignUp4(p);
   if (!fits(p, 8, size)) return false;
-  const std::uint64_t stringTotal = loadU32(data + p + 4);
+  const std::uint64_t stringTotal = loadLittleEndian32(data + p + 4);
   p += 8;
   if (stringTotal > size - p) return false;
   strings_.reserve(static_cast<std::uint32_t>(stringTotal));
@@ -124,7 +121,7 @@ bool Json2BinCore::parseSections(std::uint8_t* data, std::uint64_t size) {
   // UTF-16 pool: each text takes at least its 16-bit terminator.
   p = alignUp4(p);
   if (!fits(p, 8, size)) return false;
-  const std::uint64_t wideTotal = loadU32(data + p + 4);
+  const std::uint64_t wideTotal = loadLittleEndian32(data + p + 4);
   p += 8;
   if (wideTotal > (size - p) / 2) return false;
   wideStrings_.reserve(static_cast<std::uint32_t>(wideTotal));

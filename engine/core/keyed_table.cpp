@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/byte_order.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/memory.h"
 #include "engine/core/vector_math.h"
@@ -16,23 +17,15 @@ constexpr std::uint64_t kCellSize = 8;
 constexpr std::uint64_t kDescriptorSize = 8;
 constexpr std::int8_t kWideKeyVersion = 6;
 
-std::uint16_t readU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t readU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::int32_t readI32(const std::uint8_t* p) { return static_cast<std::int32_t>(readU32(p)); }
-std::int64_t readI64(const std::uint8_t* p) {
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(readU32(p)) |
-                                   (static_cast<std::uint64_t>(readU32(p + 4)) << 32));
-}
+std::int32_t readI32(const std::uint8_t* p) { return static_cast<std::int32_t>(loadLittleEndian32(p)); }
+std::int64_t readI64(const std::uint8_t* p) { return static_cast<std::int64_t>(loadLittleEndian64(p)); }
 
 bool isRecordLayout(std::int8_t version) { return version >= kDbRecordLayoutVersion; }
 
 // Table t of a checked file: its directory and table offsets are in range.
 const std::uint8_t* tableHeader(const std::uint8_t* data, std::uint64_t t) {
-  const std::uint64_t directory = readU32(data + 12);
-  return data + readU32(data + directory + 4 * t);
+  const std::uint64_t directory = loadLittleEndian32(data + 12);
+  return data + loadLittleEndian32(data + directory + 4 * t);
 }
 
 // A string record {u32 id; text} is usable when its id lies in the file and
@@ -49,9 +42,9 @@ struct CellTable {
   std::uint64_t rows;
 
   std::uint64_t keyOffset(std::uint64_t key) const {
-    return wide ? readU32(header + kTableHeaderSize + 4 * key) : readU16(header + kTableHeaderSize + 2 * key);
+    return wide ? loadLittleEndian32(header + kTableHeaderSize + 4 * key) : loadLittleEndian16(header + kTableHeaderSize + 2 * key);
   }
-  std::uint64_t nameOffset() const { return wide ? readU32(header) : readU16(header); }
+  std::uint64_t nameOffset() const { return wide ? loadLittleEndian32(header) : loadLittleEndian16(header); }
   // Bytes from the header to the first cell: the key arrays padded to a word.
   std::uint64_t cellStart() const {
     const std::uint64_t keys = columns + rows;
@@ -328,8 +321,8 @@ const std::uint8_t* DbBinaryFile::findTable(std::uint32_t id) const {
   for (std::uint64_t t = 0; t < tables; ++t) {
     const std::uint8_t* header = tableHeader(bytes.data, t);
     const std::uint32_t tableId = isRecordLayout(bytes.version)
-                                      ? readU32(header + 4)
-                                      : readU32(bytes.data + cellTableAt(header, bytes.version).nameOffset());
+                                      ? loadLittleEndian32(header + 4)
+                                      : loadLittleEndian32(bytes.data + cellTableAt(header, bytes.version).nameOffset());
     if (tableId == id) return header;
   }
   return nullptr;
@@ -358,7 +351,7 @@ std::int32_t DbBinaryFile::findKey(const std::uint8_t* table, std::uint32_t id, 
   const std::uint64_t first = rows ? cells.columns : 0;
   const std::uint64_t count = rows ? cells.rows : cells.columns;
   for (std::uint64_t i = 0; i < count; ++i) {
-    if (readU32(bytes.data + cells.keyOffset(first + i)) == id) return static_cast<std::int32_t>(i);
+    if (loadLittleEndian32(bytes.data + cells.keyOffset(first + i)) == id) return static_cast<std::int32_t>(i);
   }
   return -1;
 }
@@ -383,7 +376,7 @@ const char* DbBinaryFile::getRowKey(const std::uint8_t* table, std::int32_t inde
 
 std::uint32_t DbBinaryFile::getRowKeyId(const std::uint8_t* table, std::int32_t index) const {
   const std::uint8_t* record = keyRecord(table, index, true);
-  return record ? readU32(record) : 0;
+  return record ? loadLittleEndian32(record) : 0;
 }
 
 const std::uint8_t* DbBinaryFile::getCell(const std::uint8_t* table, std::int32_t column, std::int32_t row) const {
@@ -439,7 +432,7 @@ const std::uint8_t* DbBinaryFile::stringRecordOf(const std::uint8_t* table, std:
   Bytes bytes;
   const std::uint8_t* cell = cellOf(table, column, row, kDbCellString, bytes);
   if (!cell) return nullptr;
-  const std::uint64_t offset = readU32(cell + 4);
+  const std::uint64_t offset = loadLittleEndian32(cell + 4);
   return stringRecordFits(offset, bytes.size) ? bytes.data + offset : nullptr;
 }
 
@@ -450,7 +443,7 @@ const char* DbBinaryFile::getString(const std::uint8_t* table, std::int32_t colu
 
 std::uint32_t DbBinaryFile::getStringId(const std::uint8_t* table, std::int32_t column, std::int32_t row) const {
   const std::uint8_t* record = stringRecordOf(table, column, row);
-  return record ? readU32(record) : 0;
+  return record ? loadLittleEndian32(record) : 0;
 }
 
 float DbBinaryFile::getFloatByKey(const std::uint8_t* table, std::uint32_t columnId, std::uint32_t rowId) const {

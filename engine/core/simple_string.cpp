@@ -1,13 +1,12 @@
 #include "engine/core/simple_string.h"
 
-#include <cstring>
-
-#include "engine/core/memory.h"
+#include "engine/core/simple_string_impl.h"
 
 namespace ovn {
 namespace {
 const char kEmptyText[1] = {0};
 }
+using namespace simple_string_detail;
 
 SimpleString::SimpleString(const SimpleString& other) { assign(other.data_, other.length()); }
 
@@ -23,35 +22,13 @@ void SimpleString::release() {
   data_ = nullptr;
 }
 
-void SimpleString::assign(const char* text, std::uint64_t length) {
-  char* fresh = nullptr;
-  if (text && length > 0) {
-    fresh = static_cast<char*>(memory::allocateOrDie(length + 1, 16, "SimpleString", allocator_));
-    std::memcpy(fresh, text, length);
-    fresh[length] = 0;
-  }
-  release();
-  data_ = fresh;
-}
+void SimpleString::assign(const char* text, std::uint64_t length) { assignText(data_, allocator_, text, length); }
 
-void SimpleString::assignCStr(const char* text) { assign(text, text ? std::strlen(text) : 0); }
+void SimpleString::assignCStr(const char* text) { assign(text, text ? textLength(text) : 0); }
 
-void SimpleString::append(const char* text, std::uint64_t length) {
-  if (!data_) {
-    assign(text, length);
-    return;
-  }
-  if (!text || length == 0) return;
-  std::uint64_t old = std::strlen(data_);
-  char* fresh = static_cast<char*>(memory::allocateOrDie(old + length + 1, 16, "SimpleString", allocator_));
-  std::memcpy(fresh, data_, old);
-  std::memcpy(fresh + old, text, length);
-  fresh[old + length] = 0;
-  release();
-  data_ = fresh;
-}
+void SimpleString::append(const char* text, std::uint64_t length) { appendText(data_, allocator_, text, length); }
 
-void SimpleString::appendCStr(const char* text) { append(text, text ? std::strlen(text) : 0); }
+void SimpleString::appendCStr(const char* text) { append(text, text ? textLength(text) : 0); }
 
 SimpleString SimpleString::assignCopy(const char* text) {
   appendCStr(text);
@@ -60,34 +37,16 @@ SimpleString SimpleString::assignCopy(const char* text) {
 
 const char* SimpleString::c_str() const { return data_ ? data_ : kEmptyText; }
 
-std::uint64_t SimpleString::length() const { return data_ ? std::strlen(data_) : 0; }
+std::uint64_t SimpleString::length() const { return data_ ? textLength(data_) : 0; }
 
-bool SimpleString::equals(const char* text) const {
-  if (text == data_) return true;
-  const char* own = c_str();
-  std::uint64_t length = std::strlen(own);
-  return std::strlen(text) == length && std::memcmp(own, text, length) == 0;
-}
+bool SimpleString::equals(const char* text) const { return equalsText(data_, c_str(), text); }
 
 std::uint64_t SimpleString::find(const char* needle, std::uint64_t position, std::uint64_t needleLength) const {
-  std::uint64_t length = this->length();
-  if (needleLength == 0) return position <= length ? position : npos;
-  if (position >= length || needleLength > length - position) return npos;
-  const char* text = c_str();
-  for (std::uint64_t i = position; i + needleLength <= length; ++i) {
-    if (std::memcmp(text + i, needle, needleLength) == 0) return i;
-  }
-  return npos;
+  return findText(c_str(), length(), needle, position, needleLength, npos);
 }
 
 SimpleString SimpleString::substr(std::uint64_t begin, std::uint64_t end) const {
-  SimpleString result;
-  if (!data_) return result;
-  std::uint64_t length = this->length();
-  if (end == npos) end = length;
-  if (begin >= end) return result;
-  result.assign(data_ + begin, end - begin);
-  return result;
+  return substrText<SimpleString>(data_, begin, end);
 }
 
 }  // namespace ovn

@@ -6,17 +6,12 @@
 #include "engine/core/memory.h"
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_string_wide.h"
+#include "engine/core/wide_string.h"
 
 namespace ovn {
 namespace {
 
 constexpr std::uint64_t kStdBufferSize = 2048;
-
-std::uint64_t unitLength(const char16_t* text) {
-  std::uint64_t length = 0;
-  while (text[length]) ++length;
-  return length;
-}
 
 // Sequence length of a UTF-8 lead byte, 0 for a byte that is skipped alone
 // (stray continuation byte, 0xFE, 0xFF).
@@ -182,7 +177,7 @@ std::uint64_t UnicodeHelper::utf8ToWideStd(std::u16string& dst, const char* src)
   std::uint64_t capacity = std::uint64_t{std::strlen(src)} + 1;
   dst.resize(capacity);
   std::uint64_t written = utf8ToWide(dst.data(), src, capacity);
-  dst.resize(unitLength(dst.data()));
+  dst.resize(wcslenWrapper(dst.data()));
   return written;
 }
 
@@ -199,7 +194,7 @@ std::uint64_t UnicodeHelper::convertStrBuff(SimpleStringWide& dst, const char* s
     return 0;
   }
   std::uint64_t written = utf8ToWide(buffer, src, capacity);
-  dst.assign(buffer, unitLength(buffer));
+  dst.assign(buffer, wcslenWrapper(buffer));
   memory::release(buffer);
   return written;
 }
@@ -244,7 +239,7 @@ std::uint64_t UnicodeHelper::wideToUtf8Std(std::string& dst, const char16_t* src
   dst.clear();
   if (!src) return 0;
   // Three bytes per unit at most (a pair: four bytes for two units).
-  std::uint64_t capacity = 3 * unitLength(src) + 1;
+  std::uint64_t capacity = 3 * wcslenWrapper(src) + 1;
   dst.resize(capacity);
   std::uint64_t written = wideToUtf8(dst.data(), src, capacity);
   dst.resize(std::strlen(dst.data()));

@@ -4,6 +4,7 @@
 
 #include "engine/app/message/message_network.h"
 #include "engine/app/message/message_system.h"
+#include "engine/core/byte_order.h"
 #include "engine/online/matching.h"
 
 namespace vask {
@@ -24,25 +25,15 @@ constexpr std::uint32_t kFloatsOffset = 60;
 constexpr std::uint32_t kVectorsOffset = 80;
 constexpr std::uint32_t kBoolsOffset = 140;
 
-void writeU32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-std::uint32_t readU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-void writeI32(std::uint8_t* p, std::int32_t v) { writeU32(p, static_cast<std::uint32_t>(v)); }
-std::int32_t readI32(const std::uint8_t* p) { return static_cast<std::int32_t>(readU32(p)); }
+void writeI32(std::uint8_t* p, std::int32_t v) { ovn::storeLittleEndian32(p, static_cast<std::uint32_t>(v)); }
+std::int32_t readI32(const std::uint8_t* p) { return static_cast<std::int32_t>(ovn::loadLittleEndian32(p)); }
 void writeF32(std::uint8_t* p, float v) {
   std::uint32_t bits;
   std::memcpy(&bits, &v, 4);
-  writeU32(p, bits);
+  ovn::storeLittleEndian32(p, bits);
 }
 float readF32(const std::uint8_t* p) {
-  const std::uint32_t bits = readU32(p);
+  const std::uint32_t bits = ovn::loadLittleEndian32(p);
   float v;
   std::memcpy(&v, &bits, 4);
   return v;

@@ -10,6 +10,7 @@
 #include "platform/d3d11/device_impl.h"
 #include "platform/d3d11/format.h"
 #include "platform/d3d11/format_codec.h"
+#include "platform/d3d11/inspect.h"
 
 namespace platform::d3d11::impl {
 namespace {
@@ -18,17 +19,11 @@ constexpr std::size_t kDrawLogCapacity = 65536;
 constexpr std::size_t kMarkerLogCapacity = 65536;
 constexpr std::uint32_t kKeepAll = 0xFFFFFFFFu;
 
-std::uint64_t idOf(const Unknown* object) {
-  if (object == nullptr) return 0;
-  const auto* base = dynamic_cast<const ObjectBase*>(object);
-  return base == nullptr ? 0 : base->id();
-}
-
 BoundBuffer snapBuffer(Buffer* buffer, std::uint32_t stride, std::uint32_t offset) {
   BoundBuffer b;
   ResourceCore* core = coreOf(buffer);
   if (core == nullptr) return b;
-  b.id = idOf(buffer);
+  b.id = objectId(buffer);
   b.version = core->version;
   b.stride = stride;
   b.offset = offset;
@@ -40,11 +35,19 @@ BoundView snapView(const Unknown* view) {
   BoundView v;
   ViewCore* core = viewCoreOf(view);
   if (core == nullptr) return v;
-  v.id = idOf(view);
-  v.resourceId = idOf(core->resource.get());
+  v.id = objectId(view);
+  v.resourceId = objectId(core->resource.get());
   v.version = core->core->version;
   v.bytes = core->core->storage;
   return v;
+}
+
+// The pointers a recorded call holds, for its replay.
+template <class T>
+std::vector<T*> rawPointers(const std::vector<Ref<T>>& held) {
+  std::vector<T*> raw(held.size());
+  for (std::size_t i = 0; i < held.size(); ++i) raw[i] = held[i].get();
+  return raw;
 }
 
 bool validTopology(std::uint32_t t) { return t <= 5 || (t >= 10 && t <= 13) || (t >= 33 && t <= 64); }
@@ -277,8 +280,7 @@ void ContextImpl::iaSetVertexBuffers(std::uint32_t startSlot, std::uint32_t coun
   if (!immediate_) {
     record([startSlot, held = std::move(held), heldStrides = std::move(heldStrides),
             heldOffsets = std::move(heldOffsets)](ContextImpl& t) {
-      std::vector<Buffer*> raw(held.size());
-      for (std::size_t i = 0; i < held.size(); ++i) raw[i] = held[i].get();
+      const std::vector<Buffer*> raw = rawPointers(held);
       t.iaSetVertexBuffers(startSlot, static_cast<std::uint32_t>(raw.size()), raw.data(), heldStrides.data(),
                            heldOffsets.data());
     });
@@ -372,8 +374,7 @@ void ContextImpl::setSlots(Ref<T> (&slots)[N], std::uint32_t start, std::uint32_
   }
   if (!immediate_) {
     record([stage, start, held = std::move(held), replay](ContextImpl& t) {
-      std::vector<T*> raw(held.size());
-      for (std::size_t i = 0; i < held.size(); ++i) raw[i] = held[i].get();
+      const std::vector<T*> raw = rawPointers(held);
       (t.*replay)(stage, start, static_cast<std::uint32_t>(raw.size()), raw.data());
     });
   }
@@ -432,8 +433,7 @@ void ContextImpl::csSetUnorderedAccessViews(std::uint32_t start, std::uint32_t c
   }
   if (!immediate_) {
     record([start, held = std::move(held), counters = std::move(counters)](ContextImpl& t) {
-      std::vector<UnorderedAccessView*> raw(held.size());
-      for (std::size_t i = 0; i < held.size(); ++i) raw[i] = held[i].get();
+      const std::vector<UnorderedAccessView*> raw = rawPointers(held);
       t.csSetUnorderedAccessViews(start, static_cast<std::uint32_t>(raw.size()), raw.data(), counters.data());
     });
   }
@@ -551,10 +551,8 @@ void ContextImpl::omSetRenderTargetsAndUnorderedAccessViews(std::uint32_t rtvCou
   if (!immediate_) {
     record([rtvCount, targets = std::move(targets), heldDepth, uavStart, uavCount, heldUavs = std::move(heldUavs),
             counters = std::move(counters)](ContextImpl& t) {
-      std::vector<RenderTargetView*> rawTargets(targets.size());
-      for (std::size_t i = 0; i < targets.size(); ++i) rawTargets[i] = targets[i].get();
-      std::vector<UnorderedAccessView*> rawUavs(heldUavs.size());
-      for (std::size_t i = 0; i < heldUavs.size(); ++i) rawUavs[i] = heldUavs[i].get();
+      const std::vector<RenderTargetView*> rawTargets = rawPointers(targets);
+      const std::vector<UnorderedAccessView*> rawUavs = rawPointers(heldUavs);
       t.omSetRenderTargetsAndUnorderedAccessViews(rtvCount, rawTargets.data(), heldDepth.get(), uavStart, uavCount,
                                                   rawUavs.data(), counters.empty() ? nullptr : counters.data());
     });
@@ -624,7 +622,7 @@ void ContextImpl::recordDraw(DrawKind kind, std::uint32_t count, std::uint32_t i
   for (std::uint32_t s = 0; s < kStageCount; ++s) {
     const StageState& from = state_.stages[s];
     StageSnapshot& to = *stages[s];
-    to.shaderId = idOf(from.shader.get());
+    to.shaderId = objectId(from.shader.get());
     const ShaderCore* shader = shaderCoreOf(from.shader.get());
     to.kernelId = shader != nullptr ? shader->blob->kernelId : 0;
     for (std::uint32_t i = 0; i < kConstantBufferSlots; ++i) {
@@ -634,10 +632,10 @@ void ContextImpl::recordDraw(DrawKind kind, std::uint32_t count, std::uint32_t i
       if (from.resources[i]) to.resources.emplace_back(i, snapView(from.resources[i].get()));
     }
     for (std::uint32_t i = 0; i < kSamplerSlots; ++i) {
-      if (from.samplers[i]) to.samplers.emplace_back(i, idOf(from.samplers[i].get()));
+      if (from.samplers[i]) to.samplers.emplace_back(i, objectId(from.samplers[i].get()));
     }
   }
-  r.inputLayoutId = idOf(state_.inputLayout.get());
+  r.inputLayoutId = objectId(state_.inputLayout.get());
   for (std::uint32_t i = 0; i < kInputSlotCount; ++i) {
     if (state_.vertexBuffers[i]) {
       r.vertexBuffers.emplace_back(i, snapBuffer(state_.vertexBuffers[i].get(), state_.strides[i], state_.offsets[i]));
@@ -646,14 +644,14 @@ void ContextImpl::recordDraw(DrawKind kind, std::uint32_t count, std::uint32_t i
   r.indexBuffer = snapBuffer(state_.indexBuffer.get(), 0, state_.indexOffset);
   r.indexFormat = state_.indexFormat;
   r.topology = state_.topology;
-  r.blendStateId = idOf(state_.blend.get());
+  r.blendStateId = objectId(state_.blend.get());
   if (state_.blend) state_.blend->getDesc(&r.blend);
   std::copy(state_.blendFactor, state_.blendFactor + 4, r.blendFactor);
   r.sampleMask = state_.sampleMask;
-  r.depthStencilStateId = idOf(state_.depthStencil.get());
+  r.depthStencilStateId = objectId(state_.depthStencil.get());
   if (state_.depthStencil) state_.depthStencil->getDesc(&r.depthStencil);
   r.stencilRef = state_.stencilRef;
-  r.rasterizerStateId = idOf(state_.rasterizer.get());
+  r.rasterizerStateId = objectId(state_.rasterizer.get());
   if (state_.rasterizer) state_.rasterizer->getDesc(&r.rasterizer);
   r.viewports.assign(state_.viewports, state_.viewports + state_.viewportCount);
   r.scissors.assign(state_.scissors, state_.scissors + state_.scissorCount);

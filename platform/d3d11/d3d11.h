@@ -76,6 +76,20 @@ protected:
   virtual ~Unknown() = default;
 };
 
+// Drops the reference object holds, if any, and clears it.
+template <class T>
+void releaseAndNull(T*& object) {
+  if (object) object->release();
+  object = nullptr;
+}
+
+// Adds a reference to object, if any, and returns it.
+template <class T>
+T* addRefTo(T* object) {
+  if (object) object->addRef();
+  return object;
+}
+
 class Device;
 
 // Every object a device creates.

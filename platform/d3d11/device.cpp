@@ -51,21 +51,18 @@ bool depthCapable(std::uint32_t format) {
 
 // Checks the usage, CPU-access and bind-flag rules shared by all resources.
 bool usageRulesHold(std::uint32_t usage, std::uint32_t bindFlags, std::uint32_t cpuAccessFlags, bool hasInit) {
-  struct {
-    std::uint32_t usage, bindFlags, cpuAccessFlags;
-  } c{usage, bindFlags, cpuAccessFlags};
-  if (c.usage > kUsageStaging) return false;
-  if ((c.bindFlags & ~kKnownBindFlags) != 0 || (c.cpuAccessFlags & ~kKnownCpuFlags) != 0) return false;
+  if (usage > kUsageStaging) return false;
+  if ((bindFlags & ~kKnownBindFlags) != 0 || (cpuAccessFlags & ~kKnownCpuFlags) != 0) return false;
   const std::uint32_t outputBinds = kBindRenderTarget | kBindDepthStencil | kBindUnorderedAccess | kBindStreamOutput;
-  switch (c.usage) {
+  switch (usage) {
     case kUsageDefault:
-      return c.cpuAccessFlags == 0;
+      return cpuAccessFlags == 0;
     case kUsageImmutable:
-      return hasInit && c.cpuAccessFlags == 0 && (c.bindFlags & outputBinds) == 0;
+      return hasInit && cpuAccessFlags == 0 && (bindFlags & outputBinds) == 0;
     case kUsageDynamic:
-      return c.cpuAccessFlags == kCpuAccessWrite && (c.bindFlags & outputBinds) == 0;
+      return cpuAccessFlags == kCpuAccessWrite && (bindFlags & outputBinds) == 0;
     case kUsageStaging:
-      return c.bindFlags == 0 && c.cpuAccessFlags != 0;
+      return bindFlags == 0 && cpuAccessFlags != 0;
     default:
       return false;
   }
@@ -1095,16 +1092,6 @@ void DeviceImpl::getImmediateContext(DeviceContext** out) {
   if (out == nullptr) return;
   immediate_->addRef();
   *out = immediate_.get();
-}
-
-Result createBackBufferTexture(DeviceImpl* device, const Texture2DDesc& desc, Texture2D** out) {
-  Texture2DDesc d = desc;
-  d.mipLevels = 1;
-  d.arraySize = 1;
-  d.usage = kUsageDefault;
-  d.cpuAccessFlags = 0;
-  d.miscFlags = 0;
-  return device->createBackBuffer(d, out);
 }
 
 }  // namespace impl

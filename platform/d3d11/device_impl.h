@@ -690,7 +690,8 @@ public:
   Result createDeferredContext(std::uint32_t flags, DeviceContext** out) override;
   void getImmediateContext(DeviceContext** out) override;
   std::uint32_t getFeatureLevel() override { return featureLevel_; }
-  // A swap chain's back buffer: neither counted nor subject to faults.
+  // A swap chain's back buffer: validated like any texture, neither counted
+  // nor subject to the creation fault.
   Result createBackBuffer(const Texture2DDesc& desc, Texture2D** out);
   std::uint32_t getCreationFlags() override { return flags_; }
 
@@ -752,9 +753,6 @@ private:
 };
 
 DeviceImpl* deviceOf(Device* device);
-// A swap chain's back buffer: validated like any texture, neither counted
-// nor subject to the creation fault.
-Result createBackBufferTexture(DeviceImpl* device, const Texture2DDesc& desc, Texture2D** out);
 // The present records of a swap chain (read under the device's context lock).
 std::deque<PresentRecord>* presentLogOf(SwapChain* swapChain);
 

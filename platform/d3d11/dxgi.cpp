@@ -100,7 +100,8 @@ public:
     return kNoInterface;
   }
 
-  // Makes the back buffer at the description's size.
+  // Makes the back buffer at the description's size (one level, one slice,
+  // default usage).
   Result makeBackBuffer() {
     Texture2DDesc t;
     t.width = desc_.width;
@@ -109,7 +110,7 @@ public:
     t.sampleDesc = desc_.sampleDesc;
     t.bindFlags = bindFlagsOf(desc_.bufferUsage);
     Texture2D* texture = nullptr;
-    const Result r = createBackBufferTexture(device(), t, &texture);
+    const Result r = device()->createBackBuffer(t, &texture);
     if (failed(r)) return r;
     backBuffer_ = Ref<Texture2D>::adopt(texture);
     return kOk;

@@ -83,10 +83,10 @@ public:
   // The client area in screen coordinates.
   Rect clientRect() const;
 
-private:
   // Frame insets (left, top, right, bottom) of a style.
   static Rect frameOf(std::uint32_t style);
 
+private:
   mutable std::mutex mutex_;
   const std::uint32_t threadId_;
   std::uint32_t style_ = 0;

@@ -49,10 +49,9 @@ std::size_t copyText(const std::string& text, char* out, std::size_t capacity) {
 
 // The frame size (window minus client) a window of style has.
 void frameSize(std::uint32_t style, std::int32_t* width, std::int32_t* height) {
-  Window probe(0, 0, 0, 0, style);
-  const Rect rect = probe.windowRect();
-  *width = rect.width();
-  *height = rect.height();
+  const Rect frame = Window::frameOf(style);
+  *width = frame.left + frame.right;
+  *height = frame.top + frame.bottom;
 }
 
 }  // namespace

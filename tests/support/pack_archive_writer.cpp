@@ -179,6 +179,15 @@ std::vector<std::uint8_t> writePackDirectoryRecords(const std::vector<PackDirect
   return out.bytes();
 }
 
+void putBigEndian32(std::vector<std::uint8_t>& bytes, std::uint64_t offset, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes.at(offset + i) = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+void putBigEndian64(std::vector<std::uint8_t>& bytes, std::uint64_t offset, std::uint64_t value) {
+  putBigEndian32(bytes, offset, static_cast<std::uint32_t>(value >> 32));
+  putBigEndian32(bytes, offset + 4, static_cast<std::uint32_t>(value));
+}
+
 bool writePackArchive(const std::string& dataPath, const std::string& tablePath, const PackArchiveFiles& files) {
   if (!writeFile(dataPath, files.data) || !writeFile(tablePath, files.table)) return false;
   if (files.directory.empty()) return true;

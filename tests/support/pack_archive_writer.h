@@ -104,6 +104,11 @@ struct PackDirectoryRecord {
 std::vector<std::uint8_t> writePackDirectoryRecords(const std::vector<PackDirectoryRecord>& records,
                                                     const std::vector<std::string>& directoryNames,
                                                     const std::vector<std::string>& fileNames);
+// Overwrites the big-endian word at offset of a table or directory file, for
+// tests that damage them.
+void putBigEndian32(std::vector<std::uint8_t>& bytes, std::uint64_t offset, std::uint32_t value);
+void putBigEndian64(std::vector<std::uint8_t>& bytes, std::uint64_t offset, std::uint64_t value);
+
 // Byte offsets of a directory file's parts, for tests that damage them.
 inline std::uint64_t packDirectoryRecordOffset(std::uint64_t record) { return 16 + 24 * record; }
 inline std::uint64_t packDirectoryNameOffset(std::uint64_t directories, std::uint64_t record) {

@@ -9,24 +9,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/support/byte_writer.h"
+
 namespace ovn::test {
 namespace {
 
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
-
-bool writeAll(const std::string& path, const void* data, std::size_t size) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const auto* bytes = static_cast<const char*>(data);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, bytes + done, size - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  return done == size;
-}
 
 }  // namespace
 
@@ -45,11 +33,11 @@ TempDirectory::~TempDirectory() {
 std::string TempDirectory::join(const std::string& relative) const { return path_ + "/" + relative; }
 
 bool TempDirectory::writeFile(const std::string& relative, const std::vector<std::uint8_t>& bytes) const {
-  return writeAll(join(relative), bytes.data(), bytes.size());
+  return ovn::test::writeFile(join(relative), bytes);
 }
 
 bool TempDirectory::writeFile(const std::string& relative, const std::string& text) const {
-  return writeAll(join(relative), text.data(), text.size());
+  return writeFile(relative, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 bool TempDirectory::makeDirectory(const std::string& relative) const {

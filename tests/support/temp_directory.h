@@ -21,7 +21,8 @@ public:
   // path() + "/" + relative.
   std::string join(const std::string& relative) const;
 
-  // Relative to path(); parent directories must exist. True on success.
+  // Relative to path(); writeFile makes the file's folders, makeDirectory
+  // needs the parent to exist. True on success.
   bool writeFile(const std::string& relative, const std::vector<std::uint8_t>& bytes) const;
   bool writeFile(const std::string& relative, const std::string& text) const;
   bool makeDirectory(const std::string& relative) const;

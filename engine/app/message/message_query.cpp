@@ -6,9 +6,7 @@
 namespace vask {
 
 MessageQuery::MessageQuery(std::int32_t category, std::int32_t tag)
-    : subscription_(category, [this](const messageData& message) { onMessage(message); }),
-      category_(category),
-      tag_(tag) {
+    : subscription_(category, [this](const messageData& message) { onMessage(message); }), tag_(tag) {
   answers_.reserve(16);
 }
 

@@ -68,7 +68,7 @@ public:
   std::int32_t requestCode() const { return requestCode_; }
   std::int32_t answerCode() const { return answerCode_; }
   std::int32_t mode() const { return mode_; }
-  std::int32_t category() const { return category_; }
+  std::int32_t category() const { return subscription_.category(); }
   std::int32_t tag() const { return tag_; }
   // The kept answers, in arrival order.
   const ovn::SimpleVector<messageData>& answers() const { return answers_; }
@@ -76,7 +76,6 @@ public:
 private:
   message::MessageSubscription subscription_;
   ovn::SimpleVector<messageData> answers_;
-  std::int32_t category_;
   std::int32_t requestCode_ = -1;
   std::int32_t answerCode_ = -1;
   std::int32_t tag_;

@@ -14,7 +14,7 @@
 namespace ovn {
 namespace {
 
-constexpr std::uint64_t kPathCapacity = 256;
+constexpr std::uint64_t kPathCapacity = Loader::kPathCapacity;
 
 // root + path; false when it does not fit.
 bool fullPath(char (&dst)[kPathCapacity], const char* path) {

@@ -115,17 +115,15 @@ std::int32_t LoadThread::advance(ReadRequest* request) {
         entry.step = READ_STEP_FAILED;
         break;
       }
-      auto size = static_cast<std::uint64_t>(entry.size);
       // A failed allocation fails the core rather than being retried: it
       // would most likely fail again on every later step and hold the whole
       // queue up behind it.
-      entry.buffer = static_cast<std::uint8_t*>(
-          memory::allocateAlignedFrom(kBufferAlignment, size + 1, request->path, memory::getHeap(entry.heapIndex)));
+      entry.buffer = allocateDataBuffer(static_cast<std::uint64_t>(entry.size), request->path,
+                                        memory::getHeap(entry.heapIndex));
       if (!entry.buffer) {
         entry.step = READ_STEP_FAILED;
         break;
       }
-      entry.buffer[size] = 0;
       request->target = entry.buffer;
       request->length = entry.size;
       if (entry.compressedSize > 0) {
@@ -227,6 +225,14 @@ void LoadThread::inflateStep() {
     }
     spentMs += timeGetTime() - start;
   }
+}
+
+std::uint8_t* LoadThread::allocateDataBuffer(std::uint64_t size, const char* tag,
+                                             memory::MemoryAllocator* allocator) {
+  if (size > static_cast<std::uint64_t>(kMaxDataSize)) return nullptr;
+  auto* buffer = static_cast<std::uint8_t*>(memory::allocateAlignedFrom(kBufferAlignment, size + 1, tag, allocator));
+  if (buffer) buffer[size] = 0;
+  return buffer;
 }
 
 void LoadThread::handOver(ReadRequest* request) {

@@ -108,8 +108,13 @@ public:
   std::uint64_t readQueueSize();
   std::uint64_t inflateQueueSize();
 
+  // A core's data buffer (LoadCore::storeData): size + 1 bytes, 32-byte
+  // aligned, with the zero after the data already stored. Null when size is
+  // 4 GiB - 1 or more (a core's size is a 32-bit word) or the allocation
+  // fails. Also used by Loader::readFromMemoryPack.
+  static std::uint8_t* allocateDataBuffer(std::uint64_t size, const char* tag, memory::MemoryAllocator* allocator);
   // The hand-over: onReadComplete, then bytes and size, then READ; frees the
-  // request. Also used by Loader::readFromMemoryPack (without the hook).
+  // request.
   static void handOver(ReadRequest* request);
   // FAILED on the request's core; frees the request and its buffers.
   static void fail(ReadRequest* request);

@@ -24,9 +24,6 @@ namespace {
 // atomic so a late change is still seen whole.
 std::atomic<Loader::PathResolver> pathResolver_{nullptr};
 
-constexpr std::uint64_t kBufferAlignment = 32;
-constexpr std::uint64_t kMaxDataSize = 0xFFFFFFFEull;
-
 void reportLoadError(const char* path) {
   if (ErrorMessage::instance_) ErrorMessage::instance_->addLoadError(path);
 }
@@ -738,13 +735,12 @@ bool Loader::enqueue(LoadCore* core) {
 void Loader::readFromMemoryPack(PackFile* pack, LoadCore* core, const char* path, std::int32_t entryIndex) {
   (void)path;
   const PackEntry* entry = pack ? pack->getEntry(entryIndex) : nullptr;
-  if (!entry || entry->size > kMaxDataSize) {
+  if (!entry) {
     core->setState(LOAD_STATE_FAILED);
     return;
   }
-  std::uint64_t size = entry->size;
-  auto* buffer = static_cast<std::uint8_t*>(
-      memory::allocateAlignedFrom(kBufferAlignment, size + 1, "PackFile", memory::getCurrentAllocator()));
+  const std::uint32_t size = entry->size;
+  std::uint8_t* buffer = LoadThread::allocateDataBuffer(size, "PackFile", memory::getCurrentAllocator());
   if (!buffer) {
     core->setState(LOAD_STATE_FAILED);
     return;
@@ -756,8 +752,7 @@ void Loader::readFromMemoryPack(PackFile* pack, LoadCore* core, const char* path
     core->setState(LOAD_STATE_FAILED);
     return;
   }
-  buffer[size] = 0;
-  core->storeData(buffer, static_cast<std::uint32_t>(size));
+  core->storeData(buffer, size);
   core->setState(LOAD_STATE_READ);
 }
 

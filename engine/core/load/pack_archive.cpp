@@ -3,17 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/byte_order.h"
 #include "engine/core/load/loader.h"
-#include "engine/core/load/pack_byte_order.h"
 #include "engine/core/load/pack_inflate.h"
 #include "engine/core/name_id.h"
 #include "engine/core/path.h"
 #include "engine/core/thread.h"
 
 namespace ovn {
-
-using pack::loadBigEndian32;
-using pack::loadBigEndian64;
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/byte_order.h"
 #include "engine/core/file_list.h"
-#include "engine/core/load/pack_byte_order.h"
 #include "engine/core/memory.h"
 
 namespace ovn {
@@ -26,8 +26,8 @@ void storeNative(std::uint8_t* p, std::uint32_t value) { std::memcpy(p, &value, 
 // Checks every structural rule of the file (see the header). Reads only.
 bool isSound(const std::uint8_t* data, std::uint64_t size) {
   if (!data || size < PackDirectory::kHeaderSize) return false;
-  const std::uint64_t directories = pack::loadBigEndian32(data + 8);
-  const std::uint64_t files = pack::loadBigEndian32(data + 12);
+  const std::uint64_t directories = loadBigEndian32(data + 8);
+  const std::uint64_t files = loadBigEndian32(data + 12);
   if (directories == 0) return false;
   const std::uint64_t poolOffset = PackDirectory::kHeaderSize + 28 * directories + 4 * files;
   if (poolOffset > size) return false;
@@ -46,7 +46,7 @@ bool isSound(const std::uint8_t* data, std::uint64_t size) {
   if (lastNul == poolSize) return false;  // no name can be terminated
   const std::uint8_t* names = data + PackDirectory::kHeaderSize + PackDirectory::kRecordSize * directories;
   for (std::uint64_t i = 0; i < directories + files; ++i) {
-    if (pack::loadBigEndian32(names + 4 * i) > lastNul) return false;
+    if (loadBigEndian32(names + 4 * i) > lastNul) return false;
   }
 
   // Ranges within their tables, and a tree: a record is the subdirectory of
@@ -57,10 +57,10 @@ bool isSound(const std::uint8_t* data, std::uint64_t size) {
   bool sound = true;
   for (std::uint64_t r = 0; sound && r < directories; ++r) {
     const std::uint8_t* record = data + PackDirectory::kHeaderSize + PackDirectory::kRecordSize * r;
-    const std::uint64_t firstSub = pack::loadBigEndian32(record + 4 * kFirstSubdirectory);
-    const std::uint64_t subCount = pack::loadBigEndian32(record + 4 * kSubdirectoryCount);
-    const std::uint64_t firstFile = pack::loadBigEndian32(record + 4 * kFirstFile);
-    const std::uint64_t fileCount = pack::loadBigEndian32(record + 4 * kFileCount);
+    const std::uint64_t firstSub = loadBigEndian32(record + 4 * kFirstSubdirectory);
+    const std::uint64_t subCount = loadBigEndian32(record + 4 * kSubdirectoryCount);
+    const std::uint64_t firstFile = loadBigEndian32(record + 4 * kFirstFile);
+    const std::uint64_t fileCount = loadBigEndian32(record + 4 * kFileCount);
     if (firstFile + fileCount > files) sound = false;
     if (subCount == 0) continue;
     if (firstSub <= r || firstSub + subCount > directories) {
@@ -84,12 +84,12 @@ bool isSound(const std::uint8_t* data, std::uint64_t size) {
 bool PackDirectory::open(std::uint8_t* data, std::uint64_t size) {
   close();
   if (!isSound(data, size)) return false;
-  directoryCount_ = pack::loadBigEndian32(data + 8);
-  fileCount_ = pack::loadBigEndian32(data + 12);
+  directoryCount_ = loadBigEndian32(data + 8);
+  fileCount_ = loadBigEndian32(data + 12);
   poolOffset_ = kHeaderSize + 28ull * directoryCount_ + 4ull * fileCount_;
   // Header, records and both name offset tables are consecutive words.
   for (std::uint64_t offset = 0; offset < poolOffset_; offset += 4) {
-    storeNative(data + offset, pack::loadBigEndian32(data + offset));
+    storeNative(data + offset, loadBigEndian32(data + offset));
   }
   data_ = data;
   return true;

@@ -42,17 +42,20 @@ constexpr double kRefreshSeconds = 0.0165;
 // A 2D depth of z maps to 0.5 - z / (2 x this).
 constexpr float kDepthRange2D = 12000.0f;
 
-template <class T>
-void releaseAndClear(T*& object) {
-  if (object) object->release();
-  object = nullptr;
-}
-
 void setSlotViews(d3d::RenderTargetView* rtv, d3d::ShaderResourceView* srv) {
   for (FrameSlot& slot : frameSlots) {
     slot.rtv = rtv;
     slot.srv = srv;
   }
+}
+
+// Finishes the deferred context's command list and runs it on the immediate
+// context; nothing when finishing fails.
+void runCommandList(d3d::DeviceContext* deferred, d3d::DeviceContext* immediate) {
+  d3d::CommandList* list = nullptr;
+  if (d3d::failed(deferred->finishCommandList(false, &list))) return;
+  immediate->executeCommandList(list, true);
+  list->release();
 }
 
 std::uint32_t atLeastOne(std::uint32_t value) { return value == 0 ? 1 : value; }
@@ -122,6 +125,11 @@ bool GraphicsContext::destroy() {
 bool GraphicsContext::isCreated() { return instance.load(std::memory_order_acquire) != nullptr; }
 
 GraphicsContext* GraphicsContext::getInstance() { return instance.load(std::memory_order_acquire); }
+
+d3d::Device* GraphicsContext::currentDevice() {
+  GraphicsContext* context = getInstance();
+  return context ? context->device_ : nullptr;
+}
 
 GraphicsContext::~GraphicsContext() { release(); }
 
@@ -224,8 +232,8 @@ std::int32_t GraphicsContext::createDevice(platform::window::Window* window, std
   if (d3d::succeeded(result)) result = dxgiDevice->getAdapter(&adapter);
   if (d3d::succeeded(result)) result = adapter->getParent(&factory);
   if (d3d::failed(result)) {
-    releaseAndClear(adapter);
-    releaseAndClear(dxgiDevice);
+    d3d::releaseAndNull(adapter);
+    d3d::releaseAndNull(dxgiDevice);
     return result;
   }
 
@@ -236,8 +244,8 @@ std::int32_t GraphicsContext::createDevice(platform::window::Window* window, std
     if (d3d::succeeded(output->findClosestMatchingMode(mode, &closest, nullptr))) mode = closest;
     output->release();
   }
-  releaseAndClear(adapter);
-  releaseAndClear(dxgiDevice);
+  d3d::releaseAndNull(adapter);
+  d3d::releaseAndNull(dxgiDevice);
 
   d3d::Factory2* factory2 = nullptr;
   if (d3d::succeeded(factory->queryInterface(&factory2))) {
@@ -303,7 +311,7 @@ bool GraphicsContext::createBackBufferViews() {
   d3d::QueryDesc queryDesc;
   queryDesc.query = d3d::kQueryEvent;
   for (FrameSlot& slot : frameSlots) {
-    releaseAndClear(slot.query);
+    d3d::releaseAndNull(slot.query);
     if (d3d::succeeded(device_->createQuery(queryDesc, &slot.query))) immediateContext_->end(slot.query);
   }
   setSlotViews(backBufferRtv_, backBufferSrv_);
@@ -325,16 +333,16 @@ bool GraphicsContext::swapOrientation(bool swap) {
 
 void GraphicsContext::release() {
   if (immediateContext_) immediateContext_->clearState();
-  for (FrameSlot& slot : frameSlots) releaseAndClear(slot.query);
+  for (FrameSlot& slot : frameSlots) d3d::releaseAndNull(slot.query);
   setSlotViews(nullptr, nullptr);
-  releaseAndClear(backBufferRtv_);
-  releaseAndClear(backBufferSrv_);
-  releaseAndClear(swapChain1_);
-  releaseAndClear(swapChain_);
-  releaseAndClear(immediateContext1_);
-  releaseAndClear(immediateContext_);
-  releaseAndClear(device1_);
-  releaseAndClear(device_);
+  d3d::releaseAndNull(backBufferRtv_);
+  d3d::releaseAndNull(backBufferSrv_);
+  d3d::releaseAndNull(swapChain1_);
+  d3d::releaseAndNull(swapChain_);
+  d3d::releaseAndNull(immediateContext1_);
+  d3d::releaseAndNull(immediateContext_);
+  d3d::releaseAndNull(device1_);
+  d3d::releaseAndNull(device_);
 }
 
 // ---------------------------------------------------------------- per frame
@@ -347,10 +355,7 @@ void GraphicsContext::executeCommandList(d3d::DeviceContext* deferred, bool skip
     return;
   }
   if (!deferred || !immediateContext_) return;
-  d3d::CommandList* list = nullptr;
-  if (d3d::failed(deferred->finishCommandList(false, &list))) return;
-  immediateContext_->executeCommandList(list, true);
-  list->release();
+  runCommandList(deferred, immediateContext_);
 }
 
 void GraphicsContext::finishFrame(d3d::DeviceContext* context) {
@@ -359,10 +364,7 @@ void GraphicsContext::finishFrame(d3d::DeviceContext* context) {
   recordTicks_.store(submit - recordStartTicks_.load(std::memory_order_relaxed), std::memory_order_relaxed);
   if (!context || !immediateContext_) return;
   if (frameSlots[currentSlot].query) context->end(frameSlots[currentSlot].query);
-  d3d::CommandList* list = nullptr;
-  if (d3d::failed(context->finishCommandList(false, &list))) return;
-  immediateContext_->executeCommandList(list, true);
-  list->release();
+  runCommandList(context, immediateContext_);
 }
 
 void GraphicsContext::waitForSlot(std::uint32_t slot) {
@@ -459,8 +461,8 @@ void GraphicsContext::resizeBuffers(std::uint32_t, std::uint32_t) {
   if (!swapChain_ || !immediateContext_) return;
   immediateContext_->omSetRenderTargets(0, nullptr, nullptr);
   setSlotViews(nullptr, nullptr);
-  releaseAndClear(backBufferRtv_);
-  releaseAndClear(backBufferSrv_);
+  d3d::releaseAndNull(backBufferRtv_);
+  d3d::releaseAndNull(backBufferSrv_);
 
   d3d::SwapChainDesc desc;
   swapChain_->getDesc(&desc);
@@ -474,8 +476,8 @@ void GraphicsContext::resizeBuffers(std::uint32_t, std::uint32_t) {
   texture->release();
   if (!made) {
     // Views of a half-made pair are not kept: both exist or neither.
-    releaseAndClear(rtv);
-    releaseAndClear(srv);
+    d3d::releaseAndNull(rtv);
+    d3d::releaseAndNull(srv);
     return;
   }
   backBufferRtv_ = rtv;

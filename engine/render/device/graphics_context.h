@@ -181,6 +181,8 @@ public:
 
   // ---- Access ----
   platform::d3d11::Device* getDevice() const { return device_; }
+  // The device of the context, or null while no context exists.
+  static platform::d3d11::Device* currentDevice();
   platform::d3d11::DeviceContext* getImmediateContext() const { return immediateContext_; }
   // The settings copy (live fields through readSetting / writeSetting).
   static GraphicsSettings& getSettings();

@@ -214,20 +214,26 @@ bool GraphicsDevice::initialize(win::Window* window, const GraphicsSettings& set
   return true;
 }
 
+d3d::SamplerDesc GraphicsDevice::makeSamplerDesc(std::uint32_t filter, std::uint32_t addressU,
+                                                 std::uint32_t addressV) {
+  d3d::SamplerDesc desc;
+  desc.filter = filter;
+  desc.addressU = addressU;
+  desc.addressV = addressV;
+  desc.addressW = d3d::kAddressClamp;
+  desc.mipLodBias = 0.0f;
+  desc.maxAnisotropy = 1;
+  desc.comparisonFunc = d3d::kComparisonNever;
+  for (float& channel : desc.borderColor) channel = 1.0f;
+  desc.minLod = -FLT_MAX;
+  desc.maxLod = FLT_MAX;
+  return desc;
+}
+
 void GraphicsDevice::createSamplers() {
-  d3d::Device* device = GraphicsContext::getInstance()->getDevice();
+  d3d::Device* device = GraphicsContext::currentDevice();
   for (std::uint32_t i = 0; i < kSamplerCount; ++i) {
-    d3d::SamplerDesc desc;
-    desc.filter = kSamplers[i].filter;
-    desc.addressU = kSamplers[i].address;
-    desc.addressV = kSamplers[i].address;
-    desc.addressW = d3d::kAddressClamp;
-    desc.mipLodBias = 0.0f;
-    desc.maxAnisotropy = 1;
-    desc.comparisonFunc = d3d::kComparisonNever;
-    for (float& channel : desc.borderColor) channel = 1.0f;
-    desc.minLod = -FLT_MAX;
-    desc.maxLod = FLT_MAX;
+    const d3d::SamplerDesc desc = makeSamplerDesc(kSamplers[i].filter, kSamplers[i].address, kSamplers[i].address);
     samplers_[i] = nullptr;
     if (!device || d3d::failed(device->createSamplerState(desc, &samplers_[i]))) samplers_[i] = nullptr;
   }

@@ -151,6 +151,12 @@ public:
   static void setBlendMode(RenderContext& context, std::uint32_t mode);
   static void setBlendModeAlpha(RenderContext& context, std::uint32_t mode, std::uint32_t srcAlpha,
                                 std::uint32_t dstAlpha, std::uint32_t alphaOp);
+  // The description every sampler of the renderer starts from (the shared
+  // samplers and the textures' own): the given filter and U, V address modes;
+  // W clamp, mip bias 0, anisotropy 1, comparison never, border (1, 1, 1, 1),
+  // LOD range -FLT_MAX to FLT_MAX.
+  static platform::d3d11::SamplerDesc makeSamplerDesc(std::uint32_t filter, std::uint32_t addressU,
+                                                      std::uint32_t addressV);
   // Binds shared sampler index (0 to 3; others bind null) to the pixel stage
   // slot.
   void setSampler(RenderContext& context, std::uint32_t slot, std::uint32_t index);

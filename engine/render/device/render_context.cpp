@@ -11,12 +11,6 @@ namespace {
 
 std::atomic<const LayerOrder*> layerOrder{nullptr};
 
-template <class T>
-void releaseAndNull(T*& object) {
-  if (object) object->release();
-  object = nullptr;
-}
-
 }  // namespace
 
 RenderContext::RenderContext(d3d::DeviceContext* context, Screen* screen) : context_(context), screen_(screen) {
@@ -27,20 +21,20 @@ RenderContext::RenderContext(d3d::DeviceContext* context, Screen* screen) : cont
 }
 
 RenderContext::~RenderContext() {
-  releaseAndNull(annotation_);
-  releaseAndNull(blendState_);
-  releaseAndNull(rasterState_);
-  releaseAndNull(depthState_);
+  d3d::releaseAndNull(annotation_);
+  d3d::releaseAndNull(blendState_);
+  d3d::releaseAndNull(rasterState_);
+  d3d::releaseAndNull(depthState_);
   // Entries are normally unregistered by their users before this point; any
   // left over would otherwise keep their buffers alive for good.
   for (DataBuffer& entry : dataBuffers_) {
-    releaseAndNull(entry.buffer);
-    releaseAndNull(entry.view);
+    d3d::releaseAndNull(entry.buffer);
+    d3d::releaseAndNull(entry.view);
   }
   dataBuffers_.clear();
   constantData_.clear();
-  releaseAndNull(device_);
-  releaseAndNull(context_);
+  d3d::releaseAndNull(device_);
+  d3d::releaseAndNull(context_);
 }
 
 void RenderContext::setDefaults() {
@@ -97,20 +91,20 @@ void RenderContext::applyState() {
 
 void RenderContext::commitRenderStates() {
   if (blendDirty_) {
-    releaseAndNull(blendState_);
+    d3d::releaseAndNull(blendState_);
     if (d3d::failed(device_->createBlendState(blendDesc_, &blendState_))) blendState_ = nullptr;
     static constexpr float kBlendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     context_->omSetBlendState(blendState_, kBlendFactor, 0xFFFFFFFFu);
     blendDirty_ = 0;
   }
   if (rasterDirty_) {
-    releaseAndNull(rasterState_);
+    d3d::releaseAndNull(rasterState_);
     if (d3d::failed(device_->createRasterizerState(rasterDesc_, &rasterState_))) rasterState_ = nullptr;
     context_->rsSetState(rasterState_);
     rasterDirty_ = 0;
   }
   if (depthDirty_) {
-    releaseAndNull(depthState_);
+    d3d::releaseAndNull(depthState_);
     if (d3d::failed(device_->createDepthStencilState(depthDesc_, &depthState_))) depthState_ = nullptr;
     context_->omSetDepthStencilState(depthState_, stencilRef_);
     depthDirty_ = 0;
@@ -410,8 +404,8 @@ std::uint32_t RenderContext::registerDataBuffer(const char* name, d3d::Buffer* b
   // same.
   if (buffer) buffer->addRef();
   if (view) view->addRef();
-  releaseAndNull(entry->buffer);
-  releaseAndNull(entry->view);
+  d3d::releaseAndNull(entry->buffer);
+  d3d::releaseAndNull(entry->view);
   entry->buffer = buffer;
   entry->view = view;
   entry->byteWidth = 0;
@@ -441,8 +435,8 @@ std::uint32_t RenderContext::getDataBufferSize(const char* name) const {
 void RenderContext::unregisterDataBuffer(const char* name) {
   for (std::uint32_t i = 0; i < dataBuffers_.count(); ++i) {
     if (dataBuffers_[i].name != name) continue;
-    releaseAndNull(dataBuffers_[i].buffer);
-    releaseAndNull(dataBuffers_[i].view);
+    d3d::releaseAndNull(dataBuffers_[i].buffer);
+    d3d::releaseAndNull(dataBuffers_[i].view);
     dataBuffers_.eraseAt(i);
     return;
   }

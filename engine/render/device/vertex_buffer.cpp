@@ -15,17 +15,12 @@ namespace {
 
 constexpr std::int32_t kGraphicsHeap = 1;
 
-d3d::Device* graphicsDevice() {
-  GraphicsContext* context = GraphicsContext::getInstance();
-  return context ? context->getDevice() : nullptr;
-}
-
 // One buffer of count x elementSize bytes with the given usage and binding,
 // initialised from data when it is not null. Null when the size does not
 // fit the 32-bit byte width or creation fails.
 d3d::Buffer* createBuffer(const void* data, std::uint64_t count, std::uint64_t elementSize, bool dynamic,
                           std::uint32_t bindFlags) {
-  d3d::Device* device = graphicsDevice();
+  d3d::Device* device = GraphicsContext::currentDevice();
   const std::uint64_t bytes = count * elementSize;  // both below 2^32: no overflow
   if (!device || bytes > 0xFFFFFFFFu) return nullptr;
   d3d::BufferDesc desc;

@@ -80,11 +80,6 @@ constexpr LayoutEntry kLayouts[GraphicsDevice::kVertexLayoutCount] = {
     entry(kLayout20),
 };
 
-d3d::Device* graphicsDevice() {
-  GraphicsContext* context = GraphicsContext::getInstance();
-  return context ? context->getDevice() : nullptr;
-}
-
 }  // namespace
 
 const d3d::InputElementDesc* GraphicsDevice::getVertexLayout(std::uint32_t index, std::uint32_t* count) {
@@ -159,7 +154,7 @@ d3d::InputLayout* GraphicsDevice::createInputLayoutFor(MeshGeometry& geometry, c
 
 d3d::InputLayout* GraphicsDevice::createInputLayout(const d3d::InputElementDesc* elements, std::uint32_t count,
                                                     const void* bytecode, std::uint32_t size) {
-  d3d::Device* device = graphicsDevice();
+  d3d::Device* device = GraphicsContext::currentDevice();
   if (!device) return nullptr;
   d3d::InputLayout* layout = nullptr;
   if (d3d::failed(device->createInputLayout(elements, count, bytecode, size, &layout))) return nullptr;

@@ -17,12 +17,7 @@ float channel(const math::Vector4& v, int index) { return index == 0 ? v.x : (in
 }  // namespace
 
 SHCoefficients& shAdd(SHCoefficients& a, const SHCoefficients& b) {
-  for (int i = 0; i < SHCoefficients::kCount; ++i) {
-    a.c[i].x += b.c[i].x;
-    a.c[i].y += b.c[i].y;
-    a.c[i].z += b.c[i].z;
-    a.c[i].w += b.c[i].w;
-  }
+  for (int i = 0; i < SHCoefficients::kCount; ++i) a.c[i] = a.c[i] + b.c[i];
   return a;
 }
 
@@ -33,7 +28,7 @@ SHCoefficients& shCopy(SHCoefficients& out, const SHCoefficients& in) {
 
 SHCoefficients& shFromColor(SHCoefficients& out, const math::Vector4& color) {
   constexpr float kBand0 = 3.5449076f;
-  out.c[0] = {color.x * kBand0, color.y * kBand0, color.z * kBand0, color.w * kBand0};
+  out.c[0] = color * kBand0;
   for (int i = 1; i < SHCoefficients::kCount; ++i) out.c[i] = {};
   return out;
 }

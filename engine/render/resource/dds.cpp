@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/core/byte_order.h"
 #include "engine/core/memory.h"
 #include "platform/d3d11/d3d11.h"
 
@@ -21,11 +22,6 @@ constexpr std::uint64_t kU64Max = std::numeric_limits<std::uint64_t>::max();
 std::uint64_t mulSat(std::uint64_t a, std::uint64_t b) {
   std::uint64_t product = 0;
   return __builtin_mul_overflow(a, b, &product) ? kU64Max : product;
-}
-
-std::uint32_t loadU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 // Levels of a full mip chain down to 1 x 1 x 1.
@@ -67,11 +63,11 @@ bool readHeaders(const std::uint8_t* data, std::size_t size, Header* header, Hea
   if (!data || !header || !dx10 || !hasDx10 || !dataOffset) return false;
   *hasDx10 = false;
   *dataOffset = 0;
-  if (size < kDataOffset || loadU32(data) != kMagic) return false;
+  if (size < kDataOffset || loadLittleEndian32(data) != kMagic) return false;
 
   // Every field of the header is a 32-bit word, in declaration order.
   std::uint32_t words[kHeaderSize / 4];
-  for (std::uint32_t i = 0; i < kHeaderSize / 4; ++i) words[i] = loadU32(data + 4 + i * 4);
+  for (std::uint32_t i = 0; i < kHeaderSize / 4; ++i) words[i] = loadLittleEndian32(data + 4 + i * 4);
   static_assert(sizeof(Header) == kHeaderSize, "the header is 31 words");
   std::memcpy(static_cast<void*>(header), words, sizeof words);
   if (header->size != kHeaderSize || header->pixelFormat.size != kPixelFormatSize) return false;
@@ -84,11 +80,11 @@ bool readHeaders(const std::uint8_t* data, std::size_t size, Header* header, Hea
   }
   if (size < kDataOffsetDx10) return false;
   const std::uint8_t* ext = data + kDataOffset;
-  dx10->dxgiFormat = loadU32(ext);
-  dx10->resourceDimension = loadU32(ext + 4);
-  dx10->miscFlag = loadU32(ext + 8);
-  dx10->arraySize = loadU32(ext + 12);
-  dx10->miscFlags2 = loadU32(ext + 16);
+  dx10->dxgiFormat = loadLittleEndian32(ext);
+  dx10->resourceDimension = loadLittleEndian32(ext + 4);
+  dx10->miscFlag = loadLittleEndian32(ext + 8);
+  dx10->arraySize = loadLittleEndian32(ext + 12);
+  dx10->miscFlags2 = loadLittleEndian32(ext + 16);
   *hasDx10 = true;
   *dataOffset = kDataOffsetDx10;
   return true;

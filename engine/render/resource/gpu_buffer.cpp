@@ -8,28 +8,13 @@
 
 namespace ovn {
 namespace d3d = platform::d3d11;
-namespace {
-
-template <class T>
-void releaseAndNull(T*& object) {
-  if (object) object->release();
-  object = nullptr;
-}
-
-template <class T>
-T* addRef(T* object) {
-  if (object) object->addRef();
-  return object;
-}
-
-}  // namespace
-
-GpuBuffer::GpuBuffer(const GpuBuffer& other) : buffer_(addRef(other.buffer_)), view_(addRef(other.view_)) {}
+GpuBuffer::GpuBuffer(const GpuBuffer& other)
+    : buffer_(d3d::addRefTo(other.buffer_)), view_(d3d::addRefTo(other.view_)) {}
 
 GpuBuffer& GpuBuffer::operator=(const GpuBuffer& other) {
   // Reference the other's objects first: they may be ours.
-  d3d::Buffer* buffer = addRef(other.buffer_);
-  d3d::ShaderResourceView* view = addRef(other.view_);
+  d3d::Buffer* buffer = d3d::addRefTo(other.buffer_);
+  d3d::ShaderResourceView* view = d3d::addRefTo(other.view_);
   release();
   buffer_ = buffer;
   view_ = view;
@@ -39,14 +24,13 @@ GpuBuffer& GpuBuffer::operator=(const GpuBuffer& other) {
 GpuBuffer::~GpuBuffer() { release(); }
 
 void GpuBuffer::release() {
-  releaseAndNull(view_);
-  releaseAndNull(buffer_);
+  d3d::releaseAndNull(view_);
+  d3d::releaseAndNull(buffer_);
 }
 
 bool GpuBuffer::create(std::uint32_t count, std::uint32_t elementSize, std::uint32_t format, const void* initialData) {
   release();
-  GraphicsContext* graphics = GraphicsContext::getInstance();
-  d3d::Device* device = graphics ? graphics->getDevice() : nullptr;
+  d3d::Device* device = GraphicsContext::currentDevice();
   const std::uint64_t byteWidth = std::uint64_t{count} * elementSize;
   if (!device || byteWidth > 0xFFFFFFFFu) return false;
 
@@ -70,7 +54,7 @@ bool GpuBuffer::create(std::uint32_t count, std::uint32_t elementSize, std::uint
   view.numElements = count;
   if (d3d::failed(device->createShaderResourceView(buffer_, &view, &view_))) {
     view_ = nullptr;
-    releaseAndNull(buffer_);
+    d3d::releaseAndNull(buffer_);
     return false;
   }
   return true;

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "engine/core/load/loader.h"
-#include "engine/render/device/graphics_context.h"
-#include "engine/render/resource/dds.h"
 #include "platform/d3d11/d3d11.h"
 
 namespace ovn {
@@ -61,15 +59,7 @@ void LoadTexture::createTexture() {
   fileSize_ = size();
   const char* extension = extensionOf(path());
   if (!isExtension(extension, "dds") && !isExtension(extension, "mds")) return;
-  GraphicsContext* context = GraphicsContext::getInstance();
-  if (!context) return;
-  d3d::Resource* texture = nullptr;
-  d3d::ShaderResourceView* view = nullptr;
-  dds::createTextureFromMemory(context->getDevice(), context->getImmediateContext(), bytes, fileSize_, &texture,
-                               &view, 0, nullptr);
-  surface_.setViews(view, texture);
-  if (view) view->release();
-  if (texture) texture->release();
+  surface_.createFromDds(bytes, fileSize_);
 }
 
 void LH_Texture::load(const char* path, std::int32_t) {

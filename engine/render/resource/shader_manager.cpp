@@ -140,8 +140,7 @@ ShaderManager::~ShaderManager() {
 // ---- Set-up and programs ----
 
 void ShaderManager::setup(const char* shaderPath) {
-  GraphicsContext* graphics = GraphicsContext::getInstance();
-  d3d::Device* device = graphics ? graphics->getDevice() : nullptr;
+  d3d::Device* device = GraphicsContext::currentDevice();
 
   for (std::uint32_t i = 0; i < kVertexShaderCount; ++i) {
     VertexShader* shader = vertexShaders_[i];
@@ -367,14 +366,25 @@ void ShaderManager::releasePixelEntry(const void* bytecode) {
   retire(pixelEntries_, retiredPixelEntries_, entry, bytecode);
 }
 
+namespace {
+
+// The variable records of the live entry of bytecode in stage 0 (vertex) or 1
+// (pixel); null otherwise.
+const std::vector<ShaderVariableRecord>* stageVariables(ShaderManager& manager, const void* bytecode,
+                                                        std::uint32_t stage) {
+  if (stage == 0) {
+    if (ShaderRegistryVertexEntry* entry = manager.findVertexEntry(bytecode)) return &entry->variables;
+  } else if (stage == 1) {
+    if (ShaderRegistryPixelEntry* entry = manager.findPixelEntry(bytecode)) return &entry->variables;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 const ShaderVariableRecord* ShaderManager::findVariableRecord(std::int32_t id, const void* bytecode,
                                                               std::uint32_t stage) {
-  const std::vector<ShaderVariableRecord>* records = nullptr;
-  if (stage == 0) {
-    if (ShaderRegistryVertexEntry* entry = findVertexEntry(bytecode)) records = &entry->variables;
-  } else if (stage == 1) {
-    if (ShaderRegistryPixelEntry* entry = findPixelEntry(bytecode)) records = &entry->variables;
-  }
+  const std::vector<ShaderVariableRecord>* records = stageVariables(*this, bytecode, stage);
   if (!records) return nullptr;
   for (const ShaderVariableRecord& record : *records) {
     if (record.id == id) return &record;
@@ -384,12 +394,7 @@ const ShaderVariableRecord* ShaderManager::findVariableRecord(std::int32_t id, c
 
 bool ShaderManager::hasVariable(const void* bytecode, const char* name, std::uint32_t stage) {
   if (!name) return false;
-  const std::vector<ShaderVariableRecord>* records = nullptr;
-  if (stage == 0) {
-    if (ShaderRegistryVertexEntry* entry = findVertexEntry(bytecode)) records = &entry->variables;
-  } else if (stage == 1) {
-    if (ShaderRegistryPixelEntry* entry = findPixelEntry(bytecode)) records = &entry->variables;
-  }
+  const std::vector<ShaderVariableRecord>* records = stageVariables(*this, bytecode, stage);
   if (!records) return false;
   for (const ShaderVariableRecord& record : *records) {
     if (record.name && std::strncmp(record.name, name, std::strlen(record.name)) == 0) return true;

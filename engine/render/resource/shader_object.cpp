@@ -18,17 +18,6 @@ constexpr std::uint32_t kStageVertex = 0;
 constexpr std::uint32_t kStagePixel = 1;
 constexpr std::uint32_t kStageCompute = 2;
 
-template <class T>
-void releaseAndNull(T*& object) {
-  if (object) object->release();
-  object = nullptr;
-}
-
-d3d::Device* graphicsDevice() {
-  GraphicsContext* graphics = GraphicsContext::getInstance();
-  return graphics ? graphics->getDevice() : nullptr;
-}
-
 bool isTextureDimension(std::uint32_t dimension) {
   return dimension == d3d::kSrvDimensionTexture1D || dimension == d3d::kSrvDimensionTexture2D ||
          dimension == d3d::kSrvDimensionTexture3D || dimension == d3d::kSrvDimensionTextureCube;
@@ -37,6 +26,27 @@ bool isTextureDimension(std::uint32_t dimension) {
 // name starts with prefix (compared over the prefix's length).
 bool startsWith(const char* name, const char* prefix) {
   return name && prefix && std::strncmp(name, prefix, std::strlen(prefix)) == 0;
+}
+
+// The first constant buffer with a variable of that name, with the
+// variable's description; null when none has it.
+const ShaderObject::ConstantBufferSlot* findConstantVariable(d3d::ShaderReflection* reflection,
+                                                             const std::vector<ShaderObject::ConstantBufferSlot>& slots,
+                                                             const char* name, d3d::ShaderVariableDesc* variable) {
+  for (const ShaderObject::ConstantBufferSlot& slot : slots) {
+    auto* buffer = reflection->getConstantBufferByName(slot.bufferDesc_.name);
+    if (d3d::succeeded(buffer->getVariableByName(name)->getDesc(variable))) return &slot;
+  }
+  return nullptr;
+}
+
+// The first data-buffer slot whose name starts name; null when none does.
+const ShaderObject::DataBufferSlot* findDataSlotOf(const std::vector<ShaderObject::DataBufferSlot>& slots,
+                                                   const char* name) {
+  for (const ShaderObject::DataBufferSlot& slot : slots) {
+    if (startsWith(name, slot.name_)) return &slot;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -71,10 +81,9 @@ void ShaderObject::DataBufferSlot::assign(RenderContext& context, const DataBuff
 ShaderObject::~ShaderObject() { ShaderObject::release(); }
 
 bool ShaderObject::create() {
-  ShaderObject::release();
-  dataBufferSlots_.clear();
+  ShaderObject::release();  // empties the constant and data-buffer lists
   textureSlots_.clear();
-  d3d::Device* device = graphicsDevice();
+  d3d::Device* device = GraphicsContext::currentDevice();
   if (!device || d3d::failed(d3d::reflect(bytecode_, bytecodeSize_, &reflection_))) {
     reflection_ = nullptr;
     return false;
@@ -141,8 +150,8 @@ bool ShaderObject::create() {
 }
 
 void ShaderObject::release() {
-  releaseAndNull(reflection_);
-  for (ConstantBufferSlot& slot : constantBuffers_) releaseAndNull(slot.buffer_);
+  d3d::releaseAndNull(reflection_);
+  for (ConstantBufferSlot& slot : constantBuffers_) d3d::releaseAndNull(slot.buffer_);
   constantBuffers_.clear();
   dataBufferSlots_.clear();
   constantBytes_ = 0;
@@ -152,15 +161,11 @@ void ShaderObject::release() {
 
 bool ShaderObject::setConstant(RenderContext& context, const char* name, const void* source, std::uint64_t byteCount) {
   if (!reflection_ || !name || !source) return false;
-  for (const ConstantBufferSlot& slot : constantBuffers_) {
-    d3d::ShaderVariableDesc variable;
-    if (d3d::failed(
-            reflection_->getConstantBufferByName(slot.bufferDesc_.name)->getVariableByName(name)->getDesc(&variable))) {
-      continue;
-    }
+  d3d::ShaderVariableDesc variable;
+  if (const ConstantBufferSlot* slot = findConstantVariable(reflection_, constantBuffers_, name, &variable)) {
     std::uint64_t regionSize = 0;
     auto* region =
-        static_cast<std::uint8_t*>(const_cast<void*>(context.findConstantData(slot.bindDesc_.name, &regionSize)));
+        static_cast<std::uint8_t*>(const_cast<void*>(context.findConstantData(slot->bindDesc_.name, &regionSize)));
     if (!region || variable.startOffset >= regionSize) return false;
     // Never more than the variable holds: a longer source must not spill
     // into the next variable or past the block.
@@ -168,10 +173,9 @@ bool ShaderObject::setConstant(RenderContext& context, const char* name, const v
     std::memcpy(region + variable.startOffset, source, count);
     return true;
   }
-  for (const DataBufferSlot& slot : dataBufferSlots_) {
-    if (!startsWith(name, slot.name_)) continue;
+  if (const DataBufferSlot* slot = findDataSlotOf(dataBufferSlots_, name)) {
     std::uint64_t regionSize = 0;
-    void* region = const_cast<void*>(context.findConstantData(slot.name_, &regionSize));
+    void* region = const_cast<void*>(context.findConstantData(slot->name_, &regionSize));
     // The whole region, but never more than the caller handed in.
     if (region && regionSize > 0) std::memcpy(region, source, std::min(regionSize, byteCount));
     return true;
@@ -181,20 +185,15 @@ bool ShaderObject::setConstant(RenderContext& context, const char* name, const v
 
 bool ShaderObject::findVariable(const RenderContext* context, const char* name, ShaderVariableInfo* out) {
   if (!reflection_ || !name || !out) return false;
-  for (const ConstantBufferSlot& slot : constantBuffers_) {
-    d3d::ShaderVariableDesc variable;
-    if (d3d::failed(
-            reflection_->getConstantBufferByName(slot.bufferDesc_.name)->getVariableByName(name)->getDesc(&variable))) {
-      continue;
-    }
-    *out = ShaderVariableInfo{variable.name, kKindConstant, variable.startOffset + slot.blockOffset_, variable.size,
+  d3d::ShaderVariableDesc variable;
+  if (const ConstantBufferSlot* slot = findConstantVariable(reflection_, constantBuffers_, name, &variable)) {
+    *out = ShaderVariableInfo{variable.name, kKindConstant, variable.startOffset + slot->blockOffset_, variable.size,
                               variable.flags};
     return true;
   }
-  for (const DataBufferSlot& slot : dataBufferSlots_) {
-    if (!startsWith(name, slot.name_)) continue;
-    const std::uint32_t size = context && slot.assigned() ? context->getDataBufferSize(slot.name_) : slot.stride_;
-    *out = ShaderVariableInfo{slot.name_, kKindDataBuffer, kMarker, size, d3d::kVariableUsed};
+  if (const DataBufferSlot* slot = findDataSlotOf(dataBufferSlots_, name)) {
+    const std::uint32_t size = context && slot->assigned() ? context->getDataBufferSize(slot->name_) : slot->stride_;
+    *out = ShaderVariableInfo{slot->name_, kKindDataBuffer, kMarker, size, d3d::kVariableUsed};
     return true;
   }
   return false;
@@ -364,12 +363,12 @@ void ShaderObject::bindDataBuffers(RenderContext& context, std::uint32_t stage) 
 
 // ---- VertexShader ----
 
-VertexShader::~VertexShader() { releaseAndNull(vertexShader_); }
+VertexShader::~VertexShader() { d3d::releaseAndNull(vertexShader_); }
 
 bool VertexShader::create() {
-  releaseAndNull(vertexShader_);
+  d3d::releaseAndNull(vertexShader_);
   if (!ShaderObject::create()) return false;
-  if (d3d::failed(graphicsDevice()->createVertexShader(bytecode_, bytecodeSize_, &vertexShader_))) {
+  if (d3d::failed(GraphicsContext::currentDevice()->createVertexShader(bytecode_, bytecodeSize_, &vertexShader_))) {
     vertexShader_ = nullptr;
     return false;
   }
@@ -377,7 +376,7 @@ bool VertexShader::create() {
 }
 
 void VertexShader::release() {
-  releaseAndNull(vertexShader_);
+  d3d::releaseAndNull(vertexShader_);
   ShaderObject::release();
 }
 
@@ -404,12 +403,12 @@ std::int32_t VertexShader::findInputRegister(const char* semanticName, std::uint
 
 // ---- FragmentShader ----
 
-FragmentShader::~FragmentShader() { releaseAndNull(pixelShader_); }
+FragmentShader::~FragmentShader() { d3d::releaseAndNull(pixelShader_); }
 
 bool FragmentShader::create() {
-  releaseAndNull(pixelShader_);
+  d3d::releaseAndNull(pixelShader_);
   if (!ShaderObject::create()) return false;
-  if (d3d::failed(graphicsDevice()->createPixelShader(bytecode_, bytecodeSize_, &pixelShader_))) {
+  if (d3d::failed(GraphicsContext::currentDevice()->createPixelShader(bytecode_, bytecodeSize_, &pixelShader_))) {
     pixelShader_ = nullptr;
     return false;
   }
@@ -417,7 +416,7 @@ bool FragmentShader::create() {
 }
 
 void FragmentShader::release() {
-  releaseAndNull(pixelShader_);
+  d3d::releaseAndNull(pixelShader_);
   ShaderObject::release();
 }
 
@@ -432,12 +431,12 @@ void FragmentShader::bind(RenderContext& context) const {
 
 // ---- ComputeShader ----
 
-ComputeShader::~ComputeShader() { releaseAndNull(computeShader_); }
+ComputeShader::~ComputeShader() { d3d::releaseAndNull(computeShader_); }
 
 bool ComputeShader::create() {
-  releaseAndNull(computeShader_);
+  d3d::releaseAndNull(computeShader_);
   if (!ShaderObject::create()) return false;
-  if (d3d::failed(graphicsDevice()->createComputeShader(bytecode_, bytecodeSize_, &computeShader_))) {
+  if (d3d::failed(GraphicsContext::currentDevice()->createComputeShader(bytecode_, bytecodeSize_, &computeShader_))) {
     computeShader_ = nullptr;
     return false;
   }
@@ -445,7 +444,7 @@ bool ComputeShader::create() {
 }
 
 void ComputeShader::release() {
-  releaseAndNull(computeShader_);
+  d3d::releaseAndNull(computeShader_);
   ShaderObject::release();
 }
 

@@ -20,27 +20,12 @@ namespace {
 std::atomic<const Texture*> whiteTexture{nullptr};
 
 d3d::SamplerDesc baseSamplerDesc(std::uint32_t filter, std::int32_t addressU, std::int32_t addressV) {
-  d3d::SamplerDesc desc;
-  desc.filter = filter;
-  desc.addressU = static_cast<std::uint32_t>(addressU);
-  desc.addressV = static_cast<std::uint32_t>(addressV);
-  desc.addressW = d3d::kAddressClamp;
-  desc.mipLodBias = 0.0f;
-  desc.maxAnisotropy = 1;
-  desc.comparisonFunc = d3d::kComparisonNever;
-  for (float& channel : desc.borderColor) channel = 1.0f;
-  desc.minLod = -FLT_MAX;
-  desc.maxLod = FLT_MAX;
-  return desc;
-}
-
-d3d::Device* currentDevice() {
-  GraphicsContext* context = GraphicsContext::getInstance();
-  return context ? context->getDevice() : nullptr;
+  return GraphicsDevice::makeSamplerDesc(filter, static_cast<std::uint32_t>(addressU),
+                                         static_cast<std::uint32_t>(addressV));
 }
 
 d3d::SamplerState* createSamplerState(const d3d::SamplerDesc& desc, d3d::Result* result) {
-  d3d::Device* device = currentDevice();
+  d3d::Device* device = GraphicsContext::currentDevice();
   d3d::SamplerState* sampler = nullptr;
   const d3d::Result r = device ? device->createSamplerState(desc, &sampler) : d3d::kFail;
   if (result) *result = r;
@@ -64,13 +49,7 @@ Texture& Texture::operator=(const Texture& other) {
   return *this;
 }
 
-Texture::~Texture() {
-  handle_.release(false);
-  loaded_ = 0;
-  created_ = 0;
-  surface_.release();
-  releaseSampler();
-}
+Texture::~Texture() { Texture::release(); }
 
 void Texture::copyFrom(const Texture& other) {
   handle_.assign(other.handle_);
@@ -179,20 +158,7 @@ bool Texture::createDynamic(std::uint32_t width, std::uint32_t height, std::uint
   return made && sampler;
 }
 
-bool Texture::createFromDdsMemory(const void* data, std::uint64_t size) {
-  GraphicsContext* context = GraphicsContext::getInstance();
-  if (!context) return false;
-  d3d::Resource* texture = nullptr;
-  d3d::ShaderResourceView* view = nullptr;
-  const d3d::Result result =
-      dds::createTextureFromMemory(context->getDevice(), context->getImmediateContext(),
-                                   static_cast<const std::uint8_t*>(data), size, &texture, &view);
-  if (d3d::failed(result)) return false;
-  surface_.setViews(view, texture);
-  if (view) view->release();
-  if (texture) texture->release();
-  return true;
-}
+bool Texture::createFromDdsMemory(const void* data, std::uint64_t size) { return surface_.createFromDds(data, size); }
 
 void Texture::update(d3d::DeviceContext* context, const void* pixels) {
   if (!pixels || !context || !surface_.resource_) return;

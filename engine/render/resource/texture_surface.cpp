@@ -12,23 +12,6 @@ namespace {
 
 constexpr std::uint32_t kAllMips = 0xFFFFFFFFu;
 
-d3d::Device* currentDevice() {
-  GraphicsContext* context = GraphicsContext::getInstance();
-  return context ? context->getDevice() : nullptr;
-}
-
-template <class T>
-void releaseAndNull(T*& object) {
-  if (object) object->release();
-  object = nullptr;
-}
-
-template <class T>
-T* addRefTo(T* object) {
-  if (object) object->addRef();
-  return object;
-}
-
 // The typeless resource format and the read format of a depth format.
 struct DepthFormats {
   std::uint32_t resource;
@@ -68,7 +51,7 @@ struct Shape2D {
 // TEXTURE2DARRAY). True when the resource and, where one is due, the view
 // were made.
 bool createTexture2D(TextureSurface& surface, const Shape2D& shape) {
-  d3d::Device* device = currentDevice();
+  d3d::Device* device = GraphicsContext::currentDevice();
   if (!device) return false;
   d3d::Texture2DDesc desc;
   desc.width = shape.width;
@@ -159,21 +142,21 @@ TextureSurface& TextureSurface::operator=(const TextureSurface& other) {
 TextureSurface::~TextureSurface() { release(); }
 
 void TextureSurface::copyFrom(const TextureSurface& other) {
-  renderTargetView_ = addRefTo(other.renderTargetView_);
-  depthStencilView_ = addRefTo(other.depthStencilView_);
+  renderTargetView_ = d3d::addRefTo(other.renderTargetView_);
+  depthStencilView_ = d3d::addRefTo(other.depthStencilView_);
   sliceDepthViews_.reserve(other.sliceDepthViews_.size());
-  for (d3d::DepthStencilView* view : other.sliceDepthViews_) sliceDepthViews_.push_back(addRefTo(view));
-  shaderResourceView_ = addRefTo(other.shaderResourceView_);
-  resource_ = addRefTo(other.resource_);
+  for (d3d::DepthStencilView* view : other.sliceDepthViews_) sliceDepthViews_.push_back(d3d::addRefTo(view));
+  shaderResourceView_ = d3d::addRefTo(other.shaderResourceView_);
+  resource_ = d3d::addRefTo(other.resource_);
 }
 
 void TextureSurface::release() {
-  releaseAndNull(renderTargetView_);
-  releaseAndNull(depthStencilView_);
-  for (d3d::DepthStencilView*& view : sliceDepthViews_) releaseAndNull(view);
+  d3d::releaseAndNull(renderTargetView_);
+  d3d::releaseAndNull(depthStencilView_);
+  for (d3d::DepthStencilView*& view : sliceDepthViews_) d3d::releaseAndNull(view);
   sliceDepthViews_.clear();
-  releaseAndNull(shaderResourceView_);
-  releaseAndNull(resource_);
+  d3d::releaseAndNull(shaderResourceView_);
+  d3d::releaseAndNull(resource_);
 }
 
 bool TextureSurface::createRenderTarget(std::uint32_t width, std::uint32_t height, std::uint32_t format,
@@ -187,7 +170,8 @@ bool TextureSurface::createRenderTarget(std::uint32_t width, std::uint32_t heigh
   shape.bindFlags = d3d::kBindRenderTarget | d3d::kBindShaderResource;
   createTexture2D(*this, shape);
   if (!resource_) return false;
-  return d3d::succeeded(currentDevice()->createRenderTargetView(resource_, nullptr, &renderTargetView_)) &&
+  d3d::Device* device = GraphicsContext::currentDevice();
+  return d3d::succeeded(device->createRenderTargetView(resource_, nullptr, &renderTargetView_)) &&
          renderTargetView_ != nullptr;
 }
 
@@ -204,7 +188,7 @@ bool TextureSurface::createDepth(std::uint32_t width, std::uint32_t height, std:
   shape.bindFlags = d3d::kBindDepthStencil | d3d::kBindShaderResource;
   createTexture2D(*this, shape);
   if (!resource_) return false;
-  d3d::Device* device = currentDevice();
+  d3d::Device* device = GraphicsContext::currentDevice();
 
   d3d::DepthStencilViewDesc whole;
   whole.format = depthFormat;
@@ -310,7 +294,7 @@ bool TextureSurface::createCube(std::uint32_t size, std::uint32_t format) {
 bool TextureSurface::createVolume(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
                                   std::uint32_t format) {
   release();
-  d3d::Device* device = currentDevice();
+  d3d::Device* device = GraphicsContext::currentDevice();
   if (!device) return false;
   d3d::Texture3DDesc desc;
   desc.width = width;
@@ -328,6 +312,21 @@ bool TextureSurface::createVolume(std::uint32_t width, std::uint32_t height, std
   view.mostDetailedMip = 0;
   view.mipLevels = kAllMips;
   return d3d::succeeded(device->createShaderResourceView(texture, &view, &shaderResourceView_));
+}
+
+bool TextureSurface::createFromDds(const void* data, std::uint64_t size) {
+  GraphicsContext* context = GraphicsContext::getInstance();
+  if (!context) return false;
+  d3d::Resource* texture = nullptr;
+  d3d::ShaderResourceView* view = nullptr;
+  if (d3d::failed(dds::createTextureFromMemory(context->getDevice(), context->getImmediateContext(),
+                                               static_cast<const std::uint8_t*>(data), size, &texture, &view))) {
+    return false;
+  }
+  setViews(view, texture);
+  d3d::releaseAndNull(view);
+  d3d::releaseAndNull(texture);
+  return true;
 }
 
 bool TextureSurface::setViews(d3d::ShaderResourceView* view, d3d::Resource* resource) {

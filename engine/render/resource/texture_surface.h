@@ -77,6 +77,11 @@ public:
   // made.
   bool createVolume(std::uint32_t width, std::uint32_t height, std::uint32_t depth, std::uint32_t format);
 
+  // The texture and view the DDS reader makes from the image in memory (its
+  // defaults, dds.h), through setViews. False, leaving the surface as it
+  // was, without a graphics context or when the reader refuses the image.
+  bool createFromDds(const void* data, std::uint64_t size);
+
   // False without change unless both are non-null; otherwise releases the
   // surface and keeps both with one added reference each.
   bool setViews(platform::d3d11::ShaderResourceView* view, platform::d3d11::Resource* resource);

@@ -10,12 +10,11 @@
 #include "engine/app/boot_config.h"
 #include "engine/app/net_config.h"
 #include "engine/core/region.h"
+#include "fuzz/check.h"
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+using ovn::fuzz::require;
 
 }  // namespace
 

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "engine/app/win_config.h"
+#include "fuzz/check.h"
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+using ovn::fuzz::require;
 
 }  // namespace
 

@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "engine/core/delimited_text.h"
+#include "fuzz/check.h"
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+using ovn::fuzz::require;
 
 template <typename Char>
 std::uint32_t fieldLength(const Char* field) {

@@ -9,12 +9,11 @@
 #include <string>
 
 #include "engine/core/json.h"
+#include "fuzz/check.h"
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+using ovn::fuzz::require;
 
 void requireSameTree(const ovn::JsonElement* a, const ovn::JsonElement* b) {
   if (!a || !b) {

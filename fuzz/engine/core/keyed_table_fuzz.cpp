@@ -11,6 +11,7 @@
 #include "engine/core/keyed_table.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/simple_vector.h"
+#include "fuzz/check.h"
 #include "platform/file/file.h"
 
 namespace {
@@ -21,14 +22,12 @@ constexpr std::uint32_t kMaxTables = 8;
 const std::uint8_t* gBegin = nullptr;
 const std::uint8_t* gEnd = nullptr;  // the zero after the file's bytes
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using ovn::fuzz::require;
 
 void checkInside(const void* p) {
   if (!p) return;
   const auto* at = static_cast<const std::uint8_t*>(p);
-  check(at >= gBegin && at <= gEnd);
+  require(at >= gBegin && at <= gEnd);
 }
 
 std::uint32_t readU32(const std::uint8_t* p) {
@@ -71,7 +70,7 @@ void checkRecords(const std::uint8_t* table) {
   std::int32_t rows;
   std::memcpy(&columns, table + 8, 4);
   std::memcpy(&rows, table + 12, 4);
-  check(columns >= 0 && rows >= 0);
+  require(columns >= 0 && rows >= 0);
   const std::uint8_t* area = table + 16 + 8 * static_cast<std::uint64_t>(columns);
   std::uint64_t at = 0;
   bool anyField = false;
@@ -83,7 +82,7 @@ void checkRecords(const std::uint8_t* table) {
       const std::uint64_t width = code < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(code))
                                            : static_cast<std::uint64_t>(code);
       at = (at + width - 1) / width * width;
-      check(area + at + width <= gEnd);
+      require(area + at + width <= gEnd);
       if (code == ovn::kDbStringFieldCode) {
         const char* text;
         std::memcpy(&text, area + at, sizeof(text));
@@ -104,12 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ovn::DbBinaryFile file;
     file.load(kPath);
     for (int pass = 0; pass < 1000 && file.isLoading(); ++pass) loader->update();
-    check(!file.isLoading());
+    require(!file.isLoading());
 
     const ovn::LoadState state = file.handle().getState();
-    check(state == ovn::LOAD_STATE_READY || state == ovn::LOAD_STATE_FAILED);
+    require(state == ovn::LOAD_STATE_READY || state == ovn::LOAD_STATE_FAILED);
     if (state == ovn::LOAD_STATE_READY) {
-      check(file.handle().getSize() == size);
+      require(file.handle().getSize() == size);
       gBegin = file.handle().getData();
       gEnd = gBegin + size;
     }
@@ -120,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ovn::SimpleVector<const std::uint8_t*> tables;
     file.collectTables(tables);
-    check(state == ovn::LOAD_STATE_READY || tables.count() == 0);
+    require(state == ovn::LOAD_STATE_READY || tables.count() == 0);
     for (std::size_t i = 0; i < idCount; ++i) checkInside(file.findTable(ids[i]));
     // A directory may list hundreds of tables (or one table many times): the
     // first few and a null table keep each input fast.
@@ -142,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (table && file.hasRelocations()) checkRecords(table);
       readCells(file, table, indices, count, ids, idCount);
     }
-    check(file.getVersion() == 0 || state == ovn::LOAD_STATE_READY);
+    require(file.getVersion() == 0 || state == ovn::LOAD_STATE_READY);
   }
   ovn::Loader::destroy();
   platform::file::clearMemoryFiles();

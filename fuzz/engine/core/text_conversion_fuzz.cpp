@@ -11,21 +11,14 @@
 #include <vector>
 
 #include "engine/core/unicode_helper.h"
+#include "engine/core/wide_string.h"
+#include "fuzz/check.h"
 
 namespace {
 
 constexpr std::uint64_t kCapacities[] = {0, 1, 2, 3, 4, 5, 7, 16};
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-template <typename Unit>
-std::uint64_t unitLength(const Unit* text) {
-  std::uint64_t n = 0;
-  while (text[n]) ++n;
-  return n;
-}
+using ovn::fuzz::require;
 
 // Runs convert with every small capacity and with full, the capacity that
 // always holds the whole result, and checks the results against each other.
@@ -33,8 +26,8 @@ template <typename Out, typename In, typename Convert>
 void exercise(const In* source, std::uint64_t full, Convert convert) {
   std::vector<Out> whole(full);
   std::uint64_t wholeWritten = convert(whole.data(), source, full);
-  check(wholeWritten >= 1 && wholeWritten <= full);
-  check(whole[wholeWritten - 1] == 0);
+  require(wholeWritten >= 1 && wholeWritten <= full);
+  require(whole[wholeWritten - 1] == 0);
 
   for (std::uint64_t capacity : kCapacities) {
     if (capacity > full) break;
@@ -44,11 +37,11 @@ void exercise(const In* source, std::uint64_t full, Convert convert) {
     if (capacity == 0) out[0] = static_cast<Out>(0x5A);
     std::uint64_t written = convert(out, source, capacity);
     if (capacity == 0) {
-      check(written == 0 && out[0] == static_cast<Out>(0x5A));
+      require(written == 0 && out[0] == static_cast<Out>(0x5A));
     } else {
-      check(written >= 1 && written <= capacity && out[written - 1] == 0);
-      check(written <= wholeWritten);
-      check(std::memcmp(out, whole.data(), (written - 1) * sizeof(Out)) == 0);
+      require(written >= 1 && written <= capacity && out[written - 1] == 0);
+      require(written <= wholeWritten);
+      require(std::memcmp(out, whole.data(), (written - 1) * sizeof(Out)) == 0);
     }
     std::free(out);
   }
@@ -65,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char* narrow = static_cast<char*>(std::malloc(size + 1));
   std::memcpy(narrow, data, size);
   narrow[size] = 0;
-  const std::uint64_t narrowLength = unitLength(narrow);
+  const std::uint64_t narrowLength = std::strlen(narrow);
 
   const std::size_t unitCount = size / 2;
   auto* wide = static_cast<char16_t*>(std::malloc((unitCount + 1) * sizeof(char16_t)));
@@ -73,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wide[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
   }
   wide[unitCount] = 0;
-  const std::uint64_t wideLength = unitLength(wide);
+  const std::uint64_t wideLength = ovn::wcslenWrapper(wide);
 
   // No sequence yields more units than it has bytes; a unit takes at most
   // two code page bytes, and at most three UTF-8 bytes (a pair: four for two).

@@ -4,15 +4,10 @@
 
 #include <cmath>
 
+#include "tests/engine/core/vector_expect.h"
+
 namespace ovn::math {
 namespace {
-
-void expectVectorNear(const Vector4& actual, const Vector4& expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-  EXPECT_NEAR(actual.w, expected.w, tolerance);
-}
 
 ViewFrustum perspective() {
   ViewFrustum f;

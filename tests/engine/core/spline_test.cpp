@@ -5,15 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/engine/core/vector_expect.h"
+
 namespace ovn::math {
 namespace {
-
-void expectVectorNear(const Vector4& actual, const Vector4& expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-  EXPECT_NEAR(actual.w, expected.w, tolerance);
-}
 
 float distanceSquared(const Vector4& a, const Vector4& b) {
   const Vector4 d = a - b;

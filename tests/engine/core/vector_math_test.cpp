@@ -9,6 +9,7 @@
 
 #include "engine/core/matrix.h"
 #include "engine/core/vector_trig.h"
+#include "tests/engine/core/vector_expect.h"
 
 namespace ovn::math {
 namespace {
@@ -17,13 +18,6 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
-
-void expectVectorNear(const Vector4& actual, const Vector4& expected, float tolerance, const char* what = "") {
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-  EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-  EXPECT_NEAR(actual.w, expected.w, tolerance) << what;
-}
 
 void expectMatrixNear(const Matrix4& actual, const Matrix4& expected, float tolerance) {
   for (int i = 0; i < 4; ++i) expectVectorNear(actual.row[i], expected.row[i], tolerance, "row");

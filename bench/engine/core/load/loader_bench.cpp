@@ -26,7 +26,6 @@ struct Fixture {
   std::vector<std::string> paths;
 
   Fixture() {
-    temp.makeDirectory("bench");
     for (int i = 0; i < kFiles; ++i) {
       temp.writeFile(fileName(i), std::string(64, static_cast<char>('a' + i % 26)));
       paths.push_back(fileName(i));

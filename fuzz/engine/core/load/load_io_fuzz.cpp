@@ -22,6 +22,7 @@
 #include "engine/core/load/load_thread.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/load/pack_inflate.h"
+#include "fuzz/check.h"
 #include "platform/file/file.h"
 #include "tests/support/pack_archive_writer.h"
 
@@ -33,9 +34,7 @@ struct Expected {
   std::vector<std::uint8_t> bytes;
 };
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using ovn::fuzz::require;
 
 }  // namespace
 
@@ -89,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ovn::test::PackArchiveFiles files = writer.build();
     platform::file::addMemoryFile("./pk.pk", files.data.data(), files.data.size());
     platform::file::addMemoryFile("pk.pkh", files.table.data(), files.table.size());
-    check(loader->mountPack("pk.pk", "pk.pkh") != nullptr);
+    require(loader->mountPack("pk.pk", "pk.pkh") != nullptr);
   }
 
   // Each file twice through shared handles, once more through a core of its
@@ -107,25 +106,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (separateIo) loader->loadThread()->ioStep();
     loader->update();
   }
-  check(loader->activeCount() == 0);
+  require(loader->activeCount() == 0);
 
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const Expected& file = expected[i];
-    check(handles[2 * i].core() == handles[2 * i + 1].core());
-    check(own[i] != handles[2 * i].core());
+    require(handles[2 * i].core() == handles[2 * i + 1].core());
+    require(own[i] != handles[2 * i].core());
     for (ovn::LoadCore* core : {handles[2 * i].core(), own[i]}) {
-      check(core != nullptr);
+      require(core != nullptr);
       const ovn::LoadState state = core->state();
-      check(state == (file.ready ? ovn::LOAD_STATE_READY : ovn::LOAD_STATE_FAILED));
+      require(state == (file.ready ? ovn::LOAD_STATE_READY : ovn::LOAD_STATE_FAILED));
       if (file.ready) {
-        check(core->size() == file.bytes.size());
-        check(core->data() != nullptr);
-        check(std::memcmp(core->data(), file.bytes.data(), file.bytes.size()) == 0);
-        check(core->data()[file.bytes.size()] == 0);
+        require(core->size() == file.bytes.size());
+        require(core->data() != nullptr);
+        require(std::memcmp(core->data(), file.bytes.data(), file.bytes.size()) == 0);
+        require(core->data()[file.bytes.size()] == 0);
       }
     }
   }
-  check(platform::file::openHandleCount() == (flags & 2 ? 1 : 0));  // the pack's data file
+  require(platform::file::openHandleCount() == (flags & 2 ? 1 : 0));  // the pack's data file
 
   for (ovn::LoadCore* core : own) core->release(true);
   handles.clear();
@@ -133,6 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::ErrorMessage::destroy();
   platform::file::clearFaults();
   platform::file::clearMemoryFiles();
-  check(platform::file::openHandleCount() == 0);
+  require(platform::file::openHandleCount() == 0);
   return 0;
 }

@@ -25,7 +25,6 @@ class LoaderPackIo : public test::LoaderFixture {
 protected:
   // Writes pack/a.pk and pack/a.pkh and mounts them as a streamed pack.
   void mount(const test::PackArchiveFiles& files) {
-    temp_.makeDirectory("pack");
     ASSERT_TRUE(test::writePackArchive(temp_.join("pack/a.pk"), temp_.join("pack/a.pkh"), files));
     pack_ = loader_->mountPack("pack/a.pk", "pack/a.pkh");
     ASSERT_NE(pack_, nullptr);
@@ -214,7 +213,6 @@ TEST_F(LoaderPackIo, LooseFileModePrefersTheDisk) {
 }
 
 TEST_F(LoaderPackIo, MemoryPackServesItsEntriesUnlessLooseFileMode) {
-  temp_.makeDirectory("mem");
   test::PackArchiveFiles files = PackArchiveWriter()
                                      .add("m/stored.bin", std::string("stored bytes"))
                                      .add("m/zipped.bin", std::string(500, 'q'), PackCompression::kGzip)
@@ -242,7 +240,6 @@ TEST_F(LoaderPackIo, MemoryPackServesItsEntriesUnlessLooseFileMode) {
 }
 
 TEST_F(LoaderPackIo, EntryOfAMemoryPackWhoseDataFailsFails) {
-  temp_.makeDirectory("mem");
   test::PackArchiveFiles files = PackArchiveWriter().add("m/x.bin", std::string("x")).build();
   ASSERT_TRUE(temp_.writeFile("mem/m.pkh", files.table));  // the data file is missing
   PackRef ref;

@@ -58,16 +58,9 @@ protected:
   }
 
   // Writes a file under the scratch directory, making its folders.
-  bool write(const std::string& relative, const std::string& bytes) {
-    std::string folder;
-    for (std::size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
-      folder = relative.substr(0, slash);
-      temp_.makeDirectory(folder);
-    }
-    return temp_.writeFile(relative, bytes);
-  }
+  bool write(const std::string& relative, const std::string& bytes) { return temp_.writeFile(relative, bytes); }
   bool write(const std::string& relative, const std::vector<std::uint8_t>& bytes) {
-    return write(relative, std::string(bytes.begin(), bytes.end()));
+    return temp_.writeFile(relative, bytes);
   }
 
   bool hasNotice(const std::string& text) const {

@@ -145,7 +145,6 @@ TEST_F(LoaderPaths, FileSizeIsCachedByFullPath) {
 }
 
 TEST_F(LoaderPaths, StreamPathComesFromThePackOrTheDisk) {
-  temp_.makeDirectory("pack");
   test::PackArchiveFiles files =
       test::PackArchiveWriter().gap(5).add("snd/a.awb", std::string("pack a")).add("snd/b.awb", std::string("b")).build();
   ASSERT_TRUE(test::writePackArchive(temp_.join("pack/a.pk"), temp_.join("pack/a.pkh"), files));

@@ -26,6 +26,8 @@ using Bytes = std::vector<std::uint8_t>;
 using test::PackArchiveFiles;
 using test::PackArchiveWriter;
 using test::PackCompression;
+using test::putBigEndian32;
+using test::putBigEndian64;
 
 constexpr const char* kDataPath = "resource/target/win/pack/mount/retail/archive.pk";
 constexpr const char* kTablePath = "resource/target/win/pack/mount/retail/archive.pkh";
@@ -38,15 +40,6 @@ Bytes sampleBytes(std::size_t size, std::uint32_t seed) {
 }
 
 using TableBuffer = test::ExactBuffer;
-
-void putU32(Bytes& bytes, std::uint64_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes.at(offset + i) = static_cast<std::uint8_t>(value >> (24 - 8 * i));
-}
-
-void putU64(Bytes& bytes, std::uint64_t offset, std::uint64_t value) {
-  putU32(bytes, offset, static_cast<std::uint32_t>(value >> 32));
-  putU32(bytes, offset + 4, static_cast<std::uint32_t>(value));
-}
 
 // --- the table and its lookup, without the loader ---
 
@@ -67,7 +60,7 @@ TEST(PackTable, RefusesCountsTheTableCannotHold) {
   };
   for (const Case& c : cases) {
     Bytes bytes = c.bytes;
-    if (c.count != -2) putU32(bytes, 0, static_cast<std::uint32_t>(c.count));
+    if (c.count != -2) putBigEndian32(bytes, 0, static_cast<std::uint32_t>(c.count));
     TableBuffer buffer(bytes);
     PackEntry* entries = reinterpret_cast<PackEntry*>(1);
     EXPECT_EQ(parsePackTable(buffer.data(), buffer.size(), &entries), 0) << c.name;
@@ -230,16 +223,18 @@ TEST_F(PackArchiveLoad, CorruptArchivesFailTheCore) {
   };
   const Case cases[] = {
       {"count larger than the table", "resource/common/x.bin",
-       [](PackArchiveFiles& f) { putU32(f.table, 0, 4); }, {}, true},
+       [](PackArchiveFiles& f) { putBigEndian32(f.table, 0, 4); }, {}, true},
       {"table cut", "resource/common/x.bin", [](PackArchiveFiles& f) { f.table.resize(f.table.size() - 24); }, {},
        true},
       {"empty table", "resource/common/x.bin", [](PackArchiveFiles& f) { f.table.clear(); }, {}, true},
       {"entry beyond the archive", "resource/common/x.bin",
-       [&](PackArchiveFiles& f) { putU64(f.table, placed(f, "resource/common/x.bin").tableOffset + 8, f.data.size()); },
+       [&](PackArchiveFiles& f) {
+         putBigEndian64(f.table, placed(f, "resource/common/x.bin").tableOffset + 8, f.data.size());
+       },
        {}, false},
       {"entry offset wraps", "resource/common/x.bin",
        [&](PackArchiveFiles& f) {
-         putU64(f.table, placed(f, "resource/common/x.bin").tableOffset + 8, 0xFFFFFFFFFFFFFF00ull);
+         putBigEndian64(f.table, placed(f, "resource/common/x.bin").tableOffset + 8, 0xFFFFFFFFFFFFFF00ull);
        },
        {}, false},
       {"last entry runs past the end", "resource/common/last.bin",
@@ -251,15 +246,15 @@ TEST_F(PackArchiveLoad, CorruptArchivesFailTheCore) {
        },
        {}, false},
       {"deflate stream shorter than stated", "resource/common/z.bin",
-       [&](PackArchiveFiles& f) { putU32(f.table, placed(f, "resource/common/z.bin").tableOffset + 16, 5001); }, {},
-       false},
+       [&](PackArchiveFiles& f) { putBigEndian32(f.table, placed(f, "resource/common/z.bin").tableOffset + 16, 5001); },
+       {}, false},
       {"deflate stream longer than stated", "resource/common/z.bin",
-       [&](PackArchiveFiles& f) { putU32(f.table, placed(f, "resource/common/z.bin").tableOffset + 16, 4999); }, {},
-       false},
+       [&](PackArchiveFiles& f) { putBigEndian32(f.table, placed(f, "resource/common/z.bin").tableOffset + 16, 4999); },
+       {}, false},
       {"deflate stream cut", "resource/common/z.bin",
        [&](PackArchiveFiles& f) {
          const auto& p = placed(f, "resource/common/z.bin");
-         putU32(f.table, p.tableOffset + 20, static_cast<std::uint32_t>(p.storedSize - 3));
+         putBigEndian32(f.table, p.tableOffset + 20, static_cast<std::uint32_t>(p.storedSize - 3));
        },
        {}, false},
       {"short read", "resource/common/x.bin", nullptr, {false, false, false, 0, 1}, false},
@@ -472,7 +467,7 @@ TEST_F(PackArchiveLoad, CorruptMemoryPackEntriesFailTheCore) {
                                .add("resource/common/m/good.bin", "fine")
                                .build();
   for (auto& p : files.files) {
-    if (p.key == "resource/common/m/beyond.bin") putU64(files.table, p.tableOffset + 8, files.data.size() - 4);
+    if (p.key == "resource/common/m/beyond.bin") putBigEndian64(files.table, p.tableOffset + 8, files.data.size() - 4);
     if (p.key == "resource/common/m/bad.bin") files.data[p.dataOffset + 20] ^= 0xFF;
   }
   ASSERT_TRUE(test::writePackArchive(kMemoryPath, std::string(kMemoryPath) + "h", files));

@@ -17,12 +17,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using test::PackDirectoryRecord;
+using test::putBigEndian32;
 
 using FileBuffer = test::ExactBuffer;
-
-void putU32(Bytes& bytes, std::uint64_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes.at(offset + i) = static_cast<std::uint8_t>(value >> (24 - 8 * i));
-}
 
 std::vector<std::string> paths(const FileList& list) {
   std::vector<std::string> out;
@@ -49,26 +46,26 @@ TEST(PackDirectory, RefusesFilesThatDoNotHoldSoundTree) {
       {"directory count past the file",
        [&] {
          Bytes b = sound;
-         putU32(b, 8, 0x10000000);
+         putBigEndian32(b, 8, 0x10000000);
          return b;
        }},
       {"file count past the file",
        [&] {
          Bytes b = sound;
-         putU32(b, 12, 0xFFFFFFFF);
+         putBigEndian32(b, 12, 0xFFFFFFFF);
          return b;
        }},
       {"pool cut before the last terminator", [&] { return Bytes(sound.begin(), sound.end() - 1); }},
       {"directory name offset past the pool",
        [&] {
          Bytes b = sound;
-         putU32(b, test::packDirectoryNameOffset(4, 1), 0x7FFFFFF0);
+         putBigEndian32(b, test::packDirectoryNameOffset(4, 1), 0x7FFFFFF0);
          return b;
        }},
       {"file name offset past the pool",
        [&] {
          Bytes b = sound;
-         putU32(b, test::packFileNameOffset(4, 2), 1000);
+         putBigEndian32(b, test::packFileNameOffset(4, 2), 1000);
          return b;
        }},
       {"subdirectories past the records",

@@ -75,6 +75,22 @@ protected:
 
 // ---- Start-up ----
 
+TEST(GraphicsDevice, QuitFlagStartsClearAndIsReadThroughTheInstance) {
+  EXPECT_FALSE(isQuitRequested());  // no device: no quit
+  GraphicsDevice::create();
+  GraphicsDevice* device = GraphicsDevice::getInstance();
+  ASSERT_NE(device, nullptr);
+  GraphicsDevice::create();
+  EXPECT_EQ(GraphicsDevice::getInstance(), device);
+  EXPECT_EQ(device->quitRequested_.load(), 0);
+  EXPECT_FALSE(isQuitRequested());
+  device->quitRequested_.store(1);
+  EXPECT_TRUE(isQuitRequested());
+  GraphicsDevice::destroy();
+  EXPECT_EQ(GraphicsDevice::getInstance(), nullptr);
+  EXPECT_FALSE(isQuitRequested());
+}
+
 TEST_F(GraphicsDeviceTest, FailedStartUpLeavesNothingHalfBuilt) {
   d3d::setRefusedDriverTypes((1u << d3d::kDriverTypeHardware) | (1u << d3d::kDriverTypeWarp) |
                              (1u << d3d::kDriverTypeReference));

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "engine/core/thread.h"
-#include "engine/render/device/graphics_device.h"
 
 namespace ovn {
 namespace {
@@ -118,22 +117,6 @@ TEST_F(RenderManagerTest, HandOffKeepsExactlyOneFrameInFlight) {
   render.join();
   EXPECT_GE(loop.frames, 500u);
   EXPECT_EQ(submittedFrameCount.load() - start, 501u);
-}
-
-TEST(GraphicsDevice, QuitFlagStartsClearAndIsReadThroughTheInstance) {
-  EXPECT_FALSE(isQuitRequested());  // no device: no quit
-  GraphicsDevice::create();
-  GraphicsDevice* device = GraphicsDevice::getInstance();
-  ASSERT_NE(device, nullptr);
-  GraphicsDevice::create();
-  EXPECT_EQ(GraphicsDevice::getInstance(), device);
-  EXPECT_EQ(device->quitRequested_.load(), 0);
-  EXPECT_FALSE(isQuitRequested());
-  device->quitRequested_.store(1);
-  EXPECT_TRUE(isQuitRequested());
-  GraphicsDevice::destroy();
-  EXPECT_EQ(GraphicsDevice::getInstance(), nullptr);
-  EXPECT_FALSE(isQuitRequested());
 }
 
 }  // namespace
