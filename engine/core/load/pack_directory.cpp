@@ -20,6 +20,11 @@ constexpr std::uint32_t kRecordWords = 6;
 
 // Room for a listed path and its terminator, as FileList keeps them.
 constexpr std::uint64_t kTextCapacity = FileList::kMaxPath + 1;
+// Levels a recursive listing descends. Each level lengthens the listed path
+// by a '/' and a name, so no listable path is this deep; only a chain of
+// empty names under the root keeps the path short, and a damaged file of
+// such a chain must not run the stack out.
+constexpr std::uint32_t kMaxListDepth = FileList::kMaxPath;
 
 void storeNative(std::uint8_t* p, std::uint32_t value) { std::memcpy(p, &value, 4); }
 
@@ -148,11 +153,11 @@ std::int32_t PackDirectory::list(FileList& list, const char* dir, const char* ex
     if (*at == '/') ++at;
   }
 
-  return listRecord(list, record, dir, extension, flags);
+  return listRecord(list, record, dir, extension, flags, 0);
 }
 
 std::int32_t PackDirectory::listRecord(FileList& list, std::uint32_t record, const char* dir, const char* extension,
-                                        std::uint32_t flags) const {
+                                        std::uint32_t flags, std::uint32_t depth) const {
   std::int32_t added = 0;
   char text[kTextCapacity];
   const std::uint32_t firstSub = recordWord(record, kFirstSubdirectory);
@@ -166,14 +171,14 @@ std::int32_t PackDirectory::listRecord(FileList& list, std::uint32_t record, con
         ++added;
       }
     }
-    if (flags & FILELIST_RECURSIVE) {
+    if ((flags & FILELIST_RECURSIVE) && depth < kMaxListDepth) {
       // "dir/name"; under the root just the name (a listing drops the one
       // leading '/' the join would give). A path that would not fit is not
       // listed rather than cut.
       const int length = *dir ? std::snprintf(text, sizeof(text), "%s/%s", dir, name)
                               : std::snprintf(text, sizeof(text), "%s", name);
       if (length >= 0 && static_cast<std::uint64_t>(length) < sizeof(text)) {
-        added += listRecord(list, c, text, extension, flags);
+        added += listRecord(list, c, text, extension, flags, depth + 1);
       }
     }
   }

@@ -53,7 +53,8 @@ public:
   // bare name or, with FILELIST_FULL_PATH, "dir/name" (kind file, when the
   // list has no equal entry). A component names a subdirectory only when it
   // equals the subdirectory's whole name. Returns the number of entries
-  // added; 0 when the view is closed or dir is not found.
+  // added; 0 when the view is closed or dir is not found. A recursive
+  // listing descends at most FileList::kMaxPath levels below dir.
   std::int32_t list(FileList& list, const char* dir, const char* extension, std::uint32_t flags) const;
 
   std::uint32_t directoryCount() const { return directoryCount_; }
@@ -64,10 +65,11 @@ private:
   std::uint32_t recordWord(std::uint32_t record, std::uint32_t field) const;
   const char* directoryName(std::uint32_t record) const;
   const char* fileName(std::uint32_t file) const;
-  // Lists record, reached as dir; subdirectories recurse by record, so each
-  // record of the tree is visited at most once per listing.
+  // Lists record, reached as dir, depth levels below the listed directory;
+  // subdirectories recurse by record, so each record of the tree is visited
+  // at most once per listing.
   std::int32_t listRecord(FileList& list, std::uint32_t record, const char* dir, const char* extension,
-                          std::uint32_t flags) const;
+                          std::uint32_t flags, std::uint32_t depth) const;
 
   const std::uint8_t* data_ = nullptr;
   std::uint32_t directoryCount_ = 0;

@@ -162,5 +162,23 @@ TEST(PackDirectory, DeepTreeListsWithinThePathLimit) {
   for (const FileListEntry& entry : list.entries()) EXPECT_LE(entry.path.size(), FileList::kMaxPath);
 }
 
+TEST(PackDirectory, ChainOfEmptyNamesDoesNotRunTheStackOut) {
+  // Folders named "" under the root keep the listed path empty, so the path
+  // limit never stops the descent: a damaged file of a long such chain must
+  // still list, with only its top levels.
+  constexpr std::uint32_t kChain = 100000;
+  std::vector<PackDirectoryRecord> records(kChain);
+  for (std::uint32_t r = 0; r + 1 < kChain; ++r) records[r] = {r + 1, 1, 0, 0};
+  records[1].fileCount = 1;            // "near.bin"
+  records[kChain - 1] = {0, 0, 1, 1};  // "far.bin"
+  const std::vector<std::string> names(kChain);
+  FileBuffer buffer(test::writePackDirectoryRecords(records, names, {"near.bin", "far.bin"}));
+  PackDirectory directory;
+  ASSERT_TRUE(directory.open(buffer.data(), buffer.size()));
+  FileList list;
+  EXPECT_EQ(directory.list(list, "", "*", FILELIST_RECURSIVE), 2);
+  EXPECT_EQ(paths(list), (std::vector<std::string>{"", "near.bin"}));
+}
+
 }  // namespace
 }  // namespace ovn
