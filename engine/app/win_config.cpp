@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/core/delimited_text.h"
+#include "engine/core/load/file_access.h"
 #include "engine/core/memory.h"
 #include "engine/core/text_parse.h"
 
@@ -37,19 +38,6 @@ std::int32_t parseDecimal(const char* text) {
 std::int32_t parseSize(const char* text) {
   const std::int64_t value = parseInt64(text);
   return value < INT32_MIN || value > INT32_MAX ? -1 : static_cast<std::int32_t>(value);
-}
-
-bool writeAll(int fd, const char* data, std::uint64_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::uint64_t>(written);
-  }
-  return true;
 }
 
 }  // namespace

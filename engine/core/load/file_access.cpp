@@ -73,10 +73,6 @@ bool readAll(int fd, void* buffer, std::uint64_t size) {
   return transferAll(fd, static_cast<char*>(buffer), size, ::read);
 }
 
-bool writeAll(int fd, const void* buffer, std::uint64_t size) {
-  return transferAll(fd, static_cast<const char*>(buffer), size, ::write);
-}
-
 void swapPairs(void* buffer, std::uint64_t size) {
   auto* bytes = static_cast<unsigned char*>(buffer);
   for (std::uint64_t i = 0; i + 1 < size; i += 2) {
@@ -87,6 +83,10 @@ void swapPairs(void* buffer, std::uint64_t size) {
 }
 
 }  // namespace
+
+bool writeAll(int fd, const void* buffer, std::uint64_t size) {
+  return transferAll(fd, static_cast<const char*>(buffer), size, ::write);
+}
 
 void* syncLoad(const char* path, std::uint32_t* size, bool swap16) {
   return syncLoadInto(path, nullptr, size, swap16);

@@ -57,4 +57,8 @@ bool deleteFile(const char* path);
 // Whether path itself (no root) opens for reading.
 bool fileExistsAsGiven(const char* path);
 
+// Writes exactly size bytes to an open POSIX descriptor, resuming after
+// partial writes and interruptions; false on an error.
+bool writeAll(int fd, const void* buffer, std::uint64_t size);
+
 }  // namespace ovn
