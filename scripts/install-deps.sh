@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev liblua5.2-dev libbullet-dev libfreetype-dev
+  zlib1g-dev liblua5.2-dev libbullet-dev libbullet-extras-dev libfreetype-dev
   clang libclang-rt-dev
   libpugixml-dev
   rapidjson-dev nlohmann-json3-dev

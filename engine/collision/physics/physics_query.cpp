@@ -1,0 +1,187 @@
+// Ray and sphere-sweep queries of the physics world.
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+#include "engine/collision/physics/bullet_convert.h"
+#include "engine/collision/physics/collision_manager.h"
+#include "engine/collision/physics/collision_object.h"
+
+namespace jux {
+
+using ovn::math::Vector4;
+
+namespace {
+
+using detail::fromBullet;
+using detail::objectOf;
+using detail::toBullet;
+
+// The query filter shared by the four callbacks: the caller's 16-bit mask,
+// sign-extended, against the object's 32-bit group, and the owner to skip.
+struct QueryFilter {
+  QueryFilter(std::uint16_t mask, const void* skipOwner)
+      : mask32(static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(mask)))),
+        skipOwner_(skipOwner) {}
+
+  bool accepts(const btBroadphaseProxy* proxy) const {
+    const CollisionObjectBase* object = objectOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!object) return false;
+    if ((mask32 & object->group_) == 0) return false;
+    return !(skipOwner_ && object->owner_ == skipOwner_);
+  }
+
+  std::uint32_t mask32;
+  const void* skipOwner_;
+};
+
+template <class Callback>
+void setBulletFilter(Callback& callback, std::uint16_t mask) {
+  callback.m_collisionFilterGroup = 0;
+  callback.m_collisionFilterMask = mask;
+}
+
+struct JuxNearestRayResultCallback : public btCollisionWorld::ClosestRayResultCallback {
+  JuxNearestRayResultCallback(const btVector3& from, const btVector3& to, std::uint16_t mask, const void* skipOwner)
+      : ClosestRayResultCallback(from, to), filter(mask, skipOwner), skipOwner_(skipOwner) {
+    setBulletFilter(*this, mask);
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+  QueryFilter filter;
+  const void* skipOwner_;
+};
+
+struct JuxRayResultCallback : public btCollisionWorld::AllHitsRayResultCallback {
+  JuxRayResultCallback(const btVector3& from, const btVector3& to, std::uint16_t mask, const void* skipOwner)
+      : AllHitsRayResultCallback(from, to), filter(mask, skipOwner), skipOwner_(skipOwner) {
+    setBulletFilter(*this, mask);
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+  QueryFilter filter;
+  const void* skipOwner_;
+};
+
+struct JuxNearestConvexResultCallback : public btCollisionWorld::ClosestConvexResultCallback {
+  JuxNearestConvexResultCallback(const btVector3& from, const btVector3& to, std::uint16_t mask,
+                                 const void* skipOwner)
+      : ClosestConvexResultCallback(from, to), filter(mask, skipOwner), skipOwner_(skipOwner) {
+    setBulletFilter(*this, mask);
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+  QueryFilter filter;
+  const void* skipOwner_;
+};
+
+// Records every hit of a sweep and keeps the closest fraction at 1.0, so
+// that no hit is cut off.
+struct JuxConvexResultCallback : public btCollisionWorld::ConvexResultCallback {
+  JuxConvexResultCallback(std::uint16_t mask, const void* skipOwner) : filter(mask, skipOwner), skipOwner_(skipOwner) {
+    setBulletFilter(*this, mask);
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+    const btCollisionObject* object = result.m_hitCollisionObject;
+    m_hitNormalWorld.push_back(normalInWorldSpace ? result.m_hitNormalLocal
+                                                  : object->getWorldTransform().getBasis() * result.m_hitNormalLocal);
+    // Bullet reports a sweep's hit point in world space.
+    m_hitPointWorld.push_back(result.m_hitPointLocal);
+    m_collisionObjects.push_back(object);
+    m_hitFractions.push_back(result.m_hitFraction);
+    return m_closestHitFraction;
+  }
+  btAlignedObjectArray<btVector3> m_hitNormalWorld;
+  btAlignedObjectArray<btVector3> m_hitPointWorld;
+  btAlignedObjectArray<const btCollisionObject*> m_collisionObjects;
+  btAlignedObjectArray<btScalar> m_hitFractions;
+  QueryFilter filter;
+  const void* skipOwner_;
+};
+
+btTransform placedAt(const Vector4& position) {
+  btTransform transform;
+  transform.setIdentity();
+  transform.setOrigin(toBullet(position));
+  return transform;
+}
+
+// Adds the recorded hits to out in ascending order of fraction (equal
+// fractions keep Bullet's order).
+template <class Callback>
+void addSortedHits(const Callback& callback, CollisionHitList* out) {
+  const std::uint32_t count = static_cast<std::uint32_t>(callback.m_hitFractions.size());
+  ovn::SimpleVector<std::uint32_t> order(ovn::memory::getHeap(kCollisionHeap));
+  order.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return callback.m_hitFractions[static_cast<int>(a)] < callback.m_hitFractions[static_cast<int>(b)];
+  });
+  for (std::uint32_t i : order) {
+    const int at = static_cast<int>(i);
+    CollisionHit hit;
+    hit.position = fromBullet(callback.m_hitPointWorld[at]);
+    hit.normal = fromBullet(callback.m_hitNormalWorld[at]);
+    hit.fraction = callback.m_hitFractions[at];
+    hit.object = objectOf(callback.m_collisionObjects[at]);
+    out->add(hit);
+  }
+}
+
+}  // namespace
+
+bool CollisionManager::rayTestNearest(const Vector4& from, const Vector4& to, std::uint16_t mask,
+                                      const void* skipOwner, CollisionHitList* out) {
+  out->clear();
+  JuxNearestRayResultCallback callback(toBullet(from), toBullet(to), mask, skipOwner);
+  world_->world_->rayTest(callback.m_rayFromWorld, callback.m_rayToWorld, callback);
+  if (!callback.m_collisionObject) return false;
+  CollisionHit hit;
+  hit.position = fromBullet(callback.m_hitPointWorld);
+  hit.normal = fromBullet(callback.m_hitNormalWorld);
+  hit.fraction = callback.m_closestHitFraction;
+  hit.object = objectOf(callback.m_collisionObject);
+  out->add(hit);
+  return true;
+}
+
+bool CollisionManager::sweepSphereNearest(const Vector4& from, const Vector4& to, std::uint16_t mask, float radius,
+                                          const void* skipOwner, CollisionHitList* out) {
+  if (radius <= 0.0f) return rayTestNearest(from, to, mask, skipOwner, out);
+  out->clear();
+  btSphereShape sphere(radius);
+  JuxNearestConvexResultCallback callback(toBullet(from), toBullet(to), mask, skipOwner);
+  world_->world_->convexSweepTest(&sphere, placedAt(from), placedAt(to), callback, 0.0f);
+  if (!(callback.m_closestHitFraction < 1.0f)) return false;
+  CollisionHit hit;
+  hit.position = fromBullet(callback.m_hitPointWorld);
+  hit.normal = fromBullet(callback.m_hitNormalWorld);
+  hit.fraction = callback.m_closestHitFraction;
+  hit.object = objectOf(callback.m_hitCollisionObject);
+  out->add(hit);
+  return true;
+}
+
+bool CollisionManager::rayTestAll(const Vector4& from, const Vector4& to, std::uint16_t mask, const void* skipOwner,
+                                  CollisionHitList* out) {
+  out->clear();
+  JuxRayResultCallback callback(toBullet(from), toBullet(to), mask, skipOwner);
+  world_->world_->rayTest(callback.m_rayFromWorld, callback.m_rayToWorld, callback);
+  if (callback.m_hitFractions.size() == 0) return false;
+  addSortedHits(callback, out);
+  return true;
+}
+
+bool CollisionManager::sweepSphereAll(const Vector4& from, const Vector4& to, std::uint16_t mask, float radius,
+                                      const void* skipOwner, CollisionHitList* out) {
+  if (radius <= 0.0f) return rayTestAll(from, to, mask, skipOwner, out);
+  out->clear();
+  btSphereShape sphere(radius);
+  JuxConvexResultCallback callback(mask, skipOwner);
+  world_->world_->convexSweepTest(&sphere, placedAt(from), placedAt(to), callback, 0.0f);
+  float nearest = 1.0f;
+  for (int i = 0; i < callback.m_hitFractions.size(); ++i) nearest = std::min(nearest, callback.m_hitFractions[i]);
+  if (!(nearest < 1.0f)) return false;
+  addSortedHits(callback, out);
+  return true;
+}
+
+}  // namespace jux

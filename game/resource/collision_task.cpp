@@ -1,0 +1,26 @@
+#include "game/resource/collision_task.h"
+
+#include "engine/collision/physics/collision_manager.h"
+#include "tools/debug/profiler.h"
+
+namespace vask {
+
+namespace {
+constexpr float kMarkColor[4] = {0.8f, 0.2f, 1.0f, 1.0f};
+}
+
+CollisionTask* CollisionTask::create(ovn::TaskBase* parent) {
+  if (!parent) return nullptr;
+  return new ("CollisionTask") CollisionTask(parent);
+}
+
+CollisionTask::CollisionTask(ovn::TaskBase* parent)
+    : TaskBase(parent, "CollisionTask", kOptionTimeChannel, 0) {}
+
+void CollisionTask::postExecute(float dt) {
+  ovn::Profiler::begin(kMarkColor, "bullet");
+  if (jux::CollisionManager* manager = jux::CollisionManager::instance_) manager->step(dt);
+  ovn::Profiler::end();
+}
+
+}  // namespace vask

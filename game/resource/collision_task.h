@@ -1,0 +1,28 @@
+#pragma once
+// CollisionTask: steps the physics world (CollisionManager) once per frame,
+// in its post-execute phase, inside the profiler mark "bullet". It has no
+// data of its own; its frame time comes from timer channel 0 (the scaled
+// game delta), and while the task tree is paused its paused post-execute
+// runs instead, which does nothing: the world is not stepped.
+//
+// Threads: the post-execute phase of this task runs on the thread that walks
+// the task tree, which is where the physics world is used.
+
+#include "engine/app/task_base.h"
+
+namespace vask {
+
+class CollisionTask : public ovn::TaskBase {
+public:
+  // Null for a null parent; otherwise the task (tag "CollisionTask"),
+  // appended as the parent's last child.
+  static CollisionTask* create(ovn::TaskBase* parent);
+
+  explicit CollisionTask(ovn::TaskBase* parent);
+  ~CollisionTask() override = default;
+
+  void postExecute(float dt) override;
+  void draw(float) override {}
+};
+
+}  // namespace vask
