@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-dev
   libpugixml-dev
   rapidjson-dev nlohmann-json3-dev
+  libglm-dev
 )
 
 missing=()

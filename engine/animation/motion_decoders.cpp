@@ -1,0 +1,445 @@
+#include "engine/animation/motion_decoders.h"
+
+#include <bit>
+#include <cstring>
+
+#include "engine/animation/pose_math.h"
+#include "engine/core/byte_order.h"
+
+namespace jux::animation {
+
+using ovn::math::Vector4;
+
+BitMask128 bitMask128(std::uint32_t n) {
+  BitMask128 m;
+  if (n == 0) return m;
+  if (n <= 64) {
+    m.hi = ~std::uint64_t{0} << (64 - n);
+    return m;
+  }
+  m.hi = ~std::uint64_t{0};
+  m.lo = n >= 128 ? ~std::uint64_t{0} : ~std::uint64_t{0} << (128 - n);
+  return m;
+}
+
+BitMask128 extractRun(const std::uint8_t* bitmaps, std::uint64_t bitPos) {
+  const std::uint8_t* p = bitmaps + (bitPos >> 3);
+  const unsigned shift = static_cast<unsigned>(bitPos & 7);
+  BitMask128 r{ovn::loadBigEndian64(p), ovn::loadBigEndian64(p + 8)};
+  if (shift) {
+    r.hi = r.hi << shift | r.lo >> (64 - shift);
+    r.lo = r.lo << shift | std::uint64_t{p[16]} >> (8 - shift);
+  }
+  return r;
+}
+
+namespace {
+
+BitMask128 both(const BitMask128& x, const BitMask128& y) { return {x.hi & y.hi, x.lo & y.lo}; }
+std::uint32_t bitCount(const BitMask128& x) {
+  return static_cast<std::uint32_t>(std::popcount(x.hi) + std::popcount(x.lo));
+}
+
+}  // namespace
+
+KeySelection selectKeys(const BitMask128& run, const BitMask128& maskB, std::uint32_t a, std::uint32_t b,
+                        float fraction) {
+  KeySelection s;
+  s.keyCount = bitCount(run);
+  const BitMask128 early = both(run, maskB);
+  const BitMask128 late{run.hi & ~maskB.hi, run.lo & ~maskB.lo};
+  s.before = bitCount(early);
+  // Interior frame j + 1 has its key in bit j: the previous key is on the
+  // last set bit among the first b, the next one on the first set bit from b.
+  std::uint32_t previousFrame = 0;
+  if (early.lo) {
+    previousFrame = 64 + 63 - static_cast<std::uint32_t>(std::countr_zero(early.lo)) + 1;
+  } else if (early.hi) {
+    previousFrame = 63 - static_cast<std::uint32_t>(std::countr_zero(early.hi)) + 1;
+  }
+  std::uint32_t nextFrame = a + 1;
+  if (late.hi) {
+    nextFrame = static_cast<std::uint32_t>(std::countl_zero(late.hi)) + 1;
+  } else if (late.lo) {
+    nextFrame = 64 + static_cast<std::uint32_t>(std::countl_zero(late.lo)) + 1;
+  }
+  s.t = (static_cast<float>(b) + fraction - static_cast<float>(previousFrame)) /
+        static_cast<float>(nextFrame - previousFrame);
+  return s;
+}
+
+PackedFormat packedFormat(std::uint32_t descriptor, int component) {
+  const unsigned shift = 22u - 10u * static_cast<unsigned>(component);
+  PackedFormat f;
+  f.sign = (descriptor >> (shift + 9)) & 1u;
+  f.exponentBits = (descriptor >> (shift + 5)) & 15u;
+  f.mantissaBits = (descriptor >> shift) & 31u;
+  return f;
+}
+
+std::uint32_t packedWidth(std::uint32_t descriptor, int components) {
+  std::uint32_t w = 0;
+  for (int c = 0; c < components; ++c) w += packedFormat(descriptor, c).width();
+  return w;
+}
+
+std::uint32_t readBits(const std::uint8_t* data, std::uint64_t bitPos, std::uint32_t width) {
+  if (width == 0) return 0;
+  const std::uint8_t* p = data + (bitPos >> 3);
+  const unsigned offset = static_cast<unsigned>(bitPos & 7);
+  const unsigned bytes = (offset + width + 7) / 8;  // at most 5
+  std::uint64_t v = 0;
+  for (unsigned i = 0; i < bytes; ++i) v = v << 8 | p[i];
+  v >>= bytes * 8 - offset - width;
+  return static_cast<std::uint32_t>(v & ((std::uint64_t{1} << width) - 1));
+}
+
+float decodePackedComponent(std::uint32_t field, const PackedFormat& f) {
+  if (!f.defined()) return 0.0f;
+  const std::uint32_t m = f.mantissaBits;
+  const std::uint32_t e = f.exponentBits;
+  const std::uint32_t s = f.sign ? (field >> (e + m)) & 1u : 0u;
+  const std::uint64_t mantissa = field & ((std::uint64_t{1} << m) - 1);
+  if (e == 0) {
+    if (m == 0) return s ? -0.0f : 0.0f;
+    // With a sign bit the field is an (m + 1)-bit two's-complement number.
+    const std::int64_t v = s ? static_cast<std::int64_t>(mantissa) - (std::int64_t{1} << m)
+                             : static_cast<std::int64_t>(mantissa);
+    const float scale = 1.0f / static_cast<float>((std::uint64_t{1} << m) - 1);
+    return static_cast<float>(v) * scale;
+  }
+  const std::uint32_t exponent = (field >> m) & ((1u << e) - 1u);
+  const std::uint32_t biased = exponent + 128u - (1u << (e - 1));
+  const std::uint32_t bits = s << 31 | biased << 23 | static_cast<std::uint32_t>(mantissa) << (23 - m);
+  return std::bit_cast<float>(bits);
+}
+
+Vector4 rebuildQuaternion(float c0, float c1, float c2, std::uint32_t k, bool clampToOne) {
+  float x = 1.0f - c0 * c0 - c1 * c1 - c2 * c2;
+  // The smallest normal keeps the estimate finite: a zero radicand would make
+  // the refinement 0 * inf.
+  constexpr float kSmallestNormal = 1.17549435e-38f;
+  if (!(x >= kSmallestNormal)) x = kSmallestNormal;
+  if (clampToOne && x > 1.0f) x = 1.0f;
+  const float y = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
+  const float r = x * (0.5f * y * (3.0f - x * y * y));
+  switch (k & 3u) {
+    case 0:
+      return Vector4{r, c0, c1, c2};
+    case 1:
+      return Vector4{c0, r, c1, c2};
+    case 2:
+      return Vector4{c0, c1, r, c2};
+    default:
+      return Vector4{c0, c1, c2, r};
+  }
+}
+
+Vector4 decodeQuat48(const std::uint8_t* p) {
+  const std::uint64_t q = std::uint64_t{p[0]} << 40 | std::uint64_t{p[1]} << 32 | std::uint64_t{p[2]} << 24 |
+                          std::uint64_t{p[3]} << 16 | std::uint64_t{p[4]} << 8 | p[5];
+  // sqrt(2) / 32767 and -1 / sqrt(2), rounded to float.
+  auto component = [](std::uint64_t bits) { return static_cast<float>(bits & 0x7FFF) * 4.31596891e-05f - 0.707106769f; };
+  return rebuildQuaternion(component(q >> 32), component(q >> 17), component(q >> 2), static_cast<std::uint32_t>(q & 3),
+                           false);
+}
+
+Vector4 interpolateQuaternion(const Vector4& p, const Vector4& n, float t) {
+  const __m128 vp = detail::loadVector(p);
+  const __m128 vn = detail::loadVector(n);
+  __m128 kP, kQ;
+  detail::slerpWeights(detail::dot4(vp, vn), _mm_set1_ps(t), kP, kQ);
+  Vector4 r;
+  detail::storeVector(r, _mm_add_ps(_mm_mul_ps(kP, vp), _mm_mul_ps(kQ, vn)));
+  return r;
+}
+
+namespace {
+
+using detail::splat;
+
+enum class Kind { Rotation, Vector, Channel };
+
+Vector4 loadFloats(const std::uint8_t* p, int n) {
+  float f[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  std::memcpy(f, p, static_cast<std::size_t>(n) * 4);
+  return Vector4{f[0], f[1], f[2], f[3]};
+}
+
+// Key formats: the width of one key in bits (from the channel's descriptor
+// for the packed ones) and the value of the key at a bit position.
+struct Quat48Keys {
+  static constexpr Kind kind = Kind::Rotation;
+  static constexpr bool packed = false;
+  static std::uint32_t width(std::uint32_t) { return 48; }
+  static Vector4 fetch(const std::uint8_t* section, std::uint64_t bit, std::uint32_t) {
+    return decodeQuat48(section + bit / 8);
+  }
+};
+struct RawQuatKeys {
+  static constexpr Kind kind = Kind::Rotation;
+  static constexpr bool packed = false;
+  static std::uint32_t width(std::uint32_t) { return 128; }
+  static Vector4 fetch(const std::uint8_t* section, std::uint64_t bit, std::uint32_t) {
+    return loadFloats(section + bit / 8, 4);
+  }
+};
+struct PackedQuatKeys {
+  static constexpr Kind kind = Kind::Rotation;
+  static constexpr bool packed = true;
+  static std::uint32_t width(std::uint32_t d) { return packedWidth(d, 3); }
+  static Vector4 fetch(const std::uint8_t* section, std::uint64_t bit, std::uint32_t d) {
+    float c[3];
+    for (int i = 0; i < 3; ++i) {
+      const PackedFormat f = packedFormat(d, i);
+      c[i] = decodePackedComponent(readBits(section, bit, f.width()), f);
+      bit += f.width();
+    }
+    return rebuildQuaternion(c[0], c[1], c[2], omittedComponent(d), true);
+  }
+};
+struct RawVectorKeys {
+  static constexpr Kind kind = Kind::Vector;
+  static constexpr bool packed = false;
+  static std::uint32_t width(std::uint32_t) { return 96; }
+  static Vector4 fetch(const std::uint8_t* section, std::uint64_t bit, std::uint32_t) {
+    return loadFloats(section + bit / 8, 3);
+  }
+};
+struct PackedVectorKeys {
+  static constexpr Kind kind = Kind::Vector;
+  static constexpr bool packed = true;
+  static std::uint32_t width(std::uint32_t d) { return packedWidth(d, 3); }
+  static Vector4 fetch(const std::uint8_t* section, std::uint64_t bit, std::uint32_t d) {
+    float c[3];
+    for (int i = 0; i < 3; ++i) {
+      const PackedFormat f = packedFormat(d, i);
+      c[i] = decodePackedComponent(readBits(section, bit, f.width()), f);
+      bit += f.width();
+    }
+    return Vector4{c[0], c[1], c[2], 1.0f};
+  }
+};
+struct RawChannelKeys {
+  static constexpr Kind kind = Kind::Channel;
+  static constexpr bool packed = false;
+  static std::uint32_t width(std::uint32_t) { return 32; }
+  static Vector4 fetch(const std::uint8_t* section, std::uint64_t bit, std::uint32_t) {
+    return loadFloats(section + bit / 8, 1);
+  }
+};
+struct PackedChannelKeys {
+  static constexpr Kind kind = Kind::Channel;
+  static constexpr bool packed = true;
+  static std::uint32_t width(std::uint32_t d) { return packedWidth(d, 1); }
+  static Vector4 fetch(const std::uint8_t* section, std::uint64_t bit, std::uint32_t d) {
+    const PackedFormat f = packedFormat(d, 0);
+    return Vector4{decodePackedComponent(readBits(section, bit, f.width()), f), 0.0f, 0.0f, 1.0f};
+  }
+};
+
+// Output element of a kind: rotations and vectors are members of
+// consecutive JointTransforms (three vectors apart), channels floats.
+void writeValue(Vector4* out, std::uint32_t slot, const Vector4& v, Kind kind) {
+  Vector4& dst = out[3 * std::size_t{slot}];
+  dst = v;
+  if (kind == Kind::Vector) dst.w = 1.0f;
+}
+void writeValue(float* out, std::uint32_t slot, const Vector4& v, Kind) { out[slot] = v.x; }
+
+template <class Keys, class Out>
+void decodeConst(std::uint32_t count, const std::uint8_t* data, const std::uint16_t* list, std::uint32_t descriptor,
+                 Out* out, std::uint32_t only) {
+  const std::uint64_t width = Keys::width(descriptor);
+  if (only != kAllChannels) {
+    if (only < count) writeValue(out, 0, Keys::fetch(data, only * width, descriptor), Keys::kind);
+    return;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) writeValue(out, list[i], Keys::fetch(data, i * width, descriptor), Keys::kind);
+}
+
+// Keyed rotations are interpolated four channels at a time.
+class RotationBatch {
+public:
+  void add(const Vector4& p, const Vector4& n, float t, Vector4* dst) {
+    p_[count_] = p;
+    n_[count_] = n;
+    t_[count_] = t;
+    dst_[count_] = dst;
+    if (++count_ == 4) flush();
+  }
+  void flush() {
+    if (!count_) return;
+    for (int i = count_; i < 4; ++i) {
+      p_[i] = p_[0];
+      n_[i] = n_[0];
+      t_[i] = t_[0];
+    }
+    const detail::Quat4 p = transpose(p_);
+    const detail::Quat4 n = transpose(n_);
+    __m128 kP, kQ;
+    detail::slerpWeights(detail::dot4(p, n), _mm_loadu_ps(t_), kP, kQ);
+    detail::Quat4 r = detail::add(detail::scale(p, kP), detail::scale(n, kQ));
+    _MM_TRANSPOSE4_PS(r.x, r.y, r.z, r.w);
+    const __m128 rows[4] = {r.x, r.y, r.z, r.w};
+    for (int i = 0; i < count_; ++i) detail::storeVector(*dst_[i], rows[i]);
+    count_ = 0;
+  }
+
+private:
+  static detail::Quat4 transpose(const Vector4* v) {
+    __m128 a = detail::loadVector(v[0]), b = detail::loadVector(v[1]), c = detail::loadVector(v[2]),
+           d = detail::loadVector(v[3]);
+    _MM_TRANSPOSE4_PS(a, b, c, d);
+    return {a, b, c, d};
+  }
+  Vector4 p_[4];
+  Vector4 n_[4];
+  float t_[4] = {};
+  Vector4* dst_[4] = {};
+  int count_ = 0;
+};
+
+struct KeySections {
+  const std::uint8_t* first;
+  const std::uint8_t* inner;
+  const std::uint8_t* last;
+  const std::uint8_t* bitmaps;
+  std::uint32_t firstBit;
+  const BitMask128& maskA;
+  const BitMask128& maskB;
+  std::uint32_t a;
+  std::uint32_t b;
+  float fraction;
+};
+
+// Walks the keyed channels in list order, keeping the running bit positions
+// of their first/last keys (sum of the widths before) and inner keys (sum of
+// key count x width before), and interpolates the channels asked for.
+template <class Keys, class Out>
+void decodeKeyed(std::uint32_t count, const std::uint16_t* list, const std::uint8_t* descriptors,
+                 const KeySections& k, Out* out, std::uint32_t only) {
+  const std::uint32_t end = only == kAllChannels ? count : (only < count ? only + 1 : 0);
+  std::uint64_t edgeBit = 0;
+  std::uint64_t innerBit = 0;
+  std::uint64_t runBit = k.firstBit;
+  RotationBatch batch;
+  for (std::uint32_t i = 0; i < end; ++i, runBit += k.a) {
+    const std::uint32_t descriptor = Keys::packed ? ovn::loadLittleEndian32(descriptors + 4 * std::size_t{i}) : 0;
+    const std::uint64_t width = Keys::width(descriptor);
+    const BitMask128 run = k.a ? both(extractRun(k.bitmaps, runBit), k.maskA) : BitMask128{};
+    if (only != kAllChannels && i != only) {
+      edgeBit += width;
+      innerBit += bitCount(run) * width;
+      continue;
+    }
+    const KeySelection s = selectKeys(run, k.maskB, k.a, k.b, k.fraction);
+    const Vector4 previous = s.before == 0 ? Keys::fetch(k.first, edgeBit, descriptor)
+                                           : Keys::fetch(k.inner, innerBit + (s.before - 1) * width, descriptor);
+    const Vector4 next = s.before == s.keyCount ? Keys::fetch(k.last, edgeBit, descriptor)
+                                                : Keys::fetch(k.inner, innerBit + s.before * width, descriptor);
+    const std::uint32_t slot = only == kAllChannels ? list[i] : 0;
+    if constexpr (Keys::kind == Kind::Rotation) {
+      batch.add(previous, next, s.t, &out[3 * std::size_t{slot}]);
+    } else {
+      const __m128 t = splat(s.t);
+      Vector4 v;
+      detail::storeVector(v, _mm_add_ps(_mm_mul_ps(detail::loadVector(previous), _mm_sub_ps(splat(1.0f), t)),
+                                        _mm_mul_ps(detail::loadVector(next), t)));
+      writeValue(out, slot, v, Keys::kind);
+    }
+    edgeBit += width;
+    innerBit += s.keyCount * width;
+  }
+  batch.flush();
+}
+
+}  // namespace
+
+void decodeConstRawVectors(std::uint32_t count, const std::uint8_t* values, const std::uint16_t* list, Vector4* out,
+                           std::uint32_t only) {
+  decodeConst<RawVectorKeys>(count, values, list, 0, out, only);
+}
+void decodeConstRawChannels(std::uint32_t count, const std::uint8_t* values, const std::uint16_t* list, float* out,
+                            std::uint32_t only) {
+  decodeConst<RawChannelKeys>(count, values, list, 0, out, only);
+}
+void decodeConstPackedVectors(std::uint32_t count, const std::uint8_t* packed, const std::uint16_t* list,
+                              std::uint32_t descriptor, Vector4* out, std::uint32_t only) {
+  decodeConst<PackedVectorKeys>(count, packed, list, descriptor, out, only);
+}
+void decodeConstPackedChannels(std::uint32_t count, const std::uint8_t* packed, const std::uint16_t* list,
+                               std::uint32_t descriptor, float* out, std::uint32_t only) {
+  decodeConst<PackedChannelKeys>(count, packed, list, descriptor, out, only);
+}
+void decodeConstQuat48(std::uint32_t count, const std::uint8_t* values, const std::uint16_t* list, Vector4* out,
+                       std::uint32_t only) {
+  decodeConst<Quat48Keys>(count, values, list, 0, out, only);
+}
+void decodeConstRawQuats(std::uint32_t count, const std::uint8_t* values, const std::uint16_t* list, Vector4* out,
+                         std::uint32_t only) {
+  decodeConst<RawQuatKeys>(count, values, list, 0, out, only);
+}
+void decodeConstPackedQuats(std::uint32_t count, const std::uint8_t* packed, const std::uint16_t* list,
+                            std::uint32_t descriptor, Vector4* out, std::uint32_t only) {
+  decodeConst<PackedQuatKeys>(count, packed, list, descriptor, out, only);
+}
+
+void decodeKeyedRawVectors(std::uint32_t count, const std::uint16_t* list, const std::uint8_t* firstKeys,
+                           const std::uint8_t* innerKeys, const std::uint8_t* lastKeys, const std::uint8_t* bitmaps,
+                           std::uint32_t firstBit, const BitMask128& maskA, const BitMask128& maskB, std::uint32_t a,
+                           std::uint32_t b, float fraction, Vector4* out, std::uint32_t only) {
+  decodeKeyed<RawVectorKeys>(count, list, nullptr,
+                             {firstKeys, innerKeys, lastKeys, bitmaps, firstBit, maskA, maskB, a, b, fraction}, out, only);
+}
+void decodeKeyedRawChannels(std::uint32_t count, const std::uint16_t* list, const std::uint8_t* firstKeys,
+                            const std::uint8_t* innerKeys, const std::uint8_t* lastKeys, const std::uint8_t* bitmaps,
+                            std::uint32_t firstBit, const BitMask128& maskA, const BitMask128& maskB, std::uint32_t a,
+                            std::uint32_t b, float fraction, float* out, std::uint32_t only) {
+  decodeKeyed<RawChannelKeys>(count, list, nullptr,
+                              {firstKeys, innerKeys, lastKeys, bitmaps, firstBit, maskA, maskB, a, b, fraction}, out,
+                              only);
+}
+void decodeKeyedPackedVectors(std::uint32_t count, const std::uint16_t* list, const std::uint8_t* descriptors,
+                              const std::uint8_t* firstKeys, const std::uint8_t* innerKeys,
+                              const std::uint8_t* lastKeys, const std::uint8_t* bitmaps, std::uint32_t firstBit,
+                              const BitMask128& maskA, const BitMask128& maskB, std::uint32_t a, std::uint32_t b,
+                              float fraction, Vector4* out, std::uint32_t only) {
+  decodeKeyed<PackedVectorKeys>(count, list, descriptors,
+                                {firstKeys, innerKeys, lastKeys, bitmaps, firstBit, maskA, maskB, a, b, fraction}, out,
+                                only);
+}
+void decodeKeyedPackedChannels(std::uint32_t count, const std::uint16_t* list, const std::uint8_t* descriptors,
+                               const std::uint8_t* firstKeys, const std::uint8_t* innerKeys,
+                               const std::uint8_t* lastKeys, const std::uint8_t* bitmaps, std::uint32_t firstBit,
+                               const BitMask128& maskA, const BitMask128& maskB, std::uint32_t a, std::uint32_t b,
+                               float fraction, float* out, std::uint32_t only) {
+  decodeKeyed<PackedChannelKeys>(count, list, descriptors,
+                                 {firstKeys, innerKeys, lastKeys, bitmaps, firstBit, maskA, maskB, a, b, fraction}, out,
+                                 only);
+}
+void decodeKeyedQuat48(std::uint32_t count, const std::uint16_t* list, const std::uint8_t* firstKeys,
+                       const std::uint8_t* innerKeys, const std::uint8_t* lastKeys, const std::uint8_t* bitmaps,
+                       const BitMask128& maskA, const BitMask128& maskB, std::uint32_t a, std::uint32_t b,
+                       float fraction, Vector4* out, std::uint32_t only) {
+  decodeKeyed<Quat48Keys>(count, list, nullptr, {firstKeys, innerKeys, lastKeys, bitmaps, 0, maskA, maskB, a, b, fraction},
+                          out, only);
+}
+void decodeKeyedRawQuats(std::uint32_t count, const std::uint16_t* list, const std::uint8_t* firstKeys,
+                         const std::uint8_t* innerKeys, const std::uint8_t* lastKeys, const std::uint8_t* bitmaps,
+                         std::uint32_t firstBit, const BitMask128& maskA, const BitMask128& maskB, std::uint32_t a,
+                         std::uint32_t b, float fraction, Vector4* out, std::uint32_t only) {
+  decodeKeyed<RawQuatKeys>(count, list, nullptr,
+                           {firstKeys, innerKeys, lastKeys, bitmaps, firstBit, maskA, maskB, a, b, fraction}, out, only);
+}
+void decodeKeyedPackedQuats(std::uint32_t count, const std::uint16_t* list, const std::uint8_t* descriptors,
+                            const std::uint8_t* firstKeys, const std::uint8_t* innerKeys, const std::uint8_t* lastKeys,
+                            const std::uint8_t* bitmaps, std::uint32_t firstBit, const BitMask128& maskA,
+                            const BitMask128& maskB, std::uint32_t a, std::uint32_t b, float fraction, Vector4* out,
+                            std::uint32_t only) {
+  decodeKeyed<PackedQuatKeys>(count, list, descriptors,
+                              {firstKeys, innerKeys, lastKeys, bitmaps, firstBit, maskA, maskB, a, b, fraction}, out,
+                              only);
+}
+
+}  // namespace jux::animation
