@@ -21,6 +21,40 @@ SHCoefficients& shAdd(SHCoefficients& a, const SHCoefficients& b) {
   return a;
 }
 
+SHCoefficients& shAddCopy(SHCoefficients& out, const SHCoefficients& a, const SHCoefficients& b) {
+  for (int i = 0; i < SHCoefficients::kCount; ++i) out.c[i] = a.c[i] + b.c[i];
+  return out;
+}
+
+SHCoefficients& shScale(SHCoefficients& a, float s) {
+  for (int i = 0; i < SHCoefficients::kCount; ++i) a.c[i] = a.c[i] * s;
+  return a;
+}
+
+SHCoefficients& shEvalDirection(SHCoefficients& out, const math::Vector4& direction) {
+  const float x = direction.x, y = direction.y, z = direction.z;
+  const float basis[SHCoefficients::kCount] = {0.282095f,
+                                               -0.488603f * y,
+                                               0.488603f * z,
+                                               -0.488603f * x,
+                                               1.092548f * x * y,
+                                               -1.092548f * y * z,
+                                               0.315392f * (3.0f * z * z - 1.0f),
+                                               -1.092548f * x * z,
+                                               0.546274f * (x * x - y * y)};
+  for (int i = 0; i < SHCoefficients::kCount; ++i) out.c[i] = math::broadcast(basis[i]);
+  return out;
+}
+
+SHCoefficients& shDirectionalLight(SHCoefficients& out, const math::Vector4& direction, const math::Vector4& color) {
+  // Light arriving along direction lights the surfaces facing -direction.
+  constexpr float kDirectional = 2.9567912f;  // 16 pi / 17
+  shEvalDirection(out, math::Vector4{-direction.x, -direction.y, -direction.z, -direction.w});
+  const math::Vector4 scaled = color * kDirectional;
+  for (int i = 0; i < SHCoefficients::kCount; ++i) out.c[i] = out.c[i] * scaled;
+  return out;
+}
+
 SHCoefficients& shCopy(SHCoefficients& out, const SHCoefficients& in) {
   for (int i = 0; i < SHCoefficients::kCount; ++i) out.c[i] = in.c[i];
   return out;
@@ -48,6 +82,12 @@ void shToShaderConstants(const SHCoefficients& in, math::Vector4 out[7]) {
                    -kK3 * channel(c[7], ch)};
   }
   out[6] = {kK4 * c[8].x, kK4 * c[8].y, kK4 * c[8].z, 1.0f};
+}
+
+void shWriteShaderConstants(const SHCoefficients& in, math::Vector4 out[7]) {
+  math::Vector4 constants[7];
+  shToShaderConstants(in, constants);
+  for (int i = 0; i < 7; ++i) out[i] = constants[i];
 }
 
 float shLuminance(const SHCoefficients& in) {

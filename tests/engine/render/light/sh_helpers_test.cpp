@@ -69,5 +69,68 @@ TEST(SHHelpers, ShaderConstantsFollowTheIrradianceLayout) {
   EXPECT_EQ(out[6].w, 1.0f);
 }
 
+TEST(SHHelpers, DirectionBasisAndDirectionalLight) {
+  SHCoefficients basis = numbered();
+  shEvalDirection(basis, {0.0f, 0.0f, 1.0f, 0.0f});
+  const float up[SHCoefficients::kCount] = {0.282095f, 0, 0.488603f, 0, 0, 0, 0.630784f, 0, 0};
+  for (int n = 0; n < SHCoefficients::kCount; ++n) {
+    EXPECT_NEAR(basis.c[n].x, up[n], 1e-6f) << n;
+    EXPECT_EQ(basis.c[n].x, basis.c[n].w) << n;
+  }
+  // A diagonal direction tells every basis function and its sign apart.
+  const float x = 0.48f, y = -0.6f, z = 0.64f;
+  shEvalDirection(basis, {x, y, z, 0.0f});
+  const float diagonal[SHCoefficients::kCount] = {
+      0.282095f,         -0.488603f * y, 0.488603f * z, -0.488603f * x, 1.092548f * x * y, -1.092548f * y * z,
+      0.315392f * (3 * z * z - 1), -1.092548f * x * z, 0.546274f * (x * x - y * y)};
+  for (int n = 0; n < SHCoefficients::kCount; ++n) EXPECT_FLOAT_EQ(basis.c[n].y, diagonal[n]) << n;
+
+  // Light travelling down lights what faces up.
+  SHCoefficients light = numbered();
+  shDirectionalLight(light, {0.0f, 0.0f, -1.0f, 0.0f}, {1.0f, 2.0f, 3.0f, 0.0f});
+  for (int n = 0; n < SHCoefficients::kCount; ++n) {
+    EXPECT_NEAR(light.c[n].x, up[n] * 2.9567912f, 1e-5f) << n;
+    EXPECT_NEAR(light.c[n].z, up[n] * 2.9567912f * 3.0f, 1e-5f) << n;
+    EXPECT_EQ(light.c[n].w, 0.0f) << n;
+  }
+}
+
+TEST(SHHelpers, AddCopyAndScaleLeaveTheOperandsAsTheyWere) {
+  const SHCoefficients a = numbered();
+  SHCoefficients b = numbered();
+  shScale(b, -0.5f);
+  EXPECT_EQ(b.c[8].z, -450.0f);
+  EXPECT_EQ(b.c[0].w, 0.5f);
+  SHCoefficients sum;
+  shAddCopy(sum, a, b);
+  for (int n = 0; n < SHCoefficients::kCount; ++n) {
+    EXPECT_EQ(sum.c[n].y, 5.0f * (n + 1)) << n;
+    EXPECT_EQ(a.c[n].y, 10.0f * (n + 1)) << n;
+  }
+  shAddCopy(b, b, b);  // out may be an operand
+  EXPECT_EQ(b.c[8].z, -900.0f);
+}
+
+TEST(SHHelpers, WhiteAmbientWritesUnitConstantTerm) {
+  SHCoefficients white;
+  shFromColor(white, {1.0f, 1.0f, 1.0f, 1.0f});
+  EXPECT_FLOAT_EQ(white.c[0].x, 3.5449076f);
+  math::Vector4 written[7];
+  shWriteShaderConstants(white, written);
+  for (int i = 0; i < 7; ++i) {
+    const float lanes[4] = {written[i].x, written[i].y, written[i].z, written[i].w};
+    for (int lane = 0; lane < 4; ++lane) {
+      const bool unit = (i < 3 && lane == 3) || (i == 6 && lane == 3);
+      EXPECT_NEAR(lanes[lane], unit ? 1.0f : 0.0f, 1e-6f) << i << " " << lane;
+    }
+  }
+  // The constants may be written over the coefficients they come from.
+  SHCoefficients numbers = numbered();
+  math::Vector4 expected[7];
+  shToShaderConstants(numbers, expected);
+  shWriteShaderConstants(numbers, numbers.c);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(numbers.c[i].z, expected[i].z) << i;
+}
+
 }  // namespace
 }  // namespace ovn

@@ -1,0 +1,215 @@
+#pragma once
+// SceneGraph: the in-memory form of a model pack's scene-graph chunk stream
+// (blocks 0 and 5): names, bone table, shader effects with their pass
+// states, constant and sampler sets, materials, variations with their
+// primitives, and the node tree.
+//
+// Top-level chunks (framing in chunk_stream.h; str = string index into the
+// stream's strings block, opt = 0xFFFFFFFF for none, number = record number
+// of a kind, counted from 0 in stream order over the whole stream):
+//   "DSNA" (8): str name, str secondName. "STRB": strings_block.h.
+//   "BONE" (head 4: str name) with "BOIF" (8: str name, u32 matrix index)
+//     and "IMTX" (48: twelve floats) children.
+//   "EFFE" (head 16: words 1-3 str name, str fileName, opt thirdName) with
+//     "TPAS" (24: opt passName0, opt passName1, number pass state, str
+//     vertex binding, opt pixel binding, opt render state); the first only.
+//   "TRSP" (32: words 1-7 cull index, flag bits 0, 1, opt blend mode name,
+//     flag bits 4, 3, 2; any non-zero word sets its bit).
+//   "CSTS" (head 4) with "CSTV" (8: str name, str value name).
+//   "SAMP" (head 4) with "SSTV" (12: str uniform, str texture, str sampler).
+//   "MATE" (32: words 1-7 str name, str secondName, number effect, numbers
+//     of the vertex constant set, vertex sampler set, pixel constant set,
+//     pixel sampler set).
+//   "VARI" (head 16: word 1 opt name) with "PRIM" (28: words 1-6 str name,
+//     str secondName, u32 prebound mark, str vertex stream, number material,
+//     u32 base id).
+//   "NODE" and "BBOX": the node tree (node_tree.h).
+// A payload shorter than its tag's head leaves the record's fields at their
+// initial values and its children are searched from the payload's start;
+// unknown tags are skipped; a number past its kind's count gives null, and
+// so does a string index past the strings block.
+//
+// Building: computeSize gives the bytes build uses; the caller allocates
+// them (16-byte aligned) and build lays every object out inside, so the
+// graph is one block and the stream may be freed afterwards. Both take the
+// stream's length and never read past it; build never writes past the size
+// it is given and refuses (null) a block smaller than computeSize.
+//
+// Threads: built on the loader thread; the binding passes and the model
+// write the bound fields before the graph is shared, read-only afterwards.
+
+#include <cstdint>
+#include <map>
+
+namespace platform::d3d11 {
+class Buffer;
+}  // namespace platform::d3d11
+
+namespace ovn {
+
+class NodeTree;
+class StringsBlock;
+class Texture;
+struct MeshGeometry;
+struct VertexBufferDX11;
+struct VertexBufferObjectRecord;
+struct ShaderCodeRecord;
+struct ShaderConstantRecord;
+struct SamplerStateRecord;
+
+struct BoneMatrix {
+  float m[12];
+};
+
+struct BoneInfo {
+  const char* name;
+  const BoneMatrix* matrix;  // null when its index is past the matrices
+  std::uint64_t reserved;
+};
+
+struct BoneTable {
+  const char* name;
+  BoneMatrix* matrices;
+  std::uint32_t matrixCount;
+  BoneInfo* bones;
+  std::uint64_t boneCount;
+};
+
+struct PassState {
+  // flags bits.
+  static constexpr std::uint32_t kFlag0 = 1u << 0;
+  static constexpr std::uint32_t kAlphaTest = 1u << 1;
+  static constexpr std::uint32_t kDepthWrite = 1u << 2;
+  static constexpr std::uint32_t kDepthTest = 1u << 3;
+  static constexpr std::uint32_t kFlag4 = 1u << 4;
+
+  std::int32_t cullIndex;  // 0 none, 1 back faces, 2 front faces
+  std::uint32_t flags;
+  std::uint32_t blendMode;  // sceneStreamBlendModes
+};
+
+// The blend mode of a name: "Disable" 0, "Normal" 1, "Add" 2, "Subtract" 3,
+// "ReverseSubtract" 4, "Multiply" 5, "Multiply2Times" 6, "Screen" 7,
+// "Darken" 8, "Lighten" 9, "Average" 10, "Exclusion" 11 (exact, case
+// sensitive); null or any other name gives 0.
+std::uint32_t sceneStreamBlendModes(const char* name);
+
+struct ShaderEffect {
+  const char* name;
+  const char* fileName;  // with its extension
+  const char* thirdName;
+  const char* passName0;
+  const char* passName1;
+  PassState* passState;
+  const char* vertexBindingName;
+  const char* pixelBindingName;
+  const char* renderStateName;
+  // Bound by the material binding.
+  const ShaderCodeRecord* vertexCode;
+  const ShaderCodeRecord* pixelCode;
+  const std::uint8_t* renderState;
+  void* spare[2];
+  // Name id of fileName without its extension; 0xFFFFFFFF without one.
+  std::uint32_t packId;
+  std::uint8_t alphaTested;  // bound: the pass state's alpha-test bit
+};
+
+struct ConstantValue {
+  const char* name;
+  std::uint32_t nameId;
+  const char* valueName;
+  // Bound by the material binding.
+  const ShaderConstantRecord* valueRecord;
+  void* data;
+  std::uint32_t offset;  // 0xFFFFFFFF: not in the shader
+  std::uint32_t size;
+};
+
+struct ConstantSet {
+  ConstantValue* values;
+  std::uint64_t count;
+};
+
+struct SamplerValue {
+  const char* uniformName;
+  const char* textureName;
+  const char* samplerStateName;
+  std::uint32_t textureId;
+  std::uint32_t uniformId;
+  Texture* texture;
+  // Bound by the material binding.
+  const SamplerStateRecord* samplerState;
+  std::int32_t slot;  // -1 until bound
+};
+
+struct SamplerSet {
+  std::uint64_t reserved;
+  SamplerValue* values;
+  std::uint64_t count;
+};
+
+struct Material {
+  const char* name;
+  const char* secondName;
+  std::uint32_t nameId;
+  std::uint8_t bound;
+  ShaderEffect* effect;
+  ConstantSet* vertexConstants;
+  SamplerSet* vertexSamplers;
+  ConstantSet* pixelConstants;
+  SamplerSet* pixelSamplers;
+};
+
+struct Primitive {
+  const char* name;
+  std::uint32_t nameId;
+  const char* secondName;
+  Material* material;
+  std::int32_t paletteIndex;  // written by the model
+  std::uint32_t skinKind;     // written by the vertex stream binding
+  std::uint32_t preboundMark;
+  const char* vertexStreamName;
+  // Bound by the material binding.
+  MeshGeometry* vertexStream;
+  const VertexBufferObjectRecord* vertexBufferObject;
+  std::uint32_t baseId;
+  // Owned buffers by key; empty after the build.
+  std::map<std::uint32_t, void*> resources;
+  VertexBufferDX11* vertexBuffers;
+  platform::d3d11::Buffer* indexBuffer;
+};
+
+struct Variation {
+  const char* name;
+  Primitive* primitives;
+  std::uint64_t primitiveCount;
+};
+
+struct alignas(16) SceneGraph {
+  const char* name;  // the model name; null without "DSNA"
+  const char* secondName;
+  void* bounds;  // null after the build; nothing in loading sets it
+  alignas(16) std::uint8_t boundsArea[112];
+  BoneTable* boneTable;
+  NodeTree* nodeTree;
+  Variation* variations;
+  std::uint64_t variationCount;
+  // Bound by the shadow vertex buffers and the joint palette selection.
+  std::uint32_t shadowBufferCount;
+  void* shadowBuffers;
+  void* shadowBufferSpare;
+  std::uint8_t shadowBuffersBuilt;
+  std::uint32_t jointPaletteSize;
+
+  // Bytes build uses for the stream of length bytes (a multiple of 16); a
+  // stream whose own chunk does not fit its length reads as empty.
+  static std::uint64_t computeSize(const std::uint8_t* stream, std::uint64_t length);
+  // Builds the graph into memory (16-byte aligned, memorySize bytes) and
+  // returns it; null, with nothing written, when memory is null, misaligned
+  // or smaller than computeSize.
+  static SceneGraph* build(void* memory, std::uint64_t memorySize, const std::uint8_t* stream, std::uint64_t length);
+};
+
+static_assert(sizeof(SceneGraph) == 208);
+
+}  // namespace ovn

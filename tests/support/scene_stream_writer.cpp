@@ -1,0 +1,130 @@
+#include "tests/support/scene_stream_writer.h"
+
+#include <cstring>
+
+namespace ovn::test {
+namespace {
+
+void putTag(ByteWriter& out, const char* tag) {
+  char letters[4] = {0, 0, 0, 0};
+  std::memcpy(letters, tag, std::strlen(tag) < 4 ? std::strlen(tag) : 4);
+  out.raw(letters, 4);
+}
+
+}  // namespace
+
+ChunkWriter& ChunkWriter::open(const char* tag) {
+  putTag(out_, tag);
+  open_.push_back(out_.size());
+  out_.u32(0);
+  return *this;
+}
+
+ChunkWriter& ChunkWriter::close() {
+  const std::size_t sizeAt = open_.back();
+  open_.pop_back();
+  out_.patchU32(sizeAt, static_cast<std::uint32_t>(out_.size() - sizeAt - 4));
+  return *this;
+}
+
+ChunkWriter& ChunkWriter::words(std::initializer_list<std::uint32_t> values) {
+  for (std::uint32_t v : values) out_.u32(v);
+  return *this;
+}
+
+ChunkWriter& ChunkWriter::floats(std::initializer_list<float> values) {
+  for (float v : values) out_.f32(v);
+  return *this;
+}
+
+ChunkWriter& ChunkWriter::raw(const std::vector<std::uint8_t>& bytes) {
+  out_.raw(bytes.data(), bytes.size());
+  return *this;
+}
+
+ChunkWriter& ChunkWriter::chunk(const char* tag, std::initializer_list<std::uint32_t> values) {
+  return open(tag).words(values).close();
+}
+
+ChunkWriter& ChunkWriter::header(const char* tag, std::uint32_t size) {
+  putTag(out_, tag);
+  out_.u32(size);
+  return *this;
+}
+
+std::vector<std::uint8_t> stringsChunk(std::uint32_t count, const std::vector<std::string>* list,
+                                       const std::vector<std::string>* slots, bool slotsFirst) {
+  ChunkWriter w;
+  w.open("STRB").words({count});
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool writeSlots = (pass == 0) == slotsFirst;
+    if (writeSlots && slots) {
+      w.open("STRS");
+      for (const std::string& s : *slots) {
+        std::vector<std::uint8_t> slot(16, 0);
+        std::memcpy(slot.data(), s.data(), s.size() < 16 ? s.size() : 16);
+        w.raw(slot);
+      }
+      w.close();
+    }
+    if (!writeSlots && list) {
+      w.open("STRL");
+      for (const std::string& s : *list) w.raw(std::vector<std::uint8_t>(s.c_str(), s.c_str() + s.size() + 1));
+      w.close();
+    }
+  }
+  w.close();
+  return w.bytes();
+}
+
+std::uint32_t SceneStreamWriter::str(const std::string& text) {
+  for (std::size_t i = 0; i < strings_.size(); ++i) {
+    if (strings_[i] == text) return static_cast<std::uint32_t>(i);
+  }
+  strings_.push_back(text);
+  return static_cast<std::uint32_t>(strings_.size()) - 1;
+}
+
+void SceneStreamWriter::effect(std::uint32_t name, std::uint32_t fileName, std::uint32_t third,
+                               std::initializer_list<std::uint32_t> pass) {
+  body.open("EFFE").words({0, name, fileName, third});
+  body.chunk("TPAS", pass);
+  body.close();
+}
+
+void SceneStreamWriter::constantSet(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& values) {
+  body.open("CSTS").words({0});
+  for (const auto& [name, value] : values) body.chunk("CSTV", {name, value});
+  body.close();
+}
+
+void SceneStreamWriter::samplerSet(const std::vector<std::vector<std::uint32_t>>& values) {
+  body.open("SAMP").words({0});
+  for (const std::vector<std::uint32_t>& v : values) body.chunk("SSTV", {v.at(0), v.at(1), v.at(2)});
+  body.close();
+}
+
+void SceneStreamWriter::material(std::uint32_t name, std::uint32_t secondName, std::uint32_t effect,
+                                 std::uint32_t vertexConstants, std::uint32_t vertexSamplers,
+                                 std::uint32_t pixelConstants, std::uint32_t pixelSamplers) {
+  body.chunk("MATE", {0, name, secondName, effect, vertexConstants, vertexSamplers, pixelConstants, pixelSamplers});
+}
+
+void SceneStreamWriter::variation(std::uint32_t name, const std::vector<std::vector<std::uint32_t>>& primitives) {
+  body.open("VARI").words({0, name, 0, 0});
+  for (const std::vector<std::uint32_t>& p : primitives) {
+    body.chunk("PRIM", {0, p.at(0), p.at(1), p.at(2), p.at(3), p.at(4), p.at(5)});
+  }
+  body.close();
+}
+
+std::vector<std::uint8_t> SceneStreamWriter::bytes() const {
+  ChunkWriter stream;
+  stream.open("SCNE");
+  if (writeStrings) stream.raw(stringsChunk(static_cast<std::uint32_t>(strings_.size()), &strings_, nullptr));
+  stream.raw(body.bytes());
+  stream.close();
+  return stream.bytes();
+}
+
+}  // namespace ovn::test
