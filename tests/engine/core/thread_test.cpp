@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@
 
 namespace ovn::thread {
 namespace {
+
+// Bound of every wait in these tests, microseconds: a broken primitive
+// fails the test instead of hanging it.
+constexpr std::int64_t kBoundUs = 10000000;
 
 ThreadDescription describe(ThreadEntry entry, void* argument, std::int32_t startFlag = 1) {
   ThreadDescription d;
@@ -47,20 +52,20 @@ TEST(Thread, SuspendedThreadRunsNothingUntilResumed) {
 
 TEST(Thread, NamesAreVisibleToTheOperatingSystem) {
   struct Probe {
-    Sema ready;
+    Event ready{nullptr, false, false};
     Event done{nullptr, true, false};
+    std::atomic<int> doneTimedOut{0};
   } probe;
-  probe.ready.create(0, 1);
   auto entry = [](void* p) {
     auto* probe = static_cast<Probe*>(p);
-    probe->ready.release(1);
-    probe->done.wait(-1);
+    probe->ready.set();
+    if (probe->done.wait(kBoundUs) != Event::kSignalled) probe->doneTimedOut.fetch_add(1);
   };
   const char* names[] = {"AppRunThread", "LoaderThread", "distThread0", "AVeryLongThreadNameOf31Chars__x"};
   for (const char* name : names) {
     probe.done.reset();
     Thread t(name, describe(entry, &probe));
-    probe.ready.wait(1);
+    EXPECT_EQ(probe.ready.wait(kBoundUs), Event::kSignalled) << name << " never ran";
     std::ifstream comm("/proc/self/task/" + std::to_string(t.id()) + "/comm");
     std::string seen;
     std::getline(comm, seen);
@@ -69,6 +74,7 @@ TEST(Thread, NamesAreVisibleToTheOperatingSystem) {
     probe.done.set();
     t.join();
   }
+  EXPECT_EQ(probe.doneTimedOut.load(), 0);
 }
 
 TEST(Sema, WaitForThreeReturnsAfterThreeReleases) {
@@ -76,6 +82,7 @@ TEST(Sema, WaitForThreeReturnsAfterThreeReleases) {
     Sema sema;
     std::atomic<int> released{0};
     std::atomic<int> releasedSeenAtWake{-1};
+    Event woke{nullptr, true, false};
   } shared;
   shared.sema.create(0, 10);
   Thread waiter("waiter", describe(
@@ -83,11 +90,19 @@ TEST(Sema, WaitForThreeReturnsAfterThreeReleases) {
                                 auto* s = static_cast<Shared*>(p);
                                 s->sema.wait(3);
                                 s->releasedSeenAtWake.store(s->released.load());
+                                s->woke.set();
                               },
                               &shared));
   for (int i = 0; i < 3; ++i) {
     shared.released.fetch_add(1);
     EXPECT_TRUE(shared.sema.release(1));
+  }
+  if (shared.woke.wait(kBoundUs) != Event::kSignalled) {
+    // Spare tokens let a waiter that wants more than three leave, so the
+    // test fails instead of hanging in the join.
+    shared.sema.release(7);
+    waiter.join();
+    FAIL() << "three releases did not end a wait for three";
   }
   waiter.join();
   EXPECT_EQ(shared.releasedSeenAtWake.load(), 3);
@@ -110,21 +125,19 @@ TEST(Event, ManualResetWakesEveryWaiter) {
     Event go{nullptr, true, false};
     std::atomic<int> woken{0};
   } shared;
-  std::vector<Thread*> threads;
+  std::vector<std::unique_ptr<Thread>> threads;
   for (int i = 0; i < 4; ++i) {
-    threads.push_back(new Thread("waiter", describe(
-                                               [](void* p) {
-                                                 auto* s = static_cast<Shared*>(p);
-                                                 s->go.wait(-1);
-                                                 s->woken.fetch_add(1);
-                                               },
-                                               &shared)));
+    threads.push_back(std::make_unique<Thread>("waiter", describe(
+                                                             [](void* p) {
+                                                               auto* s = static_cast<Shared*>(p);
+                                                               if (s->go.wait(kBoundUs) == Event::kSignalled) {
+                                                                 s->woken.fetch_add(1);
+                                                               }
+                                                             },
+                                                             &shared)));
   }
   shared.go.set();
-  for (Thread* t : threads) {
-    t->join();
-    delete t;
-  }
+  for (auto& t : threads) t->join();
   EXPECT_EQ(shared.woken.load(), 4);
   EXPECT_EQ(shared.go.wait(0), Event::kSignalled);  // stays set until reset
   shared.go.reset();
@@ -139,13 +152,51 @@ TEST(Event, AutoResetReleasesOneWait) {
   EXPECT_EQ(e.wait(-1), Event::kSignalled);
 }
 
-TEST(Mutex, IsReentrant) {
-  Mutex m;
-  m.lock();
-  m.lock();
-  m.unlock();
-  m.unlock();
-  ScopedLock lock(m);
+TEST(Mutex, IsReentrantAndFreedOnlyByTheLastUnlock) {
+  // The owner locks twice and unlocks once; a second thread must not get
+  // the mutex until the owner's last unlock. The state is not freed when a
+  // thread is stuck on a broken mutex: such a thread is left behind, so the
+  // test fails instead of hanging.
+  struct Shared {
+    Mutex mutex;
+    Event holdsOneLevel{nullptr, true, false};
+    Event unlockLast{nullptr, true, false};
+    Event otherLocked{nullptr, true, false};
+  };
+  auto* shared = new Shared;
+  auto* owner = new Thread("owner", describe(
+                                        [](void* p) {
+                                          auto* s = static_cast<Shared*>(p);
+                                          s->mutex.lock();
+                                          s->mutex.lock();  // hangs on a mutex that is not re-entrant
+                                          s->mutex.unlock();
+                                          s->holdsOneLevel.set();
+                                          s->unlockLast.wait(kBoundUs);
+                                          s->mutex.unlock();
+                                        },
+                                        shared));
+  if (shared->holdsOneLevel.wait(kBoundUs) != Event::kSignalled) {
+    FAIL() << "the owner's second lock did not return";
+  }
+  auto* other = new Thread("other", describe(
+                                        [](void* p) {
+                                          auto* s = static_cast<Shared*>(p);
+                                          ScopedLock lock(s->mutex);
+                                          s->otherLocked.set();
+                                        },
+                                        shared));
+  // One level is still held: the other thread waits (a short look, which
+  // a correct mutex always passes).
+  EXPECT_EQ(shared->otherLocked.wait(50000), Event::kTimeout);
+  shared->unlockLast.set();
+  if (shared->otherLocked.wait(kBoundUs) != Event::kSignalled) {
+    FAIL() << "the owner's last unlock did not free the mutex";
+  }
+  owner->join();
+  other->join();
+  delete owner;
+  delete other;
+  delete shared;
 }
 
 TEST(Sleep, MicrosecondsRoundUpToMilliseconds) {

@@ -15,6 +15,17 @@ namespace {
 using namespace platform::d3d11;
 using d3d11_test::DeviceTest;
 
+// Spins (yielding) until done() holds; false once the bound runs out, so a
+// wait for another thread fails instead of hanging.
+template <class Done>
+bool spinUntil(Done done) {
+  for (long spin = 0; spin < 100000000; ++spin) {
+    if (done()) return true;
+    std::this_thread::yield();
+  }
+  return done();
+}
+
 TEST_F(DeviceTest, LoaderThreadsCreateWhileRenderThreadsRecordAndSubmit) {
   Multithread* multithread = nullptr;
   ASSERT_EQ(device_->queryInterface(&multithread), kOk);
@@ -41,17 +52,24 @@ TEST_F(DeviceTest, LoaderThreadsCreateWhileRenderThreadsRecordAndSubmit) {
     });
   }
   // Layer threads: each records into its own deferred context and submits
-  // through the shared immediate context.
+  // through the shared immediate context. A failed call is counted and ends
+  // the thread's work; the test's own thread reports it.
+  std::atomic<int> layerFailures{0};
   for (int t = 0; t < 2; ++t) {
-    threads.emplace_back([this] {
+    threads.emplace_back([this, &layerFailures] {
       DeviceContext* deferred = nullptr;
-      ASSERT_EQ(device_->createDeferredContext(0, &deferred), kOk);
-      Buffer* ring = makeBuffer(64, kUsageDynamic, kBindVertexBuffer, kCpuAccessWrite);
       Query* query = nullptr;
-      ASSERT_EQ(device_->createQuery(QueryDesc{kQueryEvent, 0}, &query), kOk);
-      for (int i = 0; i < kRounds; ++i) {
+      Buffer* ring = makeBuffer(64, kUsageDynamic, kBindVertexBuffer, kCpuAccessWrite);
+      if (device_->createDeferredContext(0, &deferred) != kOk ||
+          device_->createQuery(QueryDesc{kQueryEvent, 0}, &query) != kOk) {
+        layerFailures.fetch_add(1);
+      }
+      for (int i = 0; i < kRounds && deferred && query; ++i) {
         MappedSubresource m;
-        ASSERT_EQ(deferred->map(ring, 0, kMapWriteDiscard, 0, &m), kOk);
+        if (deferred->map(ring, 0, kMapWriteDiscard, 0, &m) != kOk) {
+          layerFailures.fetch_add(1);
+          break;
+        }
         static_cast<std::uint8_t*>(m.data)[0] = static_cast<std::uint8_t>(i);
         deferred->unmap(ring, 0);
         const std::uint32_t stride = 4;
@@ -60,15 +78,18 @@ TEST_F(DeviceTest, LoaderThreadsCreateWhileRenderThreadsRecordAndSubmit) {
         deferred->draw(3, 0);
         deferred->end(query);
         CommandList* list = nullptr;
-        ASSERT_EQ(deferred->finishCommandList(false, &list), kOk);
+        if (deferred->finishCommandList(false, &list) != kOk) {
+          layerFailures.fetch_add(1);
+          break;
+        }
         context_->executeCommandList(list, true);
         list->release();
         std::uint32_t done = 0;
-        EXPECT_EQ(context_->getData(query, &done, 4, 0), kOk);
+        if (context_->getData(query, &done, 4, 0) != kOk) layerFailures.fetch_add(1);
       }
-      query->release();
+      if (query) query->release();
       ring->release();
-      deferred->release();
+      if (deferred) deferred->release();
     });
   }
   // A test thread reading the records meanwhile.
@@ -82,6 +103,7 @@ TEST_F(DeviceTest, LoaderThreadsCreateWhileRenderThreadsRecordAndSubmit) {
   for (std::thread& t : threads) t.join();
   stop = true;
   reader.join();
+  EXPECT_EQ(layerFailures.load(), 0);
 
   const CreationCounts counts = creationCounts(device_);
   EXPECT_EQ(counts.textures, 3u * kRounds);
@@ -98,28 +120,34 @@ TEST_F(DeviceTest, UnprotectedUseOfTheImmediateContextFromTwoThreadsIsReported) 
   // make them overlap by holding the context through the multithread lock.
   Multithread* multithread = nullptr;
   ASSERT_EQ(device_->queryInterface(&multithread), kOk);
+  UserDefinedAnnotation* annotation = nullptr;
+  ASSERT_EQ(context_->queryInterface(&annotation), kOk);
   std::atomic<bool> inside{false};
+  std::atomic<bool> leave{false};
   std::thread first([&] {
-    UserDefinedAnnotation* annotation = nullptr;
-    ASSERT_EQ(context_->queryInterface(&annotation), kOk);
     multithread->enter();
     annotation->beginEvent(u"held");
     inside = true;
-    while (inside.load()) std::this_thread::yield();
+    spinUntil([&] { return leave.load(); });
     annotation->endEvent();
     multithread->leave();
-    annotation->release();
   });
-  while (!inside.load()) std::this_thread::yield();
+  if (!spinUntil([&] { return inside.load(); })) {
+    leave = true;
+    first.join();
+    FAIL() << "the first thread never held the context";
+  }
   EXPECT_TRUE(validationErrors(device_).empty());
   std::thread second([&] { context_->iaSetPrimitiveTopology(kTopologyTriangleList); });
   // The second call reports the overlap before it blocks on the lock.
-  while (validationErrors(device_).empty()) std::this_thread::yield();
-  inside = false;
+  const bool reported = spinUntil([&] { return !validationErrors(device_).empty(); });
+  leave = true;
   first.join();
   second.join();
+  EXPECT_TRUE(reported) << "the overlap was not reported while it lasted";
   EXPECT_EQ(validationErrors(device_).size(), 1u);
   clearValidationErrors(device_);
+  annotation->release();
   multithread->release();
 }
 
