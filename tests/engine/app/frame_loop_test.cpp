@@ -31,13 +31,17 @@ constexpr std::int64_t kMs = 1000000;  // nanoseconds
 class PacingTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    wasManual_ = platform::clock::isManual();
     platform::clock::setManual(true);
     Timer::create(30);
   }
   void TearDown() override {
     Timer::destroy();
-    platform::clock::setManual(false);
+    platform::clock::setManual(wasManual_);
   }
+
+private:
+  bool wasManual_ = false;
 };
 
 TEST_F(PacingTest, WithoutTheCapFramesRunBackToBack) {
@@ -122,26 +126,55 @@ std::uint32_t FrameCounterTask::submittedAtStart_ = 0;
 
 void appRunThread(void*) { frameLoop(); }
 
-// A store completion that posts itself again: it runs once per frame, on the
-// frame loop's thread.
+// A store completion that posts itself again while the test pumps: it runs
+// once per frame, on the frame loop's thread.
+std::atomic<bool> storePumping{false};
 std::atomic<int> storePumps{0};
 std::atomic<std::uint32_t> storePumpThread{0};
 void pumpOncePerFrame() {
+  if (!storePumping.load()) return;
   storePumps.fetch_add(1);
   storePumpThread.store(thread::currentThreadId());
   platform::store::postCompletion(&pumpOncePerFrame);
 }
 
-TEST(FrameLoop, HeadlessRunOfThreeHundredFramesShutsDownCleanly) {
-  platform::clock::setManual(true);
-  Loader::create();
-  GraphicsDevice::create();
-  RenderManager::create();
-  ModelDraw::create(false);
-  ASSERT_TRUE(ModelDraw::getInstance()->initCommandBuffer(0x1000));
-  Font::create();
-  Timer::create(30);
-  jux::userservice::SteamAchievement::createInstance();
+// The services the frame loop drives, made as the application makes them;
+// the tear-down takes down whatever the test left standing (also after a
+// failed assertion), drains the store completion the pump left posted and
+// gives the engine clock back.
+class HeadlessFrameLoop : public ::testing::Test {
+protected:
+  void SetUp() override {
+    wasManual_ = platform::clock::isManual();
+    platform::clock::setManual(true);
+    Loader::create();
+    GraphicsDevice::create();
+    RenderManager::create();
+    ModelDraw::create(false);
+    ASSERT_TRUE(ModelDraw::getInstance()->initCommandBuffer(0x1000));
+    Font::create();
+    Timer::create(30);
+    jux::userservice::SteamAchievement::createInstance();
+  }
+  void TearDown() override {
+    storePumping.store(false);
+    platform::store::runCallbacks();
+    destroySystemThreads();
+    jux::userservice::SteamAchievement::destroyInstance();
+    Timer::destroy();
+    Font::destroy();
+    ModelDraw::destroy();
+    RenderManager::destroy();
+    GraphicsDevice::destroy();
+    Loader::destroy();
+    platform::clock::setManual(wasManual_);
+  }
+
+private:
+  bool wasManual_ = false;
+};
+
+TEST_F(HeadlessFrameLoop, ThreeHundredFramesShutDownCleanly) {
   FrameCounterTask::submittedAtStart_ = submittedFrameCount.load();
   const std::uint32_t renderedAtStart = renderedFrameCount.load();
   handOffViolations.store(0);
@@ -166,6 +199,7 @@ TEST(FrameLoop, HeadlessRunOfThreeHundredFramesShutsDownCleanly) {
   ASSERT_EQ(next, kTaskCount);
 
   storePumps.store(0);
+  storePumping.store(true);
   platform::store::postCompletion(&pumpOncePerFrame);
   ThreadManager::getInstance()->start();
   thread::ThreadDescription description;
@@ -207,16 +241,6 @@ TEST(FrameLoop, HeadlessRunOfThreeHundredFramesShutsDownCleanly) {
   EXPECT_EQ(SystemInfo::getInstance(), nullptr);
   // The loader threads are stopped and joined; the loader reads for itself.
   EXPECT_FALSE(Loader::getInstance()->ioThreadPresent());
-
-  appRun.reset();
-  jux::userservice::SteamAchievement::destroyInstance();
-  Timer::destroy();
-  Font::destroy();
-  ModelDraw::destroy();
-  RenderManager::destroy();
-  GraphicsDevice::destroy();
-  Loader::destroy();
-  platform::clock::setManual(false);
 }
 
 }  // namespace

@@ -120,28 +120,17 @@ TEST_F(TimeZone, CurrentTimeMicrosecondsWithoutSavingIsTheTrueTime) {
 }
 
 TEST_F(TimeZone, CurrentTimeMicrosecondsIsAheadDuringDaylightSaving) {
-  // One of these two mirrored zones is in daylight saving now (an hour ahead
-  // of its standard offset 0), apart from the hour around each change.
-  const char* zones[] = {"STD0DST,M3.5.0/1,M10.5.0", "STD0DST,M10.5.0/1,M3.5.0"};
-  const char* chosen = nullptr;
-  for (const char* zone : zones) {
-    use(zone);
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ASSERT_NE(localtime_r(&now, &local), nullptr);
-    if (local.tm_isdst > 0) {
-      chosen = zone;
-      break;
-    }
-  }
-  if (!chosen) GTEST_SKIP() << "neither zone is in daylight saving right now";
+  // Daylight saving all year (from day 0 at 0:00 to past the end of day
+  // 365), an hour ahead of the standard offset 0: the result does not hang
+  // on today's date.
+  use("STD0DST,0/0,J365/25");
   std::int64_t micros = 0;
   const std::int64_t before = std::time(nullptr);
   currentTimeMicroseconds(&micros);
   const std::int64_t after = std::time(nullptr);
   EXPECT_EQ(micros % 1000000, 0);
-  EXPECT_GE(micros / 1000000, before + 3600) << chosen;
-  EXPECT_LE(micros / 1000000, after + 3600) << chosen;
+  EXPECT_GE(micros / 1000000, before + 3600);
+  EXPECT_LE(micros / 1000000, after + 3600);
 }
 
 TEST_F(ManualClock, MillisecondClockFollowsTheEngineClock) {
