@@ -36,6 +36,7 @@ LoadState LoadCore::setState(LoadState state) {
   // destroy the core.
   if (state == LOAD_STATE_FAILED && ErrorMessage::instance_) ErrorMessage::instance_->addLoadError(path_);
   state_.exchange(state);
+  if (Loader* loader = Loader::getInstance()) loader->signalProgress();
   return state;
 }
 

@@ -9,6 +9,10 @@ namespace {
 
 bool stillLoading(LoadState state) { return state == LOAD_STATE_QUEUED || state == LOAD_STATE_READ; }
 
+// The longest pause of loadSync between two passes, microseconds (the waits
+// round it up to 1 ms).
+constexpr std::uint32_t kSyncPauseUs = 10;
+
 }  // namespace
 
 LoadHandle::~LoadHandle() { release(false); }
@@ -19,11 +23,19 @@ LoadState LoadHandle::loadSync(const char* path, std::int32_t flag) {
   LoadState state = core_->state();
   if (!stillLoading(state)) return state;
   for (;;) {
-    if (Loader* loader = Loader::getInstance()) loader->update();
+    Loader* loader = Loader::getInstance();
+    if (loader) loader->update();
     if (!core_) return LOAD_STATE_NONE;
     state = core_->state();
     if (!stillLoading(state)) return state;
-    thread::sleepUs(10);
+    // The pause between passes ends early when the loader made progress
+    // (this thread's own pass moved a read on, or the I/O thread did): only
+    // a pass that found nothing to do costs up to a millisecond.
+    if (loader) {
+      loader->waitForProgress(kSyncPauseUs);
+    } else {
+      thread::sleepUs(kSyncPauseUs);
+    }
   }
 }
 

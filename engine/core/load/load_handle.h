@@ -32,9 +32,10 @@ public:
   // held first). What flag means belongs to each handle type.
   virtual void load(const char* path, std::int32_t flag) = 0;
 
-  // load, then loader passes on the calling thread until the state is final
-  // (about 1 ms apart). Returns the final state, or 0 when the handle holds
-  // no core (no loader, a path longer than 255 characters).
+  // load, then loader passes on the calling thread until the state is final;
+  // between two passes it waits for a core to change state, at most about
+  // 1 ms. Returns the final state, or 0 when the handle holds no core (no
+  // loader, a path longer than 255 characters).
   LoadState loadSync(const char* path, std::int32_t flag);
 
   // The core's state; 0 without a core.

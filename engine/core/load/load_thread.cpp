@@ -184,7 +184,12 @@ bool LoadThread::ioStep() {
       request = readQueue_.front();
       readQueue_.pop_front();
     }
-    switch (advance(request)) {
+    const std::int32_t before = request->entry->step;
+    const std::int32_t after = advance(request);
+    // A read that moved on is progress a synchronous load waits for; one
+    // still pending is not.
+    if (after != before) loader_.signalProgress();
+    switch (after) {
       case READ_STEP_INFLATE: {
         thread::ScopedLock lock(inflateQueueMutex_);
         inflateQueue_.push_back(request);

@@ -97,6 +97,9 @@ public:
   // error) or the core cannot be allocated. A shared core may be of another
   // class when two handle types load one path. outWasShared may be null.
   LoadCore* requestCore(const char* path, bool shared, bool* outWasShared, std::uint64_t coreSize, CoreFactory make);
+  // request of a keyed table's core (DbBinaryCore, keyed_table.h), defined
+  // with that core.
+  LoadCore* requestBinaryTable(const char* path, bool shared);
   // One loader pass: the inflate step, an I/O step when there is no I/O
   // thread, process() of every read core, filing of finished cores, and the
   // memory-pack entries whose pack data arrived. True when it found work.
@@ -208,6 +211,17 @@ public:
   thread::Mutex& requestMutex() { return requestMutex_; }
   thread::Mutex& loadedSetMutex() { return loadedSetMutex_; }
 
+  // Progress of the loader: set (auto-reset) on any thread whenever a core
+  // changes state (LoadCore::setState) or the I/O step moves a read to its
+  // next step, so that a thread waiting for a load (LoadHandle::loadSync)
+  // runs its next pass as soon as there is something to do instead of after
+  // a fixed pause.
+  void signalProgress() { progress_.set(); }
+  // Waits until the loader has made progress since the last wait, at most
+  // timeoutUs microseconds (rounded up to whole milliseconds); true when it
+  // did.
+  bool waitForProgress(std::int64_t timeoutUs) { return progress_.wait(timeoutUs) == thread::Event::kSignalled; }
+
   // Counts for tests and tools.
   std::uint64_t activeCount();
   std::uint64_t loadedCount();
@@ -255,6 +269,7 @@ private:
   std::atomic<std::uint8_t> testDataOverride_{0};
   std::string overrideFolders_[3];
   LoadThread* loadThread_ = nullptr;
+  thread::Event progress_{"LoaderProgress", false, false};
 };
 
 }  // namespace ovn

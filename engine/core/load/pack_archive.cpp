@@ -207,7 +207,7 @@ void PackFile::waitForData() {
   // touched by the upkeep meanwhile.
   while (dataHandle_.isLoading()) {
     loader->update();
-    if (dataHandle_.isLoading()) thread::sleepUs(10);
+    if (dataHandle_.isLoading()) loader->waitForProgress(10);
   }
 }
 
