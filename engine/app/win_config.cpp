@@ -80,7 +80,7 @@ void WinConfig::parse(const char* text, std::int32_t size) {
   }
 }
 
-bool WinConfig::read(const char* path) {
+bool readWinConfig(WinConfig& config, const char* path) {
   if (!path) return false;
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -99,7 +99,7 @@ bool WinConfig::read(const char* path) {
       }
       // A file that shrank while being read is parsed as far as it was read.
       if (got > 0) {
-        parse(buffer, static_cast<std::int32_t>(got));
+        config.parse(buffer, static_cast<std::int32_t>(got));
         done = true;
       }
       memory::release(buffer);
@@ -124,10 +124,10 @@ std::uint64_t WinConfig::format(char* out, std::uint64_t capacity) const {
   return static_cast<std::uint64_t>(n);
 }
 
-bool WinConfig::write(const char* path) const {
+bool writeWinConfig(const WinConfig& config, const char* path) {
   if (!path) return false;
-  char text[kTextCapacity];
-  const std::uint64_t length = format(text, sizeof text);
+  char text[WinConfig::kTextCapacity];
+  const std::uint64_t length = config.format(text, sizeof text);
   const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const bool written = writeAll(fd, text, length);

@@ -63,17 +63,18 @@ struct WinConfig {
   // Applies size bytes of file text (need not be terminated); a null text
   // or a size below 1 changes nothing.
   void parse(const char* text, std::int32_t size);
-  // Reads the file at path and parses it. False, with nothing changed, when
-  // it cannot be opened or read or is empty (or 2 GiB or more).
-  bool read(const char* path);
 
   // Writes the seven lines into out and terminates them; returns their
   // length, or 0 (out empty when capacity allows) when capacity is below
   // what they need. kTextCapacity always suffices.
   std::uint64_t format(char* out, std::uint64_t capacity) const;
-  // Creates or truncates the file at path and writes the seven lines. False
-  // when it cannot be created or fully written.
-  bool write(const char* path) const;
 };
+
+// Reads the file at path and parses it into config. False, with nothing
+// changed, when it cannot be opened or read or is empty (or 2 GiB or more).
+bool readWinConfig(WinConfig& config, const char* path);
+// Creates or truncates the file at path and writes config's seven lines.
+// False when it cannot be created or fully written.
+bool writeWinConfig(const WinConfig& config, const char* path);
 
 }  // namespace ovn

@@ -56,7 +56,7 @@ void WindowSettings::setPadUpdate(PadUpdate update) { padUpdate.store(update, st
 WindowSettings::WindowSettings(const char* path) : path_(path) {
   settingsInstance.store(this, std::memory_order_release);
   for (std::atomic<bool>& flag : pending_) flag.store(false, std::memory_order_relaxed);
-  config_.read(path_);
+  readWinConfig(config_, path_);
   lowQualityTextureInEffect_ = config_.lowQualityTexture;
   lowQualityModelInEffect_ = config_.lowQualityModel;
 }
@@ -135,7 +135,7 @@ void WindowSettings::update() {
   if (loadField(dirty_) != 0) {
     thread::ScopedLock lock(configMutex_);
     // A file that cannot be written loses the change; it is not retried.
-    config_.write(path_);
+    writeWinConfig(config_, path_);
     atomicExchange(&dirty_, 0);
   }
 }

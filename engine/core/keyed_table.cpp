@@ -264,11 +264,15 @@ bool DbBinaryCore::relocate() {
   return true;
 }
 
-// ---- DbBinaryHandle ----
+// ---- Requests ----
+
+LoadCore* Loader::requestBinaryTable(const char* path, bool shared) {
+  return request<DbBinaryCore>(path, shared, nullptr);
+}
 
 void DbBinaryHandle::load(const char* path, std::int32_t) {
   release(true);
-  if (Loader* loader = Loader::getInstance()) take(loader->request<DbBinaryCore>(path, true, nullptr));
+  if (Loader* loader = Loader::getInstance()) take(loader->requestBinaryTable(path, true));
 }
 
 // ---- DbBinaryFile ----

@@ -4,6 +4,15 @@
 
 namespace ovn::math {
 
+Matrix4 orthoOffCenter(float l, float r, float b, float t, float n, float f) {
+  Matrix4 m;
+  m.row[0] = Vector4{2.0f / (r - l), 0.0f, 0.0f, 0.0f};
+  m.row[1] = Vector4{0.0f, 2.0f / (t - b), 0.0f, 0.0f};
+  m.row[2] = Vector4{0.0f, 0.0f, -2.0f / (f - n), 0.0f};
+  m.row[3] = Vector4{-(r + l) / (r - l), -(t + b) / (t - b), -(f + n) / (f - n), 1.0f};
+  return m;
+}
+
 Matrix4 matrixFromAngles(const Vector4& angles) {
   Vector4 s;
   Vector4 c;

@@ -99,6 +99,15 @@ inline Matrix4 scaleColumns(const Matrix4& m, const Vector4& s) {
   return r;
 }
 
+// Orthographic projection onto -1..1 (row vectors) of x from l to r, y from
+// b to t and the depth between the near plane n and the far plane f, which
+// lie at z = -n and z = -f: x = l, y = b and z = -n map to -1, x = r, y = t
+// and z = -f to +1 (so near -12000, far 12000 puts z = -12000 at +1). Rows
+// (2/(r-l), 0, 0, 0), (0, 2/(t-b), 0, 0), (0, 0, -2/(f-n), 0),
+// (-(r+l)/(r-l), -(t+b)/(t-b), -(f+n)/(f-n), 1). A top below the bottom
+// (t < b) turns y downwards, as 2D coordinates run.
+Matrix4 orthoOffCenter(float l, float r, float b, float t, float n, float f);
+
 // RotX(x) x RotY(y) x RotZ(z) of an angle vector whose w lane is 0:
 //   row 0 = (cy*cz, cy*sz, -sy, 0)
 //   row 1 = (sx*sy*cz - cx*sz, sx*sy*sz + cx*cz, sx*cy, 0)

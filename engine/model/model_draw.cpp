@@ -21,10 +21,10 @@ void ModelDraw::create(bool captureMode) {
   // minification, mip filtering and no LOD bias on every model texture.
   RenderConfig* config = RenderConfig::getInstance();
   if (captureMode && config) {
-    writeConfig(config->magFilterLinear, true);
-    writeConfig(config->minFilterLinear, true);
-    writeConfig(config->mipFilterEnable, true);
-    writeConfig(config->lodBiasMax, true);
+    writeSetting(config->magFilterLinear, true);
+    writeSetting(config->minFilterLinear, true);
+    writeSetting(config->mipFilterEnable, true);
+    writeSetting(config->lodBiasMax, true);
   }
 }
 

@@ -22,17 +22,17 @@ void updateScreenLayoutHook() {
 
 template <std::size_t N>
 void writeFloats(float (&member)[N], const float (&values)[N]) {
-  for (std::size_t i = 0; i < N; ++i) writeConfig(member[i], values[i]);
+  for (std::size_t i = 0; i < N; ++i) writeSetting(member[i], values[i]);
 }
 
 void writeLayer(DamageLayer& layer, const DamageLayer& value) {
-  writeConfig(layer.strength, value.strength);
+  writeSetting(layer.strength, value.strength);
   writeFloats(layer.param, value.param);
   writeFloats(layer.color, value.color);
 }
 
 void writePreset(DamagePreset& preset, const DamagePreset& value) {
-  writeConfig(preset.enable, value.enable);
+  writeSetting(preset.enable, value.enable);
   writeLayer(preset.layer, value.layer);
 }
 
@@ -408,7 +408,7 @@ void RenderConfig::updateScreenLayout() {
     const float halfWidth = sizes[i][0] * 0.5f;
     const float halfHeight = sizes[i][1] * 0.5f;
     const float layout[6] = {halfWidth, halfWidth, halfHeight, -halfHeight, 0.5f, 0.5f};
-    for (int k = 0; k < 6; ++k) writeConfig(screenLayout[i * 6 + k], layout[k]);
+    for (int k = 0; k < 6; ++k) writeSetting(screenLayout[i * 6 + k], layout[k]);
   }
 }
 
@@ -417,47 +417,47 @@ void RenderConfig::setColorMatrix(const math::Matrix4& matrix) {
     const float values[4] = {matrix.row[row].x, matrix.row[row].y, matrix.row[row].z, matrix.row[row].w};
     float* target = &colorMatrix.row[row].x;
     for (int k = 0; k < 4; ++k) {
-      writeConfig(target[k], values[k]);
-      writeConfig(colorMatrixRows[row][k], values[k]);
+      writeSetting(target[k], values[k]);
+      writeSetting(colorMatrixRows[row][k], values[k]);
     }
   }
 }
 
 void RenderConfig::setAutoExposure(bool enable) {
   if (hooks.resetExposure) hooks.resetExposure(enable);
-  writeConfig(autoExposure, enable);
+  writeSetting(autoExposure, enable);
 }
 
-bool RenderConfig::isChromaKeyEnabled() const { return readConfig(chromaKeyEnable); }
+bool RenderConfig::isChromaKeyEnabled() const { return readSetting(chromaKeyEnable); }
 
 math::Vector4 RenderConfig::getKeyColor() const {
-  return {readConfig(keyColor[0]), readConfig(keyColor[1]), readConfig(keyColor[2]), readConfig(keyColor[3])};
+  return {readSetting(keyColor[0]), readSetting(keyColor[1]), readSetting(keyColor[2]), readSetting(keyColor[3])};
 }
 
 math::Vector4 RenderConfig::getHsvThreshold() const {
-  return {readConfig(hsvThreshold[0]), readConfig(hsvThreshold[1]), readConfig(hsvThreshold[2]),
-          readConfig(hsvThreshold[3])};
+  return {readSetting(hsvThreshold[0]), readSetting(hsvThreshold[1]), readSetting(hsvThreshold[2]),
+          readSetting(hsvThreshold[3])};
 }
 
 Texture* RenderConfig::getColorGradingLut() const {
-  Texture* scene = readConfig(colorGradingLut);
-  if (readConfig(colorGradingEnable) && scene) return scene;
+  Texture* scene = readSetting(colorGradingLut);
+  if (readSetting(colorGradingEnable) && scene) return scene;
   return hooks.colorGradingTable ? hooks.colorGradingTable() : nullptr;
 }
 
 void RenderConfig::setDamageEffect(bool enable, float weight, const float param[2], const float color[4],
                                    float fade) {
-  writeConfig(damageWeight, weight);
-  writeConfig(damageEnable, enable);
+  writeSetting(damageWeight, weight);
+  writeSetting(damageEnable, enable);
   if (param) {
-    for (int i = 0; i < 2; ++i) writeConfig(damageParam[i], param[i]);
+    for (int i = 0; i < 2; ++i) writeSetting(damageParam[i], param[i]);
   }
   if (color) {
-    for (int i = 0; i < 4; ++i) writeConfig(damageColor[i], color[i]);
+    for (int i = 0; i < 4; ++i) writeSetting(damageColor[i], color[i]);
   }
-  writeConfig(damageFade[0], fade);
-  writeConfig(damageFade[1], fade);
-  if (readConfig(damagePreset.enable)) {
+  writeSetting(damageFade[0], fade);
+  writeSetting(damageFade[1], fade);
+  if (readSetting(damagePreset.enable)) {
     writeLayer(damageLayer2, damagePreset.layer);
   } else {
     writeLayer(damageLayer2, DamageLayer{0.0f, {0.0f, 0.7f}, {0.0f, 0.0f, 0.0f, 1.0f}});
@@ -472,15 +472,15 @@ void RenderConfig::startRadialBlur(const math::Vector4& worldPosition, float max
   // Behind the far plane there is nothing to blur toward; a depth that is not
   // a number is refused the same way rather than turned into a centre.
   if (!(screen.z < 1.0f)) return;
-  writeConfig(radialBlurCenter[0], screen.x / static_cast<float>(context->width2D_));
-  writeConfig(radialBlurCenter[1], screen.y / static_cast<float>(context->height2D_));
-  writeConfig(radialBlurEnable, true);
-  writeConfig(radialBlurStopMagTime, stopMagTime);
-  writeConfig(radialBlurMaxPower, maxPower);
-  writeConfig(radialBlurElapsed, 0.0f);
-  writeConfig(radialBlurPower, 0.0f);
-  writeConfig(radialBlurStartMinTime, stopMagTime + startDelay);
-  writeConfig(radialBlurStopMinTime, stopMinTime);
+  writeSetting(radialBlurCenter[0], screen.x / static_cast<float>(context->width2D_));
+  writeSetting(radialBlurCenter[1], screen.y / static_cast<float>(context->height2D_));
+  writeSetting(radialBlurEnable, true);
+  writeSetting(radialBlurStopMagTime, stopMagTime);
+  writeSetting(radialBlurMaxPower, maxPower);
+  writeSetting(radialBlurElapsed, 0.0f);
+  writeSetting(radialBlurPower, 0.0f);
+  writeSetting(radialBlurStartMinTime, stopMagTime + startDelay);
+  writeSetting(radialBlurStopMinTime, stopMinTime);
 }
 
 void RenderConfig::resetEffects(bool full, bool resetExposure) {
@@ -488,40 +488,40 @@ void RenderConfig::resetEffects(bool full, bool resetExposure) {
   const DamageLayer defaultLayer;
   const DamagePreset defaultPreset;
 
-  writeConfig(bloomEnable, false);
-  writeConfig(godrayEnable, false);
-  writeConfig(damageEnable, false);
-  writeConfig(hazeEnable, false);
-  writeConfig(hitBlurEnable, false);
-  writeConfig(radialBlurEnable, false);
-  writeConfig(ezdofEnable, false);
-  writeConfig(secondDamageSwitch, 0.0f);
+  writeSetting(bloomEnable, false);
+  writeSetting(godrayEnable, false);
+  writeSetting(damageEnable, false);
+  writeSetting(hazeEnable, false);
+  writeSetting(hitBlurEnable, false);
+  writeSetting(radialBlurEnable, false);
+  writeSetting(ezdofEnable, false);
+  writeSetting(secondDamageSwitch, 0.0f);
   if (hooks.requestColorFilterClear) hooks.requestColorFilterClear();
 
   if (resetExposure) {
     if (hooks.resetExposure) hooks.resetExposure(false);
-    writeConfig(autoExposure, false);
+    writeSetting(autoExposure, false);
     if (hooks.setSceneExposure) hooks.setSceneExposure(1.0f);
   }
 
   for (int i = 0; i < 3; ++i) {
-    writeConfig(colorFilterMultiply[i], 1.0f);
-    writeConfig(fogColor[i], 1.0f);
+    writeSetting(colorFilterMultiply[i], 1.0f);
+    writeSetting(fogColor[i], 1.0f);
   }
   setColorMatrix(math::matrixIdentity());
-  writeConfig(colorFilterBytes[0], std::uint8_t{0});
-  writeConfig(colorFilterBytes[1], std::uint8_t{0});
-  writeConfig(fogParameter, 0.001f);
-  writeConfig(fogBias, 1.0f);
-  writeConfig(fogNear, 0.0f);
-  writeConfig(whiteness, 1.0f);
-  writeConfig(maxLuminance, 1.0f);
-  writeConfig(exposureOverrideValue, 1.0f);
+  writeSetting(colorFilterBytes[0], std::uint8_t{0});
+  writeSetting(colorFilterBytes[1], std::uint8_t{0});
+  writeSetting(fogParameter, 0.001f);
+  writeSetting(fogBias, 1.0f);
+  writeSetting(fogNear, 0.0f);
+  writeSetting(whiteness, 1.0f);
+  writeSetting(maxLuminance, 1.0f);
+  writeSetting(exposureOverrideValue, 1.0f);
   // Haze and damage back to their construction values.
-  writeConfig(hazeWeight, 0.03f);
-  writeConfig(hazeFadeTarget, 0.03f);
+  writeSetting(hazeWeight, 0.03f);
+  writeSetting(hazeFadeTarget, 0.03f);
   writeFloats(hazeFadeSpeed, {0.0f, 0.0f});
-  writeConfig(damageWeight, 1.0f);
+  writeSetting(damageWeight, 1.0f);
   writeFloats(damageParam, {0.0f, 0.7f});
   writeFloats(damageColor, {0.0f, 0.0f, 0.0f, 1.0f});
   writeLayer(damageLayer2, defaultLayer);
@@ -529,71 +529,71 @@ void RenderConfig::resetEffects(bool full, bool resetExposure) {
 
   if (full) {
     writePreset(damagePreset, defaultPreset);
-    writeConfig(radialBlurElapsed, 0.0f);
-    writeConfig(radialBlurStopMagTime, 0.0f);
-    writeConfig(radialBlurStopMinTime, 0.0f);
-    writeConfig(radialBlurStartMinTime, 0.0f);
-    writeConfig(radialBlurMaxPower, 0.0f);
-    writeConfig(radialBlurPower, 0.0f);
+    writeSetting(radialBlurElapsed, 0.0f);
+    writeSetting(radialBlurStopMagTime, 0.0f);
+    writeSetting(radialBlurStopMinTime, 0.0f);
+    writeSetting(radialBlurStartMinTime, 0.0f);
+    writeSetting(radialBlurMaxPower, 0.0f);
+    writeSetting(radialBlurPower, 0.0f);
     writeFloats(radialBlurCenter, {0.5f, 0.5f});
-    writeConfig(hitBlurElapsed, 0.0f);
-    writeConfig(hitBlurEndTime, 0.0f);
-    writeConfig(hitBlurStartAlpha, 0.0f);
-    writeConfig(hitBlurEndAlpha, 0.0f);
-    writeConfig(hitBlurStartScale, 0.0f);
-    writeConfig(hitBlurEndScale, 0.0f);
+    writeSetting(hitBlurElapsed, 0.0f);
+    writeSetting(hitBlurEndTime, 0.0f);
+    writeSetting(hitBlurStartAlpha, 0.0f);
+    writeSetting(hitBlurEndAlpha, 0.0f);
+    writeSetting(hitBlurStartScale, 0.0f);
+    writeSetting(hitBlurEndScale, 0.0f);
     writeFloats(hitBlurCenter, {0.5f, 0.5f});
     // The silhouette's look inside a scene: every switch on, a brighter
     // outline. The colour's blue channel is kept.
-    writeConfig(silhouetteEnable, true);
-    writeConfig(silhouetteBlink, true);
-    writeConfig(silhouetteMaskBlink, true);
-    writeConfig(silhouetteMaskOnlyHidden, true);
-    writeConfig(silhouetteColor[0], 1.0f);
-    writeConfig(silhouetteColor[1], 1.0f);
-    writeConfig(silhouetteColor[3], 3.0f);
+    writeSetting(silhouetteEnable, true);
+    writeSetting(silhouetteBlink, true);
+    writeSetting(silhouetteMaskBlink, true);
+    writeSetting(silhouetteMaskOnlyHidden, true);
+    writeSetting(silhouetteColor[0], 1.0f);
+    writeSetting(silhouetteColor[1], 1.0f);
+    writeSetting(silhouetteColor[3], 3.0f);
     writeFloats(silhouetteColor2, {1.0f, 1.0f, 0.0f, 3.0f});
-    writeConfig(silhouetteBlendRate, 1.0f);
-    writeConfig(silhouetteIntensityMin, 2.0f);
-    writeConfig(silhouetteIntensityMax, 10.0f);
-    writeConfig(silhouetteBlinkTime, 1.6f);
-    writeConfig(silhouetteOutlineWidth, 0.3f);
-    writeConfig(silhouetteDrawAlphaOutline, true);
+    writeSetting(silhouetteBlendRate, 1.0f);
+    writeSetting(silhouetteIntensityMin, 2.0f);
+    writeSetting(silhouetteIntensityMax, 10.0f);
+    writeSetting(silhouetteBlinkTime, 1.6f);
+    writeSetting(silhouetteOutlineWidth, 0.3f);
+    writeSetting(silhouetteDrawAlphaOutline, true);
   }
 
   writeFloats(heightFog, {-1000.0f, 0.1f, 1.0f, 0.0f});
-  for (int i = 0; i < 3; ++i) writeConfig(heightFogColor[i], 1.0f);
-  writeConfig(charaLightPower, 1.0f);
+  for (int i = 0; i < 3; ++i) writeSetting(heightFogColor[i], 1.0f);
+  writeSetting(charaLightPower, 1.0f);
 }
 
 void RenderConfig::onExposureChanged() {
-  if (readConfig(autoExposure) && !readConfig(postFxSuppressed)) return;
-  if (hooks.setSceneExposure) hooks.setSceneExposure(readConfig(exposure));
+  if (readSetting(autoExposure) && !readSetting(postFxSuppressed)) return;
+  if (hooks.setSceneExposure) hooks.setSceneExposure(readSetting(exposure));
 }
 
 void RenderConfig::onColorMatrixRowChanged() {
   math::Matrix4 matrix;
   for (int row = 0; row < 3; ++row) {
-    matrix.row[row] = {readConfig(colorMatrixRows[row][0]), readConfig(colorMatrixRows[row][1]),
-                       readConfig(colorMatrixRows[row][2]), readConfig(colorMatrixRows[row][3])};
+    matrix.row[row] = {readSetting(colorMatrixRows[row][0]), readSetting(colorMatrixRows[row][1]),
+                       readSetting(colorMatrixRows[row][2]), readSetting(colorMatrixRows[row][3])};
   }
-  matrix.row[3] = {readConfig(colorMatrixRows[3][0]), readConfig(colorMatrixRows[3][1]),
-                   readConfig(colorMatrixRows[3][2]), 1.0f};
+  matrix.row[3] = {readSetting(colorMatrixRows[3][0]), readSetting(colorMatrixRows[3][1]),
+                   readSetting(colorMatrixRows[3][2]), 1.0f};
   setColorMatrix(matrix);
 }
 
 void RenderConfig::onRadialBlurEnableChanged() {
-  if (readConfig(radialBlurEnable)) return;
-  writeConfig(radialBlurElapsed, 0.0f);
-  writeConfig(radialBlurPower, 0.0f);
+  if (readSetting(radialBlurEnable)) return;
+  writeSetting(radialBlurElapsed, 0.0f);
+  writeSetting(radialBlurPower, 0.0f);
 }
 
 void RenderConfig::onHitBlurEnableChanged() {
-  if (readConfig(hitBlurEnable)) return;
-  writeConfig(hitBlurElapsed, 0.0f);
-  writeConfig(hitBlurDebugValue, std::uint64_t{0});
+  if (readSetting(hitBlurEnable)) return;
+  writeSetting(hitBlurElapsed, 0.0f);
+  writeSetting(hitBlurDebugValue, std::uint64_t{0});
 }
 
-void RenderConfig::onSunAzimuthChanged() { writeConfig(sunChanged, true); }
+void RenderConfig::onSunAzimuthChanged() { writeSetting(sunChanged, true); }
 
 }  // namespace ovn

@@ -25,35 +25,23 @@
 // Threads: the main thread, the task tree's distribution threads and event
 // scripts write members while the render thread and the layer sub-threads
 // read them; the record has no lock. A member that one thread writes while
-// another may read it is accessed through readConfig / writeConfig (relaxed
-// atomic access per scalar): a vector may be seen half-updated for one frame,
+// another may read it is accessed through readSetting / writeSetting (relaxed
+// atomic access per scalar, relaxed_access.h): a vector may be seen half-updated for one frame,
 // which a tunable tolerates. create and destroy run on the first thread while
-// no render thread runs. Every operation here writes through writeConfig.
+// no render thread runs. Every operation here writes through writeSetting.
 
 #include <atomic>
 #include <cstdint>
 #include <type_traits>
 
 #include "engine/core/matrix.h"
+#include "engine/core/relaxed_access.h"
 #include "engine/core/vector_math.h"
 
 namespace ovn {
 
 class MindowsFolder;
 class Texture;
-
-// Relaxed atomic load / store of one scalar member (bool, integer or float).
-template <class T>
-T readConfig(const T& member) {
-  static_assert(std::is_trivially_copyable_v<T> && std::atomic_ref<T>::is_always_lock_free);
-  // atomic_ref needs a mutable object; the load does not write.
-  return std::atomic_ref<T>(const_cast<T&>(member)).load(std::memory_order_relaxed);
-}
-template <class T>
-void writeConfig(T& member, T value) {
-  static_assert(std::is_trivially_copyable_v<T> && std::atomic_ref<T>::is_always_lock_free);
-  std::atomic_ref<T>(member).store(value, std::memory_order_relaxed);
-}
 
 // The damage effect's second layer: a strength, two parameters and a colour.
 struct DamageLayer {

@@ -95,15 +95,6 @@ bool createViews(d3d::Device* device, d3d::Texture2D* texture, d3d::RenderTarget
 
 GraphicsContext::ResizeHooks GraphicsContext::resizeHooks;
 
-std::uint32_t readSetting(const std::uint32_t& field) {
-  // atomic_ref needs a mutable object; the load does not write.
-  return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(field)).load(std::memory_order_relaxed);
-}
-
-void writeSetting(std::uint32_t& field, std::uint32_t value) {
-  std::atomic_ref<std::uint32_t>(field).store(value, std::memory_order_relaxed);
-}
-
 // ---------------------------------------------------------------- singleton
 
 bool GraphicsContext::create() {
@@ -172,11 +163,7 @@ bool GraphicsContext::initialize(platform::window::Window* window, const Graphic
   const float r = static_cast<float>(width2D_) + letterboxX_;
   const float t = -letterboxY_;
   const float b = static_cast<float>(height2D_) + letterboxY_;
-  math::Matrix4 ortho;
-  ortho.row[0] = math::Vector4{2.0f / (r - l), 0.0f, 0.0f, 0.0f};
-  ortho.row[1] = math::Vector4{0.0f, 2.0f / (t - b), 0.0f, 0.0f};
-  ortho.row[2] = math::Vector4{0.0f, 0.0f, -1.0f / kDepthRange2D, 0.0f};
-  ortho.row[3] = math::Vector4{-(r + l) / (r - l), -(t + b) / (t - b), 0.0f, 1.0f};
+  const math::Matrix4 ortho = math::orthoOffCenter(l, r, b, t, -kDepthRange2D, kDepthRange2D);
   math::Matrix4 remap;
   remap.row[0] = math::Vector4{1.0f, 0.0f, 0.0f, 0.0f};
   remap.row[1] = math::Vector4{0.0f, 1.0f, 0.0f, 0.0f};

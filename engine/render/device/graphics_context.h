@@ -31,6 +31,7 @@
 #include <cstdint>
 
 #include "engine/core/matrix.h"
+#include "engine/core/relaxed_access.h"
 
 namespace platform::d3d11 {
 class Device;
@@ -56,7 +57,7 @@ class RenderContext;
 // copy (getSettings) that the render thread and the window code read and
 // write afterwards. The fields marked "live" are written by one thread while
 // another reads them: on the copy, access them only through readSetting and
-// writeSetting below.
+// writeSetting (engine/core/relaxed_access.h).
 struct GraphicsSettings {
   std::uint32_t reserved0 = 0;  // copied only
   // Live, used as a byte: nonzero makes every present wait for the vertical
@@ -93,11 +94,6 @@ struct GraphicsSettings {
   std::uint32_t displayHeight = 1080;
 };
 static_assert(sizeof(GraphicsSettings) == 19 * 4, "the record is 19 32-bit fields");
-
-// Relaxed atomic access to one live field of the settings copy: each field is
-// an independent value, so no ordering is needed between them.
-std::uint32_t readSetting(const std::uint32_t& field);
-void writeSetting(std::uint32_t& field, std::uint32_t value);
 
 class GraphicsContext {
 public:

@@ -30,7 +30,7 @@ GraphicsDevice::DropFilesCallback dropFilesCallback;
 GraphicsDevice::MessageHook messageHook;
 GraphicsDevice::MouseCallback mouseCallback;
 GraphicsDevice::WheelCallback wheelCallback;
-GraphicsDevice::ActivationCallback activationCallback;
+GraphicsDevice::ActivateCallback activateCallback;
 GraphicsDevice::CloseQuery closeQuery;
 thread::Mutex& hookMutex() {
   static thread::Mutex mutex;
@@ -288,7 +288,7 @@ void GraphicsDevice::clearMessageHook() {
 
 void GraphicsDevice::setMouseCallback(MouseCallback callback) { mouseCallback = std::move(callback); }
 void GraphicsDevice::setWheelCallback(WheelCallback callback) { wheelCallback = std::move(callback); }
-void GraphicsDevice::setActivationCallback(ActivationCallback callback) { activationCallback = std::move(callback); }
+void GraphicsDevice::setActivateCallback(ActivateCallback callback) { activateCallback = std::move(callback); }
 void GraphicsDevice::setCloseQuery(CloseQuery query) { closeQuery = std::move(query); }
 
 // ---- Window procedure ----
@@ -322,18 +322,18 @@ win::LResult GraphicsDevice::handleMessage(win::Window* window, std::uint32_t me
       break;
 
     case win::kWmActivate:
-      if (activationCallback) {
+      if (activateCallback) {
         const std::uint32_t state = win::loWord(wParam);
         if (state == win::kWaActive || state == win::kWaClickActive) {
-          activationCallback(window, message, wParam, lParam);
+          activateCallback(window, message, wParam, lParam);
         } else if (state == win::kWaInactive) {
-          activationCallback(nullptr, message, wParam, lParam);
+          activateCallback(nullptr, message, wParam, lParam);
         }
       }
       break;
 
     case win::kWmSetFocus:
-      if (activationCallback) activationCallback(window, message, wParam, lParam);
+      if (activateCallback) activateCallback(window, message, wParam, lParam);
       break;
 
     case win::kWmChar:

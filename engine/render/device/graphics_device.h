@@ -80,8 +80,8 @@ public:
                                            std::int32_t y)>;
   using WheelCallback = std::function<void(std::uint32_t message, std::int32_t keyState, std::int32_t delta,
                                            std::int32_t x, std::int32_t y)>;
-  using ActivationCallback = std::function<void(platform::window::Window* window, std::uint32_t message,
-                                                platform::window::WParam, platform::window::LParam)>;
+  using ActivateCallback = std::function<void(platform::window::Window* window, std::uint32_t message,
+                                              platform::window::WParam, platform::window::LParam)>;
   // True: the window may close.
   using CloseQuery = std::function<bool()>;
 
@@ -128,7 +128,7 @@ public:
   static void clearMessageHook();                 // under the hook mutex
   static void setMouseCallback(MouseCallback callback);
   static void setWheelCallback(WheelCallback callback);
-  static void setActivationCallback(ActivationCallback callback);
+  static void setActivateCallback(ActivateCallback callback);
   static void setCloseQuery(CloseQuery query);
   void setCharCallback(CharCallback callback) { charCallback_ = std::move(callback); }
   void setDeviceChangeCallback(DeviceChangeCallback callback) { deviceChangeCallback_ = std::move(callback); }

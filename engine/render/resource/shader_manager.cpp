@@ -46,17 +46,6 @@ void destroyTagged(T*& object) {
   object = nullptr;
 }
 
-// Orthographic projection over x from l to r, y from b to t and z from n to
-// f, z = n mapping to +1 and z = f to -1 (row-vector convention).
-math::Matrix4 orthoOffCenter(float l, float r, float b, float t, float n, float f) {
-  math::Matrix4 m;
-  m.row[0] = math::Vector4{2.0f / (r - l), 0.0f, 0.0f, 0.0f};
-  m.row[1] = math::Vector4{0.0f, 2.0f / (t - b), 0.0f, 0.0f};
-  m.row[2] = math::Vector4{0.0f, 0.0f, -2.0f / (f - n), 0.0f};
-  m.row[3] = math::Vector4{-(r + l) / (r - l), -(t + b) / (t - b), -(f + n) / (f - n), 1.0f};
-  return m;
-}
-
 constexpr float kNear2D = -12000.0f;
 constexpr float kFar2D = 12000.0f;
 
@@ -221,7 +210,7 @@ void ShaderManager::set2DProjection(RenderContext& context, ShaderProgram* progr
       if (graphics) {
         const auto width = static_cast<float>(graphics->renderWidth_.load(std::memory_order_relaxed));
         const auto height = static_cast<float>(graphics->renderHeight_.load(std::memory_order_relaxed));
-        matrix = orthoOffCenter(0.0f, 2.0f * width, height, 0.0f, kNear2D, kFar2D);
+        matrix = math::orthoOffCenter(0.0f, 2.0f * width, height, 0.0f, kNear2D, kFar2D);
       }
       break;
     case kProjectionRenderTarget2D:
@@ -232,7 +221,8 @@ void ShaderManager::set2DProjection(RenderContext& context, ShaderProgram* progr
       std::uint32_t width = 0;
       std::uint32_t height = 0;
       if (colorTargetSize(context, &width, &height)) {
-        matrix = orthoOffCenter(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, kNear2D, kFar2D);
+        matrix = math::orthoOffCenter(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, kNear2D,
+                                      kFar2D);
       }
       break;
     }

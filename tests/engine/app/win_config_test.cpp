@@ -31,11 +31,11 @@ void expectDefaults(const WinConfig& config) {
 TEST(WinConfig, MissingEmptyOrNullInputKeepsDefaults) {
   test::TempDirectory dir;
   WinConfig config;
-  EXPECT_FALSE(config.read(dir.join("win_config.ini").c_str()));
-  EXPECT_FALSE(config.read(nullptr));
-  EXPECT_FALSE(config.read(dir.path().c_str()));  // a directory
+  EXPECT_FALSE(readWinConfig(config, dir.join("win_config.ini").c_str()));
+  EXPECT_FALSE(readWinConfig(config, nullptr));
+  EXPECT_FALSE(readWinConfig(config, dir.path().c_str()));  // a directory
   ASSERT_TRUE(dir.writeFile("win_config.ini", std::string()));
-  EXPECT_FALSE(config.read(dir.join("win_config.ini").c_str()));
+  EXPECT_FALSE(readWinConfig(config, dir.join("win_config.ini").c_str()));
   config.parse(nullptr, 20);
   config.parse("FXAA\toff", 0);
   config.parse("FXAA\toff", -8);
@@ -143,7 +143,7 @@ TEST(WinConfig, WritesTheSevenLinesInFileOrder) {
   config.screenHeight = 1440;
   config.fxaa = false;
   config.lowQualityModel = true;
-  ASSERT_TRUE(config.write(dir.join("win_config.ini").c_str()));
+  ASSERT_TRUE(writeWinConfig(config, dir.join("win_config.ini").c_str()));
   std::string text;
   ASSERT_TRUE(dir.readFile("win_config.ini", text));
   EXPECT_EQ(text,
@@ -152,10 +152,10 @@ TEST(WinConfig, WritesTheSevenLinesInFileOrder) {
 
   WinConfig back;
   back.enableBackgroundInput = false;  // every field must come from the file
-  ASSERT_TRUE(back.read(dir.join("win_config.ini").c_str()));
+  ASSERT_TRUE(readWinConfig(back, dir.join("win_config.ini").c_str()));
   EXPECT_TRUE(back == config);
 
-  EXPECT_FALSE(config.write(dir.join("missing/win_config.ini").c_str()));
+  EXPECT_FALSE(writeWinConfig(config, dir.join("missing/win_config.ini").c_str()));
 }
 
 TEST(WinConfig, FormatNeverWritesPastItsBuffer) {

@@ -56,7 +56,7 @@ protected:
     win::resetDesktop();
   }
 
-  void writeConfig(const test::DelimitedTextWriter& text) {
+  void writeSetting(const test::DelimitedTextWriter& text) {
     ASSERT_TRUE(dir_.writeFile("win_config.ini", text.text()));
   }
   std::string fileText() const {
@@ -185,7 +185,7 @@ TEST_F(WindowSettingsTest, StartModeComesFromTheFileOrBigPicture) {
   for (const Case& c : cases) {
     test::DelimitedTextWriter text;
     text.line("WindowMode", c.fileMode).line("LowQualityTexture", "on");
-    writeConfig(text);
+    writeSetting(text);
     WindowSettings& settings = attach(c.bigPicture);
     EXPECT_EQ(settings.getRequestedMode(), c.requested) << c.fileMode << " " << c.bigPicture;
     EXPECT_EQ(settings.getCurrentMode(), 0);

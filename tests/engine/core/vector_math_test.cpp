@@ -284,6 +284,24 @@ TEST(VectorMath, OrthonormalizeKeepsTheZAxisAndTranslation) {
   expectVectorNear(m.row[3], Vector4{4, 5, 6, 1}, 0.0f);
 }
 
+TEST(VectorMath, OrthoOffCenterMapsTheBoxCornersOntoTheUnitCube) {
+  struct Case {
+    float l, r, b, t, n, f;
+  } cases[] = {
+      {0, 1920, 1080, 0, -12000, 12000},  // 2D: the top edge at y = 0
+      {-30, 1950, 1080, 0, -12000, 12000},  // with letterbox margins
+      {-5, 5, -2, 8, 0.5f, 100},
+  };
+  for (const Case& c : cases) {
+    const Matrix4 m = orthoOffCenter(c.l, c.r, c.b, c.t, c.n, c.f);
+    // The near and far planes lie at z = -n and z = -f.
+    expectVectorNear(transform(Vector4{c.l, c.b, -c.n, 1}, m), Vector4{-1, -1, -1, 1}, 1e-6f);
+    expectVectorNear(transform(Vector4{c.r, c.t, -c.f, 1}, m), Vector4{1, 1, 1, 1}, 1e-6f);
+    const Vector4 centre{(c.l + c.r) / 2, (c.b + c.t) / 2, -(c.n + c.f) / 2, 1};
+    expectVectorNear(transform(centre, m), Vector4{0, 0, 0, 1}, 1e-6f);
+  }
+}
+
 TEST(VectorMath, LanePrimitives) {
   const Vector4 a{1, -2, 3, -4};
   const Vector4 b{-5, 6, -7, 8};

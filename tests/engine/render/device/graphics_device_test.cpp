@@ -27,7 +27,7 @@ void resetCallbacks() {
   GraphicsDevice::clearMessageHook();
   GraphicsDevice::setMouseCallback(nullptr);
   GraphicsDevice::setWheelCallback(nullptr);
-  GraphicsDevice::setActivationCallback(nullptr);
+  GraphicsDevice::setActivateCallback(nullptr);
   GraphicsDevice::setCloseQuery(nullptr);
 }
 
@@ -346,10 +346,10 @@ TEST_F(GraphicsDeviceTest, PumpedMessagesReachTheProcedure) {
   EXPECT_EQ(message.window, nullptr);
 }
 
-TEST_F(GraphicsDeviceTest, ActivationCallbackSeesTheWindowOnlyWhenActive) {
+TEST_F(GraphicsDeviceTest, ActivateCallbackSeesTheWindowOnlyWhenActive) {
   start();
   std::vector<win::Window*> seen;
-  GraphicsDevice::setActivationCallback(
+  GraphicsDevice::setActivateCallback(
       [&seen](win::Window* window, std::uint32_t, win::WParam, win::LParam) { seen.push_back(window); });
   send(win::kWmActivate, win::kWaActive);
   send(win::kWmActivate, win::kWaClickActive | (1u << 16));
