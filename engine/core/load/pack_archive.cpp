@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/byte_order.h"
+#include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/load/pack_inflate.h"
 #include "engine/core/name_id.h"
@@ -174,7 +175,17 @@ bool PackFile::readEntryFromMemory(std::int32_t index, std::uint8_t* buffer) con
 void PackFile::parseTable() {
   if (tableParsed_.load() || tableHandle_.isLoading()) return;
   PackEntry* entries = nullptr;
-  const std::int32_t count = parsePackTable(tableHandle_.getData(), tableHandle_.getSize(), &entries);
+  std::uint8_t* table = tableHandle_.getData();
+  const std::uint64_t tableSize = tableHandle_.getSize();
+  const std::int32_t count = parsePackTable(table, tableSize, &entries);
+  // A table read whole but refused (cut, or a count it cannot hold) leaves
+  // the pack without entries: every lookup then misses, so say which table
+  // it was. A table stating no entries is empty, not refused; one that could
+  // not be read was reported by the loader.
+  const bool statesNone = tableSize >= kPackTableHeader && loadBigEndian32(table) == 0;
+  if (count == 0 && table && !statesNone && ErrorMessage::instance_) {
+    ErrorMessage::instance_->addFormat("[PackFile]refused table: %s", tableHandle_.getPath());
+  }
   entries_ = entries;
   entryCount_ = count;
   tableParsed_.store(1);

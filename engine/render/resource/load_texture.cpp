@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "platform/d3d11/d3d11.h"
 
@@ -59,7 +60,12 @@ void LoadTexture::createTexture() {
   fileSize_ = size();
   const char* extension = extensionOf(path());
   if (!isExtension(extension, "dds") && !isExtension(extension, "mds")) return;
-  surface_.createFromDds(bytes, fileSize_);
+  std::uint32_t result = 0;
+  // A refused image still ends READY (its texture falls back to white); the
+  // notice says why the picture is missing.
+  if (!surface_.createFromDds(bytes, fileSize_, &result) && result != 0 && ErrorMessage::instance_) {
+    ErrorMessage::instance_->addFormat("LoadError: %s (DDS reader 0x%08X)", path(), result);
+  }
 }
 
 void LH_Texture::load(const char* path, std::int32_t) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/error_message.h"
 #include "engine/core/matrix.h"
 #include "engine/core/memory.h"
 #include "engine/render/device/graphics_context.h"
@@ -190,8 +191,16 @@ d3d::InputLayout* ShaderManager::getInputLayout(std::uint32_t index) const {
 void ShaderManager::setViewProjection(RenderContext& context, ShaderProgram* program) {
   if (!program || !program->vertexShader_) return;
   math::Matrix4 matrix;
-  if (!cameraViewProjection(context, &matrix)) return;
+  if (!cameraViewProjection(context, &matrix)) {
+    reportNoCamera();
+    return;
+  }
   program->vertexShader_->setConstant(context, "gVPMatrix", &matrix, sizeof(matrix));
+}
+
+void ShaderManager::reportNoCamera() {
+  if (noCameraReported_.exchange(true, std::memory_order_relaxed)) return;
+  if (ErrorMessage::instance_) ErrorMessage::instance_->add(kNoCameraNotice, true, false);
 }
 
 void ShaderManager::set2DProjection(RenderContext& context, ShaderProgram* program) {
@@ -204,7 +213,10 @@ void ShaderManager::set2DProjection(RenderContext& context, ShaderProgram* progr
       break;
     case kProjectionCamera:
       // The camera's matrix, but into "gD2VPMatrix".
-      if (!cameraViewProjection(context, &matrix)) return;
+      if (!cameraViewProjection(context, &matrix)) {
+        reportNoCamera();
+        return;
+      }
       break;
     case kProjectionSideBySide:
       if (graphics) {

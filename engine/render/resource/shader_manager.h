@@ -79,7 +79,8 @@ public:
 
   // "gVPMatrix" of the program's vertex shader: the render camera's view x
   // projection of the context's screen. Nothing is written while there is
-  // no render camera to take it from (the screens are not built yet).
+  // no render camera to take it from (the screens are not built yet); the
+  // first such call of a manager posts kNoCameraNotice on the error list.
   void setViewProjection(RenderContext& context, ShaderProgram* program);
   // "gD2VPMatrix" of the program's vertex shader by the context's 2D
   // projection mode: 0 the graphics context's 2D matrix; 1 the matrix
@@ -87,8 +88,10 @@ public:
   // render height); 3 the render manager's 2D target matrix; 4 orthographic
   // over the context's colour target (identity without one); other modes
   // the identity. Orthographic: top 0, near -12000, far 12000. Modes 1 and
-  // 3 write nothing while their camera or target does not exist.
+  // 3 write nothing while their camera or target does not exist (mode 1
+  // posting the notice as setViewProjection does).
   void set2DProjection(RenderContext& context, ShaderProgram* program);
+  static constexpr const char* kNoCameraNotice = "[ShaderManager]no render camera: camera matrices are not written";
 
   // Frees retired entries, refreshes the spare map copies when changes are
   // pending and swaps the fresh copy in for reading. Under "ShaderMutex".
@@ -140,7 +143,11 @@ private:
   template <class Entry>
   void retire(EntryMap<Entry> (&maps)[kCopies], std::vector<Entry*>& retired, Entry* entry, const void* key);
 
+  // Posts kNoCameraNotice once per manager (any thread).
+  void reportNoCamera();
+
   ShaderProgram* programs_ = nullptr;  // kProgramCount, built by setup
+  std::atomic<bool> noCameraReported_{false};
   bool programsReady_ = false;
   std::int32_t pendingCopies_ = 0;
   std::atomic<std::int32_t> readIndex_{0};

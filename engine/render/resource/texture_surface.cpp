@@ -314,13 +314,16 @@ bool TextureSurface::createVolume(std::uint32_t width, std::uint32_t height, std
   return d3d::succeeded(device->createShaderResourceView(texture, &view, &shaderResourceView_));
 }
 
-bool TextureSurface::createFromDds(const void* data, std::uint64_t size) {
+bool TextureSurface::createFromDds(const void* data, std::uint64_t size, std::uint32_t* readerResult) {
+  if (readerResult) *readerResult = 0;
   GraphicsContext* context = GraphicsContext::getInstance();
   if (!context) return false;
   d3d::Resource* texture = nullptr;
   d3d::ShaderResourceView* view = nullptr;
-  if (d3d::failed(dds::createTextureFromMemory(context->getDevice(), context->getImmediateContext(),
-                                               static_cast<const std::uint8_t*>(data), size, &texture, &view))) {
+  const d3d::Result result = dds::createTextureFromMemory(context->getDevice(), context->getImmediateContext(),
+                                                          static_cast<const std::uint8_t*>(data), size, &texture, &view);
+  if (d3d::failed(result)) {
+    if (readerResult) *readerResult = static_cast<std::uint32_t>(result);
     return false;
   }
   setViews(view, texture);

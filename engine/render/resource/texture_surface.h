@@ -79,8 +79,10 @@ public:
 
   // The texture and view the DDS reader makes from the image in memory (its
   // defaults, dds.h), through setViews. False, leaving the surface as it
-  // was, without a graphics context or when the reader refuses the image.
-  bool createFromDds(const void* data, std::uint64_t size);
+  // was, without a graphics context or when the reader refuses the image;
+  // readerResult (may be null) then receives the reader's result code (0
+  // when the reader did not run).
+  bool createFromDds(const void* data, std::uint64_t size, std::uint32_t* readerResult = nullptr);
 
   // False without change unless both are non-null; otherwise releases the
   // surface and keeps both with one added reference each.

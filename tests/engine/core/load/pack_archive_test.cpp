@@ -273,11 +273,18 @@ TEST_F(PackArchiveLoad, CorruptArchivesFailTheCore) {
     platform::file::clearFaults();
     // The data file only: the table is read through its own path.
     platform::file::addFault((std::string("./") + kDataPath).c_str(), c.fault);
+    const std::uint64_t noticesBefore = ErrorMessage::instance_->count();
     PackFile* pack = mount(files);
     ASSERT_NE(pack, nullptr);
     if (c.tableRefused) {
       EXPECT_EQ(pack->entryCount_, 0);
       EXPECT_EQ(pack->dataFile_, platform::file::kInvalidHandle) << "a pack without entries opens no data file";
+      // The table is named: by its load error when it cannot be read (the
+      // empty file), else by the refusal.
+      const std::string named = files.table.empty() ? "LoadError: " + std::string(kTablePath)
+                                                     : "[PackFile]refused table: " + std::string(kTablePath);
+      ASSERT_GT(ErrorMessage::instance_->count(), noticesBefore);
+      EXPECT_EQ(ErrorMessage::instance_->entry(noticesBefore)->text, named);
     } else {
       EXPECT_EQ(pack->entryCount_, 3);
       EXPECT_NE(pack->dataFile_, platform::file::kInvalidHandle);

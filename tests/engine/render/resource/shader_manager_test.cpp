@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/error_message.h"
 #include "engine/core/matrix.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/resource/shader_kernels.h"
@@ -290,6 +291,35 @@ TEST_F(ShaderManagerTest, TwoDProjectionFollowsTheContextsMode) {
   context_->setRenderTarget(nullptr);
   view->release();
   target->release();
+}
+
+// Until the render camera exists the camera matrices are left as they are;
+// the first attempt says so on the error list, once per manager.
+TEST_F(ShaderManagerTest, CameraMatricesAreLeftUnwrittenWithOneNotice) {
+  ErrorMessage::create();
+  ShaderProgram* withCamera = nullptr;
+  for (std::int32_t id = 0; id < 46 && !withCamera; ++id) {
+    ShaderProgram* program = manager_->getShader(id);
+    ShaderVariableInfo info;
+    if (program->vertexShader_->findVariable(nullptr, "gVPMatrix", &info)) withCamera = program;
+  }
+  ASSERT_NE(withCamera, nullptr);
+  context_->projection2DMode_ = 1;
+  for (ShaderProgram* program : {withCamera, manager_->getShader(5)}) {
+    program->begin(*context_);
+    const std::vector<std::uint8_t> untouched = constantBytes(drawOnce().vs, 0);
+    ASSERT_FALSE(untouched.empty());
+    for (int i = 0; i < 3; ++i) {
+      manager_->setViewProjection(*context_, program);
+      manager_->set2DProjection(*context_, program);
+    }
+    EXPECT_EQ(constantBytes(drawOnce().vs, 0), untouched);
+    program->end(*context_);
+  }
+  ErrorMessage* list = ErrorMessage::instance_;
+  ASSERT_EQ(list->count(), 1u);
+  EXPECT_EQ(list->entry(0)->text, std::string(ShaderManager::kNoCameraNotice));
+  ErrorMessage::destroy();
 }
 
 // ---- Scenarios ----

@@ -125,13 +125,28 @@ TEST_F(TextureTest, RejectedImagesAndOtherExtensionsEndReadyWithAnEmptySurface) 
   std::vector<std::uint8_t> cut = makeDds2D(4, 4, 1, 87).bytes();
   cut.resize(128);
   addFile("tex/cut.dds", cut);
-  for (const char* path : {"tex/rgb24.dds", "tex/picture.png", "tex/cut.dds"}) {
+  // A refused image names the reader's code; another extension is not
+  // offered to the reader and says nothing.
+  struct Case {
+    const char* path;
+    const char* notice;
+  } cases[] = {
+      {"tex/rgb24.dds", "LoadError: tex/rgb24.dds (DDS reader 0x80070032)"},
+      {"tex/picture.png", nullptr},
+      {"tex/cut.dds", "LoadError: tex/cut.dds (DDS reader 0x80070026)"},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t noticesBefore = ErrorMessage::instance_->count();
     Texture texture;
-    texture.loadSync(path);
-    EXPECT_EQ(texture.handle_.getState(), LOAD_STATE_READY) << path;
-    EXPECT_EQ(texture.loaded_, 1u) << path;
-    EXPECT_FALSE(texture.isReady()) << path;
-    EXPECT_EQ(texture.handle_.getData(), nullptr) << path;  // the bytes are freed
+    texture.loadSync(c.path);
+    EXPECT_EQ(texture.handle_.getState(), LOAD_STATE_READY) << c.path;
+    EXPECT_EQ(texture.loaded_, 1u) << c.path;
+    EXPECT_FALSE(texture.isReady()) << c.path;
+    EXPECT_EQ(texture.handle_.getData(), nullptr) << c.path;  // the bytes are freed
+    EXPECT_EQ(ErrorMessage::instance_->count(), noticesBefore + (c.notice ? 1 : 0)) << c.path;
+    if (c.notice) {
+      EXPECT_TRUE(hasNotice(c.notice)) << c.path;
+    }
   }
   Texture missing;
   missing.loadSync("tex/missing.dds");
