@@ -51,12 +51,13 @@ bool ChunkReader::openChunkList(std::uint8_t* data, std::uint64_t size) {
   }
 
   // Check the whole list before anything is converted or read: every chunk
-  // at least a header long and inside the data, its label inside the chunk,
-  // and the end marker present. A list that runs into the end of the data
-  // without its marker is a cut file.
+  // at least a header long and inside the data, and its label inside the
+  // chunk. The list ends at its zero word, or where the data ends (stored
+  // files may leave the word out): fewer than four bytes left cannot start
+  // a chunk.
   std::uint64_t offset = 4;
   for (;;) {
-    if (size - offset < 4) return false;
+    if (size - offset < 4) break;
     std::uint64_t chunkSize = load32(data + offset, swapped);
     if (chunkSize == 0) break;
     if (chunkSize < kHeaderSize || chunkSize > size - offset) return false;

@@ -4,7 +4,8 @@
 // (ovn::XSCAObject).
 //
 // A file is the four-byte magic, then a flat list of chunks in depth-first
-// order, ended by a 32-bit zero where the next chunk's size would stand. The
+// order, ended by a 32-bit zero where the next chunk's size would stand or
+// by the end of the data, whichever comes first. The
 // magic's byte order is the byte order of every multi-byte value after it:
 // "XSF@" for little-endian files, "@FSX" for big-endian ones. A chunk is
 //   u32 size    bytes from this chunk to the next one in the list (header,
@@ -18,10 +19,11 @@
 // are channel groups holding the curves of channels 1-3, 4-6, 7-9, 10-12.
 //
 // Every size, count and offset is checked against the bytes given: a chunk
-// that runs past the data, a list without its end marker, or a name, header
-// or key table that runs past its chunk makes the whole file unreadable
-// (valid_ 0, no animations), so a cut or damaged file never yields a partial
-// animation.
+// that runs past the data, or a name, header or key table that runs past its
+// chunk makes the whole file unreadable (valid_ 0, no animations), so a
+// damaged file never yields a partial animation. A file cut between two
+// chunks reads as the chunks before the cut: the missing ones are missing
+// channels, groups or animations.
 
 #include <cstdint>
 #include <string>
@@ -36,7 +38,8 @@ class XSCameraAnimation;
 // this reader returned.
 class ChunkReader {
 public:
-  // Checks the magic and the whole chunk list over data[0, size). For a
+  // Checks the magic and the whole chunk list over data[0, size); the list
+  // ends at its zero word or at the end of the data. For a
   // big-endian file the chunk headers (size, level, flags) are then rewritten
   // little-endian in place, so a buffer must be opened only once. Returns
   // valid(); an unreadable file leaves the bytes untouched.
@@ -68,7 +71,7 @@ private:
   const std::uint8_t* step(const std::uint8_t* chunk) const;
 
   const std::uint8_t* data_ = nullptr;
-  std::uint64_t listEnd_ = 0;  // offset of the end marker
+  std::uint64_t listEnd_ = 0;  // where the list ends: its zero word or the end of the data
   bool valid_ = false;
   bool swapped_ = false;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,14 +120,36 @@ TEST(CameraAnimationFile, UnknownMagicGivesNoAnimations) {
   expectNoAnimation(object);
 }
 
-TEST(CameraAnimationFile, CutFileGivesNoAnimationAndNoOverread) {
+// A stored file may end its chunk list with the end of the data instead of
+// the zero word: a cut between two chunks (or within the next size word,
+// which then cannot be read) opens with what lies before it, while a cut
+// inside a chunk is a chunk passing the data and refuses the file.
+TEST(CameraAnimationFile, ListEndsAtItsZeroWordOrAtTheEndOfTheData) {
+  const std::vector<CameraAnimationSpec> specs = sampleAnimations();
   for (bool bigEndian : {false, true}) {
-    std::vector<std::uint8_t> whole = writeCameraAnimationFile(sampleAnimations(), bigEndian, bigEndian);
-    for (std::size_t length = 0; length < whole.size(); ++length) {
+    CameraFileLayout layout;
+    std::vector<std::uint8_t> whole = writeCameraAnimationFile(specs, bigEndian, bigEndian, &layout);
+    const std::set<std::size_t> between(layout.chunkOffsets.begin(), layout.chunkOffsets.end());
+    for (std::size_t length = 0; length <= whole.size(); ++length) {
       FileBuffer buffer(std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<long>(length)));
       XSCAObject object(buffer.data(), buffer.size());
       SCOPED_TRACE(testing::Message() << (bigEndian ? "big" : "little") << "-endian cut at " << length);
-      expectNoAnimation(object);
+      if (length >= layout.endMarker) {
+        // The whole list, with its zero word, a part of it or none.
+        EXPECT_EQ(object.valid_, 1);
+        ASSERT_EQ(object.count_, specs.size());
+        for (std::size_t i = 0; i < specs.size(); ++i) {
+          XSCameraAnimation* animation = object.getAnimation(i);
+          ASSERT_NE(animation, nullptr);
+          expectMatchesSpec(*animation, specs[i]);
+        }
+      } else if (auto next = between.upper_bound(length); next != between.begin() && length - *--next < 4) {
+        EXPECT_EQ(object.valid_, 1);
+        EXPECT_LE(object.count_, specs.size());
+        for (std::uint64_t i = 0; i < object.count_; ++i) EXPECT_NE(object.getAnimation(i), nullptr);
+      } else {
+        expectNoAnimation(object);
+      }
     }
   }
 }
