@@ -2,7 +2,10 @@
 // The computations of the built-in shaders as C++ kernels: one function per
 // built-in vertex and pixel shader, found by the kernel id its blob carries
 // (builtin_shaders.h). They are what the shaders compute per vertex or per
-// pixel, for tests and for a device stand-in that wants to run them.
+// pixel. Today only the tests run them, to check that what a program is
+// given (constants, inputs, textures) yields what the shader computes; the
+// graphics device stand-in's draw and compute dispatch is meant to run some
+// of them once it executes shaders, so nothing in the game calls them yet.
 //
 // A kernel sees registers, as the shader does: its inputs and outputs in the
 // order of its signatures (register i is element i), its "$Globals" block as
