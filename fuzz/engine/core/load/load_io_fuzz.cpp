@@ -119,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (file.ready) {
         require(core->size() == file.bytes.size());
         require(core->data() != nullptr);
-        require(std::memcmp(core->data(), file.bytes.data(), file.bytes.size()) == 0);
+        // An empty file's vector has no storage to compare with.
+        require(file.bytes.empty() || std::memcmp(core->data(), file.bytes.data(), file.bytes.size()) == 0);
         require(core->data()[file.bytes.size()] == 0);
       }
     }
