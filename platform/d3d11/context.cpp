@@ -11,35 +11,128 @@
 #include "platform/d3d11/format.h"
 #include "platform/d3d11/format_codec.h"
 #include "platform/d3d11/inspect.h"
+#include "platform/d3d11/record_log.h"
 
 namespace platform::d3d11::impl {
 namespace {
 
-constexpr std::size_t kDrawLogCapacity = 65536;
-constexpr std::size_t kMarkerLogCapacity = 65536;
 constexpr std::uint32_t kKeepAll = 0xFFFFFFFFu;
 
-BoundBuffer snapBuffer(Buffer* buffer, std::uint32_t stride, std::uint32_t offset) {
+BoundBuffer boundBuffer(Buffer* buffer, std::uint32_t stride, std::uint32_t offset, bool hash) {
   BoundBuffer b;
   ResourceCore* core = coreOf(buffer);
   if (core == nullptr) return b;
   b.id = objectId(buffer);
-  b.version = core->version;
+  b.version = core->version();
+  if (hash) b.hash = core->contentHash();
   b.stride = stride;
   b.offset = offset;
-  b.bytes = core->storage;
   return b;
 }
 
-BoundView snapView(const Unknown* view) {
+BoundView boundView(const Unknown* view, bool hash) {
   BoundView v;
   ViewCore* core = viewCoreOf(view);
   if (core == nullptr) return v;
   v.id = objectId(view);
   v.resourceId = objectId(core->resource.get());
-  v.version = core->core->version;
-  v.bytes = core->core->storage;
+  v.version = core->core->version();
+  if (hash) v.hash = core->core->contentHash();
   return v;
+}
+
+// A draw record in the log: this head, then per stage its constant
+// buffers, views and samplers, then vertex buffers, viewports, scissors,
+// targets, unordered-access views and the open markers' name ids.
+struct DrawHead {
+  std::uint64_t sequence;
+  std::uint64_t recordedOn;
+  DrawKind kind;
+  std::uint32_t count;
+  std::uint32_t instanceCount;
+  std::uint32_t start;
+  std::int32_t baseVertex;
+  std::uint32_t startInstance;
+  std::uint32_t groups[3];
+  std::uint64_t inputLayoutId;
+  BoundBuffer indexBuffer;
+  std::uint32_t indexFormat;
+  std::uint32_t topology;
+  std::uint64_t blendStateId;
+  BlendDesc blend;
+  float blendFactor[4];
+  std::uint32_t sampleMask;
+  std::uint64_t depthStencilStateId;
+  DepthStencilDesc depthStencil;
+  std::uint32_t stencilRef;
+  std::uint64_t rasterizerStateId;
+  RasterizerDesc rasterizer;
+  BoundView depthTarget;
+  std::uint64_t shaderId[kStageCount];
+  std::uint32_t kernelId[kStageCount];
+  std::uint16_t constantBuffers[kStageCount];
+  std::uint16_t resources[kStageCount];
+  std::uint16_t samplers[kStageCount];
+  std::uint16_t vertexBuffers;
+  std::uint16_t viewports;
+  std::uint16_t scissors;
+  std::uint16_t renderTargets;
+  std::uint16_t unorderedAccess;
+  std::uint16_t markers;
+};
+
+template <class T>
+struct SlotEntry {
+  std::uint32_t slot;
+  T what;
+};
+
+struct MarkerEntry {
+  std::uint64_t sequence;
+  MarkerKind kind;
+  std::uint32_t nameId;
+};
+
+template <class T>
+void readSlots(ByteReader& in, std::uint32_t count, Slots<T>* out) {
+  out->reserve(count);
+  for (std::uint32_t i = 0; i < count && !in.failed(); ++i) {
+    const auto e = in.get<SlotEntry<T>>();
+    out->emplace_back(e.slot, e.what);
+  }
+}
+
+template <class T>
+void readArray(ByteReader& in, std::uint32_t count, std::vector<T>* out) {
+  out->reserve(count);
+  for (std::uint32_t i = 0; i < count && !in.failed(); ++i) out->push_back(in.get<T>());
+}
+
+std::uint32_t nameHash(std::u16string_view name) {
+  std::uint32_t h = 2166136261u;
+  for (char16_t c : name) {
+    h ^= static_cast<std::uint32_t>(c);
+    h *= 16777619u;
+  }
+  return h;
+}
+
+// A whole-resource view, whose clear can wait until the bytes are needed.
+bool coversWholeResource(const ViewCore& v) {
+  const ResourceCore& c = *v.core;
+  if (c.dimension == kResourceDimensionBuffer || v.range.firstMip != 0 || v.range.mipCount != c.mipLevels ||
+      v.range.firstSlice != 0) {
+    return false;
+  }
+  return v.range.sliceCount == (c.dimension == kResourceDimensionTexture3D ? c.depth : c.arraySize) &&
+         (c.dimension != kResourceDimensionTexture3D || c.mipLevels == 1);
+}
+
+bool replacesEveryBit(const codec::TexelPattern& pattern) {
+  for (std::uint32_t b = 0; b < pattern.bytes; ++b) {
+    if (pattern.mask[b] != 0xFF) return false;
+  }
+  return true;
 }
 
 // The pointers a recorded call holds, for its replay.
@@ -158,6 +251,51 @@ void ContextImpl::leaveUser() {
 PipelineState::PipelineState() = default;
 
 // ---------------------------------------------------------------------------
+// Marker names.
+
+MarkerNames::MarkerNames() : names_{u"(name not kept)"}, table_(64, 0) {}
+
+std::uint32_t MarkerNames::find(const char16_t* name) const {
+  const std::u16string_view wanted = name != nullptr ? name : u"";
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t i = nameHash(wanted) & mask;; i = (i + 1) & mask) {
+    const std::uint32_t id = table_[i];
+    if (id == 0) return 0;
+    if (names_[id] == wanted) return id;
+  }
+}
+
+std::uint32_t MarkerNames::intern(const char16_t* name) {
+  const std::uint32_t known = find(name);
+  if (known != 0) return known;
+  if (names_.size() > kMaxNames) return 0;
+  if ((names_.size() + 1) * 2 > table_.size()) {
+    std::vector<std::uint32_t> bigger(table_.size() * 2, 0);
+    for (std::uint32_t id = 1; id < names_.size(); ++id) {
+      for (std::size_t i = nameHash(names_[id]) & (bigger.size() - 1);; i = (i + 1) & (bigger.size() - 1)) {
+        if (bigger[i] == 0) {
+          bigger[i] = id;
+          break;
+        }
+      }
+    }
+    table_ = std::move(bigger);
+  }
+  const std::u16string_view text = name != nullptr ? name : u"";
+  const auto id = static_cast<std::uint32_t>(names_.size());
+  names_.emplace_back(text);
+  for (std::size_t i = nameHash(text) & (table_.size() - 1);; i = (i + 1) & (table_.size() - 1)) {
+    if (table_[i] == 0) {
+      table_[i] = id;
+      break;
+    }
+  }
+  return id;
+}
+
+const std::u16string& MarkerNames::name(std::uint32_t id) const { return names_[id < names_.size() ? id : 0]; }
+
+// ---------------------------------------------------------------------------
 // Annotation tear-off.
 
 std::uint32_t AnnotationImpl::addRef() { return owner_->addRef(); }
@@ -177,6 +315,7 @@ ContextImpl::ContextImpl(DeviceImpl* device, bool immediate, bool offersV1, bool
       offersV1_(offersV1),
       offersAnnotation_(offersAnnotation),
       annotation_(this) {
+  if (immediate_) scratch_.reserve(4096);
   if (!immediate_) {
     retainDevice(device_);
     childCreated(device_);
@@ -260,9 +399,6 @@ void ContextImpl::iaSetVertexBuffers(std::uint32_t startSlot, std::uint32_t coun
     error("iaSetVertexBuffers: slots past 31");
     return;
   }
-  std::vector<Ref<Buffer>> held(count);
-  std::vector<std::uint32_t> heldStrides(count, 0);
-  std::vector<std::uint32_t> heldOffsets(count, 0);
   for (std::uint32_t i = 0; i < count; ++i) {
     Buffer* b = buffers != nullptr ? buffers[i] : nullptr;
     ResourceCore* core = coreOf(b);
@@ -270,14 +406,14 @@ void ContextImpl::iaSetVertexBuffers(std::uint32_t startSlot, std::uint32_t coun
       error("iaSetVertexBuffers: buffer without the vertex-buffer bind flag bound as null");
       b = nullptr;
     }
-    held[i] = b;
-    heldStrides[i] = strides != nullptr ? strides[i] : 0;
-    heldOffsets[i] = offsets != nullptr ? offsets[i] : 0;
-    state_.vertexBuffers[startSlot + i] = held[i];
-    state_.strides[startSlot + i] = heldStrides[i];
-    state_.offsets[startSlot + i] = heldOffsets[i];
+    state_.vertexBuffers[startSlot + i] = b;
+    state_.strides[startSlot + i] = strides != nullptr ? strides[i] : 0;
+    state_.offsets[startSlot + i] = offsets != nullptr ? offsets[i] : 0;
   }
   if (!immediate_) {
+    std::vector<Ref<Buffer>> held(state_.vertexBuffers + startSlot, state_.vertexBuffers + startSlot + count);
+    std::vector<std::uint32_t> heldStrides(state_.strides + startSlot, state_.strides + startSlot + count);
+    std::vector<std::uint32_t> heldOffsets(state_.offsets + startSlot, state_.offsets + startSlot + count);
     record([startSlot, held = std::move(held), heldStrides = std::move(heldStrides),
             heldOffsets = std::move(heldOffsets)](ContextImpl& t) {
       const std::vector<Buffer*> raw = rawPointers(held);
@@ -362,17 +498,16 @@ void ContextImpl::setSlots(Ref<T> (&slots)[N], std::uint32_t start, std::uint32_
     error(std::string(what) + ": slots past the last one");
     return;
   }
-  std::vector<Ref<T>> held(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     T* item = items != nullptr ? items[i] : nullptr;
     if (!bindable(item)) {
       error(std::string(what) + ": buffer without the constant-buffer bind flag bound as null");
       item = nullptr;
     }
-    held[i] = item;
     slots[start + i] = item;
   }
   if (!immediate_) {
+    std::vector<Ref<T>> held(slots + start, slots + start + count);
     record([stage, start, held = std::move(held), replay](ContextImpl& t) {
       const std::vector<T*> raw = rawPointers(held);
       (t.*replay)(stage, start, static_cast<std::uint32_t>(raw.size()), raw.data());
@@ -423,15 +558,16 @@ void ContextImpl::csSetUnorderedAccessViews(std::uint32_t start, std::uint32_t c
     error("csSetUnorderedAccessViews: slots past 7");
     return;
   }
-  std::vector<Ref<UnorderedAccessView>> held(count);
-  std::vector<std::uint32_t> counters(count, kKeepAll);
   for (std::uint32_t i = 0; i < count; ++i) {
-    held[i] = views != nullptr ? views[i] : nullptr;
-    if (initialCounts != nullptr) counters[i] = initialCounts[i];
-    if (immediate_ && held[i] && counters[i] != kKeepAll) viewCoreOf(held[i].get())->uavCounter = counters[i];
-    state_.computeUavs[start + i] = held[i];
+    UnorderedAccessView* view = views != nullptr ? views[i] : nullptr;
+    const std::uint32_t counter = initialCounts != nullptr ? initialCounts[i] : kKeepAll;
+    if (immediate_ && view != nullptr && counter != kKeepAll) viewCoreOf(view)->uavCounter = counter;
+    state_.computeUavs[start + i] = view;
   }
   if (!immediate_) {
+    std::vector<Ref<UnorderedAccessView>> held(state_.computeUavs + start, state_.computeUavs + start + count);
+    std::vector<std::uint32_t> counters(count, kKeepAll);
+    if (initialCounts != nullptr) std::copy(initialCounts, initialCounts + count, counters.begin());
     record([start, held = std::move(held), counters = std::move(counters)](ContextImpl& t) {
       const std::vector<UnorderedAccessView*> raw = rawPointers(held);
       t.csSetUnorderedAccessViews(start, static_cast<std::uint32_t>(raw.size()), raw.data(), counters.data());
@@ -510,11 +646,7 @@ void ContextImpl::omSetRenderTargetsAndUnorderedAccessViews(std::uint32_t rtvCou
     error("omSetRenderTargets: slot counts out of range");
     return;
   }
-  std::vector<Ref<RenderTargetView>> targets;
-  Ref<DepthStencilView> heldDepth(depth);
   if (!keepTargets) {
-    targets.resize(rtvCount);
-    for (std::uint32_t i = 0; i < rtvCount; ++i) targets[i] = views != nullptr ? views[i] : nullptr;
     // Bound targets must agree in size; the runtime reports a mismatch.
     std::uint32_t w = 0;
     std::uint32_t h = 0;
@@ -529,28 +661,34 @@ void ContextImpl::omSetRenderTargetsAndUnorderedAccessViews(std::uint32_t rtvCou
         error("omSetRenderTargets: targets of different sizes");
       }
     };
-    for (const auto& t : targets) check(t.get());
+    for (std::uint32_t i = 0; i < rtvCount; ++i) check(views != nullptr ? views[i] : nullptr);
     check(depth);
-    for (std::uint32_t i = 0; i < kMaxRenderTargets; ++i) state_.renderTargets[i] = i < rtvCount ? targets[i] : nullptr;
-    state_.depthTarget = heldDepth;
-  }
-  std::vector<Ref<UnorderedAccessView>> heldUavs;
-  std::vector<std::uint32_t> counters;
-  if (!keepUavs) {
-    heldUavs.resize(uavCount);
-    counters.assign(uavCount, kKeepAll);
-    for (std::uint32_t i = 0; i < uavCount; ++i) {
-      heldUavs[i] = uavs != nullptr ? uavs[i] : nullptr;
-      if (initialCounts != nullptr) counters[i] = initialCounts[i];
-      if (immediate_ && heldUavs[i] && counters[i] != kKeepAll) viewCoreOf(heldUavs[i].get())->uavCounter = counters[i];
+    for (std::uint32_t i = 0; i < kMaxRenderTargets; ++i) {
+      state_.renderTargets[i] = i < rtvCount && views != nullptr ? views[i] : nullptr;
     }
+    state_.depthTarget = depth;
+  }
+  if (!keepUavs) {
     for (std::uint32_t i = 0; i < kUnorderedAccessSlots; ++i) {
-      state_.outputUavs[i] = (i >= uavStart && i < uavStart + uavCount) ? heldUavs[i - uavStart] : nullptr;
+      const bool inRange = i >= uavStart && i < uavStart + uavCount;
+      UnorderedAccessView* view = inRange && uavs != nullptr ? uavs[i - uavStart] : nullptr;
+      const std::uint32_t counter = inRange && initialCounts != nullptr ? initialCounts[i - uavStart] : kKeepAll;
+      if (immediate_ && view != nullptr && counter != kKeepAll) viewCoreOf(view)->uavCounter = counter;
+      state_.outputUavs[i] = view;
     }
   }
   if (!immediate_) {
-    record([rtvCount, targets = std::move(targets), heldDepth, uavStart, uavCount, heldUavs = std::move(heldUavs),
-            counters = std::move(counters)](ContextImpl& t) {
+    std::vector<Ref<RenderTargetView>> targets;
+    if (!keepTargets) targets.assign(state_.renderTargets, state_.renderTargets + rtvCount);
+    std::vector<Ref<UnorderedAccessView>> heldUavs;
+    std::vector<std::uint32_t> counters;
+    if (!keepUavs) {
+      heldUavs.assign(state_.outputUavs + uavStart, state_.outputUavs + uavStart + uavCount);
+      counters.assign(uavCount, kKeepAll);
+      if (initialCounts != nullptr) std::copy(initialCounts, initialCounts + uavCount, counters.begin());
+    }
+    record([rtvCount, targets = std::move(targets), heldDepth = Ref<DepthStencilView>(depth), uavStart, uavCount,
+            heldUavs = std::move(heldUavs), counters = std::move(counters)](ContextImpl& t) {
       const std::vector<RenderTargetView*> rawTargets = rawPointers(targets);
       const std::vector<UnorderedAccessView*> rawUavs = rawPointers(heldUavs);
       t.omSetRenderTargetsAndUnorderedAccessViews(rtvCount, rawTargets.data(), heldDepth.get(), uavStart, uavCount,
@@ -607,69 +745,185 @@ void ContextImpl::recordDraw(DrawKind kind, std::uint32_t count, std::uint32_t i
   const bool indexed = kind == DrawKind::DrawIndexed || kind == DrawKind::DrawIndexedInstanced;
   if (indexed && !state_.indexBuffer) error("indexed draw without an index buffer");
 
-  DrawRecord r;
-  r.sequence = ++sequence_;
-  r.recordedOn = replaySource_ != 0 ? replaySource_ : id();
-  r.kind = kind;
-  r.count = count;
-  r.instanceCount = instances;
-  r.start = start;
-  r.baseVertex = baseVertex;
-  r.startInstance = startInstance;
-  if (groups != nullptr) std::copy(groups, groups + 3, r.groups);
-
-  StageSnapshot* stages[kStageCount] = {&r.vs, &r.ps, &r.gs, &r.cs};
-  for (std::uint32_t s = 0; s < kStageCount; ++s) {
-    const StageState& from = state_.stages[s];
-    StageSnapshot& to = *stages[s];
-    to.shaderId = objectId(from.shader.get());
-    const ShaderCore* shader = shaderCoreOf(from.shader.get());
-    to.kernelId = shader != nullptr ? shader->blob->kernelId : 0;
-    for (std::uint32_t i = 0; i < kConstantBufferSlots; ++i) {
-      if (from.constantBuffers[i]) to.constantBuffers.emplace_back(i, snapBuffer(from.constantBuffers[i].get(), 0, 0));
-    }
-    for (std::uint32_t i = 0; i < kShaderResourceSlots; ++i) {
-      if (from.resources[i]) to.resources.emplace_back(i, snapView(from.resources[i].get()));
-    }
-    for (std::uint32_t i = 0; i < kSamplerSlots; ++i) {
-      if (from.samplers[i]) to.samplers.emplace_back(i, objectId(from.samplers[i].get()));
-    }
-  }
-  r.inputLayoutId = objectId(state_.inputLayout.get());
-  for (std::uint32_t i = 0; i < kInputSlotCount; ++i) {
-    if (state_.vertexBuffers[i]) {
-      r.vertexBuffers.emplace_back(i, snapBuffer(state_.vertexBuffers[i].get(), state_.strides[i], state_.offsets[i]));
-    }
-  }
-  r.indexBuffer = snapBuffer(state_.indexBuffer.get(), 0, state_.indexOffset);
-  r.indexFormat = state_.indexFormat;
-  r.topology = state_.topology;
-  r.blendStateId = objectId(state_.blend.get());
-  if (state_.blend) state_.blend->getDesc(&r.blend);
-  std::copy(state_.blendFactor, state_.blendFactor + 4, r.blendFactor);
-  r.sampleMask = state_.sampleMask;
-  r.depthStencilStateId = objectId(state_.depthStencil.get());
-  if (state_.depthStencil) state_.depthStencil->getDesc(&r.depthStencil);
-  r.stencilRef = state_.stencilRef;
-  r.rasterizerStateId = objectId(state_.rasterizer.get());
-  if (state_.rasterizer) state_.rasterizer->getDesc(&r.rasterizer);
-  r.viewports.assign(state_.viewports, state_.viewports + state_.viewportCount);
-  r.scissors.assign(state_.scissors, state_.scissors + state_.scissorCount);
-  for (std::uint32_t i = 0; i < kMaxRenderTargets; ++i) {
-    if (state_.renderTargets[i]) r.renderTargets.emplace_back(i, snapView(state_.renderTargets[i].get()));
-  }
-  r.depthTarget = snapView(state_.depthTarget.get());
-  const auto& uavs = isDispatch ? state_.computeUavs : state_.outputUavs;
-  for (std::uint32_t i = 0; i < kUnorderedAccessSlots; ++i) {
-    if (uavs[i]) r.unorderedAccess.emplace_back(i, snapView(uavs[i].get()));
-  }
-  r.markers = openEvents_;
-
+  ++sequence_;
+  ++records.drawCount;
   if (!isDispatch) {
     for (QueryImpl* q : activeQueries_) q->samples += static_cast<std::uint64_t>(count) * instances;
   }
-  if (drawLog.size() >= kDrawLogCapacity) drawLog.pop_front();
-  drawLog.push_back(std::move(r));
+  const RecordLevel level = device_->recordLevel.load(std::memory_order_relaxed);
+  if (level == RecordLevel::Off) return;
+  // Each name counts a draw once, however deep it is nested in itself.
+  for (std::size_t i = 0; i < openEvents_.size(); ++i) {
+    const std::uint32_t id = openEvents_[i];
+    if (id == 0 || std::find(openEvents_.begin(), openEvents_.begin() + static_cast<std::ptrdiff_t>(i), id) !=
+                       openEvents_.begin() + static_cast<std::ptrdiff_t>(i)) {
+      continue;
+    }
+    ++records.drawsInMarker[id];
+  }
+  if (level == RecordLevel::Full) encodeDraw(kind, count, instances, start, baseVertex, startInstance, groups);
+}
+
+void ContextImpl::followBudget() {
+  const std::size_t budget = device_->logBudget.load(std::memory_order_relaxed);
+  if (records.draws.budget() == budget) return;
+  records.draws.setBudget(budget);
+  records.markers.setBudget(budget);
+}
+
+void ContextImpl::encodeDraw(DrawKind kind, std::uint32_t count, std::uint32_t instances, std::uint32_t start,
+                             std::int32_t baseVertex, std::uint32_t startInstance, const std::uint32_t* groups) {
+  const bool hash = device_->hashContents.load(std::memory_order_relaxed);
+  const bool isDispatch = kind == DrawKind::Dispatch;
+  DrawHead h{};
+  h.sequence = sequence_;
+  h.recordedOn = replaySource_ != 0 ? replaySource_ : id();
+  h.kind = kind;
+  h.count = count;
+  h.instanceCount = instances;
+  h.start = start;
+  h.baseVertex = baseVertex;
+  h.startInstance = startInstance;
+  if (groups != nullptr) std::copy(groups, groups + 3, h.groups);
+  h.inputLayoutId = objectId(state_.inputLayout.get());
+  h.indexBuffer = boundBuffer(state_.indexBuffer.get(), 0, state_.indexOffset, hash);
+  h.indexFormat = state_.indexFormat;
+  h.topology = state_.topology;
+  h.blendStateId = objectId(state_.blend.get());
+  h.blend = BlendDesc{};
+  if (state_.blend) state_.blend->getDesc(&h.blend);
+  std::copy(state_.blendFactor, state_.blendFactor + 4, h.blendFactor);
+  h.sampleMask = state_.sampleMask;
+  h.depthStencilStateId = objectId(state_.depthStencil.get());
+  h.depthStencil = DepthStencilDesc{};
+  if (state_.depthStencil) state_.depthStencil->getDesc(&h.depthStencil);
+  h.stencilRef = state_.stencilRef;
+  h.rasterizerStateId = objectId(state_.rasterizer.get());
+  h.rasterizer = RasterizerDesc{};
+  if (state_.rasterizer) state_.rasterizer->getDesc(&h.rasterizer);
+  h.depthTarget = boundView(state_.depthTarget.get(), hash);
+
+  // The counts go into the head, which is written last over its place.
+  ByteWriter out(&scratch_);
+  out.put(h);
+  auto slots = [&out](auto& table, auto snap) {
+    std::uint16_t n = 0;
+    for (std::uint32_t i = 0; i < std::size(table); ++i) {
+      if (!table[i]) continue;
+      out.put(SlotEntry<decltype(snap(table[i], i))>{i, snap(table[i], i)});
+      ++n;
+    }
+    return n;
+  };
+  for (std::uint32_t s = 0; s < kStageCount; ++s) {
+    const StageState& from = state_.stages[s];
+    h.shaderId[s] = objectId(from.shader.get());
+    const ShaderCore* shader = shaderCoreOf(from.shader.get());
+    h.kernelId[s] = shader != nullptr ? shader->blob->kernelId : 0;
+    h.constantBuffers[s] = slots(from.constantBuffers,
+                                 [hash](const Ref<Buffer>& b, std::uint32_t) { return boundBuffer(b.get(), 0, 0, hash); });
+    h.resources[s] = slots(from.resources, [hash](const Ref<ShaderResourceView>& v, std::uint32_t) {
+      return boundView(v.get(), hash);
+    });
+    h.samplers[s] = slots(from.samplers, [](const Ref<SamplerState>& p, std::uint32_t) { return objectId(p.get()); });
+  }
+  h.vertexBuffers = slots(state_.vertexBuffers, [this, hash](const Ref<Buffer>& b, std::uint32_t i) {
+    return boundBuffer(b.get(), state_.strides[i], state_.offsets[i], hash);
+  });
+  for (std::uint32_t i = 0; i < state_.viewportCount; ++i) out.put(state_.viewports[i]);
+  h.viewports = static_cast<std::uint16_t>(state_.viewportCount);
+  for (std::uint32_t i = 0; i < state_.scissorCount; ++i) out.put(state_.scissors[i]);
+  h.scissors = static_cast<std::uint16_t>(state_.scissorCount);
+  h.renderTargets = slots(state_.renderTargets,
+                          [hash](const Ref<RenderTargetView>& v, std::uint32_t) { return boundView(v.get(), hash); });
+  h.unorderedAccess = slots(isDispatch ? state_.computeUavs : state_.outputUavs,
+                            [hash](const Ref<UnorderedAccessView>& v, std::uint32_t) { return boundView(v.get(), hash); });
+  for (std::uint32_t id : openEvents_) out.put(id);
+  h.markers = static_cast<std::uint16_t>(openEvents_.size());
+  std::memcpy(scratch_.data(), &h, sizeof h);
+
+  followBudget();
+  std::uint8_t* at = records.draws.append(scratch_.size(), &records.lastDraw);
+  if (at != nullptr) std::memcpy(at, scratch_.data(), scratch_.size());
+}
+
+DrawRecord ContextImpl::decodeDraw(const std::uint8_t* bytes, std::size_t size) const {
+  DrawRecord r;
+  ByteReader in(bytes, size);
+  const auto h = in.get<DrawHead>();
+  r.sequence = h.sequence;
+  r.recordedOn = h.recordedOn;
+  r.kind = h.kind;
+  r.count = h.count;
+  r.instanceCount = h.instanceCount;
+  r.start = h.start;
+  r.baseVertex = h.baseVertex;
+  r.startInstance = h.startInstance;
+  std::copy(h.groups, h.groups + 3, r.groups);
+  r.inputLayoutId = h.inputLayoutId;
+  r.indexBuffer = h.indexBuffer;
+  r.indexFormat = h.indexFormat;
+  r.topology = h.topology;
+  r.blendStateId = h.blendStateId;
+  r.blend = h.blend;
+  std::copy(h.blendFactor, h.blendFactor + 4, r.blendFactor);
+  r.sampleMask = h.sampleMask;
+  r.depthStencilStateId = h.depthStencilStateId;
+  r.depthStencil = h.depthStencil;
+  r.stencilRef = h.stencilRef;
+  r.rasterizerStateId = h.rasterizerStateId;
+  r.rasterizer = h.rasterizer;
+  r.depthTarget = h.depthTarget;
+  StageSnapshot* stages[kStageCount] = {&r.vs, &r.ps, &r.gs, &r.cs};
+  for (std::uint32_t s = 0; s < kStageCount; ++s) {
+    stages[s]->shaderId = h.shaderId[s];
+    stages[s]->kernelId = h.kernelId[s];
+    readSlots(in, h.constantBuffers[s], &stages[s]->constantBuffers);
+    readSlots(in, h.resources[s], &stages[s]->resources);
+    readSlots(in, h.samplers[s], &stages[s]->samplers);
+  }
+  readSlots(in, h.vertexBuffers, &r.vertexBuffers);
+  readArray(in, h.viewports, &r.viewports);
+  readArray(in, h.scissors, &r.scissors);
+  readSlots(in, h.renderTargets, &r.renderTargets);
+  readSlots(in, h.unorderedAccess, &r.unorderedAccess);
+  r.markers.reserve(h.markers);
+  for (std::uint32_t i = 0; i < h.markers && !in.failed(); ++i) r.markers.push_back(records.names.name(in.get<std::uint32_t>()));
+  return r;
+}
+
+void ContextImpl::drawMarkerIds(const std::uint8_t* bytes, std::size_t size, std::vector<std::uint32_t>* out) {
+  out->clear();
+  ByteReader in(bytes, size);
+  const auto h = in.get<DrawHead>();
+  std::size_t skip = 0;
+  for (std::uint32_t s = 0; s < kStageCount; ++s) {
+    skip += h.constantBuffers[s] * sizeof(SlotEntry<BoundBuffer>) + h.resources[s] * sizeof(SlotEntry<BoundView>) +
+            h.samplers[s] * sizeof(SlotEntry<std::uint64_t>);
+  }
+  skip += h.vertexBuffers * sizeof(SlotEntry<BoundBuffer>) + h.viewports * sizeof(Viewport) +
+          h.scissors * sizeof(Rect) + (h.renderTargets + h.unorderedAccess) * sizeof(SlotEntry<BoundView>);
+  if (in.failed() || sizeof(DrawHead) + skip + h.markers * sizeof(std::uint32_t) > size) return;
+  out->resize(h.markers);
+  std::memcpy(out->data(), bytes + sizeof(DrawHead) + skip, h.markers * sizeof(std::uint32_t));
+}
+
+void ContextImpl::recordMarker(MarkerKind kind, std::uint32_t nameId) {
+  followBudget();
+  std::uint8_t* at = records.markers.append(sizeof(MarkerEntry));
+  if (at == nullptr) return;
+  const MarkerEntry entry{sequence_, kind, nameId};
+  std::memcpy(at, &entry, sizeof entry);
+}
+
+MarkerRecord ContextImpl::decodeMarker(const std::uint8_t* bytes, std::size_t size) const {
+  ByteReader in(bytes, size);
+  const auto entry = in.get<MarkerEntry>();
+  MarkerRecord m;
+  m.sequence = entry.sequence;
+  m.kind = entry.kind;
+  if (entry.kind != MarkerKind::End) m.name = records.names.name(entry.nameId);
+  return m;
 }
 
 void ContextImpl::draw(std::uint32_t vertexCount, std::uint32_t startVertex) {
@@ -783,21 +1037,24 @@ Result ContextImpl::map(Resource* resource, std::uint32_t subresource, std::uint
   if (core->mapped[subresource] != 0) return kInvalidArg;
   Result failure = kOk;
   if (takeFault(FaultOp::Map, &failure)) return failure;
+  std::uint8_t* bytes = nullptr;
   switch (mapType) {
     case kMapWriteDiscard:
-      // Fresh contents: what earlier draws recorded stays with the old block.
-      core->storage = std::make_shared<Storage>(core->totalBytes);
-      ++core->version;
+      // New contents: what was there is undefined from here on.
+      bytes = core->rewrite();
       break;
     case kMapWrite:
     case kMapReadWrite:
-      core->writable();
+      bytes = core->write();
       break;
     default:
-      break;  // read, and no-overwrite writes in place by contract
+      // Read, and no-overwrite, which writes in place by contract (its
+      // version moves at the unmap).
+      bytes = const_cast<std::uint8_t*>(core->read());
+      break;
   }
   core->mapped[subresource] = static_cast<std::uint8_t>(mapType);
-  out->data = core->storage->data() + l.offset;
+  out->data = bytes + l.offset;
   out->rowPitch = l.rowPitch;
   out->depthPitch = l.depthPitch;
   return kOk;
@@ -827,14 +1084,15 @@ void ContextImpl::unmap(Resource* resource, std::uint32_t subresource) {
     error("unmap: subresource not mapped");
     return;
   }
-  if (core->mapped[subresource] != kMapRead && core->mapped[subresource] != kMapWriteDiscard) ++core->version;
+  // A no-overwrite write shows from its unmap; the other writes took their
+  // version when mapped.
+  if (core->mapped[subresource] == kMapWriteNoOverwrite) core->write();
   core->mapped[subresource] = 0;
 }
 
 void ContextImpl::installStorage(ResourceCore* core, StoragePtr storage) {
   Guard guard(*this);
-  core->storage = std::move(storage);
-  ++core->version;
+  std::memcpy(core->rewrite(), storage->data(), std::min<std::uint64_t>(storage->size(), core->totalBytes));
 }
 
 // ---------------------------------------------------------------------------
@@ -846,7 +1104,7 @@ void ContextImpl::applyUpdate(ResourceCore* core, std::uint32_t subresource, con
   const SubresourceLayout& l = core->layouts[subresource];
   Region region;
   boxToRegion(*core, l, box, &region);
-  std::uint8_t* dst = core->writable();
+  std::uint8_t* dst = core->write();
   const std::uint64_t rowBytes = regionRowBytes(*core, region);
   for (std::uint32_t z = 0; z < region.depth; ++z) {
     for (std::uint32_t y = 0; y < region.height; ++y) {
@@ -933,8 +1191,7 @@ void ContextImpl::copyResource(Resource* destination, Resource* source) {
     });
     return;
   }
-  const StoragePtr from = s->storage;  // kept alive even if d's copy-on-write runs
-  std::memcpy(d->writable(), from->data(), d->totalBytes);
+  std::memcpy(d->write(), s->read(), d->totalBytes);
 }
 
 void ContextImpl::copySubresourceRegion(Resource* destination, std::uint32_t destinationSubresource, std::uint32_t x,
@@ -993,10 +1250,8 @@ void ContextImpl::copySubresourceRegion(Resource* destination, std::uint32_t des
     });
     return;
   }
-  const StoragePtr keep = s->storage;
-  const std::uint8_t* src = keep->data();
-  std::uint8_t* dst = d->writable();
-  if (d == s) src = dst;  // another subresource of the same block
+  const std::uint8_t* src = s->read();
+  std::uint8_t* dst = d->write();  // the same block when d is s: another subresource of it
   const std::uint64_t rowBytes = regionRowBytes(*s, from);
   for (std::uint32_t k = 0; k < from.depth; ++k) {
     for (std::uint32_t j = 0; j < from.height; ++j) {
@@ -1033,8 +1288,7 @@ void ContextImpl::resolveSubresource(Resource* destination, std::uint32_t destin
     return;
   }
   // One sample per pixel is stored, so resolving copies it.
-  const StoragePtr keep = s->storage;
-  std::memcpy(d->writable() + dl.offset, keep->data() + sl.offset, dl.bytes);
+  std::memcpy(d->write() + dl.offset, s->read() + sl.offset, dl.bytes);
 }
 
 void ContextImpl::generateMips(ShaderResourceView* view) {
@@ -1051,7 +1305,7 @@ void ContextImpl::generateMips(ShaderResourceView* view) {
   }
   ResourceCore& c = *v->core;
   const std::uint32_t texel = bitsPerPixel(c.format) / 8u;
-  std::uint8_t* data = c.writable();
+  std::uint8_t* data = c.write();
   const std::uint32_t firstSlice = c.dimension == kResourceDimensionTexture3D ? 0 : v->range.firstSlice;
   const std::uint32_t slices = c.dimension == kResourceDimensionTexture3D ? 1 : v->range.sliceCount;
   for (std::uint32_t slice = firstSlice; slice < firstSlice + slices; ++slice) {
@@ -1080,7 +1334,7 @@ void ContextImpl::generateMips(ShaderResourceView* view) {
 namespace {
 
 // Writes pattern over every texel (or buffer element) the view covers.
-void fillView(std::uint8_t* data, const ViewCore& v, const codec::TexelPattern& pattern) {
+void fillRange(std::uint8_t* data, const ViewCore& v, const codec::TexelPattern& pattern) {
   const ResourceCore& c = *v.core;
   if (c.dimension == kResourceDimensionBuffer) {
     const std::uint64_t start = static_cast<std::uint64_t>(v.range.firstElement) * v.range.elementBytes;
@@ -1102,6 +1356,17 @@ void fillView(std::uint8_t* data, const ViewCore& v, const codec::TexelPattern& 
   }
 }
 
+// A clear of the whole resource that replaces every bit waits until the bytes
+// are needed (a frame's clear of the back buffer costs nothing then); any
+// other is written now.
+void fillView(ViewCore& v, const codec::TexelPattern& pattern) {
+  if (coversWholeResource(v) && replacesEveryBit(pattern)) {
+    v.core->clearWhole(pattern);
+  } else {
+    fillRange(v.core->write(), v, pattern);
+  }
+}
+
 }  // namespace
 
 void ContextImpl::clearRenderTargetView(RenderTargetView* view, const float color[4]) {
@@ -1117,7 +1382,7 @@ void ContextImpl::clearRenderTargetView(RenderTargetView* view, const float colo
                ContextImpl& t) { t.clearRenderTargetView(r.get(), c.data()); });
     return;
   }
-  fillView(v->core->writable(), *v, pattern);
+  fillView(*v, pattern);
 }
 
 void ContextImpl::clearDepthStencilView(DepthStencilView* view, std::uint32_t clearFlags, float depth,
@@ -1141,7 +1406,7 @@ void ContextImpl::clearDepthStencilView(DepthStencilView* view, std::uint32_t cl
     });
     return;
   }
-  fillView(v->core->writable(), *v, pattern);
+  fillView(*v, pattern);
 }
 
 void ContextImpl::clearUnorderedAccessViewUint(UnorderedAccessView* view, const std::uint32_t values[4]) {
@@ -1170,7 +1435,7 @@ void ContextImpl::clearUnorderedAccessViewUint(UnorderedAccessView* view, const 
     });
     return;
   }
-  fillView(v->core->writable(), *v, pattern);
+  fillView(*v, pattern);
 }
 
 void ContextImpl::clearUnorderedAccessViewFloat(UnorderedAccessView* view, const float values[4]) {
@@ -1186,7 +1451,7 @@ void ContextImpl::clearUnorderedAccessViewFloat(UnorderedAccessView* view, const
                ContextImpl& t) { t.clearUnorderedAccessViewFloat(r.get(), c.data()); });
     return;
   }
-  fillView(v->core->writable(), *v, pattern);
+  fillView(*v, pattern);
 }
 
 // ---------------------------------------------------------------------------
@@ -1292,7 +1557,7 @@ void ContextImpl::executeCommandList(CommandList* list, bool restoreState) {
   } else {
     resetState();
   }
-  ++executedLists;
+  ++records.executedLists;
 }
 
 Result ContextImpl::finishCommandList(bool restoreState, CommandList** out) {
@@ -1323,14 +1588,19 @@ Result ContextImpl::finishCommandList(bool restoreState, CommandList** out) {
 
 std::int32_t ContextImpl::markerBegin(const char16_t* name) {
   Guard guard(*this);
-  std::u16string text = copyName(name);
   if (!immediate_) {
-    record([text](ContextImpl& t) { t.markerBegin(text.c_str()); });
+    record([text = copyName(name)](ContextImpl& t) { t.markerBegin(text.c_str()); });
     return deferredDepth_++;
   }
-  openEvents_.push_back(text);
-  if (markerLog.size() >= kMarkerLogCapacity) markerLog.pop_front();
-  markerLog.push_back(MarkerRecord{++sequence_, MarkerKind::Begin, std::move(text)});
+  const RecordLevel level = device_->recordLevel.load(std::memory_order_relaxed);
+  std::uint32_t nameId = 0;
+  if (level != RecordLevel::Off) {
+    nameId = records.names.intern(name);
+    if (records.drawsInMarker.size() < records.names.size()) records.drawsInMarker.resize(records.names.size(), 0);
+  }
+  openEvents_.push_back(nameId);
+  ++sequence_;
+  if (level == RecordLevel::Full) recordMarker(MarkerKind::Begin, nameId);
   return static_cast<std::int32_t>(openEvents_.size()) - 1;
 }
 
@@ -1349,20 +1619,22 @@ std::int32_t ContextImpl::markerEnd() {
     return -1;
   }
   openEvents_.pop_back();
-  if (markerLog.size() >= kMarkerLogCapacity) markerLog.pop_front();
-  markerLog.push_back(MarkerRecord{++sequence_, MarkerKind::End, std::u16string()});
+  ++sequence_;
+  if (device_->recordLevel.load(std::memory_order_relaxed) == RecordLevel::Full) recordMarker(MarkerKind::End, 0);
   return static_cast<std::int32_t>(openEvents_.size());
 }
 
 void ContextImpl::markerSet(const char16_t* name) {
   Guard guard(*this);
-  std::u16string text = copyName(name);
   if (!immediate_) {
-    record([text](ContextImpl& t) { t.markerSet(text.c_str()); });
+    record([text = copyName(name)](ContextImpl& t) { t.markerSet(text.c_str()); });
     return;
   }
-  if (markerLog.size() >= kMarkerLogCapacity) markerLog.pop_front();
-  markerLog.push_back(MarkerRecord{++sequence_, MarkerKind::Marker, std::move(text)});
+  ++sequence_;
+  if (device_->recordLevel.load(std::memory_order_relaxed) == RecordLevel::Full) {
+    recordMarker(MarkerKind::Marker, records.names.intern(name));
+    if (records.drawsInMarker.size() < records.names.size()) records.drawsInMarker.resize(records.names.size(), 0);
+  }
 }
 
 }  // namespace platform::d3d11::impl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -160,7 +161,7 @@ Result validateTexture(const ResourceCore& c, bool hasInit) {
 // Copies initial contents into the new block, row by row with the caller's
 // pitches. False when a pitch is too small or a pointer missing.
 bool copyInitialData(ResourceCore& c, const SubresourceData* init) {
-  std::uint8_t* dst = c.storage->data();
+  std::uint8_t* dst = c.rewrite();
   for (std::uint32_t i = 0; i < c.subresourceCount(); ++i) {
     const SubresourceLayout& l = c.layouts[i];
     const SubresourceData& src = init[i];
@@ -261,6 +262,10 @@ bool rangeFits(std::uint64_t first, std::uint64_t count, std::uint64_t total) {
 ObjectBase::ObjectBase() : id_(gNextObjectId.fetch_add(1, std::memory_order_relaxed)) {}
 
 void retainDevice(DeviceImpl* device) { device->retainInternal(); }
+void forgetResource(DeviceImpl* device, std::uint64_t id) {
+  std::lock_guard<std::mutex> lock(device->tablesMutex);
+  device->resources.erase(id);
+}
 void releaseDevice(DeviceImpl* device) { device->releaseInternal(); }
 void childCreated(DeviceImpl* device) { device->noteChildCreated(); }
 void childDestroyed(DeviceImpl* device) { device->noteChildDestroyed(); }
@@ -268,10 +273,75 @@ Device* publicDevice(DeviceImpl* device) { return device; }
 
 DeviceImpl* deviceOf(Device* device) { return device == nullptr ? nullptr : dynamic_cast<DeviceImpl*>(device); }
 
-std::uint8_t* ResourceCore::writable() {
-  if (storage.use_count() > 1) storage = std::make_shared<Storage>(*storage);
-  ++version;
-  return storage->data();
+std::uint64_t hashOf(const void* data, std::size_t size) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
+  const auto mix = [&h](std::uint64_t word) {
+    h ^= word;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  };
+  for (; size >= 8; size -= 8, p += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    mix(word);
+  }
+  if (size != 0) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, size);
+    mix(word ^ (static_cast<std::uint64_t>(size) << 56));
+  }
+  h ^= h >> 29;
+  h *= 0x94D049BB133111EBull;
+  h ^= h >> 32;
+  return h == 0 ? 1 : h;  // 0 means "not hashed" in the records
+}
+
+void ResourceCore::FreeBytes::operator()(std::uint8_t* bytes) const { std::free(bytes); }
+
+bool ResourceCore::allocate() {
+  // Zeroed by the system for large blocks, so a big target costs no writes
+  // until it is used.
+  bytes_.reset(static_cast<std::uint8_t*>(std::calloc(totalBytes == 0 ? 1 : totalBytes, 1)));
+  return bytes_ != nullptr;
+}
+
+void ResourceCore::writePendingClear() {
+  clearPending_ = false;
+  for (const SubresourceLayout& l : layouts) {
+    codec::fill(bytes_.get() + l.offset, static_cast<std::uint64_t>(l.width) * l.height * l.depth, clear_);
+  }
+}
+
+const std::uint8_t* ResourceCore::read() {
+  if (clearPending_) writePendingClear();
+  return bytes_.get();
+}
+
+std::uint8_t* ResourceCore::write() {
+  if (clearPending_) writePendingClear();
+  ++version_;
+  return bytes_.get();
+}
+
+std::uint8_t* ResourceCore::rewrite() {
+  clearPending_ = false;
+  ++version_;
+  return bytes_.get();
+}
+
+void ResourceCore::clearWhole(const codec::TexelPattern& pattern) {
+  clear_ = pattern;
+  clearPending_ = true;
+  ++version_;
+}
+
+std::uint64_t ResourceCore::contentHash() {
+  if (hashVersion_ != version_) {
+    hash_ = hashOf(read(), totalBytes);
+    hashVersion_ = version_;
+  }
+  return hash_;
 }
 
 ResourceCore* coreOf(Resource* resource) {
@@ -473,6 +543,11 @@ void DeviceImpl::forgetState(StateCore* state) {
 
 bool DeviceImpl::beginCreate(Result* failure) { return !takeFault(FaultOp::Create, failure); }
 
+void DeviceImpl::rememberResource(std::uint64_t id, ResourceCore* core) {
+  std::lock_guard<std::mutex> lock(tablesMutex);
+  resources[id] = core;
+}
+
 void DeviceImpl::countCreation(std::uint32_t CreationCounts::*field) {
   std::lock_guard<std::mutex> lock(tablesMutex);
   ++(counts.*field);
@@ -497,8 +572,9 @@ Result DeviceImpl::createBuffer(const BufferDesc& desc, const SubresourceData* i
   c.miscFlags = desc.miscFlags;
   c.structureStride = (desc.miscFlags & kMiscBufferStructured) != 0 ? desc.structureByteStride : 0;
   if (!layOut(&c)) return kInvalidArg;
-  c.storage = std::make_shared<Storage>(c.totalBytes);
+  if (!c.allocate()) return kOutOfMemory;
   if (init != nullptr) copyInitialData(c, init);
+  rememberResource(buffer->id(), &c);
   countCreation(&CreationCounts::buffers);
   *out = buffer.detach();
   return kOk;
@@ -556,8 +632,9 @@ Result DeviceImpl::createTextureOf(const Desc& desc, const SubresourceData* init
   if (out == nullptr) return kFalse;
   Result failure = kOk;
   if (counted && !beginCreate(&failure)) return failure;
-  c.storage = std::make_shared<Storage>(c.totalBytes);
+  if (!c.allocate()) return kOutOfMemory;
   if (init != nullptr && !copyInitialData(c, init)) return kInvalidArg;
+  rememberResource(texture->id(), &c);
   if (counted) countCreation(&CreationCounts::textures);
   *out = texture.detach();
   return kOk;

@@ -2,12 +2,13 @@
 // Internal to the device stand-in: the objects behind the interfaces of
 // d3d11.h and dxgi.h.
 //
-// Memory model: a resource's contents live in one shared byte block
-// (Storage). Draw records and presents keep the block they saw; a write on
-// the immediate context replaces a block that someone else still holds by a
-// copy first (copy on write), so a record never changes after the fact. A
-// discard map always starts a new block. The blocks are only touched on the
-// immediate context, under the device's context lock.
+// Memory model: a resource's contents live in one byte block, written in
+// place on the immediate context under the device's context lock; every
+// change bumps its version. Records keep versions (and hashes when asked),
+// never bytes, so a long run holds no more memory than its resources. A
+// clear of a whole resource is only noted and written when the bytes are
+// next needed. Deferred contexts keep what they write in their command list
+// until it runs.
 
 #include <array>
 #include <atomic>
@@ -24,13 +25,18 @@
 
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/dxgi.h"
+#include "platform/d3d11/format_codec.h"
 #include "platform/d3d11/inspect.h"
+#include "platform/d3d11/record_log.h"
 #include "platform/d3d11/shader_blob.h"
 
 namespace platform::d3d11::impl {
 
 using Storage = std::vector<std::uint8_t>;
 using StoragePtr = std::shared_ptr<Storage>;
+
+// The hash of contents that records and contentHash report.
+std::uint64_t hashOf(const void* data, std::size_t size);
 
 // ---------------------------------------------------------------------------
 // Faults (faults.cpp).
@@ -47,6 +53,10 @@ FaultSnapshot currentFaults();
 // fail.
 bool takeFault(FaultOp op, Result* result);
 std::uint32_t queryPendingPolls();
+
+// The level new devices start at (RecordingScope), and each log's budget.
+RecordLevel defaultRecordLevel();
+inline constexpr std::size_t kDefaultLogBudget = std::size_t{64} << 20;
 
 // ---------------------------------------------------------------------------
 // Reference-holding pointer used inside the stand-in.
@@ -145,6 +155,7 @@ public:
 
 void retainDevice(DeviceImpl* device);
 void releaseDevice(DeviceImpl* device);
+void forgetResource(DeviceImpl* device, std::uint64_t id);
 void childCreated(DeviceImpl* device);
 void childDestroyed(DeviceImpl* device);
 Device* publicDevice(DeviceImpl* device);
@@ -206,15 +217,40 @@ public:
   std::vector<SubresourceLayout> layouts;  // index: mip + slice * mipLevels
   std::uint64_t totalBytes = 0;
 
-  // Immediate-context state (under the device's context lock).
-  StoragePtr storage;
-  std::uint64_t version = 1;
   std::vector<std::uint8_t> mapped;  // per subresource: the map type, 0 when not mapped
 
   std::uint32_t subresourceCount() const { return static_cast<std::uint32_t>(layouts.size()); }
-  // Contents about to be written: a private copy when a record still holds
-  // the block; bumps the version.
-  std::uint8_t* writable();
+
+  // Contents, used on the immediate context under the device's context
+  // lock. allocate makes zeroed bytes of totalBytes (false when memory is
+  // short).
+  bool allocate();
+  // The bytes, with a pending clear written first.
+  const std::uint8_t* read();
+  // The bytes for a change: read() and a new version.
+  std::uint8_t* write();
+  // The bytes for a writer that defines what it needs (discard maps, whole
+  // overwrites): a pending clear is dropped unwritten; a new version.
+  std::uint8_t* rewrite();
+  // Every texel of every subresource takes the pattern (a whole-resource
+  // clear); written when the bytes are next read.
+  void clearWhole(const codec::TexelPattern& pattern);
+  std::uint64_t version() const { return version_; }
+  // Hash of the current contents, computed once per version.
+  std::uint64_t contentHash();
+
+private:
+  void writePendingClear();
+
+  struct FreeBytes {
+    void operator()(std::uint8_t* bytes) const;
+  };
+  std::unique_ptr<std::uint8_t, FreeBytes> bytes_;
+  std::uint64_t version_ = 1;
+  bool clearPending_ = false;
+  codec::TexelPattern clear_;
+  std::uint64_t hashVersion_ = 0;
+  std::uint64_t hash_ = 0;
 };
 
 ResourceCore* coreOf(Resource* resource);
@@ -249,6 +285,7 @@ template <class Interface, InterfaceId Id>
 class ResourceImpl final : public Child<Interface, InterfaceId::Resource, Id>, public ResourceCore {
 public:
   explicit ResourceImpl(DeviceImpl* device) : Child<Interface, InterfaceId::Resource, Id>(device) {}
+  ~ResourceImpl() override { forgetResource(this->device(), this->id()); }
   Resource* asResource() override { return this; }
   std::uint32_t getType() const override { return dimension; }
   void getDesc(typename DescOf<Interface>::type* out) const override {
@@ -448,6 +485,24 @@ struct PipelineState {
   Ref<UnorderedAccessView> outputUavs[kUnorderedAccessSlots];
 };
 
+// Debug event names of an immediate context, each kept once and numbered
+// from 1; id 0 stands for the names past the table's limit (and for events
+// opened while recording was off).
+class MarkerNames {
+public:
+  MarkerNames();
+  std::uint32_t intern(const char16_t* name);
+  // The id of name, 0 when it was never interned.
+  std::uint32_t find(const char16_t* name) const;
+  const std::u16string& name(std::uint32_t id) const;
+  std::uint32_t size() const { return static_cast<std::uint32_t>(names_.size()); }
+
+private:
+  static constexpr std::uint32_t kMaxNames = 65536;
+  std::vector<std::u16string> names_;
+  std::vector<std::uint32_t> table_;  // open addressing: id, 0 empty
+};
+
 class ContextImpl;
 
 class AnnotationImpl final : public UserDefinedAnnotation {
@@ -560,10 +615,23 @@ public:
   bool immediate() const { return immediate_; }
   DeviceImpl* device() const { return device_; }
 
-  // Records kept by an immediate context (read under the context lock).
-  std::deque<DrawRecord> drawLog;
-  std::deque<MarkerRecord> markerLog;
-  std::uint32_t executedLists = 0;
+  // What an immediate context records (read under the context lock).
+  struct Records {
+    explicit Records(std::size_t budget) : draws(budget), markers(budget) {}
+    RecordLog draws;
+    RecordLog markers;
+    RecordLog::Position lastDraw;
+    std::uint64_t drawCount = 0;
+    std::vector<std::uint64_t> drawsInMarker;  // by marker name id
+    MarkerNames names;
+    std::uint32_t executedLists = 0;
+  };
+  Records records{kDefaultLogBudget};
+  // The draw log's decoder.
+  DrawRecord decodeDraw(const std::uint8_t* bytes, std::size_t size) const;
+  MarkerRecord decodeMarker(const std::uint8_t* bytes, std::size_t size) const;
+  // The marker ids a draw record holds.
+  static void drawMarkerIds(const std::uint8_t* bytes, std::size_t size, std::vector<std::uint32_t>* out);
 
 private:
   class Guard;
@@ -581,6 +649,11 @@ private:
   void setShader(Stage stage, DeviceChild* shader, std::uint32_t wantedStage);
   void recordDraw(DrawKind kind, std::uint32_t count, std::uint32_t instances, std::uint32_t start,
                   std::int32_t baseVertex, std::uint32_t startInstance, const std::uint32_t* groups);
+  void encodeDraw(DrawKind kind, std::uint32_t count, std::uint32_t instances, std::uint32_t start,
+                  std::int32_t baseVertex, std::uint32_t startInstance, const std::uint32_t* groups);
+  void recordMarker(MarkerKind kind, std::uint32_t nameId);
+  // Keeps the logs' budget at the device's.
+  void followBudget();
   void applyUpdate(ResourceCore* core, std::uint32_t subresource, const Box& box, const std::uint8_t* data,
                    std::uint32_t rowPitch, std::uint32_t depthPitch);
   void installStorage(ResourceCore* core, StoragePtr storage);
@@ -600,12 +673,13 @@ private:
   std::map<ResourceCore*, StoragePtr> listDiscards_;
   std::map<std::pair<ResourceCore*, std::uint32_t>, StoragePtr> deferredMaps_;
 
-  // Immediate: open debug events, the list being replayed, active
-  // occlusion queries, the record numbering.
-  std::vector<std::u16string> openEvents_;
+  // Immediate: open debug events (name ids), the list being replayed,
+  // active occlusion queries, the record numbering, the encoding buffer.
+  std::vector<std::uint32_t> openEvents_;
   std::uint64_t replaySource_ = 0;
   std::vector<QueryImpl*> activeQueries_;
   std::uint64_t sequence_ = 0;
+  std::vector<std::uint8_t> scratch_;
   // Deferred: open debug events of what was recorded.
   std::int32_t deferredDepth_ = 0;
   // The thread inside the immediate context and its call depth.
@@ -714,6 +788,15 @@ public:
   void addError(const std::string& message);
   // Removes a state object whose count reached 0 (tables lock held).
   void forgetState(StateCore* state);
+  // Live resources by object id, for the test-side reads of what a record
+  // names (tables lock; readers hold the context lock first).
+  std::map<std::uint64_t, ResourceCore*> resources;
+  void rememberResource(std::uint64_t id, ResourceCore* core);
+
+  // Recording settings (inspect.h).
+  std::atomic<RecordLevel> recordLevel{defaultRecordLevel()};
+  std::atomic<bool> hashContents{false};
+  std::atomic<std::size_t> logBudget{kDefaultLogBudget};
 
   // The context lock: taken by every call on the immediate context and by
   // whoever reads contents or records.
@@ -753,7 +836,10 @@ private:
 };
 
 DeviceImpl* deviceOf(Device* device);
-// The present records of a swap chain (read under the device's context lock).
-std::deque<PresentRecord>* presentLogOf(SwapChain* swapChain);
+// The present log of a swap chain (read under the device's context lock),
+// its decoder, and the capture request (inspect.h).
+RecordLog* presentLogOf(SwapChain* swapChain);
+PresentRecord decodePresent(const std::uint8_t* bytes, std::size_t size);
+void capturePresentsOf(SwapChain* swapChain, std::uint32_t n);
 
 }  // namespace platform::d3d11::impl

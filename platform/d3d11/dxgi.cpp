@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "platform/d3d11/device_impl.h"
@@ -13,7 +14,16 @@
 namespace platform::d3d11::impl {
 namespace {
 
-constexpr std::size_t kPresentLogCapacity = 1024;
+// A present in the log: this head, then the picture's bytes when captured.
+struct PresentHead {
+  std::uint32_t syncInterval;
+  std::uint32_t flags;
+  Result result;
+  std::uint32_t width;
+  std::uint32_t height;
+  std::uint32_t presentCount;
+  std::uint64_t pictureBytes;
+};
 constexpr std::uint32_t kKnownPresentFlags = 0x37F;
 constexpr std::uint32_t kKnownSwapChainFlags = 0x1FFF;
 
@@ -118,25 +128,52 @@ public:
 
   Result present(std::uint32_t syncInterval, std::uint32_t flags) override {
     std::lock_guard<std::recursive_mutex> lock(device()->contextMutex);
-    PresentRecord record;
-    record.syncInterval = syncInterval;
-    record.flags = flags;
     Result result = kOk;
+    bool capture = false;
     if (syncInterval > 4 || (flags & ~kKnownPresentFlags) != 0 || !backBuffer_) {
       result = kDxgiInvalidCall;
     } else if (takeFault(FaultOp::Present, &result)) {
       // result holds the injected failure
     } else if ((flags & kPresentTest) == 0) {
       ++presentCount_;
-      record.backBuffer = coreOf(backBuffer_.get())->storage;
+      capture = captureLeft_ > 0;
+      if (capture) --captureLeft_;
     }
-    record.result = result;
-    record.width = desc_.width;
-    record.height = desc_.height;
-    record.presentCount = presentCount_;
-    if (log.size() >= kPresentLogCapacity) log.pop_front();
-    log.push_back(std::move(record));
+    if (!capture && device()->recordLevel.load(std::memory_order_relaxed) != RecordLevel::Full) return result;
+    ResourceCore* picture = coreOf(backBuffer_.get());
+    const PresentHead head{syncInterval, flags,           result, desc_.width, desc_.height, presentCount_,
+                           capture ? picture->totalBytes : 0};
+    const std::size_t budget = device()->logBudget.load(std::memory_order_relaxed);
+    if (log.budget() != budget) log.setBudget(budget);
+    std::uint8_t* at = log.append(sizeof head + head.pictureBytes);
+    if (at != nullptr) {
+      std::memcpy(at, &head, sizeof head);
+      if (capture) std::memcpy(at + sizeof head, picture->read(), head.pictureBytes);
+    }
     return result;
+  }
+
+  // The next n successful presents keep their picture.
+  void capture(std::uint32_t n) {
+    std::lock_guard<std::recursive_mutex> lock(device()->contextMutex);
+    captureLeft_ = n;
+  }
+
+  static PresentRecord decode(const std::uint8_t* bytes, std::size_t size) {
+    ByteReader in(bytes, size);
+    const auto head = in.get<PresentHead>();
+    PresentRecord r;
+    r.syncInterval = head.syncInterval;
+    r.flags = head.flags;
+    r.result = head.result;
+    r.width = head.width;
+    r.height = head.height;
+    r.presentCount = head.presentCount;
+    if (head.pictureBytes != 0 && !in.failed() && head.pictureBytes <= size - sizeof head) {
+      r.backBuffer = std::make_shared<const std::vector<std::uint8_t>>(bytes + sizeof head,
+                                                                       bytes + sizeof head + head.pictureBytes);
+    }
+    return r;
   }
 
   Result getBuffer(std::uint32_t index, Texture2D** out) override {
@@ -244,7 +281,7 @@ public:
   }
 
   // Read by inspect.cpp under the device's context lock.
-  std::deque<PresentRecord> log;
+  RecordLog log{kDefaultLogBudget};
 
 private:
   const WindowHandle window_;
@@ -253,6 +290,7 @@ private:
   const bool offersV1_;
   Ref<Texture2D> backBuffer_;
   std::uint32_t presentCount_ = 0;
+  std::uint32_t captureLeft_ = 0;
   bool fullscreen_ = false;
 };
 
@@ -355,9 +393,15 @@ Result FactoryImpl::createSwapChainForHwnd(Unknown* device, WindowHandle window,
   return kOk;
 }
 
-std::deque<PresentRecord>* presentLogOf(SwapChain* swapChain) {
+RecordLog* presentLogOf(SwapChain* swapChain) {
   auto* chain = dynamic_cast<SwapChainImpl*>(swapChain);
   return chain == nullptr ? nullptr : &chain->log;
+}
+
+PresentRecord decodePresent(const std::uint8_t* bytes, std::size_t size) { return SwapChainImpl::decode(bytes, size); }
+
+void capturePresentsOf(SwapChain* swapChain, std::uint32_t n) {
+  if (auto* chain = dynamic_cast<SwapChainImpl*>(swapChain)) chain->capture(n);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "platform/d3d11/format.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -365,6 +366,22 @@ bool encodeDepthStencil(std::uint32_t format, bool writeDepth, float depth, bool
 }
 
 void fill(std::uint8_t* texels, std::uint64_t count, const TexelPattern& pattern) {
+  if (count == 0 || pattern.bytes == 0) return;
+  bool whole = true;
+  for (std::uint32_t b = 0; b < pattern.bytes; ++b) whole = whole && pattern.mask[b] == 0xFF;
+  if (whole) {
+    // Every bit is replaced: write one texel, then copy what is written
+    // onto the rest in doubling steps.
+    const std::uint64_t total = count * pattern.bytes;
+    std::memcpy(texels, pattern.value, pattern.bytes);
+    std::uint64_t done = pattern.bytes;
+    while (done < total) {
+      const std::uint64_t step = std::min(done, total - done);
+      std::memcpy(texels + done, texels, step);
+      done += step;
+    }
+    return;
+  }
   for (std::uint64_t t = 0; t < count; ++t) {
     std::uint8_t* p = texels + t * pattern.bytes;
     for (std::uint32_t b = 0; b < pattern.bytes; ++b) {

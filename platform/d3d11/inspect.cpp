@@ -1,13 +1,17 @@
-// Test-side reads of the stand-in's records.
+// Test-side reads of the stand-in's records and its recording switches.
 
 #include "platform/d3d11/inspect.h"
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "platform/d3d11/device_impl.h"
 
 namespace platform::d3d11 {
 namespace {
+
+std::atomic<RecordLevel> gDefaultLevel{RecordLevel::Off};
 
 impl::ContextImpl* immediateOf(DeviceContext* context) {
   auto* c = context == nullptr ? nullptr : dynamic_cast<impl::ContextImpl*>(context);
@@ -24,7 +28,28 @@ impl::DeviceImpl* deviceOfChild(Unknown* object) {
   return d;
 }
 
+LogStats statsOf(const impl::RecordLog& log) {
+  const impl::RecordLog::Stats s = log.stats();
+  return LogStats{s.records, s.bytes, s.dropped};
+}
+
+// Runs read with the immediate context's lock held; fallback without one.
+template <class T, class Read>
+T withImmediate(DeviceContext* immediate, T fallback, Read read) {
+  impl::ContextImpl* c = immediateOf(immediate);
+  if (c == nullptr) return fallback;
+  std::lock_guard<std::recursive_mutex> lock(c->device()->contextMutex);
+  return read(*c);
+}
+
 }  // namespace
+
+namespace impl {
+RecordLevel defaultRecordLevel() { return gDefaultLevel.load(std::memory_order_relaxed); }
+}  // namespace impl
+
+// ---------------------------------------------------------------------------
+// Objects.
 
 std::uint64_t objectId(const Unknown* object) {
   const auto* base = object == nullptr ? nullptr : dynamic_cast<const impl::ObjectBase*>(object);
@@ -71,13 +96,40 @@ void clearValidationErrors(Device* device) {
   d->errors.clear();
 }
 
+// ---------------------------------------------------------------------------
+// Recording.
+
+void setRecordLevel(Device* device, RecordLevel level) {
+  if (impl::DeviceImpl* d = impl::deviceOf(device)) d->recordLevel.store(level, std::memory_order_relaxed);
+}
+
+RecordLevel recordLevel(Device* device) {
+  impl::DeviceImpl* d = impl::deviceOf(device);
+  return d == nullptr ? RecordLevel::Off : d->recordLevel.load(std::memory_order_relaxed);
+}
+
+RecordingScope::RecordingScope(RecordLevel level) : previous_(gDefaultLevel.exchange(level)) {}
+
+RecordingScope::~RecordingScope() { gDefaultLevel.store(previous_); }
+
+void setLogBudget(Device* device, std::size_t bytes) {
+  if (impl::DeviceImpl* d = impl::deviceOf(device)) d->logBudget.store(bytes, std::memory_order_relaxed);
+}
+
+void setContentHashing(Device* device, bool on) {
+  if (impl::DeviceImpl* d = impl::deviceOf(device)) d->hashContents.store(on, std::memory_order_relaxed);
+}
+
+// ---------------------------------------------------------------------------
+// Contents.
+
 std::vector<std::uint8_t> readSubresource(Resource* resource, std::uint32_t subresource) {
   impl::ResourceCore* core = impl::coreOf(resource);
   impl::DeviceImpl* d = deviceOfChild(resource);
   if (core == nullptr || d == nullptr || subresource >= core->subresourceCount()) return {};
   std::lock_guard<std::recursive_mutex> lock(d->contextMutex);
   const impl::SubresourceLayout& l = core->layouts[subresource];
-  const std::uint8_t* begin = core->storage->data() + l.offset;
+  const std::uint8_t* begin = core->read() + l.offset;
   return std::vector<std::uint8_t>(begin, begin + l.bytes);
 }
 
@@ -94,54 +146,161 @@ std::uint64_t contentVersion(Resource* resource) {
   impl::DeviceImpl* d = deviceOfChild(resource);
   if (core == nullptr || d == nullptr) return 0;
   std::lock_guard<std::recursive_mutex> lock(d->contextMutex);
-  return core->version;
+  return core->version();
+}
+
+std::uint64_t contentHash(Resource* resource) {
+  impl::ResourceCore* core = impl::coreOf(resource);
+  impl::DeviceImpl* d = deviceOfChild(resource);
+  if (core == nullptr || d == nullptr) return 0;
+  std::lock_guard<std::recursive_mutex> lock(d->contextMutex);
+  return core->contentHash();
+}
+
+std::uint64_t hashBytes(const void* data, std::size_t size) { return impl::hashOf(data, size); }
+
+std::vector<std::uint8_t> contentsSeen(DeviceContext* immediate, const BoundBuffer& buffer) {
+  return withImmediate(immediate, std::vector<std::uint8_t>{}, [&buffer](impl::ContextImpl& c) {
+    impl::DeviceImpl* d = c.device();
+    std::lock_guard<std::mutex> tables(d->tablesMutex);
+    const auto it = d->resources.find(buffer.id);
+    if (it == d->resources.end() || it->second->version() != buffer.version) return std::vector<std::uint8_t>{};
+    const std::uint8_t* bytes = it->second->read();
+    return std::vector<std::uint8_t>(bytes, bytes + it->second->totalBytes);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Draws and markers.
+
+bool sameDraw(const DrawRecord& a, const DrawRecord& b) {
+  // Versions and the sequence say when a draw ran, not what it drew.
+  const auto timeless = [](DrawRecord r) {
+    r.sequence = 0;
+    auto buffers = [](auto& slots) {
+      for (auto& entry : slots) entry.second.version = 0;
+    };
+    for (StageSnapshot* s : {&r.vs, &r.ps, &r.gs, &r.cs}) {
+      buffers(s->constantBuffers);
+      buffers(s->resources);
+    }
+    buffers(r.vertexBuffers);
+    buffers(r.renderTargets);
+    buffers(r.unorderedAccess);
+    r.indexBuffer.version = 0;
+    r.depthTarget.version = 0;
+    return r;
+  };
+  return timeless(a) == timeless(b);
+}
+
+std::uint64_t drawCount(DeviceContext* immediate) {
+  return withImmediate(immediate, std::uint64_t{0}, [](impl::ContextImpl& c) { return c.records.drawCount; });
+}
+
+std::optional<DrawRecord> lastDraw(DeviceContext* immediate) {
+  return withImmediate(immediate, std::optional<DrawRecord>{}, [](impl::ContextImpl& c) -> std::optional<DrawRecord> {
+    std::size_t size = 0;
+    const std::uint8_t* bytes = c.records.draws.at(c.records.lastDraw, &size);
+    if (bytes == nullptr) return std::nullopt;
+    return c.decodeDraw(bytes, size);
+  });
+}
+
+std::uint64_t drawCountInMarker(DeviceContext* immediate, const char16_t* name) {
+  return withImmediate(immediate, std::uint64_t{0}, [name](impl::ContextImpl& c) -> std::uint64_t {
+    const std::uint32_t id = c.records.names.find(name);
+    return id != 0 && id < c.records.drawsInMarker.size() ? c.records.drawsInMarker[id] : 0;
+  });
+}
+
+std::vector<DrawRecord> drawsInMarker(DeviceContext* immediate, const char16_t* name) {
+  return withImmediate(immediate, std::vector<DrawRecord>{}, [name](impl::ContextImpl& c) {
+    std::vector<DrawRecord> found;
+    const std::uint32_t id = c.records.names.find(name);
+    if (id == 0) return found;
+    std::vector<std::uint32_t> ids;
+    c.records.draws.forEach([&](const std::uint8_t* bytes, std::size_t size) {
+      impl::ContextImpl::drawMarkerIds(bytes, size, &ids);
+      if (std::find(ids.begin(), ids.end(), id) != ids.end()) found.push_back(c.decodeDraw(bytes, size));
+    });
+    return found;
+  });
 }
 
 std::vector<DrawRecord> drawLog(DeviceContext* immediate) {
-  impl::ContextImpl* c = immediateOf(immediate);
-  if (c == nullptr) return {};
-  std::lock_guard<std::recursive_mutex> lock(c->device()->contextMutex);
-  return std::vector<DrawRecord>(c->drawLog.begin(), c->drawLog.end());
+  return withImmediate(immediate, std::vector<DrawRecord>{}, [](impl::ContextImpl& c) {
+    std::vector<DrawRecord> all;
+    all.reserve(c.records.draws.stats().records);
+    c.records.draws.forEach(
+        [&](const std::uint8_t* bytes, std::size_t size) { all.push_back(c.decodeDraw(bytes, size)); });
+    return all;
+  });
+}
+
+LogStats drawLogStats(DeviceContext* immediate) {
+  return withImmediate(immediate, LogStats{}, [](impl::ContextImpl& c) { return statsOf(c.records.draws); });
 }
 
 void clearDrawLog(DeviceContext* immediate) {
-  impl::ContextImpl* c = immediateOf(immediate);
-  if (c == nullptr) return;
-  std::lock_guard<std::recursive_mutex> lock(c->device()->contextMutex);
-  c->drawLog.clear();
+  withImmediate(immediate, 0, [](impl::ContextImpl& c) {
+    c.records.draws.clear();
+    c.records.lastDraw = impl::RecordLog::Position{};
+    c.records.drawCount = 0;
+    std::fill(c.records.drawsInMarker.begin(), c.records.drawsInMarker.end(), 0);
+    return 0;
+  });
 }
 
 std::vector<MarkerRecord> markerLog(DeviceContext* immediate) {
-  impl::ContextImpl* c = immediateOf(immediate);
-  if (c == nullptr) return {};
-  std::lock_guard<std::recursive_mutex> lock(c->device()->contextMutex);
-  return std::vector<MarkerRecord>(c->markerLog.begin(), c->markerLog.end());
+  return withImmediate(immediate, std::vector<MarkerRecord>{}, [](impl::ContextImpl& c) {
+    std::vector<MarkerRecord> all;
+    c.records.markers.forEach(
+        [&](const std::uint8_t* bytes, std::size_t size) { all.push_back(c.decodeMarker(bytes, size)); });
+    return all;
+  });
+}
+
+LogStats markerLogStats(DeviceContext* immediate) {
+  return withImmediate(immediate, LogStats{}, [](impl::ContextImpl& c) { return statsOf(c.records.markers); });
 }
 
 void clearMarkerLog(DeviceContext* immediate) {
-  impl::ContextImpl* c = immediateOf(immediate);
-  if (c == nullptr) return;
-  std::lock_guard<std::recursive_mutex> lock(c->device()->contextMutex);
-  c->markerLog.clear();
+  withImmediate(immediate, 0, [](impl::ContextImpl& c) {
+    c.records.markers.clear();
+    return 0;
+  });
 }
 
 std::uint32_t executedCommandListCount(DeviceContext* immediate) {
-  impl::ContextImpl* c = immediateOf(immediate);
-  if (c == nullptr) return 0;
-  std::lock_guard<std::recursive_mutex> lock(c->device()->contextMutex);
-  return c->executedLists;
+  return withImmediate(immediate, std::uint32_t{0}, [](impl::ContextImpl& c) { return c.records.executedLists; });
 }
 
+// ---------------------------------------------------------------------------
+// Presents.
+
+void capturePresents(SwapChain* swapChain, std::uint32_t n) { impl::capturePresentsOf(swapChain, n); }
+
 std::vector<PresentRecord> presentLog(SwapChain* swapChain) {
-  std::deque<PresentRecord>* log = impl::presentLogOf(swapChain);
+  impl::RecordLog* log = impl::presentLogOf(swapChain);
   impl::DeviceImpl* d = deviceOfChild(swapChain);
   if (log == nullptr || d == nullptr) return {};
   std::lock_guard<std::recursive_mutex> lock(d->contextMutex);
-  return std::vector<PresentRecord>(log->begin(), log->end());
+  std::vector<PresentRecord> all;
+  log->forEach([&](const std::uint8_t* bytes, std::size_t size) { all.push_back(impl::decodePresent(bytes, size)); });
+  return all;
+}
+
+LogStats presentLogStats(SwapChain* swapChain) {
+  impl::RecordLog* log = impl::presentLogOf(swapChain);
+  impl::DeviceImpl* d = deviceOfChild(swapChain);
+  if (log == nullptr || d == nullptr) return {};
+  std::lock_guard<std::recursive_mutex> lock(d->contextMutex);
+  return statsOf(*log);
 }
 
 void clearPresentLog(SwapChain* swapChain) {
-  std::deque<PresentRecord>* log = impl::presentLogOf(swapChain);
+  impl::RecordLog* log = impl::presentLogOf(swapChain);
   impl::DeviceImpl* d = deviceOfChild(swapChain);
   if (log == nullptr || d == nullptr) return;
   std::lock_guard<std::recursive_mutex> lock(d->contextMutex);

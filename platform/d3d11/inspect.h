@@ -1,15 +1,17 @@
 #pragma once
-// The test side of the graphics device stand-in: fault injection, and what
-// the stand-in records (draws with their bound state, debug markers,
-// presents, object creations, rule violations, resource contents).
+// The test side of the graphics device stand-in: fault injection, recording
+// levels, and what the stand-in records (draws with their bound state, debug
+// markers, presents, object creations, rule violations, resource contents).
 //
 // Fault switches are process-wide and take effect from the next call; tests
 // call resetFaults() first. Records belong to the device, context or swap
 // chain that made them and are read as copies. Every function here may be
 // called from any thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,14 +94,58 @@ CreationCounts creationCounts(Device* device);
 // the display interfaces not counted).
 std::uint32_t liveObjectCount(Device* device);
 
+using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
 // Calls that broke a rule and did nothing, one line each, oldest first.
 std::vector<std::string> validationErrors(Device* device);
 void clearValidationErrors(Device* device);
 
 // ---------------------------------------------------------------------------
-// Contents.
+// Recording.
+//
+// What a device keeps of its work depends on its recording level:
+// - Off (the default, for long runs): draws and presents are validated and
+//   counted; nothing is kept.
+// - Counts: also the draws inside each debug marker name (drawCountInMarker).
+// - Full (tests): every draw, marker and present is recorded (drawLog,
+//   markerLog, presentLog).
+// Every log is capped by bytes (setLogBudget); when full, the oldest records
+// go first and are counted as dropped.
 
-using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+enum class RecordLevel : std::uint32_t { Off, Counts, Full };
+
+void setRecordLevel(Device* device, RecordLevel level);
+RecordLevel recordLevel(Device* device);
+
+// Devices created while a scope lives start at its level (the previous
+// default comes back when it ends); a test fixture holds one for its scope.
+class RecordingScope {
+public:
+  explicit RecordingScope(RecordLevel level = RecordLevel::Full);
+  ~RecordingScope();
+  RecordingScope(const RecordingScope&) = delete;
+  RecordingScope& operator=(const RecordingScope&) = delete;
+
+private:
+  RecordLevel previous_;
+};
+
+// Bytes each log of the device may hold (default 64 MiB each).
+void setLogBudget(Device* device, std::size_t bytes);
+
+struct LogStats {
+  std::uint64_t records = 0;  // kept now
+  std::uint64_t bytes = 0;    // what they take
+  std::uint64_t dropped = 0;  // oldest records given up to stay within the budget
+};
+
+// With hashing on, draw records carry a hash of the contents of each bound
+// buffer and view's resource (computed once per contents version; off by
+// default, because it reads the bytes).
+void setContentHashing(Device* device, bool on);
+
+// ---------------------------------------------------------------------------
+// Contents.
 
 // The current contents of one subresource (buffers: subresource 0), laid out
 // with the stand-in's pitches: rows of rowPitch bytes, depth slices of
@@ -109,24 +155,32 @@ void subresourcePitches(Resource* resource, std::uint32_t subresource, std::uint
                         std::uint32_t* depthPitch);
 // Bumped by every change of the contents on the immediate context.
 std::uint64_t contentVersion(Resource* resource);
+// The hash draw records carry: of the whole resource's current contents.
+std::uint64_t contentHash(Resource* resource);
+// The same hash over any bytes, for the expected side of a comparison.
+std::uint64_t hashBytes(const void* data, std::size_t size);
 
 // ---------------------------------------------------------------------------
-// Draw records, kept by the immediate context (deferred work is recorded
-// when its command list runs). The newest 65,536 are kept.
+// Draw records, kept by the immediate context at full recording (deferred
+// work is recorded when its command list runs). A record holds the bound
+// state and the contents versions (and, when asked, hashes) of the bound
+// resources, never their bytes.
 
 struct BoundBuffer {
   std::uint64_t id = 0;
   std::uint64_t version = 0;
+  std::uint64_t hash = 0;  // 0 unless hashing is on
   std::uint32_t stride = 0;
   std::uint32_t offset = 0;
-  Bytes bytes;  // the contents the draw saw
+  bool operator==(const BoundBuffer&) const = default;
 };
 
 struct BoundView {
   std::uint64_t id = 0;
   std::uint64_t resourceId = 0;
   std::uint64_t version = 0;
-  Bytes bytes;  // the whole resource's contents the draw saw
+  std::uint64_t hash = 0;  // of the whole resource; 0 unless hashing is on
+  bool operator==(const BoundView&) const = default;
 };
 
 template <class T>
@@ -138,6 +192,7 @@ struct StageSnapshot {
   Slots<BoundBuffer> constantBuffers;
   Slots<BoundView> resources;
   Slots<std::uint64_t> samplers;
+  bool operator==(const StageSnapshot&) const = default;
 };
 
 enum class DrawKind : std::uint32_t { Draw, DrawIndexed, DrawInstanced, DrawIndexedInstanced, Dispatch };
@@ -177,10 +232,32 @@ struct DrawRecord {
   Slots<BoundView> unorderedAccess;  // the compute stage's for dispatches, else the output merger's
 
   std::vector<std::u16string> markers;  // debug events open at the call, outermost first
+
+  bool operator==(const DrawRecord&) const = default;
 };
 
+// The same draw apart from when it ran: equal but for the sequence number and
+// the contents versions (compare hashes for the contents).
+bool sameDraw(const DrawRecord& a, const DrawRecord& b);
+
+// Draws and dispatches run on this immediate context since it was made or
+// its draw log cleared (at every level).
+std::uint64_t drawCount(DeviceContext* immediate);
+// The newest draw record, if one is kept.
+std::optional<DrawRecord> lastDraw(DeviceContext* immediate);
+// Draws run while a debug event of this name was open (counts and full).
+std::uint64_t drawCountInMarker(DeviceContext* immediate, const char16_t* name);
+// The kept records of those draws, oldest first (full).
+std::vector<DrawRecord> drawsInMarker(DeviceContext* immediate, const char16_t* name);
+// Every kept record, oldest first.
 std::vector<DrawRecord> drawLog(DeviceContext* immediate);
+LogStats drawLogStats(DeviceContext* immediate);
+// Forgets the records, the counts and the marker counts.
 void clearDrawLog(DeviceContext* immediate);
+
+// The contents a draw saw in a buffer: the buffer's current contents while
+// they are still the version the draw recorded, else empty.
+std::vector<std::uint8_t> contentsSeen(DeviceContext* immediate, const BoundBuffer& buffer);
 
 enum class MarkerKind : std::uint32_t { Begin, End, Marker };
 
@@ -191,13 +268,15 @@ struct MarkerRecord {
 };
 
 std::vector<MarkerRecord> markerLog(DeviceContext* immediate);
+LogStats markerLogStats(DeviceContext* immediate);
 void clearMarkerLog(DeviceContext* immediate);
 
 // Command lists run by executeCommandList on this immediate context.
 std::uint32_t executedCommandListCount(DeviceContext* immediate);
 
 // ---------------------------------------------------------------------------
-// Presents. The newest 1,024 are kept.
+// Presents, recorded at full recording. A present keeps the picture it showed
+// only when a test asked for it.
 
 struct PresentRecord {
   std::uint32_t syncInterval = 0;
@@ -206,10 +285,14 @@ struct PresentRecord {
   std::uint32_t width = 0;   // back buffer size at the present
   std::uint32_t height = 0;
   std::uint32_t presentCount = 0;  // getLastPresentCount after the call
-  Bytes backBuffer;                // what was presented (null for failed and test presents)
+  Bytes backBuffer;                // what was presented, when captured
 };
 
+// The next n successful presents keep their picture (and are recorded at
+// any level).
+void capturePresents(SwapChain* swapChain, std::uint32_t n);
 std::vector<PresentRecord> presentLog(SwapChain* swapChain);
+LogStats presentLogStats(SwapChain* swapChain);
 void clearPresentLog(SwapChain* swapChain);
 
 }  // namespace platform::d3d11

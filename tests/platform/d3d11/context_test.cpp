@@ -14,7 +14,7 @@ using d3d11_test::DeviceTest;
 
 using Bytes8 = std::vector<std::uint8_t>;
 
-Bytes8 bytesOf(const Bytes& b) { return b ? *b : Bytes8{}; }
+std::uint64_t hashOfBytes(const Bytes8& bytes) { return hashBytes(bytes.data(), bytes.size()); }
 
 // --- Map ----------------------------------------------------------------------
 
@@ -57,7 +57,8 @@ TEST_F(DeviceTest, MapFollowsTheUsageRules) {
   staging->release();
 }
 
-TEST_F(DeviceTest, DiscardGivesNewContentsAndEarlierDrawsKeepTheirs) {
+TEST_F(DeviceTest, EveryWriteGivesANewVersionAndDrawsRecordTheContentsTheySaw) {
+  setContentHashing(device_, true);
   Buffer* ring = makeBuffer(8, kUsageDynamic, kBindVertexBuffer, kCpuAccessWrite);
   const std::uint32_t stride = 4;
   const std::uint32_t offset = 0;
@@ -70,9 +71,9 @@ TEST_F(DeviceTest, DiscardGivesNewContentsAndEarlierDrawsKeepTheirs) {
   };
   write(kMapWriteDiscard, 0, 0xA1);
   context_->draw(1, 0);
-  write(kMapWriteNoOverwrite, 4, 0xB2);  // appended: the first draw's bytes stay
+  write(kMapWriteNoOverwrite, 4, 0xB2);  // appended in place
   context_->draw(1, 1);
-  write(kMapWriteDiscard, 0, 0xC3);  // wraps: a new block
+  write(kMapWriteDiscard, 0, 0xC3);  // wraps: new contents
   context_->draw(1, 0);
 
   const std::vector<DrawRecord> draws = drawLog(context_);
@@ -80,13 +81,13 @@ TEST_F(DeviceTest, DiscardGivesNewContentsAndEarlierDrawsKeepTheirs) {
   const BoundBuffer& first = draws[0].vertexBuffers.at(0).second;
   const BoundBuffer& second = draws[1].vertexBuffers.at(0).second;
   const BoundBuffer& third = draws[2].vertexBuffers.at(0).second;
-  EXPECT_EQ(first.bytes, second.bytes) << "no-overwrite writes in place";
-  EXPECT_EQ(bytesOf(second.bytes), (Bytes8{0xA1, 0xA1, 0xA1, 0xA1, 0xB2, 0xB2, 0xB2, 0xB2}));
-  EXPECT_NE(third.bytes, second.bytes);
-  EXPECT_EQ((*third.bytes)[0], 0xC3);
-  EXPECT_EQ((*first.bytes)[0], 0xA1) << "the discard left the earlier block alone";
+  EXPECT_EQ(first.hash, hashOfBytes({0xA1, 0xA1, 0xA1, 0xA1, 0, 0, 0, 0}));
+  EXPECT_EQ(second.hash, hashOfBytes({0xA1, 0xA1, 0xA1, 0xA1, 0xB2, 0xB2, 0xB2, 0xB2}));
+  EXPECT_EQ(third.hash, contentHash(ring));
+  EXPECT_EQ(readSubresource(ring, 0)[0], 0xC3);
   EXPECT_LT(first.version, second.version);
   EXPECT_LT(second.version, third.version);
+  EXPECT_EQ(third.version, contentVersion(ring));
   EXPECT_EQ(first.stride, 4u);
   ring->release();
 }
@@ -107,6 +108,7 @@ TEST_F(DeviceTest, TheArmedMapFails) {
 // --- Updates and copies ---------------------------------------------------------
 
 TEST_F(DeviceTest, UpdateSubresourceCopiesAtTheCall) {
+  setContentHashing(device_, true);
   Buffer* constants = makeBuffer(16, kUsageDefault, kBindConstantBuffer, 0);
   context_->vsSetConstantBuffers(0, 1, &constants);
   std::uint8_t source[16];
@@ -118,8 +120,10 @@ TEST_F(DeviceTest, UpdateSubresourceCopiesAtTheCall) {
   context_->draw(3, 0);
   const std::vector<DrawRecord> draws = drawLog(context_);
   ASSERT_EQ(draws.size(), 2u);
-  EXPECT_EQ(bytesOf(draws[0].vs.constantBuffers.at(0).second.bytes), Bytes8(16, 1));
-  EXPECT_EQ(bytesOf(draws[1].vs.constantBuffers.at(0).second.bytes), Bytes8(16, 2));
+  EXPECT_EQ(draws[0].vs.constantBuffers.at(0).second.hash, hashOfBytes(Bytes8(16, 1)));
+  EXPECT_EQ(draws[1].vs.constantBuffers.at(0).second.hash, hashOfBytes(Bytes8(16, 2)));
+  EXPECT_TRUE(contentsSeen(context_, draws[0].vs.constantBuffers.at(0).second).empty()) << "overwritten since";
+  EXPECT_EQ(contentsSeen(context_, draws[1].vs.constantBuffers.at(0).second), Bytes8(16, 2));
 
   clearValidationErrors(device_);  // the draws had no shaders
   // A box writes part of a texture; a box outside it is refused.
@@ -200,6 +204,63 @@ TEST_F(DeviceTest, ClearsWriteTheValueInTheViewFormat) {
     view->release();
     target->release();
   }
+}
+
+// A clear of a whole target is only noted; whatever reads or changes the
+// bytes next sees them cleared.
+TEST_F(DeviceTest, AWholeTargetClearReachesEveryLaterReader) {
+  const Bytes8 red = {255, 0, 0, 255};
+  const Bytes8 blue = {0, 0, 255, 255};
+  const auto repeat = [](const Bytes8& texel, int n) {
+    Bytes8 out;
+    for (int i = 0; i < n; ++i) out.insert(out.end(), texel.begin(), texel.end());
+    return out;
+  };
+  Texture2D* target = makeTexture(4, 1, kFormatR8G8B8A8Unorm, kBindRenderTarget | kBindShaderResource);
+  Texture2D* copy = makeTexture(4, 1, kFormatR8G8B8A8Unorm, kBindShaderResource);
+  RenderTargetView* view = nullptr;
+  ASSERT_EQ(device_->createRenderTargetView(target, nullptr, &view), kOk);
+  const float redColor[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  const float blueColor[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+
+  const std::uint64_t before = contentVersion(target);
+  context_->clearRenderTargetView(view, redColor);
+  EXPECT_GT(contentVersion(target), before);
+  context_->copyResource(copy, target);
+  EXPECT_EQ(readSubresource(copy, 0), repeat(red, 4)) << "a copy reads the cleared bytes";
+  EXPECT_EQ(contentHash(target), hashBytes(repeat(red, 4).data(), 16));
+
+  context_->clearRenderTargetView(view, blueColor);
+  Box second;
+  second.left = 1;
+  second.right = 2;
+  context_->updateSubresource(target, 0, &second, red.data(), 4, 0);
+  EXPECT_EQ(readSubresource(target, 0), (Bytes8{0, 0, 255, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255}))
+      << "a partial write lands on the cleared bytes";
+
+  // A view of one mip of two is cleared at once, and only there.
+  Texture2DDesc d;
+  d.width = 2;
+  d.height = 1;
+  d.mipLevels = 2;
+  d.format = kFormatR8G8B8A8Unorm;
+  d.bindFlags = kBindRenderTarget;
+  Texture2D* chain = nullptr;
+  ASSERT_EQ(device_->createTexture2D(d, nullptr, &chain), kOk);
+  RenderTargetViewDesc mip1;
+  mip1.format = kFormatR8G8B8A8Unorm;
+  mip1.viewDimension = kRtvDimensionTexture2D;
+  mip1.mipSlice = 1;
+  RenderTargetView* mipView = nullptr;
+  ASSERT_EQ(device_->createRenderTargetView(chain, &mip1, &mipView), kOk);
+  context_->clearRenderTargetView(mipView, redColor);
+  EXPECT_EQ(readSubresource(chain, 0), Bytes8(8, 0));
+  EXPECT_EQ(readSubresource(chain, 1), red);
+  mipView->release();
+  chain->release();
+  view->release();
+  copy->release();
+  target->release();
 }
 
 TEST_F(DeviceTest, DepthClearsTouchOnlyTheAskedPlanes) {

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the device stand-in's tests: a device made with the
-// default switches, and a small vertex/pixel shader pair.
+// default switches (the small vertex/pixel shader pair is the typical
+// scene's).
 
 #include <gtest/gtest.h>
 
@@ -10,35 +11,24 @@
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/inspect.h"
 #include "platform/d3d11/shader_blob.h"
+#include "tests/support/d3d11_scene.h"
 
 namespace d3d11_test {
 
 using namespace platform::d3d11;
 
-inline constexpr SignatureDecl kColorVsInputs[] = {parameter("POSITION", 0, 0), parameter("COLOR", 0, 1)};
-inline constexpr SignatureDecl kColorVsOutputs[] = {parameter("SV_Position", 0, 0, kSystemValuePosition),
-                                                    parameter("COLOR", 0, 1)};
-inline constexpr VariableDecl kMatrixVariables[] = {variable("gVPMatrix", 0, 64)};
-inline constexpr ConstantBufferDecl kColorVsBuffers[] = {constantBuffer("$Globals", 64, 0, kMatrixVariables)};
-inline constexpr ShaderDecl kColorVs = graphicsShader(kStageVertex, 31, kColorVsInputs, kColorVsOutputs,
-                                                      kColorVsBuffers);
-inline constexpr auto kColorVsBlob = compileShaderBlob<kColorVs>();
+using ovn::test::kColorLayout;
+using ovn::test::kColorPs;
+using ovn::test::kColorVs;
+using ovn::test::kColorPsBlob;
+using ovn::test::kColorVsBlob;
 
-inline constexpr SignatureDecl kColorPsOutputs[] = {parameter("SV_Target", 0, 0, kSystemValueTarget)};
-inline constexpr BindingDecl kColorPsBindings[] = {sampler("samp0", 0), texture("colorMap", 0)};
-inline constexpr ShaderDecl kColorPs = graphicsShader(kStagePixel, 5, kColorVsOutputs, kColorPsOutputs, {},
-                                                      kColorPsBindings);
-inline constexpr auto kColorPsBlob = compileShaderBlob<kColorPs>();
-
-inline constexpr InputElementDesc kColorLayout[] = {
-    {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertexData, 0},
-    {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, kAppendAlignedElement, kInputPerVertexData, 0},
-};
-
-// A device at the default switches, released at the end of the test; the
-// test fails when objects of it are still alive then.
+// A device at the default switches with full recording, released at the
+// end of the test; the test fails when objects of it are still alive then.
 class DeviceTest : public ::testing::Test {
 protected:
+  RecordingScope recording_{RecordLevel::Full};
+
   void SetUp() override {
     resetFaults();
     ASSERT_EQ(createDevice(nullptr, kDriverTypeHardware, 0, nullptr, 0, kSdkVersion, &device_, &level_, &context_),

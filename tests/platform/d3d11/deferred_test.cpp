@@ -146,10 +146,9 @@ TEST_F(DeferredTest, MapsAreCapturedAtRecordingAndInstalledAtReplay) {
   context_->executeCommandList(list, false);
   const std::vector<DrawRecord> draws = drawLog(context_);
   ASSERT_EQ(draws.size(), 2u);
-  const Bytes& seen = draws[1].vertexBuffers.at(0).second.bytes;
-  ASSERT_TRUE(seen);
-  EXPECT_EQ(*seen, (std::vector<std::uint8_t>{0x11, 0x11, 0x11, 0x11, 0x22, 0x22, 0x22, 0x22}));
-  EXPECT_EQ(readSubresource(ring, 0), *seen);
+  const std::vector<std::uint8_t> seen = contentsSeen(context_, draws[1].vertexBuffers.at(0).second);
+  EXPECT_EQ(seen, (std::vector<std::uint8_t>{0x11, 0x11, 0x11, 0x11, 0x22, 0x22, 0x22, 0x22}));
+  EXPECT_GT(draws[0].vertexBuffers.at(0).second.version, before) << "the list's contents arrived when it ran";
   // The next list must discard again.
   EXPECT_EQ(deferred_->map(ring, 0, kMapWriteNoOverwrite, 0, &m), kInvalidArg);
   list->release();

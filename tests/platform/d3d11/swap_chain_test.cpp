@@ -98,6 +98,7 @@ TEST_F(SwapChainTest, BackBufferTakesTheWindowClientSizeWhenNoneIsGiven) {
 
 TEST_F(SwapChainTest, PresentsAreLoggedAndCounted) {
   createChain(1920, 1080);
+  capturePresents(chain_, 1);
   EXPECT_EQ(chain_->present(1, 0), kOk);
   EXPECT_EQ(chain_->present(0, kPresentDoNotSequence), kOk);
   EXPECT_EQ(chain_->present(0, kPresentTest), kOk);
@@ -116,8 +117,8 @@ TEST_F(SwapChainTest, PresentsAreLoggedAndCounted) {
     bool picture;
   };
   const Expected expected[] = {
-      {1, 0, kOk, 1, true},
-      {0, kPresentDoNotSequence, kOk, 2, true},
+      {1, 0, kOk, 1, true},  // the one present asked for
+      {0, kPresentDoNotSequence, kOk, 2, false},
       {0, kPresentTest, kOk, 2, false},
       {5, 0, kDxgiInvalidCall, 2, false},
       {1, kPresentRestart, kDxgiDeviceRemoved, 2, false},
@@ -132,24 +133,30 @@ TEST_F(SwapChainTest, PresentsAreLoggedAndCounted) {
     EXPECT_EQ(log[i].backBuffer != nullptr, expected[i].picture) << i;
     EXPECT_EQ(log[i].width, 1920u);
   }
+  EXPECT_EQ(log[0].backBuffer->size(), 1920u * 1080u * 4u);
 }
 
-TEST_F(SwapChainTest, EachPresentKeepsThePictureItShowed) {
+TEST_F(SwapChainTest, CapturedPresentsKeepThePictureTheyShowedAtAnyLevel) {
   createChain(2, 1);
+  setRecordLevel(device_, RecordLevel::Off);
   Texture2D* buffer = nullptr;
   ASSERT_EQ(chain_->getBuffer(0, &buffer), kOk);
   RenderTargetView* rtv = nullptr;
   ASSERT_EQ(device_->createRenderTargetView(buffer, nullptr, &rtv), kOk);
   const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  chain_->present(1, 0);  // not asked for: nothing kept
+  capturePresents(chain_, 2);
   context_->clearRenderTargetView(rtv, black);
   chain_->present(1, 0);
   context_->clearRenderTargetView(rtv, white);
   chain_->present(1, 0);
+  chain_->present(1, 0);
   const std::vector<PresentRecord> log = presentLog(chain_);
   ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ((*log[0].backBuffer)[0], 0);
-  EXPECT_EQ((*log[1].backBuffer)[0], 255);
+  EXPECT_EQ(log[0].presentCount, 2u);
+  EXPECT_EQ(*log[0].backBuffer, (std::vector<std::uint8_t>{0, 0, 0, 255, 0, 0, 0, 255}));
+  EXPECT_EQ(*log[1].backBuffer, std::vector<std::uint8_t>(8, 255));
   rtv->release();
   buffer->release();
 }

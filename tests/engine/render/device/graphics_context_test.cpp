@@ -64,6 +64,8 @@ d3d::Texture2DDesc backBufferDesc(GraphicsContext* context) {
 
 class GraphicsContextTest : public ::testing::Test {
 protected:
+  d3d::RecordingScope recording_{d3d::RecordLevel::Full};
+
   void SetUp() override {
     d3d::resetFaults();
     platform::window::resetDesktop();

@@ -33,6 +33,8 @@ void resetCallbacks() {
 
 class GraphicsDeviceTest : public ::testing::Test {
 protected:
+  d3d::RecordingScope recording_{d3d::RecordLevel::Full};
+
   void SetUp() override {
     d3d::resetFaults();
     win::resetDesktop();

@@ -42,6 +42,8 @@ private:
 
 class RenderContextTest : public ::testing::Test {
 protected:
+  d3d::RecordingScope recording_{d3d::RecordLevel::Full};
+
   void SetUp() override {
     d3d::resetFaults();
     ASSERT_EQ(d3d::createDevice(nullptr, d3d::kDriverTypeHardware, 0, nullptr, 0, d3d::kSdkVersion, &device_,

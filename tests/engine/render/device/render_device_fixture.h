@@ -16,6 +16,8 @@ namespace ovn {
 
 class RenderDeviceTest : public ::testing::Test {
 protected:
+  platform::d3d11::RecordingScope recording_{platform::d3d11::RecordLevel::Full};
+
   void SetUp() override {
     platform::d3d11::resetFaults();
     platform::window::resetDesktop();

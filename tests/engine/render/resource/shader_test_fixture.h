@@ -37,16 +37,17 @@ protected:
     return log.empty() ? platform::d3d11::DrawRecord{} : log.back();
   }
 
+  // The bytes of the constant buffer a stage had at slot when the draw ran
+  // (empty once they were written again).
+  std::vector<std::uint8_t> constantBytes(const platform::d3d11::StageSnapshot& stage, std::uint32_t slot) {
+    for (const auto& [index, buffer] : stage.constantBuffers) {
+      if (index == slot) return platform::d3d11::contentsSeen(immediate_, buffer);
+    }
+    return {};
+  }
+
   RenderContext* context_ = nullptr;
 };
-
-// The bytes of the constant buffer a stage had at slot when the draw ran.
-inline std::vector<std::uint8_t> constantBytes(const platform::d3d11::StageSnapshot& stage, std::uint32_t slot) {
-  for (const auto& [index, buffer] : stage.constantBuffers) {
-    if (index == slot && buffer.bytes) return *buffer.bytes;
-  }
-  return {};
-}
 
 inline float floatAt(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
   float value = -12345.0f;

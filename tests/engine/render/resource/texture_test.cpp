@@ -488,9 +488,9 @@ protected:
     const std::vector<d3d::DrawRecord> log = d3d::drawLog(immediate_);
     std::vector<float> floats;
     if (log.empty() || log.back().ps.constantBuffers.empty()) return floats;
-    const d3d::Bytes& bytes = log.back().ps.constantBuffers.front().second.bytes;
-    floats.resize(bytes->size() / 4);
-    std::memcpy(floats.data(), bytes->data(), floats.size() * 4);
+    const std::vector<std::uint8_t> bytes = d3d::contentsSeen(immediate_, log.back().ps.constantBuffers.front().second);
+    floats.resize(bytes.size() / 4);
+    std::memcpy(floats.data(), bytes.data(), floats.size() * 4);
     return floats;
   }
 
