@@ -19,6 +19,17 @@ using ovn::math::Vector4;
 CollisionManager* CollisionManager::instance_ = nullptr;
 
 namespace {
+void* bulletAllocate(size_t size);
+void* bulletAllocateAligned(size_t size, int alignment);
+void bulletFree(void* block);
+}  // namespace
+
+void installBulletAllocationHooks() {
+  btAlignedAllocSetCustom(&bulletAllocate, &bulletFree);
+  btAlignedAllocSetCustomAligned(&bulletAllocateAligned, &bulletFree);
+}
+
+namespace {
 
 constexpr float kStepLimit = 1.0f / 30.0f;
 constexpr float kMarkColor[4] = {0.2f, 0.8f, 1.0f, 1.0f};
@@ -33,6 +44,10 @@ void* bulletAllocateAligned(size_t size, int alignment) {
                                     ovn::memory::getHeap(kCollisionHeap));
 }
 void bulletFree(void* block) { ovn::memory::release(block); }
+
+// Installed before main, so that no Bullet object can be allocated by
+// Bullet's own allocator and later freed through the hooks.
+const bool bulletHooksInstalled = (installBulletAllocationHooks(), true);
 
 using detail::objectOf;
 
@@ -95,8 +110,7 @@ CollisionManager::CollisionManager()
       kinematics_(ovn::memory::getHeap(kCollisionHeap)),
       dynamics_(ovn::memory::getHeap(kCollisionHeap)),
       constraints_(ovn::memory::getHeap(kCollisionHeap)) {
-  btAlignedAllocSetCustom(&bulletAllocate, &bulletFree);
-  btAlignedAllocSetCustomAligned(&bulletAllocateAligned, &bulletFree);
+  installBulletAllocationHooks();
 
   world_ = detail::createOnHeap<CollisionWorld>("CollisionManager::CollisionWorld");
   btDefaultCollisionConstructionInfo info;

@@ -16,10 +16,11 @@
 // removeConstraint) before deleting them; only a deferred object whose
 // destruction was requested is deleted by the manager, in the next step.
 //
-// Bullet's allocations are routed to heap 3 ("Collision", tag "bullet") from
-// the first creation on, for the rest of the process: blocks Bullet made
-// before could not be freed by other hooks, so the hooks are never switched
-// back.
+// Bullet's allocations are routed to heap 3 ("Collision", tag "bullet") for
+// the whole process: the hooks are installed during static initialisation
+// of this library (and again, idempotently, by the manager's constructor),
+// never switched back, so that no block is allocated by one allocator and
+// freed by another.
 //
 // Threads: no lock is taken. Creation, destruction, stepping, registration
 // and queries run on the thread that runs the collision task (the task-tree
@@ -45,6 +46,9 @@ namespace jux {
 class CollisionObjectBase;
 class CollisionConstraintBase;
 struct JuxCollisionFilterCallback;
+
+// Routes Bullet's allocations to heap 3; idempotent.
+void installBulletAllocationHooks();
 
 class CollisionManager {
 public:
