@@ -18,26 +18,25 @@ namespace {
 
 constexpr std::uint32_t kKeepAll = 0xFFFFFFFFu;
 
-BoundBuffer boundBuffer(Buffer* buffer, std::uint32_t stride, std::uint32_t offset, bool hash) {
+BoundBuffer boundBuffer(BufferImpl* buffer, std::uint32_t stride, std::uint32_t offset, bool hash) {
   BoundBuffer b;
-  ResourceCore* core = coreOf(buffer);
-  if (core == nullptr) return b;
-  b.id = objectId(buffer);
-  b.version = core->version();
-  if (hash) b.hash = core->contentHash();
+  if (buffer == nullptr) return b;
+  b.id = buffer->id();
+  b.version = buffer->version();
+  if (hash) b.hash = buffer->contentHash();
   b.stride = stride;
   b.offset = offset;
   return b;
 }
 
-BoundView boundView(const Unknown* view, bool hash) {
+template <class View>
+BoundView boundView(View* view, bool hash) {
   BoundView v;
-  ViewCore* core = viewCoreOf(view);
-  if (core == nullptr) return v;
-  v.id = objectId(view);
-  v.resourceId = objectId(core->resource.get());
-  v.version = core->core->version();
-  if (hash) v.hash = core->core->contentHash();
+  if (view == nullptr) return v;
+  v.id = view->id();
+  v.resourceId = view->core->resourceId;
+  v.version = view->core->version();
+  if (hash) v.hash = view->core->contentHash();
   return v;
 }
 
@@ -248,7 +247,6 @@ void ContextImpl::leaveUser() {
   device_->contextMutex.unlock();
 }
 
-PipelineState::PipelineState() = default;
 
 // ---------------------------------------------------------------------------
 // Marker names.
@@ -377,7 +375,7 @@ void ContextImpl::dropBindings() {
   resetState();
 }
 
-void ContextImpl::resetState() { state_ = PipelineState(); }
+void ContextImpl::resetState() { state_.clear(); }
 
 void ContextImpl::record(Command command) { commands_.push_back(std::move(command)); }
 
@@ -388,7 +386,7 @@ void ContextImpl::error(const std::string& message) { device_->addError(message)
 
 void ContextImpl::iaSetInputLayout(InputLayout* layout) {
   Guard guard(*this);
-  state_.inputLayout = layout;
+  state_.inputLayout = implOf<InputLayoutImpl>(layout);
   if (!immediate_) record([l = Ref<InputLayout>(layout)](ContextImpl& t) { t.iaSetInputLayout(l.get()); });
 }
 
@@ -400,18 +398,18 @@ void ContextImpl::iaSetVertexBuffers(std::uint32_t startSlot, std::uint32_t coun
     return;
   }
   for (std::uint32_t i = 0; i < count; ++i) {
-    Buffer* b = buffers != nullptr ? buffers[i] : nullptr;
-    ResourceCore* core = coreOf(b);
-    if (core != nullptr && (core->bindFlags & kBindVertexBuffer) == 0) {
+    BufferImpl* b = implOf<BufferImpl>(buffers != nullptr ? buffers[i] : nullptr);
+    if (b != nullptr && (b->bindFlags & kBindVertexBuffer) == 0) {
       error("iaSetVertexBuffers: buffer without the vertex-buffer bind flag bound as null");
       b = nullptr;
     }
-    state_.vertexBuffers[startSlot + i] = b;
+    state_.vertexBuffers.set(startSlot + i, b);
     state_.strides[startSlot + i] = strides != nullptr ? strides[i] : 0;
     state_.offsets[startSlot + i] = offsets != nullptr ? offsets[i] : 0;
   }
   if (!immediate_) {
-    std::vector<Ref<Buffer>> held(state_.vertexBuffers + startSlot, state_.vertexBuffers + startSlot + count);
+    std::vector<Ref<Buffer>> held(count);
+    for (std::uint32_t i = 0; i < count; ++i) held[i] = state_.vertexBuffers.get(startSlot + i);
     std::vector<std::uint32_t> heldStrides(state_.strides + startSlot, state_.strides + startSlot + count);
     std::vector<std::uint32_t> heldOffsets(state_.offsets + startSlot, state_.offsets + startSlot + count);
     record([startSlot, held = std::move(held), heldStrides = std::move(heldStrides),
@@ -425,17 +423,18 @@ void ContextImpl::iaSetVertexBuffers(std::uint32_t startSlot, std::uint32_t coun
 
 void ContextImpl::iaSetIndexBuffer(Buffer* buffer, std::uint32_t format, std::uint32_t offset) {
   Guard guard(*this);
-  ResourceCore* core = coreOf(buffer);
+  BufferImpl* core = implOf<BufferImpl>(buffer);
   if (core != nullptr) {
     if ((core->bindFlags & kBindIndexBuffer) == 0) {
       error("iaSetIndexBuffer: buffer without the index-buffer bind flag bound as null");
       buffer = nullptr;
+      core = nullptr;
     } else if (format != kFormatR16Uint && format != kFormatR32Uint) {
       error("iaSetIndexBuffer: index format must be 57 or 42");
       return;
     }
   }
-  state_.indexBuffer = buffer;
+  state_.indexBuffer = core;
   state_.indexFormat = format;
   state_.indexOffset = offset;
   if (!immediate_) {
@@ -463,7 +462,10 @@ void ContextImpl::setShader(Stage stage, DeviceChild* shader, std::uint32_t want
     error("set shader: object is not a shader of this stage");
     return;
   }
-  state_.stages[stage].shader = shader;
+  StageState& to = state_.stages[stage];
+  to.shader = shader;
+  to.shaderCore = core;
+  to.shaderId = core != nullptr ? core->objectId : 0;
   if (!immediate_) {
     record([stage, wantedStage, s = Ref<DeviceChild>(shader)](ContextImpl& t) {
       t.setShader(stage, s.get(), wantedStage);
@@ -480,17 +482,14 @@ namespace {
 
 // Bind flag a buffer needs for a constant-buffer slot (views and samplers
 // need none).
-bool bindable(Buffer* buffer) {
-  ResourceCore* core = coreOf(buffer);
-  return core == nullptr || (core->bindFlags & kBindConstantBuffer) != 0;
-}
-bool bindable(ShaderResourceView*) { return true; }
-bool bindable(SamplerState*) { return true; }
+bool bindable(const BufferImpl* buffer) { return (buffer->bindFlags & kBindConstantBuffer) != 0; }
+bool bindable(const ShaderResourceViewImpl*) { return true; }
+bool bindable(const SamplerImpl*) { return true; }
 
 }  // namespace
 
-template <class T, std::size_t N>
-void ContextImpl::setSlots(Ref<T> (&slots)[N], std::uint32_t start, std::uint32_t count, T* const* items,
+template <class T, class Impl, std::size_t N>
+void ContextImpl::setSlots(SlotTable<Impl, N>& slots, std::uint32_t start, std::uint32_t count, T* const* items,
                            const char* what, void (ContextImpl::*replay)(Stage, std::uint32_t, std::uint32_t, T* const*),
                            Stage stage) {
   Guard guard(*this);
@@ -499,15 +498,16 @@ void ContextImpl::setSlots(Ref<T> (&slots)[N], std::uint32_t start, std::uint32_
     return;
   }
   for (std::uint32_t i = 0; i < count; ++i) {
-    T* item = items != nullptr ? items[i] : nullptr;
-    if (!bindable(item)) {
+    Impl* item = implOf<Impl>(items != nullptr ? items[i] : nullptr);
+    if (item != nullptr && !bindable(item)) {
       error(std::string(what) + ": buffer without the constant-buffer bind flag bound as null");
       item = nullptr;
     }
-    slots[start + i] = item;
+    slots.set(start + i, item);
   }
   if (!immediate_) {
-    std::vector<Ref<T>> held(slots + start, slots + start + count);
+    std::vector<Ref<T>> held(count);
+    for (std::uint32_t i = 0; i < count; ++i) held[i] = slots.get(start + i);
     record([stage, start, held = std::move(held), replay](ContextImpl& t) {
       const std::vector<T*> raw = rawPointers(held);
       (t.*replay)(stage, start, static_cast<std::uint32_t>(raw.size()), raw.data());
@@ -559,13 +559,14 @@ void ContextImpl::csSetUnorderedAccessViews(std::uint32_t start, std::uint32_t c
     return;
   }
   for (std::uint32_t i = 0; i < count; ++i) {
-    UnorderedAccessView* view = views != nullptr ? views[i] : nullptr;
+    UnorderedAccessViewImpl* view = implOf<UnorderedAccessViewImpl>(views != nullptr ? views[i] : nullptr);
     const std::uint32_t counter = initialCounts != nullptr ? initialCounts[i] : kKeepAll;
-    if (immediate_ && view != nullptr && counter != kKeepAll) viewCoreOf(view)->uavCounter = counter;
-    state_.computeUavs[start + i] = view;
+    if (immediate_ && view != nullptr && counter != kKeepAll) view->uavCounter = counter;
+    state_.computeUavs.set(start + i, view);
   }
   if (!immediate_) {
-    std::vector<Ref<UnorderedAccessView>> held(state_.computeUavs + start, state_.computeUavs + start + count);
+    std::vector<Ref<UnorderedAccessView>> held(count);
+    for (std::uint32_t i = 0; i < count; ++i) held[i] = state_.computeUavs.get(start + i);
     std::vector<std::uint32_t> counters(count, kKeepAll);
     if (initialCounts != nullptr) std::copy(initialCounts, initialCounts + count, counters.begin());
     record([start, held = std::move(held), counters = std::move(counters)](ContextImpl& t) {
@@ -612,7 +613,7 @@ void ContextImpl::rsSetScissorRects(std::uint32_t count, const Rect* rects) {
 
 void ContextImpl::rsSetState(RasterizerState* state) {
   Guard guard(*this);
-  state_.rasterizer = state;
+  state_.rasterizer = implOf<RasterizerImpl>(state);
   if (!immediate_) record([s = Ref<RasterizerState>(state)](ContextImpl& t) { t.rsSetState(s.get()); });
 }
 
@@ -664,26 +665,29 @@ void ContextImpl::omSetRenderTargetsAndUnorderedAccessViews(std::uint32_t rtvCou
     for (std::uint32_t i = 0; i < rtvCount; ++i) check(views != nullptr ? views[i] : nullptr);
     check(depth);
     for (std::uint32_t i = 0; i < kMaxRenderTargets; ++i) {
-      state_.renderTargets[i] = i < rtvCount && views != nullptr ? views[i] : nullptr;
+      state_.renderTargets.set(i, implOf<RenderTargetViewImpl>(i < rtvCount && views != nullptr ? views[i] : nullptr));
     }
-    state_.depthTarget = depth;
+    state_.depthTarget = implOf<DepthStencilViewImpl>(depth);
   }
   if (!keepUavs) {
     for (std::uint32_t i = 0; i < kUnorderedAccessSlots; ++i) {
       const bool inRange = i >= uavStart && i < uavStart + uavCount;
-      UnorderedAccessView* view = inRange && uavs != nullptr ? uavs[i - uavStart] : nullptr;
+      UnorderedAccessViewImpl* view =
+          implOf<UnorderedAccessViewImpl>(inRange && uavs != nullptr ? uavs[i - uavStart] : nullptr);
       const std::uint32_t counter = inRange && initialCounts != nullptr ? initialCounts[i - uavStart] : kKeepAll;
-      if (immediate_ && view != nullptr && counter != kKeepAll) viewCoreOf(view)->uavCounter = counter;
-      state_.outputUavs[i] = view;
+      if (immediate_ && view != nullptr && counter != kKeepAll) view->uavCounter = counter;
+      state_.outputUavs.set(i, view);
     }
   }
   if (!immediate_) {
     std::vector<Ref<RenderTargetView>> targets;
-    if (!keepTargets) targets.assign(state_.renderTargets, state_.renderTargets + rtvCount);
+    if (!keepTargets) {
+      for (std::uint32_t i = 0; i < rtvCount; ++i) targets.emplace_back(state_.renderTargets.get(i));
+    }
     std::vector<Ref<UnorderedAccessView>> heldUavs;
     std::vector<std::uint32_t> counters;
     if (!keepUavs) {
-      heldUavs.assign(state_.outputUavs + uavStart, state_.outputUavs + uavStart + uavCount);
+      for (std::uint32_t i = 0; i < uavCount; ++i) heldUavs.emplace_back(state_.outputUavs.get(uavStart + i));
       counters.assign(uavCount, kKeepAll);
       if (initialCounts != nullptr) std::copy(initialCounts, initialCounts + uavCount, counters.begin());
     }
@@ -699,7 +703,7 @@ void ContextImpl::omSetRenderTargetsAndUnorderedAccessViews(std::uint32_t rtvCou
 
 void ContextImpl::omSetBlendState(BlendState* state, const float* blendFactor, std::uint32_t sampleMask) {
   Guard guard(*this);
-  state_.blend = state;
+  state_.blend = implOf<BlendImpl>(state);
   for (int i = 0; i < 4; ++i) state_.blendFactor[i] = blendFactor != nullptr ? blendFactor[i] : 1.0f;
   state_.sampleMask = sampleMask;
   if (!immediate_) {
@@ -711,7 +715,7 @@ void ContextImpl::omSetBlendState(BlendState* state, const float* blendFactor, s
 
 void ContextImpl::omSetDepthStencilState(DepthStencilState* state, std::uint32_t stencilRef) {
   Guard guard(*this);
-  state_.depthStencil = state;
+  state_.depthStencil = implOf<DepthStencilImpl>(state);
   state_.stencilRef = stencilRef;
   if (!immediate_) {
     record([s = Ref<DepthStencilState>(state), stencilRef](ContextImpl& t) {
@@ -723,15 +727,9 @@ void ContextImpl::omSetDepthStencilState(DepthStencilState* state, std::uint32_t
 void ContextImpl::omGetRenderTargets(std::uint32_t count, RenderTargetView** views, DepthStencilView** depth) {
   Guard guard(*this);
   if (views != nullptr) {
-    for (std::uint32_t i = 0; i < count && i < kMaxRenderTargets; ++i) {
-      views[i] = state_.renderTargets[i].get();
-      if (views[i] != nullptr) views[i]->addRef();
-    }
+    for (std::uint32_t i = 0; i < count && i < kMaxRenderTargets; ++i) views[i] = addRefTo(state_.renderTargets.get(i));
   }
-  if (depth != nullptr) {
-    *depth = state_.depthTarget.get();
-    if (*depth != nullptr) (*depth)->addRef();
-  }
+  if (depth != nullptr) *depth = addRefTo(state_.depthTarget.get());
 }
 
 // ---------------------------------------------------------------------------
@@ -785,60 +783,53 @@ void ContextImpl::encodeDraw(DrawKind kind, std::uint32_t count, std::uint32_t i
   h.baseVertex = baseVertex;
   h.startInstance = startInstance;
   if (groups != nullptr) std::copy(groups, groups + 3, h.groups);
-  h.inputLayoutId = objectId(state_.inputLayout.get());
+  h.inputLayoutId = state_.inputLayout ? state_.inputLayout->id() : 0;
   h.indexBuffer = boundBuffer(state_.indexBuffer.get(), 0, state_.indexOffset, hash);
   h.indexFormat = state_.indexFormat;
   h.topology = state_.topology;
-  h.blendStateId = objectId(state_.blend.get());
-  h.blend = BlendDesc{};
-  if (state_.blend) state_.blend->getDesc(&h.blend);
+  h.blendStateId = state_.blend ? state_.blend->id() : 0;
+  h.blend = state_.blend ? state_.blend->desc() : BlendDesc{};
   std::copy(state_.blendFactor, state_.blendFactor + 4, h.blendFactor);
   h.sampleMask = state_.sampleMask;
-  h.depthStencilStateId = objectId(state_.depthStencil.get());
-  h.depthStencil = DepthStencilDesc{};
-  if (state_.depthStencil) state_.depthStencil->getDesc(&h.depthStencil);
+  h.depthStencilStateId = state_.depthStencil ? state_.depthStencil->id() : 0;
+  h.depthStencil = state_.depthStencil ? state_.depthStencil->desc() : DepthStencilDesc{};
   h.stencilRef = state_.stencilRef;
-  h.rasterizerStateId = objectId(state_.rasterizer.get());
-  h.rasterizer = RasterizerDesc{};
-  if (state_.rasterizer) state_.rasterizer->getDesc(&h.rasterizer);
+  h.rasterizerStateId = state_.rasterizer ? state_.rasterizer->id() : 0;
+  h.rasterizer = state_.rasterizer ? state_.rasterizer->desc() : RasterizerDesc{};
   h.depthTarget = boundView(state_.depthTarget.get(), hash);
 
-  // The counts go into the head, which is written last over its place.
+  // The head goes first; its counts are known once the tables are written,
+  // so it is written again over its place at the end.
   ByteWriter out(&scratch_);
   out.put(h);
-  auto slots = [&out](auto& table, auto snap) {
-    std::uint16_t n = 0;
-    for (std::uint32_t i = 0; i < std::size(table); ++i) {
-      if (!table[i]) continue;
-      out.put(SlotEntry<decltype(snap(table[i], i))>{i, snap(table[i], i)});
-      ++n;
-    }
-    return n;
+  const auto views = [&out, hash](const auto& table) {
+    table.forEach([&](std::uint32_t slot, auto* view) { out.put(SlotEntry<BoundView>{slot, boundView(view, hash)}); });
+    return static_cast<std::uint16_t>(table.count());
   };
   for (std::uint32_t s = 0; s < kStageCount; ++s) {
     const StageState& from = state_.stages[s];
-    h.shaderId[s] = objectId(from.shader.get());
-    const ShaderCore* shader = shaderCoreOf(from.shader.get());
-    h.kernelId[s] = shader != nullptr ? shader->blob->kernelId : 0;
-    h.constantBuffers[s] = slots(from.constantBuffers,
-                                 [hash](const Ref<Buffer>& b, std::uint32_t) { return boundBuffer(b.get(), 0, 0, hash); });
-    h.resources[s] = slots(from.resources, [hash](const Ref<ShaderResourceView>& v, std::uint32_t) {
-      return boundView(v.get(), hash);
+    h.shaderId[s] = from.shaderId;
+    h.kernelId[s] = from.shaderCore != nullptr ? from.shaderCore->blob->kernelId : 0;
+    from.constantBuffers.forEach([&](std::uint32_t slot, BufferImpl* buffer) {
+      out.put(SlotEntry<BoundBuffer>{slot, boundBuffer(buffer, 0, 0, hash)});
     });
-    h.samplers[s] = slots(from.samplers, [](const Ref<SamplerState>& p, std::uint32_t) { return objectId(p.get()); });
+    h.constantBuffers[s] = static_cast<std::uint16_t>(from.constantBuffers.count());
+    h.resources[s] = views(from.resources);
+    from.samplers.forEach(
+        [&](std::uint32_t slot, SamplerImpl* sampler) { out.put(SlotEntry<std::uint64_t>{slot, sampler->id()}); });
+    h.samplers[s] = static_cast<std::uint16_t>(from.samplers.count());
   }
-  h.vertexBuffers = slots(state_.vertexBuffers, [this, hash](const Ref<Buffer>& b, std::uint32_t i) {
-    return boundBuffer(b.get(), state_.strides[i], state_.offsets[i], hash);
+  state_.vertexBuffers.forEach([&](std::uint32_t slot, BufferImpl* buffer) {
+    out.put(SlotEntry<BoundBuffer>{slot, boundBuffer(buffer, state_.strides[slot], state_.offsets[slot], hash)});
   });
-  for (std::uint32_t i = 0; i < state_.viewportCount; ++i) out.put(state_.viewports[i]);
+  h.vertexBuffers = static_cast<std::uint16_t>(state_.vertexBuffers.count());
+  out.putBytes(state_.viewports, state_.viewportCount * sizeof(Viewport));
   h.viewports = static_cast<std::uint16_t>(state_.viewportCount);
-  for (std::uint32_t i = 0; i < state_.scissorCount; ++i) out.put(state_.scissors[i]);
+  out.putBytes(state_.scissors, state_.scissorCount * sizeof(Rect));
   h.scissors = static_cast<std::uint16_t>(state_.scissorCount);
-  h.renderTargets = slots(state_.renderTargets,
-                          [hash](const Ref<RenderTargetView>& v, std::uint32_t) { return boundView(v.get(), hash); });
-  h.unorderedAccess = slots(isDispatch ? state_.computeUavs : state_.outputUavs,
-                            [hash](const Ref<UnorderedAccessView>& v, std::uint32_t) { return boundView(v.get(), hash); });
-  for (std::uint32_t id : openEvents_) out.put(id);
+  h.renderTargets = views(state_.renderTargets);
+  h.unorderedAccess = views(isDispatch ? state_.computeUavs : state_.outputUavs);
+  out.putBytes(openEvents_.data(), openEvents_.size() * sizeof(std::uint32_t));
   h.markers = static_cast<std::uint16_t>(openEvents_.size());
   std::memcpy(scratch_.data(), &h, sizeof h);
 
@@ -1459,7 +1450,7 @@ void ContextImpl::clearUnorderedAccessViewFloat(UnorderedAccessView* view, const
 
 void ContextImpl::begin(Query* query) {
   Guard guard(*this);
-  auto* q = dynamic_cast<QueryImpl*>(query);
+  auto* q = implOf<QueryImpl>(query);
   if (q == nullptr || q->desc_.query == kQueryEvent) {
     error("begin: event queries only end");
     return;
@@ -1477,7 +1468,7 @@ void ContextImpl::begin(Query* query) {
 
 void ContextImpl::end(Query* query) {
   Guard guard(*this);
-  auto* q = dynamic_cast<QueryImpl*>(query);
+  auto* q = implOf<QueryImpl>(query);
   if (q == nullptr) {
     error("end: not a query");
     return;
@@ -1502,7 +1493,7 @@ void ContextImpl::end(Query* query) {
 Result ContextImpl::getData(Query* query, void* data, std::uint32_t size, std::uint32_t flags) {
   if (!immediate_) return kDxgiInvalidCall;
   Guard guard(*this);
-  auto* q = dynamic_cast<QueryImpl*>(query);
+  auto* q = implOf<QueryImpl>(query);
   if (q == nullptr || (flags & ~kGetDataDoNotFlush) != 0) return kInvalidArg;
   if (data != nullptr && size != q->getDataSize()) return kInvalidArg;
   if (!q->issued) return kFalse;
@@ -1534,7 +1525,7 @@ void ContextImpl::flush() {}
 
 void ContextImpl::executeCommandList(CommandList* list, bool restoreState) {
   Guard guard(*this);
-  auto* l = dynamic_cast<CommandListImpl*>(list);
+  auto* l = implOf<CommandListImpl>(list);
   if (l == nullptr) {
     error("executeCommandList: not a command list");
     return;

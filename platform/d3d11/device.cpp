@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
+#include <typeinfo>
 
 #include "platform/d3d11/device_impl.h"
 #include "platform/d3d11/format.h"
@@ -344,17 +346,76 @@ std::uint64_t ResourceCore::contentHash() {
   return hash_;
 }
 
-ResourceCore* coreOf(Resource* resource) {
-  return resource == nullptr ? nullptr : dynamic_cast<ResourceCore*>(resource);
+namespace {
+
+// The resource behind any interface of it (typeid, see implOf).
+template <class Object>
+ResourceCore* resourceCoreOf(Object* object) {
+  if (object == nullptr) return nullptr;
+  const std::type_info& type = typeid(*object);
+  if (type == typeid(BufferImpl)) return static_cast<BufferImpl*>(object);
+  if (type == typeid(Texture2DImpl)) return static_cast<Texture2DImpl*>(object);
+  if (type == typeid(Texture1DImpl)) return static_cast<Texture1DImpl*>(object);
+  if (type == typeid(Texture3DImpl)) return static_cast<Texture3DImpl*>(object);
+  return nullptr;
 }
-ResourceCore* coreOf(const Unknown* object) {
-  return object == nullptr ? nullptr : dynamic_cast<ResourceCore*>(const_cast<Unknown*>(object));
-}
+
+}  // namespace
+
+ResourceCore* coreOf(Resource* resource) { return resourceCoreOf(resource); }
+ResourceCore* coreOf(const Unknown* object) { return resourceCoreOf(const_cast<Unknown*>(object)); }
+
 ViewCore* viewCoreOf(const Unknown* view) {
-  return view == nullptr ? nullptr : dynamic_cast<ViewCore*>(const_cast<Unknown*>(view));
+  if (view == nullptr) return nullptr;
+  auto* object = const_cast<Unknown*>(view);
+  const std::type_info& type = typeid(*object);
+  if (type == typeid(ShaderResourceViewImpl)) return static_cast<ShaderResourceViewImpl*>(object);
+  if (type == typeid(RenderTargetViewImpl)) return static_cast<RenderTargetViewImpl*>(object);
+  if (type == typeid(DepthStencilViewImpl)) return static_cast<DepthStencilViewImpl*>(object);
+  if (type == typeid(UnorderedAccessViewImpl)) return static_cast<UnorderedAccessViewImpl*>(object);
+  return nullptr;
 }
+
 const ShaderCore* shaderCoreOf(const Unknown* shader) {
-  return shader == nullptr ? nullptr : dynamic_cast<const ShaderCore*>(shader);
+  if (shader == nullptr) return nullptr;
+  auto* object = const_cast<Unknown*>(shader);
+  const std::type_info& type = typeid(*object);
+  if (type == typeid(ShaderImpl<VertexShader>)) return static_cast<ShaderImpl<VertexShader>*>(object);
+  if (type == typeid(ShaderImpl<PixelShader>)) return static_cast<ShaderImpl<PixelShader>*>(object);
+  if (type == typeid(ShaderImpl<GeometryShader>)) return static_cast<ShaderImpl<GeometryShader>*>(object);
+  if (type == typeid(ShaderImpl<ComputeShader>)) return static_cast<ShaderImpl<ComputeShader>*>(object);
+  return nullptr;
+}
+
+void PipelineState::clear() {
+  for (StageState& stage : stages) {
+    stage.shader.reset();
+    stage.shaderCore = nullptr;
+    stage.shaderId = 0;
+    stage.constantBuffers.clear();
+    stage.resources.clear();
+    stage.samplers.clear();
+  }
+  inputLayout.reset();
+  vertexBuffers.clear();
+  std::fill(std::begin(strides), std::end(strides), 0u);
+  std::fill(std::begin(offsets), std::end(offsets), 0u);
+  indexBuffer.reset();
+  indexFormat = 0;
+  indexOffset = 0;
+  topology = kTopologyUndefined;
+  blend.reset();
+  std::fill(std::begin(blendFactor), std::end(blendFactor), 1.0f);
+  sampleMask = 0xFFFFFFFFu;
+  depthStencil.reset();
+  stencilRef = 0;
+  rasterizer.reset();
+  viewportCount = 0;
+  scissorCount = 0;
+  renderTargets.clear();
+  depthTarget.reset();
+  computeUavs.clear();
+  outputUavs.clear();
 }
 
 bool layOut(ResourceCore* c) {
@@ -574,7 +635,8 @@ Result DeviceImpl::createBuffer(const BufferDesc& desc, const SubresourceData* i
   if (!layOut(&c)) return kInvalidArg;
   if (!c.allocate()) return kOutOfMemory;
   if (init != nullptr) copyInitialData(c, init);
-  rememberResource(buffer->id(), &c);
+  c.resourceId = buffer->id();
+  rememberResource(c.resourceId, &c);
   countCreation(&CreationCounts::buffers);
   *out = buffer.detach();
   return kOk;
@@ -634,7 +696,8 @@ Result DeviceImpl::createTextureOf(const Desc& desc, const SubresourceData* init
   if (counted && !beginCreate(&failure)) return failure;
   if (!c.allocate()) return kOutOfMemory;
   if (init != nullptr && !copyInitialData(c, init)) return kInvalidArg;
-  rememberResource(texture->id(), &c);
+  c.resourceId = texture->id();
+  rememberResource(c.resourceId, &c);
   if (counted) countCreation(&CreationCounts::textures);
   *out = texture.detach();
   return kOk;
@@ -1065,6 +1128,7 @@ Result DeviceImpl::createShader(const void* bytecode, std::size_t size, std::uin
   auto* shader = new (std::nothrow) ShaderImpl<Interface>(this);
   if (shader == nullptr) return kOutOfMemory;
   shader->blob = std::move(blob);
+  shader->objectId = shader->id();
   countCreation(&CreationCounts::shaders);
   *out = shader;
   return kOk;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -216,6 +218,7 @@ public:
   SampleDesc sampleDesc;
   std::vector<SubresourceLayout> layouts;  // index: mip + slice * mipLevels
   std::uint64_t totalBytes = 0;
+  std::uint64_t resourceId = 0;  // the resource's object id
 
   std::vector<std::uint8_t> mapped;  // per subresource: the map type, 0 when not mapped
 
@@ -397,6 +400,7 @@ class ShaderCore {
 public:
   virtual ~ShaderCore() = default;
   std::shared_ptr<const ShaderBlob> blob;
+  std::uint64_t objectId = 0;
 };
 
 const ShaderCore* shaderCoreOf(const Unknown* shader);
@@ -451,38 +455,94 @@ public:
 
 enum Stage : std::uint32_t { kVs = 0, kPs = 1, kGs = 2, kCs = 3, kStageCount = 4 };
 
+// The stand-in's object behind an interface pointer. Every object is made
+// here, so its most derived type names it; comparing type identities is
+// cheap where a dynamic_cast walks the hierarchy. Null for anything else.
+template <class Impl, class Interface>
+Impl* implOf(Interface* object) {
+  return object != nullptr && typeid(*object) == typeid(Impl) ? static_cast<Impl*>(object) : nullptr;
+}
+
+using ShaderResourceViewImpl = ViewImpl<ShaderResourceView>;
+using RenderTargetViewImpl = ViewImpl<RenderTargetView>;
+using DepthStencilViewImpl = ViewImpl<DepthStencilView>;
+using UnorderedAccessViewImpl = ViewImpl<UnorderedAccessView>;
+
+// A table of bound objects with a bit per filled slot, so walks over a
+// table touch only what is bound.
+template <class T, std::size_t N>
+struct SlotTable {
+  static constexpr std::size_t kWords = (N + 63) / 64;
+  Ref<T> items[N];
+  std::uint64_t bound[kWords] = {};
+
+  T* get(std::uint32_t slot) const { return items[slot].get(); }
+  void set(std::uint32_t slot, T* item) {
+    items[slot] = item;
+    const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+    if (item != nullptr) {
+      bound[slot / 64] |= bit;
+    } else {
+      bound[slot / 64] &= ~bit;
+    }
+  }
+  // visit(slot, item) for every bound slot, in slot order.
+  template <class Visit>
+  void forEach(Visit&& visit) const {
+    for (std::size_t w = 0; w < kWords; ++w) {
+      for (std::uint64_t bits = bound[w]; bits != 0; bits &= bits - 1) {
+        const auto slot = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+        visit(slot, items[slot].get());
+      }
+    }
+  }
+  std::uint32_t count() const {
+    std::uint32_t n = 0;
+    for (std::uint64_t word : bound) n += static_cast<std::uint32_t>(std::popcount(word));
+    return n;
+  }
+  void clear() {
+    forEach([this](std::uint32_t slot, T*) { items[slot].reset(); });
+    for (std::uint64_t& word : bound) word = 0;
+  }
+};
+
 struct StageState {
   Ref<DeviceChild> shader;
-  Ref<Buffer> constantBuffers[kConstantBufferSlots];
-  Ref<ShaderResourceView> resources[kShaderResourceSlots];
-  Ref<SamplerState> samplers[kSamplerSlots];
+  const ShaderCore* shaderCore = nullptr;
+  std::uint64_t shaderId = 0;
+  SlotTable<BufferImpl, kConstantBufferSlots> constantBuffers;
+  SlotTable<ShaderResourceViewImpl, kShaderResourceSlots> resources;
+  SlotTable<SamplerImpl, kSamplerSlots> samplers;
 };
 
 struct PipelineState {
-  PipelineState();
   StageState stages[kStageCount];
-  Ref<InputLayout> inputLayout;
-  Ref<Buffer> vertexBuffers[kInputSlotCount];
+  Ref<InputLayoutImpl> inputLayout;
+  SlotTable<BufferImpl, kInputSlotCount> vertexBuffers;
   std::uint32_t strides[kInputSlotCount] = {};
   std::uint32_t offsets[kInputSlotCount] = {};
-  Ref<Buffer> indexBuffer;
+  Ref<BufferImpl> indexBuffer;
   std::uint32_t indexFormat = 0;
   std::uint32_t indexOffset = 0;
   std::uint32_t topology = kTopologyUndefined;
-  Ref<BlendState> blend;
+  Ref<BlendImpl> blend;
   float blendFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   std::uint32_t sampleMask = 0xFFFFFFFFu;
-  Ref<DepthStencilState> depthStencil;
+  Ref<DepthStencilImpl> depthStencil;
   std::uint32_t stencilRef = 0;
-  Ref<RasterizerState> rasterizer;
+  Ref<RasterizerImpl> rasterizer;
   std::uint32_t viewportCount = 0;
   Viewport viewports[kViewportSlots];
   std::uint32_t scissorCount = 0;
   Rect scissors[kViewportSlots];
-  Ref<RenderTargetView> renderTargets[kMaxRenderTargets];
-  Ref<DepthStencilView> depthTarget;
-  Ref<UnorderedAccessView> computeUavs[kUnorderedAccessSlots];
-  Ref<UnorderedAccessView> outputUavs[kUnorderedAccessSlots];
+  SlotTable<RenderTargetViewImpl, kMaxRenderTargets> renderTargets;
+  Ref<DepthStencilViewImpl> depthTarget;
+  SlotTable<UnorderedAccessViewImpl, kUnorderedAccessSlots> computeUavs;
+  SlotTable<UnorderedAccessViewImpl, kUnorderedAccessSlots> outputUavs;
+
+  // Back to the default state, releasing what was bound.
+  void clear();
 };
 
 // Debug event names of an immediate context, each kept once and numbered
@@ -643,9 +703,10 @@ private:
   void setSamplers(Stage stage, std::uint32_t start, std::uint32_t count, SamplerState* const* samplers);
   // Binds items into slots [start, start + count) of a stage's table and
   // records the call on a deferred context.
-  template <class T, std::size_t N>
-  void setSlots(Ref<T> (&slots)[N], std::uint32_t start, std::uint32_t count, T* const* items, const char* what,
-                void (ContextImpl::*replay)(Stage, std::uint32_t, std::uint32_t, T* const*), Stage stage);
+  template <class T, class Impl, std::size_t N>
+  void setSlots(SlotTable<Impl, N>& slots, std::uint32_t start, std::uint32_t count, T* const* items,
+                const char* what, void (ContextImpl::*replay)(Stage, std::uint32_t, std::uint32_t, T* const*),
+                Stage stage);
   void setShader(Stage stage, DeviceChild* shader, std::uint32_t wantedStage);
   void recordDraw(DrawKind kind, std::uint32_t count, std::uint32_t instances, std::uint32_t start,
                   std::int32_t baseVertex, std::uint32_t startInstance, const std::uint32_t* groups);
