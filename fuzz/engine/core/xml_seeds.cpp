@@ -9,7 +9,7 @@
 
 namespace {
 
-ovn::fuzz::Seed narrow(const std::string& text) { return ovn::test::ByteWriter().text(text).bytes(); }
+ovn::fuzz::Seed xmlText(const std::string& text) { return ovn::test::ByteWriter().text(text).bytes(); }
 
 // The bytes XmlDocument::save writes for a small tree (lines in CR LF).
 ovn::fuzz::Seed saved() {
@@ -37,13 +37,13 @@ ovn::fuzz::Seed saved() {
 OVN_FUZZ_SEEDS(xml) {
   return {
       saved(),
-      narrow("<layout name=\"top\" x=\"1\"><part id=\"p&lt;1&gt;\"/>text<--c-->tail<!--std--></layout>"),
-      narrow("<?xml version=\"1.0\"?>\r\n<!-- note -->\r\n<!DOCTYPE a [<!ENTITY e 'v'>]>\n<a b='1'>\n\t<c/></a>"),
+      xmlText("<layout name=\"top\" x=\"1\"><part id=\"p&lt;1&gt;\"/>text<--c-->tail<!--std--></layout>"),
+      xmlText("<?xml version=\"1.0\"?>\r\n<!-- note -->\r\n<!DOCTYPE a [<!ENTITY e 'v'>]>\n<a b='1'>\n\t<c/></a>"),
       ovn::test::ByteWriter().u8(0xEF).u8(0xBB).u8(0xBF).text("<doc k=\"\xE3\x81\x82\">\xF0\x9F\x98\x80</doc>").bytes(),
-      narrow("<\x81/x a=\"\x82\"\">\x81<</\x81>"),
-      narrow("<a><b><c><d><e/></d></c></b></a>"),
-      narrow("<a x=\"1"),
-      narrow("<a><!-- open"),
-      narrow("<a></a"),
+      xmlText("<\x81/x a=\"\x82\"\">\x81<</\x81>"),
+      xmlText("<a><b><c><d><e/></d></c></b></a>"),
+      xmlText("<a x=\"1"),
+      xmlText("<a><!-- open"),
+      xmlText("<a></a"),
   };
 }

@@ -86,9 +86,9 @@ void checkHandOff(bool inSwap) {
   if (submitted - rendered > (inSwap ? 0u : 1u)) handOffViolations.fetch_add(1);
 }
 
-class CountingTask : public TaskBase {
+class FrameCountingTask : public TaskBase {
 public:
-  CountingTask(TaskBase* parent, TaskCounts* counts) : TaskBase(parent, "CountingTask", 0, 0), counts_(counts) {}
+  FrameCountingTask(TaskBase* parent, TaskCounts* counts) : TaskBase(parent, "FrameCountingTask", 0, 0), counts_(counts) {}
   void execute(float dt) override {
     ++counts_->executes;
     counts_->lastExecuteDt = dt;
@@ -108,11 +108,11 @@ private:
 
 // The first task: counts frames, moves the manual clock by one frame's time,
 // and closes the window after the last frame, as the window procedure would.
-class FrameCounterTask : public CountingTask {
+class FrameCounterTask : public FrameCountingTask {
 public:
-  using CountingTask::CountingTask;
+  using FrameCountingTask::FrameCountingTask;
   void execute(float dt) override {
-    CountingTask::execute(dt);
+    FrameCountingTask::execute(dt);
     // MainThread records frame N while the render thread may still draw
     // frame N-1: N-1 submitted, N-1 or N-2 rendered.
     const int frame = frameNumber.fetch_add(1) + 1;
@@ -193,8 +193,8 @@ TEST_F(HeadlessFrameLoop, ThreeHundredFramesShutDownCleanly) {
   for (int branch = 0; branch < 10; ++branch) {
     TaskBase* parent = branch == 0 ? static_cast<TaskBase*>(new ("FrameCounterTask")
                                                                 FrameCounterTask(root, &counts[next++]))
-                                   : new ("CountingTask") CountingTask(root, &counts[next++]);
-    for (int leaf = 0; leaf < 99; ++leaf) new ("CountingTask") CountingTask(parent, &counts[next++]);
+                                   : new ("FrameCountingTask") FrameCountingTask(root, &counts[next++]);
+    for (int leaf = 0; leaf < 99; ++leaf) new ("FrameCountingTask") FrameCountingTask(parent, &counts[next++]);
   }
   ASSERT_EQ(next, kTaskCount);
 

@@ -14,7 +14,7 @@ namespace {
 using TabReader = CsvBase<char, 9, 13, 34>;
 using BarReader = CsvBase<char, 124, 13, 34>;
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> textBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::int32_t sizeOf(const std::string& text) { return static_cast<std::int32_t>(text.size()); }
 
@@ -51,7 +51,7 @@ TEST(DelimitedText, LongFieldIsTruncatedNotOverflowed) {
     std::size_t kept;
   } cases[] = {{1022, 1022}, {1023, 1023}, {1024, 1023}, {5000, 1023}};
   for (const Case& c : cases) {
-    test::ExactBuffer buffer(bytesOf(std::string(c.length, 'a') + "\tnext\r\n\"" + std::string(c.length, 'q')));
+    test::ExactBuffer buffer(textBytes(std::string(c.length, 'a') + "\tnext\r\n\"" + std::string(c.length, 'q')));
     TabReader reader(reinterpret_cast<const char*>(buffer.data()), static_cast<std::int32_t>(buffer.size()));
     EXPECT_EQ(std::string(reader.nextField()), std::string(c.kept, 'a')) << c.length;
     EXPECT_STREQ(reader.nextField(), "next") << c.length;
@@ -87,7 +87,7 @@ TEST(DelimitedText, LastCharacterNeverReadsPastTheEnd) {
       {"\"a\"\"", "a\""},
   };
   for (const Case& c : cases) {
-    test::ExactBuffer buffer(bytesOf(c.text));
+    test::ExactBuffer buffer(textBytes(c.text));
     const auto* data = reinterpret_cast<const char*>(buffer.data());
     TabReader reader(data, static_cast<std::int32_t>(buffer.size()));
     EXPECT_STREQ(reader.nextField(), c.field) << c.text;
@@ -149,7 +149,7 @@ TEST(DelimitedText, TabReaderReadsFieldsAndLines) {
       {"empty lines", "\r\n\r\nx", {line(true), line(true), field("x")}, 5},
   };
   for (const Case& c : cases) {
-    test::ExactBuffer buffer(bytesOf(c.text));
+    test::ExactBuffer buffer(textBytes(c.text));
     TabReader reader(reinterpret_cast<const char*>(buffer.data()), static_cast<std::int32_t>(buffer.size()));
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
       const Step& s = c.steps[i];

@@ -8,11 +8,11 @@
 namespace ovn::math {
 namespace {
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kQuietNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(ValuePacking, BadInputPacksToZero) {
-  EXPECT_EQ(packCenti(kNaN), 0);
-  EXPECT_EQ(packFixedPoint({8, 8}, kNaN), 0u);
+  EXPECT_EQ(packCenti(kQuietNaN), 0);
+  EXPECT_EQ(packFixedPoint({8, 8}, kQuietNaN), 0u);
   EXPECT_EQ(packFixedPoint({8, 8}, std::numeric_limits<float>::infinity()), 0u);
   // Formats whose fields do not fit a 32-bit word (or are negative).
   const FixedPointFormat bad[] = {{-1, 4}, {4, -1}, {16, 16}, {32, 0}, {0, 32}};

@@ -29,7 +29,7 @@ constexpr std::int64_t kMs = 1000000;  // nanoseconds
 std::vector<std::string> notices;
 std::uint32_t screensArgs[4];
 
-void installRecordingHooks() {
+void installResizeRecorders() {
   notices.clear();
   GraphicsContext::resizeHooks.resizeScreens = [](std::uint32_t w, std::uint32_t h, std::uint32_t sw,
                                                   std::uint32_t sh) {
@@ -463,7 +463,7 @@ TEST_F(GraphicsContextTest, ResizeFollowsTheClientSizeAndRestoresTheConfiguredRe
   settings.screenScale = 0.75f;
   ASSERT_TRUE(start(settings));
   ASSERT_EQ(context_->renderWidth_.load(), 960u);
-  installRecordingHooks();
+  installResizeRecorders();
   presentAfter(10);
 
   // The window procedure on a size change.
@@ -495,7 +495,7 @@ TEST_F(GraphicsContextTest, ResizeFollowsTheClientSizeAndRestoresTheConfiguredRe
 
 TEST_F(GraphicsContextTest, ModeChangeResizesTheWindowAndSupersedesAPendingResize) {
   ASSERT_TRUE(start(GraphicsSettings{}));
-  installRecordingHooks();
+  installResizeRecorders();
   presentAfter(10);
 
   context_->displayWidth_.store(1280);
@@ -524,7 +524,7 @@ TEST_F(GraphicsContextTest, ModeChangeResizesTheWindowAndSupersedesAPendingResiz
 
 TEST_F(GraphicsContextTest, FailedModeChangeOnlyConsumesTheRequest) {
   ASSERT_TRUE(start(GraphicsSettings{}));
-  installRecordingHooks();
+  installResizeRecorders();
   presentAfter(10);
   d3d::failNthCall(d3d::FaultOp::ResizeTarget, 1, d3d::kDxgiNotCurrentlyAvailable);
   context_->displayWidth_.store(0);  // 0 becomes 1
@@ -563,7 +563,7 @@ TEST_F(GraphicsContextTest, FullScreenSwitchIsRetriedUntilItSucceeds) {
 
 TEST_F(GraphicsContextTest, FailedResizeSkipsPresentUntilARetrySucceeds) {
   ASSERT_TRUE(start(GraphicsSettings{}));
-  installRecordingHooks();
+  installResizeRecorders();
   presentAfter(10);
   const std::size_t presented = presentsLogged();
 
