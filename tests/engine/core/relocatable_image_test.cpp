@@ -36,7 +36,7 @@ void write32(std::vector<std::uint8_t>& bytes, std::uint64_t at, std::uint32_t v
 std::uint64_t address(const std::uint8_t* p) { return reinterpret_cast<std::uint64_t>(p); }
 
 // Entries of types A, B, A, each with a name and 16 bytes of data.
-RelocatableImageWriter threeEntries() {
+RelocatableImageWriter threeRecords() {
   RelocatableImageWriter w;
   for (std::uint32_t i = 0; i < 3; ++i) {
     const int name = w.addText("entry" + std::to_string(i));
@@ -53,7 +53,7 @@ TEST(RelocatableImage, DamagedImageLeavesTheReaderInvalidAndTheBytesUntouched) {
     const char* what;
     std::function<std::vector<std::uint8_t>()> make;
   };
-  const RelocatableImageWriter base = threeEntries();
+  const RelocatableImageWriter base = threeRecords();
   const auto damaged = [&](std::function<void(std::vector<std::uint8_t>&)> edit) {
     return [edit, &base] {
       std::vector<std::uint8_t> bytes = base.bytes();
@@ -121,7 +121,7 @@ TEST(RelocatableImage, FixUpsOnAnInvalidReaderFail) {
 // ---- Searches and the relocation pass ----
 
 TEST(RelocatableImage, SearchesFindEntriesByTypePositionAndData) {
-  const RelocatableImageWriter w = threeEntries();
+  const RelocatableImageWriter w = threeRecords();
   ExactBuffer image(w.bytes());
   RelocatableImage reader;
   ASSERT_TRUE(reader.init(image.data(), image.size(), kTag));
@@ -221,7 +221,7 @@ TEST(RelocatableImage, FixUpThatWouldOverwriteStructureOrLeaveTheImageFails) {
     std::function<std::uint8_t*(std::uint8_t* image, const RelocatableImageWriter& w)> array;
     std::uint64_t count;
   };
-  RelocatableImageWriter w = threeEntries();
+  RelocatableImageWriter w = threeRecords();
   const int free = w.addBlob(std::vector<std::uint8_t>(16, 0));
   w.setWord({free, 8}, std::uint64_t{1} << 40);
   const Case cases[] = {

@@ -20,15 +20,15 @@ using test::stringsChunk;
 
 // A strings block built in a 16-byte-aligned block of exactly computeSize
 // bytes; the region must end exactly at the block's end.
-struct Built {
-  explicit Built(const std::vector<std::uint8_t>& chunk) : source(chunk) {
+struct BuiltBlock {
+  explicit BuiltBlock(const std::vector<std::uint8_t>& chunk) : source(chunk) {
     size = StringsBlock::computeSize(source.data());
     memory = static_cast<std::uint8_t*>(std::aligned_alloc(16, size));
     BuildRegion region{memory, memory + size};
     block = StringsBlock::build(region, source.data());
     used = static_cast<std::uint64_t>(region.cursor - memory);
   }
-  ~Built() { std::free(memory); }
+  ~BuiltBlock() { std::free(memory); }
 
   ExactBuffer source;
   std::uint64_t size = 0;
@@ -40,12 +40,12 @@ struct Built {
 TEST(StringsBlock, BlockWithoutListsOrHeadHasEmptyEntries) {
   test::ChunkWriter noHead;
   noHead.open("STRB").close();
-  Built empty(noHead.bytes());
+  BuiltBlock empty(noHead.bytes());
   ASSERT_NE(empty.block, nullptr);
   EXPECT_EQ(empty.block->count(), 0u);
   EXPECT_EQ(empty.size, 32u);  // the object alone, rounded up
 
-  Built counted(stringsChunk(3, nullptr, nullptr));
+  BuiltBlock counted(stringsChunk(3, nullptr, nullptr));
   ASSERT_NE(counted.block, nullptr);
   EXPECT_EQ(counted.block->count(), 3u);
   EXPECT_EQ(counted.used, counted.size);
@@ -70,7 +70,7 @@ TEST(StringsBlock, SizeOfTheExampleChunk) {
   // count 2; a 10-byte list; two slots holding a 3- and a 16-character name.
   const std::vector<std::string> list = {"abc", "defgh"};
   const std::vector<std::string> slots = {"xyz", "sixteen_chars_ok"};
-  Built built(stringsChunk(2, &list, &slots));
+  BuiltBlock built(stringsChunk(2, &list, &slots));
   EXPECT_EQ(built.size, 112u);  // 24 + 48 + 10 + 4 + 17 = 103, rounded up
   EXPECT_EQ(built.used, built.size);
   EXPECT_STREQ(built.block->get(0), "abc");
@@ -82,7 +82,7 @@ TEST(StringsBlock, FirstListGivesPrimaryStringsAndTheSecondDecidesTheHash) {
   const std::vector<std::string> list = {"one", "two", "three"};
   const std::vector<std::string> slots = {"uno", "dos", "tres"};
   for (bool slotsFirst : {true, false}) {
-    Built built(stringsChunk(3, &list, &slots, slotsFirst));
+    BuiltBlock built(stringsChunk(3, &list, &slots, slotsFirst));
     ASSERT_NE(built.block, nullptr);
     const std::vector<std::string>& first = slotsFirst ? slots : list;
     const std::vector<std::string>& second = slotsFirst ? list : slots;
@@ -98,7 +98,7 @@ TEST(StringsBlock, ListsShorterThanTheCountLeaveLaterIndicesEmpty) {
   // Two strings, then bytes no zero ends: copied, but no third string.
   test::ChunkWriter w;
   w.open("STRB").words({3}).open("STRL").raw({'a', 0, 'b', 'c', 0, 'd', 'e'}).close().close();
-  Built built(w.bytes());
+  BuiltBlock built(w.bytes());
   ASSERT_NE(built.block, nullptr);
   EXPECT_EQ(built.used, built.size);
   EXPECT_EQ(built.size, 112u);  // 24 + 72 + 7 = 103, rounded up
