@@ -91,7 +91,8 @@ void blendJoints(JointTransform* dst, std::uint8_t* dstWeights, const JointTrans
     const JointGroup gb = loadGroup(b + g);
     const JointGroup blended{slerp(ga.rotation, gb.rotation, t), lerp(ga.translation, gb.translation, t),
                              lerp(ga.scale, gb.scale, t)};
-    storeGroup(dst + g, selectGroup(selectGroup(ga, gb, c.onlyB), blended, c.both));
+    // Without weight arrays both inputs cover every joint: no case to choose.
+    storeGroup(dst + g, (!aWeights && !bWeights) ? blended : selectGroup(selectGroup(ga, gb, c.onlyB), blended, c.both));
     storeWeightBytes(at(dstWeights, g), weightLanes);
   }
 }
@@ -118,6 +119,8 @@ void addJoints(JointTransform* dst, std::uint8_t* dstWeights, const JointTransfo
   const bool subtract = mode == SUBTRACT;
   const bool full = mode == ADD_FULL;
   const __m128 one = splat(1.0f);
+  // Without weight arrays both inputs cover every joint: no case to choose.
+  const bool allCovered = !aWeights && !bWeights;
   for (std::uint32_t g = 0; g < count; g += 4) {
     const Coverage c = coverage(aWeights, bWeights, g);
     const __m128 f = (subtract || full) ? one : _mm_mul_ps(_mm_mul_ps(c.b, splat(kInv255)), splat(weight));
@@ -125,7 +128,8 @@ void addJoints(JointTransform* dst, std::uint8_t* dstWeights, const JointTransfo
     const JointGroup gb = loadGroup(b + g);
     JointGroup sum;
     const Quat4 p = subtract ? quatMultiply(conjugate(gb.rotation), ga.rotation) : quatMultiply(ga.rotation, gb.rotation);
-    sum.rotation = slerp(ga.rotation, p, f);
+    // With f = 1 (full and subtract) the interpolation ends on P itself.
+    sum.rotation = (subtract || full) ? p : slerp(ga.rotation, p, f);
     sum.translation = subtract ? detail::subtract(ga.translation, gb.translation)
                                : add(ga.translation, scale(gb.translation, f));
     const Vec4x3 s = subtract ? Vec4x3{reciprocal1(gb.scale.x), reciprocal1(gb.scale.y), reciprocal1(gb.scale.z)}
@@ -133,8 +137,13 @@ void addJoints(JointTransform* dst, std::uint8_t* dstWeights, const JointTransfo
     const __m128 keep = _mm_sub_ps(one, f);
     sum.scale = multiply(ga.scale, {multiplyAdd(f, s.x, keep), multiplyAdd(f, s.y, keep), multiplyAdd(f, s.z, keep)});
 
-    JointGroup result = selectGroup(ga, sum, c.both);
     __m128 weightLanes = _mm_min_ps(_mm_add_ps(c.a, c.b), splat(255.0f));
+    if (allCovered) {
+      storeGroup(dst + g, sum);
+      storeWeightBytes(at(dstWeights, g), weightLanes);
+      continue;
+    }
+    JointGroup result = selectGroup(ga, sum, c.both);
     weightLanes = _mm_and_ps(weightLanes, c.both);
     if (!subtract) weightLanes = select(weightLanes, c.a, c.onlyA);
     if (full) {
