@@ -1,11 +1,13 @@
 #pragma once
-// A copy of fixture bytes in a heap block of exactly their size, so that a
-// reader that goes past the end is caught by the address sanitizer, and so
-// that readers which rewrite their input in place work on a copy.
+// A copy of fixture bytes in a 16-byte-aligned heap block of exactly their
+// size, so that a reader that goes past the end is caught by the address
+// sanitizer, so that readers which rewrite their input in place work on a
+// copy, and so that data read in place finds the alignment its owners keep.
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace ovn::test {
@@ -13,16 +15,21 @@ namespace ovn::test {
 class ExactBuffer {
 public:
   explicit ExactBuffer(const std::vector<std::uint8_t>& bytes)
-      : bytes_(new std::uint8_t[bytes.size() ? bytes.size() : 1]), size_(bytes.size()) {
+      : bytes_(static_cast<std::uint8_t*>(::operator new[](bytes.size() ? bytes.size() : 1, std::align_val_t{16}))),
+        size_(bytes.size()) {
     if (size_) std::memcpy(bytes_.get(), bytes.data(), size_);
   }
   std::uint8_t* data() { return bytes_.get(); }
+  const std::uint8_t* data() const { return bytes_.get(); }
   std::uint64_t size() const { return size_; }
   // The bytes as they are now.
   std::vector<std::uint8_t> bytes() const { return std::vector<std::uint8_t>(bytes_.get(), bytes_.get() + size_); }
 
 private:
-  std::unique_ptr<std::uint8_t[]> bytes_;
+  struct Release {
+    void operator()(std::uint8_t* block) const { ::operator delete[](block, std::align_val_t{16}); }
+  };
+  std::unique_ptr<std::uint8_t[], Release> bytes_;
   std::size_t size_;
 };
 

@@ -8,14 +8,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <new>
 #include <vector>
 
 #include "engine/animation/animation_skeleton.h"
 #include "engine/animation/compressed_motion.h"
 #include "engine/animation/pose_stack.h"
 #include "tests/support/animation_skeleton_writer.h"
+#include "tests/support/exact_buffer.h"
 #include "tests/support/motion_writer.h"
 
 namespace {
@@ -91,26 +90,16 @@ std::vector<std::uint8_t> makeMotion(const Mix& mix, std::uint16_t interior) {
   return ovn::test::writeMotion(spec).bytes;
 }
 
-struct Aligned {
-  explicit Aligned(const std::vector<std::uint8_t>& b)
-      : size(b.size()), bytes(static_cast<std::uint8_t*>(::operator new[](b.size(), std::align_val_t{16}))) {
-    std::memcpy(bytes, b.data(), size);
-  }
-  ~Aligned() { ::operator delete[](bytes, std::align_val_t{16}); }
-  std::size_t size;
-  std::uint8_t* bytes;
-};
-
 void BM_SamplePose(benchmark::State& state) {
   const Mix& mix = kMixes[state.range(0)];
   const auto interior = static_cast<std::uint16_t>(state.range(1));
-  const Aligned motionBytes(makeMotion(mix, interior));
-  const CompressedMotion* motion = CompressedMotion::validate(motionBytes.bytes, motionBytes.size);
+  const ovn::test::ExactBuffer motionBytes(makeMotion(mix, interior));
+  const CompressedMotion* motion = CompressedMotion::validate(motionBytes.data(), motionBytes.size());
   ovn::test::AnimationSkeletonSpec skeletonSpec;
   skeletonSpec.defaultPose.resize(kJoints);
   skeletonSpec.channelCount = kChannels;
-  const Aligned skeletonBytes(ovn::test::writeAnimationSkeleton(skeletonSpec));
-  const AnimationSkeleton& skeleton = *AnimationSkeleton::fromData(skeletonBytes.bytes);
+  const ovn::test::ExactBuffer skeletonBytes(ovn::test::writeAnimationSkeleton(skeletonSpec));
+  const AnimationSkeleton& skeleton = *AnimationSkeleton::fromData(skeletonBytes.data());
   if (!motion || !motion->fitsSkeleton(skeleton)) {
     state.SkipWithError("motion refused");
     return;

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include <new>
 #include <vector>
 
 #include "engine/animation/animation_skeleton.h"
@@ -20,6 +19,7 @@
 #include "engine/animation/pose_stack.h"
 #include "fuzz/check.h"
 #include "tests/support/animation_skeleton_writer.h"
+#include "tests/support/exact_buffer.h"
 
 namespace {
 
@@ -39,27 +39,17 @@ const std::vector<std::uint8_t>& skeletonBytes() {
   return bytes;
 }
 
-struct AlignedCopy {
-  AlignedCopy(const std::uint8_t* data, std::size_t size)
-      : size(size), bytes(static_cast<std::uint8_t*>(::operator new[](size ? size : 1, std::align_val_t{16}))) {
-    if (size) std::memcpy(bytes, data, size);
-  }
-  ~AlignedCopy() { ::operator delete[](bytes, std::align_val_t{16}); }
-  std::size_t size;
-  std::uint8_t* bytes;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 8) return 0;
   float times[2];
   std::memcpy(times, data + size - 8, sizeof(times));
-  const AlignedCopy motionBytes(data, size - 8);
-  const CompressedMotion* motion = CompressedMotion::validate(motionBytes.bytes, motionBytes.size);
+  const ovn::test::ExactBuffer motionBytes(std::vector<std::uint8_t>(data, data + size - 8));
+  const CompressedMotion* motion = CompressedMotion::validate(motionBytes.data(), motionBytes.size());
   if (!motion) return 0;
-  static const AlignedCopy skeletonCopy(skeletonBytes().data(), skeletonBytes().size());
-  const AnimationSkeleton& skeleton = *AnimationSkeleton::fromData(skeletonCopy.bytes);
+  static const ovn::test::ExactBuffer skeletonCopy(skeletonBytes());
+  const AnimationSkeleton& skeleton = *AnimationSkeleton::fromData(skeletonCopy.data());
   if (!motion->fitsSkeleton(skeleton)) return 0;
 
   PoseStack stack;

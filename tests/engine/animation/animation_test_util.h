@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "engine/animation/animation_skeleton.h"
@@ -16,6 +15,7 @@
 #include "engine/animation/joint_transform.h"
 #include "tests/engine/core/vector_expect.h"
 #include "tests/support/animation_skeleton_writer.h"
+#include "tests/support/exact_buffer.h"
 
 namespace jux::animation::test {
 
@@ -39,6 +39,18 @@ inline void expectTransformNear(const JointTransform& actual, const JointTransfo
   expectVectorNear(actual.scale, expected.scale, tolerance, what);
 }
 
+// Hamilton product, conjugate and the turn of a vector (w 1), in the C
+// library's precision.
+inline Vector4 quatMultiply(const Vector4& a, const Vector4& b) {
+  return Vector4{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                 a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+inline Vector4 conjugate(const Vector4& q) { return Vector4{-q.x, -q.y, -q.z, q.w}; }
+inline Vector4 rotate(const Vector4& q, const Vector4& v) {
+  const Vector4 r = quatMultiply(quatMultiply(q, Vector4{v.x, v.y, v.z, 0}), conjugate(q));
+  return Vector4{r.x, r.y, r.z, 1.0f};
+}
+
 // The same rotation: q or -q.
 inline void expectSameRotation(const Vector4& actual, const Vector4& expected, float tolerance) {
   const float d = actual.x * expected.x + actual.y * expected.y + actual.z * expected.z + actual.w * expected.w;
@@ -46,25 +58,7 @@ inline void expectSameRotation(const Vector4& actual, const Vector4& expected, f
   expectVectorNear(actual, Vector4{s * expected.x, s * expected.y, s * expected.z, s * expected.w}, tolerance);
 }
 
-// Bytes in a 16-byte-aligned block of exactly their size.
-class AlignedBytes {
-public:
-  explicit AlignedBytes(const std::vector<std::uint8_t>& bytes)
-      : size_(bytes.size()), data_(static_cast<std::uint8_t*>(::operator new[](size_ ? size_ : 1, std::align_val_t{16}))) {
-    if (size_) std::memcpy(data_, bytes.data(), size_);
-  }
-  ~AlignedBytes() { ::operator delete[](data_, std::align_val_t{16}); }
-  AlignedBytes(const AlignedBytes&) = delete;
-  AlignedBytes& operator=(const AlignedBytes&) = delete;
-
-  std::uint8_t* data() { return data_; }
-  const std::uint8_t* data() const { return data_; }
-  std::uint64_t size() const { return size_; }
-
-private:
-  std::uint64_t size_;
-  std::uint8_t* data_;
-};
+using ovn::test::ExactBuffer;
 
 class SkeletonData {
 public:
@@ -73,7 +67,7 @@ public:
   const AnimationSkeleton* get() const { return AnimationSkeleton::fromData(bytes_.data()); }
 
 private:
-  AlignedBytes bytes_;
+  ExactBuffer bytes_;
 };
 
 // A skeleton of `joints` tracks whose default pose is distinct per joint

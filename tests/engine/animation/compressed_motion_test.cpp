@@ -168,7 +168,7 @@ public:
 
 private:
   WrittenMotion written_;
-  AlignedBytes bytes_;
+  ExactBuffer bytes_;
   SkeletonData skeleton_;
   const CompressedMotion* motion_ = nullptr;
 };
@@ -259,19 +259,19 @@ TEST(MotionValidation, DamagedMotionsAreRefused) {
       {"block table absent", [&](auto& b) { u32(b, 0x3c, 0); }},
   };
   {
-    AlignedBytes bytes(good.bytes);
+    ExactBuffer bytes(good.bytes);
     ASSERT_NE(CompressedMotion::validate(bytes.data(), bytes.size()), nullptr);
   }
   for (const Case& c : cases) {
     std::vector<std::uint8_t> damaged = good.bytes;
     c.damage(damaged);
-    AlignedBytes bytes(damaged);
+    ExactBuffer bytes(damaged);
     EXPECT_EQ(CompressedMotion::validate(bytes.data(), bytes.size()), nullptr) << c.what;
   }
   // Data off a 16-byte boundary is refused too.
   std::vector<std::uint8_t> shifted(8, 0);
   shifted.insert(shifted.end(), good.bytes.begin(), good.bytes.end());
-  AlignedBytes bytes(shifted);
+  ExactBuffer bytes(shifted);
   EXPECT_EQ(CompressedMotion::validate(bytes.data() + 8, good.bytes.size()), nullptr);
   EXPECT_EQ(CompressedMotion::validate(nullptr, 0), nullptr);
 }
@@ -284,7 +284,7 @@ TEST(MotionValidation, EveryCutShortCopyIsRefusedOrSafe) {
     SkeletonData skeleton(skeletonSpec(kJoints, kChannels));
     std::size_t accepted = 0;
     for (std::size_t size = 0; size < good.bytes.size(); ++size) {
-      AlignedBytes bytes(std::vector<std::uint8_t>(good.bytes.begin(), good.bytes.begin() + static_cast<long>(size)));
+      ExactBuffer bytes(std::vector<std::uint8_t>(good.bytes.begin(), good.bytes.begin() + static_cast<long>(size)));
       const CompressedMotion* m = CompressedMotion::validate(bytes.data(), size);
       if (!m) continue;
       ++accepted;
@@ -323,7 +323,7 @@ TEST(MotionValidation, ChannelListsMustFitThePose) {
     skeletonData.withoutDefaultPose = !c.withDefaultPose;
     SkeletonData skeleton(skeletonData);
     const WrittenMotion written = ovn::test::writeMotion(spec);
-    AlignedBytes bytes(written.bytes);
+    ExactBuffer bytes(written.bytes);
     const CompressedMotion* m = CompressedMotion::validate(bytes.data(), bytes.size());
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->fitsSkeleton(*skeleton), c.fits) << c.jointSlot << " " << c.channelSlot << " " << c.weightBytes;
@@ -471,12 +471,6 @@ TEST(MotionSampling, SignedPackedChannelDecodesAlikeAsConstantAndKey) {
   EXPECT_EQ(p.channels[1], p.channels[0]);
 }
 
-// Hamilton product and the turn of a vector, in the C library's precision.
-Vector4 quatMultiply(const Vector4& a, const Vector4& b) {
-  return Vector4{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-                 a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-Vector4 conjugate(const Vector4& q) { return Vector4{-q.x, -q.y, -q.z, q.w}; }
 // The root's turn is normalised (the sampled rotations need not be unit).
 Vector4 unit(const Vector4& q) {
   const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
@@ -496,7 +490,7 @@ TEST(MotionSampling, RootMotionIsTheChangeSinceThePreviousSample) {
   ovn::test::AnimationSkeletonSpec skeletonData = skeletonSpec(kJoints, kChannels);
   skeletonData.rootJoint = 2;
   const WrittenMotion written = ovn::test::writeMotion(spec);
-  AlignedBytes bytes(written.bytes);
+  ExactBuffer bytes(written.bytes);
   SkeletonData skeleton(skeletonData);
   const CompressedMotion* m = CompressedMotion::validate(bytes.data(), bytes.size());
   ASSERT_NE(m, nullptr);

@@ -95,17 +95,12 @@ TEST(PoseConversion, WorldToLocalUndoesTheHierarchy) {
   // (divided by the parent's local scale where compensated).
   auto compose = [](const JointTransform& parent, const JointTransform& child, const Vector4& parentLocalScale,
                     bool compensate) {
-    auto mul = [](const Vector4& a, const Vector4& b) {
-      return Vector4{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-                     a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-    };
     const Vector4 scaled{child.translation.x * parent.scale.x, child.translation.y * parent.scale.y,
                          child.translation.z * parent.scale.z, 0};
-    const Vector4 turned = mul(mul(parent.rotation, scaled), Vector4{-parent.rotation.x, -parent.rotation.y,
-                                                                     -parent.rotation.z, parent.rotation.w});
+    const Vector4 turned = rotate(parent.rotation, scaled);
     Vector4 s{child.scale.x * parent.scale.x, child.scale.y * parent.scale.y, child.scale.z * parent.scale.z, 1};
     if (compensate) s = Vector4{s.x / parentLocalScale.x, s.y / parentLocalScale.y, s.z / parentLocalScale.z, 1};
-    return transform(mul(parent.rotation, child.rotation),
+    return transform(quatMultiply(parent.rotation, child.rotation),
                      {parent.translation.x + turned.x, parent.translation.y + turned.y, parent.translation.z + turned.z, 1},
                      s);
   };
