@@ -78,7 +78,14 @@ struct Poses {
   }
 };
 
-void finish(benchmark::State& state) {
+// Runs body(poses) per iteration over fresh poses; items are joints.
+template <class Body>
+void measure(benchmark::State& state, Body body) {
+  Poses p;
+  for (auto _ : state) {
+    body(p);
+    benchmark::ClobberMemory();
+  }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kJoints);
 }
 
@@ -176,35 +183,26 @@ void toJoints(JointTransform* out, const Matrix4* m, std::uint32_t n) {
 // --- Blend ---------------------------------------------------------------------------
 
 void BM_BlendOurs(benchmark::State& state) {
-  Poses p;
-  for (auto _ : state) {
+  measure(state, [](Poses& p) {
     jux::animation::blendJoints(p.out.data(), nullptr, p.a.data(), nullptr, p.b.data(), nullptr, 0.3f, kJoints);
     benchmark::DoNotOptimize(p.out.data());
-    benchmark::ClobberMemory();
-  }
-  finish(state);
+  });
 }
 void BM_BlendScalar(benchmark::State& state) {
-  Poses p;
-  for (auto _ : state) {
+  measure(state, [](Poses& p) {
     scalar::blend(p.out.data(), p.a.data(), p.b.data(), 0.3f, kJoints);
     benchmark::DoNotOptimize(p.out.data());
-    benchmark::ClobberMemory();
-  }
-  finish(state);
+  });
 }
 void BM_BlendGlm(benchmark::State& state) {
-  Poses p;
-  for (auto _ : state) {
+  measure(state, [](Poses& p) {
     for (std::uint32_t i = 0; i < kJoints; ++i) {
       p.qOut[i] = glm::slerp(p.qa[i], p.qb[i], 0.3f);
       p.tOut[i] = glm::mix(p.ta[i], p.tb[i], 0.3f);
       p.sOut[i] = glm::mix(p.sa[i], p.sb[i], 0.3f);
     }
     benchmark::DoNotOptimize(p.qOut.data());
-    benchmark::ClobberMemory();
-  }
-  finish(state);
+  });
 }
 BENCHMARK(BM_BlendOurs);
 BENCHMARK(BM_BlendScalar);
@@ -213,36 +211,27 @@ BENCHMARK(BM_BlendGlm);
 // --- Additive layer (full) -----------------------------------------------------------
 
 void BM_AddFullOurs(benchmark::State& state) {
-  Poses p;
-  for (auto _ : state) {
+  measure(state, [](Poses& p) {
     jux::animation::addJoints(p.out.data(), nullptr, p.a.data(), nullptr, p.b.data(), nullptr, 1.0f,
                               jux::animation::ADD_FULL, kJoints);
     benchmark::DoNotOptimize(p.out.data());
-    benchmark::ClobberMemory();
-  }
-  finish(state);
+  });
 }
 void BM_AddFullScalar(benchmark::State& state) {
-  Poses p;
-  for (auto _ : state) {
+  measure(state, [](Poses& p) {
     scalar::addFull(p.out.data(), p.a.data(), p.b.data(), kJoints);
     benchmark::DoNotOptimize(p.out.data());
-    benchmark::ClobberMemory();
-  }
-  finish(state);
+  });
 }
 void BM_AddFullGlm(benchmark::State& state) {
-  Poses p;
-  for (auto _ : state) {
+  measure(state, [](Poses& p) {
     for (std::uint32_t i = 0; i < kJoints; ++i) {
       p.qOut[i] = p.qa[i] * p.qb[i];
       p.tOut[i] = p.ta[i] + p.tb[i];
       p.sOut[i] = p.sa[i] * p.sb[i];
     }
     benchmark::DoNotOptimize(p.qOut.data());
-    benchmark::ClobberMemory();
-  }
-  finish(state);
+  });
 }
 BENCHMARK(BM_AddFullOurs);
 BENCHMARK(BM_AddFullScalar);
@@ -251,26 +240,19 @@ BENCHMARK(BM_AddFullGlm);
 // --- Transforms to matrices ------------------------------------------------------------
 
 void BM_ToMatricesOurs(benchmark::State& state) {
-  Poses p;
-  for (auto _ : state) {
+  measure(state, [](Poses& p) {
     jux::animation::jointsToMatrices(p.matrices.data(), p.a.data(), kJoints);
     benchmark::DoNotOptimize(p.matrices.data());
-    benchmark::ClobberMemory();
-  }
-  finish(state);
+  });
 }
 void BM_ToMatricesScalar(benchmark::State& state) {
-  Poses p;
-  for (auto _ : state) {
+  measure(state, [](Poses& p) {
     scalar::toMatrices(p.matrices.data(), p.a.data(), kJoints);
     benchmark::DoNotOptimize(p.matrices.data());
-    benchmark::ClobberMemory();
-  }
-  finish(state);
+  });
 }
 void BM_ToMatricesGlm(benchmark::State& state) {
-  Poses p;
-  for (auto _ : state) {
+  measure(state, [](Poses& p) {
     for (std::uint32_t i = 0; i < kJoints; ++i) {
       glm::mat4 m = glm::mat4_cast(p.qa[i]);
       m[0] *= p.sa[i].x;
@@ -280,9 +262,7 @@ void BM_ToMatricesGlm(benchmark::State& state) {
       p.glmMatrices[i] = m;
     }
     benchmark::DoNotOptimize(p.glmMatrices.data());
-    benchmark::ClobberMemory();
-  }
-  finish(state);
+  });
 }
 BENCHMARK(BM_ToMatricesOurs);
 BENCHMARK(BM_ToMatricesScalar);
@@ -291,26 +271,19 @@ BENCHMARK(BM_ToMatricesGlm);
 // --- Matrices back to transforms ---------------------------------------------------------
 
 void BM_ToJointsOurs(benchmark::State& state) {
-  Poses p;
-  for (auto _ : state) {
+  measure(state, [](Poses& p) {
     jux::animation::matricesToJoints(p.out.data(), p.matrices.data(), kJoints);
     benchmark::DoNotOptimize(p.out.data());
-    benchmark::ClobberMemory();
-  }
-  finish(state);
+  });
 }
 void BM_ToJointsScalar(benchmark::State& state) {
-  Poses p;
-  for (auto _ : state) {
+  measure(state, [](Poses& p) {
     scalar::toJoints(p.out.data(), p.matrices.data(), kJoints);
     benchmark::DoNotOptimize(p.out.data());
-    benchmark::ClobberMemory();
-  }
-  finish(state);
+  });
 }
 void BM_ToJointsGlm(benchmark::State& state) {
-  Poses p;
-  for (auto _ : state) {
+  measure(state, [](Poses& p) {
     for (std::uint32_t i = 0; i < kJoints; ++i) {
       const glm::mat4& m = p.glmMatrices[i];
       const glm::vec3 s(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
@@ -320,9 +293,7 @@ void BM_ToJointsGlm(benchmark::State& state) {
       p.sOut[i] = s;
     }
     benchmark::DoNotOptimize(p.qOut.data());
-    benchmark::ClobberMemory();
-  }
-  finish(state);
+  });
 }
 BENCHMARK(BM_ToJointsOurs);
 BENCHMARK(BM_ToJointsScalar);
