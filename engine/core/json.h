@@ -23,9 +23,19 @@
 // but writing and destroying them recurses once per level.
 //
 // Ownership: an element lives in exactly one container (or as a document's
-// root) and is destroyed with it. Elements are created with `new` (each class
-// allocates under its own tag through the engine's tagged allocation and
-// releases through it) and handed to a container, which takes ownership.
+// root) and is destroyed with it. A document parses its whole tree (nodes,
+// texts and item lists) into one arena of its own (node_arena.h) that goes
+// with the document; such elements are never deleted one by one. Elements
+// made by code are created with `new` (each class allocates under its own
+// tag through the engine's tagged allocation) and handed to a container,
+// which takes ownership; so are the values that parseValue returns. Edits of
+// a document's elements keep their texts and lists in its arena, so memory
+// given up by an edit comes back only with the document.
+//
+// Size: a document's tree is several times the size of its text, so an
+// element holds only what it needs (16 bytes, 24 for a string or number,
+// 32 for a container). Comments, which only code sets, are kept beside the
+// elements in a table of their own (locked, so any thread may use it).
 //
 // Failures: parsing sets the error flag of the element that failed and of
 // every element that was parsing it, up to the document, which then has no
@@ -36,13 +46,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-#include "engine/core/simple_vector.h"
+#include "engine/core/node_arena.h"
 
 namespace ovn {
 
 class JsonArray;
 class JsonObject;
+class JsonDocument;
 struct JsonParser;
 
 class JsonElement {
@@ -62,7 +74,7 @@ public:
   // real document, far below what the stack of any engine thread holds.
   static constexpr std::uint32_t kMaxDepth = 512;
 
-  virtual ~JsonElement() = default;
+  virtual ~JsonElement();
 
   // Parses this element from text (leading white space and comments skipped)
   // and returns the position after it; on failure sets the error flag and
@@ -84,9 +96,15 @@ public:
   // full, other values as a token). context must not be null.
   static const char* parseValue(JsonElement* context, JsonElement** result, const char* text);
 
-  // Typed accessors, safe on any element.
+  // Destroys an element and what it owns, wherever it lives: an element of a
+  // document's arena is destructed in place, any other is deleted. Null is
+  // ignored. Containers destroy their items this way.
+  static void destroy(JsonElement* element);
+
+  // Typed accessors, safe on any element. Texts are views whose bytes are
+  // followed by a NUL; they stay valid until the element changes or goes.
   // The text of a string element, else an empty string.
-  const std::string& getString() const;
+  std::string_view getString() const;
   // intValue of an integer number, else 0 (a real number gives 0 too).
   std::int64_t getInt64() const;
   // floatValue of any number, else 0.
@@ -104,24 +122,51 @@ public:
   JsonElement* getItem(std::uint32_t i) const;
 
   std::int32_t type() const { return type_; }
-  const std::string& comment() const { return comment_; }
-  // A null comment clears it.
+  // Empty when there is none.
+  std::string_view comment() const;
+  // A null or empty comment clears it.
   void setComment(const char* comment);
   bool error() const { return error_ != 0; }
   void setError(bool error) { error_ = error ? 1 : 0; }
 
 protected:
-  explicit JsonElement(std::int32_t type) : type_(type) {}
-  JsonElement(const JsonElement&) = default;
-  JsonElement& operator=(const JsonElement&) = default;
+  explicit JsonElement(std::int32_t type) : type_(static_cast<std::uint8_t>(type)) {}
+  // A copy lives outside any arena: the comment is copied.
+  JsonElement(const JsonElement& other);
+  JsonElement& operator=(const JsonElement& other);
+  // Takes over the comment and the storage; other keeps no comment.
+  JsonElement(JsonElement&& other) noexcept;
+  JsonElement& operator=(JsonElement&& other) noexcept;
 
-  // Writes " /* comment */" when the element has a comment.
-  void writeTrailingComment(std::string& out) const;
+  // Whether this element lives in a document's arena, and that arena (null
+  // for an element made by code). arena() must not be asked of a member's
+  // key, which lives inside its object's member list.
+  bool inArena() const { return (flags_ & kInArena) != 0; }
+  NodeArena* arena() const;
+  void placeInArena() { flags_ |= kInArena; }
+  // Enters a non-empty comment in the table, without telling an arena.
+  void storeComment(const char* comment);
+  // Gives back a text kept in a block of its own (nothing in an arena).
+  void releaseText(const char* text) const;
+  // Called before this container takes child: a child that does not live in
+  // this element's arena must be destroyed on its own when the arena goes.
+  void noteChild(const JsonElement* child) const;
 
 private:
-  std::int32_t type_;
+  friend struct JsonParser;
+
+  enum Flags : std::uint8_t {
+    kInArena = 1,
+    kHasComment = 2,  // an entry in the comment table
+  };
+  // Moves other's comment entry to this element.
+  void takeComment(JsonElement& other);
+  void eraseComment();
+
+  std::uint8_t type_;
   std::uint8_t error_ = 0;
-  std::string comment_;
+  std::uint8_t flags_ = 0;
+  // Derived classes put their first small fields in the padding after here.
 };
 
 class JsonString final : public JsonElement {
@@ -129,8 +174,12 @@ public:
   JsonString() : JsonElement(kString) {}
   // A string holding a copy of text's bytes (null gives the empty string).
   explicit JsonString(const char* text);
-  JsonString(const JsonString&) = default;
-  JsonString& operator=(const JsonString&) = default;
+  // Copies live outside any arena; a move takes the text over.
+  JsonString(const JsonString& other);
+  JsonString& operator=(const JsonString& other);
+  JsonString(JsonString&& other) noexcept;
+  JsonString& operator=(JsonString&& other) noexcept;
+  ~JsonString() override;
 
   static void* operator new(std::size_t size);
   static void operator delete(void* block);
@@ -140,13 +189,37 @@ public:
   void writeFormatted(std::string& out, std::uint32_t indent, bool indentFirst) const override;
   void toString(std::string& out) const override;
 
-  // The bytes as read, escapes resolved.
-  const std::string& value() const { return value_; }
-  void setValue(const char* text) { value_ = text ? text : ""; }
+  // The bytes as read, escapes resolved (followed by a NUL).
+  std::string_view value() const {
+    return length_ != kOutOfLine ? std::string_view(storage_, length_) : outOfLine();
+  }
+  // Null gives the empty string.
+  void setValue(const char* text);
 
 private:
   friend struct JsonParser;
-  std::string value_;
+  friend class JsonObject;
+  // Texts up to this long are kept in the element itself.
+  static constexpr std::uint64_t kInlineCapacity = 11;
+  static constexpr std::uint8_t kOutOfLine = 0xFF;
+  static constexpr std::uint32_t kMeasured = UINT32_MAX;
+
+  // A key of an object that lives in arena (null: outside any).
+  JsonString(NodeArena* arena, std::string_view text, std::string_view comment);
+  // Makes the size bytes at text the value: kept here when short, else
+  // copied to arena (to a block of its own when arena is null).
+  void assign(NodeArena* arena, const char* text, std::uint64_t size);
+  std::string_view outOfLine() const;
+  // Gives back a text kept in a block of its own.
+  void releaseValue();
+  // Takes other's value, leaving other empty.
+  void takeValue(JsonString& other);
+
+  // The length of a text kept inline, or kOutOfLine.
+  std::uint8_t length_ = 0;
+  // Inline: the text and its NUL. Out of line: the u32 size (kMeasured: 4
+  // GiB or more, measured when asked) and the text's address.
+  alignas(4) char storage_[kInlineCapacity + 1] = {};
 };
 
 // A number. It always carries both forms: an integer keeps its value in
@@ -181,9 +254,9 @@ public:
 
 private:
   friend struct JsonParser;
-  std::int64_t intValue_ = 0;
-  float floatValue_ = 0.0f;
   std::uint8_t isInteger_ = 1;
+  float floatValue_ = 0.0f;
+  std::int64_t intValue_ = 0;
 };
 
 class JsonBool final : public JsonElement {
@@ -248,11 +321,11 @@ public:
   void removeAt(std::uint32_t i);
 
   std::uint32_t count() const { return items_.count(); }
-  const SimpleVector<JsonElement*>& items() const { return items_; }
+  const NodeList<JsonElement*>& items() const { return items_; }
 
 private:
   friend struct JsonParser;
-  SimpleVector<JsonElement*> items_;
+  NodeList<JsonElement*> items_;
 };
 
 // An object's member. A plain record: the object that holds it owns value.
@@ -300,20 +373,29 @@ public:
   bool remove(const char* key);
 
   // The first member whose key has the same bytes as key, else null.
-  JsonMember* findMember(const char* key) const;
+  const JsonMember* findMember(const char* key) const;
 
   std::uint32_t count() const { return members_.count(); }
-  const SimpleVector<JsonMember>& members() const { return members_; }
+  const NodeList<JsonMember>& members() const { return members_; }
 
 private:
   friend struct JsonParser;
-  SimpleVector<JsonMember> members_;
+  JsonMember* find(std::string_view key) const;
+  // Replaces the value of the member named key, or appends a member whose
+  // key is made by makeKey(); takes ownership of value.
+  template <class MakeKey>
+  void setMember(std::string_view key, JsonElement* value, MakeKey&& makeKey);
+  // A member's key in this object's storage.
+  JsonString makeKey(std::string_view text, std::string_view comment) const;
+
+  NodeList<JsonMember> members_;
 };
 
-// A parsed text: owns its root (an object or an array, null until parsed).
+// A parsed text: owns its root (an object or an array, null until parsed)
+// and the arena the parsed tree lives in.
 class JsonDocument final : public JsonElement {
 public:
-  JsonDocument() : JsonElement(kDocument) {}
+  JsonDocument() : JsonElement(kDocument), nodes_("JsonDocument") {}
   ~JsonDocument() override;
   JsonDocument(const JsonDocument&) = delete;
   JsonDocument& operator=(const JsonDocument&) = delete;
@@ -338,9 +420,12 @@ public:
   std::int32_t line() const { return line_; }
 
 private:
+  void destroyTree();
+
   JsonElement* root_ = nullptr;
   const char* end_ = nullptr;
   std::int32_t line_ = -1;
+  NodeArena nodes_;
 };
 
 }  // namespace ovn
