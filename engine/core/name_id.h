@@ -17,13 +17,21 @@
 
 namespace ovn {
 
-// The id of a NUL-terminated text. One table lookup per byte, no allocation:
-// it runs on literal names all over the program. Null gives 0xFFFFFFFF (the
-// initial value, not complemented); the empty text gives 0.
+// The id of a NUL-terminated text. Eight bytes at a time through eight
+// tables, no allocation: it runs on literal names all over the program. Null
+// gives 0xFFFFFFFF (the initial value, not complemented); the empty text
+// gives 0.
 std::uint32_t crc32String(const char* text);
 
 // The same over length bytes. Null data gives 0xFFFFFFFF; length 0 gives 0.
 std::uint32_t crc32Buffer(const void* data, std::uint64_t length);
+
+// The running form, for an id of bytes that are made while they are hashed:
+// start from kNameIdStart, feed the bytes in order in pieces of any size,
+// and complement the last state (~state) to get the id. Null data leaves
+// the state as it is.
+inline constexpr std::uint32_t kNameIdStart = 0xFFFFFFFFu;
+std::uint32_t crc32Update(std::uint32_t state, const void* data, std::uint64_t length);
 
 // The same value as crc32String, computed bit by bit without the table.
 // Meant for checking the table; null gives 0xFFFFFFFF like the table form.

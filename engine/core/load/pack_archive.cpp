@@ -47,45 +47,110 @@ std::int32_t parsePackTable(std::uint8_t* data, std::uint64_t size, PackEntry** 
 
 std::int32_t findPackEntry(const PackEntry* entries, std::int32_t count, std::uint32_t key) {
   if (!entries || count < 1) return -1;
-  // The first entry whose id is not below key. Written with a branch the
-  // processor predicts rather than a conditional move, so the loads of the
-  // next probes start before this one's arrives: the table of a large
-  // archive is far bigger than the caches.
-  std::int32_t first = 0;
-  std::int32_t length = count;
-  while (length > 0) {
-    const std::int32_t half = length / 2;
-    if (entries[first + half].nameId < key) {
-      first += half + 1;
-      length -= half + 1;
-    } else {
-      length = half;
-    }
+  // The first entry whose id is not below key. The lookups are of paths
+  // in no order, so a branch on each comparison would be mispredicted half
+  // the time: the comparison picks the half without a branch, and both of
+  // the next probes are fetched ahead, since the table of a large archive
+  // is far bigger than the caches.
+  const PackEntry* base = entries;
+  std::uint32_t length = static_cast<std::uint32_t>(count);
+  while (length > 1) {
+    const std::uint32_t half = length / 2;
+    const std::uint32_t next = (length - half) / 2;
+    __builtin_prefetch(&base[next].nameId);
+    __builtin_prefetch(&base[half + next].nameId);
+    base = base[half].nameId < key ? base + half : base;
+    length -= half;
   }
+  const auto first = static_cast<std::int32_t>(base - entries) + (base->nameId < key ? 1 : 0);
   return first < count && entries[first].nameId == key ? first : -1;
 }
+
+namespace {
+
+// Where the lookup key of path starts, and its length.
+const char* lookupKeyStart(const char* path, const char* root, std::uint64_t& length) {
+  if (root && *root) {
+    const std::uint64_t rootLength = std::strlen(root);
+    if (std::strncmp(path, root, rootLength) == 0) path += rootLength;
+  }
+  length = std::strlen(path);
+  if (const void* colon = std::memchr(path, ':', length)) {
+    const char* after = static_cast<const char*>(colon) + 1;
+    length -= static_cast<std::uint64_t>(after - path);
+    path = after;
+  }
+  if (*path == '/' || *path == '\\') {
+    ++path;
+    --length;
+  }
+  return path;
+}
+
+char lowerKeyByte(char c) {
+  if (c == '\\') return '/';
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// lowerKeyByte on each of the eight bytes of word at once.
+std::uint64_t lowerKeyBytes(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = kOnes * 0x80;
+  constexpr std::uint64_t kLow = kOnes * 0x7F;
+  // Bit 7 of a byte of the sums tells whether its low seven bits reach 'A'
+  // and pass 'Z'; no sum carries into the next byte.
+  const std::uint64_t low = word & kLow;
+  const std::uint64_t fromA = low + kOnes * (0x80 - 'A');
+  const std::uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
+  const std::uint64_t upper = fromA & ~pastZ & ~word & kHigh;
+  word ^= upper >> 2;  // 0x20: the lower-case letter
+  const std::uint64_t x = word ^ (kOnes * '\\');
+  const std::uint64_t backslash = ~(((x & kLow) + kLow) | x) & kHigh;
+  return word ^ ((backslash >> 7) * ('\\' ^ '/'));
+}
+
+// Writes the lowered form of length bytes of text to out.
+void lowerKey(const char* text, std::uint64_t length, char* out) {
+  std::uint64_t i = 0;
+  for (; length - i >= 8; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text + i, sizeof(word));
+    word = lowerKeyBytes(word);
+    std::memcpy(out + i, &word, sizeof(word));
+  }
+  for (; i < length; ++i) out[i] = lowerKeyByte(text[i]);
+}
+
+}  // namespace
 
 bool packLookupKey(char* key, std::uint64_t capacity, const char* path, const char* root) {
   if (!key || capacity == 0) return false;
   key[0] = '\0';
   if (!path) return false;
-  if (root && *root) {
-    const std::uint64_t rootLength = std::strlen(root);
-    if (std::strncmp(path, root, rootLength) == 0) path += rootLength;
-  }
-  if (const char* colon = std::strchr(path, ':')) path = colon + 1;
-  if (*path == '/' || *path == '\\') ++path;
-  const std::uint64_t length = std::strlen(path);
+  std::uint64_t length = 0;
+  const char* start = lookupKeyStart(path, root, length);
   if (length >= capacity) return false;
-  for (std::uint64_t i = 0; i <= length; ++i) {
-    char c = path[i];
-    if (c == '\\') {
-      c = '/';
-    } else if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-    key[i] = c;
+  lowerKey(start, length, key);
+  key[length] = '\0';
+  return true;
+}
+
+bool packLookupId(const char* path, const char* root, std::uint64_t capacity, std::uint32_t& id) {
+  if (!path) return false;
+  std::uint64_t length = 0;
+  const char* start = lookupKeyStart(path, root, length);
+  if (length >= capacity) return false;
+  // The key is lowered and hashed a window at a time; it is never written
+  // out whole.
+  std::uint32_t state = kNameIdStart;
+  char window[64];
+  for (std::uint64_t done = 0; done < length;) {
+    const std::uint64_t size = length - done < sizeof(window) ? length - done : sizeof(window);
+    lowerKey(start + done, size, window);
+    state = crc32Update(state, window, size);
+    done += size;
   }
+  id = ~state;
   return true;
 }
 
@@ -140,9 +205,9 @@ PackFile::~PackFile() {
 
 std::int32_t PackFile::find(const char* path) const {
   if (!tableParsed_.load() || entryCount_ < 1) return -1;
-  char key[LoadCore::kPathCapacity];
-  if (!packLookupKey(key, sizeof(key), path, rootDirectory())) return -1;
-  return findPackEntry(entries_, entryCount_, crc32String(key));
+  std::uint32_t id = 0;
+  if (!packLookupId(path, rootDirectory(), LoadCore::kPathCapacity, id)) return -1;
+  return findPackEntry(entries_, entryCount_, id);
 }
 
 const PackEntry* PackFile::getEntry(std::int32_t index) const {

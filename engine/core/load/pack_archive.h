@@ -80,6 +80,11 @@ std::int32_t findPackEntry(const PackEntry* entries, std::int32_t count, std::ui
 // would not fit: a cut key would name another file. root may be null.
 bool packLookupKey(char* key, std::uint64_t capacity, const char* path, const char* root);
 
+// The name id of path's lookup key as packLookupKey would make it for a key
+// buffer of capacity bytes, computed as the key is made without writing it
+// out. False when the key would not fit (or path is null).
+bool packLookupId(const char* path, const char* root, std::uint64_t capacity, std::uint32_t& id);
+
 // True when an entry's stored bytes lie wholly within dataSize bytes.
 bool packEntryWithin(const PackEntry& entry, std::uint64_t dataSize);
 

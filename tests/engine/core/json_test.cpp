@@ -5,8 +5,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/support/json_fixtures.h"
 
@@ -185,6 +187,9 @@ TEST(JsonDocument, AcceptedTextsWriteBackCompact) {
       {"[\"\\\"\\'\\\\\\n\\t\"]", "[\"\\\"'\\\\\\n\\t\"]"},
       {"[\"a\\/b\\u0041\"]", "[\"a\\\\/b\\\\u0041\"]"},
       {"[\"raw\ttab\"]", "[\"raw\\ttab\"]"},
+      // Texts on both sides of the length kept inside an element.
+      {"[\"\",\"12345678901\",\"123456789012\",\"1234567890\\t\"]",
+       "[\"\",\"12345678901\",\"123456789012\",\"1234567890\\t\"]"},
       {"[\"bytes \xC3\xA9\x01\r\"]", "[\"bytes \xC3\xA9\x01\r\"]"},
       {"[007,-0.5,.5,0.126,3.0,3,-0,+5,+.5]", "[7,-0.50,0.50,0.13,3.00,3,0,5,0.50]"},
       // Exponents scale the value; an exponent makes a real.
@@ -247,6 +252,46 @@ TEST(JsonValue, NumberTokensKeepBothForms) {
     EXPECT_EQ(number->intValue(), c.intValue);
     EXPECT_EQ(number->floatValue(), c.floatValue);
     EXPECT_FALSE(std::signbit(number->floatValue()) && number->floatValue() == 0.0f);
+  }
+}
+
+// Reals are written as the C runtime's "%.2f" writes them, byte for byte:
+// ties to even on the exact binary value, the sign of values that round to
+// zero, and the runtime's own text for what no hundredths can hold.
+TEST(JsonValue, RealsWriteAsTheRuntimeFormatsThem) {
+  std::vector<float> values = {0.0f,   -0.0f,    0.005f,     0.015f,   0.125f,   0.375f,  -0.125f,
+                               2.675f, 1e-45f,   -1e-45f,    -0.004f,  1e10f,    1.5e16f, 3e17f,
+                               FLT_MAX, -FLT_MAX, INFINITY, -INFINITY, NAN,      16777215.5f};
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    float value = 0.0f;
+    std::memcpy(&value, &state, sizeof(value));
+    values.push_back(value);
+    // Values near whole hundredths, where rounding is decided.
+    values.push_back(static_cast<float>(static_cast<std::int32_t>(state >> 8) - (1 << 23)) / 200.0f);
+  }
+  for (float value : values) {
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "%.2f", static_cast<double>(value));
+    std::string written;
+    JsonValue(value).write(written);
+    ASSERT_EQ(written, expected) << "bits " << std::hex << [&] {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &value, sizeof(bits));
+      return bits;
+    }();
+  }
+  struct Case {
+    std::int64_t value;
+    const char* text;
+  };
+  const Case integers[] = {{0, "0"}, {-1, "-1"}, {99, "99"}, {100, "100"}, {INT64_MAX, "9223372036854775807"},
+                           {INT64_MIN, "-9223372036854775808"}};
+  for (const Case& c : integers) {
+    std::string written;
+    JsonValue(c.value).write(written);
+    EXPECT_EQ(written, c.text);
   }
 }
 
@@ -436,6 +481,64 @@ TEST(JsonObject, SetStringKeepsEveryByte) {
   document.parse(text.c_str());
   ASSERT_FALSE(document.error());
   EXPECT_EQ(document.root()->getItem(0)->getMember("s")->getString(), value);
+}
+
+// A parsed document keeps its tree in memory of its own; editing it mixes in
+// elements made by code, which must be destroyed with it (run under ASan).
+TEST(JsonDocument, EditedDocumentWritesAndDestroysWhatWasMixedIn) {
+  JsonDocument document;
+  document.parse("{\"list\":[1,\"a string longer than inline\"],\"name\":\"short\",\"deep\":{\"x\":[]}}");
+  ASSERT_FALSE(document.error());
+  JsonObject* root = document.root()->asObject();
+  JsonArray* list = root->getMember("list")->asArray();
+  for (std::int64_t i = 0; i < 20; ++i) list->append(new JsonValue(i));  // grows the parsed list
+  list->insertFromText(0, "{\"made\":[true]}");
+  list->removeAt(1);
+  list->getItem(0)->setComment("made by code");
+  root->setFromText("name", "\"replaced by a long text, and again\"");
+  root->set("extra", new JsonNull());
+  root->getMember("deep")->getMember("x")->asArray()->appendFromText("[[\"nested\"]]");
+  root->getMember("deep")->setComment("a comment on a parsed element");
+  static_cast<JsonString*>(list->getItem(1))->setValue("set on a parsed string, long enough to leave the element");
+  JsonString key("keyed");
+  key.setComment("on the key");
+  root->set(key, new JsonString("value"));
+  EXPECT_TRUE(root->remove("extra"));
+
+  std::string out;
+  document.write(out);
+  EXPECT_EQ(out,
+            "{\"list\":[{\"made\":[true]},\"set on a parsed string, long enough to leave the element\",0,1,2,3,4,5,6,"
+            "7,8,9,10,11,12,13,14,15,16,17,18,19],\"name\":\"replaced by a long text, and again\",\"deep\":{\"x\":"
+            "[[[\"nested\"]]]},\"keyed\":\"value\"}");
+  document.writeFormatted(out, 0, false);
+  EXPECT_NE(out.find("{ /* made by code */"), std::string::npos);
+  EXPECT_NE(out.find("\t/* on the key */\n\t\"keyed\""), std::string::npos);
+  EXPECT_NE(out.find("{ /* a comment on a parsed element */"), std::string::npos);
+
+  // Parsing again drops the whole edited tree.
+  document.parse("[\"again\"]");
+  document.write(out);
+  EXPECT_EQ(out, "[\"again\"]");
+}
+
+// Keys are compared whole: keys that share their first bytes stay apart,
+// and only a repeat of the whole key replaces the earlier value.
+TEST(JsonObject, KeysSharingALongPrefixStayApart) {
+  std::string text = "{";
+  for (int i = 0; i < 40; ++i) text += "\"shared_prefix_" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  text += "\"shared_prefix_7\":700,\"\":1,\"\":2,\"abcdefgh\":3,\"abcdefgi\":4}";
+  JsonDocument document;
+  document.parse(text.c_str());
+  ASSERT_FALSE(document.error());
+  const JsonObject* root = document.root()->asObject();
+  EXPECT_EQ(root->count(), 43u);
+  EXPECT_EQ(root->members()[7].key.value(), "shared_prefix_7");
+  EXPECT_EQ(root->getMember("shared_prefix_7")->getInt64(), 700);
+  EXPECT_EQ(root->getMember("shared_prefix_39")->getInt64(), 39);
+  EXPECT_EQ(root->getMember("")->getInt64(), 2);
+  EXPECT_EQ(root->getMember("abcdefgh")->getInt64(), 3);
+  EXPECT_EQ(root->getMember("abcdefgi")->getInt64(), 4);
 }
 
 TEST(JsonArray, InsertAppendAndRemoveKeepOrder) {

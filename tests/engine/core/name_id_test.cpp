@@ -50,6 +50,10 @@ TEST(NameId, BitwiseFormMatchesTableOnRandomNames) {
     std::uint32_t table = crc32String(name.c_str());
     ASSERT_EQ(crc32StringBitwise(name.c_str()), table) << "name " << i;
     ASSERT_EQ(crc32Buffer(name.data(), name.size()), table) << "name " << i;
+    // The running form, fed in two pieces split anywhere.
+    const std::size_t split = name.empty() ? 0 : static_cast<std::size_t>(random()) % name.size();
+    const std::uint32_t state = crc32Update(kNameIdStart, name.data(), split);
+    ASSERT_EQ(~crc32Update(state, name.data() + split, name.size() - split), table) << "name " << i;
   }
 }
 

@@ -1,13 +1,15 @@
 // Pack archives: lookup of a path in a mounted table of 100,000 entries
 // (normalised key, name id, binary search) beside the search alone and the
 // standard library's lower_bound over the same table in place and over a
-// compact copy of its ids; inflation of archive entries beside zlib's own
-// uncompress of the same streams.
+// compact copy of its ids, and PackRatio, which reports the ratios;
+// inflation of archive entries beside zlib's own uncompress of the same
+// streams.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,13 +24,18 @@
 namespace {
 
 constexpr int kEntries = 100000;
+// Lookups in no order and more of them than a branch predictor learns: a
+// short cycle of keys repeated would let it learn every comparison of the
+// searches and measure that instead.
+constexpr int kLookups = 65536;
 constexpr const char* kDataPath = "resource/target/win/pack/mount/retail/archive.pk";
 constexpr const char* kTablePath = "resource/target/win/pack/mount/retail/archive.pkh";
 
 std::string entryPath(int i) { return "Resource/Common/Folder" + std::to_string(i % 97) + "/File" + std::to_string(i) + ".BIN"; }
 
 // One mounted archive of kEntries one-byte files, built once, served from
-// memory files.
+// memory files, and the paths and ids to look up, each side by side in
+// memory (read in order, as the ids are).
 struct MountedArchive {
   MountedArchive() {
     ovn::test::PackArchiveWriter writer;
@@ -38,10 +45,22 @@ struct MountedArchive {
     platform::file::addMemoryFile((std::string("./") + kDataPath).c_str(), files.data.data(), files.data.size());
     ovn::Loader::create();
     pack = ovn::Loader::getInstance()->mountPack(kDataPath, kTablePath);
-    for (int i = 0; i < 1024; ++i) paths.push_back(entryPath((i * 7919) % kEntries));
+    for (int i = 0; i < kLookups; ++i) {
+      const std::string path = entryPath((i * 7919) % kEntries);
+      offsets.push_back(text.size());
+      text += path;
+      text += '\0';
+      ids.push_back(ovn::test::packNameId(path));
+    }
+    for (std::int32_t e = 0; e < pack->entryCount_; ++e) sorted.push_back(pack->entries_[e].nameId);
   }
+  const char* path(std::size_t i) const { return text.data() + offsets[i]; }
+
   ovn::PackFile* pack = nullptr;
-  std::vector<std::string> paths;
+  std::string text;
+  std::vector<std::size_t> offsets;
+  std::vector<std::uint32_t> ids;
+  std::vector<std::uint32_t> sorted;  // the table's ids alone
 };
 
 MountedArchive& archive() {
@@ -53,32 +72,26 @@ void BM_PackFind(benchmark::State& state) {
   MountedArchive& a = archive();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(a.pack->find(a.paths[i].c_str()));
-    i = (i + 1) % a.paths.size();
+    benchmark::DoNotOptimize(a.pack->find(a.path(i)));
+    i = (i + 1) % a.offsets.size();
   }
 }
 
 void BM_PackSearchById(benchmark::State& state) {
   MountedArchive& a = archive();
-  std::vector<std::uint32_t> ids;
-  for (const std::string& path : a.paths) ids.push_back(ovn::test::packNameId(path));
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ovn::findPackEntry(a.pack->entries_, a.pack->entryCount_, ids[i]));
-    i = (i + 1) % ids.size();
+    benchmark::DoNotOptimize(ovn::findPackEntry(a.pack->entries_, a.pack->entryCount_, a.ids[i]));
+    i = (i + 1) % a.ids.size();
   }
 }
 
 void BM_StdLowerBoundById(benchmark::State& state) {
   MountedArchive& a = archive();
-  std::vector<std::uint32_t> sorted;
-  for (std::int32_t e = 0; e < a.pack->entryCount_; ++e) sorted.push_back(a.pack->entries_[e].nameId);
-  std::vector<std::uint32_t> ids;
-  for (const std::string& path : a.paths) ids.push_back(ovn::test::packNameId(path));
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(std::lower_bound(sorted.begin(), sorted.end(), ids[i]));
-    i = (i + 1) % ids.size();
+    benchmark::DoNotOptimize(std::lower_bound(a.sorted.begin(), a.sorted.end(), a.ids[i]));
+    i = (i + 1) % a.ids.size();
   }
 }
 
@@ -87,21 +100,49 @@ void BM_StdLowerBoundOverTable(benchmark::State& state) {
   MountedArchive& a = archive();
   const ovn::PackEntry* begin = a.pack->entries_;
   const ovn::PackEntry* end = begin + a.pack->entryCount_;
-  std::vector<std::uint32_t> ids;
-  for (const std::string& path : a.paths) ids.push_back(ovn::test::packNameId(path));
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(std::lower_bound(begin, end, ids[i], [](const ovn::PackEntry& entry, std::uint32_t id) {
+    benchmark::DoNotOptimize(std::lower_bound(begin, end, a.ids[i], [](const ovn::PackEntry& entry, std::uint32_t id) {
       return entry.nameId < id;
     }));
-    i = (i + 1) % ids.size();
+    i = (i + 1) % a.ids.size();
   }
+}
+
+template <class F>
+double seconds(F&& f) {
+  const auto begin = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// Every lookup once through each in turn; reports ours / the bare
+// lower_bound over the ids alone (below 1 means ours is faster).
+void PackRatio(benchmark::State& state) {
+  MountedArchive& a = archive();
+  double find = 0, search = 0, bare = 0;
+  std::int64_t sink = 0;
+  for (auto _ : state) {
+    find += seconds([&] {
+      for (std::size_t i = 0; i < a.offsets.size(); ++i) sink += a.pack->find(a.path(i));
+    });
+    search += seconds([&] {
+      for (std::uint32_t id : a.ids) sink += ovn::findPackEntry(a.pack->entries_, a.pack->entryCount_, id);
+    });
+    bare += seconds([&] {
+      for (std::uint32_t id : a.ids) sink += std::lower_bound(a.sorted.begin(), a.sorted.end(), id) - a.sorted.begin();
+    });
+  }
+  benchmark::DoNotOptimize(sink);
+  state.counters["find_ours/lower_bound"] = find / bare;
+  state.counters["search_ours/lower_bound"] = search / bare;
 }
 
 BENCHMARK(BM_PackFind);
 BENCHMARK(BM_PackSearchById);
 BENCHMARK(BM_StdLowerBoundOverTable);
 BENCHMARK(BM_StdLowerBoundById);
+BENCHMARK(PackRatio)->Unit(benchmark::kMillisecond);
 
 // Text-like data that compresses about as well as game tables do.
 std::vector<std::uint8_t> entryBytes(std::size_t size) {

@@ -148,11 +148,48 @@ TEST(PackTable, LookupKeyOfEveryPathForm) {
     const bool ok = packLookupKey(key, sizeof(key), c.path, c.root);
     EXPECT_EQ(ok, c.key != nullptr) << c.path;
     EXPECT_STREQ(key, c.key ? c.key : "") << c.path;
+    std::uint32_t id = 0;
+    EXPECT_EQ(packLookupId(c.path, c.root, sizeof(key), id), ok) << c.path;
+    if (ok) {
+      EXPECT_EQ(id, crc32String(c.key)) << c.path;
+    }
   }
   char small[4];
   EXPECT_FALSE(packLookupKey(small, sizeof(small), "abcd", nullptr));
   EXPECT_TRUE(packLookupKey(small, sizeof(small), "/ABC", nullptr));
   EXPECT_STREQ(small, "abc");
+}
+
+// The id is made while the key is lowered, block by block: every byte of
+// every length, case and separator must come out as the key's own id.
+TEST(PackTable, LookupIdIsTheIdOfTheLookupKey) {
+  std::uint32_t state = 99;
+  for (std::uint32_t length = 0; length < 300; ++length) {
+    std::string path(length, ' ');
+    for (char& c : path) {
+      state = state * 1664525u + 1013904223u;
+      c = static_cast<char>(1 + (state >> 24) % 255);  // any byte but NUL, ':' included
+    }
+    char key[256];
+    std::uint32_t id = 0;
+    const bool ok = packLookupKey(key, sizeof(key), path.c_str(), nullptr);
+    ASSERT_EQ(packLookupId(path.c_str(), nullptr, sizeof(key), id), ok) << length;
+    if (ok) {
+      ASSERT_EQ(id, crc32String(key)) << length;
+    }
+  }
+  // Each letter and each separator, in every position of a block.
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\\abcxyz@[`{/\x80\xC1\xDA\xDC";
+  std::uint32_t id = 0;
+  char key[256];
+  for (std::size_t shift = 0; shift < 8; ++shift) {
+    const std::string path = std::string(shift, 'q') + letters;
+    ASSERT_TRUE(packLookupKey(key, sizeof(key), path.c_str(), nullptr));
+    ASSERT_TRUE(packLookupId(path.c_str(), nullptr, sizeof(key), id));
+    EXPECT_EQ(id, crc32String(key)) << shift;
+    EXPECT_EQ(std::string(key).substr(shift), "abcdefghijklmnopqrstuvwxyz/abcxyz@[`{/\x80\xC1\xDA\xDC");
+  }
+  EXPECT_FALSE(packLookupId(nullptr, nullptr, sizeof(key), id));
 }
 
 TEST(PackTable, EntryWithinItsArchive) {
