@@ -1,0 +1,104 @@
+#include "engine/app/script/script_manager.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/app/script/script_binding.h"
+#include "engine/app/script/script_system.h"
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/memory.h"
+#include "engine/core/path.h"
+#include "engine/core/simple_string.h"
+
+namespace ovn {
+namespace {
+
+ScriptManager* instance = nullptr;
+float deltaTimeSeconds = 0.0f;
+ScriptManager::EventTaskLookup installedLookup = nullptr;
+
+void startReloadGlobal(const char* path) {
+  if (instance) ScriptManager::startLoad(path);
+}
+
+bool isLoadingGlobal() { return instance ? ScriptManager::update(true) : false; }
+
+}  // namespace
+
+ScriptManager* ScriptManager::createInstance() {
+  if (!instance) {
+    void* block = memory::allocate(sizeof(ScriptManager), "ScriptManager::createInstance", 0);
+    if (block) instance = new (block) ScriptManager();
+  }
+  return instance;
+}
+
+ScriptManager* ScriptManager::getInstance() { return instance; }
+
+void ScriptManager::destroyInstance() {
+  if (!instance) return;
+  instance->~ScriptManager();
+  memory::release(instance);
+  instance = nullptr;
+}
+
+void ScriptManager::print(const char* text) {
+  if (ErrorMessage* list = ErrorMessage::instance_) list->addFormat("%s", text ? text : "NULL");
+}
+
+float ScriptManager::deltaTime() { return deltaTimeSeconds; }
+void ScriptManager::setDeltaTime(float seconds) { deltaTimeSeconds = seconds; }
+
+void ScriptManager::setEventTaskLookup(EventTaskLookup lookup) { installedLookup = lookup; }
+ScriptManager::EventTaskLookup ScriptManager::eventTaskLookup() { return installedLookup; }
+
+bool ScriptManager::setup() {
+  if (ScriptSystem::getInstance()) {
+    lua_State* L = ScriptSystem::mainState();
+    script::defineGlobal(L, "print", &ScriptManager::print);
+    script::defineGlobal(L, "getDeltaTime", &ScriptManager::deltaTime);
+    script::defineGlobal(L, "startReload", &startReloadGlobal);
+    script::defineGlobal(L, "isLoading", &isLoadingGlobal);
+  }
+  startLoad(kCommonScript);
+  return true;
+}
+
+bool ScriptManager::startLoad(const char* path) {
+  if (!instance || !path) return false;
+  if (instance->isLoading()) return false;
+  char resolved[Loader::kPathCapacity] = {};
+  if (!Loader::resolvePath(resolved, path) || resolved[0] == '\0') return true;
+  if (std::strcmp(resolved, path) == 0) return true;
+  instance->load(resolved, 1);
+  return true;
+}
+
+bool ScriptManager::update(bool reload) {
+  if (!instance) return false;
+  if (instance->isLoading()) return true;
+  ScriptSystem* system = ScriptSystem::getInstance();
+  if (!system) return false;
+  const std::uint8_t* data = instance->getData();
+  if (data && instance->isReady()) {
+    const char* chunk = reinterpret_cast<const char*>(data);
+    const std::int32_t size = static_cast<std::int32_t>(instance->getSize());
+    const char* path = instance->getPath();
+    if (reload) {
+      if (installedLookup && path) {
+        const SimpleString name = removeExtension(getFileName(SimpleString(path)));
+        std::int32_t state = 0;
+        if (installedLookup(name.c_str(), &state) && state == kEventTaskLoaded) {
+          system->reloadChunk(name.c_str(), chunk, &size, true);
+        }
+      }
+    } else {
+      system->runChunk(chunk, &size, path, true);
+    }
+  }
+  instance->release(false);
+  return false;
+}
+
+}  // namespace ovn

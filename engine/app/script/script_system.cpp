@@ -1,0 +1,390 @@
+#include "engine/app/script/script_system.h"
+
+#include <lua.hpp>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "engine/core/memory.h"
+#include "engine/core/path.h"
+
+namespace ovn {
+namespace {
+
+ScriptSystem* instance = nullptr;
+lua_State* mainLua = nullptr;
+ScriptObject* rootObject = nullptr;
+std::int32_t heapIndex = 0;
+
+// A global that a script registered through "ovnNewGlobalObject": it is set
+// to nil when the object owning the registering thread goes.
+struct GlobalObjectRecord {
+  lua_State* state = nullptr;
+  SimpleString name;
+};
+SimpleVector<GlobalObjectRecord*> globalObjectRegistry;
+
+constexpr std::uint32_t kRegistryReserve = 512;
+constexpr int kReservedStackSlots = 32;
+
+// The base library's loaders would accept bytecode from script data; this
+// chunk makes load, loadfile and dofile text-only, keeping their arguments
+// (an absent environment stays absent).
+constexpr char kTextOnlyLoaders[] =
+    "local rawload, rawloadfile = load, loadfile\n"
+    "load = function(chunk, name, mode, ...) return rawload(chunk, name, 't', ...) end\n"
+    "loadfile = function(file, mode, ...) return rawloadfile(file, 't', ...) end\n"
+    "dofile = function(file)\n"
+    "  local f, e = rawloadfile(file, 't')\n"
+    "  if not f then error(e, 0) end\n"
+    "  return f()\n"
+    "end\n";
+
+void* allocateScriptBlock(std::uint64_t size, const char* tag) { return memory::allocate(size, tag, heapIndex); }
+
+// "ovnNewGlobalObject"(name): registers the global name as belonging to the
+// calling thread. No Lua error can be raised here, so no C++ state is left
+// behind a longjmp.
+int ovnNewGlobalObject(lua_State* L) {
+  const char* name = lua_tostring(L, 1);
+  if (name) {
+    void* block = memory::allocateFrom(sizeof(GlobalObjectRecord), "ScriptObject::ovnNewGlobalObject",
+                                       memory::getCurrentAllocator());
+    if (block) {
+      auto* record = new (block) GlobalObjectRecord();
+      record->state = L;
+      record->name.assignCStr(name);
+      globalObjectRegistry.push(record);
+    }
+  }
+  lua_settop(L, 0);
+  return 0;
+}
+
+void destroyRecord(GlobalObjectRecord* record) {
+  record->~GlobalObjectRecord();
+  memory::release(record);
+}
+
+template <class T, class... Args>
+T* constructOnScriptHeap(const char* tag, Args&&... args) {
+  void* block = allocateScriptBlock(sizeof(T), tag);
+  return block ? new (block) T(static_cast<Args&&>(args)...) : nullptr;
+}
+
+template <class T>
+void destroyOnScriptHeap(T* object) {
+  object->~T();
+  memory::release(object);
+}
+
+}  // namespace
+
+// ---- ScriptSystem ------------------------------------------------------------
+
+void ScriptSystem::create(std::int32_t heap) {
+  if (instance) return;
+  heapIndex = heap;
+  void* block = allocateScriptBlock(sizeof(ScriptSystem), "ScriptSystem - instance");
+  if (!block) return;
+  lua_State* L = lua_newstate(&ScriptSystem::luaAlloc, nullptr);
+  if (!L) {
+    memory::release(block);
+    return;
+  }
+  instance = new (block) ScriptSystem;
+  mainLua = L;
+  lua_checkstack(L, kReservedStackSlots);
+
+  static const luaL_Reg kLibraries[] = {
+      {"_G", luaopen_base},
+      {LUA_COLIBNAME, luaopen_coroutine},
+      {LUA_TABLIBNAME, luaopen_table},
+      {LUA_BITLIBNAME, luaopen_bit32},
+      {LUA_DBLIBNAME, luaopen_debug},
+  };
+  for (const luaL_Reg& library : kLibraries) {
+    luaL_requiref(L, library.name, library.func, 1);
+    lua_pop(L, 1);
+  }
+  if (luaL_loadbufferx(L, kTextOnlyLoaders, sizeof(kTextOnlyLoaders) - 1, "=loaders", "t") == LUA_OK) {
+    lua_pcall(L, 0, 0, 0);
+  }
+  lua_settop(L, 0);
+
+  rootObject = constructOnScriptHeap<ScriptObject>("script_object_root", static_cast<void*>(instance), L, nullptr, -1,
+                                                   "root", true);
+  globalObjectRegistry.reserve(kRegistryReserve);
+  lua_settop(L, 0);
+  lua_pushcfunction(L, &ovnNewGlobalObject);
+  lua_setglobal(L, "ovnNewGlobalObject");
+  lua_gc(L, LUA_GCSETPAUSE, kGcPause);
+  lua_gc(L, LUA_GCSETSTEPMUL, kGcStepMul);
+}
+
+ScriptSystem* ScriptSystem::getInstance() { return instance; }
+
+void ScriptSystem::destroy() {
+  if (!instance) return;
+  if (rootObject) {
+    destroyOnScriptHeap(rootObject);
+    rootObject = nullptr;
+  }
+  // Records of threads whose objects were never destroyed.
+  for (GlobalObjectRecord* record : globalObjectRegistry) destroyRecord(record);
+  globalObjectRegistry.clear();
+  lua_close(mainLua);
+  mainLua = nullptr;
+  instance->~ScriptSystem();
+  memory::release(instance);
+  instance = nullptr;
+}
+
+lua_State* ScriptSystem::mainState() { return mainLua; }
+ScriptObject* ScriptSystem::root() { return rootObject; }
+std::int32_t ScriptSystem::scriptHeap() { return heapIndex; }
+
+void* ScriptSystem::luaAlloc(void*, void* block, std::size_t oldSize, std::size_t newSize) {
+  if (newSize == 0) {
+    if (block) memory::release(block);
+    return nullptr;
+  }
+  void* fresh = allocateScriptBlock(newSize, "[ovn_script_system]allocOvn");
+  if (!fresh) {
+    // Lua relies on a shrink never failing: keep the block, it is big enough.
+    return (block && newSize <= oldSize) ? block : nullptr;
+  }
+  if (block) {
+    std::memcpy(fresh, block, oldSize < newSize ? oldSize : newSize);
+    memory::release(block);
+  }
+  return fresh;
+}
+
+void ScriptSystem::collectGarbage() {
+  if (!mainLua) return;
+  lua_gc(mainLua, LUA_GCCOLLECT, 0);
+  ++forcedCollections_;
+}
+
+ScriptObject* ScriptSystem::createScriptObject(void* owner, const char* chunk, std::int32_t length, const char* name,
+                                               bool binary) {
+  lua_State* L = mainLua;
+  if (!L || !name) return nullptr;
+  const int top = lua_gettop(L);
+  lua_State* thread = lua_newthread(L);
+  char fullName[ScriptObject::kNameCapacity];
+  const int written = std::snprintf(fullName, sizeof(fullName), "%s[0x%016" PRIXPTR "]", name,
+                                    reinterpret_cast<std::uintptr_t>(thread));
+  if (written < 0 || static_cast<std::uint64_t>(written) >= sizeof(fullName)) {
+    lua_settop(L, top);
+    return nullptr;
+  }
+  const char* tag = "[ovn_script] ScriptSystem::createScriptObject";
+  ScriptObject* object = constructOnScriptHeap<ScriptObject>(tag, owner, thread, chunk, length, fullName, binary);
+  if (!object) {
+    collectGarbage();
+    object = constructOnScriptHeap<ScriptObject>(tag, owner, thread, chunk, length, fullName, binary);
+  }
+  if (!object) {
+    lua_settop(L, top);
+    return nullptr;
+  }
+  lua_setglobal(L, fullName);  // pops the thread: the global anchors it
+  lua_settop(L, top);
+  if (rootObject) rootObject->addChild(object);
+  if (++objectCounter_ >= kCollectInterval) {
+    objectCounter_ = 0;
+    collectGarbage();
+  }
+  return object;
+}
+
+void ScriptSystem::destroyScriptObject(ScriptObject* object) {
+  if (!object) return;
+  if (mainLua) {
+    const int top = lua_gettop(mainLua);
+    lua_pushnil(mainLua);
+    lua_setglobal(mainLua, object->fullName().c_str());
+    lua_settop(mainLua, top);
+  }
+  if (rootObject && object != rootObject) rootObject->removeChild(object);
+  if (object == rootObject) rootObject = nullptr;
+  destroyOnScriptHeap(object);
+}
+
+std::int32_t ScriptSystem::runChunk(const char* data, const std::int32_t* length, const char* chunkName, bool binary) {
+  if (!data) return 0;
+  lua_State* L = mainLua;
+  if (!L) return -1;
+  std::size_t size = 0;
+  if (binary) {
+    if (!length || *length <= 0) return -1;
+    size = static_cast<std::size_t>(*length);
+  } else {
+    size = (length && *length > 0) ? static_cast<std::size_t>(*length) : std::strlen(data);
+  }
+  const int top = lua_gettop(L);
+  int status = luaL_loadbufferx(L, data, size, chunkName ? chunkName : "?", binary ? "b" : "t");
+  if (status == LUA_OK) status = lua_pcallk(L, 0, LUA_MULTRET, 0, 0, nullptr);
+  lua_settop(L, top);
+  return status == LUA_OK ? 0 : -1;
+}
+
+std::int32_t ScriptSystem::reloadChunk(const char* shortName, const char* data, const std::int32_t* length,
+                                       bool binary) {
+  if (!rootObject || rootObject->children().count() == 0) return -1;
+  ScriptObject* object = findByName(shortName);
+  if (!object) return -1;
+  return object->setBinaryScript(data, length, binary);
+}
+
+namespace {
+ScriptObject* findInSubtree(ScriptObject* object, const char* shortName) {
+  if (object->shortName().equals(shortName)) return object;
+  for (ScriptObject* child : object->children()) {
+    if (!child) continue;
+    if (ScriptObject* found = findInSubtree(child, shortName)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+ScriptObject* ScriptSystem::findByName(const char* shortName) {
+  if (!rootObject || !shortName) return nullptr;
+  return findInSubtree(rootObject, shortName);
+}
+
+// ---- ScriptObject ------------------------------------------------------------
+
+ScriptObject::ScriptObject(void* owner, lua_State* state, const char* chunk, std::int32_t length, const char* name,
+                           bool binary)
+    : length_(length), children_(memory::getHeap(heapIndex)), state_(state), binary_(binary) {
+  fullName_.assignCStr(name ? name : "");
+  if (state_) {
+    lua_pushlightuserdata(state_, owner);
+    lua_setglobal(state_, "OVN_LUA_PARENT_PTR");
+  }
+  if (length > 0 && chunk) chunk_ = copyChunk(chunk, length, "ScriptObject::ptr_binary_script_");
+  std::snprintf(name_, sizeof(name_), "%s", fullName_.c_str());
+  removeExtension(getFileName(fullName_), shortName_);
+}
+
+ScriptObject::~ScriptObject() {
+  if (lua_State* L = ScriptSystem::mainState()) {
+    const int top = lua_gettop(L);
+    for (std::uint32_t i = 0; i < globalObjectRegistry.count();) {
+      GlobalObjectRecord* record = globalObjectRegistry[i];
+      if (record->state != state_) {
+        ++i;
+        continue;
+      }
+      lua_pushnil(L);
+      lua_setglobal(L, record->name.c_str());
+      destroyRecord(record);
+      globalObjectRegistry.eraseAt(i);
+    }
+    lua_pushnil(L);
+    lua_setglobal(L, name_);
+    lua_settop(L, top);
+  }
+  clearChildrenLists();
+  freeChunk();
+}
+
+char* ScriptObject::copyChunk(const char* data, std::int32_t length, const char* tag) {
+  const std::uint64_t size = static_cast<std::uint64_t>(length) + 1;
+  void* block = allocateScriptBlock(size, tag);
+  if (!block && instance) {
+    instance->collectGarbage();
+    block = allocateScriptBlock(size, tag);
+  }
+  if (!block) return nullptr;
+  std::memset(block, 0, size);
+  std::memcpy(block, data, static_cast<std::size_t>(length));
+  return static_cast<char*>(block);
+}
+
+void ScriptObject::freeChunk() {
+  if (chunk_) memory::release(chunk_);
+  chunk_ = nullptr;
+}
+
+int ScriptObject::loadPending() {
+  const std::size_t size = binary_ ? static_cast<std::size_t>(length_) : std::strlen(chunk_);
+  const int status = luaL_loadbufferx(state_, chunk_, size, name_, binary_ ? "b" : "t");
+  freeChunk();
+  length_ = 0;
+  return status;
+}
+
+std::int32_t ScriptObject::run() {
+  if (!state_) return -1;
+  const int top = lua_gettop(state_);
+  int status = LUA_OK;
+  if (chunk_) {
+    // A suspended or failed thread cannot be called into.
+    if (lua_status(state_) != LUA_OK) {
+      freeChunk();
+      length_ = 0;
+      return -1;
+    }
+    status = loadPending();
+    if (status == LUA_OK) status = lua_pcallk(state_, 0, LUA_MULTRET, 0, 0, nullptr);
+  }
+  lua_settop(state_, top);
+  if (status != LUA_OK) return -1;
+  for (ScriptObject* child : children_) {
+    if (child) child->run();
+  }
+  return 0;
+}
+
+void ScriptObject::load() {
+  if (chunk_ && state_) {
+    if (loadPending() != LUA_OK) lua_pop(state_, 1);  // the error message
+  }
+  for (ScriptObject* child : children_) {
+    if (child) child->load();
+  }
+}
+
+std::int32_t ScriptObject::setBinaryScript(const char* data, const std::int32_t* length, bool binary) {
+  if (!data || !length || *length <= 0) return -1;
+  freeChunk();
+  chunk_ = copyChunk(data, *length, "ScriptObject::ptr_binary_script_[reload]");
+  binary_ = binary;
+  length_ = chunk_ ? *length : 0;
+  run();
+  return 0;
+}
+
+std::int32_t ScriptObject::addChild(ScriptObject* child) {
+  if (!child) return -1;
+  children_.push(child);
+  return static_cast<std::int32_t>(children_.count() - 1);
+}
+
+bool ScriptObject::removeChild(ScriptObject* child) {
+  bool removed = false;
+  for (std::uint32_t i = 0; i < children_.count();) {
+    if (children_[i] == child) {
+      children_.eraseAt(i);
+      removed = true;
+    } else {
+      ++i;
+    }
+  }
+  return removed;
+}
+
+void ScriptObject::clearChildrenLists() {
+  for (ScriptObject* child : children_) {
+    if (child) child->clearChildrenLists();
+  }
+  children_.clear();
+}
+
+}  // namespace ovn

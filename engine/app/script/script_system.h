@@ -1,0 +1,159 @@
+#pragma once
+// ScriptSystem and ScriptObject: the Lua 5.2 host.
+//
+// ScriptSystem owns the one Lua state, whose memory comes from the script
+// heap given at creation, and the root ScriptObject, which lists every script
+// object created. A ScriptObject is one chunk bound to its own Lua thread and
+// to the engine object that owns it; its thread is anchored by a global named
+// after the object's full name until the object is destroyed.
+//
+// Chunks: binary (precompiled) chunks come only from the game's own files,
+// since Lua does not verify bytecode; text chunks are loaded in text mode and
+// can never smuggle bytecode in, also not through the base library's load,
+// loadfile and dofile, which the system restricts to text.
+//
+// Numbers: Lua numbers are doubles here; engine floats and integers convert
+// at the binding boundary.
+//
+// Threads: the Lua state is single-threaded. Everything here, and every
+// script, runs on the thread that walks the task tree.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/simple_string.h"
+#include "engine/core/simple_vector.h"
+
+struct lua_State;
+
+namespace ovn {
+
+class ScriptObject;
+
+class ScriptSystem {
+public:
+  // The "Script" heap, which the script task passes to create.
+  static constexpr std::int32_t kScriptHeap = 4;
+  // A full collection is forced after this many object creations.
+  static constexpr std::int32_t kCollectInterval = 50;
+  // Collector settings: pause and step multiplier (percent).
+  static constexpr int kGcPause = 90;
+  static constexpr int kGcStepMul = 500;
+
+  // Creates the instance (tag "ScriptSystem - instance") with its Lua state
+  // and root object when none exists; heap is used for every script
+  // allocation. Nothing when the Lua state cannot be made.
+  static void create(std::int32_t heap);
+  // Null before create and after destroy.
+  static ScriptSystem* getInstance();
+  // Deletes the root object, closes the Lua state and frees the instance.
+  static void destroy();
+
+  // The main Lua state and the root object; null without an instance.
+  static lua_State* mainState();
+  static ScriptObject* root();
+  static std::int32_t scriptHeap();
+
+  // The Lua allocator: every block comes from the script heap (tag
+  // "[ovn_script_system]allocOvn"); a block never grows in place.
+  static void* luaAlloc(void* userData, void* block, std::size_t oldSize, std::size_t newSize);
+
+  // Creates a script object owned by owner for length bytes of chunk, with
+  // its own Lua thread. Its full name is name followed by "[0x<thread
+  // address>]". Null when the object cannot be allocated even after a full
+  // collection, and when name is null or too long for the 127-character full
+  // name (a cut name could anchor two threads under one global).
+  ScriptObject* createScriptObject(void* owner, const char* chunk, std::int32_t length, const char* name, bool binary);
+  // Removes the object's anchoring global, takes it out of the root's list
+  // and deletes it. Null is ignored.
+  void destroyScriptObject(ScriptObject* object);
+  // Loads data as a chunk on the main state and calls it under protection.
+  // 0 on success (and for null data), -1 on a load or run error. The stack
+  // top is restored.
+  std::int32_t runChunk(const char* data, const std::int32_t* length, const char* chunkName, bool binary);
+  // Swaps a new chunk into the first object of that short name and runs it;
+  // -1 when no object has the name.
+  std::int32_t reloadChunk(const char* shortName, const char* data, const std::int32_t* length, bool binary);
+  // Depth first from the root (the root itself first); null when none.
+  ScriptObject* findByName(const char* shortName);
+
+  // Object creations since the last forced collection.
+  std::int32_t objectCounter() const { return objectCounter_; }
+  // Full collections this instance has forced (every kCollectInterval
+  // creations and before an allocation retry).
+  std::uint64_t forcedCollections() const { return forcedCollections_; }
+  // Runs a full collection and counts it.
+  void collectGarbage();
+
+private:
+  ScriptSystem() = default;
+  ~ScriptSystem() = default;
+  ScriptSystem(const ScriptSystem&) = delete;
+  ScriptSystem& operator=(const ScriptSystem&) = delete;
+
+  std::int32_t objectCounter_ = 0;
+  std::uint64_t forcedCollections_ = 0;
+};
+
+class ScriptObject {
+public:
+  static constexpr std::uint64_t kNameCapacity = 128;
+
+  // owner: the engine object the script belongs to, published to scripts as
+  // the global "OVN_LUA_PARENT_PTR". state: the object's own thread (the main
+  // state for the root). A positive length copies length bytes of chunk into
+  // an owned, NUL-terminated buffer on the script heap (a text chunk is then
+  // read up to its first NUL); otherwise no chunk is pending.
+  ScriptObject(void* owner, lua_State* state, const char* chunk, std::int32_t length, const char* name, bool binary);
+  // Removes the globals its thread registered through "ovnNewGlobalObject"
+  // and its anchoring global, empties the children lists of its subtree (the
+  // children are not deleted) and frees its buffers.
+  ~ScriptObject();
+  ScriptObject(const ScriptObject&) = delete;
+  ScriptObject& operator=(const ScriptObject&) = delete;
+
+  // Loads the pending chunk and calls it under protection, then runs each
+  // child. -1 on a load or call error (the children are not run), else 0.
+  // The pending chunk is freed whether or not it loaded: it is never retried.
+  std::int32_t run();
+  // Loads the pending chunk onto the thread without calling it, ready for
+  // lua_resume; then loads each child. The loaded function stays on the
+  // thread's stack (nothing is pushed when the load fails).
+  void load();
+  // Replaces the chunk and runs the object; -1 for null data or a length of
+  // 0 or less, else 0 whatever the run returned.
+  std::int32_t setBinaryScript(const char* data, const std::int32_t* length, bool binary);
+  // Appends child; -1 for null, else its index.
+  std::int32_t addChild(ScriptObject* child);
+  // Removes every entry equal to child, keeping the order; true when one was.
+  bool removeChild(ScriptObject* child);
+
+  const char* name() const { return name_; }
+  const SimpleString& shortName() const { return shortName_; }
+  const SimpleString& fullName() const { return fullName_; }
+  lua_State* state() const { return state_; }
+  std::int32_t length() const { return length_; }
+  bool hasPendingChunk() const { return chunk_ != nullptr; }
+  bool isBinary() const { return binary_; }
+  const SimpleVector<ScriptObject*>& children() const { return children_; }
+
+private:
+  // Loads the pending chunk on state_ and frees it; the lua_load status.
+  int loadPending();
+  void freeChunk();
+  // A NUL-terminated copy of length bytes on the script heap; one full
+  // collection and a retry when the heap refuses.
+  static char* copyChunk(const char* data, std::int32_t length, const char* tag);
+  void clearChildrenLists();
+
+  char name_[kNameCapacity] = {};
+  char* chunk_ = nullptr;
+  std::int32_t length_ = 0;
+  SimpleString shortName_;
+  SimpleString fullName_;
+  SimpleVector<ScriptObject*> children_;
+  lua_State* state_ = nullptr;
+  bool binary_ = true;
+};
+
+}  // namespace ovn

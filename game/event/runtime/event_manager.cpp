@@ -1,0 +1,26 @@
+#include "game/event/runtime/event_manager.h"
+
+#include "game/event/runtime/event_invoker.h"
+
+namespace vask {
+namespace {
+EventManager* instance = nullptr;
+}  // namespace
+
+EventManager* EventManager::createInstance(ovn::TaskBase* parent) {
+  if (!instance && parent) instance = new ("EventManager::instance__") EventManager(parent);
+  return instance;
+}
+
+EventManager* EventManager::getInstance() { return instance; }
+
+EventManager::EventManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "EventManager", 0, 0) {
+  EventInvoker::createInstance();
+}
+
+EventManager::~EventManager() {
+  EventInvoker::destroyInstance();
+  if (instance == this) instance = nullptr;
+}
+
+}  // namespace vask

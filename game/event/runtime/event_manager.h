@@ -1,0 +1,29 @@
+#pragma once
+// vask::EventManager: the game's entry into the event runtime, one task and
+// one singleton under the top-priority task.
+//
+// Built so far: the task and the event invoker it owns (created with the
+// manager, destroyed with it). The resource store, the 2D event views, the
+// configuration lists, the input and skip manager, the sub-task list and the
+// per-frame steps come with the manager's own Parts.
+//
+// Threads: the task tree's thread.
+
+#include "engine/app/task_base.h"
+
+namespace vask {
+
+class EventManager final : public ovn::TaskBase {
+public:
+  // Returns the existing instance; creates it (tag "EventManager::instance__",
+  // heap 0) only when none exists and parent is not null.
+  static EventManager* createInstance(ovn::TaskBase* parent);
+  static EventManager* getInstance();
+
+  ~EventManager() override;
+
+private:
+  explicit EventManager(ovn::TaskBase* parent);
+};
+
+}  // namespace vask

@@ -1,0 +1,13 @@
+#pragma once
+// Lua chunks for the script host's tests and fuzz seeds: text compiled with
+// the real Lua 5.2 compiler and dumped as a binary chunk (lua_dump), the form
+// of the game's ".luac" files. No bytes are written by hand.
+
+#include <string>
+
+namespace ovn::test {
+
+// The binary chunk of source; empty when source does not compile.
+std::string compileLuaChunk(const std::string& source);
+
+}  // namespace ovn::test
