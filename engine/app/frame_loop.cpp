@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/app/color_fade_task.h"
 #include "engine/app/config.h"
 #include "engine/app/root_task.h"
 #include "engine/app/thread_manager.h"
@@ -10,6 +11,7 @@
 #include "engine/core/thread.h"
 #include "engine/model/model_draw.h"
 #include "engine/online/steam_achievement.h"
+#include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/font.h"
@@ -64,6 +66,8 @@ void mainThreadSwap(float dt) {
     root->controlDeleteTask();
   }
   if (Font* font = Font::getInstance()) font->swap();
+  // Vertical sync is kept while the screen fades, so the fade stays smooth.
+  writeSetting(GraphicsContext::getSettings().keepVsync, ColorFadeTask::isAnyFading() ? 1u : 0u);
 }
 
 void renderThreadFrame(float) {

@@ -25,7 +25,8 @@ namespace ovn {
 void mainThreadFrame(float dt);
 // MainThread's swap function, on the frame loop's thread: waits until the
 // render thread has rendered every frame released to it, then RootTask's
-// swap and delete controls and the font manager's swap.
+// swap and delete controls, the font manager's swap, and publishes whether
+// the colour fade is fading (the graphics settings' keepVsync).
 void mainThreadSwap(float dt);
 // RenderThread's frame function: waits for a released frame that is not yet
 // rendered, then renders it through the render manager.

@@ -15,7 +15,7 @@ namespace win = platform::window;
 namespace {
 
 std::atomic<WindowSettings*> settingsInstance{nullptr};
-std::atomic<WindowSettings::PadUpdate> padUpdate{nullptr};
+std::atomic<WindowSettings::PadUpdate> installedPadUpdate{nullptr};
 
 // The record's fields are written under the record mutex but read by the
 // getters without it, from other threads: every access outside the file
@@ -51,7 +51,8 @@ const WindowSettings::Resolution WindowSettings::kOfferedResolutions[kOfferedRes
     {1280, 720},  {1152, 648},  {1088, 612},  {1024, 576},  {960, 540},
 };
 
-void WindowSettings::setPadUpdate(PadUpdate update) { padUpdate.store(update, std::memory_order_release); }
+void WindowSettings::setPadUpdate(PadUpdate update) { installedPadUpdate.store(update, std::memory_order_release); }
+WindowSettings::PadUpdate WindowSettings::padUpdate() { return installedPadUpdate.load(std::memory_order_acquire); }
 
 WindowSettings::WindowSettings(const char* path) : path_(path) {
   settingsInstance.store(this, std::memory_order_release);
@@ -365,7 +366,7 @@ void WindowSettings::checkFullScreenShortcut() {
       (held[Keyboard::scanCodeOf(kKeyLeftAlt)] & 0x80) || (held[Keyboard::scanCodeOf(kKeyRightAlt)] & 0x80);
   if (!alt || !(pressed[Keyboard::scanCodeOf(kKeyEnter)] & 0x80)) return;
   requestMode(isFullScreen(GraphicsContext::getInstance()) ? WinConfig::kModeWindow : WinConfig::kModeFullScreen);
-  if (PadUpdate update = padUpdate.load(std::memory_order_acquire)) update();
+  if (PadUpdate update = installedPadUpdate.load(std::memory_order_acquire)) update();
   GameKeyboard::refresh();
 }
 

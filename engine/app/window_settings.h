@@ -61,6 +61,9 @@ public:
   // more at once so that the Enter press is not seen again by the game.
   using PadUpdate = void (*)();
   static void setPadUpdate(PadUpdate update);
+  // The installed re-read, or null; the top-priority task runs it once a
+  // frame as the pad layer's update.
+  static PadUpdate padUpdate();
 
   // Sets the defaults, becomes the global instance, reads the settings file
   // at path (the working directory's "win_config.ini" by default; the text

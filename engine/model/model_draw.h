@@ -48,6 +48,12 @@ public:
   // Bytes cut from the given slot this frame (0 to 2).
   std::int32_t used(std::int32_t slot) const { return slots_[slot].used.load(std::memory_order_relaxed); }
 
+  // Texture fade of the frame's models, set by the colour fade task and read
+  // when the frame is drawn: on/off, colour (r, g, b, a) and weight.
+  bool textureFadeEnabled_ = false;
+  float textureFadeColor_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  float textureFadeWeight_ = 0.0f;
+
   std::uint32_t drawnModels() const { return drawnModels_.load(std::memory_order_relaxed); }
   std::uint32_t drawnClusters() const { return drawnClusters_.load(std::memory_order_relaxed); }
   std::uint32_t countedModels() const { return countedModels_.load(std::memory_order_relaxed); }

@@ -28,7 +28,13 @@ protected:
     system_ = ScriptSystem::getInstance();
     ASSERT_NE(system_, nullptr);
   }
-  void TearDown() override { ScriptSystem::destroy(); }
+  // Objects belong to their owners, who destroy them before the system goes.
+  void TearDown() override {
+    while (ScriptSystem::root()->children().count() > 0) {
+      system_->destroyScriptObject(ScriptSystem::root()->children()[0]);
+    }
+    ScriptSystem::destroy();
+  }
 
   ScriptObject* create(const std::string& chunk, const char* name, bool binary = true, void* owner = nullptr) {
     return system_->createScriptObject(owner, chunk.data(), static_cast<std::int32_t>(chunk.size()), name, binary);
@@ -192,7 +198,7 @@ TEST_F(ScriptSystemTest, RemoveChildTakesEveryEntryOfThePointer) {
   ASSERT_EQ(root->children().count(), 1u);
   EXPECT_EQ(root->children()[0], b);
   EXPECT_FALSE(root->removeChild(a));
-  system_->destroyScriptObject(a);
+  system_->destroyScriptObject(a);  // no longer listed: its owner deletes it
 }
 
 TEST_F(ScriptSystemTest, AllocatorNeverGrowsABlockInPlace) {

@@ -198,6 +198,7 @@ TEST_F(ScriptTaskTest, ReloadAppliesToALoadedEventOnlyOnce) {
   ASSERT_EQ(runText("startReload('notes.ini'); unchanged = isLoading()"), 0);
   EXPECT_FALSE(globalBool("unchanged"));
   EXPECT_FALSE(ScriptManager::getInstance()->isLoading());
+  system->destroyScriptObject(object);
 }
 
 TEST_F(ScriptTaskTest, FunctionTaskResumesOncePerFrameUntilItsCoroutineEnds) {

@@ -1,0 +1,414 @@
+#include "engine/app/color_fade_task.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "engine/app/timer.h"
+#include "engine/core/error_message.h"
+#include "engine/core/memory.h"
+#include "engine/core/name_id.h"
+#include "engine/effect/effect_manager.h"
+#include "engine/model/model_draw.h"
+#include "engine/postfx/post_effect.h"
+#include "engine/render/resource/texture.h"
+
+namespace ovn {
+namespace {
+
+ColorFadeTask* instance = nullptr;
+std::atomic<const ColorFadeTask::EffectSource*> effectSource{nullptr};
+
+constexpr const char* kWhiteTexture = "sys_white.dds";
+constexpr const char* kHazeTexture = "haze.gxt";
+constexpr std::int32_t kHazeIndex = 4;
+// Layer and depth of each channel's colour fill, and the capture's depth.
+constexpr std::int32_t kChannelLayer[ColorFadeTask::kChannelCount] = {27, 30, 30};
+constexpr float kChannelDepth[ColorFadeTask::kChannelCount] = {9000.0f, -1000.0f, -10000.0f};
+constexpr float kCaptureDepth = 10000.0f;
+constexpr std::int32_t kEffectChannel = 2;
+constexpr float kDegrees = 3.14159265358979f / 180.0f;
+constexpr float kMirrorRotation = -12.0f * kDegrees;
+constexpr float kPlainRotation = -192.0f * kDegrees;
+constexpr float kMinimumTransition = 0.01f;
+constexpr float kTimerEpsilon = 1.1920929e-7f;  // 2^-23
+
+void copyColor(float* to, const float* from) { std::memcpy(to, from, 4 * sizeof(float)); }
+
+std::uint32_t nameId(const char* name) { return crc32String(name); }
+
+bool isResident(const char* name) {
+  const ColorFadeTask::EffectSource* source = effectSource.load();
+  return source && source->isResident && source->isResident(nameId(name));
+}
+
+}  // namespace
+
+void ColorFadeTask::setEffectSource(const EffectSource* source) { effectSource.store(source); }
+
+ColorFadeTask* ColorFadeTask::create(TaskBase* parent) {
+  if (!parent) return nullptr;
+  return new ("ColorFadeTask") ColorFadeTask(parent);
+}
+
+ColorFadeTask* ColorFadeTask::getInstance() { return instance; }
+
+bool ColorFadeTask::isAnyFading() {
+  if (!instance) return false;
+  for (std::int32_t i = 0; i < kChannelCount; ++i) {
+    if (instance->isFading(i)) return true;
+  }
+  return false;
+}
+
+ColorFadeTask::ColorFadeTask(TaskBase* parent) : TaskBase(parent, "ColorFadeTask", 0, 0) {
+  instance = this;
+  void* block = memory::allocate(sizeof(Texture) * kFadeTextureCount, "ColorFadeTask::textures", 0);
+  if (block) {
+    textures_ = static_cast<Texture*>(block);
+    for (std::int32_t i = 0; i < kFadeTextureCount; ++i) new (textures_ + i) Texture();
+    for (std::int32_t i = 0; i < kFadeTextureCount; ++i) textures_[i].load(i == kHazeIndex ? kHazeTexture : kWhiteTexture);
+    textureCount_ = kFadeTextureCount;
+  }
+}
+
+ColorFadeTask::~ColorFadeTask() {
+  if (ModelDraw* modelDraw = ModelDraw::getInstance()) modelDraw->textureFadeEnabled_ = false;
+  if (PostEffect* chain = PostEffect::getInstance()) {
+    for (std::int32_t i = 0; i < textureCount_; ++i) {
+      if (chain->fadeTexture() == textures_ + i) chain->setFadeTexture(nullptr);
+    }
+  }
+  if (textures_) {
+    for (std::int32_t i = 0; i < kFadeTextureCount; ++i) textures_[i].~Texture();
+    memory::release(textures_);
+  }
+  if (instance == this) instance = nullptr;
+}
+
+// ---- queries -------------------------------------------------------------------
+
+bool ColorFadeTask::isUncovering(std::int32_t index) const {
+  if (!validChannel(index)) return false;
+  const Channel& c = channels_[index];
+  return c.mode == kUncover || (c.mode == kEffectIn && c.cover < 1.0f) ||
+         (c.mode == kTextureUncover && c.cover > 0.0f && c.cover < 1.0f);
+}
+
+bool ColorFadeTask::isCovering(std::int32_t index) const {
+  if (!validChannel(index)) return false;
+  const Channel& c = channels_[index];
+  return c.mode == kCover || (c.mode == kEffectOut && c.cover < 1.0f) ||
+         (c.mode == kTextureCover && c.cover > 0.0f && c.cover < 1.0f);
+}
+
+bool ColorFadeTask::isFading(std::int32_t index) const { return isUncovering(index) || isCovering(index); }
+
+bool ColorFadeTask::isFadeOut(std::int32_t index) const {
+  if (!validChannel(index)) return false;
+  const Channel& c = channels_[index];
+  return c.mode == kEffectOut || (c.mode != kEffectIn && c.cover > 0.0f);
+}
+
+bool ColorFadeTask::isScreenCovered() const {
+  for (const Channel& c : channels_) {
+    if (c.mode == kEffectOut || (c.mode != kEffectIn && c.cover > 0.0f)) return true;
+  }
+  return false;
+}
+
+bool ColorFadeTask::isCaptureFading(std::int32_t index) const {
+  return validChannel(index) && channels_[index].mode == kCaptureFade;
+}
+
+// ---- starts ------------------------------------------------------------------
+
+void ColorFadeTask::stopChannel(std::int32_t index, bool clearBlend) {
+  if (!validChannel(index)) return;
+  Channel& c = channels_[index];
+  if (clearBlend) c.blend = 0;
+  if (c.mode == kEffectIn || c.mode == kEffectOut) {
+    removeTransitionEffects();
+    c.cover = c.mode == kEffectIn ? 0.0f : 1.0f;
+  } else if (c.mode == kTextureUncover || c.mode == kTextureCover) {
+    setTextureFade(false, c);
+  }
+}
+
+bool ColorFadeTask::startFade(std::int32_t index, bool uncover, const float color[4], float duration, bool jump) {
+  // A negative channel would index before the channel table.
+  if (!validChannel(index) || !color) return false;
+  Channel& c = channels_[index];
+  if (duration < 0.0f) duration = 0.0f;
+  const bool blend = (c.cover >= 1.0f || c.blend) && !uncover;
+  stopChannel(index, !blend);
+  copyColor(c.previousColor, c.color);
+  copyColor(c.color, color);
+  c.start = uncover ? 1.0f : 0.0f;
+  c.end = uncover ? 0.0f : 1.0f;
+  c.mode = uncover ? kUncover : kCover;
+  c.duration = duration;
+  if (jump) {
+    c.cover = c.start;
+  } else if (blend) {
+    c.blend = 1;
+    c.cover = 0.0f;
+  }
+  return !uncover;
+}
+
+std::int32_t ColorFadeTask::startFadeRange(std::int32_t index, float start, float end, const float color[4],
+                                           float duration) {
+  if (!validChannel(index) || !color) return kIdle;
+  Channel& c = channels_[index];
+  stopChannel(index, true);
+  copyColor(c.color, color);
+  c.start = start;
+  c.end = end;
+  c.cover = start;
+  c.mode = start <= end ? kCover : kUncover;
+  c.duration = duration < 0.0f ? 0.0f : duration;
+  return c.mode;
+}
+
+void ColorFadeTask::setTextureFade(bool on, const Channel& c) {
+  ModelDraw* modelDraw = ModelDraw::getInstance();
+  if (!modelDraw) return;
+  modelDraw->textureFadeEnabled_ = on;
+  if (!on) return;
+  copyColor(modelDraw->textureFadeColor_, c.color);
+  modelDraw->textureFadeWeight_ = debugWeightScale_ * c.cover;
+}
+
+void ColorFadeTask::startTextureFade(float duration, std::int32_t index, const float color[4], bool uncover) {
+  stopChannel(0, true);
+  if (index < 0 || index >= textureCount_ || !color) {
+    if (ErrorMessage* list = ErrorMessage::instance_) list->add("startTextureFade: out of index!!!", false, false);
+    return;
+  }
+  Channel& c = channels_[0];
+  c.mode = uncover ? kTextureUncover : kTextureCover;
+  c.cover = uncover ? 1.0f : 0.0f;
+  c.duration = duration;
+  copyColor(c.color, color);
+  if (PostEffect* chain = PostEffect::getInstance()) chain->setFadeTexture(textures_ + index);
+  setTextureFade(true, c);
+}
+
+void ColorFadeTask::removeTransitionEffects() {
+  EffectManager* effects = EffectManager::getInstance();
+  if (!effects) return;
+  if (isResident(kEffectOutName)) effects->stop(this, kEffectOutId, false);
+  if (isResident(kEffectInName)) effects->stop(this, kEffectInId, false);
+}
+
+void ColorFadeTask::startEffectTransitionKeepColor(float duration, bool in, bool mirror) {
+  float color[4];
+  copyColor(color, channels_[kEffectChannel].color);
+  startEffectTransition(duration, in, color, mirror);
+}
+
+void ColorFadeTask::startEffectTransition(float duration, bool in, const float color[4], bool mirror) {
+  Channel& c = channels_[kEffectChannel];
+  if (color) copyColor(c.color, color);
+  if (duration <= 0.0f) duration = kMinimumTransition;
+  const char* name = nullptr;
+  std::int32_t id = 0;
+  if (in) {
+    const bool wasCovered = (c.mode == kIdle && c.cover != 0.0f) || c.mode == kCover || c.mode == kTextureCover;
+    fullStrengthFrames_ = wasCovered ? 2 : 0;
+    if (c.mode != kEffectOut) stopChannel(kEffectChannel, true);
+    c.mode = kEffectIn;
+    effectCovered_ = false;
+    name = kEffectInName;
+    id = kEffectInId;
+  } else {
+    stopChannel(kEffectChannel, true);
+    c.mode = kEffectOut;
+    effectCovered_ = true;
+    outEffectRunning_ = true;
+    name = kEffectOutName;
+    id = kEffectOutId;
+  }
+  transitionSpeed_ = 1.0f / duration;
+  const float scaled = getTimeChannelDelta(0);
+  const float unscaled = getTimeChannelDelta(1);
+  if (std::fabs(scaled) >= kTimerEpsilon && std::fabs(unscaled) >= kTimerEpsilon) {
+    transitionSpeed_ *= unscaled / scaled;
+  }
+  const EffectSource* source = effectSource.load();
+  EffectManager* effects = EffectManager::getInstance();
+  if (effects && source && source->playWithOffset && isResident(name)) {
+    effects->stop(this, id, false);
+    const float rotation[4] = {0.0f, 0.0f, mirror ? kMirrorRotation : kPlainRotation, 0.0f};
+    if (source->playWithOffset(nameId(name), this, id, kEffectPosition, rotation, kEffectScale)) {
+      effects->setSpeed(this, id, transitionSpeed_);
+      effects->setDrawLayer(this, id, kEffectDrawLayer);
+      effects->setColor(this, id, c.color);
+      effects->setFlags(this, id, kEffectFlags);
+    }
+  }
+  c.duration = duration;
+  c.cover = 0.0f;
+}
+
+void ColorFadeTask::requestCapture(std::int32_t index) {
+  channels_[index].captureRequested = 1;
+  // The render manager's screen capture (kind 1 for channel 0, 2 otherwise)
+  // comes with its frame rendering; until then the held screen shows the
+  // capture texture as it is.
+}
+
+void ColorFadeTask::captureScreen(std::int32_t index) {
+  if (!validChannel(index)) return;
+  Channel& c = channels_[index];
+  stopChannel(index, true);
+  c.mode = kCaptureHeld;
+  c.cover = 1.0f;
+  if (!c.captureRequested) requestCapture(index);
+}
+
+std::int32_t ColorFadeTask::startCaptureFade(std::int32_t index, float duration) {
+  if (!validChannel(index)) return kIdle;
+  Channel& c = channels_[index];
+  const std::int32_t previous = c.mode;
+  stopChannel(index, false);
+  c.duration = duration;
+  c.cover = 1.0f;
+  c.mode = kCaptureFade;
+  if (previous != kCaptureHeld && !c.captureRequested) requestCapture(index);
+  return previous;
+}
+
+// ---- task phases ------------------------------------------------------------
+
+bool ColorFadeTask::query() {
+  for (std::int32_t i = 0; i < textureCount_; ++i) {
+    textures_[i].updateWhenLoaded();
+    if (!textures_[i].isReady()) return false;
+  }
+  const EffectSource* source = effectSource.load();
+  if (!source || !source->isReady || !source->isReady()) return false;
+  if (!hazeSetUp_) {
+    hazeSetUp_ = true;
+    if (PostEffect* chain = PostEffect::getInstance()) chain->haze().init(textures_ + kHazeIndex);
+  }
+  return true;
+}
+
+void ColorFadeTask::updateTransition(Channel& c, float dt) {
+  if (c.mode == kEffectIn && dt > 0.0f && outEffectRunning_) {
+    if (++outEffectFrames_ >= 2) {
+      if (EffectManager* effects = EffectManager::getInstance()) {
+        if (isResident(kEffectOutName)) effects->stop(this, kEffectOutId, false);
+      }
+      outEffectRunning_ = false;
+      outEffectFrames_ = 0;
+    }
+  }
+  c.cover += dt * transitionSpeed_;
+  if (c.cover > 1.0f) c.cover = 1.0f;
+}
+
+void ColorFadeTask::updateChannel(std::int32_t index, float dt) {
+  Channel& c = channels_[index];
+  c.captureRequested = 0;
+  switch (c.mode) {
+    case kUncover:
+      c.cover = c.duration == 0.0f ? c.end : c.cover - dt / c.duration;
+      if (c.cover <= c.end) {
+        c.cover = c.end;
+        c.mode = kIdle;
+      }
+      break;
+    case kCover:
+      c.cover = c.duration == 0.0f ? c.end : c.cover + dt / c.duration;
+      if (c.cover >= c.end) {
+        c.cover = c.end;
+        c.mode = kIdle;
+      }
+      break;
+    case kEffectIn:
+    case kEffectOut:
+      updateTransition(c, dt);
+      break;
+    case kTextureUncover:
+      c.cover = c.duration == 0.0f ? 0.0f : c.cover - dt / c.duration;
+      if (c.cover <= 0.0f) {
+        setTextureFade(false, c);
+        c.cover = 0.0f;
+        c.mode = kIdle;
+      }
+      break;
+    case kTextureCover:
+      c.cover = c.duration == 0.0f ? 1.0f : c.cover + dt / c.duration;
+      if (c.cover > 1.0f) c.cover = 1.0f;
+      break;
+    case kCaptureFade:
+      c.cover = c.duration == 0.0f ? 0.0f : c.cover - dt / c.duration;
+      if (c.cover <= 0.0f) {
+        c.cover = 0.0f;
+        c.mode = kIdle;
+      }
+      break;
+    default:
+      break;
+  }
+  if (c.mode == kTextureUncover || c.mode == kTextureCover) {
+    if (ModelDraw* modelDraw = ModelDraw::getInstance()) modelDraw->textureFadeWeight_ = debugWeightScale_ * c.cover;
+  }
+}
+
+void ColorFadeTask::postExecute(float dt) {
+  for (std::int32_t i = 0; i < kChannelCount; ++i) updateChannel(i, dt);
+}
+
+void ColorFadeTask::draw(float) {
+  for (std::int32_t i = 0; i < kChannelCount; ++i) {
+    const Channel& c = channels_[i];
+    Fill fill;
+    fill.layer = kChannelLayer[i];
+    fill.depth = kChannelDepth[i];
+    switch (c.mode) {
+      case kEffectIn:
+      case kEffectOut:
+        if (fullStrengthFrames_ > 0) {
+          channels_[i].blend = 0;
+          fill.drawn = true;
+          copyColor(fill.color, c.color);
+          fill.color[3] = 1.0f;
+          --fullStrengthFrames_;
+        }
+        break;
+      case kCaptureHeld:
+      case kCaptureFade:
+        fill.drawn = true;
+        fill.captureTexture = true;
+        fill.depth = kCaptureDepth;
+        fill.color[0] = fill.color[1] = fill.color[2] = 1.0f;
+        fill.color[3] = c.cover;
+        break;
+      case kTextureUncover:
+      case kTextureCover:
+        break;  // the post-effect chain draws the texture fade
+      default:
+        if (c.cover > 0.0f) {
+          fill.drawn = true;
+          if (c.blend) {
+            for (int k = 0; k < 3; ++k) fill.color[k] = c.previousColor[k] * (1.0f - c.cover) + c.color[k] * c.cover;
+            fill.color[3] = 1.0f;
+          } else {
+            copyColor(fill.color, c.color);
+            fill.color[3] = c.cover;
+          }
+        }
+        break;
+    }
+    // The draw helper's screen fills come with its draw calls; the fill is
+    // kept for them.
+    fills_[i] = fill;
+  }
+}
+
+}  // namespace ovn

@@ -1,0 +1,88 @@
+#include "engine/app/top_priority_task.h"
+
+#include <atomic>
+
+#include "engine/app/message/message_system.h"
+#include "engine/app/parallel_tasks.h"
+#include "engine/app/script/script_task.h"
+#include "engine/app/timer.h"
+#include "engine/app/video_player.h"
+#include "engine/app/window_settings.h"
+#include "engine/core/error_message.h"
+#include "engine/input/game_keyboard.h"
+#include "tools/debug/profiler.h"
+
+namespace ovn {
+namespace {
+
+TopPriorityTask* instance = nullptr;
+std::atomic<const TopPriorityTask::GameTasks*> gameTasks{nullptr};
+
+void runCreator(void (*creator)(TaskBase*), TaskBase* parent) {
+  if (creator) creator(parent);
+}
+
+class Mark {
+public:
+  explicit Mark(const char* name) { Profiler::begin(nullptr, name); }
+  ~Mark() { Profiler::end(0); }
+  Mark(const Mark&) = delete;
+  Mark& operator=(const Mark&) = delete;
+};
+
+}  // namespace
+
+void TopPriorityTask::setGameTasks(const GameTasks* tasks) { gameTasks.store(tasks); }
+
+TopPriorityTask* TopPriorityTask::create(TaskBase* parent) {
+  if (!parent) return nullptr;
+  return new ("TopPriorityTask") TopPriorityTask(parent);
+}
+
+TopPriorityTask* TopPriorityTask::getInstance() { return instance; }
+
+TopPriorityTask::TopPriorityTask(TaskBase* parent) : TaskBase(parent, "TopPriorityTask", 0, kParallelMask) {
+  instance = this;
+  const GameTasks* game = gameTasks.load();
+  const GameTasks none;
+  if (!game) game = &none;
+  vask::message::MessageSystem::create(this);
+  runCreator(game->createSceneEffectArea, this);
+  ScriptTask::setTask(this);
+  runCreator(game->createEventManagers, this);
+  vask::VideoPlayer::createInstance(this);
+  runCreator(game->createCollisionTask, this);
+  CollisionParallelTask::create(this);
+  HudParallelTask::create(this);
+  runCreator(game->createCameraController, this);
+}
+
+TopPriorityTask::~TopPriorityTask() {
+  // The children go first, while the instance still names this task.
+  destroyChildren();
+  if (instance == this) instance = nullptr;
+}
+
+void TopPriorityTask::execute(float) {
+  if (const GameTasks* game = gameTasks.load()) runCreator(game->createSoundManager, this);
+  {
+    Mark mark("Controller::update");
+    if (WindowSettings::PadUpdate padUpdate = WindowSettings::padUpdate()) padUpdate();
+  }
+  {
+    // The touch device's per-frame update joins this mark with the input
+    // device layer.
+    Mark mark("TouchDevice::staticUpdate");
+  }
+  {
+    Mark mark("Keyboard::update");
+    GameKeyboard::refresh();
+  }
+  if (WindowSettings* settings = WindowSettings::getInstance()) settings->checkFullScreenShortcut();
+}
+
+void TopPriorityTask::draw(float dt) {
+  if (ErrorMessage* list = ErrorMessage::instance_) list->update(dt);
+}
+
+}  // namespace ovn

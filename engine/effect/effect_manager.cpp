@@ -1,0 +1,105 @@
+#include "engine/effect/effect_manager.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/core/memory.h"
+
+namespace ovn {
+namespace {
+
+EffectManager* instance = nullptr;
+constexpr std::uint32_t kSerialLimit = 0x10000;
+
+}  // namespace
+
+EffectManager* EffectManager::create(std::uint32_t, std::uint32_t, std::uint32_t requests, bool) {
+  if (instance) return instance;
+  void* block = memory::allocate(sizeof(EffectManager), "EffectManager", 0);
+  if (block) instance = new (block) EffectManager(requests * 2);
+  return instance;
+}
+
+EffectManager* EffectManager::getInstance() { return instance; }
+
+void EffectManager::destroyInstance() {
+  if (!instance) return;
+  instance->~EffectManager();
+  memory::release(instance);
+  instance = nullptr;
+}
+
+EffectManager::EffectManager(std::uint32_t requests) : maxRequests_(requests) { requests_.reserve(requests); }
+
+std::uint32_t EffectManager::play(const EfpHandle* package, const float position[4], const float rotation[4],
+                                  float scale, const float color[4], const void* owner, std::int32_t id,
+                                  std::int32_t tag) {
+  thread::ScopedLock hold(lock_);
+  if (!package || requests_.count() >= maxRequests_) return 0;
+  if (++lastSerial_ >= kSerialLimit) lastSerial_ = 1;
+  EffectPlayRequest request;
+  request.package = package;
+  request.owner = owner;
+  request.id = id;
+  request.tag = tag;
+  request.scale = scale;
+  if (position) std::memcpy(request.position, position, sizeof(request.position));
+  if (rotation) std::memcpy(request.rotation, rotation, sizeof(request.rotation));
+  if (color) std::memcpy(request.color, color, sizeof(request.color));
+  request.serialBase = static_cast<std::int32_t>(lastSerial_ << 16);
+  requests_.push(request);
+  return lastSerial_;
+}
+
+template <class Change>
+void EffectManager::forEachRequest(const void* owner, std::int32_t id, Change change) {
+  thread::ScopedLock hold(lock_);
+  for (EffectPlayRequest& request : requests_) {
+    if (request.owner == owner && request.id == id) change(request);
+  }
+}
+
+void EffectManager::stop(const void* owner, std::int32_t id, bool soft) {
+  if (soft) return;  // expiring requests end with their emitters, which come with the frame step
+  thread::ScopedLock hold(lock_);
+  for (std::uint32_t i = 0; i < requests_.count();) {
+    if (requests_[i].owner == owner && requests_[i].id == id) {
+      requests_.eraseAt(i);
+    } else {
+      ++i;
+    }
+  }
+}
+
+void EffectManager::setSpeed(const void* owner, std::int32_t id, float speed) {
+  forEachRequest(owner, id, [speed](EffectPlayRequest& request) { request.speed = speed; });
+}
+
+void EffectManager::setDrawLayer(const void* owner, std::int32_t id, std::int32_t layer) {
+  forEachRequest(owner, id,
+                 [layer](EffectPlayRequest& request) { request.drawLayer = static_cast<std::int16_t>(layer); });
+}
+
+void EffectManager::setColor(const void* owner, std::int32_t id, const float color[4]) {
+  if (!color) return;
+  forEachRequest(owner, id,
+                 [color](EffectPlayRequest& request) { std::memcpy(request.color, color, sizeof(request.color)); });
+}
+
+void EffectManager::setFlags(const void* owner, std::int32_t id, std::uint32_t bits) {
+  forEachRequest(owner, id, [bits](EffectPlayRequest& request) { request.flags |= bits; });
+}
+
+const EffectPlayRequest* EffectManager::findRequest(const void* owner, std::int32_t id) const {
+  thread::ScopedLock hold(lock_);
+  for (const EffectPlayRequest& request : requests_) {
+    if (request.owner == owner && request.id == id) return &request;
+  }
+  return nullptr;
+}
+
+void EffectManager::update(float) {}
+void EffectManager::postUpdate() {}
+void EffectManager::swap() {}
+
+}  // namespace ovn

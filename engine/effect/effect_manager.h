@@ -1,0 +1,86 @@
+#pragma once
+// EffectManager: the one object through which the game plays particle
+// effects. Everything started is tagged with an owner (an opaque pointer)
+// and an id; control calls name the pair and act on what carries it.
+//
+// Built so far: the singleton, the play requests of effect packages with
+// their serials, and the control calls on them (stop, speed, draw layer,
+// colour, flags), plus the per-frame entry points. Emitters, particles, the
+// frame step of requests and drawing come with the effect Parts: until then
+// a request only records what it was asked.
+//
+// Threads: play and control calls come from task code; the lock of the
+// manager serialises them with the per-frame steps.
+
+#include <cstdint>
+
+#include "engine/core/simple_vector.h"
+#include "engine/core/thread.h"
+
+namespace ovn {
+
+class EfpHandle;
+
+// One queued play of an effect package.
+struct EffectPlayRequest {
+  const EfpHandle* package = nullptr;
+  const void* owner = nullptr;
+  std::int32_t id = 0;
+  std::int32_t tag = 0;
+  std::uint32_t flags = 0;
+  float scale = 1.0f;
+  float position[4] = {};
+  float rotation[4] = {};  // Euler angles, radians
+  std::int32_t serialBase = 0;
+  std::int16_t drawLayer = 0;
+  float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  float speed = 1.0f;
+};
+
+class EffectManager {
+public:
+  // Returns the existing instance; otherwise creates it (tag "EffectManager",
+  // heap 0) with twice each count; the request list holds 2 x requests.
+  static EffectManager* create(std::uint32_t emitters, std::uint32_t particles, std::uint32_t requests,
+                               bool doublePools);
+  static EffectManager* getInstance();
+  static void destroyInstance();
+
+  // Queues a play request of package for (owner, id); returns its serial, or
+  // 0 when refused (no package, the list full).
+  std::uint32_t play(const EfpHandle* package, const float position[4], const float rotation[4], float scale,
+                     const float color[4], const void* owner, std::int32_t id, std::int32_t tag);
+  // Not soft: removes the requests of (owner, id). Soft: they expire.
+  void stop(const void* owner, std::int32_t id, bool soft);
+  void setSpeed(const void* owner, std::int32_t id, float speed);
+  void setDrawLayer(const void* owner, std::int32_t id, std::int32_t layer);
+  void setColor(const void* owner, std::int32_t id, const float color[4]);
+  void setFlags(const void* owner, std::int32_t id, std::uint32_t bits);
+  // The first request of (owner, id) still playing, or null. Copy it out;
+  // the list may change.
+  const EffectPlayRequest* findRequest(const void* owner, std::int32_t id) const;
+  std::uint32_t requestCount() const { return requests_.count(); }
+
+  // Per-frame steps (the collision-parallel task's draw and swap).
+  void update(float dt);
+  void postUpdate();
+  void swap();
+
+  std::uint32_t maxRequests() const { return maxRequests_; }
+
+private:
+  explicit EffectManager(std::uint32_t requests);
+  ~EffectManager() = default;
+  EffectManager(const EffectManager&) = delete;
+  EffectManager& operator=(const EffectManager&) = delete;
+
+  template <class Change>
+  void forEachRequest(const void* owner, std::int32_t id, Change change);
+
+  mutable thread::Mutex lock_;
+  std::uint32_t maxRequests_ = 0;
+  SimpleVector<EffectPlayRequest> requests_;
+  std::uint32_t lastSerial_ = 1;
+};
+
+}  // namespace ovn

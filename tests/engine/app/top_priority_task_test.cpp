@@ -1,0 +1,195 @@
+#include "engine/app/top_priority_task.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "engine/app/message/message_system.h"
+#include "engine/app/parallel_tasks.h"
+#include "engine/app/root_task.h"
+#include "engine/app/script/script_task.h"
+#include "engine/app/video_player.h"
+#include "engine/app/window_settings.h"
+#include "engine/core/error_message.h"
+
+namespace ovn {
+namespace {
+
+// A game system task that records, in creation and execute order, its name.
+std::vector<std::string>& journal() {
+  static std::vector<std::string> entries;
+  return entries;
+}
+
+class GameSystemTask : public TaskBase {
+public:
+  GameSystemTask(TaskBase* parent, const char* name) : TaskBase(parent, name, 0, 0), name_(name) {
+    journal().push_back(std::string("create ") + name);
+  }
+  bool query() override { return true; }
+  void execute(float) override { journal().push_back(std::string("execute ") + name_); }
+
+private:
+  const char* name_;
+};
+
+std::atomic<int> soundManagers{0};
+void createScene(TaskBase* parent) { new ("Scene") GameSystemTask(parent, "scene"); }
+void createEvents(TaskBase* parent) { new ("Events") GameSystemTask(parent, "events"); }
+void createCollision(TaskBase* parent) { new ("Collision") GameSystemTask(parent, "collision"); }
+void createCamera(TaskBase* parent) { new ("Camera") GameSystemTask(parent, "camera"); }
+void createSound(TaskBase*) { soundManagers.fetch_add(1); }
+
+std::atomic<int> padUpdates{0};
+void padUpdate() {
+  padUpdates.fetch_add(1);
+  journal().push_back("pad");
+}
+
+// The in-game HUD: counts its passes, which run on the distribution threads.
+class FakeHud : public TaskBase, public ParallelHud {
+public:
+  explicit FakeHud(TaskBase* parent) : TaskBase(parent, "FakeHud", 0, 0) {}
+  bool query() override { return ready; }
+  const TaskBase& hudTask() const override { return *this; }
+  void collisionParallelUpdate(float) override { ++collision; }
+  void collisionParallelUpdatePaused(float) override { ++collisionPaused; }
+  void collisionParallelPostUpdate(float) override { ++collisionPost; }
+  void hudParallelUpdate(float) override { ++hud; }
+  void hudParallelUpdatePaused(float) override { ++hudPaused; }
+  void hudParallelPostUpdate(float) override { ++hudPost; }
+
+  bool ready = true;
+  std::atomic<int> collision{0}, collisionPaused{0}, collisionPost{0}, hud{0}, hudPaused{0}, hudPost{0};
+};
+
+std::atomic<int> slotCalls[CollisionParallelTask::kSlotCount];
+template <int Slot>
+void countSlot(float) {
+  slotCalls[Slot].fetch_add(1);
+}
+std::atomic<bool> paused{false};
+bool isPaused() { return paused.load(); }
+
+class TopPriorityTaskTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    journal().clear();
+    soundManagers.store(0);
+    padUpdates.store(0);
+    paused.store(false);
+    for (auto& calls : slotCalls) calls.store(0);
+    ErrorMessage::create();
+    startTaskDistThreads();
+    root_ = RootTask::create();
+    game_.createSceneEffectArea = &createScene;
+    game_.createEventManagers = &createEvents;
+    game_.createCollisionTask = &createCollision;
+    game_.createCameraController = &createCamera;
+    game_.createSoundManager = &createSound;
+    TopPriorityTask::setGameTasks(&game_);
+    WindowSettings::setPadUpdate(&padUpdate);
+  }
+  void TearDown() override {
+    CollisionParallelTask::setHud(nullptr);
+    CollisionParallelTask::setPauseQuery(nullptr);
+    for (std::int32_t slot = 0; slot < CollisionParallelTask::kSlotCount; ++slot) {
+      CollisionParallelTask::setUpdate(static_cast<CollisionParallelTask::Slot>(slot), nullptr);
+    }
+    if (RootTask* root = RootTask::getInstance()) root->destroyNow();
+    releaseTaskDistThreads();
+    TopPriorityTask::setGameTasks(nullptr);
+    WindowSettings::setPadUpdate(nullptr);
+    ErrorMessage::destroy();
+  }
+  void frame(float dt) {
+    root_->controlQuery();
+    root_->controlExecute(dt);
+    root_->controlPostExecute(dt);
+    root_->controlDraw(dt);
+    root_->controlSwap(dt);
+    root_->controlDeleteTask();
+  }
+
+  RootTask* root_ = nullptr;
+  TopPriorityTask::GameTasks game_;
+};
+
+TEST_F(TopPriorityTaskTest, CreatesTheSystemTasksInOrderAndPollsInputFirst) {
+  EXPECT_EQ(TopPriorityTask::create(nullptr), nullptr);
+  TopPriorityTask* top = TopPriorityTask::create(root_);
+  ASSERT_NE(top, nullptr);
+  auto* later = new ("Later") GameSystemTask(root_, "later");
+  (void)later;
+
+  std::vector<const TaskBase*> children;
+  for (TaskBase* child = top->firstChild(); child; child = child->nextSibling()) children.push_back(child);
+  ASSERT_EQ(children.size(), 9u);
+  EXPECT_EQ(children[0], vask::message::MessageSystem::getInstance());
+  EXPECT_EQ(children[2], ScriptTask::getInstance());
+  EXPECT_EQ(children[4], vask::VideoPlayer::getInstance());
+  EXPECT_NE(dynamic_cast<const CollisionParallelTask*>(children[6]), nullptr);
+  EXPECT_NE(dynamic_cast<const HudParallelTask*>(children[7]), nullptr);
+  EXPECT_EQ(top->parallelMask(), 1u << TaskBase::kPhasePostExecute);
+  const std::vector<std::string> created = {"create scene", "create events", "create collision", "create camera",
+                                            "create later"};
+  EXPECT_EQ(journal(), created);
+
+  journal().clear();
+  for (int i = 0; i < 2; ++i) frame(1.0f / 30.0f);
+  const std::vector<std::string> executed = {
+      "pad", "execute scene", "execute events", "execute collision", "execute camera", "execute later",
+      "pad", "execute scene", "execute events", "execute collision", "execute camera", "execute later"};
+  EXPECT_EQ(journal(), executed);
+  EXPECT_EQ(soundManagers.load(), 2);
+
+  // The draw phase runs the error list's countdown.
+  ErrorMessage::instance_->addFormat("%s", "brief");
+  for (int i = 0; i < 61; ++i) frame(1.0f / 30.0f);
+  EXPECT_EQ(ErrorMessage::instance_->count(), 0u);
+}
+
+TEST_F(TopPriorityTaskTest, ParallelTasksRunTheirUpdatesOnTheDistributionThreadsEveryFrame) {
+  TopPriorityTask* top = TopPriorityTask::create(root_);
+  ASSERT_NE(top, nullptr);
+  auto* hud = new ("FakeHud") FakeHud(root_);
+  CollisionParallelTask::setHud(hud);
+  CollisionParallelTask::setPauseQuery(&isPaused);
+  CollisionParallelTask::setUpdate(CollisionParallelTask::kActorManager, &countSlot<0>);
+  CollisionParallelTask::setUpdate(CollisionParallelTask::kActorEffect, &countSlot<1>);
+  CollisionParallelTask::setUpdate(CollisionParallelTask::kEffectSequencer, &countSlot<2>);
+  CollisionParallelTask::setUpdate(CollisionParallelTask::kSoundManager, &countSlot<3>);
+
+  constexpr int kFrames = 300;
+  for (int i = 0; i < kFrames; ++i) {
+    if (i == kFrames - 100) paused.store(true);  // set between frames, on this thread
+    frame(1.0f / 30.0f);
+  }
+  for (const auto& calls : slotCalls) EXPECT_EQ(calls.load(), kFrames);
+  // The HUD became active in the first frame's query, before post-execute.
+  EXPECT_EQ(hud->collision.load(), kFrames - 100);
+  EXPECT_EQ(hud->collisionPaused.load(), 100);
+  EXPECT_EQ(hud->collisionPost.load(), kFrames);
+  EXPECT_EQ(hud->hud.load(), kFrames - 100);
+  EXPECT_EQ(hud->hudPaused.load(), 100);
+  EXPECT_EQ(hud->hudPost.load(), kFrames);
+
+  // An inactive or killed HUD is not touched; the collision updates go on.
+  auto* waiting = new ("FakeHud") FakeHud(root_);
+  waiting->ready = false;
+  CollisionParallelTask::setHud(waiting);
+  frame(1.0f / 30.0f);
+  EXPECT_EQ(waiting->collisionPost.load() + waiting->hudPost.load(), 0);
+  CollisionParallelTask::setHud(hud);
+  hud->kill();
+  frame(1.0f / 30.0f);
+  EXPECT_EQ(hud->collisionPost.load(), kFrames);
+  EXPECT_EQ(hud->hudPost.load(), kFrames);
+  EXPECT_EQ(slotCalls[0].load(), kFrames + 2);
+  CollisionParallelTask::setHud(nullptr);
+}
+
+}  // namespace
+}  // namespace ovn
