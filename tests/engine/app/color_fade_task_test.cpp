@@ -16,13 +16,13 @@
 namespace ovn {
 namespace {
 
-constexpr float kRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-constexpr float kBlue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
+constexpr float kFadeRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kFadeBlue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+constexpr float kFadeDegrees = 3.14159265358979f / 180.0f;
 
 // The effect pool's side: every transition effect is resident, and playing
 // queues a request with a stand-in package.
-struct FakePool {
+struct FakeEffectPool {
   static bool ready() { return true; }
   static bool resident(std::uint32_t) { return true; }
   static bool play(std::uint32_t, const void* owner, std::int32_t id, const float position[4],
@@ -33,7 +33,7 @@ struct FakePool {
                                               white, owner, id, 0) != 0;
   }
 };
-const ColorFadeTask::EffectSource kFakeSource{&FakePool::ready, &FakePool::resident, &FakePool::play};
+const ColorFadeTask::EffectSource kFakeEffectSource{&FakeEffectPool::ready, &FakeEffectPool::resident, &FakeEffectPool::play};
 
 class ColorFadeTaskTest : public ::testing::Test {
 protected:
@@ -66,14 +66,14 @@ protected:
 
 TEST_F(ColorFadeTaskTest, RefusesChannelsAndTexturesOutsideItsTables) {
   for (std::int32_t channel : {-1, 3}) {
-    EXPECT_FALSE(fade_->startFade(channel, false, kRed, 0.5f, false));
-    EXPECT_EQ(fade_->startFadeRange(channel, 0.0f, 1.0f, kRed, 0.5f), ColorFadeTask::kIdle);
+    EXPECT_FALSE(fade_->startFade(channel, false, kFadeRed, 0.5f, false));
+    EXPECT_EQ(fade_->startFadeRange(channel, 0.0f, 1.0f, kFadeRed, 0.5f), ColorFadeTask::kIdle);
     EXPECT_EQ(fade_->startCaptureFade(channel, 0.5f), ColorFadeTask::kIdle);
     EXPECT_FALSE(fade_->isFading(channel));
   }
   for (std::int32_t index : {5, -1, 99}) {
     const std::uint64_t before = ErrorMessage::instance_->count();
-    fade_->startTextureFade(0.5f, index, kRed, false);
+    fade_->startTextureFade(0.5f, index, kFadeRed, false);
     ASSERT_EQ(ErrorMessage::instance_->count(), before + 1);
     EXPECT_STREQ(ErrorMessage::instance_->entry(before)->text, "startTextureFade: out of index!!!");
     EXPECT_EQ(fade_->channel(0).mode, ColorFadeTask::kIdle);
@@ -90,7 +90,7 @@ TEST_F(ColorFadeTaskTest, CoversAndUncoversInTheDurationOnEachChannelsLayer) {
   const Case cases[] = {{0, 27, 9000.0f}, {1, 30, -1000.0f}, {2, 30, -10000.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.channel);
-    EXPECT_TRUE(fade_->startFade(c.channel, false, kRed, 0.5f, false));
+    EXPECT_TRUE(fade_->startFade(c.channel, false, kFadeRed, 0.5f, false));
     run(0.25f);
     EXPECT_TRUE(fade_->isCovering(c.channel));
     EXPECT_TRUE(ColorFadeTask::isAnyFading());
@@ -104,23 +104,23 @@ TEST_F(ColorFadeTaskTest, CoversAndUncoversInTheDurationOnEachChannelsLayer) {
     EXPECT_EQ(fade_->channel(c.channel).cover, 1.0f);
     EXPECT_EQ(fade_->channel(c.channel).mode, ColorFadeTask::kIdle);
     EXPECT_TRUE(fade_->isScreenCovered());
-    EXPECT_FALSE(fade_->startFade(c.channel, true, kRed, 0.5f, false));
+    EXPECT_FALSE(fade_->startFade(c.channel, true, kFadeRed, 0.5f, false));
     run(0.5f);
     EXPECT_EQ(fade_->channel(c.channel).cover, 0.0f);
     EXPECT_FALSE(fade_->isFading(c.channel));
   }
   EXPECT_FALSE(fade_->isScreenCovered());
   // A negative duration is 0: the fade lands at once.
-  fade_->startFade(1, false, kBlue, -3.0f, false);
+  fade_->startFade(1, false, kFadeBlue, -3.0f, false);
   fade_->postExecute(0.0f);
   EXPECT_EQ(fade_->channel(1).cover, 1.0f);
 }
 
 TEST_F(ColorFadeTaskTest, CoveringAgainWhileCoveredBlendsColoursAndStaysOpaque) {
-  fade_->startFade(0, false, kRed, 0.0f, false);
+  fade_->startFade(0, false, kFadeRed, 0.0f, false);
   fade_->postExecute(0.1f);
   ASSERT_EQ(fade_->channel(0).cover, 1.0f);
-  fade_->startFade(0, false, kBlue, 1.0f, false);
+  fade_->startFade(0, false, kFadeBlue, 1.0f, false);
   EXPECT_TRUE(fade_->channel(0).blend);
   run(0.5f);
   fade_->draw(0.1f);
@@ -130,16 +130,16 @@ TEST_F(ColorFadeTaskTest, CoveringAgainWhileCoveredBlendsColoursAndStaysOpaque) 
   EXPECT_EQ(fill.color[3], 1.0f);
 
   // The jump flag restarts from the end the fade leaves.
-  fade_->startFade(1, false, kRed, 1.0f, false);
+  fade_->startFade(1, false, kFadeRed, 1.0f, false);
   run(0.5f);
-  fade_->startFade(1, true, kRed, 1.0f, true);
+  fade_->startFade(1, true, kFadeRed, 1.0f, true);
   EXPECT_EQ(fade_->channel(1).cover, 1.0f);
-  fade_->startFade(1, false, kRed, 1.0f, true);
+  fade_->startFade(1, false, kFadeRed, 1.0f, true);
   EXPECT_EQ(fade_->channel(1).cover, 0.0f);
 }
 
 TEST_F(ColorFadeTaskTest, TextureFadeCoversAndStaysInItsMode) {
-  fade_->startTextureFade(0.5f, 2, kBlue, false);
+  fade_->startTextureFade(0.5f, 2, kFadeBlue, false);
   EXPECT_EQ(PostEffect::getInstance()->fadeTexture() != nullptr, true);
   EXPECT_TRUE(ModelDraw::getInstance()->textureFadeEnabled_);
   run(0.25f);
@@ -149,21 +149,21 @@ TEST_F(ColorFadeTaskTest, TextureFadeCoversAndStaysInItsMode) {
   EXPECT_EQ(fade_->channel(0).mode, ColorFadeTask::kTextureCover);
   EXPECT_EQ(fade_->channel(0).cover, 1.0f);
   EXPECT_FALSE(fade_->isCovering(0));
-  fade_->startTextureFade(0.5f, 2, kBlue, true);
+  fade_->startTextureFade(0.5f, 2, kFadeBlue, true);
   run(0.6f);
   EXPECT_EQ(fade_->channel(0).mode, ColorFadeTask::kIdle);
   EXPECT_FALSE(ModelDraw::getInstance()->textureFadeEnabled_);
 }
 
 TEST_F(ColorFadeTaskTest, EffectTransitionPlaysOnChannelTwoAndRemovesTheOutEffect) {
-  ColorFadeTask::setEffectSource(&kFakeSource);
+  ColorFadeTask::setEffectSource(&kFakeEffectSource);
   EffectManager* effects = EffectManager::getInstance();
-  fade_->startEffectTransition(0.5f, false, kRed, false);
+  fade_->startEffectTransition(0.5f, false, kFadeRed, false);
   const EffectPlayRequest* out = effects->findRequest(fade_, ColorFadeTask::kEffectOutId);
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(out->position[0], 480.0f);
   EXPECT_EQ(out->position[1], 272.0f);
-  EXPECT_NEAR(out->rotation[2], -192.0f * kDegrees, 1e-5f);
+  EXPECT_NEAR(out->rotation[2], -192.0f * kFadeDegrees, 1e-5f);
   EXPECT_EQ(out->scale, 2.0f);
   EXPECT_EQ(out->speed, 2.0f);
   EXPECT_EQ(out->drawLayer, 20);
@@ -174,10 +174,10 @@ TEST_F(ColorFadeTaskTest, EffectTransitionPlaysOnChannelTwoAndRemovesTheOutEffec
   run(0.5f);
   EXPECT_EQ(fade_->channel(2).cover, 1.0f);
 
-  fade_->startEffectTransition(0.5f, true, kRed, true);
+  fade_->startEffectTransition(0.5f, true, kFadeRed, true);
   const EffectPlayRequest* in = effects->findRequest(fade_, ColorFadeTask::kEffectInId);
   ASSERT_NE(in, nullptr);
-  EXPECT_NEAR(in->rotation[2], -12.0f * kDegrees, 1e-5f);
+  EXPECT_NEAR(in->rotation[2], -12.0f * kFadeDegrees, 1e-5f);
   EXPECT_TRUE(fade_->isUncovering(2));
   fade_->postExecute(0.1f);
   EXPECT_NE(effects->findRequest(fade_, ColorFadeTask::kEffectOutId), nullptr);
@@ -207,7 +207,7 @@ TEST_F(ColorFadeTaskTest, TheSwapStepPublishesWhetherAnyChannelFades) {
   GraphicsSettings& settings = GraphicsContext::getSettings();
   mainThreadSwap(0.0f);
   EXPECT_EQ(readSetting(settings.keepVsync), 0u);
-  fade_->startFade(1, false, kRed, 1.0f, false);
+  fade_->startFade(1, false, kFadeRed, 1.0f, false);
   mainThreadSwap(0.0f);
   EXPECT_EQ(readSetting(settings.keepVsync), 1u);
   run(1.0f);

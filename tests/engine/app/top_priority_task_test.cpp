@@ -18,7 +18,7 @@ namespace ovn {
 namespace {
 
 // A game system task that records, in creation and execute order, its name.
-std::vector<std::string>& journal() {
+std::vector<std::string>& taskJournal() {
   static std::vector<std::string> entries;
   return entries;
 }
@@ -26,26 +26,26 @@ std::vector<std::string>& journal() {
 class GameSystemTask : public TaskBase {
 public:
   GameSystemTask(TaskBase* parent, const char* name) : TaskBase(parent, name, 0, 0), name_(name) {
-    journal().push_back(std::string("create ") + name);
+    taskJournal().push_back(std::string("create ") + name);
   }
   bool query() override { return true; }
-  void execute(float) override { journal().push_back(std::string("execute ") + name_); }
+  void execute(float) override { taskJournal().push_back(std::string("execute ") + name_); }
 
 private:
   const char* name_;
 };
 
-std::atomic<int> soundManagers{0};
-void createScene(TaskBase* parent) { new ("Scene") GameSystemTask(parent, "scene"); }
-void createEvents(TaskBase* parent) { new ("Events") GameSystemTask(parent, "events"); }
-void createCollision(TaskBase* parent) { new ("Collision") GameSystemTask(parent, "collision"); }
-void createCamera(TaskBase* parent) { new ("Camera") GameSystemTask(parent, "camera"); }
-void createSound(TaskBase*) { soundManagers.fetch_add(1); }
+std::atomic<int> soundManagerCalls{0};
+void createSceneTask(TaskBase* parent) { new ("Scene") GameSystemTask(parent, "scene"); }
+void createEventTasks(TaskBase* parent) { new ("Events") GameSystemTask(parent, "events"); }
+void createCollisionTaskFake(TaskBase* parent) { new ("Collision") GameSystemTask(parent, "collision"); }
+void createCameraTask(TaskBase* parent) { new ("Camera") GameSystemTask(parent, "camera"); }
+void createSoundManagerFake(TaskBase*) { soundManagerCalls.fetch_add(1); }
 
-std::atomic<int> padUpdates{0};
-void padUpdate() {
-  padUpdates.fetch_add(1);
-  journal().push_back("pad");
+std::atomic<int> topPadUpdates{0};
+void countTopPadUpdate() {
+  topPadUpdates.fetch_add(1);
+  taskJournal().push_back("pad");
 }
 
 // The in-game HUD: counts its passes, which run on the distribution threads.
@@ -65,32 +65,32 @@ public:
   std::atomic<int> collision{0}, collisionPaused{0}, collisionPost{0}, hud{0}, hudPaused{0}, hudPost{0};
 };
 
-std::atomic<int> slotCalls[CollisionParallelTask::kSlotCount];
+std::atomic<int> collisionSlotCalls[CollisionParallelTask::kSlotCount];
 template <int Slot>
-void countSlot(float) {
-  slotCalls[Slot].fetch_add(1);
+void countCollisionSlot(float) {
+  collisionSlotCalls[Slot].fetch_add(1);
 }
-std::atomic<bool> paused{false};
-bool isPaused() { return paused.load(); }
+std::atomic<bool> gamePaused{false};
+bool isGamePaused() { return gamePaused.load(); }
 
 class TopPriorityTaskTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    journal().clear();
-    soundManagers.store(0);
-    padUpdates.store(0);
-    paused.store(false);
-    for (auto& calls : slotCalls) calls.store(0);
+    taskJournal().clear();
+    soundManagerCalls.store(0);
+    topPadUpdates.store(0);
+    gamePaused.store(false);
+    for (auto& calls : collisionSlotCalls) calls.store(0);
     ErrorMessage::create();
     startTaskDistThreads();
     root_ = RootTask::create();
-    game_.createSceneEffectArea = &createScene;
-    game_.createEventManagers = &createEvents;
-    game_.createCollisionTask = &createCollision;
-    game_.createCameraController = &createCamera;
-    game_.createSoundManager = &createSound;
+    game_.createSceneEffectArea = &createSceneTask;
+    game_.createEventManagers = &createEventTasks;
+    game_.createCollisionTask = &createCollisionTaskFake;
+    game_.createCameraController = &createCameraTask;
+    game_.createSoundManager = &createSoundManagerFake;
     TopPriorityTask::setGameTasks(&game_);
-    WindowSettings::setPadUpdate(&padUpdate);
+    WindowSettings::setPadUpdate(&countTopPadUpdate);
   }
   void TearDown() override {
     CollisionParallelTask::setHud(nullptr);
@@ -135,15 +135,15 @@ TEST_F(TopPriorityTaskTest, CreatesTheSystemTasksInOrderAndPollsInputFirst) {
   EXPECT_EQ(top->parallelMask(), 1u << TaskBase::kPhasePostExecute);
   const std::vector<std::string> created = {"create scene", "create events", "create collision", "create camera",
                                             "create later"};
-  EXPECT_EQ(journal(), created);
+  EXPECT_EQ(taskJournal(), created);
 
-  journal().clear();
+  taskJournal().clear();
   for (int i = 0; i < 2; ++i) frame(1.0f / 30.0f);
   const std::vector<std::string> executed = {
       "pad", "execute scene", "execute events", "execute collision", "execute camera", "execute later",
       "pad", "execute scene", "execute events", "execute collision", "execute camera", "execute later"};
-  EXPECT_EQ(journal(), executed);
-  EXPECT_EQ(soundManagers.load(), 2);
+  EXPECT_EQ(taskJournal(), executed);
+  EXPECT_EQ(soundManagerCalls.load(), 2);
 
   // The draw phase runs the error list's countdown.
   ErrorMessage::instance_->addFormat("%s", "brief");
@@ -156,18 +156,18 @@ TEST_F(TopPriorityTaskTest, ParallelTasksRunTheirUpdatesOnTheDistributionThreads
   ASSERT_NE(top, nullptr);
   auto* hud = new ("FakeHud") FakeHud(root_);
   CollisionParallelTask::setHud(hud);
-  CollisionParallelTask::setPauseQuery(&isPaused);
-  CollisionParallelTask::setUpdate(CollisionParallelTask::kActorManager, &countSlot<0>);
-  CollisionParallelTask::setUpdate(CollisionParallelTask::kActorEffect, &countSlot<1>);
-  CollisionParallelTask::setUpdate(CollisionParallelTask::kEffectSequencer, &countSlot<2>);
-  CollisionParallelTask::setUpdate(CollisionParallelTask::kSoundManager, &countSlot<3>);
+  CollisionParallelTask::setPauseQuery(&isGamePaused);
+  CollisionParallelTask::setUpdate(CollisionParallelTask::kActorManager, &countCollisionSlot<0>);
+  CollisionParallelTask::setUpdate(CollisionParallelTask::kActorEffect, &countCollisionSlot<1>);
+  CollisionParallelTask::setUpdate(CollisionParallelTask::kEffectSequencer, &countCollisionSlot<2>);
+  CollisionParallelTask::setUpdate(CollisionParallelTask::kSoundManager, &countCollisionSlot<3>);
 
   constexpr int kFrames = 300;
   for (int i = 0; i < kFrames; ++i) {
-    if (i == kFrames - 100) paused.store(true);  // set between frames, on this thread
+    if (i == kFrames - 100) gamePaused.store(true);  // set between frames, on this thread
     frame(1.0f / 30.0f);
   }
-  for (const auto& calls : slotCalls) EXPECT_EQ(calls.load(), kFrames);
+  for (const auto& calls : collisionSlotCalls) EXPECT_EQ(calls.load(), kFrames);
   // The HUD became active in the first frame's query, before post-execute.
   EXPECT_EQ(hud->collision.load(), kFrames - 100);
   EXPECT_EQ(hud->collisionPaused.load(), 100);
@@ -187,7 +187,7 @@ TEST_F(TopPriorityTaskTest, ParallelTasksRunTheirUpdatesOnTheDistributionThreads
   frame(1.0f / 30.0f);
   EXPECT_EQ(hud->collisionPost.load(), kFrames);
   EXPECT_EQ(hud->hudPost.load(), kFrames);
-  EXPECT_EQ(slotCalls[0].load(), kFrames + 2);
+  EXPECT_EQ(collisionSlotCalls[0].load(), kFrames + 2);
   CollisionParallelTask::setHud(nullptr);
 }
 
