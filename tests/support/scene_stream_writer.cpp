@@ -78,11 +78,9 @@ std::vector<std::uint8_t> stringsChunk(std::uint32_t count, const std::vector<st
 }
 
 std::uint32_t SceneStreamWriter::str(const std::string& text) {
-  for (std::size_t i = 0; i < strings_.size(); ++i) {
-    if (strings_[i] == text) return static_cast<std::uint32_t>(i);
-  }
-  strings_.push_back(text);
-  return static_cast<std::uint32_t>(strings_.size()) - 1;
+  const auto [at, added] = indices_.try_emplace(text, static_cast<std::uint32_t>(strings_.size()));
+  if (added) strings_.push_back(text);
+  return at->second;
 }
 
 void SceneStreamWriter::effect(std::uint32_t name, std::uint32_t fileName, std::uint32_t third,

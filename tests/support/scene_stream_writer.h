@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tests/support/byte_writer.h"
@@ -72,6 +73,7 @@ public:
 
 private:
   std::vector<std::string> strings_;
+  std::unordered_map<std::string, std::uint32_t> indices_;
 };
 
 }  // namespace ovn::test

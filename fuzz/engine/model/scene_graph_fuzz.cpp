@@ -1,0 +1,122 @@
+// Scene-graph chunk streams from raw bytes: the size pass, then the build
+// on an exact-size copy of the stream into a block of exactly the computed
+// size (the address sanitizer catches a read past the stream or a write
+// past the block). Every record the graph hands out must lie in the block
+// and every name must end inside it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/model/scene_graph.h"
+#include "fuzz/check.h"
+#include "tests/support/exact_buffer.h"
+
+namespace {
+
+using ovn::fuzz::require;
+
+// Larger graphs (a count word can ask for gigabytes) are not built.
+constexpr std::uint64_t kMaxGraph = std::uint64_t{256} << 20;
+
+const std::uint8_t* gBegin = nullptr;
+const std::uint8_t* gEnd = nullptr;
+
+void inside(const void* p, std::uint64_t bytes) {
+  if (!p) return;
+  const auto* at = static_cast<const std::uint8_t*>(p);
+  require(at >= gBegin && at <= gEnd && bytes <= static_cast<std::uint64_t>(gEnd - at));
+}
+
+void name(const char* text) {
+  if (!text) return;
+  inside(text, 1);
+  require(std::memchr(text, 0, static_cast<std::size_t>(gEnd - reinterpret_cast<const std::uint8_t*>(text))));
+}
+
+template <class T>
+void array(const T* records, std::uint64_t count) {
+  require(records || count == 0);
+  if (records) inside(records, count * sizeof(T));
+}
+
+void checkEffect(const ovn::ShaderEffect* e) {
+  if (!e) return;
+  inside(e, sizeof(*e));
+  for (const char* text : {e->name, e->fileName, e->thirdName, e->passName0, e->passName1, e->vertexBindingName,
+                           e->pixelBindingName, e->renderStateName}) {
+    name(text);
+  }
+  inside(e->passState, sizeof(ovn::PassState));
+}
+
+void checkMaterial(const ovn::Material* m) {
+  if (!m) return;
+  inside(m, sizeof(*m));
+  name(m->name);
+  name(m->secondName);
+  checkEffect(m->effect);
+  for (const ovn::ConstantSet* set : {m->vertexConstants, m->pixelConstants}) {
+    if (!set) continue;
+    inside(set, sizeof(*set));
+    array(set->values, set->count);
+    for (std::uint64_t i = 0; i < set->count; ++i) {
+      name(set->values[i].name);
+      name(set->values[i].valueName);
+    }
+  }
+  for (const ovn::SamplerSet* set : {m->vertexSamplers, m->pixelSamplers}) {
+    if (!set) continue;
+    inside(set, sizeof(*set));
+    array(set->values, set->count);
+    for (std::uint64_t i = 0; i < set->count; ++i) {
+      name(set->values[i].uniformName);
+      name(set->values[i].textureName);
+      name(set->values[i].samplerStateName);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ovn::test::ExactBuffer stream(std::vector<std::uint8_t>(data, data + size));
+  const std::uint64_t bytes = ovn::SceneGraph::computeSize(stream.data(), stream.size());
+  require(bytes >= sizeof(ovn::SceneGraph) && bytes % 16 == 0);
+  if (bytes > kMaxGraph) return 0;
+  void* memory = std::aligned_alloc(16, bytes);
+  if (!memory) return 0;
+  const ovn::SceneGraph* graph = ovn::SceneGraph::build(memory, bytes, stream.data(), stream.size());
+  require(graph == memory);
+  gBegin = static_cast<const std::uint8_t*>(memory);
+  gEnd = gBegin + bytes;
+  name(graph->name);
+  name(graph->secondName);
+  if (const ovn::BoneTable* bones = graph->boneTable) {
+    inside(bones, sizeof(*bones));
+    name(bones->name);
+    array(bones->bones, bones->boneCount);
+    array(bones->matrices, bones->matrixCount);
+    for (std::uint64_t i = 0; i < bones->boneCount; ++i) {
+      name(bones->bones[i].name);
+      inside(bones->bones[i].matrix, sizeof(ovn::BoneMatrix));
+    }
+  }
+  array(graph->variations, graph->variationCount);
+  for (std::uint64_t v = 0; v < graph->variationCount; ++v) {
+    const ovn::Variation& variation = graph->variations[v];
+    name(variation.name);
+    array(variation.primitives, variation.primitiveCount);
+    for (std::uint64_t p = 0; p < variation.primitiveCount; ++p) {
+      const ovn::Primitive& primitive = variation.primitives[p];
+      name(primitive.name);
+      name(primitive.secondName);
+      name(primitive.vertexStreamName);
+      require(primitive.resources.empty());
+      checkMaterial(primitive.material);
+    }
+  }
+  std::free(memory);
+  return 0;
+}
