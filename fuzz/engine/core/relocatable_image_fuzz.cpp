@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(valid == reader.isValid());
   if (!valid) {
     require(reader.entryCount() == 0 && !reader.findNthEntry(512, 0));
-    require(std::memcmp(image.data(), data, size) == 0);  // untouched
+    require(size == 0 || std::memcmp(image.data(), data, size) == 0);  // untouched
     return 0;
   }
   gBegin = image.data();

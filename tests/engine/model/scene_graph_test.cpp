@@ -248,8 +248,11 @@ TEST(SceneGraph, WholeStreamBuildsEveryRecordAndResolvesNumbersBothWays) {
   w.body.chunk("BOIF", {s("root"), 0});
   w.body.chunk("BOIF", {s("stray"), 4});
   w.body.close();
+  w.material(s("m1"), kNoString, 0, kNoString, kNoString, kNoString, kNoString);
+  w.material(s("m2"), kNoString, 5, kNoString, kNoString, kNoString, kNoString);
   w.variation(s("main"), {{s("body"), s("body2"), 0, s("body_stream"), 0, 7},
-                          {s("lost"), kNoString, 1, s("lost_stream"), 9, 0}});
+                          {s("lost"), kNoString, 1, s("lost_stream"), 9, 0},
+                          {s("third"), kNoString, 0, kNoString, 2, 0}});
   w.variation(kNoString, {});
   Built built(w.bytes());
   SceneGraph* g = built.graph;
@@ -270,7 +273,7 @@ TEST(SceneGraph, WholeStreamBuildsEveryRecordAndResolvesNumbersBothWays) {
   EXPECT_STREQ(g->variations[0].name, "main");
   EXPECT_EQ(g->variations[1].name, nullptr);
   EXPECT_EQ(g->variations[1].primitives, nullptr);
-  ASSERT_EQ(g->variations[0].primitiveCount, 2u);
+  ASSERT_EQ(g->variations[0].primitiveCount, 3u);
   const Primitive& body = g->variations[0].primitives[0];
   EXPECT_STREQ(body.name, "body");
   EXPECT_EQ(body.nameId, crc32String("body"));
@@ -281,7 +284,12 @@ TEST(SceneGraph, WholeStreamBuildsEveryRecordAndResolvesNumbersBothWays) {
   EXPECT_EQ(body.vertexBuffers, nullptr);
   const Primitive& lost = g->variations[0].primitives[1];
   EXPECT_EQ(lost.preboundMark, 1u);
-  EXPECT_EQ(lost.material, nullptr);  // material 9 of 1
+  EXPECT_EQ(lost.material, nullptr);  // material 9 of 3
+  const Material* third = g->variations[0].primitives[2].material;
+  ASSERT_NE(third, nullptr);
+  EXPECT_STREQ(third->name, "m2");
+  EXPECT_EQ(third->effect, nullptr);  // effect 5 of 1
+  EXPECT_EQ(third->vertexConstants, nullptr);
 
   const Material* material = body.material;
   ASSERT_NE(material, nullptr);
