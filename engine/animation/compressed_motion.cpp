@@ -307,9 +307,13 @@ const std::uint16_t* CompressedMotion::channelList(int l) const {
   return reinterpret_cast<const std::uint16_t*>(bytes() + offset);
 }
 
-const Vector4* CompressedMotion::rootCycle() const {
+bool CompressedMotion::rootCycle(Vector4& rotation, Vector4& translation) const {
+  // The offset need not keep the vectors 16-byte aligned: copy them out.
   const std::uint64_t offset = selfRelative(bytes(), kRootCycleField);
-  return offset ? reinterpret_cast<const Vector4*>(bytes() + offset) : nullptr;
+  if (!offset) return false;
+  std::memcpy(&rotation, bytes() + offset, sizeof(Vector4));
+  std::memcpy(&translation, bytes() + offset + sizeof(Vector4), sizeof(Vector4));
+  return true;
 }
 
 float CompressedMotion::f32(unsigned offset) const { return std::bit_cast<float>(u32(offset)); }
@@ -597,10 +601,10 @@ void CompressedMotion::sampleRootMotion(const AnimationSkeleton& skeleton, const
   if (!writeDelta) return;
   __m128 q = loadVector(root.rotation);
   __m128 p = loadVector(root.translation);
-  const Vector4* cycle = rootCycle();
-  if (cycles != 0 && cycle) {
-    const __m128 c = loadVector(cycle[0]);
-    const __m128 u = loadVector(cycle[1]);
+  Vector4 cycleRotation, cycleTranslation;
+  if (cycles != 0 && rootCycle(cycleRotation, cycleTranslation)) {
+    const __m128 c = loadVector(cycleRotation);
+    const __m128 u = loadVector(cycleTranslation);
     if (cycles > 0) {
       for (int i = 0; i < cycles; ++i) {
         p = _mm_add_ps(rotateVector(c, p), u);

@@ -82,8 +82,9 @@ public:
   // Channel list l (0-3 constant, 4-7 keyed, kinds in order), padded to
   // groups of 8 (constant rotations) or 4.
   const std::uint16_t* channelList(int l) const;
-  // The root's motion over one cycle (rotation, then translation), or null.
-  const ovn::math::Vector4* rootCycle() const;
+  // The root's motion over one cycle (rotation, then translation); false
+  // when the motion has none.
+  bool rootCycle(ovn::math::Vector4& rotation, ovn::math::Vector4& translation) const;
 
   // --- Sampling ----------------------------------------------------------
   // Fills the viewed pose entry at `time` seconds: the motion's weight bytes

@@ -533,5 +533,38 @@ TEST(MotionSampling, RootMotionIsTheChangeSinceThePreviousSample) {
   expectVectorNear(joints[2].translation, rotate(conjugate(first.rotation), back - first.translation), 1e-4f);
 }
 
+TEST(MotionSampling, RootCycleIsReadWhereverItsOffsetPoints) {
+  // The cycle's self-relative offset may leave it off a 16-byte boundary.
+  MotionSpec spec;
+  spec.sampleRate = kRate;
+  spec.rotationFormat = MotionRotationFormat::Raw;  // the root stays exactly the identity
+  spec.constants[0] = {{0, {0, 0, 0, 1}}};
+  std::vector<std::uint8_t> bytes = ovn::test::writeMotion(spec).bytes;
+  const std::size_t cycleAt = bytes.size() + 4;
+  bytes.resize(cycleAt);
+  const Vector4 c = axisAngle(1, 0, 0, 0.8f);
+  ovn::test::ByteWriter cycle;
+  for (float f : {c.x, c.y, c.z, c.w, 1.0f, 2.0f, 3.0f, 1.0f}) cycle.f32(f);
+  bytes.insert(bytes.end(), cycle.bytes().begin(), cycle.bytes().end());
+  const std::uint32_t relative = static_cast<std::uint32_t>(cycleAt - 0x5c);
+  for (int i = 0; i < 4; ++i) bytes[0x5c + i] = static_cast<std::uint8_t>(relative >> (8 * i));
+  ExactBuffer data(bytes);
+  const CompressedMotion* m = CompressedMotion::validate(data.data(), data.size());
+  ASSERT_NE(m, nullptr);
+  Vector4 rotation, translation;
+  ASSERT_TRUE(m->rootCycle(rotation, translation));
+  expectVectorNear(rotation, c, 0.0f);
+  expectVectorNear(translation, Vector4{1, 2, 3, 1}, 0.0f);
+
+  SkeletonData skeleton(skeletonSpec(1, 0));
+  std::vector<JointTransform> joints(4);
+  std::int32_t flags = 0;
+  const PoseView v{joints.data(), nullptr, nullptr, nullptr, &flags, nullptr};
+  Vector4 previousRotation{0, 0, 0, 1}, previousTranslation{0, 0, 0, 1};
+  m->sampleRootMotion(*skeleton, v, 0.0f, previousRotation, previousTranslation, 1, true, true, true);
+  expectVectorNear(joints[0].rotation, c, 1e-6f);
+  expectVectorNear(joints[0].translation, Vector4{1, 2, 3, 1}, 1e-6f);
+}
+
 }  // namespace
 }  // namespace jux::animation::test
