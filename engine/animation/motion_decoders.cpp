@@ -166,6 +166,18 @@ Vector4 loadFloats(const std::uint8_t* p, int n) {
   return Vector4{f[0], f[1], f[2], f[3]};
 }
 
+// The first n components of a packed value at a bit position, decoded with
+// the descriptor's formats, back to back; the other lanes 0 and w 1.
+Vector4 readPackedComponents(const std::uint8_t* section, std::uint64_t bit, std::uint32_t descriptor, int n) {
+  float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  for (int i = 0; i < n; ++i) {
+    const PackedFormat f = packedFormat(descriptor, i);
+    c[i] = decodePackedComponent(readBits(section, bit, f.width()), f);
+    bit += f.width();
+  }
+  return Vector4{c[0], c[1], c[2], c[3]};
+}
+
 // Key formats: the width of one key in bits (from the channel's descriptor
 // for the packed ones) and the value of the key at a bit position.
 struct Quat48Keys {
@@ -176,67 +188,38 @@ struct Quat48Keys {
     return decodeQuat48(section + bit / 8);
   }
 };
-struct RawQuatKeys {
-  static constexpr Kind kind = Kind::Rotation;
+// Raw keys: little-endian floats (rotations 4, vectors 3, channels 1).
+template <Kind K, int Components>
+struct RawKeys {
+  static constexpr Kind kind = K;
   static constexpr bool packed = false;
-  static std::uint32_t width(std::uint32_t) { return 128; }
+  static std::uint32_t width(std::uint32_t) { return 32 * Components; }
   static Vector4 fetch(const std::uint8_t* section, std::uint64_t bit, std::uint32_t) {
-    return loadFloats(section + bit / 8, 4);
+    return loadFloats(section + bit / 8, Components);
   }
 };
-struct PackedQuatKeys {
-  static constexpr Kind kind = Kind::Rotation;
+// Packed keys: components in the formats of the channel's descriptor.
+template <Kind K, int Components>
+struct PackedKeys {
+  static constexpr Kind kind = K;
   static constexpr bool packed = true;
-  static std::uint32_t width(std::uint32_t d) { return packedWidth(d, 3); }
+  static std::uint32_t width(std::uint32_t d) { return packedWidth(d, Components); }
   static Vector4 fetch(const std::uint8_t* section, std::uint64_t bit, std::uint32_t d) {
-    float c[3];
-    for (int i = 0; i < 3; ++i) {
-      const PackedFormat f = packedFormat(d, i);
-      c[i] = decodePackedComponent(readBits(section, bit, f.width()), f);
-      bit += f.width();
-    }
-    return rebuildQuaternion(c[0], c[1], c[2], omittedComponent(d), true);
+    return readPackedComponents(section, bit, d, Components);
   }
 };
-struct RawVectorKeys {
-  static constexpr Kind kind = Kind::Vector;
-  static constexpr bool packed = false;
-  static std::uint32_t width(std::uint32_t) { return 96; }
-  static Vector4 fetch(const std::uint8_t* section, std::uint64_t bit, std::uint32_t) {
-    return loadFloats(section + bit / 8, 3);
-  }
-};
-struct PackedVectorKeys {
-  static constexpr Kind kind = Kind::Vector;
-  static constexpr bool packed = true;
-  static std::uint32_t width(std::uint32_t d) { return packedWidth(d, 3); }
+// Packed rotations store three components; the omitted one is rebuilt.
+struct PackedQuatKeys : PackedKeys<Kind::Rotation, 3> {
   static Vector4 fetch(const std::uint8_t* section, std::uint64_t bit, std::uint32_t d) {
-    float c[3];
-    for (int i = 0; i < 3; ++i) {
-      const PackedFormat f = packedFormat(d, i);
-      c[i] = decodePackedComponent(readBits(section, bit, f.width()), f);
-      bit += f.width();
-    }
-    return Vector4{c[0], c[1], c[2], 1.0f};
+    const Vector4 c = PackedKeys::fetch(section, bit, d);
+    return rebuildQuaternion(c.x, c.y, c.z, omittedComponent(d), true);
   }
 };
-struct RawChannelKeys {
-  static constexpr Kind kind = Kind::Channel;
-  static constexpr bool packed = false;
-  static std::uint32_t width(std::uint32_t) { return 32; }
-  static Vector4 fetch(const std::uint8_t* section, std::uint64_t bit, std::uint32_t) {
-    return loadFloats(section + bit / 8, 1);
-  }
-};
-struct PackedChannelKeys {
-  static constexpr Kind kind = Kind::Channel;
-  static constexpr bool packed = true;
-  static std::uint32_t width(std::uint32_t d) { return packedWidth(d, 1); }
-  static Vector4 fetch(const std::uint8_t* section, std::uint64_t bit, std::uint32_t d) {
-    const PackedFormat f = packedFormat(d, 0);
-    return Vector4{decodePackedComponent(readBits(section, bit, f.width()), f), 0.0f, 0.0f, 1.0f};
-  }
-};
+using RawQuatKeys = RawKeys<Kind::Rotation, 4>;
+using RawVectorKeys = RawKeys<Kind::Vector, 3>;
+using PackedVectorKeys = PackedKeys<Kind::Vector, 3>;
+using RawChannelKeys = RawKeys<Kind::Channel, 1>;
+using PackedChannelKeys = PackedKeys<Kind::Channel, 1>;
 
 // Output element of a kind: rotations and vectors are members of
 // consecutive JointTransforms (three vectors apart), channels floats.
