@@ -26,22 +26,13 @@ constexpr std::uint32_t kAnyProcessor = 0xFFFFFFFFu;
 
 void doNothing(std::int32_t) {}
 
-// A profiler mark for the length of a scope; marks are white.
-class ScopedMark {
-public:
-  explicit ScopedMark(const char* name) { Profiler::begin(nullptr, name); }
-  ~ScopedMark() { Profiler::end(0); }
-  ScopedMark(const ScopedMark&) = delete;
-  ScopedMark& operator=(const ScopedMark&) = delete;
-};
-
 }  // namespace
 
 void mainThreadFrame(float dt) {
   SystemInfo* info = SystemInfo::getInstance();
   if (info) info->stampTreeStart();
   {
-    ScopedMark mark("RootTask");
+    ScopedProfileMark mark("RootTask");
     if (RootTask* root = RootTask::getInstance()) {
       root->controlQuery();
       root->controlExecute(dt);
@@ -56,9 +47,9 @@ void mainThreadFrame(float dt) {
 }
 
 void mainThreadSwap(float dt) {
-  ScopedMark swapMark("controlSwapTask");
+  ScopedProfileMark swapMark("controlSwapTask");
   {
-    ScopedMark waitMark("waitRenderMan");
+    ScopedProfileMark waitMark("waitRenderMan");
     if (RenderManager* manager = RenderManager::getInstance()) manager->waitForRenderIdle();
   }
   if (RootTask* root = RootTask::getInstance()) {
@@ -73,12 +64,12 @@ void mainThreadSwap(float dt) {
 void renderThreadFrame(float) {
   RenderManager* manager = RenderManager::getInstance();
   if (!manager) return;
-  ScopedMark mark("renderThread");
+  ScopedProfileMark mark("renderThread");
   {
-    ScopedMark waitMark("waitMainThread");
+    ScopedProfileMark waitMark("waitMainThread");
     manager->waitForSubmit();
   }
-  ScopedMark renderMark("render");
+  ScopedProfileMark renderMark("render");
   SystemInfo* info = SystemInfo::getInstance();
   if (info) info->stampRenderStart();
   manager->Render();
@@ -86,7 +77,7 @@ void renderThreadFrame(float) {
 }
 
 void renderThreadSwap(float dt) {
-  ScopedMark mark("controlSwapRender");
+  ScopedProfileMark mark("controlSwapRender");
   RenderManager* manager = RenderManager::getInstance();
   if (manager) {
     manager->swapFrame();

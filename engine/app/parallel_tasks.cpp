@@ -22,14 +22,6 @@ constexpr const char* kSlotMarks[CollisionParallelTask::kSlotCount] = {
     "SoundManager::collisionParallelUpdate",
 };
 
-class Mark {
-public:
-  explicit Mark(const char* name) { Profiler::begin(nullptr, name); }
-  ~Mark() { Profiler::end(0); }
-  Mark(const Mark&) = delete;
-  Mark& operator=(const Mark&) = delete;
-};
-
 // The HUD while it may run its passes: active, every ancestor active and not
 // dead in the tree; null otherwise.
 ParallelHud* runnableHud() {
@@ -73,9 +65,9 @@ CollisionParallelTask::CollisionParallelTask(TaskBase* parent)
 }
 
 void CollisionParallelTask::postExecute(float dt) {
-  Mark parallel("parallel");
+  ScopedProfileMark parallel("parallel");
   for (std::int32_t slot = 0; slot < kSlotCount; ++slot) {
-    Mark mark(kSlotMarks[slot]);
+    ScopedProfileMark mark(kSlotMarks[slot]);
     if (ParallelUpdate update = collisionUpdates[slot].load()) update(dt);
   }
   if (ParallelHud* hud = runnableHud()) {
@@ -90,7 +82,7 @@ void CollisionParallelTask::postExecute(float dt) {
 }
 
 void CollisionParallelTask::draw(float dt) {
-  Mark mark("Effect::update");
+  ScopedProfileMark mark("Effect::update");
   if (EffectManager* effects = EffectManager::getInstance()) {
     effects->update(dt);
     effects->postUpdate();

@@ -22,14 +22,6 @@ void runCreator(void (*creator)(TaskBase*), TaskBase* parent) {
   if (creator) creator(parent);
 }
 
-class Mark {
-public:
-  explicit Mark(const char* name) { Profiler::begin(nullptr, name); }
-  ~Mark() { Profiler::end(0); }
-  Mark(const Mark&) = delete;
-  Mark& operator=(const Mark&) = delete;
-};
-
 }  // namespace
 
 void TopPriorityTask::setGameTasks(const GameTasks* tasks) { gameTasks.store(tasks); }
@@ -66,16 +58,16 @@ TopPriorityTask::~TopPriorityTask() {
 void TopPriorityTask::execute(float) {
   if (const GameTasks* game = gameTasks.load()) runCreator(game->createSoundManager, this);
   {
-    Mark mark("Controller::update");
+    ScopedProfileMark mark("Controller::update");
     if (WindowSettings::PadUpdate padUpdate = WindowSettings::padUpdate()) padUpdate();
   }
   {
     // The touch device's per-frame update joins this mark with the input
     // device layer.
-    Mark mark("TouchDevice::staticUpdate");
+    ScopedProfileMark mark("TouchDevice::staticUpdate");
   }
   {
-    Mark mark("Keyboard::update");
+    ScopedProfileMark mark("Keyboard::update");
     GameKeyboard::refresh();
   }
   if (WindowSettings* settings = WindowSettings::getInstance()) settings->checkFullScreenShortcut();

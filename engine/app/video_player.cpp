@@ -74,9 +74,8 @@ void VideoPlayer::open() {
 void VideoPlayer::update(float dt) {
   ovn::VideoPlayer* player = ovn::VideoPlayer::getInstance();
   {
-    ovn::Profiler::begin(nullptr, "Video::update");
+    ovn::ScopedProfileMark mark("Video::update");
     if (player) player->update(dt);
-    ovn::Profiler::end(0);
   }
   switch (state_) {
     case kIdle:

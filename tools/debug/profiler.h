@@ -170,4 +170,13 @@ private:
   ProfileMark gpuRow_;
 };
 
+// A white profiler mark for the length of a scope, on the calling thread.
+class ScopedProfileMark {
+public:
+  explicit ScopedProfileMark(const char* name) { Profiler::begin(nullptr, name); }
+  ~ScopedProfileMark() { Profiler::end(0); }
+  ScopedProfileMark(const ScopedProfileMark&) = delete;
+  ScopedProfileMark& operator=(const ScopedProfileMark&) = delete;
+};
+
 }  // namespace ovn

@@ -8,6 +8,7 @@
 
 #include "engine/core/thread.h"
 #include "engine/render/draw/draw_helper.h"
+#include "tests/engine/app/task_frame.h"
 
 namespace ovn {
 namespace {
@@ -64,14 +65,7 @@ protected:
   }
 
   // One frame as MainThread and the swap step drive it.
-  void frame(float dt) {
-    root_->controlQuery();
-    root_->controlExecute(dt);
-    root_->controlPostExecute(dt);
-    root_->controlDraw(dt);
-    root_->controlSwap(dt);
-    root_->controlDeleteTask();
-  }
+  void frame(float dt) { test::runTaskFrame(*root_, dt); }
 
   CountingTask* add(TaskBase* parent, bool answer = true) {
     auto* task = new ("CountingTask") CountingTask(parent, answer);

@@ -13,6 +13,7 @@
 #include "engine/app/video_player.h"
 #include "engine/app/window_settings.h"
 #include "engine/core/error_message.h"
+#include "tests/engine/app/task_frame.h"
 
 namespace ovn {
 namespace {
@@ -104,14 +105,7 @@ protected:
     WindowSettings::setPadUpdate(nullptr);
     ErrorMessage::destroy();
   }
-  void frame(float dt) {
-    root_->controlQuery();
-    root_->controlExecute(dt);
-    root_->controlPostExecute(dt);
-    root_->controlDraw(dt);
-    root_->controlSwap(dt);
-    root_->controlDeleteTask();
-  }
+  void frame(float dt) { test::runTaskFrame(*root_, dt); }
 
   RootTask* root_ = nullptr;
   TopPriorityTask::GameTasks game_;

@@ -19,6 +19,7 @@
 #include "tests/engine/app/script/script_test_support.h"
 #include "tests/support/lua_chunk_writer.h"
 #include "tests/support/temp_directory.h"
+#include "tests/engine/app/task_frame.h"
 
 namespace ovn {
 namespace {
@@ -86,14 +87,7 @@ protected:
     }
     ASSERT_TRUE(task->isActive());
   }
-  void frame(float dt) {
-    root_->controlQuery();
-    root_->controlExecute(dt);
-    root_->controlPostExecute(dt);
-    root_->controlDraw(dt);
-    root_->controlSwap(dt);
-    root_->controlDeleteTask();
-  }
+  void frame(float dt) { test::runTaskFrame(*root_, dt); }
   bool hasNotice(const std::string& text) const {
     ErrorMessage* list = ErrorMessage::instance_;
     for (std::uint64_t i = 0; list && i < list->count(); ++i) {

@@ -19,37 +19,30 @@ inline std::int32_t runText(const std::string& source) {
   return system->runChunk(source.c_str(), &length, "=test", false);
 }
 
+// read(state) of the global name on the main state's stack top.
+template <class Read>
+auto readGlobal(const char* name, Read read) {
+  lua_State* L = ScriptSystem::mainState();
+  lua_getglobal(L, name);
+  auto value = read(L);
+  lua_pop(L, 1);
+  return value;
+}
+
 inline int globalType(const char* name) {
-  lua_State* L = ScriptSystem::mainState();
-  lua_getglobal(L, name);
-  const int type = lua_type(L, -1);
-  lua_pop(L, 1);
-  return type;
+  return readGlobal(name, [](lua_State* L) { return lua_type(L, -1); });
 }
-
 inline double globalNumber(const char* name) {
-  lua_State* L = ScriptSystem::mainState();
-  lua_getglobal(L, name);
-  const double value = lua_tonumber(L, -1);
-  lua_pop(L, 1);
-  return value;
+  return readGlobal(name, [](lua_State* L) { return static_cast<double>(lua_tonumber(L, -1)); });
 }
-
 inline bool globalBool(const char* name) {
-  lua_State* L = ScriptSystem::mainState();
-  lua_getglobal(L, name);
-  const bool value = lua_toboolean(L, -1) != 0;
-  lua_pop(L, 1);
-  return value;
+  return readGlobal(name, [](lua_State* L) { return lua_toboolean(L, -1) != 0; });
 }
-
 inline std::string globalString(const char* name) {
-  lua_State* L = ScriptSystem::mainState();
-  lua_getglobal(L, name);
-  const char* text = lua_tostring(L, -1);
-  std::string value = text ? text : "<not text>";
-  lua_pop(L, 1);
-  return value;
+  return readGlobal(name, [](lua_State* L) {
+    const char* text = lua_tostring(L, -1);
+    return std::string(text ? text : "<not text>");
+  });
 }
 
 }  // namespace ovn::test
