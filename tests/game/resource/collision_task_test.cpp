@@ -76,9 +76,13 @@ TEST_F(CollisionTaskTest, StepsTheWorldOncePerFrameWithTheGameDelta) {
     if (std::strcmp(profile->marks_[i].name_, "bullet") == 0) bullet = static_cast<std::int32_t>(i);
   }
   ASSERT_GE(bullet, 0);
+  const ovn::ProfileMark& root = profile->marks_[bullet];
+  EXPECT_EQ(root.parent_, -1);
+  // The marks of the root's tree follow it; its children have parent 0.
   std::string sections;
-  for (std::uint32_t i = static_cast<std::uint32_t>(bullet) + 1; i < profile->count_; ++i) {
-    sections += std::string(profile->marks_[i].name_) + " ";
+  for (std::int32_t i = 1; i < root.subtreeSize_; ++i) {
+    const ovn::ProfileMark& mark = profile->marks_[bullet + i];
+    if (mark.parent_ == 0) sections += std::string(mark.name_) + " ";
   }
   EXPECT_EQ(sections, "clearContact stepSimulation gatherContact ");
 }
