@@ -287,12 +287,15 @@ std::uint32_t parseKeywordBits(const char* text, std::uint64_t length, const cha
 
 // ---- Core -------------------------------------------------------------------------------------
 
+BLCFileCore::BLCFileCore(const char* path)
+    : ovn::LoadCore(path), entries_(ovn::memory::getHeap(kCollisionHeap)) {}
+
 BLCFileCore::~BLCFileCore() { clear(); }
 
 void BLCFileCore::clear() {
   for (BlcShapeEntry& entry : entries_) destroyEntry(entry);
   entries_.clear();
-  delete bulletFile_;
+  detail::destroyOnHeap(bulletFile_);
   bulletFile_ = nullptr;
 }
 
@@ -309,13 +312,13 @@ bool BLCFileCore::build(std::uint8_t* data, std::uint64_t size) {
 
   BulletFileCheck check;
   if (!check.check(data + tail, size - tail)) return false;
-  bulletFile_ = new bParse::btBulletFile(reinterpret_cast<char*>(data + tail), static_cast<int>(size - tail));
+  bulletFile_ = detail::createOnHeap<bParse::btBulletFile>("BLCFileCore::Update", reinterpret_cast<char*>(data + tail),
+                                                           static_cast<int>(size - tail));
   bulletFile_->parse(0);
   bool usable = bulletFile_->ok();
   if (usable) check.mapBlocks(*bulletFile_);
 
   const int shapeCount = usable ? bulletFile_->m_collisionShapes.size() : 0;
-  entries_.setAllocator(ovn::memory::getHeap(kCollisionHeap));
   entries_.resize(static_cast<std::uint32_t>(shapeCount));
   for (int j = 0; j < shapeCount && usable; ++j) {
     BlcShapeEntry& entry = entries_[static_cast<std::uint32_t>(j)];
@@ -351,8 +354,9 @@ BLCFile::~BLCFile() {
 }
 
 void BLCFile::load(const char* path, std::int32_t) {
-  release(false);
+  // The objects borrow the old core's shapes: they go first.
   destroyObjects();
+  release(false);
   if (ovn::Loader* loader = ovn::Loader::getInstance()) take(loader->request<BLCFileCore>(path, true, nullptr));
 }
 

@@ -85,7 +85,7 @@ public:
   static constexpr std::int32_t kTriangleMeshShapeType = 21;
   static constexpr double kCoordinateLimit = 1e18;
 
-  explicit BLCFileCore(const char* path) : ovn::LoadCore(path) {}
+  explicit BLCFileCore(const char* path);
   // Deletes every entry's shape object, Bullet shape, mesh interface and
   // info map, then the parsed Bullet file.
   ~BLCFileCore() override;
@@ -117,7 +117,7 @@ public:
   // destroyObjects, then the core is released.
   ~BLCFile() override;
 
-  // Releases the core, destroys the objects created so far, then asks the
+  // Destroys the objects created so far, releases the core, then asks the
   // loader for the core of path (shared); flag is ignored.
   void load(const char* path, std::int32_t flag = 0) override;
 

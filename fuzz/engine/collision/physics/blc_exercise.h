@@ -3,6 +3,8 @@
 // loader as the game does, and when it is ready, make its objects, put them
 // in a physics world, step it and cast rays and sweeps through it.
 
+#include <btBulletDynamicsCommon.h>
+
 #include <cstdint>
 
 #include "engine/collision/physics/blc_file.h"
@@ -20,6 +22,8 @@ inline LoadState exerciseCollisionMeshFile(const std::uint8_t* bytes, std::size_
   constexpr const char* kPath = "collision/fuzz.blc";
   platform::file::addMemoryFile(kPath, bytes, size);
   Loader::create();
+  // One world for the whole run (building its pools for every input would
+  // dominate the time); every input leaves it empty.
   jux::CollisionManager::create();
   LoadState state = LOAD_STATE_NONE;
   {
@@ -55,7 +59,7 @@ inline LoadState exerciseCollisionMeshFile(const std::uint8_t* bytes, std::size_
     manager->removeObject(&body);
     for (std::uint32_t i = 0; i < file.getObjectCount(); ++i) manager->removeObject(file.getObject(i));
   }
-  jux::CollisionManager::destroy();
+  require(jux::CollisionManager::instance_->dynamicsWorld()->getNumCollisionObjects() == 0);
   Loader::destroy();
   platform::file::clearMemoryFiles();
   return state;
