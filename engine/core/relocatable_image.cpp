@@ -192,9 +192,11 @@ bool RelocatableImage::init(std::uint8_t* image, std::uint64_t size, std::uint32
 
 void RelocatableImage::applyRelocations() {
   const std::uint32_t slots = loadLittleEndian32(m_RelocTable);
+  const std::uint64_t table = static_cast<std::uint64_t>(m_RelocTable - m_Image);
   for (std::uint32_t i = 0; i < slots; ++i) {
-    std::uint8_t* slot = m_RelocTable + 8 + 8 * std::uint64_t{i};
-    std::uint8_t* field = slot + load64(slot);
+    const std::uint64_t slot = table + 8 + 8 * std::uint64_t{i};
+    // Offsets in 64-bit arithmetic: a backward one wraps around.
+    std::uint8_t* field = m_Image + (slot + load64(m_Image + slot));
     if (load64(field) != 0) relocateField(field);
   }
 }

@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t result = placed.bind(table);
   require(result <= ovn::GpuResourceTable::kTableDamaged);
   require(table.isBound() == (result == ovn::GpuResourceTable::kBound));
-  if (table.isBound()) text(table.name());
+  // An unnamed table answers a literal "".
+  if (table.isBound() && table.name()[0]) text(table.name());
 
   std::vector<ovn::GpuResourceListItem> items(table.countEntries(0, 0));
   require(table.listEntries(0, 0, items.data(), static_cast<std::uint32_t>(items.size())) == items.size());

@@ -17,8 +17,9 @@ namespace {
 
 using ovn::fuzz::require;
 
-// Larger graphs (a count word can ask for gigabytes) are not built.
-constexpr std::uint64_t kMaxGraph = std::uint64_t{256} << 20;
+// Larger graphs are not built: a strings count word alone can ask for
+// gigabytes, and building them only repeats the same placement.
+constexpr std::uint64_t kMaxGraph = std::uint64_t{16} << 20;
 
 const std::uint8_t* gBegin = nullptr;
 const std::uint8_t* gEnd = nullptr;
