@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (reader.relocateOctree(root)) checkTree(root);
     }
   }
-  if (const RelocatableImage::Entry* records = reader.findNthEntry(515, 0)) {
+  const RelocatableImage::Entry* records = reader.findNthEntry(515, 0);
+  if (records && records->data()) {
     if (reader.relocateRecords(records->data(), records->size / 80)) {
       for (std::uint32_t r = 0; r < records->size / 80; ++r) {
         const std::uint64_t first = load64(records->data() + 80 * std::uint64_t{r});
@@ -95,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  if (const RelocatableImage::Entry* table = reader.findNthEntry(514, 1)) {
+  const RelocatableImage::Entry* table = reader.findNthEntry(514, 1);
+  if (table && table->data()) {
     if (reader.relocateOffsetArray(table->data(), table->size / 8)) {
       for (std::uint32_t k = 0; k < table->size / 8; ++k) inside(load64(table->data() + 8 * std::uint64_t{k}), 0);
     }
