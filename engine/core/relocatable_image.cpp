@@ -159,26 +159,23 @@ bool RelocatableImage::init(std::uint8_t* image, std::uint64_t size, std::uint32
       break;
     }
   }
-  // What each entry's m_Name and m_Ptr will hold: a listed field (its bits
-  // are claimed by its slot alone, the entries sharing no other structure)
-  // becomes an address; an unlisted one must be 0.
+  // Where each entry's m_Name and m_Ptr will point (kNull for 0): a listed
+  // field (its bits are claimed by its slot alone, the entries sharing no
+  // other structure) becomes an address; an unlisted one must hold 0.
+  constexpr std::uint64_t kNull = ~std::uint64_t{0};
   const auto relocatedOffset = [&](std::uint64_t field, std::uint64_t* target) {
     const std::uint64_t value = load64(image + field);
+    *target = value == 0 ? kNull : field + value;  // inside the image: checked with the slots
     const bool listed = (claimed_[field / 64] >> (field % 64)) & 1;
-    if (!listed) {
-      *target = 0;
-      return value == 0 && claim(field, 8);
-    }
-    *target = value == 0 ? 0 : field + value + 1;  // +1: 0 stays "null"
-    return true;
+    return listed || (value == 0 && claim(field, 8));
   };
   for (std::uint64_t e = s.entriesBegin(); e < s.entriesEnd(); e += kEntrySize) {
     const std::uint64_t dataSize = loadLittleEndian32(image + e + 4);
-    std::uint64_t name = 0;
-    std::uint64_t data = 0;
+    std::uint64_t name = kNull;
+    std::uint64_t data = kNull;
     if (!relocatedOffset(e + 8, &name) || !relocatedOffset(e + 16, &data)) return fail();
-    if (name != 0 && (lastZero == size || name - 1 > lastZero)) return fail();
-    if (data != 0 && (data - 1 > size || dataSize > size - (data - 1))) return fail();
+    if (name != kNull && (lastZero == size || name > lastZero)) return fail();
+    if (data != kNull && dataSize > size - data) return fail();
   }
 
   m_EntryTable = image + s.entryTable;
