@@ -12,6 +12,7 @@
 #endif
 
 #include "engine/core/memory.h"
+#include "engine/core/text_writer.h"
 #include "engine/core/thread.h"
 
 namespace ovn {
@@ -334,101 +335,35 @@ std::size_t formatHundredths(float value, char* text) {
 
 // ------------------------------------------------------------------ writing
 
-// Appends to a standard string through a raw cursor: the string is grown
-// ahead in large steps and cut to what was written when the writer goes.
-class TextWriter {
-public:
-  explicit TextWriter(std::string& out) : out_(out) {
-    used_ = out.size();
-    out_.resize(used_ + 256);
-    reload();
-  }
-  ~TextWriter() { flush(); }
-  TextWriter(const TextWriter&) = delete;
-  TextWriter& operator=(const TextWriter&) = delete;
-
-  void put(char c) {
-    reserve(1);
-    *cursor_++ = c;
-  }
-  void put(const char* text, std::size_t length) {
-    reserve(length);
-    std::memcpy(cursor_, text, length);
-    cursor_ += length;
-  }
-  template <std::size_t N>
-  void literal(const char (&text)[N]) {
-    put(text, N - 1);
-  }
-  void tabs(std::uint32_t count) {
-    reserve(count);
-    std::memset(cursor_, '\t', count);
-    cursor_ += count;
-  }
-  // The quoted text with tab, line feed, double quote and backslash escaped;
-  // every other byte as it is.
-  void quoted(std::string_view text) {
-    reserve(2 * text.size() + 2);
-    char* w = cursor_;
-    *w++ = '"';
-    for (const char c : text) {
-      if (byteClass(c) & kEscaped) {
-        *w++ = '\\';
-        *w++ = c == '\t' ? 't' : c == '\n' ? 'n' : c;
-      } else {
-        *w++ = c;
-      }
+// The quoted text with tab, line feed, double quote and backslash escaped;
+// every other byte as it is.
+void writeQuoted(TextWriter& w, std::string_view text) {
+  char* out = w.claim(2 * text.size() + 2);
+  *out++ = '"';
+  for (const char c : text) {
+    if (byteClass(c) & kEscaped) {
+      *out++ = '\\';
+      *out++ = c == '\t' ? 't' : c == '\n' ? 'n' : c;
+    } else {
+      *out++ = c;
     }
-    *w++ = '"';
-    cursor_ = w;
   }
-  void number(const JsonValue& value) {
-    reserve(64);
-    cursor_ += value.isInteger() ? formatInteger(value.intValue(), cursor_)
-                                 : formatHundredths(value.floatValue(), cursor_);
-  }
-  // " /* comment */" when there is one.
-  void trailingComment(std::string_view comment) {
-    if (comment.empty()) return;
-    literal(" /* ");
-    put(comment.data(), comment.size());
-    literal(" */");
-  }
+  *out++ = '"';
+  w.commit(out);
+}
 
-  // Lets code that appends to the string itself run in between.
-  std::string& flushed() {
-    flush();
-    return out_;
-  }
-  void resume() {
-    used_ = out_.size();
-    out_.resize(used_ + 256);
-    reload();
-  }
+void writeNumber(TextWriter& w, const JsonValue& value) {
+  char* out = w.claim(64);
+  w.commit(out + (value.isInteger() ? formatInteger(value.intValue(), out) : formatHundredths(value.floatValue(), out)));
+}
 
-private:
-  void reserve(std::size_t bytes) {
-    if (static_cast<std::size_t>(end_ - cursor_) < bytes) grow(bytes);
-  }
-  void grow(std::size_t bytes) {
-    const std::size_t used = static_cast<std::size_t>(cursor_ - out_.data());
-    std::size_t size = out_.size() * 2;
-    if (size < used + bytes + 256) size = used + bytes + 256;
-    out_.resize(size);
-    used_ = used;
-    reload();
-  }
-  void reload() {
-    cursor_ = out_.data() + used_;
-    end_ = out_.data() + out_.size();
-  }
-  void flush() { out_.resize(static_cast<std::size_t>(cursor_ - out_.data())); }
-
-  std::string& out_;
-  std::size_t used_ = 0;
-  char* cursor_ = nullptr;
-  char* end_ = nullptr;
-};
+// " /* comment */" when there is one.
+void writeTrailingComment(TextWriter& w, std::string_view comment) {
+  if (comment.empty()) return;
+  w.literal(" /* ");
+  w.put(comment);
+  w.literal(" */");
+}
 
 void writeCompact(TextWriter& w, const JsonElement* element);
 void writeIndented(TextWriter& w, const JsonElement* element, std::uint32_t indent, bool indentFirst);
@@ -436,10 +371,10 @@ void writeIndented(TextWriter& w, const JsonElement* element, std::uint32_t inde
 void writeScalar(TextWriter& w, const JsonElement* element) {
   switch (element->type()) {
     case JsonElement::kString:
-      w.quoted(element->getString());
+      writeQuoted(w, element->getString());
       break;
     case JsonElement::kNumber:
-      w.number(*static_cast<const JsonValue*>(element));
+      writeNumber(w, *static_cast<const JsonValue*>(element));
       break;
     case JsonElement::kBool:
       if (element->getBool()) {
@@ -477,7 +412,7 @@ void writeCompact(TextWriter& w, const JsonElement* element) {
       for (const JsonMember& member : element->asObject()->members()) {
         if (!first) w.put(',');
         first = false;
-        w.quoted(member.key.value());
+        writeQuoted(w, member.key.value());
         w.put(':');
         if (member.value) {
           writeCompact(w, member.value);
@@ -510,7 +445,7 @@ void writeIndented(TextWriter& w, const JsonElement* element, std::uint32_t inde
     case JsonElement::kArray: {
       const JsonArray* array = element->asArray();
       w.put('[');
-      w.trailingComment(element->comment());
+      writeTrailingComment(w, element->comment());
       w.put('\n');
       const std::uint32_t count = array->count();
       for (std::uint32_t i = 0; i < count; ++i) {
@@ -530,7 +465,7 @@ void writeIndented(TextWriter& w, const JsonElement* element, std::uint32_t inde
     case JsonElement::kObject: {
       const JsonObject* object = element->asObject();
       w.put('{');
-      w.trailingComment(element->comment());
+      writeTrailingComment(w, element->comment());
       w.put('\n');
       const std::uint32_t count = object->count();
       for (std::uint32_t i = 0; i < count; ++i) {
@@ -539,11 +474,11 @@ void writeIndented(TextWriter& w, const JsonElement* element, std::uint32_t inde
         if (!keyComment.empty()) {
           w.tabs(indent + 1);
           w.literal("/* ");
-          w.put(keyComment.data(), keyComment.size());
+          w.put(keyComment);
           w.literal(" */\n");
         }
         w.tabs(indent + 1);
-        w.quoted(member.key.value());
+        writeQuoted(w, member.key.value());
         w.put(':');
         if (member.value) {
           writeIndented(w, member.value, indent + 1, false);
@@ -559,7 +494,7 @@ void writeIndented(TextWriter& w, const JsonElement* element, std::uint32_t inde
     }
     default:
       writeScalar(w, element);
-      w.trailingComment(element->comment());
+      writeTrailingComment(w, element->comment());
       break;
   }
 }
@@ -1197,7 +1132,7 @@ const char* JsonString::parse(const char* text) {
 
 void JsonString::write(std::string& out) const {
   TextWriter w(out);
-  w.quoted(value());
+  writeQuoted(w, value());
 }
 
 void JsonString::writeFormatted(std::string& out, std::uint32_t indent, bool indentFirst) const {
@@ -1257,7 +1192,7 @@ const char* JsonValue::parse(const char* text) {
 
 void JsonValue::write(std::string& out) const {
   TextWriter w(out);
-  w.number(*this);
+  writeNumber(w, *this);
 }
 
 void JsonValue::writeFormatted(std::string& out, std::uint32_t indent, bool indentFirst) const {
@@ -1552,7 +1487,7 @@ void JsonDocument::writeFormatted(std::string& out, std::uint32_t indent, bool) 
   const std::string_view text = comment();
   if (!text.empty()) {
     w.literal("/* ");
-    w.put(text.data(), text.size());
+    w.put(text);
     w.literal(" */\n");
   }
   if (root_) writeIndented(w, root_, indent, false);

@@ -1,72 +1,212 @@
 #include "engine/core/xml_document.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "engine/core/memory.h"
+#include "engine/core/text_writer.h"
 
 namespace ovn {
 namespace {
 
-bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Byte classes of the reader: one table look-up per byte.
+enum : std::uint8_t {
+  kWhiteSpace = 1,  // tab, line feed, carriage return, space
+  kNameEnd = 2,     // ends an element's name: white space, '/', '>'
+  kAttributeEnd = 4,  // ends an attribute's name: white space, '='
+  kValueEnd = 8,    // ends an attribute's value: '"', '\''
+  kAmpersand = 16,
+  kBracket = 32,    // written escaped in attribute values: '<', '>'
+};
+
+constexpr std::array<std::uint8_t, 256> makeByteClasses() {
+  std::array<std::uint8_t, 256> classes{};
+  for (unsigned char c : {'\t', '\n', '\r', ' '}) classes[c] |= kWhiteSpace | kNameEnd | kAttributeEnd;
+  classes['/'] |= kNameEnd;
+  classes['>'] |= kNameEnd | kBracket;
+  classes['<'] |= kBracket;
+  classes['='] |= kAttributeEnd;
+  classes['"'] |= kValueEnd;
+  classes['\''] |= kValueEnd;
+  classes['&'] |= kAmpersand;
+  return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> kByteClasses = makeByteClasses();
+
+inline std::uint8_t byteClass(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
 
 // A block for one node from the current allocator; null when memory is out.
 void* taggedBlock(std::size_t size, const char* tag) {
   return memory::allocateFrom(size, tag, memory::getCurrentAllocator());
 }
 
-void appendTabs(std::string& out, std::uint32_t count) { out.append(count, '\t'); }
-
-// "&lt;" and "&gt;" become '<' and '>'; every other '&' stays as it is.
-void appendDecoded(std::string& out, const char* text, std::size_t length) {
-  std::size_t i = 0;
-  while (i < length) {
-    if (text[i] == '&' && length - i >= 4 && text[i + 2] == 't' && text[i + 3] == ';') {
-      if (text[i + 1] == 'l') {
-        out.push_back('<');
-        i += 4;
-        continue;
-      }
-      if (text[i + 1] == 'g') {
-        out.push_back('>');
-        i += 4;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-    ++i;
-  }
+// A copy of text from the current allocator, for a node made by code; the
+// shared empty text for no bytes.
+const char* ownCopy(std::string_view text, const char* tag) {
+  if (text.empty()) return "";
+  void* block = memory::allocateOrDie(text.size(), 16, tag, nullptr);
+  std::memcpy(block, text.data(), text.size());
+  return static_cast<const char*>(block);
 }
 
-bool sameName(const std::string& a, const char* b) {
+// A copy of text in arena; the shared empty text for no bytes.
+const char* arenaCopy(NodeArena* arena, std::string_view text) {
+  if (text.empty()) return "";
+  void* block = arena->allocate(text.size(), 1);
+  if (!block) memory::reportExhausted(text.size(), "XmlDomReader");
+  std::memcpy(block, text.data(), text.size());
+  return static_cast<const char*>(block);
+}
+
+void releaseOwn(const char* text, std::uint32_t size) {
+  if (size) memory::release(const_cast<char*>(text));
+}
+
+// "&lt;" and "&gt;" become '<' and '>' in place in the length bytes at
+// text; every other '&' stays as it is. Returns the new length.
+std::uint32_t decodeInPlace(char* text, std::uint32_t length) {
+  std::uint32_t out = 0;
+  std::uint32_t i = 0;
+  while (i < length) {
+    if (text[i] == '&' && length - i >= 4 && text[i + 2] == 't' && text[i + 3] == ';' &&
+        (text[i + 1] == 'l' || text[i + 1] == 'g')) {
+      text[out++] = text[i + 1] == 'l' ? '<' : '>';
+      i += 4;
+    } else {
+      text[out++] = text[i++];
+    }
+  }
+  return out;
+}
+
+bool sameName(std::string_view a, const char* b) {
   const std::size_t length = std::strlen(b);
   return a.size() == length && std::memcmp(a.data(), b, length) == 0;
+}
+
+void writeAttribute(TextWriter& w, const XmlAttribute& attribute) {
+  const std::string_view name = attribute.name();
+  const std::string_view value = attribute.value();
+  char* out = w.claim(name.size() + 4 * value.size() + 4);
+  *out++ = ' ';
+  if (!name.empty()) std::memcpy(out, name.data(), name.size());
+  out += name.size();
+  *out++ = '=';
+  *out++ = '"';
+  for (const char c : value) {
+    if (byteClass(c) & kBracket) {
+      std::memcpy(out, c == '<' ? "&lt;" : "&gt;", 4);
+      out += 4;
+    } else {
+      *out++ = c;
+    }
+  }
+  *out++ = '"';
+  w.commit(out);
+}
+
+void writeNode(TextWriter& w, const XmlNode& node, std::uint32_t depth) {
+  w.tabs(depth);
+  if (node.kind() == XmlNode::kText) {
+    w.put(node.nodeText());
+    return;
+  }
+  if (node.kind() == XmlNode::kComment) {
+    w.literal("<!--");
+    w.put(node.nodeText());
+    w.literal("-->");
+    return;
+  }
+  const auto& element = static_cast<const XmlElement&>(node);
+  w.put('<');
+  w.put(element.name());
+  for (const XmlAttribute* attribute : element.attributes()) writeAttribute(w, *attribute);
+  const NodeList<XmlNode*>& children = element.children();
+  if (children.empty()) {
+    w.literal(" />\n");
+    return;
+  }
+  if (children.size() == 1 && children[0]->kind() == XmlNode::kText) {
+    w.put('>');
+    w.put(children[0]->nodeText());
+  } else {
+    w.literal(">\n");
+    for (const XmlNode* child : children) writeNode(w, *child, depth + 1);
+    w.tabs(depth);
+  }
+  w.literal("</");
+  w.put(element.name());
+  w.literal(">\n");
 }
 
 }  // namespace
 
 // ------------------------------------------------------------------- nodes
 
+XmlNode::XmlNode(std::int32_t kind, std::string_view text) : kind_(static_cast<std::uint8_t>(kind)) {
+  // Nodes made by code own their text; the reader replaces it with a view.
+  text_ = ownCopy(text, "XmlNode");
+  size_ = static_cast<std::uint32_t>(text.size());
+}
+
+XmlNode::~XmlNode() {
+  if (!inArena_) releaseOwn(text_, size_);
+}
+
+void XmlNode::destroy(XmlNode* node) {
+  if (!node) return;
+  if (node->inArena_) {
+    node->~XmlNode();
+  } else {
+    delete node;
+  }
+}
+
+void XmlNode::setNodeText(std::string_view text) {
+  const char* copy = inArena_ ? arenaCopy(NodeArena::owner(this), text) : ownCopy(text, "XmlNode");
+  if (!inArena_) releaseOwn(text_, size_);
+  text_ = copy;
+  size_ = static_cast<std::uint32_t>(text.size());
+}
+
 XmlAttribute* XmlAttribute::create(std::string_view name, std::string_view value) {
   void* block = taggedBlock(sizeof(XmlAttribute), "XmlAttribute");
-  return block ? new (block) XmlAttribute(name, value) : nullptr;
+  if (!block) return nullptr;
+  auto* attribute = new (block) XmlAttribute();
+  attribute->name_ = ownCopy(name, "XmlAttribute");
+  attribute->nameSize_ = static_cast<std::uint32_t>(name.size());
+  attribute->setValue(value);
+  return attribute;
+}
+
+XmlAttribute::~XmlAttribute() {
+  if (inArena_) return;
+  releaseOwn(name_, nameSize_);
+  releaseOwn(value_, valueSize_);
+}
+
+void XmlAttribute::destroy(XmlAttribute* attribute) {
+  if (!attribute) return;
+  if (attribute->inArena_) {
+    attribute->~XmlAttribute();
+  } else {
+    delete attribute;
+  }
+}
+
+void XmlAttribute::setValue(std::string_view value) {
+  const char* copy = inArena_ ? arenaCopy(NodeArena::owner(this), value) : ownCopy(value, "XmlAttribute");
+  if (!inArena_) releaseOwn(value_, valueSize_);
+  value_ = copy;
+  valueSize_ = static_cast<std::uint32_t>(value.size());
 }
 
 void XmlAttribute::write(std::string& out, std::uint32_t) const {
-  out.push_back(' ');
-  out.append(name_);
-  out.append("=\"");
-  for (char c : value_) {
-    if (c == '<') {
-      out.append("&lt;");
-    } else if (c == '>') {
-      out.append("&gt;");
-    } else {
-      out.push_back(c);
-    }
-  }
-  out.push_back('"');
+  TextWriter w(out);
+  writeAttribute(w, *this);
 }
 
 XmlElement* XmlElement::create(std::string_view name) {
@@ -75,38 +215,33 @@ XmlElement* XmlElement::create(std::string_view name) {
 }
 
 XmlElement::~XmlElement() {
-  for (XmlNode* child : children_) delete child;
-  for (XmlAttribute* attribute : attributes_) delete attribute;
+  for (XmlNode* child : children_) destroy(child);
+  for (XmlAttribute* attribute : attributes_) XmlAttribute::destroy(attribute);
+  NodeArena* storage = arena();
+  children_.release(storage);
+  attributes_.release(storage);
 }
 
+NodeArena* XmlElement::arena() const { return inArena_ ? NodeArena::owner(this) : nullptr; }
+
 void XmlElement::appendChild(XmlNode* child) {
-  if (child) children_.push_back(child);
+  if (!child) return;
+  NodeArena* storage = arena();
+  // A node from elsewhere under a reader's tree must be destroyed on its own.
+  if (storage && !child->inArena_) storage->requireWalk();
+  children_.push(storage, child);
 }
 
 void XmlElement::appendAttribute(XmlAttribute* attribute) {
-  if (attribute) attributes_.push_back(attribute);
+  if (!attribute) return;
+  NodeArena* storage = arena();
+  if (storage && !attribute->inArena_) storage->requireWalk();
+  attributes_.push(storage, attribute);
 }
 
 void XmlElement::write(std::string& out, std::uint32_t depth) const {
-  appendTabs(out, depth);
-  out.push_back('<');
-  out.append(name());
-  for (const XmlAttribute* attribute : attributes_) attribute->write(out, depth);
-  if (children_.empty()) {
-    out.append(" />\n");
-    return;
-  }
-  if (children_.size() == 1 && children_[0]->kind() == kText) {
-    out.push_back('>');
-    out.append(children_[0]->nodeText());
-  } else {
-    out.append(">\n");
-    for (const XmlNode* child : children_) child->write(out, depth + 1);
-    appendTabs(out, depth);
-  }
-  out.append("</");
-  out.append(name());
-  out.append(">\n");
+  TextWriter w(out);
+  writeNode(w, *this, depth);
 }
 
 XmlElement* XmlElement::childElement(std::int32_t i) const {
@@ -131,7 +266,7 @@ XmlElement* XmlElement::childElementByNameAt(const char* name, std::int32_t i) c
 
 std::string XmlElement::text() const {
   for (const XmlNode* child : children_) {
-    if (child->kind() == kText) return child->nodeText();
+    if (child->kind() == kText) return std::string(child->nodeText());
   }
   return std::string();
 }
@@ -150,8 +285,8 @@ XmlText* XmlText::create(std::string_view text) {
 }
 
 void XmlText::write(std::string& out, std::uint32_t depth) const {
-  appendTabs(out, depth);
-  out.append(nodeText());
+  TextWriter w(out);
+  writeNode(w, *this, depth);
 }
 
 XmlComment* XmlComment::create(std::string_view text) {
@@ -160,18 +295,36 @@ XmlComment* XmlComment::create(std::string_view text) {
 }
 
 void XmlComment::write(std::string& out, std::uint32_t depth) const {
-  appendTabs(out, depth);
-  out.append("<!--");
-  out.append(nodeText());
-  out.append("-->");
+  TextWriter w(out);
+  writeNode(w, *this, depth);
 }
 
 // -------------------------------------------------------------- DOM reader
 
-XmlDomReader::~XmlDomReader() { delete root_; }
+XmlDomReader::~XmlDomReader() { destroyTree(); }
+
+void XmlDomReader::destroyTree() {
+  // A tree only of the arena's nodes holds nothing else: it goes with the
+  // arena, unwalked.
+  if (root_ && nodes_.walkRequired()) XmlNode::destroy(root_);
+  root_ = nullptr;
+  nodes_.clear();
+}
+
+template <class T>
+T* XmlDomReader::make(std::string_view text) {
+  void* block = nodes_.allocate(sizeof(T), alignof(T));
+  if (!block) return nullptr;
+  // Built empty (nothing to copy), then given its view of the arena's text.
+  T* node = ::new (block) T(std::string_view());
+  node->inArena_ = 1;
+  node->text_ = text.data();
+  node->size_ = static_cast<std::uint32_t>(text.size());
+  return node;
+}
 
 void XmlDomReader::skipWhiteSpace() {
-  while (position_ < length_ && isWhiteSpace(text_[position_])) ++position_;
+  while (position_ < length_ && (byteClass(text_[position_]) & kWhiteSpace)) ++position_;
 }
 
 void XmlDomReader::skipDeclarations() {
@@ -204,8 +357,7 @@ void XmlDomReader::skipDeclarations() {
 }
 
 bool XmlDomReader::parse(const char* text, std::uint32_t length, bool keepText) {
-  delete root_;
-  root_ = nullptr;
+  destroyTree();
   text_ = text ? text : "";
   length_ = text ? length : 0;
   keepText_ = keepText;
@@ -213,19 +365,52 @@ bool XmlDomReader::parse(const char* text, std::uint32_t length, bool keepText) 
 
   skipDeclarations();
   if (position_ >= length_ || text_[position_] != '<') return false;
-  root_ = XmlElement::create("");
+  // The tree's texts are views of one copy of the rest of the text, where
+  // attribute values are decoded in place.
+  char* copy = static_cast<char*>(nodes_.allocate(length_ - position_, 1));
+  if (!copy) return false;
+  std::memcpy(copy, text_ + position_, length_ - position_);
+  text_ = copy;
+  length_ -= position_;
+  position_ = 0;
+
+  root_ = make<XmlElement>({});
   if (!root_) return false;
+  children_.clear();
+  attributes_.clear();
   return parseElement(root_, 1);
 }
 
-bool XmlDomReader::parseAttributes(XmlElement* element) {
+void XmlDomReader::adoptChildren(XmlElement* element, std::size_t start) {
+  const std::size_t count = children_.size() - start;
+  if (count == 0) return;
+  void* storage = nodes_.allocate(count * sizeof(XmlNode*), alignof(XmlNode*));
+  if (!storage) memory::reportExhausted(count * sizeof(XmlNode*), "XmlDomReader");
+  std::memcpy(storage, children_.data() + start, count * sizeof(XmlNode*));
+  element->children_.adopt(static_cast<XmlNode**>(storage), static_cast<std::uint32_t>(count));
+  children_.resize(start);
+}
+
+void XmlDomReader::adoptAttributes(XmlElement* element) {
+  const std::size_t count = attributes_.size();
+  if (count == 0) return;
+  void* storage = nodes_.allocate(count * sizeof(XmlAttribute*), alignof(XmlAttribute*));
+  if (!storage) memory::reportExhausted(count * sizeof(XmlAttribute*), "XmlDomReader");
+  std::memcpy(storage, attributes_.data(), count * sizeof(XmlAttribute*));
+  element->attributes_.adopt(static_cast<XmlAttribute**>(storage), static_cast<std::uint32_t>(count));
+  attributes_.clear();
+}
+
+bool XmlDomReader::parseAttributes() {
+  // text_ is this reader's own copy: values are decoded where they stand.
+  char* text = const_cast<char*>(text_);
   for (;;) {
     skipWhiteSpace();
     if (position_ >= length_) return false;
     if (text_[position_] == '/' || text_[position_] == '>') return true;
 
     const std::uint32_t nameBegin = position_;
-    while (position_ < length_ && !isWhiteSpace(text_[position_]) && text_[position_] != '=') ++position_;
+    while (position_ < length_ && !(byteClass(text_[position_]) & kAttributeEnd)) ++position_;
     const std::uint32_t nameEnd = position_;
 
     // The '=' and the opening quote are passed without a look: the reader is
@@ -238,12 +423,24 @@ bool XmlDomReader::parseAttributes(XmlElement* element) {
     ++position_;
 
     const std::uint32_t valueBegin = position_;
-    while (position_ < length_ && text_[position_] != '"' && text_[position_] != '\'') ++position_;
+    bool entities = false;
+    while (position_ < length_) {
+      const std::uint8_t c = byteClass(text_[position_]);
+      if (c & kValueEnd) break;
+      entities |= (c & kAmpersand) != 0;
+      ++position_;
+    }
     if (position_ >= length_) return false;
-    XmlAttribute* attribute = XmlAttribute::create(std::string_view(text_ + nameBegin, nameEnd - nameBegin), "");
-    if (!attribute) return false;
-    element->appendAttribute(attribute);
-    appendDecoded(attribute->value_, text_ + valueBegin, position_ - valueBegin);
+    void* block = nodes_.allocate(sizeof(XmlAttribute), alignof(XmlAttribute));
+    if (!block) return false;
+    auto* attribute = ::new (block) XmlAttribute();
+    attribute->inArena_ = 1;
+    attribute->name_ = text_ + nameBegin;
+    attribute->nameSize_ = nameEnd - nameBegin;
+    attribute->value_ = text_ + valueBegin;
+    attribute->valueSize_ = position_ - valueBegin;
+    if (entities) attribute->valueSize_ = decodeInPlace(text + valueBegin, attribute->valueSize_);
+    attributes_.push_back(attribute);
     ++position_;
   }
 }
@@ -251,61 +448,78 @@ bool XmlDomReader::parseAttributes(XmlElement* element) {
 bool XmlDomReader::parseElement(XmlElement* element, std::uint32_t depth) {
   ++position_;  // the '<'
   const std::uint32_t nameBegin = position_;
-  while (position_ < length_ && !isWhiteSpace(text_[position_]) && text_[position_] != '/' &&
-         text_[position_] != '>') {
-    ++position_;
-  }
-  element->setNodeText(std::string_view(text_ + nameBegin, position_ - nameBegin));
+  while (position_ < length_ && !(byteClass(text_[position_]) & kNameEnd)) ++position_;
+  element->text_ = text_ + nameBegin;
+  element->size_ = position_ - nameBegin;
 
-  if (!parseAttributes(element)) return false;
+  const bool attributesRead = parseAttributes();
+  adoptAttributes(element);
+  if (!attributesRead) return false;
   if (text_[position_] == '/') {
     position_ = length_ - position_ >= 2 ? position_ + 2 : length_;
     return true;
   }
   ++position_;  // the '>'
 
-  for (;;) {
-    const std::uint32_t textBegin = position_;
-    while (position_ < length_ && text_[position_] != '<') ++position_;
-    if (keepText_ && position_ > textBegin) {
-      XmlText* text = XmlText::create(std::string_view(text_ + textBegin, position_ - textBegin));
-      if (!text) return false;
-      element->appendChild(text);
-    }
-    if (position_ >= length_) return false;
-
-    const std::uint32_t rest = length_ - position_;
-    if (rest >= 2 && text_[position_ + 1] == '/') {
-      // The end tag's name is not compared with the element's.
-      const void* close = std::memchr(text_ + position_ + 2, '>', rest - 2);
-      if (!close) {
-        position_ = length_;
-        return false;
+  // Children wait above start until this element is done, or has failed:
+  // the nodes made so far stay in the tree either way.
+  const std::size_t start = children_.size();
+  const bool read = [&] {
+    for (;;) {
+      const std::uint32_t textBegin = position_;
+      const void* open = std::memchr(text_ + position_, '<', length_ - position_);
+      position_ = open ? static_cast<std::uint32_t>(static_cast<const char*>(open) - text_) : length_;
+      if (keepText_ && position_ > textBegin) {
+        XmlText* text = make<XmlText>({text_ + textBegin, position_ - textBegin});
+        if (!text) return false;
+        children_.push_back(text);
       }
-      position_ = static_cast<std::uint32_t>(static_cast<const char*>(close) - text_) + 1;
-      return true;
-    }
-    if (rest >= 4 && std::memcmp(text_ + position_, "<!--", 4) == 0) {
-      const std::uint32_t commentBegin = position_ + 4;
-      std::uint32_t p = commentBegin;
-      while (length_ - p >= 3 && std::memcmp(text_ + p, "-->", 3) != 0) ++p;
-      if (length_ - p < 3) {
-        position_ = length_;
-        return false;
-      }
-      XmlComment* comment = XmlComment::create(std::string_view(text_ + commentBegin, p - commentBegin));
-      if (!comment) return false;
-      element->appendChild(comment);
-      position_ = p + 3;
-      continue;
-    }
+      if (position_ >= length_) return false;
 
-    if (depth >= kXmlMaxDepth) return false;
-    XmlElement* child = XmlElement::create("");
-    if (!child) return false;
-    element->appendChild(child);
-    if (!parseElement(child, depth + 1)) return false;
-  }
+      const std::uint32_t rest = length_ - position_;
+      if (rest >= 2 && text_[position_ + 1] == '/') {
+        // The end tag's name is not compared with the element's.
+        const void* close = std::memchr(text_ + position_ + 2, '>', rest - 2);
+        if (!close) {
+          position_ = length_;
+          return false;
+        }
+        position_ = static_cast<std::uint32_t>(static_cast<const char*>(close) - text_) + 1;
+        return true;
+      }
+      if (rest >= 4 && std::memcmp(text_ + position_, "<!--", 4) == 0) {
+        const std::uint32_t commentBegin = position_ + 4;
+        std::uint32_t p = commentBegin;
+        while (length_ - p >= 3) {
+          const void* dash = std::memchr(text_ + p, '-', length_ - p - 2);
+          if (!dash) {
+            p = length_;
+            break;
+          }
+          p = static_cast<std::uint32_t>(static_cast<const char*>(dash) - text_);
+          if (text_[p + 1] == '-' && text_[p + 2] == '>') break;
+          ++p;
+        }
+        if (length_ - p < 3) {
+          position_ = length_;
+          return false;
+        }
+        XmlComment* comment = make<XmlComment>({text_ + commentBegin, p - commentBegin});
+        if (!comment) return false;
+        children_.push_back(comment);
+        position_ = p + 3;
+        continue;
+      }
+
+      if (depth >= kXmlMaxDepth) return false;
+      XmlElement* child = make<XmlElement>({});
+      if (!child) return false;
+      children_.push_back(child);
+      if (!parseElement(child, depth + 1)) return false;
+    }
+  }();
+  adoptChildren(element, start);
+  return read;
 }
 
 // ------------------------------------------------------------------ writer

@@ -7,16 +7,27 @@
 // are kept in the text's own encoding (nothing is converted).
 //
 // Ownership: an element owns its children and its attributes; a reader owns
-// the root it made. Nodes come from the current allocator's tagged
-// allocation and are destroyed with delete. One thread at a time per tree or
-// reader. Nothing here touches the process locale.
+// the root it made. A reader builds its whole tree in one arena of its own
+// (node_arena.h): a copy of the text, whose bytes the names, values, texts
+// and comments of the tree are, and the nodes and their lists; the arena
+// goes with the tree. Nodes made by code (the create functions) come from
+// the current allocator's tagged allocation and are destroyed with delete
+// (or destroy); an element takes ownership of the nodes appended to it.
+// Edits of a reader's nodes keep their texts in its arena. One thread at a
+// time per tree or reader. Nothing here touches the process locale.
+//
+// Texts are views: valid until the node changes or goes.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/node_arena.h"
+
 namespace ovn {
+
+class XmlAttribute;
 
 // Deepest element nesting the DOM reader accepts (the root is depth 1). A
 // deeper text fails like a malformed one, so hostile input cannot exhaust
@@ -29,9 +40,14 @@ public:
   static constexpr std::int32_t kText = 1;
   static constexpr std::int32_t kComment = 2;
 
-  virtual ~XmlNode() = default;
+  virtual ~XmlNode();
   XmlNode(const XmlNode&) = delete;
   XmlNode& operator=(const XmlNode&) = delete;
+
+  // Destroys a node and what it owns, wherever it lives: a node of a
+  // reader's arena is destructed in place, any other is deleted. Null is
+  // ignored.
+  static void destroy(XmlNode* node);
 
   // Appends the node to out at the given indentation depth (tabs). Lines end
   // in a bare line feed; XmlDocument::save turns them into CR LF.
@@ -39,38 +55,50 @@ public:
 
   std::int32_t kind() const { return kind_; }
   // The element's name, the text, or the comment's text.
-  const std::string& nodeText() const { return text_; }
-  void setNodeText(std::string_view text) { text_.assign(text); }
+  std::string_view nodeText() const { return {text_, size_}; }
+  void setNodeText(std::string_view text);
 
 protected:
-  XmlNode(std::int32_t kind, std::string_view text) : kind_(kind), text_(text) {}
+  XmlNode(std::int32_t kind, std::string_view text);
 
 private:
-  std::int32_t kind_;
-  std::string text_;
+  friend class XmlDomReader;
+  friend class XmlElement;
+
+  std::uint8_t kind_;
+  std::uint8_t inArena_ = 0;  // lives in a reader's arena; its text is a view there
+  std::uint32_t size_ = 0;
+  const char* text_ = "";
 };
 
 class XmlAttribute {
 public:
   // Null when memory is exhausted (tag "XmlAttribute").
   static XmlAttribute* create(std::string_view name, std::string_view value);
-  virtual ~XmlAttribute() = default;
+  virtual ~XmlAttribute();
   XmlAttribute(const XmlAttribute&) = delete;
   XmlAttribute& operator=(const XmlAttribute&) = delete;
+
+  // Destroys an attribute wherever it lives (see XmlNode::destroy).
+  static void destroy(XmlAttribute* attribute);
 
   // A space, name="value", with '<' and '>' escaped in the value.
   virtual void write(std::string& out, std::uint32_t depth) const;
 
-  const std::string& name() const { return name_; }
-  const std::string& value() const { return value_; }
-  void setValue(std::string_view value) { value_.assign(value); }
+  std::string_view name() const { return {name_, nameSize_}; }
+  std::string_view value() const { return {value_, valueSize_}; }
+  void setValue(std::string_view value);
 
 private:
-  friend class XmlDomReader;  // decodes values straight into value_
-  XmlAttribute(std::string_view name, std::string_view value) : name_(name), value_(value) {}
+  friend class XmlDomReader;
+  friend class XmlElement;
+  XmlAttribute() = default;
 
-  std::string name_;
-  std::string value_;
+  std::uint8_t inArena_ = 0;  // as XmlNode's
+  std::uint32_t nameSize_ = 0;
+  const char* name_ = "";
+  const char* value_ = "";
+  std::uint32_t valueSize_ = 0;
 };
 
 class XmlElement final : public XmlNode {
@@ -82,14 +110,14 @@ public:
 
   void write(std::string& out, std::uint32_t depth) const override;
 
-  const std::string& name() const { return nodeText(); }
+  std::string_view name() const { return nodeText(); }
   // Take ownership; null is ignored.
   void appendChild(XmlNode* child);
   void appendAttribute(XmlAttribute* attribute);
 
   // In document order.
-  const std::vector<XmlNode*>& children() const { return children_; }
-  const std::vector<XmlAttribute*>& attributes() const { return attributes_; }
+  const NodeList<XmlNode*>& children() const { return children_; }
+  const NodeList<XmlAttribute*>& attributes() const { return attributes_; }
 
   // The i-th child that is an element (text and comments not counted), or null.
   XmlElement* childElement(std::int32_t i) const;
@@ -103,10 +131,13 @@ public:
   XmlAttribute* attribute(const char* name) const;
 
 private:
+  friend class XmlDomReader;
   explicit XmlElement(std::string_view name) : XmlNode(kElement, name) {}
+  // The arena this element lives in; null for one made by code.
+  NodeArena* arena() const;
 
-  std::vector<XmlNode*> children_;
-  std::vector<XmlAttribute*> attributes_;
+  NodeList<XmlNode*> children_;
+  NodeList<XmlAttribute*> attributes_;
 };
 
 class XmlText final : public XmlNode {
@@ -117,6 +148,7 @@ public:
   void write(std::string& out, std::uint32_t depth) const override;
 
 private:
+  friend class XmlDomReader;
   explicit XmlText(std::string_view text) : XmlNode(kText, text) {}
 };
 
@@ -128,13 +160,14 @@ public:
   void write(std::string& out, std::uint32_t depth) const override;
 
 private:
+  friend class XmlDomReader;
   explicit XmlComment(std::string_view text) : XmlNode(kComment, text) {}
 };
 
 // Builds a tree from a text in memory. The text is only read during parse.
 class XmlDomReader {
 public:
-  XmlDomReader() = default;
+  XmlDomReader() : nodes_("XmlDomReader") {}
   ~XmlDomReader();
   XmlDomReader(const XmlDomReader&) = delete;
   XmlDomReader& operator=(const XmlDomReader&) = delete;
@@ -152,16 +185,28 @@ public:
   XmlElement* const* rootSlot() const { return &root_; }
 
 private:
+  void destroyTree();
   void skipDeclarations();
   bool parseElement(XmlElement* element, std::uint32_t depth);
-  bool parseAttributes(XmlElement* element);
+  bool parseAttributes();
   void skipWhiteSpace();
+  // A node of this reader's arena, or null when memory is exhausted.
+  template <class T>
+  T* make(std::string_view text);
+  // Moves the children and attributes waiting from start into element.
+  void adoptChildren(XmlElement* element, std::size_t start);
+  void adoptAttributes(XmlElement* element);
 
   const char* text_ = nullptr;
   std::uint32_t length_ = 0;
   XmlElement* root_ = nullptr;
   std::uint32_t position_ = 0;
   bool keepText_ = false;
+  NodeArena nodes_;
+  // What the elements being parsed have read so far, moved into exact-size
+  // lists when each is done.
+  std::vector<XmlNode*> children_;
+  std::vector<XmlAttribute*> attributes_;
 };
 
 class XmlDocument {

@@ -2,8 +2,34 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ovn {
 namespace {
+
+// The first position from p below length whose byte is one of Stops or 0x80
+// and above (which may start a character of several bytes); length when
+// there is none. Sixteen bytes at a time.
+template <char... Stops>
+std::uint32_t findCandidate(const char* text, std::uint32_t p, std::uint32_t length) {
+#if defined(__SSE2__)
+  while (length - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
+    // The high bit of a byte of 0x80 and above counts as a hit by itself.
+    const __m128i hits = (bytes | ... | _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stops)));
+    const int mask = _mm_movemask_epi8(hits);
+    if (mask) return p + static_cast<std::uint32_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    p += 16;
+  }
+#endif
+  for (; p < length; ++p) {
+    const char c = text[p];
+    if (static_cast<unsigned char>(c) >= 0x80 || ((c == Stops) || ...)) return p;
+  }
+  return length;
+}
 
 bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -53,16 +79,18 @@ std::uint32_t XmlReader::multiByteCharEnd(std::uint32_t position) const {
   return length_ - position > size ? position + size : length_;
 }
 
-std::uint32_t XmlReader::findLessThan(std::uint32_t position) const {
-  while (position < length_ && text_[position] != '<') position = charEnd(position);
-  return position;
+template <char... Stops>
+std::uint32_t XmlReader::until(std::uint32_t p) const {
+  for (;;) {
+    p = findCandidate<Stops...>(text_, p, length_);
+    if (p >= length_ || static_cast<unsigned char>(text_[p]) < 0x80) return p;
+    p = multiByteCharEnd(p);
+  }
 }
 
-std::uint32_t XmlReader::skipTagName() const {
-  std::uint32_t p = position_;
-  while (p < length_ && !isWhiteSpace(text_[p]) && text_[p] != '>') p = charEnd(p);
-  return p;
-}
+std::uint32_t XmlReader::findLessThan(std::uint32_t position) const { return until<'<'>(position); }
+
+std::uint32_t XmlReader::skipTagName() const { return until<' ', '\t', '\n', '\r', '>'>(position_); }
 
 void XmlReader::skipPrologue() {
   for (;;) {
@@ -110,17 +138,19 @@ void XmlReader::next() {
   std::uint32_t p = position_;
   switch (kind_) {
     case kStartTag:
-      while (p < length_) {
-        if (text_[p] == '/' && p + 1 < length_ && text_[p + 1] == '>') {
-          p += 2;
-          selfClosing_ = true;
-          break;
-        }
+      for (;;) {
+        p = until<'/', '>'>(p);
+        if (p >= length_) break;
         if (text_[p] == '>') {
           ++p;
           break;
         }
-        p = charEnd(p);
+        if (p + 1 < length_ && text_[p + 1] == '>') {
+          p += 2;
+          selfClosing_ = true;
+          break;
+        }
+        ++p;  // a '/' on its own
       }
       break;
     case kEndTag:
@@ -128,7 +158,7 @@ void XmlReader::next() {
       p = findLessThan(p);
       break;
     case kComment:
-      while (p < length_ && text_[p] != '>') p = charEnd(p);
+      p = until<'>'>(p);
       if (p < length_) ++p;
       break;
     default:
@@ -172,40 +202,28 @@ const std::string& XmlReader::name() {
     result_ = savedName_;
     return result_;
   }
-  result_.clear();
-  std::uint32_t p = position_;
-  while (p < length_ && !isWhiteSpace(text_[p]) && text_[p] != '/' && text_[p] != '>') {
-    const std::uint32_t end = charEnd(p);
-    result_.append(text_ + p, end - p);
-    p = end;
-  }
+  const std::uint32_t p = until<' ', '\t', '\n', '\r', '/', '>'>(position_);
+  result_.assign(text_ + position_, p - position_);
   savedName_ = result_;
   return result_;
 }
 
 const std::string& XmlReader::text() {
-  result_.clear();
-  std::uint32_t p = position_;
-  while (p < length_ && text_[p] != '<') {
-    const std::uint32_t end = charEnd(p);
-    if (text_[p] == '>') {
-      result_.clear();
-    } else {
-      result_.append(text_ + p, end - p);
-    }
-    p = end;
+  // Characters are passed whole; a '>' on the way starts the text again.
+  std::uint32_t begin = position_;
+  std::uint32_t p = until<'<', '>'>(position_);
+  while (p < length_ && text_[p] == '>') {
+    begin = p + 1;
+    p = until<'<', '>'>(begin);
   }
+  result_.assign(text_ + begin, p - begin);
   return result_;
 }
 
 const std::string& XmlReader::comment() {
-  result_.clear();
-  std::uint32_t p = position_;
-  while (p < length_ && !(text_[p] == '-' && p + 1 < length_ && text_[p + 1] == '-')) {
-    const std::uint32_t end = charEnd(p);
-    result_.append(text_ + p, end - p);
-    p = end;
-  }
+  std::uint32_t p = until<'-'>(position_);
+  while (p < length_ && !(p + 1 < length_ && text_[p + 1] == '-')) p = until<'-'>(p + 1);
+  result_.assign(text_ + position_, p - position_);
   return result_;
 }
 
@@ -214,10 +232,11 @@ std::int32_t XmlReader::attributeCount() {
   // One '=' outside a quoted value per attribute; '=' inside values is text.
   std::int32_t count = 0;
   bool quoted = false;
-  for (std::uint32_t p = skipTagName(); p < length_ && text_[p] != '>'; p = charEnd(p)) {
+  for (std::uint32_t p = until<'"', '=', '>'>(skipTagName()); p < length_ && text_[p] != '>';
+       p = until<'"', '=', '>'>(p + 1)) {
     if (text_[p] == '"') {
       quoted = !quoted;
-    } else if (text_[p] == '=' && !quoted && count < INT32_MAX) {
+    } else if (!quoted && count < INT32_MAX) {
       ++count;
     }
   }
@@ -230,26 +249,42 @@ void XmlReader::walkAttributes(std::int32_t only, Visit&& visit) {
   scratchValue_.clear();
   bool quoted = false;
   std::int32_t index = 0;
-  std::uint32_t p = skipTagName();
+  std::uint32_t p = 0;
+  if (only >= 0 && resumeTag_ == position_ && resumeIndex_ <= only) {
+    // Attributes are mostly asked for in order: carry on after the last
+    // value this tag's walks passed.
+    p = resumePosition_;
+    index = resumeIndex_;
+  } else {
+    p = skipTagName();
+  }
   while (p < length_ && text_[p] != '>') {
     const char c = text_[p];
-    const std::uint32_t end = charEnd(p);
     if (c == '"') {
       if (quoted) {
-        if (visit(index, scratchName_, scratchValue_)) return;
+        const bool done = visit(index, scratchName_, scratchValue_);
         if (index == INT32_MAX) return;
         ++index;
+        // The walk of attribute index starts here: outside quotes, nothing
+        // collected.
+        resumeTag_ = position_;
+        resumeIndex_ = index;
+        resumePosition_ = p + 1;
+        if (done) return;
         scratchName_.clear();
         scratchValue_.clear();
       }
       quoted = !quoted;
-    } else if (only >= 0 && index != only) {
-      // Not the attribute asked for: nothing to collect.
-    } else if (quoted) {
-      scratchValue_.append(text_ + p, end - p);
-    } else if (!isWhiteSpace(c) && c != '=') {
-      scratchName_.append(text_ + p, end - p);
+      ++p;
+      continue;
     }
+    if (!quoted && (isWhiteSpace(c) || c == '=')) {
+      ++p;
+      continue;
+    }
+    // A run of the value, or of the name outside quotes.
+    const std::uint32_t end = quoted ? until<'"', '>'>(p) : until<' ', '\t', '\n', '\r', '=', '"', '>'>(p);
+    if (only < 0 || index == only) (quoted ? scratchValue_ : scratchName_).append(text_ + p, end - p);
     p = end;
   }
   visit(index, scratchName_, scratchValue_);
@@ -261,7 +296,7 @@ const std::string& XmlReader::attributeName(std::int32_t i) {
   walkAttributes(i, [&](std::int32_t index, std::string& name, std::string&) {
     if (index != i) return false;
     decodeInPlace(name);
-    result_ = name;
+    result_.swap(name);
     return true;
   });
   return result_;
@@ -273,7 +308,7 @@ const std::string& XmlReader::attributeValue(std::int32_t i) {
   walkAttributes(i, [&](std::int32_t index, std::string&, std::string& value) {
     if (index != i) return false;
     decodeInPlace(value);
-    result_ = value;
+    result_.swap(value);
     return true;
   });
   return result_;
@@ -289,7 +324,7 @@ const std::string& XmlReader::attribute(const char* name) {
     decodeInPlace(attributeName);
     if (attributeName.size() != nameLength || std::memcmp(attributeName.data(), name, nameLength) != 0) return false;
     decodeInPlace(value);
-    result_ = value;
+    result_.swap(value);
     return true;
   });
   return result_;

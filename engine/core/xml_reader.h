@@ -78,6 +78,10 @@ private:
     return static_cast<unsigned char>(text_[position]) < 0x80 ? position + 1 : multiByteCharEnd(position);
   }
   std::uint32_t multiByteCharEnd(std::uint32_t position) const;
+  // The first position from p whose byte is one of Stops, passing whole
+  // characters (a byte inside a character is never taken); length when none.
+  template <char... Stops>
+  std::uint32_t until(std::uint32_t p) const;
   std::uint32_t findLessThan(std::uint32_t position) const;
   // Position past the tag name (up to white space or '>').
   std::uint32_t skipTagName() const;
@@ -99,6 +103,11 @@ private:
   std::int32_t kind_ = kNone;
   bool selfClosing_ = false;
   std::int32_t encoding_;
+  // Where the walk of attribute resumeIndex_ of the start tag at resumeTag_
+  // starts (just after the previous value's closing quote).
+  std::uint32_t resumeTag_ = UINT32_MAX;
+  std::int32_t resumeIndex_ = 0;
+  std::uint32_t resumePosition_ = 0;
 };
 
 }  // namespace ovn

@@ -1,7 +1,7 @@
 // JSON parse and write of a generated ~10 MB document of game-like records,
-// ours beside RapidJSON and nlohmann-json. Each benchmark reports bytes per
-// second; JsonRatio times all three in turn and reports ours / peer (below 1
-// means ours is faster).
+// ours beside RapidJSON and nlohmann-json, on a steady heap (steady_heap.h).
+// Each benchmark reports bytes per second; JsonRatio times all three in turn
+// and reports ours / peer (below 1 means ours is faster).
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "bench/steady_heap.h"
 #include "engine/core/json.h"
 #include "tests/support/json_fixtures.h"
 
@@ -56,6 +57,20 @@ std::string writeRapid(const rapidjson::Document& doc) {
 }
 
 std::string writeNlohmann(const nlohmann::json& doc) { return doc.dump(); }
+
+std::string writeIndentedOurs(const ovn::JsonDocument& doc) {
+  std::string out;
+  doc.writeFormatted(out, 0, false);
+  return out;
+}
+
+std::string writeIndentedRapid(const rapidjson::Document& doc) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+  writer.SetIndent('\t', 1);
+  doc.Accept(writer);
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
 
 void JsonParse_Ours(benchmark::State& state) {
   const std::string& text = document();
@@ -161,7 +176,7 @@ void JsonRatio(benchmark::State& state) {
   rapidjson::Document rapid;
   rapid.Parse(text.c_str(), text.size());
   nlohmann::json lohmann = nlohmann::json::parse(text, nullptr, false);
-  double parse[3] = {}, write[3] = {};
+  double parse[3] = {}, write[3] = {}, indented[2] = {};
   for (auto _ : state) {
     parse[0] += seconds([&] { benchmark::DoNotOptimize(parseOurs(text)); });
     parse[1] += seconds([&] { benchmark::DoNotOptimize(parseRapid(text)); });
@@ -169,11 +184,14 @@ void JsonRatio(benchmark::State& state) {
     write[0] += seconds([&] { benchmark::DoNotOptimize(writeOurs(ours).size()); });
     write[1] += seconds([&] { benchmark::DoNotOptimize(writeRapid(rapid).size()); });
     write[2] += seconds([&] { benchmark::DoNotOptimize(writeNlohmann(lohmann).size()); });
+    indented[0] += seconds([&] { benchmark::DoNotOptimize(writeIndentedOurs(ours).size()); });
+    indented[1] += seconds([&] { benchmark::DoNotOptimize(writeIndentedRapid(rapid).size()); });
   }
   state.counters["parse_ours/rapidjson"] = parse[0] / parse[1];
   state.counters["parse_ours/nlohmann"] = parse[0] / parse[2];
   state.counters["write_ours/rapidjson"] = write[0] / write[1];
   state.counters["write_ours/nlohmann"] = write[0] / write[2];
+  state.counters["write_indented_ours/rapidjson"] = indented[0] / indented[1];
 }
 BENCHMARK(JsonRatio)->Unit(benchmark::kMillisecond);
 

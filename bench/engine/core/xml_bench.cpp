@@ -1,6 +1,7 @@
 // XML read and write of a large generated layout document, ours beside
-// pugixml. Each pair reports bytes per second; XmlRatio times both sides in
-// turn and reports ours / pugixml (below 1 means ours is faster).
+// pugixml, on a steady heap (steady_heap.h). Each pair reports bytes per
+// second; XmlRatio times both sides in turn and reports ours / pugixml
+// (below 1 means ours is faster).
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/steady_heap.h"
 #include "engine/core/xml_document.h"
 #include "engine/core/xml_reader.h"
 

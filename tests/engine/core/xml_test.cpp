@@ -19,21 +19,21 @@ std::uint32_t size32(std::string_view text) { return static_cast<std::uint32_t>(
 
 // A tree as one line: name[attr=value,...](children), 'text', !comment.
 std::string dump(const XmlNode* node) {
-  if (node->kind() == XmlNode::kText) return "'" + node->nodeText() + "'";
-  if (node->kind() == XmlNode::kComment) return "!" + node->nodeText();
+  if (node->kind() == XmlNode::kText) return "'" + std::string(node->nodeText()) + "'";
+  if (node->kind() == XmlNode::kComment) return "!" + std::string(node->nodeText());
   const auto* element = static_cast<const XmlElement*>(node);
-  std::string out = element->name();
+  std::string out(element->name());
   if (!element->attributes().empty()) {
     out += '[';
-    for (std::size_t i = 0; i < element->attributes().size(); ++i) {
+    for (std::uint32_t i = 0; i < element->attributes().size(); ++i) {
       if (i) out += ',';
-      out += element->attributes()[i]->name() + "=" + element->attributes()[i]->value();
+      out += std::string(element->attributes()[i]->name()) + "=" + std::string(element->attributes()[i]->value());
     }
     out += ']';
   }
   if (!element->children().empty()) {
     out += '(';
-    for (std::size_t i = 0; i < element->children().size(); ++i) {
+    for (std::uint32_t i = 0; i < element->children().size(); ++i) {
       if (i) out += ',';
       out += dump(element->children()[i]);
     }
@@ -294,6 +294,34 @@ TEST(XmlElement, QueriesCountOnlyChildElements) {
   EXPECT_EQ(root->childElement(1)->text(), "");
   EXPECT_EQ(root->childElement(0)->attribute("m"), nullptr);
   EXPECT_EQ(root->childElement(0)->attribute(nullptr), nullptr);
+}
+
+// A reader keeps its tree in memory of its own; nodes made by code and
+// appended to it must be destroyed with it (run under ASan).
+TEST(XmlDomReader, EditedTreeWritesAndDestroysWhatWasMixedIn) {
+  const std::string text = "<r a=\"x&lt;y\"><b>t</b><!--c--></r>";
+  XmlDomReader reader;
+  ASSERT_TRUE(reader.parse(text.data(), size32(text), true));
+  XmlElement* root = reader.root();
+  root->attribute("a")->setValue("changed <value>");
+  root->childElement(0)->setNodeText("renamed");
+  XmlElement* added = XmlElement::create("added");
+  added->appendAttribute(XmlAttribute::create("k", "v"));
+  added->appendChild(XmlText::create("code text"));
+  root->appendChild(added);
+  for (int i = 0; i < 20; ++i) root->appendChild(XmlComment::create(std::to_string(i)));  // grows the parsed list
+  root->appendAttribute(XmlAttribute::create("n", "2"));
+  std::string out;
+  root->write(out, 0);
+  const std::string start =
+      "<r a=\"changed &lt;value&gt;\" n=\"2\">\n\t<renamed>t</renamed>\n\t<!--c-->\t<added k=\"v\">code "
+      "text</added>\n\t<!--0-->";
+  EXPECT_EQ(out.substr(0, start.size()), start);
+  EXPECT_EQ(root->children().size(), 23u);
+
+  // Parsing again drops the whole edited tree.
+  ASSERT_TRUE(reader.parse("<z/>", 4, false));
+  EXPECT_EQ(dump(reader.root()), "z");
 }
 
 TEST(XmlDocument, SaveWritesTheDeclarationWithCrLfAndLeavesTheLocale) {
