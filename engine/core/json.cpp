@@ -426,7 +426,6 @@ void writeCompact(TextWriter& w, const JsonElement* element) {
     case JsonElement::kDocument:
       // A document held as a value writes itself (clearing what came first).
       element->write(w.flushed());
-      w.resume();
       break;
     default:
       writeScalar(w, element);
@@ -437,7 +436,6 @@ void writeCompact(TextWriter& w, const JsonElement* element) {
 void writeIndented(TextWriter& w, const JsonElement* element, std::uint32_t indent, bool indentFirst) {
   if (element->type() == JsonElement::kDocument) {
     element->writeFormatted(w.flushed(), indent, indentFirst);
-    w.resume();
     return;
   }
   if (indentFirst) w.tabs(indent);

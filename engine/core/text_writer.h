@@ -1,9 +1,9 @@
 #pragma once
-// TextWriter: appends to a standard string through a raw cursor. The string
-// is grown ahead in large steps and cut to what was written when the writer
-// goes, so writing a large tree costs no check-and-grow per character. The
-// string must not be touched by anything else while a writer is on it
-// (flushed() and resume() bracket code that appends by itself).
+// TextWriter: appends to a standard string through a buffer of its own. Text
+// is written with a raw cursor into the buffer and moved to the string a
+// buffer at a time (and when the writer goes), so writing a large tree costs
+// no check-and-grow per character. The string must not be touched by
+// anything else while a writer is on it, except through flushed().
 
 #include <cstddef>
 #include <cstdint>
@@ -15,17 +15,23 @@ namespace ovn {
 
 class TextWriter {
 public:
-  explicit TextWriter(std::string& out) : out_(out) { resume(); }
+  explicit TextWriter(std::string& out) : out_(out) {}
   ~TextWriter() { flush(); }
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
   void put(char c) {
-    reserve(1);
+    if (cursor_ == end_) flush();
     *cursor_++ = c;
   }
   void put(const char* text, std::size_t length) {
-    reserve(length);
+    if (length > static_cast<std::size_t>(end_ - cursor_)) {
+      flush();
+      if (length > sizeof(buffer_)) {
+        out_.append(text, length);
+        return;
+      }
+    }
     if (length) std::memcpy(cursor_, text, length);
     cursor_ += length;
   }
@@ -35,50 +41,58 @@ public:
     put(text, N - 1);
   }
   void tabs(std::uint32_t count) {
-    reserve(count);
-    std::memset(cursor_, '\t', count);
-    cursor_ += count;
+    while (count > 0) {
+      if (cursor_ == end_) flush();
+      const auto room = static_cast<std::size_t>(end_ - cursor_);
+      const std::size_t run = count < room ? count : room;
+      std::memset(cursor_, '\t', run);
+      cursor_ += run;
+      count -= static_cast<std::uint32_t>(run);
+    }
   }
 
   // Room for at least bytes more: returns where they go; commit(end) then
-  // takes what was written up to end.
+  // takes what was written up to end, before anything else is written.
   char* claim(std::size_t bytes) {
-    reserve(bytes);
+    if (bytes > static_cast<std::size_t>(end_ - cursor_)) {
+      flush();
+      if (bytes > sizeof(buffer_)) {
+        // Too large for the buffer: written in place at the string's end.
+        const std::size_t size = out_.size();
+        out_.resize(size + bytes);
+        claimed_ = true;
+        return out_.data() + size;
+      }
+    }
     return cursor_;
   }
-  void commit(char* end) { cursor_ = end; }
+  void commit(char* end) {
+    if (claimed_) {
+      out_.resize(static_cast<std::size_t>(end - out_.data()));
+      claimed_ = false;
+    } else {
+      cursor_ = end;
+    }
+  }
 
   // The string with what was written so far, for code that appends to it
-  // by itself; resume() before writing through the writer again.
+  // by itself before the writer goes on.
   std::string& flushed() {
     flush();
     return out_;
   }
-  void resume() {
-    used_ = out_.size();
-    out_.resize(used_ + 256);
-    cursor_ = out_.data() + used_;
-    end_ = out_.data() + out_.size();
-  }
 
 private:
-  void reserve(std::size_t bytes) {
-    if (static_cast<std::size_t>(end_ - cursor_) < bytes) grow(bytes);
+  void flush() {
+    out_.append(buffer_, static_cast<std::size_t>(cursor_ - buffer_));
+    cursor_ = buffer_;
   }
-  void grow(std::size_t bytes) {
-    const std::size_t used = static_cast<std::size_t>(cursor_ - out_.data());
-    std::size_t size = out_.size() * 2;
-    if (size < used + bytes + 256) size = used + bytes + 256;
-    out_.resize(size);
-    cursor_ = out_.data() + used;
-    end_ = out_.data() + out_.size();
-  }
-  void flush() { out_.resize(static_cast<std::size_t>(cursor_ - out_.data())); }
 
   std::string& out_;
-  std::size_t used_ = 0;
-  char* cursor_ = nullptr;
-  char* end_ = nullptr;
+  char buffer_[8192];
+  char* cursor_ = buffer_;
+  char* end_ = buffer_ + sizeof(buffer_);
+  bool claimed_ = false;  // the last claim is in the string itself
 };
 
 }  // namespace ovn

@@ -65,6 +65,26 @@ void releaseOwn(const char* text, std::uint32_t size) {
   if (size) memory::release(const_cast<char*>(text));
 }
 
+// Gives a text field of node the bytes of value: in the node's arena when it
+// lives in one, else in a block of its own (tag) that replaces the old one.
+void replaceText(const void* node, bool inArena, const char*& text, std::uint32_t& size, std::string_view value,
+                 const char* tag) {
+  const char* copy = inArena ? arenaCopy(NodeArena::owner(node), value) : ownCopy(value, tag);
+  if (!inArena) releaseOwn(text, size);
+  text = copy;
+  size = static_cast<std::uint32_t>(value.size());
+}
+
+// A node of an arena is destructed in place, any other deleted.
+template <class T>
+void destroyWherever(T* node, bool inArena) {
+  if (inArena) {
+    node->~T();
+  } else {
+    delete node;
+  }
+}
+
 // "&lt;" and "&gt;" become '<' and '>' in place in the length bytes at
 // text; every other '&' stays as it is. Returns the new length.
 std::uint32_t decodeInPlace(char* text, std::uint32_t length) {
@@ -157,20 +177,10 @@ XmlNode::~XmlNode() {
 }
 
 void XmlNode::destroy(XmlNode* node) {
-  if (!node) return;
-  if (node->inArena_) {
-    node->~XmlNode();
-  } else {
-    delete node;
-  }
+  if (node) destroyWherever(node, node->inArena_ != 0);
 }
 
-void XmlNode::setNodeText(std::string_view text) {
-  const char* copy = inArena_ ? arenaCopy(NodeArena::owner(this), text) : ownCopy(text, "XmlNode");
-  if (!inArena_) releaseOwn(text_, size_);
-  text_ = copy;
-  size_ = static_cast<std::uint32_t>(text.size());
-}
+void XmlNode::setNodeText(std::string_view text) { replaceText(this, inArena_ != 0, text_, size_, text, "XmlNode"); }
 
 XmlAttribute* XmlAttribute::create(std::string_view name, std::string_view value) {
   void* block = taggedBlock(sizeof(XmlAttribute), "XmlAttribute");
@@ -189,19 +199,11 @@ XmlAttribute::~XmlAttribute() {
 }
 
 void XmlAttribute::destroy(XmlAttribute* attribute) {
-  if (!attribute) return;
-  if (attribute->inArena_) {
-    attribute->~XmlAttribute();
-  } else {
-    delete attribute;
-  }
+  if (attribute) destroyWherever(attribute, attribute->inArena_ != 0);
 }
 
 void XmlAttribute::setValue(std::string_view value) {
-  const char* copy = inArena_ ? arenaCopy(NodeArena::owner(this), value) : ownCopy(value, "XmlAttribute");
-  if (!inArena_) releaseOwn(value_, valueSize_);
-  value_ = copy;
-  valueSize_ = static_cast<std::uint32_t>(value.size());
+  replaceText(this, inArena_ != 0, value_, valueSize_, value, "XmlAttribute");
 }
 
 void XmlAttribute::write(std::string& out, std::uint32_t) const {

@@ -9,11 +9,11 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <chrono>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "bench/ratio_clock.h"
 #include "bench/steady_heap.h"
 #include "engine/core/json.h"
 #include "tests/support/json_fixtures.h"
@@ -162,12 +162,7 @@ void JsonWrite_Nlohmann(benchmark::State& state) {
 }
 BENCHMARK(JsonWrite_Nlohmann)->Unit(benchmark::kMillisecond);
 
-template <class F>
-double seconds(F&& f) {
-  const auto begin = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
+using ovn::bench::seconds;
 
 void JsonRatio(benchmark::State& state) {
   const std::string& text = document();

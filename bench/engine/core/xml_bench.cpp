@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
+#include "bench/ratio_clock.h"
 #include "bench/steady_heap.h"
 #include "engine/core/xml_document.h"
 #include "engine/core/xml_reader.h"
@@ -144,12 +144,7 @@ void XmlWrite_Pugixml(benchmark::State& state) {
 }
 BENCHMARK(XmlWrite_Pugixml);
 
-template <class F>
-double seconds(F&& f) {
-  const auto begin = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
+using ovn::bench::seconds;
 
 void XmlRatio(benchmark::State& state) {
   const std::string& text = document();

@@ -1,6 +1,7 @@
 // JSON: parses arbitrary bytes as a document; whatever parses is written
 // compact and indented, and both texts must parse again to the same tree
-// (reals to within the two decimals they are written with).
+// (reals to within the two decimals they are written with); then the parsed
+// tree is edited with elements made by code.
 
 #include <cmath>
 #include <cstdint>
@@ -105,5 +106,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string againIndented;
   fromIndented.write(againIndented);
   require(again == againIndented);
+
+  // Edits mix elements made by code into the parsed tree, which the
+  // document must then destroy with its own.
+  ovn::JsonElement* root = document.root();
+  root->setComment("edited");
+  if (ovn::JsonArray* array = root->asArray()) {
+    array->append(new ovn::JsonString("made by code, longer than a short text"));
+    if (array->count() > 1) array->removeAt(0);
+  } else if (ovn::JsonObject* object = root->asObject()) {
+    object->setFromText("made", "[1,{\"a\":null}]");
+    if (object->count() > 1) object->remove(object->members()[0].key.value().data());
+  }
   return 0;
 }

@@ -1,5 +1,6 @@
-// XML: the DOM reader (with and without texts, writing any tree it made) and
-// the pull reader in both encodings, walking every node and asking every query.
+// XML: the DOM reader (with and without texts, writing and editing any tree
+// it made) and the pull reader in both encodings, walking every node and
+// asking every query.
 
 #include <cstdint>
 #include <cstdlib>
@@ -68,6 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string out;
       reader.root()->write(out, 0);
       sink += out.size();
+      // Nodes made by code joined to the parsed tree go with it.
+      ovn::XmlElement* root = reader.root();
+      root->appendChild(ovn::XmlComment::create("made by code"));
+      if (!root->attributes().empty()) root->attributes()[0]->setValue("<edited>");
+      root->setNodeText("renamed");
     }
   }
   pull(text, length, ovn::XmlReader::kCodePage);

@@ -9,11 +9,11 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_clock.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/load/pack_archive.h"
 #include "engine/core/load/pack_inflate.h"
@@ -109,12 +109,7 @@ void BM_StdLowerBoundOverTable(benchmark::State& state) {
   }
 }
 
-template <class F>
-double seconds(F&& f) {
-  const auto begin = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
+using ovn::bench::seconds;
 
 // Every lookup once through each in turn; reports ours / the bare
 // lower_bound over the ids alone (below 1 means ours is faster).
