@@ -181,40 +181,49 @@ bool convertShape(const btCollisionShapeData* data, const BulletFileCheck& check
       out.mesh.m_vertexType = PHY_DOUBLE;
     }
     const std::uint64_t indexCount = 3 * triangles;
-    if (part.m_indices32) {
-      if (!check.blockOf(part.m_indices32, "btIntIndexData", indexCount) ||
-          !indicesBelow<std::uint32_t>(part.m_indices32, indexCount, 12, 4, vertices)) {
-        return false;
-      }
-      out.mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(part.m_indices32);
-      out.mesh.m_triangleIndexStride = 12;
-      out.indexType = PHY_INTEGER;
-    } else if (part.m_3indices16) {
-      if (!check.blockOf(part.m_3indices16, "btShortIntIndexTripletData", triangles) ||
-          !indicesBelow<std::uint16_t>(part.m_3indices16, indexCount, 8, 2, vertices)) {
-        return false;
-      }
-      out.mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(part.m_3indices16);
-      out.mesh.m_triangleIndexStride = sizeof(btShortIntIndexTripletData);
-      out.indexType = PHY_SHORT;
-    } else if (part.m_3indices8) {
-      if (!check.blockOf(part.m_3indices8, "btCharIndexTripletData", triangles) ||
-          !indicesBelow<std::uint8_t>(part.m_3indices8, indexCount, 4, 1, vertices)) {
-        return false;
-      }
-      out.mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(part.m_3indices8);
-      out.mesh.m_triangleIndexStride = sizeof(btCharIndexTripletData);
-      out.indexType = PHY_UCHAR;
-    } else {
-      // Single 16-bit indices of 4 bytes each: packed into triplets below.
-      if (!check.blockOf(part.m_indices16, "btShortIntIndexData", indexCount) ||
-          !indicesBelow<std::uint16_t>(part.m_indices16, indexCount, 12, 4, vertices)) {
-        return false;
-      }
+    // Each index layout: the array (elements of the named structure), how
+    // many elements hold the part's triangles, where triangle t's index k
+    // is (t x stride + k x pitch), and the index width Bullet reads.
+    struct Layout {
+      const void* array;
+      const char* type;
+      std::uint64_t elements;
+      std::uint64_t stride;
+      std::uint64_t pitch;
+      PHY_ScalarType width;
+    };
+    const Layout layouts[] = {
+        {part.m_indices32, "btIntIndexData", indexCount, 12, 4, PHY_INTEGER},
+        {part.m_3indices16, "btShortIntIndexTripletData", triangles, sizeof(btShortIntIndexTripletData), 2, PHY_SHORT},
+        {part.m_3indices8, "btCharIndexTripletData", triangles, sizeof(btCharIndexTripletData), 1, PHY_UCHAR},
+        // Single 16-bit indices of 4 bytes each: packed into triplets below.
+        {part.m_indices16, "btShortIntIndexData", indexCount, 12, 4, PHY_SHORT},
+    };
+    const Layout* layout = layouts;
+    while (!layout->array) ++layout;
+    // The array must hold the part before a single index is read.
+    if (!check.blockOf(layout->array, layout->type, layout->elements)) return false;
+    bool below = false;
+    switch (layout->width) {
+      case PHY_INTEGER:
+        below = indicesBelow<std::uint32_t>(layout->array, indexCount, layout->stride, layout->pitch, vertices);
+        break;
+      case PHY_SHORT:
+        below = indicesBelow<std::uint16_t>(layout->array, indexCount, layout->stride, layout->pitch, vertices);
+        break;
+      default:
+        below = indicesBelow<std::uint8_t>(layout->array, indexCount, layout->stride, layout->pitch, vertices);
+        break;
+    }
+    if (!below) return false;
+    out.indexType = layout->width;
+    if (layout->array == part.m_indices16) {
       out.legacy = part.m_indices16;
       out.mesh.m_triangleIndexStride = 3 * sizeof(std::uint16_t);
-      out.indexType = PHY_SHORT;
       legacyIndices += indexCount;
+    } else {
+      out.mesh.m_triangleIndexBase = static_cast<const unsigned char*>(layout->array);
+      out.mesh.m_triangleIndexStride = static_cast<int>(layout->stride);
     }
     parts.push_back(out);
   }

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/byte_order.h"
+
 namespace jux::detail {
 
 namespace {
@@ -21,21 +23,9 @@ constexpr std::uint64_t kPointerSize = 8;
 // The reader allocates nr x length bytes (plus a pointer) in an int.
 constexpr std::uint64_t kMaxConvertedBytes = std::numeric_limits<std::int32_t>::max() - 64;
 
-std::int32_t readI32(const std::uint8_t* p) {
-  std::int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-std::int16_t readI16(const std::uint8_t* p) {
-  std::int16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-std::uint64_t readU64(const std::uint8_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
+// The check accepts little-endian files only.
+std::int32_t readI32(const std::uint8_t* p) { return static_cast<std::int32_t>(ovn::loadLittleEndian32(p)); }
+std::int16_t readI16(const std::uint8_t* p) { return static_cast<std::int16_t>(ovn::loadLittleEndian16(p)); }
 
 bool isIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isIdentifierChar(char c) { return isIdentifierStart(c) || (c >= '0' && c <= '9'); }
@@ -289,11 +279,7 @@ struct BulletFileCheck::Chunk {
 
 namespace {
 
-std::uint32_t fourCC(const char* tag) {
-  std::uint32_t v;
-  std::memcpy(&v, tag, 4);
-  return v;
-}
+std::uint32_t fourCC(const char* tag) { return ovn::loadLittleEndian32(reinterpret_cast<const std::uint8_t*>(tag)); }
 
 // The reader's structure comparison (file structure i against its own
 // structure i), then the marking of every structure that contains a
@@ -413,9 +399,9 @@ bool BulletFileCheck::check(const std::uint8_t* data, std::uint64_t size) {
   while (!ended) {
     if (size - at < kChunkHeaderSize) return false;
     Chunk chunk;
-    std::memcpy(&chunk.code, data + at, 4);
+    chunk.code = ovn::loadLittleEndian32(data + at);
     chunk.length = readI32(data + at + 4);
-    chunk.oldPtr = readU64(data + at + 8);
+    chunk.oldPtr = ovn::loadLittleEndian64(data + at + 8);
     chunk.dna = readI32(data + at + 16);
     chunk.count = readI32(data + at + 20);
     chunk.head = at + kChunkHeaderSize;

@@ -35,50 +35,30 @@ struct QueryFilter {
   const void* skipOwner_;
 };
 
-template <class Callback>
-void setBulletFilter(Callback& callback, std::uint16_t mask) {
-  callback.m_collisionFilterGroup = 0;
-  callback.m_collisionFilterMask = mask;
-}
-
-struct JuxNearestRayResultCallback : public btCollisionWorld::ClosestRayResultCallback {
-  JuxNearestRayResultCallback(const btVector3& from, const btVector3& to, std::uint16_t mask, const void* skipOwner)
-      : ClosestRayResultCallback(from, to), filter(mask, skipOwner), skipOwner_(skipOwner) {
-    setBulletFilter(*this, mask);
+// A Bullet result callback that takes the query's filter: Bullet's own
+// filter group 0 and the caller's 16-bit mask, and needsCollision by the
+// query filter alone.
+template <class Base>
+struct JuxQueryCallback : public Base {
+  template <class... Args>
+  JuxQueryCallback(std::uint16_t mask, const void* skipOwner, const Args&... args)
+      : Base(args...), filter(mask, skipOwner), skipOwner_(skipOwner) {
+    this->m_collisionFilterGroup = 0;
+    this->m_collisionFilterMask = mask;
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
   QueryFilter filter;
   const void* skipOwner_;
 };
 
-struct JuxRayResultCallback : public btCollisionWorld::AllHitsRayResultCallback {
-  JuxRayResultCallback(const btVector3& from, const btVector3& to, std::uint16_t mask, const void* skipOwner)
-      : AllHitsRayResultCallback(from, to), filter(mask, skipOwner), skipOwner_(skipOwner) {
-    setBulletFilter(*this, mask);
-  }
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
-  QueryFilter filter;
-  const void* skipOwner_;
-};
-
-struct JuxNearestConvexResultCallback : public btCollisionWorld::ClosestConvexResultCallback {
-  JuxNearestConvexResultCallback(const btVector3& from, const btVector3& to, std::uint16_t mask,
-                                 const void* skipOwner)
-      : ClosestConvexResultCallback(from, to), filter(mask, skipOwner), skipOwner_(skipOwner) {
-    setBulletFilter(*this, mask);
-  }
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
-  QueryFilter filter;
-  const void* skipOwner_;
-};
+using JuxNearestRayResultCallback = JuxQueryCallback<btCollisionWorld::ClosestRayResultCallback>;
+using JuxRayResultCallback = JuxQueryCallback<btCollisionWorld::AllHitsRayResultCallback>;
+using JuxNearestConvexResultCallback = JuxQueryCallback<btCollisionWorld::ClosestConvexResultCallback>;
 
 // Records every hit of a sweep and keeps the closest fraction at 1.0, so
 // that no hit is cut off.
-struct JuxConvexResultCallback : public btCollisionWorld::ConvexResultCallback {
-  JuxConvexResultCallback(std::uint16_t mask, const void* skipOwner) : filter(mask, skipOwner), skipOwner_(skipOwner) {
-    setBulletFilter(*this, mask);
-  }
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+struct JuxConvexResultCallback : public JuxQueryCallback<btCollisionWorld::ConvexResultCallback> {
+  JuxConvexResultCallback(std::uint16_t mask, const void* skipOwner) : JuxQueryCallback(mask, skipOwner) {}
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
     const btCollisionObject* object = result.m_hitCollisionObject;
     m_hitNormalWorld.push_back(normalInWorldSpace ? result.m_hitNormalLocal
@@ -93,8 +73,6 @@ struct JuxConvexResultCallback : public btCollisionWorld::ConvexResultCallback {
   btAlignedObjectArray<btVector3> m_hitPointWorld;
   btAlignedObjectArray<const btCollisionObject*> m_collisionObjects;
   btAlignedObjectArray<btScalar> m_hitFractions;
-  QueryFilter filter;
-  const void* skipOwner_;
 };
 
 btTransform placedAt(const Vector4& position) {
@@ -131,7 +109,7 @@ void addSortedHits(const Callback& callback, CollisionHitList* out) {
 bool CollisionManager::rayTestNearest(const Vector4& from, const Vector4& to, std::uint16_t mask,
                                       const void* skipOwner, CollisionHitList* out) {
   out->clear();
-  JuxNearestRayResultCallback callback(toBullet(from), toBullet(to), mask, skipOwner);
+  JuxNearestRayResultCallback callback(mask, skipOwner, toBullet(from), toBullet(to));
   world_->world_->rayTest(callback.m_rayFromWorld, callback.m_rayToWorld, callback);
   if (!callback.m_collisionObject) return false;
   CollisionHit hit;
@@ -148,7 +126,7 @@ bool CollisionManager::sweepSphereNearest(const Vector4& from, const Vector4& to
   if (radius <= 0.0f) return rayTestNearest(from, to, mask, skipOwner, out);
   out->clear();
   btSphereShape sphere(radius);
-  JuxNearestConvexResultCallback callback(toBullet(from), toBullet(to), mask, skipOwner);
+  JuxNearestConvexResultCallback callback(mask, skipOwner, toBullet(from), toBullet(to));
   world_->world_->convexSweepTest(&sphere, placedAt(from), placedAt(to), callback, 0.0f);
   if (!(callback.m_closestHitFraction < 1.0f)) return false;
   CollisionHit hit;
@@ -163,7 +141,7 @@ bool CollisionManager::sweepSphereNearest(const Vector4& from, const Vector4& to
 bool CollisionManager::rayTestAll(const Vector4& from, const Vector4& to, std::uint16_t mask, const void* skipOwner,
                                   CollisionHitList* out) {
   out->clear();
-  JuxRayResultCallback callback(toBullet(from), toBullet(to), mask, skipOwner);
+  JuxRayResultCallback callback(mask, skipOwner, toBullet(from), toBullet(to));
   world_->world_->rayTest(callback.m_rayFromWorld, callback.m_rayToWorld, callback);
   if (callback.m_hitFractions.size() == 0) return false;
   addSortedHits(callback, out);
