@@ -147,8 +147,9 @@ TEST_F(HidBus, ReadBlocksUntilInputAndFailsOnceCancelledUnpluggedOrClosed) {
     });
   };
   for (int how = 0; how < 4; ++how) {
-    const bus::DeviceId dev = how == 2 ? bus::plug(device(u"other")) : id;
-    const Handle h = open(how == 2 ? u"other" : u"pad");
+    const std::u16string path = u"case" + std::u16string(1, static_cast<char16_t>(u'0' + how));
+    const bus::DeviceId dev = bus::plug(device(path));
+    const Handle h = open(path.c_str());
     Reader r;
     startRead(r, h);
     if (how == 0) {
@@ -178,10 +179,12 @@ TEST_F(HidBus, ReadBlocksUntilInputAndFailsOnceCancelledUnpluggedOrClosed) {
   bus::DeviceFaults drained;
   drained.unplugWhenDrained = true;
   bus::setDeviceFaults(id, drained);
+  bus::queueInput(id, {1, 2, 3});
   const Handle h = open(u"pad");
   std::uint8_t buffer[8];
   std::uint32_t n = 0;
   EXPECT_TRUE(read(h, buffer, sizeof(buffer), &n));  // what was left queued
+  EXPECT_EQ(n, 3u);
   EXPECT_FALSE(read(h, buffer, sizeof(buffer), &n));
   EXPECT_FALSE(bus::stats(id).present);
 }
