@@ -5,9 +5,9 @@
 //
 // A file is the four-byte magic, then a flat list of chunks in depth-first
 // order, ended by a 32-bit zero where the next chunk's size would stand or
-// by the end of the data, whichever comes first. The
-// magic's byte order is the byte order of every multi-byte value after it:
-// "XSF@" for little-endian files, "@FSX" for big-endian ones. A chunk is
+// by the end of the data, whichever comes first. The magic's byte order is
+// the byte order of every multi-byte value after it: "XSF@" for
+// little-endian files, "@FSX" for big-endian ones. A chunk is
 //   u32 size    bytes from this chunk to the next one in the list (header,
 //               label and payload, not the children)
 //   u16 level   depth in the tree; a child is one level below its parent
@@ -39,10 +39,10 @@ class XSCameraAnimation;
 class ChunkReader {
 public:
   // Checks the magic and the whole chunk list over data[0, size); the list
-  // ends at its zero word or at the end of the data. For a
-  // big-endian file the chunk headers (size, level, flags) are then rewritten
-  // little-endian in place, so a buffer must be opened only once. Returns
-  // valid(); an unreadable file leaves the bytes untouched.
+  // ends at its zero word or at the end of the data. For a big-endian file
+  // the chunk headers (size, level, flags) are then rewritten little-endian
+  // in place, so a buffer must be opened only once. Returns valid(); an
+  // unreadable file leaves the bytes untouched.
   bool openChunkList(std::uint8_t* data, std::uint64_t size);
 
   bool valid() const { return valid_; }

@@ -33,8 +33,8 @@ public:
   virtual void load(const char* path, std::int32_t flag) = 0;
 
   // load, then loader passes on the calling thread until the state is final;
-  // between two passes it waits for a core to change state, at most about
-  // 1 ms. Returns the final state, or 0 when the handle holds no core (no
+  // between two passes it waits for the loader to make progress, at most
+  // about 1 ms. Returns the final state, or 0 when the handle holds no core (no
   // loader, a path longer than 255 characters).
   LoadState loadSync(const char* path, std::int32_t flag);
 
