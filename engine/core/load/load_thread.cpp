@@ -111,7 +111,9 @@ std::int32_t LoadThread::advance(ReadRequest* request) {
           break;
         }
       }
-      if (entry.size > kMaxDataSize || entry.compressedSize > kMaxDataSize) {
+      if (entry.size > kMaxDataSize || entry.compressedSize > kMaxDataSize ||
+          (entry.compressedSize > 0 && !canInflateTo(static_cast<std::uint64_t>(entry.compressedSize),
+                                                     static_cast<std::uint64_t>(entry.size)))) {
         entry.step = READ_STEP_FAILED;
         break;
       }

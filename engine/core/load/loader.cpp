@@ -10,6 +10,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/load_thread.h"
 #include "engine/core/load/pack_archive.h"
+#include "engine/core/load/pack_inflate.h"
 #include "engine/core/localisation.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
@@ -735,7 +736,10 @@ bool Loader::enqueue(LoadCore* core) {
 void Loader::readFromMemoryPack(PackFile* pack, LoadCore* core, const char* path, std::int32_t entryIndex) {
   (void)path;
   const PackEntry* entry = pack ? pack->getEntry(entryIndex) : nullptr;
-  if (!entry) {
+  // Sizes the data cannot hold or the stream cannot inflate to are refused
+  // before a buffer of that size is allocated.
+  if (!entry || !pack->isEntryInArchive(entryIndex) ||
+      (entry->compressedSize && !canInflateTo(entry->compressedSize, entry->size))) {
     core->setState(LOAD_STATE_FAILED);
     return;
   }

@@ -26,4 +26,14 @@ namespace ovn {
 bool inflatePackEntry(const void* source, std::uint64_t sourceSize, void* destination,
                       std::uint64_t destinationSize);
 
+// Deflate expands its input at most this many times (a 258-byte match coded
+// in under two bits).
+inline constexpr std::uint64_t kMaxInflateRatio = 1032;
+// False when sourceSize compressed bytes cannot inflate to destinationSize
+// bytes, so that a damaged table's stated size is refused before a buffer of
+// that size is allocated for it.
+inline bool canInflateTo(std::uint64_t sourceSize, std::uint64_t destinationSize) {
+  return destinationSize / kMaxInflateRatio <= sourceSize;
+}
+
 }  // namespace ovn

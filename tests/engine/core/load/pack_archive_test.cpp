@@ -285,6 +285,11 @@ TEST_F(PackArchiveLoad, CorruptArchivesFailTheCore) {
       {"deflate stream shorter than stated", "resource/common/z.bin",
        [&](PackArchiveFiles& f) { putBigEndian32(f.table, placed(f, "resource/common/z.bin").tableOffset + 16, 5001); },
        {}, false},
+      {"stated size no stream of its length reaches", "resource/common/z.bin",
+       [&](PackArchiveFiles& f) {
+         putBigEndian32(f.table, placed(f, "resource/common/z.bin").tableOffset + 16, 0xFFFF0000u);
+       },
+       {}, false},
       {"deflate stream longer than stated", "resource/common/z.bin",
        [&](PackArchiveFiles& f) { putBigEndian32(f.table, placed(f, "resource/common/z.bin").tableOffset + 16, 4999); },
        {}, false},

@@ -96,5 +96,20 @@ TEST(PackInflate, ZlibAndGzipStreamsInflateExactly) {
   }
 }
 
+// The size check made before a buffer is allocated must pass the most
+// compressible data there is, and refuse a size no stream of that length
+// can reach.
+TEST(PackInflate, SizeCheckPassesTheDensestStreamAndRefusesMore) {
+  for (bool gzip : {false, true}) {
+    const Bytes zeros(4 << 20, 0);
+    const Bytes stream = gzip ? test::gzipCompress(zeros) : test::zlibCompress(zeros);
+    ASSERT_FALSE(stream.empty());
+    EXPECT_TRUE(canInflateTo(stream.size(), zeros.size())) << stream.size() << " bytes, gzip " << gzip;
+    EXPECT_TRUE(inflateExact(stream, zeros.size()));
+    EXPECT_FALSE(canInflateTo(stream.size(), (stream.size() + 1) * kMaxInflateRatio));
+  }
+  EXPECT_FALSE(canInflateTo(148, 0xFFFF042Eu));  // a damaged table's four gigabytes from 148 bytes
+}
+
 }  // namespace
 }  // namespace ovn
