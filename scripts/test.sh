@@ -10,3 +10,11 @@ bash scripts/install-deps.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
 ctest --preset "$preset" -j "$(nproc)"
+
+# The threaded test programs once more, every test twice in one process: a
+# test that leaves threads, singletons, the manual clock or posted callbacks
+# behind fails its second run.
+for program in engine/core/ovn_core_tests engine/core/load/ovn_core_load_tests engine/app/ovn_app_tests \
+  platform/d3d11/platform_d3d11_tests; do
+  "build/$preset/tests/$program" --gtest_repeat=2 --gtest_brief=1
+done
