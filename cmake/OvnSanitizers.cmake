@@ -8,3 +8,9 @@ elseif(OVN_SANITIZE STREQUAL "tsan")
 elseif(NOT OVN_SANITIZE STREQUAL "" AND NOT OVN_SANITIZE STREQUAL "OFF")
   message(FATAL_ERROR "OVN_SANITIZE must be empty, asan or tsan (got '${OVN_SANITIZE}')")
 endif()
+
+# The fuzz build instruments every library for libFuzzer's coverage, not only
+# the fuzz programs: otherwise the mutations are guided blind.
+if(OVN_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
