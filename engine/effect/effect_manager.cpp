@@ -11,6 +11,16 @@ namespace {
 EffectManager* instance = nullptr;
 constexpr std::uint32_t kSerialLimit = 0x10000;
 
+// The first request of requests with serial (the upper 16 bits of its serial
+// base), or null; serial 0 names nothing. The caller holds the lock.
+template <class Requests>
+auto requestOfSerial(Requests& requests, std::uint32_t serial) -> decltype(&requests[0]) {
+  for (std::uint32_t i = 0; serial != 0 && i < requests.count(); ++i) {
+    if (static_cast<std::uint32_t>(requests[i].serialBase) >> 16 == serial) return &requests[i];
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 EffectManager* EffectManager::create(std::uint32_t, std::uint32_t, std::uint32_t requests, bool) {
@@ -59,16 +69,45 @@ void EffectManager::forEachRequest(const void* owner, std::int32_t id, Change ch
   }
 }
 
-void EffectManager::stop(const void* owner, std::int32_t id, bool soft) {
-  if (soft) return;  // expiring requests end with their emitters, which come with the frame step
+template <class Match>
+void EffectManager::removeRequests(Match match) {
   thread::ScopedLock hold(lock_);
   for (std::uint32_t i = 0; i < requests_.count();) {
-    if (requests_[i].owner == owner && requests_[i].id == id) {
+    if (match(requests_[i])) {
       requests_.eraseAt(i);
     } else {
       ++i;
     }
   }
+}
+
+void EffectManager::stop(const void* owner, std::int32_t id, bool soft) {
+  if (soft) return;  // expiring requests end with their emitters, which come with the frame step
+  removeRequests([owner, id](const EffectPlayRequest& request) { return request.owner == owner && request.id == id; });
+}
+
+void EffectManager::releasePackage(const EfpHandle* package, bool) {
+  if (!package) return;
+  removeRequests([package](const EffectPlayRequest& request) { return request.package == package; });
+}
+
+void EffectManager::setRequestFlags(std::uint32_t serial, std::uint32_t bits) {
+  thread::ScopedLock hold(lock_);
+  if (EffectPlayRequest* request = requestOfSerial(requests_, serial)) request->flags |= bits;
+}
+
+float EffectManager::getRequestTimer(std::uint32_t serial) const {
+  thread::ScopedLock hold(lock_);
+  const EffectPlayRequest* request = requestOfSerial(requests_, serial);
+  return request ? request->currentFrame : -1.0f;
+}
+
+bool EffectManager::getRequestPosition(std::uint32_t serial, float out[4]) const {
+  thread::ScopedLock hold(lock_);
+  const EffectPlayRequest* request = requestOfSerial(requests_, serial);
+  if (!request || !out) return false;
+  std::memcpy(out, request->position, sizeof(request->position));
+  return true;
 }
 
 void EffectManager::setSpeed(const void* owner, std::int32_t id, float speed) {

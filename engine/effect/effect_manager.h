@@ -5,9 +5,11 @@
 //
 // Built so far: the singleton, the play requests of effect packages with
 // their serials, and the control calls on them (stop, speed, draw layer,
-// colour, flags), plus the per-frame entry points. Emitters, particles, the
-// frame step of requests and drawing come with the effect Parts: until then
-// a request only records what it was asked.
+// colour, flags; by serial: request flags, timer, position; by package:
+// release), plus the per-frame entry points. Emitters, particles, the frame
+// step of requests and drawing come with the effect Parts: until then a
+// request only records what it was asked, and its timer stays at -1 (not
+// started).
 //
 // Threads: play and control calls come from task code; the lock of the
 // manager serialises them with the per-frame steps.
@@ -35,6 +37,9 @@ struct EffectPlayRequest {
   std::int16_t drawLayer = 0;
   float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   float speed = 1.0f;
+  // The request's timer in frames of 1/30 s; -1 until its first step.
+  float previousFrame = -1.0f;
+  float currentFrame = -1.0f;
 };
 
 class EffectManager {
@@ -59,6 +64,20 @@ public:
   // The first request of (owner, id) still playing, or null. Copy it out;
   // the list may change.
   const EffectPlayRequest* findRequest(const void* owner, std::int32_t id) const;
+
+  // By serial (as play returned it; 0 names nothing):
+  // ORs bits into the flags of the first request with that serial.
+  void setRequestFlags(std::uint32_t serial, std::uint32_t bits);
+  // The timer (frames of 1/30 s) of the first request with that serial; -1
+  // when there is none or it has not started.
+  float getRequestTimer(std::uint32_t serial) const;
+  // Copies the position of the first request with that serial; false when
+  // there is none.
+  bool getRequestPosition(std::uint32_t serial, float out[4]) const;
+  // Removes every request of package: called before a package is let go,
+  // so that no request keeps pointing at it. soft is for the emitters,
+  // which come with the frame step.
+  void releasePackage(const EfpHandle* package, bool soft);
   std::uint32_t requestCount() const { return requests_.count(); }
 
   // Per-frame steps (the collision-parallel task's draw and swap).
@@ -76,6 +95,8 @@ private:
 
   template <class Change>
   void forEachRequest(const void* owner, std::int32_t id, Change change);
+  template <class Match>
+  void removeRequests(Match match);
 
   mutable thread::Mutex lock_;
   std::uint32_t maxRequests_ = 0;

@@ -4,12 +4,21 @@
 // instance exists; its collision-parallel update runs in the parallel phase
 // (it installs it while it exists).
 //
-// Built so far: the singleton task, its installation and the per-frame entry
-// point. The sound configuration, cue sheets, mix states, the listener and
-// the effect sequencer it creates come with the game sound Parts.
+// Its constructor makes the effect sequencer its child. The sequencer
+// belongs to the character effects, which sit above this library: the game
+// installs its creator (setEffectSequencerCreator) at start-up; without one
+// no sequencer is made.
 //
-// Threads: the task tree's thread; the parallel update on a distribution
-// thread.
+// Built so far: the singleton task, its installation, the sequencer child,
+// the per-frame entry point and playCueByName, which plays nothing until the
+// engine's sound manager exists. The sound configuration, cue sheets, mix
+// states and the listener come with the game sound Parts.
+//
+// Threads: the task tree's thread; the parallel update and cue plays on a
+// distribution thread.
+
+#include <atomic>
+#include <cstdint>
 
 #include "engine/app/task_base.h"
 
@@ -17,6 +26,10 @@ namespace vask {
 
 class SoundManager final : public ovn::TaskBase {
 public:
+  // Makes the effect sequencer under parent; null removes the creator.
+  using EffectSequencerCreator = void (*)(ovn::TaskBase* parent);
+  static void setEffectSequencerCreator(EffectSequencerCreator create);
+
   // Creates the manager (tag "SoundManager") under parent unless it exists or
   // parent is null; returns the instance (null without one).
   static SoundManager* createInstance(ovn::TaskBase* parent);
@@ -27,8 +40,18 @@ public:
 
   void collisionParallelUpdate(float dt);
 
+  // Plays cue name of the cue sheet in slot sheet, at position (4 floats) or
+  // without one (null); flags bit 0 asks for distance culling, bit 1 goes to
+  // the engine play. True when a cue was started. Until the engine's sound
+  // manager exists nothing plays: the first such request of this manager
+  // leaves the notice "[SoundManager]cue <name> not played: no sound
+  // device".
+  bool playCueByName(std::int32_t sheet, const char* name, const float* position, std::uint32_t flags, float volume);
+
 private:
   explicit SoundManager(ovn::TaskBase* parent);
+
+  std::atomic<bool> noDeviceNoticed_{false};
 };
 
 }  // namespace vask

@@ -1,0 +1,81 @@
+// The effect manager's play requests as other subsystems reach them by
+// serial and by package.
+
+#include "engine/effect/effect_manager.h"
+
+#include <gtest/gtest.h>
+
+namespace ovn {
+namespace {
+
+class EffectManagerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EffectManager::create(1024, 4096, 384, false);
+    effects_ = EffectManager::getInstance();
+    ASSERT_NE(effects_, nullptr);
+  }
+  void TearDown() override { EffectManager::destroyInstance(); }
+
+  std::uint32_t play(const EfpHandle* package, float x, std::int32_t id) {
+    const float position[4] = {x, 0.0f, 0.0f, 0.0f};
+    return effects_->play(package, position, nullptr, 1.0f, nullptr, this, id, 0);
+  }
+
+  // Stand-in packages: the manager only compares their addresses.
+  const int packageA_ = 0;
+  const int packageB_ = 0;
+  const EfpHandle* a_ = reinterpret_cast<const EfpHandle*>(&packageA_);
+  const EfpHandle* b_ = reinterpret_cast<const EfpHandle*>(&packageB_);
+  EffectManager* effects_ = nullptr;
+};
+
+TEST_F(EffectManagerTest, SerialZeroAndUnknownSerialsNameNothing) {
+  ASSERT_NE(play(a_, 1.0f, 1), 0u);
+  float position[4] = {9.0f, 9.0f, 9.0f, 9.0f};
+  for (std::uint32_t serial : {0u, 77u}) {
+    effects_->setRequestFlags(serial, 4);
+    EXPECT_EQ(effects_->getRequestTimer(serial), -1.0f);
+    EXPECT_FALSE(effects_->getRequestPosition(serial, position));
+  }
+  EXPECT_EQ(position[0], 9.0f);
+  EXPECT_EQ(effects_->findRequest(this, 1)->flags, 0u);
+}
+
+TEST_F(EffectManagerTest, RequestsAreFoundByTheirSerialAcrossTheWholeRange) {
+  // Serials from 32768 up make a negative serial base; the lookup must still
+  // find them, up to the wrap from 65535 to 1.
+  for (std::uint32_t i = 0; i < 65533; ++i) {  // serials 2 to 65534
+    const std::uint32_t serial = play(a_, 0.0f, 1);
+    ASSERT_NE(serial, 0u);
+    effects_->stop(this, 1, false);
+  }
+  const std::uint32_t last = play(a_, 5.0f, 2);
+  const std::uint32_t wrapped = play(a_, 6.0f, 3);
+  EXPECT_EQ(last, 65535u);
+  EXPECT_EQ(wrapped, 1u);
+  effects_->setRequestFlags(last, 0x10);
+  effects_->setRequestFlags(last, 0x100);
+  EXPECT_EQ(effects_->findRequest(this, 2)->flags, 0x110u);
+  EXPECT_EQ(effects_->findRequest(this, 3)->flags, 0u);
+  float position[4] = {};
+  ASSERT_TRUE(effects_->getRequestPosition(wrapped, position));
+  EXPECT_EQ(position[0], 6.0f);
+  // Not started until the frame step runs it.
+  EXPECT_EQ(effects_->getRequestTimer(last), -1.0f);
+}
+
+TEST_F(EffectManagerTest, ReleasingAPackageRemovesEveryRequestOfIt) {
+  play(a_, 1.0f, 1);
+  play(b_, 2.0f, 1);
+  play(a_, 3.0f, 2);
+  effects_->releasePackage(a_, false);
+  ASSERT_EQ(effects_->requestCount(), 1u);
+  EXPECT_EQ(effects_->findRequest(this, 1)->package, b_);
+  EXPECT_EQ(effects_->findRequest(this, 2), nullptr);
+  effects_->releasePackage(nullptr, false);
+  EXPECT_EQ(effects_->requestCount(), 1u);
+}
+
+}  // namespace
+}  // namespace ovn

@@ -1,0 +1,189 @@
+// The effect sequencer: its cue list, the timing rules of its update as far
+// as the effect manager reports request timers today (no frame step yet, so
+// every timer reads unstarted), and its place in the collision-parallel
+// phase under the game's sound manager.
+
+#include "game/chara/status/effect_sequencer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/app/root_task.h"
+#include "engine/app/timer.h"
+#include "engine/app/top_priority_task.h"
+#include "engine/core/date_time.h"
+#include "engine/core/error_message.h"
+#include "engine/effect/effect_manager.h"
+#include "game/sound/sound_manager.h"
+#include "platform/clock/clock.h"
+#include "tests/engine/app/task_frame.h"
+
+namespace vask {
+namespace {
+
+constexpr float kCuePosition[4] = {1.0f, 2.0f, 3.0f, 0.0f};
+
+bool hasSequencerNotice(const std::string& text) {
+  ovn::ErrorMessage* list = ovn::ErrorMessage::instance_;
+  for (std::uint64_t i = 0; list && i < list->count(); ++i) {
+    if (text == list->entry(i)->text) return true;
+  }
+  return false;
+}
+
+void createSequencer(ovn::TaskBase* parent) { EffectSequencer::create(parent); }
+
+// The sequencer under a sound manager (which makes it), with the effect
+// manager and the error list.
+class EffectSequencerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ovn::ErrorMessage::create();
+    ovn::EffectManager::create(1024, 4096, 384, false);
+    SoundManager::setEffectSequencerCreator(&createSequencer);
+    ASSERT_NE(SoundManager::createInstance(&parent_), nullptr);
+    sequencer_ = EffectSequencer::getInstance();
+    ASSERT_NE(sequencer_, nullptr);
+  }
+  void TearDown() override {
+    parent_.destroyChildren();
+    SoundManager::setEffectSequencerCreator(nullptr);
+    ovn::EffectManager::destroyInstance();
+    ovn::ErrorMessage::destroy();
+  }
+
+  ovn::TaskBase parent_{nullptr, "parent", 0, 0};
+  EffectSequencer* sequencer_ = nullptr;
+};
+
+TEST_F(EffectSequencerTest, SoundManagerMakesOneSequencerAsItsChild) {
+  EXPECT_EQ(sequencer_->parent(), SoundManager::getInstance());
+  EXPECT_EQ(EffectSequencer::create(&parent_), sequencer_);
+  EXPECT_EQ(EffectSequencer::create(nullptr), sequencer_);
+  parent_.destroyChildren();
+  EXPECT_EQ(EffectSequencer::getInstance(), nullptr);
+  EXPECT_EQ(EffectSequencer::create(nullptr), nullptr);
+}
+
+TEST_F(EffectSequencerTest, QueuesCuesWithTheirNameAndPositionRules) {
+  sequencer_->addCue(this, 7, 3, 0.5f, 0, kCuePosition, 2, nullptr);
+  EXPECT_EQ(sequencer_->cueCount(), 0u);
+
+  const std::string longName(40, 'c');
+  sequencer_->addCue(this, 7, 3, 0.5f, EffectSequencer::kFlagRange, kCuePosition, 2, longName.c_str());
+  sequencer_->addCue(this, 8, 4, 0.0f, 0, nullptr, 5, "ACT_HIT");
+  ASSERT_EQ(sequencer_->cueCount(), 2u);
+  const EffectSoundCue placed = sequencer_->cue(0);
+  EXPECT_EQ(placed.owner, this);
+  EXPECT_EQ(placed.instanceId, 7);
+  EXPECT_EQ(placed.serial, 3);
+  EXPECT_EQ(placed.flags, EffectSequencer::kFlagRange);
+  EXPECT_EQ(placed.state, EffectSequencer::kStatePending);
+  EXPECT_EQ(placed.cueSheet, 2);
+  EXPECT_EQ(std::string(placed.cueName), longName.substr(0, 31));
+  EXPECT_EQ(placed.position[2], 3.0f);
+  EXPECT_EQ(placed.waited, 0.0f);
+  // Without a position the cue plays as a 2D sound.
+  EXPECT_EQ(sequencer_->cue(1).flags, EffectSequencer::kFlagNoPosition);
+  EXPECT_EQ(sequencer_->cue(2).cueName[0], '\0');  // outside the list
+}
+
+TEST_F(EffectSequencerTest, CueDueAtOnceGoesToTheSoundManagerOnTheNextUpdate) {
+  sequencer_->addCue(this, 1, 0, 0.0f, 0, kCuePosition, 0, "SYS_OK");
+  sequencer_->collisionParallelUpdate(0.0f);
+  EXPECT_EQ(sequencer_->cueCount(), 0u);
+  // The sound manager has no device to play it on yet, and says so once.
+  EXPECT_TRUE(hasSequencerNotice("[SoundManager]cue SYS_OK not played: no sound device"));
+  const std::uint64_t notices = ovn::ErrorMessage::instance_->count();
+  sequencer_->addCue(this, 1, 0, -1.0f, 0, nullptr, 0, "SYS_OK");
+  sequencer_->collisionParallelUpdate(0.0f);
+  EXPECT_EQ(sequencer_->cueCount(), 0u);
+  EXPECT_EQ(ovn::ErrorMessage::instance_->count(), notices);
+}
+
+TEST_F(EffectSequencerTest, TimedCueWaitsATenthOfASecondForItsEffectThenIsDropped) {
+  // One cue on a serial nobody handed out, one on a request that exists but,
+  // with no frame step yet, never starts: both count as unknown.
+  const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  static const int package = 0;
+  const std::uint32_t serial = ovn::EffectManager::getInstance()->play(
+      reinterpret_cast<const ovn::EfpHandle*>(&package), kCuePosition, kCuePosition, 1.0f, white, this, 1, 0);
+  ASSERT_NE(serial, 0u);
+  EXPECT_EQ(ovn::EffectManager::getInstance()->getRequestTimer(serial), -1.0f);
+  sequencer_->addCue(this, 1, 999, 0.5f, 0, kCuePosition, 0, "UNKNOWN");
+  sequencer_->addCue(this, 1, static_cast<std::int32_t>(serial), 0.5f, 0, kCuePosition, 0, "UNSTARTED");
+
+  sequencer_->collisionParallelUpdate(0.04f);
+  sequencer_->collisionParallelUpdate(0.04f);
+  ASSERT_EQ(sequencer_->cueCount(), 2u);
+  EXPECT_FLOAT_EQ(sequencer_->cue(0).waited, 0.08f);
+  sequencer_->collisionParallelUpdate(0.04f);
+  EXPECT_EQ(sequencer_->cueCount(), 0u);
+  EXPECT_FALSE(hasSequencerNotice("[SoundManager]cue UNKNOWN not played: no sound device"));
+  EXPECT_FALSE(hasSequencerNotice("[SoundManager]cue UNSTARTED not played: no sound device"));
+}
+
+// The real top-priority task makes the sound manager, which makes the
+// sequencer; the collision-parallel task runs the sequencer's update on the
+// distribution threads with the scaled game delta.
+class EffectSequencerFrameTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    platform::clock::setManual(true);
+    ovn::startPerformanceClock();
+    ovn::Timer::create(30);
+    ovn::ErrorMessage::create();
+    ovn::EffectManager::create(1024, 4096, 384, false);
+    SoundManager::setEffectSequencerCreator(&createSequencer);
+    tasks_.createSoundManager = [](ovn::TaskBase* parent) { SoundManager::createInstance(parent); };
+    ovn::TopPriorityTask::setGameTasks(&tasks_);
+    ovn::startTaskDistThreads();
+    root_ = ovn::RootTask::create();
+  }
+  void TearDown() override {
+    if (ovn::RootTask* root = ovn::RootTask::getInstance()) root->destroyNow();
+    ovn::releaseTaskDistThreads();
+    ovn::TopPriorityTask::setGameTasks(nullptr);
+    SoundManager::setEffectSequencerCreator(nullptr);
+    ovn::EffectManager::destroyInstance();
+    ovn::ErrorMessage::destroy();
+    ovn::Timer::destroy();
+    platform::clock::setManual(false);
+  }
+  // One frame of 40 ms: channel 0 (the parallel tasks' delta) reads 0.04 s.
+  void frame() {
+    platform::clock::advanceNs(40 * 1000000);
+    ovn::Timer::getInstance()->wait(true);
+    ovn::Timer::getInstance()->update();
+    ovn::test::runTaskFrame(*root_, 0.04f);
+  }
+
+  ovn::RootTask* root_ = nullptr;
+  ovn::TopPriorityTask::GameTasks tasks_;
+};
+
+TEST_F(EffectSequencerFrameTest, CollisionParallelTaskRunsTheSequencerEachFrame) {
+  ASSERT_NE(ovn::TopPriorityTask::create(root_), nullptr);
+  frame();  // the first execute makes the sound manager and with it the sequencer
+  EffectSequencer* sequencer = EffectSequencer::getInstance();
+  ASSERT_NE(sequencer, nullptr);
+  EXPECT_EQ(sequencer->parent(), SoundManager::getInstance());
+
+  sequencer->addCue(this, 1, 999, 0.5f, 0, kCuePosition, 0, "LATE");
+  sequencer->addCue(this, 2, 0, 0.0f, 0, nullptr, 0, "NOW");
+  frame();
+  ASSERT_EQ(sequencer->cueCount(), 1u);
+  EXPECT_TRUE(hasSequencerNotice("[SoundManager]cue NOW not played: no sound device"));
+  EXPECT_FLOAT_EQ(sequencer->cue(0).waited, 0.04f);
+  frame();
+  EXPECT_EQ(sequencer->cueCount(), 1u);
+  frame();  // 0.12 s waited
+  EXPECT_EQ(sequencer->cueCount(), 0u);
+
+  root_->destroyNow();
+  EXPECT_EQ(EffectSequencer::getInstance(), nullptr);
+}
+
+}  // namespace
+}  // namespace vask
