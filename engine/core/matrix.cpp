@@ -54,6 +54,52 @@ Matrix4 matrixFromQuaternion(const Vector4& q) {
   return m;
 }
 
+Matrix4& matrixInverse(Matrix4& out, const Matrix4& m) {
+  float a[16];
+  for (int r = 0; r < 4; ++r) {
+    a[4 * r + 0] = m.row[r].x;
+    a[4 * r + 1] = m.row[r].y;
+    a[4 * r + 2] = m.row[r].z;
+    a[4 * r + 3] = m.row[r].w;
+  }
+  // Cofactors from the 2x2 minors of the top and bottom row pairs.
+  const float s0 = a[0] * a[5] - a[4] * a[1];
+  const float s1 = a[0] * a[6] - a[4] * a[2];
+  const float s2 = a[0] * a[7] - a[4] * a[3];
+  const float s3 = a[1] * a[6] - a[5] * a[2];
+  const float s4 = a[1] * a[7] - a[5] * a[3];
+  const float s5 = a[2] * a[7] - a[6] * a[3];
+  const float c5 = a[10] * a[15] - a[14] * a[11];
+  const float c4 = a[9] * a[15] - a[13] * a[11];
+  const float c3 = a[9] * a[14] - a[13] * a[10];
+  const float c2 = a[8] * a[15] - a[12] * a[11];
+  const float c1 = a[8] * a[14] - a[12] * a[10];
+  const float c0 = a[8] * a[13] - a[12] * a[9];
+  const float det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+  const float k = reciprocalPrecise(det);
+  out.row[0] = Vector4{(a[5] * c5 - a[6] * c4 + a[7] * c3) * k, (-a[1] * c5 + a[2] * c4 - a[3] * c3) * k,
+                       (a[13] * s5 - a[14] * s4 + a[15] * s3) * k, (-a[9] * s5 + a[10] * s4 - a[11] * s3) * k};
+  out.row[1] = Vector4{(-a[4] * c5 + a[6] * c2 - a[7] * c1) * k, (a[0] * c5 - a[2] * c2 + a[3] * c1) * k,
+                       (-a[12] * s5 + a[14] * s2 - a[15] * s1) * k, (a[8] * s5 - a[10] * s2 + a[11] * s1) * k};
+  out.row[2] = Vector4{(a[4] * c4 - a[5] * c2 + a[7] * c0) * k, (-a[0] * c4 + a[1] * c2 - a[3] * c0) * k,
+                       (a[12] * s4 - a[13] * s2 + a[15] * s0) * k, (-a[8] * s4 + a[9] * s2 - a[11] * s0) * k};
+  out.row[3] = Vector4{(-a[4] * c3 + a[5] * c1 - a[6] * c0) * k, (a[0] * c3 - a[1] * c1 + a[2] * c0) * k,
+                       (-a[12] * s3 + a[13] * s1 - a[14] * s0) * k, (a[8] * s3 - a[9] * s1 + a[10] * s0) * k};
+  return out;
+}
+
+Vector4 quaternionFromTo(const Vector4& a, const Vector4& b) {
+  const float c = 2.0f + 2.0f * dot3Scalar(a, b);
+  if (c < 0.00036621094f && c > -0.00036621094f) {
+    Vector4 axis = cross3(a, vectorUnitX());
+    if (axis.x == 0.0f && axis.y == 0.0f && axis.z == 0.0f) axis = cross3(a, Vector4{0.0f, 1.0f, 0.0f, 0.0f});
+    return clearW(axis);
+  }
+  const float r = reciprocalSqrt(c);  // 1 / s
+  const Vector4 xyz = cross3(a, b) * r;
+  return Vector4{xyz.x, xyz.y, xyz.z, 0.5f * c * r};
+}
+
 void directionToAngles(Vector4& d) {
   float yaw;
   if (d.z < kSmallNumber && d.z > -kSmallNumber) {

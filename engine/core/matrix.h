@@ -129,6 +129,19 @@ inline Matrix4 makeRotationY(float angle) { return makeRotationY(broadcast(angle
 //   (2(xz + wy), 2(yz - wx), 1 - 2(x^2 + y^2)); row 3 = (0, 0, 0, 1).
 Matrix4 matrixFromQuaternion(const Vector4& q);
 
+// out = the inverse of m by cofactors; the reciprocal of the determinant is
+// the refined estimate (two Newton steps). A singular matrix is not
+// detected: its inverse has infinite or NaN entries. out may alias m.
+// Returns out.
+Matrix4& matrixInverse(Matrix4& out, const Matrix4& m);
+
+// The shortest-arc rotation (x, y, z, w) turning the unit vector a onto the
+// unit vector b: with c = 2 + 2 a.b and s = sqrt(c), xyz = (a x b) / s and
+// w = s / 2. Opposite vectors (|c| below 0.00036621094) turn half a turn
+// about a x (1, 0, 0), or a x (0, 1, 0) when that is zero; that axis is not
+// normalised.
+Vector4 quaternionFromTo(const Vector4& a, const Vector4& b);
+
 // Rewrites a direction (not necessarily unit) as the angles (pitch, yaw, 0, 0)
 // whose matrixFromAngles has row 2 along it. Components within kSmallNumber
 // of zero pick +-pi/2: yaw pi/2 for x > 0, else -pi/2; pitch -pi/2 when the

@@ -342,5 +342,31 @@ TEST(VectorMath, LanePrimitives) {
   expectVectorNear(transform(Vector4{1, 1, 1, 1}, m), Vector4{24, 28, 32, 36}, 0);
 }
 
+
+TEST(VectorMath, MatrixInverseUndoesAGeneralMatrixInPlace) {
+  Matrix4 m = matrixMultiply(matrixMultiply(rotX(0.3f), rotY(-1.1f)), rotZ(2.0f));
+  m = scaleColumns(m, Vector4{2, 0.5f, 3, 1});
+  m.row[3] = Vector4{4, -5, 6, 1};
+  m.row[0].w = 0.25f;  // not an affine matrix: the full cofactor inverse
+  Matrix4 inverse = m;
+  matrixInverse(inverse, inverse);
+  expectMatrixNear(matrixMultiply(m, inverse), matrixIdentity(), 2e-6f);
+  // A singular matrix is not detected.
+  Matrix4 zero{};
+  matrixInverse(inverse, zero);
+  EXPECT_FALSE(std::isfinite(inverse.row[0].x));
+}
+
+TEST(VectorMath, QuaternionFromToTurnsTheFirstVectorOntoTheSecond) {
+  const Vector4 pairs[][2] = {{{1, 0, 0, 0}, {0, 1, 0, 0}}, {{0, 0, 1, 0}, {0.6f, 0, -0.8f, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}};
+  for (const auto& pair : pairs) {
+    const Vector4 q = quaternionFromTo(pair[0], pair[1]);
+    expectVectorNear(transform3x3(pair[0], matrixFromQuaternion(q)), pair[1], 2e-6f, "turned");
+  }
+  // Opposite vectors: half a turn about a x (1, 0, 0), or a x (0, 1, 0).
+  expectVectorNear(quaternionFromTo(Vector4{0, 0, 1, 0}, Vector4{0, 0, -1, 0}), Vector4{0, 1, 0, 0}, 0);
+  expectVectorNear(quaternionFromTo(Vector4{1, 0, 0, 0}, Vector4{-1, 0, 0, 0}), Vector4{0, 0, 1, 0}, 0);
+}
+
 }  // namespace
 }  // namespace ovn::math
