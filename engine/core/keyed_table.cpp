@@ -339,6 +339,13 @@ void DbBinaryFile::collectTables(SimpleVector<const std::uint8_t*>& tables) cons
   for (std::uint64_t t = 0; t < count; ++t) tables.push(tableHeader(bytes.data, t));
 }
 
+std::int32_t DbBinaryFile::getRowCount(const std::uint8_t* table) const {
+  Bytes bytes;
+  if (!table || !readyBytes(bytes)) return 0;
+  // Loading checked every table header and refuses negative counts.
+  return readI32(table + (isRecordLayout(bytes.version) ? 12 : 8));
+}
+
 const std::uint8_t* DbBinaryFile::keyRecord(const std::uint8_t* table, std::int32_t index, bool rows) const {
   Bytes bytes;
   if (!table || index < 0 || !readyBytes(bytes) || isRecordLayout(bytes.version)) return nullptr;

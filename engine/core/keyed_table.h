@@ -119,6 +119,10 @@ public:
   // Appends every table header, in directory order.
   void collectTables(SimpleVector<const std::uint8_t*>& tables) const;
 
+  // The table's row count (records in the record layout); 0 for null or
+  // without a ready file.
+  std::int32_t getRowCount(const std::uint8_t* table) const;
+
   // Cell layout only; a record-layout table has no keys or cells and gives
   // the neutral values.
   // The first column (row) whose key has name id id, or -1.

@@ -77,6 +77,7 @@ TEST_F(KeyedTables, NoFileGivesNeutralAnswers) {
   SimpleVector<const std::uint8_t*> tables;
   file.collectTables(tables);
   EXPECT_EQ(tables.count(), 0u);
+  EXPECT_EQ(file.getRowCount(nullptr), 0);
   EXPECT_EQ(file.findColumn(nullptr, id("hp")), -1);
   EXPECT_EQ(file.findRow(nullptr, id("grunt")), -1);
   EXPECT_EQ(file.getColumnKey(nullptr, 0), nullptr);
@@ -219,6 +220,7 @@ TEST_F(KeyedTables, CellLayoutReadsByNameIdsInEveryVersion) {
     const std::uint8_t* table = file.findTable(id("enemy"));
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table, file.handle().getData() + 20);  // right after a one-entry directory
+    EXPECT_EQ(file.getRowCount(table), 2);
     EXPECT_EQ(file.getCell(table, 0, 0), table + c.cellStart);
     EXPECT_EQ(file.getCell(table, 2, 1), table + c.cellStart + 5 * 8);
 
@@ -357,6 +359,7 @@ TEST_F(KeyedTables, RecordTablesAreFoundByIdAndHaveNoCells) {
   EXPECT_EQ(file.findTable(id("voice")), data + shared.tables[0]);
   EXPECT_EQ(file.findTable(id("plain")), data + shared.tables[2]);
   EXPECT_EQ(file.findTable(id("cue")), nullptr);  // its entry now names the plain table
+  EXPECT_EQ(file.getRowCount(file.findTable(id("plain"))), 2);
 
   // The record layout has no keys or cells for the cell getters to read.
   const std::uint8_t* table = file.findTable(id("voice"));

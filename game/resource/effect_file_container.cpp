@@ -1,0 +1,286 @@
+#include "game/resource/effect_file_container.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/memory.h"
+#include "engine/core/name_id.h"
+#include "engine/core/thread.h"
+#include "engine/effect/effect_manager.h"
+#include "game/resource/effect_pool.h"
+
+namespace vask {
+namespace {
+
+// Serialises the loads and releases of every effect file.
+ovn::thread::Mutex& fileLock() {
+  static ovn::thread::Mutex lock("EffectFileLock");
+  return lock;
+}
+
+// Held from a play's effect manager call to its last draw-layer call.
+ovn::thread::Mutex& playLock() {
+  static ovn::thread::Mutex lock("EffectPlayLock");
+  return lock;
+}
+
+constexpr std::int16_t kSlowDrawLayer = 16;
+constexpr std::int16_t kLayer21 = 21;
+constexpr std::int16_t kLayer22 = 22;
+// Request flags a play ORs in, by play flag.
+constexpr std::uint32_t kRequestBit4 = 4;
+constexpr std::uint32_t kRequestBit8 = 8;
+constexpr std::uint32_t kRequestBit16 = 16;
+
+// Copies text into a buffer of capacity bytes, keeping at most capacity - 1
+// characters.
+void copyName(char* to, std::uint64_t capacity, const char* text, std::uint64_t length) {
+  const std::uint64_t kept = length < capacity ? length : capacity - 1;
+  std::memcpy(to, text, kept);
+  to[kept] = '\0';
+}
+
+// The handle is loading, or holds loaded data.
+template <class Handle>
+bool isBusy(const Handle& handle) {
+  return handle.handle().isLoading() || (handle.handle().getState() == ovn::LOAD_STATE_READY && handle.data());
+}
+
+// Loads kind (the handle mine, with extension) unless other holds the other
+// kind; the shared half of loadEffect and loadPackage.
+template <class Mine, class Other>
+bool loadKind(const char* name, const char* extension, Mine& mine, const Other& other,
+              std::atomic<std::int32_t>& refCount) {
+  if (isBusy(other)) {
+    if (ovn::ErrorMessage::instance_) {
+      char text[EffectFile::kNameCapacity + 64];
+      std::snprintf(text, sizeof(text), "[EffectFileContainer]%s.%s can't add to container.", name, extension);
+      ovn::ErrorMessage::instance_->add(text, false, false);
+    }
+    // The entry still counts as a user, so its container's release matches.
+    refCount.fetch_add(1);
+    return false;
+  }
+  ovn::thread::ScopedLock hold(fileLock());
+  if (isBusy(mine)) {
+    refCount.fetch_add(1);
+  } else {
+    char path[ovn::Loader::kPathCapacity];
+    const int length = std::snprintf(path, sizeof(path), "%s.%s", name, extension);
+    if (length > 0 && static_cast<std::uint64_t>(length) < sizeof(path)) {
+      mine.load(path);
+      mine.isLoading();
+    } else if (ovn::ErrorMessage::instance_) {
+      // Cut, the path would name another file.
+      ovn::ErrorMessage::instance_->addLoadError(name);
+    }
+  }
+  return true;
+}
+
+// One user less of a busy handle; true when its data was let go.
+template <class Handle>
+bool releaseKind(Handle& handle, std::atomic<std::int32_t>& refCount, bool force) {
+  if (!isBusy(handle)) return false;
+  std::int32_t left = refCount.fetch_sub(1) - 1;
+  if (left < 0) {
+    refCount.store(0);
+    left = 0;
+  }
+  if (left != 0 && !force) return false;
+  handle.release();
+  return true;
+}
+
+// Notes once that plays do not queue their sounds yet.
+void noteSoundNotQueued() {
+  static std::atomic<bool> noted{false};
+  if (!noted.exchange(true) && ovn::ErrorMessage::instance_) {
+    ovn::ErrorMessage::instance_->add("[EffectFileContainer]effect sounds are not queued yet", true, false);
+  }
+}
+
+}  // namespace
+
+// ---- EffectFile -----------------------------------------------------------------
+
+EffectFile::EffectFile(const char* name) {
+  if (name) copyName(name_, sizeof(name_), name, std::strlen(name));
+  nameId_ = ovn::crc32String(name_);
+}
+
+EffectFile::~EffectFile() { release(true); }
+
+bool EffectFile::loadEffect() { return loadKind(name_, "eff", effect_, package_, refCount_); }
+
+bool EffectFile::loadPackage() { return loadKind(name_, "efp", package_, effect_, refCount_); }
+
+bool EffectFile::release(bool force) {
+  ovn::thread::ScopedLock hold(fileLock());
+  // A file never holds both kinds, so at most one of these counts down.
+  const bool effectReleased = releaseKind(effect_, refCount_, force);
+  const bool packageReleased = releaseKind(package_, refCount_, force);
+  return effectReleased || packageReleased;
+}
+
+// ---- EffectFileContainer -------------------------------------------------------------
+
+EffectFileContainer::EffectFileContainer(ovn::SimpleVector<EffectFile*>* files) : files_(files) {}
+
+EffectFileContainer::~EffectFileContainer() {
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    EffectFile* file = entries_[i].file;
+    if (!file || !files_) continue;
+    for (std::uint32_t f = 0; f < files_->count(); ++f) {
+      EffectFile* listed = (*files_)[f];
+      if (listed->nameId() != file->nameId() || std::strcmp(listed->name(), file->name()) != 0) continue;
+      if (listed->release(false)) {
+        listed->~EffectFile();
+        ovn::memory::release(listed);
+        files_->eraseAt(f);
+      }
+      break;
+    }
+  }
+  ovn::memory::release(entries_);
+}
+
+void EffectFileContainer::loadFromTable(const char* tableName) {
+  EffectPool* pool = EffectPool::getInstance();
+  const std::uint8_t* table = pool && tableName ? pool->findTable(tableName) : nullptr;
+  const std::int32_t rows = pool ? pool->getRowCount(table) : 0;
+  if (rows <= 0) {
+    state_ = kStateLoaded;
+    return;
+  }
+  copyName(name_, sizeof(name_), tableName, std::strlen(tableName));
+  entries_ = static_cast<Entry*>(ovn::memory::allocateZeroed(static_cast<std::uint32_t>(rows), sizeof(Entry),
+                                                              "SimpleArray", 0));
+  if (!entries_) {
+    state_ = kStateLoaded;
+    return;
+  }
+  count_ = static_cast<std::uint32_t>(rows);
+  std::uint32_t next = 0;
+  for (std::int32_t row = 0; row < rows; ++row) {
+    const char* text = pool->getEffectName(table, row);
+    if (!text || text[0] == '/') continue;
+    Entry& entry = entries_[next++];
+    const char* firstDot = std::strchr(text, '.');
+    copyName(entry.name, sizeof(entry.name), text, firstDot ? static_cast<std::uint64_t>(firstDot - text)
+                                                             : std::strlen(text));
+    const char* lastDot = std::strrchr(text, '.');
+    entry.isPackage = !(lastDot && std::strcmp(lastDot + 1, "eff") == 0);
+    entry.nameId = ovn::crc32String(entry.name);
+    entry.file = getOrCreateFile(entry.name);
+    if (entry.file) {
+      if (entry.isPackage) {
+        entry.file->loadPackage();
+      } else {
+        entry.file->loadEffect();
+      }
+    }
+  }
+  state_ = kStateFilesLoading;
+}
+
+bool EffectFileContainer::update() {
+  switch (state_) {
+    case kStateFilesLoading:
+      if (isAnyFileLoading()) return true;
+      state_ = kStateLoaded;
+      return false;
+    case kStateLoaded:
+    case kStateEmpty:
+      return false;
+    default:
+      // The JSON list fill (state 1) is not built: nothing enters it.
+      return true;
+  }
+}
+
+bool EffectFileContainer::isAnyFileLoading() {
+  bool loading = false;
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    EffectFile* file = entries_[i].file;
+    if (!file) continue;
+    // Every entry is polled: polling takes the data of a finished file.
+    loading |= entries_[i].isPackage ? file->package().isLoading() : file->effect().isLoading();
+  }
+  return loading;
+}
+
+std::int32_t EffectFileContainer::findIndex(std::uint32_t effectId) const {
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    if (entries_[i].nameId == effectId) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+const char* EffectFileContainer::findName(std::uint32_t effectId) const {
+  const std::int32_t index = findIndex(effectId);
+  return index < 0 ? nullptr : entries_[index].name;
+}
+
+EffectFile* EffectFileContainer::getOrCreateFile(const char* name) {
+  if (!files_ || !name) return nullptr;
+  const std::uint32_t id = ovn::crc32String(name);
+  for (EffectFile* file : *files_) {
+    if (file->nameId() == id && std::strcmp(file->name(), name) == 0) return file;
+  }
+  void* block = ovn::memory::allocate(sizeof(EffectFile), "EffectFileContainer", 0);
+  if (!block) return nullptr;
+  EffectFile* file = new (block) EffectFile(name);
+  files_->push(file);
+  return file;
+}
+
+std::int32_t EffectFileContainer::makeInstanceId() {
+  std::uint16_t serial = instanceSerial_.load();
+  std::uint16_t next;
+  do {
+    next = static_cast<std::uint16_t>(serial + 1);
+    if (next == 0) next = 1;
+  } while (!instanceSerial_.compare_exchange_weak(serial, next));
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(next) << 16);
+}
+
+std::int32_t EffectFileContainer::playWithOffset(std::uint32_t index, const void* owner, AnimatedModel*,
+                                                 const float position[4], const float rotation[4], float startValue,
+                                                 std::int32_t id, std::uint32_t flags, float speed, std::int32_t,
+                                                 std::int32_t) {
+  const bool returnSerial = (flags & kPlayReturnSerial) != 0;
+  if (index >= count_) return returnSerial ? 0 : -1;
+  if (id <= 0) id = makeInstanceId();
+  const Entry& entry = entries_[index];
+  EffectFile* file = entry.file;
+  if (!file || (!file->package().data() && !file->effect().data())) return returnSerial ? 0 : -1;
+  if (!file->package().data()) return returnSerial ? 0 : id;  // a plain effect is not played here
+
+  std::uint32_t serial = 0;
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  if (effects) {
+    static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    ovn::thread::ScopedLock hold(playLock());
+    serial = effects->play(&file->package(), position, rotation, startValue, kWhite, owner, id,
+                           (flags & kPlayOption) ? 1 : 0);
+    if (flags & kPlayRequestBit4) effects->setRequestFlags(serial, kRequestBit4);
+    if (!(flags & kPlayNoRequestBit8)) effects->setRequestFlags(serial, kRequestBit8);
+    if (flags & kPlayRequestBit16) effects->setRequestFlags(serial, kRequestBit16);
+    // The last layer set wins.
+    if (entry.slow || ((flags & kPlayLayer16) && !(flags & kPlayLayer22))) {
+      effects->setDrawLayer(owner, id, kSlowDrawLayer);
+    }
+    if (flags & kPlayLayer21) effects->setDrawLayer(owner, id, kLayer21);
+    if (flags & kPlayLayer22) effects->setDrawLayer(owner, id, kLayer22);
+  }
+  if (effects) effects->setSpeed(owner, id, speed);
+  if (flags & kPlaySound) noteSoundNotQueued();
+  return returnSerial ? static_cast<std::int32_t>(serial) : id;
+}
+
+}  // namespace vask

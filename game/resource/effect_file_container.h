@@ -1,0 +1,154 @@
+#pragma once
+// EffectFileContainer: a named set of effect files, each a plain effect
+// (".eff") or an effect package (".efp"), that stays loaded while its
+// resident entry in the effect pool (effect_pool.h) is held. Its entries are
+// found by the name id of the effect file name and played by index.
+//
+// EffectFile: one effect file shared by every entry, of every container,
+// that names it; it counts those entries and is let go with the last. A file
+// holds an effect or a package, never both: asking it for the other kind is
+// refused with a notice, though the asking entry still counts as a user.
+//
+// Built so far: the table-driven fill and its loading, the lookups, and the
+// play with an offset as the colour fade uses it (request flags, draw
+// layers, speed). Not yet: fills from lists, names and JSON lists, the
+// other play forms, the loop queries, and the sound of a play (flag
+// kPlaySound), which is noted once and otherwise ignored.
+//
+// Threads: containers are made, filled, polled and destroyed by the pool's
+// user on one thread. File loads and releases take the process-wide file
+// lock; a play holds the process-wide play lock around its effect manager
+// calls, and its instance ids come from an atomic serial.
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/core/simple_vector.h"
+#include "engine/effect/effect_handle.h"
+
+namespace vask {
+
+class AnimatedModel;
+
+class EffectFile {
+public:
+  static constexpr std::uint64_t kNameCapacity = 256;
+
+  // Count 1, no data; the name keeps at most 255 characters.
+  explicit EffectFile(const char* name);
+  // A forced release, then the handles go.
+  ~EffectFile();
+  EffectFile(const EffectFile&) = delete;
+  EffectFile& operator=(const EffectFile&) = delete;
+
+  // Starts loading "<name>.eff" (or "<name>.efp"), or counts one more user
+  // when that kind is already loading or loaded. Refused (false, with the
+  // notice "[EffectFileContainer]<name>.eff can't add to container." or
+  // ".efp") when the file holds the other kind; the asking entry still
+  // counts as a user.
+  bool loadEffect();
+  bool loadPackage();
+  // One user less; the data goes when none is left, or at once with force.
+  // True when data was let go.
+  bool release(bool force);
+
+  const char* name() const { return name_; }
+  std::uint32_t nameId() const { return nameId_; }
+  std::int32_t refCount() const { return refCount_.load(); }
+  ovn::EffectHandle& effect() { return effect_; }
+  ovn::EfpHandle& package() { return package_; }
+
+private:
+  char name_[kNameCapacity] = {};
+  std::uint32_t nameId_ = 0;
+  ovn::EffectHandle effect_;
+  ovn::EfpHandle package_;
+  std::atomic<std::int32_t> refCount_{1};
+};
+
+class EffectFileContainer {
+public:
+  enum State : std::int32_t {
+    kStateListLoading = 1,   // the JSON list file loads
+    kStateFilesLoading = 2,  // the effect files load
+    kStateLoaded = 3,        // everything loaded, or nothing to load
+    kStateEmpty = 4,         // constructed
+  };
+  // Play flags.
+  static constexpr std::uint32_t kPlaySound = 0x001;
+  static constexpr std::uint32_t kPlayLayer16 = 0x004;
+  static constexpr std::uint32_t kPlayLayer21 = 0x008;
+  static constexpr std::uint32_t kPlayOption = 0x010;
+  static constexpr std::uint32_t kPlayReturnSerial = 0x040;
+  static constexpr std::uint32_t kPlayRequestBit4 = 0x080;
+  static constexpr std::uint32_t kPlayNoRequestBit8 = 0x100;
+  static constexpr std::uint32_t kPlayRequestBit16 = 0x200;
+  static constexpr std::uint32_t kPlayLayer22 = 0x400;
+  static constexpr std::uint64_t kNameCapacity = 64;
+
+  struct Entry {
+    EffectFile* file;  // shared, not owned; null in an unused entry
+    char name[EffectFile::kNameCapacity];
+    std::uint32_t nameId;
+    std::uint8_t isPackage;
+    std::uint8_t slow;  // every instance goes on draw layer 16
+  };
+
+  // Empty (kStateEmpty); files is the pool's vector of shared files.
+  explicit EffectFileContainer(ovn::SimpleVector<EffectFile*>* files);
+  // Releases each entry's file (destroying and unlisting the ones let go),
+  // then the entries.
+  ~EffectFileContainer();
+  EffectFileContainer(const EffectFileContainer&) = delete;
+  EffectFileContainer& operator=(const EffectFileContainer&) = delete;
+
+  // Fills the entries from the effect pool's table of that name: one entry
+  // per row whose "effect" cell is set and does not begin with '/', packed
+  // from the front; the name is the text up to its first '.', a plain effect
+  // when the text after its last '.' is "eff", else a package. Then
+  // kStateFilesLoading, or kStateLoaded without rows.
+  void loadFromTable(const char* tableName);
+  // One loading step; true while busy.
+  bool update();
+  // True while the file of some entry still loads.
+  bool isAnyFileLoading();
+  // The first entry with the effect name id: its index (-1 when none), its
+  // name (null when none).
+  std::int32_t findIndex(std::uint32_t effectId) const;
+  const char* findName(std::uint32_t effectId) const;
+  // The pool's file of that name (same id and text), else a new listed one.
+  // Null only when memory runs out.
+  EffectFile* getOrCreateFile(const char* name);
+
+  // Plays the package of entry index for (owner, id) at position with
+  // rotation (four floats each, both required), start value startValue and
+  // the given speed; an id of 0 or below is made from the container's
+  // serial. model (to follow) and the sound banks come with the play forms
+  // that use them. Returns the id, or with kPlayReturnSerial the effect
+  // manager's serial (0 when nothing was queued); -1 (without
+  // kPlayReturnSerial) for an index outside the entries, an unused entry or
+  // a file with nothing loaded. An entry holding a plain effect is not
+  // played here.
+  std::int32_t playWithOffset(std::uint32_t index, const void* owner, AnimatedModel* model, const float position[4],
+                              const float rotation[4], float startValue, std::int32_t id, std::uint32_t flags,
+                              float speed, std::int32_t bankA, std::int32_t bankB);
+
+  std::uint32_t count() const { return count_; }
+  const Entry& entry(std::uint32_t index) const { return entries_[index]; }
+  std::int32_t state() const { return state_; }
+  const char* name() const { return name_; }
+
+private:
+  // The next instance id: the serial's next value (0 skipped) shifted left
+  // by 16, as a signed value.
+  std::int32_t makeInstanceId();
+
+  std::uint32_t count_ = 0;
+  Entry* entries_ = nullptr;
+  ovn::SimpleVector<EffectFile*>* files_ = nullptr;
+  std::int32_t state_ = kStateEmpty;
+  std::atomic<std::uint16_t> instanceSerial_{0};
+  char name_[kNameCapacity] = {};
+};
+
+}  // namespace vask

@@ -1,0 +1,421 @@
+// The effect pool: table-driven resident containers over the real loader
+// (memory files placed by the resource path resolver), their shared files,
+// the boot groups, and the pool as the colour fade's effect source.
+
+#include "game/resource/effect_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/color_fade_task.h"
+#include "engine/app/resource_path_resolver.h"
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/name_id.h"
+#include "engine/effect/effect_manager.h"
+#include "platform/file/file.h"
+#include "tests/engine/render/device/render_device_fixture.h"
+#include "tests/support/dds_writer.h"
+#include "tests/support/keyed_table_writer.h"
+
+namespace vask {
+namespace {
+
+using ovn::test::KeyedCell;
+using ovn::test::KeyedCellTable;
+
+// One table of the effect table file: a row per "effect" cell.
+KeyedCellTable effectTable(const std::string& name, const std::vector<KeyedCell>& effects) {
+  KeyedCellTable table{name, {"effect", "sound"}, {}, {}};
+  for (std::size_t row = 0; row < effects.size(); ++row) {
+    table.rows.push_back("row" + std::to_string(row));
+    table.cells.push_back(effects[row]);
+    table.cells.push_back(KeyedCell::string("SE_" + std::to_string(row)));
+  }
+  return table;
+}
+
+void addMemoryFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  platform::file::addMemoryFile(path.c_str(), bytes.data(), bytes.size());
+}
+
+// Where the resolver places effect files.
+std::string effectPath(const std::string& name, const char* extension) {
+  return std::string("resource/common/") + extension + "/" + name + "." + extension;
+}
+
+bool hasPoolNotice(const std::string& text) {
+  ovn::ErrorMessage* list = ovn::ErrorMessage::instance_;
+  for (std::uint64_t i = 0; list && i < list->count(); ++i) {
+    if (text == list->entry(i)->text) return true;
+  }
+  return false;
+}
+
+// The loader over memory files with the game's path resolver, no loader
+// thread (passes run here), the effect manager and the error list.
+class EffectPoolFixture {
+protected:
+  void setUpPool() {
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+    loader_ = ovn::Loader::getInstance();
+    ovn::Loader::setPathResolver(static_cast<ovn::Loader::PathResolver>(&ovn::resolveResourcePath));
+    ovn::EffectManager::create(1024, 4096, 384, false);
+  }
+  void tearDownPool() {
+    EffectPool::destroyInstance();
+    ovn::EffectManager::destroyInstance();
+    ovn::Loader::destroy();
+    ovn::Loader::setPathResolver(nullptr);
+    ovn::ErrorMessage::destroy();
+    platform::file::clearMemoryFiles();
+  }
+
+  // The effect table file, and every effect file its "effect" cells name.
+  void writeTables(const std::vector<KeyedCellTable>& tables) {
+    addMemoryFile(EffectPool::kTablePath, ovn::test::writeKeyedCellFile(6, tables).bytes);
+    const std::vector<std::uint8_t> content = {'E', 'F', 'F', 'E', 'C', 'T'};
+    for (const KeyedCellTable& table : tables) {
+      for (std::size_t cell = 0; cell < table.cells.size(); cell += 2) {
+        if (!table.cells[cell].text) continue;
+        const std::string text = *table.cells[cell].text;
+        const std::string name = text.substr(0, text.find('.'));
+        const bool plain = text.size() > 4 && text.compare(text.size() - 4, 4, ".eff") == 0;
+        addMemoryFile(effectPath(name, plain ? "eff" : "efp"), content);
+      }
+    }
+  }
+  void settle() {
+    for (int pass = 0; pass < 10000 && loader_->activeCount() > 0; ++pass) loader_->update();
+  }
+  // Creates the pool and runs its boot as the boot sequence does: one step a
+  // frame, the loader working in between. Fails rather than spinning.
+  EffectPool* boot() {
+    EffectPool::createInstance();
+    EffectPool* pool = EffectPool::getInstance();
+    for (int frame = 0; pool && frame < 1000; ++frame) {
+      if (!pool->updateLoading()) return pool;
+      settle();
+    }
+    ADD_FAILURE() << "the boot groups never finished loading";
+    return pool;
+  }
+  // Loads one more resident to the end.
+  std::uint32_t addLoaded(EffectPool& pool, const char* name) {
+    const std::uint32_t id = pool.addResident(name, false);
+    for (int frame = 0; frame < 1000 && pool.isLoading(id); ++frame) settle();
+    return id;
+  }
+
+  ovn::Loader* loader_ = nullptr;
+};
+
+class EffectPoolTest : public ::testing::Test, protected EffectPoolFixture {
+protected:
+  void SetUp() override { setUpPool(); }
+  void TearDown() override { tearDownPool(); }
+};
+
+// ---- invalid input ----
+
+TEST_F(EffectPoolTest, UnknownIdsAndMissingTablesAreHarmless) {
+  EffectPool* pool = boot();  // no table file at all: eight empty groups
+  ASSERT_NE(pool, nullptr);
+  EXPECT_TRUE(pool->isBootDone());
+  ASSERT_EQ(pool->residentCount(), 8u);
+  EXPECT_EQ(pool->resident(7).container->state(), EffectFileContainer::kStateLoaded);
+  EXPECT_EQ(pool->resident(7).container->count(), 0u);
+
+  EffectPool::Found found{reinterpret_cast<EffectFileContainer*>(pool), 3};
+  EXPECT_FALSE(pool->find(ovn::crc32String("nothing"), found));
+  EXPECT_EQ(found.container, nullptr);
+  EXPECT_EQ(found.index, -1);
+  EXPECT_FALSE(pool->isLoading(ovn::crc32String("nothing")));
+  pool->releaseResident(ovn::crc32String("nothing"));
+  EXPECT_EQ(pool->residentCount(), 8u);
+  EXPECT_EQ(pool->findTable(nullptr), nullptr);
+  EXPECT_EQ(pool->getEffectName(nullptr, 0), nullptr);
+  // An index outside the entries plays nothing.
+  const float zero[4] = {};
+  EXPECT_EQ(pool->resident(0).container->playWithOffset(0, this, nullptr, zero, zero, 1.0f, 5, 0, 1.0f, 0, 0), -1);
+}
+
+// ---- stated values ----
+
+TEST_F(EffectPoolTest, TableRowsFillEntriesFromTheFrontByKind) {
+  writeTables({effectTable("Menu", {KeyedCell::string("/off.efp"), KeyedCell::string("a.eff"),
+                                    KeyedCell::string("b.efp"), KeyedCell{}, KeyedCell::string("c"),
+                                    KeyedCell::string("d.x.eff"), KeyedCell::string("e.eff.bak")})});
+  EffectPool* pool = boot();
+  const std::uint32_t id = addLoaded(*pool, "Menu");
+  EXPECT_EQ(id, ovn::crc32String("Menu"));
+  const EffectFileContainer& menu = *pool->resident(8).container;
+  EXPECT_STREQ(menu.name(), "Menu");
+  EXPECT_EQ(menu.state(), EffectFileContainer::kStateLoaded);
+  ASSERT_EQ(menu.count(), 7u);  // one entry per row; the skipped rows leave the last ones unused
+  struct Case {
+    const char* name;
+    bool package;
+    const char* path;
+  };
+  const Case cases[] = {{"a", false, "resource/common/eff/a.eff"},
+                        {"b", true, "resource/common/efp/b.efp"},
+                        {"c", true, "resource/common/efp/c.efp"},
+                        {"d", false, "resource/common/eff/d.eff"},
+                        {"e", true, "resource/common/efp/e.efp"}};
+  for (std::uint32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const EffectFileContainer::Entry& entry = menu.entry(i);
+    EXPECT_STREQ(entry.name, cases[i].name);
+    EXPECT_EQ(entry.nameId, ovn::crc32String(cases[i].name));
+    EXPECT_EQ(entry.isPackage, cases[i].package ? 1 : 0);
+    ASSERT_NE(entry.file, nullptr);
+    const ovn::LoadHandle& handle = cases[i].package ? static_cast<const ovn::LoadHandle&>(entry.file->package().handle())
+                                                     : entry.file->effect().handle();
+    EXPECT_STREQ(handle.getPath(), cases[i].path);
+    EXPECT_EQ(menu.findIndex(entry.nameId), static_cast<std::int32_t>(i));
+  }
+  EXPECT_EQ(menu.entry(5).file, nullptr);
+  EXPECT_EQ(menu.entry(6).file, nullptr);
+  EXPECT_EQ(menu.findIndex(ovn::crc32String("off")), -1);
+  EXPECT_STREQ(menu.findName(ovn::crc32String("b")), "b");
+  EXPECT_EQ(menu.findName(ovn::crc32String("off")), nullptr);
+  // The files named were found and loaded.
+  EXPECT_NE(menu.entry(1).file->package().data(), nullptr);
+  EXPECT_NE(menu.entry(0).file->effect().data(), nullptr);
+}
+
+// ---- scenarios ----
+
+TEST_F(EffectPoolTest, BootWaitsForEachGroupAndEndsAfterTheEighth) {
+  writeTables({effectTable("System", {KeyedCell::string("sys_a.efp")}),
+               effectTable("SoulSword", {KeyedCell::string("sword.efp"), KeyedCell::string("sword_hit.eff")})});
+  EffectPool::createInstance();
+  EffectPool* pool = EffectPool::getInstance();
+  ASSERT_NE(pool, nullptr);
+  // Without loader passes the table never arrives: the boot keeps waiting.
+  for (int frame = 0; frame < 20; ++frame) EXPECT_TRUE(pool->updateLoading());
+  EXPECT_EQ(pool->residentCount(), 0u);
+  settle();  // the table
+  for (int frame = 0; frame < 20; ++frame) EXPECT_TRUE(pool->updateLoading());
+  // Stuck on "System", whose file is queued.
+  ASSERT_EQ(pool->residentCount(), 1u);
+  EXPECT_STREQ(pool->resident(0).name, "System");
+  EXPECT_EQ(pool->resident(0).boot, 1);
+  EXPECT_FALSE(pool->isBootDone());
+
+  int frames = 0;
+  while (pool->updateLoading()) {
+    settle();
+    ASSERT_LT(++frames, 1000);
+  }
+  EXPECT_TRUE(pool->isBootDone());
+  EXPECT_FALSE(pool->updateLoading());
+  ASSERT_EQ(pool->residentCount(), 8u);
+  for (std::int32_t i = 0; i < EffectPool::kBootGroupCount; ++i) {
+    EXPECT_STREQ(pool->resident(static_cast<std::uint32_t>(i)).name, EffectPool::kBootGroups[i]);
+  }
+  const EffectFileContainer& sword = *pool->resident(7).container;
+  EXPECT_EQ(sword.state(), EffectFileContainer::kStateLoaded);
+  EXPECT_NE(sword.entry(0).file->package().data(), nullptr);
+  EXPECT_NE(sword.entry(1).file->effect().data(), nullptr);
+  // The package reader is not built: packages load unparsed.
+  EXPECT_EQ(sword.entry(0).file->package().data()->state, ovn::EfpPackage::kStateToParse);
+
+  pool->releaseBootGroups();
+  EXPECT_EQ(pool->residentCount(), 0u);
+  EXPECT_EQ(pool->files().count(), 0u);
+}
+
+TEST_F(EffectPoolTest, ContainersShareFilesAndTheLastReleaseLetsThemGo) {
+  writeTables({effectTable("GroupA", {KeyedCell::string("shared.efp"), KeyedCell::string("only_a.efp")}),
+               effectTable("GroupB", {KeyedCell::string("shared.efp")})});
+  EffectPool* pool = boot();
+  const std::uint32_t a = addLoaded(*pool, "GroupA");
+  EXPECT_EQ(pool->addResident("GroupA", false), a);  // a second reference, no second container
+  const std::uint32_t b = addLoaded(*pool, "GroupB");
+  ASSERT_EQ(pool->residentCount(), 10u);
+  EXPECT_EQ(pool->resident(8).refCount, 2);
+  ASSERT_EQ(pool->files().count(), 2u);
+  EffectFile* shared = pool->files()[0];
+  EXPECT_STREQ(shared->name(), "shared");
+  EXPECT_EQ(shared->refCount(), 2);
+  EXPECT_EQ(pool->resident(9).container->entry(0).file, shared);
+
+  // find answers the first container in resident order.
+  EffectPool::Found found;
+  ASSERT_TRUE(pool->findByName("shared", found));
+  EXPECT_EQ(found.container, pool->resident(8).container);
+  EXPECT_EQ(found.index, 0);
+
+  pool->releaseResident(a);
+  EXPECT_EQ(pool->residentCount(), 10u);
+  pool->releaseResident(a);
+  ASSERT_EQ(pool->residentCount(), 9u);
+  ASSERT_EQ(pool->files().count(), 1u);  // only_a went with its container
+  EXPECT_EQ(shared->refCount(), 1);
+  EXPECT_NE(shared->package().data(), nullptr);
+  ASSERT_TRUE(pool->findByName("shared", found));
+  EXPECT_EQ(found.container, pool->resident(8).container);
+
+  pool->releaseResident(b);
+  EXPECT_EQ(pool->files().count(), 0u);
+}
+
+TEST_F(EffectPoolTest, FileAskedForTheOtherKindIsRefusedButCountsItsUser) {
+  writeTables({effectTable("GroupA", {KeyedCell::string("flash.efp")}),
+               effectTable("GroupB", {KeyedCell::string("flash.eff")})});
+  EffectPool* pool = boot();
+  const std::uint32_t a = pool->addResident("GroupA", false);  // still loading when B asks
+  const std::uint32_t b = addLoaded(*pool, "GroupB");
+  EXPECT_TRUE(hasPoolNotice("[EffectFileContainer]flash.eff can't add to container."));
+  ASSERT_EQ(pool->files().count(), 1u);
+  EffectFile* flash = pool->files()[0];
+  EXPECT_EQ(flash->refCount(), 2);
+  EXPECT_EQ(flash->effect().handle().core(), nullptr);  // nothing loaded for B
+  while (pool->isLoading(a)) settle();
+  EXPECT_NE(flash->package().data(), nullptr);
+
+  pool->releaseResident(b);
+  ASSERT_EQ(pool->files().count(), 1u);
+  EXPECT_NE(flash->package().data(), nullptr);
+  pool->releaseResident(a);
+  EXPECT_EQ(pool->files().count(), 0u);
+}
+
+TEST_F(EffectPoolTest, PlayWithOffsetQueuesTheEntrysPackageWithItsFlagsAndLayers) {
+  writeTables({effectTable("Hit", {KeyedCell::string("spark.efp"), KeyedCell::string("dust.eff")})});
+  EffectPool* pool = boot();
+  addLoaded(*pool, "Hit");
+  EffectFileContainer& hit = *pool->resident(8).container;
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  const float position[4] = {1.0f, 2.0f, 3.0f, 0.0f};
+  const float rotation[4] = {0.0f, 0.5f, 0.0f, 0.0f};
+
+  struct Case {
+    std::uint32_t flags;
+    std::int16_t layer;
+    std::uint32_t requestFlags;
+  };
+  const Case cases[] = {
+      {0, 0, 8},
+      {EffectFileContainer::kPlayNoRequestBit8 | EffectFileContainer::kPlayRequestBit4, 0, 4},
+      {EffectFileContainer::kPlayRequestBit16, 0, 24},
+      {EffectFileContainer::kPlayLayer16 | EffectFileContainer::kPlayLayer21, 21, 8},
+      {EffectFileContainer::kPlayLayer16 | EffectFileContainer::kPlayLayer22, 22, 8},
+      {EffectFileContainer::kPlayLayer16, 16, 8},
+  };
+  std::int32_t id = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    ++id;
+    EXPECT_EQ(hit.playWithOffset(0, this, nullptr, position, rotation, 2.0f, id, c.flags, 0.5f, 0, 0), id);
+    const ovn::EffectPlayRequest* request = effects->findRequest(this, id);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->package, &hit.entry(0).file->package());
+    EXPECT_EQ(request->position[2], 3.0f);
+    EXPECT_EQ(request->rotation[1], 0.5f);
+    EXPECT_EQ(request->scale, 2.0f);
+    EXPECT_EQ(request->speed, 0.5f);
+    EXPECT_EQ(request->drawLayer, c.layer);
+    EXPECT_EQ(request->flags, c.requestFlags);
+  }
+  // The serial instead of the id; ids made from the container's serial.
+  const std::int32_t serial =
+      hit.playWithOffset(0, this, nullptr, position, rotation, 1.0f, 7, EffectFileContainer::kPlayReturnSerial, 1.0f, 0, 0);
+  EXPECT_EQ(effects->getRequestTimer(static_cast<std::uint32_t>(serial)), -1.0f);  // queued, not started
+  EXPECT_EQ(hit.playWithOffset(0, this, nullptr, position, rotation, 1.0f, 0, 0, 1.0f, 0, 0), 65536);
+  EXPECT_EQ(hit.playWithOffset(0, this, nullptr, position, rotation, 1.0f, -4, 0, 1.0f, 0, 0), 131072);
+  // A plain effect is not played here; it answers its id (0 for a serial).
+  const std::uint32_t before = effects->requestCount();
+  EXPECT_EQ(hit.playWithOffset(1, this, nullptr, position, rotation, 1.0f, 9, 0, 1.0f, 0, 0), 9);
+  EXPECT_EQ(hit.playWithOffset(1, this, nullptr, position, rotation, 1.0f, 9, EffectFileContainer::kPlayReturnSerial,
+                               1.0f, 0, 0),
+            0);
+  EXPECT_EQ(effects->requestCount(), before);
+
+  // Letting the package go removes every request made from it.
+  pool->releaseResident(ovn::crc32String("Hit"));
+  EXPECT_EQ(effects->requestCount(), 0u);
+}
+
+// ---- the colour fade's effect source ----
+
+// The colour fade over a started graphics device (its fade textures load
+// through the loader) with the pool beside it.
+class ColorFadeEffectPoolTest : public ovn::RenderDeviceTest, protected EffectPoolFixture {
+protected:
+  void SetUp() override {
+    RenderDeviceTest::SetUp();
+    setUpPool();
+    const std::vector<std::uint8_t> white = ovn::test::makeDds2D(4, 4, 1, 87).bytes();
+    addMemoryFile("resource/target/win/texture/sys_white.dds", white);
+    addMemoryFile("resource/target/win/texture/haze.dds", white);
+    fade_ = ovn::ColorFadeTask::create(&parent_);
+    ASSERT_NE(fade_, nullptr);
+    settle();
+  }
+  void TearDown() override {
+    parent_.destroyChildren();
+    tearDownPool();
+    RenderDeviceTest::TearDown();
+  }
+
+  ovn::TaskBase parent_{nullptr, "parent", 0, 0};
+  ovn::ColorFadeTask* fade_ = nullptr;
+};
+
+TEST_F(ColorFadeEffectPoolTest, FadeBecomesReadyOnceThePoolHasLoaded) {
+  writeTables({effectTable("System", {KeyedCell::string("xu_transition_000_00.efp"),
+                                      KeyedCell::string("xu_transition_000_02.efp")})});
+  EXPECT_FALSE(fade_->query());  // textures loaded, no pool
+  EffectPool::createInstance();
+  EffectPool* pool = EffectPool::getInstance();
+  int frames = 0;
+  while (pool->updateLoading()) {
+    EXPECT_FALSE(fade_->query());
+    settle();
+    ASSERT_LT(++frames, 1000);
+  }
+  EXPECT_TRUE(fade_->query());
+
+  EffectPool::destroyInstance();
+  EXPECT_FALSE(fade_->query());  // the pool took its source with it
+}
+
+TEST_F(ColorFadeEffectPoolTest, EffectTransitionPlaysTheTransitionEffectOfThePool) {
+  writeTables({effectTable("System", {KeyedCell::string("xu_transition_000_00.efp"),
+                                      KeyedCell::string("xu_transition_000_02.efp")})});
+  EffectPool* pool = boot();
+  ASSERT_TRUE(fade_->query());
+  EffectPool::Found in;
+  ASSERT_TRUE(pool->findByName(ovn::ColorFadeTask::kEffectInName, in));
+
+  const float color[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+  fade_->startEffectTransition(0.5f, true, color, false);
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  const ovn::EffectPlayRequest* request = effects->findRequest(fade_, ovn::ColorFadeTask::kEffectInId);
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->package, &in.container->entry(static_cast<std::uint32_t>(in.index)).file->package());
+  EXPECT_EQ(request->position[0], 480.0f);
+  EXPECT_EQ(request->position[1], 272.0f);
+  EXPECT_EQ(request->scale, ovn::ColorFadeTask::kEffectScale);
+  EXPECT_EQ(request->speed, 2.0f);
+  EXPECT_EQ(request->drawLayer, ovn::ColorFadeTask::kEffectDrawLayer);
+  EXPECT_EQ(request->color[2], 0.75f);
+  EXPECT_EQ(request->flags & ovn::ColorFadeTask::kEffectFlags, ovn::ColorFadeTask::kEffectFlags);
+
+  // Out: the other effect, by its own id.
+  fade_->startEffectTransition(0.5f, false, color, true);
+  EXPECT_NE(effects->findRequest(fade_, ovn::ColorFadeTask::kEffectOutId), nullptr);
+
+  // The pool's shutdown lets the packages go and their requests with them.
+  EffectPool::destroyInstance();
+  EXPECT_EQ(effects->requestCount(), 0u);
+}
+
+}  // namespace
+}  // namespace vask
