@@ -167,11 +167,13 @@ std::uint32_t classifyPadVersion(std::uint16_t vendor, std::uint16_t product, st
 
 std::uint32_t readBits(const std::uint8_t* bytes, std::size_t bitOffset, std::uint32_t n, bool signExtend) {
   if (n == 0 || n > 32) return 0;
-  std::uint32_t value = 0;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const std::size_t bit = bitOffset + i;
-    if (bytes[bit >> 3] & (1u << (bit & 7))) value |= 1u << i;
-  }
+  // Only the bytes that hold the bits are read (at most five).
+  const std::uint8_t* first = bytes + (bitOffset >> 3);
+  const std::uint32_t shift = bitOffset & 7;
+  const std::uint32_t count = (shift + n + 7) / 8;
+  std::uint64_t window = 0;
+  for (std::uint32_t i = 0; i < count; ++i) window |= std::uint64_t{first[i]} << (8 * i);
+  std::uint32_t value = static_cast<std::uint32_t>((window >> shift) & ((std::uint64_t{1} << n) - 1));
   if (signExtend && n < 32 && (value & (1u << (n - 1)))) value |= ~0u << n;
   return value;
 }
