@@ -237,7 +237,7 @@ bool read(Handle handle, std::uint8_t* buffer, std::uint32_t size, std::uint32_t
       std::vector<std::uint8_t> chunk = std::move(d.input.front());
       d.input.pop_front();
       const std::size_t n = std::min<std::size_t>(size, chunk.size());
-      std::memcpy(buffer, chunk.data(), n);
+      if (n) std::memcpy(buffer, chunk.data(), n);  // an empty chunk is a read of no bytes
       *bytesRead = static_cast<std::uint32_t>(n);
       ++d.stats.reads;
       return true;

@@ -179,10 +179,13 @@ TEST_F(HidBus, ReadBlocksUntilInputAndFailsOnceCancelledUnpluggedOrClosed) {
   bus::DeviceFaults drained;
   drained.unplugWhenDrained = true;
   bus::setDeviceFaults(id, drained);
+  bus::queueInput(id, {});
   bus::queueInput(id, {1, 2, 3});
   const Handle h = open(u"pad");
   std::uint8_t buffer[8];
-  std::uint32_t n = 0;
+  std::uint32_t n = 9;
+  EXPECT_TRUE(read(h, buffer, sizeof(buffer), &n));  // a read of no bytes
+  EXPECT_EQ(n, 0u);
   EXPECT_TRUE(read(h, buffer, sizeof(buffer), &n));  // what was left queued
   EXPECT_EQ(n, 3u);
   EXPECT_FALSE(read(h, buffer, sizeof(buffer), &n));
