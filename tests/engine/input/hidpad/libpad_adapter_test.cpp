@@ -37,6 +37,11 @@ protected:
 TEST_F(AdapterTest, AdmittedPadBindsAndItsFirstReportsAreEightMsApart) {
   admitPad();
   EXPECT_EQ(entryCount(), 2);  // the adapter and the pad behind it
+  // The pad's physical device is the adapter.
+  const std::int32_t padId = portView(recordOf(handle_)).deviceId;
+  EXPECT_EQ(libpad::physicalProductOf(padId), 0x0BA0);
+  EXPECT_EQ(libpad::physicalProductOf(padId == 1 ? 2 : 1), 0x0BA0);
+  EXPECT_EQ(libpad::physicalProductOf(7), kLibpadNoPort);
   // Bound with the port's colour, written through the adapter.
   ASSERT_TRUE(waitRecords(adapter_, 2));
   EXPECT_EQ(written(adapter_)[1][8], 64);
