@@ -125,11 +125,14 @@ public:
   std::uint8_t* body() const { return m_Body; }
   std::uint8_t* end() const { return m_End; }
 
+protected:
+  // Fails: invalid reader and no bitmap; returns false. For the owners'
+  // readers whose own checks of the payload fail.
+  bool fail();
+
 private:
   struct Sections;
 
-  // Fails: invalid reader and no bitmap.
-  bool fail();
   void releaseClaims();
   // Marks bytes [offset, offset + length) of the image as taken; false when
   // any of them was taken already or the range leaves the image.
