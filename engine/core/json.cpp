@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -541,9 +542,11 @@ CommentTable& comments() {
 // levels and are moved into an array of the exact size when the container
 // closes, so no list is grown on the way.
 struct JsonParser {
-  // One member of an object being parsed.
+  // One member of an object being parsed; its key is made when the object
+  // is done.
   struct PendingMember {
-    JsonString key;
+    const char* key;       // in the text, or in escapedKeys_
+    std::uint64_t size;    // of the key
     std::uint64_t prefix;  // the key's first eight bytes, zero-padded
     JsonElement* value;
   };
@@ -576,7 +579,7 @@ private:
   template <class T, class... Args>
   T* make(Args&&... args);
   void closeArray(JsonArray& array, std::size_t start);
-  void addMember(JsonObject& object, std::size_t start, JsonString& key, JsonElement* value);
+  void addMember(JsonObject& object, std::size_t start, const Text& key, JsonElement* value);
   void closeObject(JsonObject& object, std::size_t start);
   template <class T>
   T* exactStorage(std::size_t count);
@@ -586,6 +589,9 @@ private:
   std::vector<JsonElement*> items_;
   std::vector<PendingMember> members_;
   std::string scratch_;  // a string's value with its escapes resolved
+  // Keys with escapes of the objects being parsed, which cannot point into
+  // the text: kept where they stay put until the parse is over.
+  std::deque<std::string> escapedKeys_;
 };
 
 template <class T, class... Args>
@@ -709,14 +715,13 @@ const char* JsonParser::object(JsonObject& object, const char* text, std::uint32
   if (*p == '}') return p + 1;
   const std::size_t start = members_.size();
   for (;;) {
-    Text text;
-    p = quoted(p, text);
-    if (!text.data) {
+    Text key;
+    p = quoted(p, key);
+    if (!key.data) {
       object.setError(true);
       break;
     }
-    JsonString key;
-    fill(key, text);
+    if (key.data == scratch_.data()) key.data = escapedKeys_.emplace_back(scratch_).data();
     p = skipSpace(p);
     if (*p != ':') {
       object.setError(true);
@@ -746,27 +751,25 @@ const char* JsonParser::object(JsonObject& object, const char* text, std::uint32
   return p;
 }
 
-void JsonParser::addMember(JsonObject& object, std::size_t start, JsonString& key, JsonElement* value) {
-  const std::string_view text = key.value();
+void JsonParser::addMember(JsonObject& object, std::size_t start, const Text& key, JsonElement* value) {
   if (!object.members_.empty()) {
     // An object parsed again: its own set() finds the earlier members.
+    const std::string_view text(key.data, key.size);
     object.setMember(text, value, [&] { return object.makeKey(text, {}); });
     return;
   }
   // A repeated key replaces the earlier value and keeps the earlier place.
   std::uint64_t prefix = 0;
-  std::memcpy(&prefix, text.data(), text.size() < 8 ? text.size() : 8);
+  std::memcpy(&prefix, key.data, key.size < 8 ? key.size : 8);
   for (std::size_t i = start; i < members_.size(); ++i) {
     PendingMember& earlier = members_[i];
-    if (earlier.prefix != prefix) continue;
-    const std::string_view earlierText = earlier.key.value();
-    if (earlierText.size() != text.size()) continue;
-    if (text.size() > 8 && std::memcmp(earlierText.data() + 8, text.data() + 8, text.size() - 8) != 0) continue;
+    if (earlier.prefix != prefix || earlier.size != key.size) continue;
+    if (key.size > 8 && std::memcmp(earlier.key + 8, key.data + 8, key.size - 8) != 0) continue;
     JsonElement::destroy(earlier.value);
     earlier.value = value;
     return;
   }
-  members_.push_back({std::move(key), prefix, value});
+  members_.push_back({key.data, key.size, prefix, value});
 }
 
 void JsonParser::closeObject(JsonObject& object, std::size_t start) {
@@ -774,8 +777,10 @@ void JsonParser::closeObject(JsonObject& object, std::size_t start) {
   if (count == 0) return;
   auto* storage = exactStorage<JsonMember>(count);
   for (std::size_t i = 0; i < count; ++i) {
-    PendingMember& pending = members_[start + i];
-    ::new (storage + i) JsonMember{std::move(pending.key), pending.value};
+    const PendingMember& pending = members_[start + i];
+    JsonMember* member = ::new (storage + i) JsonMember();
+    fill(member->key, {pending.key, pending.size});
+    member->value = pending.value;
   }
   object.members_.adopt(storage, static_cast<std::uint32_t>(count));
   members_.resize(start);
@@ -884,11 +889,6 @@ JsonElement& JsonElement::operator=(const JsonElement& other) {
     setComment(other.comment().data());
   }
   return *this;
-}
-
-JsonElement::JsonElement(JsonElement&& other) noexcept
-    : type_(other.type_), error_(other.error_), flags_(other.flags_ & kInArena) {
-  takeComment(other);
 }
 
 JsonElement& JsonElement::operator=(JsonElement&& other) noexcept {

@@ -135,7 +135,10 @@ protected:
   JsonElement(const JsonElement& other);
   JsonElement& operator=(const JsonElement& other);
   // Takes over the comment and the storage; other keeps no comment.
-  JsonElement(JsonElement&& other) noexcept;
+  JsonElement(JsonElement&& other) noexcept
+      : type_(other.type_), error_(other.error_), flags_(other.flags_ & kInArena) {
+    if (other.flags_ & kHasComment) takeComment(other);
+  }
   JsonElement& operator=(JsonElement&& other) noexcept;
 
   // Whether this element lives in a document's arena, and that arena (null

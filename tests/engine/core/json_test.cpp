@@ -527,12 +527,15 @@ TEST(JsonDocument, EditedDocumentWritesAndDestroysWhatWasMixedIn) {
 TEST(JsonObject, KeysSharingALongPrefixStayApart) {
   std::string text = "{";
   for (int i = 0; i < 40; ++i) text += "\"shared_prefix_" + std::to_string(i) + "\":" + std::to_string(i) + ",";
-  text += "\"shared_prefix_7\":700,\"\":1,\"\":2,\"abcdefgh\":3,\"abcdefgi\":4}";
+  text += "\"shared_prefix_7\":700,\"\":1,\"\":2,\"abcdefgh\":3,\"abcdefgi\":4,";
+  // Keys with escapes, repeated after values with escapes of their own.
+  text += "\"esc\\\"aped key\":\"v\\t1\",\"esc\\\"aped key\":\"v\\t2\"}";
   JsonDocument document;
   document.parse(text.c_str());
   ASSERT_FALSE(document.error());
   const JsonObject* root = document.root()->asObject();
-  EXPECT_EQ(root->count(), 43u);
+  EXPECT_EQ(root->count(), 44u);
+  EXPECT_EQ(root->getMember("esc\"aped key")->getString(), "v\t2");
   EXPECT_EQ(root->members()[7].key.value(), "shared_prefix_7");
   EXPECT_EQ(root->getMember("shared_prefix_7")->getInt64(), 700);
   EXPECT_EQ(root->getMember("shared_prefix_39")->getInt64(), 39);
