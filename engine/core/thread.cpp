@@ -241,19 +241,25 @@ std::int32_t Event::wait(std::int64_t timeoutUs) {
   if (timeoutUs < 0) {
     while (!impl_->signalled) pthread_cond_wait(&impl_->cond, &impl_->mutex);
   } else {
-    std::int64_t ms = (timeoutUs + 999) / 1000;
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    std::int64_t ns = deadline.tv_nsec + (ms % 1000) * 1000000LL;
-    deadline.tv_sec += static_cast<time_t>(ms / 1000 + ns / 1000000000LL);
-    deadline.tv_nsec = static_cast<long>(ns % 1000000000LL);
+    // The deadline is on the platform clock, so a test's manual clock runs
+    // it out; a manual clock moves only when someone moves it, so it is
+    // read again after each millisecond of real waiting.
+    const std::int64_t ms = std::min<std::int64_t>((timeoutUs + 999) / 1000, std::int64_t{1} << 40);
+    const std::int64_t deadline = platform::clock::nowNs() + ms * 1000000LL;
     while (!impl_->signalled) {
-      int rc = pthread_cond_timedwait(&impl_->cond, &impl_->mutex, &deadline);
-      if (rc == ETIMEDOUT) {
-        result = impl_->signalled ? kSignalled : kTimeout;
+      const std::int64_t left = deadline - platform::clock::nowNs();
+      if (left <= 0) {
+        result = kTimeout;
         break;
       }
-      if (rc != 0) {
+      const std::int64_t slice = platform::clock::isManual() ? std::min<std::int64_t>(left, 1000000LL) : left;
+      timespec until{};
+      clock_gettime(CLOCK_MONOTONIC, &until);
+      const std::int64_t ns = until.tv_nsec + slice % 1000000000LL;
+      until.tv_sec += static_cast<time_t>(slice / 1000000000LL + ns / 1000000000LL);
+      until.tv_nsec = static_cast<long>(ns % 1000000000LL);
+      const int rc = pthread_cond_timedwait(&impl_->cond, &impl_->mutex, &until);
+      if (rc != 0 && rc != ETIMEDOUT) {
         result = kFailed;
         break;
       }

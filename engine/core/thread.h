@@ -127,8 +127,9 @@ public:
 
   void set();
   void reset();
-  // timeoutUs: microseconds, rounded up to whole milliseconds; -1 waits
-  // without time-out. An auto-reset event is reset by the wait it releases.
+  // timeoutUs: microseconds of the platform clock (a test's manual clock
+  // runs it out), rounded up to whole milliseconds; -1 waits without
+  // time-out. An auto-reset event is reset by the wait it releases.
   std::int32_t wait(std::int64_t timeoutUs = -1);
 
 private:

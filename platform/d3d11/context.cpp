@@ -1,120 +1,193 @@
-// Device contexts of the stand-in: state, draws and their records, maps,
-// copies, clears, queries, markers and command lists.
+// Device contexts of the stand-in: state, draws, maps, copies, clears,
+// queries, markers and command lists.
+//
+// Every call checks its arguments and reports what it refuses (on any
+// context, so a deferred context reports when it records). What a call does
+// is one function shared by both kinds of context: bindings change the
+// context's state, and a deferred context also appends the call to its
+// command buffer; work (draws, writes, queries, markers) runs on the
+// immediate context, either at once or when a command list replays it.
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <pthread.h>
+#include <string>
 #include <thread>
 
+#include "platform/d3d11/command_buffer.h"
 #include "platform/d3d11/device_impl.h"
 #include "platform/d3d11/format.h"
 #include "platform/d3d11/format_codec.h"
 #include "platform/d3d11/inspect.h"
-#include "platform/d3d11/record_log.h"
 
 namespace platform::d3d11::impl {
 namespace {
 
 constexpr std::uint32_t kKeepAll = 0xFFFFFFFFu;
 
-BoundBuffer boundBuffer(BufferImpl* buffer, std::uint32_t stride, std::uint32_t offset, bool hash) {
-  BoundBuffer b;
-  if (buffer == nullptr) return b;
-  b.id = buffer->id();
-  b.version = buffer->version();
-  if (hash) b.hash = buffer->contentHash();
-  b.stride = stride;
-  b.offset = offset;
-  return b;
-}
+// ---------------------------------------------------------------------------
+// Commands of the deferred contexts. Each body is followed by its arrays;
+// bodies are multiples of 8 bytes so pointers in the arrays stay aligned.
 
-template <class View>
-BoundView boundView(View* view, bool hash) {
-  BoundView v;
-  if (view == nullptr) return v;
-  v.id = view->id();
-  v.resourceId = view->core->resourceId;
-  v.version = view->core->version();
-  if (hash) v.hash = view->core->contentHash();
-  return v;
-}
+enum class Op : std::uint16_t {
+  InputLayout,
+  VertexBuffers,
+  IndexBuffer,
+  Topology,
+  Shader,
+  ConstantBuffers,
+  ShaderResources,
+  Samplers,
+  ComputeUavs,
+  Viewports,
+  Scissors,
+  Rasterizer,
+  Targets,
+  Blend,
+  DepthStencil,
+  Draw,
+  Install,
+  Update,
+  CopyResource,
+  CopyRegion,
+  Resolve,
+  GenerateMips,
+  Clear,
+  Begin,
+  End,
+  ClearState,
+  Execute,
+  MarkerBegin,
+  MarkerEnd,
+  MarkerSet,
+};
 
-// A draw record in the log: this head, then per stage its constant
-// buffers, views and samplers, then vertex buffers, viewports, scissors,
-// targets, unordered-access views and the open markers' name ids.
-struct DrawHead {
-  std::uint64_t sequence;
-  std::uint64_t recordedOn;
+struct ObjectBody {
+  void* object;
+};
+struct VertexBuffersBody {
+  std::uint32_t start;
+  std::uint32_t count;
+};
+struct VertexBufferEntry {
+  BufferImpl* buffer;
+  std::uint32_t stride;
+  std::uint32_t offset;
+};
+struct IndexBufferBody {
+  BufferImpl* buffer;
+  std::uint32_t format;
+  std::uint32_t offset;
+};
+struct ValueBody {
+  std::uint32_t value;
+  std::uint32_t unused;
+};
+struct ShaderBody {
+  DeviceChild* shader;
+  const ShaderCore* core;
+  std::uint32_t stage;
+  std::uint32_t unused;
+};
+struct SlotsBody {
+  std::uint32_t stage;
+  std::uint32_t start;
+  std::uint32_t count;
+  std::uint32_t unused;
+};
+struct TargetsBody {
+  DepthStencilViewImpl* depth;
+  std::uint32_t rtvCount;
+  std::uint32_t uavStart;
+  std::uint32_t uavCount;
+  std::uint32_t hasCounts;
+};
+struct BlendBody {
+  BlendImpl* blend;
+  float factor[4];
+  std::uint32_t sampleMask;
+  std::uint32_t unused;
+};
+struct DepthStencilBody {
+  DepthStencilImpl* state;
+  std::uint32_t stencilRef;
+  std::uint32_t unused;
+};
+struct DrawBody {
   DrawKind kind;
   std::uint32_t count;
-  std::uint32_t instanceCount;
+  std::uint32_t instances;
   std::uint32_t start;
   std::int32_t baseVertex;
   std::uint32_t startInstance;
   std::uint32_t groups[3];
-  std::uint64_t inputLayoutId;
-  BoundBuffer indexBuffer;
-  std::uint32_t indexFormat;
-  std::uint32_t topology;
-  std::uint64_t blendStateId;
-  BlendDesc blend;
-  float blendFactor[4];
-  std::uint32_t sampleMask;
-  std::uint64_t depthStencilStateId;
-  DepthStencilDesc depthStencil;
-  std::uint32_t stencilRef;
-  std::uint64_t rasterizerStateId;
-  RasterizerDesc rasterizer;
-  BoundView depthTarget;
-  std::uint64_t shaderId[kStageCount];
-  std::uint32_t kernelId[kStageCount];
-  std::uint16_t constantBuffers[kStageCount];
-  std::uint16_t resources[kStageCount];
-  std::uint16_t samplers[kStageCount];
-  std::uint16_t vertexBuffers;
-  std::uint16_t viewports;
-  std::uint16_t scissors;
-  std::uint16_t renderTargets;
-  std::uint16_t unorderedAccess;
-  std::uint16_t markers;
+  std::uint32_t unused;
+};
+struct InstallBody {
+  ResourceCore* core;
+  const std::uint8_t* data;
+};
+struct UpdateBody {
+  ResourceCore* core;
+  const std::uint8_t* data;
+  Box box;
+  std::uint32_t subresource;
+  std::uint32_t rowPitch;
+  std::uint32_t depthPitch;
+};
+struct CopyBody {
+  ResourceCore* destination;
+  ResourceCore* source;
+};
+struct CopyRegionBody {
+  ResourceCore* destination;
+  ResourceCore* source;
+  Box box;
+  std::uint32_t destinationSubresource;
+  std::uint32_t x;
+  std::uint32_t y;
+  std::uint32_t z;
+  std::uint32_t sourceSubresource;
+};
+struct ResolveBody {
+  ResourceCore* destination;
+  ResourceCore* source;
+  std::uint32_t destinationSubresource;
+  std::uint32_t sourceSubresource;
+};
+struct ClearBody {
+  ViewCore* view;
+  codec::TexelPattern pattern;
+};
+struct ExecuteBody {
+  CommandListImpl* list;
+  std::uint32_t restoreState;
+  std::uint32_t unused;
+};
+struct MarkerBody {
+  std::uint32_t length;  // char16_t units that follow, 0 when the name was not kept
+  std::uint32_t unused;
 };
 
-template <class T>
-struct SlotEntry {
-  std::uint32_t slot;
-  T what;
-};
+static_assert(sizeof(UpdateBody) % 8 == 0 && sizeof(CopyRegionBody) % 8 == 0 && sizeof(ClearBody) % 8 == 0);
 
-struct MarkerEntry {
-  std::uint64_t sequence;
-  MarkerKind kind;
-  std::uint32_t nameId;
-};
-
-template <class T>
-void readSlots(ByteReader& in, std::uint32_t count, Slots<T>* out) {
-  out->reserve(count);
-  for (std::uint32_t i = 0; i < count && !in.failed(); ++i) {
-    const auto e = in.get<SlotEntry<T>>();
-    out->emplace_back(e.slot, e.what);
-  }
+template <class Entry, class Body>
+Entry* entriesOf(Body* body) {
+  return reinterpret_cast<Entry*>(body + 1);
+}
+template <class Entry, class Body>
+const Entry* entriesOf(const Body* body) {
+  return reinterpret_cast<const Entry*>(body + 1);
 }
 
-template <class T>
-void readArray(ByteReader& in, std::uint32_t count, std::vector<T>* out) {
-  out->reserve(count);
-  for (std::uint32_t i = 0; i < count && !in.failed(); ++i) out->push_back(in.get<T>());
-}
+// ---------------------------------------------------------------------------
+// Checks and helpers.
 
-std::uint32_t nameHash(std::u16string_view name) {
-  std::uint32_t h = 2166136261u;
-  for (char16_t c : name) {
-    h ^= static_cast<std::uint32_t>(c);
-    h *= 16777619u;
-  }
-  return h;
-}
+bool validTopology(std::uint32_t t) { return t <= 5 || (t >= 10 && t <= 13) || (t >= 33 && t <= 64); }
+
+std::u16string_view nameOf(const char16_t* name) { return name == nullptr ? std::u16string_view() : name; }
 
 // A whole-resource view, whose clear can wait until the bytes are needed.
 bool coversWholeResource(const ViewCore& v) {
@@ -133,18 +206,6 @@ bool replacesEveryBit(const codec::TexelPattern& pattern) {
   }
   return true;
 }
-
-// The pointers a recorded call holds, for its replay.
-template <class T>
-std::vector<T*> rawPointers(const std::vector<Ref<T>>& held) {
-  std::vector<T*> raw(held.size());
-  for (std::size_t i = 0; i < held.size(); ++i) raw[i] = held[i].get();
-  return raw;
-}
-
-bool validTopology(std::uint32_t t) { return t <= 5 || (t >= 10 && t <= 13) || (t >= 33 && t <= 64); }
-
-std::u16string copyName(const char16_t* name) { return name == nullptr ? std::u16string() : std::u16string(name); }
 
 // Bytes per addressable unit of a texture subresource row: texels, or 4 x 4
 // blocks for block-compressed formats.
@@ -207,6 +268,36 @@ std::uint64_t regionRowBytes(const ResourceCore& c, const Region& r) {
                                                  : static_cast<std::uint64_t>(r.width) * unitBytes(c.format);
 }
 
+// Writes pattern over every texel (or buffer element) the view covers.
+void fillRange(std::uint8_t* data, const ViewCore& v, const codec::TexelPattern& pattern) {
+  const ResourceCore& c = *v.core;
+  if (c.dimension == kResourceDimensionBuffer) {
+    const std::uint64_t start = static_cast<std::uint64_t>(v.range.firstElement) * v.range.elementBytes;
+    const std::uint64_t count = static_cast<std::uint64_t>(v.range.numElements) * v.range.elementBytes / pattern.bytes;
+    codec::fill(data + start, count, pattern);
+    return;
+  }
+  if (c.dimension == kResourceDimensionTexture3D) {
+    const SubresourceLayout& l = c.layouts[v.range.firstMip];
+    for (std::uint32_t z = v.range.firstSlice; z < v.range.firstSlice + v.range.sliceCount; ++z) {
+      codec::fill(data + l.offset + static_cast<std::uint64_t>(z) * l.depthPitch,
+                  static_cast<std::uint64_t>(l.width) * l.height, pattern);
+    }
+    return;
+  }
+  for (std::uint32_t slice = v.range.firstSlice; slice < v.range.firstSlice + v.range.sliceCount; ++slice) {
+    const SubresourceLayout& l = c.layouts[v.range.firstMip + slice * c.mipLevels];
+    codec::fill(data + l.offset, static_cast<std::uint64_t>(l.width) * l.height, pattern);
+  }
+}
+
+// The name of the calling thread, for the context named in an error.
+std::string threadName() {
+  char name[32] = {};
+  if (pthread_getname_np(pthread_self(), name, sizeof name) != 0) return std::string();
+  return name;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -228,17 +319,17 @@ private:
 };
 
 void ContextImpl::enterUser() {
-  DeviceImpl* device = device_;
   const std::thread::id me = std::this_thread::get_id();
   // Two threads inside the immediate context at once is only allowed with
   // multithread protection on; the lock serialises them either way.
-  if (!device->multithreadProtected.load(std::memory_order_relaxed)) {
+  if (!device_->multithreadProtected.load(std::memory_order_relaxed)) {
     const std::thread::id user = user_.load(std::memory_order_acquire);
     if (user != std::thread::id() && user != me) {
-      device->addError("immediate context used by two threads at once without multithread protection");
+      error(ErrorCode::ImmediateContextRace,
+            "immediate context used by two threads at once without multithread protection");
     }
   }
-  device->contextMutex.lock();
+  device_->contextMutex.lock();
   if (userDepth_++ == 0) user_.store(me, std::memory_order_release);
 }
 
@@ -246,52 +337,6 @@ void ContextImpl::leaveUser() {
   if (--userDepth_ == 0) user_.store(std::thread::id(), std::memory_order_release);
   device_->contextMutex.unlock();
 }
-
-
-// ---------------------------------------------------------------------------
-// Marker names.
-
-MarkerNames::MarkerNames() : names_{u"(name not kept)"}, table_(64, 0) {}
-
-std::uint32_t MarkerNames::find(const char16_t* name) const {
-  const std::u16string_view wanted = name != nullptr ? name : u"";
-  const std::size_t mask = table_.size() - 1;
-  for (std::size_t i = nameHash(wanted) & mask;; i = (i + 1) & mask) {
-    const std::uint32_t id = table_[i];
-    if (id == 0) return 0;
-    if (names_[id] == wanted) return id;
-  }
-}
-
-std::uint32_t MarkerNames::intern(const char16_t* name) {
-  const std::uint32_t known = find(name);
-  if (known != 0) return known;
-  if (names_.size() > kMaxNames) return 0;
-  if ((names_.size() + 1) * 2 > table_.size()) {
-    std::vector<std::uint32_t> bigger(table_.size() * 2, 0);
-    for (std::uint32_t id = 1; id < names_.size(); ++id) {
-      for (std::size_t i = nameHash(names_[id]) & (bigger.size() - 1);; i = (i + 1) & (bigger.size() - 1)) {
-        if (bigger[i] == 0) {
-          bigger[i] = id;
-          break;
-        }
-      }
-    }
-    table_ = std::move(bigger);
-  }
-  const std::u16string_view text = name != nullptr ? name : u"";
-  const auto id = static_cast<std::uint32_t>(names_.size());
-  names_.emplace_back(text);
-  for (std::size_t i = nameHash(text) & (table_.size() - 1);; i = (i + 1) & (table_.size() - 1)) {
-    if (table_[i] == 0) {
-      table_[i] = id;
-      break;
-    }
-  }
-  return id;
-}
-
-const std::u16string& MarkerNames::name(std::uint32_t id) const { return names_[id < names_.size() ? id : 0]; }
 
 // ---------------------------------------------------------------------------
 // Annotation tear-off.
@@ -313,18 +358,21 @@ ContextImpl::ContextImpl(DeviceImpl* device, bool immediate, bool offersV1, bool
       offersV1_(offersV1),
       offersAnnotation_(offersAnnotation),
       annotation_(this) {
-  if (immediate_) scratch_.reserve(4096);
-  if (!immediate_) {
+  if (immediate_) {
+    scratch_.reserve(4096);
+  } else {
     retainDevice(device_);
     childCreated(device_);
+    commands_ = device_->takeCommandBuffer();
   }
 }
 
 ContextImpl::~ContextImpl() {
   resetState();
-  commands_.clear();
-  listDiscards_.clear();
-  deferredMaps_.clear();
+  if (commands_) {
+    commands_->reset();
+    device_->recycleCommandBuffer(std::move(commands_));
+  }
   if (!immediate_) {
     childDestroyed(device_);
     releaseDevice(device_);
@@ -377,99 +425,142 @@ void ContextImpl::dropBindings() {
 
 void ContextImpl::resetState() { state_.clear(); }
 
-void ContextImpl::record(Command command) { commands_.push_back(std::move(command)); }
+void ContextImpl::error(ErrorCode code, const std::string& message) {
+  std::string named = immediate_ ? "immediate context" : "deferred context " + std::to_string(id());
+  const std::string thread = threadName();
+  if (!thread.empty()) named += " on thread '" + thread + "'";
+  device_->addError(code, id(), named + ": " + message);
+}
 
-void ContextImpl::error(const std::string& message) { device_->addError(message); }
+template <class Body>
+Body* ContextImpl::command(std::uint16_t op, std::size_t extra) {
+  void* at = commands_->append(op, sizeof(Body) + extra);
+  if (at == nullptr) {
+    error(ErrorCode::OutOfMemory, "no memory to record the call");
+    return nullptr;
+  }
+  return static_cast<Body*>(at);
+}
+
+void ContextImpl::hold(Unknown* object) { commands_->hold(object); }
 
 // ---------------------------------------------------------------------------
-// Input assembly.
+// Bindings: checked by the interface calls, applied by the bind functions
+// (which a replay calls directly).
 
 void ContextImpl::iaSetInputLayout(InputLayout* layout) {
   Guard guard(*this);
-  state_.inputLayout = implOf<InputLayoutImpl>(layout);
-  if (!immediate_) record([l = Ref<InputLayout>(layout)](ContextImpl& t) { t.iaSetInputLayout(l.get()); });
+  bindInputLayout(implOf<InputLayoutImpl>(layout));
+}
+
+void ContextImpl::bindInputLayout(InputLayoutImpl* layout) {
+  state_.inputLayout = layout;
+  if (immediate_) return;
+  if (auto* body = command<ObjectBody>(static_cast<std::uint16_t>(Op::InputLayout))) {
+    body->object = layout;
+    hold(layout);
+  }
 }
 
 void ContextImpl::iaSetVertexBuffers(std::uint32_t startSlot, std::uint32_t count, Buffer* const* buffers,
                                      const std::uint32_t* strides, const std::uint32_t* offsets) {
   Guard guard(*this);
   if (static_cast<std::uint64_t>(startSlot) + count > kInputSlotCount) {
-    error("iaSetVertexBuffers: slots past 31");
+    error(ErrorCode::SlotRange, "iaSetVertexBuffers: slots past 31");
     return;
   }
+  BufferImpl* resolved[kInputSlotCount];
   for (std::uint32_t i = 0; i < count; ++i) {
     BufferImpl* b = implOf<BufferImpl>(buffers != nullptr ? buffers[i] : nullptr);
     if (b != nullptr && (b->bindFlags & kBindVertexBuffer) == 0) {
-      error("iaSetVertexBuffers: buffer without the vertex-buffer bind flag bound as null");
+      error(ErrorCode::MissingBindFlag, "iaSetVertexBuffers: buffer without the vertex-buffer bind flag bound as null");
       b = nullptr;
     }
-    state_.vertexBuffers.set(startSlot + i, b);
-    state_.strides[startSlot + i] = strides != nullptr ? strides[i] : 0;
-    state_.offsets[startSlot + i] = offsets != nullptr ? offsets[i] : 0;
+    resolved[i] = b;
   }
-  if (!immediate_) {
-    std::vector<Ref<Buffer>> held(count);
-    for (std::uint32_t i = 0; i < count; ++i) held[i] = state_.vertexBuffers.get(startSlot + i);
-    std::vector<std::uint32_t> heldStrides(state_.strides + startSlot, state_.strides + startSlot + count);
-    std::vector<std::uint32_t> heldOffsets(state_.offsets + startSlot, state_.offsets + startSlot + count);
-    record([startSlot, held = std::move(held), heldStrides = std::move(heldStrides),
-            heldOffsets = std::move(heldOffsets)](ContextImpl& t) {
-      const std::vector<Buffer*> raw = rawPointers(held);
-      t.iaSetVertexBuffers(startSlot, static_cast<std::uint32_t>(raw.size()), raw.data(), heldStrides.data(),
-                           heldOffsets.data());
-    });
+  bindVertexBuffers(startSlot, count, resolved, strides, offsets);
+}
+
+void ContextImpl::bindVertexBuffers(std::uint32_t start, std::uint32_t count, BufferImpl* const* buffers,
+                                    const std::uint32_t* strides, const std::uint32_t* offsets) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    state_.vertexBuffers.set(start + i, buffers[i]);
+    state_.strides[start + i] = strides != nullptr ? strides[i] : 0;
+    state_.offsets[start + i] = offsets != nullptr ? offsets[i] : 0;
+  }
+  if (immediate_) return;
+  auto* body = command<VertexBuffersBody>(static_cast<std::uint16_t>(Op::VertexBuffers),
+                                          count * sizeof(VertexBufferEntry));
+  if (body == nullptr) return;
+  body->start = start;
+  body->count = count;
+  VertexBufferEntry* entries = entriesOf<VertexBufferEntry>(body);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    entries[i] = VertexBufferEntry{buffers[i], state_.strides[start + i], state_.offsets[start + i]};
+    hold(buffers[i]);
   }
 }
 
 void ContextImpl::iaSetIndexBuffer(Buffer* buffer, std::uint32_t format, std::uint32_t offset) {
   Guard guard(*this);
-  BufferImpl* core = implOf<BufferImpl>(buffer);
-  if (core != nullptr) {
-    if ((core->bindFlags & kBindIndexBuffer) == 0) {
-      error("iaSetIndexBuffer: buffer without the index-buffer bind flag bound as null");
-      buffer = nullptr;
-      core = nullptr;
+  BufferImpl* b = implOf<BufferImpl>(buffer);
+  if (b != nullptr) {
+    if ((b->bindFlags & kBindIndexBuffer) == 0) {
+      error(ErrorCode::MissingBindFlag, "iaSetIndexBuffer: buffer without the index-buffer bind flag bound as null");
+      b = nullptr;
     } else if (format != kFormatR16Uint && format != kFormatR32Uint) {
-      error("iaSetIndexBuffer: index format must be 57 or 42");
+      error(ErrorCode::BadIndexFormat, "iaSetIndexBuffer: index format must be 57 or 42");
       return;
     }
   }
-  state_.indexBuffer = core;
+  bindIndexBuffer(b, format, offset);
+}
+
+void ContextImpl::bindIndexBuffer(BufferImpl* buffer, std::uint32_t format, std::uint32_t offset) {
+  state_.indexBuffer = buffer;
   state_.indexFormat = format;
   state_.indexOffset = offset;
-  if (!immediate_) {
-    record([b = Ref<Buffer>(buffer), format, offset](ContextImpl& t) { t.iaSetIndexBuffer(b.get(), format, offset); });
+  if (immediate_) return;
+  if (auto* body = command<IndexBufferBody>(static_cast<std::uint16_t>(Op::IndexBuffer))) {
+    *body = IndexBufferBody{buffer, format, offset};
+    hold(buffer);
   }
 }
 
 void ContextImpl::iaSetPrimitiveTopology(std::uint32_t topology) {
   Guard guard(*this);
   if (!validTopology(topology)) {
-    error("iaSetPrimitiveTopology: unknown topology");
+    error(ErrorCode::BadTopology, "iaSetPrimitiveTopology: unknown topology");
     return;
   }
-  state_.topology = topology;
-  if (!immediate_) record([topology](ContextImpl& t) { t.iaSetPrimitiveTopology(topology); });
+  bindTopology(topology);
 }
 
-// ---------------------------------------------------------------------------
-// Shader stages.
+void ContextImpl::bindTopology(std::uint32_t topology) {
+  state_.topology = topology;
+  if (immediate_) return;
+  if (auto* body = command<ValueBody>(static_cast<std::uint16_t>(Op::Topology))) *body = ValueBody{topology, 0};
+}
 
 void ContextImpl::setShader(Stage stage, DeviceChild* shader, std::uint32_t wantedStage) {
   Guard guard(*this);
   const ShaderCore* core = shaderCoreOf(shader);
   if (shader != nullptr && (core == nullptr || core->blob->stage != wantedStage)) {
-    error("set shader: object is not a shader of this stage");
+    error(ErrorCode::WrongShaderStage, "set shader: object is not a shader of this stage");
     return;
   }
+  bindShader(stage, shader, core);
+}
+
+void ContextImpl::bindShader(Stage stage, DeviceChild* shader, const ShaderCore* core) {
   StageState& to = state_.stages[stage];
   to.shader = shader;
   to.shaderCore = core;
   to.shaderId = core != nullptr ? core->objectId : 0;
-  if (!immediate_) {
-    record([stage, wantedStage, s = Ref<DeviceChild>(shader)](ContextImpl& t) {
-      t.setShader(stage, s.get(), wantedStage);
-    });
+  if (immediate_) return;
+  if (auto* body = command<ShaderBody>(static_cast<std::uint16_t>(Op::Shader))) {
+    *body = ShaderBody{shader, core, stage, 0};
+    hold(shader);
   }
 }
 
@@ -486,135 +577,179 @@ bool bindable(const BufferImpl* buffer) { return (buffer->bindFlags & kBindConst
 bool bindable(const ShaderResourceViewImpl*) { return true; }
 bool bindable(const SamplerImpl*) { return true; }
 
+// The table of a stage that a slot command binds.
+auto& tableOf(StageState& stage, BufferImpl*) { return stage.constantBuffers; }
+auto& tableOf(StageState& stage, ShaderResourceViewImpl*) { return stage.resources; }
+auto& tableOf(StageState& stage, SamplerImpl*) { return stage.samplers; }
+
+constexpr std::size_t slotCount(BufferImpl*) { return kConstantBufferSlots; }
+constexpr std::size_t slotCount(ShaderResourceViewImpl*) { return kShaderResourceSlots; }
+constexpr std::size_t slotCount(SamplerImpl*) { return kSamplerSlots; }
+
+Op slotOp(BufferImpl*) { return Op::ConstantBuffers; }
+Op slotOp(ShaderResourceViewImpl*) { return Op::ShaderResources; }
+Op slotOp(SamplerImpl*) { return Op::Samplers; }
+
 }  // namespace
 
-template <class T, class Impl, std::size_t N>
-void ContextImpl::setSlots(SlotTable<Impl, N>& slots, std::uint32_t start, std::uint32_t count, T* const* items,
-                           const char* what, void (ContextImpl::*replay)(Stage, std::uint32_t, std::uint32_t, T* const*),
-                           Stage stage) {
+template <class Impl, class T>
+void ContextImpl::setSlots(Stage stage, std::uint32_t start, std::uint32_t count, T* const* items, const char* what) {
   Guard guard(*this);
-  if (static_cast<std::uint64_t>(start) + count > N) {
-    error(std::string(what) + ": slots past the last one");
+  constexpr std::size_t kSlots = slotCount(static_cast<Impl*>(nullptr));
+  if (static_cast<std::uint64_t>(start) + count > kSlots) {
+    error(ErrorCode::SlotRange, std::string(what) + ": slots past the last one");
     return;
   }
+  Impl* resolved[kSlots];
   for (std::uint32_t i = 0; i < count; ++i) {
     Impl* item = implOf<Impl>(items != nullptr ? items[i] : nullptr);
     if (item != nullptr && !bindable(item)) {
-      error(std::string(what) + ": buffer without the constant-buffer bind flag bound as null");
+      error(ErrorCode::MissingBindFlag, std::string(what) + ": buffer without the constant-buffer bind flag bound as null");
       item = nullptr;
     }
-    slots.set(start + i, item);
+    resolved[i] = item;
   }
-  if (!immediate_) {
-    std::vector<Ref<T>> held(count);
-    for (std::uint32_t i = 0; i < count; ++i) held[i] = slots.get(start + i);
-    record([stage, start, held = std::move(held), replay](ContextImpl& t) {
-      const std::vector<T*> raw = rawPointers(held);
-      (t.*replay)(stage, start, static_cast<std::uint32_t>(raw.size()), raw.data());
-    });
+  bindSlots(stage, start, count, resolved);
+}
+
+template <class Impl>
+void ContextImpl::bindSlots(Stage stage, std::uint32_t start, std::uint32_t count, Impl* const* items) {
+  auto& table = tableOf(state_.stages[stage], static_cast<Impl*>(nullptr));
+  for (std::uint32_t i = 0; i < count; ++i) table.set(start + i, items[i]);
+  if (immediate_) return;
+  auto* body = command<SlotsBody>(static_cast<std::uint16_t>(slotOp(static_cast<Impl*>(nullptr))),
+                                  count * sizeof(Impl*));
+  if (body == nullptr) return;
+  *body = SlotsBody{stage, start, count, 0};
+  Impl** entries = entriesOf<Impl*>(body);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    entries[i] = items[i];
+    hold(items[i]);
   }
 }
 
-void ContextImpl::setConstantBuffers(Stage stage, std::uint32_t start, std::uint32_t count, Buffer* const* buffers) {
-  setSlots(state_.stages[stage].constantBuffers, start, count, buffers, "set constant buffers",
-           &ContextImpl::setConstantBuffers, stage);
+void ContextImpl::vsSetConstantBuffers(std::uint32_t s, std::uint32_t n, Buffer* const* b) {
+  setSlots<BufferImpl>(kVs, s, n, b, "set constant buffers");
 }
-
-void ContextImpl::setShaderResources(Stage stage, std::uint32_t start, std::uint32_t count,
-                                     ShaderResourceView* const* views) {
-  setSlots(state_.stages[stage].resources, start, count, views, "set shader resources",
-           &ContextImpl::setShaderResources, stage);
+void ContextImpl::psSetConstantBuffers(std::uint32_t s, std::uint32_t n, Buffer* const* b) {
+  setSlots<BufferImpl>(kPs, s, n, b, "set constant buffers");
 }
-
-void ContextImpl::setSamplers(Stage stage, std::uint32_t start, std::uint32_t count, SamplerState* const* samplers) {
-  setSlots(state_.stages[stage].samplers, start, count, samplers, "set samplers", &ContextImpl::setSamplers, stage);
+void ContextImpl::gsSetConstantBuffers(std::uint32_t s, std::uint32_t n, Buffer* const* b) {
+  setSlots<BufferImpl>(kGs, s, n, b, "set constant buffers");
 }
-
-void ContextImpl::vsSetConstantBuffers(std::uint32_t s, std::uint32_t n, Buffer* const* b) { setConstantBuffers(kVs, s, n, b); }
-void ContextImpl::psSetConstantBuffers(std::uint32_t s, std::uint32_t n, Buffer* const* b) { setConstantBuffers(kPs, s, n, b); }
-void ContextImpl::gsSetConstantBuffers(std::uint32_t s, std::uint32_t n, Buffer* const* b) { setConstantBuffers(kGs, s, n, b); }
-void ContextImpl::csSetConstantBuffers(std::uint32_t s, std::uint32_t n, Buffer* const* b) { setConstantBuffers(kCs, s, n, b); }
+void ContextImpl::csSetConstantBuffers(std::uint32_t s, std::uint32_t n, Buffer* const* b) {
+  setSlots<BufferImpl>(kCs, s, n, b, "set constant buffers");
+}
 void ContextImpl::vsSetShaderResources(std::uint32_t s, std::uint32_t n, ShaderResourceView* const* v) {
-  setShaderResources(kVs, s, n, v);
+  setSlots<ShaderResourceViewImpl>(kVs, s, n, v, "set shader resources");
 }
 void ContextImpl::psSetShaderResources(std::uint32_t s, std::uint32_t n, ShaderResourceView* const* v) {
-  setShaderResources(kPs, s, n, v);
+  setSlots<ShaderResourceViewImpl>(kPs, s, n, v, "set shader resources");
 }
 void ContextImpl::gsSetShaderResources(std::uint32_t s, std::uint32_t n, ShaderResourceView* const* v) {
-  setShaderResources(kGs, s, n, v);
+  setSlots<ShaderResourceViewImpl>(kGs, s, n, v, "set shader resources");
 }
 void ContextImpl::csSetShaderResources(std::uint32_t s, std::uint32_t n, ShaderResourceView* const* v) {
-  setShaderResources(kCs, s, n, v);
+  setSlots<ShaderResourceViewImpl>(kCs, s, n, v, "set shader resources");
 }
-void ContextImpl::vsSetSamplers(std::uint32_t s, std::uint32_t n, SamplerState* const* p) { setSamplers(kVs, s, n, p); }
-void ContextImpl::psSetSamplers(std::uint32_t s, std::uint32_t n, SamplerState* const* p) { setSamplers(kPs, s, n, p); }
-void ContextImpl::gsSetSamplers(std::uint32_t s, std::uint32_t n, SamplerState* const* p) { setSamplers(kGs, s, n, p); }
-void ContextImpl::csSetSamplers(std::uint32_t s, std::uint32_t n, SamplerState* const* p) { setSamplers(kCs, s, n, p); }
+void ContextImpl::vsSetSamplers(std::uint32_t s, std::uint32_t n, SamplerState* const* p) {
+  setSlots<SamplerImpl>(kVs, s, n, p, "set samplers");
+}
+void ContextImpl::psSetSamplers(std::uint32_t s, std::uint32_t n, SamplerState* const* p) {
+  setSlots<SamplerImpl>(kPs, s, n, p, "set samplers");
+}
+void ContextImpl::gsSetSamplers(std::uint32_t s, std::uint32_t n, SamplerState* const* p) {
+  setSlots<SamplerImpl>(kGs, s, n, p, "set samplers");
+}
+void ContextImpl::csSetSamplers(std::uint32_t s, std::uint32_t n, SamplerState* const* p) {
+  setSlots<SamplerImpl>(kCs, s, n, p, "set samplers");
+}
 
 void ContextImpl::csSetUnorderedAccessViews(std::uint32_t start, std::uint32_t count,
                                             UnorderedAccessView* const* views, const std::uint32_t* initialCounts) {
   Guard guard(*this);
   if (static_cast<std::uint64_t>(start) + count > kUnorderedAccessSlots) {
-    error("csSetUnorderedAccessViews: slots past 7");
+    error(ErrorCode::SlotRange, "csSetUnorderedAccessViews: slots past 7");
     return;
   }
+  UnorderedAccessViewImpl* resolved[kUnorderedAccessSlots];
   for (std::uint32_t i = 0; i < count; ++i) {
-    UnorderedAccessViewImpl* view = implOf<UnorderedAccessViewImpl>(views != nullptr ? views[i] : nullptr);
-    const std::uint32_t counter = initialCounts != nullptr ? initialCounts[i] : kKeepAll;
-    if (immediate_ && view != nullptr && counter != kKeepAll) view->uavCounter = counter;
-    state_.computeUavs.set(start + i, view);
+    resolved[i] = implOf<UnorderedAccessViewImpl>(views != nullptr ? views[i] : nullptr);
   }
-  if (!immediate_) {
-    std::vector<Ref<UnorderedAccessView>> held(count);
-    for (std::uint32_t i = 0; i < count; ++i) held[i] = state_.computeUavs.get(start + i);
-    std::vector<std::uint32_t> counters(count, kKeepAll);
-    if (initialCounts != nullptr) std::copy(initialCounts, initialCounts + count, counters.begin());
-    record([start, held = std::move(held), counters = std::move(counters)](ContextImpl& t) {
-      const std::vector<UnorderedAccessView*> raw = rawPointers(held);
-      t.csSetUnorderedAccessViews(start, static_cast<std::uint32_t>(raw.size()), raw.data(), counters.data());
-    });
-  }
+  bindComputeUavs(start, count, resolved, initialCounts);
 }
 
-// ---------------------------------------------------------------------------
-// Rasterizer and output merger.
+void ContextImpl::bindComputeUavs(std::uint32_t start, std::uint32_t count, UnorderedAccessViewImpl* const* views,
+                                  const std::uint32_t* initialCounts) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t counter = initialCounts != nullptr ? initialCounts[i] : kKeepAll;
+    if (immediate_ && views[i] != nullptr && counter != kKeepAll) views[i]->uavCounter = counter;
+    state_.computeUavs.set(start + i, views[i]);
+  }
+  if (immediate_) return;
+  auto* body = command<SlotsBody>(static_cast<std::uint16_t>(Op::ComputeUavs),
+                                  count * (sizeof(UnorderedAccessViewImpl*) + sizeof(std::uint32_t)));
+  if (body == nullptr) return;
+  *body = SlotsBody{0, start, count, 0};
+  UnorderedAccessViewImpl** entries = entriesOf<UnorderedAccessViewImpl*>(body);
+  auto* counters = reinterpret_cast<std::uint32_t*>(entries + count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    entries[i] = views[i];
+    counters[i] = initialCounts != nullptr ? initialCounts[i] : kKeepAll;
+    hold(views[i]);
+  }
+}
 
 void ContextImpl::rsSetViewports(std::uint32_t count, const Viewport* viewports) {
   Guard guard(*this);
   if (count > kViewportSlots || (count > 0 && viewports == nullptr)) {
-    error("rsSetViewports: more than 16 viewports");
+    error(ErrorCode::SlotRange, "rsSetViewports: more than 16 viewports");
     return;
   }
+  bindViewports(count, viewports);
+}
+
+void ContextImpl::bindViewports(std::uint32_t count, const Viewport* viewports) {
   state_.viewportCount = count;
   for (std::uint32_t i = 0; i < kViewportSlots; ++i) state_.viewports[i] = i < count ? viewports[i] : Viewport{};
-  if (!immediate_) {
-    std::vector<Viewport> copy(viewports, viewports + count);
-    record([copy = std::move(copy)](ContextImpl& t) {
-      t.rsSetViewports(static_cast<std::uint32_t>(copy.size()), copy.data());
-    });
+  if (immediate_) return;
+  if (auto* body = command<ValueBody>(static_cast<std::uint16_t>(Op::Viewports), count * sizeof(Viewport))) {
+    *body = ValueBody{count, 0};
+    if (count != 0) std::memcpy(body + 1, viewports, count * sizeof(Viewport));
   }
 }
 
 void ContextImpl::rsSetScissorRects(std::uint32_t count, const Rect* rects) {
   Guard guard(*this);
   if (count > kViewportSlots || (count > 0 && rects == nullptr)) {
-    error("rsSetScissorRects: more than 16 rectangles");
+    error(ErrorCode::SlotRange, "rsSetScissorRects: more than 16 rectangles");
     return;
   }
+  bindScissors(count, rects);
+}
+
+void ContextImpl::bindScissors(std::uint32_t count, const Rect* rects) {
   state_.scissorCount = count;
   for (std::uint32_t i = 0; i < kViewportSlots; ++i) state_.scissors[i] = i < count ? rects[i] : Rect{};
-  if (!immediate_) {
-    std::vector<Rect> copy(rects, rects + count);
-    record([copy = std::move(copy)](ContextImpl& t) {
-      t.rsSetScissorRects(static_cast<std::uint32_t>(copy.size()), copy.data());
-    });
+  if (immediate_) return;
+  if (auto* body = command<ValueBody>(static_cast<std::uint16_t>(Op::Scissors), count * sizeof(Rect))) {
+    *body = ValueBody{count, 0};
+    if (count != 0) std::memcpy(body + 1, rects, count * sizeof(Rect));
   }
 }
 
 void ContextImpl::rsSetState(RasterizerState* state) {
   Guard guard(*this);
-  state_.rasterizer = implOf<RasterizerImpl>(state);
-  if (!immediate_) record([s = Ref<RasterizerState>(state)](ContextImpl& t) { t.rsSetState(s.get()); });
+  bindRasterizer(implOf<RasterizerImpl>(state));
+}
+
+void ContextImpl::bindRasterizer(RasterizerImpl* state) {
+  state_.rasterizer = state;
+  if (immediate_) return;
+  if (auto* body = command<ObjectBody>(static_cast<std::uint16_t>(Op::Rasterizer))) {
+    body->object = state;
+    hold(state);
+  }
 }
 
 void ContextImpl::rsGetViewports(std::uint32_t* count, Viewport* out) {
@@ -644,83 +779,113 @@ void ContextImpl::omSetRenderTargetsAndUnorderedAccessViews(std::uint32_t rtvCou
   if ((!keepTargets && rtvCount > kMaxRenderTargets) ||
       (!keepUavs && (static_cast<std::uint64_t>(uavStart) + uavCount > kUnorderedAccessSlots ||
                      (!keepTargets && uavCount > 0 && uavStart < rtvCount)))) {
-    error("omSetRenderTargets: slot counts out of range");
+    error(ErrorCode::SlotRange, "omSetRenderTargets: slot counts out of range");
     return;
   }
+  RenderTargetViewImpl* targets[kMaxRenderTargets] = {};
+  DepthStencilViewImpl* depthView = implOf<DepthStencilViewImpl>(depth);
   if (!keepTargets) {
     // Bound targets must agree in size; the runtime reports a mismatch.
     std::uint32_t w = 0;
     std::uint32_t h = 0;
-    auto check = [&](const Unknown* v) {
-      ViewCore* vc = viewCoreOf(v);
+    auto check = [&](const ViewCore* vc) {
       if (vc == nullptr || vc->core->dimension == kResourceDimensionBuffer) return;
       const SubresourceLayout& l = vc->core->layouts[vc->range.firstMip];
       if (w == 0) {
         w = l.width;
         h = l.height;
       } else if (w != l.width || h != l.height) {
-        error("omSetRenderTargets: targets of different sizes");
+        error(ErrorCode::TargetSizeMismatch, "omSetRenderTargets: targets of different sizes");
       }
     };
-    for (std::uint32_t i = 0; i < rtvCount; ++i) check(views != nullptr ? views[i] : nullptr);
-    check(depth);
-    for (std::uint32_t i = 0; i < kMaxRenderTargets; ++i) {
-      state_.renderTargets.set(i, implOf<RenderTargetViewImpl>(i < rtvCount && views != nullptr ? views[i] : nullptr));
+    for (std::uint32_t i = 0; i < rtvCount; ++i) {
+      targets[i] = implOf<RenderTargetViewImpl>(views != nullptr ? views[i] : nullptr);
+      check(targets[i]);
     }
-    state_.depthTarget = implOf<DepthStencilViewImpl>(depth);
+    check(depthView);
+  }
+  UnorderedAccessViewImpl* resolvedUavs[kUnorderedAccessSlots] = {};
+  if (!keepUavs) {
+    for (std::uint32_t i = 0; i < uavCount; ++i) {
+      resolvedUavs[i] = implOf<UnorderedAccessViewImpl>(uavs != nullptr ? uavs[i] : nullptr);
+    }
+  }
+  bindTargets(rtvCount, targets, depthView, uavStart, uavCount, resolvedUavs, initialCounts);
+}
+
+void ContextImpl::bindTargets(std::uint32_t rtvCount, RenderTargetViewImpl* const* views, DepthStencilViewImpl* depth,
+                              std::uint32_t uavStart, std::uint32_t uavCount, UnorderedAccessViewImpl* const* uavs,
+                              const std::uint32_t* initialCounts) {
+  const bool keepTargets = rtvCount == kKeepAll;
+  const bool keepUavs = uavCount == kKeepAll;
+  if (!keepTargets) {
+    for (std::uint32_t i = 0; i < kMaxRenderTargets; ++i) state_.renderTargets.set(i, i < rtvCount ? views[i] : nullptr);
+    state_.depthTarget = depth;
   }
   if (!keepUavs) {
     for (std::uint32_t i = 0; i < kUnorderedAccessSlots; ++i) {
       const bool inRange = i >= uavStart && i < uavStart + uavCount;
-      UnorderedAccessViewImpl* view =
-          implOf<UnorderedAccessViewImpl>(inRange && uavs != nullptr ? uavs[i - uavStart] : nullptr);
+      UnorderedAccessViewImpl* view = inRange ? uavs[i - uavStart] : nullptr;
       const std::uint32_t counter = inRange && initialCounts != nullptr ? initialCounts[i - uavStart] : kKeepAll;
       if (immediate_ && view != nullptr && counter != kKeepAll) view->uavCounter = counter;
       state_.outputUavs.set(i, view);
     }
   }
-  if (!immediate_) {
-    std::vector<Ref<RenderTargetView>> targets;
-    if (!keepTargets) {
-      for (std::uint32_t i = 0; i < rtvCount; ++i) targets.emplace_back(state_.renderTargets.get(i));
-    }
-    std::vector<Ref<UnorderedAccessView>> heldUavs;
-    std::vector<std::uint32_t> counters;
-    if (!keepUavs) {
-      for (std::uint32_t i = 0; i < uavCount; ++i) heldUavs.emplace_back(state_.outputUavs.get(uavStart + i));
-      counters.assign(uavCount, kKeepAll);
-      if (initialCounts != nullptr) std::copy(initialCounts, initialCounts + uavCount, counters.begin());
-    }
-    record([rtvCount, targets = std::move(targets), heldDepth = Ref<DepthStencilView>(depth), uavStart, uavCount,
-            heldUavs = std::move(heldUavs), counters = std::move(counters)](ContextImpl& t) {
-      const std::vector<RenderTargetView*> rawTargets = rawPointers(targets);
-      const std::vector<UnorderedAccessView*> rawUavs = rawPointers(heldUavs);
-      t.omSetRenderTargetsAndUnorderedAccessViews(rtvCount, rawTargets.data(), heldDepth.get(), uavStart, uavCount,
-                                                  rawUavs.data(), counters.empty() ? nullptr : counters.data());
-    });
+  if (immediate_) return;
+  const std::uint32_t targets = keepTargets ? 0 : rtvCount;
+  const std::uint32_t unordered = keepUavs ? 0 : uavCount;
+  auto* body = command<TargetsBody>(
+      static_cast<std::uint16_t>(Op::Targets),
+      (targets + unordered) * sizeof(void*) + (initialCounts != nullptr ? unordered * sizeof(std::uint32_t) : 0));
+  if (body == nullptr) return;
+  *body = TargetsBody{depth, rtvCount, uavStart, uavCount, initialCounts != nullptr ? 1u : 0u};
+  if (!keepTargets) hold(depth);
+  auto** rtvs = entriesOf<RenderTargetViewImpl*>(body);
+  for (std::uint32_t i = 0; i < targets; ++i) {
+    rtvs[i] = views[i];
+    hold(views[i]);
+  }
+  auto** uavEntries = reinterpret_cast<UnorderedAccessViewImpl**>(rtvs + targets);
+  for (std::uint32_t i = 0; i < unordered; ++i) {
+    uavEntries[i] = uavs[i];
+    hold(uavs[i]);
+  }
+  if (initialCounts != nullptr && unordered != 0) {
+    std::memcpy(uavEntries + unordered, initialCounts, unordered * sizeof(std::uint32_t));
   }
 }
 
 void ContextImpl::omSetBlendState(BlendState* state, const float* blendFactor, std::uint32_t sampleMask) {
   Guard guard(*this);
-  state_.blend = implOf<BlendImpl>(state);
-  for (int i = 0; i < 4; ++i) state_.blendFactor[i] = blendFactor != nullptr ? blendFactor[i] : 1.0f;
+  const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  bindBlend(implOf<BlendImpl>(state), blendFactor != nullptr ? blendFactor : ones, sampleMask);
+}
+
+void ContextImpl::bindBlend(BlendImpl* state, const float* blendFactor, std::uint32_t sampleMask) {
+  state_.blend = state;
+  std::copy(blendFactor, blendFactor + 4, state_.blendFactor);
   state_.sampleMask = sampleMask;
-  if (!immediate_) {
-    record([s = Ref<BlendState>(state), f = std::array<float, 4>{state_.blendFactor[0], state_.blendFactor[1],
-                                                               state_.blendFactor[2], state_.blendFactor[3]},
-            sampleMask](ContextImpl& t) { t.omSetBlendState(s.get(), f.data(), sampleMask); });
+  if (immediate_) return;
+  if (auto* body = command<BlendBody>(static_cast<std::uint16_t>(Op::Blend))) {
+    body->blend = state;
+    std::copy(blendFactor, blendFactor + 4, body->factor);
+    body->sampleMask = sampleMask;
+    hold(state);
   }
 }
 
 void ContextImpl::omSetDepthStencilState(DepthStencilState* state, std::uint32_t stencilRef) {
   Guard guard(*this);
-  state_.depthStencil = implOf<DepthStencilImpl>(state);
+  bindDepthStencil(implOf<DepthStencilImpl>(state), stencilRef);
+}
+
+void ContextImpl::bindDepthStencil(DepthStencilImpl* state, std::uint32_t stencilRef) {
+  state_.depthStencil = state;
   state_.stencilRef = stencilRef;
-  if (!immediate_) {
-    record([s = Ref<DepthStencilState>(state), stencilRef](ContextImpl& t) {
-      t.omSetDepthStencilState(s.get(), stencilRef);
-    });
+  if (immediate_) return;
+  if (auto* body = command<DepthStencilBody>(static_cast<std::uint16_t>(Op::DepthStencil))) {
+    *body = DepthStencilBody{state, stencilRef, 0};
+    hold(state);
   }
 }
 
@@ -732,245 +897,113 @@ void ContextImpl::omGetRenderTargets(std::uint32_t count, RenderTargetView** vie
   if (depth != nullptr) *depth = addRefTo(state_.depthTarget.get());
 }
 
+// Records the whole state as bind commands, for a list that starts where
+// the previous one ended.
+void ContextImpl::recordState() {
+  for (std::uint32_t s = 0; s < kStageCount; ++s) {
+    const StageState& stage = state_.stages[s];
+    const auto stageIndex = static_cast<Stage>(s);
+    if (stage.shader) bindShader(stageIndex, stage.shader.get(), stage.shaderCore);
+    const auto rebind = [&](const auto& table) {
+      table.forEach([&](std::uint32_t slot, auto* item) { bindSlots(stageIndex, slot, 1, &item); });
+    };
+    rebind(stage.constantBuffers);
+    rebind(stage.resources);
+    rebind(stage.samplers);
+  }
+  if (state_.inputLayout) bindInputLayout(state_.inputLayout.get());
+  state_.vertexBuffers.forEach([&](std::uint32_t slot, BufferImpl* buffer) {
+    bindVertexBuffers(slot, 1, &buffer, &state_.strides[slot], &state_.offsets[slot]);
+  });
+  if (state_.indexBuffer) bindIndexBuffer(state_.indexBuffer.get(), state_.indexFormat, state_.indexOffset);
+  bindTopology(state_.topology);
+  bindViewports(state_.viewportCount, state_.viewports);
+  bindScissors(state_.scissorCount, state_.scissors);
+  bindRasterizer(state_.rasterizer.get());
+  bindBlend(state_.blend.get(), state_.blendFactor, state_.sampleMask);
+  bindDepthStencil(state_.depthStencil.get(), state_.stencilRef);
+  RenderTargetViewImpl* targets[kMaxRenderTargets];
+  for (std::uint32_t i = 0; i < kMaxRenderTargets; ++i) targets[i] = state_.renderTargets.get(i);
+  UnorderedAccessViewImpl* uavs[kUnorderedAccessSlots];
+  for (std::uint32_t i = 0; i < kUnorderedAccessSlots; ++i) uavs[i] = state_.outputUavs.get(i);
+  bindTargets(kMaxRenderTargets, targets, state_.depthTarget.get(), 0, kUnorderedAccessSlots, uavs, nullptr);
+  state_.computeUavs.forEach(
+      [&](std::uint32_t slot, UnorderedAccessViewImpl* view) { bindComputeUavs(slot, 1, &view, nullptr); });
+}
+
 // ---------------------------------------------------------------------------
 // Draws.
 
-void ContextImpl::recordDraw(DrawKind kind, std::uint32_t count, std::uint32_t instances, std::uint32_t start,
-                             std::int32_t baseVertex, std::uint32_t startInstance, const std::uint32_t* groups) {
-  const bool isDispatch = kind == DrawKind::Dispatch;
-  if (isDispatch && !state_.stages[kCs].shader) error("dispatch without a compute shader");
-  if (!isDispatch && !state_.stages[kVs].shader) error("draw without a vertex shader");
-  const bool indexed = kind == DrawKind::DrawIndexed || kind == DrawKind::DrawIndexedInstanced;
-  if (indexed && !state_.indexBuffer) error("indexed draw without an index buffer");
-
-  ++sequence_;
-  ++records.drawCount;
-  if (!isDispatch) {
-    for (QueryImpl* q : activeQueries_) q->samples += static_cast<std::uint64_t>(count) * instances;
-  }
-  const RecordLevel level = device_->recordLevel.load(std::memory_order_relaxed);
-  if (level == RecordLevel::Off) return;
-  // Each name counts a draw once, however deep it is nested in itself.
-  for (std::size_t i = 0; i < openEvents_.size(); ++i) {
-    const std::uint32_t id = openEvents_[i];
-    if (id == 0 || std::find(openEvents_.begin(), openEvents_.begin() + static_cast<std::ptrdiff_t>(i), id) !=
-                       openEvents_.begin() + static_cast<std::ptrdiff_t>(i)) {
-      continue;
-    }
-    ++records.drawsInMarker[id];
-  }
-  if (level == RecordLevel::Full) encodeDraw(kind, count, instances, start, baseVertex, startInstance, groups);
-}
-
-void ContextImpl::followBudget() {
-  const std::size_t budget = device_->logBudget.load(std::memory_order_relaxed);
-  if (records.draws.budget() == budget) return;
-  records.draws.setBudget(budget);
-  records.markers.setBudget(budget);
-}
-
-void ContextImpl::encodeDraw(DrawKind kind, std::uint32_t count, std::uint32_t instances, std::uint32_t start,
-                             std::int32_t baseVertex, std::uint32_t startInstance, const std::uint32_t* groups) {
-  const bool hash = device_->hashContents.load(std::memory_order_relaxed);
-  const bool isDispatch = kind == DrawKind::Dispatch;
-  DrawHead h{};
-  h.sequence = sequence_;
-  h.recordedOn = replaySource_ != 0 ? replaySource_ : id();
-  h.kind = kind;
-  h.count = count;
-  h.instanceCount = instances;
-  h.start = start;
-  h.baseVertex = baseVertex;
-  h.startInstance = startInstance;
-  if (groups != nullptr) std::copy(groups, groups + 3, h.groups);
-  h.inputLayoutId = state_.inputLayout ? state_.inputLayout->id() : 0;
-  h.indexBuffer = boundBuffer(state_.indexBuffer.get(), 0, state_.indexOffset, hash);
-  h.indexFormat = state_.indexFormat;
-  h.topology = state_.topology;
-  h.blendStateId = state_.blend ? state_.blend->id() : 0;
-  h.blend = state_.blend ? state_.blend->desc() : BlendDesc{};
-  std::copy(state_.blendFactor, state_.blendFactor + 4, h.blendFactor);
-  h.sampleMask = state_.sampleMask;
-  h.depthStencilStateId = state_.depthStencil ? state_.depthStencil->id() : 0;
-  h.depthStencil = state_.depthStencil ? state_.depthStencil->desc() : DepthStencilDesc{};
-  h.stencilRef = state_.stencilRef;
-  h.rasterizerStateId = state_.rasterizer ? state_.rasterizer->id() : 0;
-  h.rasterizer = state_.rasterizer ? state_.rasterizer->desc() : RasterizerDesc{};
-  h.depthTarget = boundView(state_.depthTarget.get(), hash);
-
-  // The head goes first; its counts are known once the tables are written,
-  // so it is written again over its place at the end.
-  ByteWriter out(&scratch_);
-  out.put(h);
-  const auto views = [&out, hash](const auto& table) {
-    table.forEach([&](std::uint32_t slot, auto* view) { out.put(SlotEntry<BoundView>{slot, boundView(view, hash)}); });
-    return static_cast<std::uint16_t>(table.count());
-  };
-  for (std::uint32_t s = 0; s < kStageCount; ++s) {
-    const StageState& from = state_.stages[s];
-    h.shaderId[s] = from.shaderId;
-    h.kernelId[s] = from.shaderCore != nullptr ? from.shaderCore->blob->kernelId : 0;
-    from.constantBuffers.forEach([&](std::uint32_t slot, BufferImpl* buffer) {
-      out.put(SlotEntry<BoundBuffer>{slot, boundBuffer(buffer, 0, 0, hash)});
-    });
-    h.constantBuffers[s] = static_cast<std::uint16_t>(from.constantBuffers.count());
-    h.resources[s] = views(from.resources);
-    from.samplers.forEach(
-        [&](std::uint32_t slot, SamplerImpl* sampler) { out.put(SlotEntry<std::uint64_t>{slot, sampler->id()}); });
-    h.samplers[s] = static_cast<std::uint16_t>(from.samplers.count());
-  }
-  state_.vertexBuffers.forEach([&](std::uint32_t slot, BufferImpl* buffer) {
-    out.put(SlotEntry<BoundBuffer>{slot, boundBuffer(buffer, state_.strides[slot], state_.offsets[slot], hash)});
-  });
-  h.vertexBuffers = static_cast<std::uint16_t>(state_.vertexBuffers.count());
-  out.putBytes(state_.viewports, state_.viewportCount * sizeof(Viewport));
-  h.viewports = static_cast<std::uint16_t>(state_.viewportCount);
-  out.putBytes(state_.scissors, state_.scissorCount * sizeof(Rect));
-  h.scissors = static_cast<std::uint16_t>(state_.scissorCount);
-  h.renderTargets = views(state_.renderTargets);
-  h.unorderedAccess = views(isDispatch ? state_.computeUavs : state_.outputUavs);
-  out.putBytes(openEvents_.data(), openEvents_.size() * sizeof(std::uint32_t));
-  h.markers = static_cast<std::uint16_t>(openEvents_.size());
-  std::memcpy(scratch_.data(), &h, sizeof h);
-
-  followBudget();
-  std::uint8_t* at = records.draws.append(scratch_.size(), &records.lastDraw);
-  if (at != nullptr) std::memcpy(at, scratch_.data(), scratch_.size());
-}
-
-DrawRecord ContextImpl::decodeDraw(const std::uint8_t* bytes, std::size_t size) const {
-  DrawRecord r;
-  ByteReader in(bytes, size);
-  const auto h = in.get<DrawHead>();
-  r.sequence = h.sequence;
-  r.recordedOn = h.recordedOn;
-  r.kind = h.kind;
-  r.count = h.count;
-  r.instanceCount = h.instanceCount;
-  r.start = h.start;
-  r.baseVertex = h.baseVertex;
-  r.startInstance = h.startInstance;
-  std::copy(h.groups, h.groups + 3, r.groups);
-  r.inputLayoutId = h.inputLayoutId;
-  r.indexBuffer = h.indexBuffer;
-  r.indexFormat = h.indexFormat;
-  r.topology = h.topology;
-  r.blendStateId = h.blendStateId;
-  r.blend = h.blend;
-  std::copy(h.blendFactor, h.blendFactor + 4, r.blendFactor);
-  r.sampleMask = h.sampleMask;
-  r.depthStencilStateId = h.depthStencilStateId;
-  r.depthStencil = h.depthStencil;
-  r.stencilRef = h.stencilRef;
-  r.rasterizerStateId = h.rasterizerStateId;
-  r.rasterizer = h.rasterizer;
-  r.depthTarget = h.depthTarget;
-  StageSnapshot* stages[kStageCount] = {&r.vs, &r.ps, &r.gs, &r.cs};
-  for (std::uint32_t s = 0; s < kStageCount; ++s) {
-    stages[s]->shaderId = h.shaderId[s];
-    stages[s]->kernelId = h.kernelId[s];
-    readSlots(in, h.constantBuffers[s], &stages[s]->constantBuffers);
-    readSlots(in, h.resources[s], &stages[s]->resources);
-    readSlots(in, h.samplers[s], &stages[s]->samplers);
-  }
-  readSlots(in, h.vertexBuffers, &r.vertexBuffers);
-  readArray(in, h.viewports, &r.viewports);
-  readArray(in, h.scissors, &r.scissors);
-  readSlots(in, h.renderTargets, &r.renderTargets);
-  readSlots(in, h.unorderedAccess, &r.unorderedAccess);
-  r.markers.reserve(h.markers);
-  for (std::uint32_t i = 0; i < h.markers && !in.failed(); ++i) r.markers.push_back(records.names.name(in.get<std::uint32_t>()));
-  return r;
-}
-
-void ContextImpl::drawMarkerIds(const std::uint8_t* bytes, std::size_t size, std::vector<std::uint32_t>* out) {
-  out->clear();
-  ByteReader in(bytes, size);
-  const auto h = in.get<DrawHead>();
-  std::size_t skip = 0;
-  for (std::uint32_t s = 0; s < kStageCount; ++s) {
-    skip += h.constantBuffers[s] * sizeof(SlotEntry<BoundBuffer>) + h.resources[s] * sizeof(SlotEntry<BoundView>) +
-            h.samplers[s] * sizeof(SlotEntry<std::uint64_t>);
-  }
-  skip += h.vertexBuffers * sizeof(SlotEntry<BoundBuffer>) + h.viewports * sizeof(Viewport) +
-          h.scissors * sizeof(Rect) + (h.renderTargets + h.unorderedAccess) * sizeof(SlotEntry<BoundView>);
-  if (in.failed() || sizeof(DrawHead) + skip + h.markers * sizeof(std::uint32_t) > size) return;
-  out->resize(h.markers);
-  std::memcpy(out->data(), bytes + sizeof(DrawHead) + skip, h.markers * sizeof(std::uint32_t));
-}
-
-void ContextImpl::recordMarker(MarkerKind kind, std::uint32_t nameId) {
-  followBudget();
-  std::uint8_t* at = records.markers.append(sizeof(MarkerEntry));
-  if (at == nullptr) return;
-  const MarkerEntry entry{sequence_, kind, nameId};
-  std::memcpy(at, &entry, sizeof entry);
-}
-
-MarkerRecord ContextImpl::decodeMarker(const std::uint8_t* bytes, std::size_t size) const {
-  ByteReader in(bytes, size);
-  const auto entry = in.get<MarkerEntry>();
-  MarkerRecord m;
-  m.sequence = entry.sequence;
-  m.kind = entry.kind;
-  if (entry.kind != MarkerKind::End) m.name = records.names.name(entry.nameId);
-  return m;
-}
-
 void ContextImpl::draw(std::uint32_t vertexCount, std::uint32_t startVertex) {
-  Guard guard(*this);
-  if (!immediate_) {
-    record([=](ContextImpl& t) { t.draw(vertexCount, startVertex); });
-    return;
-  }
-  recordDraw(DrawKind::Draw, vertexCount, 1, startVertex, 0, 0, nullptr);
+  submitDraw(DrawKind::Draw, vertexCount, 1, startVertex, 0, 0, nullptr);
 }
 
 void ContextImpl::drawIndexed(std::uint32_t indexCount, std::uint32_t startIndex, std::int32_t baseVertex) {
-  Guard guard(*this);
-  if (!immediate_) {
-    record([=](ContextImpl& t) { t.drawIndexed(indexCount, startIndex, baseVertex); });
-    return;
-  }
-  recordDraw(DrawKind::DrawIndexed, indexCount, 1, startIndex, baseVertex, 0, nullptr);
+  submitDraw(DrawKind::DrawIndexed, indexCount, 1, startIndex, baseVertex, 0, nullptr);
 }
 
 void ContextImpl::drawInstanced(std::uint32_t vertexCountPerInstance, std::uint32_t instanceCount,
                                 std::uint32_t startVertex, std::uint32_t startInstance) {
-  Guard guard(*this);
-  if (!immediate_) {
-    record([=](ContextImpl& t) { t.drawInstanced(vertexCountPerInstance, instanceCount, startVertex, startInstance); });
-    return;
-  }
-  recordDraw(DrawKind::DrawInstanced, vertexCountPerInstance, instanceCount, startVertex, 0, startInstance, nullptr);
+  submitDraw(DrawKind::DrawInstanced, vertexCountPerInstance, instanceCount, startVertex, 0, startInstance, nullptr);
 }
 
 void ContextImpl::drawIndexedInstanced(std::uint32_t indexCountPerInstance, std::uint32_t instanceCount,
                                        std::uint32_t startIndex, std::int32_t baseVertex,
                                        std::uint32_t startInstance) {
-  Guard guard(*this);
-  if (!immediate_) {
-    record([=](ContextImpl& t) {
-      t.drawIndexedInstanced(indexCountPerInstance, instanceCount, startIndex, baseVertex, startInstance);
-    });
-    return;
-  }
-  recordDraw(DrawKind::DrawIndexedInstanced, indexCountPerInstance, instanceCount, startIndex, baseVertex,
+  submitDraw(DrawKind::DrawIndexedInstanced, indexCountPerInstance, instanceCount, startIndex, baseVertex,
              startInstance, nullptr);
 }
 
 void ContextImpl::dispatch(std::uint32_t groupsX, std::uint32_t groupsY, std::uint32_t groupsZ) {
-  Guard guard(*this);
   if (groupsX > 65535 || groupsY > 65535 || groupsZ > 65535) {
-    error("dispatch: more than 65535 groups in a dimension");
-    return;
-  }
-  if (!immediate_) {
-    record([=](ContextImpl& t) { t.dispatch(groupsX, groupsY, groupsZ); });
+    Guard guard(*this);
+    error(ErrorCode::DispatchTooLarge, "dispatch: more than 65535 groups in a dimension");
     return;
   }
   const std::uint32_t groups[3] = {groupsX, groupsY, groupsZ};
-  recordDraw(DrawKind::Dispatch, 0, 1, 0, 0, 0, groups);
+  submitDraw(DrawKind::Dispatch, 0, 1, 0, 0, 0, groups);
+}
+
+void ContextImpl::submitDraw(DrawKind kind, std::uint32_t count, std::uint32_t instances, std::uint32_t start,
+                             std::int32_t baseVertex, std::uint32_t startInstance, const std::uint32_t* groups) {
+  Guard guard(*this);
+  const bool isDispatch = kind == DrawKind::Dispatch;
+  if (isDispatch && !state_.stages[kCs].shader) {
+    error(ErrorCode::DispatchWithoutComputeShader, "dispatch without a compute shader");
+  }
+  if (!isDispatch && !state_.stages[kVs].shader) {
+    error(ErrorCode::DrawWithoutVertexShader, "draw without a vertex shader");
+  }
+  const bool indexed = kind == DrawKind::DrawIndexed || kind == DrawKind::DrawIndexedInstanced;
+  if (indexed && !state_.indexBuffer) {
+    error(ErrorCode::IndexedDrawWithoutIndexBuffer, "indexed draw without an index buffer");
+  }
+  if (immediate_) {
+    recordDraw(kind, count, instances, start, baseVertex, startInstance, groups);
+    return;
+  }
+  if (auto* body = command<DrawBody>(static_cast<std::uint16_t>(Op::Draw))) {
+    *body = DrawBody{kind, count, instances, start, baseVertex, startInstance, {0, 0, 0}, 0};
+    if (groups != nullptr) std::copy(groups, groups + 3, body->groups);
+  }
+}
+
+// Runs a draw on the immediate context: counts it, feeds the open occlusion
+// queries, and records it as the recording level asks.
+void ContextImpl::recordDraw(DrawKind kind, std::uint32_t count, std::uint32_t instances, std::uint32_t start,
+                             std::int32_t baseVertex, std::uint32_t startInstance, const std::uint32_t* groups) {
+  ++sequence_;
+  ++records.drawCount;
+  if (kind != DrawKind::Dispatch) {
+    for (QueryImpl* q : activeQueries_) q->samples += static_cast<std::uint64_t>(count) * instances;
+  }
+  const RecordLevel level = device_->recordLevel.load(std::memory_order_relaxed);
+  if (level == RecordLevel::Off) return;
+  // Each name counts a draw once, however deep it is nested in itself.
+  for (auto open = openEvents_.begin(); open != openEvents_.end(); ++open) {
+    if (*open != 0 && std::find(openEvents_.begin(), open, *open) == open) ++records.drawsInMarker[*open];
+  }
+  if (level == RecordLevel::Full) encodeDraw(kind, count, instances, start, baseVertex, startInstance, groups);
 }
 
 // ---------------------------------------------------------------------------
@@ -1002,49 +1035,54 @@ Result ContextImpl::map(Resource* resource, std::uint32_t subresource, std::uint
   if (!allowed) return kInvalidArg;
   const SubresourceLayout& l = core->layouts[subresource];
 
+  std::uint8_t* bytes = nullptr;
   if (!immediate_) {
-    StoragePtr storage;
-    if (mapType == kMapWriteDiscard) {
-      storage = std::make_shared<Storage>(core->totalBytes);
-      listDiscards_[core] = storage;
-    } else if (mapType == kMapWriteNoOverwrite) {
-      auto it = listDiscards_.find(core);
-      if (it == listDiscards_.end()) return kInvalidArg;  // a list must discard a buffer before writing it
-      storage = it->second;
-    } else {
-      return kInvalidArg;  // deferred contexts only write
+    // The list's own copy of the contents: made by a discard, written on by
+    // later no-overwrite maps of the same list, put in place when it runs.
+    const auto discarded = std::find_if(listDiscards_.begin(), listDiscards_.end(),
+                                        [core](const auto& entry) { return entry.first == core; });
+    if (mapType == kMapWriteNoOverwrite && discarded == listDiscards_.end()) return kInvalidArg;
+    if (mapType != kMapWriteDiscard && mapType != kMapWriteNoOverwrite) return kInvalidArg;  // only writes
+    if (std::any_of(deferredMaps_.begin(), deferredMaps_.end(),
+                    [&](const DeferredMap& m) { return m.core == core && m.subresource == subresource; })) {
+      return kInvalidArg;
     }
     Result failure = kOk;
     if (takeFault(FaultOp::Map, &failure)) return failure;
-    const std::pair<ResourceCore*, std::uint32_t> key{core, subresource};
-    if (deferredMaps_.count(key) != 0) return kInvalidArg;
-    deferredMaps_[key] = mapType == kMapWriteDiscard ? storage : nullptr;
-    out->data = storage->data() + l.offset;
-    out->rowPitch = l.rowPitch;
-    out->depthPitch = l.depthPitch;
-    return kOk;
+    if (mapType == kMapWriteDiscard) {
+      bytes = commands_->allocate(core->totalBytes);
+      if (bytes == nullptr) return kOutOfMemory;
+      std::memset(bytes, 0, core->totalBytes);
+      if (discarded != listDiscards_.end()) {
+        discarded->second = bytes;
+      } else {
+        listDiscards_.emplace_back(core, bytes);
+      }
+    } else {
+      bytes = discarded->second;
+    }
+    deferredMaps_.push_back(DeferredMap{core, subresource, mapType == kMapWriteDiscard ? bytes : nullptr});
+  } else {
+    if (core->mapped[subresource] != 0) return kInvalidArg;
+    Result failure = kOk;
+    if (takeFault(FaultOp::Map, &failure)) return failure;
+    switch (mapType) {
+      case kMapWriteDiscard:
+        // New contents: what was there is undefined from here on.
+        bytes = core->rewrite();
+        break;
+      case kMapWrite:
+      case kMapReadWrite:
+        bytes = core->write();
+        break;
+      default:
+        // Read, and no-overwrite, which writes in place by contract (its
+        // version moves at the unmap).
+        bytes = const_cast<std::uint8_t*>(core->read());
+        break;
+    }
+    core->mapped[subresource] = static_cast<std::uint8_t>(mapType);
   }
-
-  if (core->mapped[subresource] != 0) return kInvalidArg;
-  Result failure = kOk;
-  if (takeFault(FaultOp::Map, &failure)) return failure;
-  std::uint8_t* bytes = nullptr;
-  switch (mapType) {
-    case kMapWriteDiscard:
-      // New contents: what was there is undefined from here on.
-      bytes = core->rewrite();
-      break;
-    case kMapWrite:
-    case kMapReadWrite:
-      bytes = core->write();
-      break;
-    default:
-      // Read, and no-overwrite, which writes in place by contract (its
-      // version moves at the unmap).
-      bytes = const_cast<std::uint8_t*>(core->read());
-      break;
-  }
-  core->mapped[subresource] = static_cast<std::uint8_t>(mapType);
   out->data = bytes + l.offset;
   out->rowPitch = l.rowPitch;
   out->depthPitch = l.depthPitch;
@@ -1055,24 +1093,28 @@ void ContextImpl::unmap(Resource* resource, std::uint32_t subresource) {
   Guard guard(*this);
   ResourceCore* core = coreOf(resource);
   if (core == nullptr || subresource >= core->subresourceCount()) {
-    error("unmap: bad resource or subresource");
+    error(ErrorCode::BadUnmap, "unmap: bad resource or subresource");
     return;
   }
   if (!immediate_) {
-    auto it = deferredMaps_.find({core, subresource});
+    const auto it = std::find_if(deferredMaps_.begin(), deferredMaps_.end(), [&](const DeferredMap& m) {
+      return m.core == core && m.subresource == subresource;
+    });
     if (it == deferredMaps_.end()) {
-      error("unmap: subresource not mapped");
+      error(ErrorCode::BadUnmap, "unmap: subresource not mapped");
       return;
     }
-    StoragePtr storage = std::move(it->second);
+    const std::uint8_t* discarded = it->discarded;
     deferredMaps_.erase(it);
-    if (storage) {
-      record([r = Ref<Resource>(resource), storage](ContextImpl& t) { t.installStorage(coreOf(r.get()), storage); });
+    if (discarded == nullptr) return;
+    if (auto* body = command<InstallBody>(static_cast<std::uint16_t>(Op::Install))) {
+      *body = InstallBody{core, discarded};
+      hold(resource);
     }
     return;
   }
   if (core->mapped[subresource] == 0) {
-    error("unmap: subresource not mapped");
+    error(ErrorCode::BadUnmap, "unmap: subresource not mapped");
     return;
   }
   // A no-overwrite write shows from its unmap; the other writes took their
@@ -1081,17 +1123,71 @@ void ContextImpl::unmap(Resource* resource, std::uint32_t subresource) {
   core->mapped[subresource] = 0;
 }
 
-void ContextImpl::installStorage(ResourceCore* core, StoragePtr storage) {
-  Guard guard(*this);
-  std::memcpy(core->rewrite(), storage->data(), std::min<std::uint64_t>(storage->size(), core->totalBytes));
-}
-
 // ---------------------------------------------------------------------------
 // Updates and copies.
 
-void ContextImpl::applyUpdate(ResourceCore* core, std::uint32_t subresource, const Box& box, const std::uint8_t* data,
-                              std::uint32_t rowPitch, std::uint32_t depthPitch) {
+void ContextImpl::updateSubresource(Resource* resource, std::uint32_t subresource, const Box* box, const void* data,
+                                    std::uint32_t rowPitch, std::uint32_t depthPitch) {
   Guard guard(*this);
+  ResourceCore* core = coreOf(resource);
+  if (core == nullptr || subresource >= core->subresourceCount() || data == nullptr) {
+    error(ErrorCode::BadUpdate, "updateSubresource: bad resource, subresource or data");
+    return;
+  }
+  if (core->usage != kUsageDefault || (core->bindFlags & kBindDepthStencil) != 0 || core->sampleDesc.count > 1) {
+    error(ErrorCode::BadUpdate,
+          "updateSubresource: needs a default-usage resource that is no depth target and not multisampled");
+    return;
+  }
+  const SubresourceLayout& l = core->layouts[subresource];
+  const Box b = box != nullptr ? *box : wholeBox(*core, l);
+  Region region;
+  if (!boxToRegion(*core, l, b, &region)) {
+    error(ErrorCode::BadUpdate, "updateSubresource: box outside the subresource");
+    return;
+  }
+  if (region.width == 0 || region.height == 0 || region.depth == 0) return;
+  const std::uint64_t rowBytes = regionRowBytes(*core, region);
+  if (core->dimension == kResourceDimensionBuffer) {
+    rowPitch = static_cast<std::uint32_t>(rowBytes);
+    depthPitch = rowPitch;
+  } else if ((region.height > 1 && rowPitch < rowBytes) ||
+             (region.depth > 1 &&
+              static_cast<std::uint64_t>(depthPitch) < static_cast<std::uint64_t>(rowPitch) * region.height)) {
+    error(ErrorCode::BadUpdate, "updateSubresource: source pitch smaller than a row");
+    return;
+  }
+  if (immediate_) {
+    if (core->mapped[subresource] != 0) {
+      error(ErrorCode::BadUpdate, "updateSubresource: subresource is mapped");
+      return;
+    }
+    runUpdate(core, subresource, b, static_cast<const std::uint8_t*>(data), rowPitch, depthPitch);
+    return;
+  }
+  // Deferred: the source is copied now, tightly packed.
+  std::uint8_t* copy = commands_->allocate(rowBytes * region.height * region.depth);
+  if (copy == nullptr) {
+    error(ErrorCode::OutOfMemory, "updateSubresource: no memory to record the call");
+    return;
+  }
+  const auto* src = static_cast<const std::uint8_t*>(data);
+  for (std::uint32_t z = 0; z < region.depth; ++z) {
+    for (std::uint32_t y = 0; y < region.height; ++y) {
+      std::memcpy(copy + (static_cast<std::uint64_t>(z) * region.height + y) * rowBytes,
+                  src + static_cast<std::uint64_t>(z) * depthPitch + static_cast<std::uint64_t>(y) * rowPitch,
+                  rowBytes);
+    }
+  }
+  if (auto* body = command<UpdateBody>(static_cast<std::uint16_t>(Op::Update))) {
+    *body = UpdateBody{core, copy, b, subresource, static_cast<std::uint32_t>(rowBytes),
+                       static_cast<std::uint32_t>(rowBytes * region.height)};
+    hold(resource);
+  }
+}
+
+void ContextImpl::runUpdate(ResourceCore* core, std::uint32_t subresource, const Box& box, const std::uint8_t* data,
+                            std::uint32_t rowPitch, std::uint32_t depthPitch) {
   const SubresourceLayout& l = core->layouts[subresource];
   Region region;
   boxToRegion(*core, l, box, &region);
@@ -1105,67 +1201,12 @@ void ContextImpl::applyUpdate(ResourceCore* core, std::uint32_t subresource, con
   }
 }
 
-void ContextImpl::updateSubresource(Resource* resource, std::uint32_t subresource, const Box* box, const void* data,
-                                    std::uint32_t rowPitch, std::uint32_t depthPitch) {
-  Guard guard(*this);
-  ResourceCore* core = coreOf(resource);
-  if (core == nullptr || subresource >= core->subresourceCount() || data == nullptr) {
-    error("updateSubresource: bad resource, subresource or data");
-    return;
-  }
-  if (core->usage != kUsageDefault || (core->bindFlags & kBindDepthStencil) != 0 || core->sampleDesc.count > 1) {
-    error("updateSubresource: needs a default-usage resource that is no depth target and not multisampled");
-    return;
-  }
-  const SubresourceLayout& l = core->layouts[subresource];
-  const Box whole = wholeBox(*core, l);
-  const Box b = box != nullptr ? *box : whole;
-  Region region;
-  if (!boxToRegion(*core, l, b, &region)) {
-    error("updateSubresource: box outside the subresource");
-    return;
-  }
-  if (region.width == 0 || region.height == 0 || region.depth == 0) return;
-  const std::uint64_t rowBytes = regionRowBytes(*core, region);
-  if (core->dimension == kResourceDimensionBuffer) {
-    rowPitch = static_cast<std::uint32_t>(rowBytes);
-    depthPitch = rowPitch;
-  } else if ((region.height > 1 && rowPitch < rowBytes) ||
-             (region.depth > 1 && static_cast<std::uint64_t>(depthPitch) < static_cast<std::uint64_t>(rowPitch) * region.height)) {
-    error("updateSubresource: source pitch smaller than a row");
-    return;
-  }
-  if (immediate_) {
-    if (core->mapped[subresource] != 0) {
-      error("updateSubresource: subresource is mapped");
-      return;
-    }
-    applyUpdate(core, subresource, b, static_cast<const std::uint8_t*>(data), rowPitch, depthPitch);
-    return;
-  }
-  // Deferred: the source is copied now, tightly packed.
-  std::vector<std::uint8_t> copy(rowBytes * region.height * region.depth);
-  const auto* src = static_cast<const std::uint8_t*>(data);
-  for (std::uint32_t z = 0; z < region.depth; ++z) {
-    for (std::uint32_t y = 0; y < region.height; ++y) {
-      std::memcpy(copy.data() + (static_cast<std::uint64_t>(z) * region.height + y) * rowBytes,
-                  src + static_cast<std::uint64_t>(z) * depthPitch + static_cast<std::uint64_t>(y) * rowPitch,
-                  rowBytes);
-    }
-  }
-  const auto tightRow = static_cast<std::uint32_t>(rowBytes);
-  const auto tightDepth = static_cast<std::uint32_t>(rowBytes * region.height);
-  record([r = Ref<Resource>(resource), subresource, b, copy = std::move(copy), tightRow, tightDepth](ContextImpl& t) {
-    t.applyUpdate(coreOf(r.get()), subresource, b, copy.data(), tightRow, tightDepth);
-  });
-}
-
 void ContextImpl::copyResource(Resource* destination, Resource* source) {
   Guard guard(*this);
   ResourceCore* d = coreOf(destination);
   ResourceCore* s = coreOf(source);
   if (d == nullptr || s == nullptr || d == s) {
-    error("copyResource: needs two different resources");
+    error(ErrorCode::BadCopy, "copyResource: needs two different resources");
     return;
   }
   const bool sameShape = d->dimension == s->dimension && d->width == s->width && d->height == s->height &&
@@ -1173,16 +1214,18 @@ void ContextImpl::copyResource(Resource* destination, Resource* source) {
                          d->sampleDesc.count == s->sampleDesc.count;
   const bool formatsMatch = d->dimension == kResourceDimensionBuffer || copyCompatible(d->format, s->format);
   if (!sameShape || !formatsMatch || d->usage == kUsageImmutable || d->totalBytes != s->totalBytes) {
-    error("copyResource: resources of different shapes or formats, or an immutable destination");
+    error(ErrorCode::BadCopy, "copyResource: resources of different shapes or formats, or an immutable destination");
     return;
   }
-  if (!immediate_) {
-    record([dr = Ref<Resource>(destination), sr = Ref<Resource>(source)](ContextImpl& t) {
-      t.copyResource(dr.get(), sr.get());
-    });
+  if (immediate_) {
+    std::memcpy(d->write(), s->read(), d->totalBytes);
     return;
   }
-  std::memcpy(d->write(), s->read(), d->totalBytes);
+  if (auto* body = command<CopyBody>(static_cast<std::uint16_t>(Op::CopyResource))) {
+    *body = CopyBody{d, s};
+    hold(destination);
+    hold(source);
+  }
 }
 
 void ContextImpl::copySubresourceRegion(Resource* destination, std::uint32_t destinationSubresource, std::uint32_t x,
@@ -1193,13 +1236,13 @@ void ContextImpl::copySubresourceRegion(Resource* destination, std::uint32_t des
   ResourceCore* s = coreOf(source);
   if (d == nullptr || s == nullptr || destinationSubresource >= d->subresourceCount() ||
       sourceSubresource >= s->subresourceCount()) {
-    error("copySubresourceRegion: bad resource or subresource");
+    error(ErrorCode::BadCopy, "copySubresourceRegion: bad resource or subresource");
     return;
   }
   const bool buffers = d->dimension == kResourceDimensionBuffer;
   if (d->dimension != s->dimension || (!buffers && !copyCompatible(d->format, s->format)) ||
       d->usage == kUsageImmutable) {
-    error("copySubresourceRegion: incompatible resources or an immutable destination");
+    error(ErrorCode::BadCopy, "copySubresourceRegion: incompatible resources or an immutable destination");
     return;
   }
   const SubresourceLayout& dl = d->layouts[destinationSubresource];
@@ -1207,7 +1250,7 @@ void ContextImpl::copySubresourceRegion(Resource* destination, std::uint32_t des
   const Box box = sourceBox != nullptr ? *sourceBox : wholeBox(*s, sl);
   Region from;
   if (!boxToRegion(*s, sl, box, &from)) {
-    error("copySubresourceRegion: source box outside the subresource");
+    error(ErrorCode::BadCopy, "copySubresourceRegion: source box outside the subresource");
     return;
   }
   Box target;
@@ -1219,28 +1262,42 @@ void ContextImpl::copySubresourceRegion(Resource* destination, std::uint32_t des
   target.back = z + (box.back - box.front);
   Region to;
   if (target.right < x || target.bottom < y || target.back < z || !boxToRegion(*d, dl, target, &to)) {
-    error("copySubresourceRegion: region does not fit the destination");
+    error(ErrorCode::BadCopy, "copySubresourceRegion: region does not fit the destination");
     return;
   }
   const bool special = (d->bindFlags & kBindDepthStencil) != 0 || (s->bindFlags & kBindDepthStencil) != 0 ||
                        d->sampleDesc.count > 1 || s->sampleDesc.count > 1;
   if (special && (sourceBox != nullptr || x != 0 || y != 0 || z != 0 || dl.width != sl.width ||
                   dl.height != sl.height)) {
-    error("copySubresourceRegion: depth and multisampled resources copy whole subresources");
+    error(ErrorCode::BadCopy, "copySubresourceRegion: depth and multisampled resources copy whole subresources");
     return;
   }
   if (d == s && destinationSubresource == sourceSubresource) {
-    error("copySubresourceRegion: source and destination are the same subresource");
+    error(ErrorCode::BadCopy, "copySubresourceRegion: source and destination are the same subresource");
     return;
   }
   if (from.width == 0 || from.height == 0 || from.depth == 0) return;
-  if (!immediate_) {
-    record([dr = Ref<Resource>(destination), destinationSubresource, x, y, z, sr = Ref<Resource>(source),
-            sourceSubresource, box](ContextImpl& t) {
-      t.copySubresourceRegion(dr.get(), destinationSubresource, x, y, z, sr.get(), sourceSubresource, &box);
-    });
+  if (immediate_) {
+    runCopyRegion(d, destinationSubresource, x, y, z, s, sourceSubresource, box);
     return;
   }
+  if (auto* body = command<CopyRegionBody>(static_cast<std::uint16_t>(Op::CopyRegion))) {
+    *body = CopyRegionBody{d, s, box, destinationSubresource, x, y, z, sourceSubresource};
+    hold(destination);
+    hold(source);
+  }
+}
+
+void ContextImpl::runCopyRegion(ResourceCore* d, std::uint32_t destinationSubresource, std::uint32_t x,
+                                std::uint32_t y, std::uint32_t z, ResourceCore* s, std::uint32_t sourceSubresource,
+                                const Box& box) {
+  const SubresourceLayout& dl = d->layouts[destinationSubresource];
+  const SubresourceLayout& sl = s->layouts[sourceSubresource];
+  Region from;
+  Region to;
+  boxToRegion(*s, sl, box, &from);
+  Box target{x, y, z, x + (box.right - box.left), y + (box.bottom - box.top), z + (box.back - box.front)};
+  boxToRegion(*d, dl, target, &to);
   const std::uint8_t* src = s->read();
   std::uint8_t* dst = d->write();  // the same block when d is s: another subresource of it
   const std::uint64_t rowBytes = regionRowBytes(*s, from);
@@ -1259,7 +1316,7 @@ void ContextImpl::resolveSubresource(Resource* destination, std::uint32_t destin
   ResourceCore* s = coreOf(source);
   if (d == nullptr || s == nullptr || destinationSubresource >= d->subresourceCount() ||
       sourceSubresource >= s->subresourceCount()) {
-    error("resolveSubresource: bad resource or subresource");
+    error(ErrorCode::BadResolve, "resolveSubresource: bad resource or subresource");
     return;
   }
   const SubresourceLayout& dl = d->layouts[destinationSubresource];
@@ -1268,39 +1325,55 @@ void ContextImpl::resolveSubresource(Resource* destination, std::uint32_t destin
       s->sampleDesc.count < 2 || d->sampleDesc.count != 1 || dl.width != sl.width || dl.height != sl.height ||
       !viewFormatCompatible(d->format, format) || !viewFormatCompatible(s->format, format) || isTypeless(format) ||
       d->usage != kUsageDefault) {
-    error("resolveSubresource: needs a multisampled source and a single-sampled destination of one size and format");
+    error(ErrorCode::BadResolve,
+          "resolveSubresource: needs a multisampled source and a single-sampled destination of one size and format");
     return;
   }
-  if (!immediate_) {
-    record([dr = Ref<Resource>(destination), destinationSubresource, sr = Ref<Resource>(source), sourceSubresource,
-            format](ContextImpl& t) {
-      t.resolveSubresource(dr.get(), destinationSubresource, sr.get(), sourceSubresource, format);
-    });
+  if (immediate_) {
+    runResolve(d, destinationSubresource, s, sourceSubresource);
     return;
   }
+  if (auto* body = command<ResolveBody>(static_cast<std::uint16_t>(Op::Resolve))) {
+    *body = ResolveBody{d, s, destinationSubresource, sourceSubresource};
+    hold(destination);
+    hold(source);
+  }
+}
+
+void ContextImpl::runResolve(ResourceCore* d, std::uint32_t destinationSubresource, ResourceCore* s,
+                             std::uint32_t sourceSubresource) {
   // One sample per pixel is stored, so resolving copies it.
+  const SubresourceLayout& dl = d->layouts[destinationSubresource];
+  const SubresourceLayout& sl = s->layouts[sourceSubresource];
   std::memcpy(d->write() + dl.offset, s->read() + sl.offset, dl.bytes);
 }
 
 void ContextImpl::generateMips(ShaderResourceView* view) {
   Guard guard(*this);
-  ViewCore* v = viewCoreOf(view);
+  ShaderResourceViewImpl* v = implOf<ShaderResourceViewImpl>(view);
   if (v == nullptr || (v->core->miscFlags & kMiscGenerateMips) == 0 ||
       v->core->dimension == kResourceDimensionBuffer) {
-    error("generateMips: the view's resource was not made to generate mips");
+    error(ErrorCode::BadGenerateMips, "generateMips: the view's resource was not made to generate mips");
     return;
   }
-  if (!immediate_) {
-    record([r = Ref<ShaderResourceView>(view)](ContextImpl& t) { t.generateMips(r.get()); });
+  if (immediate_) {
+    runGenerateMips(*v);
     return;
   }
-  ResourceCore& c = *v->core;
+  if (auto* body = command<ObjectBody>(static_cast<std::uint16_t>(Op::GenerateMips))) {
+    body->object = static_cast<ViewCore*>(v);
+    hold(view);
+  }
+}
+
+void ContextImpl::runGenerateMips(const ViewCore& v) {
+  ResourceCore& c = *v.core;
   const std::uint32_t texel = bitsPerPixel(c.format) / 8u;
   std::uint8_t* data = c.write();
-  const std::uint32_t firstSlice = c.dimension == kResourceDimensionTexture3D ? 0 : v->range.firstSlice;
-  const std::uint32_t slices = c.dimension == kResourceDimensionTexture3D ? 1 : v->range.sliceCount;
+  const std::uint32_t firstSlice = c.dimension == kResourceDimensionTexture3D ? 0 : v.range.firstSlice;
+  const std::uint32_t slices = c.dimension == kResourceDimensionTexture3D ? 1 : v.range.sliceCount;
   for (std::uint32_t slice = firstSlice; slice < firstSlice + slices; ++slice) {
-    for (std::uint32_t mip = v->range.firstMip + 1; mip < v->range.firstMip + v->range.mipCount; ++mip) {
+    for (std::uint32_t mip = v.range.firstMip + 1; mip < v.range.firstMip + v.range.mipCount; ++mip) {
       const SubresourceLayout& src = c.layouts[mip - 1 + slice * c.mipLevels];
       const SubresourceLayout& dst = c.layouts[mip + slice * c.mipLevels];
       // Point sampling: each texel takes the first texel of its 2 x 2 (x 2)
@@ -1322,89 +1395,40 @@ void ContextImpl::generateMips(ShaderResourceView* view) {
 // ---------------------------------------------------------------------------
 // Clears.
 
-namespace {
-
-// Writes pattern over every texel (or buffer element) the view covers.
-void fillRange(std::uint8_t* data, const ViewCore& v, const codec::TexelPattern& pattern) {
-  const ResourceCore& c = *v.core;
-  if (c.dimension == kResourceDimensionBuffer) {
-    const std::uint64_t start = static_cast<std::uint64_t>(v.range.firstElement) * v.range.elementBytes;
-    const std::uint64_t count = static_cast<std::uint64_t>(v.range.numElements) * v.range.elementBytes / pattern.bytes;
-    codec::fill(data + start, count, pattern);
-    return;
-  }
-  if (c.dimension == kResourceDimensionTexture3D) {
-    const SubresourceLayout& l = c.layouts[v.range.firstMip];
-    for (std::uint32_t z = v.range.firstSlice; z < v.range.firstSlice + v.range.sliceCount; ++z) {
-      codec::fill(data + l.offset + static_cast<std::uint64_t>(z) * l.depthPitch,
-                  static_cast<std::uint64_t>(l.width) * l.height, pattern);
-    }
-    return;
-  }
-  for (std::uint32_t slice = v.range.firstSlice; slice < v.range.firstSlice + v.range.sliceCount; ++slice) {
-    const SubresourceLayout& l = c.layouts[v.range.firstMip + slice * c.mipLevels];
-    codec::fill(data + l.offset, static_cast<std::uint64_t>(l.width) * l.height, pattern);
-  }
-}
-
-// A clear of the whole resource that replaces every bit waits until the bytes
-// are needed (a frame's clear of the back buffer costs nothing then); any
-// other is written now.
-void fillView(ViewCore& v, const codec::TexelPattern& pattern) {
-  if (coversWholeResource(v) && replacesEveryBit(pattern)) {
-    v.core->clearWhole(pattern);
-  } else {
-    fillRange(v.core->write(), v, pattern);
-  }
-}
-
-}  // namespace
-
 void ContextImpl::clearRenderTargetView(RenderTargetView* view, const float color[4]) {
   Guard guard(*this);
-  ViewCore* v = viewCoreOf(view);
+  ViewCore* v = implOf<RenderTargetViewImpl>(view);
   codec::TexelPattern pattern;
   if (v == nullptr || color == nullptr || !codec::encodeColor(v->range.format, color, nullptr, &pattern)) {
-    error("clearRenderTargetView: bad view or colour");
+    error(ErrorCode::BadClear, "clearRenderTargetView: bad view or colour");
     return;
   }
-  if (!immediate_) {
-    record([r = Ref<RenderTargetView>(view), c = std::array<float, 4>{color[0], color[1], color[2], color[3]}](
-               ContextImpl& t) { t.clearRenderTargetView(r.get(), c.data()); });
-    return;
-  }
-  fillView(*v, pattern);
+  submitClear(view, v, pattern);
 }
 
 void ContextImpl::clearDepthStencilView(DepthStencilView* view, std::uint32_t clearFlags, float depth,
                                         std::uint8_t stencil) {
   Guard guard(*this);
-  ViewCore* v = viewCoreOf(view);
+  ViewCore* v = implOf<DepthStencilViewImpl>(view);
   if (v == nullptr || clearFlags == 0 || (clearFlags & ~(kClearDepth | kClearStencil)) != 0 || std::isnan(depth) ||
       depth < 0.0f || depth > 1.0f) {
-    error("clearDepthStencilView: bad view, flags or depth");
+    error(ErrorCode::BadClear, "clearDepthStencilView: bad view, flags or depth");
     return;
   }
   codec::TexelPattern pattern;
   if (!codec::encodeDepthStencil(v->range.format, (clearFlags & kClearDepth) != 0, depth,
                                  (clearFlags & kClearStencil) != 0, stencil, &pattern)) {
-    error("clearDepthStencilView: not a depth format");
+    error(ErrorCode::BadClear, "clearDepthStencilView: not a depth format");
     return;
   }
-  if (!immediate_) {
-    record([r = Ref<DepthStencilView>(view), clearFlags, depth, stencil](ContextImpl& t) {
-      t.clearDepthStencilView(r.get(), clearFlags, depth, stencil);
-    });
-    return;
-  }
-  fillView(*v, pattern);
+  submitClear(view, v, pattern);
 }
 
 void ContextImpl::clearUnorderedAccessViewUint(UnorderedAccessView* view, const std::uint32_t values[4]) {
   Guard guard(*this);
-  ViewCore* v = viewCoreOf(view);
+  ViewCore* v = implOf<UnorderedAccessViewImpl>(view);
   if (v == nullptr || values == nullptr) {
-    error("clearUnorderedAccessViewUint: bad view or values");
+    error(ErrorCode::BadClear, "clearUnorderedAccessViewUint: bad view or values");
     return;
   }
   codec::TexelPattern pattern;
@@ -1416,33 +1440,43 @@ void ContextImpl::clearUnorderedAccessViewUint(UnorderedAccessView* view, const 
       pattern.mask[b] = 0xFF;
     }
   } else if (!codec::encodeColor(v->range.format, nullptr, values, &pattern)) {
-    error("clearUnorderedAccessViewUint: format cannot be cleared");
+    error(ErrorCode::BadClear, "clearUnorderedAccessViewUint: format cannot be cleared");
     return;
   }
-  if (!immediate_) {
-    record([r = Ref<UnorderedAccessView>(view),
-            c = std::array<std::uint32_t, 4>{values[0], values[1], values[2], values[3]}](ContextImpl& t) {
-      t.clearUnorderedAccessViewUint(r.get(), c.data());
-    });
-    return;
-  }
-  fillView(*v, pattern);
+  submitClear(view, v, pattern);
 }
 
 void ContextImpl::clearUnorderedAccessViewFloat(UnorderedAccessView* view, const float values[4]) {
   Guard guard(*this);
-  ViewCore* v = viewCoreOf(view);
+  ViewCore* v = implOf<UnorderedAccessViewImpl>(view);
   codec::TexelPattern pattern;
   if (v == nullptr || values == nullptr || !codec::encodeColor(v->range.format, values, nullptr, &pattern)) {
-    error("clearUnorderedAccessViewFloat: bad view, values or format");
+    error(ErrorCode::BadClear, "clearUnorderedAccessViewFloat: bad view, values or format");
     return;
   }
-  if (!immediate_) {
-    record([r = Ref<UnorderedAccessView>(view), c = std::array<float, 4>{values[0], values[1], values[2], values[3]}](
-               ContextImpl& t) { t.clearUnorderedAccessViewFloat(r.get(), c.data()); });
+  submitClear(view, v, pattern);
+}
+
+void ContextImpl::submitClear(Unknown* view, ViewCore* v, const codec::TexelPattern& pattern) {
+  if (immediate_) {
+    runClear(*v, pattern);
     return;
   }
-  fillView(*v, pattern);
+  if (auto* body = command<ClearBody>(static_cast<std::uint16_t>(Op::Clear))) {
+    *body = ClearBody{v, pattern};
+    hold(view);
+  }
+}
+
+// A clear of the whole resource that replaces every bit waits until the bytes
+// are needed (a frame's clear of the back buffer costs nothing then); any
+// other is written now.
+void ContextImpl::runClear(ViewCore& v, const codec::TexelPattern& pattern) {
+  if (coversWholeResource(v) && replacesEveryBit(pattern)) {
+    v.core->clearWhole(pattern);
+  } else {
+    fillRange(v.core->write(), v, pattern);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -1452,13 +1486,20 @@ void ContextImpl::begin(Query* query) {
   Guard guard(*this);
   auto* q = implOf<QueryImpl>(query);
   if (q == nullptr || q->desc_.query == kQueryEvent) {
-    error("begin: event queries only end");
+    error(ErrorCode::BadQuery, "begin: event queries only end");
     return;
   }
-  if (!immediate_) {
-    record([r = Ref<Query>(query)](ContextImpl& t) { t.begin(r.get()); });
+  if (immediate_) {
+    runBegin(q);
     return;
   }
+  if (auto* body = command<ObjectBody>(static_cast<std::uint16_t>(Op::Begin))) {
+    body->object = q;
+    hold(query);
+  }
+}
+
+void ContextImpl::runBegin(QueryImpl* q) {
   if (q->active) return;
   q->active = true;
   q->issued = false;
@@ -1470,16 +1511,23 @@ void ContextImpl::end(Query* query) {
   Guard guard(*this);
   auto* q = implOf<QueryImpl>(query);
   if (q == nullptr) {
-    error("end: not a query");
+    error(ErrorCode::BadQuery, "end: not a query");
     return;
   }
-  if (!immediate_) {
-    record([r = Ref<Query>(query)](ContextImpl& t) { t.end(r.get()); });
+  if (immediate_) {
+    runEnd(q);
     return;
   }
+  if (auto* body = command<ObjectBody>(static_cast<std::uint16_t>(Op::End))) {
+    body->object = q;
+    hold(query);
+  }
+}
+
+void ContextImpl::runEnd(QueryImpl* q) {
   if (q->desc_.query == kQueryOcclusion) {
     if (!q->active) {
-      error("end: occlusion query without begin");
+      error(ErrorCode::BadQuery, "end: occlusion query without begin");
       return;
     }
     q->active = false;
@@ -1518,7 +1566,7 @@ Result ContextImpl::getData(Query* query, void* data, std::uint32_t size, std::u
 void ContextImpl::clearState() {
   Guard guard(*this);
   resetState();
-  if (!immediate_) record([](ContextImpl& t) { t.clearState(); });
+  if (!immediate_) command<ValueBody>(static_cast<std::uint16_t>(Op::ClearState));
 }
 
 void ContextImpl::flush() {}
@@ -1527,21 +1575,28 @@ void ContextImpl::executeCommandList(CommandList* list, bool restoreState) {
   Guard guard(*this);
   auto* l = implOf<CommandListImpl>(list);
   if (l == nullptr) {
-    error("executeCommandList: not a command list");
+    error(ErrorCode::BadCommandList, "executeCommandList: not a command list");
     return;
   }
-  if (!immediate_) {
-    record([r = Ref<CommandList>(list), restoreState](ContextImpl& t) { t.executeCommandList(r.get(), restoreState); });
+  if (immediate_) {
+    runCommandList(*l, restoreState);
     return;
   }
+  if (auto* body = command<ExecuteBody>(static_cast<std::uint16_t>(Op::Execute))) {
+    *body = ExecuteBody{l, restoreState ? 1u : 0u, 0};
+    hold(list);
+  }
+}
+
+void ContextImpl::runCommandList(const CommandListImpl& list, bool restoreState) {
   // A list starts from the default state; afterwards the context gets its
   // own state back or is left cleared.
   PipelineState saved;
   if (restoreState) saved = state_;
   resetState();
   const std::uint64_t outerSource = replaySource_;
-  replaySource_ = l->source_;
-  for (const Command& command : l->commands) command(*this);
+  replaySource_ = list.source_;
+  list.commands->forEach([this](std::uint16_t op, const void* body) { replay(op, body); });
   replaySource_ = outerSource;
   if (restoreState) {
     state_ = std::move(saved);
@@ -1551,22 +1606,177 @@ void ContextImpl::executeCommandList(CommandList* list, bool restoreState) {
   ++records.executedLists;
 }
 
+void ContextImpl::replay(std::uint16_t op, const void* raw) {
+  switch (static_cast<Op>(op)) {
+    case Op::InputLayout:
+      bindInputLayout(static_cast<InputLayoutImpl*>(static_cast<const ObjectBody*>(raw)->object));
+      break;
+    case Op::VertexBuffers: {
+      const auto* body = static_cast<const VertexBuffersBody*>(raw);
+      const VertexBufferEntry* entries = entriesOf<VertexBufferEntry>(body);
+      for (std::uint32_t i = 0; i < body->count; ++i) {
+        bindVertexBuffers(body->start + i, 1, &entries[i].buffer, &entries[i].stride, &entries[i].offset);
+      }
+      break;
+    }
+    case Op::IndexBuffer: {
+      const auto* body = static_cast<const IndexBufferBody*>(raw);
+      bindIndexBuffer(body->buffer, body->format, body->offset);
+      break;
+    }
+    case Op::Topology:
+      bindTopology(static_cast<const ValueBody*>(raw)->value);
+      break;
+    case Op::Shader: {
+      const auto* body = static_cast<const ShaderBody*>(raw);
+      bindShader(static_cast<Stage>(body->stage), body->shader, body->core);
+      break;
+    }
+    case Op::ConstantBuffers:
+    case Op::ShaderResources:
+    case Op::Samplers: {
+      const auto* body = static_cast<const SlotsBody*>(raw);
+      const auto stage = static_cast<Stage>(body->stage);
+      if (static_cast<Op>(op) == Op::ConstantBuffers) {
+        bindSlots(stage, body->start, body->count, entriesOf<BufferImpl*>(body));
+      } else if (static_cast<Op>(op) == Op::ShaderResources) {
+        bindSlots(stage, body->start, body->count, entriesOf<ShaderResourceViewImpl*>(body));
+      } else {
+        bindSlots(stage, body->start, body->count, entriesOf<SamplerImpl*>(body));
+      }
+      break;
+    }
+    case Op::ComputeUavs: {
+      const auto* body = static_cast<const SlotsBody*>(raw);
+      UnorderedAccessViewImpl* const* views = entriesOf<UnorderedAccessViewImpl*>(body);
+      bindComputeUavs(body->start, body->count, views, reinterpret_cast<const std::uint32_t*>(views + body->count));
+      break;
+    }
+    case Op::Viewports: {
+      const auto* body = static_cast<const ValueBody*>(raw);
+      bindViewports(body->value, entriesOf<Viewport>(body));
+      break;
+    }
+    case Op::Scissors: {
+      const auto* body = static_cast<const ValueBody*>(raw);
+      bindScissors(body->value, entriesOf<Rect>(body));
+      break;
+    }
+    case Op::Rasterizer:
+      bindRasterizer(static_cast<RasterizerImpl*>(static_cast<const ObjectBody*>(raw)->object));
+      break;
+    case Op::Targets: {
+      const auto* body = static_cast<const TargetsBody*>(raw);
+      const std::uint32_t targets = body->rtvCount == kKeepAll ? 0 : body->rtvCount;
+      const std::uint32_t unordered = body->uavCount == kKeepAll ? 0 : body->uavCount;
+      RenderTargetViewImpl* const* rtvs = entriesOf<RenderTargetViewImpl*>(body);
+      auto* const* uavs = reinterpret_cast<UnorderedAccessViewImpl* const*>(rtvs + targets);
+      const auto* counts = body->hasCounts != 0 ? reinterpret_cast<const std::uint32_t*>(uavs + unordered) : nullptr;
+      bindTargets(body->rtvCount, rtvs, body->depth, body->uavStart, body->uavCount, uavs, counts);
+      break;
+    }
+    case Op::Blend: {
+      const auto* body = static_cast<const BlendBody*>(raw);
+      bindBlend(body->blend, body->factor, body->sampleMask);
+      break;
+    }
+    case Op::DepthStencil: {
+      const auto* body = static_cast<const DepthStencilBody*>(raw);
+      bindDepthStencil(body->state, body->stencilRef);
+      break;
+    }
+    case Op::Draw: {
+      const auto* body = static_cast<const DrawBody*>(raw);
+      recordDraw(body->kind, body->count, body->instances, body->start, body->baseVertex, body->startInstance,
+                 body->kind == DrawKind::Dispatch ? body->groups : nullptr);
+      break;
+    }
+    case Op::Install: {
+      const auto* body = static_cast<const InstallBody*>(raw);
+      std::memcpy(body->core->rewrite(), body->data, body->core->totalBytes);
+      break;
+    }
+    case Op::Update: {
+      const auto* body = static_cast<const UpdateBody*>(raw);
+      runUpdate(body->core, body->subresource, body->box, body->data, body->rowPitch, body->depthPitch);
+      break;
+    }
+    case Op::CopyResource: {
+      const auto* body = static_cast<const CopyBody*>(raw);
+      std::memcpy(body->destination->write(), body->source->read(), body->destination->totalBytes);
+      break;
+    }
+    case Op::CopyRegion: {
+      const auto* body = static_cast<const CopyRegionBody*>(raw);
+      runCopyRegion(body->destination, body->destinationSubresource, body->x, body->y, body->z, body->source,
+                    body->sourceSubresource, body->box);
+      break;
+    }
+    case Op::Resolve: {
+      const auto* body = static_cast<const ResolveBody*>(raw);
+      runResolve(body->destination, body->destinationSubresource, body->source, body->sourceSubresource);
+      break;
+    }
+    case Op::GenerateMips:
+      runGenerateMips(*static_cast<const ViewCore*>(static_cast<const ObjectBody*>(raw)->object));
+      break;
+    case Op::Clear: {
+      const auto* body = static_cast<const ClearBody*>(raw);
+      runClear(*body->view, body->pattern);
+      break;
+    }
+    case Op::Begin:
+      runBegin(static_cast<QueryImpl*>(static_cast<const ObjectBody*>(raw)->object));
+      break;
+    case Op::End:
+      runEnd(static_cast<QueryImpl*>(static_cast<const ObjectBody*>(raw)->object));
+      break;
+    case Op::ClearState:
+      resetState();
+      break;
+    case Op::Execute: {
+      const auto* body = static_cast<const ExecuteBody*>(raw);
+      runCommandList(*body->list, body->restoreState != 0);
+      break;
+    }
+    case Op::MarkerBegin:
+    case Op::MarkerSet: {
+      const auto* body = static_cast<const MarkerBody*>(raw);
+      const std::u16string name(entriesOf<char16_t>(body), body->length);
+      if (static_cast<Op>(op) == Op::MarkerBegin) {
+        runMarkerBegin(name.c_str());
+      } else {
+        runMarkerSet(name.c_str());
+      }
+      break;
+    }
+    case Op::MarkerEnd:
+      runMarkerEnd();
+      break;
+  }
+}
+
 Result ContextImpl::finishCommandList(bool restoreState, CommandList** out) {
   if (immediate_) return kDxgiInvalidCall;
   if (out == nullptr) return kInvalidArg;
   *out = nullptr;
-  auto* list = new (std::nothrow) CommandListImpl(device_, id());
-  if (list == nullptr) return kOutOfMemory;
-  list->commands = std::move(commands_);
-  commands_.clear();
+  std::unique_ptr<CommandBuffer> next = device_->takeCommandBuffer();
+  if (!next) return kOutOfMemory;
+  // The buffer moves into the list only once the list exists.
+  auto* list = new (std::nothrow) CommandListImpl(device_, id(), std::move(commands_));
+  if (list == nullptr) {
+    device_->recycleCommandBuffer(std::move(next));
+    return kOutOfMemory;
+  }
+  commands_ = std::move(next);
   listDiscards_.clear();
   if (!deferredMaps_.empty()) {
-    error("finishCommandList: subresources still mapped");
+    error(ErrorCode::MappedAtFinish, "finishCommandList: subresources still mapped");
     deferredMaps_.clear();
   }
   if (restoreState) {
     // The next list starts with the state this one ended with.
-    record([s = state_](ContextImpl& t) { t.state_ = s; });
+    recordState();
   } else {
     resetState();
   }
@@ -1579,10 +1789,48 @@ Result ContextImpl::finishCommandList(bool restoreState, CommandList** out) {
 
 std::int32_t ContextImpl::markerBegin(const char16_t* name) {
   Guard guard(*this);
-  if (!immediate_) {
-    record([text = copyName(name)](ContextImpl& t) { t.markerBegin(text.c_str()); });
-    return deferredDepth_++;
+  if (immediate_) return runMarkerBegin(name);
+  recordMarkerCall(static_cast<std::uint16_t>(Op::MarkerBegin), name);
+  return deferredDepth_++;
+}
+
+std::int32_t ContextImpl::markerEnd() {
+  Guard guard(*this);
+  if (immediate_) {
+    if (openEvents_.empty()) {
+      error(ErrorCode::UnbalancedMarker, "endEvent without beginEvent");
+      return -1;
+    }
+    return runMarkerEnd();
   }
+  if (deferredDepth_ == 0) {
+    error(ErrorCode::UnbalancedMarker, "endEvent without beginEvent");
+    return -1;
+  }
+  command<MarkerBody>(static_cast<std::uint16_t>(Op::MarkerEnd));
+  return --deferredDepth_;
+}
+
+void ContextImpl::markerSet(const char16_t* name) {
+  Guard guard(*this);
+  if (immediate_) {
+    runMarkerSet(name);
+    return;
+  }
+  recordMarkerCall(static_cast<std::uint16_t>(Op::MarkerSet), name);
+}
+
+void ContextImpl::recordMarkerCall(std::uint16_t op, const char16_t* name) {
+  // With recording off nothing will read the name, so it is not kept.
+  const std::u16string_view text =
+      device_->recordLevel.load(std::memory_order_relaxed) != RecordLevel::Off ? nameOf(name) : std::u16string_view();
+  if (auto* body = command<MarkerBody>(op, text.size() * sizeof(char16_t))) {
+    body->length = static_cast<std::uint32_t>(text.size());
+    if (!text.empty()) std::memcpy(body + 1, text.data(), text.size() * sizeof(char16_t));
+  }
+}
+
+std::int32_t ContextImpl::runMarkerBegin(const char16_t* name) {
   const RecordLevel level = device_->recordLevel.load(std::memory_order_relaxed);
   std::uint32_t nameId = 0;
   if (level != RecordLevel::Off) {
@@ -1595,32 +1843,15 @@ std::int32_t ContextImpl::markerBegin(const char16_t* name) {
   return static_cast<std::int32_t>(openEvents_.size()) - 1;
 }
 
-std::int32_t ContextImpl::markerEnd() {
-  Guard guard(*this);
-  if (!immediate_) {
-    if (deferredDepth_ == 0) {
-      error("endEvent without beginEvent");
-      return -1;
-    }
-    record([](ContextImpl& t) { t.markerEnd(); });
-    return --deferredDepth_;
-  }
-  if (openEvents_.empty()) {
-    error("endEvent without beginEvent");
-    return -1;
-  }
-  openEvents_.pop_back();
+std::int32_t ContextImpl::runMarkerEnd() {
+  // A replayed list's ends always pair with its begins: it checked them.
+  if (!openEvents_.empty()) openEvents_.pop_back();
   ++sequence_;
   if (device_->recordLevel.load(std::memory_order_relaxed) == RecordLevel::Full) recordMarker(MarkerKind::End, 0);
   return static_cast<std::int32_t>(openEvents_.size());
 }
 
-void ContextImpl::markerSet(const char16_t* name) {
-  Guard guard(*this);
-  if (!immediate_) {
-    record([text = copyName(name)](ContextImpl& t) { t.markerSet(text.c_str()); });
-    return;
-  }
+void ContextImpl::runMarkerSet(const char16_t* name) {
   ++sequence_;
   if (device_->recordLevel.load(std::memory_order_relaxed) == RecordLevel::Full) {
     recordMarker(MarkerKind::Marker, records.names.intern(name));

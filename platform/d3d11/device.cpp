@@ -579,11 +579,66 @@ Result DeviceImpl::queryInterface(InterfaceId id, Unknown** out) {
   return kOk;
 }
 
-void DeviceImpl::addError(const std::string& message) {
-  std::lock_guard<std::mutex> lock(tablesMutex);
-  if (errors.size() >= 1024) errors.pop_front();
-  errors.push_back(message);
+namespace {
+
+// An error in the device's log: this head, then the message's bytes.
+struct ErrorHead {
+  ErrorCode code;
+  std::uint32_t length;
+  std::uint64_t contextId;
+};
+
+constexpr std::size_t kMaxSpareCommandBuffers = 16;
+
+}  // namespace
+
+void DeviceImpl::addError(ErrorCode code, std::uint64_t contextId, const std::string& message) {
+  {
+    std::lock_guard<std::mutex> lock(tablesMutex);
+    const std::size_t budget = logBudget.load(std::memory_order_relaxed);
+    if (errors.budget() != budget) errors.setBudget(budget);
+    if (std::uint8_t* at = errors.append(sizeof(ErrorHead) + message.size())) {
+      const ErrorHead head{code, static_cast<std::uint32_t>(message.size()), contextId};
+      std::memcpy(at, &head, sizeof head);
+      std::memcpy(at + sizeof head, message.data(), message.size());
+    }
+  }
+  noteError(ValidationError{code, contextId, message});
 }
+
+ValidationError decodeError(const std::uint8_t* bytes, std::size_t size) {
+  ByteReader in(bytes, size);
+  const auto head = in.get<ErrorHead>();
+  ValidationError e{head.code, head.contextId, std::string()};
+  if (!in.failed() && head.length <= size - sizeof head) {
+    e.message.assign(reinterpret_cast<const char*>(bytes + sizeof head), head.length);
+  }
+  return e;
+}
+
+std::unique_ptr<CommandBuffer> DeviceImpl::takeCommandBuffer() {
+  {
+    std::lock_guard<std::mutex> lock(tablesMutex);
+    if (!spareCommandBuffers.empty()) {
+      std::unique_ptr<CommandBuffer> buffer = std::move(spareCommandBuffers.back());
+      spareCommandBuffers.pop_back();
+      return buffer;
+    }
+  }
+  return std::unique_ptr<CommandBuffer>(new (std::nothrow) CommandBuffer());
+}
+
+void DeviceImpl::recycleCommandBuffer(std::unique_ptr<CommandBuffer> buffer) {
+  if (!buffer) return;
+  buffer->reset();  // outside the lock: it releases objects
+  std::lock_guard<std::mutex> lock(tablesMutex);
+  if (spareCommandBuffers.size() < kMaxSpareCommandBuffers) spareCommandBuffers.push_back(std::move(buffer));
+}
+
+CommandListImpl::CommandListImpl(DeviceImpl* device, std::uint64_t source, std::unique_ptr<CommandBuffer> recorded)
+    : Child<CommandList>(device), commands(std::move(recorded)), source_(source) {}
+
+CommandListImpl::~CommandListImpl() { device()->recycleCommandBuffer(std::move(commands)); }
 
 void DeviceImpl::forgetState(StateCore* state) {
   auto drop = [state](auto& table) {

@@ -15,7 +15,6 @@
 #include <bit>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/d3d11/command_buffer.h"
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/dxgi.h"
 #include "platform/d3d11/format_codec.h"
@@ -33,9 +33,6 @@
 #include "platform/d3d11/shader_blob.h"
 
 namespace platform::d3d11::impl {
-
-using Storage = std::vector<std::uint8_t>;
-using StoragePtr = std::shared_ptr<Storage>;
 
 // The hash of contents that records and contentHash report.
 std::uint64_t hashOf(const void* data, std::size_t size);
@@ -55,6 +52,11 @@ FaultSnapshot currentFaults();
 // fail.
 bool takeFault(FaultOp op, Result* result);
 std::uint32_t queryPendingPolls();
+
+// Passes a reported error to the test-side watches and expectations.
+void noteError(const ValidationError& error);
+// An error of a device's log.
+ValidationError decodeError(const std::uint8_t* bytes, std::size_t size);
 
 // The level new devices start at (RecordingScope), and each log's budget.
 RecordLevel defaultRecordLevel();
@@ -440,13 +442,11 @@ public:
   std::uint32_t pendingPolls = 0;
 };
 
-class ContextImpl;
-using Command = std::function<void(ContextImpl&)>;
-
 class CommandListImpl final : public Child<CommandList> {
 public:
-  CommandListImpl(DeviceImpl* device, std::uint64_t source) : Child<CommandList>(device), source_(source) {}
-  std::vector<Command> commands;
+  CommandListImpl(DeviceImpl* device, std::uint64_t source, std::unique_ptr<CommandBuffer> recorded);
+  ~CommandListImpl() override;
+  std::unique_ptr<CommandBuffer> commands;
   const std::uint64_t source_;  // id of the deferred context that recorded it
 };
 
@@ -697,29 +697,76 @@ private:
   class Guard;
   friend class Guard;
 
-  void record(Command command);
-  void setConstantBuffers(Stage stage, std::uint32_t start, std::uint32_t count, Buffer* const* buffers);
-  void setShaderResources(Stage stage, std::uint32_t start, std::uint32_t count, ShaderResourceView* const* views);
-  void setSamplers(Stage stage, std::uint32_t start, std::uint32_t count, SamplerState* const* samplers);
-  // Binds items into slots [start, start + count) of a stage's table and
-  // records the call on a deferred context.
-  template <class T, class Impl, std::size_t N>
-  void setSlots(SlotTable<Impl, N>& slots, std::uint32_t start, std::uint32_t count, T* const* items,
-                const char* what, void (ContextImpl::*replay)(Stage, std::uint32_t, std::uint32_t, T* const*),
-                Stage stage);
+  // The bind functions: change this context's state and, on a deferred
+  // context, append the call to the command buffer (the replay of a list
+  // calls them on the immediate context).
+  void bindInputLayout(InputLayoutImpl* layout);
+  void bindVertexBuffers(std::uint32_t start, std::uint32_t count, BufferImpl* const* buffers,
+                         const std::uint32_t* strides, const std::uint32_t* offsets);
+  void bindIndexBuffer(BufferImpl* buffer, std::uint32_t format, std::uint32_t offset);
+  void bindTopology(std::uint32_t topology);
+  void bindShader(Stage stage, DeviceChild* shader, const ShaderCore* core);
+  template <class Impl>
+  void bindSlots(Stage stage, std::uint32_t start, std::uint32_t count, Impl* const* items);
+  void bindComputeUavs(std::uint32_t start, std::uint32_t count, UnorderedAccessViewImpl* const* views,
+                       const std::uint32_t* initialCounts);
+  void bindViewports(std::uint32_t count, const Viewport* viewports);
+  void bindScissors(std::uint32_t count, const Rect* rects);
+  void bindRasterizer(RasterizerImpl* state);
+  // rtvCount or uavCount 0xFFFFFFFF keeps those bindings.
+  void bindTargets(std::uint32_t rtvCount, RenderTargetViewImpl* const* views, DepthStencilViewImpl* depth,
+                   std::uint32_t uavStart, std::uint32_t uavCount, UnorderedAccessViewImpl* const* uavs,
+                   const std::uint32_t* initialCounts);
+  void bindBlend(BlendImpl* state, const float* blendFactor, std::uint32_t sampleMask);
+  void bindDepthStencil(DepthStencilImpl* state, std::uint32_t stencilRef);
+  // Appends binds that rebuild the current state (a list that continues the
+  // previous one's state).
+  void recordState();
+
+  // The interface calls' shared checks.
   void setShader(Stage stage, DeviceChild* shader, std::uint32_t wantedStage);
+  template <class Impl, class T>
+  void setSlots(Stage stage, std::uint32_t start, std::uint32_t count, T* const* items, const char* what);
+  void submitDraw(DrawKind kind, std::uint32_t count, std::uint32_t instances, std::uint32_t start,
+                  std::int32_t baseVertex, std::uint32_t startInstance, const std::uint32_t* groups);
+  void submitClear(Unknown* view, ViewCore* v, const codec::TexelPattern& pattern);
+  void recordMarkerCall(std::uint16_t op, const char16_t* name);
+
+  // Work on the immediate context, called at once or by a replay.
   void recordDraw(DrawKind kind, std::uint32_t count, std::uint32_t instances, std::uint32_t start,
                   std::int32_t baseVertex, std::uint32_t startInstance, const std::uint32_t* groups);
+  void runUpdate(ResourceCore* core, std::uint32_t subresource, const Box& box, const std::uint8_t* data,
+                 std::uint32_t rowPitch, std::uint32_t depthPitch);
+  void runCopyRegion(ResourceCore* destination, std::uint32_t destinationSubresource, std::uint32_t x,
+                     std::uint32_t y, std::uint32_t z, ResourceCore* source, std::uint32_t sourceSubresource,
+                     const Box& box);
+  void runResolve(ResourceCore* destination, std::uint32_t destinationSubresource, ResourceCore* source,
+                  std::uint32_t sourceSubresource);
+  void runGenerateMips(const ViewCore& view);
+  void runClear(ViewCore& view, const codec::TexelPattern& pattern);
+  void runBegin(QueryImpl* query);
+  void runEnd(QueryImpl* query);
+  void runCommandList(const CommandListImpl& list, bool restoreState);
+  void replay(std::uint16_t op, const void* body);
+  std::int32_t runMarkerBegin(const char16_t* name);
+  std::int32_t runMarkerEnd();
+  void runMarkerSet(const char16_t* name);
+
+  // The draw log.
   void encodeDraw(DrawKind kind, std::uint32_t count, std::uint32_t instances, std::uint32_t start,
                   std::int32_t baseVertex, std::uint32_t startInstance, const std::uint32_t* groups);
   void recordMarker(MarkerKind kind, std::uint32_t nameId);
   // Keeps the logs' budget at the device's.
   void followBudget();
-  void applyUpdate(ResourceCore* core, std::uint32_t subresource, const Box& box, const std::uint8_t* data,
-                   std::uint32_t rowPitch, std::uint32_t depthPitch);
-  void installStorage(ResourceCore* core, StoragePtr storage);
+
+  // A command of the deferred context's buffer (null, reported, when memory
+  // is short), and a reference its list keeps.
+  template <class Body>
+  Body* command(std::uint16_t op, std::size_t extra = 0);
+  void hold(Unknown* object);
   void resetState();
-  void error(const std::string& message);
+  // Reports a refused call, naming this context and the calling thread.
+  void error(ErrorCode code, const std::string& message);
 
   DeviceImpl* const device_;
   const bool immediate_;
@@ -728,11 +775,17 @@ private:
   AnnotationImpl annotation_;
   PipelineState state_;
 
-  // Deferred: the commands of the list being recorded, and the blocks of
-  // the buffers discard-mapped in it (for later no-overwrite maps).
-  std::vector<Command> commands_;
-  std::map<ResourceCore*, StoragePtr> listDiscards_;
-  std::map<std::pair<ResourceCore*, std::uint32_t>, StoragePtr> deferredMaps_;
+  // Deferred: the buffer being recorded, the list's own copies of the
+  // buffers it discard-mapped (for later no-overwrite maps), and the maps
+  // still open.
+  struct DeferredMap {
+    ResourceCore* core;
+    std::uint32_t subresource;
+    std::uint8_t* discarded;  // the copy to put in place at unmap; null for no-overwrite
+  };
+  std::unique_ptr<CommandBuffer> commands_;
+  std::vector<std::pair<ResourceCore*, std::uint8_t*>> listDiscards_;
+  std::vector<DeferredMap> deferredMaps_;
 
   // Immediate: open debug events (name ids), the list being replayed,
   // active occlusion queries, the record numbering, the encoding buffer.
@@ -840,13 +893,20 @@ public:
   // Shared tables (under tablesMutex).
   std::mutex tablesMutex;
   CreationCounts counts;
+  std::vector<std::unique_ptr<CommandBuffer>> spareCommandBuffers;
   std::atomic<std::uint32_t> liveChildren{0};
-  std::deque<std::string> errors;
+  RecordLog errors{kDefaultLogBudget};
   std::vector<SamplerImpl*> samplers;
   std::vector<BlendImpl*> blends;
   std::vector<DepthStencilImpl*> depthStencils;
   std::vector<RasterizerImpl*> rasterizers;
-  void addError(const std::string& message);
+  // A refused call: kept in the device's log and passed to the test-side
+  // watches (inspect.h).
+  void addError(ErrorCode code, std::uint64_t contextId, const std::string& message);
+
+  // Command buffers of finished lists, for the next recordings.
+  std::unique_ptr<CommandBuffer> takeCommandBuffer();
+  void recycleCommandBuffer(std::unique_ptr<CommandBuffer> buffer);
   // Removes a state object whose count reached 0 (tables lock held).
   void forgetState(StateCore* state);
   // Live resources by object id, for the test-side reads of what a record

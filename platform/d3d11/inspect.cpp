@@ -82,11 +82,44 @@ std::uint32_t liveObjectCount(Device* device) {
   return d == nullptr ? 0 : d->liveChildren.load();
 }
 
-std::vector<std::string> validationErrors(Device* device) {
+// ---------------------------------------------------------------------------
+// Validation.
+
+const char* errorCodeName(ErrorCode code) {
+  switch (code) {
+    case ErrorCode::ImmediateContextRace: return "ImmediateContextRace";
+    case ErrorCode::SlotRange: return "SlotRange";
+    case ErrorCode::MissingBindFlag: return "MissingBindFlag";
+    case ErrorCode::BadIndexFormat: return "BadIndexFormat";
+    case ErrorCode::BadTopology: return "BadTopology";
+    case ErrorCode::WrongShaderStage: return "WrongShaderStage";
+    case ErrorCode::TargetSizeMismatch: return "TargetSizeMismatch";
+    case ErrorCode::DrawWithoutVertexShader: return "DrawWithoutVertexShader";
+    case ErrorCode::DispatchWithoutComputeShader: return "DispatchWithoutComputeShader";
+    case ErrorCode::IndexedDrawWithoutIndexBuffer: return "IndexedDrawWithoutIndexBuffer";
+    case ErrorCode::DispatchTooLarge: return "DispatchTooLarge";
+    case ErrorCode::BadUnmap: return "BadUnmap";
+    case ErrorCode::MappedAtFinish: return "MappedAtFinish";
+    case ErrorCode::BadUpdate: return "BadUpdate";
+    case ErrorCode::BadCopy: return "BadCopy";
+    case ErrorCode::BadResolve: return "BadResolve";
+    case ErrorCode::BadGenerateMips: return "BadGenerateMips";
+    case ErrorCode::BadClear: return "BadClear";
+    case ErrorCode::BadQuery: return "BadQuery";
+    case ErrorCode::BadCommandList: return "BadCommandList";
+    case ErrorCode::UnbalancedMarker: return "UnbalancedMarker";
+    case ErrorCode::OutOfMemory: return "OutOfMemory";
+  }
+  return "unknown";
+}
+
+std::vector<ValidationError> validationErrors(Device* device) {
   impl::DeviceImpl* d = impl::deviceOf(device);
   if (d == nullptr) return {};
   std::lock_guard<std::mutex> lock(d->tablesMutex);
-  return std::vector<std::string>(d->errors.begin(), d->errors.end());
+  std::vector<ValidationError> all;
+  d->errors.forEach([&all](const std::uint8_t* bytes, std::size_t size) { all.push_back(impl::decodeError(bytes, size)); });
+  return all;
 }
 
 void clearValidationErrors(Device* device) {
@@ -95,6 +128,96 @@ void clearValidationErrors(Device* device) {
   std::lock_guard<std::mutex> lock(d->tablesMutex);
   d->errors.clear();
 }
+
+// The scopes and watches alive now, process-wide: errors of any device go
+// to all of them.
+class ValidationRegistry {
+public:
+  static ValidationRegistry& get() {
+    static ValidationRegistry registry;
+    return registry;
+  }
+  std::mutex mutex;
+  std::vector<ExpectErrors*> expectations;
+  std::vector<ValidationWatch*> watches;
+
+  void note(const ValidationError& error) {
+    std::lock_guard<std::mutex> lock(mutex);
+    bool expected = false;
+    for (ExpectErrors* scope : expectations) {
+      for (std::size_t i = 0; i < scope->codes_.size(); ++i) {
+        if (scope->codes_[i] == error.code) {
+          ++scope->counts_[i];
+          expected = true;
+        }
+      }
+    }
+    if (expected) return;
+    for (ValidationWatch* watch : watches) {
+      if (watch->unexpected_.size() < 1024) {
+        watch->unexpected_.push_back(error);
+      } else {
+        ++watch->dropped_;
+      }
+    }
+  }
+  std::uint32_t count(const ExpectErrors& scope, ErrorCode code) {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::uint32_t n = 0;
+    for (std::size_t i = 0; i < scope.codes_.size(); ++i) {
+      if (scope.codes_[i] == code) n += scope.counts_[i];
+    }
+    return n;
+  }
+  std::vector<ValidationError> unexpected(const ValidationWatch& watch) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return watch.unexpected_;
+  }
+  std::uint64_t dropped(const ValidationWatch& watch) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return watch.dropped_;
+  }
+  template <class T>
+  void add(std::vector<T*>& list, T* item) {
+    std::lock_guard<std::mutex> lock(mutex);
+    list.push_back(item);
+  }
+  template <class T>
+  void remove(std::vector<T*>& list, T* item) {
+    std::lock_guard<std::mutex> lock(mutex);
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+  }
+};
+
+namespace impl {
+void noteError(const ValidationError& error) { ValidationRegistry::get().note(error); }
+}  // namespace impl
+
+ExpectErrors::ExpectErrors(std::initializer_list<ErrorCode> codes) : codes_(codes), counts_(codes.size(), 0) {
+  ValidationRegistry& registry = ValidationRegistry::get();
+  registry.add(registry.expectations, this);
+}
+
+ExpectErrors::~ExpectErrors() {
+  ValidationRegistry& registry = ValidationRegistry::get();
+  registry.remove(registry.expectations, this);
+}
+
+std::uint32_t ExpectErrors::count(ErrorCode code) const { return ValidationRegistry::get().count(*this, code); }
+
+ValidationWatch::ValidationWatch() {
+  ValidationRegistry& registry = ValidationRegistry::get();
+  registry.add(registry.watches, this);
+}
+
+ValidationWatch::~ValidationWatch() {
+  ValidationRegistry& registry = ValidationRegistry::get();
+  registry.remove(registry.watches, this);
+}
+
+std::vector<ValidationError> ValidationWatch::unexpected() const { return ValidationRegistry::get().unexpected(*this); }
+
+std::uint64_t ValidationWatch::unexpectedDropped() const { return ValidationRegistry::get().dropped(*this); }
 
 // ---------------------------------------------------------------------------
 // Recording.

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,9 +97,86 @@ std::uint32_t liveObjectCount(Device* device);
 
 using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
-// Calls that broke a rule and did nothing, one line each, oldest first.
-std::vector<std::string> validationErrors(Device* device);
+// ---------------------------------------------------------------------------
+// Validation: calls that broke a rule did nothing (or bound null, where the
+// runtime does) and are reported, as the runtime's debug layer reports
+// them, with a code and a message naming the context (and thread) that
+// made the call; a deferred context reports when it records.
+
+enum class ErrorCode : std::uint32_t {
+  ImmediateContextRace = 1,       // two threads in the immediate context without multithread protection
+  SlotRange,                      // slots, viewports or targets past the last one
+  MissingBindFlag,                // a buffer bound where its bind flags do not allow it (bound as null)
+  BadIndexFormat,                 // an index format other than 16 or 32 bits
+  BadTopology,                    // an unknown primitive topology
+  WrongShaderStage,               // a shader set on another stage
+  TargetSizeMismatch,             // colour and depth targets of different sizes
+  DrawWithoutVertexShader,
+  DispatchWithoutComputeShader,
+  IndexedDrawWithoutIndexBuffer,
+  DispatchTooLarge,               // more than 65535 groups in a dimension
+  BadUnmap,                       // unmap of what is not mapped
+  MappedAtFinish,                 // a command list finished with maps still open
+  BadUpdate,                      // updateSubresource of a resource, box or pitch it cannot take
+  BadCopy,                        // a copy between resources or regions that do not fit
+  BadResolve,
+  BadGenerateMips,
+  BadClear,                       // a clear of a view, value or format that cannot be cleared
+  BadQuery,                       // begin of an event query, end of an occlusion query never begun
+  BadCommandList,                 // executeCommandList of something that is no command list
+  UnbalancedMarker,               // endEvent without beginEvent
+  OutOfMemory,                    // a deferred context could not record a call
+};
+
+// The code's name, as messages and test failures print it.
+const char* errorCodeName(ErrorCode code);
+
+struct ValidationError {
+  ErrorCode code = ErrorCode::ImmediateContextRace;
+  std::uint64_t contextId = 0;  // the context the call was made on
+  std::string message;
+};
+
+// The device's errors, oldest first (its log is capped by bytes like the
+// others).
+std::vector<ValidationError> validationErrors(Device* device);
 void clearValidationErrors(Device* device);
+
+// Errors of these codes reported by any device while the scope lives are
+// expected: a test that provokes an error names it here.
+class ExpectErrors {
+public:
+  ExpectErrors(std::initializer_list<ErrorCode> codes);
+  ~ExpectErrors();
+  ExpectErrors(const ExpectErrors&) = delete;
+  ExpectErrors& operator=(const ExpectErrors&) = delete;
+  // Reports of code matched so far.
+  std::uint32_t count(ErrorCode code) const;
+
+private:
+  friend class ValidationRegistry;
+  std::vector<ErrorCode> codes_;
+  std::vector<std::uint32_t> counts_;
+};
+
+// Collects every error reported by any device while it lives (the first
+// 1,024 of them, and how many more), for a test fixture to fail on the
+// unexpected ones in its tear-down.
+class ValidationWatch {
+public:
+  ValidationWatch();
+  ~ValidationWatch();
+  ValidationWatch(const ValidationWatch&) = delete;
+  ValidationWatch& operator=(const ValidationWatch&) = delete;
+  // Errors no ExpectErrors scope expected, oldest first.
+  std::vector<ValidationError> unexpected() const;
+  std::uint64_t unexpectedDropped() const;
+
+private:
+  friend class ValidationRegistry;
+  std::vector<ValidationError> unexpected_;
+  std::uint64_t dropped_ = 0;
+};
 
 // ---------------------------------------------------------------------------
 // Recording.

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/clock/clock.h"
@@ -150,6 +152,35 @@ TEST(Event, AutoResetReleasesOneWait) {
   EXPECT_EQ(e.wait(0), Event::kTimeout);
   e.set();
   EXPECT_EQ(e.wait(-1), Event::kSignalled);
+}
+
+// Timed waits run on the platform clock: under the manual clock a wait of
+// an hour ends once the test has moved the clock past it, at no real cost.
+TEST(Event, TimedWaitsEndWhenTheManualClockPassesTheirDeadline) {
+  platform::clock::setManual(true);
+  struct Shared {
+    Event never{nullptr, true, false};
+    std::atomic<std::int32_t> result{-1};
+  } shared;
+  Thread waiter("waiter", describe(
+                              [](void* p) {
+                                auto* s = static_cast<Shared*>(p);
+                                s->result.store(s->never.wait(3600LL * 1000000));
+                              },
+                              &shared));
+  // The clock moves a minute at a time until the wait, wherever it began,
+  // has run out; a wait on the real clock would outlast the bound.
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::microseconds(kBoundUs);
+  while (shared.result.load() < 0 && std::chrono::steady_clock::now() < bound) {
+    platform::clock::advanceNs(60LL * 1000000000);
+    std::this_thread::yield();
+  }
+  const bool ended = shared.result.load() >= 0;
+  if (!ended) shared.never.set();  // let the waiter go before failing
+  waiter.join();
+  platform::clock::setManual(false);
+  ASSERT_TRUE(ended) << "the wait did not follow the manual clock";
+  EXPECT_EQ(shared.result.load(), Event::kTimeout);
 }
 
 TEST(Mutex, IsReentrantAndFreedOnlyByTheLastUnlock) {

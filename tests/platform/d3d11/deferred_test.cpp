@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/d3d11/d3d11.h"
@@ -42,6 +46,29 @@ TEST_F(DeferredTest, OnlyTheRightContextFinishesOrPolls) {
   query->release();
 }
 
+// A deferred context checks a call when it records it, and its report names
+// the context and the thread that recorded.
+TEST_F(DeferredTest, ErrorsAreReportedWhenRecordedNamingTheRecordingContext) {
+  ExpectErrors expected({ErrorCode::DrawWithoutVertexShader});
+  std::thread layer([this] {
+    pthread_setname_np(pthread_self(), "LayerSubThread1");
+    deferred_->draw(3, 0);
+  });
+  layer.join();
+  std::vector<ValidationError> errors = validationErrors(device_);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].code, ErrorCode::DrawWithoutVertexShader);
+  EXPECT_EQ(errors[0].contextId, objectId(deferred_));
+  EXPECT_EQ(errors[0].message, "deferred context " + std::to_string(objectId(deferred_)) +
+                                   " on thread 'LayerSubThread1': draw without a vertex shader");
+  CommandList* list = finish();
+  context_->executeCommandList(list, false);
+  EXPECT_EQ(validationErrors(device_).size(), 1u) << "running the list reports nothing again";
+  EXPECT_EQ(drawCount(context_), 1u);
+  EXPECT_EQ(expected.count(ErrorCode::DrawWithoutVertexShader), 1u);
+  list->release();
+}
+
 TEST_F(DeferredTest, RecordedWorkRunsOnlyWhenTheListIsExecuted) {
   Texture2D* target = makeTexture(2, 2, kFormatR8G8B8A8Unorm, kBindRenderTarget);
   RenderTargetView* rtv = nullptr;
@@ -59,7 +86,7 @@ TEST_F(DeferredTest, RecordedWorkRunsOnlyWhenTheListIsExecuted) {
   EXPECT_EQ(readSubresource(target, 0), std::vector<std::uint8_t>(16, 0));
 
   CommandList* list = finish();
-  EXPECT_EQ(refCount(rtv), 3u) << "the clear and the binding recorded in the list keep it";
+  EXPECT_EQ(refCount(rtv), 2u) << "the list keeps what it names, once however often it names it";
   context_->executeCommandList(list, true);
   EXPECT_EQ(readSubresource(target, 0)[0], 255);
   const std::vector<DrawRecord> draws = drawLog(context_);
@@ -206,6 +233,33 @@ TEST_F(DeferredTest, MarkersReplayInOrderWithTheWork) {
   list->release();
   annotation->release();
   clearValidationErrors(device_);
+}
+
+}  // namespace
+
+namespace {
+
+// Copies of whole depth subresources are what the runtime allows; recorded
+// ones run as recorded.
+TEST_F(DeferredTest, RecordedDepthCopiesRunWhole) {
+  Texture2D* depth = makeTexture(2, 2, kFormatR24G8Typeless, kBindDepthStencil);
+  Texture2D* copy = makeTexture(2, 2, kFormatR24G8Typeless, kBindDepthStencil);
+  DepthStencilViewDesc d;
+  d.format = kFormatD24UnormS8Uint;
+  d.viewDimension = kDsvDimensionTexture2D;
+  DepthStencilView* view = nullptr;
+  ASSERT_EQ(device_->createDepthStencilView(depth, &d, &view), kOk);
+  deferred_->clearDepthStencilView(view, kClearDepth | kClearStencil, 1.0f, 7);
+  deferred_->copySubresourceRegion(copy, 0, 0, 0, 0, depth, 0, nullptr);
+  CommandList* list = finish();
+  context_->executeCommandList(list, false);
+  EXPECT_EQ(readSubresource(copy, 0), readSubresource(depth, 0));
+  EXPECT_EQ(readSubresource(copy, 0)[3], 7);
+  EXPECT_TRUE(validationErrors(device_).empty());
+  list->release();
+  view->release();
+  copy->release();
+  depth->release();
 }
 
 }  // namespace

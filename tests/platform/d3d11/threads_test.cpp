@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/inspect.h"
 #include "tests/platform/d3d11/d3d11_fixture.h"
+#include "tests/support/d3d11_scene.h"
 
 namespace {
 
@@ -109,10 +113,59 @@ TEST_F(DeviceTest, LoaderThreadsCreateWhileRenderThreadsRecordAndSubmit) {
   EXPECT_EQ(counts.textures, 3u * kRounds);
   EXPECT_EQ(counts.samplerStates, 3u * kRounds);
   EXPECT_EQ(drawLog(context_).size(), 2u * kRounds);
-  std::vector<std::string> errors = validationErrors(device_);
+  const std::vector<ValidationError> errors = validationErrors(device_);
   // Every draw lacks a vertex shader; nothing else may be reported.
-  for (const std::string& e : errors) EXPECT_EQ(e, "draw without a vertex shader");
+  EXPECT_EQ(errors.size(), 2u * kRounds);
+  for (const ValidationError& e : errors) EXPECT_EQ(e.code, ErrorCode::DrawWithoutVertexShader) << e.message;
   clearValidationErrors(device_);
+}
+
+// The screen's layer threads: each records typical draws into its own
+// deferred context at once with the others; the lists then run in order.
+TEST_F(DeviceTest, FourLayerThreadsRecordListsThatRunInOrder) {
+  constexpr int kThreads = 4;
+  constexpr std::uint32_t kDraws = 1000;
+  ovn::test::TypicalScene scene;
+  ASSERT_TRUE(scene.create(device_, context_, 64, 64));
+  DeviceContext* deferred[kThreads] = {};
+  for (DeviceContext*& d : deferred) ASSERT_EQ(device_->createDeferredContext(0, &d), kOk);
+  CommandList* lists[kThreads] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const std::string name = "LayerSubThread" + std::to_string(t);
+      pthread_setname_np(pthread_self(), name.c_str());
+      UserDefinedAnnotation* annotation = nullptr;
+      if (deferred[t]->queryInterface(&annotation) != kOk) return;
+      const std::u16string marker(name.begin(), name.end());
+      annotation->beginEvent(marker.c_str());
+      scene.bind(deferred[t]);
+      for (std::uint32_t i = 0; i < kDraws; ++i) scene.draw(deferred[t], i);
+      annotation->endEvent();
+      annotation->release();
+      deferred[t]->finishCommandList(false, &lists[t]);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (CommandList* list : lists) {
+    ASSERT_NE(list, nullptr);
+    context_->executeCommandList(list, false);
+  }
+  const std::vector<DrawRecord> draws = drawLog(context_);
+  ASSERT_EQ(draws.size(), kThreads * kDraws);
+  for (int t = 0; t < kThreads; ++t) {
+    const std::u16string marker = u"LayerSubThread" + std::u16string(1, static_cast<char16_t>(u'0' + t));
+    EXPECT_EQ(drawCountInMarker(context_, marker.c_str()), kDraws);
+    for (std::uint32_t i = 0; i < kDraws; i += kDraws / 4) {
+      const DrawRecord& r = draws[t * kDraws + i];
+      ASSERT_EQ(r.recordedOn, objectId(deferred[t])) << t << " " << i;
+      EXPECT_EQ(r.markers, std::vector<std::u16string>{marker});
+    }
+  }
+  EXPECT_TRUE(validationErrors(device_).empty());
+  for (CommandList* list : lists) list->release();
+  for (DeviceContext* d : deferred) d->release();
+  scene.release();
 }
 
 TEST_F(DeviceTest, UnprotectedUseOfTheImmediateContextFromTwoThreadsIsReported) {
