@@ -19,6 +19,7 @@ std::uint64_t hashOfBytes(const Bytes8& bytes) { return hashBytes(bytes.data(), 
 // --- Map ----------------------------------------------------------------------
 
 TEST_F(DeviceTest, MapFollowsTheUsageRules) {
+  ExpectErrors expected({ErrorCode::BadUnmap});
   Buffer* plain = makeBuffer(16, kUsageDefault, kBindVertexBuffer, 0);
   Buffer* dynamic = makeBuffer(16, kUsageDynamic, kBindVertexBuffer, kCpuAccessWrite);
   Texture2D* staging = makeTexture(2, 2, kFormatR8G8B8A8Unorm, 0, kUsageStaging, kCpuAccessRead);
@@ -58,6 +59,7 @@ TEST_F(DeviceTest, MapFollowsTheUsageRules) {
 }
 
 TEST_F(DeviceTest, EveryWriteGivesANewVersionAndDrawsRecordTheContentsTheySaw) {
+  ExpectErrors expected({ErrorCode::DrawWithoutVertexShader});  // only buffers are bound
   setContentHashing(device_, true);
   Buffer* ring = makeBuffer(8, kUsageDynamic, kBindVertexBuffer, kCpuAccessWrite);
   const std::uint32_t stride = 4;
@@ -108,6 +110,7 @@ TEST_F(DeviceTest, TheArmedMapFails) {
 // --- Updates and copies ---------------------------------------------------------
 
 TEST_F(DeviceTest, UpdateSubresourceCopiesAtTheCall) {
+  ExpectErrors expected({ErrorCode::DrawWithoutVertexShader, ErrorCode::BadUpdate});
   setContentHashing(device_, true);
   Buffer* constants = makeBuffer(16, kUsageDefault, kBindConstantBuffer, 0);
   context_->vsSetConstantBuffers(0, 1, &constants);
@@ -144,6 +147,7 @@ TEST_F(DeviceTest, UpdateSubresourceCopiesAtTheCall) {
 }
 
 TEST_F(DeviceTest, CopiesMoveBytesBetweenCompatibleResources) {
+  ExpectErrors expected({ErrorCode::BadCopy});
   const std::uint8_t pixels[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
   Texture2DDesc d;
   d.width = 2;
@@ -264,6 +268,7 @@ TEST_F(DeviceTest, AWholeTargetClearReachesEveryLaterReader) {
 }
 
 TEST_F(DeviceTest, DepthClearsTouchOnlyTheAskedPlanes) {
+  ExpectErrors expected({ErrorCode::BadClear});
   Texture2D* depth = makeTexture(1, 1, kFormatR24G8Typeless, kBindDepthStencil);
   DepthStencilViewDesc d;
   d.format = kFormatD24UnormS8Uint;
@@ -348,6 +353,7 @@ TEST_F(DeviceTest, DrawsRecordTheBoundState) {
 }
 
 TEST_F(DeviceTest, BindingsBreakingTheRulesAreRefusedAndReported) {
+  ExpectErrors expected({ErrorCode::MissingBindFlag, ErrorCode::BadTopology, ErrorCode::DrawWithoutVertexShader});
   Buffer* vertices = makeBuffer(16, kUsageDefault, kBindVertexBuffer, 0);
   context_->iaSetIndexBuffer(vertices, kFormatR16Uint, 0);  // no index-buffer flag
   context_->vsSetConstantBuffers(0, 1, &vertices);           // no constant-buffer flag
@@ -359,12 +365,14 @@ TEST_F(DeviceTest, BindingsBreakingTheRulesAreRefusedAndReported) {
   EXPECT_TRUE(draws[0].vs.constantBuffers.empty());
   EXPECT_EQ(draws[0].topology, kTopologyUndefined);
   EXPECT_EQ(validationErrors(device_).size(), 4u);
+  EXPECT_EQ(expected.count(ErrorCode::MissingBindFlag), 2u);
   vertices->release();
 }
 
 // --- Markers and queries on the immediate context ------------------------------------
 
 TEST_F(DeviceTest, MarkersAreRecordedAndDrawsKnowTheOpenOnes) {
+  ExpectErrors expected({ErrorCode::DrawWithoutVertexShader, ErrorCode::UnbalancedMarker});
   UserDefinedAnnotation* annotation = nullptr;
   ASSERT_EQ(context_->queryInterface(&annotation), kOk);
   EXPECT_EQ(annotation->beginEvent(u"LayerShadow"), 0);
@@ -382,8 +390,8 @@ TEST_F(DeviceTest, MarkersAreRecordedAndDrawsKnowTheOpenOnes) {
   EXPECT_EQ(draws[0].markers, (std::vector<std::u16string>{u"LayerShadow", u"ComDrawTexture::Render"}));
   EXPECT_GT(draws[0].sequence, markers[1].sequence);
   EXPECT_LT(draws[0].sequence, markers[2].sequence);
+  EXPECT_EQ(expected.count(ErrorCode::UnbalancedMarker), 1u);
   annotation->release();
-  clearValidationErrors(device_);
 }
 
 TEST(DeviceAnnotation, CanBeWithheld) {

@@ -11,6 +11,7 @@
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/inspect.h"
 #include "platform/d3d11/shader_blob.h"
+#include "tests/platform/d3d11/validation_check.h"
 #include "tests/support/d3d11_scene.h"
 
 namespace d3d11_test {
@@ -24,10 +25,12 @@ using ovn::test::kColorPsBlob;
 using ovn::test::kColorVsBlob;
 
 // A device at the default switches with full recording, released at the
-// end of the test; the test fails when objects of it are still alive then.
+// end of the test; the test fails when objects of it are still alive then,
+// or when a validation error it did not expect was reported.
 class DeviceTest : public ::testing::Test {
 protected:
   RecordingScope recording_{RecordLevel::Full};
+  ValidationWatch validation_;
 
   void SetUp() override {
     resetFaults();
@@ -42,6 +45,7 @@ protected:
     if (context_ != nullptr) context_->release();
     if (device_ != nullptr) device_->release();
     resetFaults();
+    expectOnlyExpectedErrors(validation_);
   }
 
   Buffer* makeBuffer(std::uint32_t bytes, std::uint32_t usage, std::uint32_t bind, std::uint32_t cpu,

@@ -108,6 +108,7 @@ TEST_F(DeferredTest, RecordedWorkRunsOnlyWhenTheListIsExecuted) {
 }
 
 TEST_F(DeferredTest, ListsStartFromTheDefaultStateAndRestoreOrClearTheImmediateOne) {
+  ExpectErrors expected({ErrorCode::DrawWithoutVertexShader});
   VertexShader* vs = nullptr;
   ASSERT_EQ(device_->createVertexShader(d3d11_test::kColorVsBlob.data(), d3d11_test::kColorVsBlob.size(), &vs), kOk);
   context_->vsSetShader(vs);
@@ -128,10 +129,10 @@ TEST_F(DeferredTest, ListsStartFromTheDefaultStateAndRestoreOrClearTheImmediateO
   EXPECT_EQ(draws[3].vs.shaderId, 0u) << "cleared";
   list->release();
   vs->release();
-  clearValidationErrors(device_);
 }
 
 TEST_F(DeferredTest, FinishingWithRestoreCarriesTheStateIntoTheNextList) {
+  ExpectErrors expected({ErrorCode::DrawWithoutVertexShader});
   deferred_->iaSetPrimitiveTopology(kTopologyPointList);
   CommandList* first = finish(true);
   deferred_->draw(1, 0);
@@ -147,10 +148,10 @@ TEST_F(DeferredTest, FinishingWithRestoreCarriesTheStateIntoTheNextList) {
   first->release();
   second->release();
   third->release();
-  clearValidationErrors(device_);
 }
 
 TEST_F(DeferredTest, MapsAreCapturedAtRecordingAndInstalledAtReplay) {
+  ExpectErrors expected({ErrorCode::DrawWithoutVertexShader});
   Buffer* ring = makeBuffer(8, kUsageDynamic, kBindVertexBuffer, kCpuAccessWrite);
   MappedSubresource m;
   EXPECT_EQ(deferred_->map(ring, 0, kMapWriteNoOverwrite, 0, &m), kInvalidArg) << "a list discards first";
@@ -180,7 +181,6 @@ TEST_F(DeferredTest, MapsAreCapturedAtRecordingAndInstalledAtReplay) {
   EXPECT_EQ(deferred_->map(ring, 0, kMapWriteNoOverwrite, 0, &m), kInvalidArg);
   list->release();
   ring->release();
-  clearValidationErrors(device_);
 }
 
 TEST_F(DeferredTest, UpdatesCopyTheSourceWhenRecorded) {
@@ -214,6 +214,7 @@ TEST_F(DeferredTest, EventQueryIsDoneOnlyAfterItsListRan) {
 }
 
 TEST_F(DeferredTest, MarkersReplayInOrderWithTheWork) {
+  ExpectErrors expected({ErrorCode::DrawWithoutVertexShader});
   UserDefinedAnnotation* annotation = nullptr;
   ASSERT_EQ(deferred_->queryInterface(&annotation), kOk);
   EXPECT_EQ(annotation->beginEvent(u"2D Object"), 0);
@@ -232,7 +233,6 @@ TEST_F(DeferredTest, MarkersReplayInOrderWithTheWork) {
   EXPECT_EQ(draws[0].markers, std::vector<std::u16string>{u"2D Object"});
   list->release();
   annotation->release();
-  clearValidationErrors(device_);
 }
 
 }  // namespace

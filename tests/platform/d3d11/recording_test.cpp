@@ -38,6 +38,7 @@ protected:
 };
 
 TEST_F(RecordingTest, EachLevelKeepsWhatItPromises) {
+  ExpectErrors expected({ErrorCode::DrawWithoutVertexShader});
   struct Case {
     RecordLevel level;
     std::uint64_t inShadow;  // drawCountInMarker
@@ -63,10 +64,10 @@ TEST_F(RecordingTest, EachLevelKeepsWhatItPromises) {
     EXPECT_EQ(markerLog(context_).size(), c.markers);
     EXPECT_EQ(lastDraw(context_).has_value(), c.draws > 0);
   }
-  clearValidationErrors(device_);
 }
 
 TEST_F(RecordingTest, DrawsInsideAMarkerAreFoundWithoutTheWholeLog) {
+  ExpectErrors expected({ErrorCode::DrawWithoutVertexShader});
   drawInside(u"3D Object", 2, 10);
   annotation_->beginEvent(u"Effect");
   drawInside(u"Effect", 1, 20);  // nested in itself: counted once
@@ -83,10 +84,10 @@ TEST_F(RecordingTest, DrawsInsideAMarkerAreFoundWithoutTheWholeLog) {
   ASSERT_TRUE(lastDraw(context_).has_value());
   EXPECT_EQ(lastDraw(context_)->count, 30u);
   EXPECT_TRUE(drawsInMarker(context_, u"never opened").empty());
-  clearValidationErrors(device_);
 }
 
 TEST_F(RecordingTest, LogsAreCappedByBytesAndDropTheOldestFirst) {
+  ExpectErrors expected({ErrorCode::DrawWithoutVertexShader});
   constexpr std::size_t kBudget = 16 * 1024;
   setLogBudget(device_, kBudget);
   for (std::uint32_t i = 0; i < 1000; ++i) context_->draw(i, 0);
@@ -104,7 +105,6 @@ TEST_F(RecordingTest, LogsAreCappedByBytesAndDropTheOldestFirst) {
   for (int i = 0; i < 2000; ++i) drawInside(u"x", 0);
   EXPECT_LE(markerLogStats(context_).bytes, kBudget);
   EXPECT_GT(markerLogStats(context_).dropped, 0u);
-  clearValidationErrors(device_);
 }
 
 // Two runs of the same frame record the same stream: only the sequence

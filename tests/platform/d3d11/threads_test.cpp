@@ -31,6 +31,7 @@ bool spinUntil(Done done) {
 }
 
 TEST_F(DeviceTest, LoaderThreadsCreateWhileRenderThreadsRecordAndSubmit) {
+  ExpectErrors expected({ErrorCode::DrawWithoutVertexShader});
   Multithread* multithread = nullptr;
   ASSERT_EQ(device_->queryInterface(&multithread), kOk);
   multithread->setMultithreadProtected(true);
@@ -117,7 +118,6 @@ TEST_F(DeviceTest, LoaderThreadsCreateWhileRenderThreadsRecordAndSubmit) {
   // Every draw lacks a vertex shader; nothing else may be reported.
   EXPECT_EQ(errors.size(), 2u * kRounds);
   for (const ValidationError& e : errors) EXPECT_EQ(e.code, ErrorCode::DrawWithoutVertexShader) << e.message;
-  clearValidationErrors(device_);
 }
 
 // The screen's layer threads: each records typical draws into its own
@@ -169,6 +169,7 @@ TEST_F(DeviceTest, FourLayerThreadsRecordListsThatRunInOrder) {
 }
 
 TEST_F(DeviceTest, UnprotectedUseOfTheImmediateContextFromTwoThreadsIsReported) {
+  ExpectErrors expected({ErrorCode::ImmediateContextRace});
   // Two threads take turns strictly, so only the overlap check can fire; we
   // make them overlap by holding the context through the multithread lock.
   Multithread* multithread = nullptr;
@@ -199,7 +200,7 @@ TEST_F(DeviceTest, UnprotectedUseOfTheImmediateContextFromTwoThreadsIsReported) 
   second.join();
   EXPECT_TRUE(reported) << "the overlap was not reported while it lasted";
   EXPECT_EQ(validationErrors(device_).size(), 1u);
-  clearValidationErrors(device_);
+  EXPECT_EQ(expected.count(ErrorCode::ImmediateContextRace), 1u);
   annotation->release();
   multithread->release();
 }

@@ -14,6 +14,7 @@
 #include "engine/core/matrix.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/frame/render_manager.h"
+#include "tests/platform/d3d11/validation_check.h"
 
 namespace ovn {
 namespace {
@@ -46,6 +47,8 @@ void installRecordingHooks() {
 
 class RenderConfigTest : public ::testing::Test {
 protected:
+  platform::d3d11::ValidationWatch validation_;
+
   void SetUp() override {
     RenderConfig::hooks = {};
     GraphicsContext::resizeHooks = {};
@@ -58,6 +61,7 @@ protected:
     GraphicsContext::destroy();
     RenderConfig::hooks = {};
     GraphicsContext::resizeHooks = {};
+    d3d11_test::expectOnlyExpectedErrors(validation_);
   }
 
   // A graphics context holding only the sizes the record reads.

@@ -17,6 +17,7 @@
 #include "platform/d3d11/inspect.h"
 #include "platform/window/desktop.h"
 #include "platform/window/window.h"
+#include "tests/platform/d3d11/validation_check.h"
 
 namespace ovn {
 namespace {
@@ -65,6 +66,7 @@ d3d::Texture2DDesc backBufferDesc(GraphicsContext* context) {
 class GraphicsContextTest : public ::testing::Test {
 protected:
   d3d::RecordingScope recording_{d3d::RecordLevel::Full};
+  d3d::ValidationWatch validation_;
 
   void SetUp() override {
     d3d::resetFaults();
@@ -77,6 +79,7 @@ protected:
     GraphicsContext::resizeHooks = {};
     d3d::resetFaults();
     platform::clock::setManual(false);
+    d3d11_test::expectOnlyExpectedErrors(validation_);
   }
 
   // Start-up as the graphics device runs it, for a window whose client area

@@ -15,6 +15,7 @@
 #include "platform/d3d11/inspect.h"
 #include "platform/window/desktop.h"
 #include "platform/window/message.h"
+#include "tests/platform/d3d11/validation_check.h"
 
 namespace ovn {
 namespace {
@@ -34,6 +35,7 @@ void resetCallbacks() {
 class GraphicsDeviceTest : public ::testing::Test {
 protected:
   d3d::RecordingScope recording_{d3d::RecordLevel::Full};
+  d3d::ValidationWatch validation_;
 
   void SetUp() override {
     d3d::resetFaults();
@@ -52,6 +54,7 @@ protected:
     win::clearMessageQueue();
     d3d::resetFaults();
     platform::clock::setManual(false);
+    d3d11_test::expectOnlyExpectedErrors(validation_);
   }
 
   void start(const GraphicsSettings& settings = GraphicsSettings{}) {
@@ -227,6 +230,9 @@ TEST_F(GraphicsDeviceTest, BlendKindsSetTheirFactorsAndOtherKindsOnlySwitchBlend
 }
 
 TEST_F(GraphicsDeviceTest, IndexedDrawCommitsTheStateAndSubmissionsAreCounted) {
+  // Only the committed state is looked at: no shaders, no indices.
+  const d3d::ExpectErrors expected(
+      {d3d::ErrorCode::DrawWithoutVertexShader, d3d::ErrorCode::IndexedDrawWithoutIndexBuffer});
   start();
   GraphicsContext* graphics = GraphicsContext::getInstance();
   d3d::DeviceContext* immediate = graphics->getImmediateContext();

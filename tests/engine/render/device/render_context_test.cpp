@@ -7,6 +7,7 @@
 
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/inspect.h"
+#include "tests/platform/d3d11/validation_check.h"
 
 namespace ovn {
 namespace {
@@ -43,6 +44,7 @@ private:
 class RenderContextTest : public ::testing::Test {
 protected:
   d3d::RecordingScope recording_{d3d::RecordLevel::Full};
+  d3d::ValidationWatch validation_;
 
   void SetUp() override {
     d3d::resetFaults();
@@ -57,6 +59,7 @@ protected:
     immediate_->release();
     device_->release();
     d3d::resetFaults();
+    d3d11_test::expectOnlyExpectedErrors(validation_);
   }
 
   d3d::CreationCounts counts() { return d3d::creationCounts(device_); }

@@ -11,12 +11,14 @@
 #include "platform/d3d11/inspect.h"
 #include "platform/window/desktop.h"
 #include "platform/window/message.h"
+#include "tests/platform/d3d11/validation_check.h"
 
 namespace ovn {
 
 class RenderDeviceTest : public ::testing::Test {
 protected:
   platform::d3d11::RecordingScope recording_{platform::d3d11::RecordLevel::Full};
+  platform::d3d11::ValidationWatch validation_;
 
   void SetUp() override {
     platform::d3d11::resetFaults();
@@ -33,6 +35,7 @@ protected:
     platform::window::clearMessageQueue();
     platform::d3d11::resetFaults();
     platform::clock::setManual(false);
+    d3d11_test::expectOnlyExpectedErrors(validation_);
   }
 
   platform::d3d11::Device* device_ = nullptr;

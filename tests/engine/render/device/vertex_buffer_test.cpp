@@ -112,6 +112,7 @@ TEST_F(VertexBufferTest, DynamicBuffersAreWritableByTheCpu) {
 // ---- Scenarios ----
 
 TEST_F(VertexBufferTest, StreamsAreFilledFromTheRecordAndBoundTogether) {
+  const d3d::ExpectErrors expected({d3d::ErrorCode::DrawWithoutVertexShader});  // only the buffers are looked at
   const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
   const std::uint8_t colors[12] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255};
   const std::uint32_t indices[3] = {0, 1, 2};

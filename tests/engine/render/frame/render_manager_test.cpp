@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/thread.h"
+#include "tests/platform/d3d11/validation_check.h"
 
 namespace ovn {
 namespace {
@@ -15,6 +16,8 @@ std::uint32_t inFlight() { return submittedFrameCount.load() - renderedFrameCoun
 
 class RenderManagerTest : public ::testing::Test {
 protected:
+  platform::d3d11::ValidationWatch validation_;
+
   void SetUp() override {
     RenderManager::create();
     manager_ = RenderManager::getInstance();
@@ -22,7 +25,10 @@ protected:
     // A stopped render thread may leave its last release unrendered.
     while (inFlight() != 0) manager_->Render();
   }
-  void TearDown() override { RenderManager::destroy(); }
+  void TearDown() override {
+    RenderManager::destroy();
+    d3d11_test::expectOnlyExpectedErrors(validation_);
+  }
 
   RenderManager* manager_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/inspect.h"
 #include "tests/support/dds_writer.h"
+#include "tests/platform/d3d11/validation_check.h"
 
 namespace ovn {
 namespace {
@@ -24,6 +25,8 @@ using test::makeDdsVolume;
 
 class DdsReader : public ::testing::Test {
 protected:
+  d3d::ValidationWatch validation_;
+
   void SetUp() override {
     d3d::resetFaults();
     ASSERT_EQ(d3d::createDevice(nullptr, d3d::kDriverTypeHardware, 0, nullptr, 0, d3d::kSdkVersion, &device_, nullptr,
@@ -34,6 +37,7 @@ protected:
     if (context_) context_->release();
     if (device_) device_->release();
     d3d::resetFaults();
+    d3d11_test::expectOnlyExpectedErrors(validation_);
   }
 
   // Creates texture and view from the file's bytes; both are kept for the

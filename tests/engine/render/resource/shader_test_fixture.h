@@ -28,13 +28,14 @@ protected:
   }
 
   // Draws once (uploading the bound program's blocks) and returns the record.
+  // The draw only shows what is bound, which need not be a whole pipeline.
   platform::d3d11::DrawRecord drawOnce() {
+    const platform::d3d11::ExpectErrors probe({platform::d3d11::ErrorCode::DrawWithoutVertexShader});
     platform::d3d11::clearDrawLog(immediate_);
     context_->applyState();
     immediate_->draw(3, 0);
-    const std::vector<platform::d3d11::DrawRecord> log = platform::d3d11::drawLog(immediate_);
-    EXPECT_EQ(log.size(), 1u);
-    return log.empty() ? platform::d3d11::DrawRecord{} : log.back();
+    EXPECT_EQ(platform::d3d11::drawCount(immediate_), 1u);
+    return platform::d3d11::lastDraw(immediate_).value_or(platform::d3d11::DrawRecord{});
   }
 
   // The bytes of the constant buffer a stage had at slot when the draw ran

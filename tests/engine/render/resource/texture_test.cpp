@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,16 +67,17 @@ protected:
     return false;
   }
   // The view and sampler a draw sees in pixel slot slot after bind.
+  // The draw only shows what is bound, which need not be a whole pipeline.
   std::pair<std::uint64_t, std::uint64_t> boundInPixelSlot(std::uint32_t slot) {
-    d3d::clearDrawLog(immediate_);
+    const d3d::ExpectErrors probe({d3d::ErrorCode::DrawWithoutVertexShader});
     immediate_->draw(3, 0);
-    const std::vector<d3d::DrawRecord> log = d3d::drawLog(immediate_);
+    const std::optional<d3d::DrawRecord> draw = d3d::lastDraw(immediate_);
     std::pair<std::uint64_t, std::uint64_t> bound{0, 0};
-    if (log.empty()) return bound;
-    for (const auto& [s, view] : log.back().ps.resources) {
+    if (!draw) return bound;
+    for (const auto& [s, view] : draw->ps.resources) {
       if (s == slot) bound.first = view.id;
     }
-    for (const auto& [s, sampler] : log.back().ps.samplers) {
+    for (const auto& [s, sampler] : draw->ps.samplers) {
       if (s == slot) bound.second = sampler;
     }
     return bound;
