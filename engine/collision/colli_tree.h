@@ -1,0 +1,80 @@
+#pragma once
+// ColliTree: a collider made of a collision tree file ("@HOC"): static
+// attributed triangles sorted into an octree, placed by the owner's two
+// matrices (tree space to world and back; the owner keeps them consistent).
+//
+// Queries are carried into tree space once (the sphere's radius scaled by
+// the length of the inverse matrix's x row), walk the octree, and carry
+// their points back: the contact point, the resolved position and the
+// marked point are in world space, the normals stay in tree space.
+//
+// The file loads through LH_ColliTree into a shared LoadColliTree, which
+// fixes the tree up and checks it (an unusable file fails the load).
+
+#include <cstdint>
+
+#include "engine/collision/colli_base.h"
+#include "engine/collision/hocb_reader.h"
+#include "engine/core/load/load_core.h"
+#include "engine/core/load/load_handle.h"
+
+namespace ovn {
+
+class LoadColliTree : public LoadCore {
+public:
+  explicit LoadColliTree(const char* path) : LoadCore(path) {}
+
+  // READ: opens the file as a tree (fix-ups and checks) and stores the
+  // header, READY; FAILED when the file does not hold together.
+  LoadState process() override;
+
+  const OctcTreeHeader* header() const { return header_; }
+  const OctcTreeReader& reader() const { return reader_; }
+
+private:
+  OctcTreeReader reader_;
+  const OctcTreeHeader* header_ = nullptr;
+};
+
+class LH_ColliTree : public LoadHandle {
+public:
+  void load(const char* path, std::int32_t flag = 0) override;
+  // The core as a ready LoadColliTree, else null.
+  const LoadColliTree* tree() const;
+};
+
+class ColliTree : public ColliBase {
+public:
+  // Kind 4 with the tree flag set.
+  ColliTree();
+
+  void load(const char* path);
+  void unload();
+  // As ColliObject::poll.
+  std::int32_t poll();
+
+  std::int32_t segmentQuery(ColliResult* results, std::int32_t max, const ColliSegment& segment, std::uint32_t mask,
+                            std::int32_t id) override;
+  std::int32_t sphereQuery(ColliResult* results, std::int32_t max, const math::Vector4& sphere, std::uint32_t mask,
+                           std::int32_t id) override;
+  // With a root: drawHooks.drawColliTree at sort depth 1500.
+  void debugDraw(bool wireframe, bool byNormal, bool byAttribute, std::int32_t extra) override;
+
+  // The root node, null without one.
+  const OctcNode* root() const { return payload_ ? hocbPointer<OctcNode>(payload_->oct) : nullptr; }
+
+  // The debug draw's triangle count (triangleNum of every node with a
+  // table) and its fill: node triangles, then the children, under the world
+  // matrix; coloured by normal (n x 0.5 + 0.5 as RGB), else by attribute
+  // colour (white without attribute), else white.
+  std::uint64_t triangleCount() const;
+  void fillDrawVertices(ColliDrawVertex* vertices, std::uint32_t capacity, ColliDrawFlush flush, void* user,
+                        bool byNormal, bool byAttribute) const;
+
+  LH_ColliTree handle_;
+  const OctcTreeHeader* payload_ = nullptr;
+  math::Matrix4 world_ = math::matrixIdentity();
+  math::Matrix4 inverse_ = math::matrixIdentity();
+};
+
+}  // namespace ovn
