@@ -17,19 +17,29 @@ bool placeName(char* path, const char* name) {
   return false;
 }
 
+// Requests name, placed, through handle (which lets go of its core first).
+template <class Handle>
+void requestPlaced(Handle& handle, const char* name) {
+  char path[Loader::kPathCapacity];
+  if (placeName(path, name)) handle.load(path);
+}
+
+// True while handle loads; once it has stopped, data takes what get gives.
+template <class Handle, class Data>
+bool pollLoaded(const Handle& handle, const Data*& data, const Data* (Handle::*get)() const) {
+  if (handle.isLoading()) return true;
+  if (!data) data = (handle.*get)();
+  return false;
+}
+
 }  // namespace
 
 void EffectHandle::load(const char* name) {
   release();
-  char path[Loader::kPathCapacity];
-  if (placeName(path, name)) handle_.load(path);
+  requestPlaced(handle_, name);
 }
 
-bool EffectHandle::isLoading() {
-  if (handle_.isLoading()) return true;
-  if (!data_) data_ = handle_.getEffectData();
-  return false;
-}
+bool EffectHandle::isLoading() { return pollLoaded(handle_, data_, &LH_Effect::getEffectData); }
 
 void EffectHandle::release() {
   handle_.release(false);
@@ -38,15 +48,10 @@ void EffectHandle::release() {
 
 void EfpHandle::load(const char* name) {
   release();
-  char path[Loader::kPathCapacity];
-  if (placeName(path, name)) handle_.load(path);
+  requestPlaced(handle_, name);
 }
 
-bool EfpHandle::isLoading() {
-  if (handle_.isLoading()) return true;
-  if (!data_) data_ = handle_.getEfpData();
-  return false;
-}
+bool EfpHandle::isLoading() { return pollLoaded(handle_, data_, &LH_Efp::getEfpData); }
 
 void EfpHandle::release() {
   if (EffectManager* effects = EffectManager::getInstance()) effects->releasePackage(this, false);

@@ -18,6 +18,7 @@
 #include "platform/file/file.h"
 #include "tests/engine/render/device/render_device_fixture.h"
 #include "tests/support/dds_writer.h"
+#include "tests/support/error_notice.h"
 #include "tests/support/keyed_table_writer.h"
 
 namespace vask {
@@ -44,14 +45,6 @@ void addMemoryFile(const std::string& path, const std::vector<std::uint8_t>& byt
 // Where the resolver places effect files.
 std::string effectPath(const std::string& name, const char* extension) {
   return std::string("resource/common/") + extension + "/" + name + "." + extension;
-}
-
-bool hasPoolNotice(const std::string& text) {
-  ovn::ErrorMessage* list = ovn::ErrorMessage::instance_;
-  for (std::uint64_t i = 0; list && i < list->count(); ++i) {
-    if (text == list->entry(i)->text) return true;
-  }
-  return false;
 }
 
 // The loader over memory files with the game's path resolver, no loader
@@ -271,7 +264,7 @@ TEST_F(EffectPoolTest, FileAskedForTheOtherKindIsRefusedButCountsItsUser) {
   EffectPool* pool = boot();
   const std::uint32_t a = pool->addResident("GroupA", false);  // still loading when B asks
   const std::uint32_t b = addLoaded(*pool, "GroupB");
-  EXPECT_TRUE(hasPoolNotice("[EffectFileContainer]flash.eff can't add to container."));
+  EXPECT_TRUE(ovn::test::hasErrorNotice("[EffectFileContainer]flash.eff can't add to container."));
   ASSERT_EQ(pool->files().count(), 1u);
   EffectFile* flash = pool->files()[0];
   EXPECT_EQ(flash->refCount(), 2);

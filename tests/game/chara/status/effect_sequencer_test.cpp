@@ -18,19 +18,12 @@
 #include "game/sound/sound_manager.h"
 #include "platform/clock/clock.h"
 #include "tests/engine/app/task_frame.h"
+#include "tests/support/error_notice.h"
 
 namespace vask {
 namespace {
 
 constexpr float kCuePosition[4] = {1.0f, 2.0f, 3.0f, 0.0f};
-
-bool hasSequencerNotice(const std::string& text) {
-  ovn::ErrorMessage* list = ovn::ErrorMessage::instance_;
-  for (std::uint64_t i = 0; list && i < list->count(); ++i) {
-    if (text == list->entry(i)->text) return true;
-  }
-  return false;
-}
 
 void createSequencer(ovn::TaskBase* parent) { EffectSequencer::create(parent); }
 
@@ -94,7 +87,7 @@ TEST_F(EffectSequencerTest, CueDueAtOnceGoesToTheSoundManagerOnTheNextUpdate) {
   sequencer_->collisionParallelUpdate(0.0f);
   EXPECT_EQ(sequencer_->cueCount(), 0u);
   // The sound manager has no device to play it on yet, and says so once.
-  EXPECT_TRUE(hasSequencerNotice("[SoundManager]cue SYS_OK not played: no sound device"));
+  EXPECT_TRUE(ovn::test::hasErrorNotice("[SoundManager]cue SYS_OK not played: no sound device"));
   const std::uint64_t notices = ovn::ErrorMessage::instance_->count();
   sequencer_->addCue(this, 1, 0, -1.0f, 0, nullptr, 0, "SYS_OK");
   sequencer_->collisionParallelUpdate(0.0f);
@@ -120,8 +113,8 @@ TEST_F(EffectSequencerTest, TimedCueWaitsATenthOfASecondForItsEffectThenIsDroppe
   EXPECT_FLOAT_EQ(sequencer_->cue(0).waited, 0.08f);
   sequencer_->collisionParallelUpdate(0.04f);
   EXPECT_EQ(sequencer_->cueCount(), 0u);
-  EXPECT_FALSE(hasSequencerNotice("[SoundManager]cue UNKNOWN not played: no sound device"));
-  EXPECT_FALSE(hasSequencerNotice("[SoundManager]cue UNSTARTED not played: no sound device"));
+  EXPECT_FALSE(ovn::test::hasErrorNotice("[SoundManager]cue UNKNOWN not played: no sound device"));
+  EXPECT_FALSE(ovn::test::hasErrorNotice("[SoundManager]cue UNSTARTED not played: no sound device"));
 }
 
 // The real top-priority task makes the sound manager, which makes the
@@ -174,7 +167,7 @@ TEST_F(EffectSequencerFrameTest, CollisionParallelTaskRunsTheSequencerEachFrame)
   sequencer->addCue(this, 2, 0, 0.0f, 0, nullptr, 0, "NOW");
   frame();
   ASSERT_EQ(sequencer->cueCount(), 1u);
-  EXPECT_TRUE(hasSequencerNotice("[SoundManager]cue NOW not played: no sound device"));
+  EXPECT_TRUE(ovn::test::hasErrorNotice("[SoundManager]cue NOW not played: no sound device"));
   EXPECT_FLOAT_EQ(sequencer->cue(0).waited, 0.04f);
   frame();
   EXPECT_EQ(sequencer->cueCount(), 1u);
