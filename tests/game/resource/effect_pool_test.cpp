@@ -300,6 +300,7 @@ TEST_F(EffectPoolTest, PlayWithOffsetQueuesTheEntrysPackageWithItsFlagsAndLayers
       {EffectFileContainer::kPlayLayer16 | EffectFileContainer::kPlayLayer21, 21, 8},
       {EffectFileContainer::kPlayLayer16 | EffectFileContainer::kPlayLayer22, 22, 8},
       {EffectFileContainer::kPlayLayer16, 16, 8},
+      {EffectFileContainer::kPlaySound, 0, 8},  // plays; its sound is not queued yet
   };
   std::int32_t id = 100;
   for (const Case& c : cases) {
