@@ -50,22 +50,6 @@ public:
     return allocateSlow(size, alignment);
   }
 
-  // A copy of length bytes followed by a NUL; null when memory is exhausted.
-  char* copyText(const char* text, std::uint64_t length) {
-    char* copy = static_cast<char*>(allocate(length + 1, 1));
-    if (!copy) return nullptr;
-    if (length) std::memcpy(copy, text, length);
-    copy[length] = '\0';
-    return copy;
-  }
-
-  // Gives back the end of the block allocate() handed out last, keeping its
-  // first used bytes: for texts sized by an upper bound before they are
-  // written. Nothing when block was not the last one handed out.
-  void shrinkLast(void* block, std::uint64_t size, std::uint64_t used) {
-    if (static_cast<char*>(block) + size == cursor_ && used <= size) cursor_ = static_cast<char*>(block) + used;
-  }
-
   // Gives every block back except the largest run of pages, which is kept
   // for reuse.
   void clear() { releaseBlocks(true); }
