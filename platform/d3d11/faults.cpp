@@ -1,5 +1,6 @@
 // Process-wide fault switches of the device stand-in.
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/d3d11/device_impl.h"
@@ -19,6 +20,9 @@ struct FaultState {
   std::mutex mutex;
   impl::FaultSnapshot snapshot;
   ArmedFault armed[kOpCount];
+  // Bit per operation with a fault armed: the calls of the others (maps on
+  // every thread, creations) pass without taking the lock.
+  std::atomic<std::uint32_t> armedOps{0};
   std::uint32_t queryPolls = 0;
 };
 
@@ -34,6 +38,7 @@ void resetFaults() {
   std::lock_guard<std::mutex> lock(s.mutex);
   s.snapshot = impl::FaultSnapshot{};
   for (ArmedFault& a : s.armed) a = ArmedFault{};
+  s.armedOps.store(0);
   s.queryPolls = 0;
 }
 
@@ -74,6 +79,11 @@ void failNthCall(FaultOp op, std::uint32_t n, Result result) {
   std::lock_guard<std::mutex> lock(s.mutex);
   s.armed[index].remaining = n;
   s.armed[index].result = result;
+  if (n != 0) {
+    s.armedOps.fetch_or(1u << index);
+  } else {
+    s.armedOps.fetch_and(~(1u << index));
+  }
 }
 
 void setQueryPendingPolls(std::uint32_t polls) {
@@ -93,10 +103,12 @@ FaultSnapshot currentFaults() {
 bool takeFault(FaultOp op, Result* result) {
   const auto index = static_cast<std::size_t>(op);
   FaultState& s = state();
+  if ((s.armedOps.load(std::memory_order_acquire) & (1u << index)) == 0) return false;
   std::lock_guard<std::mutex> lock(s.mutex);
   ArmedFault& a = s.armed[index];
   if (a.remaining == 0) return false;
   if (--a.remaining != 0) return false;
+  s.armedOps.fetch_and(~(1u << index));
   *result = a.result;
   return true;
 }
