@@ -167,7 +167,7 @@ struct ExecuteBody {
   std::uint32_t unused;
 };
 struct MarkerBody {
-  std::uint32_t length;  // char16_t units that follow, 0 when the name was not kept
+  std::uint32_t length;  // char16_t units of the name that follows with its terminator; 0 when not kept
   std::uint32_t unused;
 };
 
@@ -1741,12 +1741,11 @@ void ContextImpl::replay(std::uint16_t op, const void* raw) {
     }
     case Op::MarkerBegin:
     case Op::MarkerSet: {
-      const auto* body = static_cast<const MarkerBody*>(raw);
-      const std::u16string name(entriesOf<char16_t>(body), body->length);
+      const char16_t* name = entriesOf<char16_t>(static_cast<const MarkerBody*>(raw));
       if (static_cast<Op>(op) == Op::MarkerBegin) {
-        runMarkerBegin(name.c_str());
+        runMarkerBegin(name);
       } else {
-        runMarkerSet(name.c_str());
+        runMarkerSet(name);
       }
       break;
     }
@@ -1824,9 +1823,11 @@ void ContextImpl::recordMarkerCall(std::uint16_t op, const char16_t* name) {
   // With recording off nothing will read the name, so it is not kept.
   const std::u16string_view text =
       device_->recordLevel.load(std::memory_order_relaxed) != RecordLevel::Off ? nameOf(name) : std::u16string_view();
-  if (auto* body = command<MarkerBody>(op, text.size() * sizeof(char16_t))) {
+  if (auto* body = command<MarkerBody>(op, (text.size() + 1) * sizeof(char16_t))) {
     body->length = static_cast<std::uint32_t>(text.size());
-    if (!text.empty()) std::memcpy(body + 1, text.data(), text.size() * sizeof(char16_t));
+    auto* chars = reinterpret_cast<char16_t*>(body + 1);
+    if (!text.empty()) std::memcpy(chars, text.data(), text.size() * sizeof(char16_t));
+    chars[text.size()] = u'\0';
   }
 }
 

@@ -225,8 +225,10 @@ void ContextImpl::encodeDraw(DrawKind kind, std::uint32_t count, std::uint32_t i
   h.scissors = static_cast<std::uint16_t>(state_.scissorCount);
   h.renderTargets = views(state_.renderTargets);
   h.unorderedAccess = views(isDispatch ? state_.computeUavs : state_.outputUavs);
-  out.putBytes(openEvents_.data(), openEvents_.size() * sizeof(std::uint32_t));
-  h.markers = static_cast<std::uint16_t>(openEvents_.size());
+  // A record keeps the outermost 65,535 open events, more than any frame opens.
+  const std::size_t markers = std::min<std::size_t>(openEvents_.size(), 0xFFFF);
+  out.putBytes(openEvents_.data(), markers * sizeof(std::uint32_t));
+  h.markers = static_cast<std::uint16_t>(markers);
   std::memcpy(scratch_.data(), &h, sizeof h);
 
   followBudget();

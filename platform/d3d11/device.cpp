@@ -348,43 +348,35 @@ std::uint64_t ResourceCore::contentHash() {
 
 namespace {
 
-// The resource behind any interface of it (typeid, see implOf).
-template <class Object>
-ResourceCore* resourceCoreOf(Object* object) {
+// The object behind an interface when it is one of Impls, as Base (by type
+// identity, see implOf).
+template <class Base, class... Impls, class Object>
+Base* oneOf(Object* object) {
   if (object == nullptr) return nullptr;
   const std::type_info& type = typeid(*object);
-  if (type == typeid(BufferImpl)) return static_cast<BufferImpl*>(object);
-  if (type == typeid(Texture2DImpl)) return static_cast<Texture2DImpl*>(object);
-  if (type == typeid(Texture1DImpl)) return static_cast<Texture1DImpl*>(object);
-  if (type == typeid(Texture3DImpl)) return static_cast<Texture3DImpl*>(object);
-  return nullptr;
+  Base* found = nullptr;
+  ((found == nullptr && type == typeid(Impls) ? (found = static_cast<Impls*>(object), true) : false), ...);
+  return found;
 }
 
 }  // namespace
 
-ResourceCore* coreOf(Resource* resource) { return resourceCoreOf(resource); }
-ResourceCore* coreOf(const Unknown* object) { return resourceCoreOf(const_cast<Unknown*>(object)); }
+ResourceCore* coreOf(Resource* resource) {
+  return oneOf<ResourceCore, BufferImpl, Texture2DImpl, Texture1DImpl, Texture3DImpl>(resource);
+}
+
+ResourceCore* coreOf(const Unknown* object) {
+  return oneOf<ResourceCore, BufferImpl, Texture2DImpl, Texture1DImpl, Texture3DImpl>(const_cast<Unknown*>(object));
+}
 
 ViewCore* viewCoreOf(const Unknown* view) {
-  if (view == nullptr) return nullptr;
-  auto* object = const_cast<Unknown*>(view);
-  const std::type_info& type = typeid(*object);
-  if (type == typeid(ShaderResourceViewImpl)) return static_cast<ShaderResourceViewImpl*>(object);
-  if (type == typeid(RenderTargetViewImpl)) return static_cast<RenderTargetViewImpl*>(object);
-  if (type == typeid(DepthStencilViewImpl)) return static_cast<DepthStencilViewImpl*>(object);
-  if (type == typeid(UnorderedAccessViewImpl)) return static_cast<UnorderedAccessViewImpl*>(object);
-  return nullptr;
+  return oneOf<ViewCore, ShaderResourceViewImpl, RenderTargetViewImpl, DepthStencilViewImpl, UnorderedAccessViewImpl>(
+      const_cast<Unknown*>(view));
 }
 
 const ShaderCore* shaderCoreOf(const Unknown* shader) {
-  if (shader == nullptr) return nullptr;
-  auto* object = const_cast<Unknown*>(shader);
-  const std::type_info& type = typeid(*object);
-  if (type == typeid(ShaderImpl<VertexShader>)) return static_cast<ShaderImpl<VertexShader>*>(object);
-  if (type == typeid(ShaderImpl<PixelShader>)) return static_cast<ShaderImpl<PixelShader>*>(object);
-  if (type == typeid(ShaderImpl<GeometryShader>)) return static_cast<ShaderImpl<GeometryShader>*>(object);
-  if (type == typeid(ShaderImpl<ComputeShader>)) return static_cast<ShaderImpl<ComputeShader>*>(object);
-  return nullptr;
+  return oneOf<ShaderCore, ShaderImpl<VertexShader>, ShaderImpl<PixelShader>, ShaderImpl<GeometryShader>,
+               ShaderImpl<ComputeShader>>(const_cast<Unknown*>(shader));
 }
 
 void PipelineState::clear() {

@@ -8,7 +8,9 @@
 // Header-only: the program that includes it links platform_d3d11.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/dxgi.h"
@@ -39,6 +41,18 @@ inline constexpr d3d::InputElementDesc kColorLayout[] = {
     {"POSITION", 0, d3d::kFormatR32G32B32Float, 0, 0, d3d::kInputPerVertexData, 0},
     {"COLOR", 0, d3d::kFormatR8G8B8A8Unorm, 0, d3d::kAppendAlignedElement, d3d::kInputPerVertexData, 0},
 };
+
+// Resident bytes of this process, from /proc/self/statm (0 when unreadable):
+// what a long run must keep flat.
+inline std::uint64_t residentBytes() {
+  std::FILE* file = std::fopen("/proc/self/statm", "r");
+  if (file == nullptr) return 0;
+  unsigned long long size = 0;
+  unsigned long long resident = 0;
+  const int read = std::fscanf(file, "%llu %llu", &size, &resident);
+  std::fclose(file);
+  return read == 2 ? resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
 
 class TypicalScene {
 public:

@@ -12,9 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/d3d11/d3d11.h"
@@ -25,6 +23,7 @@ namespace {
 
 namespace d3d = platform::d3d11;
 using Clock = std::chrono::steady_clock;
+using ovn::test::residentBytes;
 
 // A device with the typical scene bound on its immediate context.
 struct Bench {
@@ -134,16 +133,6 @@ void BM_FourThreadsRecordingDeferred(benchmark::State& state) {
     }
   });
   for (d3d::DeviceContext* context : deferred) context->release();
-}
-
-std::uint64_t residentBytes() {
-  std::FILE* file = std::fopen("/proc/self/statm", "r");
-  if (file == nullptr) return 0;
-  unsigned long long size = 0;
-  unsigned long long resident = 0;
-  const int read = std::fscanf(file, "%llu %llu", &size, &resident);
-  std::fclose(file);
-  return read == 2 ? resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
 // 100,000 frames at 1920 x 1080 (clear, 50 draws, present) with recording

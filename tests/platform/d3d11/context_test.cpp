@@ -269,12 +269,9 @@ TEST_F(DeviceTest, AWholeTargetClearReachesEveryLaterReader) {
 
 TEST_F(DeviceTest, DepthClearsTouchOnlyTheAskedPlanes) {
   ExpectErrors expected({ErrorCode::BadClear});
-  Texture2D* depth = makeTexture(1, 1, kFormatR24G8Typeless, kBindDepthStencil);
-  DepthStencilViewDesc d;
-  d.format = kFormatD24UnormS8Uint;
-  d.viewDimension = kDsvDimensionTexture2D;
-  DepthStencilView* view = nullptr;
-  ASSERT_EQ(device_->createDepthStencilView(depth, &d, &view), kOk);
+  Texture2D* depth = nullptr;
+  DepthStencilView* view = makeDepthTarget(1, 1, &depth);
+  ASSERT_NE(view, nullptr);
   context_->clearDepthStencilView(view, kClearDepth | kClearStencil, 1.0f, 0x5A);
   EXPECT_EQ(readSubresource(depth, 0), (Bytes8{0xFF, 0xFF, 0xFF, 0x5A}));
   context_->clearDepthStencilView(view, kClearDepth, 0.0f, 0);

@@ -75,6 +75,17 @@ protected:
     return t;
   }
 
+  // A D24S8 depth target of w x h and its view (the test releases both).
+  DepthStencilView* makeDepthTarget(std::uint32_t w, std::uint32_t h, Texture2D** texture) {
+    *texture = makeTexture(w, h, kFormatR24G8Typeless, kBindDepthStencil);
+    DepthStencilViewDesc d;
+    d.format = kFormatD24UnormS8Uint;
+    d.viewDimension = kDsvDimensionTexture2D;
+    DepthStencilView* view = nullptr;
+    EXPECT_EQ(device_->createDepthStencilView(*texture, &d, &view), kOk);
+    return view;
+  }
+
   Device* device_ = nullptr;
   DeviceContext* context_ = nullptr;
   std::uint32_t level_ = 0;

@@ -242,13 +242,10 @@ namespace {
 // Copies of whole depth subresources are what the runtime allows; recorded
 // ones run as recorded.
 TEST_F(DeferredTest, RecordedDepthCopiesRunWhole) {
-  Texture2D* depth = makeTexture(2, 2, kFormatR24G8Typeless, kBindDepthStencil);
+  Texture2D* depth = nullptr;
+  DepthStencilView* view = makeDepthTarget(2, 2, &depth);
+  ASSERT_NE(view, nullptr);
   Texture2D* copy = makeTexture(2, 2, kFormatR24G8Typeless, kBindDepthStencil);
-  DepthStencilViewDesc d;
-  d.format = kFormatD24UnormS8Uint;
-  d.viewDimension = kDsvDimensionTexture2D;
-  DepthStencilView* view = nullptr;
-  ASSERT_EQ(device_->createDepthStencilView(depth, &d, &view), kOk);
   deferred_->clearDepthStencilView(view, kClearDepth | kClearStencil, 1.0f, 7);
   deferred_->copySubresourceRegion(copy, 0, 0, 0, 0, depth, 0, nullptr);
   CommandList* list = finish();

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <unistd.h>
 
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/inspect.h"
@@ -14,17 +12,7 @@
 namespace {
 
 using namespace platform::d3d11;
-
-// Resident bytes of this process, from /proc/self/statm (0 when unreadable).
-std::uint64_t residentBytes() {
-  std::FILE* file = std::fopen("/proc/self/statm", "r");
-  if (file == nullptr) return 0;
-  unsigned long long size = 0;
-  unsigned long long resident = 0;
-  const int read = std::fscanf(file, "%llu %llu", &size, &resident);
-  std::fclose(file);
-  return read == 2 ? resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
-}
+using ovn::test::residentBytes;
 
 TEST(LongRun, TenThousandFramesWithRecordingOffKeepResidentMemoryFlat) {
   resetFaults();
