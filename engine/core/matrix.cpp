@@ -1,5 +1,7 @@
 #include "engine/core/matrix.h"
 
+#include <cmath>
+
 #include "engine/core/vector_trig.h"
 
 namespace ovn::math {
@@ -98,6 +100,27 @@ Vector4 quaternionFromTo(const Vector4& a, const Vector4& b) {
   const float r = reciprocalSqrt(c);  // 1 / s
   const Vector4 xyz = cross3(a, b) * r;
   return Vector4{xyz.x, xyz.y, xyz.z, 0.5f * c * r};
+}
+
+Vector4 quaternionFromMatrix(const Matrix4& m) {
+  const float m00 = m.row[0].x, m01 = m.row[0].y, m02 = m.row[0].z;
+  const float m10 = m.row[1].x, m11 = m.row[1].y, m12 = m.row[1].z;
+  const float m20 = m.row[2].x, m21 = m.row[2].y, m22 = m.row[2].z;
+  const float trace = m00 + m11 + m22;
+  if (trace > 0.0f) {
+    const float s = std::sqrt(trace + 1.0f) * 2.0f;  // 4w
+    return Vector4{(m12 - m21) / s, (m20 - m02) / s, (m01 - m10) / s, 0.25f * s};
+  }
+  if (m00 >= m11 && m00 >= m22) {
+    const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;  // 4x
+    return Vector4{0.25f * s, (m01 + m10) / s, (m20 + m02) / s, (m12 - m21) / s};
+  }
+  if (m11 >= m22) {
+    const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;  // 4y
+    return Vector4{(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m20 - m02) / s};
+  }
+  const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;  // 4z
+  return Vector4{(m20 + m02) / s, (m12 + m21) / s, 0.25f * s, (m01 - m10) / s};
 }
 
 void directionToAngles(Vector4& d) {

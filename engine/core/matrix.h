@@ -128,6 +128,11 @@ inline Matrix4 makeRotationY(float angle) { return makeRotationY(broadcast(angle
 //   (2(xy - wz), 1 - 2(x^2 + z^2), 2(yz + wx)),
 //   (2(xz + wy), 2(yz - wx), 1 - 2(x^2 + y^2)); row 3 = (0, 0, 0, 1).
 Matrix4 matrixFromQuaternion(const Vector4& q);
+// The unit quaternion (x, y, z, w) of the rotation in rows 0 to 2 (the
+// inverse of matrixFromQuaternion for a rotation), by the trace method: w
+// from the trace when it is positive, otherwise the component of the
+// largest diagonal element first.
+Vector4 quaternionFromMatrix(const Matrix4& m);
 
 // out = the inverse of m by cofactors; the reciprocal of the determinant is
 // the refined estimate (two Newton steps). A singular matrix is not

@@ -628,5 +628,11 @@ const GpuResourceEntry* GpuResourceSearchList::findEntry(const char* name, std::
 std::uint8_t* GpuResourceSearchList::findRecord(const char* name, std::uint32_t tag, std::uint32_t mask) const {
   return first(&GpuResourceTable::findRecord, name, tag, mask);
 }
+std::uint64_t GpuResourceSearchList::recordBytes(const void* record) const {
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    if (const std::uint64_t bytes = tables_[i] ? tables_[i]->recordBytes(record) : 0) return bytes;
+  }
+  return 0;
+}
 
 }  // namespace ovn

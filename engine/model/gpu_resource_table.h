@@ -183,6 +183,9 @@ public:
   const SamplerStateRecord* findSamplerState(const char* name) const;
   const GpuResourceEntry* findEntry(const char* name, std::uint32_t tag, std::uint32_t mask) const;
   std::uint8_t* findRecord(const char* name, std::uint32_t tag, std::uint32_t mask) const;
+  // GpuResourceTable::recordBytes of the first table whose record area
+  // holds record; 0 when none does.
+  std::uint64_t recordBytes(const void* record) const;
 
 private:
   // The first non-null answer of (table->*find)(args...) over the tables.

@@ -1,11 +1,9 @@
 #include "engine/model/scene_graph.h"
 
-#include <atomic>
 #include <cstring>
 #include <new>
 
 #include "engine/core/byte_order.h"
-#include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "engine/model/chunk_stream.h"
 #include "engine/model/node_tree.h"
@@ -142,14 +140,6 @@ std::uint32_t packIdOf(const char* fileName) {
   return crc32Buffer(fileName, dot ? static_cast<std::uint64_t>(dot - fileName) : std::strlen(fileName));
 }
 
-// The node tree is not built yet: say so once.
-void noteNodeTreeMissing() {
-  static std::atomic<bool> noted{false};
-  if (!noted.exchange(true) && ErrorMessage::instance_) {
-    ErrorMessage::instance_->addFormat("[SceneGraph]node trees are not built yet");
-  }
-}
-
 }  // namespace
 
 std::uint32_t sceneStreamBlendModes(const char* name) {
@@ -184,7 +174,8 @@ SceneGraph* SceneGraph::build(void* memory, std::uint64_t memorySize, const std:
   graph->variations = nullptr;
   graph->variationCount = 0;
   graph->shadowBufferCount = 0;
-  graph->shadowBuffers = graph->shadowBufferSpare = nullptr;
+  graph->shadowBuffers = nullptr;
+  graph->shadowBufferSpare = nullptr;
   graph->shadowBuffersBuilt = 0;
   graph->jointPaletteSize = 0;
 
@@ -288,7 +279,7 @@ SceneGraph* SceneGraph::build(void* memory, std::uint64_t memorySize, const std:
         ConstantSet& set = constantSets[nSet++];
         set = {constantValues + nValue, countTagged(chunk, kSetHead, kCSTV)};
         for (std::uint64_t i = 0; i < set.count; ++i) {
-          constantValues[nValue++] = {nullptr, kNone, nullptr, nullptr, nullptr, kNone, 0};
+          constantValues[nValue++] = {nullptr, kNone, 0, nullptr, nullptr, nullptr, kNone, 0};
         }
         if (set.count == 0) set.values = nullptr;
         break;
@@ -414,9 +405,10 @@ SceneGraph* SceneGraph::build(void* memory, std::uint64_t memorySize, const std:
     }
   }
 
-  // The node tree's memory is reserved by computeSize; its objects come with
-  // the node tree's own build.
-  if (census.anyNode) noteNodeTreeMissing();
+  if (census.anyNode) {
+    graph->nodeTree = NodeTree::buildNodes(region, top, strings);
+    if (graph->nodeTree) graph->nodeTree->bindVariations(graph);
+  }
   return graph;
 }
 

@@ -39,6 +39,7 @@
 // write the bound fields before the graph is shared, read-only afterwards.
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 
 namespace platform::d3d11 {
@@ -47,10 +48,13 @@ class Buffer;
 
 namespace ovn {
 
+class BlendVertexBuffer;
 class NodeTree;
+class RenderContext;
 class StringsBlock;
 class Texture;
 struct MeshGeometry;
+struct ShadowVertexBuffer;
 struct VertexBufferDX11;
 struct VertexBufferObjectRecord;
 struct ShaderCodeRecord;
@@ -117,6 +121,9 @@ struct ShaderEffect {
 struct ConstantValue {
   const char* name;
   std::uint32_t nameId;
+  // Bound: bytes of default data valueRecord holds (0 without one); a copy
+  // from the defaults takes at most this many.
+  std::uint32_t defaultSize;
   const char* valueName;
   // Bound by the material binding.
   const ShaderConstantRecord* valueRecord;
@@ -158,9 +165,26 @@ struct Material {
   SamplerSet* vertexSamplers;
   ConstantSet* pixelConstants;
   SamplerSet* pixelSamplers;
+
+  // Appends (push_back) a pointer to the texture name of each sampler value
+  // (vertex set first, then pixel) that has a name and no texture yet.
+  template <class List>
+  void collectTextureNamePointers(List& names) const {
+    for (const SamplerSet* set : {vertexSamplers, pixelSamplers}) {
+      for (std::uint64_t i = 0; set && i < set->count; ++i) {
+        if (!set->values[i].texture && set->values[i].textureName) names.push_back(set->values[i].textureName);
+      }
+    }
+  }
 };
 
 struct Primitive {
+  // skinKind values: the vertex shader reads POSITION, BLENDINDICES and
+  // BLENDWEIGHT; POSITION and neither blend input; anything else.
+  static constexpr std::uint32_t kSkinned = 1;
+  static constexpr std::uint32_t kRigid = 2;
+  static constexpr std::uint32_t kOtherInputs = 3;
+
   const char* name;
   std::uint32_t nameId;
   const char* secondName;
@@ -177,6 +201,22 @@ struct Primitive {
   std::map<std::uint32_t, void*> resources;
   VertexBufferDX11* vertexBuffers;
   platform::d3d11::Buffer* indexBuffer;
+
+  // ---- Drawing (vertex_stream.cpp) ----
+  // Draws the vertex stream with blend's slot of this frame when blend is
+  // given and complete, else with the primitive's own vertex buffers;
+  // nothing without a stream, vertex buffers or index buffer.
+  void drawPrimitive(RenderContext& context, const BlendVertexBuffer* blend) const;
+  // Each releases the buffers held, then holds the new ones.
+  void setVertexBuffers(VertexBufferDX11* buffers);
+  void setIndexBuffer(platform::d3d11::Buffer* buffer);
+  // Stores and returns the skin kind of the vertex shader of vertexCode's
+  // shader set (kOtherInputs without one).
+  std::uint32_t classifySkinning(const ShaderCodeRecord* vertexCode);
+  // The vertex stream record's values; null or 0 without one.
+  const void* vertexStreamIndexData() const;
+  std::uint32_t vertexStreamIndexCount() const;
+  std::uint32_t vertexStreamTopology() const;
 };
 
 struct Variation {
@@ -194,9 +234,10 @@ struct alignas(16) SceneGraph {
   NodeTree* nodeTree;
   Variation* variations;
   std::uint64_t variationCount;
-  // Bound by the shadow vertex buffers and the joint palette selection.
+  // Bound by the shadow vertex buffers (shadow_vertex_buffer.h) and the
+  // joint palette selection.
   std::uint32_t shadowBufferCount;
-  void* shadowBuffers;
+  ShadowVertexBuffer* shadowBuffers;
   void* shadowBufferSpare;
   std::uint8_t shadowBuffersBuilt;
   std::uint32_t jointPaletteSize;
@@ -211,5 +252,6 @@ struct alignas(16) SceneGraph {
 };
 
 static_assert(sizeof(SceneGraph) == 208);
+static_assert(sizeof(ConstantValue) == 48);
 
 }  // namespace ovn

@@ -116,6 +116,21 @@ void SceneStreamWriter::variation(std::uint32_t name, const std::vector<std::vec
   body.close();
 }
 
+void SceneStreamWriter::openNode(std::uint32_t next, std::uint32_t firstChild, std::uint32_t name,
+                                 const NodeMatrix& matrix, std::uint32_t attribute) {
+  body.open("NODE").words({0, next, firstChild, name});
+  body.raw(std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t*>(matrix.data()),
+                                     reinterpret_cast<const std::uint8_t*>(matrix.data() + matrix.size())));
+  body.words({attribute});
+}
+
+void SceneStreamWriter::box(std::uint32_t node, const NodeMatrix& matrix) {
+  body.open("BBOX").words({node, 0, 0, 0});
+  body.raw(std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t*>(matrix.data()),
+                                     reinterpret_cast<const std::uint8_t*>(matrix.data() + matrix.size())));
+  body.close();
+}
+
 std::vector<std::uint8_t> SceneStreamWriter::bytes() const {
   ChunkWriter stream;
   stream.open("SCNE");

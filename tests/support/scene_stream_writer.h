@@ -5,6 +5,7 @@
 // top-level records as word lists, so a test writes a stream the way the
 // format reads and can also write damaged chunks by hand.
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -16,6 +17,16 @@
 namespace ovn::test {
 
 inline constexpr std::uint32_t kNoString = 0xFFFFFFFFu;
+// A node or box number that names nothing.
+inline constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
+
+// A node or box matrix: four rows of four floats, translation in row 3.
+using NodeMatrix = std::array<float, 16>;
+inline constexpr NodeMatrix kIdentityMatrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+// The identity with row 3 = (x, y, z, 1).
+constexpr NodeMatrix translation(float x, float y, float z) {
+  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+}
 
 class ChunkWriter {
 public:
@@ -61,6 +72,19 @@ public:
                 std::uint32_t vertexSamplers, std::uint32_t pixelConstants, std::uint32_t pixelSamplers);
   // A variation of primitives, each {name, second, prebound, stream, material, baseId}.
   void variation(std::uint32_t name, const std::vector<std::vector<std::uint32_t>>& primitives);
+  // Opens a "NODE" with its head (next sibling and first child numbers,
+  // name, matrix, attribute); the caller writes its "ANNR" and "INST"
+  // children into body and closes it.
+  void openNode(std::uint32_t next, std::uint32_t firstChild, std::uint32_t name,
+                const NodeMatrix& matrix = kIdentityMatrix, std::uint32_t attribute = 1);
+  // A whole "NODE" without children.
+  void node(std::uint32_t next, std::uint32_t firstChild, std::uint32_t name,
+            const NodeMatrix& matrix = kIdentityMatrix) {
+    openNode(next, firstChild, name, matrix);
+    body.close();
+  }
+  // A "BBOX" for node number with its matrix.
+  void box(std::uint32_t node, const NodeMatrix& matrix);
 
   // The top-level chunks after the strings.
   ChunkWriter body;

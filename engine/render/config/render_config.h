@@ -445,6 +445,9 @@ public:
   bool minFilterLinear = false;      // "MinFilterLinear"
   bool mipFilterEnable = false;      // "MipFilterEnable"
   bool lodBiasMax = false;           // "LodBiasMax"
+  // Added to the LOD bias of every model texture sampler (slots 6 and 7
+  // excepted).
+  float textureLodBias = 0.0f;
   std::uint8_t captureReserved = 0;
 
   // Fog.

@@ -121,6 +121,9 @@ public:
   const ShaderVariableRecord* findVariableRecord(std::int32_t id, const void* bytecode, std::uint32_t stage);
   // A variable record of the stage's entry whose name is a prefix of name.
   bool hasVariable(const void* bytecode, const char* name, std::uint32_t stage);
+  // "ShaderMutex" (re-entrant), for callers that make several registry
+  // changes as one step.
+  thread::Mutex& mutex() { return mutex_; }
 
   // ---- Built-in objects (null outside their tables) ----
   VertexShader* getVertexShader(std::uint32_t index) const;

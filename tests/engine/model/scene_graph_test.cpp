@@ -335,27 +335,47 @@ TEST(SceneGraph, WholeStreamBuildsEveryRecordAndResolvesNumbersBothWays) {
   EXPECT_EQ(material->vertexSamplers->count, 0u);
 }
 
-TEST(SceneGraph, NodeChunksReserveTheirTreeMemory) {
+TEST(SceneGraph, NodeChunksBuildTheTreeInTheGraphsBlockAndBindItsMeshes) {
   SceneStreamWriter w;
   const std::uint32_t name = w.str("n");
   w.names(name, name);
+  w.variation(w.str("body_mesh"), {{w.str("arm"), kNoString, 0, kNoString, 0, 0}});
   const std::uint64_t withoutNodes = Built(w.bytes()).size;
   // A node of 224 bytes with one annotation (48), a mesh with one cluster
   // (64 + 64) and a group with one reference (64 + 48): 512.
-  w.body.open("NODE").raw(std::vector<std::uint8_t>(84, 0));
-  w.body.open("ANNR").words({0}).chunk("ANNO", {0, 0, 0, name, name}).close();
+  w.openNode(test::kNoNode, test::kNoNode, name);
+  w.body.open("ANNR").words({0}).chunk("ANNO", {0, 0xFFFFFFFFu, 0xFFFFFFFFu, name, name}).close();
   w.body.open("INST");
-  w.body.open("MESC").words({0, name}).chunk("CLUS", {0, name, 1}).close();
+  w.body.open("MESC").words({0, w.str("body_mesh")}).chunk("CLUS", {0, w.str("arm"), 1}).close();
   w.body.open("GRP").words({0, name}).chunk("GRPN", {0}).close();
   w.body.chunk("XXXX", {0});
   w.body.close();
   w.body.close();
-  w.body.chunk("BBOX", {7});  // names no node: still reserved
+  w.box(7, test::kIdentityMatrix);  // names no node: still placed
   Built built(w.bytes());
   ASSERT_NE(built.graph, nullptr);
   EXPECT_EQ(built.size - withoutNodes, 32u + 512u + 144u);
-  // The tree's objects are not built yet.
-  EXPECT_EQ(built.graph->nodeTree, nullptr);
+
+  const NodeTree* tree = built.graph->nodeTree;
+  ASSERT_NE(tree, nullptr);
+  const auto* begin = static_cast<const std::uint8_t*>(built.memory);
+  EXPECT_TRUE(reinterpret_cast<const std::uint8_t*>(tree) >= begin &&
+              reinterpret_cast<const std::uint8_t*>(tree) < begin + built.size);
+  const Node* root = tree->root;
+  ASSERT_NE(root, nullptr);
+  EXPECT_STREQ(root->name, "n");
+  ASSERT_NE(root->annotation, nullptr);
+  EXPECT_STREQ(root->annotation->value, "n");
+  EXPECT_EQ(root->customBox, nullptr);
+  const auto* mesh = static_cast<const Node::InstanceMesh*>(root->instances.head);
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->kind, Node::InstanceBase::kMesh);
+  EXPECT_EQ(mesh->variation, &built.graph->variations[0]);
+  ASSERT_NE(mesh->clusters.head, nullptr);
+  EXPECT_EQ(mesh->clusters.head->primitive, &built.graph->variations[0].primitives[0]);
+  ASSERT_NE(mesh->next, nullptr);
+  EXPECT_EQ(mesh->next->kind, Node::InstanceBase::kGroup);
+  EXPECT_EQ(mesh->next->next, nullptr);
 }
 
 }  // namespace
