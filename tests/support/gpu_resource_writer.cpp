@@ -103,6 +103,10 @@ std::uint32_t GpuResourceWriter::vertexBuffer(const std::vector<std::uint8_t>& v
 }
 
 std::uint32_t GpuResourceWriter::elementList(std::initializer_list<GpuElement> elements) {
+  return elementList(std::vector<GpuElement>(elements));
+}
+
+std::uint32_t GpuResourceWriter::elementList(const std::vector<GpuElement>& elements) {
   ByteWriter w;
   w.u32(static_cast<std::uint32_t>(elements.size()));
   for (const GpuElement& e : elements) w.u32(e.offset).u32(e.slot).u32(e.size).u32(e.format);

@@ -76,6 +76,7 @@ public:
   std::uint32_t vertexBuffer(const std::vector<std::uint8_t>& vertices, std::uint32_t count, std::uint32_t stride);
   // A vertex element list (no entry of its own).
   std::uint32_t elementList(std::initializer_list<GpuElement> elements);
+  std::uint32_t elementList(const std::vector<GpuElement>& elements);
   struct Stream {
     std::uint32_t elementList;
     std::uint32_t vertexBuffer;
