@@ -114,7 +114,9 @@ void mixStream(std::uint8_t* out, const VertexStreamDesc& base, std::uint32_t i,
     }
   }
   for (std::uint32_t a = 0; a < baseCount; ++a) {
-    if (baseAttributes[a].kind == kNormal) renormalize(out, stream.stride, baseAttributes[a].offset, stream.vertexCount);
+    if (baseAttributes[a].kind == kNormal) {
+      renormalize(out, stream.stride, baseAttributes[a].offset, stream.vertexCount);
+    }
   }
 }
 

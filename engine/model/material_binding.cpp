@@ -278,9 +278,7 @@ void applyBlendMode(RenderContext& context, std::uint32_t mode) {
     case 3: blend = {d3d::kBlendZero, d3d::kBlendInvSrcAlpha}; break;
     case 5: blend = {d3d::kBlendZero, d3d::kBlendSrcColor}; break;
     case 7: blend = {d3d::kBlendDestColor, d3d::kBlendOne}; break;
-    default:
-      context.setBlendEnable(false);
-      return;
+    default: context.setBlendEnable(false); return;
   }
   context.setBlendEnable(true);
   context.setBlendFunc(blend.source, blend.destination, d3d::kBlendOpAdd);

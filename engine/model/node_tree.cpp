@@ -311,7 +311,9 @@ struct TreeBuilder {
       }
     }
     for (const PendingRoot& root : annotationRoots) root.node->annotation = numbered(annotations, root.number);
-    for (const PendingSelection& selection : selections) selection.group->selectedNode = numbered(nodes, selection.number);
+    for (const PendingSelection& selection : selections) {
+      selection.group->selectedNode = numbered(nodes, selection.number);
+    }
     for (const PendingReference& pending : references) {
       Node::ReferenceBase* reference = pending.reference;
       switch (reference->kind) {
@@ -350,9 +352,7 @@ struct NodeCensus {
     }
   }
   std::uint64_t treeBytes() const { return NodeTree::kTreeSize + nodeBytes + NodeTree::kBoxSize * boxes; }
-  std::uint64_t size() const {
-    return roundUp16(treeBytes() + (strings ? StringsBlock::computeSize(strings) : 0));
-  }
+  std::uint64_t size() const { return roundUp16(treeBytes() + (strings ? StringsBlock::computeSize(strings) : 0)); }
 };
 
 }  // namespace
@@ -483,7 +483,8 @@ std::uint64_t NodeTree::nodeSize(const std::uint8_t* nodeChunk) {
       if (kind == kGRP || kind == kGRPS || kind == kGRPT) {
         bytes += kInstanceSize + kReferenceSize * countChildren(instance, groupHead(kind), isReference);
       } else if (kind == kMESC) {
-        bytes += kInstanceSize + kClusterSize * countChildren(instance, kMeshHead, [](std::uint32_t t) { return t == kCLUS; });
+        bytes += kInstanceSize +
+                 kClusterSize * countChildren(instance, kMeshHead, [](std::uint32_t t) { return t == kCLUS; });
       }
     }
   }

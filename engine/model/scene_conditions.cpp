@@ -20,8 +20,8 @@ constexpr std::uint64_t kCountBytes = 16;
 
 ConditionNode* allocateRecords(std::uint64_t count) {
   if (count > (~std::uint64_t{0} - kCountBytes) / sizeof(ConditionNode)) return nullptr;
-  auto* block = static_cast<std::uint8_t*>(memory::allocateAlignedFrom(
-      16, kCountBytes + count * sizeof(ConditionNode), "CND NODE", memory::getCurrentAllocator()));
+  auto* block = static_cast<std::uint8_t*>(memory::allocateAlignedFrom(16, kCountBytes + count * sizeof(ConditionNode),
+                                                                       "CND NODE", memory::getCurrentAllocator()));
   if (!block) return nullptr;
   std::memcpy(block, &count, sizeof(count));
   auto* records = reinterpret_cast<ConditionNode*>(block + kCountBytes);
@@ -76,9 +76,8 @@ void SceneConditions::bind(SceneGraph* graph) {
   scene = graph;
   if (!graph) return;
   const std::uint64_t variations = graph->variationCount;
-  groups = static_cast<ConditionNode**>(
-      memory::allocateZeroedFrom(variations ? variations : 1, sizeof(ConditionNode*), "CND NODES",
-                                 memory::getCurrentAllocator()));
+  groups = static_cast<ConditionNode**>(memory::allocateZeroedFrom(variations ? variations : 1, sizeof(ConditionNode*),
+                                                                   "CND NODES", memory::getCurrentAllocator()));
   if (!groups) return;
   groupSizes.assign(variations, 0);
   for (std::uint64_t v = 0; v < variations; ++v) {
@@ -122,7 +121,9 @@ void SceneConditions::walk() {
           if (!cluster || !cluster->name) continue;
           for (std::uint64_t v = 0; v < groupSizes.size(); ++v) {
             for (std::uint64_t p = 0; p < groupSizes[v]; ++p) {
-              if (groups[v][p].name == cluster->name) groups[v][p].conditions.emplace_back(group->name ? group->name : "");
+              if (groups[v][p].name == cluster->name) {
+                groups[v][p].conditions.emplace_back(group->name ? group->name : "");
+              }
             }
           }
         }

@@ -78,8 +78,8 @@ void fillUniforms(ShaderObject* shader, std::vector<UniformEntry>& uniforms, boo
   d3d::ShaderInputBindDesc bind;
   for (std::uint32_t i = 0; d3d::succeeded(reflection->getResourceBindingDesc(i, &bind)); ++i) {
     if (bind.type != d3d::kInputTexture && bind.type != d3d::kInputSampler) continue;
-    uniforms.push_back(uniformEntry(
-        ShaderVariableInfo{bind.name, ShaderObject::kKindDataBuffer, bind.bindPoint, bind.bindCount, d3d::kVariableUsed}));
+    uniforms.push_back(uniformEntry(ShaderVariableInfo{bind.name, ShaderObject::kKindDataBuffer, bind.bindPoint,
+                                                       bind.bindCount, d3d::kVariableUsed}));
   }
 }
 

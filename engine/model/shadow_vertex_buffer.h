@@ -42,8 +42,8 @@ struct ShadowVertexBuffer {
   std::uint32_t skinKind = 0;     // the primitive's
   std::uint32_t indexFormat = 0;  // DXGI: 42 or 57
   std::uint32_t vertexCount = 0;
-  std::uint32_t stride = 0;  // bytes of one packed vertex
-  VertexBufferDX11* vertexBuffers = nullptr;    // one stream over the copy
+  std::uint32_t stride = 0;                        // bytes of one packed vertex
+  VertexBufferDX11* vertexBuffers = nullptr;       // one stream over the copy
   platform::d3d11::Buffer* indexBuffer = nullptr;  // one reference of the primitive's
 };
 

@@ -228,9 +228,8 @@ std::uint32_t dxgiFormatByteSize(std::uint32_t format) {
   struct Range {
     std::uint32_t first, last, bytes;
   };
-  static constexpr Range kRanges[] = {{1, 4, 16},   {5, 8, 12},   {9, 22, 8},   {48, 59, 2},  {60, 65, 1},
-                                      {66, 66, 8},  {70, 72, 8},  {73, 78, 16}, {79, 81, 8},  {82, 84, 16},
-                                      {85, 86, 2}};
+  static constexpr Range kRanges[] = {{1, 4, 16},  {5, 8, 12},   {9, 22, 8},  {48, 59, 2},  {60, 65, 1}, {66, 66, 8},
+                                      {70, 72, 8}, {73, 78, 16}, {79, 81, 8}, {82, 84, 16}, {85, 86, 2}};
   if (format == 0 || format > 88) return 0;
   for (const Range& range : kRanges) {
     if (format >= range.first && format <= range.last) return range.bytes;

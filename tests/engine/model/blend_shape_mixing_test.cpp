@@ -83,7 +83,8 @@ struct BlendModel {
     return w.bytes();
   }
 
-  std::vector<std::uint8_t> vs = test::vertexShaderBlob({d3d::parameter("POSITION", 0, 0), d3d::parameter("NORMAL", 0, 1)});
+  std::vector<std::uint8_t> vs =
+      test::vertexShaderBlob({d3d::parameter("POSITION", 0, 0), d3d::parameter("NORMAL", 0, 1)});
   BoundModel model;
 };
 

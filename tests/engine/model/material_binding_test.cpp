@@ -199,8 +199,7 @@ TEST_F(MaterialBindingTest, CopiesIntoARunStayInsideItAndOneValueOwnsItsBuffer) 
   const std::uint32_t ps = r.shaderCode("PXSH", "ps_code", std::vector<std::uint8_t>(16, 1));
   // "a" and "b" make the run 0-32; "c" starts inside it and reaches past
   // its end; "a2" starts where the run starts.
-  const std::uint32_t table =
-      r.uniformTable("SHBI", "t", {{"a", 0, 16}, {"b", 16, 16}, {"c", 24, 16}, {"a2", 0, 16}});
+  const std::uint32_t table = r.uniformTable("SHBI", "t", {{"a", 0, 16}, {"b", 16, 16}, {"c", 24, 16}, {"a2", 0, 16}});
   r.shaderBinding("PXSB", "ps", ps, table, test::kGpuNoOffset);
   r.shaderConstant("a_d", countingBytes(1, 16));
   r.shaderConstant("b_d", countingBytes(21, 16));

@@ -103,8 +103,11 @@ struct MeshSpec {
 // Adds the mesh's records (named name) and returns the stream record.
 inline std::uint32_t addMesh(GpuResourceWriter& w, const char* name, const MeshSpec& mesh) {
   const std::uint32_t list = w.elementList(mesh.elements);
-  std::vector<GpuResourceWriter::Stream> streams = {{list, w.vertexBuffer(mesh.vertices, mesh.vertexCount, mesh.stride)}};
-  if (mesh.secondStride) streams.push_back({list, w.vertexBuffer(mesh.secondVertices, mesh.vertexCount, mesh.secondStride)});
+  std::vector<GpuResourceWriter::Stream> streams = {
+      {list, w.vertexBuffer(mesh.vertices, mesh.vertexCount, mesh.stride)}};
+  if (mesh.secondStride) {
+    streams.push_back({list, w.vertexBuffer(mesh.secondVertices, mesh.vertexCount, mesh.secondStride)});
+  }
   const std::uint32_t indices = mesh.withIndexBuffer ? w.indexBuffer(mesh.indices, mesh.indexFormat) : kGpuNoOffset;
   return w.vertexStream(name, mesh.topology, mesh.indexCount, indices, streams);
 }

@@ -105,7 +105,9 @@ TEST(NodeTree, LinksThatWouldCloseACycleOrGiveANodeTwoParentsAreRefused) {
   };
   for (const Case& c : cases) {
     SceneStreamWriter w;
-    for (std::size_t i = 0; i < c.links.size(); ++i) w.node(c.links[i].first, c.links[i].second, w.str(std::to_string(i)));
+    for (std::size_t i = 0; i < c.links.size(); ++i) {
+      w.node(c.links[i].first, c.links[i].second, w.str(std::to_string(i)));
+    }
     BuiltTree built(w.bytes());
     ASSERT_NE(built.tree, nullptr) << c.what;
     const Node* root = built.tree->root;

@@ -55,9 +55,9 @@ TEST_F(ShaderVariantSetsTest, NothingIsFoundForBlobsWithoutSets) {
 // ---- Stated values ----
 
 TEST_F(ShaderVariantSetsTest, StreamsLaidOutAlikeShareOneLayoutAndOffsetsAreWritten) {
-  const std::vector<std::uint8_t> blob = test::vertexShaderBlob(
-      {d3d::parameter("POSITION", 0, 0), d3d::parameter("COLOR", 0, 1), d3d::parameter("TEXCOORD", 0, 2),
-       d3d::parameter("NORMAL", 0, 3)});
+  const std::vector<std::uint8_t> blob =
+      test::vertexShaderBlob({d3d::parameter("POSITION", 0, 0), d3d::parameter("COLOR", 0, 1),
+                              d3d::parameter("TEXCOORD", 0, 2), d3d::parameter("NORMAL", 0, 3)});
   const auto entry = [](std::uint32_t offset, std::uint32_t slot, std::uint32_t size, std::uint32_t format) {
     return MeshVertexFormat{offset, slot, size, format};
   };
@@ -137,7 +137,9 @@ TEST_F(ShaderVariantSetsTest, ThirdPairBuildsItsLayoutAgainstTheFirstPairsInputs
     ASSERT_NE(findVpSet(blob), nullptr);
     EXPECT_NE(findVpSet(blob)->inputLayout(key), nullptr);
   }
-  for (const std::vector<std::uint8_t>* blob : {&vs0, &vs1, &vs2, &ps0, &ps1, &ps2}) test::drainShaderSets(blob->data());
+  for (const std::vector<std::uint8_t>* blob : {&vs0, &vs1, &vs2, &ps0, &ps1, &ps2}) {
+    test::drainShaderSets(blob->data());
+  }
 }
 
 // Shaders that declare material values: the vertex shader "world", an
@@ -171,7 +173,8 @@ std::vector<std::uint8_t> materialResources(const MaterialShaders& shaders) {
   const std::uint32_t vs = w.shaderCode("VXSH", "vs_code", shaders.vs);
   const std::uint32_t ps = w.shaderCode("PXSH", "ps_code", shaders.ps);
   w.shaderBinding("VXSB", "vs", vs, w.uniformTable("SHBI", "vc", {{"world", 0, 64}}), test::kGpuNoOffset);
-  w.shaderBinding("PXSB", "ps", ps, w.uniformTable("SHBI", "pc", {{"color", 0, 16}, {"rim", 32, 12}, {"shine", 64, 32}}),
+  w.shaderBinding("PXSB", "ps", ps,
+                  w.uniformTable("SHBI", "pc", {{"color", 0, 16}, {"rim", 32, 12}, {"shine", 64, 32}}),
                   test::kGpuNoOffset);
   std::vector<std::uint8_t> color(16);
   for (std::size_t i = 0; i < color.size(); ++i) color[i] = static_cast<std::uint8_t>(0xC0 + i);
@@ -232,9 +235,9 @@ TEST_F(ShaderVariantSetsTest, AttachedPackReplacesTheMaterialsShaders) {
   const std::vector<std::uint8_t> vs0 = test::vertexShaderBlob(
       {d3d::parameter("POSITION", 0, 0), d3d::parameter("BLENDINDICES", 0, 1), d3d::parameter("BLENDWEIGHT", 0, 2)},
       {d3d::variable("world", 0, 64), d3d::variable("color", 64, 16), d3d::variable("fog", 80, 16)}, 21);
-  const std::vector<std::uint8_t> ps0 = test::pixelShaderBlob(
-      {d3d::variable("color", 0, 16), d3d::variable("rim", 16, 12)}, {d3d::sampler("samp", 0), d3d::texture("diffuse", 3)},
-      22);
+  const std::vector<std::uint8_t> ps0 =
+      test::pixelShaderBlob({d3d::variable("color", 0, 16), d3d::variable("rim", 16, 12)},
+                            {d3d::sampler("samp", 0), d3d::texture("diffuse", 3)}, 22);
   MaterialShaders own;
   BoundModel model(materialScene(), materialResources(own));
   bindMaterials(*model.graph, model.searchList);

@@ -122,7 +122,7 @@ TEST_F(ShadowVertexBufferTest, CopiesPackTheFiveAttributesOverTheVerticesTheIndi
   ASSERT_EQ(graph.shadowBufferCount, 2u);
 
   const ShadowVertexBuffer& e = graph.shadowBuffers[0];
-  EXPECT_EQ(e.stride, 36u);  // 12 + 12 + 4 + 4 + 4
+  EXPECT_EQ(e.stride, 36u);      // 12 + 12 + 4 + 4 + 4
   EXPECT_EQ(e.vertexCount, 6u);  // {0, 5, 0xFFFF, 3}
   EXPECT_EQ(shadowIndexFormat(graph, 0), 57u);
   EXPECT_EQ(shadowIndexCount(graph, 0), 4u);

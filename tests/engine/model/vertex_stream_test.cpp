@@ -34,7 +34,8 @@ MeshSpec streamTriangle(std::uint32_t indexFormat = test::kIndex16) {
   mesh.stride = 32;
   mesh.vertices.assign(3 * 32, 0x11);
   mesh.indexFormat = indexFormat;
-  mesh.indices = indexFormat == test::kIndex32 ? test::bytesOf<std::uint32_t>({0, 1, 2}) : test::bytesOf<std::uint16_t>({0, 1, 2});
+  mesh.indices =
+      indexFormat == test::kIndex32 ? test::bytesOf<std::uint32_t>({0, 1, 2}) : test::bytesOf<std::uint16_t>({0, 1, 2});
   mesh.indexCount = 3;
   return mesh;
 }
@@ -61,7 +62,8 @@ d3d::BoundBuffer boundVertexBuffer(const d3d::DrawRecord& draw) {
 TEST(VertexStream, DescriptionLeavesOutWhatLiesOutsideTheStreams) {
   std::vector<std::uint8_t> vertices(4 * 16);
   MeshGeometryBuilder builder;
-  std::vector<MeshVertexFormat> entries = {formatEntry(0, 0, 12, 6), formatEntry(12, 0, 8, 16), formatEntry(0, 1, 4, 28)};
+  std::vector<MeshVertexFormat> entries = {formatEntry(0, 0, 12, 6), formatEntry(12, 0, 8, 16),
+                                           formatEntry(0, 1, 4, 28)};
   // 15 more, 18 in all: only 16 are described.
   for (int i = 0; i < 15; ++i) entries.push_back(formatEntry(0, 0, 4, 28));
   builder.formats(entries).stream(vertices.data(), 4, 16);
@@ -95,8 +97,8 @@ TEST(VertexStream, HelperValues) {
   struct Case {
     std::uint32_t format, bytes;
   };
-  const Case sizes[] = {{0, 0}, {2, 16}, {6, 12}, {28, 4}, {89, 0}, {10, 8}, {57, 2},
-                        {61, 1}, {66, 8}, {71, 8}, {77, 16}, {80, 8}, {83, 16}, {86, 2}, {88, 4}, {42, 4}};
+  const Case sizes[] = {{0, 0},  {2, 16}, {6, 12},  {28, 4}, {89, 0},  {10, 8}, {57, 2}, {61, 1},
+                        {66, 8}, {71, 8}, {77, 16}, {80, 8}, {83, 16}, {86, 2}, {88, 4}, {42, 4}};
   for (const Case& c : sizes) EXPECT_EQ(dxgiFormatByteSize(c.format), c.bytes) << c.format;
 
   const std::pair<std::uint32_t, std::uint32_t> bits[] = {
@@ -127,7 +129,9 @@ TEST(VertexStream, UpdateWritesTheDescriptionBack) {
   std::vector<std::uint8_t> other(5 * 20);
   const std::vector<std::uint16_t> indices = {0, 1, 2};
   MeshGeometryBuilder builder;
-  builder.formats({formatEntry(0, 0, 12, 6), formatEntry(12, 0, 4, 28)}).stream(vertices.data(), 3, 16).indices(indices.data(), 3, 57);
+  builder.formats({formatEntry(0, 0, 12, 6), formatEntry(12, 0, 4, 28)})
+      .stream(vertices.data(), 3, 16)
+      .indices(indices.data(), 3, 57);
   VertexStreamDesc desc;
   describeVertexStream(builder.geometry(), &desc);
   desc.topology = 5;
