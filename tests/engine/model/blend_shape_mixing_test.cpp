@@ -109,10 +109,10 @@ TEST_F(BlendShapeMixingTest, IncompleteBuffersAndNoTargetsWriteNothing) {
   const std::uint64_t before = d3d::contentVersion(buffer.slot(0)->buffers[0]);
   mixBlendShapes(buffer, *context_, base, targets, weights, 0);
   EXPECT_EQ(d3d::contentVersion(buffer.slot(0)->buffers[0]), before);
-  VertexBufferDX11* last = buffer.slot(2);
+  VertexBufferDX11* slots[3] = {buffer.slot(0), buffer.slot(1), buffer.slot(2)};
   buffer.clear();  // incomplete now
   mixBlendShapes(buffer, *context_, base, targets, weights, 1);
-  GraphicsDevice::destroyVertexBuffer(last);
+  for (VertexBufferDX11* slot : slots) GraphicsDevice::destroyVertexBuffer(slot);
 }
 
 // ---- Stated values ----

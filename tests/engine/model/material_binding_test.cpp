@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/model/node_tree.h"
@@ -293,6 +294,23 @@ TEST_F(MaterialBindingTest, SamplerDescriptionsFromTheRecordAndTheRenderSettings
     applySamplerState(&other, &texture, c.slot);
     EXPECT_EQ(texture.sampler_, first) << c.what;
   }
+}
+
+// Layer sub-threads may draw one texture at once: one of them gives it its
+// sampler, the others find it there.
+TEST_F(MaterialBindingTest, ThreadsDrawingOneTextureGiveItExactlyOneSampler) {
+  Texture texture;
+  const SamplerStateRecord record{1, 1, 1, 0, 1, 1, 31};
+  const std::uint32_t before = d3d::creationCounts(device_).samplerStates;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&texture, &record] {
+      for (int i = 0; i < 100; ++i) applySamplerState(&record, &texture, 0);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_NE(texture.sampler_, nullptr);
+  EXPECT_EQ(d3d::creationCounts(device_).samplerStates, before + 1);
 }
 
 TEST_F(MaterialBindingTest, BlendModesKeepTheDestinationAlpha) {
