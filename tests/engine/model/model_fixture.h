@@ -182,9 +182,9 @@ private:
   void* memory_ = nullptr;
 };
 
-// A started device and render context (ShaderTest) with the shader
-// registry; restores the rendered-frame counter and expects a clean
-// validation log.
+// A started device and render context (ShaderTest, which expects a clean
+// validation log) with the shader registry; restores the rendered-frame
+// counter.
 class ModelTest : public ShaderTest {
 protected:
   void SetUp() override {
@@ -195,7 +195,6 @@ protected:
   void TearDown() override {
     ShaderManager::destroy();
     renderedFrameCount.store(savedFrameCount_);
-    EXPECT_EQ(d3d::validationErrors(device_), std::vector<std::string>{});
     ShaderTest::TearDown();
   }
 
