@@ -23,10 +23,6 @@ constexpr std::uint16_t kKeys[PadAssignmentTable::kKeyPairs][2] = {
     {3868, 3841}, {3855, 3854}, {3856, 3873}, {3858, 3859}, {3900, 3899}, {3902, 3903},
 };
 
-constexpr std::uint16_t kSecondPadRemap[Controller::kPadBindingCount] = {
-    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 0, 0, 0, 0, 0, 0, 0, 12, 13, 14, 15, 2, 1, 3, 0,
-};
-
 }  // namespace
 
 void resetPadAssignment(PadAssignmentTable& table, std::int32_t layout) {
@@ -39,7 +35,7 @@ void resetPadAssignment(PadAssignmentTable& table, std::int32_t layout) {
 }
 
 void reapplyKeyAssignment(Controller& controller, const PadAssignmentTable& table) {
-  if (controller.deviceCount() >= 1) controller.setPadBindings(1, kSecondPadRemap);
+  if (controller.getDeviceCount() >= 1) controller.setPadBindings(1, Controller::defaultPadBindings());
   controller.setKeyBindings(&table.keys[0][0]);
 }
 

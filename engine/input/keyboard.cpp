@@ -1,9 +1,11 @@
 #include "engine/input/keyboard.h"
 
 #include <atomic>
+#include <cstring>
 #include <new>
 
 #include "engine/core/memory.h"
+#include "engine/input/input_device.h"
 
 namespace ovn {
 namespace {
@@ -51,6 +53,58 @@ std::uint8_t Keyboard::scanCodeOf(std::uint16_t keyCode) {
     case '@': return 0x91;
     case '\\': return 0x73;
     default: return kUnusedSlot;
+  }
+}
+
+void Keyboard::setMouseButton(std::int32_t n, bool down) {
+  if (n >= 0 && n < 8) mouseButtons_[n] = down ? 1 : 0;
+}
+
+void Keyboard::poll(float dt) {
+  std::memset(pressed_, 0, sizeof pressed_);
+  std::memset(released_, 0, sizeof released_);
+  std::memset(repeat_, 0, sizeof repeat_);
+  std::memset(raw_, 0, sizeof raw_);
+  if (InputDevice* device = InputDevice::getInstance()) device->readKeyboard(sizeof raw_, raw_);
+  // Layout aliases: the apostrophe key also counts as the colon key, the
+  // left-bracket key as the at key.
+  if (raw_[0x28]) raw_[0x92] = raw_[0x28];
+  if (raw_[0x1A]) raw_[0x91] = raw_[0x1A];
+  for (std::int32_t n = 0; n < 8; ++n) {
+    if (mouseButtons_[n]) raw_[0xF0 + n] = 0x80;
+  }
+  for (std::int32_t s = 0; s < kSlotCount; ++s) {
+    const bool before = (held_[s] & 0x80) != 0;
+    const std::uint8_t now = raw_[s];
+    if (now & 0x80) {
+      if (!before) {
+        pressed_[s] = now;
+        repeat_[s] = now;
+        timers_[s] = repeatDelay_;
+      }
+      timers_[s] -= dt;
+      if (timers_[s] < 0.0f) {
+        timers_[s] = repeatInterval_;
+        repeat_[s] = now;
+      }
+    } else {
+      if (before) released_[s] = 0x80;
+      timers_[s] = 0.0f;
+    }
+  }
+  std::memcpy(held_, raw_, sizeof held_);
+  std::memset(mouseButtons_, 0, sizeof mouseButtons_);
+}
+
+bool Keyboard::isDown(std::int32_t table, std::uint16_t keyCode) const {
+  if (!enabled_) return false;
+  const std::uint8_t slot = scanCodeOf(keyCode);
+  switch (table) {
+    case kHeld: return (held_[slot] & 0x80) != 0;
+    case kPressed: return (pressed_[slot] & 0x80) != 0;
+    case kReleased: return (released_[slot] & 0x80) != 0;
+    case kRepeat: return (repeat_[slot] & 0x80) != 0;
+    default: return false;
   }
 }
 

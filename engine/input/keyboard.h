@@ -15,6 +15,12 @@
 //   digit's, and ',' '-' '.' '/' ':' ';' '@' '\\' their keys;
 // - anything else names slot 0xFF, which is never set.
 //
+// Per frame (poll, inside the pad controller's update) the keyboard reads
+// the device layer's keyboard state, folds in the mouse buttons handed to
+// it, and derives the tables; a held key repeats on its press frame, then
+// once repeatDelay_ has passed and every repeatInterval_ after that, in the
+// time the caller passes (scaled game time).
+//
 // Threads: created, updated, read and destroyed on the frame thread.
 
 #include <cstdint>
@@ -38,8 +44,20 @@ public:
   // The slot (0..255) of a key code.
   static std::uint8_t scanCodeOf(std::uint16_t keyCode);
 
+  // Stores mouse button n (0..7) for the next poll.
+  void setMouseButton(std::int32_t n, bool down);
+  // One frame: dt in seconds.
+  void poll(float dt);
+  // Bit 0x80 of table (kHeld .. kRepeat) at the key code's slot; false
+  // while disabled.
+  bool isDown(std::int32_t table, std::uint16_t keyCode) const;
+  // This frame's state as the device delivered it.
+  const std::uint8_t* getRaw() const { return raw_; }
+
   void setEnabled(bool on) { enabled_ = on ? 1 : 0; }
   bool isEnabled() const { return enabled_ != 0; }
+
+  enum Table : std::int32_t { kHeld = 0, kPressed = 1, kReleased = 2, kRepeat = 3 };
 
   float repeatDelay_ = 0.5f;      // seconds from a press to its first repeat
   float repeatInterval_ = 0.05f;  // seconds between later repeats
@@ -47,7 +65,10 @@ public:
   std::uint8_t pressed_[kSlotCount] = {};
   std::uint8_t released_[kSlotCount] = {};
   std::uint8_t repeat_[kSlotCount] = {};
+  float timers_[kSlotCount] = {};
+  std::uint8_t raw_[kSlotCount] = {};
   std::uint8_t enabled_ = 1;
+  std::uint8_t mouseButtons_[8] = {};
 
 private:
   Keyboard() = default;

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/input/controller.h"
+#include "platform/input/virtual_board.h"
+#include "tests/support/input_window.h"
 
 namespace ovn {
 namespace {
@@ -39,21 +41,24 @@ TEST(PadAssignment, LayoutsDifferOnlyInTheFaceButtonMasks) {
 }
 
 TEST(PadAssignment, ReapplyGivesTheSecondPadItsRemapOnlyWithDevices) {
-  Controller::create();
-  Controller* controller = Controller::getInstance();
-  ASSERT_NE(controller, nullptr);
+  const std::uint16_t cleared[Controller::kPadBindingCount] = {};
   PadAssignmentTable table;
   resetPadAssignment(table, 1);
-  reapplyKeyAssignment(*controller, table);
-  EXPECT_EQ(controller->slot(1).padBindings[29], 0);  // no devices: untouched
-  EXPECT_EQ(controller->slot(0).keyBindings[0], 4080);
-  EXPECT_EQ(controller->slot(0).keyBindings[39], 3903);
-  controller->setDeviceCount(1);
-  reapplyKeyAssignment(*controller, table);
-  EXPECT_EQ(controller->slot(1).padBindings[28], 2);
-  EXPECT_EQ(controller->slot(1).padBindings[29], 1);
-  EXPECT_EQ(controller->slot(1).padBindings[30], 3);
-  Controller::destroy();
+  for (const bool withPad : {false, true}) {
+    test::InputWindow window;
+    if (withPad) platform::input::board::plugDirectInputPad(0x1234, 0x5678);
+    Controller::create();
+    Controller* controller = Controller::getInstance();
+    ASSERT_NE(controller, nullptr);
+    controller->setPadBindings(1, cleared);
+    reapplyKeyAssignment(*controller, table);
+    EXPECT_EQ(controller->slot(0).keyBindings[0], 4080);
+    EXPECT_EQ(controller->slot(0).keyBindings[39], 3903);
+    EXPECT_EQ(controller->slot(1).padBindings[28], withPad ? 2 : 0);
+    EXPECT_EQ(controller->slot(1).padBindings[29], withPad ? 1 : 0);
+    EXPECT_EQ(controller->slot(1).padBindings[30], withPad ? 3 : 0);
+    Controller::destroy();
+  }
 }
 
 }  // namespace
