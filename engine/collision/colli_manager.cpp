@@ -433,7 +433,10 @@ bool ColliManager::moveSphere(ColliResult* out, const Vector4& start, const Vect
         const bool walkable = primary->faceNormal.y > 0.5f && primary->kind == kContactFace && primary->collider &&
                               !hasContactCollider(primary->collider);
         if (walkable) {
-          // Lifted straight up out of the floor: no sideways slide.
+          // Lifted straight up out of the floor: no sideways slide. (A floor
+          // met again in this step has its penalty in the score: the lift
+          // then comes out negative and the floor's resolved height holds
+          // the sphere.)
           const float depth = std::sqrt(bestScore);
           c.y += (radius - depth) / primary->faceNormal.y + 1e-7f;
           if (primary->position.y + 0.001f > c.y) c.y = primary->position.y + 0.001f;

@@ -289,4 +289,38 @@ std::vector<std::uint8_t> ColliObjectWriter::bytes() const {
   return containerBytes(object.image, version, flags);
 }
 
+// ---- Terrain ----
+
+float rollingHeight(float x, float z) { return 1.5f * std::sin(x * 0.3f) * std::cos(z * 0.23f) + 0.4f * std::sin(x * 1.7f + z); }
+
+TriangleSoup rollingTerrain(int cells, float halfSize) {
+  TriangleSoup soup;
+  const float step = 2.0f * halfSize / static_cast<float>(cells);
+  for (int z = 0; z <= cells; ++z) {
+    for (int x = 0; x <= cells; ++x) {
+      const float px = -halfSize + step * static_cast<float>(x);
+      const float pz = -halfSize + step * static_cast<float>(z);
+      soup.vertices.push_back({px, rollingHeight(px, pz), pz});
+    }
+  }
+  for (int z = 0; z < cells; ++z) {
+    for (int x = 0; x < cells; ++x) {
+      const int a = z * (cells + 1) + x;
+      const int b = a + cells + 1;  // one row further in z
+      soup.indices.insert(soup.indices.end(), {a, b, a + 1, b + 1, a + 1, b});
+    }
+  }
+  return soup;
+}
+
+ColliTreeWriter treeOf(const TriangleSoup& soup, std::size_t maxPerNode) {
+  ColliTreeWriter w;
+  w.names = false;
+  for (std::size_t i = 0; i + 2 < soup.indices.size(); i += 3) {
+    w.addTriangle(soup.vertices[soup.indices[i]], soup.vertices[soup.indices[i + 1]], soup.vertices[soup.indices[i + 2]]);
+  }
+  w.buildOctree(maxPerNode);
+  return w;
+}
+
 }  // namespace ovn::test

@@ -152,4 +152,17 @@ private:
   std::vector<Node> nodes_;
 };
 
+// A rolling terrain over the x-z square from -halfSize to +halfSize: a grid
+// of cells x cells quads of two triangles each, facing up, at height
+// height(x, z).
+struct TriangleSoup {
+  std::vector<Point3> vertices;
+  std::vector<int> indices;  // three per triangle
+};
+float rollingHeight(float x, float z);
+TriangleSoup rollingTerrain(int cells, float halfSize);
+// A tree writer holding the soup's triangles in an octree (no attributes,
+// no entry names).
+ColliTreeWriter treeOf(const TriangleSoup& soup, std::size_t maxPerNode = 16);
+
 }  // namespace ovn::test

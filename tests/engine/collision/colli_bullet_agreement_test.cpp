@@ -1,0 +1,176 @@
+// The collision layer against Bullet on the same 100,352 triangles: sphere
+// queries, nearest hits along segments and sphere moves on a generated
+// octree agree with Bullet's contact, ray and sweep tests.
+#include <gtest/gtest.h>
+
+#include <btBulletCollisionCommon.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "tests/engine/collision/colli_fixture.h"
+#include "tests/support/collision_container_writer.h"
+
+namespace ovn {
+namespace {
+
+using math::Vector4;
+
+constexpr int kCells = 224;  // 2 x 224 x 224 = 100,352 triangles
+constexpr float kHalfSize = 60.0f;
+
+btVector3 bt(const Vector4& v) { return btVector3(v.x, v.y, v.z); }
+
+// Bullet's world of the same triangles as one BVH mesh.
+struct BulletTerrain {
+  explicit BulletTerrain(test::TriangleSoup& soup)
+      : mesh(static_cast<int>(soup.indices.size() / 3), soup.indices.data(), 3 * sizeof(int),
+             static_cast<int>(soup.vertices.size()), soup.vertices[0].data(), sizeof(test::Point3)),
+        shape(&mesh, true, true),
+        dispatcher(&configuration),
+        world(&dispatcher, &broadphase, &configuration) {
+    object.setCollisionShape(&shape);
+    world.addCollisionObject(&object);
+  }
+  ~BulletTerrain() { world.removeCollisionObject(&object); }
+
+  // The distance from the sphere's surface to the mesh (negative inside),
+  // measured as the depth of a sphere 0.25 larger; 1e30 when farther.
+  float clearance(const Vector4& center, float radius) {
+    float distance = 0;
+    return nearest(center, radius + 0.25f, &distance) && distance <= 0 ? distance + 0.25f : 1e30f;
+  }
+
+  // The smallest signed distance from the sphere to the mesh within 0.01 of
+  // it; false when nothing is that near.
+  bool nearest(const Vector4& center, float radius, float* distance) {
+    struct Callback : btCollisionWorld::ContactResultCallback {
+      float best = 1e30f;
+      btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                               const btCollisionObjectWrapper*, int, int) override {
+        best = std::fmin(best, cp.getDistance());
+        return 0;
+      }
+    } callback;
+    callback.m_closestDistanceThreshold = 0.01f;
+    btSphereShape sphere(radius);
+    btCollisionObject query;
+    query.setCollisionShape(&sphere);
+    query.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
+    world.contactTest(&query, callback);
+    *distance = callback.best;
+    return callback.best < 1e29f;
+  }
+
+  btTriangleIndexVertexArray mesh;
+  btBvhTriangleMeshShape shape;
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world;
+  btCollisionObject object;
+};
+
+class ColliBulletAgreement : public test::ColliWorld {};
+
+TEST_F(ColliBulletAgreement, QueriesOnAGeneratedOctreeAgreeWithBullet) {
+  test::TriangleSoup soup = test::rollingTerrain(kCells, kHalfSize);
+  ColliTree tree;
+  ASSERT_EQ(loadInto(tree, "terrain.hoc", test::treeOf(soup).bytes()), 0);
+  ASSERT_NE(tree.root(), nullptr);
+  tree.flags_ |= ColliBase::kEnabled;
+  manager_->update();
+  BulletTerrain bullet(soup);
+
+  std::mt19937 random(2024);
+  std::uniform_real_distribution<float> across(-kHalfSize + 5, kHalfSize - 5);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  ColliResult results[ColliManager::kPoolSize];
+  int hits = 0;
+
+  // Spheres near the surface: touching or not, and how near.
+  for (int i = 0; i < 400; ++i) {
+    const float x = across(random);
+    const float z = across(random);
+    const float r = 0.2f + 1.8f * unit(random);
+    const Vector4 c{x, test::rollingHeight(x, z) + (unit(random) * 3 - 1) * r, z, r};
+    const std::int32_t n = manager_->sphereQuery(results, ColliManager::kPoolSize, c, 0, nullptr, -1);
+    ASSERT_LT(n, static_cast<std::int32_t>(ColliManager::kPoolSize));
+    float ours = 1e30f;
+    for (std::int32_t k = 0; k < n; ++k) ours = std::fmin(ours, std::sqrt(lengthSq3(results[k].point - c)));
+    float theirs = 0;
+    const bool touches = bullet.nearest(c, r, &theirs) && theirs <= 0;
+    ASSERT_EQ(n > 0, touches) << "sphere " << i;
+    if (touches) {
+      EXPECT_NEAR(ours, r + theirs, 1e-4f) << "sphere " << i;
+      ++hits;
+    }
+  }
+  EXPECT_GT(hits, 100);
+
+  // Segments from above to below or short of the surface: the nearest hit.
+  hits = 0;
+  for (int i = 0; i < 400; ++i) {
+    const float x = across(random);
+    const float z = across(random);
+    const Vector4 from{x, test::rollingHeight(x, z) + 0.5f + 4 * unit(random), z, 0};
+    const Vector4 to{x + 6 * unit(random) - 3, from.y - 6 * unit(random), z + 6 * unit(random) - 3, 0};
+    ColliResult out;
+    const bool ours = manager_->rayNearest(&out, from, to, 0, nullptr, -1);
+    btCollisionWorld::ClosestRayResultCallback callback(bt(from), bt(to));
+    bullet.world.rayTest(bt(from), bt(to), callback);
+    ASSERT_EQ(ours, callback.hasHit()) << "segment " << i;
+    if (ours) {
+      EXPECT_NEAR(std::sqrt(lengthSq3(out.position - from)), callback.m_closestHitFraction * std::sqrt(lengthSq3(to - from)),
+                  1e-4f)
+          << "segment " << i;
+      ++hits;
+    }
+  }
+  EXPECT_GT(hits, 100);
+
+  // Spheres dropped onto the surface: they touch when Bullet's sweep does,
+  // never end inside the surface, and end resting on it: within 0.001 (the
+  // clearance of a lift) where the deepest face holds them, a little above
+  // where the vertical lift carries them off that face's triangle.
+  hits = 0;
+  int resting = 0;
+  for (int i = 0; i < 300; ++i) {
+    const float x = across(random);
+    const float z = across(random);
+    const float r = 0.3f + 0.7f * unit(random);
+    const float gap = 0.4f * r * unit(random);
+    // From gap above the highest point under the sphere, down by gap + r / 2
+    // (or, for a third of them, by less than the gap).
+    float top = -1e30f;
+    for (float dx = -r; dx <= r; dx += r / 8) {
+      for (float dz = -r; dz <= r; dz += r / 8) top = std::fmax(top, test::rollingHeight(x + dx, z + dz));
+    }
+    const Vector4 start{x, top + r + gap + 0.05f, z, 0};
+    const Vector4 move{0, i % 3 == 0 ? -0.5f * gap : -(gap + 0.05f + 0.5f * r), 0, 0};
+    ColliResult out;
+    const bool touched = manager_->moveSphere(&out, start, move, r, 0, nullptr, -1);
+    btSphereShape sphere(r);
+    btCollisionWorld::ClosestConvexResultCallback sweep(bt(start), bt(start + move));
+    bullet.world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), bt(start)),
+                                 btTransform(btQuaternion::getIdentity(), bt(start + move)), sweep);
+    const float clearance = bullet.clearance(out.position, r);
+    if (touched) {
+      ASSERT_TRUE(sweep.hasHit()) << "move " << i;
+      EXPECT_GE(clearance, -1e-4f) << "move " << i;
+      EXPECT_LE(clearance, 0.05f * r) << "move " << i;
+      resting += clearance <= 0.001f + 1e-4f;
+      ++hits;
+    } else {
+      // Bullet's sweep may stop a hair early; a miss keeps clear.
+      EXPECT_TRUE(!sweep.hasHit() || sweep.m_closestHitFraction > 0.999f) << "move " << i;
+      EXPECT_GT(clearance, 0.0f) << "move " << i;
+    }
+  }
+  EXPECT_GT(hits, 100);
+  EXPECT_GE(resting, hits * 9 / 10);
+}
+
+}  // namespace
+}  // namespace ovn
