@@ -96,13 +96,7 @@ bool releaseKind(Handle& handle, std::atomic<std::int32_t>& refCount, bool force
   return true;
 }
 
-// Notes once that plays do not queue their sounds yet.
-void noteSoundNotQueued() {
-  static std::atomic<bool> noted{false};
-  if (!noted.exchange(true) && ovn::ErrorMessage::instance_) {
-    ovn::ErrorMessage::instance_->add("[EffectFileContainer]effect sounds are not queued yet", true, false);
-  }
-}
+std::atomic<EffectFileContainer::SoundQueue> soundQueue{nullptr};
 
 }  // namespace
 
@@ -251,8 +245,8 @@ std::int32_t EffectFileContainer::makeInstanceId() {
 
 std::int32_t EffectFileContainer::playWithOffset(std::uint32_t index, const void* owner, AnimatedModel*,
                                                  const float position[4], const float rotation[4], float startValue,
-                                                 std::int32_t id, std::uint32_t flags, float speed, std::int32_t,
-                                                 std::int32_t) {
+                                                 std::int32_t id, std::uint32_t flags, float speed,
+                                                 std::int32_t bankA, std::int32_t bankB) {
   const bool returnSerial = (flags & kPlayReturnSerial) != 0;
   if (index >= count_) return returnSerial ? 0 : -1;
   if (id <= 0) id = makeInstanceId();
@@ -279,8 +273,38 @@ std::int32_t EffectFileContainer::playWithOffset(std::uint32_t index, const void
     if (flags & kPlayLayer22) effects->setDrawLayer(owner, id, kLayer22);
   }
   if (effects) effects->setSpeed(owner, id, speed);
-  if (flags & kPlaySound) noteSoundNotQueued();
+  // Following a model is not built, so the sound sits at the given position.
+  if (flags & kPlaySound) queueSound(entry, owner, id, serial, flags, position, bankA, bankB);
   return returnSerial ? static_cast<std::int32_t>(serial) : id;
+}
+
+void EffectFileContainer::setSoundQueue(SoundQueue queue) { soundQueue.store(queue); }
+
+void EffectFileContainer::queueSound(const Entry& entry, const void* owner, std::int32_t id, std::uint32_t serial,
+                                     std::uint32_t flags, const float position[4], std::int32_t bankA,
+                                     std::int32_t bankB) const {
+  EffectPool* pool = EffectPool::getInstance();
+  if (!pool) return;
+  const std::uint8_t* table = pool->findTable(name_);
+  const std::int32_t row = pool->findEffectRow(table, entry.nameId);
+  const char* cueName = row >= 0 ? pool->getSoundName(table, row) : nullptr;
+  if (!cueName) return;
+  bool noPosition = false;
+  std::int32_t bank = pool->getSoundBank(table, row, noPosition);
+  if (bank == -1) {
+    bank = bankA;
+  } else if (bank == -2) {
+    bank = bankB;
+  }
+  if (bank < 0) return;
+  if (noPosition || (flags & (kPlayLayer16 | kPlayLayer21))) flags |= kSoundNoPosition;
+  const SoundQueue queue = soundQueue.load();
+  if (!queue) {
+    pool->noteNoSoundQueue(cueName);
+    return;
+  }
+  queue(owner, id, static_cast<std::int32_t>(serial), pool->getSoundDelay(table, row), flags, position, bank,
+        cueName);
 }
 
 }  // namespace vask

@@ -10,15 +10,16 @@
 // refused with a notice, though the asking entry still counts as a user.
 //
 // Built so far: the table-driven fill and its loading, the lookups, and the
-// play with an offset as the colour fade uses it (request flags, draw
-// layers, speed). Not yet: fills from lists, names and JSON lists, the
-// other play forms, the loop queries, and the sound of a play (flag
-// kPlaySound), which is noted once and otherwise ignored.
+// play with an offset (request flags, draw layers, speed, and the effect's
+// sound from the effect table, queued through the installed sound queue).
+// Not yet: fills from lists, names and JSON lists, the other play forms,
+// following a model, and the loop queries.
 //
 // Threads: containers are made, filled, polled and destroyed by the pool's
 // user on one thread. File loads and releases take the process-wide file
 // lock; a play holds the process-wide play lock around its effect manager
-// calls, and its instance ids come from an atomic serial.
+// calls, and its instance ids come from an atomic serial; the sound is
+// queued after the play lock is let go.
 
 #include <atomic>
 #include <cstdint>
@@ -84,7 +85,19 @@ public:
   static constexpr std::uint32_t kPlayNoRequestBit8 = 0x100;
   static constexpr std::uint32_t kPlayRequestBit16 = 0x200;
   static constexpr std::uint32_t kPlayLayer22 = 0x400;
+  // Sound flag added to the play flags of a sound without a position.
+  static constexpr std::uint32_t kSoundNoPosition = 0x002;
   static constexpr std::uint64_t kNameCapacity = 64;
+
+  // Where a play queues its effect's sound: owner and instance id of the
+  // play, the effect manager's request serial, the delay in seconds, the
+  // sound flags, the position (null: none), the cue-sheet index and the cue
+  // name. The effect sequencer installs its own while it exists; null
+  // removes it.
+  using SoundQueue = void (*)(const void* owner, std::int32_t id, std::int32_t serial, float delay,
+                              std::uint32_t flags, const float position[4], std::int32_t cueSheet,
+                              const char* cueName);
+  static void setSoundQueue(SoundQueue queue);
 
   struct Entry {
     EffectFile* file;  // shared, not owned; null in an unused entry
@@ -123,8 +136,10 @@ public:
   // Plays the package of entry index for (owner, id) at position with
   // rotation (four floats each, both required), start value startValue and
   // the given speed; an id of 0 or below is made from the container's
-  // serial. model (to follow) and the sound banks come with the play forms
-  // that use them. Returns the id, or with kPlayReturnSerial the effect
+  // serial. model (to follow) comes with the models. With kPlaySound the
+  // sound that the effect table gives the entry is queued (see queueSound);
+  // the sound banks A and B stand for the acting character's sound-effect
+  // and voice banks. Returns the id, or with kPlayReturnSerial the effect
   // manager's serial (0 when nothing was queued); -1 (without
   // kPlayReturnSerial) for an index outside the entries, an unused entry or
   // a file with nothing loaded. An entry holding a plain effect is not
@@ -142,6 +157,12 @@ private:
   // The next instance id: the serial's next value (0 skipped) shifted left
   // by 16, as a signed value.
   std::int32_t makeInstanceId();
+  // The sound of entry: the effect table of this container's name, the row
+  // of the entry's name id; nothing without a row or a cue. A bank of -1
+  // takes bankA, -2 bankB; another negative bank queues nothing. Bank texts
+  // with a '/' and plays on layer 16 or 21 add kSoundNoPosition.
+  void queueSound(const Entry& entry, const void* owner, std::int32_t id, std::uint32_t serial,
+                  std::uint32_t flags, const float position[4], std::int32_t bankA, std::int32_t bankB) const;
 
   std::uint32_t count_ = 0;
   Entry* entries_ = nullptr;

@@ -4,8 +4,10 @@
 #include <new>
 
 #include "engine/app/color_fade_task.h"
+#include "engine/core/error_message.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
+#include "game/sound/sound_manager.h"
 
 namespace vask {
 namespace {
@@ -176,6 +178,11 @@ void EffectPool::releaseBootGroups() {
   }
 }
 
+// The effect table's columns.
+std::int32_t EffectPool::column(const std::uint8_t* table, const char* name) const {
+  return table_.findColumn(table, ovn::crc32String(name));
+}
+
 const std::uint8_t* EffectPool::findTable(const char* name) const {
   return name ? table_.findTable(ovn::crc32String(name)) : nullptr;
 }
@@ -183,8 +190,46 @@ const std::uint8_t* EffectPool::findTable(const char* name) const {
 std::int32_t EffectPool::getRowCount(const std::uint8_t* table) const { return table_.getRowCount(table); }
 
 const char* EffectPool::getEffectName(const std::uint8_t* table, std::int32_t row) const {
-  static const std::uint32_t kEffectColumn = ovn::crc32String("effect");
-  return table_.getString(table, table_.findColumn(table, kEffectColumn), row);
+  return table_.getString(table, column(table, "effect"), row);
+}
+
+std::int32_t EffectPool::findEffectRow(const std::uint8_t* table, std::uint32_t effectId) const {
+  const std::int32_t effect = column(table, "effect");
+  const std::int32_t rows = getRowCount(table);
+  for (std::int32_t row = 0; effect >= 0 && row < rows; ++row) {
+    if (table_.getString(table, effect, row) && table_.getStringId(table, effect, row) == effectId) return row;
+  }
+  return -1;
+}
+
+const char* EffectPool::getSoundName(const std::uint8_t* table, std::int32_t row) const {
+  return table_.getString(table, column(table, "sound"), row);
+}
+
+std::int32_t EffectPool::getSoundBank(const std::uint8_t* table, std::int32_t row, bool& noPosition) const {
+  noPosition = false;
+  const char* text = table_.getString(table, column(table, "bank"), row);
+  if (!text) return -1;
+  const char* slash = std::strchr(text, '/');
+  if (!slash) return SoundManager::sheetIndexByName(text);
+  noPosition = true;
+  // Every bank name is short: a longer one is unknown.
+  char bank[64];
+  const std::uint64_t length = static_cast<std::uint64_t>(slash - text);
+  if (length >= sizeof(bank)) return -1;
+  std::memcpy(bank, text, length);
+  bank[length] = '\0';
+  return SoundManager::sheetIndexByName(bank);
+}
+
+float EffectPool::getSoundDelay(const std::uint8_t* table, std::int32_t row) const {
+  return table_.getFloat(table, column(table, "delay"), row);
+}
+
+void EffectPool::noteNoSoundQueue(const char* cueName) {
+  if (!noSoundQueueNoted_.exchange(true) && ovn::ErrorMessage::instance_) {
+    ovn::ErrorMessage::instance_->addFormat("[EffectFileContainer]sound %s not queued: no effect sequencer", cueName);
+  }
 }
 
 }  // namespace vask

@@ -14,13 +14,14 @@
 // becomes ready once the boot groups have loaded and plays its transition
 // effects from the containers.
 //
-// Built so far: table-driven residents, their loading, lookups and release.
-// Residents from lists and JSON files and the sound queries of the table
-// come with the effect playback Parts.
+// Built so far: table-driven residents, their loading, lookups and release,
+// and the table's sound columns that a play reads. Residents from lists and
+// JSON files come with the effect playback Parts.
 //
 // Threads: residents and files change only through the calls below, which
 // must not run on two threads at once (the task tree's thread).
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/core/keyed_table.h"
@@ -90,6 +91,21 @@ public:
   const std::uint8_t* findTable(const char* name) const;
   std::int32_t getRowCount(const std::uint8_t* table) const;
   const char* getEffectName(const std::uint8_t* table, std::int32_t row) const;
+  // The first row, in row order, whose "effect" cell carries the name id
+  // effectId (the id stored with its text); -1 when none.
+  std::int32_t findEffectRow(const std::uint8_t* table, std::uint32_t effectId) const;
+  // The sound of a row: its "sound" cue name (null when missing); the cue
+  // sheet of its "bank" text (SoundManager::sheetIndexByName, -1 when
+  // unknown or missing), where a '/' ends the bank name and sets
+  // noPosition (the sound plays without a position); its "delay" in seconds
+  // (0 when missing or not a number).
+  const char* getSoundName(const std::uint8_t* table, std::int32_t row) const;
+  std::int32_t getSoundBank(const std::uint8_t* table, std::int32_t row, bool& noPosition) const;
+  float getSoundDelay(const std::uint8_t* table, std::int32_t row) const;
+  // Says once per pool that a play's sound had nowhere to go (no effect
+  // sequencer): "[EffectFileContainer]sound <cue> not queued: no effect
+  // sequencer".
+  void noteNoSoundQueue(const char* cueName);
 
   std::uint32_t residentCount() const { return residents_.count(); }
   const Resident& resident(std::uint32_t index) const { return residents_[index]; }
@@ -104,6 +120,8 @@ private:
   EffectPool& operator=(const EffectPool&) = delete;
 
   Resident* findResident(std::uint32_t id);
+  // The index of the table's column of that name, or -1.
+  std::int32_t column(const std::uint8_t* table, const char* name) const;
 
   std::int32_t loading_ = kLoadingTable;
   ovn::SimpleVector<Resident> residents_;
@@ -112,6 +130,7 @@ private:
   std::uint32_t bootGroupIds_[32] = {};
   std::int32_t bootGroupIndex_ = 0;
   std::uint8_t bootDone_ = 0;
+  std::atomic<bool> noSoundQueueNoted_{false};
 };
 
 }  // namespace vask

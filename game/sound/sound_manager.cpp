@@ -1,15 +1,43 @@
 #include "game/sound/sound_manager.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "engine/app/parallel_tasks.h"
 #include "engine/core/error_message.h"
+#include "engine/core/name_id.h"
 
 namespace vask {
 namespace {
 
 SoundManager* instance = nullptr;
 std::atomic<SoundManager::EffectSequencerCreator> sequencerCreator{nullptr};
+
+struct SheetIndex {
+  const char* name;
+  std::int32_t index;
+};
+
+// Lookups take the first match in this order.
+constexpr SheetIndex kSheetIndices[] = {
+    {"BUSSFX", 1},         {"SYSTEM", 0},        {"ACTION", 3},         {"STAGE", 2},
+    {"ACTVOICE", -2},      {"ACTSE", -1},        {"BANK_SYSTEM", 0},    {"BANK_ACTION", 3},
+    {"BANK_STAGE", 2},     {"BANK_ACTVOICE", -2}, {"BANK_ACTSE", -1},   {"BANK_CH501", 4},
+    {"BANK_CH501S", 5},    {"BANK_CH505", 7},    {"BANK_CH601", 6},     {"BANK_CH603", 9},
+    {"BANK_CH604", 8},     {"BANK_CH605", 10},   {"BANK_CH701", 11},    {"BANK_MAINTHEME", 12},
+};
+constexpr std::uint32_t kSheetIndexCount = sizeof(kSheetIndices) / sizeof(kSheetIndices[0]);
+
+// The name ids of kSheetIndices, made once.
+const std::uint32_t* sheetNameIds() {
+  static const struct Ids {
+    std::uint32_t ids[kSheetIndexCount];
+    Ids() {
+      for (std::uint32_t i = 0; i < kSheetIndexCount; ++i) ids[i] = ovn::crc32String(kSheetIndices[i].name);
+    }
+  } table;
+  return table.ids;
+}
 
 void parallelUpdate(float dt) {
   if (instance) instance->collisionParallelUpdate(dt);
@@ -25,6 +53,22 @@ SoundManager* SoundManager::createInstance(ovn::TaskBase* parent) {
 }
 
 SoundManager* SoundManager::getInstance() { return instance; }
+
+std::int32_t SoundManager::sheetIndexByName(const char* name) {
+  if (!name) return -1;
+  for (const SheetIndex& row : kSheetIndices) {
+    if (std::strcmp(row.name, name) == 0) return row.index;
+  }
+  return -1;
+}
+
+std::int32_t SoundManager::sheetIndexByNameId(std::uint32_t id) {
+  const std::uint32_t* ids = sheetNameIds();
+  for (std::uint32_t i = 0; i < kSheetIndexCount; ++i) {
+    if (ids[i] == id) return kSheetIndices[i].index;
+  }
+  return -1;
+}
 
 SoundManager::SoundManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "SoundManager", 0, 0) {
   if (EffectSequencerCreator create = sequencerCreator.load()) create(this);

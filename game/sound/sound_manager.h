@@ -10,8 +10,8 @@
 // no sequencer is made.
 //
 // Built so far: the singleton task, its installation, the sequencer child,
-// the per-frame entry point and playCueByName, which plays nothing until the
-// engine's sound manager exists. The sound configuration, cue sheets, mix
+// the per-frame entry point, the sheet index table and playCueByName, which
+// plays nothing until the engine's sound manager exists. The sound configuration, cue sheets, mix
 // states and the listener come with the game sound Parts.
 //
 // Threads: the task tree's thread; the parallel update and cue plays on a
@@ -34,6 +34,14 @@ public:
   // parent is null; returns the instance (null without one).
   static SoundManager* createInstance(ovn::TaskBase* parent);
   static SoundManager* getInstance();
+
+  // The engine cue-sheet slot of a bank name, from the fixed table of twenty
+  // bank names ("SYSTEM" and "BANK_SYSTEM" 0, ..., "BANK_MAINTHEME" 12); -1
+  // and -2 mark the acting character's sound-effect and voice banks, which
+  // have no fixed slot. -1 for a null or unknown name. By name (exact text)
+  // or by its name id.
+  static std::int32_t sheetIndexByName(const char* name);
+  static std::int32_t sheetIndexByNameId(std::uint32_t id);
 
   ~SoundManager() override;
   bool query() override { return true; }

@@ -5,6 +5,7 @@
 
 #include "engine/app/parallel_tasks.h"
 #include "engine/effect/effect_manager.h"
+#include "game/resource/effect_file_container.h"
 #include "game/sound/sound_manager.h"
 
 namespace vask {
@@ -17,6 +18,11 @@ constexpr float kFramesPerSecond = 30.0f;
 
 void parallelUpdate(float dt) {
   if (instance) instance->collisionParallelUpdate(dt);
+}
+
+void queueCue(const void* owner, std::int32_t id, std::int32_t serial, float delay, std::uint32_t flags,
+              const float position[4], std::int32_t cueSheet, const char* cueName) {
+  if (instance) instance->addCue(owner, id, serial, delay, flags, position, cueSheet, cueName);
 }
 
 // Seconds since the effect of serial started; negative while the effect
@@ -40,10 +46,12 @@ EffectSequencer* EffectSequencer::getInstance() { return instance; }
 EffectSequencer::EffectSequencer(ovn::TaskBase* parent) : ovn::TaskBase(parent, "EffectSeq", 0, 0) {
   cues_.reserve(kInitialCapacity);
   ovn::CollisionParallelTask::setUpdate(ovn::CollisionParallelTask::kEffectSequencer, &parallelUpdate);
+  EffectFileContainer::setSoundQueue(&queueCue);
 }
 
 EffectSequencer::~EffectSequencer() {
   if (instance != this) return;
+  EffectFileContainer::setSoundQueue(nullptr);
   ovn::CollisionParallelTask::setUpdate(ovn::CollisionParallelTask::kEffectSequencer, nullptr);
   instance = nullptr;
 }

@@ -7,8 +7,9 @@
 // once its time has come.
 //
 // A singleton task "EffectSeq" (tag "EffectSequencer"), a child of the game's
-// sound manager, which makes it in its constructor; it installs its update
-// in the collision-parallel task while it exists.
+// sound manager, which makes it in its constructor; while it exists it
+// installs its update in the collision-parallel task and its addCue as the
+// effect containers' sound queue.
 //
 // The effect manager's requests have no frame step yet, so their timers stay
 // unstarted: today a cue with a trigger time waits 0.1 s for its effect and

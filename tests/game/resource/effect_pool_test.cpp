@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,25 @@ KeyedCellTable effectTable(const std::string& name, const std::vector<KeyedCell>
   return table;
 }
 
+// What plays queued as sounds, through recordSound.
+struct QueuedSound {
+  const void* owner;
+  std::int32_t id;
+  std::int32_t serial;
+  float delay;
+  std::uint32_t flags;
+  float z;  // NaN without a position
+  std::int32_t cueSheet;
+  std::string cueName;
+};
+std::vector<QueuedSound> queuedSounds;
+
+void recordSound(const void* owner, std::int32_t id, std::int32_t serial, float delay, std::uint32_t flags,
+                 const float position[4], std::int32_t cueSheet, const char* cueName) {
+  queuedSounds.push_back(
+      {owner, id, serial, delay, flags, position ? position[2] : std::nanf(""), cueSheet, cueName});
+}
+
 void addMemoryFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   platform::file::addMemoryFile(path.c_str(), bytes.data(), bytes.size());
 }
@@ -59,6 +79,8 @@ protected:
     ovn::EffectManager::create(1024, 4096, 384, false);
   }
   void tearDownPool() {
+    EffectFileContainer::setSoundQueue(nullptr);
+    queuedSounds.clear();
     EffectPool::destroyInstance();
     ovn::EffectManager::destroyInstance();
     ovn::Loader::destroy();
@@ -72,7 +94,8 @@ protected:
     addMemoryFile(EffectPool::kTablePath, ovn::test::writeKeyedCellFile(6, tables).bytes);
     const std::vector<std::uint8_t> content = {'E', 'F', 'F', 'E', 'C', 'T'};
     for (const KeyedCellTable& table : tables) {
-      for (std::size_t cell = 0; cell < table.cells.size(); cell += 2) {
+      // The "effect" cells: column 0 of each row.
+      for (std::size_t cell = 0; cell < table.cells.size(); cell += table.columns.size()) {
         if (!table.cells[cell].text) continue;
         const std::string text = *table.cells[cell].text;
         const std::string name = text.substr(0, text.find('.'));
@@ -300,7 +323,7 @@ TEST_F(EffectPoolTest, PlayWithOffsetQueuesTheEntrysPackageWithItsFlagsAndLayers
       {EffectFileContainer::kPlayLayer16 | EffectFileContainer::kPlayLayer21, 21, 8},
       {EffectFileContainer::kPlayLayer16 | EffectFileContainer::kPlayLayer22, 22, 8},
       {EffectFileContainer::kPlayLayer16, 16, 8},
-      {EffectFileContainer::kPlaySound, 0, 8},  // plays; its sound is not queued yet
+      {EffectFileContainer::kPlaySound, 0, 8},  // plays; its sound is queued after the play
   };
   std::int32_t id = 100;
   for (const Case& c : cases) {
@@ -334,6 +357,95 @@ TEST_F(EffectPoolTest, PlayWithOffsetQueuesTheEntrysPackageWithItsFlagsAndLayers
   // Letting the package go removes every request made from it.
   pool->releaseResident(ovn::crc32String("Hit"));
   EXPECT_EQ(effects->requestCount(), 0u);
+}
+
+TEST_F(EffectPoolTest, PlayWithSoundQueuesTheCueTheTableGivesTheEffect) {
+  using C = KeyedCell;
+  // effect, sound, bank, delay
+  const std::vector<KeyedCell> cells = {
+      C::string("spark"), C::string("SE_SPARK"), C::string("BANK_STAGE"), C::number(0.25f),
+      C::string("slash"), C::string("SE_SLASH"), C::string("ACTSE"), C{},
+      C::string("shout"), C::string("VO_SHOUT"), C::string("BANK_ACTVOICE"), C::string("0.5"),
+      C::string("odd"), C::string("SE_ODD"), C::string("NO_SUCH_BANK"), C{},
+      C::string("flat"), C::string("SE_FLAT"), C::string("BANK_SYSTEM/2d"), C{},
+      C::string("mute"), C{}, C::string("BANK_STAGE"), C{},
+      // The row is found by the id stored with the whole text, "dot.efp",
+      // never by the entry's name "dot": this effect has no sound.
+      C::string("dot.efp"), C::string("SE_DOT"), C::string("BANK_STAGE"), C{},
+  };
+  writeTables({KeyedCellTable{"Hit", {"effect", "sound", "bank", "delay"},
+                              {"r0", "r1", "r2", "r3", "r4", "r5", "r6"}, cells}});
+  EffectPool* pool = boot();
+  addLoaded(*pool, "Hit");
+  EffectFileContainer& hit = *pool->resident(8).container;
+  const float position[4] = {1.0f, 2.0f, 3.0f, 0.0f};
+  const float rotation[4] = {};
+  constexpr std::int32_t kBankA = 14;
+  constexpr std::int32_t kBankB = 15;
+
+  // Without the effect sequencer the sound has nowhere to go: said once.
+  const std::uint32_t play = EffectFileContainer::kPlaySound;
+  EXPECT_EQ(hit.playWithOffset(0, this, nullptr, position, rotation, 1.0f, 1, play, 1.0f, kBankA, kBankB), 1);
+  EXPECT_TRUE(ovn::test::hasErrorNotice("[EffectFileContainer]sound SE_SPARK not queued: no effect sequencer"));
+
+  EffectFileContainer::setSoundQueue(&recordSound);
+  struct Case {
+    std::uint32_t index;
+    std::uint32_t flags;
+    bool queued;
+    std::int32_t cueSheet;
+    float delay;
+    std::uint32_t soundFlags;
+  };
+  const std::uint32_t flat = play | EffectFileContainer::kSoundNoPosition;
+  const Case cases[] = {
+      {0, play, true, 2, 0.25f, play},
+      {0, play | EffectFileContainer::kPlayLayer21, true, 2, 0.25f, flat | EffectFileContainer::kPlayLayer21},
+      {0, play | EffectFileContainer::kPlayLayer16, true, 2, 0.25f, flat | EffectFileContainer::kPlayLayer16},
+      {0, 0, false, 0, 0.0f, 0},      // no sound asked for
+      {1, play, true, kBankA, 0.0f, play},  // the actor's sound-effect bank
+      {2, play, true, kBankB, 0.0f, play},  // its voice bank; a delay that is not a number is 0
+      {3, play, true, kBankA, 0.0f, play},  // an unknown bank counts as the sound-effect bank
+      {4, play, true, 0, 0.0f, flat},       // "bank/...": that bank, no position
+      {5, play, false, 0, 0.0f, 0},   // no cue
+      {6, play, false, 0, 0.0f, 0},   // no row
+  };
+  std::int32_t id = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index * 1000 + c.flags);
+    queuedSounds.clear();
+    ++id;
+    EXPECT_EQ(hit.playWithOffset(c.index, this, nullptr, position, rotation, 1.0f, id, c.flags, 1.0f, kBankA, kBankB),
+              id);
+    EXPECT_NE(ovn::EffectManager::getInstance()->findRequest(this, id), nullptr);
+    if (!c.queued) {
+      EXPECT_TRUE(queuedSounds.empty());
+      continue;
+    }
+    ASSERT_EQ(queuedSounds.size(), 1u);
+    const QueuedSound& sound = queuedSounds[0];
+    EXPECT_EQ(sound.owner, this);
+    EXPECT_EQ(sound.id, id);
+    EXPECT_NE(sound.serial, 0);
+    EXPECT_EQ(sound.delay, c.delay);
+    EXPECT_EQ(sound.flags, c.soundFlags);
+    EXPECT_EQ(sound.z, 3.0f);  // the sequencer drops the position of a sound flagged without one
+    EXPECT_EQ(sound.cueSheet, c.cueSheet);
+    EXPECT_EQ(sound.cueName, std::string(pool->getSoundName(pool->findTable("Hit"), static_cast<std::int32_t>(c.index))));
+  }
+
+  // The sound carries the play's request serial.
+  queuedSounds.clear();
+  const std::int32_t serial = hit.playWithOffset(0, this, nullptr, position, rotation, 1.0f, 0,
+                                                 play | EffectFileContainer::kPlayReturnSerial, 1.0f, kBankA, kBankB);
+  ASSERT_EQ(queuedSounds.size(), 1u);
+  EXPECT_EQ(queuedSounds[0].serial, serial);
+  EXPECT_EQ(queuedSounds[0].id, 65536);
+  // An actor bank that is no sheet queues nothing.
+  queuedSounds.clear();
+  hit.playWithOffset(1, this, nullptr, position, rotation, 1.0f, 5, play, 1.0f, -1, kBankB);
+  hit.playWithOffset(2, this, nullptr, position, rotation, 1.0f, 5, play, 1.0f, kBankA, -2);
+  EXPECT_TRUE(queuedSounds.empty());
 }
 
 // ---- the colour fade's effect source ----

@@ -8,17 +8,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/app/resource_path_resolver.h"
 #include "engine/app/root_task.h"
 #include "engine/app/timer.h"
 #include "engine/app/top_priority_task.h"
 #include "engine/core/date_time.h"
 #include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
 #include "engine/effect/effect_manager.h"
+#include "game/resource/effect_pool.h"
 #include "game/sound/sound_manager.h"
 #include "platform/clock/clock.h"
+#include "platform/file/file.h"
 #include "tests/engine/app/task_frame.h"
 #include "tests/support/error_notice.h"
+#include "tests/support/keyed_table_writer.h"
 
 namespace vask {
 namespace {
@@ -42,8 +48,40 @@ protected:
   void TearDown() override {
     parent_.destroyChildren();
     SoundManager::setEffectSequencerCreator(nullptr);
+    EffectPool::destroyInstance();
+    ovn::Loader::destroy();
+    ovn::Loader::setPathResolver(nullptr);
+    platform::file::clearMemoryFiles();
     ovn::EffectManager::destroyInstance();
     ovn::ErrorMessage::destroy();
+  }
+
+  // The effect pool over the loader and memory files, its boot groups
+  // loaded; "System" holds the package "spark" with the sound "SE_SPARK" of
+  // the stage bank, due at once.
+  EffectPool* bootPool() {
+    using ovn::test::KeyedCell;
+    const ovn::test::KeyedCellTable system{
+        "System",
+        {"effect", "sound", "bank", "delay"},
+        {"row0"},
+        {KeyedCell::string("spark"), KeyedCell::string("SE_SPARK"), KeyedCell::string("BANK_STAGE"),
+         KeyedCell::number(0.0f)}};
+    const std::vector<std::uint8_t> table = ovn::test::writeKeyedCellFile(6, {system}).bytes;
+    const std::uint8_t package[] = {'E', 'F', 'P'};
+    platform::file::addMemoryFile(EffectPool::kTablePath, table.data(), table.size());
+    platform::file::addMemoryFile("resource/common/efp/spark.efp", package, sizeof(package));
+    ovn::Loader::create();
+    ovn::Loader::setPathResolver(static_cast<ovn::Loader::PathResolver>(&ovn::resolveResourcePath));
+    EffectPool::createInstance();
+    EffectPool* pool = EffectPool::getInstance();
+    ovn::Loader* loader = ovn::Loader::getInstance();
+    for (int frame = 0; pool && frame < 1000; ++frame) {
+      if (!pool->updateLoading()) return pool;
+      for (int pass = 0; pass < 1000 && loader->activeCount() > 0; ++pass) loader->update();
+    }
+    ADD_FAILURE() << "the effect pool never finished loading";
+    return pool;
   }
 
   ovn::TaskBase parent_{nullptr, "parent", 0, 0};
@@ -115,6 +153,35 @@ TEST_F(EffectSequencerTest, TimedCueWaitsATenthOfASecondForItsEffectThenIsDroppe
   EXPECT_EQ(sequencer_->cueCount(), 0u);
   EXPECT_FALSE(ovn::test::hasErrorNotice("[SoundManager]cue UNKNOWN not played: no sound device"));
   EXPECT_FALSE(ovn::test::hasErrorNotice("[SoundManager]cue UNSTARTED not played: no sound device"));
+}
+
+TEST_F(EffectSequencerTest, EffectPlayedWithItsSoundQueuesItsCueHere) {
+  EffectPool* pool = bootPool();
+  EffectPool::Found spark;
+  ASSERT_TRUE(pool && pool->findByName("spark", spark));
+  const float rotation[4] = {};
+  const std::int32_t serial =
+      spark.container->playWithOffset(static_cast<std::uint32_t>(spark.index), this, nullptr, kCuePosition, rotation,
+                                      1.0f, 7, EffectFileContainer::kPlaySound | EffectFileContainer::kPlayReturnSerial,
+                                      1.0f, 0, 0);
+  ASSERT_NE(serial, 0);
+  ASSERT_EQ(sequencer_->cueCount(), 1u);
+  const EffectSoundCue cue = sequencer_->cue(0);
+  EXPECT_EQ(cue.owner, this);
+  EXPECT_EQ(cue.instanceId, 7);
+  EXPECT_EQ(cue.serial, serial);
+  EXPECT_EQ(cue.cueSheet, SoundManager::sheetIndexByName("BANK_STAGE"));
+  EXPECT_STREQ(cue.cueName, "SE_SPARK");
+  EXPECT_EQ(cue.position[1], 2.0f);
+  sequencer_->collisionParallelUpdate(0.0f);
+  EXPECT_EQ(sequencer_->cueCount(), 0u);
+  EXPECT_TRUE(ovn::test::hasErrorNotice("[SoundManager]cue SE_SPARK not played: no sound device"));
+
+  // The sequencer takes its queue with it.
+  parent_.destroyChildren();
+  spark.container->playWithOffset(static_cast<std::uint32_t>(spark.index), this, nullptr, kCuePosition, rotation,
+                                  1.0f, 8, EffectFileContainer::kPlaySound, 1.0f, 0, 0);
+  EXPECT_TRUE(ovn::test::hasErrorNotice("[EffectFileContainer]sound SE_SPARK not queued: no effect sequencer"));
 }
 
 // The real top-priority task makes the sound manager, which makes the
