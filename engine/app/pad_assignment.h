@@ -1,11 +1,12 @@
 #pragma once
-// The pad assignment table of the game's pad layer: which pad buttons and
-// keyboard keys give which game input, with its defaults. The pad layer
-// resets it at creation and when the key-assignment screens restore the
-// defaults; the option screens edit it.
+// The pad layer's work table (CPADWork): which pad buttons and keyboard keys
+// give which game input, with its defaults. The pad layer resets it at
+// creation and when the key-assignment screens restore the defaults; the
+// option screens edit it; the user data keeps it whole, so its 260-byte
+// layout is a stored format.
 //
 // Layout 0 serves every language but US English, layout 1 US English: they
-// differ only in input masks 3 to 5 and 7, where the two face buttons trade
+// differ only in menu masks 2 to 4 and 6, where the two face buttons trade
 // places.
 //
 // Threads: the frame thread.
@@ -16,26 +17,27 @@ namespace ovn {
 
 class Controller;
 
-struct PadAssignmentTable {
-  static constexpr std::int32_t kButtonPairs = 14;
-  static constexpr std::int32_t kInputMasks = 15;
-  static constexpr std::int32_t kKeyPairs = 20;
+struct CPADWork {
+  static constexpr std::int32_t kPadMasks = 28;   // normal pad codes 0..27
+  static constexpr std::int32_t kMenuMasks = 15;  // menu actions 0..14
+  static constexpr std::int32_t kKeys = 40;       // keyboard bindings of the keyboard pad
+  static constexpr std::int32_t kWords = 65;      // the table as 32-bit words
 
-  std::int32_t first = 0;
-  std::int32_t second = 1;
-  std::int32_t buttons[kButtonPairs][2] = {};
-  std::int32_t inputMasks[kInputMasks] = {};
-  std::uint16_t keys[kKeyPairs][2] = {};  // primary, secondary engine key codes
+  std::uint32_t zero = 0;
+  std::uint32_t one = 1;
+  std::uint32_t padMasks[kPadMasks] = {};    // device-pad button mask per normal code
+  std::uint32_t menuMasks[kMenuMasks] = {};  // device-pad button mask per menu action
+  std::uint16_t keys[kKeys] = {};            // key code per keyboard binding index
 };
+static_assert(sizeof(CPADWork) == 260, "the stored table is 260 bytes");
 
 // Clears the whole table (values the player changed are lost) and fills the
-// defaults with the input masks of layout (2 or more counts as 0).
-void resetPadAssignment(PadAssignmentTable& table, std::int32_t layout);
+// defaults with the menu masks of layout (2 or more counts as 0).
+void resetPadAssignment(CPADWork& table, std::int32_t layout);
 
 // The work of the callback the pad layer installs in the controller: with at
-// least one device, the second pad slot first gets the 16 default button
-// remap pairs; then the table's 20 key pairs become the controller's
-// keyboard bindings.
-void reapplyKeyAssignment(Controller& controller, const PadAssignmentTable& table);
+// least one device, the first device pad gets the default pad bindings;
+// then the table's 40 key codes become the keyboard pad's bindings.
+void reapplyKeyAssignment(Controller& controller, const CPADWork& table);
 
 }  // namespace ovn

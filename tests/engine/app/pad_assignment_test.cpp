@@ -12,37 +12,37 @@ namespace ovn {
 namespace {
 
 TEST(PadAssignment, LayoutsDifferOnlyInTheFaceButtonMasks) {
-  PadAssignmentTable layout0;
-  PadAssignmentTable layout1;
-  PadAssignmentTable layout7;
+  CPADWork layout0;
+  CPADWork layout1;
+  CPADWork layout7;
   resetPadAssignment(layout0, 0);
   resetPadAssignment(layout1, 1);
   resetPadAssignment(layout7, 7);
   EXPECT_EQ(std::memcmp(&layout0, &layout7, sizeof(layout0)), 0);  // 2 or more counts as 0
-  for (int i = 0; i < PadAssignmentTable::kInputMasks; ++i) {
+  for (int i = 0; i < CPADWork::kMenuMasks; ++i) {
     const bool swapped = i == 2 || i == 3 || i == 4 || i == 6;
-    EXPECT_EQ(layout0.inputMasks[i] != layout1.inputMasks[i], swapped) << i;
+    EXPECT_EQ(layout0.menuMasks[i] != layout1.menuMasks[i], swapped) << i;
   }
-  EXPECT_EQ(layout0.inputMasks[2], 2097152);
-  EXPECT_EQ(layout1.inputMasks[2], 1048576);
-  EXPECT_EQ(layout0.first, 0);
-  EXPECT_EQ(layout0.second, 1);
-  EXPECT_EQ(layout0.buttons[4][0], 1024);
-  EXPECT_EQ(layout0.buttons[13][1], 1);
-  EXPECT_EQ(layout0.keys[0][0], 4080);
-  EXPECT_EQ(layout0.keys[5][0], 0);
-  EXPECT_EQ(layout0.keys[19][1], 3903);
+  EXPECT_EQ(layout0.menuMasks[2], 2097152u);
+  EXPECT_EQ(layout1.menuMasks[2], 1048576u);
+  EXPECT_EQ(layout0.zero, 0u);
+  EXPECT_EQ(layout0.one, 1u);
+  EXPECT_EQ(layout0.padMasks[8], 1024u);
+  EXPECT_EQ(layout0.padMasks[27], 1u);
+  EXPECT_EQ(layout0.keys[0], 4080);
+  EXPECT_EQ(layout0.keys[10], 0);
+  EXPECT_EQ(layout0.keys[39], 3903);
 
   // The reset clears what the player changed.
-  layout0.keys[3][1] = 1;
-  layout0.buttons[0][0] = 99;
+  layout0.keys[7] = 1;
+  layout0.padMasks[0] = 99;
   resetPadAssignment(layout0, 0);
   EXPECT_EQ(std::memcmp(&layout0, &layout7, sizeof(layout0)), 0);
 }
 
 TEST(PadAssignment, ReapplyGivesTheSecondPadItsRemapOnlyWithDevices) {
   const std::uint16_t cleared[Controller::kPadBindingCount] = {};
-  PadAssignmentTable table;
+  CPADWork table;
   resetPadAssignment(table, 1);
   for (const bool withPad : {false, true}) {
     test::InputWindow window;
