@@ -10,6 +10,7 @@
 #include "engine/app/window_settings.h"
 #include "engine/core/error_message.h"
 #include "engine/input/game_keyboard.h"
+#include "engine/input/touch_device.h"
 #include "tools/debug/profiler.h"
 
 namespace ovn {
@@ -55,16 +56,15 @@ TopPriorityTask::~TopPriorityTask() {
   if (instance == this) instance = nullptr;
 }
 
-void TopPriorityTask::execute(float) {
+void TopPriorityTask::execute(float dt) {
   if (const GameTasks* game = gameTasks.load()) runCreator(game->createSoundManager, this);
   {
     ScopedProfileMark mark("Controller::update");
     if (WindowSettings::PadUpdate padUpdate = WindowSettings::padUpdate()) padUpdate();
   }
   {
-    // The touch device's per-frame update joins this mark with the input
-    // device layer.
     ScopedProfileMark mark("TouchDevice::staticUpdate");
+    TouchDevice::staticUpdate(dt);
   }
   {
     ScopedProfileMark mark("Keyboard::update");
