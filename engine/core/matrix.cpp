@@ -151,4 +151,66 @@ void orthonormalizeKeepZ(Matrix4& m) {
   m.row[2] = z;
 }
 
+Matrix4 matrixInverse(const Matrix4& m) {
+  const float* a = &m.row[0].x;
+  float c[16];
+  c[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] +
+         a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
+  c[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] - a[8] * a[7] * a[14] -
+         a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
+  c[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] + a[8] * a[7] * a[13] +
+         a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
+  c[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14] - a[8] * a[6] * a[13] -
+          a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
+  c[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15] - a[9] * a[3] * a[14] -
+         a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
+  c[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15] + a[8] * a[3] * a[14] +
+         a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
+  c[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15] - a[8] * a[3] * a[13] -
+         a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
+  c[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] + a[8] * a[2] * a[13] +
+          a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
+  c[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
+         a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+  c[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] - a[4] * a[3] * a[14] -
+         a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
+  c[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] + a[4] * a[3] * a[13] +
+          a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
+  c[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] - a[4] * a[2] * a[13] -
+          a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
+  c[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] -
+         a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
+  c[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
+         a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
+  c[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
+          a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
+  c[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
+          a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+  const float determinant = a[0] * c[0] + a[1] * c[4] + a[2] * c[8] + a[3] * c[12];
+  const float scale = reciprocalPrecise(determinant);
+  Matrix4 r;
+  float* out = &r.row[0].x;
+  for (int i = 0; i < 16; ++i) out[i] = c[i] * scale;
+  return r;
+}
+
+bool matrixNotEqual(const Matrix4& a, const Matrix4& b) {
+  for (int i = 0; i < 4; ++i) {
+    if (!allLanesTrue(equal(a.row[i], b.row[i]))) return true;
+  }
+  return false;
+}
+
+Matrix4 makeLookAt(const Vector4& eye, const Vector4& target, const Vector4& up) {
+  const Vector4 z = normalize3(clearW(eye - target));
+  const Vector4 x = normalize3(clearW(cross3(up, z)));
+  const Vector4 y = cross3(z, x);
+  Matrix4 m;
+  m.row[0] = Vector4{x.x, y.x, z.x, 0.0f};
+  m.row[1] = Vector4{x.y, y.y, z.y, 0.0f};
+  m.row[2] = Vector4{x.z, y.z, z.z, 0.0f};
+  m.row[3] = Vector4{-dot3Scalar(x, eye), -dot3Scalar(y, eye), -dot3Scalar(z, eye), 1.0f};
+  return m;
+}
+
 }  // namespace ovn::math

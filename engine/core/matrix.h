@@ -158,4 +158,17 @@ void directionToAngles(Vector4& d);
 // 0). Row 3 is kept.
 void orthonormalizeKeepZ(Matrix4& m);
 
+// The inverse by cofactors; the reciprocal of the determinant is refined by
+// two Newton steps. A singular matrix gives non-finite elements.
+Matrix4 matrixInverse(const Matrix4& m);
+
+// True when any of the 16 elements differ (exact comparison: -0 equals 0, a
+// NaN element always differs).
+bool matrixNotEqual(const Matrix4& a, const Matrix4& b);
+
+// Right-handed view matrix looking from eye at target: z = unit(eye -
+// target), x = unit(up x z), y = z x x; rows (x.x, y.x, z.x, 0), (x.y, y.y,
+// z.y, 0), (x.z, y.z, z.z, 0), (-x.eye, -y.eye, -z.eye, 1).
+Matrix4 makeLookAt(const Vector4& eye, const Vector4& target, const Vector4& up);
+
 }  // namespace ovn::math

@@ -131,6 +131,8 @@ void Thread::join() {
 
 std::int32_t Thread::state() const { return impl_->state.load(std::memory_order_acquire); }
 
+bool Thread::isCreated() const { return impl_->created; }
+
 // ---------------------------------------------------------------- Mutex
 
 Mutex::Mutex(const char*) {

@@ -46,6 +46,9 @@ public:
 
   std::uint32_t id() const { return id_; }
   std::int32_t state() const;
+  // False when the operating system refused to create the thread (it never
+  // runs; join returns at once).
+  bool isCreated() const;
   const char* name() const { return name_; }
   const ThreadDescription& description() const { return description_; }
 

@@ -255,6 +255,9 @@ public:
 
   bool edgeBloomEnable = false;     // "EdgeBloom" "Enable"
   float edgeBloomScale = 1.0f;      // "EdgeBloom" "Scale"
+  // While set, the character-mask layer ignores "EdgeBloom" "Enable" (no
+  // debug item; nothing sets it yet).
+  bool edgeBloomHold = false;
   bool sslrEnable = true;           // "SSLR" "Enable"
   float sslrDepthThr = 1.0f;        // "SSLR" "DepthThr"
   std::uint32_t sslrMaxSamples = 128;  // "SSLR" "MaxSamples"

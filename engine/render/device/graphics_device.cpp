@@ -14,6 +14,7 @@
 #include "engine/render/device/graphics_heap.h"
 #include "engine/render/device/render_context.h"
 #include "engine/render/device/vram_allocator.h"
+#include "engine/render/frame/screen.h"
 #include "platform/d3d11/d3d11.h"
 #include "platform/window/message.h"
 
@@ -447,6 +448,13 @@ void GraphicsDevice::setRenderTargets(RenderContext& context, d3d::RenderTargetV
   context.setRenderTarget(color);
   context.setDepthTarget(depth);
   screenTargetsBound_ = 0;
+}
+
+void GraphicsDevice::setScreenTargets(RenderContext& context) {
+  const Screen* screen = context.getScreen();
+  d3d::RenderTargetView* color = screen ? screen->getSubBufferTarget(Screen::kSceneBuffer) : nullptr;
+  context.setTargets(1, &color, screen ? screen->getDepthBufferTarget() : nullptr);
+  screenTargetsBound_ = 1;
 }
 
 void GraphicsDevice::unbindRenderTargets(RenderContext& context) {

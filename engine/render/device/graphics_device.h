@@ -141,6 +141,9 @@ public:
   // Colour target (viewport set to its texture), then depth target.
   void setRenderTargets(RenderContext& context, platform::d3d11::RenderTargetView* color,
                         platform::d3d11::DepthStencilView* depth);
+  // The scene targets of the context's screen: its sub-buffer 4 with its
+  // depth buffer (none of either without a screen).
+  void setScreenTargets(RenderContext& context);
   // No colour and no depth target; binds nothing else in their place.
   void unbindRenderTargets(RenderContext& context);
   static void clearTargets(RenderContext& context, float r, float g, float b, float a);
@@ -221,8 +224,8 @@ public:
 
   std::uint8_t initialized_ = 0;
   // 1 after the screen's targets were bound, 0 after setRenderTargets and
-  // unbindRenderTargets.
-  std::uint8_t screenTargetsBound_ = 0;
+  // unbindRenderTargets. Written by every recording thread.
+  std::atomic<std::uint8_t> screenTargetsBound_{0};
   std::uint32_t fitMode_ = 0;
   platform::d3d11::Viewport outputViewport_{};
   platform::d3d11::SamplerState* samplers_[kSamplerCount] = {};

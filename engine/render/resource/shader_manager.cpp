@@ -11,6 +11,8 @@
 #include "engine/render/device/graphics_device.h"
 #include "engine/render/device/graphics_heap.h"
 #include "engine/render/device/render_context.h"
+#include "engine/render/frame/render_manager.h"
+#include "engine/render/frame/screen.h"
 #include "engine/render/resource/builtin_shaders.h"
 #include "engine/render/resource/shader_object.h"
 #include "engine/render/resource/shader_program.h"
@@ -70,13 +72,14 @@ bool colorTargetSize(const RenderContext& context, std::uint32_t* width, std::ui
 }
 
 // The view x projection of the render camera (kind 0) of the context's
-// screen, for "gVPMatrix" and 2D mode 1. The screens and their render
-// cameras are not built yet, so there is no camera to take it from: false,
-// and the caller writes nothing.
+// screen, for "gVPMatrix" and 2D mode 1: false for a context without a
+// screen, and the caller writes nothing.
 bool cameraViewProjection(const RenderContext& context, math::Matrix4* out) {
-  (void)context;
-  (void)out;
-  return false;
+  Screen* screen = context.getScreen();
+  if (!screen) return false;
+  const RenderCamera& camera = screen->getRenderCamera(0);
+  *out = math::matrixMultiply(camera.viewMatrix_, camera.projMatrix_);
+  return true;
 }
 
 template <class Entry>
@@ -225,10 +228,14 @@ void ShaderManager::set2DProjection(RenderContext& context, ShaderProgram* progr
         matrix = math::orthoOffCenter(0.0f, 2.0f * width, height, 0.0f, kNear2D, kFar2D);
       }
       break;
-    case kProjectionRenderTarget2D:
-      // The render manager's 2D render target does not exist yet: nothing
-      // to take the matrix from.
-      return;
+    case kProjectionRenderTarget2D: {
+      // Nothing to take the matrix from while the render manager has no 2D
+      // render target.
+      const RenderManager* manager = RenderManager::getInstance();
+      if (!manager || !manager->getRenderTarget2D()) return;
+      matrix = manager->projection2D_;
+      break;
+    }
     case kProjectionColorTarget: {
       std::uint32_t width = 0;
       std::uint32_t height = 0;

@@ -77,10 +77,10 @@ public:
   // The program of id 0 to 45, null for other ids and while not set up.
   ShaderProgram* getShader(std::int32_t id);
 
-  // "gVPMatrix" of the program's vertex shader: the render camera's view x
-  // projection of the context's screen. Nothing is written while there is
-  // no render camera to take it from (the screens are not built yet); the
-  // first such call of a manager posts kNoCameraNotice on the error list.
+  // "gVPMatrix" of the program's vertex shader: the render-side camera
+  // (kind 0) of the context's screen, view x projection. Nothing is written
+  // for a context without a screen; the first such call of a manager posts
+  // kNoCameraNotice on the error list.
   void setViewProjection(RenderContext& context, ShaderProgram* program);
   // "gD2VPMatrix" of the program's vertex shader by the context's 2D
   // projection mode: 0 the graphics context's 2D matrix; 1 the matrix
@@ -88,8 +88,9 @@ public:
   // render height); 3 the render manager's 2D target matrix; 4 orthographic
   // over the context's colour target (identity without one); other modes
   // the identity. Orthographic: top 0, near -12000, far 12000. Modes 1 and
-  // 3 write nothing while their camera or target does not exist (mode 1
-  // posting the notice as setViewProjection does).
+  // 3 write nothing while their camera (a context without a screen) or the
+  // render manager's 2D target does not exist (mode 1 posting the notice as
+  // setViewProjection does).
   void set2DProjection(RenderContext& context, ShaderProgram* program);
   static constexpr const char* kNoCameraNotice = "[ShaderManager]no render camera: camera matrices are not written";
 

@@ -222,7 +222,8 @@ TEST_F(HeadlessFrameLoop, ThreeHundredFramesShutDownCleanly) {
   }
   // Frames are 20 ms of the manual clock apart; the game delta follows.
   EXPECT_NEAR(counts[0].lastExecuteDt, 0.02f, 1e-6f);
-  EXPECT_EQ(RenderManager::getInstance()->frameSlot(), static_cast<std::uint32_t>(kFrames % 3));
+  // The render manager starts at the slot of the process-wide frame count.
+  EXPECT_EQ(RenderManager::getInstance()->frameSlot(), submittedFrameCount.load() % 3);
   EXPECT_EQ(ModelDraw::getInstance()->slotIndex(), kFrames % 3);
   EXPECT_EQ(SystemInfo::getInstance()->frameInterval(), 20000u);
   EXPECT_TRUE(jux::userservice::SteamAchievement::getInstance()->isIgnoringUnlocks());

@@ -4,16 +4,28 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "engine/core/name_id.h"
 #include "engine/core/thread.h"
+#include "engine/render/frame/render_layer.h"
+#include "engine/render/resource/resolve_texture.h"
+#include "tests/engine/render/frame/frame_fixture.h"
 #include "tests/platform/d3d11/validation_check.h"
 
 namespace ovn {
 namespace {
 
+using test::FrameTest;
+using test::MarkItem;
+namespace d3d = platform::d3d11;
+
 // The counters are process-wide and never reset: tests compare differences.
 std::uint32_t inFlight() { return submittedFrameCount.load() - renderedFrameCount.load(); }
 
+// The render manager alone, as the frame loop sees it before set-up: the
+// hand-off works without a graphics device.
 class RenderManagerTest : public ::testing::Test {
 protected:
   platform::d3d11::ValidationWatch validation_;
@@ -22,8 +34,6 @@ protected:
     RenderManager::create();
     manager_ = RenderManager::getInstance();
     ASSERT_NE(manager_, nullptr);
-    // A stopped render thread may leave its last release unrendered.
-    while (inFlight() != 0) manager_->Render();
   }
   void TearDown() override {
     RenderManager::destroy();
@@ -31,6 +41,7 @@ protected:
   }
 
   RenderManager* manager_ = nullptr;
+  test::Watchdog watchdog_{std::chrono::seconds(60)};
 };
 
 TEST(RenderManagerSingleton, CreateKeepsTheOneInstanceAndDestroyClearsIt) {
@@ -39,18 +50,29 @@ TEST(RenderManagerSingleton, CreateKeepsTheOneInstanceAndDestroyClearsIt) {
   RenderManager::create();
   RenderManager* first = RenderManager::getInstance();
   ASSERT_NE(first, nullptr);
+  EXPECT_NE(RenderConfig::getInstance(), nullptr);
   RenderManager::create();
   EXPECT_EQ(RenderManager::getInstance(), first);
   RenderManager::destroy();
   EXPECT_EQ(RenderManager::getInstance(), nullptr);
+  EXPECT_EQ(RenderConfig::getInstance(), nullptr);
 }
 
-TEST_F(RenderManagerTest, SwapFrameRotatesThroughThreeSlots) {
-  const std::uint32_t expected[] = {1, 2, 0, 1, 2, 0};
-  EXPECT_EQ(manager_->frameSlot(), 0u);
-  for (std::uint32_t slot : expected) {
+// ---- Hand-off ----
+
+TEST_F(RenderManagerTest, ANewManagerStartsWithNothingInFlightAtTheRenderThreadsSlot) {
+  // A frame given to a render thread that stopped before drawing it.
+  manager_->submitFrame();
+  RenderManager::destroy();
+  RenderManager::create();
+  manager_ = RenderManager::getInstance();
+  EXPECT_EQ(inFlight(), 0u);
+  EXPECT_EQ(manager_->frameSlot(), submittedFrameCount.load() % 3);
+  const std::uint32_t start = manager_->frameSlot();
+  for (std::uint32_t i = 1; i <= 6; ++i) {
     manager_->swapFrame();
-    EXPECT_EQ(manager_->frameSlot(), slot);
+    EXPECT_EQ(manager_->frameSlot(), (start + i) % 3);
+    EXPECT_EQ(manager_->getLayerManager()->listSlot(), (start + i) % 3);
   }
 }
 
@@ -66,7 +88,7 @@ TEST_F(RenderManagerTest, SubmitBeforeTheRenderThreadWaitsIsNotLost) {
 
 struct IdleProbe {
   RenderManager* manager;
-  std::uint32_t renderedAtReturn = 0;
+  std::atomic<std::uint32_t> renderedAtReturn{0};
 };
 
 TEST_F(RenderManagerTest, RenderIdleWaitBlocksUntilTheFrameInFlightIsRendered) {
@@ -77,23 +99,204 @@ TEST_F(RenderManagerTest, RenderIdleWaitBlocksUntilTheFrameInFlightIsRendered) {
   description.entry = [](void* p) {
     auto* probe = static_cast<IdleProbe*>(p);
     probe->manager->waitForRenderIdle();
-    probe->renderedAtReturn = renderedFrameCount.load();
+    probe->renderedAtReturn.store(renderedFrameCount.load());
   };
   description.argument = &probe;
   thread::Thread swapStep("AppRunThread", description);
   manager_->waitForSubmit();
   manager_->Render();
   swapStep.join();
-  EXPECT_EQ(probe.renderedAtReturn, before + 1);
+  EXPECT_EQ(probe.renderedAtReturn.load(), before + 1);
 }
 
+// ---- Captures, aliases, system textures ----
+
+TEST_F(RenderManagerTest, ACaptureListHoldsEightRequestsAFrame) {
+  ResolveTexture targets[9];
+  const std::uint32_t slot = manager_->frameSlot();
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(manager_->requestCapture(&targets[i], i % 5));
+  EXPECT_FALSE(manager_->requestCapture(&targets[8], 0));
+  ASSERT_EQ(manager_->getCaptureCount(slot), 8u);
+  EXPECT_EQ(manager_->getCaptures(slot)[7].target, &targets[7]);
+  EXPECT_EQ(manager_->getCaptures(slot)[7].kind, 2);
+  for (int i = 0; i < 3; ++i) manager_->swapFrame();
+  EXPECT_EQ(manager_->getCaptureCount(slot), 0u);  // the slot's next frame starts empty
+}
+
+TEST_F(RenderManagerTest, TextureAliasesReplaceTheBaseNameOrKeepItWithItsExtension) {
+  struct Case {
+    const char* path;
+    const char* expected;
+    bool found;
+  };
+  manager_->setTextureAlias(crc32String("tex_02"), "sky");
+  manager_->setTextureAlias(crc32String("long"), std::string(100, 'n').c_str());
+  const Case cases[] = {
+      {"a/b/tex_01.dds", "tex_01.dds", false},
+      {"a\\b\\tex_02.dds", "sky", true},
+      {"tex_02", "sky", true},
+      {"dir.v2/plain", "plain.", false},  // a dot in a directory is no extension
+      {"x/y.abcdefghijklmnopqrst", "y.abcdefghijklmno", false},
+  };
+  for (const Case& c : cases) {
+    std::string path = c.path;
+    EXPECT_EQ(manager_->resolveTextureAlias(path), c.found) << c.path;
+    EXPECT_EQ(path, c.expected) << c.path;
+  }
+  std::string path = "long.dds";
+  EXPECT_TRUE(manager_->resolveTextureAlias(path));
+  EXPECT_EQ(path.size(), 63u);
+  manager_->setTextureAlias(crc32String("tex_02"), nullptr);
+  path = "tex_02.dds";
+  EXPECT_FALSE(manager_->resolveTextureAlias(path));
+  manager_->clearTextureAliases();
+  path = "long.dds";
+  EXPECT_FALSE(manager_->resolveTextureAlias(path));
+}
+
+TEST_F(RenderManagerTest, AReleasedSystemTextureGoesAtTheThirdCollection) {
+  void* block = manager_->allocateSystemTexture(256, "SysTex");
+  ASSERT_NE(block, nullptr);
+  manager_->addRefSystemTexture(block);
+  manager_->releaseSystemTexture(block);
+  for (int i = 0; i < 5; ++i) manager_->collectSystemTextures();
+  EXPECT_EQ(manager_->getSystemTextureCount(), 1u);  // one reference left
+  manager_->releaseSystemTexture(block);
+  manager_->releaseSystemTexture(block);  // below zero: nothing
+  manager_->collectSystemTextures();
+  manager_->collectSystemTextures();
+  EXPECT_EQ(manager_->getSystemTextureCount(), 1u);
+  manager_->collectSystemTextures();
+  EXPECT_EQ(manager_->getSystemTextureCount(), 0u);
+}
+
+// ---- Frames through the graphics device stand-in ----
+
+class RenderManagerFrameTest : public FrameTest {};
+
+TEST_F(RenderManagerFrameTest, SetUpGivesTwoScreensAndTheSceneScreenAsDefault) {
+  ASSERT_EQ(manager_->getScreenCount(), 2);
+  EXPECT_EQ(manager_->getScreen(0), manager_->getSceneScreen());
+  EXPECT_EQ(manager_->getScreen(1), manager_->getOutputScreen());
+  EXPECT_EQ(manager_->getScreen(2), nullptr);
+  EXPECT_EQ(manager_->getCurrentScreen(), manager_->getSceneScreen());
+  EXPECT_EQ(manager_->getSceneScreen()->mask_, 1u);
+  EXPECT_EQ(manager_->getOutputScreen()->mask_, 2u);
+  EXPECT_NE(manager_->getFullScreenVertices(), nullptr);
+  EXPECT_NE(manager_->getFullScreenIndices(), nullptr);
+  EXPECT_EQ(manager_->getCamera(7, -1), &manager_->getSceneScreen()->getCamera(0));
+  EXPECT_EQ(manager_->getCamera(0, 5), nullptr);
+}
+
+// One frame: the screen's list (prepare pass), then the three bands in
+// position order, each recorded on its own layer sub-thread, then the output
+// pass with the resolve onto the back buffer, then one present.
+TEST_F(RenderManagerFrameTest, AFrameRunsScreenThenBandsThenOutputAndPresents) {
+  Screen* scene = manager_->getSceneScreen();
+  MarkItem shadowBand(u"item0"), sceneBand(u"item1"), overlayBand(u"item2");
+  queue(&overlayBand, 27);
+  queue(&sceneBand, 11);
+  queue(&shadowBand, 0);
+  d3d::clearMarkerLog(immediate_);
+  d3d::clearDrawLog(immediate_);
+  const std::uint32_t lists = d3d::executedCommandListCount(immediate_);
+  const std::size_t presents = d3d::presentLog(graphics_->swapChain_).size();
+  frame();
+  EXPECT_EQ(d3d::executedCommandListCount(immediate_) - lists, 5u);
+  EXPECT_EQ(d3d::presentLog(graphics_->swapChain_).size() - presents, 1u);
+
+  const std::vector<std::u16string> markers = beginMarkers();
+  const auto at = [&](const std::u16string& name) {
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+      if (markers[i] == name) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  ASSERT_GE(at(u"item0"), 0);
+  EXPECT_LT(at(u"item0"), at(u"item1"));
+  EXPECT_LT(at(u"item1"), at(u"item2"));
+  EXPECT_LT(at(u"item2"), at(u"RenderManager::Render()"));
+  EXPECT_EQ(markers.back(), u"resolveSubbuffer()");  // the output pass's resolve
+
+  // Each band on its worker's context and thread.
+  MarkItem* items[3] = {&shadowBand, &sceneBand, &overlayBand};
+  for (int band = 0; band < 3; ++band) {
+    EXPECT_EQ(items[band]->renders.load(), 1);
+    EXPECT_EQ(items[band]->lastThread.load(), scene->workers_[band].thread->id()) << band;
+    const std::vector<d3d::DrawRecord> draws =
+        d3d::drawsInMarker(immediate_, items[band]->name_.c_str());
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].recordedOn, d3d::objectId(scene->workers_[band].deferredContext)) << band;
+  }
+  // The picture goes onto the back buffer with built-in program 20.
+  const std::vector<d3d::DrawRecord> output = d3d::drawsInMarker(immediate_, u"RenderManager::Render()");
+  ASSERT_FALSE(output.empty());
+  EXPECT_EQ(output.back().recordedOn, d3d::objectId(manager_->getOutputScreen()->deferredContext_));
+  ASSERT_EQ(output.back().renderTargets.size(), 1u);
+  EXPECT_EQ(output.back().renderTargets[0].second.id, d3d::objectId(graphics_->getBackBufferView()));
+  EXPECT_EQ(output.back().count, 6u);
+  // Nothing stays queued: the next frame draws nothing of these.
+  frame();
+  EXPECT_EQ(sceneBand.renders.load(), 1);
+}
+
+// The same draw apart from when it ran and from the state objects, which the
+// recording contexts make afresh every frame: the same shaders, targets,
+// states, viewports and markers on the same context.
+bool sameWork(const d3d::DrawRecord& a, const d3d::DrawRecord& b) {
+  const auto views = [](const d3d::Slots<d3d::BoundView>& slots) {
+    std::vector<std::uint64_t> ids;
+    for (const auto& slot : slots) ids.push_back(slot.second.id);
+    return ids;
+  };
+  return a.kind == b.kind && a.count == b.count && a.start == b.start && a.topology == b.topology &&
+         a.recordedOn == b.recordedOn && a.vs.kernelId == b.vs.kernelId && a.ps.kernelId == b.ps.kernelId &&
+         views(a.ps.resources) == views(b.ps.resources) && views(a.renderTargets) == views(b.renderTargets) &&
+         a.depthTarget.id == b.depthTarget.id && a.blend == b.blend && a.depthStencil == b.depthStencil &&
+         a.rasterizer == b.rasterizer && a.viewports == b.viewports && a.scissors == b.scissors &&
+         a.markers == b.markers;
+}
+
+// The same items give the same command stream frame after frame.
+TEST_F(RenderManagerFrameTest, EqualFramesRecordEqualDraws) {
+  MarkItem items[4] = {MarkItem(u"a"), MarkItem(u"b"), MarkItem(u"c"), MarkItem(u"d")};
+  const std::int32_t layerIds[4] = {4, 11, 13, 27};
+  const auto queueAll = [&] {
+    for (int i = 0; i < 4; ++i) queue(&items[i], layerIds[i], static_cast<float>(i));
+  };
+  queueAll();
+  frame();  // the first frame also clears the new shadow map and the mask
+  std::vector<std::vector<d3d::DrawRecord>> logs;
+  for (int f = 0; f < 2; ++f) {
+    d3d::clearDrawLog(immediate_);
+    queueAll();
+    frame();
+    logs.push_back(d3d::drawLog(immediate_));
+  }
+  ASSERT_EQ(logs[0].size(), logs[1].size());
+  ASSERT_GT(logs[0].size(), 7u);
+  for (std::size_t i = 0; i < logs[0].size(); ++i) EXPECT_TRUE(sameWork(logs[0][i], logs[1][i])) << i;
+}
+
+// The frame loop's threads: a render thread drawing frames while this
+// thread builds them from three builder threads and runs the swap step.
 struct RenderLoop {
   RenderManager* manager;
   std::atomic<bool> running{true};
-  std::uint32_t frames = 0;
+  std::atomic<std::uint32_t> frames{0};
 };
 
-TEST_F(RenderManagerTest, HandOffKeepsExactlyOneFrameInFlight) {
+struct Builder {
+  LayerManager* layers;
+  MarkItem* item;
+  std::int32_t layerId;
+  thread::Event* start;
+  thread::Event* done;
+  std::atomic<bool> stop{false};
+};
+
+TEST_F(RenderManagerFrameTest, AThousandThreadedFramesDrawEveryItemOnce) {
+  constexpr std::uint32_t kFrames = 1000;
   RenderLoop loop{manager_};
   thread::ThreadDescription description;
   description.entry = [](void* p) {
@@ -101,28 +304,64 @@ TEST_F(RenderManagerTest, HandOffKeepsExactlyOneFrameInFlight) {
     while (loop->running.load()) {
       loop->manager->waitForSubmit();
       loop->manager->Render();
-      ++loop->frames;
+      loop->frames.fetch_add(1);
     }
   };
   description.argument = &loop;
   thread::Thread render("RenderThread", description);
 
+  MarkItem items[3] = {MarkItem(u"b0"), MarkItem(u"b1"), MarkItem(u"b2")};
+  thread::Event starts[3] = {thread::Event("start", false, false), thread::Event("start", false, false),
+                             thread::Event("start", false, false)};
+  thread::Event dones[3] = {thread::Event("done", false, false), thread::Event("done", false, false),
+                            thread::Event("done", false, false)};
+  const std::int32_t layerIds[3] = {4, 13, 30};
+  Builder builders[3] = {{layers_, &items[0], layerIds[0], &starts[0], &dones[0]},
+                         {layers_, &items[1], layerIds[1], &starts[1], &dones[1]},
+                         {layers_, &items[2], layerIds[2], &starts[2], &dones[2]}};
+  thread::ThreadDescription build;
+  build.entry = [](void* p) {
+    auto* b = static_cast<Builder*>(p);
+    for (;;) {
+      b->start->wait(-1);
+      if (b->stop.load()) return;
+      b->layers->addCommand(b->item, b->layerId, 1.0f, 0xFF);
+      b->done->set();
+    }
+  };
+  std::vector<std::unique_ptr<thread::Thread>> threads;
+  for (Builder& b : builders) {
+    build.argument = &b;
+    threads.push_back(std::make_unique<thread::Thread>("distThread", build));
+  }
+
   const std::uint32_t start = submittedFrameCount.load();
-  for (int frame = 0; frame < 500; ++frame) {
+  int violations = 0;
+  for (std::uint32_t f = 0; f < kFrames; ++f) {
+    for (thread::Event& e : starts) e.set();
+    for (thread::Event& e : dones) e.wait(-1);
     manager_->waitForRenderIdle();
-    ASSERT_EQ(inFlight(), 0u);
+    if (inFlight() != 0) ++violations;
     manager_->swapFrame();
     manager_->update(1.0f / 30.0f);
     manager_->submitFrame();
-    ASSERT_LE(inFlight(), 1u);
   }
   manager_->waitForRenderIdle();
-  // The stop: clear the flag, then one more frame releases the wait.
   loop.running.store(false);
   manager_->submitFrame();
   render.join();
-  EXPECT_GE(loop.frames, 500u);
-  EXPECT_EQ(submittedFrameCount.load() - start, 501u);
+  for (Builder& b : builders) b.stop.store(true);
+  for (thread::Event& e : starts) e.set();
+  for (auto& t : threads) t->join();
+
+  EXPECT_EQ(violations, 0);
+  EXPECT_EQ(submittedFrameCount.load() - start, kFrames + 1);
+  // The release that stops the render thread may find it already leaving.
+  EXPECT_GE(loop.frames.load(), kFrames);
+  // The shadow item draws once per slice.
+  EXPECT_EQ(items[0].renders.load(), static_cast<int>(3 * kFrames));
+  EXPECT_EQ(items[1].renders.load(), static_cast<int>(kFrames));
+  EXPECT_EQ(items[2].renders.load(), static_cast<int>(kFrames));
 }
 
 }  // namespace

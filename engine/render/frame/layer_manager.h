@@ -1,0 +1,240 @@
+#pragma once
+// LayerManager: the table of render layers, the per-frame command lists of
+// three frame slots, the per-frame command memory ("CommandBuffer") the list
+// entries are cut from, the three insertion locks ("RMmutex"), the queue of
+// layer-table edits applied at the frame swap, and the layers' debug
+// switches. Created and owned by the render manager.
+//
+// Layers are named by their id (0 to 32, the stable row number) and drawn in
+// position order (the index in elements_, also the index of each frame
+// slot's list heads). Each list is sorted by descending key; equal keys keep
+// their queueing order.
+//
+// Threads:
+// - Queueing (addCommand, insertCommand, addCommandNextFrame, the edit
+//   calls) from any building thread while a frame is built: the buffer
+//   reservation is one atomic add, list insertion is serialised per band of
+//   positions (shadow rows, 3D rows, effect and 2D rows) by three locks.
+// - rotateFrame and processEdits run in the swap step while neither the
+//   builders nor the render threads are active.
+// - The render threads read the lists of the slot being drawn without locks;
+//   the frame hand-off guarantees nobody writes that slot meanwhile.
+// - The lookups may run on any thread; the table changes only in the swap.
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/core/simple_vector.h"
+#include "engine/render/device/render_context.h"
+#include "engine/render/frame/irender.h"
+
+namespace ovn::thread {
+class Mutex;
+}
+
+namespace ovn {
+
+class IRenderLayer;
+
+// One row of the layer table (allocation tag "LayerListElements").
+class LayerListElement {
+public:
+  // Owned by the layer manager; null for an empty row.
+  IRenderLayer* layer = nullptr;
+  // The stable layer id; -1 once taken out of the table.
+  std::int32_t id = -1;
+  // Index in the render order; -1 while not in the table.
+  std::int16_t position = -1;
+  // The layer's debug switch edits it directly (any thread); readers use
+  // readSetting. A disabled layer's items are not drawn.
+  std::uint8_t enabled = 1;
+  // Elements whose enabled follows this one's.
+  SimpleVector<LayerListElement*> children;
+};
+
+// A queued table edit (allocation tag "LayerCommand").
+struct LayerCommand {
+  std::int32_t kind;
+  LayerListElement* element;
+  LayerListElement* reference;
+  std::int32_t value;  // -1 when not needed
+};
+
+class LayerManager final : public LayerOrder {
+public:
+  static constexpr std::int32_t kLayerCount = 33;
+  static constexpr std::uint32_t kFrameSlots = 3;
+
+  // Layer ids other parts name.
+  enum LayerId : std::int32_t {
+    kPreCompute = 0,
+    kCompositeL = 1,
+    kCompositeR = 2,
+    kOffsetShadow = 3,
+    kShadow = 4,
+    kOutlineFont = 5,
+    kDepthBufferClear = 6,
+    kDepthBuffer = 7,
+    kLightCulling = 8,
+    kClear = 9,
+    kPostClear = 10,
+    k3DObject = 11,
+    k3DAlphaTest = 12,
+    k3DAlpha = 13,
+    k2DPre = 14,
+    kDof = 15,
+    kSsao = 16,
+    k3DDebug = 17,
+    kEmpty18 = 18,
+    kEffect = 19,
+    kEmpty20 = 20,
+    kEffectEx = 21,
+    kDof2 = 22,
+    kCharaMask = 23,
+    kPostFx = 24,
+    k3DFinalize = 25,
+    k2DRenderTex = 26,
+    k2DObject = 27,
+    k2D3DObject = 28,
+    k2DBlur = 29,
+    k2DObjectTop = 30,
+    k2D3DObjectTop = 31,
+    kDebug = 32,
+  };
+
+  // Edit kinds.
+  enum EditKind : std::int32_t {
+    kEditInsertFront = 1,
+    kEditInsertBack = 2,
+    kEditInsertAfter = 3,
+    kEditInsertBefore = 4,
+    kEditRemove = 5,
+    kEditReplace = 7,
+    kEditDestroy = 8,
+    kEditAddChild = 9,
+    kEditRemoveChild = 10,
+  };
+
+  // Builds the 33 rows (row n: id n, position n; rows 18 and 20 without a
+  // layer object), registers their debug switches and installs itself as the
+  // render context's layer order.
+  LayerManager();
+  // Removes the layer order; releases the shadow map and the composite
+  // texture; deletes the locks, every element in the table with its layer
+  // object, the command buffers and the queued edits.
+  ~LayerManager();
+  LayerManager(const LayerManager&) = delete;
+  LayerManager& operator=(const LayerManager&) = delete;
+
+  // Creates the three locks and three command buffers of commandBufferSize
+  // bytes (40960 give 1280 entries a frame); row 4 gets its shadow map of
+  // 2048 x 2048 x 3 and runs always. Call once.
+  void setup(std::int32_t commandBufferSize);
+
+  // ---- Queueing (any building thread) ----
+  // Id -1 (or any id outside the table) is ignored.
+  void addCommand(IRender* item, std::int32_t layerId, float key, std::uint8_t screenMask);
+  // Nothing for a null element or one out of the table. Reserves 32 bytes
+  // of the frame's buffer (the item is dropped, silently, when the buffer is
+  // full) and inserts before the first entry with a smaller key.
+  void insertCommand(IRender* item, LayerListElement* element, float key, std::uint8_t screenMask);
+  // Only for the element of id 24 ("LayerPostFx"): queues the item, mask 255,
+  // for the frame after the one being built; other elements are ignored.
+  void addCommandNextFrame(IRender* item, LayerListElement* element, float key);
+
+  // ---- Frame control (the swap step) ----
+  // Starts filling frame slot newSlot: its lists are emptied (the frame
+  // rendered two swaps ago) except for what was queued for it by
+  // addCommandNextFrame, and the next command buffer is reused.
+  void rotateFrame(std::uint32_t newSlot);
+  // Applies the queued edits, oldest first.
+  void processEdits();
+
+  // ---- Reading (render threads) ----
+  std::int32_t getElementCount() const { return static_cast<std::int32_t>(elements_.count()); }
+  // Null outside 0 .. count - 1.
+  LayerListElement* getElementAt(std::int32_t position) const;
+  // Head of the list of a position in a frame slot; null when empty or
+  // outside the table.
+  RenderCommand* getCommandList(std::uint32_t slot, std::int32_t position) const;
+  // True when position is the position of layer 1 or 2 and both of their
+  // lists in slot are empty.
+  bool isCompositeSkipped(std::int32_t position, std::uint32_t slot) const;
+
+  // ---- Lookups (any thread) ----
+  LayerListElement* getLayer(std::int32_t id) const;
+  IRenderLayer* getLayerObject(std::int32_t id) const;
+  static IRenderLayer* getLayerObjectOf(const LayerListElement* element);
+  std::int32_t getPosition(std::int32_t id) const;
+  static std::int32_t getPositionOf(const LayerListElement* element);
+  static std::int32_t getIdOf(const LayerListElement* element);
+  static bool isEnabled(const LayerListElement* element);
+  // Sets the flag and copies it to every child, recursively.
+  static void setEnabled(LayerListElement* element, bool value);
+  // Copies rgba into the render settings' clear colour when row 9 has a
+  // layer object.
+  void setClearColor(const float rgba[4]);
+  // After a back-buffer resize: effect layers recreate their targets; the
+  // layer named "LayerShadow" gets a new shadow map (1024 texels for a
+  // render height up to 900, else 2048; 3 slices).
+  void recreateTargets();
+
+  // ---- Layer edits (queued, applied by processEdits) ----
+  // A new element (id and position -1) owning layer, for the edits below.
+  static LayerListElement* createElement(IRenderLayer* layer);
+  void insertFront(LayerListElement* element);
+  void insertBack(LayerListElement* element);
+  void insertAfter(LayerListElement* element, LayerListElement* reference);
+  void insertBefore(LayerListElement* element, LayerListElement* reference);
+  void removeLayer(LayerListElement* element);
+  // element takes over row id (0 to 32): its id, enabled flag and position.
+  void replaceLayer(std::int32_t id, LayerListElement* element);
+  // Takes the element out of the table and every child list, then deletes
+  // it with its layer object.
+  void destroyElement(LayerListElement* element);
+  void addChild(LayerListElement* child, LayerListElement* parent);
+  void removeChild(LayerListElement* child, LayerListElement* parent);
+
+  // ---- LayerOrder (the render context's depth rule) ----
+  const LayerListElement* elementOfRow(std::int32_t id) const override { return getLayer(id); }
+  std::int16_t positionOf(const LayerListElement* element) const override {
+    return static_cast<std::int16_t>(getPositionOf(element));
+  }
+
+  // The slot whose lists are being filled.
+  std::uint32_t listSlot() const { return listSlot_; }
+  std::int32_t commandBufferSize() const { return bufferSize_; }
+
+private:
+  void enqueue(std::int32_t kind, LayerListElement* element, LayerListElement* reference, std::int32_t value);
+  void applyEdit(const LayerCommand& edit);
+  void insertAt(LayerListElement* element, std::uint32_t index);
+  void takeOut(LayerListElement* element);
+  // Empties the render settings' layer folder, renumbers the positions and
+  // gives every element with a layer object its switch.
+  void registerSwitches();
+  static void onSwitchChanged(void* element);
+  static void deleteElement(LayerListElement* element);
+  thread::Mutex* lockFor(std::int32_t position) const;
+  void insertSorted(RenderCommand** head, RenderCommand* entry);
+
+  SimpleVector<LayerListElement*> elements_;
+  SimpleVector<RenderCommand*> heads_[kFrameSlots];
+  LayerListElement* byId_[kLayerCount] = {};
+  SimpleVector<LayerCommand*> edits_;
+  // Guards edits_: edits may be queued from several building threads.
+  thread::Mutex* editLock_ = nullptr;
+
+  std::uint32_t bufferSlot_ = 0;
+  std::uint8_t* buffers_[kFrameSlots] = {};
+  std::atomic<std::int32_t> used_[kFrameSlots] = {};
+  std::int32_t bufferSize_ = 0;
+  thread::Mutex* locks_[3] = {};
+  std::uint32_t listSlot_ = 0;
+  // Entries queued by addCommandNextFrame, kept apart so that the rotation
+  // that empties their slot cannot drop them; joined with the slot's list
+  // at that rotation.
+  RenderCommand* nextFrameHead_ = nullptr;
+};
+
+}  // namespace ovn
