@@ -1,9 +1,11 @@
 // Nearest hit along a segment and the sphere move: pieces, nearest choice,
-// height limit, surface status, steps, pass-through surfaces, floors, slides
-// and creases.
+// height limit, surface status, steps, pass-through surfaces, floors, slides,
+// creases, the snap, and both operations on several threads at once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "engine/collision/colli_support.h"
@@ -248,6 +250,103 @@ TEST_F(ColliMoveTest, ASpherePushedIntoAVeeRestsOnTheBisector) {
   expectPointNear(out.position, point(0, 0, 1.01f / std::cos(0.78539816f)), 1e-4f);
   EXPECT_EQ(out.status, 0x20u | 0x1000u);
   EXPECT_EQ(out.collider, &tree);
+}
+
+TEST_F(ColliMoveTest, TheSnapRunsTheMoveAgainInStepsAndKeepsTheFirstSurface) {
+  ColliTreeWriter w;
+  addFloor(w, 0, w.addAttribute({0, 0x200, 0}));
+  ColliTree tree;
+  loadTree(tree, w, "snap.hoc");
+  RecordingCollider probe;  // counts the sphere queries of both runs
+  manager_->update();
+  // Sliding along the floor (touching it) by 10: the tunnelling check runs,
+  // so with bit 24 the same displacement is run again in 8 steps.
+  const Vector4 start = point(-5, 1, 0);
+  ColliResult plain;
+  ASSERT_TRUE(manager_->moveSphere(&plain, start, point(10, 0, 0), 1, 0, nullptr, -1));
+  const std::size_t plainQueries = probe.spheres_.size();
+  probe.spheres_.clear();
+  ColliResult snapped;
+  ASSERT_TRUE(manager_->moveSphere(&snapped, start, point(10, 0, 0), 1, 0x1000000, nullptr, -1));
+  EXPECT_GE(probe.spheres_.size(), plainQueries + 8);
+  expectPointNear(snapped.position, plain.position, 1e-3f);
+  EXPECT_EQ(snapped.status, plain.status);
+  EXPECT_EQ(snapped.status & 0x10u, 0x10u);
+  EXPECT_EQ(snapped.collider, &tree);
+  // With bit 23 the move is already stepped: no snap.
+  probe.spheres_.clear();
+  ASSERT_TRUE(manager_->moveSphere(&snapped, start, point(10, 0, 0), 1, 0x1800000, nullptr, -1));
+  const std::size_t steppedQueries = probe.spheres_.size();
+  probe.spheres_.clear();
+  ASSERT_TRUE(manager_->moveSphere(&snapped, start, point(10, 0, 0), 1, 0x800000, nullptr, -1));
+  EXPECT_EQ(probe.spheres_.size(), steppedQueries);
+}
+
+TEST_F(ColliMoveTest, NearestHitsAndMovesOnSeveralThreadsGiveTheirOneThreadAnswers) {
+  ColliTree tree;
+  ASSERT_EQ(loadInto(tree, "hills.hoc", test::treeOf(test::rollingTerrain(24, 12.0f), 8).bytes()), 0);
+  tree.flags_ |= ColliBase::kEnabled;
+  manager_->update();
+
+  // Each query's answer on this thread first.
+  constexpr int kQueries = 64;
+  struct Answer {
+    bool hit;
+    Vector4 at;
+  };
+  const auto ray = [&](int i, Answer& a) {
+    const float x = -10.0f + 0.3f * static_cast<float>(i);
+    ColliResult out;
+    a.hit = manager_->rayNearest(&out, point(x + 0.13f, 6, 0.5f * x), point(x + 1, -6, 0.5f * x - 0.61f), 0, nullptr,
+                                 -1);
+    a.at = out.position;
+  };
+  const auto move = [&](int i, Answer& a) {
+    const float x = -10.0f + 0.3f * static_cast<float>(i);
+    ColliResult out;
+    // Dropped onto the hills with the snap, so the ray lock is taken inside.
+    const float z = -0.5f * x;
+    a.hit = manager_->moveSphere(&out, point(x, test::rollingHeight(x, z) + 1.2f, z), point(0.3f, -1, 0), 0.5f,
+                                 0x1000000, nullptr, -1);
+    a.at = out.position;
+  };
+  Answer rays[kQueries];
+  Answer moves[kQueries];
+  for (int i = 0; i < kQueries; ++i) {
+    ray(i, rays[i]);
+    move(i, moves[i]);
+  }
+
+  // Two ray threads and two move threads at once; each compares its answers.
+  std::atomic<int> differing{0};
+  std::atomic<int> done{0};
+  const auto same = [](const Answer& a, const Answer& b) {
+    return a.hit == b.hit && a.at.x == b.at.x && a.at.y == b.at.y && a.at.z == b.at.z;
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < kQueries; ++i) {
+          Answer a;
+          if (t % 2 == 0) {
+            ray(i, a);
+            differing += same(a, rays[i]) ? 0 : 1;
+          } else {
+            move(i, a);
+            differing += same(a, moves[i]) ? 0 : 1;
+          }
+          ++done;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(done.load(), 4 * 4 * kQueries);
+  EXPECT_EQ(differing.load(), 0);
+  int hits = 0;
+  for (int i = 0; i < kQueries; ++i) hits += rays[i].hit + moves[i].hit;
+  EXPECT_EQ(hits, 2 * kQueries);  // every query meets the hills
 }
 
 }  // namespace
