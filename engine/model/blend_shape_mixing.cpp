@@ -57,34 +57,50 @@ const VertexShader* vertexShaderOfPrimitive(const Primitive& primitive) {
   return material && material->effect ? vertexShaderOf(material->effect->vertexCode) : nullptr;
 }
 
-// out[v].a += (target[v].b - base[v].a) x weight over n vertices.
-void addDifference(std::uint8_t* out, const std::uint8_t* base, std::uint32_t stride, std::uint32_t a,
-                   const std::uint8_t* target, std::uint32_t targetStride, std::uint32_t b, std::uint32_t n,
-                   float weight) {
+float loadFloat(const std::uint8_t* p) {
+  float f;
+  std::memcpy(&f, p, sizeof(f));
+  return f;
+}
+
+void storeFloat(std::uint8_t* p, float f) { std::memcpy(p, &f, sizeof(f)); }
+
+// A base attribute and the target attribute of the same kind it moves to.
+struct MixPair {
+  std::uint32_t baseOffset;
+  std::uint32_t targetOffset;
+};
+
+// out[v].a += (target[v].b - base[v].a) x weight for every pair, over n
+// vertices, in one pass over the vertices. Each component is loaded and
+// stored on its own, so nothing waits on a wider store just made.
+void addDifferences(std::uint8_t* out, const std::uint8_t* base, std::uint32_t stride, const std::uint8_t* target,
+                    std::uint32_t targetStride, const MixPair* pairs, std::uint32_t pairCount, std::uint32_t n,
+                    float weight) {
   for (std::uint32_t v = 0; v < n; ++v) {
-    float o[3], from[3], to[3];
-    std::uint8_t* at = out + std::uint64_t{v} * stride + a;
-    std::memcpy(o, at, sizeof(o));
-    std::memcpy(from, base + std::uint64_t{v} * stride + a, sizeof(from));
-    std::memcpy(to, target + std::uint64_t{v} * targetStride + b, sizeof(to));
-    for (int k = 0; k < 3; ++k) o[k] += (to[k] - from[k]) * weight;
-    std::memcpy(at, o, sizeof(o));
+    std::uint8_t* o = out + std::uint64_t{v} * stride;
+    const std::uint8_t* b = base + std::uint64_t{v} * stride;
+    const std::uint8_t* t = target + std::uint64_t{v} * targetStride;
+    for (std::uint32_t p = 0; p < pairCount; ++p) {
+      std::uint8_t* at = o + pairs[p].baseOffset;
+      const std::uint8_t* from = b + pairs[p].baseOffset;
+      const std::uint8_t* to = t + pairs[p].targetOffset;
+      for (std::uint32_t k = 0; k < 12; k += 4) {
+        storeFloat(at + k, loadFloat(at + k) + (loadFloat(to + k) - loadFloat(from + k)) * weight);
+      }
+    }
   }
 }
 
 void renormalize(std::uint8_t* out, std::uint32_t stride, std::uint32_t offset, std::uint32_t n) {
   for (std::uint32_t v = 0; v < n; ++v) {
-    float c[3];
     std::uint8_t* at = out + std::uint64_t{v} * stride + offset;
-    std::memcpy(c, at, sizeof(c));
-    const float s = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+    const float x = loadFloat(at), y = loadFloat(at + 4), z = loadFloat(at + 8);
+    const float s = x * x + y * y + z * z;
     if (!(s > 0.0f)) continue;
     const float e = math::reciprocalSqrt(s);
-    for (float& component : c) {
-      component *= e;
-      if (std::isnan(component)) component = 0.0f;
-    }
-    std::memcpy(at, c, sizeof(c));
+    const float c[3] = {x * e, y * e, z * e};
+    for (std::uint32_t k = 0; k < 3; ++k) storeFloat(at + 4 * k, std::isnan(c[k]) ? 0.0f : c[k]);
   }
 }
 
@@ -104,13 +120,20 @@ void mixStream(std::uint8_t* out, const VertexStreamDesc& base, std::uint32_t i,
     const std::uint32_t count = attributesOf(target, i, vertexShaderOfPrimitive(*targets[t]), targetAttributes);
     const std::uint32_t n = std::min(stream.vertexCount, target.streams[i].vertexCount);
     const auto* to = static_cast<const std::uint8_t*>(target.streams[i].vertexData);
+    // Pairs in the order the attributes are met, so a base attribute that
+    // two target attributes share sums both differences.
+    MixPair pairs[VertexStreamDesc::kMaxElements * VertexStreamDesc::kMaxElements];
+    std::uint32_t pairCount = 0;
     for (std::uint32_t a = 0; a < baseCount; ++a) {
       if (baseAttributes[a].kind == kOther) continue;
       for (std::uint32_t b = 0; b < count; ++b) {
-        if (targetAttributes[b].kind != baseAttributes[a].kind) continue;
-        addDifference(out, from, stream.stride, baseAttributes[a].offset, to, target.streams[i].stride,
-                      targetAttributes[b].offset, n, weights[t]);
+        if (targetAttributes[b].kind == baseAttributes[a].kind) {
+          pairs[pairCount++] = {baseAttributes[a].offset, targetAttributes[b].offset};
+        }
       }
+    }
+    if (pairCount > 0) {
+      addDifferences(out, from, stream.stride, to, target.streams[i].stride, pairs, pairCount, n, weights[t]);
     }
   }
   for (std::uint32_t a = 0; a < baseCount; ++a) {
