@@ -1,10 +1,9 @@
 #include "engine/model/shader_variant_sets.h"
 
 #include <cstring>
-#include <new>
 
-#include "engine/core/memory.h"
 #include "engine/core/name_id.h"
+#include "engine/core/tagged_object.h"
 #include "engine/core/thread.h"
 #include "engine/model/gpu_resource_records.h"
 #include "engine/model/scene_graph.h"
@@ -18,20 +17,6 @@
 namespace ovn {
 namespace d3d = platform::d3d11;
 namespace {
-
-template <class T, class... Args>
-T* createTagged(const char* tag, Args&&... args) {
-  void* block = memory::allocateAlignedFrom(alignof(T), sizeof(T), tag, memory::getCurrentAllocator());
-  return block ? new (block) T(static_cast<Args&&>(args)...) : nullptr;
-}
-
-template <class T>
-void destroyTagged(T*& object) {
-  if (!object) return;
-  object->~T();
-  memory::release(object);
-  object = nullptr;
-}
 
 // Shader objects take 32-bit sizes; a larger blob cannot be one.
 std::uint32_t blobSize32(std::uint64_t size) { return size > 0xFFFFFFFFu ? 0 : static_cast<std::uint32_t>(size); }
@@ -104,7 +89,7 @@ ShaderManager* manager() { return ShaderManager::getInstance(); }
 
 // ---- Sets ----
 
-VpSet::~VpSet() { destroyTagged(vertexShader); }
+VpSet::~VpSet() { memory::destroyTagged(vertexShader); }
 
 d3d::InputLayout* VpSet::inputLayout(std::uint32_t key) const {
   ShaderManager* m = manager();
@@ -121,7 +106,7 @@ std::uint32_t VpSet::inputLayoutCount() const {
   return static_cast<std::uint32_t>(entry_->deviceObjects.size());
 }
 
-FpSet::~FpSet() { destroyTagged(fragmentShader); }
+FpSet::~FpSet() { memory::destroyTagged(fragmentShader); }
 
 // ---- Creation ----
 
@@ -139,9 +124,10 @@ bool createVpSet(MeshGeometry* vertexStream, const void* blob, std::uint64_t blo
     entry->refCount.fetch_add(1, std::memory_order_acq_rel);
     return true;
   }
-  VpSet* set = createTagged<VpSet>("VpSet");
+  VpSet* set = memory::createTagged<VpSet>("VpSet", memory::getCurrentAllocator());
   if (!set) return false;
-  set->vertexShader = createTagged<VertexShader>("VertexShader", blob, blobSize32(blobSize));
+  set->vertexShader =
+      memory::createTagged<VertexShader>("VertexShader", memory::getCurrentAllocator(), blob, blobSize32(blobSize));
   // A shader that does not create stays in its set without a device object.
   if (set->vertexShader) set->vertexShader->create();
   auto* entry = new ShaderRegistryVertexEntry();
@@ -161,9 +147,10 @@ bool createFpSet(MeshGeometry* vertexStream, const void* blob, std::uint64_t blo
     entry->refCount.fetch_add(1, std::memory_order_acq_rel);
     return true;
   }
-  FpSet* set = createTagged<FpSet>("FpSet");
+  FpSet* set = memory::createTagged<FpSet>("FpSet", memory::getCurrentAllocator());
   if (!set) return false;
-  set->fragmentShader = createTagged<FragmentShader>("FragmentShader", blob, blobSize32(blobSize));
+  set->fragmentShader = memory::createTagged<FragmentShader>("FragmentShader", memory::getCurrentAllocator(), blob,
+                                                             blobSize32(blobSize));
   if (set->fragmentShader) set->fragmentShader->create();
   auto* entry = new ShaderRegistryPixelEntry();
   entry->object = set;

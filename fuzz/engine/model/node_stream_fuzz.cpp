@@ -28,21 +28,8 @@ using Cluster = ovn::Node::InstanceMesh::PrimitiveCluster;
 // gigabytes, and building them only repeats the same placement.
 constexpr std::uint64_t kMaxTree = std::uint64_t{16} << 20;
 
-const std::uint8_t* gBegin = nullptr;
-const std::uint8_t* gEnd = nullptr;
+ovn::fuzz::BuiltBlock gBlock;
 std::uint64_t gObjects = 0;  // more objects than this cannot fit the block
-
-void inside(const void* p, std::uint64_t bytes) {
-  if (!p) return;
-  const auto* at = static_cast<const std::uint8_t*>(p);
-  require(at >= gBegin && at <= gEnd && bytes <= static_cast<std::uint64_t>(gEnd - at));
-}
-
-void name(const char* text) {
-  if (!text) return;
-  inside(text, 1);
-  require(std::memchr(text, 0, static_cast<std::size_t>(gEnd - reinterpret_cast<const std::uint8_t*>(text))));
-}
 
 // The main scene graph the conditions bind to: "main" with arm, leg and
 // head, "alt" with another arm (the names the seeds use).
@@ -83,9 +70,9 @@ void checkAnnotations(const ovn::Annotation* root) {
     const ovn::Annotation* a = pending.back();
     pending.pop_back();
     require(++seen <= gObjects);
-    inside(a, sizeof(*a));
-    name(a->name);
-    name(a->value);
+    gBlock.inside(a, sizeof(*a));
+    gBlock.name(a->name);
+    gBlock.name(a->value);
     if (a->next) pending.push_back(a->next);
     if (a->firstChild) pending.push_back(a->firstChild);
   }
@@ -95,16 +82,16 @@ void checkInstances(const ovn::Node& node, const ovn::SceneGraph& graph) {
   std::uint64_t seen = 0;
   for (const ovn::Node::InstanceBase* i = node.instances.head; i; i = i->next) {
     require(++seen <= gObjects);
-    inside(i, sizeof(ovn::Node::InstanceBase));
-    name(i->name);
+    gBlock.inside(i, sizeof(ovn::Node::InstanceBase));
+    gBlock.name(i->name);
     if (i->kind == ovn::Node::InstanceBase::kMesh) {
       const auto* mesh = static_cast<const ovn::Node::InstanceMesh*>(i);
-      inside(mesh, sizeof(*mesh));
+      gBlock.inside(mesh, sizeof(*mesh));
       for (const Cluster* c = mesh->clusters.head; c; c = c->next) {
         require(++seen <= gObjects);
-        inside(c, sizeof(*c));
+        gBlock.inside(c, sizeof(*c));
         require(c->owner == mesh);
-        name(c->name);
+        gBlock.name(c->name);
         require(!c->primitive || isPrimitiveOf(graph, c->primitive));
       }
       continue;
@@ -112,18 +99,18 @@ void checkInstances(const ovn::Node& node, const ovn::SceneGraph& graph) {
     require(i->kind >= ovn::Node::InstanceBase::kGroup && i->kind <= ovn::Node::InstanceBase::kTypeGroup);
     const auto* group = static_cast<const ovn::Node::InstanceGroup*>(i);
     if (i->kind == ovn::Node::InstanceBase::kSelectorGroup) {
-      inside(static_cast<const ovn::Node::InstanceSelectorGroup*>(i)->selectedNode, sizeof(ovn::Node));
+      gBlock.inside(static_cast<const ovn::Node::InstanceSelectorGroup*>(i)->selectedNode, sizeof(ovn::Node));
     }
     for (const ovn::Node::ReferenceBase* r = group->references.head; r; r = r->next) {
       require(++seen <= gObjects);
-      inside(r, sizeof(*r));
-      inside(r->target, 16);
+      gBlock.inside(r, sizeof(*r));
+      gBlock.inside(r->target, 16);
     }
   }
 }
 
 void checkTree(const ovn::NodeTree* tree, const ovn::SceneGraph& graph) {
-  inside(tree, sizeof(*tree));
+  gBlock.inside(tree, sizeof(*tree));
   if (tree->root) require(tree->root->countSubtree() <= gObjects);
   std::vector<const ovn::Node*> pending;
   if (tree->root) pending.push_back(tree->root);
@@ -132,15 +119,15 @@ void checkTree(const ovn::NodeTree* tree, const ovn::SceneGraph& graph) {
     const ovn::Node* n = pending.back();
     pending.pop_back();
     require(++seen <= gObjects);
-    inside(n, sizeof(*n));
-    name(n->name);
+    gBlock.inside(n, sizeof(*n));
+    gBlock.name(n->name);
     std::uint64_t depth = 0;
     for (const ovn::Node* up = n->parent; up; up = up->parent) {
       require(++depth <= gObjects);
-      inside(up, sizeof(*up));
+      gBlock.inside(up, sizeof(*up));
     }
-    inside(n->previousSibling, sizeof(*n));
-    inside(n->customBox, sizeof(ovn::CustomBoundingBox));
+    gBlock.inside(n->previousSibling, sizeof(*n));
+    gBlock.inside(n->customBox, sizeof(ovn::CustomBoundingBox));
     checkAnnotations(n->annotation);
     checkInstances(*n, graph);
     if (n->nextSibling) pending.push_back(n->nextSibling);
@@ -160,8 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::SceneConditions* conditions = ovn::SceneConditions::create(block.data(), block.size());
   if (!conditions) return 0;
   if (const ovn::NodeTree* tree = conditions->conditionTree) {
-    gBegin = reinterpret_cast<const std::uint8_t*>(tree);
-    gEnd = gBegin + bytes;
+    gBlock.set(tree, bytes);
     gObjects = bytes / 16;
     require(conditions->root == tree->root);
     conditions->bind(main.graph);

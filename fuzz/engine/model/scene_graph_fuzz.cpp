@@ -21,60 +21,47 @@ using ovn::fuzz::require;
 // gigabytes, and building them only repeats the same placement.
 constexpr std::uint64_t kMaxGraph = std::uint64_t{16} << 20;
 
-const std::uint8_t* gBegin = nullptr;
-const std::uint8_t* gEnd = nullptr;
-
-void inside(const void* p, std::uint64_t bytes) {
-  if (!p) return;
-  const auto* at = static_cast<const std::uint8_t*>(p);
-  require(at >= gBegin && at <= gEnd && bytes <= static_cast<std::uint64_t>(gEnd - at));
-}
-
-void name(const char* text) {
-  if (!text) return;
-  inside(text, 1);
-  require(std::memchr(text, 0, static_cast<std::size_t>(gEnd - reinterpret_cast<const std::uint8_t*>(text))));
-}
+ovn::fuzz::BuiltBlock gBlock;
 
 template <class T>
 void array(const T* records, std::uint64_t count) {
   require(records || count == 0);
-  if (records) inside(records, count * sizeof(T));
+  if (records) gBlock.inside(records, count * sizeof(T));
 }
 
 void checkEffect(const ovn::ShaderEffect* e) {
   if (!e) return;
-  inside(e, sizeof(*e));
+  gBlock.inside(e, sizeof(*e));
   for (const char* text : {e->name, e->fileName, e->thirdName, e->passName0, e->passName1, e->vertexBindingName,
                            e->pixelBindingName, e->renderStateName}) {
-    name(text);
+    gBlock.name(text);
   }
-  inside(e->passState, sizeof(ovn::PassState));
+  gBlock.inside(e->passState, sizeof(ovn::PassState));
 }
 
 void checkMaterial(const ovn::Material* m) {
   if (!m) return;
-  inside(m, sizeof(*m));
-  name(m->name);
-  name(m->secondName);
+  gBlock.inside(m, sizeof(*m));
+  gBlock.name(m->name);
+  gBlock.name(m->secondName);
   checkEffect(m->effect);
   for (const ovn::ConstantSet* set : {m->vertexConstants, m->pixelConstants}) {
     if (!set) continue;
-    inside(set, sizeof(*set));
+    gBlock.inside(set, sizeof(*set));
     array(set->values, set->count);
     for (std::uint64_t i = 0; i < set->count; ++i) {
-      name(set->values[i].name);
-      name(set->values[i].valueName);
+      gBlock.name(set->values[i].name);
+      gBlock.name(set->values[i].valueName);
     }
   }
   for (const ovn::SamplerSet* set : {m->vertexSamplers, m->pixelSamplers}) {
     if (!set) continue;
-    inside(set, sizeof(*set));
+    gBlock.inside(set, sizeof(*set));
     array(set->values, set->count);
     for (std::uint64_t i = 0; i < set->count; ++i) {
-      name(set->values[i].uniformName);
-      name(set->values[i].textureName);
-      name(set->values[i].samplerStateName);
+      gBlock.name(set->values[i].uniformName);
+      gBlock.name(set->values[i].textureName);
+      gBlock.name(set->values[i].samplerStateName);
     }
   }
 }
@@ -90,30 +77,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!memory) return 0;
   const ovn::SceneGraph* graph = ovn::SceneGraph::build(memory, bytes, stream.data(), stream.size());
   require(graph == memory);
-  gBegin = static_cast<const std::uint8_t*>(memory);
-  gEnd = gBegin + bytes;
-  name(graph->name);
-  name(graph->secondName);
+  gBlock.set(memory, bytes);
+  gBlock.name(graph->name);
+  gBlock.name(graph->secondName);
   if (const ovn::BoneTable* bones = graph->boneTable) {
-    inside(bones, sizeof(*bones));
-    name(bones->name);
+    gBlock.inside(bones, sizeof(*bones));
+    gBlock.name(bones->name);
     array(bones->bones, bones->boneCount);
     array(bones->matrices, bones->matrixCount);
     for (std::uint64_t i = 0; i < bones->boneCount; ++i) {
-      name(bones->bones[i].name);
-      inside(bones->bones[i].matrix, sizeof(ovn::BoneMatrix));
+      gBlock.name(bones->bones[i].name);
+      gBlock.inside(bones->bones[i].matrix, sizeof(ovn::BoneMatrix));
     }
   }
   array(graph->variations, graph->variationCount);
   for (std::uint64_t v = 0; v < graph->variationCount; ++v) {
     const ovn::Variation& variation = graph->variations[v];
-    name(variation.name);
+    gBlock.name(variation.name);
     array(variation.primitives, variation.primitiveCount);
     for (std::uint64_t p = 0; p < variation.primitiveCount; ++p) {
       const ovn::Primitive& primitive = variation.primitives[p];
-      name(primitive.name);
-      name(primitive.secondName);
-      name(primitive.vertexStreamName);
+      gBlock.name(primitive.name);
+      gBlock.name(primitive.secondName);
+      gBlock.name(primitive.vertexStreamName);
       require(primitive.resources.empty());
       checkMaterial(primitive.material);
     }
