@@ -13,6 +13,15 @@ std::uint64_t RecordLog::capacityKept() const {
   return total;
 }
 
+void RecordLog::dropOldest(bool keepAsSpare) {
+  Chunk& oldest = chunks_.front();
+  records_ -= oldest.records;
+  bytes_ -= oldest.used;
+  dropped_ += oldest.records;
+  if (keepAsSpare) spare_ = std::move(oldest);
+  chunks_.pop_front();
+}
+
 bool RecordLog::newChunk(std::size_t atLeast) {
   // Small budgets get small chunks, so a budget below one chunk still holds.
   const std::size_t usual = std::clamp<std::size_t>(budget_, 4096, kChunkBytes);
@@ -23,11 +32,7 @@ bool RecordLog::newChunk(std::size_t atLeast) {
   while (!chunks_.empty() && kept + capacity > budget_) {
     Chunk& oldest = chunks_.front();
     kept -= oldest.capacity;
-    records_ -= oldest.records;
-    bytes_ -= oldest.used;
-    dropped_ += oldest.records;
-    if (oldest.capacity == usual) spare_ = std::move(oldest);
-    chunks_.pop_front();
+    dropOldest(oldest.capacity == usual);
   }
   Chunk chunk;
   if (spare_.bytes && spare_.capacity == capacity) {
@@ -91,12 +96,8 @@ void RecordLog::setBudget(std::size_t bytes) {
   // Keep the newest chunks that fit.
   std::uint64_t kept = capacityKept();
   while (chunks_.size() > 1 && kept > budget_) {
-    const Chunk& oldest = chunks_.front();
-    kept -= oldest.capacity;
-    records_ -= oldest.records;
-    bytes_ -= oldest.used;
-    dropped_ += oldest.records;
-    chunks_.pop_front();
+    kept -= chunks_.front().capacity;
+    dropOldest(false);
   }
 }
 

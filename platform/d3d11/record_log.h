@@ -74,6 +74,9 @@ private:
   };
 
   bool newChunk(std::size_t atLeast);
+  // Forgets the oldest chunk's records (counted as dropped); its memory is
+  // kept for the next chunk when asked.
+  void dropOldest(bool keepAsSpare);
   std::uint64_t capacityKept() const;
 
   std::deque<Chunk> chunks_;

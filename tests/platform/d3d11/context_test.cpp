@@ -131,11 +131,7 @@ TEST_F(DeviceTest, UpdateSubresourceCopiesAtTheCall) {
   clearValidationErrors(device_);  // the draws had no shaders
   // A box writes part of a texture; a box outside it is refused.
   Texture2D* texture = makeTexture(4, 2, kFormatR8Unorm, kBindShaderResource);
-  Box box;
-  box.left = 1;
-  box.right = 3;
-  box.top = 1;
-  box.bottom = 2;
+  Box box{.left = 1, .top = 1, .right = 3, .bottom = 2};
   const std::uint8_t two[2] = {7, 8};
   context_->updateSubresource(texture, 0, &box, two, 2, 0);
   EXPECT_EQ(readSubresource(texture, 0), (Bytes8{0, 0, 0, 0, 0, 7, 8, 0}));
@@ -165,11 +161,7 @@ TEST_F(DeviceTest, CopiesMoveBytesBetweenCompatibleResources) {
   EXPECT_EQ(validationErrors(device_).size(), 1u) << "another format family";
 
   Texture2D* wide = makeTexture(4, 4, kFormatR8G8B8A8Unorm, kBindShaderResource);
-  Box texel;
-  texel.left = 1;
-  texel.right = 2;
-  texel.top = 1;
-  texel.bottom = 2;
+  const Box texel{.left = 1, .top = 1, .right = 2, .bottom = 2};
   context_->copySubresourceRegion(wide, 0, 3, 3, 0, source, 0, &texel);
   const Bytes8 wideBytes = readSubresource(wide, 0);
   EXPECT_EQ(Bytes8(wideBytes.begin() + 60, wideBytes.end()), (Bytes8{13, 14, 15, 16}));
@@ -235,9 +227,7 @@ TEST_F(DeviceTest, AWholeTargetClearReachesEveryLaterReader) {
   EXPECT_EQ(contentHash(target), hashBytes(repeat(red, 4).data(), 16));
 
   context_->clearRenderTargetView(view, blueColor);
-  Box second;
-  second.left = 1;
-  second.right = 2;
+  const Box second{.left = 1, .right = 2};
   context_->updateSubresource(target, 0, &second, red.data(), 4, 0);
   EXPECT_EQ(readSubresource(target, 0), (Bytes8{0, 0, 255, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255}))
       << "a partial write lands on the cleared bytes";

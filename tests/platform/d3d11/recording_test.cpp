@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/d3d11/d3d11.h"
