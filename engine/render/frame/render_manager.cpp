@@ -283,6 +283,9 @@ void RenderManager::renderOutput() {
   Profiler::begin(kWaitForGpuColor, "WaitForGPU");
   if (graphics) graphics->present();
   Profiler::end(0);
+  // The output screen is the current screen only while the frame is drawn:
+  // a thread-local left behind would outlive the screen.
+  outputScreen_->clearCurrent();
 }
 
 void RenderManager::waitForRenderIdle() {

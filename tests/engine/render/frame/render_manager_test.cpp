@@ -204,6 +204,9 @@ TEST_F(RenderManagerFrameTest, AFrameRunsScreenThenBandsThenOutputAndPresents) {
   frame();
   EXPECT_EQ(d3d::executedCommandListCount(immediate_) - lists, 5u);
   EXPECT_EQ(d3d::presentLog(graphics_->swapChain_).size() - presents, 1u);
+  // The output screen was the render thread's current screen only while
+  // the frame was drawn.
+  EXPECT_EQ(RenderManager::getThreadScreen(), nullptr);
 
   const std::vector<std::u16string> markers = beginMarkers();
   const auto at = [&](const std::u16string& name) {
