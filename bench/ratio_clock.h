@@ -1,16 +1,45 @@
 #pragma once
-// The wall time of one call, for the ratio benchmarks that time our code and
-// its peers in turn within one iteration.
+// Timing for the ratio benchmarks, which time our code and its peers in turn
+// within one iteration.
+//
+// The clock is the calling thread's CPU time (page faults included), not the
+// wall time: on a shared machine the wall time of a call depends on how often
+// the thread waited for a core, which swings the ratios far more than the
+// work being compared does.
+//
+// Each side is timed over calls in a row of its own, after one untimed call.
+// A side that frees many small blocks leaves the heap work of sorting them
+// to the next large allocation, which would otherwise be the other side's:
+// the untimed call takes that over, and what a side leaves behind within its
+// own calls is paid within them, as it is in a loop of that side alone.
 
-#include <chrono>
+#include <time.h>
 
 namespace ovn::bench {
 
+inline double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The CPU time of one call of f.
 template <class F>
 double seconds(F&& f) {
-  const auto begin = std::chrono::steady_clock::now();
+  const double begin = threadSeconds();
   f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  return threadSeconds() - begin;
+}
+
+// The mean CPU time of one call of f over calls calls (at least one) made
+// after one untimed call.
+template <class F>
+double perCall(int calls, F&& f) {
+  f();
+  calls = calls < 1 ? 1 : calls;
+  const double begin = threadSeconds();
+  for (int i = 0; i < calls; ++i) f();
+  return (threadSeconds() - begin) / calls;
 }
 
 }  // namespace ovn::bench

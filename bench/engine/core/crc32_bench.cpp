@@ -7,12 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_clock.h"
 #include "engine/core/name_id.h"
 
 namespace {
@@ -71,11 +71,11 @@ BENCHMARK(BM_Crc32Bitwise)->Arg(8)->Arg(48)->Arg(255);
 
 template <std::uint32_t (*Hash)(const char*)>
 double timeNames(const std::vector<std::string>& names, std::uint32_t& sink) {
-  const auto begin = std::chrono::steady_clock::now();
-  for (int round = 0; round < 1000; ++round) {
-    for (const std::string& name : names) sink += Hash(name.c_str());
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  return ovn::bench::seconds([&] {
+    for (int round = 0; round < 1000; ++round) {
+      for (const std::string& name : names) sink += Hash(name.c_str());
+    }
+  });
 }
 
 void Crc32Ratio(benchmark::State& state) {

@@ -162,7 +162,7 @@ void JsonWrite_Nlohmann(benchmark::State& state) {
 }
 BENCHMARK(JsonWrite_Nlohmann)->Unit(benchmark::kMillisecond);
 
-using ovn::bench::seconds;
+using ovn::bench::perCall;
 
 void JsonRatio(benchmark::State& state) {
   const std::string& text = document();
@@ -173,14 +173,14 @@ void JsonRatio(benchmark::State& state) {
   nlohmann::json lohmann = nlohmann::json::parse(text, nullptr, false);
   double parse[3] = {}, write[3] = {}, indented[2] = {};
   for (auto _ : state) {
-    parse[0] += seconds([&] { benchmark::DoNotOptimize(parseOurs(text)); });
-    parse[1] += seconds([&] { benchmark::DoNotOptimize(parseRapid(text)); });
-    parse[2] += seconds([&] { benchmark::DoNotOptimize(parseNlohmann(text)); });
-    write[0] += seconds([&] { benchmark::DoNotOptimize(writeOurs(ours).size()); });
-    write[1] += seconds([&] { benchmark::DoNotOptimize(writeRapid(rapid).size()); });
-    write[2] += seconds([&] { benchmark::DoNotOptimize(writeNlohmann(lohmann).size()); });
-    indented[0] += seconds([&] { benchmark::DoNotOptimize(writeIndentedOurs(ours).size()); });
-    indented[1] += seconds([&] { benchmark::DoNotOptimize(writeIndentedRapid(rapid).size()); });
+    parse[0] += perCall(2, [&] { benchmark::DoNotOptimize(parseOurs(text)); });
+    parse[1] += perCall(2, [&] { benchmark::DoNotOptimize(parseRapid(text)); });
+    parse[2] += perCall(1, [&] { benchmark::DoNotOptimize(parseNlohmann(text)); });
+    write[0] += perCall(2, [&] { benchmark::DoNotOptimize(writeOurs(ours).size()); });
+    write[1] += perCall(2, [&] { benchmark::DoNotOptimize(writeRapid(rapid).size()); });
+    write[2] += perCall(2, [&] { benchmark::DoNotOptimize(writeNlohmann(lohmann).size()); });
+    indented[0] += perCall(2, [&] { benchmark::DoNotOptimize(writeIndentedOurs(ours).size()); });
+    indented[1] += perCall(2, [&] { benchmark::DoNotOptimize(writeIndentedRapid(rapid).size()); });
   }
   state.counters["parse_ours/rapidjson"] = parse[0] / parse[1];
   state.counters["parse_ours/nlohmann"] = parse[0] / parse[2];
@@ -188,6 +188,6 @@ void JsonRatio(benchmark::State& state) {
   state.counters["write_ours/nlohmann"] = write[0] / write[2];
   state.counters["write_indented_ours/rapidjson"] = indented[0] / indented[1];
 }
-BENCHMARK(JsonRatio)->Unit(benchmark::kMillisecond);
+BENCHMARK(JsonRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

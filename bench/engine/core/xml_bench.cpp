@@ -144,7 +144,7 @@ void XmlWrite_Pugixml(benchmark::State& state) {
 }
 BENCHMARK(XmlWrite_Pugixml);
 
-using ovn::bench::seconds;
+using ovn::bench::perCall;
 
 void XmlRatio(benchmark::State& state) {
   const std::string& text = document();
@@ -154,21 +154,21 @@ void XmlRatio(benchmark::State& state) {
   peerTree.load_buffer(text.data(), text.size());
   double readOurs = 0, readPeer = 0, pullOursTime = 0, writeOurs = 0, writePeer = 0;
   for (auto _ : state) {
-    readOurs += seconds([&] {
+    readOurs += perCall(4, [&] {
       ovn::XmlDomReader reader;
       benchmark::DoNotOptimize(reader.parse(text.data(), length32(text), false));
     });
-    readPeer += seconds([&] {
+    readPeer += perCall(4, [&] {
       pugi::xml_document doc;
       benchmark::DoNotOptimize(doc.load_buffer(text.data(), text.size()).status);
     });
-    pullOursTime += seconds([&] { benchmark::DoNotOptimize(pullOurs(text)); });
-    writeOurs += seconds([&] {
+    pullOursTime += perCall(4, [&] { benchmark::DoNotOptimize(pullOurs(text)); });
+    writeOurs += perCall(4, [&] {
       std::string out;
       tree.root()->write(out, 0);
       benchmark::DoNotOptimize(out.data());
     });
-    writePeer += seconds([&] {
+    writePeer += perCall(4, [&] {
       StringWriter writer;
       peerTree.save(writer, "\t", pugi::format_default | pugi::format_no_declaration);
       benchmark::DoNotOptimize(writer.out.data());
@@ -178,6 +178,6 @@ void XmlRatio(benchmark::State& state) {
   state.counters["pull_read_ours/pugixml"] = pullOursTime / readPeer;
   state.counters["write_ours/pugixml"] = writeOurs / writePeer;
 }
-BENCHMARK(XmlRatio)->Unit(benchmark::kMillisecond);
+BENCHMARK(XmlRatio)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
