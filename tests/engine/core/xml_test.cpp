@@ -391,6 +391,65 @@ TEST(XmlDocument, SavedDocumentReadsBackThroughBothReaders) {
   delete root;
 }
 
+// Every attribute query of the first start tag as one line: the count, then
+// index:name=value for each index up to two past the count, then the value
+// of each name asked for by name.
+std::string attributeQueries(std::string_view text, std::int32_t encoding, std::vector<const char*> names) {
+  XmlReader reader(text.data(), size32(text), encoding);
+  reader.next();
+  const std::int32_t count = reader.attributeCount();
+  std::string out = "count=" + std::to_string(count);
+  // Asked out of order too: a later index first, then the earlier ones.
+  if (count > 1) reader.attributeValue(count - 1);
+  for (std::int32_t i = 0; i < count + 2; ++i) {
+    // Each answer is the reader's own string until the next query: copied.
+    const std::string name = reader.attributeName(i);
+    out += " " + std::to_string(i) + ":" + name + "=" + reader.attributeValue(i);
+  }
+  for (const char* name : names) out += " [" + std::string(name) + "]=" + reader.attribute(name);
+  return out;
+}
+
+TEST(XmlReader, AttributeQueriesOnAwkwardTags) {
+  std::string many = "<t";
+  std::string manyExpected = "count=40";
+  for (int i = 0; i < 40; ++i) {
+    many += " a" + std::to_string(i) + "=\"" + std::to_string(i * 3) + "\"";
+    manyExpected += " " + std::to_string(i) + ":a" + std::to_string(i) + "=" + std::to_string(i * 3);
+  }
+  many += ">";
+  manyExpected += " 40:= 41:= [a0]=0 [a39]=117 [a40]=";
+  struct Case {
+    std::string text;
+    std::int32_t encoding;
+    std::vector<const char*> names;
+    std::string expected;
+  } cases[] = {
+      // A name of several runs is their bytes run together.
+      {"<t a b=\"1\" c=d=\"2\">", XmlReader::kUtf8, {"ab", "cd", "a"},
+       "count=3 0:ab=1 1:cd=2 2:= 3:= 4:= [ab]=1 [cd]=2 [a]="},
+      // A '>' ends the tag, inside a value too.
+      {"<t a=\"1\" b=\"x>y\" c=\"3\">", XmlReader::kUtf8, {"b", "c"}, "count=2 0:a=1 1:b=x 2:= 3:= [b]=x [c]="},
+      {"<t a=\"1\" b=\"open", XmlReader::kUtf8, {"b"}, "count=2 0:a=1 1:b=open 2:= 3:= [b]=open"},
+      // Values without names, and more values than '=': lookups stop at the count.
+      {"<t \"x\" a=\"1\">", XmlReader::kUtf8, {"a", ""}, "count=1 0:=x 1:a=1 2:= [a]= []=x"},
+      // Names are decoded before they are compared.
+      {"<t a&lt;b=\"1\" c=\"&gt;\">", XmlReader::kUtf8, {"a<b", "c"}, "count=2 0:a<b=1 1:c=> 2:= 3:= [a<b]=1 [c]=>"},
+      // A UTF-8 lead byte takes the quote after it into its character.
+      {"<t a=\"\xC3\" b=\"2\">", XmlReader::kUtf8, {"a"},
+       "count=1 0:a=\xC3\" b= 1:2= 2:= [a]=\xC3\" b="},
+      {"<t a=\"\xC3\" b=\"2\">", XmlReader::kCodePage, {"a"},
+       "count=1 0:a=\xC3\" b= 1:2= 2:= [a]=\xC3\" b="},
+      {"<t\xC3\xA9 a=\"\xC3\xA9\" b=\"2\">", XmlReader::kUtf8, {"b"},
+       "count=2 0:a=\xC3\xA9 1:b=2 2:= 3:= [b]=2"},
+      {"<t/>", XmlReader::kUtf8, {"a"}, "count=0 0:= 1:= [a]="},
+      {many, XmlReader::kCodePage, {"a0", "a39", "a40"}, manyExpected},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(attributeQueries(c.text, c.encoding, c.names), c.expected) << c.text;
+  }
+}
+
 TEST(XmlReader, SelfClosingTagEndsWithItsStartTagName) {
   const std::string text = "<list><item id=\"7\"/><other/></list>";
   XmlReader reader(text.data(), size32(text), XmlReader::kUtf8);
