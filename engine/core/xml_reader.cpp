@@ -1,6 +1,7 @@
 #include "engine/core/xml_reader.h"
 
 #include <cstring>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -35,7 +36,6 @@ bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\
 
 // "&lt;" and "&gt;" become '<' and '>' in place; every other '&' stays.
 void decodeInPlace(std::string& s) {
-  if (s.find('&') == std::string::npos) return;
   std::size_t out = 0;
   std::size_t i = 0;
   while (i < s.size()) {
@@ -198,13 +198,12 @@ void XmlReader::next() {
 }
 
 const std::string& XmlReader::name() {
-  if (selfClosing_) {
-    result_ = savedName_;
-    return result_;
+  if (!selfClosing_) {
+    const std::uint32_t p = until<' ', '\t', '\n', '\r', '/', '>'>(position_);
+    savedName_ = position_;
+    savedNameSize_ = p - position_;
   }
-  const std::uint32_t p = until<' ', '\t', '\n', '\r', '/', '>'>(position_);
-  result_.assign(text_ + position_, p - position_);
-  savedName_ = result_;
+  result_.assign(text_ + savedName_, savedNameSize_);
   return result_;
 }
 
@@ -229,104 +228,166 @@ const std::string& XmlReader::comment() {
 
 std::int32_t XmlReader::attributeCount() {
   if (kind_ != kStartTag) return 0;
-  // One '=' outside a quoted value per attribute; '=' inside values is text.
-  std::int32_t count = 0;
-  bool quoted = false;
-  for (std::uint32_t p = until<'"', '=', '>'>(skipTagName()); p < length_ && text_[p] != '>';
-       p = until<'"', '=', '>'>(p + 1)) {
-    if (text_[p] == '"') {
-      quoted = !quoted;
-    } else if (!quoted && count < INT32_MAX) {
-      ++count;
-    }
-  }
-  return count;
+  indexAttributes();
+  return indexedCount_;
 }
 
 template <class Visit>
-void XmlReader::walkAttributes(std::int32_t only, Visit&& visit) {
-  scratchName_.clear();
-  scratchValue_.clear();
+std::int32_t XmlReader::walkAttributes(std::int32_t index, std::uint32_t from, Visit&& visit) const {
+  // One '=' outside a value per attribute counted; '=' inside values is text.
+  std::int32_t count = 0;
   bool quoted = false;
-  std::int32_t index = 0;
-  std::uint32_t p = 0;
-  if (only >= 0 && resumeTag_ == position_ && resumeIndex_ <= only) {
-    // Attributes are mostly asked for in order: carry on after the last
-    // value this tag's walks passed.
-    p = resumePosition_;
-    index = resumeIndex_;
-  } else {
-    p = skipTagName();
-  }
+  std::uint32_t p = from;
+  AttributeSpan span;
   while (p < length_ && text_[p] != '>') {
     const char c = text_[p];
     if (c == '"') {
       if (quoted) {
-        const bool done = visit(index, scratchName_, scratchValue_);
-        if (index == INT32_MAX) return;
+        if (visit(index, span, true) || index == INT32_MAX) return count;
         ++index;
-        // The walk of attribute index starts here: outside quotes, nothing
-        // collected.
-        resumeTag_ = position_;
-        resumeIndex_ = index;
-        resumePosition_ = p + 1;
-        if (done) return;
-        scratchName_.clear();
-        scratchValue_.clear();
+        span = AttributeSpan();
+      } else {
+        span.valueBegin = span.valueEnd = p + 1;
       }
       quoted = !quoted;
       ++p;
       continue;
     }
-    if (!quoted && (isWhiteSpace(c) || c == '=')) {
+    if (quoted) {
+      // The value is one run: it ends at its closing quote or the tag's end.
+      p = until<'"', '>', '&'>(p);
+      if (p < length_ && text_[p] == '&') {
+        span.escapes |= kValueEscape;
+        ++p;
+      }
+      span.valueEnd = p;
+      continue;
+    }
+    if (isWhiteSpace(c) || c == '=') {
+      if (c == '=' && count < INT32_MAX) ++count;
       ++p;
       continue;
     }
-    // A run of the value, or of the name outside quotes.
-    const std::uint32_t end = quoted ? until<'"', '>'>(p) : until<' ', '\t', '\n', '\r', '=', '"', '>'>(p);
-    if (only < 0 || index == only) (quoted ? scratchValue_ : scratchName_).append(text_ + p, end - p);
+    // A run of the name.
+    std::uint32_t end = until<' ', '\t', '\n', '\r', '=', '"', '>', '&'>(p);
+    while (end < length_ && text_[end] == '&') {
+      span.escapes |= kNameEscape;
+      end = until<' ', '\t', '\n', '\r', '=', '"', '>', '&'>(end + 1);
+    }
+    if (span.nameRuns == 0) span.nameBegin = p;
+    span.nameEnd = end;
+    span.nameRuns = span.nameRuns ? 2 : 1;
     p = end;
   }
-  visit(index, scratchName_, scratchValue_);
+  visit(index, span, false);
+  return count;
+}
+
+void XmlReader::indexAttributes() {
+  if (indexedTag_ == position_) return;
+  indexedTag_ = position_;
+  spanCount_ = 0;
+  farIndex_ = -1;
+  // The count needs the whole tag; only the first spans are kept, so a
+  // hostile tag of millions of values costs no memory.
+  std::int64_t visits = 0;
+  indexedCount_ = walkAttributes(0, skipTagName(), [&](std::int32_t, const AttributeSpan& span, bool) {
+    if (spanCount_ < kIndexedAttributes) spans_[spanCount_++] = span;
+    ++visits;
+    return false;
+  });
+  indexComplete_ = visits <= kIndexedAttributes;
+}
+
+const XmlReader::AttributeSpan* XmlReader::attributeSpan(std::int32_t i) {
+  indexAttributes();
+  if (i < spanCount_) return &spans_[i];
+  if (indexComplete_) return nullptr;
+  if (farIndex_ == i) return &farSpan_;
+  // Resume after the last span found beyond the index when it comes before
+  // i, else after the index's last span; both were closed by a quote, at
+  // their valueEnd.
+  std::int32_t index = spanCount_;
+  std::uint32_t from = spans_[spanCount_ - 1].valueEnd + 1;
+  if (farIndex_ >= 0 && farIndex_ < i) {
+    if (!farClosed_) return nullptr;
+    index = farIndex_ + 1;
+    from = farSpan_.valueEnd + 1;
+  }
+  const AttributeSpan* found = nullptr;
+  walkAttributes(index, from, [&](std::int32_t at, const AttributeSpan& span, bool closed) {
+    if (at != i && closed) return false;
+    if (at != i) return true;  // the tag ended before attribute i
+    farSpan_ = span;
+    farIndex_ = at;
+    farClosed_ = closed;
+    found = &farSpan_;
+    return true;
+  });
+  return found;
+}
+
+void XmlReader::spanName(const AttributeSpan& span, std::string& out) const {
+  if (span.nameRuns < 2) {
+    out.assign(text_ + span.nameBegin, span.nameEnd - span.nameBegin);
+  } else {
+    // The runs between white space and '=', joined.
+    out.clear();
+    for (std::uint32_t p = span.nameBegin; p < span.nameEnd;) {
+      const char c = text_[p];
+      if (isWhiteSpace(c) || c == '=') {
+        ++p;
+        continue;
+      }
+      const std::uint32_t end = until<' ', '\t', '\n', '\r', '=', '"', '>'>(p);
+      out.append(text_ + p, end - p);
+      p = end;
+    }
+  }
+  if (span.escapes & kNameEscape) decodeInPlace(out);
+}
+
+void XmlReader::spanValue(const AttributeSpan& span, std::string& out) const {
+  out.assign(text_ + span.valueBegin, span.valueEnd - span.valueBegin);
+  if (span.escapes & kValueEscape) decodeInPlace(out);
 }
 
 const std::string& XmlReader::attributeName(std::int32_t i) {
   result_.clear();
   if (kind_ != kStartTag || i < 0) return result_;
-  walkAttributes(i, [&](std::int32_t index, std::string& name, std::string&) {
-    if (index != i) return false;
-    decodeInPlace(name);
-    result_.swap(name);
-    return true;
-  });
+  if (const AttributeSpan* span = attributeSpan(i)) spanName(*span, result_);
   return result_;
 }
 
 const std::string& XmlReader::attributeValue(std::int32_t i) {
   result_.clear();
   if (kind_ != kStartTag || i < 0) return result_;
-  walkAttributes(i, [&](std::int32_t index, std::string&, std::string& value) {
-    if (index != i) return false;
-    decodeInPlace(value);
-    result_.swap(value);
-    return true;
-  });
+  if (const AttributeSpan* span = attributeSpan(i)) spanValue(*span, result_);
   return result_;
 }
 
 const std::string& XmlReader::attribute(const char* name) {
   result_.clear();
   if (kind_ != kStartTag || !name) return result_;
-  const std::int32_t count = attributeCount();
-  const std::size_t nameLength = std::strlen(name);
-  walkAttributes(-1, [&](std::int32_t index, std::string& attributeName, std::string& value) {
-    if (index >= count) return true;
-    decodeInPlace(attributeName);
-    if (attributeName.size() != nameLength || std::memcmp(attributeName.data(), name, nameLength) != 0) return false;
-    decodeInPlace(value);
-    result_.swap(value);
-    return true;
-  });
+  indexAttributes();
+  // Only the first count attributes are looked at.
+  const std::string_view wanted(name);
+  bool found = false;
+  auto match = [&](std::int32_t index, const AttributeSpan& span, bool) {
+    if (index >= indexedCount_) return true;
+    spanName(span, result_);
+    found = result_ == wanted;
+    if (found) spanValue(span, result_);
+    return found;
+  };
+  for (std::int32_t i = 0; i < spanCount_ && !found; ++i) {
+    if (match(i, spans_[i], true)) break;
+  }
+  // Beyond the index: one walk over the rest of the tag.
+  if (!found && !indexComplete_ && spanCount_ < indexedCount_) {
+    walkAttributes(spanCount_, spans_[spanCount_ - 1].valueEnd + 1, match);
+  }
+  if (!found) result_.clear();
   return result_;
 }
 

@@ -86,28 +86,63 @@ private:
   // Position past the tag name (up to white space or '>').
   std::uint32_t skipTagName() const;
   void skipPrologue();
-  // Walks the current start tag's attributes, calling visit(index, rawName,
-  // rawValue) as each value closes and once for an unclosed last one; stops
-  // when visit returns true. With only >= 0 just that attribute's bytes are
-  // collected (the others are visited empty).
+  // Where one attribute of the current start tag lies: its name is the bytes
+  // outside quotes after the previous attribute up to its opening quote, less
+  // white space and '='; its value the bytes between its quotes (up to a '>'
+  // or the end of the text when it is not closed). An attribute ends at its
+  // closing quote; the last one, at the end of the tag, may have neither.
+  struct AttributeSpan {
+    std::uint32_t nameBegin = 0;  // of the name's first run
+    std::uint32_t nameEnd = 0;    // of its last run
+    std::uint32_t valueBegin = 0;
+    std::uint32_t valueEnd = 0;
+    std::uint8_t nameRuns = 0;    // 0, 1, or 2 for several
+    std::uint8_t escapes = 0;     // kNameEscape, kValueEscape: holds an '&'
+  };
+  static constexpr std::uint8_t kNameEscape = 1;
+  static constexpr std::uint8_t kValueEscape = 2;
+  // Attributes kept by the index of a tag; the rest are found by walking.
+  static constexpr std::int32_t kIndexedAttributes = 32;
+
+  // Walks the current start tag's attributes from attribute index, whose
+  // region starts at from (outside quotes), calling visit(index, span,
+  // closed) as each value closes (closed true) and once for the last one
+  // (closed false); stops when visit returns true. Returns the count of '='
+  // outside values that it passed.
   template <class Visit>
-  void walkAttributes(std::int32_t only, Visit&& visit);
+  std::int32_t walkAttributes(std::int32_t index, std::uint32_t from, Visit&& visit) const;
+  // Indexes the current start tag's attributes, once per tag.
+  void indexAttributes();
+  // The span of attribute i (>= 0) of the current start tag, or null when
+  // the tag has no attribute i. Beyond the index the walk resumes after the
+  // last span it found, so that asking in order stays one pass.
+  const AttributeSpan* attributeSpan(std::int32_t i);
+  // The name and the value of span, decoded, into out.
+  void spanName(const AttributeSpan& span, std::string& out) const;
+  void spanValue(const AttributeSpan& span, std::string& out) const;
 
   const char* text_;
   std::uint32_t length_;
   std::uint32_t position_ = 0;
   std::string result_;
-  std::string savedName_;
-  std::string scratchName_;
-  std::string scratchValue_;
+  // The name last read by name(), in the text.
+  std::uint32_t savedName_ = 0;
+  std::uint32_t savedNameSize_ = 0;
   std::int32_t kind_ = kNone;
   bool selfClosing_ = false;
   std::int32_t encoding_;
-  // Where the walk of attribute resumeIndex_ of the start tag at resumeTag_
-  // starts (just after the previous value's closing quote).
-  std::uint32_t resumeTag_ = UINT32_MAX;
-  std::int32_t resumeIndex_ = 0;
-  std::uint32_t resumePosition_ = 0;
+  // The attribute index of the start tag at indexedTag_: its count, its first
+  // spans (spanCount_ of them) and whether they are all its spans.
+  std::uint32_t indexedTag_ = UINT32_MAX;
+  std::int32_t indexedCount_ = 0;
+  std::int32_t spanCount_ = 0;
+  bool indexComplete_ = false;
+  AttributeSpan spans_[kIndexedAttributes];
+  // The last span found beyond the index, its number, and whether it was
+  // closed (a later one may follow).
+  AttributeSpan farSpan_;
+  std::int32_t farIndex_ = -1;
+  bool farClosed_ = false;
 };
 
 }  // namespace ovn
