@@ -87,6 +87,9 @@ void Crc32Ratio(benchmark::State& state) {
     perByte += timeNames<crc32PerByte>(names, sink);
   }
   benchmark::DoNotOptimize(sink);
+  // Before the eight-table form the engine's id was the per-byte form
+  // (ratio 1); at 32 bytes it must take at most half its time.
+  state.SetLabel("before: 1.0 (the per-byte form). goal at 32 bytes: <= 0.5");
   state.counters["ours/per_byte"] = ours / perByte;
 }
 BENCHMARK(Crc32Ratio)->Arg(8)->Arg(32)->Arg(255);

@@ -182,6 +182,10 @@ void JsonRatio(benchmark::State& state) {
     indented[0] += perCall(2, [&] { benchmark::DoNotOptimize(writeIndentedOurs(ours).size()); });
     indented[1] += perCall(2, [&] { benchmark::DoNotOptimize(writeIndentedRapid(rapid).size()); });
   }
+  // The figures of the per-node tree with its byte-at-a-time scanning, five
+  // runs of this benchmark, and what the arena tree must reach.
+  state.SetLabel("before: parse 6.9-8.0 x rapidjson, 0.75-0.95 x nlohmann; write 3.3-3.6 x, indented 2.1-2.7 x rapidjson."
+                 " goal: parse <= 2 x rapidjson and < 1 x nlohmann; writes <= 1.5 x rapidjson");
   state.counters["parse_ours/rapidjson"] = parse[0] / parse[1];
   state.counters["parse_ours/nlohmann"] = parse[0] / parse[2];
   state.counters["write_ours/rapidjson"] = write[0] / write[1];

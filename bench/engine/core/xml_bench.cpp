@@ -174,6 +174,9 @@ void XmlRatio(benchmark::State& state) {
       benchmark::DoNotOptimize(writer.out.data());
     });
   }
+  // The figures of the per-node tree and the walk per attribute query, five
+  // runs of this benchmark, and what the arena tree must reach.
+  state.SetLabel("before: DOM read 7.8-10.5 x, pull read 5.3-5.9 x, write 0.83-0.95 x pugixml. goal: DOM read <= 2 x");
   state.counters["dom_read_ours/pugixml"] = readOurs / readPeer;
   state.counters["pull_read_ours/pugixml"] = pullOursTime / readPeer;
   state.counters["write_ours/pugixml"] = writeOurs / writePeer;

@@ -129,6 +129,9 @@ void PackRatio(benchmark::State& state) {
     });
   }
   benchmark::DoNotOptimize(sink);
+  // The figures of the lookup through a lowered copy of the key and the
+  // per-byte id, five runs of this benchmark, and the goal.
+  state.SetLabel("before: find 2.9-3.1 x, search by id 1.6-1.7 x lower_bound. goal: find <= 4 x");
   state.counters["find_ours/lower_bound"] = find / bare;
   state.counters["search_ours/lower_bound"] = search / bare;
 }
