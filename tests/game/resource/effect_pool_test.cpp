@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app/color_fade_task.h"
@@ -446,6 +449,47 @@ TEST_F(EffectPoolTest, PlayWithSoundQueuesTheCueTheTableGivesTheEffect) {
   hit.playWithOffset(1, this, nullptr, position, rotation, 1.0f, 5, play, 1.0f, -1, kBankB);
   hit.playWithOffset(2, this, nullptr, position, rotation, 1.0f, 5, play, 1.0f, kBankA, -2);
   EXPECT_TRUE(queuedSounds.empty());
+}
+
+TEST_F(EffectPoolTest, ConcurrentPlaysGetDistinctIdsAndTheSerialWrapsPastZero) {
+  writeTables({effectTable("Hit", {KeyedCell::string("spark.efp")})});
+  EffectPool* pool = boot();
+  addLoaded(*pool, "Hit");
+  EffectFileContainer& hit = *pool->resident(8).container;
+  const float zero[4] = {};
+
+  // Plays from several task threads at once: each made id is used once.
+  constexpr int kThreads = 4;
+  constexpr int kPlays = 256;
+  std::vector<std::vector<std::int32_t>> ids(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&hit, &zero, &ids, t] {
+      for (int i = 0; i < kPlays; ++i) {
+        ids[t].push_back(hit.playWithOffset(0, &ids[t], nullptr, zero, zero, 1.0f, 0, 0, 1.0f, 0, 0));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::set<std::int32_t> distinct;
+  for (const std::vector<std::int32_t>& made : ids) distinct.insert(made.begin(), made.end());
+  EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kThreads * kPlays));
+  EXPECT_EQ(distinct.count(0), 0u);
+
+  // The serial runs on to 65535 (ids from 32768 on are negative), then
+  // starts again at 1, never 0. Without the effect manager a play only
+  // makes its id.
+  ovn::EffectManager::destroyInstance();
+  std::int32_t id = 0;
+  for (int serial = kThreads * kPlays + 1; serial <= 65535; ++serial) {
+    id = hit.playWithOffset(0, this, nullptr, zero, zero, 1.0f, 0, 0, 1.0f, 0, 0);
+    if (serial == 32768) {
+      EXPECT_EQ(id, std::numeric_limits<std::int32_t>::min());
+    }
+  }
+  EXPECT_EQ(id, static_cast<std::int32_t>(0xFFFF0000u));
+  // A negative id handed back is not reused: a new one is made.
+  EXPECT_EQ(hit.playWithOffset(0, this, nullptr, zero, zero, 1.0f, id, 0, 1.0f, 0, 0), 65536);
 }
 
 // ---- the colour fade's effect source ----
