@@ -146,7 +146,11 @@ EffectFileContainer::~EffectFileContainer() {
 void EffectFileContainer::loadFromTable(const char* tableName) {
   EffectPool* pool = EffectPool::getInstance();
   const std::uint8_t* table = pool && tableName ? pool->findTable(tableName) : nullptr;
-  const std::int32_t rows = pool ? pool->getRowCount(table) : 0;
+  // Rows are read through their "effect" cells. A table without that column
+  // has nothing to load, and its row count is not trusted: a record-layout
+  // table's count is bounded by nothing in the file, yet would size the
+  // entry block.
+  const std::int32_t rows = pool && pool->hasEffectColumn(table) ? pool->getRowCount(table) : 0;
   if (rows <= 0) {
     state_ = kStateLoaded;
     return;

@@ -119,7 +119,8 @@ public:
   // per row whose "effect" cell is set and does not begin with '/', packed
   // from the front; the name is the text up to its first '.', a plain effect
   // when the text after its last '.' is "eff", else a package. Then
-  // kStateFilesLoading, or kStateLoaded without rows.
+  // kStateFilesLoading, or kStateLoaded without rows (or without an
+  // "effect" column).
   void loadFromTable(const char* tableName);
   // One loading step; true while busy.
   bool update();

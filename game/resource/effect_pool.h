@@ -90,6 +90,8 @@ public:
   // row count, and the "effect" text of a row (null when missing).
   const std::uint8_t* findTable(const char* name) const;
   std::int32_t getRowCount(const std::uint8_t* table) const;
+  // The table has an "effect" column (a table of the cell layout).
+  bool hasEffectColumn(const std::uint8_t* table) const { return column(table, "effect") >= 0; }
   const char* getEffectName(const std::uint8_t* table, std::int32_t row) const;
   // The first row, in row order, whose "effect" cell carries the name id
   // effectId (the id stored with its text); -1 when none.

@@ -162,6 +162,18 @@ TEST_F(EffectPoolTest, UnknownIdsAndMissingTablesAreHarmless) {
   EXPECT_EQ(pool->resident(0).container->playWithOffset(0, this, nullptr, zero, zero, 1.0f, 5, 0, 1.0f, 0, 0), -1);
 }
 
+TEST_F(EffectPoolTest, TableWithoutEffectColumnLoadsNothingWhateverItsRowCount) {
+  // A record-layout table of empty records: its row count is bounded by
+  // nothing in the file, and it must not size the entries.
+  ovn::test::KeyedTableFile file = ovn::test::writeKeyedRecordFile(10, {{"System", {0}, {{}}}});
+  file.setI32(file.tables[0] + 12, 4 * 1024 * 1024);
+  addMemoryFile(EffectPool::kTablePath, file.bytes);
+  EffectPool* pool = boot();
+  ASSERT_TRUE(pool->isBootDone());
+  EXPECT_EQ(pool->resident(0).container->count(), 0u);
+  EXPECT_EQ(pool->resident(0).container->state(), EffectFileContainer::kStateLoaded);
+}
+
 // ---- stated values ----
 
 TEST_F(EffectPoolTest, TableRowsFillEntriesFromTheFrontByKind) {
