@@ -51,24 +51,25 @@ bool isBusy(const Handle& handle) {
 }
 
 // Loads kind (the handle mine, with extension) unless other holds the other
-// kind; the shared half of loadEffect and loadPackage.
+// kind; the shared half of loadEffect and loadPackage. Every entry that asks
+// counts as one user of the file, whatever becomes of its load: the file's
+// creation counted the first. A later entry that starts a load (after an
+// earlier one failed) counts too, so no entry's file goes while it still
+// points at it.
 template <class Mine, class Other>
 bool loadKind(const char* name, const char* extension, Mine& mine, const Other& other,
-              std::atomic<std::int32_t>& refCount) {
+              std::atomic<std::int32_t>& refCount, std::atomic<bool>& creatorCounted) {
+  if (creatorCounted.exchange(true)) refCount.fetch_add(1);
   if (isBusy(other)) {
     if (ovn::ErrorMessage::instance_) {
       char text[EffectFile::kNameCapacity + 64];
       std::snprintf(text, sizeof(text), "[EffectFileContainer]%s.%s can't add to container.", name, extension);
       ovn::ErrorMessage::instance_->add(text, false, false);
     }
-    // The entry still counts as a user, so its container's release matches.
-    refCount.fetch_add(1);
     return false;
   }
   ovn::thread::ScopedLock hold(fileLock());
-  if (isBusy(mine)) {
-    refCount.fetch_add(1);
-  } else {
+  if (!isBusy(mine)) {
     char path[ovn::Loader::kPathCapacity];
     const int length = std::snprintf(path, sizeof(path), "%s.%s", name, extension);
     if (length > 0 && static_cast<std::uint64_t>(length) < sizeof(path)) {
@@ -79,20 +80,6 @@ bool loadKind(const char* name, const char* extension, Mine& mine, const Other& 
       ovn::ErrorMessage::instance_->addLoadError(name);
     }
   }
-  return true;
-}
-
-// One user less of a busy handle; true when its data was let go.
-template <class Handle>
-bool releaseKind(Handle& handle, std::atomic<std::int32_t>& refCount, bool force) {
-  if (!isBusy(handle)) return false;
-  std::int32_t left = refCount.fetch_sub(1) - 1;
-  if (left < 0) {
-    refCount.store(0);
-    left = 0;
-  }
-  if (left != 0 && !force) return false;
-  handle.release();
   return true;
 }
 
@@ -109,16 +96,23 @@ EffectFile::EffectFile(const char* name) {
 
 EffectFile::~EffectFile() { release(true); }
 
-bool EffectFile::loadEffect() { return loadKind(name_, "eff", effect_, package_, refCount_); }
+bool EffectFile::loadEffect() { return loadKind(name_, "eff", effect_, package_, refCount_, creatorCounted_); }
 
-bool EffectFile::loadPackage() { return loadKind(name_, "efp", package_, effect_, refCount_); }
+bool EffectFile::loadPackage() { return loadKind(name_, "efp", package_, effect_, refCount_, creatorCounted_); }
 
 bool EffectFile::release(bool force) {
   ovn::thread::ScopedLock hold(fileLock());
-  // A file never holds both kinds, so at most one of these counts down.
-  const bool effectReleased = releaseKind(effect_, refCount_, force);
-  const bool packageReleased = releaseKind(package_, refCount_, force);
-  return effectReleased || packageReleased;
+  std::int32_t left = refCount_.fetch_sub(1) - 1;
+  if (left < 0) {
+    refCount_.store(0);
+    left = 0;
+  }
+  if (left != 0 && !force) return false;
+  // The last user went: whatever loaded goes with it (a failed or refused
+  // load holds nothing).
+  effect_.release();
+  package_.release();
+  return true;
 }
 
 // ---- EffectFileContainer -------------------------------------------------------------

@@ -42,15 +42,15 @@ public:
   EffectFile(const EffectFile&) = delete;
   EffectFile& operator=(const EffectFile&) = delete;
 
-  // Starts loading "<name>.eff" (or "<name>.efp"), or counts one more user
-  // when that kind is already loading or loaded. Refused (false, with the
-  // notice "[EffectFileContainer]<name>.eff can't add to container." or
-  // ".efp") when the file holds the other kind; the asking entry still
-  // counts as a user.
+  // Counts the asking entry as a user (the file's creation counted the
+  // first) and starts loading "<name>.eff" (or "<name>.efp") unless that
+  // kind is already loading or loaded. Refused (false, with the notice
+  // "[EffectFileContainer]<name>.eff can't add to container." or ".efp")
+  // when the file holds the other kind; the asking entry still counts.
   bool loadEffect();
   bool loadPackage();
-  // One user less; the data goes when none is left, or at once with force.
-  // True when data was let go.
+  // One user less; when none is left, or at once with force, the data goes
+  // and the answer is true: the file may then be destroyed.
   bool release(bool force);
 
   const char* name() const { return name_; }
@@ -65,6 +65,7 @@ private:
   ovn::EffectHandle effect_;
   ovn::EfpHandle package_;
   std::atomic<std::int32_t> refCount_{1};
+  std::atomic<bool> creatorCounted_{false};  // the first load call is the creator's use
 };
 
 class EffectFileContainer {

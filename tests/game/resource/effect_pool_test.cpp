@@ -317,6 +317,31 @@ TEST_F(EffectPoolTest, FileAskedForTheOtherKindIsRefusedButCountsItsUser) {
   EXPECT_EQ(pool->files().count(), 0u);
 }
 
+TEST_F(EffectPoolTest, EntryWhoseFileFailedBeforeStillCountsSoTheFileOutlivesIt) {
+  // GroupA asks for "mixed" as a plain effect, whose file does not exist
+  // (its load fails); GroupB then asks for it as a package, which loads.
+  addMemoryFile(EffectPool::kTablePath,
+                ovn::test::writeKeyedCellFile(6, {effectTable("GroupA", {KeyedCell::string("mixed.eff")}),
+                                                  effectTable("GroupB", {KeyedCell::string("mixed.efp")})})
+                    .bytes);
+  addMemoryFile(effectPath("mixed", "efp"), {'E', 'F', 'P'});
+  EffectPool* pool = boot();
+  const std::uint32_t a = addLoaded(*pool, "GroupA");
+  const std::uint32_t b = addLoaded(*pool, "GroupB");
+  ASSERT_EQ(pool->files().count(), 1u);
+  EffectFile* mixed = pool->files()[0];
+  EXPECT_EQ(mixed->refCount(), 2);  // one per entry that points at it
+  EXPECT_NE(mixed->package().data(), nullptr);
+
+  // GroupB's entry keeps the file when GroupA goes first.
+  pool->releaseResident(a);
+  ASSERT_EQ(pool->files().count(), 1u);
+  EXPECT_EQ(pool->resident(8).container->entry(0).file, mixed);
+  EXPECT_NE(mixed->package().data(), nullptr);
+  pool->releaseResident(b);
+  EXPECT_EQ(pool->files().count(), 0u);
+}
+
 TEST_F(EffectPoolTest, PlayWithOffsetQueuesTheEntrysPackageWithItsFlagsAndLayers) {
   writeTables({effectTable("Hit", {KeyedCell::string("spark.efp"), KeyedCell::string("dust.eff")})});
   EffectPool* pool = boot();
