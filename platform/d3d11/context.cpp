@@ -996,6 +996,8 @@ void ContextImpl::recordDraw(DrawKind kind, std::uint32_t count, std::uint32_t i
   ++records.drawCount;
   if (kind != DrawKind::Dispatch) {
     for (QueryImpl* q : activeQueries_) q->samples += static_cast<std::uint64_t>(count) * instances;
+  } else if (groups != nullptr) {
+    runComputeKernel(state_, groups);
   }
   const RecordLevel level = device_->recordLevel.load(std::memory_order_relaxed);
   if (level == RecordLevel::Off) return;

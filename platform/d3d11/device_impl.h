@@ -545,6 +545,10 @@ struct PipelineState {
   void clear();
 };
 
+// Runs the registered kernel of the bound compute shader over the compute
+// stage's bindings (compute.h); nothing without one.
+void runComputeKernel(const PipelineState& state, const std::uint32_t groups[3]);
+
 // Debug event names of an immediate context, each kept once and numbered
 // from 1; id 0 stands for the names past the table's limit (and for events
 // opened while recording was off).

@@ -62,6 +62,12 @@ m::Vector4 turnAboutY(const m::Vector4& v, float angle) { return m::transform3x3
 
 }  // namespace
 
+m::Matrix4 perspectiveMatrix(float fov, float aspect, float nearDistance, float farDistance) {
+  return perspective(fov, aspect, nearDistance, farDistance);
+}
+
+m::Matrix4 depthRemapMatrix() { return depthRemap(); }
+
 float convertFov(float aspect, float fov) { return 2.0f * std::atan(std::tan(fov * 0.5f) / aspect); }
 
 RenderCamera::RenderCamera(bool deferUpdate, std::int32_t viewMode, std::int32_t projMode)

@@ -93,6 +93,14 @@ private:
   void buildProjection();
 };
 
+// Perspective projection with clip depth -1..1 (no depth remap): rows
+// (c/aspect, 0, 0, 0), (0, c, 0, 0), (0, 0, (n+f)/(n-f), -1),
+// (0, 0, 2nf/(n-f), 0) with c = cot(fov / 2).
+math::Matrix4 perspectiveMatrix(float fov, float aspect, float nearDistance, float farDistance);
+// The remap of clip depth -1..1 to 0..1: rows (1, 0, 0, 0), (0, 1, 0, 0),
+// (0, 0, 0.5, 0), (0, 0, 0.5, 1).
+math::Matrix4 depthRemapMatrix();
+
 // 2 x atan(tan(fov / 2) / aspect): a horizontal field of view as the
 // vertical one.
 float convertFov(float aspect, float fov);

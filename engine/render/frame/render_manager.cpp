@@ -14,6 +14,7 @@
 #include "engine/render/frame/layer_manager.h"
 #include "engine/render/frame/render_layer.h"
 #include "engine/render/frame/screen.h"
+#include "engine/render/light/light_manager.h"
 #include "engine/render/resource/resolve_texture.h"
 #include "engine/render/resource/shader_manager.h"
 #include "engine/render/resource/shader_program.h"
@@ -79,6 +80,11 @@ void resizeScreensHook(std::uint32_t width, std::uint32_t height, std::uint32_t 
   }
 }
 
+void invalidateLightGridHook(bool resized) {
+  RenderManager* manager = RenderManager::getInstance();
+  if (LightManager* lights = manager ? manager->lightManager_ : nullptr) lights->invalidateLightGrid(resized);
+}
+
 void updateAspectHook() {
   if (RenderManager* manager = RenderManager::getInstance()) manager->updateAspect();
 }
@@ -140,6 +146,7 @@ RenderManager::RenderManager() : renderEvent_("RenderEvent", false, false), swap
   shaderManager_ = ShaderManager::create();
   layerManager_ = createTagged<LayerManager>("LayerManager");
   if (layerManager_ && frameSlot_ != 0) layerManager_->rotateFrame(frameSlot_);
+  lightManager_ = createTagged<LightManager>("LightManager");
 }
 
 RenderManager::~RenderManager() {
@@ -153,6 +160,7 @@ RenderManager::~RenderManager() {
   if (hooks.destroyPostEffect) hooks.destroyPostEffect();
   ShaderManager::destroy();
   shaderManager_ = nullptr;
+  destroyTagged(lightManager_);
   destroyTagged(layerManager_);
   destroy2DRenderTarget();
   shutdownScreens();
@@ -186,6 +194,7 @@ void RenderManager::installHooks() {
   GraphicsContext::ResizeHooks& resize = GraphicsContext::resizeHooks;
   resize.resizeScreens = &resizeScreensHook;
   resize.updateAspect = &updateAspectHook;
+  resize.invalidateLightGrid = &invalidateLightGridHook;
   resize.recreateLayerTargets = &recreateLayerTargetsHook;
   ResolveTexture::hooks.targetSetView = &targetSetViewHook;
   ResolveTexture::hooks.renderTarget2DView = &renderTarget2DViewHook;
@@ -199,6 +208,7 @@ void RenderManager::clearHooks() {
   GraphicsContext::ResizeHooks& resize = GraphicsContext::resizeHooks;
   resize.resizeScreens = nullptr;
   resize.updateAspect = nullptr;
+  resize.invalidateLightGrid = nullptr;
   resize.recreateLayerTargets = nullptr;
   ResolveTexture::hooks.targetSetView = nullptr;
   ResolveTexture::hooks.renderTarget2DView = nullptr;
@@ -305,6 +315,7 @@ void RenderManager::swapFrame() {
 
 void RenderManager::update(float dt) {
   if (layerManager_) layerManager_->processEdits();
+  if (lightManager_) lightManager_->update();
   for (Screen* screen : screens_) screen->updateFrame(dt);
   if (clear2DRequested_.exchange(0, std::memory_order_relaxed) && layerManager_) {
     if (IRenderLayer* layer = layerManager_->getLayerObject(LayerManager::k2DRenderTex)) layer->requestClear();

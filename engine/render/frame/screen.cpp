@@ -16,6 +16,7 @@
 #include "engine/render/frame/layer_manager.h"
 #include "engine/render/frame/render_layer.h"
 #include "engine/render/frame/render_manager.h"
+#include "engine/render/light/light_manager.h"
 #include "engine/render/resource/resolve_texture.h"
 #include "engine/render/resource/shader_manager.h"
 #include "engine/render/resource/shader_program.h"
@@ -678,10 +679,13 @@ void Screen::recordBand(std::int32_t firstPosition, std::int32_t lastPosition, R
 
 void Screen::updateFrame(float dt) {
   const std::uint32_t slot = submittedFrameCount.load(std::memory_order_acquire) % RenderManager::kFrameSlots;
-  // A changed projection would invalidate the light grid of the light
-  // manager, which does not exist yet.
-  renderCameras_[slot] = cameras_[0];
   const RenderManager* manager = RenderManager::getInstance();
+  // The light grid's tile frustums follow the projection.
+  const RenderCamera& previous = renderCameras_[(slot + RenderManager::kFrameSlots - 1) % RenderManager::kFrameSlots];
+  if (manager && manager->lightManager_ && math::matrixNotEqual(previous.projMatrix_, cameras_[0].projMatrix_)) {
+    manager->lightManager_->invalidateLightGrid(false);
+  }
+  renderCameras_[slot] = cameras_[0];
   updateResolveQuad(dt, !manager || manager->splitScreen_ == 0, 0);
 }
 
