@@ -241,6 +241,7 @@ void Screen::setCameraDefaults() {
     wide.update();
   }
   for (RenderCamera& copy : renderCameras_) copy = scene;
+  setShadowCameraDefaults();
 }
 
 // ---- Set-up and shutdown ----
@@ -686,6 +687,7 @@ void Screen::updateFrame(float dt) {
     manager->lightManager_->invalidateLightGrid(false);
   }
   renderCameras_[slot] = cameras_[0];
+  updateShadowCameras();
   updateResolveQuad(dt, !manager || manager->splitScreen_ == 0, 0);
 }
 

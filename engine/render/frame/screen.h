@@ -146,6 +146,30 @@ public:
   // it into the quad buffer through this screen's deferred context.
   void updateResolveQuad(float dt, bool single, std::int32_t focusIndex);
 
+  // ---- Shadow slices (screen_shadow.cpp) ----
+  // Main side, in the swap step: fits the slices to camera kind 0 and the
+  // light direction (the scene's directional light, else the "LightDir"
+  // setting), as fitShadowSlices with the render settings.
+  void updateShadowCameras();
+  // Three slices split between the 3D camera's near plane and its far plane
+  // x aperture / 100 (cascaded), or one box around its target.
+  void fitShadowSlices(const math::Vector4& lightDirection, float aperture, bool cascaded);
+  // Slot -1: the slice being drawn (shadowSlot_), or the render-side 3D
+  // camera when none; 0-2 the slices; above, the spot light holding that
+  // shadow slot. False (out unchanged) for a slot no light holds.
+  bool getShadowMatrix(math::Matrix4& out, std::int32_t slot);
+  bool getShadowCamera(RenderCamera& out, std::int32_t slot);
+  void fitSingleShadowMap(RenderCamera& camera, const math::Vector4& lightDirection, float aperture);
+  void fitOrthoShadowSlice(RenderCamera& camera, const math::Vector4& lightDirection, float nearSplit,
+                           float farSplit);
+  void fitPerspectiveShadowSlice(RenderCamera& camera, const math::Vector4& lightDirection, float nearSplit,
+                                 float farSplit);
+  // Degenerate perspective fits so far (each also reported to
+  // shadowDiagnostic when installed, with the four lines of the 3D camera's
+  // view matrix).
+  static std::atomic<std::uint32_t> shadowFitWarnings;
+  static void (*shadowDiagnostic)(const char* line);
+
   // ---- Current screen ----
   // Installs this screen as the calling thread's current screen; sets
   // isCurrent_ unless set.
@@ -252,6 +276,7 @@ private:
   // turn on an unthreaded screen).
   void recordBand(std::int32_t firstPosition, std::int32_t lastPosition, RenderContext& context);
   void setCameraDefaults();
+  void setShadowCameraDefaults();
   bool startThreads();
   void stopThreads();
 };
