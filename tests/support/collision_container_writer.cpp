@@ -119,19 +119,22 @@ int ColliTreeWriter::buildNode(const std::vector<int>& triangles, std::size_t ma
   std::vector<int> octants[8];
   for (int t : triangles) {
     const Triangle& tri = triangles_[t];
-    float zLow = tri.v[0][2], zHigh = tri.v[0][2], cx = 0, cy = 0;
+    float zLow = tri.v[0][2], zHigh = tri.v[0][2], cx = 0, cz = 0;
     for (const Point3& v : tri.v) {
       zLow = std::min(zLow, v[2]);
       zHigh = std::max(zHigh, v[2]);
       cx += v[0] / 3;
-      cy += v[1] / 3;
+      cz += v[2] / 3;
     }
     if (zLow < mid[2] && zHigh > mid[2]) {
       stay.push_back(t);
       continue;
     }
-    const int upper = zLow >= mid[2] && zHigh > mid[2] ? 4 : 0;
-    octants[upper + (cx >= mid[0] ? 1 : 0) + (cy >= mid[1] ? 2 : 0)].push_back(t);
+    const bool upper = zLow >= mid[2] && zHigh > mid[2];
+    // Within its half, the quadrant of the centroid in x and in z (the
+    // half's own mid-plane): cells of the ground plane, as grounds need.
+    const float quarter = upper ? (mid[2] + high[2]) / 2 : (low[2] + mid[2]) / 2;
+    octants[(upper ? 4 : 0) + (cx >= mid[0] ? 1 : 0) + (cz >= quarter ? 2 : 0)].push_back(t);
   }
   for (int o = 0; o < 8; ++o) {
     // A split that makes no progress ends here.

@@ -69,8 +69,8 @@ public:
   // Replaces the nodes by an octree over every triangle: a node splits when
   // it holds more than maxPerNode; triangles that straddle a node's z
   // mid-plane stay in it, the others go to the child of their half (z) and
-  // of their centroid's quadrant (x, y). Boxes are the tight bounds of
-  // each subtree.
+  // of their centroid's quadrant in x and z within that half. Boxes are the
+  // tight bounds of each subtree.
   void buildOctree(std::size_t maxPerNode = 8, int maxDepth = 16);
 
   TreeImage build() const;
