@@ -252,10 +252,10 @@ bool ColliManager::rayNearest(ColliResult* out, const Vector4& from, const Vecto
   const Vector4 direction = math::normalize3(d);
   Vector4 pieceStart = math::clearW(from);
   const Vector4 end = math::clearW(to);
-  for (;;) {
+  for (std::uint32_t piece = 1;; ++piece) {
     const float remaining = std::sqrt(lengthSq3(end - pieceStart));
     if (remaining < kColliEpsilon && remaining > -kColliEpsilon) return false;
-    const bool last = !(remaining > kRayPiece);
+    const bool last = !(remaining > kRayPiece) || piece == kMaxRayPieces;
     const Vector4 pieceEnd = last ? end : pieceStart + direction * kRayPiece;
     const std::int32_t n = segmentQuery(rayResults_, kPoolSize, ColliSegment{pieceStart, pieceEnd}, flags, ignore, id);
     const ColliResult* best = nullptr;

@@ -54,8 +54,11 @@ class ColliManager {
 public:
   static constexpr std::uint32_t kCapacity = 2048;
   static constexpr std::uint32_t kPoolSize = 256;
-  // Longest piece of a rayNearest segment.
+  // Longest piece of a rayNearest segment, and the most pieces of that
+  // length: what lies beyond them is one last piece, so a ray of any length
+  // (or a move carried far off by damaged geometry) ends in bounded work.
   static constexpr float kRayPiece = 200.0f;
+  static constexpr std::uint32_t kMaxRayPieces = 64;
 
   // Makes the manager (current allocator, tag "Collision") unless it exists;
   // an allocation failure leaves it absent (colliders then stay
@@ -88,7 +91,8 @@ public:
   std::int32_t segmentQuery(ColliResult* results, std::int32_t max, const ColliSegment& segment, std::int32_t flags,
                             const ColliBase* ignore, std::int32_t id);
 
-  // The first surface along from -> to (walked in pieces of at most 200),
+  // The first surface along from -> to (walked in pieces of at most 200, the
+  // rest after kMaxRayPieces in one),
   // with its surface status; out may be null. False for a segment shorter
   // than about 3.2e-4, when nothing is hit, and (with out) when the hit lies
   // implausibly far on some axis. With the height limit on, hits whose

@@ -80,7 +80,7 @@ TEST_F(ColliMoveTest, DegenerateRaysAndSpheresReportNothing) {
   expectPointNear(position, point(9, 9, 9), 0);
 }
 
-TEST_F(ColliMoveTest, LongRaysAreWalkedInPiecesOf200) {
+TEST_F(ColliMoveTest, LongRaysAreWalkedInPiecesOf200UpTo64) {
   RecordingCollider wall;
   manager_->update();
   EXPECT_FALSE(manager_->rayNearest(nullptr, point(0, 0, 0), point(450, 0, 0), 0, nullptr, -1));
@@ -101,6 +101,20 @@ TEST_F(ColliMoveTest, LongRaysAreWalkedInPiecesOf200) {
   Vector4 hit;
   ASSERT_TRUE(manager_->rayNearestPoint(&hit, point(0, 0, 0), point(450, 0, 0), 0, nullptr, -1));
   expectPointNear(hit, point(300, 0, 0), 1e-3f);
+
+  // However long the ray, after 64 pieces the rest is one piece.
+  wall.segments_.clear();
+  wall.wallX_ = 1e8f;
+  ASSERT_TRUE(manager_->rayNearestPoint(&hit, point(0, 0, 0), point(1e18f, 0, 0), 0, nullptr, -1));
+  ASSERT_EQ(wall.segments_.size(), 64u);
+  EXPECT_NEAR(wall.segments_[63].p0.x, 63 * 200.0f, 1e-2f);
+  EXPECT_EQ(wall.segments_[63].p1.x, 1e18f);
+  EXPECT_EQ(hit.x, 1e8f);
+  // One whose squared length overflows (no direction to step along) too.
+  wall.segments_.clear();
+  ASSERT_TRUE(manager_->rayNearestPoint(&hit, point(0, 0, 0), point(1e30f, 0, 0), 0, nullptr, -1));
+  EXPECT_EQ(wall.segments_.size(), 64u);
+  EXPECT_EQ(hit.x, 1e8f);
 }
 
 TEST_F(ColliMoveTest, NearestHitAndTheHeightLimit) {
