@@ -268,12 +268,15 @@ void dumpNode(const RelocatableImage& reader, const RelocatableImage::Entry& ent
 void dumpTable(const RelocatableImage& reader, const RelocatableImage::Entry& entry, std::ostream& out) {
   const RelocatableImage::Entry* triangles = reader.findNthEntry(Type_OCTC_TRIANGLE, 0);
   if (!triangles) return;
-  const auto base = static_cast<std::int64_t>(triangles->m_Ptr);
+  const std::uint64_t base = triangles->m_Ptr;
   const auto* slots = reinterpret_cast<const std::uint64_t*>(entry.data());
   const std::uint64_t count = entry.size / 8 < kDumpLimit ? entry.size / 8 : kDumpLimit;
   for (std::uint64_t i = 0; i < count; ++i) {
     if (slots[i] == 0) continue;
-    out << "image ptr : " << (static_cast<std::int64_t>(slots[i]) - base) / 80 + 1 << std::endl;
+    // A table the tree does not use keeps its raw words: the difference
+    // wraps rather than overflows.
+    const auto difference = static_cast<std::int64_t>(slots[i] - base);
+    out << "image ptr : " << difference / 80 + 1 << std::endl;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -408,6 +409,20 @@ TEST(HocbReader, DumpStopsAtTenAndTheQuietFlagSilencesOnlyTheGuardedDump) {
   EXPECT_EQ(count("attrFlag : "), 10);
   EXPECT_EQ(count("id      : "), 12);
   EXPECT_EQ(lines.back(), "bitFlag : 0x0");
+
+  // A table no node uses keeps its raw words, however far they lie from the
+  // triangles.
+  TreeImage spare = smallTree().build();
+  std::vector<std::uint8_t> word(8, 0);
+  word[7] = 0x80;
+  spare.image.addEntry(Type_OCTC_TRI_TABLE, RelocatableImageWriter::kNone, spare.image.addBlob(word));
+  ExactBuffer spareImage(treeBytes(spare));
+  OctcTreeReader spareReader;
+  ASSERT_TRUE(spareReader.open(spareImage.data(), spareImage.size()));
+  const std::vector<std::string> spareLines = dumpLines(spareReader, false);
+  EXPECT_EQ(std::count_if(spareLines.begin(), spareLines.end(),
+                          [](const std::string& line) { return line.rfind("image ptr : ", 0) == 0; }),
+            4);
 
   // An object file's entry type has no name of its own; a null reader dumps
   // nothing.
