@@ -12,6 +12,9 @@
 // is made for it: track order and count are shared by the skeleton, its
 // motions and the pose buffers. A pointer to the data is used as a pointer to
 // this class; it has no state of its own.
+//
+// The accessors trust the data: an owner that takes it from a file runs
+// isValid on it once (the model loader does for block 4 of a model pack).
 
 #include <cstdint>
 
@@ -29,6 +32,13 @@ public:
   AnimationSkeleton& operator=(const AnimationSkeleton&) = delete;
 
   static const AnimationSkeleton* fromData(const void* data) { return static_cast<const AnimationSkeleton*>(data); }
+
+  // True when size bytes at data (16-byte aligned) hold a skeleton every
+  // accessor may read: the header; the default pose (J records, 16-byte
+  // aligned), the name hashes (J words) and the channel flags (C bytes)
+  // each absent or inside; the P pairs inside; every pair's track, and its
+  // parent unless it has none, below J.
+  static bool isValid(const void* data, std::uint64_t size);
 
   std::uint16_t jointCount() const { return ovn::loadLittleEndian16(bytes() + 0x10); }
   std::uint16_t channelCount() const { return ovn::loadLittleEndian16(bytes() + 0x12); }

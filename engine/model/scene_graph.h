@@ -90,6 +90,13 @@ struct PassState {
   std::int32_t cullIndex;  // 0 none, 1 back faces, 2 front faces
   std::uint32_t flags;
   std::uint32_t blendMode;  // sceneStreamBlendModes
+
+  // ---- Draw time (material_draw.cpp) ----
+  // Cull mode from the cull index (0 none, 1 back, 2 front, others none);
+  // depth test from kDepthTest (LESS_EQUAL, else ALWAYS), writes from
+  // kDepthWrite unless depthWriteOff.
+  void applyRenderState(RenderContext& context, bool depthWriteOff) const;
+  void applyCullMode(RenderContext& context) const;
 };
 
 // The blend mode of a name: "Disable" 0, "Normal" 1, "Add" 2, "Subtract" 3,
@@ -166,6 +173,40 @@ struct Material {
   ConstantSet* pixelConstants;
   SamplerSet* pixelSamplers;
 
+  // ---- Draw time (material_draw.cpp; render threads, each with its own
+  // context) ----
+  const PassState* passState() const { return effect ? effect->passState : nullptr; }
+  const ShaderCodeRecord* vertexShaderBinding() const { return effect ? effect->vertexCode : nullptr; }
+  const ShaderCodeRecord* pixelShaderBinding() const { return effect ? effect->pixelCode : nullptr; }
+  // Binds the vertex shader with its input layout for layoutKey and returns
+  // a new constant block of it; null (nothing bound) when the shader or the
+  // layout is missing.
+  void* beginVertexShader(RenderContext& context, std::uint32_t layoutKey) const;
+  // Binds the fragment shader, returns a new constant block of it and sets
+  // the pass state's blend mode; null when the shader is missing.
+  void* beginPixelShader(RenderContext& context) const;
+  // Uploads each block to its shader (a null block or missing shader is
+  // skipped).
+  void uploadConstants(RenderContext& context, const void* vertexData, const void* pixelData) const;
+  // Hands each block to its shader's release, or frees it without one.
+  void releaseConstants(RenderContext& context, void* vertexData, void* pixelData) const;
+  // Copies the constant values into the blocks (pixel set, then vertex,
+  // each only with its block): each value's merged buffer or default bytes
+  // at its offset; values of a run started earlier are skipped. Written
+  // through the stage's shader, so a copy stays inside its constant
+  // buffers, and never reads past the value's source.
+  void copyConstants(RenderContext& context, void* vertexData, void* pixelData) const;
+  // The same for a shader pack's programs (the blocks are theirs); for
+  // pair 2 each value is placed where the program's set binds its name id
+  // (values without a binding skipped), always from its default bytes.
+  void copyPackConstants(RenderContext& context, void* vertexData, void* pixelData, const void* vertexProgram,
+                         const void* pixelProgram, std::uint32_t pair) const;
+  // The first pixel, else vertex, value of that name id: its merged buffer,
+  // or its default bytes (also for a value of a run); null when none.
+  const void* findConstant(std::uint32_t nameId) const;
+  // Frees the merged constant buffers of both stages and nulls them.
+  void freeAllConstantCopies();
+
   // Appends (push_back) a pointer to the texture name of each sampler value
   // (vertex set first, then pixel) that has a name and no texture yet.
   template <class List>
@@ -213,6 +254,14 @@ struct Primitive {
   // Stores and returns the skin kind of the vertex shader of vertexCode's
   // shader set (kOtherInputs without one).
   std::uint32_t classifySkinning(const ShaderCodeRecord* vertexCode);
+  // ---- Release and packs (material_draw.cpp) ----
+  // Forgets the stream's layout key, frees the material's constant copies,
+  // releases the vertex and index buffers and nulls them.
+  void releaseDrawData();
+  // Records the pack programs' constant bindings and marks pair in
+  // resources (a null buffer under the pair as key).
+  void setUpPackPair(std::uint32_t pair, const void* vertexProgram, const void* pixelProgram);
+
   // The vertex stream record's values; null or 0 without one.
   const void* vertexStreamIndexData() const;
   std::uint32_t vertexStreamIndexCount() const;

@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 #include "engine/core/tagged_object.h"
 #include "engine/core/thread.h"
 #include "engine/model/gpu_resource_records.h"
+#include "engine/model/material_binding.h"
 #include "engine/model/scene_graph.h"
 #include "engine/model/vertex_stream.h"
 #include "engine/render/device/graphics_device.h"
@@ -341,6 +343,40 @@ d3d::InputLayout* findInputLayout(const ShaderCodeRecord* vertexCode, std::uint3
 FragmentShader* fragmentShaderOf(const ShaderCodeRecord* pixelCode) {
   const FpSet* set = pixelCode ? findFpSet(pixelCode->bytecode) : nullptr;
   return set ? set->fragmentShader : nullptr;
+}
+
+void* beginVertexStage(RenderContext& context, VertexShader* shader, d3d::InputLayout* layout) {
+  if (!shader || !layout) return nullptr;
+  shader->bind(context, layout);
+  return shader->allocConstantBlock(context);
+}
+
+void* beginPixelStage(RenderContext& context, FragmentShader* shader, std::uint32_t blendMode) {
+  if (!shader) return nullptr;
+  shader->bind(context);
+  void* block = shader->allocConstantBlock(context);
+  applyBlendMode(context, blendMode);
+  return block;
+}
+
+void uploadStages(RenderContext& context, VertexShader* vertex, const void* vertexData, FragmentShader* pixel,
+                  const void* pixelData) {
+  if (vertex && vertexData) vertex->upload(context, vertexData);
+  if (pixel && pixelData) pixel->upload(context, pixelData);
+}
+
+void releaseStages(RenderContext& context, VertexShader* vertex, void* vertexData, FragmentShader* pixel,
+                   void* pixelData) {
+  if (!vertex) {
+    memory::release(vertexData);
+  } else if (vertexData) {
+    vertex->freeConstantBlock(context, vertexData);
+  }
+  if (!pixel) {
+    memory::release(pixelData);
+  } else if (pixelData) {
+    pixel->freeConstantBlock(context, pixelData);
+  }
 }
 
 std::uint32_t skinKindOf(const VertexShader* shader) {

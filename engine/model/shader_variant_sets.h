@@ -42,6 +42,7 @@ class InputLayout;
 namespace ovn {
 
 class FragmentShader;
+class RenderContext;
 class VertexShader;
 struct Material;
 struct MeshGeometry;
@@ -183,6 +184,21 @@ FpSet* findFpSet(const void* blob);
 VertexShader* vertexShaderOf(const ShaderCodeRecord* vertexCode);
 platform::d3d11::InputLayout* findInputLayout(const ShaderCodeRecord* vertexCode, std::uint32_t layoutKey);
 FragmentShader* fragmentShaderOf(const ShaderCodeRecord* pixelCode);
+// ---- Drawing with a set's shaders (render threads, the caller's context) ----
+
+// Binds shader with layout and returns a new constant block of it; null,
+// with nothing bound, when either is missing.
+void* beginVertexStage(RenderContext& context, VertexShader* shader, platform::d3d11::InputLayout* layout);
+// Binds shader, returns a new constant block of it and sets the blend state
+// of blendMode; null when the shader is missing.
+void* beginPixelStage(RenderContext& context, FragmentShader* shader, std::uint32_t blendMode);
+// Uploads each given block to its shader (a missing shader is skipped).
+void uploadStages(RenderContext& context, VertexShader* vertex, const void* vertexData, FragmentShader* pixel,
+                  const void* pixelData);
+// Hands each block to its shader's release, or frees it without a shader.
+void releaseStages(RenderContext& context, VertexShader* vertex, void* vertexData, FragmentShader* pixel,
+                   void* pixelData);
+
 // The skin kind (Primitive::kSkinned, kRigid, kOtherInputs) of a vertex
 // shader's inputs.
 std::uint32_t skinKindOf(const VertexShader* shader);

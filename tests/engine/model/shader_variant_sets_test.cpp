@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/name_id.h"
 #include "engine/render/device/mesh_geometry.h"
 #include "tests/engine/model/model_fixture.h"
 #include "tests/engine/render/device/mesh_geometry_builder.h"
