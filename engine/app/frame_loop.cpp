@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/app/boot_task.h"
 #include "engine/app/color_fade_task.h"
 #include "engine/app/config.h"
 #include "engine/app/root_task.h"
@@ -134,7 +135,7 @@ bool createSystemThreads() {
   threads->addWorker("MainThread", &mainThreadFrame, &mainThreadSwap, kAnyProcessor, &doNothing, &doNothing);
   threads->addRenderThread("RenderThread", &renderThreadFrame, &renderThreadSwap, kAnyProcessor, nullptr, nullptr);
   startTaskDistThreads();
-  RootTask::create();
+  if (RootTask* root = RootTask::create()) BootTask::create(root);
   return true;
 }
 

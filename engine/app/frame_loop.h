@@ -50,7 +50,8 @@ void frameLoop();
 
 // Start-up, in this order: SystemInfo; the ThreadManager with "LoaderThread"
 // and "LoaderIO" (the loader's step and I/O step), the worker "MainThread"
-// and "RenderThread"; the task distribution threads; RootTask. Returns false
+// and "RenderThread"; the task distribution threads; RootTask with the
+// BootTask as its first child. Returns false
 // when the ThreadManager could not be created. The caller then starts the
 // ThreadManager.
 bool createSystemThreads();

@@ -32,4 +32,10 @@ void Font::update(float) {}
 
 void Font::swap() {}
 
+void Font::loadFonts(const void* data, std::uint32_t size) { fontConfigSize_ = data ? size : 0; }
+
+void Font::requestOutlineCache(std::int32_t) { ++outlineCacheRequests_; }
+
+float Font::getCharSize(char16_t, float) { return 0.0f; }
+
 }  // namespace ovn

@@ -12,6 +12,9 @@
 // frame runs; update on MainThread, swap on the frame loop's thread, never
 // at the same time (MainThread is parked during the swap step).
 
+#include <atomic>
+#include <cstdint>
+
 namespace ovn {
 
 class Font {
@@ -29,11 +32,28 @@ public:
   // Per-frame step of the swap: glyph cache upkeep.
   void swap();
 
+  // Takes the font configuration's bytes (the boot hands them over once
+  // loaded). So far only their size is kept: the font table is built with
+  // the text drawing.
+  void loadFonts(const void* data, std::uint32_t size);
+  std::uint32_t fontConfigSize() const { return fontConfigSize_; }
+  // Marks outline font index's glyph cache for rebuilding; nothing for an
+  // index without a cache (so far none has one). Counted.
+  void requestOutlineCache(std::int32_t index);
+  std::uint32_t outlineCacheRequests() const { return outlineCacheRequests_.load(); }
+  // Advance width of one UTF-16 unit at a font size: 0 until the font table
+  // exists (and always without the font manager).
+  static float getCharSize(char16_t unit, float size);
+
 private:
   Font() = default;
   ~Font() = default;
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
+
+  std::uint32_t fontConfigSize_ = 0;
+  // Any thread may ask (the text box ends input from the window's thread).
+  std::atomic<std::uint32_t> outlineCacheRequests_{0};
 };
 
 }  // namespace ovn

@@ -1,0 +1,317 @@
+#include "engine/app/boot_task.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/app/color_fade_task.h"
+#include "engine/app/cpad.h"
+#include "engine/app/message/sequence_controller.h"
+#include "engine/app/root_task.h"
+#include "engine/app/top_priority_task.h"
+#include "engine/app/video_player.h"
+#include "engine/core/localisation.h"
+#include "engine/postfx/post_effect.h"
+#include "engine/render/device/graphics_context.h"
+#include "engine/text/font.h"
+
+namespace ovn {
+namespace {
+
+BootTask* instance = nullptr;
+std::atomic<const BootTask::GameSteps*> gameSteps{nullptr};
+std::atomic<bool> bootFinished{false};
+std::atomic<bool> logosDone{false};
+
+const BootTask::GamePart* gamePart(std::uint32_t step) {
+  const BootTask::GameSteps* steps = gameSteps.load();
+  return steps && step < BootTask::kStepCount ? &steps->parts[step] : nullptr;
+}
+
+// The main screen's width: the render width once the graphics context is up.
+std::uint32_t mainScreenWidth() {
+  const GraphicsContext* context = GraphicsContext::getInstance();
+  return context ? context->renderWidth_.load() : 0;
+}
+
+constexpr const char* kStepNames[BootTask::kStepCount] = {
+    "fonts",           "message tags",  "text database",   "system tasks",    "gallery",      "item data",
+    "hero databases",  "event data",    "sequence",        "motion table",    "event textures", "effect pool",
+    "battle databases", "game rules",   "set",             "basecamp",        "myroom",       "stage list",
+    "results",         "vibration",     "side missions",   "user titles",
+};
+
+}  // namespace
+
+const BootTask::LogoEntry BootTask::kLogos[] = {
+    {kLogoImage, "logo_delv.dds", "logo_delv_4k.gxt", 2.0f, true},
+    {kLogoImage, "logo_pondo.dds", "logo_pondo_4k.gxt", 2.0f, true},
+    {kLogoImage, "logo_teyo.dds", "logo_teyo_4k.gxt", 2.0f, true},
+    {kLogoImage, "logo_cri.dds", "logo_cri.gxt", 2.0f, true},
+    {kLogoEnd, nullptr, nullptr, 0.0f, false},
+};
+
+void BootTask::setGameSteps(const GameSteps* steps) { gameSteps.store(steps); }
+
+bool isBootFinished() { return bootFinished.load(); }
+bool areLogosDone() { return logosDone.load(); }
+
+void resetBootFlags() {
+  bootFinished.store(false);
+  logosDone.store(false);
+}
+
+void destroyAllDatabases() {
+  const BootTask::GameSteps* steps = gameSteps.load();
+  if (steps && steps->destroyAllDatabases) steps->destroyAllDatabases();
+}
+
+const char* BootTask::stepName(std::uint32_t step) { return step < kStepCount ? kStepNames[step] : "done"; }
+
+BootTask* BootTask::create(TaskBase* parent) { return new ("BootTask") BootTask(parent); }
+
+BootTask* BootTask::getInstance() { return instance; }
+
+BootTask::BootTask(TaskBase* parent) : TaskBase(parent, "BootTask", 0, 0) {
+  instance = this;
+  steps_.setGrowth(2.0f);
+  const StepEntry table[kStepCount] = {
+      {false, &startFonts, &pollFonts},
+      {false, &startGeneric<kStepMessageTags>, &pollMessageTags},
+      {false, &startGeneric<kStepTextDatabase>, &pollTextDatabase},
+      {false, &startSystemTasks, &pollSystemTasks},
+      {false, &startGallery, &pollGeneric<kStepGallery>},
+      {false, &startGeneric<kStepItemData>, &pollGeneric<kStepItemData>},
+      {false, &startGeneric<kStepHeroDatabases>, &pollGeneric<kStepHeroDatabases>},
+      {false, &startGeneric<kStepEventDatabases>, &pollGeneric<kStepEventDatabases>},
+      {false, &startGeneric<kStepSequenceController>, nullptr},
+      {false, &startMotionTable, &pollGeneric<kStepMotionTable>},
+      {false, &startGeneric<kStepEventTextures>, &pollGeneric<kStepEventTextures>},
+      {false, &startGeneric<kStepEffectPool>, &pollGeneric<kStepEffectPool>},
+      {false, &startGeneric<kStepBattleDatabases>, &pollGeneric<kStepBattleDatabases>},
+      {false, &startGeneric<kStepGameRules>, &pollGeneric<kStepGameRules>},
+      {false, &startGeneric<kStepSet>, &pollGeneric<kStepSet>},
+      {false, &startGeneric<kStepBasecamp>, &pollGeneric<kStepBasecamp>},
+      {false, &startGeneric<kStepMyroom>, &pollGeneric<kStepMyroom>},
+      {false, &startGeneric<kStepStageList>, &pollGeneric<kStepStageList>},
+      {false, &startGeneric<kStepResults>, &pollGeneric<kStepResults>},
+      {false, &startGeneric<kStepVibration>, nullptr},
+      {false, &startGeneric<kStepSideMissions>, &pollGeneric<kStepSideMissions>},
+      {false, &startGeneric<kStepUserTitles>, &pollGeneric<kStepUserTitles>},
+  };
+  for (const StepEntry& entry : table) steps_.push(entry);
+}
+
+BootTask::~BootTask() {
+  logo_.release();
+  fontConfig_.release(false);
+  if (instance == this) instance = nullptr;
+}
+
+// ---- Steps ------------------------------------------------------------------------------
+
+void BootTask::startStep(BootTask& task, std::uint32_t step) {
+  if (const GamePart* part = gamePart(step); part && part->start) part->start(task.parent());
+}
+
+bool BootTask::gamePartDone(std::uint32_t step) {
+  const GamePart* part = gamePart(step);
+  return !part || !part->isDone || part->isDone();
+}
+
+template <std::uint32_t Step>
+void BootTask::startGeneric(BootTask& task) {
+  startStep(task, Step);
+}
+
+template <std::uint32_t Step>
+bool BootTask::pollGeneric(BootTask&) {
+  return gamePartDone(Step);
+}
+
+void BootTask::startFonts(BootTask& task) {
+  char path[256];
+  std::snprintf(path, sizeof path, "%s", kFontConfigPath);
+  localizeFileName(path);
+  task.fontConfig_.load(path);
+}
+
+bool BootTask::pollFonts(BootTask& task) {
+  if (task.fontConfig_.isLoading()) return false;
+  // A missing file was reported by the loader; the fonts then stay empty.
+  if (Font* font = Font::getInstance(); font && task.fontConfig_.isReady()) {
+    font->loadFonts(task.fontConfig_.getData(), task.fontConfig_.getSize());
+  }
+  return true;
+}
+
+bool BootTask::pollMessageTags(BootTask& task) {
+  if (!gamePartDone(kStepMessageTags)) return false;
+  task.tagFileLoaded_ = true;
+  return true;
+}
+
+bool BootTask::pollTextDatabase(BootTask& task) {
+  if (!gamePartDone(kStepTextDatabase)) return false;
+  task.logoState_ = 1;
+  return true;
+}
+
+void BootTask::startSystemTasks(BootTask& task) {
+  TaskBase* root = task.parent();
+  TopPriorityTask::create(root);
+  ColorFadeTask::create(root);
+  // The game task, the debug font task and the trophy task.
+  startStep(task, kStepSystemTasks);
+}
+
+// The game's part answers whether the game's sound manager exists (the
+// top-priority task creates it on its first execute).
+bool BootTask::pollSystemTasks(BootTask& task) {
+  return task.areChildrenActive() && gamePartDone(kStepSystemTasks);
+}
+
+void BootTask::startGallery(BootTask& task) {
+  task.galleryStarted_ = true;
+  startStep(task, kStepGallery);
+}
+
+void BootTask::startMotionTable(BootTask& task) {
+  task.motionTableStarted_ = true;
+  startStep(task, kStepMotionTable);
+}
+
+void BootTask::runSteps() {
+  if (finished_ || stepIndex_ >= steps_.count()) return;
+  StepEntry& step = steps_[stepIndex_];
+  if (!step.started) {
+    if (step.start) step.start(*this);
+    step.started = true;
+    return;
+  }
+  if (!step.poll || step.poll(*this)) {
+    ++stepIndex_;
+    if (stepIndex_ >= steps_.count()) finished_ = true;
+  }
+}
+
+// ---- Logos ------------------------------------------------------------------------------
+
+void BootTask::requestLogo(const LogoEntry& entry) {
+  const char* image = mainScreenWidth() >= kWideScreenWidth ? entry.wideImage : entry.image;
+  std::snprintf(logoPath_, sizeof logoPath_, "%s", image);
+  logo_.load(logoPath_);
+}
+
+void BootTask::runLogos(float dt) {
+  const GameSteps* game = gameSteps.load();
+  switch (logoState_) {
+    case 1:
+      logoSequence_ = kLogoSequence;
+      logoIndex_ = -1;
+      logoState_ = 2;
+      break;
+    case 2: {
+      ++logoIndex_;
+      const LogoEntry& entry = kLogos[logoIndex_];
+      if (entry.kind == kLogoMovie) {
+        const GraphicsContext* context = GraphicsContext::getInstance();
+        const auto width = static_cast<std::int32_t>(context ? context->renderWidth_.load() : 0);
+        const auto height = static_cast<std::int32_t>(context ? context->renderHeight_.load() : 0);
+        if (vask::VideoPlayer* player = vask::VideoPlayer::getInstance()) {
+          player->request("VIDEO_MV_LOGO", width, height, kOverlayLayer, 0, false);
+        }
+        movieRequested_ = true;
+        logoState_ = 3;
+      } else if (entry.kind == kLogoImage) {
+        requestLogo(entry);
+        logoState_ = 4;
+      } else {
+        logosDone.store(true);
+        logoState_ = 8;
+      }
+      break;
+    }
+    case 3: {
+      vask::VideoPlayer* player = vask::VideoPlayer::getInstance();
+      if (!movieStarted_ && player && player->isPrepared()) {
+        player->start();
+        movieStarted_ = true;
+      }
+      if (!player || player->isDeviceIdle()) {
+        movieRequested_ = false;
+        movieStarted_ = false;
+        logoState_ = 2;
+      }
+      break;
+    }
+    case 4:
+      // A logo that failed to load is shown as nothing for its time.
+      if (!logo_.updateWhenLoaded() && tagFileLoaded_) {
+        overlayAlpha_ = 1.0f;
+        logoState_ = 5;
+      }
+      break;
+    case 5:
+      overlayAlpha_ -= 2.0f * dt;
+      if (overlayAlpha_ <= 0.0f) {
+        overlayAlpha_ = 0.0f;
+        elapsed_ = 0.0f;
+        logoState_ = 6;
+      }
+      break;
+    case 6: {
+      elapsed_ += dt;
+      const CPAD* pad = CPAD::getInstance();
+      if (kLogos[logoIndex_].skippable && pad && pad->isAnyInput()) elapsed_ = 999.0f;
+      if (elapsed_ >= kLogos[logoIndex_].seconds) logoState_ = 7;
+      break;
+    }
+    case 7:
+      overlayAlpha_ += 2.0f * dt;
+      if (overlayAlpha_ >= 1.0f) {
+        overlayAlpha_ = 1.0f;
+        logo_.release();
+        logoState_ = 2;
+      }
+      break;
+    case 8:
+      if (game && game->isLoadingScreenActive && game->isLoadingScreenActive() && galleryStarted_) {
+        if (PostEffect* chain = PostEffect::getInstance(); chain && !chain->haze().params()) {
+          // The haze map comes from the 2D draw target's texture once the
+          // DrawHelper has one; until then the white system texture.
+          chain->haze().init(Texture::getWhiteTexture());
+        }
+        if (game->showLoadingScreen) game->showLoadingScreen();
+        logoState_ = 9;
+      }
+      break;
+    case 9:
+      if (finished_) {
+        if (game && game->beginGame) game->beginGame();
+        logoState_ = 10;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void BootTask::execute(float dt) {
+  runSteps();
+  runLogos(dt);
+  if (!bootFinished.load() && finished_ && logoState_ == 10 && areChildrenActive()) {
+    const GameSteps* game = gameSteps.load();
+    if (game && game->createEventDelayTask) game->createEventDelayTask(parent());
+    bootFinished.store(true);
+    SequenceController::start();
+    kill();
+  }
+}
+
+// The logo over a white screen on layer 27 and the black overlay on layer 31
+// are drawn through the DrawHelper's 2D draw calls, which the renderer does
+// not offer yet; the states and alpha above are what they draw.
+void BootTask::draw(float) {}
+
+}  // namespace ovn

@@ -1,0 +1,180 @@
+#include "engine/app/message/sequence_controller.h"
+
+#include "engine/app/message/message_system.h"
+#include "engine/core/memory.h"
+
+namespace ovn {
+namespace {
+
+SequenceController* instance = nullptr;
+constexpr std::int32_t kEveryCategory = -1;
+
+}  // namespace
+
+// ---- SequenceTask -------------------------------------------------------------------
+
+SequenceTask::SequenceTask(TaskBase* parent, const char* name)
+    : TaskBase(parent, name, 0, 0),
+      subscription_(kEveryCategory, [this](const vask::message::messageData& m) { onMessage(m); }) {}
+
+SequenceTask::~SequenceTask() = default;
+
+// ---- SequenceHolder -----------------------------------------------------------------
+
+void* SequenceHolder::operator new(std::size_t size) { return memory::allocate(size, "SequenceHolder", 0); }
+void SequenceHolder::operator delete(void* block) { memory::release(block); }
+
+SequenceHolder::SequenceHolder(const char* name) : name_(name) { units_.reserve(128); }
+
+SequenceHolder::~SequenceHolder() {
+  for (SequenceUnit* unit : units_) delete unit;
+  units_.clear();
+}
+
+std::int32_t SequenceHolder::addUnit(const char* name, SequenceUnitSimple::Creator creator) {
+  return addUnit(new SequenceUnitSimple(name, creator));
+}
+
+std::int32_t SequenceHolder::addUnit(SequenceUnit* unit) {
+  const std::int32_t id = nextId_++;
+  unit->setId(id);
+  units_.push(unit);
+  return id;
+}
+
+SequenceUnit* SequenceHolder::findByName(const char* name) const {
+  if (!name) return nullptr;
+  for (SequenceUnit* unit : units_) {
+    if (unit->name().equals(name)) return unit;
+  }
+  return nullptr;
+}
+
+SequenceUnit* SequenceHolder::findById(std::int32_t id) const {
+  for (SequenceUnit* unit : units_) {
+    if (unit->id() == id) return unit;
+  }
+  return nullptr;
+}
+
+bool SequenceHolder::removeAt(std::uint32_t index) {
+  delete units_[index];
+  units_.eraseAt(index);
+  return true;
+}
+
+bool SequenceHolder::removeByName(const char* name) {
+  if (!name) return false;
+  for (std::uint32_t i = 0; i < units_.count(); ++i) {
+    if (units_[i]->name().equals(name)) return removeAt(i);
+  }
+  return false;
+}
+
+bool SequenceHolder::removeById(std::int32_t id) {
+  for (std::uint32_t i = 0; i < units_.count(); ++i) {
+    if (units_[i]->id() == id) return removeAt(i);
+  }
+  return false;
+}
+
+// ---- SequenceController -------------------------------------------------------------
+
+SequenceController::SequenceController(TaskBase* parent)
+    : TaskBase(parent, "SequenceController", 0, 0),
+      holder_(new SequenceHolder("main")),
+      subscription_(kEveryCategory, [this](const vask::message::messageData& m) { handleMessage(m); }) {
+  instance = this;
+}
+
+SequenceController::~SequenceController() {
+  // The unit tasks are children: they go before the holder and the
+  // subscription, while the controller is still whole.
+  destroyChildren();
+  if (instance == this) instance = nullptr;
+  delete holder_;
+}
+
+SequenceController* SequenceController::getInstance() { return instance; }
+
+void SequenceController::start() {
+  if (!instance || instance->state_ != kStateIdle) return;
+  instance->state_ = kStateSettling;
+  instance->onStart();
+}
+
+bool SequenceController::query() {
+  if (setUp_) return isReady();
+  if (!areChildrenActive()) return false;
+  setupUnits(holder_);
+  if (holder_->count() > 0) settleFrames_ = kSettleFrames;
+  onReady();
+  setUp_ = true;
+  return isReady();
+}
+
+void SequenceController::execute(float dt) {
+  using vask::message::MessageSystem;
+  if (MessageSystem* messages = MessageSystem::getInstance()) messages->dispatchImmediate(dt);
+  switch (state_) {
+    case kStateSettling:
+      if (MessageSystem* messages = MessageSystem::getInstance()) messages->dispatchMain(dt);
+      // Only exactly 0 ends the settling: a controller started with no units
+      // (0 frames) keeps pumping.
+      if (--settleFrames_ == 0) {
+        state_ = kStateIdle;
+        onIdle();
+      }
+      break;
+    case kStateRunning:
+      if (current_ && current_->isActive()) {
+        if (MessageSystem* messages = MessageSystem::getInstance()) messages->dispatchMain(dt);
+      }
+      if (current_) updateUnit(dt, current_);
+      break;
+    case kStateFinishing:
+      if (current_ && canEndUnit(current_)) {
+        current_->kill();
+        state_ = kStateReleasing;
+      } else if (MessageSystem* messages = MessageSystem::getInstance()) {
+        messages->dispatchMain(dt);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SequenceController::onOwnedTaskDeleted(TaskBase* task) {
+  onUnitDeleted(static_cast<SequenceTask*>(task));
+  settleFrames_ = kSettleFrames;
+  state_ = kStateSettling;
+  current_ = nullptr;
+}
+
+void SequenceController::launchUnit(SequenceUnit* unit) {
+  if (!unit) return;
+  SequenceTask* task = unit->createTask(this);
+  if (!task) return;
+  current_ = task;
+  onUnitLaunched(task);
+  task->onLaunched();
+  setOwner(task);
+  state_ = kStateRunning;
+}
+
+void SequenceController::finishCurrent(std::int32_t result) {
+  if (state_ != kStateRunning) return;
+  state_ = kStateFinishing;
+  if (current_) {
+    current_->onFinish(result);
+    onUnitFinishing(current_);
+  }
+}
+
+void SequenceController::handleMessage(const vask::message::messageData& message) {
+  if (message.code == kCodeFinishUnit) finishCurrent(message.data.intsA.at(0));
+  onMessage(message);
+}
+
+}  // namespace ovn

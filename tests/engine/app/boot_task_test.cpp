@@ -1,0 +1,156 @@
+#include "engine/app/boot_task.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/root_task.h"
+#include "engine/app/top_priority_task.h"
+#include "tests/engine/app/task_frame.h"
+
+namespace ovn {
+namespace {
+
+// What the game's parts of the boot saw, and what they answer.
+struct GameSide {
+  int frame = 0;
+  std::vector<int> startFrames;  // per step
+  bool heldStepDone = true;      // the gallery's loaded test
+  int loadingScreenShown = 0;
+  int gameBegun = 0;
+  int eventDelayTasks = 0;
+  int databasesDestroyed = 0;
+};
+GameSide* side = nullptr;
+
+template <std::uint32_t Step>
+void recordStart(TaskBase* root) {
+  EXPECT_EQ(root, RootTask::getInstance());
+  side->startFrames[Step] = side->frame;
+}
+
+template <std::uint32_t... Steps>
+void installStarts(BootTask::GameSteps& steps, std::integer_sequence<std::uint32_t, Steps...>) {
+  ((steps.parts[Steps].start = &recordStart<Steps>), ...);
+}
+
+BootTask::GameSteps makeGameSteps() {
+  BootTask::GameSteps steps;
+  installStarts(steps, std::make_integer_sequence<std::uint32_t, BootTask::kStepCount>{});
+  steps.parts[BootTask::kStepGallery].isDone = [] { return side->heldStepDone; };
+  steps.isLoadingScreenActive = [] { return true; };
+  steps.showLoadingScreen = [] { ++side->loadingScreenShown; };
+  steps.beginGame = [] { ++side->gameBegun; };
+  steps.createEventDelayTask = [](TaskBase*) { ++side->eventDelayTasks; };
+  steps.destroyAllDatabases = [] { ++side->databasesDestroyed; };
+  return steps;
+}
+
+class BootTaskTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    side = &side_;
+    side_.startFrames.assign(BootTask::kStepCount, -1);
+    steps_ = makeGameSteps();
+    BootTask::setGameSteps(&steps_);
+    resetBootFlags();
+    root_ = RootTask::create();
+    ASSERT_NE(root_, nullptr);
+    boot_ = BootTask::create(root_);
+  }
+  void TearDown() override {
+    root_->destroyNow();
+    EXPECT_EQ(BootTask::getInstance(), nullptr);
+    EXPECT_EQ(TopPriorityTask::getInstance(), nullptr);
+    BootTask::setGameSteps(nullptr);
+    resetBootFlags();
+    side = nullptr;
+  }
+  void frame(float dt) {
+    ++side_.frame;
+    test::runTaskFrame(*root_, dt);
+  }
+  // Frames until the boot has finished, at most limit.
+  int runUntilFinished(float dt, int limit) {
+    int frames = 0;
+    while (!isBootFinished() && frames < limit) {
+      frame(dt);
+      ++frames;
+    }
+    return frames;
+  }
+
+  GameSide side_;
+  BootTask::GameSteps steps_;
+  RootTask* root_ = nullptr;
+  BootTask* boot_ = nullptr;
+};
+
+TEST_F(BootTaskTest, StepsStartOnePerTwoFramesInOrderAndTheBootEnds) {
+  std::vector<std::string> logos;
+  std::int32_t lastState = -1;
+  while (!isBootFinished() && side_.frame < 2000) {
+    frame(0.1f);
+    BootTask* boot = BootTask::getInstance();
+    if (boot && boot->logoState() == 4 && lastState != 4) logos.push_back(boot->logoPath());
+    if (boot) lastState = boot->logoState();
+  }
+  ASSERT_TRUE(isBootFinished());
+  EXPECT_TRUE(areLogosDone());
+  for (std::uint32_t step = 1; step < BootTask::kStepCount; ++step) {
+    EXPECT_GE(side_.startFrames[step], side_.startFrames[step - 1] + 2) << BootTask::stepName(step);
+  }
+  EXPECT_GE(side_.frame, 2 * static_cast<int>(BootTask::kStepCount));
+  EXPECT_EQ(logos, (std::vector<std::string>{"logo_delv.dds", "logo_pondo.dds", "logo_teyo.dds", "logo_cri.dds"}));
+  EXPECT_NE(TopPriorityTask::getInstance(), nullptr);
+  EXPECT_EQ(side_.loadingScreenShown, 1);
+  EXPECT_EQ(side_.gameBegun, 1);
+  EXPECT_EQ(side_.eventDelayTasks, 1);
+
+  // The task kills itself and is freed by the delete passes.
+  for (int i = 0; i < 5; ++i) frame(0.1f);
+  EXPECT_EQ(BootTask::getInstance(), nullptr);
+  destroyAllDatabases();
+  EXPECT_EQ(side_.databasesDestroyed, 1);
+}
+
+TEST_F(BootTaskTest, LogoFadesTakeHalfASecondEachWay) {
+  // Up to the first logo's fade-in (the text database step sets state 1).
+  while (boot_->logoState() != 5 && side_.frame < 100) frame(0.05f);
+  ASSERT_EQ(boot_->logoState(), 5);
+  int fadeIn = 0;
+  while (boot_->logoState() == 5 && fadeIn < 100) {
+    frame(0.05f);
+    ++fadeIn;
+  }
+  EXPECT_EQ(fadeIn, 10);
+  EXPECT_EQ(boot_->overlayAlpha(), 0.0f);
+  int shown = 0;
+  while (boot_->logoState() == 6 && shown < 100) {
+    frame(0.05f);
+    ++shown;
+  }
+  EXPECT_NEAR(shown, 40, 1);
+  int fadeOut = 0;
+  while (boot_->logoState() == 7 && fadeOut < 100) {
+    frame(0.05f);
+    ++fadeOut;
+  }
+  EXPECT_EQ(fadeOut, 10);
+  EXPECT_EQ(boot_->logoState(), 2);  // the next logo is read on the next frame
+}
+
+TEST_F(BootTaskTest, AStepThatNeverLoadsHoldsTheBoot) {
+  side_.heldStepDone = false;
+  runUntilFinished(0.1f, 400);
+  EXPECT_FALSE(isBootFinished());
+  EXPECT_EQ(boot_->currentStep(), BootTask::kStepGallery);
+  EXPECT_EQ(side_.startFrames[BootTask::kStepItemData], -1);
+  EXPECT_EQ(side_.gameBegun, 0);
+  side_.heldStepDone = true;
+  EXPECT_LT(runUntilFinished(0.1f, 400), 400);
+}
+
+}  // namespace
+}  // namespace ovn
