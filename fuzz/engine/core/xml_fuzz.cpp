@@ -32,7 +32,10 @@ void pull(const char* text, std::uint32_t length, std::int32_t encoding) {
       case ovn::XmlReader::kStartTag: {
         sink += reader.name().size();
         const std::int32_t count = reader.attributeCount();
-        for (std::int32_t i = 0; i < count && i < 16; ++i) {
+        // The last one first, then in order: past the reader's index of a
+        // tag's first attributes too.
+        sink += reader.attributeValue(count - 1).size();
+        for (std::int32_t i = 0; i <= count && i < 48; ++i) {
           sink += reader.attributeName(i).size() + reader.attributeValue(i).size();
         }
         sink += reader.attribute("id").size() + reader.text().size();

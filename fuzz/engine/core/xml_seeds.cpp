@@ -1,6 +1,7 @@
 // Seeds of xml: a document as the writer saves it, a layout with every node
 // kind of the pull reader, prologues, two-byte and UTF-8 texts with a mark,
-// and texts cut off inside a tag, a value and a comment.
+// texts cut off inside a tag, a value and a comment, and a tag of many
+// attributes.
 #include <string>
 
 #include "engine/core/xml_document.h"
@@ -32,6 +33,14 @@ ovn::fuzz::Seed saved() {
   return w.bytes();
 }
 
+// A tag of more attributes than the pull reader indexes, one of them with a
+// name of several runs and an escaped value.
+ovn::fuzz::Seed manyAttributes() {
+  std::string text = "<t";
+  for (int i = 0; i < 40; ++i) text += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  return xmlText(text + " n m=\"&lt;\"/>");
+}
+
 }  // namespace
 
 OVN_FUZZ_SEEDS(xml) {
@@ -45,5 +54,6 @@ OVN_FUZZ_SEEDS(xml) {
       xmlText("<a x=\"1"),
       xmlText("<a><!-- open"),
       xmlText("<a></a"),
+      manyAttributes(),
   };
 }
