@@ -47,7 +47,8 @@ SceneGraph* buildGraph(const PackBlocks::Block& block, void*& memory) {
 
 std::uint8_t* copyBlock(const PackBlocks::Block& block, const char* tag) {
   if (!block.data || block.size == 0) return nullptr;
-  auto* copy = static_cast<std::uint8_t*>(memory::allocateAlignedFrom(16, block.size, tag, memory::getCurrentAllocator()));
+  auto* copy =
+      static_cast<std::uint8_t*>(memory::allocateAlignedFrom(16, block.size, tag, memory::getCurrentAllocator()));
   if (copy) std::memcpy(copy, block.data, block.size);
   return copy;
 }
@@ -103,9 +104,11 @@ void LoadModel::placeResources(const std::uint8_t* block, std::uint32_t size) {
     std::uint8_t* copy = nullptr;
     if (kind == GpuResourceFile::kVram) {
       copy = static_cast<std::uint8_t*>(VRamAdmin::allocate(bytes, 16, "VRAM", nullptr));
-      if (!copy && ErrorMessage::instance_) ErrorMessage::instance_->addFormat("Can't allocate from VRAM : %s\n", path());
+      ErrorMessage* list = ErrorMessage::instance_;
+      if (!copy && list) list->addFormat("Can't allocate from VRAM : %s\n", path());
     } else {
-      copy = static_cast<std::uint8_t*>(memory::allocateAlignedFrom(16, bytes, "GpuSegment", memory::getCurrentAllocator()));
+      copy = static_cast<std::uint8_t*>(
+          memory::allocateAlignedFrom(16, bytes, "GpuSegment", memory::getCurrentAllocator()));
     }
     if (!copy) continue;
     if (const std::uint8_t* from = file.segmentData(kind)) std::memcpy(copy, from, bytes);
@@ -185,7 +188,9 @@ LoadState LoadModel::process() {
       step_ = 3;
       [[fallthrough]];
     case 3:
-      if (!multiMaterial_) multiMaterial_ = memory::createTagged<MultiMaterial>("MultiMaterial", memory::getCurrentAllocator());
+      if (!multiMaterial_) {
+        multiMaterial_ = memory::createTagged<MultiMaterial>("MultiMaterial", memory::getCurrentAllocator());
+      }
       if (multiMaterial_) {
         multiMaterial_->requestShaderPacks(sceneGraph_);
         multiMaterial_->requestShaderPacks(blendTargetGraph_);
@@ -239,7 +244,9 @@ void LoadModel::rebuildShadowBuffers() {
 
 void LH_Model::load(const char* path, std::int32_t) { load(path, false, false); }
 
-void LH_Model::load(const char* path, bool stepwise, bool shadowBuffers) { loadShared(path, stepwise, shadowBuffers, true); }
+void LH_Model::load(const char* path, bool stepwise, bool shadowBuffers) {
+  loadShared(path, stepwise, shadowBuffers, true);
+}
 
 void LH_Model::loadShared(const char* path, bool stepwise, bool shadowBuffers, bool shared) {
   release(false);

@@ -8,6 +8,7 @@
 #include "engine/core/name_id.h"
 #include "engine/core/path.h"
 #include "engine/core/thread.h"
+#include "engine/model/material_base.h"
 #include "engine/model/material_binding.h"
 #include "engine/model/pack_blocks.h"
 #include "engine/model/scene_graph.h"
@@ -191,6 +192,10 @@ bool MultiMaterial::bindShaderPacks(SceneGraph* graph) {
   }
   allBound_ = !failed;
   return allBound_;
+}
+
+void MultiMaterial::resolveMaterialParameters(MaterialBase& material) const {
+  for (const auto& [id, handle] : packs_) material.resolvePackParameters(handle);
 }
 
 const LH_CSP* MultiMaterial::find(std::uint32_t id) const {

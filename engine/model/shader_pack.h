@@ -34,6 +34,7 @@ class InputLayout;
 namespace ovn {
 
 class FragmentShader;
+class MaterialBase;
 class RenderContext;
 class VertexShader;
 struct SceneGraph;
@@ -119,6 +120,9 @@ public:
   // (allBound clear) when a pack failed or did not bind; true when all bound.
   bool bindShaderPacks(SceneGraph* graph);
   bool isAllBound() const { return allBound_; }
+  // MaterialBase::resolvePackParameters of material for every pack, in id
+  // order.
+  void resolveMaterialParameters(MaterialBase& material) const;
   const std::map<std::uint32_t, LH_CSP>& packs() const { return packs_; }
 
   const void* getVertexProgram(std::uint32_t id, std::uint32_t pair) const;

@@ -196,7 +196,8 @@ TEST_F(ModelPackTest, DamagedPacksFailWithANotice) {
 TEST_F(ModelPackTest, AnimationSkeletonThatDoesNotCheckIsLeftOut) {
   Bytes skeleton = skeletonOf(2);
   putWord(skeleton, 0x40, 0x00000005);  // pair 0 names track 5 of 2
-  LH_Model& model = load("skel.mdl", test::writePackBlocks({scene(1), std::nullopt, std::nullopt, std::nullopt, skeleton}));
+  LH_Model& model =
+      load("skel.mdl", test::writePackBlocks({scene(1), std::nullopt, std::nullopt, std::nullopt, skeleton}));
   settle();
   ASSERT_EQ(model.getState(), LOAD_STATE_READY);
   EXPECT_EQ(model.getAnimSkeleton(), nullptr);
@@ -331,7 +332,8 @@ TEST_F(ModelPackTest, ShaderPacksBindOrFailWithoutFailingTheModel) {
     const std::string effect = c.effect;
     addFile(effect.substr(0, effect.size() - 2) + "csp", test::writePackBlocks(c.blocks));
     const std::string name = "model" + std::to_string(i++);
-    LH_Model& model = load(name + ".mdl", test::writePackBlocks({scene(2, c.effect, name.c_str()), triangleResources()}));
+    LH_Model& model =
+        load(name + ".mdl", test::writePackBlocks({scene(2, c.effect, name.c_str()), triangleResources()}));
     settle();
     ASSERT_EQ(model.getState(), LOAD_STATE_READY) << c.what;
     MultiMaterial* packs = model.getMultiMaterial();

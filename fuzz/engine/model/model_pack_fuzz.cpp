@@ -1,0 +1,73 @@
+// Model packs from raw bytes, read through the loader by LH_Model as the
+// game reads them: the block table, the magic and every block through
+// LoadModel's steps (scene graphs, resource placement and binding, scene
+// conditions, the joint tree, the animation skeleton check, the joint
+// palette, shadow copies). The pack must end ready or failed; a ready one
+// has a main graph with a variation and only a checked skeleton. The core
+// is destroyed at once, so everything it built is released each run.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/animation/animation_skeleton.h"
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/model/model_pack.h"
+#include "engine/model/node_tree.h"
+#include "engine/model/pack_blocks.h"
+#include "engine/model/scene_graph.h"
+#include "fuzz/check.h"
+#include "platform/file/file.h"
+
+namespace {
+
+using ovn::fuzz::require;
+
+// Larger graphs are not built: a strings count word alone can ask for
+// gigabytes, and building them only repeats the same placement.
+constexpr std::uint64_t kMaxGraph = std::uint64_t{16} << 20;
+
+bool withinLimits(const std::uint8_t* data, std::size_t size) {
+  ovn::PackBlocks blocks;
+  if (!ovn::readPackBlocks(data, size, &blocks)) return true;  // refused before any sizing
+  for (std::uint32_t i : {0u, 5u}) {
+    const ovn::PackBlocks::Block b = blocks.block(i);
+    if (b.data && ovn::SceneGraph::computeSize(b.data, b.size) > kMaxGraph) return false;
+  }
+  const ovn::PackBlocks::Block conditions = blocks.block(2);
+  return !conditions.data || ovn::NodeTree::computeSize(conditions.data, conditions.size) <= kMaxGraph;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool started = [] {
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+    return ovn::Loader::getInstance() != nullptr;
+  }();
+  require(started);
+  if (!withinLimits(data, size)) return 0;
+  ovn::Loader* loader = ovn::Loader::getInstance();
+  platform::file::addMemoryFile("fuzz.mdl", data, size);
+  {
+    ovn::LH_Model model;
+    model.loadShared("fuzz.mdl", (size & 1) != 0, (size & 2) != 0, false);
+    for (int pass = 0; pass < 1000 && loader->activeCount() > 0; ++pass) loader->update();
+    const ovn::LoadState state = model.getState();
+    require(state == ovn::LOAD_STATE_READY || state == ovn::LOAD_STATE_FAILED);
+    if (state == ovn::LOAD_STATE_READY) {
+      const ovn::SceneGraph* graph = model.getSceneGraph();
+      require(graph && graph->variationCount > 0);
+      require(graph->jointPaletteSize >= 1 && graph->jointPaletteSize <= 256);
+      const ovn::LoadModel* core = model.model();
+      require(!core->animSkeleton() ||
+              jux::animation::AnimationSkeleton::isValid(core->animSkeleton(), core->animSkeletonSize()));
+      model.rebuildShadowBuffers();
+    }
+    model.release(true);
+  }
+  loader->collect(true);
+  platform::file::clearMemoryFiles();
+  return 0;
+}
