@@ -113,8 +113,26 @@ int ColliTreeWriter::buildNode(const std::vector<int>& triangles, std::size_t ma
     return index;
   }
   // The queries skip a half by the z mid-plane of this box: a triangle that
-  // straddles it stays here.
-  const float mid[3] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
+  // straddles it stays here. So the plane goes through the corner z nearest
+  // the middle (on a grid, between two rows) and the box widens in z to
+  // keep it in the middle.
+  float mid[3] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
+  float nearest = mid[2];
+  float distance = 1e30f;
+  for (int t : triangles) {
+    for (const Point3& v : triangles_[t].v) {
+      if (std::fabs(v[2] - mid[2]) < distance) {
+        distance = std::fabs(v[2] - mid[2]);
+        nearest = v[2];
+      }
+    }
+  }
+  mid[2] = nearest;
+  const float half = std::max(nearest - low[2], high[2] - nearest);
+  low[2] = nearest - half;
+  high[2] = nearest + half;
+  nodes_[index].spos[2] = low[2];
+  nodes_[index].epos[2] = high[2];
   std::vector<int> stay;
   std::vector<int> octants[8];
   for (int t : triangles) {
