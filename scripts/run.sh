@@ -7,9 +7,4 @@ bash scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default -j "$(nproc)"
 
-exe=build/default/game/vask
-if [ ! -x "$exe" ]; then
-  echo "The build succeeded, but the game cannot start yet: its entry point is not built."
-  exit 0
-fi
-exec "$exe" "$@"
+exec build/default/game/vask "$@"

@@ -1,0 +1,284 @@
+#include "engine/app/application.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "engine/app/boot_config.h"
+#include "engine/app/boot_task.h"
+#include "engine/app/config.h"
+#include "engine/app/cpad.h"
+#include "engine/app/frame_loop.h"
+#include "engine/app/net_config.h"
+#include "engine/app/resource_path_resolver.h"
+#include "engine/app/thread_manager.h"
+#include "engine/app/timer.h"
+#include "engine/app/window_settings.h"
+#include "engine/collision/physics/collision_manager.h"
+#include "engine/core/date_time.h"
+#include "engine/core/error_message.h"
+#include "engine/core/load/live_streaming.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/localisation.h"
+#include "engine/core/memory.h"
+#include "engine/core/random.h"
+#include "engine/core/region.h"
+#include "engine/core/unicode_helper.h"
+#include "engine/effect/effect_manager.h"
+#include "engine/input/controller.h"
+#include "engine/input/game_keyboard.h"
+#include "engine/input/input_device.h"
+#include "engine/model/model_draw.h"
+#include "engine/render/device/graphics_context.h"
+#include "engine/render/device/graphics_device.h"
+#include "engine/render/device/graphics_heap.h"
+#include "engine/render/frame/render_manager.h"
+#include "engine/text/font.h"
+
+namespace ovn {
+namespace {
+
+Application* current = nullptr;
+std::atomic<Application::TraceHook> traceHook{nullptr};
+std::atomic<const Application::GameServices*> gameServices{nullptr};
+std::atomic<Application::NoticeEcho> noticeEcho{nullptr};
+std::atomic<bool> modelDrawLimited{false};
+
+constexpr std::int32_t kTimerFps = 30;
+constexpr std::int32_t kRandomModulus = 32767;
+constexpr std::int32_t kRegionCount = 5;
+constexpr std::int32_t kCaptureScale = 4;
+constexpr std::int32_t kRenderCommandEntries = 0xA000;
+constexpr std::int32_t kModelDrawCommandBytes = 0x7E8000;
+constexpr std::uint32_t kEffectEmitters = 1024;
+constexpr std::uint32_t kEffectParticles = 4096;
+constexpr std::uint32_t kEffectRequests = 384;
+constexpr int kCollectionPasses = 20;
+constexpr int kFinalCollectionPasses = 6;
+
+void trace(const char* step) {
+  if (Application::TraceHook hook = traceHook.load()) hook(step);
+}
+
+const Application::GameServices& services() {
+  static const Application::GameServices none;
+  const Application::GameServices* installed = gameServices.load();
+  return installed ? *installed : none;
+}
+
+// The error list's debug-print hook: the debug overlay shows the notices
+// while "DrawErrorMessage" is on (this program has no debug overlay); the
+// entry point's echo sees every notice.
+void printNotice(const char* text, std::uint32_t index, std::uint32_t color) {
+  if (Application::NoticeEcho echo = noticeEcho.load()) echo(text, index, color);
+}
+
+void collect(int passes) {
+  Loader* loader = Loader::getInstance();
+  if (!loader) return;
+  for (int i = 0; i < passes; ++i) loader->collect(true);
+}
+
+}  // namespace
+
+void Application::setTraceHook(TraceHook hook) { traceHook.store(hook); }
+void Application::setGameServices(const GameServices* services) { gameServices.store(services); }
+void Application::setNoticeEcho(NoticeEcho echo) { noticeEcho.store(echo); }
+Application* Application::getInstance() { return current; }
+
+void Application::setModelDrawLimit(bool limited) { modelDrawLimited.store(limited); }
+std::int32_t Application::modelDrawLimit() { return modelDrawLimited.load() ? 64 : 256; }
+
+Application::DeviceParams Application::computeDeviceParams(const WindowSettings* settings, bool captureMode) {
+  DeviceParams params;
+  if (settings) {
+    params.windowWidth = static_cast<std::uint32_t>(settings->getScreenWidth());
+    params.windowHeight = static_cast<std::uint32_t>(settings->getScreenHeight());
+    params.renderWidth = params.windowWidth;
+    params.renderHeight = params.windowHeight;
+    if (settings->getWindowMode() == 1) {
+      params.renderHeight = static_cast<std::uint32_t>(static_cast<float>(params.windowWidth) * 0.0625f * 9.0f);
+    }
+  }
+  if (captureMode) {
+    params.renderWidth = kDefaultWidth * kCaptureScale;
+    params.renderHeight = kDefaultHeight * kCaptureScale;
+  }
+  return params;
+}
+
+Application::TextEntrySwitches Application::computeTextEntrySwitches(std::int32_t languageIndex) {
+  TextEntrySwitches switches;
+  const bool second = languageIndex == 0 || languageIndex == 13 || languageIndex == 14 || languageIndex == 15;
+  switches.first = 0;
+  switches.second = second ? 1 : 0;
+  switches.third = second ? 0 : 1;
+  return switches;
+}
+
+void Application::createHeaps() {
+  for (std::int32_t i = 0; i < kHeapCount; ++i) memory::createHeap(kHeapSizes[i], i, kHeapNames[i]);
+  memory::setCurrentAllocator(memory::getHeap(kHeapDefault));
+  trace("heaps");
+}
+
+Application::Application() {
+  current = this;
+  // 1-2: heaps, the loader with the resource path resolver, rooted at the
+  // working directory.
+  createHeaps();
+  Loader::create();
+  if (Loader* loader = Loader::getInstance()) {
+    installResourcePathResolver(*loader);
+    char directory[1024];
+    if (getcwd(directory, sizeof directory - 1)) {
+      const std::size_t length = std::strlen(directory);
+      if (length == 0 || directory[length - 1] != '/') std::strcat(directory, "/");
+      loader->addRoot(directory);
+    }
+  }
+  trace("Loader");
+  // 3-5: the configuration files.
+  BootConfig::createInstance();
+  BootConfig* boot = BootConfig::getInstance();
+  if (boot) boot->load(kBootConfigPath);
+  trace("BootConfig");
+  Config::createInstance();
+  trace("Config");
+  NetConfig::createInstance();
+  trace("NetConfig");
+  // 6: the application's pack archive; loose files unless packs only.
+  if (Loader* loader = Loader::getInstance()) {
+    pack = loader->mountPack(kPackPath, kPackTablePath);
+    loader->setLooseFileMode(!(boot && boot->isPackOnly()));
+  }
+  trace("pack");
+  // 7-10.
+  if (services().createAddContentManager) services().createAddContentManager();
+  trace("AddContentManager");
+  startPerformanceClock();
+  Timer::create(kTimerFps);
+  trace("Timer");
+  setRandomSeed(static_cast<std::uint32_t>(std::time(nullptr) % kRandomModulus));
+  // 11: of the user services only the broadcasting interface exists here.
+  LiveStreaming::create();
+  trace("LiveStreaming");
+  // 12-13: region and language (no user service reports a language: the
+  // index stays), and the text-entry switches.
+  if (boot && boot->region() < kRegionCount) setRegion(boot->region());
+  if (services().setTextEntrySwitches) services().setTextEntrySwitches(computeTextEntrySwitches(getLanguageIndex()));
+  trace("switches");
+  // 14: the graphics device on heap 1, its sizes, its window.
+  graphics::initializeAllocator(memory::getHeap(kHeapGraphics));
+  GraphicsDevice::create();
+  WindowSettings* windowSettings = WindowSettings::getInstance();
+  const DeviceParams params = computeDeviceParams(windowSettings, boot && boot->isCaptureMode());
+  GraphicsSettings& settings = GraphicsContext::getSettings();
+  settings.displayWidth = params.windowWidth;
+  settings.displayHeight = params.windowHeight;
+  settings.renderWidth = params.renderWidth;
+  settings.renderHeight = params.renderHeight;
+  if (GraphicsDevice* device = GraphicsDevice::getInstance()) device->initialize(settings);
+  GraphicsDevice::setActivateCallback(&WindowSettings::onActivate);
+  trace("GraphicsDevice");
+  // 15-16.
+  RenderManager::create();
+  UnicodeHelper::create();
+  Font::create();
+  trace("RenderManager");
+  CPAD::create(getLanguageIndex() == 1 ? 1 : 0);
+  trace("CPAD");
+  // 17: the window settings' input and quality switches.
+  if (windowSettings) {
+    if (InputDevice* input = InputDevice::getInstance()) input->setBackgroundInput(windowSettings->getEnableBackgroundInput());
+    if (RenderManager* render = RenderManager::getInstance()) {
+      render->cascadedShadows_ = windowSettings->getLowQualityModel() ? 0 : 1;
+    }
+  }
+  // 18-21.
+  ModelDraw::create(boot && boot->isCaptureMode());
+  trace("ModelDraw");
+  if (RenderManager* render = RenderManager::getInstance()) {
+    RenderManager::SetupParams setup;
+    setup.commandBufferSize = kRenderCommandEntries;
+    render->setup(setup, "", -1);
+  }
+  trace("RenderManager::setup");
+  if (ModelDraw* modelDraw = ModelDraw::getInstance()) modelDraw->initCommandBuffer(kModelDrawCommandBytes);
+  trace("command storage");
+  // 22: input devices and the error list with its print hook.
+  Controller::create();
+  GameKeyboard::create();
+  ErrorMessage::create();
+  if (ErrorMessage* list = ErrorMessage::instance_) list->drawCallback_ = &printNotice;
+  trace("ErrorMessage");
+  // 24-25.
+  EffectManager::create(kEffectEmitters, kEffectParticles, kEffectRequests, false);
+  trace("EffectManager");
+  jux::CollisionManager::create();
+  trace("CollisionManager");
+  // 26-27.
+  createSystemThreads();
+  if (ThreadManager* threads = ThreadManager::getInstance()) threads->start();
+  trace("start threads");
+}
+
+void Application::createSystemThreads() {
+  ovn::createSystemThreads();
+  trace("system threads");
+}
+
+Application::~Application() {
+  // 2-4: the threads, the task tree, the distribution threads, SystemInfo,
+  // the timer.
+  destroySystemThreads();
+  trace("system threads");
+  Timer::destroy();
+  trace("Timer");
+  // 5-7.
+  destroyAllDatabases();
+  trace("databases");
+  LiveStreaming::destroy();
+  trace("LiveStreaming");
+  collect(kCollectionPasses);
+  // 8-9.
+  jux::CollisionManager::destroy();
+  ErrorMessage::destroy();
+  Controller::destroy();
+  EffectManager::destroyInstance();
+  ModelDraw::destroy();
+  trace("services");
+  collect(kCollectionPasses);
+  // 10: the renderer and the window.
+  CPAD::destroy();
+  Font::destroy();
+  UnicodeHelper::destroy();
+  RenderManager::destroy();
+  GameKeyboard::destroy();
+  GraphicsDevice::destroy();
+  graphics::finalizeAllocator();
+  trace("GraphicsDevice");
+  // 11-12.
+  BootConfig::destroyInstance();
+  NetConfig::destroyInstance();
+  Config::destroyInstance();
+  if (services().destroyAddContentManager) services().destroyAddContentManager();
+  trace("configuration");
+  if (Loader* loader = Loader::getInstance()) {
+    if (pack) loader->unmountPack(pack);
+    pack = nullptr;
+    collect(kFinalCollectionPasses);
+  }
+  Loader::destroy();
+  trace("Loader");
+  // 13.
+  memory::setCurrentAllocator(nullptr);
+  for (std::int32_t i = kHeapCount - 1; i >= 0; --i) memory::destroyHeap(i);
+  trace("heaps");
+  if (current == this) current = nullptr;
+}
+
+}  // namespace ovn

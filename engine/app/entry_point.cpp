@@ -1,0 +1,193 @@
+#include "engine/app/entry_point.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/app/application.h"
+#include "engine/app/boot_task.h"
+#include "engine/app/cpad.h"
+#include "engine/app/frame_loop.h"
+#include "engine/app/text_input.h"
+#include "engine/app/window_settings.h"
+#include "engine/core/thread.h"
+#include "engine/input/controller.h"
+#include "engine/render/device/graphics_device.h"
+#include "engine/render/frame/render_manager.h"
+#include "platform/clock/clock.h"
+#include "platform/store/store_session.h"
+#include "platform/window/desktop.h"
+#include "platform/window/message.h"
+
+namespace ovn {
+namespace {
+
+namespace win = platform::window;
+
+std::atomic<bool> quitFlag{false};
+std::atomic<bool> closeAllowed{false};
+std::atomic<LoadingScreenQuery> loadingScreenQuery{nullptr};
+std::atomic<int> closeRequests{0};
+
+constexpr std::uint32_t kAppRunStack = 0x40000;
+constexpr std::int32_t kPriorityHighest = 2;
+constexpr int kRequestsThatDestroy = 3;
+
+void appRunThreadMain(void*) {
+  frameLoop();
+  quitFlag.store(true);
+}
+
+void shutdownStore() {
+  if (!platform::store::isStarted()) return;
+  platform::store::stopController();
+  platform::store::stop();
+}
+
+void fatal(const char* text) { std::fprintf(stderr, "Fatal Error: %s\n", text); }
+
+// The status line: frames submitted so far, the frame rate over the last
+// second, and the boot's step and logo state while it runs.
+class StatusLine {
+public:
+  explicit StatusLine(bool on) : on_(on), last_(platform::clock::nowNs()) {}
+  void update() {
+    if (!on_) return;
+    const std::int64_t now = platform::clock::nowNs();
+    if (now - last_ < 1000000000) return;
+    const std::uint32_t frames = submittedFrameCount.load();
+    const double fps = static_cast<double>(frames - lastFrames_) * 1e9 / static_cast<double>(now - last_);
+    char boot[96];
+    if (isBootFinished()) {
+      std::snprintf(boot, sizeof boot, "boot finished");
+    } else if (const BootTask* task = BootTask::getInstance(); task && task->isFinished()) {
+      std::snprintf(boot, sizeof boot, "boot: steps done, logo state %d", task->logoState());
+    } else if (const BootTask* task = BootTask::getInstance()) {
+      std::snprintf(boot, sizeof boot, "boot: step %u (%s), logo state %d", task->currentStep() + 1,
+                    BootTask::stepName(task->currentStep()), task->logoState());
+    } else {
+      std::snprintf(boot, sizeof boot, "boot: starting");
+    }
+    std::printf("frame %u, %.1f fps, %s\n", frames, fps, boot);
+    std::fflush(stdout);
+    last_ = now;
+    lastFrames_ = frames;
+  }
+
+private:
+  bool on_;
+  std::int64_t last_;
+  std::uint32_t lastFrames_ = 0;
+};
+
+}  // namespace
+
+bool setWorkingDirectoryFromFile(const char* executableDirectory) {
+  if (!executableDirectory) return false;
+  std::string path = executableDirectory;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += kWorkingDirectoryFile;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // One byte more than the limit tells an over-long file.
+  char bytes[kWorkingDirectoryFileLimit + 1];
+  std::size_t size = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, bytes + size, sizeof bytes - size);
+    if (n <= 0) break;
+    size += static_cast<std::size_t>(n);
+    if (size == sizeof bytes) break;
+  }
+  ::close(fd);
+  if (size == 0 || size > kWorkingDirectoryFileLimit) return false;
+  std::size_t end = size;
+  auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
+  if (size >= 2 && isLineEnd(bytes[size - 2])) {
+    end = size - 2;
+  } else if (isLineEnd(bytes[size - 1])) {
+    end = size - 1;
+  }
+  if (end == 0 || std::memchr(bytes, '\0', end)) return false;
+  const std::string directory(bytes, end);
+  return ::chdir(directory.c_str()) == 0;
+}
+
+bool isCloseAllowed() { return closeAllowed.load(); }
+
+void setLoadingScreenQuery(LoadingScreenQuery query) { loadingScreenQuery.store(query); }
+
+void requestClose() { closeRequests.fetch_add(1); }
+
+int runGame(const RunOptions& options) {
+  quitFlag.store(false);
+  closeAllowed.store(false);
+  closeRequests.store(0);
+  // 1: set by the caller (setWorkingDirectoryFromFile) before the options
+  // are read. 2: the store client.
+  if (!platform::store::start()) {
+    fatal("SteamAPI_Initに失敗しました。Steamが起動しているか確認してください。");
+    return 0;
+  }
+  if (!platform::store::startController()) {
+    fatal("SteamController()->Init failed.");
+    shutdownStore();
+    return 0;
+  }
+  // 3-5.
+  auto* windowSettings = new WindowSettings();
+  auto* application = new Application();
+  thread::ThreadDescription description;
+  description.entry = &appRunThreadMain;
+  description.argument = application;
+  description.stackSize = kAppRunStack;
+  description.priority = kPriorityHighest;
+  auto* appRun = new thread::Thread("AppRunThread", description);
+  // 6-9: the window exists from the application's construction on.
+  GraphicsDevice* device = GraphicsDevice::getInstance();
+  win::Window* window = device ? device->window_ : nullptr;
+  if (window) windowSettings->attachWindow(window, platform::store::isInBigPictureMode());
+  GraphicsDevice::setCloseQuery(&isCloseAllowed);
+  // 10.
+  auto* textInput = new TextInput();
+  // 11: the pump.
+  StatusLine status(options.statusLine);
+  int closesSent = 0;
+  while (!quitFlag.load()) {
+    win::Message message;
+    if (win::peekMessage(&message, true)) {
+      win::translateMessage(message);
+      win::dispatchMessage(message);
+      continue;
+    }
+    windowSettings->update();
+    textInput->updateImeState();
+    const LoadingScreenQuery loading = loadingScreenQuery.load();
+    closeAllowed.store(isBootFinished() && !(loading && loading()));
+    if (window && win::foregroundWindow() != window && CPAD::getInstance()) {
+      if (Controller* controller = Controller::getInstance()) controller->stopVibration();
+    }
+    const int requests = closeRequests.load();
+    for (; closesSent < requests && window; ++closesSent) {
+      win::sendMessage(window, closesSent + 1 >= kRequestsThatDestroy ? win::kWmDestroy : win::kWmClose, 0, 0);
+    }
+    if (options.frames >= 0 && device && submittedFrameCount.load() >= options.frames) device->quitRequested_.store(1);
+    status.update();
+    thread::sleepMs(1);
+  }
+  // 12-13.
+  appRun->join();
+  // The window goes with the graphics device, after the frame loop.
+  delete application;
+  // 14-15.
+  shutdownStore();
+  delete textInput;
+  delete appRun;
+  delete windowSettings;
+  return 0;
+}
+
+}  // namespace ovn

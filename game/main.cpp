@@ -1,0 +1,152 @@
+// vask: the game's program. Installs the game's parts of the engine's
+// start-up (the boot steps, the system tasks, the services the application
+// creates), reads the command line and runs the game until its window is
+// closed (SIGINT and SIGTERM ask the window to close) or the requested
+// number of frames has run.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "engine/app/application.h"
+#include "engine/app/boot_task.h"
+#include "engine/app/entry_point.h"
+#include "engine/app/top_priority_task.h"
+#include "game/basecamp/menu_startup.h"
+#include "game/flow/game_sequence_controller.h"
+#include "game/flow/now_loading_task.h"
+#include "game/resource/add_content_manager.h"
+#include "game/resource/collision_task.h"
+#include "game/resource/effect_pool.h"
+#include "game/sound/sound_manager.h"
+#include "game/stage/scene_effect_area.h"
+#include "game/ui/dialog_startup.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+void printUsage(const char* program) {
+  std::fprintf(stderr,
+               "usage: %s [--frames N] [--quiet]\n"
+               "  --frames N  end after N frames (N from 0)\n"
+               "  --quiet     no status line\n",
+               program);
+}
+
+// ---- The game's parts of the start-up ----
+
+void setTextEntrySwitches(const ovn::Application::TextEntrySwitches& switches) {
+  vask::setDialogStartupSwitch0(switches.first);
+  vask::setDialogStartupSwitch1(switches.second);
+  vask::setMenuStartupSwitch(switches.third);
+}
+
+const ovn::Application::GameServices kServices = [] {
+  ovn::Application::GameServices services;
+  services.createAddContentManager = [] { vask::AddContentManager::createInstance(); };
+  services.destroyAddContentManager = &vask::AddContentManager::destroyInstance;
+  services.setTextEntrySwitches = &setTextEntrySwitches;
+  return services;
+}();
+
+const ovn::TopPriorityTask::GameTasks kSystemTasks = [] {
+  ovn::TopPriorityTask::GameTasks tasks;
+  tasks.createSceneEffectArea = [](ovn::TaskBase* parent) { vask::SceneEffectArea::createInstance(parent); };
+  tasks.createCollisionTask = [](ovn::TaskBase* parent) { vask::CollisionTask::create(parent); };
+  tasks.createSoundManager = [](ovn::TaskBase* parent) {
+    if (!vask::SoundManager::getInstance()) vask::SoundManager::createInstance(parent);
+  };
+  return tasks;
+}();
+
+const ovn::BootTask::GameSteps kBootSteps = [] {
+  ovn::BootTask::GameSteps steps;
+  using ovn::BootTask;
+  // The game's permanent tasks under RootTask: so far the loading screen.
+  steps.parts[BootTask::kStepSystemTasks].start = [](ovn::TaskBase* root) { vask::NowLoadingTask::create(root); };
+  steps.parts[BootTask::kStepSystemTasks].isDone = [] { return vask::SoundManager::getInstance() != nullptr; };
+  steps.parts[BootTask::kStepSequenceController].start = [](ovn::TaskBase* root) {
+    vask::GameSequenceController::create(root);
+  };
+  steps.parts[BootTask::kStepEffectPool].start = [](ovn::TaskBase*) { vask::EffectPool::createInstance(); };
+  steps.parts[BootTask::kStepEffectPool].isDone = [] {
+    vask::EffectPool* pool = vask::EffectPool::getInstance();
+    return !pool || !pool->updateLoading();
+  };
+  steps.isLoadingScreenActive = [] {
+    const vask::NowLoadingTask* task = vask::NowLoadingTask::getInstance();
+    return task && task->isActive();
+  };
+  steps.showLoadingScreen = [] {
+    if (vask::NowLoadingTask* task = vask::NowLoadingTask::getInstance()) task->setKind(2, 0, 1);
+  };
+  steps.destroyAllDatabases = [] { vask::EffectPool::destroyInstance(); };
+  return steps;
+}();
+
+// Each notice of the error list once on standard error (the list shows its
+// notices again every frame while they live).
+void echoNotice(const char* text, std::uint32_t, std::uint32_t) {
+  static std::size_t printed[256] = {};
+  static std::size_t next = 0;
+  const std::size_t hash = std::hash<std::string>{}(text);
+  for (std::size_t h : printed) {
+    if (h == hash) return;
+  }
+  printed[next++ % 256] = hash;
+  std::fprintf(stderr, "%s\n", text);
+}
+
+void onSignal(int) { ovn::requestClose(); }
+
+std::string executableDirectory(const char* argv0) {
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string full = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(argv0 ? argv0 : "");
+  const std::size_t slash = full.rfind('/');
+  return slash == std::string::npos ? std::string(".") : full.substr(0, slash + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ovn::RunOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      const long long frames = std::strtoll(argv[++i], &end, 10);
+      if (!end || *end != '\0' || end == argv[i] || frames < 0) {
+        printUsage(argv[0]);
+        return kExitUsage;
+      }
+      options.frames = frames;
+    } else if (std::strcmp(argv[i], "--quiet") == 0) {
+      options.statusLine = false;
+    } else {
+      printUsage(argv[0]);
+      return kExitUsage;
+    }
+  }
+
+  ovn::setWorkingDirectoryFromFile(executableDirectory(argv[0]).c_str());
+
+  struct sigaction action = {};
+  action.sa_handler = &onSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+
+  ovn::Application::setGameServices(&kServices);
+  ovn::Application::setNoticeEcho(&echoNotice);
+  ovn::TopPriorityTask::setGameTasks(&kSystemTasks);
+  ovn::BootTask::setGameSteps(&kBootSteps);
+  ovn::setLoadingScreenQuery(&vask::NowLoadingTask::isLoadingScreenShowing);
+  return ovn::runGame(options);
+}

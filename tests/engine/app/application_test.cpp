@@ -1,0 +1,123 @@
+#include "engine/app/application.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/boot_task.h"
+#include "engine/app/root_task.h"
+#include "engine/app/thread_manager.h"
+#include "engine/app/window_settings.h"
+#include "engine/core/memory.h"
+#include "engine/render/device/graphics_context.h"
+#include "engine/render/device/graphics_device.h"
+#include "platform/window/desktop.h"
+#include "tests/support/temp_directory.h"
+
+namespace ovn {
+namespace {
+
+std::vector<std::string>* steps = nullptr;
+void recordStep(const char* step) { steps->push_back(step); }
+
+Application::TextEntrySwitches seenSwitches;
+int addContentCreated = 0;
+int addContentDestroyed = 0;
+
+const Application::GameServices kServices = [] {
+  Application::GameServices services;
+  services.createAddContentManager = [] { ++addContentCreated; };
+  services.destroyAddContentManager = [] { ++addContentDestroyed; };
+  services.setTextEntrySwitches = [](const Application::TextEntrySwitches& s) { seenSwitches = s; };
+  return services;
+}();
+
+TEST(ApplicationSizes, RenderSizeFollowsTheWindowModeAndCaptureMode) {
+  struct Case {
+    std::int32_t mode;
+    std::int32_t width;
+    std::int32_t height;
+    bool capture;
+    Application::DeviceParams expected;
+  };
+  const Case cases[] = {
+      {1, 2560, 1440, false, {2560, 1440, 2560, 1440}},
+      {1, 1600, 1200, false, {1600, 1200, 1600, 900}},
+      {1, 1000, 500, false, {1000, 500, 1000, 562}},
+      {0, 1600, 1200, false, {1600, 1200, 1600, 1200}},
+      {2, 1280, 720, true, {1280, 720, 7680, 4320}},
+  };
+  test::TempDirectory dir;
+  for (const Case& c : cases) {
+    const std::string text = "WindowMode\t" + std::to_string(c.mode) + "\r\nScreenWidth\t" + std::to_string(c.width) +
+                             "\r\nScreenHeight\t" + std::to_string(c.height) + "\r\n";
+    ASSERT_TRUE(dir.writeFile("win_config.ini", text));
+    const std::string path = dir.join("win_config.ini");
+    WindowSettings settings(path.c_str());
+    EXPECT_EQ(Application::computeDeviceParams(&settings, c.capture), c.expected) << c.width << "x" << c.height;
+  }
+  const Application::DeviceParams none{1920, 1080, 1920, 1080};
+  EXPECT_EQ(Application::computeDeviceParams(nullptr, false), none);
+  const Application::DeviceParams capture{1920, 1080, 7680, 4320};
+  EXPECT_EQ(Application::computeDeviceParams(nullptr, true), capture);
+}
+
+TEST(ApplicationSwitches, TextEntrySwitchesFollowTheLanguage) {
+  for (std::int32_t language = 0; language < 16; ++language) {
+    const bool second = language == 0 || language == 13 || language == 14 || language == 15;
+    const Application::TextEntrySwitches s = Application::computeTextEntrySwitches(language);
+    EXPECT_EQ(s.first, 0);
+    EXPECT_EQ(s.second, second ? 1 : 0) << language;
+    EXPECT_EQ(s.third, second ? 0 : 1) << language;
+  }
+}
+
+// The whole start-up and shutdown as the entry point runs them, in an empty
+// working directory: no game data, so every file is missing.
+TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
+  test::TempDirectory dir;
+  test::CurrentDirectoryScope inDir(dir.path());
+  platform::window::resetDesktop();
+  resetBootFlags();
+  std::vector<std::string> trace;
+  steps = &trace;
+  Application::setTraceHook(&recordStep);
+  Application::setGameServices(&kServices);
+
+  auto* application = new Application();
+  EXPECT_EQ(Application::getInstance(), application);
+  for (std::int32_t i = 0; i < Application::kHeapCount; ++i) {
+    EXPECT_STREQ(memory::getHeap(i)->name(), Application::kHeapNames[i]) << i;
+  }
+  EXPECT_EQ(memory::getCurrentAllocator(), memory::getHeap(Application::kHeapDefault));
+  ASSERT_NE(GraphicsDevice::getInstance(), nullptr);
+  EXPECT_NE(GraphicsDevice::getInstance()->window_, nullptr);
+  ASSERT_NE(RootTask::getInstance(), nullptr);
+  EXPECT_NE(BootTask::getInstance(), nullptr);
+  EXPECT_NE(ThreadManager::getInstance(), nullptr);
+  EXPECT_EQ(seenSwitches.third, 1 - seenSwitches.second);
+  delete application;
+
+  Application::setTraceHook(nullptr);
+  Application::setGameServices(nullptr);
+  steps = nullptr;
+  EXPECT_EQ(Application::getInstance(), nullptr);
+  EXPECT_EQ(GraphicsDevice::getInstance(), nullptr);
+  EXPECT_EQ(RootTask::getInstance(), nullptr);
+  EXPECT_EQ(addContentCreated, 1);
+  EXPECT_EQ(addContentDestroyed, 1);
+  const std::vector<std::string> expected = {
+      // construction
+      "heaps", "Loader", "BootConfig", "Config", "NetConfig", "pack", "AddContentManager", "Timer", "LiveStreaming",
+      "switches", "GraphicsDevice", "RenderManager", "CPAD", "ModelDraw", "RenderManager::setup", "command storage",
+      "ErrorMessage", "EffectManager", "CollisionManager", "system threads", "start threads",
+      // destruction
+      "system threads", "Timer", "databases", "LiveStreaming", "services", "GraphicsDevice", "configuration", "Loader",
+      "heaps"};
+  EXPECT_EQ(trace, expected);
+  resetBootFlags();
+}
+
+}  // namespace
+}  // namespace ovn
