@@ -124,6 +124,7 @@ LayerManager::LayerManager() {
     element->position = static_cast<std::int16_t>(elements_.count());
     elements_.push(element);
     for (SimpleVector<RenderCommand*>& heads : heads_) heads.push(nullptr);
+    tails_.push(nullptr);
     byId_[id] = element;
   }
   // Switching the effects off switches the scene-copy effects off too.
@@ -144,6 +145,7 @@ LayerManager::~LayerManager() {
   for (LayerListElement* element : elements_) deleteElement(element);
   elements_.clear();
   for (SimpleVector<RenderCommand*>& heads : heads_) heads.clear();
+  tails_.clear();
   for (std::uint8_t*& buffer : buffers_) {
     memory::release(buffer);
     buffer = nullptr;
@@ -190,13 +192,25 @@ thread::Mutex* LayerManager::lockFor(std::int32_t position) const {
   return locks_[2];
 }
 
-void LayerManager::insertSorted(RenderCommand** head, RenderCommand* entry) {
+void LayerManager::insertSorted(RenderCommand** head, RenderCommand** tail, RenderCommand* entry) {
+  // The walk below passes every entry whose key the new one is not greater
+  // than, so an entry not greater than a (non-NaN) last key goes to the end
+  // at once: equal keys, the common case of batched draws, append in
+  // constant time. A NaN key is never greater and passes everything.
+  RenderCommand* last = tail ? *tail : nullptr;
+  if (last && last->key == last->key && !(entry->key > last->key)) {
+    entry->next = nullptr;
+    last->next = entry;
+    *tail = entry;
+    return;
+  }
   // Walk while the new key is not greater: equal keys go after the older
   // ones, and a NaN key (never greater) to the end.
   RenderCommand** link = head;
   while (*link && !(entry->key > (*link)->key)) link = &(*link)->next;
   entry->next = *link;
   *link = entry;
+  if (tail && !entry->next) *tail = entry;
 }
 
 void LayerManager::insertCommand(IRender* item, LayerListElement* element, float key, std::uint8_t screenMask) {
@@ -215,7 +229,8 @@ void LayerManager::insertCommand(IRender* item, LayerListElement* element, float
   entry->next = nullptr;
   thread::Mutex* lock = lockFor(position);
   if (lock) lock->lock();
-  insertSorted(&heads_[listSlot_][static_cast<std::uint32_t>(position)], entry);
+  insertSorted(&heads_[listSlot_][static_cast<std::uint32_t>(position)], &tails_[static_cast<std::uint32_t>(position)],
+               entry);
   if (lock) lock->unlock();
 }
 
@@ -231,7 +246,7 @@ void LayerManager::addCommandNextFrame(IRender* item, LayerListElement* element,
   entry->next = nullptr;
   thread::Mutex* lock = lockFor(element->position);
   if (lock) lock->lock();
-  insertSorted(&nextFrameHead_, entry);
+  insertSorted(&nextFrameHead_, nullptr, entry);
   if (lock) lock->unlock();
 }
 
@@ -240,12 +255,16 @@ void LayerManager::addCommandNextFrame(IRender* item, LayerListElement* element,
 void LayerManager::rotateFrame(std::uint32_t newSlot) {
   newSlot %= kFrameSlots;
   for (RenderCommand*& head : heads_[newSlot]) head = nullptr;
+  for (RenderCommand*& tail : tails_) tail = nullptr;
   // The next frame's entries were cut from the buffer of the frame before,
   // which is only reused three rotations later, after they were drawn.
   const LayerListElement* postFx = byId_[kPostFx];
   if (nextFrameHead_ && postFx && postFx->position >= 0 &&
       static_cast<std::uint32_t>(postFx->position) < heads_[newSlot].count()) {
     heads_[newSlot][static_cast<std::uint32_t>(postFx->position)] = nextFrameHead_;
+    RenderCommand* last = nextFrameHead_;
+    while (last->next) last = last->next;
+    tails_[static_cast<std::uint32_t>(postFx->position)] = last;
   }
   nextFrameHead_ = nullptr;
   bufferSlot_ = (bufferSlot_ + 1) % kFrameSlots;
@@ -378,6 +397,7 @@ void LayerManager::insertAt(LayerListElement* element, std::uint32_t index) {
   if (index > elements_.count()) index = elements_.count();
   insertAtIndex(elements_, index, element);
   for (SimpleVector<RenderCommand*>& heads : heads_) insertAtIndex<RenderCommand*>(heads, index, nullptr);
+  insertAtIndex<RenderCommand*>(tails_, index, nullptr);
   element->position = static_cast<std::int16_t>(index);
 }
 
@@ -390,6 +410,7 @@ void LayerManager::takeOut(LayerListElement* element) {
   if (element->layer) element->layer->registered_ = 0;
   elements_.eraseAt(static_cast<std::uint32_t>(position));
   for (SimpleVector<RenderCommand*>& heads : heads_) heads.eraseAt(static_cast<std::uint32_t>(position));
+  tails_.eraseAt(static_cast<std::uint32_t>(position));
   element->position = -1;
 }
 

@@ -216,10 +216,15 @@ private:
   static void onSwitchChanged(void* element);
   static void deleteElement(LayerListElement* element);
   thread::Mutex* lockFor(std::int32_t position) const;
-  void insertSorted(RenderCommand** head, RenderCommand* entry);
+  // Inserts before the first entry with a smaller key; tail (null for a
+  // list without one) is the list's last entry, kept up to date.
+  void insertSorted(RenderCommand** head, RenderCommand** tail, RenderCommand* entry);
 
   SimpleVector<LayerListElement*> elements_;
   SimpleVector<RenderCommand*> heads_[kFrameSlots];
+  // The last entry of each list of the slot being filled (listSlot_), so
+  // that an entry whose key is not above the last one appends directly.
+  SimpleVector<RenderCommand*> tails_;
   LayerListElement* byId_[kLayerCount] = {};
   SimpleVector<LayerCommand*> edits_;
   // Guards edits_: edits may be queued from several building threads.

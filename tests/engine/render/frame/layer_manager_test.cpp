@@ -170,6 +170,11 @@ TEST_F(LayerManagerTest, HigherKeysFirstAndEqualKeysKeepTheirOrder) {
   const std::vector<float> k = keys(27);
   EXPECT_TRUE(std::isnan(k.back()));  // a NaN key goes to the end
   EXPECT_TRUE(keys(26).empty());
+  // Behind a NaN at the end a higher key still finds its place, and a lower
+  // one passes the NaN as every key does.
+  manager_->addCommand(&c_, 27, 7.0f, 0xFF);
+  manager_->addCommand(&d_, 27, 0.0f, 0xFF);
+  EXPECT_EQ(items(27), (std::vector<const IRender*>{&b_, &c_, &a_, &c_, &d_, &a_, &d_}));
 }
 
 TEST_F(LayerManagerTest, AFullFrameBufferDropsTheRestUntilTheNextFrame) {
@@ -204,7 +209,8 @@ TEST_F(LayerManagerTest, NextFrameItemsSurviveTheRotationIntoTheirFrame) {
   EXPECT_EQ(items(24), std::vector<const IRender*>{&c_});
   manager_->rotateFrame((slot + 1) % 3);
   manager_->addCommand(&d_, 24, 3.0f, 0xFF);
-  EXPECT_EQ(items(24), (std::vector<const IRender*>{&d_, &a_}));
+  manager_->addCommand(&c_, 24, 2.0f, 0xFF);  // after the carried-over entry of the same key
+  EXPECT_EQ(items(24), (std::vector<const IRender*>{&d_, &a_, &c_}));
   const RenderCommand* queued = manager_->getCommandList(manager_->listSlot(), manager_->getPosition(24))->next;
   EXPECT_EQ(queued->screenMask, 0xFF);
   EXPECT_TRUE(items(27).empty());
