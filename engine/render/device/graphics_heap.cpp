@@ -1,4 +1,5 @@
 #include "engine/render/device/graphics_heap.h"
+#include "engine/render/device/graphics_object.h"
 
 #include "engine/core/memory.h"
 
@@ -36,5 +37,15 @@ void finalizeAllocator() {
 }
 
 memory::MemoryAllocatorVirtual* getAllocator() { return graphicsAllocator; }
+
+}  // namespace ovn::graphics
+
+namespace ovn::graphics {
+
+memory::MemoryAllocator* longLivedAllocator() {
+  memory::MemoryAllocatorVirtual* heap = getAllocator();
+  return heap ? static_cast<memory::MemoryAllocator*>(heap)
+              : static_cast<memory::MemoryAllocator*>(memory::getCurrentAllocator());
+}
 
 }  // namespace ovn::graphics

@@ -8,32 +8,15 @@
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_heap.h"
+#include "engine/render/device/graphics_object.h"
 #include "engine/render/frame/layer_3d.h"
 #include "engine/render/frame/render_layer.h"
 
 namespace ovn {
+using graphics::createTagged;
+using graphics::destroyTagged;
+using graphics::longLivedAllocator;
 namespace {
-
-// Long-lived objects come from the graphics heap (the current allocator
-// while it does not exist).
-memory::MemoryAllocator* longLivedAllocator() {
-  memory::MemoryAllocatorVirtual* heap = graphics::getAllocator();
-  return heap ? static_cast<memory::MemoryAllocator*>(heap)
-              : static_cast<memory::MemoryAllocator*>(memory::getCurrentAllocator());
-}
-
-template <class T, class... Args>
-T* createTagged(const char* tag, Args&&... args) {
-  void* block = memory::allocateAlignedFrom(alignof(T), sizeof(T), tag, longLivedAllocator());
-  return block ? new (block) T(static_cast<Args&&>(args)...) : nullptr;
-}
-
-template <class T>
-void destroyTagged(T* object) {
-  if (!object) return;
-  object->~T();
-  memory::release(object);
-}
 
 constexpr std::int32_t kShadowMapEdge = 2048;
 constexpr std::int32_t kSmallShadowMapEdge = 1024;
@@ -168,9 +151,12 @@ void LayerManager::setup(std::int32_t commandBufferSize) {
                                      : nullptr;
     used_[slot].store(0, std::memory_order_relaxed);
   }
-  // Without its three buffers nothing can be queued.
+  // Without its three buffers and locks nothing can be queued.
   for (std::uint8_t* buffer : buffers_) {
     if (!buffer) bufferSize_ = 0;
+  }
+  for (thread::Mutex* lock : locks_) {
+    if (!lock) bufferSize_ = 0;
   }
   bufferSlot_ = 0;
   if (LayerShadow* shadow = shadowLayerOf(getLayerObject(kShadow))) {
@@ -213,41 +199,37 @@ void LayerManager::insertSorted(RenderCommand** head, RenderCommand** tail, Rend
   if (tail && !entry->next) *tail = entry;
 }
 
-void LayerManager::insertCommand(IRender* item, LayerListElement* element, float key, std::uint8_t screenMask) {
-  if (!element || element->position < 0) return;
-  const std::int32_t position = element->position;
-  if (position >= static_cast<std::int32_t>(elements_.count())) return;
+RenderCommand* LayerManager::reserveEntry(IRender* item, float key, std::uint8_t screenMask) {
   const std::uint32_t slot = bufferSlot_;
   const std::int32_t offset = used_[slot].fetch_add(kRenderCommandSize, std::memory_order_relaxed);
   // A full buffer drops the item; the counter stays advanced (and may have
   // wrapped after very many drops, hence the sign test).
-  if (offset < 0 || offset > bufferSize_ - kRenderCommandSize) return;
+  if (offset < 0 || offset > bufferSize_ - kRenderCommandSize) return nullptr;
   auto* entry = reinterpret_cast<RenderCommand*>(buffers_[slot] + offset);
   entry->item = item;
   entry->key = key;
   entry->screenMask = screenMask;
   entry->next = nullptr;
-  thread::Mutex* lock = lockFor(position);
-  if (lock) lock->lock();
-  insertSorted(&heads_[listSlot_][static_cast<std::uint32_t>(position)], &tails_[static_cast<std::uint32_t>(position)],
-               entry);
-  if (lock) lock->unlock();
+  return entry;
+}
+
+void LayerManager::insertCommand(IRender* item, LayerListElement* element, float key, std::uint8_t screenMask) {
+  if (!element || element->position < 0) return;
+  const std::int32_t position = element->position;
+  if (position >= static_cast<std::int32_t>(elements_.count())) return;
+  RenderCommand* entry = reserveEntry(item, key, screenMask);
+  if (!entry) return;
+  const auto index = static_cast<std::uint32_t>(position);
+  thread::ScopedLock lock(*lockFor(position));
+  insertSorted(&heads_[listSlot_][index], &tails_[index], entry);
 }
 
 void LayerManager::addCommandNextFrame(IRender* item, LayerListElement* element, float key) {
   if (!element || element != byId_[kPostFx] || element->position < 0) return;
-  const std::uint32_t slot = bufferSlot_;
-  const std::int32_t offset = used_[slot].fetch_add(kRenderCommandSize, std::memory_order_relaxed);
-  if (offset < 0 || offset > bufferSize_ - kRenderCommandSize) return;
-  auto* entry = reinterpret_cast<RenderCommand*>(buffers_[slot] + offset);
-  entry->item = item;
-  entry->key = key;
-  entry->screenMask = 0xFF;
-  entry->next = nullptr;
-  thread::Mutex* lock = lockFor(element->position);
-  if (lock) lock->lock();
+  RenderCommand* entry = reserveEntry(item, key, 0xFF);
+  if (!entry) return;
+  thread::ScopedLock lock(*lockFor(element->position));
   insertSorted(&nextFrameHead_, nullptr, entry);
-  if (lock) lock->unlock();
 }
 
 // ---- Frame control ----

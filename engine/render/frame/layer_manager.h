@@ -215,7 +215,11 @@ private:
   void registerSwitches();
   static void onSwitchChanged(void* element);
   static void deleteElement(LayerListElement* element);
+  // The lock of a position's band; queueing needs setup's locks.
   thread::Mutex* lockFor(std::int32_t position) const;
+  // 32 bytes of the frame's command buffer filled as an entry; null (the
+  // item dropped) when the buffer is full.
+  RenderCommand* reserveEntry(IRender* item, float key, std::uint8_t screenMask);
   // Inserts before the first entry with a smaller key; tail (null for a
   // list without one) is the list's last entry, kept up to date.
   void insertSorted(RenderCommand** head, RenderCommand** tail, RenderCommand* entry);

@@ -9,6 +9,7 @@
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
 #include "engine/render/device/graphics_heap.h"
+#include "engine/render/device/graphics_object.h"
 #include "engine/render/device/render_context.h"
 #include "engine/render/device/vertex_buffer.h"
 #include "engine/render/frame/layer_manager.h"
@@ -23,6 +24,9 @@
 
 namespace ovn {
 namespace d3d = platform::d3d11;
+using graphics::createTagged;
+using graphics::destroyTagged;
+using graphics::longLivedAllocator;
 
 // The counters are shared between the swap step and the render thread; each
 // is written by one thread and read by the other before it decides to wait,
@@ -48,26 +52,6 @@ constexpr std::int32_t kSystemTextureCountdown = 3;
 // The full-screen triangle.
 constexpr float kTriangle[6] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
 constexpr std::uint16_t kTriangleIndices[3] = {0, 1, 2};
-
-memory::MemoryAllocator* longLivedAllocator() {
-  memory::MemoryAllocatorVirtual* heap = graphics::getAllocator();
-  return heap ? static_cast<memory::MemoryAllocator*>(heap)
-              : static_cast<memory::MemoryAllocator*>(memory::getCurrentAllocator());
-}
-
-template <class T, class... Args>
-T* createTagged(const char* tag, Args&&... args) {
-  void* block = memory::allocateAlignedFrom(alignof(T), sizeof(T), tag, longLivedAllocator());
-  return block ? new (block) T(static_cast<Args&&>(args)...) : nullptr;
-}
-
-template <class T>
-void destroyTagged(T*& object) {
-  if (!object) return;
-  object->~T();
-  memory::release(object);
-  object = nullptr;
-}
 
 // ---- Hooks the manager serves to the graphics context, the resolve
 // textures and the render settings ----

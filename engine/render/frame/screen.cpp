@@ -10,6 +10,7 @@
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
+#include "engine/render/device/graphics_object.h"
 #include "engine/render/device/render_context.h"
 #include "engine/render/device/vertex_buffer.h"
 #include "engine/render/device/vram_allocator.h"
@@ -50,24 +51,18 @@ constexpr float kLayerColors[17][4] = {
 };
 constexpr float kWaitColor[4] = {0.5f, 0.5f, 0.5f, 1.0f};
 
-template <class T, class... Args>
-T* createTagged(const char* tag, Args&&... args) {
-  void* block = memory::allocateAlignedFrom(alignof(T), sizeof(T), tag, memory::getCurrentAllocator());
-  return block ? new (block) T(static_cast<Args&&>(args)...) : nullptr;
-}
+using graphics::destroyTagged;
 
-template <class T>
-void destroyTagged(T*& object) {
-  if (!object) return;
-  object->~T();
-  memory::release(object);
-  object = nullptr;
+// Small objects (events, threads) come from the current allocator.
+template <class T, class... Args>
+T* createSmall(const char* tag, Args&&... args) {
+  return graphics::createIn<T>(memory::getCurrentAllocator(), tag, static_cast<Args&&>(args)...);
 }
 
 thread::Event* createEvent(const char* format, std::int32_t number) {
   char name[32];
   std::snprintf(name, sizeof(name), format, number);
-  return createTagged<thread::Event>("Event", name, false, false);
+  return createSmall<thread::Event>("Event", name, false, false);
 }
 
 thread::Thread* createThread(const char* format, std::int32_t number, thread::ThreadEntry entry, void* argument) {
@@ -80,7 +75,7 @@ thread::Thread* createThread(const char* format, std::int32_t number, thread::Th
   description.priority = kAboveNormal;
   description.affinity = 0xFFFFFFFFu;
   description.startFlag = 1;
-  thread::Thread* created = createTagged<thread::Thread>("Thread", name, description);
+  thread::Thread* created = createSmall<thread::Thread>("Thread", name, description);
   if (created && !created->isCreated()) destroyTagged(created);
   return created;
 }

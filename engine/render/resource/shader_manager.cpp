@@ -10,6 +10,7 @@
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
 #include "engine/render/device/graphics_heap.h"
+#include "engine/render/device/graphics_object.h"
 #include "engine/render/device/render_context.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/render/frame/screen.h"
@@ -20,6 +21,9 @@
 #include "platform/d3d11/d3d11.h"
 
 namespace ovn {
+using graphics::createTagged;
+using graphics::destroyTagged;
+using graphics::longLivedAllocator;
 namespace d3d = platform::d3d11;
 namespace {
 
@@ -28,26 +32,6 @@ std::atomic<ShaderManager*> instance{nullptr};
 static_assert(ShaderManager::kProgramCount == static_cast<std::int32_t>(builtin_shaders::kProgramCount));
 static_assert(ShaderManager::kVertexShaderCount == builtin_shaders::kVertexShaderCount);
 static_assert(ShaderManager::kFragmentShaderCount == builtin_shaders::kFragmentShaderCount);
-
-memory::MemoryAllocator* longLivedAllocator() {
-  memory::MemoryAllocatorVirtual* heap = graphics::getAllocator();
-  return heap ? static_cast<memory::MemoryAllocator*>(heap)
-              : static_cast<memory::MemoryAllocator*>(memory::getCurrentAllocator());
-}
-
-template <class T, class... Args>
-T* createTagged(const char* tag, Args&&... args) {
-  void* block = memory::allocateAlignedFrom(alignof(T), sizeof(T), tag, longLivedAllocator());
-  return block ? new (block) T(static_cast<Args&&>(args)...) : nullptr;
-}
-
-template <class T>
-void destroyTagged(T*& object) {
-  if (!object) return;
-  object->~T();
-  memory::release(object);
-  object = nullptr;
-}
 
 constexpr float kNear2D = -12000.0f;
 constexpr float kFar2D = 12000.0f;
