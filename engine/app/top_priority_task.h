@@ -48,7 +48,8 @@ public:
   ~TopPriorityTask() override;
   bool query() override { return true; }
   // The game's sound manager when missing, the pad layer's update, the
-  // keyboard copy's refresh and the Alt+Enter check.
+  // touch device's update, the keyboard copy's refresh and the Alt+Enter
+  // check.
   void execute(float dt) override;
   void postExecute(float) override {}
   // The error list's per-frame update.
