@@ -163,7 +163,8 @@ void TouchDevice::destroy() {
 TouchDevice* TouchDevice::getInstance() { return instance.load(std::memory_order_acquire); }
 
 std::int32_t TouchDevice::nextSerial() {
-  serial_ = serial_ == -1 ? 1 : serial_ + 1;
+  // Counts in unsigned arithmetic and skips 0 (no record) on the wrap.
+  serial_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(serial_) + 1u);
   if (serial_ == 0) serial_ = 1;
   return serial_;
 }

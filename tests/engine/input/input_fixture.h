@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 #include "engine/input/controller.h"
 #include "engine/input/game_keyboard.h"
@@ -15,23 +13,14 @@
 #include "engine/input/mouse.h"
 #include "engine/input/xemu_pad.h"
 #include "platform/input/virtual_board.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/input_window.h"
 
 namespace input_test {
 
 namespace board = platform::input::board;
 
-// Polls done() until it holds; false after 30 s of real time, so a wait for
-// another thread fails instead of hanging.
-template <class Done>
-bool eventually(Done done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
+using ovn::test::eventually;
 
 class InputTest : public ::testing::Test {
 protected:

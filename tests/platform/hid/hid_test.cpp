@@ -5,26 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "platform/clock/clock.h"
 #include "platform/hid/hid.h"
 #include "platform/hid/virtual_bus.h"
+#include "tests/support/bounded_wait.h"
 
 namespace {
 
 using namespace platform::hid;
-
-template <class Done>
-bool eventuallyHolds(Done done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
 
 bus::DeviceSpec device(const std::u16string& path) {
   bus::DeviceSpec spec;
@@ -161,7 +151,7 @@ TEST_F(HidBus, ReadBlocksUntilInputAndFailsOnceCancelledUnpluggedOrClosed) {
     } else {
       close(h);
     }
-    ASSERT_TRUE(eventuallyHolds([&] { return r.state != 0; })) << how;
+    ASSERT_TRUE(ovn::test::eventually([&] { return r.state != 0; })) << how;
     r.thread.join();
     EXPECT_EQ(r.state, how == 0 ? 1 : 2) << how;
     EXPECT_EQ(r.bytes, how == 0 ? 8u : 0u) << how;
@@ -240,19 +230,19 @@ TEST_F(HidBus, SleepersFollowTheManualClockAndWake) {
   std::atomic<int> result{-1};
   const std::int64_t deadline = platform::clock::nowNs() + 500 * 1000000LL;
   std::thread t([&] { result = sleeper.sleepUntilNs(deadline) ? 1 : 0; });
-  ASSERT_TRUE(eventuallyHolds([] { return bus::sleepers() == 1; }));
+  ASSERT_TRUE(ovn::test::eventually([] { return bus::sleepers() == 1; }));
   bus::advanceClock(499 * 1000000LL);
   EXPECT_EQ(result, -1);
   bus::advanceClock(1000000LL);
-  ASSERT_TRUE(eventuallyHolds([&] { return result != -1; }));
+  ASSERT_TRUE(ovn::test::eventually([&] { return result != -1; }));
   t.join();
   EXPECT_EQ(result, 0);  // the time came
 
   result = -1;
   std::thread woken([&] { result = sleeper.sleepUntilNs(platform::clock::nowNs() + 1000000000LL) ? 1 : 0; });
-  ASSERT_TRUE(eventuallyHolds([] { return bus::sleepers() == 1; }));
+  ASSERT_TRUE(ovn::test::eventually([] { return bus::sleepers() == 1; }));
   sleeper.wake();
-  ASSERT_TRUE(eventuallyHolds([&] { return result != -1; }));
+  ASSERT_TRUE(ovn::test::eventually([&] { return result != -1; }));
   woken.join();
   EXPECT_EQ(result, 1);
   EXPECT_TRUE(sleeper.sleepUntilNs(platform::clock::nowNs() + 1));  // stays woken

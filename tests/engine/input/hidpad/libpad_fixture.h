@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "engine/input/hidpad/libpad.h"
@@ -17,6 +15,7 @@
 #include "engine/input/hidpad/pad_device_table.h"
 #include "engine/input/hidpad/pad_port.h"
 #include "platform/clock/clock.h"
+#include "tests/support/bounded_wait.h"
 #include "platform/hid/virtual_bus.h"
 #include "tests/support/pad_report_writer.h"
 
@@ -28,17 +27,7 @@ constexpr std::int64_t kMs = 1000000;
 
 using Reports = std::vector<std::vector<std::uint8_t>>;
 
-// Polls done() until it holds; false after 30 s of real time, so a wait for
-// another thread fails instead of hanging.
-template <class Done>
-bool eventually(Done done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
+using ovn::test::eventually;
 
 // A copy of a port record's binding fields, taken under the port lock.
 struct PortView {
