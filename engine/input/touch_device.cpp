@@ -255,7 +255,9 @@ bool TouchDevice::getSurfaceRect(std::int32_t surface, std::int16_t out[4]) {
 // ---------------------------------------------------------------- per frame
 
 void TouchDevice::staticUpdate(float) {
-  // Pointers held down feed surface 0 once a frame, inside the back buffer
+  TouchDevice* device = getInstance();
+  if (!device) return;
+  // Pointers held down feed surface 0 once a frame, inside the render area
   // and the surface's rectangle.
   const Screen s = screen();
   const Rect16& r = source.rects[0];
@@ -268,7 +270,7 @@ void TouchDevice::staticUpdate(float) {
     }
     pushEvent(0, p.pending);
   }
-  if (TouchDevice* device = getInstance()) device->update();
+  device->update();
 }
 
 void TouchDevice::update() {

@@ -73,8 +73,8 @@ public:
   static void destroy();
   static TouchDevice* getInstance();
 
-  // The per-frame update (dt is not used: the frame delta comes from the
-  // millisecond timer).
+  // The per-frame update; nothing while the device does not exist (dt is
+  // not used: the frame delta comes from the millisecond timer).
   static void staticUpdate(float dt);
 
   // Mouse feed: left button down (0x0201), move (0x0200, while down), up

@@ -55,6 +55,15 @@ TEST_F(ControllerTest, AxisCalibrationHasADeadBandAndScalesTheRest) {
       {32512, 32767},  {-32512, -32767}, {32513, 32767}, {-32768, -32767}, {20256, 16383}, {-20256, -16383},
   };
   for (const Case& c : cases) EXPECT_EQ(Controller::calibrateAxis(c.raw, axis), c.expected) << c.raw;
+
+  // A calibration whose limits reach into the dead band saturates past it
+  // instead of dividing by a zero span.
+  PadAxis narrow;
+  narrow.minimum = -8000;
+  narrow.maximum = 8000;
+  EXPECT_EQ(Controller::calibrateAxis(-8000, narrow), -32767);
+  EXPECT_EQ(Controller::calibrateAxis(8000, narrow), 32767);
+  EXPECT_EQ(Controller::calibrateAxis(7999, narrow), 0);
 }
 
 TEST_F(ControllerTest, KeyboardPadReadsBindingsStickKeysAndDelete) {
