@@ -14,6 +14,7 @@
 #include "engine/app/frame_loop.h"
 #include "engine/app/text_input.h"
 #include "engine/app/window_settings.h"
+#include "engine/core/form.h"
 #include "engine/core/thread.h"
 #include "engine/input/controller.h"
 #include "engine/render/device/graphics_device.h"
@@ -146,6 +147,7 @@ int runGame(const RunOptions& options) {
   description.stackSize = kAppRunStack;
   description.priority = kPriorityHighest;
   auto* appRun = new thread::Thread("AppRunThread", description);
+  FormManager::create();
   // 6-9: the window exists from the application's construction on.
   GraphicsDevice* device = GraphicsDevice::getInstance();
   win::Window* window = device ? device->window_ : nullptr;
@@ -180,6 +182,7 @@ int runGame(const RunOptions& options) {
   }
   // 12-13.
   appRun->join();
+  FormManager::destroy();
   // The window goes with the graphics device, after the frame loop.
   delete application;
   // 14-15.

@@ -136,6 +136,16 @@ std::size_t windowTitle(const Window* window, char* out, std::size_t capacity) {
   return copyText(found == r.windows.end() ? std::string() : found->second.title, out, capacity);
 }
 
+bool setWindowTitle(Window* window, const char* title) {
+  if (!title) return false;
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  const auto found = r.windows.find(window);
+  if (found == r.windows.end()) return false;
+  found->second.title.assign(title, strnlen(title, kMaxTitle));
+  return true;
+}
+
 std::size_t windowClassName(const Window* window, char* out, std::size_t capacity) {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);

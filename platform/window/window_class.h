@@ -64,6 +64,9 @@ WindowProc windowProcedure(const Window* window);
 // Copies the title (cut to capacity - 1 bytes, always terminated); returns
 // its full length, 0 for an unknown window (out then holds the empty text).
 std::size_t windowTitle(const Window* window, char* out, std::size_t capacity);
+// Replaces the title (cut to kMaxTitle bytes); false for an unknown window
+// or a null title.
+bool setWindowTitle(Window* window, const char* title);
 // Copies the class name as windowTitle does.
 std::size_t windowClassName(const Window* window, char* out, std::size_t capacity);
 
