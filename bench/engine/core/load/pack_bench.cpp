@@ -130,7 +130,9 @@ void PackRatio(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(sink);
   // The figures of the lookup through a lowered copy of the key and the
-  // per-byte id, five runs of this benchmark, and the goal.
+  // per-byte id, five runs of this benchmark, and the goal. Over a short
+  // cycle of 1,024 paths (which the branch predictor and the caches learn,
+  // so the bare search takes 11 ns) find was 9-14 x before and is 6-12 x.
   state.SetLabel("before: find 2.9-3.1 x, search by id 1.6-1.7 x lower_bound. goal: find <= 4 x");
   state.counters["find_ours/lower_bound"] = find / bare;
   state.counters["search_ours/lower_bound"] = search / bare;
