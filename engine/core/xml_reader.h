@@ -136,7 +136,7 @@ private:
   std::uint32_t indexedTag_ = UINT32_MAX;
   std::int32_t indexedCount_ = 0;
   std::int32_t spanCount_ = 0;
-  bool indexComplete_ = false;
+  bool indexComplete_ = true;  // (an empty index until the first tag is indexed)
   AttributeSpan spans_[kIndexedAttributes];
   // The last span found beyond the index, its number, and whether it was
   // closed (a later one may follow).
