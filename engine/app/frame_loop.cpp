@@ -14,6 +14,8 @@
 #include "engine/online/steam_achievement.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
+#include "engine/render/draw/draw_helper.h"
+#include "engine/render/draw/profiler_canvas.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/font.h"
 #include "tools/debug/profiler.h"
@@ -60,6 +62,11 @@ void mainThreadSwap(float dt) {
   if (Font* font = Font::getInstance()) font->swap();
   // Vertical sync is kept while the screen fades, so the fade stays smooth.
   writeSetting(GraphicsContext::getSettings().keepVsync, ColorFadeTask::isAnyFading() ? 1u : 0u);
+  // The profiler overlay last, over everything the frame drew.
+  if (DrawHelper* helper = DrawHelper::getInstance()) {
+    DrawHelperCanvas canvas(*helper);
+    Profiler::draw(canvas);
+  }
 }
 
 void renderThreadFrame(float) {

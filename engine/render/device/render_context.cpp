@@ -48,6 +48,7 @@ void RenderContext::setDefaults() {
 
 void RenderContext::reset() {
   context_->clearState();
+  scissorCount_ = 0;
   setDefaults();
   blendDesc_.independentBlendEnable = true;
   rasterDesc_.frontCounterClockwise = true;
@@ -240,6 +241,21 @@ void RenderContext::setScissorEnable(bool enable) {
   if (rasterDesc_.scissorEnable == enable) return;
   rasterDesc_.scissorEnable = enable;
   rasterDirty_ = 1;
+}
+
+void RenderContext::setScissorRects(std::uint32_t count, const d3d::Rect* rects) {
+  if (count > kMaxScissorRects) count = kMaxScissorRects;
+  if (!rects) count = 0;
+  for (std::uint32_t i = 0; i < count; ++i) scissorRects_[i] = rects[i];
+  scissorCount_ = count;
+  context_->rsSetScissorRects(count, rects);
+}
+
+std::uint32_t RenderContext::getScissorRects(d3d::Rect* out) const {
+  if (out) {
+    for (std::uint32_t i = 0; i < scissorCount_; ++i) out[i] = scissorRects_[i];
+  }
+  return scissorCount_;
 }
 
 void RenderContext::setDepthClipEnable(bool enable) {

@@ -164,6 +164,13 @@ public:
   void setFillMode(std::uint32_t mode);
   void setCullMode(std::uint32_t mode);
   void setScissorEnable(bool enable);
+  // Sets the scissor rectangles (at most kMaxScissorRects) and remembers
+  // them, so that a pass can put back what it found.
+  static constexpr std::uint32_t kMaxScissorRects = 16;
+  void setScissorRects(std::uint32_t count, const platform::d3d11::Rect* rects);
+  // The rectangles last set through this wrapper (none after reset); returns
+  // their count.
+  std::uint32_t getScissorRects(platform::d3d11::Rect* out) const;
   void setDepthClipEnable(bool enable);
   void setDepthBias(std::int32_t bias, float slopeScaled, float clamp);
 
@@ -250,6 +257,8 @@ private:
   platform::d3d11::RasterizerState* rasterState_ = nullptr;
   platform::d3d11::DepthStencilState* depthState_ = nullptr;
   std::uint32_t stencilRef_ = 0;
+  std::uint32_t scissorCount_ = 0;
+  platform::d3d11::Rect scissorRects_[kMaxScissorRects] = {};
   std::uint32_t topology_ = 5;
   SimpleVector<ConstantData> constantData_;
   SimpleVector<DataBuffer> dataBuffers_;

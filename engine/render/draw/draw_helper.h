@@ -1,29 +1,437 @@
 #pragma once
 // DrawHelper: the renderer's immediate-mode draw-command builder.
 //
-// Draw calls come from the main thread and from the two task distribution
-// threads; each thread records into the batch slot its thread slot number
-// selects. This file holds the per-thread slot selection; the batches, the
-// command memory and the draw operations build on it.
+// HUDs, menus, fonts and tools call its draw operations from the main
+// thread and the two task distribution threads. Each call either appends
+// its vertices and indices to the calling thread's open batch, when the new
+// draw shares the batch's GPU state, or closes that batch (queues it into
+// its render layer) and opens a new one. Commands and geometry are cut from
+// per-frame linear memory (one atomic add each) that is recycled three
+// frames later; on the render threads each command draws itself, copying
+// its geometry into dynamic ring buffers owned by the drawing context.
+//
+// Threads:
+// - Draw operations: the main thread and the distribution threads, each on
+//   the batch slot its thread slot selects (the main thread and
+//   distribution thread 0 share slot 0; the task tree never runs them at
+//   the same time). Slot state takes no lock.
+// - Pool reservations: lock-free, any building thread.
+// - Parked (depth-mode) batches: under mutex_ (re-entrant).
+// - swap, init, destroy: the frame thread while the render thread is idle.
+// - Render-time rings: found under iaMutex_, then used by the one thread
+//   that owns the device context.
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
+#include <new>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/matrix.h"
+#include "engine/core/simple_vector.h"
+#include "engine/render/frame/irender.h"
+#include "engine/render/resource/texture.h"
+
+namespace platform::d3d11 {
+class Buffer;
+class DeviceContext;
+}  // namespace platform::d3d11
 
 namespace ovn {
 
+namespace thread {
+class Mutex;
+}
+
+class LayerListElement;
+class RenderContext;
+struct VertexBufferDX11;
+
+// Per-draw options of the batched 2D draws.
+struct Draw2DOptions {
+  // The draw is depth-tested, and the batch it opens is parked until its
+  // slot queues a batch without depth (or the frame ends).
+  std::uint8_t depthMode = 0;
+  // The key bias of the 2D depth mode is not applied.
+  std::uint8_t keepKey = 0;
+};
+
+// A clip rectangle: layout units when handed to a draw, render-target pixels
+// in a command. A disabled clip draws unclipped.
+struct ClipRect {
+  std::uint8_t enable = 0;
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
+bool operator==(const ClipRect& a, const ClipRect& b);
+
+// Vertex formats (tightly packed). Colours are stored R, G, B, A in memory
+// (0xAABBGGRR as a word); draw calls take 0xAARRGGBB.
+struct ColorVertex {
+  float x, y, z;
+  std::uint32_t color;
+};
+static_assert(sizeof(ColorVertex) == 16);
+struct ColorTexVertex {
+  float x, y, z;
+  std::uint32_t color;
+  float u, v;
+};
+static_assert(sizeof(ColorTexVertex) == 24);
+struct MaskVertex {
+  float x, y, z;
+  std::uint32_t color;
+  float u, v;
+  float maskU, maskV;
+};
+static_assert(sizeof(MaskVertex) == 32);
+
+// 0xAARRGGBB to the vertex byte order (red and blue exchanged).
+inline std::uint32_t vertexColor(std::uint32_t argb) {
+  return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+}
+
 class DrawHelper {
 public:
-  // Number of batch slots: slot 0 (the main thread and distribution thread
-  // 0) and slot 1 (distribution thread 1). The main thread and distribution
-  // thread 0 share slot 0, which is safe because the main thread waits while
-  // the distribution threads run a phase.
   static constexpr std::uint32_t kBatchSlotCount = 2;
+  static constexpr std::uint32_t kFrameCount = 3;
+  // 16-bit indices reach at most this many vertices of one command.
+  static constexpr std::uint32_t kMaxBatchVertices = 65536;
+  static constexpr std::uint32_t kCommandLogLines = 101;
+  // The pools the application asks for at start-up.
+  static constexpr std::int32_t kCommandPoolSize = 0x7E8000;
+  static constexpr std::int32_t kVertexPoolSize = 0x1000000;
+  // Built-in shader programs of the commands here.
+  static constexpr std::uint32_t kShaderColor2D = 4;
+  static constexpr std::uint32_t kShaderTexture = 5;
+  static constexpr std::uint32_t kShaderTextureOpaque = 6;
+  static constexpr std::uint32_t kShaderFullScreen = 7;
+  static constexpr std::uint32_t kShaderTextureMask = 11;
+  static constexpr std::uint32_t kShaderTextureMaskOpaque = 12;
+  static constexpr std::uint32_t kShaderMono = 13;
+  static constexpr std::uint32_t kShaderMaskMono = 14;
+  static constexpr std::uint32_t kShaderColorMatrix = 21;
+  static constexpr std::uint32_t kShaderMaskColorMatrix = 22;
+  static constexpr std::uint32_t kShaderMonoColorMatrix = 23;
+  static constexpr std::uint32_t kShaderMaskMonoColorMatrix = 24;
+  static constexpr std::uint32_t kShaderDepthMode = 25;
+  static constexpr std::uint32_t kShaderColor3D = 31;
+  static constexpr std::uint32_t kBlendOff = 7;
 
-  // Stores slot as the calling thread's slot when it is below
-  // kBatchSlotCount; larger values are ignored. Needs no DrawHelper
-  // instance: a distribution thread calls it once when it starts.
+  static constexpr const char* kSystemTexturePaths[5] = {
+      "resource/target/win/texture/sys_white.dds", "resource/target/win/texture/sys_black.dds",
+      "resource/target/win/texture/sys_cube.dds", "resource/target/win/mdltex/IBL_BRDF_LUT.mds",
+      "resource/target/win/texture/color_grading_lut.dds"};
+
+  // ---- Commands ----
+
+  // A deferred draw item of the builder. Commands live in the frame's
+  // command memory and are never destroyed one by one; every class keeps a
+  // size that is a multiple of 16.
+  class alignas(16) DrawCommand : public IRender {
+  public:
+    // True when other (the open batch's command, of the same class) has
+    // this command's GPU state, so this draw may append to it.
+    virtual bool canMerge(const DrawCommand& other) const;
+
+    std::uint32_t shaderId_ = 0;
+    // A graphics-device blend kind; 7 and above: blending off.
+    std::uint32_t blendKind_ = 0;
+  };
+
+  class ComDrawLine;
+  class ComDrawTriangles;
+  class ComDrawTexCommon;
+  class ComDrawTexture;
+  class ComDrawTextureCmatCflt;
+  class ComDrawTextureMono;
+  class ComDrawTextureMonoCmatCflt;
+  class ComDrawTextureMask;
+  class ComDrawTextureMaskCmatCflt;
+  class ComDrawTextureMaskMono;
+  class ComDrawTextureMaskMonoCmatCflt;
+
+  // The per-frame linear memory: three command pools (objects) and three
+  // vertex pools (vertex, index and byte arrays).
+  class CommandMemory {
+  public:
+    struct Pool {
+      std::uint8_t* base = nullptr;
+      // 64 bits: a frame of failed reservations can never wrap it back
+      // into the pool.
+      std::atomic<std::int64_t> used{0};
+    };
+
+    // Three pools of each size (no vertex pools for 0); counters 0,
+    // frame 0.
+    void init(std::int32_t commandPoolSize, std::int32_t vertexPoolSize);
+    void release();
+    // The next frame's pools, emptied.
+    void swap();
+
+    // One object of T in the current command pool, constructed (zeroed
+    // state); null when the pool is exhausted.
+    template <class T>
+    T* allocCommand() {
+      void* block = reserve(commandPools[frame], commandPoolSize, (sizeof(T) + 15) & ~std::uint64_t{15});
+      return block ? new (block) T() : nullptr;
+    }
+    // Raw arrays in the current vertex pool (sizes rounded up to 16);
+    // null when the pool cannot hold them.
+    void* allocBytes(std::uint64_t count) { return reserveVertexBytes(count); }
+    std::uint16_t* allocIndices(std::uint64_t count);
+    void* allocVertices12(std::uint64_t count) { return reserveVertexBytes(12 * count); }
+    ColorVertex* allocVertices16(std::uint64_t count);
+    ColorTexVertex* allocVertices24(std::uint64_t count);
+    MaskVertex* allocVertices32(std::uint64_t count);
+
+    std::uint32_t frame = 0;
+    Pool commandPools[kFrameCount];
+    std::int32_t commandPoolSize = 0;
+    Pool vertexPools[kFrameCount];
+    std::int32_t vertexPoolSize = 0;
+
+  private:
+    // offset = atomic add; null unless the whole block lies in the pool.
+    static void* reserve(Pool& pool, std::int32_t size, std::uint64_t bytes);
+    void* reserveVertexBytes(std::uint64_t bytes);
+  };
+
+  // The open batch of one thread slot.
+  struct BatchSlot {
+    LayerListElement* layer = nullptr;
+    DrawCommand* command = nullptr;
+    const char* name = nullptr;
+    float key = 0.0f;
+    void* vertices = nullptr;
+    std::uint16_t* indices = nullptr;
+    std::uint8_t* bytes = nullptr;
+    std::uint32_t vertexUsed = 0, vertexCapacity = 0;
+    std::uint32_t indexUsed = 0, indexCapacity = 0;
+    std::uint32_t byteUsed = 0, byteCapacity = 0;
+    std::uint8_t deferred = 0;
+  };
+  // A parked batch and the slot that parked it.
+  struct PendingCommand {
+    BatchSlot batch;
+    std::int32_t slot = 0;
+  };
+
+  // The dynamic geometry rings of one device context.
+  struct IAResouces {
+    std::uint32_t vertexCapacity = 0;  // bytes
+    std::uint32_t vertexOffset = 0;
+    VertexBufferDX11* vertexBuffer = nullptr;
+    std::uint32_t indexCapacity = 0;  // bytes
+    std::uint32_t indexOffset = 0;
+    platform::d3d11::Buffer* indexBuffer = nullptr;
+  };
+
+  // ---- Life cycle ----
+  // Makes the instance (graphics heap, tag "DrawHelper") when none exists.
+  static void create();
+  static void destroy();
+  static DrawHelper* getInstance();
+  // The pools, then the five system textures, loaded synchronously; the
+  // white one becomes every texture binding's fallback and the colour
+  // grading table the render settings' default.
+  void init(std::int32_t commandPoolSize, std::int32_t vertexPoolSize);
+
+  // ---- Threads and layers ----
+  // The calling thread's slot (below kBatchSlotCount; others ignored).
   static void setThreadSlot(std::uint32_t slot);
-  // The calling thread's slot: 0 until the thread calls setThreadSlot.
   static std::uint32_t threadSlot();
+  LayerListElement* getLayer();
+  // Flushes the slot when layer is another one; returns the previous layer.
+  LayerListElement* setLayer(LayerListElement* layer);
+  LayerListElement* setLayerIndex(std::int32_t layerId);
+
+  // ---- Batch protocol ----
+  bool canAppend(const DrawCommand& prototype, float key, std::uint32_t vertexCount, std::uint32_t indexCount,
+                 const Draw2DOptions& options);
+  bool isCurrentBatch(const char* name);
+  void beginCommand(const char* name, DrawCommand* command, float key, const Draw2DOptions& options);
+  // Slot arrays of count elements (0: the default count); null when the
+  // pool is exhausted.
+  void* allocBatchVertices16(std::uint32_t count);
+  void* allocBatchVertices24(std::uint32_t count);
+  void* allocBatchVertices32(std::uint32_t count);
+  void* allocBatchGlyphVertices(std::uint32_t count);
+  std::uint16_t* allocBatchIndices(std::uint32_t count, bool texFlag);
+  std::uint8_t* allocBatchBytes(std::uint32_t count);
+  // Closes the open batch of slot (-1: the calling thread's).
+  void flush(std::int32_t slot);
+  bool hasPendingCommands() const;
+  void flushPendingCommands(std::int32_t slot);
+  // The swap step: both slots flushed with their parked batches (and the
+  // log line), before the layer manager rotates.
+  void flushFrame();
+  // The swap step, after the rotation: the next frame's memory, the 2D depth
+  // counter and every context's ring offsets back to 0.
+  void swap();
+
+  // ---- Helpers of the builders ----
+  static float adjustKey(float key, const Draw2DOptions& options, std::uint32_t blendKind);
+  float depthFromKey(float key);
+  static void copyClip(ClipRect& out, const ClipRect* in);
+  // texture, or the white texture when it is null or not ready.
+  const Texture* textureOrWhite(const Texture* texture) const;
+
+  // ---- Render-time geometry ----
+  IAResouces* getIAResouces(RenderContext& context);
+  // Copies the arrays into the context's rings and binds them; false (and
+  // nothing bound) when they cannot be placed or mapped.
+  bool uploadGeometry(RenderContext& context, const void* vertices, std::uint32_t stride, std::uint32_t vertexCount,
+                      const std::uint16_t* indices, std::uint32_t indexCount);
+
+  // ---- Untextured 2D draws ----
+  void drawLine(const float* x0, const float* y0, const float* x1, const float* y1, const float* key,
+                const std::uint32_t* color, const Draw2DOptions& options, const ClipRect* clip);
+  void drawRect(const float* x, const float* y, const float* key, const float* w, const float* h,
+                const std::uint32_t* color, const Draw2DOptions& options, const ClipRect* clip);
+  void drawScreenRect(const float* key, const std::uint32_t* color, const Draw2DOptions& options,
+                      const ClipRect* clip);
+  void drawRectFrame(const float* x, const float* y, const float* key, const float* w, const float* h,
+                     const std::uint32_t* color, const Draw2DOptions& options, const ClipRect* clip);
+  void drawTriangle(float x0, float y0, float x1, float y1, float x2, float y2, float key, std::uint32_t color,
+                    const Draw2DOptions& options, const ClipRect* clip);
+  // n segments through points 0..n (x and y of each 4-float point).
+  void drawPolyline(const float (*points)[4], const std::uint32_t* segments, const float* key,
+                    const std::uint32_t* color, const Draw2DOptions& options, const ClipRect* clip);
+  void drawThickLine(float x0, float y0, float x1, float y1, float thickness, float key, std::uint32_t color,
+                     const Draw2DOptions& options, const ClipRect* clip);
+  // colors are in vertex byte order already.
+  void drawTriangles(const float (*positions)[4], const float (*uvs)[4], const std::uint32_t* colors,
+                     std::uint32_t count, float key, const Texture* texture, std::uint32_t blendKind,
+                     const Draw2DOptions& options, const ClipRect* clip);
+  void drawTrianglesOneColor(const float (*positions)[4], const float (*uvs)[4], std::uint32_t count, float key,
+                             std::uint32_t color, const Texture* texture, std::uint32_t blendKind,
+                             const Draw2DOptions& options, const ClipRect* clip);
+
+  // ---- Textured quads ----
+  void drawTexture(float x, float y, float key, float w, float h, std::uint32_t color, const Texture* texture,
+                   const Draw2DOptions& options, const ClipRect* clip);
+  void drawTextureUv(float x, float y, float key, float w, float h, float u0, float v0, float u1, float v1,
+                     std::uint32_t color, const Texture* texture, const Draw2DOptions& options, const ClipRect* clip);
+  void drawTextureQuad(float x, float y, float key, float w, float h, float u0, float v0, float u1, float v1,
+                       std::uint32_t color, const Texture* texture, std::uint32_t shaderId,
+                       const Draw2DOptions& options, const ClipRect* clip);
+  void drawTextureBlend(float x, float y, float key, float w, float h, float u0, float v0, float u1, float v1,
+                        std::uint32_t color, const Texture* texture, std::uint32_t blendKind,
+                        const Draw2DOptions& options, const ClipRect* clip);
+  void drawTextureRotate(float x, float y, float key, float w, float h, float angle, std::uint32_t color,
+                         const Texture* texture, const Draw2DOptions& options, const ClipRect* clip);
+  void drawTextureRotateRegion(float x, float y, float key, float w, float h, float angle, float u0, float v0,
+                               float u1, float v1, std::uint32_t color, const Texture* texture,
+                               const Draw2DOptions& options, const ClipRect* clip);
+  void drawTextureRotatePivot(float x, float y, float key, float w, float h, float px, float py, float angle,
+                              std::uint32_t color, const Texture* texture, const Draw2DOptions& options,
+                              const ClipRect* clip);
+  void drawTextureRotateQuad(float x, float y, float key, float w, float h, float px, float py, float angle,
+                             float u0, float v0, float u1, float v1, std::uint32_t color, const Texture* texture,
+                             const Draw2DOptions& options, const ClipRect* clip);
+  void drawTextureRotateUv(float x, float y, float key, float w, float h, float angle, float u0, float v0, float u1,
+                           float v1, std::uint32_t color, const Texture* texture, std::uint32_t blendKind,
+                           const Draw2DOptions& options, const ClipRect* clip);
+  void drawTextureRotateBlend(float x, float y, float key, float w, float h, float px, float py, float angle,
+                              float u0, float v0, float u1, float v1, std::uint32_t color, const Texture* texture,
+                              std::uint32_t blendKind, const Draw2DOptions& options, const ClipRect* clip);
+  void drawAlphaMapRotate(float x, float y, float key, float w, float h, float px, float py, float angle, float u0,
+                          float v0, float u1, float v1, std::uint32_t color, const Texture* texture,
+                          std::uint32_t blendKind, const Draw2DOptions& options, const ClipRect* clip);
+  void drawTextureRotateQuadEx(float x, float y, float key, float w, float h, float px, float py, float angle,
+                               float u0, float v0, float u1, float v1, std::uint32_t color, const Texture* texture,
+                               std::uint32_t shaderId, std::uint32_t blendKind, const Draw2DOptions& options,
+                               const ClipRect* clip);
+  void drawTextureMask(float x, float y, float key, float w, float h, float u0, float v0, float u1, float v1,
+                       std::uint32_t color, const Texture* texture, const Texture* mask, const ClipRect* clip);
+  void drawTextureMaskQuad(float x, float y, float key, float w, float h, float u0, float v0, float u1, float v1,
+                           float mu0, float mv0, float mu1, float mv1, std::uint32_t color, const Texture* texture,
+                           const Texture* mask, std::uint32_t blendKind, const Draw2DOptions& options,
+                           const ClipRect* clip);
+  void drawTextureMaskRotate(float x, float y, float key, float w, float h, float angle, float u0, float v0,
+                             float u1, float v1, std::uint32_t color, const Texture* texture, const Texture* mask,
+                             const ClipRect* clip);
+  void drawTextureMaskRotateQuad(float x, float y, float key, float w, float h, float px, float py, float angle,
+                                 float u0, float v0, float u1, float v1, float mu0, float mv0, float mu1, float mv1,
+                                 std::uint32_t color, const Texture* texture, const Texture* mask,
+                                 std::uint32_t blendKind, const Draw2DOptions& options, const ClipRect* clip);
+  void drawTextureColorMatrixRotate(float x, float y, float key, float w, float h, float px, float py, float angle,
+                                    float u0, float v0, float u1, float v1, std::uint32_t color,
+                                    const Texture* texture, const math::Matrix4& colorMatrix,
+                                    const float colorFilter[4], std::uint32_t blendKind,
+                                    const Draw2DOptions& options, const ClipRect* clip);
+  void drawTextureMono(float x, float y, float key, float w, float h, float u0, float v0, float u1, float v1,
+                       std::uint32_t color, const Texture* texture, std::uint32_t blendKind,
+                       const Draw2DOptions& options);
+  void drawTextureMonoRotate(float x, float y, float key, float w, float h, float px, float py, float angle,
+                             float u0, float v0, float u1, float v1, std::uint32_t color, const Texture* texture,
+                             std::uint32_t blendKind, const Draw2DOptions& options, const ClipRect* clip);
+  void drawFullScreen(std::uint32_t color, const Texture* texture, float key, const Draw2DOptions& options,
+                      const ClipRect* clip);
+  void drawFullScreenCrop(std::uint32_t color, const Texture* texture, float key, LayerListElement* layer,
+                          std::uint32_t shaderId, const Draw2DOptions& options, const ClipRect* clip);
+
+  // ---- Diagnostics ----
+  // Keeps the newest kCommandLogLines lines.
+  void logCommand(std::string line);
+  void setLogEnabled(bool enabled) { logEnabled_ = enabled; }
+  void setNextLogLabel(std::string label) { nextLogLabel_ = std::move(label); }
+  const SimpleVector<std::string>& commandLog() const { return commandLog_; }
+  std::uint32_t pendingCount() const;
+
+  // ---- Members ----
+  CommandMemory commandMemory_;
+  Texture whiteTexture_;
+  Texture blackTexture_;
+  Texture cubeTexture_;
+  Texture brdfLutTexture_;
+  Texture colorGradingLutTexture_;
+  BatchSlot batchSlots_[kBatchSlotCount];
+  std::uint32_t defaultVertexCount_ = 256;
+  std::uint32_t defaultTexVertexCount_ = 256;
+  std::uint32_t defaultIndexCount_ = 384;
+  std::uint32_t defaultTexIndexCount_ = 384;
+  // Newest at the front.
+  std::deque<PendingCommand> pendingCommands_;
+  std::atomic<std::uint32_t> pendingCount_{0};
+  thread::Mutex* mutex_ = nullptr;
+  std::unordered_map<std::uint64_t, IAResouces*> iaResources_;
+  thread::Mutex* iaMutex_ = nullptr;
+  SimpleVector<std::string> commandLog_;
+  std::deque<std::string> pendingLog_;
+  std::string logLabel_;
+  std::string nextLogLabel_;
+  bool logEnabled_ = false;
+  // 2D vertex depths handed out this frame.
+  std::atomic<std::int32_t> draw2DCounter_{0};
+
+private:
+  DrawHelper();
+  virtual ~DrawHelper();
+  DrawHelper(const DrawHelper&) = delete;
+  DrawHelper& operator=(const DrawHelper&) = delete;
+
+  BatchSlot& currentSlot();
+  void queueBatch(const BatchSlot& batch);
+  // The batch arrays of the calling thread's slot.
+  void* allocBatchArray(void** field, std::uint32_t count, std::uint32_t defaultCount, std::uint64_t stride);
+  // The batched untextured draws: a ComDrawLine batch of topology and fill.
+  void appendLines(std::uint32_t topology, std::uint32_t fillMode, const float (*points)[2], std::uint32_t vertexCount,
+                   const std::uint16_t* localIndices, std::uint32_t indexCount, float key, std::uint32_t color,
+                   const Draw2DOptions& options, const ClipRect* clip, std::uint32_t minVertices,
+                   std::uint32_t minIndices);
+  template <class Command, class Vertex>
+  // A new command takes newShaderId before the prototype's state is copied
+  // (the colour-matrix prototype carries none).
+  void appendQuad(const char* name, Command& prototype, const Vertex (&quad)[4], float key,
+                  const Draw2DOptions& options, std::uint32_t newShaderId = 0);
+  template <class Command, class Vertex>
+  void queueOwnQuad(Command* command, const Vertex (&quad)[4], bool strip, float key, LayerListElement* layer,
+                    const Draw2DOptions& options);
 };
 
 }  // namespace ovn

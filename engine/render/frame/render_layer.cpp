@@ -46,7 +46,7 @@ void setViewport(RenderContext& context, float x, float y, float width, float he
 void setScissor(RenderContext& context, std::uint32_t left, std::uint32_t right, std::uint32_t bottom) {
   const d3d::Rect rect{static_cast<std::int32_t>(left), 0, static_cast<std::int32_t>(right),
                        static_cast<std::int32_t>(bottom)};
-  context.getContext()->rsSetScissorRects(1, &rect);
+  context.setScissorRects(1, &rect);
 }
 
 void renderSize(std::uint32_t* width, std::uint32_t* height) {

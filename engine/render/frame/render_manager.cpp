@@ -12,6 +12,7 @@
 #include "engine/render/device/graphics_object.h"
 #include "engine/render/device/render_context.h"
 #include "engine/render/device/vertex_buffer.h"
+#include "engine/render/draw/draw_helper.h"
 #include "engine/render/frame/layer_manager.h"
 #include "engine/render/frame/render_layer.h"
 #include "engine/render/frame/screen.h"
@@ -290,11 +291,12 @@ void RenderManager::waitForRenderIdle() {
 }
 
 void RenderManager::swapFrame() {
-  // The draw-command builder's batches are flushed and its per-frame memory
-  // rotated here once it has them.
+  DrawHelper* helper = DrawHelper::getInstance();
+  if (helper) helper->flushFrame();
   frameSlot_ = (frameSlot_ + 1) % kFrameSlots;
   captures_[frameSlot_].count.store(0, std::memory_order_relaxed);
   if (layerManager_) layerManager_->rotateFrame(frameSlot_);
+  if (helper) helper->swap();
 }
 
 void RenderManager::update(float dt) {
