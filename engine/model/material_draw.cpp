@@ -11,6 +11,7 @@
 #include "engine/model/shader_variant_sets.h"
 #include "engine/model/vertex_stream.h"
 #include "engine/render/device/render_context.h"
+#include "engine/render/resource/texture.h"
 #include "engine/render/resource/shader_object.h"
 #include "platform/d3d11/d3d11.h"
 
@@ -168,6 +169,68 @@ void Primitive::releaseDrawData() {
 void Primitive::setUpPackPair(std::uint32_t pair, const void* vertexProgram, const void* pixelProgram) {
   registerConstantBindings(*this, vertexProgram, pixelProgram);
   resources.emplace(pair, nullptr);
+}
+
+// ---- Textures ----
+
+namespace {
+
+constexpr std::uint32_t kSamplerSlots = 16;
+
+// The texture a value draws with: the map's of its name id when ready,
+// else its own.
+Texture* textureOf(const SamplerValue& value, const std::map<std::uint32_t, Texture>* textureMap) {
+  if (textureMap) {
+    const auto found = textureMap->find(value.textureId);
+    if (found != textureMap->end() && found->second.isReady()) return const_cast<Texture*>(&found->second);
+  }
+  return value.texture;
+}
+
+void bindStage(d3d::DeviceContext* context, const SamplerSet* set, const std::map<std::uint32_t, Texture>* textureMap,
+               bool pixelStage) {
+  d3d::SamplerState* samplers[kSamplerSlots];
+  d3d::SamplerState* fallback = Texture().getSampler();
+  for (d3d::SamplerState*& sampler : samplers) sampler = fallback;
+  for (std::uint64_t i = 0; set && i < set->count; ++i) {
+    const SamplerValue& value = set->values[i];
+    Texture* texture = textureOf(value, textureMap);
+    if (!texture || value.slot < 0) continue;
+    const auto slot = static_cast<std::uint32_t>(value.slot);
+    applySamplerState(value.samplerState, texture, pixelStage ? slot : 0);
+    if (pixelStage) {
+      texture->bindPixelStage(context, slot);
+    } else {
+      texture->bindVertexStage(context, slot);
+    }
+    if (slot < kSamplerSlots) samplers[slot] = texture->getSampler();
+  }
+  if (pixelStage) {
+    context->psSetSamplers(0, kSamplerSlots, samplers);
+  } else {
+    context->vsSetSamplers(0, kSamplerSlots, samplers);
+  }
+}
+
+}  // namespace
+
+void Material::bindTextures(d3d::DeviceContext* context, const Material* previous,
+                            const std::map<std::uint32_t, Texture>* textureMap, bool withPixelStage) const {
+  if (!context || previous == this) return;
+  if (!previous || previous->vertexSamplers != vertexSamplers) bindStage(context, vertexSamplers, textureMap, false);
+  if (withPixelStage && (!previous || previous->pixelSamplers != pixelSamplers)) {
+    bindStage(context, pixelSamplers, textureMap, true);
+  }
+}
+
+const Texture* Material::findTexture(std::uint32_t slot, const std::map<std::uint32_t, Texture>& textureMap) const {
+  for (std::uint64_t i = 0; pixelSamplers && i < pixelSamplers->count; ++i) {
+    const SamplerValue& value = pixelSamplers->values[i];
+    if (value.slot < 0 || static_cast<std::uint32_t>(value.slot) != slot) continue;
+    const auto found = textureMap.find(value.textureId);
+    return found == textureMap.end() ? nullptr : &found->second;
+  }
+  return nullptr;
 }
 
 }  // namespace ovn

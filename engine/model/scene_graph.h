@@ -44,6 +44,7 @@
 
 namespace platform::d3d11 {
 class Buffer;
+class DeviceContext;
 }  // namespace platform::d3d11
 
 namespace ovn {
@@ -206,6 +207,17 @@ struct Material {
   const void* findConstant(std::uint32_t nameId) const;
   // Frees the merged constant buffers of both stages and nulls them.
   void freeAllConstantCopies();
+  // Binds the sampler values' textures and samplers to the vertex stage
+  // and, with withPixelStage, the pixel stage (16 samplers from slot 0,
+  // the default sampler where no value gives one): a value draws with the
+  // map's texture of its name id when that is ready, else its own, and is
+  // skipped without either. Nothing when previous is this material; a
+  // stage whose sampler set is previous's is left as it is.
+  void bindTextures(platform::d3d11::DeviceContext* context, const Material* previous,
+                    const std::map<std::uint32_t, Texture>* textureMap, bool withPixelStage) const;
+  // The map's texture for the first pixel sampler value at slot (by its
+  // texture name id); null when none.
+  const Texture* findTexture(std::uint32_t slot, const std::map<std::uint32_t, Texture>& textureMap) const;
 
   // Appends (push_back) a pointer to the texture name of each sampler value
   // (vertex set first, then pixel) that has a name and no texture yet.

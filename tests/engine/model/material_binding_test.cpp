@@ -6,15 +6,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/core/name_id.h"
 #include "engine/model/node_tree.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/render_context.h"
 #include "engine/render/resource/texture.h"
 #include "tests/engine/model/model_fixture.h"
+#include "tests/support/dds_writer.h"
 
 namespace ovn {
 namespace {
@@ -311,6 +314,30 @@ TEST_F(MaterialBindingTest, ThreadsDrawingOneTextureGiveItExactlyOneSampler) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_NE(texture.sampler_, nullptr);
   EXPECT_EQ(d3d::creationCounts(device_).samplerStates, before + 1);
+}
+
+TEST_F(MaterialBindingTest, TexturesBindWithTheirSamplersAndTheMapReplacesReadyOnes) {
+  BoundModel model(litScene(1), litResources());
+  bindMaterials(*model.graph, model.searchList);
+  Material& material = *model.primitive(0, 0).material;
+  const std::vector<std::uint8_t> dds = test::makeDds2D(4, 4, 1, 87).bytes();
+  Texture own;
+  ASSERT_TRUE(own.createFromDdsMemory(dds.data(), dds.size()));
+  material.pixelSamplers->values[0].texture = &own;  // "diffuse", slot 3
+  std::map<std::uint32_t, Texture> replacements;
+  Texture& replacement = replacements[crc32String("tex_n.dds")];  // "normalMap", slot 5
+  ASSERT_TRUE(replacement.createFromDdsMemory(dds.data(), dds.size()));
+  replacements[crc32String("tex_d.dds")];  // never ready: the value's own is drawn
+
+  material.bindTextures(immediate_, &material, &replacements, true);  // drawn just before: nothing
+  EXPECT_EQ(own.sampler_, nullptr);
+  material.bindTextures(immediate_, nullptr, &replacements, true);
+  EXPECT_NE(own.sampler_, nullptr);
+  EXPECT_NE(replacement.sampler_, nullptr);
+  EXPECT_EQ(material.findTexture(5, replacements), &replacement);
+  EXPECT_EQ(material.findTexture(3, replacements), &replacements[crc32String("tex_d.dds")]);
+  EXPECT_EQ(material.findTexture(7, replacements), nullptr);
+  material.pixelSamplers->values[0].texture = nullptr;
 }
 
 TEST_F(MaterialBindingTest, BlendModesKeepTheDestinationAlpha) {
