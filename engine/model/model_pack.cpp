@@ -2,11 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/animation/animation_skeleton.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/memory.h"
+#include "engine/core/name_id.h"
+#include "engine/core/path.h"
 #include "engine/core/tagged_object.h"
 #include "engine/model/gpu_resource_file.h"
 #include "engine/model/joint_palette.h"
@@ -17,6 +21,8 @@
 #include "engine/model/shader_pack.h"
 #include "engine/model/shadow_vertex_buffer.h"
 #include "engine/render/device/vram_allocator.h"
+#include "engine/render/frame/render_manager.h"
+#include "engine/render/resource/texture.h"
 
 namespace ovn {
 namespace {
@@ -296,6 +302,25 @@ std::uint32_t LH_Model::getFileSize() const {
 bool LH_Model::includesTexture() const {
   const LoadModel* core = model();
   return core && core->includesTexture();
+}
+
+void LH_Model::loadExternalTextures(std::map<std::uint32_t, Texture>& textures) const {
+  const SceneGraph* graph = getSceneGraph();
+  if (!graph) return;
+  std::vector<const char*> names;
+  collectTextureNames(*graph, names);
+  for (const char* name : names) {
+    const std::uint32_t id = crc32String(name);
+    if (textures.count(id)) continue;
+    char path[Loader::kPathCapacity] = {};
+    const std::string mds = changeExtension(std::string(name), "mds");
+    if (mds.size() >= sizeof(path)) continue;
+    std::memcpy(path, mds.c_str(), mds.size() + 1);
+    RenderManager::resolveTexturePath(path);
+    char resolved[Loader::kPathCapacity];
+    if (!Loader::resolvePath(resolved, path)) continue;
+    textures[id].load(resolved, 0, 1);
+  }
 }
 
 void LH_Model::rebuildShadowBuffers() {

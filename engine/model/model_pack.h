@@ -28,6 +28,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 
 #include "engine/core/load/load_core.h"
 #include "engine/core/load/load_handle.h"
@@ -37,6 +38,7 @@ namespace ovn {
 
 class MultiMaterial;
 class SceneConditions;
+class Texture;
 struct SceneGraph;
 
 class LoadModel : public LoadCore {
@@ -124,6 +126,11 @@ public:
   MultiMaterial* getMultiMaterial() const;
   std::uint32_t getFileSize() const;
   bool includesTexture() const;
+  // Starts loading, into textures (keyed by name id), every texture the
+  // main graph's sampler values name and have not got, that textures does
+  // not hold yet: the name with the extension "mds", its file name kept
+  // (RenderManager::resolveTexturePath), through the loader's path resolver.
+  void loadExternalTextures(std::map<std::uint32_t, Texture>& textures) const;
   void rebuildShadowBuffers();
   LoadModel* model() const;
 };

@@ -123,6 +123,12 @@ public:
   // Swap step: counts one more frame submitted and wakes the render thread.
   void submitFrame();
 
+  // ---- Texture paths ----
+  // path (a buffer of 256 bytes) becomes its file name (the text after the
+  // last '/' or '\'). The renderer's texture-replacement table is not
+  // kept yet, so no name is replaced (texture_path.cpp).
+  static void resolveTexturePath(char* path);
+
   // ---- Screens ----
   // The calling thread's current screen, else the scene screen.
   Screen* getCurrentScreen() const;

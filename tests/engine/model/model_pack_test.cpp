@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/animation/animation_skeleton.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
+#include "engine/core/name_id.h"
 #include "engine/model/joint_palette.h"
 #include "engine/model/pack_blocks.h"
 #include "engine/model/scene_conditions.h"
@@ -22,6 +24,8 @@
 #include "engine/model/shader_variant_sets.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/render_context.h"
+#include "engine/render/frame/render_manager.h"
+#include "engine/render/resource/texture.h"
 #include "platform/file/file.h"
 #include "tests/engine/model/model_fixture.h"
 #include "tests/support/animation_skeleton_writer.h"
@@ -302,6 +306,26 @@ TEST_F(ModelPackTest, StepwiseBindingTakesSeveralPassesAndATexturedFirstPrimitiv
   EXPECT_TRUE(model.includesTexture());
   EXPECT_EQ(noticeCount("MESH INCLUDE TEXTURE : hero"), 1);
   model.getSceneGraph()->variations[0].primitives[0].material->pixelSamplers->values[0].texture = nullptr;
+}
+
+TEST_F(ModelPackTest, ExternalTexturesLoadByNameIdUnderTheirModelTextureNames) {
+  LH_Model& model = load("tex.mdl", test::writePackBlocks({scene(2), triangleResources()}));
+  settle();
+  ASSERT_EQ(model.getState(), LOAD_STATE_READY);
+  std::map<std::uint32_t, Texture> textures;
+  Texture& held = textures[crc32String("held.dds")];
+  model.loadExternalTextures(textures);
+  ASSERT_EQ(textures.size(), 2u);  // the one name of the graph, once
+  const Texture& loading = textures[crc32String("tex_d.dds")];
+  ASSERT_NE(loading.handle_.core(), nullptr);
+  EXPECT_STREQ(loading.handle_.getPath(), "tex_d.mds");
+  EXPECT_EQ(held.handle_.core(), nullptr);
+  settle();
+  textures.clear();
+  // Today the renderer's path table only keeps the file name.
+  char path[256] = "chara/tex/body.mds";
+  RenderManager::resolveTexturePath(path);
+  EXPECT_STREQ(path, "body.mds");
 }
 
 // ---- Shader packs ----
