@@ -26,24 +26,12 @@ namespace d3d = platform::d3d11;
 using test::BoundModel;
 using test::GpuResourceWriter;
 using test::kNoString;
-using test::MeshSpec;
 using test::SceneStreamWriter;
 
 std::vector<std::uint8_t> countingBytes(std::uint8_t first, std::size_t n) {
   std::vector<std::uint8_t> bytes(n);
   for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(first + i);
   return bytes;
-}
-
-MeshSpec bindingTriangle() {
-  MeshSpec mesh;
-  mesh.elements = {{0, 0, 12, test::kFloat3}};
-  mesh.vertexCount = 3;
-  mesh.stride = 12;
-  mesh.vertices.assign(36, 0);
-  mesh.indices = test::bytesOf<std::uint16_t>({0, 1, 2});
-  mesh.indexCount = 3;
-  return mesh;
 }
 
 // The resources of one lit material: bindings, constant tables with pixel
@@ -65,7 +53,7 @@ std::vector<std::uint8_t> litResources() {
   w.samplerState("linear", {1, 0, 1, 0, 3, 3, 39});
   w.samplerState("aniso", {85, 0, 0, 0, 1, 1, 31});
   w.opaque("RDST", "rs", std::vector<std::uint8_t>(16, 7));
-  test::addMesh(w, "tri", bindingTriangle());
+  test::addMesh(w, "tri", test::triangleMesh());
   return w.bytes();
 }
 

@@ -100,6 +100,18 @@ struct MeshSpec {
   std::uint32_t secondStride = 0;
 };
 
+// One triangle of three zero POSITION vertices with 16-bit indices.
+inline MeshSpec triangleMesh() {
+  MeshSpec mesh;
+  mesh.elements = {{0, 0, 12, kFloat3}};
+  mesh.vertexCount = 3;
+  mesh.stride = 12;
+  mesh.vertices.assign(36, 0);
+  mesh.indices = bytesOf<std::uint16_t>({0, 1, 2});
+  mesh.indexCount = 3;
+  return mesh;
+}
+
 // Adds the mesh's records (named name) and returns the stream record.
 inline std::uint32_t addMesh(GpuResourceWriter& w, const char* name, const MeshSpec& mesh) {
   const std::uint32_t list = w.elementList(mesh.elements);

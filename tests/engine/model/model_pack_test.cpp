@@ -37,7 +37,6 @@ namespace {
 namespace d3d = platform::d3d11;
 using test::GpuResourceWriter;
 using test::kNoString;
-using test::MeshSpec;
 using test::PackBlock;
 using test::SceneStreamWriter;
 
@@ -50,14 +49,7 @@ Bytes triangleResources() {
   const Bytes code(64, 0x5A);
   w.shaderBinding("VXSB", "vs", w.shaderCode("VXSH", "vs_code", code), test::kGpuNoOffset, test::kGpuNoOffset);
   w.shaderBinding("PXSB", "ps", w.shaderCode("PXSH", "ps_code", code), test::kGpuNoOffset, test::kGpuNoOffset);
-  MeshSpec mesh;
-  mesh.elements = {{0, 0, 12, test::kFloat3}};
-  mesh.vertexCount = 3;
-  mesh.stride = 12;
-  mesh.vertices.assign(36, 0);
-  mesh.indices = test::bytesOf<std::uint16_t>({0, 1, 2});
-  mesh.indexCount = 3;
-  test::addMesh(w, "tri", mesh);
+  test::addMesh(w, "tri", test::triangleMesh());
   return w.bytes();
 }
 
