@@ -19,6 +19,7 @@
 #include "engine/app/entry_point.h"
 #include "engine/app/top_priority_task.h"
 #include "game/basecamp/menu_startup.h"
+#include "game/database/game_databases.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/now_loading_task.h"
 #include "game/resource/add_content_manager.h"
@@ -66,9 +67,57 @@ const ovn::TopPriorityTask::GameTasks kSystemTasks = [] {
   return tasks;
 }();
 
+// A boot step that creates one database and waits until it is loaded.
+template <class Database>
+ovn::BootTask::GamePart databasePart() {
+  ovn::BootTask::GamePart part;
+  part.start = [](ovn::TaskBase*) { Database::createInstance(); };
+  part.isDone = [] { return Database::isLoaded(); };
+  return part;
+}
+
 const ovn::BootTask::GameSteps kBootSteps = [] {
   ovn::BootTask::GameSteps steps;
   using ovn::BootTask;
+  steps.parts[BootTask::kStepTextDatabase] = databasePart<vask::StageTextParamRecord>();
+  steps.parts[BootTask::kStepGallery] = databasePart<vask::Gallery>();
+  steps.parts[BootTask::kStepItemData] = databasePart<vask::ItemData>();
+  steps.parts[BootTask::kStepHeroDatabases].start = [](ovn::TaskBase*) {
+    vask::startDatabaseLoad();
+    vask::loadHeroDatabases();
+    vask::CommandListFile::createInstance();
+  };
+  steps.parts[BootTask::kStepHeroDatabases].isDone = [] {
+    return vask::areHeroDatabasesLoaded() && vask::CommandListFile::isLoaded();
+  };
+  steps.parts[BootTask::kStepEventDatabases] = databasePart<vask::EventSequenceDB>();
+  steps.parts[BootTask::kStepMotionTable] = databasePart<vask::MotionTable>();
+  steps.parts[BootTask::kStepEventTextures] = databasePart<vask::EventTextureDatabase>();
+  steps.parts[BootTask::kStepBattleDatabases].start = [](ovn::TaskBase*) {
+    vask::createLevelDatabases();
+    vask::Gadget::createInstance();
+    vask::ItemBox::createInstance();
+    vask::HeroAiParam::createInstance();
+  };
+  steps.parts[BootTask::kStepBattleDatabases].isDone = [] {
+    return vask::areLevelDatabasesLoaded() && vask::Gadget::isLoaded() && vask::ItemBox::isLoaded() &&
+           vask::HeroAiParam::isLoaded();
+  };
+  steps.parts[BootTask::kStepGameRules] = databasePart<vask::GameRuleDB>();
+  steps.parts[BootTask::kStepSet] = databasePart<vask::Set>();
+  steps.parts[BootTask::kStepBasecamp] = databasePart<vask::Basecamp>();
+  steps.parts[BootTask::kStepMyroom] = databasePart<vask::Myroom>();
+  steps.parts[BootTask::kStepStageList] = databasePart<vask::StageList>();
+  steps.parts[BootTask::kStepResults].start = [](ovn::TaskBase*) {
+    vask::ResultDB::createInstance();
+    vask::Tutorial::createInstance();
+    vask::StageSelect::createInstance();
+  };
+  steps.parts[BootTask::kStepResults].isDone = [] {
+    return vask::ResultDB::isLoaded() && vask::Tutorial::isLoaded() && vask::StageSelect::isLoaded();
+  };
+  steps.parts[BootTask::kStepSideMissions] = databasePart<vask::SideMissionDatabaseImple>();
+  steps.parts[BootTask::kStepUserTitles] = databasePart<vask::UserTitleDB>();
   // The game's permanent tasks under RootTask: so far the loading screen.
   steps.parts[BootTask::kStepSystemTasks].start = [](ovn::TaskBase* root) { vask::NowLoadingTask::create(root); };
   steps.parts[BootTask::kStepSystemTasks].isDone = [] { return vask::SoundManager::getInstance() != nullptr; };
@@ -87,7 +136,10 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
   steps.showLoadingScreen = [] {
     if (vask::NowLoadingTask* task = vask::NowLoadingTask::getInstance()) task->setKind(2, 0, 1);
   };
-  steps.destroyAllDatabases = [] { vask::EffectPool::destroyInstance(); };
+  steps.destroyAllDatabases = [] {
+    vask::EffectPool::destroyInstance();
+    vask::destroyGameDatabases();
+  };
   return steps;
 }();
 

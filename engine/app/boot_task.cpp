@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/app/boot_pools.h"
 #include "engine/app/color_fade_task.h"
 #include "engine/app/cpad.h"
 #include "engine/app/message/sequence_controller.h"
@@ -62,8 +63,10 @@ void resetBootFlags() {
 }
 
 void destroyAllDatabases() {
+  MotionCommandPool::destroy();
   const BootTask::GameSteps* steps = gameSteps.load();
   if (steps && steps->destroyAllDatabases) steps->destroyAllDatabases();
+  XscaPool::destroy();
 }
 
 const char* BootTask::stepName(std::uint32_t step) { return step < kStepCount ? kStepNames[step] : "done"; }
@@ -88,7 +91,7 @@ BootTask::BootTask(TaskBase* parent) : TaskBase(parent, "BootTask", 0, 0) {
       {false, &startMotionTable, &pollGeneric<kStepMotionTable>},
       {false, &startGeneric<kStepEventTextures>, &pollGeneric<kStepEventTextures>},
       {false, &startGeneric<kStepEffectPool>, &pollGeneric<kStepEffectPool>},
-      {false, &startGeneric<kStepBattleDatabases>, &pollGeneric<kStepBattleDatabases>},
+      {false, &startBattleDatabases, &pollGeneric<kStepBattleDatabases>},
       {false, &startGeneric<kStepGameRules>, &pollGeneric<kStepGameRules>},
       {false, &startGeneric<kStepSet>, &pollGeneric<kStepSet>},
       {false, &startGeneric<kStepBasecamp>, &pollGeneric<kStepBasecamp>},
@@ -100,6 +103,7 @@ BootTask::BootTask(TaskBase* parent) : TaskBase(parent, "BootTask", 0, 0) {
       {false, &startGeneric<kStepUserTitles>, &pollGeneric<kStepUserTitles>},
   };
   for (const StepEntry& entry : table) steps_.push(entry);
+  XscaPool::create();
 }
 
 BootTask::~BootTask() {
@@ -179,6 +183,11 @@ void BootTask::startGallery(BootTask& task) {
 void BootTask::startMotionTable(BootTask& task) {
   task.motionTableStarted_ = true;
   startStep(task, kStepMotionTable);
+}
+
+void BootTask::startBattleDatabases(BootTask& task) {
+  startStep(task, kStepBattleDatabases);
+  MotionCommandPool::create();
 }
 
 void BootTask::runSteps() {

@@ -144,6 +144,7 @@ private:
   static bool pollSystemTasks(BootTask& task);
   static void startGallery(BootTask& task);
   static void startMotionTable(BootTask& task);
+  static void startBattleDatabases(BootTask& task);
 
   bool finished_ = false;
   LH_Binary fontConfig_;
@@ -170,8 +171,8 @@ bool areLogosDone();
 // Both flags false again: the start-up state of a second application in
 // the same process (tests).
 void resetBootFlags();
-// Shutdown: the game's destroyAllDatabases (every database singleton and
-// the pools).
+// Shutdown: the motion command pool, the game's destroyAllDatabases (every
+// database singleton), then the camera animation pool.
 void destroyAllDatabases();
 
 }  // namespace ovn

@@ -82,6 +82,8 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   resetBootFlags();
   std::vector<std::string> trace;
   steps = &trace;
+  addContentCreated = 0;
+  addContentDestroyed = 0;
   Application::setTraceHook(&recordStep);
   Application::setGameServices(&kServices);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/boot_pools.h"
 #include "engine/app/root_task.h"
 #include "engine/app/top_priority_task.h"
 #include "tests/engine/app/task_frame.h"
@@ -64,6 +65,7 @@ protected:
     EXPECT_EQ(BootTask::getInstance(), nullptr);
     EXPECT_EQ(TopPriorityTask::getInstance(), nullptr);
     BootTask::setGameSteps(nullptr);
+    destroyAllDatabases();  // the pools, when a test left them
     resetBootFlags();
     side = nullptr;
   }
@@ -111,8 +113,19 @@ TEST_F(BootTaskTest, StepsStartOnePerTwoFramesInOrderAndTheBootEnds) {
   // The task kills itself and is freed by the delete passes.
   for (int i = 0; i < 5; ++i) frame(0.1f);
   EXPECT_EQ(BootTask::getInstance(), nullptr);
+
+  // The pools outlive the boot; the shutdown deletes what they own.
+  ASSERT_NE(XscaPool::getInstance(), nullptr);
+  ASSERT_NE(MotionCommandPool::getInstance(), nullptr);
+  static int containersDeleted = 0;
+  containersDeleted = 0;
+  static int container = 0;
+  MotionCommandPool::getInstance()->add(&container, [](void*) { ++containersDeleted; });
   destroyAllDatabases();
   EXPECT_EQ(side_.databasesDestroyed, 1);
+  EXPECT_EQ(containersDeleted, 1);
+  EXPECT_EQ(XscaPool::getInstance(), nullptr);
+  EXPECT_EQ(MotionCommandPool::getInstance(), nullptr);
 }
 
 TEST_F(BootTaskTest, LogoFadesTakeHalfASecondEachWay) {

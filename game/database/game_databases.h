@@ -1,0 +1,77 @@
+#pragma once
+// The game's database singletons, as the boot creates and the shutdown
+// destroys them.
+//
+// Each is one class with the singleton's creator, destroyer, instance and
+// loaded test. Their tables and readers belong to the databases' own
+// subsystems and are not built yet: creating one starts no load and it
+// counts as loaded at once; the first creation of any of them leaves one
+// notice on the error list, so a run without them says so.
+//
+// Threads: created by the boot task on MainThread, destroyed by the
+// application's shutdown.
+
+#include "engine/core/error_message.h"
+
+namespace vask {
+
+namespace detail {
+void noteDatabasesWithoutReaders();
+}  // namespace detail
+
+template <class T>
+class GameDatabase {
+public:
+  static void createInstance() {
+    if (instance_) return;
+    instance_ = new T();
+    detail::noteDatabasesWithoutReaders();
+  }
+  static void destroyInstance() {
+    delete instance_;
+    instance_ = nullptr;
+  }
+  static T* getInstance() { return instance_; }
+  // Loaded once created (no file is read yet).
+  static bool isLoaded() { return instance_ != nullptr; }
+
+protected:
+  GameDatabase() = default;
+
+private:
+  static inline T* instance_ = nullptr;
+};
+
+class StageTextParamRecord final : public GameDatabase<StageTextParamRecord> {};
+class Gallery final : public GameDatabase<Gallery> {};
+class ItemData final : public GameDatabase<ItemData> {};
+class CommandListFile final : public GameDatabase<CommandListFile> {};
+class EventSequenceDB final : public GameDatabase<EventSequenceDB> {};
+class MotionTable final : public GameDatabase<MotionTable> {};
+class EventTextureDatabase final : public GameDatabase<EventTextureDatabase> {};
+class Gadget final : public GameDatabase<Gadget> {};
+class ItemBox final : public GameDatabase<ItemBox> {};
+class HeroAiParam final : public GameDatabase<HeroAiParam> {};
+class GameRuleDB final : public GameDatabase<GameRuleDB> {};
+class Set final : public GameDatabase<Set> {};
+class Basecamp final : public GameDatabase<Basecamp> {};
+class Myroom final : public GameDatabase<Myroom> {};
+class StageList final : public GameDatabase<StageList> {};
+class ResultDB final : public GameDatabase<ResultDB> {};
+class Tutorial final : public GameDatabase<Tutorial> {};
+class StageSelect final : public GameDatabase<StageSelect> {};
+class SideMissionDatabaseImple final : public GameDatabase<SideMissionDatabaseImple> {};
+class UserTitleDB final : public GameDatabase<UserTitleDB> {};
+
+// The hero and voice databases (boot step 7): reset the hero state and
+// start them; loaded once both steps ran.
+void startDatabaseLoad();
+void loadHeroDatabases();
+bool areHeroDatabasesLoaded();
+// The difficulty and level databases (boot step 13).
+void createLevelDatabases();
+bool areLevelDatabasesLoaded();
+// Destroys every database above.
+void destroyGameDatabases();
+
+}  // namespace vask
