@@ -31,6 +31,7 @@
 #include "engine/input/controller.h"
 #include "engine/input/game_keyboard.h"
 #include "engine/input/input_device.h"
+#include "engine/input/touch_device.h"
 #include "engine/model/model_draw.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
@@ -190,6 +191,7 @@ Application::Application() {
   Font::create();
   trace("RenderManager");
   CPAD::create(getLanguageIndex() == 1 ? 1 : 0);
+  TouchDevice::create();
   trace("CPAD");
   // 17: the window settings' input and quality switches.
   if (windowSettings) {
@@ -254,6 +256,7 @@ Application::~Application() {
   collect(kCollectionPasses);
   // 10: the renderer and the window.
   CPAD::destroy();
+  TouchDevice::destroy();
   Font::destroy();
   UnicodeHelper::destroy();
   RenderManager::destroy();

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engine/app/boot_task.h"
+#include "engine/app/cpad.h"
 #include "engine/app/root_task.h"
 #include "engine/app/thread_manager.h"
 #include "engine/app/window_settings.h"
 #include "engine/core/memory.h"
+#include "engine/input/touch_device.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
 #include "platform/window/desktop.h"
@@ -98,6 +100,8 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   ASSERT_NE(RootTask::getInstance(), nullptr);
   EXPECT_NE(BootTask::getInstance(), nullptr);
   EXPECT_NE(ThreadManager::getInstance(), nullptr);
+  EXPECT_NE(CPAD::getInstance(), nullptr);
+  EXPECT_NE(TouchDevice::getInstance(), nullptr);
   EXPECT_EQ(seenSwitches.third, 1 - seenSwitches.second);
   delete application;
 
@@ -107,6 +111,8 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   EXPECT_EQ(Application::getInstance(), nullptr);
   EXPECT_EQ(GraphicsDevice::getInstance(), nullptr);
   EXPECT_EQ(RootTask::getInstance(), nullptr);
+  EXPECT_EQ(CPAD::getInstance(), nullptr);
+  EXPECT_EQ(TouchDevice::getInstance(), nullptr);
   EXPECT_EQ(addContentCreated, 1);
   EXPECT_EQ(addContentDestroyed, 1);
   const std::vector<std::string> expected = {
