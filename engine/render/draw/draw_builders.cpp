@@ -466,6 +466,156 @@ void DrawHelper::drawTextureMaskRotate(float x, float y, float key, float w, flo
                             0, Draw2DOptions{}, clip);
 }
 
+void DrawHelper::drawTextureYCbCr(float x, float y, float key, float w, float h, float u0, float v0, float u1,
+                                  float v1, std::uint32_t color, const Texture* luma, const Texture* chroma,
+                                  const Draw2DOptions& options, const ClipRect* clip) {
+  constexpr std::uint32_t kTwoPlaneYcc = 16;
+  ComDrawTextureMask prototype;
+  fillPrototype(prototype, kTwoPlaneYcc, 0, luma, options, clip);
+  prototype.maskTexture_ = textureOrWhite(chroma);
+  Corner corners[4];
+  axisQuad(corners, x, y, w, h, u0, v0, u1, v1, u0, v0, u1, v1);
+  MaskVertex quad[4];
+  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
+  appendQuad(kMaskBatch, prototype, quad, key, options);
+}
+
+void DrawHelper::drawTextureMaskRotateUv(float x, float y, float key, float w, float h, float angle, float u0,
+                                         float v0, float u1, float v1, float mu0, float mv0, float mu1, float mv1,
+                                         std::uint32_t color, const Texture* texture, const Texture* mask,
+                                         std::uint32_t blendKind, const Draw2DOptions& options,
+                                         const ClipRect* clip) {
+  drawTextureMaskRotateQuad(x, y, key, w, h, 0.0f, 0.0f, angle, u0, v0, u1, v1, mu0, mv0, mu1, mv1, color, texture,
+                            mask, blendKind, options, clip);
+}
+
+void DrawHelper::drawTextureMaskRotatePivot(float x, float y, float key, float w, float h, float px, float py,
+                                            float angle, float u0, float v0, float u1, float v1, std::uint32_t color,
+                                            const Texture* texture, const Texture* mask, const ClipRect* clip) {
+  drawTextureMaskRotateQuad(x, y, key, w, h, px, py, angle, u0, v0, u1, v1, u0, v0, u1, v1, color, texture, mask, 0,
+                            Draw2DOptions{}, clip);
+}
+
+namespace {
+
+template <class Command>
+void fillColorMatrix(Command& command, const math::Matrix4& colorMatrix, const float colorFilter[4]) {
+  command.colorMatrix_ = convertColorMatrix(colorMatrix);
+  for (int i = 0; i < 4; ++i) command.colorFilter_[i] = colorFilter ? colorFilter[i] : 0.0f;
+}
+
+}  // namespace
+
+void DrawHelper::drawTextureMaskColorMatrixRotate(float x, float y, float key, float w, float h, float px, float py,
+                                                  float angle, float u0, float v0, float u1, float v1, float mu0,
+                                                  float mv0, float mu1, float mv1, std::uint32_t color,
+                                                  const Texture* texture, const Texture* mask,
+                                                  const math::Matrix4& colorMatrix, const float colorFilter[4],
+                                                  std::uint32_t blendKind, const Draw2DOptions& options,
+                                                  const ClipRect* clip) {
+  flush(-1);
+  auto* command = commandMemory_.allocCommand<ComDrawTextureMaskCmatCflt>();
+  if (!command) return;
+  fillPrototype(*command, kShaderMaskColorMatrix, blendKind, texture, options, clip);
+  command->maskTexture_ = textureOrWhite(mask);
+  fillColorMatrix(*command, colorMatrix, colorFilter);
+  Corner corners[4];
+  rotatedQuad(corners, x, y, w, h, px, py, angle, u0, v0, u1, v1, mu0, mv0, mu1, mv1);
+  MaskVertex quad[4];
+  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
+  queueOwnQuad(command, quad, true, key, currentSlot().layer, options);
+}
+
+void DrawHelper::drawTextureMaskColorMatrix(float x, float y, float key, float w, float h, float u0, float v0,
+                                            float u1, float v1, float mu0, float mv0, float mu1, float mv1,
+                                            std::uint32_t color, const Texture* texture, const Texture* mask,
+                                            const math::Matrix4& colorMatrix, const float colorFilter[4],
+                                            std::uint32_t blendKind, const Draw2DOptions& options,
+                                            const ClipRect* clip) {
+  flush(-1);
+  auto* command = commandMemory_.allocCommand<ComDrawTextureMaskCmatCflt>();
+  if (!command) return;
+  fillPrototype(*command, kShaderMaskColorMatrix, blendKind, texture, options, clip);
+  command->maskTexture_ = textureOrWhite(mask);
+  fillColorMatrix(*command, colorMatrix, colorFilter);
+  Corner corners[4];
+  axisQuad(corners, x, y, w, h, u0, v0, u1, v1, mu0, mv0, mu1, mv1);
+  MaskVertex quad[4];
+  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
+  queueOwnQuad(command, quad, true, key, currentSlot().layer, options);
+}
+
+void DrawHelper::drawTextureMonoColorMatrixRotate(float x, float y, float key, float w, float h, float px, float py,
+                                                  float angle, float u0, float v0, float u1, float v1,
+                                                  std::uint32_t color, const Texture* texture,
+                                                  const math::Matrix4& colorMatrix, const float colorFilter[4],
+                                                  std::uint32_t blendKind, const Draw2DOptions& options,
+                                                  const ClipRect* clip) {
+  flush(-1);
+  auto* command = commandMemory_.allocCommand<ComDrawTextureMonoCmatCflt>();
+  if (!command) return;
+  fillPrototype(*command, kShaderMonoColorMatrix, blendKind, texture, options, clip);
+  fillColorMatrix(*command, colorMatrix, colorFilter);
+  Corner corners[4];
+  rotatedQuad(corners, x, y, w, h, px, py, angle, u0, v0, u1, v1, 0, 0, 0, 0);
+  ColorTexVertex quad[4];
+  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
+  queueOwnQuad(command, quad, true, key, currentSlot().layer, options);
+}
+
+void DrawHelper::drawTextureMaskMono(float x, float y, float key, float w, float h, float u0, float v0, float u1,
+                                     float v1, float mu0, float mv0, float mu1, float mv1, std::uint32_t color,
+                                     const Texture* texture, const Texture* mask, std::uint32_t blendKind,
+                                     const Draw2DOptions& options, const ClipRect* clip) {
+  flush(-1);
+  auto* command = commandMemory_.allocCommand<ComDrawTextureMaskMono>();
+  if (!command) return;
+  fillPrototype(*command, kShaderMaskMono, blendKind, texture, options, clip);
+  command->maskTexture_ = textureOrWhite(mask);
+  Corner corners[4];
+  axisQuad(corners, x, y, w, h, u0, v0, u1, v1, mu0, mv0, mu1, mv1);
+  MaskVertex quad[4];
+  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
+  queueOwnQuad(command, quad, true, key, currentSlot().layer, options);
+}
+
+void DrawHelper::drawTextureMaskMonoRotate(float x, float y, float key, float w, float h, float px, float py,
+                                           float angle, float u0, float v0, float u1, float v1, float mu0, float mv0,
+                                           float mu1, float mv1, std::uint32_t color, const Texture* texture,
+                                           const Texture* mask, std::uint32_t blendKind,
+                                           const Draw2DOptions& options, const ClipRect* clip) {
+  flush(-1);
+  auto* command = commandMemory_.allocCommand<ComDrawTextureMaskMono>();
+  if (!command) return;
+  fillPrototype(*command, kShaderMaskMono, blendKind, texture, options, clip);
+  command->maskTexture_ = textureOrWhite(mask);
+  Corner corners[4];
+  rotatedQuad(corners, x, y, w, h, px, py, angle, u0, v0, u1, v1, mu0, mv0, mu1, mv1);
+  MaskVertex quad[4];
+  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
+  queueOwnQuad(command, quad, true, key, currentSlot().layer, options);
+}
+
+void DrawHelper::drawTextureMaskMonoColorMatrixRotate(float x, float y, float key, float w, float h, float px,
+                                                      float py, float angle, float u0, float v0, float u1, float v1,
+                                                      float mu0, float mv0, float mu1, float mv1, std::uint32_t color,
+                                                      const Texture* texture, const Texture* mask,
+                                                      const math::Matrix4& colorMatrix, const float colorFilter[4],
+                                                      std::uint32_t blendKind, const Draw2DOptions& options,
+                                                      const ClipRect* clip) {
+  flush(-1);
+  auto* command = commandMemory_.allocCommand<ComDrawTextureMaskMonoCmatCflt>();
+  if (!command) return;
+  fillPrototype(*command, kShaderMaskMonoColorMatrix, blendKind, texture, options, clip);
+  command->maskTexture_ = textureOrWhite(mask);
+  fillColorMatrix(*command, colorMatrix, colorFilter);
+  Corner corners[4];
+  rotatedQuad(corners, x, y, w, h, px, py, angle, u0, v0, u1, v1, mu0, mv0, mu1, mv1);
+  MaskVertex quad[4];
+  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
+  queueOwnQuad(command, quad, true, key, currentSlot().layer, options);
+}
+
 // ---- Textured quads with a command of their own ----
 
 template <class Command, class Vertex>

@@ -364,6 +364,46 @@ public:
                                     const Texture* texture, const math::Matrix4& colorMatrix,
                                     const float colorFilter[4], std::uint32_t blendKind,
                                     const Draw2DOptions& options, const ClipRect* clip);
+  void drawTextureYCbCr(float x, float y, float key, float w, float h, float u0, float v0, float u1, float v1,
+                        std::uint32_t color, const Texture* luma, const Texture* chroma, const Draw2DOptions& options,
+                        const ClipRect* clip);
+  void drawTextureMaskRotateUv(float x, float y, float key, float w, float h, float angle, float u0, float v0,
+                               float u1, float v1, float mu0, float mv0, float mu1, float mv1, std::uint32_t color,
+                               const Texture* texture, const Texture* mask, std::uint32_t blendKind,
+                               const Draw2DOptions& options, const ClipRect* clip);
+  void drawTextureMaskRotatePivot(float x, float y, float key, float w, float h, float px, float py, float angle,
+                                  float u0, float v0, float u1, float v1, std::uint32_t color, const Texture* texture,
+                                  const Texture* mask, const ClipRect* clip);
+  void drawTextureMaskColorMatrix(float x, float y, float key, float w, float h, float u0, float v0, float u1,
+                                  float v1, float mu0, float mv0, float mu1, float mv1, std::uint32_t color,
+                                  const Texture* texture, const Texture* mask, const math::Matrix4& colorMatrix,
+                                  const float colorFilter[4], std::uint32_t blendKind, const Draw2DOptions& options,
+                                  const ClipRect* clip);
+  void drawTextureMaskColorMatrixRotate(float x, float y, float key, float w, float h, float px, float py,
+                                        float angle, float u0, float v0, float u1, float v1, float mu0, float mv0,
+                                        float mu1, float mv1, std::uint32_t color, const Texture* texture,
+                                        const Texture* mask, const math::Matrix4& colorMatrix,
+                                        const float colorFilter[4], std::uint32_t blendKind,
+                                        const Draw2DOptions& options, const ClipRect* clip);
+  void drawTextureMonoColorMatrixRotate(float x, float y, float key, float w, float h, float px, float py,
+                                        float angle, float u0, float v0, float u1, float v1, std::uint32_t color,
+                                        const Texture* texture, const math::Matrix4& colorMatrix,
+                                        const float colorFilter[4], std::uint32_t blendKind,
+                                        const Draw2DOptions& options, const ClipRect* clip);
+  void drawTextureMaskMono(float x, float y, float key, float w, float h, float u0, float v0, float u1, float v1,
+                           float mu0, float mv0, float mu1, float mv1, std::uint32_t color, const Texture* texture,
+                           const Texture* mask, std::uint32_t blendKind, const Draw2DOptions& options,
+                           const ClipRect* clip);
+  void drawTextureMaskMonoRotate(float x, float y, float key, float w, float h, float px, float py, float angle,
+                                 float u0, float v0, float u1, float v1, float mu0, float mv0, float mu1, float mv1,
+                                 std::uint32_t color, const Texture* texture, const Texture* mask,
+                                 std::uint32_t blendKind, const Draw2DOptions& options, const ClipRect* clip);
+  void drawTextureMaskMonoColorMatrixRotate(float x, float y, float key, float w, float h, float px, float py,
+                                            float angle, float u0, float v0, float u1, float v1, float mu0, float mv0,
+                                            float mu1, float mv1, std::uint32_t color, const Texture* texture,
+                                            const Texture* mask, const math::Matrix4& colorMatrix,
+                                            const float colorFilter[4], std::uint32_t blendKind,
+                                            const Draw2DOptions& options, const ClipRect* clip);
   void drawTextureMono(float x, float y, float key, float w, float h, float u0, float v0, float u1, float v1,
                        std::uint32_t color, const Texture* texture, std::uint32_t blendKind,
                        const Draw2DOptions& options);

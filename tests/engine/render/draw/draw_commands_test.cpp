@@ -1,0 +1,151 @@
+#include "engine/render/draw/draw_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/relaxed_access.h"
+#include "platform/file/file.h"
+#include "tests/engine/render/frame/frame_fixture.h"
+#include "tests/support/dds_writer.h"
+
+namespace ovn {
+namespace {
+
+using test::FrameTest;
+namespace d3d = platform::d3d11;
+namespace m = math;
+
+class DrawCommandsTest : public FrameTest {
+protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    DrawHelper::create();
+    helper_ = DrawHelper::getInstance();
+    helper_->init(64 * 1024, 2 * 1024 * 1024);
+    savedDepthMode_ = readSetting(GraphicsContext::getSettings().drawFlag2D);
+    writeSetting(GraphicsContext::getSettings().drawFlag2D, 0u);
+  }
+  void TearDown() override {
+    writeSetting(GraphicsContext::getSettings().drawFlag2D, savedDepthMode_);
+    DrawHelper::destroy();
+    FrameTest::TearDown();
+  }
+  const RenderCommand* lastEntry(std::int32_t layerId) const {
+    const RenderCommand* last = nullptr;
+    for (const RenderCommand* e = layers_->getCommandList(layers_->listSlot(), layers_->getPosition(layerId)); e;
+         e = e->next) {
+      last = e;
+    }
+    return last;
+  }
+
+  DrawHelper* helper_ = nullptr;
+  std::uint32_t savedDepthMode_ = 1;
+};
+
+// Two texture objects of one file with the same address modes count as one
+// texture; a different address mode, or a texture not loaded from a file,
+// does not.
+TEST_F(DrawCommandsTest, TexturesMatchByFileAndAddressModes) {
+  ErrorMessage::create();
+  Loader::create();
+  const std::vector<std::uint8_t> file = test::makeDds2D(8, 8, 1, 87).bytes();
+  platform::file::addMemoryFile("a.dds", file.data(), file.size());
+  Texture first, second, made;
+  first.loadSync("a.dds");
+  second.loadSync("a.dds");
+  ASSERT_TRUE(first.isReady());
+  ASSERT_TRUE(made.createRenderTarget(8, 8, d3d::kFormatB8G8R8A8Unorm));
+  EXPECT_TRUE(sameTexture(&first, &second));
+  EXPECT_FALSE(sameTexture(&made, &first));
+  EXPECT_TRUE(sameTexture(&made, &made));
+  second.setAddressMode(d3d::kAddressClamp, d3d::kAddressWrap, false);
+  EXPECT_FALSE(sameTexture(&first, &second));
+  first.release();
+  second.release();
+  made.release();
+  Loader::destroy();
+  ErrorMessage::destroy();
+  platform::file::clearMemoryFiles();
+}
+
+TEST_F(DrawCommandsTest, ColourMatrixCommandsMergeOnTheUsedPartOfTheFilter) {
+  DrawHelper::ComDrawTextureCmatCflt a, b;
+  a.setTexture(nullptr);
+  b.setTexture(nullptr);
+  a.colorFilter_[3] = 1.0f;
+  EXPECT_TRUE(a.canMerge(b));
+  a.colorFilter_[2] = 0.5f;
+  EXPECT_FALSE(a.canMerge(b));
+  a.colorFilter_[2] = 0.0f;
+  a.colorMatrix_.row[1].y = 0.9f;
+  EXPECT_FALSE(a.canMerge(b));
+  // An identity stays exact; anything else goes through the YCbCr round trip.
+  const m::Matrix4 identity = m::matrixIdentity();
+  EXPECT_FALSE(m::matrixNotEqual(convertColorMatrix(identity), identity));
+  m::Matrix4 tint = identity;
+  tint.row[0].x = 0.5f;
+  const m::Matrix4 stored = convertColorMatrix(tint);
+  EXPECT_TRUE(m::matrixNotEqual(stored, tint));
+  EXPECT_NEAR(stored.row[0].x, 0.5f, 5e-4f);
+  EXPECT_NEAR(stored.row[1].y, 1.0f, 5e-4f);
+}
+
+TEST_F(DrawCommandsTest, AFullScreenCropOfAFourByThreeImageKeepsItsMiddleRows) {
+  helper_->drawFullScreenCrop(0xFFFFFFFFu, nullptr, 0.0f, layers_->getLayer(LayerManager::k2DObject),
+                              DrawHelper::kShaderFullScreen, Draw2DOptions{}, nullptr);
+  const RenderCommand* entry = lastEntry(LayerManager::k2DObject);
+  ASSERT_NE(entry, nullptr);
+  const auto* command = static_cast<const DrawHelper::ComDrawTexture*>(entry->item);
+  const auto* v = static_cast<const ColorTexVertex*>(command->vertices_);
+  EXPECT_NEAR(v[0].v, 0.125f, 1e-6f);
+  EXPECT_NEAR(v[3].v, 0.875f, 1e-6f);
+  EXPECT_EQ(v[3].x, static_cast<float>(graphics_->width2D_) + 2.0f * graphics_->letterboxX_ - graphics_->letterboxX_);
+  EXPECT_EQ(command->indexCount_, 6u);
+}
+
+// Rendered through a frame: the monochrome quad's blend kind mapping, and a
+// clip scope that leaves the scissor state as it found it.
+TEST_F(DrawCommandsTest, MonochromeBlendAndClipScopeAsDrawn) {
+  struct Case {
+    std::uint32_t blendKind;
+    bool blending;
+    std::uint32_t destination;
+  };
+  const Case cases[] = {{3, true, d3d::kBlendInvSrcAlpha}, {1, true, d3d::kBlendOne}, {7, false, 0}};
+  for (const Case& c : cases) {
+    helper_->drawTextureMono(0, 0, 1.0f, 8, 8, 0, 0, 1, 1, 0xFFFFFFFFu, nullptr, c.blendKind, Draw2DOptions{});
+    d3d::clearDrawLog(immediate_);
+    frame();
+    std::vector<d3d::DrawRecord> mono;
+    for (const d3d::DrawRecord& draw : d3d::drawLog(immediate_)) {
+      if (draw.topology == d3d::kTopologyTriangleStrip) mono.push_back(draw);
+    }
+    ASSERT_EQ(mono.size(), 1u) << c.blendKind;
+    EXPECT_EQ(mono[0].blend.renderTarget[0].blendEnable, c.blending) << c.blendKind;
+    if (c.blending) {
+      EXPECT_EQ(mono[0].blend.renderTarget[0].destBlend, c.destination) << c.blendKind;
+    }
+  }
+
+  const ClipRect clip{1, 0, 0, 960, 540};  // the top-left quarter of the layout
+  helper_->drawTexture(0, 0, 2.0f, 8, 8, 0xFFFFFFFFu, nullptr, Draw2DOptions{}, &clip);
+  helper_->drawTexture(0, 0, 1.0f, 8, 8, 0xFFFFFFFFu, nullptr, Draw2DOptions{}, nullptr);
+  d3d::clearDrawLog(immediate_);
+  frame();
+  const std::vector<d3d::DrawRecord> drawn = d3d::drawsInMarker(immediate_, u"ComDrawTexture::Render");
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_TRUE(drawn[0].rasterizer.scissorEnable);
+  ASSERT_EQ(drawn[0].scissors.size(), 1u);
+  EXPECT_EQ(drawn[0].scissors[0].right, 32);
+  EXPECT_EQ(drawn[0].scissors[0].bottom, 18);
+  EXPECT_FALSE(drawn[1].rasterizer.scissorEnable);
+}
+
+}  // namespace
+}  // namespace ovn
