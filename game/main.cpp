@@ -20,6 +20,7 @@
 #include "engine/app/top_priority_task.h"
 #include "game/basecamp/menu_startup.h"
 #include "game/database/game_databases.h"
+#include "game/database/stage_list.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/now_loading_task.h"
 #include "game/resource/add_content_manager.h"
@@ -84,11 +85,10 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
   steps.parts[BootTask::kStepItemData] = databasePart<vask::ItemData>();
   steps.parts[BootTask::kStepHeroDatabases].start = [](ovn::TaskBase*) {
     vask::startDatabaseLoad();
-    vask::loadHeroDatabases();
     vask::CommandListFile::createInstance();
   };
   steps.parts[BootTask::kStepHeroDatabases].isDone = [] {
-    return vask::areHeroDatabasesLoaded() && vask::CommandListFile::isLoaded();
+    return !vask::loadHeroDatabases() && vask::CommandListFile::isLoaded();
   };
   steps.parts[BootTask::kStepEventDatabases] = databasePart<vask::EventSequenceDB>();
   steps.parts[BootTask::kStepMotionTable] = databasePart<vask::MotionTable>();
@@ -107,7 +107,11 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
   steps.parts[BootTask::kStepSet] = databasePart<vask::Set>();
   steps.parts[BootTask::kStepBasecamp] = databasePart<vask::Basecamp>();
   steps.parts[BootTask::kStepMyroom] = databasePart<vask::Myroom>();
-  steps.parts[BootTask::kStepStageList] = databasePart<vask::StageList>();
+  steps.parts[BootTask::kStepStageList].start = [](ovn::TaskBase*) { vask::StageList::createInstance(); };
+  steps.parts[BootTask::kStepStageList].isDone = [] {
+    vask::StageList* list = vask::StageList::getInstance();
+    return !list || !list->updateLoading();
+  };
   steps.parts[BootTask::kStepResults].start = [](ovn::TaskBase*) {
     vask::ResultDB::createInstance();
     vask::Tutorial::createInstance();

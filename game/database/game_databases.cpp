@@ -2,6 +2,10 @@
 
 #include <atomic>
 
+#include "game/database/difficulty_db.h"
+#include "game/database/hero_db.h"
+#include "game/database/stage_list.h"
+
 namespace vask {
 
 void detail::noteDatabasesWithoutReaders() {
@@ -14,29 +18,43 @@ void detail::noteDatabasesWithoutReaders() {
 
 namespace {
 
-std::atomic<bool> heroDatabasesStarted{false};
 std::atomic<bool> heroDatabasesLoaded{false};
-std::atomic<bool> levelDatabasesLoaded{false};
 
 }  // namespace
 
 void startDatabaseLoad() {
-  heroDatabasesStarted.store(true);
+  heroDatabasesLoaded.store(false);
+  HeroDB::createInstance();
   detail::noteDatabasesWithoutReaders();
 }
-void loadHeroDatabases() { heroDatabasesLoaded.store(heroDatabasesStarted.load()); }
+
+bool loadHeroDatabases() {
+  HeroDB* db = HeroDB::getInstance();
+  if (db && db->updateLoading()) return true;
+  heroDatabasesLoaded.store(db != nullptr);
+  return false;
+}
+
 bool areHeroDatabasesLoaded() { return heroDatabasesLoaded.load(); }
 
 void createLevelDatabases() {
-  levelDatabasesLoaded.store(true);
+  DifficultyDB::createInstance();
   detail::noteDatabasesWithoutReaders();
 }
-bool areLevelDatabasesLoaded() { return levelDatabasesLoaded.load(); }
+
+bool areLevelDatabasesLoaded() {
+  DifficultyDB* db = DifficultyDB::getInstance();
+  return !db || !db->updateLoading();
+}
 
 void destroyGameDatabases() {
   StageTextParamRecord::destroyInstance();
   Gallery::destroyInstance();
+  DifficultyDB::destroyInstance();
   ItemData::destroyInstance();
+  // Also when the boot stopped before the hero data finished loading: the
+  // database holds no half-built state, and it must not outlive the loader.
+  HeroDB::destroyInstance();
   CommandListFile::destroyInstance();
   EventSequenceDB::destroyInstance();
   MotionTable::destroyInstance();
@@ -54,9 +72,7 @@ void destroyGameDatabases() {
   StageSelect::destroyInstance();
   SideMissionDatabaseImple::destroyInstance();
   UserTitleDB::destroyInstance();
-  heroDatabasesStarted.store(false);
   heroDatabasesLoaded.store(false);
-  levelDatabasesLoaded.store(false);
 }
 
 }  // namespace vask

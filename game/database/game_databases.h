@@ -56,22 +56,24 @@ class GameRuleDB final : public GameDatabase<GameRuleDB> {};
 class Set final : public GameDatabase<Set> {};
 class Basecamp final : public GameDatabase<Basecamp> {};
 class Myroom final : public GameDatabase<Myroom> {};
-class StageList final : public GameDatabase<StageList> {};
 class ResultDB final : public GameDatabase<ResultDB> {};
 class Tutorial final : public GameDatabase<Tutorial> {};
 class StageSelect final : public GameDatabase<StageSelect> {};
 class SideMissionDatabaseImple final : public GameDatabase<SideMissionDatabaseImple> {};
 class UserTitleDB final : public GameDatabase<UserTitleDB> {};
 
-// The hero and voice databases (boot step 7): reset the hero state and
-// start them; loaded once both steps ran.
+// The hero databases (boot step 7): startDatabaseLoad creates HeroDB;
+// loadHeroDatabases runs its load step, true while it loads.
 void startDatabaseLoad();
-void loadHeroDatabases();
+bool loadHeroDatabases();
 bool areHeroDatabasesLoaded();
-// The difficulty and level databases (boot step 13).
+// The level databases (boot step 14): createLevelDatabases creates
+// DifficultyDB; areLevelDatabasesLoaded runs its load step and answers true
+// once it is ready (or absent).
 void createLevelDatabases();
 bool areLevelDatabasesLoaded();
-// Destroys every database above.
+// Destroys every database above, the hero, level and stage list databases
+// among them, in the shutdown order.
 void destroyGameDatabases();
 
 }  // namespace vask

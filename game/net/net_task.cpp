@@ -1,6 +1,7 @@
 #include "game/net/net_task.h"
 
 #include "engine/app/message/message_network.h"
+#include "game/flow/stage_sequence_base.h"
 
 namespace vask {
 
@@ -16,6 +17,12 @@ NetTask* NetTask::create(ovn::TaskBase* parent) {
 }
 
 NetTask* NetTask::getInstance() { return instance; }
+
+bool NetTask::isOnlineActive() {
+  if (instance && (instance->onlineFlags_[0] || instance->onlineFlags_[1])) return true;
+  const StageSequenceBase* sequence = StageSequenceBase::getInstance();
+  return sequence && sequence->isOnline();
+}
 
 NetTask::NetTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "NetTask", 0, kNetTaskParallelMask) {
   message::setNetTaskHostFlag(&hostFlag_);

@@ -33,10 +33,19 @@ public:
   std::uint8_t hostFlag() const { return hostFlag_; }
   void setHostFlag(bool host) { hostFlag_ = host ? 1 : 0; }
 
+  // The two online flags (0 and 1): a session is being played online.
+  void setOnlineFlag(std::uint32_t which, bool on) {
+    if (which < 2) onlineFlags_[which] = on ? 1 : 0;
+  }
+  // Online play is active: the task exists with either online flag set,
+  // else the running stage sequence plays online.
+  static bool isOnlineActive();
+
 private:
   explicit NetTask(ovn::TaskBase* parent);
 
   std::uint8_t hostFlag_ = 1;
+  std::uint8_t onlineFlags_[2] = {};
 };
 
 }  // namespace vask

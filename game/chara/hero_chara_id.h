@@ -1,0 +1,26 @@
+#pragma once
+// Character kind ids of heroes and masters: which numbers are heroes, shadow
+// heroes and masters, and whose data a shadow hero shares.
+
+#include <cstdint>
+
+namespace vask {
+
+// Heroes 1 to 30 and the shadow heroes 290 to 299.
+constexpr bool isHeroCharaId(std::int32_t id) { return (id >= 1 && id <= 30) || (id >= 290 && id <= 299); }
+constexpr bool isShadowHeroId(std::int32_t id) { return id >= 290 && id <= 299; }
+// The male (301) and female (302) master.
+constexpr bool isMasterCharaId(std::int32_t id) { return id == 301 || id == 302; }
+// The hero whose data a shadow hero shares (291 -> 1, 292 -> 9, 293 -> 6,
+// 294 -> 13); any other number unchanged.
+constexpr std::int32_t shadowBaseCharaId(std::int32_t id) {
+  switch (id) {
+    case 291: return 1;
+    case 292: return 9;
+    case 293: return 6;
+    case 294: return 13;
+    default: return id;
+  }
+}
+
+}  // namespace vask

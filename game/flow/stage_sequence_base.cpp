@@ -1,0 +1,19 @@
+#include "game/flow/stage_sequence_base.h"
+
+namespace vask {
+
+namespace {
+StageSequenceBase* instance = nullptr;
+}  // namespace
+
+StageSequenceBase* StageSequenceBase::getInstance() { return instance; }
+
+StageSequenceBase::StageSequenceBase(ovn::TaskBase* parent, const char* name) : ovn::TaskBase(parent, name, 0, 0) {
+  instance = this;
+}
+
+StageSequenceBase::~StageSequenceBase() {
+  if (instance == this) instance = nullptr;
+}
+
+}  // namespace vask

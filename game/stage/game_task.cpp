@@ -1,0 +1,22 @@
+#include "game/stage/game_task.h"
+
+namespace vask {
+
+namespace {
+GameTask* instance = nullptr;
+}  // namespace
+
+GameTask* GameTask::create(ovn::TaskBase* parent) {
+  if (!instance && parent) instance = new ("GameTask") GameTask(parent);
+  return instance;
+}
+
+GameTask* GameTask::getInstance() { return instance; }
+
+GameTask::GameTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "GameTask", 0, 0) {}
+
+GameTask::~GameTask() {
+  if (instance == this) instance = nullptr;
+}
+
+}  // namespace vask
