@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine/core/name_id.h"
@@ -117,6 +119,30 @@ TEST_F(MaterialBaseTest, EachContextGetsOneBufferUpToThree) {
   EXPECT_NE(material.uniformParam(b), first);
   EXPECT_NE(material.uniformParam(c), nullptr);
   EXPECT_EQ(material.uniformParam(d), nullptr);
+}
+
+TEST_F(MaterialBaseTest, ThreeRenderThreadsEachGetTheirOwnBuffer) {
+  MaterialBase material;
+  material.uniformSize = 992;
+  RenderContext a(immediate_, nullptr), b(immediate_, nullptr), c(immediate_, nullptr);
+  RenderContext* contexts[3] = {&a, &b, &c};
+  std::atomic<void*> buffers[3] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([&material, &contexts, &buffers, t] {
+      void* first = material.uniformParam(*contexts[t]);
+      // Later calls find the same buffer without the lock.
+      for (int i = 0; i < 100; ++i) {
+        if (material.uniformParam(*contexts[t]) != first) first = nullptr;
+      }
+      buffers[t].store(first);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 3; ++t) EXPECT_NE(buffers[t].load(), nullptr) << t;
+  EXPECT_NE(buffers[0].load(), buffers[1].load());
+  EXPECT_NE(buffers[1].load(), buffers[2].load());
+  EXPECT_NE(buffers[0].load(), buffers[2].load());
 }
 
 TEST_F(MaterialBaseTest, ParametersAndOverridesReachTheConstantBlocks) {
