@@ -8,6 +8,7 @@
 // was; an assignment list holds at most one binding.
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/app/cpad.h"
@@ -30,6 +31,9 @@ CPAD& setUp() {
   board::setGamepad(pad, g);
   CPAD::create(0);
   ovn::fuzz::require(CPAD::getInstance() != nullptr);
+  // The pad layer's controller runs the pad library's threads: stop them
+  // before the window goes and the engine's heap is finalised at exit.
+  std::atexit([] { CPAD::destroy(); });
   return *CPAD::getInstance();
 }
 
