@@ -19,6 +19,7 @@ PostEffect* PostEffect::create() {
   if (!instance) {
     void* block = memory::allocate(sizeof(PostEffect), "PostEffect", 0);
     if (block) instance = new (block) PostEffect;
+    if (instance) installOcclusionQuery(true);
   }
   return instance;
 }
@@ -27,6 +28,7 @@ PostEffect* PostEffect::getInstance() { return instance; }
 
 void PostEffect::destroy() {
   if (!instance) return;
+  installOcclusionQuery(false);
   instance->~PostEffect();
   memory::release(instance);
   instance = nullptr;

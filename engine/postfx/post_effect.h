@@ -11,6 +11,14 @@
 // are set from task code on MainThread; update and swap run in the
 // collision-parallel task's swap phase.
 
+#include <cstdint>
+
+#include "engine/core/vector_math.h"
+
+namespace platform::d3d11 {
+class ShaderResourceView;
+}
+
 namespace ovn {
 
 class Texture;
@@ -44,6 +52,17 @@ public:
   const Texture* fadeTexture() const { return fadeTexture_; }
 
   PostFxHaze& haze() { return haze_; }
+
+  // Whether position lies behind the depth in depth (a depth view of a
+  // screen) seen from camera kind 0 of the screen (its main-side camera
+  // when mainSide, else the render-side copy). False for a null view; true
+  // for a point outside the depth range. Reads the depth back through a
+  // CPU copy on the immediate context: call while the render thread is
+  // idle (the swap step). The lens flares ask it through their hook, which
+  // create installs and destroy clears.
+  bool isPointOccluded(platform::d3d11::ShaderResourceView* depth, const math::Vector4& position, bool mainSide,
+                       std::int32_t screenIndex);
+  static void installOcclusionQuery(bool install);
 
   // Per-frame steps, dt in seconds.
   void update(float dt);

@@ -16,6 +16,7 @@
 #include "engine/render/frame/layer_manager.h"
 #include "engine/render/frame/render_layer.h"
 #include "engine/render/frame/screen.h"
+#include "engine/render/light/lens_flare_manager.h"
 #include "engine/render/light/light_manager.h"
 #include "engine/render/resource/resolve_texture.h"
 #include "engine/render/resource/shader_manager.h"
@@ -132,6 +133,7 @@ RenderManager::RenderManager() : renderEvent_("RenderEvent", false, false), swap
   layerManager_ = createTagged<LayerManager>("LayerManager");
   if (layerManager_ && frameSlot_ != 0) layerManager_->rotateFrame(frameSlot_);
   lightManager_ = createTagged<LightManager>("LightManager");
+  lensFlareManager_ = createTagged<LensFlareManager>("LensFlareManager");
 }
 
 RenderManager::~RenderManager() {
@@ -145,6 +147,7 @@ RenderManager::~RenderManager() {
   if (hooks.destroyPostEffect) hooks.destroyPostEffect();
   ShaderManager::destroy();
   shaderManager_ = nullptr;
+  destroyTagged(lensFlareManager_);
   destroyTagged(lightManager_);
   destroyTagged(layerManager_);
   destroy2DRenderTarget();
@@ -302,6 +305,10 @@ void RenderManager::swapFrame() {
 void RenderManager::update(float dt) {
   if (layerManager_) layerManager_->processEdits();
   if (lightManager_) lightManager_->update();
+  if (lensFlareManager_) {
+    lensFlareManager_->update(dt);
+    lensFlareManager_->publish();
+  }
   for (Screen* screen : screens_) screen->updateFrame(dt);
   if (clear2DRequested_.exchange(0, std::memory_order_relaxed) && layerManager_) {
     if (IRenderLayer* layer = layerManager_->getLayerObject(LayerManager::k2DRenderTex)) layer->requestClear();

@@ -1,6 +1,7 @@
 #include "engine/render/light/forward_plus_kernels.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/render/light/light_record.h"
@@ -224,11 +225,14 @@ void cullKernel(const d3d::ComputeDispatch& dispatch, std::uint32_t groupX, std:
   if (!load(dispatch.resources[2], (std::uint64_t{groupY} * g.tiles[0] + groupX) * sizeof(Frustum), frustum)) return;
 
   // The tile's depth range, as the unsigned order of the depth bits.
+  // Pixels past the texture read 0, as a shader's load does.
   std::uint32_t minBits = 0xFFFFFFFFu;
   std::uint32_t maxBits = 0;
   for (std::uint32_t py = 0; py < kTile; ++py) {
+    const std::uint32_t y = groupY * kTile + py;
     for (std::uint32_t px = 0; px < kTile; ++px) {
-      const std::uint32_t bits = bitsOf(depthAt(depth, groupX * kTile + px, groupY * kTile + py));
+      const std::uint32_t x = groupX * kTile + px;
+      const std::uint32_t bits = x < depth.width && y < depth.height ? bitsOf(depthAt(depth, x, y)) : 0u;
       if (bits < minBits) minBits = bits;
       if (bits > maxBits) maxBits = bits;
     }
@@ -246,8 +250,16 @@ void cullKernel(const d3d::ComputeDispatch& dispatch, std::uint32_t groupX, std:
   TileList transparent;
   const std::uint32_t lightCount = lights.elementBytes == sizeof(LightRecord) ? lights.width : 0;
   for (std::uint32_t i = 0; i < lightCount; ++i) {
+    // Only the fields a light's kind needs are read.
+    const std::uint64_t at = std::uint64_t{i} * sizeof(LightRecord);
     LightRecord light;
-    if (!load(lights, std::uint64_t{i} * sizeof(LightRecord), light)) break;
+    if (!load(lights, at + offsetof(LightRecord, Type), light.Type)) break;
+    if (light.Type != LIGHT_TYPE_DIRECTIONAL) {
+      load(lights, at + offsetof(LightRecord, Position), light.Position);
+      load(lights, at + offsetof(LightRecord, Direction), light.Direction);
+      load(lights, at + offsetof(LightRecord, Falloff), light.Falloff);
+      load(lights, at + offsetof(LightRecord, RangeFar), light.RangeFar);
+    }
     const m::Vector4 position = m::clearW(light.Position);
     bool inTransparent = false;
     bool inOpaque = false;
