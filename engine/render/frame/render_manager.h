@@ -217,7 +217,8 @@ public:
 
   // ---- Members ----
   ShaderManager* shaderManager_ = nullptr;
-  // Built by their own issues; update skips them while null.
+  // Made with the manager (graphics heap); update runs both in the swap
+  // step and skips one that could not be made.
   LightManager* lightManager_ = nullptr;
   LensFlareManager* lensFlareManager_ = nullptr;
   LayerManager* layerManager_ = nullptr;

@@ -228,9 +228,16 @@ void gridAxis(float local, float extent, std::int32_t cells, bool absoluteFracti
   }
   const float u = (local + extent) / (2.0f * extent);
   const float scaled = static_cast<float>(cells) * u;
+  // A placement that gives no number (an infinite extent or a NaN in the
+  // matrix) takes the first probe rather than converting NaN to an index.
+  if (std::isnan(scaled)) {
+    index = 0;
+    fraction = 0.0f;
+    return;
+  }
   index = u < 0.0f ? -1 : static_cast<std::int32_t>(std::min(scaled, 2147483520.0f));
   const float base = absoluteFraction ? std::fabs(scaled) : scaled;
-  fraction = base - std::floor(base);
+  fraction = std::isfinite(base) ? base - std::floor(base) : 0.0f;
 }
 
 std::uint64_t clampIndex(std::int64_t i, std::int32_t cells) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "tests/support/sh_light_image_writer.h"
@@ -179,6 +180,19 @@ TEST_F(CharaLightTest, AGridWithZeroHalfExtentIsASingleProbe) {
   EXPECT_TRUE(lights_->evaluate(sh, m::Vector4{0.3f, 0.0f, -0.2f, 1.0f}, 0.5f));
   EXPECT_FLOAT_EQ(sh.c[0].x, 0.5f);
   EXPECT_FLOAT_EQ(sh.c[0].z, 0.125f);
+}
+
+TEST_F(CharaLightTest, GridAxesWithoutNumbersInTheirPlacementTakeTheFirstRow) {
+  SHVolumeSpec volume = indexedGrid(2, 2, 1.0f);
+  volume.blocks[0].extents[0] = std::numeric_limits<float>::infinity();
+  volume.blocks[0].centre[2] = std::numeric_limits<float>::quiet_NaN();
+  std::vector<std::uint8_t> image = test::writeSHLightImage({volume});
+  ASSERT_NE(add(image), 0u);
+  SHCoefficients sh;
+  EXPECT_TRUE(lights_->evaluate(sh, m::Vector4{0.2f, 0.1f, 0.3f, 1.0f}, 0.5f));
+  // x and z give no number: row 0 on both; y = 0.1 blends rows 1 and 2
+  // (probes 9 and 18) by 0.9 and 0.1.
+  EXPECT_NEAR(sh.c[0].x, 9.9f, 1e-4f);
 }
 
 TEST_F(CharaLightTest, ForeignByteOrderIsConvertedOnceAndLightsAlike) {
