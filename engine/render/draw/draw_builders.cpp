@@ -38,8 +38,8 @@ Layout layout() {
     const GraphicsSettings& settings = GraphicsContext::getSettings();
     return Layout{static_cast<float>(settings.width2D), static_cast<float>(settings.height2D), 0.0f, 0.0f};
   }
-  return Layout{static_cast<float>(graphics->width2D_), static_cast<float>(graphics->height2D_),
-                graphics->letterboxX_, graphics->letterboxY_};
+  return Layout{static_cast<float>(graphics->width2D_), static_cast<float>(graphics->height2D_), graphics->letterboxX_,
+                graphics->letterboxY_};
 }
 
 // The four corners of a quad with their texture (and mask) coordinates, in
@@ -154,8 +154,8 @@ void DrawHelper::drawRect(const float* x, const float* y, const float* key, cons
                           const std::uint32_t* color, const Draw2DOptions& options, const ClipRect* clip) {
   const float points[4][2] = {{*x, *y}, {*x + *w, *y}, {*x, *y + *h}, {*x + *w, *y + *h}};
   static constexpr std::uint16_t kIndices[6] = {0, 1, 2, 1, 2, 3};
-  appendLines(d3d::kTopologyTriangleList, 3, points, 4, kIndices, 6, *key, *color, options, clip,
-              defaultVertexCount_, defaultIndexCount_);
+  appendLines(d3d::kTopologyTriangleList, 3, points, 4, kIndices, 6, *key, *color, options, clip, defaultVertexCount_,
+              defaultIndexCount_);
 }
 
 void DrawHelper::drawScreenRect(const float* key, const std::uint32_t* color, const Draw2DOptions& options,
@@ -180,8 +180,8 @@ void DrawHelper::drawTriangle(float x0, float y0, float x1, float y1, float x2, 
                               std::uint32_t color, const Draw2DOptions& options, const ClipRect* clip) {
   const float points[3][2] = {{x0, y0}, {x1, y1}, {x2, y2}};
   static constexpr std::uint16_t kIndices[3] = {0, 1, 2};
-  appendLines(d3d::kTopologyTriangleList, 3, points, 3, kIndices, 3, key, color, options, clip,
-              defaultVertexCount_, defaultIndexCount_);
+  appendLines(d3d::kTopologyTriangleList, 3, points, 3, kIndices, 3, key, color, options, clip, defaultVertexCount_,
+              defaultIndexCount_);
 }
 
 void DrawHelper::drawPolyline(const float (*points)[4], const std::uint32_t* segments, const float* key,
@@ -200,12 +200,12 @@ void DrawHelper::drawPolyline(const float (*points)[4], const std::uint32_t* seg
     indices[2 * k] = static_cast<std::uint16_t>(2 * k);
     indices[2 * k + 1] = static_cast<std::uint16_t>(2 * k + 1);
   }
-  appendLines(d3d::kTopologyLineList, 2, reinterpret_cast<const float (*)[2]>(flat.data()), 2 * n, indices.data(),
-              2 * n, *key, *color, options, clip, 2 * n > 256 ? 2 * n : 256, 2 * n > 384 ? 2 * n : 384);
+  appendLines(d3d::kTopologyLineList, 2, reinterpret_cast<const float(*)[2]>(flat.data()), 2 * n, indices.data(), 2 * n,
+              *key, *color, options, clip, 2 * n > 256 ? 2 * n : 256, 2 * n > 384 ? 2 * n : 384);
 }
 
-void DrawHelper::drawThickLine(float x0, float y0, float x1, float y1, float thickness, float key,
-                               std::uint32_t color, const Draw2DOptions& options, const ClipRect* clip) {
+void DrawHelper::drawThickLine(float x0, float y0, float x1, float y1, float thickness, float key, std::uint32_t color,
+                               const Draw2DOptions& options, const ClipRect* clip) {
   const float dx = x1 - x0;
   const float dy = y1 - y0;
   const float length = std::sqrt(dx * dx + dy * dy);
@@ -304,8 +304,8 @@ void fillPrototype(Command& prototype, std::uint32_t shaderId, std::uint32_t ble
 
 }  // namespace
 
-void DrawHelper::drawTextureQuad(float x, float y, float key, float w, float h, float u0, float v0, float u1,
-                                 float v1, std::uint32_t color, const Texture* texture, std::uint32_t shaderId,
+void DrawHelper::drawTextureQuad(float x, float y, float key, float w, float h, float u0, float v0, float u1, float v1,
+                                 std::uint32_t color, const Texture* texture, std::uint32_t shaderId,
                                  const Draw2DOptions& options, const ClipRect* clip) {
   ComDrawTexture prototype;
   fillPrototype(prototype, shaderId, 0, texture, options, clip);
@@ -316,8 +316,8 @@ void DrawHelper::drawTextureQuad(float x, float y, float key, float w, float h, 
   appendQuad(kTextureBatch, prototype, quad, key, options);
 }
 
-void DrawHelper::drawTexture(float x, float y, float key, float w, float h, std::uint32_t color,
-                             const Texture* texture, const Draw2DOptions& options, const ClipRect* clip) {
+void DrawHelper::drawTexture(float x, float y, float key, float w, float h, std::uint32_t color, const Texture* texture,
+                             const Draw2DOptions& options, const ClipRect* clip) {
   drawTextureQuad(x, y, key, w, h, 0.0f, 0.0f, 1.0f, 1.0f, color, texture, kShaderTexture, options, clip);
 }
 
@@ -327,8 +327,8 @@ void DrawHelper::drawTextureUv(float x, float y, float key, float w, float h, fl
   drawTextureQuad(x, y, key, w, h, u0, v0, u1, v1, color, texture, kShaderTexture, options, clip);
 }
 
-void DrawHelper::drawTextureBlend(float x, float y, float key, float w, float h, float u0, float v0, float u1,
-                                  float v1, std::uint32_t color, const Texture* texture, std::uint32_t blendKind,
+void DrawHelper::drawTextureBlend(float x, float y, float key, float w, float h, float u0, float v0, float u1, float v1,
+                                  std::uint32_t color, const Texture* texture, std::uint32_t blendKind,
                                   const Draw2DOptions& options, const ClipRect* clip) {
   ComDrawTexture prototype;
   fillPrototype(prototype, shaderFor(options, blendKind, kShaderTextureOpaque, kShaderTexture), blendKind, texture,
@@ -340,8 +340,8 @@ void DrawHelper::drawTextureBlend(float x, float y, float key, float w, float h,
   appendQuad(kTextureBatch, prototype, quad, key, options);
 }
 
-void DrawHelper::drawTextureRotateQuadEx(float x, float y, float key, float w, float h, float px, float py,
-                                         float angle, float u0, float v0, float u1, float v1, std::uint32_t color,
+void DrawHelper::drawTextureRotateQuadEx(float x, float y, float key, float w, float h, float px, float py, float angle,
+                                         float u0, float v0, float u1, float v1, std::uint32_t color,
                                          const Texture* texture, std::uint32_t shaderId, std::uint32_t blendKind,
                                          const Draw2DOptions& options, const ClipRect* clip) {
   ComDrawTexture prototype;
@@ -365,22 +365,22 @@ void DrawHelper::drawTextureRotate(float x, float y, float key, float w, float h
   drawTextureRotateQuad(x, y, key, w, h, 0.0f, 0.0f, angle, 0.0f, 0.0f, 1.0f, 1.0f, color, texture, options, clip);
 }
 
-void DrawHelper::drawTextureRotateRegion(float x, float y, float key, float w, float h, float angle, float u0,
-                                         float v0, float u1, float v1, std::uint32_t color, const Texture* texture,
+void DrawHelper::drawTextureRotateRegion(float x, float y, float key, float w, float h, float angle, float u0, float v0,
+                                         float u1, float v1, std::uint32_t color, const Texture* texture,
                                          const Draw2DOptions& options, const ClipRect* clip) {
   drawTextureRotateQuad(x, y, key, w, h, 0.0f, 0.0f, angle, u0, v0, u1, v1, color, texture, options, clip);
 }
 
-void DrawHelper::drawTextureRotatePivot(float x, float y, float key, float w, float h, float px, float py,
-                                        float angle, std::uint32_t color, const Texture* texture,
-                                        const Draw2DOptions& options, const ClipRect* clip) {
+void DrawHelper::drawTextureRotatePivot(float x, float y, float key, float w, float h, float px, float py, float angle,
+                                        std::uint32_t color, const Texture* texture, const Draw2DOptions& options,
+                                        const ClipRect* clip) {
   drawTextureRotateQuad(x, y, key, w, h, px, py, angle, 0.0f, 0.0f, 1.0f, 1.0f, color, texture, options, clip);
 }
 
-void DrawHelper::drawTextureRotateBlend(float x, float y, float key, float w, float h, float px, float py,
-                                        float angle, float u0, float v0, float u1, float v1, std::uint32_t color,
-                                        const Texture* texture, std::uint32_t blendKind,
-                                        const Draw2DOptions& options, const ClipRect* clip) {
+void DrawHelper::drawTextureRotateBlend(float x, float y, float key, float w, float h, float px, float py, float angle,
+                                        float u0, float v0, float u1, float v1, std::uint32_t color,
+                                        const Texture* texture, std::uint32_t blendKind, const Draw2DOptions& options,
+                                        const ClipRect* clip) {
   drawTextureRotateQuadEx(x, y, key, w, h, px, py, angle, u0, v0, u1, v1, color, texture,
                           shaderFor(options, blendKind, kShaderTextureOpaque, kShaderTexture), blendKind, options,
                           clip);
@@ -389,14 +389,12 @@ void DrawHelper::drawTextureRotateBlend(float x, float y, float key, float w, fl
 void DrawHelper::drawTextureRotateUv(float x, float y, float key, float w, float h, float angle, float u0, float v0,
                                      float u1, float v1, std::uint32_t color, const Texture* texture,
                                      std::uint32_t blendKind, const Draw2DOptions& options, const ClipRect* clip) {
-  drawTextureRotateBlend(x, y, key, w, h, 0.0f, 0.0f, angle, u0, v0, u1, v1, color, texture, blendKind, options,
-                         clip);
+  drawTextureRotateBlend(x, y, key, w, h, 0.0f, 0.0f, angle, u0, v0, u1, v1, color, texture, blendKind, options, clip);
 }
 
 void DrawHelper::drawAlphaMapRotate(float x, float y, float key, float w, float h, float px, float py, float angle,
-                                    float u0, float v0, float u1, float v1, std::uint32_t color,
-                                    const Texture* texture, std::uint32_t blendKind, const Draw2DOptions& options,
-                                    const ClipRect* clip) {
+                                    float u0, float v0, float u1, float v1, std::uint32_t color, const Texture* texture,
+                                    std::uint32_t blendKind, const Draw2DOptions& options, const ClipRect* clip) {
   constexpr std::uint32_t kAlphaMap = 9;
   constexpr std::uint32_t kAlphaMapOpaque = 10;
   drawTextureRotateQuadEx(x, y, key, w, h, px, py, angle, u0, v0, u1, v1, color, texture,
@@ -404,11 +402,10 @@ void DrawHelper::drawAlphaMapRotate(float x, float y, float key, float w, float 
 }
 
 void DrawHelper::drawTextureColorMatrixRotate(float x, float y, float key, float w, float h, float px, float py,
-                                              float angle, float u0, float v0, float u1, float v1,
-                                              std::uint32_t color, const Texture* texture,
-                                              const math::Matrix4& colorMatrix, const float colorFilter[4],
-                                              std::uint32_t blendKind, const Draw2DOptions& options,
-                                              const ClipRect* clip) {
+                                              float angle, float u0, float v0, float u1, float v1, std::uint32_t color,
+                                              const Texture* texture, const math::Matrix4& colorMatrix,
+                                              const float colorFilter[4], std::uint32_t blendKind,
+                                              const Draw2DOptions& options, const ClipRect* clip) {
   // The prototype carries no shader id: a new command gets its own.
   ComDrawTextureCmatCflt prototype;
   fillPrototype(prototype, 0, blendKind, texture, options, clip);
@@ -436,18 +433,18 @@ void DrawHelper::drawTextureMaskQuad(float x, float y, float key, float w, float
   appendQuad(kMaskBatch, prototype, quad, key, options);
 }
 
-void DrawHelper::drawTextureMask(float x, float y, float key, float w, float h, float u0, float v0, float u1,
-                                 float v1, std::uint32_t color, const Texture* texture, const Texture* mask,
+void DrawHelper::drawTextureMask(float x, float y, float key, float w, float h, float u0, float v0, float u1, float v1,
+                                 std::uint32_t color, const Texture* texture, const Texture* mask,
                                  const ClipRect* clip) {
-  drawTextureMaskQuad(x, y, key, w, h, u0, v0, u1, v1, 0.0f, 0.0f, 1.0f, 1.0f, color, texture, mask, 0,
-                      Draw2DOptions{}, clip);
+  drawTextureMaskQuad(x, y, key, w, h, u0, v0, u1, v1, 0.0f, 0.0f, 1.0f, 1.0f, color, texture, mask, 0, Draw2DOptions{},
+                      clip);
 }
 
 void DrawHelper::drawTextureMaskRotateQuad(float x, float y, float key, float w, float h, float px, float py,
                                            float angle, float u0, float v0, float u1, float v1, float mu0, float mv0,
                                            float mu1, float mv1, std::uint32_t color, const Texture* texture,
-                                           const Texture* mask, std::uint32_t blendKind,
-                                           const Draw2DOptions& options, const ClipRect* clip) {
+                                           const Texture* mask, std::uint32_t blendKind, const Draw2DOptions& options,
+                                           const ClipRect* clip) {
   ComDrawTextureMask prototype;
   fillPrototype(prototype, shaderFor(options, blendKind, kShaderTextureMaskOpaque, kShaderTextureMask), blendKind,
                 texture, options, clip);
@@ -462,12 +459,12 @@ void DrawHelper::drawTextureMaskRotateQuad(float x, float y, float key, float w,
 void DrawHelper::drawTextureMaskRotate(float x, float y, float key, float w, float h, float angle, float u0, float v0,
                                        float u1, float v1, std::uint32_t color, const Texture* texture,
                                        const Texture* mask, const ClipRect* clip) {
-  drawTextureMaskRotateQuad(x, y, key, w, h, 0.0f, 0.0f, angle, u0, v0, u1, v1, u0, v0, u1, v1, color, texture, mask,
-                            0, Draw2DOptions{}, clip);
+  drawTextureMaskRotateQuad(x, y, key, w, h, 0.0f, 0.0f, angle, u0, v0, u1, v1, u0, v0, u1, v1, color, texture, mask, 0,
+                            Draw2DOptions{}, clip);
 }
 
-void DrawHelper::drawTextureYCbCr(float x, float y, float key, float w, float h, float u0, float v0, float u1,
-                                  float v1, std::uint32_t color, const Texture* luma, const Texture* chroma,
+void DrawHelper::drawTextureYCbCr(float x, float y, float key, float w, float h, float u0, float v0, float u1, float v1,
+                                  std::uint32_t color, const Texture* luma, const Texture* chroma,
                                   const Draw2DOptions& options, const ClipRect* clip) {
   constexpr std::uint32_t kTwoPlaneYcc = 16;
   ComDrawTextureMask prototype;
@@ -480,11 +477,10 @@ void DrawHelper::drawTextureYCbCr(float x, float y, float key, float w, float h,
   appendQuad(kMaskBatch, prototype, quad, key, options);
 }
 
-void DrawHelper::drawTextureMaskRotateUv(float x, float y, float key, float w, float h, float angle, float u0,
-                                         float v0, float u1, float v1, float mu0, float mv0, float mu1, float mv1,
+void DrawHelper::drawTextureMaskRotateUv(float x, float y, float key, float w, float h, float angle, float u0, float v0,
+                                         float u1, float v1, float mu0, float mv0, float mu1, float mv1,
                                          std::uint32_t color, const Texture* texture, const Texture* mask,
-                                         std::uint32_t blendKind, const Draw2DOptions& options,
-                                         const ClipRect* clip) {
+                                         std::uint32_t blendKind, const Draw2DOptions& options, const ClipRect* clip) {
   drawTextureMaskRotateQuad(x, y, key, w, h, 0.0f, 0.0f, angle, u0, v0, u1, v1, mu0, mv0, mu1, mv1, color, texture,
                             mask, blendKind, options, clip);
 }
@@ -498,6 +494,17 @@ void DrawHelper::drawTextureMaskRotatePivot(float x, float y, float key, float w
 
 namespace {
 
+// The swap-step order of a draw with its own command: what was batched
+// before is queued first, then the command is made with its state.
+template <class Command>
+Command* newOwnCommand(DrawHelper& helper, std::uint32_t shaderId, std::uint32_t blendKind, const Texture* texture,
+                       const Draw2DOptions& options, const ClipRect* clip) {
+  helper.flush(-1);
+  auto* command = helper.commandMemory_.allocCommand<Command>();
+  if (command) fillPrototype(*command, shaderId, blendKind, texture, options, clip);
+  return command;
+}
+
 template <class Command>
 void fillColorMatrix(Command& command, const math::Matrix4& colorMatrix, const float colorFilter[4]) {
   command.colorMatrix_ = convertColorMatrix(colorMatrix);
@@ -506,6 +513,14 @@ void fillColorMatrix(Command& command, const math::Matrix4& colorMatrix, const f
 
 }  // namespace
 
+template <class Vertex, class Command, class Corners>
+void DrawHelper::queueCorners(Command* command, const Corners& corners, float key, std::uint32_t color, bool strip,
+                              LayerListElement* layer, const Draw2DOptions& options) {
+  Vertex quad[4];
+  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
+  queueOwnQuad(command, quad, strip, key, layer, options);
+}
+
 void DrawHelper::drawTextureMaskColorMatrixRotate(float x, float y, float key, float w, float h, float px, float py,
                                                   float angle, float u0, float v0, float u1, float v1, float mu0,
                                                   float mv0, float mu1, float mv1, std::uint32_t color,
@@ -513,36 +528,30 @@ void DrawHelper::drawTextureMaskColorMatrixRotate(float x, float y, float key, f
                                                   const math::Matrix4& colorMatrix, const float colorFilter[4],
                                                   std::uint32_t blendKind, const Draw2DOptions& options,
                                                   const ClipRect* clip) {
-  flush(-1);
-  auto* command = commandMemory_.allocCommand<ComDrawTextureMaskCmatCflt>();
+  auto* command =
+      newOwnCommand<ComDrawTextureMaskCmatCflt>(*this, kShaderMaskColorMatrix, blendKind, texture, options, clip);
   if (!command) return;
-  fillPrototype(*command, kShaderMaskColorMatrix, blendKind, texture, options, clip);
   command->maskTexture_ = textureOrWhite(mask);
   fillColorMatrix(*command, colorMatrix, colorFilter);
   Corner corners[4];
   rotatedQuad(corners, x, y, w, h, px, py, angle, u0, v0, u1, v1, mu0, mv0, mu1, mv1);
-  MaskVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  queueOwnQuad(command, quad, true, key, currentSlot().layer, options);
+  queueCorners<MaskVertex>(command, corners, key, color, true, currentSlot().layer, options);
 }
 
-void DrawHelper::drawTextureMaskColorMatrix(float x, float y, float key, float w, float h, float u0, float v0,
-                                            float u1, float v1, float mu0, float mv0, float mu1, float mv1,
-                                            std::uint32_t color, const Texture* texture, const Texture* mask,
+void DrawHelper::drawTextureMaskColorMatrix(float x, float y, float key, float w, float h, float u0, float v0, float u1,
+                                            float v1, float mu0, float mv0, float mu1, float mv1, std::uint32_t color,
+                                            const Texture* texture, const Texture* mask,
                                             const math::Matrix4& colorMatrix, const float colorFilter[4],
                                             std::uint32_t blendKind, const Draw2DOptions& options,
                                             const ClipRect* clip) {
-  flush(-1);
-  auto* command = commandMemory_.allocCommand<ComDrawTextureMaskCmatCflt>();
+  auto* command =
+      newOwnCommand<ComDrawTextureMaskCmatCflt>(*this, kShaderMaskColorMatrix, blendKind, texture, options, clip);
   if (!command) return;
-  fillPrototype(*command, kShaderMaskColorMatrix, blendKind, texture, options, clip);
   command->maskTexture_ = textureOrWhite(mask);
   fillColorMatrix(*command, colorMatrix, colorFilter);
   Corner corners[4];
   axisQuad(corners, x, y, w, h, u0, v0, u1, v1, mu0, mv0, mu1, mv1);
-  MaskVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  queueOwnQuad(command, quad, true, key, currentSlot().layer, options);
+  queueCorners<MaskVertex>(command, corners, key, color, true, currentSlot().layer, options);
 }
 
 void DrawHelper::drawTextureMonoColorMatrixRotate(float x, float y, float key, float w, float h, float px, float py,
@@ -551,76 +560,62 @@ void DrawHelper::drawTextureMonoColorMatrixRotate(float x, float y, float key, f
                                                   const math::Matrix4& colorMatrix, const float colorFilter[4],
                                                   std::uint32_t blendKind, const Draw2DOptions& options,
                                                   const ClipRect* clip) {
-  flush(-1);
-  auto* command = commandMemory_.allocCommand<ComDrawTextureMonoCmatCflt>();
+  auto* command =
+      newOwnCommand<ComDrawTextureMonoCmatCflt>(*this, kShaderMonoColorMatrix, blendKind, texture, options, clip);
   if (!command) return;
-  fillPrototype(*command, kShaderMonoColorMatrix, blendKind, texture, options, clip);
   fillColorMatrix(*command, colorMatrix, colorFilter);
   Corner corners[4];
   rotatedQuad(corners, x, y, w, h, px, py, angle, u0, v0, u1, v1, 0, 0, 0, 0);
-  ColorTexVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  queueOwnQuad(command, quad, true, key, currentSlot().layer, options);
+  queueCorners<ColorTexVertex>(command, corners, key, color, true, currentSlot().layer, options);
 }
 
 void DrawHelper::drawTextureMaskMono(float x, float y, float key, float w, float h, float u0, float v0, float u1,
                                      float v1, float mu0, float mv0, float mu1, float mv1, std::uint32_t color,
                                      const Texture* texture, const Texture* mask, std::uint32_t blendKind,
                                      const Draw2DOptions& options, const ClipRect* clip) {
-  flush(-1);
-  auto* command = commandMemory_.allocCommand<ComDrawTextureMaskMono>();
+  auto* command = newOwnCommand<ComDrawTextureMaskMono>(*this, kShaderMaskMono, blendKind, texture, options, clip);
   if (!command) return;
-  fillPrototype(*command, kShaderMaskMono, blendKind, texture, options, clip);
   command->maskTexture_ = textureOrWhite(mask);
   Corner corners[4];
   axisQuad(corners, x, y, w, h, u0, v0, u1, v1, mu0, mv0, mu1, mv1);
-  MaskVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  queueOwnQuad(command, quad, true, key, currentSlot().layer, options);
+  queueCorners<MaskVertex>(command, corners, key, color, true, currentSlot().layer, options);
 }
 
 void DrawHelper::drawTextureMaskMonoRotate(float x, float y, float key, float w, float h, float px, float py,
                                            float angle, float u0, float v0, float u1, float v1, float mu0, float mv0,
                                            float mu1, float mv1, std::uint32_t color, const Texture* texture,
-                                           const Texture* mask, std::uint32_t blendKind,
-                                           const Draw2DOptions& options, const ClipRect* clip) {
-  flush(-1);
-  auto* command = commandMemory_.allocCommand<ComDrawTextureMaskMono>();
+                                           const Texture* mask, std::uint32_t blendKind, const Draw2DOptions& options,
+                                           const ClipRect* clip) {
+  auto* command = newOwnCommand<ComDrawTextureMaskMono>(*this, kShaderMaskMono, blendKind, texture, options, clip);
   if (!command) return;
-  fillPrototype(*command, kShaderMaskMono, blendKind, texture, options, clip);
   command->maskTexture_ = textureOrWhite(mask);
   Corner corners[4];
   rotatedQuad(corners, x, y, w, h, px, py, angle, u0, v0, u1, v1, mu0, mv0, mu1, mv1);
-  MaskVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  queueOwnQuad(command, quad, true, key, currentSlot().layer, options);
+  queueCorners<MaskVertex>(command, corners, key, color, true, currentSlot().layer, options);
 }
 
-void DrawHelper::drawTextureMaskMonoColorMatrixRotate(float x, float y, float key, float w, float h, float px,
-                                                      float py, float angle, float u0, float v0, float u1, float v1,
-                                                      float mu0, float mv0, float mu1, float mv1, std::uint32_t color,
+void DrawHelper::drawTextureMaskMonoColorMatrixRotate(float x, float y, float key, float w, float h, float px, float py,
+                                                      float angle, float u0, float v0, float u1, float v1, float mu0,
+                                                      float mv0, float mu1, float mv1, std::uint32_t color,
                                                       const Texture* texture, const Texture* mask,
                                                       const math::Matrix4& colorMatrix, const float colorFilter[4],
                                                       std::uint32_t blendKind, const Draw2DOptions& options,
                                                       const ClipRect* clip) {
-  flush(-1);
-  auto* command = commandMemory_.allocCommand<ComDrawTextureMaskMonoCmatCflt>();
+  auto* command = newOwnCommand<ComDrawTextureMaskMonoCmatCflt>(*this, kShaderMaskMonoColorMatrix, blendKind, texture,
+                                                                options, clip);
   if (!command) return;
-  fillPrototype(*command, kShaderMaskMonoColorMatrix, blendKind, texture, options, clip);
   command->maskTexture_ = textureOrWhite(mask);
   fillColorMatrix(*command, colorMatrix, colorFilter);
   Corner corners[4];
   rotatedQuad(corners, x, y, w, h, px, py, angle, u0, v0, u1, v1, mu0, mv0, mu1, mv1);
-  MaskVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  queueOwnQuad(command, quad, true, key, currentSlot().layer, options);
+  queueCorners<MaskVertex>(command, corners, key, color, true, currentSlot().layer, options);
 }
 
 // ---- Textured quads with a command of their own ----
 
 template <class Command, class Vertex>
-void DrawHelper::queueOwnQuad(Command* command, const Vertex (&quad)[4], bool strip, float key,
-                              LayerListElement* layer, const Draw2DOptions& options) {
+void DrawHelper::queueOwnQuad(Command* command, const Vertex (&quad)[4], bool strip, float key, LayerListElement* layer,
+                              const Draw2DOptions& options) {
   auto* vertices = static_cast<Vertex*>(commandMemory_.allocBytes(sizeof(Vertex) * 4));
   auto* indices = static_cast<std::uint16_t*>(commandMemory_.allocBytes(16));
   if (!vertices || !indices) return;
@@ -636,8 +631,8 @@ void DrawHelper::queueOwnQuad(Command* command, const Vertex (&quad)[4], bool st
   }
 }
 
-void DrawHelper::drawTextureMono(float x, float y, float key, float w, float h, float u0, float v0, float u1,
-                                 float v1, std::uint32_t color, const Texture* texture, std::uint32_t blendKind,
+void DrawHelper::drawTextureMono(float x, float y, float key, float w, float h, float u0, float v0, float u1, float v1,
+                                 std::uint32_t color, const Texture* texture, std::uint32_t blendKind,
                                  const Draw2DOptions& options) {
   flush(-1);
   auto* command = commandMemory_.allocCommand<ComDrawTextureMono>();
@@ -646,47 +641,35 @@ void DrawHelper::drawTextureMono(float x, float y, float key, float w, float h, 
   fillPrototype(*command, kShaderMono, blendKind, texture, options, nullptr);
   Corner corners[4];
   axisQuad(corners, x, y, w, h, u0, v0, u1, v1, 0, 0, 0, 0);
-  ColorTexVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  queueOwnQuad(command, quad, true, key, currentSlot().layer, options);
+  queueCorners<ColorTexVertex>(command, corners, key, color, true, currentSlot().layer, options);
 }
 
 void DrawHelper::drawTextureMonoRotate(float x, float y, float key, float w, float h, float px, float py, float angle,
                                        float u0, float v0, float u1, float v1, std::uint32_t color,
                                        const Texture* texture, std::uint32_t blendKind, const Draw2DOptions& options,
                                        const ClipRect* clip) {
-  flush(-1);
-  auto* command = commandMemory_.allocCommand<ComDrawTextureMono>();
+  auto* command = newOwnCommand<ComDrawTextureMono>(*this, kShaderMono, blendKind, texture, options, clip);
   if (!command) return;
-  fillPrototype(*command, kShaderMono, blendKind, texture, options, clip);
   Corner corners[4];
   rotatedQuad(corners, x, y, w, h, px, py, angle, u0, v0, u1, v1, 0, 0, 0, 0);
-  ColorTexVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  queueOwnQuad(command, quad, true, key, currentSlot().layer, options);
+  queueCorners<ColorTexVertex>(command, corners, key, color, true, currentSlot().layer, options);
 }
 
 void DrawHelper::drawFullScreen(std::uint32_t color, const Texture* texture, float key, const Draw2DOptions& options,
                                 const ClipRect* clip) {
-  flush(-1);
-  auto* command = commandMemory_.allocCommand<ComDrawTexture>();
+  auto* command = newOwnCommand<ComDrawTexture>(*this, kShaderFullScreen, 0, texture, options, clip);
   if (!command) return;
-  fillPrototype(*command, kShaderFullScreen, 0, texture, options, clip);
   const Layout l = layout();
   Corner corners[4];
-  axisQuad(corners, -l.marginX, -l.marginY, l.width + 2.0f * l.marginX, l.height + 2.0f * l.marginY, 0.0f, 0.0f,
-           1.0f, 1.0f, 0, 0, 0, 0);
-  ColorTexVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  queueOwnQuad(command, quad, false, key, currentSlot().layer, options);
+  axisQuad(corners, -l.marginX, -l.marginY, l.width + 2.0f * l.marginX, l.height + 2.0f * l.marginY, 0.0f, 0.0f, 1.0f,
+           1.0f, 0, 0, 0, 0);
+  queueCorners<ColorTexVertex>(command, corners, key, color, false, currentSlot().layer, options);
 }
 
 void DrawHelper::drawFullScreenCrop(std::uint32_t color, const Texture* texture, float key, LayerListElement* layer,
                                     std::uint32_t shaderId, const Draw2DOptions& options, const ClipRect* clip) {
-  flush(-1);
-  auto* command = commandMemory_.allocCommand<ComDrawTexture>();
+  auto* command = newOwnCommand<ComDrawTexture>(*this, shaderId, 0, texture, options, clip);
   if (!command) return;
-  fillPrototype(*command, shaderId, 0, texture, options, clip);
   const Layout l = layout();
   const float width = l.width + 2.0f * l.marginX;
   const float height = l.height + 2.0f * l.marginY;
@@ -694,9 +677,7 @@ void DrawHelper::drawFullScreenCrop(std::uint32_t color, const Texture* texture,
   const float t = width > 0.0f ? height / (width * 480.0f / 640.0f) * 0.5f : 0.5f;
   Corner corners[4];
   axisQuad(corners, -l.marginX, -l.marginY, width, height, 0.0f, 0.5f - t, 1.0f, 0.5f + t, 0, 0, 0, 0);
-  ColorTexVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  queueOwnQuad(command, quad, false, key, layer, options);
+  queueCorners<ColorTexVertex>(command, corners, key, color, false, layer, options);
 }
 
 }  // namespace ovn

@@ -198,8 +198,8 @@ LayerListElement* DrawHelper::setLayerIndex(std::int32_t layerId) {
 
 // ---- Batch protocol ----
 
-bool DrawHelper::canAppend(const DrawCommand& prototype, float key, std::uint32_t vertexCount,
-                           std::uint32_t indexCount, const Draw2DOptions& options) {
+bool DrawHelper::canAppend(const DrawCommand& prototype, float key, std::uint32_t vertexCount, std::uint32_t indexCount,
+                           const Draw2DOptions& options) {
   const BatchSlot& slot = currentSlot();
   if (!slot.command || !slot.vertices || !slot.indices) return false;
   if (vertexCount > slot.vertexCapacity - slot.vertexUsed || indexCount > slot.indexCapacity - slot.indexUsed) {
@@ -225,43 +225,34 @@ void DrawHelper::beginCommand(const char* name, DrawCommand* command, float key,
   if (options.depthMode) slot.deferred = 1;
 }
 
-void* DrawHelper::allocBatchArray(void** field, std::uint32_t count, std::uint32_t defaultCount,
-                                  std::uint64_t stride) {
+void* DrawHelper::allocBatchVertices(std::uint32_t count, std::uint32_t defaultCount, std::uint64_t stride) {
+  BatchSlot& slot = currentSlot();
+  if (count == 0) count = defaultCount;
+  slot.vertexCapacity = count;
+  slot.vertexUsed = 0;
+  return allocBatchArray(&slot.vertices, count, count, stride);
+}
+
+void* DrawHelper::allocBatchArray(void** field, std::uint32_t count, std::uint32_t defaultCount, std::uint64_t stride) {
   if (count == 0) count = defaultCount;
   *field = commandMemory_.allocBytes(stride * count);
   return *field;
 }
 
 void* DrawHelper::allocBatchVertices16(std::uint32_t count) {
-  BatchSlot& slot = currentSlot();
-  if (count == 0) count = defaultVertexCount_;
-  slot.vertexCapacity = count;
-  slot.vertexUsed = 0;
-  return allocBatchArray(&slot.vertices, count, count, 16);
+  return allocBatchVertices(count, defaultVertexCount_, 16);
 }
 
 void* DrawHelper::allocBatchVertices24(std::uint32_t count) {
-  BatchSlot& slot = currentSlot();
-  if (count == 0) count = defaultTexVertexCount_;
-  slot.vertexCapacity = count;
-  slot.vertexUsed = 0;
-  return allocBatchArray(&slot.vertices, count, count, 24);
+  return allocBatchVertices(count, defaultTexVertexCount_, 24);
 }
 
 void* DrawHelper::allocBatchVertices32(std::uint32_t count) {
-  BatchSlot& slot = currentSlot();
-  if (count == 0) count = defaultVertexCount_;
-  slot.vertexCapacity = count;
-  slot.vertexUsed = 0;
-  return allocBatchArray(&slot.vertices, count, count, 32);
+  return allocBatchVertices(count, defaultVertexCount_, 32);
 }
 
 void* DrawHelper::allocBatchGlyphVertices(std::uint32_t count) {
-  BatchSlot& slot = currentSlot();
-  if (count == 0) count = defaultTexVertexCount_;
-  slot.vertexCapacity = count;
-  slot.vertexUsed = 0;
-  return allocBatchArray(&slot.vertices, count, count, 32);
+  return allocBatchVertices(count, defaultTexVertexCount_, 32);
 }
 
 std::uint16_t* DrawHelper::allocBatchIndices(std::uint32_t count, bool texFlag) {
@@ -396,6 +387,9 @@ const Texture* DrawHelper::textureOrWhite(const Texture* texture) const {
 }
 
 void DrawHelper::logCommand(std::string line) {
+  // Both batch slots may log at once (mutex_ is re-entrant: the pending
+  // flush logs while holding it).
+  thread::ScopedLock lock(*mutex_);
   while (commandLog_.count() >= kCommandLogLines) commandLog_.eraseAt(0);
   commandLog_.push(std::move(line));
 }
@@ -422,8 +416,8 @@ namespace {
 // Writes bytes at *offset of a ring of capacity (restarting at 0 when they
 // do not fit; discard at 0, no-overwrite after). Returns the offset written
 // at, or -1 when the bytes cannot be placed or the map fails.
-std::int64_t writeRing(d3d::DeviceContext* context, d3d::Buffer* buffer, std::uint32_t capacity,
-                       std::uint32_t* offset, const void* data, std::uint64_t bytes) {
+std::int64_t writeRing(d3d::DeviceContext* context, d3d::Buffer* buffer, std::uint32_t capacity, std::uint32_t* offset,
+                       const void* data, std::uint64_t bytes) {
   if (!buffer || bytes > capacity) return -1;
   if (*offset + bytes > capacity) *offset = 0;
   d3d::MappedSubresource mapped;
@@ -447,8 +441,8 @@ bool DrawHelper::uploadGeometry(RenderContext& context, const void* vertices, st
   const std::uint64_t indexBytes = 2ull * indexCount;
   // Geometry larger than a ring is skipped whole rather than written past it.
   if (vertexBytes > rings->vertexCapacity || indexBytes > rings->indexCapacity) return false;
-  const std::int64_t vertexAt =
-      writeRing(raw, rings->vertexBuffer->buffers[0], rings->vertexCapacity, &rings->vertexOffset, vertices, vertexBytes);
+  const std::int64_t vertexAt = writeRing(raw, rings->vertexBuffer->buffers[0], rings->vertexCapacity,
+                                          &rings->vertexOffset, vertices, vertexBytes);
   if (vertexAt < 0) return false;
   const std::int64_t indexAt =
       writeRing(raw, rings->indexBuffer, rings->indexCapacity, &rings->indexOffset, indices, indexBytes);

@@ -458,6 +458,8 @@ private:
   BatchSlot& currentSlot();
   void queueBatch(const BatchSlot& batch);
   // The batch arrays of the calling thread's slot.
+  // The slot's vertex array of count (0: defaultCount) elements of stride.
+  void* allocBatchVertices(std::uint32_t count, std::uint32_t defaultCount, std::uint64_t stride);
   void* allocBatchArray(void** field, std::uint32_t count, std::uint32_t defaultCount, std::uint64_t stride);
   // The batched untextured draws: a ComDrawLine batch of topology and fill.
   void appendLines(std::uint32_t topology, std::uint32_t fillMode, const float (*points)[2], std::uint32_t vertexCount,
@@ -469,6 +471,10 @@ private:
   // (the colour-matrix prototype carries none).
   void appendQuad(const char* name, Command& prototype, const Vertex (&quad)[4], float key,
                   const Draw2DOptions& options, std::uint32_t newShaderId = 0);
+  // An own command's quad from its corners, queued.
+  template <class Vertex, class Command, class Corners>
+  void queueCorners(Command* command, const Corners& corners, float key, std::uint32_t color, bool strip,
+                    LayerListElement* layer, const Draw2DOptions& options);
   template <class Command, class Vertex>
   void queueOwnQuad(Command* command, const Vertex (&quad)[4], bool strip, float key, LayerListElement* layer,
                     const Draw2DOptions& options);

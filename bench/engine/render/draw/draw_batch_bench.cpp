@@ -23,8 +23,8 @@
 
 namespace {
 
-using ovn::DrawHelper;
 using ovn::Draw2DOptions;
+using ovn::DrawHelper;
 using ovn::LayerManager;
 using ovn::RenderManager;
 
@@ -63,9 +63,15 @@ void draw(DrawHelper* helper, int kind, int first, int count) {
     const float key = 1.0f, w = 8.0f, h = 8.0f;
     const std::uint32_t color = 0xFFFFFFFFu;
     switch (kind) {
-      case 0: helper->drawTexture(x, y, key, w, h, color, nullptr, options, nullptr); break;
-      case 1: helper->drawRect(&x, &y, &key, &w, &h, &color, options, nullptr); break;
-      case 2: helper->drawTextureMono(x, y, key, w, h, 0, 0, 1, 1, color, nullptr, 0, options); break;
+      case 0:
+        helper->drawTexture(x, y, key, w, h, color, nullptr, options, nullptr);
+        break;
+      case 1:
+        helper->drawRect(&x, &y, &key, &w, &h, &color, options, nullptr);
+        break;
+      case 2:
+        helper->drawTextureMono(x, y, key, w, h, 0, 0, 1, 1, color, nullptr, 0, options);
+        break;
       default: {
         const float p[6][4] = {{x, y}, {x + w, y}, {x, y + h}, {x + w, y}, {x, y + h}, {x + w, y + h}};
         const std::uint32_t colors[6] = {color, color, color, color, color, color};
@@ -136,7 +142,8 @@ void BM_ReservationContention(benchmark::State& state) {
     memory.swap();
     memory.swap();
     seconds[1] += ovn::bench::seconds([&] {
-      for (int i = 0; i < kThreads * kEach; ++i) benchmark::DoNotOptimize(memory.allocCommand<DrawHelper::ComDrawLine>());
+      for (int i = 0; i < kThreads * kEach; ++i)
+        benchmark::DoNotOptimize(memory.allocCommand<DrawHelper::ComDrawLine>());
     });
     memory.swap();
     memory.swap();
