@@ -124,6 +124,17 @@ inline std::uint32_t addMesh(GpuResourceWriter& w, const char* name, const MeshS
   return w.vertexStream(name, mesh.topology, mesh.indexCount, indices, streams);
 }
 
+// A resource block of the "vs" and "ps" bindings and the triangle mesh
+// "tri" that the pack tests' materials and primitives name.
+inline std::vector<std::uint8_t> triangleResources() {
+  GpuResourceWriter w;
+  const std::vector<std::uint8_t> code(64, 0x5A);
+  w.shaderBinding("VXSB", "vs", w.shaderCode("VXSH", "vs_code", code), kGpuNoOffset, kGpuNoOffset);
+  w.shaderBinding("PXSB", "ps", w.shaderCode("PXSH", "ps_code", code), kGpuNoOffset, kGpuNoOffset);
+  addMesh(w, "tri", triangleMesh());
+  return w.bytes();
+}
+
 // Releases the registry's sets of blob (every reference).
 inline void drainShaderSets(const void* blob) {
   ShaderManager* manager = ShaderManager::getInstance();

@@ -44,14 +44,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 void putWord(Bytes& bytes, std::uint64_t at, std::uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
 
-Bytes triangleResources() {
-  GpuResourceWriter w;
-  const Bytes code(64, 0x5A);
-  w.shaderBinding("VXSB", "vs", w.shaderCode("VXSH", "vs_code", code), test::kGpuNoOffset, test::kGpuNoOffset);
-  w.shaderBinding("PXSB", "ps", w.shaderCode("PXSH", "ps_code", code), test::kGpuNoOffset, test::kGpuNoOffset);
-  test::addMesh(w, "tri", test::triangleMesh());
-  return w.bytes();
-}
+using test::triangleResources;
 
 // count primitives of one material whose effect file is effectFile, and a
 // pixel sampler value (so a texture can be given to it).
