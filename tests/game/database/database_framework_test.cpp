@@ -6,6 +6,9 @@
 #include "engine/core/keyed_table.h"
 #include "engine/core/name_id.h"
 #include "game/database/db_record_table.h"
+#include "game/database/difficulty_db.h"
+#include "game/database/game_databases.h"
+#include "game/database/hero_db.h"
 #include "game/database/stage_list.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/error_notice.h"
@@ -141,6 +144,41 @@ TEST_F(DatabaseFramework, MissingFileGivesOneNoticeAndAnEmptyDatabase) {
   StageList::destroyInstance();
   EXPECT_EQ(StageList::getInstance(), nullptr);
   StageList::destroyInstance();  // nothing to destroy
+}
+
+}  // namespace
+}  // namespace vask::test
+
+namespace vask::test {
+namespace {
+
+// The boot's database steps as the game installs them: the hero step, the
+// level step and the stage list end without data, and the shutdown
+// destroys each database.
+TEST_F(DatabaseFixture, BootStepsEndWithoutDataAndShutdownDestroysAll) {
+  startDatabaseLoad();
+  ASSERT_NE(HeroDB::getInstance(), nullptr);
+  bool loading = true;
+  for (int frame = 0; loading && frame < 100; ++frame) {
+    loading = loadHeroDatabases();
+    settle();
+  }
+  EXPECT_FALSE(loading);
+  EXPECT_TRUE(areHeroDatabasesLoaded());
+  createLevelDatabases();
+  ASSERT_NE(DifficultyDB::getInstance(), nullptr);
+  bool levelsLoaded = false;
+  for (int frame = 0; !levelsLoaded && frame < 100; ++frame) {
+    levelsLoaded = areLevelDatabasesLoaded();
+    settle();
+  }
+  EXPECT_TRUE(levelsLoaded);
+  ASSERT_TRUE(load(*StageList::createInstance()));
+  destroyGameDatabases();
+  EXPECT_EQ(HeroDB::getInstance(), nullptr);
+  EXPECT_EQ(DifficultyDB::getInstance(), nullptr);
+  EXPECT_EQ(StageList::getInstance(), nullptr);
+  EXPECT_FALSE(areHeroDatabasesLoaded());
 }
 
 }  // namespace
