@@ -36,6 +36,7 @@
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
 #include "engine/render/device/graphics_heap.h"
+#include "engine/render/draw/draw_helper.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/font.h"
 
@@ -54,6 +55,8 @@ constexpr std::int32_t kRegionCount = 5;
 constexpr std::int32_t kCaptureScale = 4;
 constexpr std::int32_t kRenderCommandEntries = 0xA000;
 constexpr std::int32_t kModelDrawCommandBytes = 0x7E8000;
+constexpr std::int32_t kDrawHelperCommandBytes = 0x7E8000;
+constexpr std::int32_t kDrawHelperVertexBytes = 0x1000000;
 constexpr std::uint32_t kEffectEmitters = 1024;
 constexpr std::uint32_t kEffectParticles = 4096;
 constexpr std::uint32_t kEffectRequests = 384;
@@ -187,6 +190,7 @@ Application::Application() {
   trace("GraphicsDevice");
   // 15-16.
   RenderManager::create();
+  DrawHelper::create();
   UnicodeHelper::create();
   Font::create();
   trace("RenderManager");
@@ -209,6 +213,7 @@ Application::Application() {
     render->setup(setup, "", -1);
   }
   trace("RenderManager::setup");
+  if (DrawHelper* helper = DrawHelper::getInstance()) helper->init(kDrawHelperCommandBytes, kDrawHelperVertexBytes);
   if (ModelDraw* modelDraw = ModelDraw::getInstance()) modelDraw->initCommandBuffer(kModelDrawCommandBytes);
   trace("command storage");
   // 22: input devices and the error list with its print hook.
@@ -259,6 +264,7 @@ Application::~Application() {
   TouchDevice::destroy();
   Font::destroy();
   UnicodeHelper::destroy();
+  DrawHelper::destroy();
   RenderManager::destroy();
   GameKeyboard::destroy();
   GraphicsDevice::destroy();

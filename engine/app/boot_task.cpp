@@ -14,6 +14,7 @@
 #include "engine/core/localisation.h"
 #include "engine/postfx/post_effect.h"
 #include "engine/render/device/graphics_context.h"
+#include "engine/render/draw/draw_helper.h"
 #include "engine/text/font.h"
 
 namespace ovn {
@@ -287,8 +288,6 @@ void BootTask::runLogos(float dt) {
     case 8:
       if (game && game->isLoadingScreenActive && game->isLoadingScreenActive() && galleryStarted_) {
         if (PostEffect* chain = PostEffect::getInstance(); chain && !chain->haze().params()) {
-          // The haze map comes from the 2D draw target's texture once the
-          // DrawHelper has one; until then the white system texture.
           chain->haze().init(Texture::getWhiteTexture());
         }
         if (game->showLoadingScreen) game->showLoadingScreen();
@@ -318,9 +317,29 @@ void BootTask::execute(float dt) {
   }
 }
 
-// The logo over a white screen on layer 27 and the black overlay on layer 31
-// are drawn through the DrawHelper's 2D draw calls, which the renderer does
-// not offer yet; the states and alpha above are what they draw.
-void BootTask::draw(float) {}
+// While a logo fades or shows: the logo over a white screen on layer 27, and
+// the black overlay at its alpha on layer 31.
+void BootTask::draw(float) {
+  if (logoState_ < 5 || logoState_ > 7) return;
+  DrawHelper* helper = DrawHelper::getInstance();
+  if (!helper) return;
+  const GraphicsSettings& settings = GraphicsContext::getSettings();
+  const auto width = static_cast<float>(settings.width2D);
+  const auto height = static_cast<float>(settings.height2D);
+  const Draw2DOptions options;
+  const float key = 0.0f;
+  const std::uint32_t white = 0xFFFFFFFFu;
+  LayerListElement* previous = helper->setLayerIndex(kLogoLayer);
+  helper->drawScreenRect(&key, &white, options, nullptr);
+  helper->drawTexture(0.0f, 0.0f, key, width, height, white, &logo_, options, nullptr);
+  helper->setLayer(previous);
+  if (overlayAlpha_ > 0.0f) {
+    const auto alpha = static_cast<std::uint32_t>(overlayAlpha_ * 255.0f) & 0xFFu;
+    const std::uint32_t black = alpha << 24;
+    previous = helper->setLayerIndex(kOverlayLayer);
+    helper->drawScreenRect(&key, &black, options, nullptr);
+    helper->setLayer(previous);
+  }
+}
 
 }  // namespace ovn

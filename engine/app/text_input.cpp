@@ -1,11 +1,13 @@
 #include "engine/app/text_input.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/app/cpad.h"
 #include "engine/app/ime_input.h"
 #include "engine/core/thread.h"
 #include "engine/render/device/graphics_device.h"
+#include "engine/render/draw/draw_helper.h"
 #include "engine/text/font.h"
 #include "platform/window/message.h"
 
@@ -155,14 +157,69 @@ void TextInput::update(float dt) {
   }
 }
 
-// The box (four border rectangles and the fill on layer 30), the text
-// around the inline composition with its clause underlines, and the caret
-// are drawn through the DrawHelper's 2D calls and the font manager's text
-// drawing, which the renderer does not offer yet.
+namespace {
+
+std::uint32_t argb(const float (&color)[4]) {
+  auto channel = [](float v) { return static_cast<std::uint32_t>((v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v) * 255.0f); };
+  return channel(color[3]) << 24 | channel(color[0]) << 16 | channel(color[1]) << 8 | channel(color[2]);
+}
+
+float widthOf(const char16_t* text, std::size_t count, float size) {
+  float width = 0.0f;
+  for (std::size_t i = 0; i < count && text[i] != 0; ++i) width += Font::getCharSize(text[i], size);
+  return width;
+}
+
+}  // namespace
+
+// The box on layer 30: four border rectangles and the fill, the text with
+// the IME composition inline at the caret (each clause underlined, the one
+// at the composition cursor thicker), and the flashing caret. The glyphs
+// themselves are queued through the font manager's text drawing, which
+// does not exist yet: the pen advances by getCharSize.
 void TextInput::draw(float dt) {
   if (!ImeInput::isEnabled()) return;
   thread::ScopedLock lock(textMutex());
   update(dt);
+  DrawHelper* helper = DrawHelper::getInstance();
+  if (!helper) return;
+  LayerListElement* previous = helper->setLayerIndex(kLayer);
+  const Draw2DOptions options;
+  const std::uint32_t borderColor = argb(borderColor_);
+  const std::uint32_t fillColor = argb(fillColor_);
+  const std::uint32_t textColor = argb(textColor_);
+  auto rect = [&](float x, float y, float w, float h, std::uint32_t color) {
+    helper->drawRect(&x, &y, &depth_, &w, &h, &color, options, nullptr);
+  };
+  const float h = fontSize_ + 2.0f * border_;
+  rect(x_, y_, width_, border_, borderColor);
+  rect(x_, y_ + h - border_, width_, border_, borderColor);
+  rect(x_, y_, border_, h, borderColor);
+  rect(x_ + width_ - border_, y_, border_, h, borderColor);
+  rect(x_ + border_, y_ + border_, width_ - 2.0f * border_, h - 2.0f * border_, fillColor);
+
+  const float beforeCaret = widthOf(text_.c_str(), caret_, fontSize_);
+  const char16_t* composition = ImeInput::getCompositionString();
+  if (composition[0] != 0) {
+    const float penX = x_ + border_ + beforeCaret;
+    const std::int32_t cursor = ImeInput::getCompositionCursor();
+    const std::size_t length = std::char_traits<char16_t>::length(composition);
+    if (cursor >= 0 && static_cast<std::size_t>(cursor) <= length) compositionCaret_ = static_cast<std::uint32_t>(cursor);
+    const std::uint32_t* clauses = ImeInput::getCompositionClauses();
+    const std::uint32_t clauseCount = ImeInput::getCompositionClauseCount();
+    const float baseline = y_ + border_ + fontSize_;
+    for (std::uint32_t i = 0; i + 1 < clauseCount && i < ImeInput::kClauseCapacity - 1; ++i) {
+      const std::uint32_t start = clauses[i];
+      const std::uint32_t end = clauses[i + 1];
+      if (start >= end || end > length) continue;
+      const float left = penX + widthOf(composition, start, fontSize_);
+      const float clauseWidth = widthOf(composition + start, end - start, fontSize_);
+      const float thickness = start == compositionCaret_ ? 3.0f : 2.0f;
+      if (clauseWidth > 2.0f) rect(left + 1.0f, baseline, clauseWidth - 2.0f, thickness, textColor);
+    }
+  }
+  if (flashPhase_ < 0.5f) rect(x_ + border_ + beforeCaret, y_ + border_ + 3.0f, 3.0f, h - 2.0f * border_ - 6.0f, 0xFFFFFFFFu);
+  helper->setLayer(previous);
 }
 
 void TextInput::updateImeState() {
