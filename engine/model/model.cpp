@@ -15,6 +15,8 @@
 #include "engine/model/shader_pack.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/render_context.h"
+#include "engine/render/frame/render_manager.h"
+#include "engine/render/light/light_manager.h"
 #include "engine/render/resource/gpu_buffer.h"
 #include "engine/model/shader_variant_sets.h"
 #include "engine/render/resource/shader_object.h"
@@ -643,6 +645,16 @@ void Model::buildLightTables() {
     it->second.lightIndexList = material_->createDataBufferParamForApply("LightIndexList", DataBufferParam::kStagePixel);
     resourceSlot(p, 1, crc32String("LightGrid"), it->second.gridSlot);
   }
+}
+
+void Model::bindPrimitiveResources(RenderContext& context, std::uint32_t index, bool translucent) const {
+  bindTextureReplacements(context, index);
+  const Primitive* p = primitive(index);
+  const auto it = p ? lightBindings_.find(pixelCodeOf(*p)) : lightBindings_.end();
+  RenderManager* render = RenderManager::getInstance();
+  if (it == lightBindings_.end() || !render || !render->lightManager_) return;
+  render->lightManager_->bindLightGrid(context, it->second.lights, it->second.lightIndexList, it->second.gridSlot,
+                                       translucent);
 }
 
 bool Model::resolveShaderSlot(ShaderSlotQuery& query) const {

@@ -150,6 +150,9 @@ public:
   Texture* findTextureReplacement(std::uint32_t nameId) const;
   void bindTextureReplacements(RenderContext& context, std::uint32_t index) const;
   void buildLightTables();
+  // The primitive's texture replacements, then its light grid when its pixel
+  // shader has a light binding.
+  void bindPrimitiveResources(RenderContext& context, std::uint32_t index, bool translucent) const;
   bool resolveShaderSlot(ShaderSlotQuery& query) const;
   bool findShaderSlotById(std::uint32_t nameId, std::int32_t stage, std::int32_t& out) const;
   bool detectHwFog();

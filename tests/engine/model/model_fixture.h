@@ -15,16 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
 #include "engine/model/gpu_resource_table.h"
 #include "engine/model/material_binding.h"
 #include "engine/model/scene_graph.h"
 #include "engine/model/shadow_vertex_buffer.h"
 #include "engine/model/vertex_stream.h"
+#include "engine/render/config/render_config.h"
 #include "engine/render/device/mesh_geometry.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/render/resource/shader_manager.h"
 #include "platform/d3d11/inspect.h"
 #include "platform/d3d11/shader_blob.h"
+#include "platform/file/file.h"
 #include "tests/engine/render/resource/shader_test_fixture.h"
 #include "tests/support/exact_buffer.h"
 #include "tests/support/gpu_resource_placement.h"
@@ -223,6 +227,43 @@ protected:
 
 private:
   std::uint32_t savedFrameCount_ = 0;
+};
+
+// ModelTest with the render settings, the error list and the loader, packs
+// given as memory files. A fixture that holds load handles drops them in
+// dropLoads, which runs before the loader collects its cores.
+class ModelLoaderTest : public ModelTest {
+protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    RenderConfig::create();
+    ErrorMessage::create();
+    Loader::create();
+    loader_ = Loader::getInstance();
+    ASSERT_NE(loader_, nullptr);
+  }
+  void TearDown() override {
+    dropLoads();
+    if (loader_) {
+      loader_->collect(true);
+      loader_->collect(true);
+    }
+    Loader::destroy();
+    ErrorMessage::destroy();
+    platform::file::clearMemoryFiles();
+    RenderConfig::destroy();
+    ModelTest::TearDown();
+  }
+  virtual void dropLoads() {}
+
+  static void addFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    platform::file::addMemoryFile(path.c_str(), bytes.data(), bytes.size());
+  }
+  void settle() {
+    for (int pass = 0; pass < 10000 && loader_->activeCount() > 0; ++pass) loader_->update();
+  }
+
+  Loader* loader_ = nullptr;
 };
 
 }  // namespace ovn::test

@@ -78,35 +78,10 @@ Bytes skeletonOf(std::uint32_t joints) {
   return test::writeAnimationSkeleton(spec);
 }
 
-class ModelPackTest : public test::ModelTest {
+class ModelPackTest : public test::ModelLoaderTest {
 protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    RenderConfig::create();
-    ErrorMessage::create();
-    Loader::create();
-    loader_ = Loader::getInstance();
-    ASSERT_NE(loader_, nullptr);
-  }
-  void TearDown() override {
-    handles_.clear();
-    if (loader_) {
-      loader_->collect(true);
-      loader_->collect(true);
-    }
-    Loader::destroy();
-    ErrorMessage::destroy();
-    platform::file::clearMemoryFiles();
-    RenderConfig::destroy();
-    ModelTest::TearDown();
-  }
+  void dropLoads() override { handles_.clear(); }
 
-  static void addFile(const std::string& path, const Bytes& bytes) {
-    platform::file::addMemoryFile(path.c_str(), bytes.data(), bytes.size());
-  }
-  void settle() {
-    for (int pass = 0; pass < 10000 && loader_->activeCount() > 0; ++pass) loader_->update();
-  }
   LH_Model& load(const std::string& path, const Bytes& pack, bool stepwise = false) {
     addFile(path, pack);
     handles_.emplace_back(std::make_unique<LH_Model>());
@@ -120,7 +95,6 @@ protected:
     return n;
   }
 
-  Loader* loader_ = nullptr;
   std::vector<std::unique_ptr<LH_Model>> handles_;
 };
 

@@ -51,39 +51,24 @@ struct CapturedItem {
 };
 std::vector<CapturedItem>* captured = nullptr;
 
-class ModelClassTest : public test::ModelTest {
+class ModelClassTest : public test::ModelLoaderTest {
 protected:
   void SetUp() override {
-    ModelTest::SetUp();
-    RenderConfig::create();
-    ErrorMessage::create();
-    Loader::create();
-    loader_ = Loader::getInstance();
-    ASSERT_NE(loader_, nullptr);
+    ModelLoaderTest::SetUp();
     savedHooks_ = RenderConfig::hooks.debugWindow;
   }
   void TearDown() override {
     RenderConfig::hooks.debugWindow = savedHooks_;
     captured = nullptr;
-    models_.clear();
-    if (loader_) {
-      loader_->collect(true);
-      loader_->collect(true);
-    }
-    Loader::destroy();
-    ErrorMessage::destroy();
-    platform::file::clearMemoryFiles();
-    RenderConfig::destroy();
-    ModelTest::TearDown();
+    ModelLoaderTest::TearDown();
   }
-  void settle() {
-    for (int pass = 0; pass < 10000 && loader_->activeCount() > 0; ++pass) loader_->update();
-  }
+  void dropLoads() override { models_.clear(); }
+
   // A model of the pack, set up to state 3.
   Model& ready(const std::string& path, const std::vector<test::PackBlock>& blocks, bool shadowBuffers = false) {
     if (!blocks.empty()) {
       pack_ = test::writePackBlocks(blocks);
-      platform::file::addMemoryFile(path.c_str(), pack_.data(), pack_.size());
+      addFile(path, pack_);
     }
     models_.push_back(std::make_unique<Model>());
     Model& model = *models_.back();
@@ -96,7 +81,6 @@ protected:
     return model;
   }
 
-  Loader* loader_ = nullptr;
   Bytes pack_;
   RenderConfig::Hooks::DebugWindow savedHooks_;
   std::vector<std::unique_ptr<Model>> models_;
