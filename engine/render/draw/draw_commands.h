@@ -171,6 +171,26 @@ public:
   float colorFilter_[4] = {};
 };
 
+// The window frame: four corner and four edge pieces of 4 vertices each,
+// drawn one by one with the images as masks (program 11).
+class alignas(16) DrawHelper::ComDrawWindow final : public DrawHelper::DrawCommand {
+public:
+  static constexpr int kPieces = 8;
+  static constexpr std::uint32_t kShader = 11;
+  void Render(RenderContext& context) override;
+
+  // Corners top-left, top-right, bottom-right, bottom-left; edges top,
+  // right, bottom, left.
+  WindowVertex* pieceVertices_[kPieces] = {};
+  std::uint16_t* pieceIndices_[kPieces] = {};
+  const Texture* cornerTexture_ = nullptr;
+  const Texture* edgeTexture_ = nullptr;
+  std::uint8_t depthWrite_ = 0;
+  std::uint8_t depthTest_ = 0;
+  std::uint8_t depthOption_ = 0;
+  ClipRect clip_;
+};
+
 // The colour matrix a colour-matrix command stores: m itself when it is the
 // identity, else m x (RGB to YCbCr) x (YCbCr to RGB).
 math::Matrix4 convertColorMatrix(const math::Matrix4& m);

@@ -89,6 +89,15 @@ struct MaskVertex {
 };
 static_assert(sizeof(MaskVertex) == 32);
 
+// A window frame piece's vertex: position, colour, the unit position inside
+// its piece and the image coordinate.
+struct WindowVertex {
+  float x, y, z;
+  std::uint32_t color;
+  float u0, v0, u1, v1;
+};
+static_assert(sizeof(WindowVertex) == 32);
+
 // 0xAARRGGBB to the vertex byte order (red and blue exchanged).
 inline std::uint32_t vertexColor(std::uint32_t argb) {
   return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
@@ -153,6 +162,7 @@ public:
   class ComDrawTextureMaskCmatCflt;
   class ComDrawTextureMaskMono;
   class ComDrawTextureMaskMonoCmatCflt;
+  class ComDrawWindow;
 
   // The per-frame linear memory: three command pools (objects) and three
   // vertex pools (vertex, index and byte arrays).
@@ -414,6 +424,13 @@ public:
                       const ClipRect* clip);
   void drawFullScreenCrop(std::uint32_t color, const Texture* texture, float key, LayerListElement* layer,
                           std::uint32_t shaderId, const Draw2DOptions& options, const ClipRect* clip);
+
+  // ---- Window frame ----
+  // Eight pieces: corners of cornerTexture (at most half the inner size)
+  // and edges stretched from edgeTexture, after the margins; one command.
+  void drawWindow(float x, float y, float key, float width, float height, std::uint32_t color, float marginX,
+                  float marginY, float scaleX, float scaleY, const Texture* cornerTexture, const Texture* edgeTexture,
+                  std::uint32_t blendKind, const Draw2DOptions& options, const ClipRect* clip);
 
   // ---- Diagnostics ----
   // Keeps the newest kCommandLogLines lines.

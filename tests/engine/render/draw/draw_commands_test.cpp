@@ -147,5 +147,39 @@ TEST_F(DrawCommandsTest, MonochromeBlendAndClipScopeAsDrawn) {
   EXPECT_FALSE(drawn[1].rasterizer.scissorEnable);
 }
 
+// A window of eight pieces: corners limited to half the inner size, edges
+// overlapping the corners by 0.1 % of the corner size at each end.
+TEST_F(DrawCommandsTest, WindowCornersShrinkToHalfTheWindowAndEdgesOverlapThem) {
+  Texture corner, edge;
+  ASSERT_TRUE(corner.create(16, 16, d3d::kFormatB8G8R8A8Unorm, 1));
+  struct Case {
+    float width;
+    float scale;
+    float cornerWidth;
+  };
+  const Case cases[] = {{20.0f, 1.0f, 10.0f}, {100.0f, 1.0f, 16.0f}, {100.0f, 2.0f, 32.0f}, {-20.0f, 1.0f, -10.0f}};
+  for (const Case& c : cases) {
+    helper_->drawWindow(0.0f, 0.0f, 1.0f, c.width, 100.0f, 0xFFFFFFFFu, 0.0f, 0.0f, c.scale, c.scale, &corner, &edge,
+                        0, Draw2DOptions{}, nullptr);
+    const RenderCommand* entry = lastEntry(LayerManager::k2DObject);
+    ASSERT_NE(entry, nullptr);
+    const auto* window = static_cast<const DrawHelper::ComDrawWindow*>(entry->item);
+    for (int piece = 0; piece < DrawHelper::ComDrawWindow::kPieces; ++piece) {
+      ASSERT_NE(window->pieceVertices_[piece], nullptr);
+    }
+    const WindowVertex* topLeft = window->pieceVertices_[0];
+    EXPECT_NEAR(topLeft[1].x - topLeft[0].x, c.cornerWidth, 1e-4f) << c.width << " x" << c.scale;
+    // The image's (0, 0) lies at the outer corner of every corner piece.
+    EXPECT_EQ(topLeft[0].u1, 0.0f);
+    EXPECT_EQ(window->pieceVertices_[2][3].u1, 0.0f);
+    // The top edge spans the middle plus 0.1 % of the corner at each end.
+    const WindowVertex* top = window->pieceVertices_[4];
+    const float middle = c.width - 2.0f * c.cornerWidth;
+    EXPECT_NEAR(top[0].x - top[1].x, middle + 0.002f * c.cornerWidth, 1e-3f) << c.width;
+    EXPECT_EQ(window->edgeTexture_, &helper_->whiteTexture_);  // not ready: the white texture
+  }
+  corner.release();
+}
+
 }  // namespace
 }  // namespace ovn
