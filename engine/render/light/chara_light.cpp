@@ -8,6 +8,8 @@
 #include <shared_mutex>
 #include <vector>
 
+#include "engine/core/byte_order.h"
+
 namespace ovn {
 
 namespace m = math;
@@ -39,11 +41,6 @@ constexpr std::uint32_t kLastHandle = 0xFFFFFFF0u;
 constexpr float kBand0 = 0.2820948f;
 constexpr float kAmbientMargin = 0.5f;
 
-std::uint16_t swap16(std::uint16_t v) { return static_cast<std::uint16_t>((v >> 8) | (v << 8)); }
-std::uint32_t swap32(std::uint32_t v) {
-  return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-}
-
 // Reads of the image's bytes, in the image's byte order, inside its size.
 struct Reader {
   const std::uint8_t* bytes;
@@ -51,15 +48,12 @@ struct Reader {
   bool foreign;
 
   bool fits(std::uint64_t offset, std::uint64_t count) const { return offset <= size && count <= size - offset; }
+  // Native order is this machine's, little-endian; foreign is big-endian.
   std::uint16_t u16(std::uint64_t offset) const {
-    std::uint16_t v;
-    std::memcpy(&v, bytes + offset, 2);
-    return foreign ? swap16(v) : v;
+    return foreign ? loadBigEndian16(bytes + offset) : loadLittleEndian16(bytes + offset);
   }
   std::uint32_t u32(std::uint64_t offset) const {
-    std::uint32_t v;
-    std::memcpy(&v, bytes + offset, 4);
-    return foreign ? swap32(v) : v;
+    return foreign ? loadBigEndian32(bytes + offset) : loadLittleEndian32(bytes + offset);
   }
   float f32(std::uint64_t offset) const {
     const std::uint32_t bits = u32(offset);
@@ -130,20 +124,10 @@ bool collectStructures(const Reader& r, std::vector<Range>* structures, std::vec
   return true;
 }
 
-void swapWord16(std::uint8_t* p) {
-  std::uint16_t v;
-  std::memcpy(&v, p, 2);
-  v = swap16(v);
-  std::memcpy(p, &v, 2);
-}
+void swapWord16(std::uint8_t* p) { storeLittleEndian16(p, loadBigEndian16(p)); }
 
 void swapWords32(std::uint8_t* p, std::uint64_t count) {
-  for (std::uint64_t i = 0; i < count; ++i, p += 4) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    v = swap32(v);
-    std::memcpy(p, &v, 4);
-  }
+  for (std::uint64_t i = 0; i < count; ++i, p += 4) storeLittleEndian32(p, loadBigEndian32(p));
 }
 
 // Converts every multi-byte field of a validated foreign image in place;
@@ -184,11 +168,8 @@ void convertToNative(std::uint8_t* bytes, std::uint64_t size) {
   }
 }
 
-bool isForeign(const std::uint8_t* bytes) {
-  std::uint16_t marker;
-  std::memcpy(&marker, bytes + kMarker, 2);
-  return (marker >> 8) != 0;
-}
+// The marker's high byte is zero in native order.
+bool isForeign(const std::uint8_t* bytes) { return (loadLittleEndian16(bytes + kMarker) >> 8) != 0; }
 
 // ---- Reading a validated native image ----
 
