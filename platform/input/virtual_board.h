@@ -24,7 +24,7 @@ PadId plugXInputPad(std::uint16_t vendor = 0x045E, std::uint16_t product = 0x028
 // A DirectInput game controller.
 PadId plugDirectInputPad(std::uint16_t vendor, std::uint16_t product, const char* name = "Game Pad");
 // A pad on the virtual HID bus (its reports go through platform/hid); the
-// board lists it as a DirectInput game controller of the spec's vendor and
+// board lists it as a DirectInput game controller of that device's vendor and
 // product, as the system does. 0 when the bus refuses it.
 PadId plugHidPad(const platform::hid::bus::DeviceSpec& spec, const char* name = "Wireless Controller");
 // Takes the pad away (a HID pad leaves the bus as well): its reads fail, it
