@@ -107,10 +107,10 @@ private:
 };
 
 struct RecordTable {
-  std::uint64_t offset;      // of the header
-  std::uint64_t columns;
-  std::uint64_t rows;
-  std::uint64_t areaOffset;  // of the first record
+  std::uint64_t offset = 0;  // of the header
+  std::uint64_t columns = 0;
+  std::uint64_t rows = 0;
+  std::uint64_t areaOffset = 0;  // of the first record
 };
 
 bool recordTableHeader(const std::uint8_t* data, std::uint64_t size, std::uint64_t offset, RecordTable& out) {
