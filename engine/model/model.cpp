@@ -160,6 +160,9 @@ bool Model::setup() {
     sizeTextureSlots();
     detectHwFog();
     if (shadowBuffers_) scanShadowNames();
+    // The world matrix is still identity here, so the sphere is in model
+    // space; an owner's preset sphere stays.
+    if (!(boundingSphere_.w > 0.0f)) computeBoundingSphere(boundingSphere_);
   }
   skinned_ = false;
   if (sceneGraph_ && boneTree_) {
@@ -177,6 +180,7 @@ bool Model::setup() {
   }
   fileSize_ = handle_.getFileSize();
   multiMaterial_ = handle_.getMultiMaterial();
+  if (blendTargetGraph_) buildBlendShapes();
   setupState_ = 3;
   return false;
 }
@@ -205,6 +209,7 @@ void Model::bindJointsByName() {
 }
 
 void Model::release() {
+  releaseCombinedGeometry();
   sceneGraph_ = nullptr;
   blendTargetGraph_ = nullptr;
   multiMaterial_ = nullptr;
@@ -226,6 +231,7 @@ void Model::release() {
   fileSize_ = 0;
   textureBytes_ = 0;
   boundingSphere_ = math::Vector4{};
+  releaseBlendShapes();
 }
 
 void Model::setTextureMap(const std::map<std::uint32_t, Texture>& map) {

@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 
+#include "engine/core/geometry.h"
 #include "engine/core/matrix.h"
 #include "engine/core/simple_vector.h"
 #include "engine/model/model_pack.h"
@@ -25,9 +26,12 @@
 
 namespace ovn {
 
+class BlendShapeInfo;
+class BlendVertexBuffer;
 class MaterialBase;
 class MindowsFolder;
 class MultiMaterial;
+class RenderCamera;
 class RenderContext;
 class SceneConditions;
 struct SceneGraph;
@@ -160,6 +164,67 @@ public:
   // The lower-case file stem's name id, as replacements key textures.
   static std::uint32_t textureStemId(const char* name);
 
+  // ---- Bounds, view tests and debug bounds (model_bounds.cpp) ----
+  // The whole model's sphere from its primitives' spheres (each through its
+  // primitive world matrix): centre the mean of their centres, radius the
+  // largest distance to a primitive's centre plus its radius. Primitives
+  // without a bounds record take no part; none at all gives all zero.
+  void computeBoundingSphere(math::Vector4& out) const;
+  // The primitive's sphere or oriented box through its primitive world
+  // matrix; all zero out of range or without the primitive's bounds record.
+  // A null box does nothing.
+  void primitiveBoundingSphere(std::uint32_t index, math::Vector4& out) const;
+  void primitiveBox(std::uint32_t index, math::OrientedBox* out) const;
+  void primitiveAabb(std::uint32_t index, math::AlignedBox& out) const;
+  // The sphere centre of centerPrimitive_ in the primitive's own space (w 0);
+  // zero when that index is not a primitive.
+  void centerPoint(math::Vector4& out) const;
+  // False without a scene graph; true with alwaysInView_ or without a
+  // camera. Models bound to joints by name pass when one primitive does;
+  // others test boundingSphere_ through the model world matrix.
+  bool isInView(const RenderCamera* camera) const;
+  // True when "FlustumCulling" is off, the model is skinned, there is no
+  // camera or the primitive has no bounds record; false out of range;
+  // otherwise the frustum's oriented-box test of primitiveBox.
+  bool isPrimitiveInView(std::uint32_t index, const RenderCamera* camera) const;
+  // With "DrawAllBoundingSph" or drawBoundingSphere_: the model's sphere in
+  // red and every primitive's box in blue.
+  void drawDebugBounds() const;
+  // worldMatrix_, after the root joint's palette matrix for a skinned model
+  // (unless boundsIgnoreRootJoint_ or rootJoint_ < 0).
+  math::Matrix4 modelWorldMatrix() const;
+  // The primitive's own matrix (when it has one) then worldMatrix_, after
+  // the palette's first matrix for a skinned model (unless
+  // boundsIgnoreRootJoint_).
+  math::Matrix4 primitiveWorldMatrix(std::uint32_t index) const;
+
+  // ---- Blend shapes (blend_shape.cpp) ----
+  // Groups the targets of blendTargetGraph_ into records (set-up).
+  void buildBlendShapes();
+  // Record index, null outside blendShapes_.
+  BlendShapeInfo* blendShapeInfo(std::uint32_t index) const;
+  // The buffer of the first slot of a ready record whose base has that name
+  // id; null when none (the mesh pass then draws the primitive's own).
+  BlendVertexBuffer* blendVertexBuffer(std::uint32_t primitiveNameId) const;
+  std::uint32_t blendShapeCount() const { return blendShapes_.count(); }
+  // Deletes every record with its buffers (release).
+  void releaseBlendShapes();
+
+  // ---- Combining models (model_combine.cpp) ----
+  // Replaces the geometry of every primitive by the union of the matching
+  // primitives of the sources, source j placed by matrices[j]: false once
+  // combined; true, with nothing changed, on an argument mismatch, a model
+  // still pending, or sources whose variations, primitive counts or
+  // materials do not match this model's. The records keep pointing at the
+  // combined bytes, which this model owns: it should own its pack alone
+  // (loaded without sharing), since the records and buffers it rewrites are
+  // the pack's.
+  bool combineFrom(Model* const* sources, std::uint32_t count, const math::Matrix4* matrices,
+                   std::uint32_t matrixCount);
+  // Puts the rewritten records' own descriptions back and frees the
+  // combined bytes (release).
+  void releaseCombinedGeometry();
+
   // ---- Read by the draw commands and the owner ----
   std::int32_t setupState() const { return setupState_; }
   std::uint32_t primitiveCount() const;
@@ -233,6 +298,9 @@ public:
   bool inView_ = false;
   bool wasInView_ = false;
   bool frontFaceCull_ = false;
+  SimpleVector<BlendShapeInfo*> blendShapes_;  // owned
+  struct CombinedGeometry;
+  CombinedGeometry* combinedGeometry_ = nullptr;  // owned; see combineFrom
 
 private:
   void bindJointsByName();

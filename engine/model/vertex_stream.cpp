@@ -73,7 +73,7 @@ void describeVertexStream(const MeshGeometry& record, VertexStreamDesc* out) {
   }
 }
 
-bool updateVertexStream(MeshGeometry& record, const VertexStreamDesc& desc) {
+bool canUpdateVertexStream(const MeshGeometry& record, const VertexStreamDesc& desc) {
   if (desc.streamCount > describedStreams(record)) return false;
   for (std::uint32_t i = 0; i < desc.streamCount; ++i) {
     if (!streamRecord(record, i)) return false;
@@ -81,6 +81,11 @@ bool updateVertexStream(MeshGeometry& record, const VertexStreamDesc& desc) {
     const std::uint32_t room = list ? describedElements(list->count) : 0;
     if (desc.streams[i].elementCount > room) return false;
   }
+  return true;
+}
+
+bool updateVertexStream(MeshGeometry& record, const VertexStreamDesc& desc) {
+  if (!canUpdateVertexStream(record, desc)) return false;
   record.topology_ = desc.topology;
   record.indexCount_ = desc.indexCount;
   record.streamCount_ = desc.streamCount;

@@ -82,6 +82,8 @@ void describeVertexStream(const MeshGeometry& record, VertexStreamDesc* out);
 // record has, a stream the record has no buffer for, or more elements than
 // a stream's list holds (the record's lists cannot grow).
 bool updateVertexStream(MeshGeometry& record, const VertexStreamDesc& desc);
+// Whether updateVertexStream would take desc (it checks nothing more).
+bool canUpdateVertexStream(const MeshGeometry& record, const VertexStreamDesc& desc);
 // The index bytes, or null without an index buffer.
 const void* vertexStreamIndexData(const MeshGeometry& record);
 // 42 when the record's index buffer holds 32-bit indices, else 57.
