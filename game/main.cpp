@@ -18,9 +18,12 @@
 #include "engine/app/boot_task.h"
 #include "engine/app/entry_point.h"
 #include "engine/app/top_priority_task.h"
+#include "engine/text/text_database_system.h"
 #include "game/basecamp/menu_startup.h"
 #include "game/database/game_databases.h"
 #include "game/database/stage_list.h"
+#include "game/database/stage_select.h"
+#include "game/database/stage_text_param_record.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/now_loading_task.h"
 #include "game/resource/add_content_manager.h"
@@ -80,7 +83,14 @@ ovn::BootTask::GamePart databasePart() {
 const ovn::BootTask::GameSteps kBootSteps = [] {
   ovn::BootTask::GameSteps steps;
   using ovn::BootTask;
-  steps.parts[BootTask::kStepTextDatabase] = databasePart<vask::StageTextParamRecord>();
+  steps.parts[BootTask::kStepTextDatabase].start = [](ovn::TaskBase*) {
+    ovn::TextDatabaseSystem::createInstance();
+    vask::StageTextParamRecord::createInstance();
+  };
+  steps.parts[BootTask::kStepTextDatabase].isDone = [] {
+    const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+    return !vask::stageTextUpdateLoading() && (!texts || texts->isLoaded());
+  };
   steps.parts[BootTask::kStepGallery] = databasePart<vask::Gallery>();
   steps.parts[BootTask::kStepItemData] = databasePart<vask::ItemData>();
   steps.parts[BootTask::kStepHeroDatabases].start = [](ovn::TaskBase*) {
@@ -118,7 +128,9 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
     vask::StageSelect::createInstance();
   };
   steps.parts[BootTask::kStepResults].isDone = [] {
-    return vask::ResultDB::isLoaded() && vask::Tutorial::isLoaded() && vask::StageSelect::isLoaded();
+    if (!vask::ResultDB::isLoaded() || !vask::Tutorial::isLoaded()) return false;
+    vask::StageSelect* select = vask::StageSelect::getInstance();
+    return !select || !select->updateLoading();
   };
   steps.parts[BootTask::kStepSideMissions] = databasePart<vask::SideMissionDatabaseImple>();
   steps.parts[BootTask::kStepUserTitles] = databasePart<vask::UserTitleDB>();

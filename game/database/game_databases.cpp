@@ -2,9 +2,12 @@
 
 #include <atomic>
 
+#include "engine/text/text_database_system.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/hero_db.h"
 #include "game/database/stage_list.h"
+#include "game/database/stage_select.h"
+#include "game/database/stage_text_param_record.h"
 
 namespace vask {
 
@@ -58,6 +61,7 @@ void destroyGameDatabases() {
   CommandListFile::destroyInstance();
   EventSequenceDB::destroyInstance();
   MotionTable::destroyInstance();
+  ovn::TextDatabaseSystem::destroyInstance();
   EventTextureDatabase::destroyInstance();
   Gadget::destroyInstance();
   ItemBox::destroyInstance();

@@ -42,7 +42,6 @@ private:
   static inline T* instance_ = nullptr;
 };
 
-class StageTextParamRecord final : public GameDatabase<StageTextParamRecord> {};
 class Gallery final : public GameDatabase<Gallery> {};
 class ItemData final : public GameDatabase<ItemData> {};
 class CommandListFile final : public GameDatabase<CommandListFile> {};
@@ -58,7 +57,6 @@ class Basecamp final : public GameDatabase<Basecamp> {};
 class Myroom final : public GameDatabase<Myroom> {};
 class ResultDB final : public GameDatabase<ResultDB> {};
 class Tutorial final : public GameDatabase<Tutorial> {};
-class StageSelect final : public GameDatabase<StageSelect> {};
 class SideMissionDatabaseImple final : public GameDatabase<SideMissionDatabaseImple> {};
 class UserTitleDB final : public GameDatabase<UserTitleDB> {};
 

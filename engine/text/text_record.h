@@ -1,0 +1,44 @@
+#pragma once
+// TextRecord: the result of one text lookup in the text database: the
+// entry of a loaded text file that the text came from, or the missing
+// (dummy) state when the key was not found.
+//
+// So far the record carries the binding and the entry values its readers
+// ask for (the speaker character of a line); the processed texts, the wait
+// list and the tag flags come with the text pipeline.
+//
+// The record never owns the entry or its file: both belong to the text
+// database and stay valid while it exists. A record is used by one thread.
+
+#include <cstdint>
+
+namespace ovn {
+
+class TextRecord {
+public:
+  // Size of one entry of a text file, in bytes.
+  static constexpr std::uint32_t kEntrySize = 64;
+
+  TextRecord() = default;
+  virtual ~TextRecord() = default;
+
+  // Clears, then binds entry (kEntrySize readable bytes) and its file.
+  void setEntry(const std::uint8_t* entry, const void* file);
+  // Clears, then marks the record missing (the key is not kept).
+  void setDummy(std::uint32_t keyId);
+  // Unbinds entry and file and clears the missing flag.
+  void clear();
+
+  bool hasEntry() const { return entry_ != nullptr; }
+  bool isMissing() const { return missing_; }
+  // The entry's line character (i16 at byte 40, sign-extended); -1
+  // without an entry.
+  std::int32_t getParamId() const;
+
+private:
+  const std::uint8_t* entry_ = nullptr;
+  const void* file_ = nullptr;
+  bool missing_ = false;
+};
+
+}  // namespace ovn

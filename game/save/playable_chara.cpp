@@ -1,0 +1,7 @@
+#include "game/save/playable_chara.h"
+
+namespace vask {
+
+bool isAdditionalCharaId(std::int32_t id) { return id == kAdditionalCharaId; }
+
+}  // namespace vask
