@@ -21,8 +21,10 @@
 #include "engine/text/text_database_system.h"
 #include "game/basecamp/menu_startup.h"
 #include "game/database/game_databases.h"
+#include "game/database/game_rule_db.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_select.h"
+#include "game/database/stage_set.h"
 #include "game/database/stage_text_param_record.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/now_loading_task.h"
@@ -71,12 +73,25 @@ const ovn::TopPriorityTask::GameTasks kSystemTasks = [] {
   return tasks;
 }();
 
+// One poll of a database's load: a database with a load step runs it (and
+// is ready once it reports so, or when it was never created); one without
+// is ready once created.
+template <class Database>
+bool isDatabaseReady() {
+  if constexpr (requires(Database& db) { db.updateLoading(); }) {
+    Database* db = Database::getInstance();
+    return !db || !db->updateLoading();
+  } else {
+    return Database::isLoaded();
+  }
+}
+
 // A boot step that creates one database and waits until it is loaded.
 template <class Database>
 ovn::BootTask::GamePart databasePart() {
   ovn::BootTask::GamePart part;
   part.start = [](ovn::TaskBase*) { Database::createInstance(); };
-  part.isDone = [] { return Database::isLoaded(); };
+  part.isDone = [] { return isDatabaseReady<Database>(); };
   return part;
 }
 

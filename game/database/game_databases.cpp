@@ -4,9 +4,11 @@
 
 #include "engine/text/text_database_system.h"
 #include "game/database/difficulty_db.h"
+#include "game/database/game_rule_db.h"
 #include "game/database/hero_db.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_select.h"
+#include "game/database/stage_set.h"
 #include "game/database/stage_text_param_record.h"
 
 namespace vask {

@@ -51,8 +51,6 @@ class EventTextureDatabase final : public GameDatabase<EventTextureDatabase> {};
 class Gadget final : public GameDatabase<Gadget> {};
 class ItemBox final : public GameDatabase<ItemBox> {};
 class HeroAiParam final : public GameDatabase<HeroAiParam> {};
-class GameRuleDB final : public GameDatabase<GameRuleDB> {};
-class Set final : public GameDatabase<Set> {};
 class Basecamp final : public GameDatabase<Basecamp> {};
 class Myroom final : public GameDatabase<Myroom> {};
 class ResultDB final : public GameDatabase<ResultDB> {};
