@@ -4,95 +4,20 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/render/device/graphics_context.h"
-#include "engine/render/draw/draw_commands.h"
-#include "engine/render/draw/draw_helper.h"
-#include "engine/render/frame/layer_manager.h"
-#include "engine/render/frame/render_manager.h"
+#include "engine/render/draw/draw_quad_builder.h"
 #include "platform/d3d11/types.h"
 
 namespace ovn {
 namespace d3d = platform::d3d11;
+using namespace draw_detail;
 namespace {
 
 constexpr const char* kLineBatch = "ComDrawLine";
-constexpr const char* kTextureBatch = "ComDrawTexture";
-constexpr const char* kMaskBatch = "ComDrawTextureMask";
-constexpr const char* kColorMatrixBatch = "ComDrawTextureCmatCflt";
-constexpr float kSmallestAngle = 1.1920929e-7f;
-constexpr std::uint16_t kQuadListIndices[6] = {0, 2, 1, 1, 2, 3};
-constexpr std::uint16_t kQuadStripIndices[4] = {0, 2, 1, 3};
 
-LayerManager* layerManager() {
-  RenderManager* manager = RenderManager::getInstance();
-  return manager ? manager->getLayerManager() : nullptr;
-}
-
-// The 2D layout size and letterbox margins of the graphics context.
-struct Layout {
-  float width, height, marginX, marginY;
-};
-Layout layout() {
-  const GraphicsContext* graphics = GraphicsContext::getInstance();
-  if (!graphics) {
-    const GraphicsSettings& settings = GraphicsContext::getSettings();
-    return Layout{static_cast<float>(settings.width2D), static_cast<float>(settings.height2D), 0.0f, 0.0f};
-  }
-  return Layout{static_cast<float>(graphics->width2D_), static_cast<float>(graphics->height2D_), graphics->letterboxX_,
-                graphics->letterboxY_};
-}
-
-// The four corners of a quad with their texture (and mask) coordinates, in
-// the order of the index patterns.
-struct Corner {
-  float x, y, u, v, mu, mv;
-};
-
-// Axis-aligned: (x, y) the top-left corner.
-void axisQuad(Corner (&c)[4], float x, float y, float w, float h, float u0, float v0, float u1, float v1, float mu0,
-              float mv0, float mu1, float mv1) {
-  c[0] = {x, y, u0, v0, mu0, mv0};
-  c[1] = {x + w, y, u1, v0, mu1, mv0};
-  c[2] = {x, y + h, u0, v1, mu0, mv1};
-  c[3] = {x + w, y + h, u1, v1, mu1, mv1};
-}
-
-// Rotated: (x, y) the centre, turned by angle about (x + px, y + py); the
-// texture keeps its orientation on the quad.
-void rotatedQuad(Corner (&c)[4], float x, float y, float w, float h, float px, float py, float angle, float u0,
-                 float v0, float u1, float v1, float mu0, float mv0, float mu1, float mv1) {
-  const float hw = w * 0.5f;
-  const float hh = h * 0.5f;
-  c[0] = {x + hw, y + hh, u1, v1, mu1, mv1};
-  c[1] = {x - hw, y + hh, u0, v1, mu0, mv1};
-  c[2] = {x + hw, y - hh, u1, v0, mu1, mv0};
-  c[3] = {x - hw, y - hh, u0, v0, mu0, mv0};
-  if (!(std::fabs(angle) >= kSmallestAngle)) return;
-  const float cs = std::cos(angle);
-  const float sn = std::sin(angle);
-  const float pivotX = x + px;
-  const float pivotY = y + py;
-  for (Corner& corner : c) {
-    const float dx = corner.x - pivotX;
-    const float dy = corner.y - pivotY;
-    corner.x = pivotX + dx * cs - dy * sn;
-    corner.y = pivotY + dx * sn + dy * cs;
-  }
-}
-
-void toVertices(ColorTexVertex (&out)[4], const Corner (&c)[4], float z, std::uint32_t color) {
-  for (int i = 0; i < 4; ++i) out[i] = ColorTexVertex{c[i].x, c[i].y, z, color, c[i].u, c[i].v};
-}
-
-void toVertices(MaskVertex (&out)[4], const Corner (&c)[4], float z, std::uint32_t color) {
-  for (int i = 0; i < 4; ++i) out[i] = MaskVertex{c[i].x, c[i].y, z, color, c[i].u, c[i].v, c[i].mu, c[i].mv};
-}
-
-// The shader of a builder that picks by blend kind.
-std::uint32_t shaderFor(const Draw2DOptions& options, std::uint32_t blendKind, std::uint32_t opaque,
-                        std::uint32_t blended) {
-  if (options.depthMode) return DrawHelper::kShaderDepthMode;
-  return blendKind == DrawHelper::kBlendOff ? opaque : blended;
+template <class Command>
+void fillColorMatrix(Command& command, const math::Matrix4& colorMatrix, const float colorFilter[4]) {
+  command.colorMatrix_ = convertColorMatrix(colorMatrix);
+  for (int i = 0; i < 4; ++i) command.colorFilter_[i] = colorFilter ? colorFilter[i] : 0.0f;
 }
 
 }  // namespace
@@ -261,48 +186,6 @@ void DrawHelper::drawTrianglesOneColor(const float (*positions)[4], const float 
 }
 
 // ---- Textured quads: batched ----
-
-template <class Command, class Vertex>
-void DrawHelper::appendQuad(const char* name, Command& prototype, const Vertex (&quad)[4], float key,
-                            const Draw2DOptions& options, std::uint32_t newShaderId) {
-  BatchSlot& slot = currentSlot();
-  if (!(isCurrentBatch(name) && canAppend(prototype, key, 4, 6, options))) {
-    flush(-1);
-    auto* command = commandMemory_.allocCommand<Command>();
-    if (!command) return;
-    command->shaderId_ = newShaderId;
-    command->copyFrom(prototype);
-    void* vertices = sizeof(Vertex) == sizeof(MaskVertex) ? allocBatchVertices32(0) : allocBatchVertices24(0);
-    if (!vertices || !allocBatchIndices(0, true)) return;
-    command->vertices_ = slot.vertices;
-    command->indices_ = slot.indices;
-    beginCommand(name, command, key, options);
-  }
-  auto* command = static_cast<Command*>(slot.command);
-  const std::uint32_t base = slot.vertexUsed;
-  Vertex* vertices = static_cast<Vertex*>(slot.vertices) + base;
-  for (int i = 0; i < 4; ++i) vertices[i] = quad[i];
-  for (int i = 0; i < 6; ++i) slot.indices[slot.indexUsed + i] = static_cast<std::uint16_t>(base + kQuadListIndices[i]);
-  slot.vertexUsed += 4;
-  slot.indexUsed += 6;
-  command->vertexCount_ += 4;
-  command->indexCount_ += 6;
-}
-
-namespace {
-
-template <class Command>
-void fillPrototype(Command& prototype, std::uint32_t shaderId, std::uint32_t blendKind, const Texture* texture,
-                   const Draw2DOptions& options, const ClipRect* clip) {
-  prototype.shaderId_ = shaderId;
-  prototype.blendKind_ = blendKind;
-  prototype.depthTest_ = options.depthMode;
-  prototype.depthOption_ = options.depthMode;
-  DrawHelper::copyClip(prototype.clip_, clip);
-  prototype.setTexture(texture);
-}
-
-}  // namespace
 
 void DrawHelper::drawTextureQuad(float x, float y, float key, float w, float h, float u0, float v0, float u1, float v1,
                                  std::uint32_t color, const Texture* texture, std::uint32_t shaderId,
@@ -492,34 +375,6 @@ void DrawHelper::drawTextureMaskRotatePivot(float x, float y, float key, float w
                             Draw2DOptions{}, clip);
 }
 
-namespace {
-
-// The swap-step order of a draw with its own command: what was batched
-// before is queued first, then the command is made with its state.
-template <class Command>
-Command* newOwnCommand(DrawHelper& helper, std::uint32_t shaderId, std::uint32_t blendKind, const Texture* texture,
-                       const Draw2DOptions& options, const ClipRect* clip) {
-  helper.flush(-1);
-  auto* command = helper.commandMemory_.allocCommand<Command>();
-  if (command) fillPrototype(*command, shaderId, blendKind, texture, options, clip);
-  return command;
-}
-
-template <class Command>
-void fillColorMatrix(Command& command, const math::Matrix4& colorMatrix, const float colorFilter[4]) {
-  command.colorMatrix_ = convertColorMatrix(colorMatrix);
-  for (int i = 0; i < 4; ++i) command.colorFilter_[i] = colorFilter ? colorFilter[i] : 0.0f;
-}
-
-}  // namespace
-
-template <class Vertex, class Command, class Corners>
-void DrawHelper::queueCorners(Command* command, const Corners& corners, float key, std::uint32_t color, bool strip,
-                              LayerListElement* layer, const Draw2DOptions& options) {
-  Vertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  queueOwnQuad(command, quad, strip, key, layer, options);
-}
 
 void DrawHelper::drawTextureMaskColorMatrixRotate(float x, float y, float key, float w, float h, float px, float py,
                                                   float angle, float u0, float v0, float u1, float v1, float mu0,
@@ -612,24 +467,6 @@ void DrawHelper::drawTextureMaskMonoColorMatrixRotate(float x, float y, float ke
 }
 
 // ---- Textured quads with a command of their own ----
-
-template <class Command, class Vertex>
-void DrawHelper::queueOwnQuad(Command* command, const Vertex (&quad)[4], bool strip, float key, LayerListElement* layer,
-                              const Draw2DOptions& options) {
-  auto* vertices = static_cast<Vertex*>(commandMemory_.allocBytes(sizeof(Vertex) * 4));
-  auto* indices = static_cast<std::uint16_t*>(commandMemory_.allocBytes(16));
-  if (!vertices || !indices) return;
-  for (int i = 0; i < 4; ++i) vertices[i] = quad[i];
-  const std::uint32_t indexCount = strip ? 4 : 6;
-  for (std::uint32_t i = 0; i < indexCount; ++i) indices[i] = strip ? kQuadStripIndices[i] : kQuadListIndices[i];
-  command->vertices_ = vertices;
-  command->indices_ = indices;
-  command->vertexCount_ = 4;
-  command->indexCount_ = indexCount;
-  if (LayerManager* layers = layerManager()) {
-    layers->insertCommand(command, layer, adjustKey(key, options, command->blendKind_), 0xFF);
-  }
-}
 
 void DrawHelper::drawTextureMono(float x, float y, float key, float w, float h, float u0, float v0, float u1, float v1,
                                  std::uint32_t color, const Texture* texture, std::uint32_t blendKind,

@@ -2,6 +2,7 @@
 
 #include "engine/render/device/graphics_device.h"
 #include "engine/render/device/render_context.h"
+#include "engine/render/draw/draw_render_detail.h"
 #include "engine/render/resource/shader_manager.h"
 #include "engine/render/resource/shader_program.h"
 #include "platform/d3d11/d3d11.h"
@@ -9,24 +10,12 @@
 namespace ovn {
 namespace d3d = platform::d3d11;
 namespace m = math;
+using draw_detail::bindTexture;
+using draw_detail::programOf;
 namespace {
 
 constexpr float kMonoRate[4] = {0.298912f, 0.586611f, 0.114478f, 0.0f};
 constexpr std::uint32_t kStagePixel = ShaderProgram::kStageFragment;
-
-ShaderProgram* programOf(std::uint32_t id) {
-  ShaderManager* shaders = ShaderManager::getInstance();
-  return shaders ? shaders->getShader(static_cast<std::int32_t>(id)) : nullptr;
-}
-
-// Refreshes a texture's sampler that its owner marked stale, then binds the
-// texture (the white one for null) to the slot.
-void bindTexture(RenderContext& context, ShaderProgram* program, std::uint32_t slot, const Texture* texture) {
-  if (!texture) texture = Texture::getWhiteTexture();
-  if (!texture) return;
-  if (texture->samplerDirty_) const_cast<Texture*>(texture)->rebuildSampler();
-  program->setTexture(context, slot, texture);
-}
 
 bool sameClip(const ClipRect& a, const ClipRect& b) { return a == b; }
 
@@ -35,6 +24,19 @@ bool sameClip(const ClipRect& a, const ClipRect& b) { return a == b; }
 std::uint32_t monoBlend(std::uint32_t kind) { return kind == 1 || kind == 7 ? kind : 0; }
 
 }  // namespace
+
+ShaderProgram* draw_detail::programOf(std::uint32_t id) {
+  ShaderManager* shaders = ShaderManager::getInstance();
+  return shaders ? shaders->getShader(static_cast<std::int32_t>(id)) : nullptr;
+}
+
+void draw_detail::bindTexture(RenderContext& context, ShaderProgram* program, std::uint32_t slot,
+                              const Texture* texture) {
+  if (!texture) texture = Texture::getWhiteTexture();
+  if (!texture) return;
+  if (texture->samplerDirty_) const_cast<Texture*>(texture)->rebuildSampler();
+  program->setTexture(context, slot, texture);
+}
 
 // ---- Clip scope ----
 
@@ -152,6 +154,7 @@ void DrawHelper::ComDrawTexCommon::renderPass(RenderContext& context, const Pass
       program->setVector3(context, kStagePixel, "gColorFilter", pass.colorFilter);
       program->setMatrix(context, kStagePixel, "gColorMatrix", pass.colorMatrix);
     }
+    setPixelConstants(context, *program);
     ShaderManager::getInstance()->set2DProjection(context, program);
     if (helper->uploadGeometry(context, vertices_, pass.stride, vertexCount_, indices_, indexCount_)) {
       GraphicsDevice::drawIndexed(context, pass.topology, 0, indexCount_);
@@ -161,7 +164,7 @@ void DrawHelper::ComDrawTexCommon::renderPass(RenderContext& context, const Pass
   if (pass.marker) context.endEvent();
 }
 
-void DrawHelper::ComDrawTexture::copyFrom(const ComDrawTexture& prototype) {
+void DrawHelper::ComDrawTexCommon::copyState(const ComDrawTexCommon& prototype) {
   shaderId_ = prototype.shaderId_;
   blendKind_ = prototype.blendKind_;
   texture_ = prototype.texture_;
@@ -170,6 +173,8 @@ void DrawHelper::ComDrawTexture::copyFrom(const ComDrawTexture& prototype) {
   depthOption_ = prototype.depthOption_;
   if (prototype.clip_.enable) clip_ = prototype.clip_;
 }
+
+void DrawHelper::ComDrawTexture::copyFrom(const ComDrawTexture& prototype) { copyState(prototype); }
 
 bool DrawHelper::ComDrawTexture::canMerge(const DrawCommand& other) const {
   return sameState(static_cast<const ComDrawTexCommon&>(other));
@@ -222,14 +227,8 @@ void DrawHelper::ComDrawTextureMonoCmatCflt::Render(RenderContext& context) {
 }
 
 void DrawHelper::ComDrawTextureMask::copyFrom(const ComDrawTextureMask& prototype) {
-  shaderId_ = prototype.shaderId_;
-  blendKind_ = prototype.blendKind_;
-  texture_ = prototype.texture_;
+  copyState(prototype);
   maskTexture_ = prototype.maskTexture_;
-  depthWrite_ = prototype.depthWrite_;
-  depthTest_ = prototype.depthTest_;
-  depthOption_ = prototype.depthOption_;
-  if (prototype.clip_.enable) clip_ = prototype.clip_;
 }
 
 bool DrawHelper::ComDrawTextureMask::canMerge(const DrawCommand& other) const {
@@ -255,6 +254,55 @@ void DrawHelper::ComDrawTextureMaskMono::Render(RenderContext& context) {
 void DrawHelper::ComDrawTextureMaskMonoCmatCflt::Render(RenderContext& context) {
   renderPass(context, Pass{u"ComDrawTextureMaskMono::Render", 0, sizeof(MaskVertex), d3d::kTopologyTriangleStrip,
                            maskTexture_, true, &colorMatrix_, colorFilter_});
+}
+
+// ---- Three-plane YCbCr ----
+
+void DrawHelper::ComDrawTextureYUV::setTextures(std::uint32_t shaderId, const Texture* y, const Texture* cb,
+                                                const Texture* cr) {
+  DrawHelper* helper = DrawHelper::getInstance();
+  const Texture* planes[3] = {y, cb, cr};
+  for (int i = 0; i < 3; ++i) textures_[i] = helper ? helper->textureOrWhite(planes[i]) : planes[i];
+  depthTest_ = depthWrite_ = shaderId == kShaderDepth ? 1 : 0;
+}
+
+void DrawHelper::ComDrawTextureYUV::copyFrom(const ComDrawTextureYUV& prototype) {
+  shaderId_ = prototype.shaderId_;
+  for (int i = 0; i < 3; ++i) textures_[i] = prototype.textures_[i];
+  depthWrite_ = prototype.depthWrite_;
+  depthTest_ = prototype.depthTest_;
+  flag_ = prototype.flag_;
+  if (prototype.clip_.enable) clip_ = prototype.clip_;
+}
+
+bool DrawHelper::ComDrawTextureYUV::canMerge(const DrawCommand& other) const {
+  const auto& o = static_cast<const ComDrawTextureYUV&>(other);
+  for (int i = 0; i < 3; ++i) {
+    if (!sameTexture(textures_[i], o.textures_[i])) return false;
+  }
+  return shaderId_ == o.shaderId_ && depthWrite_ == o.depthWrite_ && depthTest_ == o.depthTest_ &&
+         sameClip(clip_, o.clip_);
+}
+
+void DrawHelper::ComDrawTextureYUV::Render(RenderContext& context) {
+  ShaderProgram* program = programOf(shaderId_);
+  DrawHelper* helper = DrawHelper::getInstance();
+  if (!program || !helper) return;
+  context.beginEvent(u"ComDrawTextureYUV::Render");
+  program->setBlendMode(context, 0);
+  context.setCullMode(d3d::kCullNone);
+  context.setDepthState(depthTest_ != 0, d3d::kComparisonLessEqual, depthWrite_ != 0);
+  {
+    ClipScope clip(context, clip_);
+    program->begin(context);
+    for (std::uint32_t slot = 0; slot < 3; ++slot) bindTexture(context, program, slot, textures_[slot]);
+    ShaderManager::getInstance()->set2DProjection(context, program);
+    if (helper->uploadGeometry(context, vertices_, sizeof(ColorTexVertex), vertexCount_, indices_, indexCount_)) {
+      GraphicsDevice::drawIndexed(context, d3d::kTopologyTriangleList, 0, indexCount_);
+    }
+    program->end(context);
+  }
+  context.endEvent();
 }
 
 m::Matrix4 convertColorMatrix(const m::Matrix4& matrix) {

@@ -18,6 +18,8 @@
 
 namespace ovn {
 
+class ShaderProgram;
+
 // Saves the context's scissor rectangles and sets the clip while alive, when
 // the clip is enabled; restores them and switches scissoring off after.
 class ClipScope {
@@ -100,9 +102,14 @@ protected:
     const float* colorFilter;
   };
   void renderPass(RenderContext& context, const Pass& pass);
+  // Further pixel-stage constants of a class, set after the pass's own.
+  virtual void setPixelConstants(RenderContext&, ShaderProgram&) {}
   // Equal shader, blend, depth bytes and clip, and the texture rule on
   // texture_.
   bool sameState(const ComDrawTexCommon& other) const;
+  // Shader, blend, texture and depth bytes of a prototype, and its clip
+  // when enabled.
+  void copyState(const ComDrawTexCommon& prototype);
 };
 
 // True when a and b count as the same texture: the same object when a was
@@ -189,6 +196,143 @@ public:
   std::uint8_t depthTest_ = 0;
   std::uint8_t depthOption_ = 0;
   ClipRect clip_;
+};
+
+// A three-plane YCbCr quad list (program 17): planes Y, Cb, Cr in slots 0 to
+// 2, blended as alpha. No builder makes it: a caller takes it from the
+// command memory, sets its textures and geometry and queues it.
+class alignas(16) DrawHelper::ComDrawTextureYUV final : public DrawHelper::DrawCommand {
+public:
+  static constexpr std::uint32_t kShaderYCbCr3 = 17;
+  // Program 28 draws with depth test and write, every other without.
+  static constexpr std::uint32_t kShaderDepth = 28;
+  void Render(RenderContext& context) override;
+  bool canMerge(const DrawCommand& other) const override;
+  void copyFrom(const ComDrawTextureYUV& prototype);
+  // Each plane, or the white texture when null or not ready; the depth
+  // bytes from shaderId (the shader id itself is set apart).
+  void setTextures(std::uint32_t shaderId, const Texture* y, const Texture* cb, const Texture* cr);
+
+  ColorTexVertex* vertices_ = nullptr;
+  std::uint16_t* indices_ = nullptr;
+  std::uint32_t vertexCount_ = 0;
+  std::uint32_t indexCount_ = 0;
+  const Texture* textures_[3] = {};
+  std::uint8_t depthWrite_ = 0;
+  std::uint8_t depthTest_ = 0;
+  std::uint8_t flag_ = 0;  // copied, never read
+  ClipRect clip_;
+};
+
+// Glyph quads (4 vertices, 6 indices each) with one page number per glyph,
+// drawn with one upload and one draw per run of glyphs on the same page.
+class alignas(16) DrawHelper::ComDrawFontCommon : public DrawHelper::DrawCommand {
+public:
+  // The state of a prototype (the clip only when enabled).
+  void copyFrom(const ComDrawFontCommon& prototype);
+
+  void* vertices_ = nullptr;
+  std::uint16_t* indices_ = nullptr;
+  std::uint8_t depthWrite_ = 0;
+  std::uint8_t depthTest_ = 0;
+  std::uint32_t glyphCount_ = 0;
+  const Texture* pages_[kFontPageCount] = {};
+  std::uint8_t* glyphPages_ = nullptr;
+  std::uint8_t depthOption_ = 0;
+  ClipRect clip_;
+
+protected:
+  // Equal shader, blend, depth bytes and clip, and each page the other
+  // command has is one of the same file here.
+  bool sameState(const ComDrawFontCommon& other) const;
+  template <class Marker>
+  void renderGlyphs(RenderContext& context, Marker marker, std::uint32_t stride);
+};
+
+// Bitmap and outline font text (the font's program, or 26 with depth).
+class alignas(16) DrawHelper::ComDrawFont final : public DrawHelper::ComDrawFontCommon {
+public:
+  void Render(RenderContext& context) override;
+  bool canMerge(const DrawCommand& other) const override;
+  void copyFrom(const ComDrawFont& prototype);
+
+  std::uint8_t fontIndex_ = 0;
+};
+
+// Distance-field text with an outline (program 19, or 26 with depth).
+class alignas(16) DrawHelper::ComDrawFontWithDFHemming final : public DrawHelper::ComDrawFontCommon {
+public:
+  void Render(RenderContext& context) override;
+  bool canMerge(const DrawCommand& other) const override;
+};
+
+// The 2D filters: a textured quad batch whose pixel shader filters the image
+// in one pass (programs 27 to 30). The step the shaders sample with is
+// (1 / quadWidth_, 1 / quadHeight_).
+class alignas(16) DrawHelper::ComDrawD2LevelFilter final : public DrawHelper::ComDrawTexCommon {
+public:
+  static constexpr std::uint32_t kShader = 27;
+  void Render(RenderContext& context) override;
+  bool canMerge(const DrawCommand& other) const override;
+  void copyFrom(const ComDrawD2LevelFilter& prototype);
+
+  float thresholdW_ = 0.0f;
+  float thresholdB_ = 0.0f;
+  float quadWidth_ = 0.0f;
+  float quadHeight_ = 0.0f;
+  float blurColor_[4] = {};
+
+protected:
+  void setPixelConstants(RenderContext& context, ShaderProgram& program) override;
+};
+
+class alignas(16) DrawHelper::ComDrawD2ChannelGaussianFilter final : public DrawHelper::ComDrawTexCommon {
+public:
+  static constexpr std::uint32_t kShader = 28;
+  void Render(RenderContext& context) override;
+  bool canMerge(const DrawCommand& other) const override;
+  void copyFrom(const ComDrawD2ChannelGaussianFilter& prototype);
+
+  float blurPower_ = 0.0f;
+  float quadWidth_ = 0.0f;
+  float quadHeight_ = 0.0f;
+  float blurColor_[4] = {};
+
+protected:
+  void setPixelConstants(RenderContext& context, ShaderProgram& program) override;
+};
+
+class alignas(16) DrawHelper::ComDrawD2GlowFilter final : public DrawHelper::ComDrawTexCommon {
+public:
+  static constexpr std::uint32_t kShader = 29;
+  void Render(RenderContext& context) override;
+  bool canMerge(const DrawCommand& other) const override;
+  void copyFrom(const ComDrawD2GlowFilter& prototype);
+
+  float blurPower_ = 0.0f;
+  float threshold_ = 0.0f;
+  float quadWidth_ = 0.0f;
+  float quadHeight_ = 0.0f;
+
+protected:
+  void setPixelConstants(RenderContext& context, ShaderProgram& program) override;
+};
+
+class alignas(16) DrawHelper::ComDrawD2DistFilter final : public DrawHelper::ComDrawTexCommon {
+public:
+  static constexpr std::uint32_t kShader = 30;
+  void Render(RenderContext& context) override;
+  bool canMerge(const DrawCommand& other) const override;
+  void copyFrom(const ComDrawD2DistFilter& prototype);
+
+  float centerPos_[2] = {};
+  float phase_ = 0.0f;
+  float power_ = 0.0f;
+  float quadWidth_ = 0.0f;
+  float quadHeight_ = 0.0f;
+
+protected:
+  void setPixelConstants(RenderContext& context, ShaderProgram& program) override;
 };
 
 // The colour matrix a colour-matrix command stores: m itself when it is the

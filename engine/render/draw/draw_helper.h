@@ -98,6 +98,42 @@ struct WindowVertex {
 };
 static_assert(sizeof(WindowVertex) == 32);
 
+// A distance-field glyph's vertex: position, fill and outline colours (vertex
+// byte order), the page coordinate and the outline threshold (a smaller one
+// draws a wider outline).
+struct DFGlyphVertex {
+  float x, y, z;
+  std::uint32_t fillColor;
+  std::uint32_t outlineColor;
+  float u, v;
+  float outlineThreshold;
+};
+static_assert(sizeof(DFGlyphVertex) == 32);
+
+// A nine-slice panel: a textured rectangle cut into 3 x 3 cells whose
+// corners keep their size while the edges and the middle stretch. Layout
+// units, except the borders, which are pixels of the reference image
+// (refWidth x refHeight) scaled by borderScaleX/Y on screen.
+struct NineSliceDesc {
+  float centerX = 0.0f, centerY = 0.0f;
+  // Sort key, also the source of the vertices' depth.
+  float key = 0.0f;
+  float width = 0.0f, height = 0.0f;
+  // Rotation pivot relative to the centre, and the angle in radians.
+  float pivotX = 0.0f, pivotY = 0.0f;
+  float angle = 0.0f;
+  // Texture coordinate rectangle of the whole image.
+  float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
+  std::uint32_t color = 0xFFFFFFFFu;  // 0xAARRGGBB
+  // May be null: the borders are then measured against the panel's size.
+  const Texture* texture = nullptr;
+  std::int32_t blendKind = 0;
+  float borderLeft = 0.0f, borderRight = 0.0f, borderTop = 0.0f, borderBottom = 0.0f;
+  float borderScaleX = 1.0f, borderScaleY = 1.0f;
+  // 0 measures the borders in the texture's own pixels.
+  std::uint32_t refWidth = 0, refHeight = 0;
+};
+
 // 0xAARRGGBB to the vertex byte order (red and blue exchanged).
 inline std::uint32_t vertexColor(std::uint32_t argb) {
   return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
@@ -163,6 +199,14 @@ public:
   class ComDrawTextureMaskMono;
   class ComDrawTextureMaskMonoCmatCflt;
   class ComDrawWindow;
+  class ComDrawTextureYUV;
+  class ComDrawFontCommon;
+  class ComDrawFont;
+  class ComDrawFontWithDFHemming;
+  class ComDrawD2LevelFilter;
+  class ComDrawD2ChannelGaussianFilter;
+  class ComDrawD2GlowFilter;
+  class ComDrawD2DistFilter;
 
   // The per-frame linear memory: three command pools (objects) and three
   // vertex pools (vertex, index and byte arrays).
@@ -431,6 +475,72 @@ public:
   void drawWindow(float x, float y, float key, float width, float height, std::uint32_t color, float marginX,
                   float marginY, float scaleX, float scaleY, const Texture* cornerTexture, const Texture* edgeTexture,
                   std::uint32_t blendKind, const Draw2DOptions& options, const ClipRect* clip);
+
+  // ---- Text ----
+  static constexpr std::uint32_t kFontPageCount = 8;
+  static constexpr std::uint32_t kShaderFontDF = 19;
+  static constexpr std::uint32_t kShaderFontDepth = 26;
+  // A new text command has room for at least this many glyphs.
+  static constexpr std::uint32_t kMinGlyphCapacity = 256;
+  // glyphCount glyphs of 4 vertices each (corners 0 and 3 opposite) and
+  // one page number per glyph; pages: the font's 8 page textures (null or
+  // not ready: the white texture). Appended to the calling thread's text
+  // batch when it has the same font, state, key and clip; the vertices' z
+  // is replaced by one depth for the whole call. shaderId is the font's,
+  // used unless the options ask for depth. A call of more glyphs than
+  // 16-bit indices reach (16,384) is not drawn.
+  void drawFont(const ColorTexVertex* vertices, std::uint32_t glyphCount, std::uint8_t fontIndex,
+                const Texture* const* pages, const std::uint8_t* glyphPages, float key, bool additive,
+                std::uint32_t shaderId, const Draw2DOptions& options, const ClipRect* clip);
+  // Distance-field glyphs with an outline (program 19).
+  void drawFontDF(const DFGlyphVertex* vertices, std::uint32_t glyphCount, const Texture* const* pages,
+                  const std::uint8_t* glyphPages, float key, bool additive, const Draw2DOptions& options,
+                  const ClipRect* clip);
+
+  // ---- Nine-slice panels and projected masks ----
+  // 16 vertices and 54 indices appended to a textured (or masked) batch.
+  void drawTextureNineSlice(const NineSliceDesc& desc, const Draw2DOptions& options, const ClipRect* clip);
+  void drawTextureMaskNineSlice(const NineSliceDesc& desc, const Draw2DOptions& options, const Texture* mask,
+                                const ClipRect* clip);
+  // A masked quad placed by (x, y, w, h, px, py, angle) as a rotated quad
+  // with mask coordinates (mu0, mv0)-(mu1, mv1); the texture coordinates
+  // project each corner into the texture rectangle (tx, ty, tw, th, tpx,
+  // tpy, tangle) carrying (u0, v0)-(u1, v1), so the mask stays put while
+  // the image moves and turns inside it.
+  void drawTextureMaskProjected(float tx, float ty, float key, float tw, float th, float tpx, float tpy, float tangle,
+                                float u0, float v0, float u1, float v1, float x, float y, float w, float h, float px,
+                                float py, float angle, float mu0, float mv0, float mu1, float mv1, std::uint32_t color,
+                                const Texture* texture, const Texture* mask, std::uint32_t blendKind,
+                                const Draw2DOptions& options, const ClipRect* clip);
+  // The same, monochrome, as a command of its own that never uses depth.
+  void drawTextureMaskMonoProjected(float tx, float ty, float key, float tw, float th, float tpx, float tpy,
+                                    float tangle, float u0, float v0, float u1, float v1, float x, float y, float w,
+                                    float h, float px, float py, float angle, float mu0, float mv0, float mu1,
+                                    float mv1, std::uint32_t color, const Texture* texture, const Texture* mask,
+                                    std::uint32_t blendKind, const Draw2DOptions& options, const ClipRect* clip);
+
+  // ---- 2D filters ----
+  // A rotated textured quad (centre (x, y), pivot offset (px, py)) drawn
+  // through an image filter computed in its pixel shader; blend kind 0.
+  // Equal filters at one key share a command.
+  // Levels of a blend of the image and its blur (blurColor: 4 floats, the
+  // blur's share per channel; null: none).
+  void drawLevelFilter(float x, float y, float key, float w, float h, float px, float py, float angle, float u0,
+                       float v0, float u1, float v1, std::uint32_t color, const Texture* texture, float thresholdW,
+                       float thresholdB, const float* blurColor, const Draw2DOptions& options, const ClipRect* clip);
+  // A per-channel blur; blurPower is limited to 10.
+  void drawChannelGaussianFilter(float x, float y, float key, float w, float h, float px, float py, float angle,
+                                 float u0, float v0, float u1, float v1, std::uint32_t color, const Texture* texture,
+                                 float blurPower, const float* blurColor, const Draw2DOptions& options,
+                                 const ClipRect* clip);
+  // A blurred bright pass added in screen mode; blurPower is limited to 10.
+  void drawGlowFilter(float x, float y, float key, float w, float h, float px, float py, float angle, float u0,
+                      float v0, float u1, float v1, std::uint32_t color, const Texture* texture, float blurPower,
+                      float threshold, const Draw2DOptions& options, const ClipRect* clip);
+  // A sine-wave distortion fading out one texture unit from the centre.
+  void drawDistFilter(float x, float y, float key, float w, float h, float px, float py, float angle, float u0,
+                      float v0, float u1, float v1, std::uint32_t color, const Texture* texture, float centerX,
+                      float centerY, float phase, float power, const Draw2DOptions& options, const ClipRect* clip);
 
   // ---- Diagnostics ----
   // Keeps the newest kCommandLogLines lines.

@@ -8,44 +8,22 @@
 
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
-#include "engine/core/relaxed_access.h"
 #include "platform/file/file.h"
-#include "tests/engine/render/frame/frame_fixture.h"
+#include "tests/engine/render/draw/draw_fixture.h"
 #include "tests/support/dds_writer.h"
 
 namespace ovn {
 namespace {
 
-using test::FrameTest;
 namespace d3d = platform::d3d11;
 namespace m = math;
 
-class DrawCommandsTest : public FrameTest {
+class DrawCommandsTest : public test::DrawTest {
 protected:
   void SetUp() override {
-    FrameTest::SetUp();
-    DrawHelper::create();
-    helper_ = DrawHelper::getInstance();
-    helper_->init(64 * 1024, 2 * 1024 * 1024);
-    savedDepthMode_ = readSetting(GraphicsContext::getSettings().drawFlag2D);
-    writeSetting(GraphicsContext::getSettings().drawFlag2D, 0u);
+    DrawTest::SetUp();
+    setDepthMode(false);
   }
-  void TearDown() override {
-    writeSetting(GraphicsContext::getSettings().drawFlag2D, savedDepthMode_);
-    DrawHelper::destroy();
-    FrameTest::TearDown();
-  }
-  const RenderCommand* lastEntry(std::int32_t layerId) const {
-    const RenderCommand* last = nullptr;
-    for (const RenderCommand* e = layers_->getCommandList(layers_->listSlot(), layers_->getPosition(layerId)); e;
-         e = e->next) {
-      last = e;
-    }
-    return last;
-  }
-
-  DrawHelper* helper_ = nullptr;
-  std::uint32_t savedDepthMode_ = 1;
 };
 
 // Two texture objects of one file with the same address modes count as one
@@ -179,6 +157,51 @@ TEST_F(DrawCommandsTest, WindowCornersShrinkToHalfTheWindowAndEdgesOverlapThem) 
     EXPECT_EQ(window->edgeTexture_, &helper_->whiteTexture_);  // not ready: the white texture
   }
   corner.release();
+}
+
+// The three-plane command: depth only with program 28, merging plane by
+// plane, and drawn with the planes in slots 0 to 2, blended as alpha.
+TEST_F(DrawCommandsTest, ThreePlaneCommandsBindEachPlane) {
+  Texture planes[3];
+  for (Texture& plane : planes) ASSERT_TRUE(plane.create(8, 8, d3d::kFormatB8G8R8A8Unorm, 1));
+  DrawHelper::ComDrawTextureYUV a, b;
+  a.setTextures(DrawHelper::ComDrawTextureYUV::kShaderDepth, &planes[0], &planes[1], &planes[2]);
+  EXPECT_EQ(a.depthTest_, 1u);
+  EXPECT_EQ(a.depthWrite_, 1u);
+  b.setTextures(DrawHelper::ComDrawTextureYUV::kShaderYCbCr3, &planes[0], &planes[1], nullptr);
+  EXPECT_EQ(b.depthTest_, 0u);
+  EXPECT_EQ(b.textures_[2], &helper_->whiteTexture_);
+  a.depthTest_ = a.depthWrite_ = 0;
+  EXPECT_FALSE(a.canMerge(b));  // the third plane differs
+  b.textures_[2] = &planes[2];
+  EXPECT_TRUE(a.canMerge(b));
+
+  auto* command = helper_->commandMemory_.allocCommand<DrawHelper::ComDrawTextureYUV>();
+  ASSERT_NE(command, nullptr);
+  command->shaderId_ = DrawHelper::ComDrawTextureYUV::kShaderYCbCr3;
+  command->setTextures(command->shaderId_, &planes[0], &planes[1], &planes[2]);
+  command->vertices_ = helper_->commandMemory_.allocVertices24(4);
+  command->indices_ = helper_->commandMemory_.allocIndices(6);
+  ASSERT_NE(command->indices_, nullptr);
+  const std::uint16_t indices[6] = {0, 2, 1, 1, 2, 3};
+  for (std::uint32_t i = 0; i < 4; ++i) command->vertices_[i] = ColorTexVertex{};
+  for (std::uint32_t i = 0; i < 6; ++i) command->indices_[i] = indices[i];
+  command->vertexCount_ = 4;
+  command->indexCount_ = 6;
+  command->blendKind_ = 1;  // not used: the planes always blend as alpha
+  queue(command, LayerManager::k2DObject);
+  d3d::clearDrawLog(immediate_);
+  frame();
+  const std::vector<d3d::DrawRecord> drawn = d3d::drawsInMarker(immediate_, u"ComDrawTextureYUV::Render");
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].count, 6u);
+  ASSERT_EQ(drawn[0].ps.resources.size(), 3u);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(drawn[0].ps.resources[i].first, i);
+    EXPECT_EQ(drawn[0].ps.resources[i].second.id, d3d::objectId(planes[i].getSurface().shaderResourceView_));
+  }
+  EXPECT_EQ(drawn[0].blend.renderTarget[0].destBlend, d3d::kBlendInvSrcAlpha);
+  for (Texture& plane : planes) plane.release();
 }
 
 }  // namespace

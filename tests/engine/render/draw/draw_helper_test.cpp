@@ -9,14 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/relaxed_access.h"
-#include "engine/render/draw/draw_commands.h"
-#include "tests/engine/render/frame/frame_fixture.h"
+#include "tests/engine/render/draw/draw_fixture.h"
 
 namespace ovn {
 namespace {
 
-using test::FrameTest;
 namespace d3d = platform::d3d11;
 
 TEST(DrawHelperThreadSlot, EachThreadKeepsItsOwnSlotAndIgnoresSlotsPastTheLast) {
@@ -39,51 +36,11 @@ TEST(DrawHelperThreadSlot, EachThreadKeepsItsOwnSlotAndIgnoresSlotsPastTheLast) 
   EXPECT_EQ(DrawHelper::threadSlot(), 0u);  // the main thread never changed
 }
 
-// The renderer started as the application starts it, with the builder's
-// pools at test size.
-class DrawHelperTest : public FrameTest {
+class DrawHelperTest : public test::DrawTest {
 protected:
-  static constexpr std::int32_t kCommandPool = 64 * 1024;
-  static constexpr std::int32_t kVertexPool = 2 * 1024 * 1024;
-
-  void SetUp() override {
-    FrameTest::SetUp();
-    DrawHelper::create();
-    helper_ = DrawHelper::getInstance();
-    ASSERT_NE(helper_, nullptr);
-    helper_->init(kCommandPool, kVertexPool);
-    savedDepthMode_ = readSetting(GraphicsContext::getSettings().drawFlag2D);
-  }
-  void TearDown() override {
-    writeSetting(GraphicsContext::getSettings().drawFlag2D, savedDepthMode_);
-    DrawHelper::destroy();
-    FrameTest::TearDown();
-  }
-
-  void setDepthMode(bool on) { writeSetting(GraphicsContext::getSettings().drawFlag2D, on ? 1u : 0u); }
-
-  // The entries of a layer's list in the frame being built.
-  std::vector<const RenderCommand*> entries(std::int32_t layerId) const {
-    std::vector<const RenderCommand*> out;
-    for (const RenderCommand* e = layers_->getCommandList(layers_->listSlot(), layers_->getPosition(layerId)); e;
-         e = e->next) {
-      out.push_back(e);
-    }
-    return out;
-  }
-  template <class T>
-  std::vector<const T*> commands(std::int32_t layerId) const {
-    std::vector<const T*> out;
-    for (const RenderCommand* e : entries(layerId)) out.push_back(static_cast<const T*>(e->item));
-    return out;
-  }
-
   void quad(float key, const Texture* texture = nullptr, const ClipRect* clip = nullptr) {
     helper_->drawTexture(10.0f, 20.0f, key, 30.0f, 40.0f, 0xFF102030u, texture, Draw2DOptions{}, clip);
   }
-
-  DrawHelper* helper_ = nullptr;
-  std::uint32_t savedDepthMode_ = 1;
 };
 
 TEST_F(DrawHelperTest, EqualTextureDrawsShareOneCommand) {
@@ -130,7 +87,7 @@ TEST_F(DrawHelperTest, AnyStateDifferenceStartsANewCommand) {
     quad(c.key, c.texture, c.clip);
     helper_->flush(-1);
     EXPECT_EQ(entries(LayerManager::k2DObject).size(), c.commands) << c.what;
-    layers_->rotateFrame((layers_->listSlot() + 1) % 3);
+    nextLists();
   }
   // Equal enabled clips merge; one edge apart they do not.
   quad(5.0f, nullptr, &clipA);
@@ -285,7 +242,7 @@ TEST_F(DrawHelperTest, RotationsBelowTheSmallestStepAreNotApplied) {
     const bool moved = v[0].x != 60.0f || v[0].y != 55.0f;
     EXPECT_EQ(moved, c.turned) << c.angle;
     EXPECT_EQ(v[0].u, 1.0f);
-    layers_->rotateFrame((layers_->listSlot() + 1) % 3);
+    nextLists();
   }
 }
 

@@ -1,0 +1,210 @@
+#pragma once
+// The quad machinery the DrawHelper's textured 2D builders share: corner
+// placement (axis-aligned or rotated about a pivot), vertex filling, the
+// prototype of a merging draw and the append-or-open step of the calling
+// thread's batch. Included only by the draw builders' sources.
+//
+// Threads: as the builders (the calling frame-recording thread's slot).
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/render/device/graphics_context.h"
+#include "engine/render/draw/draw_commands.h"
+#include "engine/render/draw/draw_helper.h"
+#include "engine/render/frame/layer_manager.h"
+#include "engine/render/frame/render_manager.h"
+
+namespace ovn::draw_detail {
+
+inline constexpr const char* kTextureBatch = "ComDrawTexture";
+inline constexpr const char* kMaskBatch = "ComDrawTextureMask";
+inline constexpr const char* kColorMatrixBatch = "ComDrawTextureCmatCflt";
+// Rotations smaller than 2^-23 in magnitude are not applied.
+inline constexpr float kSmallestAngle = 1.1920929e-7f;
+inline constexpr std::uint16_t kQuadListIndices[6] = {0, 2, 1, 1, 2, 3};
+inline constexpr std::uint16_t kQuadStripIndices[4] = {0, 2, 1, 3};
+
+inline LayerManager* layerManager() {
+  RenderManager* manager = RenderManager::getInstance();
+  return manager ? manager->getLayerManager() : nullptr;
+}
+
+// The 2D layout size and letterbox margins of the graphics context.
+struct Layout {
+  float width, height, marginX, marginY;
+};
+inline Layout layout() {
+  const GraphicsContext* graphics = GraphicsContext::getInstance();
+  if (!graphics) {
+    const GraphicsSettings& settings = GraphicsContext::getSettings();
+    return Layout{static_cast<float>(settings.width2D), static_cast<float>(settings.height2D), 0.0f, 0.0f};
+  }
+  return Layout{static_cast<float>(graphics->width2D_), static_cast<float>(graphics->height2D_), graphics->letterboxX_,
+                graphics->letterboxY_};
+}
+
+inline bool isTurned(float angle) { return std::fabs(angle) >= kSmallestAngle; }
+
+// (x, y) turned by angle about (pivotX, pivotY); with y growing downwards a
+// positive angle turns clockwise on screen.
+inline void rotateAbout(float& x, float& y, float pivotX, float pivotY, float cs, float sn) {
+  const float dx = x - pivotX;
+  const float dy = y - pivotY;
+  x = pivotX + dx * cs - dy * sn;
+  y = pivotY + dx * sn + dy * cs;
+}
+
+// The four corners of a quad with their texture (and mask) coordinates, in
+// the order of the index patterns.
+struct Corner {
+  float x, y, u, v, mu, mv;
+};
+
+// Axis-aligned: (x, y) the top-left corner.
+inline void axisQuad(Corner (&c)[4], float x, float y, float w, float h, float u0, float v0, float u1, float v1,
+                     float mu0, float mv0, float mu1, float mv1) {
+  c[0] = {x, y, u0, v0, mu0, mv0};
+  c[1] = {x + w, y, u1, v0, mu1, mv0};
+  c[2] = {x, y + h, u0, v1, mu0, mv1};
+  c[3] = {x + w, y + h, u1, v1, mu1, mv1};
+}
+
+// Rotated: (x, y) the centre, turned by angle about (x + px, y + py); the
+// texture keeps its orientation on the quad.
+inline void rotatedQuad(Corner (&c)[4], float x, float y, float w, float h, float px, float py, float angle, float u0,
+                        float v0, float u1, float v1, float mu0, float mv0, float mu1, float mv1) {
+  const float hw = w * 0.5f;
+  const float hh = h * 0.5f;
+  c[0] = {x + hw, y + hh, u1, v1, mu1, mv1};
+  c[1] = {x - hw, y + hh, u0, v1, mu0, mv1};
+  c[2] = {x + hw, y - hh, u1, v0, mu1, mv0};
+  c[3] = {x - hw, y - hh, u0, v0, mu0, mv0};
+  if (!isTurned(angle)) return;
+  const float cs = std::cos(angle);
+  const float sn = std::sin(angle);
+  for (Corner& corner : c) rotateAbout(corner.x, corner.y, x + px, y + py, cs, sn);
+}
+
+template <std::size_t N>
+void toVertices(ColorTexVertex (&out)[N], const Corner (&c)[N], float z, std::uint32_t color) {
+  for (std::size_t i = 0; i < N; ++i) out[i] = ColorTexVertex{c[i].x, c[i].y, z, color, c[i].u, c[i].v};
+}
+
+template <std::size_t N>
+void toVertices(MaskVertex (&out)[N], const Corner (&c)[N], float z, std::uint32_t color) {
+  for (std::size_t i = 0; i < N; ++i) out[i] = MaskVertex{c[i].x, c[i].y, z, color, c[i].u, c[i].v, c[i].mu, c[i].mv};
+}
+
+// The shader of a builder that picks by blend kind.
+inline std::uint32_t shaderFor(const Draw2DOptions& options, std::uint32_t blendKind, std::uint32_t opaque,
+                               std::uint32_t blended) {
+  if (options.depthMode) return DrawHelper::kShaderDepthMode;
+  return blendKind == DrawHelper::kBlendOff ? opaque : blended;
+}
+
+// The state of a textured command as the builders fill it: the depth bytes
+// from the options, the clip scaled, the texture with the white fallback
+// (which also decides the depth write).
+template <class Command>
+void fillPrototype(Command& prototype, std::uint32_t shaderId, std::uint32_t blendKind, const Texture* texture,
+                   const Draw2DOptions& options, const ClipRect* clip) {
+  prototype.shaderId_ = shaderId;
+  prototype.blendKind_ = blendKind;
+  prototype.depthTest_ = options.depthMode;
+  prototype.depthOption_ = options.depthMode;
+  DrawHelper::copyClip(prototype.clip_, clip);
+  prototype.setTexture(texture);
+}
+
+// The swap-step order of a draw with its own command: what was batched
+// before is queued first, then the command is made with its state.
+template <class Command>
+Command* newOwnCommand(DrawHelper& helper, std::uint32_t shaderId, std::uint32_t blendKind, const Texture* texture,
+                       const Draw2DOptions& options, const ClipRect* clip) {
+  helper.flush(-1);
+  auto* command = helper.commandMemory_.allocCommand<Command>();
+  if (command) fillPrototype(*command, shaderId, blendKind, texture, options, clip);
+  return command;
+}
+
+// Appends vertexCount vertices and indexCount indices (relative to the first
+// new vertex) to the calling thread's open batch of the prototype's class
+// (batch name), or flushes it and opens a new command with the default
+// arrays; a new command takes newShaderId before the prototype's state is
+// copied (the colour-matrix prototype carries none). Nothing is drawn when
+// the memory is exhausted. Returns the vertices written, or null.
+template <class Command, class Vertex>
+Vertex* appendBatch(DrawHelper& helper, const char* name, Command& prototype, const Vertex* vertices,
+                    std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount, float key,
+                    const Draw2DOptions& options, std::uint32_t newShaderId) {
+  DrawHelper::BatchSlot& slot = helper.batchSlots_[DrawHelper::threadSlot()];
+  if (!(helper.isCurrentBatch(name) && helper.canAppend(prototype, key, vertexCount, indexCount, options))) {
+    helper.flush(-1);
+    auto* command = helper.commandMemory_.allocCommand<Command>();
+    if (!command) return nullptr;
+    command->shaderId_ = newShaderId;
+    command->copyFrom(prototype);
+    void* array = sizeof(Vertex) == sizeof(MaskVertex) ? helper.allocBatchVertices32(0) : helper.allocBatchVertices24(0);
+    if (!array || !helper.allocBatchIndices(0, true)) return nullptr;
+    // Larger than a default batch: nothing here asks for that much.
+    if (vertexCount > slot.vertexCapacity || indexCount > slot.indexCapacity) return nullptr;
+    command->vertices_ = slot.vertices;
+    command->indices_ = slot.indices;
+    helper.beginCommand(name, command, key, options);
+  }
+  auto* command = static_cast<Command*>(slot.command);
+  const std::uint32_t base = slot.vertexUsed;
+  Vertex* out = static_cast<Vertex*>(slot.vertices) + base;
+  for (std::uint32_t i = 0; i < vertexCount; ++i) out[i] = vertices[i];
+  for (std::uint32_t i = 0; i < indexCount; ++i) {
+    slot.indices[slot.indexUsed + i] = static_cast<std::uint16_t>(base + indices[i]);
+  }
+  slot.vertexUsed += vertexCount;
+  slot.indexUsed += indexCount;
+  command->vertexCount_ += vertexCount;
+  command->indexCount_ += indexCount;
+  return out;
+}
+
+}  // namespace ovn::draw_detail
+
+namespace ovn {
+
+template <class Command, class Vertex>
+void DrawHelper::appendQuad(const char* name, Command& prototype, const Vertex (&quad)[4], float key,
+                            const Draw2DOptions& options, std::uint32_t newShaderId) {
+  draw_detail::appendBatch(*this, name, prototype, quad, 4, draw_detail::kQuadListIndices, 6, key, options,
+                           newShaderId);
+}
+
+template <class Vertex, class Command, class Corners>
+void DrawHelper::queueCorners(Command* command, const Corners& corners, float key, std::uint32_t color, bool strip,
+                              LayerListElement* layer, const Draw2DOptions& options) {
+  Vertex quad[4];
+  draw_detail::toVertices(quad, corners, depthFromKey(key), vertexColor(color));
+  queueOwnQuad(command, quad, strip, key, layer, options);
+}
+
+template <class Command, class Vertex>
+void DrawHelper::queueOwnQuad(Command* command, const Vertex (&quad)[4], bool strip, float key, LayerListElement* layer,
+                              const Draw2DOptions& options) {
+  auto* vertices = static_cast<Vertex*>(commandMemory_.allocBytes(sizeof(Vertex) * 4));
+  auto* indices = static_cast<std::uint16_t*>(commandMemory_.allocBytes(16));
+  if (!vertices || !indices) return;
+  for (int i = 0; i < 4; ++i) vertices[i] = quad[i];
+  const std::uint32_t indexCount = strip ? 4 : 6;
+  for (std::uint32_t i = 0; i < indexCount; ++i) {
+    indices[i] = strip ? draw_detail::kQuadStripIndices[i] : draw_detail::kQuadListIndices[i];
+  }
+  command->vertices_ = vertices;
+  command->indices_ = indices;
+  command->vertexCount_ = 4;
+  command->indexCount_ = indexCount;
+  if (LayerManager* layers = draw_detail::layerManager()) {
+    layers->insertCommand(command, layer, adjustKey(key, options, command->blendKind_), 0xFF);
+  }
+}
+
+}  // namespace ovn

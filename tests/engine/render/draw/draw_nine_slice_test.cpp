@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "tests/engine/render/draw/draw_fixture.h"
+
+namespace ovn {
+namespace {
+
+namespace d3d = platform::d3d11;
+
+class DrawNineSliceTest : public test::DrawTest {
+protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    setDepthMode(false);
+    ASSERT_TRUE(image_.create(64, 32, d3d::kFormatB8G8R8A8Unorm, 1));
+  }
+  void TearDown() override {
+    image_.release();
+    DrawTest::TearDown();
+  }
+  // A panel of width 100 and height 50 centred on (100, 100).
+  static NineSliceDesc panel(const Texture* texture, float border, std::uint32_t refWidth) {
+    NineSliceDesc d;
+    d.centerX = 100.0f;
+    d.centerY = 100.0f;
+    d.key = 1.0f;
+    d.width = 100.0f;
+    d.height = 50.0f;
+    d.texture = texture;
+    d.borderLeft = d.borderRight = d.borderTop = d.borderBottom = border;
+    d.refWidth = refWidth;
+    d.refHeight = refWidth / 2;
+    return d;
+  }
+
+  Texture image_;
+};
+
+// Columns in layout units and texture columns: borders of the reference
+// image with a texture, of the texture itself for a reference size of 0 (in
+// both builders), and of the panel without a texture.
+TEST_F(DrawNineSliceTest, ColumnsAndTextureColumnsFollowTheBorders) {
+  struct Case {
+    const char* what;
+    bool textured;
+    bool masked;
+    float border;
+    std::uint32_t refWidth;
+    float x1, x2, u1, u2;
+  };
+  const Case cases[] = {
+      {"no texture", false, false, 10.0f, 128, 60.0f, 140.0f, 0.1f, 0.9f},
+      {"no borders", true, false, 0.0f, 128, 50.0f, 150.0f, 0.0f, 1.0f},
+      {"reference image", true, false, 16.0f, 128, 66.0f, 134.0f, 0.125f, 0.875f},
+      {"reference 0", true, false, 16.0f, 0, 66.0f, 134.0f, 0.25f, 0.75f},
+      {"reference 0, masked", true, true, 16.0f, 0, 66.0f, 134.0f, 0.25f, 0.75f},
+      {"reference = texture", true, true, 16.0f, 64, 66.0f, 134.0f, 0.25f, 0.75f},
+  };
+  for (const Case& c : cases) {
+    nextLists();
+    const NineSliceDesc d = panel(c.textured ? &image_ : nullptr, c.border, c.refWidth);
+    if (c.masked) {
+      helper_->drawTextureMaskNineSlice(d, Draw2DOptions{}, nullptr, nullptr);
+    } else {
+      helper_->drawTextureNineSlice(d, Draw2DOptions{}, nullptr);
+    }
+    helper_->flush(-1);
+    const auto drawn = commands<DrawHelper::ComDrawTexCommon>();
+    ASSERT_EQ(drawn.size(), 1u) << c.what;
+    ASSERT_EQ(drawn[0]->vertexCount_, 16u) << c.what;
+    ASSERT_EQ(drawn[0]->indexCount_, 54u) << c.what;
+    float x[4], u[4], v1;
+    if (c.masked) {
+      const auto* v = static_cast<const MaskVertex*>(drawn[0]->vertices_);
+      for (int i = 0; i < 4; ++i) x[i] = v[4 + i].x, u[i] = v[4 + i].u;
+      v1 = v[4].v;
+      EXPECT_EQ(v[5].maskU, v[5].u) << c.what;
+      EXPECT_EQ(v[5].maskV, v[5].v) << c.what;
+    } else {
+      const auto* v = static_cast<const ColorTexVertex*>(drawn[0]->vertices_);
+      for (int i = 0; i < 4; ++i) x[i] = v[4 + i].x, u[i] = v[4 + i].u;
+      v1 = v[4].v;
+    }
+    EXPECT_FLOAT_EQ(x[0], 50.0f) << c.what;
+    EXPECT_FLOAT_EQ(x[1], c.x1) << c.what;
+    EXPECT_FLOAT_EQ(x[2], c.x2) << c.what;
+    EXPECT_FLOAT_EQ(x[3], 150.0f) << c.what;
+    EXPECT_FLOAT_EQ(u[0], 0.0f) << c.what;
+    EXPECT_FLOAT_EQ(u[1], c.u1) << c.what;
+    EXPECT_FLOAT_EQ(u[2], c.u2) << c.what;
+    EXPECT_FLOAT_EQ(u[3], 1.0f) << c.what;
+    // Row 1 starts one border below the top, in layout units and in the
+    // texture (32 pixels high; the reference is half the width's).
+    if (c.textured && c.border > 0.0f) {
+      const float refHeight = c.refWidth ? static_cast<float>(c.refWidth / 2) : 32.0f;
+      EXPECT_FLOAT_EQ(v1, c.border / refHeight) << c.what;
+    }
+  }
+}
+
+// Two equal panels make one command of 32 vertices and 108 indices, the
+// second's indices 16 on; a full default batch opens another command.
+TEST_F(DrawNineSliceTest, EqualPanelsShareACommandWhileTheArraysHaveRoom) {
+  const NineSliceDesc d = panel(&image_, 8.0f, 64);
+  helper_->drawTextureNineSlice(d, Draw2DOptions{}, nullptr);
+  helper_->drawTextureNineSlice(d, Draw2DOptions{}, nullptr);
+  helper_->flush(-1);
+  auto drawn = commands<DrawHelper::ComDrawTexture>();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0]->vertexCount_, 32u);
+  EXPECT_EQ(drawn[0]->indexCount_, 108u);
+  const std::uint16_t firstCell[6] = {0, 1, 4, 1, 5, 4};
+  const std::uint16_t lastCell[6] = {10, 11, 14, 11, 15, 14};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(drawn[0]->indices_[i], firstCell[i]) << i;
+    EXPECT_EQ(drawn[0]->indices_[48 + i], lastCell[i]) << i;
+    EXPECT_EQ(drawn[0]->indices_[54 + i], firstCell[i] + 16) << i;
+  }
+  // 384 default indices hold seven panels (378); the eighth starts anew.
+  nextLists();
+  for (int i = 0; i < 8; ++i) helper_->drawTextureNineSlice(d, Draw2DOptions{}, nullptr);
+  helper_->flush(-1);
+  drawn = commands<DrawHelper::ComDrawTexture>();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0]->indexCount_ + drawn[1]->indexCount_, 8u * 54u);
+}
+
+// A projected quad whose texture rectangle is the drawn quad itself maps its
+// mask pattern onto the texture rectangle; turning only the rectangle turns
+// the image inside the fixed mask.
+TEST_F(DrawNineSliceTest, ProjectedQuadsMapTheirCornersIntoTheTextureRectangle) {
+  struct Case {
+    float pivot;  // offset of both pivots from the centre, x and y
+    float angle;
+    float tangle;
+    float u[4], v[4];
+  };
+  const float quarter = 1.5707964f;
+  const Case cases[] = {
+      {3.0f, 0.5f, 0.5f, {0.75f, 0.25f, 0.75f, 0.25f}, {0.5f, 0.5f, 0.0f, 0.0f}},
+      {0.0f, 0.0f, quarter, {0.75f, 0.75f, 0.25f, 0.25f}, {0.0f, 0.5f, 0.0f, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    nextLists();
+    helper_->drawTextureMaskProjected(50, 50, 1.0f, 20, 20, c.pivot, c.pivot, c.tangle, 0.25f, 0.0f, 0.75f, 0.5f, 50,
+                                      50, 20, 20, c.pivot, c.pivot, c.angle, 0, 0, 1, 1, 0xFFFFFFFFu, &image_, nullptr, 0, Draw2DOptions{},
+                                      nullptr);
+    helper_->flush(-1);
+    const auto drawn = commands<DrawHelper::ComDrawTextureMask>();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0]->shaderId_, DrawHelper::kShaderTextureMask);
+    const auto* v = static_cast<const MaskVertex*>(drawn[0]->vertices_);
+    const float maskU[4] = {1, 0, 1, 0};
+    const float maskV[4] = {1, 1, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(v[i].u, c.u[i], 1e-5f) << c.tangle << " vertex " << i;
+      EXPECT_NEAR(v[i].v, c.v[i], 1e-5f) << c.tangle << " vertex " << i;
+      EXPECT_EQ(v[i].maskU, maskU[i]) << i;
+      EXPECT_EQ(v[i].maskV, maskV[i]) << i;
+    }
+  }
+}
+
+// The monochrome projection is a command of its own, a strip, that never
+// uses depth whatever the options ask.
+TEST_F(DrawNineSliceTest, TheMonochromeProjectionNeverUsesDepth) {
+  Draw2DOptions depth;
+  depth.depthMode = 1;
+  helper_->drawTextureMaskMonoProjected(50, 50, 1.0f, 20, 20, 0, 0, 0, 0, 0, 1, 1, 50, 50, 20, 20, 0, 0, 0, 0, 0, 1, 1,
+                                        0xFFFFFFFFu, &image_, &image_, DrawHelper::kBlendOff, depth, nullptr);
+  const auto drawn = commands<DrawHelper::ComDrawTextureMaskMono>();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0]->shaderId_, DrawHelper::kShaderMaskMono);
+  EXPECT_EQ(drawn[0]->depthTest_, 0u);
+  EXPECT_EQ(drawn[0]->depthWrite_, 0u);
+  EXPECT_EQ(drawn[0]->depthOption_, 1u);
+  EXPECT_EQ(drawn[0]->indexCount_, 4u);
+  EXPECT_EQ(drawn[0]->indices_[1], 2u);
+}
+
+}  // namespace
+}  // namespace ovn
