@@ -225,6 +225,17 @@ public:
   // combined bytes (release).
   void releaseCombinedGeometry();
 
+  // ---- Drawing (model_draw.cpp) ----
+  // This frame's commands through ModelDraw: the debug bounds, the
+  // statistics, the shadow (drawShadow_ with castsShadow_), then, when the
+  // model is in view of the calling thread's screen camera, the character
+  // mask (drawCharaMask_ with castsShadow_, when the render settings ask
+  // for it) and, once set up with drawEnabled_, the meshes. Nothing without
+  // a scene graph or without ModelDraw.
+  void draw(float sortKey);
+  // wasInView_ = inView_; inView_ = the view test against camera.
+  bool updateInView(const RenderCamera* camera);
+
   // ---- Read by the draw commands and the owner ----
   std::int32_t setupState() const { return setupState_; }
   std::uint32_t primitiveCount() const;
@@ -264,6 +275,9 @@ public:
   bool shadowBuffers_ = false;
   bool castsShadow_ = false;
   bool drawShadow_ = false;
+  // drawOffsetShadow (ModelDraw) queues the shadow into the offset-shadow
+  // layer while this is set.
+  bool drawOffsetShadow_ = false;
   bool drawNoShadowPrimitives_ = true;
   bool boundsIgnoreRootJoint_ = false;
   bool drawBoundingSphere_ = false;

@@ -260,6 +260,9 @@ public:
   std::uint8_t separateDepthClear_ = 1;
   // Set: three cascaded shadow slices per screen; clear: one shadow box.
   std::uint8_t cascadedShadows_ = 1;
+  // Set: models draw a depth pre-pass (layer 7) and their opaque meshes
+  // then test depth without writing it.
+  std::uint8_t depthPrePass_ = 1;
 
 private:
   RenderManager();

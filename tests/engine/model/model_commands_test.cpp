@@ -1,0 +1,212 @@
+// The model draw commands as the render threads run them: which primitives
+// each pass draws, what the character mask gives its programs, and the
+// draws a frame records on the graphics device stand-in.
+#include "engine/model/model_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/render/resource/builtin_shaders.h"
+#include "engine/render/resource/shader_kernels.h"
+#include "tests/engine/model/model_draw_fixture.h"
+
+namespace ovn {
+namespace {
+
+namespace d3d = platform::d3d11;
+using test::DrawnModel;
+using ModelCommandsTest = test::ModelDrawFrameTest;
+
+// ---- Stated values ----
+
+TEST(ModelCommandMath, MaskAlphaStaysInsideItsRangeUnlessOpaque) {
+  struct Case {
+    float alpha;
+    bool opaque;
+    float expected;
+  };
+  const Case cases[] = {{0.05f, false, 0.1f}, {0.1f, false, 0.1f}, {0.5f, false, 0.5f}, {0.98f, false, 0.98f},
+                        {1.0f, false, 0.98f}, {0.05f, true, 1.0f},  {std::nanf(""), false, 0.1f}};
+  for (const Case& c : cases) EXPECT_EQ(model_commands::maskAlpha(c.alpha, c.opaque), c.expected) << c.alpha;
+}
+
+TEST(ModelCommandMath, JointTableRowsAreTheMatrixColumns) {
+  math::Matrix4 joints[2];
+  float value = 0.0f;
+  for (math::Matrix4& m : joints)
+    for (math::Vector4& r : m.row) r = math::Vector4{value++, value++, value++, value++};
+  float table[24] = {};
+  model_commands::buildJointTable(joints, 2, table);
+  // Row r of joint j holds column r: element (row k, column r) at 4r + k.
+  EXPECT_EQ(table[0], 0.0f);
+  EXPECT_EQ(table[1], 4.0f);
+  EXPECT_EQ(table[3], 12.0f);
+  EXPECT_EQ(table[4], 1.0f);
+  EXPECT_EQ(table[11], 14.0f);
+  EXPECT_EQ(table[12], 16.0f);  // joint 1 starts at element 12
+  EXPECT_EQ(table[23], 30.0f);
+}
+
+TEST_F(ModelCommandsTest, MaskColourFollowsTheSilhouetteAndTheHitBlurDebugColour) {
+  Model model;
+  model.maskColor_[0] = 0.2f;
+  model.maskColor_[1] = 0.3f;
+  model.maskColor_[2] = 0.4f;
+  model.maskAlpha_ = 0.5f;
+  struct Case {
+    bool silhouette;
+    bool debug;
+    std::int32_t mode;
+    bool outline;
+    math::Vector4 expected;
+  };
+  const Case cases[] = {
+      {false, false, 0, true, {0.2f, 0.3f, 0.4f, 0.5f}},
+      {false, true, 0, false, {0.7f, 0.8f, 0.9f, 0.5f}},
+      {true, true, 0, true, {1, 0, 0, 0.5f}},  // the outline pass of a mode-0 model
+      {true, false, 0, false, {0, 1, 0, 0.5f}},
+      {true, false, 1, true, {0, 1, 0, 0.5f}},
+  };
+  config_->hitBlurDebugColor[0] = 0.7f;
+  config_->hitBlurDebugColor[1] = 0.8f;
+  config_->hitBlurDebugColor[2] = 0.9f;
+  for (const Case& c : cases) {
+    config_->silhouetteEnable = c.silhouette;
+    config_->hitBlurDebugDraw = c.debug;
+    model.maskMode_ = c.mode;
+    const math::Vector4 colour = model_commands::maskColor(model, c.outline);
+    EXPECT_EQ(colour.x, c.expected.x) << c.silhouette << c.debug << c.mode << c.outline;
+    EXPECT_EQ(colour.y, c.expected.y);
+    EXPECT_EQ(colour.z, c.expected.z);
+    EXPECT_EQ(colour.w, c.expected.w);
+  }
+}
+
+// ---- Scenarios on the frame pipeline ----
+
+// Draws of the frame whose markers hold name.
+std::vector<d3d::DrawRecord> drawsUnder(const std::vector<d3d::DrawRecord>& draws, const std::u16string& name) {
+  std::vector<d3d::DrawRecord> out;
+  for (const d3d::DrawRecord& d : draws)
+    for (const std::u16string& m : d.markers)
+      if (m == name) {
+        out.push_back(d);
+        break;
+      }
+  return out;
+}
+
+// The same draw apart from when it ran and the state objects' identities
+// (each frame's render contexts make their own, with the same
+// descriptions).
+bool sameWork(d3d::DrawRecord a, d3d::DrawRecord b) {
+  for (d3d::DrawRecord* r : {&a, &b}) r->blendStateId = r->depthStencilStateId = r->rasterizerStateId = 0;
+  return d3d::sameDraw(a, b);
+}
+
+std::uint32_t vertexKernel(std::uint32_t shader) { return builtin_shaders::kVertexKernelBase + shader; }
+
+TEST_F(ModelCommandsTest, EachMeshPassDrawsOnlyItsPrimitives) {
+  DrawnModel drawn({"body", "hair", "veil", "capeNOSHADOW_TRG"}, {0, 1, 2, 0});
+  drawn.model.draw(0.0f);
+  d3d::clearDrawLog(immediate_);
+  drawFrame();
+  const std::vector<d3d::DrawRecord> draws = d3d::drawLog(immediate_);
+  // One cluster per drawable primitive, each in its own layer (the trigger
+  // is never drawn); the depth pre-pass draws the two that are not blended.
+  EXPECT_EQ(drawsUnder(draws, u"ComDrawMesh Cluster").size(), 3u);
+  EXPECT_EQ(drawsUnder(draws, u"ComDrawDepth Cluster").size(), 2u);
+  EXPECT_EQ(draw_->drawnClusters(), 3u);  // counted while the frame was drawn
+  EXPECT_GE(drawn.material.prepares.load(), 1);
+  for (const d3d::DrawRecord& d : drawsUnder(draws, u"ComDrawMesh Cluster")) {
+    EXPECT_EQ(d.count, 3u);
+    EXPECT_NE(d.vs.shaderId, 0u);
+    EXPECT_NE(d.ps.shaderId, 0u);
+  }
+  // The opaque mesh tests depth written by the pre-pass without writing it.
+  const std::vector<d3d::DrawRecord> mesh = drawsUnder(draws, u"ComDrawMesh Cluster");
+  EXPECT_EQ(mesh.front().depthStencil.depthWriteMask, 0u);
+}
+
+TEST_F(ModelCommandsTest, TwoFramesOfAModelRecordTheSameDraws) {
+  DrawnModel drawn({"body", "hair", "veil", "capeNOSHADOW"}, {0, 1, 2, 0});
+  drawn.model.drawShadow_ = true;
+  drawn.model.drawCharaMask_ = true;
+  config_->silhouetteEnable = true;
+  placeCamera(math::Vector4{0.0f, 2.0f, 10.0f, 0.0f});
+  std::vector<d3d::DrawRecord> frames[2];
+  for (std::vector<d3d::DrawRecord>& recorded : frames) {
+    drawn.model.draw(1.0f);
+    d3d::clearDrawLog(immediate_);
+    drawFrame();
+    recorded = d3d::drawLog(immediate_);
+  }
+  ASSERT_FALSE(frames[0].empty());
+  ASSERT_EQ(frames[0].size(), frames[1].size());
+  for (std::size_t i = 0; i < frames[0].size(); ++i) EXPECT_TRUE(sameWork(frames[0][i], frames[1][i])) << i;
+
+  // The shadow draws with built-in program 42, the mask with 39, both from
+  // the shadow vertex copies: the shown primitives are left out of the
+  // mask, the no-shadow cape is drawn by the outline and the mask pass.
+  std::size_t shadow = 0, mask = 0;
+  for (const d3d::DrawRecord& d : frames[0]) {
+    if (d.vs.kernelId == vertexKernel(17)) ++shadow;
+    if (d.vs.kernelId == vertexKernel(14)) {
+      ++mask;
+      EXPECT_EQ(d.count, 3u);
+      EXPECT_EQ(d.vertexBuffers.size(), 1u);
+    }
+  }
+  EXPECT_GE(shadow, 1u);
+  EXPECT_EQ(mask, 2u);
+}
+
+TEST_F(ModelCommandsTest, TheOutlinePushesByTheOutlineWidthScaledByClipDepth) {
+  // A blended cape: the mask pass leaves it out while "DrawAlphaOutline" is
+  // off, so the one draw is the outline's.
+  DrawnModel drawn({"capeNOSHADOW"}, {2});
+  drawn.model.drawCharaMask_ = true;
+  config_->silhouetteEnable = false;
+  config_->edgeBloomEnable = true;  // asks for the mask
+  config_->silhouetteOutlineWidth = 0.1f;
+  drawn.model.draw(0.0f);
+  d3d::clearDrawLog(immediate_);
+  drawFrame();
+  std::vector<d3d::DrawRecord> outline;
+  for (const d3d::DrawRecord& d : d3d::drawLog(immediate_))
+    if (d.vs.kernelId == vertexKernel(14)) outline.push_back(d);
+  ASSERT_EQ(outline.size(), 1u);
+  ASSERT_FALSE(outline[0].vs.constantBuffers.empty());
+  std::vector<std::uint8_t> constants = d3d::contentsSeen(immediate_, outline[0].vs.constantBuffers[0].second);
+  ASSERT_GE(constants.size(), 112u);
+  EXPECT_FLOAT_EQ(floatAt(constants, 96), 0.1f);  // "expandScale"
+
+  // The program's vertex stage with an identity "wvpMatrix": a vertex at
+  // clip depth d moves along its normal by 0.1 x clamp(0.01 d, 0.05, 0.2).
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  std::memcpy(constants.data(), identity, sizeof identity);
+  const auto kernel = shader_kernels::findKernel(vertexKernel(14));
+  ASSERT_NE(kernel, nullptr);
+  struct Case {
+    float depth;
+    float pushed;
+  };
+  for (const Case& c : {Case{10, 0.01f}, Case{100, 0.02f}, Case{2, 0.005f}}) {
+    const shader_kernels::Float4 inputs[2] = {{0, 0, c.depth, 1}, {1, 0, 0, 0}};
+    shader_kernels::Float4 outputs[4];
+    shader_kernels::KernelIo io;
+    io.constants = constants;
+    io.inputs = inputs;
+    io.outputs = outputs;
+    kernel(io);
+    EXPECT_NEAR(outputs[0].x, c.pushed, 1e-6f) << c.depth;
+  }
+}
+
+}  // namespace
+}  // namespace ovn
