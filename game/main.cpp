@@ -20,8 +20,12 @@
 #include "engine/app/top_priority_task.h"
 #include "engine/text/text_database_system.h"
 #include "game/basecamp/menu_startup.h"
+#include "game/database/alignment_color_table.h"
+#include "game/database/gadget_db.h"
 #include "game/database/game_databases.h"
 #include "game/database/game_rule_db.h"
+#include "game/database/item_box.h"
+#include "game/database/item_data.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_select.h"
 #include "game/database/stage_set.h"
@@ -107,7 +111,11 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
     return !vask::stageTextUpdateLoading() && (!texts || texts->isLoaded());
   };
   steps.parts[BootTask::kStepGallery] = databasePart<vask::Gallery>();
-  steps.parts[BootTask::kStepItemData] = databasePart<vask::ItemData>();
+  steps.parts[BootTask::kStepItemData].start = [](ovn::TaskBase*) { vask::ItemData::createInstance(); };
+  steps.parts[BootTask::kStepItemData].isDone = [] {
+    vask::ItemData* items = vask::ItemData::getInstance();
+    return !items || !items->isLoading();
+  };
   steps.parts[BootTask::kStepHeroDatabases].start = [](ovn::TaskBase*) {
     vask::startDatabaseLoad();
     vask::CommandListFile::createInstance();
@@ -122,11 +130,15 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
     vask::createLevelDatabases();
     vask::Gadget::createInstance();
     vask::ItemBox::createInstance();
+    vask::AlignmentColorTable::reset();
     vask::HeroAiParam::createInstance();
   };
   steps.parts[BootTask::kStepBattleDatabases].isDone = [] {
-    return vask::areLevelDatabasesLoaded() && vask::Gadget::isLoaded() && vask::ItemBox::isLoaded() &&
-           vask::HeroAiParam::isLoaded();
+    vask::Gadget* gadgets = vask::Gadget::getInstance();
+    vask::ItemBox* boxes = vask::ItemBox::getInstance();
+    return vask::areLevelDatabasesLoaded() && (!gadgets || !gadgets->updateLoading()) &&
+           (!boxes || !boxes->updateLoading()) && vask::HeroAiParam::isLoaded() &&
+           !vask::AlignmentColorTable::updateLoading();
   };
   steps.parts[BootTask::kStepGameRules] = databasePart<vask::GameRuleDB>();
   steps.parts[BootTask::kStepSet] = databasePart<vask::Set>();

@@ -3,9 +3,13 @@
 #include <atomic>
 
 #include "engine/text/text_database_system.h"
+#include "game/database/alignment_color_table.h"
 #include "game/database/difficulty_db.h"
+#include "game/database/gadget_db.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/hero_db.h"
+#include "game/database/item_box.h"
+#include "game/database/item_data.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_select.h"
 #include "game/database/stage_set.h"
@@ -53,6 +57,9 @@ bool areLevelDatabasesLoaded() {
 }
 
 void destroyGameDatabases() {
+  AlignmentColorTable::release();
+  Gadget::destroyInstance();
+  ItemBox::destroyInstance();
   StageTextParamRecord::destroyInstance();
   Gallery::destroyInstance();
   DifficultyDB::destroyInstance();
@@ -65,8 +72,6 @@ void destroyGameDatabases() {
   MotionTable::destroyInstance();
   ovn::TextDatabaseSystem::destroyInstance();
   EventTextureDatabase::destroyInstance();
-  Gadget::destroyInstance();
-  ItemBox::destroyInstance();
   HeroAiParam::destroyInstance();
   GameRuleDB::destroyInstance();
   Set::destroyInstance();

@@ -43,13 +43,10 @@ private:
 };
 
 class Gallery final : public GameDatabase<Gallery> {};
-class ItemData final : public GameDatabase<ItemData> {};
 class CommandListFile final : public GameDatabase<CommandListFile> {};
 class EventSequenceDB final : public GameDatabase<EventSequenceDB> {};
 class MotionTable final : public GameDatabase<MotionTable> {};
 class EventTextureDatabase final : public GameDatabase<EventTextureDatabase> {};
-class Gadget final : public GameDatabase<Gadget> {};
-class ItemBox final : public GameDatabase<ItemBox> {};
 class HeroAiParam final : public GameDatabase<HeroAiParam> {};
 class Basecamp final : public GameDatabase<Basecamp> {};
 class Myroom final : public GameDatabase<Myroom> {};

@@ -1,0 +1,567 @@
+#include "game/database/item_data.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/core/memory.h"
+#include "engine/core/name_id.h"
+#include "game/database/database_text.h"
+
+namespace vask {
+
+// What one table step reads: its tables in order, their record size and the
+// offsets that the reader reads as texts.
+struct ItemData::Step {
+  std::int32_t number = 0;
+  std::uint32_t ids[4] = {};
+  std::uint32_t nameCount = 0;
+  std::uint32_t recordSize = 0;
+  std::uint32_t texts[4] = {};
+  std::uint32_t textCount = 0;
+};
+
+namespace {
+
+struct StepText {
+  std::initializer_list<const char*> names;
+  std::uint32_t recordSize;
+  std::initializer_list<std::uint32_t> texts;
+};
+
+// The fifteen steps, in reading order.
+const StepText kStepTexts[ItemData::kStepCount] = {
+    {{"ITEM"}, 72, {8, 16, 32, 64}},
+    {{"HEAL_1", "HEAL_1_VITA", "HEAL_2", "HEAL_2_VITA"}, 16, {}},
+    {{"DRIVE_1", "DRIVE_1_VITA", "DRIVE_2", "DRIVE_2_VITA"}, 20, {}},
+    {{"GOLD_1", "GOLD_2"}, 8, {}},
+    {{"ES_PARTS_TBL", "VH_PARTS_TBL", "EX_PARTS_TBL"}, 16, {}},
+    {{"STRENGTH", "SPEED", "ATTACKSPEED"}, 24, {8}},
+    {{"ABCODE"}, 264, {8, 24, 32}},
+    {{"BOOST"}, 4, {}},
+    {{"CROSS_SAVE_REWARD"}, 4, {}},
+    {{"DRESS"}, 256, {8, 24, 40}},
+    {{"DressSellRate"}, 16, {0}},
+    {{"CHARMSKILL"}, 80, {8, 16, 24, 32}},
+    {{"cdtable"}, 104, {}},
+    {{"goldDropPrice"}, 20, {}},
+    {{"goldDropRate"}, 20, {}},
+};
+
+// Step 1 to 15 with the table names' ids, hashed once.
+const ItemData::Step& stepAt(std::int32_t number);
+
+constexpr const char* kItemKindNames[] = {"RECOVER",     "GOLD",          "EXP",           "SPECIAL",
+                                          "SPECIAL_FULL", "CHARMSKILL_RECOVER", "ABILITYCODE", "DRIVE_RECOVER",
+                                          "ALL_RECOVER", "LEVELUP",       "DRESS_PARTS",   "STR_UP",
+                                          "SPEED_UP",    "ATTACKSPEED_UP"};
+constexpr const char* kCategoryNames[] = {"SUPPORT", "ATTACK", "DEFENCE", "DOUBLE"};
+constexpr const char* kGradeNames[] = {"D", "C", "B", "A", "EX"};
+
+// The position of text's name id among names' ids, hashed once per list; 0
+// when it names none (the first value is every list's default).
+template <std::size_t N>
+std::int32_t indexOfName(const char* const (&names)[N], const char* text) {
+  struct Ids {
+    std::uint32_t id[N];
+  };
+  static const Ids ids = [&] {
+    Ids built{};
+    for (std::size_t i = 0; i < N; ++i) built.id[i] = ovn::crc32String(names[i]);
+    return built;
+  }();
+  const std::uint32_t id = nameIdOrZero(text);
+  for (std::size_t i = 0; i < N; ++i) {
+    if (ids.id[i] == id) return static_cast<std::int32_t>(i);
+  }
+  return 0;
+}
+
+const std::uint32_t* stageNameIds() {
+  static const struct Ids {
+    std::uint32_t id[ItemData::kStageCount];
+  } ids = [] {
+    Ids built{};
+    for (std::uint32_t i = 0; i < ItemData::kStageCount; ++i) built.id[i] = ovn::crc32String(ItemData::kStageNames[i]);
+    return built;
+  }();
+  return ids.id;
+}
+
+// The seventy stage entries of a row: "st000" one byte at first, "st001" to
+// "st027" four bytes each from first + 1, the other 42 one byte each from
+// first + 109.
+template <class AddOne, class AddFour>
+void readStageColumns(std::uint32_t first, AddOne&& addOne, AddFour&& addFour) {
+  const std::uint32_t* ids = stageNameIds();
+  addOne(ids[0], first);
+  for (std::uint32_t n = 1; n <= 27; ++n) addFour(ids[n], first + 1 + 4 * (n - 1));
+  for (std::uint32_t k = 0; k < 42; ++k) addOne(ids[28 + k], first + 109 + k);
+}
+
+}  // namespace
+
+const char* const ItemData::kStageNames[kStageCount] = {
+    "st000",   "st001",   "st002",   "st003",   "st004",   "st005",   "st006",   "st007",   "st008",   "st009",
+    "st010",   "st011",   "st012",   "st013",   "st014",   "st015",   "st016",   "st017",   "st018",   "st019",
+    "st020",   "st021",   "st022",   "st023",   "st024",   "st025",   "st026",   "st027",   "st105",   "st103",
+    "st004ex", "st109",   "st008ex", "st016ex", "st114",   "st021ex", "st115",   "st011ex", "st102",   "st015ex",
+    "st024ex", "st106",   "st012ex", "st111",   "st007ex", "st108",   "st013ex", "st020ex", "st101",   "st002ex",
+    "st010ex", "st112",   "st116",   "st018ex", "st023ex", "st110",   "st014ex", "st017ex", "st113",   "st003ex",
+    "st006ex", "st005ex", "st022ex", "st107",   "st019ex", "st009ex", "st104",   "st001ex", "st117",   "st118",
+};
+
+namespace {
+
+const ItemData::Step& stepAt(std::int32_t number) {
+  static const struct Steps {
+    ItemData::Step step[ItemData::kStepCount];
+  } steps = [] {
+    Steps built{};
+    for (std::int32_t s = 0; s < ItemData::kStepCount; ++s) {
+      ItemData::Step& step = built.step[s];
+      step.number = s + 1;
+      for (const char* name : kStepTexts[s].names) step.ids[step.nameCount++] = ovn::crc32String(name);
+      step.recordSize = kStepTexts[s].recordSize;
+      for (std::uint32_t at : kStepTexts[s].texts) step.texts[step.textCount++] = at;
+    }
+    return built;
+  }();
+  return steps.step[number - 1];
+}
+
+}  // namespace
+
+ItemData* ItemData::instance_ = nullptr;
+
+// ---- Creation and loading ----
+
+ItemData* ItemData::createInstance() {
+  if (instance_) return instance_;
+  void* block = ovn::memory::allocate(sizeof(ItemData), "ITEMDATA", 0);
+  if (block) instance_ = new (block) ItemData();
+  return instance_;
+}
+
+void ItemData::destroyInstance() {
+  ItemData* data = instance_;
+  if (!data) return;
+  instance_ = nullptr;
+  data->firstStagePool_.clear();
+  data->secondStagePool_.clear();
+  data->~ItemData();
+  ovn::memory::release(data);
+}
+
+ItemData::ItemData() { init(); }
+
+ItemData::~ItemData() { destroyLists(); }
+
+void ItemData::init() {
+  loadState_ = 0;
+  parseStep_ = 0;
+  clearCursor();
+  file_.load(kPath, 1);
+}
+
+void ItemData::destroyLists() {
+  items_.clear();
+  healTables_.clear();
+  driveTables_.clear();
+  goldTables_.clear();
+  partsTables_.clear();
+  boostStatTables_.clear();
+  installSkills_.clear();
+  boostValues_.clear();
+  crossSaveRewards_.clear();
+  dresses_.clear();
+  dressSellRates_.clear();
+  charmSkills_.clear();
+  charmSkillLevels_.clear();
+  goldDropPrices_.clear();
+  goldDropRates_.clear();
+  clearCursor();
+  file_.release(false);
+}
+
+bool ItemData::updateLoading() {
+  switch (loadState_) {
+    case 0:
+      loadState_ = 1;
+      return false;
+    case 1:
+      if (!file_.isLoading()) loadState_ = 2;
+      return false;
+    case 2:
+      if (parseStep()) {
+        clearCursor();
+        file_.release(false);
+        loadState_ = 3;
+      }
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool ItemData::parseStep() {
+  if (parseStep_ == 0) {
+    if (!file_.isLoading()) parseStep_ = 1;
+    return false;
+  }
+  if (parseStep_ > kStepCount) return true;
+  if (readTable(stepAt(parseStep_))) ++parseStep_;
+  return false;
+}
+
+void ItemData::clearCursor() {
+  currentTable_ = nullptr;
+  currentView_ = DbRecordTable();
+  tableIndex_ = 0;
+  rowIndex_ = 0;
+}
+
+bool ItemData::nextRow(const Step& step, Row& out) {
+  for (std::int32_t attempt = 0; attempt < 64; ++attempt) {
+    if (currentTable_ && rowIndex_ < currentView_.rows()) {
+      out = Row{&currentView_, rowIndex_++, step.ids[tableIndex_ - 1]};
+      return true;
+    }
+    if (currentTable_) {
+      currentTable_ = nullptr;
+      continue;
+    }
+    if (tableIndex_ >= step.nameCount) {
+      clearCursor();
+      return false;
+    }
+    // A table that is missing, or whose records are not the step's, has no
+    // rows and closes on the next try.
+    currentTable_ = file_.findTable(step.ids[tableIndex_]);
+    currentView_ = DbRecordTable(file_, currentTable_, step.recordSize, step.texts, step.textCount);
+    ++tableIndex_;
+    rowIndex_ = 0;
+  }
+  return false;
+}
+
+bool ItemData::readTable(const Step& step) {
+  for (std::int32_t read = 0; read < kRowsPerCall; ++read) {
+    Row row{};
+    if (!nextRow(step, row)) {
+      clearCursor();
+      return true;
+    }
+    switch (step.number) {
+      case 1:
+        readItem(row);
+        break;
+      case 7:
+        readInstallSkill(row);
+        break;
+      case 10:
+        readDress(row);
+        break;
+      case 12:
+        readCharmSkill(row);
+        break;
+      case 13:
+        readCharmSkillLevels(row);
+        break;
+      default:
+        readOther(step.number, row);
+        break;
+    }
+  }
+  return false;
+}
+
+template <class Row_>
+ovn::SimpleVector<Row_>& ItemData::rowListFor(ovn::SimpleVector<NamedRowList<Row_>>& lists, std::uint32_t key) {
+  for (NamedRowList<Row_>& list : lists) {
+    if (list.key == key) return list.rows;
+  }
+  NamedRowList<Row_> entry;
+  entry.key = key;
+  lists.push(entry);
+  return lists[lists.count() - 1].rows;
+}
+
+// ---- Rows ----
+
+void ItemData::readItem(const Row& row) {
+  const DbRecordTable& t = *row.table;
+  ItemRecord record;
+  record.id = t.i32(row.row, 0);
+  record.nameTextId = nameIdOrZero(t.text(row.row, 8));
+  record.infoTextId = nameIdOrZero(t.text(row.row, 16));
+  record.maxOnField = t.i32(row.row, 24);
+  record.paramTableId = nameIdOrZero(t.text(row.row, 32));
+  record.percent = t.f32(row.row, 40);
+  record.kind = static_cast<ItemKind>(indexOfName(kItemKindNames, t.text(row.row, 64)));
+  items_.push(record);
+}
+
+void ItemData::readOther(std::int32_t step, const Row& row) {
+  const DbRecordTable& t = *row.table;
+  const std::int32_t r = row.row;
+  switch (step) {
+    case 2:
+      rowListFor(healTables_, row.tableNameId).push(HealRow{t.f32(r, 0), t.f32(r, 4), t.f32(r, 8), t.f32(r, 12)});
+      break;
+    case 3:
+      rowListFor(driveTables_, row.tableNameId)
+          .push(DriveRow{t.f32(r, 0), t.f32(r, 4), t.f32(r, 8), t.f32(r, 12), t.f32(r, 16)});
+      break;
+    case 4:
+      rowListFor(goldTables_, row.tableNameId).push(GoldRow{t.i32(r, 0), t.f32(r, 4)});
+      break;
+    case 5:
+      rowListFor(partsTables_, row.tableNameId).push(PartsRow{{t.f32(r, 0), t.f32(r, 4), t.f32(r, 8), t.f32(r, 12)}});
+      break;
+    case 6: {
+      BoostStatRow boost;
+      boost.first = t.i32(r, 0);
+      boost.second = t.i32(r, 4);
+      copyTextCut(boost.name, sizeof boost.name, t.text(r, 8));
+      boost.fourth = t.i32(r, 16);
+      rowListFor(boostStatTables_, row.tableNameId).push(boost);
+      break;
+    }
+    case 8:
+      boostValues_.push(t.i32(r, 0));
+      break;
+    case 9:
+      crossSaveRewards_.push(t.i32(r, 0));
+      break;
+    case 11:
+      dressSellRates_.push(DressSellRateEntry{static_cast<DressGrade>(indexOfName(kGradeNames, t.text(r, 0))),
+                                              t.i32(r, 8)});
+      break;
+    case 14:
+      goldDropPrices_.push(GoldDropPriceRow{{t.f32(r, 0), t.f32(r, 4), t.f32(r, 8), t.f32(r, 12)}, t.i32(r, 16)});
+      break;
+    case 15:
+      goldDropRates_.push(GoldDropRateRow{{t.f32(r, 0), t.f32(r, 4), t.f32(r, 8), t.f32(r, 12)}, t.i32(r, 16)});
+      break;
+    default:
+      break;
+  }
+}
+
+void ItemData::readCharmSkill(const Row& row) {
+  const DbRecordTable& t = *row.table;
+  const std::int32_t r = row.row;
+  CharmSkillRecord record;
+  record.id = t.i32(r, 0);
+  record.nameTextId = nameIdOrZero(t.text(r, 8));
+  record.infoTextId = nameIdOrZero(t.text(r, 16));
+  record.thirdTextId = nameIdOrZero(t.text(r, 24));
+  copyTextCut(record.effectName, sizeof record.effectName, t.text(r, 32));
+  record.type = t.i8(r, 41);
+  record.extraValues[0] = static_cast<std::uint32_t>(t.i32(r, 44));
+  record.extraValues[1] = static_cast<std::uint32_t>(t.i32(r, 48));
+  record.castTime = t.f32(r, 52);
+  for (std::uint32_t i = 0; i < 5; ++i) record.fiveValues[i] = static_cast<std::uint32_t>(t.i32(r, 56 + 4 * i));
+  record.levelBonus = t.i32(r, 76);
+  record.dialogValue = t.i8(r, 40);
+  charmSkills_.push(record);
+}
+
+void ItemData::readCharmSkillLevels(const Row& row) {
+  const DbRecordTable& t = *row.table;
+  const std::int32_t r = row.row;
+  ovn::SimpleVector<CharmSkillLevelEntry>& levels =
+      rowListFor(charmSkillLevels_, static_cast<std::uint32_t>(t.i32(r, 0)));
+  for (std::uint32_t i = 0; i < 10; ++i) {
+    levels.push(CharmSkillLevelEntry{static_cast<std::uint32_t>(t.i32(r, 4 + 4 * i)), t.i8(r, 44 + i),
+                                     t.i8(r, 54 + i), t.f32(r, 64 + 4 * i)});
+  }
+}
+
+void ItemData::addStageValue(ovn::SimpleVector<StageValues>& list, std::uint32_t stageNameId, std::int8_t value) {
+  list.push(StageValues{stageNameId, 4, {value, value, value, value}});
+}
+
+void ItemData::addDressStageValue(ovn::SimpleVector<DressStageValues>& list, std::uint32_t stageNameId,
+                                  std::uint8_t value) {
+  list.push(DressStageValues{stageNameId, 4, {value, value, value, value}});
+}
+
+void ItemData::readInstallSkill(const Row& row) {
+  const DbRecordTable& t = *row.table;
+  const std::int32_t r = row.row;
+  installSkills_.push(InstallSkillRecord());
+  InstallSkillRecord& record = installSkills_[installSkills_.count() - 1];
+  record.id = t.i32(r, 0);
+  record.nameTextId = nameIdOrZero(t.text(r, 8));
+  record.type = t.i8(r, 16);
+  record.maxLevel = t.i32(r, 20);
+  record.infoTextId = nameIdOrZero(t.text(r, 24));
+  record.unlisted = t.u8(r, 17) != 0;
+  record.category = static_cast<InstallSkillCategory>(indexOfName(kCategoryNames, t.text(r, 32)));
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    record.valuesA[i] = t.i32(r, 48 + 4 * i);
+    record.valuesB[i] = t.i32(r, 56 + 4 * i);
+    record.valuesC[i] = t.i32(r, 76 + 4 * i);
+    record.effectIds[i] = t.i32(r, 40 + 4 * i);
+  }
+  record.byteValue = t.i8(r, 64);
+  record.price = t.i32(r, 68);
+  record.sellRate = t.f32(r, 72);
+  for (std::uint32_t i = 0; i < 6; ++i) record.coefficients[i] = t.f32(r, 84 + 4 * i);
+  readStageColumns(
+      108, [&](std::uint32_t id, std::uint32_t at) { addStageValue(record.stageValues, id, t.i8(r, at)); },
+      [&](std::uint32_t id, std::uint32_t at) {
+        record.stageValues.push(StageValues{id, 4, {t.i8(r, at), t.i8(r, at + 1), t.i8(r, at + 2), t.i8(r, at + 3)}});
+      });
+}
+
+void ItemData::readDress(const Row& row) {
+  const DbRecordTable& t = *row.table;
+  const std::int32_t r = row.row;
+  dresses_.push(DressRecord());
+  DressRecord& record = dresses_[dresses_.count() - 1];
+  record.id = t.i32(r, 0);
+  record.nameTextId = nameIdOrZero(t.text(r, 8));
+  record.unlisted = t.u8(r, 16) != 0;
+  record.infoTextId = nameIdOrZero(t.text(r, 24));
+  record.price = t.i32(r, 32);
+  for (std::uint32_t i = 0; i < 3; ++i) record.params[i] = t.i8(r, 36 + i);
+  record.isDefault = t.u8(r, 96);
+  record.kizunaChara = t.i8(r, 97);
+  record.kizunaLevel = t.i8(r, 98);
+  record.grade = static_cast<DressGrade>(indexOfName(kGradeNames, t.text(r, 40)));
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    record.charmSkillSlots.push(
+        DressCharmSkillSlot{static_cast<std::uint32_t>(t.i32(r, 48 + 4 * i)), t.i8(r, 64 + i), t.i8(r, 68 + i)});
+  }
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    record.bonusSlots.push(DressBonusSlot{static_cast<std::uint32_t>(t.i32(r, 72 + 4 * i)), t.u8(r, 88 + i), t.u8(r, 92 + i)});
+  }
+  readStageColumns(
+      99, [&](std::uint32_t id, std::uint32_t at) { addDressStageValue(record.stageValues, id, t.u8(r, at)); },
+      [&](std::uint32_t id, std::uint32_t at) {
+        record.stageValues.push(
+            DressStageValues{id, 4, {t.u8(r, at), t.u8(r, at + 1), t.u8(r, at + 2), t.u8(r, at + 3)}});
+      });
+}
+
+// ---- Lookups ----
+
+namespace {
+
+template <class Record>
+std::int32_t indexOfId(const ovn::SimpleVector<Record>& records, std::int32_t id) {
+  for (std::uint32_t i = 0; i < records.count(); ++i) {
+    if (records[i].id == id) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+template <class Record>
+const Record* recordAt(const ovn::SimpleVector<Record>& records, std::int32_t index) {
+  if (index < 0 || static_cast<std::uint32_t>(index) >= records.count()) return nullptr;
+  return &records[static_cast<std::uint32_t>(index)];
+}
+
+// Row min(level, count) - 1 of rows; null for a level below 1 or no rows.
+template <class Record>
+const Record* levelRow(const ovn::SimpleVector<Record>& rows, std::int32_t level) {
+  if (level < 1 || rows.count() == 0) return nullptr;
+  const std::uint32_t clamped = static_cast<std::uint32_t>(level) < rows.count() ? static_cast<std::uint32_t>(level) : rows.count();
+  return &rows[clamped - 1];
+}
+
+}  // namespace
+
+const ItemRecord* ItemData::findItem(std::int32_t id) const { return recordAt(items_, indexOfId(items_, id)); }
+std::int32_t ItemData::findItemIndex(std::int32_t id) const { return indexOfId(items_, id); }
+const ItemRecord* ItemData::itemAt(std::int32_t index) const { return recordAt(items_, index); }
+
+const CharmSkillRecord* ItemData::findCharmSkill(std::int32_t id) const {
+  return recordAt(charmSkills_, indexOfId(charmSkills_, id));
+}
+std::int32_t ItemData::findCharmSkillIndex(std::int32_t id) const { return indexOfId(charmSkills_, id); }
+const CharmSkillRecord* ItemData::charmSkillAt(std::int32_t index) const { return recordAt(charmSkills_, index); }
+
+const InstallSkillRecord* ItemData::findInstallSkill(std::int32_t id) const {
+  return recordAt(installSkills_, indexOfId(installSkills_, id));
+}
+std::int32_t ItemData::findInstallSkillIndex(std::int32_t id) const { return indexOfId(installSkills_, id); }
+const InstallSkillRecord* ItemData::installSkillAt(std::int32_t index) const { return recordAt(installSkills_, index); }
+
+const DressRecord* ItemData::findDress(std::int32_t id) const { return recordAt(dresses_, indexOfId(dresses_, id)); }
+std::int32_t ItemData::findDressIndex(std::int32_t id) const { return indexOfId(dresses_, id); }
+const DressRecord* ItemData::dressAt(std::int32_t index) const { return recordAt(dresses_, index); }
+
+const ovn::SimpleVector<PartsRow>* ItemData::findPartsTable(std::int32_t difficulty, bool extra) const {
+  static const struct Choice {
+    std::int32_t difficulty;
+    std::uint32_t tableId;
+  } kChoices[] = {{0, ovn::crc32String("ES_PARTS_TBL")},
+                  {1, ovn::crc32String("ES_PARTS_TBL")},
+                  {2, ovn::crc32String("ES_PARTS_TBL")},
+                  {3, ovn::crc32String("VH_PARTS_TBL")},
+                  {-1, ovn::crc32String("EX_PARTS_TBL")}};
+  for (const Choice& choice : kChoices) {
+    if ((choice.difficulty == difficulty && !extra) || (choice.difficulty == -1 && extra)) {
+      return findPartsRows(choice.tableId);
+    }
+  }
+  return nullptr;
+}
+
+const ovn::SimpleVector<PartsRow>* ItemData::findPartsRows(std::uint32_t tableNameId) const {
+  return findNamedRows(partsTables_, tableNameId);
+}
+
+std::int32_t ItemData::dressSellRate(DressGrade grade) const {
+  for (const DressSellRateEntry& entry : dressSellRates_) {
+    if (entry.grade == grade) return entry.percent;
+  }
+  return 0;
+}
+
+std::int32_t ItemData::crossSaveRewardAt(std::int32_t index) const {
+  const std::int32_t* value = recordAt(crossSaveRewards_, index);
+  return value ? *value : 0;
+}
+
+std::int32_t ItemData::goldDropPieceCount() const {
+  return goldDropPrices_.count() > 0 ? goldDropPrices_[0].pieceCount : 0;
+}
+
+float ItemData::goldDropPieceValue(std::int32_t kind) const {
+  if (kind < 0 || kind > 3 || goldDropPrices_.count() == 0) return 0.0f;
+  return goldDropPrices_[0].pieceValue[kind];
+}
+
+float ItemData::goldDropKindRate(std::int32_t level, std::int32_t kind) const {
+  const GoldDropRateRow* row = levelRow(goldDropRates_, level);
+  return row && kind >= 0 && kind <= 3 ? row->kindRate[kind] : 0.0f;
+}
+
+std::int32_t ItemData::goldDropRateCount(std::int32_t level) const {
+  const GoldDropRateRow* row = levelRow(goldDropRates_, level);
+  return row ? row->count : 0;
+}
+
+// ---- Stage pools ----
+
+void ItemData::buildStagePools(std::uint32_t stageNameId, std::int32_t difficulty) {
+  firstStagePool_.clear();
+  secondStagePool_.clear();
+  for (const InstallSkillRecord& skill : installSkills_) {
+    for (const StageValues& entry : skill.stageValues) {
+      if (entry.stageNameId != stageNameId) continue;
+      const std::int64_t last = entry.count > 0 && entry.count <= 4 ? static_cast<std::int64_t>(entry.count) - 1 : 3;
+      const std::int64_t d = difficulty < 0 ? 0 : (difficulty > last ? last : difficulty);
+      const std::int32_t value = entry.values[d];
+      if (value & 1) firstStagePool_.push(skill.id);
+      if (value & 2) secondStagePool_.push(skill.id);
+      break;
+    }
+  }
+}
+
+}  // namespace vask
