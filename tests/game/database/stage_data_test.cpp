@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "engine/core/keyed_table.h"
 #include "engine/core/name_id.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/database_cell_writer.h"
