@@ -26,6 +26,8 @@
 #include "game/database/game_rule_db.h"
 #include "game/database/item_box.h"
 #include "game/database/item_data.h"
+#include "game/database/result_db.h"
+#include "game/database/side_mission_db.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_select.h"
 #include "game/database/stage_set.h"
@@ -155,7 +157,7 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
     vask::StageSelect::createInstance();
   };
   steps.parts[BootTask::kStepResults].isDone = [] {
-    if (!vask::ResultDB::isLoaded() || !vask::Tutorial::isLoaded()) return false;
+    if (!isDatabaseReady<vask::ResultDB>() || !vask::Tutorial::isLoaded()) return false;
     vask::StageSelect* select = vask::StageSelect::getInstance();
     return !select || !select->updateLoading();
   };

@@ -10,6 +10,8 @@
 #include "game/database/hero_db.h"
 #include "game/database/item_box.h"
 #include "game/database/item_data.h"
+#include "game/database/result_db.h"
+#include "game/database/side_mission_db.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_select.h"
 #include "game/database/stage_set.h"

@@ -50,9 +50,7 @@ class EventTextureDatabase final : public GameDatabase<EventTextureDatabase> {};
 class HeroAiParam final : public GameDatabase<HeroAiParam> {};
 class Basecamp final : public GameDatabase<Basecamp> {};
 class Myroom final : public GameDatabase<Myroom> {};
-class ResultDB final : public GameDatabase<ResultDB> {};
 class Tutorial final : public GameDatabase<Tutorial> {};
-class SideMissionDatabaseImple final : public GameDatabase<SideMissionDatabaseImple> {};
 class UserTitleDB final : public GameDatabase<UserTitleDB> {};
 
 // The hero databases (boot step 7): startDatabaseLoad creates HeroDB;
