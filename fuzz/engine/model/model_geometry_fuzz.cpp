@@ -5,37 +5,21 @@
 // reads every vertex and index it has). Nothing may read outside the pack;
 // the model is released each run.
 
-#include <cmath>
 #include <cstdint>
 
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/model/blend_shape.h"
 #include "engine/model/model.h"
-#include "engine/model/node_tree.h"
-#include "engine/model/pack_blocks.h"
 #include "engine/model/scene_graph.h"
 #include "engine/render/frame/render_camera.h"
 #include "fuzz/check.h"
+#include "fuzz/engine/model/pack_limits.h"
 #include "platform/file/file.h"
 
 namespace {
 
 using ovn::fuzz::require;
-
-// As the pack target: larger graphs only repeat the same placement.
-constexpr std::uint64_t kMaxGraph = std::uint64_t{16} << 20;
-
-bool withinLimits(const std::uint8_t* data, std::size_t size) {
-  ovn::PackBlocks blocks;
-  if (!ovn::readPackBlocks(data, size, &blocks)) return true;
-  for (std::uint32_t i : {0u, 5u}) {
-    const ovn::PackBlocks::Block b = blocks.block(i);
-    if (b.data && ovn::SceneGraph::computeSize(b.data, b.size) > kMaxGraph) return false;
-  }
-  const ovn::PackBlocks::Block conditions = blocks.block(2);
-  return !conditions.data || ovn::NodeTree::computeSize(conditions.data, conditions.size) <= kMaxGraph;
-}
 
 void exercise(ovn::Model& model) {
   ovn::RenderCamera camera;
@@ -77,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return ovn::Loader::getInstance() != nullptr;
   }();
   require(started);
-  if (!withinLimits(data, size)) return 0;
+  if (!ovn::fuzz::packWithinLimits(data, size)) return 0;
   ovn::Loader* loader = ovn::Loader::getInstance();
   platform::file::addMemoryFile("fuzz.mdl", data, size);
   {
