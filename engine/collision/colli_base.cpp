@@ -7,8 +7,6 @@
 
 namespace ovn {
 
-ColliDrawHooks ColliBase::drawHooks;
-
 std::int32_t colliCellNumber(float value) { return _mm_cvtt_ss2si(_mm_set_ss(value)); }
 
 ColliBase::ColliBase(std::int32_t kind) : kind_(kind) {
@@ -37,7 +35,7 @@ void ColliBase::placeInCell(const ColliGrid& grid, const math::Vector4& center, 
   cellReach_ = colliCellNumber(reach / grid.cellSize) + 1;
 }
 
-void ColliBase::noteDrawHooksMissing() {
+void ColliBase::noteDrawMissing() {
   if (ErrorMessage::instance_) ErrorMessage::instance_->add(kDrawMissingNotice, true, false);
 }
 

@@ -21,6 +21,7 @@ namespace ovn {
 
 class ColliObject;
 class ColliTree;
+class RenderContext;
 struct ColliSegment;
 
 // The placement grid of the collider manager: 2D cells in x and z over the
@@ -34,7 +35,8 @@ struct alignas(16) ColliGrid {
   std::int32_t cellCountX = 0;
 };
 
-// One vertex of the collision debug draw: position and ARGB colour.
+// One vertex of the collision debug draw: position and colour, the colour's
+// bytes R, G, B, A in memory (the renderer's coloured vertex).
 struct ColliDrawVertex {
   float x;
   float y;
@@ -44,19 +46,12 @@ struct ColliDrawVertex {
 // Receives each full batch of triangles (count vertices, three a triangle).
 using ColliDrawFlush = void (*)(void* user, const ColliDrawVertex* vertices, std::uint32_t count);
 
-// The renderer's debug draw entry points, installed by the renderer's debug
-// draw (all null until then: a draw asked without them draws nothing and
-// posts kDrawMissingNotice, once while it is shown).
-struct ColliDrawHooks {
-  void (*drawColliObject)(ColliObject* collider, std::int32_t sortDepth, bool wireframe, bool byNormal,
-                          bool byAttribute, std::int32_t extra) = nullptr;
-  void (*drawColliTree)(ColliTree* collider, std::int32_t sortDepth, bool wireframe, bool byNormal, bool byAttribute,
-                        std::int32_t extra) = nullptr;
-  void (*drawSphere)(const math::Vector4& center, float radius, std::int32_t sortKey, std::uint32_t color) = nullptr;
-  void (*drawCapsule)(const math::Vector4& start, const math::Vector4& end, float radius, std::int32_t sortKey,
-                      std::uint32_t color) = nullptr;
-  void (*drawBox)(const math::Vector4& center, const math::Vector4& halfExtents, std::int32_t sortKey,
-                  std::uint32_t color, const math::Matrix4& rotationAndTranslation) = nullptr;
+// Where a wireframe command's draw writes: its vertex and index arrays of
+// capacity entries each, reserved in the frame's memory when it was queued.
+struct ColliDrawScratch {
+  ColliDrawVertex* vertices = nullptr;
+  std::uint16_t* indices = nullptr;
+  std::uint32_t capacity = 0;
 };
 
 class ColliBase {
@@ -94,15 +89,15 @@ public:
   // The same for the surfaces a sphere (centre, radius in w) touches.
   virtual std::int32_t sphereQuery(ColliResult* results, std::int32_t max, const math::Vector4& sphere,
                                    std::uint32_t mask, std::int32_t id);
-  // Queues the collider's debug draw. ColliBase: nothing.
+  // Queues the collider's debug draw through the renderer's DrawHelper
+  // (without one: nothing, and kDrawMissingNotice, once while it is shown).
+  // ColliBase: nothing.
   virtual void debugDraw(bool wireframe, bool byNormal, bool byAttribute, std::int32_t extra);
   // Places the collider in the grid's cells. ColliBase: nothing.
   virtual void updateCell(const ColliGrid& grid);
 
   bool isEnabled() const { return (flags_ & kEnabled) != 0; }
 
-  // The debug draw entry points (see ColliDrawHooks).
-  static ColliDrawHooks drawHooks;
   static constexpr const char* kDrawMissingNotice = "[Colli]debug draw is not installed";
 
   std::int32_t kind_;
@@ -120,7 +115,7 @@ protected:
   // Sets the cells from a centre and a reach length (see the cell rules).
   void placeInCell(const ColliGrid& grid, const math::Vector4& center, float reach);
   // Posts kDrawMissingNotice (unique) on the error list.
-  static void noteDrawHooksMissing();
+  static void noteDrawMissing();
 };
 
 // trunc(value) as a cell number: values outside the 32-bit range (and NaN)

@@ -206,13 +206,14 @@ std::int32_t ColliObject::segmentQuery(ColliResult* results, std::int32_t max, c
 
 void ColliObject::debugDraw(bool wireframe, bool byNormal, bool byAttribute, std::int32_t extra) {
   if (!payload_) return;
-  if (!drawHooks.drawColliObject) return noteDrawHooksMissing();
-  drawHooks.drawColliObject(this, 0, wireframe, byNormal, byAttribute, extra);
+  DrawHelper* helper = DrawHelper::getInstance();
+  if (!helper) return noteDrawMissing();
+  helper->drawColliObject(this, 0.0f, wireframe, byNormal, byAttribute, static_cast<std::uint32_t>(extra));
 }
 
 void ColliObject::updateCell(const ColliGrid& grid) { placeInCell(grid, bound_, bound_.w); }
 
-std::uint64_t ColliObject::triangleCount() const {
+std::uint64_t ColliObject::debugTriangleCount() const {
   std::uint64_t count = 0;
   if (!payload_) return 0;
   auto add = [&](const HcbNode& node, const Matrix4&, const Vector4&) {

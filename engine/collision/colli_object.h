@@ -76,15 +76,20 @@ public:
                             std::int32_t id) override;
   std::int32_t sphereQuery(ColliResult* results, std::int32_t max, const math::Vector4& sphere, std::uint32_t mask,
                            std::int32_t id) override;
-  // With a cached header: drawHooks.drawColliObject at sort depth 0.
+  // With a cached header: DrawHelper::drawColliObject at sort depth 0.
   void debugDraw(bool wireframe, bool byNormal, bool byAttribute, std::int32_t extra) override;
+  // The wireframe command's draw (a layer sub-thread): writes the triangles
+  // into the scratch and draws each full scratch, and the rest at the end,
+  // as an indexed triangle list. The flags and value reach the walk.
+  void debugDraw(RenderContext& context, std::uint8_t flagA, std::uint8_t flagB, std::uint32_t value,
+                 const ColliDrawScratch& scratch) const;
   void updateCell(const ColliGrid& grid) override;
 
   // The debug draw's triangle count (every mesh of every node) and its fill:
   // each triangle under the world matrix only (node transforms are not
   // applied) in kDrawColor, flushed whenever capacity vertices (a multiple
   // of 3, at least 3) are full and once at the end.
-  std::uint64_t triangleCount() const;
+  std::uint64_t debugTriangleCount() const;
   void fillDrawVertices(ColliDrawVertex* vertices, std::uint32_t capacity, ColliDrawFlush flush, void* user) const;
 
   LH_ColliObject handle_;

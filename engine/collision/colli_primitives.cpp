@@ -54,8 +54,9 @@ std::int32_t ColliSphere::sphereQuery(ColliResult* results, std::int32_t max, co
 }
 
 void ColliSphere::debugDraw(bool, bool, bool, std::int32_t) {
-  if (!drawHooks.drawSphere) return noteDrawHooksMissing();
-  drawHooks.drawSphere(math::clearW(sphere_), sphere_.w, 0, kDrawColor);
+  DrawHelper* helper = DrawHelper::getInstance();
+  if (!helper) return noteDrawMissing();
+  helper->drawSphere(math::clearW(sphere_), sphere_.w, 0.0f, kDrawColor);
 }
 
 void ColliSphere::updateCell(const ColliGrid& grid) { placeInCell(grid, sphere_, sphere_.w); }
@@ -105,8 +106,9 @@ std::int32_t ColliCapsule::sphereQuery(ColliResult* results, std::int32_t max, c
 }
 
 void ColliCapsule::debugDraw(bool, bool, bool, std::int32_t) {
-  if (!drawHooks.drawCapsule) return noteDrawHooksMissing();
-  drawHooks.drawCapsule(math::clearW(start_), endPoint(), start_.w, 0, kDrawColor);
+  DrawHelper* helper = DrawHelper::getInstance();
+  if (!helper) return noteDrawMissing();
+  helper->drawCapsule(math::clearW(start_), endPoint(), start_.w, 0.0f, kDrawColor);
 }
 
 void ColliCapsule::updateCell(const ColliGrid& grid) {
@@ -173,10 +175,11 @@ std::int32_t ColliBox::sphereQuery(ColliResult* results, std::int32_t max, const
 }
 
 void ColliBox::debugDraw(bool, bool, bool, std::int32_t) {
-  if (!drawHooks.drawBox) return noteDrawHooksMissing();
-  math::Matrix4 placement = math::matrixFromQuaternion(rotation_);
-  placement.row[3] = Vector4{center_.x, center_.y, center_.z, 1.0f};
-  drawHooks.drawBox(center_, halfExtents_, 0, kDrawColor, placement);
+  DrawHelper* helper = DrawHelper::getInstance();
+  if (!helper) return noteDrawMissing();
+  // The box moves the turned cube to its centre itself.
+  const math::Matrix4 rotation = math::matrixFromQuaternion(rotation_);
+  helper->drawBox(math::clearW(center_), halfExtents_, 0.0f, kDrawColor, &rotation);
 }
 
 void ColliBox::updateCell(const ColliGrid& grid) {

@@ -6,6 +6,7 @@
 
 #include "engine/collision/colli_base.h"
 #include "engine/collision/colli_geometry.h"
+#include "engine/render/draw/draw_helper.h"
 
 namespace ovn {
 
@@ -45,7 +46,7 @@ inline void finishResult(ColliResult& result, const OctcAttribute* attribute, co
 }
 
 // Triangles into the caller's vertex buffer, flushed when full and at the
-// end.
+// end; colours come as 0xAARRGGBB and are stored in vertex byte order.
 struct DrawBatch {
   ColliDrawVertex* vertices;
   std::uint32_t capacity;  // a multiple of 3
@@ -55,9 +56,10 @@ struct DrawBatch {
 
   void add(const math::Vector4& a, const math::Vector4& b, const math::Vector4& c, std::uint32_t color) {
     if (capacity < 3) return;
-    vertices[count++] = {a.x, a.y, a.z, color};
-    vertices[count++] = {b.x, b.y, b.z, color};
-    vertices[count++] = {c.x, c.y, c.z, color};
+    const std::uint32_t stored = vertexColor(color);
+    vertices[count++] = {a.x, a.y, a.z, stored};
+    vertices[count++] = {b.x, b.y, b.z, stored};
+    vertices[count++] = {c.x, c.y, c.z, stored};
     if (count == capacity) finish();
   }
   void finish() {

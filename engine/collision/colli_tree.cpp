@@ -161,11 +161,12 @@ std::int32_t ColliTree::segmentQuery(ColliResult* results, std::int32_t max, con
 
 void ColliTree::debugDraw(bool wireframe, bool byNormal, bool byAttribute, std::int32_t extra) {
   if (!root()) return;
-  if (!drawHooks.drawColliTree) return noteDrawHooksMissing();
-  drawHooks.drawColliTree(this, 1500, wireframe, byNormal, byAttribute, extra);
+  DrawHelper* helper = DrawHelper::getInstance();
+  if (!helper) return noteDrawMissing();
+  helper->drawColliTree(this, 1500.0f, wireframe, byNormal, byAttribute, static_cast<std::uint32_t>(extra));
 }
 
-std::uint64_t ColliTree::triangleCount() const {
+std::uint64_t ColliTree::debugTriangleCount() const {
   std::uint64_t count = 0;
   auto add = [&](const OctcNode& node) {
     if (node.triangleTable != 0) count += static_cast<std::uint64_t>(node.triangleNum);

@@ -57,8 +57,12 @@ public:
                             std::int32_t id) override;
   std::int32_t sphereQuery(ColliResult* results, std::int32_t max, const math::Vector4& sphere, std::uint32_t mask,
                            std::int32_t id) override;
-  // With a root: drawHooks.drawColliTree at sort depth 1500.
+  // With a root: DrawHelper::drawColliTree at sort depth 1500.
   void debugDraw(bool wireframe, bool byNormal, bool byAttribute, std::int32_t extra) override;
+  // The wireframe command's draw, as ColliObject's; flag A colours by
+  // normal, flag B by attribute.
+  void debugDraw(RenderContext& context, std::uint8_t flagA, std::uint8_t flagB, std::uint32_t value,
+                 const ColliDrawScratch& scratch) const;
 
   // The root node, null without one.
   const OctcNode* root() const { return payload_ ? hocbPointer<OctcNode>(payload_->oct) : nullptr; }
@@ -67,7 +71,7 @@ public:
   // table) and its fill: node triangles, then the children, under the world
   // matrix; coloured by normal (n x 0.5 + 0.5 as RGB), else by attribute
   // colour (white without attribute), else white.
-  std::uint64_t triangleCount() const;
+  std::uint64_t debugTriangleCount() const;
   void fillDrawVertices(ColliDrawVertex* vertices, std::uint32_t capacity, ColliDrawFlush flush, void* user,
                         bool byNormal, bool byAttribute) const;
 

@@ -44,6 +44,13 @@ inline Matrix4 translationMatrix(const Vector4& t) {
   return m;
 }
 
+// m followed by the translation of t: t.xyz added to row 3.
+inline Matrix4 postTranslate(const Matrix4& m, const Vector4& t) {
+  Matrix4 r = m;
+  r.row[3] = Vector4{m.row[3].x + t.x, m.row[3].y + t.y, m.row[3].z + t.z, m.row[3].w};
+  return r;
+}
+
 // v.x*row0 + v.y*row1 + v.z*row2 + v.w*row3 (all four lanes).
 inline Vector4 transform(const Vector4& v, const Matrix4& m) {
   __m128 p = detail::load(v);

@@ -339,4 +339,96 @@ protected:
 // identity, else m x (RGB to YCbCr) x (YCbCr to RGB).
 math::Matrix4 convertColorMatrix(const math::Matrix4& m);
 
+
+// ==== 3D debug commands ====
+
+// The sky box: a screen-covering quad whose pixels look up the cube texture
+// along the camera's view rays (program 3).
+class alignas(16) DrawHelper::ComDrawSkybox final : public DrawHelper::ComDrawTexCommon {
+public:
+  void Render(RenderContext& context) override;
+  // Equal shader, blend, texture rule, address modes and depth bytes.
+  bool canMerge(const DrawCommand& other) const override;
+  void copyFrom(const ComDrawSkybox& prototype);
+
+  // near x (tan(fov x aspect / 2), tan(fov / 2), -1, 0).
+  float cameraParam_[4] = {};
+  math::Matrix4 viewToWorld_ = math::matrixIdentity();
+};
+
+// Triangles of one colour under a world matrix (program 36 always), solid
+// or wireframe; never merges.
+class alignas(16) DrawHelper::ComDrawD3TriangleList final : public DrawHelper::DrawCommand {
+public:
+  void Render(RenderContext& context) override;
+
+  PositionVertex* vertices_ = nullptr;
+  std::uint16_t* indices_ = nullptr;
+  std::uint32_t vertexCount_ = 0;
+  std::uint32_t indexCount_ = 0;
+  float color_[4] = {};
+  math::Matrix4 worldMatrix_ = math::matrixIdentity();
+  std::uint8_t wireframe_ = 0;
+};
+
+// Coloured triangles drawn as wireframe with the camera, depth off.
+class alignas(16) DrawHelper::ComDrawLineTriangles final : public DrawHelper::DrawCommand {
+public:
+  void Render(RenderContext& context) override;
+
+  ColorVertex* vertices_ = nullptr;
+  std::uint16_t* indices_ = nullptr;
+  std::uint32_t vertexCount_ = 0;
+  std::uint32_t indexCount_ = 0;
+  ClipRect clip_;
+};
+
+// Writes depthValue_ over a 2D rectangle whatever the depth held, and no
+// colour (program 15).
+class alignas(16) DrawHelper::ComDrawD2MaskDepth final : public DrawHelper::DrawCommand {
+public:
+  void Render(RenderContext& context) override;
+
+  PositionVertex* vertices_ = nullptr;  // 4
+  std::uint16_t* indices_ = nullptr;    // 4, a strip
+  float depthValue_ = 0.0f;
+  ClipRect clip_;
+};
+
+// Textured quads in 3D modulated by a mask texture (program 33), batched.
+class alignas(16) DrawHelper::ComDrawD3TextureMask final : public DrawHelper::DrawCommand {
+public:
+  void Render(RenderContext& context) override;
+  // Equal topology, texture rule on both textures, equal depth test.
+  bool canMerge(const DrawCommand& other) const override;
+  void copyFrom(const ComDrawD3TextureMask& prototype);
+
+  ColorTexVertex* vertices_ = nullptr;
+  std::uint16_t* indices_ = nullptr;
+  // Only compared; the draw is always a triangle list.
+  std::uint32_t topology_ = 4;
+  std::uint32_t vertexCount_ = 0;
+  std::uint32_t indexCount_ = 0;
+  const Texture* texture_ = nullptr;
+  const Texture* maskTexture_ = nullptr;
+  std::uint32_t fillMode_ = 3;
+  std::uint8_t depthTest_ = 1;
+};
+
+// The debug UI's geometry in the debug viewer's display coordinates,
+// blended over the picture inside its scissor rectangle.
+class alignas(16) DrawHelper::ComDrawImgui final : public DrawHelper::DrawCommand {
+public:
+  void Render(RenderContext& context) override;
+
+  ColorTexVertex* vertices_ = nullptr;
+  std::uint16_t* indices_ = nullptr;
+  std::uint32_t topology_ = 4;
+  std::uint32_t primitiveCount_ = 0;
+  std::uint32_t vertexCount_ = 0;
+  const Texture* texture_ = nullptr;
+  std::uint8_t depthTest_ = 1;
+  std::int32_t scissor_[4] = {};  // left, top, right, bottom
+};
+
 }  // namespace ovn

@@ -15,6 +15,7 @@
 #include "engine/render/device/vertex_buffer.h"
 #include "engine/render/draw/draw_commands.h"
 #include "engine/render/frame/layer_manager.h"
+#include "engine/render/light/chara_light.h"
 #include "engine/render/frame/render_manager.h"
 #include "platform/d3d11/d3d11.h"
 
@@ -32,6 +33,10 @@ constexpr const char* kFrameLogLine = "---------------------------RenderCmdList 
 std::uint64_t roundUp16(std::uint64_t bytes) { return (bytes + 15) & ~std::uint64_t{15}; }
 
 bool depthMode2D() { return readSetting(GraphicsContext::getSettings().drawFlag2D) != 0; }
+
+void drawCharaLightLine(const math::Vector4& p0, const math::Vector4& p1, float key, std::uint32_t color) {
+  if (DrawHelper* helper = DrawHelper::getInstance()) helper->drawLine3D(p0, p1, key, color);
+}
 
 LayerManager* layerManager() {
   RenderManager* manager = RenderManager::getInstance();
@@ -151,11 +156,14 @@ void DrawHelper::create() {
   void* block = memory::allocateAlignedFrom(alignof(DrawHelper), sizeof(DrawHelper), "DrawHelper",
                                             graphics::longLivedAllocator());
   if (block) instance.store(new (block) DrawHelper(), std::memory_order_release);
+  // The character lights draw their debug outlines as 3D lines.
+  CharaLight::lineDrawer = &drawCharaLightLine;
 }
 
 void DrawHelper::destroy() {
   DrawHelper* helper = instance.exchange(nullptr, std::memory_order_acq_rel);
   if (!helper) return;
+  if (CharaLight::lineDrawer == &drawCharaLightLine) CharaLight::lineDrawer = nullptr;
   helper->~DrawHelper();
   memory::release(helper);
 }

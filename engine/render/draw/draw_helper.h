@@ -44,9 +44,16 @@ namespace thread {
 class Mutex;
 }
 
+class ColliObject;
+class ColliTree;
 class LayerListElement;
+class RenderCamera;
 class RenderContext;
 struct VertexBufferDX11;
+namespace math {
+struct AlignedBox;
+struct OrientedBox;
+}  // namespace math
 
 // Per-draw options of the batched 2D draws.
 struct Draw2DOptions {
@@ -88,6 +95,10 @@ struct MaskVertex {
   float maskU, maskV;
 };
 static_assert(sizeof(MaskVertex) == 32);
+struct PositionVertex {
+  float x, y, z;
+};
+static_assert(sizeof(PositionVertex) == 12);
 
 // A window frame piece's vertex: position, colour, the unit position inside
 // its piece and the image coordinate.
@@ -605,6 +616,144 @@ private:
   template <class Command, class Vertex>
   void queueOwnQuad(Command* command, const Vertex (&quad)[4], bool strip, float key, LayerListElement* layer,
                     const Draw2DOptions& options);
+
+  // ==== 3D debug draws ====
+  // Shapes, sky box and wire triangles (draw_debug3d.cpp), gizmos and the
+  // depth mask (draw_gizmo.cpp), masked 3D quads and the debug UI
+  // (draw_debug_ui.cpp). Except for the batched masked quad, each call
+  // flushes the calling thread's batch, takes its own command and exact-size
+  // geometry from the frame's memory and queues it with screen mask 255; a
+  // failed reservation draws nothing. Keys are used as given. Colours are
+  // 0xAARRGGBB words; each builder says whether it stores them in vertex
+  // byte order (exchanged), as passed (unchanged) or as four floats / 255.
+  // Threads: the frame-recording threads, as the 2D draws.
+public:
+  class ComDrawSkybox;
+  class ComDrawD3TriangleList;
+  class ComDrawLineTriangles;
+  class ComDrawD2MaskDepth;
+  class ComDrawD3TextureMask;
+  class ComDrawImgui;
+  // Defined with their builders by the collision layer
+  // (engine/collision/colli_debug_draw.*), which draws through this class.
+  class ComDrawColliObject;
+  class ComDrawColliTree;
+
+  static constexpr std::uint32_t kShaderSkybox = 3;
+  static constexpr std::uint32_t kShaderDepthMask = 15;
+  static constexpr std::uint32_t kShaderTextureMask3D = 33;
+  static constexpr std::uint32_t kShaderColliByNormal = 35;
+  static constexpr std::uint32_t kShaderTriangleList3D = 36;
+
+  // A constant unit mesh: positions and triangle-list indices.
+  struct UnitMesh {
+    const PositionVertex* vertices;
+    std::uint32_t vertexCount;
+    const std::uint16_t* indices;
+    std::uint32_t indexCount;
+  };
+  // Sphere of radius 1 (44 vertices, 84 triangles), upper hemisphere (51,
+  // 90), open cylinder of radius 1 from y -0.5 to 0.5 (20, 20), unit cube
+  // centred on 0 (8, 12). Coordinates rounded to three decimals.
+  static const UnitMesh& sphereMesh();
+  static const UnitMesh& hemisphereMesh();
+  static const UnitMesh& cylinderMesh();
+  static const UnitMesh& cubeMesh();
+
+  // Layer 17, exchanged.
+  void drawLine3D(const math::Vector4& p0, const math::Vector4& p1, float key, std::uint32_t color);
+  void drawTriangle3D(const math::Vector4& p0, const math::Vector4& p1, const math::Vector4& p2, float key,
+                      std::uint32_t color);
+  // Wireframe unit meshes on layer 13, float colour.
+  void drawSphere(const math::Vector4& center, float radius, float key, std::uint32_t color);
+  void drawSphereMatrix(const math::Matrix4& matrix, const math::Vector4& color, float key);
+  void drawCylinderMatrix(const math::Matrix4& matrix, const math::Vector4& color, float key);
+  // Poles point away from the other end; p0 == p1 draws one hemisphere.
+  void drawCapsule(const math::Vector4& p0, const math::Vector4& p1, float radius, float key, std::uint32_t color);
+  // Solid cube (layer 13, float colour); orientation null: identity. Its
+  // rows are scaled by the full sizes and the box moved to the centre (an
+  // orientation's own translation adds to it).
+  void drawBox(const math::Vector4& center, const math::Vector4& halfExtents, float key, std::uint32_t color,
+               const math::Matrix4* orientation);
+  // A null matrix draws nothing.
+  void drawBoxMatrix(float key, std::uint32_t color, const math::Matrix4* matrix);
+  // A null matrix is the identity.
+  void drawBoxMatrixWire(float key, std::uint32_t color, const math::Matrix4* matrix);
+  void drawBoxWire(const math::Vector4& center, const math::Vector4& halfExtents, float key, std::uint32_t color,
+                   const math::Matrix4* orientation);
+  void drawAabbWire(const math::AlignedBox& box, std::uint32_t color);
+  // Corners in the order (+,+,+), (-,+,+), (+,-,+), (-,-,+), (+,+,-),
+  // (-,+,-), (+,-,-), (-,-,-) of the box's axes; wire triangles without
+  // depth test on layer 17, exchanged.
+  void drawBoxCorners(const math::Vector4 (&corners)[8], float key, std::uint32_t color);
+  void drawBoundingBox(const math::OrientedBox& box, std::uint32_t color);
+  // Layer 17, unchanged colour, segments at least 1 (0 draws nothing).
+  void drawCylinder(float x, float y, float z, float key, float radius, float height, std::uint32_t segments,
+                    std::uint32_t color);
+  void drawCylinderArrow(float x, float y, float z, float key, float radius, float height, float angle,
+                         std::uint32_t segments, std::uint32_t color);
+  void drawCircle3D(float x, float y, float z, float key, float radius, std::uint32_t segments, std::uint32_t color,
+                    const math::Matrix4* matrix);
+  void drawCircle3DAt(const math::Vector4& center, float key, float radius, std::uint32_t segments,
+                      std::uint32_t color, const math::Matrix4* matrix);
+  void drawRingArc(float x, float y, float z, float key, float radius, float width, std::uint32_t segments,
+                   std::uint32_t color, float startAngle, float sweep);
+  void drawSector3D(float x, float y, float z, float direction, float key, float radius, float arc,
+                    std::uint32_t segments, std::uint32_t color);
+  // 12 ring segments and 12 side lines (48 vertices); angle in degrees.
+  void drawCone(const math::Vector4& apex, const math::Vector4& axis, float length, float angleDegrees, float key,
+                std::uint32_t color);
+  // Layer 11, exchanged; count + 1 lines each way.
+  void drawGridXZ(float spacing, std::int32_t count, float key, const math::Vector4& center, std::uint32_t color);
+  // Copies both tables; matrix null: identity; color four floats 0..1.
+  void drawTriangleList3D(const PositionVertex* positions, std::uint32_t count, const std::uint16_t* indices,
+                          std::uint32_t indexCount, const math::Matrix4* matrix, const float color[4], float key,
+                          bool wireframe);
+  // The camera's far view through a cube texture (null: the system cube).
+  void drawSkybox(const RenderCamera& camera, const Texture* texture, std::uint32_t color);
+
+  // ---- Gizmos and the depth mask ----
+  // Three 2D lines from (x, y) along the rotated axes; the calling thread's
+  // layer.
+  void drawAxes2D(float scaleX, float scaleY, float length, float key, const math::Matrix4& rotation, float x,
+                  float y);
+  void drawGrid3D(float spacing, std::int32_t count, float key, bool colored);
+  void drawAxes3D(float x, float y, float z, float length, float key, bool solidHeads);
+  // head <= 0: 0.3 of the arrow's length.
+  void drawArrow3D(const math::Vector4& from, const math::Vector4& to, float key, std::uint32_t color, float head);
+  // Writes depth over the rectangle, no colour; the calling thread's layer.
+  void drawMaskDepth(const float* x, const float* y, const float* w, const float* h, const float* depthValue,
+                     const Draw2DOptions& options, const ClipRect* clip);
+
+  // ---- Masked 3D quads and the debug UI ----
+  // A quad of unit size scaled, turned by the angles and placed at
+  // position, batched like the 2D draws; the calling thread's layer.
+  void drawD3TextureMask(const math::Vector4& position, const math::Vector4& angles, const math::Vector4& scale,
+                         const float uvA[2], const float uvB[2], std::uint32_t color, float key,
+                         const Texture* texture, const Texture* mask, bool depthTest);
+  void drawD3TextureMaskMesh(const ColorTexVertex* vertices, std::uint32_t vertexCount, const std::uint16_t* indices,
+                             std::uint32_t indexCount, std::uint32_t topology, const Texture* texture,
+                             const Texture* mask, float key, std::uint32_t blendKind);
+  // Geometry of the immediate-mode debug UI, in the debug viewer's display
+  // coordinates; layer 32.
+  void drawImgui(const ColorTexVertex* vertices, std::uint32_t vertexCount, const std::uint16_t* indices,
+                 std::uint32_t indexCount, std::uint32_t blendKind, std::uint32_t topology, const Texture* texture,
+                 float key, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+  // Nothing unless the texture is ready; layer 32.
+  void drawTextureDebug(float x, float y, float key, float width, float height, std::uint32_t color,
+                        const Texture* texture);
+  // Collision wireframes on layer 11 (defined by the collision layer).
+  void drawColliObject(ColliObject* object, float key, bool wireframe, std::uint8_t flagA, std::uint8_t flagB,
+                       std::uint32_t value);
+  void drawColliTree(ColliTree* tree, float key, bool wireframe, std::uint8_t flagA, std::uint8_t flagB,
+                     std::uint32_t value);
+
+private:
+  // A fresh 3D line command (program 31, blend 0, depth test and write on)
+  // with its exact-size arrays; null when any reservation fails.
+  ComDrawLine* newDebugLines(std::uint32_t vertexCount, std::uint32_t indexCount, std::uint32_t topology,
+                             std::uint32_t fillMode);
+  void queueDebug(IRender* command, std::int32_t layerId, float key);
 };
 
 }  // namespace ovn

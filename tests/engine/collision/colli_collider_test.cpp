@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/collision/colli_primitives.h"
+#include "engine/render/draw/draw_helper.h"
 #include "tests/engine/collision/colli_fixture.h"
 #include "tests/engine/collision/colli_test_shapes.h"
 #include "tests/support/collision_container_writer.h"
@@ -271,40 +272,11 @@ TEST_F(ColliColliderTest, BoxTrianglesCoverEveryFaceFacingOut) {
 
 // ---- Debug draw ----
 
-struct DrawLog {
-  static inline std::vector<std::string> calls;
-};
-
-TEST_F(ColliColliderTest, DrawAllDrawsEachPassThroughTheHooks) {
-  DrawLog::calls.clear();
-  ColliBase::drawHooks.drawSphere = [](const Vector4& c, float r, std::int32_t, std::uint32_t color) {
-    DrawLog::calls.push_back("sphere " + std::to_string(int(c.x)) + " " + std::to_string(int(r)) + " " +
-                             std::to_string(color));
-  };
-  ColliBase::drawHooks.drawColliTree = [](ColliTree*, std::int32_t depth, bool, bool byNormal, bool, std::int32_t) {
-    DrawLog::calls.push_back("tree " + std::to_string(depth) + (byNormal ? " by normal" : ""));
-  };
-  ColliSphere plain;
-  plain.flags_ = ColliBase::kEnabled;
-  plain.sphere_ = Vector4{1, 0, 0, 2};
-  ColliSphere second;
-  second.flags_ = ColliBase::kEnabled | ColliBase::kSelect20;
-  second.sphere_ = Vector4{3, 0, 0, 4};
-  ColliSphere disabled;
-  ColliObject noPayload;
-  noPayload.flags_ = ColliBase::kEnabled;
-  ColliTree tree;
-  ASSERT_EQ(loadInto(tree, "t.hoc", boxTree({0, 0, 0}, {1, 1, 1}, {0, 0, 0})), 0);
-  tree.flags_ |= ColliBase::kEnabled;
-
-  manager_->drawAll(false, true, false, 0, false);
-  EXPECT_EQ(DrawLog::calls, (std::vector<std::string>{"sphere 1 2 4278255360", "tree 1500 by normal"}));
-  DrawLog::calls.clear();
-  manager_->drawAll(false, false, false, 0, true);
-  EXPECT_EQ(DrawLog::calls, (std::vector<std::string>{"sphere 3 4 4278255360"}));
-
-  // Without the hooks nothing is drawn and the notice says so.
-  ColliBase::drawHooks = ColliDrawHooks{};
+TEST_F(ColliColliderTest, DebugDrawWithoutTheRendererOnlyPostsItsNotice) {
+  ASSERT_EQ(DrawHelper::getInstance(), nullptr);
+  ColliSphere sphere;
+  sphere.flags_ = ColliBase::kEnabled;
+  sphere.sphere_ = Vector4{1, 0, 0, 2};
   manager_->drawAll(false, false, false, 0, false);
   EXPECT_TRUE(hasNotice(ColliBase::kDrawMissingNotice));
 }
@@ -330,7 +302,7 @@ TEST_F(ColliColliderTest, DebugFillWritesEveryTriangleInBatches) {
   ColliTree tree;
   ASSERT_EQ(loadInto(tree, "fill.hoc", w.bytes()), 0);
   tree.world_.row[3] = Vector4{0, 10, 0, 1};
-  EXPECT_EQ(tree.triangleCount(), 3u);
+  EXPECT_EQ(tree.debugTriangleCount(), 3u);
 
   ColliDrawVertex buffer[7];
   FillLog::vertices.clear();
@@ -338,7 +310,7 @@ TEST_F(ColliColliderTest, DebugFillWritesEveryTriangleInBatches) {
   tree.fillDrawVertices(buffer, 7, &FillLog::flush, nullptr, false, true);
   EXPECT_EQ(FillLog::flushes, 2);  // two triangles fill a batch of 6
   ASSERT_EQ(FillLog::vertices.size(), 9u);
-  EXPECT_EQ(FillLog::vertices[0].color, 0xFFFF0000u);
+  EXPECT_EQ(FillLog::vertices[0].color, 0xFF0000FFu);  // red, in vertex byte order
   EXPECT_EQ(FillLog::vertices[3].color, 0xFFFFFFFFu);  // no attribute: white
   EXPECT_EQ(FillLog::vertices[0].y, 10.0f);
 
@@ -349,7 +321,7 @@ TEST_F(ColliColliderTest, DebugFillWritesEveryTriangleInBatches) {
 
   ColliObject object;
   ASSERT_EQ(loadInto(object, "fill.hcb", oneMesh({0, 0, 0}, 1).bytes()), 0);
-  EXPECT_EQ(object.triangleCount(), 1u);
+  EXPECT_EQ(object.debugTriangleCount(), 1u);
   FillLog::vertices.clear();
   object.fillDrawVertices(buffer, 7, &FillLog::flush, nullptr);
   ASSERT_EQ(FillLog::vertices.size(), 3u);

@@ -1,7 +1,7 @@
 #pragma once
 // The collider manager over a scratch loader, for the collision layer's
 // tests: collision files are written, loaded on the test's thread and
-// polled; the debug draw hooks are restored at the end.
+// polled.
 
 #include <gtest/gtest.h>
 
@@ -19,14 +19,12 @@ class ColliWorld : public LoaderFixture {
 protected:
   void SetUp() override {
     LoaderFixture::SetUp();
-    savedHooks_ = ColliBase::drawHooks;
     ColliManager::create();
     manager_ = ColliManager::get();
     ASSERT_NE(manager_, nullptr);
   }
   void TearDown() override {
     ColliManager::destroy();
-    ColliBase::drawHooks = savedHooks_;
     LoaderFixture::TearDown();
   }
 
@@ -43,7 +41,6 @@ protected:
   ColliManager* manager_ = nullptr;
 
 private:
-  ColliDrawHooks savedHooks_;
 };
 
 }  // namespace ovn::test

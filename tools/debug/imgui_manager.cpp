@@ -1,0 +1,23 @@
+#include "tools/debug/imgui_manager.h"
+
+#include <atomic>
+
+namespace ovn {
+namespace {
+
+std::atomic<float> displayWidth{0.0f};
+std::atomic<float> displayHeight{0.0f};
+
+}  // namespace
+
+void ImguiManager::getDisplaySize(float& width, float& height) {
+  width = displayWidth.load(std::memory_order_relaxed);
+  height = displayHeight.load(std::memory_order_relaxed);
+}
+
+void ImguiManager::setDisplaySize(float width, float height) {
+  displayWidth.store(width, std::memory_order_relaxed);
+  displayHeight.store(height, std::memory_order_relaxed);
+}
+
+}  // namespace ovn
