@@ -232,7 +232,7 @@ bool AnimationController::setupSkeleton(const AnimationSkeleton* anim, const Ani
       if (pair.joint < subTracks) subPairWord_[pair.joint] = pair.parent;
     }
   }
-  for (AnimLayer& layer : layers_) layer.checkedMotion = nullptr;
+  for (AnimLayer& layer : layers_) layer.checkedMotion = 0;
   return true;
 }
 
@@ -310,8 +310,9 @@ const CompressedMotion* AnimationController::layerMotion(std::int32_t index) {
   if (!motion || !skeleton) return nullptr;
   // A motion that names slots outside this skeleton's poses is never
   // sampled; the check runs once per motion and skeleton.
-  if (layer.checkedMotion != motion || layer.checkedSkeleton != skeleton) {
-    layer.checkedMotion = motion;
+  const std::uint64_t serial = layer.motion->handle.motionSerial();
+  if (layer.checkedMotion != serial || layer.checkedSkeleton != skeleton) {
+    layer.checkedMotion = serial;
     layer.checkedSkeleton = skeleton;
     layer.fits = motion->fitsSkeleton(*skeleton);
   }
@@ -383,12 +384,12 @@ void AnimationController::copyLayer(std::int32_t from, std::int32_t to) {
   copyLayerFields(layers_[to], layers_[from], false);
   layers_[to].previousTime = layers_[from].previousTime;
   layers_[to].savedTime = saved;
-  layers_[to].checkedMotion = nullptr;  // the other layer may use another skeleton
+  layers_[to].checkedMotion = 0;  // the other layer may use another skeleton
 }
 
 void AnimationController::copyLayerZeroFrom(const AnimationController& other) {
   copyLayerFields(layers_[0], other.layers_[0], true);
-  layers_[0].checkedMotion = nullptr;
+  layers_[0].checkedMotion = 0;
 }
 
 void AnimationController::setPoseFrom(const JointTransform* source, std::uint32_t count) {

@@ -70,8 +70,9 @@ struct AnimLayer {
   float savedTime = 0.0f;  // exact time kept while a no-interpolation motion is evaluated
   float weight = 0.0f;
   float previousTime = 0.0f;
-  // The motion last checked against the layer's skeleton, and whether it fit.
-  const CompressedMotion* checkedMotion = nullptr;
+  // The motion (LoadMotion::serial) last checked against the layer's
+  // skeleton, and whether it fit.
+  std::uint64_t checkedMotion = 0;
   const AnimationSkeleton* checkedSkeleton = nullptr;
   bool fits = false;
 };

@@ -1,5 +1,6 @@
 #include "engine/animation/load_motion.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +17,8 @@ void copyName(char* out, const char* begin, std::size_t length) {
   std::memcpy(out, begin, length);
   out[length] = '\0';
 }
+
+std::atomic<std::uint64_t> nextSerial{1};
 
 }  // namespace
 
@@ -35,6 +38,7 @@ ovn::LoadState LoadMotion::process() {
   if (bytes && size() >= 4 && ovn::loadLittleEndian32(bytes) == CompressedMotion::kTag) {
     motion_ = CompressedMotion::validate(bytes, size());
     if (!motion_) return setState(ovn::LOAD_STATE_FAILED);
+    serial_ = nextSerial.fetch_add(1, std::memory_order_relaxed);
   }
   return setState(ovn::LOAD_STATE_READY);
 }
@@ -55,6 +59,11 @@ LoadMotion* LH_Motion::motionCore() const { return dynamic_cast<LoadMotion*>(cor
 const CompressedMotion* LH_Motion::motionData() const {
   const LoadMotion* held = motionCore();
   return held ? held->motion() : nullptr;
+}
+
+std::uint64_t LH_Motion::motionSerial() const {
+  const LoadMotion* held = motionCore();
+  return held ? held->serial() : 0;
 }
 
 bool LH_Motion::isNoInterpolation() const {

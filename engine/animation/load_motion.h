@@ -45,12 +45,17 @@ public:
 
   // The validated motion once READY; null otherwise.
   const CompressedMotion* motion() const;
+  // A number no other motion core of the process ever gets (from 1), given
+  // when the motion is validated: users that cache what they learnt about
+  // a motion key it by this, not by an address that a later core may reuse.
+  std::uint64_t serial() const { return motion() ? serial_ : 0; }
 
   // false at construction.
   bool noInterpolation = false;
 
 private:
   const CompressedMotion* motion_ = nullptr;
+  std::uint64_t serial_ = 0;
 };
 
 class LH_Motion : public ovn::LoadHandle {
@@ -64,6 +69,8 @@ public:
   // valid motion; null otherwise (no core, still loading, failed, not a
   // motion, or a core of the same path made by another handle type).
   const CompressedMotion* motionData() const;
+  // LoadMotion::serial of the held core; 0 without a motion.
+  std::uint64_t motionSerial() const;
   // The core's flag; false without a motion core.
   bool isNoInterpolation() const;
   // Sets the core's flag; ignored without a motion core.

@@ -3,7 +3,7 @@
 // layer driving an 8-track sub skeleton and the partial layer) and
 // updateMatrices, with motions keyed on every joint (Quat48 rotations, 20
 // keyed translations, keys every third frame). Reports characters per
-// second.
+// second, and the matrix half alone.
 
 #include <benchmark/benchmark.h>
 
@@ -162,6 +162,18 @@ void BM_ControllerFrame(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ControllerFrame)->Unit(benchmark::kMillisecond);
+
+// The matrix half alone: pose to joint matrices and palette.
+void BM_ControllerMatrices(benchmark::State& state) {
+  Crowd crowd;
+  for (auto& c : crowd.controllers) c->updateMotion(1.0f / 30.0f, false);
+  for (auto _ : state) {
+    for (auto& c : crowd.controllers) c->updateMatrices();
+    benchmark::DoNotOptimize(crowd.controllers[0]->jointMatrices());
+  }
+  state.SetItemsProcessed(state.iterations() * kCharacters);
+}
+BENCHMARK(BM_ControllerMatrices)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -62,6 +62,23 @@ TEST_F(AnimationControllerTest, WithoutSkeletonEveryCallIsNeutral) {
   body.clearLayer(-3);
 }
 
+TEST_F(AnimationControllerTest, PaletteIndicesOutsideThePaletteAreSkipped) {
+  // Joint 0 names palette entry 200 of a 6-entry palette.
+  const std::vector<std::uint8_t> file = test::skeletonFileOf(
+      {test::fileJoint("Reference", -1, {0, 0, 0, 1}, 200), test::fileJoint("Hips", 0, {0, 1, 0, 1}, 1)});
+  AnimationController c(test::kJointCount);
+  ASSERT_TRUE(c.setupSkeleton(animSkeleton_->get(), nullptr));
+  ASSERT_TRUE(c.bindSkeleton(file.data(), file.size()));
+  c.updateMotion(0.1f, false);
+  c.updateMatrices();
+  c.rebuildPalette();
+  c.finishPalette();
+  test::expectMatrixNear(c.palette_[0], ovn::math::matrixIdentity(), 0.0f);
+  test::expectMatrixNear(c.palette_[1], ovn::math::matrixIdentity(), 1e-5f);
+  c.copyMatricesFrom(&c);
+  EXPECT_EQ(c.getJointCount(), 2);
+}
+
 TEST_F(AnimationControllerTest, LayerTimesWrapHoldAndTurn) {
   struct Case {
     float startFrame, endFrame;
@@ -121,6 +138,19 @@ TEST_F(AnimationControllerTest, UnloadedRefusedAndUnfitMotionsLeaveTheirLayerOut
   }
   c.updateMatrices();
   EXPECT_TRUE(c.matricesValid_);
+
+  // A slot that fitted, reloaded with a motion that does not, is checked
+  // again and left out.
+  MotionSlot& lift = slot("lift", test::translationMotion(kSpine, 0.7f));
+  c.clearAllLayers();
+  c.baseLayerCount_ = 1;
+  c.play(0, 1, &lift, 0, 60, 1, true, 0);
+  c.updateMotion(0.1f, false);
+  EXPECT_NEAR(c.pose()[kSpine].translation.y, 0.7f, 1e-5);
+  lift.load("resource/common/motion/unfit.mtb");
+  settle();
+  c.updateMotion(0.1f, false);
+  test::expectTransformNear(c.pose()[kSpine], test::defaultTransform(kSpine), 0.0f);
 }
 
 TEST_F(AnimationControllerTest, BaseLayersBlendByWeightAndThePartialLayerOverridesItsTracks) {

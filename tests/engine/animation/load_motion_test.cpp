@@ -2,7 +2,10 @@
 // of the no-interpolation flag between slots, and slot names.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/animation/compressed_motion.h"
@@ -50,6 +53,8 @@ TEST_F(LoadMotionTest, HandlesWithoutAUsableMotionGiveNeutralValues) {
   // Not a motion: it loads, but hands out nothing.
   EXPECT_EQ(other.getState(), ovn::LOAD_STATE_READY);
   EXPECT_EQ(other.motionData(), nullptr);
+  EXPECT_EQ(other.motionSerial(), 0u);
+  EXPECT_NE(good.motionSerial(), 0u);
   // A damaged motion fails its load with the loader's notice.
   EXPECT_EQ(broken.getState(), ovn::LOAD_STATE_FAILED);
   EXPECT_EQ(broken.motionData(), nullptr);
@@ -73,6 +78,8 @@ TEST_F(LoadMotionTest, SlotsOfOnePathShareTheCoreAndItsFlag) {
   settle();
   EXPECT_FALSE(a.isLoading());
   EXPECT_EQ(a.handle.core(), b.handle.core());
+  EXPECT_NE(a.handle.motionSerial(), 0u);
+  EXPECT_EQ(a.handle.motionSerial(), b.handle.motionSerial());
   a.setNoInterpolation(true);
   EXPECT_TRUE(b.handle.isNoInterpolation());
 
@@ -98,6 +105,36 @@ TEST_F(LoadMotionTest, ACoreOfThePathMadeByAnotherHandleIsNoMotion) {
   EXPECT_EQ(motion.motionData(), nullptr);
   motion.setNoInterpolation(true);
   EXPECT_FALSE(motion.isNoInterpolation());
+}
+
+TEST_F(LoadMotionTest, MotionsProcessedOnAnotherThreadArriveWhole) {
+  constexpr int kMotions = 8;
+  std::vector<std::unique_ptr<MotionSlot>> slots;
+  for (int i = 0; i < kMotions; ++i) {
+    const std::string path = "m/t" + std::to_string(i) + ".mtb";
+    ASSERT_TRUE(write(path, smallMotion(1.0f + i)));
+    slots.push_back(std::make_unique<MotionSlot>());
+    slots.back()->load(path.c_str());
+  }
+  std::atomic<bool> stop{false};
+  std::thread loaderThread([&] {
+    while (!stop.load()) {
+      if (!loader_->update()) loader_->waitForProgress(1000);
+    }
+  });
+  bool ready = false;
+  for (int wait = 0; wait < 20000 && !ready; ++wait) {
+    ready = true;
+    for (const auto& slot : slots) ready = ready && !slot->isLoading();
+    if (!ready) loader_->waitForProgress(1000);
+  }
+  stop.store(true);
+  loaderThread.join();
+  ASSERT_TRUE(ready) << "the loader thread did not finish the motions";
+  for (int i = 0; i < kMotions; ++i) {
+    ASSERT_NE(slots[i]->handle.motionData(), nullptr) << i;
+    EXPECT_FLOAT_EQ(slots[i]->handle.motionData()->duration(), 1.0f + i);
+  }
 }
 
 TEST(MotionSlot, NameIsTheFileNameWithoutFolderAndExtension) {
