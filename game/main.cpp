@@ -21,17 +21,20 @@
 #include "engine/text/text_database_system.h"
 #include "game/basecamp/menu_startup.h"
 #include "game/database/alignment_color_table.h"
+#include "game/database/basecamp.h"
 #include "game/database/gadget_db.h"
 #include "game/database/game_databases.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/item_box.h"
 #include "game/database/item_data.h"
+#include "game/database/myroom.h"
 #include "game/database/result_db.h"
 #include "game/database/side_mission_db.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_select.h"
 #include "game/database/stage_set.h"
 #include "game/database/stage_text_param_record.h"
+#include "game/database/user_title_db.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/now_loading_task.h"
 #include "game/resource/add_content_manager.h"
@@ -157,9 +160,8 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
     vask::StageSelect::createInstance();
   };
   steps.parts[BootTask::kStepResults].isDone = [] {
-    if (!isDatabaseReady<vask::ResultDB>() || !vask::Tutorial::isLoaded()) return false;
-    vask::StageSelect* select = vask::StageSelect::getInstance();
-    return !select || !select->updateLoading();
+    return isDatabaseReady<vask::ResultDB>() && isDatabaseReady<vask::Tutorial>() &&
+           isDatabaseReady<vask::StageSelect>();
   };
   steps.parts[BootTask::kStepSideMissions] = databasePart<vask::SideMissionDatabaseImple>();
   steps.parts[BootTask::kStepUserTitles] = databasePart<vask::UserTitleDB>();

@@ -4,18 +4,21 @@
 
 #include "engine/text/text_database_system.h"
 #include "game/database/alignment_color_table.h"
+#include "game/database/basecamp.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/gadget_db.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/hero_db.h"
 #include "game/database/item_box.h"
 #include "game/database/item_data.h"
+#include "game/database/myroom.h"
 #include "game/database/result_db.h"
 #include "game/database/side_mission_db.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_select.h"
 #include "game/database/stage_set.h"
 #include "game/database/stage_text_param_record.h"
+#include "game/database/user_title_db.h"
 
 namespace vask {
 

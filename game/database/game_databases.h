@@ -48,10 +48,7 @@ class EventSequenceDB final : public GameDatabase<EventSequenceDB> {};
 class MotionTable final : public GameDatabase<MotionTable> {};
 class EventTextureDatabase final : public GameDatabase<EventTextureDatabase> {};
 class HeroAiParam final : public GameDatabase<HeroAiParam> {};
-class Basecamp final : public GameDatabase<Basecamp> {};
-class Myroom final : public GameDatabase<Myroom> {};
 class Tutorial final : public GameDatabase<Tutorial> {};
-class UserTitleDB final : public GameDatabase<UserTitleDB> {};
 
 // The hero databases (boot step 7): startDatabaseLoad creates HeroDB;
 // loadHeroDatabases runs its load step, true while it loads.
