@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "engine/core/name_id.h"
 #include "tests/game/database/database_fixture.h"
+#include "tests/support/bounded_wait.h"
 
 namespace vask::test {
 namespace {
@@ -207,6 +211,50 @@ TEST_F(StageTextTest, MissingFilesGiveAnEmptyReadyDatabase) {
   EXPECT_FALSE(stageTextFlag(ovn::crc32String("K")));
   StageTextParamRecord::createInstance();  // no second instance
   EXPECT_EQ(StageTextParamRecord::getInstance(), &db);
+}
+
+// Readers on other threads while the main thread loads: before the end they
+// only get the not-ready answers (and never step the load), afterwards the
+// whole list.
+TEST_F(StageTextTest, ReadersOnOtherThreadsSeeNothingUntilReady) {
+  std::vector<DbRecord> rows;
+  for (int i = 0; i < 300; ++i) rows.push_back(textRow(("T" + std::to_string(i)).c_str(), "<ch001>"));
+  rows.push_back(textRow("K", nullptr, "True"));
+  addRecordFile(StageTextParamRecord::kStoryPath, {textList("StageStoryTextList", rows)});
+  StageTextParamRecord::createInstance();
+  StageTextParamRecord* db = StageTextParamRecord::getInstance();
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrong{0};
+  std::atomic<int> sawAll{0};
+  auto reader = [&] {
+    const std::uint32_t k = ovn::crc32String("K");
+    while (!stop.load()) {
+      const std::int32_t index = stageTextIndexOf(k);
+      const bool flag = stageTextFlag(k);
+      if (index < 0) {
+        // Not ready, or ready and then the entry must be found.
+        if (!flag) wrong.fetch_add(1);
+        continue;
+      }
+      const char* text = stageTextAt(index);
+      if (index != 300 || !flag || !text || std::strcmp(text, "K") != 0 ||
+          std::strcmp(findStageText(1, "T"), "T") != 0) {
+        wrong.fetch_add(1);
+      }
+      sawAll.fetch_add(1);
+    }
+  };
+  std::thread first(reader);
+  std::thread second(reader);
+  const bool loaded = load(*db);
+  const bool seen = ovn::test::eventually([&] { return sawAll.load() >= 2; });
+  stop.store(true);
+  first.join();
+  second.join();
+  EXPECT_TRUE(loaded);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
