@@ -306,9 +306,7 @@ void DrawHelper::drawTextureMaskQuad(float x, float y, float key, float w, float
                                      const Texture* texture, const Texture* mask, std::uint32_t blendKind,
                                      const Draw2DOptions& options, const ClipRect* clip) {
   ComDrawTextureMask prototype;
-  fillPrototype(prototype, shaderFor(options, blendKind, kShaderTextureMaskOpaque, kShaderTextureMask), blendKind,
-                texture, options, clip);
-  prototype.maskTexture_ = textureOrWhite(mask);
+  fillMaskPrototype(*this, prototype, blendKind, texture, mask, options, clip);
   Corner corners[4];
   axisQuad(corners, x, y, w, h, u0, v0, u1, v1, mu0, mv0, mu1, mv1);
   MaskVertex quad[4];
@@ -329,9 +327,7 @@ void DrawHelper::drawTextureMaskRotateQuad(float x, float y, float key, float w,
                                            const Texture* mask, std::uint32_t blendKind, const Draw2DOptions& options,
                                            const ClipRect* clip) {
   ComDrawTextureMask prototype;
-  fillPrototype(prototype, shaderFor(options, blendKind, kShaderTextureMaskOpaque, kShaderTextureMask), blendKind,
-                texture, options, clip);
-  prototype.maskTexture_ = textureOrWhite(mask);
+  fillMaskPrototype(*this, prototype, blendKind, texture, mask, options, clip);
   Corner corners[4];
   rotatedQuad(corners, x, y, w, h, px, py, angle, u0, v0, u1, v1, mu0, mv0, mu1, mv1);
   MaskVertex quad[4];

@@ -81,7 +81,8 @@ void DrawHelper::drawLevelFilter(float x, float y, float key, float w, float h, 
   prototype.thresholdW_ = thresholdW;
   prototype.thresholdB_ = thresholdB;
   copyColor(prototype.blurColor_, blurColor);
-  appendFilterQuad(*this, "ComDrawD2LevelFilter", prototype, x, y, key, w, h, px, py, angle, u0, v0, u1, v1, color, options);
+  appendFilterQuad(*this, "ComDrawD2LevelFilter", prototype, x, y, key, w, h, px, py, angle, u0, v0, u1, v1, color,
+                   options);
 }
 
 void DrawHelper::drawChannelGaussianFilter(float x, float y, float key, float w, float h, float px, float py,
@@ -103,7 +104,8 @@ void DrawHelper::drawGlowFilter(float x, float y, float key, float w, float h, f
   fillFilter(prototype, texture, w, h, options, clip);
   prototype.blurPower_ = limitBlurPower(blurPower);
   prototype.threshold_ = threshold;
-  appendFilterQuad(*this, "ComDrawD2GlowFilter", prototype, x, y, key, w, h, px, py, angle, u0, v0, u1, v1, color, options);
+  appendFilterQuad(*this, "ComDrawD2GlowFilter", prototype, x, y, key, w, h, px, py, angle, u0, v0, u1, v1, color,
+                   options);
 }
 
 void DrawHelper::drawDistFilter(float x, float y, float key, float w, float h, float px, float py, float angle,
@@ -116,7 +118,8 @@ void DrawHelper::drawDistFilter(float x, float y, float key, float w, float h, f
   prototype.centerPos_[1] = centerY;
   prototype.phase_ = phase;
   prototype.power_ = power;
-  appendFilterQuad(*this, "ComDrawD2DistFilter", prototype, x, y, key, w, h, px, py, angle, u0, v0, u1, v1, color, options);
+  appendFilterQuad(*this, "ComDrawD2DistFilter", prototype, x, y, key, w, h, px, py, angle, u0, v0, u1, v1, color,
+                   options);
 }
 
 // ---- Commands ----
@@ -137,7 +140,8 @@ bool DrawHelper::ComDrawD2LevelFilter::canMerge(const DrawCommand& other) const 
 }
 
 void DrawHelper::ComDrawD2LevelFilter::Render(RenderContext& context) {
-  renderPass(context, Pass{nullptr, blendKind_, sizeof(ColorTexVertex), d3d::kTopologyTriangleList, nullptr, false, nullptr, nullptr});
+  renderPass(context, Pass{nullptr, blendKind_, sizeof(ColorTexVertex), d3d::kTopologyTriangleList, nullptr, false,
+                           nullptr, nullptr});
 }
 
 void DrawHelper::ComDrawD2LevelFilter::setPixelConstants(RenderContext& context, ShaderProgram& program) {
@@ -161,7 +165,8 @@ bool DrawHelper::ComDrawD2ChannelGaussianFilter::canMerge(const DrawCommand& oth
 }
 
 void DrawHelper::ComDrawD2ChannelGaussianFilter::Render(RenderContext& context) {
-  renderPass(context, Pass{nullptr, blendKind_, sizeof(ColorTexVertex), d3d::kTopologyTriangleList, nullptr, false, nullptr, nullptr});
+  renderPass(context, Pass{nullptr, blendKind_, sizeof(ColorTexVertex), d3d::kTopologyTriangleList, nullptr, false,
+                           nullptr, nullptr});
 }
 
 void DrawHelper::ComDrawD2ChannelGaussianFilter::setPixelConstants(RenderContext& context, ShaderProgram& program) {
@@ -184,7 +189,8 @@ bool DrawHelper::ComDrawD2GlowFilter::canMerge(const DrawCommand& other) const {
 }
 
 void DrawHelper::ComDrawD2GlowFilter::Render(RenderContext& context) {
-  renderPass(context, Pass{nullptr, blendKind_, sizeof(ColorTexVertex), d3d::kTopologyTriangleList, nullptr, false, nullptr, nullptr});
+  renderPass(context, Pass{nullptr, blendKind_, sizeof(ColorTexVertex), d3d::kTopologyTriangleList, nullptr, false,
+                           nullptr, nullptr});
 }
 
 void DrawHelper::ComDrawD2GlowFilter::setPixelConstants(RenderContext& context, ShaderProgram& program) {
@@ -210,7 +216,8 @@ bool DrawHelper::ComDrawD2DistFilter::canMerge(const DrawCommand& other) const {
 }
 
 void DrawHelper::ComDrawD2DistFilter::Render(RenderContext& context) {
-  renderPass(context, Pass{nullptr, blendKind_, sizeof(ColorTexVertex), d3d::kTopologyTriangleList, nullptr, false, nullptr, nullptr});
+  renderPass(context, Pass{nullptr, blendKind_, sizeof(ColorTexVertex), d3d::kTopologyTriangleList, nullptr, false,
+                           nullptr, nullptr});
 }
 
 void DrawHelper::ComDrawD2DistFilter::setPixelConstants(RenderContext& context, ShaderProgram& program) {

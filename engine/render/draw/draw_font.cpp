@@ -35,8 +35,7 @@ bool samePage(const Texture* a, const Texture* b) {
 // The state every text call shares: depth from the options, blend kind,
 // pages with the white fallback, the clip scaled.
 void fillTextPrototype(DrawHelper& helper, DrawHelper::ComDrawFontCommon& prototype, std::uint32_t shaderId,
-                       bool additive, const Texture* const* pages, const Draw2DOptions& options,
-                       const ClipRect* clip) {
+                       bool additive, const Texture* const* pages, const Draw2DOptions& options, const ClipRect* clip) {
   prototype.shaderId_ = options.depthMode ? DrawHelper::kShaderFontDepth : shaderId;
   prototype.blendKind_ = additive ? 1 : 0;
   prototype.depthTest_ = options.depthMode;
@@ -81,7 +80,8 @@ void appendGlyphs(DrawHelper& helper, const char* name, const Command& prototype
   for (std::uint32_t i = 0; i < 4 * n; ++i) out[i].z = z;
   std::uint16_t* indices = slot.indices + slot.indexUsed;
   for (std::uint32_t g = 0; g < n; ++g) {
-    for (std::uint32_t k = 0; k < 6; ++k) indices[6 * g + k] = static_cast<std::uint16_t>(base + 4 * g + kGlyphIndices[k]);
+    for (std::uint32_t k = 0; k < 6; ++k)
+      indices[6 * g + k] = static_cast<std::uint16_t>(base + 4 * g + kGlyphIndices[k]);
   }
   command->glyphCount_ += n;
   slot.vertexUsed += 4 * n;

@@ -12,8 +12,10 @@ namespace {
 // Cells in row-major order, two triangles each, relative to the panel's
 // first vertex (vertex 4r + c at row r, column c).
 constexpr std::uint16_t kNineSliceIndices[54] = {
-    0, 1, 4, 1, 5,  4,  1, 2,  5,  2, 6,  5,  2,  3,  6,  3,  7,  6,  4,  5,  8,  5,  9,  8,  5,  6,  9,
-    6, 10, 9, 6, 7, 10, 7, 11, 10, 8, 9, 12, 9, 13, 12, 9, 10, 13, 10, 14, 13, 10, 11, 14, 11, 15, 14};
+    0, 1, 4, 1, 5, 4,     1, 2, 5, 2, 6, 5,      2, 3, 6, 3, 7, 6,        // top row
+    4, 5, 8, 5, 9, 8,     5, 6, 9, 6, 10, 9,     6, 7, 10, 7, 11, 10,     // middle row
+    8, 9, 12, 9, 13, 12,  9, 10, 13, 10, 14, 13, 10, 11, 14, 11, 15, 14,  // bottom row
+};
 
 // Texture coordinate units per border pixel. With a texture the borders are
 // pixels of the reference image; a reference size of 0 measures them in
@@ -80,8 +82,8 @@ void projectedCorners(Corner (&c)[4], float tx, float ty, float tw, float th, fl
 void DrawHelper::drawTextureNineSlice(const NineSliceDesc& desc, const Draw2DOptions& options, const ClipRect* clip) {
   const auto blendKind = static_cast<std::uint32_t>(desc.blendKind);
   ComDrawTexture prototype;
-  fillPrototype(prototype, shaderFor(options, blendKind, kShaderTextureOpaque, kShaderTexture), blendKind,
-                desc.texture, options, clip);
+  fillPrototype(prototype, shaderFor(options, blendKind, kShaderTextureOpaque, kShaderTexture), blendKind, desc.texture,
+                options, clip);
   Corner corners[16];
   nineSliceCorners(corners, desc);
   ColorTexVertex vertices[16];
@@ -89,13 +91,11 @@ void DrawHelper::drawTextureNineSlice(const NineSliceDesc& desc, const Draw2DOpt
   appendBatch(*this, kTextureBatch, prototype, vertices, 16, kNineSliceIndices, 54, desc.key, options, 0);
 }
 
-void DrawHelper::drawTextureMaskNineSlice(const NineSliceDesc& desc, const Draw2DOptions& options,
-                                          const Texture* mask, const ClipRect* clip) {
+void DrawHelper::drawTextureMaskNineSlice(const NineSliceDesc& desc, const Draw2DOptions& options, const Texture* mask,
+                                          const ClipRect* clip) {
   const auto blendKind = static_cast<std::uint32_t>(desc.blendKind);
   ComDrawTextureMask prototype;
-  fillPrototype(prototype, shaderFor(options, blendKind, kShaderTextureMaskOpaque, kShaderTextureMask), blendKind,
-                desc.texture, options, clip);
-  prototype.maskTexture_ = textureOrWhite(mask);
+  fillMaskPrototype(*this, prototype, blendKind, desc.texture, mask, options, clip);
   Corner corners[16];
   nineSliceCorners(corners, desc);
   MaskVertex vertices[16];
@@ -110,12 +110,10 @@ void DrawHelper::drawTextureMaskProjected(float tx, float ty, float key, float t
                                           const Texture* mask, std::uint32_t blendKind, const Draw2DOptions& options,
                                           const ClipRect* clip) {
   ComDrawTextureMask prototype;
-  fillPrototype(prototype, shaderFor(options, blendKind, kShaderTextureMaskOpaque, kShaderTextureMask), blendKind,
-                texture, options, clip);
-  prototype.maskTexture_ = textureOrWhite(mask);
+  fillMaskPrototype(*this, prototype, blendKind, texture, mask, options, clip);
   Corner corners[4];
-  projectedCorners(corners, tx, ty, tw, th, tpx, tpy, tangle, u0, v0, u1, v1, x, y, w, h, px, py, angle, mu0, mv0,
-                   mu1, mv1);
+  projectedCorners(corners, tx, ty, tw, th, tpx, tpy, tangle, u0, v0, u1, v1, x, y, w, h, px, py, angle, mu0, mv0, mu1,
+                   mv1);
   MaskVertex quad[4];
   toVertices(quad, corners, depthFromKey(key), vertexColor(color));
   appendQuad(kMaskBatch, prototype, quad, key, options);
@@ -134,8 +132,8 @@ void DrawHelper::drawTextureMaskMonoProjected(float tx, float ty, float key, flo
   command->setTexture(texture);
   command->maskTexture_ = textureOrWhite(mask);
   Corner corners[4];
-  projectedCorners(corners, tx, ty, tw, th, tpx, tpy, tangle, u0, v0, u1, v1, x, y, w, h, px, py, angle, mu0, mv0,
-                   mu1, mv1);
+  projectedCorners(corners, tx, ty, tw, th, tpx, tpy, tangle, u0, v0, u1, v1, x, y, w, h, px, py, angle, mu0, mv0, mu1,
+                   mv1);
   queueCorners<MaskVertex>(command, corners, key, color, true, currentSlot().layer, options);
 }
 

@@ -118,6 +118,17 @@ void fillPrototype(Command& prototype, std::uint32_t shaderId, std::uint32_t ble
   prototype.setTexture(texture);
 }
 
+// The prototype of a merging masked quad: shader 25 in depth mode, else 12
+// for blend kind 7, else 11; the mask with the white fallback.
+inline void fillMaskPrototype(DrawHelper& helper, DrawHelper::ComDrawTextureMask& prototype, std::uint32_t blendKind,
+                              const Texture* texture, const Texture* mask, const Draw2DOptions& options,
+                              const ClipRect* clip) {
+  fillPrototype(prototype,
+                shaderFor(options, blendKind, DrawHelper::kShaderTextureMaskOpaque, DrawHelper::kShaderTextureMask),
+                blendKind, texture, options, clip);
+  prototype.maskTexture_ = helper.textureOrWhite(mask);
+}
+
 // The swap-step order of a draw with its own command: what was batched
 // before is queued first, then the command is made with its state.
 template <class Command>
@@ -146,7 +157,8 @@ Vertex* appendBatch(DrawHelper& helper, const char* name, Command& prototype, co
     if (!command) return nullptr;
     command->shaderId_ = newShaderId;
     command->copyFrom(prototype);
-    void* array = sizeof(Vertex) == sizeof(MaskVertex) ? helper.allocBatchVertices32(0) : helper.allocBatchVertices24(0);
+    void* array =
+        sizeof(Vertex) == sizeof(MaskVertex) ? helper.allocBatchVertices32(0) : helper.allocBatchVertices24(0);
     if (!array || !helper.allocBatchIndices(0, true)) return nullptr;
     // Larger than a default batch: nothing here asks for that much.
     if (vertexCount > slot.vertexCapacity || indexCount > slot.indexCapacity) return nullptr;

@@ -56,12 +56,10 @@ TEST_F(DrawFiltersTest, EqualFilterQuadsShareACommand) {
     const float* secondBlur;
     std::size_t commands;
   };
-  const Case cases[] = {{"equal", 0.8f, 0.8f, 40.0f, 1.0f, kBlur, 1},
-                        {"threshold", 0.8f, 0.7f, 40.0f, 1.0f, kBlur, 2},
-                        {"NaN threshold", nan, nan, 40.0f, 1.0f, kBlur, 2},
-                        {"quad size", 0.8f, 0.8f, 41.0f, 1.0f, kBlur, 2},
-                        {"blur colour", 0.8f, 0.8f, 40.0f, 1.0f, otherBlur, 2},
-                        {"key", 0.8f, 0.8f, 40.0f, 2.0f, kBlur, 2}};
+  const Case cases[] = {
+      {"equal", 0.8f, 0.8f, 40.0f, 1.0f, kBlur, 1},           {"threshold", 0.8f, 0.7f, 40.0f, 1.0f, kBlur, 2},
+      {"NaN threshold", nan, nan, 40.0f, 1.0f, kBlur, 2},     {"quad size", 0.8f, 0.8f, 41.0f, 1.0f, kBlur, 2},
+      {"blur colour", 0.8f, 0.8f, 40.0f, 1.0f, otherBlur, 2}, {"key", 0.8f, 0.8f, 40.0f, 2.0f, kBlur, 2}};
   for (const Case& c : cases) {
     nextLists();
     level(c.firstW);

@@ -145,8 +145,8 @@ TEST_F(DrawNineSliceTest, ProjectedQuadsMapTheirCornersIntoTheTextureRectangle) 
   for (const Case& c : cases) {
     nextLists();
     helper_->drawTextureMaskProjected(50, 50, 1.0f, 20, 20, c.pivot, c.pivot, c.tangle, 0.25f, 0.0f, 0.75f, 0.5f, 50,
-                                      50, 20, 20, c.pivot, c.pivot, c.angle, 0, 0, 1, 1, 0xFFFFFFFFu, &image_, nullptr, 0, Draw2DOptions{},
-                                      nullptr);
+                                      50, 20, 20, c.pivot, c.pivot, c.angle, 0, 0, 1, 1, 0xFFFFFFFFu, &image_, nullptr,
+                                      0, Draw2DOptions{}, nullptr);
     helper_->flush(-1);
     const auto drawn = commands<DrawHelper::ComDrawTextureMask>();
     ASSERT_EQ(drawn.size(), 1u);
