@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "tests/engine/render/draw/draw_fixture.h"
@@ -159,6 +160,31 @@ TEST_F(DrawNineSliceTest, ProjectedQuadsMapTheirCornersIntoTheTextureRectangle) 
       EXPECT_NEAR(v[i].v, c.v[i], 1e-5f) << c.tangle << " vertex " << i;
       EXPECT_EQ(v[i].maskU, maskU[i]) << i;
       EXPECT_EQ(v[i].maskV, maskV[i]) << i;
+    }
+  }
+}
+
+// Sizes of 0 (a panel without texture, a texture rectangle) never divide
+// by zero into the coordinates.
+TEST_F(DrawNineSliceTest, SizesOfZeroKeepTheCoordinatesFinite) {
+  NineSliceDesc flat = panel(nullptr, 4.0f, 0);
+  flat.width = 0.0f;
+  helper_->drawTextureNineSlice(flat, Draw2DOptions{}, nullptr);
+  helper_->drawTextureMaskProjected(50, 50, 1.0f, 0, 0, 0, 0, 0, 0.25f, 0.5f, 0.75f, 1.0f, 50, 50, 20, 20, 0, 0, 0, 0, 0,
+                                    1, 1, 0xFFFFFFFFu, &image_, nullptr, 0, Draw2DOptions{}, nullptr);
+  helper_->flush(-1);
+  const auto drawn = commands<DrawHelper::ComDrawTexCommon>();
+  ASSERT_EQ(drawn.size(), 2u);
+  for (const DrawHelper::ComDrawTexCommon* command : drawn) {
+    const bool masked = command->vertexCount_ == 4;
+    for (std::uint32_t i = 0; i < command->vertexCount_; ++i) {
+      const float* v = masked ? &static_cast<const MaskVertex*>(command->vertices_)[i].u
+                              : &static_cast<const ColorTexVertex*>(command->vertices_)[i].u;
+      EXPECT_TRUE(std::isfinite(v[0]) && std::isfinite(v[1])) << i;
+      if (masked) {
+        EXPECT_EQ(v[0], 0.25f);
+        EXPECT_EQ(v[1], 0.5f);
+      }
     }
   }
 }
