@@ -1,14 +1,13 @@
 #include "engine/model/model_bounds.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
-#include "engine/core/error_message.h"
 #include "engine/model/gpu_resource_records.h"
 #include "engine/model/model.h"
 #include "engine/model/scene_graph.h"
 #include "engine/render/config/render_config.h"
+#include "engine/render/draw/draw_helper.h"
 #include "engine/render/frame/render_camera.h"
 
 namespace ovn {
@@ -174,13 +173,16 @@ bool Model::isPrimitiveInView(std::uint32_t index, const RenderCamera* camera) c
 void Model::drawDebugBounds() const {
   const RenderConfig* config = RenderConfig::getInstance();
   if (!drawBoundingSphere_ && !(config && config->drawAllBoundingSph)) return;
-  // The DrawHelper has no 3D debug shapes yet: the sphere (0xFFFF0000) of
-  // transformSphere(modelWorldMatrix(), boundingSphere_) and each
-  // primitiveBox (0xFF0000FF) are to be drawn through it once it does; until
-  // then the first request says so once on the error list.
-  static std::atomic<bool> noted{false};
-  if (!noted.exchange(true) && ErrorMessage::instance_) {
-    ErrorMessage::instance_->add("[Model]debug bounds are not drawn: no 3D debug shapes", true, false);
+  DrawHelper* helper = DrawHelper::getInstance();
+  if (!helper || !sceneGraph_) return;
+  const math::Vector4 sphere = transformSphere(modelWorldMatrix(), boundingSphere_);
+  helper->drawSphere(sphere, sphere.w, 0.0f, 0xFFFF0000u);
+  const std::uint32_t count = primitiveCount();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!boundsRecord(*this, i)) continue;  // nothing to show
+    math::OrientedBox box;
+    primitiveBox(i, &box);
+    helper->drawBoundingBox(box, 0xFF0000FFu);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -12,8 +13,11 @@
 #include "engine/model/material_binding.h"
 #include "engine/model/model.h"
 #include "engine/render/config/render_config.h"
+#include "engine/render/draw/draw_commands.h"
+#include "engine/render/draw/draw_helper.h"
 #include "engine/render/frame/render_camera.h"
 #include "tests/engine/model/model_fixture.h"
+#include "tests/engine/render/frame/frame_fixture.h"
 
 namespace ovn {
 namespace {
@@ -41,6 +45,8 @@ std::vector<std::uint8_t> boundsRecord(Vector4 sphere, Vector4 rotation, Vector4
 }
 
 constexpr Vector4 kNoTurn{0.0f, 0.0f, 0.0f, 1.0f};
+
+void place(Model& model, float z) { model.worldMatrix_ = math::translationMatrix({0.0f, 0.0f, z, 0.0f}); }
 
 // Primitives "left" (sphere at x -2, radius 1; a unit box there) and
 // "right" (x 4, radius 2; a box of half extents 2 there), each with its own
@@ -92,8 +98,6 @@ protected:
     RenderConfig::destroy();
     ModelTest::TearDown();
   }
-
-  static void place(Model& model, float z) { model.worldMatrix_ = math::translationMatrix({0.0f, 0.0f, z, 0.0f}); }
 
   RenderCamera camera_;
 };
@@ -261,6 +265,75 @@ TEST_F(ModelBoundsTest, JointBoundModelsAreInViewWhenAPrimitiveIs) {
   model.sceneGraph_ = withBare.model.graph;
   EXPECT_TRUE(model.isPrimitiveInView(2, &camera_));
   EXPECT_TRUE(model.isInView(&camera_));
+}
+
+// ---- Debug bounds ----
+
+// The renderer with the DrawHelper, as the application starts them.
+class ModelDebugBoundsTest : public test::FrameTest {
+protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    DrawHelper::create();
+    helper_ = DrawHelper::getInstance();
+    ASSERT_NE(helper_, nullptr);
+    helper_->init(64 * 1024, 2 * 1024 * 1024);
+  }
+  void TearDown() override {
+    RenderConfig::getInstance()->drawAllBoundingSph = false;
+    DrawHelper::destroy();
+    FrameTest::TearDown();
+  }
+  template <class T>
+  std::vector<const T*> commands(std::int32_t layerId) const {
+    std::vector<const T*> out;
+    for (const RenderCommand* e = layers_->getCommandList(layers_->listSlot(), layers_->getPosition(layerId)); e;
+         e = e->next) {
+      out.push_back(static_cast<const T*>(e->item));
+    }
+    return out;
+  }
+
+  DrawHelper* helper_ = nullptr;
+};
+
+TEST_F(ModelDebugBoundsTest, SphereInRedAndEachPrimitiveBoxInBlueWhenAsked) {
+  BoundsScene built(true);
+  Model model;
+  model.sceneGraph_ = built.model.graph;
+  model.computeBoundingSphere(model.boundingSphere_);
+  place(model, -10.0f);
+  model.drawDebugBounds();  // neither switch on
+  EXPECT_TRUE(commands<IRender>(LayerManager::k3DAlpha).empty());
+
+  model.drawBoundingSphere_ = true;
+  model.drawDebugBounds();
+  const auto spheres = commands<DrawHelper::ComDrawD3TriangleList>(LayerManager::k3DAlpha);
+  ASSERT_EQ(spheres.size(), 1u);
+  const DrawHelper::ComDrawD3TriangleList& sphere = *spheres[0];
+  // The model sphere (1, 0, 0) radius 5, moved to z -10: its north pole.
+  const Vector4 pole = math::transform(
+      Vector4{sphere.vertices_[43].x, sphere.vertices_[43].y, sphere.vertices_[43].z, 1.0f}, sphere.worldMatrix_);
+  expectVector(pole, {1, 5, -10, 1}, "north pole");
+  EXPECT_EQ(sphere.color_[0], 1.0f);
+  EXPECT_EQ(sphere.color_[2], 0.0f);
+  // One box for each primitive with bounds (not the bare one), in blue.
+  const auto boxes = commands<DrawHelper::ComDrawLineTriangles>(LayerManager::k3DDebug);
+  ASSERT_EQ(boxes.size(), 2u);
+  // Their first corners: the left box (half extent 1) and the right one
+  // (half extent 2) around z -10.
+  std::vector<float> corners;
+  for (const auto* box : boxes) {
+    EXPECT_EQ(box->vertices_[0].color, vertexColor(0xFF0000FFu));
+    corners.push_back(box->vertices_[0].z);
+  }
+  std::sort(corners.begin(), corners.end());
+  EXPECT_EQ(corners, (std::vector<float>{-9.0f, -8.0f}));
+
+  model.drawBoundingSphere_ = false;
+  RenderConfig::getInstance()->drawAllBoundingSph = true;
+  model.drawDebugBounds();
+  EXPECT_EQ(commands<IRender>(LayerManager::k3DAlpha).size(), 2u);
 }
 
 }  // namespace
