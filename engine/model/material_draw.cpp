@@ -195,7 +195,9 @@ void bindStage(d3d::DeviceContext* context, const SamplerSet* set, const std::ma
   for (std::uint64_t i = 0; set && i < set->count; ++i) {
     const SamplerValue& value = set->values[i];
     Texture* texture = textureOf(value, textureMap);
-    if (!texture || value.slot < 0) continue;
+    // The slot comes from the pack; a texture binds its sampler at the same
+    // slot, so one past the sampler slots is not bound.
+    if (!texture || value.slot < 0 || value.slot >= static_cast<std::int32_t>(kSamplerSlots)) continue;
     const auto slot = static_cast<std::uint32_t>(value.slot);
     applySamplerState(value.samplerState, texture, pixelStage ? slot : 0);
     if (pixelStage) {

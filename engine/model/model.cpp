@@ -20,6 +20,7 @@
 #include "engine/render/resource/gpu_buffer.h"
 #include "engine/model/shader_variant_sets.h"
 #include "engine/render/resource/shader_object.h"
+#include "platform/d3d11/types.h"
 
 namespace ovn {
 
@@ -625,8 +626,12 @@ Texture* Model::findTextureReplacement(std::uint32_t nameId) const {
 void Model::bindTextureReplacements(RenderContext& context, std::uint32_t index) const {
   thread::ScopedLock lock(replacementMutex());
   if (index >= textureReplacements_.count()) return;
-  for (const TextureReplacement& r : textureReplacements_[index])
-    if (r.texture && r.slot >= 0) r.texture->bindPixelStage(context.getContext(), static_cast<std::uint32_t>(r.slot));
+  // The slot comes from the pack: one past the stage's sampler slots (a
+  // texture binds its sampler at its own slot) is not bound.
+  for (const TextureReplacement& r : textureReplacements_[index]) {
+    if (r.texture && r.slot >= 0 && r.slot < static_cast<std::int32_t>(platform::d3d11::kSamplerSlots))
+      r.texture->bindPixelStage(context.getContext(), static_cast<std::uint32_t>(r.slot));
+  }
 }
 
 // ---- Light tables and shader queries ----

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/model/vertex_stream.h"
+#include "engine/render/device/vertex_buffer.h"
 #include "engine/render/resource/builtin_shaders.h"
+#include "engine/render/resource/texture.h"
 #include "engine/render/resource/shader_kernels.h"
 #include "tests/engine/model/model_draw_fixture.h"
 
@@ -131,6 +134,56 @@ TEST_F(ModelCommandsTest, EachMeshPassDrawsOnlyItsPrimitives) {
   // The opaque mesh tests depth written by the pre-pass without writing it.
   const std::vector<d3d::DrawRecord> mesh = drawsUnder(draws, u"ComDrawMesh Cluster");
   EXPECT_EQ(mesh.front().depthStencil.depthWriteMask, 0u);
+
+  // The alpha layer's own pre-pass: the blended primitive's depth, without
+  // a colour target, right before its colour.
+  drawn.model.alphaDepthPass_ = true;
+  drawn.model.draw(0.0f);
+  d3d::clearDrawLog(immediate_);
+  drawFrame();
+  const std::vector<d3d::DrawRecord> again = d3d::drawLog(immediate_);
+  const std::vector<d3d::DrawRecord> depth = drawsUnder(again, u"ComDrawDepth Cluster");
+  const std::vector<d3d::DrawRecord> colour = drawsUnder(again, u"ComDrawMesh Cluster");
+  ASSERT_EQ(depth.size(), 3u);
+  ASSERT_EQ(colour.size(), 3u);
+  EXPECT_TRUE(depth.back().renderTargets.empty());
+  EXPECT_FALSE(colour.back().renderTargets.empty());
+  EXPECT_LT(depth.back().sequence, colour.back().sequence);
+}
+
+TEST_F(ModelCommandsTest, ABlendedBaseDrawsFromThisFramesMixedBuffer) {
+  DrawnModel drawn({"face"}, {0}, {{"smile", "face"}});
+  ASSERT_EQ(drawn.model.blendShapeCount(), 1u);
+  drawn.model.blendShapeInfo(0)->setWeight(0, 1.0f);
+  drawn.model.draw(0.0f);
+  d3d::clearDrawLog(immediate_);
+  drawFrame();
+  const std::vector<d3d::DrawRecord> mesh = drawsUnder(d3d::drawLog(immediate_), u"ComDrawMesh Cluster");
+  ASSERT_EQ(mesh.size(), 1u);
+  ASSERT_FALSE(mesh[0].vertexBuffers.empty());
+  const BlendVertexBuffer* blend = drawn.model.blendVertexBuffer(drawn.model.primitive(0)->nameId);
+  ASSERT_NE(blend, nullptr);
+  bool fromBlend = false;
+  for (std::uint32_t s = 0; s < BlendVertexBuffer::kSlotCount; ++s)
+    fromBlend = fromBlend || d3d::objectId(blend->slot(s)->buffers[0]) == mesh[0].vertexBuffers[0].second.id;
+  EXPECT_TRUE(fromBlend);
+}
+
+TEST_F(ModelCommandsTest, TextureSlotsPastTheSamplerSlotsAreNotBound) {
+  // Sampler slots from the data past the stage's 16 (a texture binds its
+  // sampler at its own slot): binding them would be a slot-range error on
+  // the device, for the material's own texture and for a replacement.
+  DrawnModel drawn({"body"}, {0});
+  Primitive& body = *drawn.model.primitive(0);
+  ASSERT_NE(body.material->pixelSamplers, nullptr);
+  Texture own, replacement;
+  body.material->pixelSamplers->values[0].slot = 16;
+  body.material->pixelSamplers->values[0].texture = &own;
+  drawn.model.replaceTexture("body_d.dds", &replacement);
+  ASSERT_NE(drawn.model.findTextureReplacement(Model::textureStemId("body_d.dds")), nullptr);
+  drawn.model.draw(0.0f);
+  drawFrame();  // the fixture's tear-down fails on any validation error
+  body.material->pixelSamplers->values[0].texture = nullptr;
 }
 
 TEST_F(ModelCommandsTest, TwoFramesOfAModelRecordTheSameDraws) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/name_id.h"
+#include "engine/model/blend_shape.h"
 #include "engine/model/material_base.h"
 #include "engine/model/model.h"
 #include "engine/model/model_commands.h"
@@ -48,8 +50,10 @@ inline std::vector<std::uint8_t> drawResources(const std::vector<std::uint8_t>& 
   return w.bytes();
 }
 
-// Primitives named names[i] of material kinds[i].
-inline std::vector<std::uint8_t> drawScene(const std::vector<std::string>& names, const std::vector<std::uint32_t>& kinds) {
+// Primitives named names[i] of material kinds[i] (with base name ids
+// baseIds[i] where given). Material 0 samples "body_d.dds".
+inline std::vector<std::uint8_t> drawScene(const std::vector<std::string>& names, const std::vector<std::uint32_t>& kinds,
+                                           const std::vector<std::uint32_t>& baseIds = {}) {
   SceneStreamWriter w;
   const auto s = [&w](const char* text) { return w.str(text); };
   w.names(s("hero"), kNoString);
@@ -58,13 +62,16 @@ inline std::vector<std::uint8_t> drawScene(const std::vector<std::string>& names
   w.passState({0, 1, 0, 0, kNoString, 0, 1, 1});
   w.passState({0, 1, 0, 1, kNoString, 0, 1, 1});
   w.passState({0, 1, 0, 0, s("Normal"), 0, 1, 0});
+  w.samplerSet({{s("diffuse"), s("body_d.dds"), kNoString}});
   for (std::uint32_t k = 0; k < 3; ++k) {
     w.effect(s(("e" + std::to_string(k)).c_str()), s("lit.fx"), kNoString, {kNoString, kNoString, k, s("vs"), s("ps"), kNoString});
-    w.material(s(("m" + std::to_string(k)).c_str()), kNoString, k, kNoString, kNoString, kNoString, kNoString);
+    w.material(s(("m" + std::to_string(k)).c_str()), kNoString, k, kNoString, kNoString, kNoString, k == 0 ? 0 : kNoString);
   }
   std::vector<std::vector<std::uint32_t>> primitives;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    primitives.push_back({s(names[i].c_str()), kNoString, 0, s("tri"), i < kinds.size() ? kinds[i] : 0, 0});
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    primitives.push_back({s(names[i].c_str()), kNoString, 0, s("tri"), i < kinds.size() ? kinds[i] : 0,
+                          i < baseIds.size() ? baseIds[i] : 0});
+  }
   w.variation(s("main"), primitives);
   return w.bytes();
 }
@@ -77,30 +84,59 @@ public:
   std::atomic<int> prepares{0};
 };
 
+// A blend target: the shape it belongs to and the base primitive it deforms.
+struct BlendTarget {
+  std::string shape;
+  std::string base;
+};
+
 struct DrawnModel {
-  DrawnModel(const std::vector<std::string>& names, const std::vector<std::uint32_t>& kinds)
+  DrawnModel(const std::vector<std::string>& names, const std::vector<std::uint32_t>& kinds,
+             const std::vector<BlendTarget>& targets = {})
       : bound(drawScene(names, kinds), drawResources(vs, ps)) {
-    bindMaterials(*bound.graph, bound.searchList);
-    for (std::uint64_t p = 0; p < bound.graph->variations[0].primitiveCount; ++p) {
-      Primitive& primitive = bound.primitive(0, static_cast<std::uint32_t>(p));
-      createPrimitiveShaderSets(primitive);
-      primitive.classifySkinning(primitive.material->effect->vertexCode);
-    }
+    prepare(bound);
     createShadowVertexBuffers(*bound.graph);
     model.sceneGraph_ = bound.graph;
+    if (!targets.empty()) {
+      std::vector<std::string> shapes;
+      std::vector<std::uint32_t> baseIds;
+      for (const BlendTarget& t : targets) {
+        shapes.push_back(t.shape);
+        baseIds.push_back(crc32String(t.base.c_str()));
+      }
+      blendTargets = std::make_unique<BoundModel>(drawScene(shapes, {}, baseIds), drawResources(vs, ps));
+      prepare(*blendTargets);
+      model.blendTargetGraph_ = blendTargets->graph;
+      model.buildBlendShapes();
+    }
     model.buildVisibilitySwitches();
     model.sizeTextureSlots();
     model.scanShadowNames();
     model.setupState_ = 3;
     model.material_ = &material;
   }
-  ~DrawnModel() { model.material_ = nullptr; }
+  ~DrawnModel() {
+    model.release();
+    model.material_ = nullptr;
+  }
+
+  // Binds the materials and makes the shader sets, as the loader does.
+  static void prepare(BoundModel& built) {
+    SceneGraph& graph = *built.graph;
+    bindMaterials(graph, built.searchList);
+    for (std::uint64_t p = 0; p < graph.variations[0].primitiveCount; ++p) {
+      Primitive& primitive = graph.variations[0].primitives[p];
+      createPrimitiveShaderSets(primitive);
+      primitive.classifySkinning(primitive.material->effect->vertexCode);
+    }
+  }
 
   std::vector<std::uint8_t> vs =
       vertexShaderBlob({d3d::parameter("POSITION", 0, 0), d3d::parameter("NORMAL", 0, 1)},
                        {d3d::variable("gTint", 0, 16)});
   std::vector<std::uint8_t> ps = pixelShaderBlob({d3d::variable("gColour", 0, 16)});
   BoundModel bound;
+  std::unique_ptr<BoundModel> blendTargets;
   DrawMaterial material;
   Model model;
 };
@@ -137,11 +173,11 @@ protected:
     manager_->waitForSubmit();
     manager_->Render();
   }
-  // Camera kind 0 of the scene screen looking from eye at the origin.
-  void placeCamera(const math::Vector4& eye) {
+  // Camera kind 0 of the scene screen looking from eye at target.
+  void placeCamera(const math::Vector4& eye, const math::Vector4& target = math::Vector4{}) {
     RenderCamera camera;
     camera.eye_ = eye;
-    camera.target_ = math::Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    camera.target_ = target;
     camera.update();
     manager_->copyCamera(camera, -1);
   }

@@ -249,6 +249,65 @@ TEST_F(ModelDrawQueueTest, ShadowAndMaskCommandsPickTheirProgramsAndLayers) {
   EXPECT_TRUE(ModelDraw::charaMaskWanted());
 }
 
+TEST_F(ModelDrawQueueTest, AModelOutOfViewQueuesOnlyItsStatisticsAndShadow) {
+  DrawnModel drawn({"body"}, {0});
+  drawn.model.drawShadow_ = true;
+  drawn.model.drawCharaMask_ = true;
+  drawn.model.boundingSphere_ = math::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+  config_->silhouetteEnable = true;
+  // Looking away from the model.
+  placeCamera(math::Vector4{0.0f, 0.0f, 10.0f, 0.0f}, math::Vector4{0.0f, 0.0f, 20.0f, 0.0f});
+  drawn.model.inView_ = true;
+  drawn.model.draw(0.0f);
+  EXPECT_FALSE(drawn.model.inView_);
+  EXPECT_TRUE(drawn.model.wasInView_);
+  EXPECT_EQ(entries(LayerManager::kShadow).size(), 1u);
+  for (std::int32_t layer : {7, 11, 23}) EXPECT_TRUE(entries(layer).empty()) << layer;
+  EXPECT_EQ(draw_->countedModels(), 1u);
+  EXPECT_EQ(draw_->drawnModels(), 0u);
+
+  // Facing it, everything comes.
+  placeCamera(math::Vector4{0.0f, 0.0f, 10.0f, 0.0f});
+  drawn.model.draw(0.0f);
+  EXPECT_TRUE(drawn.model.inView_);
+  EXPECT_EQ(entries(LayerManager::k3DObject).size(), 1u);
+  EXPECT_EQ(entries(LayerManager::kCharaMask).size(), 1u);
+  EXPECT_EQ(drawn.model.cullingRate_, 0.0f);
+
+  // A model not yet set up, or switched off, queues no meshes.
+  drawn.model.drawEnabled_ = false;
+  drawn.model.draw(0.0f);
+  EXPECT_EQ(entries(LayerManager::k3DObject).size(), 1u);
+}
+
+TEST_F(ModelDrawQueueTest, ABlendShapeIsQueuedOnceForEachFrameSlotAfterAWeightChange) {
+  DrawnModel drawn({"face", "body"}, {0, 0}, {{"smile", "face"}, {"smile", "face"}});
+  ASSERT_EQ(drawn.model.blendShapeCount(), 1u);
+  BlendShapeInfo& shape = *drawn.model.blendShapeInfo(0);
+  ASSERT_TRUE(shape.isReady());
+  drawn.model.draw(0.0f);
+  EXPECT_TRUE(entries(LayerManager::kPreCompute).empty());  // no weight changed yet
+
+  shape.setWeight(1, 0.75f);
+  drawn.model.draw(3.0f);
+  const std::vector<RenderCommand> blend = entries(LayerManager::kPreCompute);
+  ASSERT_EQ(blend.size(), 1u);
+  EXPECT_EQ(blend[0].key, 3.0f);
+  const auto* command = static_cast<const ModelDraw::ComBlendShape*>(blend[0].item);
+  EXPECT_EQ(command->weightCount, 2);
+  EXPECT_EQ(command->targetCount, 1);
+  EXPECT_EQ(command->targets[0].base, drawn.model.primitive(0));
+  EXPECT_EQ(command->targets[0].buffer, drawn.model.blendVertexBuffer(drawn.model.primitive(0)->nameId));
+  // The command keeps its own copy of the weights.
+  EXPECT_EQ(command->weights[1], 0.75f);
+  shape.setWeight(1, 0.25f);
+  EXPECT_EQ(command->weights[1], 0.75f);
+  // Once queued for this frame slot, the next draw of the frame adds none.
+  shape.clearDirty();
+  drawn.model.draw(3.0f);
+  EXPECT_EQ(entries(LayerManager::kPreCompute).size(), 1u);
+}
+
 TEST_F(ModelDrawQueueTest, AnExhaustedBufferQueuesNothingUntilItsSlotComesBack) {
   DrawnModel drawn({"body"}, {0});
   drawn.model.drawShadow_ = true;
