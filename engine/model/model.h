@@ -278,6 +278,9 @@ public:
   // drawOffsetShadow (ModelDraw) queues the shadow into the offset-shadow
   // layer while this is set.
   bool drawOffsetShadow_ = false;
+  // The texture the mesh pass binds to pixel slot 15 while
+  // useOverrideTexture_ is set (not owned; drawn only once ready).
+  Texture* overrideTexture_ = nullptr;
   bool drawNoShadowPrimitives_ = true;
   bool boundsIgnoreRootJoint_ = false;
   bool drawBoundingSphere_ = false;

@@ -76,6 +76,11 @@ void applyJointTable(RenderContext& context, MaterialBase& material, ShaderProgr
 // The programs of one primitive and their constant blocks: a compiled
 // pack's pair (multi given) or the material's own shaders.
 struct ProgramBinding {
+  // select, fill and upload of primitive index of the model; false, with
+  // nothing left open, when select fails.
+  bool bind(RenderContext& context, MaterialBase& material, const Model& model, std::uint32_t index,
+            const MultiMaterial* multi, std::uint32_t pair, const void* vertex, bool needPixel,
+            std::uint32_t blendMode, bool packConstants);
   // Binds the programs and opens their blocks; false (nothing left open)
   // when the vertex block, or the pixel block that needPixel asks for, is
   // missing. vertex, when given, is the pack program already chosen.
@@ -97,6 +102,13 @@ struct ProgramBinding {
   std::uint32_t pair = 0;
   bool variants = false;
 };
+
+// The end of a depth or shadow draw with the material's programs: an
+// alpha-tested primitive's texture replacements, endMeshDraw, the vertex
+// sampler, no pixel shader unless alpha-tested, the draw (from this frame's
+// blend buffer when the primitive has one).
+void drawDepthOnly(RenderContext& context, MaterialBase& material, const Model& model, std::uint32_t index,
+                   const ProgramBinding& binding, bool alphaTest);
 
 }  // namespace model_command_detail
 }  // namespace ovn

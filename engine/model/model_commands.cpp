@@ -204,6 +204,26 @@ void ProgramBinding::upload(RenderContext& context, const Primitive& primitive, 
   release(context, primitive, multi);
 }
 
+bool ProgramBinding::bind(RenderContext& context, MaterialBase& material, const Model& model, std::uint32_t index,
+                          const MultiMaterial* multi, std::uint32_t pairIndex, const void* vertex, bool needPixel,
+                          std::uint32_t blendMode, bool packConstants) {
+  const Primitive& primitive = *model.primitive(index);
+  if (!select(context, material, primitive, multi, pairIndex, vertex, needPixel, blendMode)) return false;
+  fill(context, material, primitive, index, packConstants, model);
+  upload(context, primitive, multi);
+  return true;
+}
+
+void drawDepthOnly(RenderContext& context, MaterialBase& material, const Model& model, std::uint32_t index,
+                   const ProgramBinding& binding, bool alphaTest) {
+  const Primitive& primitive = *model.primitive(index);
+  if (alphaTest) model.bindTextureReplacements(context, index);
+  material.endMeshDraw(context, primitive.material, binding.vertexBinding, binding.pixelBinding);
+  setVertexSampler(context);
+  if (!alphaTest) unbindPixelShader(context);
+  primitive.drawPrimitive(context, model.blendVertexBuffer(primitive.nameId));
+}
+
 void ProgramBinding::release(RenderContext& context, const Primitive& primitive, const MultiMaterial* multi) {
   if (!vertexData && !pixelData) return;
   if (variants && multi) {
@@ -297,13 +317,11 @@ void ModelDraw::ComDrawMesh::Render(RenderContext& context) {
     }
     if (camera) matrixStep(context, *material, *model, i, jointMatrices, jointCount, world, camera->viewMatrix_, camera->projMatrix_);
     ProgramBinding binding;
-    if (!binding.select(context, *material, primitive, hasVariants ? multiMaterial : nullptr, pair, nullptr, true,
-                        blend)) {
+    if (!binding.bind(context, *material, *model, i, hasVariants ? multiMaterial : nullptr, pair, nullptr, true, blend,
+                      false)) {
       context.endEvent();
       continue;
     }
-    binding.fill(context, *material, primitive, i, false, *model);
-    binding.upload(context, primitive, hasVariants ? multiMaterial : nullptr);
 
     if (render) {
       render->bindShadowMap(context, kShadowMapSlot);
@@ -375,18 +393,10 @@ void ModelDraw::ComDrawDepth::Render(RenderContext& context) {
       }
     }
     ProgramBinding binding;
-    if (!binding.select(context, *material, primitive, hasVariants ? multiMaterial : nullptr, pair, vertex, needPixel,
-                        blend)) {
-      context.endEvent();
-      continue;
+    if (binding.bind(context, *material, *model, i, hasVariants ? multiMaterial : nullptr, pair, vertex, needPixel,
+                     blend, true)) {
+      drawDepthOnly(context, *material, *model, i, binding, alphaTest);
     }
-    binding.fill(context, *material, primitive, i, true, *model);
-    binding.upload(context, primitive, hasVariants ? multiMaterial : nullptr);
-    if (alphaTest) model->bindTextureReplacements(context, i);
-    material->endMeshDraw(context, primitive.material, binding.vertexBinding, binding.pixelBinding);
-    setVertexSampler(context);
-    if (!alphaTest) unbindPixelShader(context);
-    primitive.drawPrimitive(context, model->blendVertexBuffer(primitive.nameId));
     context.endEvent();
   }
 }
@@ -437,17 +447,8 @@ void ModelDraw::ComDrawShadowMulti::Render(RenderContext& context) {
       vertex = multiMaterial->getVertexProgram(id, pair);
     }
     ProgramBinding binding;
-    if (!binding.select(context, *material, primitive, multiMaterial, pair, vertex, alphaTest, 0)) {
-      context.endEvent();
-      continue;
-    }
-    binding.fill(context, *material, primitive, i, true, *model);
-    binding.upload(context, primitive, multiMaterial);
-    if (alphaTest) model->bindTextureReplacements(context, i);
-    material->endMeshDraw(context, primitive.material, binding.vertexBinding, binding.pixelBinding);
-    setVertexSampler(context);
-    if (!alphaTest) unbindPixelShader(context);
-    primitive.drawPrimitive(context, model->blendVertexBuffer(primitive.nameId));
+    if (binding.bind(context, *material, *model, i, multiMaterial, pair, vertex, alphaTest, 0, true))
+      drawDepthOnly(context, *material, *model, i, binding, alphaTest);
     context.endEvent();
   }
 }

@@ -188,6 +188,7 @@ void ModelDraw::drawModel(Model* model, float sortKey) {
   mesh->model = model;
   mesh->world = model->worldMatrix_;
   mesh->primitiveCount = count;
+  mesh->overrideTexture = model->overrideTexture_;
   mesh->meshShown = allocateArray<std::uint8_t>(*this, count);
   mesh->meshInView = allocateArray<std::uint8_t>(*this, count);
   if (count && (!mesh->meshShown || !mesh->meshInView)) return;
