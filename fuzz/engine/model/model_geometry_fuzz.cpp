@@ -7,15 +7,12 @@
 
 #include <cstdint>
 
-#include "engine/core/error_message.h"
-#include "engine/core/load/loader.h"
 #include "engine/model/blend_shape.h"
 #include "engine/model/model.h"
 #include "engine/model/scene_graph.h"
 #include "engine/render/frame/render_camera.h"
 #include "fuzz/check.h"
-#include "fuzz/engine/model/pack_limits.h"
-#include "platform/file/file.h"
+#include "fuzz/engine/model/pack_fuzz.h"
 
 namespace {
 
@@ -55,26 +52,17 @@ void exercise(ovn::Model& model) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool started = [] {
-    ovn::ErrorMessage::create();
-    ovn::Loader::create();
-    return ovn::Loader::getInstance() != nullptr;
-  }();
-  require(started);
-  if (!ovn::fuzz::packWithinLimits(data, size)) return 0;
-  ovn::Loader* loader = ovn::Loader::getInstance();
-  platform::file::addMemoryFile("fuzz.mdl", data, size);
+  ovn::Loader* loader = ovn::fuzz::beginPackRun(data, size);
+  if (!loader) return 0;
   {
     ovn::Model model;
-    model.loadShared("fuzz.mdl", (size & 1) != 0, false);
+    model.loadShared(ovn::fuzz::kPackPath, (size & 1) != 0, false);
     int passes = 0;
     while (model.setup() && passes++ < 1000) loader->update();
     require(model.setupState() == 3);
     exercise(model);
     model.release();
   }
-  loader->collect(true);
-  loader->collect(true);
-  platform::file::clearMemoryFiles();
+  ovn::fuzz::endPackRun(loader);
   return 0;
 }

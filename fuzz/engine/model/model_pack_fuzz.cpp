@@ -10,13 +10,10 @@
 #include <vector>
 
 #include "engine/animation/animation_skeleton.h"
-#include "engine/core/error_message.h"
-#include "engine/core/load/loader.h"
 #include "engine/model/model_pack.h"
 #include "engine/model/scene_graph.h"
 #include "fuzz/check.h"
-#include "fuzz/engine/model/pack_limits.h"
-#include "platform/file/file.h"
+#include "fuzz/engine/model/pack_fuzz.h"
 
 namespace {
 
@@ -25,18 +22,11 @@ using ovn::fuzz::require;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool started = [] {
-    ovn::ErrorMessage::create();
-    ovn::Loader::create();
-    return ovn::Loader::getInstance() != nullptr;
-  }();
-  require(started);
-  if (!ovn::fuzz::packWithinLimits(data, size)) return 0;
-  ovn::Loader* loader = ovn::Loader::getInstance();
-  platform::file::addMemoryFile("fuzz.mdl", data, size);
+  ovn::Loader* loader = ovn::fuzz::beginPackRun(data, size);
+  if (!loader) return 0;
   {
     ovn::LH_Model model;
-    model.loadShared("fuzz.mdl", (size & 1) != 0, (size & 2) != 0, false);
+    model.loadShared(ovn::fuzz::kPackPath, (size & 1) != 0, (size & 2) != 0, false);
     for (int pass = 0; pass < 1000 && loader->activeCount() > 0; ++pass) loader->update();
     const ovn::LoadState state = model.getState();
     require(state == ovn::LOAD_STATE_READY || state == ovn::LOAD_STATE_FAILED);
@@ -51,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     model.release(true);
   }
-  loader->collect(true);
-  platform::file::clearMemoryFiles();
+  ovn::fuzz::endPackRun(loader);
   return 0;
 }

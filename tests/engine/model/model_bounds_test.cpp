@@ -13,11 +13,9 @@
 #include "engine/model/material_binding.h"
 #include "engine/model/model.h"
 #include "engine/render/config/render_config.h"
-#include "engine/render/draw/draw_commands.h"
-#include "engine/render/draw/draw_helper.h"
 #include "engine/render/frame/render_camera.h"
 #include "tests/engine/model/model_fixture.h"
-#include "tests/engine/render/frame/frame_fixture.h"
+#include "tests/engine/render/draw/draw_fixture.h"
 
 namespace ovn {
 namespace {
@@ -270,31 +268,12 @@ TEST_F(ModelBoundsTest, JointBoundModelsAreInViewWhenAPrimitiveIs) {
 // ---- Debug bounds ----
 
 // The renderer with the DrawHelper, as the application starts them.
-class ModelDebugBoundsTest : public test::FrameTest {
+class ModelDebugBoundsTest : public test::DrawTest {
 protected:
-  void SetUp() override {
-    FrameTest::SetUp();
-    DrawHelper::create();
-    helper_ = DrawHelper::getInstance();
-    ASSERT_NE(helper_, nullptr);
-    helper_->init(64 * 1024, 2 * 1024 * 1024);
-  }
   void TearDown() override {
     RenderConfig::getInstance()->drawAllBoundingSph = false;
-    DrawHelper::destroy();
-    FrameTest::TearDown();
+    DrawTest::TearDown();
   }
-  template <class T>
-  std::vector<const T*> commands(std::int32_t layerId) const {
-    std::vector<const T*> out;
-    for (const RenderCommand* e = layers_->getCommandList(layers_->listSlot(), layers_->getPosition(layerId)); e;
-         e = e->next) {
-      out.push_back(static_cast<const T*>(e->item));
-    }
-    return out;
-  }
-
-  DrawHelper* helper_ = nullptr;
 };
 
 TEST_F(ModelDebugBoundsTest, SphereInRedAndEachPrimitiveBoxInBlueWhenAsked) {
