@@ -4,6 +4,7 @@
 #include "engine/collision/colli_tree.h"
 #include "engine/render/device/graphics_device.h"
 #include "engine/render/device/render_context.h"
+#include "engine/render/draw/draw_render_detail.h"
 #include "engine/render/frame/layer_manager.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/render/resource/shader_manager.h"
@@ -99,9 +100,9 @@ void DrawHelper::drawColliTree(ColliTree* tree, float key, bool wireframe, std::
 
 template <class Draw>
 void ColliDrawCommand::renderWith(RenderContext& context, const Draw& draw) {
-  ShaderManager* shaders = ShaderManager::getInstance();
-  ShaderProgram* program = shaders ? shaders->getShader(static_cast<std::int32_t>(shaderId_)) : nullptr;
+  ShaderProgram* program = draw_detail::programOf(shaderId_);
   if (!program || !DrawHelper::getInstance()) return;
+  ShaderManager* shaders = ShaderManager::getInstance();
   program->setBlendMode(context, 0);
   const ColliDrawScratch scratch{vertices_, indices_, vertexCount_};
   context.setCullMode(d3d::kCullNone);

@@ -342,6 +342,22 @@ math::Matrix4 convertColorMatrix(const math::Matrix4& m);
 
 // ==== 3D debug commands ====
 
+namespace draw_support {
+// Copies of a caller's vertex and index arrays in the frame's memory; false
+// (nothing copied) when they cannot be reserved.
+template <class Vertex>
+bool copyGeometry(DrawHelper::CommandMemory& memory, const Vertex* vertices, std::uint32_t vertexCount,
+                  const std::uint16_t* indices, std::uint32_t indexCount, Vertex*& outVertices,
+                  std::uint16_t*& outIndices) {
+  outVertices = static_cast<Vertex*>(memory.allocBytes(sizeof(Vertex) * std::uint64_t{vertexCount}));
+  outIndices = memory.allocIndices(indexCount);
+  if (!outVertices || !outIndices) return false;
+  for (std::uint32_t i = 0; i < vertexCount; ++i) outVertices[i] = vertices[i];
+  for (std::uint32_t i = 0; i < indexCount; ++i) outIndices[i] = indices[i];
+  return true;
+}
+}  // namespace draw_support
+
 // The sky box: a screen-covering quad whose pixels look up the cube texture
 // along the camera's view rays (program 3).
 class alignas(16) DrawHelper::ComDrawSkybox final : public DrawHelper::ComDrawTexCommon {

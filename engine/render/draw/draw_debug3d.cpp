@@ -10,6 +10,7 @@
 #include "engine/render/device/render_context.h"
 #include "engine/render/draw/draw_commands.h"
 #include "engine/render/draw/draw_helper.h"
+#include "engine/render/draw/draw_render_detail.h"
 #include "engine/render/frame/layer_manager.h"
 #include "engine/render/frame/render_camera.h"
 #include "engine/render/frame/render_manager.h"
@@ -150,12 +151,9 @@ void drawMesh(DrawHelper& helper, const DrawHelper::UnitMesh& mesh, const Matrix
                             wireframe);
 }
 
-ShaderProgram* programOf(std::uint32_t id) {
-  ShaderManager* shaders = ShaderManager::getInstance();
-  return shaders ? shaders->getShader(static_cast<std::int32_t>(id)) : nullptr;
-}
-
 }  // namespace
+
+using draw_detail::programOf;
 
 // ---- Unit meshes ----
 
@@ -400,11 +398,11 @@ void DrawHelper::drawTriangleList3D(const PositionVertex* positions, std::uint32
   flush(-1);
   auto* command = commandMemory_.allocCommand<ComDrawD3TriangleList>();
   if (!command) return;
-  auto* vertices = static_cast<PositionVertex*>(commandMemory_.allocVertices12(count));
-  std::uint16_t* copiedIndices = commandMemory_.allocIndices(indexCount);
-  if (!vertices || !copiedIndices) return;
-  std::memcpy(vertices, positions, sizeof(PositionVertex) * count);
-  std::memcpy(copiedIndices, indices, sizeof(std::uint16_t) * indexCount);
+  PositionVertex* vertices = nullptr;
+  std::uint16_t* copiedIndices = nullptr;
+  if (!draw_support::copyGeometry(commandMemory_, positions, count, indices, indexCount, vertices, copiedIndices)) {
+    return;
+  }
   command->shaderId_ = kShaderTriangleList3D;
   command->blendKind_ = 0;
   command->vertices_ = vertices;
@@ -579,9 +577,7 @@ void DrawHelper::ComDrawSkybox::Render(RenderContext& context) {
   context.setCullMode(d3d::kCullNone);
   context.setDepthState(depthTest_ != 0, d3d::kComparisonLessEqual, depthWrite_ != 0);
   program->begin(context);
-  const Texture* cube = texture_ ? texture_ : &helper->cubeTexture_;
-  if (cube->samplerDirty_) const_cast<Texture*>(cube)->rebuildSampler();
-  program->setTexture(context, 0, cube);
+  draw_detail::bindTexture(context, program, 0, texture_ ? texture_ : &helper->cubeTexture_);
   program->setVector3(context, kStageVertex, "cameraParam", cameraParam_);
   program->setMatrix(context, kStageVertex, "viewToWorld", &viewToWorld_);
   if (helper->uploadGeometry(context, vertices_, sizeof(ColorVertex), vertexCount_, indices_, indexCount_)) {

@@ -9,6 +9,7 @@
 #include "engine/render/device/render_context.h"
 #include "engine/render/draw/draw_commands.h"
 #include "engine/render/draw/draw_helper.h"
+#include "engine/render/draw/draw_render_detail.h"
 #include "engine/render/frame/layer_manager.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/render/resource/shader_manager.h"
@@ -28,21 +29,12 @@ constexpr const char* kTextureMask3DBatch = "ComDrawD3TextureMask";
 constexpr std::uint32_t kStageVertex = ShaderProgram::kStageVertex;
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
-ShaderProgram* programOf(std::uint32_t id) {
-  ShaderManager* shaders = ShaderManager::getInstance();
-  return shaders ? shaders->getShader(static_cast<std::int32_t>(id)) : nullptr;
-}
-
-void bindTexture(RenderContext& context, ShaderProgram* program, std::uint32_t slot, const Texture* texture) {
-  if (!texture) texture = Texture::getWhiteTexture();
-  if (!texture) return;
-  if (texture->samplerDirty_) const_cast<Texture*>(texture)->rebuildSampler();
-  program->setTexture(context, slot, texture);
-}
-
 std::uint32_t pathOf(const Texture* texture) { return texture ? texture->handle_.getPathId() : 0; }
 
 }  // namespace
+
+using draw_detail::bindTexture;
+using draw_detail::programOf;
 
 // ---- Masked 3D quads ----
 
@@ -118,11 +110,12 @@ void DrawHelper::drawD3TextureMaskMesh(const ColorTexVertex* vertices, std::uint
   flush(-1);
   auto* command = commandMemory_.allocCommand<ComDrawD3TextureMask>();
   if (!command) return;
-  ColorTexVertex* copiedVertices = commandMemory_.allocVertices24(vertexCount);
-  std::uint16_t* copiedIndices = commandMemory_.allocIndices(indexCount);
-  if (!copiedVertices || !copiedIndices) return;
-  std::memcpy(copiedVertices, vertices, sizeof(ColorTexVertex) * vertexCount);
-  std::memcpy(copiedIndices, indices, sizeof(std::uint16_t) * indexCount);
+  ColorTexVertex* copiedVertices = nullptr;
+  std::uint16_t* copiedIndices = nullptr;
+  if (!draw_support::copyGeometry(commandMemory_, vertices, vertexCount, indices, indexCount, copiedVertices,
+                                copiedIndices)) {
+    return;
+  }
   command->shaderId_ = kShaderTextureMask3D;
   command->blendKind_ = blendKind;
   command->vertices_ = copiedVertices;
@@ -171,11 +164,12 @@ void DrawHelper::drawImgui(const ColorTexVertex* vertices, std::uint32_t vertexC
   flush(-1);
   auto* command = commandMemory_.allocCommand<ComDrawImgui>();
   if (!command) return;
-  ColorTexVertex* copiedVertices = commandMemory_.allocVertices24(vertexCount);
-  std::uint16_t* copiedIndices = commandMemory_.allocIndices(indexCount);
-  if (!copiedVertices || !copiedIndices) return;
-  std::memcpy(copiedVertices, vertices, sizeof(ColorTexVertex) * vertexCount);
-  std::memcpy(copiedIndices, indices, sizeof(std::uint16_t) * indexCount);
+  ColorTexVertex* copiedVertices = nullptr;
+  std::uint16_t* copiedIndices = nullptr;
+  if (!draw_support::copyGeometry(commandMemory_, vertices, vertexCount, indices, indexCount, copiedVertices,
+                                copiedIndices)) {
+    return;
+  }
   command->shaderId_ = kShaderTexture;
   command->blendKind_ = blendKind;
   command->vertices_ = copiedVertices;

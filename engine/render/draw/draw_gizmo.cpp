@@ -9,6 +9,7 @@
 #include "engine/render/device/render_context.h"
 #include "engine/render/draw/draw_commands.h"
 #include "engine/render/draw/draw_helper.h"
+#include "engine/render/draw/draw_render_detail.h"
 #include "engine/render/frame/layer_manager.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/render/resource/shader_manager.h"
@@ -177,10 +178,10 @@ void DrawHelper::drawMaskDepth(const float* x, const float* y, const float* w, c
 }
 
 void DrawHelper::ComDrawD2MaskDepth::Render(RenderContext& context) {
-  ShaderManager* shaders = ShaderManager::getInstance();
-  ShaderProgram* program = shaders ? shaders->getShader(static_cast<std::int32_t>(shaderId_)) : nullptr;
+  ShaderProgram* program = draw_detail::programOf(shaderId_);
   DrawHelper* helper = DrawHelper::getInstance();
   if (!program || !helper) return;
+  ShaderManager* shaders = ShaderManager::getInstance();
   program->setBlendMode(context, 0);
   context.setCullMode(d3d::kCullNone);
   // Written wherever the rectangle lies, nearer or not.
