@@ -57,23 +57,36 @@ constexpr const char* kItemKindNames[] = {"RECOVER",     "GOLD",          "EXP",
 constexpr const char* kCategoryNames[] = {"SUPPORT", "ATTACK", "DEFENCE", "DOUBLE"};
 constexpr const char* kGradeNames[] = {"D", "C", "B", "A", "EX"};
 
-// The position of text's name id among names' ids, hashed once per list; 0
-// when it names none (the first value is every list's default).
+// The name ids of a fixed list of names; indexOf gives the position of a
+// text's name id among them, 0 when it names none (the first value is
+// every list's default).
 template <std::size_t N>
-std::int32_t indexOfName(const char* const (&names)[N], const char* text) {
-  struct Ids {
-    std::uint32_t id[N];
-  };
-  static const Ids ids = [&] {
-    Ids built{};
-    for (std::size_t i = 0; i < N; ++i) built.id[i] = ovn::crc32String(names[i]);
-    return built;
-  }();
-  const std::uint32_t id = nameIdOrZero(text);
-  for (std::size_t i = 0; i < N; ++i) {
-    if (ids.id[i] == id) return static_cast<std::int32_t>(i);
+struct NameIds {
+  explicit NameIds(const char* const (&names)[N]) {
+    for (std::size_t i = 0; i < N; ++i) id[i] = ovn::crc32String(names[i]);
   }
-  return 0;
+  std::int32_t indexOf(const char* text) const {
+    const std::uint32_t wanted = nameIdOrZero(text);
+    for (std::size_t i = 0; i < N; ++i) {
+      if (id[i] == wanted) return static_cast<std::int32_t>(i);
+    }
+    return 0;
+  }
+  std::uint32_t id[N] = {};
+};
+
+// Each list hashed once.
+std::int32_t itemKindOf(const char* text) {
+  static const NameIds ids(kItemKindNames);
+  return ids.indexOf(text);
+}
+std::int32_t categoryOf(const char* text) {
+  static const NameIds ids(kCategoryNames);
+  return ids.indexOf(text);
+}
+std::int32_t gradeOf(const char* text) {
+  static const NameIds ids(kGradeNames);
+  return ids.indexOf(text);
 }
 
 const std::uint32_t* stageNameIds() {
@@ -297,7 +310,7 @@ void ItemData::readItem(const Row& row) {
   record.maxOnField = t.i32(row.row, 24);
   record.paramTableId = nameIdOrZero(t.text(row.row, 32));
   record.percent = t.f32(row.row, 40);
-  record.kind = static_cast<ItemKind>(indexOfName(kItemKindNames, t.text(row.row, 64)));
+  record.kind = static_cast<ItemKind>(itemKindOf(t.text(row.row, 64)));
   items_.push(record);
 }
 
@@ -334,7 +347,7 @@ void ItemData::readOther(std::int32_t step, const Row& row) {
       crossSaveRewards_.push(t.i32(r, 0));
       break;
     case 11:
-      dressSellRates_.push(DressSellRateEntry{static_cast<DressGrade>(indexOfName(kGradeNames, t.text(r, 0))),
+      dressSellRates_.push(DressSellRateEntry{static_cast<DressGrade>(gradeOf(t.text(r, 0))),
                                               t.i32(r, 8)});
       break;
     case 14:
@@ -398,7 +411,7 @@ void ItemData::readInstallSkill(const Row& row) {
   record.maxLevel = t.i32(r, 20);
   record.infoTextId = nameIdOrZero(t.text(r, 24));
   record.unlisted = t.u8(r, 17) != 0;
-  record.category = static_cast<InstallSkillCategory>(indexOfName(kCategoryNames, t.text(r, 32)));
+  record.category = static_cast<InstallSkillCategory>(categoryOf(t.text(r, 32)));
   for (std::uint32_t i = 0; i < 2; ++i) {
     record.valuesA[i] = t.i32(r, 48 + 4 * i);
     record.valuesB[i] = t.i32(r, 56 + 4 * i);
@@ -430,7 +443,7 @@ void ItemData::readDress(const Row& row) {
   record.isDefault = t.u8(r, 96);
   record.kizunaChara = t.i8(r, 97);
   record.kizunaLevel = t.i8(r, 98);
-  record.grade = static_cast<DressGrade>(indexOfName(kGradeNames, t.text(r, 40)));
+  record.grade = static_cast<DressGrade>(gradeOf(t.text(r, 40)));
   for (std::uint32_t i = 0; i < 4; ++i) {
     record.charmSkillSlots.push(
         DressCharmSkillSlot{static_cast<std::uint32_t>(t.i32(r, 48 + 4 * i)), t.i8(r, 64 + i), t.i8(r, 68 + i)});
