@@ -265,6 +265,43 @@ TEST_F(LegIKTest, FeetLiftedOntoHigherGroundBlendBackWhenTheGroundGoes) {
   EXPECT_NEAR(jointPosition(kLeftFoot).y, -0.1f, 1e-4);
 }
 
+TEST_F(LegIKTest, ALowPelvisLiesOnTheGroundAndTurnsToItsSlope) {
+  const float slope = 0.34906584f;  // 20 degrees
+  ground(-0.05f, slope);
+  HumanLegIK& ik = legIK();
+  const Vector4 n{-std::sin(slope), std::cos(slope), 0, 0};
+  // The animation lays the body down: hips 0.15 above the model's floor.
+  auto lieDown = [&] {
+    controller_->updateMotion(kDt, false);
+    controller_->updateMatrices();
+    controller_->getJointMatrix(1)->row[3].y = 0.15f;
+    ik.update(kDt);
+    ik.solve();
+  };
+  lieDown();
+  EXPECT_EQ(ik.working().pelvisState, HumanLegIK::kOn);
+  test::expectVectorNear(ik.working().pelvisNormal, n, 1e-4f);
+  test::expectVectorNear(ovn::math::normalize3(controller_->getJointMatrix(1)->row[1]), n, 1e-4f);
+  // The pelvis keeps its height above the ground under it.
+  EXPECT_NEAR(ik.working().pelvisOffset, -0.05f, 1e-4);
+  lieDown();
+  EXPECT_EQ(ik.working().pelvisState, HumanLegIK::kOn);
+
+  // Standing up again: the normal turns back to up by at most dt a frame.
+  float angle = std::acos(ik.working().pelvisNormal.y);
+  frame(ik);
+  EXPECT_EQ(ik.working().pelvisState, HumanLegIK::kBlendingOut);
+  for (int i = 0; i < 20 && ik.working().pelvisState != HumanLegIK::kOff; ++i) {
+    const float now = std::acos(std::min(1.0f, ik.working().pelvisNormal.y));
+    EXPECT_LE(now, angle + 1e-5f);
+    EXPECT_GE(now, angle - 1.05f * kDt) << i;
+    angle = now;
+    frame(ik);
+  }
+  EXPECT_EQ(ik.working().pelvisState, HumanLegIK::kOff);
+  test::expectVectorNear(ik.working().pelvisNormal, Vector4{0, 1, 0, 0}, 1e-5f);
+}
+
 TEST_F(LegIKTest, PropagationCarriesChildrenAndTheResultCopiesOnce) {
   ground(0.0f);
   HumanLegIK& ik = legIK();
