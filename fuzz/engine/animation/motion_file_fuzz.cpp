@@ -124,9 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       controller.updateMotion(dt, false);
       controller.updateMatrices();
       controller.finishPalette();
-      controller.play(0, 6, slot.get(), 5, -1, 1.0f, true, 0.5f);
+      require(controller.matricesValid_ && controller.skinningApplied());
+      require(controller.play(0, 6, slot.get(), 5, -1, 1.0f, true, 0.5f));
     }
-    for (int layer = 0; layer < 9; ++layer) require(controller.getLayerMotionId(layer) >= 0 || layer > 1);
     slot->clear();
   }
   loader->collect(true);
