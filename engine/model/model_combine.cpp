@@ -25,12 +25,57 @@
 
 namespace ovn {
 
-// The records combineFrom rewrote, with their own descriptions, and the
-// bytes they point at now.
+// The records combineFrom rewrote, each with a copy of what it held before
+// (every field that updating a record writes), and the bytes they point at
+// now.
 struct Model::CombinedGeometry {
   struct Original {
+    static constexpr std::uint32_t kStreams = MeshGeometry::kMaxStreams;
+    static constexpr std::uint32_t kEntries = MeshVertexFormatTable::kMaxEntries;
+
+    explicit Original(MeshGeometry& r) : record(&r), topology(r.topology_), indexCount(r.indexCount_), streamCount(r.streamCount_) {
+      if (const MeshIndexStream* i = r.indexStream()) index = *i;
+      for (std::uint32_t k = 0; k < kStreams; ++k) {
+        if (k < r.streamCount_ && r.streams_[k].streamOffset != MeshGeometry::kNoRecord) {
+          streams[k] = *reinterpret_cast<const MeshVertexStream*>(r.base_ + r.streams_[k].streamOffset);
+        }
+        if (MeshVertexFormatTable* list = formatList(k)) {
+          listCount[k] = list->count;
+          for (std::uint32_t j = 0; j < kEntries && j < list->count; ++j) entries[k][j] = list->entries()[j];
+        }
+      }
+    }
+    // The element list of stream k, whatever the record's stream count says
+    // now; null without one.
+    MeshVertexFormatTable* formatList(std::uint32_t k) const {
+      const std::uint32_t offset = record->streams_[k].formatTableOffset;
+      return k < streamCount && offset != MeshGeometry::kNoRecord
+                 ? reinterpret_cast<MeshVertexFormatTable*>(record->base_ + offset)
+                 : nullptr;
+    }
+    void restore() const {
+      MeshGeometry& r = *record;
+      r.topology_ = topology;
+      r.indexCount_ = indexCount;
+      r.streamCount_ = streamCount;
+      if (r.indexOffset_ != MeshGeometry::kNoRecord) *reinterpret_cast<MeshIndexStream*>(r.base_ + r.indexOffset_) = index;
+      for (std::uint32_t k = 0; k < kStreams; ++k) {
+        if (k < streamCount && r.streams_[k].streamOffset != MeshGeometry::kNoRecord) {
+          *reinterpret_cast<MeshVertexStream*>(r.base_ + r.streams_[k].streamOffset) = streams[k];
+        }
+        if (MeshVertexFormatTable* list = formatList(k)) {
+          list->count = listCount[k];
+          for (std::uint32_t j = 0; j < kEntries && j < listCount[k]; ++j) list->entries()[j] = entries[k][j];
+        }
+      }
+    }
+
     MeshGeometry* record;
-    VertexStreamDesc desc;
+    std::uint32_t topology, indexCount, streamCount;
+    MeshIndexStream index{};
+    MeshVertexStream streams[kStreams]{};
+    std::uint32_t listCount[kStreams]{};
+    MeshVertexFormat entries[kStreams][kEntries]{};
   };
   std::vector<Original> originals;
   std::vector<void*> blocks;
@@ -331,10 +376,7 @@ bool Model::combineFrom(Model* const* sources, std::uint32_t count, const math::
     MeshGeometry& record = *r.primitive->vertexStream;
     const bool known = std::any_of(made->originals.begin(), made->originals.end(),
                                    [&record](const CombinedGeometry::Original& o) { return o.record == &record; });
-    if (!known) {
-      made->originals.push_back({&record, {}});
-      describeVertexStream(record, &made->originals.back().desc);
-    }
+    if (!known) made->originals.emplace_back(record);
     updateVertexStream(record, r.desc);
     const bool drawable = r.desc.streamCount > 0 && r.desc.streams[0].vertexCount > 0 && r.desc.indexCount > 0;
     r.primitive->setVertexBuffers(drawable ? GraphicsDevice::createVertexBuffers(record) : nullptr);
@@ -359,7 +401,7 @@ void Model::releaseCombinedGeometry() {
   CombinedGeometry* made = combinedGeometry_;
   if (!made) return;
   combinedGeometry_ = nullptr;
-  for (const CombinedGeometry::Original& o : made->originals) updateVertexStream(*o.record, o.desc);
+  for (const CombinedGeometry::Original& o : made->originals) o.restore();
   made->freeBlocks();
   delete made;
 }

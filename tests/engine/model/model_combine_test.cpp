@@ -41,9 +41,11 @@ MeshSpec mesh(const std::vector<float>& vertices, const std::vector<std::uint16_
 
 // Primitives "p0" (material a, mesh "tri": three vertices, a strip with a
 // cut), "p1" (material b, mesh "pair") and "p2" (material a again, mesh
-// "quad"). materialOfP1 renames p1's material.
+// "quad"). materialOfP1 renames p1's material; bareTri leaves the normals
+// out of "tri".
 struct Pieces {
-  explicit Pieces(const char* materialOfP1 = "b") : model(scene(materialOfP1), resources()) {
+  explicit Pieces(const char* materialOfP1 = "b", bool bareTri = false)
+      : bareTri(bareTri), model(scene(materialOfP1), resources()) {
     bindMaterials(*model.graph, model.searchList);
     for (std::uint32_t p = 0; p < 3; ++p) createPrimitiveShaderSets(model.primitive(0, p));
   }
@@ -51,7 +53,9 @@ struct Pieces {
   std::vector<std::uint8_t> resources() {
     GpuResourceWriter w;
     w.shaderBinding("VXSB", "vs", w.shaderCode("VXSH", "vs_code", vs), test::kGpuNoOffset, test::kGpuNoOffset);
-    test::addMesh(w, "tri", mesh({1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1}, {0, 1, 2, 0xFFFF, 2, 1, 0}));
+    MeshSpec tri = mesh({1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1}, {0, 1, 2, 0xFFFF, 2, 1, 0});
+    if (bareTri) tri.elements.pop_back();
+    test::addMesh(w, "tri", tri);
     test::addMesh(w, "pair", mesh({0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 0}, {0, 1, 1}));
     test::addMesh(w, "quad", mesh(std::vector<float>(24, 0.5f), {0, 1, 2, 3}));
     return w.bytes();
@@ -68,6 +72,7 @@ struct Pieces {
     return w.bytes();
   }
 
+  bool bareTri;
   std::vector<std::uint8_t> vs =
       test::vertexShaderBlob({d3d::parameter("POSITION", 0, 0), d3d::parameter("NORMAL", 0, 1)});
   BoundModel model;
@@ -75,7 +80,7 @@ struct Pieces {
 
 // A model over its own copy of the pieces, set up.
 struct PlacedModel {
-  explicit PlacedModel(const char* materialOfP1 = "b") : pieces(materialOfP1) {
+  explicit PlacedModel(const char* materialOfP1 = "b", bool bareTri = false) : pieces(materialOfP1, bareTri) {
     model.sceneGraph_ = pieces.model.graph;
     model.setupState_ = 2;
     model.setup();
@@ -181,6 +186,23 @@ TEST_F(ModelCombineTest, TwoPlacedCopiesDoubleEveryPrimitive) {
   target.model.release();
   EXPECT_EQ(described(target.primitive(0)).streams[0].vertexCount, 3u);
   EXPECT_EQ(described(target.primitive(0)).indexCount, 7u);
+}
+
+TEST_F(ModelCombineTest, ReleaseRestoresARecordThatTookASmallerLayout) {
+  PlacedModel target, bare("b", true);
+  Model* sources[] = {&bare.model};
+  const math::Matrix4 place = math::matrixIdentity();
+  const VertexStreamDesc own = described(target.primitive(0));
+  ASSERT_EQ(own.streams[0].elementCount, 2u);
+  ASSERT_FALSE(target.model.combineFrom(sources, 1, &place, 1));
+  EXPECT_EQ(described(target.primitive(0)).streams[0].elementCount, 1u);
+  EXPECT_EQ(described(target.primitive(0)).streams[0].stride, 24u);  // the bare mesh keeps its stride
+  target.model.release();
+  const VertexStreamDesc back = described(target.primitive(0));
+  EXPECT_EQ(back.streams[0].elementCount, 2u);
+  EXPECT_EQ(back.streams[0].vertexData, own.streams[0].vertexData);
+  EXPECT_EQ(back.indexData, own.indexData);
+  EXPECT_EQ(back.elements[1].inputSlot, 0u);
 }
 
 TEST_F(ModelCombineTest, HiddenPrimitivesAddNothingAndAModelCanBeItsOwnSource) {
