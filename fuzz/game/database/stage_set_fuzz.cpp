@@ -55,7 +55,11 @@ struct Files {
                             vask::SideMissionDatabaseImple::kPath};
     for (int i = 0; i < 4; ++i) handles[i].load(paths[i]);
     settle(loader);
-    for (int i = 0; i < 4; ++i) blocks[i].set(handles[i].handle().getData(), handles[i].handle().getSize());
+    // The loaded bytes are followed by a zero byte, which ends a text that
+    // runs to the end of the file.
+    for (int i = 0; i < 4; ++i) {
+      if (handles[i].handle().getData()) blocks[i].set(handles[i].handle().getData(), handles[i].handle().getSize() + 1);
+    }
   }
   // A text of a set record: the empty text, or terminated inside a file.
   void text(const char* value) const {
