@@ -30,6 +30,27 @@ bool isAvailableFirst(const bool* flags) {
   return !flags[4] && flags[0];
 }
 
+// The talk of (chara, level), appended when there is none.
+template <class Talk>
+Talk& talkOf(ovn::SimpleVector<Talk>& talks, std::int32_t chara, std::int32_t level) {
+  for (Talk& talk : talks) {
+    if (talk.chara == chara && talk.level == level) return talk;
+  }
+  Talk fresh;
+  fresh.chara = chara;
+  fresh.level = level;
+  talks.push(fresh);
+  return talks[talks.count() - 1];
+}
+
+template <class Talk>
+const Talk* findTalk(const ovn::SimpleVector<Talk>& talks, std::int32_t chara, std::int32_t level) {
+  for (const Talk& talk : talks) {
+    if (talk.chara == chara && talk.level == level) return &talk;
+  }
+  return nullptr;
+}
+
 void setFlags(bool* flags, const DbRecordTable& rows, std::int32_t row) {
   flags[0] = rows.i32(row, 32) > 0;
   flags[1] = rows.i32(row, 24) > 0;
@@ -90,35 +111,12 @@ void Myroom::readTable() {
     const std::int32_t level = rows.i32(r, 16);
 
     if (std::strstr(key.text.c_str(), "kzn")) {
-      MyroomKizunaTalk* talk = nullptr;
-      for (MyroomKizunaTalk& known : kizunaTalks_) {
-        if (known.chara == chara && known.level == level) talk = &known;
-        if (talk) break;
-      }
-      if (!talk) {
-        MyroomKizunaTalk fresh;
-        fresh.chara = chara;
-        fresh.level = level;
-        kizunaTalks_.push(fresh);
-        talk = &kizunaTalks_[kizunaTalks_.count() - 1];
-      }
-      talk->keys.push(key);
-      std::memcpy(talk->flags, flags, sizeof flags);
+      MyroomKizunaTalk& talk = talkOf(kizunaTalks_, chara, level);
+      talk.keys.push(key);
+      std::memcpy(talk.flags, flags, sizeof flags);
       continue;
     }
-    MyroomRoomTalk* talk = nullptr;
-    for (MyroomRoomTalk& known : roomTalks_) {
-      if (known.chara == chara && known.level == level) talk = &known;
-      if (talk) break;
-    }
-    if (!talk) {
-      MyroomRoomTalk fresh;
-      fresh.chara = chara;
-      fresh.level = level;
-      roomTalks_.push(fresh);
-      talk = &roomTalks_[roomTalks_.count() - 1];
-    }
-    MyroomTalkVersion& version = talk->versions[std::strstr(key.text.c_str(), "ver01") ? 0 : 1];
+    MyroomTalkVersion& version = talkOf(roomTalks_, chara, level).versions[std::strstr(key.text.c_str(), "ver01") ? 0 : 1];
     version.keys.push(key);
     std::memcpy(version.flags, flags, sizeof flags);
   }
@@ -127,20 +125,14 @@ void Myroom::readTable() {
 // ---- Lookups ----
 
 const MyroomKizunaTalk* Myroom::findKizunaTalk(std::int32_t chara, std::int32_t level) const {
-  if (!isReady()) return nullptr;
-  for (const MyroomKizunaTalk& talk : kizunaTalks_) {
-    if (talk.chara == chara && talk.level == level) return &talk;
-  }
-  return nullptr;
+  return isReady() ? findTalk(kizunaTalks_, chara, level) : nullptr;
 }
 
 const MyroomTalkVersion* Myroom::findRoomTalkVersion(std::int32_t chara, std::int32_t level,
                                                      std::int32_t version) const {
   if (!isReady() || version < 0 || version > 1) return nullptr;
-  for (const MyroomRoomTalk& talk : roomTalks_) {
-    if (talk.chara == chara && talk.level == level) return &talk.versions[version];
-  }
-  return nullptr;
+  const MyroomRoomTalk* talk = findTalk(roomTalks_, chara, level);
+  return talk ? &talk->versions[version] : nullptr;
 }
 
 const ovn::SimpleVector<NamedText>& Myroom::findKizunaTalkKeys(std::int32_t chara, std::int32_t level) const {
