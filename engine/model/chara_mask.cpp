@@ -138,8 +138,9 @@ void ModelDraw::ComDrawCharaMask::drawMaskPrimitive(RenderContext& context, bool
   MaterialBase* material = model->material_;
   if (!program || !material) return;
   constexpr std::uint32_t kVertex = ShaderProgram::kStageVertex;
-  applyJointTable(context, *material, *program, jointTable, jointCount);
+  applyUpdateBuffers(context, *material, *program);
   program->begin(context);
+  setJointTable(context, *program, jointTable, jointCount);
   if (programIndex == kWidthProgram) {
     program->setMatrix(context, kVertex, "wvp", &wvp);
     const std::uint32_t id = packIdOf(primitive);

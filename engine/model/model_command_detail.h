@@ -67,11 +67,13 @@ void matrixStep(RenderContext& context, MaterialBase& material, const Model& mod
 const float* jointTableOf(const math::Matrix4* joints, std::uint32_t count);
 // Skin kinds 1 and 2: the primitives the shadow and mask passes draw.
 bool drawnInShadow(const Primitive& primitive);
-// A built-in program gets the material's update data buffers, the joint
-// table (count x 12 floats, null for none) written into its "jointTable"
-// buffer first.
-void applyJointTable(RenderContext& context, MaterialBase& material, ShaderProgram& program, const float* table,
-                     std::uint32_t jointCount);
+// A built-in program gets the material's update data buffers (assigned to
+// the slots of their names, such as "jointTable").
+void applyUpdateBuffers(RenderContext& context, const MaterialBase& material, ShaderProgram& program);
+// After begin: the joint table (count x 12 floats; nothing for null) into
+// the begun program's "jointTable", uploaded with its constants at the
+// draw.
+void setJointTable(RenderContext& context, ShaderProgram& program, const float* table, std::uint32_t jointCount);
 
 // The programs of one primitive and their constant blocks: a compiled
 // pack's pair (multi given) or the material's own shaders.

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/core/geometry.h"
-#include "engine/core/name_id.h"
 #include "engine/model/blend_shape_mixing.h"
 #include "engine/model/gpu_resource_records.h"
 #include "engine/model/material_base.h"
@@ -133,20 +132,13 @@ bool drawnInShadow(const Primitive& primitive) {
   return primitive.skinKind == Primitive::kSkinned || primitive.skinKind == Primitive::kRigid;
 }
 
-void applyJointTable(RenderContext& context, MaterialBase& material, ShaderProgram& program, const float* table,
-                     std::uint32_t jointCount) {
-  static const std::uint32_t kJointTableId = crc32String("jointTable");
-  for (DataBufferParam* param : material.updateBuffers) {
-    if (!param) continue;
-    if (table && param->nameId_ == kJointTableId && param->count_ >= jointCount * 3u) {
-      // The buffer takes whole updates: the rows past the joints stay zero.
-      thread_local std::vector<float> rows;
-      rows.assign(static_cast<std::size_t>(param->count_) * 4, 0.0f);
-      std::memcpy(rows.data(), table, sizeof(float) * 12 * jointCount);
-      param->buffer_.update(context, rows.data());
-    }
-    program.applyParams(context, std::span<const DataBufferParam>(param, 1));
-  }
+void applyUpdateBuffers(RenderContext& context, const MaterialBase& material, ShaderProgram& program) {
+  for (const DataBufferParam* param : material.updateBuffers)
+    if (param) program.applyParams(context, std::span<const DataBufferParam>(param, 1));
+}
+
+void setJointTable(RenderContext& context, ShaderProgram& program, const float* table, std::uint32_t jointCount) {
+  if (table) program.setFloats(context, ShaderProgram::kStageVertex, "jointTable", 0, jointCount * 12, table);
 }
 
 bool ProgramBinding::select(RenderContext& context, MaterialBase& material, const Primitive& primitive,
@@ -474,9 +466,10 @@ void ModelDraw::ComDrawShadowSimple::Render(RenderContext& context) {
     math::Matrix4 wvp;
     model_commands::primitiveWorld(*model, i, jointMatrices, jointCount, world, wvp);
     wvp = math::matrixMultiply(wvp, viewProjection);
-    if (material) applyJointTable(context, *material, *program, table, jointCount);
+    if (material) applyUpdateBuffers(context, *material, *program);
     program->begin(context);
     program->setMatrix(context, ShaderProgram::kStageVertex, "wvpMatrix", &wvp);
+    setJointTable(context, *program, table, jointCount);
     const PassState* state = primitive.material ? primitive.material->passState() : nullptr;
     const Texture* texture =
         state && (state->flags & PassState::kAlphaTest) ? primitive.material->findTexture(0, model->textures()) : nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/model/vertex_stream.h"
+#include "engine/render/resource/gpu_buffer.h"
 #include "engine/render/device/vertex_buffer.h"
 #include "engine/render/resource/builtin_shaders.h"
 #include "engine/render/resource/texture.h"
@@ -217,6 +218,37 @@ TEST_F(ModelCommandsTest, TwoFramesOfAModelRecordTheSameDraws) {
   }
   EXPECT_GE(shadow, 1u);
   EXPECT_EQ(mask, 2u);
+}
+
+TEST_F(ModelCommandsTest, ASkinnedShadowGivesItsProgramTheJointTable) {
+  DrawnModel drawn({"body"}, {0});
+  DataBufferParam* table = drawn.material.createDataBufferParamForUpdate("jointTable", DataBufferParam::kStageVertex);
+  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(table->createTyped(3 * 3, 2));  // room for three joints
+  math::Matrix4 joints[2] = {math::matrixIdentity(), math::matrixIdentity()};
+  joints[1].row[3] = math::Vector4{5.0f, 6.0f, 7.0f, 1.0f};
+  drawn.model.skinned_ = true;
+  drawn.model.jointPalette_ = joints;
+  drawn.model.jointCount_ = 2;
+  drawn.model.drawShadow_ = true;
+  drawn.model.draw(0.0f);
+  drawn.model.jointPalette_ = nullptr;  // the command carries its own copy
+  d3d::clearDrawLog(immediate_);
+  drawFrame();
+  std::vector<d3d::DrawRecord> skinned;
+  for (const d3d::DrawRecord& d : d3d::drawLog(immediate_))
+    if (d.vs.kernelId == vertexKernel(18)) skinned.push_back(d);
+  ASSERT_FALSE(skinned.empty());
+  ASSERT_FALSE(skinned[0].vs.resources.empty());
+  EXPECT_EQ(skinned[0].vs.resources[0].first, 0u);
+  EXPECT_EQ(skinned[0].vs.resources[0].second.resourceId, d3d::objectId(table->buffer_.buffer_));
+  // Joint 1's rows are its columns: the translation is each row's w.
+  const std::vector<std::uint8_t> rows = d3d::readSubresource(table->buffer_.buffer_, 0);
+  ASSERT_EQ(rows.size(), 9u * 16);
+  EXPECT_EQ(floatAt(rows, 0), 1.0f);
+  EXPECT_EQ(floatAt(rows, 48 + 12), 5.0f);
+  EXPECT_EQ(floatAt(rows, 48 + 28), 6.0f);
+  EXPECT_EQ(floatAt(rows, 48 + 44), 7.0f);
 }
 
 TEST_F(ModelCommandsTest, TheOutlinePushesByTheOutlineWidthScaledByClipDepth) {
