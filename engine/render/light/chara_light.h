@@ -29,7 +29,8 @@ class CharaLight {
 public:
   static CharaLight* instance_;
 
-  // Draws the debug lines (a 3D debug line of the draw helper); null draws
+  // Draws the debug lines: DrawHelper::drawLine3D while the DrawHelper
+  // exists (its create installs it, its destroy clears it); null draws
   // nothing.
   using LineDrawer = void (*)(const math::Vector4& p0, const math::Vector4& p1, float key, std::uint32_t color);
   static LineDrawer lineDrawer;
