@@ -433,6 +433,16 @@ void AnimationController::startCrossFade(float duration) {
   if (layers_[0].motion) crossFade_.active = true;
 }
 
+void AnimationController::setLayerFrame(std::int32_t index, float frame) {
+  if (!animSkeleton_ || !validLayer(index)) return;
+  layers_[index].time = frame / kFramesPerSecond;
+  layers_[index].previousTime = layers_[index].time;
+}
+
+void AnimationController::setLayerLoop(std::int32_t index, bool loop) {
+  if (validLayer(index)) layers_[index].loop = loop;
+}
+
 // ---- Per frame ------------------------------------------------------------
 
 void AnimationController::advanceLayer(AnimLayer& layer, float dt) {
@@ -452,6 +462,7 @@ void AnimationController::sampleLayer(AnimWorkBuffer& work, const AnimationSkele
 
 void AnimationController::updateMotion(float dt, bool skipEvaluation) {
   if (!animSkeleton_) return;
+  dt *= timeScale_;
   bool frozen[kLayerCount] = {};
   for (std::int32_t i = 0; i < kLayerCount; ++i) {
     if (!layerMotion(i)) continue;

@@ -153,6 +153,13 @@ public:
   std::int32_t getLayerMotionId(std::int32_t layer) const;
   // Snapshot of the pose and start of the main cross-fade.
   void startCrossFade(float duration);
+  // Time and previous time = frame / 30; ignored without animation skeleton
+  // or for a layer outside 0-8.
+  void setLayerFrame(std::int32_t layer, float frame);
+  // Ignored for a layer outside 0-8.
+  void setLayerLoop(std::int32_t layer, bool loop);
+  // Duration of the main cross-fade, also of one already running.
+  void setCrossFadeDuration(float seconds) { crossFade_.duration = seconds; }
 
   // ---- Per frame -------------------------------------------------------------
   void updateMotion(float dt, bool skipEvaluation);
@@ -211,6 +218,7 @@ public:
   ovn::math::Matrix4 modelWorld_;            // identity at construction
   std::int32_t referenceTrack_ = -1;         // kept out of the main cross-fade; -1 none
   std::int32_t baseLayerCount_ = 0;          // base layers sampled (at most 3)
+  float timeScale_ = 1.0f;                   // multiplies the frame time of updateMotion
   ovn::math::Matrix4* palette_ = nullptr;    // by palette index; skinning matrices after finishPalette
   bool matricesValid_ = false;               // set by updateMatrices; cleared by the owner
 

@@ -1,0 +1,419 @@
+// The animated model: its polled build from a model pack, skeleton files
+// and motions; the motion layers and their neutral answers before the
+// controller exists; the frame steps that hand the skinning matrices to the
+// model.
+#include "game/resource/animated_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/animation/animation_controller.h"
+#include "engine/animation/base_ik.h"
+#include "engine/core/error_message.h"
+#include "engine/core/name_id.h"
+#include "tests/engine/model/model_fixture.h"
+#include "tests/support/animation_skeleton_writer.h"
+#include "tests/support/motion_writer.h"
+#include "tests/support/pack_block_writer.h"
+#include "tests/support/skeleton_file_writer.h"
+
+namespace vask {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using jux::animation::AnimationController;
+using ovn::math::Matrix4;
+using ovn::math::Vector4;
+
+// A body of four joints; joint i has palette index i and track i.
+constexpr const char* kJoints[] = {"Reference", "Hips", "Spine0", "Head"};
+constexpr int kJointCount = 4;
+
+Bytes sceneOf(const char* name) {
+  ovn::test::SceneStreamWriter w;
+  const auto s = [&w](const char* text) { return w.str(text); };
+  w.names(s(name), ovn::test::kNoString);
+  w.passState({0, 1, 0, 1, s("Normal"), 0, 1, 1});
+  w.effect(s("lit"), s("lit.fx"), ovn::test::kNoString,
+           {ovn::test::kNoString, ovn::test::kNoString, 0, s("vs"), s("ps"), ovn::test::kNoString});
+  w.material(s("skin"), ovn::test::kNoString, 0, ovn::test::kNoString, ovn::test::kNoString, ovn::test::kNoString, 0);
+  w.variation(s("main"), {{s("body"), ovn::test::kNoString, 0, s("tri"), 0, 0}});
+  return w.bytes();
+}
+
+Bytes boneTree() {
+  ovn::test::SkeletonFileSpec spec;
+  for (int j = 0; j < kJointCount; ++j) {
+    ovn::test::SkeletonFileJoint joint;
+    joint.name = kJoints[j];
+    joint.parent = static_cast<std::int16_t>(j - 1);
+    joint.firstChild = static_cast<std::int16_t>(j + 1 < kJointCount ? j + 1 : -1);
+    joint.paletteIndex = static_cast<std::int16_t>(j);
+    joint.translation = {0.0f, j ? 0.5f : 0.0f, 0.0f};
+    spec.joints.push_back(joint);
+  }
+  return ovn::test::writeSkeletonFile(spec);
+}
+
+// Tracks of the body's joints, each its own root, with the bind pose as
+// default pose (first tracks only when count is smaller).
+Bytes animationSkeleton(int count = kJointCount) {
+  ovn::test::AnimationSkeletonSpec spec;
+  for (int t = 0; t < count; ++t) {
+    ovn::test::SkeletonTransform d;
+    d.translation = {0.0f, t ? 0.5f : 0.0f, 0.0f};
+    spec.defaultPose.push_back(d);
+    spec.nameHashes.push_back(ovn::crc32String(kJoints[t]));
+    spec.pairs.push_back({static_cast<std::uint16_t>(t), 0x4000});
+  }
+  return ovn::test::writeAnimationSkeleton(spec);
+}
+
+// A motion of `seconds` holding the Hips track at height y.
+Bytes motion(float y, float seconds = 2.0f) {
+  ovn::test::MotionSpec spec;
+  spec.duration = seconds;
+  spec.constants[ovn::test::kMotionTranslation] = {{1, {0.0f, y, 0.0f, 1.0f}}};
+  return ovn::test::writeMotion(spec).bytes;
+}
+
+class AnimatedModelTest : public ovn::test::ModelLoaderTest {
+protected:
+  void SetUp() override {
+    ModelLoaderTest::SetUp();
+    addFile("hero.mdl", ovn::test::writePackBlocks({sceneOf("hero"), std::nullopt, std::nullopt, boneTree(),
+                                                    animationSkeleton()}));
+    for (int i = 0; i < 3; ++i) addFile("m" + std::to_string(i) + ".mtb", motion(0.5f * (i + 1)));
+  }
+  void dropLoads() override { models_.clear(); }
+
+  AnimatedModel& make(std::uint32_t flags = AnimatedModel::kFlagNoDebugItems) {
+    models_.push_back(std::make_unique<AnimatedModel>(flags));
+    return *models_.back();
+  }
+  // Polls update, running the loader between polls; false when it never
+  // stops being busy.
+  bool build(AnimatedModel& m) {
+    for (int pass = 0; pass < 1000; ++pass) {
+      if (!m.update()) return true;
+      settle();
+    }
+    return false;
+  }
+  // The hero with motions 0 and 1, built.
+  AnimatedModel& hero(std::uint32_t flags = AnimatedModel::kFlagNoDebugItems) {
+    AnimatedModel& m = make(flags);
+    m.loadModel("hero.mdl", 0);
+    m.loadMotion(0, "m0.mtb", false);
+    m.loadMotion(1, "m1.mtb", false);
+    EXPECT_TRUE(build(m));
+    return m;
+  }
+  static float hipsHeight(AnimatedModel& m) {
+    const Matrix4* hips = m.controller()->getJointMatrix(1);
+    return hips ? hips->row[3].y : NAN;
+  }
+
+  std::vector<std::unique_ptr<AnimatedModel>> models_;
+};
+
+// ---- Before the controller exists ----
+
+TEST_F(AnimatedModelTest, EveryLayerOperationIsNeutralBeforeTheController) {
+  AnimatedModel& m = make();
+  m.loadModel("hero.mdl", 0);
+  m.loadMotion(0, "m0.mtb", false);
+  EXPECT_TRUE(m.update());  // still loading
+  for (int layer : {0, 8, 9, -1}) {
+    EXPECT_EQ(m.getMotionId(layer), -1) << layer;
+    EXPECT_EQ(m.getMotionSpeed(layer), 1.0f) << layer;
+    EXPECT_TRUE(m.isMotionEnd(layer)) << layer;
+    EXPECT_EQ(m.getMotionFrame(layer), 0.0f) << layer;
+    EXPECT_EQ(m.getMotionEndFrame(layer), 0.0f) << layer;
+    EXPECT_EQ(m.getLayerWeight(layer), 0.0f) << layer;
+    EXPECT_FALSE(m.isMotionLoop(layer)) << layer;
+    EXPECT_FALSE(m.isLayerPlaying(layer)) << layer;
+    EXPECT_FALSE(m.isFrameWithin(layer, 0.0f, 1.0f)) << layer;
+  }
+  m.changeMotion(0, 0, 1.0f, true, true);
+  m.playMotion(0, 0, 1.0f, 0.0f, -1.0f, true, true);
+  m.setMotionSpeed(0, 2.0f);
+  m.setLayerWeight(0, 1.0f);
+  EXPECT_EQ(m.layerChanges_[0], 0u);
+  EXPECT_EQ(m.getAnimationSpeed(), 1.0f);
+  EXPECT_EQ(m.getBlendTime(), 0.0f);
+  EXPECT_EQ(m.getBlendLayerCount(), 0);
+  EXPECT_FALSE(m.isBlending());
+  EXPECT_FALSE(m.isMotionPlaying(0));
+  EXPECT_FALSE(m.attachToJoint("Hips"));
+  EXPECT_EQ(m.getIK(), nullptr);
+  EXPECT_EQ(m.getIKKind(), -1);
+  EXPECT_FALSE(m.isDrawEnabled());
+  m.animate(0.1f);
+  m.computeJointMatrices();
+  m.postUpdate(0, 0.1f, 0);
+  EXPECT_EQ(m.model().jointPalette_, nullptr);
+  m.unloadMotion(0);  // nothing without a controller: the slot stays
+  EXPECT_TRUE(build(m));
+  EXPECT_TRUE(m.hasMotion(0));
+}
+
+// ---- Build ----
+
+TEST_F(AnimatedModelTest, BuildMakesTheControllerOnceAndLaterMotionsKeepIt) {
+  AnimatedModel& m = hero();
+  ASSERT_TRUE(m.isReady());
+  AnimationController* controller = m.controller();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(m.flags(), AnimatedModel::kFlagNoDebugItems | AnimatedModel::kFlagAlways);
+  EXPECT_EQ(controller->getJointCount(), kJointCount);
+  EXPECT_EQ(m.getBlendLayerCount(), 1);
+  EXPECT_EQ(m.model().rootJoint_, 2);  // "Spine0" centres the bounds
+  EXPECT_EQ(m.countLoadedMotions(), 2u);
+  EXPECT_FALSE(m.update());
+
+  m.loadMotion(2, "m2.mtb", true);
+  EXPECT_TRUE(m.isMotionLoading());
+  EXPECT_TRUE(m.update());
+  settle();
+  EXPECT_FALSE(m.update());
+  EXPECT_EQ(m.controller(), controller);
+  EXPECT_TRUE(m.hasMotion(2));
+  EXPECT_TRUE(m.getMotion(2)->handle.isNoInterpolation());
+  EXPECT_STREQ(m.getMotion(2)->name, "m2");
+  EXPECT_EQ(m.findMotionByPath("m2.mtb"), 2);
+  EXPECT_EQ(m.findMotionByPath("none.mtb"), -1);
+  EXPECT_TRUE(m.hasMotionFile("m1.mtb"));
+  EXPECT_FALSE(m.hasMotionFile("none.mtb"));
+
+  std::vector<ModelResourceEntry> resources;
+  m.collectResources(resources);
+  m.collectResources(resources);  // nothing twice
+  ASSERT_EQ(resources.size(), 4u);
+  std::uint32_t total = 0;
+  for (const ModelResourceEntry& entry : resources) total += entry.size;
+  EXPECT_EQ(m.memorySize(), total);
+}
+
+TEST_F(AnimatedModelTest, OptionFlagsReachTheModelAndIkIsMadeByTheBuild) {
+  AnimatedModel& m = make(AnimatedModel::kFlagNoDebugItems | AnimatedModel::kFlagMinimumJoints |
+                          AnimatedModel::kFlagBoundsIgnoreJoints | AnimatedModel::kFlagNoController);
+  m.setIKKind(0);
+  m.loadModel("hero.mdl", 0);
+  ASSERT_TRUE(build(m));
+  EXPECT_TRUE(m.isReady());
+  EXPECT_EQ(m.controller(), nullptr);  // the model is not skinned: bit 0 stays
+  EXPECT_EQ(m.getIK(), nullptr);
+  EXPECT_TRUE(m.model().boundsIgnoreRootJoint_);
+  EXPECT_GE(m.model().jointCount_, 64u);
+
+  AnimatedModel& legs = make();
+  legs.setIKKind(0);
+  legs.loadModel("hero.mdl", 0);
+  ASSERT_TRUE(build(legs));
+  EXPECT_NE(legs.getIK(), nullptr);
+  EXPECT_EQ(legs.getIK()->controller(), legs.controller());
+}
+
+TEST_F(AnimatedModelTest, ASkeletonFileReplacesTheModelsOwnAndARefusedOneFallsBack) {
+  addFile("two.skl", animationSkeleton(2));
+  Bytes damaged = animationSkeleton(2);
+  damaged[0x40] = 9;  // pair 0 names track 9 of 2
+  addFile("bad.skl", damaged);
+
+  AnimatedModel& m = hero();
+  ASSERT_EQ(m.controller()->getTrackCount(), kJointCount);
+  m.changeMotion(0, 0, 1.0f, true, false);
+  m.loadSkeleton("two.skl");
+  // The old skeleton's data may go with the load: so does the controller.
+  EXPECT_EQ(m.controller(), nullptr);
+  EXPECT_EQ(m.getMotionId(0), -1);
+  ASSERT_TRUE(build(m));
+  ASSERT_NE(m.controller(), nullptr);
+  EXPECT_EQ(m.controller()->getTrackCount(), 2);
+  EXPECT_STREQ(m.skeletonPath(), "two.skl");
+
+  m.loadSkeleton("bad.skl");
+  ASSERT_TRUE(build(m));
+  ASSERT_NE(m.controller(), nullptr);
+  EXPECT_EQ(m.controller()->getTrackCount(), kJointCount);
+  int notices = 0;
+  ovn::ErrorMessage* list = ovn::ErrorMessage::instance_;
+  for (std::uint64_t i = 0; list && i < list->count(); ++i) {
+    notices += std::string(list->entry(i)->text) == "[AnimatedModel]bad.skl: animation skeleton refused";
+  }
+  EXPECT_EQ(notices, 1);
+}
+
+// ---- Motion layers ----
+
+TEST_F(AnimatedModelTest, ChangeMotionStartsRestartsAndClears) {
+  AnimatedModel& m = hero();
+  m.changeMotion(0, 0, 1.0f, true, false);
+  EXPECT_EQ(m.getMotionId(0), 0);
+  EXPECT_EQ(m.getMotionEndFrame(0), 60.0f);  // 2 s x 30
+  EXPECT_EQ(m.layerChanges_[0], 1u);
+  m.animate(0.5f);
+  EXPECT_NEAR(m.getMotionFrame(0), 15.0f, 1e-4f);
+  EXPECT_NEAR(m.getPreviousMotionFrame(0), 0.0f, 1e-4f);
+  EXPECT_TRUE(m.isFrameWithin(0, 20.0f, 0.2f));  // 15 .. 21
+  EXPECT_FALSE(m.isFrameWithin(0, 22.0f, 0.2f));
+
+  m.changeMotion(0, 0, 1.0f, true, false);  // already playing: kept
+  EXPECT_NEAR(m.getMotionFrame(0), 15.0f, 1e-4f);
+  m.changeMotion(0, 0, 1.0f, true, true);  // forced: from frame 0
+  EXPECT_EQ(m.getMotionFrame(0), 0.0f);
+
+  m.loadMotion(2, "m2.mtb", false);  // still loading
+  m.changeMotion(0, 2, 1.0f, true, false);
+  EXPECT_EQ(m.getMotionId(0), -1);
+  EXPECT_FALSE(m.isLayerPlaying(0));
+
+  m.changeMotion(9, 0, 1.0f, true, false);
+  EXPECT_EQ(m.getMotionId(9), 0);   // outside the layers, with a controller
+  EXPECT_TRUE(m.isMotionLoop(9));
+  EXPECT_EQ(m.getMotionSpeed(9), 0.0f);
+  EXPECT_TRUE(m.isMotionEnd(9));
+}
+
+TEST_F(AnimatedModelTest, LayerZeroChangesCrossFadeAndThePoseFollowsTheMotion) {
+  AnimatedModel& m = hero();
+  m.changeMotion(0, 0, 1.0f, true, false);
+  m.animate(1.0f / 30);
+  m.computeJointMatrices();
+  EXPECT_NEAR(hipsHeight(m), 0.5f, 1e-5f);
+  m.changeMotion(0, 1, 1.0f, true, false);
+  EXPECT_TRUE(m.isBlending());
+  EXPECT_FLOAT_EQ(m.getBlendTime(), AnimatedModel::kChangeFadeSeconds);
+  m.animate(0.075f);  // half way: from 0.5 towards 1.0
+  m.computeJointMatrices();
+  EXPECT_NEAR(hipsHeight(m), 0.75f, 1e-3f);
+  m.animate(0.1f);
+  EXPECT_FALSE(m.isBlending());
+  m.computeJointMatrices();
+  EXPECT_NEAR(hipsHeight(m), 1.0f, 1e-5f);
+
+  m.setBlendTime(1.0f);
+  EXPECT_EQ(m.getBlendTime(), 1.0f);
+  EXPECT_TRUE(m.isMotionPlaying(1));
+  m.stopMotion(0);
+  EXPECT_FALSE(m.isMotionPlaying(1));
+}
+
+TEST_F(AnimatedModelTest, AccessorsSetLayerValuesAndMarkTheirChanges) {
+  AnimatedModel& m = hero();
+  m.playMotion(3, 1, 0.5f, 30.0f, 0.0f, false, false);
+  EXPECT_EQ(m.getMotionSpeed(3), -1.0f);  // start after end plays backwards
+  EXPECT_EQ(m.getMotionFrame(3), 30.0f);
+  EXPECT_EQ(m.layerChanges_[3], 1u);
+  m.setMotionSpeed(3, -1.0f);
+  EXPECT_EQ(m.layerChanges_[3], 1u);  // same speed: no change bit
+  m.setMotionSpeed(3, -2.0f);
+  EXPECT_EQ(m.layerChanges_[3], 3u);
+  m.layerChanges_[3] = 0;
+  m.setLayerWeight(3, 0.5f);  // the weight always counts
+  EXPECT_EQ(m.layerChanges_[3], 2u);
+  EXPECT_EQ(m.getLayerWeight(3), 0.5f);
+  m.setMotionFrame(3, 12.0f);
+  EXPECT_EQ(m.getMotionFrame(3), 12.0f);
+  EXPECT_EQ(m.getPreviousMotionFrame(3), 12.0f);
+  m.setMotionLoop(3, true);
+  EXPECT_TRUE(m.isMotionLoop(3));
+
+  m.copyLayer(3, 4);
+  EXPECT_EQ(m.getMotionId(4), 1);
+  EXPECT_EQ(m.getMotionSpeed(4), 1.0f);  // the target keeps its speed
+
+  m.setAnimationSpeed(0.5f);
+  EXPECT_EQ(m.getAnimationSpeed(), 0.5f);
+  m.animate(0.2f);  // 0.1 s of motion time at speed -2: 0.4 s to 0.2 s
+  EXPECT_NEAR(m.getMotionFrame(3), 6.0f, 1e-4f);
+
+  m.unloadMotion(1);
+  EXPECT_FALSE(m.isLayerPlaying(3));
+  EXPECT_FALSE(m.isLayerPlaying(4));
+  EXPECT_FALSE(m.hasMotion(1));
+  m.unloadAllMotions();
+  EXPECT_EQ(m.countLoadedMotions(), 0u);
+}
+
+TEST_F(AnimatedModelTest, TransitionHookSeesBothMotionsAndMayChangeTheWeight) {
+  static std::uint32_t from = 0, to = 0;
+  AnimatedModel& m = hero();
+  m.transitionHook_ = [](float* weight, float*, AnimatedModel*, std::uint32_t a, std::uint32_t b) {
+    from = a;
+    to = b;
+    *weight = 0.25f;
+  };
+  m.changeMotion(0, 0, 1.0f, true, false);  // nothing on layer 0 yet: no call
+  EXPECT_EQ(m.getLayerWeight(0), 1.0f);
+  m.changeMotion(0, 1, 1.0f, true, false);
+  EXPECT_EQ(from, ovn::crc32String("m0.mtb"));
+  EXPECT_EQ(to, ovn::crc32String("m1.mtb"));
+  EXPECT_EQ(m.getLayerWeight(0), 0.25f);
+  m.transitionHookEnabled_ = false;
+  EXPECT_FALSE(m.hasTransitionHook());
+}
+
+// ---- Frame steps ----
+
+TEST_F(AnimatedModelTest, FrameStepsPlaceTheJointsAndHandTheSkinningMatricesOver) {
+  AnimatedModel& m = hero();
+  Matrix4 world = ovn::math::matrixIdentity();
+  world.row[3] = Vector4{3.0f, 0.0f, -1.0f, 1.0f};
+  m.setWorldMatrix(world);
+  EXPECT_EQ(m.previousWorldMatrix().row[3].x, 0.0f);
+  EXPECT_EQ(m.worldMatrix().row[3].x, 3.0f);
+  m.changeMotion(0, 1, 1.0f, true, false);
+  m.animate(1.0f / 30);
+  m.computeJointMatrices();
+  EXPECT_NEAR(m.controller()->getJointMatrix(1)->row[3].x, 3.0f, 1e-5f);
+  EXPECT_NEAR(hipsHeight(m), 1.0f, 1e-5f);
+  m.postUpdate(0, 1.0f / 30, 0);
+  EXPECT_EQ(m.model().jointPalette_, m.controller()->palette_);
+  EXPECT_FALSE(m.controller()->matricesValid_);
+  // Skinning matrix of the hips: its bind (0, 0.5) moved to height 1.0.
+  EXPECT_NEAR(m.controller()->palette_[1].row[3].y, 0.5f, 1e-5f);
+
+  EXPECT_TRUE(m.attachToJoint("Head"));
+  EXPECT_EQ(m.model().anchorJoint_, m.controller()->getJointMatrix(3));
+  m.setFollowJointEnabled(true);
+  EXPECT_TRUE(m.isFollowJointEnabled());
+  EXPECT_FALSE(m.attachToJoint("Tail"));
+
+  int calls = 0;
+  m.setJointCallback([&calls](Matrix4*, std::uint32_t) { ++calls; }, "Head");
+  m.computeJointMatrices();
+  EXPECT_EQ(calls, 1);
+
+  m.setDrawEnabled(false);
+  EXPECT_FALSE(m.isDrawEnabled());
+  m.setDrawEnabled(true);
+  EXPECT_TRUE(m.isDrawEnabled());
+
+  m.release();
+  EXPECT_EQ(m.controller(), nullptr);
+  EXPECT_FALSE(m.isReady());
+  EXPECT_EQ(m.countLoadedMotions(), 0u);
+}
+
+TEST_F(AnimatedModelTest, PoseCopiesNeedBothControllers) {
+  AnimatedModel& a = hero();
+  AnimatedModel& b = hero();
+  AnimatedModel& empty = make();
+  a.changeMotion(0, 1, 1.0f, true, false);
+  a.animate(1.0f / 30);
+  b.copyPoseFrom(empty);
+  empty.copyPoseFrom(a);
+  b.copyPoseFrom(a);
+  EXPECT_EQ(b.getMotionId(0), 1);
+  b.animate(1.0f / 30);  // keeps the copied pose
+  b.computeJointMatrices();
+  EXPECT_NEAR(hipsHeight(b), 1.0f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace vask
