@@ -363,6 +363,34 @@ TEST_F(DebugDrawTest, GizmoGridAxesAndArrowsAreBuiltAsStated) {
   EXPECT_EQ(cone.vertices_[0].color, 0xFF0000FFu);
 }
 
+// The 2D gizmo: the rotated axes scaled onto the screen from its position,
+// on the calling thread's layer, its key lowered under the 2D depth mode.
+TEST_F(DebugDrawTest, TheTwoDimensionalAxesTurnWithTheirMatrixAndDropUnderTheDepthMode) {
+  const Matrix4 quarter = m::matrixFromAngles(Vector4{0, 0, 1.5707964f, 0});  // (1, 0, 0) -> (0, 1, 0)
+  struct Case {
+    std::uint32_t depthMode;
+    float key;
+  };
+  for (const Case c : {Case{0u, 50.0f}, Case{1u, 50.0f - 100000.0f}}) {
+    writeSetting(GraphicsContext::getSettings().drawFlag2D, c.depthMode);
+    helper_->drawAxes2D(2.0f, 3.0f, 10.0f, 50.0f, quarter, 100.0f, 200.0f);
+    const RenderCommand* entry =
+        layers_->getCommandList(layers_->listSlot(), layers_->getPosition(LayerManager::k2DObject));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->key, c.key) << c.depthMode;
+    const auto* axes = static_cast<const DrawHelper::ComDrawLine*>(entry->item);
+    EXPECT_EQ(axes->shaderId_, DrawHelper::kShaderColor2D);
+    EXPECT_EQ(axes->depthTest_, 0);
+    ASSERT_EQ(axes->vertexCount_, 6u);
+    EXPECT_EQ(axes->vertices_[0].x, 100.0f);
+    EXPECT_NEAR(axes->vertices_[1].x, 100.0f, 1e-4f);  // x axis turned onto y: 10 x 3
+    EXPECT_NEAR(axes->vertices_[1].y, 230.0f, 1e-4f);
+    EXPECT_EQ(axes->vertices_[1].color, 0xFF0000FFu);
+    EXPECT_EQ(axes->vertices_[5].color, 0xFFFF0000u);
+    nextFrame();
+  }
+}
+
 TEST_F(DebugDrawTest, TheDepthMaskWritesItsValueEverywhereAndNoColour) {
   const float x = 4, y = 5, w = 10, h = 20, depth = 0.25f;
   const ClipRect clip{1, 0, 0, 100, 100};
@@ -438,6 +466,18 @@ TEST_F(DebugDrawTest, MaskedQuadsBatchUntilTheMaskFileOrTheBatchSizeChanges) {
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(drawn[0]->vertexCount_ + drawn[1]->vertexCount_, 260u);
   EXPECT_EQ(std::max(drawn[0]->indexCount_, drawn[1]->indexCount_), 384u);
+
+  // A prepared mesh is copied into a command of its own on layer 13.
+  std::vector<ColorTexVertex> mesh(3, ColorTexVertex{1, 2, 3, 0xFFFFFFFFu, 0, 0});
+  const std::uint16_t meshIndices[3] = {0, 1, 2};
+  helper_->drawD3TextureMaskMesh(mesh.data(), 3, meshIndices, 3, d3d::kTopologyTriangleList, nullptr, &maskB, 2.0f, 1);
+  mesh[0].x = 99;
+  const auto own = commands<DrawHelper::ComDrawD3TextureMask>(LayerManager::k3DAlpha);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0]->vertices_[0].x, 1.0f);
+  EXPECT_EQ(own[0]->indexCount_, 3u);
+  EXPECT_EQ(own[0]->blendKind_, 1u);
+  EXPECT_EQ(own[0]->maskTexture_, &maskB);
   maskA.release();
   maskB.release();
   Loader::destroy();
