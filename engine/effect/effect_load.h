@@ -26,12 +26,22 @@ struct EffectData {
   const char* path = nullptr;  // the core's path, for messages
 };
 
+// One element of a package's timeline.
+struct EfpElement {
+  std::int32_t endFrame = 0;  // 0: the element never ends
+};
+
 // An effect package: a timeline of node effects.
 struct EfpPackage {
   static constexpr std::int32_t kStateToParse = 1;
 
   std::int32_t version = 1;             // the package format version; 1 before parsing
   std::int32_t state = kStateToParse;  // 0 empty, 1 to be parsed, 2 waiting for its effects, 3 complete
+  // The package plays again while either is above 0.
+  std::int32_t loopCounters[2] = {0, 0};
+  // The timeline's elements (none until packages are parsed).
+  std::uint32_t elementCount = 0;
+  const EfpElement* elements = nullptr;
 };
 
 class LoadEffect : public LoadCore {

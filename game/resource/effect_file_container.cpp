@@ -6,11 +6,14 @@
 #include <utility>
 
 #include "engine/core/error_message.h"
+#include "engine/core/json.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 #include "engine/core/thread.h"
+#include "engine/effect/effect_load.h"
 #include "engine/effect/effect_manager.h"
+#include "game/resource/effect_file_list.h"
 #include "game/resource/effect_pool.h"
 
 namespace vask {
@@ -120,21 +123,88 @@ bool EffectFile::release(bool force) {
 EffectFileContainer::EffectFileContainer(ovn::SimpleVector<EffectFile*>* files) : files_(files) {}
 
 EffectFileContainer::~EffectFileContainer() {
+  for (std::uint32_t i = 0; i < count_; ++i) releaseEntry(entries_[i]);
+  ovn::memory::release(entries_);
+}
+
+void EffectFileContainer::releaseEntry(Entry& entry) {
+  if (!entry.file || !files_) return;
+  entry.file = nullptr;
+  // The entry's name is its file's name.
+  for (std::uint32_t f = 0; f < files_->count(); ++f) {
+    EffectFile* listed = (*files_)[f];
+    if (listed->nameId() != entry.nameId || std::strcmp(listed->name(), entry.name) != 0) continue;
+    if (listed->release(false)) {
+      listed->~EffectFile();
+      ovn::memory::release(listed);
+      files_->eraseAt(f);
+    }
+    return;
+  }
+}
+
+bool EffectFileContainer::releaseFile(const char* name) {
+  if (!name) return false;
+  const std::uint32_t id = ovn::crc32String(name);
   for (std::uint32_t i = 0; i < count_; ++i) {
-    EffectFile* file = entries_[i].file;
-    if (!file || !files_) continue;
-    for (std::uint32_t f = 0; f < files_->count(); ++f) {
-      EffectFile* listed = (*files_)[f];
-      if (listed->nameId() != file->nameId() || std::strcmp(listed->name(), file->name()) != 0) continue;
-      if (listed->release(false)) {
-        listed->~EffectFile();
-        ovn::memory::release(listed);
-        files_->eraseAt(f);
-      }
-      break;
+    Entry& entry = entries_[i];
+    if (!entry.file || entry.nameId != id || std::strcmp(entry.name, name) != 0) continue;
+    releaseEntry(entry);
+    return true;
+  }
+  return false;
+}
+
+bool EffectFileContainer::copyNameChecked(char* to, std::uint64_t capacity, const char* text,
+                                          std::uint64_t length) {
+  if (length < capacity) {
+    copyName(to, capacity, text, length);
+    return true;
+  }
+  if (ovn::ErrorMessage::instance_) {
+    char notice[ovn::ErrorMessageEntry::kMaxLength + 1];
+    std::snprintf(notice, sizeof(notice), "[EffectFileContainer]name too long: %.48s", text);
+    ovn::ErrorMessage::instance_->add(notice, false, false);
+  }
+  return false;
+}
+
+bool EffectFileContainer::allocateEntries(std::int32_t count) {
+  if (count > 0) {
+    entries_ = static_cast<Entry*>(ovn::memory::allocateZeroed(static_cast<std::uint32_t>(count), sizeof(Entry),
+                                                                "SimpleArray", 0));
+  }
+  if (!entries_) {
+    state_ = kStateLoaded;
+    return false;
+  }
+  count_ = static_cast<std::uint32_t>(count);
+  return true;
+}
+
+bool EffectFileContainer::fillEntry(Entry& entry, const char* name, std::uint64_t length, bool isPackage,
+                                    bool slow) {
+  if (!copyNameChecked(entry.name, sizeof(entry.name), name, length)) return false;
+  entry.isPackage = isPackage ? 1 : 0;
+  entry.slow = slow ? 1 : 0;
+  entry.nameId = ovn::crc32String(entry.name);
+  entry.file = getOrCreateFile(entry.name);
+  if (entry.file) {
+    if (isPackage) {
+      entry.file->loadPackage();
+    } else {
+      entry.file->loadEffect();
     }
   }
-  ovn::memory::release(entries_);
+  return true;
+}
+
+bool EffectFileContainer::fillEntryFromFileName(Entry& entry, const char* text) {
+  const char* firstDot = std::strchr(text, '.');
+  const char* lastDot = std::strrchr(text, '.');
+  const bool isPackage = !(lastDot && std::strcmp(lastDot + 1, "eff") == 0);
+  return fillEntry(entry, text, firstDot ? static_cast<std::uint64_t>(firstDot - text) : std::strlen(text), isPackage,
+                   false);
 }
 
 void EffectFileContainer::loadFromTable(const char* tableName) {
@@ -149,35 +219,67 @@ void EffectFileContainer::loadFromTable(const char* tableName) {
     state_ = kStateLoaded;
     return;
   }
-  copyName(name_, sizeof(name_), tableName, std::strlen(tableName));
-  entries_ = static_cast<Entry*>(ovn::memory::allocateZeroed(static_cast<std::uint32_t>(rows), sizeof(Entry),
-                                                              "SimpleArray", 0));
-  if (!entries_) {
-    state_ = kStateLoaded;
-    return;
-  }
-  count_ = static_cast<std::uint32_t>(rows);
+  copyNameChecked(name_, sizeof(name_), tableName, std::strlen(tableName));
+  if (!allocateEntries(rows)) return;
   std::uint32_t next = 0;
   for (std::int32_t row = 0; row < rows; ++row) {
     const char* text = pool->getEffectName(table, row);
     if (!text || text[0] == '/') continue;
-    Entry& entry = entries_[next++];
-    const char* firstDot = std::strchr(text, '.');
-    copyName(entry.name, sizeof(entry.name), text, firstDot ? static_cast<std::uint64_t>(firstDot - text)
-                                                             : std::strlen(text));
-    const char* lastDot = std::strrchr(text, '.');
-    entry.isPackage = !(lastDot && std::strcmp(lastDot + 1, "eff") == 0);
-    entry.nameId = ovn::crc32String(entry.name);
-    entry.file = getOrCreateFile(entry.name);
-    if (entry.file) {
-      if (entry.isPackage) {
-        entry.file->loadPackage();
-      } else {
-        entry.file->loadEffect();
-      }
-    }
+    // Entries are packed from the front; a refused name leaves its entry
+    // for the next row.
+    if (fillEntryFromFileName(entries_[next], text)) ++next;
   }
   state_ = kStateFilesLoading;
+}
+
+void EffectFileContainer::loadFromList(const EffectFileList& list) {
+  const std::int32_t items = list.count();
+  if (items <= 0) {
+    state_ = kStateLoaded;
+    return;
+  }
+  if (list.name()[0]) copyNameChecked(name_, sizeof(name_), list.name(), std::strlen(list.name()));
+  if (!allocateEntries(items)) return;
+  for (std::int32_t i = 0; i < items; ++i) {
+    fillEntry(entries_[i], list.itemName(i), list.itemNameLength(i), list.isPackage(i), list.isSlow(i));
+  }
+  state_ = kStateFilesLoading;
+}
+
+void EffectFileContainer::loadFromNames(std::int32_t count, const char* const* names) {
+  if (!names || !allocateEntries(count)) {
+    state_ = kStateLoaded;
+    return;
+  }
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (names[i]) fillEntryFromFileName(entries_[i], names[i]);
+  }
+  state_ = kStateFilesLoading;
+}
+
+void EffectFileContainer::loadFromJson(const ovn::JsonElement* list) {
+  const ovn::JsonArray* items = list ? list->asArray() : nullptr;
+  if (!items || !allocateEntries(static_cast<std::int32_t>(items->count()))) {
+    state_ = kStateLoaded;
+    return;
+  }
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    const ovn::JsonElement* item = items->getItem(i);
+    if (!item || !item->asObject()) continue;
+    const ovn::JsonElement* name = item->getMember("effname");
+    const bool isPackage = name == nullptr;
+    if (isPackage) name = item->getMember("efpname");
+    if (!name) continue;
+    const std::string_view text = name->getString();
+    // The name is its text up to any NUL, as every other fill reads it.
+    fillEntry(entries_[i], text.data(), std::strlen(text.data()), isPackage, false);
+  }
+  state_ = kStateFilesLoading;
+}
+
+void EffectFileContainer::requestList(const char* path) {
+  list_.load(path);
+  state_ = kStateListLoading;
 }
 
 bool EffectFileContainer::update() {
@@ -186,11 +288,15 @@ bool EffectFileContainer::update() {
       if (isAnyFileLoading()) return true;
       state_ = kStateLoaded;
       return false;
+    case kStateListLoading:
+      if (list_.isLoading()) return true;
+      // A list that failed to load, or without a root, fills nothing.
+      loadFromJson(list_.root() ? list_.root()->getMember("effectlist") : nullptr);
+      return true;
     case kStateLoaded:
     case kStateEmpty:
       return false;
     default:
-      // The JSON list fill (state 1) is not built: nothing enters it.
       return true;
   }
 }
@@ -229,6 +335,22 @@ EffectFile* EffectFileContainer::getOrCreateFile(const char* name) {
   EffectFile* file = new (block) EffectFile(name);
   files_->push(file);
   return file;
+}
+
+bool EffectFileContainer::isLooping(std::int32_t index) const {
+  if (index < 0 || static_cast<std::uint32_t>(index) >= count_ || !entries_[index].file) return false;
+  const ovn::EfpPackage* package = entries_[index].file->package().data();
+  return package && (package->loopCounters[0] > 0 || package->loopCounters[1] > 0);
+}
+
+bool EffectFileContainer::isEndless(std::int32_t index) const {
+  if (index < 0 || static_cast<std::uint32_t>(index) >= count_ || !entries_[index].file) return false;
+  const ovn::EfpPackage* package = entries_[index].file->package().data();
+  if (!package) return false;
+  for (std::uint32_t e = 0; e < package->elementCount; ++e) {
+    if (package->elements && package->elements[e].endFrame == 0) return true;
+  }
+  return isLooping(index);
 }
 
 std::int32_t EffectFileContainer::makeInstanceId() {

@@ -9,11 +9,15 @@
 // holds an effect or a package, never both: asking it for the other kind is
 // refused with a notice, though the asking entry still counts as a user.
 //
-// Built so far: the table-driven fill and its loading, the lookups, and the
+// Entries come from the effect table, a file list, an array of names or a
+// JSON effect list (loaded through the container's own list handle). Names
+// that do not fit their fields are refused with a notice, never cut: a cut
+// name would load or look up another file.
+//
+// Built so far besides the fills: the lookups, the loop queries, and the
 // play with an offset (request flags, draw layers, speed, and the effect's
 // sound from the effect table, queued through the installed sound queue).
-// Not yet: fills from lists, names and JSON lists, the other play forms,
-// following a model, and the loop queries.
+// Not yet: the other play forms and following a model.
 //
 // Threads: containers are made, filled, polled and destroyed by the pool's
 // user on one thread. File loads and releases take the process-wide file
@@ -24,12 +28,18 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/core/load/json_core.h"
 #include "engine/core/simple_vector.h"
 #include "engine/effect/effect_handle.h"
+
+namespace ovn {
+class JsonElement;
+}
 
 namespace vask {
 
 class AnimatedModel;
+class EffectFileList;
 
 class EffectFile {
 public:
@@ -123,6 +133,21 @@ public:
   // kStateFilesLoading, or kStateLoaded without rows (or without an
   // "effect" column).
   void loadFromTable(const char* tableName);
+  // Entry i from item i of the list (an item whose name does not fit is
+  // skipped, its entry left empty), with the item's kind and slow flag; a
+  // list name that is not empty names the container.
+  void loadFromList(const EffectFileList& list);
+  // Entry i from names[i], read as the table fill reads an "effect" cell
+  // (without the '/' rule); a null name leaves its entry empty.
+  void loadFromNames(std::int32_t count, const char* const* names);
+  // Entry i from element i of the "effectlist" array: "effname" a plain
+  // effect, else "efpname" a package; other elements leave their entry
+  // empty. Nothing to load (kStateLoaded) when list is null, not an array or
+  // empty.
+  void loadFromJson(const ovn::JsonElement* list);
+  // Starts loading a JSON effect list file (kStateListLoading); update then
+  // fills the entries from its "effectlist" once it has loaded.
+  void requestList(const char* path);
   // One loading step; true while busy.
   bool update();
   // True while the file of some entry still loads.
@@ -134,6 +159,23 @@ public:
   // The pool's file of that name (same id and text), else a new listed one.
   // Null only when memory runs out.
   EffectFile* getOrCreateFile(const char* name);
+  // Lets go of this container's use of the file of that name: the first
+  // entry holding it lets it go (the file is destroyed and unlisted with its
+  // last user) and is left empty. False when no entry holds such a file. An
+  // entry's use is the one released, so no entry of any container points at
+  // a file that has gone.
+  bool releaseFile(const char* name);
+  // For an entry whose file holds a loaded package: its loop counters are
+  // not both zero or below (isLooping); some element never ends, or it
+  // loops (isEndless). False otherwise, also outside the entries.
+  bool isLooping(std::int32_t index) const;
+  bool isEndless(std::int32_t index) const;
+
+  // Copies length bytes of text as a name into a field of capacity bytes;
+  // text that does not fit is refused with the notice
+  // "[EffectFileContainer]name too long: <its start>" (false, field
+  // unchanged).
+  static bool copyNameChecked(char* to, std::uint64_t capacity, const char* text, std::uint64_t length);
 
   // Plays the package of entry index for (owner, id) at position with
   // rotation (four floats each, both required), start value startValue and
@@ -156,6 +198,19 @@ public:
   const char* name() const { return name_; }
 
 private:
+  // Allocates count zeroed entries; false (kStateLoaded, no entries) when
+  // count is 0 or below or memory runs out.
+  bool allocateEntries(std::int32_t count);
+  // Fills entry from a name of length bytes and starts its file's load;
+  // false, entry left empty, when the name does not fit.
+  bool fillEntry(Entry& entry, const char* name, std::uint64_t length, bool isPackage, bool slow);
+  // Fills entry from text as an "effect" cell reads: the name up to the
+  // first '.', a plain effect when the text after the last '.' is "eff".
+  bool fillEntryFromFileName(Entry& entry, const char* text);
+  // Releases the entry's use of its file (destroying and unlisting the file
+  // with its last user) and empties the entry's file pointer.
+  void releaseEntry(Entry& entry);
+
   // The next instance id: the serial's next value (0 skipped) shifted left
   // by 16, as a signed value.
   std::int32_t makeInstanceId();
@@ -172,6 +227,7 @@ private:
   std::int32_t state_ = kStateEmpty;
   std::atomic<std::uint16_t> instanceSerial_{0};
   char name_[kNameCapacity] = {};
+  ovn::LH_Json list_;
 };
 
 }  // namespace vask

@@ -88,23 +88,41 @@ EffectPool::Resident* EffectPool::findResident(std::uint32_t id) {
   return nullptr;
 }
 
-std::uint32_t EffectPool::addResident(const char* name, bool boot) {
+std::uint32_t EffectPool::addResident(const char* name, bool boot) { return add(name, boot, Fill::kTable, nullptr); }
+
+std::uint32_t EffectPool::addResidentFromList(const char* name, const EffectFileList& list) {
+  return add(name, false, Fill::kList, &list);
+}
+
+std::uint32_t EffectPool::addResidentFromJson(const char* path) { return add(path, false, Fill::kJson, nullptr); }
+
+std::uint32_t EffectPool::add(const char* name, bool boot, Fill fill, const EffectFileList* list) {
   const std::uint32_t id = ovn::crc32String(name);
   if (!name) return id;
   if (Resident* resident = findResident(id)) {
     ++resident->refCount;
     return id;
   }
+  Resident resident;
+  if (!EffectFileContainer::copyNameChecked(resident.name, sizeof(resident.name), name, std::strlen(name))) return id;
   EffectFileContainer* container = makeContainer(&files_);
   if (!container) return id;
-  Resident resident;
   resident.container = container;
   resident.nameId = id;
   resident.refCount = 1;
-  std::strncpy(resident.name, name, sizeof(resident.name) - 1);
   resident.boot = boot ? 1 : 0;
   residents_.push(resident);
-  container->loadFromTable(name);
+  switch (fill) {
+    case Fill::kTable:
+      container->loadFromTable(name);
+      break;
+    case Fill::kList:
+      container->loadFromList(*list);
+      break;
+    case Fill::kJson:
+      container->requestList(name);
+      break;
+  }
   return id;
 }
 
@@ -224,6 +242,19 @@ std::int32_t EffectPool::getSoundBank(const std::uint8_t* table, std::int32_t ro
 
 float EffectPool::getSoundDelay(const std::uint8_t* table, std::int32_t row) const {
   return table_.getFloat(table, column(table, "delay"), row);
+}
+
+std::int32_t EffectPool::getSoundBankByName(const char* tableName, const char* effectName) const {
+  const std::uint8_t* table = findTable(tableName);
+  const std::int32_t row = effectName ? findEffectRow(table, ovn::crc32String(effectName)) : -1;
+  bool noPosition = false;
+  return row >= 0 ? getSoundBank(table, row, noPosition) : -1;
+}
+
+const char* EffectPool::getSoundNameByName(const char* tableName, const char* effectName) const {
+  const std::uint8_t* table = findTable(tableName);
+  const std::int32_t row = effectName ? findEffectRow(table, ovn::crc32String(effectName)) : -1;
+  return row >= 0 ? getSoundName(table, row) : nullptr;
 }
 
 void EffectPool::noteNoSoundQueue(const char* cueName) {

@@ -14,9 +14,10 @@
 // becomes ready once the boot groups have loaded and plays its transition
 // effects from the containers.
 //
-// Built so far: table-driven residents, their loading, lookups and release,
-// and the table's sound columns that a play reads. Residents from lists and
-// JSON files come with the effect playback Parts.
+// Residents are filled from the table of their name, from a file list
+// built by game code, or from a JSON effect list file (keyed by its path).
+// A name that does not fit a resident's 255 characters is refused with a
+// notice and makes no resident.
 //
 // Threads: residents and files change only through the calls below, which
 // must not run on two threads at once (the task tree's thread).
@@ -69,6 +70,13 @@ public:
   // The container of name (filled from the table of that name), or one more
   // reference to it when it is resident already; returns its name id.
   std::uint32_t addResident(const char* name, bool boot);
+  // The same, a new container filled from list (EffectFileContainer::
+  // loadFromList).
+  std::uint32_t addResidentFromList(const char* name, const EffectFileList& list);
+  // The same, keyed by the path's name id; a new container loads the JSON
+  // effect list file at path and fills itself once it has loaded (polled
+  // through isLoading).
+  std::uint32_t addResidentFromJson(const char* path);
   // Polls the loading of resident id; true while it still loads (false when
   // absent or done).
   bool isLoading(std::uint32_t id);
@@ -104,6 +112,10 @@ public:
   const char* getSoundName(const std::uint8_t* table, std::int32_t row) const;
   std::int32_t getSoundBank(const std::uint8_t* table, std::int32_t row, bool& noPosition) const;
   float getSoundDelay(const std::uint8_t* table, std::int32_t row) const;
+  // By names: the sound bank (-1 when no table, row or bank) and the cue
+  // name (null) of the effect's row in the table of that name.
+  std::int32_t getSoundBankByName(const char* tableName, const char* effectName) const;
+  const char* getSoundNameByName(const char* tableName, const char* effectName) const;
   // Says once per pool that a play's sound had nowhere to go (no effect
   // sequencer): "[EffectFileContainer]sound <cue> not queued: no effect
   // sequencer".
@@ -122,6 +134,10 @@ private:
   EffectPool& operator=(const EffectPool&) = delete;
 
   Resident* findResident(std::uint32_t id);
+  enum class Fill { kTable, kList, kJson };
+  // The shared half of the three adds: a new resident of key (named name)
+  // filled as fill says, or one more reference to the existing one.
+  std::uint32_t add(const char* name, bool boot, Fill fill, const EffectFileList* list);
   // The index of the table's column of that name, or -1.
   std::int32_t column(const std::uint8_t* table, const char* name) const;
 

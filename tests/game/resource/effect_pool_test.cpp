@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <string>
@@ -18,7 +19,9 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
+#include "engine/effect/effect_load.h"
 #include "engine/effect/effect_manager.h"
+#include "game/resource/effect_file_list.h"
 #include "platform/file/file.h"
 #include "tests/engine/render/device/render_device_fixture.h"
 #include "tests/support/dds_writer.h"
@@ -602,6 +605,246 @@ TEST_F(ColorFadeEffectPoolTest, EffectTransitionPlaysTheTransitionEffectOfThePoo
   // The pool's shutdown lets the packages go and their requests with them.
   EffectPool::destroyInstance();
   EXPECT_EQ(effects->requestCount(), 0u);
+}
+
+// ---- residents from lists, names and JSON effect lists ----
+
+// Places an effect file where the resolver looks for it.
+void addEffectFile(const std::string& name, const char* extension) {
+  addMemoryFile(effectPath(name, extension), {'E', 'F', 'X'});
+}
+
+// Polls a resident to the end of its loading, the loader working between.
+void loadToEnd(EffectPool& pool, std::uint32_t id, ovn::Loader& loader) {
+  for (int frame = 0; frame < 1000 && pool.isLoading(id); ++frame) {
+    for (int pass = 0; pass < 10000 && loader.activeCount() > 0; ++pass) loader.update();
+  }
+}
+
+const EffectFileContainer* containerOf(const EffectPool& pool, std::uint32_t id) {
+  for (std::uint32_t i = 0; i < pool.residentCount(); ++i) {
+    if (pool.resident(i).nameId == id) return pool.resident(i).container;
+  }
+  return nullptr;
+}
+
+TEST_F(EffectPoolTest, ListFillKeepsItemOrderKindsAndSlowFlags) {
+  writeTables({});
+  addEffectFile("spark", "efp");
+  addEffectFile("smoke", "eff");
+  EffectPool::createInstance();
+  EffectPool* pool = EffectPool::getInstance();
+
+  EffectFileList list;
+  EXPECT_TRUE(list.setName("ListName"));
+  EXPECT_FALSE(list.setName(std::string(64, 'n').c_str()));  // refused, old name kept
+  EXPECT_STREQ(list.name(), "ListName");
+  list.add("spark", true, true);
+  list.add("spark", false, false);  // listed already
+  list.add(nullptr, true, false);
+  list.add(std::string(256, 'l').c_str(), true, false);
+  list.add("smoke", false, false);
+  ASSERT_EQ(list.count(), 3);
+  for (const std::int32_t outside : {-1, 3}) {
+    EXPECT_STREQ(list.itemName(outside), "");
+    EXPECT_EQ(list.itemNameLength(outside), 0u);
+    EXPECT_FALSE(list.isPackage(outside) || list.isSlow(outside));
+  }
+
+  const std::uint32_t id = pool->addResidentFromList("group", list);
+  EXPECT_EQ(id, ovn::crc32String("group"));
+  EXPECT_EQ(pool->addResidentFromList("group", list), id);  // one more reference, same container
+  loadToEnd(*pool, id, *loader_);
+  const EffectFileContainer* container = containerOf(*pool, id);
+  ASSERT_NE(container, nullptr);
+  EXPECT_EQ(container->state(), EffectFileContainer::kStateLoaded);
+  EXPECT_STREQ(container->name(), "ListName");
+  ASSERT_EQ(container->count(), 3u);
+  EXPECT_STREQ(container->entry(0).name, "spark");
+  EXPECT_EQ(container->entry(0).isPackage, 1);
+  EXPECT_EQ(container->entry(0).slow, 1);
+  EXPECT_EQ(container->entry(1).file, nullptr);  // the name that does not fit: skipped
+  EXPECT_TRUE(ovn::test::hasErrorNotice("[EffectFileContainer]name too long: " + std::string(48, 'l')));
+  EXPECT_STREQ(container->entry(2).name, "smoke");
+  EXPECT_EQ(container->entry(2).isPackage, 0);
+  EXPECT_NE(container->entry(2).file->effect().data(), nullptr);
+  EXPECT_NE(container->entry(0).file->package().data(), nullptr);
+
+  pool->releaseResident(id);
+  EXPECT_EQ(pool->residentCount(), 1u);
+  pool->releaseResident(id);
+  EXPECT_EQ(pool->residentCount(), 0u);
+  EXPECT_EQ(pool->files().count(), 0u);
+
+  // An empty list makes an empty resident that is released like any other.
+  EffectFileList empty;
+  const std::uint32_t emptyId = pool->addResidentFromList("empty", empty);
+  EXPECT_FALSE(pool->isLoading(emptyId));
+  EXPECT_EQ(containerOf(*pool, emptyId)->count(), 0u);
+  pool->releaseResident(emptyId);
+  EXPECT_EQ(pool->residentCount(), 0u);
+}
+
+TEST_F(EffectPoolTest, JsonListLoadsThenFillsOneEntryPerElement) {
+  writeTables({});
+  addEffectFile("burst", "eff");
+  addEffectFile("ring", "efp");
+  char listPath[ovn::Loader::kPathCapacity];
+  ASSERT_EQ(ovn::resolveResourcePath(listPath, "effect/list.json"), 0);
+  const std::string json =
+      "{\"effectlist\": [{\"effname\": \"burst\", \"efpname\": \"ring\", \"slow\": true},"
+      " 7, {\"other\": 1}, {\"efpname\": \"ring\"}]}";
+  platform::file::addMemoryFile(listPath, json.data(), json.size());
+  EffectPool::createInstance();
+  EffectPool* pool = EffectPool::getInstance();
+
+  const std::uint32_t id = pool->addResidentFromJson("effect/list.json");
+  EXPECT_EQ(id, ovn::crc32String("effect/list.json"));
+  EXPECT_EQ(containerOf(*pool, id)->state(), EffectFileContainer::kStateListLoading);
+  EXPECT_TRUE(pool->isLoading(id));
+  loadToEnd(*pool, id, *loader_);
+  const EffectFileContainer* container = containerOf(*pool, id);
+  ASSERT_EQ(container->state(), EffectFileContainer::kStateLoaded);
+  ASSERT_EQ(container->count(), 4u);
+  EXPECT_STREQ(container->entry(0).name, "burst");  // "effname" wins
+  EXPECT_EQ(container->entry(0).isPackage, 0);
+  EXPECT_EQ(container->entry(0).slow, 0);  // read but not kept
+  EXPECT_EQ(container->entry(1).file, nullptr);
+  EXPECT_EQ(container->entry(2).file, nullptr);
+  EXPECT_STREQ(container->entry(3).name, "ring");
+  EXPECT_EQ(container->entry(3).isPackage, 1);
+  EXPECT_NE(container->entry(3).file->package().data(), nullptr);
+
+  // A missing file, or one without a usable "effectlist", loads nothing.
+  for (const char* text : {"", "{\"effectlist\": []}", "{\"effectlist\": 3}", "[1, 2]"}) {
+    const std::string path = std::string("effect/other") + std::to_string(std::strlen(text)) + ".json";
+    char resolved[ovn::Loader::kPathCapacity];
+    ASSERT_EQ(ovn::resolveResourcePath(resolved, path.c_str()), 0);
+    if (text[0]) platform::file::addMemoryFile(resolved, text, std::strlen(text));
+    const std::uint32_t other = pool->addResidentFromJson(path.c_str());
+    loadToEnd(*pool, other, *loader_);
+    EXPECT_EQ(containerOf(*pool, other)->state(), EffectFileContainer::kStateLoaded) << text;
+    EXPECT_EQ(containerOf(*pool, other)->count(), 0u) << text;
+  }
+}
+
+TEST_F(EffectPoolTest, NamesFillAndReleasingOneFileByName) {
+  writeTables({});
+  addEffectFile("a", "efp");
+  addEffectFile("b", "eff");
+  EffectPool::createInstance();
+  EffectPool* pool = EffectPool::getInstance();
+  EffectFileContainer container(&pool->files());
+  const char* names[] = {"a.efp", nullptr, "b.eff", "/a"};
+  container.loadFromNames(4, names);
+  ASSERT_EQ(container.count(), 4u);
+  EXPECT_STREQ(container.entry(0).name, "a");
+  EXPECT_EQ(container.entry(1).file, nullptr);
+  EXPECT_EQ(container.entry(2).isPackage, 0);
+  EXPECT_STREQ(container.entry(3).name, "/a");  // no '/' rule here
+  while (container.update()) settle();
+  EXPECT_EQ(pool->files().count(), 3u);
+
+  // "/a" has one user: releasing it by name lets it go, unlists it and
+  // empties the entry that held it; a file shared with another container
+  // stays for that one.
+  EffectFileContainer other(&pool->files());
+  other.loadFromNames(1, names);
+  EXPECT_EQ(container.entry(0).file->refCount(), 2);
+  EXPECT_TRUE(container.releaseFile("/a"));
+  EXPECT_EQ(container.entry(3).file, nullptr);
+  EXPECT_FALSE(container.releaseFile("/a"));
+  EXPECT_TRUE(container.releaseFile("a"));
+  EXPECT_EQ(other.entry(0).file->refCount(), 1);
+  EXPECT_FALSE(container.releaseFile("missing"));
+  EXPECT_FALSE(container.releaseFile(nullptr));
+  EXPECT_EQ(pool->files().count(), 2u);
+
+  EffectFileContainer none(&pool->files());
+  none.loadFromNames(0, names);
+  EXPECT_EQ(none.state(), EffectFileContainer::kStateLoaded);
+  // The container's own destruction releases what stays listed.
+}
+
+TEST_F(EffectPoolTest, ResidentNamesThatDoNotFitAreRefused) {
+  const std::string tableName(70, 't');
+  writeTables({effectTable(tableName, {KeyedCell::string("x.eff")})});
+  EffectPool* pool = boot();
+  ASSERT_NE(pool, nullptr);
+  // A table name too long for the container keeps its entries but no name
+  // (a cut one would look up another table's sounds).
+  const std::uint32_t tableId = addLoaded(*pool, tableName.c_str());
+  ASSERT_NE(containerOf(*pool, tableId), nullptr);
+  EXPECT_EQ(containerOf(*pool, tableId)->count(), 1u);
+  EXPECT_STREQ(containerOf(*pool, tableId)->name(), "");
+  EXPECT_TRUE(ovn::test::hasErrorNotice("[EffectFileContainer]name too long: " + std::string(48, 't')));
+  pool->releaseResident(tableId);
+  const std::string longName(256, 'r');
+  const std::uint32_t id = pool->addResident(longName.c_str(), false);
+  EXPECT_EQ(id, ovn::crc32String(longName.c_str()));
+  EXPECT_EQ(containerOf(*pool, id), nullptr);
+  EXPECT_FALSE(pool->isLoading(id));
+  EXPECT_TRUE(ovn::test::hasErrorNotice("[EffectFileContainer]name too long: " + std::string(48, 'r')));
+}
+
+TEST_F(EffectPoolTest, SoundByTableAndEffectName) {
+  KeyedCellTable table{"Stage", {"effect", "sound", "bank"}, {"r0", "r1"},
+                       {KeyedCell::string("spark.efp"), KeyedCell::string("SE_SPARK"), KeyedCell::string("STAGE"),
+                        KeyedCell::string("mist"), {}, {}}};
+  writeTables({table});
+  EffectPool* pool = boot();
+  ASSERT_NE(pool, nullptr);
+  // Rows are found by the id of the whole "effect" text.
+  EXPECT_EQ(pool->getSoundNameByName("Stage", "spark.efp"), std::string("SE_SPARK"));
+  EXPECT_EQ(pool->getSoundBankByName("Stage", "spark.efp"), 2);
+  EXPECT_EQ(pool->getSoundNameByName("Stage", "mist"), nullptr);
+  EXPECT_EQ(pool->getSoundBankByName("Stage", "mist"), -1);
+  EXPECT_EQ(pool->getSoundBankByName("Stage", "spark"), -1);
+  EXPECT_EQ(pool->getSoundBankByName("None", "spark.efp"), -1);
+  EXPECT_EQ(pool->getSoundNameByName("Stage", nullptr), nullptr);
+}
+
+TEST_F(EffectPoolTest, LoopQueriesReadTheLoadedPackage) {
+  writeTables({});
+  addEffectFile("p", "efp");
+  addEffectFile("e", "eff");
+  EffectPool::createInstance();
+  EffectPool* pool = EffectPool::getInstance();
+  EffectFileContainer container(&pool->files());
+  const char* names[] = {"p", "e.eff"};
+  container.loadFromNames(2, names);
+  while (container.update()) settle();
+  // Packages are not parsed yet: the test writes what parsing would.
+  auto* package = const_cast<ovn::EfpPackage*>(container.entry(0).file->package().data());
+  ASSERT_NE(package, nullptr);
+  ovn::EfpElement elements[2];
+  const struct {
+    std::int32_t loops[2];
+    std::int32_t endFrames[2];
+    std::uint32_t elementCount;
+    bool looping;
+    bool endless;
+  } cases[] = {
+      {{0, 0}, {5, 5}, 2, false, false}, {{-3, 0}, {5, 5}, 2, false, false}, {{0, 2}, {5, 5}, 2, true, true},
+      {{1, -1}, {5, 5}, 0, true, true},  {{0, 0}, {5, 0}, 2, false, true},   {{0, 0}, {5, 0}, 1, false, false},
+  };
+  for (const auto& c : cases) {
+    package->loopCounters[0] = c.loops[0];
+    package->loopCounters[1] = c.loops[1];
+    elements[0].endFrame = c.endFrames[0];
+    elements[1].endFrame = c.endFrames[1];
+    package->elements = elements;
+    package->elementCount = c.elementCount;
+    EXPECT_EQ(container.isLooping(0), c.looping) << c.loops[0] << " " << c.loops[1];
+    EXPECT_EQ(container.isEndless(0), c.endless) << c.endFrames[1] << " " << c.elementCount;
+  }
+  package->elements = nullptr;
+  package->elementCount = 0;
+  // A plain effect and indices outside never loop.
+  for (const std::int32_t index : {1, -1, 2}) {
+    EXPECT_FALSE(container.isLooping(index)) << index;
+    EXPECT_FALSE(container.isEndless(index)) << index;
+  }
 }
 
 }  // namespace
