@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/model/shader_pack.h"
 #include "engine/model/vertex_stream.h"
+#include "platform/file/file.h"
+#include "tests/support/pack_block_writer.h"
 #include "engine/render/resource/gpu_buffer.h"
 #include "engine/render/device/vertex_buffer.h"
 #include "engine/render/resource/builtin_shaders.h"
@@ -150,6 +155,32 @@ TEST_F(ModelCommandsTest, EachMeshPassDrawsOnlyItsPrimitives) {
   EXPECT_TRUE(depth.back().renderTargets.empty());
   EXPECT_FALSE(colour.back().renderTargets.empty());
   EXPECT_LT(depth.back().sequence, colour.back().sequence);
+}
+
+TEST_F(ModelCommandsTest, MeshStateFollowsTheFogAndFrontFaceSwitches) {
+  struct Case {
+    bool fog;
+    bool frontFaceCull;
+    std::uint8_t extraTargetMask;  // render targets 2 and 3
+    std::uint32_t cullMode;
+  };
+  // The material culls back faces (cull index 1).
+  const Case cases[] = {{false, false, 0, d3d::kCullBack},
+                        {true, false, d3d::kColorWriteAll, d3d::kCullBack},
+                        {true, true, d3d::kColorWriteAll, d3d::kCullFront}};
+  DrawnModel drawn({"body"}, {0});
+  for (const Case& c : cases) {
+    drawn.model.hwFogEnabled_ = c.fog;
+    drawn.model.frontFaceCull_ = c.frontFaceCull;
+    drawn.model.draw(0.0f);
+    d3d::clearDrawLog(immediate_);
+    drawFrame();
+    const std::vector<d3d::DrawRecord> mesh = drawsUnder(d3d::drawLog(immediate_), u"ComDrawMesh Cluster");
+    ASSERT_EQ(mesh.size(), 1u);
+    EXPECT_EQ(mesh[0].blend.renderTarget[2].renderTargetWriteMask, c.extraTargetMask) << c.fog;
+    EXPECT_EQ(mesh[0].blend.renderTarget[3].renderTargetWriteMask, c.extraTargetMask) << c.fog;
+    EXPECT_EQ(mesh[0].rasterizer.cullMode, c.cullMode) << c.frontFaceCull;
+  }
 }
 
 TEST_F(ModelCommandsTest, ABlendedBaseDrawsFromThisFramesMixedBuffer) {
@@ -291,6 +322,95 @@ TEST_F(ModelCommandsTest, TheOutlinePushesByTheOutlineWidthScaledByClipDepth) {
     kernel(io);
     EXPECT_NEAR(outputs[0].x, c.pushed, 1e-6f) << c.depth;
   }
+}
+
+// ---- A model with compiled shader packs ----
+
+// ModelDrawFrameTest with the loader and the error list, the pack and its
+// shader pack given as memory files.
+class ModelPackDrawTest : public test::ModelDrawFrameTest {
+protected:
+  void SetUp() override {
+    ModelDrawFrameTest::SetUp();
+    ErrorMessage::create();
+    Loader::create();
+    loader_ = Loader::getInstance();
+    ASSERT_NE(loader_, nullptr);
+  }
+  void TearDown() override {
+    model_.reset();
+    if (loader_) {
+      loader_->collect(true);
+      loader_->collect(true);
+    }
+    Loader::destroy();
+    ErrorMessage::destroy();
+    platform::file::clearMemoryFiles();
+    ModelDrawFrameTest::TearDown();
+  }
+  static void addFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    platform::file::addMemoryFile(path.c_str(), bytes.data(), bytes.size());
+  }
+  // "hero.mdl" of one opaque primitive whose effect "lit.fx" names the
+  // pack "lit.csp" of three pairs (pair 2's vertex program of kernel 300),
+  // loaded with shadow buffers and set up.
+  Model& loadPacked() {
+    // Programs with constants: a stage without a constant block is not drawn.
+    const std::vector<std::uint8_t> vs = test::vertexShaderBlob(
+        {d3d::parameter("POSITION", 0, 0), d3d::parameter("NORMAL", 0, 1)}, {d3d::variable("gTint", 0, 16)});
+    const std::vector<std::uint8_t> ps = test::pixelShaderBlob({d3d::variable("gColour", 0, 16)});
+    const std::vector<std::uint8_t> depthVs = test::vertexShaderBlob(
+        {d3d::parameter("POSITION", 0, 0), d3d::parameter("NORMAL", 0, 1)}, {d3d::variable("gDepth", 0, 16)}, 300);
+    const std::vector<std::uint8_t> depthPs = test::pixelShaderBlob({d3d::variable("gCut", 0, 16)}, {}, 400);
+    addFile("lit.csp", test::writePackBlocks({vs, ps, vs, ps, depthVs, depthPs}));
+    addFile("hero.mdl", test::writePackBlocks({test::drawScene({"body"}, {0}), test::drawResources(vs, ps)}));
+    model_ = std::make_unique<Model>();
+    model_->shadowBuffers_ = true;
+    EXPECT_TRUE(model_->load("hero.mdl", false));
+    for (int pass = 0; model_->setup() && pass < 1000; ++pass) loader_->update();
+    for (int pass = 0; pass < 1000 && loader_->activeCount() > 0; ++pass) loader_->update();
+    model_->setMaterial(&material_);
+    return *model_;
+  }
+
+  Loader* loader_ = nullptr;
+  test::DrawMaterial material_;
+  std::unique_ptr<Model> model_;
+};
+
+TEST_F(ModelPackDrawTest, PackPassOneDrawsInTheAlphaLayerAndTheShadowUsesPairTwo) {
+  Model& model = loadPacked();
+  ASSERT_NE(model.multiMaterial_, nullptr);
+  ASSERT_TRUE(model.multiMaterial_->isAllBound());
+  ASSERT_TRUE(model.castsShadow_);
+  ASSERT_TRUE(model.hasShaderKind(2));
+  model.setShaderSet(1);
+  model.drawShadow_ = true;
+  model.draw(0.0f);
+  // Every primitive counts as blended: layer 13 for every screen, no
+  // alpha-test layer; the shadow takes the pack's programs.
+  const std::vector<RenderCommand> alpha = entries(LayerManager::k3DAlpha);
+  ASSERT_EQ(alpha.size(), 1u);
+  EXPECT_EQ(alpha[0].screenMask, 255);
+  EXPECT_TRUE(entries(LayerManager::k3DAlphaTest).empty());
+  const auto* mesh = static_cast<const ModelDraw::ComDrawMesh*>(alpha[0].item);
+  EXPECT_TRUE(mesh->hasVariants);
+  EXPECT_EQ(mesh->pass, 1);
+  const std::vector<RenderCommand> shadow = entries(LayerManager::kShadow);
+  ASSERT_EQ(shadow.size(), 1u);
+  EXPECT_NE(dynamic_cast<ModelDraw::ComDrawShadowMulti*>(shadow[0].item), nullptr);
+
+  d3d::clearDrawLog(immediate_);
+  drawFrame();
+  const std::vector<d3d::DrawRecord> draws = d3d::drawLog(immediate_);
+  // The colour pass draws once (in the alpha layer), the depth copy not at
+  // all, the shadow with pair 2's vertex program and no pixel shader.
+  EXPECT_EQ(drawsUnder(draws, u"ComDrawMesh Cluster").size(), 1u);
+  EXPECT_TRUE(drawsUnder(draws, u"ComDrawDepth Cluster").empty());
+  const std::vector<d3d::DrawRecord> cast = drawsUnder(draws, u"ComDrawShadow Cluster");
+  ASSERT_FALSE(cast.empty());
+  EXPECT_EQ(cast[0].vs.kernelId, 300u);
+  EXPECT_EQ(cast[0].ps.shaderId, 0u);
 }
 
 }  // namespace
