@@ -22,7 +22,10 @@
 #include "game/basecamp/menu_startup.h"
 #include "game/database/alignment_color_table.h"
 #include "game/database/basecamp.h"
+#include "game/database/blink_lip_db.h"
+#include "game/database/event_sequence_db.h"
 #include "game/database/gadget_db.h"
+#include "game/database/gallery.h"
 #include "game/database/game_databases.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/item_box.h"
@@ -128,7 +131,13 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
   steps.parts[BootTask::kStepHeroDatabases].isDone = [] {
     return !vask::loadHeroDatabases() && vask::CommandListFile::isLoaded();
   };
-  steps.parts[BootTask::kStepEventDatabases] = databasePart<vask::EventSequenceDB>();
+  steps.parts[BootTask::kStepEventDatabases].start = [](ovn::TaskBase*) {
+    vask::EventSequenceDB::createInstance();
+    vask::BlinkLipDB::createInstance();
+  };
+  steps.parts[BootTask::kStepEventDatabases].isDone = [] {
+    return isDatabaseReady<vask::EventSequenceDB>() && isDatabaseReady<vask::BlinkLipDB>();
+  };
   steps.parts[BootTask::kStepMotionTable] = databasePart<vask::MotionTable>();
   steps.parts[BootTask::kStepEventTextures] = databasePart<vask::EventTextureDatabase>();
   steps.parts[BootTask::kStepBattleDatabases].start = [](ovn::TaskBase*) {

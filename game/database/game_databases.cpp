@@ -5,8 +5,11 @@
 #include "engine/text/text_database_system.h"
 #include "game/database/alignment_color_table.h"
 #include "game/database/basecamp.h"
+#include "game/database/blink_lip_db.h"
 #include "game/database/difficulty_db.h"
+#include "game/database/event_sequence_db.h"
 #include "game/database/gadget_db.h"
+#include "game/database/gallery.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/hero_db.h"
 #include "game/database/item_box.h"
@@ -74,6 +77,7 @@ void destroyGameDatabases() {
   HeroDB::destroyInstance();
   CommandListFile::destroyInstance();
   EventSequenceDB::destroyInstance();
+  BlinkLipDB::destroyInstance();
   MotionTable::destroyInstance();
   ovn::TextDatabaseSystem::destroyInstance();
   EventTextureDatabase::destroyInstance();

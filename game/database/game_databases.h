@@ -42,9 +42,7 @@ private:
   static inline T* instance_ = nullptr;
 };
 
-class Gallery final : public GameDatabase<Gallery> {};
 class CommandListFile final : public GameDatabase<CommandListFile> {};
-class EventSequenceDB final : public GameDatabase<EventSequenceDB> {};
 class MotionTable final : public GameDatabase<MotionTable> {};
 class EventTextureDatabase final : public GameDatabase<EventTextureDatabase> {};
 class HeroAiParam final : public GameDatabase<HeroAiParam> {};
