@@ -69,6 +69,20 @@ void SharedRef::assign(const SharedRef& source) {
   block_ = fresh;
 }
 
+bool SharedRef::assignFromWeak(const WeakHandle& weak) {
+  SharedBlock* fresh = weak.block();
+  if (fresh) {
+    std::int32_t count = fresh->strong.load(std::memory_order_acquire);
+    while (count > 0 &&
+           !fresh->strong.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    }
+    if (count <= 0) fresh = nullptr;
+  }
+  release();
+  block_ = fresh;
+  return fresh != nullptr;
+}
+
 void SharedRef::release() {
   SharedBlock* block = block_;
   block_ = nullptr;

@@ -83,6 +83,10 @@ public:
   void release();
   // Stores this reference's block in out and takes a weak count on it.
   void weakHandle(WeakHandle& out) const;
+  // Becomes an owner of weak's object when it is still alive (its strong
+  // count is taken only while above 0, so a dying object is never revived);
+  // otherwise this reference is emptied. True when it holds the object.
+  bool assignFromWeak(const WeakHandle& weak);
 
   void* object() const { return block_ ? block_->object : nullptr; }
   template <class T>

@@ -623,8 +623,36 @@ Texture* Model::findTextureReplacement(std::uint32_t nameId) const {
   return nullptr;
 }
 
+void Model::setSamplerTexture(std::uint32_t samplerNameId, Texture* texture) const {
+  thread::ScopedLock lock(replacementMutex());
+  if (texture) {
+    samplerTextures_[samplerNameId] = texture;
+  } else {
+    samplerTextures_.erase(samplerNameId);
+  }
+}
+
+void Model::clearSamplerTextures() const {
+  thread::ScopedLock lock(replacementMutex());
+  samplerTextures_.clear();
+}
+
+Texture* Model::samplerTexture(std::uint32_t samplerNameId) const {
+  thread::ScopedLock lock(replacementMutex());
+  const auto found = samplerTextures_.find(samplerNameId);
+  return found == samplerTextures_.end() ? nullptr : found->second;
+}
+
 void Model::bindTextureReplacements(RenderContext& context, std::uint32_t index) const {
   thread::ScopedLock lock(replacementMutex());
+  if (index < primitiveCount()) {
+    for (const auto& [nameId, texture] : samplerTextures_) {
+      std::int32_t slot = -1;
+      if (texture && resourceSlot(*primitive(index), 1, nameId, slot) && slot >= 0 &&
+          slot < static_cast<std::int32_t>(platform::d3d11::kSamplerSlots))
+        texture->bindPixelStage(context.getContext(), static_cast<std::uint32_t>(slot));
+    }
+  }
   if (index >= textureReplacements_.count()) return;
   // The slot comes from the pack: one past the stage's sampler slots (a
   // texture binds its sampler at its own slot) is not bound.

@@ -163,6 +163,13 @@ public:
   bool hasShaderKind(std::uint32_t kind) const;
   // The lower-case file stem's name id, as replacements key textures.
   static std::uint32_t textureStemId(const char* name);
+  // Binds texture (not owned; null removes it) to the pixel sampler whose
+  // name id is samplerNameId in every primitive that declares it, when its
+  // texture replacements are bound. Kept under the replacement mutex: the
+  // model's lighting material sets them on the render threads.
+  void setSamplerTexture(std::uint32_t samplerNameId, Texture* texture) const;
+  void clearSamplerTextures() const;
+  Texture* samplerTexture(std::uint32_t samplerNameId) const;
 
   // ---- Bounds, view tests and debug bounds (model_bounds.cpp) ----
   // The whole model's sphere from its primitives' spheres (each through its
@@ -294,6 +301,16 @@ public:
   bool alphaDepthPass_ = false;
   bool texturesRequested_ = false;
   float charaLightPower_ = 1.0f;
+  // Character lighting read by the lighting material: the switch (off: the
+  // scene's default SH), the centre-joint switch with the offset it lights
+  // at (model space), the switch that lights at the position the draw
+  // passes, and the light mask (the margin the character light's volumes
+  // are widened by for this model).
+  bool charaLightEnabled_ = true;
+  bool charaLightUseCenterJoint_ = false;
+  math::Vector4 charaLightJointOffset_{};
+  bool charaLightUseExternalPosition_ = false;
+  float charaLightMask_ = 0.5f;
   std::int32_t centerPrimitive_ = -1;
   std::uint32_t jointCount_ = 64;
   std::uint32_t forcedJointCount_ = 0;
@@ -306,6 +323,7 @@ public:
   SimpleVector<Texture*> primitiveTexturesB_;
   SimpleVector<Texture*> modelTextures_;
   SimpleVector<SimpleVector<TextureReplacement>> textureReplacements_;
+  mutable std::map<std::uint32_t, Texture*> samplerTextures_;  // replacement mutex
   float cullingRate_ = 0.0f;
   std::uint32_t fileSize_ = 0;
   std::uint32_t textureBytes_ = 0;

@@ -424,6 +424,16 @@ public:
   // Used by the debug viewer and the hit blur.
   std::uint64_t hitBlurDebugValue = 0;
   bool pauseMaterial = false;  // "PauseMaterial"
+  // Materials advance their time by 1/30 s per frame while both are on, not
+  // at all while only fixedStepMaterial is on.
+  bool fixedStepMaterial = false;
+  bool stepMaterial = false;
+  float lightMapIntensity = 1.0f;
+  // The seven SH shader constants a model uses when no character light
+  // reaches it: white ambient (band 0 of (1, 1, 1)).
+  float defaultSHConstants[7][4] = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f},
+                                    {},                         {},                         {},
+                                    {0.0f, 0.0f, 0.0f, 1.0f}};
   // "ForwardMaterial": one-shot, the screen clears it after the frame that
   // used it.
   bool forwardMaterial = false;

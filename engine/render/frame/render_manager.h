@@ -263,6 +263,9 @@ public:
   // Set: models draw a depth pre-pass (layer 7) and their opaque meshes
   // then test depth without writing it.
   std::uint8_t depthPrePass_ = 1;
+  // Set: the screens' shadow matrices already map into shadow-texture space,
+  // so materials write them without the bias matrix.
+  std::uint8_t shadowMatrixInTextureSpace_ = 0;
 
 private:
   RenderManager();
