@@ -21,6 +21,7 @@
 #include "game/database/stage_select.h"
 #include "game/database/stage_set.h"
 #include "game/database/stage_text_param_record.h"
+#include "game/database/tutorial.h"
 #include "game/database/user_title_db.h"
 
 namespace vask {

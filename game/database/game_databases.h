@@ -46,7 +46,6 @@ class CommandListFile final : public GameDatabase<CommandListFile> {};
 class MotionTable final : public GameDatabase<MotionTable> {};
 class EventTextureDatabase final : public GameDatabase<EventTextureDatabase> {};
 class HeroAiParam final : public GameDatabase<HeroAiParam> {};
-class Tutorial final : public GameDatabase<Tutorial> {};
 
 // The hero databases (boot step 7): startDatabaseLoad creates HeroDB;
 // loadHeroDatabases runs its load step, true while it loads.
