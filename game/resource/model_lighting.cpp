@@ -441,6 +441,7 @@ void ModelLighting::applySHLight(std::uint8_t* block, const ovn::Model* model, c
     } else {
       currentSHLight(volume);
     }
+    SHLightLoader::ReadScope placement;
     if (const auto* data = volume.get<SHLightData>()) {
       const ovn::GpuBuffer* buffer = data->bufferResource();
       if (!buffer) {

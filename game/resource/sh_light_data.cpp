@@ -118,6 +118,9 @@ std::uint32_t SHLightLoader::registryCount() {
   return static_cast<std::uint32_t>(registry().size());
 }
 
+SHLightLoader::ReadScope::ReadScope() { registryLock.lock(); }
+SHLightLoader::ReadScope::~ReadScope() { registryLock.unlock(); }
+
 ovn::thread::Mutex& SHLightLoader::charaLightMutex() {
   static ovn::thread::Mutex mutex("CharaLight");
   return mutex;
@@ -298,6 +301,7 @@ bool SHLightGridData::createResource(std::uint32_t blockIndex) {
     ovn::memory::destroyTagged(buffer);
     return false;
   }
+  SpinLockScope scope(registryLock);
   releaseResource();
   bufferResource_ = buffer;
   itemTranslation_ = Vector4{file.f32(item + 72), file.f32(item + 88), file.f32(item + 104), 1.0f};
@@ -311,6 +315,7 @@ bool SHLightGridData::createResource(std::uint32_t blockIndex) {
 }
 
 void SHLightGridData::releaseResource() {
+  SpinLockScope scope(registryLock);
   ovn::memory::destroyTagged(bufferResource_);
   areaPosition_ = Vector4{};
   areaSize_ = Vector4{};
@@ -321,6 +326,7 @@ void SHLightGridData::releaseResource() {
 }
 
 void SHLightGridData::setEnabled(bool on) {
+  SpinLockScope scope(registryLock);
   if (getData()) enabled_ = on;
 }
 
@@ -329,6 +335,7 @@ bool SHLightGridData::isEnabled() const { return getData() && enabled_; }
 const ovn::GpuBuffer* SHLightGridData::bufferResource() const { return isEnabled() ? bufferResource_ : nullptr; }
 
 void SHLightGridData::setMatrix(const Matrix4& m) {
+  SpinLockScope scope(registryLock);
   Matrix4 placed = m;
   if (isEnabled() && bufferResource_) {
     // The grid's item is a 3D grid (createResource refused anything else).

@@ -29,8 +29,11 @@
 //
 // Threads: the registry is shared by the owners (creation, destruction) and
 // every model's material (find), each access under a recursive spin lock;
-// calls into CharaLight hold the process-wide character-light mutex. One
-// object is used by its owner's thread.
+// the grid variant's changes (resource, enabling, placement) take the same
+// lock, so lookups on the render threads and readers inside a ReadScope see
+// a volume whole. Calls into CharaLight hold the process-wide
+// character-light mutex. Otherwise one object is used by its owner's
+// thread.
 
 #include <cstdint>
 
@@ -63,6 +66,17 @@ public:
   static std::uint32_t registryCount();
   // The mutex held around every call into CharaLight.
   static ovn::thread::Mutex& charaLightMutex();
+
+  // Holds the registry lock, which the grid variant's owner-side changes
+  // (resource, enabling, placement) also take: a volume's buffer and
+  // placement read inside one scope belong together and stay alive.
+  class ReadScope {
+  public:
+    ReadScope();
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+  };
 };
 
 class SHLightData : public ovn::LoadHandle {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <string>
+#include <thread>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "engine/render/light/chara_light.h"
 #include "platform/d3d11/inspect.h"
 #include "tests/game/resource/light_data_fixture.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/sh_light_image_writer.h"
 
 namespace vask {
@@ -112,6 +116,15 @@ TEST_F(SHLightDataTest, DamagedFilesAndMissingBlocksAreRefusedWithANotice) {
     EXPECT_TRUE(hasNoticeStartingWith("[SHLight]")) << c.name;
     EXPECT_TRUE(std::equal(before.begin(), before.end(), data->getData())) << c.name;
   }
+}
+
+TEST_F(SHLightDataTest, APathPastTheRequestBufferIsRefusedWithANotice) {
+  const std::string longPath = "shdata/" + std::string(300, 'p') + ".shlt";
+  addFile(longPath, gridFile(false));
+  SharedRef ref = loaded(longPath.c_str());
+  EXPECT_EQ(ref.get<SHLightData>()->core(), nullptr);
+  EXPECT_FALSE(ref.get<SHLightData>()->createResource(0));
+  EXPECT_TRUE(hasNoticeStartingWith("[SHLight] path too long"));
 }
 
 TEST_F(SHLightDataTest, GridUploadsItsProbesInIndexOrderFromEitherByteOrder) {
@@ -259,6 +272,40 @@ TEST_F(SHLightDataTest, LowQualityModelMakesCpuDataThatFindNeverReturns) {
   EXPECT_EQ(out.object(), nullptr);
   ref.release();  // the destructor unregisters
   EXPECT_EQ(light->getImageCount(), before);
+}
+
+TEST_F(SHLightDataTest, LookupsOnRenderThreadsWhileOwnersComeAndGo) {
+  addFile("shdata/grid.shlt", gridFile(false));
+  std::atomic<bool> stop{false};
+  std::atomic<int> finished{0};
+  std::atomic<std::uint32_t> hits{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([&, t] {
+      while (!stop.load()) {
+        SharedRef out;
+        SHLightLoader::find(out, Vector4{0.1f * static_cast<float>(t), 0.0f, 0.0f, 0.0f});
+        if (auto* data = out.get<SHLightData>()) hits += data->probeCountX() == 3 ? 1 : 0;
+      }
+      ++finished;
+    });
+  }
+  for (int round = 0; round < 40; ++round) {
+    SharedRef ref = loaded("shdata/grid.shlt");
+    auto* data = ref.get<SHLightData>();
+    if (data->createResource(0)) data->setEnabled(true);
+    data->setMatrix(ovn::math::matrixIdentity());
+  }
+  const bool ended = ovn::test::eventually([&] {
+    stop.store(true);
+    return finished.load() == 3;
+  });
+  for (std::thread& t : threads) {
+    if (ended) t.join();
+    else t.detach();
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(SHLightLoader::registryCount(), 0u);
 }
 
 }  // namespace
