@@ -14,6 +14,7 @@
 #include "engine/animation/base_ik.h"
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
+#include "engine/model/scene_graph.h"
 #include "tests/engine/model/model_fixture.h"
 #include "tests/support/animation_skeleton_writer.h"
 #include "tests/support/motion_writer.h"
@@ -216,6 +217,22 @@ TEST_F(AnimatedModelTest, OptionFlagsReachTheModelAndIkIsMadeByTheBuild) {
   ASSERT_TRUE(build(legs));
   EXPECT_NE(legs.getIK(), nullptr);
   EXPECT_EQ(legs.getIK()->controller(), legs.controller());
+}
+
+TEST_F(AnimatedModelTest, ASkinnedModelGetsItsControllerWhateverTheFlag) {
+  // The pack's primitive is marked skinned as its shader binding would.
+  ovn::LH_Model pack;
+  pack.load("hero.mdl", false, false);
+  settle();
+  ASSERT_NE(pack.getSceneGraph(), nullptr);
+  pack.getSceneGraph()->variations[0].primitives[0].skinKind = ovn::Primitive::kSkinned;
+  AnimatedModel& m = make(AnimatedModel::kFlagNoDebugItems | AnimatedModel::kFlagNoController);
+  m.setModelHandle(pack);
+  pack.release(false);
+  ASSERT_TRUE(build(m));
+  ASSERT_TRUE(m.model().skinned_);
+  EXPECT_NE(m.controller(), nullptr);
+  EXPECT_EQ(m.flags() & AnimatedModel::kFlagNoController, 0u);
 }
 
 TEST_F(AnimatedModelTest, ASkeletonFileReplacesTheModelsOwnAndARefusedOneFallsBack) {
