@@ -32,6 +32,7 @@
 #include "game/database/item_data.h"
 #include "game/database/myroom.h"
 #include "game/database/result_db.h"
+#include "game/database/shot_parameter_db.h"
 #include "game/database/side_mission_db.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_select.h"
@@ -142,6 +143,7 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
   steps.parts[BootTask::kStepMotionTable] = databasePart<vask::MotionTable>();
   steps.parts[BootTask::kStepEventTextures] = databasePart<vask::EventTextureDatabase>();
   steps.parts[BootTask::kStepBattleDatabases].start = [](ovn::TaskBase*) {
+    vask::ShotParameterDB::resetLoadState();
     vask::createLevelDatabases();
     vask::Gadget::createInstance();
     vask::ItemBox::createInstance();
@@ -151,7 +153,7 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
   steps.parts[BootTask::kStepBattleDatabases].isDone = [] {
     vask::Gadget* gadgets = vask::Gadget::getInstance();
     vask::ItemBox* boxes = vask::ItemBox::getInstance();
-    return vask::areLevelDatabasesLoaded() && (!gadgets || !gadgets->updateLoading()) &&
+    return !vask::ShotParameterDB::updateLoading() && vask::areLevelDatabasesLoaded() && (!gadgets || !gadgets->updateLoading()) &&
            (!boxes || !boxes->updateLoading()) && vask::HeroAiParam::isLoaded() &&
            !vask::AlignmentColorTable::updateLoading();
   };

@@ -16,6 +16,7 @@
 #include "game/database/item_data.h"
 #include "game/database/myroom.h"
 #include "game/database/result_db.h"
+#include "game/database/shot_parameter_db.h"
 #include "game/database/side_mission_db.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_select.h"
@@ -73,6 +74,7 @@ void destroyGameDatabases() {
   Gallery::destroyInstance();
   DifficultyDB::destroyInstance();
   ItemData::destroyInstance();
+  ShotParameterDB::shutdown();
   // Also when the boot stopped before the hero data finished loading: the
   // database holds no half-built state, and it must not outlive the loader.
   HeroDB::destroyInstance();
