@@ -245,6 +245,21 @@ bool passesVisibility(const ModelDraw::ComDrawMesh& command, const Model& model,
          (model.drawNoShadowPrimitives_ || !model.isPrimitiveNoShadow(i));
 }
 
+// A primitive's pass state (none: opaque, not alpha-tested) and its blend
+// mode as the mesh and depth passes take it: every primitive counts as
+// blended for pack pass 1.
+struct PrimitivePass {
+  const PassState* state;
+  bool alphaTest;
+  std::uint32_t blend;
+};
+PrimitivePass passOf(const Primitive& primitive, const ModelDraw::ComDrawMesh& command) {
+  const PassState* state = primitive.material->passState();
+  PrimitivePass out{state, state && (state->flags & PassState::kAlphaTest), state ? state->blendMode : 0};
+  if (command.hasVariants && command.pass == 1) out.blend = 1;
+  return out;
+}
+
 }  // namespace
 
 void ModelDraw::ComDrawMesh::Render(RenderContext& context) {
@@ -275,11 +290,8 @@ void ModelDraw::ComDrawMesh::Render(RenderContext& context) {
     if (!passesVisibility(*this, *model, i)) continue;
     const Primitive& primitive = *model->primitive(i);
     if (!primitive.material) continue;
-    const PassState* state = primitive.material->passState();
+    const auto [state, alphaTest, blend] = passOf(primitive, *this);
     const BlendVertexBuffer* blendBuffer = model->blendVertexBuffer(primitive.nameId);
-    const bool alphaTest = state && (state->flags & PassState::kAlphaTest);
-    std::uint32_t blend = state ? state->blendMode : 0;
-    if (hasVariants && pass == 1) blend = 1;
     const std::uint32_t pair = hasVariants && blend != 0 ? 1u : static_cast<std::uint32_t>(pass);
     const bool translucent = blend != 0;
     if (layer == LayerManager::k3DAlphaTest) {
@@ -354,10 +366,7 @@ void ModelDraw::ComDrawDepth::Render(RenderContext& context) {
     if (!passesVisibility(*this, *model, i)) continue;
     const Primitive& primitive = *model->primitive(i);
     if (!primitive.material) continue;
-    const PassState* state = primitive.material->passState();
-    const bool alphaTest = state && (state->flags & PassState::kAlphaTest);
-    std::uint32_t blend = state ? state->blendMode : 0;
-    if (hasVariants && pass == 1) blend = 1;
+    const auto [state, alphaTest, blend] = passOf(primitive, *this);
     if ((blend != 0) != translucentOnly) continue;
 
     context.beginEvent("ComDrawDepth Cluster");

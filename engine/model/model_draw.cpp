@@ -296,45 +296,48 @@ void ModelDraw::drawOffsetShadow(Model* model, float sortKey) {
   queueShadow(model, sortKey, LayerManager::kOffsetShadow);
 }
 
+namespace {
+
+// A shadow command of either kind with its common fields: the per-primitive
+// shown flags (shown and shown in the shadow) and world boxes, the joint
+// copy, the model and its world matrix; null when the buffer is full.
+template <class Command>
+Command* newShadow(ModelDraw& draw, Model& model) {
+  Command* shadow = newCommand<Command>(draw);
+  if (!shadow) return nullptr;
+  const std::uint32_t count = model.primitiveCount();
+  shadow->meshShown = allocateArray<std::uint8_t>(draw, count);
+  shadow->meshBounds = allocateArray<MeshBounds>(draw, count);
+  if (count && (!shadow->meshShown || !shadow->meshBounds)) return nullptr;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    shadow->meshShown[i] = model.isPrimitiveShown(i) && model.isPrimitiveShownInShadow(i) ? 1 : 0;
+    math::AlignedBox box;
+    model.primitiveAabb(i, box);
+    shadow->meshBounds[i] = MeshBounds{box.min, box.max};
+  }
+  if (!copyJoints(draw, model, shadow->jointMatrices, shadow->jointCount)) return nullptr;
+  shadow->primitiveCount = count;
+  shadow->model = &model;
+  shadow->world = model.worldMatrix_;
+  return shadow;
+}
+
+}  // namespace
+
 void ModelDraw::queueShadow(Model* model, float sortKey, std::int32_t layer) {
   if (!model->sceneGraph_) return;
-  const std::uint32_t count = model->primitiveCount();
-  std::uint8_t* shown = nullptr;
-  MeshBounds* bounds = nullptr;
-  const auto fill = [&]() {
-    shown = allocateArray<std::uint8_t>(*this, count);
-    bounds = allocateArray<MeshBounds>(*this, count);
-    if (count && (!shown || !bounds)) return false;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      shown[i] = model->isPrimitiveShown(i) && model->isPrimitiveShownInShadow(i) ? 1 : 0;
-      math::AlignedBox box;
-      model->primitiveAabb(i, box);
-      bounds[i] = MeshBounds{box.min, box.max};
-    }
-    return true;
-  };
   if (model->multiMaterial_ && model->hasShaderKind(2)) {
-    ComDrawShadowMulti* shadow = newCommand<ComDrawShadowMulti>(*this);
-    if (!shadow || !fill() || !copyJoints(*this, *model, shadow->jointMatrices, shadow->jointCount)) return;
+    ComDrawShadowMulti* shadow = newShadow<ComDrawShadowMulti>(*this, *model);
+    if (!shadow) return;
     shadow->hasVariants = true;
     shadow->multiMaterial = model->multiMaterial_;
     shadow->pass = colourPass(*model);
-    shadow->meshShown = shown;
-    shadow->meshBounds = bounds;
-    shadow->primitiveCount = count;
-    shadow->model = model;
-    shadow->world = model->worldMatrix_;
     queue(shadow, layer, sortKey, kAllScreens);
     return;
   }
-  ComDrawShadowSimple* shadow = newCommand<ComDrawShadowSimple>(*this);
-  if (!shadow || !fill() || !copyJoints(*this, *model, shadow->jointMatrices, shadow->jointCount)) return;
+  ComDrawShadowSimple* shadow = newShadow<ComDrawShadowSimple>(*this, *model);
+  if (!shadow) return;
   shadow->shaderIndex = model->skinned_ ? ComDrawShadowSimple::kSkinnedProgram : ComDrawShadowSimple::kRigidProgram;
-  shadow->meshShown = shown;
-  shadow->meshBounds = bounds;
-  shadow->primitiveCount = count;
-  shadow->model = model;
-  shadow->world = model->worldMatrix_;
   queue(shadow, layer, sortKey, kAllScreens);
 }
 
