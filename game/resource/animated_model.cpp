@@ -52,6 +52,11 @@ AnimatedModel::AnimatedModel(std::uint32_t flags) : flags_(flags | kFlagAlways),
   ovn::math::matrixIdentity(previousWorldMatrix_);
   spineJointList_.setGrowth(2.0f);
   if (flags_ & kFlagBoundsIgnoreJoints) model_.boundsIgnoreRootJoint_ = true;
+  if (flags_ & kFlagLightingMode1) {
+    lighting_.lightingMode_ = 1;
+  } else if (flags_ & kFlagLightingMode2) {
+    lighting_.lightingMode_ = 2;
+  }
 }
 
 AnimatedModel::~AnimatedModel() {
@@ -179,6 +184,7 @@ bool AnimatedModel::update() {
   if (model_.sceneGraph_) {
     if ((flags_ & kFlagMinimumJoints) && model_.jointCount_ < 64) model_.jointCount_ = 64;
     if (!controllerBuilt_ && !(flags_ & kFlagNoController)) buildController();
+    if (!model_.material_) model_.setMaterial(&lighting_);
     ready_ = true;
     registerDebugItems();
   }
@@ -188,6 +194,7 @@ bool AnimatedModel::update() {
 }
 
 void AnimatedModel::buildController() {
+  lighting_.resizeJointTable(model_.jointCount_);
   dropController();
   controller_ = ovn::memory::createTagged<AnimationController>("AnimationController", ovn::memory::getHeap(0),
                                                                model_.jointCount_);

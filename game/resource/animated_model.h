@@ -36,6 +36,7 @@
 #include "engine/core/load/load_handle.h"
 #include "engine/core/simple_vector.h"
 #include "engine/model/model.h"
+#include "game/resource/model_lighting.h"
 #include "game/resource/model_object.h"
 
 namespace jux::animation {
@@ -192,6 +193,10 @@ public:
   void updateIK();
   void computeSkinMatrices();
   bool hasTransitionHook() const { return transitionHookEnabled_ && transitionHook_; }
+  // A fixed SH light volume for the model's material, which then stops
+  // looking one up per draw; nothing while the model draws through another
+  // material.
+  void setSHLight(const ovn::SharedRef& volume);
   void setDrawEnabled(bool enabled);
   bool isDrawEnabled() const;
   void setMeshPointers(ovn::Texture* a, ovn::Texture* b);
@@ -201,6 +206,7 @@ public:
   bool copyTextureSampling(ovn::Texture* texture, const char* pattern) const;
 
   jux::animation::AnimationController* controller() const { return controller_; }
+  ModelLighting& lighting() { return lighting_; }
   ovn::Model& model() { return model_; }
   const ovn::Model& model() const { return model_; }
   bool isReady() const { return ready_; }
@@ -251,6 +257,8 @@ private:
   std::int32_t spineJointMode_ = 0;
   ovn::SimpleVector<const char*> spineJointList_;
   ovn::math::Matrix4 previousWorldMatrix_;
+  // Declared after model_, so it goes first; the model only points at it.
+  ModelLighting lighting_;
 };
 
 }  // namespace vask

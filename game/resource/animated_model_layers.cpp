@@ -276,6 +276,12 @@ void AnimatedModel::computeSkinMatrices() {
 
 // ---- Drawing switches and per-mesh tables ----
 
+void AnimatedModel::setSHLight(const ovn::SharedRef& volume) {
+  if (model_.material_ != &lighting_) return;
+  lighting_.setSHLight(volume);
+  lighting_.probeLookup_ = false;
+}
+
 void AnimatedModel::setDrawEnabled(bool enabled) {
   if (model_.sceneGraph_ && ready_) model_.drawEnabled_ = enabled;
 }

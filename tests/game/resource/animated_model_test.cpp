@@ -157,6 +157,8 @@ TEST_F(AnimatedModelTest, EveryLayerOperationIsNeutralBeforeTheController) {
   m.computeJointMatrices();
   m.postUpdate(0, 0.1f, 0);
   EXPECT_EQ(m.model().jointPalette_, nullptr);
+  m.setSHLight(ovn::SharedRef{});  // no material bound yet: nothing
+  EXPECT_TRUE(m.lighting().probeLookup_);
   m.unloadMotion(0);  // nothing without a controller: the slot stays
   EXPECT_TRUE(build(m));
   EXPECT_TRUE(m.hasMotion(0));
@@ -175,6 +177,12 @@ TEST_F(AnimatedModelTest, BuildMakesTheControllerOnceAndLaterMotionsKeepIt) {
   EXPECT_EQ(m.model().rootJoint_, 2);  // "Spine0" centres the bounds
   EXPECT_EQ(m.countLoadedMotions(), 2u);
   EXPECT_FALSE(m.update());
+  // The model draws through its own lighting material, whose joint table
+  // holds the model's joint matrices.
+  EXPECT_EQ(m.model().material_, &m.lighting());
+  EXPECT_EQ(m.lighting().jointCount_, m.model().jointCount_);
+  EXPECT_EQ(m.lighting().jointTableBytes_, m.model().jointCount_ * 48u);
+  EXPECT_EQ(m.lighting().lightingMode_, 0);
 
   m.loadMotion(2, "m2.mtb", true);
   EXPECT_TRUE(m.isMotionLoading());
@@ -210,6 +218,14 @@ TEST_F(AnimatedModelTest, OptionFlagsReachTheModelAndIkIsMadeByTheBuild) {
   EXPECT_EQ(m.getIK(), nullptr);
   EXPECT_TRUE(m.model().boundsIgnoreRootJoint_);
   EXPECT_GE(m.model().jointCount_, 64u);
+  EXPECT_EQ(m.model().material_, &m.lighting());  // also without a controller
+  struct Case {
+    std::uint32_t flags;
+    int mode;
+  } const modes[] = {{AnimatedModel::kFlagLightingMode1, 1},
+                     {AnimatedModel::kFlagLightingMode2, 2},
+                     {AnimatedModel::kFlagLightingMode1 | AnimatedModel::kFlagLightingMode2, 1}};
+  for (const Case& c : modes) EXPECT_EQ(make(c.flags).lighting().lightingMode_, c.mode) << c.flags;
 
   AnimatedModel& legs = make();
   legs.setIKKind(0);
@@ -405,6 +421,9 @@ TEST_F(AnimatedModelTest, FrameStepsPlaceTheJointsAndHandTheSkinningMatricesOver
   m.setJointCallback([&calls](Matrix4*, std::uint32_t) { ++calls; }, "Head");
   m.computeJointMatrices();
   EXPECT_EQ(calls, 1);
+
+  m.setSHLight(ovn::SharedRef{});
+  EXPECT_FALSE(m.lighting().probeLookup_);
 
   m.setDrawEnabled(false);
   EXPECT_FALSE(m.isDrawEnabled());
