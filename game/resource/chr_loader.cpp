@@ -1,0 +1,235 @@
+#include "game/resource/chr_loader.h"
+
+#include <new>
+
+#include "engine/core/delimited_text.h"
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/memory.h"
+#include "engine/core/name_id.h"
+#include "engine/core/text_parse.h"
+
+namespace vask {
+namespace {
+
+// Keyword name ids; files write keywords whose name id is one of these.
+enum Keyword : std::uint32_t {
+  kModel = 0x04F6A6F7,          // "MODEL"
+  kMotion = 0xD005B5BE,         // "MOTION"
+  kSkeleton = 0x089B5828,
+  kPreload0 = 0x0D1C9214,
+  kPreload1 = 0xFCE1FD49,
+  kPreload2 = 0x9D00559A,
+  kPhysics = 0x5304F12B,
+  kPhysicsAlternative = 0xA7A4BB5B,
+  kExtra = 0xA3D04835,
+  kCollision = 0x94DD18F6,      // "COLLISION"
+  kScale = 0x8D1E5B71,          // "SCALE"
+  kAttachment = 0x16FECCFF,
+  kAttachmentPath = 0xC412B034,
+  kSight = 0xDECBD28A,
+  kSightJoint = 0x3D68F6A8,
+  kShotModel = 0x72D237A2,
+  kAddEffect = 0xB5F49AC9,      // "ADDEFFECT"
+  kOptionByte = 0xB6F095B4,
+  kAccepted = 0x7B97BB70,
+  kEventEffect0 = 0xBD4FD569,   // "EVENT_EFFECT_0"
+  kEventEffect1 = 0xB98EC8DE,
+  kEventEffect2 = 0xB4CDEE07,
+  kEventEffect3 = 0xB00CF3B0,
+};
+
+constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+
+// The tab, CR, double-quote table reader.
+using ChrText = ovn::CsvBase<char, 9, 13, 34>;
+
+class StatementReader {
+public:
+  explicit StatementReader(ChrText& text) : text_(text) {}
+
+  std::string text() { return text_.nextField(); }
+  std::string path() {
+    const char* field = text_.nextField();
+    if (!field[0]) return {};
+    char resolved[ovn::Loader::kPathCapacity];
+    if (ovn::Loader::resolvePath(resolved, field)) return resolved;
+    if (ovn::ErrorMessage::instance_) ovn::ErrorMessage::instance_->addLoadError(field);
+    return {};
+  }
+  std::int32_t integer() { return ovn::parseInt(text_.nextField()); }
+  float number() { return ovn::parseFloat(text_.nextField()); }
+  float angle() { return number() * kDegreesToRadians; }
+  std::uint32_t id() { return ovn::crc32String(text_.nextField()); }
+  bool flag() { return isTrue(id()); }
+  bool empty() const { return text_.getField()[0] == '\0'; }
+
+  static bool isTrue(std::uint32_t id) { return id == trueId() || id == upperTrueId(); }
+  static std::uint32_t trueId() {
+    static const std::uint32_t id = ovn::crc32String("true");
+    return id;
+  }
+  static std::uint32_t upperTrueId() {
+    static const std::uint32_t id = ovn::crc32String("TRUE");
+    return id;
+  }
+
+private:
+  ChrText& text_;
+};
+
+}  // namespace
+
+ChrData::ChrData() {
+  motions.setGrowth(2.0f);
+  attachments.setGrowth(2.0f);
+  sightJoints.setGrowth(2.0f);
+  shotModels.setGrowth(2.0f);
+  effects.setGrowth(2.0f);
+}
+
+void ChrData::parse(const char* data, std::int32_t size) {
+  ChrText text(data, size);
+  StatementReader read(text);
+  if (!text.data()) return;
+  do {
+    const char* keyword = text.nextField();
+    if (keyword[0] == ';') continue;
+    switch (ovn::crc32String(keyword)) {
+      case kModel:
+        modelPath = read.path();
+        break;
+      case kMotion:
+        motions.push(read.path());
+        motions.push(read.text());
+        break;
+      case kSkeleton:
+        skeletonPath = read.path();
+        break;
+      case kPreload0:
+        preloadPaths[0] = read.path();
+        break;
+      case kPreload1:
+        preloadPaths[1] = read.path();
+        break;
+      case kPreload2:
+        preloadPaths[2] = read.path();
+        break;
+      case kPhysics:
+      case kPhysicsAlternative:
+        physicsPath = read.path();
+        break;
+      case kExtra:
+        extraPath = read.path();
+        break;
+      case kCollision:
+        collision[0] = read.number();
+        collision[1] = read.number();
+        break;
+      case kScale:
+        for (int i = 0; i < 3; ++i) scale[i] = read.number();
+        break;
+      case kAttachment: {
+        ChrAttachment attachment;
+        attachment.id = read.integer();
+        attachment.modelPath = read.path();
+        attachment.jointNameId = read.id();
+        for (float& value : attachment.rotation) value = read.angle();
+        for (float& value : attachment.position) value = read.number();
+        for (float& value : attachment.scale) value = read.number();
+        attachment.pathB = read.path();
+        attachment.flagA = read.flag();
+        attachment.flagB = read.flag();
+        attachments.push(attachment);
+        break;
+      }
+      case kAttachmentPath: {
+        const std::int32_t id = read.integer();
+        std::string path = read.path();
+        for (ChrAttachment& attachment : attachments) {
+          if (attachment.id != id) continue;
+          attachment.pathC = std::move(path);
+          break;
+        }
+        break;
+      }
+      case kSight:
+        sightJointA = read.text();
+        sightJointB = read.text();
+        for (float& value : sightAngles) value = read.angle();
+        break;
+      case kSightJoint: {
+        ChrSightJoint joint;
+        joint.jointName = read.text();
+        joint.first = read.number();
+        joint.second = read.number();
+        sightJoints.push(joint);
+        break;
+      }
+      case kShotModel: {
+        ChrShotModel model;
+        model.text = read.text();
+        model.value = read.integer();
+        shotModels.push(model);
+        break;
+      }
+      case kAddEffect: {
+        ChrEffect effect;
+        effect.nameId = read.id();
+        effect.a = read.flag();
+        effect.b = read.flag();
+        const std::string c = read.text();
+        effect.c = !(c == "false" || c == "FALSE");
+        const std::string n = read.text();
+        effect.n = n.empty() ? -1 : ovn::parseInt(n.c_str());
+        effects.push(effect);
+        break;
+      }
+      case kOptionByte:
+        optionByte = static_cast<std::uint8_t>(read.integer() & 0xFF);
+        break;
+      case kEventEffect0:
+      case kEventEffect1:
+      case kEventEffect2:
+      case kEventEffect3: {
+        const std::uint32_t which = ovn::crc32String(keyword);
+        const int index = which == kEventEffect0 ? 0 : which == kEventEffect1 ? 1 : which == kEventEffect2 ? 2 : 3;
+        const std::uint32_t value = read.id();
+        if (!read.empty()) eventEffects[index] = StatementReader::isTrue(value) ? 1 : 0;
+        break;
+      }
+      case kAccepted:
+      default:
+        break;
+    }
+  } while (text.nextLine());
+}
+
+ChrLoader::~ChrLoader() {
+  if (!record_) return;
+  record_->~ChrData();
+  ovn::memory::release(record_);
+}
+
+ovn::LoadState ChrLoader::process() {
+  if (state() != ovn::LOAD_STATE_READ) return state();
+  if (void* block = ovn::memory::allocate(sizeof(ChrData), "ChrLoader", 0)) {
+    record_ = new (block) ChrData();
+    record_->parse(reinterpret_cast<const char*>(data()), static_cast<std::int32_t>(size()));
+  }
+  freeData();
+  return setState(ovn::LOAD_STATE_READY);
+}
+
+void LH_Chr::load(const char* path, std::int32_t) {
+  release(false);
+  if (ovn::Loader* loader = ovn::Loader::getInstance()) take(loader->request<ChrLoader>(path, true, nullptr));
+}
+
+const ChrData* LH_Chr::record() const {
+  if (isLoading()) return nullptr;
+  const auto* chr = dynamic_cast<const ChrLoader*>(core());
+  return chr ? chr->record() : nullptr;
+}
+
+}  // namespace vask
