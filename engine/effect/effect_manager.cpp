@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/memory.h"
+#include "engine/effect/effect_handle.h"
 
 namespace ovn {
 namespace {
@@ -79,6 +80,31 @@ void EffectManager::removeRequests(Match match) {
       ++i;
     }
   }
+}
+
+std::uint32_t EffectManager::playEffectFile(const EffectHandle* effect, const float matrix[16], const void*,
+                                            std::int32_t, std::int32_t) {
+  if (!effect || !effect->data() || !matrix) return 0;
+  thread::ScopedLock hold(lock_);
+  ++effectFilePlays_;
+  return 1;
+}
+
+std::uint64_t EffectManager::effectFilePlays() const {
+  thread::ScopedLock hold(lock_);
+  return effectFilePlays_;
+}
+
+void EffectManager::setCreateOption(std::int32_t index, bool on) {
+  if (index < 0 || index >= 5) return;
+  thread::ScopedLock hold(lock_);
+  createOptions_[index] = on;
+}
+
+bool EffectManager::createOption(std::int32_t index) const {
+  if (index < 0 || index >= 5) return false;
+  thread::ScopedLock hold(lock_);
+  return createOptions_[index];
 }
 
 void EffectManager::stop(const void* owner, std::int32_t id, bool soft) {

@@ -21,6 +21,7 @@
 
 namespace ovn {
 
+class EffectHandle;
 class EfpHandle;
 
 // One queued play of an effect package.
@@ -55,6 +56,16 @@ public:
   // 0 when refused (no package, the list full).
   std::uint32_t play(const EfpHandle* package, const float position[4], const float rotation[4], float scale,
                      const float color[4], const void* owner, std::int32_t id, std::int32_t tag);
+  // Creates the emitters of a loaded plain effect at matrix (16 floats) for
+  // (owner, id) at once; nonzero on success, 0 without a loaded effect or a
+  // matrix. Emitters are not built yet: a success is only counted.
+  std::uint32_t playEffectFile(const EffectHandle* effect, const float matrix[16], const void* owner, std::int32_t id,
+                               std::int32_t tag);
+  std::uint64_t effectFilePlays() const;
+  // Creation options 0-4 of later plain-effect plays (an index outside is
+  // ignored, and reads false); they stay in force until changed.
+  void setCreateOption(std::int32_t index, bool on);
+  bool createOption(std::int32_t index) const;
   // Not soft: removes the requests of (owner, id). Soft: they expire.
   void stop(const void* owner, std::int32_t id, bool soft);
   void setSpeed(const void* owner, std::int32_t id, float speed);
@@ -102,6 +113,8 @@ private:
   std::uint32_t maxRequests_ = 0;
   SimpleVector<EffectPlayRequest> requests_;
   std::uint32_t lastSerial_ = 1;
+  bool createOptions_[5] = {};
+  std::uint64_t effectFilePlays_ = 0;
 };
 
 }  // namespace ovn

@@ -367,6 +367,51 @@ std::int32_t EffectFileContainer::playWithOffset(std::uint32_t index, const void
                                                  const float position[4], const float rotation[4], float startValue,
                                                  std::int32_t id, std::uint32_t flags, float speed,
                                                  std::int32_t bankA, std::int32_t bankB) {
+  return playPackage(index, owner, position, rotation, startValue, id, flags, speed, bankA, bankB, true);
+}
+
+std::int32_t EffectFileContainer::play(std::uint32_t index, const void* owner, AnimatedModel*, std::int32_t id,
+                                       std::uint32_t flags, float speed, std::int32_t bankA, std::int32_t bankB) {
+  static constexpr float kOrigin[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  return playPackage(index, owner, kOrigin, kOrigin, 1.0f, id, flags, speed, bankA, bankB, false);
+}
+
+std::int32_t EffectFileContainer::playSerial(std::uint32_t index, const void* owner, AnimatedModel* model,
+                                             std::int32_t id, std::uint32_t flags, float speed, std::int32_t bankA,
+                                             std::int32_t bankB) {
+  return play(index, owner, model, id, flags | kPlayReturnSerial, speed, bankA, bankB);
+}
+
+std::int32_t EffectFileContainer::playWithOffsetSerial(std::uint32_t index, const void* owner, AnimatedModel* model,
+                                                       const float position[4], const float rotation[4],
+                                                       float startValue, std::int32_t id, std::uint32_t flags,
+                                                       float speed, std::int32_t bankA, std::int32_t bankB) {
+  return playWithOffset(index, owner, model, position, rotation, startValue, id, flags | kPlayReturnSerial, speed,
+                        bankA, bankB);
+}
+
+std::int32_t EffectFileContainer::playById(std::uint32_t effectId, const void* owner, AnimatedModel* model,
+                                           std::int32_t id, std::uint32_t flags, float speed, std::int32_t bankA,
+                                           std::int32_t bankB) {
+  const std::int32_t index = findIndex(effectId);
+  if (index < 0) return -1;
+  return play(static_cast<std::uint32_t>(index), owner, model, id, flags, speed, bankA, bankB);
+}
+
+std::int32_t EffectFileContainer::playWithOffsetById(std::uint32_t effectId, const void* owner, AnimatedModel* model,
+                                                     const float position[4], const float rotation[4],
+                                                     float startValue, std::int32_t id, std::uint32_t flags,
+                                                     float speed, std::int32_t bankA, std::int32_t bankB) {
+  const std::int32_t index = findIndex(effectId);
+  if (index < 0) return -1;
+  return playWithOffset(static_cast<std::uint32_t>(index), owner, model, position, rotation, startValue, id, flags,
+                        speed, bankA, bankB);
+}
+
+std::int32_t EffectFileContainer::playPackage(std::uint32_t index, const void* owner, const float position[4],
+                                              const float rotation[4], float startValue, std::int32_t id,
+                                              std::uint32_t flags, float speed, std::int32_t bankA,
+                                              std::int32_t bankB, bool withOffset) {
   const bool returnSerial = (flags & kPlayReturnSerial) != 0;
   if (index >= count_) return returnSerial ? 0 : -1;
   if (id <= 0) id = makeInstanceId();
@@ -385,17 +430,41 @@ std::int32_t EffectFileContainer::playWithOffset(std::uint32_t index, const void
     if (flags & kPlayRequestBit4) effects->setRequestFlags(serial, kRequestBit4);
     if (!(flags & kPlayNoRequestBit8)) effects->setRequestFlags(serial, kRequestBit8);
     if (flags & kPlayRequestBit16) effects->setRequestFlags(serial, kRequestBit16);
-    // The last layer set wins.
-    if (entry.slow || ((flags & kPlayLayer16) && !(flags & kPlayLayer22))) {
-      effects->setDrawLayer(owner, id, kSlowDrawLayer);
-    }
+    // The last layer set wins; layer 22 belongs to the play with an offset,
+    // where it also keeps flag 0x004 from setting 16.
+    const bool layer22 = withOffset && (flags & kPlayLayer22);
+    if (entry.slow || ((flags & kPlayLayer16) && !layer22)) effects->setDrawLayer(owner, id, kSlowDrawLayer);
     if (flags & kPlayLayer21) effects->setDrawLayer(owner, id, kLayer21);
-    if (flags & kPlayLayer22) effects->setDrawLayer(owner, id, kLayer22);
+    if (layer22) effects->setDrawLayer(owner, id, kLayer22);
   }
   if (effects) effects->setSpeed(owner, id, speed);
-  // Following a model is not built, so the sound sits at the given position.
-  if (flags & kPlaySound) queueSound(entry, owner, id, serial, flags, position, bankA, bankB);
+  // Following a model is not built: a play with an offset sounds at its
+  // position, a play at the origin without one.
+  if (flags & kPlaySound) queueSound(entry, owner, id, serial, flags, withOffset ? position : nullptr, bankA, bankB);
   return returnSerial ? static_cast<std::int32_t>(serial) : id;
+}
+
+std::uint32_t EffectFileContainer::playEffectFile(std::uint32_t index, const void* owner, const float matrix[16],
+                                                  std::int32_t id, std::uint32_t flags, float speed, std::int32_t,
+                                                  std::int32_t) {
+  if (index >= count_ || !matrix) return 0;
+  const Entry& entry = entries_[index];
+  EffectFile* file = entry.file;
+  if (!file || file->package().data() || !file->effect().data()) return 0;
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  if (!effects) return 0;
+  std::uint32_t result = 0;
+  {
+    ovn::thread::ScopedLock hold(playLock());
+    effects->setCreateOption(2, (flags & kPlayRequestBit4) != 0);
+    effects->setCreateOption(3, (flags & kPlayNoRequestBit8) == 0);
+    effects->setCreateOption(4, (flags & kPlayRequestBit16) != 0);
+    result = effects->playEffectFile(&file->effect(), matrix, owner, id, (flags & kPlayOption) ? 1 : 0);
+    if (entry.slow || (flags & kPlayLayer16)) effects->setDrawLayer(owner, id, kSlowDrawLayer);
+    if (flags & kPlayLayer21) effects->setDrawLayer(owner, id, kLayer21);
+  }
+  effects->setSpeed(owner, id, speed);
+  return result;
 }
 
 void EffectFileContainer::setSoundQueue(SoundQueue queue) { soundQueue.store(queue); }

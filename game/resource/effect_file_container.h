@@ -14,10 +14,12 @@
 // that do not fit their fields are refused with a notice, never cut: a cut
 // name would load or look up another file.
 //
-// Built so far besides the fills: the lookups, the loop queries, and the
-// play with an offset (request flags, draw layers, speed, and the effect's
-// sound from the effect table, queued through the installed sound queue).
-// Not yet: the other play forms and following a model.
+// Plays: packages at the origin (play) or at an offset (playWithOffset),
+// their serial and by-id forms, and plain effects at a matrix
+// (playEffectFile), with request flags, draw layers, speed and, for
+// packages, the effect's sound from the effect table, queued through the
+// installed sound queue. Not yet: the for-actor forms (the actor's sound
+// banks) and following a model (the sound sits at the given position).
 //
 // Threads: containers are made, filled, polled and destroyed by the pool's
 // user on one thread. File loads and releases take the process-wide file
@@ -191,6 +193,33 @@ public:
   std::int32_t playWithOffset(std::uint32_t index, const void* owner, AnimatedModel* model, const float position[4],
                               const float rotation[4], float startValue, std::int32_t id, std::uint32_t flags,
                               float speed, std::int32_t bankA, std::int32_t bankB);
+  // playWithOffset at the origin with start value 1.0; kPlayLayer16 counts
+  // whatever the other flags, kPlayLayer22 is not read, and the sound has
+  // no position (the model's, once models can be followed).
+  std::int32_t play(std::uint32_t index, const void* owner, AnimatedModel* model, std::int32_t id, std::uint32_t flags,
+                    float speed, std::int32_t bankA, std::int32_t bankB);
+  // The same with kPlayReturnSerial added.
+  std::int32_t playSerial(std::uint32_t index, const void* owner, AnimatedModel* model, std::int32_t id,
+                          std::uint32_t flags, float speed, std::int32_t bankA, std::int32_t bankB);
+  std::int32_t playWithOffsetSerial(std::uint32_t index, const void* owner, AnimatedModel* model,
+                                    const float position[4], const float rotation[4], float startValue,
+                                    std::int32_t id, std::uint32_t flags, float speed, std::int32_t bankA,
+                                    std::int32_t bankB);
+  // The first entry with the effect name id played; -1 when there is none.
+  std::int32_t playById(std::uint32_t effectId, const void* owner, AnimatedModel* model, std::int32_t id,
+                        std::uint32_t flags, float speed, std::int32_t bankA, std::int32_t bankB);
+  std::int32_t playWithOffsetById(std::uint32_t effectId, const void* owner, AnimatedModel* model,
+                                  const float position[4], const float rotation[4], float startValue,
+                                  std::int32_t id, std::uint32_t flags, float speed, std::int32_t bankA,
+                                  std::int32_t bankB);
+  // Plays the entry's plain effect at matrix (16 floats, required) with id
+  // as given: creation options 2, 3 and 4 from kPlayRequestBit4,
+  // kPlayNoRequestBit8 (inverted) and kPlayRequestBit16 (they stay set for
+  // later creations), draw layers 16 and 21, speed. No sound. Returns the
+  // effect manager's result: 0 when nothing was created, for an entry whose
+  // file holds a package or no loaded effect, and for an index outside.
+  std::uint32_t playEffectFile(std::uint32_t index, const void* owner, const float matrix[16], std::int32_t id,
+                               std::uint32_t flags, float speed, std::int32_t bankA, std::int32_t bankB);
 
   std::uint32_t count() const { return count_; }
   const Entry& entry(std::uint32_t index) const { return entries_[index]; }
@@ -198,6 +227,10 @@ public:
   const char* name() const { return name_; }
 
 private:
+  // The package play of play (withOffset false) and playWithOffset.
+  std::int32_t playPackage(std::uint32_t index, const void* owner, const float position[4], const float rotation[4],
+                           float startValue, std::int32_t id, std::uint32_t flags, float speed, std::int32_t bankA,
+                           std::int32_t bankB, bool withOffset);
   // Allocates count zeroed entries; false (kStateLoaded, no entries) when
   // count is 0 or below or memory runs out.
   bool allocateEntries(std::int32_t count);

@@ -607,6 +607,95 @@ TEST_F(ColorFadeEffectPoolTest, EffectTransitionPlaysTheTransitionEffectOfThePoo
   EXPECT_EQ(effects->requestCount(), 0u);
 }
 
+TEST_F(EffectPoolTest, PlayFormsAtTheOriginBySerialAndById) {
+  writeTables({effectTable("Hit", {KeyedCell::string("spark"), KeyedCell::string("dust.eff")})});
+  EffectPool* pool = boot();
+  addLoaded(*pool, "Hit");
+  EffectFileContainer& hit = *pool->resident(8).container;
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  EffectFileContainer::setSoundQueue(&recordSound);
+
+  // At the origin with start value 1.0; 0x004 counts even beside 0x400,
+  // which this form does not read.
+  const struct {
+    std::uint32_t flags;
+    std::int16_t layer;
+  } cases[] = {{EffectFileContainer::kPlayLayer16 | EffectFileContainer::kPlayLayer22, 16},
+               {EffectFileContainer::kPlayLayer22, 0},
+               {EffectFileContainer::kPlayLayer16 | EffectFileContainer::kPlayLayer21, 21}};
+  std::int32_t id = 200;
+  for (const auto& c : cases) {
+    ++id;
+    EXPECT_EQ(hit.play(0, this, nullptr, id, c.flags, 2.0f, 0, 0), id);
+    const ovn::EffectPlayRequest* request = effects->findRequest(this, id);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->drawLayer, c.layer) << c.flags;
+    EXPECT_EQ(request->position[0], 0.0f);
+    EXPECT_EQ(request->scale, 1.0f);
+    EXPECT_EQ(request->speed, 2.0f);
+  }
+  // Its sound has no position without a model.
+  hit.play(0, this, nullptr, 300, EffectFileContainer::kPlaySound, 1.0f, 0, 0);
+  ASSERT_EQ(queuedSounds.size(), 1u);
+  EXPECT_TRUE(std::isnan(queuedSounds[0].z));
+
+  // Serial forms answer the effect manager's serial.
+  const std::int32_t serial = hit.playSerial(0, this, nullptr, 301, 0, 1.0f, 0, 0);
+  EXPECT_GT(serial, 0);
+  EXPECT_EQ(effects->findRequest(this, 301)->serialBase >> 16, serial);
+  const float position[4] = {1.0f, 2.0f, 3.0f, 0.0f};
+  EXPECT_GT(hit.playWithOffsetSerial(0, this, nullptr, position, position, 1.0f, 302, 0, 1.0f, 0, 0), serial);
+
+  // By id: the first entry with the name id; -1 for none.
+  EXPECT_EQ(hit.playById(ovn::crc32String("spark"), this, nullptr, 303, 0, 1.0f, 0, 0), 303);
+  EXPECT_EQ(hit.playWithOffsetById(ovn::crc32String("spark"), this, nullptr, position, position, 1.0f, 304, 0, 1.0f, 0,
+                                   0),
+            304);
+  EXPECT_EQ(effects->findRequest(this, 304)->position[2], 3.0f);
+  EXPECT_EQ(hit.playById(ovn::crc32String("none"), this, nullptr, 305, 0, 1.0f, 0, 0), -1);
+  EXPECT_EQ(hit.playWithOffsetById(ovn::crc32String("none"), this, nullptr, position, position, 1.0f, 306, 0, 1.0f,
+                                   0, 0),
+            -1);
+  EffectFileContainer empty(&pool->files());
+  EXPECT_EQ(empty.playById(ovn::crc32String("spark"), this, nullptr, 307, 0, 1.0f, 0, 0), -1);
+  // An index outside the entries plays nothing.
+  EXPECT_EQ(hit.play(2, this, nullptr, 308, 0, 1.0f, 0, 0), -1);
+  EXPECT_EQ(hit.playSerial(2, this, nullptr, 308, 0, 1.0f, 0, 0), 0);
+}
+
+TEST_F(EffectPoolTest, PlainEffectsPlayAtAMatrixWithCreationOptionsAndNoSound) {
+  writeTables({effectTable("Hit", {KeyedCell::string("spark.efp"), KeyedCell::string("dust.eff")})});
+  EffectPool* pool = boot();
+  addLoaded(*pool, "Hit");
+  EffectFileContainer& hit = *pool->resident(8).container;
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  EffectFileContainer::setSoundQueue(&recordSound);
+  const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+
+  const struct {
+    std::uint32_t flags;
+    bool option2, option3, option4;
+  } cases[] = {
+      {0, false, true, false},
+      {EffectFileContainer::kPlayRequestBit4 | EffectFileContainer::kPlayNoRequestBit8 |
+           EffectFileContainer::kPlayRequestBit16 | EffectFileContainer::kPlaySound,
+       true, false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(hit.playEffectFile(1, this, matrix, 400, c.flags, 1.0f, 0, 0), 0u) << c.flags;
+    EXPECT_EQ(effects->createOption(2), c.option2);
+    EXPECT_EQ(effects->createOption(3), c.option3);
+    EXPECT_EQ(effects->createOption(4), c.option4);
+  }
+  EXPECT_EQ(effects->effectFilePlays(), 2u);
+  EXPECT_TRUE(queuedSounds.empty());
+  // A package entry, an index outside and a missing matrix create nothing.
+  EXPECT_EQ(hit.playEffectFile(0, this, matrix, 401, 0, 1.0f, 0, 0), 0u);
+  EXPECT_EQ(hit.playEffectFile(2, this, matrix, 402, 0, 1.0f, 0, 0), 0u);
+  EXPECT_EQ(hit.playEffectFile(1, this, nullptr, 403, 0, 1.0f, 0, 0), 0u);
+  EXPECT_EQ(effects->effectFilePlays(), 2u);
+}
+
 // ---- residents from lists, names and JSON effect lists ----
 
 // Places an effect file where the resolver looks for it.
