@@ -13,6 +13,7 @@
 #include "engine/core/thread.h"
 #include "engine/effect/effect_load.h"
 #include "engine/effect/effect_manager.h"
+#include "game/resource/animated_model.h"
 #include "game/resource/effect_file_list.h"
 #include "game/resource/effect_pool.h"
 
@@ -363,17 +364,17 @@ std::int32_t EffectFileContainer::makeInstanceId() {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(next) << 16);
 }
 
-std::int32_t EffectFileContainer::playWithOffset(std::uint32_t index, const void* owner, AnimatedModel*,
+std::int32_t EffectFileContainer::playWithOffset(std::uint32_t index, const void* owner, AnimatedModel* model,
                                                  const float position[4], const float rotation[4], float startValue,
                                                  std::int32_t id, std::uint32_t flags, float speed,
                                                  std::int32_t bankA, std::int32_t bankB) {
-  return playPackage(index, owner, position, rotation, startValue, id, flags, speed, bankA, bankB, true);
+  return playPackage(index, owner, model, position, rotation, startValue, id, flags, speed, bankA, bankB, true);
 }
 
-std::int32_t EffectFileContainer::play(std::uint32_t index, const void* owner, AnimatedModel*, std::int32_t id,
+std::int32_t EffectFileContainer::play(std::uint32_t index, const void* owner, AnimatedModel* model, std::int32_t id,
                                        std::uint32_t flags, float speed, std::int32_t bankA, std::int32_t bankB) {
   static constexpr float kOrigin[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  return playPackage(index, owner, kOrigin, kOrigin, 1.0f, id, flags, speed, bankA, bankB, false);
+  return playPackage(index, owner, model, kOrigin, kOrigin, 1.0f, id, flags, speed, bankA, bankB, false);
 }
 
 std::int32_t EffectFileContainer::playSerial(std::uint32_t index, const void* owner, AnimatedModel* model,
@@ -408,7 +409,8 @@ std::int32_t EffectFileContainer::playWithOffsetById(std::uint32_t effectId, con
                         speed, bankA, bankB);
 }
 
-std::int32_t EffectFileContainer::playPackage(std::uint32_t index, const void* owner, const float position[4],
+std::int32_t EffectFileContainer::playPackage(std::uint32_t index, const void* owner, const AnimatedModel* model,
+                                              const float position[4],
                                               const float rotation[4], float startValue, std::int32_t id,
                                               std::uint32_t flags, float speed, std::int32_t bankA,
                                               std::int32_t bankB, bool withOffset) {
@@ -438,9 +440,19 @@ std::int32_t EffectFileContainer::playPackage(std::uint32_t index, const void* o
     if (layer22) effects->setDrawLayer(owner, id, kLayer22);
   }
   if (effects) effects->setSpeed(owner, id, speed);
-  // Following a model is not built: a play with an offset sounds at its
-  // position, a play at the origin without one.
-  if (flags & kPlaySound) queueSound(entry, owner, id, serial, flags, withOffset ? position : nullptr, bankA, bankB);
+  if (flags & kPlaySound) {
+    // At the model's translation (plus the offset), else at the offset
+    // alone; a play at the origin without a model has no position.
+    float at[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (model) {
+      const ovn::math::Vector4& translation = model->worldMatrix().row[3];
+      at[0] = translation.x;
+      at[1] = translation.y;
+      at[2] = translation.z;
+    }
+    for (int i = 0; withOffset && i < 3; ++i) at[i] += position[i];
+    queueSound(entry, owner, id, serial, flags, model || withOffset ? at : nullptr, bankA, bankB);
+  }
   return returnSerial ? static_cast<std::int32_t>(serial) : id;
 }
 

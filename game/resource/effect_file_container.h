@@ -18,8 +18,9 @@
 // their serial and by-id forms, and plain effects at a matrix
 // (playEffectFile), with request flags, draw layers, speed and, for
 // packages, the effect's sound from the effect table, queued through the
-// installed sound queue. Not yet: the for-actor forms (the actor's sound
-// banks) and following a model (the sound sits at the given position).
+// installed sound queue; the sound of a play with a model sits at the
+// model's world position (plus the offset). Not yet: the for-actor forms
+// (the actor's sound banks) and the effect following the model's nodes.
 //
 // Threads: containers are made, filled, polled and destroyed by the pool's
 // user on one thread. File loads and releases take the process-wide file
@@ -194,8 +195,8 @@ public:
                               const float rotation[4], float startValue, std::int32_t id, std::uint32_t flags,
                               float speed, std::int32_t bankA, std::int32_t bankB);
   // playWithOffset at the origin with start value 1.0; kPlayLayer16 counts
-  // whatever the other flags, kPlayLayer22 is not read, and the sound has
-  // no position (the model's, once models can be followed).
+  // whatever the other flags, kPlayLayer22 is not read, and the sound sits
+  // at the model's world position (none without a model).
   std::int32_t play(std::uint32_t index, const void* owner, AnimatedModel* model, std::int32_t id, std::uint32_t flags,
                     float speed, std::int32_t bankA, std::int32_t bankB);
   // The same with kPlayReturnSerial added.
@@ -228,7 +229,8 @@ public:
 
 private:
   // The package play of play (withOffset false) and playWithOffset.
-  std::int32_t playPackage(std::uint32_t index, const void* owner, const float position[4], const float rotation[4],
+  std::int32_t playPackage(std::uint32_t index, const void* owner, const AnimatedModel* model,
+                           const float position[4], const float rotation[4],
                            float startValue, std::int32_t id, std::uint32_t flags, float speed, std::int32_t bankA,
                            std::int32_t bankB, bool withOffset);
   // Allocates count zeroed entries; false (kStateLoaded, no entries) when

@@ -8,6 +8,7 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/path.h"
 #include "engine/core/simple_vector.h"
+#include "game/resource/animated_model.h"
 
 namespace vask {
 namespace {
@@ -129,6 +130,14 @@ void MotionPackHandle::load(const char* path, std::int32_t) {
   if (!loader) return;
   take(loader->request<MotionPackCore>(path, true, nullptr));
   if (auto* pack = dynamic_cast<MotionPackCore*>(core())) pack->setResolver(resolver_);
+}
+
+void MotionPackHandle::applyMotions(AnimatedModel& model) const {
+  const MotionPackCore* core = pack();
+  for (std::uint32_t i = 0; core && i < core->entryCount(); ++i) {
+    const MotionPackCore::Entry& entry = core->entry(i);
+    model.setMotionHandle(entry.motionId, entry.name, entry.motion);
+  }
 }
 
 const MotionPackCore* MotionPackHandle::pack() const { return dynamic_cast<const MotionPackCore*>(core()); }

@@ -28,6 +28,8 @@
 
 namespace vask {
 
+class AnimatedModel;
+
 class MotionPackCore : public ovn::LoadCore {
 public:
   // A motion name to its id; negative for an unknown name.
@@ -83,6 +85,10 @@ public:
 
   // The core while it is a motion pack core; null otherwise.
   const MotionPackCore* pack() const;
+  // Hands every entry, in order, to model: slot = motion id, with the
+  // entry's name and a shared reference to its motion (a failed motion is
+  // passed on as it is). Nothing without a core; use it once ready.
+  void applyMotions(AnimatedModel& model) const;
 
 private:
   MotionPackCore::IdResolver resolver_;

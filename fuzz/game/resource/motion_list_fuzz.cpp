@@ -43,9 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       loader->update();
       loader->updateFrame();
     }
-    require(handle.getState() == ovn::LOAD_STATE_READY);
+    // Only a list that could not be read (an empty one) fails.
     const vask::MotionPackCore* core = handle.pack();
     require(core != nullptr);
+    require(handle.getState() == (size == 0 ? ovn::LOAD_STATE_FAILED : ovn::LOAD_STATE_READY));
     for (std::uint32_t i = 0; i < core->entryCount(); ++i) {
       const vask::MotionPackCore::Entry& entry = core->entry(i);
       require(entry.motionId >= 0);

@@ -21,6 +21,7 @@
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_load.h"
 #include "engine/effect/effect_manager.h"
+#include "game/resource/animated_model.h"
 #include "game/resource/effect_file_list.h"
 #include "platform/file/file.h"
 #include "tests/engine/render/device/render_device_fixture.h"
@@ -634,10 +635,20 @@ TEST_F(EffectPoolTest, PlayFormsAtTheOriginBySerialAndById) {
     EXPECT_EQ(request->scale, 1.0f);
     EXPECT_EQ(request->speed, 2.0f);
   }
-  // Its sound has no position without a model.
+  // Its sound has no position without a model, the model's with one (plus
+  // the offset of a play with an offset).
   hit.play(0, this, nullptr, 300, EffectFileContainer::kPlaySound, 1.0f, 0, 0);
   ASSERT_EQ(queuedSounds.size(), 1u);
   EXPECT_TRUE(std::isnan(queuedSounds[0].z));
+  AnimatedModel model(AnimatedModel::kFlagNoDebugItems);
+  const float modelZ = model.worldMatrix().row[3].z;
+  const float offset[4] = {0.0f, 0.0f, 4.0f, 0.0f};
+  hit.play(0, this, &model, 309, EffectFileContainer::kPlaySound, 1.0f, 0, 0);
+  hit.playWithOffset(0, this, &model, offset, offset, 1.0f, 310, EffectFileContainer::kPlaySound, 1.0f, 0, 0);
+  ASSERT_EQ(queuedSounds.size(), 3u);
+  EXPECT_EQ(queuedSounds[1].z, modelZ);
+  EXPECT_EQ(queuedSounds[2].z, modelZ + 4.0f);
+  queuedSounds.resize(1);
 
   // Serial forms answer the effect manager's serial.
   const std::int32_t serial = hit.playSerial(0, this, nullptr, 301, 0, 1.0f, 0, 0);

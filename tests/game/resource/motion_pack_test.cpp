@@ -11,6 +11,7 @@
 
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
+#include "game/resource/animated_model.h"
 #include "platform/file/file.h"
 #include "tests/support/chr_writer.h"
 #include "tests/support/error_notice.h"
@@ -101,6 +102,20 @@ TEST_F(MotionPackTest, LinesBecomeEntriesByResolvedName) {
   MotionPackHandle again(&resolveName);
   again.load("list/a.txt");
   EXPECT_EQ(again.pack(), pack);
+
+  // The model gets every entry in its slot, named, sharing the motion (a
+  // failed one too).
+  AnimatedModel model(AnimatedModel::kFlagNoDebugItems);
+  handle.applyMotions(model);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    const jux::animation::MotionSlot* slot = model.motionSlot(expected[i].id);
+    ASSERT_NE(slot, nullptr) << i;
+    EXPECT_STREQ(slot->name, expected[i].name) << i;
+    EXPECT_EQ(slot->handle.core(), pack->entry(i).motion.core()) << i;
+  }
+  EXPECT_FALSE(model.hasMotion(3));
+  MotionPackHandle none;
+  none.applyMotions(model);  // no core: nothing
 }
 
 TEST_F(MotionPackTest, CommentsOnlyOrNoResolverGiveNoEntries) {
