@@ -30,6 +30,7 @@
 #include "game/database/game_rule_db.h"
 #include "game/database/item_box.h"
 #include "game/database/item_data.h"
+#include "game/database/motion_table.h"
 #include "game/database/myroom.h"
 #include "game/database/result_db.h"
 #include "game/database/shot_parameter_db.h"
@@ -140,7 +141,8 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
   steps.parts[BootTask::kStepEventDatabases].isDone = [] {
     return isDatabaseReady<vask::EventSequenceDB>() && isDatabaseReady<vask::BlinkLipDB>();
   };
-  steps.parts[BootTask::kStepMotionTable] = databasePart<vask::MotionTable>();
+  steps.parts[BootTask::kStepMotionTable].start = [](ovn::TaskBase*) { vask::MotionTable::request(); };
+  steps.parts[BootTask::kStepMotionTable].isDone = [] { return !vask::MotionTable::updateLoading(); };
   steps.parts[BootTask::kStepEventTextures] = databasePart<vask::EventTextureDatabase>();
   steps.parts[BootTask::kStepBattleDatabases].start = [](ovn::TaskBase*) {
     vask::ShotParameterDB::resetLoadState();

@@ -14,6 +14,7 @@
 #include "game/database/hero_db.h"
 #include "game/database/item_box.h"
 #include "game/database/item_data.h"
+#include "game/database/motion_table.h"
 #include "game/database/myroom.h"
 #include "game/database/result_db.h"
 #include "game/database/shot_parameter_db.h"
@@ -56,15 +57,7 @@ bool loadHeroDatabases() {
 
 bool areHeroDatabasesLoaded() { return heroDatabasesLoaded.load(); }
 
-void createLevelDatabases() {
-  DifficultyDB::createInstance();
-  detail::noteDatabasesWithoutReaders();
-}
-
-bool areLevelDatabasesLoaded() {
-  DifficultyDB* db = DifficultyDB::getInstance();
-  return !db || !db->updateLoading();
-}
+bool areLevelDatabasesLoaded() { return !updateLevelDatabases(); }
 
 void destroyGameDatabases() {
   AlignmentColorTable::release();
@@ -72,7 +65,7 @@ void destroyGameDatabases() {
   ItemBox::destroyInstance();
   StageTextParamRecord::destroyInstance();
   Gallery::destroyInstance();
-  DifficultyDB::destroyInstance();
+  destroyLevelDatabases();
   ItemData::destroyInstance();
   ShotParameterDB::shutdown();
   // Also when the boot stopped before the hero data finished loading: the
@@ -81,7 +74,7 @@ void destroyGameDatabases() {
   CommandListFile::destroyInstance();
   EventSequenceDB::destroyInstance();
   BlinkLipDB::destroyInstance();
-  MotionTable::destroyInstance();
+  MotionTable::destroy();
   ovn::TextDatabaseSystem::destroyInstance();
   EventTextureDatabase::destroyInstance();
   HeroAiParam::destroyInstance();

@@ -43,7 +43,6 @@ private:
 };
 
 class CommandListFile final : public GameDatabase<CommandListFile> {};
-class MotionTable final : public GameDatabase<MotionTable> {};
 class EventTextureDatabase final : public GameDatabase<EventTextureDatabase> {};
 class HeroAiParam final : public GameDatabase<HeroAiParam> {};
 
@@ -53,10 +52,14 @@ void startDatabaseLoad();
 bool loadHeroDatabases();
 bool areHeroDatabasesLoaded();
 // The level databases (boot step 14): createLevelDatabases creates
-// DifficultyDB; areLevelDatabasesLoaded runs its load step and answers true
-// once it is ready (or absent).
+// DifficultyDB and kizunaLevelDB; updateLevelDatabases loads the difficulty
+// rows, the enemy file and the bond levels in that order, true until all
+// are ready; areLevelDatabasesLoaded is its negation; destroyLevelDatabases
+// frees whatever exists (enemy_stage_param.cpp).
 void createLevelDatabases();
+bool updateLevelDatabases();
 bool areLevelDatabasesLoaded();
+void destroyLevelDatabases();
 // Destroys every database above, the hero, level and stage list databases
 // among them, in the shutdown order.
 void destroyGameDatabases();

@@ -14,6 +14,7 @@
 
 #include "engine/core/name_id.h"
 #include "tests/game/database/database_fixture.h"
+#include "tests/support/fake_shot_model_source.h"
 #include "tests/support/shot_table_writer.h"
 
 namespace vask::test {
@@ -21,63 +22,7 @@ namespace {
 
 using ovn::test::DbRecord;
 
-// Models the pool makes: records of every call, loads that finish after a
-// set number of polls.
-class FakeSource final : public ShotModelSource {
-public:
-  struct Model {
-    std::uint32_t flags = 0;
-    std::string tag;
-    std::string path;
-    int pollsLeft = 1;
-    std::map<std::int32_t, std::string> motions;
-  };
-  struct Chr {
-    std::string path;
-    int pollsLeft = 1;
-    bool ok = true;
-  };
-
-  AnimatedModel* createModel(std::uint32_t flags, const char* tag) override {
-    Model* model = new Model{flags, tag, {}, modelPolls, {}};
-    ++live;
-    return reinterpret_cast<AnimatedModel*>(model);
-  }
-  void deleteModel(AnimatedModel* model) override {
-    delete as(model);
-    --live;
-  }
-  void loadModel(AnimatedModel* model, const char* path) override { as(model)->path = path; }
-  bool updateModel(AnimatedModel* model) override { return as(model)->pollsLeft-- > 0; }
-  void loadMotion(AnimatedModel* model, std::int32_t slot, const char* path) override {
-    as(model)->motions[slot] = path;
-  }
-  bool isMotionLoading(AnimatedModel*) override { return false; }
-  LH_Chr* startChr(const char* path) override {
-    ++liveChr;
-    return reinterpret_cast<LH_Chr*>(new Chr{path, 1, chrOk});
-  }
-  bool isChrLoading(LH_Chr* chr) override { return reinterpret_cast<Chr*>(chr)->pollsLeft-- > 0; }
-  bool chrDefinition(LH_Chr* chr, ShotChrDefinition& out) override {
-    if (!reinterpret_cast<Chr*>(chr)->ok) return false;
-    out.modelPath = "chara/body.mdl";
-    out.motionCount = 4;
-    out.motions = kMotions;
-    return true;
-  }
-  void deleteChr(LH_Chr* chr) override {
-    delete reinterpret_cast<Chr*>(chr);
-    --liveChr;
-  }
-
-  static Model* as(AnimatedModel* model) { return reinterpret_cast<Model*>(model); }
-
-  static constexpr const char* kMotions[4] = {"idle.mot", "idle-name", "fly.mot", "fly-name"};
-  int modelPolls = 1;
-  bool chrOk = true;
-  int live = 0;
-  int liveChr = 0;
-};
+using FakeSource = FakeShotModelSource;
 
 class ShotParameterTest : public DatabaseFixture {
 protected:
