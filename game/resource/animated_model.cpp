@@ -165,6 +165,12 @@ bool AnimatedModel::isMotionLoading() const {
 }
 
 void AnimatedModel::dropController() {
+  // The model's skinning matrices and follow matrix live in the controller.
+  if (controller_) {
+    model_.jointPalette_ = nullptr;
+    model_.anchorJoint_ = nullptr;
+    model_.useAnchorJoint_ = false;
+  }
   ovn::memory::destroyTagged(ik_);
   ovn::memory::destroyTagged(controller_);
   controllerBuilt_ = false;

@@ -260,9 +260,16 @@ TEST_F(AnimatedModelTest, ASkeletonFileReplacesTheModelsOwnAndARefusedOneFallsBa
   AnimatedModel& m = hero();
   ASSERT_EQ(m.controller()->getTrackCount(), kJointCount);
   m.changeMotion(0, 0, 1.0f, true, false);
+  m.postUpdate(0, 0.0f, 0);
+  ASSERT_TRUE(m.attachToJoint("Hips"));
+  m.setFollowJointEnabled(true);
   m.loadSkeleton("two.skl");
-  // The old skeleton's data may go with the load: so does the controller.
+  // The old skeleton's data may go with the load: so does the controller,
+  // and the model keeps no matrix of it.
   EXPECT_EQ(m.controller(), nullptr);
+  EXPECT_EQ(m.model().jointPalette_, nullptr);
+  EXPECT_EQ(m.model().anchorJoint_, nullptr);
+  EXPECT_FALSE(m.isFollowJointEnabled());
   EXPECT_EQ(m.getMotionId(0), -1);
   ASSERT_TRUE(build(m));
   ASSERT_NE(m.controller(), nullptr);
