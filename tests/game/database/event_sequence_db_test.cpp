@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "engine/core/name_id.h"
 #include "game/database/blink_lip_db.h"
 #include "game/database/game_databases.h"
@@ -125,7 +123,6 @@ TEST_F(EventSequenceTest, IndicesFollowTheFileOrder) {
 }
 
 // Speaker faces share the boot step and the fixture.
-
 class SpeakerFaceTest : public EventSequenceTest {
 protected:
   void addSpeakers(const std::vector<std::vector<KeyedCell>>& rows) {
