@@ -215,7 +215,10 @@ SHLightData::~SHLightData() {
     SpinLockScope scope(registryLock);
     std::vector<ovn::WeakHandle>& entries = registry();
     for (std::size_t i = 0; i < entries.size();) {
-      if (!entries[i].isAlive() || entries[i].get<SHLightData>() == this) {
+      // This object's own entry has expired too (its last owner is gone);
+      // another entry's object is not read, as its owner may be destroying
+      // it on another thread.
+      if (!entries[i].isAlive()) {
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
       } else {
         ++i;
@@ -325,12 +328,26 @@ void SHLightGridData::releaseResource() {
   enabled_ = false;
 }
 
-void SHLightGridData::setEnabled(bool on) {
-  SpinLockScope scope(registryLock);
-  if (getData()) enabled_ = on;
+void SHLightGridData::load(const char* path, std::int32_t flag) {
+  {
+    SpinLockScope scope(registryLock);
+    enabled_ = false;
+  }
+  SHLightData::load(path, flag);
 }
 
-bool SHLightGridData::isEnabled() const { return getData() && enabled_; }
+void SHLightGridData::setEnabled(bool on) {
+  // The data is looked at here, on the owner's thread; lookups read the
+  // flag alone.
+  const bool loaded = getData() != nullptr;
+  SpinLockScope scope(registryLock);
+  if (loaded) enabled_ = on;
+}
+
+bool SHLightGridData::isEnabled() const {
+  SpinLockScope scope(registryLock);
+  return enabled_;
+}
 
 const ovn::GpuBuffer* SHLightGridData::bufferResource() const { return isEnabled() ? bufferResource_ : nullptr; }
 

@@ -131,12 +131,14 @@ protected:
 class SHLightGridData final : public SHLightData {
 public:
   ~SHLightGridData() override;
+  // Disables the volume, then loads path.
+  void load(const char* path, std::int32_t flag = 0) override;
   // False without loaded data, for a file that fails the checks, a missing
   // block or an item 0 that is not a 3D grid (nothing changed then), or when
   // the buffer cannot be made.
   bool createResource(std::uint32_t blockIndex) override;
   void releaseResource() override;
-  // Stored only while file data is loaded.
+  // Stored only while file data is loaded (a new load disables).
   void setEnabled(bool on) override;
   bool isEnabled() const override;
   // Keeps the rotation of m and centres the volume on the grid's world
