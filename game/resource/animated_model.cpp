@@ -216,7 +216,12 @@ void AnimatedModel::buildController() {
 
 const AnimationSkeleton* AnimatedModel::validSkeleton(const ovn::LH_Binary& file) const {
   if (!file.isReady()) return nullptr;
-  if (AnimationSkeleton::isValid(file.getData(), file.getSize())) return AnimationSkeleton::fromData(file.getData());
+  // A skeleton without joints animates nothing: it is refused like a
+  // damaged one, so the model keeps its own.
+  if (AnimationSkeleton::isValid(file.getData(), file.getSize())) {
+    const AnimationSkeleton* skeleton = AnimationSkeleton::fromData(file.getData());
+    if (skeleton->jointCount() > 0) return skeleton;
+  }
   if (ovn::ErrorMessage::instance_) {
     ovn::ErrorMessage::instance_->addFormat("[AnimatedModel]%s: animation skeleton refused", file.getPath());
   }

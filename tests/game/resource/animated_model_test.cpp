@@ -286,6 +286,13 @@ TEST_F(AnimatedModelTest, ASkeletonFileReplacesTheModelsOwnAndARefusedOneFallsBa
     notices += std::string(list->entry(i)->text) == "[AnimatedModel]bad.skl: animation skeleton refused";
   }
   EXPECT_EQ(notices, 1);
+
+  // A well-formed file without joints is refused the same way.
+  addFile("empty.skl", animationSkeleton(0));
+  m.loadSkeleton("empty.skl");
+  ASSERT_TRUE(build(m));
+  ASSERT_NE(m.controller(), nullptr);
+  EXPECT_EQ(m.controller()->getTrackCount(), kJointCount);
 }
 
 // ---- Motion layers ----
