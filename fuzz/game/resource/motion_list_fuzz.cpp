@@ -1,7 +1,8 @@
 // Motion lists: arbitrary bytes as a motion list file through the motion
 // pack core, with a name resolver and a mounted memory pack the seeds name.
 // The core must become ready, every entry must carry a resolved id and a
-// terminated name, and its no-interpolation switch must match its motion's.
+// terminated name, and each motion's no-interpolation switch must be the one
+// its file's last entry gave.
 #include <cstdint>
 #include <cstring>
 
@@ -52,9 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(entry.motionId >= 0);
       require(std::memchr(entry.name, '\0', sizeof(entry.name)) != nullptr);
       require(!entry.motion.isLoading());
-      if (entry.motion.getState() == ovn::LOAD_STATE_READY) {
-        require(entry.motion.isNoInterpolation() == (entry.noLerp != 0));
+      // Entries of one file share its motion core: the last one's switch
+      // stands.
+      std::uint8_t noLerp = entry.noLerp;
+      for (std::uint32_t later = i + 1; later < core->entryCount(); ++later) {
+        if (core->entry(later).motion.core() == entry.motion.core()) noLerp = core->entry(later).noLerp;
       }
+      if (entry.motion.getState() == ovn::LOAD_STATE_READY) require(entry.motion.isNoInterpolation() == (noLerp != 0));
     }
   }
   for (int pass = 0; pass < 100 && loader->activeCount() > 0; ++pass) loader->update();
