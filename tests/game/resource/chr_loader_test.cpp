@@ -32,6 +32,7 @@ protected:
     ovn::Loader::create();
   }
   void TearDown() override {
+    handles_.clear();  // handles let go of their cores while the loader exists
     ovn::Loader::destroy();
     ovn::Loader::setPathResolver(nullptr);
     ovn::ErrorMessage::destroy();
