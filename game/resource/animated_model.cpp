@@ -216,11 +216,14 @@ void AnimatedModel::buildController() {
 
 const AnimationSkeleton* AnimatedModel::validSkeleton(const ovn::LH_Binary& file) const {
   if (!file.isReady()) return nullptr;
-  // A skeleton without joints animates nothing: it is refused like a
-  // damaged one, so the model keeps its own.
+  // A skeleton without joints animates nothing, and one with more tracks
+  // than the controller holds would leave it without any: both are refused
+  // like a damaged file, so the model keeps its own.
   if (AnimationSkeleton::isValid(file.getData(), file.getSize())) {
     const AnimationSkeleton* skeleton = AnimationSkeleton::fromData(file.getData());
-    if (skeleton->jointCount() > 0) return skeleton;
+    if (skeleton->jointCount() > 0 && skeleton->jointCount() <= jux::animation::AnimationController::kMaxTracks) {
+      return skeleton;
+    }
   }
   if (ovn::ErrorMessage::instance_) {
     ovn::ErrorMessage::instance_->addFormat("[AnimatedModel]%s: animation skeleton refused", file.getPath());

@@ -4,6 +4,7 @@
 // model.
 #include "game/resource/animated_model.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -287,12 +288,22 @@ TEST_F(AnimatedModelTest, ASkeletonFileReplacesTheModelsOwnAndARefusedOneFallsBa
   }
   EXPECT_EQ(notices, 1);
 
-  // A well-formed file without joints is refused the same way.
+  // Well-formed files without joints, or with more tracks than the
+  // controller holds, are refused the same way.
+  Bytes oversized = animationSkeleton(2);
+  oversized[0x10] = 0x01;  // 257 tracks: the header only, the rest is unread
+  oversized[0x11] = 0x01;
+  oversized[0x18] = oversized[0x19] = oversized[0x1a] = oversized[0x1b] = 0;
+  oversized[0x20] = oversized[0x21] = oversized[0x22] = oversized[0x23] = 0;
+  std::fill(oversized.begin() + 0x3c, oversized.begin() + 0x40, 0);
   addFile("empty.skl", animationSkeleton(0));
-  m.loadSkeleton("empty.skl");
-  ASSERT_TRUE(build(m));
-  ASSERT_NE(m.controller(), nullptr);
-  EXPECT_EQ(m.controller()->getTrackCount(), kJointCount);
+  addFile("huge.skl", oversized);
+  for (const char* path : {"empty.skl", "huge.skl"}) {
+    m.loadSkeleton(path);
+    ASSERT_TRUE(build(m)) << path;
+    ASSERT_NE(m.controller(), nullptr) << path;
+    EXPECT_EQ(m.controller()->getTrackCount(), kJointCount) << path;
+  }
 }
 
 // ---- Motion layers ----
