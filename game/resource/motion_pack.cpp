@@ -87,6 +87,12 @@ void MotionPackCore::startMotions() {
     char path[ovn::Loader::kPathCapacity];
     if (ovn::Loader::resolvePath(path, entry.name)) {
       entry.motion.load(path);
+      // A line naming a file that is loading as something else (this list
+      // itself, or another list) shares that core; waiting for it could
+      // wait for this list, so the entry keeps no motion.
+      if (entry.motion.core() && !dynamic_cast<jux::animation::LoadMotion*>(entry.motion.core())) {
+        entry.motion.release(false);
+      }
       const ovn::LoadState state = entry.motion.getState();
       if (state >= ovn::LOAD_STATE_QUEUED && state <= ovn::LOAD_STATE_READY) {
         entry.motion.setNoInterpolation(entry.noLerp != 0);

@@ -134,6 +134,19 @@ TEST_F(MotionPackTest, CommentsOnlyOrNoResolverGiveNoEntries) {
   EXPECT_EQ(missing.getState(), ovn::LOAD_STATE_FAILED);
 }
 
+TEST_F(MotionPackTest, AListNamingItselfAsAMotionStillFinishes) {
+  addMotion("motion/idle.mtb");
+  add("list/self.txt",
+      ovn::test::writeTabLines({{"MOTION", "list/self.txt", "IDLE"}, {"MOTION", "motion/idle.mtb", "RUN"}}));
+  MotionPackHandle self(&resolveName);
+  const MotionPackCore* core = load(self, "list/self.txt");
+  ASSERT_NE(core, nullptr);
+  EXPECT_EQ(self.getState(), ovn::LOAD_STATE_READY);
+  ASSERT_EQ(core->entryCount(), 2u);
+  EXPECT_EQ(core->entry(0).motion.core(), nullptr);
+  EXPECT_EQ(core->entry(1).motion.getState(), ovn::LOAD_STATE_READY);
+}
+
 TEST_F(MotionPackTest, MotionsLoadFromTheMountedMemoryPack) {
   // The motions lie only in the pack, which every line waits for.
   const ovn::test::PackArchiveFiles files = ovn::test::PackArchiveWriter()
