@@ -14,6 +14,7 @@
 #include "engine/effect/effect_load.h"
 #include "engine/effect/effect_manager.h"
 #include "game/resource/animated_model.h"
+#include "game/resource/effect_actor.h"
 #include "game/resource/effect_file_list.h"
 #include "game/resource/effect_pool.h"
 
@@ -477,6 +478,50 @@ std::uint32_t EffectFileContainer::playEffectFile(std::uint32_t index, const voi
   }
   effects->setSpeed(owner, id, speed);
   return result;
+}
+
+namespace {
+
+const void* ownerOf(const EffectActor* actor) { return actor ? actor->effectOwner() : nullptr; }
+std::int32_t soundEffectBankOf(const EffectActor* actor) { return actor ? actor->soundEffectBank() : -1; }
+std::int32_t voiceBankOf(const EffectActor* actor) { return actor ? actor->voiceBank() : -1; }
+
+}  // namespace
+
+std::int32_t EffectFileContainer::playForActor(std::uint32_t index, const EffectActor* actor, AnimatedModel* model,
+                                               std::int32_t id, std::uint32_t flags, float speed) {
+  return play(index, ownerOf(actor), model, id, flags, speed, soundEffectBankOf(actor), voiceBankOf(actor));
+}
+
+std::int32_t EffectFileContainer::playWithOffsetForActor(std::uint32_t index, const EffectActor* actor,
+                                                         AnimatedModel* model, const float position[4],
+                                                         const float rotation[4], float startValue, std::int32_t id,
+                                                         std::uint32_t flags, float speed) {
+  return playWithOffset(index, ownerOf(actor), model, position, rotation, startValue, id, flags, speed,
+                        soundEffectBankOf(actor), voiceBankOf(actor));
+}
+
+std::uint32_t EffectFileContainer::playEffectFileForActor(std::uint32_t index, const EffectActor* actor,
+                                                          const float matrix[16], std::int32_t id,
+                                                          std::uint32_t flags, float speed) {
+  return playEffectFile(index, ownerOf(actor), matrix, id, flags, speed, soundEffectBankOf(actor), voiceBankOf(actor));
+}
+
+std::int32_t EffectFileContainer::playWithOffsetForActorSerial(std::uint32_t index, const EffectActor* actor,
+                                                               AnimatedModel* model, const float position[4],
+                                                               const float rotation[4], float startValue,
+                                                               std::int32_t id, std::uint32_t flags, float speed) {
+  return playWithOffsetForActor(index, actor, model, position, rotation, startValue, id, flags | kPlayReturnSerial,
+                                speed);
+}
+
+std::int32_t EffectFileContainer::playWithOffsetForSoundActor(std::uint32_t index, const EffectActor* soundActor,
+                                                              const void* owner, AnimatedModel* model,
+                                                              const float position[4], const float rotation[4],
+                                                              float startValue, std::int32_t id, std::uint32_t flags,
+                                                              float speed) {
+  return playWithOffset(index, owner, model, position, rotation, startValue, id, flags | kPlayReturnSerial, speed,
+                        soundEffectBankOf(soundActor), voiceBankOf(soundActor));
 }
 
 void EffectFileContainer::setSoundQueue(SoundQueue queue) { soundQueue.store(queue); }

@@ -19,8 +19,8 @@
 // (playEffectFile), with request flags, draw layers, speed and, for
 // packages, the effect's sound from the effect table, queued through the
 // installed sound queue; the sound of a play with a model sits at the
-// model's world position (plus the offset). Not yet: the for-actor forms
-// (the actor's sound banks) and the effect following the model's nodes.
+// model's world position (plus the offset). The for-actor forms take the
+// owner and the sound banks from the acting actor (effect_actor.h).
 //
 // Threads: containers are made, filled, polled and destroyed by the pool's
 // user on one thread. File loads and releases take the process-wide file
@@ -42,6 +42,7 @@ class JsonElement;
 namespace vask {
 
 class AnimatedModel;
+class EffectActor;
 class EffectFileList;
 
 class EffectFile {
@@ -221,6 +222,25 @@ public:
   // file holds a package or no loaded effect, and for an index outside.
   std::uint32_t playEffectFile(std::uint32_t index, const void* owner, const float matrix[16], std::int32_t id,
                                std::uint32_t flags, float speed, std::int32_t bankA, std::int32_t bankB);
+
+  // The for-actor forms: the actor owns the instance, and its sound-effect
+  // and voice banks are banks A and B. A null actor plays with no owner and
+  // no actor banks.
+  std::int32_t playForActor(std::uint32_t index, const EffectActor* actor, AnimatedModel* model, std::int32_t id,
+                            std::uint32_t flags, float speed);
+  std::int32_t playWithOffsetForActor(std::uint32_t index, const EffectActor* actor, AnimatedModel* model,
+                                      const float position[4], const float rotation[4], float startValue,
+                                      std::int32_t id, std::uint32_t flags, float speed);
+  std::uint32_t playEffectFileForActor(std::uint32_t index, const EffectActor* actor, const float matrix[16],
+                                       std::int32_t id, std::uint32_t flags, float speed);
+  // playWithOffsetForActor with kPlayReturnSerial added.
+  std::int32_t playWithOffsetForActorSerial(std::uint32_t index, const EffectActor* actor, AnimatedModel* model,
+                                            const float position[4], const float rotation[4], float startValue,
+                                            std::int32_t id, std::uint32_t flags, float speed);
+  // The same with the banks of soundActor while owner owns the instance.
+  std::int32_t playWithOffsetForSoundActor(std::uint32_t index, const EffectActor* soundActor, const void* owner,
+                                           AnimatedModel* model, const float position[4], const float rotation[4],
+                                           float startValue, std::int32_t id, std::uint32_t flags, float speed);
 
   std::uint32_t count() const { return count_; }
   const Entry& entry(std::uint32_t index) const { return entries_[index]; }

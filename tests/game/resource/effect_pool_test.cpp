@@ -22,6 +22,7 @@
 #include "engine/effect/effect_load.h"
 #include "engine/effect/effect_manager.h"
 #include "game/resource/animated_model.h"
+#include "game/resource/effect_actor.h"
 #include "game/resource/effect_file_list.h"
 #include "platform/file/file.h"
 #include "tests/engine/render/device/render_device_fixture.h"
@@ -672,6 +673,79 @@ TEST_F(EffectPoolTest, PlayFormsAtTheOriginBySerialAndById) {
   // An index outside the entries plays nothing.
   EXPECT_EQ(hit.play(2, this, nullptr, 308, 0, 1.0f, 0, 0), -1);
   EXPECT_EQ(hit.playSerial(2, this, nullptr, 308, 0, 1.0f, 0, 0), 0);
+}
+
+// An actor as the for-actor plays see it.
+class BankedActor final : public EffectActor {
+public:
+  BankedActor(std::int32_t effectBank, std::int32_t voiceBank) : effectBank_(effectBank), voiceBank_(voiceBank) {}
+  const void* effectOwner() const override { return &key_; }
+  std::int32_t soundEffectBank() const override { return effectBank_; }
+  std::int32_t voiceBank() const override { return voiceBank_; }
+
+private:
+  int key_ = 0;  // an owner key that is not the view's address
+  std::int32_t effectBank_;
+  std::int32_t voiceBank_;
+};
+
+TEST_F(EffectPoolTest, ForActorFormsPlayUnderTheActorWithItsSoundBanks) {
+  using C = KeyedCell;
+  writeTables({KeyedCellTable{"Hit", {"effect", "sound", "bank"}, {"r0", "r1", "r2"},
+                              {C::string("slash"), C::string("SE_SLASH"), C::string("ACTSE"),  //
+                               C::string("shout"), C::string("VO_SHOUT"), C::string("BANK_ACTVOICE"),
+                               C::string("dust.eff"), C{}, C{}}}});
+  EffectPool* pool = boot();
+  addLoaded(*pool, "Hit");
+  EffectFileContainer& hit = *pool->resident(8).container;
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  EffectFileContainer::setSoundQueue(&recordSound);
+  const BankedActor actor(14, 15);
+  const void* key = actor.effectOwner();
+  const std::uint32_t sound = EffectFileContainer::kPlaySound;
+  const float position[4] = {1.0f, 2.0f, 3.0f, 0.0f};
+  const float rotation[4] = {};
+
+  // Owner and banks come from the actor: -1 is its sound-effect bank, -2
+  // its voice bank.
+  EXPECT_EQ(hit.playForActor(0, &actor, nullptr, 0, sound, 2.0f), 65536);
+  EXPECT_EQ(hit.playWithOffsetForActor(1, &actor, nullptr, position, rotation, 1.5f, 7, sound, 1.0f), 7);
+  ASSERT_NE(effects->findRequest(key, 65536), nullptr);
+  EXPECT_EQ(effects->findRequest(key, 65536)->speed, 2.0f);
+  ASSERT_NE(effects->findRequest(key, 7), nullptr);
+  EXPECT_EQ(effects->findRequest(key, 7)->scale, 1.5f);
+  ASSERT_EQ(queuedSounds.size(), 2u);
+  EXPECT_EQ(queuedSounds[0].owner, key);
+  EXPECT_EQ(queuedSounds[0].cueSheet, 14);
+  EXPECT_EQ(queuedSounds[1].cueSheet, 15);
+  EXPECT_EQ(queuedSounds[1].z, 3.0f);
+
+  // Serial forms; the sound actor lends its banks to another owner.
+  queuedSounds.clear();
+  const std::int32_t serial = hit.playWithOffsetForActorSerial(0, &actor, nullptr, position, rotation, 1.0f, 8, 0, 1.0f);
+  EXPECT_EQ(effects->findRequest(key, 8)->serialBase >> 16, serial);
+  const std::int32_t lent =
+      hit.playWithOffsetForSoundActor(1, &actor, this, nullptr, position, rotation, 1.0f, 9, sound, 1.0f);
+  ASSERT_NE(effects->findRequest(this, 9), nullptr);
+  EXPECT_EQ(effects->findRequest(this, 9)->serialBase >> 16, lent);
+  EXPECT_EQ(effects->findRequest(key, 9), nullptr);
+  ASSERT_EQ(queuedSounds.size(), 1u);
+  EXPECT_EQ(queuedSounds[0].owner, this);
+  EXPECT_EQ(queuedSounds[0].serial, lent);
+  EXPECT_EQ(queuedSounds[0].cueSheet, 15);
+
+  // A plain effect for the actor.
+  const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+  EXPECT_NE(hit.playEffectFileForActor(2, &actor, matrix, 10, 0, 1.0f), 0u);
+  EXPECT_EQ(hit.playEffectFileForActor(0, &actor, matrix, 10, 0, 1.0f), 0u);
+
+  // An actor without banks, or none at all, plays but queues no actor sound.
+  queuedSounds.clear();
+  const BankedActor silent(-1, -1);
+  EXPECT_EQ(hit.playForActor(0, &silent, nullptr, 11, sound, 1.0f), 11);
+  EXPECT_EQ(hit.playForActor(1, nullptr, nullptr, 12, sound, 1.0f), 12);
+  EXPECT_NE(effects->findRequest(nullptr, 12), nullptr);
+  EXPECT_TRUE(queuedSounds.empty());
 }
 
 TEST_F(EffectPoolTest, PlainEffectsPlayAtAMatrixWithCreationOptionsAndNoSound) {
