@@ -33,6 +33,7 @@
 #include "game/database/motion_table.h"
 #include "game/database/myroom.h"
 #include "game/database/result_db.h"
+#include "game/database/shot_model_source.h"
 #include "game/database/shot_parameter_db.h"
 #include "game/database/side_mission_db.h"
 #include "game/database/stage_list.h"
@@ -145,6 +146,7 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
   steps.parts[BootTask::kStepMotionTable].isDone = [] { return !vask::MotionTable::updateLoading(); };
   steps.parts[BootTask::kStepEventTextures] = databasePart<vask::EventTextureDatabase>();
   steps.parts[BootTask::kStepBattleDatabases].start = [](ovn::TaskBase*) {
+    vask::ShotParameterDB::setModelSource(&vask::AnimatedShotModelSource::instance());
     vask::ShotParameterDB::resetLoadState();
     vask::createLevelDatabases();
     vask::Gadget::createInstance();

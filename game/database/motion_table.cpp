@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/core/json.h"
-#include "engine/core/load/load_handle.h"
+#include "engine/core/load/json_core.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 
@@ -22,8 +22,8 @@ NameList parts;
 bool loaded = false;
 std::int32_t dummyStart = -1;
 std::int32_t dummyEnd = -1;
-ovn::LH_Binary handle;
-
+// The file is parsed on the loader's thread; its core holds the document.
+ovn::LH_Json handle;
 
 void freeList(NameList& list) {
   if (list.ids) ovn::memory::release(list.ids);
@@ -90,15 +90,7 @@ void MotionTable::request() {
 bool MotionTable::updateLoading() {
   if (loaded) return false;
   if (handle.isLoading()) return true;
-  // The file's bytes are followed by a zero byte, so they read as a text.
-  const std::uint8_t* bytes = handle.getData();
-  ovn::JsonDocument* document = nullptr;
-  if (bytes) {
-    document = new ovn::JsonDocument();
-    document->parse(reinterpret_cast<const char*>(bytes));
-  }
-  build(document ? document->root() : nullptr);
-  delete document;
+  build(handle.root());
   handle.release(false);
   return false;
 }

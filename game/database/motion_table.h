@@ -9,7 +9,9 @@
 // 16-byte slots (the first 15 characters), so a lookup compares ids and
 // nameAt is an index.
 //
-// Threads: built on the thread that walks the task tree, read-only after.
+// Threads: the file is requested as a JSON file and parsed on the loader's
+// thread; the tables are built from its document on the thread that walks
+// the task tree, read-only after.
 
 #include <cstdint>
 

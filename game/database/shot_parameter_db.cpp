@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/load/loader.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 
@@ -186,11 +187,14 @@ bool ShotParameterDB::createModels(std::uint32_t typeId) {
   for (const ShotModelEntry& entry : pool_) {
     if (entry.typeId == typeId) return false;
   }
-  // The loaded path must fit the loader's path buffer; a longer one makes
-  // no models rather than a cut path naming another file.
-  const char* path = type->path.c_str();
-  if (!path || std::strlen(path) >= kPathBuffer) return false;
-  const std::uint32_t nameId = ovn::crc32String(path);
+  // The loaded path is the resolver's form, which must fit the loader's
+  // path buffer; one that does not makes no models rather than a cut path
+  // naming another file. Shots still find the models by the registered name.
+  const char* registered = type->path.c_str();
+  static_assert(kPathBuffer == ovn::Loader::kPathCapacity);
+  char path[kPathBuffer];
+  if (!registered || !ovn::Loader::resolvePath(path, registered)) return false;
+  const std::uint32_t nameId = ovn::crc32String(registered);
   const bool chr = hasExtension(path, "chr");
   const std::uint32_t flags = chr ? kChrFlags : kModelFlags;
   const ShotModelType copy = *type;
@@ -267,9 +271,9 @@ bool ShotParameterDB::updateModelLoading(std::uint32_t typeId) {
             entry.chr && source->chrDefinition(entry.chr, definition) && definition.motionCount > 0 ? 3 : 5;
         break;
       case 3:
-        if (entry.chr && source->chrDefinition(entry.chr, definition) && definition.motions) {
+        if (entry.chr && source->chrDefinition(entry.chr, definition)) {
           for (std::int32_t k = 0; k < definition.motionCount; k += 2) {
-            if (definition.motions[k]) source->loadMotion(entry.model, k / 2, definition.motions[k]);
+            if (const char* motion = source->chrMotion(entry.chr, k)) source->loadMotion(entry.model, k / 2, motion);
           }
         }
         entry.loadState = 4;

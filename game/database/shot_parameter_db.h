@@ -10,8 +10,11 @@
 // back; an owner's types are marked for release and their models deleted
 // five frames later, never while a shot still holds one.
 //
-// Models are made and loaded through a ShotModelSource: without one the
-// entries hold no model and count as loaded (state 5) at once.
+// Models are made and loaded through a ShotModelSource (the game installs
+// the one of shot_model_source.h at boot): without one the entries hold no
+// model and count as loaded (state 5) at once. Model paths go through the
+// loader's path resolver before they load; the name id shots reserve by is
+// that of the path as registered.
 //
 // Threads: everything runs on the thread that walks the task tree; the file
 // and the models load on the loader's threads and are only polled here.
@@ -29,11 +32,11 @@ class AnimatedModel;
 class LH_Chr;
 
 // What the pool reads of a loaded character definition: its model path and
-// its motion list (texts in pairs: entry 2k is the file of motion slot k).
+// the length of its motion list (texts in pairs: entry 2k is the file of
+// motion slot k; ShotModelSource::chrMotion reads them).
 struct ShotChrDefinition {
   const char* modelPath = nullptr;
   std::int32_t motionCount = 0;
-  const char* const* motions = nullptr;
 };
 
 // How the pool makes, loads and deletes its models and character handles.
@@ -53,6 +56,9 @@ public:
   virtual bool isChrLoading(LH_Chr* chr) = 0;
   // False when the definition is missing, failed or not parsed.
   virtual bool chrDefinition(LH_Chr* chr, ShotChrDefinition& out) = 0;
+  // Entry of the loaded definition's motion list; null outside
+  // 0..motionCount-1 or without a definition.
+  virtual const char* chrMotion(LH_Chr* chr, std::int32_t entry) = 0;
   virtual void deleteChr(LH_Chr* chr) = 0;
 };
 
@@ -64,7 +70,7 @@ struct ShotModelType {
 };
 
 struct ShotModelEntry {
-  ovn::SimpleString path;    // as loaded
+  ovn::SimpleString path;    // as loaded: through the loader's path resolver
   std::uint32_t nameId = 0;  // crc32String of the type's path as registered
   bool inUse = false;
   std::uint32_t typeId = 0;
@@ -89,7 +95,8 @@ public:
   static constexpr std::uint32_t kAttribute = 360;
   // Model counts read from the table are kept inside 0..kMaxTableModels.
   static constexpr std::int32_t kMaxTableModels = 64;
-  // Paths of this many characters or more are refused.
+  // Paths of this many characters or more (after the path resolver) are
+  // refused.
   static constexpr std::uint32_t kPathBuffer = 256;
   static constexpr std::uint32_t kChrFlags = 0x202;
   static constexpr std::uint32_t kModelFlags = 1;

@@ -51,8 +51,10 @@ public:
     if (!reinterpret_cast<Chr*>(chr)->ok) return false;
     out.modelPath = "chara/body.mdl";
     out.motionCount = 4;
-    out.motions = kMotions;
     return true;
+  }
+  const char* chrMotion(LH_Chr* chr, std::int32_t entry) override {
+    return reinterpret_cast<Chr*>(chr)->ok && entry >= 0 && entry < 4 ? kMotions[entry] : nullptr;
   }
   void deleteChr(LH_Chr* chr) override {
     delete reinterpret_cast<Chr*>(chr);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -219,6 +220,26 @@ TEST_F(ShotParameterTest, PathsTooLongForTheLoaderMakeNoModels) {
   EXPECT_NE(type, 0u);
   EXPECT_FALSE(ShotParameterDB::updateModelLoading(type));
   EXPECT_EQ(ShotParameterDB::instance().pool().count(), 0u);
+}
+
+TEST_F(ShotParameterTest, ModelPathsGoThroughTheResolverShotsKeepTheRegisteredName) {
+  // Files under "res/"; a path naming "bad" does not resolve.
+  ovn::Loader::setPathResolver([](char* out, const char* path) -> std::int32_t {
+    if (std::string(path).find("bad") != std::string::npos) return -1;
+    std::snprintf(out, ovn::Loader::kPathCapacity, "res/%s", path);
+    return 0;
+  });
+  const std::uint32_t type = ShotParameterDB::registerModelType(nullptr, "fx/ball.chr", 1);
+  const std::uint32_t bad = ShotParameterDB::registerModelType(nullptr, "fx/bad.mdl", 1);
+  ovn::Loader::setPathResolver(nullptr);
+  while (ShotParameterDB::updateModelLoading(type)) {
+  }
+  EXPECT_FALSE(ShotParameterDB::updateModelLoading(bad));
+  ASSERT_EQ(ShotParameterDB::instance().pool().count(), 1u);
+  const ShotModelEntry& entry = ShotParameterDB::instance().pool()[0];
+  EXPECT_STREQ(entry.path.c_str(), "res/fx/ball.chr");
+  EXPECT_EQ(FakeSource::as(entry.model)->flags, ShotParameterDB::kChrFlags);
+  EXPECT_EQ(acquireShotModel(nullptr, ovn::crc32String("fx/ball.chr")), entry.modelId);
 }
 
 TEST_F(ShotParameterTest, WithoutASourceEntriesHoldNoModel) {
