@@ -42,14 +42,24 @@ void EffectManager::destroyInstance() {
 
 EffectManager::EffectManager(std::uint32_t requests) : maxRequests_(requests) { requests_.reserve(requests); }
 
-std::uint32_t EffectManager::play(const EfpHandle* package, const float position[4], const float rotation[4],
-                                  float scale, const float color[4], const void* owner, std::int32_t id,
-                                  std::int32_t tag) {
+std::uint32_t EffectManager::play(const EfpHandle* package, const void* targetModel, const math::Matrix4* followMatrix,
+                                  const float position[4], const float rotation[4], float scale,
+                                  const float color[4], std::uint8_t cameraMask, const void* owner, std::int32_t id,
+                                  std::int32_t tag, std::int16_t nodeFilter, std::int16_t emitterFilter) {
   thread::ScopedLock hold(lock_);
   if (!package || requests_.count() >= maxRequests_) return 0;
   if (++lastSerial_ >= kSerialLimit) lastSerial_ = 1;
   EffectPlayRequest request;
   request.package = package;
+  if (followMatrix) {
+    request.target = followMatrix;
+    request.flags = EffectPlayRequest::kFlagFollowMatrix;
+  } else {
+    request.target = targetModel;
+  }
+  request.cameraMask = cameraMask;
+  request.nodeFilter = nodeFilter;
+  request.emitterFilter = emitterFilter;
   request.owner = owner;
   request.id = id;
   request.tag = tag;
@@ -60,6 +70,22 @@ std::uint32_t EffectManager::play(const EfpHandle* package, const float position
   request.serialBase = static_cast<std::int32_t>(lastSerial_ << 16);
   requests_.push(request);
   return lastSerial_;
+}
+
+void EffectManager::setModelCallbacks(BoneMatrixCallback bone, RootMatrixCallback root) {
+  thread::ScopedLock hold(lock_);
+  boneMatrixCallback_ = bone;
+  rootMatrixCallback_ = root;
+}
+
+EffectManager::BoneMatrixCallback EffectManager::boneMatrixCallback() const {
+  thread::ScopedLock hold(lock_);
+  return boneMatrixCallback_;
+}
+
+EffectManager::RootMatrixCallback EffectManager::rootMatrixCallback() const {
+  thread::ScopedLock hold(lock_);
+  return rootMatrixCallback_;
 }
 
 template <class Change>

@@ -4,7 +4,9 @@
 // and an id; control calls name the pair and act on what carries it.
 //
 // Built so far: the singleton, the play requests of effect packages with
-// their serials, and the control calls on them (stop, speed, draw layer,
+// their serials and what they follow (a model or a world matrix, and the
+// installed model callbacks that turn a model into matrices), and the
+// control calls on them (stop, speed, draw layer,
 // colour, flags; by serial: request flags, timer, position; by package:
 // release), plus the per-frame entry points. Emitters, particles, the frame
 // step of requests and drawing come with the effect Parts: until then a
@@ -24,9 +26,19 @@ namespace ovn {
 class EffectHandle;
 class EfpHandle;
 
+namespace math {
+struct Matrix4;
+}
+
 // One queued play of an effect package.
 struct EffectPlayRequest {
+  // Bits of flags.
+  static constexpr std::uint32_t kFlagFollowMatrix = 0x10000;  // target is a world matrix, not a model
+
   const EfpHandle* package = nullptr;
+  // What the package's nodes attach to: the follow matrix when the play gave
+  // one (kFlagFollowMatrix), else the target model, else null.
+  const void* target = nullptr;
   const void* owner = nullptr;
   std::int32_t id = 0;
   std::int32_t tag = 0;
@@ -35,9 +47,12 @@ struct EffectPlayRequest {
   float position[4] = {};
   float rotation[4] = {};  // Euler angles, radians
   std::int32_t serialBase = 0;
+  std::int16_t nodeFilter = -1;     // -1: every node of the package
+  std::int16_t emitterFilter = -1;  // -1: every emitter record of a node's effect
   std::int16_t drawLayer = 0;
   float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   float speed = 1.0f;
+  std::uint8_t cameraMask = 0;  // bit n: render camera n (screen-bound emitters)
   // The request's timer in frames of 1/30 s; -1 until its first step.
   float previousFrame = -1.0f;
   float currentFrame = -1.0f;
@@ -53,9 +68,27 @@ public:
   static void destroyInstance();
 
   // Queues a play request of package for (owner, id); returns its serial, or
-  // 0 when refused (no package, the list full).
-  std::uint32_t play(const EfpHandle* package, const float position[4], const float rotation[4], float scale,
-                     const float color[4], const void* owner, std::int32_t id, std::int32_t tag);
+  // 0 when refused (no package, the list full). The nodes follow
+  // followMatrix (a world matrix that must outlive the play) when it is
+  // given, else targetModel (a model the model callbacks below understand;
+  // null: the world). Null position, rotation or colour mean zero, zero and
+  // white. Nothing starts here: the nodes start at the frame step.
+  std::uint32_t play(const EfpHandle* package, const void* targetModel, const math::Matrix4* followMatrix,
+                     const float position[4], const float rotation[4], float scale, const float color[4],
+                     std::uint8_t cameraMask, const void* owner, std::int32_t id, std::int32_t tag,
+                     std::int16_t nodeFilter, std::int16_t emitterFilter);
+
+  // How a started node finds what it follows on a target model: the world
+  // matrix of bone boneId (a name id) walked ancestorSteps parents up (the
+  // model's own world matrix for bone 0 or an unknown bone), and the model's
+  // world matrix; null for a null model. The game installs both once its
+  // models exist (null removes them); the frame step's node start reads them.
+  using BoneMatrixCallback = const math::Matrix4* (*)(const void* model, std::uint32_t boneId,
+                                                      std::int32_t ancestorSteps);
+  using RootMatrixCallback = const math::Matrix4* (*)(const void* model);
+  void setModelCallbacks(BoneMatrixCallback bone, RootMatrixCallback root);
+  BoneMatrixCallback boneMatrixCallback() const;
+  RootMatrixCallback rootMatrixCallback() const;
   // Creates the emitters of a loaded plain effect at matrix (16 floats) for
   // (owner, id) at once; nonzero on success, 0 without a loaded effect or a
   // matrix. Emitters are not built yet: a success is only counted.
@@ -113,6 +146,8 @@ private:
   std::uint32_t maxRequests_ = 0;
   SimpleVector<EffectPlayRequest> requests_;
   std::uint32_t lastSerial_ = 1;
+  BoneMatrixCallback boneMatrixCallback_ = nullptr;
+  RootMatrixCallback rootMatrixCallback_ = nullptr;
   bool createOptions_[5] = {};
   std::uint64_t effectFilePlays_ = 0;
 };

@@ -428,8 +428,9 @@ std::int32_t EffectFileContainer::playPackage(std::uint32_t index, const void* o
   if (effects) {
     static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     ovn::thread::ScopedLock hold(playLock());
-    serial = effects->play(&file->package(), position, rotation, startValue, kWhite, owner, id,
-                           (flags & kPlayOption) ? 1 : 0);
+    // The nodes follow the model (the world without one), seen by camera 0.
+    serial = effects->play(&file->package(), model, nullptr, position, rotation, startValue, kWhite, 1, owner, id,
+                           (flags & kPlayOption) ? 1 : 0, -1, -1);
     if (flags & kPlayRequestBit4) effects->setRequestFlags(serial, kRequestBit4);
     if (!(flags & kPlayNoRequestBit8)) effects->setRequestFlags(serial, kRequestBit8);
     if (flags & kPlayRequestBit16) effects->setRequestFlags(serial, kRequestBit16);

@@ -184,10 +184,10 @@ public:
   // Plays the package of entry index for (owner, id) at position with
   // rotation (four floats each, both required), start value startValue and
   // the given speed; an id of 0 or below is made from the container's
-  // serial. model (to follow) comes with the models. With kPlaySound the
-  // sound that the effect table gives the entry is queued (see queueSound);
-  // the sound banks A and B stand for the acting character's sound-effect
-  // and voice banks. Returns the id, or with kPlayReturnSerial the effect
+  // serial. The nodes follow model (the world without one). With
+  // kPlaySound the sound that the effect table gives the entry is queued
+  // (see queueSound); the sound banks A and B stand for the acting
+  // character's sound-effect and voice banks. Returns the id, or with kPlayReturnSerial the effect
   // manager's serial (0 when nothing was queued); -1 (without
   // kPlayReturnSerial) for an index outside the entries, an unused entry or
   // a file with nothing loaded. An entry holding a plain effect is not

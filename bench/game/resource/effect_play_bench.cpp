@@ -102,7 +102,7 @@ void ManagerPlays(benchmark::State& state) {
   static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   for (auto _ : state) {
     for (std::int32_t i = 0; i < kPlays; ++i) {
-      effects->play(&package, position, rotation, 1.0f, kWhite, &pool, (i + 1) << 16, 0);
+      effects->play(&package, nullptr, nullptr, position, rotation, 1.0f, kWhite, 1, &pool, (i + 1) << 16, 0, -1, -1);
     }
     for (std::int32_t i = 0; i < kPlays; ++i) effects->stop(&pool, (i + 1) << 16, 0);
   }

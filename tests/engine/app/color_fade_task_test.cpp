@@ -29,8 +29,8 @@ struct FakeEffectPool {
                    const float rotation[4], float scale) {
     static const int package = 0;
     const float white[4] = {1, 1, 1, 1};
-    return EffectManager::getInstance()->play(reinterpret_cast<const EfpHandle*>(&package), position, rotation, scale,
-                                              white, owner, id, 0) != 0;
+    return EffectManager::getInstance()->play(reinterpret_cast<const EfpHandle*>(&package), nullptr, nullptr, position,
+                                              rotation, scale, white, 1, owner, id, 0, -1, -1) != 0;
   }
 };
 const ColorFadeTask::EffectSource kFakeEffectSource{&FakeEffectPool::ready, &FakeEffectPool::resident, &FakeEffectPool::play};

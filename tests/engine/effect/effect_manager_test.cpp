@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/matrix.h"
+
 namespace ovn {
 namespace {
 
@@ -19,7 +21,7 @@ protected:
 
   std::uint32_t play(const EfpHandle* package, float x, std::int32_t id) {
     const float position[4] = {x, 0.0f, 0.0f, 0.0f};
-    return effects_->play(package, position, nullptr, 1.0f, nullptr, this, id, 0);
+    return effects_->play(package, nullptr, nullptr, position, nullptr, 1.0f, nullptr, 1, this, id, 0, -1, -1);
   }
 
   // Stand-in packages: the manager only compares their addresses.
@@ -75,6 +77,47 @@ TEST_F(EffectManagerTest, ReleasingAPackageRemovesEveryRequestOfIt) {
   EXPECT_EQ(effects_->findRequest(this, 2), nullptr);
   effects_->releasePackage(nullptr, false);
   EXPECT_EQ(effects_->requestCount(), 1u);
+}
+
+TEST_F(EffectManagerTest, RequestFollowsItsMatrixBeforeItsModel) {
+  const int model = 0;
+  math::Matrix4 follow = {};
+  const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const float half[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+  struct Case {
+    const void* model;
+    const math::Matrix4* matrix;
+    const void* target;
+    std::uint32_t flags;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, 0},
+      {&model, nullptr, &model, 0},
+      {&model, &follow, &follow, EffectPlayRequest::kFlagFollowMatrix},
+      {nullptr, &follow, &follow, EffectPlayRequest::kFlagFollowMatrix},
+  };
+  std::int32_t id = 0;
+  for (const Case& c : cases) {
+    ++id;
+    ASSERT_NE(effects_->play(a_, c.model, c.matrix, nullptr, nullptr, 2.0f, half, 4, this, id, 1, 3, -1), 0u);
+    const EffectPlayRequest* request = effects_->findRequest(this, id);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->target, c.target) << id;
+    EXPECT_EQ(request->flags, c.flags) << id;
+  }
+  // The rest of the play is recorded as given; no position, rotation or
+  // colour mean zero, zero and white.
+  const EffectPlayRequest* request = effects_->findRequest(this, 1);
+  EXPECT_EQ(request->cameraMask, 4);
+  EXPECT_EQ(request->tag, 1);
+  EXPECT_EQ(request->nodeFilter, 3);
+  EXPECT_EQ(request->emitterFilter, -1);
+  EXPECT_EQ(request->scale, 2.0f);
+  EXPECT_EQ(request->position[0], 0.0f);
+  EXPECT_EQ(request->rotation[1], 0.0f);
+  EXPECT_EQ(request->color[3], 0.5f);
+  ASSERT_NE(effects_->play(a_, nullptr, nullptr, nullptr, nullptr, 1.0f, nullptr, 1, this, 9, 0, -1, -1), 0u);
+  EXPECT_EQ(effects_->findRequest(this, 9)->color[0], white[0]);
 }
 
 }  // namespace

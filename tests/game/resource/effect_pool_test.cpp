@@ -647,6 +647,11 @@ TEST_F(EffectPoolTest, PlayFormsAtTheOriginBySerialAndById) {
   hit.play(0, this, &model, 309, EffectFileContainer::kPlaySound, 1.0f, 0, 0);
   hit.playWithOffset(0, this, &model, offset, offset, 1.0f, 310, EffectFileContainer::kPlaySound, 1.0f, 0, 0);
   ASSERT_EQ(queuedSounds.size(), 3u);
+  // The effect follows the model it was played on.
+  EXPECT_EQ(effects->findRequest(this, 300)->target, nullptr);
+  EXPECT_EQ(effects->findRequest(this, 309)->target, &model);
+  EXPECT_EQ(effects->findRequest(this, 310)->target, &model);
+  EXPECT_EQ(effects->findRequest(this, 310)->cameraMask, 1);
   EXPECT_EQ(queuedSounds[1].z, modelZ);
   EXPECT_EQ(queuedSounds[2].z, modelZ + 4.0f);
   queuedSounds.resize(1);

@@ -139,7 +139,8 @@ TEST_F(EffectSequencerTest, TimedCueWaitsATenthOfASecondForItsEffectThenIsDroppe
   const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   static const int package = 0;
   const std::uint32_t serial = ovn::EffectManager::getInstance()->play(
-      reinterpret_cast<const ovn::EfpHandle*>(&package), kCuePosition, kCuePosition, 1.0f, white, this, 1, 0);
+      reinterpret_cast<const ovn::EfpHandle*>(&package), nullptr, nullptr, kCuePosition, kCuePosition, 1.0f, white, 1,
+      this, 1, 0, -1, -1);
   ASSERT_NE(serial, 0u);
   EXPECT_EQ(ovn::EffectManager::getInstance()->getRequestTimer(serial), -1.0f);
   sequencer_->addCue(this, 1, 999, 0.5f, 0, kCuePosition, 0, "UNKNOWN");
