@@ -23,6 +23,7 @@
 #include "game/database/alignment_color_table.h"
 #include "game/database/basecamp.h"
 #include "game/database/blink_lip_db.h"
+#include "game/database/command_list_file.h"
 #include "game/database/event_sequence_db.h"
 #include "game/database/gadget_db.h"
 #include "game/database/gallery.h"
@@ -133,7 +134,7 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
     vask::CommandListFile::createInstance();
   };
   steps.parts[BootTask::kStepHeroDatabases].isDone = [] {
-    return !vask::loadHeroDatabases() && vask::CommandListFile::isLoaded();
+    return !vask::loadHeroDatabases() && isDatabaseReady<vask::CommandListFile>();
   };
   steps.parts[BootTask::kStepEventDatabases].start = [](ovn::TaskBase*) {
     vask::EventSequenceDB::createInstance();

@@ -6,6 +6,7 @@
 #include "game/database/alignment_color_table.h"
 #include "game/database/basecamp.h"
 #include "game/database/blink_lip_db.h"
+#include "game/database/command_list_file.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/event_sequence_db.h"
 #include "game/database/gadget_db.h"
@@ -25,6 +26,7 @@
 #include "game/database/stage_text_param_record.h"
 #include "game/database/tutorial.h"
 #include "game/database/user_title_db.h"
+#include "game/database/voice_data_db.h"
 
 namespace vask {
 
@@ -45,12 +47,15 @@ std::atomic<bool> heroDatabasesLoaded{false};
 void startDatabaseLoad() {
   heroDatabasesLoaded.store(false);
   HeroDB::createInstance();
+  VoiceDataDB::createInstance();
   detail::noteDatabasesWithoutReaders();
 }
 
 bool loadHeroDatabases() {
   HeroDB* db = HeroDB::getInstance();
   if (db && db->updateLoading()) return true;
+  VoiceDataDB* voices = VoiceDataDB::getInstance();
+  if (voices && voices->updateLoading()) return true;
   heroDatabasesLoaded.store(db != nullptr);
   return false;
 }
@@ -70,6 +75,7 @@ void destroyGameDatabases() {
   ShotParameterDB::shutdown();
   // Also when the boot stopped before the hero data finished loading: the
   // database holds no half-built state, and it must not outlive the loader.
+  VoiceDataDB::destroyInstance();
   HeroDB::destroyInstance();
   CommandListFile::destroyInstance();
   EventSequenceDB::destroyInstance();

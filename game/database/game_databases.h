@@ -42,12 +42,12 @@ private:
   static inline T* instance_ = nullptr;
 };
 
-class CommandListFile final : public GameDatabase<CommandListFile> {};
 class EventTextureDatabase final : public GameDatabase<EventTextureDatabase> {};
 class HeroAiParam final : public GameDatabase<HeroAiParam> {};
 
-// The hero databases (boot step 7): startDatabaseLoad creates HeroDB;
-// loadHeroDatabases runs its load step, true while it loads.
+// The hero databases (boot step 7): startDatabaseLoad creates HeroDB and
+// VoiceDataDB; loadHeroDatabases runs their load steps in that order, true
+// while either loads.
 void startDatabaseLoad();
 bool loadHeroDatabases();
 bool areHeroDatabasesLoaded();

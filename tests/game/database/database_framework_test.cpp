@@ -10,6 +10,7 @@
 #include "game/database/game_databases.h"
 #include "game/database/hero_db.h"
 #include "game/database/stage_list.h"
+#include "game/database/voice_data_db.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/error_notice.h"
 
@@ -158,6 +159,7 @@ namespace {
 TEST_F(DatabaseFixture, BootStepsEndWithoutDataAndShutdownDestroysAll) {
   startDatabaseLoad();
   ASSERT_NE(HeroDB::getInstance(), nullptr);
+  ASSERT_NE(VoiceDataDB::getInstance(), nullptr);
   bool loading = true;
   for (int frame = 0; loading && frame < 100; ++frame) {
     loading = loadHeroDatabases();
@@ -165,6 +167,7 @@ TEST_F(DatabaseFixture, BootStepsEndWithoutDataAndShutdownDestroysAll) {
   }
   EXPECT_FALSE(loading);
   EXPECT_TRUE(areHeroDatabasesLoaded());
+  EXPECT_TRUE(VoiceDataDB::getInstance()->isReady());
   createLevelDatabases();
   ASSERT_NE(DifficultyDB::getInstance(), nullptr);
   bool levelsLoaded = false;
@@ -176,6 +179,7 @@ TEST_F(DatabaseFixture, BootStepsEndWithoutDataAndShutdownDestroysAll) {
   ASSERT_TRUE(load(*StageList::createInstance()));
   destroyGameDatabases();
   EXPECT_EQ(HeroDB::getInstance(), nullptr);
+  EXPECT_EQ(VoiceDataDB::getInstance(), nullptr);
   EXPECT_EQ(DifficultyDB::getInstance(), nullptr);
   EXPECT_EQ(StageList::getInstance(), nullptr);
   EXPECT_FALSE(areHeroDatabasesLoaded());
