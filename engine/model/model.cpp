@@ -227,6 +227,7 @@ void Model::release() {
   primitiveTexturesB_.clear();
   modelTextures_.clear();
   texturesRequested_ = false;
+  texturesPending_ = false;
   handle_.release(false);
   setupState_ = 0;
   fileSize_ = 0;
@@ -239,6 +240,15 @@ void Model::setTextureMap(const std::map<std::uint32_t, Texture>& map) {
   texturesRequested_ = false;
   textures_.clear();
   for (const auto& [id, texture] : map) textures_.emplace(id, texture);
+  texturesPending_ = !textures_.empty();
+}
+
+void Model::update(float) {
+  // Before state 3 set-up polls the textures itself.
+  if (setupState_ != 3 || !texturesPending_) return;
+  bool loading = false;
+  for (auto& entry : textures_) loading = entry.second.updateWhenLoaded() || loading;
+  texturesPending_ = loading;
 }
 
 void Model::rebuildShadowBuffers() {

@@ -98,6 +98,10 @@ public:
   void setMaterial(MaterialBase* material);
   // Kinds 0, 1 and 2, only with a compiled-shader table.
   void setShaderSet(std::int32_t kind);
+  // The owner's frame step (frameTime seconds), after its animation: once
+  // set up, textures handed over by setTextureMap are finished as their
+  // files arrive, as set-up finishes the ones it waits for.
+  void update(float frameTime);
 
   // ---- Transform queries ----
   // True exactly when the primitive has no matrix of its own (out identity).
@@ -300,6 +304,11 @@ public:
   const char* const* triggerNames_ = nullptr;
   bool alphaDepthPass_ = false;
   bool texturesRequested_ = false;
+  // setTextureMap gave textures that update still has to finish.
+  bool texturesPending_ = false;
+  // The model asks for the per-model material: its owner binds one
+  // (setMaterial) only while this is set.
+  bool wantsMaterial_ = true;
   float charaLightPower_ = 1.0f;
   // Character lighting read by the lighting material: the switch (off: the
   // scene's default SH), the centre-joint switch with the offset it lights

@@ -51,6 +51,12 @@ AnimatedModel::AnimatedModel(std::uint32_t flags) : flags_(flags | kFlagAlways),
   motionSlots_.max_load_factor(1.0f);
   ovn::math::matrixIdentity(previousWorldMatrix_);
   spineJointList_.setGrowth(2.0f);
+  if (flags_ & kFlagShadow) model_.shadowBuffers_ = model_.drawShadow_ = true;
+  if (flags_ & kFlagShadowBuffersOnly) {
+    model_.shadowBuffers_ = true;
+    model_.drawShadow_ = false;
+  }
+  if (flags_ & kFlagJointsBound) model_.jointsBound_ = true;
   if (flags_ & kFlagBoundsIgnoreJoints) model_.boundsIgnoreRootJoint_ = true;
   if (flags_ & kFlagLightingMode1) {
     lighting_.lightingMode_ = 1;
@@ -190,7 +196,7 @@ bool AnimatedModel::update() {
   if (model_.sceneGraph_) {
     if ((flags_ & kFlagMinimumJoints) && model_.jointCount_ < 64) model_.jointCount_ = 64;
     if (!controllerBuilt_ && !(flags_ & kFlagNoController)) buildController();
-    if (!model_.material_) model_.setMaterial(&lighting_);
+    if (!model_.material_ && model_.wantsMaterial_) model_.setMaterial(&lighting_);
     ready_ = true;
     registerDebugItems();
   }
@@ -289,6 +295,7 @@ void AnimatedModel::postUpdate(std::int32_t, float dt, std::int32_t) {
   } else {
     model_.jointPalette_ = nullptr;
   }
+  model_.update(dt);
   if (!drawSkeleton_ || !controller_) return;
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
   if (!helper) return;

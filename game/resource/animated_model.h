@@ -63,13 +63,16 @@ class AnimatedModel : public ModelObject {
 public:
   // Option flags (constructor argument; kFlagAlways is always added).
   static constexpr std::uint32_t kFlagNoController = 0x1;     // dropped when the model turns out skinned
-  static constexpr std::uint32_t kFlagBlendShapes = 0x2;
+  // The pack loads with shadow vertex buffers and the shadow is drawn.
+  static constexpr std::uint32_t kFlagShadow = 0x2;
   static constexpr std::uint32_t kFlagNoDebugItems = 0x4;
   static constexpr std::uint32_t kFlagMinimumJoints = 0x8;    // at least 64 joint matrices
-  static constexpr std::uint32_t kFlagSkinnedOption = 0x10;
+  // Primitives follow the joint matrix of their palette index.
+  static constexpr std::uint32_t kFlagJointsBound = 0x10;
   static constexpr std::uint32_t kFlagAlways = 0x40;
   static constexpr std::uint32_t kFlagBoundsIgnoreJoints = 0x80;
-  static constexpr std::uint32_t kFlagBlendShapeLoadOnly = 0x800;
+  // Shadow vertex buffers without drawing the shadow (wins over kFlagShadow).
+  static constexpr std::uint32_t kFlagShadowBuffersOnly = 0x800;
   static constexpr std::uint32_t kFlagLightingMode1 = 0x4000;
   static constexpr std::uint32_t kFlagLightingMode2 = 0x8000;
 
@@ -92,7 +95,8 @@ public:
   bool update() override;
   void load(const char* path) override { loadModel(path, 0); }
   // Queues the model's draw commands (the model's material supplies the
-  // per-draw constants when the commands run); nothing without loaded data.
+  // per-draw constants when the commands run); nothing without loaded data
+  // or without a material.
   void draw(float sortKey) override;
   // Ignored while the model is still being built.
   void setWorldMatrix(const ovn::math::Matrix4& matrix) override;
@@ -102,7 +106,7 @@ public:
   virtual void hook7() {}
   virtual void hook8() {}
   // The material's frame step, the skinning matrices handed to the model,
-  // and the joints drawn when drawSkeleton_ is set.
+  // the model's frame step, and the joints drawn when drawSkeleton_ is set.
   virtual void postUpdate(std::int32_t a, float dt, std::int32_t b);
   // The controller's layer evaluation for dt seconds, then the IK's update.
   virtual void animate(float dt);

@@ -18,6 +18,7 @@
 #include "engine/model/scene_graph.h"
 #include "tests/engine/model/model_fixture.h"
 #include "tests/support/animation_skeleton_writer.h"
+#include "tests/support/dds_writer.h"
 #include "tests/support/motion_writer.h"
 #include "tests/support/pack_block_writer.h"
 #include "tests/support/skeleton_file_writer.h"
@@ -227,6 +228,22 @@ TEST_F(AnimatedModelTest, OptionFlagsReachTheModelAndIkIsMadeByTheBuild) {
                      {AnimatedModel::kFlagLightingMode2, 2},
                      {AnimatedModel::kFlagLightingMode1 | AnimatedModel::kFlagLightingMode2, 1}};
   for (const Case& c : modes) EXPECT_EQ(make(c.flags).lighting().lightingMode_, c.mode) << c.flags;
+  // Model options set before anything loads (the shadow buffers are a load
+  // option); the shadow-buffers-only bit wins over the shadow bit.
+  struct Option {
+    std::uint32_t flags;
+    bool shadowBuffers, drawShadow, jointsBound;
+  } const options[] = {{0, false, false, false},
+                       {AnimatedModel::kFlagShadow, true, true, false},
+                       {AnimatedModel::kFlagShadowBuffersOnly, true, false, false},
+                       {AnimatedModel::kFlagShadow | AnimatedModel::kFlagShadowBuffersOnly, true, false, false},
+                       {AnimatedModel::kFlagJointsBound, false, false, true}};
+  for (const Option& o : options) {
+    const ovn::Model& model = make(o.flags).model();
+    EXPECT_EQ(model.shadowBuffers_, o.shadowBuffers) << o.flags;
+    EXPECT_EQ(model.drawShadow_, o.drawShadow) << o.flags;
+    EXPECT_EQ(model.jointsBound_, o.jointsBound) << o.flags;
+  }
 
   AnimatedModel& legs = make();
   legs.setIKKind(0);
@@ -459,6 +476,20 @@ TEST_F(AnimatedModelTest, FrameStepsPlaceTheJointsAndHandTheSkinningMatricesOver
   EXPECT_EQ(m.controller(), nullptr);
   EXPECT_FALSE(m.isReady());
   EXPECT_EQ(m.countLoadedMotions(), 0u);
+}
+
+TEST_F(AnimatedModelTest, TexturesHandedOverAfterTheBuildFinishInThePostUpdate) {
+  AnimatedModel& m = hero();
+  addFile("skin.dds", ovn::test::makeDds2D(4, 4, 1, 87).bytes());
+  ovn::Texture skin;
+  skin.load("skin.dds");
+  m.setTextures({{7u, skin}});
+  settle();
+  // The model's copy adopts the loaded surface only when it is polled.
+  EXPECT_FALSE(m.model().textures().at(7u).isReady());
+  m.postUpdate(0, 1.0f / 30, 0);
+  EXPECT_TRUE(m.model().textures().at(7u).isReady());
+  EXPECT_FALSE(m.model().texturesPending_);
 }
 
 TEST_F(AnimatedModelTest, PoseCopiesNeedBothControllers) {
