@@ -60,6 +60,11 @@ public:
   std::int32_t integer() { return ovn::parseInt(text_.nextField()); }
   float number() { return ovn::parseFloat(text_.nextField()); }
   float angle() { return number() * kDegreesToRadians; }
+  // A number, or fallback for an empty field.
+  float numberOr(float fallback) {
+    const float value = number();
+    return empty() ? fallback : value;
+  }
   std::uint32_t id() { return ovn::crc32String(text_.nextField()); }
   bool flag() { return isTrue(id()); }
   bool empty() const { return text_.getField()[0] == '\0'; }
@@ -136,7 +141,8 @@ void ChrData::parse(const char* data, std::int32_t size) {
         attachment.jointNameId = read.id();
         for (float& value : attachment.rotation) value = read.angle();
         for (float& value : attachment.position) value = read.number();
-        for (float& value : attachment.scale) value = read.number();
+        // An empty scale keeps its 1: a part scaled to 0 would vanish.
+        for (float& value : attachment.scale) value = read.numberOr(value);
         attachment.pathB = read.path();
         attachment.flagA = read.flag();
         attachment.flagB = read.flag();

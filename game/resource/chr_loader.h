@@ -36,7 +36,7 @@ struct ChrAttachment {
   std::uint32_t jointNameId = 0;
   float rotation[3] = {0.0f, 0.0f, 0.0f};  // radians
   float position[3] = {0.0f, 0.0f, 0.0f};
-  float scale[3] = {1.0f, 1.0f, 1.0f};
+  float scale[3] = {1.0f, 1.0f, 1.0f};     // an empty field keeps its 1
   std::string pathA;  // not read from the file
   std::string pathB;
   std::string pathC;  // set by the attachment-path statement

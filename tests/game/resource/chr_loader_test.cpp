@@ -83,6 +83,7 @@ TEST_F(ChrLoaderTest, EveryStatementFillsItsField) {
       {k(0x16FECCFF), "7", "model/sword.mdl", "hand_R", "90", "0", "-180", "1", "2", "3", "0.5", "0.5", "0.5",
        "path/b", "TRUE", "True", "surplus"},
       {k(0x16FECCFF), "8", "model/shield.mdl", "hand_L"},
+      {k(0x16FECCFF), "9", "model/cape.mdl", "neck", "0", "0", "0", "0", "0", "0", "", "0", "abc"},
       {k(0xC412B034), "8", "path/c"},
       {k(0xC412B034), "99", "path/none"},
       {k(0xDECBD28A), "neck", "head", "10", "20", "30", "40"},
@@ -112,7 +113,7 @@ TEST_F(ChrLoaderTest, EveryStatementFillsItsField) {
   EXPECT_FLOAT_EQ(record->scale[2], 0.0f);
   EXPECT_FLOAT_EQ(record->scale[3], 0.0f);
 
-  ASSERT_EQ(record->attachments.count(), 2u);
+  ASSERT_EQ(record->attachments.count(), 3u);
   const ChrAttachment& sword = record->attachments[0];
   EXPECT_EQ(sword.id, 7);
   EXPECT_EQ(sword.modelPath, "model/sword.mdl");
@@ -130,6 +131,13 @@ TEST_F(ChrLoaderTest, EveryStatementFillsItsField) {
   EXPECT_EQ(shield.pathB, "");
   EXPECT_EQ(shield.pathC, "path/c");  // an unknown id changed nothing
   EXPECT_FALSE(shield.flagA);
+  // An empty scale field keeps the scale's 1; a written one, even 0 or text
+  // that is no number, is read.
+  for (const float value : shield.scale) EXPECT_EQ(value, 1.0f);
+  const ChrAttachment& cape = record->attachments[2];
+  EXPECT_EQ(cape.scale[0], 1.0f);
+  EXPECT_EQ(cape.scale[1], 0.0f);
+  EXPECT_EQ(cape.scale[2], 0.0f);
 
   EXPECT_EQ(record->sightJointA, "neck");
   EXPECT_EQ(record->sightJointB, "head");
