@@ -127,12 +127,14 @@ bool HeroDB::updateLoading() {
     case 2:
       if (cameraFile_.isLoading()) return true;
       tables_[kHeroCameraParameter] = cameraFile_.findTable(ovn::crc32String(kTableNames[kHeroCameraParameter]));
+      bindCameraTable();
       adjustFile_.load(kAdjustPath, 1);
       step_.store(3, std::memory_order_relaxed);
       return true;
     case 3:
       if (adjustFile_.isLoading()) return true;
       tables_[kHeroAdjustParameter] = adjustFile_.findTable(ovn::crc32String(kTableNames[kHeroAdjustParameter]));
+      bindAdjustTable();
       supportFile_.load(kSupportPath, 1);
       step_.store(4, std::memory_order_relaxed);
       return true;
@@ -142,13 +144,14 @@ bool HeroDB::updateLoading() {
       step_.store(5, std::memory_order_relaxed);
       return true;
     case 5:
-      // The rush tables are read by the hero parameter tables.
       if (rushFile_.isLoading()) return true;
+      readRushTables();
       diagramFile_.load(kDiagramPath, 1);
       step_.store(6, std::memory_order_relaxed);
       return true;
     case 6:
       if (diagramFile_.isLoading()) return true;
+      buildDiagramList();
       for (std::uint32_t t = kSupport; t <= kSupportSideAdjust; ++t) {
         tables_[t] = supportFile_.findTable(ovn::crc32String(kTableNames[t]));
       }
@@ -157,6 +160,7 @@ bool HeroDB::updateLoading() {
       return true;
     case 7:
       if (uiSettingFile_.isLoading()) return true;
+      buildMenuOrder();
       // Publishes every table and list to readers on other threads.
       step_.store(kStepReady, std::memory_order_release);
       return true;
@@ -174,6 +178,7 @@ void HeroDB::parseParameterFile() {
                          comboTexts().count);
   path_ = DbRecordTable(parameterFile_, tables_[kHeroPathData], kPathRecordSize, pathTexts().offsets,
                         pathTexts().count);
+  bindParameterTables();
 
   freeComboLists();
   heroCount_ = parameter_.rows() / 2;

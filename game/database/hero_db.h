@@ -19,7 +19,28 @@
 #include "engine/core/simple_vector.h"
 #include "game/database/db_record_table.h"
 
+namespace ovn {
+class WeakHandle;
+}
+
 namespace vask {
+
+// The camera-follow object of a character, which HeroDB::applyCamera tunes
+// from the character's camera row; the hero and camera code implement it.
+class HeroCameraFollow {
+public:
+  virtual ~HeroCameraFollow() = default;
+  virtual void setTargetOffset(float x, float y, float z) = 0;
+  virtual void setValueB(float value) = 0;
+  virtual void setValueC(float value) = 0;
+};
+
+// The three camera values of one mode of a character's camera row.
+struct HeroCameraValues {
+  float a = 0.0f;  // vertical target offset
+  float b = 0.0f;
+  float c = 0.0f;
+};
 
 class HeroDB {
 public:
@@ -103,12 +124,114 @@ public:
   const DbRecordTable& pathTable() const { return path_; }
   const DbRecordTable& comboTable() const { return combo_; }
 
+  // --- Parameter, camera, adjust, diagram, menu-order and rush tables ---
+  // Every lookup answers its default when its table is absent, and also for
+  // a row, class or column index outside its table (indices come from data
+  // files and from callers alike).
+
+  // One item of the diagram list per "diagram" row: the row's character
+  // (-1 for a name that is null or short), its row and its record.
+  struct DiagramItem {
+    std::int32_t chara;
+    std::int32_t row;
+    const std::uint8_t* record;
+  };
+  // One item of the menu order: a character and its menu position.
+  struct MenuOrderItem {
+    std::int32_t chara;
+    std::int32_t position;
+  };
+
+  // Row of "HeroCommonParameter"; 0 for a row outside the table.
+  float heroTableInt(std::int32_t row) const;
+  float getCommon14() const { return heroTableInt(14); }
+  float getCommonNeg15() const;
+  float getCommonNeg16() const;
+  float getCommon17() const { return heroTableInt(17); }
+  float getCommon27() const { return heroTableInt(27); }
+  float getCommon45() const { return heroTableInt(45); }
+  // The first "HeroComboTable" row whose threshold is negative or not below
+  // count; 0 without such a row.
+  std::int32_t getComboStage(std::int32_t count) const;
+  // That row's multiplier for rows 1 to 7, else 1.0; with no stopping row
+  // 0 for a table of 1 to 7 rows, 1.0 otherwise.
+  float getComboRate(std::int32_t count) const;
+  // "RushParameter" row min(level, rows - 1) (a negative level reads row 0);
+  // null without rows.
+  const std::uint8_t* getRushParameter(std::int32_t level) const;
+  // f32 at 8 with alternative, else at 0 with flag, at 4 without; 1.0 outside.
+  float getSpecialParameter(std::int32_t row, std::int32_t flag, std::int32_t alternative) const;
+  // "SpecialWork" row clamp(level + 1, 1, 4) as a whole number; 0 outside.
+  std::int32_t getSpecialWorkCount(std::int32_t level) const;
+  // "SpecialWork" row 1 with flag, row 0 without; 0 outside.
+  float getSpecialWorkValue(std::int32_t flag) const;
+  // f32 column (0 to 2) of "rampage" row min(level, 3); 1.0 for level <= 0
+  // and outside.
+  float getRampageValue(std::int32_t level, std::int32_t column) const;
+  // i32 at 8 of "rampage" row clamp(level, 0, 3); 0 outside.
+  std::int32_t getRampageInt(std::int32_t level) const;
+  // "InstallSkillBoost" row clamp(index, 0, 7); 1.0 outside.
+  float rateAt(std::int32_t index) const;
+  // The "ClassExParameter" record of a class index; null outside the table.
+  const std::uint8_t* getClassExRecord(std::int32_t classIndex) const;
+  // Its class skill key (u16 at 8); 0 outside the table.
+  std::uint16_t getClassSkillKey(std::int32_t classIndex) const;
+  // The "HeroCameraParameter" row of the character (a shadow hero reads its
+  // base hero's); row 0 when none matches; null when absent.
+  const std::uint8_t* findCameraRecord(std::int32_t chara) const;
+  // Fills out with the values of mode 0 to 2; false for a null output, a
+  // mode outside 0 to 2, or an absent table.
+  bool getCameraValues(std::int32_t chara, std::int32_t mode, HeroCameraValues* out) const;
+  // Hands the character's camera values to the camera-follow object behind
+  // camera (a HeroCameraFollow): mode 2 online, else 1 with alternative,
+  // else 0. Nothing when the object is gone or the table absent.
+  void applyCamera(std::int32_t chara, const ovn::WeakHandle& camera, bool alternative) const;
+  // The "HeroAdjustParameter" record whose name has nameId; null for id 0 or
+  // no match.
+  const std::uint8_t* findSpecialPosition(std::uint32_t nameId) const;
+  std::int32_t findAdjustIndex(std::uint32_t nameId) const;
+  // The character's position in the diagram list, or -1.
+  std::int32_t getDiagramColumn(std::int32_t chara) const;
+  // The row character's multiplier against the column character; 1.0 when
+  // none (also for a column past the 28 of a row).
+  float getDiagramValue(std::int32_t rowChara, std::int32_t columnChara) const;
+  const ovn::SimpleVector<DiagramItem>& diagramList() const { return diagramList_; }
+  // The character at a menu position; 1 outside the list.
+  std::int32_t heroAtMenuPosition(std::int32_t position) const;
+  // The menu position of the character; 0 when it has none.
+  std::int32_t indexInList(std::int32_t chara) const;
+  const ovn::SimpleVector<MenuOrderItem>& menuOrder() const { return menuOrder_; }
+  // Counter-rush tables; 0 for an index outside the table.
+  float getCounterRushCommon(std::int32_t index) const;
+  std::int32_t getCounterRushInt(std::int32_t index) const;
+  // Common value 1 / f32 at 4 of the row; 1.0 when the common table has at
+  // most one row or either value is not above 0.
+  float getCounterRushRatio(std::int32_t index) const;
+  // f32 at 8 of the row; outside, common value 3 for index 2 when the common
+  // table has more than 3 rows.
+  float getCounterRushValue(std::int32_t index) const;
+  std::int32_t getCounterRushHeroInt(std::int32_t chara) const;
+  // The value of a's row against b's row; 1.7 when either is missing or b's
+  // row is past the 27 columns.
+  float getCounterRushHeroValue(std::int32_t a, std::int32_t b) const;
+  // f32 column (0 to 2) of "rushCamera" row; 0 outside.
+  float getRushCamera(std::int32_t row, std::int32_t column) const;
+
 private:
   static constexpr std::int32_t kStepReady = 8;
 
   HeroDB();
   void parseParameterFile();
   void freeComboLists();
+  // The checked views of the smaller tables and the lists built from them.
+  void bindParameterTables();
+  void bindCameraTable();
+  void bindAdjustTable();
+  void readRushTables();
+  void buildDiagramList();
+  void buildMenuOrder();
+  // The camera row of the character (row 0 when none matches).
+  std::int32_t cameraRow(std::int32_t chara) const;
   const ovn::SimpleVector<std::int32_t>* comboList(std::int32_t chara, std::int32_t form) const;
 
   std::atomic<std::int32_t> step_{0};
@@ -126,6 +249,24 @@ private:
   std::int32_t heroCount_ = 0;
   // Per character and form: rows of "HeroComboList"; heroCount_ lists each.
   ovn::SimpleVector<std::int32_t>* comboLists_[2] = {};
+
+  DbRecordTable common_;
+  DbRecordTable rushParameter_;
+  DbRecordTable comboTable_;
+  DbRecordTable specialParameter_;
+  DbRecordTable specialWork_;
+  DbRecordTable rampage_;
+  DbRecordTable installSkillBoost_;
+  DbRecordTable classEx_;
+  DbRecordTable camera_;
+  DbRecordTable adjust_;
+  DbRecordTable diagram_;
+  DbRecordTable counterRushCommon_;
+  DbRecordTable counterRushParameter_;
+  DbRecordTable counterRushHero_;
+  DbRecordTable rushCamera_;
+  ovn::SimpleVector<DiagramItem> diagramList_;
+  ovn::SimpleVector<MenuOrderItem> menuOrder_;
 };
 
 // A character name's number: characters 3 to 5 of a text of at least 5
