@@ -22,6 +22,8 @@
 namespace {
 
 constexpr std::int32_t kPlays = 10000;
+constexpr float kPosition[4] = {1.0f, 2.0f, 3.0f, 0.0f};
+constexpr float kRotation[4] = {};
 
 // A booted pool whose "System" group holds one loaded package.
 class PoolWithPackage {
@@ -53,7 +55,12 @@ public:
     platform::file::clearMemoryFiles();
   }
 
-  vask::EffectFileContainer* container() const { return found_.container; }
+  // The package's container; null, with the run marked failed, when the
+  // package did not load.
+  vask::EffectFileContainer* container(benchmark::State& state) const {
+    if (!found_.container) state.SkipWithError("the package did not load");
+    return found_.container;
+  }
   std::uint32_t index() const { return static_cast<std::uint32_t>(found_.index); }
 
 private:
@@ -64,50 +71,44 @@ private:
   std::vector<std::uint8_t> table_;
 };
 
+void countPlays(benchmark::State& state) {
+  state.counters["plays/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kPlays,
+                                                 benchmark::Counter::kIsRate);
+}
+
 void ContainerPlays(benchmark::State& state) {
   PoolWithPackage pool;
-  vask::EffectFileContainer* container = pool.container();
-  if (!container) {
-    state.SkipWithError("the package did not load");
-    return;
-  }
+  vask::EffectFileContainer* container = pool.container(state);
+  if (!container) return;
   ovn::EffectManager* effects = ovn::EffectManager::getInstance();
-  const float position[4] = {1.0f, 2.0f, 3.0f, 0.0f};
-  const float rotation[4] = {};
   std::vector<std::int32_t> ids(kPlays);
   for (auto _ : state) {
     for (std::int32_t i = 0; i < kPlays; ++i) {
-      ids[i] = container->playWithOffset(pool.index(), &pool, nullptr, position, rotation, 1.0f, 0,
+      ids[i] = container->playWithOffset(pool.index(), &pool, nullptr, kPosition, kRotation, 1.0f, 0,
                                          vask::EffectFileContainer::kPlayLayer16, 1.0f, -1, -1);
     }
     for (std::int32_t i = 0; i < kPlays; ++i) effects->stop(&pool, ids[i], false);
     benchmark::DoNotOptimize(ids.data());
   }
-  state.counters["plays/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kPlays,
-                                                 benchmark::Counter::kIsRate);
+  countPlays(state);
 }
 BENCHMARK(ContainerPlays)->Unit(benchmark::kMillisecond);
 
 void ManagerPlays(benchmark::State& state) {
   PoolWithPackage pool;
-  vask::EffectFileContainer* container = pool.container();
-  if (!container) {
-    state.SkipWithError("the package did not load");
-    return;
-  }
+  vask::EffectFileContainer* container = pool.container(state);
+  if (!container) return;
   ovn::EffectManager* effects = ovn::EffectManager::getInstance();
   ovn::EfpHandle& package = container->entry(pool.index()).file->package();
-  const float position[4] = {1.0f, 2.0f, 3.0f, 0.0f};
-  const float rotation[4] = {};
   static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   for (auto _ : state) {
     for (std::int32_t i = 0; i < kPlays; ++i) {
-      effects->play(&package, nullptr, nullptr, position, rotation, 1.0f, kWhite, 1, &pool, (i + 1) << 16, 0, -1, -1);
+      effects->play(&package, nullptr, nullptr, kPosition, kRotation, 1.0f, kWhite, 1, &pool, (i + 1) << 16, 0, -1,
+                    -1);
     }
-    for (std::int32_t i = 0; i < kPlays; ++i) effects->stop(&pool, (i + 1) << 16, 0);
+    for (std::int32_t i = 0; i < kPlays; ++i) effects->stop(&pool, (i + 1) << 16, false);
   }
-  state.counters["plays/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kPlays,
-                                                 benchmark::Counter::kIsRate);
+  countPlays(state);
 }
 BENCHMARK(ManagerPlays)->Unit(benchmark::kMillisecond);
 
