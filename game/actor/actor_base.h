@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "engine/app/task_base.h"
+#include "engine/core/shared_block.h"
 #include "game/resource/effect_actor.h"
 
 namespace vask {
@@ -46,6 +47,10 @@ public:
   const void* effectOwner() const override { return this; }
   std::int32_t soundEffectBank() const override { return cueSheets_[0]; }
   std::int32_t voiceBank() const override { return cueSheets_[1]; }
+
+  // A weak handle of the actor, filled by the actor manager when it takes
+  // the actor's strong reference; others copy it to refer to the actor.
+  ovn::WeakHandle selfHandle_;
 
 protected:
   std::int32_t category_ = kCategoryNone;

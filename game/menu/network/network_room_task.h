@@ -1,0 +1,29 @@
+#pragma once
+// NetworkRoomTask: the multiplayer room sequence, the scene between the main
+// menu and a network battle. One instance at a time; other parts read its
+// instance pointer to know that the menus run inside the room.
+//
+// Built so far: the instance and its lifetime. The room's states, pages,
+// data and messages join it with the online menus.
+//
+// Threads: the task tree's thread.
+
+#include "engine/app/task_base.h"
+
+namespace vask {
+
+class NetworkRoomTask : public ovn::TaskBase {
+public:
+  // Creates the instance under parent (tag "NetworkRoomTask") when none
+  // exists and a parent is given; returns the instance (null without one).
+  static NetworkRoomTask* createInstance(ovn::TaskBase* parent);
+  // The instance, null while no room sequence exists.
+  static NetworkRoomTask* getInstance();
+
+  ~NetworkRoomTask() override;
+
+private:
+  explicit NetworkRoomTask(ovn::TaskBase* parent);
+};
+
+}  // namespace vask
