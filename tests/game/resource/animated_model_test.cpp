@@ -16,6 +16,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "engine/model/scene_graph.h"
+#include "game/resource/effect_follow.h"
 #include "tests/engine/model/model_fixture.h"
 #include "tests/support/animation_skeleton_writer.h"
 #include "tests/support/dds_writer.h"
@@ -490,6 +491,38 @@ TEST_F(AnimatedModelTest, TexturesHandedOverAfterTheBuildFinishInThePostUpdate) 
   m.postUpdate(0, 1.0f / 30, 0);
   EXPECT_TRUE(m.model().textures().at(7u).isReady());
   EXPECT_FALSE(m.model().texturesPending_);
+}
+
+TEST_F(AnimatedModelTest, EffectsFollowAJointItsAncestorsOrTheModel) {
+  AnimatedModel& m = hero();
+  Matrix4 world = ovn::math::matrixIdentity();
+  world.row[3] = Vector4{3.0f, 0.0f, -1.0f, 1.0f};
+  m.setWorldMatrix(world);
+  m.animate(1.0f / 30);
+  m.computeJointMatrices();
+  AnimationController* c = m.controller();
+  const std::uint32_t head = ovn::crc32String("Head");
+  struct Case {
+    std::uint32_t bone;
+    std::int32_t steps;
+    const Matrix4* expected;
+  };
+  const Case cases[] = {
+      {head, 0, c->getJointMatrix(3)},
+      {head, 1, c->getJointMatrix(2)},
+      {head, 9, c->getJointMatrix(0)},  // no further than the root joint
+      {ovn::crc32String("Hips"), -1, c->getJointMatrix(1)},
+      {0, 0, &m.worldMatrix()},
+      {ovn::crc32String("Tail"), 0, &m.worldMatrix()},
+  };
+  for (const Case& k : cases) EXPECT_EQ(effectBoneMatrix(&m, k.bone, k.steps), k.expected) << k.bone << " " << k.steps;
+  EXPECT_NEAR(effectBoneMatrix(&m, head, 0)->row[3].x, 3.0f, 1e-5f);
+  EXPECT_EQ(effectRootMatrix(&m), &m.worldMatrix());
+  // Before its controller a model is followed whole; no model, nothing.
+  AnimatedModel& bare = make();
+  EXPECT_EQ(effectBoneMatrix(&bare, head, 0), &bare.worldMatrix());
+  EXPECT_EQ(effectBoneMatrix(nullptr, head, 0), nullptr);
+  EXPECT_EQ(effectRootMatrix(nullptr), nullptr);
 }
 
 TEST_F(AnimatedModelTest, PoseCopiesNeedBothControllers) {

@@ -652,6 +652,9 @@ TEST_F(EffectPoolTest, PlayFormsAtTheOriginBySerialAndById) {
   EXPECT_EQ(effects->findRequest(this, 309)->target, &model);
   EXPECT_EQ(effects->findRequest(this, 310)->target, &model);
   EXPECT_EQ(effects->findRequest(this, 310)->cameraMask, 1);
+  // Through the callbacks the pool installs for as long as it exists.
+  EXPECT_EQ(effects->rootMatrixCallback()(&model), &model.worldMatrix());
+  EXPECT_EQ(effects->boneMatrixCallback()(&model, 0, 0), &model.worldMatrix());
   EXPECT_EQ(queuedSounds[1].z, modelZ);
   EXPECT_EQ(queuedSounds[2].z, modelZ + 4.0f);
   queuedSounds.resize(1);
@@ -673,11 +676,17 @@ TEST_F(EffectPoolTest, PlayFormsAtTheOriginBySerialAndById) {
   EXPECT_EQ(hit.playWithOffsetById(ovn::crc32String("none"), this, nullptr, position, position, 1.0f, 306, 0, 1.0f,
                                    0, 0),
             -1);
-  EffectFileContainer empty(&pool->files());
-  EXPECT_EQ(empty.playById(ovn::crc32String("spark"), this, nullptr, 307, 0, 1.0f, 0, 0), -1);
+  {
+    EffectFileContainer empty(&pool->files());
+    EXPECT_EQ(empty.playById(ovn::crc32String("spark"), this, nullptr, 307, 0, 1.0f, 0, 0), -1);
+  }
   // An index outside the entries plays nothing.
   EXPECT_EQ(hit.play(2, this, nullptr, 308, 0, 1.0f, 0, 0), -1);
   EXPECT_EQ(hit.playSerial(2, this, nullptr, 308, 0, 1.0f, 0, 0), 0);
+
+  EffectPool::destroyInstance();
+  EXPECT_EQ(effects->boneMatrixCallback(), nullptr);
+  EXPECT_EQ(effects->rootMatrixCallback(), nullptr);
 }
 
 // An actor as the for-actor plays see it.
