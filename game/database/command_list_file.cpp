@@ -151,7 +151,11 @@ std::int32_t CommandListFile::milestoneCrossed(std::int32_t previous, std::int32
 }
 
 const std::uint8_t* CommandListFile::findTable(const char* name) const {
-  return name ? file_.findTable(ovn::crc32String(name)) : nullptr;
+  // The tables are read cell by cell: a file of the record layout holds
+  // none. (Its row counts are not bounded by the file either: records of
+  // size 0 fit any count.)
+  if (!name || file_.hasRelocations()) return nullptr;
+  return file_.findTable(ovn::crc32String(name));
 }
 
 std::int32_t CommandListFile::levelGroupIndex(const char* name, std::int32_t level) const {

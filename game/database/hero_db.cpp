@@ -155,6 +155,7 @@ bool HeroDB::updateLoading() {
       for (std::uint32_t t = kSupport; t <= kSupportSideAdjust; ++t) {
         tables_[t] = supportFile_.findTable(ovn::crc32String(kTableNames[t]));
       }
+      bindSupportTables();
       uiSettingFile_.load(kUiSettingPath, 1);
       step_.store(7, std::memory_order_relaxed);
       return true;
@@ -179,6 +180,7 @@ void HeroDB::parseParameterFile() {
   path_ = DbRecordTable(parameterFile_, tables_[kHeroPathData], kPathRecordSize, pathTexts().offsets,
                         pathTexts().count);
   bindParameterTables();
+  bindSkillTables();
 
   freeComboLists();
   heroCount_ = parameter_.rows() / 2;

@@ -217,6 +217,84 @@ public:
   // f32 column (0 to 2) of "rushCamera" row; 0 outside.
   float getRushCamera(std::int32_t row, std::int32_t column) const;
 
+  // --- Active skill and support tables ---
+  // Rows belong to a character when their "chNNN" owner name gives its
+  // number. Lookups answer their defaults for an absent table and for any
+  // index outside their table.
+
+  // One row of a support level table as collectSupportAdjust hands it out.
+  struct SupportAdjustItem {
+    std::int16_t lowest = 0;
+    std::int16_t highest = 0;
+    std::int32_t reserved0 = 0;
+    float value = 0.0f;
+    std::int32_t reserved1 = 0;
+  };
+
+  // The "activeskill" record of a skill id; null when none.
+  const std::uint8_t* findRecord(std::int32_t skillId) const;
+  // Record index of "activeskill"; null outside the table.
+  const std::uint8_t* recordAt(std::int32_t index) const;
+  // The skill's group (i8 at 20); -1 for an unknown skill.
+  std::int32_t textIdOf(std::int32_t skillId) const;
+  // Skill id of the character's first row whose skill name equals name; 0.
+  std::int32_t findSkillByName(std::int32_t chara, const char* name) const;
+  bool isSkillOfChara(std::int32_t chara, std::int32_t skillId) const;
+  // Replaces out by one row index per skill group of the character, in the
+  // order the groups first occur (grade-6 rows and group 0 left out): the
+  // last row of the group whose grade is at least the group's first row's
+  // and whose level is at most level; -1 when none is.
+  void collectCharaRows(std::int32_t chara, std::int32_t level, ovn::SimpleVector<std::int32_t>& out) const;
+  // Replaces out by the character's grade-6 rows (group not 0), in order.
+  void getGradeSixSkills(std::int32_t chara, ovn::SimpleVector<std::int32_t>& out) const;
+  // Replaces out by four entries: the grade-6 row of each slot 0 to 3 (the
+  // last one wins), 0 where there is none.
+  void getSkillSlots(std::int32_t chara, ovn::SimpleVector<std::int32_t>& out) const;
+  // Level needed by the character's row of the skill's group and the grade;
+  // 0 when none.
+  std::int32_t getSkillLevelInGroup(std::int32_t skillId, std::int32_t grade, std::int32_t chara) const;
+  // The character's skill of group (compared as 16-bit numbers) for a level:
+  // the first row reached, else the row of the lowest level below 999, else
+  // -1; 0 when the character has no row of the group.
+  std::int32_t getGroupSkillAtLevel(std::int32_t group, std::int32_t chara, std::int32_t level) const;
+  // The skill's power (f32 at 252), times 1 + common row 45 (clamped to
+  // 0..4) when its class key is that of the character's class; 0 when the
+  // skill is missing or another character's.
+  float getSkillPower(std::int32_t chara, std::int32_t skillId) const;
+  // True when the skill has a class key and it is the class's.
+  bool isClassSkill(std::int32_t classIndex, std::int32_t skillId) const;
+  // The skill's class key (u16 at 34); 0 for an unknown skill.
+  std::uint16_t getSkillClassKey(std::int32_t skillId) const;
+  // The "ActiveskillIconColor" record of a key (i32 at 0); null when none.
+  const std::uint8_t* findIconColor(std::int32_t key) const;
+  // The "AlignmentTable" record whose i16 key equals key; null when none.
+  const std::uint8_t* findShortRecord(std::int32_t key) const;
+  // The "Support" record of a support id; null when none.
+  const std::uint8_t* findSupport(std::int32_t supportId) const;
+  std::int32_t getSupportCount() const;
+  // "Support" record index; null outside the table.
+  const std::uint8_t* supportAt(std::int32_t index) const;
+  // Whether (and the highest such level) a support row of the character
+  // needs a level above lower and at most upper; false and 0 when none.
+  bool hasSupportLevelBetween(std::int32_t chara, std::int32_t upper, std::int32_t lower) const;
+  std::int32_t getSupportLevelBetween(std::int32_t chara, std::int32_t upper, std::int32_t lower) const;
+  // Value of the first row of the named level table of the support file
+  // whose range holds the level; 0 when none.
+  float getSupportAdjust(const char* tableName, std::int32_t level) const;
+  // Appends every row of the level table of kind 2 ("supportSideAdjust"),
+  // 3 ("supportUp1Adjust") or 4 ("supportUp2Adjust") and returns the row
+  // count; 1, appending nothing, for another kind or an absent table.
+  std::int32_t collectSupportAdjust(std::int32_t kind, ovn::SimpleVector<SupportAdjustItem>& out) const;
+  // The character's "activeskill" record whose group is the number of side
+  // 0 or 1 of the character's last "TriggerSkill" row; null when none.
+  const std::uint8_t* findTriggerSkill(std::int32_t side, std::int32_t chara) const;
+  // 0 or 1: the side of the character's first "TriggerSkill" row whose
+  // first or second number is the skill's group; -1 when none; 0 for an
+  // unknown skill.
+  std::int32_t getTriggerSkillSide(std::int32_t skillId, std::int32_t chara) const;
+  const DbRecordTable& skillTable() const { return activeSkill_; }
+  const DbRecordTable& supportTable() const { return support_; }
+
 private:
   static constexpr std::int32_t kStepReady = 8;
 
@@ -233,6 +311,12 @@ private:
   // The camera row of the character (row 0 when none matches).
   std::int32_t cameraRow(std::int32_t chara) const;
   const ovn::SimpleVector<std::int32_t>* comboList(std::int32_t chara, std::int32_t form) const;
+  // The checked views of the skill and support tables.
+  void bindSkillTables();
+  void bindSupportTables();
+  // Whether "activeskill" row belongs to the character; a skill's row or -1.
+  bool isSkillRowOf(std::int32_t row, std::int32_t chara) const;
+  std::int32_t skillRowOf(std::int32_t skillId) const;
 
   std::atomic<std::int32_t> step_{0};
   ovn::DbBinaryFile parameterFile_;
@@ -267,6 +351,15 @@ private:
   DbRecordTable rushCamera_;
   ovn::SimpleVector<DiagramItem> diagramList_;
   ovn::SimpleVector<MenuOrderItem> menuOrder_;
+
+  DbRecordTable activeSkill_;
+  DbRecordTable iconColor_;
+  DbRecordTable alignment_;
+  DbRecordTable support_;
+  DbRecordTable triggerSkill_;
+  DbRecordTable supportUp1_;
+  DbRecordTable supportUp2_;
+  DbRecordTable supportSide_;
 };
 
 // A character name's number: characters 3 to 5 of a text of at least 5
@@ -286,5 +379,13 @@ std::int32_t heroProfileCount(std::int32_t chara);
 std::int32_t heroProfileParam(std::int32_t chara, std::int32_t i);
 std::int32_t heroEncyclopediaTermId(std::int32_t chara, std::int32_t i);
 std::int32_t heroProfileRating(std::int32_t chara, std::int32_t i);
+
+// Skill lookups on the instance (null, false without one).
+const std::uint8_t* findHeroRecord(std::int32_t skillId);
+const std::uint8_t* heroRecordAt(std::int32_t index);
+bool heroHasSkill(std::int32_t chara, std::int32_t skillId);
+// Skill ids 175 to 179 and 10179; 930 to 934 and 10934.
+bool isActiveSkill175Family(std::int32_t skillId);
+bool isActiveSkill930Family(std::int32_t skillId);
 
 }  // namespace vask

@@ -96,6 +96,21 @@ TEST_F(CommandListTest, MissingFileFinishesAndEveryTableMisses) {
   CommandListFile::destroyInstance();  // nothing left
 }
 
+TEST_F(CommandListTest, FileOfTheRecordLayoutHasNoTables) {
+  // Records without fields fit any row count; the list must not walk them.
+  ovn::test::KeyedTableFile file = ovn::test::writeKeyedRecordFile(10, {{"sv01", {0}, {{}, {}}}});
+  file.setI32(file.tables[0] + 12, 0x7FFFFFFF);
+  addFile(CommandListFile::kPath, file.bytes);
+  CommandListFile* list = CommandListFile::createInstance();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(load(*list));
+  EXPECT_EQ(noticeCount(), 0u);  // the file itself loads
+  CommandListView view;
+  EXPECT_FALSE(list->fillView(view, "sv01", true, 0));
+  EXPECT_EQ(list->levelGroupIndex("sv01", 99), -1);
+  EXPECT_FALSE(list->groupChanged(1, 0, 0, 99));
+}
+
 TEST_F(CommandListTest, LevelGroupsCountDistinctLevelsReached) {
   CommandListFile* list = loadList({commandListTable("sv03", {{1, {}}, {1, {}}, {1, {}}, {5, {}}, {5, {}}, {10, {}}})});
   ASSERT_NE(list, nullptr);
