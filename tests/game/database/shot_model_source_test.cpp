@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "game/database/shot_parameter_db.h"
 #include "game/resource/animated_model.h"
@@ -63,7 +64,8 @@ TEST_F(ShotModelSourceTest, TableModelsAndDefinitionsLoadAsAnimatedModels) {
   addFile("shot/ball.mdl", modelPack());
   for (const char* motion : {"shot/m0.mtb", "shot/m1.mtb"}) addFile(motion, ovn::test::writeMotion({}).bytes);
   const std::string chr = ovn::test::writeTabLines(
-      {{"MODEL", "shot/ball.mdl"}, {"MOTION", "shot/m0.mtb", "OPEN"}, {"MOTION", "shot/m1.mtb", "CLOSE"}});
+      {{"MODEL", "shot/ball.mdl"}, {"MOTION", "shot/m0.mtb", "OPEN"}, {"MOTION", "shot/m1.mtb", "CLOSE"},
+       {"MOTION", "", "EMPTY"}});
   addFile("shot/beam.chr", std::vector<std::uint8_t>(chr.begin(), chr.end()));
   addFile(ShotParameterDB::kPath,
           ovn::test::writeKeyedRecordFile(10, {ovn::test::shotTable({ovn::test::shotRow("BALL", "shot/ball.mdl", 2),
@@ -81,7 +83,8 @@ TEST_F(ShotModelSourceTest, TableModelsAndDefinitionsLoadAsAnimatedModels) {
     EXPECT_EQ(ball->flags(), ShotParameterDB::kModelFlags | AnimatedModel::kFlagAlways);
     EXPECT_EQ(entry(i).chr, nullptr);
   }
-  // The definition's model, with its motion files in slots 0 and 1.
+  // The definition's model, with its motion files in slots 0 and 1; the
+  // line without a file loads nothing into slot 2.
   const AnimatedModel* beam = entry(2).model;
   ASSERT_NE(beam, nullptr);
   EXPECT_TRUE(beam->isReady());
@@ -89,7 +92,12 @@ TEST_F(ShotModelSourceTest, TableModelsAndDefinitionsLoadAsAnimatedModels) {
   EXPECT_EQ(beam->countLoadedMotions(), 2u);
   EXPECT_EQ(beam->findMotionByPath("shot/m0.mtb"), 0);
   EXPECT_EQ(beam->findMotionByPath("shot/m1.mtb"), 1);
-  EXPECT_FALSE(beam->hasMotion(2));
+  // The only load errors are the files not given (the pack's shader file
+  // and the missing definition): no load of an empty motion path.
+  for (std::uint64_t i = 0; i < ovn::ErrorMessage::instance_->count(); ++i) {
+    const std::string notice = ovn::ErrorMessage::instance_->entry(i)->text;
+    EXPECT_TRUE(notice == "LoadError: lit.csp" || notice == "LoadError: shot/lost.chr") << notice;
+  }
   // A definition that cannot be read leaves its model without a file, still
   // in the pool.
   EXPECT_FALSE(entry(3).model->isReady());
