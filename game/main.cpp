@@ -25,6 +25,7 @@
 #include "game/database/blink_lip_db.h"
 #include "game/database/command_list_file.h"
 #include "game/database/event_sequence_db.h"
+#include "game/database/event_texture_database.h"
 #include "game/database/gadget_db.h"
 #include "game/database/gallery.h"
 #include "game/database/game_databases.h"
@@ -145,7 +146,12 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
   };
   steps.parts[BootTask::kStepMotionTable].start = [](ovn::TaskBase*) { vask::MotionTable::request(); };
   steps.parts[BootTask::kStepMotionTable].isDone = [] { return !vask::MotionTable::updateLoading(); };
-  steps.parts[BootTask::kStepEventTextures] = databasePart<vask::EventTextureDatabase>();
+  // This database's load step answers true once it has finished.
+  steps.parts[BootTask::kStepEventTextures].start = [](ovn::TaskBase*) { vask::EventTextureDatabase::createInstance(); };
+  steps.parts[BootTask::kStepEventTextures].isDone = [] {
+    vask::EventTextureDatabase* db = vask::EventTextureDatabase::getInstance();
+    return !db || db->updateLoading();
+  };
   steps.parts[BootTask::kStepBattleDatabases].start = [](ovn::TaskBase*) {
     vask::ShotParameterDB::setModelSource(&vask::AnimatedShotModelSource::instance());
     vask::ShotParameterDB::resetLoadState();

@@ -9,6 +9,7 @@
 #include "game/database/command_list_file.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/event_sequence_db.h"
+#include "game/database/event_texture_database.h"
 #include "game/database/gadget_db.h"
 #include "game/database/gallery.h"
 #include "game/database/game_rule_db.h"

@@ -42,7 +42,6 @@ private:
   static inline T* instance_ = nullptr;
 };
 
-class EventTextureDatabase final : public GameDatabase<EventTextureDatabase> {};
 class HeroAiParam final : public GameDatabase<HeroAiParam> {};
 
 // The hero databases (boot step 7): startDatabaseLoad creates HeroDB and

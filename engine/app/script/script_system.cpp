@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/app/script/script_sandbox.h"
 #include "engine/core/memory.h"
 #include "engine/core/path.h"
 
@@ -147,10 +148,15 @@ ScriptObject* ScriptSystem::root() { return rootObject; }
 std::int32_t ScriptSystem::scriptHeap() { return heapIndex; }
 
 void* ScriptSystem::luaAlloc(void*, void* block, std::size_t oldSize, std::size_t newSize) {
+  ScriptSandbox* sandbox = ScriptSandbox::active();
+  // Without a block, oldSize is the kind of object Lua makes, not a size.
+  const std::size_t held = block ? oldSize : 0;
   if (newSize == 0) {
     if (block) memory::release(block);
+    if (sandbox) sandbox->account(-static_cast<std::int64_t>(held));
     return nullptr;
   }
+  if (sandbox && newSize > held && !sandbox->allowGrowth(newSize - held)) return nullptr;
   void* fresh = allocateScriptBlock(newSize, "[ovn_script_system]allocOvn");
   if (!fresh) {
     // Lua relies on a shrink never failing: keep the block, it is big enough.
@@ -160,6 +166,7 @@ void* ScriptSystem::luaAlloc(void*, void* block, std::size_t oldSize, std::size_
     std::memcpy(fresh, block, oldSize < newSize ? oldSize : newSize);
     memory::release(block);
   }
+  if (sandbox) sandbox->account(static_cast<std::int64_t>(newSize) - static_cast<std::int64_t>(held));
   return fresh;
 }
 
@@ -226,9 +233,15 @@ std::int32_t ScriptSystem::runChunk(const char* data, const std::int32_t* length
   } else {
     size = (length && *length > 0) ? static_cast<std::size_t>(*length) : std::strlen(data);
   }
+  ScriptSandbox* sandbox = ScriptSandbox::active();
+  if (sandbox) binary = false;
   const int top = lua_gettop(L);
   int status = luaL_loadbufferx(L, data, size, chunkName ? chunkName : "?", binary ? "b" : "t");
-  if (status == LUA_OK) status = lua_pcallk(L, 0, LUA_MULTRET, 0, 0, nullptr);
+  if (status == LUA_OK) {
+    if (sandbox) sandbox->adopt(L);
+    status = lua_pcallk(L, 0, LUA_MULTRET, 0, 0, nullptr);
+  }
+  if (sandbox) sandbox->finish(L, status);
   lua_settop(L, top);
   return status == LUA_OK ? 0 : -1;
 }
@@ -290,8 +303,16 @@ ScriptObject::~ScriptObject() {
     lua_setglobal(L, name_);
     lua_settop(L, top);
   }
+  releaseEnvironment();
   clearChildrenLists();
   freeChunk();
+}
+
+void ScriptObject::releaseEnvironment() {
+  if (environmentRef_ >= 0) {
+    if (lua_State* L = ScriptSystem::mainState()) luaL_unref(L, LUA_REGISTRYINDEX, environmentRef_);
+  }
+  environmentRef_ = LUA_NOREF;
 }
 
 char* ScriptObject::copyChunk(const char* data, std::int32_t length, const char* tag) {
@@ -313,10 +334,22 @@ void ScriptObject::freeChunk() {
 }
 
 int ScriptObject::loadPending() {
-  const std::size_t size = binary_ ? static_cast<std::size_t>(length_) : std::strlen(chunk_);
-  const int status = luaL_loadbufferx(state_, chunk_, size, name_, binary_ ? "b" : "t");
+  // A sandboxed chunk is text only, whatever it claims to be.
+  ScriptSandbox* sandbox = ScriptSandbox::active();
+  const bool binary = binary_ && !sandbox;
+  const std::size_t size = binary ? static_cast<std::size_t>(length_) : std::strlen(chunk_);
+  const int status = luaL_loadbufferx(state_, chunk_, size, name_, binary ? "b" : "t");
   freeChunk();
   length_ = 0;
+  if (sandbox) {
+    if (status == LUA_OK) {
+      sandbox->adopt(state_);
+      releaseEnvironment();
+      environmentRef_ = sandbox->referenceEnvironment(state_);
+    } else {
+      sandbox->finish(state_, status);
+    }
+  }
   return status;
 }
 
@@ -332,7 +365,10 @@ std::int32_t ScriptObject::run() {
       return -1;
     }
     status = loadPending();
-    if (status == LUA_OK) status = lua_pcallk(state_, 0, LUA_MULTRET, 0, 0, nullptr);
+    if (status == LUA_OK) {
+      status = lua_pcallk(state_, 0, LUA_MULTRET, 0, 0, nullptr);
+      if (ScriptSandbox* sandbox = ScriptSandbox::active()) sandbox->finish(state_, status);
+    }
   }
   lua_settop(state_, top);
   if (status != LUA_OK) return -1;
@@ -378,6 +414,122 @@ bool ScriptObject::removeChild(ScriptObject* child) {
     }
   }
   return removed;
+}
+
+void ScriptObject::replaceByField(const char* name) {
+  lua_pushstring(state_, name);
+  lua_rawget(state_, -2);
+  lua_remove(state_, -2);
+}
+
+bool ScriptObject::openTable(const char* name) {
+  if (!state_ || !name || !lua_checkstack(state_, 3)) return false;
+  if (lua_gettop(state_) == 0) {
+    if (environmentRef_ >= 0) {
+      lua_rawgeti(state_, LUA_REGISTRYINDEX, environmentRef_);
+    } else {
+      lua_rawgeti(state_, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    }
+    if (!lua_istable(state_, -1)) {
+      lua_pop(state_, 1);
+      return false;
+    }
+  } else {
+    if (!lua_istable(state_, -1)) return false;
+    lua_pushvalue(state_, -1);
+  }
+  replaceByField(name);
+  if (lua_isnil(state_, -1)) {
+    lua_pop(state_, 1);
+    return false;
+  }
+  return true;
+}
+
+bool ScriptObject::openElement(std::int32_t index) {
+  if (!state_ || index < 0 || index == INT32_MAX) return false;
+  if (lua_gettop(state_) == 0 || !lua_istable(state_, -1) || !lua_checkstack(state_, 2)) return false;
+  lua_rawgeti(state_, -1, index + 1);
+  if (lua_isnil(state_, -1)) {
+    lua_pop(state_, 1);
+    return false;
+  }
+  return true;
+}
+
+bool ScriptObject::closeTable() {
+  if (!state_ || lua_gettop(state_) == 0 || !lua_istable(state_, -1)) return false;
+  lua_pop(state_, 1);
+  return true;
+}
+
+bool ScriptObject::popValue() {
+  if (!state_ || lua_gettop(state_) == 0) return false;
+  lua_pop(state_, 1);
+  return true;
+}
+
+namespace {
+
+// Pushes field key of the table on the top of L; false (nothing pushed)
+// when the top is no table.
+bool pushField(lua_State* L, const char* key) {
+  if (!L || !key || lua_gettop(L) == 0 || !lua_istable(L, -1) || !lua_checkstack(L, 2)) return false;
+  lua_pushstring(L, key);
+  lua_rawget(L, -2);
+  return true;
+}
+
+}  // namespace
+
+bool ScriptObject::getIntField(const char* key, std::int32_t& out) {
+  if (!pushField(state_, key)) return false;
+  const bool present = !lua_isnil(state_, -1);
+  // Wraps like the engine's 32-bit fields: a value beyond them is damaged
+  // data, not a reason to fail.
+  if (present) out = static_cast<std::int32_t>(lua_tointegerx(state_, -1, nullptr));
+  lua_pop(state_, 1);
+  return present;
+}
+
+bool ScriptObject::getStringField(const char* key, SimpleString& out) {
+  if (!pushField(state_, key)) return false;
+  const bool present = !lua_isnil(state_, -1);
+  if (present) {
+    std::size_t length = 0;
+    const char* text = lua_tolstring(state_, -1, &length);
+    out.assign(text, text ? length : 0);
+  }
+  lua_pop(state_, 1);
+  return present;
+}
+
+namespace {
+
+struct ProtectedBody {
+  ScriptObject* object;
+  void (*body)(ScriptObject&, void*);
+  void* context;
+};
+
+int runProtectedBody(lua_State* L) {
+  auto* call = static_cast<ProtectedBody*>(lua_touserdata(L, 1));
+  lua_settop(L, 0);
+  call->body(*call->object, call->context);
+  return 0;
+}
+
+}  // namespace
+
+std::int32_t ScriptObject::callProtected(void (*body)(ScriptObject& object, void* context), void* context) {
+  if (!state_ || !body || lua_status(state_) != LUA_OK || !lua_checkstack(state_, 2)) return -1;
+  ProtectedBody call{this, body, context};
+  const int top = lua_gettop(state_);
+  lua_pushcfunction(state_, &runProtectedBody);
+  lua_pushlightuserdata(state_, &call);
+  const int status = lua_pcallk(state_, 1, 0, 0, 0, nullptr);
+  lua_settop(state_, top);
+  return status == LUA_OK ? 0 : -1;
 }
 
 void ScriptObject::clearChildrenLists() {

@@ -10,7 +10,8 @@
 // Chunks: binary (precompiled) chunks come only from the game's own files,
 // since Lua does not verify bytecode; text chunks are loaded in text mode and
 // can never smuggle bytecode in, also not through the base library's load,
-// loadfile and dofile, which the system restricts to text.
+// loadfile and dofile, which the system restricts to text. Scripts that are
+// data run confined by a ScriptSandbox (script_sandbox.h).
 //
 // Numbers: Lua numbers are doubles here; engine floats and integers convert
 // at the binding boundary.
@@ -128,6 +129,34 @@ public:
   // Removes every entry equal to child, keeping the order; true when one was.
   bool removeChild(ScriptObject* child);
 
+  // Table reading for scripts that are data. Raw gets only (no metamethod
+  // runs); a value that is not a table is never indexed.
+  // openTable: with an empty stack, pushes the global name (of the object's
+  // own environment when it ran in a ScriptSandbox); otherwise, when the top
+  // is a table, pushes its field name. True when the value is not nil (it
+  // stays pushed); a nil is popped, and nothing is pushed when the top is
+  // not a table.
+  bool openTable(const char* name);
+  // When the top is a table, pushes its element index + 1; true when not nil
+  // (it stays pushed), else the nil is popped.
+  bool openElement(std::int32_t index);
+  // Pops the top when it is a table.
+  bool closeTable();
+  // Pops the top whatever it is (an opened value that is no table); false
+  // on an empty stack.
+  bool popValue();
+  // When the top is a table and its field key is not nil: out = the value as
+  // an integer (0 when it cannot convert) or as text (empty when it cannot),
+  // and true. The value is popped in every case; out is untouched on false.
+  bool getIntField(const char* key, std::int32_t& out);
+  bool getStringField(const char* key, SimpleString& out);
+  // Calls body(*this, context) under protection on the object's thread, so
+  // that a memory error inside a table operation fails the call instead of
+  // the program: 0, or -1 when it raised. A raise leaves body's frame
+  // without running destructors, so body keeps nothing with a destructor
+  // across table operations. The stack is restored.
+  std::int32_t callProtected(void (*body)(ScriptObject& object, void* context), void* context);
+
   const char* name() const { return name_; }
   const SimpleString& shortName() const { return shortName_; }
   const SimpleString& fullName() const { return fullName_; }
@@ -146,7 +175,15 @@ private:
   static char* copyChunk(const char* data, std::int32_t length, const char* tag);
   void clearChildrenLists();
 
+  // Looks name up raw in the table on the top and replaces the table by
+  // the value.
+  void replaceByField(const char* name);
+  void releaseEnvironment();
+
   char name_[kNameCapacity] = {};
+  // Registry reference to the environment the chunk ran in under a sandbox
+  // (LUA_NOREF: the shared globals).
+  int environmentRef_ = -2;
   char* chunk_ = nullptr;
   std::int32_t length_ = 0;
   SimpleString shortName_;

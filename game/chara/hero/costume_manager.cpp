@@ -1,0 +1,106 @@
+#include "game/chara/hero/costume_manager.h"
+
+#include <new>
+
+#include "engine/core/memory.h"
+#include "engine/core/name_id.h"
+
+namespace vask {
+namespace {
+
+CostumeManager* instance = nullptr;
+
+}  // namespace
+
+CostumeManager* CostumeManager::createInstance() {
+  if (instance) return instance;
+  void* block = ovn::memory::allocate(sizeof(CostumeManager), "COSTUME_MAN", 0);
+  if (block) instance = new (block) CostumeManager();
+  return instance;
+}
+
+void CostumeManager::destroyInstance() {
+  CostumeManager* manager = instance;
+  if (!manager) return;
+  instance = nullptr;
+  manager->~CostumeManager();
+  ovn::memory::release(manager);
+}
+
+CostumeManager* CostumeManager::getInstance() { return instance; }
+
+CostumeManager::CostumeManager() { entries_.setGrowth(2.0f); }
+
+void CostumeManager::addEntry(std::int32_t charaId, const CostumeEntry& entry) {
+  // The texts are fixed fields: a text that fills its field is cut at its
+  // last byte, so that every reader finds its end.
+  CostumeEntry copy = entry;
+  copy.chrPath[sizeof(copy.chrPath) - 1] = '\0';
+  copy.nameTextId[sizeof(copy.nameTextId) - 1] = '\0';
+  copy.descTextId[sizeof(copy.descTextId) - 1] = '\0';
+  copy.idText[sizeof(copy.idText) - 1] = '\0';
+  copy.unlockKind[sizeof(copy.unlockKind) - 1] = '\0';
+  copy.unlockParam[sizeof(copy.unlockParam) - 1] = '\0';
+  copy.id = ovn::crc32String(copy.idText);
+  if (findEntry(copy.id)) return;
+  copy.charaId = charaId;
+  entries_.push(copy);
+}
+
+const CostumeEntry* CostumeManager::findEntry(std::uint32_t id) const {
+  if (id == 0) return nullptr;
+  for (const CostumeEntry& entry : entries_) {
+    if (entry.id == id) return &entry;
+  }
+  return nullptr;
+}
+
+std::int32_t CostumeManager::getCostumeCharaId(std::uint32_t id) const {
+  const CostumeEntry* entry = findEntry(id);
+  return entry ? entry->charaId : -1;
+}
+
+const char* CostumeManager::getCostumeIdText(std::uint32_t id) const {
+  const CostumeEntry* entry = findEntry(id);
+  return entry ? entry->idText : nullptr;
+}
+
+std::uint32_t CostumeManager::getCostumeIdAt(std::int32_t index) const {
+  if (index < 0 || static_cast<std::uint32_t>(index) >= entries_.count()) return 0;
+  return entries_[static_cast<std::uint32_t>(index)].id;
+}
+
+const CostumeEntry* CostumeManager::findWithPictures(std::uint32_t id) const {
+  const CostumeEntry* entry = findEntry(id);
+  if (!entry || !(entry->flags & kFlagEventPictures) || entry->eventPictures.count() == 0) return nullptr;
+  return entry;
+}
+
+const char* CostumeManager::getEventBodyTexture(std::uint32_t id) const {
+  const CostumeEntry* entry = findWithPictures(id);
+  return entry ? entry->eventPictures[0].name.c_str() : nullptr;
+}
+
+std::int32_t CostumeManager::getEventFaceCount(std::uint32_t id) const {
+  const CostumeEntry* entry = findWithPictures(id);
+  return entry ? static_cast<std::int32_t>(entry->eventPictures.count()) - 1 : -1;
+}
+
+const CostumeEventPicture* CostumeManager::facePicture(std::uint32_t id, std::int32_t face) const {
+  const CostumeEntry* entry = findWithPictures(id);
+  if (!entry || face < 0) return nullptr;
+  const std::uint32_t index = static_cast<std::uint32_t>(face) + 1;
+  return index < entry->eventPictures.count() ? &entry->eventPictures[index] : nullptr;
+}
+
+std::int32_t CostumeManager::getEventFaceType(std::uint32_t id, std::int32_t face) const {
+  const CostumeEventPicture* picture = facePicture(id, face);
+  return picture ? picture->type : -1;
+}
+
+const char* CostumeManager::getEventFaceTexture(std::uint32_t id, std::int32_t face) const {
+  const CostumeEventPicture* picture = facePicture(id, face);
+  return picture ? picture->name.c_str() : nullptr;
+}
+
+}  // namespace vask

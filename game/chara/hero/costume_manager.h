@@ -1,0 +1,89 @@
+#pragma once
+// CostumeManager: the registry of every character's costumes, filled while
+// the hero databases load and read-only afterwards.
+//
+// Least version: the registry, adding entries and the lookups by costume id
+// and index that the databases read, with each costume's event pictures.
+// The model-name scan, the lookups by character, the unlock rules and the
+// voice cues are not here yet.
+//
+// Threads: main thread only.
+
+#include <cstdint>
+
+#include "engine/core/simple_string.h"
+#include "engine/core/simple_vector.h"
+
+namespace vask {
+
+// One picture of a costume's 2D event scenes: picture 0 is the body, the
+// others are faces, each with its type (model) number.
+struct CostumeEventPicture {
+  ovn::SimpleString name;  // file name without extension
+  std::int32_t type = -1;
+};
+
+struct CostumeEntry {
+  // Stays first: an entry may be passed where a NUL-terminated path is
+  // expected.
+  char chrPath[128] = {};
+  char nameTextId[32] = {};
+  char descTextId[32] = {};
+  char idText[32] = {};
+  char unlockKind[64] = {};
+  char unlockParam[64] = {};
+  std::uint32_t id = 0;  // crc32String of idText, set by addEntry
+  std::uint32_t flags = 0;
+  std::uint8_t category = 0;
+  std::uint8_t seType = 0;
+  std::int32_t charaId = -1;  // set by addEntry
+  ovn::SimpleVector<std::int32_t> voiceNumbers;
+  // Read only when flags has kFlagEventPictures.
+  ovn::SimpleVector<CostumeEventPicture> eventPictures;
+};
+
+class CostumeManager {
+public:
+  static constexpr std::uint32_t kFlagDefault = 0x1;
+  static constexpr std::uint32_t kFlagAdditional = 0x10;
+  static constexpr std::uint32_t kFlagEventPictures = 0x100;
+  static constexpr std::uint32_t kFlagUnlocked = 0x10000;
+
+  // Allocates the empty registry (tag "COSTUME_MAN", heap 0) when absent.
+  static CostumeManager* createInstance();
+  // Frees every entry and clears the global; nothing when absent.
+  static void destroyInstance();
+  static CostumeManager* getInstance();
+
+  // Sets the copy's id (crc32String of idText) and charaId and appends it;
+  // nothing when a costume with that id is registered already.
+  void addEntry(std::int32_t charaId, const CostumeEntry& entry);
+
+  // Lookups by costume id answer null, -1 or 0 for the id 0 and an id that
+  // is not registered.
+  const CostumeEntry* findEntry(std::uint32_t id) const;
+  std::int32_t getCostumeCharaId(std::uint32_t id) const;
+  const char* getCostumeIdText(std::uint32_t id) const;
+
+  std::uint32_t getCostumeCount() const { return entries_.count(); }
+  // The id of the costume at index, 0 outside the registry.
+  std::uint32_t getCostumeIdAt(std::int32_t index) const;
+
+  // Event pictures. The body picture's name, null without event pictures.
+  const char* getEventBodyTexture(std::uint32_t id) const;
+  // The number of face pictures, -1 without event pictures.
+  std::int32_t getEventFaceCount(std::uint32_t id) const;
+  // Face j's type (-1) and name (null) when it exists.
+  std::int32_t getEventFaceType(std::uint32_t id, std::int32_t face) const;
+  const char* getEventFaceTexture(std::uint32_t id, std::int32_t face) const;
+
+private:
+  CostumeManager();
+  ~CostumeManager() = default;
+  const CostumeEntry* findWithPictures(std::uint32_t id) const;
+  const CostumeEventPicture* facePicture(std::uint32_t id, std::int32_t face) const;
+
+  ovn::SimpleVector<CostumeEntry> entries_;
+};
+
+}  // namespace vask
