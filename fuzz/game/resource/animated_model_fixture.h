@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
+#include "fuzz/check.h"
+#include "platform/file/file.h"
 #include "tests/support/animation_skeleton_writer.h"
 #include "tests/support/motion_writer.h"
 #include "tests/support/pack_block_writer.h"
@@ -66,6 +70,25 @@ inline const std::vector<std::uint8_t>& heroMotion() {
     return ovn::test::writeMotion(spec).bytes;
   }();
   return bytes;
+}
+
+// The error list and the loader, made once for the whole run.
+inline ovn::Loader* startLoader() {
+  static const bool started = [] {
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+    return ovn::Loader::getInstance() != nullptr;
+  }();
+  ovn::fuzz::require(started);
+  return ovn::Loader::getInstance();
+}
+
+// The hero's model pack and motion as memory files of those paths.
+inline void addHeroFiles(const char* packPath, const char* motionPath) {
+  const std::vector<std::uint8_t>& pack = heroPack();
+  const std::vector<std::uint8_t>& motion = heroMotion();
+  platform::file::addMemoryFile(packPath, pack.data(), pack.size());
+  platform::file::addMemoryFile(motionPath, motion.data(), motion.size());
 }
 
 }  // namespace vask::fuzz

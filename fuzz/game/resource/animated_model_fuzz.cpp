@@ -18,17 +18,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using ovn::fuzz::require;
-  static const bool started = [] {
-    ovn::ErrorMessage::create();
-    ovn::Loader::create();
-    return ovn::Loader::getInstance() != nullptr;
-  }();
-  require(started);
-  ovn::Loader* loader = ovn::Loader::getInstance();
-  const std::vector<std::uint8_t>& pack = vask::fuzz::heroPack();
-  const std::vector<std::uint8_t>& motion = vask::fuzz::heroMotion();
-  platform::file::addMemoryFile("hero.mdl", pack.data(), pack.size());
-  platform::file::addMemoryFile("walk.mtb", motion.data(), motion.size());
+  ovn::Loader* loader = vask::fuzz::startLoader();
+  vask::fuzz::addHeroFiles("hero.mdl", "walk.mtb");
   platform::file::addMemoryFile("fuzz.skl", data, size);
   {
     vask::AnimatedModel model(vask::AnimatedModel::kFlagNoDebugItems);

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
 #include "fuzz/game/resource/animated_model_fixture.h"
@@ -28,17 +27,8 @@ std::int32_t resolveName(const char* name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using ovn::fuzz::require;
-  static const bool started = [] {
-    ovn::ErrorMessage::create();
-    ovn::Loader::create();
-    return ovn::Loader::getInstance() != nullptr;
-  }();
-  require(started);
-  ovn::Loader* loader = ovn::Loader::getInstance();
-  const std::vector<std::uint8_t>& pack = vask::fuzz::heroPack();
-  const std::vector<std::uint8_t>& motion = vask::fuzz::heroMotion();
-  platform::file::addMemoryFile("hero.mdl", pack.data(), pack.size());
-  platform::file::addMemoryFile("idle.mtb", motion.data(), motion.size());
+  ovn::Loader* loader = vask::fuzz::startLoader();
+  vask::fuzz::addHeroFiles("hero.mdl", "idle.mtb");
   platform::file::addMemoryFile("set.txt", data, size);
   {
     vask::UtilityModel utility(vask::AnimatedModel::kFlagNoDebugItems, &resolveName);
@@ -62,13 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::vector<vask::ModelSetResource> list;
       file.collectResources(list);
       file.collectResources(list);
-      std::uint64_t total = 0;
-      for (const vask::ModelSetResource& r : list) {
-        require(r.pathId != 0 && r.path && r.size != 0);
-        total += r.size;
-      }
-      require(list.size() <= 2 + set->motions().count());
-      (void)total;
+      // Each file once, whatever the table repeats.
+      for (const vask::ModelSetResource& r : list) require(r.pathId != 0 && r.path && r.size != 0);
+      require(list.size() <= 1 + set->motions().count() + set->textures().size());
     }
   }
   loader->collect(true);

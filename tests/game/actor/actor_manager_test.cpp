@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "game/actor/actor_cache_model.h"
+#include "tests/support/task_frames.h"
 
 namespace vask {
 namespace {
@@ -24,21 +25,10 @@ protected:
     root_->destroyNow();
     EXPECT_EQ(ActorManager::getInstance(), nullptr);
   }
-  // Frames run until actor is idle (bounded); the count.
   int framesUntilIdle(const ActorCacheModel* actor) {
-    int frames = 0;
-    while (actor->isLoading() && frames < 100) {
-      runFrame();
-      ++frames;
-    }
-    return frames;
+    return ovn::test::framesWhile(root_, [actor] { return actor->isLoading(); });
   }
-  void runFrame() {
-    root_->queryChildren();
-    root_->updatePauseFlags(false);
-    ovn::TaskBase::runPhase(root_, ovn::TaskBase::kPhaseExecute, 1.0f / 30.0f);
-    root_->deleteDeadChildren();
-  }
+  void runFrame() { ovn::test::runExecuteFrame(root_); }
 
   ovn::TaskBase* root_ = nullptr;
   ActorManager* manager_ = nullptr;

@@ -15,6 +15,7 @@
 #include "game/resource/cache/area_cache_controllers.h"
 #include "game/resource/cache/player_actor_cache_controller.h"
 #include "game/save/user_slot_data.h"
+#include "tests/support/task_frames.h"
 
 namespace vask {
 namespace {
@@ -46,22 +47,10 @@ protected:
     return static_cast<SupportActorCacheController*>(manager->controller(1));
   }
 
-  // Frames run while anything caches (bounded); the count.
   int framesWhileCaching(const CacheManager* manager) {
-    int frames = 0;
-    while (manager->isAnyCaching() && frames < 100) {
-      runFrame();
-      ++frames;
-    }
-    return frames;
+    return ovn::test::framesWhile(root_, [manager] { return manager->isAnyCaching(); });
   }
-  // One frame of the walk: query, pause update, execute, delete pass.
-  void runFrame() {
-    root_->queryChildren();
-    root_->updatePauseFlags(false);
-    ovn::TaskBase::runPhase(root_, ovn::TaskBase::kPhaseExecute, 1.0f / 30.0f);
-    root_->deleteDeadChildren();
-  }
+  void runFrame() { ovn::test::runExecuteFrame(root_); }
   void post(std::int32_t code, std::initializer_list<std::int32_t> first, std::initializer_list<std::int32_t> second) {
     message::appendData data;
     for (std::int32_t v : first) data.intsA.push(v);
