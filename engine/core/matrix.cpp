@@ -46,6 +46,19 @@ Matrix4 makeRotationY(const Vector4& angle) {
   return m;
 }
 
+Matrix4 matrixFromAxisAngle(const Vector4& axis, float angle) {
+  const float c = std::cos(angle);
+  const float s = std::sin(angle);
+  const float t = 1.0f - c;
+  const float x = axis.x, y = axis.y, z = axis.z;
+  Matrix4 m;
+  m.row[0] = Vector4{c + t * x * x, t * x * y + s * z, t * x * z - s * y, 0.0f};
+  m.row[1] = Vector4{t * x * y - s * z, c + t * y * y, t * y * z + s * x, 0.0f};
+  m.row[2] = Vector4{t * x * z + s * y, t * y * z - s * x, c + t * z * z, 0.0f};
+  m.row[3] = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+  return m;
+}
+
 Matrix4 matrixFromQuaternion(const Vector4& q) {
   const float x = q.x, y = q.y, z = q.z, w = q.w;
   Matrix4 m;

@@ -130,6 +130,14 @@ void rotateMatrixByAngles(Matrix4& m, const Vector4& angles);
 Matrix4 makeRotationY(const Vector4& angle);
 inline Matrix4 makeRotationY(float angle) { return makeRotationY(broadcast(angle)); }
 
+// The rotation about a unit axis u by angle radians (right-handed: a
+// positive angle about +Z turns +X toward +Y), rows the rotated X, Y and Z
+// axes: with c = cos, s = sin and t = 1 - c, row 0 = (c + t ux^2,
+// t ux uy + s uz, t ux uz - s uy, 0), row 1 = (t ux uy - s uz, c + t uy^2,
+// t uy uz + s ux, 0), row 2 = (t ux uz + s uy, t uy uz - s ux, c + t uz^2,
+// 0); row 3 = (0, 0, 0, 1). The axis is used as given (not normalised).
+Matrix4 matrixFromAxisAngle(const Vector4& axis, float angle);
+
 // Rotation of a unit quaternion (x, y, z, w), as rows
 //   (1 - 2(y^2 + z^2), 2(xy + wz), 2(xz - wy)),
 //   (2(xy - wz), 1 - 2(x^2 + z^2), 2(yz + wx)),

@@ -368,5 +368,20 @@ TEST(VectorMath, QuaternionFromToTurnsTheFirstVectorOntoTheSecond) {
   expectVectorNear(quaternionFromTo(Vector4{1, 0, 0, 0}, Vector4{-1, 0, 0, 0}), Vector4{0, 0, 1, 0}, 0);
 }
 
+TEST(VectorMath, AxisAngleRotationAgreesWithTheQuaternionAndTheYRotation) {
+  const Vector4 axes[] = {{0, 0, 1, 0}, {0.6f, 0, -0.8f, 0}, {0.48f, 0.6f, 0.64f, 0}};
+  for (const Vector4& axis : axes) {
+    for (float angle : {0.0f, 0.7f, -2.5f}) {
+      const float s = std::sin(angle / 2);
+      const Vector4 q{axis.x * s, axis.y * s, axis.z * s, std::cos(angle / 2)};
+      expectMatrixNear(matrixFromAxisAngle(axis, angle), matrixFromQuaternion(q), 2e-6f);
+    }
+  }
+  expectMatrixNear(matrixFromAxisAngle(Vector4{0, 1, 0, 0}, 0.3f), makeRotationY(0.3f), 2e-6f);
+  // A quarter turn about +Z carries -Y onto +X.
+  expectVectorNear(transform3x3(Vector4{0, -1, 0, 0}, matrixFromAxisAngle(Vector4{0, 0, 1, 0}, 1.5707964f)),
+                   Vector4{1, 0, 0, 0}, 2e-7f);
+}
+
 }  // namespace
 }  // namespace ovn::math
