@@ -720,6 +720,13 @@ Matrix4* AnimationController::getJointMatrix(std::int32_t joint) {
   return validJoint(joint) ? jointMatrices_ + joint : nullptr;
 }
 
+void AnimationController::resetBindWalk() { skeleton_.resetBindWalk(); }
+
+bool AnimationController::stepBindWalk(Matrix4* out, std::int32_t count) {
+  if (!out || count < skeleton_.jointCount()) return true;
+  return skeleton_.stepBindWalk(out);
+}
+
 const JointRecord* AnimationController::getJointInfo(std::int32_t joint) const {
   return validJoint(joint) ? joints_ + joint : nullptr;
 }

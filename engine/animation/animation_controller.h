@@ -179,6 +179,13 @@ public:
   JointTransform* findTrackPose(const char* name);
   void setTrackPose(std::int32_t track, const JointTransform& transform);
   void setTrackPoseByName(const char* name, const JointTransform& transform);
+  // The incremental bind-pose walk: resetBindWalk starts it over;
+  // stepBindWalk writes one more joint's model-space bind matrix into out
+  // (count matrices, at least the joint count) and answers true once the
+  // whole skeleton is in it (also, writing nothing, for a null or short
+  // buffer).
+  void resetBindWalk();
+  bool stepBindWalk(ovn::math::Matrix4* out, std::int32_t count);
   // A second callback for the same hash is discarded.
   void addJointCallback(JointCallbackFunction function, std::uint32_t hash);
   // Pairs track A with track B (A itself when B is null); nothing without
