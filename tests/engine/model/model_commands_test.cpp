@@ -98,17 +98,7 @@ TEST_F(ModelCommandsTest, MaskColourFollowsTheSilhouetteAndTheHitBlurDebugColour
 
 // ---- Scenarios on the frame pipeline ----
 
-// Draws of the frame whose markers hold name.
-std::vector<d3d::DrawRecord> drawsUnder(const std::vector<d3d::DrawRecord>& draws, const std::u16string& name) {
-  std::vector<d3d::DrawRecord> out;
-  for (const d3d::DrawRecord& d : draws)
-    for (const std::u16string& m : d.markers)
-      if (m == name) {
-        out.push_back(d);
-        break;
-      }
-  return out;
-}
+using test::drawsUnder;
 
 // The same draw apart from when it ran and the state objects' identities
 // (each frame's render contexts make their own, with the same

@@ -141,6 +141,20 @@ struct DrawnModel {
   Model model;
 };
 
+// Draws of the frame whose markers hold name.
+inline std::vector<d3d::DrawRecord> drawsUnder(const std::vector<d3d::DrawRecord>& draws, const std::u16string& name) {
+  std::vector<d3d::DrawRecord> out;
+  for (const d3d::DrawRecord& d : draws) {
+    for (const std::u16string& marker : d.markers) {
+      if (marker == name) {
+        out.push_back(d);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
 // FrameTest with ModelDraw made and given its command buffer.
 class ModelDrawFrameTest : public FrameTest {
 protected:

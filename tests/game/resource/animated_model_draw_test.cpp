@@ -95,18 +95,7 @@ protected:
   std::vector<std::unique_ptr<AnimatedModel>> models_;
 };
 
-std::vector<d3d::DrawRecord> drawsUnder(const std::vector<d3d::DrawRecord>& draws, const std::u16string& name) {
-  std::vector<d3d::DrawRecord> out;
-  for (const d3d::DrawRecord& d : draws) {
-    for (const std::u16string& marker : d.markers) {
-      if (marker == name) {
-        out.push_back(d);
-        break;
-      }
-    }
-  }
-  return out;
-}
+using ovn::test::drawsUnder;
 
 TEST_F(AnimatedModelDrawTest, TheMeshesDrawThroughTheLightingMaterial) {
   AnimatedModel& m = hero(0);
