@@ -30,6 +30,7 @@
 #include "game/database/gallery.h"
 #include "game/database/game_databases.h"
 #include "game/database/game_rule_db.h"
+#include "game/database/hero_ai_param.h"
 #include "game/database/item_box.h"
 #include "game/database/item_data.h"
 #include "game/database/motion_table.h"
@@ -165,7 +166,7 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
     vask::Gadget* gadgets = vask::Gadget::getInstance();
     vask::ItemBox* boxes = vask::ItemBox::getInstance();
     return !vask::ShotParameterDB::updateLoading() && vask::areLevelDatabasesLoaded() && (!gadgets || !gadgets->updateLoading()) &&
-           (!boxes || !boxes->updateLoading()) && vask::HeroAiParam::isLoaded() &&
+           (!boxes || !boxes->updateLoading()) && isDatabaseReady<vask::HeroAiParam>() &&
            !vask::AlignmentColorTable::updateLoading();
   };
   steps.parts[BootTask::kStepGameRules] = databasePart<vask::GameRuleDB>();

@@ -13,7 +13,8 @@
 #include "game/database/gadget_db.h"
 #include "game/database/gallery.h"
 #include "game/database/game_rule_db.h"
-#include "game/database/hero_db.h"
+#include "game/database/hero_ai_param.h"
+#include "game/database/hero_data.h"
 #include "game/database/item_box.h"
 #include "game/database/item_data.h"
 #include "game/database/motion_table.h"
@@ -27,7 +28,6 @@
 #include "game/database/stage_text_param_record.h"
 #include "game/database/tutorial.h"
 #include "game/database/user_title_db.h"
-#include "game/database/voice_data_db.h"
 
 namespace vask {
 
@@ -38,30 +38,6 @@ void detail::noteDatabasesWithoutReaders() {
     list->add("game databases: no table readers yet, every database is empty", true, false);
   }
 }
-
-namespace {
-
-std::atomic<bool> heroDatabasesLoaded{false};
-
-}  // namespace
-
-void startDatabaseLoad() {
-  heroDatabasesLoaded.store(false);
-  HeroDB::createInstance();
-  VoiceDataDB::createInstance();
-  detail::noteDatabasesWithoutReaders();
-}
-
-bool loadHeroDatabases() {
-  HeroDB* db = HeroDB::getInstance();
-  if (db && db->updateLoading()) return true;
-  VoiceDataDB* voices = VoiceDataDB::getInstance();
-  if (voices && voices->updateLoading()) return true;
-  heroDatabasesLoaded.store(db != nullptr);
-  return false;
-}
-
-bool areHeroDatabasesLoaded() { return heroDatabasesLoaded.load(); }
 
 bool areLevelDatabasesLoaded() { return !updateLevelDatabases(); }
 
@@ -74,10 +50,7 @@ void destroyGameDatabases() {
   destroyLevelDatabases();
   ItemData::destroyInstance();
   ShotParameterDB::shutdown();
-  // Also when the boot stopped before the hero data finished loading: the
-  // database holds no half-built state, and it must not outlive the loader.
-  VoiceDataDB::destroyInstance();
-  HeroDB::destroyInstance();
+  destroyHeroData();
   CommandListFile::destroyInstance();
   EventSequenceDB::destroyInstance();
   BlinkLipDB::destroyInstance();
@@ -95,7 +68,6 @@ void destroyGameDatabases() {
   StageSelect::destroyInstance();
   SideMissionDatabaseImple::destroyInstance();
   UserTitleDB::destroyInstance();
-  heroDatabasesLoaded.store(false);
 }
 
 }  // namespace vask

@@ -42,11 +42,11 @@ private:
   static inline T* instance_ = nullptr;
 };
 
-class HeroAiParam final : public GameDatabase<HeroAiParam> {};
 
-// The hero databases (boot step 7): startDatabaseLoad creates HeroDB and
-// VoiceDataDB; loadHeroDatabases runs their load steps in that order, true
-// while either loads.
+// The hero databases (boot step 7): startDatabaseLoad creates the costume
+// manager, HeroDB and VoiceDataDB; loadHeroDatabases runs the two load steps
+// in that order, then builds the hero data; true while loading
+// (hero_data.cpp).
 void startDatabaseLoad();
 bool loadHeroDatabases();
 bool areHeroDatabasesLoaded();
