@@ -11,7 +11,7 @@
 #include "engine/core/path.h"
 #include "engine/core/text_parse.h"
 #include "engine/core/vector_math.h"
-#include "game/chara/costume_manager.h"
+#include "game/chara/hero/costume_manager.h"
 #include "game/database/game_databases.h"
 #include "game/database/hero_db.h"
 #include "game/database/special_position.h"
@@ -127,7 +127,7 @@ void registerCostumes(std::int32_t chara, const std::uint8_t* path) {
     const char* model = textField(path, kModelFiles + 8 * j);
     if (!model) break;
     const char* idText = textField(path, kCostumeIds + 8 * j);
-    CostumeRecord record;
+    CostumeEntry record;
     // A cut model path would load another file, a cut id text would give
     // the costume another id than its lookups use: such a costume is left out.
     const int written = std::snprintf(record.chrPath, sizeof record.chrPath, "%s%s", kCharacterFolder, model);
@@ -136,18 +136,23 @@ void registerCostumes(std::int32_t chara, const std::uint8_t* path) {
       continue;
     }
     copyCut(record.idText, idText);
-    copyCut(record.displayName, textField(path, kDisplayNames + 8 * j));
-    copyCut(record.secondName, textField(path, kSecondNames + 8 * j));
-    parseCostumeValues(textField(path, kValueLists + 8 * j), record.values);
-    copyCut(record.unlockSource, textField(path, kUnlockSources + 8 * j));
-    copyCut(record.unlockKey, textField(path, kUnlockKeys + 8 * j));
-    record.flags = CostumeManager::kFlagAvailable;
-    if (isEmpty(textField(path, kUnlockSources + 8 * j))) record.flags |= CostumeManager::kFlagDefault;
-    if (std::strlen(record.unlockSource) >= 3 && std::strncmp(record.unlockSource, "DLC", 3) == 0) {
-      record.flags = (record.flags & ~CostumeManager::kFlagAvailable) | CostumeManager::kFlagDownloadable;
+    copyCut(record.nameTextId, textField(path, kDisplayNames + 8 * j));
+    copyCut(record.descTextId, textField(path, kSecondNames + 8 * j));
+    parseCostumeValues(textField(path, kValueLists + 8 * j), record.voiceNumbers);
+    // The names and unlock texts fit 32 bytes in the tables' records.
+    char unlockSource[32];
+    copyCut(unlockSource, textField(path, kUnlockSources + 8 * j));
+    copyCut(record.unlockKind, unlockSource);
+    char unlockKey[32];
+    copyCut(unlockKey, textField(path, kUnlockKeys + 8 * j));
+    copyCut(record.unlockParam, unlockKey);
+    record.flags = CostumeManager::kFlagUnlocked;
+    if (!*unlockSource) record.flags |= CostumeManager::kFlagDefault;
+    if (std::strncmp(unlockSource, "DLC", 3) == 0) {
+      record.flags = (record.flags & ~CostumeManager::kFlagUnlocked) | CostumeManager::kFlagAdditional;
     }
-    record.byteValues[0] = path[kBytes1 + j];
-    record.byteValues[1] = path[kBytes2 + j];
+    record.category = path[kBytes1 + j];
+    record.seType = path[kBytes2 + j];
     costumes->addCostume(chara, record);
   }
 }

@@ -12,7 +12,7 @@
 #include "engine/core/keyed_table.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
-#include "game/chara/costume_manager.h"
+#include "game/chara/hero/costume_manager.h"
 #include "game/database/game_databases.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
@@ -133,12 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const vask::HeroDB* db = vask::HeroDB::getInstance();
   require(db != nullptr && vask::heroDataCount() == db->getHeroCount());
   const vask::CostumeManager* costumes = vask::CostumeManager::getInstance();
-  require(costumes != nullptr && costumes->getCostumeCount() <= 10 * db->getHeroCount());
-  for (std::int32_t i = 0; i < costumes->getCostumeCount(); ++i) {
-    const vask::CostumeRecord* costume = costumes->costumeAt(i);
+  require(costumes != nullptr && costumes->getCostumeCount() <= 10u * static_cast<std::uint32_t>(db->getHeroCount()));
+  for (std::uint32_t i = 0; i < costumes->getCostumeCount(); ++i) {
+    const vask::CostumeEntry* costume = costumes->findEntry(costumes->getCostumeIdAt(static_cast<std::int32_t>(i)));
+    if (!costume) continue;  // the id of an empty id text is 0
     requireText(costume->chrPath, sizeof costume->chrPath);
     requireText(costume->idText, sizeof costume->idText);
-    requireText(costume->unlockSource, sizeof costume->unlockSource);
+    requireText(costume->unlockKind, sizeof costume->unlockKind);
   }
 
   {

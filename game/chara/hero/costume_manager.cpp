@@ -31,7 +31,7 @@ CostumeManager* CostumeManager::getInstance() { return instance; }
 
 CostumeManager::CostumeManager() { entries_.setGrowth(2.0f); }
 
-void CostumeManager::addEntry(std::int32_t charaId, const CostumeEntry& entry) {
+void CostumeManager::addCostume(std::int32_t charaId, const CostumeEntry& entry) {
   // The texts are fixed fields: a text that fills its field is cut at its
   // last byte, so that every reader finds its end.
   CostumeEntry copy = entry;
@@ -45,6 +45,14 @@ void CostumeManager::addEntry(std::int32_t charaId, const CostumeEntry& entry) {
   if (findEntry(copy.id)) return;
   copy.charaId = charaId;
   entries_.push(copy);
+}
+
+void CostumeManager::beginPreload() { preloadIndex_ = 0; }
+
+bool CostumeManager::updatePreload() {
+  if (preloadIndex_ >= entries_.count()) return false;
+  ++preloadIndex_;
+  return true;
 }
 
 const CostumeEntry* CostumeManager::findEntry(std::uint32_t id) const {

@@ -2,10 +2,11 @@
 // CostumeManager: the registry of every character's costumes, filled while
 // the hero databases load and read-only afterwards.
 //
-// Least version: the registry, adding entries and the lookups by costume id
-// and index that the databases read, with each costume's event pictures.
-// The model-name scan, the lookups by character, the unlock rules and the
-// voice cues are not here yet.
+// Least version: the registry, adding entries, the preload pass and the
+// lookups by costume id and index that the databases read, with each
+// costume's event pictures. No costume needs preparing yet, so the preload
+// pass steps through the registry and ends. The model-name scan, the lookups
+// by character, the unlock rules and the voice cues are not here yet.
 //
 // Threads: main thread only.
 
@@ -32,11 +33,11 @@ struct CostumeEntry {
   char idText[32] = {};
   char unlockKind[64] = {};
   char unlockParam[64] = {};
-  std::uint32_t id = 0;  // crc32String of idText, set by addEntry
+  std::uint32_t id = 0;  // crc32String of idText, set by addCostume
   std::uint32_t flags = 0;
   std::uint8_t category = 0;
   std::uint8_t seType = 0;
-  std::int32_t charaId = -1;  // set by addEntry
+  std::int32_t charaId = -1;  // set by addCostume
   ovn::SimpleVector<std::int32_t> voiceNumbers;
   // Read only when flags has kFlagEventPictures.
   ovn::SimpleVector<CostumeEventPicture> eventPictures;
@@ -57,7 +58,13 @@ public:
 
   // Sets the copy's id (crc32String of idText) and charaId and appends it;
   // nothing when a costume with that id is registered already.
-  void addEntry(std::int32_t charaId, const CostumeEntry& entry);
+  void addCostume(std::int32_t charaId, const CostumeEntry& entry);
+
+  // Starts the preload pass at the first costume.
+  void beginPreload();
+  // One step of the pass, one costume a step: true while it runs, false
+  // after the last costume.
+  bool updatePreload();
 
   // Lookups by costume id answer null, -1 or 0 for the id 0 and an id that
   // is not registered.
@@ -84,6 +91,7 @@ private:
   const CostumeEventPicture* facePicture(std::uint32_t id, std::int32_t face) const;
 
   ovn::SimpleVector<CostumeEntry> entries_;
+  std::uint32_t preloadIndex_ = 0;
 };
 
 }  // namespace vask

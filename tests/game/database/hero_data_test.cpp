@@ -8,12 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
-#include "game/chara/costume_manager.h"
+#include "game/chara/hero/costume_manager.h"
 #include "game/database/game_databases.h"
 #include "game/database/hero_db.h"
 #include "game/database/special_position.h"
@@ -138,7 +139,7 @@ TEST_F(HeroDataFixture, CostumesAreRegisteredUpToTheFirstNullModel) {
   ASSERT_TRUE(boot());
   const CostumeManager* costumes = CostumeManager::getInstance();
   ASSERT_NE(costumes, nullptr);
-  ASSERT_EQ(costumes->getCostumeCount(), 3);
+  ASSERT_EQ(costumes->getCostumeCount(), 3u);
   struct Case {
     std::uint32_t flags;
     const char* chrPath;
@@ -147,16 +148,22 @@ TEST_F(HeroDataFixture, CostumesAreRegisteredUpToTheFirstNullModel) {
                         {0x10, "resource/common/character/ch001_m99_a.chr"},
                         {0x10000, "resource/common/character/ch001_b.chr"}};
   for (std::int32_t i = 0; i < 3; ++i) {
-    const CostumeRecord* record = costumes->costumeAt(i);
+    const CostumeEntry* record = costumes->findEntry(costumes->getCostumeIdAt(i));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->flags, cases[i].flags) << i;
     EXPECT_STREQ(record->chrPath, cases[i].chrPath);
-    EXPECT_EQ(record->charaNumber, 1);
+    EXPECT_EQ(record->charaId, 1);
   }
-  EXPECT_EQ(costumes->costumeAt(2)->values.count(), 2u);
+  EXPECT_EQ(costumes->findEntry(ovn::crc32String("c01_02"))->voiceNumbers.count(), 2u);
   EXPECT_EQ(costumes->getCostumeCharaId(ovn::crc32String("c01_01")), 1);
   EXPECT_STREQ(costumes->getCostumeIdText(ovn::crc32String("c01_02")), "c01_02");
   EXPECT_EQ(costumes->getCostumeCharaId(0), -1);
+  // A costume id registered already is not added again.
+  CostumeEntry again;
+  std::snprintf(again.idText, sizeof again.idText, "c01_00");
+  CostumeManager::getInstance()->addCostume(9, again);
+  EXPECT_EQ(costumes->getCostumeCount(), 3u);
+  EXPECT_EQ(costumes->getCostumeCharaId(ovn::crc32String("c01_00")), 1);
 }
 
 TEST_F(HeroDataFixture, RecordsHoldCueSheetsEventsAndMotionFiles) {
@@ -298,7 +305,7 @@ TEST_F(HeroDataFixture, WithoutFilesTheRecordsAreEmpty) {
   EXPECT_EQ(heroDataAt(0)->charaNumber, -1);
   EXPECT_EQ(getSpecialPositionCount(1), 0);
   EXPECT_STREQ(heroEntryName(1, 0, 0), "");
-  EXPECT_EQ(CostumeManager::getInstance()->getCostumeCount(), 0);
+  EXPECT_EQ(CostumeManager::getInstance()->getCostumeCount(), 0u);
 }
 
 TEST_F(HeroDataFixture, ShutdownDuringTheBootFreesWhatExists) {

@@ -31,9 +31,9 @@ protected:
 TEST_F(CostumeManagerTest, RegistersByIdTextAndIgnoresDuplicates) {
   ASSERT_NE(manager_, nullptr);
   EXPECT_EQ(CostumeManager::createInstance(), manager_);
-  manager_->addEntry(1, costume("ch001_c00", "ch001.chr"));
-  manager_->addEntry(1, costume("ch001_c01", "ch001_01.chr"));
-  manager_->addEntry(5, costume("ch001_c00", "other.chr"));  // same id text: ignored
+  manager_->addCostume(1, costume("ch001_c00", "ch001.chr"));
+  manager_->addCostume(1, costume("ch001_c01", "ch001_01.chr"));
+  manager_->addCostume(5, costume("ch001_c00", "other.chr"));  // same id text: ignored
   ASSERT_EQ(manager_->getCostumeCount(), 2u);
 
   const std::uint32_t second = ovn::crc32String("ch001_c01");
@@ -51,7 +51,7 @@ TEST_F(CostumeManagerTest, RegistersByIdTextAndIgnoresDuplicates) {
   // A text that fills its field is cut, never read past.
   CostumeEntry full = costume("", "x.chr");
   for (char& c : full.idText) c = 'k';
-  manager_->addEntry(2, full);
+  manager_->addCostume(2, full);
   const std::uint32_t cut = manager_->getCostumeIdAt(2);
   EXPECT_EQ(cut, ovn::crc32String(std::string(31, 'k').c_str()));
   EXPECT_STREQ(manager_->getCostumeIdText(cut), std::string(31, 'k').c_str());
@@ -65,8 +65,8 @@ TEST_F(CostumeManagerTest, EventPicturesNeedTheirFlag) {
   CostumeEntry unflagged = withPictures;
   std::snprintf(unflagged.idText, sizeof(unflagged.idText), "ch002_c02");
   withPictures.flags |= CostumeManager::kFlagEventPictures;
-  manager_->addEntry(2, withPictures);
-  manager_->addEntry(2, unflagged);
+  manager_->addCostume(2, withPictures);
+  manager_->addCostume(2, unflagged);
 
   const std::uint32_t id = ovn::crc32String("ch002_c01");
   EXPECT_STREQ(manager_->getEventBodyTexture(id), "ev_body");
