@@ -84,7 +84,7 @@ bool EventTextureDatabase::readScript() {
   ovn::ScriptObject* script = nullptr;
   bool ran = false;
   {
-    ovn::ScriptSandbox sandbox(kInstructionLimit);
+    ovn::ScriptSandbox sandbox(kInstructionLimit, kMemoryLimit);
     script = script_.getScript(false);
     ran = script && !sandbox.failed();
     if (script && sandbox.failed()) notice("[EventTextureDatabase]TEXTURE_DATABASE.lua: %s", sandbox.firstError().c_str());

@@ -10,8 +10,9 @@
 // BODY_ID, TYPE_ID, FILE_NAME, EYE_OPEN/HALF/CLOSE and LIP_OPEN/HALF/CLOSE.
 // The script is data: it runs in a ScriptSandbox (text only, its own
 // globals, no library but pure functions, at most kInstructionLimit
-// instructions), and its tables are read raw under protection. Costumes of
-// the CostumeManager that the script does not describe are added after it.
+// instructions and kMemoryLimit bytes), and its tables are read raw under
+// protection. Costumes of the CostumeManager that the script does not
+// describe are added after it.
 //
 // updateLoading reports completion the other way round from the other
 // databases: true once finished (ready or failed). Until the database is
@@ -64,6 +65,9 @@ public:
   enum State : std::int32_t { kStateConstructing = -1, kStateLoading = 0, kStateReady = 2, kStateFailed = 3 };
   // The script's budget: a script that runs longer fails.
   static constexpr std::uint64_t kInstructionLimit = 10'000'000;
+  // The script's heap may grow by this much (the pictures of every
+  // character take well under a megabyte).
+  static constexpr std::uint64_t kMemoryLimit = 16ull << 20;
   // More pictures than any game needs: a script asking for more (a small
   // script can list one picture millions of times) fails.
   static constexpr std::uint32_t kMaxEntries = 100'000;

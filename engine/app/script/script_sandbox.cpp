@@ -80,6 +80,7 @@ ScriptSandbox::ScriptSandbox(std::uint64_t instructionLimit, std::uint64_t memor
       memoryLimit_(memoryLimit) {
   innermost = this;
   if (!main_) return;
+  hostPause_ = lua_gc(main_, LUA_GCSETPAUSE, kCollectorPause);
   const int top = lua_gettop(main_);
   lua_pushcfunction(main_, &buildEnvironment);
   if (lua_pcall(main_, 0, 1, 0) == LUA_OK) environmentRef_ = static_cast<int>(lua_tointeger(main_, -1));
@@ -88,9 +89,9 @@ ScriptSandbox::ScriptSandbox(std::uint64_t instructionLimit, std::uint64_t memor
 
 ScriptSandbox::~ScriptSandbox() {
   innermost = previous_;
-  if (main_ && main_ == ScriptSystem::mainState() && environmentRef_ >= 0) {
-    luaL_unref(main_, LUA_REGISTRYINDEX, environmentRef_);
-  }
+  if (!main_ || main_ != ScriptSystem::mainState()) return;
+  if (environmentRef_ >= 0) luaL_unref(main_, LUA_REGISTRYINDEX, environmentRef_);
+  lua_gc(main_, LUA_GCSETPAUSE, hostPause_);
 }
 
 ScriptSandbox* ScriptSandbox::active() { return innermost; }

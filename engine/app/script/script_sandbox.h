@@ -17,7 +17,11 @@
 //   with pcall: past the limit every instruction fails);
 // - fails with a memory error once the script state has grown by more than
 //   the memory limit since the sandbox began.
-// A chunk loaded under a sandbox but resumed after it has gone fails at once.
+// A chunk loaded under a sandbox but resumed after it has gone fails within
+// a thousand instructions. While a sandbox exists the collector waits for
+// the heap to double between cycles (kCollectorPause): a data script's heap
+// mostly grows, and the host's short pause would have each cycle walk it
+// all again, so a large script would take time quadratic in its size.
 //
 // Threads: the script thread only.
 
@@ -35,6 +39,8 @@ class ScriptSandbox {
 public:
   static constexpr std::uint64_t kDefaultInstructionLimit = 10'000'000;
   static constexpr std::uint64_t kDefaultMemoryLimit = 64ull << 20;
+  // Collector pause (percent) while the sandbox exists.
+  static constexpr int kCollectorPause = 200;
 
   // Without a script system the sandbox is inert (nothing can run anyway).
   explicit ScriptSandbox(std::uint64_t instructionLimit = kDefaultInstructionLimit,
@@ -77,6 +83,7 @@ private:
   ScriptSandbox* previous_ = nullptr;
   lua_State* main_ = nullptr;
   int environmentRef_ = -2;  // LUA_NOREF
+  int hostPause_ = 0;
   std::uint64_t instructionLimit_ = 0;
   std::uint64_t memoryLimit_ = 0;
   std::uint64_t instructions_ = 0;

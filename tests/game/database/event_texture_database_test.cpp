@@ -76,12 +76,13 @@ TEST_F(EventTextureDatabaseTest, ScriptsThatFailEndInStateThreeAndMiss) {
        "instruction limit reached"},
       {"precompiled chunk", ovn::test::compileLuaChunk(table), "binary chunk"},
       {"io and os are absent", "EVENT_TEXTURE_DATABASE = { CH001 = io.open('x') }", "'io'"},
-      {"one picture listed a million times",
+      {"one picture listed 200,000 times",
        "local p = { BODY_ID = '0', TYPE_ID = 1, FILE_NAME = 'f', EYE_OPEN = '', EYE_HALF = '', EYE_CLOSE = '',\n"
        "  LIP_OPEN = '', LIP_HALF = '', LIP_CLOSE = '' }\n"
-       "local list = {} for i = 1, 1000000 do list[i] = p end\n"
+       "local list = {} for i = 1, 200000 do list[i] = p end\n"
        "EVENT_TEXTURE_DATABASE = { CH001 = { EVENT_2D_BODY = list } }\n",
        "tables could not be read"},
+      {"a heap beyond its limit", "local t = {} for i = 1, 1e7 do t[i] = i end", "not enough memory"},
       {"missing file", "", "LoadError"},
   };
   auto hasNotice = [](const char* part) {

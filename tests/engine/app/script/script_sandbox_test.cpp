@@ -18,18 +18,10 @@
 namespace ovn {
 namespace {
 
-class ScriptSandboxTest : public ::testing::Test {
+class ScriptSandboxTest : public test::ScriptSystemFixture {
 protected:
-  void SetUp() override {
-    ScriptSystem::create(ScriptSystem::kScriptHeap);
-    system_ = ScriptSystem::getInstance();
-    ASSERT_NE(system_, nullptr);
-  }
   void TearDown() override {
-    while (ScriptSystem::root()->children().count() > 0) {
-      system_->destroyScriptObject(ScriptSystem::root()->children()[0]);
-    }
-    ScriptSystem::destroy();
+    ScriptSystemFixture::TearDown();
     EXPECT_EQ(ScriptSandbox::active(), nullptr);
   }
 
@@ -40,8 +32,6 @@ protected:
     if (object) object->run();
     return object;
   }
-
-  ScriptSystem* system_ = nullptr;
 };
 
 // Reads global name of the object's globals as text ("<absent>" for nil).
@@ -78,6 +68,8 @@ TEST_F(ScriptSandboxTest, ConfinesGlobalsAndLibraries) {
                {"dofile", "nil"}, {"debug", "nil"},   {"meta", "nil"}, {"co", "nil"},   {"gc", "nil"},
                {"print", "nil"},  {"xpcall", "nil"}, {"self", "table"}};
   for (const auto& c : cases) EXPECT_EQ(objectGlobal(object, c.name), c.value) << c.name;
+  // The host's collector pacing is back once the sandbox has gone.
+  EXPECT_EQ(lua_gc(ScriptSystem::mainState(), LUA_GCSETPAUSE, ScriptSystem::kGcPause), ScriptSystem::kGcPause);
   // The shared globals and library tables are untouched.
   EXPECT_EQ(test::globalString("shared"), "kept");
   EXPECT_EQ(test::globalType("probe"), LUA_TNIL);

@@ -21,26 +21,11 @@ using test::globalString;
 using test::globalType;
 using test::runText;
 
-class ScriptSystemTest : public ::testing::Test {
+class ScriptSystemTest : public test::ScriptSystemFixture {
 protected:
-  void SetUp() override {
-    ScriptSystem::create(ScriptSystem::kScriptHeap);
-    system_ = ScriptSystem::getInstance();
-    ASSERT_NE(system_, nullptr);
-  }
-  // Objects belong to their owners, who destroy them before the system goes.
-  void TearDown() override {
-    while (ScriptSystem::root()->children().count() > 0) {
-      system_->destroyScriptObject(ScriptSystem::root()->children()[0]);
-    }
-    ScriptSystem::destroy();
-  }
-
   ScriptObject* create(const std::string& chunk, const char* name, bool binary = true, void* owner = nullptr) {
     return system_->createScriptObject(owner, chunk.data(), static_cast<std::int32_t>(chunk.size()), name, binary);
   }
-
-  ScriptSystem* system_ = nullptr;
 };
 
 TEST_F(ScriptSystemTest, RefusesWhatCannotBeNamedOrLoadedSafely) {

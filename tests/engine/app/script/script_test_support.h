@@ -1,7 +1,8 @@
 #pragma once
-// Small helpers of the script host's tests: run text on the main state and
-// read globals back.
+// Small helpers of the script host's tests: a fixture with the script
+// system, running text on the main state and reading globals back.
 
+#include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <cstdint>
@@ -10,6 +11,26 @@
 #include "engine/app/script/script_system.h"
 
 namespace ovn::test {
+
+// The script system for one test. Objects belong to their owners, who
+// destroy them before the system goes: the tear-down destroys those a test
+// left behind.
+class ScriptSystemFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ScriptSystem::create(ScriptSystem::kScriptHeap);
+    system_ = ScriptSystem::getInstance();
+    ASSERT_NE(system_, nullptr);
+  }
+  void TearDown() override {
+    while (ScriptSystem::root() && ScriptSystem::root()->children().count() > 0) {
+      system_->destroyScriptObject(ScriptSystem::root()->children()[0]);
+    }
+    ScriptSystem::destroy();
+  }
+
+  ScriptSystem* system_ = nullptr;
+};
 
 // Runs source as a text chunk on the main state; the runChunk result.
 inline std::int32_t runText(const std::string& source) {
