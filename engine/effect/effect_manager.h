@@ -5,13 +5,12 @@
 //
 // Built so far: the singleton, the play requests of effect packages with
 // their serials and what they follow (a model or a world matrix, and the
-// installed model callbacks that turn a model into matrices), and the
-// control calls on them (stop, speed, draw layer,
-// colour, flags; by serial: request flags, timer, position; by package:
-// release), plus the per-frame entry points. Emitters, particles, the frame
-// step of requests and drawing come with the effect Parts: until then a
-// request only records what it was asked, and its timer stays at -1 (not
-// started).
+// installed model callbacks that turn a model into matrices), the control
+// calls on them (stop, speed, draw layer, colour, flags; by serial: request
+// flags, timer, position; by package: release), plus the per-frame entry
+// points. Emitters, particles, the frame step of requests and drawing are
+// still to come: until then a request only records what it was asked (what
+// it follows included), and its timer stays at -1 (not started).
 //
 // Threads: play and control calls come from task code; the lock of the
 // manager serialises them with the per-frame steps.
