@@ -67,7 +67,9 @@ public:
   static constexpr std::uint32_t kFlagShadow = 0x2;
   static constexpr std::uint32_t kFlagNoDebugItems = 0x4;
   static constexpr std::uint32_t kFlagMinimumJoints = 0x8;    // at least 64 joint matrices
-  // Primitives follow the joint matrix of their palette index.
+  // The model counts as bound to joints before set-up (Model::jointsBound_):
+  // a primitive with a palette index follows that joint, and the view test
+  // goes by primitive.
   static constexpr std::uint32_t kFlagJointsBound = 0x10;
   static constexpr std::uint32_t kFlagAlways = 0x40;
   static constexpr std::uint32_t kFlagBoundsIgnoreJoints = 0x80;
