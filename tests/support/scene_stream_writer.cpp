@@ -140,4 +140,15 @@ std::vector<std::uint8_t> SceneStreamWriter::bytes() const {
   return stream.bytes();
 }
 
+std::vector<std::uint8_t> onePrimitiveScene(const char* name) {
+  SceneStreamWriter w;
+  const auto s = [&w](const char* text) { return w.str(text); };
+  w.names(s(name), kNoString);
+  w.passState({0, 1, 0, 1, s("Normal"), 0, 1, 1});
+  w.effect(s("lit"), s("lit.fx"), kNoString, {kNoString, kNoString, 0, s("vs"), s("ps"), kNoString});
+  w.material(s("skin"), kNoString, 0, kNoString, kNoString, kNoString, 0);
+  w.variation(s("main"), {{s("body"), kNoString, 0, s("tri"), 0, 0}});
+  return w.bytes();
+}
+
 }  // namespace ovn::test

@@ -100,4 +100,8 @@ private:
   std::unordered_map<std::string, std::uint32_t> indices_;
 };
 
+// The scene of a model of one primitive ("body" of variation "main", with
+// material "skin" drawn by effect "lit"), named name.
+std::vector<std::uint8_t> onePrimitiveScene(const char* name);
+
 }  // namespace ovn::test

@@ -22,6 +22,7 @@
 #include "tests/support/animation_skeleton_writer.h"
 #include "tests/support/pack_block_writer.h"
 #include "tests/support/physics_part_writer.h"
+#include "tests/support/scene_stream_writer.h"
 #include "tests/support/skeleton_file_writer.h"
 
 namespace vask {
@@ -41,18 +42,6 @@ struct JointSpec {
 };
 constexpr JointSpec kJoints[] = {{"Reference", 0.0f}, {"Head", 2.0f}, {"Hair", 0.0f}, {"Hair1", -0.5f}};
 constexpr int kJointCount = 4;
-
-Bytes sceneOf(const char* name) {
-  ovn::test::SceneStreamWriter w;
-  const auto s = [&w](const char* text) { return w.str(text); };
-  w.names(s(name), ovn::test::kNoString);
-  w.passState({0, 1, 0, 1, s("Normal"), 0, 1, 1});
-  w.effect(s("lit"), s("lit.fx"), ovn::test::kNoString,
-           {ovn::test::kNoString, ovn::test::kNoString, 0, s("vs"), s("ps"), ovn::test::kNoString});
-  w.material(s("skin"), ovn::test::kNoString, 0, ovn::test::kNoString, ovn::test::kNoString, ovn::test::kNoString, 0);
-  w.variation(s("main"), {{s("body"), ovn::test::kNoString, 0, s("tri"), 0, 0}});
-  return w.bytes();
-}
 
 Bytes boneTree() {
   ovn::test::SkeletonFileSpec spec;
@@ -120,8 +109,8 @@ protected:
     ModelLoaderTest::SetUp();
     jux::CollisionManager::create();
     manager_ = jux::CollisionManager::instance_;
-    addFile("hero.mdl", ovn::test::writePackBlocks({sceneOf("hero"), std::nullopt, std::nullopt, boneTree(),
-                                                    animationSkeleton()}));
+    addFile("hero.mdl", ovn::test::writePackBlocks({ovn::test::onePrimitiveScene("hero"), std::nullopt, std::nullopt,
+                                                    boneTree(), animationSkeleton()}));
     addFile("hair.blp", hairParts());
     addFile("broken.blp", Bytes(10, 0));
     world_ = ovn::math::matrixIdentity();
