@@ -303,6 +303,7 @@ TEST_F(ModelPhysicsTest, UnloadTakesTheSetAway) {
   setUp();
   physics_->setSuspended(false);
   physics_->resetPose();
+  physics_->setSuspended(true);
   physics_->unload();
   EXPECT_EQ(objectsInWorld(), 0);
   EXPECT_EQ(physics_->skipFrames_, 0);
@@ -311,7 +312,8 @@ TEST_F(ModelPhysicsTest, UnloadTakesTheSetAway) {
   const Matrix4 hair1 = joint(3);
   frame(kDt);
   expectMatrixNear(joint(3), hair1, 1e-6f, "nothing written");
-  // Loaded and set up again, it starts suspended with a new set.
+  // Loaded and set up again, it starts suspended with a new set (the old
+  // set's suspension does not leave the new one in the world).
   physics_->load("hair.blp", true);
   ASSERT_TRUE(physics_->setUp(*model_));
   EXPECT_TRUE(physics_->isSuspended());

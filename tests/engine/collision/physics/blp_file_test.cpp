@@ -370,6 +370,9 @@ TEST_F(BLPFileTest, DrivenBonesReadBackTheirUpperEnds) {
   file.driveBody(1, Vector4{1.8f, 2, 3, 0}, turned, true);
   file.readBody(1, read);
   expectNear(read.row[3], Vector4{1.8f, 2, 3, 0}, 1e-5f, "upper end");
+  // A chained bone's joint keeps its pin in the parent's frame.
+  expectNear(static_cast<CollisionConstraintPoint2Point*>(file.bodies_[1].boneConstraint)->pivotB_,
+             Vector4{0, -0.4f, 0, 0}, 0, "parent pivot");
   // Without full only the anchor follows.
   file.driveBody(0, Vector4{0, 0, 0, 0}, turned, false);
   expectNear(positionOf(file.bodies_[0].bone), Vector4{1.4f, 2, 3, 0}, 1e-5f, "bone kept");
@@ -427,6 +430,8 @@ TEST_F(BLPFileTest, AChainWithoutAnAnchorHangsFromTheWorld) {
   EXPECT_EQ(&file.bodies_[1].boneConstraint->bulletConstraint()->getRigidBodyB(), file.bodies_[0].bone->rigidBody());
   file.driveBody(0, Vector4{0, 4, 0, 0}, ovn::math::matrixIdentity(), true);
   file.driveBody(1, Vector4{0, 3, 0, 0}, ovn::math::matrixIdentity(), true);
+  // The world pin moves to the joint, where the bone's upper end is put.
+  expectNear(static_cast<const CollisionConstraintPoint2Point*>(first)->pivotB_, Vector4{0, 4, 0, 0}, 0, "pin");
   for (int frame = 0; frame < 30; ++frame) {
     step(1);
     file.moveBy(Vector4{});
