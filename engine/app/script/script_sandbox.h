@@ -16,7 +16,8 @@
 //   more than the instruction limit in total (also when it catches errors
 //   with pcall: past the limit every instruction fails);
 // - fails with a memory error once the script state has grown by more than
-//   the memory limit since the sandbox began.
+//   the memory limit since the sandbox began. The host's own calls outside
+//   protection (making a script object) count too: make the objects first.
 // A chunk loaded under a sandbox but resumed after it has gone fails within
 // a thousand instructions. While a sandbox exists the collector waits for
 // the heap to double between cycles (kCollectorPause): a data script's heap
