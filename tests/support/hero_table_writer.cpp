@@ -7,6 +7,29 @@ void appendRange(std::vector<std::uint32_t>& offsets, std::uint32_t first, std::
   for (std::uint32_t at = first; at <= last; at += 8) offsets.push_back(at);
 }
 
+struct Layout {
+  std::uint32_t size;
+  std::vector<std::uint32_t> texts;
+};
+
+Layout layoutOf(const std::string& name) {
+  if (name == "voiceTable") {
+    Layout layout{136, {}};
+    appendRange(layout.texts, 0, 128);
+    return layout;
+  }
+  if (name == "masterVoiceTable" || name == "masterCueList") return {16, {0, 8}};
+  if (name == "supportVoice") return {40, {0, 8, 16, 24}};
+  if (name == "activeskill") return {272, {8, 40, 256}};
+  if (name == "ActiveskillIconColor" || name == "AlignmentTable") return {20, {}};
+  if (name == "Support") return {56, {8, 24}};
+  if (name == "TriggerSkill" || name == "TriggerCombo") return {16, {0}};
+  if (name == "HeroParameter") return {256, {0}};
+  if (name == "ClassExParameter") return {40, {}};
+  if (name == "HeroCommonParameter") return {4, {}};
+  return {8, {}};
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> heroPathTextOffsets() {
@@ -23,9 +46,7 @@ std::vector<std::uint32_t> heroComboTextOffsets() {
   return offsets;
 }
 
-KeyedRecordTable heroParameterTable(const std::vector<DbRecord>& rows) {
-  return dbRecordTable("HeroParameter", 256, {0}, rows);
-}
+KeyedRecordTable heroParameterTable(const std::vector<DbRecord>& rows) { return heroTable("HeroParameter", rows); }
 
 KeyedRecordTable heroPathTable(const std::vector<DbRecord>& rows) {
   return dbRecordTable("HeroPathData", 760, heroPathTextOffsets(), rows);
@@ -33,6 +54,27 @@ KeyedRecordTable heroPathTable(const std::vector<DbRecord>& rows) {
 
 KeyedRecordTable heroComboTable(const std::vector<DbRecord>& rows) {
   return dbRecordTable("HeroComboList", 376, heroComboTextOffsets(), rows);
+}
+
+KeyedRecordTable heroTable(const std::string& name, const std::vector<DbRecord>& rows) {
+  const Layout layout = layoutOf(name);
+  return dbRecordTable(name, layout.size, layout.texts, rows);
+}
+
+DbRecord heroRecord(const std::string& name) { return DbRecord(layoutOf(name).size); }
+
+DbRecord activeSkillRow(std::int32_t id, const std::string& owner, std::int16_t level, std::int8_t group,
+                        std::uint8_t grade) {
+  return heroRecord("activeskill")
+      .i32(0, id)
+      .text(8, owner)
+      .i16(18, level)
+      .i8(20, group)
+      .i8(21, static_cast<std::int8_t>(grade));
+}
+
+DbRecord supportRow(std::int32_t id, const std::string& owner, std::int32_t level, const std::string& table) {
+  return heroRecord("Support").i32(0, id).text(8, owner).i32(16, level).text(24, table);
 }
 
 }  // namespace ovn::test

@@ -9,15 +9,15 @@
 
 #include "game/database/hero_db.h"
 #include "tests/game/database/database_fixture.h"
-#include "tests/support/hero_skill_writer.h"
+#include "tests/support/hero_table_writer.h"
 
 namespace vask::test {
 namespace {
 
 using ovn::test::activeSkillRow;
 using ovn::test::DbRecord;
-using ovn::test::heroSkillRecord;
-using ovn::test::heroSkillTable;
+using ovn::test::heroRecord;
+using ovn::test::heroTable;
 using ovn::test::KeyedRecordTable;
 using ovn::test::supportRow;
 
@@ -29,10 +29,10 @@ std::vector<std::int32_t> items(const ovn::SimpleVector<std::int32_t>& list) {
 KeyedRecordTable heroes(const std::vector<std::pair<const char*, std::int8_t>>& classes) {
   std::vector<DbRecord> rows;
   for (const auto& [name, classIndex] : classes) {
-    rows.push_back(heroSkillRecord("HeroParameter").text(0, name).i8(192, classIndex));
-    rows.push_back(heroSkillRecord("HeroParameter"));
+    rows.push_back(heroRecord("HeroParameter").text(0, name).i8(192, classIndex));
+    rows.push_back(heroRecord("HeroParameter"));
   }
-  return heroSkillTable("HeroParameter", rows);
+  return heroTable("HeroParameter", rows);
 }
 
 class HeroSkills : public DatabaseFixture {
@@ -84,7 +84,7 @@ TEST_F(HeroSkills, EveryLookupHasItsDefaultWithoutFiles) {
 }
 
 TEST_F(HeroSkills, SkillGroupsGradesSlotsAndLevels) {
-  HeroDB* db = loadFiles({heroSkillTable(
+  HeroDB* db = loadFiles({heroTable(
       "activeskill", {
                          activeSkillRow(101, "ch001", 1, 1, 1),     // 0
                          activeSkillRow(201, "ch002", 1, 1, 1),     // 1: another character's
@@ -155,8 +155,8 @@ TEST_F(HeroSkills, SkillPowerIsRaisedForTheCharactersOwnClassUpToFourTimes) {
       activeSkillRow(305, "ch002", 1, 1, 1).i16(34, 7).f32(252, 10.0f),
   };
   const KeyedRecordTable classes =
-      heroSkillTable("ClassExParameter", {heroSkillRecord("ClassExParameter"), heroSkillRecord("ClassExParameter"),
-                                          heroSkillRecord("ClassExParameter").i16(8, 7)});
+      heroTable("ClassExParameter", {heroRecord("ClassExParameter"), heroRecord("ClassExParameter"),
+                                          heroRecord("ClassExParameter").i16(8, 7)});
   struct Case {
     float common45;
     bool hasRow45;
@@ -165,10 +165,10 @@ TEST_F(HeroSkills, SkillPowerIsRaisedForTheCharactersOwnClassUpToFourTimes) {
   for (const Case& c : {Case{0.5f, true, 15.0f}, Case{5.0f, true, 40.0f}, Case{-3.0f, true, 0.0f},
                         Case{0.5f, false, 10.0f}}) {
     SCOPED_TRACE(c.common45);
-    std::vector<DbRecord> common(c.hasRow45 ? 46 : 45, heroSkillRecord("HeroCommonParameter"));
+    std::vector<DbRecord> common(c.hasRow45 ? 46 : 45, heroRecord("HeroCommonParameter"));
     if (c.hasRow45) common[45].f32(0, c.common45);
     HeroDB* db = loadFiles({heroes({{"ch001", 2}, {"ch002", 127}, {"ch003", 1}}), classes,
-                            heroSkillTable("HeroCommonParameter", common), heroSkillTable("activeskill", skills)});
+                            heroTable("HeroCommonParameter", common), heroTable("activeskill", skills)});
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(db->getSkillPower(1, 301), c.ownClassPower);
     EXPECT_EQ(db->getSkillPower(1, 302), 10.0f);  // another class's key
@@ -189,22 +189,22 @@ TEST_F(HeroSkills, SkillPowerIsRaisedForTheCharactersOwnClassUpToFourTimes) {
 
 TEST_F(HeroSkills, SupportLevelsTablesAndTriggers) {
   HeroDB* db = loadFiles(
-      {heroSkillTable("activeskill", {activeSkillRow(101, "ch001", 1, 1, 1), activeSkillRow(111, "ch001", 1, 2, 1),
+      {heroTable("activeskill", {activeSkillRow(101, "ch001", 1, 1, 1), activeSkillRow(111, "ch001", 1, 2, 1),
                                       activeSkillRow(160, "ch001", 1, 3, 1)}),
-       heroSkillTable("ActiveskillIconColor",
-                      {heroSkillRecord("ActiveskillIconColor").i32(0, 4), heroSkillRecord("ActiveskillIconColor").i32(0, 9)}),
-       heroSkillTable("AlignmentTable",
-                      {heroSkillRecord("AlignmentTable").i16(0, -3), heroSkillRecord("AlignmentTable").i16(0, 7)})},
-      {heroSkillTable("Support", {supportRow(500, "ch001", 5, "supportUp1Adjust"),
+       heroTable("ActiveskillIconColor",
+                      {heroRecord("ActiveskillIconColor").i32(0, 4), heroRecord("ActiveskillIconColor").i32(0, 9)}),
+       heroTable("AlignmentTable",
+                      {heroRecord("AlignmentTable").i16(0, -3), heroRecord("AlignmentTable").i16(0, 7)})},
+      {heroTable("Support", {supportRow(500, "ch001", 5, "supportUp1Adjust"),
                                   supportRow(501, "ch001", 12, "supportSideAdjust"),
                                   supportRow(502, "ch002", 8, "supportUp1Adjust")}),
-       heroSkillTable("TriggerSkill", {heroSkillRecord("TriggerSkill").text(0, "ch001").i16(8, 1).i16(10, 2),
-                                       heroSkillRecord("TriggerSkill").text(0, "ch001").i16(8, 3).i16(10, 2),
-                                       heroSkillRecord("TriggerSkill").text(0, "ch002").i16(8, 1).i16(10, 1)}),
-       heroSkillTable("supportUp1Adjust", {heroSkillRecord("supportUp1Adjust").i16(0, 1).i16(2, 10).f32(4, 20.0f),
-                                           heroSkillRecord("supportUp1Adjust").i16(0, 5).i16(2, 30).f32(4, 50.0f),
-                                           heroSkillRecord("supportUp1Adjust").i16(0, 31).i16(2, 99).f32(4, 100.0f)}),
-       heroSkillTable("supportUp2Adjust", {})});
+       heroTable("TriggerSkill", {heroRecord("TriggerSkill").text(0, "ch001").i16(8, 1).i16(10, 2),
+                                       heroRecord("TriggerSkill").text(0, "ch001").i16(8, 3).i16(10, 2),
+                                       heroRecord("TriggerSkill").text(0, "ch002").i16(8, 1).i16(10, 1)}),
+       heroTable("supportUp1Adjust", {heroRecord("supportUp1Adjust").i16(0, 1).i16(2, 10).f32(4, 20.0f),
+                                           heroRecord("supportUp1Adjust").i16(0, 5).i16(2, 30).f32(4, 50.0f),
+                                           heroRecord("supportUp1Adjust").i16(0, 31).i16(2, 99).f32(4, 100.0f)}),
+       heroTable("supportUp2Adjust", {})});
   ASSERT_NE(db, nullptr);
   ASSERT_TRUE(db->supportTable().present());
   EXPECT_EQ(db->getSupportCount(), 3);

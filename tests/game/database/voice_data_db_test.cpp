@@ -11,18 +11,18 @@
 #include "game/database/hero_db.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/error_notice.h"
-#include "tests/support/hero_voice_writer.h"
+#include "tests/support/hero_table_writer.h"
 
 namespace vask::test {
 namespace {
 
 using ovn::test::DbRecord;
-using ovn::test::heroVoiceRecord;
-using ovn::test::heroVoiceTable;
+using ovn::test::heroRecord;
+using ovn::test::heroTable;
 
 // A "voiceTable" row whose column c (1..16) holds "<tag>c" where filled.
 DbRecord voiceRow(const char* name, const std::string& tag, std::vector<int> columns) {
-  DbRecord row = heroVoiceRecord("voiceTable");
+  DbRecord row = heroRecord("voiceTable");
   if (name) row.text(0, name);
   for (int c : columns) row.text(8 * static_cast<std::uint32_t>(c), tag + std::to_string(c));
   return row;
@@ -85,7 +85,7 @@ TEST_F(VoiceDataTest, MissingFileEndsTheLoadAndEveryLookupMisses) {
 }
 
 TEST_F(VoiceDataTest, VoiceLinesByCharacterAndColumn) {
-  VoiceDataDB* db = loadVoices({heroVoiceTable("voiceTable", {voiceRow("ch01", "short", allColumns()),
+  VoiceDataDB* db = loadVoices({heroTable("voiceTable", {voiceRow("ch01", "short", allColumns()),
                                                               voiceRow(nullptr, "none", allColumns()),
                                                               voiceRow("ch003", "a", {1, 2, 16}),
                                                               voiceRow("ch003_f", "b", allColumns())})});
@@ -109,7 +109,7 @@ TEST_F(VoiceDataTest, VoiceLinesByCharacterAndColumn) {
 TEST_F(VoiceDataTest, CostumeVoiceFallsBackToTheFirstGroupsMaleLine) {
   // Character n fills the columns listed; group g's male column is 2g + 9,
   // its female column 2g + 10.
-  VoiceDataDB* db = loadVoices({heroVoiceTable("voiceTable", {voiceRow("ch001", "c", {11, 12, 13, 14, 15, 16}),
+  VoiceDataDB* db = loadVoices({heroTable("voiceTable", {voiceRow("ch001", "c", {11, 12, 13, 14, 15, 16}),
                                                               voiceRow("ch002", "c", {11, 15}),
                                                               voiceRow("ch003", "c", {12}),
                                                               voiceRow("ch004", "c", {11, 16})})});
@@ -139,9 +139,9 @@ TEST_F(VoiceDataTest, MasterLinesByClassSlotAndOrderKind) {
   std::vector<DbRecord> masters;
   for (int r = 0; r < 33; ++r) {
     masters.push_back(
-        heroVoiceRecord("masterVoiceTable").text(0, "m" + std::to_string(r)).text(8, "f" + std::to_string(r)));
+        heroRecord("masterVoiceTable").text(0, "m" + std::to_string(r)).text(8, "f" + std::to_string(r)));
   }
-  VoiceDataDB* db = loadVoices({heroVoiceTable("masterVoiceTable", masters)});
+  VoiceDataDB* db = loadVoices({heroTable("masterVoiceTable", masters)});
   ASSERT_NE(db, nullptr);
   struct Case {
     std::int32_t column, chara, kind;
@@ -174,15 +174,15 @@ TEST_F(VoiceDataTest, MasterLinesByClassSlotAndOrderKind) {
 
 TEST_F(VoiceDataTest, MasterCuesAndSupportLines) {
   VoiceDataDB* db = loadVoices(
-      {heroVoiceTable("masterCueList", {heroVoiceRecord("masterCueList").text(0, "mst_a"),
-                                        heroVoiceRecord("masterCueList").text(0, "mst_b").text(8, "mst_c")}),
-       heroVoiceTable("supportVoice", {heroVoiceRecord("supportVoice")
+      {heroTable("masterCueList", {heroRecord("masterCueList").text(0, "mst_a"),
+                                        heroRecord("masterCueList").text(0, "mst_b").text(8, "mst_c")}),
+       heroTable("supportVoice", {heroRecord("supportVoice")
                                            .text(0, "sup_1")
                                            .text(16, "ch002")
                                            .text(24, "ch010x")
                                            .i32(32, 1)
                                            .i32(36, 77),
-                                       heroVoiceRecord("supportVoice").text(8, "sup_2b").text(16, "ch1")})});
+                                       heroRecord("supportVoice").text(8, "sup_2b").text(16, "ch1")})});
   ASSERT_NE(db, nullptr);
   EXPECT_TRUE(db->isMasterCue("mst_c"));  // the second text of a row
   EXPECT_TRUE(db->isMasterCue("mst_a"));
