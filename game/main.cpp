@@ -92,17 +92,12 @@ const ovn::TopPriorityTask::GameTasks kSystemTasks = [] {
   return tasks;
 }();
 
-// One poll of a database's load: a database with a load step runs it (and
-// is ready once it reports so, or when it was never created); one without
-// is ready once created.
+// One poll of a database's load step: ready once it reports so, or when
+// the database was never created.
 template <class Database>
 bool isDatabaseReady() {
-  if constexpr (requires(Database& db) { db.updateLoading(); }) {
-    Database* db = Database::getInstance();
-    return !db || !db->updateLoading();
-  } else {
-    return Database::isLoaded();
-  }
+  Database* db = Database::getInstance();
+  return !db || !db->updateLoading();
 }
 
 // A boot step that creates one database and waits until it is loaded.

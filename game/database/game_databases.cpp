@@ -1,7 +1,5 @@
 #include "game/database/game_databases.h"
 
-#include <atomic>
-
 #include "engine/text/text_database_system.h"
 #include "game/database/alignment_color_table.h"
 #include "game/database/basecamp.h"
@@ -30,14 +28,6 @@
 #include "game/database/user_title_db.h"
 
 namespace vask {
-
-void detail::noteDatabasesWithoutReaders() {
-  static std::atomic<bool> noted{false};
-  if (noted.exchange(true)) return;
-  if (ovn::ErrorMessage* list = ovn::ErrorMessage::instance_) {
-    list->add("game databases: no table readers yet, every database is empty", true, false);
-  }
-}
 
 bool areLevelDatabasesLoaded() { return !updateLevelDatabases(); }
 
