@@ -284,6 +284,11 @@ void sleepUs(std::uint32_t microseconds) {
 
 void exitCurrentThread() { pthread_exit(nullptr); }
 
-std::uint32_t currentThreadId() { return static_cast<std::uint32_t>(syscall(SYS_gettid)); }
+// Spin locks ask for the caller's id on every acquire: a system call each
+// time dominated their cost, so each thread asks the kernel once.
+std::uint32_t currentThreadId() {
+  thread_local const std::uint32_t id = static_cast<std::uint32_t>(syscall(SYS_gettid));
+  return id;
+}
 
 }  // namespace ovn::thread
