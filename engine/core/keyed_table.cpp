@@ -133,7 +133,10 @@ template <class Field>
 bool walkRecords(const RecordTable& table, const FieldCodes& codes, std::uint64_t size, std::uint64_t& extent,
                  Field&& field) {
   std::uint64_t at = 0;
-  // Without fields a record takes no room, however many there are.
+  // Without fields a record takes no room, so nothing in the file bounds the
+  // count; readers walk the rows, so more records than the file has bytes
+  // (which any table with fields would need) is damage, not data.
+  if (!codes.count() && table.rows > size) return false;
   const std::uint64_t rows = codes.count() ? table.rows : 0;
   for (std::uint64_t row = 0; row < rows; ++row) {
     for (std::uint64_t i = 0; i < codes.count(); ++i) {

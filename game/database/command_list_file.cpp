@@ -30,7 +30,7 @@ const ColumnIds& columnIds() {
     out.level = ovn::crc32String("lv");
     for (std::int32_t g = 0; g < CommandListView::kTableGrids; ++g) {
       for (std::int32_t c = 0; c < kGridColumns[g].columns; ++c) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "%s%d", kGridColumns[g].prefix, c + 1);
         out.grid[g][c] = ovn::crc32String(name);
       }

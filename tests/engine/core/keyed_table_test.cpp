@@ -123,6 +123,11 @@ TEST_F(KeyedTables, DamagedLayoutFailsTheLoadWithTheBytesUntouched) {
        }},
       {"records run past the file", true, [](KeyedTableFile& f) { f.setI32(f.tables[1] + 12, 1000); }},
       {"negative row count", true, [](KeyedTableFile& f) { f.setI32(f.tables[1] + 12, -1); }},
+      {"records without fields outnumber the file's bytes", true,
+       [](KeyedTableFile& f) {
+         f.setI32(f.tables[1] + 8, 0);
+         f.setI32(f.tables[1] + 12, INT32_MAX);
+       }},
       {"descriptors past the end", true, [](KeyedTableFile& f) { f.setI32(f.tables[1] + 8, INT32_MAX); }},
       {"widest size code", true, [](KeyedTableFile& f) { f.setI32(f.tables[1] + 16, INT32_MIN); }},
       {"text past the end", true, [&](KeyedTableFile& f) { f.setI64(f.fields[1][0][0], size(f)); }},

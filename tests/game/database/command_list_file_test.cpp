@@ -97,9 +97,8 @@ TEST_F(CommandListTest, MissingFileFinishesAndEveryTableMisses) {
 }
 
 TEST_F(CommandListTest, FileOfTheRecordLayoutHasNoTables) {
-  // Records without fields fit any row count; the list must not walk them.
+  // The list reads cells only: records of the other layout are no grid.
   ovn::test::KeyedTableFile file = ovn::test::writeKeyedRecordFile(10, {{"sv01", {0}, {{}, {}}}});
-  file.setI32(file.tables[0] + 12, 0x7FFFFFFF);
   addFile(CommandListFile::kPath, file.bytes);
   CommandListFile* list = CommandListFile::createInstance();
   ASSERT_NE(list, nullptr);
