@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_clock.h"
 #include "engine/model/blend_shape_mixing.h"
 #include "engine/model/gpu_resource_table.h"
 #include "engine/model/material_binding.h"
@@ -174,13 +174,11 @@ void BlendMixRatio(benchmark::State& state) {
   std::vector<float> out(kVertices * 8);
   double ours = 0, plain = 0;
   for (auto _ : state) {
-    auto begin = std::chrono::steady_clock::now();
-    mixOurs(s);
-    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    begin = std::chrono::steady_clock::now();
-    mixPlain(s.vertices, out);
-    benchmark::ClobberMemory();
-    plain += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    ours += ovn::bench::seconds([&] { mixOurs(s); });
+    plain += ovn::bench::seconds([&] {
+      mixPlain(s.vertices, out);
+      benchmark::ClobberMemory();
+    });
   }
   state.counters["ours/plain"] = ours / plain;
 }

@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_clock.h"
 #include "engine/model/material_binding.h"
 #include "engine/model/model.h"
 #include "engine/model/model_draw.h"
@@ -186,12 +186,8 @@ void ModelDrawRatio(benchmark::State& state) {
   PlainFrame plain;
   double ours = 0, bare = 0;
   for (auto _ : state) {
-    auto begin = std::chrono::steady_clock::now();
-    s.frame();
-    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    begin = std::chrono::steady_clock::now();
-    plain.frame(s);
-    bare += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    ours += ovn::bench::seconds([&] { s.frame(); });
+    bare += ovn::bench::seconds([&] { plain.frame(s); });
   }
   state.counters["ours/plain"] = ours / bare;
 }
