@@ -38,14 +38,6 @@ inline std::vector<std::uint8_t> heroAnimationSkeleton(int count) {
 
 inline const std::vector<std::uint8_t>& heroPack() {
   static const std::vector<std::uint8_t> bytes = [] {
-    ovn::test::SceneStreamWriter w;
-    const auto s = [&w](const char* text) { return w.str(text); };
-    const std::uint32_t none = ovn::test::kNoString;
-    w.names(s("hero"), none);
-    w.passState({0, 1, 0, 1, s("Normal"), 0, 1, 1});
-    w.effect(s("lit"), s("lit.fx"), none, {none, none, 0, s("vs"), s("ps"), none});
-    w.material(s("skin"), none, 0, none, none, none, 0);
-    w.variation(s("main"), {{s("body"), none, 0, s("tri"), 0, 0}});
     ovn::test::SkeletonFileSpec bones;
     for (int j = 0; j < kHeroJointCount; ++j) {
       ovn::test::SkeletonFileJoint joint;
@@ -56,7 +48,7 @@ inline const std::vector<std::uint8_t>& heroPack() {
       joint.translation = {0.0f, j ? 0.5f : 0.0f, 0.0f};
       bones.joints.push_back(joint);
     }
-    return ovn::test::writePackBlocks({w.bytes(), std::nullopt, std::nullopt, ovn::test::writeSkeletonFile(bones),
+    return ovn::test::writePackBlocks({ovn::test::onePrimitiveScene("hero"), std::nullopt, std::nullopt, ovn::test::writeSkeletonFile(bones),
                                        heroAnimationSkeleton(kHeroJointCount)});
   }();
   return bytes;

@@ -19,23 +19,15 @@
 #include "tests/support/chr_writer.h"
 #include "tests/support/motion_writer.h"
 #include "tests/support/pack_block_writer.h"
+#include "tests/support/scene_stream_writer.h"
 #include "tests/support/shot_table_writer.h"
 
 namespace vask {
 namespace {
 
-using ovn::test::kNoString;
-
 // A pack of one triangle primitive.
 std::vector<std::uint8_t> modelPack() {
-  ovn::test::SceneStreamWriter w;
-  const auto s = [&w](const char* text) { return w.str(text); };
-  w.names(s("ball"), kNoString);
-  w.passState({0, 1, 0, 1, s("Normal"), 0, 1, 1});
-  w.effect(s("lit"), s("lit.fx"), kNoString, {kNoString, kNoString, 0, s("vs"), s("ps"), kNoString});
-  w.material(s("skin"), kNoString, 0, kNoString, kNoString, kNoString, 0);
-  w.variation(s("main"), {{s("ball"), kNoString, 0, s("tri"), 0, 0}});
-  return ovn::test::writePackBlocks({w.bytes(), ovn::test::triangleResources()});
+  return ovn::test::writePackBlocks({ovn::test::onePrimitiveScene("ball"), ovn::test::triangleResources()});
 }
 
 class ShotModelSourceTest : public ovn::test::ModelLoaderTest {

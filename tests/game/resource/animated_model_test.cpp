@@ -22,6 +22,7 @@
 #include "tests/support/dds_writer.h"
 #include "tests/support/motion_writer.h"
 #include "tests/support/pack_block_writer.h"
+#include "tests/support/scene_stream_writer.h"
 #include "tests/support/skeleton_file_writer.h"
 
 namespace vask {
@@ -35,18 +36,6 @@ using ovn::math::Vector4;
 // A body of four joints; joint i has palette index i and track i.
 constexpr const char* kJoints[] = {"Reference", "Hips", "Spine0", "Head"};
 constexpr int kJointCount = 4;
-
-Bytes sceneOf(const char* name) {
-  ovn::test::SceneStreamWriter w;
-  const auto s = [&w](const char* text) { return w.str(text); };
-  w.names(s(name), ovn::test::kNoString);
-  w.passState({0, 1, 0, 1, s("Normal"), 0, 1, 1});
-  w.effect(s("lit"), s("lit.fx"), ovn::test::kNoString,
-           {ovn::test::kNoString, ovn::test::kNoString, 0, s("vs"), s("ps"), ovn::test::kNoString});
-  w.material(s("skin"), ovn::test::kNoString, 0, ovn::test::kNoString, ovn::test::kNoString, ovn::test::kNoString, 0);
-  w.variation(s("main"), {{s("body"), ovn::test::kNoString, 0, s("tri"), 0, 0}});
-  return w.bytes();
-}
 
 Bytes boneTree() {
   ovn::test::SkeletonFileSpec spec;
@@ -88,7 +77,7 @@ class AnimatedModelTest : public ovn::test::ModelLoaderTest {
 protected:
   void SetUp() override {
     ModelLoaderTest::SetUp();
-    addFile("hero.mdl", ovn::test::writePackBlocks({sceneOf("hero"), std::nullopt, std::nullopt, boneTree(),
+    addFile("hero.mdl", ovn::test::writePackBlocks({ovn::test::onePrimitiveScene("hero"), std::nullopt, std::nullopt, boneTree(),
                                                     animationSkeleton()}));
     for (int i = 0; i < 3; ++i) addFile("m" + std::to_string(i) + ".mtb", motion(0.5f * (i + 1)));
   }
