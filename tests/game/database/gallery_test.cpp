@@ -143,7 +143,10 @@ TEST_F(GalleryTest, LargeTablesSpreadOverCallsAndIndicesFitTheSaveData) {
                 {bgmTable(bgms), dbRecordTable("DB_GalleryEncyclopediaData", 40, offsets(8, 32), items)});
   Gallery* db = Gallery::createInstance();
   settle();
-  while (db->updateLoading() && db->bgms.count() < 300) settle();
+  for (int calls = 0; db->updateLoading() && db->bgms.count() < 300; ++calls) {
+    ASSERT_LT(calls, 10000);
+    settle();
+  }
   // The call that read the last BGM row finished that table: next comes the
   // encyclopedia.
   ASSERT_TRUE(db->updateLoading());

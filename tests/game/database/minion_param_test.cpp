@@ -71,7 +71,10 @@ TEST_F(MinionParamTest, BoundTablesSearchTheirKeys) {
                     .bytes);
   ovn::DbBinaryFile file;
   file.load(path, 1);
-  while (file.isLoading()) settle();
+  for (int polls = 0; file.isLoading(); ++polls) {
+    ASSERT_LT(polls, 10000);
+    settle();
+  }
   ParamTable table(ParamTable::kMinionParam);
   ParamTable missing(ParamTable::kLimits);
   table.bind(&file);

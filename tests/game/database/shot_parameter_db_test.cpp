@@ -126,7 +126,7 @@ TEST_F(ShotParameterTest, ModelsLoadOneTypeAtATime) {
   ASSERT_EQ(db.pool().count(), 2u);
   EXPECT_EQ(db.pool()[0].loadState, 2);
   int frames = 0;
-  while (ShotParameterDB::updateLoading()) ++frames;
+  while (ShotParameterDB::updateLoading()) ASSERT_LT(++frames, 10000);
   // Each model polls until loaded; the definition adds its own steps.
   EXPECT_EQ(frames, 2 * 4 + 1 + 1 + 2 + 4 + 2);
   ASSERT_EQ(db.pool().count(), 3u);
@@ -137,8 +137,7 @@ TEST_F(ShotParameterTest, FailedDefinitionsEndLoadedAndCanBeAcquired) {
   source_.chrOk = false;
   const int owner = 0;
   const std::uint32_t type = ShotParameterDB::registerModelType(&owner, "fx/ball.chr", 1);
-  while (ShotParameterDB::updateModelLoading(type)) {
-  }
+  for (int frames = 0; ShotParameterDB::updateModelLoading(type); ++frames) ASSERT_LT(frames, 10000);
   const std::uint32_t id = acquireShotModel(&owner, ovn::crc32String("fx/ball.chr"));
   ASSERT_NE(id, 0u);
   EXPECT_NE(shotModel(id), nullptr);
@@ -232,8 +231,7 @@ TEST_F(ShotParameterTest, ModelPathsGoThroughTheResolverShotsKeepTheRegisteredNa
   const std::uint32_t type = ShotParameterDB::registerModelType(nullptr, "fx/ball.chr", 1);
   const std::uint32_t bad = ShotParameterDB::registerModelType(nullptr, "fx/bad.mdl", 1);
   ovn::Loader::setPathResolver(nullptr);
-  while (ShotParameterDB::updateModelLoading(type)) {
-  }
+  for (int frames = 0; ShotParameterDB::updateModelLoading(type); ++frames) ASSERT_LT(frames, 10000);
   EXPECT_FALSE(ShotParameterDB::updateModelLoading(bad));
   ASSERT_EQ(ShotParameterDB::instance().pool().count(), 1u);
   const ShotModelEntry& entry = ShotParameterDB::instance().pool()[0];

@@ -37,7 +37,12 @@ protected:
   static AddContentManager* loaded() {
     AddContentManager* manager = AddContentManager::createInstance();
     settle();
+    int polls = 0;
     while (manager->isLoading()) {
+      if (++polls == 10000) {
+        ADD_FAILURE() << "the configuration never finished loading";
+        break;
+      }
     }
     manager->parse();
     return manager;

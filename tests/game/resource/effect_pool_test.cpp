@@ -930,7 +930,10 @@ TEST_F(EffectPoolTest, NamesFillAndReleasingOneFileByName) {
   EXPECT_EQ(container.entry(1).file, nullptr);
   EXPECT_EQ(container.entry(2).isPackage, 0);
   EXPECT_STREQ(container.entry(3).name, "/a");  // no '/' rule here
-  while (container.update()) settle();
+  for (int frames = 0; container.update(); ++frames) {
+    ASSERT_LT(frames, 10000);
+    settle();
+  }
   EXPECT_EQ(pool->files().count(), 3u);
 
   // "/a" has one user: releasing it by name lets it go, unlists it and
@@ -1001,7 +1004,10 @@ TEST_F(EffectPoolTest, LoopQueriesReadTheLoadedPackage) {
   EffectFileContainer container(&pool->files());
   const char* names[] = {"p", "e.eff"};
   container.loadFromNames(2, names);
-  while (container.update()) settle();
+  for (int frames = 0; container.update(); ++frames) {
+    ASSERT_LT(frames, 10000);
+    settle();
+  }
   // Packages are not parsed yet: the test writes what parsing would.
   auto* package = const_cast<ovn::EfpPackage*>(container.entry(0).file->package().data());
   ASSERT_NE(package, nullptr);

@@ -23,8 +23,15 @@ protected:
     ASSERT_NE(system_, nullptr);
   }
   void TearDown() override {
+    // Each destroy must unlist the object: a fault there fails the test
+    // instead of spinning here.
     while (ScriptSystem::root() && ScriptSystem::root()->children().count() > 0) {
+      const auto before = ScriptSystem::root()->children().count();
       system_->destroyScriptObject(ScriptSystem::root()->children()[0]);
+      if (ScriptSystem::root() && ScriptSystem::root()->children().count() >= before) {
+        ADD_FAILURE() << "a destroyed script object stayed listed";
+        break;
+      }
     }
     ScriptSystem::destroy();
   }
