@@ -31,11 +31,18 @@ ColliSegment capsuleAxis(const ColliCapsuleRecord& capsule) {
   return ColliSegment{math::clearW(capsule.start), capsuleEnd(capsule)};
 }
 
-// P lies on the front of all three edges (the inside test of a point on the
-// plane).
+// X lies on the front of all three edges (the inside test of a point on the
+// plane). A point on an edge that two triangles share lies on both in exact
+// arithmetic, but rounding may put it a hair outside each of them, and a
+// ray through a mesh would slip between them: so a point counts as inside up
+// to 1e-4 of the triangle's doubled area (the sum of the three edge values)
+// beyond an edge, the tolerance Bullet's ray test gives its triangles.
 bool insideEdges(const Vector4& x, const Vector4& v0, const Vector4& v1, const Vector4& v2, const Vector4& n) {
-  return dotXyz(math::cross3(x - v0, x - v1), n) >= 0.0f && dotXyz(math::cross3(x - v1, x - v2), n) >= 0.0f &&
-         dotXyz(math::cross3(x - v2, x - v0), n) >= 0.0f;
+  const float f = dotXyz(math::cross3(x - v0, x - v1), n);
+  const float h = dotXyz(math::cross3(x - v1, x - v2), n);
+  const float j = dotXyz(math::cross3(x - v2, x - v0), n);
+  const float slack = -1e-4f * (f + h + j);
+  return f >= slack && h >= slack && j >= slack;
 }
 
 // The foot t of the perpendicular from c on the path (p0, p1), moved back

@@ -1,6 +1,7 @@
-// The collision layer against Bullet on the same 100,352 triangles: sphere
-// queries, nearest hits along segments and sphere moves on a generated
-// octree agree with Bullet's contact, ray and sweep tests.
+// The collision layer against Bullet on the same triangles: sphere queries,
+// nearest hits along segments and sphere moves on a generated octree agree
+// with Bullet's contact, ray and sweep tests, and rays find a closed mesh
+// wherever they meet it, on its shared edges and corners too.
 #include <gtest/gtest.h>
 
 #include <btBulletCollisionCommon.h>
@@ -170,6 +171,73 @@ TEST_F(ColliBulletAgreement, QueriesOnAGeneratedOctreeAgreeWithBullet) {
   }
   EXPECT_GT(hits, 100);
   EXPECT_GE(resting, hits * 9 / 10);
+}
+
+// Rays down onto a closed grid of 64 x 64 cells never slip through it: not
+// between the two triangles of a cell, nor between cells, nor at a corner
+// where six triangles meet; and Bullet finds the same first hit.
+TEST_F(ColliBulletAgreement, RaysOnSharedEdgesAndCornersHitAClosedGrid) {
+  constexpr int kGridCells = 64;
+  constexpr float kGridHalf = 24.0f;
+  constexpr float kStep = 2 * kGridHalf / kGridCells;  // 0.75: grid points are exact
+  test::TriangleSoup soup = test::rollingTerrain(kGridCells, kGridHalf);
+  ColliTree tree;
+  ASSERT_EQ(loadInto(tree, "grid.hoc", test::treeOf(soup).bytes()), 0);
+  tree.flags_ |= ColliBase::kEnabled;
+  manager_->update();
+  BulletTerrain bullet(soup);
+
+  std::mt19937 random(49);
+  std::uniform_int_distribution<int> line(1, kGridCells - 1);
+  std::uniform_int_distribution<int> cell(1, kGridCells - 2);
+  std::uniform_int_distribution<int> sixtyFourths(0, 64);
+  std::uniform_real_distribution<float> across(-kGridHalf + 2, kGridHalf - 2);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  const auto grid = [&](int k) { return -kGridHalf + kStep * static_cast<float>(k); };
+  const char* const kinds[] = {"slanted", "on an x line", "on a z line", "on a diagonal", "on a corner"};
+  int misses[5] = {};
+  for (int i = 0; i < 10000; ++i) {
+    const int kind = i % 5;
+    Vector4 from;
+    Vector4 to;
+    if (kind == 0) {
+      // Anywhere, slanted, from above the surface to below it.
+      const float x = across(random);
+      const float z = across(random);
+      const float dx = 4 * unit(random) - 2;
+      const float dz = 4 * unit(random) - 2;
+      from = Vector4{x, test::rollingHeight(x, z) + 3, z, 0};
+      to = Vector4{x + dx, test::rollingHeight(x + dx, z + dz) - 3, z + dz, 0};
+    } else {
+      // Straight down through a point exactly on a grid line, on the
+      // diagonal that two triangles of a cell share, or on a grid point.
+      float x = grid(line(random));
+      float z = grid(line(random));
+      const float t = static_cast<float>(sixtyFourths(random)) / 64;
+      if (kind == 1) z = grid(cell(random)) + kStep * t;
+      if (kind == 2) x = grid(cell(random)) + kStep * t;
+      if (kind == 3) {
+        const int cx = cell(random);
+        const int cz = cell(random);
+        x = grid(cx) + kStep * t;
+        z = grid(cz + 1) - kStep * t;
+      }
+      from = Vector4{x, 10, z, 0};
+      to = Vector4{x, -10, z, 0};
+    }
+    ColliResult out;
+    const bool ours = manager_->rayNearest(&out, from, to, 0, nullptr, -1);
+    btCollisionWorld::ClosestRayResultCallback callback(bt(from), bt(to));
+    bullet.world.rayTest(bt(from), bt(to), callback);
+    misses[kind] += !ours;
+    EXPECT_TRUE(callback.hasHit()) << "Bullet, ray " << i << " " << kinds[kind];
+    if (ours && callback.hasHit()) {
+      EXPECT_NEAR(std::sqrt(lengthSq3(out.position - from)),
+                  callback.m_closestHitFraction * std::sqrt(lengthSq3(to - from)), 1e-4f)
+          << "ray " << i << " " << kinds[kind];
+    }
+  }
+  for (int kind = 0; kind < 5; ++kind) EXPECT_EQ(misses[kind], 0) << "rays " << kinds[kind] << " that missed";
 }
 
 }  // namespace
