@@ -134,7 +134,7 @@ void runReader(void* argument) {
 void dropUnseenSwitchEntries() {
   for (SwitchEntry& s : tables().switches) {
     if (!s.path || s.seen) continue;
-    if (!isZeroAddress(s.address)) {
+    if (isPadAddress(s.address)) {
       if (PadDevice* pad = findPadByAddress(s.address)) pad->switchPending = 0;
     }
     release(s.path);
@@ -178,7 +178,7 @@ void examinePath(const char16_t* path, bool firstPass, RejectedPaths& rejected) 
       platform::hid::close(handle);
       return;
     }
-    if (!isZeroAddress(source.address)) {
+    if (isPadAddress(source.address)) {
       thread::ScopedLock lock(deviceLock());
       if (PadDevice* twin = findPadByAddress(source.address)) {
         for (SwitchEntry& s : tables().switches) {
@@ -361,9 +361,9 @@ bool readCaps(platform::hid::Handle handle, platform::hid::Caps& caps) {
 
 bool isLongReportDevice(const platform::hid::Caps& caps) { return caps.inputReportLength > kInputReportSize; }
 
-bool isZeroAddress(const std::uint8_t address[6]) {
+bool isPadAddress(const std::uint8_t address[6]) {
   static constexpr std::uint8_t kZero[6] = {};
-  return sameAddress(address, kZero);
+  return !sameAddress(address, kZero) && !sameAddress(address, kLongReportAddress);
 }
 
 std::int32_t getFeatureReport(platform::hid::Handle handle, std::uint8_t* buffer, std::uint32_t length) {
@@ -437,7 +437,7 @@ std::int32_t readPadAddress(platform::hid::Handle handle, std::uint8_t* address,
   platform::hid::Caps caps;
   if (!readCaps(handle, caps)) return kHidFailed;
   if (isLongReportDevice(caps)) {
-    address[0] = 0xFF;
+    std::memcpy(address, kLongReportAddress, 6);
     return kOk;
   }
   if (requestLength < 7) return kBadIndex;

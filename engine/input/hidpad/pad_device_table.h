@@ -102,7 +102,12 @@ std::int32_t readPadAddress(platform::hid::Handle handle, std::uint8_t* address,
 // Reads the device's report lengths.
 bool readCaps(platform::hid::Handle handle, platform::hid::Caps& caps);
 bool isLongReportDevice(const platform::hid::Caps& caps);
-bool isZeroAddress(const std::uint8_t address[6]);
+// What readPadAddress gives for every long-report device, whichever pad it is.
+inline constexpr std::uint8_t kLongReportAddress[6] = {0xFF, 0, 0, 0, 0, 0};
+// Whether an address tells one pad from another: neither all zero (none was
+// read) nor the long-report stand-in, which many pads share. Only such an
+// address may find a pad's twin behind an adapter or on a cable.
+bool isPadAddress(const std::uint8_t address[6]);
 
 // Reader threads. Under the device lock: starts the reader of entry (the
 // adapter reader for an adapter entry) unless the reader-run flag is clear,

@@ -202,7 +202,7 @@ struct AdapterReader {
       source.strings = adapter.strings;
       // A pad already served on its cable is declined, as is one the table
       // has no room for.
-      if (!isZeroAddress(source.address) && findPadByAddress(source.address)) {
+      if (isPadAddress(source.address) && findPadByAddress(source.address)) {
         declined = true;
       } else {
         pad = addDevice(source, adapter.path, DeviceKind::kPad);
@@ -321,7 +321,7 @@ void switchToCable(PadDevice& pad) {
   thread::ScopedLock lock(deviceLock());
   const std::int32_t id = pad.deviceId;
   SwitchEntry* cable = nullptr;
-  if (!isZeroAddress(pad.address)) {
+  if (isPadAddress(pad.address)) {
     SwitchEntry* entries = switchEntries();
     for (int i = 0; i < kSwitchCount && !cable; ++i) {
       if (entries[i].path && std::memcmp(entries[i].address, pad.address, 6) == 0) cable = &entries[i];

@@ -235,6 +235,27 @@ TEST_F(LibpadTest, PadsThatArriveBeforeAnyOpenAreTakenFirst) {
   EXPECT_TRUE((lights[0] == greenLight && lights[1] == blueLight) || (lights[0] == blueLight && lights[1] == greenLight));
 }
 
+TEST_F(LibpadTest, TwoLongReportPadsOnCablesAreTwoPads) {
+  // Every long-report pad answers the same stand-in address, so the address
+  // must not make the second one the first one's twin.
+  PadDeviceOptions first = padAt(1);
+  PadDeviceOptions second = padAt(2);
+  first.longReports = second.longReports = true;
+  const bus::DeviceId a = plugPad(first);
+  const bus::DeviceId b = plugPad(second);
+  start();
+  nextPass();
+  ASSERT_TRUE(eventually([] { return portView(0).bound && portView(1).bound; }));
+  EXPECT_EQ(entryCount(), 2);
+  EXPECT_EQ(bus::stats(a).openHandles, 1u);
+  EXPECT_EQ(bus::stats(b).openHandles, 1u);
+  ovn::thread::ScopedLock lock(ovn::libpad::library().deviceLock);
+  for (std::int32_t i = 0; i < ovn::libpad::kSwitchCount; ++i) {
+    EXPECT_EQ(ovn::libpad::switchEntries()[i].path, nullptr) << i;
+  }
+  for (std::int32_t i = 0; i < ovn::libpad::kDeviceCount; ++i) EXPECT_EQ(ovn::libpad::devices()[i].switchPending, 0) << i;
+}
+
 TEST_F(LibpadTest, FifthPadIsRefusedForGood) {
   std::vector<bus::DeviceId> pads;
   for (int i = 1; i <= 5; ++i) pads.push_back(plugPad(padAt(i)));
