@@ -361,7 +361,7 @@ std::int32_t CPAD::pollAssignInput(std::int32_t mode) const {
     std::int32_t chosen = -1;
     for (std::size_t i = 1; i < sizeof kAssignableTable; ++i) {
       const std::uint8_t s = kAssignableTable[i];
-      if (!(raw[s] & 0x80)) continue;
+      if (!(raw[s] & 0x80) || Keyboard::isHeldAlias(raw, s)) continue;
       ++held;
       if (isAssignable(s)) chosen = s;
     }

@@ -56,6 +56,13 @@ std::uint8_t Keyboard::scanCodeOf(std::uint16_t keyCode) {
   }
 }
 
+bool Keyboard::isHeldAlias(const std::uint8_t* raw, std::uint8_t s) {
+  for (const LayoutAlias& a : kLayoutAliases) {
+    if (a.alias == s && (raw[a.key] & 0x80)) return true;
+  }
+  return false;
+}
+
 void Keyboard::setMouseButton(std::int32_t n, bool down) {
   if (n >= 0 && n < 8) mouseButtons_[n] = down ? 1 : 0;
 }
@@ -66,10 +73,9 @@ void Keyboard::poll(float dt) {
   std::memset(repeat_, 0, sizeof repeat_);
   std::memset(raw_, 0, sizeof raw_);
   if (InputDevice* device = InputDevice::getInstance()) device->readKeyboard(sizeof raw_, raw_);
-  // Layout aliases: the apostrophe key also counts as the colon key, the
-  // left-bracket key as the at key.
-  if (raw_[0x28]) raw_[0x92] = raw_[0x28];
-  if (raw_[0x1A]) raw_[0x91] = raw_[0x1A];
+  for (const LayoutAlias& a : kLayoutAliases) {
+    if (raw_[a.key]) raw_[a.alias] = raw_[a.key];
+  }
   for (std::int32_t n = 0; n < 8; ++n) {
     if (mouseButtons_[n]) raw_[0xF0 + n] = 0x80;
   }

@@ -44,6 +44,18 @@ public:
   // The slot (0..255) of a key code.
   static std::uint8_t scanCodeOf(std::uint16_t keyCode);
 
+  // Layout aliases: a held key also sets a second slot (the apostrophe key
+  // the colon key's, the left-bracket key the at key's), so a binding on
+  // either key of a layout answers.
+  struct LayoutAlias {
+    std::uint8_t key;
+    std::uint8_t alias;
+  };
+  static constexpr LayoutAlias kLayoutAliases[] = {{0x28, 0x92}, {0x1A, 0x91}};
+  // Whether slot s of a raw table is down only because a key that aliases
+  // it is down: one key, not a second held key.
+  static bool isHeldAlias(const std::uint8_t* raw, std::uint8_t s);
+
   // Stores mouse button n (0..7) for the next poll.
   void setMouseButton(std::int32_t n, bool down);
   // One frame: dt in seconds.

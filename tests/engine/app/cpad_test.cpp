@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "engine/app/window_settings.h"
 #include "engine/input/controller.h"
@@ -170,6 +171,39 @@ TEST_F(CpadTest, KeyConfigurationPollNamesTheOneAssignableKey) {
   EXPECT_EQ(pad.pollAssignInput(1), 0xF2);
   frame();
   EXPECT_EQ(pad.pollAssignInput(1), CPAD::kPollNothing);
+}
+
+TEST_F(CpadTest, KeyConfigurationPollAnswersEveryKeyOfItsTableAlone) {
+  // The keys the poll walks, and those a player may assign; a key the
+  // keyboard also reports under a second slot (apostrophe, left bracket) is
+  // still one key.
+  const std::pair<int, int> tableRanges[] = {
+      {0x01, 0x53}, {0x56, 0x58}, {0x64, 0x66}, {0x70, 0x70}, {0x73, 0x73}, {0x79, 0x79}, {0x7B, 0x7B},
+      {0x7D, 0x7E}, {0x8D, 0x8D}, {0x90, 0x93}, {0x95, 0x97}, {0x99, 0x99}, {0x9C, 0x9D}, {0xA0, 0xA2},
+      {0xA4, 0xA4}, {0xAE, 0xAE}, {0xB0, 0xB0}, {0xB2, 0xB3}, {0xB5, 0xB5}, {0xB7, 0xB8}, {0xC5, 0xC5},
+      {0xC7, 0xC9}, {0xCB, 0xCB}, {0xCD, 0xCD}, {0xCF, 0xD3}, {0xDB, 0xDF}, {0xE3, 0xE3}, {0xE5, 0xED}};
+  const std::pair<int, int> assignableRanges[] = {
+      {0x02, 0x0D}, {0x0F, 0x1B}, {0x1D, 0x42}, {0x47, 0x53}, {0x7D, 0x7D}, {0x92, 0x92}, {0x9D, 0x9D},
+      {0xB5, 0xB5}, {0xB8, 0xB8}, {0xC7, 0xC9}, {0xCB, 0xCB}, {0xCD, 0xCD}, {0xCF, 0xD1}, {0xD3, 0xD3}};
+  auto within = [](const auto& ranges, int s) {
+    for (const auto& [first, last] : ranges) {
+      if (s >= first && s <= last) return true;
+    }
+    return false;
+  };
+  CPAD& pad = start();
+  int walked = 0;
+  for (int s = 0x02; s <= 0xEF; ++s) {
+    std::int32_t expected = CPAD::kPollNothing;
+    if (within(tableRanges, s)) {
+      ++walked;
+      expected = within(assignableRanges, s) ? s : CPAD::kPollSeveral;
+    }
+    keys({static_cast<std::uint8_t>(s)});
+    frame();
+    EXPECT_EQ(pad.pollAssignInput(1), expected) << std::hex << s;
+  }
+  EXPECT_EQ(walked, 142);  // the 143 entries but Escape
 }
 
 TEST_F(CpadTest, PadPollNamesTheOneRawButton) {
