@@ -37,6 +37,14 @@ TaskBase::TaskBase(TaskBase* parent, const char* /*name*/, std::uint32_t options
 TaskBase::~TaskBase() {
   destroyChildren();
   unlinkFromParent();
+  leaveOwner();
+  // The tasks this one owns outlive it: they must not reach back to it.
+  while (TaskBase* owned = firstOwned_) {
+    firstOwned_ = owned->nextOwned_;
+    owned->owner_ = nullptr;
+    owned->ownerId_ = 0;
+    owned->nextOwned_ = nullptr;
+  }
   flags_ = 0;
 }
 
@@ -66,8 +74,7 @@ void TaskBase::finalDelete(TaskBase* task) {
   TaskBase* owner = task->owner_;
   if (owner) {
     const bool sameOwner = owner->id_ == task->ownerId_;
-    task->owner_ = nullptr;
-    task->ownerId_ = 0;
+    task->leaveOwner();
     if (sameOwner) owner->onOwnedTaskDeleted(task);
   }
   delete task;
@@ -130,13 +137,26 @@ void TaskBase::destroyNow() {
 }
 
 void TaskBase::setOwner(TaskBase* task) {
-  if (task) {
-    task->owner_ = this;
-    task->ownerId_ = id_;
-  } else {
-    owner_ = nullptr;
-    ownerId_ = 0;
+  if (!task) {
+    leaveOwner();
+    return;
   }
+  task->leaveOwner();
+  task->owner_ = this;
+  task->ownerId_ = id_;
+  task->nextOwned_ = firstOwned_;
+  firstOwned_ = task;
+}
+
+void TaskBase::leaveOwner() {
+  if (owner_) {
+    TaskBase** link = &owner_->firstOwned_;
+    while (*link && *link != this) link = &(*link)->nextOwned_;
+    if (*link) *link = nextOwned_;
+  }
+  owner_ = nullptr;
+  ownerId_ = 0;
+  nextOwned_ = nullptr;
 }
 
 void TaskBase::setFlag100(bool pauseRequested) {

@@ -106,7 +106,8 @@ public:
   // Given a task, makes this task that task's owner: the task's owner becomes
   // this and its ownerId this task's current id(). Given null, clears this
   // task's own owner reference. An owner hears of the owned task's
-  // destruction only while its id() still equals the recorded ownerId.
+  // destruction only while its id() still equals the recorded ownerId. An
+  // owner destroyed first clears the owner reference of every task it owns.
   void setOwner(TaskBase* task);
 
   // ---- Flags -------------------------------------------------------------------
@@ -185,6 +186,8 @@ private:
   static void finalDelete(TaskBase* task);
   // Destroys task's following siblings, then its children, then task.
   static void destroyChain(TaskBase* task);
+  // Takes the task off its owner's list and clears its owner reference.
+  void leaveOwner();
 
   std::uint64_t id_ = 0;
   std::uint32_t flags_ = 0;
@@ -194,6 +197,9 @@ private:
   TaskBase* parent_ = nullptr;
   TaskBase* owner_ = nullptr;
   std::uint64_t ownerId_ = 0;
+  // The tasks this task owns, chained through their nextOwned_.
+  TaskBase* firstOwned_ = nullptr;
+  TaskBase* nextOwned_ = nullptr;
   std::uint32_t queryBudgetMs_ = 0;
   std::uint32_t parallelMask_ = 0;
   std::int32_t parallelPhase_ = -1;

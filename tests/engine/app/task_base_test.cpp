@@ -300,6 +300,37 @@ TEST(TaskTree, OwnerHearsOfDeletionOnlyWhileItsIdIsUnchanged) {
   root->destroyNow();
 }
 
+TEST(TaskTree, TasksOutlivingTheirOwnerForgetIt) {
+  Log log;
+  Probe* root = makeProbe(nullptr, "root", nullptr);
+  Probe* owner = makeProbe(root, "owner", &log);
+  Probe* other = makeProbe(root, "other", &log);
+  Probe* inTree = makeProbe(root, "inTree", &log);
+  Probe* detached = makeProbe(nullptr, "detached", &log);
+  Probe* moved = makeProbe(root, "moved", &log);
+  owner->setOwner(inTree);
+  owner->setOwner(detached);
+  owner->setOwner(moved);
+  other->setOwner(moved);  // a second owner takes it over
+  owner->kill();
+  for (int i = 0; i < 3; ++i) root->deleteDeadChildren();
+  EXPECT_EQ(log, (Log{"owner.deleted"}));
+  for (Probe* task : {inTree, detached}) {
+    EXPECT_EQ(task->owner(), nullptr);
+    EXPECT_EQ(task->ownerId(), 0u);
+  }
+  EXPECT_EQ(moved->owner(), other);
+
+  // Their own deletion reaches no owner, and the second owner still hears.
+  log.clear();
+  inTree->kill();
+  moved->kill();
+  for (int i = 0; i < 3; ++i) root->deleteDeadChildren();
+  detached->destroyNow();
+  EXPECT_EQ(log, (Log{"inTree.deleted", "other.owned moved deleted", "moved.deleted", "detached.deleted"}));
+  root->destroyNow();
+}
+
 TEST(TaskTree, QueryPassStopsOnceItsBudgetIsSpent) {
   platform::clock::setManual(true);
   Log log;
