@@ -169,8 +169,10 @@ Matrix4 Skeleton::jointMatrix(std::int32_t index, const Matrix4& parent) const {
   local.row[3] = Vector4{j.translation.x, j.translation.y, j.translation.z, 1.0f};
   Matrix4 world = ovn::math::matrixMultiply(local, parent);
   if (j.flags & kJointFlagOrientation) {
+    // Every row of Q is taken against the unchanged rows of L * P.
     const Matrix4 q = ovn::math::matrixFromQuaternion(j.orientation);
-    for (int r = 0; r < 3; ++r) world.row[r] = ovn::math::transform(q.row[r], world);
+    const Matrix4 unturned = world;
+    for (int r = 0; r < 3; ++r) world.row[r] = ovn::math::transform(q.row[r], unturned);
   }
   return world;
 }

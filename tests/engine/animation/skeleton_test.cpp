@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -179,8 +180,12 @@ TEST(Skeleton, BindPoseAndStepWalkAgree) {
   // Joint 1 sits one unit along joint 0's x axis, which now points along -z.
   expectRow(bind[1].row[3], 0.0f, 0.0f, -2.0f + 1.0f, 1.0f);
   expectRow(bind[3].row[3], 0.0f, 2.0f, 0.0f, 1.0f);
-  // The orientation turns rows 0-2 of joint 2 but not its position.
+  // The orientation turns rows 0-2 of joint 2 (about z by 90 degrees: Q's
+  // rows are (0, 1, 0), (-1, 0, 0), (0, 0, 1) against rows (0, 0, -1),
+  // (0, 1, 0), (1, 0, 0) of the joints above) but not its position.
   expectRow(bind[2].row[0], 0.0f, 1.0f, 0.0f, 0.0f);
+  expectRow(bind[2].row[1], 0.0f, 0.0f, 1.0f, 0.0f);
+  expectRow(bind[2].row[2], 1.0f, 0.0f, 0.0f, 0.0f);
   expectRow(bind[2].row[3], 0.0f, 0.0f, -2.0f, 1.0f);
   EXPECT_EQ(loaded->joints[3].depth, 1);
   EXPECT_EQ(loaded->joints[2].depth, 2);
@@ -192,6 +197,59 @@ TEST(Skeleton, BindPoseAndStepWalkAgree) {
   EXPECT_EQ(steps, 4);
   for (int j = 0; j < 4; ++j)
     for (int r = 0; r < 4; ++r) expectRow(walked[j].row[r], bind[j].row[r].x, bind[j].row[r].y, bind[j].row[r].z, bind[j].row[r].w);
+}
+
+// A joint orientation turns the whole bind rotation: W = Q * (L * P), every
+// row of Q taken against the unchanged rows of L * P. Both sides are built
+// here from the layout's formulas, not from the math library.
+TEST(Skeleton, OrientationTurnsEveryRowOfTheBindMatrix) {
+  SkeletonFileSpec spec = skeletonChain(1, '2');
+  spec.joints[0].translation = {1.0f, 2.0f, 3.0f};
+  spec.joints[0].rotation = {10.0f, 0.0f, 0.0f};
+  spec.joints[0].attributes = 0x0001;
+  spec.joints[0].orientation = {0.3f, -0.5f, 1.1f};
+  auto loaded = readSpec(spec);
+  ASSERT_TRUE(loaded->ok);
+
+  using M = std::array<std::array<double, 4>, 4>;
+  const double ax = 10.0 * 3.14159265358979 / 180.0;
+  // L: Rx(10 degrees), scale 1, translation in row 3 (the parent is the identity).
+  const M l = {{{1, 0, 0, 0}, {0, std::cos(ax), std::sin(ax), 0}, {0, -std::sin(ax), std::cos(ax), 0}, {1, 2, 3, 1}}};
+  // The orientation quaternion qz * qy * qx (Hamilton product), normalised.
+  struct Q {
+    double x, y, z, w;
+  };
+  const auto mul = [](Q a, Q b) {
+    return Q{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+             a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  };
+  const Q qx{std::sin(0.15), 0, 0, std::cos(0.15)};
+  const Q qy{0, std::sin(-0.25), 0, std::cos(-0.25)};
+  const Q qz{0, 0, std::sin(0.55), std::cos(0.55)};
+  Q q = mul(mul(qz, qy), qx);
+  const double n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+  q = Q{q.x / n, q.y / n, q.z / n, q.w / n};
+  const double x = q.x, y = q.y, z = q.z, w = q.w;
+  const M rot = {{{1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0},
+                  {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0},
+                  {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0},
+                  {0, 0, 0, 1}}};
+  Matrix4 bind[1];
+  loaded->skeleton.buildBindPose(bind);
+  Matrix4 walked[1];
+  loaded->skeleton.resetBindWalk();
+  EXPECT_FALSE(loaded->skeleton.stepBindWalk(walked));
+  for (int r = 0; r < 4; ++r) {
+    double expected[4] = {0, 0, 0, 0};
+    for (int c = 0; c < 4; ++c) {
+      for (int k = 0; k < 4; ++k) expected[c] += rot[r][k] * l[k][c];
+    }
+    SCOPED_TRACE(r);
+    expectRow(bind[0].row[r], static_cast<float>(expected[0]), static_cast<float>(expected[1]),
+              static_cast<float>(expected[2]), static_cast<float>(expected[3]));
+    expectRow(walked[0].row[r], static_cast<float>(expected[0]), static_cast<float>(expected[1]),
+              static_cast<float>(expected[2]), static_cast<float>(expected[3]));
+  }
 }
 
 TEST(Skeleton, CyclesEndEveryWalk) {
