@@ -7,17 +7,24 @@ namespace vask::message {
 MessageSubscription::MessageSubscription(std::int32_t category, MessageSystem::HandlerFunction function,
                                          void* context)
     : category_(category) {
-  if (MessageSystem* system = MessageSystem::getInstance()) id_ = system->subscribe(category, function, context);
+  if (MessageSystem* system = MessageSystem::getInstance()) {
+    id_ = system->subscribe(category, function, context);
+    systemSerial_ = system->serial();
+  }
 }
 
 MessageSubscription::MessageSubscription(std::int32_t category, MessageSystem::HandlerCallable callable)
     : category_(category) {
-  if (MessageSystem* system = MessageSystem::getInstance()) id_ = system->subscribe(category, std::move(callable));
+  if (MessageSystem* system = MessageSystem::getInstance()) {
+    id_ = system->subscribe(category, std::move(callable));
+    systemSerial_ = system->serial();
+  }
 }
 
 MessageSubscription::~MessageSubscription() {
   if (id_ < 0) return;
-  if (MessageSystem* system = MessageSystem::getInstance()) system->detach(id_);
+  MessageSystem* system = MessageSystem::getInstance();
+  if (system && system->serial() == systemSerial_) system->detach(id_);
 }
 
 }  // namespace vask::message

@@ -7,7 +7,9 @@
 // removes it, and from that moment the handler is not called again, even for
 // the rest of a dispatch under way: the owner that the handler reaches is
 // going away. (A plain MessageSystem::unsubscribe keeps the handler for the
-// rest of the dispatch.)
+// rest of the dispatch.) A subscription that outlives the message system it
+// registered with does nothing at its end: its id means nothing to a later
+// message system.
 //
 // Threads: the message system's thread only.
 
@@ -33,6 +35,7 @@ public:
 private:
   std::int32_t id_ = -1;
   std::int32_t category_ = 0;
+  std::uint64_t systemSerial_ = 0;  // the message system registered with
 };
 
 }  // namespace vask::message

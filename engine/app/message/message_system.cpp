@@ -11,6 +11,7 @@ namespace vask::message {
 
 namespace {
 MessageSystem* instance = nullptr;
+std::uint64_t lastSerial = 0;
 }  // namespace
 
 // ---- Queue ---------------------------------------------------------------------
@@ -50,7 +51,8 @@ MessageSystem* MessageSystem::create(ovn::TaskBase* parent) {
 
 MessageSystem* MessageSystem::getInstance() { return instance; }
 
-MessageSystem::MessageSystem(ovn::TaskBase* parent) : ovn::TaskBase(parent, "MessageSystem", 0, 0) {}
+MessageSystem::MessageSystem(ovn::TaskBase* parent)
+    : ovn::TaskBase(parent, "MessageSystem", 0, 0), serial_(++lastSerial) {}
 
 MessageSystem::~MessageSystem() {
   if (instance == this) instance = nullptr;

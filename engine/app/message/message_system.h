@@ -55,6 +55,11 @@ public:
   // dropped.
   ~MessageSystem() override;
 
+  // Tells this instance from every earlier and later one (a later one may
+  // take the same address): a registration belongs to the instance it was
+  // made with. Never 0.
+  std::uint64_t serial() const { return serial_; }
+
   // ---- Registration ------------------------------------------------------------
 
   // Queues a registration and returns its id, the lowest id that is neither
@@ -143,6 +148,7 @@ private:
   std::uint64_t usedIds_[kMaxHandlerId / 64 + 1] = {};
   mutable std::uint32_t firstFreeHint_ = 1;
   bool dispatching_ = false;
+  std::uint64_t serial_ = 0;
 };
 
 }  // namespace vask::message

@@ -96,6 +96,29 @@ TEST(MessageSystemAbsent, PostsSubscriptionsAndSendsDoNothing) {
   system->destroyNow();
 }
 
+TEST(MessageSystemAbsent, SubscriptionOutlivingItsSystemLeavesTheNextOneAlone) {
+  ASSERT_EQ(MessageSystem::getInstance(), nullptr);
+  MessageSystem* first = MessageSystem::create(nullptr);
+  auto stale = std::make_unique<MessageSubscription>(1, [](const messageData&) { FAIL(); });
+  EXPECT_EQ(stale->id(), 1);
+  first->destroyNow();
+
+  // The next system hands out id 1 again; the old subscription's end must
+  // not take it away.
+  MessageSystem* second = MessageSystem::create(nullptr);
+  std::vector<std::int32_t> codes;
+  MessageSubscription current(1, [&codes](const messageData& m) { codes.push_back(m.code); });
+  EXPECT_EQ(current.id(), 1);
+  stale.reset();
+  second->post(1, 7, 0, -1);
+  second->dispatchMain(0.0f);
+  second->post(1, 8, 0, -1);
+  second->dispatchMain(0.0f);
+  EXPECT_EQ(codes, (std::vector<std::int32_t>{7, 8}));
+  EXPECT_EQ(second->handlerCount(), 1u);
+  second->destroyNow();
+}
+
 TEST_F(MessageSystemTest, PostBeyondTheFrameLimitIsDropped) {
   listen(1, 1);
   for (std::int32_t code = 0; code < 401; ++code) post(1, code);
