@@ -87,7 +87,11 @@ std::uint32_t TextInput::caret() const {
   return caret_;
 }
 
-bool TextInput::hasComposition() const { return ImeInput::getCompositionString()[0] != 0; }
+bool TextInput::hasComposition() const {
+  // The window's thread rewrites the composition under the same mutex.
+  thread::ScopedLock lock(textMutex());
+  return ImeInput::getCompositionString()[0] != 0;
+}
 
 void TextInput::insertAtCaret(char16_t unit) {
   if (caret_ > text_.size()) caret_ = static_cast<std::uint32_t>(text_.size());

@@ -17,7 +17,8 @@
 // Threads: the hook and updateImeState run on the window's thread;
 // setActive, getText, update and draw on the task tree's threads. The text
 // mutex (re-entrant: the IME sends a finished text's units while the hook
-// already holds it) guards the text, the caret and the pending byte.
+// already holds it) guards the text, the caret and the pending byte, and
+// the IME composition that the hook rewrites (hasComposition takes it).
 // isActive, setBox, setDepth and setEndOnEnter take no lock.
 
 #include <atomic>

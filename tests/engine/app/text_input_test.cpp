@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app/ime_input.h"
@@ -129,6 +130,29 @@ TEST_F(TextInputTest, ImeResultArrivesAsReportCharactersAndAdvancesTheCaret) {
   win::sendMessage(window_, win::kWmImeComposition, 0, ime::kGcsResultStr);
   EXPECT_EQ(input_->text(), u"ab日本語");
   EXPECT_EQ(input_->caret(), 5u);
+  EXPECT_FALSE(input_->hasComposition());
+}
+
+TEST_F(TextInputTest, CompositionIsReadSafelyWhileTheWindowThreadComposes) {
+  input_->setActive(true, nullptr, 16);
+  input_->updateImeState();
+  ime::InputContext* context = ime::associatedContext(window_);
+  ASSERT_NE(context, nullptr);
+  constexpr int kRounds = 200;
+  // The window's thread composes and ends compositions while the task
+  // tree's thread asks whether one is shown and steps the box.
+  std::thread windowThread([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      ime::setComposition(context, u"nihon", {0, 0, 0, 0, 0}, {0, 5}, 5);
+      win::sendMessage(window_, win::kWmImeComposition, 0, ime::kGcsCompStr | ime::kGcsCompClause);
+      win::sendMessage(window_, win::kWmImeEndComposition, 0, 0);
+    }
+  });
+  for (int i = 0; i < kRounds; ++i) {
+    input_->hasComposition();
+    input_->update(0.01f);
+  }
+  windowThread.join();
   EXPECT_FALSE(input_->hasComposition());
 }
 
