@@ -9,9 +9,14 @@
 #include "engine/core/error_message.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
+#include "engine/core/relaxed_access.h"
 #include "engine/effect/effect_manager.h"
 #include "engine/model/model_draw.h"
 #include "engine/postfx/post_effect.h"
+#include "engine/render/device/graphics_context.h"
+#include "engine/render/draw/draw_helper.h"
+#include "engine/render/frame/render_manager.h"
+#include "engine/render/frame/screen.h"
 #include "engine/render/resource/texture.h"
 
 namespace ovn {
@@ -33,8 +38,48 @@ constexpr float kMirrorRotation = -12.0f * kDegrees;
 constexpr float kPlainRotation = -192.0f * kDegrees;
 constexpr float kMinimumTransition = 0.01f;
 constexpr float kTimerEpsilon = 1.1920929e-7f;  // 2^-23
+constexpr const char* kCaptureLabel = "CrossFadeTransitionTexture";
+// B8G8R8X8: the captured picture is opaque whatever alpha the scene left.
+constexpr std::uint32_t kCaptureKind = 1;
 
 void copyColor(float* to, const float* from) { std::memcpy(to, from, 4 * sizeof(float)); }
+
+// 0xAARRGGBB of a colour of four floats, each clamped to [0, 1] (a value
+// that is not a number counts as 0).
+std::uint32_t argbOf(const float color[4]) {
+  const auto byte = [](float v) {
+    const float clamped = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    return static_cast<std::uint32_t>(clamped * 255.0f + 0.5f);
+  };
+  return byte(color[3]) << 24 | byte(color[0]) << 16 | byte(color[1]) << 8 | byte(color[2]);
+}
+
+// The whole screen (letterbox bars included) on layer at key: the texture
+// when given, else a plain fill of color.
+void fillScreen(DrawHelper& helper, std::int32_t layer, float key, std::uint32_t color, const Texture* texture) {
+  LayerListElement* previous = helper.setLayerIndex(layer);
+  const Draw2DOptions options;
+  if (texture) {
+    helper.drawFullScreen(color, texture, key, options, nullptr);
+  } else {
+    helper.drawScreenRect(&key, &color, options, nullptr);
+  }
+  helper.setLayer(previous);
+}
+
+// The size of the scene screen's targets, else the configured render size.
+void mainScreenSize(std::uint32_t& width, std::uint32_t& height) {
+  const RenderManager* render = RenderManager::getInstance();
+  const Screen* screen = render ? render->getSceneScreen() : nullptr;
+  if (screen && screen->targetWidth_ > 0 && screen->targetHeight_ > 0) {
+    width = static_cast<std::uint32_t>(screen->targetWidth_);
+    height = static_cast<std::uint32_t>(screen->targetHeight_);
+    return;
+  }
+  GraphicsSettings& settings = GraphicsContext::getSettings();
+  width = readSetting(settings.renderWidth);
+  height = readSetting(settings.renderHeight);
+}
 
 std::uint32_t nameId(const char* name) { return crc32String(name); }
 
@@ -71,6 +116,10 @@ ColorFadeTask::ColorFadeTask(TaskBase* parent) : TaskBase(parent, "ColorFadeTask
     for (std::int32_t i = 0; i < kFadeTextureCount; ++i) textures_[i].load(i == kHazeIndex ? kHazeTexture : kWhiteTexture);
     textureCount_ = kFadeTextureCount;
   }
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  mainScreenSize(width, height);
+  captureTexture_.create(width, height, kCaptureLabel, kCaptureKind);
 }
 
 ColorFadeTask::~ColorFadeTask() {
@@ -255,9 +304,9 @@ void ColorFadeTask::startEffectTransition(float duration, bool in, const float c
 
 void ColorFadeTask::requestCapture(std::int32_t index) {
   channels_[index].captureRequested = 1;
-  // The render manager's screen capture (kind 1 for channel 0, 2 otherwise)
-  // comes with its frame rendering; until then the held screen shows the
-  // capture texture as it is.
+  // Kind 1 copies the picture after the 3D finish (channel 0 draws on layer
+  // 27), kind 2 after the 2D layers (channels 1 and 2 draw on layer 30).
+  if (RenderManager* render = RenderManager::getInstance()) render->requestCapture(&captureTexture_, index == 0 ? 1 : 2);
 }
 
 void ColorFadeTask::captureScreen(std::int32_t index) {
@@ -284,6 +333,7 @@ std::int32_t ColorFadeTask::startCaptureFade(std::int32_t index, float duration)
 // ---- task phases ------------------------------------------------------------
 
 bool ColorFadeTask::query() {
+  if (!captureTexture_.isReady()) return false;
   for (std::int32_t i = 0; i < textureCount_; ++i) {
     textures_[i].updateWhenLoaded();
     if (!textures_[i].isReady()) return false;
@@ -365,49 +415,44 @@ void ColorFadeTask::postExecute(float dt) {
 }
 
 void ColorFadeTask::draw(float) {
+  DrawHelper* helper = DrawHelper::getInstance();
   for (std::int32_t i = 0; i < kChannelCount; ++i) {
-    const Channel& c = channels_[i];
-    Fill fill;
-    fill.layer = kChannelLayer[i];
-    fill.depth = kChannelDepth[i];
+    Channel& c = channels_[i];
+    float color[4];
     switch (c.mode) {
       case kEffectIn:
       case kEffectOut:
-        if (fullStrengthFrames_ > 0) {
-          channels_[i].blend = 0;
-          fill.drawn = true;
-          copyColor(fill.color, c.color);
-          fill.color[3] = 1.0f;
-          --fullStrengthFrames_;
-        }
+        // The colour stays at full strength for the first frames of an
+        // effect transition that starts from a covered screen.
+        if (fullStrengthFrames_ <= 0) break;
+        c.blend = 0;
+        --fullStrengthFrames_;
+        copyColor(color, c.color);
+        color[3] = 1.0f;
+        if (helper) fillScreen(*helper, kChannelLayer[i], kChannelDepth[i], argbOf(color), nullptr);
         break;
       case kCaptureHeld:
       case kCaptureFade:
-        fill.drawn = true;
-        fill.captureTexture = true;
-        fill.depth = kCaptureDepth;
-        fill.color[0] = fill.color[1] = fill.color[2] = 1.0f;
-        fill.color[3] = c.cover;
+        if (!helper || !captureTexture_.isReady()) break;
+        color[0] = color[1] = color[2] = 1.0f;
+        color[3] = c.cover;
+        fillScreen(*helper, kChannelLayer[i], kCaptureDepth, argbOf(color), &captureTexture_);
         break;
       case kTextureUncover:
       case kTextureCover:
         break;  // the post-effect chain draws the texture fade
       default:
-        if (c.cover > 0.0f) {
-          fill.drawn = true;
-          if (c.blend) {
-            for (int k = 0; k < 3; ++k) fill.color[k] = c.previousColor[k] * (1.0f - c.cover) + c.color[k] * c.cover;
-            fill.color[3] = 1.0f;
-          } else {
-            copyColor(fill.color, c.color);
-            fill.color[3] = c.cover;
-          }
+        if (c.cover <= 0.0f || !helper) break;
+        if (c.blend) {
+          for (int k = 0; k < 3; ++k) color[k] = c.previousColor[k] * (1.0f - c.cover) + c.color[k] * c.cover;
+          color[3] = 1.0f;
+        } else {
+          copyColor(color, c.color);
+          color[3] = c.cover;
         }
+        fillScreen(*helper, kChannelLayer[i], kChannelDepth[i], argbOf(color), nullptr);
         break;
     }
-    // The draw helper's screen fills come with its draw calls; the fill is
-    // kept for them.
-    fills_[i] = fill;
   }
 }
 

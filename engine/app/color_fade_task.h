@@ -16,12 +16,20 @@
 // The transition effects come from the effect pool, which is game code: the
 // pool installs its effect source here while it exists (setEffectSource).
 //
+// Drawing: a colour fill covers the whole screen through the DrawHelper on
+// the channel's layer (0: layer 27 at key 9000; 1: layer 30 at -1000; 2:
+// layer 30 at -10000); a captured screen is the capture texture
+// "CrossFadeTransitionTexture" (the scene screen's size), copied by the
+// render manager (capture kind 1 for channel 0, 2 otherwise) and drawn over
+// the whole screen on the channel's layer at key 10000.
+//
 // Threads: every operation runs in task code on MainThread; draw runs on a
 // distribution thread and reads channel state only MainThread writes.
 
 #include <cstdint>
 
 #include "engine/app/task_base.h"
+#include "engine/render/resource/resolve_texture.h"
 
 namespace ovn {
 
@@ -80,15 +88,6 @@ public:
     float previousColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   };
 
-  // What the draw phase asks of the draw helper for one channel.
-  struct Fill {
-    bool drawn = false;
-    bool captureTexture = false;  // the capture texture, else a colour fill
-    std::int32_t layer = 0;
-    float depth = 0.0f;
-    float color[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  };
-
   // Nothing without a parent; otherwise the task (tag "ColorFadeTask", heap
   // 0), which becomes the instance.
   static ColorFadeTask* create(TaskBase* parent);
@@ -125,16 +124,16 @@ public:
   bool isCaptureFading(std::int32_t channel) const;
 
   ~ColorFadeTask() override;
-  // True once the fade textures have loaded and the effect pool is ready;
-  // on that frame the post-effect haze is set up with "haze.gxt".
+  // True once the capture texture exists, the fade textures have loaded and
+  // the effect pool is ready; on that frame the post-effect haze is set up
+  // with "haze.gxt".
   bool query() override;
   // The per-frame update of channels 0, 1 and 2, in order.
   void postExecute(float dt) override;
   void draw(float dt) override;
 
   const Channel& channel(std::int32_t index) const { return channels_[index]; }
-  // What the last draw asked for channel index.
-  const Fill& lastFill(std::int32_t index) const { return fills_[index]; }
+  const ResolveTexture& captureTexture() const { return captureTexture_; }
   std::int32_t fadeTextureCount() const { return textureCount_; }
   // DebugWeightScale: the renderer's texture-fade weight is this x cover.
   float debugWeightScale() const { return debugWeightScale_; }
@@ -149,7 +148,7 @@ private:
   void removeTransitionEffects();
 
   Channel channels_[kChannelCount];
-  Fill fills_[kChannelCount];
+  ResolveTexture captureTexture_;
   std::int32_t textureCount_ = 0;
   Texture* textures_ = nullptr;  // kFadeTextureCount textures
   float debugWeightScale_ = 10.0f;

@@ -3,15 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/app/boot_task.h"
 #include "engine/app/frame_loop.h"
+#include "engine/app/root_task.h"
+#include "engine/app/thread_manager.h"
+#include "engine/app/timer.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/thread.h"
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
 #include "engine/model/model_draw.h"
 #include "engine/postfx/post_effect.h"
 #include "engine/render/device/graphics_context.h"
+#include "engine/render/draw/draw_commands.h"
+#include "platform/file/file.h"
+#include "tests/engine/render/draw/draw_fixture.h"
+#include "tests/support/dds_writer.h"
 
 namespace ovn {
 namespace {
@@ -35,9 +47,22 @@ struct FakeEffectPool {
 };
 const ColorFadeTask::EffectSource kFakeEffectSource{&FakeEffectPool::ready, &FakeEffectPool::resident, &FakeEffectPool::play};
 
-class ColorFadeTaskTest : public ::testing::Test {
+// What a channel queued on a layer of the frame being built: a colour fill
+// or a textured quad over the whole screen.
+struct QueuedFill {
+  float key;
+  std::uint32_t color;       // 0xAABBGGRR, as the vertices hold it
+  const Texture* texture;    // null for a colour fill
+  float left, top, right, bottom;
+};
+
+// The renderer set up as the application sets it up, the draw helper, and
+// the services the fade calls.
+class ColorFadeTaskTest : public test::DrawTest {
 protected:
   void SetUp() override {
+    DrawTest::SetUp();
+    setDepthMode(false);
     ErrorMessage::create();
     ModelDraw::create(false);
     PostEffect::create();
@@ -54,6 +79,31 @@ protected:
     ModelDraw::destroy();
     ErrorMessage::destroy();
     writeSetting(GraphicsContext::getSettings().keepVsync, 0);
+    DrawTest::TearDown();
+  }
+  // The fade's draw phase, then what it queued on layer.
+  std::vector<QueuedFill> draw(std::int32_t layer) {
+    nextLists();
+    fade_->draw(0.0f);
+    helper_->flush(-1);
+    std::vector<QueuedFill> out;
+    for (const RenderCommand* e : entries(layer)) {
+      if (const auto* line = dynamic_cast<const DrawHelper::ComDrawLine*>(e->item)) {
+        const ColorVertex* v = line->vertices_;
+        out.push_back({e->key, v[0].color, nullptr, v[0].x, v[0].y, v[3].x, v[3].y});
+      } else if (const auto* quad = dynamic_cast<const DrawHelper::ComDrawTexture*>(e->item)) {
+        const auto* v = static_cast<const ColorTexVertex*>(quad->vertices_);
+        out.push_back({e->key, v[0].color, quad->texture_, v[0].x, v[0].y, v[3].x, v[3].y});
+      }
+    }
+    return out;
+  }
+  // The 2D layout with its letterbox bars: what a full-screen fill covers.
+  void expectWholeScreen(const QueuedFill& fill) const {
+    EXPECT_EQ(fill.left, -graphics_->letterboxX_);
+    EXPECT_EQ(fill.top, -graphics_->letterboxY_);
+    EXPECT_EQ(fill.right, static_cast<float>(graphics_->width2D_) + graphics_->letterboxX_);
+    EXPECT_EQ(fill.bottom, static_cast<float>(graphics_->height2D_) + graphics_->letterboxY_);
   }
   // Steps of 1/8 s add up exactly.
   void run(float seconds, float step = 0.125f) {
@@ -94,12 +144,12 @@ TEST_F(ColorFadeTaskTest, CoversAndUncoversInTheDurationOnEachChannelsLayer) {
     run(0.25f);
     EXPECT_TRUE(fade_->isCovering(c.channel));
     EXPECT_TRUE(ColorFadeTask::isAnyFading());
-    fade_->draw(0.1f);
-    const ColorFadeTask::Fill& fill = fade_->lastFill(c.channel);
-    EXPECT_TRUE(fill.drawn);
-    EXPECT_EQ(fill.layer, c.layer);
-    EXPECT_EQ(fill.depth, c.depth);
-    EXPECT_EQ(fill.color[3], 0.5f);
+    const std::vector<QueuedFill> fills = draw(c.layer);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].texture, nullptr);
+    EXPECT_EQ(fills[0].key, c.depth);
+    EXPECT_EQ(fills[0].color, 0x800000FFu);  // red at half strength
+    expectWholeScreen(fills[0]);
     run(0.25f);
     EXPECT_EQ(fade_->channel(c.channel).cover, 1.0f);
     EXPECT_EQ(fade_->channel(c.channel).mode, ColorFadeTask::kIdle);
@@ -123,11 +173,9 @@ TEST_F(ColorFadeTaskTest, CoveringAgainWhileCoveredBlendsColoursAndStaysOpaque) 
   fade_->startFade(0, false, kFadeBlue, 1.0f, false);
   EXPECT_TRUE(fade_->channel(0).blend);
   run(0.5f);
-  fade_->draw(0.1f);
-  const ColorFadeTask::Fill& fill = fade_->lastFill(0);
-  EXPECT_NEAR(fill.color[0], 0.5f, 1e-5f);
-  EXPECT_NEAR(fill.color[2], 0.5f, 1e-5f);
-  EXPECT_EQ(fill.color[3], 1.0f);
+  const std::vector<QueuedFill> fills = draw(27);
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].color, 0xFF800080u);  // half red, half blue, opaque
 
   // The jump flag restarts from the end the fade leaves.
   fade_->startFade(1, false, kFadeRed, 1.0f, false);
@@ -187,18 +235,36 @@ TEST_F(ColorFadeTaskTest, EffectTransitionPlaysOnChannelTwoAndRemovesTheOutEffec
 }
 
 TEST_F(ColorFadeTaskTest, CaptureFadeHoldsThenFadesTheCapturedScreen) {
+  // The capture texture has the scene screen's size.
+  ASSERT_TRUE(fade_->captureTexture().isReady());
+  EXPECT_EQ(fade_->captureTexture().getSurface().getWidth(), 64u);
+  EXPECT_EQ(fade_->captureTexture().getSurface().getHeight(), 36u);
+  const std::uint32_t slot = manager_->frameSlot();
   fade_->captureScreen(1);
   EXPECT_EQ(fade_->channel(1).mode, ColorFadeTask::kCaptureHeld);
   EXPECT_TRUE(fade_->channel(1).captureRequested);
+  // Channel 0 captures after the 3D finish (kind 1), the others after the 2D
+  // layers (kind 2).
+  fade_->captureScreen(0);
+  ASSERT_EQ(manager_->getCaptureCount(slot), 2u);
+  EXPECT_EQ(manager_->getCaptures(slot)[0].target, &fade_->captureTexture());
+  EXPECT_EQ(manager_->getCaptures(slot)[0].kind, 2);
+  EXPECT_EQ(manager_->getCaptures(slot)[1].kind, 1);
+  fade_->captureScreen(1);
+  EXPECT_EQ(manager_->getCaptureCount(slot), 2u);  // at most one request a frame
   fade_->postExecute(0.1f);
-  EXPECT_FALSE(fade_->channel(1).captureRequested);  // at most one request a frame
+  EXPECT_FALSE(fade_->channel(1).captureRequested);
+  // Fading a held capture away needs no new copy.
   EXPECT_EQ(fade_->startCaptureFade(1, 0.5f), ColorFadeTask::kCaptureHeld);
+  EXPECT_EQ(manager_->getCaptureCount(slot), 2u);
   EXPECT_TRUE(fade_->isCaptureFading(1));
   run(0.25f);
-  fade_->draw(0.1f);
-  EXPECT_TRUE(fade_->lastFill(1).captureTexture);
-  EXPECT_EQ(fade_->lastFill(1).depth, 10000.0f);
-  EXPECT_EQ(fade_->lastFill(1).color[3], 0.5f);
+  const std::vector<QueuedFill> fills = draw(30);
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].texture, &fade_->captureTexture());
+  EXPECT_EQ(fills[0].key, 10000.0f);
+  EXPECT_EQ(fills[0].color, 0x80FFFFFFu);
+  expectWholeScreen(fills[0]);
   run(0.25f);
   EXPECT_EQ(fade_->channel(1).mode, ColorFadeTask::kIdle);
 }
@@ -213,6 +279,106 @@ TEST_F(ColorFadeTaskTest, TheSwapStepPublishesWhetherAnyChannelFades) {
   run(1.0f);
   mainThreadSwap(0.0f);
   EXPECT_EQ(readSetting(settings.keepVsync), 0u);
+}
+
+// ---- In the frame loop --------------------------------------------------------------
+
+// Frames are 1/32 s of the manual clock apart, so the fade's steps add up
+// exactly.
+constexpr std::int64_t kFrameNs = 31250000;
+constexpr int kFadeFrames = 20;
+constexpr int kMostFrames = 2000;
+
+// Runs beside the boot's colour fade: moves the clock by a frame each
+// frame, starts a fade to black over 0.5 s on channel 0 once the fade is
+// active, and in the swap step (the render thread idle) notes the alpha of every fill of key 9000 on layer 27 of the frame
+// being built (-1 for a frame with none, -2 for one with more than one).
+class FadeProbeTask : public TaskBase {
+public:
+  explicit FadeProbeTask(TaskBase* parent) : TaskBase(parent, "FadeProbeTask", 0, 0) {}
+  void execute(float) override {
+    platform::clock::advanceNs(kFrameNs);
+    ColorFadeTask* fade = ColorFadeTask::getInstance();
+    if (!started_ && fade && fade->isActive()) {
+      const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+      fade->startFade(0, false, black, 0.5f, false);
+      started_ = true;
+    }
+    if (++frames_ >= kMostFrames) GraphicsDevice::getInstance()->quitRequested_.store(1);
+  }
+  void swap(float) override {
+    if (!started_) return;
+    // Layer 27 is the draw helper's default layer, so the fill may still be
+    // the open batch: close the batches as the swap step does next.
+    DrawHelper::getInstance()->flushFrame();
+    LayerManager* layers = RenderManager::getInstance()->getLayerManager();
+    int alpha = -1;
+    for (const RenderCommand* e = layers->getCommandList(layers->listSlot(), layers->getPosition(27)); e;
+         e = e->next) {
+      const auto* fill = dynamic_cast<const DrawHelper::ComDrawLine*>(e->item);
+      if (!fill || e->key != 9000.0f) continue;
+      alpha = alpha == -1 ? static_cast<int>(fill->vertices_[0].color >> 24) : -2;
+    }
+    alphas.push_back(alpha);
+    if (alphas.size() == kFadeFrames) GraphicsDevice::getInstance()->quitRequested_.store(1);
+  }
+
+  std::vector<int> alphas;
+
+private:
+  bool started_ = false;
+  int frames_ = 0;
+};
+
+void runFrameLoop(void*) { frameLoop(); }
+
+// The renderer, the draw helper, the loader (with the fade's textures as
+// files) and the timer as the application makes them; the boot, started
+// with the system threads, creates the colour fade.
+class ColorFadeFrameLoopTest : public test::DrawTest {
+protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    setDepthMode(false);
+    Loader::create();
+    const std::vector<std::uint8_t> white = test::makeDds2D(4, 4, 1, 87).bytes();
+    platform::file::addMemoryFile("sys_white.dds", white.data(), white.size());
+    // A ".gxt" texture is read from the ".dds" file of its name.
+    platform::file::addMemoryFile("haze.dds", white.data(), white.size());
+    Timer::create(30);
+    ColorFadeTask::setEffectSource(&kFakeEffectSource);
+  }
+  void TearDown() override {
+    destroySystemThreads();
+    ColorFadeTask::setEffectSource(nullptr);
+    Timer::destroy();
+    Loader::destroy();
+    platform::file::clearMemoryFiles();
+    resetBootFlags();
+    DrawTest::TearDown();
+  }
+};
+
+TEST_F(ColorFadeFrameLoopTest, AFadeToBlackFillsLayer27EachFrameAtItsCover) {
+  resetBootFlags();
+  ASSERT_TRUE(createSystemThreads());
+  auto* probe = new ("FadeProbeTask") FadeProbeTask(RootTask::getInstance());
+  ThreadManager::getInstance()->start();
+  thread::ThreadDescription description;
+  description.entry = &runFrameLoop;
+  description.stackSize = 0x40000;
+  description.priority = 2;
+  auto loop = std::make_unique<thread::Thread>("AppRunThread", description);
+  loop->join();
+
+  // One fill a frame, its alpha the cover after k frames of 1/32 s: k / 16,
+  // half at 0.25 s, and covered from 0.5 s on.
+  ASSERT_EQ(probe->alphas.size(), static_cast<std::size_t>(kFadeFrames));
+  for (int k = 1; k <= kFadeFrames; ++k) {
+    const int expected = k >= 16 ? 255 : (255 * k + 8) / 16;
+    EXPECT_EQ(probe->alphas[k - 1], expected) << "frame " << k;
+  }
+  EXPECT_EQ(probe->alphas[7], 128);
 }
 
 }  // namespace
