@@ -123,6 +123,10 @@ Application::TextEntrySwitches Application::computeTextEntrySwitches(std::int32_
   return switches;
 }
 
+std::int32_t Application::computePadLayout(std::int32_t languageIndex) {
+  return languageIndex == 13 || languageIndex == 14 ? 1 : 0;
+}
+
 void Application::createHeaps() {
   for (std::int32_t i = 0; i < kHeapCount; ++i) memory::createHeap(kHeapSizes[i], i, kHeapNames[i]);
   memory::setCurrentAllocator(memory::getHeap(kHeapDefault));
@@ -194,7 +198,7 @@ Application::Application() {
   UnicodeHelper::create();
   Font::create();
   trace("RenderManager");
-  CPAD::create(getLanguageIndex() == 1 ? 1 : 0);
+  CPAD::create(computePadLayout(getLanguageIndex()));
   TouchDevice::create();
   trace("CPAD");
   // 17: the window settings' input and quality switches.

@@ -65,6 +65,10 @@ public:
   };
   static TextEntrySwitches computeTextEntrySwitches(std::int32_t languageIndex);
 
+  // The pad layer's layout variant: 1 (confirm and cancel on the other face
+  // buttons) for the languages 13 and 14 ("cn", "tw"), 0 for every other.
+  static std::int32_t computePadLayout(std::int32_t languageIndex);
+
   // The game's services the application creates and destroys. Every member
   // may be null.
   struct GameServices {

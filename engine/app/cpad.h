@@ -48,8 +48,8 @@ public:
   static constexpr std::int32_t kPollEscape = -4;
 
   // Nothing when it exists; otherwise allocates it (tag "CPAD", heap 0)
-  // with a work table of the given layout variant (1 for US English, 2 or
-  // more counts as 0), creates the controller and installs the pad re-read
+  // with a work table of the given layout variant (the application chooses
+  // it from the language; 2 or more counts as 0), creates the controller and installs the pad re-read
   // in the window settings. Stays null when an allocation fails.
   static void create(std::int32_t variant);
   // Removes the pad re-read, destroys the controller, frees the table and

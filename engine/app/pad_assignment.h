@@ -5,7 +5,7 @@
 // option screens edit it; the user data keeps it whole, so its 260-byte
 // layout is a stored format.
 //
-// Layout 0 serves every language but US English, layout 1 US English: they
+// Layout 1 serves the languages 13 and 14, layout 0 every other: they
 // differ only in menu masks 2 to 4 and 6, where the two face buttons trade
 // places.
 //

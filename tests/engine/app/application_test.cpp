@@ -10,6 +10,7 @@
 #include "engine/app/root_task.h"
 #include "engine/app/thread_manager.h"
 #include "engine/app/window_settings.h"
+#include "engine/core/localisation.h"
 #include "engine/core/memory.h"
 #include "engine/input/touch_device.h"
 #include "engine/render/device/graphics_context.h"
@@ -75,6 +76,15 @@ TEST(ApplicationSwitches, TextEntrySwitchesFollowTheLanguage) {
   }
 }
 
+TEST(ApplicationSwitches, PadLayoutFollowsTheLanguage) {
+  // US English ("us") is language 1 and keeps layout 0; the confirm and
+  // cancel buttons trade places for "cn" and "tw" only.
+  ASSERT_STREQ(languageSuffix(1), "_us");
+  for (std::int32_t language = 0; language < 16; ++language) {
+    EXPECT_EQ(Application::computePadLayout(language), language == 13 || language == 14 ? 1 : 0) << language;
+  }
+}
+
 // The whole start-up and shutdown as the entry point runs them, in an empty
 // working directory: no game data, so every file is missing.
 TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
@@ -88,6 +98,9 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   addContentDestroyed = 0;
   Application::setTraceHook(&recordStep);
   Application::setGameServices(&kServices);
+  // No user service reports a language: the index set here stays.
+  const std::int32_t language = getLanguageIndex();
+  setLanguageIndex(14);
 
   auto* application = new Application();
   EXPECT_EQ(Application::getInstance(), application);
@@ -101,9 +114,12 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   EXPECT_NE(BootTask::getInstance(), nullptr);
   EXPECT_NE(ThreadManager::getInstance(), nullptr);
   EXPECT_NE(CPAD::getInstance(), nullptr);
+  const CPAD* pad = CPAD::getInstance();
+  EXPECT_TRUE(pad && pad->isConfirmSwapped());  // layout 1
   EXPECT_NE(TouchDevice::getInstance(), nullptr);
   EXPECT_EQ(seenSwitches.third, 1 - seenSwitches.second);
   delete application;
+  setLanguageIndex(static_cast<std::uint32_t>(language));
 
   Application::setTraceHook(nullptr);
   Application::setGameServices(nullptr);

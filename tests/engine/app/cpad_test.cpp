@@ -134,7 +134,7 @@ TEST_F(CpadTest, ConfirmSwapFollowsMenuActionThree) {
     EXPECT_EQ(pad.isConfirmSwapped(), c.swapped) << c.menu3;
     CPAD::destroy();
   }
-  // The new table of each variant: US English confirms with cross.
+  // The new table of each variant: variant 1 confirms with cross.
   EXPECT_FALSE(start(0).isConfirmSwapped());
   CPAD::destroy();
   EXPECT_TRUE(start(1).isConfirmSwapped());
