@@ -21,6 +21,9 @@ namespace {
 constexpr float kCosOneDegree = 0.9998477f;
 constexpr float kSplitLogWeight = 0.99f;
 constexpr float kLightSpaceStart = 1.0e16f;
+// Below this squared length (sine of about 0.06 degrees) the cross product
+// of two unit directions gives no usable axis.
+constexpr float kParallelCrossSquared = 1.0e-6f;
 
 // The eight corners of the view-space frustum of a perspective camera with
 // the field of view and aspect of camera, near and far given.
@@ -127,7 +130,16 @@ void Screen::fitOrthoShadowSlice(RenderCamera& camera, const m::Vector4& light, 
   camera.viewMode_ = RenderCamera::kLookAt;
   if (nearSplit > farSplit) farSplit = nearSplit + 1.0f;
   const m::Vector4 c = m::transform3x3(m::clearW(light) * -1.0f, view.viewMatrix_);
-  const m::Vector4 f = m::normalize3(m::cross3(m::Vector4{0.0f, 0.0f, 1.0f, 0.0f}, c));
+  // The box's up is the view direction (the view's z axis). A view exactly
+  // along the light leaves no axis across it: the view's own up (its y
+  // axis) takes that place, for the box and for the slice camera alike.
+  m::Vector4 f = m::cross3(m::Vector4{0.0f, 0.0f, 1.0f, 0.0f}, c);
+  m::Vector4 up = normalizedOrSelf(view.target_ - view.eye_) * -1.0f;
+  if (m::dot3Scalar(f, f) < kParallelCrossSquared) {
+    f = m::cross3(m::Vector4{0.0f, 1.0f, 0.0f, 0.0f}, c);
+    up = m::Vector4{view.viewMatrix_.row[0].y, view.viewMatrix_.row[1].y, view.viewMatrix_.row[2].y, 0.0f};
+  }
+  f = m::normalize3(f);
   const m::Vector4 g = m::normalize3(m::cross3(c, f));
   m::Vector4 lo{kLightSpaceStart, kLightSpaceStart, kLightSpaceStart, 0.0f};
   m::Vector4 hi{-kLightSpaceStart, -kLightSpaceStart, -kLightSpaceStart, 0.0f};
@@ -138,7 +150,7 @@ void Screen::fitOrthoShadowSlice(RenderCamera& camera, const m::Vector4& light, 
   }
   camera.eye_ = view.eye_;
   camera.target_ = m::clearW(view.eye_ + light);
-  camera.up_ = normalizedOrSelf(view.target_ - view.eye_) * -1.0f;
+  camera.up_ = up;
   camera.left_ = lo.x;
   camera.right_ = hi.x;
   camera.bottom_ = lo.y;

@@ -89,6 +89,57 @@ TEST_F(ShadowSlicesTest, AViewAlongTheLightFitsOrthographicSlicesEitherWay) {
   }
 }
 
+// A view exactly along the light (or within a hair of it): every slice is a
+// finite box that holds its part of the view. The split distances and the
+// corners are worked out here from the camera's near, far, field of view
+// and aspect.
+TEST_F(ShadowSlicesTest, AViewAlongTheLightGetsFiniteSlicesAroundTheirPartOfTheView) {
+  struct Case {
+    m::Vector4 eye, up;
+  } const cases[] = {
+      {{0.0f, 50.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f, 0.0f}},
+      {{0.0f, -50.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}},
+      {{0.0f, 50.0f, 0.01f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.eye.y + c.eye.z);
+    RenderCamera& view = screen_.cameras_[0];
+    view.eye_ = c.eye;
+    view.target_ = m::Vector4{};
+    view.up_ = c.up;
+    view.update();
+    screen_.fitShadowSlices(kLight, 500.0f, true);
+    const double n = view.near_;
+    const double f = view.far_ * 5.0;
+    double splits[4];
+    for (int i = 0; i < 4; ++i) splits[i] = n * std::pow(f / n, i / 3.0) * 0.99 + (n + (f - n) * i / 3.0) * 0.01;
+    const double tanHalf = std::tan(view.fov_ / 2.0);
+    for (int s = 0; s < 3; ++s) {
+      const RenderCamera& slice = screen_.shadowCameras_[s];
+      EXPECT_EQ(slice.projMode_, RenderCamera::kOrthographic) << s;
+      EXPECT_LT(slice.left_, slice.right_) << s;
+      EXPECT_LT(slice.bottom_, slice.top_) << s;
+      EXPECT_LT(slice.near_, slice.far_) << s;
+      const m::Matrix4 vp = m::matrixMultiply(slice.viewMatrix_, slice.projMatrix_);
+      for (const m::Vector4& row : vp.row) ASSERT_TRUE(std::isfinite(row.x + row.y + row.z + row.w)) << s;
+      for (int corner = 0; corner < 8; ++corner) {
+        const double d = splits[s + (corner >> 2)];
+        const double y = ((corner & 1) ? 1 : -1) * d * tanHalf;
+        const double x = ((corner & 2) ? 1 : -1) * d * tanHalf * view.aspect_;
+        // The view looks along its -z.
+        const m::Vector4 world = m::transform(
+            m::Vector4{static_cast<float>(x), static_cast<float>(y), static_cast<float>(-d), 1.0f}, view.invViewMatrix_);
+        const m::Vector4 clip = m::transform(world, vp);
+        const float tolerance = 1e-3f;
+        EXPECT_LE(std::fabs(clip.x / clip.w), 1.0f + tolerance) << s << " corner " << corner;
+        EXPECT_LE(std::fabs(clip.y / clip.w), 1.0f + tolerance) << s << " corner " << corner;
+        EXPECT_GE(clip.z / clip.w, -tolerance) << s << " corner " << corner;
+        EXPECT_LE(clip.z / clip.w, 1.0f + tolerance) << s << " corner " << corner;
+      }
+    }
+  }
+}
+
 TEST_F(ShadowSlicesTest, CascadesSplitTheViewAndProjectItsSlices) {
   screen_.fitShadowSlices(kLight, 500.0f, true);
   for (const RenderCamera& slice : screen_.shadowCameras_) {
