@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "engine/core/memory.h"
@@ -37,8 +38,11 @@ constexpr std::int32_t kResolveProgram = 20;
 constexpr std::uint32_t kResolveSampler = 1;
 constexpr std::uint32_t kQuadVertexBytes = 4 * sizeof(ResolveQuadVertex);
 constexpr std::uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
-// Bands of layer positions of the three workers.
-constexpr std::int32_t kBands[Screen::kWorkerCount][2] = {{0, 7}, {8, 14}, {15, 32}};
+// Bands of layer positions of the three workers. The last band runs to the
+// end of the table, so that layers that edits put past position 32 are
+// recorded too.
+constexpr std::int32_t kBands[Screen::kWorkerCount][2] = {
+    {0, 7}, {8, 14}, {15, std::numeric_limits<std::int32_t>::max()}};
 constexpr float kQuadSpeed = 0.5f;  // placement progress per second
 
 // Colours of the layers' profiler marks, by position mod 17.

@@ -243,6 +243,27 @@ TEST_F(RenderManagerFrameTest, AFrameRunsScreenThenBandsThenOutputAndPresents) {
   EXPECT_EQ(sceneBand.renders.load(), 1);
 }
 
+// Layers that edits put past the built-in table are recorded by the last
+// band: an item in a layer at position 40 draws once, on worker 2.
+TEST_F(RenderManagerFrameTest, TheLastBandRunsToTheEndOfTheTable) {
+  std::vector<LayerListElement*> added;
+  for (int i = 0; i < 8; ++i) {
+    added.push_back(LayerManager::createElement(new Layer2D("Added", 0, false)));
+    layers_->insertBack(added.back());
+  }
+  frame();  // the edits are applied at the swap
+  ASSERT_EQ(layers_->getElementCount(), 41);
+  ASSERT_EQ(added.back()->position, 40);
+  Screen* scene = manager_->getSceneScreen();
+  MarkItem late(u"late");
+  layers_->insertCommand(&late, added.back(), 0.0f, 0xFF);
+  frame();
+  EXPECT_EQ(late.renders.load(), 1);
+  EXPECT_EQ(late.lastThread.load(), scene->workers_[2].thread->id());
+  for (LayerListElement* element : added) layers_->destroyElement(element);
+  frame();
+}
+
 // The same draw apart from when it ran and from the state objects, which the
 // recording contexts make afresh every frame: the same shaders, targets,
 // states, viewports and markers on the same context.

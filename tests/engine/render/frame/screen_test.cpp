@@ -62,7 +62,9 @@ TEST_F(ScreenTest, TheOutputScreenIsRegisteredButNeverRecorded) {
   EXPECT_NE(scene()->renderThread_, nullptr);
   EXPECT_EQ(scene()->workers_[0].firstPosition, 0);
   EXPECT_EQ(scene()->workers_[1].firstPosition, 8);
-  EXPECT_EQ(scene()->workers_[2].lastPosition, 32);
+  EXPECT_EQ(scene()->workers_[1].lastPosition, 14);
+  EXPECT_EQ(scene()->workers_[2].firstPosition, 15);
+  EXPECT_GE(scene()->workers_[2].lastPosition, 32);  // to the end of the table
   for (std::int32_t i = 0; i < Screen::kSubBufferCount; ++i) EXPECT_NE(scene()->getSubBufferTarget(i), nullptr) << i;
   // Sub-buffer 4 samples through sub-buffer 2's view.
   EXPECT_EQ(scene()->getSubBufferView(Screen::kSceneBuffer), scene()->getSubBufferView(2));
