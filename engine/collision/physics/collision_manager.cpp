@@ -396,8 +396,8 @@ void CollisionManager::gatherContacts() {
         }
       }
     }
-    // Contacts never persist from one step to the next.
-    manifold->clearManifold();
+    // The points stay: Bullet refreshes them in the next step and warm-starts
+    // its solver from their impulses, which resting bodies need to rest.
   }
 }
 

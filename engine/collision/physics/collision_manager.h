@@ -138,7 +138,8 @@ public:
   void applyPendingChanges();
   // Copies every contact point of every pair's manifolds (distance <= 0)
   // into the hit lists of the objects whose mask accepts the other's group
-  // (statics record none), then discards the points.
+  // (statics record none). The points stay in the manifolds for Bullet's
+  // next step.
   void gatherContacts();
 
   CollisionWorld* world() const { return world_; }

@@ -1,10 +1,15 @@
 // The physics world: set-up, pair filtering and contact gathering, hit
-// lists, deferred membership and the pending pass, wind and teardown.
+// lists, contacts kept from step to step, deferred membership and the
+// pending pass, wind and teardown.
 #include "engine/collision/physics/collision_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <LinearMath/btPoolAllocator.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/collision/physics/kinematic_action.h"
@@ -131,7 +136,7 @@ TEST_F(CollisionManagerTest, PairsFollowGroupsMasksOwnersAndKinds) {
   }
 }
 
-TEST_F(CollisionManagerTest, OnlyTouchingOrPenetratingPointsAreRecordedThenDiscarded) {
+TEST_F(CollisionManagerTest, OnlyTouchingOrPenetratingPointsAreRecordedAndKept) {
   CollisionObjectBase* a = sphereAt(Kind::kKinematic, point(0, 0, 0), 1.0f, {1, 2, 0});
   CollisionObjectBase* b = sphereAt(Kind::kKinematic, point(1.5f, 0, 0), 1.0f, {2, 1, 0});
   manager_->addObject(a);
@@ -146,9 +151,11 @@ TEST_F(CollisionManagerTest, OnlyTouchingOrPenetratingPointsAreRecordedThenDisca
   pairs[0].m_algorithm->getAllContactManifolds(manifolds);
   ASSERT_EQ(manifolds.size(), 1);
   btPersistentManifold* manifold = manifolds[0];
-  EXPECT_EQ(manifold->getNumContacts(), 0);  // the step's own points were discarded
+  EXPECT_EQ(manifold->getNumContacts(), 1);  // the step's own point is kept for the next step
+  EXPECT_EQ(a->hits_.count_, 1u);
   const bool aIsBody0 = manifold->getBody0() == a->bulletObject();
 
+  manifold->clearManifold();
   const btVector3 normal(-1.0f, 0.0f, 0.0f);
   for (float distance : {0.001f, 0.0f, -0.25f}) {
     btManifoldPoint contact(btVector3(0, distance, 0), btVector3(0, distance, 1), normal, distance);
@@ -160,7 +167,7 @@ TEST_F(CollisionManagerTest, OnlyTouchingOrPenetratingPointsAreRecordedThenDisca
   b->hits_.clear();
   manager_->gatherContacts();
 
-  EXPECT_EQ(manifold->getNumContacts(), 0);
+  EXPECT_EQ(manifold->getNumContacts(), 3);
   ASSERT_EQ(a->hits_.count_, 2u);
   ASSERT_EQ(b->hits_.count_, 2u);
   CollisionObjectBase* body0 = aIsBody0 ? a : b;
@@ -176,6 +183,128 @@ TEST_F(CollisionManagerTest, OnlyTouchingOrPenetratingPointsAreRecordedThenDisca
     EXPECT_EQ(body1->hits_.at(i).normal.x, 1.0f);
     EXPECT_EQ(body1->hits_.at(i).object, body0);
   }
+}
+
+// A bare Bullet world built as the manager builds its own, with copies of
+// the manager's bodies (same shapes, mass, inertia, friction, restitution,
+// factors and flags), stepped as the manager steps it.
+struct PlainBulletWorld {
+  PlainBulletWorld()
+      : configuration(info()), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+    world.setGravity(btVector3(0, CollisionManager::kGravityY, 0));
+    world.getSolverInfo().m_erp = CollisionManager::kErp;
+  }
+  ~PlainBulletWorld() {
+    for (auto& body : bodies) world.removeRigidBody(body.get());
+  }
+  static btDefaultCollisionConstructionInfo info() {
+    btDefaultCollisionConstructionInfo made;
+    made.m_defaultMaxPersistentManifoldPoolSize = CollisionManager::kPoolSize;
+    made.m_defaultMaxCollisionAlgorithmPoolSize = CollisionManager::kPoolSize;
+    made.m_useEpaPenetrationAlgorithm = true;
+    return made;
+  }
+  btRigidBody* copy(const btRigidBody& ours, int group, int mask) {
+    const btScalar mass = ours.getInvMass() > 0 ? 1 / ours.getInvMass() : 0;
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) ours.getCollisionShape()->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo made(mass, nullptr, const_cast<btCollisionShape*>(ours.getCollisionShape()),
+                                                  inertia);
+    made.m_startWorldTransform = ours.getWorldTransform();
+    bodies.push_back(std::make_unique<btRigidBody>(made));
+    btRigidBody* body = bodies.back().get();
+    body->setCollisionFlags(ours.getCollisionFlags());
+    body->setFriction(ours.getFriction());
+    body->setRestitution(ours.getRestitution());
+    body->setLinearFactor(ours.getLinearFactor());
+    body->setAngularFactor(ours.getAngularFactor());
+    body->setSleepingThresholds(ours.getLinearSleepingThreshold(), ours.getAngularSleepingThreshold());
+    world.addRigidBody(body, group, mask);
+    return body;
+  }
+  void step(float dt) { world.stepSimulation(dt, 1, dt); }
+
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+};
+
+// Contact points left in a dispatcher's manifolds, and its manifold count.
+int contactPoints(btCollisionDispatcher& dispatcher) {
+  int points = 0;
+  for (int m = 0; m < dispatcher.getNumManifolds(); ++m) points += dispatcher.getManifoldByIndexInternal(m)->getNumContacts();
+  return points;
+}
+
+// Ten boxes stacked on a static floor for ten seconds at 60 frames a
+// second: the contacts of a step carry into the next (Bullet warm-starts
+// its solver from them), so the stack stands as still as it does in a bare
+// Bullet world, and every box keeps recording its contacts.
+TEST_F(CollisionManagerTest, ContactsPersistAcrossStepsAndAStackStandsAsInBullet) {
+  constexpr int kBoxes = 10;
+  constexpr int kFrames = 600;
+  constexpr int kSettled = 120;
+  constexpr float kDt = 1.0f / 60.0f;
+  const CollisionFilter floorFilter{CollisionGroup::GROUND, CollisionGroup::PHYSICS, 0};
+  const CollisionFilter boxFilter{CollisionGroup::PHYSICS, CollisionGroup::GROUND | CollisionGroup::PHYSICS, 0};
+  PlainBulletWorld plain;
+
+  auto* floor = keep(new CollisionObjectStatic(shape<CollisionShapeBox>(40.0f, 1.0f, 40.0f), floorFilter, nullptr));
+  floor->setPosition(point(0, -0.5f, 0));
+  manager_->addObject(floor);
+  plain.copy(*floor->rigidBody(), CollisionGroup::GROUND, CollisionGroup::PHYSICS);
+  CollisionShapeBase* cube = shape<CollisionShapeBox>(1.0f, 1.0f, 1.0f);
+  std::vector<CollisionObjectBase*> ours;
+  std::vector<btRigidBody*> theirs;
+  for (int i = 0; i < kBoxes; ++i) {
+    auto* box = keep(new CollisionObjectDynamic(cube, boxFilter, nullptr, false));
+    box->setPosition(point(0, 0.5f + static_cast<float>(i), 0));
+    manager_->addObject(box);
+    ours.push_back(box);
+    theirs.push_back(plain.copy(*box->rigidBody(), CollisionGroup::PHYSICS,
+                                CollisionGroup::GROUND | CollisionGroup::PHYSICS));
+  }
+
+  // Worst speed and worst distance from the start over the settled frames.
+  struct Motion {
+    float speed = 0;
+    float drift = 0;
+    void add(const btRigidBody& body, int i) {
+      speed = std::max(speed, body.getLinearVelocity().length());
+      drift = std::max(drift, (body.getWorldTransform().getOrigin() - btVector3(0, 0.5f + i, 0)).length());
+    }
+  } ourMotion, theirMotion;
+  btCollisionDispatcher* dispatcher = manager_->world()->dispatcher_;
+  int fewerPoints = 0;       // steps after which fewer points are left than in Bullet's world
+  int manifoldChanges = 0;   // steps that changed the number of manifolds
+  int silentBoxes = 0;       // settled boxes that recorded no contact in a step
+  int manifolds = -1;
+  for (int frame = 1; frame <= kFrames; ++frame) {
+    manager_->step(kDt);
+    plain.step(kDt);
+    const int plainPoints = contactPoints(plain.dispatcher);
+    ASSERT_GT(plainPoints, 0) << "frame " << frame;
+    fewerPoints += contactPoints(*dispatcher) < plainPoints;
+    manifoldChanges += frame > 1 && dispatcher->getNumManifolds() != manifolds;
+    manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < kBoxes && frame > kSettled; ++i) {
+      ourMotion.add(*ours[i]->rigidBody(), i);
+      theirMotion.add(*theirs[i], i);
+      silentBoxes += ours[i]->hits_.count_ == 0;
+    }
+  }
+  EXPECT_EQ(fewerPoints, 0);
+  EXPECT_EQ(manifoldChanges, 0);
+  EXPECT_EQ(manifolds, kBoxes);
+  EXPECT_EQ(silentBoxes, 0);
+  EXPECT_LE(ourMotion.speed, theirMotion.speed);
+  EXPECT_LE(ourMotion.drift, theirMotion.drift);
+  EXPECT_LT(ourMotion.speed, 1.0f);
+  for (CollisionObjectBase* box : ours) manager_->removeObject(box);
+  manager_->removeObject(floor);
 }
 
 // ---- membership and the pending pass ----

@@ -38,8 +38,6 @@ RunResult run(BLCFile& floorFile) {
   CollisionObjectBase* floor = floorFile.getObject(0);
   manager->addObject(floor);
 
-  // Spheres: Bullet's sphere-triangle test gives a full contact every step,
-  // which a body needs to rest on a mesh when contacts do not persist.
   CollisionShapeSphere small(0.3f);
   CollisionShapeSphere large(0.45f);
   std::vector<std::unique_ptr<CollisionObjectDynamic>> bodies;
