@@ -33,6 +33,7 @@
 #include "engine/input/input_device.h"
 #include "engine/input/touch_device.h"
 #include "engine/model/model_draw.h"
+#include "engine/postfx/post_effect.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
 #include "engine/render/device/graphics_heap.h"
@@ -78,6 +79,15 @@ const Application::GameServices& services() {
 // entry point's echo sees every notice.
 void printNotice(const char* text, std::uint32_t index, std::uint32_t color) {
   if (Application::NoticeEcho echo = noticeEcho.load()) echo(text, index, color);
+}
+
+// The post-effect chain sits above the renderer: the render manager's
+// set-up creates it and the render manager's destruction destroys it.
+void createPostEffect(std::int32_t) { PostEffect::create(); }
+
+void installPostEffectChain(bool install) {
+  RenderManager::hooks.createPostEffect = install ? &createPostEffect : nullptr;
+  RenderManager::hooks.destroyPostEffect = install ? &PostEffect::destroy : nullptr;
 }
 
 void collect(int passes) {
@@ -211,6 +221,7 @@ Application::Application() {
   // 18-21.
   ModelDraw::create(boot && boot->isCaptureMode());
   trace("ModelDraw");
+  installPostEffectChain(true);
   if (RenderManager* render = RenderManager::getInstance()) {
     RenderManager::SetupParams setup;
     setup.commandBufferSize = kRenderCommandEntries;
@@ -270,6 +281,7 @@ Application::~Application() {
   UnicodeHelper::destroy();
   DrawHelper::destroy();
   RenderManager::destroy();
+  installPostEffectChain(false);
   GameKeyboard::destroy();
   GraphicsDevice::destroy();
   graphics::finalizeAllocator();

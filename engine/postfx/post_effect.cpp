@@ -3,10 +3,36 @@
 #include <new>
 
 #include "engine/core/memory.h"
+#include "engine/core/relaxed_access.h"
+#include "engine/render/config/render_config.h"
+#include "engine/render/device/graphics_context.h"
+#include "engine/render/resource/resolve_texture.h"
 
 namespace ovn {
 namespace {
+
 PostEffect* instance = nullptr;
+
+void recreateTargetsHook() {
+  if (instance) instance->recreateTargets();
+}
+
+std::uint8_t flagsHook() { return instance ? static_cast<std::uint8_t>(instance->flags() & 0xFFu) : 0; }
+
+void resetExposureHook(bool autoExposure) {
+  if (instance) instance->resetExposure(autoExposure);
+}
+
+void colorFilterClearHook() {
+  if (instance) instance->requestColorFilterClear();
+}
+
+// Clears a hook only while it is still this chain's.
+template <class Hook>
+void uninstall(Hook& hook, Hook ours) {
+  if (hook == ours) hook = nullptr;
+}
+
 }  // namespace
 
 bool PostFxHaze::init(const Texture* texture) {
@@ -19,7 +45,10 @@ PostEffect* PostEffect::create() {
   if (!instance) {
     void* block = memory::allocate(sizeof(PostEffect), "PostEffect", 0);
     if (block) instance = new (block) PostEffect;
-    if (instance) installOcclusionQuery(true);
+    if (instance) {
+      installOcclusionQuery(true);
+      installRendererHooks(true);
+    }
   }
   return instance;
 }
@@ -28,10 +57,38 @@ PostEffect* PostEffect::getInstance() { return instance; }
 
 void PostEffect::destroy() {
   if (!instance) return;
+  installRendererHooks(false);
   installOcclusionQuery(false);
   instance->~PostEffect();
   memory::release(instance);
   instance = nullptr;
+}
+
+void PostEffect::installRendererHooks(bool install) {
+  GraphicsContext::ResizeHooks& resize = GraphicsContext::resizeHooks;
+  if (install) {
+    resize.recreatePostEffectTargets = &recreateTargetsHook;
+    ResolveTexture::hooks.postEffectFlags = &flagsHook;
+    RenderConfig::hooks.resetExposure = &resetExposureHook;
+    RenderConfig::hooks.requestColorFilterClear = &colorFilterClearHook;
+    return;
+  }
+  uninstall(resize.recreatePostEffectTargets, &recreateTargetsHook);
+  uninstall(ResolveTexture::hooks.postEffectFlags, &flagsHook);
+  uninstall(RenderConfig::hooks.resetExposure, &resetExposureHook);
+  uninstall(RenderConfig::hooks.requestColorFilterClear, &colorFilterClearHook);
+}
+
+// No effect keeps targets at render size yet.
+void PostEffect::recreateTargets() {}
+
+void PostEffect::resetExposure(bool autoExposure) {
+  RenderConfig* config = RenderConfig::getInstance();
+  if (!config) return;
+  const bool current = readSetting(config->autoExposure) && !readSetting(config->postFxSuppressed);
+  if (autoExposure == current) return;
+  if (RenderConfig::hooks.setSceneExposure) RenderConfig::hooks.setSceneExposure(1.0f);
+  for (int i = 0; i < 3; ++i) writeSetting(config->colorFilterMultiply[i], 1.0f);
 }
 
 void PostEffect::update(float) {}

@@ -2,14 +2,27 @@
 // PostEffect: the post-effect chain, one singleton made by the render
 // manager's set-up; PostFxHaze: its haze map.
 //
-// Built so far: the chain's fade texture (the texture the colour fade's
-// texture transition draws), its per-frame update and swap entry points and
-// the haze's set-up state. The effects themselves, their targets and shaders
-// come with the post-processing Parts.
+// The application has the render manager's set-up create the chain and the
+// render manager's destruction destroy it. While it exists it answers the
+// renderer's calls into the post effects (installed by create, cleared by
+// destroy): the lens flares' occlusion query, the rebuild of render-size
+// targets after a resize, the flag byte of the final pass, the exposure
+// reset when automatic exposure is switched and the colour filter's clear
+// request.
 //
-// Threads: set-up on the application's thread; the fade texture and the haze
-// are set from task code on MainThread; update and swap run in the
-// collision-parallel task's swap phase.
+// Built so far: the chain's fade texture (the texture the colour fade's
+// texture transition draws), its per-frame update and swap entry points,
+// the haze's set-up state and the renderer's calls above. The effects
+// themselves, their targets, shaders and queueing are not built yet: no
+// effect keeps targets to rebuild, and the flag word stays 0 until the
+// effects are queued.
+//
+// Threads: create and destroy on the application's thread while no frame
+// runs; the fade texture and the haze are set from task code on MainThread;
+// update and swap run in the collision-parallel task's swap phase; the
+// renderer's calls come from the resize (render thread idle), the render
+// settings (main side) and the resolves (render threads: the flag byte,
+// read only).
 
 #include <cstdint>
 
@@ -64,6 +77,21 @@ public:
                        std::int32_t screenIndex);
   static void installOcclusionQuery(bool install);
 
+  // The final pass's flag word (0x1: bloom runs this frame); the renderer
+  // reads its low byte.
+  std::uint32_t flags() const { return flags_; }
+  // After a back-buffer resize: the effects with targets at render size
+  // rebuild them at the new size.
+  void recreateTargets();
+  // Automatic exposure is being switched to autoExposure: when that differs
+  // from what holds now ("AutoExposure" on and the post effects not
+  // suppressed), the scene screen's exposure goes back to 1.0 and
+  // "ColorFilter(multiply)" to white; otherwise nothing changes.
+  void resetExposure(bool autoExposure);
+  // The colour filter's next pass only clears its work targets.
+  void requestColorFilterClear() { colorFilterClearPending_ = true; }
+  bool colorFilterClearPending() const { return colorFilterClearPending_; }
+
   // Per-frame steps, dt in seconds.
   void update(float dt);
   void swap();
@@ -73,9 +101,12 @@ private:
   ~PostEffect() = default;
   PostEffect(const PostEffect&) = delete;
   PostEffect& operator=(const PostEffect&) = delete;
+  static void installRendererHooks(bool install);
 
   const Texture* fadeTexture_ = nullptr;
   PostFxHaze haze_;
+  std::uint32_t flags_ = 0;
+  bool colorFilterClearPending_ = false;
 };
 
 }  // namespace ovn

@@ -13,8 +13,13 @@
 #include "engine/core/localisation.h"
 #include "engine/core/memory.h"
 #include "engine/input/touch_device.h"
+#include "engine/postfx/post_effect.h"
+#include "engine/render/config/render_config.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
+#include "engine/render/frame/render_manager.h"
+#include "engine/render/light/lens_flare_manager.h"
+#include "engine/render/resource/resolve_texture.h"
 #include "platform/window/desktop.h"
 #include "tests/support/temp_directory.h"
 
@@ -118,6 +123,16 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   EXPECT_TRUE(pad && pad->isConfirmSwapped());  // layout 1
   EXPECT_NE(TouchDevice::getInstance(), nullptr);
   EXPECT_EQ(seenSwitches.third, 1 - seenSwitches.second);
+  // The post-effect chain, made by the render manager's set-up, answers the
+  // renderer's calls into the post effects.
+  EXPECT_NE(PostEffect::getInstance(), nullptr);
+  EXPECT_NE(RenderManager::hooks.createPostEffect, nullptr);
+  EXPECT_NE(RenderManager::hooks.destroyPostEffect, nullptr);
+  EXPECT_NE(GraphicsContext::resizeHooks.recreatePostEffectTargets, nullptr);
+  EXPECT_NE(ResolveTexture::hooks.postEffectFlags, nullptr);
+  EXPECT_NE(RenderConfig::hooks.resetExposure, nullptr);
+  EXPECT_NE(RenderConfig::hooks.requestColorFilterClear, nullptr);
+  EXPECT_NE(LensFlareManager::hooks.isPointOccluded, nullptr);
   delete application;
   setLanguageIndex(static_cast<std::uint32_t>(language));
 
@@ -129,6 +144,14 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   EXPECT_EQ(RootTask::getInstance(), nullptr);
   EXPECT_EQ(CPAD::getInstance(), nullptr);
   EXPECT_EQ(TouchDevice::getInstance(), nullptr);
+  EXPECT_EQ(PostEffect::getInstance(), nullptr);
+  EXPECT_EQ(RenderManager::hooks.createPostEffect, nullptr);
+  EXPECT_EQ(RenderManager::hooks.destroyPostEffect, nullptr);
+  EXPECT_EQ(GraphicsContext::resizeHooks.recreatePostEffectTargets, nullptr);
+  EXPECT_EQ(ResolveTexture::hooks.postEffectFlags, nullptr);
+  EXPECT_EQ(RenderConfig::hooks.resetExposure, nullptr);
+  EXPECT_EQ(RenderConfig::hooks.requestColorFilterClear, nullptr);
+  EXPECT_EQ(LensFlareManager::hooks.isPointOccluded, nullptr);
   EXPECT_EQ(addContentCreated, 1);
   EXPECT_EQ(addContentDestroyed, 1);
   const std::vector<std::string> expected = {
