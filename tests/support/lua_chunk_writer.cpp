@@ -12,11 +12,11 @@ int appendChunk(lua_State*, const void* bytes, size_t size, void* out) {
 
 }  // namespace
 
-std::string compileLuaChunk(const std::string& source) {
+std::string compileLuaChunk(const std::string& source, const char* chunkName) {
   std::string chunk;
   lua_State* L = luaL_newstate();
   if (!L) return chunk;
-  if (luaL_loadbufferx(L, source.data(), source.size(), "=test", "t") == LUA_OK) {
+  if (luaL_loadbufferx(L, source.data(), source.size(), chunkName, "t") == LUA_OK) {
     if (lua_dump(L, &appendChunk, &chunk) != 0) chunk.clear();
   }
   lua_close(L);

@@ -7,7 +7,8 @@
 
 namespace ovn::test {
 
-// The binary chunk of source; empty when source does not compile.
-std::string compileLuaChunk(const std::string& source);
+// The binary chunk of source, compiled under chunkName; empty when source
+// does not compile.
+std::string compileLuaChunk(const std::string& source, const char* chunkName = "=test");
 
 }  // namespace ovn::test

@@ -1,0 +1,38 @@
+# Runs the game's program as the README runs it: it boots over the sample
+# resource tree that the build wrote and named in the working-directory file
+# beside it. Fails on a non-zero exit, on any "LoadError", on any other line
+# on standard error (every error-list notice is echoed there), and when the
+# boot never reaches "steps done" in the status lines.
+#   cmake -DGAME=<vask> -DFRAMES=<n> -P run_over_sample_tree.cmake
+
+# The one-time notices of parts still to come, which run over any data:
+# each goes with the issue that builds its part.
+set(known_notices
+    "text database: no text files are read yet, every key is missing")
+
+execute_process(COMMAND "${GAME}" --frames ${FRAMES}
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
+set(failed "")
+if(NOT code STREQUAL "0")
+  string(APPEND failed "exit code ${code}\n")
+endif()
+string(REPLACE "\r" "" err "${err}")
+string(REGEX REPLACE "\n$" "" err "${err}")
+if(NOT err STREQUAL "")
+  string(REPLACE "\n" ";" lines "${err}")
+  foreach(line IN LISTS lines)
+    list(FIND known_notices "${line}" known)
+    if(known EQUAL -1)
+      string(APPEND failed "on standard error: ${line}\n")
+    endif()
+  endforeach()
+endif()
+if(out MATCHES "LoadError")
+  string(APPEND failed "a LoadError on standard output\n")
+endif()
+if(NOT out MATCHES "boot: steps done" AND NOT out MATCHES "boot finished")
+  string(APPEND failed "the boot never reached \"steps done\"\n")
+endif()
+if(failed)
+  message(FATAL_ERROR "${failed}--- standard output:\n${out}")
+endif()

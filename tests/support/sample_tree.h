@@ -1,0 +1,143 @@
+#pragma once
+// The sample resource tree: a small, self-consistent set of game data of our
+// own, written with the fixture writers of this folder. The build writes it
+// to build/<preset>/sample-data and names that folder in the working-directory
+// file beside the game binary, so the game boots over it by default; the
+// tests boot over it, read it back through the databases and damage it file
+// by file.
+//
+// It holds every file that the boot and the start-up services load: the
+// configuration, the logo and system textures, the boot script, the font
+// configuration and every database, each a valid file of its own format
+// (two heroes, two battle stages and a rule stage, a few items, enemies and
+// shots...). A file that names another names one of the tree (a stage its
+// set file, a hero its character definition). The ids and names are our
+// own: nothing here comes from, or imitates, any shipped game data.
+//
+// Adding a loader: an issue that adds a loader that the boot, a stage or a
+// menu uses also adds its file here (a builder in the sample_tree_*.cpp file
+// of its area, listed in sampleTreeFiles) and, when a database reads it, the
+// values the in-process boot test checks to the tables below. A file the
+// game looks for and the tree lacks fails the tests that run the game over
+// the tree ("LoadError").
+//
+// Fields that would name files of formats nothing reads yet (effect files,
+// motion-command and event scripts, glyph files, event pictures) are left
+// empty: the issue that reads the format adds the file and the name.
+//
+// The tree is deterministic: two runs write the same bytes.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ovn::test {
+
+// How the game reads a file of the tree, which says what a damaged copy of
+// it must lead to.
+enum class SampleUse : std::uint8_t {
+  // Read at start-up by a reader that reports a file cut to zero bytes or to
+  // half its size ("LoadError" or an error-list notice naming it).
+  kChecked,
+  // Read at start-up by a reader that takes a missing, empty or cut file as
+  // its defaults by design (the start-up configuration, the font
+  // configuration): damage must not crash, it need not be reported.
+  kLenient,
+  // Not read at start-up: named by another file of the tree for the code that
+  // reads it later (a costume's character definition).
+  kNamed,
+};
+
+struct SampleFile {
+  std::string path;  // relative to the tree's root: "resource/..."
+  std::vector<std::uint8_t> bytes;
+  SampleUse use = SampleUse::kChecked;
+};
+
+// Every file of the tree, in a fixed order, built afresh on each call.
+std::vector<SampleFile> buildSampleTree();
+
+// Writes the files under root (which is made, with its folders, as needed);
+// false, with error set, when a file cannot be written.
+bool writeSampleTree(const std::vector<SampleFile>& files, const std::string& root, std::string* error);
+
+// ---- What the tree holds, for the tests that read it back ----
+namespace sample {
+
+struct Hero {
+  std::int32_t chara;
+  const char* code;      // "chNNN", the form-0 row name
+  const char* cueSheet;  // first cue sheet of its path row
+  const char* costumeId;
+  const char* chrPath;   // the character definition its costume names
+  bool secondForm;
+  std::int32_t combos;   // combo list rows of form 0
+  float jumpGravity;
+  std::int32_t menuPosition;
+  const char* firstVoiceCue;  // voiceTable column 1
+};
+inline constexpr Hero kHeroes[] = {
+    {1, "ch001", "cs_ch001", "ch001_c00", "resource/common/character/ch001_c00.chr", true, 2, 9.5f, 0, "vo_ch001_greet"},
+    {2, "ch002", "cs_ch002", "ch002_c00", "resource/common/character/ch002_c00.chr", false, 1, 11.0f, 1,
+     "vo_ch002_greet"},
+};
+inline constexpr std::int32_t kHeroCount = 2;
+inline constexpr std::int32_t kBondLevels = 30;
+inline constexpr std::int32_t kBondPointsPerLevel = 100;
+inline constexpr std::int32_t kSharedAiRows = 10;
+inline constexpr std::int32_t kTargetPrioritySettings = 2;
+inline constexpr std::int32_t kSpecialPositionsPerHero = 2;
+// Command table rows of each hero (tables "sv01", "sv02").
+inline constexpr std::int32_t kCommandRows = 3;
+
+struct Stage {
+  const char* id;        // "stNNN"
+  const char* setName;   // its set file under database/set/
+  std::int32_t group;    // story group
+  const char* areaName;  // its first map area
+  float meterWidth;
+};
+inline constexpr Stage kStages[] = {
+    {"st201", "field_meadow", 1, "area_meadow_a", 400.0f},
+    {"st202", "field_harbor", 2, "area_harbor_a", 320.0f},
+};
+inline constexpr std::int32_t kStageCount = 2;
+// The game rule stage, whose name is its set's name.
+inline constexpr const char* kRuleStage = "arena_ring";
+inline constexpr const char* kBasecampScene = "camp_main";
+inline constexpr const char* kEventMapSet = "stage_2d-event_map";
+inline constexpr const char* kStoryEvents[] = {"ev_prologue", "ev_meadow_after"};
+inline constexpr std::int32_t kEventSequences = 2;
+// Set records: the home base, one per set file, the story events.
+inline constexpr std::int32_t kSetRecords = 1 + kStageCount + 1 + 1 + 2;
+
+struct Item {
+  std::int32_t id;
+  const char* nameKey;
+  std::int32_t kind;  // ItemKind
+};
+inline constexpr Item kItems[] = {
+    {1, "ITEM_NAME_HERB", 0},
+    {2, "ITEM_NAME_COIN", 1},
+    {3, "ITEM_NAME_TONIC", 7},
+    {4, "ITEM_NAME_CHARM", 11},
+};
+inline constexpr const char* kItemBoxes[] = {"box_wood", "box_iron"};
+inline constexpr const char* kGadgets[] = {"gd_lamp", "gd_gate"};
+inline constexpr const char* kShots[] = {"shot_spark", "shot_arrow", "shot_orb"};
+inline constexpr const char* kEnemyGroups[] = {"N", "H"};  // difficulty groups
+inline constexpr std::int32_t kDifficultyRows = 4;  // each stage in both groups
+inline constexpr const char* kMotions[] = {"IDLE",       "WALK",           "RUN",       "JUMP",
+                                           "ATTACK_A1",  "ATTACK_A2",      "ATTACK_B1", "GUARD",
+                                           "DAMAGE",     "EVT_DUMMY_START", "EVT_TALK", "EVT_DUMMY_END"};
+inline constexpr const char* kPartMotions[] = {"HAND_OPEN", "HAND_CLOSE"};
+inline constexpr std::int32_t kGalleryBgms = 2;
+inline constexpr std::int32_t kGalleryItems = 3;
+inline constexpr std::int32_t kTutorials = 2;
+inline constexpr std::int32_t kSideMissions = 2;
+inline constexpr std::int32_t kUserTitles = 3;
+inline constexpr std::int32_t kStageTextEntries = 3;
+inline constexpr std::int32_t kEffectGroups = 8;
+
+}  // namespace sample
+}  // namespace ovn::test

@@ -1,0 +1,136 @@
+// The sample tree's battle data: items with their heal, drive, gold, parts
+// and boost tables, install and charm skills, item boxes and item sets,
+// gadgets, shots, the status-effect colours and the effect groups the boot
+// keeps resident.
+
+#include <string>
+
+#include "tests/support/database_record_writer.h"
+#include "tests/support/item_table_writer.h"
+#include "tests/support/sample_tree_parts.h"
+#include "tests/support/shot_table_writer.h"
+
+namespace ovn::test::detail {
+namespace {
+
+constexpr const char* kItemKindNames[] = {"RECOVER",      "GOLD",        "EXP",           "SPECIAL",    "SPECIAL_FULL",
+                                          "CHARMSKILL_RECOVER", "ABILITYCODE", "DRIVE_RECOVER", "ALL_RECOVER",
+                                          "LEVELUP",      "DRESS_PARTS", "STR_UP",        "SPEED_UP",   "ATTACKSPEED_UP"};
+
+std::vector<std::uint8_t> itemFile() {
+  std::vector<DbRecord> items;
+  for (const sample::Item& item : sample::kItems) {
+    const std::string name = item.nameKey;
+    items.push_back(itemTableRecord("ITEM")
+                        .i32(0, item.id)
+                        .text(8, name)
+                        .text(16, "ITEM_INFO" + name.substr(9))
+                        .i32(24, 3)
+                        .text(32, item.kind == 1 ? "GOLD_1" : "HEAL_1")
+                        .f32(40, 25.0f)
+                        .text(64, kItemKindNames[item.kind]));
+  }
+  auto rows = [](const char* table, std::initializer_list<std::initializer_list<float>> values) {
+    std::vector<DbRecord> out;
+    for (const auto& line : values) {
+      DbRecord row = itemTableRecord(table);
+      std::uint32_t at = 0;
+      for (float value : line) row.f32((at++) * 4, value);
+      out.push_back(row);
+    }
+    return itemRecordTable(table, out);
+  };
+  DbRecord charm = itemTableRecord("CHARMSKILL").i32(0, 1).text(8, "CHARM_NAME_GUARD").text(16, "CHARM_INFO_GUARD");
+  charm.text(24, "CHARM_HINT_GUARD").i8(40, 1).i8(41, 2).f32(52, 1.5f).i32(76, 1);
+  DbRecord levels = itemTableRecord("cdtable").i32(0, 1);
+  for (std::uint32_t l = 0; l < 10; ++l) levels.i32(4 + 4 * l, 10 * (l + 1)).i8(44 + l, 1).i8(54 + l, 2).f32(64 + 4 * l, 1.0f);
+  return recordFile({
+      itemRecordTable("ITEM", items),
+      rows("HEAL_1", {{20.0f, 0.0f, 50.0f, 0.3f}, {40.0f, 50.0f, 100.0f, 0.1f}}),
+      rows("DRIVE_1", {{10.0f, 0.0f, 0.0f, 100.0f, 0.2f}}),
+      itemRecordTable("GOLD_1", {itemTableRecord("GOLD_1").i32(0, 10).f32(4, 0.7f), itemTableRecord("GOLD_1").i32(0, 50).f32(4, 0.3f)}),
+      rows("ES_PARTS_TBL", {{10.0f, 20.0f, 30.0f, 40.0f}}),
+      itemRecordTable("STRENGTH", {itemTableRecord("STRENGTH").i32(0, 1).i32(4, 10).text(8, "STR_SMALL").i32(16, 30)}),
+      itemRecordTable("ABCODE", {itemTableRecord("ABCODE").i32(0, 1).text(8, "INSTALL_NAME_SWIFT").i8(16, 1).i32(20, 3)
+                                     .text(24, "INSTALL_INFO_SWIFT").text(32, "SUPPORT")}),
+      itemRecordTable("BOOST", {itemTableRecord("BOOST").i32(0, 5), itemTableRecord("BOOST").i32(0, 10)}),
+      itemRecordTable("DressSellRate", {itemTableRecord("DressSellRate").text(0, "D").i32(8, 10),
+                                        itemTableRecord("DressSellRate").text(0, "EX").i32(8, 60)}),
+      itemRecordTable("CHARMSKILL", {charm}),
+      itemRecordTable("cdtable", {levels}),
+      rows("goldDropPrice", {{1.0f, 5.0f, 10.0f, 50.0f}}),
+      rows("goldDropRate", {{0.5f, 0.3f, 0.15f, 0.05f}}),
+  });
+}
+
+std::vector<std::uint8_t> itemBoxFile() {
+  auto box = [](const char* name, std::int32_t color, const char* set, std::int32_t count) {
+    return itemTableRecord("ItemBoxDataStruct").text(0, name).i32(8, color).text(16, set).i32(48, count).f32(64, 1.0f);
+  };
+  auto set = [](const char* name, const char* kind, const char* param) {
+    return itemTableRecord("ItemSetDataStruct").text(0, name).text(8, kind).text(40, param);
+  };
+  return recordFile({
+      itemRecordTable("ItemBoxDataStruct", {box(sample::kItemBoxes[0], 1, "set_herbs", 2), box(sample::kItemBoxes[1], 2, "set_mixed", 3)}),
+      itemRecordTable("ItemSetDataStruct", {set("set_herbs", "1", "1"), set("set_mixed", "1", "3")}),
+  });
+}
+
+std::vector<std::uint8_t> gadgetFile() {
+  std::vector<GadgetRow> rows;
+  const char* const kinds[] = {"OBSTACLE", "DOOR"};
+  for (std::size_t g = 0; g < std::size(sample::kGadgets); ++g) {
+    rows.push_back({sample::kGadgets[g],
+                    {{"name", KeyedCell::string(sample::kGadgets[g])},
+                     {"type", KeyedCell::string("GIMMICK")},
+                     {"kind", KeyedCell::string(kinds[g])},
+                     {"col_size_x", KeyedCell::number(1.0f + static_cast<float>(g))},
+                     {"durable", KeyedCell::string(std::to_string(100 * (g + 1)))}}});
+  }
+  return cellFile({gadgetTable(rows)});
+}
+
+// Shots without pooled models: their models come with the shot model issue.
+std::vector<std::uint8_t> shotFile() {
+  std::vector<DbRecord> rows;
+  for (const char* name : sample::kShots) rows.push_back(shotRow(name, "", 0));
+  return recordFile({shotTable(rows)});
+}
+
+// The colours of the status kinds, and the heroes of the first two kinds
+// (their effects come with the effect file issue).
+std::vector<std::uint8_t> statusEffectFile() {
+  std::vector<DbRecord> colors;
+  for (std::int32_t kind = 0; kind < 11; ++kind) {
+    colors.push_back(itemTableRecord("AlignmentColorTable").i32(0, 0xFF0000FF + kind).i32(4, 0x80808080).i32(8, kind).i32(12, 255));
+  }
+  return recordFile({
+      itemRecordTable("AlignmentColorTable", colors),
+      itemRecordTable("FIRE", {itemTableRecord("FIRE").text(0, "ch001"), itemTableRecord("FIRE").text(0, "ch002")}),
+      itemRecordTable("ICE", {itemTableRecord("ICE").text(0, "ch002")}),
+  });
+}
+
+// The eight boot groups, each a table of effect rows (effect, sound, bank,
+// delay); the rows come with the effect file issue.
+std::vector<std::uint8_t> effectTableFile() {
+  const char* const groups[] = {"System", "AttackCommon", "ActionCommon", "StageCommon",
+                                "EventCommon", "Gadget", "Enemy", "SoulSword"};
+  std::vector<KeyedCellTable> tables;
+  for (const char* group : groups) tables.push_back({group, {"effect", "sound", "bank", "delay"}, {}, {}});
+  return cellFile(tables);
+}
+
+}  // namespace
+
+void addBattleFiles(SampleFiles& files) {
+  const std::string database = "resource/common/database/";
+  add(files, database + "item/item_data.bin", itemFile());
+  add(files, database + "gadget/itembox.bin", itemBoxFile());
+  add(files, database + "gadget/gadget.bin", gadgetFile());
+  add(files, database + "shot/shot_parameter.bin", shotFile());
+  add(files, database + "effect/alignmenteffect.bin", statusEffectFile());
+  add(files, database + "effect/effecttbl.bin", effectTableFile());
+}
+
+}  // namespace ovn::test::detail

@@ -1,0 +1,288 @@
+// The sample tree's heroes: two characters (the first with a second form),
+// their parameter, path and combo rows, camera, support, rush, diagram and
+// menu rows, voices, button commands, bond levels, AI parameters and special
+// positions, and the character definitions their costumes name.
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support/chr_writer.h"
+#include "tests/support/command_list_writer.h"
+#include "tests/support/database_cell_writer.h"
+#include "tests/support/database_record_writer.h"
+#include "tests/support/hero_table_writer.h"
+#include "tests/support/sample_tree_parts.h"
+
+namespace ovn::test::detail {
+namespace {
+
+using sample::Hero;
+using sample::kHeroes;
+
+// "HeroPathData" fields the hero data reads.
+constexpr std::uint32_t kCueSheet1 = 8;
+constexpr std::uint32_t kCueSheet2 = 16;
+constexpr std::uint32_t kModelFile = 32;
+constexpr std::uint32_t kCostumeId = 112;
+constexpr std::uint32_t kDisplayName = 192;
+constexpr std::uint32_t kSecondName = 272;
+constexpr std::uint32_t kValueList = 352;
+
+std::string fileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::vector<std::uint8_t> heroParameterFile() {
+  std::vector<DbRecord> parameters;
+  std::vector<DbRecord> paths;
+  std::vector<DbRecord> combos;
+  std::vector<DbRecord> skills;
+  for (const Hero& hero : kHeroes) {
+    const std::string code = hero.code;
+    // Row 2k is form 0, row 2k + 1 form 1 (unnamed without a second form).
+    DbRecord first = heroRecord("HeroParameter");
+    first.text(0, code).f32(16, 6.0f).f32(20, 9.0f).f32(24, 45.0f).f32(40, 3.0f).f32(64, hero.jumpGravity);
+    first.f32(76, 1.0f).f32(80, 5.0f).i8(192, static_cast<std::int8_t>(hero.chara - 1)).i8(193, 1).i8(201, 2);
+    first.i16(202, 10).i16(204, 20);
+    parameters.push_back(first);
+    DbRecord second = heroRecord("HeroParameter");
+    if (hero.secondForm) second.text(0, code + "_f").f32(64, hero.jumpGravity).f32(76, 1.0f).f32(80, 6.0f);
+    parameters.push_back(second);
+
+    DbRecord path(760);
+    path.text(0, code).text(kCueSheet1, hero.cueSheet).text(kCueSheet2, std::string(hero.cueSheet) + "_battle");
+    path.text(kModelFile, fileNameOf(hero.chrPath)).text(kCostumeId, hero.costumeId);
+    path.text(kDisplayName, "COSTUME_NAME_" + code).text(kSecondName, "COSTUME_INFO_" + code).text(kValueList, "1,2");
+    paths.push_back(path);
+    DbRecord secondPath(760);
+    if (hero.secondForm) secondPath.text(0, code + "_f");
+    paths.push_back(secondPath);
+
+    // Combos of both forms (flags 0): buttons and the motions they play.
+    const char* const buttons[][3] = {{"A", "A", "B"}, {"B", "B", "A"}};
+    const char* const motions[][3] = {{"ATTACK_A1", "ATTACK_A2", "ATTACK_B1"}, {"ATTACK_B1", "ATTACK_A1", "ATTACK_A2"}};
+    for (std::int32_t c = 0; c < hero.combos; ++c) {
+      DbRecord combo(376);
+      combo.i32(0, hero.chara * 100 + c).text(8, code).i32(20, c + 1).i8(26, 99);
+      for (std::uint32_t step = 0; step < 3; ++step) {
+        combo.text(32 + 8 * step, buttons[c][step]).text(296 + 8 * step, motions[c][step]);
+      }
+      combos.push_back(combo);
+    }
+    skills.push_back(activeSkillRow(hero.chara * 10, code, 1, 0, 1).text(40, "SKILL_NAME_" + code).text(256, "SKILL_INFO_" + code));
+  }
+  std::vector<DbRecord> common;
+  for (int row = 0; row < 48; ++row) common.push_back(DbRecord(4).f32(0, 1.0f + 0.5f * static_cast<float>(row)));
+  return recordFile({
+      heroParameterTable(parameters),
+      heroPathTable(paths),
+      heroComboTable(combos),
+      heroTable("HeroCommonParameter", common),
+      dbRecordTable("RushParameter", 8, {}, {DbRecord(8).i32(0, 3).f32(4, 1.5f), DbRecord(8).i32(0, 5).f32(4, 2.0f)}),
+      dbRecordTable("HeroComboTable", 8, {},
+                    {DbRecord(8).i32(0, 10).f32(4, 1.1f), DbRecord(8).i32(0, 30).f32(4, 1.3f), DbRecord(8).i32(0, -1)}),
+      dbRecordTable("SpecialParameter", 16, {}, {DbRecord(16).f32(0, 1.2f).f32(4, 1.0f).f32(8, 1.5f)}),
+      dbRecordTable("SpecialWork", 4, {}, {DbRecord(4).f32(0, 1.0f), DbRecord(4).f32(0, 2.0f), DbRecord(4).f32(0, 3.0f)}),
+      dbRecordTable("rampage", 12, {},
+                    {DbRecord(12).f32(0, 1.0f).i32(8, 0), DbRecord(12).f32(0, 1.2f).i32(8, 1),
+                     DbRecord(12).f32(0, 1.4f).i32(8, 2), DbRecord(12).f32(0, 1.6f).i32(8, 3)}),
+      dbRecordTable("InstallSkillBoost", 4, {}, {DbRecord(4).f32(0, 1.0f), DbRecord(4).f32(0, 1.25f)}),
+      heroTable("ClassExParameter", {heroRecord("ClassExParameter").i16(8, 11), heroRecord("ClassExParameter").i16(8, 12)}),
+      heroTable("activeskill", skills),
+      heroTable("ActiveskillIconColor", {heroRecord("ActiveskillIconColor").f32(0, 1.0f)}),
+      heroTable("AlignmentTable", {heroRecord("AlignmentTable").f32(0, 0.5f)}),
+  });
+}
+
+std::vector<std::uint8_t> heroCameraFile() {
+  std::vector<DbRecord> rows;
+  for (const Hero& hero : kHeroes) {
+    DbRecord row(48);
+    row.text(0, hero.code);
+    for (std::uint32_t mode = 0; mode < 3; ++mode) {
+      row.f32(8 + 4 * mode, 4.0f + static_cast<float>(mode)).f32(20 + 4 * mode, 1.5f).f32(32 + 4 * mode, 0.8f);
+    }
+    rows.push_back(row);
+  }
+  return recordFile({dbRecordTable("HeroCameraParameter", 48, {0}, rows)});
+}
+
+std::vector<std::uint8_t> heroAdjustFile() {
+  return recordFile({dbRecordTable("HeroAdjustParameter", 96, {0},
+                                   {DbRecord(96).text(0, "CH001_SP1").f32(8, 1.0f), DbRecord(96).text(0, "CH002_SP1").f32(8, 2.0f)})});
+}
+
+std::vector<std::uint8_t> heroSupportFile() {
+  std::vector<DbRecord> supports;
+  for (const Hero& hero : kHeroes) supports.push_back(supportRow(hero.chara * 10 + 1, hero.code, 1, "supportUp1Adjust"));
+  return recordFile({
+      heroTable("Support", supports),
+      heroTable("TriggerSkill", {heroRecord("TriggerSkill").text(0, "TRIGGER_GUARD").i32(8, 1)}),
+      heroTable("TriggerCombo", {heroRecord("TriggerCombo").text(0, "TRIGGER_COMBO").i32(8, 2)}),
+      heroTable("supportUp1Adjust", {DbRecord(8).f32(0, 1.1f), DbRecord(8).f32(0, 1.2f)}),
+      heroTable("supportUp2Adjust", {DbRecord(8).f32(0, 1.3f)}),
+      heroTable("supportSideAdjust", {DbRecord(8).f32(0, 0.9f)}),
+  });
+}
+
+std::vector<std::uint8_t> heroRushFile() {
+  std::vector<DbRecord> heroes;
+  for (const Hero& hero : kHeroes) heroes.push_back(DbRecord(120).text(0, hero.code).i32(8, hero.chara).f32(12, 1.0f));
+  return recordFile({
+      dbRecordTable("counterRushCommon", 4, {}, {DbRecord(4).f32(0, 1.0f), DbRecord(4).f32(0, 2.0f)}),
+      dbRecordTable("counterRushParameter", 12, {}, {DbRecord(12).i32(0, 3).f32(4, 2.0f).f32(8, 0.5f)}),
+      dbRecordTable("counterRushHeroParameter", 120, {0}, heroes),
+      dbRecordTable("rushCamera", 12, {}, {DbRecord(12).f32(0, 2.0f).f32(4, 1.0f).f32(8, 6.0f)}),
+  });
+}
+
+std::vector<std::uint8_t> heroDiagramFile() {
+  // Row hero against column hero: 1.0 against itself, 1.2 against the other.
+  std::vector<DbRecord> rows;
+  for (const Hero& hero : kHeroes) {
+    DbRecord row(120);
+    row.text(0, hero.code);
+    for (std::uint32_t c = 0; c < 2; ++c) row.f32(8 + 4 * c, static_cast<std::int32_t>(c) + 1 == hero.chara ? 1.0f : 1.2f);
+    rows.push_back(row);
+  }
+  return recordFile({dbRecordTable("diagram", 120, {0}, rows)});
+}
+
+std::vector<std::uint8_t> heroUiFile() {
+  std::vector<DbRecord> rows;
+  for (const Hero& hero : kHeroes) {
+    rows.push_back(DbRecord(16).text(0, hero.code).i16(8, static_cast<std::int16_t>(hero.menuPosition)));
+  }
+  return recordFile({dbRecordTable("HeroUiParameter", 16, {0}, rows)});
+}
+
+std::vector<std::uint8_t> heroVoiceFile() {
+  std::vector<DbRecord> voices;
+  for (const Hero& hero : kHeroes) {
+    DbRecord row = heroRecord("voiceTable");
+    row.text(0, hero.code).text(8, hero.firstVoiceCue);
+    const std::string code = hero.code;
+    for (std::uint32_t c = 2; c <= 16; ++c) row.text(8 * c, "vo_" + code + "_" + std::to_string(c));
+    voices.push_back(row);
+  }
+  return recordFile({
+      heroTable("voiceTable", voices),
+      heroTable("masterVoiceTable", {heroRecord("masterVoiceTable").text(0, "vo_master_m_01").text(8, "vo_master_f_01"),
+                                     heroRecord("masterVoiceTable").text(0, "vo_master_m_02").text(8, "vo_master_f_02")}),
+      heroTable("supportVoice", {heroRecord("supportVoice")
+                                     .text(0, "vo_support_01a")
+                                     .text(8, "vo_support_01b")
+                                     .text(16, "ch001")
+                                     .text(24, "ch002")
+                                     .i32(32, 1)
+                                     .i32(36, 5)}),
+      heroTable("masterCueList", {heroRecord("masterCueList").text(0, "vo_master_m_01").text(8, "vo_master_f_01")}),
+  });
+}
+
+std::vector<std::uint8_t> commandListFile() {
+  std::vector<KeyedCellTable> tables;
+  for (const Hero& hero : kHeroes) {
+    char name[8];
+    std::snprintf(name, sizeof name, "sv%02d", hero.chara);
+    tables.push_back(commandListTable(name, {{1, {{"n1", "A"}, {"n2", "AA"}}},
+                                             {5, {{"n3", "B!"}, {"s1", "B"}}},
+                                             {10, {{"jn1", "A!"}, {"js1", "BB!"}}}}));
+    // Characters 1 and 2 have a table of their second form.
+    std::snprintf(name, sizeof name, "sv%02db", hero.chara);
+    tables.push_back(commandListTable(name, {{1, {{"n1", "B"}}}}));
+  }
+  return cellFile(tables);
+}
+
+std::vector<std::uint8_t> bondFile() {
+  std::vector<DbRecord> levels;
+  for (std::int32_t level = 1; level <= sample::kBondLevels; ++level) {
+    DbRecord row(232);
+    row.i32(0, level * sample::kBondPointsPerLevel).i8(4, static_cast<std::int8_t>(level % 3)).i8(5, level == 10 ? 1 : 0);
+    row.i8(6, 2).i32(8, 10).i8(12, 1);
+    // Reward names of the hero kinds 1 and 2 every fifth level.
+    if (level % 5 == 0) row.text(16, "bond_reward_a").text(24, "bond_reward_b");
+    levels.push_back(row);
+  }
+  std::vector<std::uint32_t> levelTexts;
+  for (std::uint32_t k = 0; k < 27; ++k) levelTexts.push_back(16 + 8 * k);
+  return recordFile({
+      dbRecordTable("KizunaTable", 232, levelTexts, levels),
+      dbRecordTable("installSkillReward", 24, {0},
+                    {DbRecord(24).text(0, "bond_reward_a").i32(8, 3).i32(12, 1),
+                     DbRecord(24).text(0, "bond_reward_b").i32(8, 4).i32(12, 2)}),
+  });
+}
+
+std::vector<std::uint8_t> sharedAiFile() {
+  std::vector<std::string> columns;
+  for (int c = 0; c < 26; ++c) columns.push_back("p" + std::to_string(c));
+  std::vector<std::vector<KeyedCell>> rows;
+  for (std::int32_t r = 0; r < sample::kSharedAiRows; ++r) {
+    std::vector<KeyedCell> row;
+    for (int c = 0; c < 26; ++c) {
+      const bool integer = c == 0 || c == 1 || c == 24;
+      row.push_back(integer ? KeyedCell::integer(r + c) : KeyedCell::number(static_cast<float>(10 * r + c)));
+    }
+    rows.push_back(row);
+  }
+  return cellFile({
+      dbCellTable("SV_CMD_SHARED_PARAM", columns, rows),
+      dbCellTable("SV_FIXED_PARAMS", {"f0", "f1", "f2", "f3", "f4"},
+                  {{KeyedCell::number(2.0f), KeyedCell::number(4.0f), KeyedCell::number(0.0f), KeyedCell::number(8.0f),
+                    KeyedCell::number(16.0f)}}),
+  });
+}
+
+std::string targetPriorityText() {
+  return "{\n"
+         "  \"target_priority_settings\": [\n"
+         "    {\"hp_lower_limit\": 50, \"target_priority\": {\"hero_player\": 1, \"aggressor\": 2, \"zako\": 3}},\n"
+         "    {\"hp_lower_limit\": 0, \"target_priority\": {\"zako\": 1, \"hero_boss\": 2}}\n"
+         "  ]\n"
+         "}\n";
+}
+
+std::string specialPositionText() {
+  return "{\n"
+         "  \"ch001\": [\n"
+         "    {\"POS_TYPE\": 1, \"CUT\": 1, \"TARGET\": 0, \"POS\": [0, 0, 2], \"WIDTH\": 2, \"HEIGHT\": 1},\n"
+         "    {\"POS_TYPE\": 0, \"CUT\": 2, \"TARGET\": 1, \"POS\": [1, 0, 0], \"MIN_RANGE\": 1, \"MAX_RANGE\": 3}\n"
+         "  ],\n"
+         "  \"ch002\": [\n"
+         "    {\"POS_TYPE\": 1, \"CUT\": 1, \"TARGET\": 0, \"POS\": [0, 0, -2], \"WIDTH\": 3, \"HEIGHT\": 2},\n"
+         "    {\"POS_TYPE\": 0, \"CUT\": 3, \"TARGET\": 1, \"POS\": [-1, 0, 0], \"MIN_RANGE\": 0.5, \"MAX_RANGE\": 2.5, "
+         "\"SCALE\": 1.5}\n"
+         "  ]\n"
+         "}\n";
+}
+
+// A character definition of the collision size and scale only: the model,
+// skeleton and motion files come with the character model loaders' issues.
+std::string characterText(float radius, float height) {
+  return writeTabLines({{"; sample character"},
+                        {"COLLISION", std::to_string(radius), std::to_string(height)},
+                        {"SCALE", "1.0", "1.0", "1.0", "1.0"}});
+}
+
+}  // namespace
+
+void addHeroFiles(SampleFiles& files) {
+  const std::string hero = "resource/common/database/hero/";
+  add(files, hero + "hero_parameter.bin", heroParameterFile());
+  add(files, hero + "hero_camera.bin", heroCameraFile());
+  add(files, hero + "heroadjust.bin", heroAdjustFile());
+  add(files, hero + "hero_support.bin", heroSupportFile());
+  add(files, hero + "hero_rush.bin", heroRushFile());
+  add(files, hero + "hero_diagram.bin", heroDiagramFile());
+  add(files, hero + "hero_ui_setting.bin", heroUiFile());
+  add(files, hero + "hero_voice.bin", heroVoiceFile());
+  add(files, hero + "hero_kizunatable.bin", bondFile());
+  add(files, hero + "command_shared_parameters_new.bin", sharedAiFile());
+  add(files, "resource/common/database/commandlist/commandlist.bin", commandListFile());
+  add(files, "resource/common/parameter/hero/ai/targetpriority.json", textBytes(targetPriorityText()));
+  add(files, "resource/common/parameter/hero/sp_position.json", textBytes(specialPositionText()));
+  add(files, kHeroes[0].chrPath, textBytes(characterText(0.4f, 1.7f)), SampleUse::kNamed);
+  add(files, kHeroes[1].chrPath, textBytes(characterText(0.5f, 1.8f)), SampleUse::kNamed);
+}
+
+}  // namespace ovn::test::detail

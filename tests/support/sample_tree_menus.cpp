@@ -1,0 +1,134 @@
+// The sample tree's menu data: the gallery, the home base's talks and
+// rooms, the private room's talks, the profile titles and the theater
+// speakers.
+
+#include <string>
+
+#include "tests/support/database_cell_writer.h"
+#include "tests/support/database_record_writer.h"
+#include "tests/support/sample_tree_parts.h"
+
+namespace ovn::test::detail {
+namespace {
+
+using sample::Hero;
+using sample::kHeroes;
+
+std::vector<std::uint8_t> galleryFile() {
+  std::vector<DbRecord> profiles;
+  std::vector<DbRecord> voices;
+  std::vector<DbRecord> bonds;
+  for (const Hero& hero : kHeroes) {
+    const std::string code = hero.code;
+    DbRecord profile(256);
+    profile.text(0, code).text(8, "PROFILE_NAME_" + code).text(16, "PROFILE_TITLE_" + code);
+    profile.text(24, "PROFILE_AGE").text(48, "PROFILE_AGE_" + code).text(72, "PROFILE_AGE_NOTE");
+    profile.text(240, "PROFILE_STORY_" + code).text(248, "PROFILE_QUOTE_" + code);
+    profiles.push_back(profile);
+    voices.push_back(DbRecord(24).text(0, "GALLERY_VOICE_" + code).text(8, hero.firstVoiceCue).text(16, "VOICE_TITLE_" + code));
+    bonds.push_back(DbRecord(8).text(0, code));
+  }
+  std::vector<DbRecord> bgms;
+  for (std::int32_t n = 0; n < sample::kGalleryBgms; ++n) {
+    const std::string key = "bgm_track_" + std::to_string(n + 1);
+    bgms.push_back(DbRecord(40).text(0, "BGM_GROUP").text(8, key).text(16, "BGM_TITLE_" + std::to_string(n + 1))
+                       .text(24, "FALSE").text(32, n == 0 ? "TRUE" : "FALSE"));
+  }
+  std::vector<DbRecord> items;
+  for (std::int32_t n = 0; n < sample::kGalleryItems; ++n) {
+    items.push_back(DbRecord(40).i32(0, 500 + n).text(8, "ENCY_TERM_" + std::to_string(n)).text(16, "ENCY_TEXT_" + std::to_string(n))
+                        .text(24, "ENCY_OPEN").text(32, kHeroes[n % 2].code));
+  }
+  return recordFile({
+      dbRecordTable("DB_GalleryHeroParsonalData", 256, textRange(0, 248), profiles),
+      dbRecordTable("DB_VoiceGalleryData", 24, {0, 8, 16}, voices),
+      dbRecordTable("DB_ActionGalleryData", 24, {0, 8, 16},
+                    {DbRecord(24).text(0, "GALLERY_ACTION_RUN").text(8, "ACTION_TITLE_RUN").text(16, "RUN")}),
+      dbRecordTable("DB_EventGalleryData", 24, {0, 8, 16},
+                    {DbRecord(24).text(0, sample::kStoryEvents[0]).text(8, "EVENT_TITLE_PROLOGUE").text(16, "ch001")}),
+      dbRecordTable("DB_KizunaEventGalleryData", 8, {0}, bonds),
+      dbRecordTable("DB_SoundGalleryData", 40, textRange(0, 32), bgms),
+      dbRecordTable("DB_GalleryEncyclopediaData", 40, {8, 16, 24, 32}, items),
+  });
+}
+
+// Talks after each stage and the briefings, keyed by stage; one talk of the
+// pair of heroes.
+std::vector<std::uint8_t> basecampTextFile() {
+  auto talk = [](const std::string& line, const std::string& set, const std::string& text, const char* value) {
+    return DbRecord(40).text(0, line).text(16, set).text(24, text).text(32, value);
+  };
+  return recordFile({
+      dbRecordTable("BasecampTextList", 40, {0, 16, 24, 32},
+                    {talk("BC_ST201_CH001_01", "st201", "BC_TEXT_ST201_CH001_01", "1"),
+                     talk("BC_ST201_CH002_01", "st201", "BC_TEXT_ST201_CH002_01", "2"),
+                     talk("BC_ST202_CH001_01", "st202", "BC_TEXT_ST202_CH001_01", "1")}),
+      dbRecordTable("BcSidemissionTextList", 40, {0, 16, 24, 32},
+                    {talk("BC_SIDE_CH002_01", "sidemission", "BC_TEXT_SIDE_CH002_01", "1")}),
+      dbRecordTable("BcBriefingTextList", 40, {0, 16}, {DbRecord(40).text(0, "BC_BRIEF_ST201").text(16, "st201")}),
+      dbRecordTable("BcSpecialTextList", 40, {0}, {DbRecord(40).text(0, "BC_PAIR_CH001_CH002_01")}),
+  });
+}
+
+std::vector<std::uint8_t> basecampFile() {
+  std::vector<DbRecord> sets;
+  for (const Hero& hero : kHeroes) {
+    DbRecord set(400);
+    set.text(0, hero.code).text(8, std::string("idle_") + hero.code).text(16, "Head").i32(32, 1).f32(40, 0.5f);
+    set.i32(48, 60).i32(56, 60).i32(64, 30).i32(72, 30);
+    sets.push_back(set);
+  }
+  return recordFile({
+      dbRecordTable("positionList", 8, {0}, {DbRecord(8).text(0, "pos_fire"), DbRecord(8).text(0, "pos_table"),
+                                             DbRecord(8).text(0, "pos_gate")}),
+      dbRecordTable("CharacterRoomData", 16, {0, 8},
+                    {DbRecord(16).text(0, "room_east").text(8, "ch001"), DbRecord(16).text(0, "room_west").text(8, "ch002")}),
+      dbRecordTable("MotionSetData", 400, {0, 8, 16, 24, 144, 152}, sets),
+  });
+}
+
+// Bond talks ("kzn") per hero and level, and room talks in two versions.
+std::vector<std::uint8_t> myroomFile() {
+  std::vector<DbRecord> rows;
+  for (const Hero& hero : kHeroes) {
+    const std::string code = hero.code;
+    rows.push_back(DbRecord(40).text(0, "MR_" + code + "_kzn_01").i32(16, 1).i32(20, 1).i32(24, 1).i32(28, 1).i32(32, 1));
+    rows.push_back(DbRecord(40).text(0, "MR_" + code + "_room_ver01").i32(16, 1).i32(20, 1).i32(32, 1));
+    rows.push_back(DbRecord(40).text(0, "MR_" + code + "_room_ver02").i32(16, 1).i32(20, 1).i32(24, 1));
+  }
+  return recordFile({dbRecordTable("MyroomTalk", 40, {0}, rows)});
+}
+
+std::vector<std::uint8_t> userTitleFile() {
+  return recordFile({dbRecordTable("DB_UserTitleData", 40, {0, 8, 16, 32},
+                                   {DbRecord(40).text(0, "TITLE_NEWCOMER").text(8, "total").text(16, "TITLE_NEWCOMER_INFO").i32(24, 1),
+                                    DbRecord(40).text(0, "TITLE_CH001_FRIEND").text(8, "ch001").i32(24, 2).text(32, "ch001"),
+                                    DbRecord(40).text(0, "TITLE_CH002_FRIEND").text(8, "ch002").i32(24, 3).text(32, "ch002")})});
+}
+
+std::vector<std::uint8_t> theaterFile() {
+  std::vector<std::vector<KeyedCell>> rows;
+  for (const Hero& hero : kHeroes) {
+    rows.push_back({KeyedCell::integer(hero.chara), KeyedCell::number(3.0f), KeyedCell::number(1.0f), KeyedCell::number(0.15f),
+                    KeyedCell::number(0.1f), KeyedCell::number(0.2f), KeyedCell::string(hero.chara == 1 ? "TRUE" : "FALSE"),
+                    KeyedCell::integer(0), KeyedCell::number(12.0f)});
+  }
+  return cellFile({dbCellTable("SpeakerPositionTable",
+                               {"speakerId", "blinkInterval", "blinkRand", "blinkTime", "lipTime", "probabilityDoubleBlink",
+                                "enableDoubleBlink", "selectedFaceId", "commonMenuOffsetY"},
+                               rows)});
+}
+
+}  // namespace
+
+void addMenuFiles(SampleFiles& files) {
+  const std::string database = "resource/common/database/";
+  add(files, database + "gallery/gallery.bin", galleryFile());
+  add(files, database + "basecamp/basecamp_text.bin", basecampTextFile());
+  add(files, database + "basecamp/basecamp.bin", basecampFile());
+  add(files, database + "basecamp/myroom_text.bin", myroomFile());
+  add(files, database + "network/user_title.bin", userTitleFile());
+  add(files, database + "event/theater_event_data.bin", theaterFile());
+}
+
+}  // namespace ovn::test::detail

@@ -1,0 +1,38 @@
+#pragma once
+// The builders of the sample tree's areas (sample_tree.h), one file each.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/keyed_table_writer.h"
+#include "tests/support/sample_tree.h"
+
+namespace ovn::test::detail {
+
+using SampleFiles = std::vector<SampleFile>;
+
+void add(SampleFiles& files, const std::string& path, std::vector<std::uint8_t> bytes,
+         SampleUse use = SampleUse::kChecked);
+std::vector<std::uint8_t> textBytes(const std::string& text);
+// Keyed table files in the layouts the databases read.
+std::vector<std::uint8_t> recordFile(const std::vector<KeyedRecordTable>& tables);
+std::vector<std::uint8_t> cellFile(const std::vector<KeyedCellTable>& tables);
+// The text offsets first, first + 8, ... last, then more.
+std::vector<std::uint32_t> textRange(std::uint32_t first, std::uint32_t last, std::vector<std::uint32_t> more = {});
+
+// Start-up configuration, textures, boot script, font configuration, the
+// motion list and the event picture script.
+void addSystemFiles(SampleFiles& files);
+// The hero tables, voices, commands, bonds, AI parameters and special
+// positions, and the heroes' character definitions.
+void addHeroFiles(SampleFiles& files);
+// Stages, sets, rules, texts, selection, results, difficulty, enemies,
+// side missions and tutorials.
+void addStageFiles(SampleFiles& files);
+// Items, item boxes, gadgets, shots, status effect colours and effect groups.
+void addBattleFiles(SampleFiles& files);
+// Gallery, home base, private room, titles and the theater speakers.
+void addMenuFiles(SampleFiles& files);
+
+}  // namespace ovn::test::detail

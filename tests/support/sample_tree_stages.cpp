@@ -1,0 +1,302 @@
+// The sample tree's stages: the stage list and the set file of each stage,
+// the rule stage and its set, the event map set, the home-base and event
+// lists, the game rules, the stage selection, the stage texts, the result
+// grading, the difficulty and enemy rows, the side missions and tutorials.
+
+#include <string>
+
+#include "tests/support/database_cell_writer.h"
+#include "tests/support/database_record_writer.h"
+#include "tests/support/sample_tree_parts.h"
+
+namespace ovn::test::detail {
+namespace {
+
+using sample::kStages;
+using sample::Stage;
+
+KeyedCell s(const std::string& text) { return KeyedCell::string(text); }
+KeyedCell i(std::int32_t value) { return KeyedCell::integer(value); }
+KeyedCell f(float value) { return KeyedCell::number(value); }
+
+std::vector<std::uint8_t> stageListFile() {
+  std::vector<DbRecord> rows;
+  for (const Stage& stage : kStages) {
+    const std::string id = stage.id;
+    DbRecord row(288);
+    row.text(0, id).text(8, std::to_string(stage.group)).text(24, sample::kBasecampScene).text(40, stage.setName);
+    row.text(32, std::string(sample::kStoryEvents[0])).text(48, id + "_clear").text(64, "BASECAMP").text(72, "STAGE_SELECT");
+    // Both heroes may enter; the first is fixed on the first stage.
+    row.i32(184, 1).i32(188, 1);
+    if (&stage == &kStages[0]) row.i32(80, 1);
+    rows.push_back(row);
+  }
+  return recordFile({dbRecordTable("StageDataStruct", 288, textRange(0, 72), rows)});
+}
+
+// A battle set: two map areas, both heroes, an item box per area.
+std::vector<std::uint8_t> battleSetFile(const Stage& stage) {
+  const std::string area = stage.areaName;
+  const std::string second = area.substr(0, area.size() - 1) + "b";
+  return cellFile({
+      dbCellTable("CommonBaseData",
+                  {"stageNameId_", "bgmFileName_", "areaLoadGroup_", "initPosX_", "initPosY_", "initPosZ_", "initRotX_",
+                   "initRotY_", "initRotZ_"},
+                  {{s(std::string("STAGE_NAME_") + stage.id), s(std::string("bgm_") + stage.setName), i(0), f(0.0f),
+                    f(0.0f), f(-10.0f), f(0.0f), f(90.0f), f(0.0f)}}),
+      dbCellTable("CharaData", {"charaId_", "charaListIndex_", "defaultFightTime_", "initAreaName_", "initSpawnPointName_"},
+                  {{i(1), i(0), f(180.0f), s(area), s("spawn_start")}, {i(2), i(1), f(180.0f), s(area), s("spawn_ally")}}),
+      dbCellTable("CharaAttributeData", {"attCharaId_", "charaSide_", "hideNameFlag_"}, {{i(1), i(1), i(0)}, {i(2), i(1), i(0)}}),
+      dbCellTable("MapSizeData", {"meterWidth_", "meterHeight_"}, {{f(stage.meterWidth), f(stage.meterWidth * 0.75f)}}),
+      dbCellTable("StageMapData",
+                  {"resourceName_", "areaSide_", "areaRank_", "rot_", "posX_", "posY_", "width_", "height_", "connectArea0",
+                   "neighborArea0"},
+                  {{s(area), i(1), i(1), f(0.0f), f(0.0f), f(0.0f), f(200.0f), f(150.0f), s(second), s(second)},
+                   {s(second), i(2), i(2), f(90.0f), f(200.0f), f(0.0f), f(100.0f), f(150.0f), s(area), s(area)}}),
+      dbCellTable("EventData", {"eventName_"}, {{s(std::string(stage.id) + "_events")}}),
+      dbCellTable("DifficultyRecommendLevel", {"easyLevel_", "normalLevel_", "hardLevel_", "veryHardLevel_"},
+                  {{i(stage.group), i(stage.group + 5), i(stage.group + 10), i(stage.group + 20)}}),
+      dbCellTable("DifficultyItemSetting",
+                  {"areaResourceId_", "itemBoxId_", "easyItemList_", "normalItemList_", "hardItemList_", "veryHardItemList_"},
+                  {{s(area), s(sample::kItemBoxes[0]), s("set_herbs"), s("set_herbs"), s("set_mixed"), s("set_mixed")},
+                   {s(second), s(sample::kItemBoxes[1]), s("set_mixed"), s("set_mixed"), s("set_mixed"), s("set_mixed")}}),
+      dbCellTable("ChallengeMission", {"missionType_", "missionText_", "targetMission_", "hpRate_", "timeLimit_"},
+                  {{i(2), s(std::string("CHALLENGE_") + stage.id), s("defeat_all"), f(0.5f), f(300.0f)}}),
+  });
+}
+
+// The rule stage's set: a small arena of one area.
+std::vector<std::uint8_t> ruleSetFile() {
+  return cellFile({
+      dbCellTable("CommonBaseData", {"stageNameId_", "bgmFileName_"}, {{s("STAGE_NAME_ARENA"), s("bgm_arena")}}),
+      dbCellTable("CharaData", {"charaId_", "charaListIndex_"}, {{i(1), i(0)}, {i(2), i(40)}}),
+      dbCellTable("MapSizeData", {"meterWidth_", "meterHeight_"}, {{f(120.0f), f(120.0f)}}),
+      dbCellTable("StageMapData", {"resourceName_", "areaSide_", "width_", "height_"},
+                  {{s("area_arena"), i(0), f(120.0f), f(120.0f)}}),
+  });
+}
+
+// The map of the 2D events: characters only.
+std::vector<std::uint8_t> eventMapSetFile() {
+  return cellFile({
+      dbCellTable("CommonBaseData", {"stageNameId_"}, {{s("STAGE_NAME_EVENT_MAP")}}),
+      dbCellTable("CharaData", {"charaId_", "charaListIndex_", "entryEvent_"},
+                  {{i(1), i(50), s(sample::kStoryEvents[0])}, {i(2), i(51), s(sample::kStoryEvents[1])}}),
+  });
+}
+
+std::vector<std::uint8_t> basecampSetFile() {
+  return recordFile({dbRecordTable("BasecampSetList", 56, textRange(0, 40),
+                                   {DbRecord(56).text(0, sample::kBasecampScene).text(24, "bgm_camp").f32(48, 80.0f).f32(52, 60.0f)})});
+}
+
+// The story events (each based on a set read before it) and the event
+// sequences.
+std::vector<std::uint8_t> eventListFile() {
+  return recordFile({
+      dbRecordTable("EventSetList", 64, textRange(0, 40),
+                    {DbRecord(64).text(0, sample::kStoryEvents[0]).text(8, sample::kEventMapSet).text(32, "NONE").text(40, "0"),
+                     DbRecord(64).text(0, sample::kStoryEvents[1]).text(8, kStages[0].setName).text(40, "1").f32(48, 1.0f)}),
+      dbRecordTable("EventSequenceData", 64, textRange(0, 56),
+                    {DbRecord(64).text(0, "seq_opening").text(8, sample::kStoryEvents[0]).text(16, kStages[0].id),
+                     DbRecord(64).text(0, "seq_meadow").text(8, kStages[0].id).text(16, sample::kStoryEvents[1])}),
+  });
+}
+
+std::vector<std::uint8_t> gameRuleFile() {
+  return recordFile({
+      dbRecordTable("bufList", 12, {}, {DbRecord(12).i32(0, 1).f32(4, 1.5f).f32(8, 10.0f), DbRecord(12).i32(0, 2).f32(4, 2.0f).f32(8, 5.0f)}),
+      dbRecordTable("magicBasePhase", 72, textRange(0, 24),
+                    {DbRecord(72).text(0, "1:00").text(8, "2:30").text(16, "INFINITY").text(24, "90").i32(32, 1).i32(36, 2)}),
+      dbRecordTable("magicBaseList", 8, {0}, {DbRecord(8).text(0, "base_north"), DbRecord(8).text(0, "base_south")}),
+      dbRecordTable("groupA", 8, {}, {DbRecord(8).i32(0, 10).f32(4, 1.0f), DbRecord(8).i32(0, 20).f32(4, 1.5f)}),
+      dbRecordTable("groupB", 8, {}, {DbRecord(8).i32(0, 5).f32(4, 2.0f)}),
+      dbRecordTable("stageData", 64, textRange(0, 56),
+                    {DbRecord(64)
+                         .text(0, sample::kRuleStage)
+                         .text(8, "rule_vs")
+                         .text(16, "rule_coop")
+                         .text(24, "RULE_TEXT_A0")
+                         .text(32, "RULE_TEXT_A1")
+                         .text(40, "RULE_TEXT_B0")
+                         .text(48, "RULE_TEXT_B1")
+                         .text(56, sample::kRuleStage)}),
+      dbRecordTable("spawnPoint", 8, {0}, {DbRecord(8).text(0, "spawn_red"), DbRecord(8).text(0, "spawn_blue")}),
+      dbRecordTable("capturePointList", 136, textRange(0, 128),
+                    {DbRecord(136).text(0, "points_arena").text(8, "cp_a").text(16, "cp_b").text(24, "cp_c")}),
+      dbRecordTable("capturePointPhaseTime", 8, {0}, {DbRecord(8).text(0, "0:45")}),
+      dbRecordTable("captureTime", 8, {0}, {DbRecord(8).text(0, "15"), DbRecord(8).text(0, "0:30")}),
+      dbRecordTable("initialCapturePoint", 16, {0, 8}, {DbRecord(16).text(0, "spawn_red").text(8, "cp_a")}),
+      dbRecordTable("symbolChat", 48, textRange(8, 40),
+                    {DbRecord(48).i32(0, 1).text(8, "CHAT_HELLO").text(16, "CHAT_THANKS"), DbRecord(48).i32(0, 2).text(8, "CHAT_GO")}),
+      dbRecordTable("evaluationTable", 28, {}, {DbRecord(28).i32(0, 100).i32(4, 80).i32(8, 60).i32(12, 40)}),
+  });
+}
+
+std::vector<std::uint8_t> stageSelectFile() {
+  std::vector<DbRecord> rows;
+  const char* const backgrounds[] = {"bg01", "bg02"};
+  for (std::int32_t n = 0; n < sample::kStageCount; ++n) {
+    const std::string id = kStages[n].id;
+    rows.push_back(DbRecord(80)
+                       .text(0, id)
+                       .text(8, backgrounds[n])
+                       .i32(16, n + 1)
+                       .i32(20, 1)
+                       .text(24, "point_" + id)
+                       .text(32, "ch001")
+                       .text(40, n == 1 ? "ch002" : "")
+                       .text(56, "STAGE_NAME_" + id)
+                       .text(64, "STAGE_INFO_" + id)
+                       .text(72, "STAGE_HINT_" + id));
+  }
+  return recordFile({dbRecordTable("StageSelectStruct", 80, {0, 8, 24, 32, 40, 48, 56, 64, 72}, rows)});
+}
+
+KeyedRecordTable textList(const std::string& name, const std::vector<DbRecord>& rows) {
+  return dbRecordTable(name, 24, {0, 8, 16}, rows);
+}
+
+// Story and other-battle texts of the heroes; one event text list entry.
+std::vector<std::uint8_t> storyTextFile() {
+  return recordFile({textList("StageStoryTextList",
+                              {DbRecord(24).text(0, "ST201_INTRO_1").text(8, "<ch001>"),
+                               DbRecord(24).text(0, "ST201_INTRO_2").text(8, "<ch002>").text(16, "True")})});
+}
+
+std::vector<std::uint8_t> anotherTextFile() {
+  return recordFile({textList("StageAnotherTextList", {DbRecord(24).text(0, "ANOTHER_UNUSED").text(8, "<ch001>")}),
+                     textList("StageAnotherTextList01", {DbRecord(24).text(0, "ST202_RIVAL").text(8, "<ch002/RIVAL>")})});
+}
+
+std::vector<std::uint8_t> eventTextListFile() {
+  return cellFile({dbCellTable("sample_events", {"textId", "playerFilter"}, {{s("EV_PROLOGUE_CH001"), s("<ch001/EV_PROLOGUE>")}})});
+}
+
+// Four rank rows (EX, A, B, C) per stage; defeated enemies and combo bounds.
+std::vector<std::uint8_t> resultFile() {
+  const std::vector<std::string> columns = {"stage_id",        "ko_lower_ps4", "ko_upper_ps4",      "combo_lower_ps4",
+                                            "combo_upper_ps4", "damage_lower", "damage_upper",      "suppression_lower",
+                                            "suppression_upper"};
+  std::vector<std::vector<KeyedCell>> rows;
+  std::vector<std::string> keys;
+  const char* const ko[4][2] = {{"300", ""}, {"200", "299"}, {"100", "199"}, {"0", "99"}};
+  const char* const combo[4][2] = {{"150", ""}, {"100", "149"}, {"50", "99"}, {"0", "49"}};
+  for (const Stage& stage : kStages) {
+    for (int rank = 0; rank < 4; ++rank) {
+      rows.push_back({rank == 0 ? s(stage.id) : KeyedCell{}, s(ko[rank][0]), s(ko[rank][1]), s(combo[rank][0]),
+                      s(combo[rank][1])});
+      keys.push_back(std::string(stage.id) + "_" + std::to_string(rank));
+    }
+  }
+  return cellFile({dbCellTable("EvaluationTable", columns, rows, keys)});
+}
+
+std::vector<std::uint8_t> difficultyFile() {
+  std::vector<DbRecord> rows;
+  for (const char* group : sample::kEnemyGroups) {
+    for (const Stage& stage : kStages) {
+      const bool hard = std::string(group) == "H";
+      DbRecord row(192);
+      row.text(0, group).i8(8, hard ? 2 : 1).text(16, stage.id).f32(24, 0.0f);
+      row.i16(28, static_cast<std::int16_t>(stage.group * (hard ? 20 : 10))).i32(32, hard ? 2 : 1).f32(36, hard ? 150.0f : 100.0f);
+      for (std::uint32_t c = 0; c < 19; ++c) row.f32(40 + 4 * c, 1.0f).f32(116 + 4 * c, 1.0f);
+      rows.push_back(row);
+    }
+  }
+  std::vector<DbRecord> levels;
+  for (std::int32_t level = 1; level <= 20; ++level) {
+    levels.push_back(DbRecord(28)
+                         .i32(0, level)
+                         .i32(4, 1000 + 100 * level)
+                         .i32(8, 100 + 10 * level)
+                         .i32(12, 80 + 8 * level)
+                         .i32(16, 50 * level * level)
+                         .f32(20, 1.0f)
+                         .f32(24, 1.0f));
+  }
+  std::vector<DbRecord> rates;
+  for (const sample::Hero& hero : sample::kHeroes) {
+    rates.push_back(DbRecord(24).text(0, hero.code).f32(8, 1.0f).f32(12, 1.0f + 0.1f * static_cast<float>(hero.chara)).f32(16, 1.0f));
+  }
+  DbRecord base(236);
+  for (std::uint32_t c = 0; c < 19; ++c) base.f32(4 * c, 1000.0f).f32(76 + 4 * c, 100.0f).f32(152 + 4 * c, 50.0f);
+  base.f32(228, 2.0f);
+  return recordFile({
+      dbRecordTable("DIFFICULTY", 192, {0, 16}, rows),
+      dbRecordTable("BASE_PARAM", 236, {}, {base}),
+      dbRecordTable("NpcHero", 8, {}, {DbRecord(8).f32(0, 0.8f).f32(4, 1.2f)}),
+      dbRecordTable("LV_TABLE", 28, {}, levels),
+      dbRecordTable("VsModeTable", 28, {}, {DbRecord(28).i32(4, 5000).i32(8, 300).i32(12, 200).f32(20, 1.0f).f32(24, 1.0f)}),
+      dbRecordTable("RATE_TABLE", 24, {0}, rates),
+      dbRecordTable("EXP_RATIO", 4, {}, {DbRecord(4).f32(0, 1.0f), DbRecord(4).f32(0, 1.2f), DbRecord(4).f32(0, 1.5f),
+                                         DbRecord(4).f32(0, 2.0f), DbRecord(4).f32(0, 3.0f)}),
+      dbRecordTable("LEVEL_RATIO", 8, {}, {DbRecord(8).f32(0, 1.0f).f32(4, 1.0f), DbRecord(8).f32(0, 0.5f).f32(4, 0.8f)}),
+      dbRecordTable("HeroExp", 4, {}, {DbRecord(4).f32(0, 0.5f), DbRecord(4).f32(0, 1.0f), DbRecord(4).f32(0, 1.5f)}),
+  });
+}
+
+// One enemy row per difficulty row: row key the group, column 0 the stage.
+std::vector<std::uint8_t> enemyFile() {
+  const std::vector<std::string> columns = {"stage",     "atkUnit",     "atkEnemy",    "reHpSmall",  "partsPattern",
+                                            "attrRateE1", "attrRateSv1", "attrRateSv2", "attrDefE1", "attrDefSv1",
+                                            "attrDefSv2"};
+  std::vector<std::vector<KeyedCell>> rows;
+  std::vector<std::string> keys;
+  for (const char* group : sample::kEnemyGroups) {
+    for (const Stage& stage : kStages) {
+      const bool hard = std::string(group) == "H";
+      rows.push_back({s(stage.id), i(hard ? 6 : 4), i(hard ? 3 : 2), f(hard ? 0.1f : 0.2f), i(1), f(0.2f), f(0.1f),
+                      f(0.1f), f(0.3f), f(0.2f), f(0.2f)});
+      keys.push_back(group);
+    }
+  }
+  return cellFile({dbCellTable("DIFFICULTY", columns, rows, keys)});
+}
+
+std::vector<std::uint8_t> sideMissionFile() {
+  auto mission = [](std::int32_t id, const char* name, const char* condition, std::int32_t value, const char* stage) {
+    return DbRecord(192).i32(0, id).text(8, name).text(16, condition).text(24, "").i32(40, value).f32(48, 1.0f).text(64, stage);
+  };
+  return recordFile({dbRecordTable("SideMissionData", 192, textRange(64, 184, {8, 16, 24}),
+                                   {mission(101, "SIDE_COMBO_50", "COMBO_COUNT", 50, kStages[0].id),
+                                    mission(102, "SIDE_KO_100", "KO_COUNT", 100, kStages[1].id)}),
+                     dbRecordTable("SpChallengeSideMissionData", 192, textRange(64, 184, {8, 16, 24}), {})});
+}
+
+std::vector<std::uint8_t> tutorialFile() {
+  const std::vector<std::string> columns = {"id", "title_text_id", "overview_text_id", "body_text_id_steam",
+                                            "box1_text_id", "box1_x", "box1_y", "skip_event_id"};
+  return cellFile({
+      dbCellTable("tutorial", columns,
+                  {{i(1), s("TUTORIAL_MOVE_TITLE"), s("TUTORIAL_MOVE_OVERVIEW"), s("TUTORIAL_MOVE_BODY_1"),
+                    s("TUTORIAL_MOVE_BOX"), f(40.0f), f(60.0f), s(sample::kStoryEvents[0])},
+                   {i(1), s("TUTORIAL_MOVE_TITLE"), s("TUTORIAL_MOVE_OVERVIEW"), s("TUTORIAL_MOVE_BODY_2")},
+                   {i(2), s("TUTORIAL_GUARD_TITLE"), s("TUTORIAL_GUARD_OVERVIEW"), s("TUTORIAL_GUARD_BODY")}}),
+      dbCellTable("tutorial_order", {"id", "isMulti", "notVITA"}, {{i(1), i(0), i(0)}, {i(2), i(1), i(0)}}),
+  });
+}
+
+}  // namespace
+
+void addStageFiles(SampleFiles& files) {
+  const std::string database = "resource/common/database/";
+  add(files, database + "stage/stage.bin", stageListFile());
+  for (const Stage& stage : kStages) add(files, database + "set/" + stage.setName + ".bin", battleSetFile(stage));
+  add(files, database + "set/" + sample::kRuleStage + ".bin", ruleSetFile());
+  add(files, database + "set/" + sample::kEventMapSet + ".bin", eventMapSetFile());
+  add(files, database + "set/basecamp.bin", basecampSetFile());
+  add(files, database + "set/event.bin", eventListFile());
+  add(files, database + "system/gamerule.bin", gameRuleFile());
+  add(files, database + "stage/stage_select.bin", stageSelectFile());
+  add(files, database + "stage/stage_text.bin", storyTextFile());
+  add(files, database + "stage/another_text.bin", anotherTextFile());
+  add(files, database + "stage/vask_stage_event_textlist.bin", eventTextListFile());
+  add(files, "resource/common/parameter/result/result_table.bin", resultFile());
+  add(files, database + "level/difficultycalcdata.bin", difficultyFile());
+  add(files, database + "level/enemy_new.bin", enemyFile());
+  add(files, database + "mission/sidemission_data.bin", sideMissionFile());
+  add(files, database + "tutorial/tutorial_data.bin", tutorialFile());
+}
+
+}  // namespace ovn::test::detail

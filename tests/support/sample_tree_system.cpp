@@ -1,0 +1,183 @@
+// The sample tree's start-up files: the boot configuration, the additional
+// content list, the font configuration, the logo, fade and system textures,
+// the common script, the motion list and the event picture script.
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "tests/support/dds_writer.h"
+#include "tests/support/event_texture_script_writer.h"
+#include "tests/support/lua_chunk_writer.h"
+#include "tests/support/sample_tree_parts.h"
+
+namespace ovn::test::detail {
+namespace {
+
+constexpr std::uint32_t kRgba8 = 28;
+constexpr std::uint32_t kRg16Float = 34;
+
+// A picture of our own: a w x h gradient from one colour to another along
+// x, darker towards the bottom, opaque.
+DdsFile gradient(std::uint32_t width, std::uint32_t height, std::uint32_t from, std::uint32_t to) {
+  DdsFile file = makeDds2D(width, height, 1, kRgba8);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::uint8_t* texel = file.pixels.data() + 4 * (y * width + x);
+      for (std::uint32_t c = 0; c < 3; ++c) {
+        const std::uint32_t a = (from >> (8 * c)) & 0xFF;
+        const std::uint32_t b = (to >> (8 * c)) & 0xFF;
+        const std::uint32_t mixed = (a * (width - 1 - x) + b * x) / (width - 1);
+        texel[c] = static_cast<std::uint8_t>(mixed * (2 * height - y) / (2 * height));
+      }
+      texel[3] = 0xFF;
+    }
+  }
+  return file;
+}
+
+DdsFile solid(std::uint32_t size, std::uint8_t value) {
+  DdsFile file = makeDds2D(size, size, 1, kRgba8);
+  std::fill(file.pixels.begin(), file.pixels.end(), value);
+  return file;
+}
+
+// The split-sum lookup of image-based lighting: scale in red, bias in
+// green, as half floats over (cos theta, roughness).
+DdsFile brdfLookup(std::uint32_t size) {
+  DdsFile file = makeDdsDx10(3, size, size, 1, 1, 1, kRg16Float);
+  auto half = [](float value) {
+    // Values in [0, 1]: exponent and 10 mantissa bits of a normal half.
+    if (value <= 0.0f) return static_cast<std::uint16_t>(0);
+    int exponent = 15;
+    while (value < 1.0f) {
+      value *= 2.0f;
+      --exponent;
+    }
+    const auto mantissa = static_cast<std::uint16_t>((value - 1.0f) * 1024.0f);
+    return static_cast<std::uint16_t>(exponent << 10 | mantissa);
+  };
+  for (std::uint32_t y = 0; y < size; ++y) {
+    for (std::uint32_t x = 0; x < size; ++x) {
+      const float nv = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+      const float roughness = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+      const std::uint16_t texel[2] = {half(nv * (1.0f - 0.5f * roughness)), half(0.1f * roughness)};
+      std::memcpy(file.pixels.data() + 4 * (y * size + x), texel, 4);
+    }
+  }
+  return file;
+}
+
+// The neutral colour grading volume: each texel holds its own coordinates.
+DdsFile gradingVolume(std::uint32_t size) {
+  DdsFile file = makeDdsVolume(size, size, size, 1, kRgba8);
+  for (std::uint32_t z = 0; z < size; ++z) {
+    for (std::uint32_t y = 0; y < size; ++y) {
+      for (std::uint32_t x = 0; x < size; ++x) {
+        std::uint8_t* texel = file.pixels.data() + 4 * ((z * size + y) * size + x);
+        texel[0] = static_cast<std::uint8_t>(x * 255 / (size - 1));
+        texel[1] = static_cast<std::uint8_t>(y * 255 / (size - 1));
+        texel[2] = static_cast<std::uint8_t>(z * 255 / (size - 1));
+        texel[3] = 0xFF;
+      }
+    }
+  }
+  return file;
+}
+
+DdsFile whiteCube(std::uint32_t size) {
+  DdsFile file = makeDdsCube(size, 1, kRgba8);
+  std::fill(file.pixels.begin(), file.pixels.end(), 0xFF);
+  return file;
+}
+
+// A smooth distortion field for the heat haze: red and green offsets
+// around the middle value.
+DdsFile hazeField(std::uint32_t size) {
+  DdsFile file = makeDds2D(size, size, 1, kRgba8);
+  for (std::uint32_t y = 0; y < size; ++y) {
+    for (std::uint32_t x = 0; x < size; ++x) {
+      std::uint8_t* texel = file.pixels.data() + 4 * (y * size + x);
+      texel[0] = static_cast<std::uint8_t>(128 + 8 * static_cast<std::int32_t>((x * 7 + y * 3) % 16) - 64);
+      texel[1] = static_cast<std::uint8_t>(128 + 8 * static_cast<std::int32_t>((x * 5 + y * 11) % 16) - 64);
+      texel[2] = 128;
+      texel[3] = 0xFF;
+    }
+  }
+  return file;
+}
+
+const char* kCommonScript = R"(-- The common script: values and helpers the event scripts share.
+SAMPLE_DATA_VERSION = 1
+
+function clamp(value, low, high)
+  if value < low then return low end
+  if value > high then return high end
+  return value
+end
+
+function lerp(a, b, t)
+  return a + (b - a) * clamp(t, 0, 1)
+end
+
+-- Seconds to whole frames at the game's rate.
+function toFrames(seconds)
+  return math.floor(seconds * 30 + 0.5)
+end
+)";
+
+std::string motionListText() {
+  std::string text = "{\n  \"BASE_MOTION\": [";
+  for (std::size_t i = 0; i < std::size(sample::kMotions); ++i) text += (i ? ", \"" : "\"") + std::string(sample::kMotions[i]) + "\"";
+  text += "],\n  \"PARTS_MOTION\": [";
+  for (std::size_t i = 0; i < std::size(sample::kPartMotions); ++i) {
+    text += (i ? ", \"" : "\"") + std::string(sample::kPartMotions[i]) + "\"";
+  }
+  return text + "]\n}\n";
+}
+
+std::string eventPictureScript() {
+  std::vector<vask::test::EventPictureCharacter> characters;
+  for (const sample::Hero& hero : sample::kHeroes) {
+    const std::string code = hero.code;
+    characters.push_back({hero.chara,
+                          {vask::test::eventPicture(hero.costumeId, 1, "ev2d_" + code + "_body")},
+                          {vask::test::eventPicture(hero.costumeId, 1, "ev2d_" + code + "_face_smile"),
+                           vask::test::eventPicture(hero.costumeId, 2, "ev2d_" + code + "_face_angry")}});
+  }
+  return "-- Event pictures of the sample characters.\n" + vask::test::eventTextureScript(characters);
+}
+
+}  // namespace
+
+void addSystemFiles(SampleFiles& files) {
+  add(files, "resource/common/boot_config.ini", textBytes("FPS\t30\r\nVersion\t1.0\r\nRegionType\tjp\r\n"),
+      SampleUse::kLenient);
+  add(files, "resource/common/dlc/content_config.bin", cellFile({{"DLCConfig", {"folder", "value"}, {}, {}}}));
+  // The fonts themselves (glyph sets, outline fonts) come with the font
+  // manager's issue; until then the configuration declares none.
+  add(files, "resource/common/font/font_config_jp.csv",
+      textBytes("Kind,Id,Name,Outline,Set0,Set1,Set2,Set3,Set4,Set5,Set6,Set7\r\n"
+                "# the glyph sets and outline fonts of the sample tree are still to come\r\n"),
+      SampleUse::kLenient);
+
+  const std::string texture = "resource/target/win/texture/";
+  add(files, texture + "logo_delv.dds", gradient(64, 32, 0x203060, 0x60A0E0).bytes());
+  add(files, texture + "logo_pondo.dds", gradient(64, 32, 0x204020, 0x80D080).bytes());
+  add(files, texture + "logo_teyo.dds", gradient(64, 32, 0x402020, 0xE09060).bytes());
+  add(files, texture + "logo_cri.dds", gradient(64, 32, 0x303030, 0xD0D0D0).bytes());
+  add(files, texture + "haze.dds", hazeField(32).bytes());
+  add(files, texture + "sys_white.dds", solid(4, 0xFF).bytes());
+  add(files, texture + "sys_black.dds", solid(4, 0x00).bytes());
+  add(files, texture + "sys_cube.dds", whiteCube(4).bytes());
+  add(files, texture + "color_grading_lut.dds", gradingVolume(8).bytes());
+  add(files, "resource/target/win/mdltex/IBL_BRDF_LUT.mds", brdfLookup(16).bytes());
+
+  const std::string chunk = compileLuaChunk(kCommonScript, "=common");
+  add(files, "resource/target/win/script/common.luac", std::vector<std::uint8_t>(chunk.begin(), chunk.end()));
+  add(files, "resource/common/database/motion/motiondb.json", textBytes(motionListText()));
+  add(files, "resource/common/database/texture/TEXTURE_DATABASE.lua", textBytes(eventPictureScript()));
+}
+
+}  // namespace ovn::test::detail
