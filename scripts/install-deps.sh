@@ -10,6 +10,8 @@ packages=(
   libpugixml-dev
   rapidjson-dev nlohmann-json3-dev
   libglm-dev
+  libpng-dev
+  libosmesa6-dev
 )
 
 missing=()

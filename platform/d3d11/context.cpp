@@ -996,6 +996,9 @@ void ContextImpl::recordDraw(DrawKind kind, std::uint32_t count, std::uint32_t i
   ++records.drawCount;
   if (kind != DrawKind::Dispatch) {
     for (QueryImpl* q : activeQueries_) q->samples += static_cast<std::uint64_t>(count) * instances;
+    if (device_->execute.load(std::memory_order_relaxed)) {
+      device_->runDraw(state_, DrawArgs{kind, count, instances, start, baseVertex, startInstance});
+    }
   } else if (groups != nullptr) {
     runComputeKernel(state_, groups);
   }

@@ -514,6 +514,9 @@ DeviceImpl::DeviceImpl(std::uint32_t featureLevel, std::uint32_t flags, const Fa
       dxgi_(this),
       adapter_(Ref<AdapterImpl>::adopt(new AdapterImpl(faults.factory2))) {
   immediate_ = std::make_unique<ContextImpl>(this, true, faults.factory2, faults.annotation);
+  std::uint32_t threads = 0;
+  execute.store(defaultExecution(&threads), std::memory_order_relaxed);
+  executeThreads.store(threads, std::memory_order_relaxed);
 }
 
 DeviceImpl::~DeviceImpl() = default;

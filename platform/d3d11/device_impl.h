@@ -29,6 +29,7 @@
 #include "platform/d3d11/dxgi.h"
 #include "platform/d3d11/format_codec.h"
 #include "platform/d3d11/inspect.h"
+#include "platform/d3d11/raster_impl.h"
 #include "platform/d3d11/record_log.h"
 #include "platform/d3d11/shader_blob.h"
 
@@ -60,6 +61,9 @@ ValidationError decodeError(const std::uint8_t* bytes, std::size_t size);
 
 // The level new devices start at (RecordingScope), and each log's budget.
 RecordLevel defaultRecordLevel();
+// Whether new devices execute their draws, and with how many threads
+// (ExecutionScope).
+bool defaultExecution(std::uint32_t* threads);
 inline constexpr std::size_t kDefaultLogBudget = std::size_t{64} << 20;
 
 // ---------------------------------------------------------------------------
@@ -922,6 +926,13 @@ public:
   std::atomic<RecordLevel> recordLevel{defaultRecordLevel()};
   std::atomic<bool> hashContents{false};
   std::atomic<std::size_t> logBudget{kDefaultLogBudget};
+
+  // Draw execution (raster.h): switched by setExecution; the rasteriser is
+  // made by the first draw it runs (under the context lock).
+  std::atomic<bool> execute{false};
+  std::atomic<std::uint32_t> executeThreads{0};
+  std::unique_ptr<Rasterizer> rasterizer;
+  void runDraw(const PipelineState& state, const DrawArgs& args);
 
   // The context lock: taken by every call on the immediate context and by
   // whoever reads contents or records.

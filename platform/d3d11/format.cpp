@@ -260,6 +260,58 @@ std::uint64_t encodeChannel(const Channel& c, float value, std::uint32_t raw, bo
   }
 }
 
+float floatFromHalf(std::uint32_t h) {
+  const std::uint32_t sign = (h & 0x8000u) << 16;
+  const std::uint32_t exponent = (h >> 10) & 0x1Fu;
+  const std::uint32_t mantissa = h & 0x3FFu;
+  if (exponent == 0) {
+    const float magnitude = static_cast<float>(mantissa) * (1.0f / 16777216.0f);  // 2^-24
+    return sign != 0 ? -magnitude : magnitude;
+  }
+  if (exponent == 0x1F) return std::bit_cast<float>(sign | 0x7F800000u | (mantissa << 13));
+  return std::bit_cast<float>(sign | ((exponent + 112u) << 23) | (mantissa << 13));
+}
+
+// The unsigned small floats of the 11/11/10 format back to floats.
+float floatFromSmall(std::uint32_t v, std::uint32_t mantissaBits) {
+  return floatFromHalf(v << (10 - mantissaBits));
+}
+
+float srgbToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
+
+float decodeChannel(const Channel& c, std::uint64_t bits) {
+  const std::uint64_t mask = c.bits >= 64 ? ~0ull : ((1ull << c.bits) - 1);
+  switch (c.kind) {
+    case kUnorm: return static_cast<float>(static_cast<double>(bits) / static_cast<double>(mask));
+    case kSrgbUnorm: return srgbToLinear(static_cast<float>(static_cast<double>(bits) / static_cast<double>(mask)));
+    case kSnorm: {
+      const std::uint64_t signBit = 1ull << (c.bits - 1);
+      const std::int64_t s = static_cast<std::int64_t>(bits ^ signBit) - static_cast<std::int64_t>(signBit);
+      return std::fmax(static_cast<float>(s) / static_cast<float>(mask >> 1), -1.0f);
+    }
+    case kUint: return static_cast<float>(bits);
+    case kSint: {
+      const std::uint64_t signBit = 1ull << (c.bits - 1);
+      return static_cast<float>(static_cast<std::int64_t>(bits ^ signBit) - static_cast<std::int64_t>(signBit));
+    }
+    case kFloat:
+      if (c.bits == 32) return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+      if (c.bits == 16) return floatFromHalf(static_cast<std::uint32_t>(bits));
+      return floatFromSmall(static_cast<std::uint32_t>(bits), c.bits - 5u);
+    default: return 0.0f;
+  }
+}
+
+std::uint64_t getBits(const std::uint8_t* bytes, std::uint32_t count, std::uint32_t bitOffset, std::uint32_t bits) {
+  std::uint64_t words[3] = {0, 0, 0};
+  std::memcpy(words, bytes, std::min<std::uint32_t>(count, 16));
+  const std::uint32_t word = bitOffset / 64;
+  const std::uint32_t shift = bitOffset % 64;
+  std::uint64_t v = words[word] >> shift;
+  if (shift != 0 && shift + bits > 64) v |= words[word + 1] << (64 - shift);
+  return bits >= 64 ? v : v & ((1ull << bits) - 1);
+}
+
 void putBits(std::uint8_t* out, std::uint32_t bitOffset, std::uint32_t bits, std::uint64_t value) {
   for (std::uint32_t i = 0; i < bits; ++i) {
     const std::uint32_t bit = bitOffset + i;
@@ -338,6 +390,26 @@ bool encodeColor(std::uint32_t format, const float rgba[4], const std::uint32_t*
     }
     // Padding channels are written as zeros.
     putBits(out->mask, offset, c.bits, c.bits >= 64 ? ~0ull : ((1ull << c.bits) - 1));
+    offset += c.bits;
+  }
+  return true;
+}
+
+bool decodeColor(std::uint32_t format, const std::uint8_t* texel, float out[4]) {
+  out[0] = out[1] = out[2] = 0.0f;
+  out[3] = 1.0f;
+  const FormatInfo* f = info(format);
+  if (f == nullptr || (f->flags & (kNoCodec | kTypeless)) != 0 || f->channelCount == 0) return false;
+  const std::uint32_t bytes = f->bits / 8u;
+  std::uint32_t offset = 0;
+  for (std::uint32_t i = 0; i < f->channelCount; ++i) {
+    const Channel& c = f->channels[i];
+    if (c.component != kX) {
+      const float v = decodeChannel(c, getBits(texel, bytes, offset, c.bits));
+      // Depth reads as red, stencil as green (what views of them show).
+      const std::uint32_t to = c.component == kD ? 0u : (c.component == kS ? 1u : c.component);
+      out[to] = v;
+    }
     offset += c.bits;
   }
   return true;

@@ -17,6 +17,11 @@ struct TexelPattern {
 // width) when raw is not null. False for depth, block-compressed, packed and
 // video formats.
 bool encodeColor(std::uint32_t format, const float rgba[4], const std::uint32_t* raw, TexelPattern* out);
+// The channels of one texel as floats (r, g, b, a; missing channels 0 and
+// alpha 1; unsigned and signed integers as their values, sRGB channels made
+// linear; depth in r and stencil in g). False (and (0, 0, 0, 1)) for
+// typeless, block-compressed, packed and video formats.
+bool decodeColor(std::uint32_t format, const std::uint8_t* texel, float out[4]);
 // Depth and stencil of a depth format; only the asked parts are in the mask.
 bool encodeDepthStencil(std::uint32_t format, bool writeDepth, float depth, bool writeStencil, std::uint8_t stencil,
                         TexelPattern* out);

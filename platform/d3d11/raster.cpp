@@ -1,0 +1,1542 @@
+// The rasteriser of the stand-in (raster.h): kernel registry, thread pool,
+// and the draw from input assembly to the tiles.
+
+#include "platform/d3d11/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <mutex>
+
+#include "platform/d3d11/device_impl.h"
+#include "platform/d3d11/format.h"
+#include "platform/d3d11/format_codec.h"
+#include "platform/d3d11/raster_impl.h"
+
+namespace platform::d3d11 {
+
+namespace {
+
+std::mutex& kernelMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::vector<std::pair<std::uint32_t, ShaderKernel>>& kernelTable() {
+  static std::vector<std::pair<std::uint32_t, ShaderKernel>> table;
+  return table;
+}
+
+}  // namespace
+
+ShaderKernel registerShaderKernel(std::uint32_t kernelId, ShaderKernel kernel) {
+  std::lock_guard<std::mutex> lock(kernelMutex());
+  auto& table = kernelTable();
+  for (auto it = table.begin(); it != table.end(); ++it) {
+    if (it->first != kernelId) continue;
+    const ShaderKernel previous = it->second;
+    if (kernel != nullptr) {
+      it->second = kernel;
+    } else {
+      table.erase(it);
+    }
+    return previous;
+  }
+  if (kernel != nullptr) table.emplace_back(kernelId, kernel);
+  return nullptr;
+}
+
+ShaderKernel findShaderKernel(std::uint32_t kernelId) {
+  std::lock_guard<std::mutex> lock(kernelMutex());
+  for (const auto& [id, kernel] : kernelTable()) {
+    if (id == kernelId) return kernel;
+  }
+  return nullptr;
+}
+
+namespace impl {
+
+// ---------------------------------------------------------------------------
+// Thread pool.
+
+RasterPool::RasterPool(std::uint32_t threads) {
+  for (std::uint32_t i = 1; i < std::max(threads, 1u); ++i) workers_.emplace_back([this, i] { work(i); });
+}
+
+RasterPool::~RasterPool() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : workers_) t.join();
+}
+
+void RasterPool::take(std::uint32_t thread) {
+  for (;;) {
+    const std::uint32_t task = next_.fetch_add(1, std::memory_order_relaxed);
+    if (task >= count_) return;
+    (*job_)(task, thread);
+  }
+}
+
+void RasterPool::work(std::uint32_t thread) {
+  std::uint64_t seen = 0;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+      if (stop_) return;
+      seen = generation_;
+    }
+    take(thread);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (--busy_ == 0) done_.notify_one();
+    }
+  }
+}
+
+void RasterPool::run(std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& fn) {
+  if (count == 0) return;
+  if (workers_.empty() || count == 1) {
+    for (std::uint32_t i = 0; i < count; ++i) fn(i, 0);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    job_ = &fn;
+    count_ = count;
+    next_.store(0, std::memory_order_relaxed);
+    busy_ = static_cast<std::uint32_t>(workers_.size());
+    ++generation_;
+  }
+  wake_.notify_all();
+  take(0);
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [&] { return busy_ == 0; });
+  job_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The draw.
+
+namespace {
+
+constexpr std::int32_t kTile = 64;
+constexpr std::int64_t kSub = 256;  // sub-pixel steps per pixel
+constexpr float kGuardPixels = 16384.0f;
+constexpr std::uint32_t kMaxRegisters = 32;
+constexpr std::uint32_t kMaxTextures = 16;
+constexpr std::uint32_t kMaxSampleCalls = 64;
+constexpr std::uint32_t kCut = 0xFFFFFFFFu;
+constexpr std::uint64_t kMaxVertices = std::uint64_t{1} << 22;  // per draw, all instances
+constexpr std::uint32_t kLineBit = 0x80000000u;
+
+using F4 = KernelFloat4;
+
+float component(const F4& v, std::uint32_t c) { return c == 0 ? v.x : c == 1 ? v.y : c == 2 ? v.z : v.w; }
+void setComponent(F4& v, std::uint32_t c, float x) {
+  (c == 0 ? v.x : c == 1 ? v.y : c == 2 ? v.z : v.w) = x;
+}
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+bool sameSemantic(const std::string& a, const char* b) {
+  if (b == nullptr || a.size() != std::strlen(b)) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// One interpolated component: from a vertex output register to a pixel
+// input register.
+struct Attribute {
+  std::uint8_t vsRegister;
+  std::uint8_t psRegister;
+  std::uint8_t component;
+  bool flat;
+};
+
+// A plane over the screen: value at the primitive's reference point and its
+// steps along x and y.
+struct Plane {
+  float a;
+  float dx;
+  float dy;
+};
+
+struct Triangle {
+  std::int64_t x[3];
+  std::int64_t y[3];
+  bool topLeft[3];
+  bool front;
+  std::int32_t minX, minY, maxX, maxY;
+  float refX, refY;  // the screen point the planes start from
+  Plane z;
+  float bias;
+  std::uint32_t planes;  // first plane: 1/w, then one per attribute
+};
+
+struct Line {
+  float x0, y0, x1, y1;
+  float z0, z1;
+  std::int32_t minX, minY, maxX, maxY;
+  std::uint32_t values;  // 1/w at both ends, then each attribute x 1/w at both ends
+};
+
+struct ColorTarget {
+  std::uint8_t* base = nullptr;
+  std::uint32_t rowPitch = 0;
+  std::uint32_t texelBytes = 0;
+  std::uint32_t format = 0;
+  bool normalized = false;
+  RenderTargetBlendDesc blend;
+  std::int32_t outRegister = -1;
+};
+
+struct DepthTarget {
+  std::uint8_t* base = nullptr;
+  std::uint32_t rowPitch = 0;
+  std::uint32_t texelBytes = 0;
+  std::uint32_t format = 0;
+  bool hasStencil = false;
+  bool writeDepth = false;
+  bool writeStencil = false;
+};
+
+bool normalizedFormat(std::uint32_t f) {
+  switch (f) {
+    case 11: case 13: case 24: case 28: case 29: case 31: case 35: case 37: case 49: case 51: case 56: case 58:
+    case 61: case 63: case 65: case 85: case 86: case 87: case 88: case 91: case 93: case 115:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool depthFormatKnown(std::uint32_t f) { return f == 40 || f == 45 || f == 55 || f == 20; }
+
+// Depth in the target's own terms: unsigned normalised formats as their
+// integer codes, float formats as floats.
+double depthKey(std::uint32_t format, float z) {
+  const float c = std::min(std::max(z, 0.0f), 1.0f);
+  if (format == 45) return static_cast<double>(std::lrint(static_cast<double>(c) * 16777215.0));
+  if (format == 55) return static_cast<double>(std::lrint(static_cast<double>(c) * 65535.0));
+  return static_cast<double>(z);
+}
+
+double storedDepth(const DepthTarget& d, const std::uint8_t* p) {
+  if (d.format == 45) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return static_cast<double>(v & 0xFFFFFFu);
+  }
+  if (d.format == 55) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return static_cast<double>(v);
+  }
+  float f;
+  std::memcpy(&f, p, 4);
+  return static_cast<double>(f);
+}
+
+void writeDepthKey(const DepthTarget& d, std::uint8_t* p, double key) {
+  if (d.format == 45) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    v = (v & 0xFF000000u) | (static_cast<std::uint32_t>(key) & 0xFFFFFFu);
+    std::memcpy(p, &v, 4);
+  } else if (d.format == 55) {
+    const auto v = static_cast<std::uint16_t>(key);
+    std::memcpy(p, &v, 2);
+  } else {
+    const auto f = static_cast<float>(key);
+    std::memcpy(p, &f, 4);
+  }
+}
+
+std::uint8_t* stencilByte(const DepthTarget& d, std::uint8_t* p) {
+  return d.format == 45 ? p + 3 : p + 4;  // D32_FLOAT_S8X24: the byte after the depth
+}
+
+bool compare(std::uint32_t func, double a, double b) {
+  switch (func) {
+    case kComparisonNever: return false;
+    case kComparisonLess: return a < b;
+    case kComparisonEqual: return a == b;
+    case kComparisonLessEqual: return a <= b;
+    case kComparisonGreater: return a > b;
+    case kComparisonNotEqual: return a != b;
+    case kComparisonGreaterEqual: return a >= b;
+    default: return true;
+  }
+}
+
+std::uint8_t stencilOp(std::uint32_t op, std::uint8_t value, std::uint8_t ref) {
+  switch (op) {
+    case kStencilOpZero: return 0;
+    case kStencilOpReplace: return ref;
+    case kStencilOpIncrSat: return value == 255 ? value : static_cast<std::uint8_t>(value + 1);
+    case kStencilOpDecrSat: return value == 0 ? value : static_cast<std::uint8_t>(value - 1);
+    case kStencilOpInvert: return static_cast<std::uint8_t>(~value);
+    case kStencilOpIncr: return static_cast<std::uint8_t>(value + 1);
+    case kStencilOpDecr: return static_cast<std::uint8_t>(value - 1);
+    default: return value;
+  }
+}
+
+// ---- Target texels ----
+
+std::uint8_t toUnorm8(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v >= 1.0f) return 255;
+  return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+}
+
+float linearToSrgb(float v) {
+  v = std::isnan(v) ? 0.0f : std::min(std::max(v, 0.0f), 1.0f);
+  return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+}
+
+void loadTexel(std::uint32_t format, const std::uint8_t* p, float out[4]) {
+  switch (format) {
+    case kFormatR8G8B8A8Unorm:
+      for (int k = 0; k < 4; ++k) out[k] = static_cast<float>(p[k]) * (1.0f / 255.0f);
+      return;
+    case kFormatB8G8R8A8Unorm:
+      out[0] = static_cast<float>(p[2]) * (1.0f / 255.0f);
+      out[1] = static_cast<float>(p[1]) * (1.0f / 255.0f);
+      out[2] = static_cast<float>(p[0]) * (1.0f / 255.0f);
+      out[3] = static_cast<float>(p[3]) * (1.0f / 255.0f);
+      return;
+    case kFormatR32G32B32A32Float:
+      std::memcpy(out, p, 16);
+      return;
+    default:
+      codec::decodeColor(format, p, out);
+      return;
+  }
+}
+
+void storeTexel(const ColorTarget& t, std::uint8_t* p, const float in[4]) {
+  switch (t.format) {
+    case kFormatR8G8B8A8Unorm:
+      for (int k = 0; k < 4; ++k) p[k] = toUnorm8(in[k]);
+      return;
+    case kFormatB8G8R8A8Unorm:
+      p[0] = toUnorm8(in[2]);
+      p[1] = toUnorm8(in[1]);
+      p[2] = toUnorm8(in[0]);
+      p[3] = toUnorm8(in[3]);
+      return;
+    case kFormatR8G8B8A8UnormSrgb:
+      for (int k = 0; k < 3; ++k) p[k] = toUnorm8(linearToSrgb(in[k]));
+      p[3] = toUnorm8(in[3]);
+      return;
+    case kFormatR32G32B32A32Float:
+      std::memcpy(p, in, 16);
+      return;
+    case kFormatR32Float:
+      std::memcpy(p, in, 4);
+      return;
+    default: {
+      codec::TexelPattern pattern;
+      if (!codec::encodeColor(t.format, in, nullptr, &pattern)) return;
+      std::memcpy(p, pattern.value, std::min<std::uint32_t>(pattern.bytes, t.texelBytes));
+      return;
+    }
+  }
+}
+
+float blendFactor(std::uint32_t f, int ch, const float* s, const float* s1, const float* d, const float* k) {
+  switch (f) {
+    case kBlendZero: return 0.0f;
+    case kBlendOne: return 1.0f;
+    case kBlendSrcColor: return s[ch];
+    case kBlendInvSrcColor: return 1.0f - s[ch];
+    case kBlendSrcAlpha: return s[3];
+    case kBlendInvSrcAlpha: return 1.0f - s[3];
+    case kBlendDestAlpha: return d[3];
+    case kBlendInvDestAlpha: return 1.0f - d[3];
+    case kBlendDestColor: return d[ch];
+    case kBlendInvDestColor: return 1.0f - d[ch];
+    case kBlendSrcAlphaSat: return ch == 3 ? 1.0f : std::min(s[3], 1.0f - d[3]);
+    case kBlendBlendFactor: return k[ch];
+    case kBlendInvBlendFactor: return 1.0f - k[ch];
+    case kBlendSrc1Color: return s1[ch];
+    case kBlendInvSrc1Color: return 1.0f - s1[ch];
+    case kBlendSrc1Alpha: return s1[3];
+    case kBlendInvSrc1Alpha: return 1.0f - s1[3];
+    default: return 0.0f;
+  }
+}
+
+float blendOp(std::uint32_t op, float s, float fs, float d, float fd) {
+  switch (op) {
+    case kBlendOpSubtract: return s * fs - d * fd;
+    case kBlendOpRevSubtract: return d * fd - s * fs;
+    case kBlendOpMin: return std::min(s, d);
+    case kBlendOpMax: return std::max(s, d);
+    default: return s * fs + d * fd;
+  }
+}
+
+// Everything the tiles read of a draw.
+struct DrawJob {
+  ShaderKernel ps = nullptr;
+  std::span<const std::uint8_t> psConstants;
+  TextureSlot textures[kMaxTextures];
+  std::uint32_t textureCount = 0;
+  bool needsDerivatives = false;
+  std::uint32_t psInputs = 1;
+  std::uint32_t psOutputs = 1;
+  std::int32_t positionRegister = -1;
+  bool writesDepth = false;
+  std::vector<Attribute> attributes;
+
+  ColorTarget targets[kMaxRenderTargets];
+  std::uint32_t targetCount = 0;
+  DepthTarget depth;
+  DepthStencilDesc ds;
+  std::uint8_t stencilRef = 0;
+  float blendFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  bool alphaToCoverage = false;
+  bool earlyDepth = true;
+  std::int32_t rectX0 = 0, rectY0 = 0, rectX1 = 0, rectY1 = 0;
+  float minDepth = 0.0f;
+  float maxDepth = 1.0f;
+
+  std::vector<Triangle> triangles;
+  std::vector<Line> lines;
+  std::vector<Plane> planes;
+  std::vector<float> lineValues;
+  std::int32_t tilesX = 0;
+  std::int32_t tilesY = 0;
+  std::vector<std::vector<std::uint32_t>> bins;
+};
+
+// The textures of the pixel stage for one pixel kernel call; the recording
+// pass keeps each call's coordinates so the next pass can take a level of
+// detail from the quad's differences.
+class QuadTextures final : public KernelTextures {
+public:
+  enum Mode { kPlain, kRecord, kReplay };
+
+  KernelFloat4 sample(std::uint32_t slot, float u, float v, float w) const override {
+    if (slot >= job->textureCount || job->textures[slot].bytes == nullptr) return KernelFloat4{};
+    const TextureSlot& t = job->textures[slot];
+    const std::uint32_t c = call++;
+    float lod = std::numeric_limits<float>::quiet_NaN();
+    if (mode == kRecord) {
+      if (c < kMaxSampleCalls) {
+        recorded[lane][c][0] = u;
+        recorded[lane][c][1] = v;
+        recorded[lane][c][2] = w;
+        counts[lane] = c + 1;
+      }
+    } else if (mode == kReplay && c < counts[0] && c < counts[1] && c < counts[2]) {
+      float ddx[3];
+      float ddy[3];
+      for (int k = 0; k < 3; ++k) {
+        ddx[k] = recorded[1][c][k] - recorded[0][c][k];
+        ddy[k] = recorded[2][c][k] - recorded[0][c][k];
+      }
+      lod = textureLod(t, ddx, ddy);
+    }
+    return sampleTexture(t, u, v, w, lod);
+  }
+
+  const DrawJob* job = nullptr;
+  Mode mode = kPlain;
+  std::uint32_t lane = 0;
+  mutable std::uint32_t call = 0;
+  mutable float recorded[4][kMaxSampleCalls][3] = {};
+  mutable std::uint32_t counts[4] = {};
+};
+
+// Per-thread working memory of the tiles.
+struct TileScratch {
+  F4 in[4][kMaxRegisters] = {};
+  F4 out[4][kMaxRegisters] = {};
+  float z[4] = {};
+  QuadTextures textures;
+  std::uint64_t pixels = 0;
+};
+
+// ---- The pixel stage of one quad ----
+
+bool depthStencilTest(const DrawJob& job, std::uint8_t* p, float z, bool front, bool late) {
+  const DepthTarget& d = job.depth;
+  const DepthStencilDesc& ds = job.ds;
+  const bool stencilOn = late && ds.stencilEnable && d.hasStencil;
+  const DepthStencilOpDesc& face = front ? ds.frontFace : ds.backFace;
+  std::uint8_t* sp = stencilOn ? stencilByte(d, p) : nullptr;
+  bool stencilPass = true;
+  if (stencilOn) {
+    stencilPass = compare(face.stencilFunc, job.stencilRef & ds.stencilReadMask, *sp & ds.stencilReadMask);
+  }
+  const double key = depthKey(d.format, z);
+  const bool depthPass = !ds.depthEnable || compare(ds.depthFunc, key, storedDepth(d, p));
+  if (stencilOn && d.writeStencil) {
+    const std::uint32_t op = !stencilPass ? face.stencilFailOp : !depthPass ? face.stencilDepthFailOp : face.stencilPassOp;
+    const std::uint8_t next = stencilOp(op, *sp, job.stencilRef);
+    *sp = static_cast<std::uint8_t>((*sp & ~ds.stencilWriteMask) | (next & ds.stencilWriteMask));
+  }
+  const bool pass = stencilPass && depthPass;
+  if (pass && late && ds.depthEnable && ds.depthWriteMask == kDepthWriteMaskAll && d.writeDepth) {
+    writeDepthKey(d, p, key);
+  }
+  return pass;
+}
+
+void writeColor(const DrawJob& job, const ColorTarget& t, std::uint8_t* p, const F4& src4, const F4& src14) {
+  float s[4] = {src4.x, src4.y, src4.z, src4.w};
+  const std::uint8_t mask = t.blend.renderTargetWriteMask;
+  if ((mask & 15u) == 0) return;
+  if (!t.blend.blendEnable && (mask & 15u) == 15u) {
+    storeTexel(t, p, s);
+    return;
+  }
+  float d[4];
+  loadTexel(t.format, p, d);
+  float result[4] = {s[0], s[1], s[2], s[3]};
+  if (t.blend.blendEnable) {
+    float s1[4] = {src14.x, src14.y, src14.z, src14.w};
+    if (t.normalized) {
+      for (int k = 0; k < 4; ++k) {
+        s[k] = std::isnan(s[k]) ? 0.0f : std::min(std::max(s[k], 0.0f), 1.0f);
+        s1[k] = std::isnan(s1[k]) ? 0.0f : std::min(std::max(s1[k], 0.0f), 1.0f);
+      }
+    }
+    for (int k = 0; k < 4; ++k) {
+      const bool alpha = k == 3;
+      const std::uint32_t fs = alpha ? t.blend.srcBlendAlpha : t.blend.srcBlend;
+      const std::uint32_t fd = alpha ? t.blend.destBlendAlpha : t.blend.destBlend;
+      const std::uint32_t op = alpha ? t.blend.blendOpAlpha : t.blend.blendOp;
+      result[k] = blendOp(op, s[k], blendFactor(fs, k, s, s1, d, job.blendFactor), d[k],
+                          blendFactor(fd, k, s, s1, d, job.blendFactor));
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    if ((mask & (1u << k)) == 0) result[k] = d[k];
+  }
+  storeTexel(t, p, result);
+}
+
+// Runs the pixel stage over the lanes of mask (bit l: pixel (x + (l & 1),
+// y + (l >> 1))); the scratch holds every lane's inputs and depth.
+void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t y, std::uint32_t mask, bool front,
+               bool quadDerivatives) {
+  const auto pixelAt = [&](std::uint32_t lane, const std::uint8_t* base, std::uint32_t pitch, std::uint32_t bytes) {
+    return const_cast<std::uint8_t*>(base) + static_cast<std::uint64_t>(y + static_cast<std::int32_t>(lane >> 1)) * pitch +
+           static_cast<std::uint64_t>(x + static_cast<std::int32_t>(lane & 1u)) * bytes;
+  };
+  std::uint32_t live = mask;
+  if (job.earlyDepth && job.depth.base != nullptr) {
+    for (std::uint32_t l = 0; l < 4; ++l) {
+      if ((live & (1u << l)) == 0) continue;
+      std::uint8_t* p = pixelAt(l, job.depth.base, job.depth.rowPitch, job.depth.texelBytes);
+      if (!depthStencilTest(job, p, s.z[l], front, false)) live &= ~(1u << l);
+    }
+    if (live == 0) return;
+  }
+  float depth[4] = {s.z[0], s.z[1], s.z[2], s.z[3]};
+  if (job.ps != nullptr) {
+    KernelIo io;
+    io.constants = job.psConstants;
+    io.textures = &s.textures;
+    s.textures.job = &job;
+    const bool twoPass = quadDerivatives && job.needsDerivatives;
+    if (twoPass) {
+      s.textures.mode = QuadTextures::kRecord;
+      s.textures.counts[0] = s.textures.counts[1] = s.textures.counts[2] = s.textures.counts[3] = 0;
+      for (std::uint32_t l = 0; l < 4; ++l) {
+        s.textures.lane = l;
+        s.textures.call = 0;
+        io.inputs = std::span<const F4>(s.in[l], job.psInputs);
+        io.outputs = std::span<F4>(s.out[l], job.psOutputs);
+        io.depth = s.z[l];
+        job.ps(io);
+      }
+    }
+    s.textures.mode = twoPass ? QuadTextures::kReplay : QuadTextures::kPlain;
+    for (std::uint32_t l = 0; l < 4; ++l) {
+      if ((live & (1u << l)) == 0) continue;
+      s.textures.lane = l;
+      s.textures.call = 0;
+      for (std::uint32_t r = 0; r < job.psOutputs; ++r) s.out[l][r] = F4{};
+      io.inputs = std::span<const F4>(s.in[l], job.psInputs);
+      io.outputs = std::span<F4>(s.out[l], job.psOutputs);
+      io.depth = s.z[l];
+      ++s.pixels;
+      if (!job.ps(io)) {
+        live &= ~(1u << l);
+        continue;
+      }
+      if (job.writesDepth) depth[l] = std::min(std::max(io.depth, 0.0f), 1.0f);
+    }
+    if (job.alphaToCoverage && job.targets[0].outRegister >= 0) {
+      for (std::uint32_t l = 0; l < 4; ++l) {
+        if (!(s.out[l][job.targets[0].outRegister].w >= 0.5f)) live &= ~(1u << l);
+      }
+    }
+  }
+  if (live == 0) return;
+  if (job.depth.base != nullptr) {
+    for (std::uint32_t l = 0; l < 4; ++l) {
+      if ((live & (1u << l)) == 0) continue;
+      std::uint8_t* p = pixelAt(l, job.depth.base, job.depth.rowPitch, job.depth.texelBytes);
+      if (job.earlyDepth) {
+        const DepthStencilDesc& ds = job.ds;
+        if (ds.depthEnable && ds.depthWriteMask == kDepthWriteMaskAll && job.depth.writeDepth) {
+          writeDepthKey(job.depth, p, depthKey(job.depth.format, depth[l]));
+        }
+      } else if (!depthStencilTest(job, p, depth[l], front, true)) {
+        live &= ~(1u << l);
+      }
+    }
+  }
+  if (job.ps == nullptr) return;
+  for (std::uint32_t k = 0; k < job.targetCount; ++k) {
+    const ColorTarget& t = job.targets[k];
+    if (t.base == nullptr || t.outRegister < 0) continue;
+    const std::int32_t src1 = job.targets[1].outRegister >= 0 ? job.targets[1].outRegister : t.outRegister;
+    for (std::uint32_t l = 0; l < 4; ++l) {
+      if ((live & (1u << l)) == 0) continue;
+      writeColor(job, t, pixelAt(l, t.base, t.rowPitch, t.texelBytes), s.out[l][t.outRegister], s.out[l][src1]);
+    }
+  }
+}
+
+// ---- Rasterising one primitive inside one tile ----
+
+struct Clip {
+  std::int32_t x0, y0, x1, y1;  // inclusive pixel bounds
+};
+
+void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const Clip& c) {
+  const std::int32_t x0 = std::max(c.x0, t.minX);
+  const std::int32_t y0 = std::max(c.y0, t.minY);
+  const std::int32_t x1 = std::min(c.x1, t.maxX);
+  const std::int32_t y1 = std::min(c.y1, t.maxY);
+  if (x0 > x1 || y0 > y1) return;
+  // Edge k runs from vertex k+1 to k+2; E > 0 inside (the set-up orders the
+  // vertices so), E == 0 on the edge counts for top and left edges only.
+  std::int64_t ex[3], ey[3], ax[3], ay[3];
+  for (int k = 0; k < 3; ++k) {
+    const int a = (k + 1) % 3;
+    const int b = (k + 2) % 3;
+    ex[k] = t.x[b] - t.x[a];
+    ey[k] = t.y[b] - t.y[a];
+    ax[k] = t.x[a];
+    ay[k] = t.y[a];
+  }
+  const Plane* planes = job.planes.data() + t.planes;
+  const std::size_t attributeCount = job.attributes.size();
+  for (std::int32_t qy = y0 & ~1; qy <= y1; qy += 2) {
+    for (std::int32_t qx = x0 & ~1; qx <= x1; qx += 2) {
+      std::uint32_t mask = 0;
+      for (std::uint32_t l = 0; l < 4; ++l) {
+        const std::int32_t px = qx + static_cast<std::int32_t>(l & 1u);
+        const std::int32_t py = qy + static_cast<std::int32_t>(l >> 1);
+        if (px < x0 || px > x1 || py < y0 || py > y1) continue;
+        const std::int64_t cx = px * kSub + kSub / 2;
+        const std::int64_t cy = py * kSub + kSub / 2;
+        bool inside = true;
+        for (int k = 0; k < 3 && inside; ++k) {
+          const std::int64_t e = ex[k] * (cy - ay[k]) - ey[k] * (cx - ax[k]);
+          inside = e > 0 || (e == 0 && t.topLeft[k]);
+        }
+        if (inside) mask |= 1u << l;
+      }
+      if (mask == 0) continue;
+      for (std::uint32_t l = 0; l < 4; ++l) {
+        const float rx = static_cast<float>(qx + static_cast<std::int32_t>(l & 1u)) + 0.5f - t.refX;
+        const float ry = static_cast<float>(qy + static_cast<std::int32_t>(l >> 1)) + 0.5f - t.refY;
+        const float invW = planes[0].a + planes[0].dx * rx + planes[0].dy * ry;
+        const float w = invW != 0.0f ? 1.0f / invW : 0.0f;
+        float z = t.z.a + t.z.dx * rx + t.z.dy * ry + t.bias;
+        z = std::min(std::max(z, job.minDepth), job.maxDepth);
+        s.z[l] = z;
+        for (std::size_t j = 0; j < attributeCount; ++j) {
+          const Attribute& at = job.attributes[j];
+          const Plane& p = planes[1 + j];
+          const float v = p.a + p.dx * rx + p.dy * ry;
+          setComponent(s.in[l][at.psRegister], at.component, at.flat ? v : v * w);
+        }
+        if (job.positionRegister >= 0) {
+          s.in[l][job.positionRegister] = F4{rx + t.refX, ry + t.refY, z, w};
+        }
+      }
+      shadeQuad(job, s, qx, qy, mask, t.front, true);
+    }
+  }
+}
+
+void linePixel(const DrawJob& job, TileScratch& s, const Line& ln, std::int32_t px, std::int32_t py, float t,
+               const Clip& c) {
+  if (px < c.x0 || px > c.x1 || py < c.y0 || py > c.y1) return;
+  const float* v = job.lineValues.data() + ln.values;
+  const float invW = v[0] + (v[1] - v[0]) * t;
+  const float w = invW != 0.0f ? 1.0f / invW : 0.0f;
+  float z = ln.z0 + (ln.z1 - ln.z0) * t;
+  z = std::min(std::max(z, job.minDepth), job.maxDepth);
+  s.z[0] = z;
+  for (std::size_t j = 0; j < job.attributes.size(); ++j) {
+    const Attribute& at = job.attributes[j];
+    const float a = v[2 + 2 * j];
+    const float b = v[3 + 2 * j];
+    setComponent(s.in[0][at.psRegister], at.component, at.flat ? a : (a + (b - a) * t) * w);
+  }
+  if (job.positionRegister >= 0) {
+    s.in[0][job.positionRegister] =
+        F4{static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f, z, w};
+  }
+  // A line pixel is a quad of its own: it has no neighbours to take
+  // derivatives from, so textures are read at their most detailed level.
+  shadeQuad(job, s, px, py, 1u, true, false);
+}
+
+void rasterLine(const DrawJob& job, TileScratch& s, const Line& ln, const Clip& c) {
+  if (std::max(c.x0, ln.minX) > std::min(c.x1, ln.maxX) || std::max(c.y0, ln.minY) > std::min(c.y1, ln.maxY)) return;
+  const float dx = ln.x1 - ln.x0;
+  const float dy = ln.y1 - ln.y0;
+  // Pixels whose centre the line passes along its major axis, end excluded.
+  if (std::fabs(dx) >= std::fabs(dy)) {
+    const bool forward = dx > 0.0f;
+    const float from = forward ? ln.x0 : ln.x1;
+    const float to = forward ? ln.x1 : ln.x0;
+    const auto first = static_cast<std::int32_t>(std::max<float>(std::ceil(from - 0.5f), static_cast<float>(c.x0)));
+    const auto last = static_cast<std::int32_t>(std::min<float>(std::ceil(to - 0.5f) - 1.0f, static_cast<float>(c.x1)));
+    for (std::int32_t px = first; px <= last; ++px) {
+      const float t = (static_cast<float>(px) + 0.5f - ln.x0) / dx;
+      const float y = ln.y0 + t * dy;
+      linePixel(job, s, ln, px, static_cast<std::int32_t>(std::floor(y)), t, c);
+    }
+  } else {
+    const bool forward = dy > 0.0f;
+    const float from = forward ? ln.y0 : ln.y1;
+    const float to = forward ? ln.y1 : ln.y0;
+    const auto first = static_cast<std::int32_t>(std::max<float>(std::ceil(from - 0.5f), static_cast<float>(c.y0)));
+    const auto last = static_cast<std::int32_t>(std::min<float>(std::ceil(to - 0.5f) - 1.0f, static_cast<float>(c.y1)));
+    for (std::int32_t py = first; py <= last; ++py) {
+      const float t = (static_cast<float>(py) + 0.5f - ln.y0) / dy;
+      const float x = ln.x0 + t * dx;
+      linePixel(job, s, ln, static_cast<std::int32_t>(std::floor(x)), py, t, c);
+    }
+  }
+}
+
+void runTile(const DrawJob& job, TileScratch& s, std::uint32_t tile) {
+  const std::int32_t tx = static_cast<std::int32_t>(tile % static_cast<std::uint32_t>(job.tilesX));
+  const std::int32_t ty = static_cast<std::int32_t>(tile / static_cast<std::uint32_t>(job.tilesX));
+  Clip c;
+  c.x0 = std::max(job.rectX0, tx * kTile);
+  c.y0 = std::max(job.rectY0, ty * kTile);
+  c.x1 = std::min(job.rectX1, (tx + 1) * kTile) - 1;
+  c.y1 = std::min(job.rectY1, (ty + 1) * kTile) - 1;
+  if (c.x0 > c.x1 || c.y0 > c.y1) return;
+  for (const std::uint32_t entry : job.bins[tile]) {
+    if ((entry & kLineBit) != 0) {
+      rasterLine(job, s, job.lines[entry & ~kLineBit], c);
+    } else {
+      rasterTriangle(job, s, job.triangles[entry], c);
+    }
+  }
+}
+
+// ---- Vertices ----
+
+struct InputFetch {
+  std::uint32_t reg = 0;
+  std::uint32_t systemValue = 0;  // vertex or instance id
+  const BufferImpl* buffer = nullptr;
+  const std::uint8_t* bytes = nullptr;
+  std::uint64_t size = 0;
+  std::uint64_t offset = 0;  // binding offset + element offset
+  std::uint32_t stride = 0;
+  std::uint32_t format = 0;
+  std::uint32_t formatBytes = 0;
+  bool perInstance = false;
+  std::uint32_t stepRate = 0;
+};
+
+F4 decodeVertex(std::uint32_t format, const std::uint8_t* p) {
+  float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  switch (format) {
+    case kFormatR32G32B32A32Float: std::memcpy(c, p, 16); break;
+    case kFormatR32G32B32Float: std::memcpy(c, p, 12); break;
+    case kFormatR32G32Float: std::memcpy(c, p, 8); break;
+    case kFormatR32Float: std::memcpy(c, p, 4); break;
+    default: codec::decodeColor(format, p, c); break;
+  }
+  return F4{c[0], c[1], c[2], c[3]};
+}
+
+struct VertexStage {
+  ShaderKernel kernel = nullptr;
+  std::vector<InputFetch> inputs;
+  std::uint32_t inputRegisters = 1;
+  std::uint32_t outputRegisters = 1;
+  std::uint32_t positionRegister = 0;
+  std::span<const std::uint8_t> constants;
+  std::span<const F4> dataBuffer;
+  std::vector<F4> dataCopy;
+};
+
+// Shades vertex `index` of instance `instance` into out; outside is set
+// when an element lay past its buffer (it reads 0).
+void shadeVertex(const VertexStage& vs, std::int64_t index, std::uint32_t instance, F4* scratch, F4* out,
+                 bool* outside) {
+  for (std::uint32_t r = 0; r < vs.inputRegisters; ++r) scratch[r] = F4{};
+  for (const InputFetch& f : vs.inputs) {
+    if (f.systemValue == kSystemValueVertexId) {
+      scratch[f.reg] = F4{static_cast<float>(index), 0.0f, 0.0f, 0.0f};
+      continue;
+    }
+    if (f.systemValue == kSystemValueInstanceId) {
+      scratch[f.reg] = F4{static_cast<float>(instance), 0.0f, 0.0f, 0.0f};
+      continue;
+    }
+    if (f.bytes == nullptr || f.formatBytes == 0) continue;
+    const std::int64_t element =
+        f.perInstance ? static_cast<std::int64_t>(f.stepRate == 0 ? 0 : instance / f.stepRate) : index;
+    const std::int64_t at = static_cast<std::int64_t>(f.offset) + element * static_cast<std::int64_t>(f.stride);
+    if (element < 0 || at < 0 || static_cast<std::uint64_t>(at) + f.formatBytes > f.size) {
+      *outside = true;
+      continue;
+    }
+    scratch[f.reg] = decodeVertex(f.format, f.bytes + at);
+  }
+  for (std::uint32_t r = 0; r < vs.outputRegisters; ++r) out[r] = F4{};
+  KernelIo io;
+  io.constants = vs.constants;
+  io.inputs = std::span<const F4>(scratch, vs.inputRegisters);
+  io.outputs = std::span<F4>(out, vs.outputRegisters);
+  io.dataBuffer = vs.dataBuffer;
+  vs.kernel(io);
+}
+
+// ---- Assembly, clipping and set-up ----
+
+class Builder {
+public:
+  Builder(DrawJob& job, const VertexStage& vs, const Viewport& vp, const RasterizerDesc& rs)
+      : job_(job), vs_(vs), vp_(vp), rs_(rs), regs_(vs.outputRegisters) {
+    guardX_ = std::max(1.0f, kGuardPixels / std::max(vp.width * 0.5f, 1.0f));
+    guardY_ = std::max(1.0f, kGuardPixels / std::max(vp.height * 0.5f, 1.0f));
+    pool_.resize(static_cast<std::size_t>(regs_) * 24);
+  }
+
+  void triangle(const F4* a, const F4* b, const F4* c) {
+    const F4* v[3] = {a, b, c};
+    std::uint32_t all = 0x7F;
+    std::uint32_t any = 0;
+    for (const F4* p : v) {
+      const std::uint32_t code = outcode(p[vs_.positionRegister]);
+      all &= code;
+      any |= code;
+    }
+    if (all != 0) return;
+    if (any == 0) {
+      setup(a, b, c);
+      return;
+    }
+    // Sutherland-Hodgman over the planes a vertex is outside of.
+    const F4* poly[12] = {a, b, c};
+    std::uint32_t n = 3;
+    used_ = 0;
+    for (std::uint32_t plane = 0; plane < 7 && n >= 3; ++plane) {
+      if ((any & (1u << plane)) == 0) continue;
+      const F4* next[12];
+      std::uint32_t m = 0;
+      for (std::uint32_t i = 0; i < n && m < 11; ++i) {
+        const F4* p = poly[i];
+        const F4* q = poly[(i + 1) % n];
+        const float dp = distance(plane, p[vs_.positionRegister]);
+        const float dq = distance(plane, q[vs_.positionRegister]);
+        if (dp >= 0.0f) next[m++] = p;
+        if ((dp >= 0.0f) != (dq >= 0.0f) && m < 11) {
+          const F4* made = lerp(p, q, dp / (dp - dq));
+          if (made == nullptr) return;
+          next[m++] = made;
+        }
+      }
+      std::copy(next, next + m, poly);
+      n = m;
+    }
+    for (std::uint32_t i = 1; i + 1 < n; ++i) setup(poly[0], poly[i], poly[i + 1]);
+  }
+
+  void line(const F4* a, const F4* b) {
+    float t0 = 0.0f;
+    float t1 = 1.0f;
+    const F4& pa = a[vs_.positionRegister];
+    const F4& pb = b[vs_.positionRegister];
+    for (std::uint32_t plane = 0; plane < 7; ++plane) {
+      if (!planeActive(plane)) continue;
+      const float da = distance(plane, pa);
+      const float db = distance(plane, pb);
+      if (da < 0.0f && db < 0.0f) return;
+      if (da < 0.0f) t0 = std::max(t0, da / (da - db));
+      if (db < 0.0f) t1 = std::min(t1, da / (da - db));
+    }
+    if (t0 >= t1) return;
+    used_ = 0;
+    const F4* ca = t0 > 0.0f ? lerp(a, b, t0) : a;
+    const F4* cb = t1 < 1.0f ? lerp(a, b, t1) : b;
+    if (ca == nullptr || cb == nullptr) return;
+    setupLine(ca, cb);
+  }
+
+private:
+  bool planeActive(std::uint32_t plane) const { return plane == 0 || plane > 2 || rs_.depthClipEnable; }
+
+  float distance(std::uint32_t plane, const F4& p) const {
+    switch (plane) {
+      case 0: return p.w - 1.0e-6f;
+      case 1: return p.z;
+      case 2: return p.w - p.z;
+      case 3: return guardX_ * p.w + p.x;
+      case 4: return guardX_ * p.w - p.x;
+      case 5: return guardY_ * p.w + p.y;
+      default: return guardY_ * p.w - p.y;
+    }
+  }
+
+  std::uint32_t outcode(const F4& p) const {
+    std::uint32_t code = 0;
+    for (std::uint32_t plane = 0; plane < 7; ++plane) {
+      if (planeActive(plane) && !(distance(plane, p) >= 0.0f)) code |= 1u << plane;
+    }
+    return code;
+  }
+
+  const F4* lerp(const F4* p, const F4* q, float t) {
+    if (static_cast<std::size_t>(used_ + 1) * regs_ > pool_.size()) return nullptr;
+    F4* out = pool_.data() + static_cast<std::size_t>(used_++) * regs_;
+    for (std::uint32_t r = 0; r < regs_; ++r) {
+      out[r] = F4{p[r].x + (q[r].x - p[r].x) * t, p[r].y + (q[r].y - p[r].y) * t, p[r].z + (q[r].z - p[r].z) * t,
+                  p[r].w + (q[r].w - p[r].w) * t};
+    }
+    return out;
+  }
+
+  struct Screen {
+    double x, y, z, invW;
+  };
+
+  Screen toScreen(const F4& p) const {
+    const double invW = 1.0 / static_cast<double>(p.w);
+    Screen s;
+    s.x = vp_.topLeftX + (p.x * invW + 1.0) * 0.5 * vp_.width;
+    s.y = vp_.topLeftY + (1.0 - p.y * invW) * 0.5 * vp_.height;
+    s.z = vp_.minDepth + p.z * invW * (static_cast<double>(vp_.maxDepth) - vp_.minDepth);
+    s.invW = invW;
+    return s;
+  }
+
+  void setup(const F4* a, const F4* b, const F4* c) {
+    if (rs_.fillMode == kFillWireframe) {
+      if (!facing(a, b, c)) return;
+      setupLine(a, b);
+      setupLine(b, c);
+      setupLine(c, a);
+      return;
+    }
+    const F4* v[3] = {a, b, c};
+    Screen s[3];
+    Triangle t{};
+    for (int k = 0; k < 3; ++k) {
+      s[k] = toScreen(v[k][vs_.positionRegister]);
+      t.x[k] = std::llrint(s[k].x * kSub);
+      t.y[k] = std::llrint(s[k].y * kSub);
+    }
+    const std::int64_t area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
+    if (area == 0) return;
+    // With y down, a positive area winds clockwise on the screen.
+    const bool clockwise = area > 0;
+    t.front = rs_.frontCounterClockwise ? !clockwise : clockwise;
+    if ((rs_.cullMode == kCullBack && !t.front) || (rs_.cullMode == kCullFront && t.front)) return;
+    if (!clockwise) {
+      std::swap(v[1], v[2]);
+      std::swap(s[1], s[2]);
+      std::swap(t.x[1], t.x[2]);
+      std::swap(t.y[1], t.y[2]);
+    }
+    for (int k = 0; k < 3; ++k) {
+      const int from = (k + 1) % 3;
+      const int to = (k + 2) % 3;
+      const std::int64_t dy = t.y[to] - t.y[from];
+      const std::int64_t dx = t.x[to] - t.x[from];
+      t.topLeft[k] = dy < 0 || (dy == 0 && dx > 0);
+    }
+    const std::int64_t minX = std::min({t.x[0], t.x[1], t.x[2]});
+    const std::int64_t maxX = std::max({t.x[0], t.x[1], t.x[2]});
+    const std::int64_t minY = std::min({t.y[0], t.y[1], t.y[2]});
+    const std::int64_t maxY = std::max({t.y[0], t.y[1], t.y[2]});
+    t.minX = static_cast<std::int32_t>(std::max<std::int64_t>(floorDiv(minX - kSub / 2 + kSub - 1, kSub), job_.rectX0));
+    t.minY = static_cast<std::int32_t>(std::max<std::int64_t>(floorDiv(minY - kSub / 2 + kSub - 1, kSub), job_.rectY0));
+    t.maxX = static_cast<std::int32_t>(std::min<std::int64_t>(floorDiv(maxX - kSub / 2, kSub), job_.rectX1 - 1));
+    t.maxY = static_cast<std::int32_t>(std::min<std::int64_t>(floorDiv(maxY - kSub / 2, kSub), job_.rectY1 - 1));
+    if (t.minX > t.maxX || t.minY > t.maxY) return;
+
+    // Planes over the snapped positions, from vertex 0.
+    const double x0 = static_cast<double>(t.x[0]) / kSub;
+    const double y0 = static_cast<double>(t.y[0]) / kSub;
+    const double x1 = static_cast<double>(t.x[1]) / kSub - x0;
+    const double y1 = static_cast<double>(t.y[1]) / kSub - y0;
+    const double x2 = static_cast<double>(t.x[2]) / kSub - x0;
+    const double y2 = static_cast<double>(t.y[2]) / kSub - y0;
+    const double det = x1 * y2 - x2 * y1;
+    const auto plane = [&](double a0, double a1, double a2) {
+      const double d1 = a1 - a0;
+      const double d2 = a2 - a0;
+      return Plane{static_cast<float>(a0), static_cast<float>((d1 * y2 - d2 * y1) / det),
+                   static_cast<float>((d2 * x1 - d1 * x2) / det)};
+    };
+    t.refX = static_cast<float>(x0);
+    t.refY = static_cast<float>(y0);
+    t.z = plane(s[0].z, s[1].z, s[2].z);
+    t.bias = depthBias(t.z, std::max({std::fabs(s[0].z), std::fabs(s[1].z), std::fabs(s[2].z)}));
+    t.planes = static_cast<std::uint32_t>(job_.planes.size());
+    job_.planes.push_back(plane(s[0].invW, s[1].invW, s[2].invW));
+    for (const Attribute& at : job_.attributes) {
+      const double a0 = component(v[0][at.vsRegister], at.component);
+      if (at.flat) {
+        // The provoking vertex is the first one given.
+        job_.planes.push_back(Plane{static_cast<float>(a0), 0.0f, 0.0f});
+        continue;
+      }
+      job_.planes.push_back(plane(a0 * s[0].invW, component(v[1][at.vsRegister], at.component) * s[1].invW,
+                                  component(v[2][at.vsRegister], at.component) * s[2].invW));
+    }
+    const auto index = static_cast<std::uint32_t>(job_.triangles.size());
+    job_.triangles.push_back(t);
+    bin(index, t.minX, t.minY, t.maxX, t.maxY);
+  }
+
+  bool facing(const F4* a, const F4* b, const F4* c) const {
+    const Screen sa = toScreen(a[vs_.positionRegister]);
+    const Screen sb = toScreen(b[vs_.positionRegister]);
+    const Screen sc = toScreen(c[vs_.positionRegister]);
+    const double area = (sb.x - sa.x) * (sc.y - sa.y) - (sc.x - sa.x) * (sb.y - sa.y);
+    if (area == 0.0) return false;
+    const bool front = rs_.frontCounterClockwise ? area < 0.0 : area > 0.0;
+    return !((rs_.cullMode == kCullBack && !front) || (rs_.cullMode == kCullFront && front));
+  }
+
+  float depthBias(const Plane& z, double maxZ) const {
+    if (job_.depth.base == nullptr || (rs_.depthBias == 0 && rs_.slopeScaledDepthBias == 0.0f)) return 0.0f;
+    double r = 0.0;
+    if (job_.depth.format == 45) {
+      r = 1.0 / 16777216.0;
+    } else if (job_.depth.format == 55) {
+      r = 1.0 / 65536.0;
+    } else {
+      int exponent = 0;
+      std::frexp(maxZ, &exponent);
+      r = std::ldexp(1.0, exponent - 24);
+    }
+    double bias = rs_.depthBias * r +
+                  static_cast<double>(rs_.slopeScaledDepthBias) * std::max(std::fabs(z.dx), std::fabs(z.dy));
+    if (rs_.depthBiasClamp > 0.0f) bias = std::min(bias, static_cast<double>(rs_.depthBiasClamp));
+    if (rs_.depthBiasClamp < 0.0f) bias = std::max(bias, static_cast<double>(rs_.depthBiasClamp));
+    return static_cast<float>(bias);
+  }
+
+  void setupLine(const F4* a, const F4* b) {
+    const Screen sa = toScreen(a[vs_.positionRegister]);
+    const Screen sb = toScreen(b[vs_.positionRegister]);
+    Line ln;
+    ln.x0 = static_cast<float>(sa.x);
+    ln.y0 = static_cast<float>(sa.y);
+    ln.x1 = static_cast<float>(sb.x);
+    ln.y1 = static_cast<float>(sb.y);
+    if (ln.x0 == ln.x1 && ln.y0 == ln.y1) return;
+    ln.z0 = static_cast<float>(sa.z);
+    ln.z1 = static_cast<float>(sb.z);
+    ln.minX = std::max(job_.rectX0, static_cast<std::int32_t>(std::floor(std::min(ln.x0, ln.x1))) - 1);
+    ln.minY = std::max(job_.rectY0, static_cast<std::int32_t>(std::floor(std::min(ln.y0, ln.y1))) - 1);
+    ln.maxX = std::min(job_.rectX1 - 1, static_cast<std::int32_t>(std::ceil(std::max(ln.x0, ln.x1))));
+    ln.maxY = std::min(job_.rectY1 - 1, static_cast<std::int32_t>(std::ceil(std::max(ln.y0, ln.y1))));
+    if (ln.minX > ln.maxX || ln.minY > ln.maxY) return;
+    ln.values = static_cast<std::uint32_t>(job_.lineValues.size());
+    job_.lineValues.push_back(static_cast<float>(sa.invW));
+    job_.lineValues.push_back(static_cast<float>(sb.invW));
+    for (const Attribute& at : job_.attributes) {
+      const float va = component(a[at.vsRegister], at.component);
+      const float vb = component(b[at.vsRegister], at.component);
+      job_.lineValues.push_back(at.flat ? va : static_cast<float>(va * sa.invW));
+      job_.lineValues.push_back(at.flat ? va : static_cast<float>(vb * sb.invW));
+    }
+    const auto index = static_cast<std::uint32_t>(job_.lines.size());
+    job_.lines.push_back(ln);
+    bin(index | kLineBit, ln.minX, ln.minY, ln.maxX, ln.maxY);
+  }
+
+  void bin(std::uint32_t entry, std::int32_t minX, std::int32_t minY, std::int32_t maxX, std::int32_t maxY) {
+    for (std::int32_t ty = minY / kTile; ty <= maxY / kTile; ++ty) {
+      for (std::int32_t tx = minX / kTile; tx <= maxX / kTile; ++tx) {
+        job_.bins[static_cast<std::size_t>(ty) * job_.tilesX + tx].push_back(entry);
+      }
+    }
+  }
+
+  DrawJob& job_;
+  const VertexStage& vs_;
+  const Viewport vp_;
+  const RasterizerDesc rs_;
+  const std::uint32_t regs_;
+  float guardX_ = 1.0f;
+  float guardY_ = 1.0f;
+  std::vector<F4> pool_;
+  std::uint32_t used_ = 0;
+};
+
+std::uint32_t registerCount(const std::vector<ShaderBlob::Parameter>& params) {
+  std::uint32_t n = 1;
+  for (const auto& p : params) n = std::max(n, std::min(p.registerIndex, kMaxRegisters - 1) + 1);
+  return n;
+}
+
+// The subresource a target view writes: base pointer and layout.
+std::uint8_t* targetBase(ViewCore& view, const SubresourceLayout** layout) {
+  ResourceCore& c = *view.core;
+  if (c.dimension == kResourceDimensionBuffer) return nullptr;
+  const bool volume = c.dimension == kResourceDimensionTexture3D;
+  const std::uint64_t index = volume ? view.range.firstMip
+                                     : view.range.firstMip + static_cast<std::uint64_t>(view.range.firstSlice) * c.mipLevels;
+  if (index >= c.layouts.size()) return nullptr;
+  *layout = &c.layouts[index];
+  std::uint8_t* bytes = c.write();
+  if (bytes == nullptr) return nullptr;
+  return bytes + (*layout)->offset + (volume ? static_cast<std::uint64_t>(view.range.firstSlice) * (*layout)->depthPitch : 0);
+}
+
+}  // namespace
+
+Rasterizer::Rasterizer(std::uint32_t threads) : pool_(threads) {}
+Rasterizer::~Rasterizer() = default;
+
+void Rasterizer::notice(NoticeKind kind, std::uint64_t objectId, const std::string& message) {
+  if (!noticed_.emplace(static_cast<std::uint32_t>(kind), objectId).second) return;
+  if (notices.size() < 256) notices.push_back(RasterNotice{kind, message});
+}
+
+void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
+  const auto skip = [this] { ++stats.skipped; };
+  const std::uint32_t topology = st.topology;
+  const bool triangles = topology == kTopologyTriangleList || topology == kTopologyTriangleStrip;
+  const bool lines = topology == kTopologyLineList || topology == kTopologyLineStrip;
+  if (!triangles && !lines) {
+    notice(NoticeKind::UnsupportedTopology, topology, "topology " + std::to_string(topology) + " draws nothing");
+    return skip();
+  }
+  const ShaderCore* vsCore = st.stages[kVs].shaderCore;
+  const ShaderCore* psCore = st.stages[kPs].shaderCore;
+  if (vsCore == nullptr || !vsCore->blob) return skip();
+  VertexStage vs;
+  vs.kernel = findShaderKernel(vsCore->blob->kernelId);
+  DrawJob job;
+  if (psCore != nullptr && psCore->blob) job.ps = findShaderKernel(psCore->blob->kernelId);
+  bool missing = false;
+  if (vs.kernel == nullptr) {
+    notice(NoticeKind::ShaderWithoutKernel, vsCore->objectId,
+           "vertex shader of kernel id " + std::to_string(vsCore->blob->kernelId) + " has no kernel: draws nothing");
+    missing = true;
+  }
+  if (psCore != nullptr && psCore->blob && job.ps == nullptr) {
+    notice(NoticeKind::ShaderWithoutKernel, psCore->objectId,
+           "pixel shader of kernel id " + std::to_string(psCore->blob->kernelId) + " has no kernel: draws nothing");
+    missing = true;
+  }
+  if (missing || st.viewportCount == 0) return skip();
+  const ShaderBlob& vsBlob = *vsCore->blob;
+
+  // ---- Targets and the rectangle drawn into ----
+  std::int32_t width = std::numeric_limits<std::int32_t>::max();
+  std::int32_t height = std::numeric_limits<std::int32_t>::max();
+  bool anyTarget = false;
+  std::uint64_t targetId = 0;
+  std::vector<const ResourceCore*> written;
+  const BlendDesc blend = st.blend ? st.blend->desc() : BlendDesc{};
+  st.renderTargets.forEach([&](std::uint32_t slot, RenderTargetViewImpl* view) {
+    const SubresourceLayout* layout = nullptr;
+    const std::uint32_t format = view->range.format;
+    if (!readableTextureFormat(format) || isBlockCompressed(format)) {
+      notice(NoticeKind::UnwritableTarget, view->id(),
+             "render target of format " + std::to_string(format) + " cannot be drawn into");
+      return;
+    }
+    std::uint8_t* base = targetBase(*view, &layout);
+    if (base == nullptr) return;
+    ColorTarget& t = job.targets[slot];
+    t.base = base;
+    t.rowPitch = layout->rowPitch;
+    t.texelBytes = bitsPerPixel(format) / 8u;
+    t.format = format;
+    t.normalized = normalizedFormat(format);
+    t.blend = blend.independentBlendEnable ? blend.renderTarget[slot] : blend.renderTarget[0];
+    job.targetCount = std::max(job.targetCount, slot + 1);
+    width = std::min(width, static_cast<std::int32_t>(layout->width));
+    height = std::min(height, static_cast<std::int32_t>(layout->height));
+    anyTarget = true;
+    targetId = view->id();
+    written.push_back(view->core);
+  });
+  job.ds = st.depthStencil ? st.depthStencil->desc() : DepthStencilDesc{};
+  job.stencilRef = static_cast<std::uint8_t>(st.stencilRef);
+  if (DepthStencilViewImpl* dsv = st.depthTarget.get()) {
+    const std::uint32_t format = dsv->range.format;
+    const SubresourceLayout* layout = nullptr;
+    if (!depthFormatKnown(format)) {
+      notice(NoticeKind::UnwritableTarget, dsv->id(), "depth target of format " + std::to_string(format) + " is not used");
+    } else if (std::uint8_t* base = targetBase(*dsv, &layout)) {
+      job.depth.base = base;
+      job.depth.rowPitch = layout->rowPitch;
+      job.depth.texelBytes = bitsPerPixel(format) / 8u;
+      job.depth.format = format;
+      job.depth.hasStencil = format == 45 || format == 20;
+      job.depth.writeDepth = (dsv->range.flags & kDsvReadOnlyDepth) == 0;
+      job.depth.writeStencil = (dsv->range.flags & kDsvReadOnlyStencil) == 0;
+      width = std::min(width, static_cast<std::int32_t>(layout->width));
+      height = std::min(height, static_cast<std::int32_t>(layout->height));
+      anyTarget = true;
+      targetId = dsv->id();
+      written.push_back(dsv->core);
+    }
+  }
+  if (!anyTarget) return skip();
+  const Viewport& vp = st.viewports[0];
+  if (!(vp.width > 0.0f) || !(vp.height > 0.0f)) return skip();
+  job.rectX0 = static_cast<std::int32_t>(std::clamp(std::ceil(vp.topLeftX - 0.5f), 0.0f, static_cast<float>(width)));
+  job.rectY0 = static_cast<std::int32_t>(std::clamp(std::ceil(vp.topLeftY - 0.5f), 0.0f, static_cast<float>(height)));
+  job.rectX1 = static_cast<std::int32_t>(
+      std::clamp(std::ceil(vp.topLeftX + vp.width - 0.5f), 0.0f, static_cast<float>(width)));
+  job.rectY1 = static_cast<std::int32_t>(
+      std::clamp(std::ceil(vp.topLeftY + vp.height - 0.5f), 0.0f, static_cast<float>(height)));
+  if (vp.topLeftX < 0.0f || vp.topLeftY < 0.0f || vp.topLeftX + vp.width > static_cast<float>(width) ||
+      vp.topLeftY + vp.height > static_cast<float>(height)) {
+    notice(NoticeKind::ViewportOutsideTarget, targetId, "viewport larger than the target: clipped to it");
+  }
+  const RasterizerDesc rs = st.rasterizer ? st.rasterizer->desc() : RasterizerDesc{};
+  if (rs.scissorEnable) {
+    const Rect& r = st.scissors[0];
+    job.rectX0 = std::max(job.rectX0, r.left);
+    job.rectY0 = std::max(job.rectY0, r.top);
+    job.rectX1 = std::min(job.rectX1, r.right);
+    job.rectY1 = std::min(job.rectY1, r.bottom);
+  }
+  if (job.rectX0 >= job.rectX1 || job.rectY0 >= job.rectY1) return skip();
+  job.minDepth = std::min(std::max(std::min(vp.minDepth, vp.maxDepth), 0.0f), 1.0f);
+  job.maxDepth = std::min(std::max(std::max(vp.minDepth, vp.maxDepth), 0.0f), 1.0f);
+  std::copy(st.blendFactor, st.blendFactor + 4, job.blendFactor);
+  job.alphaToCoverage = blend.alphaToCoverageEnable;
+  if ((st.sampleMask & 1u) == 0) return skip();
+
+  // ---- The pixel stage ----
+  const ShaderBlob* psBlob = psCore != nullptr ? psCore->blob.get() : nullptr;
+  if (psBlob != nullptr) {
+    job.psInputs = registerCount(psBlob->inputs);
+    job.psOutputs = registerCount(psBlob->outputs);
+    for (const auto& out : psBlob->outputs) {
+      const std::uint32_t reg = std::min(out.registerIndex, kMaxRegisters - 1);
+      if (out.systemValue == kSystemValueDepth) job.writesDepth = true;
+      if (out.systemValue == kSystemValueTarget && out.semanticIndex < kMaxRenderTargets) {
+        job.targets[out.semanticIndex].outRegister = static_cast<std::int32_t>(reg);
+      }
+    }
+    for (const auto& in : psBlob->inputs) {
+      const std::uint32_t reg = std::min(in.registerIndex, kMaxRegisters - 1);
+      if (in.systemValue == kSystemValuePosition) {
+        job.positionRegister = static_cast<std::int32_t>(reg);
+        continue;
+      }
+      for (const auto& out : vsBlob.outputs) {
+        if (out.semanticIndex != in.semanticIndex || !sameSemantic(out.semantic, in.semantic.c_str())) continue;
+        for (std::uint8_t c = 0; c < 4; ++c) {
+          if ((in.mask & (1u << c)) == 0) continue;
+          job.attributes.push_back(Attribute{static_cast<std::uint8_t>(std::min(out.registerIndex, kMaxRegisters - 1)),
+                                             static_cast<std::uint8_t>(reg), c,
+                                             in.componentType == kComponentUint32 ||
+                                                 in.componentType == kComponentSint32});
+        }
+        break;
+      }
+    }
+    const StageState& ps = st.stages[kPs];
+    if (BufferImpl* cb = ps.constantBuffers.get(0)) job.psConstants = std::span<const std::uint8_t>(cb->read(), cb->width);
+    ps.resources.forEach([&](std::uint32_t slot, ShaderResourceViewImpl* view) {
+      if (slot >= kMaxTextures) return;
+      ResourceCore* core = view->core;
+      if (core->dimension == kResourceDimensionBuffer) return;
+      if (std::find(written.begin(), written.end(), core) != written.end()) {
+        notice(NoticeKind::TargetBoundAsTexture, view->id(), "a texture that is also a bound target reads as none");
+        return;
+      }
+      if (!readableTextureFormat(view->range.format)) {
+        notice(NoticeKind::UnreadableTexture, view->id(),
+               "texture of format " + std::to_string(view->range.format) + " cannot be read: samples 0");
+        return;
+      }
+      TextureSlot& t = job.textures[slot];
+      t.bytes = core->read();
+      t.core = core;
+      t.format = view->range.format;
+      t.viewDimension = view->range.dimension;
+      t.firstMip = view->range.firstMip;
+      t.mipCount = std::max(1u, view->range.mipCount);
+      t.firstSlice = core->dimension == kResourceDimensionTexture3D ? 0 : view->range.firstSlice;
+      const SubresourceLayout& l = core->layouts[std::min<std::size_t>(t.firstMip, core->layouts.size() - 1)];
+      t.baseWidth = static_cast<float>(l.width);
+      t.baseHeight = static_cast<float>(l.height);
+      if (SamplerImpl* sampler = ps.samplers.get(slot)) t.sampler = sampler->desc();
+      const std::uint32_t f = t.sampler.filter;
+      const bool sameFilters = ((f >> 2) & 1u) == ((f >> 4) & 1u);
+      if (t.mipCount > 1 || !sameFilters) job.needsDerivatives = true;
+      job.textureCount = std::max(job.textureCount, slot + 1);
+    });
+  }
+  const bool stencilOn = job.ds.stencilEnable && job.depth.hasStencil;
+  job.earlyDepth = !job.writesDepth && !stencilOn;
+
+  // ---- The vertex stage ----
+  vs.inputRegisters = registerCount(vsBlob.inputs);
+  vs.outputRegisters = registerCount(vsBlob.outputs);
+  for (const auto& out : vsBlob.outputs) {
+    if (out.systemValue == kSystemValuePosition) vs.positionRegister = std::min(out.registerIndex, kMaxRegisters - 1);
+  }
+  const StageState& vsStage = st.stages[kVs];
+  if (BufferImpl* cb = vsStage.constantBuffers.get(0)) vs.constants = std::span<const std::uint8_t>(cb->read(), cb->width);
+  if (ShaderResourceViewImpl* view = vsStage.resources.get(0)) {
+    ResourceCore* core = view->core;
+    if (core->dimension == kResourceDimensionBuffer && view->range.elementBytes != 0) {
+      const std::uint64_t first = static_cast<std::uint64_t>(view->range.firstElement) * view->range.elementBytes;
+      const std::uint64_t bytes = static_cast<std::uint64_t>(view->range.numElements) * view->range.elementBytes;
+      const std::uint8_t* data = core->read();
+      if (first + bytes <= core->totalBytes) {
+        if (view->range.format == kFormatR32G32B32A32Float) {
+          vs.dataBuffer = std::span<const F4>(reinterpret_cast<const F4*>(data + first), view->range.numElements);
+        } else if (view->range.format != kFormatUnknown) {
+          vs.dataCopy.resize(view->range.numElements);
+          for (std::uint32_t i = 0; i < view->range.numElements; ++i) {
+            vs.dataCopy[i] = decodeVertex(view->range.format, data + first + static_cast<std::uint64_t>(i) * view->range.elementBytes);
+          }
+          vs.dataBuffer = vs.dataCopy;
+        }
+      }
+    }
+  }
+  std::uint64_t vertexLimit = kMaxVertices;     // vertices any per-vertex element can reach
+  std::uint64_t instanceLimit = kMaxVertices;   // instances any per-instance element can reach
+  bool perVertexData = false;
+  bool perInstanceData = false;
+  std::uint64_t vertexReach = 0;
+  std::uint64_t instanceReach = 0;
+  InputLayoutImpl* layout = st.inputLayout.get();
+  for (const auto& in : vsBlob.inputs) {
+    InputFetch f;
+    f.reg = std::min(in.registerIndex, kMaxRegisters - 1);
+    if (in.systemValue == kSystemValueVertexId || in.systemValue == kSystemValueInstanceId) {
+      f.systemValue = in.systemValue;
+      vs.inputs.push_back(f);
+      continue;
+    }
+    const InputLayoutImpl::Element* element = nullptr;
+    if (layout != nullptr) {
+      for (const auto& e : layout->elements) {
+        if (e.desc.semanticIndex == in.semanticIndex && sameSemantic(in.semantic, e.semantic.c_str())) {
+          element = &e;
+          break;
+        }
+      }
+    }
+    if (element == nullptr) continue;
+    const std::uint32_t slot = element->desc.inputSlot;
+    BufferImpl* buffer = slot < kInputSlotCount ? st.vertexBuffers.get(slot) : nullptr;
+    f.format = element->desc.format;
+    f.formatBytes = elementBytes(f.format);
+    f.perInstance = element->desc.inputSlotClass == kInputPerInstanceData;
+    f.stepRate = element->desc.instanceDataStepRate;
+    if (buffer != nullptr && f.formatBytes != 0) {
+      f.buffer = buffer;
+      f.bytes = buffer->read();
+      f.size = buffer->width;
+      f.stride = st.strides[slot];
+      f.offset = static_cast<std::uint64_t>(st.offsets[slot]) + element->desc.alignedByteOffset;
+      // Elements past the buffer read 0; how many elements lie inside it.
+      const std::uint64_t inside =
+          f.offset + f.formatBytes > f.size ? 0 : (f.stride == 0 ? kMaxVertices : (f.size - f.offset - f.formatBytes) / f.stride + 1);
+      if (f.perInstance) {
+        perInstanceData = true;
+        const std::uint64_t reach = f.stepRate == 0 ? kMaxVertices : inside * f.stepRate;
+        instanceReach = std::max(instanceReach, std::min(reach, kMaxVertices));
+      } else {
+        perVertexData = true;
+        vertexReach = std::max(vertexReach, std::min(inside, kMaxVertices));
+      }
+    }
+    vs.inputs.push_back(f);
+  }
+  if (perVertexData) vertexLimit = vertexReach;
+  if (perInstanceData) instanceLimit = instanceReach;
+
+  // ---- Indices ----
+  const bool indexed = args.kind == DrawKind::DrawIndexed || args.kind == DrawKind::DrawIndexedInstanced;
+  std::uint64_t count = args.count;
+  const std::uint32_t indexBytes = st.indexFormat == kFormatR32Uint ? 4 : 2;
+  const std::uint8_t* indices = nullptr;
+  if (indexed) {
+    BufferImpl* ib = st.indexBuffer.get();
+    if (ib == nullptr) return skip();
+    const std::uint64_t available = st.indexOffset >= ib->width ? 0 : (ib->width - st.indexOffset) / indexBytes;
+    if (static_cast<std::uint64_t>(args.start) + count > available) {
+      notice(NoticeKind::IndexOutsideBuffer, ib->id(), "index range past the index buffer: cut at its end");
+      count = args.start >= available ? 0 : available - args.start;
+    }
+    indices = ib->read() + st.indexOffset + static_cast<std::uint64_t>(args.start) * indexBytes;
+  } else if (static_cast<std::uint64_t>(args.start) + count > vertexLimit) {
+    notice(NoticeKind::VertexOutsideBuffer, layout != nullptr ? layout->id() : 0,
+           "vertex range past its buffers: cut where every element lies outside");
+    count = args.start >= vertexLimit ? 0 : vertexLimit - args.start;
+  }
+  std::uint64_t instances = args.instances;
+  if (static_cast<std::uint64_t>(args.startInstance) + instances > instanceLimit) {
+    notice(NoticeKind::VertexOutsideBuffer, layout != nullptr ? layout->id() + 1 : 1,
+           "instance range past its buffers: cut where every element lies outside");
+    instances = args.startInstance >= instanceLimit ? 0 : instanceLimit - args.startInstance;
+  }
+  if (count * instances > kMaxVertices) {
+    notice(NoticeKind::VertexOutsideBuffer, 2, "draw of more than 4M vertices cut there");
+    count = std::min<std::uint64_t>(count, kMaxVertices);
+    instances = std::max<std::uint64_t>(1, kMaxVertices / std::max<std::uint64_t>(count, 1));
+  }
+  if (count == 0 || instances == 0) return skip();
+
+  // The vertices to shade (slots) and the order that uses them.
+  const bool strip = topology == kTopologyTriangleStrip || topology == kTopologyLineStrip;
+  const std::uint32_t cutValue = indexBytes == 4 ? 0xFFFFFFFFu : 0xFFFFu;
+  std::vector<std::uint32_t> order(count);
+  std::vector<std::int64_t> slotIndex;  // the vertex index of each slot
+  if (indexed) {
+    std::vector<std::uint32_t> raw(count);
+    std::uint32_t lo = 0xFFFFFFFFu;
+    std::uint32_t hi = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      std::uint32_t v = 0;
+      std::memcpy(&v, indices + i * indexBytes, indexBytes);
+      raw[i] = v;
+      if (strip && v == cutValue) continue;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    const bool table = lo <= hi && static_cast<std::uint64_t>(hi - lo) < 4 * count + 65536;
+    std::vector<std::uint32_t> slotOf(table ? hi - lo + 1 : 0, kCut);
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const std::uint32_t v = raw[i];
+      if (strip && v == cutValue) {
+        order[i] = kCut;
+        continue;
+      }
+      if (table) {
+        std::uint32_t& slot = slotOf[v - lo];
+        if (slot == kCut) {
+          slot = static_cast<std::uint32_t>(slotIndex.size());
+          slotIndex.push_back(static_cast<std::int64_t>(v) + args.baseVertex);
+        }
+        order[i] = slot;
+      } else {
+        order[i] = static_cast<std::uint32_t>(slotIndex.size());
+        slotIndex.push_back(static_cast<std::int64_t>(v) + args.baseVertex);
+      }
+    }
+  } else {
+    slotIndex.resize(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+      order[i] = static_cast<std::uint32_t>(i);
+      slotIndex[i] = static_cast<std::int64_t>(args.start) + static_cast<std::int64_t>(i);
+    }
+  }
+
+  job.tilesX = (job.rectX1 + kTile - 1) / kTile;
+  job.tilesY = (job.rectY1 + kTile - 1) / kTile;
+  job.bins.resize(static_cast<std::size_t>(job.tilesX) * job.tilesY);
+  Builder builder(job, vs, vp, rs);
+  const std::uint32_t regs = vs.outputRegisters;
+  std::vector<F4> shaded(slotIndex.size() * regs);
+  const std::uint32_t threads = pool_.size();
+  std::vector<std::vector<F4>> scratch(threads, std::vector<F4>(kMaxRegisters));
+  std::vector<std::uint8_t> outside(threads, 0);
+  for (std::uint64_t instance = 0; instance < instances; ++instance) {
+    const auto instanceId = static_cast<std::uint32_t>(args.startInstance + instance);
+    // Vertices are independent: shaded in chunks across the pool.
+    constexpr std::uint32_t kChunk = 1024;
+    const auto chunks = static_cast<std::uint32_t>((slotIndex.size() + kChunk - 1) / kChunk);
+    pool_.run(chunks, [&](std::uint32_t chunk, std::uint32_t thread) {
+      const std::size_t end = std::min<std::size_t>(slotIndex.size(), (static_cast<std::size_t>(chunk) + 1) * kChunk);
+      bool out = false;
+      for (std::size_t i = static_cast<std::size_t>(chunk) * kChunk; i < end; ++i) {
+        shadeVertex(vs, slotIndex[i], instanceId, scratch[thread].data(), shaded.data() + i * regs, &out);
+      }
+      if (out) outside[thread] = 1;
+    });
+    const auto vertex = [&](std::uint32_t slot) { return shaded.data() + static_cast<std::size_t>(slot) * regs; };
+    if (triangles) {
+      if (!strip) {
+        for (std::uint64_t i = 0; i + 2 < count; i += 3) builder.triangle(vertex(order[i]), vertex(order[i + 1]), vertex(order[i + 2]));
+      } else {
+        std::uint32_t run = 0;
+        for (std::uint64_t i = 0; i < count; ++i) {
+          if (order[i] == kCut) {
+            run = 0;
+            continue;
+          }
+          if (++run < 3) continue;
+          const std::uint32_t a = order[i - 2];
+          const std::uint32_t b = order[i - 1];
+          const std::uint32_t c = order[i];
+          // Every other triangle of a strip swaps two vertices to keep its winding.
+          if ((run % 2) == 1) {
+            builder.triangle(vertex(a), vertex(b), vertex(c));
+          } else {
+            builder.triangle(vertex(b), vertex(a), vertex(c));
+          }
+        }
+      }
+    } else if (!strip) {
+      for (std::uint64_t i = 0; i + 1 < count; i += 2) builder.line(vertex(order[i]), vertex(order[i + 1]));
+    } else {
+      for (std::uint64_t i = 1; i < count; ++i) {
+        if (order[i] == kCut || order[i - 1] == kCut) continue;
+        builder.line(vertex(order[i - 1]), vertex(order[i]));
+      }
+    }
+  }
+  if (std::find(outside.begin(), outside.end(), 1) != outside.end()) {
+    notice(NoticeKind::VertexOutsideBuffer, layout != nullptr ? layout->id() + 2 : 3,
+           "vertex elements past their buffers read as 0");
+  }
+
+  // ---- The tiles ----
+  std::vector<std::unique_ptr<TileScratch>> tileScratch(threads);
+  for (auto& s : tileScratch) s = std::make_unique<TileScratch>();
+  std::vector<std::uint32_t> busy;
+  for (std::uint32_t i = 0; i < job.bins.size(); ++i) {
+    if (!job.bins[i].empty()) busy.push_back(i);
+  }
+  pool_.run(static_cast<std::uint32_t>(busy.size()),
+            [&](std::uint32_t task, std::uint32_t thread) { runTile(job, *tileScratch[thread], busy[task]); });
+  ++stats.draws;
+  stats.primitives += job.triangles.size() + job.lines.size();
+  for (const auto& s : tileScratch) stats.pixels += s->pixels;
+}
+
+}  // namespace impl
+
+}  // namespace platform::d3d11

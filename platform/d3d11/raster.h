@@ -1,0 +1,134 @@
+#pragma once
+// Draw execution of the stand-in: a tiled software rasteriser that runs the
+// C++ kernels registered under the kernel ids of the bound vertex and pixel
+// shaders.
+//
+// A device executes draws only when asked (setExecution, ExecutionScope, or
+// a swap chain whose window wants its frames): otherwise draws are only
+// validated and recorded, as before, and cost nothing more. An executing
+// device runs each draw on the immediate context (a deferred context's draws
+// when its command list runs): input assembly from the bound layout and
+// buffers, the vertex kernel, triangle and line lists and strips, clipping
+// against the near and far planes and a guard band, the viewport and
+// scissor, the top-left fill rule, perspective-correct interpolation, the
+// pixel kernel with textures sampled through the bound samplers, then the
+// depth-stencil, blend and rasterizer states, into the bound targets. The
+// screen is split into tiles of 64 x 64 pixels shared by a fixed pool of
+// threads; each tile takes its primitives in order, so the pixels do not
+// depend on the thread count.
+//
+// What the rasteriser cannot do it does not guess: a shader whose kernel id
+// has no kernel draws nothing, a texture of a format it cannot read samples
+// (0, 0, 0, 0), reads past a buffer give zeros, a viewport larger than the
+// target is clipped to it; each is reported once as a notice
+// (rasterNotices).
+//
+// Threads: registration takes a lock and may run on any thread; kernels run
+// on the rasteriser's threads at once, so they must keep no state.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/d3d11/d3d11.h"
+
+namespace platform::d3d11 {
+
+// ---------------------------------------------------------------------------
+// Kernels: the computation of a vertex or pixel shader as a C++ function.
+//
+// A kernel sees registers, as the shader does: its inputs and outputs in the
+// order of its signatures (register i is element i), its "$Globals" block as
+// the bytes of the constant buffer at slot 0, the float4 rows of the buffer at
+// t0 of the vertex stage, and the textures of the pixel stage through a
+// KernelTextures (sample slot n reads texture tn through sampler sn).
+// Integer inputs arrive as float values.
+
+struct KernelFloat4 {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+  float w = 0.0f;
+};
+
+class KernelTextures {
+public:
+  // The filtered texel at (u, v); cube textures take the direction (u, v, w).
+  // (0, 0, 0, 0) for a slot without a texture.
+  virtual KernelFloat4 sample(std::uint32_t slot, float u, float v, float w) const = 0;
+
+protected:
+  ~KernelTextures() = default;
+};
+
+struct KernelIo {
+  std::span<const std::uint8_t> constants;  // "$Globals"
+  std::span<const KernelFloat4> inputs;
+  std::span<KernelFloat4> outputs;
+  std::span<const KernelFloat4> dataBuffer;  // vertex stage: the buffer at t0
+  const KernelTextures* textures = nullptr;  // pixel stage; null samples (0, 0, 0, 0)
+  float depth = 0.0f;                        // pixel stage: the pixel's depth, which an SV_DEPTH shader writes
+};
+
+// Computes one vertex or pixel. Returns false when a pixel kernel discards
+// the pixel; vertex kernels return true.
+using ShaderKernel = bool (*)(KernelIo& io);
+
+// Registers kernel under kernelId (replacing any earlier one); null removes
+// it. Returns the kernel registered before.
+ShaderKernel registerShaderKernel(std::uint32_t kernelId, ShaderKernel kernel);
+// The kernel registered under kernelId, null for none.
+ShaderKernel findShaderKernel(std::uint32_t kernelId);
+
+// ---------------------------------------------------------------------------
+// Execution.
+
+// Turns draw execution of a device on or off. threads: the pool's size
+// (the calling thread included), 0 for the default (4, or the hardware's
+// threads when fewer); it is fixed when the first draw runs.
+void setExecution(Device* device, bool on, std::uint32_t threads = 0);
+bool executionEnabled(Device* device);
+
+// Devices created while a scope lives execute their draws with this thread
+// count (the previous default comes back when it ends); a test holds one.
+class ExecutionScope {
+public:
+  explicit ExecutionScope(std::uint32_t threads = 0);
+  ~ExecutionScope();
+  ExecutionScope(const ExecutionScope&) = delete;
+  ExecutionScope& operator=(const ExecutionScope&) = delete;
+
+private:
+  bool previousOn_;
+  std::uint32_t previousThreads_;
+};
+
+struct RasterStats {
+  std::uint64_t draws = 0;       // draws executed
+  std::uint64_t skipped = 0;     // draws that drew nothing (no kernel, nothing to draw into, refused)
+  std::uint64_t primitives = 0;  // triangles and lines rasterised, after clipping and culling
+  std::uint64_t pixels = 0;      // pixels that reached the pixel kernel
+};
+RasterStats rasterStats(Device* device);
+
+enum class NoticeKind : std::uint32_t {
+  ShaderWithoutKernel = 1,  // once per shader object
+  VertexOutsideBuffer,      // a vertex or instance range past its buffer: the missing elements read 0
+  IndexOutsideBuffer,       // an index range past the index buffer: cut at its end
+  ViewportOutsideTarget,    // a viewport larger than the target: clipped to it
+  UnreadableTexture,        // a texture of a format the rasteriser cannot read: samples 0
+  UnwritableTarget,         // a target of a format it cannot write: not drawn into
+  UnsupportedTopology,      // points, adjacency and patch lists draw nothing
+  TargetBoundAsTexture,     // a texture that is also a bound target reads as none
+};
+
+struct RasterNotice {
+  NoticeKind kind = NoticeKind::ShaderWithoutKernel;
+  std::string message;
+};
+
+// The device's notices, oldest first (one per kind and object; at most 256).
+std::vector<RasterNotice> rasterNotices(Device* device);
+
+}  // namespace platform::d3d11

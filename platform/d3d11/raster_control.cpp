@@ -1,0 +1,73 @@
+// Switching draw execution on and reading what the rasteriser reports.
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "platform/d3d11/device_impl.h"
+#include "platform/d3d11/raster.h"
+
+namespace platform::d3d11 {
+namespace {
+
+std::atomic<bool> gExecute{false};
+std::atomic<std::uint32_t> gThreads{0};
+
+std::uint32_t resolveThreads(std::uint32_t threads) {
+  if (threads != 0) return std::min(threads, 64u);
+  const std::uint32_t hardware = std::thread::hardware_concurrency();
+  return hardware == 0 ? 1 : std::min(hardware, 4u);
+}
+
+}  // namespace
+
+namespace impl {
+
+bool defaultExecution(std::uint32_t* threads) {
+  *threads = gThreads.load(std::memory_order_relaxed);
+  return gExecute.load(std::memory_order_relaxed);
+}
+
+void DeviceImpl::runDraw(const PipelineState& state, const DrawArgs& args) {
+  if (!rasterizer) rasterizer = std::make_unique<Rasterizer>(resolveThreads(executeThreads.load(std::memory_order_relaxed)));
+  rasterizer->draw(state, args);
+}
+
+}  // namespace impl
+
+void setExecution(Device* device, bool on, std::uint32_t threads) {
+  impl::DeviceImpl* d = impl::deviceOf(device);
+  if (d == nullptr) return;
+  d->executeThreads.store(threads, std::memory_order_relaxed);
+  d->execute.store(on, std::memory_order_relaxed);
+}
+
+bool executionEnabled(Device* device) {
+  impl::DeviceImpl* d = impl::deviceOf(device);
+  return d != nullptr && d->execute.load(std::memory_order_relaxed);
+}
+
+ExecutionScope::ExecutionScope(std::uint32_t threads)
+    : previousOn_(gExecute.exchange(true)), previousThreads_(gThreads.exchange(threads)) {}
+
+ExecutionScope::~ExecutionScope() {
+  gThreads.store(previousThreads_);
+  gExecute.store(previousOn_);
+}
+
+RasterStats rasterStats(Device* device) {
+  impl::DeviceImpl* d = impl::deviceOf(device);
+  if (d == nullptr) return RasterStats{};
+  std::lock_guard<std::recursive_mutex> lock(d->contextMutex);
+  return d->rasterizer ? d->rasterizer->stats : RasterStats{};
+}
+
+std::vector<RasterNotice> rasterNotices(Device* device) {
+  impl::DeviceImpl* d = impl::deviceOf(device);
+  if (d == nullptr) return {};
+  std::lock_guard<std::recursive_mutex> lock(d->contextMutex);
+  return d->rasterizer ? d->rasterizer->notices : std::vector<RasterNotice>{};
+}
+
+}  // namespace platform::d3d11

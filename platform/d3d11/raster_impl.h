@@ -1,0 +1,114 @@
+#pragma once
+// Internal to the device stand-in: the rasteriser behind raster.h.
+//
+// A draw runs on the caller's thread (the immediate context's, under the
+// device's context lock) up to its primitives: input assembly, the vertex
+// kernel, assembly, clipping, set-up and binning into tiles of 64 x 64
+// pixels. The tiles are then shared by the pool; each takes its primitives
+// in order, and no two tiles share a pixel, so the result does not depend on
+// which thread takes which tile. The draw returns when every tile is done.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/d3d11/raster.h"
+#include "platform/d3d11/types.h"
+
+namespace platform::d3d11::impl {
+
+struct PipelineState;
+struct ResourceCore;
+class DeviceImpl;
+
+// A fixed pool of threads: run hands tasks 0 .. count-1 to the pool and the
+// calling thread and returns when all are done.
+class RasterPool {
+public:
+  explicit RasterPool(std::uint32_t threads);
+  ~RasterPool();
+  RasterPool(const RasterPool&) = delete;
+  RasterPool& operator=(const RasterPool&) = delete;
+  std::uint32_t size() const { return static_cast<std::uint32_t>(workers_.size()) + 1; }
+  // fn(task, thread): thread is 0 for the caller, 1.. for the workers.
+  void run(std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& fn);
+
+private:
+  void work(std::uint32_t thread);
+  void take(std::uint32_t thread);
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  std::vector<std::thread> workers_;
+  const std::function<void(std::uint32_t, std::uint32_t)>* job_ = nullptr;
+  std::uint32_t count_ = 0;
+  std::atomic<std::uint32_t> next_{0};
+  std::uint64_t generation_ = 0;
+  std::uint32_t busy_ = 0;
+  bool stop_ = false;
+};
+
+// A texture of the pixel stage with its sampler, as the kernels read it.
+struct TextureSlot {
+  const std::uint8_t* bytes = nullptr;  // null: nothing bound (samples 0)
+  const ResourceCore* core = nullptr;
+  std::uint32_t format = 0;
+  std::uint32_t viewDimension = 0;  // SrvDimension
+  std::uint32_t firstMip = 0;
+  std::uint32_t mipCount = 1;
+  std::uint32_t firstSlice = 0;
+  float baseWidth = 1.0f;  // of the most detailed mip of the view
+  float baseHeight = 1.0f;
+  SamplerDesc sampler;
+};
+
+// The filtered value at (u, v, w) and level of detail lod (log2 of texels
+// per pixel); lod NaN samples the most detailed mip with the magnification
+// filter.
+KernelFloat4 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod);
+// The level of detail of a slot from the coordinate's derivatives along x
+// and y (cube textures: the direction's).
+float textureLod(const TextureSlot& t, const float ddx[3], const float ddy[3]);
+// Whether the rasteriser reads textures of this format.
+bool readableTextureFormat(std::uint32_t format);
+
+struct DrawArgs {
+  DrawKind kind = DrawKind::Draw;
+  std::uint32_t count = 0;
+  std::uint32_t instances = 1;
+  std::uint32_t start = 0;
+  std::int32_t baseVertex = 0;
+  std::uint32_t startInstance = 0;
+};
+
+class Rasterizer {
+public:
+  explicit Rasterizer(std::uint32_t threads);
+  ~Rasterizer();
+
+  // Runs one draw over the bound state (the device's context lock held).
+  void draw(const PipelineState& state, const DrawArgs& args);
+
+  // Read under the device's context lock.
+  RasterStats stats;
+  std::vector<RasterNotice> notices;
+
+  // Reports a notice once per kind and object.
+  void notice(NoticeKind kind, std::uint64_t objectId, const std::string& message);
+
+  RasterPool& pool() { return pool_; }
+
+private:
+  RasterPool pool_;
+  std::set<std::pair<std::uint32_t, std::uint64_t>> noticed_;
+};
+
+}  // namespace platform::d3d11::impl

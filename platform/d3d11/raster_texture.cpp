@@ -1,0 +1,338 @@
+// Texture sampling of the rasteriser: texel reads of every format it can
+// read (block-compressed BC1 to BC5 included), address modes, point and
+// linear filters and the mip level from the level of detail.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/d3d11/device_impl.h"
+#include "platform/d3d11/format.h"
+#include "platform/d3d11/format_codec.h"
+#include "platform/d3d11/raster_impl.h"
+
+namespace platform::d3d11::impl {
+namespace {
+
+struct Color {
+  float c[4];
+};
+
+float srgbToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
+
+// ---- Block-compressed texels ----
+
+void colorFrom565(std::uint32_t v, float out[3]) {
+  out[0] = static_cast<float>((v >> 11) & 31u) / 31.0f;
+  out[1] = static_cast<float>((v >> 5) & 63u) / 63.0f;
+  out[2] = static_cast<float>(v & 31u) / 31.0f;
+}
+
+// The colour part of BC1-BC3 (8 bytes) at texel i of the block; threeColour
+// allows BC1's mode with transparent black.
+void bcColor(const std::uint8_t* b, std::uint32_t i, bool threeColour, float out[4]) {
+  const std::uint32_t c0 = b[0] | (b[1] << 8);
+  const std::uint32_t c1 = b[2] | (b[3] << 8);
+  const std::uint32_t bits = b[4] | (b[5] << 8) | (b[6] << 16) | (static_cast<std::uint32_t>(b[7]) << 24);
+  const std::uint32_t index = (bits >> (2 * i)) & 3u;
+  float e0[3];
+  float e1[3];
+  colorFrom565(c0, e0);
+  colorFrom565(c1, e1);
+  out[3] = 1.0f;
+  const bool four = !threeColour || c0 > c1;
+  for (int k = 0; k < 3; ++k) {
+    switch (index) {
+      case 0: out[k] = e0[k]; break;
+      case 1: out[k] = e1[k]; break;
+      case 2: out[k] = four ? (2.0f * e0[k] + e1[k]) / 3.0f : (e0[k] + e1[k]) / 2.0f; break;
+      default: out[k] = four ? (e0[k] + 2.0f * e1[k]) / 3.0f : 0.0f; break;
+    }
+  }
+  if (!four && index == 3) out[3] = 0.0f;
+}
+
+// An interpolated single-channel block (BC3 alpha, BC4, BC5) at texel i.
+float bcChannel(const std::uint8_t* b, std::uint32_t i) {
+  const float a0 = static_cast<float>(b[0]) / 255.0f;
+  const float a1 = static_cast<float>(b[1]) / 255.0f;
+  std::uint64_t bits = 0;
+  for (int k = 0; k < 6; ++k) bits |= static_cast<std::uint64_t>(b[2 + k]) << (8 * k);
+  const std::uint32_t index = static_cast<std::uint32_t>(bits >> (3 * i)) & 7u;
+  if (index == 0) return a0;
+  if (index == 1) return a1;
+  if (b[0] > b[1]) return (static_cast<float>(8 - index) * a0 + static_cast<float>(index - 1) * a1) / 7.0f;
+  if (index == 6) return 0.0f;
+  if (index == 7) return 1.0f;
+  return (static_cast<float>(6 - index) * a0 + static_cast<float>(index - 1) * a1) / 5.0f;
+}
+
+void blockTexel(std::uint32_t format, const std::uint8_t* block, std::uint32_t i, float out[4]) {
+  switch (format) {
+    case 71:
+    case 72: bcColor(block, i, true, out); break;
+    case 74:
+    case 75:
+      bcColor(block + 8, i, false, out);
+      out[3] = static_cast<float>((block[i / 2] >> (4 * (i % 2))) & 15u) / 15.0f;
+      break;
+    case 77:
+    case 78:
+      bcColor(block + 8, i, false, out);
+      out[3] = bcChannel(block, i);
+      break;
+    case 80:
+      out[0] = bcChannel(block, i);
+      out[1] = out[2] = 0.0f;
+      out[3] = 1.0f;
+      break;
+    default:  // 83
+      out[0] = bcChannel(block, i);
+      out[1] = bcChannel(block + 8, i);
+      out[2] = 0.0f;
+      out[3] = 1.0f;
+      break;
+  }
+  if (format == 72 || format == 75 || format == 78) {
+    for (int k = 0; k < 3; ++k) out[k] = srgbToLinear(out[k]);
+  }
+}
+
+bool blockReadable(std::uint32_t format) {
+  return format == 71 || format == 72 || format == 74 || format == 75 || format == 77 || format == 78 ||
+         format == 80 || format == 83;
+}
+
+// ---- Texel reads ----
+
+// The texel (x, y, z) of one subresource, already inside it.
+Color fetch(const TextureSlot& t, const SubresourceLayout& l, std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+  Color out{{0.0f, 0.0f, 0.0f, 1.0f}};
+  const std::uint8_t* base = t.bytes + l.offset + static_cast<std::uint64_t>(z) * l.depthPitch;
+  if (isBlockCompressed(t.format)) {
+    const std::uint32_t blockBytes = rowPitch(t.format, 4);
+    const std::uint8_t* block = base + static_cast<std::uint64_t>(y / 4) * l.rowPitch +
+                                static_cast<std::uint64_t>(x / 4) * blockBytes;
+    blockTexel(t.format, block, (y % 4) * 4 + (x % 4), out.c);
+    return out;
+  }
+  const std::uint32_t texelBytes = bitsPerPixel(t.format) / 8u;
+  const std::uint8_t* p = base + static_cast<std::uint64_t>(y) * l.rowPitch + static_cast<std::uint64_t>(x) * texelBytes;
+  switch (t.format) {
+    case kFormatR8G8B8A8Unorm:
+      for (int k = 0; k < 4; ++k) out.c[k] = static_cast<float>(p[k]) * (1.0f / 255.0f);
+      return out;
+    case kFormatB8G8R8A8Unorm:
+      out.c[0] = static_cast<float>(p[2]) * (1.0f / 255.0f);
+      out.c[1] = static_cast<float>(p[1]) * (1.0f / 255.0f);
+      out.c[2] = static_cast<float>(p[0]) * (1.0f / 255.0f);
+      out.c[3] = static_cast<float>(p[3]) * (1.0f / 255.0f);
+      return out;
+    case kFormatR32G32B32A32Float:
+      std::memcpy(out.c, p, 16);
+      return out;
+    case kFormatR8Unorm:
+      out.c[0] = static_cast<float>(p[0]) * (1.0f / 255.0f);
+      return out;
+    case kFormatA8Unorm:
+      out.c[3] = static_cast<float>(p[0]) * (1.0f / 255.0f);
+      return out;
+    default:
+      codec::decodeColor(t.format, p, out.c);
+      return out;
+  }
+}
+
+// A texel index along one axis after the address mode; -1 for the border.
+std::int64_t address(std::int64_t i, std::int64_t size, std::uint32_t mode) {
+  if (i >= 0 && i < size) return i;
+  switch (mode) {
+    case kAddressWrap: {
+      const std::int64_t m = i % size;
+      return m < 0 ? m + size : m;
+    }
+    case kAddressMirror: {
+      std::int64_t m = i % (2 * size);
+      if (m < 0) m += 2 * size;
+      return m < size ? m : 2 * size - 1 - m;
+    }
+    case kAddressMirrorOnce: {
+      const std::int64_t m = i < 0 ? -1 - i : i;
+      return std::min(m, size - 1);
+    }
+    case kAddressBorder: return -1;
+    default: return std::clamp<std::int64_t>(i, 0, size - 1);
+  }
+}
+
+// Coordinates far outside the texture only matter modulo its period;
+// this keeps the float to integer step in range.
+double tame(double x) {
+  if (!std::isfinite(x)) return 0.0;
+  return std::clamp(x, -1.0e9, 1.0e9);
+}
+
+struct Level {
+  const SubresourceLayout* layout;
+  std::uint32_t slice;  // array slice (cube face) whose layout this is
+};
+
+Color texelAt(const TextureSlot& t, const SubresourceLayout& l, std::int64_t x, std::int64_t y, std::int64_t z) {
+  const SamplerDesc& s = t.sampler;
+  const std::int64_t ax = address(x, l.width, s.addressU);
+  const std::int64_t ay = address(y, l.height, s.addressV);
+  const std::int64_t az = address(z, l.depth, s.addressW);
+  if (ax < 0 || ay < 0 || az < 0) {
+    return Color{{s.borderColor[0], s.borderColor[1], s.borderColor[2], s.borderColor[3]}};
+  }
+  return fetch(t, l, static_cast<std::uint32_t>(ax), static_cast<std::uint32_t>(ay), static_cast<std::uint32_t>(az));
+}
+
+Color filterLevel(const TextureSlot& t, const SubresourceLayout& l, float u, float v, float w, bool linear,
+                  bool volume) {
+  const double fx = tame(static_cast<double>(u) * l.width);
+  const double fy = tame(static_cast<double>(v) * l.height);
+  const double fz = volume ? tame(static_cast<double>(w) * l.depth) : 0.5;
+  if (!linear) {
+    return texelAt(t, l, static_cast<std::int64_t>(std::floor(fx)), static_cast<std::int64_t>(std::floor(fy)),
+                   static_cast<std::int64_t>(std::floor(fz)));
+  }
+  const double x = fx - 0.5;
+  const double y = fy - 0.5;
+  const double z = fz - 0.5;
+  const auto x0 = static_cast<std::int64_t>(std::floor(x));
+  const auto y0 = static_cast<std::int64_t>(std::floor(y));
+  const auto z0 = static_cast<std::int64_t>(std::floor(z));
+  const float ax = static_cast<float>(x - static_cast<double>(x0));
+  const float ay = static_cast<float>(y - static_cast<double>(y0));
+  const float az = volume ? static_cast<float>(z - static_cast<double>(z0)) : 0.0f;
+  Color out{{0.0f, 0.0f, 0.0f, 0.0f}};
+  const int layers = volume ? 2 : 1;
+  for (int k = 0; k < layers; ++k) {
+    const std::int64_t zz = volume ? z0 + k : static_cast<std::int64_t>(std::floor(fz));
+    const float wz = volume ? (k == 0 ? 1.0f - az : az) : 1.0f;
+    const Color a = texelAt(t, l, x0, y0, zz);
+    const Color b = texelAt(t, l, x0 + 1, y0, zz);
+    const Color c = texelAt(t, l, x0, y0 + 1, zz);
+    const Color d = texelAt(t, l, x0 + 1, y0 + 1, zz);
+    for (int i = 0; i < 4; ++i) {
+      const float top = a.c[i] + (b.c[i] - a.c[i]) * ax;
+      const float bottom = c.c[i] + (d.c[i] - c.c[i]) * ax;
+      out.c[i] += (top + (bottom - top) * ay) * wz;
+    }
+  }
+  return out;
+}
+
+// Cube direction to face and face coordinates.
+std::uint32_t cubeFace(float x, float y, float z, float* u, float* v) {
+  const float ax = std::fabs(x);
+  const float ay = std::fabs(y);
+  const float az = std::fabs(z);
+  std::uint32_t face = 0;
+  float sc = 0.0f;
+  float tc = 0.0f;
+  float ma = 1.0f;
+  if (ax >= ay && ax >= az) {
+    face = x >= 0.0f ? 0 : 1;
+    sc = x >= 0.0f ? -z : z;
+    tc = -y;
+    ma = ax;
+  } else if (ay >= az) {
+    face = y >= 0.0f ? 2 : 3;
+    sc = x;
+    tc = y >= 0.0f ? z : -z;
+    ma = ay;
+  } else {
+    face = z >= 0.0f ? 4 : 5;
+    sc = z >= 0.0f ? x : -x;
+    tc = -y;
+    ma = az;
+  }
+  if (!(ma > 0.0f)) ma = 1.0f;
+  *u = 0.5f * (sc / ma + 1.0f);
+  *v = 0.5f * (tc / ma + 1.0f);
+  return face;
+}
+
+}  // namespace
+
+bool readableTextureFormat(std::uint32_t format) {
+  if (blockReadable(format)) return true;
+  if (isBlockCompressed(format) || isTypeless(format) || format == 0) return false;
+  float probe[4];
+  const std::uint8_t zeros[16] = {};
+  return codec::decodeColor(format, zeros, probe);
+}
+
+float textureLod(const TextureSlot& t, const float ddx[3], const float ddy[3]) {
+  float sx = t.baseWidth;
+  float sy = t.baseHeight;
+  if (t.viewDimension == kSrvDimensionTextureCube || t.viewDimension == kSrvDimensionTextureCubeArray) {
+    // A direction's change over a face spans half the face per unit.
+    sx *= 0.5f;
+    sy *= 0.5f;
+    const float lx = std::sqrt(ddx[0] * ddx[0] + ddx[1] * ddx[1] + ddx[2] * ddx[2]) * sx;
+    const float ly = std::sqrt(ddy[0] * ddy[0] + ddy[1] * ddy[1] + ddy[2] * ddy[2]) * sy;
+    return std::log2(std::max(lx, ly));
+  }
+  const float lx = std::sqrt(ddx[0] * sx * ddx[0] * sx + ddx[1] * sy * ddx[1] * sy);
+  const float ly = std::sqrt(ddy[0] * sx * ddy[0] * sx + ddy[1] * sy * ddy[1] * sy);
+  return std::log2(std::max(lx, ly));
+}
+
+KernelFloat4 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod) {
+  if (t.bytes == nullptr) return KernelFloat4{};
+  const SamplerDesc& s = t.sampler;
+  // Reductions and comparisons are read as their plain filter.
+  const std::uint32_t filter = (s.filter & 0x40u) != 0 ? 0x15u : s.filter;
+  const bool mipLinear = (filter & 0x1u) != 0;
+  const bool magLinear = (filter & 0x4u) != 0;
+  const bool minLinear = (filter & 0x10u) != 0;
+
+  bool linear = magLinear;
+  float level = 0.0f;
+  if (!std::isnan(lod)) {
+    float l = lod + s.mipLodBias;
+    l = std::min(std::max(l, s.minLod), s.maxLod);
+    if (std::isnan(l)) l = 0.0f;
+    if (l > 0.0f) {
+      linear = minLinear;
+      level = mipLinear ? l : std::floor(l + 0.5f);
+    } else {
+      level = std::max(0.0f, std::floor(std::max(s.minLod, 0.0f) + 0.5f));
+      if (mipLinear) level = std::max(0.0f, s.minLod);
+    }
+  }
+  const float top = static_cast<float>(t.mipCount - 1);
+  level = std::min(std::max(level, 0.0f), top);
+
+  std::uint32_t slice = t.firstSlice;
+  float fu = u;
+  float fv = v;
+  const bool cube = t.viewDimension == kSrvDimensionTextureCube || t.viewDimension == kSrvDimensionTextureCubeArray;
+  if (cube) slice += cubeFace(u, v, w, &fu, &fv);
+  const TextureSlot* source = &t;
+  TextureSlot faceSlot;
+  if (cube) {
+    // Faces are filtered on their own, clamped at their edges.
+    faceSlot = t;
+    faceSlot.sampler.addressU = faceSlot.sampler.addressV = kAddressClamp;
+    source = &faceSlot;
+  }
+  const bool volume = t.viewDimension == kSrvDimensionTexture3D;
+  const ResourceCore& c = *t.core;
+  const auto layoutOf = [&](std::uint32_t mip) -> const SubresourceLayout& {
+    const std::uint32_t index = volume ? t.firstMip + mip : t.firstMip + mip + slice * c.mipLevels;
+    return c.layouts[std::min<std::size_t>(index, c.layouts.size() - 1)];
+  };
+  const auto level0 = static_cast<std::uint32_t>(level);
+  const Color a = filterLevel(*source, layoutOf(level0), fu, fv, w, linear, volume);
+  const float frac = level - static_cast<float>(level0);
+  if (frac <= 0.0f || level0 + 1 >= t.mipCount) return KernelFloat4{a.c[0], a.c[1], a.c[2], a.c[3]};
+  const Color b = filterLevel(*source, layoutOf(level0 + 1), fu, fv, w, linear, volume);
+  return KernelFloat4{a.c[0] + (b.c[0] - a.c[0]) * frac, a.c[1] + (b.c[1] - a.c[1]) * frac,
+                      a.c[2] + (b.c[2] - a.c[2]) * frac, a.c[3] + (b.c[3] - a.c[3]) * frac};
+}
+
+}  // namespace platform::d3d11::impl

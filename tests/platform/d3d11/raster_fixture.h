@@ -1,0 +1,206 @@
+#pragma once
+// Draw-execution tests of the device stand-in: a device that executes its
+// draws, test kernels registered under their own ids, and helpers that
+// draw vertices given in pixels into a small target and read it back.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d11/raster.h"
+#include "tests/platform/d3d11/d3d11_fixture.h"
+
+namespace d3d11_test {
+
+// Vertices as the test kernels read them: clip position, colour, uv.
+struct RasterVertex {
+  float x, y, z, w;
+  float r, g, b, a;
+  float u, v;
+};
+
+inline constexpr std::uint32_t kPassVsKernel = 0x9001;
+inline constexpr std::uint32_t kColorPsKernel = 0x9101;
+inline constexpr std::uint32_t kTexturePsKernel = 0x9102;
+inline constexpr std::uint32_t kDepthPsKernel = 0x9103;
+inline constexpr std::uint32_t kNoKernel = 0x9FFF;
+
+inline constexpr SignatureDecl kRasterInputs[] = {parameter("POSITION", 0, 0), parameter("COLOR", 0, 1),
+                                                  parameter("TEXCOORD", 0, 2, kSystemValueUndefined, 0x3)};
+inline constexpr SignatureDecl kRasterVaryings[] = {parameter("SV_Position", 0, 0, kSystemValuePosition),
+                                                    parameter("COLOR", 0, 1),
+                                                    parameter("TEXCOORD", 0, 2, kSystemValueUndefined, 0x3)};
+inline constexpr SignatureDecl kRasterTargets[] = {parameter("SV_Target", 0, 0, kSystemValueTarget),
+                                                   parameter("SV_Target", 1, 1, kSystemValueTarget)};
+inline constexpr SignatureDecl kRasterDepthOut[] = {parameter("SV_Depth", 0, 0, kSystemValueDepth, 0x1)};
+inline constexpr BindingDecl kRasterTexture[] = {sampler("samp0", 0), texture("colorMap", 0)};
+inline constexpr ShaderDecl kPassVs = graphicsShader(kStageVertex, kPassVsKernel, kRasterInputs, kRasterVaryings);
+inline constexpr ShaderDecl kColorPsDecl = graphicsShader(kStagePixel, kColorPsKernel, kRasterVaryings, kRasterTargets);
+inline constexpr ShaderDecl kTexturePs =
+    graphicsShader(kStagePixel, kTexturePsKernel, kRasterVaryings, kRasterTargets, {}, kRasterTexture);
+inline constexpr ShaderDecl kDepthPs = graphicsShader(kStagePixel, kDepthPsKernel, kRasterVaryings, kRasterDepthOut);
+inline constexpr ShaderDecl kNoKernelPs = graphicsShader(kStagePixel, kNoKernel, kRasterVaryings, kRasterTargets);
+inline constexpr auto kPassVsBlob = compileShaderBlob<kPassVs>();
+inline constexpr auto kColorPsDeclBlob = compileShaderBlob<kColorPsDecl>();
+inline constexpr auto kTexturePsBlob = compileShaderBlob<kTexturePs>();
+inline constexpr auto kDepthPsBlob = compileShaderBlob<kDepthPs>();
+inline constexpr auto kNoKernelPsBlob = compileShaderBlob<kNoKernelPs>();
+
+inline constexpr InputElementDesc kRasterLayout[] = {
+    {"POSITION", 0, kFormatR32G32B32A32Float, 0, 0, kInputPerVertexData, 0},
+    {"COLOR", 0, kFormatR32G32B32A32Float, 0, 16, kInputPerVertexData, 0},
+    {"TEXCOORD", 0, kFormatR32G32Float, 0, 32, kInputPerVertexData, 0},
+};
+
+inline bool passVs(KernelIo& io) {
+  for (std::size_t r = 0; r < io.outputs.size() && r < io.inputs.size(); ++r) io.outputs[r] = io.inputs[r];
+  return true;
+}
+inline bool colorPs(KernelIo& io) {
+  io.outputs[0] = io.inputs[1];
+  // The second target gets the colour's complement.
+  if (io.outputs.size() > 1) {
+    const KernelFloat4 c = io.inputs[1];
+    io.outputs[1] = KernelFloat4{1.0f - c.x, 1.0f - c.y, 1.0f - c.z, c.w};
+  }
+  return true;
+}
+inline bool texturePs(KernelIo& io) {
+  const KernelFloat4 t = io.textures->sample(0, io.inputs[2].x, io.inputs[2].y, 0.0f);
+  const KernelFloat4 c = io.inputs[1];
+  io.outputs[0] = KernelFloat4{t.x * c.x, t.y * c.y, t.z * c.z, t.w * c.w};
+  return true;
+}
+// Depth from the colour's red channel; pixels of alpha 0 are discarded.
+inline bool depthPs(KernelIo& io) {
+  if (io.inputs[1].w == 0.0f) return false;
+  io.depth = io.inputs[1].x;
+  return true;
+}
+
+// A device that executes its draws with `threads` threads, the test kernels
+// and shaders, and a w x h colour target.
+class RasterTest : public DeviceTest {
+protected:
+  explicit RasterTest(std::uint32_t threads = 2) : execution_(threads) {}
+
+  void SetUp() override {
+    registerShaderKernel(kPassVsKernel, &passVs);
+    registerShaderKernel(kColorPsKernel, &colorPs);
+    registerShaderKernel(kTexturePsKernel, &texturePs);
+    registerShaderKernel(kDepthPsKernel, &depthPs);
+    DeviceTest::SetUp();
+    ASSERT_EQ(device_->createVertexShader(kPassVsBlob.data(), kPassVsBlob.size(), &vs_), kOk);
+    ASSERT_EQ(device_->createPixelShader(kColorPsDeclBlob.data(), kColorPsDeclBlob.size(), &colorPs_), kOk);
+    ASSERT_EQ(device_->createPixelShader(kTexturePsBlob.data(), kTexturePsBlob.size(), &texturePs_), kOk);
+    ASSERT_EQ(device_->createPixelShader(kDepthPsBlob.data(), kDepthPsBlob.size(), &depthPs_), kOk);
+    ASSERT_EQ(device_->createInputLayout(kRasterLayout, 3, kPassVsBlob.data(), kPassVsBlob.size(), &layout_), kOk);
+    RasterizerDesc rd;
+    rd.cullMode = kCullNone;
+    ASSERT_EQ(device_->createRasterizerState(rd, &noCull_), kOk);
+  }
+
+  void TearDown() override {
+    for (Unknown* o : owned_) o->release();
+    owned_.clear();
+    releaseAndNull(noCull_);
+    releaseAndNull(layout_);
+    releaseAndNull(depthPs_);
+    releaseAndNull(texturePs_);
+    releaseAndNull(colorPs_);
+    releaseAndNull(vs_);
+    DeviceTest::TearDown();
+    for (std::uint32_t id : {kPassVsKernel, kColorPsKernel, kTexturePsKernel, kDepthPsKernel}) {
+      registerShaderKernel(id, nullptr);
+    }
+  }
+
+  template <class T>
+  T* own(T* object) {
+    owned_.push_back(object);
+    return object;
+  }
+
+  // A w x h target of format, bound with a viewport over it (and depth when
+  // given), cleared to clear.
+  RenderTargetView* bindTarget(std::uint32_t w, std::uint32_t h, std::uint32_t format = kFormatR8G8B8A8Unorm,
+                               DepthStencilView* depth = nullptr, const float* clear = nullptr) {
+    target_ = own(makeTexture(w, h, format, kBindRenderTarget | kBindShaderResource));
+    RenderTargetView* rtv = nullptr;
+    EXPECT_EQ(device_->createRenderTargetView(target_, nullptr, &rtv), kOk);
+    own(rtv);
+    const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    context_->clearRenderTargetView(rtv, clear != nullptr ? clear : black);
+    context_->omSetRenderTargets(1, &rtv, depth);
+    Viewport vp;
+    vp.width = static_cast<float>(w);
+    vp.height = static_cast<float>(h);
+    context_->rsSetViewports(1, &vp);
+    width_ = w;
+    height_ = h;
+    return rtv;
+  }
+
+  // Clip-space vertex of pixel position (x, y) on the bound target.
+  RasterVertex at(double x, double y, float z = 0.5f, const float* color = nullptr, float u = 0.0f,
+                  float v = 0.0f) const {
+    static const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float* c = color != nullptr ? color : white;
+    return RasterVertex{static_cast<float>(x / width_ * 2.0 - 1.0), static_cast<float>(1.0 - y / height_ * 2.0),
+                        z, 1.0f, c[0], c[1], c[2], c[3], u, v};
+  }
+
+  // Draws vertices with the given topology and pixel shader.
+  void drawVertices(const std::vector<RasterVertex>& vertices, std::uint32_t topology = kTopologyTriangleList,
+                    PixelShader* ps = nullptr) {
+    Buffer* vb = own(makeBuffer(static_cast<std::uint32_t>(vertices.size() * sizeof(RasterVertex)), kUsageDefault,
+                                kBindVertexBuffer, 0, vertices.data()));
+    const std::uint32_t stride = sizeof(RasterVertex);
+    const std::uint32_t offset = 0;
+    context_->iaSetVertexBuffers(0, 1, &vb, &stride, &offset);
+    context_->iaSetInputLayout(layout_);
+    context_->iaSetPrimitiveTopology(topology);
+    context_->vsSetShader(vs_);
+    context_->psSetShader(ps != nullptr ? ps : colorPs_);
+    if (!stateSet_) context_->rsSetState(noCull_);
+    context_->draw(static_cast<std::uint32_t>(vertices.size()), 0);
+  }
+
+  // Two triangles covering [x0, x1) x [y0, y1) in pixels.
+  std::vector<RasterVertex> quad(double x0, double y0, double x1, double y1, const float* color = nullptr,
+                                 float z = 0.5f) const {
+    return {at(x0, y0, z, color, 0, 0), at(x1, y0, z, color, 1, 0), at(x0, y1, z, color, 0, 1),
+            at(x1, y0, z, color, 1, 0), at(x1, y1, z, color, 1, 1), at(x0, y1, z, color, 0, 1)};
+  }
+
+  // The bound target's texels as RGBA bytes (4 per pixel).
+  std::vector<std::uint8_t> pixels(Texture2D* texture = nullptr) {
+    std::vector<std::uint8_t> bytes = readSubresource(texture != nullptr ? texture : target_, 0);
+    std::uint32_t pitch = 0;
+    subresourcePitches(texture != nullptr ? texture : target_, 0, &pitch, nullptr);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width_) * height_ * 4);
+    for (std::uint32_t y = 0; y < height_ && !bytes.empty(); ++y) {
+      std::memcpy(out.data() + static_cast<std::size_t>(y) * width_ * 4, bytes.data() + static_cast<std::size_t>(y) * pitch,
+                  static_cast<std::size_t>(width_) * 4);
+    }
+    return out;
+  }
+
+  ExecutionScope execution_;
+  VertexShader* vs_ = nullptr;
+  PixelShader* colorPs_ = nullptr;
+  PixelShader* texturePs_ = nullptr;
+  PixelShader* depthPs_ = nullptr;
+  InputLayout* layout_ = nullptr;
+  RasterizerState* noCull_ = nullptr;
+  Texture2D* target_ = nullptr;
+  std::uint32_t width_ = 0;
+  std::uint32_t height_ = 0;
+  bool stateSet_ = false;
+  std::vector<Unknown*> owned_;
+};
+
+}  // namespace d3d11_test

@@ -1,0 +1,675 @@
+// Draw execution: reference scenes compared with images computed here from
+// the geometry (coverage, fill rule, depth, blend equation, sampling).
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "tests/platform/d3d11/raster_fixture.h"
+
+namespace d3d11_test {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Whether point (px, py) is inside the convex polygon (given clockwise on
+// the screen, y down), and its distance to the nearest edge.
+bool insidePolygon(const std::vector<std::pair<double, double>>& poly, double px, double py, double* margin) {
+  bool inside = true;
+  double nearest = 1e30;
+  for (std::size_t i = 0; i < poly.size(); ++i) {
+    const auto [ax, ay] = poly[i];
+    const auto [bx, by] = poly[(i + 1) % poly.size()];
+    const double len = std::hypot(bx - ax, by - ay);
+    const double d = ((bx - ax) * (py - ay) - (by - ay) * (px - ax)) / len;
+    nearest = std::min(nearest, std::fabs(d));
+    if (d < 0) inside = false;
+  }
+  *margin = nearest;
+  return inside;
+}
+
+// Positions the rasteriser sees: snapped to 1/256 of a pixel.
+double snap(double v) { return std::nearbyint(v * 256.0) / 256.0; }
+
+TEST_F(RasterTest, QuadsCoverThePixelsWhoseCentresTheyContain) {
+  bindTarget(48, 40);
+  // Axis-aligned: left and top edges take centres on them, right and bottom
+  // do not; fractional corners.
+  drawVertices(quad(2.5, 3.25, 20.5, 15.75));
+  std::vector<std::uint8_t> p = pixels();
+  for (std::uint32_t y = 0; y < height_; ++y) {
+    for (std::uint32_t x = 0; x < width_; ++x) {
+      const double cx = x + 0.5;
+      const double cy = y + 0.5;
+      const bool covered = cx >= 2.5 && cx < 20.5 && cy >= 3.25 && cy < 15.75;
+      ASSERT_EQ(p[(y * width_ + x) * 4], covered ? 255 : 0) << x << "," << y;
+    }
+  }
+  // Rotated by 0.4 radians about (24.3, 19.7).
+  bindTarget(48, 40);
+  std::vector<std::pair<double, double>> corners;
+  for (int k = 0; k < 4; ++k) {
+    const double a = 0.4 + k * kPi / 2;
+    corners.emplace_back(snap(24.3 + 14.0 * std::cos(a)), snap(19.7 + 14.0 * std::sin(a)));
+  }
+  drawVertices({at(corners[0].first, corners[0].second), at(corners[1].first, corners[1].second),
+                at(corners[2].first, corners[2].second), at(corners[0].first, corners[0].second),
+                at(corners[2].first, corners[2].second), at(corners[3].first, corners[3].second)});
+  p = pixels();
+  std::uint32_t checked = 0;
+  for (std::uint32_t y = 0; y < height_; ++y) {
+    for (std::uint32_t x = 0; x < width_; ++x) {
+      double margin = 0;
+      const bool inside = insidePolygon(corners, x + 0.5, y + 0.5, &margin);
+      if (margin < 1e-6) continue;
+      ++checked;
+      ASSERT_EQ(p[(y * width_ + x) * 4], inside ? 255 : 0) << x << "," << y;
+    }
+  }
+  EXPECT_GT(checked, 1900u);
+}
+
+TEST_F(RasterTest, FanOfAHundredTrianglesDrawsEveryPixelOnce) {
+  bindTarget(64, 64);
+  BlendDesc bd;
+  bd.renderTarget[0].blendEnable = true;
+  bd.renderTarget[0].srcBlend = kBlendOne;
+  bd.renderTarget[0].destBlend = kBlendOne;
+  BlendState* add = nullptr;
+  ASSERT_EQ(device_->createBlendState(bd, &add), kOk);
+  own(add);
+  context_->omSetBlendState(add, nullptr, 0xFFFFFFFFu);
+  const float one[4] = {1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f, 1.0f / 255.0f};
+  // The centre sits on pixel corners and rim points fall on pixel centres,
+  // the cases a fill rule gets wrong.
+  const double cx = 32.0;
+  const double cy = 32.0;
+  std::vector<std::pair<double, double>> rim;
+  for (int k = 0; k < 100; ++k) {
+    const double a = 2 * kPi * k / 100;
+    rim.emplace_back(snap(cx + 29.5 * std::cos(a)), snap(cy + 29.5 * std::sin(a)));
+  }
+  std::vector<RasterVertex> fan;
+  for (int k = 0; k < 100; ++k) {
+    const auto& a = rim[k];
+    const auto& b = rim[(k + 1) % 100];
+    fan.push_back(at(cx, cy, 0.5f, one));
+    fan.push_back(at(a.first, a.second, 0.5f, one));
+    fan.push_back(at(b.first, b.second, 0.5f, one));
+  }
+  drawVertices(fan);
+  const std::vector<std::uint8_t> p = pixels();
+  for (std::uint32_t y = 0; y < height_; ++y) {
+    for (std::uint32_t x = 0; x < width_; ++x) {
+      const std::uint8_t v = p[(y * width_ + x) * 4];
+      ASSERT_LE(v, 1) << "drawn twice at " << x << "," << y;
+      double margin = 0;
+      const bool inside = insidePolygon(rim, x + 0.5, y + 0.5, &margin);
+      if (margin < 1e-6) continue;
+      ASSERT_EQ(v, inside ? 1 : 0) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(RasterTest, DepthTestKeepsTheNearerOfInterpenetratingQuads) {
+  for (const std::uint32_t format : {kFormatD32Float, kFormatD24UnormS8Uint, kFormatD16Unorm}) {
+    SCOPED_TRACE(format);
+    const std::uint32_t typeless = format == kFormatD32Float ? kFormatR32Typeless
+                                   : format == kFormatD16Unorm ? kFormatR16Typeless
+                                                               : kFormatR24G8Typeless;
+    Texture2D* depth = own(makeTexture(40, 24, typeless, kBindDepthStencil));
+    DepthStencilViewDesc dd;
+    dd.format = format;
+    dd.viewDimension = kDsvDimensionTexture2D;
+    DepthStencilView* dsv = nullptr;
+    ASSERT_EQ(device_->createDepthStencilView(depth, &dd, &dsv), kOk);
+    own(dsv);
+    bindTarget(40, 24, kFormatR8G8B8A8Unorm, dsv);
+    context_->clearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 0);
+    const float red[4] = {1, 0, 0, 1};
+    const float green[4] = {0, 1, 0, 1};
+    // Red goes from z 0.2 at the left to 0.8 at the right, green the other way.
+    std::vector<RasterVertex> a = quad(0, 0, 40, 24, red);
+    std::vector<RasterVertex> b = quad(0, 0, 40, 24, green);
+    for (RasterVertex& v : a) v.z = v.x < 0 ? 0.2f : 0.8f;
+    for (RasterVertex& v : b) v.z = v.x < 0 ? 0.8f : 0.2f;
+    drawVertices(a);
+    drawVertices(b);
+    const std::vector<std::uint8_t> p = pixels();
+    for (std::uint32_t y = 0; y < height_; ++y) {
+      for (std::uint32_t x = 0; x < width_; ++x) {
+        const double t = (x + 0.5) / 40.0;
+        const double za = 0.2 + 0.6 * t;
+        const double zb = 0.8 - 0.6 * t;
+        if (std::fabs(za - zb) < 1e-3) continue;
+        const std::uint8_t* px = &p[(y * width_ + x) * 4];
+        ASSERT_EQ(px[0], za < zb ? 255 : 0) << x << "," << y;
+        ASSERT_EQ(px[1], za < zb ? 0 : 255) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(RasterTest, StencilMarksAndMasksAndShaderDepthIsTested) {
+  Texture2D* depthTexture = nullptr;
+  DepthStencilView* dsv = own(makeDepthTarget(32, 32, &depthTexture));
+  own(depthTexture);
+  bindTarget(32, 32, kFormatR8G8B8A8Unorm, dsv);
+  context_->clearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 0);
+  DepthStencilDesc mark;
+  mark.depthEnable = false;
+  mark.stencilEnable = true;
+  mark.frontFace.stencilPassOp = kStencilOpReplace;
+  mark.backFace = mark.frontFace;
+  DepthStencilDesc masked = mark;
+  masked.frontFace.stencilFunc = kComparisonEqual;
+  masked.frontFace.stencilPassOp = kStencilOpIncr;
+  masked.backFace = masked.frontFace;
+  DepthStencilState* markState = nullptr;
+  DepthStencilState* maskedState = nullptr;
+  ASSERT_EQ(device_->createDepthStencilState(mark, &markState), kOk);
+  ASSERT_EQ(device_->createDepthStencilState(masked, &maskedState), kOk);
+  own(markState);
+  own(maskedState);
+  const float blue[4] = {0, 0, 1, 1};
+  context_->omSetDepthStencilState(markState, 5);
+  drawVertices(quad(4, 4, 12, 12));
+  context_->omSetDepthStencilState(maskedState, 5);
+  drawVertices(quad(0, 0, 32, 32, blue));
+  // Shader depth: 0.25 passes where the depth is 1, then 0.5 fails there.
+  context_->omSetDepthStencilState(nullptr, 0);
+  const float quarter[4] = {0.25f, 0, 0, 1};
+  const float half[4] = {0.5f, 0, 0, 1};
+  drawVertices(quad(20, 20, 28, 28, quarter), kTopologyTriangleList, depthPs_);
+  drawVertices(quad(20, 20, 28, 28, half), kTopologyTriangleList, depthPs_);
+  const std::vector<std::uint8_t> p = pixels();
+  const std::vector<std::uint8_t> ds = readSubresource(depthTexture, 0);
+  for (std::uint32_t y = 0; y < 32; ++y) {
+    for (std::uint32_t x = 0; x < 32; ++x) {
+      const bool marked = x >= 4 && x < 12 && y >= 4 && y < 12;
+      const bool shaded = x >= 20 && x < 28 && y >= 20 && y < 28;
+      ASSERT_EQ(p[(y * 32 + x) * 4 + 2], marked ? 255 : 0) << x << "," << y;
+      ASSERT_EQ(ds[(y * 32 + x) * 4 + 3], marked ? 6 : 0) << x << "," << y;
+      std::uint32_t d = 0;
+      std::memcpy(&d, &ds[(y * 32 + x) * 4], 4);
+      ASSERT_NEAR((d & 0xFFFFFFu) / 16777215.0, shaded ? 0.25 : 1.0, 1e-6) << x << "," << y;
+    }
+  }
+}
+
+struct BlendCase {
+  std::uint32_t src, dest, op, srcAlpha, destAlpha, opAlpha;
+};
+
+double factorOf(std::uint32_t f, int ch, const double* s, const double* d, const double* k) {
+  switch (f) {
+    case kBlendZero: return 0;
+    case kBlendOne: return 1;
+    case kBlendSrcColor: return s[ch];
+    case kBlendInvSrcColor: return 1 - s[ch];
+    case kBlendSrcAlpha: return s[3];
+    case kBlendInvSrcAlpha: return 1 - s[3];
+    case kBlendDestAlpha: return d[3];
+    case kBlendInvDestAlpha: return 1 - d[3];
+    case kBlendDestColor: return d[ch];
+    case kBlendInvDestColor: return 1 - d[ch];
+    case kBlendSrcAlphaSat: return ch == 3 ? 1 : std::min(s[3], 1 - d[3]);
+    case kBlendBlendFactor: return k[ch];
+    case kBlendInvBlendFactor: return 1 - k[ch];
+    default: return 0;
+  }
+}
+
+TEST_F(RasterTest, BlendModesFollowTheBlendEquation) {
+  const BlendCase cases[] = {
+      {kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendOne, kBlendInvSrcAlpha, kBlendOpAdd},
+      {kBlendOne, kBlendOne, kBlendOpAdd, kBlendOne, kBlendOne, kBlendOpAdd},
+      {kBlendDestColor, kBlendZero, kBlendOpAdd, kBlendDestAlpha, kBlendZero, kBlendOpAdd},
+      {kBlendOne, kBlendOne, kBlendOpSubtract, kBlendOne, kBlendOne, kBlendOpRevSubtract},
+      {kBlendOne, kBlendOne, kBlendOpMin, kBlendOne, kBlendOne, kBlendOpMax},
+      {kBlendBlendFactor, kBlendInvBlendFactor, kBlendOpAdd, kBlendSrcAlphaSat, kBlendInvDestAlpha, kBlendOpAdd},
+      {kBlendInvSrcColor, kBlendInvDestColor, kBlendOpRevSubtract, kBlendInvSrcAlpha, kBlendDestAlpha, kBlendOpAdd},
+  };
+  const float srcColor[4] = {0.8f, 0.3f, 0.55f, 0.6f};
+  const float destColor[4] = {0.2f, 0.7f, 0.4f, 0.35f};
+  const float factor[4] = {0.25f, 0.5f, 0.75f, 0.1f};
+  for (const BlendCase& c : cases) {
+    SCOPED_TRACE(c.src * 100 + c.dest);
+    bindTarget(8, 8, kFormatR8G8B8A8Unorm, nullptr, destColor);
+    BlendDesc bd;
+    bd.independentBlendEnable = true;
+    bd.renderTarget[0] = RenderTargetBlendDesc{true, c.src, c.dest, c.op, c.srcAlpha, c.destAlpha, c.opAlpha, 0xF};
+    BlendState* state = nullptr;
+    ASSERT_EQ(device_->createBlendState(bd, &state), kOk);
+    own(state);
+    context_->omSetBlendState(state, factor, 0xFFFFFFFFu);
+    drawVertices(quad(0, 0, 8, 8, srcColor));
+    // The clear itself is stored in 8 bits.
+    double d[4];
+    double s[4];
+    double k[4];
+    for (int i = 0; i < 4; ++i) {
+      d[i] = std::nearbyint(destColor[i] * 255.0) / 255.0;
+      s[i] = srcColor[i];
+      k[i] = factor[i];
+    }
+    const std::vector<std::uint8_t> p = pixels();
+    for (int ch = 0; ch < 4; ++ch) {
+      const bool alpha = ch == 3;
+      const double fs = factorOf(alpha ? c.srcAlpha : c.src, ch, s, d, k);
+      const double fd = factorOf(alpha ? c.destAlpha : c.dest, ch, s, d, k);
+      double r = 0;
+      switch (alpha ? c.opAlpha : c.op) {
+        case kBlendOpAdd: r = s[ch] * fs + d[ch] * fd; break;
+        case kBlendOpSubtract: r = s[ch] * fs - d[ch] * fd; break;
+        case kBlendOpRevSubtract: r = d[ch] * fd - s[ch] * fs; break;
+        case kBlendOpMin: r = std::min(s[ch], d[ch]); break;
+        default: r = std::max(s[ch], d[ch]); break;
+      }
+      const double expected = std::clamp(r, 0.0, 1.0) * 255.0;
+      for (std::size_t i = 0; i < 64; ++i) ASSERT_NEAR(p[i * 4 + ch], expected, 1.0) << "channel " << ch;
+    }
+  }
+}
+
+TEST_F(RasterTest, WriteMasksAndIndependentBlendPerTarget) {
+  RenderTargetView* first = bindTarget(8, 8);
+  Texture2D* firstTexture = target_;
+  Texture2D* second = own(makeTexture(8, 8, kFormatB8G8R8A8Unorm, kBindRenderTarget));
+  RenderTargetView* secondView = nullptr;
+  ASSERT_EQ(device_->createRenderTargetView(second, nullptr, &secondView), kOk);
+  own(secondView);
+  const float grey[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+  context_->clearRenderTargetView(secondView, grey);
+  RenderTargetView* both[2] = {first, secondView};
+  context_->omSetRenderTargets(2, both, nullptr);
+  BlendDesc bd;
+  bd.independentBlendEnable = true;
+  bd.renderTarget[0].renderTargetWriteMask = 0x5;  // red and blue
+  bd.renderTarget[1].blendEnable = true;
+  bd.renderTarget[1].srcBlend = kBlendOne;
+  bd.renderTarget[1].destBlend = kBlendOne;
+  BlendState* state = nullptr;
+  ASSERT_EQ(device_->createBlendState(bd, &state), kOk);
+  own(state);
+  context_->omSetBlendState(state, nullptr, 0xFFFFFFFFu);
+  const float color[4] = {0.2f, 0.4f, 0.6f, 0.8f};
+  drawVertices(quad(0, 0, 8, 8, color));
+  const std::vector<std::uint8_t> a = pixels(firstTexture);
+  EXPECT_NEAR(a[0], 51, 1);
+  EXPECT_EQ(a[1], 0);
+  EXPECT_NEAR(a[2], 153, 1);
+  EXPECT_EQ(a[3], 0);
+  // Target 1 (BGRA) adds the complement (0.8, 0.6, 0.4, 0.8) to 0.5.
+  const std::vector<std::uint8_t> b = pixels(second);
+  EXPECT_EQ(b[2], 255);
+  EXPECT_EQ(b[1], 255);
+  EXPECT_NEAR(b[0], 128 + 0.4 * 255, 1.0);
+}
+
+// ---- Textures ----
+
+struct TexCase {
+  std::uint32_t filter;
+  std::uint32_t address;
+};
+
+// The reference filter of an 8 x 8 RGBA texture, written from the rules.
+double referenceSample(const std::vector<std::uint8_t>& tex, int size, double u, double v, int ch, const TexCase& c,
+                       const float border[4]) {
+  const auto wrap = [&](long i) -> long {
+    if (i >= 0 && i < size) return i;
+    switch (c.address) {
+      case kAddressWrap: return ((i % size) + size) % size;
+      case kAddressMirror: {
+        long m = ((i % (2 * size)) + 2 * size) % (2 * size);
+        return m < size ? m : 2 * size - 1 - m;
+      }
+      case kAddressBorder: return -1;
+      default: return std::clamp<long>(i, 0, size - 1);
+    }
+  };
+  const auto texel = [&](long x, long y) -> double {
+    const long wx = wrap(x);
+    const long wy = wrap(y);
+    if (wx < 0 || wy < 0) return border[ch];
+    return tex[(wy * size + wx) * 4 + ch] / 255.0;
+  };
+  if (c.filter == kFilterMinMagMipPoint) return texel(static_cast<long>(std::floor(u * size)), static_cast<long>(std::floor(v * size)));
+  const double x = u * size - 0.5;
+  const double y = v * size - 0.5;
+  const long x0 = static_cast<long>(std::floor(x));
+  const long y0 = static_cast<long>(std::floor(y));
+  const double fx = x - x0;
+  const double fy = y - y0;
+  return (texel(x0, y0) * (1 - fx) + texel(x0 + 1, y0) * fx) * (1 - fy) +
+         (texel(x0, y0 + 1) * (1 - fx) + texel(x0 + 1, y0 + 1) * fx) * fy;
+}
+
+TEST_F(RasterTest, TexturedQuadSamplesWithEachFilterAndAddressMode) {
+  constexpr int kSize = 8;
+  std::vector<std::uint8_t> tex(kSize * kSize * 4);
+  for (int i = 0; i < kSize * kSize; ++i) {
+    tex[i * 4 + 0] = static_cast<std::uint8_t>((i * 37) % 256);
+    tex[i * 4 + 1] = static_cast<std::uint8_t>((i * 91 + 17) % 256);
+    tex[i * 4 + 2] = static_cast<std::uint8_t>((i % kSize) * 32);
+    tex[i * 4 + 3] = 255;
+  }
+  Texture2DDesc td;
+  td.width = td.height = kSize;
+  td.format = kFormatR8G8B8A8Unorm;
+  td.bindFlags = kBindShaderResource;
+  SubresourceData init{tex.data(), kSize * 4, 0};
+  Texture2D* texture = nullptr;
+  ASSERT_EQ(device_->createTexture2D(td, &init, &texture), kOk);
+  own(texture);
+  ShaderResourceView* srv = nullptr;
+  ASSERT_EQ(device_->createShaderResourceView(texture, nullptr, &srv), kOk);
+  own(srv);
+  const float border[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+  const TexCase cases[] = {
+      {kFilterMinMagMipPoint, kAddressWrap},   {kFilterMinMagMipPoint, kAddressClamp},
+      {kFilterMinMagMipPoint, kAddressMirror}, {kFilterMinMagMipPoint, kAddressBorder},
+      {kFilterMinMagMipLinear, kAddressWrap},  {kFilterMinMagMipLinear, kAddressClamp},
+      {kFilterMinMagMipLinear, kAddressMirror}, {kFilterMinMagMipLinear, kAddressBorder},
+  };
+  for (const TexCase& c : cases) {
+    SCOPED_TRACE(c.filter * 10 + c.address);
+    bindTarget(40, 40);
+    SamplerDesc sd;
+    sd.filter = c.filter;
+    sd.addressU = sd.addressV = sd.addressW = c.address;
+    std::copy(border, border + 4, sd.borderColor);
+    SamplerState* sampler = nullptr;
+    ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
+    own(sampler);
+    context_->psSetShaderResources(0, 1, &srv);
+    context_->psSetSamplers(0, 1, &sampler);
+    // uv from -0.5 to 1.5 over 40 pixels: 20 pixels per texture repeat
+    // (magnified 2.5 times).
+    std::vector<RasterVertex> q = quad(0, 0, 40, 40);
+    for (RasterVertex& v : q) {
+      v.u = v.u * 2.0f - 0.5f;
+      v.v = v.v * 2.0f - 0.5f;
+    }
+    drawVertices(q, kTopologyTriangleList, texturePs_);
+    const std::vector<std::uint8_t> p = pixels();
+    for (std::uint32_t y = 0; y < 40; ++y) {
+      for (std::uint32_t x = 0; x < 40; ++x) {
+        const double u = (x + 0.5) / 40.0 * 2.0 - 0.5;
+        const double v = (y + 0.5) / 40.0 * 2.0 - 0.5;
+        // Point sampling right at a texel edge may round either way.
+        if (c.filter == kFilterMinMagMipPoint &&
+            (std::fabs(u * kSize - std::nearbyint(u * kSize)) < 1e-4 || std::fabs(v * kSize - std::nearbyint(v * kSize)) < 1e-4)) {
+          continue;
+        }
+        for (int ch = 0; ch < 4; ++ch) {
+          const double expected = referenceSample(tex, kSize, u, v, ch, c, border) * 255.0;
+          ASSERT_NEAR(p[(y * 40 + x) * 4 + ch], expected, 1.0) << x << "," << y << " channel " << ch;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(RasterTest, MipLevelFollowsTheQuadsDerivatives) {
+  // 16 x 16 with three levels in three colours; the quad maps the texture
+  // onto 16, 8 and 4 pixels.
+  Texture2DDesc td;
+  td.width = td.height = 16;
+  td.mipLevels = 3;
+  td.format = kFormatR8G8B8A8Unorm;
+  td.bindFlags = kBindShaderResource;
+  std::vector<std::vector<std::uint8_t>> levels;
+  SubresourceData init[3];
+  const std::uint8_t colors[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+  for (int m = 0; m < 3; ++m) {
+    const int size = 16 >> m;
+    levels.emplace_back(static_cast<std::size_t>(size) * size * 4);
+    for (int i = 0; i < size * size; ++i) std::copy(colors[m], colors[m] + 4, levels[m].data() + i * 4);
+    init[m] = SubresourceData{levels[m].data(), static_cast<std::uint32_t>(size * 4), 0};
+  }
+  Texture2D* texture = nullptr;
+  ASSERT_EQ(device_->createTexture2D(td, init, &texture), kOk);
+  own(texture);
+  ShaderResourceView* srv = nullptr;
+  ASSERT_EQ(device_->createShaderResourceView(texture, nullptr, &srv), kOk);
+  own(srv);
+  SamplerDesc sd;
+  sd.filter = kFilterMinMagMipPoint;
+  SamplerState* sampler = nullptr;
+  ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
+  own(sampler);
+  for (int m = 0; m < 3; ++m) {
+    bindTarget(32, 32);
+    context_->psSetShaderResources(0, 1, &srv);
+    context_->psSetSamplers(0, 1, &sampler);
+    const double size = 16 >> m;
+    drawVertices(quad(0, 0, size, size), kTopologyTriangleList, texturePs_);
+    const std::vector<std::uint8_t> p = pixels();
+    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(p[ch], colors[m][ch]) << "level " << m;
+  }
+}
+
+TEST_F(RasterTest, PerspectiveInterpolationAndNearPlaneClipping) {
+  bindTarget(32, 32);
+  // A quad whose right side is four times as far (w 4): the colour at a
+  // pixel is the perspective-correct blend of the ends.
+  const float black[4] = {0, 0, 0, 1};
+  const float white[4] = {1, 1, 1, 1};
+  RasterVertex v[4] = {at(0, 0, 0.5f, black), at(32, 0, 0.5f, white), at(0, 32, 0.5f, black), at(32, 32, 0.5f, white)};
+  for (RasterVertex* p : {&v[1], &v[3]}) {
+    p->x *= 4;
+    p->y *= 4;
+    p->z *= 4;
+    p->w = 4;
+  }
+  drawVertices({v[0], v[1], v[2], v[1], v[3], v[2]});
+  std::vector<std::uint8_t> p = pixels();
+  for (std::uint32_t x = 0; x < 32; ++x) {
+    const double s = (x + 0.5) / 32.0;  // screen fraction; t/w interpolates linearly
+    const double t = (s / 4.0) / ((1 - s) + s / 4.0);
+    ASSERT_NEAR(p[(16 * 32 + x) * 4], t * 255.0, 1.0) << x;
+  }
+  // A triangle with a vertex behind the eye: clipped at z = 0 (a third of
+  // the way down at x 0 and 32), the visible part drawn.
+  bindTarget(32, 32);
+  const RasterVertex behind{0.0f, -3.0f, -2.0f, -1.0f, 1, 1, 1, 1, 0, 0};
+  drawVertices({at(0, 0, 0.5f), at(32, 0, 0.5f), behind});
+  p = pixels();
+  EXPECT_EQ(p[(1 * 32 + 16) * 4], 255);
+  EXPECT_EQ(p[(9 * 32 + 16) * 4], 255);
+  EXPECT_EQ(p[(12 * 32 + 16) * 4], 0);
+}
+
+TEST_F(RasterTest, LinesAndStripsDrawTheirPixels) {
+  bindTarget(32, 32);
+  drawVertices({at(2, 4.5), at(30, 4.5), at(6.5, 8), at(6.5, 30)}, kTopologyLineList);
+  std::vector<std::uint8_t> p = pixels();
+  for (std::uint32_t x = 0; x < 32; ++x) EXPECT_EQ(p[(4 * 32 + x) * 4], x >= 2 && x < 30 ? 255 : 0) << x;
+  for (std::uint32_t y = 0; y < 32; ++y) EXPECT_EQ(p[(y * 32 + 6) * 4], (y >= 8 && y < 30) || y == 4 ? 255 : 0) << y;
+  // A strip of two triangles covers the quad once.
+  bindTarget(16, 16);
+  drawVertices({at(0, 0), at(16, 0), at(0, 16), at(16, 16)}, kTopologyTriangleStrip);
+  p = pixels();
+  for (std::size_t i = 0; i < 256; ++i) ASSERT_EQ(p[i * 4], 255) << i;
+}
+
+// The same scene drawn by a device of `threads` threads.
+std::vector<std::uint8_t> renderScene(std::uint32_t threads) {
+  ExecutionScope scope(threads);
+  Device* device = nullptr;
+  DeviceContext* context = nullptr;
+  EXPECT_EQ(createDevice(nullptr, kDriverTypeHardware, 0, nullptr, 0, kSdkVersion, &device, nullptr, &context), kOk);
+  EXPECT_EQ(rasterStats(device).draws, 0u);
+  VertexShader* vs = nullptr;
+  PixelShader* ps = nullptr;
+  InputLayout* layout = nullptr;
+  device->createVertexShader(kPassVsBlob.data(), kPassVsBlob.size(), &vs);
+  device->createPixelShader(kColorPsDeclBlob.data(), kColorPsDeclBlob.size(), &ps);
+  device->createInputLayout(kRasterLayout, 3, kPassVsBlob.data(), kPassVsBlob.size(), &layout);
+  Texture2DDesc td;
+  td.width = 200;
+  td.height = 150;
+  td.format = kFormatR8G8B8A8Unorm;
+  td.bindFlags = kBindRenderTarget;
+  Texture2D* target = nullptr;
+  device->createTexture2D(td, nullptr, &target);
+  RenderTargetView* rtv = nullptr;
+  device->createRenderTargetView(target, nullptr, &rtv);
+  BlendDesc bd;
+  bd.renderTarget[0].blendEnable = true;
+  bd.renderTarget[0].srcBlend = kBlendSrcAlpha;
+  bd.renderTarget[0].destBlend = kBlendInvSrcAlpha;
+  BlendState* blend = nullptr;
+  device->createBlendState(bd, &blend);
+  // Overlapping translucent triangles across many tiles.
+  std::vector<RasterVertex> v;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < 300; ++i) {
+    const float r = next();
+    const float g = next();
+    const float b = next();
+    for (int k = 0; k < 3; ++k) v.push_back(RasterVertex{next() * 2.4f - 1.2f, next() * 2.4f - 1.2f, 0.5f, 1, r, g, b, 0.4f, 0, 0});
+  }
+  BufferDesc bufferDesc;
+  bufferDesc.byteWidth = static_cast<std::uint32_t>(v.size() * sizeof(RasterVertex));
+  bufferDesc.bindFlags = kBindVertexBuffer;
+  SubresourceData init{v.data(), 0, 0};
+  Buffer* vb = nullptr;
+  device->createBuffer(bufferDesc, &init, &vb);
+  const std::uint32_t stride = sizeof(RasterVertex);
+  const std::uint32_t offset = 0;
+  const float clear[4] = {0.1f, 0.2f, 0.3f, 1.0f};
+  context->clearRenderTargetView(rtv, clear);
+  context->omSetRenderTargets(1, &rtv, nullptr);
+  context->omSetBlendState(blend, nullptr, 0xFFFFFFFFu);
+  Viewport vp;
+  vp.width = 200;
+  vp.height = 150;
+  context->rsSetViewports(1, &vp);
+  context->iaSetInputLayout(layout);
+  context->iaSetVertexBuffers(0, 1, &vb, &stride, &offset);
+  context->iaSetPrimitiveTopology(kTopologyTriangleList);
+  context->vsSetShader(vs);
+  context->psSetShader(ps);
+  context->draw(static_cast<std::uint32_t>(v.size()), 0);
+  std::vector<std::uint8_t> bytes = readSubresource(target, 0);
+  EXPECT_EQ(rasterStats(device).draws, 1u);
+  context->clearState();
+  for (Unknown* o : std::initializer_list<Unknown*>{vb, blend, rtv, target, layout, ps, vs}) o->release();
+  context->release();
+  device->release();
+  return bytes;
+}
+
+TEST_F(RasterTest, PixelsDoNotDependOnTheThreadCount) {
+  const std::vector<std::uint8_t> one = renderScene(1);
+  const std::vector<std::uint8_t> four = renderScene(4);
+  ASSERT_FALSE(one.empty());
+  EXPECT_TRUE(one == four);
+}
+
+// ---- Bad input ----
+
+TEST_F(RasterTest, RangesPastBuffersViewportsPastTargetsAndMissingKernelsAreNoticed) {
+  bindTarget(16, 16);
+  // Vertex range past the buffer: cut, nothing read outside.
+  std::vector<RasterVertex> q = quad(0, 0, 16, 16);
+  Buffer* vb = own(makeBuffer(static_cast<std::uint32_t>(q.size() * sizeof(RasterVertex)), kUsageDefault,
+                              kBindVertexBuffer, 0, q.data()));
+  const std::uint32_t stride = sizeof(RasterVertex);
+  const std::uint32_t offset = 0;
+  context_->iaSetVertexBuffers(0, 1, &vb, &stride, &offset);
+  context_->iaSetInputLayout(layout_);
+  context_->iaSetPrimitiveTopology(kTopologyTriangleList);
+  context_->vsSetShader(vs_);
+  context_->psSetShader(colorPs_);
+  context_->rsSetState(noCull_);
+  context_->draw(4000000000u, 2);
+  // Index range past the index buffer and indices past the vertices.
+  const std::uint16_t indices[6] = {0, 1, 2, 3, 60000, 5};
+  Buffer* ib = own(makeBuffer(sizeof indices, kUsageDefault, kBindIndexBuffer, 0, indices));
+  context_->iaSetIndexBuffer(ib, kFormatR16Uint, 0);
+  context_->drawIndexed(1000, 3, 0);
+  context_->drawIndexed(6, 0, -70000);
+  // A viewport larger than the target.
+  Viewport vp;
+  vp.topLeftX = -8;
+  vp.width = 64;
+  vp.height = 64;
+  context_->rsSetViewports(1, &vp);
+  context_->draw(6, 0);
+  // A pixel shader without a kernel: nothing drawn, one notice however
+  // often it draws.
+  PixelShader* none = nullptr;
+  ASSERT_EQ(device_->createPixelShader(kNoKernelPsBlob.data(), kNoKernelPsBlob.size(), &none), kOk);
+  own(none);
+  context_->psSetShader(none);
+  context_->draw(6, 0);
+  context_->draw(6, 0);
+  // A texture the rasteriser cannot read (BC7) samples 0.
+  Texture2D* bc7 = own(makeTexture(8, 8, kFormatBc7Unorm, kBindShaderResource));
+  ShaderResourceView* srv = nullptr;
+  ASSERT_EQ(device_->createShaderResourceView(bc7, nullptr, &srv), kOk);
+  own(srv);
+  context_->psSetShader(texturePs_);
+  context_->psSetShaderResources(0, 1, &srv);
+  context_->draw(6, 0);
+  std::vector<NoticeKind> kinds;
+  for (const RasterNotice& n : rasterNotices(device_)) kinds.push_back(n.kind);
+  const auto count = [&](NoticeKind k) { return std::count(kinds.begin(), kinds.end(), k); };
+  EXPECT_EQ(count(NoticeKind::VertexOutsideBuffer), 2);
+  EXPECT_EQ(count(NoticeKind::IndexOutsideBuffer), 1);
+  EXPECT_EQ(count(NoticeKind::ViewportOutsideTarget), 1);
+  EXPECT_EQ(count(NoticeKind::ShaderWithoutKernel), 1);
+  EXPECT_EQ(count(NoticeKind::UnreadableTexture), 1);
+  // The textured draw read (0, 0, 0, 0) over the whole viewport's part of
+  // the target.
+  const std::vector<std::uint8_t> p = pixels();
+  EXPECT_EQ(p[0], 0);
+  EXPECT_GE(rasterStats(device_).skipped, 2u);
+}
+
+TEST_F(RasterTest, DeferredDrawsRunWhenTheirListExecutes) {
+  bindTarget(16, 16);
+  DeviceContext* deferred = nullptr;
+  ASSERT_EQ(device_->createDeferredContext(0, &deferred), kOk);
+  std::vector<RasterVertex> q = quad(0, 0, 8, 8);
+  Buffer* vb = own(makeBuffer(static_cast<std::uint32_t>(q.size() * sizeof(RasterVertex)), kUsageDefault,
+                              kBindVertexBuffer, 0, q.data()));
+  const std::uint32_t stride = sizeof(RasterVertex);
+  const std::uint32_t offset = 0;
+  RenderTargetView* rtv = nullptr;
+  context_->omGetRenderTargets(1, &rtv, nullptr);
+  own(rtv);
+  deferred->omSetRenderTargets(1, &rtv, nullptr);
+  Viewport vp;
+  vp.width = vp.height = 16;
+  deferred->rsSetViewports(1, &vp);
+  deferred->iaSetVertexBuffers(0, 1, &vb, &stride, &offset);
+  deferred->iaSetInputLayout(layout_);
+  deferred->iaSetPrimitiveTopology(kTopologyTriangleList);
+  deferred->vsSetShader(vs_);
+  deferred->psSetShader(colorPs_);
+  deferred->rsSetState(noCull_);
+  deferred->draw(6, 0);
+  CommandList* list = nullptr;
+  ASSERT_EQ(deferred->finishCommandList(false, &list), kOk);
+  EXPECT_EQ(pixels()[0], 0);
+  context_->executeCommandList(list, true);
+  const std::vector<std::uint8_t> p = pixels();
+  EXPECT_EQ(p[0], 255);
+  EXPECT_EQ(p[(15 * 16 + 15) * 4], 0);
+  list->release();
+  deferred->release();
+}
+
+}  // namespace
+}  // namespace d3d11_test
