@@ -422,7 +422,8 @@ void ModelDraw::ComDrawShadowMulti::Render(RenderContext& context) {
   Screen* screen = context.getScreen();
   math::Matrix4 viewProjection;
   RenderCamera light(true);
-  if (!screen || !screen->getShadowMatrix(viewProjection, -1) || !screen->getShadowCamera(light, -1)) return;
+  const std::int32_t slot = context.shadowSlot_;
+  if (!screen || !screen->getShadowMatrix(viewProjection, slot) || !screen->getShadowCamera(light, slot)) return;
   math::ViewFrustum frustum;
   frustum.setFromMatrix(viewProjection, math::matrixIdentity());
   const std::uint32_t count = visiblePrimitives(primitiveCount, *model);
@@ -458,7 +459,7 @@ void ModelDraw::ComDrawShadowSimple::Render(RenderContext& context) {
   if (!model || !model->sceneGraph_ || model->sceneGraph_->variationCount == 0) return;
   Screen* screen = context.getScreen();
   math::Matrix4 viewProjection;
-  if (!screen || !screen->getShadowMatrix(viewProjection, -1)) return;
+  if (!screen || !screen->getShadowMatrix(viewProjection, context.shadowSlot_)) return;
   math::ViewFrustum frustum;
   frustum.setFromMatrix(viewProjection, math::matrixIdentity());
   RenderManager* render = RenderManager::getInstance();

@@ -233,6 +233,10 @@ public:
   LayerListElement* currentLayer_ = nullptr;
   // The 2D projection mode (0 to 4) the layers set in begin and end.
   std::uint32_t projection2DMode_ = 0;
+  // The shadow slice this context records, -1 for none: set by the shadow
+  // layer around each slice. It lives here, not on the screen, because the
+  // other layers of the screen record on other threads at the same time.
+  std::int32_t shadowSlot_ = -1;
   ShaderProgramCommit* shaderProgram_ = nullptr;
   void* vertexConstants_ = nullptr;
   void* pixelConstants_ = nullptr;

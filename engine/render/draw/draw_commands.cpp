@@ -34,7 +34,7 @@ void draw_detail::bindTexture(RenderContext& context, ShaderProgram* program, st
                               const Texture* texture) {
   if (!texture) texture = Texture::getWhiteTexture();
   if (!texture) return;
-  if (texture->samplerDirty_) const_cast<Texture*>(texture)->rebuildSampler();
+  const_cast<Texture*>(texture)->refreshSampler();
   program->setTexture(context, slot, texture);
 }
 

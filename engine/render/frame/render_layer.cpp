@@ -258,13 +258,12 @@ void LayerShadow::beginSlice(RenderContext& context, std::int32_t slice) {
 }
 
 void LayerShadow::render(RenderContext& context, RenderCommand* head) {
-  Screen* screen = screenOf(context);
   for (std::uint32_t slice = 0; slice < sliceCount_; ++slice) {
-    if (screen) screen->shadowSlot_ = static_cast<std::int32_t>(slice);
+    context.shadowSlot_ = static_cast<std::int32_t>(slice);
     beginSlice(context, static_cast<std::int32_t>(slice));
     alwaysRun_ = renderEntries(context, head, false) > 0 ? 1 : 0;
   }
-  if (screen) screen->shadowSlot_ = -1;
+  context.shadowSlot_ = -1;
 }
 
 void LayerShadow::end(RenderContext& context) {

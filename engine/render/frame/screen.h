@@ -154,9 +154,10 @@ public:
   // Three slices split between the 3D camera's near plane and its far plane
   // x aperture / 100 (cascaded), or one box around its target.
   void fitShadowSlices(const math::Vector4& lightDirection, float aperture, bool cascaded);
-  // Slot -1: the slice being drawn (shadowSlot_), or the render-side 3D
-  // camera when none; 0-2 the slices; above, the spot light holding that
-  // shadow slot. False (out unchanged) for a slot no light holds.
+  // Slot -1 (any negative slot): the render-side 3D camera; 0-2 the slices;
+  // above, the spot light holding that shadow slot. A command asks for the
+  // slice its context is drawing with the context's shadowSlot_ (-1 outside
+  // the shadow layer). False (out unchanged) for a slot no light holds.
   bool getShadowMatrix(math::Matrix4& out, std::int32_t slot);
   bool getShadowCamera(RenderCamera& out, std::int32_t slot);
   void fitSingleShadowMap(RenderCamera& camera, const math::Vector4& lightDirection, float aperture);
@@ -253,8 +254,6 @@ public:
   platform::d3d11::ShaderResourceView* stencilCopyView_ = nullptr;  // stencil of texture B
   RenderCamera cameras_[kCameraKinds];
   RenderCamera renderCameras_[3];
-  // Shadow slice being drawn, -1 for none (the shadow layer sets it).
-  std::int32_t shadowSlot_ = -1;
   RenderCamera shadowCameras_[kShadowSlices];
   ResolveQuadVertex* quadVertices_ = nullptr;        // "resolveQuadVertex"
   ResolveQuadVertex* quadTargetVertices_ = nullptr;  // "resolveQuadVertex"

@@ -235,11 +235,8 @@ bool Screen::getShadowMatrix(m::Matrix4& out, std::int32_t slot) {
 
 bool Screen::getShadowCamera(RenderCamera& out, std::int32_t slot) {
   if (slot < 0) {
-    if (shadowSlot_ < 0) {
-      out = renderCameras_[renderedFrameCount.load(std::memory_order_acquire) % RenderManager::kFrameSlots];
-      return true;
-    }
-    slot = shadowSlot_;
+    out = renderCameras_[renderedFrameCount.load(std::memory_order_acquire) % RenderManager::kFrameSlots];
+    return true;
   }
   if (slot < kShadowSlices) {
     out = shadowCameras_[slot];

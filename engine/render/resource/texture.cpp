@@ -6,6 +6,7 @@
 
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
+#include "engine/core/thread.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
 #include "engine/render/resource/dds.h"
@@ -18,6 +19,13 @@ namespace d3d = platform::d3d11;
 namespace {
 
 std::atomic<const Texture*> whiteTexture{nullptr};
+
+// One lock for every texture's bind-time sampler refresh: taken only when a
+// texture's sampler is stale, which its owner makes rare.
+thread::Mutex& refreshMutex() {
+  static thread::Mutex mutex("TextureSamplerRefresh");
+  return mutex;
+}
 
 d3d::SamplerDesc baseSamplerDesc(std::uint32_t filter, std::int32_t addressU, std::int32_t addressV) {
   return GraphicsDevice::makeSamplerDesc(filter, static_cast<std::uint32_t>(addressU),
@@ -39,7 +47,7 @@ d3d::SamplerState* createSamplerState(const d3d::SamplerDesc& desc, d3d::Result*
 
 Texture::Texture(const Texture& other) {
   copyFrom(other);
-  samplerDirty_ = other.samplerDirty_;
+  samplerDirty_.store(other.samplerDirty_.load());
 }
 
 Texture& Texture::operator=(const Texture& other) {
@@ -111,7 +119,7 @@ bool Texture::updateWhenLoaded() {
   // The loaded texture starts from the device default; address modes or a
   // filter set while it loaded are applied now.
   releaseSampler();
-  if (samplerDirty_) rebuildSampler();
+  if (samplerDirty_.load()) rebuildSampler();
   loaded_ = 1;
   created_ = 0;
   return false;
@@ -240,19 +248,26 @@ void Texture::rebuildSampler() {
   } else {
     sampler_ = createSamplerState(desc, nullptr);
   }
-  samplerDirty_ = 0;
+  samplerDirty_.store(0, std::memory_order_release);
+}
+
+void Texture::refreshSampler() {
+  if (!samplerDirty_.load(std::memory_order_acquire)) return;
+  thread::ScopedLock lock(refreshMutex());
+  // Another thread may have rebuilt it while this one waited.
+  if (samplerDirty_.load(std::memory_order_relaxed)) rebuildSampler();
 }
 
 void Texture::setAddressMode(std::int32_t u, std::int32_t v, bool now) {
   addressU_ = u;
   addressV_ = v;
-  samplerDirty_ = 1;
+  samplerDirty_.store(1);
   if (now) rebuildSampler();
 }
 
 void Texture::setFilter(std::int32_t filter, bool now) {
   filter_ = filter;
-  samplerDirty_ = 1;
+  samplerDirty_.store(1);
   if (now) rebuildSampler();
 }
 

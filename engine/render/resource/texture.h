@@ -19,8 +19,9 @@
 //
 // Threads: a texture is loaded, created and polled by its owner on one
 // thread; the render threads bind it, reading only the view and sampler
-// pointers. Nothing here takes a lock.
+// pointers. Only the draw commands' sampler refresh takes a lock.
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/render/resource/load_texture.h"
@@ -112,6 +113,10 @@ public:
   // sampler of equal filter, address modes and mip bias when there is one.
   // Clears samplerDirty_.
   void rebuildSampler();
+  // The draw commands' refresh before they bind: rebuildSampler when
+  // samplerDirty_ is set. Layer sub-threads binding one texture at once
+  // rebuild it once, under a lock, and all bind the rebuilt sampler.
+  void refreshSampler();
   // Store the setting and mark the sampler for rebuilding; now rebuilds at
   // once.
   void setAddressMode(std::int32_t u, std::int32_t v, bool now);
@@ -137,7 +142,8 @@ public:
   LH_Texture handle_;
   std::uint8_t loaded_ = 0;
   std::uint8_t created_ = 0;
-  std::uint8_t samplerDirty_ = 0;
+  // Read by the layer sub-threads' refresh before they take its lock.
+  std::atomic<std::uint8_t> samplerDirty_{0};
   std::int32_t addressU_ = platform::d3d11::kAddressClamp;
   std::int32_t addressV_ = platform::d3d11::kAddressClamp;
   // Filter forced at the next rebuild; negative keeps the current one.

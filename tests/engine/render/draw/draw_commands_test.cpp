@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
+#include "engine/render/draw/draw_render_detail.h"
+#include "platform/d3d11/inspect.h"
 #include "platform/file/file.h"
 #include "tests/engine/render/draw/draw_fixture.h"
 #include "tests/support/dds_writer.h"
@@ -50,6 +53,43 @@ TEST_F(DrawCommandsTest, TexturesMatchByFileAndAddressModes) {
   Loader::destroy();
   ErrorMessage::destroy();
   platform::file::clearMemoryFiles();
+}
+
+// Layer sub-threads binding the same textures whose samplers their owner
+// marked stale: each sampler is rebuilt once, and no thread binds one that
+// another is replacing.
+TEST_F(DrawCommandsTest, ThreadsBindingStaleTexturesRebuildEachSamplerOnce) {
+  constexpr int kTextures = 32;
+  constexpr int kThreads = 3;
+  std::vector<Texture> textures(kTextures);
+  for (Texture& texture : textures) {
+    ASSERT_TRUE(texture.create(4, 4, 87, 1));
+    texture.setAddressMode(d3d::kAddressMirror, d3d::kAddressClamp, false);  // a sampler of its own
+  }
+  ShaderProgram* program = draw_detail::programOf(0);
+  ASSERT_NE(program, nullptr);
+  std::vector<std::unique_ptr<RenderContext>> contexts;
+  for (int t = 0; t < kThreads; ++t) {
+    d3d::DeviceContext* deferred = nullptr;
+    ASSERT_EQ(device_->createDeferredContext(0, &deferred), d3d::kOk);
+    contexts.push_back(std::make_unique<RenderContext>(deferred, nullptr));
+    deferred->release();  // the render context holds its own reference
+  }
+  const std::uint32_t before = d3d::creationCounts(device_).samplerStates;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&textures, &contexts, program, t] {
+      for (Texture& texture : textures) draw_detail::bindTexture(*contexts[t], program, 0, &texture);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(d3d::creationCounts(device_).samplerStates, before + kTextures);
+  for (const Texture& texture : textures) {
+    EXPECT_EQ(texture.samplerDirty_.load(), 0u);
+    d3d::SamplerDesc desc;
+    texture.getSamplerDesc(&desc);
+    EXPECT_EQ(desc.addressU, static_cast<std::uint32_t>(d3d::kAddressMirror));
+  }
 }
 
 TEST_F(DrawCommandsTest, ColourMatrixCommandsMergeOnTheUsedPartOfTheFilter) {

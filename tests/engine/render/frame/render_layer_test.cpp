@@ -22,6 +22,7 @@ namespace {
 using test::FrameTest;
 using test::MarkItem;
 namespace d3d = platform::d3d11;
+namespace m = math;
 
 // What a layer had set up when it called an item, in call order. Items of
 // different layers are called from different layer sub-threads.
@@ -59,8 +60,7 @@ class ProbeItem : public IRender {
 public:
   ProbeItem(SeenLog& log, int id) : log_(log), id_(id) {}
   void Render(RenderContext& context) override {
-    const Screen* screen = context.getScreen();
-    log_.add(Seen{id_, screen ? screen->shadowSlot_ : -2, context.projection2DMode_, context.getDepthTarget()});
+    log_.add(Seen{id_, context.shadowSlot_, context.projection2DMode_, context.getDepthTarget()});
   }
 
 private:
@@ -157,14 +157,61 @@ TEST_F(RenderLayerTest, AShadowItemDrawsOncePerSliceIntoThatSlice) {
     EXPECT_EQ(seen[slice].shadowSlot, slice);
     EXPECT_EQ(seen[slice].depthTarget, slices[slice]);
   }
-  EXPECT_EQ(scene()->shadowSlot_, -1);
 
   // No slices: the layer still runs, but draws nothing.
   writeSetting(config_->shadowNumSlices, 0);
   queue(&item, LayerManager::kShadow);
   frame();
   EXPECT_TRUE(log_.take().empty());
-  EXPECT_EQ(scene()->shadowSlot_, -1);
+}
+
+// What the shadow slot of its context selects, call by call. Each probe is
+// called from one layer sub-thread only and takes no lock: a lock shared by
+// the threads would order them and hide a race on the slot.
+class ShadowSlotProbe : public IRender {
+public:
+  struct Call {
+    std::int32_t slot;
+    bool found;
+    m::Matrix4 matrix;
+  };
+  void Render(RenderContext& context) override {
+    Screen* screen = context.getScreen();
+    Call call{context.shadowSlot_, false, {}};
+    call.found = screen && screen->getShadowMatrix(call.matrix, call.slot);
+    calls.push_back(call);
+  }
+  std::vector<Call> calls;
+};
+
+// The shadow layer's slices are drawn on one layer sub-thread while the
+// other layers are recorded on the others: each context keeps its own slot,
+// so the shadow items see each slice's camera and the others see none.
+TEST_F(RenderLayerTest, ShadowSlicesStayWithTheContextThatDrawsThem) {
+  const std::int32_t others[] = {LayerManager::k3DObject, LayerManager::k3DAlphaTest, LayerManager::k3DAlpha,
+                                 LayerManager::k2DObject};
+  constexpr int kFrames = 20;
+  for (int f = 0; f < kFrames; ++f) {
+    ShadowSlotProbe shadow;
+    std::vector<ShadowSlotProbe> probes(std::size(others) * 4);
+    queue(&shadow, LayerManager::kShadow);
+    for (std::size_t i = 0; i < probes.size(); ++i) queue(&probes[i], others[i % std::size(others)]);
+    frame();
+    ASSERT_EQ(shadow.calls.size(), 3u);
+    for (std::int32_t slice = 0; slice < 3; ++slice) {
+      const ShadowSlotProbe::Call& call = shadow.calls[static_cast<std::size_t>(slice)];
+      EXPECT_EQ(call.slot, slice);
+      ASSERT_TRUE(call.found);
+      const RenderCamera& camera = scene()->shadowCameras_[slice];
+      const m::Matrix4 expected = m::matrixMultiply(camera.viewMatrix_, camera.projMatrix_);
+      EXPECT_EQ(std::memcmp(&call.matrix, &expected, sizeof(expected)), 0) << slice;
+    }
+    for (const ShadowSlotProbe& probe : probes) {
+      ASSERT_EQ(probe.calls.size(), 1u);
+      EXPECT_EQ(probe.calls[0].slot, -1);
+      EXPECT_TRUE(probe.calls[0].found);
+    }
+  }
 }
 
 TEST_F(RenderLayerTest, ClearsUseTheSettingsColourWithTheirOwnAlpha) {

@@ -185,12 +185,10 @@ TEST_F(ShadowSlicesTest, ReadersSelectTheSliceOrTheRenderCamera) {
   ASSERT_TRUE(screen_.getShadowMatrix(matrix, -1));
   const m::Matrix4 camera = m::matrixMultiply(screen_.cameras_[0].viewMatrix_, screen_.cameras_[0].projMatrix_);
   EXPECT_FLOAT_EQ(matrix.row[2].z, camera.row[2].z);
-  screen_.shadowSlot_ = 1;
-  ASSERT_TRUE(screen_.getShadowMatrix(matrix, -1));
+  ASSERT_TRUE(screen_.getShadowMatrix(matrix, 1));
   const m::Matrix4 slice =
       m::matrixMultiply(screen_.shadowCameras_[1].viewMatrix_, screen_.shadowCameras_[1].projMatrix_);
   EXPECT_FLOAT_EQ(matrix.row[0].x, slice.row[0].x);
-  screen_.shadowSlot_ = -1;
   matrix.row[0].x = 42.0f;
   EXPECT_FALSE(screen_.getShadowMatrix(matrix, 5));  // no light holds slot 5
   EXPECT_EQ(matrix.row[0].x, 42.0f);
