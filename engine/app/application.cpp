@@ -48,7 +48,6 @@ Application* current = nullptr;
 std::atomic<Application::TraceHook> traceHook{nullptr};
 std::atomic<const Application::GameServices*> gameServices{nullptr};
 std::atomic<Application::NoticeEcho> noticeEcho{nullptr};
-std::atomic<bool> modelDrawLimited{false};
 
 constexpr std::int32_t kTimerFps = 30;
 constexpr std::int32_t kRandomModulus = 32767;
@@ -103,8 +102,9 @@ void Application::setGameServices(const GameServices* services) { gameServices.s
 void Application::setNoticeEcho(NoticeEcho echo) { noticeEcho.store(echo); }
 Application* Application::getInstance() { return current; }
 
-void Application::setModelDrawLimit(bool limited) { modelDrawLimited.store(limited); }
-std::int32_t Application::modelDrawLimit() { return modelDrawLimited.load() ? 64 : 256; }
+void Application::setModelDrawLimit(bool limited) {
+  if (ModelDraw* modelDraw = ModelDraw::getInstance()) modelDraw->modelLimit_.store(limited ? 64 : 256);
+}
 
 Application::DeviceParams Application::computeDeviceParams(const WindowSettings* settings, bool captureMode) {
   DeviceParams params;

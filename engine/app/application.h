@@ -97,10 +97,9 @@ public:
 
   static Application* getInstance();
 
-  // The model drawer's limit: 64 when true, 256 otherwise. Kept here until
-  // the model drawer has its limit.
+  // The models the model drawer queues a frame: 64 when limited, 256
+  // otherwise. Nothing without a model drawer.
   static void setModelDrawLimit(bool limited);
-  static std::int32_t modelDrawLimit();
 
   PackFile* pack = nullptr;
   void* instance = nullptr;  // stored by the entry point

@@ -181,7 +181,13 @@ void ModelDraw::countModel(const Model* model) {
 
 void ModelDraw::drawModel(Model* model, float sortKey) {
   if (!model || !model->sceneGraph_) return;
-  drawnModels_.fetch_add(1, std::memory_order_relaxed);
+  // Several threads queue at once: a model is drawn only when it takes one
+  // of the frame's places below the limit.
+  const std::int32_t limit = modelLimit_.load(std::memory_order_relaxed);
+  std::uint32_t drawn = drawnModels_.load(std::memory_order_relaxed);
+  do {
+    if (limit <= 0 || drawn >= static_cast<std::uint32_t>(limit)) return;
+  } while (!drawnModels_.compare_exchange_weak(drawn, drawn + 1, std::memory_order_relaxed));
   const std::uint32_t count = model->primitiveCount();
   ComDrawMesh* mesh = newCommand<ComDrawMesh>(*this);
   if (!mesh) return;

@@ -87,7 +87,8 @@ public:
   void countModel(const Model* model);
   // The mesh command into layers 11 (always), 12 and 13 (as its primitives
   // need), its depth pre-pass copy into layer 7 and one blend-shape command
-  // per ready, dirty blend shape into layer 0. Writes the model's culling
+  // per ready, dirty blend shape into layer 0; nothing once modelLimit_
+  // models were drawn this frame. Writes the model's culling
   // rate: the percentage of its shown primitives that the view test culled
   // (written into the model rather than kept here, because several threads
   // queue models at once).
@@ -113,8 +114,9 @@ public:
   bool textureFadeEnabled_ = false;
   float textureFadeColor_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   float textureFadeWeight_ = 0.0f;
-  // The model limit the home base's skill screen chooses (64 or 256).
-  std::int32_t modelLimit_ = 256;
+  // Models drawModel queues a frame at most (64 or 256, as the application's
+  // setModelDrawLimit chooses); the models past it are not drawn that frame.
+  std::atomic<std::int32_t> modelLimit_{256};
 
   std::uint32_t drawnModels() const { return drawnModels_.load(std::memory_order_relaxed); }
   std::uint32_t drawnClusters() const { return drawnClusters_.load(std::memory_order_relaxed); }

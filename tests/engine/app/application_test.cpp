@@ -13,6 +13,7 @@
 #include "engine/core/localisation.h"
 #include "engine/core/memory.h"
 #include "engine/input/touch_device.h"
+#include "engine/model/model_draw.h"
 #include "engine/postfx/post_effect.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/graphics_context.h"
@@ -133,6 +134,13 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   EXPECT_NE(RenderConfig::hooks.resetExposure, nullptr);
   EXPECT_NE(RenderConfig::hooks.requestColorFilterClear, nullptr);
   EXPECT_NE(LensFlareManager::hooks.isPointOccluded, nullptr);
+  // The home base's limit of the models drawn a frame reaches the model
+  // drawer.
+  ASSERT_NE(ModelDraw::getInstance(), nullptr);
+  Application::setModelDrawLimit(true);
+  EXPECT_EQ(ModelDraw::getInstance()->modelLimit_.load(), 64);
+  Application::setModelDrawLimit(false);
+  EXPECT_EQ(ModelDraw::getInstance()->modelLimit_.load(), 256);
   delete application;
   setLanguageIndex(static_cast<std::uint32_t>(language));
 

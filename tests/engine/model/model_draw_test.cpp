@@ -328,5 +328,24 @@ TEST_F(ModelDrawQueueTest, AnExhaustedBufferQueuesNothingUntilItsSlotComesBack) 
   EXPECT_EQ(entries(LayerManager::kShadow).size(), 1u);
 }
 
+TEST_F(ModelDrawQueueTest, TheModelLimitCapsTheModelsQueuedInAFrame) {
+  DrawnModel drawn({"body"}, {0});
+  for (const std::int32_t limit : {64, 256}) {
+    SCOPED_TRACE(limit);
+    draw_->modelLimit_.store(limit);
+    drawFrame();  // a new frame: its own lists and counters
+    for (int i = 0; i < 300; ++i) drawn.model.draw(0.0f);
+    EXPECT_EQ(entries(LayerManager::k3DObject).size(), static_cast<std::size_t>(limit));
+    EXPECT_EQ(entries(LayerManager::kDepthBuffer).size(), static_cast<std::size_t>(limit));
+    EXPECT_EQ(draw_->drawnModels(), static_cast<std::uint32_t>(limit));
+    EXPECT_EQ(draw_->countedModels(), 300u);  // every model is still counted
+  }
+  // The next frame has its full count again.
+  drawFrame();
+  drawn.model.draw(0.0f);
+  EXPECT_EQ(entries(LayerManager::k3DObject).size(), 1u);
+  draw_->modelLimit_.store(256);
+}
+
 }  // namespace
 }  // namespace ovn
