@@ -15,6 +15,6 @@ ctest --preset "$preset" -j "$(nproc)"
 # test that leaves threads, singletons, the manual clock or posted callbacks
 # behind fails its second run.
 for program in engine/core/ovn_core_tests engine/core/load/ovn_core_load_tests engine/app/ovn_app_tests \
-  platform/d3d11/platform_d3d11_tests; do
+  engine/input/hidpad/ovn_hidpad_tests platform/d3d11/platform_d3d11_tests; do
   "build/$preset/tests/$program" --gtest_repeat=2 --gtest_brief=1
 done
