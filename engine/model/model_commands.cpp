@@ -271,7 +271,11 @@ void ModelDraw::ComDrawMesh::Render(RenderContext& context) {
   RenderManager* render = RenderManager::getInstance();
   const bool prePass = render && render->depthPrePass_;
 
-  if (model->alphaDepthPass_ && layer == LayerManager::k3DAlpha) {
+  // The alpha pre-pass writes the depth of the blended primitives (compare
+  // ALWAYS); their colour then draws where that depth is met (EQUAL, no
+  // writes). Their pass states only set the cull mode here.
+  const bool alphaPrePass = model->alphaDepthPass_ && layer == LayerManager::k3DAlpha;
+  if (alphaPrePass) {
     d3d::RenderTargetView* colour = context.getColorTarget();
     context.setColorTarget(0, nullptr);
     context.setDepthState(true, d3d::kComparisonAlways, true);
@@ -312,7 +316,11 @@ void ModelDraw::ComDrawMesh::Render(RenderContext& context) {
     context.beginEvent("ComDrawMesh Cluster");
     if (ModelDraw* draw = ModelDraw::getInstance()) draw->addDrawnCluster();
     if (state) {
-      state->applyRenderState(context, depthWriteOff);
+      if (alphaPrePass) {
+        state->applyCullMode(context);
+      } else {
+        state->applyRenderState(context, depthWriteOff);
+      }
       if (model->frontFaceCull_ && (state->cullIndex == 1 || state->cullIndex == 2)) context.setCullMode(d3d::kCullFront);
     }
     if (!begun) {
@@ -370,7 +378,13 @@ void ModelDraw::ComDrawDepth::Render(RenderContext& context) {
     if ((blend != 0) != translucentOnly) continue;
 
     context.beginEvent("ComDrawDepth Cluster");
-    if (state) state->applyRenderState(context, false);
+    // The alpha pre-pass (translucentOnly) keeps the depth state its mesh
+    // command set.
+    if (state && translucentOnly) {
+      state->applyCullMode(context);
+    } else if (state) {
+      state->applyRenderState(context, false);
+    }
     if (!begun) {
       material->beginDepthDraw(context, model, &world, jointMatrices, camera);
       begun = true;

@@ -345,16 +345,37 @@ FragmentShader* fragmentShaderOf(const ShaderCodeRecord* pixelCode) {
   return set ? set->fragmentShader : nullptr;
 }
 
+namespace {
+
+// The block of a shader without constants: nothing is written into it or
+// uploaded from it (every write is bounded by the shader's constant bytes,
+// 0), but the stage is bound and the primitive draws.
+alignas(16) std::uint8_t emptyBlock[16];
+
+// A new constant block of shader; the empty block when it has nothing to
+// hold. Null only when a block could not be allocated.
+void* allocBlock(RenderContext& context, ShaderObject& shader) {
+  if (shader.constantBlockSize(context) == 0) return emptyBlock;
+  return shader.allocConstantBlock(context);
+}
+
+// Hands block back to shader; the empty block is not freed.
+void freeBlock(RenderContext& context, ShaderObject& shader, void* block) {
+  shader.freeConstantBlock(context, block == emptyBlock ? nullptr : block);
+}
+
+}  // namespace
+
 void* beginVertexStage(RenderContext& context, VertexShader* shader, d3d::InputLayout* layout) {
   if (!shader || !layout) return nullptr;
   shader->bind(context, layout);
-  return shader->allocConstantBlock(context);
+  return allocBlock(context, *shader);
 }
 
 void* beginPixelStage(RenderContext& context, FragmentShader* shader, std::uint32_t blendMode) {
   if (!shader) return nullptr;
   shader->bind(context);
-  void* block = shader->allocConstantBlock(context);
+  void* block = allocBlock(context, *shader);
   applyBlendMode(context, blendMode);
   return block;
 }
@@ -368,14 +389,14 @@ void uploadStages(RenderContext& context, VertexShader* vertex, const void* vert
 void releaseStages(RenderContext& context, VertexShader* vertex, void* vertexData, FragmentShader* pixel,
                    void* pixelData) {
   if (!vertex) {
-    memory::release(vertexData);
+    if (vertexData != emptyBlock) memory::release(vertexData);
   } else if (vertexData) {
-    vertex->freeConstantBlock(context, vertexData);
+    freeBlock(context, *vertex, vertexData);
   }
   if (!pixel) {
-    memory::release(pixelData);
+    if (pixelData != emptyBlock) memory::release(pixelData);
   } else if (pixelData) {
-    pixel->freeConstantBlock(context, pixelData);
+    freeBlock(context, *pixel, pixelData);
   }
 }
 

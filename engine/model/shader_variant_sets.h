@@ -186,11 +186,12 @@ platform::d3d11::InputLayout* findInputLayout(const ShaderCodeRecord* vertexCode
 FragmentShader* fragmentShaderOf(const ShaderCodeRecord* pixelCode);
 // ---- Drawing with a set's shaders (render threads, the caller's context) ----
 
-// Binds shader with layout and returns a new constant block of it; null,
-// with nothing bound, when either is missing.
+// Binds shader with layout and returns a new constant block of it (a shared
+// empty block for a shader without constants); null, with nothing bound,
+// when either is missing, and null when the block cannot be allocated.
 void* beginVertexStage(RenderContext& context, VertexShader* shader, platform::d3d11::InputLayout* layout);
-// Binds shader, returns a new constant block of it and sets the blend state
-// of blendMode; null when the shader is missing.
+// Binds shader, returns a new constant block of it (as beginVertexStage)
+// and sets the blend state of blendMode; null when the shader is missing.
 void* beginPixelStage(RenderContext& context, FragmentShader* shader, std::uint32_t blendMode);
 // Uploads each given block to its shader (a missing shader is skipped).
 void uploadStages(RenderContext& context, VertexShader* vertex, const void* vertexData, FragmentShader* pixel,

@@ -268,9 +268,14 @@ void ShaderObject::assignDataBuffer(RenderContext& context, const DataBufferPara
 
 // ---- Staging blocks ----
 
-void* ShaderObject::allocConstantBlock(RenderContext& context) {
+std::uint64_t ShaderObject::constantBlockSize(RenderContext& context) const {
   std::uint64_t total = constantBytes_;
   for (const DataBufferSlot& slot : dataBufferSlots_) total += context.getDataBufferSize(slot.name_);
+  return total;
+}
+
+void* ShaderObject::allocConstantBlock(RenderContext& context) {
+  const std::uint64_t total = constantBlockSize(context);
   if (total == 0) return nullptr;
   auto* block =
       static_cast<std::uint8_t*>(memory::allocateAlignedFrom(16, total, kBlockTag, memory::getCurrentAllocator()));

@@ -142,6 +142,10 @@ public:
   void assignDataBuffer(RenderContext& context, const DataBufferParam& param);
 
   // ---- Staging blocks ----
+  // Bytes of a block on context: the constant buffers, then the data
+  // regions as large as the data buffers registered on context. 0 for a
+  // shader with nothing to hold.
+  std::uint64_t constantBlockSize(RenderContext& context) const;
   // Allocates (current allocator, kBlockTag) and registers the block for
   // context; null when the layout is empty or allocation fails (nothing is
   // registered then).

@@ -145,6 +145,28 @@ TEST_F(ModelCommandsTest, EachMeshPassDrawsOnlyItsPrimitives) {
   EXPECT_TRUE(depth.back().renderTargets.empty());
   EXPECT_FALSE(colour.back().renderTargets.empty());
   EXPECT_LT(depth.back().sequence, colour.back().sequence);
+  // The blended primitive's pass state (depth test, no writes) does not
+  // undo the pre-pass's depth: written whatever lies there, then met
+  // exactly.
+  EXPECT_EQ(depth.back().depthStencil.depthFunc, static_cast<std::uint32_t>(d3d::kComparisonAlways));
+  EXPECT_EQ(depth.back().depthStencil.depthWriteMask, static_cast<std::uint32_t>(d3d::kDepthWriteMaskAll));
+  EXPECT_EQ(colour.back().depthStencil.depthFunc, static_cast<std::uint32_t>(d3d::kComparisonEqual));
+  EXPECT_EQ(colour.back().depthStencil.depthWriteMask, 0u);
+  EXPECT_EQ(colour.back().rasterizer.cullMode, static_cast<std::uint32_t>(d3d::kCullBack));
+}
+
+TEST_F(ModelCommandsTest, AProgramWithoutConstantsStillDraws) {
+  // The pixel shader has no constant buffer: it has no block to fill, yet
+  // it is no missing program.
+  DrawnModel drawn({"body", "veil"}, {0, 2}, {}, test::pixelShaderBlob());
+  drawn.model.draw(0.0f);
+  d3d::clearDrawLog(immediate_);
+  drawFrame();
+  const std::vector<d3d::DrawRecord> draws = d3d::drawLog(immediate_);
+  const std::vector<d3d::DrawRecord> mesh = drawsUnder(draws, u"ComDrawMesh Cluster");
+  ASSERT_EQ(mesh.size(), 2u);
+  for (const d3d::DrawRecord& d : mesh) EXPECT_NE(d.ps.shaderId, 0u);
+  EXPECT_EQ(drawsUnder(draws, u"ComDrawDepth Cluster").size(), 1u);
 }
 
 TEST_F(ModelCommandsTest, MeshStateFollowsTheFogAndFrontFaceSwitches) {

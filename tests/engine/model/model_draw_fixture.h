@@ -91,9 +91,12 @@ struct BlendTarget {
 };
 
 struct DrawnModel {
+  // The pixel shader "ps" has a "gColour" constant unless another blob is
+  // given.
   DrawnModel(const std::vector<std::string>& names, const std::vector<std::uint32_t>& kinds,
-             const std::vector<BlendTarget>& targets = {})
-      : bound(drawScene(names, kinds), drawResources(vs, ps)) {
+             const std::vector<BlendTarget>& targets = {},
+             std::vector<std::uint8_t> pixelShader = pixelShaderBlob({d3d::variable("gColour", 0, 16)}))
+      : ps(std::move(pixelShader)), bound(drawScene(names, kinds), drawResources(vs, ps)) {
     prepare(bound);
     createShadowVertexBuffers(*bound.graph);
     model.sceneGraph_ = bound.graph;
@@ -134,7 +137,7 @@ struct DrawnModel {
   std::vector<std::uint8_t> vs =
       vertexShaderBlob({d3d::parameter("POSITION", 0, 0), d3d::parameter("NORMAL", 0, 1)},
                        {d3d::variable("gTint", 0, 16)});
-  std::vector<std::uint8_t> ps = pixelShaderBlob({d3d::variable("gColour", 0, 16)});
+  std::vector<std::uint8_t> ps;
   BoundModel bound;
   std::unique_ptr<BoundModel> blendTargets;
   DrawMaterial material;
