@@ -18,6 +18,7 @@
 #include "engine/app/boot_task.h"
 #include "engine/app/entry_point.h"
 #include "engine/app/top_priority_task.h"
+#include "engine/core/error_message.h"
 #include "engine/text/text_database_system.h"
 #include "game/basecamp/menu_startup.h"
 #include "game/database/alignment_color_table.h"
@@ -57,6 +58,7 @@
 namespace {
 
 constexpr int kExitUsage = 2;
+constexpr const char* kLoadErrorPrefix = "LoadError: ";
 
 void printUsage(const char* program) {
   std::fprintf(stderr,
@@ -210,8 +212,10 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
 }();
 
 // Each notice of the error list once on standard error (the list shows its
-// notices again every frame while they live).
+// notices again every frame while they live). Load errors are printed when
+// they are reported (printLoadError), also those the list never holds.
 void echoNotice(const char* text, std::uint32_t, std::uint32_t) {
+  if (std::strncmp(text, kLoadErrorPrefix, std::strlen(kLoadErrorPrefix)) == 0) return;
   static std::size_t printed[256] = {};
   static std::size_t next = 0;
   const std::size_t hash = std::hash<std::string>{}(text);
@@ -221,6 +225,8 @@ void echoNotice(const char* text, std::uint32_t, std::uint32_t) {
   printed[next++ % 256] = hash;
   std::fprintf(stderr, "%s\n", text);
 }
+
+void printLoadError(const char* text) { std::fprintf(stderr, "%s\n", text); }
 
 void onSignal(int) { ovn::requestClose(); }
 
@@ -263,6 +269,7 @@ int main(int argc, char** argv) {
 
   ovn::Application::setGameServices(&kServices);
   ovn::Application::setNoticeEcho(&echoNotice);
+  ovn::ErrorMessage::setLoadErrorEcho(&printLoadError);
   ovn::TopPriorityTask::setGameTasks(&kSystemTasks);
   ovn::BootTask::setGameSteps(&kBootSteps);
   ovn::setLoadingScreenQuery(&vask::NowLoadingTask::isLoadingScreenShowing);

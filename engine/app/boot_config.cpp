@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/core/delimited_text.h"
+#include "engine/core/error_message.h"
 #include "engine/core/load/file_access.h"
 #include "engine/core/memory.h"
 #include "engine/core/text_parse.h"
@@ -40,7 +41,11 @@ bool BootConfig::load(const char* path) {
   if (!path) return false;
   std::uint32_t size = 0;
   void* buffer = syncLoad(path, &size, false);
-  if (!buffer) return false;
+  if (!buffer) {
+    // The defaults stay; the missing file is reported like any other.
+    ErrorMessage::reportLoadError(path);
+    return false;
+  }
   const bool fits = size <= 0x7FFFFFFFu;
   if (fits) parse(static_cast<const char*>(buffer), static_cast<std::int32_t>(size));
   syncFree(buffer);

@@ -1,5 +1,6 @@
 #include "engine/core/error_message.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -77,9 +78,36 @@ void ErrorMessage::addFormatColored(std::uint32_t color, const char* format, ...
   va_end(args);
 }
 
+namespace {
+
+std::atomic<ErrorMessage::LoadErrorEcho> loadErrorEcho{nullptr};
+
+void loadErrorText(char (&buffer)[256], const char* path) {
+  std::snprintf(buffer, sizeof(buffer), "LoadError: %s", path && path[0] ? path : "(NULL)");
+}
+
+}  // namespace
+
+void ErrorMessage::setLoadErrorEcho(LoadErrorEcho echo) { loadErrorEcho.store(echo); }
+
+void ErrorMessage::echoLoadError(const char* text) {
+  if (LoadErrorEcho echo = loadErrorEcho.load(); echo && text) echo(text);
+}
+
+void ErrorMessage::reportLoadError(const char* path) {
+  if (ErrorMessage* list = instance_) {
+    list->addLoadError(path);
+    return;
+  }
+  char buffer[256];
+  loadErrorText(buffer, path);
+  echoLoadError(buffer);
+}
+
 void ErrorMessage::addLoadError(const char* path) {
   char buffer[256];
-  std::snprintf(buffer, sizeof(buffer), "LoadError: %s", path && path[0] ? path : "(NULL)");
+  loadErrorText(buffer, path);
+  echoLoadError(buffer);
   add(buffer, false, false);
 }
 

@@ -72,8 +72,23 @@ public:
   // printf-style notice in the given colour that never expires.
   void addFormatColored(std::uint32_t color, const char* format, ...) __attribute__((format(printf, 3, 4)));
   // Reports "LoadError: " and the path, or "LoadError: (NULL)" for a null or
-  // empty path, as a plain notice.
+  // empty path, as a plain notice, and hands the text to the load-error echo.
   void addLoadError(const char* path);
+
+  // ---- Load errors reach the echo whether or not the list has room ----
+  // Missing data must never go unreported: the files read while the program
+  // starts (the system textures, the boot configuration, the pack table)
+  // fail before the list exists, and a full list drops further notices. So
+  // every load error is also handed to the echo, on the reporting thread
+  // (any thread; the echo must be thread-safe). Set once at start-up; null
+  // (the default) means none.
+  using LoadErrorEcho = void (*)(const char* text);
+  static void setLoadErrorEcho(LoadErrorEcho echo);
+  // addLoadError on the list when it exists; otherwise only the echo.
+  static void reportLoadError(const char* path);
+  // Hands a load error the caller words itself ("LoadError: ..." with a
+  // reason) to the echo; the caller adds it to the list as it likes.
+  static void echoLoadError(const char* text);
 
   // Per-frame step; dt is the frame's delta time in seconds. Every notice in
   // use is drawn once, then counted down; a notice at 0 or less is removed.

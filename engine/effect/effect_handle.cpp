@@ -13,7 +13,7 @@ namespace {
 bool placeName(char* path, const char* name) {
   if (!name || !*name) return false;
   if (Loader::resolvePath(path, name)) return true;
-  if (ErrorMessage::instance_) ErrorMessage::instance_->addLoadError(name);
+  ErrorMessage::reportLoadError(name);
   return false;
 }
 

@@ -50,7 +50,7 @@ void LH_Effect::load(const char* name, std::int32_t) {
   const std::uint64_t stem = dot ? static_cast<std::uint64_t>(dot - name) : std::strlen(name);
   if (stem + sizeof(kExtension) > Loader::kPathCapacity) {
     // Cut, the path would name another file.
-    if (ErrorMessage::instance_) ErrorMessage::instance_->addLoadError(name);
+    ErrorMessage::reportLoadError(name);
     return;
   }
   char path[Loader::kPathCapacity];

@@ -54,7 +54,7 @@ public:
     if (!field[0]) return {};
     char resolved[ovn::Loader::kPathCapacity];
     if (ovn::Loader::resolvePath(resolved, field)) return resolved;
-    if (ovn::ErrorMessage::instance_) ovn::ErrorMessage::instance_->addLoadError(field);
+    ovn::ErrorMessage::reportLoadError(field);
     return {};
   }
   std::int32_t integer() { return ovn::parseInt(text_.nextField()); }

@@ -80,9 +80,9 @@ bool loadKind(const char* name, const char* extension, Mine& mine, const Other& 
     if (length > 0 && static_cast<std::uint64_t>(length) < sizeof(path)) {
       mine.load(path);
       mine.isLoading();
-    } else if (ovn::ErrorMessage::instance_) {
+    } else {
       // Cut, the path would name another file.
-      ovn::ErrorMessage::instance_->addLoadError(name);
+      ovn::ErrorMessage::reportLoadError(name);
     }
   }
   return true;

@@ -27,7 +27,7 @@ struct MotionLine {
 // A path that does not fit is refused, with the notice, rather than cut.
 bool placePath(char* out, const char* path) {
   if (ovn::Loader::resolvePath(out, path)) return true;
-  if (ovn::ErrorMessage::instance_) ovn::ErrorMessage::instance_->addLoadError(path);
+  ovn::ErrorMessage::reportLoadError(path);
   return false;
 }
 
@@ -69,7 +69,7 @@ void ModelSetCore::parse() {
       const char* file = text.nextField();
       const std::uint64_t length = std::strlen(file);
       if (length >= sizeof(line.file)) {
-        if (ovn::ErrorMessage::instance_) ovn::ErrorMessage::instance_->addLoadError(file);
+        ovn::ErrorMessage::reportLoadError(file);
         continue;
       }
       std::memcpy(line.file, file, length + 1);

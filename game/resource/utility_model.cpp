@@ -17,7 +17,7 @@ void UtilityModel::load(const char* path) {
   }
   char placed[ovn::LoadCore::kPathCapacity];
   if (!ovn::Loader::resolvePath(placed, path)) {
-    if (ovn::ErrorMessage::instance_) ovn::ErrorMessage::instance_->addLoadError(path);
+    ovn::ErrorMessage::reportLoadError(path);
     state_ = kStateNoFile;
     return;
   }

@@ -34,7 +34,7 @@ LoadState LoadCore::process() {
 LoadState LoadCore::setState(LoadState state) {
   // Report first: once the final state is visible another thread may
   // destroy the core.
-  if (state == LOAD_STATE_FAILED && ErrorMessage::instance_) ErrorMessage::instance_->addLoadError(path_);
+  if (state == LOAD_STATE_FAILED) ErrorMessage::reportLoadError(path_);
   state_.exchange(state);
   if (Loader* loader = Loader::getInstance()) loader->signalProgress();
   return state;

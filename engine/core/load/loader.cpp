@@ -25,9 +25,7 @@ namespace {
 // atomic so a late change is still seen whole.
 std::atomic<Loader::PathResolver> pathResolver_{nullptr};
 
-void reportLoadError(const char* path) {
-  if (ErrorMessage::instance_) ErrorMessage::instance_->addLoadError(path);
-}
+void reportLoadError(const char* path) { ErrorMessage::reportLoadError(path); }
 
 // Copies source into dst when it fits (with its NUL); otherwise dst becomes
 // the empty text and the result is false.

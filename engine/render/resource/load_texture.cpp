@@ -1,5 +1,6 @@
 #include "engine/render/resource/load_texture.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -63,8 +64,11 @@ void LoadTexture::createTexture() {
   std::uint32_t result = 0;
   // A refused image still ends READY (its texture falls back to white); the
   // notice says why the picture is missing.
-  if (!surface_.createFromDds(bytes, fileSize_, &result) && result != 0 && ErrorMessage::instance_) {
-    ErrorMessage::instance_->addFormat("LoadError: %s (DDS reader 0x%08X)", path(), result);
+  if (!surface_.createFromDds(bytes, fileSize_, &result) && result != 0) {
+    char text[320];  // the list keeps the first 254 characters
+    std::snprintf(text, sizeof text, "LoadError: %s (DDS reader 0x%08X)", path(), result);
+    ErrorMessage::echoLoadError(text);
+    if (ErrorMessage* list = ErrorMessage::instance_) list->addFormat("%s", text);
   }
 }
 

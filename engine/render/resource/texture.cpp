@@ -92,7 +92,7 @@ bool Texture::requestPath(char* buffer, const char* path) {
   // path that does not fit is refused rather than cut: a cut path names
   // another file.
   if (Loader::resolvePath(buffer, path)) return true;
-  if (ErrorMessage::instance_) ErrorMessage::instance_->addLoadError(path);
+  ErrorMessage::reportLoadError(path);
   return false;
 }
 

@@ -58,7 +58,9 @@ protected:
 
 // ---- invalid input -----------------------------------------------------------------
 
-TEST_F(BootConfigTest, MissingOrEmptyFileKeepsDefaultsSilently) {
+// A missing or empty file keeps the defaults and is reported as a load
+// error, like any file the loader cannot read.
+TEST_F(BootConfigTest, MissingOrEmptyFileKeepsDefaultsAndIsReported) {
   EXPECT_FALSE(config_->load(BootConfig::kPath));
   EXPECT_FALSE(config_->load(nullptr));
   ASSERT_TRUE(write(BootConfig::kPath, std::string()));
@@ -69,7 +71,9 @@ TEST_F(BootConfigTest, MissingOrEmptyFileKeepsDefaultsSilently) {
   char* argv[] = {nullptr};
   config_->applyCommandLine(1, argv);
   expectDefaults();
-  EXPECT_EQ(ErrorMessage::instance_->count(), 0u);
+  ASSERT_EQ(ErrorMessage::instance_->count(), 2u);
+  EXPECT_STREQ(ErrorMessage::instance_->entry(0)->text, "LoadError: resource/common/boot_config.ini");
+  EXPECT_STREQ(ErrorMessage::instance_->entry(1)->text, "LoadError: resource/common/boot_config.ini");
 }
 
 TEST_F(BootConfigTest, UnknownKeysAndMalformedLinesChangeNothing) {

@@ -41,7 +41,10 @@ protected:
     list_ = ErrorMessage::instance_;
     drawn().clear();
   }
-  void TearDown() override { ErrorMessage::destroy(); }
+  void TearDown() override {
+    ErrorMessage::setLoadErrorEcho(nullptr);
+    ErrorMessage::destroy();
+  }
 
   std::vector<std::string> texts() const {
     std::vector<std::string> result;
@@ -83,6 +86,39 @@ TEST_F(ErrorMessageTest, SixtyFifthReportIsDropped) {
   EXPECT_EQ(list_->count(), 64u);
   EXPECT_EQ(texts(), before);
   EXPECT_EQ(list_->entry(64), nullptr);
+}
+
+// Load errors reach the echo whether the list is missing, has room or is
+// full; the list keeps its cap.
+std::vector<std::string>& echoed() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+TEST_F(ErrorMessageTest, EveryLoadErrorReachesTheEcho) {
+  echoed().clear();
+  ErrorMessage::setLoadErrorEcho([](const char* text) { echoed().push_back(text); });
+  ErrorMessage::destroy();
+  ErrorMessage::reportLoadError("resource/target/win/texture/sys_white.dds");
+  ErrorMessage::reportLoadError(nullptr);
+  ErrorMessage::create();
+  list_ = ErrorMessage::instance_;
+  ASSERT_NE(list_, nullptr);
+  EXPECT_EQ(list_->count(), 0u);
+  for (int i = 0; i < 70; ++i) ErrorMessage::reportLoadError(("missing/" + std::to_string(i) + ".bin").c_str());
+  list_->addLoadError("late.dds");
+  ErrorMessage::echoLoadError("LoadError: worded.dds (reason)");
+  ErrorMessage::setLoadErrorEcho(nullptr);
+  ErrorMessage::reportLoadError("unheard.bin");
+
+  EXPECT_EQ(list_->count(), 64u);
+  EXPECT_EQ(std::string(list_->entry(63)->text), "LoadError: missing/63.bin");
+  ASSERT_EQ(echoed().size(), 74u);
+  EXPECT_EQ(echoed()[0], "LoadError: resource/target/win/texture/sys_white.dds");
+  EXPECT_EQ(echoed()[1], "LoadError: (NULL)");
+  EXPECT_EQ(echoed()[71], "LoadError: missing/69.bin");
+  EXPECT_EQ(echoed()[72], "LoadError: late.dds");
+  EXPECT_EQ(echoed()[73], "LoadError: worded.dds (reason)");
 }
 
 TEST_F(ErrorMessageTest, TextsAreCutTo254Characters) {
