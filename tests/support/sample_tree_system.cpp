@@ -1,6 +1,7 @@
-// The sample tree's start-up files: the boot configuration, the additional
-// content list, the font configuration, the logo, fade and system textures,
-// the common script, the motion list and the event picture script.
+// The sample tree's start-up files: the boot configuration, the (empty) pack
+// archive, the additional content list, the font configuration, the logo,
+// fade and system textures, the common script, the motion list and the event
+// picture script.
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "tests/support/dds_writer.h"
 #include "tests/support/event_texture_script_writer.h"
 #include "tests/support/lua_chunk_writer.h"
+#include "tests/support/pack_archive_writer.h"
 #include "tests/support/sample_tree_parts.h"
 
 namespace ovn::test::detail {
@@ -154,6 +156,11 @@ std::string eventPictureScript() {
 void addSystemFiles(SampleFiles& files) {
   add(files, "resource/common/boot_config.ini", textBytes("FPS\t30\r\nVersion\t1.0\r\nRegionType\tjp\r\n"),
       SampleUse::kLenient);
+  // The pack archive the application mounts: empty, the tree's files are
+  // loose.
+  const PackArchiveFiles pack = PackArchiveWriter().build();
+  add(files, "resource/target/win/pack/mount/retail/archive.pk", pack.data, SampleUse::kLenient);
+  add(files, "resource/target/win/pack/mount/retail/archive.pkh", pack.table, SampleUse::kLenient);
   add(files, "resource/common/dlc/content_config.bin", cellFile({{"DLCConfig", {"folder", "value"}, {}, {}}}));
   // The fonts themselves (glyph sets, outline fonts) come with the font
   // manager's issue; until then the configuration declares none.
