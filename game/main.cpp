@@ -204,10 +204,7 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
   steps.showLoadingScreen = [] {
     if (vask::NowLoadingTask* task = vask::NowLoadingTask::getInstance()) task->setKind(2, 0, 1);
   };
-  steps.destroyAllDatabases = [] {
-    vask::EffectPool::destroyInstance();
-    vask::destroyGameDatabases();
-  };
+  steps.destroyAllDatabases = [] { vask::destroyGameDatabases(); };
   return steps;
 }();
 

@@ -1,5 +1,6 @@
 #include "game/database/game_databases.h"
 
+#include "engine/app/boot_pools.h"
 #include "engine/text/text_database_system.h"
 #include "game/database/alignment_color_table.h"
 #include "game/database/basecamp.h"
@@ -26,38 +27,62 @@
 #include "game/database/stage_text_param_record.h"
 #include "game/database/tutorial.h"
 #include "game/database/user_title_db.h"
+#include "game/resource/effect_pool.h"
 
 namespace vask {
 
 bool areLevelDatabasesLoaded() { return !updateLevelDatabases(); }
 
-void destroyGameDatabases() {
-  AlignmentColorTable::release();
-  Gadget::destroyInstance();
-  ItemBox::destroyInstance();
-  StageTextParamRecord::destroyInstance();
-  Gallery::destroyInstance();
-  destroyLevelDatabases();
-  ItemData::destroyInstance();
-  ShotParameterDB::shutdown();
-  destroyHeroData();
-  CommandListFile::destroyInstance();
-  EventSequenceDB::destroyInstance();
-  BlinkLipDB::destroyInstance();
-  MotionTable::destroy();
-  ovn::TextDatabaseSystem::destroyInstance();
-  EventTextureDatabase::destroyInstance();
-  HeroAiParam::destroyInstance();
-  GameRuleDB::destroyInstance();
-  Set::destroyInstance();
-  Basecamp::destroyInstance();
-  Myroom::destroyInstance();
-  StageList::destroyInstance();
-  ResultDB::destroyInstance();
-  Tutorial::destroyInstance();
-  StageSelect::destroyInstance();
-  SideMissionDatabaseImple::destroyInstance();
-  UserTitleDB::destroyInstance();
+namespace {
+
+struct ShutdownStep {
+  const char* name;
+  void (*destroy)();
+};
+
+// The databases and pools in the order the shutdown destroys them.
+const ShutdownStep kShutdownOrder[] = {
+    {"MotionCommandPool", &ovn::MotionCommandPool::destroy},
+    {"EffectPool", &EffectPool::destroyInstance},
+    {"AlignmentColorTable", &AlignmentColorTable::release},
+    {"Gadget", &Gadget::destroyInstance},
+    {"ItemBox", &ItemBox::destroyInstance},
+    {"HeroAiParam", &HeroAiParam::destroyInstance},
+    {"Gallery", &Gallery::destroyInstance},
+    {"level databases", &destroyLevelDatabases},
+    {"ItemData", &ItemData::destroyInstance},
+    {"ShotParameterDB", &ShotParameterDB::shutdown},
+    {"hero data", &destroyHeroData},
+    {"CommandListFile", &CommandListFile::destroyInstance},
+    {"MotionTable", &MotionTable::destroy},
+    {"text database",
+     [] {
+       StageTextParamRecord::destroyInstance();
+       ovn::TextDatabaseSystem::destroyInstance();
+     }},
+    {"EventTextureDatabase", &EventTextureDatabase::destroyInstance},
+    {"StageSelect", &StageSelect::destroyInstance},
+    {"Set", &Set::destroyInstance},
+    {"Basecamp", &Basecamp::destroyInstance},
+    {"Myroom", &Myroom::destroyInstance},
+    {"StageList", &StageList::destroyInstance},
+    {"Tutorial", &Tutorial::destroyInstance},
+    {"ResultDB", &ResultDB::destroyInstance},
+    {"BlinkLipDB", &BlinkLipDB::destroyInstance},
+    {"EventSequenceDB", &EventSequenceDB::destroyInstance},
+    {"XscaPool", &ovn::XscaPool::destroy},
+    {"GameRuleDB", &GameRuleDB::destroyInstance},
+    {"SideMissionDatabaseImple", &SideMissionDatabaseImple::destroyInstance},
+    {"UserTitleDB", &UserTitleDB::destroyInstance},
+};
+
+}  // namespace
+
+void destroyGameDatabases(void (*destroyed)(const char* name)) {
+  for (const ShutdownStep& step : kShutdownOrder) {
+    step.destroy();
+    if (destroyed) destroyed(step.name);
+  }
 }
 
 }  // namespace vask

@@ -23,8 +23,15 @@ void createLevelDatabases();
 bool updateLevelDatabases();
 bool areLevelDatabasesLoaded();
 void destroyLevelDatabases();
-// Destroys every database above, the hero, level and stage list databases
-// among them, in the shutdown order.
-void destroyGameDatabases();
+// Destroys every database and pool of the boot in the shutdown order: the
+// motion command pool, the resident effects, the alignment colours, the
+// gadget, item box, hero AI, gallery, level, item, shot, hero, command list
+// file, motion table, text, event texture, stage select, set, home base,
+// private room, stage list, tutorial, result, blink-lip and event sequence
+// databases, the camera animation pool, then the game rules, side missions
+// and user titles. destroyed, when given, is called with each one's name
+// right after it went.
+void destroyGameDatabases(void (*destroyed)(const char* name));
+inline void destroyGameDatabases() { destroyGameDatabases(nullptr); }
 
 }  // namespace vask
