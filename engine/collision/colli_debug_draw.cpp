@@ -109,6 +109,12 @@ void ColliDrawCommand::renderWith(RenderContext& context, const Draw& draw) {
   context.setDepthState(false, d3d::kComparisonLessEqual, false);
   program->begin(context);
   if (wireframe_) program->setFillMode(context, d3d::kFillWireframe);
+  // The collision code writes world-space vertices in their colours: the
+  // coloured mesh program (by normal) takes them as they are.
+  static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const math::Matrix4 identity = math::matrixIdentity();
+  program->setMatrix(context, ShaderProgram::kStageVertex, "gWorldMatrix", &identity);
+  program->setVector4(context, ShaderProgram::kStageVertex, "gBaseColor", kWhite);
   shaders->set2DProjection(context, program);
   shaders->setViewProjection(context, program);
   draw(scratch);

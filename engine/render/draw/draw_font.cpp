@@ -47,10 +47,18 @@ void fillTextPrototype(DrawHelper& helper, DrawHelper::ComDrawFontCommon& protot
   DrawHelper::copyClip(prototype.clip_, clip);
 }
 
+// A glyph vertex in the layout of the command's vertices.
+void storeVertex(ColorTexVertex& out, const ColorTexVertex& in) { out = in; }
+void storeVertex(DFGlyphVertex& out, const DFGlyphVertex& in) { out = in; }
+void storeVertex(ColorTexVertex& out, const DFGlyphVertex& in) {
+  out = ColorTexVertex{in.x, in.y, in.z, in.fillColor, in.u, in.v};
+}
+
 // Appends n glyphs to the calling thread's batch of the prototype's class,
 // or opens a new command with room for at least kMinGlyphCapacity glyphs.
-template <class Command, class Vertex>
-void appendGlyphs(DrawHelper& helper, const char* name, const Command& prototype, const Vertex* vertices,
+// The source vertices are stored in the layout Vertex of the command.
+template <class Command, class Vertex, class Source>
+void appendGlyphs(DrawHelper& helper, const char* name, const Command& prototype, const Source* vertices,
                   std::uint32_t n, const std::uint8_t* glyphPages, float key, const Draw2DOptions& options) {
   if (!vertices || !glyphPages || n == 0 || n > kMaxGlyphsPerCommand) return;
   DrawHelper::BatchSlot& slot = helper.batchSlots_[DrawHelper::threadSlot()];
@@ -73,7 +81,7 @@ void appendGlyphs(DrawHelper& helper, const char* name, const Command& prototype
   auto* command = static_cast<Command*>(slot.command);
   const std::uint32_t base = slot.vertexUsed;
   Vertex* out = static_cast<Vertex*>(slot.vertices) + base;
-  std::memcpy(out, vertices, sizeof(Vertex) * 4 * n);
+  for (std::uint32_t i = 0; i < 4 * n; ++i) storeVertex(out[i], vertices[i]);
   std::memcpy(slot.bytes + slot.byteUsed, glyphPages, n);
   // One depth for the whole call.
   const float z = helper.depthFromKey(key);
@@ -99,15 +107,26 @@ void DrawHelper::drawFont(const ColorTexVertex* vertices, std::uint32_t glyphCou
   ComDrawFont prototype;
   fillTextPrototype(*this, prototype, shaderId, additive, pages, options, clip);
   prototype.fontIndex_ = fontIndex;
-  appendGlyphs(*this, kFontBatch, prototype, vertices, glyphCount, glyphPages, key, options);
+  appendGlyphs<ComDrawFont, ColorTexVertex>(*this, kFontBatch, prototype, vertices, glyphCount, glyphPages, key,
+                                            options);
 }
 
 void DrawHelper::drawFontDF(const DFGlyphVertex* vertices, std::uint32_t glyphCount, const Texture* const* pages,
                             const std::uint8_t* glyphPages, float key, bool additive, const Draw2DOptions& options,
                             const ClipRect* clip) {
+  if (options.depthMode) {
+    // Program 26 reads the 24-byte glyph layout.
+    ComDrawFont prototype;
+    fillTextPrototype(*this, prototype, kShaderFontDepth, additive, pages, options, clip);
+    prototype.fontIndex_ = kDistanceFieldFontIndex;
+    appendGlyphs<ComDrawFont, ColorTexVertex>(*this, kFontBatch, prototype, vertices, glyphCount, glyphPages, key,
+                                              options);
+    return;
+  }
   ComDrawFontWithDFHemming prototype;
   fillTextPrototype(*this, prototype, kShaderFontDF, additive, pages, options, clip);
-  appendGlyphs(*this, kFontDFBatch, prototype, vertices, glyphCount, glyphPages, key, options);
+  appendGlyphs<ComDrawFontWithDFHemming, DFGlyphVertex>(*this, kFontDFBatch, prototype, vertices, glyphCount,
+                                                        glyphPages, key, options);
 }
 
 // ---- Commands ----

@@ -503,7 +503,12 @@ public:
   void drawFont(const ColorTexVertex* vertices, std::uint32_t glyphCount, std::uint8_t fontIndex,
                 const Texture* const* pages, const std::uint8_t* glyphPages, float key, bool additive,
                 std::uint32_t shaderId, const Draw2DOptions& options, const ClipRect* clip);
-  // Distance-field glyphs with an outline (program 19).
+  // Distance-field glyphs with an outline (program 19). With the depth
+  // option the glyphs go to the text batch as bitmap-font glyphs of font
+  // index kDistanceFieldFontIndex (position, fill colour, page coordinate):
+  // program 26 reads that 24-byte layout and draws the glyph body in the
+  // fill colour, without the outline.
+  static constexpr std::uint8_t kDistanceFieldFontIndex = 0xFF;
   void drawFontDF(const DFGlyphVertex* vertices, std::uint32_t glyphCount, const Texture* const* pages,
                   const std::uint8_t* glyphPages, float key, bool additive, const Draw2DOptions& options,
                   const ClipRect* clip);

@@ -40,9 +40,6 @@ struct Shape2D {
   std::uint32_t bindFlags = 0;
   std::uint32_t cpuAccessFlags = 0;
   bool cube = false;
-  // A shader-resource view is made when bound as a shader resource and this
-  // is set.
-  bool makeView = true;
   const d3d::SubresourceData* init = nullptr;
 };
 
@@ -67,7 +64,7 @@ bool createTexture2D(TextureSurface& surface, const Shape2D& shape) {
   d3d::Texture2D* texture = nullptr;
   if (d3d::failed(device->createTexture2D(desc, shape.init, &texture)) || !texture) return false;
   surface.resource_ = texture;
-  if ((shape.bindFlags & d3d::kBindShaderResource) == 0 || !shape.makeView) return true;
+  if ((shape.bindFlags & d3d::kBindShaderResource) == 0) return true;
 
   d3d::ShaderResourceViewDesc view;
   view.format = shape.viewFormat != 0 ? shape.viewFormat : shape.format;
@@ -252,8 +249,8 @@ bool TextureSurface::createUnorderedTarget(std::uint32_t width, std::uint32_t he
   shape.height = height;
   shape.format = format;
   shape.bindFlags = d3d::kBindShaderResource | d3d::kBindUnorderedAccess;
-  // Its users make the views they need (compute passes).
-  shape.makeView = false;
+  // The passes that sample the result read it through the view; the
+  // compute passes make their unordered-access views themselves.
   return createTexture2D(*this, shape);
 }
 

@@ -64,7 +64,8 @@ public:
   // 2D, 1 level, default usage, shader resource, initial pixels of the DDS
   // reader's row pitch for (width, format); view of exactly 1 mip.
   bool createWithData(std::uint32_t width, std::uint32_t height, std::uint32_t format, const void* pixels);
-  // 2D, 1 level, shader resource and unordered access; no views.
+  // 2D, 1 level, shader resource and unordered access: view (the caller
+  // makes the unordered-access view it needs).
   bool createUnorderedTarget(std::uint32_t width, std::uint32_t height, std::uint32_t format);
   // 2D, 1 level, default usage, shader resource: view.
   bool createShaderResource(std::uint32_t width, std::uint32_t height, std::uint32_t format);

@@ -123,6 +123,17 @@ TEST_F(ColliDebugDrawTest, AnObjectReservesThreeVerticesATriangleAndDrawsThemUnd
   EXPECT_EQ(v[3].y, 11.0f);
   EXPECT_EQ(v[4].z, 1.0f);
   EXPECT_EQ(v[5].color, 0xFF00FF00u);
+  // The program's world matrix is the identity and its base colour white, so
+  // the vertices land where they are, in their own colour.
+  ASSERT_FALSE(draws[0].vs.constantBuffers.empty());
+  const std::vector<std::uint8_t> constants = d3d::contentsSeen(immediate_, draws[0].vs.constantBuffers[0].second);
+  ASSERT_GE(constants.size(), 144u);
+  float world[16];
+  float base[4];
+  std::memcpy(world, constants.data(), sizeof(world));
+  std::memcpy(base, constants.data() + 128, sizeof(base));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(world[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+  for (float c : base) EXPECT_EQ(c, 1.0f);
 }
 
 // 21,846 triangles hold 65,538 vertices, past what one draw's 16-bit

@@ -151,10 +151,53 @@ TEST_F(DrawFontTest, TheDepthOptionSelectsTheAlphaTestedProgramAndWritesDepth) {
   EXPECT_EQ(withDepth, 2);
   for (const RenderCommand* e : list) {
     const auto* font = dynamic_cast<const DrawHelper::ComDrawFont*>(e->item);
-    if (!font) continue;
+    if (!font || font->fontIndex_ != 1) continue;
     const auto* v = static_cast<const ColorTexVertex*>(font->vertices_);
     EXPECT_FLOAT_EQ(v[0].z, -3.0f);  // the frame's first depth at key 3
     EXPECT_EQ(v[7].z, v[0].z);
+  }
+}
+
+// Program 26 reads 24-byte glyph vertices: distance-field glyphs with the
+// depth option are stored in that layout (position, fill colour, page
+// coordinate) and drawn at that stride; without it they keep theirs.
+TEST_F(DrawFontTest, DistanceFieldGlyphsWithTheDepthOptionDrawInTheLayoutOfTheirProgram) {
+  setDepthMode(true);
+  Draw2DOptions depth;
+  depth.depthMode = 1;
+  const std::vector<DFGlyphVertex> df = {{0, 0, 5, 0xFF0000FFu, 0xFF00FF00u, 0.25f, 0.5f, 0.3f},
+                                         {8, 0, 5, 0xFF0000FFu, 0xFF00FF00u, 0.75f, 0.5f, 0.3f},
+                                         {0, 8, 5, 0xFF0000FFu, 0xFF00FF00u, 0.25f, 1.0f, 0.3f},
+                                         {8, 8, 5, 0xFF0000FFu, 0xFF00FF00u, 0.75f, 1.0f, 0.3f}};
+  const std::uint8_t onPage[1] = {0};
+  struct Case {
+    bool depthOption;
+    std::uint32_t stride;
+  };
+  for (const Case c : {Case{true, 24}, Case{false, 32}}) {
+    SCOPED_TRACE(c.depthOption);
+    helper_->drawFontDF(df.data(), 1, pages_, onPage, 3.0f, false, c.depthOption ? depth : Draw2DOptions{}, nullptr);
+    helper_->flushFrame();  // a depth-tested batch stays parked until then
+    const RenderCommand* entry = lastEntry();
+    ASSERT_NE(entry, nullptr);
+    if (c.depthOption) {
+      const auto* font = dynamic_cast<const DrawHelper::ComDrawFont*>(entry->item);
+      ASSERT_NE(font, nullptr);
+      EXPECT_EQ(font->shaderId_, DrawHelper::kShaderFontDepth);
+      EXPECT_EQ(font->fontIndex_, DrawHelper::kDistanceFieldFontIndex);
+      const auto* v = static_cast<const ColorTexVertex*>(font->vertices_);
+      EXPECT_EQ(v[1].x, 8.0f);
+      EXPECT_EQ(v[1].color, 0xFF0000FFu);
+      EXPECT_EQ(v[1].u, 0.75f);
+      EXPECT_EQ(v[3].v, 1.0f);
+    }
+    d3d::clearDrawLog(immediate_);
+    frame();
+    const char16_t* marker = c.depthOption ? u"ComDrawFont::Render" : u"ComDrawFontWithDFHemming::Render";
+    std::vector<d3d::DrawRecord> drawn = d3d::drawsInMarker(immediate_, marker);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].vertexBuffers[0].second.stride, c.stride);
+    EXPECT_EQ(drawn[0].count, 6u);
   }
 }
 

@@ -133,7 +133,7 @@ TEST_F(TextureSurfaceTest, ShapesHaveTheirUsageBindingsAndViews) {
       {"render target with mips", [](TextureSurface& s) { return s.createRenderTarget(8, 8, 87, 3); }, 0, 0x28, 0,
        d3d::kMiscGenerateMips, 3, 1, true, true},
       {"staging", [](TextureSurface& s) { return s.createStaging(8, 8, 87); }, 3, 0, 0x20000, 0, 1, 1, false, false},
-      {"unordered", [](TextureSurface& s) { return s.createUnorderedTarget(8, 8, 28); }, 0, 0x88, 0, 0, 1, 1, false,
+      {"unordered", [](TextureSurface& s) { return s.createUnorderedTarget(8, 8, 28); }, 0, 0x88, 0, 0, 1, 1, true,
        false},
       {"shader resource", [](TextureSurface& s) { return s.createShaderResource(8, 8, 87); }, 0, 8, 0, 0, 1, 1, true,
        false},
