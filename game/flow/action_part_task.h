@@ -1,0 +1,52 @@
+#pragma once
+// ActionPartTask: the scene task that runs one battle stage. There is one
+// at a time, reachable through getInstance() (null outside battles), which
+// actors, HUDs and rules consult.
+//
+// Built so far: the instance, the freeze word that stops the actors while
+// it is not 0 (bit 0x1 while a special attack is staged, bit 0x2 through a
+// hero's actor event), and the slow-motion query and factor, which are the
+// game timer's slow-down. The battle's loading, managers, messages, score
+// and result come with the battle scene.
+//
+// Threads: MainThread (task code).
+
+#include <cstdint>
+
+#include "game/flow/stage_sequence_base.h"
+
+namespace vask {
+
+class ActionPartTask : public StageSequenceBase {
+public:
+  // Bits of the freeze word.
+  static constexpr std::uint32_t kFreezeSpecialAttack = 0x1;
+  static constexpr std::uint32_t kFreezeActorEvent = 0x2;
+
+  // Allocates the scene (tag "ActionPartTask") under parent and makes it
+  // the instance; null without a parent.
+  static ActionPartTask* createInstance(ovn::TaskBase* parent);
+  // The running battle scene, or null.
+  static ActionPartTask* getInstance();
+
+  ~ActionPartTask() override;
+
+  // Any bit set freezes every actor that is not exempt from it.
+  std::uint32_t getFreezeWord() const { return freezeWord_; }
+  void setFreezeBits(std::uint32_t bits) { freezeWord_ |= bits; }
+  void clearFreezeBits(std::uint32_t bits) { freezeWord_ &= ~bits; }
+
+  // The game timer runs a slow-down; false without a timer.
+  bool isSlowMotion() const;
+  // The timer's time scale (1.0 without a timer): what actors and their
+  // effects run at while the scene is in slow motion.
+  float getSlowMotionFactor() const;
+
+protected:
+  explicit ActionPartTask(ovn::TaskBase* parent);
+
+private:
+  std::uint32_t freezeWord_ = 0;
+};
+
+}  // namespace vask
