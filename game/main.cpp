@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -242,8 +243,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
       char* end = nullptr;
+      errno = 0;
       const long long frames = std::strtoll(argv[++i], &end, 10);
-      if (!end || *end != '\0' || end == argv[i] || frames < 0) {
+      // A count past the range would otherwise be taken as the largest one.
+      if (!end || *end != '\0' || end == argv[i] || errno == ERANGE || frames < 0) {
         printUsage(argv[0]);
         return kExitUsage;
       }
