@@ -20,6 +20,7 @@
 #include "engine/render/device/graphics_device.h"
 #include "engine/render/frame/render_manager.h"
 #include "platform/clock/clock.h"
+#include "platform/file/file.h"
 #include "platform/store/store_session.h"
 #include "platform/window/desktop.h"
 #include "platform/window/message.h"
@@ -92,7 +93,7 @@ bool setWorkingDirectoryFromFile(const char* executableDirectory) {
   std::string path = executableDirectory;
   if (!path.empty() && path.back() != '/') path += '/';
   path += kWorkingDirectoryFile;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = platform::file::openRegular(path.c_str(), O_RDONLY);
   if (fd < 0) return false;
   // One byte more than the limit tells an over-long file.
   char bytes[kWorkingDirectoryFileLimit + 1];

@@ -13,6 +13,7 @@
 #include "engine/core/load/file_access.h"
 #include "engine/core/memory.h"
 #include "engine/core/text_parse.h"
+#include "platform/file/file.h"
 
 namespace ovn {
 namespace {
@@ -82,11 +83,11 @@ void WinConfig::parse(const char* text, std::int32_t size) {
 
 bool readWinConfig(WinConfig& config, const char* path) {
   if (!path) return false;
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  const int fd = platform::file::openRegular(path, O_RDONLY);
   if (fd < 0) return false;
   bool done = false;
   struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size <= INT32_MAX) {
+  if (::fstat(fd, &info) == 0 && info.st_size > 0 && info.st_size <= INT32_MAX) {
     const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
     char* buffer = static_cast<char*>(memory::allocateFrom(size, "win_config.ini", memory::getCurrentAllocator()));
     if (buffer) {
@@ -128,7 +129,7 @@ bool writeWinConfig(const WinConfig& config, const char* path) {
   if (!path) return false;
   char text[WinConfig::kTextCapacity];
   const std::uint64_t length = config.format(text, sizeof text);
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = platform::file::openRegular(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
   const bool written = writeAll(fd, text, length);
   return ::close(fd) == 0 && written;

@@ -1,12 +1,17 @@
 #include "engine/core/xml_document.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "engine/core/load/file_access.h"
 #include "engine/core/memory.h"
 #include "engine/core/text_writer.h"
+#include "platform/file/file.h"
 
 namespace ovn {
 namespace {
@@ -540,11 +545,10 @@ bool XmlDocument::save(XmlElement* const* rootSlot, const char* path) {
     out.push_back(c);
   }
 
-  std::FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-  written = std::fclose(file) == 0 && written;
-  return written;
+  const int fd = platform::file::openRegular(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) return false;
+  const bool written = writeAll(fd, out.data(), out.size());
+  return ::close(fd) == 0 && written;
 }
 
 }  // namespace ovn

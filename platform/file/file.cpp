@@ -46,6 +46,24 @@ std::atomic<std::int64_t> openHandles{0};
 
 }  // namespace
 
+int openRegular(const char* path, int flags, unsigned mode) {
+  if (!path) return -1;
+  int fd;
+  // O_NONBLOCK keeps the open of a pipe from waiting for its other end; it
+  // is cleared again once the file is known to be regular.
+  do {
+    fd = ::open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, static_cast<mode_t>(mode));
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 Handle openRead(const char* path) {
   if (!path || !*path) return kInvalidHandle;
   Fault fault;
@@ -69,14 +87,8 @@ Handle openRead(const char* path) {
 
   int fd = -1;
   if (!memory) {
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    fd = openRegular(path, O_RDONLY);
     if (fd < 0) return kInvalidHandle;
-    struct stat info;
-    // Directories open on POSIX but not for reading as a file.
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-      ::close(fd);
-      return kInvalidHandle;
-    }
   }
   auto* file = new (std::nothrow) File;
   if (!file) {

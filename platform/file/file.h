@@ -40,8 +40,18 @@ struct Overlapped {
 
 enum class PollResult : std::int32_t { kPending = 0, kComplete = 1, kFailed = 2 };
 
-// Opens path for reading (no writing, others may read it). kInvalidHandle when
-// the file cannot be opened or an open fault matches.
+// The regular-file guard every open of outside data goes through: opens path
+// with the open(2) flags (plus close-on-exec and no controlling terminal) and
+// mode, and returns the descriptor only when it names a regular file; -1
+// otherwise. A named pipe, a directory or a device of that name is refused
+// without waiting: the open does not block on a pipe's missing other end,
+// and nothing is read from a device that never ends. Fault rules and memory
+// files do not apply.
+int openRegular(const char* path, int flags, unsigned mode = 0);
+
+// Opens path for reading (no writing, others may read it) through
+// openRegular. kInvalidHandle when the file cannot be opened, is not a
+// regular file or an open fault matches.
 Handle openRead(const char* path);
 // The file's size in bytes; -1 for an invalid handle or when it cannot be
 // found out.

@@ -1,9 +1,14 @@
 #include "platform/movie/movie.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/file/file.h"
 
 namespace platform::movie {
 
@@ -36,9 +41,9 @@ std::uint32_t shapeHeight = kDefaultHeight;
 std::uint32_t shapeFrames = kDefaultFrames;
 
 bool canRead(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  std::fclose(file);
+  const int fd = platform::file::openRegular(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  ::close(fd);
   return true;
 }
 

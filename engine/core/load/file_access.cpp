@@ -10,9 +10,12 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/localisation.h"
 #include "engine/core/memory.h"
+#include "platform/file/file.h"
 
 namespace ovn {
 namespace {
+
+using platform::file::openRegular;
 
 constexpr std::uint64_t kPathCapacity = Loader::kPathCapacity;
 
@@ -31,23 +34,6 @@ bool localisedFullPath(char (&dst)[kPathCapacity], const char* path) {
   localizePath(localised);
   localizeFileName(localised);
   return fullPath(dst, localised);
-}
-
-// Opens a regular file. O_NONBLOCK keeps an open of a pipe from waiting for
-// its other end; it is cleared again for the regular file.
-int openRegular(const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, mode);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -1;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
 }
 
 std::int64_t fileSize(int fd) {

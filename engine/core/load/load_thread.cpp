@@ -21,7 +21,7 @@ constexpr std::int64_t kMaxDataSize = 0xFFFFFFFELL;
 
 bool existsOnDisk(const char* path) {
   struct stat info;
-  return ::stat(path, &info) == 0;
+  return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace

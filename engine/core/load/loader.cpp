@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 
 #include "engine/core/error_message.h"
@@ -14,6 +16,7 @@
 #include "engine/core/localisation.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
+#include "platform/file/file.h"
 
 namespace ovn {
 
@@ -40,10 +43,11 @@ bool copyWhole(char* dst, std::uint64_t dstSize, const char* source) {
   return true;
 }
 
+// Only a regular file counts: the check must not wait on a pipe's other end.
 bool canOpenForReading(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  std::fclose(file);
+  const int fd = platform::file::openRegular(path, O_RDONLY);
+  if (fd < 0) return false;
+  ::close(fd);
   return true;
 }
 
@@ -541,7 +545,7 @@ std::uint32_t Loader::getFileSize(const char* path, bool checkPacks) {
   }
   struct stat info;
   std::uint32_t size = 0;
-  if (::stat(full.c_str(), &info) == 0 && info.st_size > 0 &&
+  if (::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
       static_cast<std::uint64_t>(info.st_size) <= 0xFFFFFFFFull) {
     size = static_cast<std::uint32_t>(info.st_size);
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/stuck_pipes.h"
 #include "tests/support/temp_directory.h"
 
 namespace ovn {
@@ -69,7 +70,7 @@ TEST_F(WorkingDirectoryTest, FileChangesTheDirectoryOnlyWithAUsablePath) {
   }
 }
 
-TEST_F(WorkingDirectoryTest, MissingOrOverLongFileLeavesTheDirectory) {
+TEST_F(WorkingDirectoryTest, MissingOverLongOrPipeFileLeavesTheDirectory) {
   EXPECT_FALSE(setWorkingDirectoryFromFile(dir_.join("exe/").c_str()));
   EXPECT_EQ(cwd(), realPath(start_));
   // A path of kWorkingDirectoryFileLimit bytes and a line end: too long.
@@ -80,6 +81,13 @@ TEST_F(WorkingDirectoryTest, MissingOrOverLongFileLeavesTheDirectory) {
   EXPECT_FALSE(setWorkingDirectoryFromFile(dir_.join("exe").c_str()));
   EXPECT_EQ(cwd(), realPath(start_));
   EXPECT_FALSE(setWorkingDirectoryFromFile(nullptr));
+  // A pipe of the file's name is not waited on.
+  test::StuckPipes pipes;
+  ASSERT_EQ(::unlink(dir_.join("exe/configuration.winpath").c_str()), 0);
+  ASSERT_TRUE(pipes.mkpipe(dir_.join("exe/configuration.winpath")));
+  EXPECT_FALSE(setWorkingDirectoryFromFile(dir_.join("exe").c_str()));
+  EXPECT_EQ(cwd(), realPath(start_));
+  EXPECT_FALSE(pipes.rescued());
 }
 
 }  // namespace

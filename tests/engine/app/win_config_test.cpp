@@ -7,6 +7,7 @@
 
 #include "tests/support/delimited_text_writer.h"
 #include "tests/support/exact_buffer.h"
+#include "tests/support/stuck_pipes.h"
 #include "tests/support/temp_directory.h"
 
 namespace ovn {
@@ -34,6 +35,14 @@ TEST(WinConfig, MissingEmptyOrNullInputKeepsDefaults) {
   EXPECT_FALSE(readWinConfig(config, dir.join("win_config.ini").c_str()));
   EXPECT_FALSE(readWinConfig(config, nullptr));
   EXPECT_FALSE(readWinConfig(config, dir.path().c_str()));  // a directory
+  {
+    // A pipe is neither read nor written, and never waited on.
+    test::StuckPipes pipes;
+    ASSERT_TRUE(pipes.mkpipe(dir.join("pipe.ini")));
+    EXPECT_FALSE(readWinConfig(config, dir.join("pipe.ini").c_str()));
+    EXPECT_FALSE(writeWinConfig(config, dir.join("pipe.ini").c_str()));
+    EXPECT_FALSE(pipes.rescued());
+  }
   ASSERT_TRUE(dir.writeFile("win_config.ini", std::string()));
   EXPECT_FALSE(readWinConfig(config, dir.join("win_config.ini").c_str()));
   config.parse(nullptr, 20);

@@ -9,6 +9,7 @@
 
 #include "engine/core/load/loader.h"
 #include "engine/core/localisation.h"
+#include "tests/support/stuck_pipes.h"
 #include "tests/support/temp_directory.h"
 
 namespace ovn {
@@ -68,6 +69,22 @@ TEST_F(FileAccess, SyncLoadFailsWithoutTouchingItsOutputs) {
   EXPECT_EQ(capacity, 4u);
   EXPECT_EQ(std::string(small, 4), "####");
   EXPECT_EQ(syncLoadInto("data.bin", small, nullptr, false), nullptr);
+}
+
+TEST_F(FileAccess, PipesAreNeitherReadNorWrittenNorWaitedOn) {
+  test::StuckPipes pipes;
+  ASSERT_TRUE(pipes.mkpipe(temp_.join("xxroot/pipe.bin")));
+  std::uint32_t size = 77;
+  EXPECT_EQ(syncLoad("pipe.bin", &size, false), nullptr);
+  EXPECT_EQ(syncLoad(temp_.join("xxroot/pipe.bin").c_str(), &size, false), nullptr);
+  EXPECT_EQ(size, 77u);
+  std::int32_t fileSize = 5;
+  EXPECT_FALSE(getFileSizeSync("pipe.bin", fileSize));
+  EXPECT_EQ(fileSize, 0);
+  EXPECT_FALSE(fileExistsAsGiven(temp_.join("xxroot/pipe.bin").c_str()));
+  EXPECT_FALSE(touchFile("pipe.bin"));
+  writeFile("pipe.bin", "abc", 3, false, true, true);
+  EXPECT_FALSE(pipes.rescued());
 }
 
 TEST_F(FileAccess, SyncLoadReadsWholeFilesAndSwapsPairs) {

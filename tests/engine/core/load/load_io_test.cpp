@@ -3,6 +3,7 @@
 #include "engine/core/load/load_thread.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/core/load/pack_ref.h"
 #include "tests/engine/core/load/loader_fixture.h"
 #include "tests/support/pack_archive_writer.h"
+#include "tests/support/stuck_pipes.h"
 
 namespace ovn {
 namespace {
@@ -68,10 +70,26 @@ TEST_F(LoaderIo, FailedOrShortReadsFailTheCore) {
   EXPECT_EQ(loader_->loadThread()->readQueueSize(), 0u);
 }
 
-TEST_F(LoaderIo, DirectoryIsNotReadAsAFile) {
+TEST_F(LoaderIo, PipesDirectoriesAndDevicesAreLoadErrorsWithoutWaiting) {
+  test::StuckPipes pipes;
+  ASSERT_TRUE(pipes.mkpipe(temp_.join("pipe.bin")));
   ASSERT_TRUE(temp_.makeDirectory("folder"));
-  LH_Binary handle;
-  EXPECT_EQ(handle.loadSync("folder", 0), LOAD_STATE_FAILED);
+  ASSERT_EQ(::symlink("/dev/zero", temp_.join("zero.bin").c_str()), 0);
+  // The override folder is only looked at when the path itself does not
+  // open: a pipe there is no file either.
+  ASSERT_TRUE(temp_.makeDirectory("override"));
+  ASSERT_TRUE(pipes.mkpipe(temp_.join("override/tex.dds")));
+  loader_->setOverrideFolder(Loader::kOverrideTexture, "override");
+  for (const char* path : {"pipe.bin", "folder", "zero.bin", "missing/tex.dds"}) {
+    LH_Binary handle;
+    EXPECT_EQ(handle.loadSync(path, 0), LOAD_STATE_FAILED) << path;
+    EXPECT_TRUE(hasNotice(std::string("LoadError: ") + path)) << path;
+  }
+  char dst[Loader::kPathCapacity];
+  EXPECT_FALSE(loader_->overridePath(dst, sizeof dst, "missing/tex.dds"));
+  EXPECT_EQ(loader_->getFileSize("pipe.bin", false), 0u);
+  EXPECT_EQ(platform::file::openHandleCount(), 0);
+  EXPECT_FALSE(pipes.rescued());
 }
 
 TEST_F(LoaderPackIo, DamagedCompressedEntriesFailTheCore) {
