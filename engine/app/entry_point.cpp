@@ -12,6 +12,7 @@
 #include "engine/app/boot_task.h"
 #include "engine/app/cpad.h"
 #include "engine/app/frame_loop.h"
+#include "engine/app/shutdown_watchdog.h"
 #include "engine/app/text_input.h"
 #include "engine/app/window_settings.h"
 #include "engine/core/form.h"
@@ -158,7 +159,8 @@ int runGame(const RunOptions& options) {
   auto* textInput = new TextInput();
   // 11: the pump.
   StatusLine status(options.statusLine);
-  int closesSent = 0;
+  ShutdownWatchdog watchdog;
+  bool destroySent = false;
   while (!quitFlag.load()) {
     win::Message message;
     if (win::peekMessage(&message, true)) {
@@ -174,8 +176,16 @@ int runGame(const RunOptions& options) {
       if (Controller* controller = Controller::getInstance()) controller->stopVibration();
     }
     const int requests = closeRequests.load();
-    for (; closesSent < requests && window; ++closesSent) {
-      win::sendMessage(window, closesSent + 1 >= kRequestsThatDestroy ? win::kWmDestroy : win::kWmClose, 0, 0);
+    if (window && !destroySent && requests >= kRequestsThatDestroy) {
+      // The game ends whatever it is doing; should a thread not stop, the
+      // watchdog ends the process.
+      watchdog.start();
+      win::sendMessage(window, win::kWmDestroy, 0, 0);
+      destroySent = true;
+    } else if (window && !destroySent && requests > 0 && closeAllowed.load() && !device->quitRequested_.load()) {
+      // A request made while closing was not allowed (the boot, a loading
+      // screen) is kept until it is, then honoured.
+      win::sendMessage(window, win::kWmClose, 0, 0);
     }
     if (options.frames >= 0 && device && submittedFrameCount.load() >= options.frames) device->quitRequested_.store(1);
     status.update();
@@ -191,6 +201,7 @@ int runGame(const RunOptions& options) {
   delete textInput;
   delete appRun;
   delete windowSettings;
+  watchdog.stop();
   return 0;
 }
 

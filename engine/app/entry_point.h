@@ -51,14 +51,17 @@ bool isCloseAllowed();
 using LoadingScreenQuery = bool (*)();
 void setLoadingScreenQuery(LoadingScreenQuery query);
 
-// Asks the main window to close, as its close button does (signal-safe:
-// the pump sends the close request on its next pass). A third request
-// destroys the window, which ends the frame loop whether or not closing is
-// allowed.
+// Asks the main window to close (signal-safe). The pump keeps the request
+// until closing is allowed (the boot has finished and no loading screen
+// shows), then sends the window its close request. A third request destroys
+// the window, which ends the frame loop whether or not closing is allowed,
+// and starts the shutdown watchdog (shutdown_watchdog.h): a thread that does
+// not stop then ends the process with a non-zero exit code.
 void requestClose();
 
 // The whole program; returns the exit code: 0 in every case (also when the
-// store client cannot start).
+// store client cannot start). Only the shutdown watchdog ends the process
+// otherwise.
 int runGame(const RunOptions& options);
 
 }  // namespace ovn

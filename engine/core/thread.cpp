@@ -15,6 +15,67 @@
 
 namespace ovn::thread {
 
+namespace {
+
+// The running engine threads: each entry lives on its thread's stack while
+// the entry function runs.
+struct RunningEntry {
+  char name[32] = {};
+  std::atomic<std::int32_t> waits{0};
+  RunningEntry* previous = nullptr;
+  RunningEntry* next = nullptr;
+};
+
+pthread_mutex_t runningMutex = PTHREAD_MUTEX_INITIALIZER;
+RunningEntry* runningFirst = nullptr;
+RunningEntry* runningLast = nullptr;
+thread_local RunningEntry* currentEntry = nullptr;
+
+// Lists the calling thread while it lives (also through pthread_exit, which
+// unwinds the stack).
+class RunningScope {
+public:
+  explicit RunningScope(const char* name) {
+    std::memcpy(entry_.name, name, sizeof entry_.name);
+    pthread_mutex_lock(&runningMutex);
+    entry_.previous = runningLast;
+    (runningLast ? runningLast->next : runningFirst) = &entry_;
+    runningLast = &entry_;
+    pthread_mutex_unlock(&runningMutex);
+    currentEntry = &entry_;
+  }
+  ~RunningScope() {
+    currentEntry = nullptr;
+    pthread_mutex_lock(&runningMutex);
+    (entry_.previous ? entry_.previous->next : runningFirst) = entry_.next;
+    (entry_.next ? entry_.next->previous : runningLast) = entry_.previous;
+    pthread_mutex_unlock(&runningMutex);
+  }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+  RunningEntry entry_;
+};
+
+// Marks the calling engine thread as waiting on another while it lives.
+class WaitMark {
+public:
+  WaitMark() : entry_(currentEntry) {
+    if (entry_) entry_->waits.fetch_add(1, std::memory_order_relaxed);
+  }
+  ~WaitMark() {
+    if (entry_) entry_->waits.fetch_sub(1, std::memory_order_relaxed);
+  }
+  WaitMark(const WaitMark&) = delete;
+  WaitMark& operator=(const WaitMark&) = delete;
+
+private:
+  RunningEntry* entry_;
+};
+
+}  // namespace
+
 // ---------------------------------------------------------------- Thread
 
 struct Thread::Impl {
@@ -99,7 +160,10 @@ void* Thread::start(void* raw) {
   while (!impl->released) pthread_cond_wait(&impl->gateCond, &impl->gateMutex);
   pthread_mutex_unlock(&impl->gateMutex);
 
-  if (self->description_.entry) self->description_.entry(self->description_.argument);
+  {
+    RunningScope running(self->name_);
+    if (self->description_.entry) self->description_.entry(self->description_.argument);
+  }
   impl->state.store(kFinished, std::memory_order_release);
   return nullptr;
 }
@@ -121,6 +185,7 @@ void Thread::suspend() {
 }
 
 void Thread::join() {
+  WaitMark waiting;
   pthread_mutex_lock(&impl_->joinMutex);
   if (impl_->created && !impl_->joined) {
     pthread_join(impl_->handle, nullptr);
@@ -144,7 +209,11 @@ Mutex::Mutex(const char*) {
 }
 
 Mutex::~Mutex() { pthread_mutex_destroy(&mutex_); }
-void Mutex::lock() { pthread_mutex_lock(&mutex_); }
+void Mutex::lock() {
+  if (pthread_mutex_trylock(&mutex_) == 0) return;
+  WaitMark waiting;
+  pthread_mutex_lock(&mutex_);
+}
 void Mutex::unlock() { pthread_mutex_unlock(&mutex_); }
 
 // ---------------------------------------------------------------- Sema
@@ -167,6 +236,7 @@ void Sema::create(std::int32_t initialCount, std::int32_t maximumCount) {
 
 void Sema::wait(std::int32_t count) {
   if (!impl_) return;
+  WaitMark waiting;
   for (std::int32_t i = 0; i < count; ++i) {
     pthread_mutex_lock(&impl_->mutex);
     while (impl_->count == 0) pthread_cond_wait(&impl_->cond, &impl_->mutex);
@@ -238,6 +308,7 @@ void Event::reset() {
 }
 
 std::int32_t Event::wait(std::int64_t timeoutUs) {
+  WaitMark waiting;
   pthread_mutex_lock(&impl_->mutex);
   std::int32_t result = kSignalled;
   if (timeoutUs < 0) {
@@ -273,6 +344,20 @@ std::int32_t Event::wait(std::int64_t timeoutUs) {
 }
 
 // ---------------------------------------------------------------- helpers
+
+std::vector<RunningThread> runningThreads() {
+  std::vector<RunningThread> list;
+  pthread_mutex_lock(&runningMutex);
+  for (const RunningEntry* entry = runningFirst; entry; entry = entry->next) {
+    if (entry == currentEntry) continue;
+    RunningThread thread{};
+    std::memcpy(thread.name, entry->name, sizeof thread.name);
+    thread.waiting = entry->waits.load(std::memory_order_relaxed) > 0;
+    list.push_back(thread);
+  }
+  pthread_mutex_unlock(&runningMutex);
+  return list;
+}
 
 void sleepMs(std::uint32_t milliseconds) {
   platform::clock::sleepNs(static_cast<std::int64_t>(milliseconds) * 1000000LL);

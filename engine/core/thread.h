@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <pthread.h>
+#include <vector>
 
 namespace ovn::thread {
 
@@ -139,6 +140,17 @@ private:
   struct Impl;
   Impl* impl_;
 };
+
+// An engine thread whose entry function has not returned yet.
+struct RunningThread {
+  char name[32];
+  // Blocked in a wait on another thread: a semaphore, an event, a join, or a
+  // mutex another thread holds.
+  bool waiting;
+};
+// Every engine thread still running other than the caller, in the order
+// they started; for the report of a shutdown that does not end.
+std::vector<RunningThread> runningThreads();
 
 void sleepMs(std::uint32_t milliseconds);
 // Rounds up to whole milliseconds: 1 to 1000 sleep 1 ms, 0 sleeps 0.

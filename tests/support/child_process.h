@@ -1,0 +1,69 @@
+#pragma once
+// A program run by a test: started in a working folder with its standard
+// output and error on pipes, read line by line with bounded waits, sent
+// signals, and killed when the test lets go of it while it still runs.
+//
+// Every wait has a bound and reports whether it was met, so a test of a
+// program that hangs fails instead of hanging.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace ovn::test {
+
+class ChildProcess {
+public:
+  using Clock = std::chrono::steady_clock;
+
+  struct Line {
+    std::string text;
+    Clock::time_point at;  // when it was read
+  };
+
+  // Starts program with arguments in folder; started() tells whether it did.
+  ChildProcess(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder);
+  // Kills (SIGKILL) and reaps the program when it still runs.
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // Sends signal to the program; false when it does not run.
+  bool signal(int signal);
+  // Read until a new line of standard output (of standard error) contains
+  // text (true) or timeout passes or the stream ends (false).
+  bool waitForOutput(const std::string& text, Clock::duration timeout) { return waitFor(out_, text, timeout); }
+  bool waitForError(const std::string& text, Clock::duration timeout) { return waitFor(err_, text, timeout); }
+  // Reads until the program has ended and reaps it, at most timeout: true
+  // with its exit code (or 128 + the signal that ended it), false when it
+  // still runs.
+  bool waitForExit(Clock::duration timeout, int* exitCode);
+
+  const std::vector<Line>& output() const { return out_.lines; }
+  const std::vector<Line>& errors() const { return err_.lines; }
+  // When the program was seen ending (both streams at their end).
+  Clock::time_point endedAt() const { return endedAt_; }
+
+private:
+  struct Stream {
+    int fd = -1;
+    std::string partial;
+    std::vector<Line> lines;
+  };
+  // Reads what is there, waiting at most until deadline for something;
+  // false once both streams have ended.
+  bool pump(Clock::time_point deadline);
+  static bool drain(Stream& stream);
+  bool waitFor(Stream& stream, const std::string& text, Clock::duration timeout);
+
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  Stream out_;
+  Stream err_;
+  Clock::time_point endedAt_{};
+};
+
+}  // namespace ovn::test
