@@ -1,14 +1,17 @@
-// The game's program as the README runs it, in a scratch working folder
-// without game data, driven by its own output (status lines on standard
-// output, notices on standard error) with bounded waits.
+// The game's program as the README runs it, driven by its own output
+// (status lines on standard output, notices on standard error) with bounded
+// waits. It runs from a link of its own in a scratch folder (no working-
+// directory file beside it) over a scratch copy of the sample tree.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/child_process.h"
+#include "tests/support/sample_tree.h"
 #include "tests/support/stuck_pipes.h"
 #include "tests/support/temp_directory.h"
 
@@ -28,37 +31,64 @@ bool hasLine(const std::vector<ChildProcess::Line>& lines, const std::string& te
 // A status line of the running boot, not of the finished one.
 bool isBootLine(const std::string& text) { return text.find(", boot: ") != std::string::npos; }
 
-// Pipes, a directory and a device where the boot reads each kind of file:
-// the window settings and the boot configuration (read whole before the
-// loader runs), a texture and tables (the loader's checks and reads), the
-// font configuration. None may hold the game up: each is a load error, and
-// three close requests end the game.
-TEST(VaskProgram, NothingTheBootReadsHoldsItUp) {
-  test::TempDirectory dir;
-  test::StuckPipes pipes;
-  for (const char* folder : {"resource", "resource/common", "resource/common/database",
-                             "resource/common/database/item", "resource/common/database/gallery",
-                             "resource/common/font", "resource/target", "resource/target/win",
-                             "resource/target/win/texture"}) {
-    ASSERT_TRUE(dir.makeDirectory(folder));
+class VaskProgram : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.makeDirectory("bin"));
+    program_ = dir_.join("bin/vask");
+    // A hard link is free; the file system may refuse it, then a symbolic
+    // link would lead the program back to the build's working-directory file.
+    if (::link(VASK_PROGRAM, program_.c_str()) != 0) {
+      std::error_code error;
+      ASSERT_TRUE(std::filesystem::copy_file(VASK_PROGRAM, program_, error)) << error.message();
+    }
+    files_ = test::buildSampleTree();
+    std::string error;
+    ASSERT_TRUE(test::writeSampleTree(files_, dir_.join("data"), &error)) << error;
   }
-  for (const char* path : {"win_config.ini", "resource/common/boot_config.ini",
-                           "resource/common/database/item/item_data.bin", "resource/target/win/texture/haze.dds"}) {
-    ASSERT_TRUE(pipes.mkpipe(dir.join(path)));
-  }
-  ASSERT_TRUE(dir.makeDirectory("resource/common/database/gallery/gallery.bin"));
-  ASSERT_EQ(::symlink("/dev/zero", dir.join("resource/common/font/font_config_jp.csv").c_str()), 0);
 
-  ChildProcess game(VASK_PROGRAM, {}, dir.path());
-  ASSERT_TRUE(game.started());
-  // The item table is read in the boot's sixth step.
-  ASSERT_TRUE(game.waitForError("LoadError: resource/common/database/item/item_data.bin", 30s));
-  for (const char* path : {"resource/target/win/texture/haze.dds", "resource/common/database/gallery/gallery.bin",
-                           "resource/common/font/font_config_jp.csv"}) {
-    EXPECT_TRUE(hasLine(game.errors(), std::string("LoadError: ") + path)) << path;
+  std::string data(const std::string& relative) const { return dir_.join("data/" + relative); }
+
+  test::TempDirectory dir_;
+  std::string program_;
+  std::vector<test::SampleFile> files_;
+};
+
+// A pipe at every file the boot reads (and at the window settings), a
+// folder and a device at two of them: nothing holds the game up, the files
+// of each kind the loader reads during the boot's steps are load errors, and
+// three close requests end it.
+TEST_F(VaskProgram, NothingTheBootReadsHoldsItUp) {
+  test::StuckPipes pipes(120s);  // the bounded waits below decide
+  const std::string folder = "resource/common/database/gallery/gallery.bin";
+  const std::string device = "resource/common/font/font_config_jp.csv";
+  for (const test::SampleFile& file : files_) {
+    if (file.use == test::SampleUse::kNamed) continue;
+    ASSERT_EQ(::unlink(data(file.path).c_str()), 0) << file.path;
+    if (file.path == folder) {
+      ASSERT_TRUE(dir_.makeDirectory("data/" + file.path));
+    } else if (file.path == device) {
+      ASSERT_EQ(::symlink("/dev/zero", data(file.path).c_str()), 0);
+    } else {
+      ASSERT_TRUE(pipes.mkpipe(data(file.path))) << file.path;
+    }
   }
+  ASSERT_TRUE(pipes.mkpipe(data("win_config.ini")));
+  const std::string reported[] = {folder,
+                                  device,
+                                  "resource/common/database/item/item_data.bin",
+                                  "resource/common/database/motion/motiondb.json",
+                                  "resource/common/database/texture/TEXTURE_DATABASE.lua",
+                                  "resource/target/win/script/common.luac",
+                                  "resource/target/win/texture/haze.dds"};
+
+  ChildProcess game(program_, {}, dir_.join("data"));
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(game.waitForOutput("boot: steps done", 60s));
+  for (const std::string& path : reported) EXPECT_TRUE(hasLine(game.errors(), "LoadError: " + path)) << path;
   // One request a status line: signals sent at once may merge into one.
-  for (int request = 0; request < 3; ++request) {
+  ASSERT_TRUE(game.signal(SIGTERM));
+  for (int request = 1; request < 3; ++request) {
     ASSERT_TRUE(game.waitForOutput("frame ", 10s));
     ASSERT_TRUE(game.signal(SIGTERM));
   }
@@ -69,11 +99,10 @@ TEST(VaskProgram, NothingTheBootReadsHoldsItUp) {
 }
 
 // A close request during the boot is kept until the boot has finished, then
-// honoured: the game ends within 2 s of the boot's end. The boot plays its
+// honoured: the game ends within 2 s of the boot's end. The boot shows its
 // logos for about 12 s, which this test has to wait for.
-TEST(VaskProgram, CloseRequestDuringTheBootEndsTheGameWhenTheBootEnds) {
-  test::TempDirectory dir;
-  ChildProcess game(VASK_PROGRAM, {}, dir.path());
+TEST_F(VaskProgram, CloseRequestDuringTheBootEndsTheGameWhenTheBootEnds) {
+  ChildProcess game(program_, {}, dir_.join("data"));
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(game.waitForOutput(", boot: ", 10s));
   ASSERT_TRUE(game.signal(SIGINT));
@@ -84,11 +113,11 @@ TEST(VaskProgram, CloseRequestDuringTheBootEndsTheGameWhenTheBootEnds) {
   // The boot went on after the request, and the last of its status lines
   // (one a second) came at most 3 s before the end.
   ASSERT_GT(game.output().size(), sent);
+  EXPECT_TRUE(isBootLine(game.output()[sent].text)) << game.output()[sent].text;
   ChildProcess::Clock::time_point lastBootLine{};
   for (const ChildProcess::Line& line : game.output()) {
     if (isBootLine(line.text)) lastBootLine = line.at;
   }
-  EXPECT_TRUE(isBootLine(game.output()[sent].text)) << game.output()[sent].text;
   EXPECT_LE(game.endedAt() - lastBootLine, 3s);
 }
 

@@ -4,19 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-
 namespace ovn::test {
 
 namespace {
 
-// Far beyond any open that does not wait.
-constexpr std::chrono::seconds kBound{10};
 constexpr std::chrono::milliseconds kRetry{20};
 
 }  // namespace
 
-StuckPipes::StuckPipes() : rescuer_([this] { rescue(); }) {}
+StuckPipes::StuckPipes(std::chrono::seconds bound) : bound_(bound), rescuer_([this] { rescue(); }) {}
 
 StuckPipes::~StuckPipes() {
   {
@@ -42,7 +38,7 @@ bool StuckPipes::rescued() {
 
 void StuckPipes::rescue() {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (wake_.wait_for(lock, kBound, [this] { return done_; })) return;
+  if (wake_.wait_for(lock, bound_, [this] { return done_; })) return;
   // Opening a pipe read-write never waits on Linux and counts as a writer:
   // a reader stuck in its open returns, and reads the end of the file once
   // the descriptor is closed again.

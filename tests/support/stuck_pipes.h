@@ -8,6 +8,7 @@
 // again until the object goes), which lets a stuck open return, and records
 // that it had to (rescued()), so the test fails instead of hanging.
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -18,8 +19,10 @@ namespace ovn::test {
 
 class StuckPipes {
 public:
-  // Pipes are made with mkpipe; the rescuer starts at once.
-  StuckPipes();
+  // Pipes are made with mkpipe; the rescuer starts at once and steps in
+  // once bound has passed (by default far beyond any open that does not
+  // wait).
+  explicit StuckPipes(std::chrono::seconds bound = std::chrono::seconds(10));
   // Stops the rescuer and removes every pipe made.
   ~StuckPipes();
   StuckPipes(const StuckPipes&) = delete;
@@ -33,6 +36,7 @@ public:
 private:
   void rescue();
 
+  std::chrono::seconds bound_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<std::string> paths_;
