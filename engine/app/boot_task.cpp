@@ -287,8 +287,11 @@ void BootTask::runLogos(float dt) {
       break;
     case 8:
       if (game && game->isLoadingScreenActive && game->isLoadingScreenActive() && galleryStarted_) {
-        if (PostEffect* chain = PostEffect::getInstance(); chain && !chain->haze().params()) {
-          chain->haze().init(Texture::getWhiteTexture());
+        // The draw helper's own texture until the colour fade hands over
+        // the haze map.
+        const DrawHelper* helper = DrawHelper::getInstance();
+        if (PostEffect* chain = PostEffect::getInstance(); chain && helper && !chain->haze().params()) {
+          chain->haze().init(helper->getBlackTexture());
         }
         if (game->showLoadingScreen) game->showLoadingScreen();
         logoState_ = 9;

@@ -304,6 +304,9 @@ public:
   // white one becomes every texture binding's fallback and the colour
   // grading table the render settings' default.
   void init(std::int32_t commandPoolSize, std::int32_t vertexPoolSize);
+  // The black system texture: the boot hands it to the heat haze until the
+  // colour fade installs the haze map.
+  const Texture* getBlackTexture() const { return &blackTexture_; }
 
   // ---- Threads and layers ----
   // The calling thread's slot (below kBatchSlotCount; others ignored).

@@ -6,9 +6,16 @@
 #include <vector>
 
 #include "engine/app/boot_pools.h"
+#include "engine/app/cpad.h"
 #include "engine/app/root_task.h"
 #include "engine/app/top_priority_task.h"
+#include "engine/postfx/post_effect.h"
+#include "engine/render/device/graphics_context.h"
+#include "engine/render/draw/draw_helper.h"
+#include "engine/render/resource/texture.h"
+#include "platform/input/virtual_board.h"
 #include "tests/engine/app/task_frame.h"
+#include "tests/support/input_window.h"
 
 namespace ovn {
 namespace {
@@ -152,6 +159,83 @@ TEST_F(BootTaskTest, LogoFadesTakeHalfASecondEachWay) {
   }
   EXPECT_EQ(fadeOut, 10);
   EXPECT_EQ(boot_->logoState(), 2);  // the next logo is read on the next frame
+}
+
+// A key pressed while a skippable logo shows ends its display at once; the
+// fade-out still takes half a second.
+TEST_F(BootTaskTest, AKeyPressSkipsALogoButNotItsFade) {
+  constexpr std::uint8_t kSpaceScanCode = 0x39;
+  test::InputWindow window;
+  CPAD::create(0);
+  while (boot_->logoState() != 6 && side_.frame < 200) frame(0.05f);
+  ASSERT_EQ(boot_->logoState(), 6);
+  frame(0.05f);
+  EXPECT_EQ(boot_->logoState(), 6);
+  platform::input::board::setKey(kSpaceScanCode, true);
+  int shown = 0;
+  while (boot_->logoState() == 6 && shown < 100) {
+    frame(0.05f);
+    ++shown;
+  }
+  // The pad layer reads the key in the frame after the press, the boot in
+  // the one after that: far below the 2 s (40 frames) of the logo.
+  EXPECT_LE(shown, 2);
+  platform::input::board::setKey(kSpaceScanCode, false);
+  int fadeOut = 0;
+  while (boot_->logoState() == 7 && fadeOut < 100) {
+    frame(0.05f);
+    ++fadeOut;
+  }
+  EXPECT_EQ(fadeOut, 10);
+  CPAD::destroy();
+}
+
+// The wide-screen logo images from a render width of 2880 on.
+TEST_F(BootTaskTest, AWideScreenLoadsTheWideLogos) {
+  ASSERT_TRUE(GraphicsContext::create());
+  struct Case {
+    std::uint32_t width;
+    const char* first;
+  } const cases[] = {{2879, "logo_delv.dds"}, {2880, "logo_delv_4k.gxt"}, {3840, "logo_delv_4k.gxt"}};
+  for (const Case& c : cases) {
+    root_->destroyNow();
+    resetBootFlags();
+    side_.frame = 0;
+    root_ = RootTask::create();
+    ASSERT_NE(root_, nullptr);
+    boot_ = BootTask::create(root_);
+    GraphicsContext::getInstance()->renderWidth_ = c.width;
+    while (boot_->logoState() != 4 && side_.frame < 200) frame(0.05f);
+    ASSERT_EQ(boot_->logoState(), 4) << c.width;
+    EXPECT_STREQ(boot_->logoPath(), c.first) << c.width;
+  }
+  GraphicsContext::destroy();
+}
+
+// The haze gets the draw helper's black texture when the loading screen
+// comes up, unless it was set up before.
+TEST_F(BootTaskTest, TheHazeGetsTheDrawHelpersTexture) {
+  DrawHelper::create();
+  ASSERT_NE(DrawHelper::getInstance(), nullptr);
+  ASSERT_NE(PostEffect::create(), nullptr);
+  runUntilFinished(0.1f, 2000);
+  ASSERT_TRUE(isBootFinished());
+  const PostFxHazeParams* haze = PostEffect::getInstance()->haze().params();
+  ASSERT_NE(haze, nullptr);
+  EXPECT_EQ(haze->texture, DrawHelper::getInstance()->getBlackTexture());
+  EXPECT_NE(haze->texture, Texture::getWhiteTexture());
+
+  const Texture own;
+  PostEffect::getInstance()->haze().init(&own);
+  root_->destroyNow();
+  resetBootFlags();
+  root_ = RootTask::create();
+  ASSERT_NE(root_, nullptr);
+  boot_ = BootTask::create(root_);
+  runUntilFinished(0.1f, 2000);
+  EXPECT_EQ(PostEffect::getInstance()->haze().params()->texture, &own);
+  PostEffect::destroy();
+  DrawHelper::destroy();
 }
 
 TEST_F(BootTaskTest, AStepThatNeverLoadsHoldsTheBoot) {
