@@ -2,6 +2,7 @@
 
 #include <xmmintrin.h>
 
+#include "engine/collision/colli_geometry.h"
 #include "engine/collision/colli_manager.h"
 #include "engine/core/error_message.h"
 
@@ -23,6 +24,26 @@ std::int32_t ColliBase::segmentQuery(ColliResult*, std::int32_t, const ColliSegm
 
 std::int32_t ColliBase::sphereQuery(ColliResult*, std::int32_t, const math::Vector4&, std::uint32_t, std::int32_t) {
   return 0;
+}
+
+void ColliBase::segmentNearest(ColliNearest& nearest, ColliResult* scratch, std::int32_t max,
+                               const ColliSegment& segment, std::uint32_t mask, std::int32_t id) {
+  const std::int32_t count = segmentQuery(scratch, max, segment, mask, id);
+  for (std::int32_t i = 0; i < count; ++i) nearest.offer(scratch[i]);
+}
+
+bool ColliNearest::counts(const ColliResult& hit, float* squared) const {
+  if (heightLimitOn && hit.position.y > heightLimit) return false;
+  *squared = lengthSq3(start - hit.point);
+  return true;
+}
+
+void ColliNearest::offer(const ColliResult& hit) {
+  float squared = 0.0f;
+  if (!counts(hit, &squared) || (found && !(squared < distance))) return;
+  found = true;
+  distance = squared;
+  result = hit;
 }
 
 void ColliBase::debugDraw(bool, bool, bool, std::int32_t) {}

@@ -54,6 +54,24 @@ struct ColliDrawScratch {
   std::uint32_t capacity = 0;
 };
 
+// The nearest-hit search along one segment (or one piece of it): the
+// colliders offer their hits, and the hit whose contact point lies nearest
+// to start wins, the first offered on a tie. With the height limit on, hits
+// whose resolved y lies above it do not count.
+struct alignas(16) ColliNearest {
+  math::Vector4 start;
+  float heightLimit = 0.0f;
+  bool heightLimitOn = false;
+  bool found = false;
+  float distance = 0.0f;  // squared, of the winner
+  ColliResult result;     // the winner
+
+  // Whether the hit counts, with its squared distance from start.
+  bool counts(const ColliResult& hit, float* squared) const;
+  // Takes the hit when it counts and lies strictly nearer than the winner.
+  void offer(const ColliResult& hit);
+};
+
 class ColliBase {
 public:
   // Flag bits.
@@ -89,6 +107,12 @@ public:
   // The same for the surfaces a sphere (centre, radius in w) touches.
   virtual std::int32_t sphereQuery(ColliResult* results, std::int32_t max, const math::Vector4& sphere,
                                    std::uint32_t mask, std::int32_t id);
+  // Offers nearest the surfaces the segment crosses (as segmentQuery finds
+  // them, at most max, with the results at scratch to work in); the winner
+  // is the nearest that segmentQuery's results hold. ColliBase: the segment
+  // query into scratch, each result offered in turn.
+  virtual void segmentNearest(ColliNearest& nearest, ColliResult* scratch, std::int32_t max,
+                              const ColliSegment& segment, std::uint32_t mask, std::int32_t id);
   // Queues the collider's debug draw through the renderer's DrawHelper
   // (without one: nothing, and kDrawMissingNotice, once while it is shown).
   // ColliBase: nothing.

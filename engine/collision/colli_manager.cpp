@@ -75,19 +75,9 @@ bool passesFlagRules(const ColliBase& collider, std::int32_t flags) {
 
 Vector4 horizontal(const Vector4& v) { return Vector4{v.x, 0.0f, v.z, 0.0f}; }
 
-// The queries per shape.
-struct SphereShape {
-  const Vector4& sphere;
-  std::int32_t run(ColliBase& c, ColliResult* r, std::int32_t max, std::uint32_t mask, std::int32_t id) const {
-    return c.sphereQuery(r, max, sphere, mask, id);
-  }
-};
-struct SegmentShape {
-  const ColliSegment& segment;
-  std::int32_t run(ColliBase& c, ColliResult* r, std::int32_t max, std::uint32_t mask, std::int32_t id) const {
-    return c.segmentQuery(r, max, segment, mask, id);
-  }
-};
+// A segment's place in the grid: its midpoint and half its length.
+Vector4 midpoint(const ColliSegment& s) { return (s.p0 + s.p1) * 0.5f; }
+float halfLength(const ColliSegment& s) { return std::sqrt(lengthSq3(s.p1 - s.p0)) * 0.5f; }
 
 }  // namespace
 
@@ -190,37 +180,44 @@ bool ColliManager::cellPasses(const ColliBase& collider, std::int32_t x, std::in
   return std::llabs(std::int64_t{collider.cellX_} - x) <= range && std::llabs(std::int64_t{collider.cellZ_} - z) <= range;
 }
 
-template <class Query>
-std::int32_t ColliManager::query(ColliResult* results, std::int32_t max, const Query& shape, const Vector4& center,
-                                 float reach, std::int32_t flags, const ColliBase* ignore, std::int32_t id) {
-  if (max <= 0) return 0;
+template <class Visit>
+void ColliManager::forEachCandidate(const Vector4& center, float reach, std::int32_t flags, const ColliBase* ignore,
+                                    std::int32_t id, Visit visit) {
   const std::int32_t x = colliCellNumber((center.x - grid_.min.x) / grid_.cellSize);
   const std::int32_t z = colliCellNumber((center.z - grid_.min.z) / grid_.cellSize);
   const std::int32_t cellReach = colliCellNumber(reach / grid_.cellSize) + 1;
   const auto mask = static_cast<std::uint32_t>(flags & kAttributeMask);
   const std::int32_t passedId = flagSet(flags, kFlagIdFilter) ? id : -1;
-  std::int32_t sum = 0;
   for (std::uint64_t i = 0; i < activeCount_; ++i) {
     ColliBase* collider = active_[i];
     if (collider == ignore || !passesFlagRules(*collider, flags)) continue;
     if (collider->attribute_.bitFlag & mask) continue;
     if (!cellPasses(*collider, x, z, cellReach)) continue;
-    sum += shape.run(*collider, results + sum, max - sum, mask, passedId);
-    if (sum >= max) break;
+    if (!visit(*collider, mask, passedId)) return;
   }
-  return sum;
 }
 
 std::int32_t ColliManager::sphereQuery(ColliResult* results, std::int32_t max, const Vector4& sphere,
                                        std::int32_t flags, const ColliBase* ignore, std::int32_t id) {
-  return query(results, max, SphereShape{sphere}, sphere, sphere.w, flags, ignore, id);
+  std::int32_t sum = 0;
+  if (max <= 0) return 0;
+  forEachCandidate(sphere, sphere.w, flags, ignore, id, [&](ColliBase& collider, std::uint32_t mask, std::int32_t passedId) {
+    sum += collider.sphereQuery(results + sum, max - sum, sphere, mask, passedId);
+    return sum < max;
+  });
+  return sum;
 }
 
 std::int32_t ColliManager::segmentQuery(ColliResult* results, std::int32_t max, const ColliSegment& segment,
                                         std::int32_t flags, const ColliBase* ignore, std::int32_t id) {
-  const Vector4 mid = (segment.p0 + segment.p1) * 0.5f;
-  const float half = std::sqrt(lengthSq3(segment.p1 - segment.p0)) * 0.5f;
-  return query(results, max, SegmentShape{segment}, mid, half, flags, ignore, id);
+  std::int32_t sum = 0;
+  if (max <= 0) return 0;
+  forEachCandidate(midpoint(segment), halfLength(segment), flags, ignore, id,
+                   [&](ColliBase& collider, std::uint32_t mask, std::int32_t passedId) {
+                     sum += collider.segmentQuery(results + sum, max - sum, segment, mask, passedId);
+                     return sum < max;
+                   });
+  return sum;
 }
 
 std::uint32_t ColliManager::attributeStatus(const ColliResult& result, const Vector4& direction,
@@ -257,25 +254,26 @@ bool ColliManager::rayNearest(ColliResult* out, const Vector4& from, const Vecto
     if (remaining < kColliEpsilon && remaining > -kColliEpsilon) return false;
     const bool last = !(remaining > kRayPiece) || piece == kMaxRayPieces;
     const Vector4 pieceEnd = last ? end : pieceStart + direction * kRayPiece;
-    const std::int32_t n = segmentQuery(rayResults_, kPoolSize, ColliSegment{pieceStart, pieceEnd}, flags, ignore, id);
-    const ColliResult* best = nullptr;
-    float bestDistance = 0.0f;
-    for (std::int32_t i = 0; i < n; ++i) {
-      const ColliResult& r = rayResults_[i];
-      if (heightLimitOn_ && r.position.y > heightLimit_) continue;
-      const float distance = lengthSq3(pieceStart - r.point);
-      if (!best || distance < bestDistance) {
-        best = &r;
-        bestDistance = distance;
-      }
-    }
-    if (best) {
+    // The hit nearest to the piece's start, over every collider the piece
+    // reaches (each collider's own nearest; the ray pool is their scratch).
+    const ColliSegment segment{pieceStart, pieceEnd};
+    ColliNearest nearest;
+    nearest.start = pieceStart;
+    nearest.heightLimit = heightLimit_;
+    nearest.heightLimitOn = heightLimitOn_;
+    forEachCandidate(midpoint(segment), halfLength(segment), flags, ignore, id,
+                     [&](ColliBase& collider, std::uint32_t mask, std::int32_t passedId) {
+                       collider.segmentNearest(nearest, rayResults_, kPoolSize, segment, mask, passedId);
+                       return true;
+                     });
+    if (nearest.found) {
       if (!out) return true;
-      *out = *best;
-      out->status |= surfaceStatus(best->faceNormal, best->collider);
-      if (hasContactCollider(best->collider)) out->status |= 0x2;
-      out->status |= attributeStatus(*best, direction, &out->marked);
-      const Vector4 offset = best->point - from;
+      const ColliResult& best = nearest.result;
+      *out = best;
+      out->status |= surfaceStatus(best.faceNormal, best.collider);
+      if (hasContactCollider(best.collider)) out->status |= 0x2;
+      out->status |= attributeStatus(best, direction, &out->marked);
+      const Vector4 offset = best.point - from;
       const float limit = lengthSq + 10000.0f;
       return offset.x * offset.x < limit && offset.y * offset.y < limit && offset.z * offset.z < limit;
     }

@@ -92,11 +92,13 @@ public:
                             const ColliBase* ignore, std::int32_t id);
 
   // The first surface along from -> to (walked in pieces of at most 200, the
-  // rest after kMaxRayPieces in one),
-  // with its surface status; out may be null. False for a segment shorter
-  // than about 3.2e-4, when nothing is hit, and (with out) when the hit lies
-  // implausibly far on some axis. With the height limit on, hits whose
-  // resolved y lies above it are passed over.
+  // rest after kMaxRayPieces in one), with its surface status; out may be
+  // null. False for a segment shorter than about 3.2e-4, when nothing is
+  // hit, and (with out) when the hit lies implausibly far on some axis. With
+  // the height limit on, hits whose resolved y lies above it are passed
+  // over. Each collider a piece reaches offers its own nearest hit (a tree
+  // walks its bounding-volume tree), so the answer is the nearest however
+  // many surfaces the piece crosses.
   bool rayNearest(ColliResult* out, const math::Vector4& from, const math::Vector4& to, std::int32_t flags,
                   const ColliBase* ignore, std::int32_t id);
   // rayNearest; on true the hit point goes to point (when not null).
@@ -134,10 +136,13 @@ private:
   std::uint32_t attributeStatus(const ColliResult& result, const math::Vector4& direction, math::Vector4* marked) const;
   // The query's cell from a centre and a reach length.
   bool cellPasses(const ColliBase& collider, std::int32_t x, std::int32_t z, std::int32_t reach) const;
-  // The broad phase shared by both query kinds.
-  template <class Query>
-  std::int32_t query(ColliResult* results, std::int32_t max, const Query& shape, const math::Vector4& center,
-                     float reach, std::int32_t flags, const ColliBase* ignore, std::int32_t id);
+  // The broad phase of every query: visit(collider, mask, id passed on) for
+  // each active collider the flags, the attribute mask and the cells of a
+  // query around center with that reach let through, in order, until visit
+  // returns false.
+  template <class Visit>
+  void forEachCandidate(const math::Vector4& center, float reach, std::int32_t flags, const ColliBase* ignore,
+                        std::int32_t id, Visit visit);
 
   static ColliManager* instance_;
 

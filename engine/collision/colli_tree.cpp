@@ -105,6 +105,7 @@ LoadState LoadColliTree::process() {
   if (state() != LOAD_STATE_READ) return state();
   if (!reader_.open(data(), size())) return setState(LOAD_STATE_FAILED);
   header_ = reader_.header();
+  bvh_.build(reader_.root(), reader_.triangles(), reader_.triangleCount(), heapIndex());
   return setState(LOAD_STATE_READY);
 }
 
@@ -126,11 +127,13 @@ ColliTree::ColliTree() : ColliBase(kKindTree) { flags_ = kTree; }
 void ColliTree::load(const char* path) {
   handle_.load(path, 0);
   payload_ = nullptr;
+  bvh_ = nullptr;
 }
 
 void ColliTree::unload() {
   handle_.release(false);
   payload_ = nullptr;
+  bvh_ = nullptr;
 }
 
 std::int32_t ColliTree::poll() {
@@ -138,6 +141,7 @@ std::int32_t ColliTree::poll() {
   if (handle_.isLoading()) return 1;
   const LoadColliTree* tree = handle_.tree();
   payload_ = tree ? tree->header() : nullptr;
+  bvh_ = tree && !tree->bvh().empty() ? &tree->bvh() : nullptr;
   return 0;
 }
 
@@ -157,6 +161,22 @@ std::int32_t ColliTree::segmentQuery(ColliResult* results, std::int32_t max, con
   if (!top || max <= 0) return 0;
   const SegmentWalk walk{ColliSegment{transformPoint(segment.p0, inverse_), transformPoint(segment.p1, inverse_)}};
   return finishTreeResults(results, walkOctree(*top, walk, results, max, mask, id), world_, this);
+}
+
+void ColliTree::segmentNearest(ColliNearest& nearest, ColliResult* scratch, std::int32_t max,
+                               const ColliSegment& segment, std::uint32_t mask, std::int32_t id) {
+  if (!bvh_ || !root() || max <= 0) return ColliBase::segmentNearest(nearest, scratch, max, segment, mask, id);
+  struct Context {
+    ColliTree* tree;
+    const ColliNearest* nearest;
+  } context{this, &nearest};
+  const auto accept = [](void* user, ColliResult& hit, float* distance) {
+    const auto* c = static_cast<const Context*>(user);
+    finishTreeResults(&hit, 1, c->tree->world_, c->tree);
+    return c->nearest->counts(hit, distance);
+  };
+  const ColliSegment local{transformPoint(segment.p0, inverse_), transformPoint(segment.p1, inverse_)};
+  if (bvh_->nearest(local, mask, id, scratch, accept, &context)) nearest.offer(*scratch);
 }
 
 void ColliTree::debugDraw(bool wireframe, bool byNormal, bool byAttribute, std::int32_t extra) {

@@ -9,11 +9,13 @@
 // marked point are in world space, the normals stay in tree space.
 //
 // The file loads through LH_ColliTree into a shared LoadColliTree, which
-// fixes the tree up and checks it (an unusable file fails the load).
+// fixes the tree up and checks it (an unusable file fails the load), and
+// builds the bounding-volume tree the nearest hit along a segment walks.
 
 #include <cstdint>
 
 #include "engine/collision/colli_base.h"
+#include "engine/collision/colli_tree_bvh.h"
 #include "engine/collision/hocb_reader.h"
 #include "engine/core/load/load_core.h"
 #include "engine/core/load/load_handle.h"
@@ -24,16 +26,21 @@ class LoadColliTree : public LoadCore {
 public:
   explicit LoadColliTree(const char* path) : LoadCore(path) {}
 
-  // READ: opens the file as a tree (fix-ups and checks) and stores the
-  // header, READY; FAILED when the file does not hold together.
+  // READ: opens the file as a tree (fix-ups and checks), stores the header
+  // and builds the bounding-volume tree, READY; FAILED when the file does
+  // not hold together. (Without memory for the bounding-volume tree, nearest
+  // hits walk the octree.)
   LoadState process() override;
 
   const OctcTreeHeader* header() const { return header_; }
   const OctcTreeReader& reader() const { return reader_; }
+  // Empty when the tree has no triangles or its build failed.
+  const ColliTreeBvh& bvh() const { return bvh_; }
 
 private:
   OctcTreeReader reader_;
   const OctcTreeHeader* header_ = nullptr;
+  ColliTreeBvh bvh_;
 };
 
 class LH_ColliTree : public LoadHandle {
@@ -57,6 +64,10 @@ public:
                             std::int32_t id) override;
   std::int32_t sphereQuery(ColliResult* results, std::int32_t max, const math::Vector4& sphere, std::uint32_t mask,
                            std::int32_t id) override;
+  // With a bounding-volume tree, the walk of the segment through it (tree
+  // space, then the winner back to the world); otherwise the segment query.
+  void segmentNearest(ColliNearest& nearest, ColliResult* scratch, std::int32_t max, const ColliSegment& segment,
+                      std::uint32_t mask, std::int32_t id) override;
   // With a root: DrawHelper::drawColliTree at sort depth 1500.
   void debugDraw(bool wireframe, bool byNormal, bool byAttribute, std::int32_t extra) override;
   // The wireframe command's draw, as ColliObject's; flag A colours by
@@ -77,6 +88,9 @@ public:
 
   LH_ColliTree handle_;
   const OctcTreeHeader* payload_ = nullptr;
+  // The loaded core's bounding-volume tree, cached with the payload; null:
+  // nearest hits walk the octree.
+  const ColliTreeBvh* bvh_ = nullptr;
   math::Matrix4 world_ = math::matrixIdentity();
   math::Matrix4 inverse_ = math::matrixIdentity();
 };

@@ -8,18 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <btBulletCollisionCommon.h>
-
-#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "bench/engine/collision/colli_bench_scene.h"
 #include "bench/ratio_clock.h"
-#include "engine/collision/colli_manager.h"
-#include "engine/collision/colli_tree.h"
-#include "engine/core/memory.h"
-#include "tests/support/collision_container_writer.h"
 
 namespace {
 
@@ -29,7 +23,7 @@ constexpr int kCells = 224;  // 2 x 224 x 224 = 100,352 triangles
 constexpr float kHalfSize = 60.0f;
 constexpr int kQueries = 256;
 
-btVector3 bt(const Vector4& v) { return btVector3(v.x, v.y, v.z); }
+using ovn::bench::bt;
 
 struct Query {
   Vector4 sphere;  // centre near the surface, radius in w
@@ -39,31 +33,8 @@ struct Query {
   Vector4 move;
 };
 
-struct Scene {
-  Scene() : soup(ovn::test::rollingTerrain(kCells, kHalfSize)), core("terrain.hoc") {
-    // The tree as the loader would leave it, without the loader.
-    const std::vector<std::uint8_t> bytes = ovn::test::treeOf(soup).bytes();
-    auto* buffer = static_cast<std::uint8_t*>(ovn::memory::allocateAligned(32, bytes.size() + 1, "bench", 0));
-    std::memcpy(buffer, bytes.data(), bytes.size());
-    buffer[bytes.size()] = 0;
-    core.storeData(buffer, static_cast<std::uint32_t>(bytes.size()));
-    core.setState(ovn::LOAD_STATE_READ);
-    core.process();
-    ovn::ColliManager::create();
-    manager = ovn::ColliManager::get();
-    tree = std::make_unique<ovn::ColliTree>();
-    tree->payload_ = core.header();
-    tree->flags_ |= ovn::ColliBase::kEnabled;
-    manager->update();
-
-    mesh = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(soup.indices.size() / 3), soup.indices.data(),
-                                                        3 * static_cast<int>(sizeof(int)),
-                                                        static_cast<int>(soup.vertices.size()),
-                                                        soup.vertices[0].data(), static_cast<int>(sizeof(ovn::test::Point3)));
-    shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true, true);
-    object.setCollisionShape(shape.get());
-    world.addCollisionObject(&object);
-
+struct Scene : ovn::bench::TerrainScene {
+  Scene() : TerrainScene(kCells, kHalfSize) {
     std::mt19937 random(5);
     std::uniform_real_distribution<float> across(-kHalfSize + 5, kHalfSize - 5);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -81,18 +52,10 @@ struct Scene {
       queries.push_back(q);
     }
   }
-  ~Scene() {
-    world.removeCollisionObject(&object);
-    tree.reset();
-    ovn::ColliManager::destroy();
-  }
 
   // ---- ours ----
   int sphere(const Query& q) { return manager->sphereQuery(results, ovn::ColliManager::kPoolSize, q.sphere, 0, nullptr, -1); }
-  bool ray(const Query& q) {
-    ovn::ColliResult out;
-    return manager->rayNearest(&out, q.from, q.to, 0, nullptr, -1);
-  }
+  bool ray(const Query& q) { return TerrainScene::ray(q.from, q.to); }
   bool move(const Query& q) {
     ovn::ColliResult out;
     return manager->moveSphere(&out, q.start, q.move, q.sphere.w, 0, nullptr, -1);
@@ -117,11 +80,7 @@ struct Scene {
     return count.contacts;
   }
   int bulletSphere(const Query& q) { return contact(q.sphere, q.sphere.w); }
-  bool bulletRay(const Query& q) {
-    btCollisionWorld::ClosestRayResultCallback callback(bt(q.from), bt(q.to));
-    world.rayTest(bt(q.from), bt(q.to), callback);
-    return callback.hasHit();
-  }
+  bool bulletRay(const Query& q) { return TerrainScene::bulletRay(q.from, q.to); }
   bool bulletSweep(const Query& q) {
     btSphereShape ball(q.sphere.w);
     const Vector4 end = q.start + q.move;
@@ -132,18 +91,7 @@ struct Scene {
   }
   int bulletMoveContact(const Query& q) { return contact(q.start + q.move, q.sphere.w); }
 
-  ovn::test::TriangleSoup soup;
-  ovn::LoadColliTree core;
-  ovn::ColliManager* manager = nullptr;
-  std::unique_ptr<ovn::ColliTree> tree;
   ovn::ColliResult results[ovn::ColliManager::kPoolSize];
-  std::unique_ptr<btTriangleIndexVertexArray> mesh;
-  std::unique_ptr<btBvhTriangleMeshShape> shape;
-  btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
-  btCollisionWorld world{&dispatcher, &broadphase, &configuration};
-  btCollisionObject object;
   std::vector<Query> queries;
 };
 

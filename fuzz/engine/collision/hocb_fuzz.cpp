@@ -2,8 +2,9 @@
 // (a 32-byte-aligned buffer with a zero byte after the data): once as a
 // collision tree and once as a collision object, each through its load
 // core, the text dump, and one query of each kind (sphere, segment, nearest
-// hit, sphere move) aimed at the loaded geometry. Every reported attribute
-// and triangle lies inside the image.
+// hit, sphere move) aimed at the loaded geometry (the tree's nearest hit
+// through its bounding-volume tree). Every reported attribute and triangle
+// lies inside the image.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -59,7 +60,11 @@ void queryAround(ovn::ColliManager& manager, const Vector4& bound, const ovn::Co
   n = manager.segmentQuery(results, 64, segment, 0, nullptr, -1);
   require(n >= 0 && n <= 64);
   ovn::ColliResult out;
-  manager.rayNearest(&out, segment.p0, segment.p1, 0, nullptr, -1);
+  if (manager.rayNearest(&out, segment.p0, segment.p1, 0, nullptr, -1)) {
+    require(out.collider == &collider);
+    require(!out.attribute || inside(out.attribute, sizeof(ovn::OctcAttribute)));
+    require(!out.triangle || inside(out.triangle, sizeof(ovn::PackedTriangle)));
+  }
   manager.moveSphere(&out, Vector4{bound.x, bound.y + r, bound.z, 0}, Vector4{0, -r, 0, 0}, r * 0.5f, 0x1000000,
                      nullptr, -1);
 }
@@ -76,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ovn::dumpHocbIf(&core.reader(), dump);
     ovn::ColliTree tree;
     tree.payload_ = core.header();
+    if (!core.bvh().empty()) tree.bvh_ = &core.bvh();
     tree.flags_ |= ovn::ColliBase::kEnabled;
     manager.update();
     if (const ovn::OctcNode* root = tree.root()) {
