@@ -322,10 +322,12 @@ bool ColliManager::moveSphere(ColliResult* out, const Vector4& start, const Vect
     return cosine > -kCos15 && cosine < kCos15;
   };
 
-  for (std::int32_t step = 0; step < steps; ++step) {
+  // One step: the sphere moved by shift and pushed out of what it meets, in
+  // at most passes passes.
+  const auto runStep = [&](const Vector4& shift) {
     ColliResult history[8];
     std::uint32_t historyCount = 0;
-    Vector4 remaining = stepVector;
+    Vector4 remaining = shift;
     for (;;) {
       c = c + remaining;
       const std::int32_t n = sphereQuery(moveResults_, kPoolSize, Vector4{c.x, c.y, c.z, radius}, flags, ignore, id);
@@ -456,10 +458,14 @@ bool ColliManager::moveSphere(ColliResult* out, const Vector4& start, const Vect
       status |= attributeStatus(*primary, direction, &marked);
       if (historyCount == passes) break;
     }
-  }
+  };
+  for (std::int32_t step = 0; step < steps; ++step) runStep(stepVector);
 
   // Tunnelling: a ray from the start to just past the end finds a surface
-  // the steps jumped over.
+  // the steps jumped over. The sphere is put back in front of it and pushed
+  // out of what it meets there (the surface around the hit may bend into
+  // it), and the move touched it: a caller told otherwise would move by the
+  // whole vector and end behind the surface.
   bool checked = false;
   const Vector4 travelled = c - origin;
   if (lengthSq3(travelled) > radiusSq * 0.25f) {
@@ -467,6 +473,7 @@ bool ColliManager::moveSphere(ColliResult* out, const Vector4& start, const Vect
     ColliResult hit;
     if (rayNearest(&hit, origin, c + math::normalize3(travelled) * radius, flags | kFlagSkipContactColliders, ignore,
                    id)) {
+      touched = true;
       c = math::clearW(hit.point + hit.normal * radius);
       if (hit.faceNormal.y > kCos45 && hit.attribute) floorAttribute = hit.attribute;
       status |= surfaceStatus(hit.faceNormal, hit.collider);
@@ -475,6 +482,7 @@ bool ColliManager::moveSphere(ColliResult* out, const Vector4& start, const Vect
         collider = hit.collider;
       }
       status |= attributeStatus(hit, direction, &marked);
+      runStep(Vector4{});
     }
   }
 

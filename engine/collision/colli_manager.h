@@ -23,6 +23,15 @@
 // Results keep the order of discovery (active list, then node or octree
 // order, then triangle order); nothing sorts them.
 //
+// Sphere moves: each step pushes the sphere out of what it meets in at most
+// 4 passes (8 with bit 5). A move whose steps jumped over a surface is
+// caught by a ray from the start, put back in front of the surface, pushed
+// out once more, and counts as having touched it. So a move never ends
+// behind a surface, and it ends out of every surface but when a step's
+// passes run out with the sphere pressed between several: then it may keep
+// part of its last overlap, on rolling ground up to a fifth of its radius
+// with 4 passes and a thousandth with 8.
+//
 // Surface status bits of rayNearest and moveSphere (up is +y; "floor" is a
 // face normal y above cos 45 degrees, "ceiling" below -cos 45, "wall"
 // between; the first three only for colliders without kContactCollider):
@@ -105,7 +114,8 @@ public:
   bool rayNearestPoint(math::Vector4* point, const math::Vector4& from, const math::Vector4& to, std::int32_t flags,
                        const ColliBase* ignore, std::int32_t id);
   // Moves a sphere of radius from start by move, sliding along walls and
-  // lifted by floors; true when it touched anything. out (may be null)
+  // lifted by floors; true when it touched anything (a surface caught by the
+  // tunnelling ray included). out (may be null)
   // gets the final centre as its resolved position and contact point, the
   // floor attribute, the status, the last collider and the marked point. A
   // radius of 0 or less leaves out alone and returns false; an implausible

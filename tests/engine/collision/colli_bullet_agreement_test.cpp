@@ -240,5 +240,77 @@ TEST_F(ColliBulletAgreement, RaysOnSharedEdgesAndCornersHitAClosedGrid) {
   for (int kind = 0; kind < 5; ++kind) EXPECT_EQ(misses[kind], 0) << "rays " << kinds[kind] << " that missed";
 }
 
+// A move whose end lies deep below the ground: no sphere query meets the
+// ground there, the tunnelling ray does. The sphere is put back above the
+// ground and the move counts as touched, so moveSpherePosition hands the
+// corrected centre over (a caller that is told "not touched" moves by the
+// whole vector, ending below the ground), and with bit 24 the snap runs.
+TEST_F(ColliBulletAgreement, AMoveCaughtByTheTunnellingRayTouchedTheGround) {
+  test::TriangleSoup soup = test::rollingTerrain(96, 30.0f);
+  ColliTree tree;
+  ASSERT_EQ(loadInto(tree, "terrain.hoc", test::treeOf(soup).bytes()), 0);
+  tree.flags_ |= ColliBase::kEnabled;
+  manager_->update();
+  BulletTerrain bullet(soup);
+
+  const Vector4 start{8.2609f, 0.4932f, 13.0456f, 0};
+  const Vector4 move{2.9927f, -1.6029f, -1.0677f, 0};
+  const float radius = 0.8039f;
+  for (std::int32_t flags : {0, 0x1000000}) {
+    SCOPED_TRACE(flags);
+    Vector4 end = start + move;
+    ASSERT_TRUE(manager_->moveSpherePosition(&end, start, move, radius, flags, nullptr, -1));
+    EXPECT_GE(bullet.clearance(end, radius), -1e-3f);
+    btCollisionWorld::ClosestRayResultCallback down(bt(end), bt(end - Vector4{0, 50, 0, 0}));
+    bullet.world.rayTest(bt(end), bt(end - Vector4{0, 50, 0, 0}), down);
+    EXPECT_TRUE(down.hasHit()) << "the sphere ended below the ground";
+  }
+}
+
+// Sphere moves in every direction over rolling ground, from just above it,
+// with each way of running them: every sphere ends in front of the ground
+// (never behind it) and out of it, as Bullet's contact test on the same
+// triangles measures, but for what the move's passes leave when they run out
+// (the bound ColliManager states: a fifth of the radius with 4 passes a
+// step, a thousandth with 8).
+TEST_F(ColliBulletAgreement, SphereMovesInAnyDirectionEndOutsideTheGround) {
+  test::TriangleSoup soup = test::rollingTerrain(96, 30.0f);
+  ColliTree tree;
+  ASSERT_EQ(loadInto(tree, "terrain.hoc", test::treeOf(soup).bytes()), 0);
+  tree.flags_ |= ColliBase::kEnabled;
+  manager_->update();
+  BulletTerrain bullet(soup);
+
+  struct Case {
+    std::int32_t flags;
+    float depth;  // the deepest end inside the ground allowed, over the radius
+  };
+  const Case cases[] = {{0, 0.2f}, {0x20, 1e-3f}, {0x800000, 0.2f}, {0x1000000, 0.2f}};
+  std::mt19937 random(48);
+  std::uniform_real_distribution<float> across(-25.0f, 25.0f);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (int i = 0; i < 600; ++i) {
+    const Case& c = cases[i % 4];
+    // From clear above the ground (up to two radii) by up to 4 in any
+    // direction.
+    const float x = across(random);
+    const float z = across(random);
+    const float r = 0.2f + 0.8f * unit(random);
+    float top = -1e30f;
+    for (float dx = -r; dx <= r; dx += r / 4) {
+      for (float dz = -r; dz <= r; dz += r / 4) top = std::fmax(top, test::rollingHeight(x + dx, z + dz));
+    }
+    const Vector4 start{x, top + r + 0.05f + 2 * r * unit(random), z, 0};
+    const Vector4 direction = math::normalize3(Vector4{unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f, 0});
+    const Vector4 move = direction * (4 * unit(random));
+    Vector4 end = start + move;
+    manager_->moveSpherePosition(&end, start, move, r, c.flags, nullptr, -1);
+    EXPECT_GE(bullet.clearance(end, r), -c.depth * r) << "move " << i << ", flags " << std::hex << c.flags;
+    btCollisionWorld::ClosestRayResultCallback down(bt(end), bt(end - Vector4{0, 50, 0, 0}));
+    bullet.world.rayTest(bt(end), bt(end - Vector4{0, 50, 0, 0}), down);
+    EXPECT_TRUE(down.hasHit()) << "move " << i << " ended behind the ground";
+  }
+}
+
 }  // namespace
 }  // namespace ovn

@@ -188,9 +188,9 @@ TEST_F(ColliMoveTest, StepsAndTheTunnellingCheck) {
   probe.segments_.clear();
   manager_->moveSphere(&out, point(0, 0, 0), point(0.4f, 0, 0), 1, 0, nullptr, -1);
   EXPECT_TRUE(probe.segments_.empty());
-  // The ray stops a move that jumped over a wall.
+  // The ray stops a move that jumped over a wall: the move touched it.
   probe.wallX_ = 5;
-  EXPECT_FALSE(manager_->moveSphere(&out, point(0, 0, 0), point(10, 0, 0), 1, 0, nullptr, -1));
+  EXPECT_TRUE(manager_->moveSphere(&out, point(0, 0, 0), point(10, 0, 0), 1, 0, nullptr, -1));
   expectPointNear(out.position, point(4, 0, 0), 1e-5f);
   EXPECT_EQ(out.status, 0x20u);
 }
