@@ -372,6 +372,12 @@ void Layer2D::begin(RenderContext& context) {
     set2DDepth(context);
     const Screen* screen = screenOf(context);
     d3d::DepthStencilView* depth = screen ? screen->getOutputDepthTarget() : nullptr;
+    // A depth buffer binds only beside a colour target of its size: with a
+    // screen scale the output size is not sub-buffer 5's, and the layer
+    // draws without depth.
+    if (screen && (screen->outputWidth_ != screen->targetWidth_ || screen->outputHeight_ != screen->targetHeight_)) {
+      depth = nullptr;
+    }
     bindLayerTargets(context, screen ? screen->getSubBufferTarget(Screen::kFinalBuffer) : nullptr, depth);
     if (depth) {
       context.setDepthWrite(true);

@@ -390,6 +390,15 @@ bool Screen::createDepthTargets() {
   made = !d3d::failed(device->createShaderResourceView(texture, &depthRead, &depthCopyView_)) &&
          !d3d::failed(device->createShaderResourceView(texture, &stencilRead, &stencilCopyView_));
   d3d::releaseAndNull(texture);
+  if (!made) return false;
+  // Texture C at output size: the 2D layers' and the offset shadow's depth.
+  if (outputWidth_ <= 0 || outputHeight_ <= 0) return false;
+  desc.width = static_cast<std::uint32_t>(outputWidth_);
+  desc.height = static_cast<std::uint32_t>(outputHeight_);
+  if (d3d::failed(device->createTexture2D(desc, nullptr, &texture))) return false;
+  made = !d3d::failed(device->createShaderResourceView(texture, &depthRead, &outputDepthView_)) &&
+         !d3d::failed(device->createDepthStencilView(texture, &depthWrite, &outputDepthTarget_));
+  d3d::releaseAndNull(texture);
   return made;
 }
 
@@ -442,6 +451,8 @@ void Screen::releaseTargets() {
   d3d::releaseAndNull(depthBufferView_);
   d3d::releaseAndNull(depthCopyView_);
   d3d::releaseAndNull(stencilCopyView_);
+  d3d::releaseAndNull(outputDepthTarget_);
+  d3d::releaseAndNull(outputDepthView_);
 }
 
 d3d::RenderTargetView* Screen::getSubBufferTarget(std::int32_t index) const {

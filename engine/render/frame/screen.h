@@ -3,7 +3,7 @@
 // kinds, a ring of three render-side copies of the 3D camera, three shadow
 // slice cameras), its render targets at render size (six colour sub-buffers
 // and a depth buffer with a second depth texture that receives copies of
-// it), the resolve quad that places the view's picture on the back buffer,
+// it), a depth buffer at output size, the resolve quad that places the view's picture on the back buffer,
 // and the machinery that records the render layers of a frame in parallel:
 // a render thread of its own ("RenderThreadSub%d") and three layer
 // sub-threads ("LayerSubThread0" to "2"), each recording a band of layer
@@ -209,10 +209,10 @@ public:
   platform::d3d11::ShaderResourceView* getDepthBufferView() const { return depthBufferView_; }
   platform::d3d11::ShaderResourceView* getDepthCopyView() const { return depthCopyView_; }
   platform::d3d11::ShaderResourceView* getStencilCopyView() const { return stencilCopyView_; }
-  // The screen keeps no depth buffer at output size: the layers that bind
-  // the output depth target bind none.
-  platform::d3d11::DepthStencilView* getOutputDepthTarget() const { return nullptr; }
-  platform::d3d11::ShaderResourceView* getOutputDepthView() const { return nullptr; }
+  // The depth buffer at output size (outputWidth_ x outputHeight_) that the
+  // 2D layers and the offset shadow draw into, and its depth plane.
+  platform::d3d11::DepthStencilView* getOutputDepthTarget() const { return outputDepthTarget_; }
+  platform::d3d11::ShaderResourceView* getOutputDepthView() const { return outputDepthView_; }
   // The screen's view table as the resolve textures read it: render-target
   // views 0-5 (not shader views: null), then the sub-buffer views as entries
   // 6-11 (entry 10 the scene buffer, 11 the final picture).
@@ -252,6 +252,8 @@ public:
   platform::d3d11::ShaderResourceView* depthBufferView_ = nullptr;
   platform::d3d11::ShaderResourceView* depthCopyView_ = nullptr;    // depth of texture B
   platform::d3d11::ShaderResourceView* stencilCopyView_ = nullptr;  // stencil of texture B
+  platform::d3d11::DepthStencilView* outputDepthTarget_ = nullptr;  // depth texture C, output size
+  platform::d3d11::ShaderResourceView* outputDepthView_ = nullptr;
   RenderCamera cameras_[kCameraKinds];
   RenderCamera renderCameras_[3];
   RenderCamera shadowCameras_[kShadowSlices];

@@ -165,6 +165,59 @@ TEST_F(RenderLayerTest, AShadowItemDrawsOncePerSliceIntoThatSlice) {
   EXPECT_TRUE(log_.take().empty());
 }
 
+// Draws once (program 31) with the offset shadow bound to pixel slot 14.
+class OffsetShadowReader : public IRender {
+public:
+  void Render(RenderContext& context) override {
+    RenderManager::getInstance()->bindOffsetShadow(context, 14);
+    MatrixItem(31, false, u"OffsetShadowReader").Render(context);
+  }
+};
+
+// The 2D layers that bind targets and the offset-shadow layer draw into the
+// screen's depth buffer at output size, which the offset shadow then binds
+// for the 3D layers to read.
+TEST_F(RenderLayerTest, TheOutputDepthTargetIsDrawnIntoAndRead) {
+  d3d::DepthStencilView* output = scene()->getOutputDepthTarget();
+  ASSERT_NE(output, nullptr);
+  ASSERT_NE(scene()->getOutputDepthView(), nullptr);
+  d3d::Resource* resource = nullptr;
+  scene()->getOutputDepthView()->getResource(&resource);
+  ASSERT_NE(resource, nullptr);
+  d3d::Texture2DDesc desc;
+  static_cast<d3d::Texture2D*>(resource)->getDesc(&desc);
+  d3d::releaseAndNull(resource);
+  EXPECT_EQ(desc.width, static_cast<std::uint32_t>(scene()->outputWidth_));
+  EXPECT_EQ(desc.height, static_cast<std::uint32_t>(scene()->outputHeight_));
+
+  ProbeItem offset(log_, 3);
+  ProbeItem finalize(log_, 25);
+  OffsetShadowReader reader;
+  queue(&offset, LayerManager::kOffsetShadow);
+  queue(&finalize, LayerManager::k3DFinalize);
+  queue(&reader, LayerManager::k3DObject);
+  d3d::clearDrawLog(immediate_);
+  frame();
+  const std::vector<Seen> seen = log_.take();
+  ASSERT_EQ(seen.size(), 2u);
+  for (const Seen& s : seen) EXPECT_EQ(s.depthTarget, output) << s.id;
+  const std::vector<d3d::DrawRecord> read = d3d::drawsInMarker(immediate_, u"OffsetShadowReader");
+  ASSERT_EQ(read.size(), 1u);
+  bool bound = false;
+  for (const auto& view : read[0].ps.resources) {
+    bound = bound || (view.first == 14 && view.second.id == d3d::objectId(scene()->getOutputDepthView()));
+  }
+  EXPECT_TRUE(bound);
+
+  // A resize makes it again at the new output size; a release lets it go.
+  scene()->resize(32, 18, 32, 18);
+  ASSERT_NE(scene()->getOutputDepthTarget(), nullptr);
+  scene()->releaseTargets();
+  EXPECT_EQ(scene()->getOutputDepthTarget(), nullptr);
+  EXPECT_EQ(scene()->getOutputDepthView(), nullptr);
+  scene()->resize(64, 36, 64, 36);
+}
+
 // What the shadow slot of its context selects, call by call. Each probe is
 // called from one layer sub-thread only and takes no lock: a lock shared by
 // the threads would order them and hide a race on the slot.
