@@ -29,6 +29,20 @@ Matrix4 matrixFromAngles(const Vector4& angles) {
   return m;
 }
 
+Matrix4 makeRotationFromAngles(const Vector4& angles) {
+  Vector4 s;
+  Vector4 c;
+  sinCos4(angles, s, c);
+  const float sx = s.x, sy = s.y, sz = s.z;
+  const float cx = c.x, cy = c.y, cz = c.z;
+  Matrix4 m;
+  m.row[0] = Vector4{cz * cy + sz * sx * sy, sz * cx, sz * sx * cy - cz * sy, 0.0f};
+  m.row[1] = Vector4{cz * sx * sy - sz * cy, cz * cx, sz * sy + cz * sx * cy, 0.0f};
+  m.row[2] = Vector4{cx * sy, -sx, cx * cy, 0.0f};
+  m.row[3] = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+  return m;
+}
+
 void rotateMatrixByAngles(Matrix4& m, const Vector4& angles) {
   Matrix4 r = matrixFromAngles(angles);
   matrixMultiply(m, r, m);

@@ -122,6 +122,16 @@ Matrix4 orthoOffCenter(float l, float r, float b, float t, float n, float f);
 //   row 3 = (0, 0, 0, 1)
 Matrix4 matrixFromAngles(const Vector4& angles);
 
+// RotZ(z) x RotX(x) x RotY(y) of an angle vector: roll first, then pitch,
+// then yaw, the order in which actors and effects are turned. Equal to
+// matrixFromAngles only for a zero roll.
+//   row 0 = (cz*cy + sz*sx*sy, sz*cx, sz*sx*cy - cz*sy, 0)
+//   row 1 = (cz*sx*sy - sz*cy, cz*cx, sz*sy + cz*sx*cy, 0)
+//   row 2 = (cx*sy, -sx, cx*cy, 0)
+//   row 3 = (0, 0, 0, 1)
+// Row 2 is the forward axis: yaw y alone gives (sin y, 0, cos y).
+Matrix4 makeRotationFromAngles(const Vector4& angles);
+
 // m = m x matrixFromAngles(angles); the translation row is rotated too.
 void rotateMatrixByAngles(Matrix4& m, const Vector4& angles);
 

@@ -181,6 +181,26 @@ void EffectManager::setFlags(const void* owner, std::int32_t id, std::uint32_t b
   forEachRequest(owner, id, [bits](EffectPlayRequest& request) { request.flags |= bits; });
 }
 
+void EffectManager::forwardFrames(const void* owner, std::int32_t id, float seconds, float step) {
+  if (!(seconds > 0.0f) || !(step > 0.0f)) return;
+  forEachRequest(owner, id, [seconds, step](EffectPlayRequest& request) {
+    request.forwardTime += seconds;
+    request.forwardStep = step;
+  });
+}
+
+void EffectManager::setUserBit(const void* owner, std::int32_t id, std::int32_t bit) {
+  if (bit < 0 || bit > 31) return;
+  forEachRequest(owner, id, [bit](EffectPlayRequest& request) { request.userBits |= 1u << bit; });
+}
+
+void EffectManager::setTimeFactor(const void* owner, std::int32_t id, float factor) {
+  thread::ScopedLock hold(lock_);
+  for (EffectPlayRequest& request : requests_) {
+    if (request.owner == owner && (id == kAllIds || request.id == id)) request.timeFactor = factor;
+  }
+}
+
 const EffectPlayRequest* EffectManager::findRequest(const void* owner, std::int32_t id) const {
   thread::ScopedLock hold(lock_);
   for (const EffectPlayRequest& request : requests_) {

@@ -6,7 +6,8 @@
 // Built so far: the singleton, the play requests of effect packages with
 // their serials and what they follow (a model or a world matrix, and the
 // installed model callbacks that turn a model into matrices), the control
-// calls on them (stop, speed, draw layer, colour, flags; by serial: request
+// calls on them (stop, speed, time factor, running ahead, user bits, draw
+// layer, colour, flags; by serial: request
 // flags, timer, position; by package: release), plus the per-frame entry
 // points. Emitters, particles, the frame step of requests and drawing are
 // still to come: until then a request only records what it was asked (what
@@ -51,6 +52,14 @@ struct EffectPlayRequest {
   std::int16_t drawLayer = 0;
   float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   float speed = 1.0f;
+  // Factor on the request's time on top of speed (the scene's slow motion).
+  float timeFactor = 1.0f;
+  // Seconds still to run ahead, in steps of forwardStep seconds, before the
+  // request's first frame (0: none).
+  float forwardTime = 0.0f;
+  float forwardStep = 0.0f;
+  // Bit n: user bit n, read by the effect's own logic.
+  std::uint32_t userBits = 0;
   std::uint8_t cameraMask = 0;  // bit n: render camera n (screen-bound emitters)
   // The request's timer in frames of 1/30 s; -1 until its first step.
   float previousFrame = -1.0f;
@@ -104,6 +113,15 @@ public:
   void setDrawLayer(const void* owner, std::int32_t id, std::int32_t layer);
   void setColor(const void* owner, std::int32_t id, const float color[4]);
   void setFlags(const void* owner, std::int32_t id, std::uint32_t bits);
+  // Runs the requests of (owner, id) ahead by seconds, in steps of step
+  // seconds (ignored unless both are above 0).
+  void forwardFrames(const void* owner, std::int32_t id, float seconds, float step);
+  // Sets user bit bit (0 to 31; others ignored) of the requests of (owner, id).
+  void setUserBit(const void* owner, std::int32_t id, std::int32_t bit);
+  // The time factor of the requests of (owner, id); id kAllIds: of every
+  // request of owner.
+  static constexpr std::int32_t kAllIds = -2;
+  void setTimeFactor(const void* owner, std::int32_t id, float factor);
   // The first request of (owner, id) still playing, or null. Copy it out;
   // the list may change.
   const EffectPlayRequest* findRequest(const void* owner, std::int32_t id) const;

@@ -155,4 +155,16 @@ void sendEventPacketToMask(const void* data, std::uint32_t mask, std::uint16_t t
   }
 }
 
+void sendOnetimePacket(const void* data, std::int32_t member, std::uint16_t type, std::uint32_t length) {
+  if (PacketManager* manager = PacketManager::getInstance()) {
+    manager->sendToMember(member, data, length, KIND_ONETIME, type, kOnetimeResendInterval);
+  }
+}
+
+void sendOnetimePacketToMask(const void* data, std::uint32_t mask, std::uint16_t type, std::uint32_t length) {
+  if (PacketManager* manager = PacketManager::getInstance()) {
+    manager->send(mask, data, length, KIND_ONETIME, type, kOnetimeResendInterval);
+  }
+}
+
 }  // namespace ovn

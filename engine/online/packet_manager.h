@@ -110,4 +110,11 @@ void sendEventPacket(const void* data, std::int32_t member, std::uint16_t type, 
 void sendEventPacketToMask(const void* data, std::uint32_t mask, std::uint16_t type, std::uint32_t length,
                            float resendInterval);
 
+// One-time packets: kind 0x08 (sent once, not acknowledged, not ordered)
+// to one member (8: all members) or to a mask of members. Nothing without a
+// packet manager.
+inline constexpr float kOnetimeResendInterval = 1.0f;
+void sendOnetimePacket(const void* data, std::int32_t member, std::uint16_t type, std::uint32_t length);
+void sendOnetimePacketToMask(const void* data, std::uint32_t mask, std::uint16_t type, std::uint32_t length);
+
 }  // namespace ovn

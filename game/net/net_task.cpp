@@ -24,6 +24,8 @@ bool NetTask::isOnlineActive() {
   return sequence && sequence->isOnline();
 }
 
+bool NetTask::isSessionActive() { return isOnlineActive() || (instance && instance->sessionFlag_); }
+
 NetTask::NetTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "NetTask", 0, kNetTaskParallelMask) {
   message::setNetTaskHostFlag(&hostFlag_);
 }

@@ -7,9 +7,9 @@
 // flag's address with the message system while it exists
 // (vask::message::setNetTaskHostFlag), so isHostOrOffline() follows it.
 //
-// Built so far: the instance and the host flag. The per-frame stepping of
-// the session manager, packet manager, session and dialog joins it with those
-// services.
+// Built so far: the instance and its host, online and session flags. The
+// per-frame stepping of the session manager, packet manager, session and
+// dialog joins it with those services.
 //
 // Threads: the main task thread.
 
@@ -41,11 +41,20 @@ public:
   // else the running stage sequence plays online.
   static bool isOnlineActive();
 
+  // The session flag: set by the online game task while a network battle
+  // runs; 0 at construction.
+  std::uint8_t getSessionFlag() const { return sessionFlag_; }
+  void setSessionFlag(bool on) { sessionFlag_ = on ? 1 : 0; }
+  // The online state or the session flag: what actors ask before they
+  // synchronise or echo anything to the other players.
+  static bool isSessionActive();
+
 private:
   explicit NetTask(ovn::TaskBase* parent);
 
   std::uint8_t hostFlag_ = 1;
   std::uint8_t onlineFlags_[2] = {};
+  std::uint8_t sessionFlag_ = 0;
 };
 
 }  // namespace vask

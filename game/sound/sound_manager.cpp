@@ -1,6 +1,7 @@
 #include "game/sound/sound_manager.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/app/parallel_tasks.h"
@@ -83,14 +84,61 @@ SoundManager::~SoundManager() {
 
 void SoundManager::collisionParallelUpdate(float) {}
 
-bool SoundManager::playCueByName(std::int32_t sheet, const char* name, const float*, std::uint32_t, float) {
-  if (sheet < 0 || !name || !*name) return false;
+ovn::sound::SoundHandle SoundManager::playCueByName(std::int32_t sheet, const char* name, const float* position,
+                                                   std::uint32_t flags, float volume) {
+  if (sheet < 0 || !name || !*name) return {};
+  CueRequest request;
+  request.sheet = sheet;
+  request.cueId = ovn::crc32String(name);
+  std::strncpy(request.name, name, sizeof(request.name) - 1);
+  request.hasPosition = position != nullptr;
+  if (position) std::memcpy(request.position, position, sizeof(request.position));
+  request.flags = flags;
+  request.volume = volume;
+  record(request);
+  noticeNoDevice(name);
+  return {};
+}
+
+ovn::sound::SoundHandle SoundManager::playMappedCue(std::int32_t sheet, std::uint32_t cueId, const float* position,
+                                                   std::uint32_t flags, float volume) {
+  if (sheet < 0) return {};
+  CueRequest request;
+  request.sheet = sheet;
+  request.cueId = cueId;
+  request.hasPosition = position != nullptr;
+  if (position) std::memcpy(request.position, position, sizeof(request.position));
+  request.flags = flags;
+  request.volume = volume;
+  record(request);
+  char text[16];
+  std::snprintf(text, sizeof(text), "%08x", cueId);
+  noticeNoDevice(text);
+  return {};
+}
+
+SoundManager::CueRequest SoundManager::lastRequest() const {
+  ovn::thread::ScopedLock hold(requestLock_);
+  return lastRequest_;
+}
+
+std::uint32_t SoundManager::requestCount() const {
+  ovn::thread::ScopedLock hold(requestLock_);
+  return requestCount_;
+}
+
+void SoundManager::record(const CueRequest& request) {
+  ovn::thread::ScopedLock hold(requestLock_);
+  lastRequest_ = request;
+  ++requestCount_;
+}
+
+void SoundManager::noticeNoDevice(const char* cue) {
   // The engine's sound manager (the audio kit's device) is not built: every
   // play ends here, as a play does when that manager is missing.
   if (!noDeviceNoticed_.exchange(true) && ovn::ErrorMessage::instance_) {
-    ovn::ErrorMessage::instance_->addFormat("[SoundManager]cue %s not played: no sound device", name);
+    ovn::ErrorMessage::instance_->addFormat("[SoundManager]cue %s not played: no sound device", cue);
   }
-  return false;
 }
 
 }  // namespace vask

@@ -10,9 +10,11 @@
 // no sequencer is made.
 //
 // Built so far: the singleton task, its installation, the sequencer child,
-// the per-frame entry point, the sheet index table and playCueByName, which
-// plays nothing until the engine's sound manager exists. The sound configuration, cue sheets, mix
-// states and the listener come with the game sound Parts.
+// the per-frame entry point, the sheet index table and the cue plays by
+// name and by id, which play nothing until the engine's sound manager
+// exists: each returns an empty handle and leaves the request it was given
+// as the last request (lastRequest). The sound configuration, cue sheets,
+// mix states and the listener come with the game sound Parts.
 //
 // Threads: the task tree's thread; the parallel update and cue plays on a
 // distribution thread.
@@ -21,6 +23,8 @@
 #include <cstdint>
 
 #include "engine/app/task_base.h"
+#include "engine/core/thread.h"
+#include "engine/sound/sound_handle.h"
 
 namespace vask {
 
@@ -48,18 +52,45 @@ public:
 
   void collisionParallelUpdate(float dt);
 
+  // A cue play as the manager received it.
+  struct CueRequest {
+    std::int32_t sheet = -1;
+    std::uint32_t cueId = 0;  // the name id of the cue name for plays by name
+    char name[32] = {};       // the cue name (its first 31 characters); empty for plays by id
+    bool hasPosition = false;
+    float position[4] = {};
+    std::uint32_t flags = 0;
+    float volume = 0.0f;
+  };
+
   // Plays cue name of the cue sheet in slot sheet, at position (4 floats) or
-  // without one (null); flags bit 0 asks for distance culling, bit 1 goes to
-  // the engine play. True when a cue was started. Until the engine's sound
-  // manager exists nothing plays: the first such request of this manager
-  // leaves the notice "[SoundManager]cue <name> not played: no sound
-  // device".
-  bool playCueByName(std::int32_t sheet, const char* name, const float* position, std::uint32_t flags, float volume);
+  // without one (null, a 2D sound); flags bit 0 asks for distance culling,
+  // bit 1 goes to the engine play. A sheet below 0 or no name gives an
+  // empty handle at once. Until the engine's sound manager exists nothing
+  // plays: the first such request of this manager leaves the notice
+  // "[SoundManager]cue <name> not played: no sound device".
+  ovn::sound::SoundHandle playCueByName(std::int32_t sheet, const char* name, const float* position,
+                                        std::uint32_t flags, float volume);
+  // The same for the cue of id cueId of the sheet's id table.
+  ovn::sound::SoundHandle playMappedCue(std::int32_t sheet, std::uint32_t cueId, const float* position,
+                                        std::uint32_t flags, float volume);
+
+  // The last play that reached the manager (a sheet of 0 or more), and how
+  // many did.
+  CueRequest lastRequest() const;
+  std::uint32_t requestCount() const;
 
 private:
   explicit SoundManager(ovn::TaskBase* parent);
 
+  void record(const CueRequest& request);
+  void noticeNoDevice(const char* cue);
+
   std::atomic<bool> noDeviceNoticed_{false};
+  // Plays come from task code and the parallel update.
+  mutable ovn::thread::Mutex requestLock_;
+  CueRequest lastRequest_;
+  std::uint32_t requestCount_ = 0;
 };
 
 }  // namespace vask

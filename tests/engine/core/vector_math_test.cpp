@@ -154,6 +154,22 @@ TEST(VectorMath, MatrixFromAnglesTable) {
   }
 }
 
+TEST(VectorMath, RotationFromAnglesTurnsRollThenPitchThenYaw) {
+  const Vector4 angles{0.3f, -1.1f, 0.7f, 0.0f};
+  const Matrix4 rz = matrixFromAngles(Vector4{0, 0, angles.z, 0});
+  const Matrix4 rx = matrixFromAngles(Vector4{angles.x, 0, 0, 0});
+  const Matrix4 ry = matrixFromAngles(Vector4{0, angles.y, 0, 0});
+  const Matrix4 expected = matrixMultiply(matrixMultiply(rz, rx), ry);
+  expectMatrixNear(makeRotationFromAngles(angles), expected, 1e-6f);
+  // The other order differs once there is a roll, and not without one.
+  EXPECT_GT(std::fabs(makeRotationFromAngles(angles).row[0].y - matrixFromAngles(angles).row[0].y), 0.1f);
+  const Vector4 noRoll{0.3f, -1.1f, 0.0f, 0.0f};
+  expectMatrixNear(makeRotationFromAngles(noRoll), matrixFromAngles(noRoll), 1e-6f);
+  // The forward axis of a yaw alone.
+  expectVectorNear(makeRotationFromAngles(Vector4{0, 0.5f, 0, 0}).row[2],
+                   Vector4{std::sin(0.5f), 0, std::cos(0.5f), 0}, 1e-6f);
+}
+
 TEST(VectorMath, TangentStatedValues) {
   Vector4 t = tanVector(Vector4{kHalfPi, kQuarterPi, -kHalfPi, 0.0f});
   EXPECT_EQ(t.x, 3.4028235e38f);

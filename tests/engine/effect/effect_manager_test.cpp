@@ -120,5 +120,34 @@ TEST_F(EffectManagerTest, RequestFollowsItsMatrixBeforeItsModel) {
   EXPECT_EQ(effects_->findRequest(this, 9)->color[0], white[0]);
 }
 
+TEST_F(EffectManagerTest, KeyedControlsReachOnlyTheirOwnersRequests) {
+  play(a_, 1.0f, 1);
+  play(a_, 2.0f, 2);
+  const int other = 0;
+  effects_->play(a_, nullptr, nullptr, nullptr, nullptr, 1.0f, nullptr, 1, &other, 1, 0, -1, -1);
+
+  effects_->setUserBit(this, 1, 3);
+  effects_->setUserBit(this, 1, 31);
+  effects_->setUserBit(this, 1, 32);  // ignored
+  effects_->setUserBit(this, 1, -1);  // ignored
+  effects_->forwardFrames(this, 1, 0.5f, 1.0f / 30.0f);
+  effects_->forwardFrames(this, 1, 0.25f, 1.0f / 30.0f);
+  effects_->forwardFrames(this, 2, 0.0f, 1.0f / 30.0f);  // nothing to run ahead
+  effects_->setTimeFactor(this, EffectManager::kAllIds, 0.5f);
+  effects_->setTimeFactor(this, 2, 0.25f);
+
+  const EffectPlayRequest* first = effects_->findRequest(this, 1);
+  EXPECT_EQ(first->userBits, 0x80000008u);
+  EXPECT_EQ(first->forwardTime, 0.75f);
+  EXPECT_EQ(first->forwardStep, 1.0f / 30.0f);
+  EXPECT_EQ(first->timeFactor, 0.5f);
+  const EffectPlayRequest* second = effects_->findRequest(this, 2);
+  EXPECT_EQ(second->forwardTime, 0.0f);
+  EXPECT_EQ(second->timeFactor, 0.25f);
+  const EffectPlayRequest* others = effects_->findRequest(&other, 1);
+  EXPECT_EQ(others->userBits, 0u);
+  EXPECT_EQ(others->timeFactor, 1.0f);
+}
+
 }  // namespace
 }  // namespace ovn

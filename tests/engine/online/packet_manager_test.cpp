@@ -126,6 +126,24 @@ TEST_F(PacketManagerTest, RecordSizeIsHeaderPlusPayloadRoundedToFour) {
   }
 }
 
+TEST_F(PacketManagerTest, OnetimePacketsAreKindEightToOneMemberOrAMask) {
+  test::MatchingStub session(0, 0, {0, 1, 2});
+  const std::uint8_t payload[4] = {9, 8, 7, 6};
+  sendOnetimePacket(payload, 8, 6, 4);
+  sendOnetimePacketToMask(payload, 0x4, 2, 4);
+  auto q = queued();
+  ASSERT_EQ(q.size(), 3u);  // one entry for each other present member, then the mask's
+  const std::uint32_t masks[] = {0x2, 0x4, 0x4};
+  const std::uint16_t types[] = {6, 6, 2};
+  for (std::size_t i = 0; i < q.size(); ++i) {
+    EXPECT_EQ(q[i].kind, KIND_ONETIME) << i;
+    EXPECT_EQ(q[i].mask, masks[i]) << i;
+    EXPECT_EQ(q[i].type, types[i]) << i;
+    EXPECT_EQ(q[i].payload, std::vector<std::uint8_t>(payload, payload + 4)) << i;
+    EXPECT_EQ(q[i].interval, kOnetimeResendInterval) << i;
+  }
+}
+
 // ------------------------------------------------------------ scenarios
 
 TEST_F(PacketManagerTest, EventPacketIsQueuedAsReliableOrderedEventRecordForTheMember) {

@@ -30,5 +30,35 @@ TEST(SoundManagerSheetIndex, BankNamesGiveTheirSlotsByNameAndByNameId) {
   }
 }
 
+TEST(SoundManager, PlaysGiveEmptyHandlesAndKeepTheLastRequest) {
+  ovn::TaskBase root(nullptr, "root", 0, 0);
+  SoundManager* sound = SoundManager::createInstance(&root);
+  ASSERT_NE(sound, nullptr);
+  // Refused plays leave no request.
+  EXPECT_TRUE(sound->playCueByName(-1, "SE_A", nullptr, 0, 1.0f).isEmpty());
+  EXPECT_TRUE(sound->playCueByName(2, nullptr, nullptr, 0, 1.0f).isEmpty());
+  EXPECT_TRUE(sound->playMappedCue(-2, 7, nullptr, 0, 1.0f).isEmpty());
+  EXPECT_EQ(sound->requestCount(), 0u);
+
+  const float at[4] = {1.0f, 2.0f, 3.0f, 0.0f};
+  EXPECT_TRUE(sound->playCueByName(2, "SE_A_LONGER_THAN_THIRTY_ONE_CHARACTERS", at, 3, 0.5f).isEmpty());
+  SoundManager::CueRequest request = sound->lastRequest();
+  EXPECT_EQ(request.sheet, 2);
+  EXPECT_EQ(request.cueId, ovn::crc32String("SE_A_LONGER_THAN_THIRTY_ONE_CHARACTERS"));
+  EXPECT_STREQ(request.name, "SE_A_LONGER_THAN_THIRTY_ONE_CHA");
+  EXPECT_TRUE(request.hasPosition);
+  EXPECT_EQ(request.position[2], 3.0f);
+  EXPECT_EQ(request.flags, 3u);
+  EXPECT_EQ(request.volume, 0.5f);
+
+  EXPECT_TRUE(sound->playMappedCue(0, 0x1234, nullptr, 2, 1.0f).isEmpty());
+  request = sound->lastRequest();
+  EXPECT_EQ(request.cueId, 0x1234u);
+  EXPECT_STREQ(request.name, "");
+  EXPECT_FALSE(request.hasPosition);
+  EXPECT_EQ(sound->requestCount(), 2u);
+  root.destroyChildren();
+}
+
 }  // namespace
 }  // namespace vask

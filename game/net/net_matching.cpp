@@ -1,0 +1,51 @@
+#include "game/net/net_matching.h"
+
+namespace vask {
+
+namespace {
+
+NetMatching* instance = nullptr;
+
+bool holds(const ovn::WeakHandle& handle, const void* actor) {
+  return handle.isAlive() && handle.object() == actor;
+}
+
+}  // namespace
+
+NetMatching* NetMatching::createInstance() {
+  if (!instance) instance = new NetMatching();
+  return instance;
+}
+
+void NetMatching::destroyInstance() {
+  delete instance;
+  instance = nullptr;
+}
+
+NetMatching* NetMatching::getInstance() { return instance; }
+
+void NetMatching::attachPlayerActor(const ovn::WeakHandle& actor, std::int32_t slot) {
+  if (slot < 0 || slot >= kPlayerSlots) return;
+  players_[slot] = actor;
+}
+
+void NetMatching::attachEnemyActor(const ovn::WeakHandle& actor, std::int32_t index) {
+  if (index < 0 || index >= kMaxEnemies) return;
+  if (static_cast<std::size_t>(index) >= enemies_.size()) enemies_.resize(static_cast<std::size_t>(index) + 1);
+  enemies_[static_cast<std::size_t>(index)] = actor;
+}
+
+std::int32_t NetMatching::netIndexOf(const ActorBase* actor) {
+  if (!instance || !actor) return -1;
+  // The handles hold the actor as its ActorBase address.
+  const void* object = actor;
+  for (std::int32_t slot = 0; slot < kPlayerSlots; ++slot) {
+    if (holds(instance->players_[slot], object)) return slot;
+  }
+  for (std::size_t n = 0; n < instance->enemies_.size(); ++n) {
+    if (holds(instance->enemies_[n], object)) return kFirstEnemyIndex + static_cast<std::int32_t>(n);
+  }
+  return -1;
+}
+
+}  // namespace vask

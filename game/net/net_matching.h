@@ -1,0 +1,53 @@
+#pragma once
+// vask::NetMatching: the online session's game side: the room flow, the
+// network players (one per member slot 0 to 7) and the network enemies, and
+// the network index that names them in packets: 0 to 7 a member slot's
+// player, 16 + n network enemy n, -1 (255 in a byte) none.
+//
+// Built so far: the instance and the actors of the network players and
+// enemies, which give actors their network index. The room flow, the
+// network objects themselves and their lookup by index come with the
+// session's own code.
+//
+// Threads: the main task thread.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/shared_block.h"
+
+namespace vask {
+
+class ActorBase;
+
+class NetMatching {
+public:
+  static constexpr std::int32_t kPlayerSlots = 8;
+  static constexpr std::int32_t kFirstEnemyIndex = 16;
+  // Enemy n's index 16 + n must fit a byte below 255 (none).
+  static constexpr std::int32_t kMaxEnemies = 255 - kFirstEnemyIndex;
+
+  // Creates the instance when none exists; returns it.
+  static NetMatching* createInstance();
+  static void destroyInstance();
+  static NetMatching* getInstance();
+
+  // The actor of the network player of slot 0 to 7, or of network enemy
+  // index (0 to kMaxEnemies - 1); other slots and indices are ignored. An
+  // empty handle detaches.
+  void attachPlayerActor(const ovn::WeakHandle& actor, std::int32_t slot);
+  void attachEnemyActor(const ovn::WeakHandle& actor, std::int32_t index);
+
+  // The slot of the network player whose live actor is actor; else 16 + n
+  // for the first network enemy whose live actor it is; else -1 (also for a
+  // null actor or without an instance).
+  static std::int32_t netIndexOf(const ActorBase* actor);
+
+private:
+  NetMatching() = default;
+
+  ovn::WeakHandle players_[kPlayerSlots];
+  std::vector<ovn::WeakHandle> enemies_;
+};
+
+}  // namespace vask
