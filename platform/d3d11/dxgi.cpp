@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/d3d11/device_impl.h"
 #include "platform/d3d11/format.h"
+#include "platform/d3d11/format_codec.h"
 #include "platform/window/desktop.h"
 #include "platform/window/window.h"
 
@@ -138,6 +140,7 @@ public:
       ++presentCount_;
       capture = captureLeft_ > 0;
       if (capture) --captureLeft_;
+      if (window_->wantsFrames()) showOnWindow();
     }
     if (!capture && device()->recordLevel.load(std::memory_order_relaxed) != RecordLevel::Full) return result;
     ResourceCore* picture = coreOf(backBuffer_.get());
@@ -151,6 +154,43 @@ public:
       if (capture) std::memcpy(at + sizeof head, picture->read(), head.pictureBytes);
     }
     return result;
+  }
+
+  // The back buffer becomes the window's visible frame, as 8-bit RGBA
+  // (opaque: a screen shows no alpha). A window that wants frames wants
+  // them drawn, so the device executes its draws from then on.
+  void showOnWindow() {
+    device()->execute.store(true, std::memory_order_relaxed);
+    ResourceCore* core = coreOf(backBuffer_.get());
+    const SubresourceLayout& l = core->layouts[0];
+    const std::uint8_t* bytes = core->read() + l.offset;
+    platform::window::Picture picture;
+    picture.width = l.width;
+    picture.height = l.height;
+    picture.rgba.resize(static_cast<std::size_t>(l.width) * l.height * 4);
+    const std::uint32_t format = core->format;
+    const std::uint32_t texelBytes = bitsPerPixel(format) / 8u;
+    for (std::uint32_t y = 0; y < l.height; ++y) {
+      const std::uint8_t* row = bytes + static_cast<std::uint64_t>(y) * l.rowPitch;
+      std::uint8_t* out = picture.rgba.data() + static_cast<std::size_t>(y) * l.width * 4;
+      for (std::uint32_t x = 0; x < l.width; ++x, out += 4) {
+        const std::uint8_t* p = row + static_cast<std::uint64_t>(x) * texelBytes;
+        if (format == kFormatR8G8B8A8Unorm || format == kFormatR8G8B8A8UnormSrgb) {
+          out[0] = p[0], out[1] = p[1], out[2] = p[2];
+        } else if (format == kFormatB8G8R8A8Unorm || format == kFormatB8G8R8A8UnormSrgb) {
+          out[0] = p[2], out[1] = p[1], out[2] = p[0];
+        } else {
+          float c[4];
+          codec::decodeColor(format, p, c);
+          for (int k = 0; k < 3; ++k) {
+            const float v = c[k] > 0.0f ? (c[k] < 1.0f ? c[k] : 1.0f) : 0.0f;
+            out[k] = static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+          }
+        }
+        out[3] = 255;
+      }
+    }
+    window_->showFrame(std::move(picture));
   }
 
   // The next n successful presents keep their picture.
@@ -322,6 +362,8 @@ Result makeSwapChain(Unknown* deviceObject, WindowHandle window, SwapChainDesc1 
   if (!chain) return kOutOfMemory;
   const Result r = chain->makeBackBuffer();
   if (failed(r)) return r;
+  // A window that wants its frames wants them drawn from the first one.
+  if (window->wantsFrames()) device->execute.store(true, std::memory_order_relaxed);
   {
     std::lock_guard<std::mutex> lock(device->tablesMutex);
     ++device->counts.swapChains;

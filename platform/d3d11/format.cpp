@@ -395,6 +395,9 @@ bool encodeColor(std::uint32_t format, const float rgba[4], const std::uint32_t*
   return true;
 }
 
+float floatFromHalf(std::uint32_t half) { return platform::d3d11::floatFromHalf(half); }
+std::uint32_t halfFromFloat(float value) { return platform::d3d11::halfFromFloat(value); }
+
 bool decodeColor(std::uint32_t format, const std::uint8_t* texel, float out[4]) {
   out[0] = out[1] = out[2] = 0.0f;
   out[3] = 1.0f;

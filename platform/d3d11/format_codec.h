@@ -25,6 +25,9 @@ bool decodeColor(std::uint32_t format, const std::uint8_t* texel, float out[4]);
 // Depth and stencil of a depth format; only the asked parts are in the mask.
 bool encodeDepthStencil(std::uint32_t format, bool writeDepth, float depth, bool writeStencil, std::uint8_t stencil,
                         TexelPattern* out);
+// Half-precision floats (the 16-bit float channels).
+float floatFromHalf(std::uint32_t half);
+std::uint32_t halfFromFloat(float value);
 // Writes the pattern over count consecutive texels.
 void fill(std::uint8_t* texels, std::uint64_t count, const TexelPattern& pattern);
 

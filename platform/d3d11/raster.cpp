@@ -317,6 +317,12 @@ void loadTexel(std::uint32_t format, const std::uint8_t* p, float out[4]) {
     case kFormatR32G32B32A32Float:
       std::memcpy(out, p, 16);
       return;
+    case kFormatR16G16B16A16Float: {
+      std::uint16_t h[4];
+      std::memcpy(h, p, 8);
+      for (int k = 0; k < 4; ++k) out[k] = codec::floatFromHalf(h[k]);
+      return;
+    }
     default:
       codec::decodeColor(format, p, out);
       return;
@@ -344,6 +350,12 @@ void storeTexel(const ColorTarget& t, std::uint8_t* p, const float in[4]) {
     case kFormatR32Float:
       std::memcpy(p, in, 4);
       return;
+    case kFormatR16G16B16A16Float: {
+      std::uint16_t h[4];
+      for (int k = 0; k < 4; ++k) h[k] = static_cast<std::uint16_t>(codec::halfFromFloat(in[k]));
+      std::memcpy(p, h, 8);
+      return;
+    }
     default: {
       codec::TexelPattern pattern;
       if (!codec::encodeColor(t.format, in, nullptr, &pattern)) return;

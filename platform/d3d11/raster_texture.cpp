@@ -134,6 +134,12 @@ Color fetch(const TextureSlot& t, const SubresourceLayout& l, std::uint32_t x, s
     case kFormatR8Unorm:
       out.c[0] = static_cast<float>(p[0]) * (1.0f / 255.0f);
       return out;
+    case kFormatR16G16B16A16Float: {
+      std::uint16_t h[4];
+      std::memcpy(h, p, 8);
+      for (int k = 0; k < 4; ++k) out.c[k] = codec::floatFromHalf(h[k]);
+      return out;
+    }
     case kFormatA8Unorm:
       out.c[3] = static_cast<float>(p[0]) * (1.0f / 255.0f);
       return out;

@@ -1,12 +1,44 @@
 #include "platform/window/window.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <utility>
+
 #include "platform/window/desktop.h"
 
 namespace platform::window {
 
+namespace {
+
+// The environment's capture settings, read once.
+struct CaptureEnvironment {
+  std::string folder;
+  std::uint32_t every = 1;
+  CaptureEnvironment() {
+    if (const char* dir = std::getenv("OVN_CAPTURE_DIR"); dir != nullptr) folder = dir;
+    if (const char* n = std::getenv("OVN_CAPTURE_EVERY"); n != nullptr) {
+      char* end = nullptr;
+      const unsigned long value = std::strtoul(n, &end, 10);
+      if (end != n && *end == '\0' && value >= 1 && value <= 1000000) every = static_cast<std::uint32_t>(value);
+    }
+  }
+};
+
+const CaptureEnvironment& captureEnvironment() {
+  static const CaptureEnvironment environment;
+  return environment;
+}
+
+}  // namespace
+
 Window::Window(std::int32_t x, std::int32_t y, std::int32_t clientWidth, std::int32_t clientHeight,
                std::uint32_t style, std::uint32_t threadId)
-    : threadId_(threadId != 0 ? threadId : currentThreadId()), style_(style), frameStyle_(style) {
+    : threadId_(threadId != 0 ? threadId : currentThreadId()),
+      style_(style),
+      frameStyle_(style),
+      captureFolder_(captureEnvironment().folder),
+      captureEvery_(captureEnvironment().every) {
   rect_.left = x;
   rect_.top = y;
   rect_.right = x;
@@ -78,6 +110,65 @@ Rect Window::clientRect() const {
   if (client.right < client.left) client.right = client.left;
   if (client.bottom < client.top) client.bottom = client.top;
   return client;
+}
+
+bool Window::wantsFrames() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return keepFrames_ || !captureFolder_.empty();
+}
+
+void Window::keepFrames(bool on) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  keepFrames_ = on;
+}
+
+void Window::setCapture(const std::string& folder, std::uint32_t every) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  captureFolder_ = folder;
+  captureEvery_ = every == 0 ? 1 : every;
+  captureFailed_ = false;
+  captureStarted_ = false;
+}
+
+void Window::showFrame(Picture picture) {
+  std::string path;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!keepFrames_ && captureFolder_.empty()) return;
+    ++shown_;
+    if (!captureFolder_.empty() && shown_ % captureEvery_ == 0 && !captureFailed_) {
+      char name[40];
+      std::snprintf(name, sizeof name, "/frame_%06llu.png", static_cast<unsigned long long>(shown_));
+      path = captureFolder_ + name;
+      // The folder is made when missing (its parent must exist).
+      if (!captureStarted_) ::mkdir(captureFolder_.c_str(), 0755);
+      captureStarted_ = true;
+    }
+    if (path.empty()) {
+      visible_ = std::move(picture);
+      return;
+    }
+  }
+  // Written outside the lock: other callers need not wait for the file.
+  const bool written = writePng(path, picture, true);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!written && !captureFailed_) {
+    captureFailed_ = true;
+    std::fprintf(stderr, "window: cannot write %s; frame capture stops\n", path.c_str());
+  }
+  visible_ = std::move(picture);
+}
+
+bool Window::visibleFrame(Picture* out) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (shown_ == 0 || out == nullptr) return shown_ != 0;
+  *out = visible_;
+  return true;
+}
+
+std::uint64_t Window::shownFrames() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return shown_;
 }
 
 Rect Window::frameOf(std::uint32_t style) {

@@ -13,11 +13,22 @@
 // Each window belongs to a thread (an id of currentThreadId, desktop.h): the
 // thread that created it unless another id is given.
 //
+// Presented frames: a swap chain's present hands the window its back buffer
+// as an 8-bit RGBA picture when the window wants its frames (capture is on,
+// or keepFrames asked); it becomes the visible frame. With capture on
+// (environment: OVN_CAPTURE_DIR names a folder, OVN_CAPTURE_EVERY an
+// interval, default 1), every Nth frame is written there as
+// "frame_NNNNNN.png" (N counts the window's presented frames from 1).
+// Without either nothing is kept and a present costs nothing here.
+//
 // Threads: every member may be called from any thread; each call is atomic.
 // The owner destroys the window after every user has stopped.
 
 #include <cstdint>
 #include <mutex>
+#include <string>
+
+#include "platform/window/png.h"
 
 namespace platform::window {
 
@@ -86,6 +97,20 @@ public:
   // Frame insets (left, top, right, bottom) of a style.
   static Rect frameOf(std::uint32_t style);
 
+  // Whether presented frames are wanted (capture on, or keepFrames).
+  bool wantsFrames() const;
+  void keepFrames(bool on);
+  // Writes every Nth shown frame into folder (empty: no capture); the
+  // window starts with the environment's settings.
+  void setCapture(const std::string& folder, std::uint32_t every);
+  // A presented frame becomes the visible one (and is written when capture
+  // asks); ignored unless frames are wanted.
+  void showFrame(Picture picture);
+  // The visible frame; false when none was shown.
+  bool visibleFrame(Picture* out) const;
+  // Frames shown since the window was made.
+  std::uint64_t shownFrames() const;
+
 private:
   mutable std::mutex mutex_;
   const std::uint32_t threadId_;
@@ -95,6 +120,13 @@ private:
   std::uint32_t frameStyle_ = 0;
   Rect rect_;
   std::uint32_t frameChanges_ = 0;
+  bool keepFrames_ = false;
+  std::string captureFolder_;
+  std::uint32_t captureEvery_ = 1;
+  bool captureFailed_ = false;
+  bool captureStarted_ = false;
+  std::uint64_t shown_ = 0;
+  Picture visible_;
 };
 
 }  // namespace platform::window

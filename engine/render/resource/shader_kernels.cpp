@@ -686,4 +686,13 @@ ShaderKernel findKernel(std::uint32_t kernelId) {
   return nullptr;
 }
 
+void registerKernels() {
+  for (std::uint32_t i = 0; i < builtin_shaders::kVertexShaderCount; ++i) {
+    platform::d3d11::registerShaderKernel(builtin_shaders::kVertexKernelBase + i, kVertexKernels[i]);
+  }
+  for (std::uint32_t i = 0; i < builtin_shaders::kFragmentShaderCount; ++i) {
+    platform::d3d11::registerShaderKernel(builtin_shaders::kPixelKernelBase + i, kPixelKernels[i]);
+  }
+}
+
 }  // namespace ovn::shader_kernels

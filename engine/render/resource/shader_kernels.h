@@ -2,10 +2,11 @@
 // The computations of the built-in shaders as C++ kernels: one function per
 // built-in vertex and pixel shader, found by the kernel id its blob carries
 // (builtin_shaders.h). They are what the shaders compute per vertex or per
-// pixel. Today only the tests run them, to check that what a program is
-// given (constants, inputs, textures) yields what the shader computes; the
-// graphics device stand-in's draw and compute dispatch is meant to run some
-// of them once it executes shaders, so nothing in the game calls them yet.
+// pixel: registered with the graphics device stand-in (registerKernels, at
+// the shader manager's set-up), they are what its rasteriser runs for the
+// built-in programs when it executes draws; the tests also run them
+// directly, to check that what a program is given (constants, inputs,
+// textures) yields what the shader computes.
 //
 // A kernel sees registers, as the shader does: its inputs and outputs in the
 // order of its signatures (register i is element i), its "$Globals" block as
@@ -22,41 +23,27 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/d3d11/raster.h"
+
 namespace ovn::shader_kernels {
 
-struct Float4 {
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-  float w = 0.0f;
-};
-
-// The textures a pixel kernel samples, by bind point (t0, t1, t2).
-class TextureSource {
-public:
-  // The filtered texel at (u, v); cube textures take the direction (u, v, w).
-  // (0, 0, 0, 0) for a slot without a texture.
-  virtual Float4 sample(std::uint32_t slot, float u, float v, float w) const = 0;
-
-protected:
-  ~TextureSource() = default;
-};
-
-struct KernelIo {
-  std::span<const std::uint8_t> constants;  // "$Globals"
-  std::span<const Float4> inputs;
-  std::span<Float4> outputs;
-  std::span<const Float4> dataBuffer;       // vertex stage: the buffer at t0
-  const TextureSource* textures = nullptr;  // pixel stage; null samples (0, 0, 0, 0)
-  float depth = 0.0f;                       // SV_DEPTH written by the depth shader
-};
-
+// The kernels' registers, constants and textures are the device stand-in's
+// (platform/d3d11/raster.h), so the same functions run there.
+using Float4 = platform::d3d11::KernelFloat4;
+// The textures a pixel kernel samples, by bind point (t0, t1, t2): the
+// filtered texel at (u, v), cube textures at the direction (u, v, w);
+// (0, 0, 0, 0) for a slot without a texture.
+using TextureSource = platform::d3d11::KernelTextures;
+using KernelIo = platform::d3d11::KernelIo;
 // Computes one vertex or pixel. Returns false when a pixel kernel discards
 // the pixel; vertex kernels always return true.
-using ShaderKernel = bool (*)(KernelIo& io);
+using ShaderKernel = platform::d3d11::ShaderKernel;
 
 // The kernel of a built-in shader's kernel id; null for any other id.
 ShaderKernel findKernel(std::uint32_t kernelId);
+// Registers every built-in kernel under its kernel id with the device
+// stand-in (again: the same functions).
+void registerKernels();
 
 // s * s * (3 - 2 s), the smoothing the distance-field shaders use.
 float smooth(float s);

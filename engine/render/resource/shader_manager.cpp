@@ -1,5 +1,7 @@
 #include "engine/render/resource/shader_manager.h"
 
+#include "engine/render/resource/shader_kernels.h"
+
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -15,6 +17,7 @@
 #include "engine/render/frame/render_manager.h"
 #include "engine/render/frame/screen.h"
 #include "engine/render/resource/builtin_shaders.h"
+#include "engine/render/resource/shader_kernels.h"
 #include "engine/render/resource/shader_object.h"
 #include "engine/render/resource/shader_program.h"
 #include "engine/render/resource/shader_registry_entry.h"
@@ -118,6 +121,8 @@ ShaderManager::~ShaderManager() {
 
 void ShaderManager::setup(const char* shaderPath) {
   d3d::Device* device = GraphicsContext::currentDevice();
+  // What the device runs for the built-in programs when it executes draws.
+  shader_kernels::registerKernels();
 
   for (std::uint32_t i = 0; i < kVertexShaderCount; ++i) {
     VertexShader* shader = vertexShaders_[i];

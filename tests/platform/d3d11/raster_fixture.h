@@ -11,75 +11,13 @@
 #include <vector>
 
 #include "platform/d3d11/raster.h"
+#include "tests/support/raster_scene.h"
 #include "tests/platform/d3d11/d3d11_fixture.h"
 
 namespace d3d11_test {
 
-// Vertices as the test kernels read them: clip position, colour, uv.
-struct RasterVertex {
-  float x, y, z, w;
-  float r, g, b, a;
-  float u, v;
-};
-
-inline constexpr std::uint32_t kPassVsKernel = 0x9001;
-inline constexpr std::uint32_t kColorPsKernel = 0x9101;
-inline constexpr std::uint32_t kTexturePsKernel = 0x9102;
-inline constexpr std::uint32_t kDepthPsKernel = 0x9103;
-inline constexpr std::uint32_t kNoKernel = 0x9FFF;
-
-inline constexpr SignatureDecl kRasterInputs[] = {parameter("POSITION", 0, 0), parameter("COLOR", 0, 1),
-                                                  parameter("TEXCOORD", 0, 2, kSystemValueUndefined, 0x3)};
-inline constexpr SignatureDecl kRasterVaryings[] = {parameter("SV_Position", 0, 0, kSystemValuePosition),
-                                                    parameter("COLOR", 0, 1),
-                                                    parameter("TEXCOORD", 0, 2, kSystemValueUndefined, 0x3)};
-inline constexpr SignatureDecl kRasterTargets[] = {parameter("SV_Target", 0, 0, kSystemValueTarget),
-                                                   parameter("SV_Target", 1, 1, kSystemValueTarget)};
-inline constexpr SignatureDecl kRasterDepthOut[] = {parameter("SV_Depth", 0, 0, kSystemValueDepth, 0x1)};
-inline constexpr BindingDecl kRasterTexture[] = {sampler("samp0", 0), texture("colorMap", 0)};
-inline constexpr ShaderDecl kPassVs = graphicsShader(kStageVertex, kPassVsKernel, kRasterInputs, kRasterVaryings);
-inline constexpr ShaderDecl kColorPsDecl = graphicsShader(kStagePixel, kColorPsKernel, kRasterVaryings, kRasterTargets);
-inline constexpr ShaderDecl kTexturePs =
-    graphicsShader(kStagePixel, kTexturePsKernel, kRasterVaryings, kRasterTargets, {}, kRasterTexture);
-inline constexpr ShaderDecl kDepthPs = graphicsShader(kStagePixel, kDepthPsKernel, kRasterVaryings, kRasterDepthOut);
-inline constexpr ShaderDecl kNoKernelPs = graphicsShader(kStagePixel, kNoKernel, kRasterVaryings, kRasterTargets);
-inline constexpr auto kPassVsBlob = compileShaderBlob<kPassVs>();
-inline constexpr auto kColorPsDeclBlob = compileShaderBlob<kColorPsDecl>();
-inline constexpr auto kTexturePsBlob = compileShaderBlob<kTexturePs>();
-inline constexpr auto kDepthPsBlob = compileShaderBlob<kDepthPs>();
-inline constexpr auto kNoKernelPsBlob = compileShaderBlob<kNoKernelPs>();
-
-inline constexpr InputElementDesc kRasterLayout[] = {
-    {"POSITION", 0, kFormatR32G32B32A32Float, 0, 0, kInputPerVertexData, 0},
-    {"COLOR", 0, kFormatR32G32B32A32Float, 0, 16, kInputPerVertexData, 0},
-    {"TEXCOORD", 0, kFormatR32G32Float, 0, 32, kInputPerVertexData, 0},
-};
-
-inline bool passVs(KernelIo& io) {
-  for (std::size_t r = 0; r < io.outputs.size() && r < io.inputs.size(); ++r) io.outputs[r] = io.inputs[r];
-  return true;
-}
-inline bool colorPs(KernelIo& io) {
-  io.outputs[0] = io.inputs[1];
-  // The second target gets the colour's complement.
-  if (io.outputs.size() > 1) {
-    const KernelFloat4 c = io.inputs[1];
-    io.outputs[1] = KernelFloat4{1.0f - c.x, 1.0f - c.y, 1.0f - c.z, c.w};
-  }
-  return true;
-}
-inline bool texturePs(KernelIo& io) {
-  const KernelFloat4 t = io.textures->sample(0, io.inputs[2].x, io.inputs[2].y, 0.0f);
-  const KernelFloat4 c = io.inputs[1];
-  io.outputs[0] = KernelFloat4{t.x * c.x, t.y * c.y, t.z * c.z, t.w * c.w};
-  return true;
-}
-// Depth from the colour's red channel; pixels of alpha 0 are discarded.
-inline bool depthPs(KernelIo& io) {
-  if (io.inputs[1].w == 0.0f) return false;
-  io.depth = io.inputs[1].x;
-  return true;
-}
+using ovn::test::RasterVertex;
+using namespace ovn::test;  // the raster scene's shaders and kernels
 
 // A device that executes its draws with `threads` threads, the test kernels
 // and shaders, and a w x h colour target.
@@ -88,10 +26,7 @@ protected:
   explicit RasterTest(std::uint32_t threads = 2) : execution_(threads) {}
 
   void SetUp() override {
-    registerShaderKernel(kPassVsKernel, &passVs);
-    registerShaderKernel(kColorPsKernel, &colorPs);
-    registerShaderKernel(kTexturePsKernel, &texturePs);
-    registerShaderKernel(kDepthPsKernel, &depthPs);
+    registerRasterKernels(true);
     DeviceTest::SetUp();
     ASSERT_EQ(device_->createVertexShader(kPassVsBlob.data(), kPassVsBlob.size(), &vs_), kOk);
     ASSERT_EQ(device_->createPixelShader(kColorPsDeclBlob.data(), kColorPsDeclBlob.size(), &colorPs_), kOk);
@@ -113,9 +48,7 @@ protected:
     releaseAndNull(colorPs_);
     releaseAndNull(vs_);
     DeviceTest::TearDown();
-    for (std::uint32_t id : {kPassVsKernel, kColorPsKernel, kTexturePsKernel, kDepthPsKernel}) {
-      registerShaderKernel(id, nullptr);
-    }
+    registerRasterKernels(false);
   }
 
   template <class T>

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/d3d11/dxgi.h"
+#include "platform/window/window.h"
 #include "tests/platform/d3d11/raster_fixture.h"
 
 namespace d3d11_test {
@@ -669,6 +671,54 @@ TEST_F(RasterTest, DeferredDrawsRunWhenTheirListExecutes) {
   EXPECT_EQ(p[(15 * 16 + 15) * 4], 0);
   list->release();
   deferred->release();
+}
+
+TEST(PresentedFrames, TheBackBufferBecomesTheWindowsFrameAndItsDrawsRun) {
+  RecordingScope recording(RecordLevel::Off);
+  Device* device = nullptr;
+  DeviceContext* context = nullptr;
+  ASSERT_EQ(createDevice(nullptr, kDriverTypeHardware, 0, nullptr, 0, kSdkVersion, &device, nullptr, &context), kOk);
+  EXPECT_FALSE(executionEnabled(device));
+  platform::window::Window window(0, 0, 6, 4, platform::window::kStylePopup);
+  window.setCapture("", 1);
+  window.keepFrames(true);
+  Adapter* adapter = nullptr;
+  Factory1* factory = nullptr;
+  DxgiDevice* dxgi = nullptr;
+  ASSERT_EQ(device->queryInterface(&dxgi), kOk);
+  ASSERT_EQ(dxgi->getAdapter(&adapter), kOk);
+  ASSERT_EQ(adapter->getParent(&factory), kOk);
+  SwapChainDesc desc;
+  desc.bufferDesc.format = kFormatB8G8R8A8Unorm;
+  desc.bufferUsage = kUsageRenderTargetOutput;
+  desc.bufferCount = 1;
+  desc.outputWindow = &window;
+  SwapChain* chain = nullptr;
+  ASSERT_EQ(factory->createSwapChain(device, desc, &chain), kOk);
+  // A window that wants its frames has them drawn.
+  EXPECT_TRUE(executionEnabled(device));
+  Texture2D* back = nullptr;
+  ASSERT_EQ(chain->getBuffer(0, &back), kOk);
+  RenderTargetView* rtv = nullptr;
+  ASSERT_EQ(device->createRenderTargetView(back, nullptr, &rtv), kOk);
+  const float orange[4] = {1.0f, 0.5f, 0.0f, 0.2f};
+  context->clearRenderTargetView(rtv, orange);
+  ASSERT_EQ(chain->present(0, 0), kOk);
+  platform::window::Picture frame;
+  ASSERT_TRUE(window.visibleFrame(&frame));
+  ASSERT_EQ(frame.width, 6u);
+  ASSERT_EQ(frame.height, 4u);
+  // RGBA, opaque, from the BGRA back buffer.
+  EXPECT_EQ(frame.rgba[0], 255);
+  EXPECT_EQ(frame.rgba[1], 128);
+  EXPECT_EQ(frame.rgba[2], 0);
+  EXPECT_EQ(frame.rgba[3], 255);
+  // A test-only present shows nothing.
+  ASSERT_EQ(chain->present(0, kPresentTest), kOk);
+  EXPECT_EQ(window.shownFrames(), 1u);
+  for (Unknown* o : std::initializer_list<Unknown*>{rtv, back, chain, factory, adapter, dxgi}) o->release();
+  context->release();
+  device->release();
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+// Presented frames of a window and the PNG files they are written as.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/window/png.h"
+#include "platform/window/window.h"
+#include "tests/support/temp_directory.h"
+
+namespace platform::window {
+namespace {
+
+Picture gradient(std::uint32_t w, std::uint32_t h, std::uint8_t alpha) {
+  Picture p;
+  p.width = w;
+  p.height = h;
+  p.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+  for (std::uint32_t i = 0; i < w * h; ++i) {
+    p.rgba[i * 4 + 0] = static_cast<std::uint8_t>(i * 7);
+    p.rgba[i * 4 + 1] = static_cast<std::uint8_t>(i / w * 40);
+    p.rgba[i * 4 + 2] = static_cast<std::uint8_t>(255 - i);
+    p.rgba[i * 4 + 3] = alpha;
+  }
+  return p;
+}
+
+TEST(PngFile, PicturesComeBackAsWritten) {
+  ovn::test::TempDirectory dir;
+  const Picture rgba = gradient(13, 7, 100);
+  ASSERT_TRUE(writePng(dir.join("a.png"), rgba, false));
+  Picture back;
+  ASSERT_TRUE(readPng(dir.join("a.png"), &back));
+  EXPECT_EQ(back.width, 13u);
+  EXPECT_EQ(back.height, 7u);
+  EXPECT_EQ(back.rgba, rgba.rgba);
+  // Opaque files drop the alpha channel, which reads back as 255.
+  ASSERT_TRUE(writePng(dir.join("b.png"), rgba, true));
+  ASSERT_TRUE(readPng(dir.join("b.png"), &back));
+  for (std::size_t i = 0; i < back.rgba.size(); ++i) {
+    ASSERT_EQ(back.rgba[i], i % 4 == 3 ? 255 : rgba.rgba[i]) << i;
+  }
+}
+
+TEST(PngFile, BadFilesAndPicturesAreRefused) {
+  ovn::test::TempDirectory dir;
+  Picture out;
+  EXPECT_FALSE(readPng(dir.join("missing.png"), &out));
+  ASSERT_TRUE(writePng(dir.join("a.png"), gradient(8, 8, 255), true));
+  std::string bytes;
+  ASSERT_TRUE(dir.readFile("a.png", bytes));
+  // Every cut of a valid file fails without reading past it.
+  for (std::size_t cut = 0; cut < bytes.size(); cut += 7) {
+    EXPECT_FALSE(readPng(reinterpret_cast<const std::uint8_t*>(bytes.data()), cut, &out)) << cut;
+    EXPECT_TRUE(out.rgba.empty());
+  }
+  EXPECT_TRUE(readPng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), &out));
+  Picture bad = gradient(4, 4, 255);
+  bad.rgba.pop_back();
+  EXPECT_FALSE(writePng(dir.join("bad.png"), bad, true));
+  EXPECT_FALSE(writePng(dir.join("no/such/folder.png"), gradient(4, 4, 255), true));
+}
+
+TEST(WindowFrames, ShownOnlyWhenWantedAndWrittenEveryNth) {
+  ovn::test::TempDirectory dir;
+  Window window(0, 0, 16, 8, kStylePopup);
+  window.setCapture("", 1);
+  EXPECT_FALSE(window.wantsFrames());
+  window.showFrame(gradient(16, 8, 255));
+  EXPECT_EQ(window.shownFrames(), 0u);
+  EXPECT_FALSE(window.visibleFrame(nullptr));
+
+  window.keepFrames(true);
+  window.showFrame(gradient(16, 8, 255));
+  Picture visible;
+  ASSERT_TRUE(window.visibleFrame(&visible));
+  EXPECT_EQ(visible.rgba, gradient(16, 8, 255).rgba);
+
+  // Capture into a folder that does not exist yet: frames 2 and 4 of the
+  // next four (the count goes on from the kept frame).
+  window.keepFrames(false);
+  window.setCapture(dir.join("shots"), 2);
+  for (int i = 0; i < 4; ++i) window.showFrame(gradient(16, 8, static_cast<std::uint8_t>(i)));
+  EXPECT_EQ(window.shownFrames(), 5u);
+  Picture file;
+  EXPECT_TRUE(readPng(dir.join("shots/frame_000002.png"), &file));
+  ASSERT_TRUE(readPng(dir.join("shots/frame_000004.png"), &file));
+  EXPECT_EQ(file.width, 16u);
+  EXPECT_EQ(file.rgba[0], gradient(16, 8, 255).rgba[0]);
+  EXPECT_FALSE(readPng(dir.join("shots/frame_000003.png"), &file));
+}
+
+}  // namespace
+}  // namespace platform::window
