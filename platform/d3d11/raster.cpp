@@ -485,6 +485,12 @@ struct TileScratch {
 bool depthStencilTest(const DrawJob& job, std::uint8_t* p, float z, bool front, bool late) {
   const DepthTarget& d = job.depth;
   const DepthStencilDesc& ds = job.ds;
+  if (!late && d.format == kFormatD32Float) {
+    if (!ds.depthEnable) return true;
+    float stored;
+    std::memcpy(&stored, p, 4);
+    return compare(ds.depthFunc, z, stored);
+  }
   const bool stencilOn = late && ds.stencilEnable && d.hasStencil;
   const DepthStencilOpDesc& face = front ? ds.frontFace : ds.backFace;
   std::uint8_t* sp = stencilOn ? stencilByte(d, p) : nullptr;
@@ -542,19 +548,31 @@ void writeColor(const DrawJob& job, const ColorTarget& t, std::uint8_t* p, const
 
 // Runs the pixel stage over the lanes of mask (bit l: pixel (x + (l & 1),
 // y + (l >> 1))); the scratch holds every lane's inputs and depth.
+std::uint8_t* pixelAt(std::int32_t x, std::int32_t y, std::uint32_t lane, const std::uint8_t* base,
+                      std::uint32_t pitch, std::uint32_t bytes) {
+  return const_cast<std::uint8_t*>(base) + static_cast<std::uint64_t>(y + static_cast<std::int32_t>(lane >> 1)) * pitch +
+         static_cast<std::uint64_t>(x + static_cast<std::int32_t>(lane & 1u)) * bytes;
+}
+
+// The lanes of mask that pass the depth test (no stencil, depth from the
+// interpolation: nothing is written yet).
+std::uint32_t earlyDepth(const DrawJob& job, const TileScratch& s, std::int32_t x, std::int32_t y, std::uint32_t mask) {
+  for (std::uint32_t l = 0; l < 4; ++l) {
+    if ((mask & (1u << l)) == 0) continue;
+    std::uint8_t* p = pixelAt(x, y, l, job.depth.base, job.depth.rowPitch, job.depth.texelBytes);
+    if (!depthStencilTest(job, p, s.z[l], true, false)) mask &= ~(1u << l);
+  }
+  return mask;
+}
+
 void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t y, std::uint32_t mask, bool front,
-               bool quadDerivatives) {
+               bool quadDerivatives, bool depthTested) {
   const auto pixelAt = [&](std::uint32_t lane, const std::uint8_t* base, std::uint32_t pitch, std::uint32_t bytes) {
-    return const_cast<std::uint8_t*>(base) + static_cast<std::uint64_t>(y + static_cast<std::int32_t>(lane >> 1)) * pitch +
-           static_cast<std::uint64_t>(x + static_cast<std::int32_t>(lane & 1u)) * bytes;
+    return impl::pixelAt(x, y, lane, base, pitch, bytes);
   };
   std::uint32_t live = mask;
-  if (job.earlyDepth && job.depth.base != nullptr) {
-    for (std::uint32_t l = 0; l < 4; ++l) {
-      if ((live & (1u << l)) == 0) continue;
-      std::uint8_t* p = pixelAt(l, job.depth.base, job.depth.rowPitch, job.depth.texelBytes);
-      if (!depthStencilTest(job, p, s.z[l], front, false)) live &= ~(1u << l);
-    }
+  if (job.earlyDepth && job.depth.base != nullptr && !depthTested) {
+    live = earlyDepth(job, s, x, y, live);
     if (live == 0) return;
   }
   float depth[4] = {s.z[0], s.z[1], s.z[2], s.z[3]};
@@ -650,43 +668,85 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
   }
   const Plane* planes = job.planes.data() + t.planes;
   const std::size_t attributeCount = job.attributes.size();
-  for (std::int32_t qy = y0 & ~1; qy <= y1; qy += 2) {
-    for (std::int32_t qx = x0 & ~1; qx <= x1; qx += 2) {
+  // Edge values step by constants: one pixel right adds -ey * kSub, one
+  // pixel down ex * kSub; a pixel is inside when each value reaches its
+  // threshold (0 on top and left edges, 1 elsewhere).
+  std::int64_t stepX[3], stepY[3], threshold[3];
+  for (int k = 0; k < 3; ++k) {
+    stepX[k] = -ey[k] * kSub;
+    stepY[k] = ex[k] * kSub;
+    threshold[k] = t.topLeft[k] ? 0 : 1;
+  }
+  // Blocks of 8 x 8 pixels wholly outside an edge are skipped: an edge's
+  // value is largest at one of the block's corner pixels.
+  constexpr std::int32_t kBlock = 8;
+  for (std::int32_t by = y0 & ~(kBlock - 1); by <= y1; by += kBlock) {
+   for (std::int32_t bx = x0 & ~(kBlock - 1); bx <= x1; bx += kBlock) {
+    bool outside = false;
+    for (int k = 0; k < 3 && !outside; ++k) {
+      const std::int64_t corner = ex[k] * (by * kSub + kSub / 2 - ay[k]) - ey[k] * (bx * kSub + kSub / 2 - ax[k]);
+      const std::int64_t right = corner + stepX[k] * (kBlock - 1);
+      const std::int64_t down = corner + stepY[k] * (kBlock - 1);
+      const std::int64_t both = right + stepY[k] * (kBlock - 1);
+      outside = std::max(std::max(corner, right), std::max(down, both)) < threshold[k];
+    }
+    if (outside) continue;
+  const std::int32_t startX = std::max(bx, x0 & ~1);
+  const std::int32_t endX = std::min(bx + kBlock - 1, x1);
+  for (std::int32_t qy = std::max(by, y0 & ~1); qy <= std::min(by + kBlock - 1, y1); qy += 2) {
+    std::int64_t row[3];
+    for (int k = 0; k < 3; ++k) {
+      row[k] = ex[k] * (qy * kSub + kSub / 2 - ay[k]) - ey[k] * (startX * kSub + kSub / 2 - ax[k]);
+    }
+    for (std::int32_t qx = startX; qx <= endX; qx += 2, row[0] += 2 * stepX[0], row[1] += 2 * stepX[1], row[2] += 2 * stepX[2]) {
       std::uint32_t mask = 0;
       for (std::uint32_t l = 0; l < 4; ++l) {
         const std::int32_t px = qx + static_cast<std::int32_t>(l & 1u);
         const std::int32_t py = qy + static_cast<std::int32_t>(l >> 1);
         if (px < x0 || px > x1 || py < y0 || py > y1) continue;
-        const std::int64_t cx = px * kSub + kSub / 2;
-        const std::int64_t cy = py * kSub + kSub / 2;
         bool inside = true;
-        for (int k = 0; k < 3 && inside; ++k) {
-          const std::int64_t e = ex[k] * (cy - ay[k]) - ey[k] * (cx - ax[k]);
-          inside = e > 0 || (e == 0 && t.topLeft[k]);
+        for (int k = 0; k < 3; ++k) {
+          const std::int64_t e = row[k] + ((l & 1u) != 0 ? stepX[k] : 0) + ((l >> 1) != 0 ? stepY[k] : 0);
+          inside = inside && e >= threshold[k];
         }
         if (inside) mask |= 1u << l;
       }
       if (mask == 0) continue;
+      float rx[4];
+      float ry[4];
       for (std::uint32_t l = 0; l < 4; ++l) {
-        const float rx = static_cast<float>(qx + static_cast<std::int32_t>(l & 1u)) + 0.5f - t.refX;
-        const float ry = static_cast<float>(qy + static_cast<std::int32_t>(l >> 1)) + 0.5f - t.refY;
-        const float invW = planes[0].a + planes[0].dx * rx + planes[0].dy * ry;
+        rx[l] = static_cast<float>(qx + static_cast<std::int32_t>(l & 1u)) + 0.5f - t.refX;
+        ry[l] = static_cast<float>(qy + static_cast<std::int32_t>(l >> 1)) + 0.5f - t.refY;
+        float z = t.z.a + t.z.dx * rx[l] + t.z.dy * ry[l] + t.bias;
+        s.z[l] = std::min(std::max(z, job.minDepth), job.maxDepth);
+      }
+      // The depth test before anything is interpolated, when it may run
+      // before the pixel kernel.
+      if (job.earlyDepth && job.depth.base != nullptr) {
+        mask = earlyDepth(job, s, qx, qy, mask);
+        if (mask == 0) continue;
+      }
+      // Lanes outside the triangle only matter for derivatives.
+      const std::uint32_t lanes = job.needsDerivatives ? 15u : mask;
+      for (std::uint32_t l = 0; l < 4; ++l) {
+        if ((lanes & (1u << l)) == 0) continue;
+        const float invW = planes[0].a + planes[0].dx * rx[l] + planes[0].dy * ry[l];
         const float w = invW != 0.0f ? 1.0f / invW : 0.0f;
-        float z = t.z.a + t.z.dx * rx + t.z.dy * ry + t.bias;
-        z = std::min(std::max(z, job.minDepth), job.maxDepth);
-        s.z[l] = z;
+        float* in = &s.in[l][0].x;
         for (std::size_t j = 0; j < attributeCount; ++j) {
           const Attribute& at = job.attributes[j];
           const Plane& p = planes[1 + j];
-          const float v = p.a + p.dx * rx + p.dy * ry;
-          setComponent(s.in[l][at.psRegister], at.component, at.flat ? v : v * w);
+          const float v = p.a + p.dx * rx[l] + p.dy * ry[l];
+          in[at.psRegister * 4u + at.component] = at.flat ? v : v * w;
         }
         if (job.positionRegister >= 0) {
-          s.in[l][job.positionRegister] = F4{rx + t.refX, ry + t.refY, z, w};
+          s.in[l][job.positionRegister] = F4{rx[l] + t.refX, ry[l] + t.refY, s.z[l], w};
         }
       }
-      shadeQuad(job, s, qx, qy, mask, t.front, true);
+      shadeQuad(job, s, qx, qy, mask, t.front, true, true);
     }
+  }
+   }
   }
 }
 
@@ -711,7 +771,7 @@ void linePixel(const DrawJob& job, TileScratch& s, const Line& ln, std::int32_t 
   }
   // A line pixel is a quad of its own: it has no neighbours to take
   // derivatives from, so textures are read at their most detailed level.
-  shadeQuad(job, s, px, py, 1u, true, false);
+  shadeQuad(job, s, px, py, 1u, true, false, false);
 }
 
 void rasterLine(const DrawJob& job, TileScratch& s, const Line& ln, const Clip& c) {
@@ -1301,6 +1361,8 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
       t.bytes = core->read();
       t.core = core;
       t.format = view->range.format;
+      t.block = isBlockCompressed(t.format);
+      t.texelBytes = t.block ? rowPitch(t.format, 4) : bitsPerPixel(t.format) / 8u;
       t.viewDimension = view->range.dimension;
       t.firstMip = view->range.firstMip;
       t.mipCount = std::max(1u, view->range.mipCount);

@@ -61,6 +61,8 @@ struct TextureSlot {
   const std::uint8_t* bytes = nullptr;  // null: nothing bound (samples 0)
   const ResourceCore* core = nullptr;
   std::uint32_t format = 0;
+  std::uint32_t texelBytes = 0;  // block bytes for block-compressed formats
+  bool block = false;
   std::uint32_t viewDimension = 0;  // SrvDimension
   std::uint32_t firstMip = 0;
   std::uint32_t mipCount = 1;

@@ -109,15 +109,13 @@ bool blockReadable(std::uint32_t format) {
 Color fetch(const TextureSlot& t, const SubresourceLayout& l, std::uint32_t x, std::uint32_t y, std::uint32_t z) {
   Color out{{0.0f, 0.0f, 0.0f, 1.0f}};
   const std::uint8_t* base = t.bytes + l.offset + static_cast<std::uint64_t>(z) * l.depthPitch;
-  if (isBlockCompressed(t.format)) {
-    const std::uint32_t blockBytes = rowPitch(t.format, 4);
+  if (t.block) {
     const std::uint8_t* block = base + static_cast<std::uint64_t>(y / 4) * l.rowPitch +
-                                static_cast<std::uint64_t>(x / 4) * blockBytes;
+                                static_cast<std::uint64_t>(x / 4) * t.texelBytes;
     blockTexel(t.format, block, (y % 4) * 4 + (x % 4), out.c);
     return out;
   }
-  const std::uint32_t texelBytes = bitsPerPixel(t.format) / 8u;
-  const std::uint8_t* p = base + static_cast<std::uint64_t>(y) * l.rowPitch + static_cast<std::uint64_t>(x) * texelBytes;
+  const std::uint8_t* p = base + static_cast<std::uint64_t>(y) * l.rowPitch + static_cast<std::uint64_t>(x) * t.texelBytes;
   switch (t.format) {
     case kFormatR8G8B8A8Unorm:
       for (int k = 0; k < 4; ++k) out.c[k] = static_cast<float>(p[k]) * (1.0f / 255.0f);
@@ -209,10 +207,24 @@ Color filterLevel(const TextureSlot& t, const SubresourceLayout& l, float u, flo
   const auto x0 = static_cast<std::int64_t>(std::floor(x));
   const auto y0 = static_cast<std::int64_t>(std::floor(y));
   const auto z0 = static_cast<std::int64_t>(std::floor(z));
+  Color out{{0.0f, 0.0f, 0.0f, 0.0f}};
   const float ax = static_cast<float>(x - static_cast<double>(x0));
   const float ay = static_cast<float>(y - static_cast<double>(y0));
+  if (!volume && (t.format == kFormatR8G8B8A8Unorm || t.format == kFormatB8G8R8A8Unorm) && x0 >= 0 && y0 >= 0 &&
+      x0 + 1 < static_cast<std::int64_t>(l.width) && y0 + 1 < static_cast<std::int64_t>(l.height)) {
+    // All four texels inside: read them in place.
+    const std::uint8_t* a = t.bytes + l.offset + static_cast<std::uint64_t>(y0) * l.rowPitch + static_cast<std::uint64_t>(x0) * 4;
+    const std::uint8_t* c = a + l.rowPitch;
+    const bool bgra = t.format == kFormatB8G8R8A8Unorm;
+    for (int i = 0; i < 4; ++i) {
+      const int k = bgra && i < 3 ? 2 - i : i;
+      const float top = static_cast<float>(a[k]) + (static_cast<float>(a[4 + k]) - static_cast<float>(a[k])) * ax;
+      const float bottom = static_cast<float>(c[k]) + (static_cast<float>(c[4 + k]) - static_cast<float>(c[k])) * ax;
+      out.c[i] = (top + (bottom - top) * ay) * (1.0f / 255.0f);
+    }
+    return out;
+  }
   const float az = volume ? static_cast<float>(z - static_cast<double>(z0)) : 0.0f;
-  Color out{{0.0f, 0.0f, 0.0f, 0.0f}};
   const int layers = volume ? 2 : 1;
   for (int k = 0; k < layers; ++k) {
     const std::int64_t zz = volume ? z0 + k : static_cast<std::int64_t>(std::floor(fz));

@@ -177,6 +177,8 @@ public:
 
   // ---- Access ----
   platform::d3d11::Device* getDevice() const { return device_; }
+  // The window the swap chain presents to (its frames, platform/window).
+  platform::window::Window* getWindow() const { return window_; }
   // The device of the context, or null while no context exists.
   static platform::d3d11::Device* currentDevice();
   platform::d3d11::DeviceContext* getImmediateContext() const { return immediateContext_; }

@@ -1,0 +1,62 @@
+#include "tests/support/expected_image.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+
+namespace ovn::test {
+namespace {
+
+std::string scratchPath(const std::string& name, const char* what) {
+  const char* tmp = std::getenv("TMPDIR");
+  return std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/ovn-image-" + name + "-" + what + ".png";
+}
+
+}  // namespace
+
+::testing::AssertionResult matchesExpectedImage(const std::string& name, const platform::window::Picture& actual,
+                                                int tolerance) {
+  const std::string stored = std::string(OVN_TEST_IMAGES_DIR) + "/" + name + ".png";
+  const char* update = std::getenv("OVN_UPDATE_IMAGES");
+  if (update != nullptr && std::string(update) == "1") {
+    if (!platform::window::writePng(stored, actual, false)) {
+      return ::testing::AssertionFailure() << "cannot write " << stored;
+    }
+    return ::testing::AssertionSuccess() << "rewrote " << stored;
+  }
+  platform::window::Picture expected;
+  const std::string actualPath = scratchPath(name, "actual");
+  if (!platform::window::readPng(stored, &expected)) {
+    platform::window::writePng(actualPath, actual, false);
+    return ::testing::AssertionFailure() << "no expected image " << stored << " (picture: " << actualPath
+                                         << "; OVN_UPDATE_IMAGES=1 writes it)";
+  }
+  if (expected.width != actual.width || expected.height != actual.height) {
+    platform::window::writePng(actualPath, actual, false);
+    return ::testing::AssertionFailure() << name << ": " << actual.width << " x " << actual.height << ", expected "
+                                         << expected.width << " x " << expected.height << " (picture: " << actualPath
+                                         << ")";
+  }
+  platform::window::Picture diff = actual;
+  std::size_t differing = 0;
+  int worst = 0;
+  for (std::size_t i = 0; i < actual.rgba.size(); i += 4) {
+    int pixelWorst = 0;
+    for (int c = 0; c < 4; ++c) {
+      const int d = std::abs(static_cast<int>(actual.rgba[i + c]) - static_cast<int>(expected.rgba[i + c]));
+      pixelWorst = std::max(pixelWorst, d);
+      diff.rgba[i + c] = c == 3 ? 255 : static_cast<std::uint8_t>(std::min(255, d * 8));
+    }
+    worst = std::max(worst, pixelWorst);
+    if (pixelWorst > tolerance) ++differing;
+  }
+  if (differing == 0) return ::testing::AssertionSuccess();
+  const std::string diffPath = scratchPath(name, "diff");
+  platform::window::writePng(actualPath, actual, false);
+  platform::window::writePng(diffPath, diff, false);
+  return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ by more than " << tolerance
+                                       << " (at most " << worst << "); picture " << actualPath << ", difference "
+                                       << diffPath;
+}
+
+}  // namespace ovn::test

@@ -1,0 +1,27 @@
+#pragma once
+// Pictures compared with expected images stored in the source tree
+// (tests/images/<name>.png, small and committed).
+//
+// Regenerate them by running the tests that compare them with
+// OVN_UPDATE_IMAGES=1 in the environment, for example
+//   OVN_UPDATE_IMAGES=1 build/default/tests/engine/render/ovn_render_tests --gtest_filter='*Image*'
+// which rewrites every stored image those tests compare (review the new
+// files before committing them).
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/window/png.h"
+
+namespace ovn::test {
+
+// Success when every channel of every pixel of actual is within tolerance
+// of the stored image of name (and the sizes agree). On failure the message
+// names the picture written ($TMPDIR or /tmp: ovn-image-<name>-actual.png)
+// and a difference image (ovn-image-<name>-diff.png: the difference per
+// channel, magnified, over black).
+::testing::AssertionResult matchesExpectedImage(const std::string& name, const platform::window::Picture& actual,
+                                                int tolerance = 1);
+
+}  // namespace ovn::test
