@@ -121,5 +121,25 @@ TEST_F(VaskProgram, CloseRequestDuringTheBootEndsTheGameWhenTheBootEnds) {
   EXPECT_LE(game.endedAt() - lastBootLine, 3s);
 }
 
+// Without a request the game runs through its boot (the logos take about
+// 12 s) and on past its end; a SIGINT then ends it with exit code 0. The
+// frame limit lies far beyond the run.
+TEST_F(VaskProgram, RunsPastTheBootAndASigintAfterItEndsTheGame) {
+  ChildProcess game(program_, {"--frames", "100000"}, dir_.join("data"));
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(game.waitForOutput("boot finished", 60s)) << "the game ended or stalled before its boot finished";
+  for (std::size_t i = 0; i + 1 < game.output().size(); ++i) {
+    EXPECT_TRUE(isBootLine(game.output()[i].text)) << game.output()[i].text;
+  }
+  ASSERT_TRUE(game.waitForOutput("boot finished", 10s)) << "the game did not run on past its boot";
+  ASSERT_TRUE(game.signal(SIGINT));
+  int code = -1;
+  ASSERT_TRUE(game.waitForExit(10s, &code));
+  EXPECT_EQ(code, 0);
+  const std::string& last = game.output().back().text;
+  ASSERT_EQ(last.rfind("frame ", 0), 0u) << last;
+  EXPECT_LT(std::stol(last.substr(6)), 100000) << last;
+}
+
 }  // namespace
 }  // namespace ovn
