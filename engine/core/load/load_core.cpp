@@ -45,6 +45,15 @@ void LoadCore::addRef() {
   keepCounter_.store(kKeepPasses, std::memory_order_relaxed);
 }
 
+bool LoadCore::tryAddRef() {
+  std::int32_t count = refCount_.load();
+  do {
+    if (count <= 0) return false;
+  } while (!refCount_.compare_exchange_weak(count, count + 1));
+  keepCounter_.store(kKeepPasses, std::memory_order_relaxed);
+  return true;
+}
+
 void LoadCore::release(bool discardNow) {
   std::int32_t count = refCount_.load();
   for (;;) {

@@ -4,9 +4,11 @@
 //
 // Users never hold cores: they hold load handles (load_handle.h). A core is
 // created only by Loader::request, starts with one reference (the handle
-// that asked), is shared by later requests of the same path, and is
-// destroyed only by the loader, some collection passes after its last
-// reference went (five, or none after a release with discardNow).
+// that asked), is shared by later requests of the same path and class while
+// a handle holds it, and is destroyed only by the loader, some collection
+// passes after its last reference went (five, or none after a release with
+// discardNow). A core whose last reference went is never shared again: a
+// later request reads the file afresh.
 //
 // Subclass protocol:
 //   1. the constructor takes the path and runs LoadCore's first (it may call
@@ -26,6 +28,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace ovn {
 
@@ -69,6 +72,9 @@ public:
   LoadState setState(LoadState state);
   // One more reference; the keep count starts over.
   void addRef();
+  // addRef, unless no reference is left (then false: the core is on its way
+  // out and must not be handed out again).
+  bool tryAddRef();
   // One reference less. When it was the last: discardNow lets the next
   // collection destroy the core at once; the loader is asked to collect.
   void release(bool discardNow);
@@ -112,6 +118,13 @@ private:
   std::atomic<std::int32_t> keepCounter_{kKeepPasses};
   std::atomic<std::uint32_t> size_{0};
   std::atomic<std::uint8_t*> data_{nullptr};
+
+  // The path ids of the cores whose processing asked for this one, and of
+  // the cores that asked for those (the loads that wait on it). A request
+  // made while this core processes must not name any of them, nor this
+  // core: that load would wait on itself. The loader's request mutex.
+  friend class Loader;
+  std::vector<std::uint32_t> waitingLoads_;
 };
 
 }  // namespace ovn

@@ -1,7 +1,10 @@
 #include "engine/core/load/loader.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <fcntl.h>
@@ -29,6 +32,32 @@ namespace {
 std::atomic<Loader::PathResolver> pathResolver_{nullptr};
 
 void reportLoadError(const char* path) { ErrorMessage::reportLoadError(path); }
+
+// The core whose process() runs on this thread (a loader pass): the loads
+// it requests are loads it waits on.
+thread_local LoadCore* processingCore = nullptr;
+
+// The notices name whole paths; the error list cuts what does not fit.
+void reportLoop(const char* path, const LoadCore& requester) {
+  const std::string text = std::strcmp(path, requester.path()) == 0
+                               ? std::string(path) + " (names itself)"
+                               : std::string(path) + " (named by " + requester.path() + ", which it waits on)";
+  reportLoadError(text.c_str());
+}
+
+std::string className(const std::type_info& type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string result = status == 0 && name ? name : type.name();
+  std::free(name);
+  return result;
+}
+
+void reportKindConflict(const char* path, const std::type_info& loaded, const std::type_info& asked) {
+  const std::string text =
+      std::string(path) + " (loaded as " + className(loaded) + ", asked for as " + className(asked) + ")";
+  reportLoadError(text.c_str());
+}
 
 // Copies source into dst when it fits (with its NUL); otherwise dst becomes
 // the empty text and the result is false.
@@ -181,7 +210,7 @@ Loader::~Loader() {
 // --- requests and passes ---
 
 LoadCore* Loader::requestCore(const char* path, bool shared, bool* outWasShared, std::uint64_t coreSize,
-                              CoreFactory make) {
+                              CoreFactory make, const std::type_info& type) {
   if (outWasShared) *outWasShared = false;
   if (!path || !make) return nullptr;
 
@@ -200,23 +229,34 @@ LoadCore* Loader::requestCore(const char* path, bool shared, bool* outWasShared,
   std::uint32_t pathId = crc32String(resolved);
 
   thread::ScopedLock lock(requestMutex_);
+  // A request made while a core processes is one that core waits on.
+  LoadCore* requester = processingCore;
+  if (requester && waitsOn(*requester, pathId)) {
+    reportLoop(resolved, *requester);
+    return nullptr;
+  }
   LoadCore* core = nullptr;
   if (shared) {
     {
       thread::ScopedLock loadedLock(loadedSetMutex_);
       core = findCore(pathId);
-      if (core) core->addRef();
+      if (core && !core->tryAddRef()) core = nullptr;
     }
     if (!core) {
       auto found = loadingSet_.find(pathId);
-      if (found != loadingSet_.end()) {
-        core = found->second;
-        core->addRef();
-      }
+      if (found != loadingSet_.end() && found->second->tryAddRef()) core = found->second;
     }
   }
-  if (outWasShared) *outWasShared = core != nullptr;
-  if (core) return core;
+  if (core) {
+    if (typeid(*core) != type) {
+      core->release(false);
+      reportKindConflict(resolved, typeid(*core), type);
+      return nullptr;
+    }
+    if (requester) addWaitingLoads(*core, *requester);
+    if (outWasShared) *outWasShared = true;
+    return core;
+  }
 
   void* block = memory::allocateFrom(coreSize, resolved, memory::getHeap(0));
   if (!block) {
@@ -224,6 +264,16 @@ LoadCore* Loader::requestCore(const char* path, bool shared, bool* outWasShared,
     return nullptr;
   }
   core = make(block, resolved);
+  // The constructor may have changed the path: the core must not be the
+  // requester's own file under another name either.
+  if (requester) {
+    if (waitsOn(*requester, core->pathId())) {
+      reportLoop(core->path(), *requester);
+      LoadCore::destroy(core);
+      return nullptr;
+    }
+    addWaitingLoads(*core, *requester);
+  }
   enqueue(core);
   if (updating_.load()) {
     activeList_.push_front(core);
@@ -231,8 +281,10 @@ LoadCore* Loader::requestCore(const char* path, bool shared, bool* outWasShared,
     activeList_.push_back(core);
   }
   // The constructor may have changed the extension: file under the core's
-  // own id. A second core of an id already filed is not filed.
-  loadingSet_.emplace(core->pathId(), core);
+  // own id. A core of the id that nobody holds any more gives way; one still
+  // held (a request that did not share) keeps its place.
+  auto [filed, added] = loadingSet_.emplace(core->pathId(), core);
+  if (!added && filed->second->refCount() == 0) filed->second = core;
   return core;
 }
 
@@ -260,7 +312,10 @@ bool Loader::update() {
     if (core->state() != LOAD_STATE_READ) continue;
     if (std::find(processing_.begin(), processing_.end(), core) != processing_.end()) continue;
     processing_.push_back(core);
+    LoadCore* outer = processingCore;
+    processingCore = core;
     core->process();
+    processingCore = outer;
     processing_.pop_back();
   }
 
@@ -384,8 +439,31 @@ void Loader::registerCore(LoadCore* core) {
 }
 
 LoadCore* Loader::findCore(std::uint32_t pathId) {
-  auto found = loadedSet_.find(pathId);
-  return found == loadedSet_.end() ? nullptr : found->second;
+  // A core nobody holds waits for its collection only: the file may have
+  // changed since it was read.
+  auto [first, last] = loadedSet_.equal_range(pathId);
+  for (auto it = first; it != last; ++it) {
+    if (it->second->refCount() > 0) return it->second;
+  }
+  return nullptr;
+}
+
+bool Loader::waitsOn(const LoadCore& requester, std::uint32_t pathId) {
+  if (requester.pathId() == pathId) return true;
+  const std::vector<std::uint32_t>& waiting = requester.waitingLoads_;
+  return std::find(waiting.begin(), waiting.end(), pathId) != waiting.end();
+}
+
+void Loader::addWaitingLoads(LoadCore& core, const LoadCore& requester) {
+  // A finished core asks for nothing more: it cannot close a loop.
+  const LoadState state = core.state();
+  if (state != LOAD_STATE_QUEUED && state != LOAD_STATE_READ) return;
+  std::vector<std::uint32_t>& waiting = core.waitingLoads_;
+  auto add = [&waiting](std::uint32_t id) {
+    if (std::find(waiting.begin(), waiting.end(), id) == waiting.end()) waiting.push_back(id);
+  };
+  add(requester.pathId());
+  for (std::uint32_t id : requester.waitingLoads_) add(id);
 }
 
 void Loader::removeActive(LoadCore* core) {

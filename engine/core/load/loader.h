@@ -4,10 +4,12 @@
 //
 // Load handles ask it for a core by path (request). It resolves the path,
 // hands out the core already loading or loaded for that path when sharing is
-// asked for, or creates a core and queues its file on the I/O queue
-// (load_thread.h). Loader passes (update) let read cores process their bytes
-// and file finished ones; the per-frame step (updateFrame) collects cores
-// nobody holds any more, each after five passes of waiting. Pack archives
+// asked for and a handle still holds it, or creates a core and queues its
+// file on the I/O queue (load_thread.h). Loader passes (update) let read
+// cores process their bytes and file finished ones; the per-frame step
+// (updateFrame) collects cores nobody holds any more, each after five passes
+// of waiting; until then such a core is only kept, never handed out again,
+// so that a file changed meanwhile is read afresh. Pack archives
 // (pack_archive.h) are mounted into it and consulted before the disk.
 //
 // Threads:
@@ -31,6 +33,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/load/load_core.h"
@@ -87,16 +90,23 @@ public:
   // The core of class T for path; see requestCore.
   template <class T>
   LoadCore* request(const char* path, bool shared, bool* outWasShared) {
-    return requestCore(path, shared, outWasShared, sizeof(T), &constructCore<T>);
+    return requestCore(path, shared, outWasShared, sizeof(T), &constructCore<T>, typeid(T));
   }
   // Resolves path (normalizePath, localisation, the test-data lookup); when
-  // shared, a loaded or loading core of the same path id gets a reference
-  // and is returned (*outWasShared true); otherwise a new core (allocation
-  // tag: the resolved path, heap 0) is made by make and queued. Null when
-  // the path is null or longer than 255 characters (reported as a load
-  // error) or the core cannot be allocated. A shared core may be of another
-  // class when two handle types load one path. outWasShared may be null.
-  LoadCore* requestCore(const char* path, bool shared, bool* outWasShared, std::uint64_t coreSize, CoreFactory make);
+  // shared, a loaded or loading core of the same path id that a handle still
+  // holds gets a reference and is returned (*outWasShared true); otherwise a
+  // new core of class type (allocation tag: the resolved path, heap 0) is
+  // made by make and queued. outWasShared may be null. Null, with a load
+  // error naming the path, when:
+  //   - the path is null or longer than 255 characters, or the core cannot
+  //     be allocated;
+  //   - the shared core of the path is of another class than type (the
+  //     notice names both): one file is not two kinds of resource;
+  //   - the request is made while a core processes (LoadCore::process) and
+  //     names that core or a load waiting on it: the load would wait on
+  //     itself for ever.
+  LoadCore* requestCore(const char* path, bool shared, bool* outWasShared, std::uint64_t coreSize, CoreFactory make,
+                        const std::type_info& type);
   // request of a keyed table's core (DbBinaryCore, keyed_table.h), defined
   // with that core.
   LoadCore* requestBinaryTable(const char* path, bool shared);
@@ -112,8 +122,8 @@ public:
   void collect(bool force);
   // Files a finished core for sharing and collection.
   void registerCore(LoadCore* core);
-  // The filed core of a path id, or null; the caller holds the loaded-set
-  // mutex (loadedSetMutex()).
+  // The first filed core of a path id that a handle still holds, or null;
+  // the caller holds the loaded-set mutex (loadedSetMutex()).
   LoadCore* findCore(std::uint32_t pathId);
 
   // Set by LoadCore::release and tickKeep (any thread).
@@ -237,6 +247,11 @@ private:
     return new (block) T(path);
   }
 
+  // Whether a request of pathId made while requester processes names the
+  // requester or a load waiting on it; and the bookkeeping of a core that
+  // requester now waits on (both under the request mutex).
+  static bool waitsOn(const LoadCore& requester, std::uint32_t pathId);
+  static void addWaitingLoads(LoadCore& core, const LoadCore& requester);
   void removeActive(LoadCore* core);
   bool hasPendingEntry(const LoadCore* core) const;
   void memoryPackUpkeep();

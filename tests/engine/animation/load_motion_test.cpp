@@ -100,8 +100,8 @@ TEST_F(LoadMotionTest, ACoreOfThePathMadeByAnotherHandleIsNoMotion) {
   LH_Motion motion;
   motion.load("m/raw.mtb");
   settle();
-  ASSERT_EQ(motion.core(), raw.core());
-  EXPECT_EQ(motion.core()->state(), ovn::LOAD_STATE_READY);
+  EXPECT_EQ(raw.getState(), ovn::LOAD_STATE_READY);
+  EXPECT_EQ(motion.core(), nullptr);
   EXPECT_EQ(motion.motionData(), nullptr);
   motion.setNoInterpolation(true);
   EXPECT_FALSE(motion.isNoInterpolation());

@@ -412,7 +412,7 @@ TEST_F(KeyedTables, PlainCoreOfTheSamePathIsNoTable) {
   ASSERT_EQ(binary.loadSync("database/enemy.bin", 0), LOAD_STATE_READY);
   DbBinaryFile file;
   file.load("database/enemy.bin");
-  EXPECT_EQ(file.handle().core(), binary.core());
+  EXPECT_EQ(file.handle().core(), nullptr);
   EXPECT_EQ(file.findTable(id("enemy")), nullptr);
   EXPECT_EQ(file.getVersion(), 0);
 }

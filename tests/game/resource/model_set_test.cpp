@@ -172,6 +172,23 @@ TEST_F(ModelSetTest, WithoutAResolverNoMotionIsTaken) {
   EXPECT_EQ(again.modelSetCore()->motions().count(), 0u);
 }
 
+TEST_F(ModelSetTest, SetNamingItsOwnFileIsReadyWithoutThatLoad) {
+  // As its model, then as a motion: either would wait on the set itself.
+  addText("set/self.txt", ovn::test::writeTabLines({{"MODEL", "set/self.txt"},
+                                                    {"MOTION", "set/self.txt", "IDLE"},
+                                                    {"MOTION", "motion/idle.mtb", "RUN"}}));
+  ModelSetHandle handle(&resolveSetName);
+  handle.load("set/self.txt");
+  settle(handle);
+  ASSERT_EQ(handle.getState(), ovn::LOAD_STATE_READY);
+  const ModelSetCore* set = handle.modelSetCore();
+  EXPECT_EQ(set->model().core(), nullptr);
+  ASSERT_EQ(set->motions().count(), 2u);
+  EXPECT_EQ(set->motions()[0].handle.core(), nullptr);
+  EXPECT_EQ(set->motions()[1].handle.getState(), ovn::LOAD_STATE_READY);
+  EXPECT_TRUE(ovn::test::hasErrorNotice("LoadError: set/self.txt (names itself)"));
+}
+
 TEST_F(ModelSetTest, ResourcesAreCountedOnce) {
   addText("set/twice.txt", ovn::test::writeTabLines({
                                {"MODEL", "model/hero.mdl"},

@@ -249,7 +249,7 @@ TEST_F(BLCFileTest, ForeignCoreOfTheSamePathGivesNoObjects) {
   ASSERT_EQ(binary.loadSync("collision/raw.blc", 0), ovn::LOAD_STATE_READY);
   BLCFile handle;
   handle.load("collision/raw.blc");
-  EXPECT_EQ(handle.core(), binary.core());
+  EXPECT_EQ(handle.core(), nullptr);
   EXPECT_EQ(handle.blcCore(), nullptr);
   handle.createCollisionObject();
   EXPECT_EQ(handle.getObjectCount(), 0u);

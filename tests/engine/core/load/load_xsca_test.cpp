@@ -43,13 +43,13 @@ TEST_F(LoadXscaFiles, EmptyHandleAndForeignCoreGiveNoObject) {
   LH_Xsca empty;
   EXPECT_EQ(empty.getObject(), nullptr);
 
-  // A plain binary core of the same path is shared, but is no camera core.
+  // A plain binary core of the same path is no camera core: not shared.
   ASSERT_TRUE(write("camera/a.xsca", test::writeCameraAnimationFile(twoAnimations(), false)));
   LH_Binary binary;
   ASSERT_EQ(binary.loadSync("camera/a.xsca", 0), LOAD_STATE_READY);
   LH_Xsca xsca;
   xsca.load("camera/a.xsca");
-  EXPECT_EQ(xsca.core(), binary.core());
+  EXPECT_EQ(xsca.core(), nullptr);
   EXPECT_EQ(xsca.getObject(), nullptr);
 }
 

@@ -274,28 +274,30 @@ TEST_F(LoaderCollection, DiscardNowDestroysOnTheNextPass) {
   EXPECT_EQ(CountingCore::destroyed.load(), 1);
 }
 
-TEST_F(LoaderCollection, RequestWithinTheKeepPeriodReusesTheCoreWithoutARead) {
+TEST_F(LoaderCollection, ReleasedPathIsReadAfreshWhileItsOldCoreWaitsForCollection) {
   ASSERT_TRUE(write("a.bin", "abc"));
   LH_Counting handle;
   ASSERT_EQ(handle.loadSync("a.bin", 0), LOAD_STATE_READY);
-  LoadCore* core = handle.core();
+  LoadCore* old = handle.core();
   handle.release(false);
-  for (int pass = 0; pass < 3; ++pass) loader_->updateFrame();
-  EXPECT_EQ(core->keepCounter(), 2);
-
-  const std::int64_t opens = platform::file::openCount();
-  handle.load("a.bin", 0);
-  EXPECT_EQ(handle.core(), core);
-  EXPECT_EQ(handle.getState(), LOAD_STATE_READY);
-  EXPECT_EQ(core->keepCounter(), LoadCore::kKeepPasses);
-  EXPECT_EQ(platform::file::openCount(), opens);
-
-  // The count starts over: six more passes after the next release.
-  handle.release(false);
-  for (int pass = 0; pass < 5; ++pass) loader_->updateFrame();
-  EXPECT_EQ(CountingCore::destroyed.load(), 0);
   loader_->updateFrame();
+
+  // The file changes within the old core's keep period.
+  ASSERT_TRUE(write("a.bin", "changed"));
+  const std::int64_t opens = platform::file::openCount();
+  ASSERT_EQ(handle.loadSync("a.bin", 0), LOAD_STATE_READY);
+  EXPECT_NE(handle.core(), old);
+  EXPECT_EQ(bytesOf(handle), "changed");
+  EXPECT_EQ(platform::file::openCount(), opens + 1);
+  // Held cores are still shared.
+  LH_Counting second;
+  second.load("a.bin", 0);
+  EXPECT_EQ(second.core(), handle.core());
+
+  // The old core goes after its passes; the held one stays.
+  for (int pass = 0; pass < 6; ++pass) loader_->updateFrame();
   EXPECT_EQ(CountingCore::destroyed.load(), 1);
+  EXPECT_EQ(loader_->loadedCount(), 1u);
 }
 
 TEST_F(LoaderCollection, CoreReleasedWhileReadingIsDestroyedWhenItFinishes) {
@@ -351,6 +353,89 @@ TEST_F(LoaderCollection, ProcessMayLoadSyncADependentFile) {
   outer->release(true);
   loader_->updateFrame();
   EXPECT_EQ(loader_->loadedCount(), 0u);
+}
+
+// ---- loads that would wait on themselves ----
+
+// A core whose file names another file of its kind ("end": none), which it
+// loads while it processes and waits for; its own state says nothing of the
+// dependency's.
+struct ChainCore : LoadCore {
+  explicit ChainCore(const char* path) : LoadCore(path) {}
+  LoadState process() override;
+  LoadHandle* dependency = nullptr;
+  ~ChainCore() override;
+};
+
+class LH_Chain : public LoadHandle {
+public:
+  void load(const char* path, std::int32_t = 0) override {
+    release(false);
+    if (Loader* loader = Loader::getInstance()) take(loader->request<ChainCore>(path, true, nullptr));
+  }
+};
+
+LoadState ChainCore::process() {
+  if (state() != LOAD_STATE_READ) return state();
+  if (!dependency) {
+    dependency = new LH_Chain;
+    const std::string named(reinterpret_cast<const char*>(data()), size());
+    if (named != "end") dependency->load(named.c_str(), 0);
+    return state();
+  }
+  if (dependency->isLoading()) return state();
+  return setState(LOAD_STATE_READY);
+}
+
+ChainCore::~ChainCore() { delete dependency; }
+
+TEST_F(LoaderRequests, LoadThatWouldWaitOnItselfFailsAtOnce) {
+  ASSERT_TRUE(write("self.txt", "self.txt"));
+  ASSERT_TRUE(write("a.txt", "b.txt"));
+  ASSERT_TRUE(write("b.txt", "a.txt"));
+  ASSERT_TRUE(write("c.txt", "d.txt"));
+  ASSERT_TRUE(write("d.txt", "end"));
+  LH_Chain self;
+  LH_Chain a;
+  LH_Chain c;
+  // Bounded passes: a load waiting on itself would never end.
+  self.load("self.txt", 0);
+  a.load("a.txt", 0);
+  c.load("c.txt", 0);
+  settle();
+  ASSERT_EQ(self.getState(), LOAD_STATE_READY);
+  ASSERT_EQ(a.getState(), LOAD_STATE_READY);
+  ASSERT_EQ(c.getState(), LOAD_STATE_READY);
+
+  auto dependencyOf = [](const LoadHandle& handle) { return static_cast<ChainCore*>(handle.core())->dependency; };
+  EXPECT_EQ(dependencyOf(self)->core(), nullptr);
+  EXPECT_TRUE(hasNotice("LoadError: self.txt (names itself)"));
+  // a waits on b, which names a.
+  const LoadHandle* b = dependencyOf(a);
+  ASSERT_EQ(b->getState(), LOAD_STATE_READY);
+  EXPECT_EQ(dependencyOf(*b)->core(), nullptr);
+  EXPECT_TRUE(hasNotice("LoadError: a.txt (named by b.txt, which it waits on)"));
+  // A chain without a loop loads whole.
+  EXPECT_EQ(dependencyOf(c)->getState(), LOAD_STATE_READY);
+  // A file asked for again outside any load is shared as before.
+  LH_Chain again;
+  again.load("b.txt", 0);
+  EXPECT_EQ(again.core(), b->core());
+}
+
+TEST_F(LoaderRequests, SharedCoreOfAnotherKindIsRefusedNamingBoth) {
+  ASSERT_TRUE(write("a.bin", "abc"));
+  LH_Binary plain;
+  ASSERT_EQ(plain.loadSync("a.bin", 0), LOAD_STATE_READY);
+  LH_Counting counting;
+  counting.load("a.bin", 0);
+  EXPECT_EQ(counting.core(), nullptr);
+  EXPECT_TRUE(hasNotice("LoadError: a.bin (loaded as ovn::LoadCore, asked for as ovn::test::CountingCore)"));
+  EXPECT_EQ(plain.core()->refCount(), 1);
+  // Without sharing, each kind reads its own core.
+  LoadCore* own = loader_->request<CountingCore>("a.bin", false, nullptr);
+  ASSERT_NE(own, nullptr);
+  own->release(true);
 }
 
 }  // namespace
