@@ -65,10 +65,12 @@ MaterialBase::MaterialBase() = default;
 MaterialBase::~MaterialBase() {
   clusterParams.clear();
   clearMaterialGroups();
-  for (ContextBuffer& slot : contextBuffers) {
-    memory::release(slot.buffer);
-    slot.buffer = nullptr;
-    slot.key.store(nullptr);
+  ContextBuffer* entry = contextBuffers.exchange(nullptr);
+  while (entry) {
+    ContextBuffer* next = entry->next;
+    memory::release(entry->buffer);
+    memory::destroyTagged(entry);
+    entry = next;
   }
   for (std::vector<DataBufferParam*>* list : {&updateBuffers, &applyBuffers}) {
     for (DataBufferParam*& param : *list) memory::destroyTagged(param);
@@ -169,23 +171,24 @@ bool MaterialBase::resolvePackParameters(const LH_CSP& pack) {
 // ---- Draw time ----
 
 void* MaterialBase::uniformParam(RenderContext& context) {
-  for (ContextBuffer& slot : contextBuffers) {
-    if (slot.key.load(std::memory_order_acquire) == &context) return slot.buffer;
+  for (const ContextBuffer* e = contextBuffers.load(std::memory_order_acquire); e; e = e->next) {
+    if (e->key == &context) return e->buffer;
   }
   thread::ScopedLock lock(materialMutex());
-  for (ContextBuffer& slot : contextBuffers) {
-    RenderContext* expected = nullptr;
-    if (slot.key.load() != nullptr) continue;
-    void* buffer = memory::allocateAlignedFrom(16, uniformSize ? uniformSize : 16, "uniformParam",
-                                               memory::getCurrentAllocator());
-    if (!buffer) return nullptr;
-    std::memset(buffer, 0, uniformSize ? uniformSize : 16);
-    slot.buffer = buffer;
-    if (slot.key.compare_exchange_strong(expected, &context, std::memory_order_acq_rel)) return buffer;
+  // A context records on one thread, so no other thread adds this one
+  // meanwhile; entries added by others go in front of the ones read above.
+  const std::uint64_t bytes = uniformSize ? uniformSize : 16;
+  void* buffer = memory::allocateAlignedFrom(16, bytes, "uniformParam", memory::getCurrentAllocator());
+  if (!buffer) return nullptr;
+  std::memset(buffer, 0, bytes);
+  auto* entry = memory::createTagged<ContextBuffer>("uniformParam", memory::getCurrentAllocator(),
+                                                    ContextBuffer{&context, buffer, contextBuffers.load()});
+  if (!entry) {
     memory::release(buffer);
-    slot.buffer = nullptr;
+    return nullptr;
   }
-  return nullptr;
+  contextBuffers.store(entry, std::memory_order_release);
+  return buffer;
 }
 
 const void* MaterialBase::parameterValue(std::uint32_t index, const void* buffer, std::uint32_t bytes) const {

@@ -5,8 +5,9 @@
 //
 // It keeps a parameter table (params: name id, size, and where the value
 // lives: a byte offset in the per-context parameter buffer, or an outside
-// address), one parameter buffer per render context (three at most, one per
-// layer sub-thread), per-primitive overrides and feature flags, and named
+// address), one parameter buffer per render context that draws with it (a
+// layer sub-thread of any screen), per-primitive overrides and feature
+// flags, and named
 // GPU data buffers ("apply" buffers its owner binds itself, "update"
 // buffers applyUpdateBuffers binds before each draw).
 //
@@ -49,8 +50,6 @@ struct SceneGraph;
 
 class MaterialBase {
 public:
-  static constexpr std::uint32_t kContextSlots = 3;
-
   struct MaterialParam {
     std::uint32_t nameId;
     std::uint32_t size;  // bytes
@@ -103,7 +102,7 @@ public:
 
   // ---- Draw time ----
   // The context's parameter buffer (uniformSize bytes), made at its first
-  // use; null for a fourth context or when it cannot be allocated.
+  // use; null when it cannot be allocated.
   void* uniformParam(RenderContext& context);
   // Binds the update buffers to the shaders that declare them.
   void applyUpdateBuffers(RenderContext& context, const void* vertexBinding, const void* pixelBinding);
@@ -123,11 +122,14 @@ public:
 
   std::uint64_t uniformSize = 0;
   std::vector<MaterialParam> params;
+  // The per-context buffers, newest first. An entry never changes once
+  // published, so the lookup reads the list without a lock.
   struct ContextBuffer {
-    std::atomic<RenderContext*> key{nullptr};
-    void* buffer = nullptr;
+    const RenderContext* key;
+    void* buffer;
+    ContextBuffer* next;
   };
-  ContextBuffer contextBuffers[kContextSlots];
+  std::atomic<ContextBuffer*> contextBuffers{nullptr};
   std::vector<ClusterParam> clusterParams;
   std::int32_t clusterCount = 0;
   std::map<std::uint32_t, std::uint32_t> nameMap;

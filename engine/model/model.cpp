@@ -129,10 +129,6 @@ std::uint32_t Model::primitiveCount() const {
   return static_cast<std::uint32_t>(sceneGraph_->variations[0].primitiveCount);
 }
 
-Primitive* Model::primitive(std::uint32_t index) const {
-  return index < primitiveCount() ? &sceneGraph_->variations[0].primitives[index] : nullptr;
-}
-
 bool Model::setup() {
   if (setupState_ == 3) return false;
   if (setupState_ > 3) return true;
@@ -160,7 +156,12 @@ bool Model::setup() {
     buildVisibilitySwitches();
     sizeTextureSlots();
     detectHwFog();
-    if (shadowBuffers_) scanShadowNames();
+    // A pack first loaded without shadow buffers gets them now, before this
+    // model draws; no model of the pack draws with buffers it lacks.
+    if (shadowBuffers_) {
+      castsShadow_ = false;
+      rebuildShadowBuffers();
+    }
     // The world matrix is still identity here, so the sphere is in model
     // space; an owner's preset sphere stays.
     if (!(boundingSphere_.w > 0.0f)) computeBoundingSphere(boundingSphere_);

@@ -94,6 +94,9 @@ public:
   bool setup();
   void release();
   void setTextureMap(const std::map<std::uint32_t, Texture>& map);
+  // With shadowBuffers_ set and castsShadow_ clear: gives the pack the
+  // shadow buffers it lacks (LH_Model::rebuildShadowBuffers), then scans the
+  // shadow names. Set-up calls it.
   void rebuildShadowBuffers();
   void setMaterial(MaterialBase* material);
   // Kinds 0, 1 and 2, only with a compiled-shader table.
@@ -226,15 +229,19 @@ public:
   // primitives of the sources, source j placed by matrices[j]: false once
   // combined; true, with nothing changed, on an argument mismatch, a model
   // still pending, or sources whose variations, primitive counts or
-  // materials do not match this model's. The records keep pointing at the
-  // combined bytes, which this model owns: it should own its pack alone
-  // (loaded without sharing), since the records and buffers it rewrites are
-  // the pack's.
+  // materials do not match this model's. The combined geometry is this
+  // model's own copy of its primitives (records, bytes and buffers), which
+  // primitive and variationPrimitive answer from then on; the pack, and
+  // every other model drawing it, keep theirs. Like set-up, it runs while
+  // the model is not being drawn.
   bool combineFrom(Model* const* sources, std::uint32_t count, const math::Matrix4* matrices,
                    std::uint32_t matrixCount);
-  // Puts the rewritten records' own descriptions back and frees the
-  // combined bytes (release).
+  // Frees the combined copies (release): the model draws the pack's
+  // primitives again.
   void releaseCombinedGeometry();
+  // Primitive index of variation variation as this model draws it: its
+  // combined copy, else the pack's; null out of range.
+  Primitive* variationPrimitive(std::uint32_t variation, std::uint32_t index) const;
 
   // ---- Drawing (model_draw.cpp) ----
   // This frame's commands through ModelDraw: the debug bounds, the
@@ -250,7 +257,9 @@ public:
   // ---- Read by the draw commands and the owner ----
   std::int32_t setupState() const { return setupState_; }
   std::uint32_t primitiveCount() const;
-  Primitive* primitive(std::uint32_t index) const;
+  // Primitive index of the first variation as this model draws it (see
+  // combineFrom); null out of range.
+  Primitive* primitive(std::uint32_t index) const { return variationPrimitive(0, index); }
   const std::map<std::uint32_t, Texture>& textures() const { return textures_; }
   const std::map<const ShaderCodeRecord*, LightBufferBinding>& lightBindings() const { return lightBindings_; }
   std::uint32_t switchCount() const { return static_cast<std::uint32_t>(switches_.size()); }

@@ -2,15 +2,17 @@
 // copies of models of the same material structure.
 //
 // Everything is read and built first (the claims, every combined stream and
-// index list) and only then written into the primitives' records and
-// buffers, so a refusal at any point leaves the model as it was, and a model
-// that is one of its own sources reads its old geometry throughout. The
-// records keep pointing at the combined bytes, which the model owns until
-// release puts the records' own descriptions back.
+// index list) and only then installed, so a refusal at any point leaves the
+// model as it was, and a model that is one of its own sources reads its old
+// geometry throughout. The combined geometry is the model's own: each
+// primitive gets a copy of the pack's primitive with a vertex stream record
+// and buffers of its own, which the model draws in place of the pack's. The
+// pack's records, which every other model of the pack draws, are only read.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "engine/core/memory.h"
@@ -25,65 +27,97 @@
 
 namespace ovn {
 
-// The records combineFrom rewrote, each with a copy of what it held before
-// (every field that updating a record writes), and the bytes they point at
-// now.
 struct Model::CombinedGeometry {
-  struct Original {
-    static constexpr std::uint32_t kStreams = MeshGeometry::kMaxStreams;
-    static constexpr std::uint32_t kEntries = MeshVertexFormatTable::kMaxEntries;
+  // A primitive of the pack copied with a record of its own: the record's
+  // header, index descriptor, stream descriptors and element lists, laid
+  // out in this object so that the record's offsets count from its start,
+  // and its own vertex and index buffers.
+  struct Copy {
+    struct FormatList {
+      MeshVertexFormatTable table;
+      MeshVertexFormat entries[MeshVertexFormatTable::kMaxEntries];
+    };
 
-    explicit Original(MeshGeometry& r) : record(&r), topology(r.topology_), indexCount(r.indexCount_), streamCount(r.streamCount_) {
-      if (const MeshIndexStream* i = r.indexStream()) index = *i;
-      for (std::uint32_t k = 0; k < kStreams; ++k) {
-        if (k < r.streamCount_ && r.streams_[k].streamOffset != MeshGeometry::kNoRecord) {
-          streams[k] = *reinterpret_cast<const MeshVertexStream*>(r.base_ + r.streams_[k].streamOffset);
+    explicit Copy(const Primitive& from) : primitive(from) {
+      primitive.vertexBuffers = nullptr;  // the pack's, not this copy's
+      primitive.indexBuffer = nullptr;
+      primitive.vertexStream = &record;
+      if (from.vertexStream) copyRecord(*from.vertexStream);
+    }
+    ~Copy() {
+      primitive.setVertexBuffers(nullptr);
+      primitive.setIndexBuffer(nullptr);
+      if (keyed) forgetLayoutKey(record);
+    }
+    Copy(const Copy&) = delete;
+    Copy& operator=(const Copy&) = delete;
+
+    std::uint32_t offsetOf(const void* part) const {
+      return static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(part) - base());
+    }
+    std::uint8_t* base() const { return reinterpret_cast<std::uint8_t*>(const_cast<Copy*>(this)); }
+
+    // Only what the pack's record holds is read: a record carries the
+    // entries of its streamCount_ streams and no more.
+    void copyRecord(const MeshGeometry& from) {
+      record.base_ = base();
+      record.runtimeSlot_ = from.runtimeSlot_;
+      record.reserved0_ = from.reserved0_;
+      record.topology_ = from.topology_;
+      record.indexCount_ = from.indexCount_;
+      record.streamCount_ = from.streamCount_;
+      record.reserved1_ = from.reserved1_;
+      record.indexOffset_ = MeshGeometry::kNoRecord;
+      if (const MeshIndexStream* i = from.indexStream()) {
+        index = *i;
+        record.indexOffset_ = offsetOf(&index);
+      }
+      const std::uint32_t streamCount = std::min(from.streamCount_, MeshGeometry::kMaxStreams);
+      for (std::uint32_t k = 0; k < MeshGeometry::kMaxStreams; ++k) {
+        record.streams_[k] = {MeshGeometry::kNoRecord, MeshGeometry::kNoRecord};
+        if (k >= streamCount) continue;
+        if (const MeshVertexStream* vertices = from.vertexStream(k)) {
+          streams[k] = *vertices;
+          record.streams_[k].streamOffset = offsetOf(&streams[k]);
         }
-        if (MeshVertexFormatTable* list = formatList(k)) {
-          listCount[k] = list->count;
-          for (std::uint32_t j = 0; j < kEntries && j < list->count; ++j) entries[k][j] = list->entries()[j];
+        const std::uint32_t at = from.streams_[k].formatTableOffset;
+        if (at == MeshGeometry::kNoRecord) continue;
+        // Streams naming one list keep sharing it.
+        std::uint32_t owner = k;
+        for (std::uint32_t e = 0; e < k; ++e) {
+          if (from.streams_[e].formatTableOffset == at) owner = e;
         }
+        if (owner == k) {
+          auto* list = reinterpret_cast<MeshVertexFormatTable*>(from.base_ + at);
+          lists[k].table.count = std::min(list->count, MeshVertexFormatTable::kMaxEntries);
+          for (std::uint32_t j = 0; j < lists[k].table.count; ++j) lists[k].entries[j] = list->entries()[j];
+        }
+        record.streams_[k].formatTableOffset = offsetOf(&lists[owner].table);
+      }
+      // The input layouts of the pack's record serve the copy.
+      if (const std::uint32_t key = layoutKey(from)) {
+        registerLayoutKey(record, key);
+        keyed = true;
       }
     }
-    // The element list of stream k, whatever the record's stream count says
-    // now; null without one.
-    MeshVertexFormatTable* formatList(std::uint32_t k) const {
-      const std::uint32_t offset = record->streams_[k].formatTableOffset;
-      return k < streamCount && offset != MeshGeometry::kNoRecord
-                 ? reinterpret_cast<MeshVertexFormatTable*>(record->base_ + offset)
-                 : nullptr;
-    }
-    void restore() const {
-      MeshGeometry& r = *record;
-      r.topology_ = topology;
-      r.indexCount_ = indexCount;
-      r.streamCount_ = streamCount;
-      if (r.indexOffset_ != MeshGeometry::kNoRecord) *reinterpret_cast<MeshIndexStream*>(r.base_ + r.indexOffset_) = index;
-      for (std::uint32_t k = 0; k < kStreams; ++k) {
-        if (k < streamCount && r.streams_[k].streamOffset != MeshGeometry::kNoRecord) {
-          *reinterpret_cast<MeshVertexStream*>(r.base_ + r.streams_[k].streamOffset) = streams[k];
-        }
-        if (MeshVertexFormatTable* list = formatList(k)) {
-          list->count = listCount[k];
-          for (std::uint32_t j = 0; j < kEntries && j < listCount[k]; ++j) list->entries()[j] = entries[k][j];
-        }
-      }
-    }
 
-    MeshGeometry* record;
-    std::uint32_t topology, indexCount, streamCount;
     MeshIndexStream index{};
-    MeshVertexStream streams[kStreams]{};
-    std::uint32_t listCount[kStreams]{};
-    MeshVertexFormat entries[kStreams][kEntries]{};
+    MeshVertexStream streams[MeshGeometry::kMaxStreams]{};
+    FormatList lists[MeshGeometry::kMaxStreams]{};
+    MeshGeometry record{};
+    Primitive primitive;
+    bool keyed = false;
   };
-  std::vector<Original> originals;
-  std::vector<void*> blocks;
+  static_assert(offsetof(Copy::FormatList, entries) == sizeof(MeshVertexFormatTable));
 
-  void freeBlocks() {
+  ~CombinedGeometry() {
+    variations.clear();  // the records point into the blocks
     for (void* block : blocks) memory::release(block);
-    blocks.clear();
   }
+
+  // By variation and primitive.
+  std::vector<std::vector<std::unique_ptr<Copy>>> variations;
+  std::vector<void*> blocks;
 };
 
 namespace {
@@ -148,9 +182,11 @@ struct Part {
   std::uint32_t indexCount;   // 0 without index data
 };
 
-// A combined primitive, built but not yet installed.
+// A combined primitive, built but not yet installed: primitive k of
+// variation v, from the pack's primitive.
 struct Result {
-  Primitive* primitive;
+  std::uint32_t v, k;
+  const Primitive* primitive;
   VertexStreamDesc desc;
 };
 
@@ -227,13 +263,8 @@ bool Model::combineFrom(Model* const* sources, std::uint32_t count, const math::
   }
 
   // Build every combined primitive before touching any.
-  auto* made = new CombinedGeometry;
+  auto made = std::make_unique<CombinedGeometry>();
   std::vector<Result> results;
-  const auto refuse = [&made]() {
-    made->freeBlocks();
-    delete made;
-    return true;
-  };
   const auto allocate = [&made](std::uint64_t bytes, const char* tag) -> std::uint8_t* {
     if (bytes == 0) return nullptr;
     void* block = memory::allocateZeroedFrom(1, bytes, tag, memory::getCurrentAllocator());
@@ -244,8 +275,8 @@ bool Model::combineFrom(Model* const* sources, std::uint32_t count, const math::
   for (std::uint32_t v = 0; v < variations; ++v) {
     const Variation& variation = variationOf(*this, v);
     for (std::uint32_t k = 0; k < variation.primitiveCount; ++k) {
-      Primitive& target = variation.primitives[k];
-      if (!target.vertexStream) return refuse();
+      const Primitive& target = variation.primitives[k];
+      if (!target.vertexStream) return true;
 
       std::vector<Part> parts;
       std::uint64_t totalVertices = 0, totalIndices = 0;
@@ -253,7 +284,7 @@ bool Model::combineFrom(Model* const* sources, std::uint32_t count, const math::
       for (std::uint32_t j = 0; j < count; ++j) {
         const std::int32_t m = entries[v][k].slots[j].primitiveIndex;
         if (m < 0) continue;
-        const Primitive& p = variationOf(*sources[j], v).primitives[m];
+        const Primitive& p = *sources[j]->variationPrimitive(v, static_cast<std::uint32_t>(m));
         if (!p.vertexStream) continue;  // nothing to draw, nothing to add
         Part part{sources[j], &p, static_cast<std::uint32_t>(m), &matrices[j], {}, 0, 0};
         describeVertexStream(*p.vertexStream, &part.desc);
@@ -268,7 +299,7 @@ bool Model::combineFrom(Model* const* sources, std::uint32_t count, const math::
 
       // The layout of the sources (the last one where they differ), or the
       // primitive's own when nothing contributes; the counts are the sums.
-      Result result{&target, {}};
+      Result result{v, k, &target, {}};
       VertexStreamDesc& out = result.desc;
       if (parts.empty()) {
         describeVertexStream(*target.vertexStream, &out);
@@ -280,7 +311,7 @@ bool Model::combineFrom(Model* const* sources, std::uint32_t count, const math::
       wide = wide || totalVertices > 0xFFFFu;
       if (totalVertices > std::numeric_limits<std::uint32_t>::max() ||
           totalIndices > std::numeric_limits<std::uint32_t>::max()) {
-        return refuse();
+        return true;
       }
       out.indexFormat = wide ? kIndex32 : kIndex16;
       out.indexCount = static_cast<std::uint32_t>(totalIndices);
@@ -289,8 +320,8 @@ bool Model::combineFrom(Model* const* sources, std::uint32_t count, const math::
         out.streams[i].vertexCount = static_cast<std::uint32_t>(totalVertices);
         out.streams[i].vertexData = nullptr;
       }
-      if (!canUpdateVertexStream(*target.vertexStream, out)) return refuse();
-      if (totalIndices > 0 && !target.vertexStream->indexStream()) return refuse();
+      if (!canUpdateVertexStream(*target.vertexStream, out)) return true;
+      if (totalIndices > 0 && !target.vertexStream->indexStream()) return true;
 
       Kind kinds[VertexStreamDesc::kMaxElements];
       elementKinds(target, kinds);
@@ -303,9 +334,9 @@ bool Model::combineFrom(Model* const* sources, std::uint32_t count, const math::
       for (std::uint32_t i = 0; i < out.streamCount; ++i) {
         const std::uint32_t stride = out.streams[i].stride;
         const std::uint64_t bytes = std::uint64_t{stride} * totalVertices;
-        if (bytes > std::numeric_limits<std::uint32_t>::max()) return refuse();
+        if (bytes > std::numeric_limits<std::uint32_t>::max()) return true;
         std::uint8_t* data = allocate(bytes, "combinedVertexData");
-        if (bytes && !data) return refuse();
+        if (bytes && !data) return true;
         out.streams[i].vertexData = data;
         std::uint64_t first = 0;
         for (const Part& part : parts) {
@@ -339,7 +370,7 @@ bool Model::combineFrom(Model* const* sources, std::uint32_t count, const math::
       // cut value stays the cut value.
       const std::uint32_t indexBytes = wide ? 4 : 2;
       std::uint8_t* indices = allocate(totalIndices * indexBytes, "combinedIndexData");
-      if (totalIndices && !indices) return refuse();
+      if (totalIndices && !indices) return true;
       out.indexData = indices;
       std::uint64_t written = 0, base = 0;
       for (const Part& part : parts) {
@@ -368,25 +399,20 @@ bool Model::combineFrom(Model* const* sources, std::uint32_t count, const math::
     }
   }
 
-  // Install: each record keeps its own description for release, then takes
-  // the combined one, and the primitive draws from new buffers.
-  CombinedGeometry* previous = combinedGeometry_;
-  if (previous) made->originals = std::move(previous->originals);
+  // Install: each primitive draws from its copy, the pack's left as it is.
+  made->variations.resize(variations);
+  for (std::uint32_t v = 0; v < variations; ++v) made->variations[v].resize(variationOf(*this, v).primitiveCount);
   for (const Result& r : results) {
-    MeshGeometry& record = *r.primitive->vertexStream;
-    const bool known = std::any_of(made->originals.begin(), made->originals.end(),
-                                   [&record](const CombinedGeometry::Original& o) { return o.record == &record; });
-    if (!known) made->originals.emplace_back(record);
-    updateVertexStream(record, r.desc);
+    auto copy = std::make_unique<CombinedGeometry::Copy>(*r.primitive);
+    // The copy has the pack's record's shape, which the build checked.
+    updateVertexStream(copy->record, r.desc);
     const bool drawable = r.desc.streamCount > 0 && r.desc.streams[0].vertexCount > 0 && r.desc.indexCount > 0;
-    r.primitive->setVertexBuffers(drawable ? GraphicsDevice::createVertexBuffers(record) : nullptr);
-    r.primitive->setIndexBuffer(drawable ? GraphicsDevice::createIndexBuffer(record) : nullptr);
+    copy->primitive.setVertexBuffers(drawable ? GraphicsDevice::createVertexBuffers(copy->record) : nullptr);
+    copy->primitive.setIndexBuffer(drawable ? GraphicsDevice::createIndexBuffer(copy->record) : nullptr);
+    made->variations[r.v][r.k] = std::move(copy);
   }
-  if (previous) {
-    previous->freeBlocks();
-    delete previous;
-  }
-  combinedGeometry_ = made;
+  delete combinedGeometry_;
+  combinedGeometry_ = made.release();
 
   // The sources' spheres, placed, merged into one.
   math::Vector4 sphere = transformSphere(matrices[0], sources[0]->boundingSphere_);
@@ -398,12 +424,21 @@ bool Model::combineFrom(Model* const* sources, std::uint32_t count, const math::
 }
 
 void Model::releaseCombinedGeometry() {
-  CombinedGeometry* made = combinedGeometry_;
-  if (!made) return;
+  delete combinedGeometry_;
   combinedGeometry_ = nullptr;
-  for (const CombinedGeometry::Original& o : made->originals) o.restore();
-  made->freeBlocks();
-  delete made;
+}
+
+Primitive* Model::variationPrimitive(std::uint32_t variation, std::uint32_t index) const {
+  if (!sceneGraph_ || !sceneGraph_->variations || variation >= sceneGraph_->variationCount) return nullptr;
+  const Variation& v = sceneGraph_->variations[variation];
+  if (index >= v.primitiveCount) return nullptr;
+  if (combinedGeometry_) {
+    const auto& copies = combinedGeometry_->variations;
+    if (variation < copies.size() && index < copies[variation].size() && copies[variation][index]) {
+      return &copies[variation][index]->primitive;
+    }
+  }
+  return &v.primitives[index];
 }
 
 }  // namespace ovn

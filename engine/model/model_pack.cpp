@@ -217,6 +217,7 @@ LoadState LoadModel::process() {
       [[fallthrough]];
     case 7:
       if (shadowBuffers_.load()) {
+        shadowBuffersTried_ = true;
         createShadowVertexBuffers(*sceneGraph_);
         if (blendTargetGraph_) createShadowVertexBuffers(*blendTargetGraph_);
       }
@@ -238,11 +239,13 @@ LoadState LoadModel::process() {
 }
 
 void LoadModel::rebuildShadowBuffers() {
-  if (!shadowBuffers_.load()) return;
+  // Before ready the steps build them, once the flag is set.
+  if (!shadowBuffers_.load() || state() != LOAD_STATE_READY) return;
+  thread::ScopedLock lock(shadowMutex_);
+  if (shadowBuffersTried_) return;
+  shadowBuffersTried_ = true;
   for (SceneGraph* graph : {sceneGraph_, blendTargetGraph_}) {
-    if (!graph) continue;
-    releaseShadowVertexBuffers(*graph);
-    createShadowVertexBuffers(*graph);
+    if (graph) createShadowVertexBuffers(*graph);
   }
 }
 

@@ -32,6 +32,7 @@
 
 #include "engine/core/load/load_core.h"
 #include "engine/core/load/load_handle.h"
+#include "engine/core/thread.h"
 #include "engine/model/gpu_resource_table.h"
 
 namespace ovn {
@@ -53,14 +54,20 @@ public:
   // Model packs are read into the "Graphics" heap.
   std::int32_t heapIndex() const override { return 1; }
 
-  // Sets the flags (before the first pass; a shared core takes the last).
+  // Sets the flags (before the first pass; a shared core takes the last
+  // stepwise). Shadow buffers, once asked for, stay asked for: a later load
+  // without them must not leave the earlier one's models without shadows.
   void setOptions(bool stepwise, bool shadowBuffers) {
     stepwise_.store(stepwise);
-    shadowBuffers_.store(shadowBuffers);
+    if (shadowBuffers) shadowBuffers_.store(true);
   }
   bool shadowBuffers() const { return shadowBuffers_.load(); }
-  // Releases and rebuilds the shadow vertex buffers of both graphs (with
-  // shadowBuffers set).
+  // With shadowBuffers set, on a ready pack whose shadow vertex buffers
+  // were never built (it was first loaded without them): builds them for
+  // both graphs, once, under the core's lock, so the models of the pack
+  // that set up at once on several threads build them together once.
+  // Buffers that exist are never released here: other models of the pack
+  // may be drawing them.
   void rebuildShadowBuffers();
 
   SceneGraph* sceneGraph() const { return sceneGraph_; }
@@ -104,6 +111,9 @@ private:
   std::uint32_t blendProgress_[2] = {};
   std::atomic<bool> stepwise_{false};
   std::atomic<bool> shadowBuffers_{false};
+  // Step 7 or rebuildShadowBuffers has built (or tried to build) them.
+  bool shadowBuffersTried_ = false;
+  thread::Mutex shadowMutex_{"LoadModelShadow"};
   bool includesTexture_ = false;
   std::uint32_t fileSize_ = 0;
 };

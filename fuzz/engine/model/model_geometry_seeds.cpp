@@ -1,6 +1,8 @@
 // Seeds of the model geometry fuzz target: a pack of two primitives with
-// bounds records and a blend-target graph of one shape on one of them, and
-// the same pack without the targets.
+// bounds records and a blend-target graph of one shape on one of them, the
+// same pack without the targets, and a pack whose one-stream vertex stream
+// record ends its GPU table (combining once read past that record for the
+// second stream's entry, which such a record does not hold).
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -51,5 +53,12 @@ OVN_FUZZ_SEEDS(model_geometry) {
   const std::vector<std::uint8_t> targets = scene({{"flex", arm}, {"flex", arm}});
   seeds.push_back(writePackBlocks({main, gpu.bytes(), std::nullopt, std::nullopt, std::nullopt, targets}));
   seeds.push_back(writePackBlocks({main, gpu.bytes()}));
+
+  GpuResourceWriter last;
+  const std::uint32_t lastElements = last.elementList({{0, 0, 12, 6}});
+  const std::uint32_t lastVertices = last.vertexBuffer(floatBytes({0, 0, 0, 1, 0, 0, 0, 1, 0}), 3, 12);
+  const std::uint32_t lastIndices = last.indexBuffer({0, 0, 1, 0, 2, 0}, 57);
+  last.vertexStream("tri", 4, 3, lastIndices, {{lastElements, lastVertices}});
+  seeds.push_back(writePackBlocks({main, last.bytes()}));
   return seeds;
 }

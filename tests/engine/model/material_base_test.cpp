@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -109,26 +111,17 @@ TEST_F(MaterialBaseTest, AUniformWithoutAProviderStopsTheResolution) {
   EXPECT_TRUE(material.materialGroups.empty());
 }
 
-TEST_F(MaterialBaseTest, EachContextGetsOneBufferUpToThree) {
+// However many contexts draw with a material (a second screen's layer
+// threads too), each gets one buffer of its own, found again later.
+TEST_F(MaterialBaseTest, EachRecordingThreadGetsItsOwnBufferHoweverManyThereAre) {
   MaterialBase material;
   material.uniformSize = 992;
-  RenderContext a(immediate_, nullptr), b(immediate_, nullptr), c(immediate_, nullptr), d(immediate_, nullptr);
-  void* first = material.uniformParam(a);
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(material.uniformParam(a), first);
-  EXPECT_NE(material.uniformParam(b), first);
-  EXPECT_NE(material.uniformParam(c), nullptr);
-  EXPECT_EQ(material.uniformParam(d), nullptr);
-}
-
-TEST_F(MaterialBaseTest, ThreeRenderThreadsEachGetTheirOwnBuffer) {
-  MaterialBase material;
-  material.uniformSize = 992;
-  RenderContext a(immediate_, nullptr), b(immediate_, nullptr), c(immediate_, nullptr);
-  RenderContext* contexts[3] = {&a, &b, &c};
-  std::atomic<void*> buffers[3] = {};
+  constexpr int kContexts = 6;
+  std::vector<std::unique_ptr<RenderContext>> contexts;
+  for (int t = 0; t < kContexts; ++t) contexts.push_back(std::make_unique<RenderContext>(immediate_, nullptr));
+  std::atomic<void*> buffers[kContexts] = {};
   std::vector<std::thread> threads;
-  for (int t = 0; t < 3; ++t) {
+  for (int t = 0; t < kContexts; ++t) {
     threads.emplace_back([&material, &contexts, &buffers, t] {
       void* first = material.uniformParam(*contexts[t]);
       // Later calls find the same buffer without the lock.
@@ -139,10 +132,13 @@ TEST_F(MaterialBaseTest, ThreeRenderThreadsEachGetTheirOwnBuffer) {
     });
   }
   for (std::thread& thread : threads) thread.join();
-  for (int t = 0; t < 3; ++t) EXPECT_NE(buffers[t].load(), nullptr) << t;
-  EXPECT_NE(buffers[0].load(), buffers[1].load());
-  EXPECT_NE(buffers[1].load(), buffers[2].load());
-  EXPECT_NE(buffers[0].load(), buffers[2].load());
+  std::set<void*> distinct;
+  for (int t = 0; t < kContexts; ++t) {
+    EXPECT_NE(buffers[t].load(), nullptr) << t;
+    EXPECT_EQ(material.uniformParam(*contexts[t]), buffers[t].load()) << t;
+    distinct.insert(buffers[t].load());
+  }
+  EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kContexts));
 }
 
 TEST_F(MaterialBaseTest, ParametersAndOverridesReachTheConstantBlocks) {

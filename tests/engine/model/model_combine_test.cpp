@@ -16,6 +16,7 @@
 #include "engine/render/device/mesh_geometry.h"
 #include "engine/render/device/vertex_buffer.h"
 #include "tests/engine/model/model_fixture.h"
+#include "tests/support/pack_block_writer.h"
 
 namespace ovn {
 namespace {
@@ -86,7 +87,9 @@ struct PlacedModel {
     model.setup();
   }
   ~PlacedModel() { model.release(); }
-  Primitive& primitive(std::uint32_t i) { return pieces.model.primitive(0, i); }
+  // As the model draws it, and as the pack holds it.
+  Primitive& primitive(std::uint32_t i) { return *model.primitive(i); }
+  Primitive& packPrimitive(std::uint32_t i) { return pieces.model.primitive(0, i); }
 
   Pieces pieces;
   Model model;
@@ -182,27 +185,30 @@ TEST_F(ModelCombineTest, TwoPlacedCopiesDoubleEveryPrimitive) {
   EXPECT_NEAR(target.model.boundingSphere_.y, 10.0f, 1e-4f);
   EXPECT_NEAR(target.model.boundingSphere_.w, d / 2 + 1, 1e-4f);
 
-  // Release puts the pack's own description back.
+  // The copy draws with the input layouts of the pack's record.
+  EXPECT_NE(layoutKey(*target.primitive(0).vertexStream), 0u);
+  EXPECT_EQ(layoutKey(*target.primitive(0).vertexStream), layoutKey(*target.packPrimitive(0).vertexStream));
+  // The pack keeps its own geometry throughout.
+  EXPECT_EQ(described(target.packPrimitive(0)).streams[0].vertexCount, 3u);
+  EXPECT_EQ(described(target.packPrimitive(0)).indexCount, 7u);
   target.model.release();
-  EXPECT_EQ(described(target.primitive(0)).streams[0].vertexCount, 3u);
-  EXPECT_EQ(described(target.primitive(0)).indexCount, 7u);
+  EXPECT_EQ(target.model.primitive(0), nullptr);
 }
 
-TEST_F(ModelCombineTest, ReleaseRestoresARecordThatTookASmallerLayout) {
+TEST_F(ModelCombineTest, ASmallerLayoutStaysWithTheModelsCopy) {
   PlacedModel target, bare("b", true);
   Model* sources[] = {&bare.model};
   const math::Matrix4 place = math::matrixIdentity();
-  const VertexStreamDesc own = described(target.primitive(0));
+  const VertexStreamDesc own = described(target.packPrimitive(0));
   ASSERT_EQ(own.streams[0].elementCount, 2u);
   ASSERT_FALSE(target.model.combineFrom(sources, 1, &place, 1));
   EXPECT_EQ(described(target.primitive(0)).streams[0].elementCount, 1u);
   EXPECT_EQ(described(target.primitive(0)).streams[0].stride, 24u);  // the bare mesh keeps its stride
-  target.model.release();
-  const VertexStreamDesc back = described(target.primitive(0));
-  EXPECT_EQ(back.streams[0].elementCount, 2u);
-  EXPECT_EQ(back.streams[0].vertexData, own.streams[0].vertexData);
-  EXPECT_EQ(back.indexData, own.indexData);
-  EXPECT_EQ(back.elements[1].inputSlot, 0u);
+  const VertexStreamDesc pack = described(target.packPrimitive(0));
+  EXPECT_EQ(pack.streams[0].elementCount, 2u);
+  EXPECT_EQ(pack.streams[0].vertexData, own.streams[0].vertexData);
+  EXPECT_EQ(pack.indexData, own.indexData);
+  EXPECT_EQ(pack.elements[1].inputSlot, 0u);
 }
 
 TEST_F(ModelCombineTest, HiddenPrimitivesAddNothingAndAModelCanBeItsOwnSource) {
@@ -260,11 +266,87 @@ TEST_F(ModelCombineTest, IndicesPastSixteenBitsBecomeThirtyTwoBit) {
   Model* sources[] = {&source, &source};
   const math::Matrix4 places[2] = {math::matrixIdentity(), math::matrixIdentity()};
   ASSERT_FALSE(target.combineFrom(sources, 2, places, 2));
-  const VertexStreamDesc desc = described(a.primitive(0, 0));
+  const VertexStreamDesc desc = described(*target.primitive(0));
   EXPECT_EQ(desc.indexFormat, test::kIndex32);
-  EXPECT_EQ(contents<std::uint32_t>(a.primitive(0, 0).indexBuffer),
+  EXPECT_EQ(contents<std::uint32_t>(target.primitive(0)->indexBuffer),
             (std::vector<std::uint32_t>{0, 39999, 0xFFFFFFFFu, 40000, 79999, 0xFFFFFFFFu}));
   target.release();
+}
+
+// ---- Models sharing a pack ----
+
+using ModelCombineSharedTest = test::ModelLoaderTest;
+
+// What a model draws of each primitive: the description and the bytes its
+// vertex stream record names, and the contents of its buffers.
+struct Drawn {
+  std::vector<std::uint32_t> ranges;  // topology, index count and format, per stream vertex count and stride
+  std::vector<std::uint8_t> vertexBytes, indexBytes, vertexBuffers, indexBuffers;
+  bool operator==(const Drawn&) const = default;
+};
+
+Drawn drawnOf(const Model& model) {
+  Drawn out;
+  const auto append = [](std::vector<std::uint8_t>& to, const void* from, std::uint64_t bytes) {
+    if (from) to.insert(to.end(), static_cast<const std::uint8_t*>(from), static_cast<const std::uint8_t*>(from) + bytes);
+  };
+  for (std::uint32_t i = 0; i < model.primitiveCount(); ++i) {
+    const Primitive& p = *model.primitive(i);
+    const VertexStreamDesc desc = described(p);
+    out.ranges.insert(out.ranges.end(), {desc.topology, desc.indexCount, desc.indexFormat, desc.streamCount});
+    for (std::uint32_t k = 0; k < desc.streamCount; ++k) {
+      const VertexStreamDesc::Stream& stream = desc.streams[k];
+      out.ranges.insert(out.ranges.end(), {stream.vertexCount, stream.stride, stream.elementCount});
+      append(out.vertexBytes, stream.vertexData, std::uint64_t{stream.vertexCount} * stream.stride);
+    }
+    append(out.indexBytes, desc.indexData, std::uint64_t{desc.indexCount} * (desc.indexFormat == test::kIndex32 ? 4 : 2));
+    for (std::uint32_t k = 0; p.vertexBuffers && k < p.vertexBuffers->streamCount; ++k) {
+      const std::vector<std::uint8_t> bytes = d3d::readSubresource(p.vertexBuffers->buffers[k], 0);
+      out.vertexBuffers.insert(out.vertexBuffers.end(), bytes.begin(), bytes.end());
+    }
+    if (p.indexBuffer) out.indexBuffers = d3d::readSubresource(p.indexBuffer, 0);
+  }
+  return out;
+}
+
+// Two models of one shared pack: combining the first changes only what the
+// first draws. The second, and a later load that shares the pack, draw
+// exactly what a fresh load of the file draws.
+TEST_F(ModelCombineSharedTest, CombiningOneModelOfASharedPackLeavesTheOthersAsLoaded) {
+  Pieces pieces;  // for its streams and shader blob
+  addFile("pieces.mdl", test::writePackBlocks({Pieces::scene("b"), pieces.resources()}));
+  std::vector<std::unique_ptr<Model>> models;
+  const auto load = [&](bool shared) -> Model& {
+    models.push_back(std::make_unique<Model>());
+    Model& model = *models.back();
+    EXPECT_TRUE(model.loadShared("pieces.mdl", false, shared));
+    for (int pass = 0; model.setup() && pass < 1000; ++pass) loader_->update();
+    EXPECT_EQ(model.setupState(), 3);
+    return model;
+  };
+  Model& combined = load(true);
+  Model& other = load(true);
+  ASSERT_EQ(combined.sceneGraph_, other.sceneGraph_);
+  ASSERT_EQ(combined.primitiveCount(), 3u);
+  const Drawn before = drawnOf(other);
+
+  Model* sources[] = {&combined, &combined};
+  const math::Matrix4 places[2] = {math::matrixIdentity(), math::translationMatrix({5, 0, 0, 0})};
+  ASSERT_FALSE(combined.combineFrom(sources, 2, places, 2));
+  EXPECT_EQ(described(*combined.primitive(0)).streams[0].vertexCount, 6u);
+  EXPECT_NE(combined.primitive(0), other.primitive(0));
+
+  const Drawn fresh = drawnOf(load(false));
+  EXPECT_TRUE(before == fresh);
+  EXPECT_TRUE(drawnOf(other) == fresh);
+  EXPECT_TRUE(drawnOf(load(true)) == fresh);
+  EXPECT_FALSE(drawnOf(combined) == fresh);
+
+  // Released, the combined model draws the pack's geometry again.
+  Model& again = *models.front();
+  again.release();
+  EXPECT_TRUE(drawnOf(other) == fresh);
+  models.clear();
 }
 
 }  // namespace

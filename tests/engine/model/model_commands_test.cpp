@@ -364,9 +364,8 @@ protected:
     platform::file::addMemoryFile(path.c_str(), bytes.data(), bytes.size());
   }
   // "hero.mdl" of one opaque primitive whose effect "lit.fx" names the
-  // pack "lit.csp" of three pairs (pair 2's vertex program of kernel 300),
-  // loaded with shadow buffers and set up.
-  Model& loadPacked() {
+  // pack "lit.csp" of three pairs (pair 2's vertex program of kernel 300).
+  void addPackedFiles() {
     // Programs with constants: a stage without a constant block is not drawn.
     const std::vector<std::uint8_t> vs = test::vertexShaderBlob(
         {d3d::parameter("POSITION", 0, 0), d3d::parameter("NORMAL", 0, 1)}, {d3d::variable("gTint", 0, 16)});
@@ -376,11 +375,22 @@ protected:
     const std::vector<std::uint8_t> depthPs = test::pixelShaderBlob({d3d::variable("gCut", 0, 16)}, {}, 400);
     addFile("lit.csp", test::writePackBlocks({vs, ps, vs, ps, depthVs, depthPs}));
     addFile("hero.mdl", test::writePackBlocks({test::drawScene({"body"}, {0}), test::drawResources(vs, ps)}));
-    model_ = std::make_unique<Model>();
-    model_->shadowBuffers_ = true;
-    EXPECT_TRUE(model_->load("hero.mdl", false));
-    for (int pass = 0; model_->setup() && pass < 1000; ++pass) loader_->update();
+  }
+  // A model of "hero.mdl", loaded (with shadow buffers as asked) and set up.
+  std::unique_ptr<Model> setUpPacked(bool shadowBuffers) {
+    auto model = std::make_unique<Model>();
+    model->shadowBuffers_ = shadowBuffers;
+    EXPECT_TRUE(model->load("hero.mdl", false));
+    for (int pass = 0; model->setup() && pass < 1000; ++pass) loader_->update();
     for (int pass = 0; pass < 1000 && loader_->activeCount() > 0; ++pass) loader_->update();
+    EXPECT_EQ(model->setupState(), 3);
+    return model;
+  }
+  // The files, and model_ loaded with shadow buffers, set up, with its
+  // material.
+  Model& loadPacked() {
+    addPackedFiles();
+    model_ = setUpPacked(true);
     model_->setMaterial(&material_);
     return *model_;
   }
@@ -423,6 +433,36 @@ TEST_F(ModelPackDrawTest, PackPassOneDrawsInTheAlphaLayerAndTheShadowUsesPairTwo
   ASSERT_FALSE(cast.empty());
   EXPECT_EQ(cast[0].vs.kernelId, 300u);
   EXPECT_EQ(cast[0].ps.shaderId, 0u);
+}
+
+// A shadow caster on a pack first loaded without shadow buffers: its set-up
+// builds them and it casts its shadow; the model that loaded the pack first
+// is left as it was, and a later caster finds the same buffers (never
+// rebuilt under the models drawing them).
+TEST_F(ModelPackDrawTest, AShadowCasterOnAPackLoadedWithoutShadowBuffersBuildsThem) {
+  addPackedFiles();
+  const std::unique_ptr<Model> plain = setUpPacked(false);
+  ASSERT_NE(plain->sceneGraph_, nullptr);
+  EXPECT_FALSE(plain->castsShadow_);
+  EXPECT_FALSE(plain->sceneGraph_->shadowBuffersBuilt);
+
+  model_ = setUpPacked(true);
+  ASSERT_EQ(model_->sceneGraph_, plain->sceneGraph_);  // the one shared pack
+  EXPECT_TRUE(model_->castsShadow_);
+  EXPECT_FALSE(plain->castsShadow_);
+  const ShadowVertexBuffer* buffers = model_->sceneGraph_->shadowBuffers;
+  ASSERT_NE(buffers, nullptr);
+  model_->setMaterial(&material_);
+  model_->drawShadow_ = true;
+  model_->draw(0.0f);
+  ASSERT_EQ(entries(LayerManager::kShadow).size(), 1u);
+  d3d::clearDrawLog(immediate_);
+  drawFrame();
+  EXPECT_FALSE(drawsUnder(d3d::drawLog(immediate_), u"ComDrawShadow Cluster").empty());
+
+  const std::unique_ptr<Model> later = setUpPacked(true);
+  EXPECT_TRUE(later->castsShadow_);
+  EXPECT_EQ(later->sceneGraph_->shadowBuffers, buffers);
 }
 
 }  // namespace
