@@ -22,6 +22,7 @@
 #include "engine/core/error_message.h"
 #include "engine/text/text_database_system.h"
 #include "game/basecamp/menu_startup.h"
+#include "game/chara/status/effect_sequencer.h"
 #include "game/database/alignment_color_table.h"
 #include "game/database/basecamp.h"
 #include "game/database/blink_lip_db.h"
@@ -271,6 +272,8 @@ int main(int argc, char** argv) {
   ovn::Application::setNoticeEcho(&echoNotice);
   ovn::ErrorMessage::setLoadErrorEcho(&printLoadError);
   ovn::TopPriorityTask::setGameTasks(&kSystemTasks);
+  // The sound manager makes the effect sequencer its child.
+  vask::SoundManager::setEffectSequencerCreator([](ovn::TaskBase* parent) { vask::EffectSequencer::create(parent); });
   ovn::BootTask::setGameSteps(&kBootSteps);
   ovn::setLoadingScreenQuery(&vask::NowLoadingTask::isLoadingScreenShowing);
   return ovn::runGame(options);

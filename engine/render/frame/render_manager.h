@@ -124,9 +124,11 @@ public:
   void submitFrame();
 
   // ---- Texture paths ----
-  // path (a buffer of 256 bytes) becomes its file name (the text after the
-  // last '/' or '\'). The renderer's texture-replacement table is not
-  // kept yet, so no name is replaced (texture_path.cpp).
+  // path (a buffer of 256 bytes) becomes what resolveTextureAlias makes of
+  // it: the alias of its base name, else its file name (the text after the
+  // last '/' or '\') without a longer extension than 15 characters.
+  // Without a manager: the file name. On the main side, like the aliases'
+  // edits.
   static void resolveTexturePath(char* path);
 
   // ---- Screens ----

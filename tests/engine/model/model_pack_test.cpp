@@ -281,10 +281,23 @@ TEST_F(ModelPackTest, ExternalTexturesLoadByNameIdUnderTheirModelTextureNames) {
   EXPECT_EQ(held.handle_.core(), nullptr);
   settle();
   textures.clear();
-  // Today the renderer's path table only keeps the file name.
+  // The renderer's texture aliases replace a base name; others keep their
+  // file name.
   char path[256] = "chara/tex/body.mds";
   RenderManager::resolveTexturePath(path);
   EXPECT_STREQ(path, "body.mds");
+  RenderManager::create();
+  ASSERT_NE(RenderManager::getInstance(), nullptr);
+  RenderManager::getInstance()->setTextureAlias(crc32String("tex_d"), "tex_e.mds");
+  model.loadExternalTextures(textures);
+  ASSERT_EQ(textures.size(), 1u);
+  EXPECT_STREQ(textures.begin()->second.handle_.getPath(), "tex_e.mds");
+  std::strcpy(path, "chara/tex/body.mds");
+  RenderManager::resolveTexturePath(path);
+  EXPECT_STREQ(path, "body.mds");
+  settle();
+  textures.clear();
+  RenderManager::destroy();
 }
 
 // ---- Shader packs ----
