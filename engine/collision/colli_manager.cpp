@@ -199,19 +199,20 @@ void ColliManager::forEachCandidate(const Vector4& center, float reach, std::int
 
 std::int32_t ColliManager::sphereQuery(ColliResult* results, std::int32_t max, const Vector4& sphere,
                                        std::int32_t flags, const ColliBase* ignore, std::int32_t id) {
-  std::int32_t sum = 0;
   if (max <= 0) return 0;
-  forEachCandidate(sphere, sphere.w, flags, ignore, id, [&](ColliBase& collider, std::uint32_t mask, std::int32_t passedId) {
-    sum += collider.sphereQuery(results + sum, max - sum, sphere, mask, passedId);
-    return sum < max;
-  });
+  std::int32_t sum = 0;
+  forEachCandidate(sphere, sphere.w, flags, ignore, id,
+                   [&](ColliBase& collider, std::uint32_t mask, std::int32_t passedId) {
+                     sum += collider.sphereQuery(results + sum, max - sum, sphere, mask, passedId);
+                     return sum < max;
+                   });
   return sum;
 }
 
 std::int32_t ColliManager::segmentQuery(ColliResult* results, std::int32_t max, const ColliSegment& segment,
                                         std::int32_t flags, const ColliBase* ignore, std::int32_t id) {
-  std::int32_t sum = 0;
   if (max <= 0) return 0;
+  std::int32_t sum = 0;
   forEachCandidate(midpoint(segment), halfLength(segment), flags, ignore, id,
                    [&](ColliBase& collider, std::uint32_t mask, std::int32_t passedId) {
                      sum += collider.segmentQuery(results + sum, max - sum, segment, mask, passedId);

@@ -85,14 +85,16 @@ template <class Entry>
 bool mayCross(const Entry& e, const float* origin, const float* direction) {
   constexpr float kRoom = 1e-3f;
   const float* d = direction;
-  const float p[3] = {d[1] * e.e2[2] - d[2] * e.e2[1], d[2] * e.e2[0] - d[0] * e.e2[2], d[0] * e.e2[1] - d[1] * e.e2[0]};
+  const float p[3] = {d[1] * e.e2[2] - d[2] * e.e2[1], d[2] * e.e2[0] - d[0] * e.e2[2],
+                      d[0] * e.e2[1] - d[1] * e.e2[0]};
   const float det = e.e1[0] * p[0] + e.e1[1] * p[1] + e.e1[2] * p[2];
   if (det == 0.0f) return false;
   const float inverse = 1.0f / det;
   const float s[3] = {origin[0] - e.v0[0], origin[1] - e.v0[1], origin[2] - e.v0[2]};
   const float u = (s[0] * p[0] + s[1] * p[1] + s[2] * p[2]) * inverse;
   if (u < -kRoom || u > 1.0f + kRoom) return false;
-  const float q[3] = {s[1] * e.e1[2] - s[2] * e.e1[1], s[2] * e.e1[0] - s[0] * e.e1[2], s[0] * e.e1[1] - s[1] * e.e1[0]};
+  const float q[3] = {s[1] * e.e1[2] - s[2] * e.e1[1], s[2] * e.e1[0] - s[0] * e.e1[2],
+                      s[0] * e.e1[1] - s[1] * e.e1[0]};
   const float v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) * inverse;
   if (v < -kRoom || u + v > 1.0f + kRoom) return false;
   const float t = (e.e2[0] * q[0] + e.e2[1] * q[1] + e.e2[2] * q[2]) * inverse;
@@ -176,7 +178,8 @@ bool ColliTreeBvh::build(const OctcNode* root, const OctcTriangle* triangles, st
   if (kept > 0) {
     nodes_ = static_cast<Node*>(
         memory::allocateAligned(alignof(Node), sizeof(Node) * std::uint64_t{nodes}, "ColliTreeBvh::nodes", heap));
-    entries_ = static_cast<Entry*>(memory::allocate(sizeof(Entry) * std::uint64_t{kept}, "ColliTreeBvh::entries", heap));
+    entries_ =
+        static_cast<Entry*>(memory::allocate(sizeof(Entry) * std::uint64_t{kept}, "ColliTreeBvh::entries", heap));
   }
   if (!nodes_ || !entries_) {
     memory::release(items);

@@ -175,8 +175,9 @@ TEST_F(ColliBulletAgreement, QueriesOnAGeneratedOctreeAgreeWithBullet) {
 
 // Rays down onto a closed grid of 64 x 64 cells never slip through it: not
 // between the two triangles of a cell, nor between cells, nor at a corner
-// where six triangles meet; and Bullet finds the same first hit.
-TEST_F(ColliBulletAgreement, RaysOnSharedEdgesAndCornersHitAClosedGrid) {
+// where six triangles meet; and Bullet finds the same first hit. Spheres
+// dropped along the same lines come to rest on it.
+TEST_F(ColliBulletAgreement, RaysAndSpheresOnSharedEdgesAndCornersMeetAClosedGrid) {
   constexpr int kGridCells = 64;
   constexpr float kGridHalf = 24.0f;
   constexpr float kStep = 2 * kGridHalf / kGridCells;  // 0.75: grid points are exact
@@ -235,6 +236,14 @@ TEST_F(ColliBulletAgreement, RaysOnSharedEdgesAndCornersHitAClosedGrid) {
       EXPECT_NEAR(std::sqrt(lengthSq3(out.position - from)),
                   callback.m_closestHitFraction * std::sqrt(lengthSq3(to - from)), 1e-4f)
           << "ray " << i << " " << kinds[kind];
+    }
+    if (kind > 0 && i % 10 < 5) {
+      constexpr float kRadius = 0.3f;
+      Vector4 end = to;
+      EXPECT_TRUE(manager_->moveSpherePosition(&end, from, to - from, kRadius, 0, nullptr, -1))
+          << "sphere " << i << " " << kinds[kind];
+      EXPECT_GE(bullet.clearance(end, kRadius), -1e-4f) << "sphere " << i << " " << kinds[kind];
+      EXPECT_GT(end.y, out.position.y) << "sphere " << i << " " << kinds[kind];
     }
   }
   for (int kind = 0; kind < 5; ++kind) EXPECT_EQ(misses[kind], 0) << "rays " << kinds[kind] << " that missed";
@@ -301,7 +310,8 @@ TEST_F(ColliBulletAgreement, SphereMovesInAnyDirectionEndOutsideTheGround) {
       for (float dz = -r; dz <= r; dz += r / 4) top = std::fmax(top, test::rollingHeight(x + dx, z + dz));
     }
     const Vector4 start{x, top + r + 0.05f + 2 * r * unit(random), z, 0};
-    const Vector4 direction = math::normalize3(Vector4{unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f, 0});
+    const Vector4 direction =
+        math::normalize3(Vector4{unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f, 0});
     const Vector4 move = direction * (4 * unit(random));
     Vector4 end = start + move;
     manager_->moveSpherePosition(&end, start, move, r, c.flags, nullptr, -1);

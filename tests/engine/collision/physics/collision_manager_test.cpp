@@ -208,8 +208,8 @@ struct PlainBulletWorld {
     const btScalar mass = ours.getInvMass() > 0 ? 1 / ours.getInvMass() : 0;
     btVector3 inertia(0, 0, 0);
     if (mass > 0) ours.getCollisionShape()->calculateLocalInertia(mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo made(mass, nullptr, const_cast<btCollisionShape*>(ours.getCollisionShape()),
-                                                  inertia);
+    auto* shape = const_cast<btCollisionShape*>(ours.getCollisionShape());
+    btRigidBody::btRigidBodyConstructionInfo made(mass, nullptr, shape, inertia);
     made.m_startWorldTransform = ours.getWorldTransform();
     bodies.push_back(std::make_unique<btRigidBody>(made));
     btRigidBody* body = bodies.back().get();
@@ -235,7 +235,9 @@ struct PlainBulletWorld {
 // Contact points left in a dispatcher's manifolds, and its manifold count.
 int contactPoints(btCollisionDispatcher& dispatcher) {
   int points = 0;
-  for (int m = 0; m < dispatcher.getNumManifolds(); ++m) points += dispatcher.getManifoldByIndexInternal(m)->getNumContacts();
+  for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+    points += dispatcher.getManifoldByIndexInternal(m)->getNumContacts();
+  }
   return points;
 }
 
