@@ -3,6 +3,8 @@
 // callbacks and the partial mask.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,6 +308,313 @@ TEST_F(AnimationControllerTest, ACopiedPoseHoldsForOneUpdate) {
   ASSERT_TRUE(small.setupSkeleton(other.get(), nullptr));
   copy.copyPoseFrom(&small);
   EXPECT_FALSE(copy.poseCopied());
+}
+
+// ---- Expectations worked out from the formulas, in double precision ----
+
+using M = std::array<std::array<double, 4>, 4>;
+
+// The matrix of a transform: rows 0-2 the rotation's axes times the scale,
+// row 3 the translation.
+M rowsOf(const JointTransform& t) {
+  const double x = t.rotation.x, y = t.rotation.y, z = t.rotation.z, w = t.rotation.w;
+  return {{{t.scale.x * (1 - 2 * (y * y + z * z)), t.scale.x * 2 * (x * y + w * z), t.scale.x * 2 * (x * z - w * y), 0},
+           {t.scale.y * 2 * (x * y - w * z), t.scale.y * (1 - 2 * (x * x + z * z)), t.scale.y * 2 * (y * z + w * x), 0},
+           {t.scale.z * 2 * (x * z + w * y), t.scale.z * 2 * (y * z - w * x), t.scale.z * (1 - 2 * (x * x + y * y)), 0},
+           {t.translation.x, t.translation.y, t.translation.z, 1}}};
+}
+
+// a * b: a applied first.
+M mul(const M& a, const M& b) {
+  M r{};
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      for (int k = 0; k < 4; ++k) r[i][j] += a[i][k] * b[k][j];
+    }
+  }
+  return r;
+}
+
+M translation(double x, double y, double z) { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}}}; }
+
+// A child of parent matrix p with local matrix l whose parent's own scale s
+// does not pass down: p's axes lose s, p still places the child.
+M compensated(const M& p, const M& l, const Vector4& s) {
+  M scaled = p;
+  const double inv[3] = {1.0 / s.x, 1.0 / s.y, 1.0 / s.z};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 4; ++c) scaled[r][c] = p[r][c] * inv[r];
+  }
+  for (int c = 0; c < 3; ++c) scaled[3][c] = p[3][c] + l[3][0] * p[0][c] + l[3][1] * p[1][c] + l[3][2] * p[2][c];
+  scaled[3][3] = 1;
+  M local = l;
+  local[3] = {0, 0, 0, 1};
+  return mul(local, scaled);
+}
+
+void expectMatrix(const Matrix4& actual, const M& expected, double tolerance, const std::string& what) {
+  for (int r = 0; r < 4; ++r) {
+    const float row[4] = {actual.row[r].x, actual.row[r].y, actual.row[r].z, actual.row[r].w};
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(row[c], expected[r][c], tolerance) << what << " row " << r << " col " << c;
+  }
+}
+
+M fromMatrix(const Matrix4& m) {
+  M r{};
+  for (int i = 0; i < 4; ++i) r[i] = {m.row[i].x, m.row[i].y, m.row[i].z, m.row[i].w};
+  return r;
+}
+
+// The body's tracks with turned and scaled defaults hanging from each other
+// (Spine0 from Hips from Reference, Head from Spine0, and Arm from Spine0
+// without taking its scale).
+class TurnedBodyTest : public AnimationFixture {
+protected:
+  void SetUp() override {
+    AnimationFixture::SetUp();
+    defaults_ = {
+        test::transform(test::axisAngle(0, 1, 0, 0.3f), Vector4{0, 0, 0, 1}, Vector4{1, 1, 1, 1}),
+        test::transform(test::axisAngle(1, 0, 0, 0.2f), Vector4{0, 1, 0, 1}, Vector4{1.5f, 1.5f, 1.5f, 1}),
+        test::transform(test::axisAngle(0, 0, 1, 0.4f), Vector4{0, 0.5f, 0, 1}, Vector4{2, 1, 0.5f, 1}),
+        test::transform(test::axisAngle(0, 1, 0, 0.5f), Vector4{0, 0.5f, 0, 1}, Vector4{1, 1, 1, 1}),
+        test::transform(test::axisAngle(0, 0, 1, -0.6f), Vector4{0.5f, 0, 0, 1}, Vector4{1, 2, 1, 1}),
+    };
+    ovn::test::AnimationSkeletonSpec spec;
+    for (int t = 0; t < test::kTrackCount; ++t) {
+      ovn::test::SkeletonTransform d;
+      const JointTransform& j = defaults_[t];
+      d.rotation = {j.rotation.x, j.rotation.y, j.rotation.z, j.rotation.w};
+      d.translation = {j.translation.x, j.translation.y, j.translation.z};
+      d.scale = {j.scale.x, j.scale.y, j.scale.z};
+      spec.defaultPose.push_back(d);
+      spec.nameHashes.push_back(ovn::crc32String(kNames[t]));
+    }
+    // Arm's pair sits in the group after its parent's, as compensation asks.
+    spec.pairs = {{0, 0x4000}, {1, 0x0000}, {2, 0x0001}, {3, 0x0002}, {4, 0x8002}};
+    animSkeleton_ = std::make_unique<test::SkeletonData>(spec);
+  }
+
+  // The model-space joint matrices of a local pose (the Prop joint, without
+  // a track, hangs from Arm by its bind offset).
+  std::vector<M> jointMatricesOf(const JointTransform* pose) const {
+    std::vector<M> j(test::kJointCount);
+    j[0] = rowsOf(pose[0]);
+    j[1] = mul(rowsOf(pose[1]), j[0]);
+    j[kSpine] = mul(rowsOf(pose[kSpine]), j[1]);
+    j[test::kHead] = mul(rowsOf(pose[test::kHead]), j[kSpine]);
+    j[test::kArm] = compensated(j[kSpine], rowsOf(pose[test::kArm]), pose[kSpine].scale);
+    j[test::kProp] = mul(translation(0.1, 0, 0), j[test::kArm]);
+    return j;
+  }
+
+  std::vector<JointTransform> defaults_;
+};
+
+TEST_F(TurnedBodyTest, TurnedAndScaledDefaultsGiveThePoseAndTheJointMatrices) {
+  AnimationController& c = controller();
+  // Set-up: the defaults taken as model-space transforms, made local.
+  std::vector<JointTransform> local(test::kTrackCount);
+  for (int t = 0; t < test::kTrackCount; ++t) {
+    const int parent = t == 0 ? -1 : (t == test::kArm || t == test::kHead ? kSpine : t - 1);
+    const JointTransform& w = defaults_[t];
+    if (parent < 0) {
+      local[t] = w;
+      continue;
+    }
+    const JointTransform& p = defaults_[parent];
+    const Vector4 inverse = test::conjugate(p.rotation);
+    const Vector4 moved = test::rotate(inverse, Vector4{w.translation.x - p.translation.x,
+                                                        w.translation.y - p.translation.y,
+                                                        w.translation.z - p.translation.z, 0});
+    const Vector4 parentLocalScale = t == test::kArm ? local[parent].scale : Vector4{1, 1, 1, 1};
+    local[t] = test::transform(
+        test::quatMultiply(inverse, w.rotation),
+        Vector4{moved.x / p.scale.x, moved.y / p.scale.y, moved.z / p.scale.z, 1},
+        Vector4{w.scale.x / p.scale.x * parentLocalScale.x, w.scale.y / p.scale.y * parentLocalScale.y,
+                w.scale.z / p.scale.z * parentLocalScale.z, 1});
+  }
+  for (int t = 0; t < test::kTrackCount; ++t) {
+    SCOPED_TRACE(t);
+    test::expectSameRotation(c.pose()[t].rotation, local[t].rotation, 1e-5f);
+    test::expectVectorNear(c.pose()[t].translation, local[t].translation, 1e-5f, "set-up translation");
+    test::expectVectorNear(c.pose()[t].scale, local[t].scale, 1e-5f, "set-up scale");
+  }
+
+  // With nothing playing the pose is the defaults as they stand; a motion
+  // of one track leaves the others at their defaults.
+  c.modelWorld_ = ovn::math::translationMatrix(Vector4{10, -2, 3, 1});
+  const M world = translation(10, -2, 3);
+  c.updateMotion(0.1f, false);
+  for (int t = 0; t < test::kTrackCount; ++t) test::expectTransformNear(c.pose()[t], defaults_[t], 1e-6f, "default");
+  c.updateMatrices();
+  std::vector<M> expected = jointMatricesOf(defaults_.data());
+  for (int j = 0; j < test::kJointCount; ++j) expectMatrix(*c.getJointMatrix(j), mul(expected[j], world), 1e-4, kNames[j]);
+
+  MotionSlot& lift = slot("lift", test::translationMotion(kSpine, 0.7f));
+  c.baseLayerCount_ = 1;
+  c.play(0, 1, &lift, 0, -1, 1, true, 0);
+  c.updateMotion(0.1f, false);
+  std::vector<JointTransform> lifted = defaults_;
+  lifted[kSpine].translation = Vector4{0, 0.7f, 0, 1};
+  for (int t = 0; t < test::kTrackCount; ++t) test::expectTransformNear(c.pose()[t], lifted[t], 1e-6f, "lifted");
+  c.updateMatrices();
+  expected = jointMatricesOf(lifted.data());
+  for (int j = 0; j < test::kJointCount; ++j) expectMatrix(*c.getJointMatrix(j), mul(expected[j], world), 1e-4, kNames[j]);
+  // The palette holds the model-space matrices until they are skinned.
+  for (int j = 0; j < test::kJointCount; ++j) expectMatrix(c.palette_[j], expected[j], 1e-4, kNames[j]);
+}
+
+// Spine0's own scale does not reach Arm: Arm's axes keep their lengths (its
+// own scale (1, 2, 1) times Hips' 1.5, which Spine0 passes on) whatever
+// Spine0's scale, while Spine0's whole matrix still places it. Head, without
+// compensation, grows and shrinks with Spine0.
+TEST_F(TurnedBodyTest, ScaleCompensationKeepsTheParentsScaleFromTheChild) {
+  AnimationController& c = controller();
+  c.updateMotion(0.1f, false);
+  std::vector<float> headLengths;
+  for (const Vector4& spineScale : {Vector4{2, 1, 0.5f, 1}, Vector4{3, 3, 3, 1}, Vector4{0.25f, 4, 1, 1}}) {
+    SCOPED_TRACE(spineScale.x);
+    JointTransform spine = defaults_[kSpine];
+    spine.scale = spineScale;
+    c.setTrackPose(kSpine, spine);
+    c.updateMatrices();
+    const Matrix4& arm = *c.getJointMatrix(test::kArm);
+    const float lengths[3] = {1.5f, 3.0f, 1.5f};
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_NEAR(std::sqrt(ovn::math::dot3Scalar(arm.row[r], arm.row[r])), lengths[r], 1e-4f) << "row " << r;
+    }
+    const Vector4 place = ovn::math::transform(Vector4{0.5f, 0, 0, 1}, *c.getJointMatrix(kSpine));
+    test::expectVectorNear(arm.row[3], place, 1e-4f, "arm place");
+    const Matrix4& head = *c.getJointMatrix(test::kHead);
+    headLengths.push_back(std::sqrt(ovn::math::dot3Scalar(head.row[0], head.row[0])));
+  }
+  EXPECT_GT(std::fabs(headLengths[0] - headLengths[1]), 0.5f);
+  EXPECT_GT(std::fabs(headLengths[1] - headLengths[2]), 0.5f);
+}
+
+// The sub skeleton drives the joint named for it through layer 7, with a
+// cross-fade of its own; joints it does not name follow the main pose.
+TEST_F(AnimationControllerTest, TheSubLayerDrivesItsJointsWithItsOwnFade) {
+  ovn::test::AnimationSkeletonSpec subSpec;
+  ovn::test::SkeletonTransform prop;
+  prop.translation = {0.1f, 0, 0};
+  subSpec.defaultPose.push_back(prop);
+  subSpec.nameHashes.push_back(ovn::crc32String("Prop"));
+  subSpec.pairs.push_back({0, 0x4000});
+  test::SkeletonData sub(subSpec);
+
+  AnimationController c(test::kJointCount);
+  c.addSubJointName("Prop");
+  ASSERT_TRUE(c.setupSkeleton(animSkeleton_->get(), sub.get()));
+  ASSERT_TRUE(c.bindSkeleton(skeletonFile_.data(), skeletonFile_.size()));
+  EXPECT_EQ(c.subTrackOfJoint(test::kProp), 0);
+  EXPECT_EQ(c.subTrackOfJoint(test::kArm), AnimationController::kNoTrack);
+
+  // Nothing on layer 7: Prop keeps its bind offset under Arm.
+  c.updateMotion(0.1f, false);
+  EXPECT_FALSE(c.subPoseValid());
+  c.updateMatrices();
+  test::expectVectorNear(c.getJointMatrix(test::kProp)->row[3], Vector4{0.6f, 1.5f, 0, 1}, 1e-5f, "bind");
+
+  MotionSlot& raise = slot("raise", test::translationMotion(0, 0.3f));
+  MotionSlot& lower = slot("lower", test::translationMotion(0, 0.7f));
+  ASSERT_TRUE(c.playSub(3, &raise, 0, -1, 1, true, 0.0f));
+  EXPECT_EQ(c.getLayerMotionId(AnimationController::kSubLayer), 3);
+  c.updateMotion(0.1f, false);
+  ASSERT_TRUE(c.subPoseValid());
+  test::expectVectorNear(c.subPose()[0].translation, Vector4{0, 0.3f, 0, 1}, 1e-5f, "sub pose");
+  c.updateMatrices();
+  test::expectVectorNear(c.getJointMatrix(test::kProp)->row[3], Vector4{0.5f, 1.8f, 0, 1}, 1e-5f, "sub driven");
+  test::expectVectorNear(c.getJointMatrix(test::kArm)->row[3], Vector4{0.5f, 1.5f, 0, 1}, 1e-5f, "arm");
+
+  // A second play fades the sub pose over 1 s from where it stood; the
+  // main fade is not touched.
+  ASSERT_TRUE(c.playSub(4, &lower, 0, -1, 1, true, 1.0f));
+  EXPECT_TRUE(c.subCrossFade().active);
+  EXPECT_FALSE(c.crossFade().active);
+  c.updateMotion(0.25f, false);
+  EXPECT_NEAR(c.subPose()[0].translation.y, 0.4f, 1e-4f);
+  c.updateMotion(1.0f, false);
+  EXPECT_FALSE(c.subCrossFade().active);
+  EXPECT_NEAR(c.subPose()[0].translation.y, 0.7f, 1e-5f);
+}
+
+// A mirror pair exchanges two tracks reflected across the yz plane (x of
+// the translation and y, z of the rotation negated); a track paired with
+// itself is reflected in place. Unknown names add nothing.
+TEST_F(AnimationControllerTest, MirrorPairsReflectThePose) {
+  ovn::test::MotionSpec spec;
+  spec.duration = 2.0f;
+  spec.rotationFormat = ovn::test::MotionRotationFormat::Raw;
+  const Vector4 armTurn = test::axisAngle(0.6f, 0.64f, 0.48f, 0.7f);
+  const Vector4 headTurn = test::axisAngle(0, 1, 0, -0.4f);
+  spec.constants[ovn::test::kMotionRotation] = {{test::kHead, {headTurn.x, headTurn.y, headTurn.z, headTurn.w}},
+                                                {test::kArm, {armTurn.x, armTurn.y, armTurn.z, armTurn.w}}};
+  spec.constants[ovn::test::kMotionTranslation] = {{test::kHead, {0.1f, 0.5f, 0.2f, 1}}, {test::kArm, {0.5f, 0.2f, -0.3f, 1}}};
+  MotionSlot& pose = slot("pose", ovn::test::writeMotion(spec).bytes);
+  const auto mirrored = [](const Vector4& q, const Vector4& t) {
+    return test::transform(Vector4{q.x, -q.y, -q.z, q.w}, Vector4{-t.x, t.y, t.z, 1}, Vector4{1, 1, 1, 1});
+  };
+  const JointTransform head = test::transform(headTurn, Vector4{0.1f, 0.5f, 0.2f, 1}, Vector4{1, 1, 1, 1});
+  const JointTransform arm = test::transform(armTurn, Vector4{0.5f, 0.2f, -0.3f, 1}, Vector4{1, 1, 1, 1});
+  struct Case {
+    const char* a;
+    const char* b;
+    JointTransform head, arm;
+  } const cases[] = {
+      {"Arm", nullptr, head, mirrored(armTurn, arm.translation)},
+      {"Head", "Arm", mirrored(armTurn, arm.translation), mirrored(headTurn, head.translation)},
+      {"Tail", nullptr, head, arm},
+      {"Prop", "Arm", head, arm},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.a) + " " + (k.b ? k.b : "itself"));
+    AnimationController& c = controller();
+    c.addMirrorPair(k.a, k.b);
+    c.baseLayerCount_ = 1;
+    c.play(0, 1, &pose, 0, -1, 1, true, 0);
+    c.updateMotion(0.1f, false);
+    test::expectTransformNear(c.pose()[test::kHead], k.head, 1e-6f, "head");
+    test::expectTransformNear(c.pose()[test::kArm], k.arm, 1e-6f, "arm");
+    test::expectTransformNear(c.pose()[kSpine], test::defaultTransform(kSpine), 1e-6f, "spine");
+  }
+}
+
+// copyMatricesFrom takes the other body's world matrices by track (Prop,
+// without a track, hangs from its parent by its bind offset), makes the
+// palette model space of the other's world, and takes its layer 0 but for
+// the previous time.
+TEST_F(AnimationControllerTest, CopiedMatricesFollowTheOtherBody) {
+  MotionSlot& lift = slot("lift", test::translationMotion(kSpine, 0.7f));
+  AnimationController& source = controller();
+  source.baseLayerCount_ = 1;
+  source.modelWorld_ = ovn::math::translationMatrix(Vector4{10, 0, 0, 1});
+  source.play(0, 6, &lift, 0, -1, 1, true, 0);
+  source.updateMotion(0.1f, false);
+  source.updateMotion(0.1f, false);
+  source.updateMatrices();
+
+  AnimationController& copy = controller();
+  copy.modelWorld_ = ovn::math::translationMatrix(Vector4{-3, 0, 0, 1});
+  copy.copyMatricesFrom(&source);
+  for (int j = 0; j < test::kProp; ++j) {
+    expectMatrix(*copy.getJointMatrix(j), fromMatrix(*source.getJointMatrix(j)), 1e-6, kNames[j]);
+  }
+  test::expectVectorNear(copy.getJointMatrix(test::kProp)->row[3], Vector4{10.6f, 1.7f, 0, 1}, 1e-5f, "prop");
+  test::expectVectorNear(copy.palette_[test::kHead].row[3], Vector4{0, 2.2f, 0, 1}, 1e-5f, "palette");
+  test::expectVectorNear(copy.palette_[test::kProp].row[3], Vector4{0.6f, 1.7f, 0, 1}, 1e-5f, "palette");
+  EXPECT_EQ(copy.getLayerMotionId(0), 6);
+  EXPECT_FLOAT_EQ(copy.getLayerFrame(0), source.getLayerFrame(0));
+  EXPECT_NE(source.getLayerPreviousFrame(0), 0.0f);
+  EXPECT_EQ(copy.getLayerPreviousFrame(0), 0.0f);
+
+  // Another track count: nothing is copied.
+  test::SkeletonData other(jux::animation::test::skeletonSpec(3, 0));
+  AnimationController small(8);
+  ASSERT_TRUE(small.setupSkeleton(other.get(), nullptr));
+  const Matrix4 before = *copy.getJointMatrix(test::kHead);
+  copy.copyMatricesFrom(&small);
+  expectMatrix(*copy.getJointMatrix(test::kHead), fromMatrix(before), 0.0, "unchanged");
 }
 
 TEST_F(AnimationControllerTest, JointsAndTracksAreFoundByName) {

@@ -566,5 +566,102 @@ TEST(MotionSampling, RootCycleIsReadWhereverItsOffsetPoints) {
   expectVectorNear(joints[0].translation, Vector4{1, 2, 3, 1}, 1e-6f);
 }
 
+// One motion laid out here byte by byte from the format (not through the
+// motion writer): 4 frames a second, one block of frames 0-4 with 3
+// interior frames; a constant raw translation on track 3, a keyed raw
+// translation on track 1 with keys on frames 0, 2 (an inner key) and 4, and
+// a keyed raw rotation on track 2 turning a quarter about z between frames
+// 0 and 4. Sampled at chosen times, the keys and their interpolation come
+// out; the other tracks and parts keep the default pose.
+TEST(HandWrittenMotion, SamplesItsKeysAndConstants) {
+  std::vector<std::uint8_t> bytes(0xC0 + 140, 0);
+  const auto put16 = [&](std::size_t at, std::uint16_t v) {
+    bytes[at] = static_cast<std::uint8_t>(v);
+    bytes[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  };
+  const auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  const auto putF = [&](std::size_t at, float v) { put32(at, std::bit_cast<std::uint32_t>(v)); };
+  const auto putFloats = [&](std::size_t at, std::initializer_list<float> values) {
+    for (float v : values) {
+      putF(at, v);
+      at += 4;
+    }
+  };
+  // Header.
+  bytes[0] = '8', bytes[1] = '0', bytes[2] = 'A', bytes[3] = 'E';
+  putF(0x04, 1.0f);   // duration
+  putF(0x08, 4.0f);   // frames per second
+  put16(0x12, 2);     // block frame table: one block and its closing entry
+  put16(0x18, 1);     // constant translations
+  put16(0x1e, 1);     // keyed rotations
+  put16(0x20, 1);     // keyed translations
+  put32(0x2c, 0x10);  // raw rotations, raw vectors
+  put32(0x38, 0xB0 - 0x38);  // block offset table (self-relative)
+  put32(0x3c, 0xB8 - 0x3c);  // block frame table
+  put32(0x44, 0x80 - 0x44);  // constant translations
+  // Channel lists from 0x60, each padded to 4 with the spare slot 4:
+  // constant translations {3}, keyed rotations {2}, keyed translations {1}.
+  const std::uint16_t lists[12] = {3, 4, 4, 4, 2, 4, 4, 4, 1, 4, 4, 4};
+  for (int i = 0; i < 12; ++i) put16(0x60 + 2 * i, lists[i]);
+  putFloats(0x80, {5.0f, 6.0f, 7.0f});  // a group of four vectors, 48 bytes
+  put32(0xB0 + 4, 0xC0);                // block 0 at 0xC0
+  put16(0xB8, 0), put16(0xBA, 3);       // block 0: frame 0, 3 interior frames
+  put16(0xBC, 4), put16(0xBE, 0);       // closing entry: frame 4
+  // Block 0: section sizes (first keys of rotations, translations, scales,
+  // channels; inner keys of the same), first keys, the bitmaps, inner keys,
+  // then the second header (last-key sizes) and the last keys.
+  const std::size_t b = 0xC0;
+  const std::uint32_t sizes[8] = {16, 12, 0, 0, 0, 12, 0, 0};
+  for (int i = 0; i < 8; ++i) put32(b + 4 * i, sizes[i]);
+  putFloats(b + 32, {0, 0, 0, 1});     // rotation, frame 0
+  putFloats(b + 48, {0, 0, 0});        // translation, frame 0
+  bytes[b + 60] = 0x08;                // bits 0-2 rotation (none), 3-5 translation: frame 2
+  putFloats(b + 61, {2, 4, 0});        // translation, frame 2
+  const float h = std::sqrt(0.5f);
+  put32(b + 80, 16), put32(b + 84, 12);  // last-key sizes
+  putFloats(b + 112, {0, 0, h, h});      // rotation, frame 4
+  putFloats(b + 128, {4, 0, 8});         // translation, frame 4
+
+  const ExactBuffer data(bytes);
+  const CompressedMotion* motion = CompressedMotion::validate(data.data(), data.size());
+  ASSERT_NE(motion, nullptr);
+  SkeletonData skeleton(skeletonSpec(4, 0));
+  ASSERT_TRUE(motion->fitsSkeleton(*skeleton));
+  const JointTransform* defaults = skeleton.get()->defaultPose();
+
+  const auto quarterTurnAt = [](float t) { return axisAngle(0, 0, 1, t * ovn::math::kHalfPi); };
+  struct Case {
+    float time;
+    Vector4 translation;  // track 1
+    float turned;         // of the quarter turn, track 2
+  } const cases[] = {
+      {-1.0f, {0, 0, 0, 1}, 0.0f},      // before the start: frame 0
+      {0.0f, {0, 0, 0, 1}, 0.0f},
+      {0.375f, {1.5f, 3, 0, 1}, 0.375f},  // frame 1.5: 3/4 of the way to the inner key
+      {0.5f, {2, 4, 0, 1}, 0.5f},         // on the inner key
+      {0.75f, {3, 2, 4, 1}, 0.75f},       // half way from the inner key to the last
+      {10.0f, {4, 0, 8, 1}, 1.0f},        // past the end: the last keys
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    std::vector<JointTransform> joints(8);
+    std::int32_t flags = 0;
+    const PoseView view{joints.data(), nullptr, nullptr, nullptr, &flags, nullptr};
+    motion->samplePose(*skeleton, view, c.time);
+    expectTransformNear(joints[0], defaults[0], 0.0f, "track 0");
+    expectVectorNear(joints[1].translation, c.translation, 1e-5f, "track 1");
+    expectVectorNear(joints[1].rotation, defaults[1].rotation, 0.0f, "track 1");
+    expectSameRotation(joints[2].rotation, quarterTurnAt(c.turned), 2e-3f);
+    expectVectorNear(joints[2].translation, defaults[2].translation, 0.0f, "track 2");
+    expectVectorNear(joints[3].translation, Vector4{5, 6, 7, 1}, 0.0f, "track 3");
+    expectVectorNear(joints[3].rotation, defaults[3].rotation, 0.0f, "track 3");
+    JointTransform one;
+    motion->sampleJoint(one, *skeleton, 1, c.time);
+    expectVectorNear(one.translation, c.translation, 1e-5f, "sampleJoint");
+  }
+}
+
 }  // namespace
 }  // namespace jux::animation::test
