@@ -1381,15 +1381,44 @@ void ContextImpl::runGenerateMips(const ViewCore& v) {
     for (std::uint32_t mip = v.range.firstMip + 1; mip < v.range.firstMip + v.range.mipCount; ++mip) {
       const SubresourceLayout& src = c.layouts[mip - 1 + slice * c.mipLevels];
       const SubresourceLayout& dst = c.layouts[mip + slice * c.mipLevels];
-      // Point sampling: each texel takes the first texel of its 2 x 2 (x 2)
-      // block in the level above.
+      // Each texel is the mean of its 2 x 2 (x 2) block in the level above
+      // (in the view's format); formats without a codec take the block's
+      // first texel.
+      const std::uint32_t format = v.range.format;
+      float probe[4];
+      const bool filtered = codec::decodeColor(format, data + src.offset, probe);
       for (std::uint32_t zz = 0; zz < dst.depth; ++zz) {
         for (std::uint32_t yy = 0; yy < dst.height; ++yy) {
           for (std::uint32_t xx = 0; xx < dst.width; ++xx) {
+            std::uint8_t* out = data + unitOffset(c, dst, xx, yy, zz);
             const std::uint32_t sx = std::min(xx * 2, src.width - 1);
             const std::uint32_t sy = std::min(yy * 2, src.height - 1);
             const std::uint32_t sz = std::min(zz * 2, src.depth - 1);
-            std::memcpy(data + unitOffset(c, dst, xx, yy, zz), data + unitOffset(c, src, sx, sy, sz), texel);
+            codec::TexelPattern pattern;
+            if (filtered) {
+              float sum[4] = {0, 0, 0, 0};
+              std::uint32_t n = 0;
+              for (std::uint32_t dz = 0; dz < (src.depth > 1 ? 2u : 1u); ++dz) {
+                for (std::uint32_t dy = 0; dy < 2; ++dy) {
+                  for (std::uint32_t dx = 0; dx < 2; ++dx) {
+                    float t[4];
+                    codec::decodeColor(format,
+                                       data + unitOffset(c, src, std::min(sx + dx, src.width - 1),
+                                                         std::min(sy + dy, src.height - 1),
+                                                         std::min(sz + dz, src.depth - 1)),
+                                       t);
+                    for (int k = 0; k < 4; ++k) sum[k] += t[k];
+                    ++n;
+                  }
+                }
+              }
+              for (float& x : sum) x /= static_cast<float>(n);
+              if (codec::encodeColor(format, sum, nullptr, &pattern)) {
+                std::memcpy(out, pattern.value, std::min<std::uint32_t>(pattern.bytes, texel));
+                continue;
+              }
+            }
+            std::memcpy(out, data + unitOffset(c, src, sx, sy, sz), texel);
           }
         }
       }

@@ -298,7 +298,8 @@ public:
   virtual void resolveSubresource(Resource* destination, std::uint32_t destinationSubresource, Resource* source,
                                   std::uint32_t sourceSubresource, std::uint32_t format) = 0;
   // Fills the lower mips of the view's range from the most detailed one
-  // (point sampled) for resources made with kMiscGenerateMips.
+  // (each texel the mean of its 2 x 2 block above, in the view's format) for
+  // resources made with kMiscGenerateMips.
   virtual void generateMips(ShaderResourceView* view) = 0;
 
   // Clears write the value in the view's format over the view's range.

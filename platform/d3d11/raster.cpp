@@ -1013,6 +1013,12 @@ private:
     return s;
   }
 
+  // Within the guard band (with room to spare) and finite.
+  static bool onScreen(const Screen& s) {
+    constexpr double kLimit = 1 << 20;
+    return std::fabs(s.x) < kLimit && std::fabs(s.y) < kLimit && std::isfinite(s.z) && std::isfinite(s.invW);
+  }
+
   void setup(const F4* a, const F4* b, const F4* c) {
     if (rs_.fillMode == kFillWireframe) {
       if (!facing(a, b, c)) return;
@@ -1026,6 +1032,9 @@ private:
     Triangle t{};
     for (int k = 0; k < 3; ++k) {
       s[k] = toScreen(v[k][vs_.positionRegister]);
+      // Positions a kernel made NaN or infinite (or that clipping could
+      // not bring in) draw nothing.
+      if (!onScreen(s[k])) return;
       t.x[k] = std::llrint(s[k].x * kSub);
       t.y[k] = std::llrint(s[k].y * kSub);
     }
@@ -1125,6 +1134,7 @@ private:
   void setupLine(const F4* a, const F4* b) {
     const Screen sa = toScreen(a[vs_.positionRegister]);
     const Screen sb = toScreen(b[vs_.positionRegister]);
+    if (!onScreen(sa) || !onScreen(sb)) return;
     Line ln;
     ln.x0 = static_cast<float>(sa.x);
     ln.y0 = static_cast<float>(sa.y);
@@ -1287,6 +1297,16 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   if (!anyTarget) return skip();
   const Viewport& vp = st.viewports[0];
   if (!(vp.width > 0.0f) || !(vp.height > 0.0f)) return skip();
+  // The runtime's viewport bounds; anything else (NaN included) draws
+  // nothing.
+  constexpr float kBound = 32768.0f;
+  const auto within = [](float v) { return v >= -kBound && v <= kBound; };
+  if (!within(vp.topLeftX) || !within(vp.topLeftY) || !within(vp.width) || !within(vp.height) ||
+      !within(vp.topLeftX + vp.width) || !within(vp.topLeftY + vp.height) || !(vp.minDepth >= 0.0f) ||
+      !(vp.minDepth <= 1.0f) || !(vp.maxDepth >= 0.0f) || !(vp.maxDepth <= 1.0f)) {
+    notice(NoticeKind::ViewportOutsideTarget, targetId + 1, "viewport outside the runtime's bounds: draws nothing");
+    return skip();
+  }
   job.rectX0 = static_cast<std::int32_t>(std::clamp(std::ceil(vp.topLeftX - 0.5f), 0.0f, static_cast<float>(width)));
   job.rectY0 = static_cast<std::int32_t>(std::clamp(std::ceil(vp.topLeftY - 0.5f), 0.0f, static_cast<float>(height)));
   job.rectX1 = static_cast<std::int32_t>(
@@ -1541,6 +1561,15 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   job.tilesX = (job.rectX1 + kTile - 1) / kTile;
   job.tilesY = (job.rectY1 + kTile - 1) / kTile;
   job.bins.resize(static_cast<std::size_t>(job.tilesX) * job.tilesY);
+  {
+    // Room for the primitives a draw of this size makes when none is
+    // clipped, so set-up does not keep growing the arrays.
+    const std::size_t expected = static_cast<std::size_t>(std::min<std::uint64_t>(count * instances, kMaxVertices));
+    if (triangles) {
+      job.triangles.reserve(expected / 3 + 1);
+      job.planes.reserve((expected / 3 + 1) * (job.attributes.size() + 1));
+    }
+  }
   Builder builder(job, vs, vp, rs);
   const std::uint32_t regs = vs.outputRegisters;
   std::vector<F4> shaded(slotIndex.size() * regs);

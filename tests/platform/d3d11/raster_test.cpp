@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/d3d11/dxgi.h"
@@ -455,6 +456,36 @@ TEST_F(RasterTest, MipLevelFollowsTheQuadsDerivatives) {
   }
 }
 
+TEST_F(RasterTest, GeneratedMipsAverageTheLevelAbove) {
+  Texture2DDesc td;
+  td.width = td.height = 4;
+  td.mipLevels = 3;
+  td.format = kFormatR8G8B8A8Unorm;
+  td.bindFlags = kBindShaderResource | kBindRenderTarget;
+  td.miscFlags = kMiscGenerateMips;
+  Texture2D* texture = nullptr;
+  ASSERT_EQ(device_->createTexture2D(td, nullptr, &texture), kOk);
+  own(texture);
+  // A checker of 0 and 200 with alpha 255: every 2 x 2 block holds two of each.
+  std::vector<std::uint8_t> level0(4 * 4 * 4);
+  for (int i = 0; i < 16; ++i) {
+    const std::uint8_t v = ((i % 4) + (i / 4)) % 2 == 0 ? 0 : 200;
+    level0[i * 4] = level0[i * 4 + 1] = level0[i * 4 + 2] = v;
+    level0[i * 4 + 3] = 255;
+  }
+  context_->updateSubresource(texture, 0, nullptr, level0.data(), 16, 0);
+  ShaderResourceView* srv = nullptr;
+  ASSERT_EQ(device_->createShaderResourceView(texture, nullptr, &srv), kOk);
+  own(srv);
+  context_->generateMips(srv);
+  for (std::uint32_t mip : {1u, 2u}) {
+    const std::vector<std::uint8_t> bytes = readSubresource(texture, mip);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(bytes[0], 100) << mip;
+    EXPECT_EQ(bytes[3], 255) << mip;
+  }
+}
+
 TEST_F(RasterTest, PerspectiveInterpolationAndNearPlaneClipping) {
   bindTarget(32, 32);
   // A quad whose right side is four times as far (w 4): the colour at a
@@ -608,6 +639,20 @@ TEST_F(RasterTest, RangesPastBuffersViewportsPastTargetsAndMissingKernelsAreNoti
   vp.height = 64;
   context_->rsSetViewports(1, &vp);
   context_->draw(6, 0);
+  // A viewport past the runtime's bounds, and positions that are not
+  // numbers: nothing drawn.
+  Viewport wild = vp;
+  wild.topLeftX = std::numeric_limits<float>::quiet_NaN();
+  context_->rsSetViewports(1, &wild);
+  context_->draw(6, 0);
+  context_->rsSetViewports(1, &vp);
+  std::vector<RasterVertex> bad = quad(0, 0, 16, 16);
+  bad[0].x = std::numeric_limits<float>::infinity();
+  bad[4].w = std::numeric_limits<float>::quiet_NaN();
+  drawVertices(bad);
+  drawVertices({bad[0], bad[1]}, kTopologyLineList);
+  context_->iaSetVertexBuffers(0, 1, &vb, &stride, &offset);
+  context_->iaSetPrimitiveTopology(kTopologyTriangleList);
   // A pixel shader without a kernel: nothing drawn, one notice however
   // often it draws.
   PixelShader* none = nullptr;
@@ -629,7 +674,7 @@ TEST_F(RasterTest, RangesPastBuffersViewportsPastTargetsAndMissingKernelsAreNoti
   const auto count = [&](NoticeKind k) { return std::count(kinds.begin(), kinds.end(), k); };
   EXPECT_EQ(count(NoticeKind::VertexOutsideBuffer), 2);
   EXPECT_EQ(count(NoticeKind::IndexOutsideBuffer), 1);
-  EXPECT_EQ(count(NoticeKind::ViewportOutsideTarget), 1);
+  EXPECT_EQ(count(NoticeKind::ViewportOutsideTarget), 2);
   EXPECT_EQ(count(NoticeKind::ShaderWithoutKernel), 1);
   EXPECT_EQ(count(NoticeKind::UnreadableTexture), 1);
   // The textured draw read (0, 0, 0, 0) over the whole viewport's part of
