@@ -5,11 +5,17 @@
 # .cpp file of the current folder, linked to the libraries below it. With
 # RECURSE the sub-folders belong to the same library (engine/core/load is part
 # of the core, engine/app/message and engine/app/script of the application
-# framework: they call each other both ways).
+# framework: they call each other both ways), except a sub-folder with a
+# CMakeLists.txt of its own, which is a library of its own.
 function(ovn_library target)
   cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    foreach(list ${own_lists})
+      get_filename_component(own_dir ${list} DIRECTORY)
+      list(FILTER sources EXCLUDE REGEX "^${own_dir}/")
+    endforeach()
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()

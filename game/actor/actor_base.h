@@ -1,26 +1,67 @@
 #pragma once
 // ActorBase: the root of every actor (heroes, the master, enemies, mobs,
-// decoys, shots, gadgets, event actors): a task of the task tree with its
-// category and the two sound cue sheets its sounds and effect sounds play
-// from.
+// decoys, shots, gadgets, event actors). An actor is a task of the task
+// tree; the task system calls its phases every frame and the actor turns
+// them into a fixed order: time scale, controller input, state control,
+// status, the class's own update, state update, model update, components;
+// drawing; network synchronisation at the swap.
 //
-// Built so far: construction under a parent task with its category, and the
-// cue sheets, which the effect containers' for-actor plays read through
-// EffectActor. Identity, transform, states, controllers, components, the
-// self handle and the per-frame order come with the rest of the actor
-// framework.
+// The base owns the actor's identity (name, name id, serial, category),
+// its transform, its states and controllers, its components, its flag
+// words and its self handle, and the plumbing every actor shares: sounds
+// and voices at the actor, effects on the actor with their network echo,
+// the scene's freeze and slow motion, and the held-actors list.
 //
-// Threads: constructed, run and destroyed by the task tree (MainThread).
+// Handles: the actor manager holds the one strong reference of an actor,
+// made when the constructor registers it; everything else keeps weak
+// copies of selfHandle. When the manager lets go, onHandleReleased runs
+// (by default the task is killed and the tree deletes it three frames
+// later). An actor built while no manager exists has no self handle.
+//
+// Subclasses specialise it through the virtual operations below, kept in
+// their slot order. Hooks whose names end in a number belong to the classes
+// that override them: their defaults are given here, their arguments and
+// roles by those classes (the hooks that no built class overrides take no
+// arguments yet).
+//
+// Still to join: the status object's per-frame update (frame step 7), the
+// motion-command runtime the actor owns, sendStatusSync's packet (both need
+// the character status and the runtime, which sit above this library), and
+// the state record posted to the actor state sender.
+//
+// Threads: constructed, run and destroyed by the task tree (MainThread);
+// the draw phase runs on a distribution thread.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/app/task_base.h"
+#include "engine/core/matrix.h"
+#include "engine/core/pose_interpolator.h"
 #include "engine/core/shared_block.h"
+#include "engine/core/simple_vector.h"
+#include "engine/core/vector_math.h"
+#include "engine/sound/sound_handle.h"
+#include "game/actor/actor_component.h"
+#include "game/actor/effect_request.h"
+#include "game/camera/camera_unit.h"
+#include "game/chara/control/controller_base.h"
 #include "game/resource/effect_actor.h"
+#include "game/stage/game_task.h"
 
 namespace vask {
 
-class ActorBase : public ovn::TaskBase, public EffectActor {
+class AnimatedModel;
+class CharaStatus;
+class EffectFileContainer;
+class ModelObject;
+class StateBase;
+class StatusEffectBlock;
+class TargetPoint;
+struct AttachPoint;
+
+class ActorBase : public ovn::TaskBase, public EffectActor, public ControllerOwner, public PlayerActor {
 public:
   // Categories (the actor manager keeps one list per category).
   enum Category : std::int32_t {
@@ -35,29 +76,545 @@ public:
     kCategoryCache = 8,
   };
 
+  // classBits: each constructor in the chain ORs in its class's bit.
+  enum ClassBit : std::uint32_t {
+    kClassHero = 0x1,
+    kClassEnemy = 0x2,
+    kClassShot = 0x4,
+    kClassGadget = 0x8,
+    kClassDecoy = 0x100,
+    kClassMob = 0x200,
+    kClassModel = 0x400,
+    kClassMajor = 0x800,
+    kClassCharaVariant = 0x1000,
+    kClassPadMaster = 0x2000,
+    kClassMaster = 0x4000,
+    kClassCacheActor = 0x8000,
+  };
+
+  // Bits of the flags word that several classes share.
+  enum ActorFlag : std::uint32_t {
+    kActorOnGround = 0x1,
+    kActorInvincible = 0x10,
+    kActorDefeated = 0x40,
+    kActorActive = 0x80,
+    kActorPresent = 0x100,
+    kActorControllable = 0x200,  // shown, and controllers read input
+    kActorTimedFlag = 0x400,     // cleared when flagTimer runs out
+    kActorNoDamage = 0x800,
+    kActorUndead = 0x2000,
+    kActorSlowExempt = 0x40000,  // not slowed by the scene's slow motion
+    kActorNetworkSynced = 0x80000,
+    kActorSyncSuppressed = 0x100000,
+    kActorInputBlocked = 0x200000,  // the controller's input is cleared every frame
+    kActorPlayer = 0x1000000,
+    kActorFreezeExempt = 0x4000000,  // runs while the scene is frozen
+  };
+  // The bits reset clears.
+  static constexpr std::uint32_t kResetFlags = kActorInvincible | kActorTimedFlag | kActorSlowExempt | 0x400000 |
+                                               0x800000 | kActorFreezeExempt;
+
+  // Bits of stopFlags.
+  static constexpr std::uint8_t kStopModelUpdate = 0x1;
+  static constexpr std::uint8_t kStopFrozen = 0x2;
+  static constexpr std::uint8_t kStopControllers = 0xC;
+
+  // setupStage once the base set-up is done.
+  static constexpr std::int32_t kSetupReady = 4;
+  static constexpr std::size_t kNameCapacity = 32;
+  static constexpr float kDefaultGravity = 9.80665f;
+
   // The task goes under parent (its delta from its time channel, nothing
-  // distributed); name is the task's allocation tag.
+  // distributed). The actor manager, when it exists, registers the actor
+  // under name (which names it) and gives it its self handle.
   ActorBase(ovn::TaskBase* parent, const char* name, std::int32_t category);
+  // Controllers, states, the manager's lists, held actors, camera unit,
+  // target, components, self handle, in this order.
   ~ActorBase() override;
 
+  // ---- Identity ------------------------------------------------------------------
+  // Copies at most 31 characters and stores their name id.
+  void setName(const char* name);
+  const char* getName() const { return name_; }
+  std::uint32_t getNameHash() const { return nameHash_; }
+  std::uint32_t getSerial() const { return serial_; }
   std::int32_t getCategory() const { return category_; }
+  std::uint32_t getClassBits() const { return classBits_; }
+  std::int32_t getTeam() const { return team_; }
+  std::uint32_t getHostileTeams() const { return hostileTeams_; }
+  std::int32_t getAreaId() const { return areaId_; }
+  std::uint32_t getAreaMask() const { return areaMask_; }
+  void setArea(std::int32_t areaId, std::uint32_t areaMask) {
+    areaId_ = areaId;
+    areaMask_ = areaMask;
+  }
+  // areaId is id and areaMask shares a bit with bits.
+  bool isInArea(std::int32_t id, std::uint32_t bits) const { return areaId_ == id && (areaMask_ & bits) != 0; }
 
-  // The effect containers' view: the actor keys its effect instances, and
-  // cue sheet 0 is its sound-effect bank, cue sheet 1 its voice bank.
+  // ---- Flags -----------------------------------------------------------------------
+  std::uint32_t getActorFlags() const { return flags_; }
+  void addActorFlags(std::uint32_t bits) { flags_ |= bits; }
+  void removeActorFlags(std::uint32_t bits) { flags_ &= ~bits; }
+  // Any of bits is set.
+  bool hasActorFlag(std::uint32_t bits) const { return (flags_ & bits) != 0; }
+  std::uint8_t getStopFlags() const { return stopFlags_; }
+  void setStopFlags(std::uint8_t bits) { stopFlags_ = bits; }
+  float getFlagTimer() const { return flagTimer_; }
+  // Sets the timed flag (0x400) for seconds.
+  void setTimedFlag(float seconds) {
+    flags_ |= kActorTimedFlag;
+    flagTimer_ = seconds;
+  }
+  // The scene's freeze applies to the actor, or stopFlags bit 1 is set.
+  bool isUpdateStopped() const;
+  bool isActionMode12() const { return actionMode_ == 12; }
+  bool isActionMode12or13() const;
+
+  // ---- Transform -------------------------------------------------------------------
+  // Writes position only.
+  void setPosition(const ovn::math::Vector4& position) { position_ = position; }
+  const ovn::math::Vector4& getPosition() const { return position_; }
+  const ovn::math::Vector4& getPreviousPosition() const { return previousPosition_; }
+  const ovn::math::Vector4& getSavedPosition() const { return savedPosition_; }
+  void setRotation(const ovn::math::Vector4& rotation) { rotation_ = rotation; }
+  const ovn::math::Vector4& getRotation() const { return rotation_; }
+  const ovn::math::Vector4& getDownVector() const { return downVector_; }
+  // The position and rotation vectors, for the pose interpolator.
+  ovn::math::PoseRef getPoseRef() { return {&position_, &rotation_}; }
+  float getTimeScale() const { return timeScale_; }
+
+  // ---- Controllers -----------------------------------------------------------------
+  // Appends; the actor owns it from then on (null ignored).
+  void addController(ControllerBase* controller);
+  ControllerBase* findController(std::int32_t kind) const;
+  // The current controller; null when the list is empty.
+  ControllerBase* getController() const;
+  // The current controller's kind; 0 when the list is empty.
+  std::int32_t getControllerKind() const;
+  std::uint32_t getControllerCount() const { return controllers_.count(); }
+  void restartControllers();
+  // Some controller is still starting up.
+  bool areControllersStarting() const;
+  void resetControllers();
+  // Calls op(controller) on every controller in order.
+  template <class Op>
+  void forEachController(Op op) {
+    for (ControllerBase* controller : controllers_) op(*controller);
+  }
+
+  // ---- States ----------------------------------------------------------------------
+  // Appends; the actor owns it (null ignored). Called from registerStates.
+  void addState(StateBase* state);
+  // The first state of the current id; null when none (or the id is 0).
+  StateBase* getCurrentState() const;
+  std::uint32_t getCurrentStateId() const { return currentStateId_; }
+  // The current state's isFinished; true without a current state.
+  bool isCurrentStateFinished() const;
+  std::uint32_t getStateCount() const { return states_.count(); }
+
+  // ---- Network ---------------------------------------------------------------------
+  // Online, synchronised, with controllers and the network controller
+  // current.
+  bool isNetworkDriven() const;
+  // Online, synchronised, and the current controller (if any) is not the
+  // network controller.
+  bool isNetworkLocal() const;
+
+  // ---- Components, held actors, handles --------------------------------------------
+  void addComponent(ActorComponent* component) { components_.add(component); }
+  ActorComponentList& getComponents() { return components_; }
+  // Keeps a copy of other's self handle, once; nothing for null, a network-
+  // driven actor, or an actor already held.
+  void holdActor(const ActorBase* other);
+  // Releases every held handle; with notify, online, the other players are
+  // told to clear their copy (event packet 39).
+  void clearHeldActors(bool notify);
+  std::uint32_t getHeldActorCount() const { return static_cast<std::uint32_t>(heldActors_.size()); }
+  const ovn::WeakHandle& getHeldActor(std::uint32_t index) const { return heldActors_[index]; }
+  // Called by the actor manager when it makes its strong reference.
+  void bindSelfHandle(const ovn::SharedRef& strong) { strong.weakHandle(selfHandle_); }
+  std::int32_t getSetupStage() const { return setupStage_; }
+
+  // ---- The interfaces' views ---------------------------------------------------------
+  // Effect containers: the actor keys its effect instances, and cue sheet
+  // 0 is its sound-effect bank, cue sheet 1 its voice bank.
   const void* effectOwner() const override { return this; }
   std::int32_t soundEffectBank() const override { return cueSheets_[0]; }
   std::int32_t voiceBank() const override { return cueSheets_[1]; }
+  // Controllers and the game task.
+  bool isActorActive() const override { return (flags_ & kActorActive) != 0; }
+  bool isActorSuspended() const override { return isSuspended(); }
+  bool isActorControllable() const override { return (flags_ & kActorControllable) != 0; }
+  const ovn::WeakHandle& getSelfHandle() const override { return selfHandle_; }
+  void markAsPlayer() override { flags_ |= kActorPlayer; }
 
-  // A weak handle of the actor, filled by the actor manager when it takes
-  // the actor's strong reference; others copy it to refer to the actor.
-  ovn::WeakHandle selfHandle_;
+  // ---- Virtual operations, in slot order -------------------------------------------
+  // The task's own: pause and resume (suspend, resume: the components first),
+  // the readiness query (query: the set-up step machine), and the phases.
+  void suspend() override;
+  void resume() override;
+  bool query() override;
+  void execute(float dt) override;
+  void postExecute(float dt) override;
+  void executePaused(float dt) override;
+  void postExecutePaused(float dt) override;
+  void draw(float dt) override;
+  void swap(float dt) override;
+
+  // Type code (0 actor base, gadget and event actors).
+  virtual std::int32_t getType() const { return 0; }
+  virtual void retire() {}
+  virtual void resetModelFlags() {}
+  virtual void animate(float /*dt*/) {}
+  virtual void restart() {}
+  virtual void move(float /*dt*/) {}
+  virtual void reduceHitPoints() {}
+  virtual bool onHit() { return true; }
+  virtual void onDamage() {}
+  virtual bool onHitCheck() { return true; }
+  virtual bool onImpact() { return true; }
+  virtual bool reserved23() { return true; }
+  // The move collision landed.
+  virtual void hook24() {}
+  virtual void reserved25() {}
+  virtual bool onActorEvent(std::int32_t /*event*/) { return true; }
+  virtual void onMotionCommandStart(std::uint32_t /*listId*/) {}
+  virtual void onMotionCommandEnd(std::uint32_t /*listId*/) {}
+  virtual void onDead() {}
+  virtual bool hook30(float /*oldHitPoints*/, std::uint32_t /*hitFlags*/) { return false; }
+  virtual void hook31() {}
+  virtual bool isHidden() const { return false; }
+  virtual std::int32_t getModelSlot() const { return 0; }
+  virtual std::int32_t getCostume() const { return 0; }
+  virtual void setCostume(std::int32_t /*costume*/) {}
+  virtual void hook36() {}
+  virtual void hook37(bool /*flag*/) {}
+  virtual void hook38() {}
+  virtual void hook39() {}
+  virtual bool hook40() { return true; }
+  virtual void hook41() {}
+  virtual bool hook42() { return false; }
+  virtual bool hook43() { return true; }
+  virtual void setCollisionEnabled(bool /*on*/) {}
+  virtual bool hook45() { return false; }
+  // Plays request's effect (entry index of container) with the model,
+  // position and direction through the container's for-actor play, then
+  // applies the request's after-steps. Returns the instance id (0 when
+  // nothing played).
+  virtual std::int32_t playEffectWith(EffectFileContainer* container, std::int32_t index, AnimatedModel* model,
+                                      const ovn::math::Vector4& position, const ovn::math::Vector4& direction,
+                                      const EffectRequest& request, std::int32_t flags);
+  // Plays request on the actor (see the attach kinds of EffectRequest) and
+  // echoes it online; the instance id, 0 when nothing played.
+  virtual std::int32_t playAttachedEffect(const EffectRequest& request);
+  virtual std::int32_t playEffectOnModel() { return 0; }
+  virtual std::int32_t getEffectFlags() const { return 0; }
+  // Adjusts the offset and direction of request before it plays.
+  virtual void getEffectTransform(const EffectRequest& /*request*/, ovn::math::Vector4& /*offset*/,
+                                  ovn::math::Vector4& /*direction*/) {}
+  virtual void createParts(std::int32_t /*slot*/) {}
+  virtual void createPartsFor(std::int32_t /*slot*/) {}
+  // The model of a part (the base: getModel of the same argument).
+  virtual AnimatedModel* getPartModel(std::int32_t part) { return getModel(part); }
+  virtual void setModelSwitchByName(const char* /*name*/, bool /*on*/) {}
+  virtual void setModelSwitchById(std::uint32_t /*nameId*/, bool /*on*/) {}
+  virtual void setFlag40() {}
+  virtual void clearFlag40() {}
+  virtual bool hasFlag40() const { return false; }
+  virtual void setFlag80() {}
+  virtual void clearFlag80() {}
+  virtual bool hasFlag80() const { return true; }
+  // End of every update: previousPosition and savedPosition := position.
+  virtual void storePreviousPosition();
+  virtual std::int32_t getCharaId() const { return charaId_; }
+  virtual bool isOutOfPlay() const { return !(isPresent() && (flags_ & kActorControllable)); }
+  virtual CharaStatus* getStatus() { return nullptr; }
+  virtual ModelObject* getModelObject(std::int32_t /*slot*/) { return nullptr; }
+  // The model of a slot (-1 the current one).
+  virtual AnimatedModel* getModel(std::int32_t /*slot*/) { return nullptr; }
+  virtual std::int32_t getId68() const { return -1; }
+  virtual void setArmorLevel(std::int32_t /*level*/) {}
+  virtual std::int32_t getArmorLevel() const { return 0; }
+  virtual bool isOnGround() const { return (flags_ & kActorOnGround) != 0; }
+  virtual bool isBoss() const { return false; }
+  virtual bool isNamedUnit() const { return false; }
+  virtual void hook74() {}
+  virtual bool hook75() { return false; }
+  virtual bool hook76() { return false; }
+  virtual void setValue77(std::int32_t /*value*/) {}
+  virtual std::int32_t getValue78() const { return 0; }
+  virtual void setValue79(std::int32_t /*value*/) {}
+  virtual std::int32_t getValue80() const { return 0; }
+  virtual void setActionMode(std::int32_t mode) { actionMode_ = mode; }
+  // actionMode while the actor is active, else 0.
+  virtual std::int32_t getActionMode() const { return isActorActive() ? actionMode_ : 0; }
+  // Sets or clears the active flag; on a change, setPresent and
+  // setControllable follow with the same value.
+  virtual void setActive(bool on);
+  virtual void setPresent(bool on);
+  virtual bool isPresentQuery() const { return (flags_ & kActorPresent) != 0; }
+  virtual bool isPresent() const { return (flags_ & kActorPresent) != 0; }
+  virtual void setControllable(bool on);
+  virtual const AttachPoint* getAttachPoints() const { return nullptr; }
+  virtual std::int32_t getAttachPointCount() const { return 0; }
+  virtual ovn::math::Matrix4 getAttachPointPosition(std::int32_t /*point*/) { return ovn::math::Matrix4{}; }
+  virtual bool isAttachPointOn(std::int32_t /*point*/) const { return false; }
+  virtual bool isMarkerSuppressed() const { return false; }
+  virtual void resetToIdle() {}
+  // Per-life reset: components, flags 0x10, 0x400, 0x40000, 0x400000,
+  // 0x800000 and 0x4000000, the flag timer and the held actors.
+  virtual void reset();
+  virtual void resetExtra() {}
+  virtual void resetAll();
+  // Parks the actor out of the world.
+  virtual void moveAway();
+  // Creates the class's states; every concrete class provides it.
+  virtual void registerStates() = 0;
+  virtual void preUpdate(float /*dt*/) {}
+  virtual void updateBody(float /*dt*/) {}
+  virtual void postUpdate(float /*dt*/) {}
+  virtual void updatePaused(float /*dt*/) {}
+  virtual void postUpdatePaused(float /*dt*/) {}
+  virtual void drawDebug(float /*dt*/) {}
+  virtual void drawBody(float /*dt*/) {}
+  // The per-frame update (see the frame order at the top).
+  virtual void update(float dt);
+  virtual void createMotionCommand() {}
+  virtual bool needsMotionCommand() const { return false; }
+  virtual bool isMotionCommandLoading() const { return true; }
+  virtual bool hook110() { return false; }
+  virtual void hook111() {}
+  // Makes the first other controller of kind current (deactivate the old,
+  // activate the new); nothing when no other controller has the kind.
+  virtual void changeController(std::int32_t kind);
+  virtual bool reserved113() { return true; }
+  // Leaves the current state and enters the state of id (see the .cpp);
+  // true when the actor ends in a registered state or in state 0.
+  virtual bool changeState(std::uint32_t id, bool force, std::int32_t argument);
+  virtual void onStateChanged() {}
+  virtual void updateModel(float /*dt*/) {}
+  virtual void afterUpdate(float /*dt*/) {}
+  // Writes position and previousPosition (nothing interpolates the jump).
+  virtual void warpTo(const ovn::math::Vector4& position);
+  // (0, 0, 1) turned by rotation (w 0).
+  virtual ovn::math::Vector4 getForward() const;
+  virtual float getGravity() const { return kDefaultGravity; }
+  virtual void resetActionFlags() {}
+  virtual std::int32_t getValue122() const { return -1; }
+  virtual ovn::math::Vector4 getOffsetVector() const { return {}; }
+  virtual void setOffsetVector(const ovn::math::Vector4& /*offset*/) {}
+  virtual void hook125() {}
+  virtual void hook126() {}
+  virtual std::int32_t mapCueSheet(std::int32_t cueSheet) const { return cueSheet; }
+  virtual void revive() {}
+  // Plays cue cueId (by the cue sheet's id table) or the cue named cueName
+  // at the actor; cue sheet -1 and -2 are the actor's own. position null:
+  // the actor's. Empty handle when the actor may not make sound.
+  virtual ovn::sound::SoundHandle playSound(std::int32_t cueSheet, std::uint32_t cueId,
+                                            const ovn::math::Vector4* position, float parameter,
+                                            std::uint32_t soundFlags);
+  virtual ovn::sound::SoundHandle playVoice(std::int32_t cueSheet, const char* cueName,
+                                            const ovn::math::Vector4* position, float parameter,
+                                            std::uint32_t soundFlags);
+  virtual std::int32_t reserved131() { return 0; }
+  virtual bool isSyncSuppressed() const { return (flags_ & kActorSyncSuppressed) != 0; }
+  // Position x, y, z and rotation x, y, z into six floats of a sync record.
+  virtual void writeSyncTransform(float record[6]) const;
+  // Unless synchronisation is suppressed: warps to the record's position
+  // and takes its rotation. A record with a value that is not finite is
+  // refused (nothing changes).
+  virtual void readSyncTransform(const float record[6]);
+  virtual void writeSyncMotion(std::uint8_t* /*record*/) {}
+  virtual void readSyncMotion(const std::uint8_t* /*record*/) {}
+  virtual void writeSyncStatus(std::uint8_t* /*record*/) {}
+  virtual void readSyncStatus(const std::uint8_t* /*record*/) {}
+  virtual bool readSyncMotionA(const std::uint8_t* /*packet*/) { return true; }
+  virtual bool readSyncMotionB(const std::uint8_t* /*event*/) { return true; }
+  virtual void setNetIndices(std::int32_t /*a*/, std::int32_t /*b*/) {}
+  virtual std::int32_t getNetIndex() const { return -1; }
+  virtual std::int32_t getNetIndex2() const { return 0; }
+  // Sends the status values to the other players (event packet 23) when
+  // the sync test passes (bit 0x8 of syncFlags: network-driven, else
+  // network-local), syncFlags lacks 0x10 and the actor has a status.
+  virtual void sendStatusSync(float value, std::uint32_t syncFlags);
+  virtual void sendSyncMotion() {}
+  virtual void onTeamChanged() {}
+  virtual void setValue147(std::int32_t /*value*/) {}
+  virtual std::int32_t getValue148() const { return 0; }
+  virtual void setValue149(std::int32_t /*value*/) {}
+  virtual std::int32_t getValue150() const { return 0; }
+  virtual void setFloat151(float /*value*/) {}
+  virtual float getFloat152() const { return 0.0f; }
+  virtual void setFloat153(float /*value*/) {}
+  virtual float getFloat154() const { return 0.0f; }
+  virtual void setFloat155(float /*value*/) {}
+  virtual float getFloat156() const { return 0.0f; }
+  virtual void setValue157(std::int32_t /*value*/) {}
+  virtual std::int32_t getValue158() const { return 0; }
+  virtual void setValue159(std::int32_t /*value*/) {}
+  virtual std::int32_t getValue160() const { return 0; }
+  virtual void hook161() {}
+  virtual void hook162() {}
+  virtual bool hook163() { return true; }
+  virtual void catchActor(ActorBase* /*victim*/) {}
+  virtual void releaseCaughtActor() {}
+  virtual void setCatcherTransform() {}
+  virtual ovn::math::Vector4 getCatcherPosition() const { return position_; }
+  virtual ovn::math::Vector4 getCatcherRotation() const { return rotation_; }
+  virtual bool isCaught() const { return false; }
+  virtual void updateCaughtActors(float /*dt*/) {}
+  // A weak reference to the target record (empty without one).
+  virtual ovn::WeakHandle getTargetRef() const;
+  virtual ovn::WeakHandle getTargetRef2() const;
+  // Writes position and rotation into the target record.
+  virtual void publishTransform();
+  // Switches the actor's camera unit on (blending over 0 seconds) or off.
+  virtual void activateCamera(bool on);
+  virtual void* getSubObject177() { return nullptr; }
+  virtual StatusEffectBlock* getStatusEffectBlock() { return nullptr; }
+  virtual bool hook179() { return false; }
+  virtual bool hook180(std::int32_t /*value*/) { return false; }
+  virtual void hook181(std::int32_t /*value*/, bool /*flag*/) {}
+  // The last strong handle went: the task is killed.
+  virtual void onHandleReleased() { kill(); }
+  virtual void hook183() {}
+  virtual std::int32_t hook184() { return 0; }
+  virtual bool hook185() { return false; }
+  virtual void hook186() {}
+  virtual bool hook187() { return false; }
+  virtual bool hook188() { return false; }
+  virtual void prepareAttack(std::int32_t /*counter*/, std::int32_t /*attribute*/) {}
+  virtual void addStatusEffect(std::int32_t /*effectId*/, std::int32_t /*value*/) {}
+  virtual void removeStatusEffect(std::int32_t /*effectId*/, std::int32_t /*value*/) {}
+  virtual std::int32_t playOwnerMotion(std::int32_t /*motionId*/) { return 0; }
+  virtual void hook193() {}
+  virtual void hook194() {}
+  virtual bool hook195() { return false; }
+  virtual void hook196() {}
+  virtual void hook197(std::int32_t /*value*/, std::int32_t /*a*/, std::int32_t /*b*/) {}
+  virtual void hook198() {}
+  virtual void hook199() {}
+  virtual void hook200() {}
+  virtual void hook201() {}
+  virtual void hook202() {}
+  virtual void hook203() {}
+  virtual void hook204() {}
+  virtual void hook205() {}
+  virtual ovn::math::Vector4 hook206() { return {}; }
+  virtual bool hook207() { return true; }
+  virtual float getTimeFactor() const { return 1.0f; }
+  virtual bool hook209() { return false; }
+  virtual void hook210() {}
+  virtual bool hook211() { return true; }
+  virtual void hook212(bool /*flag*/) {}
+  virtual bool hook213() { return false; }
+  virtual void hook214() {}
+  virtual void hook215(bool /*flag*/) {}
+  virtual void hook216() {}
+  virtual void hook217() {}
+  // First step of every execute: timeScale := 1, or the scene's slow-motion
+  // factor while it is in slow motion and the actor is not exempt.
+  virtual void updateTimeScale(float dt);
+  virtual bool releaseResources() { return true; }
+  virtual bool stepResources() { return true; }
+  virtual void requestResources() {}
+  virtual bool isResourceLoading() const { return false; }
+  virtual bool isResourceReady() const { return false; }
+  virtual void hook224() {}
+  virtual void hook225() {}
+  virtual bool hook226() { return false; }
+  virtual std::int32_t hook227() { return 0; }
+  virtual void hook228() {}
+  virtual bool hook229() { return false; }
+  virtual void hook230() {}
+  virtual void hook231() {}
+  virtual void hook232(std::uint32_t /*mask*/) {}
+  virtual bool hook233() { return false; }
+  virtual void hook234() {}
+  virtual void hook235() {}
 
 protected:
+  // The actor's own sound cue sheets, for classes that load them.
+  void setCueSheets(std::int32_t effectSheet, std::int32_t voiceSheet) {
+    cueSheets_[0] = effectSheet;
+    cueSheets_[1] = voiceSheet;
+  }
+  // The frame order's after-steps of a request: its speed (bit 1) and user
+  // bits (bit 3) applied to the actor's effects of its key.
+  void applyEffectRequestAfterSteps(const EffectRequest& request);
+
+  char name_[kNameCapacity] = {};
+  std::uint32_t nameHash_ = 0;
+  std::uint32_t serial_ = 0;
   std::int32_t category_ = kCategoryNone;
+  std::uint32_t classBits_ = 0;
+  std::uint32_t flags_ = 0;
+  // Reserved for subclasses.
+  std::uint32_t flags2_ = 0;
+  std::uint32_t flags3_ = 0;
+  std::uint32_t flags4_ = 0;
+  std::uint32_t flags5_ = 0;
+  std::uint32_t flags6_ = 0;
+  std::uint32_t flags7_ = 0;
+  std::uint32_t flags8_ = 0;
+  std::int32_t team_ = 0;
+  // Every team but team 0; subclasses set ~(1 << team) with the team.
+  std::uint32_t hostileTeams_ = ~1u;
+  ovn::SimpleVector<StateBase*> states_;
+  std::uint32_t currentStateId_ = 0;
+  std::int32_t charaId_ = -1;
+  std::int32_t actionMode_ = 0;
+  std::uint32_t reserved_ = 0;
+  ovn::math::Vector4 position_;
+  ovn::math::Vector4 previousPosition_;
+  ovn::math::Vector4 savedPosition_;
+  ovn::math::Vector4 rotation_;
+  ovn::math::Vector4 downVector_{0.0f, -1.0f, 0.0f, 0.0f};
+  ovn::math::Vector4 auxVectors_[2];
+  std::int32_t areaId_ = -1;
+  std::uint32_t areaMask_ = 0;
+  std::uint8_t stopFlags_ = 0;
+  float flagTimer_ = 0.0f;
+  ovn::SimpleVector<ControllerBase*> controllers_;
+  std::int32_t currentController_ = 0;
+  std::int32_t setupStage_ = 0;
+  ovn::WeakHandle selfHandle_;
+  ActorComponentList components_;
   // The actor's two cue-sheet ids (-1 none): a cue-sheet argument of -1
-  // selects the first, -2 the second. Loaded by the classes that have
-  // voices and sounds of their own.
+  // selects the first, -2 the second.
   std::int32_t cueSheets_[2] = {-1, -1};
+  // The target record (a TargetPoint), created by subclasses.
+  ovn::SharedRef target_;
+  CameraUnitPtr cameraUnit_;
+  std::vector<ovn::WeakHandle> heldActors_;
+  float timeScale_ = 1.0f;
+
+private:
+  // The scene is frozen and the freeze applies to this actor.
+  bool isFrozenByScene() const;
+  bool isOnline() const;
+  // The actor may make sound now (the empty-handle rules).
+  bool maySound() const;
+  // Step 2 of the sound rules: the echo of a network-local sound.
+  void echoSound(std::int32_t cueSheet, std::uint32_t cue, const ovn::math::Vector4* position,
+                 std::uint32_t soundFlags) const;
+  // Steps 3 to 6: cue sheet, position, mode and parameter.
+  struct SoundPlay {
+    std::int32_t sheet;
+    const float* position;
+    std::uint32_t mode;
+    float volume;
+    ovn::math::Vector4 at;
+  };
+  void prepareSoundPlay(SoundPlay& play, std::int32_t cueSheet, const ovn::math::Vector4* position, float parameter,
+                        std::uint32_t soundFlags) const;
+  // Step 5's echo of a play to the other players (one-time packet 2).
+  void echoEffect(const EffectRequest& request, std::int32_t effectFlags) const;
+  // Attach 2: the rotation angles of the downhill direction of the ground
+  // under the actor (its forward on flat ground, zero without ground).
+  ovn::math::Vector4 groundDirection() const;
+  // The world matrix of joint (a name id) of model; null without one.
+  static const ovn::math::Matrix4* jointMatrix(AnimatedModel* model, std::uint32_t joint);
 };
 
 }  // namespace vask

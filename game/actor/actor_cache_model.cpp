@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "engine/core/error_message.h"
-#include "game/actor/actor_manager.h"
 
 namespace vask {
 
@@ -21,16 +20,14 @@ void noticeNothingLoaded() {
 }  // namespace
 
 ActorCacheModel::ActorCacheModel(ovn::TaskBase* parent, const char* name)
-    : ActorBase(parent, name, kCategoryCache) {}
-
-ActorCacheModel::~ActorCacheModel() {
-  unloadResources();
-  // Destroyed by the tree while the manager still held it.
-  if (ActorManager* manager = ActorManager::getInstance()) manager->removeActor(this);
+    : ActorBase(parent, name, kCategoryCache) {
+  classBits_ |= kClassCacheActor;
 }
 
-void ActorCacheModel::execute(float) { updateBody(); }
-void ActorCacheModel::executePaused(float) { updateBody(); }
+ActorCacheModel::~ActorCacheModel() { unloadResources(); }
+
+void ActorCacheModel::execute(float dt) { updateBody(dt); }
+void ActorCacheModel::executePaused(float dt) { updateBody(dt); }
 
 void ActorCacheModel::setCharaAndCostume(std::int32_t charaId, std::int32_t costume) {
   if (charaId < kFirstCharaId || charaId > kLastCharaId) return;
@@ -44,7 +41,7 @@ void ActorCacheModel::setCharaAndCostume(std::int32_t charaId, std::int32_t cost
   }
 }
 
-void ActorCacheModel::updateBody() {
+void ActorCacheModel::updateBody(float) {
   if (!hasFlags(kFlagActive)) return;
   if (loadDelay_ >= 1) {
     --loadDelay_;

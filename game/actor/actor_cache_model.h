@@ -5,7 +5,7 @@
 // creates it (ActorManager::createCacheActor) under its cache container.
 //
 // Built so far: the cache's side of the protocol (the cache-actor class
-// bit, the load stage, the unload and reload requests, the pause of 5
+// bit of classBits, the load stage, the unload and reload requests, the pause of 5
 // frames after every unload) over a load machine that has nothing to load
 // yet: stage 0 drops what an earlier character left and goes to the wait
 // for the model, which ends at the next step (with a one-time notice). The
@@ -22,8 +22,6 @@ namespace vask {
 
 class ActorCacheModel : public ActorBase {
 public:
-  // The mark of a cache actor in classBits_.
-  static constexpr std::uint32_t kClassCacheActor = 0x8000;
   // loadStage_ when nothing is loading.
   static constexpr std::int32_t kStageIdle = 10;
   // The stage that waits for the character's model.
@@ -38,9 +36,14 @@ public:
   ActorCacheModel(ovn::TaskBase* parent, const char* name);
   ~ActorCacheModel() override;
 
+  // Ready at once: the load stages are the cache's own set-up.
+  bool query() override { return true; }
   // Both run updateBody, so caches advance while the game is paused.
   void execute(float dt) override;
   void executePaused(float dt) override;
+  std::int32_t getType() const override { return kTypeCacheActor; }
+  // A cache actor has no states.
+  void registerStates() override {}
 
   // Ignored unless charaId is 1 to 30. Idle (nothing or a character
   // loaded): loading starts at the next step, after dropping what is
@@ -54,25 +57,22 @@ public:
   // One step of the load machine; nothing unless the task is active (its
   // container is enabled). Each frame: a pending delay counts down, else a
   // load stage runs, else a requested unload.
-  void updateBody();
+  void updateBody(float dt) override;
 
-  std::uint32_t classBits() const { return classBits_; }
   std::int32_t loadStage() const { return loadStage_; }
-  std::int32_t charaId() const { return charaId_; }
-  std::int32_t getCostume() const { return costume_; }
-  void setCostume(std::int32_t costume) { costume_ = costume; }
+  std::int32_t getCostume() const override { return costume_; }
+  void setCostume(std::int32_t costume) override { costume_ = costume; }
   bool unloadRequested() const { return unloadRequested_ != 0; }
   std::int32_t loadDelay() const { return loadDelay_; }
 
 private:
+  // Type code of the cache actor.
+  static constexpr std::int32_t kTypeCacheActor = 21;
   // Set-up finished (flags2 bit of the actor framework).
   static constexpr std::uint32_t kFlags2SetupDone = 0x20;
 
   void unloadResources();
 
-  std::uint32_t classBits_ = kClassCacheActor;
-  std::uint32_t flags2_ = 0;
-  std::int32_t charaId_ = -1;
   std::int32_t loadStage_ = kStageIdle;
   std::int32_t costume_ = 0;
   std::uint8_t unloadRequested_ = 0;

@@ -1,5 +1,7 @@
 #include "game/actor/actor_manager.h"
 
+#include <atomic>
+
 #include "game/actor/actor_cache_model.h"
 
 namespace vask {
@@ -7,6 +9,8 @@ namespace vask {
 namespace {
 
 ActorManager* instance = nullptr;
+std::atomic<std::uint32_t> serialCounter{0};
+constexpr std::size_t kReservedEntries = 512;
 
 // A bare task whose readiness is its enabled byte (0 at creation); its
 // children's draw phase is distributed.
@@ -17,12 +21,14 @@ public:
   std::uint8_t enabled_ = 0;
 };
 
-// The strong reference's release: the actor is killed, unless the tree is
-// already destroying it (then it is only forgotten).
+// The strong reference's release: the actor hears it (and by default is
+// killed), unless the tree is already destroying it.
 void releaseActor(void* object) {
   auto* actor = static_cast<ActorBase*>(object);
-  if (!actor->hasFlags(ovn::TaskBase::kFlagDetached)) actor->kill();
+  if (!actor->hasFlags(ovn::TaskBase::kFlagDetached)) actor->onHandleReleased();
 }
+
+bool validCategory(std::int32_t category) { return category >= 0 && category < ActorManager::kCategoryCount; }
 
 }  // namespace
 
@@ -33,7 +39,17 @@ ActorManager* ActorManager::createInstance(ovn::TaskBase* parent) {
 
 ActorManager* ActorManager::getInstance() { return instance; }
 
+std::uint32_t ActorManager::nextSerial() {
+  std::uint32_t previous = serialCounter.load(std::memory_order_relaxed);
+  std::uint32_t next = 0;
+  do {
+    next = previous == 0xFFFFFFFFu ? 1u : previous + 1u;
+  } while (!serialCounter.compare_exchange_weak(previous, next, std::memory_order_relaxed));
+  return next;
+}
+
 ActorManager::ActorManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "ActorManager", 0, 0) {
+  for (std::vector<Entry>& list : lists_) list.reserve(kReservedEntries);
   for (ovn::TaskBase*& container : containers_) container = new ("ACT_CON") ActorContainer(this);
 }
 
@@ -46,17 +62,44 @@ ovn::TaskBase* ActorManager::container(std::int32_t index) const {
   return index >= 0 && index < kContainerCount ? containers_[index] : nullptr;
 }
 
-void ActorManager::registerActor(ActorBase* actor, std::vector<Entry>& list) {
+void ActorManager::registerActor(ActorBase* actor, const char* name) {
+  if (!actor) return;
+  actor->setName(name ? name : "");
+  const std::int32_t category = actor->getCategory();
+  if (!validCategory(category)) return;
   Entry entry{actor, {}};
   ovn::makeShared(entry.ref, actor, &releaseActor);
-  entry.ref.weakHandle(actor->selfHandle_);
-  list.push_back(entry);
+  actor->bindSelfHandle(entry.ref);
+  lists_[category].push_back(entry);
+}
+
+void ActorManager::removeActor(ActorBase* actor) {
+  if (!actor || !validCategory(actor->getCategory())) return;
+  std::vector<Entry>& list = lists_[actor->getCategory()];
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->actor == actor) {
+      // Out of the list before the release, which may reach the actor.
+      ovn::SharedRef ref = it->ref;
+      list.erase(it);
+      ref.release();
+      return;
+    }
+  }
+}
+
+void ActorManager::releaseAll(bool includeCache) {
+  for (std::int32_t category = 0; category < kCategoryCount; ++category) {
+    if (category == ActorBase::kCategoryCache && !includeCache) continue;
+    while (!lists_[category].empty()) removeActor(lists_[category].front().actor);
+  }
+}
+
+std::int32_t ActorManager::getActorCount(std::int32_t category) const {
+  return validCategory(category) ? static_cast<std::int32_t>(lists_[category].size()) : -1;
 }
 
 ActorCacheModel* ActorManager::createCacheActor(const char* name) {
-  auto* actor = new ("AS") ActorCacheModel(containers_[kCacheContainer], name ? name : "");
-  registerActor(actor, cacheList_);
-  return actor;
+  return new ("AS") ActorCacheModel(containers_[kCacheContainer], name ? name : "");
 }
 
 void ActorManager::setContainerEnabled(ovn::TaskBase* container, bool enabled) {
@@ -78,24 +121,6 @@ void ActorManager::enableContainers() {
 
 void ActorManager::disableContainers() {
   for (std::int32_t i = 0; i < kCacheContainer; ++i) setContainerEnabled(containers_[i], false);
-}
-
-void ActorManager::removeActor(ActorBase* actor) {
-  if (!actor) return;
-  for (auto it = cacheList_.begin(); it != cacheList_.end(); ++it) {
-    if (it->actor == actor) {
-      // Out of the list before the release, which may reach the actor.
-      ovn::SharedRef ref = it->ref;
-      cacheList_.erase(it);
-      ref.release();
-      return;
-    }
-  }
-}
-
-void ActorManager::releaseAll(bool includeCache) {
-  if (!includeCache) return;
-  while (!cacheList_.empty()) removeActor(cacheList_.front().actor);
 }
 
 }  // namespace vask

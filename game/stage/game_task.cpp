@@ -19,4 +19,22 @@ GameTask::~GameTask() {
   if (instance == this) instance = nullptr;
 }
 
+void GameTask::setPlayer(PlayerActor* actor) {
+  player_ = actor;
+  if (actor) actor->markAsPlayer();
+}
+
+void GameTask::clearPlayer(const PlayerActor* actor) {
+  if (!actor || actor == player_) player_ = nullptr;
+}
+
+ovn::WeakHandle& GameTask::getPlayerRef(ovn::WeakHandle& out) const {
+  if (player_) {
+    out = player_->getSelfHandle();
+  } else {
+    out.release();
+  }
+  return out;
+}
+
 }  // namespace vask

@@ -1,19 +1,39 @@
 #pragma once
-// GameTask: the global game task, which holds the running game's state
-// (the player's difficulty kind and gender).
+// GameTask: the global game task, which holds the running game's state:
+// the actor the local player controls, the difficulty kind and gender.
 //
-// Built so far: the instance and the two values the databases read; the
-// task's per-frame work, user data and the shot model pool's countdown join
-// it with their owners. Nothing creates it in the game yet: until then
-// getInstance() is null and readers take their defaults.
+// Built so far: the instance, the player actor and the two values the
+// databases read; the task's per-frame work, user data and the shot model
+// pool's countdown join it with their owners. Nothing creates it in the
+// game yet: until then getInstance() is null and readers take their
+// defaults.
+//
+// The task sits below the actor framework (databases read it), so it holds
+// the player through PlayerActor, which ActorBase implements.
 //
 // Threads: MainThread (task code); the values are plain reads after start-up.
 
 #include <cstdint>
 
 #include "engine/app/task_base.h"
+#include "engine/core/shared_block.h"
 
 namespace vask {
+
+// What the game task needs of the player's actor.
+class PlayerActor {
+public:
+  // Sets the actor's player flag (0x1000000 of its flags).
+  virtual void markAsPlayer() = 0;
+  // The actor's self handle (empty while no manager holds the actor).
+  virtual const ovn::WeakHandle& getSelfHandle() const = 0;
+
+protected:
+  PlayerActor() = default;
+  ~PlayerActor() = default;
+  PlayerActor(const PlayerActor&) = default;
+  PlayerActor& operator=(const PlayerActor&) = default;
+};
 
 class GameTask : public ovn::TaskBase {
 public:
@@ -27,6 +47,19 @@ public:
   // Difficulty kind 0 to 3.
   std::int32_t getDifficulty() const { return difficulty_; }
   void setDifficulty(std::int32_t kind) { difficulty_ = kind; }
+  // Stores the actor the local player controls (not owned); a non-null one
+  // gets its player flag.
+  void setPlayer(PlayerActor* actor);
+  // The player becomes null when actor is null or the player; otherwise
+  // nothing changes. Actors call it as they are destroyed.
+  void clearPlayer(const PlayerActor* actor);
+  // actor is the player (a null actor matches when there is none).
+  bool isPlayer(const PlayerActor* actor) const { return actor == player_; }
+  PlayerActor* getPlayer() const { return player_; }
+  // Writes a copy of the player's self handle into out (empty when there is
+  // no player); returns out.
+  ovn::WeakHandle& getPlayerRef(ovn::WeakHandle& out) const;
+
   // 0 male, 1 female.
   std::int32_t getGender() const { return gender_; }
   void setGender(std::int32_t gender) { gender_ = gender; }
@@ -34,6 +67,7 @@ public:
 private:
   explicit GameTask(ovn::TaskBase* parent);
 
+  PlayerActor* player_ = nullptr;
   std::int32_t difficulty_ = 0;
   std::int32_t gender_ = 0;
 };

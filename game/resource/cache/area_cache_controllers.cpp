@@ -15,7 +15,7 @@ ActorSlotCacheController::ActorSlotCacheController(ovn::TaskBase* parent, std::i
   for (std::int32_t i = 0; i < slotCount_; ++i) {
     char name[64];
     std::snprintf(name, sizeof(name), namePattern, i);
-    slots_[i].actor.assign(manager->createCacheActor(name)->selfHandle_);
+    slots_[i].actor.assign(manager->createCacheActor(name)->getSelfHandle());
   }
 }
 
@@ -24,7 +24,7 @@ ActorSlotCacheController::~ActorSlotCacheController() = default;
 ActorCacheModel* ActorSlotCacheController::slotActor(std::int32_t slot) const {
   if (slot < 0 || slot >= slotCount_ || !slots_[slot].actor.isAlive()) return nullptr;
   auto* actor = static_cast<ActorCacheModel*>(slots_[slot].actor.get<ActorBase>());
-  return (actor->classBits() & ActorCacheModel::kClassCacheActor) ? actor : nullptr;
+  return (actor->getClassBits() & ActorCacheModel::kClassCacheActor) ? actor : nullptr;
 }
 
 std::int32_t ActorSlotCacheController::slotCharaId(std::int32_t slot) const {

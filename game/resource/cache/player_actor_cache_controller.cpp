@@ -15,13 +15,13 @@ PlayerActorCacheController::~PlayerActorCacheController() { actor_.release(); }
 void PlayerActorCacheController::recreateActor() {
   ActorManager* manager = ActorManager::getInstance();
   if (!manager) return;
-  actor_.assign(manager->createCacheActor("PLAYER_CACHE_ACTOR")->selfHandle_);
+  actor_.assign(manager->createCacheActor("PLAYER_CACHE_ACTOR")->getSelfHandle());
 }
 
 ActorCacheModel* PlayerActorCacheController::getActor() const {
   if (!actor_.isAlive()) return nullptr;
   auto* actor = static_cast<ActorCacheModel*>(actor_.get<ActorBase>());
-  return (actor->classBits() & ActorCacheModel::kClassCacheActor) ? actor : nullptr;
+  return (actor->getClassBits() & ActorCacheModel::kClassCacheActor) ? actor : nullptr;
 }
 
 bool PlayerActorCacheController::isCaching() const {

@@ -43,10 +43,10 @@ TEST_F(ActorManagerTest, OneInstanceUnderAParent) {
 
 TEST_F(ActorManagerTest, CacheActorsLiveWhileTheManagerHoldsThem) {
   ActorCacheModel* actor = manager_->createCacheActor("A");
-  ovn::WeakHandle handle = actor->selfHandle_;
+  ovn::WeakHandle handle = actor->getSelfHandle();
   EXPECT_EQ(actor->parent(), manager_->container(ActorManager::kCacheContainer));
   EXPECT_EQ(actor->getCategory(), ActorBase::kCategoryCache);
-  EXPECT_TRUE(actor->classBits() & ActorCacheModel::kClassCacheActor);
+  EXPECT_TRUE(actor->getClassBits() & ActorCacheModel::kClassCacheActor);
   ASSERT_TRUE(handle.isAlive());
   EXPECT_EQ(handle.get<ActorBase>(), actor);
 
@@ -54,17 +54,17 @@ TEST_F(ActorManagerTest, CacheActorsLiveWhileTheManagerHoldsThem) {
   EXPECT_TRUE(handle.isAlive());
   manager_->removeActor(actor);
   EXPECT_FALSE(handle.isAlive());
-  EXPECT_EQ(manager_->getCacheActorCount(), 0);
+  EXPECT_EQ(manager_->getActorCount(ActorBase::kCategoryCache), 0);
   manager_->removeActor(actor);  // no longer held: ignored
   for (int i = 0; i < ovn::TaskBase::kDeleteCountdown + 1; ++i) runFrame();
   EXPECT_EQ(manager_->container(ActorManager::kCacheContainer)->firstChild(), nullptr);
 
   // An actor the tree destroys leaves the list.
   ActorCacheModel* second = manager_->createCacheActor("B");
-  ovn::WeakHandle secondHandle = second->selfHandle_;
+  ovn::WeakHandle secondHandle = second->getSelfHandle();
   second->destroyNow();
   EXPECT_FALSE(secondHandle.isAlive());
-  EXPECT_EQ(manager_->getCacheActorCount(), 0);
+  EXPECT_EQ(manager_->getActorCount(ActorBase::kCategoryCache), 0);
 }
 
 TEST_F(ActorManagerTest, CacheActorsStepOnlyWhileTheirContainerIsEnabled) {
@@ -85,7 +85,7 @@ TEST_F(ActorManagerTest, CacheActorLoadStages) {
   ActorCacheModel* actor = manager_->createCacheActor("A");
   for (std::int32_t id : {0, 31, -1}) actor->setCharaAndCostume(id, 2);
   EXPECT_FALSE(actor->isLoading());
-  EXPECT_EQ(actor->charaId(), -1);
+  EXPECT_EQ(actor->getCharaId(), -1);
 
   // Nothing loaded before: stage 0, the wait for the model, idle.
   actor->setCharaAndCostume(3, 1);
@@ -101,7 +101,7 @@ TEST_F(ActorManagerTest, CacheActorLoadStages) {
   runFrame();
   EXPECT_EQ(actor->loadDelay(), ActorCacheModel::kUnloadDelay);
   EXPECT_EQ(framesUntilIdle(actor), ActorCacheModel::kUnloadDelay + 1);
-  EXPECT_EQ(actor->charaId(), 5);
+  EXPECT_EQ(actor->getCharaId(), 5);
 
   // A character handed in while loading: the load ends, is dropped, and
   // the new one loads after the pause.
@@ -116,7 +116,7 @@ TEST_F(ActorManagerTest, CacheActorLoadStages) {
   EXPECT_FALSE(actor->unloadRequested());
   EXPECT_EQ(actor->loadStage(), 0);
   EXPECT_EQ(framesUntilIdle(actor), ActorCacheModel::kUnloadDelay + 2);
-  EXPECT_EQ(actor->charaId(), 7);
+  EXPECT_EQ(actor->getCharaId(), 7);
   EXPECT_EQ(actor->getCostume(), 2);
 
   // An unload request while nothing was ever set up does nothing.

@@ -27,6 +27,7 @@
 #include "platform/file/file.h"
 #include "tests/engine/render/device/render_device_fixture.h"
 #include "tests/support/dds_writer.h"
+#include "tests/game/resource/effect_pool_fixture.h"
 #include "tests/support/error_notice.h"
 #include "tests/support/keyed_table_writer.h"
 
@@ -35,17 +36,6 @@ namespace {
 
 using ovn::test::KeyedCell;
 using ovn::test::KeyedCellTable;
-
-// One table of the effect table file: a row per "effect" cell.
-KeyedCellTable effectTable(const std::string& name, const std::vector<KeyedCell>& effects) {
-  KeyedCellTable table{name, {"effect", "sound"}, {}, {}};
-  for (std::size_t row = 0; row < effects.size(); ++row) {
-    table.rows.push_back("row" + std::to_string(row));
-    table.cells.push_back(effects[row]);
-    table.cells.push_back(KeyedCell::string("SE_" + std::to_string(row)));
-  }
-  return table;
-}
 
 // What plays queued as sounds, through recordSound.
 struct QueuedSound {
@@ -66,81 +56,13 @@ void recordSound(const void* owner, std::int32_t id, std::int32_t serial, float 
       {owner, id, serial, delay, flags, position ? position[2] : std::nanf(""), cueSheet, cueName});
 }
 
-void addMemoryFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  platform::file::addMemoryFile(path.c_str(), bytes.data(), bytes.size());
-}
-
-// Where the resolver places effect files.
-std::string effectPath(const std::string& name, const char* extension) {
-  return std::string("resource/common/") + extension + "/" + name + "." + extension;
-}
-
-// The loader over memory files with the game's path resolver, no loader
-// thread (passes run here), the effect manager and the error list.
-class EffectPoolFixture {
-protected:
-  void setUpPool() {
-    ovn::ErrorMessage::create();
-    ovn::Loader::create();
-    loader_ = ovn::Loader::getInstance();
-    ovn::Loader::setPathResolver(static_cast<ovn::Loader::PathResolver>(&ovn::resolveResourcePath));
-    ovn::EffectManager::create(1024, 4096, 384, false);
-  }
-  void tearDownPool() {
-    EffectFileContainer::setSoundQueue(nullptr);
-    queuedSounds.clear();
-    EffectPool::destroyInstance();
-    ovn::EffectManager::destroyInstance();
-    ovn::Loader::destroy();
-    ovn::Loader::setPathResolver(nullptr);
-    ovn::ErrorMessage::destroy();
-    platform::file::clearMemoryFiles();
-  }
-
-  // The effect table file, and every effect file its "effect" cells name.
-  void writeTables(const std::vector<KeyedCellTable>& tables) {
-    addMemoryFile(EffectPool::kTablePath, ovn::test::writeKeyedCellFile(6, tables).bytes);
-    const std::vector<std::uint8_t> content = {'E', 'F', 'F', 'E', 'C', 'T'};
-    for (const KeyedCellTable& table : tables) {
-      // The "effect" cells: column 0 of each row.
-      for (std::size_t cell = 0; cell < table.cells.size(); cell += table.columns.size()) {
-        if (!table.cells[cell].text) continue;
-        const std::string text = *table.cells[cell].text;
-        const std::string name = text.substr(0, text.find('.'));
-        const bool plain = text.size() > 4 && text.compare(text.size() - 4, 4, ".eff") == 0;
-        addMemoryFile(effectPath(name, plain ? "eff" : "efp"), content);
-      }
-    }
-  }
-  void settle() {
-    for (int pass = 0; pass < 10000 && loader_->activeCount() > 0; ++pass) loader_->update();
-  }
-  // Creates the pool and runs its boot as the boot sequence does: one step a
-  // frame, the loader working in between. Fails rather than spinning.
-  EffectPool* boot() {
-    EffectPool::createInstance();
-    EffectPool* pool = EffectPool::getInstance();
-    for (int frame = 0; pool && frame < 1000; ++frame) {
-      if (!pool->updateLoading()) return pool;
-      settle();
-    }
-    ADD_FAILURE() << "the boot groups never finished loading";
-    return pool;
-  }
-  // Loads one more resident to the end.
-  std::uint32_t addLoaded(EffectPool& pool, const char* name) {
-    const std::uint32_t id = pool.addResident(name, false);
-    for (int frame = 0; frame < 1000 && pool.isLoading(id); ++frame) settle();
-    return id;
-  }
-
-  ovn::Loader* loader_ = nullptr;
-};
-
 class EffectPoolTest : public ::testing::Test, protected EffectPoolFixture {
 protected:
   void SetUp() override { setUpPool(); }
-  void TearDown() override { tearDownPool(); }
+  void TearDown() override {
+    tearDownPool();
+    queuedSounds.clear();
+  }
 };
 
 // ---- invalid input ----

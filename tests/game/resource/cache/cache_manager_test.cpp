@@ -77,7 +77,7 @@ TEST_F(CacheManagerTest, OneManagerWithItsFiveControllersAndTheirCacheActors) {
   EXPECT_EQ(manager->controller(5), nullptr);
   manager->clearSixth();  // the empty slot is skipped
   // Player 1, support 2, stage 10, multiplayer 8.
-  EXPECT_EQ(ActorManager::getInstance()->getCacheActorCount(), 21);
+  EXPECT_EQ(ActorManager::getInstance()->getActorCount(ActorBase::kCategoryCache), 21);
   EXPECT_NE(player(manager)->getActor(), nullptr);
   // The cache container runs from now on, so the actors step.
   runFrame();
@@ -93,7 +93,7 @@ TEST_F(CacheManagerTest, PlayerHeroLoadsOncePerPairAndAgainAfterAClear) {
   runFrame();
 
   manager->setHeroAll(3, 1);
-  EXPECT_EQ(actor->charaId(), 3);
+  EXPECT_EQ(actor->getCharaId(), 3);
   EXPECT_EQ(actor->getCostume(), 1);
   EXPECT_TRUE(manager->isAnyCaching());
   EXPECT_EQ(framesWhileCaching(manager), 2);
@@ -141,8 +141,8 @@ TEST_F(CacheManagerTest, SelectionMessagesReachTheControllers) {
   EXPECT_EQ(supports->slotVariant(0), 1);
   EXPECT_EQ(supports->slotCharaId(1), 0);
   EXPECT_EQ(supports->slotVariant(1), 0);
-  EXPECT_EQ(supports->slotActor(0)->charaId(), 9);
-  EXPECT_EQ(supports->slotActor(1)->charaId(), -1);  // 0 is no character
+  EXPECT_EQ(supports->slotActor(0)->getCharaId(), 9);
+  EXPECT_EQ(supports->slotActor(1)->getCharaId(), -1);  // 0 is no character
   // Other codes are ignored.
   post(95, {3}, {4});
   EXPECT_EQ(player(manager)->heroId(), 5);

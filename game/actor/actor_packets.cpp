@@ -1,0 +1,94 @@
+#include "game/actor/actor_packets.h"
+
+#include <bit>
+#include <cmath>
+
+#include "engine/core/byte_order.h"
+
+namespace vask {
+
+namespace {
+
+void storeFloat(std::uint8_t* p, float value) { ovn::storeLittleEndian32(p, std::bit_cast<std::uint32_t>(value)); }
+float loadFloat(const std::uint8_t* p) { return std::bit_cast<float>(ovn::loadLittleEndian32(p)); }
+std::int16_t loadInt16(const std::uint8_t* p) { return static_cast<std::int16_t>(ovn::loadLittleEndian16(p)); }
+std::uint8_t netIndexByte(std::int32_t netIndex) { return static_cast<std::uint8_t>(netIndex); }
+
+}  // namespace
+
+std::int16_t toHundredths(float value) {
+  float scaled = value * 100.0f;
+  if (std::isnan(scaled)) return 0;
+  if (scaled < -32768.0f) scaled = -32768.0f;
+  if (scaled > 32767.0f) scaled = 32767.0f;
+  return static_cast<std::int16_t>(scaled);
+}
+
+void writeEffectPlayPacket(std::uint8_t out[kEffectPlayPacketSize], std::int32_t netIndex,
+                           const EffectRequest& request) {
+  out[0] = netIndexByte(netIndex);
+  out[1] = static_cast<std::uint8_t>(request.part);
+  out[2] = static_cast<std::uint8_t>(request.attach);
+  out[3] = request.requestFlags;
+  ovn::storeLittleEndian32(out + 4, request.effect);
+  ovn::storeLittleEndian32(out + 8, request.joint);
+  storeFloat(out + 12, request.direction.x);
+  storeFloat(out + 16, request.direction.y);
+  storeFloat(out + 20, request.direction.z);
+  storeFloat(out + 24, request.offset.x);
+  storeFloat(out + 28, request.offset.y);
+  storeFloat(out + 32, request.offset.z);
+  ovn::storeLittleEndian32(out + 36, request.key);
+  ovn::storeLittleEndian16(out + 40, static_cast<std::uint16_t>(toHundredths(request.value)));
+  ovn::storeLittleEndian16(out + 42, static_cast<std::uint16_t>(toHundredths(request.advance)));
+  ovn::storeLittleEndian16(out + 44, static_cast<std::uint16_t>(toHundredths(request.speed)));
+  ovn::storeLittleEndian16(out + 46, static_cast<std::uint16_t>(request.userBits));
+}
+
+bool readEffectPlayPacket(const std::uint8_t* data, std::size_t length, std::uint8_t& netIndex,
+                          EffectRequest& out) {
+  if (!data || length != kEffectPlayPacketSize) return false;
+  EffectRequest request;
+  netIndex = data[0];
+  request.part = data[1];
+  request.attach = data[2];
+  request.requestFlags = data[3];
+  request.effect = ovn::loadLittleEndian32(data + 4);
+  request.joint = ovn::loadLittleEndian32(data + 8);
+  request.direction = ovn::math::Vector4{loadFloat(data + 12), loadFloat(data + 16), loadFloat(data + 20), 0.0f};
+  request.offset = ovn::math::Vector4{loadFloat(data + 24), loadFloat(data + 28), loadFloat(data + 32), 0.0f};
+  request.key = ovn::loadLittleEndian32(data + 36);
+  request.value = static_cast<float>(loadInt16(data + 40)) / 100.0f;
+  request.advance = static_cast<float>(loadInt16(data + 42)) / 100.0f;
+  request.speed = static_cast<float>(loadInt16(data + 44)) / 100.0f;
+  request.userBits = ovn::loadLittleEndian16(data + 46);
+  request.effectFlags = EffectRequest::kEffectReplayed;
+  out = request;
+  return true;
+}
+
+void writeActorSoundPacket(std::uint8_t out[kActorSoundPacketSize], const ActorSoundPacket& sound) {
+  out[0] = sound.netIndex;
+  out[1] = static_cast<std::uint8_t>(sound.flags | (sound.hasPosition ? 0 : kSoundPacketNoPosition));
+  ovn::storeLittleEndian16(out + 2, static_cast<std::uint16_t>(sound.cueSheet));
+  ovn::storeLittleEndian32(out + 4, sound.cue);
+  const ovn::math::Vector4 position = sound.hasPosition ? sound.position : ovn::math::Vector4{};
+  storeFloat(out + 8, position.x);
+  storeFloat(out + 12, position.y);
+  storeFloat(out + 16, position.z);
+}
+
+bool readActorSoundPacket(const std::uint8_t* data, std::size_t length, ActorSoundPacket& out) {
+  if (!data || length != kActorSoundPacketSize) return false;
+  ActorSoundPacket sound;
+  sound.netIndex = data[0];
+  sound.flags = data[1];
+  sound.cueSheet = loadInt16(data + 2);
+  sound.cue = ovn::loadLittleEndian32(data + 4);
+  sound.hasPosition = (sound.flags & kSoundPacketNoPosition) == 0;
+  sound.position = ovn::math::Vector4{loadFloat(data + 8), loadFloat(data + 12), loadFloat(data + 16), 0.0f};
+  out = sound;
+  return true;
+}
+
+}  // namespace vask

@@ -1,0 +1,59 @@
+#pragma once
+// The packets actors send to the other players of an online session, and
+// their readers. All fields are little-endian and written one by one.
+//
+// One-time type 2, effect played (48 bytes):
+//   0 u8 net index; 1 u8 part; 2 u8 attach; 3 u8 request flags;
+//   4 u32 effect id; 8 u32 joint id; 12 3 x f32 direction;
+//   24 3 x f32 offset; 36 u32 key; 40 i16 value x 100;
+//   42 i16 advance x 100; 44 i16 speed x 100; 46 u16 user bits (low 16).
+// One-time type 6, actor sound (20 bytes):
+//   0 u8 net index; 1 u8 sound flags (bit 0: no position);
+//   2 u16 cue-sheet argument; 4 u32 cue; 8 3 x f32 position (0 without).
+// Event type 39, held actors cleared (4 zero bytes).
+//
+// Threads: no state; any thread.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/vector_math.h"
+#include "game/actor/effect_request.h"
+
+namespace vask {
+
+inline constexpr std::uint32_t kEffectPlayPacketSize = 48;
+inline constexpr std::uint32_t kActorSoundPacketSize = 20;
+inline constexpr std::uint32_t kClearHeldPacketSize = 4;
+// Event packet types.
+inline constexpr std::int32_t kEventTypeClearHeld = 39;
+
+// A value as a signed 16-bit count of hundredths: value x 100 clamped to
+// -32768..32767 before the conversion (NaN gives 0).
+std::int16_t toHundredths(float value);
+
+// Writes the type 2 payload of a play of request by the actor of netIndex.
+void writeEffectPlayPacket(std::uint8_t out[kEffectPlayPacketSize], std::int32_t netIndex,
+                           const EffectRequest& request);
+// Reads a type 2 payload into the request it replays (effect flags
+// EffectRequest::kEffectReplayed, values from the hundredths). False, out
+// untouched, unless length is 48.
+bool readEffectPlayPacket(const std::uint8_t* data, std::size_t length, std::uint8_t& netIndex,
+                          EffectRequest& out);
+
+struct ActorSoundPacket {
+  std::uint8_t netIndex = 0;
+  std::uint8_t flags = 0;
+  std::int16_t cueSheet = 0;  // -1 and -2 select the actor's own cue sheets
+  std::uint32_t cue = 0;
+  bool hasPosition = false;
+  ovn::math::Vector4 position;
+};
+// Sound flag bit 0 in the packet: the sound has no position.
+inline constexpr std::uint8_t kSoundPacketNoPosition = 0x1;
+
+void writeActorSoundPacket(std::uint8_t out[kActorSoundPacketSize], const ActorSoundPacket& sound);
+// False, out untouched, unless length is 20.
+bool readActorSoundPacket(const std::uint8_t* data, std::size_t length, ActorSoundPacket& out);
+
+}  // namespace vask

@@ -1,0 +1,190 @@
+// What an actor shares with others: held actors and their clearing packet,
+// the status sync's tests, the sync transform, network indices, the player
+// actor of the game task, the target record and the camera unit.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+#include "engine/online/packet_manager.h"
+#include "engine/online/packet_record.h"
+#include "game/actor/target_point.h"
+#include "game/camera/camera_unit.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/net_matching.h"
+#include "game/net/net_task.h"
+#include "game/stage/game_task.h"
+#include "tests/game/actor/actor_fixture.h"
+#include "tests/support/matching_stub.h"
+#include "tests/support/queued_packets.h"
+
+namespace vask {
+namespace {
+
+using ovn::math::Vector4;
+using test::ActorFixture;
+using test::RecordingActor;
+
+class ActorNetworkTest : public ActorFixture {
+protected:
+  void SetUp() override {
+    ActorFixture::SetUp();
+    ASSERT_NE(ovn::PacketManager::createInstance(1024, false), nullptr);
+    session_ = std::make_unique<ovn::test::MatchingStub>(0, 0, std::initializer_list<std::int32_t>{0, 1});
+    EventPacketManager::createInstance();
+    net_ = NetTask::create(root_);
+  }
+  void TearDown() override {
+    ActorFixture::TearDown();
+    EventPacketManager::destroyInstance();
+    session_.reset();
+    ovn::PacketManager::destroyInstance();
+  }
+
+  std::unique_ptr<ovn::test::MatchingStub> session_;
+  NetTask* net_ = nullptr;
+};
+
+TEST_F(ActorNetworkTest, HeldActorsAreKeptOnceAndClearedWithAPacketOnline) {
+  RecordingActor* actor = makeReady();
+  RecordingActor* victim = make();
+  actor->holdActor(nullptr);
+  actor->holdActor(victim);
+  actor->holdActor(victim);
+  ASSERT_EQ(actor->getHeldActorCount(), 1u);
+  EXPECT_EQ(actor->getHeldActor(0).get<ActorBase>(), victim);
+
+  actor->clearHeldActors(true);  // offline: nothing sent
+  EXPECT_EQ(actor->getHeldActorCount(), 0u);
+  EXPECT_TRUE(ovn::test::queuedPackets().empty());
+
+  net_->setSessionFlag(true);
+  actor->holdActor(victim);
+  actor->clearHeldActors(false);
+  EXPECT_TRUE(ovn::test::queuedPackets().empty());
+  actor->clearHeldActors(true);
+  auto queued = ovn::test::queuedPackets();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].kind, ovn::kEventPacketKind);
+  EXPECT_EQ(queued[0].type, 39);
+  EXPECT_EQ(queued[0].payload, std::vector<std::uint8_t>(4, 0));
+
+  // A network-driven actor holds nothing.
+  actor->addActorFlags(ActorBase::kActorNetworkSynced);
+  actor->netIndex = 1;
+  actor->addController(new ("ControllerBase") ControllerBase(actor, CON_NETWORK));
+  actor->changeController(CON_NETWORK);
+  ASSERT_TRUE(actor->isNetworkDriven());
+  EXPECT_FALSE(actor->isNetworkLocal());
+  actor->holdActor(victim);
+  EXPECT_EQ(actor->getHeldActorCount(), 0u);
+}
+
+TEST_F(ActorNetworkTest, StatusSyncSendsNothingOfflineWithFlag0x10OrWithoutAStatus) {
+  RecordingActor* actor = makeReady();
+  actor->addActorFlags(ActorBase::kActorNetworkSynced);
+  actor->netIndex = 1;
+  actor->sendStatusSync(1.0f, 0);  // offline
+  net_->setSessionFlag(true);
+  ASSERT_TRUE(actor->isNetworkLocal());
+  actor->sendStatusSync(1.0f, 0x10);
+  actor->sendStatusSync(1.0f, 0);     // no status object
+  actor->sendStatusSync(1.0f, 0x8);   // not network-driven
+  EXPECT_TRUE(ovn::test::queuedPackets().empty());
+}
+
+TEST_F(ActorNetworkTest, SyncTransformRoundTripsAndRefusesValuesThatAreNotFinite) {
+  RecordingActor* actor = make();
+  actor->warpTo(Vector4{1, 2, 3, 0});
+  actor->setRotation(Vector4{0.1f, 0.2f, 0.3f, 0});
+  float record[6] = {};
+  actor->writeSyncTransform(record);
+  EXPECT_EQ(record[2], 3.0f);
+  EXPECT_EQ(record[4], 0.2f);
+
+  RecordingActor* mirror = make();
+  mirror->readSyncTransform(record);
+  EXPECT_EQ(mirror->getPosition().y, 2.0f);
+  EXPECT_EQ(mirror->getPreviousPosition().y, 2.0f);  // warped, not moved
+  EXPECT_EQ(mirror->getRotation().z, 0.3f);
+
+  const float bad[6] = {std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 0, 0};
+  mirror->readSyncTransform(bad);
+  EXPECT_EQ(mirror->getPosition().x, 1.0f);
+  const float moved[6] = {9, 9, 9, 0, 0, 0};
+  mirror->addActorFlags(ActorBase::kActorSyncSuppressed);
+  mirror->readSyncTransform(moved);
+  EXPECT_EQ(mirror->getPosition().x, 1.0f);
+}
+
+TEST_F(ActorNetworkTest, NetworkIndicesNameLivePlayersBeforeEnemies) {
+  NetMatching* matching = NetMatching::createInstance();
+  RecordingActor* actor = make();
+  RecordingActor* other = make();
+  EXPECT_EQ(NetMatching::netIndexOf(actor), -1);
+  matching->attachEnemyActor(actor->getSelfHandle(), 4);
+  matching->attachEnemyActor(other->getSelfHandle(), NetMatching::kMaxEnemies);  // out of range: ignored
+  EXPECT_EQ(NetMatching::netIndexOf(actor), 20);
+  EXPECT_EQ(NetMatching::netIndexOf(other), -1);
+  matching->attachPlayerActor(actor->getSelfHandle(), 6);
+  matching->attachPlayerActor(other->getSelfHandle(), 8);  // ignored
+  EXPECT_EQ(NetMatching::netIndexOf(actor), 6);
+  manager_->removeActor(actor);  // no longer live
+  EXPECT_EQ(NetMatching::netIndexOf(actor), -1);
+  NetMatching::destroyInstance();
+}
+
+TEST_F(ActorNetworkTest, TheGameTasksPlayerIsMarkedAndForgottenWithTheActor) {
+  GameTask* game = GameTask::create(root_);
+  RecordingActor* actor = make();
+  ovn::WeakHandle ref;
+  EXPECT_EQ(game->getPlayerRef(ref).block(), nullptr);
+  EXPECT_TRUE(game->isPlayer(nullptr));
+  game->setPlayer(actor);
+  EXPECT_TRUE(actor->hasActorFlag(ActorBase::kActorPlayer));
+  EXPECT_TRUE(game->isPlayer(actor));
+  EXPECT_EQ(game->getPlayerRef(ref).get<ActorBase>(), actor);
+  game->clearPlayer(make());  // another actor: no change
+  EXPECT_TRUE(game->isPlayer(actor));
+  actor->destroyNow();
+  EXPECT_EQ(game->getPlayer(), nullptr);
+  EXPECT_EQ(game->getPlayerRef(ref).block(), nullptr);
+}
+
+TEST_F(ActorNetworkTest, TargetRecordAndCameraUnit) {
+  class TargetActor final : public RecordingActor {
+  public:
+    TargetActor(ovn::TaskBase* parent, test::Log& log) : RecordingActor(parent, "T", kCategoryHero, log) {
+      ovn::makeShared(target_, new TargetPoint());
+    }
+    void giveCamera(const CameraUnitPtr& unit) { cameraUnit_ = unit; }
+  };
+  auto* actor = new ("TargetActor") TargetActor(root_, log_);
+  RecordingActor* plain = make();
+  EXPECT_EQ(plain->getTargetRef().block(), nullptr);
+  plain->publishTransform();
+  plain->activateCamera(true);  // no unit: nothing
+
+  actor->setPosition(Vector4{4, 5, 6, 0});
+  actor->setRotation(Vector4{0, 1, 0, 0});
+  actor->publishTransform();
+  ovn::WeakHandle target = actor->getTargetRef2();
+  ASSERT_TRUE(target.isAlive());
+  EXPECT_EQ(target.get<TargetPoint>()->position.y, 5.0f);
+  EXPECT_EQ(target.get<TargetPoint>()->rotation.y, 1.0f);
+  EXPECT_EQ(target.get<TargetPoint>()->lockOnScale, 1.0f);
+
+  auto unit = std::make_shared<CameraUnitBase>();
+  actor->giveCamera(CameraUnitPtr(unit));
+  actor->activateCamera(true);
+  EXPECT_TRUE(unit->isActive());
+  EXPECT_EQ(unit->blendDuration(), 0.0f);
+  actor->activateCamera(false);
+  EXPECT_FALSE(unit->isActive());
+  actor->destroyNow();
+  EXPECT_FALSE(target.isAlive());  // the record goes with the actor
+  EXPECT_EQ(unit.use_count(), 1);  // and its camera unit share
+}
+
+}  // namespace
+}  // namespace vask
