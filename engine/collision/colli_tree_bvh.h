@@ -5,7 +5,7 @@
 // node its bounding box overlaps; this tree of small boxes (four children a
 // node, at most kLeafSize triangles a leaf) is walked in the order the
 // segment enters them, and the walk ends once the nearest hit found lies
-// before every box left to visit. It takes about 60 bytes a triangle.
+// before every box left to visit. It takes about 50 bytes a triangle.
 //
 // Every slot of every triangle table is one entry, numbered in the order the
 // octree walk meets it (a node's table, then its children 0 to 7), so that
@@ -29,7 +29,7 @@ namespace ovn {
 class ColliTreeBvh {
 public:
   // Most entries in a leaf.
-  static constexpr std::uint32_t kLeafSize = 4;
+  static constexpr std::uint32_t kLeafSize = 8;
 
   ColliTreeBvh() = default;
   ~ColliTreeBvh() { clear(); }

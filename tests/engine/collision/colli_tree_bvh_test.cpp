@@ -56,8 +56,10 @@ TEST_F(ColliTreeBvhTest, NearestHitsAreTheOctreeWalksOwn) {
     std::size_t limit;
   };
   const Case cases[] = {
-      {"one triangle", 4, false, false, 1},  {"four triangles", 4, false, false, 4},
-      {"five triangles", 4, false, false, 5}, {"hills under a ceiling", 24, false, true, 100000},
+      {"one triangle", 4, false, false, 1},
+      {"one full leaf", 4, false, false, ColliTreeBvh::kLeafSize},
+      {"one more than a leaf", 4, false, false, ColliTreeBvh::kLeafSize + 1},
+      {"hills under a ceiling", 24, false, true, 100000},
       {"a flat grid", 16, true, false, 100000},
   };
   struct Query {
