@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
+#include <vector>
+
+#include "platform/d3d11/d3d11.h"
+#include "platform/d3d11/inspect.h"
 
 namespace ovn::test {
 namespace {
+
+namespace d3d = platform::d3d11;
 
 std::string scratchPath(const std::string& name, const char* what) {
   const char* tmp = std::getenv("TMPDIR");
@@ -13,6 +19,35 @@ std::string scratchPath(const std::string& name, const char* what) {
 }
 
 }  // namespace
+
+platform::window::Picture pictureOfTexture(d3d::Resource* resource) {
+  platform::window::Picture p;
+  d3d::Texture2D* texture = nullptr;
+  if (resource == nullptr || d3d::failed(resource->queryInterface(&texture))) return p;
+  d3d::Texture2DDesc desc;
+  texture->getDesc(&desc);
+  texture->release();
+  const bool bgrx = desc.format == d3d::kFormatB8G8R8X8Unorm;
+  if (!bgrx && desc.format != d3d::kFormatB8G8R8A8Unorm) return p;
+  const std::vector<std::uint8_t> bytes = d3d::readSubresource(resource, 0);
+  std::uint32_t pitch = 0;
+  d3d::subresourcePitches(resource, 0, &pitch, nullptr);
+  if (bytes.size() < static_cast<std::size_t>(pitch) * desc.height) return p;
+  p.width = desc.width;
+  p.height = desc.height;
+  p.rgba.resize(static_cast<std::size_t>(desc.width) * desc.height * 4);
+  for (std::uint32_t y = 0; y < desc.height; ++y) {
+    for (std::uint32_t x = 0; x < desc.width; ++x) {
+      const std::uint8_t* in = &bytes[static_cast<std::size_t>(y) * pitch + x * 4];
+      std::uint8_t* out = &p.rgba[(static_cast<std::size_t>(y) * desc.width + x) * 4];
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+      out[3] = bgrx ? 255 : in[3];
+    }
+  }
+  return p;
+}
 
 ::testing::AssertionResult matchesExpectedImage(const std::string& name, const platform::window::Picture& actual,
                                                 int tolerance) {

@@ -14,7 +14,15 @@
 
 #include "platform/window/png.h"
 
+namespace platform::d3d11 {
+class Resource;
+}
+
 namespace ovn::test {
+
+// The 8-bit BGRA or BGRX 2D texture of resource as RGBA (a BGRX texture's
+// alpha reads 255); an empty picture for any other resource.
+platform::window::Picture pictureOfTexture(platform::d3d11::Resource* resource);
 
 // Success when every channel of every pixel of actual is within tolerance
 // of the stored image of name (and the sizes agree). On failure the message

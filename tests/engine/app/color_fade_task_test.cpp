@@ -21,12 +21,17 @@
 #include "engine/postfx/post_effect.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/draw/draw_commands.h"
+#include "platform/d3d11/raster.h"
 #include "platform/file/file.h"
+#include "tests/engine/app/task_frame.h"
 #include "tests/engine/render/draw/draw_fixture.h"
 #include "tests/support/dds_writer.h"
+#include "tests/support/expected_image.h"
 
 namespace ovn {
 namespace {
+
+namespace d3d = platform::d3d11;
 
 constexpr float kFadeRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kFadeBlue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
@@ -291,23 +296,43 @@ constexpr int kMostFrames = 2000;
 
 // Runs beside the boot's colour fade: moves the clock by a frame each
 // frame, starts a fade to black over 0.5 s on channel 0 once the fade is
-// active, and in the swap step (the render thread idle) notes the alpha of every fill of key 9000 on layer 27 of the frame
-// being built (-1 for a frame with none, -2 for one with more than one).
+// active, and in the swap step (the render thread idle) notes the alpha of
+// every fill of key 9000 on layer 27 of the frame being built (-1 for a
+// frame with none, -2 for one with more than one).
+//
+// With a capture texture it waits for the boot's logos to end, draws a white
+// screen behind the fade (key 9500 draws before the fade's 9000), asks for a
+// copy of the screen after the 2D layers in the fade's eighth frame (0.25 s)
+// and reads it back once that frame has been drawn.
 class FadeProbeTask : public TaskBase {
 public:
-  explicit FadeProbeTask(TaskBase* parent) : TaskBase(parent, "FadeProbeTask", 0, 0) {}
+  explicit FadeProbeTask(TaskBase* parent, ResolveTexture* capture = nullptr)
+      : TaskBase(parent, "FadeProbeTask", 0, 0), capture_(capture) {}
   void execute(float) override {
     platform::clock::advanceNs(kFrameNs);
     ColorFadeTask* fade = ColorFadeTask::getInstance();
-    if (!started_ && fade && fade->isActive()) {
+    if (!started_ && fade && fade->isActive() && (!capture_ || areLogosDone())) {
       const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
       fade->startFade(0, false, black, 0.5f, false);
       started_ = true;
     }
+    if (started_ && ++fadeFrames_ == 8 && capture_) RenderManager::getInstance()->requestCapture(capture_, 2);
     if (++frames_ >= kMostFrames) GraphicsDevice::getInstance()->quitRequested_.store(1);
+  }
+  void draw(float) override {
+    if (!capture_) return;
+    DrawHelper* helper = DrawHelper::getInstance();
+    const float key = 9500.0f;
+    const std::uint32_t white = 0xFFFFFFFFu;
+    LayerListElement* previous = helper->setLayerIndex(27);
+    helper->drawScreenRect(&key, &white, Draw2DOptions{}, nullptr);
+    helper->setLayer(previous);
   }
   void swap(float) override {
     if (!started_) return;
+    // The stand-in draws from the fade's first frame on (the render thread
+    // is idle here); the logos before it need no pixels.
+    if (capture_ && alphas.empty()) d3d::setExecution(GraphicsContext::currentDevice(), true, 2);
     // Layer 27 is the draw helper's default layer, so the fill may still be
     // the open batch: close the batches as the swap step does next.
     DrawHelper::getInstance()->flushFrame();
@@ -320,17 +345,19 @@ public:
       alpha = alpha == -1 ? static_cast<int>(fill->vertices_[0].color >> 24) : -2;
     }
     alphas.push_back(alpha);
+    if (capture_ && alphas.size() == 9) captured = test::pictureOfTexture(capture_->getSurface().resource_);
     if (alphas.size() == kFadeFrames) GraphicsDevice::getInstance()->quitRequested_.store(1);
   }
 
   std::vector<int> alphas;
+  platform::window::Picture captured;
 
 private:
+  ResolveTexture* capture_;
   bool started_ = false;
+  int fadeFrames_ = 0;
   int frames_ = 0;
 };
-
-void runFrameLoop(void*) { frameLoop(); }
 
 // The renderer, the draw helper, the loader (with the fade's textures as
 // files) and the timer as the application makes them; the boot, started
@@ -357,19 +384,21 @@ protected:
     resetBootFlags();
     DrawTest::TearDown();
   }
+  // Starts the system threads with a probe beside the boot and runs the
+  // frame loop until the probe ends it.
+  FadeProbeTask* runWithProbe(ResolveTexture* capture = nullptr) {
+    resetBootFlags();
+    if (!createSystemThreads()) return nullptr;
+    auto* probe = new ("FadeProbeTask") FadeProbeTask(RootTask::getInstance(), capture);
+    ThreadManager::getInstance()->start();
+    test::runFrameLoopThread();
+    return probe;
+  }
 };
 
 TEST_F(ColorFadeFrameLoopTest, AFadeToBlackFillsLayer27EachFrameAtItsCover) {
-  resetBootFlags();
-  ASSERT_TRUE(createSystemThreads());
-  auto* probe = new ("FadeProbeTask") FadeProbeTask(RootTask::getInstance());
-  ThreadManager::getInstance()->start();
-  thread::ThreadDescription description;
-  description.entry = &runFrameLoop;
-  description.stackSize = 0x40000;
-  description.priority = 2;
-  auto loop = std::make_unique<thread::Thread>("AppRunThread", description);
-  loop->join();
+  FadeProbeTask* probe = runWithProbe();
+  ASSERT_NE(probe, nullptr);
 
   // One fill a frame, its alpha the cover after k frames of 1/32 s: k / 16,
   // half at 0.25 s, and covered from 0.5 s on.
@@ -379,6 +408,27 @@ TEST_F(ColorFadeFrameLoopTest, AFadeToBlackFillsLayer27EachFrameAtItsCover) {
     EXPECT_EQ(probe->alphas[k - 1], expected) << "frame " << k;
   }
   EXPECT_EQ(probe->alphas[7], 128);
+}
+
+// The same fade with the device stand-in drawing: over a white screen, the
+// frame at 0.25 s is half dark.
+TEST_F(ColorFadeFrameLoopTest, TheFrameAtAQuarterSecondIsHalfDark) {
+  ResolveTexture capture;
+  ASSERT_TRUE(capture.create(64, 36, "FadeCapture", 0));
+  FadeProbeTask* probe = runWithProbe(&capture);
+  ASSERT_NE(probe, nullptr);
+  ASSERT_EQ(probe->alphas.size(), static_cast<std::size_t>(kFadeFrames));
+  EXPECT_EQ(probe->alphas[7], 128);
+  const platform::window::Picture& picture = probe->captured;
+  ASSERT_EQ(picture.width, 64u);
+  ASSERT_EQ(picture.height, 36u);
+  // White under black at 128/255: 127 in every colour channel.
+  int off = 0;
+  for (std::size_t i = 0; i < picture.rgba.size(); i += 4) {
+    for (int c = 0; c < 3; ++c) off += std::abs(picture.rgba[i + c] - 127) > 1 ? 1 : 0;
+  }
+  EXPECT_EQ(off, 0);
+  EXPECT_GT(d3d::rasterStats(device_).pixels, 0u);
 }
 
 }  // namespace

@@ -34,32 +34,6 @@ bool modelPs(d3d::KernelIo& io) {
   return true;
 }
 
-platform::window::Picture rgbaOf(d3d::Resource* resource) {
-  platform::window::Picture p;
-  d3d::Texture2D* texture = nullptr;
-  if (resource == nullptr || d3d::failed(resource->queryInterface(&texture))) return p;
-  d3d::Texture2DDesc desc;
-  texture->getDesc(&desc);
-  texture->release();
-  const std::vector<std::uint8_t> bytes = d3d::readSubresource(resource, 0);
-  std::uint32_t pitch = 0;
-  d3d::subresourcePitches(resource, 0, &pitch, nullptr);
-  p.width = desc.width;
-  p.height = desc.height;
-  p.rgba.resize(static_cast<std::size_t>(desc.width) * desc.height * 4);
-  for (std::uint32_t y = 0; y < desc.height; ++y) {
-    for (std::uint32_t x = 0; x < desc.width; ++x) {
-      const std::uint8_t* in = &bytes[static_cast<std::size_t>(y) * pitch + x * 4];
-      std::uint8_t* out = &p.rgba[(static_cast<std::size_t>(y) * desc.width + x) * 4];
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-      out[3] = 255;
-    }
-  }
-  return p;
-}
-
 class ModelImageTest : public test::ModelDrawFrameTest {
 protected:
   void SetUp() override {
@@ -86,7 +60,7 @@ TEST_F(ModelImageTest, AnOpaqueModelDrawsThroughTheThreeDLayers) {
   ASSERT_TRUE(manager_->requestCapture(&captured, 1));
   drawFrame();
   EXPECT_GT(d3d::rasterStats(device_).pixels, 0u);
-  EXPECT_TRUE(test::matchesExpectedImage("model_frame_capture", rgbaOf(captured.getSurface().resource_)));
+  EXPECT_TRUE(test::matchesExpectedImage("model_frame_capture", test::pictureOfTexture(captured.getSurface().resource_)));
   platform::window::Picture shown;
   ASSERT_TRUE(window->visibleFrame(&shown));
   EXPECT_TRUE(test::matchesExpectedImage("model_frame", shown));

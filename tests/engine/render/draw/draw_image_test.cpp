@@ -25,33 +25,6 @@ protected:
   d3d::ExecutionScope execution_{2};
 };
 
-// The 8-bit BGRA or BGRX texture of resource as RGBA (alpha kept).
-platform::window::Picture pictureOf(d3d::Resource* resource) {
-  platform::window::Picture p;
-  d3d::Texture2D* texture = nullptr;
-  if (resource == nullptr || d3d::failed(resource->queryInterface(&texture))) return p;
-  d3d::Texture2DDesc desc;
-  texture->getDesc(&desc);
-  texture->release();
-  const std::vector<std::uint8_t> bytes = d3d::readSubresource(resource, 0);
-  std::uint32_t pitch = 0;
-  d3d::subresourcePitches(resource, 0, &pitch, nullptr);
-  p.width = desc.width;
-  p.height = desc.height;
-  p.rgba.resize(static_cast<std::size_t>(desc.width) * desc.height * 4);
-  for (std::uint32_t y = 0; y < desc.height; ++y) {
-    for (std::uint32_t x = 0; x < desc.width; ++x) {
-      const std::uint8_t* in = &bytes[static_cast<std::size_t>(y) * pitch + x * 4];
-      std::uint8_t* out = &p.rgba[(static_cast<std::size_t>(y) * desc.width + x) * 4];
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-      out[3] = desc.format == d3d::kFormatB8G8R8X8Unorm ? 255 : in[3];
-    }
-  }
-  return p;
-}
-
 TEST_F(DrawImageTest, LinesRectsTexturesAndAWindowFrame) {
   setDepthMode(false);
   platform::window::Window* window = graphics_->getWindow();
@@ -90,7 +63,7 @@ TEST_F(DrawImageTest, LinesRectsTexturesAndAWindowFrame) {
   ASSERT_TRUE(manager_->requestCapture(&captured, 2));
   frame();
 
-  const platform::window::Picture viaCapture = pictureOf(captured.getSurface().resource_);
+  const platform::window::Picture viaCapture = pictureOfTexture(captured.getSurface().resource_);
   ASSERT_EQ(viaCapture.width, 64u);
   EXPECT_TRUE(matchesExpectedImage("draw_helper_capture", viaCapture));
   platform::window::Picture viaPng;
