@@ -40,16 +40,16 @@ BootConfig* BootConfig::getInstance() { return bootConfigInstance.load(std::memo
 bool BootConfig::load(const char* path) {
   if (!path) return false;
   std::uint32_t size = 0;
-  void* buffer = syncLoad(path, &size, false);
+  void* buffer = syncLoad(path, &size, false, kMaxFileSize);
   if (!buffer) {
-    // The defaults stay; the missing file is reported like any other.
+    // The defaults stay; the missing (or oversized) file is reported like
+    // any other.
     ErrorMessage::reportLoadError(path);
     return false;
   }
-  const bool fits = size <= 0x7FFFFFFFu;
-  if (fits) parse(static_cast<const char*>(buffer), static_cast<std::int32_t>(size));
+  parse(static_cast<const char*>(buffer), static_cast<std::int32_t>(size));
   syncFree(buffer);
-  return fits;
+  return true;
 }
 
 void BootConfig::parse(const char* text, std::int32_t size) {

@@ -33,6 +33,8 @@ public:
   static constexpr std::int32_t kRegionAsia = 4;
 
   static constexpr const char* kPath = "resource/common/boot_config.ini";
+  // A few settings lines: a larger file is refused with a load error.
+  static constexpr std::uint64_t kMaxFileSize = 1ull << 20;
 
   // Nothing when the instance exists; otherwise allocates it (tag
   // "BootConfig", heap 0) with its defaults. The instance stays null when the
@@ -44,7 +46,8 @@ public:
 
   // Reads the file through syncLoad (the localised and resolved path first,
   // then the path as given) and parses it. False, with nothing changed, when
-  // the file is missing, empty or unreadable (or 2 GiB or more).
+  // the file is missing, empty, unreadable or larger than kMaxFileSize; each
+  // is reported as "LoadError: " and the path.
   bool load(const char* path);
   // Parses size bytes of boot configuration text (size below 1, or a null
   // text, changes nothing). The text need not be terminated.

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/core/delimited_text.h"
+#include "engine/core/error_message.h"
 #include "engine/core/load/file_access.h"
 #include "engine/core/memory.h"
 #include "engine/core/text_parse.h"
@@ -87,7 +89,12 @@ bool readWinConfig(WinConfig& config, const char* path) {
   if (fd < 0) return false;
   bool done = false;
   struct stat info;
-  if (::fstat(fd, &info) == 0 && info.st_size > 0 && info.st_size <= INT32_MAX) {
+  if (::fstat(fd, &info) != 0) {
+    // Nothing to read.
+  } else if (static_cast<std::uint64_t>(info.st_size) > WinConfig::kMaxFileSize) {
+    const std::string reason = tooLargeReason(static_cast<std::uint64_t>(info.st_size), WinConfig::kMaxFileSize);
+    ErrorMessage::reportLoadError((std::string(path) + " (" + reason + ")").c_str());
+  } else if (info.st_size > 0) {
     const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
     char* buffer = static_cast<char*>(memory::allocateFrom(size, "win_config.ini", memory::getCurrentAllocator()));
     if (buffer) {

@@ -47,6 +47,8 @@ struct WinConfig {
   static constexpr std::int32_t kModeCount = 4;
   // Bytes that always hold the formatted file.
   static constexpr std::uint64_t kTextCapacity = 7 * 256;
+  // The largest file read: seven settings lines and room for comments.
+  static constexpr std::uint64_t kMaxFileSize = 1ull << 20;
 
   std::int32_t windowMode = kModeWindow;
   std::int32_t screenWidth = kDefaultScreenWidth;
@@ -71,7 +73,9 @@ struct WinConfig {
 };
 
 // Reads the file at path and parses it into config. False, with nothing
-// changed, when it cannot be opened or read or is empty (or 2 GiB or more).
+// changed, when it cannot be opened or read or is empty; also when it is
+// larger than WinConfig::kMaxFileSize, which is refused before it is read,
+// with the notice "LoadError: <path> (<reason>)".
 bool readWinConfig(WinConfig& config, const char* path);
 // Creates or truncates the file at path and writes config's seven lines.
 // False when it cannot be created or fully written.

@@ -70,6 +70,10 @@ public:
   // relocates the string fields (relocate), then READY; FAILED when the
   // layout does not fit the file. Any other state is only returned.
   LoadState process() override;
+  // A database is read whole and checked before use: 32 MiB is far beyond
+  // any table the game keeps, and a larger file would only take memory.
+  static constexpr std::uint64_t kMaxFileSize = 32ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
 
   // Byte 6 of the file; 0 until process has read it.
   std::int8_t version() const { return version_.load(); }

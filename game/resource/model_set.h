@@ -66,6 +66,9 @@ public:
   // calls store READY once nothing loads, or ABANDONED when no handle holds
   // the core any more.
   ovn::LoadState process() override;
+  // A few lines naming a model, its motions and a scale.
+  static constexpr std::uint64_t kMaxFileSize = 1ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
 
   const ovn::LH_Model& model() const { return model_; }
   const ovn::SimpleArray<ModelSetMotion>& motions() const { return motions_; }

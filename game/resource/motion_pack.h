@@ -55,6 +55,9 @@ public:
   // given the resolver), wait for the pack, start the motions, wait for them,
   // READY. ABANDONED when nobody holds the core any more.
   ovn::LoadState process() override;
+  // A line for each motion of a character.
+  static constexpr std::uint64_t kMaxFileSize = 1ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
 
   // Given by the handle that requests the core (each request gives it
   // again; the parse uses the one given before it).

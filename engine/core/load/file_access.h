@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+#include "engine/core/load/load_core.h"
+
 namespace ovn {
 
 // Reads the whole file into a new buffer of exactly *size bytes (tag
@@ -27,13 +29,17 @@ namespace ovn {
 // words are swapped; no terminator is added. Returns null for an empty file
 // (*size 0) and on failure: neither path opens, the file is 4 GiB or more,
 // the buffer cannot be allocated or the file cannot be read whole. *size is
-// written only on success; size may be null.
-void* syncLoad(const char* path, std::uint32_t* size, bool swap16);
+// written only on success; size may be null. A file larger than maxSize
+// (the largest file of its kind) fails too, before anything is allocated or
+// read. Nothing is reported: the caller knows whether a missing file is one.
+void* syncLoad(const char* path, std::uint32_t* size, bool swap16,
+               std::uint64_t maxSize = LoadCore::kDefaultMaxFileSize);
 // As syncLoad, but reads into buffer when it is non-null: *size then holds
 // the buffer's capacity in bytes on entry, and a file larger than that fails
-// (null, nothing read) rather than overrun the buffer. Returns the buffer
-// used (buffer itself, also for an empty file).
-void* syncLoadInto(const char* path, void* buffer, std::uint32_t* size, bool swap16);
+// (null, nothing read, no notice) rather than overrun the buffer. Returns the
+// buffer used (buffer itself, also for an empty file).
+void* syncLoadInto(const char* path, void* buffer, std::uint32_t* size, bool swap16,
+                   std::uint64_t maxSize = LoadCore::kDefaultMaxFileSize);
 // Releases a buffer from syncLoad; null is ignored.
 void syncFree(void* buffer);
 

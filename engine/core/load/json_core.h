@@ -41,6 +41,9 @@ public:
   // root to onRoot, frees the bytes and stores READY. Any other state is
   // only returned.
   LoadState process() override;
+  // Parameter files; the parsed document takes several times the text.
+  static constexpr std::uint64_t kMaxFileSize = 16ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
 
   // The parsed document's root; null before parsing or after an error that
   // left no root.

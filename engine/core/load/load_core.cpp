@@ -1,6 +1,7 @@
 #include "engine/core/load/load_core.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
@@ -8,6 +9,10 @@
 #include "engine/core/name_id.h"
 
 namespace ovn {
+
+std::string tooLargeReason(std::uint64_t size, std::uint64_t limit) {
+  return std::to_string(size) + " bytes, more than the " + std::to_string(limit) + " its kind takes";
+}
 
 LoadCore::LoadCore(const char* path) {
   const char* source = path ? path : "";
@@ -35,6 +40,16 @@ LoadState LoadCore::setState(LoadState state) {
   // Report first: once the final state is visible another thread may
   // destroy the core.
   if (state == LOAD_STATE_FAILED) ErrorMessage::reportLoadError(path_);
+  return storeState(state);
+}
+
+LoadState LoadCore::fail(const char* reason) {
+  const std::string text = std::string(path_) + " (" + (reason ? reason : "") + ")";
+  ErrorMessage::reportLoadError(text.c_str());
+  return storeState(LOAD_STATE_FAILED);
+}
+
+LoadState LoadCore::storeState(LoadState state) {
   state_.exchange(state);
   if (Loader* loader = Loader::getInstance()) loader->signalProgress();
   return state;

@@ -19,7 +19,9 @@
 //      stored through setState; it may return with the state still READ to
 //      be called again on the next loader pass;
 //   3. heapIndex() names the heap of the data buffer;
-//   4. the destructor frees what process() built.
+//   4. maxFileSize() is the largest file its kind can be: a larger one is
+//      refused before it is read (FAILED, one notice giving both sizes);
+//   5. the destructor frees what process() built.
 //
 // Threads: state, refCount, keepCounter, size and data are atomic words and
 // may be read on any thread. The bytes are stored before the state READ, so
@@ -28,6 +30,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ovn {
@@ -40,12 +43,19 @@ inline constexpr LoadState LOAD_STATE_READY = 3;      // processed; the resource
 inline constexpr LoadState LOAD_STATE_FAILED = 4;     // not read, or processing failed
 inline constexpr LoadState LOAD_STATE_ABANDONED = 5;  // processing stopped: nobody wants it
 
+// The reason a notice gives for a file of size bytes that its kind, which
+// takes at most limit, refuses: "<size> bytes, more than the <limit> its
+// kind takes".
+std::string tooLargeReason(std::uint64_t size, std::uint64_t limit);
+
 class LoadCore {
 public:
   // Room for a path of at most 255 characters and its terminator.
   static constexpr std::uint64_t kPathCapacity = 256;
   // Collection passes an unreferenced finished core waits before it goes.
   static constexpr std::int32_t kKeepPasses = 5;
+  // The largest file of a kind that states no size of its own.
+  static constexpr std::uint64_t kDefaultMaxFileSize = 256ull << 20;
 
   // State QUEUED, refCount 1, keepCounter 5, no data. A path that does not
   // fit kPathCapacity (Loader::request never passes one) leaves the core
@@ -64,12 +74,19 @@ public:
   virtual void onReadComplete() {}
   // Heap (memory::getHeap index) of the data buffer; 0 is "Default".
   virtual std::int32_t heapIndex() const { return 0; }
+  // The largest file, in bytes, that a core of this kind takes (for a
+  // compressed pack entry: its inflated size). Asked once, when the read is
+  // queued.
+  virtual std::uint64_t maxFileSize() const { return kDefaultMaxFileSize; }
 
   // Stores state by exchange and returns it. Storing FAILED adds the notice
   // "LoadError: " and the path to the error list when the list exists; the
   // notice is added before the store, so the core is not touched once
   // another thread may see the final state and destroy it.
   LoadState setState(LoadState state);
+  // Stores FAILED as setState does, with the notice "LoadError: <path>
+  // (<reason>)" in place of the plain one.
+  LoadState fail(const char* reason);
   // One more reference; the keep count starts over.
   void addRef();
   // addRef, unless no reference is left (then false: the core is on its way
@@ -109,6 +126,8 @@ public:
   std::uint8_t* data() const { return data_.load(); }
 
 private:
+  LoadState storeState(LoadState state);
+
   std::atomic<LoadState> state_{LOAD_STATE_QUEUED};
   char path_[kPathCapacity] = {};
   std::uint32_t pathId_ = 0;

@@ -48,6 +48,7 @@ bool LoadThread::pushRequest(LoadCore* core, const char* path) {
   }
   auto* entry = new (entryBlock) LoadQueueEntry;
   entry->heapIndex = core->heapIndex();
+  entry->sizeLimit = core->maxFileSize();
   entry->core = core;
   auto* request = new (requestBlock) ReadRequest;
   request->entry = entry;
@@ -110,6 +111,11 @@ std::int32_t LoadThread::advance(ReadRequest* request) {
           entry.step = READ_STEP_FAILED;
           break;
         }
+      }
+      if (static_cast<std::uint64_t>(entry.size) > entry.sizeLimit) {
+        entry.tooLarge = 1;
+        entry.step = READ_STEP_FAILED;
+        break;
       }
       if (entry.size > kMaxDataSize || entry.compressedSize > kMaxDataSize ||
           (entry.compressedSize > 0 && !canInflateTo(static_cast<std::uint64_t>(entry.compressedSize),
@@ -254,9 +260,18 @@ void LoadThread::handOver(ReadRequest* request) {
 
 void LoadThread::fail(ReadRequest* request) {
   LoadCore* core = request->entry->core;
+  const bool tooLarge = request->entry->tooLarge != 0;
+  const std::string reason = tooLarge ? tooLargeReason(static_cast<std::uint64_t>(request->entry->size),
+                                                    request->entry->sizeLimit)
+                                      : std::string();
   freeRequest(request);
-  core->setState(LOAD_STATE_FAILED);
+  if (tooLarge) {
+    core->fail(reason.c_str());
+  } else {
+    core->setState(LOAD_STATE_FAILED);
+  }
 }
+
 
 void LoadThread::freeRequest(ReadRequest* request) {
   if (!request) return;

@@ -9,9 +9,12 @@
 // step, which Loader::update runs on LoaderThread. At the end of every road
 // the core has its bytes (size bytes and a zero byte after them) and READ,
 // or FAILED with the notice "LoadError: " and its path: a file that cannot
-// be opened, is empty or 4 GiB or more, a buffer that cannot be allocated,
-// a read that fails or comes back short, and an entry that does not inflate
-// to exactly its stated size all fail the core; nothing is retried for ever.
+// be opened (a pipe, a folder or a device is none), is empty or 4 GiB or
+// more, is larger than its core's kind takes (LoadCore::maxFileSize; the
+// notice gives both sizes, and nothing is allocated or read), a buffer that
+// cannot be allocated, a read that fails or comes back short, and an entry
+// that does not inflate to exactly its stated size all fail the core;
+// nothing is retried for ever.
 //
 // Threads: the read queue is filled under the loader's request mutex from
 // any thread and emptied by the I/O step (LoaderIO, or LoaderThread without
@@ -57,6 +60,8 @@ struct LoadQueueEntry {
   std::uint8_t* compressedBuffer = nullptr;
   std::uint8_t fromPack = 0;             // 1 when read from a streamed pack
   std::int32_t heapIndex = 0;            // heap of buffer (the core's heapIndex)
+  std::uint64_t sizeLimit = 0;           // the core's maxFileSize
+  std::uint8_t tooLarge = 0;             // 1 when size passed sizeLimit
   LoadCore* core = nullptr;
 };
 

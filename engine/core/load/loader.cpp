@@ -824,6 +824,10 @@ void Loader::readFromMemoryPack(PackFile* pack, LoadCore* core, const char* path
     return;
   }
   const std::uint32_t size = entry->size;
+  if (size > core->maxFileSize()) {
+    core->fail(tooLargeReason(size, core->maxFileSize()).c_str());
+    return;
+  }
   std::uint8_t* buffer = LoadThread::allocateDataBuffer(size, "PackFile", memory::getCurrentAllocator());
   if (!buffer) {
     core->setState(LOAD_STATE_FAILED);

@@ -1,6 +1,7 @@
 #include "engine/app/boot_config.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -58,9 +59,9 @@ protected:
 
 // ---- invalid input -----------------------------------------------------------------
 
-// A missing or empty file keeps the defaults and is reported as a load
-// error, like any file the loader cannot read.
-TEST_F(BootConfigTest, MissingOrEmptyFileKeepsDefaultsAndIsReported) {
+// A missing, empty or oversized file keeps the defaults and is reported as
+// a load error, like any file the loader cannot read.
+TEST_F(BootConfigTest, MissingEmptyOrOversizedFileKeepsDefaultsAndIsReported) {
   EXPECT_FALSE(config_->load(BootConfig::kPath));
   EXPECT_FALSE(config_->load(nullptr));
   ASSERT_TRUE(write(BootConfig::kPath, std::string()));
@@ -74,6 +75,13 @@ TEST_F(BootConfigTest, MissingOrEmptyFileKeepsDefaultsAndIsReported) {
   ASSERT_EQ(ErrorMessage::instance_->count(), 2u);
   EXPECT_STREQ(ErrorMessage::instance_->entry(0)->text, "LoadError: resource/common/boot_config.ini");
   EXPECT_STREQ(ErrorMessage::instance_->entry(1)->text, "LoadError: resource/common/boot_config.ini");
+
+  // A file larger than a settings file can be is refused unread, once.
+  ASSERT_TRUE(write(BootConfig::kPath, "FPS\t60\r\n"));
+  ASSERT_EQ(::truncate(temp_.join(BootConfig::kPath).c_str(), BootConfig::kMaxFileSize + 1), 0);
+  EXPECT_FALSE(config_->load(BootConfig::kPath));
+  expectDefaults();
+  EXPECT_EQ(ErrorMessage::instance_->count(), 3u);
 }
 
 TEST_F(BootConfigTest, UnknownKeysAndMalformedLinesChangeNothing) {

@@ -1,10 +1,12 @@
 #include "engine/app/win_config.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 
+#include "engine/core/error_message.h"
 #include "tests/support/delimited_text_writer.h"
 #include "tests/support/exact_buffer.h"
 #include "tests/support/stuck_pipes.h"
@@ -45,6 +47,18 @@ TEST(WinConfig, MissingEmptyOrNullInputKeepsDefaults) {
   }
   ASSERT_TRUE(dir.writeFile("win_config.ini", std::string()));
   EXPECT_FALSE(readWinConfig(config, dir.join("win_config.ini").c_str()));
+  {
+    // A file larger than a settings file can be is refused unread, with one
+    // notice giving both sizes.
+    ErrorMessage::create();
+    ASSERT_TRUE(dir.writeFile("big.ini", std::string("FXAA\toff\r\n")));
+    ASSERT_EQ(::truncate(dir.join("big.ini").c_str(), WinConfig::kMaxFileSize + 1), 0);
+    EXPECT_FALSE(readWinConfig(config, dir.join("big.ini").c_str()));
+    ASSERT_EQ(ErrorMessage::instance_->count(), 1u);
+    EXPECT_EQ(std::string(ErrorMessage::instance_->entry(0)->text),
+              "LoadError: " + dir.join("big.ini") + " (1048577 bytes, more than the 1048576 its kind takes)");
+    ErrorMessage::destroy();
+  }
   config.parse(nullptr, 20);
   config.parse("FXAA\toff", 0);
   config.parse("FXAA\toff", -8);

@@ -92,6 +92,70 @@ TEST_F(LoaderIo, PipesDirectoriesAndDevicesAreLoadErrorsWithoutWaiting) {
   EXPECT_FALSE(pipes.rescued());
 }
 
+// A kind that takes files of at most eight bytes.
+struct SmallCore : LoadCore {
+  explicit SmallCore(const char* path) : LoadCore(path) {}
+  std::uint64_t maxFileSize() const override { return 8; }
+};
+
+class LH_Small : public LoadHandle {
+public:
+  void load(const char* path, std::int32_t = 0) override {
+    release(false);
+    if (Loader* loader = Loader::getInstance()) take(loader->request<SmallCore>(path, true, nullptr));
+  }
+};
+
+std::int64_t noticesOf(const std::string& text) {
+  std::int64_t count = 0;
+  for (std::uint64_t i = 0; ErrorMessage::instance_ && i < ErrorMessage::instance_->count(); ++i) {
+    count += text == ErrorMessage::instance_->entry(i)->text;
+  }
+  return count;
+}
+
+TEST_F(LoaderPackIo, FileLargerThanItsKindTakesIsRefusedUnread) {
+  mount(PackArchiveWriter()
+            .add("p/stored.bin", std::string("123456789"))
+            .add("p/zipped.bin", std::string(9, 'z'), PackCompression::kGzip)
+            .add("p/fits.bin", std::string("12345678"), PackCompression::kGzip)
+            .build());
+  ASSERT_TRUE(write("loose.bin", "123456789"));
+  ASSERT_TRUE(write("fits.bin", "12345678"));
+  // Past the limit of kinds without their own: sparse, nothing is written.
+  ASSERT_TRUE(write("huge.bin", ""));
+  ASSERT_EQ(::truncate(temp_.join("huge.bin").c_str(), LoadCore::kDefaultMaxFileSize + 1), 0);
+
+  const std::int64_t reads = platform::file::readCount();
+  for (const char* path : {"loose.bin", "p/stored.bin", "p/zipped.bin"}) {
+    LH_Small handle;
+    EXPECT_EQ(handle.loadSync(path, 0), LOAD_STATE_FAILED) << path;
+    EXPECT_EQ(noticesOf(std::string("LoadError: ") + path + " (9 bytes, more than the 8 its kind takes)"), 1) << path;
+    EXPECT_FALSE(hasNotice(std::string("LoadError: ") + path)) << path;
+  }
+  LH_Binary huge;
+  EXPECT_EQ(huge.loadSync("huge.bin", 0), LOAD_STATE_FAILED);
+  EXPECT_EQ(noticesOf("LoadError: huge.bin (268435457 bytes, more than the 268435456 its kind takes)"), 1);
+  EXPECT_EQ(platform::file::readCount(), reads);
+
+  for (const char* path : {"fits.bin", "p/fits.bin"}) {
+    LH_Small handle;
+    EXPECT_EQ(handle.loadSync(path, 0), LOAD_STATE_READY) << path;
+    EXPECT_EQ(bytesOf(handle), "12345678") << path;
+  }
+  EXPECT_EQ(platform::file::openHandleCount(), 1);  // the pack's data file
+
+  // An entry of a memory pack, whose data is in memory already.
+  ASSERT_TRUE(test::writePackArchive(temp_.join("mem/m.pk"), temp_.join("mem/m.pkh"),
+                                     PackArchiveWriter().add("m/nine.bin", std::string("123456789")).build()));
+  PackRef ref;
+  ref.openSync("mem/m.pk", true);
+  ASSERT_FALSE(ref.isBusy());
+  LH_Small nine;
+  EXPECT_EQ(nine.loadSync("m/nine.bin", 0), LOAD_STATE_FAILED);
+  EXPECT_EQ(noticesOf("LoadError: m/nine.bin (9 bytes, more than the 8 its kind takes)"), 1);
+}
+
 TEST_F(LoaderPackIo, DamagedCompressedEntriesFailTheCore) {
   const std::vector<std::uint8_t> ten = bytes("0123456789");
   std::vector<std::uint8_t> cut = test::zlibCompress(ten);
