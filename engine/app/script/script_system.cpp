@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/app/script/chunk_check.h"
 #include "engine/app/script/script_sandbox.h"
 #include "engine/core/memory.h"
 #include "engine/core/path.h"
@@ -79,6 +80,17 @@ template <class T>
 void destroyOnScriptHeap(T* object) {
   object->~T();
   memory::release(object);
+}
+
+// luaL_loadbufferx in text or binary mode; a binary chunk is loaded only
+// once it has checked well formed (Lua does not verify bytecode), and a
+// refused one fails like a chunk Lua refuses, with a message on the stack.
+int loadChunk(lua_State* L, const char* data, std::size_t size, const char* name, bool binary) {
+  if (binary && !isWellFormedBinaryChunk(data, size)) {
+    lua_pushfstring(L, "%s: damaged precompiled chunk", name);
+    return LUA_ERRSYNTAX;
+  }
+  return luaL_loadbufferx(L, data, size, name, binary ? "b" : "t");
 }
 
 }  // namespace
@@ -236,7 +248,7 @@ std::int32_t ScriptSystem::runChunk(const char* data, const std::int32_t* length
   ScriptSandbox* sandbox = ScriptSandbox::active();
   if (sandbox) binary = false;
   const int top = lua_gettop(L);
-  int status = luaL_loadbufferx(L, data, size, chunkName ? chunkName : "?", binary ? "b" : "t");
+  int status = loadChunk(L, data, size, chunkName ? chunkName : "?", binary);
   if (status == LUA_OK) {
     if (sandbox) sandbox->adopt(L);
     status = lua_pcallk(L, 0, LUA_MULTRET, 0, 0, nullptr);
@@ -338,7 +350,7 @@ int ScriptObject::loadPending() {
   ScriptSandbox* sandbox = ScriptSandbox::active();
   const bool binary = binary_ && !sandbox;
   const std::size_t size = binary ? static_cast<std::size_t>(length_) : std::strlen(chunk_);
-  const int status = luaL_loadbufferx(state_, chunk_, size, name_, binary ? "b" : "t");
+  const int status = loadChunk(state_, chunk_, size, name_, binary);
   freeChunk();
   length_ = 0;
   if (sandbox) {

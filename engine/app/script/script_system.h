@@ -8,7 +8,8 @@
 // after the object's full name until the object is destroyed.
 //
 // Chunks: binary (precompiled) chunks come only from the game's own files,
-// since Lua does not verify bytecode; text chunks are loaded in text mode and
+// and are loaded only once they check well formed (chunk_check.h), since Lua
+// does not verify bytecode; text chunks are loaded in text mode and
 // can never smuggle bytecode in, also not through the base library's load,
 // loadfile and dofile, which the system restricts to text. Scripts that are
 // data run confined by a ScriptSandbox (script_sandbox.h).
