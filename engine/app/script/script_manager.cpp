@@ -93,8 +93,10 @@ bool ScriptManager::update(bool reload) {
           system->reloadChunk(name.c_str(), chunk, &size, true);
         }
       }
-    } else {
-      system->runChunk(chunk, &size, path, true);
+    } else if (system->runChunk(chunk, &size, path, true) != 0) {
+      // The script is left out as before; the list says which file did not
+      // load or run, so damaged script data does not go unnoticed.
+      if (ErrorMessage* list = ErrorMessage::instance_) list->addFormat("ScriptError: %s", path ? path : "(NULL)");
     }
   }
   instance->release(false);

@@ -56,7 +56,8 @@ public:
   static bool startLoad(const char* path);
   // True while the file is loading. Otherwise, with a script system, applies
   // the loaded file (reload: to the event object of that name; else run on
-  // the main state) and releases it; returns false.
+  // the main state, reporting "ScriptError: " and the path when the chunk
+  // does not load or run) and releases it; returns false.
   static bool update(bool reload);
 
   // The current deltaTime handed to scripts, in seconds; 0 before the

@@ -107,16 +107,27 @@ TEST_F(ScriptTaskTest, BecomesReadyWhateverTheCommonScriptDoes) {
     const char* what;
     const char* source;  // null: no file
     bool destroySystem;
+    bool cut;             // the chunk cut to half its bytes
+    bool reported;        // "ScriptError: " and the path on the list
   };
   const Case cases[] = {
-      {"run fails", "partial = 1; error('boom')", false},
-      {"file missing", nullptr, false},
-      {"no script system", "partial = 1", true},
+      {"run fails", "partial = 1; error('boom')", false, false, true},
+      {"chunk cut", "partial = 1; other = 2", false, true, true},
+      {"file missing", nullptr, false, false, false},
+      {"no script system", "partial = 1", true, false, false},
   };
+  const std::string scriptPath = std::string(kScriptFolder) + ScriptManager::kCommonScript;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::remove((temp_.path() + "/" + kScriptFolder + ScriptManager::kCommonScript).c_str());
+    // Each case reads its own file: the loader forgets the one before.
+    for (int pass = 0; pass < 5; ++pass) loader_->collect(true);
+    while (ErrorMessage::instance_->count() > 0) ErrorMessage::instance_->removeAt(0);
+    std::remove((temp_.path() + "/" + scriptPath).c_str());
     if (c.source) writeScript(ScriptManager::kCommonScript, c.source);
+    if (c.cut) {
+      const std::string chunk = compileLuaChunk(c.source);
+      ASSERT_TRUE(temp_.writeFile(scriptPath, chunk.substr(0, chunk.size() / 2)));
+    }
     ScriptTask* task = ScriptTask::setTask(root_);
     ASSERT_NE(task, nullptr);
     if (c.destroySystem) ScriptSystem::destroy();
@@ -126,9 +137,10 @@ TEST_F(ScriptTaskTest, BecomesReadyWhateverTheCommonScriptDoes) {
     root_->controlQuery();
     EXPECT_TRUE(task->isActive());
     EXPECT_EQ(task->state(), ScriptTask::kStateReady);
-    if (c.source && !c.destroySystem) {
+    if (c.source && !c.destroySystem && !c.cut) {
       EXPECT_EQ(globalNumber("partial"), 1.0);
     }
+    EXPECT_EQ(hasNotice("ScriptError: " + scriptPath), c.reported);
     if (!c.destroySystem) {
       EXPECT_EQ(ScriptManager::getInstance()->getData(), nullptr);  // applied and released
       task->kill();
