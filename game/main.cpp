@@ -1,6 +1,5 @@
 // vask: the game's program. Installs the game's parts of the engine's
-// start-up (the boot steps, the system tasks, the services the application
-// creates), reads the command line and runs the game until its window is
+// start-up (game_start.h), reads the command line and runs the game until its window is
 // closed (SIGINT and SIGTERM ask the window to close) or the requested
 // number of frames has run.
 
@@ -16,46 +15,9 @@
 #include <string>
 
 #include "engine/app/application.h"
-#include "engine/app/boot_task.h"
 #include "engine/app/entry_point.h"
-#include "engine/app/top_priority_task.h"
 #include "engine/core/error_message.h"
-#include "engine/text/text_database_system.h"
-#include "game/basecamp/menu_startup.h"
-#include "game/chara/status/effect_sequencer.h"
-#include "game/database/alignment_color_table.h"
-#include "game/database/basecamp.h"
-#include "game/database/blink_lip_db.h"
-#include "game/database/command_list_file.h"
-#include "game/database/event_sequence_db.h"
-#include "game/database/event_texture_database.h"
-#include "game/database/gadget_db.h"
-#include "game/database/gallery.h"
-#include "game/database/game_databases.h"
-#include "game/database/game_rule_db.h"
-#include "game/database/hero_ai_param.h"
-#include "game/database/item_box.h"
-#include "game/database/item_data.h"
-#include "game/database/motion_table.h"
-#include "game/database/myroom.h"
-#include "game/database/result_db.h"
-#include "game/database/shot_model_source.h"
-#include "game/database/shot_parameter_db.h"
-#include "game/database/side_mission_db.h"
-#include "game/database/stage_list.h"
-#include "game/database/stage_select.h"
-#include "game/database/stage_set.h"
-#include "game/database/stage_text_param_record.h"
-#include "game/database/tutorial.h"
-#include "game/database/user_title_db.h"
-#include "game/flow/game_sequence_controller.h"
-#include "game/flow/now_loading_task.h"
-#include "game/resource/add_content_manager.h"
-#include "game/resource/collision_task.h"
-#include "game/resource/effect_pool.h"
-#include "game/sound/sound_manager.h"
-#include "game/stage/scene_effect_area.h"
-#include "game/ui/dialog_startup.h"
+#include "game/game_start.h"
 
 namespace {
 
@@ -69,146 +31,6 @@ void printUsage(const char* program) {
                "  --quiet     no status line\n",
                program);
 }
-
-// ---- The game's parts of the start-up ----
-
-void setTextEntrySwitches(const ovn::Application::TextEntrySwitches& switches) {
-  vask::setDialogStartupSwitch0(switches.first);
-  vask::setDialogStartupSwitch1(switches.second);
-  vask::setMenuStartupSwitch(switches.third);
-}
-
-const ovn::Application::GameServices kServices = [] {
-  ovn::Application::GameServices services;
-  services.createAddContentManager = [] { vask::AddContentManager::createInstance(); };
-  services.destroyAddContentManager = &vask::AddContentManager::destroyInstance;
-  services.setTextEntrySwitches = &setTextEntrySwitches;
-  return services;
-}();
-
-const ovn::TopPriorityTask::GameTasks kSystemTasks = [] {
-  ovn::TopPriorityTask::GameTasks tasks;
-  tasks.createSceneEffectArea = [](ovn::TaskBase* parent) { vask::SceneEffectArea::createInstance(parent); };
-  tasks.createCollisionTask = [](ovn::TaskBase* parent) { vask::CollisionTask::create(parent); };
-  tasks.createSoundManager = [](ovn::TaskBase* parent) {
-    if (!vask::SoundManager::getInstance()) vask::SoundManager::createInstance(parent);
-  };
-  return tasks;
-}();
-
-// One poll of a database's load step: ready once it reports so, or when
-// the database was never created.
-template <class Database>
-bool isDatabaseReady() {
-  Database* db = Database::getInstance();
-  return !db || !db->updateLoading();
-}
-
-// A boot step that creates one database and waits until it is loaded.
-template <class Database>
-ovn::BootTask::GamePart databasePart() {
-  ovn::BootTask::GamePart part;
-  part.start = [](ovn::TaskBase*) { Database::createInstance(); };
-  part.isDone = [] { return isDatabaseReady<Database>(); };
-  return part;
-}
-
-const ovn::BootTask::GameSteps kBootSteps = [] {
-  ovn::BootTask::GameSteps steps;
-  using ovn::BootTask;
-  steps.parts[BootTask::kStepTextDatabase].start = [](ovn::TaskBase*) {
-    ovn::TextDatabaseSystem::createInstance();
-    vask::StageTextParamRecord::createInstance();
-  };
-  steps.parts[BootTask::kStepTextDatabase].isDone = [] {
-    const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
-    return !vask::stageTextUpdateLoading() && (!texts || texts->isLoaded());
-  };
-  steps.parts[BootTask::kStepGallery] = databasePart<vask::Gallery>();
-  steps.parts[BootTask::kStepItemData].start = [](ovn::TaskBase*) { vask::ItemData::createInstance(); };
-  steps.parts[BootTask::kStepItemData].isDone = [] {
-    vask::ItemData* items = vask::ItemData::getInstance();
-    return !items || !items->isLoading();
-  };
-  steps.parts[BootTask::kStepHeroDatabases].start = [](ovn::TaskBase*) {
-    vask::startDatabaseLoad();
-    vask::CommandListFile::createInstance();
-  };
-  steps.parts[BootTask::kStepHeroDatabases].isDone = [] {
-    return !vask::loadHeroDatabases() && isDatabaseReady<vask::CommandListFile>();
-  };
-  steps.parts[BootTask::kStepEventDatabases].start = [](ovn::TaskBase*) {
-    vask::EventSequenceDB::createInstance();
-    vask::BlinkLipDB::createInstance();
-  };
-  steps.parts[BootTask::kStepEventDatabases].isDone = [] {
-    return isDatabaseReady<vask::EventSequenceDB>() && isDatabaseReady<vask::BlinkLipDB>();
-  };
-  steps.parts[BootTask::kStepMotionTable].start = [](ovn::TaskBase*) { vask::MotionTable::request(); };
-  steps.parts[BootTask::kStepMotionTable].isDone = [] { return !vask::MotionTable::updateLoading(); };
-  // This database's load step answers true once it has finished.
-  steps.parts[BootTask::kStepEventTextures].start = [](ovn::TaskBase*) { vask::EventTextureDatabase::createInstance(); };
-  steps.parts[BootTask::kStepEventTextures].isDone = [] {
-    vask::EventTextureDatabase* db = vask::EventTextureDatabase::getInstance();
-    return !db || db->updateLoading();
-  };
-  steps.parts[BootTask::kStepBattleDatabases].start = [](ovn::TaskBase*) {
-    vask::ShotParameterDB::setModelSource(&vask::AnimatedShotModelSource::instance());
-    vask::ShotParameterDB::resetLoadState();
-    vask::createLevelDatabases();
-    vask::Gadget::createInstance();
-    vask::ItemBox::createInstance();
-    vask::AlignmentColorTable::reset();
-    vask::HeroAiParam::createInstance();
-  };
-  steps.parts[BootTask::kStepBattleDatabases].isDone = [] {
-    vask::Gadget* gadgets = vask::Gadget::getInstance();
-    vask::ItemBox* boxes = vask::ItemBox::getInstance();
-    return !vask::ShotParameterDB::updateLoading() && vask::areLevelDatabasesLoaded() && (!gadgets || !gadgets->updateLoading()) &&
-           (!boxes || !boxes->updateLoading()) && isDatabaseReady<vask::HeroAiParam>() &&
-           !vask::AlignmentColorTable::updateLoading();
-  };
-  steps.parts[BootTask::kStepGameRules] = databasePart<vask::GameRuleDB>();
-  steps.parts[BootTask::kStepSet] = databasePart<vask::Set>();
-  steps.parts[BootTask::kStepBasecamp] = databasePart<vask::Basecamp>();
-  steps.parts[BootTask::kStepMyroom] = databasePart<vask::Myroom>();
-  steps.parts[BootTask::kStepStageList].start = [](ovn::TaskBase*) { vask::StageList::createInstance(); };
-  steps.parts[BootTask::kStepStageList].isDone = [] {
-    vask::StageList* list = vask::StageList::getInstance();
-    return !list || !list->updateLoading();
-  };
-  steps.parts[BootTask::kStepResults].start = [](ovn::TaskBase*) {
-    vask::ResultDB::createInstance();
-    vask::Tutorial::createInstance();
-    vask::StageSelect::createInstance();
-  };
-  steps.parts[BootTask::kStepResults].isDone = [] {
-    return isDatabaseReady<vask::ResultDB>() && isDatabaseReady<vask::Tutorial>() &&
-           isDatabaseReady<vask::StageSelect>();
-  };
-  steps.parts[BootTask::kStepSideMissions] = databasePart<vask::SideMissionDatabaseImple>();
-  steps.parts[BootTask::kStepUserTitles] = databasePart<vask::UserTitleDB>();
-  // The game's permanent tasks under RootTask: so far the loading screen.
-  steps.parts[BootTask::kStepSystemTasks].start = [](ovn::TaskBase* root) { vask::NowLoadingTask::create(root); };
-  steps.parts[BootTask::kStepSystemTasks].isDone = [] { return vask::SoundManager::getInstance() != nullptr; };
-  steps.parts[BootTask::kStepSequenceController].start = [](ovn::TaskBase* root) {
-    vask::GameSequenceController::create(root);
-  };
-  steps.parts[BootTask::kStepEffectPool].start = [](ovn::TaskBase*) { vask::EffectPool::createInstance(); };
-  steps.parts[BootTask::kStepEffectPool].isDone = [] {
-    vask::EffectPool* pool = vask::EffectPool::getInstance();
-    return !pool || !pool->updateLoading();
-  };
-  steps.isLoadingScreenActive = [] {
-    const vask::NowLoadingTask* task = vask::NowLoadingTask::getInstance();
-    return task && task->isActive();
-  };
-  steps.showLoadingScreen = [] {
-    if (vask::NowLoadingTask* task = vask::NowLoadingTask::getInstance()) task->setKind(2, 0, 1);
-  };
-  steps.destroyAllDatabases = [] { vask::destroyGameDatabases(); };
-  return steps;
-}();
 
 // Each notice of the error list once on standard error (the list shows its
 // notices again every frame while they live). Load errors are printed when
@@ -268,13 +90,8 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 
-  ovn::Application::setGameServices(&kServices);
+  vask::installGameStart();
   ovn::Application::setNoticeEcho(&echoNotice);
   ovn::ErrorMessage::setLoadErrorEcho(&printLoadError);
-  ovn::TopPriorityTask::setGameTasks(&kSystemTasks);
-  // The sound manager makes the effect sequencer its child.
-  vask::SoundManager::setEffectSequencerCreator([](ovn::TaskBase* parent) { vask::EffectSequencer::create(parent); });
-  ovn::BootTask::setGameSteps(&kBootSteps);
-  ovn::setLoadingScreenQuery(&vask::NowLoadingTask::isLoadingScreenShowing);
   return ovn::runGame(options);
 }

@@ -106,30 +106,32 @@ void paceFrame(bool max30Fps) {
   }
 }
 
-void frameLoop() {
-  while (!isQuitRequested()) {
-    paceFrame(Config::isSwitchOn(Config::kMax30FPS));
-    Timer* timer = Timer::getInstance();
-    if (timer) timer->update();
-    SystemInfo* info = SystemInfo::getInstance();
-    if (info) info->stampFrameStart();
-    Profiler::beginFrame();
-    Profiler::begin(nullptr, "Application");
+void runFrame() {
+  paceFrame(Config::isSwitchOn(Config::kMax30FPS));
+  Timer* timer = Timer::getInstance();
+  if (timer) timer->update();
+  SystemInfo* info = SystemInfo::getInstance();
+  if (info) info->stampFrameStart();
+  Profiler::beginFrame();
+  Profiler::begin(nullptr, "Application");
 
-    ThreadManager* threads = ThreadManager::getInstance();
-    if (info) info->stampWorkStart();
-    if (threads) threads->run(getGameDeltaTime());
-    if (info) info->stampSwapStart();
-    if (threads) threads->swap(getGameDeltaTime());
-    if (Loader* loader = Loader::getInstance()) loader->updateFrame();
-    if (info) {
-      info->stampSwapEnd();
-      info->stampWorkEnd();
-      info->update();
-    }
-    Profiler::end(0);
-    platform::store::runCallbacks();
+  ThreadManager* threads = ThreadManager::getInstance();
+  if (info) info->stampWorkStart();
+  if (threads) threads->run(getGameDeltaTime());
+  if (info) info->stampSwapStart();
+  if (threads) threads->swap(getGameDeltaTime());
+  if (Loader* loader = Loader::getInstance()) loader->updateFrame();
+  if (info) {
+    info->stampSwapEnd();
+    info->stampWorkEnd();
+    info->update();
   }
+  Profiler::end(0);
+  platform::store::runCallbacks();
+}
+
+void frameLoop() {
+  while (!isQuitRequested()) runFrame();
   if (auto* achievement = jux::userservice::SteamAchievement::getInstance()) achievement->ignoreFurtherUnlocks();
 }
 

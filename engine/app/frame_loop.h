@@ -43,9 +43,13 @@ void renderThreadSwap(float dt);
 // a Timer.
 void paceFrame(bool max30Fps);
 
-// The body of AppRunThread: frames until the graphics device's quit flag is
-// set, each ending with the loader's per-frame step; then the achievement
-// service ignores further unlock requests.
+// One frame of the loop: the pacing, the timer, the threads' frame and swap
+// steps, the loader's per-frame step and the store's callbacks. A test that
+// boots the application in its own process runs its frames through it.
+void runFrame();
+// The body of AppRunThread: frames (runFrame) until the graphics device's
+// quit flag is set; then the achievement service ignores further unlock
+// requests.
 void frameLoop();
 
 // Start-up, in this order: SystemInfo; the ThreadManager with "LoaderThread"
