@@ -8,8 +8,9 @@
 namespace ovn::test {
 namespace detail {
 
-void add(SampleFiles& files, const std::string& path, std::vector<std::uint8_t> bytes, SampleUse use) {
-  files.push_back({path, std::move(bytes), use});
+void add(SampleFiles& files, const std::string& path, std::vector<std::uint8_t> bytes, SampleUse use,
+         const std::string& namedBy) {
+  files.push_back({path, std::move(bytes), use, namedBy});
 }
 
 std::vector<std::uint8_t> textBytes(const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); }

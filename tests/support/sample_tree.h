@@ -1,29 +1,35 @@
 #pragma once
 // The sample resource tree: a small, self-consistent set of game data of our
 // own, written with the fixture writers of this folder. The build writes it
-// to build/<preset>/sample-data and names that folder in the working-directory
-// file beside the game binary, so the game boots over it by default; the
-// tests boot over it, read it back through the databases and damage it file
-// by file.
+// to build/<preset>/sample-data (the program tests/support/main/
+// sample_tree_main.cpp) and names that folder in the working-directory file
+// beside the game binary, so the game boots over it by default. The tests
+// run the game over it (tests/game/run_over_sample_tree.cmake), boot it in
+// their own process and read it back through the databases
+// (tests/game/sample_tree_boot_test.cpp), and boot over damaged copies
+// (tests/game/sample_tree_damage_test.cpp).
 //
-// It holds every file that the boot and the start-up services load: the
-// configuration, the logo and system textures, the boot script, the font
-// configuration and every database, each a valid file of its own format
-// (two heroes, two battle stages and a rule stage, a few items, enemies and
-// shots...). A file that names another names one of the tree (a stage its
-// set file, a hero its character definition). The ids and names are our
-// own: nothing here comes from, or imitates, any shipped game data.
+// It holds every file that the start-up and the boot load: the boot
+// configuration, the (empty) pack archive, the additional content list, the
+// logo and system textures, the boot script, the font configuration and
+// every database, each a valid file of its own format (two heroes, two
+// battle stages and a rule stage, a few items, enemies and shots...). A file
+// that names another names one of the tree (a stage its set file, a costume
+// its character definition). The ids and names are our own: nothing here
+// comes from, or imitates, any shipped game data.
 //
 // Adding a loader: an issue that adds a loader that the boot, a stage or a
 // menu uses also adds its file here (a builder in the sample_tree_*.cpp file
-// of its area, listed in sampleTreeFiles) and, when a database reads it, the
-// values the in-process boot test checks to the tables below. A file the
+// of its area, called from buildSampleTree) and, when a database reads it,
+// the values the in-process boot test checks to the tables below. A file the
 // game looks for and the tree lacks fails the tests that run the game over
 // the tree ("LoadError").
 //
 // Fields that would name files of formats nothing reads yet (effect files,
-// motion-command and event scripts, glyph files, event pictures) are left
-// empty: the issue that reads the format adds the file and the name.
+// motion-command and event scripts, glyph sets and outline fonts, models,
+// minimap and tutorial pictures) are left empty, and the event pictures'
+// names (a folder no code knows yet) name no file of the tree: the issue that
+// reads such a file adds it and its name.
 //
 // The tree is deterministic: two runs write the same bytes.
 
@@ -43,6 +49,9 @@ enum class SampleUse : std::uint8_t {
   // its defaults by design (the start-up configuration, the font
   // configuration): damage must not crash, it need not be reported.
   kLenient,
+  // Read at start-up, but only when the logo sequence reaches it, seconds
+  // after the boot's steps (the later logos, read as the first one is).
+  kLate,
   // Not read at start-up: named by another file of the tree for the code that
   // reads it later (a costume's character definition).
   kNamed,
@@ -52,6 +61,10 @@ struct SampleFile {
   std::string path;  // relative to the tree's root: "resource/..."
   std::vector<std::uint8_t> bytes;
   SampleUse use = SampleUse::kChecked;
+  // The file whose contents name this one, so that the game reads this one
+  // only when that one reads well (a stage's set file is named by the stage
+  // list); empty for a file the game asks for by a fixed path.
+  std::string namedBy;
 };
 
 // Every file of the tree, in a fixed order, built afresh on each call.
@@ -136,7 +149,8 @@ inline constexpr std::int32_t kGalleryItems = 3;
 inline constexpr std::int32_t kTutorials = 2;
 inline constexpr std::int32_t kSideMissions = 2;
 inline constexpr std::int32_t kUserTitles = 3;
-inline constexpr std::int32_t kStageTextEntries = 3;
+// The event list's entry, two story texts and one of the other battles.
+inline constexpr std::int32_t kStageTextEntries = 4;
 inline constexpr std::int32_t kEffectGroups = 8;
 
 }  // namespace sample

@@ -281,8 +281,8 @@ void addHeroFiles(SampleFiles& files) {
   add(files, "resource/common/database/commandlist/commandlist.bin", commandListFile());
   add(files, "resource/common/parameter/hero/ai/targetpriority.json", textBytes(targetPriorityText()));
   add(files, "resource/common/parameter/hero/sp_position.json", textBytes(specialPositionText()));
-  add(files, kHeroes[0].chrPath, textBytes(characterText(0.4f, 1.7f)), SampleUse::kNamed);
-  add(files, kHeroes[1].chrPath, textBytes(characterText(0.5f, 1.8f)), SampleUse::kNamed);
+  add(files, kHeroes[0].chrPath, textBytes(characterText(0.4f, 1.7f)), SampleUse::kNamed, hero + "hero_parameter.bin");
+  add(files, kHeroes[1].chrPath, textBytes(characterText(0.5f, 1.8f)), SampleUse::kNamed, hero + "hero_parameter.bin");
 }
 
 }  // namespace ovn::test::detail

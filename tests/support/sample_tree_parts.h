@@ -13,7 +13,7 @@ namespace ovn::test::detail {
 using SampleFiles = std::vector<SampleFile>;
 
 void add(SampleFiles& files, const std::string& path, std::vector<std::uint8_t> bytes,
-         SampleUse use = SampleUse::kChecked);
+         SampleUse use = SampleUse::kChecked, const std::string& namedBy = "");
 std::vector<std::uint8_t> textBytes(const std::string& text);
 // Keyed table files in the layouts the databases read.
 std::vector<std::uint8_t> recordFile(const std::vector<KeyedRecordTable>& tables);

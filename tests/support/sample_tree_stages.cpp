@@ -165,8 +165,7 @@ std::vector<std::uint8_t> storyTextFile() {
 }
 
 std::vector<std::uint8_t> anotherTextFile() {
-  return recordFile({textList("StageAnotherTextList", {DbRecord(24).text(0, "ANOTHER_UNUSED").text(8, "<ch001>")}),
-                     textList("StageAnotherTextList01", {DbRecord(24).text(0, "ST202_RIVAL").text(8, "<ch002/RIVAL>")})});
+  return recordFile({textList("StageAnotherTextList01", {DbRecord(24).text(0, "ST202_RIVAL").text(8, "<ch002/RIVAL>")})});
 }
 
 std::vector<std::uint8_t> eventTextListFile() {
@@ -281,13 +280,17 @@ std::vector<std::uint8_t> tutorialFile() {
 
 void addStageFiles(SampleFiles& files) {
   const std::string database = "resource/common/database/";
-  add(files, database + "stage/stage.bin", stageListFile());
-  for (const Stage& stage : kStages) add(files, database + "set/" + stage.setName + ".bin", battleSetFile(stage));
-  add(files, database + "set/" + sample::kRuleStage + ".bin", ruleSetFile());
+  const std::string stageList = database + "stage/stage.bin";
+  const std::string gameRules = database + "system/gamerule.bin";
+  add(files, stageList, stageListFile());
+  for (const Stage& stage : kStages) {
+    add(files, database + "set/" + stage.setName + ".bin", battleSetFile(stage), SampleUse::kChecked, stageList);
+  }
+  add(files, database + "set/" + sample::kRuleStage + ".bin", ruleSetFile(), SampleUse::kChecked, gameRules);
   add(files, database + "set/" + sample::kEventMapSet + ".bin", eventMapSetFile());
   add(files, database + "set/basecamp.bin", basecampSetFile());
   add(files, database + "set/event.bin", eventListFile());
-  add(files, database + "system/gamerule.bin", gameRuleFile());
+  add(files, gameRules, gameRuleFile());
   add(files, database + "stage/stage_select.bin", stageSelectFile());
   add(files, database + "stage/stage_text.bin", storyTextFile());
   add(files, database + "stage/another_text.bin", anotherTextFile());

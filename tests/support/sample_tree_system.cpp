@@ -171,9 +171,9 @@ void addSystemFiles(SampleFiles& files) {
 
   const std::string texture = "resource/target/win/texture/";
   add(files, texture + "logo_delv.dds", gradient(64, 32, 0x203060, 0x60A0E0).bytes());
-  add(files, texture + "logo_pondo.dds", gradient(64, 32, 0x204020, 0x80D080).bytes());
-  add(files, texture + "logo_teyo.dds", gradient(64, 32, 0x402020, 0xE09060).bytes());
-  add(files, texture + "logo_cri.dds", gradient(64, 32, 0x303030, 0xD0D0D0).bytes());
+  add(files, texture + "logo_pondo.dds", gradient(64, 32, 0x204020, 0x80D080).bytes(), SampleUse::kLate);
+  add(files, texture + "logo_teyo.dds", gradient(64, 32, 0x402020, 0xE09060).bytes(), SampleUse::kLate);
+  add(files, texture + "logo_cri.dds", gradient(64, 32, 0x303030, 0xD0D0D0).bytes(), SampleUse::kLate);
   add(files, texture + "haze.dds", hazeField(32).bytes());
   add(files, texture + "sys_white.dds", solid(4, 0xFF).bytes());
   add(files, texture + "sys_black.dds", solid(4, 0x00).bytes());

@@ -1,0 +1,50 @@
+#pragma once
+// The whole game booted in the test's own process over a resource tree on
+// disk: the game's start-up parts installed, the window settings and the
+// application made in the tree (its working directory while the boot lives,
+// so a "win_config.ini" there sets the window's size), and the frames run
+// through the frame loop's own frame step on the test's thread. The error
+// list's notices are collected, and every load error as it is reported. Destruction shuts the application down and
+// leaves the process as it found it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_directory.h"
+
+namespace ovn {
+class Application;
+class WindowSettings;
+}
+
+namespace vask::test {
+
+class SampleBoot {
+public:
+  explicit SampleBoot(const std::string& root);
+  ~SampleBoot();
+  SampleBoot(const SampleBoot&) = delete;
+  SampleBoot& operator=(const SampleBoot&) = delete;
+
+  bool started() const { return application_ != nullptr; }
+  // Runs frames until the boot task has done its steps, at most limit
+  // frames; the frames run (limit when the steps never end).
+  std::int32_t runUntilStepsDone(std::int32_t limit);
+  void runFrames(std::int32_t count);
+  std::int32_t frames() const { return frames_; }
+
+  // Every notice the error list showed so far, each once, in order.
+  std::vector<std::string> notices() const;
+  // The notices that none of the known start-up traces (parts still to
+  // come that note themselves once over any data) accounts for.
+  std::vector<std::string> unexpectedNotices() const;
+
+private:
+  ovn::test::CurrentDirectoryScope directory_;
+  ovn::WindowSettings* windowSettings_ = nullptr;
+  ovn::Application* application_ = nullptr;
+  std::int32_t frames_ = 0;
+};
+
+}  // namespace vask::test

@@ -1,0 +1,286 @@
+// The game booted in this process over the sample resource tree: every file
+// is found and read without a notice, the boot's steps end, and every
+// database holds what the tree's generator says it wrote (the tables of
+// sample_tree.h): its counts and a few lookups, read through the databases,
+// not from the files. One boot serves every check.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/name_id.h"
+#include "game/chara/hero/costume_manager.h"
+#include "game/database/alignment_color_table.h"
+#include "game/database/basecamp.h"
+#include "game/database/blink_lip_db.h"
+#include "game/database/command_list_file.h"
+#include "game/database/difficulty_db.h"
+#include "game/database/enemy_stage_param.h"
+#include "game/database/event_sequence_db.h"
+#include "game/database/event_texture_database.h"
+#include "game/database/gadget_db.h"
+#include "game/database/gallery.h"
+#include "game/database/game_rule_db.h"
+#include "game/database/hero_ai_param.h"
+#include "game/database/hero_data.h"
+#include "game/database/hero_db.h"
+#include "game/database/item_box.h"
+#include "game/database/item_data.h"
+#include "game/database/kizuna_level_db.h"
+#include "game/database/motion_table.h"
+#include "game/database/myroom.h"
+#include "game/database/result_db.h"
+#include "game/database/shot_parameter_db.h"
+#include "game/database/side_mission_db.h"
+#include "game/database/stage_list.h"
+#include "game/database/stage_select.h"
+#include "game/database/stage_set.h"
+#include "game/database/stage_text_param_record.h"
+#include "game/database/tutorial.h"
+#include "game/database/user_title_db.h"
+#include "game/database/voice_data_db.h"
+#include "game/resource/effect_pool.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/sample_tree.h"
+#include "tests/support/temp_directory.h"
+
+namespace vask::test {
+namespace {
+
+namespace sample = ovn::test::sample;
+
+std::uint32_t idOf(const char* text) { return ovn::crc32String(text); }
+
+class SampleTreeBoot : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(ovn::test::writeSampleTree(ovn::test::buildSampleTree(), tree_.path(), &error)) << error;
+    // A small window keeps the frames cheap.
+    ASSERT_TRUE(tree_.writeFile("win_config.ini", "ScreenWidth\t320\r\nScreenHeight\t180\r\n"));
+  }
+  ovn::test::TempDirectory tree_;
+};
+
+void checkHeroes() {
+  const HeroDB* heroes = HeroDB::getInstance();
+  ASSERT_NE(heroes, nullptr);
+  EXPECT_EQ(heroes->getHeroCount(), sample::kHeroCount);
+  EXPECT_EQ(heroDataCount(), sample::kHeroCount);
+  const CostumeManager* costumes = CostumeManager::getInstance();
+  ASSERT_NE(costumes, nullptr);
+  EXPECT_EQ(costumes->getCostumeCount(), static_cast<std::uint32_t>(sample::kHeroCount));
+  const VoiceDataDB* voices = VoiceDataDB::getInstance();
+  ASSERT_NE(voices, nullptr);
+  EXPECT_EQ(voices->supportCount(), 1);
+  const CommandListFile* commands = CommandListFile::getInstance();
+  ASSERT_NE(commands, nullptr);
+  for (std::int32_t k = 0; k < sample::kHeroCount; ++k) {
+    const sample::Hero& hero = sample::kHeroes[k];
+    SCOPED_TRACE(hero.code);
+    EXPECT_EQ(heroes->heroIdAt(k), hero.chara);
+    EXPECT_EQ(heroes->getComboCount(hero.chara, 0), hero.combos);
+    EXPECT_EQ(heroes->heroAtMenuPosition(hero.menuPosition), hero.chara);
+    HeroCameraValues camera;
+    EXPECT_TRUE(heroes->getCameraValues(hero.chara, 1, &camera));
+    EXPECT_FLOAT_EQ(camera.b, 5.0f);
+    const HeroData* data = findHeroData(hero.chara);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->charaNumber, hero.chara);
+    EXPECT_STREQ(data->firstCueSheet, hero.cueSheet);
+    EXPECT_EQ(data->blocks[0].hasSecondForm, hero.secondForm ? 1 : 0);
+    EXPECT_FLOAT_EQ(data->blocks[0].jumpGravity, hero.jumpGravity);
+    EXPECT_GT(data->blocks[0].jump.jumpFrames, 0);
+    EXPECT_EQ(data->blocks[0].comboEntries.count(), static_cast<std::uint32_t>(hero.combos));
+    EXPECT_EQ(getSpecialPositionCount(hero.chara), sample::kSpecialPositionsPerHero);
+    EXPECT_EQ(costumes->getCostumeCharaId(idOf(hero.costumeId)), hero.chara);
+    EXPECT_STREQ(voices->voiceLine(hero.chara, 0), hero.firstVoiceCue);
+    CommandListView view;
+    EXPECT_TRUE(commands->fillViewForLevel(view, CommandListFile::tableName(hero.chara, 0).text, false, 10));
+  }
+}
+
+void checkBondsAndAi() {
+  const kizunaLevelDB* bonds = kizunaLevelDB::getInstance();
+  ASSERT_NE(bonds, nullptr);
+  EXPECT_EQ(bonds->levelCount(), sample::kBondLevels);
+  EXPECT_EQ(bonds->pointsForLevel(3), 3 * sample::kBondPointsPerLevel);
+  EXPECT_EQ(bonds->levelFromPoints(5 * sample::kBondPointsPerLevel), 5);
+  EXPECT_EQ(bonds->firstFlaggedLevel(), 10);
+  const HeroAiParam* ai = HeroAiParam::getInstance();
+  ASSERT_NE(ai, nullptr);
+  EXPECT_EQ(ai->sharedParamCount(), static_cast<std::uint32_t>(sample::kSharedAiRows));
+  ASSERT_NE(ai->getSharedParam(1, 0), nullptr);
+  EXPECT_EQ(ai->getSharedParam(1, 0)->intAt(0), 5);  // row 5, column 0
+  EXPECT_FLOAT_EQ(ai->fixedParam(3), 8.0f);
+  EXPECT_EQ(ai->prioritySettings().count(), static_cast<std::uint32_t>(sample::kTargetPrioritySettings));
+}
+
+void checkStages() {
+  const StageList* stages = StageList::getInstance();
+  ASSERT_NE(stages, nullptr);
+  EXPECT_EQ(stages->count(), static_cast<std::uint32_t>(sample::kStageCount));
+  const Set* sets = Set::getInstance();
+  ASSERT_NE(sets, nullptr);
+  EXPECT_EQ(sets->count(), static_cast<std::uint32_t>(sample::kSetRecords));
+  const StageSelect* select = StageSelect::getInstance();
+  ASSERT_NE(select, nullptr);
+  EXPECT_EQ(select->count(), static_cast<std::uint32_t>(sample::kStageCount));
+  const ResultDB* results = ResultDB::getInstance();
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(results->stageCount(), static_cast<std::uint32_t>(sample::kStageCount));
+  const DifficultyDB* difficulty = DifficultyDB::getInstance();
+  ASSERT_NE(difficulty, nullptr);
+  EXPECT_EQ(difficulty->rowCount(), sample::kDifficultyRows);
+  for (const sample::Stage& stage : sample::kStages) {
+    SCOPED_TRACE(stage.id);
+    const StageRecord* record = stages->findByName(stage.id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->battleSetName, stage.setName);
+    EXPECT_EQ(record->index, stage.group);
+    const StageData* set = sets->findStageData(stage.setName);
+    ASSERT_NE(set, nullptr);
+    EXPECT_FLOAT_EQ(set->meterWidth_, stage.meterWidth);
+    EXPECT_EQ(set->areaIndexById(idOf(stage.areaName)), 0);
+    EXPECT_EQ(set->charaCount(), 2u);
+    EXPECT_EQ(select->findByKeyId(idOf(stage.id)).nameText.nameId, idOf((std::string("STAGE_NAME_") + stage.id).c_str()));
+    EXPECT_TRUE(results->hasStage(idOf(stage.id)));
+    // Normal and hard rows of the stage, each with its enemy row.
+    const std::int32_t normal = difficulty->findBattleStageRow(1, stage.id);
+    const std::int32_t hard = difficulty->findBattleStageRow(2, stage.id);
+    EXPECT_STREQ(difficulty->stageName(normal), stage.id);
+    EXPECT_STREQ(difficulty->stageName(hard), stage.id);
+    EXPECT_EQ(difficulty->stageLevel(normal), stage.group * 10);
+    EXPECT_EQ(getEnemyAtkUnit(normal), 4);
+    EXPECT_EQ(getEnemyAtkUnit(hard), 6);
+  }
+  EXPECT_NE(sets->findStageData(sample::kRuleStage), nullptr);
+  EXPECT_NE(sets->findStageData(sample::kEventMapSet), nullptr);
+  EXPECT_NE(sets->findStageData(sample::kBasecampScene), nullptr);
+  for (const char* event : sample::kStoryEvents) EXPECT_NE(sets->findStageData(event), nullptr) << event;
+  const GameRuleDB* rules = GameRuleDB::getInstance();
+  ASSERT_NE(rules, nullptr);
+  ASSERT_EQ(rules->stageCount(), 1);
+  EXPECT_STREQ(rules->findStageSetName(idOf(sample::kRuleStage)), sample::kRuleStage);
+  EXPECT_EQ(rules->groupCount(), 2);
+  EXPECT_FLOAT_EQ(rules->bufDuration(2), 5.0f);
+  const EventSequenceDB* events = EventSequenceDB::getInstance();
+  ASSERT_NE(events, nullptr);
+  EXPECT_EQ(events->eventSetCount(), std::size(sample::kStoryEvents));
+  EXPECT_EQ(events->sequenceCount(), static_cast<std::uint32_t>(sample::kEventSequences));
+  EXPECT_EQ(EventSequenceDB::findEventSetIndex(idOf(sample::kStoryEvents[1])), 1);
+  EXPECT_EQ(SideMissionDatabaseImple::count(), sample::kSideMissions);
+  ASSERT_NE(SideMissionDatabaseImple::find(102), nullptr);
+  EXPECT_TRUE(SideMissionDatabaseImple::appliesToStage(*SideMissionDatabaseImple::find(102), idOf(sample::kStages[1].id)));
+  const Tutorial* tutorials = Tutorial::getInstance();
+  ASSERT_NE(tutorials, nullptr);
+  EXPECT_EQ(tutorials->entryCount(), static_cast<std::uint32_t>(sample::kTutorials));
+  ASSERT_NE(tutorials->findById(1), nullptr);
+  EXPECT_EQ(tutorials->findById(1)->pages.count(), 2u);
+  EXPECT_TRUE(tutorials->isMulti(2));
+  const StageTextParamRecord* texts = StageTextParamRecord::getInstance();
+  ASSERT_NE(texts, nullptr);
+  EXPECT_EQ(texts->entryCount(), static_cast<std::uint32_t>(sample::kStageTextEntries));
+  EXPECT_STREQ(findStageText(2, "ST201_INTRO"), "ST201_INTRO_2");
+  EXPECT_STREQ(findStageText(1, "EV_PROLOGUE"), "EV_PROLOGUE_CH001");
+}
+
+void checkBattle() {
+  const ItemData* items = ItemData::getInstance();
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(items->items().count(), std::size(sample::kItems));
+  for (const sample::Item& item : sample::kItems) {
+    const ItemRecord* record = items->findItem(item.id);
+    ASSERT_NE(record, nullptr) << item.id;
+    EXPECT_EQ(record->nameTextId, idOf(item.nameKey));
+    EXPECT_EQ(static_cast<std::int32_t>(record->kind), item.kind);
+  }
+  EXPECT_NE(items->findCharmSkill(1), nullptr);
+  EXPECT_NE(items->findInstallSkill(1), nullptr);
+  EXPECT_EQ(items->dressSellRate(DressGrade::EX), 60);
+  const ItemBox* boxes = ItemBox::getInstance();
+  ASSERT_NE(boxes, nullptr);
+  EXPECT_EQ(boxes->boxCount(), std::size(sample::kItemBoxes));
+  ItemBoxInfo box;
+  ASSERT_TRUE(boxes->findItemBox(box, idOf(sample::kItemBoxes[1])));
+  EXPECT_EQ(box.slotCount, 1u);
+  const Gadget* gadgets = Gadget::getInstance();
+  ASSERT_NE(gadgets, nullptr);
+  EXPECT_EQ(gadgets->count(), std::size(sample::kGadgets));
+  EXPECT_NE(gadgets->findByName(sample::kGadgets[1]), nullptr);
+  const ShotParameterDB& shots = ShotParameterDB::instance();
+  EXPECT_EQ(shots.rowCount(), static_cast<std::int32_t>(std::size(sample::kShots)));
+  EXPECT_EQ(shots.rowNameId(2), idOf(sample::kShots[2]));
+  std::uint32_t color[4] = {};
+  AlignmentColorTable::getColor(color, 3);
+  EXPECT_EQ(color[2], 2u);
+  const EffectPool* effects = EffectPool::getInstance();
+  ASSERT_NE(effects, nullptr);
+  EXPECT_EQ(effects->residentCount(), static_cast<std::uint32_t>(sample::kEffectGroups));
+}
+
+void checkMenusAndEvents() {
+  const Gallery* gallery = Gallery::getInstance();
+  ASSERT_NE(gallery, nullptr);
+  EXPECT_EQ(gallery->profiles.count(), static_cast<std::uint32_t>(sample::kHeroCount));
+  EXPECT_EQ(gallery->bgms.count(), static_cast<std::uint32_t>(sample::kGalleryBgms));
+  EXPECT_EQ(Gallery::findItemIndex(502), 2);
+  EXPECT_TRUE(gallery->isBgmOpenFromStart(idOf("bgm_track_1")));
+  const Basecamp* basecamp = Basecamp::getInstance();
+  ASSERT_NE(basecamp, nullptr);
+  EXPECT_EQ(basecamp->findTalkLines(idOf(sample::kStages[0].id)).count(), 2u);
+  EXPECT_EQ(basecamp->findRoomChara(idOf("room_west")), 2);
+  EXPECT_EQ(basecamp->positions().count(), 3u);
+  const Myroom* myroom = Myroom::getInstance();
+  ASSERT_NE(myroom, nullptr);
+  EXPECT_EQ(myroom->countKizunaTalks(), sample::kHeroCount);
+  EXPECT_EQ(myroom->findRoomTalkKeys(2, 1, 0).count(), 1u);
+  const UserTitleDB* titles = UserTitleDB::getInstance();
+  ASSERT_NE(titles, nullptr);
+  EXPECT_EQ(titles->count(), static_cast<std::uint32_t>(sample::kUserTitles));
+  ASSERT_NE(titles->titleAt(2), nullptr);
+  EXPECT_EQ(titles->titleAt(2)->chara, 2);
+  const BlinkLipDB* speakers = BlinkLipDB::getInstance();
+  ASSERT_NE(speakers, nullptr);
+  EXPECT_FLOAT_EQ(speakers->getCommonMenuOffsetY(2), 12.0f);
+  EXPECT_TRUE(speakers->isDoubleBlinkEnabled(1));
+  EXPECT_EQ(MotionTable::count(), static_cast<std::int32_t>(std::size(sample::kMotions)));
+  EXPECT_EQ(MotionTable::partsCount(), static_cast<std::int32_t>(std::size(sample::kPartMotions)));
+  EXPECT_EQ(MotionTable::findIndex("GUARD"), 7);
+  const EventTextureDatabase* pictures = EventTextureDatabase::getInstance();
+  ASSERT_NE(pictures, nullptr);
+  EXPECT_EQ(pictures->state(), EventTextureDatabase::kStateReady);
+  // Three pictures of each hero's costume from the script.
+  EXPECT_EQ(pictures->entryCount(), 3u * sample::kHeroCount);
+}
+
+TEST_F(SampleTreeBoot, EveryFileLoadsAndEveryDatabaseHoldsWhatTheTreeWrote) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_LT(boot.runUntilStepsDone(3000), 3000) << "the boot's steps never ended";
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+  {
+    SCOPED_TRACE("heroes");
+    checkHeroes();
+  }
+  {
+    SCOPED_TRACE("bonds and AI");
+    checkBondsAndAi();
+  }
+  {
+    SCOPED_TRACE("stages");
+    checkStages();
+  }
+  {
+    SCOPED_TRACE("battle");
+    checkBattle();
+  }
+  {
+    SCOPED_TRACE("menus and events");
+    checkMenusAndEvents();
+  }
+}
+
+}  // namespace
+}  // namespace vask::test
