@@ -398,6 +398,35 @@ float blendOp(std::uint32_t op, float s, float fs, float d, float fd) {
   }
 }
 
+// What set-up makes: primitives with their planes, and per tile the
+// primitives that touch it, in order (bit 31: a line).
+struct Primitives {
+  std::vector<Triangle> triangles;
+  std::vector<Line> lines;
+  std::vector<Plane> planes;
+  std::vector<float> lineValues;
+  std::vector<std::vector<std::uint32_t>> bins;
+
+  // Appends next's primitives after these.
+  void append(Primitives& next) {
+    const auto triangleBase = static_cast<std::uint32_t>(triangles.size());
+    const auto lineBase = static_cast<std::uint32_t>(lines.size());
+    const auto planeBase = static_cast<std::uint32_t>(planes.size());
+    const auto valueBase = static_cast<std::uint32_t>(lineValues.size());
+    for (Triangle& t : next.triangles) t.planes += planeBase;
+    for (Line& l : next.lines) l.values += valueBase;
+    triangles.insert(triangles.end(), next.triangles.begin(), next.triangles.end());
+    lines.insert(lines.end(), next.lines.begin(), next.lines.end());
+    planes.insert(planes.end(), next.planes.begin(), next.planes.end());
+    lineValues.insert(lineValues.end(), next.lineValues.begin(), next.lineValues.end());
+    for (std::size_t tile = 0; tile < bins.size() && tile < next.bins.size(); ++tile) {
+      for (const std::uint32_t entry : next.bins[tile]) {
+        bins[tile].push_back((entry & kLineBit) != 0 ? (((entry & ~kLineBit) + lineBase) | kLineBit) : entry + triangleBase);
+      }
+    }
+  }
+};
+
 // Everything the tiles read of a draw.
 struct DrawJob {
   ShaderKernel ps = nullptr;
@@ -423,13 +452,9 @@ struct DrawJob {
   float minDepth = 0.0f;
   float maxDepth = 1.0f;
 
-  std::vector<Triangle> triangles;
-  std::vector<Line> lines;
-  std::vector<Plane> planes;
-  std::vector<float> lineValues;
   std::int32_t tilesX = 0;
   std::int32_t tilesY = 0;
-  std::vector<std::vector<std::uint32_t>> bins;
+  Primitives prims;
 };
 
 // The textures of the pixel stage for one pixel kernel call; the recording
@@ -666,7 +691,7 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
     ax[k] = t.x[a];
     ay[k] = t.y[a];
   }
-  const Plane* planes = job.planes.data() + t.planes;
+  const Plane* planes = job.prims.planes.data() + t.planes;
   const std::size_t attributeCount = job.attributes.size();
   // Edge values step by constants: one pixel right adds -ey * kSub, one
   // pixel down ex * kSub; a pixel is inside when each value reaches its
@@ -753,7 +778,7 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
 void linePixel(const DrawJob& job, TileScratch& s, const Line& ln, std::int32_t px, std::int32_t py, float t,
                const Clip& c) {
   if (px < c.x0 || px > c.x1 || py < c.y0 || py > c.y1) return;
-  const float* v = job.lineValues.data() + ln.values;
+  const float* v = job.prims.lineValues.data() + ln.values;
   const float invW = v[0] + (v[1] - v[0]) * t;
   const float w = invW != 0.0f ? 1.0f / invW : 0.0f;
   float z = ln.z0 + (ln.z1 - ln.z0) * t;
@@ -813,11 +838,11 @@ void runTile(const DrawJob& job, TileScratch& s, std::uint32_t tile) {
   c.x1 = std::min(job.rectX1, (tx + 1) * kTile) - 1;
   c.y1 = std::min(job.rectY1, (ty + 1) * kTile) - 1;
   if (c.x0 > c.x1 || c.y0 > c.y1) return;
-  for (const std::uint32_t entry : job.bins[tile]) {
+  for (const std::uint32_t entry : job.prims.bins[tile]) {
     if ((entry & kLineBit) != 0) {
-      rasterLine(job, s, job.lines[entry & ~kLineBit], c);
+      rasterLine(job, s, job.prims.lines[entry & ~kLineBit], c);
     } else {
-      rasterTriangle(job, s, job.triangles[entry], c);
+      rasterTriangle(job, s, job.prims.triangles[entry], c);
     }
   }
 }
@@ -898,8 +923,8 @@ void shadeVertex(const VertexStage& vs, std::int64_t index, std::uint32_t instan
 
 class Builder {
 public:
-  Builder(DrawJob& job, const VertexStage& vs, const Viewport& vp, const RasterizerDesc& rs)
-      : job_(job), vs_(vs), vp_(vp), rs_(rs), regs_(vs.outputRegisters) {
+  Builder(const DrawJob& job, Primitives& out, const VertexStage& vs, const Viewport& vp, const RasterizerDesc& rs)
+      : job_(job), out_(out), vs_(vs), vp_(vp), rs_(rs), regs_(vs.outputRegisters) {
     guardX_ = std::max(1.0f, kGuardPixels / std::max(vp.width * 0.5f, 1.0f));
     guardY_ = std::max(1.0f, kGuardPixels / std::max(vp.height * 0.5f, 1.0f));
     pool_.resize(static_cast<std::size_t>(regs_) * 24);
@@ -1085,20 +1110,20 @@ private:
     t.refY = static_cast<float>(y0);
     t.z = plane(s[0].z, s[1].z, s[2].z);
     t.bias = depthBias(t.z, std::max({std::fabs(s[0].z), std::fabs(s[1].z), std::fabs(s[2].z)}));
-    t.planes = static_cast<std::uint32_t>(job_.planes.size());
-    job_.planes.push_back(plane(s[0].invW, s[1].invW, s[2].invW));
+    t.planes = static_cast<std::uint32_t>(out_.planes.size());
+    out_.planes.push_back(plane(s[0].invW, s[1].invW, s[2].invW));
     for (const Attribute& at : job_.attributes) {
       const double a0 = component(v[0][at.vsRegister], at.component);
       if (at.flat) {
         // The provoking vertex is the first one given.
-        job_.planes.push_back(Plane{static_cast<float>(a0), 0.0f, 0.0f});
+        out_.planes.push_back(Plane{static_cast<float>(a0), 0.0f, 0.0f});
         continue;
       }
-      job_.planes.push_back(plane(a0 * s[0].invW, component(v[1][at.vsRegister], at.component) * s[1].invW,
+      out_.planes.push_back(plane(a0 * s[0].invW, component(v[1][at.vsRegister], at.component) * s[1].invW,
                                   component(v[2][at.vsRegister], at.component) * s[2].invW));
     }
-    const auto index = static_cast<std::uint32_t>(job_.triangles.size());
-    job_.triangles.push_back(t);
+    const auto index = static_cast<std::uint32_t>(out_.triangles.size());
+    out_.triangles.push_back(t);
     bin(index, t.minX, t.minY, t.maxX, t.maxY);
   }
 
@@ -1148,29 +1173,30 @@ private:
     ln.maxX = std::min(job_.rectX1 - 1, static_cast<std::int32_t>(std::ceil(std::max(ln.x0, ln.x1))));
     ln.maxY = std::min(job_.rectY1 - 1, static_cast<std::int32_t>(std::ceil(std::max(ln.y0, ln.y1))));
     if (ln.minX > ln.maxX || ln.minY > ln.maxY) return;
-    ln.values = static_cast<std::uint32_t>(job_.lineValues.size());
-    job_.lineValues.push_back(static_cast<float>(sa.invW));
-    job_.lineValues.push_back(static_cast<float>(sb.invW));
+    ln.values = static_cast<std::uint32_t>(out_.lineValues.size());
+    out_.lineValues.push_back(static_cast<float>(sa.invW));
+    out_.lineValues.push_back(static_cast<float>(sb.invW));
     for (const Attribute& at : job_.attributes) {
       const float va = component(a[at.vsRegister], at.component);
       const float vb = component(b[at.vsRegister], at.component);
-      job_.lineValues.push_back(at.flat ? va : static_cast<float>(va * sa.invW));
-      job_.lineValues.push_back(at.flat ? va : static_cast<float>(vb * sb.invW));
+      out_.lineValues.push_back(at.flat ? va : static_cast<float>(va * sa.invW));
+      out_.lineValues.push_back(at.flat ? va : static_cast<float>(vb * sb.invW));
     }
-    const auto index = static_cast<std::uint32_t>(job_.lines.size());
-    job_.lines.push_back(ln);
+    const auto index = static_cast<std::uint32_t>(out_.lines.size());
+    out_.lines.push_back(ln);
     bin(index | kLineBit, ln.minX, ln.minY, ln.maxX, ln.maxY);
   }
 
   void bin(std::uint32_t entry, std::int32_t minX, std::int32_t minY, std::int32_t maxX, std::int32_t maxY) {
     for (std::int32_t ty = minY / kTile; ty <= maxY / kTile; ++ty) {
       for (std::int32_t tx = minX / kTile; tx <= maxX / kTile; ++tx) {
-        job_.bins[static_cast<std::size_t>(ty) * job_.tilesX + tx].push_back(entry);
+        out_.bins[static_cast<std::size_t>(ty) * job_.tilesX + tx].push_back(entry);
       }
     }
   }
 
-  DrawJob& job_;
+  const DrawJob& job_;
+  Primitives& out_;
   const VertexStage& vs_;
   const Viewport vp_;
   const RasterizerDesc rs_;
@@ -1560,22 +1586,22 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
 
   job.tilesX = (job.rectX1 + kTile - 1) / kTile;
   job.tilesY = (job.rectY1 + kTile - 1) / kTile;
-  job.bins.resize(static_cast<std::size_t>(job.tilesX) * job.tilesY);
-  {
-    // Room for the primitives a draw of this size makes when none is
-    // clipped, so set-up does not keep growing the arrays.
-    const std::size_t expected = static_cast<std::size_t>(std::min<std::uint64_t>(count * instances, kMaxVertices));
-    if (triangles) {
-      job.triangles.reserve(expected / 3 + 1);
-      job.planes.reserve((expected / 3 + 1) * (job.attributes.size() + 1));
-    }
-  }
-  Builder builder(job, vs, vp, rs);
+  const std::size_t tileCount = static_cast<std::size_t>(job.tilesX) * job.tilesY;
+  job.prims.bins.resize(tileCount);
+  Builder builder(job, job.prims, vs, vp, rs);
   const std::uint32_t regs = vs.outputRegisters;
   std::vector<F4> shaded(slotIndex.size() * regs);
   const std::uint32_t threads = pool_.size();
   std::vector<std::vector<F4>> scratch(threads, std::vector<F4>(kMaxRegisters));
   std::vector<std::uint8_t> outside(threads, 0);
+  // Lists are set up in chunks across the pool, each into its own
+  // primitives, joined in order afterwards.
+  constexpr std::uint64_t kSetupChunk = 4096;
+  const std::uint64_t perPrimitive = triangles ? 3 : 2;
+  const std::uint64_t primitiveCount = count / perPrimitive;
+  const bool chunked = !strip && threads > 1 && primitiveCount > kSetupChunk;
+  const auto setupChunks = static_cast<std::uint32_t>((primitiveCount + kSetupChunk - 1) / kSetupChunk);
+  std::vector<Primitives> parts(chunked ? setupChunks : 0);
   for (std::uint64_t instance = 0; instance < instances; ++instance) {
     const auto instanceId = static_cast<std::uint32_t>(args.startInstance + instance);
     // Vertices are independent: shaded in chunks across the pool.
@@ -1589,6 +1615,27 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
       }
       if (out) outside[thread] = 1;
     });
+    if (chunked) {
+      pool_.run(setupChunks, [&](std::uint32_t chunk, std::uint32_t) {
+        Primitives& part = parts[chunk];
+        part = Primitives{};
+        part.bins.resize(tileCount);
+        Builder local(job, part, vs, vp, rs);
+        const std::uint64_t first = chunk * kSetupChunk;
+        const std::uint64_t last = std::min(primitiveCount, first + kSetupChunk);
+        const auto at = [&](std::uint64_t i) { return shaded.data() + static_cast<std::size_t>(order[i]) * regs; };
+        for (std::uint64_t p = first; p < last; ++p) {
+          const std::uint64_t i = p * perPrimitive;
+          if (triangles) {
+            local.triangle(at(i), at(i + 1), at(i + 2));
+          } else {
+            local.line(at(i), at(i + 1));
+          }
+        }
+      });
+      for (Primitives& part : parts) job.prims.append(part);
+      continue;
+    }
     const auto vertex = [&](std::uint32_t slot) { return shaded.data() + static_cast<std::size_t>(slot) * regs; };
     if (triangles) {
       if (!strip) {
@@ -1630,13 +1677,13 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   std::vector<std::unique_ptr<TileScratch>> tileScratch(threads);
   for (auto& s : tileScratch) s = std::make_unique<TileScratch>();
   std::vector<std::uint32_t> busy;
-  for (std::uint32_t i = 0; i < job.bins.size(); ++i) {
-    if (!job.bins[i].empty()) busy.push_back(i);
+  for (std::uint32_t i = 0; i < job.prims.bins.size(); ++i) {
+    if (!job.prims.bins[i].empty()) busy.push_back(i);
   }
   pool_.run(static_cast<std::uint32_t>(busy.size()),
             [&](std::uint32_t task, std::uint32_t thread) { runTile(job, *tileScratch[thread], busy[task]); });
   ++stats.draws;
-  stats.primitives += job.triangles.size() + job.lines.size();
+  stats.primitives += job.prims.triangles.size() + job.prims.lines.size();
   for (const auto& s : tileScratch) stats.pixels += s->pixels;
 }
 

@@ -273,6 +273,24 @@ std::uint32_t cubeFace(float x, float y, float z, float* u, float* v) {
   return face;
 }
 
+// The filtered value at level (fractional: between two mips) of a slice.
+KernelFloat4 sampleLevels(const TextureSlot& t, std::uint32_t slice, float fu, float fv, float w, float level,
+                          bool linear) {
+  const bool volume = t.viewDimension == kSrvDimensionTexture3D;
+  const ResourceCore& c = *t.core;
+  const auto layoutOf = [&](std::uint32_t mip) -> const SubresourceLayout& {
+    const std::uint32_t index = volume ? t.firstMip + mip : t.firstMip + mip + slice * c.mipLevels;
+    return c.layouts[std::min<std::size_t>(index, c.layouts.size() - 1)];
+  };
+  const auto level0 = static_cast<std::uint32_t>(level);
+  const Color a = filterLevel(t, layoutOf(level0), fu, fv, w, linear, volume);
+  const float frac = level - static_cast<float>(level0);
+  if (frac <= 0.0f || level0 + 1 >= t.mipCount) return KernelFloat4{a.c[0], a.c[1], a.c[2], a.c[3]};
+  const Color b = filterLevel(t, layoutOf(level0 + 1), fu, fv, w, linear, volume);
+  return KernelFloat4{a.c[0] + (b.c[0] - a.c[0]) * frac, a.c[1] + (b.c[1] - a.c[1]) * frac,
+                      a.c[2] + (b.c[2] - a.c[2]) * frac, a.c[3] + (b.c[3] - a.c[3]) * frac};
+}
+
 }  // namespace
 
 bool readableTextureFormat(std::uint32_t format) {
@@ -330,27 +348,13 @@ KernelFloat4 sampleTexture(const TextureSlot& t, float u, float v, float w, floa
   float fv = v;
   const bool cube = t.viewDimension == kSrvDimensionTextureCube || t.viewDimension == kSrvDimensionTextureCubeArray;
   if (cube) slice += cubeFace(u, v, w, &fu, &fv);
-  const TextureSlot* source = &t;
-  TextureSlot faceSlot;
   if (cube) {
     // Faces are filtered on their own, clamped at their edges.
-    faceSlot = t;
-    faceSlot.sampler.addressU = faceSlot.sampler.addressV = kAddressClamp;
-    source = &faceSlot;
+    TextureSlot face = t;
+    face.sampler.addressU = face.sampler.addressV = kAddressClamp;
+    return sampleLevels(face, slice, fu, fv, w, level, linear);
   }
-  const bool volume = t.viewDimension == kSrvDimensionTexture3D;
-  const ResourceCore& c = *t.core;
-  const auto layoutOf = [&](std::uint32_t mip) -> const SubresourceLayout& {
-    const std::uint32_t index = volume ? t.firstMip + mip : t.firstMip + mip + slice * c.mipLevels;
-    return c.layouts[std::min<std::size_t>(index, c.layouts.size() - 1)];
-  };
-  const auto level0 = static_cast<std::uint32_t>(level);
-  const Color a = filterLevel(*source, layoutOf(level0), fu, fv, w, linear, volume);
-  const float frac = level - static_cast<float>(level0);
-  if (frac <= 0.0f || level0 + 1 >= t.mipCount) return KernelFloat4{a.c[0], a.c[1], a.c[2], a.c[3]};
-  const Color b = filterLevel(*source, layoutOf(level0 + 1), fu, fv, w, linear, volume);
-  return KernelFloat4{a.c[0] + (b.c[0] - a.c[0]) * frac, a.c[1] + (b.c[1] - a.c[1]) * frac,
-                      a.c[2] + (b.c[2] - a.c[2]) * frac, a.c[3] + (b.c[3] - a.c[3]) * frac};
+  return sampleLevels(t, slice, fu, fv, w, level, linear);
 }
 
 }  // namespace platform::d3d11::impl

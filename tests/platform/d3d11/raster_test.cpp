@@ -565,11 +565,16 @@ std::vector<std::uint8_t> renderScene(std::uint32_t threads) {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<float>(seed >> 8) / 16777216.0f;
   };
-  for (int i = 0; i < 300; ++i) {
+  // Enough small triangles that set-up runs in chunks across the threads.
+  for (int i = 0; i < 5000; ++i) {
     const float r = next();
     const float g = next();
     const float b = next();
-    for (int k = 0; k < 3; ++k) v.push_back(RasterVertex{next() * 2.4f - 1.2f, next() * 2.4f - 1.2f, 0.5f, 1, r, g, b, 0.4f, 0, 0});
+    const float x = next() * 2.2f - 1.1f;
+    const float y = next() * 2.2f - 1.1f;
+    for (int k = 0; k < 3; ++k) {
+      v.push_back(RasterVertex{x + next() * 0.2f - 0.1f, y + next() * 0.2f - 0.1f, 0.5f, 1, r, g, b, 0.4f, 0, 0});
+    }
   }
   BufferDesc bufferDesc;
   bufferDesc.byteWidth = static_cast<std::uint32_t>(v.size() * sizeof(RasterVertex));
