@@ -116,8 +116,9 @@ namespace {
 // its triangle; next counts the slots, kept counts the items written. The
 // box has room around it: a segment hit counts up to 1e-4 of the
 // triangle's size beyond an edge, and the computed hit point lies a few
-// units of rounding off the segment; the room holds both. A triangle with a
-// coordinate that is not finite is left out: no segment hits it.
+// units of rounding off the segment; the room holds both. A triangle whose
+// corners, edges or size are not finite numbers is left out: no segment
+// hits it, and its box would have no centre to sort by.
 template <class Item>
 void collect(const OctcNode& node, const OctcTriangle* triangles, Item* items, std::uint32_t& next,
              std::uint32_t& kept) {
@@ -127,29 +128,31 @@ void collect(const OctcNode& node, const OctcTriangle* triangles, Item* items, s
       const std::uint32_t order = next++;
       const OctcTriangle* record = hocbPointer<OctcTriangle>(table[i]);
       const PackedTriangle& t = record->geometry;
-      bool finite = true;
-      for (int k = 0; k < 3; ++k) finite = finite && std::isfinite(t.v0[k] + t.v1[k] + t.v2[k]);
-      if (!finite) continue;
-      Item& item = items[kept++];
+      Item& item = items[kept];
       item.entry.record = static_cast<std::uint32_t>(record - triangles);
       item.entry.order = order;
       float extent = 0.0f;
       float magnitude = 0.0f;
+      bool finite = true;
       for (int k = 0; k < 3; ++k) {
         item.entry.v0[k] = t.v0[k];
         item.entry.e1[k] = t.v1[k] - t.v0[k];
         item.entry.e2[k] = t.v2[k] - t.v0[k];
         item.low[k] = std::min({t.v0[k], t.v1[k], t.v2[k]});
         item.high[k] = std::max({t.v0[k], t.v1[k], t.v2[k]});
+        item.center[k] = 0.5f * item.low[k] + 0.5f * item.high[k];
         extent = std::max(extent, item.high[k] - item.low[k]);
         magnitude = std::max({magnitude, std::fabs(item.low[k]), std::fabs(item.high[k])});
+        finite = finite && std::isfinite(item.entry.v0[k]) && std::isfinite(item.entry.e1[k]) &&
+                 std::isfinite(item.entry.e2[k]);
       }
+      if (!finite || !std::isfinite(extent)) continue;
       const float room = 1e-3f * extent + 1e-5f * magnitude + 1e-6f;
       for (int k = 0; k < 3; ++k) {
         item.low[k] -= room;
         item.high[k] += room;
-        item.center[k] = 0.5f * item.low[k] + 0.5f * item.high[k];
       }
+      ++kept;
     }
   }
   for (std::uint64_t child : node.child) {

@@ -5,6 +5,7 @@
 // shared edges included.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -132,6 +133,33 @@ TEST_F(ColliTreeBvhTest, NearestHitsAreTheOctreeWalksOwn) {
     EXPECT_GT(hits, 50);
     tree.bvh_ = bvh;
     manager_->heightLimitOn_ = false;
+  }
+}
+
+// Triangles whose corners are not numbers, or so far apart that their size
+// is not one, never hit anything: the tree leaves them out (they have no box
+// to sort by) and still finds the others.
+TEST_F(ColliTreeBvhTest, TrianglesWithoutFiniteSizesAreLeftOut) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  test::ColliTreeWriter w;
+  w.names = false;
+  for (int i = 0; i < 24; ++i) {
+    const float x = static_cast<float>(i);
+    w.addTriangle({x, 0, 0}, {x, 0, 1}, {x + 1, 0, 0});
+    w.addTriangle({3e38f, 0, x}, {-3e38f, 0, x}, {0, 1, x});
+    w.addTriangle({kNaN, 0, x}, {x, 0, 1}, {x + 1, 0, 0});
+  }
+  w.buildOctree(8);
+  ColliTree tree;
+  ASSERT_EQ(loadInto(tree, "odd.hoc", w.bytes()), 0);
+  ASSERT_NE(tree.bvh_, nullptr);
+  tree.flags_ |= ColliBase::kEnabled;
+  manager_->update();
+  for (int i = 0; i < 24; ++i) {
+    const float x = static_cast<float>(i) + 0.25f;
+    ColliResult out;
+    ASSERT_TRUE(manager_->rayNearest(&out, point(x, 1, 0.25f), point(x, -1, 0.25f), 0, nullptr, -1)) << i;
+    test::expectPointNear(out.point, point(x, 0, 0.25f), 1e-5f);
   }
 }
 
