@@ -383,10 +383,9 @@ bool ActorBase::isNetworkLocal() const {
 
 void ActorBase::sendStatusSync(float, std::uint32_t syncFlags) {
   const bool pass = (syncFlags & kSyncDriven) ? isNetworkDriven() : isNetworkLocal();
-  if (!pass || (syncFlags & kSyncSkip)) return;
-  // Only an actor with a status object has values to send; the status
-  // packet comes with the character status, which no actor has yet.
-  if (!getStatus()) return;
+  if (!pass || (syncFlags & kSyncSkip) || !getStatus()) return;
+  // An actor with a status object sends its values as event packet 23:
+  // that joins with the character status, which no actor has yet.
 }
 
 void ActorBase::writeSyncTransform(float record[6]) const {

@@ -24,6 +24,7 @@
 #include "game/net/onetime_packet_manager.h"
 #include "tests/game/actor/actor_fixture.h"
 #include "tests/game/resource/effect_pool_fixture.h"
+#include "tests/support/actor_packet_writer.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/queued_packets.h"
 
@@ -304,6 +305,41 @@ TEST_F(ActorEffectOnlineTest, AReplayedPlayNeedsFiniteValuesAndItsPartOrJoint) {
     EXPECT_EQ(played() != nullptr, c.plays);
   }
   EXPECT_TRUE(ovn::test::queuedPackets().empty());  // replays are never echoed
+}
+
+TEST(ActorPackets, TheWritersLayOutTheFieldsAtTheirOffsets) {
+  // Direction at byte 12 and offset at 24, as the fixture writer has them.
+  EffectRequest request;
+  request.part = 4;
+  request.attach = EffectRequest::kAttachPart;
+  request.requestFlags = 0x9;
+  request.effect = 0x01020304u;
+  request.joint = 0x0A0B0C0Du;
+  request.direction = Vector4{1.0f, 2.0f, 3.0f, 0};
+  request.offset = Vector4{-1.0f, -2.0f, -3.0f, 0};
+  request.key = 77;
+  request.value = -1.25f;
+  request.advance = 0.5f;
+  request.speed = 2.0f;
+  request.userBits = 0xFFFF1234u;
+  std::uint8_t payload[kEffectPlayPacketSize];
+  writeEffectPlayPacket(payload, 16, request);
+  ovn::test::EffectPlayPacketFields fields{.netIndex = 16, .part = 4, .attach = 4, .requestFlags = 0x9,
+                                           .effect = 0x01020304u, .joint = 0x0A0B0C0Du,
+                                           .direction = {1.0f, 2.0f, 3.0f}, .offset = {-1.0f, -2.0f, -3.0f},
+                                           .key = 77, .value = -125, .advance = 50, .speed = 200,
+                                           .userBits = 0x1234};
+  EXPECT_EQ(std::vector<std::uint8_t>(payload, payload + sizeof(payload)), ovn::test::writeEffectPlayPacket(fields));
+
+  ActorSoundPacket sound;
+  sound.netIndex = 3;
+  sound.flags = 0x4;
+  sound.cueSheet = -1;
+  sound.cue = 99;
+  std::uint8_t soundPayload[kActorSoundPacketSize];
+  writeActorSoundPacket(soundPayload, sound);  // no position: bit 0 and zeros
+  EXPECT_EQ(std::vector<std::uint8_t>(soundPayload, soundPayload + sizeof(soundPayload)),
+            ovn::test::writeActorSoundPacket({.netIndex = 3, .flags = 0x5, .cueSheet = -1, .cue = 99}));
 }
 
 TEST(ActorPackets, SoundPacketsReadBackAndRefuseOtherSizes) {

@@ -1,0 +1,26 @@
+#include "tests/support/actor_packet_writer.h"
+
+#include "tests/support/byte_writer.h"
+
+namespace ovn::test {
+
+std::vector<std::uint8_t> writeEffectPlayPacket(const EffectPlayPacketFields& fields) {
+  ByteWriter w;
+  w.u8(fields.netIndex).u8(fields.part).u8(fields.attach).u8(fields.requestFlags);
+  w.u32(fields.effect).u32(fields.joint);
+  for (float v : fields.direction) w.f32(v);
+  for (float v : fields.offset) w.f32(v);
+  w.u32(fields.key);
+  w.u16(static_cast<std::uint16_t>(fields.value)).u16(static_cast<std::uint16_t>(fields.advance));
+  w.u16(static_cast<std::uint16_t>(fields.speed)).u16(fields.userBits);
+  return w.bytes();
+}
+
+std::vector<std::uint8_t> writeActorSoundPacket(const ActorSoundPacketFields& fields) {
+  ByteWriter w;
+  w.u8(fields.netIndex).u8(fields.flags).u16(static_cast<std::uint16_t>(fields.cueSheet)).u32(fields.cue);
+  for (float v : fields.position) w.f32(v);
+  return w.bytes();
+}
+
+}  // namespace ovn::test

@@ -1,0 +1,37 @@
+#pragma once
+// The payloads actors send each other online, written field by field
+// (little-endian) for tests and fuzz seeds: one-time packet 2, effect
+// played (48 bytes), and one-time packet 6, actor sound (20 bytes).
+
+#include <cstdint>
+#include <vector>
+
+namespace ovn::test {
+
+struct EffectPlayPacketFields {
+  std::uint8_t netIndex = 0;
+  std::uint8_t part = 0;
+  std::uint8_t attach = 0;
+  std::uint8_t requestFlags = 0;
+  std::uint32_t effect = 0;
+  std::uint32_t joint = 0;
+  float direction[3] = {};
+  float offset[3] = {};
+  std::uint32_t key = 0;
+  std::int16_t value = 100;  // hundredths
+  std::int16_t advance = 0;
+  std::int16_t speed = 100;
+  std::uint16_t userBits = 0;
+};
+std::vector<std::uint8_t> writeEffectPlayPacket(const EffectPlayPacketFields& fields);
+
+struct ActorSoundPacketFields {
+  std::uint8_t netIndex = 0;
+  std::uint8_t flags = 0;  // bit 0: no position
+  std::int16_t cueSheet = -1;
+  std::uint32_t cue = 0;
+  float position[3] = {};
+};
+std::vector<std::uint8_t> writeActorSoundPacket(const ActorSoundPacketFields& fields);
+
+}  // namespace ovn::test
