@@ -1,5 +1,6 @@
 #include "engine/render/light/forward_plus.h"
 
+#include <algorithm>
 #include <new>
 
 #include "engine/core/memory.h"
@@ -138,8 +139,8 @@ bool ForwardPlusShader::createGridResources() {
   const GraphicsContext* graphics = GraphicsContext::getInstance();
   d3d::Device* device = GraphicsContext::currentDevice();
   if (!graphics || !device) return false;
-  const std::uint32_t width = graphics->renderWidth_.load();
-  const std::uint32_t height = graphics->renderHeight_.load();
+  const std::uint32_t width = std::min(graphics->renderWidth_.load(), kMaxGridPixels);
+  const std::uint32_t height = std::min(graphics->renderHeight_.load(), kMaxGridPixels);
   screenDimensions_[0] = static_cast<float>(width);
   screenDimensions_[1] = static_cast<float>(height);
   tilesX_ = (width + kTileSize - 1) >> 4;
@@ -154,6 +155,7 @@ bool ForwardPlusShader::createGridResources() {
   createStructured(4, tiles * kListEntriesPerTile, &bufferViews_[kTransparentIndexList],
                    &bufferUavs_[kTransparentIndexList]);
   bool ok = tiles != 0;
+  for (std::uint32_t i = 0; i < kBufferCount; ++i) ok = ok && bufferViews_[i] && bufferUavs_[i];
   for (int i = 0; i < 2 && ok; ++i) {
     d3d::Texture2DDesc desc;
     desc.width = tilesX_;
@@ -176,6 +178,13 @@ bool ForwardPlusShader::createGridResources() {
       gridUavs_[i] = nullptr;
       ok = false;
     }
+  }
+  if (!ok) {
+    // Dispatches sized by a grid that was not made would run over views
+    // that are missing or too small.
+    releaseGridResources();
+    tilesX_ = tilesY_ = 0;
+    numComputeGrids_[0] = numComputeGrids_[1] = 0;
   }
   return ok;
 }
@@ -286,7 +295,7 @@ void ForwardPlusShader::unbindCompute(RenderContext& context) {
 
 void ForwardPlusShader::computeFrustums(RenderContext& context) {
   PostComputeShader* shader = shaders_[0];
-  if (!shader || !bufferUavs_[kFrustums]) return;
+  if (!shader || !bufferUavs_[kFrustums] || tilesX_ == 0 || tilesY_ == 0) return;
   if (const RenderCamera* camera = renderCamera(context)) inverseProjection_ = m::matrixInverse(camera->projMatrix_);
   shader->bind(context);
   if (shader->beginConstants(context)) {
@@ -303,7 +312,7 @@ void ForwardPlusShader::computeFrustums(RenderContext& context) {
 
 void ForwardPlusShader::cullLights(RenderContext& context) {
   PostComputeShader* shader = shaders_[1];
-  if (!shader) return;
+  if (!shader || tilesX_ == 0 || tilesY_ == 0) return;
   if (const RenderCamera* camera = renderCamera(context)) inverseProjection_ = m::matrixInverse(camera->projMatrix_);
   shader->bind(context);
   if (shader->beginConstants(context)) {

@@ -40,6 +40,10 @@ public:
   // Entries of each global index list per tile, and of one tile's list.
   static constexpr std::uint32_t kListEntriesPerTile = 100;
   static constexpr std::uint32_t kMaxLightsPerTile = 256;
+  // The largest texture side: no render target is wider or taller, and no
+  // grid texture of more tiles can be made. The grid covers at most this
+  // many pixels each way, so a dispatch never passes 1024 x 1024 groups.
+  static constexpr std::uint32_t kMaxGridPixels = 16384;
   // The views of the five structured buffers.
   enum BufferIndex : std::uint32_t {
     kFrustums = 0,
@@ -54,7 +58,8 @@ public:
   ~ForwardPlusShader() override;
 
   // Constant tables, both compute shaders and the tile-sized resources;
-  // true when everything was made (shaderCreated_).
+  // true when everything was made (shaderCreated_). Without the tile-sized
+  // resources the grid has no tiles and nothing is dispatched.
   bool create() override;
   // Everything, back to the constructed state (lightCount_ 0).
   void release();

@@ -1,5 +1,6 @@
 #include "engine/render/light/forward_plus_kernels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -248,7 +249,11 @@ void cullKernel(const d3d::ComputeDispatch& dispatch, std::uint32_t groupX, std:
 
   TileList opaque;
   TileList transparent;
-  const std::uint32_t lightCount = lights.elementBytes == sizeof(LightRecord) ? lights.width : 0;
+  // No more lights than the bytes of the buffer hold, whatever its view says.
+  const std::uint32_t lightCount =
+      lights.elementBytes == sizeof(LightRecord)
+          ? static_cast<std::uint32_t>(std::min<std::uint64_t>(lights.width, lights.size / sizeof(LightRecord)))
+          : 0;
   for (std::uint32_t i = 0; i < lightCount; ++i) {
     // Only the fields a light's kind needs are read.
     const std::uint64_t at = std::uint64_t{i} * sizeof(LightRecord);

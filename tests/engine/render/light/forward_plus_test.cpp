@@ -109,11 +109,14 @@ protected:
   }
 
   void cull() {
+    render();
+    capture();
+  }
+  void render() {
     lights_->updateSnapshot(m::Vector4{}, 3);
     shader_->prepareLightBuffers();
     RenderContext context(immediate_, &screen_);
     lights_->forwardPlus()->Render(context);
-    capture();
   }
 
   static std::vector<std::uint8_t> bytesOf(d3d::View* view) {
@@ -191,6 +194,30 @@ TEST_F(ForwardPlusTest, FullHdGivesItsTileCountsListSizesAndDispatches) {
   d3d::clearDrawLog(immediate_);
   cull();
   EXPECT_EQ(d3d::drawsInMarker(immediate_, u"ComForwardPlus").size(), 2u);
+}
+
+TEST_F(ForwardPlusTest, DispatchesNeverPassTheGridThatWasMade) {
+  start(64, 32);
+  fillDepth([](std::uint32_t, std::uint32_t) { return -10.0f; });
+  GraphicsContext* graphics = GraphicsContext::getInstance();
+  // A render size past the largest texture: the grid covers what a render
+  // target can be.
+  graphics->renderWidth_.store(1000000);
+  lights_->invalidateLightGrid(true);
+  cull();
+  EXPECT_EQ(shader_->tilesX(), ForwardPlusShader::kMaxGridPixels / ForwardPlusShader::kTileSize);
+  EXPECT_EQ(shader_->cullGroups()[0], 1024u);
+  EXPECT_EQ(shader_->cullGroups()[1], 2u);
+
+  // A grid that cannot be made has no tiles: nothing is dispatched over
+  // the missing views.
+  graphics->renderWidth_.store(64);
+  d3d::failNthCall(d3d::FaultOp::Create, 1, d3d::kOutOfMemory);
+  lights_->invalidateLightGrid(true);
+  d3d::clearDrawLog(immediate_);
+  render();
+  EXPECT_EQ(shader_->tilesX(), 0u);
+  EXPECT_TRUE(d3d::drawsInMarker(immediate_, u"ComForwardPlus").empty());
 }
 
 TEST_F(ForwardPlusTest, WithoutLightsTheBufferHoldsTheDefaultLightListedEverywhere) {
