@@ -27,6 +27,7 @@
 #include "engine/core/random.h"
 #include "engine/core/region.h"
 #include "engine/core/unicode_helper.h"
+#include "engine/effect/effect_graph.h"
 #include "engine/effect/effect_manager.h"
 #include "engine/input/controller.h"
 #include "engine/input/game_keyboard.h"
@@ -239,6 +240,11 @@ Application::Application() {
   trace("ErrorMessage");
   // 24-25.
   EffectManager::create(kEffectEmitters, kEffectParticles, kEffectRequests, false);
+  // Absolute effect graph time runs at the frame timer's rate.
+  effect::setFramesPerSecondQuery([]() -> std::int32_t {
+    const FPSTimer* timer = FPSTimer::getInstance();
+    return timer ? timer->fps() : 30;
+  });
   trace("EffectManager");
   jux::CollisionManager::create();
   trace("CollisionManager");
@@ -271,6 +277,7 @@ Application::~Application() {
   ErrorMessage::destroy();
   Controller::destroy();
   EffectManager::destroyInstance();
+  effect::setFramesPerSecondQuery(nullptr);
   ModelDraw::destroy();
   trace("services");
   collect(kCollectionPasses);

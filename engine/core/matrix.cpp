@@ -43,6 +43,20 @@ Matrix4 makeRotationFromAngles(const Vector4& angles) {
   return m;
 }
 
+Matrix4 rotationMatrixFromAngles(const Vector4& angles) {
+  Vector4 s;
+  Vector4 c;
+  sinCos4(angles, s, c);
+  const float sx = s.x, sy = s.y, sz = s.z;
+  const float cx = c.x, cy = c.y, cz = c.z;
+  Matrix4 m;
+  m.row[0] = Vector4{cy * cz - sy * sx * sz, cy * sz + sy * sx * cz, -sy * cx, 0.0f};
+  m.row[1] = Vector4{-cx * sz, cx * cz, sx, 0.0f};
+  m.row[2] = Vector4{sy * cz + cy * sx * sz, sy * sz - cy * sx * cz, cy * cx, 0.0f};
+  m.row[3] = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+  return m;
+}
+
 void rotateMatrixByAngles(Matrix4& m, const Vector4& angles) {
   Matrix4 r = matrixFromAngles(angles);
   matrixMultiply(m, r, m);

@@ -132,6 +132,14 @@ Matrix4 matrixFromAngles(const Vector4& angles);
 // Row 2 is the forward axis: yaw y alone gives (sin y, 0, cos y).
 Matrix4 makeRotationFromAngles(const Vector4& angles);
 
+// RotY(y) x RotX(x) x RotZ(z) of an angle vector: yaw, then pitch, then
+// roll, the order of effect emitters' own rotations.
+//   row 0 = (cy*cz - sy*sx*sz, cy*sz + sy*sx*cz, -sy*cx, 0)
+//   row 1 = (-cx*sz, cx*cz, sx, 0)
+//   row 2 = (sy*cz + cy*sx*sz, sy*sz - cy*sx*cz, cy*cx, 0)
+//   row 3 = (0, 0, 0, 1)
+Matrix4 rotationMatrixFromAngles(const Vector4& angles);
+
 // m = m x matrixFromAngles(angles); the translation row is rotated too.
 void rotateMatrixByAngles(Matrix4& m, const Vector4& angles);
 

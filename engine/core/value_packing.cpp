@@ -1,6 +1,7 @@
 #include "engine/core/value_packing.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace ovn::math {
 
@@ -24,6 +25,13 @@ std::int16_t packCenti(float x) {
   if (scaled < -32768.0f) scaled = -32768.0f;
   if (scaled > 32767.0f) scaled = 32767.0f;
   return static_cast<std::int16_t>(scaled);
+}
+
+std::int32_t truncateSaturated(float x) {
+  if (std::isnan(x)) return 0;
+  if (x <= -2147483648.0f) return INT32_MIN;
+  if (x >= 2147483648.0f) return INT32_MAX;
+  return static_cast<std::int32_t>(x);
 }
 
 void packCenti3(const Vector4& v, std::int16_t* out) {

@@ -34,6 +34,27 @@ std::uint32_t packFixedPoint(const FixedPointFormat& format, float x);
 // Reads the fields of u (bits above the sign are ignored).
 float unpackFixedPoint(const FixedPointFormat& format, std::uint32_t u);
 
+// trunc(x) clamped to the range of a 32-bit integer; NaN gives 0. Every
+// float-to-integer conversion of outside values goes through it, so that an
+// out-of-range value is never undefined behaviour.
+std::int32_t truncateSaturated(float x);
+
+// The IEEE half float of x by truncation, as the effect graph textures and
+// GPU particle attributes store it: with e the biased exponent of x, e below
+// 112 (0, tiny values) gives 0 without a sign; e from 112 to 143 gives the
+// sign, e - 112 and the top 10 mantissa bits (no rounding); larger e gives
+// the exponent field 31 with the truncated mantissa (infinities and NaNs
+// too). Branch-free.
+inline std::uint16_t floatToHalf(float x) {
+  std::uint32_t bits;
+  __builtin_memcpy(&bits, &x, 4);
+  const std::uint32_t e = (bits >> 23) & 0xFFu;
+  const std::uint32_t exponent = (e < 143u ? e : 143u) - 112u;  // wraps for e < 112, masked below
+  const std::uint32_t half = ((bits >> 16) & 0x8000u) | ((exponent & 0x1Fu) << 10) | ((bits >> 13) & 0x3FFu);
+  const std::uint32_t inRange = 0u - static_cast<std::uint32_t>(e >= 112u);
+  return static_cast<std::uint16_t>(half & inRange);
+}
+
 // min(u, 32767).
 inline std::uint32_t clampCount(std::uint32_t u) { return u < 32767u ? u : 32767u; }
 // 0 for a negative time, else the time plus 0.0625 s.

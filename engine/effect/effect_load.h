@@ -5,11 +5,13 @@
 // (effect_handle.h).
 //
 // Built so far: the requests, and loaded objects that carry the records
-// users reach (EffectData, EfpPackage). Reading the two formats (emitters,
-// images and GPU resources of an effect; the node timeline of a package)
-// comes with the effect file Parts: until then a loaded effect keeps its
-// bytes unread and a loaded package stays unparsed (state 1, no nodes), and
-// the first of each to load says so once on the error list.
+// users reach (EffectData, EfpPackage). The set-up of an effect image exists
+// (buildEffectData, effect_file.h; the upgrade of older versions in
+// effect_upgrade.h); the loader's use of it (and of the images' textures,
+// models and GPU resources) and the node timeline of a package come with
+// the effect loading Part: until then a loaded effect keeps its bytes
+// unread and a loaded package stays unparsed (state 1, no nodes), and the
+// first of each to load says so once on the error list.
 //
 // Threads: process runs on the loader's thread before READY is stored; the
 // records are read once a handle sees READY.
@@ -18,13 +20,9 @@
 
 #include "engine/core/load/load_core.h"
 #include "engine/core/load/load_handle.h"
+#include "engine/effect/effect_file.h"
 
 namespace ovn {
-
-// An effect file as the effect manager uses it.
-struct EffectData {
-  const char* path = nullptr;  // the core's path, for messages
-};
 
 // One element of a package's timeline.
 struct EfpElement {

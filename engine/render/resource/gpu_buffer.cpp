@@ -65,6 +65,20 @@ void GpuBuffer::update(RenderContext& context, const void* data) {
   context.getContext()->updateSubresource(buffer_, 0, nullptr, data, 0, 0);
 }
 
+d3d::Buffer* createConstantBuffer(std::uint32_t size, const void* immutableData) {
+  d3d::Device* device = GraphicsContext::currentDevice();
+  if (!device) return nullptr;
+  d3d::BufferDesc desc;
+  desc.byteWidth = size;
+  desc.usage = immutableData ? d3d::kUsageImmutable : d3d::kUsageDefault;
+  desc.bindFlags = d3d::kBindConstantBuffer;
+  d3d::SubresourceData init;
+  init.sysMem = immutableData;
+  d3d::Buffer* buffer = nullptr;
+  if (d3d::failed(device->createBuffer(desc, immutableData ? &init : nullptr, &buffer))) return nullptr;
+  return buffer;
+}
+
 DataBufferParam::DataBufferParam(const char* name, std::uint32_t stage) : nameId_(crc32String(name)), stage_(stage) {}
 
 bool DataBufferParam::createTyped(std::uint32_t count, std::uint32_t format) {

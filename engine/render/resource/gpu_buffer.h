@@ -21,6 +21,12 @@ namespace ovn {
 
 class RenderContext;
 
+// A constant buffer of size bytes: immutable and filled from immutableData
+// when given, else default usage without contents (written whole with
+// UpdateSubresource). Null when the device refuses it or no graphics
+// context exists; the caller owns the one reference.
+platform::d3d11::Buffer* createConstantBuffer(std::uint32_t size, const void* immutableData);
+
 class GpuBuffer {
 public:
   GpuBuffer() = default;

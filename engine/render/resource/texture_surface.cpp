@@ -311,6 +311,32 @@ bool TextureSurface::createVolume(std::uint32_t width, std::uint32_t height, std
   return d3d::succeeded(device->createShaderResourceView(texture, &view, &shaderResourceView_));
 }
 
+bool TextureSurface::create1D(std::uint32_t width, std::uint32_t format, const void* pixels) {
+  release();
+  d3d::Device* device = GraphicsContext::currentDevice();
+  if (!device) return false;
+  d3d::Texture1DDesc desc;
+  desc.width = width;
+  desc.mipLevels = 1;
+  desc.format = format;
+  desc.usage = pixels ? d3d::kUsageImmutable : d3d::kUsageDefault;
+  desc.bindFlags = pixels ? std::uint32_t{d3d::kBindShaderResource} : d3d::kBindShaderResource | d3d::kBindRenderTarget;
+  d3d::SubresourceData init;
+  init.sysMem = pixels;
+  init.sysMemPitch = static_cast<std::uint32_t>(std::uint64_t{width} * dds::bitsPerPixel(format) / 8);
+  d3d::Texture1D* texture = nullptr;
+  if (d3d::failed(device->createTexture1D(desc, pixels ? &init : nullptr, &texture)) || !texture) return false;
+  resource_ = texture;
+  d3d::ShaderResourceViewDesc view;
+  view.format = format;
+  view.viewDimension = d3d::kSrvDimensionTexture1D;
+  view.mostDetailedMip = 0;
+  view.mipLevels = kAllMips;
+  if (d3d::failed(device->createShaderResourceView(texture, &view, &shaderResourceView_))) return false;
+  if (pixels) return true;
+  return d3d::succeeded(device->createRenderTargetView(texture, nullptr, &renderTargetView_));
+}
+
 bool TextureSurface::createFromDds(const void* data, std::uint64_t size, std::uint32_t* readerResult) {
   if (readerResult) *readerResult = 0;
   GraphicsContext* context = GraphicsContext::getInstance();

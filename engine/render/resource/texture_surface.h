@@ -78,6 +78,12 @@ public:
   // made.
   bool createVolume(std::uint32_t width, std::uint32_t height, std::uint32_t depth, std::uint32_t format);
 
+  // 1D, width texels, 1 level, 1 slice. With pixels (width texels of the
+  // format): immutable, shader resource, view TEXTURE1D. Without: default
+  // usage, bound as shader resource and render target, with both views.
+  // True when every view was made.
+  bool create1D(std::uint32_t width, std::uint32_t format, const void* pixels);
+
   // The texture and view the DDS reader makes from the image in memory (its
   // defaults, dds.h), through setViews. False, leaving the surface as it
   // was, without a graphics context or when the reader refuses the image;
