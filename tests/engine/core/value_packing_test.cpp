@@ -76,6 +76,33 @@ TEST(ValuePacking, FixedPointFields) {
   EXPECT_EQ(unpackFixedPoint({8, 4}, 0xFFFFE003u), 3.0f);
 }
 
+TEST(ValuePacking, TruncateSaturatedClampsAndZeroesNaN) {
+  struct Case {
+    float x;
+    std::int32_t expected;
+  };
+  const Case cases[] = {{2.9f, 2},          {-2.9f, -2},         {kQuietNaN, 0},
+                        {3.0e9f, INT32_MAX}, {-3.0e9f, INT32_MIN}, {std::numeric_limits<float>::infinity(), INT32_MAX},
+                        {2147483520.0f, 2147483520}};
+  for (const Case& c : cases) EXPECT_EQ(truncateSaturated(c.x), c.expected) << c.x;
+}
+
+TEST(ValuePacking, FloatToHalfTruncates) {
+  struct Case {
+    float x;
+    std::uint16_t half;
+  };
+  const Case cases[] = {
+      {0.0f, 0x0000},       {-0.0f, 0x0000},     {1.0f, 0x3C00},      {-2.0f, 0xC000},
+      {0.5f, 0x3800},       {65504.0f, 0x7BFF},  {1.0e-6f, 0x0000},   // below the half range: 0, no sign
+      {-1.0e-6f, 0x0000},   {1.0e6f, 0x7FA1},    // above: exponent 31, mantissa truncated
+      {1.00097656f, 0x3C01}, {1.00146484f, 0x3C01},  // 1 + 1.5 ulp truncates, not rounds
+      {6.1035156e-05f, 0x0400},  // 2^-14, the smallest normal half
+      {3.0517578e-05f, 0x0000},  // 2^-15: biased exponent 112, field 0
+  };
+  for (const Case& c : cases) EXPECT_EQ(floatToHalf(c.x), c.half) << c.x;
+}
+
 TEST(ValuePacking, SmallHelpers) {
   EXPECT_EQ(clampCount(5u), 5u);
   EXPECT_EQ(clampCount(40000u), 32767u);

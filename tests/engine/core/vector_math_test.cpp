@@ -170,6 +170,16 @@ TEST(VectorMath, RotationFromAnglesTurnsRollThenPitchThenYaw) {
                    Vector4{std::sin(0.5f), 0, std::cos(0.5f), 0}, 1e-6f);
 }
 
+TEST(VectorMath, RotationMatrixFromAnglesTurnsYawThenPitchThenRoll) {
+  const Vector4 angles{0.4f, -0.9f, 1.3f, 0.0f};
+  const Matrix4 rz = matrixFromAngles(Vector4{0, 0, angles.z, 0});
+  const Matrix4 rx = matrixFromAngles(Vector4{angles.x, 0, 0, 0});
+  const Matrix4 ry = matrixFromAngles(Vector4{0, angles.y, 0, 0});
+  expectMatrixNear(rotationMatrixFromAngles(angles), matrixMultiply(matrixMultiply(ry, rx), rz), 1e-6f);
+  // Yaw 90 degrees alone turns +x onto -z.
+  expectVectorNear(rotationMatrixFromAngles(Vector4{0, kHalfPi, 0, 0}).row[0], Vector4{0, 0, -1, 0}, 1e-6f);
+}
+
 TEST(VectorMath, TangentStatedValues) {
   Vector4 t = tanVector(Vector4{kHalfPi, kQuarterPi, -kHalfPi, 0.0f});
   EXPECT_EQ(t.x, 3.4028235e38f);

@@ -1,0 +1,308 @@
+// Per-emitter GPU data and gradient textures on the device stand-in: the
+// buffers and textures each record gets, and their contents as the device
+// holds them.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/error_message.h"
+#include "engine/core/value_packing.h"
+#include "engine/effect/effect_file.h"
+#include "engine/effect/effect_gpu_resource.h"
+#include "engine/effect/grad_buffer.h"
+#include "engine/render/config/render_config.h"
+#include "engine/render/device/render_context.h"
+#include "platform/d3d11/d3d11.h"
+#include "platform/d3d11/inspect.h"
+#include "tests/engine/render/device/render_device_fixture.h"
+#include "tests/support/effect_file_writer.h"
+#include "tests/support/error_notice.h"
+
+namespace ovn::effect {
+namespace {
+
+namespace d3d = platform::d3d11;
+using test::EffectFileWriter;
+
+constexpr std::uint64_t kGpuEmitter = std::uint64_t{1} << 58;
+constexpr std::uint64_t kNormalAlpha = std::uint64_t{1} << 46;
+constexpr std::uint64_t kGradient = std::uint64_t{1} << 55;
+
+EffectFileWriter oneEmitter(std::uint64_t flag1) {
+  EffectFileWriter w;
+  w.addImage().text(0, "spark.dds");
+  w.addEpm().text(0, "emitter").u64(offsetof(NB_EPM, flag1), flag1).i32(offsetof(NB_EPM, gradSamples), 5);
+  w.graphs.resize(1);
+  w.graphs[0].resize(7);
+  return w;
+}
+
+template <class T>
+T contents(d3d::Resource* resource) {
+  const std::vector<std::uint8_t> bytes = d3d::readSubresource(resource, 0);
+  T value{};
+  EXPECT_EQ(bytes.size(), sizeof(T));
+  std::memcpy(&value, bytes.data(), bytes.size() < sizeof(T) ? bytes.size() : sizeof(T));
+  return value;
+}
+
+std::vector<std::uint16_t> halves(const TextureResource* texture) {
+  const std::vector<std::uint8_t> bytes = d3d::readSubresource(texture->surface.resource_, 0);
+  std::vector<std::uint16_t> out(bytes.size() / 2);
+  std::memcpy(out.data(), bytes.data(), out.size() * 2);
+  return out;
+}
+
+class EffectGpuTest : public RenderDeviceTest {
+protected:
+  void SetUp() override {
+    RenderDeviceTest::SetUp();
+    ErrorMessage::create();
+    if (!RenderConfig::getInstance()) {
+      RenderConfig::create();
+      ownsConfig_ = true;
+    }
+  }
+  void TearDown() override {
+    for (EffectData& d : built_) releaseEffectData(d);
+    if (ownsConfig_) RenderConfig::destroy();
+    ErrorMessage::destroy();
+    RenderDeviceTest::TearDown();
+  }
+  EffectData& build(const EffectFileWriter& w) {
+    images_.push_back(w.bytes());
+    EffectData data;
+    EXPECT_TRUE(buildEffectData(images_.back().data(), images_.back().size(), data, "fx/spark.eff"));
+    built_.push_back(data);
+    return built_.back();
+  }
+
+  bool ownsConfig_ = false;
+  std::vector<std::vector<std::uint8_t>> images_;
+  std::vector<EffectData> built_;
+};
+
+// ---- Per-emitter data ----
+
+TEST_F(EffectGpuTest, NormalAlphaWithoutARangeWarnsAndGivesTheShadersZeroToOne) {
+  EffectFileWriter w = oneEmitter(kNormalAlpha | kGpuEmitter);
+  w.epms[0].f32(offsetof(NB_EPM, normalAlphaMin), 0.5f).f32(offsetof(NB_EPM, normalAlphaMax), 0.5f);
+  EffectData& d = build(w);
+  EPMGPUResource resource;
+  resource.build(d, d.epms[0]);
+  ASSERT_NE(resource.epmConstants, nullptr);
+  ASSERT_NE(resource.epmConstants->buffer, nullptr);
+  const auto perEpm = contents<DataPerEpmBuffer>(resource.epmConstants->buffer);
+  EXPECT_EQ(perEpm.uNormalAlphaMin, 0.0f);
+  EXPECT_EQ(perEpm.uNormalAlphaMax, 1.0f);
+  EXPECT_EQ(perEpm.uFlag1_Hi, static_cast<std::uint32_t>((kNormalAlpha | kGpuEmitter) >> 32));
+  EXPECT_TRUE(test::hasErrorNotice("[Effect] Warning : When use Normal_Alpha, it must be different value between "
+                                   "LimitMax and LimitMin. [fx/spark.eff]"));
+  // The emitter description keeps the record's values; so does the record.
+  const auto data = contents<EPMDataBuffer>(resource.gpuConstants->buffer);
+  EXPECT_EQ(data.uNormalAlphaMin, 0.5f);
+  EXPECT_EQ(data.uNormalAlphaMax, 0.5f);
+  EXPECT_EQ(data.uIsNormalAlpha, 1);
+  EXPECT_EQ(d.epms[0].normalAlphaMin, 0.5f);
+}
+
+TEST_F(EffectGpuTest, CoefficientsFallBackToTheRenderConfiguration) {
+  RenderConfig::getInstance()->effectSHCoef = 0.5f;
+  RenderConfig::getInstance()->effectFogCoef = 0.25f;
+  struct Case {
+    float shCoef, fogCoef, softness;
+    float uSHCoef, uFogCoef, uSoftness;
+  };
+  const Case cases[] = {{0.0f, 0.0f, 0.0f, 0.005f, 0.25f, 1.0f}, {50.0f, 0.75f, 2.0f, 0.5f, 0.75f, 2.0f}};
+  for (const Case& c : cases) {
+    EffectFileWriter w = oneEmitter(0);
+    w.epms[0].f32(offsetof(NB_EPM, shCoef), c.shCoef).f32(offsetof(NB_EPM, fogCoef), c.fogCoef)
+        .f32(offsetof(NB_EPM, softness), c.softness);
+    EffectData& d = build(w);
+    EPMGPUResource resource;
+    resource.build(d, d.epms[0]);
+    const auto perEpm = contents<DataPerEpmBuffer>(resource.epmConstants->buffer);
+    EXPECT_FLOAT_EQ(perEpm.uSHCoef, c.uSHCoef);
+    EXPECT_FLOAT_EQ(perEpm.uFogCoef, c.uFogCoef);
+    EXPECT_FLOAT_EQ(perEpm.uSoftness, c.uSoftness);
+    // Not a GPU emitter: nothing more.
+    EXPECT_EQ(resource.gpuConstants, nullptr);
+    EXPECT_EQ(resource.colorGraphTexture, nullptr);
+  }
+}
+
+TEST_F(EffectGpuTest, RotateTypesAndBaseRatios) {
+  EffectFileWriter w = oneEmitter(kGpuEmitter | (std::uint64_t{1} << 63) | (std::uint64_t{1} << 49));
+  w.epms[0].u64(offsetof(NB_EPM, flag2), 0b001110).i32(offsetof(NB_EPM, speedBaseMode), 2);
+  EffectData& d = build(w);
+  const DataPerEpmBuffer perEpm = EPMGPUResource::makeDataPerEpm(d, d.epms[0]);
+  EXPECT_EQ(perEpm.uUVRotateType, 2);  // bit 63 before bit 49
+  EXPECT_EQ(perEpm.uUVAlphaRotateType, 2);
+  EXPECT_EQ(perEpm.uUVDistortionRotateType, 1);
+  const EPMDataBuffer data = EPMGPUResource::makeEpmData(d, d.epms[0]);
+  EXPECT_EQ(data.uScaleBase[0], 1.0f);  // base mode 0
+  EXPECT_EQ(data.uSpeedBase[0], 0.0f);  // mode 2 with speed x 0
+  EXPECT_EQ(data.uSpeedBase[1], 0.0f);
+  EXPECT_EQ(data.uFitAngleFront, -1);
+  EXPECT_EQ(data.uCenter[0], 1.0f);
+}
+
+TEST_F(EffectGpuTest, ScaleBaseOfTheStatedRecord) {
+  EffectFileWriter w = oneEmitter(kGpuEmitter);
+  w.epms[0].i32(offsetof(NB_EPM, scaleBaseMode), 2).f32s(offsetof(NB_EPM, scale), {2.0f, 4.0f, 1.0f});
+  EffectData& d = build(w);
+  const EPMDataBuffer data = EPMGPUResource::makeEpmData(d, d.epms[0]);
+  EXPECT_EQ(data.uScaleBase[0], 2.0f);
+  EXPECT_EQ(data.uScaleBase[1], 0.5f);
+}
+
+// ---- Graph textures ----
+
+TEST_F(EffectGpuTest, ColourGraphTextureFollowsTheCurveBits) {
+  const std::uint16_t one = math::floatToHalf(1.0f);
+  const std::uint16_t half = math::floatToHalf(0.5f);
+  {
+    // No colour bits: one texel of the colour.
+    EffectFileWriter w = oneEmitter(kGpuEmitter);
+    w.epms[0].f32s(offsetof(NB_EPM, color), {255.0f, 127.5f, 0.0f, 255.0f});
+    EffectData& d = build(w);
+    EPMGPUResource resource;
+    resource.build(d, d.epms[0]);
+    ASSERT_NE(resource.colorGraphTexture->surface.resource_, nullptr);
+    EXPECT_EQ(resource.colorGraphTexture->surface.getFormat(), d3d::kFormatR16G16B16A16Float);
+    EXPECT_EQ(halves(resource.colorGraphTexture), (std::vector<std::uint16_t>{one, half, 0, one}));
+    EXPECT_EQ(resource.uvGraphTexture->surface.getFormat(), d3d::kFormatR16G16Float);
+    EXPECT_EQ(halves(resource.uvGraphTexture), (std::vector<std::uint16_t>{0, 0}));
+  }
+  {
+    // Bit 5 alone: constant RGB, alpha from graph 6 over gradSamples (5)
+    // samples; the graph ends at 0.5, so the later samples are 0.
+    EffectFileWriter w = oneEmitter(kGpuEmitter);
+    w.epms[0].f32s(offsetof(NB_EPM, color), {255.0f, 255.0f, 255.0f, 0.0f});
+    w.curveFlags = {1u << 5};
+    w.graphs[0][6].points = {{0.0f, 0.0f}, {0.5f, 255.0f}};
+    EffectData& d = build(w);
+    EPMGPUResource resource;
+    resource.build(d, d.epms[0]);
+    const std::vector<std::uint16_t> texels = halves(resource.colorGraphTexture);
+    ASSERT_EQ(texels.size(), 20u);
+    const std::uint16_t alpha[5] = {0, half, one, 0, 0};
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_EQ(texels[4 * k], one) << k;
+      EXPECT_EQ(texels[4 * k + 3], alpha[k]) << k;
+    }
+  }
+}
+
+TEST(EffectGraphTexture, SamplesAreInterleavedAndZeroOutsideThePoints) {
+  std::vector<GRAPH_POINT> points = {{0.25f, 1.0f}, {0.25f, 9.0f}, {0.75f, 3.0f}};
+  EFF_GRAPH graph{};
+  graph.pointCount = 3;
+  graph.pointsOffset = reinterpret_cast<std::uintptr_t>(points.data());
+  GraphTextureDesc desc;
+  desc.channels = 2;
+  desc.samples = 5;
+  desc.graphs[1] = &graph;
+  desc.constants[0] = 2.0f;
+  std::vector<std::uint16_t> out(10);
+  sampleGraphTexture(desc, out.data());
+  const float expected[5] = {0.0f, 9.0f, 6.0f, 3.0f, 0.0f};  // the zero-length segment is skipped
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(out[2 * k], math::floatToHalf(2.0f)) << k;
+    EXPECT_EQ(out[2 * k + 1], math::floatToHalf(expected[k])) << k;
+  }
+  EXPECT_EQ(graphTextureFormat(0), 54u);
+  EXPECT_EQ(graphTextureFormat(1), 34u);
+  EXPECT_EQ(graphTextureFormat(2), 10u);
+  EXPECT_EQ(graphTextureFormat(3), 0u);
+}
+
+TEST_F(EffectGpuTest, HoldersReleaseOnTheirLastReference) {
+  const std::uint32_t live = d3d::liveObjectCount(device_);
+  ConstantBufferResource* holder = nullptr;
+  const float data[4] = {1, 2, 3, 4};
+  createImmutableConstantBuffer(holder, data, sizeof(data));
+  ASSERT_NE(holder, nullptr);
+  ConstantBufferResource* kept = holder;
+  addReference(holder);
+  releaseResource(holder);
+  EXPECT_EQ(holder, nullptr);
+  EXPECT_EQ(d3d::liveObjectCount(device_), live + 1);
+  releaseResource(kept);
+  EXPECT_EQ(d3d::liveObjectCount(device_), live);
+
+  UpdatableBufferResource* updatable = nullptr;
+  createConstantBuffer(updatable, 16);
+  RenderContext context(immediate_, nullptr);
+  updateBuffer(updatable, context, data);
+  struct Four {
+    float v[4];
+  };
+  EXPECT_EQ(contents<Four>(updatable->buffer).v[2], 3.0f);
+  releaseResource(updatable);
+  EXPECT_EQ(d3d::liveObjectCount(device_), live);
+}
+
+// ---- Gradient textures ----
+
+TEST_F(EffectGpuTest, GradientRampsThroughItsMiddleKey) {
+  EffectFileWriter w = oneEmitter(kGradient);
+  w.epms[0]
+      .f32s(offsetof(NB_EPM, gradColor0), {1, 0, 0, 1})
+      .f32s(offsetof(NB_EPM, gradColor1), {0, 0, 1, 1})
+      .f32s(offsetof(NB_EPM, gradColor2), {0, 1, 0, 1})
+      .f32(offsetof(NB_EPM, gradColorMid), 0.5f)
+      .f32s(offsetof(NB_EPM, gradAlpha), {1, 1, 1})
+      .f32(offsetof(NB_EPM, gradAlphaMid), 0.5f);
+  EffectData& d = build(w);
+  GradBufferArray& grad = d.gradBuffers[0];
+  ASSERT_TRUE(grad.isReady());
+  EXPECT_FALSE(grad.isTwoDimensional());
+  EXPECT_EQ(grad.byteSize(), 128u);
+  EXPECT_FALSE(grad.isBaked());
+  RenderContext context(immediate_, nullptr);
+  grad.bake(context, 0, d);
+  EXPECT_TRUE(grad.isBaked());
+  const std::vector<std::uint8_t> texels = d3d::readSubresource(grad.texture().getSurface().resource_, 0);
+  ASSERT_EQ(texels.size(), 128u);
+  EXPECT_EQ(std::vector<std::uint8_t>(texels.begin(), texels.begin() + 4), (std::vector<std::uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(std::vector<std::uint8_t>(texels.end() - 4, texels.end()), (std::vector<std::uint8_t>{0, 0, 255, 255}));
+  EXPECT_GT(texels[4 * 15 + 1], 230);  // nearest the middle: nearly green
+}
+
+TEST_F(EffectGpuTest, GradientShapesAndSwitchedOffRamps) {
+  struct Case {
+    std::uint32_t curveFlags;
+    bool twoDimensional;
+    std::uint32_t bytes;
+  };
+  const Case cases[] = {{0, false, 128}, {1u << 12, true, 4096}, {1u << 15, true, 4096}, {3u << 16, false, 128}};
+  for (const Case& c : cases) {
+    EffectFileWriter w = oneEmitter(kGradient);
+    w.curveFlags = {c.curveFlags};
+    w.graphs[0].resize(41);
+    EffectData& d = build(w);
+    GradBufferArray& grad = d.gradBuffers[0];
+    ASSERT_TRUE(grad.isReady()) << c.curveFlags;
+    EXPECT_EQ(grad.isTwoDimensional(), c.twoDimensional) << c.curveFlags;
+    EXPECT_EQ(grad.byteSize(), c.bytes) << c.curveFlags;
+    EXPECT_EQ(grad.texture().getSurface().getHeight(), c.twoDimensional ? 32u : 1u);
+  }
+  // Bits 16 and 17: white, opaque.
+  EffectFileWriter w = oneEmitter(kGradient);
+  w.curveFlags = {3u << 16};
+  EffectData& d = build(w);
+  std::vector<std::uint8_t> texels(d.gradBuffers[0].byteSize());
+  d.gradBuffers[0].computeTexels(0, d, texels.data());
+  for (std::uint8_t b : texels) ASSERT_EQ(b, 255);
+}
+
+TEST_F(EffectGpuTest, EmittersWithoutTheGradientBitGetNoTexture) {
+  EffectData& d = build(oneEmitter(0));
+  EXPECT_FALSE(d.gradBuffers[0].isReady());
+}
+
+}  // namespace
+}  // namespace ovn::effect
