@@ -42,6 +42,20 @@ const Application::GameServices kServices = [] {
   return services;
 }();
 
+// Which of the post-effect chain and the renderer's calls into it exist: the
+// chain, the render manager's two, the resize, flag byte, exposure reset,
+// colour-filter clear and lens-flare occlusion calls.
+std::vector<bool> postEffectChainParts() {
+  return {PostEffect::getInstance() != nullptr,
+          RenderManager::hooks.createPostEffect != nullptr,
+          RenderManager::hooks.destroyPostEffect != nullptr,
+          GraphicsContext::resizeHooks.recreatePostEffectTargets != nullptr,
+          ResolveTexture::hooks.postEffectFlags != nullptr,
+          RenderConfig::hooks.resetExposure != nullptr,
+          RenderConfig::hooks.requestColorFilterClear != nullptr,
+          LensFlareManager::hooks.isPointOccluded != nullptr};
+}
+
 TEST(ApplicationSizes, RenderSizeFollowsTheWindowModeAndCaptureMode) {
   struct Case {
     std::int32_t mode;
@@ -126,14 +140,7 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   EXPECT_EQ(seenSwitches.third, 1 - seenSwitches.second);
   // The post-effect chain, made by the render manager's set-up, answers the
   // renderer's calls into the post effects.
-  EXPECT_NE(PostEffect::getInstance(), nullptr);
-  EXPECT_NE(RenderManager::hooks.createPostEffect, nullptr);
-  EXPECT_NE(RenderManager::hooks.destroyPostEffect, nullptr);
-  EXPECT_NE(GraphicsContext::resizeHooks.recreatePostEffectTargets, nullptr);
-  EXPECT_NE(ResolveTexture::hooks.postEffectFlags, nullptr);
-  EXPECT_NE(RenderConfig::hooks.resetExposure, nullptr);
-  EXPECT_NE(RenderConfig::hooks.requestColorFilterClear, nullptr);
-  EXPECT_NE(LensFlareManager::hooks.isPointOccluded, nullptr);
+  EXPECT_EQ(postEffectChainParts(), std::vector<bool>(8, true));
   // The home base's limit of the models drawn a frame reaches the model
   // drawer.
   ASSERT_NE(ModelDraw::getInstance(), nullptr);
@@ -152,14 +159,7 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   EXPECT_EQ(RootTask::getInstance(), nullptr);
   EXPECT_EQ(CPAD::getInstance(), nullptr);
   EXPECT_EQ(TouchDevice::getInstance(), nullptr);
-  EXPECT_EQ(PostEffect::getInstance(), nullptr);
-  EXPECT_EQ(RenderManager::hooks.createPostEffect, nullptr);
-  EXPECT_EQ(RenderManager::hooks.destroyPostEffect, nullptr);
-  EXPECT_EQ(GraphicsContext::resizeHooks.recreatePostEffectTargets, nullptr);
-  EXPECT_EQ(ResolveTexture::hooks.postEffectFlags, nullptr);
-  EXPECT_EQ(RenderConfig::hooks.resetExposure, nullptr);
-  EXPECT_EQ(RenderConfig::hooks.requestColorFilterClear, nullptr);
-  EXPECT_EQ(LensFlareManager::hooks.isPointOccluded, nullptr);
+  EXPECT_EQ(postEffectChainParts(), std::vector<bool>(8, false));
   EXPECT_EQ(addContentCreated, 1);
   EXPECT_EQ(addContentDestroyed, 1);
   const std::vector<std::string> expected = {
