@@ -1,16 +1,23 @@
 #include "engine/app/script/script_system.h"
 
+#include <fcntl.h>
 #include <lua.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "engine/app/script/chunk_check.h"
 #include "engine/app/script/script_sandbox.h"
 #include "engine/core/memory.h"
+#include "engine/core/load/load_core.h"
 #include "engine/core/path.h"
+#include "platform/file/file.h"
 
 namespace ovn {
 namespace {
@@ -33,7 +40,7 @@ constexpr int kReservedStackSlots = 32;
 
 // The base library's loaders would accept bytecode from script data; this
 // chunk makes load, loadfile and dofile text-only, keeping their arguments
-// (an absent environment stays absent).
+// (an absent environment stays absent). loadfile is loadFileGuarded by then.
 constexpr char kTextOnlyLoaders[] =
     "local rawload, rawloadfile = load, loadfile\n"
     "load = function(chunk, name, mode, ...) return rawload(chunk, name, 't', ...) end\n"
@@ -45,6 +52,70 @@ constexpr char kTextOnlyLoaders[] =
     "end\n";
 
 void* allocateScriptBlock(std::uint64_t size, const char* tag) { return memory::allocate(size, tag, heapIndex); }
+
+// The base library's loadfile, over the regular-file guard: loadfile(name
+// [, mode [, env]]). A pipe, folder or device of the name is no file (the
+// base version would wait on a pipe's other end), nor is standard input
+// (no name), and a file larger than a file the loader would read is
+// refused; each gives nil and a message. A first line starting with '#' is
+// skipped as the base version does.
+int loadFileGuarded(lua_State* L) {
+  const char* name = luaL_optstring(L, 1, nullptr);
+  const char* mode = luaL_optstring(L, 2, nullptr);
+  const bool hasEnv = !lua_isnone(L, 3);
+  if (!name) {
+    lua_pushnil(L);
+    lua_pushliteral(L, "loadfile: standard input is not read");
+    return 2;
+  }
+  // Every call that may raise a Lua error (and so skip destructors) comes
+  // before the bytes are held or after they are gone.
+  const char* chunkName = lua_pushfstring(L, "@%s", name);
+  int status = LUA_ERRFILE;
+  {
+    std::string bytes;
+    const int fd = platform::file::openRegular(name, O_RDONLY);
+    if (fd >= 0) {
+      struct stat info;
+      if (::fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) <= LoadCore::kDefaultMaxFileSize) {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+          const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) break;
+          got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+        std::size_t start = 0;
+        if (!bytes.empty() && bytes[0] == '#') {
+          // The line end stays, so line numbers hold.
+          start = bytes.find('\n');
+          if (start == std::string::npos) start = bytes.size();
+        }
+        // Runs protected: an error is a status with its message pushed.
+        status = luaL_loadbufferx(L, bytes.data() + start, bytes.size() - start, chunkName, mode);
+      }
+      ::close(fd);
+    }
+  }
+  if (status == LUA_ERRFILE) {
+    lua_pushnil(L);
+    lua_pushfstring(L, "cannot read %s", name);
+    return 2;
+  }
+  lua_remove(L, -2);  // the chunk name
+  if (status != LUA_OK) {
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+  }
+  if (hasEnv) {
+    lua_pushvalue(L, 3);
+    if (!lua_setupvalue(L, -2, 1)) lua_pop(L, 1);
+  }
+  return 1;
+}
 
 // "ovnNewGlobalObject"(name): registers the global name as belonging to the
 // calling thread. No Lua error can be raised here, so no C++ state is left
@@ -122,6 +193,8 @@ void ScriptSystem::create(std::int32_t heap) {
     luaL_requiref(L, library.name, library.func, 1);
     lua_pop(L, 1);
   }
+  lua_pushcfunction(L, &loadFileGuarded);
+  lua_setglobal(L, "loadfile");
   if (luaL_loadbufferx(L, kTextOnlyLoaders, sizeof(kTextOnlyLoaders) - 1, "=loaders", "t") == LUA_OK) {
     lua_pcall(L, 0, 0, 0);
   }

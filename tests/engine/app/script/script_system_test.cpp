@@ -11,11 +11,14 @@
 
 #include "tests/engine/app/script/script_test_support.h"
 #include "tests/support/lua_chunk_writer.h"
+#include "tests/support/stuck_pipes.h"
+#include "tests/support/temp_directory.h"
 
 namespace ovn {
 namespace {
 
 using test::compileLuaChunk;
+using test::globalBool;
 using test::globalNumber;
 using test::globalString;
 using test::globalType;
@@ -59,6 +62,31 @@ TEST_F(ScriptSystemTest, RefusesWhatCannotBeNamedOrLoadedSafely) {
   EXPECT_NE(globalString("err").find("binary"), std::string::npos) << globalString("err");
   EXPECT_EQ(runText("h = load('return 7')()"), 0);
   EXPECT_EQ(globalNumber("h"), 7.0);
+}
+
+TEST_F(ScriptSystemTest, LoadFileReadsOnlyRegularFilesAndNeverWaits) {
+  test::TempDirectory dir;
+  test::StuckPipes pipes;
+  ASSERT_TRUE(pipes.mkpipe(dir.join("pipe.lua")));
+  ASSERT_TRUE(dir.writeFile("plain.lua", std::string("#!shebang\nreturn value + 1")));
+  lua_State* L = ScriptSystem::mainState();
+  lua_pushstring(L, dir.path().c_str());
+  lua_setglobal(L, "dir");
+  EXPECT_EQ(runText("f = loadfile(dir .. '/plain.lua', 't', {value = 41}); n = f()\n"
+                    "p, perr = loadfile(dir .. '/pipe.lua')\n"
+                    "d, derr = loadfile(dir)\n"
+                    "s, serr = loadfile()\n"
+                    "ok, oerr = pcall(dofile, dir .. '/pipe.lua')"),
+            0);
+  EXPECT_EQ(globalNumber("n"), 42.0);
+  for (const char* missing : {"p", "d", "s"}) EXPECT_EQ(globalType(missing), LUA_TNIL) << missing;
+  EXPECT_EQ(globalType("ok"), LUA_TBOOLEAN);
+  EXPECT_FALSE(globalBool("ok"));
+  EXPECT_NE(globalString("perr").find("cannot read"), std::string::npos) << globalString("perr");
+  EXPECT_NE(globalString("derr").find("cannot read"), std::string::npos) << globalString("derr");
+  EXPECT_NE(globalString("serr").find("standard input"), std::string::npos) << globalString("serr");
+  EXPECT_NE(globalString("oerr").find("cannot read"), std::string::npos) << globalString("oerr");
+  EXPECT_FALSE(pipes.rescued());
 }
 
 TEST_F(ScriptSystemTest, OpensOnlyTheListedLibraries) {
