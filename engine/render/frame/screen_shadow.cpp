@@ -130,9 +130,9 @@ void Screen::fitOrthoShadowSlice(RenderCamera& camera, const m::Vector4& light, 
   camera.viewMode_ = RenderCamera::kLookAt;
   if (nearSplit > farSplit) farSplit = nearSplit + 1.0f;
   const m::Vector4 c = m::transform3x3(m::clearW(light) * -1.0f, view.viewMatrix_);
-  // The box's up is the view direction (the view's z axis). A view exactly
-  // along the light leaves no axis across it: the view's own up (its y
-  // axis) takes that place, for the box and for the slice camera alike.
+  // The box's up points back along the view (the view's z axis). A view
+  // exactly along the light leaves no axis across it: the view's own up
+  // (its y axis) takes that place, for the box and the slice camera alike.
   m::Vector4 f = m::cross3(m::Vector4{0.0f, 0.0f, 1.0f, 0.0f}, c);
   m::Vector4 up = normalizedOrSelf(view.target_ - view.eye_) * -1.0f;
   if (m::dot3Scalar(f, f) < kParallelCrossSquared) {
