@@ -154,6 +154,14 @@ bool ColorFadeTask::isCovering(std::int32_t index) const {
 
 bool ColorFadeTask::isFading(std::int32_t index) const { return isUncovering(index) || isCovering(index); }
 
+bool ColorFadeTask::isChannelIdle(std::int32_t index) const {
+  return validChannel(index) && channels_[index].mode == kIdle;
+}
+
+const float* ColorFadeTask::channelColor(std::int32_t index) const {
+  return validChannel(index) ? channels_[index].color : nullptr;
+}
+
 bool ColorFadeTask::isFadeOut(std::int32_t index) const {
   if (!validChannel(index)) return false;
   const Channel& c = channels_[index];

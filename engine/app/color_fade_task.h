@@ -122,6 +122,11 @@ public:
   bool isFadeOut(std::int32_t channel) const;
   bool isScreenCovered() const;
   bool isCaptureFading(std::int32_t channel) const;
+  // The channel does nothing (mode -1); false for a channel out of range.
+  bool isChannelIdle(std::int32_t channel) const;
+  // The channel's current colour (red, green, blue, alpha, 0 to 1), the one
+  // its last fade was given; null for a channel out of range.
+  const float* channelColor(std::int32_t channel) const;
 
   ~ColorFadeTask() override;
   // True once the capture texture exists, the fade textures have loaded and

@@ -5,9 +5,9 @@
 //
 // Built so far: the instance, the freeze word that stops the actors while
 // it is not 0 (bit 0x1 while a special attack is staged, bit 0x2 through a
-// hero's actor event), and the slow-motion query and factor, which are the
-// game timer's slow-down. The battle's loading, managers, messages, score
-// and result come with the battle scene.
+// hero's actor event), the slow-motion query and factor, which are the
+// game timer's slow-down, and the teams' member masks. The battle's
+// loading, managers, messages, score and result come with the battle scene.
 //
 // Threads: MainThread (task code).
 
@@ -41,6 +41,16 @@ public:
   // The timer's time scale (1.0 without a timer): what actors and their
   // effects run at while the scene is in slow motion.
   float getSlowMotionFactor() const;
+
+  // Member bit masks of the two teams: this machine's team (1 offline) and
+  // the other one (0 offline).
+  virtual std::int32_t getAllyMemberMask() const { return 1; }
+  virtual std::int32_t getEnemyMemberMask() const { return 0; }
+  // The member mask of a team: the ally mask for the player's team
+  // (getTeam), the enemy mask for any other.
+  std::int32_t getTeamMask(std::int32_t team) const {
+    return team == getTeam() ? getAllyMemberMask() : getEnemyMemberMask();
+  }
 
 protected:
   explicit ActionPartTask(ovn::TaskBase* parent);

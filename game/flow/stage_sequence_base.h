@@ -27,6 +27,8 @@ public:
   void setDifficultyIndex(std::int32_t row) { difficultyIndex_ = row < 0 ? 0 : row; }
   // The sequence plays its stage online.
   virtual bool isOnline() const { return false; }
+  // The player's team index: 0 offline; online battles give the member's.
+  virtual std::int32_t getTeam() const { return 0; }
 
 protected:
   // Becomes the instance.

@@ -1,6 +1,7 @@
 #include "engine/app/message/message_query.h"
 
 #include "engine/app/message/message_network.h"
+#include "engine/app/message/message_send.h"
 #include "engine/online/matching.h"
 
 namespace vask {
@@ -52,6 +53,96 @@ void MessageQuery::onMessage(const messageData& message) {
   if (filter_ && !filter_(message)) return;
   if (mode_ == MODE_FIRST && answers_.count() > 0) return;
   answers_.push(message);
+}
+
+void MessageQuery::ask(std::int32_t code, std::int32_t answerCode, std::int32_t mode, std::int32_t routing,
+                       const message::appendData& data) {
+  reset();
+  requestCode_ = code;
+  answerCode_ = answerCode;
+  mode_ = mode;
+  message::sendMessage({category(), code, tag_}, routing, false, data);
+}
+
+void MessageQuery::setQuery(std::int32_t code, std::int32_t answerCode, message::appendData data) {
+  ask(code, answerCode, MODE_ANY, message::ROUTE_LOCAL, data);
+}
+
+void MessageQuery::setQuery(std::int32_t code, std::int32_t answerCode, std::int32_t a, std::int32_t b) {
+  message::appendData data;
+  data.pushInt(a);
+  data.intsB.push(b);
+  setQuery(code, answerCode, data);
+}
+
+void MessageQuery::setQuery(std::int32_t code, std::int32_t answerCode, std::int32_t a, float b) {
+  message::appendData data;
+  data.pushInt(a);
+  data.pushFloat(b);
+  setQuery(code, answerCode, data);
+}
+
+void MessageQuery::setQuery(std::int32_t code, std::int32_t answerCode, std::int32_t a, std::int32_t b,
+                            std::int32_t c) {
+  message::appendData data;
+  data.pushInt(a);
+  data.pushInt(b);
+  data.pushInt(c);
+  setQuery(code, answerCode, data);
+}
+
+void MessageQuery::setQuery(std::int32_t code, std::int32_t answerCode, std::int32_t a, std::int32_t b,
+                            std::int32_t c, std::int32_t d) {
+  message::appendData data;
+  data.pushInt(a);
+  data.pushInt(b);
+  data.intsB.push(c);
+  data.intsB.push(d);
+  setQuery(code, answerCode, data);
+}
+
+void MessageQuery::setQuery(std::int32_t code, std::int32_t answerCode, std::int32_t a, std::int32_t b,
+                            std::int32_t c, std::int32_t d, std::int32_t e, std::uint8_t f) {
+  message::appendData data;
+  data.pushInt(a);
+  data.pushInt(b);
+  data.intsB.push(c);
+  data.intsB.push(d);
+  data.intsB.push(e);
+  data.bools.push(f);
+  setQuery(code, answerCode, data);
+}
+
+void MessageQuery::queryMembers(std::int32_t code, std::int32_t answerCode, message::appendData data) {
+  if (!message::isHostOrOffline()) {
+    reset();
+    requestCode_ = code;
+    answerCode_ = answerCode;
+    return;
+  }
+  ask(code, answerCode, MODE_EVERY_MEMBER, message::ROUTE_LOCAL | message::ROUTE_HOST, data);
+}
+
+void MessageQuery::post(std::int32_t code, message::appendData data) {
+  ask(code, -1, MODE_NONE_NEEDED, message::ROUTE_LOCAL, data);
+}
+
+void MessageQuery::waitFor(std::int32_t answerCode, std::int32_t mode) {
+  reset();
+  answerCode_ = answerCode;
+  mode_ = mode;
+}
+
+void MessageQuery::setHostQuery(std::int32_t code, std::int32_t answerCode, bool value) {
+  if (!message::isHostOrOffline()) {
+    reset();
+    requestCode_ = code;
+    answerCode_ = answerCode;
+    return;
+  }
+  message::appendData data;
+  data.pushBool(value);
+  ask(code, answerCode, MODE_ANY, message::ROUTE_LOCAL, data);
 }
 
 }  // namespace vask

@@ -2,9 +2,10 @@
 // vask::MessageQuery: collects the answers to one request sent over the
 // message bus and says when the request counts as complete.
 //
-// Starting a query is the owner's job: reset(), set the request and answer
-// codes and the mode, then send the request (sendMessage / sendMessageData)
-// with the query's category, the request code and the query's tag. The query
+// Starting a query: one of the asking forms below, or by hand reset(), the
+// request and answer codes and the mode, then the request sent (sendMessage /
+// sendMessageData) with the query's category, the request code and the
+// query's tag. The query
 // keeps every message that carries its answer code and its tag (and passes
 // the filter, when one is set); the owner polls isComplete() each frame and
 // pairs it with a time-out of its own.
@@ -62,6 +63,37 @@ public:
   // The subscription's handler.
   void onMessage(const messageData& message);
 
+  // ---- Asking forms ----------------------------------------------------------
+  // Each resets the query, sets its request code, answer code and mode, then
+  // posts the request {category(), code, tag()} with the payload through the
+  // main queue.
+  //
+  // Ask: mode 2 (one answer is enough), routing 1.
+  void setQuery(std::int32_t code, std::int32_t answerCode, message::appendData data);
+  // Typed asks, the values appended in argument order to the lists their
+  // positions select: (a, b) intsA [a], intsB [b]; (a, float b) intsA [a],
+  // floats [b]; (a, b, c) intsA [a, b, c]; (a, b, c, d) intsA [a, b],
+  // intsB [c, d]; (a, b, c, d, e, f) intsA [a, b], intsB [c, d, e], bools [f].
+  void setQuery(std::int32_t code, std::int32_t answerCode, std::int32_t a, std::int32_t b);
+  void setQuery(std::int32_t code, std::int32_t answerCode, std::int32_t a, float b);
+  void setQuery(std::int32_t code, std::int32_t answerCode, std::int32_t a, std::int32_t b, std::int32_t c);
+  void setQuery(std::int32_t code, std::int32_t answerCode, std::int32_t a, std::int32_t b, std::int32_t c,
+                std::int32_t d);
+  void setQuery(std::int32_t code, std::int32_t answerCode, std::int32_t a, std::int32_t b, std::int32_t c,
+                std::int32_t d, std::int32_t e, std::uint8_t f);
+  // Ask every member: the codes are set; only on the host or offline
+  // (isHostOrOffline) mode 1 and the post, routing 3 (here and to the other
+  // members). Elsewhere the query stays idle and nothing is sent.
+  void queryMembers(std::int32_t code, std::int32_t answerCode, message::appendData data);
+  // Post: answer code -1, mode 4 (complete at once), routing 1.
+  void post(std::int32_t code, message::appendData data);
+  // Wait: request code -1, the answer code and the mode (2 or 1); posts
+  // nothing: the answer comes from another party.
+  void waitFor(std::int32_t answerCode, std::int32_t mode);
+  // Host-only ask with one byte: the codes are set; only on the host or
+  // offline mode 2 and the post with value in bools, routing 1.
+  void setHostQuery(std::int32_t code, std::int32_t answerCode, bool value);
+
   void setRequestCode(std::int32_t code) { requestCode_ = code; }
   void setAnswerCode(std::int32_t code) { answerCode_ = code; }
   void setMode(std::int32_t mode) { mode_ = mode; }
@@ -74,6 +106,9 @@ public:
   const ovn::SimpleVector<messageData>& answers() const { return answers_; }
 
 private:
+  void ask(std::int32_t code, std::int32_t answerCode, std::int32_t mode, std::int32_t routing,
+           const message::appendData& data);
+
   message::MessageSubscription subscription_;
   ovn::SimpleVector<messageData> answers_;
   std::int32_t requestCode_ = -1;

@@ -34,4 +34,34 @@ void sendMessageWithBool(const MessageHeader& header, bool value) {
   sendMessageWithBool(header, ROUTE_LOCAL, false, value);
 }
 
+void sendMessageWithInt(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t value) {
+  appendData data;
+  data.pushInt(value);
+  sendMessage(header, routing, immediate, data);
+}
+
+void sendMessageCopy(const MessageHeader& header, const appendData& data) {
+  sendMessage(header, ROUTE_LOCAL, false, data);
+}
+
+void postMessageValue(const MessageHeader& header, std::int32_t value, bool immediate) {
+  appendData data;
+  data.intsB.push(value);
+  sendMessage(header, ROUTE_LOCAL, immediate, data);
+}
+
+void postMessageIntValue(const MessageHeader& header, std::int32_t intValue, std::int32_t value, bool immediate) {
+  appendData data;
+  data.pushInt(intValue);
+  data.intsB.push(value);
+  sendMessage(header, ROUTE_LOCAL, immediate, data);
+}
+
+void postMessageIntInt(const MessageHeader& header, std::int32_t a, std::int32_t b, bool immediate) {
+  appendData data;
+  data.pushInt(a);
+  data.pushInt(b);
+  sendMessage(header, ROUTE_LOCAL, immediate, data);
+}
+
 }  // namespace vask::message

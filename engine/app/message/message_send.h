@@ -31,5 +31,15 @@ void sendMessageData(const MessageHeader& header);  // routing 1, main queue
 // sendMessage with a payload whose bools list holds value.
 void sendMessageWithBool(const MessageHeader& header, std::int32_t routing, bool immediate, bool value);
 void sendMessageWithBool(const MessageHeader& header, bool value);  // routing 1, main queue
+// sendMessage with a payload whose intsA holds value.
+void sendMessageWithInt(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t value);
+
+// Local posts (routing 1). sendMessageCopy posts a copy of an assembled
+// payload through the main queue; the others build the payload from their
+// values: value goes to intsB, the ints to intsA in argument order.
+void sendMessageCopy(const MessageHeader& header, const appendData& data);
+void postMessageValue(const MessageHeader& header, std::int32_t value, bool immediate);
+void postMessageIntValue(const MessageHeader& header, std::int32_t intValue, std::int32_t value, bool immediate);
+void postMessageIntInt(const MessageHeader& header, std::int32_t a, std::int32_t b, bool immediate);
 
 }  // namespace vask::message

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/app/message/message_network.h"
+#include "engine/core/error_message.h"
 #include "engine/online/matching.h"
 #include "tools/debug/profiler.h"
 
@@ -148,15 +149,20 @@ void MessageSystem::applyPendingChanges() {
 
 void MessageSystem::post(std::int32_t category, std::int32_t code, const appendData* data, std::int32_t target,
                          std::int32_t extra) {
-  mainQueue_.push(category, code, data, target, extra);
+  if (!mainQueue_.push(category, code, data, target, extra)) countDropped();
 }
 
 void MessageSystem::post(std::int32_t category, std::int32_t code, std::int32_t target, std::int32_t extra) {
-  mainQueue_.push(category, code, nullptr, target, extra);
+  if (!mainQueue_.push(category, code, nullptr, target, extra)) countDropped();
 }
 
 void MessageSystem::postImmediate(std::int32_t category, std::int32_t code, const appendData* data) {
-  immediateQueue_.push(category, code, data, 0, -1);
+  if (!immediateQueue_.push(category, code, data, 0, -1)) countDropped();
+}
+
+void MessageSystem::countDropped() {
+  ++droppedTotal_;
+  ++droppedUnreported_;
 }
 
 // ---- Pumping -------------------------------------------------------------------
@@ -179,6 +185,14 @@ void MessageSystem::dispatch(MessageQueue& queue, float /*dt*/) {
 
   std::swap(queue.writeIndex, queue.readIndex);
   applyPendingChanges();
+  if (droppedUnreported_ > 0) {
+    // A lost message can stall whoever waits for it: say so once a frame.
+    if (ovn::ErrorMessage* list = ovn::ErrorMessage::instance_) {
+      list->addFormat("MessageSystem: %u messages dropped, queue full (%u a frame)", droppedUnreported_,
+                      kQueueCapacity);
+    }
+    droppedUnreported_ = 0;
+  }
 
   MessageQueue::Buffer& read = queue.buffers[queue.readIndex];
   const std::uint32_t n = read.count;

@@ -4,7 +4,8 @@
 // Subscribers register a handler for a category mask and get a handler id
 // (1 to 99999); senders post messages (message_send.h) into one of two
 // double-buffered queues, the main queue and the immediate queue, each taking
-// at most kQueueCapacity posts per frame (later posts are dropped). The
+// at most kQueueCapacity posts per frame (later posts are dropped, counted
+// and reported on the error list at the next dispatch). The
 // sequence controller pumps the queues once per frame; a message reaches the
 // handler its target names, or, with target 0, every handler whose mask
 // shares a bit with its category. A message routed to peers is also forwarded
@@ -92,6 +93,8 @@ public:
   // Inside the profiler mark "MessageSystem".
   void dispatchMain(float dt);
 
+  // Posts dropped because their queue was full, since the instance exists.
+  std::uint64_t droppedCount() const { return droppedTotal_; }
   // Messages waiting in the write buffers.
   std::uint32_t pendingMainCount() const { return mainQueue_.writeCount(); }
   std::uint32_t pendingImmediateCount() const { return immediateQueue_.writeCount(); }
@@ -140,6 +143,7 @@ private:
   void deliver(messageData& copy);
   void forward(const messageData& message);
   void markId(std::int32_t id, bool used);
+  void countDropped();
 
   MessageQueue mainQueue_;
   MessageQueue immediateQueue_;
@@ -149,6 +153,8 @@ private:
   mutable std::uint32_t firstFreeHint_ = 1;
   bool dispatching_ = false;
   std::uint64_t serial_ = 0;
+  std::uint64_t droppedTotal_ = 0;
+  std::uint32_t droppedUnreported_ = 0;  // reported by the next dispatch
 };
 
 }  // namespace vask::message

@@ -125,6 +125,8 @@ TEST_F(ColorFadeTaskTest, RefusesChannelsAndTexturesOutsideItsTables) {
     EXPECT_EQ(fade_->startFadeRange(channel, 0.0f, 1.0f, kFadeRed, 0.5f), ColorFadeTask::kIdle);
     EXPECT_EQ(fade_->startCaptureFade(channel, 0.5f), ColorFadeTask::kIdle);
     EXPECT_FALSE(fade_->isFading(channel));
+    EXPECT_FALSE(fade_->isChannelIdle(channel));
+    EXPECT_EQ(fade_->channelColor(channel), nullptr);
   }
   for (std::int32_t index : {5, -1, 99}) {
     const std::uint64_t before = ErrorMessage::instance_->count();
@@ -145,7 +147,12 @@ TEST_F(ColorFadeTaskTest, CoversAndUncoversInTheDurationOnEachChannelsLayer) {
   const Case cases[] = {{0, 27, 9000.0f}, {1, 30, -1000.0f}, {2, 30, -10000.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.channel);
+    EXPECT_TRUE(fade_->isChannelIdle(c.channel));
     EXPECT_TRUE(fade_->startFade(c.channel, false, kFadeRed, 0.5f, false));
+    EXPECT_FALSE(fade_->isChannelIdle(c.channel));
+    ASSERT_NE(fade_->channelColor(c.channel), nullptr);
+    EXPECT_EQ(fade_->channelColor(c.channel)[0], kFadeRed[0]);
+    EXPECT_EQ(fade_->channelColor(c.channel)[3], kFadeRed[3]);
     run(0.25f);
     EXPECT_TRUE(fade_->isCovering(c.channel));
     EXPECT_TRUE(ColorFadeTask::isAnyFading());
@@ -157,7 +164,7 @@ TEST_F(ColorFadeTaskTest, CoversAndUncoversInTheDurationOnEachChannelsLayer) {
     expectWholeScreen(fills[0]);
     run(0.25f);
     EXPECT_EQ(fade_->channel(c.channel).cover, 1.0f);
-    EXPECT_EQ(fade_->channel(c.channel).mode, ColorFadeTask::kIdle);
+    EXPECT_TRUE(fade_->isChannelIdle(c.channel));
     EXPECT_TRUE(fade_->isScreenCovered());
     EXPECT_FALSE(fade_->startFade(c.channel, true, kFadeRed, 0.5f, false));
     run(0.5f);

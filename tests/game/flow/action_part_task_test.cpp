@@ -47,5 +47,15 @@ TEST(ActionPartTask, SlowMotionIsTheTimersSlowDown) {
   root.destroyChildren();
 }
 
+TEST(ActionPartTask, TeamMaskIsTheAllyMaskForThePlayersTeamOnly) {
+  ovn::TaskBase root(nullptr, "root", 0, 0);
+  ActionPartTask* scene = ActionPartTask::createInstance(&root);
+  EXPECT_EQ(scene->getTeam(), 0);
+  EXPECT_EQ(scene->getTeamMask(0), 1);
+  EXPECT_EQ(scene->getTeamMask(1), 0);
+  EXPECT_EQ(scene->getTeamMask(-1), 0);
+  root.destroyChildren();
+}
+
 }  // namespace
 }  // namespace vask

@@ -77,6 +77,156 @@ TEST_F(MessageQueryTest, CompletionFollowsTheMode) {
   EXPECT_EQ(query.answers().count(), 0u);
 }
 
+// What a typed ask puts where: lists read back as ints (floats and bools
+// widened), in the order intsA, intsB, floats, bools.
+struct Lists {
+  std::vector<std::int32_t> intsA, intsB;
+  std::vector<float> floats;
+  std::vector<std::int32_t> bools;
+  bool operator==(const Lists&) const = default;
+};
+Lists listsOf(const appendData& d) {
+  Lists l;
+  for (std::uint32_t i = 0; i < d.intsA.size(); ++i) l.intsA.push_back(d.intsA.at(i));
+  for (std::uint32_t i = 0; i < d.intsB.size(); ++i) l.intsB.push_back(d.intsB.at(i));
+  for (std::uint32_t i = 0; i < d.floats.size(); ++i) l.floats.push_back(d.floats.at(i));
+  for (std::uint32_t i = 0; i < d.bools.size(); ++i) l.bools.push_back(d.bools.at(i));
+  return l;
+}
+
+TEST_F(MessageQueryTest, AskingFormsPostTheirValuesIntoTheListsOfTheirPositions) {
+  std::vector<messageData> asked;
+  MessageSystem::getInstance()->subscribe(kCategory, [&asked](const messageData& m) {
+    if (m.code == kRequest) asked.push_back(m);
+  });
+  MessageQuery query(kCategory, kTag);
+  frame();
+  appendData own;
+  own.pushInt(7);
+  own.pushVector({1.0f, 2.0f, 3.0f, 4.0f});
+  query.setQuery(kRequest, kAnswer, own);
+  query.setQuery(kRequest, kAnswer, 1, 2);
+  query.setQuery(kRequest, kAnswer, 1, 2.5f);
+  query.setQuery(kRequest, kAnswer, 1, 2, 3);
+  query.setQuery(kRequest, kAnswer, 1, 2, 3, 4);
+  query.setQuery(kRequest, kAnswer, 1, 2, 3, 4, 5, std::uint8_t{6});
+  frame();
+  const Lists expected[] = {
+      {{7}, {}, {}, {}},        {{1}, {2}, {}, {}},          {{1}, {}, {2.5f}, {}},
+      {{1, 2, 3}, {}, {}, {}},  {{1, 2}, {3, 4}, {}, {}},    {{1, 2}, {3, 4, 5}, {}, {6}},
+  };
+  ASSERT_EQ(asked.size(), std::size(expected));
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    EXPECT_EQ(listsOf(asked[i].data), expected[i]) << i;
+    EXPECT_EQ(asked[i].category, kCategory);
+    EXPECT_EQ(asked[i].data.tag, kTag);
+    EXPECT_EQ(asked[i].data.routing, message::ROUTE_LOCAL);
+  }
+  EXPECT_EQ(asked[0].data.vectors.size(), 1u);
+  EXPECT_EQ(query.requestCode(), kRequest);
+  EXPECT_EQ(query.answerCode(), kAnswer);
+  EXPECT_EQ(query.mode(), MessageQuery::MODE_ANY);
+  answerFrom(0);
+  frame();
+  EXPECT_TRUE(query.isComplete());
+}
+
+TEST_F(MessageQueryTest, PostCompletesAtOnceAndWaitSendsNothing) {
+  std::vector<std::int32_t> codes;
+  MessageSystem::getInstance()->subscribe(kCategory, [&codes](const messageData& m) { codes.push_back(m.code); });
+  MessageQuery query(kCategory, kTag);
+  frame();
+  answerFrom(0);  // kept answers go with the next form's reset
+  frame();
+  query.post(kRequest, appendData());
+  EXPECT_EQ(query.answerCode(), -1);
+  EXPECT_TRUE(query.isComplete());
+  frame();
+  EXPECT_EQ(codes, (std::vector<std::int32_t>{kAnswer, kRequest}));
+
+  query.waitFor(kAnswer, MessageQuery::MODE_ANY);
+  EXPECT_EQ(query.requestCode(), -1);
+  EXPECT_FALSE(query.isComplete());
+  frame();
+  EXPECT_EQ(codes.size(), 2u);
+  answerFrom(3);
+  frame();
+  EXPECT_TRUE(query.isComplete());
+}
+
+TEST_F(MessageQueryTest, MemberAndHostOnlyAsksGoOutOnlyFromTheHost) {
+  for (const bool host : {true, false}) {
+    SCOPED_TRACE(host);
+    ovn::test::PeerSimulator peers(host ? 0 : 1, 0, {0, 1, 2});
+    std::vector<messageData> asked;
+    message::MessageSubscription listener(kCategory, [&asked](const messageData& m) { asked.push_back(m); });
+    MessageQuery query(kCategory, kTag);
+    frame();
+    appendData data;
+    data.pushInt(42);
+    query.queryMembers(kRequest, kAnswer, data);
+    EXPECT_EQ(query.requestCode(), kRequest);
+    EXPECT_EQ(query.answerCode(), kAnswer);
+    EXPECT_EQ(query.mode(), host ? MessageQuery::MODE_EVERY_MEMBER : MessageQuery::MODE_IDLE);
+    frame();
+    if (host) {
+      // Delivered here and sent to every member.
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0].data.intsA.at(0), 42);
+      ASSERT_EQ(peers.forwards().size(), 1u);
+      EXPECT_EQ(peers.forwards()[0].member, ovn::Matching::kAllMembers);
+      EXPECT_EQ(peers.forwards()[0].message.code, kRequest);
+      EXPECT_EQ(peers.forwards()[0].message.data.routing, message::ROUTE_LOCAL | message::ROUTE_HOST);
+      answerFrom(0);
+      peers.injectFromPeers({kCategory, kAnswer, kTag});
+      frame();
+      EXPECT_TRUE(query.isComplete());
+    } else {
+      EXPECT_TRUE(asked.empty());
+      EXPECT_TRUE(peers.forwards().empty());
+    }
+
+    asked.clear();
+    query.setHostQuery(kRequest, kAnswer, true);
+    EXPECT_EQ(query.mode(), host ? MessageQuery::MODE_ANY : MessageQuery::MODE_IDLE);
+    frame();
+    ASSERT_EQ(asked.size(), host ? 1u : 0u);
+    if (host) {
+      EXPECT_EQ(asked[0].data.bools.at(0), 1);
+    }
+  }
+}
+
+TEST_F(MessageQueryTest, SendHelpersFillTheirListsAndRouteLocally) {
+  std::vector<messageData> got;
+  MessageSystem::getInstance()->subscribe(1, [&got](const messageData& m) { got.push_back(m); });
+  frame();
+  appendData assembled;
+  assembled.pushFloat(0.5f);
+  message::sendMessageCopy({1, 10, 3}, assembled);
+  message::postMessageValue({1, 11, 0}, 5, false);
+  message::postMessageIntValue({1, 12, 0}, 6, 7, false);
+  message::postMessageIntInt({1, 13, 0}, 8, 9, false);
+  message::sendMessageWithInt({1, 14, 0}, message::ROUTE_LOCAL, false, 10);
+  message::postMessageValue({1, 15, 0}, 11, true);
+  frame();
+  const Lists expected[] = {
+      {{}, {}, {0.5f}, {}}, {{}, {5}, {}, {}}, {{6}, {7}, {}, {}}, {{8, 9}, {}, {}, {}}, {{10}, {}, {}, {}},
+  };
+  ASSERT_EQ(got.size(), std::size(expected));
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].code, 10 + static_cast<std::int32_t>(i));
+    EXPECT_EQ(listsOf(got[i].data), expected[i]) << i;
+    EXPECT_EQ(got[i].data.routing, message::ROUTE_LOCAL);
+  }
+  EXPECT_EQ(got[0].data.tag, 3);
+  // The immediate post waits in the immediate queue.
+  EXPECT_EQ(system_->pendingImmediateCount(), 1u);
+  system_->dispatchImmediate(0.0f);
+  ASSERT_EQ(got.size(), std::size(expected) + 1);
+  EXPECT_EQ(got.back().data.intsB.at(0), 11);
+}
+
 // ------------------------------------------------------------ scenarios
 
 TEST_F(MessageQueryTest, AnswersWithAnotherTagOrCodeAreIgnored) {

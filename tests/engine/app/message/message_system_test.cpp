@@ -10,6 +10,7 @@
 #include "engine/app/message/message_network.h"
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/message_subscription.h"
+#include "engine/core/error_message.h"
 #include "tests/support/matching_stub.h"
 
 namespace vask::message {
@@ -119,18 +120,30 @@ TEST(MessageSystemAbsent, SubscriptionOutlivingItsSystemLeavesTheNextOneAlone) {
   second->destroyNow();
 }
 
-TEST_F(MessageSystemTest, PostBeyondTheFrameLimitIsDropped) {
+TEST_F(MessageSystemTest, PostBeyondTheFrameLimitIsDroppedCountedAndReported) {
+  ovn::ErrorMessage::create();
+  struct ListEnd {
+    ~ListEnd() { ovn::ErrorMessage::destroy(); }
+  } listEnd;
   listen(1, 1);
-  for (std::int32_t code = 0; code < 401; ++code) post(1, code);
+  for (std::int32_t code = 0; code < 403; ++code) post(1, code);
   EXPECT_EQ(system_->pendingMainCount(), 400u);
+  EXPECT_EQ(system_->droppedCount(), 3u);
   system_->dispatchMain(0.0f);
   const auto codes = codesSeenBy(1);
   ASSERT_EQ(codes.size(), 400u);
   for (std::int32_t i = 0; i < 400; ++i) EXPECT_EQ(codes[i], i);
+  // One notice for the frame, not one per lost post.
+  ASSERT_EQ(ovn::ErrorMessage::instance_->count(), 1u);
+  EXPECT_STREQ(ovn::ErrorMessage::instance_->entry(0)->text,
+               "MessageSystem: 3 messages dropped, queue full (400 a frame)");
 
-  // The limit is per frame: the next frame takes 400 again.
+  // The limit is per frame: the next frame takes 400 again, without notice.
   for (std::int32_t code = 0; code < 400; ++code) post(1, code);
   EXPECT_EQ(system_->pendingMainCount(), 400u);
+  system_->dispatchMain(0.0f);
+  EXPECT_EQ(system_->droppedCount(), 3u);
+  EXPECT_EQ(ovn::ErrorMessage::instance_->count(), 1u);
 }
 
 TEST_F(MessageSystemTest, NoFreeHandlerIdGivesZeroAndQueuesNothing) {
