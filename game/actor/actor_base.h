@@ -223,8 +223,9 @@ public:
   // ---- Components, held actors, handles --------------------------------------------
   void addComponent(ActorComponent* component) { components_.add(component); }
   ActorComponentList& getComponents() { return components_; }
-  // Keeps a copy of other's self handle, once; nothing for null, a network-
-  // driven actor, or an actor already held.
+  // Keeps a copy of other's self handle, once; nothing for null, for a
+  // network-driven actor, or for another actor without a self handle or
+  // held already.
   void holdActor(const ActorBase* other);
   // Releases every held handle; with notify, online, the other players are
   // told to clear their copy (event packet 39).
@@ -305,7 +306,9 @@ public:
                                       const ovn::math::Vector4& position, const ovn::math::Vector4& direction,
                                       const EffectRequest& request, std::int32_t flags);
   // Plays request on the actor (see the attach kinds of EffectRequest) and
-  // echoes it online; the instance id, 0 when nothing played.
+  // echoes it online; the instance id, 0 when nothing played. A play
+  // replayed from a peer (effect flags 0x20) plays only with finite values
+  // and, for attach 4 and 5, a part or joint the actor has.
   virtual std::int32_t playAttachedEffect(const EffectRequest& request);
   virtual std::int32_t playEffectOnModel() { return 0; }
   virtual std::int32_t getEffectFlags() const { return 0; }

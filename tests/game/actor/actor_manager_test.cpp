@@ -9,29 +9,18 @@
 #include <gtest/gtest.h>
 
 #include "game/actor/actor_cache_model.h"
+#include "tests/game/actor/actor_fixture.h"
 #include "tests/support/task_frames.h"
 
 namespace vask {
 namespace {
 
-class ActorManagerTest : public ::testing::Test {
+class ActorManagerTest : public test::ActorFixture {
 protected:
-  void SetUp() override {
-    root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
-    manager_ = ActorManager::createInstance(root_);
-    ASSERT_NE(manager_, nullptr);
-  }
-  void TearDown() override {
-    root_->destroyNow();
-    EXPECT_EQ(ActorManager::getInstance(), nullptr);
-  }
   int framesUntilIdle(const ActorCacheModel* actor) {
     return ovn::test::framesWhile(root_, [actor] { return actor->isLoading(); });
   }
   void runFrame() { ovn::test::runExecuteFrame(root_); }
-
-  ovn::TaskBase* root_ = nullptr;
-  ActorManager* manager_ = nullptr;
 };
 
 TEST_F(ActorManagerTest, OneInstanceUnderAParent) {
