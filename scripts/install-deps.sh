@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev liblua5.2-dev libbullet-dev libbullet-extras-dev libfreetype-dev
   clang libclang-rt-dev
   libpugixml-dev
+  libimath-dev
   rapidjson-dev nlohmann-json3-dev
   libglm-dev
   libpng-dev

@@ -209,4 +209,33 @@ std::vector<std::uint8_t> EffectFileWriter::bytes() const {
   return b;
 }
 
+EffectFileWriter sampleEffect(std::uint16_t version, std::size_t emitters) {
+  EffectFileWriter w(version);
+  const bool old = version <= 0x28;
+  w.addImage().text(0, "spark.dds").text(old ? 128 : 44, "spark_a.dds");
+  w.addImage().text(0, "ring.dds").i32(old ? 260 : 76, 2);
+  for (std::size_t i = 0; i < emitters; ++i) {
+    RecordBytes& e = w.addEpm();
+    e.text(0, "emitter" + std::to_string(i)).u32(old ? 64 : 36, static_cast<std::uint32_t>(i % 2));
+    // The start, life and emission fields of the version (not read by the chain).
+    e.i32(old ? 72 : 44, 5).i32(old ? 80 : (version <= 0x60 ? 56 : 64), 20).i32(old ? 84 : (version <= 0x60 ? 60 : 68), 30);
+    w.curveFlags.push_back(i % 2 ? 0x3Fu : 0x400u);
+    std::vector<EffGraphSpec> graphs(7);
+    graphs[0].points = {{0.0f, 1.0f}, {0.5f, 2.0f}, {1.0f, 0.5f}};
+    graphs[3].points = {{0.0f, 255.0f}, {1.0f, 0.0f}};
+    graphs[6].points = {{0.0f, 0.0f}, {0.25f, 255.0f}, {1.0f, 0.0f}};
+    graphs[6].trailing = {3, 4};
+    graphs[6].params = {0, 0, 1, 0x3F800000u};
+    w.graphs.push_back(graphs);
+  }
+  if (version >= 0x38) {
+    w.nodeOffsets.emplace_back(40);
+    w.nodeOffsets.back().u32(0, 1).u32(4, 2).f32s(8, {1.0f, 2.0f, 3.0f, 0.0f});
+    w.nodeGraphs.resize(1);
+    w.nodeGraphs[0].imageIndex = 0;
+    w.nodeGraphs[0].graph[1].points = {{0.0f, 1.0f}, {1.0f, 2.0f}};
+  }
+  return w;
+}
+
 }  // namespace ovn::test

@@ -30,6 +30,12 @@ EffLayout effLayout(std::uint16_t version);
 // The 38 versions that upgrade, in order, then 0x0066.
 std::vector<std::uint16_t> effVersions();
 
+class EffectFileWriter;
+// A small effect of any version: two images and emitters emitters, each
+// drawing with an image, with a few animated graphs (and from 0x0038 a node
+// offset and a node graph), for fuzz seeds and benchmarks.
+EffectFileWriter sampleEffect(std::uint16_t version, std::size_t emitters);
+
 // A record's bytes with fields set by offset (little-endian).
 class RecordBytes {
 public:
