@@ -1,0 +1,21 @@
+#pragma once
+// Background-music requests of the scenes.
+//
+// A request names a cue and seven values the sound stream takes as they are
+// (a priority, an explicit level, a flag and four play settings). With the
+// stream running it queues the request and posts {1, 63} with intsA [the
+// cue's name id], routing 1. The sound stream is not built yet, so today a
+// request does nothing at all.
+//
+// Threads: MainThread (task code).
+
+#include <cstdint>
+
+namespace vask {
+
+void playBgm(const char* cueName, std::int32_t priority, std::int32_t level, std::int32_t flag, float fadeIn,
+             float fadeOut, float volume, std::int32_t option);
+// The stage music start: playBgm with the values 1, 1, 1, a, b, c, 0.
+void playStageBgm(const char* cueName, float a, float b, float c);
+
+}  // namespace vask
