@@ -281,7 +281,9 @@ void BootTask::runLogos(float dt) {
       overlayAlpha_ += 2.0f * dt;
       if (overlayAlpha_ >= 1.0f) {
         overlayAlpha_ = 1.0f;
-        logo_.release();
+        // The frame before this one drew the logo and may be rendering
+        // now: the logo goes in the swap step, once that frame is done.
+        releaseLogo_ = true;
         logoState_ = 2;
       }
       break;
@@ -318,6 +320,12 @@ void BootTask::execute(float dt) {
     SequenceController::start();
     kill();
   }
+}
+
+void BootTask::swap(float) {
+  if (!releaseLogo_) return;
+  logo_.release();
+  releaseLogo_ = false;
 }
 
 // While a logo fades or shows: the logo over a white screen on layer 27, and

@@ -108,6 +108,9 @@ public:
   void execute(float dt) override;
   // The logo and its overlay while a logo fades or shows.
   void draw(float dt) override;
+  // Releases a logo whose fade-out ended this frame: the render thread has
+  // then finished the last frame that drew it.
+  void swap(float dt) override;
 
   // Read access for the status line and tests.
   std::uint32_t currentStep() const { return stepIndex_; }
@@ -116,6 +119,7 @@ public:
   float overlayAlpha() const { return overlayAlpha_; }
   std::int16_t logoIndex() const { return logoIndex_; }
   const char* logoPath() const { return logoPath_; }
+  const Texture& logo() const { return logo_; }
   static const char* stepName(std::uint32_t step);
 
 private:
@@ -160,6 +164,7 @@ private:
   bool motionTableStarted_ = false;
   bool movieRequested_ = false;
   bool movieStarted_ = false;
+  bool releaseLogo_ = false;
   std::int16_t logoIndex_ = -1;
   std::int16_t logoSequence_ = 0;
 };

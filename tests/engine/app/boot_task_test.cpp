@@ -9,13 +9,16 @@
 #include "engine/app/cpad.h"
 #include "engine/app/root_task.h"
 #include "engine/app/top_priority_task.h"
+#include "engine/core/load/loader.h"
 #include "engine/postfx/post_effect.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/draw/draw_helper.h"
 #include "engine/render/resource/texture.h"
 #include "platform/input/virtual_board.h"
 #include "tests/engine/app/task_frame.h"
+#include "tests/support/dds_writer.h"
 #include "tests/support/input_window.h"
+#include "tests/support/temp_directory.h"
 
 namespace ovn {
 namespace {
@@ -159,6 +162,43 @@ TEST_F(BootTaskTest, LogoFadesTakeHalfASecondEachWay) {
   }
   EXPECT_EQ(fadeOut, 10);
   EXPECT_EQ(boot_->logoState(), 2);  // the next logo is read on the next frame
+}
+
+// The frame that ends a logo's fade-out keeps the logo through its task
+// phases and releases it in its swap step: until then the render thread may
+// still be rendering the frame before, which drew the logo.
+TEST_F(BootTaskTest, AFadedLogoIsReleasedInTheSwapStep) {
+  test::TempDirectory dir;
+  test::CurrentDirectoryScope inDir(dir.path());
+  ASSERT_TRUE(dir.writeFile("logo_delv.dds", test::makeDds2D(4, 4, 1, 28).bytes()));
+  Loader::create();
+  Loader* loader = Loader::getInstance();
+  ASSERT_NE(loader, nullptr);
+  while (boot_->logoState() != 7 && side_.frame < 200) {
+    frame(0.05f);
+    for (int pass = 0; pass < 100 && loader->activeCount() > 0; ++pass) loader->update();
+  }
+  ASSERT_EQ(boot_->logoState(), 7);
+  ASSERT_NE(boot_->logo().handle_.core(), nullptr);
+  for (int i = 0; i < 100 && boot_->logoState() == 7; ++i) {
+    root_->controlQuery();
+    root_->controlExecute(0.05f);
+    root_->controlPostExecute(0.05f);
+    root_->controlDraw(0.05f);
+    if (boot_->logoState() != 7) break;
+    root_->controlSwap(0.05f);
+    root_->controlDeleteTask();
+  }
+  ASSERT_EQ(boot_->logoState(), 2);
+  EXPECT_NE(boot_->logo().handle_.core(), nullptr);
+  root_->controlSwap(0.05f);
+  EXPECT_EQ(boot_->logo().handle_.core(), nullptr);
+  // The tree goes before the loader its textures came from.
+  root_->destroyNow();
+  Loader::destroy();
+  root_ = RootTask::create();
+  ASSERT_NE(root_, nullptr);
+  boot_ = BootTask::create(root_);
 }
 
 // A key pressed while a skippable logo shows ends its display at once; the
