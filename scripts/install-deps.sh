@@ -13,6 +13,7 @@ packages=(
   libglm-dev
   libpng-dev
   libosmesa6-dev
+  libboost-dev libsigc++-3.0-dev
 )
 
 missing=()

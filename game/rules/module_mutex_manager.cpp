@@ -49,11 +49,24 @@ ModuleMutexManager::Entry* ModuleMutexManager::find(std::int32_t channel, const 
 std::int32_t ModuleMutexManager::query(std::int32_t channel, const ModuleMutexRequest* owner, std::int32_t key) {
   if (!instance || !validChannel(channel)) return kAnswerFailed;
   Entry* entry = instance->find(channel, owner, key);
-  if (!entry) return kAnswerFailed;
-  switch (entry->state) {
+  return entry ? answer(*entry) : kAnswerFailed;
+}
+
+std::int32_t ModuleMutexManager::fileOnce(std::int32_t channel, const ModuleMutexRequest* owner, std::int32_t key,
+                                          std::int32_t priority, std::int32_t order, float timeLimit,
+                                          std::int32_t group) {
+  if (!instance || !validChannel(channel)) return kAnswerFailed;
+  if (Entry* entry = instance->find(channel, owner, key)) return answer(*entry);
+  add(channel, owner, key, priority, order, timeLimit, group);
+  ovn::SimpleVector<Entry>& list = instance->channels_[channel];
+  return answer(list[list.count() - 1]);
+}
+
+std::int32_t ModuleMutexManager::answer(Entry& entry) {
+  switch (entry.state) {
     case kFiled:
-      entry->remaining = entry->timeLimit;
-      entry->state = kWaiting;
+      entry.remaining = entry.timeLimit;
+      entry.state = kWaiting;
       return kAnswerWaiting;
     case kWaiting:
       return kAnswerWaiting;
@@ -156,17 +169,7 @@ std::int32_t ModuleMutexRequest::request(std::int32_t key) {
 
 std::int32_t ModuleMutexRequest::requestWith(std::int32_t key, std::int32_t priority, std::int32_t order,
                                              float timeLimit, std::int32_t group) {
-  ModuleMutexManager* manager = ModuleMutexManager::getInstance();
-  if (!manager || !ModuleMutexManager::validChannel(channel_)) return ModuleMutexManager::kAnswerFailed;
-  bool filed = false;
-  for (const ModuleMutexManager::Entry& entry : manager->entries(channel_)) {
-    if (entry.owner == this && entry.key == key) {
-      filed = true;
-      break;
-    }
-  }
-  if (!filed) ModuleMutexManager::add(channel_, this, key, priority, order, timeLimit, group);
-  return ModuleMutexManager::query(channel_, this, key);
+  return ModuleMutexManager::fileOnce(channel_, this, key, priority, order, timeLimit, group);
 }
 
 std::int32_t ModuleMutexRequest::state(std::int32_t key) const {

@@ -77,6 +77,9 @@ public:
   // starting now, answers 0; waiting 0; granted 1; timed out or rejected 2.
   // No such entry: 2.
   static std::int32_t query(std::int32_t channel, const ModuleMutexRequest* owner, std::int32_t key);
+  // add unless an entry of (owner, key) is filed already, then query.
+  static std::int32_t fileOnce(std::int32_t channel, const ModuleMutexRequest* owner, std::int32_t key,
+                               std::int32_t priority, std::int32_t order, float timeLimit, std::int32_t group);
   // Removes the first entry of (owner, key), keeping the others' order.
   static void remove(std::int32_t channel, const ModuleMutexRequest* owner, std::int32_t key);
   // Removes the first entry of owner, whatever its key.
@@ -105,6 +108,7 @@ public:
 private:
   explicit ModuleMutexManager(ovn::TaskBase* parent);
   Entry* find(std::int32_t channel, const ModuleMutexRequest* owner, std::int32_t key);
+  static std::int32_t answer(Entry& entry);
 
   ovn::SimpleVector<Entry> channels_[kChannelCount];
   std::uint8_t enabled_[kChannelCount] = {};

@@ -1,5 +1,6 @@
 #include "engine/app/message/message_system.h"
 
+#include <bit>
 #include <cassert>
 #include <utility>
 
@@ -119,8 +120,10 @@ void MessageSystem::unsubscribe(std::int32_t id) { handlers_.pendingRemoves.push
 void MessageSystem::detach(std::int32_t id) {
   unsubscribe(id);
   if (id <= 0) return;
-  for (HandlerEntry& entry : handlers_.handlers) {
-    if (entry.id == id) entry.detached = true;
+  for (std::uint32_t i = 0; i < handlers_.handlers.count(); ++i) {
+    if (handlers_.handlers[i].id != id) continue;
+    handlers_.handlers[i].detached = true;
+    handlers_.masks[i] = 0;
   }
   for (HandlerEntry& entry : handlers_.pendingAdds) {
     if (entry.id == id) entry.detached = true;
@@ -128,13 +131,18 @@ void MessageSystem::detach(std::int32_t id) {
 }
 
 void MessageSystem::applyPendingChanges() {
-  for (const HandlerEntry& entry : handlers_.pendingAdds) handlers_.handlers.push(entry);
+  const bool changed = handlers_.pendingAdds.count() > 0 || handlers_.pendingRemoves.count() > 0;
+  for (const HandlerEntry& entry : handlers_.pendingAdds) {
+    handlers_.handlers.push(entry);
+    handlers_.masks.push(entry.detached ? 0 : entry.category);
+  }
   handlers_.pendingAdds.clear();
   for (std::int32_t id : handlers_.pendingRemoves) {
     for (std::uint32_t i = 0; i < handlers_.handlers.count(); ++i) {
       if (handlers_.handlers[i].id == id) {
         markId(id, false);
         handlers_.handlers.eraseAt(i);
+        handlers_.masks.eraseAt(i);
         // The slot left past the end still holds the moved-up last entry;
         // reset it so that its callable does not outlive the removal.
         handlers_.handlers.data()[handlers_.handlers.count()] = HandlerEntry();
@@ -143,6 +151,16 @@ void MessageSystem::applyPendingChanges() {
     }
   }
   handlers_.pendingRemoves.clear();
+  if (changed) rebuildBitLists();
+}
+
+void MessageSystem::rebuildBitLists() {
+  for (ovn::SimpleVector<std::uint32_t>& list : handlers_.byBit) list.clear();
+  for (std::uint32_t i = 0; i < handlers_.handlers.count(); ++i) {
+    for (auto bits = static_cast<std::uint32_t>(handlers_.handlers[i].category); bits != 0; bits &= bits - 1) {
+      handlers_.byBit[std::countr_zero(bits)].push(i);
+    }
+  }
 }
 
 // ---- Posting -------------------------------------------------------------------
@@ -197,12 +215,12 @@ void MessageSystem::dispatch(MessageQueue& queue, float /*dt*/) {
   MessageQueue::Buffer& read = queue.buffers[queue.readIndex];
   const std::uint32_t n = read.count;
   for (std::uint32_t i = 0; i < n; ++i) {
-    const messageData& message = read.slots[i];
+    // The slot itself is the delivered copy: posts made while it is
+    // delivered go to the other buffer, and once forwarded and delivered
+    // the slot is only written again by a later post.
+    messageData& message = read.slots[i];
     if ((message.data.routing & (ROUTE_HOST | ROUTE_ALL)) != 0) forward(message);
-    if ((message.data.routing & ROUTE_LOCAL) != 0) {
-      messageData copy = message;
-      deliver(copy);
-    }
+    if ((message.data.routing & ROUTE_LOCAL) != 0) deliver(message);
   }
   read.count = 0;
   dispatching_ = false;
@@ -210,18 +228,37 @@ void MessageSystem::dispatch(MessageQueue& queue, float /*dt*/) {
 
 void MessageSystem::deliver(messageData& copy) {
   // Indexed: handlers may subscribe while being called, which grows only the
-  // pending list; the handler list itself changes only between dispatches.
-  for (std::uint32_t i = 0; i < handlers_.handlers.count(); ++i) {
-    HandlerEntry& handler = handlers_.handlers[i];
-    if (handler.detached) continue;
-    const bool matches = copy.target != 0 ? copy.target == handler.id : (copy.category & handler.category) != 0;
-    if (!matches) continue;
-    copy.context = handler.context;
-    if (handler.function) {
-      handler.function(&copy);
-    } else if (handler.callable) {
-      handler.callable(copy);
+  // pending list; the handler list itself changes only between dispatches,
+  // and a handler detached meanwhile has its mask cleared.
+  const std::uint32_t n = handlers_.handlers.count();
+  if (copy.target != 0) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+      if (handlers_.handlers[i].id != copy.target) continue;
+      if (!handlers_.handlers[i].detached) call(handlers_.handlers[i], copy);
+      return;
     }
+    return;
+  }
+  const auto category = static_cast<std::uint32_t>(copy.category);
+  if (category != 0 && (category & (category - 1)) == 0) {
+    for (std::uint32_t i : handlers_.byBit[std::countr_zero(category)]) {
+      if ((handlers_.masks[i] & copy.category) != 0) call(handlers_.handlers[i], copy);
+    }
+    return;
+  }
+  // Several bits: the masks sit apart from the entries, so the scan reads a
+  // few cache lines however many handlers there are.
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if ((handlers_.masks[i] & copy.category) != 0) call(handlers_.handlers[i], copy);
+  }
+}
+
+void MessageSystem::call(HandlerEntry& handler, messageData& copy) {
+  copy.context = handler.context;
+  if (handler.function) {
+    handler.function(&copy);
+  } else if (handler.callable) {
+    handler.callable(copy);
   }
 }
 

@@ -131,6 +131,12 @@ private:
 
   struct HandlerList {
     ovn::SimpleVector<HandlerEntry> handlers;  // registration order
+    // Each handler's category mask, 0 once detached: what delivery scans.
+    ovn::SimpleVector<std::int32_t> masks;
+    // For each category bit, the indices of the handlers whose mask has it,
+    // in registration order: a message of one bit (nearly all) visits only
+    // those. Rebuilt whenever the handler list changes.
+    ovn::SimpleVector<std::uint32_t> byBit[32];
     ovn::SimpleVector<HandlerEntry> pendingAdds;
     ovn::SimpleVector<std::int32_t> pendingRemoves;
   };
@@ -140,7 +146,9 @@ private:
   std::int32_t queueRegistration(HandlerEntry entry);
   void dispatch(MessageQueue& queue, float dt);
   void applyPendingChanges();
+  void rebuildBitLists();
   void deliver(messageData& copy);
+  void call(HandlerEntry& handler, messageData& copy);
   void forward(const messageData& message);
   void markId(std::int32_t id, bool used);
   void countDropped();

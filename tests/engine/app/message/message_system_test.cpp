@@ -185,6 +185,25 @@ TEST_F(MessageSystemTest, HandlerReceivesByMaskOrByTarget) {
 
 // ------------------------------------------------------------ scenarios
 
+TEST_F(MessageSystemTest, HandlersAreCalledInRegistrationOrderWhateverTheirBits) {
+  listen(0x1, 1);
+  listen(-1, 2);
+  listen(0x3, 3);
+  listen(0x2, 4);
+  const std::int32_t removed = system_->subscribe(0x1, [this](const messageData& m) { seen_.push_back({5, m.code}); });
+  listen(0x80000001, 6);
+  system_->dispatchMain(0.0f);
+  system_->unsubscribe(removed);  // the lists of each bit follow the removal
+  post(0x1, 10);
+  post(0x3, 11);
+  post(0x2, 12);
+  post(static_cast<std::int32_t>(0x80000000u), 13);
+  system_->dispatchMain(0.0f);
+  std::vector<std::int32_t> order;
+  for (const Seen& s : seen_) order.push_back(s.handler * 100 + s.code);
+  EXPECT_EQ(order, (std::vector<std::int32_t>{110, 210, 310, 610, 111, 211, 311, 411, 611, 212, 312, 412, 213, 613}));
+}
+
 TEST_F(MessageSystemTest, TargetedMessageReachesOnlyItsTarget) {
   for (std::int32_t name = 1; name <= 8; ++name) listen(0x10, name);
   post(0x10, 5, ROUTE_LOCAL, 7);

@@ -1,0 +1,199 @@
+// The stage rules under a stream of messages: the bytes are a script of
+// messages (tests/support/rules_message_writer.h) with the codes of the
+// rules, lists of any length, any tag, senders 0 to 7 and any routing,
+// posted between frames into a world of works, commands, channels and a
+// player-status mirror, which then runs a few frames more. A fresh world per
+// input keeps runs repeatable.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "engine/app/message/message_system.h"
+#include "engine/app/task_base.h"
+#include "engine/core/error_message.h"
+#include "game/rules/control_command_triggers.h"
+#include "game/rules/message_control_work.h"
+#include "game/rules/message_observable.h"
+#include "game/rules/module_mutex_manager.h"
+#include "game/rules/territory_area_blow_work.h"
+#include "tests/support/matching_stub.h"
+#include "tests/support/rules_message_writer.h"
+
+namespace {
+
+using vask::MessageQuery;
+using vask::message::appendData;
+using vask::message::messageData;
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr std::uint32_t kMaxMessages = 512;
+constexpr std::int32_t kCooldownFrames = 12;
+
+std::int32_t categoryOf(std::int32_t code) { return 1 << (code / 20000); }
+
+// Asks code and waits for code + 1 on the code's category.
+class AskTrigger : public vask::MessageControlTrigger {
+public:
+  explicit AskTrigger(std::int32_t code) : MessageControlTrigger(categoryOf(code), 0), code_(code) {
+    setTimeLimit(0.5f);
+  }
+  void arm(MessageQuery& query) override { query.setQuery(code_, code_ + 1, appendData()); }
+
+private:
+  std::int32_t code_;
+};
+
+// Verdicts and phase choices taken from what the messages carry.
+class DrivenCommand : public vask::ModuleMutexCommand {
+public:
+  DrivenCommand() : ModuleMutexCommand(512, 180003, 180004, 0, 12, 2, 0, 0.0f, 0, 3) {}
+  void onStart(const messageData& request) override { choice_ = request.data.intsA.at(0); }
+  std::int32_t onTriggerAnswered(std::int32_t, MessageQuery& query) override {
+    return query.answers().count() > 0 ? query.answers()[0].data.intsA.at(0) & 3 : 0;
+  }
+  std::int32_t onTriggerTimedOut(std::int32_t index) override { return (choice_ >> index) & 3; }
+  std::int32_t enterPhase(std::uint32_t phaseBit) override { return (choice_ & phaseBit) != 0 ? (choice_ >> 8) & 3 : 0; }
+
+private:
+  std::int32_t choice_ = 0;
+};
+
+// The area invasion effect's side of the blow: busy for a few frames.
+class BlowEffect : public vask::MessageControlTask {
+public:
+  explicit BlowEffect(ovn::TaskBase* parent) : MessageControlTask(parent, 1024, 200022, 200023) {}
+  void onRequest(const messageData& message) override { frames_ = message.data.intsA.at(0) & 7; }
+  void updateBusy(float) override { --frames_; }
+  bool isFinished() override { return frames_ <= 0; }
+
+private:
+  std::int32_t frames_ = 0;
+};
+
+vask::ControlCommandBase* noticeCommand(std::int32_t tag) {
+  auto* command = new ("MessageControlClass") vask::ControlCommandBase(4, 40017, 40018, tag);
+  command->addTriggerInNewPhase(new ("ControlCommandSystemInfomation") vask::SystemInformationQueryTrigger(2, 11));
+  command->addTriggerInSamePhase(new ("ControlCommandSystemInfomation") vask::SystemInformationShowTrigger(12));
+  command->addTriggerInNewPhase(new ("ControlCommandTimeWait") vask::TimeWaitTrigger(0.1f, 0));
+  return command;
+}
+
+struct World {
+  World() {
+    system = vask::message::MessageSystem::create(nullptr);
+    ovn::ErrorMessage::create();
+    vask::ModuleMutexManager::create(&root);
+    vask::ModuleMutexManager::setEnabled(7, true);
+    new ("MessageControlTerritoryAreaBlowWork") vask::MessageControlTerritoryAreaBlowWork(&root);
+    new ("MessageControlTask") BlowEffect(&root);
+
+    auto* driven = new ("MessageControlClass") DrivenCommand();
+    driven->addTriggerInNewPhase(new ("MessageControlClass") AskTrigger(180010));
+    driven->addTriggerInSamePhase(new ("ControlCommandSystemInfomation")
+                                      vask::SystemInformationSideQueryTrigger(2, 13, 5));
+    driven->addTriggerInNewPhase(new ("ControlCommandTransition") vask::FadeQueryTrigger(0.1f, 0.1f, 0));
+    driven->addTriggerInSamePhase(new ("ControlCommandTransition") vask::LocalFadeTrigger(0.1f, 0.1f, -1));
+    driven->addTriggerInNewPhase(new ("MessageControlClass") vask::ScriptStartTrigger("a", "b"));
+    driven->trigger(driven->triggerCount() - 1)->setTimeLimit(0.0f);
+    new ("MessageControlSingletonWork<Driven>") vask::MessageControlSingletonWork(&root, "driven", 512, 180003, driven);
+
+    auto* queued = new ("MessageControlSingletonWork<Notice>")
+        vask::MessageControlQueuedSingletonWork(&root, "queued", 4, 40032, noticeCommand(0));
+    queued->setReplyCode(40033);
+    auto* multi = new ("MessageControlDestoryItemBox")
+        vask::MessageControlMultiCommandWork(&root, "MessageControlDestoryItemBox", 4, 40017);
+    multi->addCommand(noticeCommand(0));
+    multi->addCommand(noticeCommand(1));
+
+    sender = std::make_unique<vask::GameScoreSender>(7, 10, 2);
+    mirror = std::make_unique<vask::GameScoreReciever>(7, 0, 0);
+  }
+  ~World() {
+    sender.reset();
+    mirror.reset();
+    root.destroyChildren();
+    system->destroyNow();
+    ovn::ErrorMessage::destroy();
+  }
+
+  void frame() {
+    system->dispatchImmediate(kFrame);
+    system->dispatchMain(kFrame);
+    root.queryChildren();
+    root.updatePauseFlags(false);
+    ovn::TaskBase::runPhase(&root, ovn::TaskBase::kPhaseExecute, kFrame);
+    ovn::TaskBase::runPhase(&root, ovn::TaskBase::kPhasePostExecute, kFrame);
+    root.deleteDeadChildren();
+    sender->money.set(sender->money.get() + mirror->maxCombo.get() % 3);
+    sender->publish();
+    mirror->takeReceived();
+    ovn::ErrorMessage::instance_->update(kFrame);
+  }
+
+  // This machine hosts a room of four; forwards are recorded, not sent.
+  ovn::test::PeerSimulator peers{0, 0, {0, 1, 2, 3}};
+  ovn::TaskBase root{nullptr, "root", 0, 0};
+  vask::message::MessageSystem* system = nullptr;
+  std::unique_ptr<vask::GameScoreSender> sender;
+  std::unique_ptr<vask::GameScoreReciever> mirror;
+};
+
+class Reader {
+public:
+  Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool has(std::uint64_t bytes) const { return bytes <= size_ - offset_; }
+  std::uint8_t byte() { return data_[offset_++]; }
+  template <class T>
+  T value() {
+    T v;
+    std::memcpy(&v, data_ + offset_, sizeof(T));
+    offset_ += sizeof(T);
+    return v;
+  }
+
+private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t offset_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  World world;
+  Reader in(data, size);
+  for (std::uint32_t n = 0; n < kMaxMessages && in.has(ovn::test::kRulesMessageHeaderBytes); ++n) {
+    const std::int32_t frames = in.byte() & 15;
+    const std::int32_t code = ovn::test::kRulesMessageCodes[in.byte() % ovn::test::kRulesMessageCodeCount];
+    const auto tag = static_cast<std::int8_t>(in.byte());
+    const std::int32_t sender = in.byte() % 8;
+    const std::int32_t routing = in.byte() & 7;
+    std::uint8_t counts[5];
+    for (std::uint8_t& count : counts) count = in.byte();
+    const std::uint64_t bytes = std::uint64_t{counts[0]} * 4 + std::uint64_t{counts[1]} * 4 +
+                                std::uint64_t{counts[2]} * 4 + std::uint64_t{counts[3]} * 16 + counts[4];
+    if (!in.has(bytes)) break;
+    appendData payload;
+    for (std::uint8_t i = 0; i < counts[0]; ++i) payload.pushInt(in.value<std::int32_t>());
+    for (std::uint8_t i = 0; i < counts[1]; ++i) payload.intsB.push(in.value<std::int32_t>());
+    for (std::uint8_t i = 0; i < counts[2]; ++i) payload.pushFloat(in.value<float>());
+    for (std::uint8_t i = 0; i < counts[3]; ++i) {
+      ovn::math::Vector4 v;
+      v.x = in.value<float>();
+      v.y = in.value<float>();
+      v.z = in.value<float>();
+      v.w = in.value<float>();
+      payload.pushVector(v);
+    }
+    for (std::uint8_t i = 0; i < counts[4]; ++i) payload.bools.push(in.byte());
+    for (std::int32_t f = 0; f < frames; ++f) world.frame();
+    payload.routing = routing;
+    payload.tag = tag;
+    payload.sender = sender;
+    world.system->post(categoryOf(code), code, &payload, 0, -1);
+  }
+  for (std::int32_t f = 0; f < kCooldownFrames; ++f) world.frame();
+  world.peers.takeForwards();
+  return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The input of the stage-rule message harness (fuzz/game/rules): a script
+// of messages, each posted after a number of frames, for tests and fuzz
+// seeds. Little-endian records, one after another:
+//
+//   u8 frames    frames to run before the message is posted (the harness
+//                takes the low 4 bits)
+//   u8 code      index into kRulesMessageCodes (the harness takes it modulo
+//                the table's size)
+//   i8 tag
+//   u8 sender    member index (the harness takes it modulo 8)
+//   u8 routing   routing bits (the harness takes the low 3 bits)
+//   u8 counts    of intsA, intsB, floats, vectors and bools, in that order
+//   the values   i32 each of intsA, then of intsB, f32 each of floats, four
+//                f32 each of vectors, one byte each of bools
+//
+// A record whose values run past the end of the input ends the script.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace ovn::test {
+
+// The codes of the stage rules the harness's works and commands use.
+inline constexpr std::int32_t kRulesMessageCodes[] = {
+    200020, 200021, 200022, 200023, 220002, 220003, 220004, 100038, 100039, 40017,
+    40032,  40033,  45,     17,     93,     180003, 180004, 180010, 180011, 91};
+inline constexpr std::uint32_t kRulesMessageCodeCount = sizeof(kRulesMessageCodes) / sizeof(kRulesMessageCodes[0]);
+inline constexpr std::uint32_t kRulesMessageHeaderBytes = 10;
+
+struct RulesMessage {
+  std::uint8_t frames = 0;
+  std::int32_t code = kRulesMessageCodes[0];  // one of kRulesMessageCodes
+  std::int8_t tag = 0;
+  std::uint8_t sender = 0;
+  std::uint8_t routing = 1;
+  std::vector<std::int32_t> intsA = {};
+  std::vector<std::int32_t> intsB = {};
+  std::vector<float> floats = {};
+  std::vector<std::array<float, 4>> vectors = {};
+  std::vector<std::uint8_t> bools = {};
+};
+
+// Each list is written with at most 255 entries; a code outside the table
+// is written as index 0.
+std::vector<std::uint8_t> writeRulesMessages(const std::vector<RulesMessage>& messages);
+
+}  // namespace ovn::test
