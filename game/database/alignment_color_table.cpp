@@ -4,7 +4,7 @@
 
 #include "engine/core/keyed_table.h"
 #include "engine/core/name_id.h"
-#include "game/chara/hero_chara_id.h"
+#include "game/chara/kind/hero_chara_id.h"
 #include "game/database/database_text.h"
 #include "game/database/db_record_table.h"
 #include "game/database/hero_db.h"

@@ -6,7 +6,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
-#include "game/chara/hero_chara_id.h"
+#include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_db.h"
 #include "game/database/stage_list.h"
 #include "game/flow/stage_sequence_base.h"

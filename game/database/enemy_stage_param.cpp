@@ -6,7 +6,7 @@
 #include "engine/core/keyed_table.h"
 #include "engine/core/name_id.h"
 #include "engine/core/simple_vector.h"
-#include "game/chara/hero_chara_id.h"
+#include "game/chara/kind/hero_chara_id.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/game_databases.h"
 #include "game/database/kizuna_level_db.h"

@@ -9,7 +9,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
-#include "game/chara/hero/costume_manager.h"
+#include "game/chara/kind/costume_manager.h"
 
 namespace vask {
 namespace {

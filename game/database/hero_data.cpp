@@ -11,7 +11,7 @@
 #include "engine/core/path.h"
 #include "engine/core/text_parse.h"
 #include "engine/core/vector_math.h"
-#include "game/chara/hero/costume_manager.h"
+#include "game/chara/kind/costume_manager.h"
 #include "game/database/game_databases.h"
 #include "game/database/hero_db.h"
 #include "game/database/special_position.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/name_id.h"
 #include "engine/core/shared_block.h"
-#include "game/chara/hero_chara_id.h"
+#include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_db.h"
 #include "game/net/net_task.h"
 

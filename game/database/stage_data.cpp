@@ -7,7 +7,7 @@
 #include "engine/core/keyed_table.h"
 #include "engine/core/name_id.h"
 #include "engine/core/path.h"
-#include "game/chara/hero_chara_id.h"
+#include "game/chara/kind/hero_chara_id.h"
 
 namespace vask {
 

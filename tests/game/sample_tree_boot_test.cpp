@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/name_id.h"
-#include "game/chara/hero/costume_manager.h"
+#include "game/chara/kind/costume_manager.h"
 #include "game/database/alignment_color_table.h"
 #include "game/database/basecamp.h"
 #include "game/database/blink_lip_db.h"

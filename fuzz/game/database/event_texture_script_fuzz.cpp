@@ -13,7 +13,7 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "fuzz/check.h"
-#include "game/chara/hero/costume_manager.h"
+#include "game/chara/kind/costume_manager.h"
 #include "game/database/event_texture_database.h"
 #include "platform/file/file.h"
 

@@ -12,7 +12,7 @@
 #include "engine/core/keyed_table.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
-#include "game/chara/hero/costume_manager.h"
+#include "game/chara/kind/costume_manager.h"
 #include "game/database/game_databases.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"

@@ -15,7 +15,7 @@
 
 #include "engine/app/script/script_system.h"
 #include "engine/core/name_id.h"
-#include "game/chara/hero/costume_manager.h"
+#include "game/chara/kind/costume_manager.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/event_texture_script_writer.h"
 #include "tests/support/lua_chunk_writer.h"

@@ -14,7 +14,7 @@
 
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
-#include "game/chara/hero/costume_manager.h"
+#include "game/chara/kind/costume_manager.h"
 #include "game/database/game_databases.h"
 #include "game/database/hero_db.h"
 #include "game/database/special_position.h"

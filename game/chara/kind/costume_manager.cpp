@@ -1,4 +1,4 @@
-#include "game/chara/hero/costume_manager.h"
+#include "game/chara/kind/costume_manager.h"
 
 #include <new>
 
@@ -71,6 +71,23 @@ std::int32_t CostumeManager::getCostumeCharaId(std::uint32_t id) const {
 const char* CostumeManager::getCostumeIdText(std::uint32_t id) const {
   const CostumeEntry* entry = findEntry(id);
   return entry ? entry->idText : nullptr;
+}
+
+bool CostumeManager::isDefaultCostume(std::uint32_t id) const {
+  const CostumeEntry* entry = findEntry(id);
+  return entry && (entry->flags & kFlagDefault);
+}
+
+std::uint32_t CostumeManager::getDefaultCostume(std::int32_t charaId) const {
+  for (const CostumeEntry& entry : entries_) {
+    if (entry.charaId == charaId && (entry.flags & kFlagDefault)) return entry.id;
+  }
+  return 0;
+}
+
+bool CostumeManager::hasCostume(std::int32_t charaId, std::uint32_t id) const {
+  const CostumeEntry* entry = findEntry(id);
+  return entry && entry->charaId == charaId;
 }
 
 std::uint32_t CostumeManager::getCostumeIdAt(std::int32_t index) const {

@@ -2,11 +2,13 @@
 // CostumeManager: the registry of every character's costumes, filled while
 // the hero databases load and read-only afterwards.
 //
-// Least version: the registry, adding entries, the preload pass and the
+// Least version: the registry, adding entries, the preload pass, the
 // lookups by costume id and index that the databases read, with each
-// costume's event pictures. No costume needs preparing yet, so the preload
-// pass steps through the registry and ends. The model-name scan, the lookups
-// by character, the unlock rules and the voice cues are not here yet.
+// costume's event pictures, and the character's default and valid costumes
+// that hero spawning asks. No costume needs preparing yet, so the preload
+// pass steps through the registry and ends. The model-name scan, the other
+// lookups by character, the unlock rules and the voice cues are not here
+// yet.
 //
 // Threads: main thread only.
 
@@ -71,6 +73,15 @@ public:
   const CostumeEntry* findEntry(std::uint32_t id) const;
   std::int32_t getCostumeCharaId(std::uint32_t id) const;
   const char* getCostumeIdText(std::uint32_t id) const;
+
+  // The costume carries the default bit (kFlagDefault).
+  bool isDefaultCostume(std::uint32_t id) const;
+
+  // Lookups by character. The id of the character's first costume with the
+  // default bit; 0 when it has none.
+  std::uint32_t getDefaultCostume(std::int32_t charaId) const;
+  // id is a costume of the character (false for 0).
+  bool hasCostume(std::int32_t charaId, std::uint32_t id) const;
 
   std::uint32_t getCostumeCount() const { return entries_.count(); }
   // The id of the costume at index, 0 outside the registry.

@@ -1,10 +1,16 @@
 #pragma once
-// Character kind ids of heroes and masters: which numbers are heroes, shadow
-// heroes and masters, and whose data a shadow hero shares.
+// Character kind ids: which numbers are heroes, shadow heroes and masters,
+// whose data a shadow hero shares, and each kind's internal name (the model
+// name of a hero and the first part of its actor names).
 
 #include <cstdint>
 
 namespace vask {
+
+// The internal name of the first row of the kind-id table with id: "CORVIA"
+// for 1, "MASTER_MALE" for 301, "ENEMY_B1" for 602; "NULL" (the table's row
+// 0) for an id without a row (18 to 20, 290 and any other number).
+const char* charaIdName(std::int32_t id);
 
 // Heroes 1 to 30 and the shadow heroes 290 to 299.
 constexpr bool isHeroCharaId(std::int32_t id) { return (id >= 1 && id <= 30) || (id >= 290 && id <= 299); }

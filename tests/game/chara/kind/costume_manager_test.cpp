@@ -1,7 +1,7 @@
 // The costume registry: ids from the id text, duplicates ignored, lookups by
 // id and index, and the event pictures the 2D event scenes read.
 
-#include "game/chara/hero/costume_manager.h"
+#include "game/chara/kind/costume_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/name_id.h"
+#include "game/chara/kind/hero_chara_id.h"
 
 namespace vask {
 namespace {
@@ -81,6 +82,43 @@ TEST_F(CostumeManagerTest, EventPicturesNeedTheirFlag) {
   EXPECT_EQ(manager_->getEventFaceCount(off), -1);
   EXPECT_EQ(manager_->getEventFaceType(off, 0), -1);
   EXPECT_EQ(manager_->getEventFaceTexture(off, 0), nullptr);
+}
+
+TEST_F(CostumeManagerTest, DefaultAndValidCostumesOfACharacter) {
+  CostumeEntry plain = costume("ch003_c01", "ch003_01.chr");
+  CostumeEntry preferred = costume("ch003_c00", "ch003.chr");
+  preferred.flags |= CostumeManager::kFlagDefault;
+  CostumeEntry secondDefault = costume("ch003_c02", "ch003_02.chr");
+  secondDefault.flags |= CostumeManager::kFlagDefault;
+  manager_->addCostume(3, plain);
+  manager_->addCostume(3, preferred);
+  manager_->addCostume(3, secondDefault);
+  manager_->addCostume(4, costume("ch004_c00", "ch004.chr"));
+
+  const std::uint32_t first = ovn::crc32String("ch003_c00");
+  EXPECT_EQ(manager_->getDefaultCostume(3), first);  // the first with the bit, in registry order
+  EXPECT_EQ(manager_->getDefaultCostume(4), 0u);     // none with the bit
+  EXPECT_EQ(manager_->getDefaultCostume(99), 0u);    // no costume at all
+  EXPECT_TRUE(manager_->isDefaultCostume(first));
+  EXPECT_FALSE(manager_->isDefaultCostume(ovn::crc32String("ch003_c01")));
+  EXPECT_FALSE(manager_->isDefaultCostume(0));
+
+  EXPECT_TRUE(manager_->hasCostume(3, ovn::crc32String("ch003_c01")));
+  EXPECT_FALSE(manager_->hasCostume(4, ovn::crc32String("ch003_c01")));  // another character's
+  EXPECT_FALSE(manager_->hasCostume(3, 0));
+  EXPECT_FALSE(manager_->hasCostume(3, 12345));
+}
+
+TEST(CharaKindIds, InternalNames) {
+  struct Case {
+    std::int32_t id;
+    const char* name;
+  };
+  const Case cases[] = {{1, "CORVIA"},       {16, "SELWYN"},         {17, "BRANNOC LARVA"}, {21, "ch021_TOVRIN"},
+                        {294, "ch294_BERSER"}, {601, "ENEMY_B2"},    {602, "ENEMY_B1"},     {701, "BOSS_ROBO"},
+                        {302, "MASTER_FEMALE"}, {18, "NULL"},        {290, "NULL"},         {-1, "NULL"},
+                        {0, "NULL"}};
+  for (const Case& c : cases) EXPECT_STREQ(charaIdName(c.id), c.name) << c.id;
 }
 
 }  // namespace
