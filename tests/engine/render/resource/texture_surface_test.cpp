@@ -183,6 +183,36 @@ TEST_F(TextureSurfaceTest, InitialPixelsUseTheReaderRowPitch) {
   EXPECT_EQ(d3d::readSubresource(surface.resource_, 0), pixels);
 }
 
+TEST_F(TextureSurfaceTest, OneDimensionalTexturesAreImmutableWithTexelsOrRenderTargetsWithout) {
+  struct Case {
+    std::uint32_t format, texelBytes;
+  };
+  const Case cases[] = {{d3d::kFormatR16Float, 2}, {d3d::kFormatR16G16Float, 4}, {d3d::kFormatR16G16B16A16Float, 8}};
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> texels(5 * c.texelBytes);
+    for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<std::uint8_t>(3 * i + 1);
+    TextureSurface immutable;
+    ASSERT_TRUE(immutable.create1D(5, c.format, texels.data())) << c.format;
+    d3d::Texture1DDesc desc;
+    static_cast<d3d::Texture1D*>(immutable.resource_)->getDesc(&desc);
+    EXPECT_EQ(desc.usage, static_cast<std::uint32_t>(d3d::kUsageImmutable));
+    EXPECT_EQ(desc.bindFlags, static_cast<std::uint32_t>(d3d::kBindShaderResource));
+    EXPECT_EQ(viewDesc(immutable).viewDimension, static_cast<std::uint32_t>(d3d::kSrvDimensionTexture1D));
+    EXPECT_EQ(immutable.renderTargetView_, nullptr);
+    EXPECT_EQ(immutable.getWidth(), 5u);
+    EXPECT_EQ(immutable.getHeight(), 1u);
+    EXPECT_EQ(d3d::readSubresource(immutable.resource_, 0), texels);
+
+    TextureSurface target;
+    ASSERT_TRUE(target.create1D(5, c.format, nullptr)) << c.format;
+    static_cast<d3d::Texture1D*>(target.resource_)->getDesc(&desc);
+    EXPECT_EQ(desc.usage, static_cast<std::uint32_t>(d3d::kUsageDefault));
+    EXPECT_EQ(desc.bindFlags, static_cast<std::uint32_t>(d3d::kBindShaderResource | d3d::kBindRenderTarget));
+    EXPECT_NE(target.renderTargetView_, nullptr);
+    EXPECT_NE(target.shaderResourceView_, nullptr);
+  }
+}
+
 // ---- Scenarios ----
 
 TEST_F(TextureSurfaceTest, CopiesShareEveryObjectAndReleaseTheirOwn) {
