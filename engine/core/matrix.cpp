@@ -57,6 +57,18 @@ Matrix4 rotationMatrixFromAngles(const Vector4& angles) {
   return m;
 }
 
+Matrix4 makeRotationZMatrix(float angle) {
+  Vector4 s;
+  Vector4 c;
+  sinCos4(broadcast(angle), s, c);
+  Matrix4 m;
+  m.row[0] = Vector4{c.x, s.x, 0.0f, 0.0f};
+  m.row[1] = Vector4{-s.x, c.x, 0.0f, 0.0f};
+  m.row[2] = Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+  m.row[3] = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+  return m;
+}
+
 void rotateMatrixByAngles(Matrix4& m, const Vector4& angles) {
   Matrix4 r = matrixFromAngles(angles);
   matrixMultiply(m, r, m);

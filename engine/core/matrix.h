@@ -140,6 +140,10 @@ Matrix4 makeRotationFromAngles(const Vector4& angles);
 //   row 3 = (0, 0, 0, 1)
 Matrix4 rotationMatrixFromAngles(const Vector4& angles);
 
+// RotZ(angle): rows (cos, sin, 0, 0), (-sin, cos, 0, 0), (0, 0, 1, 0),
+// (0, 0, 0, 1).
+Matrix4 makeRotationZMatrix(float angle);
+
 // m = m x matrixFromAngles(angles); the translation row is rotated too.
 void rotateMatrixByAngles(Matrix4& m, const Vector4& angles);
 

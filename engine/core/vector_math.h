@@ -256,6 +256,8 @@ inline Vector4 cross3(const Vector4& a, const Vector4& b) {
 }
 // x*x + y*y + z*z in all lanes.
 inline Vector4 lengthSquared3(const Vector4& v) { return dot3(v, v); }
+// The length of x, y, z (a zero vector gives 0).
+inline float vectorLength3(const Vector4& v) { return _mm_cvtss_f32(_mm_sqrt_ss(detail::dot3(detail::load(v), detail::load(v)))); }
 
 // v with x, y, z scaled to unit length (reciprocal square root refined twice)
 // and w unchanged. A vector whose squared length is not above 0 comes back

@@ -178,6 +178,12 @@ TEST(VectorMath, RotationMatrixFromAnglesTurnsYawThenPitchThenRoll) {
   expectMatrixNear(rotationMatrixFromAngles(angles), matrixMultiply(matrixMultiply(ry, rx), rz), 1e-6f);
   // Yaw 90 degrees alone turns +x onto -z.
   expectVectorNear(rotationMatrixFromAngles(Vector4{0, kHalfPi, 0, 0}).row[0], Vector4{0, 0, -1, 0}, 1e-6f);
+  expectMatrixNear(makeRotationZMatrix(angles.z), rz, 1e-6f);
+}
+
+TEST(VectorMath, VectorLength3IgnoresW) {
+  EXPECT_FLOAT_EQ(vectorLength3(Vector4{3, 4, 12, 100}), 13.0f);
+  EXPECT_EQ(vectorLength3(Vector4{0, 0, 0, 5}), 0.0f);
 }
 
 TEST(VectorMath, TangentStatedValues) {
