@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/d3d11/d3d11.h"
+#include "platform/d3d11/shared_bytes.h"
 
 namespace platform::d3d11::impl {
 namespace {
@@ -64,6 +65,12 @@ void* CommandBuffer::append(std::uint16_t tag, std::size_t bytes) {
 
 std::uint8_t* CommandBuffer::allocate(std::size_t bytes) { return take(data_, &dataBlock_, bytes, 16); }
 
+SharedBytes* CommandBuffer::allocateShared(std::uint64_t bytes) {
+  SharedBytes* block = SharedBytes::reuse(bytes);
+  if (block != nullptr) shared_.push_back(block);
+  return block;
+}
+
 void CommandBuffer::growHeldTable() {
   std::vector<HeldSlot> bigger(std::max<std::size_t>(64, heldTable_.size() * 2));
   const std::size_t mask = bigger.size() - 1;
@@ -109,6 +116,8 @@ void CommandBuffer::reset() {
   commandBlock_ = 0;
   dataBlock_ = 0;
   commandCount_ = 0;
+  for (SharedBytes* block : shared_) block->release();
+  shared_.clear();
   for (Unknown* object : held) object->release();
   held.clear();
   if (held_.empty()) held_ = std::move(held);  // keep the capacity

@@ -6,7 +6,9 @@
 // of its own, at addresses that do not move while the buffer records; the
 // buffer keeps one reference to each object its commands name. reset()
 // gives the references back and keeps the blocks, so a context that
-// records about the same work every frame stops allocating.
+// records about the same work every frame stops allocating. Shared blocks
+// (the new contents of discard-mapped buffers, which a resource takes over
+// when the list runs) are made per call and given back at reset.
 //
 // Used by one thread at a time (the recording thread, then whoever runs or
 // drops the command list).
@@ -23,6 +25,8 @@ class Unknown;
 
 namespace platform::d3d11::impl {
 
+class SharedBytes;
+
 class CommandBuffer {
 public:
   CommandBuffer() = default;
@@ -36,6 +40,9 @@ public:
   // Memory of bytes (16-byte aligned) that stays put until reset; null
   // only when memory is short.
   std::uint8_t* allocate(std::size_t bytes);
+  // A shared block of bytes (SharedBytes::reuse: contents undefined) whose
+  // reference the buffer keeps until reset; null only when memory is short.
+  SharedBytes* allocateShared(std::uint64_t bytes);
   // Keeps one reference to object until reset (once per object).
   void hold(Unknown* object);
 
@@ -86,6 +93,7 @@ private:
   std::size_t commandCount_ = 0;
   std::vector<Block> data_;
   std::size_t dataBlock_ = 0;
+  std::vector<SharedBytes*> shared_;
   // The held objects, and an open-addressing set of them; a slot counts
   // only with the current generation, so reset need not clear the table.
   std::vector<Unknown*> held_;

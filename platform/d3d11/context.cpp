@@ -127,7 +127,7 @@ struct DrawBody {
 };
 struct InstallBody {
   ResourceCore* core;
-  const std::uint8_t* data;
+  SharedBytes* block;  // the command buffer keeps it
 };
 struct UpdateBody {
   ResourceCore* core;
@@ -1054,19 +1054,21 @@ Result ContextImpl::map(Resource* resource, std::uint32_t subresource, std::uint
     }
     Result failure = kOk;
     if (takeFault(FaultOp::Map, &failure)) return failure;
+    // The copy is a block that the resource takes over when the list runs
+    // (its contents undefined until written, as a discard's are): only the
+    // bytes the caller writes cost anything.
+    SharedBytes* block = nullptr;
     if (mapType == kMapWriteDiscard) {
-      bytes = commands_->allocate(core->totalBytes);
-      if (bytes == nullptr) return kOutOfMemory;
-      std::memset(bytes, 0, core->totalBytes);
+      block = commands_->allocateShared(core->totalBytes);
+      if (block == nullptr) return kOutOfMemory;
       if (discarded != listDiscards_.end()) {
-        discarded->second = bytes;
+        discarded->second = block;
       } else {
-        listDiscards_.emplace_back(core, bytes);
+        listDiscards_.emplace_back(core, block);
       }
-    } else {
-      bytes = discarded->second;
     }
-    deferredMaps_.push_back(DeferredMap{core, subresource, mapType == kMapWriteDiscard ? bytes : nullptr});
+    bytes = (block != nullptr ? block : discarded->second)->data();
+    deferredMaps_.push_back(DeferredMap{core, subresource, block});
   } else {
     if (core->mapped[subresource] != 0) return kInvalidArg;
     Result failure = kOk;
@@ -1080,9 +1082,13 @@ Result ContextImpl::map(Resource* resource, std::uint32_t subresource, std::uint
       case kMapReadWrite:
         bytes = core->write();
         break;
+      case kMapWriteNoOverwrite:
+        // Writes in place by contract (its version moves at the unmap), but
+        // not into bytes a command list shares.
+        if (!core->unshare()) return kOutOfMemory;
+        bytes = const_cast<std::uint8_t*>(core->read());
+        break;
       default:
-        // Read, and no-overwrite, which writes in place by contract (its
-        // version moves at the unmap).
         bytes = const_cast<std::uint8_t*>(core->read());
         break;
     }
@@ -1109,7 +1115,7 @@ void ContextImpl::unmap(Resource* resource, std::uint32_t subresource) {
       error(ErrorCode::BadUnmap, "unmap: subresource not mapped");
       return;
     }
-    const std::uint8_t* discarded = it->discarded;
+    SharedBytes* discarded = it->discarded;
     deferredMaps_.erase(it);
     if (discarded == nullptr) return;
     if (auto* body = command<InstallBody>(static_cast<std::uint16_t>(Op::Install))) {
@@ -1223,7 +1229,7 @@ void ContextImpl::copyResource(Resource* destination, Resource* source) {
     return;
   }
   if (immediate_) {
-    std::memcpy(d->write(), s->read(), d->totalBytes);
+    d->copyFrom(*s);
     return;
   }
   if (auto* body = command<CopyBody>(static_cast<std::uint16_t>(Op::CopyResource))) {
@@ -1727,7 +1733,13 @@ void ContextImpl::replay(std::uint16_t op, const void* raw) {
     }
     case Op::Install: {
       const auto* body = static_cast<const InstallBody*>(raw);
-      std::memcpy(body->core->rewrite(), body->data, body->core->totalBytes);
+      ResourceCore* core = body->core;
+      // A subresource mapped here keeps its bytes where its mapper writes.
+      if (std::any_of(core->mapped.begin(), core->mapped.end(), [](std::uint8_t type) { return type != 0; })) {
+        std::memcpy(core->rewrite(), body->block->data(), core->totalBytes);
+      } else {
+        core->adopt(body->block);
+      }
       break;
     }
     case Op::Update: {
@@ -1737,7 +1749,7 @@ void ContextImpl::replay(std::uint16_t op, const void* raw) {
     }
     case Op::CopyResource: {
       const auto* body = static_cast<const CopyBody*>(raw);
-      std::memcpy(body->destination->write(), body->source->read(), body->destination->totalBytes);
+      body->destination->copyFrom(*body->source);
       break;
     }
     case Op::CopyRegion: {

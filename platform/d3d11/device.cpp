@@ -299,43 +299,72 @@ std::uint64_t hashOf(const void* data, std::size_t size) {
   return h == 0 ? 1 : h;  // 0 means "not hashed" in the records
 }
 
-void ResourceCore::FreeBytes::operator()(std::uint8_t* bytes) const { std::free(bytes); }
+bool ResourceCore::fresh() {
+  SharedBytes* block = SharedBytes::create(totalBytes);
+  if (block == nullptr) return false;
+  bytes_.reset(block);
+  return true;
+}
 
-bool ResourceCore::allocate() {
-  // Zeroed by the system for large blocks, so a big target costs no writes
-  // until it is used.
-  bytes_.reset(static_cast<std::uint8_t*>(std::calloc(totalBytes == 0 ? 1 : totalBytes, 1)));
-  return bytes_ != nullptr;
+bool ResourceCore::allocate() { return fresh(); }
+
+bool ResourceCore::unshare() {
+  if (!bytes_->shared()) return true;
+  SharedBytes* block = SharedBytes::create(totalBytes);
+  if (block == nullptr) return false;
+  std::memcpy(block->data(), bytes_->data(), totalBytes);
+  bytes_.reset(block);
+  return true;
 }
 
 void ResourceCore::writePendingClear() {
   clearPending_ = false;
+  // Short of memory for a copy of shared bytes, the clear is written over
+  // them: the lists that share them are the ones to lose.
+  unshare();
   for (const SubresourceLayout& l : layouts) {
-    codec::fill(bytes_.get() + l.offset, static_cast<std::uint64_t>(l.width) * l.height * l.depth, clear_);
+    codec::fill(bytes_->data() + l.offset, static_cast<std::uint64_t>(l.width) * l.height * l.depth, clear_);
   }
 }
 
 const std::uint8_t* ResourceCore::read() {
   if (clearPending_) writePendingClear();
-  return bytes_.get();
+  return bytes_->data();
 }
 
 std::uint8_t* ResourceCore::write() {
   if (clearPending_) writePendingClear();
+  unshare();  // as in writePendingClear when memory is short
   ++version_;
-  return bytes_.get();
+  return bytes_->data();
 }
 
 std::uint8_t* ResourceCore::rewrite() {
   clearPending_ = false;
+  if (bytes_->shared()) fresh();  // kept, and written over, when memory is short
   ++version_;
-  return bytes_.get();
+  return bytes_->data();
+}
+
+void ResourceCore::adopt(SharedBytes* block) {
+  block->addRef();
+  bytes_.reset(block);
+  clearPending_ = false;
+  ++version_;
 }
 
 void ResourceCore::clearWhole(const codec::TexelPattern& pattern) {
   clear_ = pattern;
   clearPending_ = true;
   ++version_;
+}
+
+void ResourceCore::copyFrom(ResourceCore& source) {
+  if (source.clearPending_) {
+    clearWhole(source.clear_);
+    return;
+  }
+  std::memcpy(write(), source.read(), totalBytes);
 }
 
 std::uint64_t ResourceCore::contentHash() {

@@ -32,6 +32,7 @@
 #include "platform/d3d11/raster_impl.h"
 #include "platform/d3d11/record_log.h"
 #include "platform/d3d11/shader_blob.h"
+#include "platform/d3d11/shared_bytes.h"
 
 namespace platform::d3d11::impl {
 
@@ -232,18 +233,29 @@ public:
 
   // Contents, used on the immediate context under the device's context
   // lock. allocate makes zeroed bytes of totalBytes (false when memory is
-  // short).
+  // short). The bytes may be shared with command lists (SharedBytes): the
+  // writers below never change shared bytes in place, and a pointer from
+  // read() stays good until the next call of a writer.
   bool allocate();
   // The bytes, with a pending clear written first.
   const std::uint8_t* read();
-  // The bytes for a change: read() and a new version.
+  // The bytes for a change: read() (a copy of its own when shared; false
+  // from unshare when memory is short for it) and a new version.
   std::uint8_t* write();
+  bool unshare();
   // The bytes for a writer that defines what it needs (discard maps, whole
-  // overwrites): a pending clear is dropped unwritten; a new version.
+  // overwrites): a pending clear is dropped unwritten (shared bytes are
+  // left to their other owners for fresh ones); a new version.
   std::uint8_t* rewrite();
+  // Takes block (totalBytes) over as the contents, adding a reference: a
+  // new version, a pending clear dropped.
+  void adopt(SharedBytes* block);
   // Every texel of every subresource takes the pattern (a whole-resource
   // clear); written when the bytes are next read.
   void clearWhole(const codec::TexelPattern& pattern);
+  // The contents of a resource of the same shape and texel size (a whole
+  // copy); a clear the source still waits for is passed on unwritten.
+  void copyFrom(ResourceCore& source);
   std::uint64_t version() const { return version_; }
   // Hash of the current contents, computed once per version.
   std::uint64_t contentHash();
@@ -251,10 +263,13 @@ public:
 private:
   void writePendingClear();
 
-  struct FreeBytes {
-    void operator()(std::uint8_t* bytes) const;
+  struct ReleaseBytes {
+    void operator()(SharedBytes* block) const { block->release(); }
   };
-  std::unique_ptr<std::uint8_t, FreeBytes> bytes_;
+  // Replaces the bytes with a zeroed block of their own; false when memory
+  // is short.
+  bool fresh();
+  std::unique_ptr<SharedBytes, ReleaseBytes> bytes_;
   std::uint64_t version_ = 1;
   bool clearPending_ = false;
   codec::TexelPattern clear_;
@@ -789,10 +804,10 @@ private:
   struct DeferredMap {
     ResourceCore* core;
     std::uint32_t subresource;
-    std::uint8_t* discarded;  // the copy to put in place at unmap; null for no-overwrite
+    SharedBytes* discarded;  // the copy to put in place at unmap; null for no-overwrite
   };
   std::unique_ptr<CommandBuffer> commands_;
-  std::vector<std::pair<ResourceCore*, std::uint8_t*>> listDiscards_;
+  std::vector<std::pair<ResourceCore*, SharedBytes*>> listDiscards_;
   std::vector<DeferredMap> deferredMaps_;
 
   // Immediate: open debug events (name ids), the list being replayed,

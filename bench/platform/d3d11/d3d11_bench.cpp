@@ -1,7 +1,8 @@
 // The graphics device stand-in's per-call cost, side by side with an empty
 // call through the same interface (DeviceContext::flush, which does
 // nothing): a draw with typical state with recording off and with full
-// recording, the renderer's usual map-and-draw, four threads recording
+// recording, the renderer's usual map-and-draw, a deferred discard map of a
+// large ring beside a small one, four threads recording
 // deferred contexts of 5,000 draws each executed in order, and a long run of
 // 100,000 frames at 1920 x 1080 with its resident memory growth.
 //
@@ -12,9 +13,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <thread>
 #include <vector>
 
+#include "bench/ratio_clock.h"
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/inspect.h"
 #include "tests/support/d3d11_scene.h"
@@ -135,6 +138,50 @@ void BM_FourThreadsRecordingDeferred(benchmark::State& state) {
   for (d3d::DeviceContext* context : deferred) context->release();
 }
 
+// A deferred context's discard map of a 16 MiB dynamic ring whose caller
+// writes 1 KiB (the draw helper's vertex ring), recorded, finished and run,
+// side by side with the same over a ring of 1 KiB: a discard costs the
+// bytes written, not the buffer's size, when the ratio stays near 1. CPU
+// time of the calling thread, the only one working.
+void BM_DeferredDiscardOfALargeRing(benchmark::State& state) {
+  constexpr std::uint32_t kWritten = 1024;
+  Bench bench(d3d::RecordLevel::Off);
+  d3d::DeviceContext* deferred = nullptr;
+  bench.device->createDeferredContext(0, &deferred);
+  d3d::Buffer* rings[2] = {};
+  const std::uint32_t sizes[2] = {16u << 20, kWritten};
+  for (int i = 0; i < 2; ++i) {
+    d3d::BufferDesc desc;
+    desc.byteWidth = sizes[i];
+    desc.usage = d3d::kUsageDynamic;
+    desc.bindFlags = d3d::kBindVertexBuffer;
+    desc.cpuAccessFlags = d3d::kCpuAccessWrite;
+    bench.device->createBuffer(desc, nullptr, &rings[i]);
+  }
+  std::vector<std::uint8_t> vertices(kWritten, 0x5A);
+  auto frame = [&](d3d::Buffer* ring) {
+    d3d::MappedSubresource mapped;
+    if (deferred->map(ring, 0, d3d::kMapWriteDiscard, 0, &mapped) == d3d::kOk) {
+      std::memcpy(mapped.data, vertices.data(), kWritten);
+      deferred->unmap(ring, 0);
+    }
+    d3d::CommandList* list = nullptr;
+    deferred->finishCommandList(false, &list);
+    bench.immediate->executeCommandList(list, false);
+    d3d::releaseAndNull(list);
+  };
+  double seconds[2] = {0.0, 0.0};
+  for (auto _ : state) {
+    for (int i = 0; i < 2; ++i) seconds[i] += ovn::bench::perCall(20, [&] { frame(rings[i]); });
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["16 MiB ring us"] = seconds[0] * 1e6 / iterations;
+  state.counters["1 KiB ring us"] = seconds[1] * 1e6 / iterations;
+  state.counters["16 MiB/1 KiB"] = seconds[0] / seconds[1];
+  for (d3d::Buffer* ring : rings) d3d::releaseAndNull(ring);
+  deferred->release();
+}
+
 // 100,000 frames at 1920 x 1080 (clear, 50 draws, present) with recording
 // off; "growth_MiB" is the resident memory added from frame 1,000 on.
 void BM_LongRun100000Frames(benchmark::State& state) {
@@ -162,6 +209,7 @@ void BM_LongRun100000Frames(benchmark::State& state) {
 BENCHMARK(BM_EmptyCall);
 BENCHMARK(BM_Draw)->Arg(static_cast<int>(d3d::RecordLevel::Off))->Arg(static_cast<int>(d3d::RecordLevel::Full));
 BENCHMARK(BM_MapAndDraw)->Arg(static_cast<int>(d3d::RecordLevel::Off))->Arg(static_cast<int>(d3d::RecordLevel::Full));
+BENCHMARK(BM_DeferredDiscardOfALargeRing);
 BENCHMARK(BM_FourThreadsRecordingDeferred)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongRun100000Frames)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 

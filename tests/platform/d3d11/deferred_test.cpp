@@ -183,6 +183,39 @@ TEST_F(DeferredTest, MapsAreCapturedAtRecordingAndInstalledAtReplay) {
   ring->release();
 }
 
+// A discard gives the list contents of its own (which a large buffer takes
+// over when the list runs): writes on the immediate context in between
+// never reach them, and running the list again puts them back.
+TEST_F(DeferredTest, DiscardedContentsStayTheListsWhateverTheBufferGetsAfter) {
+  for (const std::uint32_t bytes : {64u, 1u << 20}) {
+    Buffer* ring = makeBuffer(bytes, kUsageDynamic, kBindVertexBuffer, kCpuAccessWrite);
+    MappedSubresource m;
+    ASSERT_EQ(deferred_->map(ring, 0, kMapWriteDiscard, 0, &m), kOk);
+    std::memset(static_cast<std::uint8_t*>(m.data) + 8, 0x11, 4);
+    deferred_->unmap(ring, 0);
+    CommandList* list = finish();
+
+    context_->executeCommandList(list, false);
+    const std::vector<std::uint8_t> listed = readSubresource(ring, 0);
+    ASSERT_EQ(listed.size(), bytes);
+    EXPECT_EQ(std::vector<std::uint8_t>(listed.begin() + 8, listed.begin() + 12), std::vector<std::uint8_t>(4, 0x11));
+    ASSERT_EQ(context_->map(ring, 0, kMapWriteNoOverwrite, 0, &m), kOk);
+    std::memset(m.data, 0x22, 4);
+    context_->unmap(ring, 0);
+    std::vector<std::uint8_t> written = listed;
+    std::memset(written.data(), 0x22, 4);
+    EXPECT_EQ(readSubresource(ring, 0), written) << bytes << " bytes";
+    context_->executeCommandList(list, false);
+    EXPECT_EQ(readSubresource(ring, 0), listed) << bytes << " bytes: the list's own contents again";
+    ASSERT_EQ(context_->map(ring, 0, kMapWriteDiscard, 0, &m), kOk);
+    std::memset(m.data, 0x33, bytes);
+    context_->unmap(ring, 0);
+    list->release();
+    EXPECT_EQ(readSubresource(ring, 0), std::vector<std::uint8_t>(bytes, 0x33)) << bytes << " bytes";
+    ring->release();
+  }
+}
+
 TEST_F(DeferredTest, UpdatesCopyTheSourceWhenRecorded) {
   Buffer* constants = makeBuffer(16, kUsageDefault, kBindConstantBuffer, 0);
   std::uint8_t source[16];
