@@ -278,9 +278,12 @@ void ForwardPlusShader::uploadLights(RenderContext& context) {
   if (lightBuffers_[0]) device->updateSubresource(lightBuffers_[0], 0, nullptr, staging_, 0, 0);
   m::Matrix4 view = m::matrixIdentity();
   if (const RenderCamera* camera = renderCamera(context)) view = camera->viewMatrix_;
+  depthNeeded_ = false;
   for (std::uint32_t i = 0; i < capacity; ++i) {
     staging_[i].Position = m::transform(staging_[i].Position, view);
     staging_[i].Direction = m::transform3x3(staging_[i].Direction, view);
+    const std::int32_t type = staging_[i].Type;
+    depthNeeded_ = depthNeeded_ || type == LIGHT_TYPE_POINT || type == LIGHT_TYPE_SPOT || type == LIGHT_TYPE_SPOT_NO_SHADOW;
   }
   if (lightBuffers_[1]) device->updateSubresource(lightBuffers_[1], 0, nullptr, staging_, 0, 0);
 }
@@ -323,9 +326,12 @@ void ForwardPlusShader::cullLights(RenderContext& context) {
   const std::uint32_t zeros[4] = {0, 0, 0, 0};
   if (bufferUavs_[kOpaqueCounter]) device->clearUnorderedAccessViewUint(bufferUavs_[kOpaqueCounter], zeros);
   if (bufferUavs_[kTransparentCounter]) device->clearUnorderedAccessViewUint(bufferUavs_[kTransparentCounter], zeros);
+  // Only point and spot lights are tested against the tiles' depth: without
+  // them the depth buffer is left unread (its clear is then never written
+  // out on the device stand-in).
   Screen* screen = context.getScreen();
-  d3d::ShaderResourceView* views[3] = {lightViews_[1], screen ? screen->getDepthBufferView() : nullptr,
-                                       bufferViews_[kFrustums]};
+  d3d::ShaderResourceView* depth = screen && depthNeeded_ ? screen->getDepthBufferView() : nullptr;
+  d3d::ShaderResourceView* views[3] = {lightViews_[1], depth, bufferViews_[kFrustums]};
   device->csSetShaderResources(0, 3, views);
   d3d::UnorderedAccessView* uavs[6] = {bufferUavs_[kOpaqueCounter],     bufferUavs_[kTransparentCounter],
                                        bufferUavs_[kOpaqueIndexList],   bufferUavs_[kTransparentIndexList],

@@ -102,6 +102,7 @@ private:
   const LightManager& lights_;
   std::uint32_t lightCount_ = 0;
   LightRecord* staging_ = nullptr;  // max(lightCount_, 1) records, "LightsBuffer"
+  bool depthNeeded_ = false;        // the upload holds a point or spot light
   platform::d3d11::Buffer* lightBuffers_[2] = {};  // [0] world space, [1] view space
   platform::d3d11::ShaderResourceView* lightViews_[2] = {};
   platform::d3d11::ShaderResourceView* bufferViews_[kBufferCount] = {};

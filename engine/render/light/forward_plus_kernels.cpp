@@ -1,8 +1,14 @@
 #include "engine/render/light/forward_plus_kernels.h"
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/render/light/light_record.h"
@@ -171,8 +177,163 @@ void publishTile(const d3d::ComputeView& counter, const d3d::ComputeView& list, 
     const std::uint32_t texel[2] = {offset, count};
     store(grid, std::uint64_t{gy} * grid.rowPitch + std::uint64_t{gx} * 8, texel);
   }
-  for (std::uint32_t i = 0; i < count; ++i) store(list, (std::uint64_t{offset} + i) * 4, tile.indices[i]);
+  const std::uint64_t at = std::uint64_t{offset} * 4;
+  if (count > 0 && list.bytes && at + std::uint64_t{count} * 4 <= list.size) {
+    std::memcpy(list.bytes + at, tile.indices, std::size_t{count} * 4);
+  } else {
+    for (std::uint32_t i = 0; i < count; ++i) store(list, at + std::uint64_t{i} * 4, tile.indices[i]);
+  }
 }
+
+// Unsigned minimum and maximum of 32-bit lanes (SSE2 compares signed: the
+// sign bits are flipped first).
+struct BitRange {
+  __m128i low = _mm_set1_epi32(0x7FFFFFFF);   // 0xFFFFFFFF flipped
+  __m128i high = _mm_set1_epi32(INT32_MIN);   // 0 flipped
+  void add(__m128i bits) {
+    const __m128i v = _mm_xor_si128(bits, _mm_set1_epi32(INT32_MIN));
+    const __m128i below = _mm_cmplt_epi32(v, low);
+    low = _mm_or_si128(_mm_and_si128(below, v), _mm_andnot_si128(below, low));
+    const __m128i above = _mm_cmpgt_epi32(v, high);
+    high = _mm_or_si128(_mm_and_si128(above, v), _mm_andnot_si128(above, high));
+  }
+  void result(std::uint32_t& minBits, std::uint32_t& maxBits) const {
+    alignas(16) std::uint32_t lo[4], hi[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lo), _mm_xor_si128(low, _mm_set1_epi32(INT32_MIN)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(hi), _mm_xor_si128(high, _mm_set1_epi32(INT32_MIN)));
+    minBits = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
+    maxBits = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
+  }
+};
+
+// The depth range of tile (gx, gy) as the unsigned order of the depth bits;
+// pixels past the texture read 0, as a shader's load does.
+void tileDepthBits(const d3d::ComputeView& depth, std::uint32_t gx, std::uint32_t gy, std::uint32_t& minBits,
+                   std::uint32_t& maxBits) {
+  const std::uint64_t x0 = std::uint64_t{gx} * kTile;
+  const std::uint64_t y0 = std::uint64_t{gy} * kTile;
+  // A float texture the tile lies wholly inside: its rows straight from
+  // the bytes.
+  if (depth.bytes && depth.format == d3d::kFormatR32Float && depth.elementBytes == 4 && x0 + kTile <= depth.width &&
+      y0 + kTile <= depth.height && (y0 + kTile - 1) * depth.rowPitch + (x0 + kTile) * 4 <= depth.size) {
+    BitRange range;
+    for (std::uint32_t py = 0; py < kTile; ++py) {
+      const std::uint8_t* row = depth.bytes + (y0 + py) * depth.rowPitch + x0 * 4;
+      for (std::uint32_t px = 0; px < kTile; px += 4) {
+        range.add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + px * 4)));
+      }
+    }
+    range.result(minBits, maxBits);
+    return;
+  }
+  minBits = 0xFFFFFFFFu;
+  maxBits = 0;
+  for (std::uint32_t py = 0; py < kTile; ++py) {
+    const auto y = static_cast<std::uint32_t>(y0 + py);
+    for (std::uint32_t px = 0; px < kTile; ++px) {
+      const auto x = static_cast<std::uint32_t>(x0 + px);
+      const std::uint32_t bits = x < depth.width && y < depth.height ? bitsOf(depthAt(depth, x, y)) : 0u;
+      if (bits < minBits) minBits = bits;
+      if (bits > maxBits) maxBits = bits;
+    }
+  }
+}
+
+// The seven planes a light of a tile is tested against: the near plane,
+// the farthest and nearest depth (view space looks down -z: inside the
+// near plane is z <= nearZ, inside the farthest depth z >= maxZ, inside
+// the nearest z <= minZ) and the tile's four side planes. The depth planes
+// are made once a light needs them (depthRead).
+struct TilePlanes {
+  m::Vector4 nearPlane;
+  m::Vector4 maxPlane;
+  m::Vector4 minPlane;
+  Frustum frustum;
+  bool depthRead = false;
+};
+
+void readTileDepth(TilePlanes& t, const Globals& g, const d3d::ComputeView& depth, std::uint32_t gx, std::uint32_t gy) {
+  std::uint32_t minBits = 0;
+  std::uint32_t maxBits = 0;
+  tileDepthBits(depth, gx, gy, minBits, maxBits);
+  const float minZ = unproject(g.inverseProjection, 0.0f, 0.0f, floatOf(minBits)).z;
+  const float maxZ = unproject(g.inverseProjection, 0.0f, 0.0f, floatOf(maxBits)).z;
+  t.maxPlane = m::Vector4{0.0f, 0.0f, 1.0f, -maxZ};
+  t.minPlane = m::Vector4{0.0f, 0.0f, -1.0f, minZ};
+  t.depthRead = true;
+}
+
+// The fields of a light record that culling reads (every record lies
+// inside the view).
+std::int32_t typeAt(const std::uint8_t* record) {
+  std::int32_t type;
+  std::memcpy(&type, record + offsetof(LightRecord, Type), sizeof type);
+  return type;
+}
+m::Vector4 positionAt(const std::uint8_t* record) {
+  m::Vector4 position;
+  std::memcpy(&position, record + offsetof(LightRecord, Position), sizeof position);
+  return m::clearW(position);
+}
+float rangeAt(const std::uint8_t* record) {
+  float range;
+  std::memcpy(&range, record + offsetof(LightRecord, RangeFar), sizeof range);
+  return range;
+}
+
+// A point light against the planes that do not depend on the depth: the
+// near plane and the tile's sides.
+bool pointMayTouch(const std::uint8_t* record, const TilePlanes& t) {
+  const m::Vector4 position = positionAt(record);
+  const float r = rangeAt(record);
+  bool in = !sphereOutside(t.nearPlane, position, r);
+  for (const m::Vector4& plane : t.frustum.planes) in = in && !sphereOutside(plane, position, r);
+  return in;
+}
+
+// The test of sphereOutside on four spheres at once, with the same
+// operations in the same order: lanes set where the sphere lies wholly
+// behind the plane.
+__m128 spheresOutside(const m::Vector4& plane, __m128 x, __m128 y, __m128 z, __m128 negativeRadius) {
+  const __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(plane.x), x), _mm_mul_ps(_mm_set1_ps(plane.y), y));
+  const __m128 d = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(_mm_set1_ps(plane.z), z)), _mm_set1_ps(plane.w));
+  return _mm_cmplt_ps(d, negativeRadius);
+}
+
+// pointMayTouch of four point lights (records at record, record + stride,
+// ...): bit i for light i.
+int fourPointsMayTouch(const std::uint8_t* record, const TilePlanes& t) {
+  constexpr std::size_t kStride = sizeof(LightRecord);
+  __m128 x = _mm_loadu_ps(reinterpret_cast<const float*>(record + offsetof(LightRecord, Position)));
+  __m128 y = _mm_loadu_ps(reinterpret_cast<const float*>(record + kStride + offsetof(LightRecord, Position)));
+  __m128 z = _mm_loadu_ps(reinterpret_cast<const float*>(record + 2 * kStride + offsetof(LightRecord, Position)));
+  __m128 w = _mm_loadu_ps(reinterpret_cast<const float*>(record + 3 * kStride + offsetof(LightRecord, Position)));
+  _MM_TRANSPOSE4_PS(x, y, z, w);
+  const __m128 negativeRadius =
+      _mm_xor_ps(_mm_setr_ps(rangeAt(record), rangeAt(record + kStride), rangeAt(record + 2 * kStride),
+                             rangeAt(record + 3 * kStride)),
+                 _mm_set1_ps(-0.0f));
+  __m128 outside = spheresOutside(t.nearPlane, x, y, z, negativeRadius);
+  for (const m::Vector4& plane : t.frustum.planes) outside = _mm_or_ps(outside, spheresOutside(plane, x, y, z, negativeRadius));
+  return ~_mm_movemask_ps(outside) & 0xF;
+}
+
+// A spot light's cone against all seven planes.
+void cullSpot(const std::uint8_t* record, const TilePlanes& t, bool& inTransparent, bool& inOpaque) {
+  m::Vector4 direction;
+  float falloff;
+  std::memcpy(&direction, record + offsetof(LightRecord, Direction), sizeof direction);
+  std::memcpy(&falloff, record + offsetof(LightRecord, Falloff), sizeof falloff);
+  const m::Vector4 tip = positionAt(record);
+  const m::Vector4 axis = m::normalize3(m::clearW(direction));
+  const float h = rangeAt(record);
+  const float r = std::tan(falloff) * h;
+  inTransparent = !coneOutside(t.nearPlane, tip, axis, h, r) && !coneOutside(t.maxPlane, tip, axis, h, r);
+  for (const m::Vector4& plane : t.frustum.planes) inTransparent = inTransparent && !coneOutside(plane, tip, axis, h, r);
+  inOpaque = inTransparent && !coneOutside(t.minPlane, tip, axis, h, r);
+}
+
+bool isSpot(std::int32_t type) { return type == LIGHT_TYPE_SPOT || type == LIGHT_TYPE_SPOT_NO_SHADOW; }
 
 }  // namespace
 
@@ -221,72 +382,70 @@ void cullKernel(const d3d::ComputeDispatch& dispatch, std::uint32_t groupX, std:
   const Globals g = readGlobals(dispatch);
   if (groupX >= g.tiles[0] || groupY >= g.tiles[1]) return;
   const d3d::ComputeView& lights = dispatch.resources[0];
-  const d3d::ComputeView& depth = dispatch.resources[1];
-  Frustum frustum{};
-  if (!load(dispatch.resources[2], (std::uint64_t{groupY} * g.tiles[0] + groupX) * sizeof(Frustum), frustum)) return;
-
-  // The tile's depth range, as the unsigned order of the depth bits.
-  // Pixels past the texture read 0, as a shader's load does.
-  std::uint32_t minBits = 0xFFFFFFFFu;
-  std::uint32_t maxBits = 0;
-  for (std::uint32_t py = 0; py < kTile; ++py) {
-    const std::uint32_t y = groupY * kTile + py;
-    for (std::uint32_t px = 0; px < kTile; ++px) {
-      const std::uint32_t x = groupX * kTile + px;
-      const std::uint32_t bits = x < depth.width && y < depth.height ? bitsOf(depthAt(depth, x, y)) : 0u;
-      if (bits < minBits) minBits = bits;
-      if (bits > maxBits) maxBits = bits;
-    }
+  TilePlanes planes;
+  if (!load(dispatch.resources[2], (std::uint64_t{groupY} * g.tiles[0] + groupX) * sizeof(Frustum), planes.frustum)) {
+    return;
   }
-  const float minZ = unproject(g.inverseProjection, 0.0f, 0.0f, floatOf(minBits)).z;
-  const float maxZ = unproject(g.inverseProjection, 0.0f, 0.0f, floatOf(maxBits)).z;
-  const float nearZ = unproject(g.inverseProjection, 0.0f, 0.0f, 0.0f).z;
-  // View space looks down -z: inside the near plane is z <= nearZ, inside
-  // the farthest depth z >= maxZ, inside the nearest depth z <= minZ.
-  const m::Vector4 nearPlane{0.0f, 0.0f, -1.0f, nearZ};
-  const m::Vector4 maxPlane{0.0f, 0.0f, 1.0f, -maxZ};
-  const m::Vector4 minPlane{0.0f, 0.0f, -1.0f, minZ};
 
   TileList opaque;
   TileList transparent;
   // No more lights than the bytes of the buffer hold, whatever its view says.
   const std::uint32_t lightCount =
-      lights.elementBytes == sizeof(LightRecord)
+      lights.bytes && lights.elementBytes == sizeof(LightRecord)
           ? static_cast<std::uint32_t>(std::min<std::uint64_t>(lights.width, lights.size / sizeof(LightRecord)))
           : 0;
-  for (std::uint32_t i = 0; i < lightCount; ++i) {
-    // Only the fields a light's kind needs are read.
-    const std::uint64_t at = std::uint64_t{i} * sizeof(LightRecord);
-    LightRecord light;
-    if (!load(lights, at + offsetof(LightRecord, Type), light.Type)) break;
-    if (light.Type != LIGHT_TYPE_DIRECTIONAL) {
-      load(lights, at + offsetof(LightRecord, Position), light.Position);
-      load(lights, at + offsetof(LightRecord, Direction), light.Direction);
-      load(lights, at + offsetof(LightRecord, Falloff), light.Falloff);
-      load(lights, at + offsetof(LightRecord, RangeFar), light.RangeFar);
-    }
-    const m::Vector4 position = m::clearW(light.Position);
-    bool inTransparent = false;
-    bool inOpaque = false;
-    if (light.Type == LIGHT_TYPE_POINT) {
-      const float r = light.RangeFar;
-      inTransparent = !sphereOutside(nearPlane, position, r) && !sphereOutside(maxPlane, position, r);
-      for (const m::Vector4& plane : frustum.planes) inTransparent = inTransparent && !sphereOutside(plane, position, r);
-      inOpaque = inTransparent && !sphereOutside(minPlane, position, r);
-    } else if (light.Type == LIGHT_TYPE_SPOT || light.Type == LIGHT_TYPE_SPOT_NO_SHADOW) {
-      const m::Vector4 axis = m::normalize3(m::clearW(light.Direction));
-      const float h = light.RangeFar;
-      const float r = std::tan(light.Falloff) * h;
-      inTransparent = !coneOutside(nearPlane, position, axis, h, r) && !coneOutside(maxPlane, position, axis, h, r);
-      for (const m::Vector4& plane : frustum.planes) {
-        inTransparent = inTransparent && !coneOutside(plane, position, axis, h, r);
+  bool nearMade = false;
+  auto makeNear = [&] {
+    if (nearMade) return;
+    planes.nearPlane = m::Vector4{0.0f, 0.0f, -1.0f, unproject(g.inverseProjection, 0.0f, 0.0f, 0.0f).z};
+    nearMade = true;
+  };
+  // Lights in chunks of 64: first the ones that may touch the tile (point
+  // lights inside the near and side planes, runs of four at once; every
+  // spot and directional light), then, in order, those against the tile's
+  // depth range, which is read only when such a light is met.
+  constexpr std::uint32_t kChunk = 64;
+  for (std::uint32_t first = 0; first < lightCount; first += kChunk) {
+    const std::uint32_t n = std::min(kChunk, lightCount - first);
+    const std::uint8_t* chunk = lights.bytes + std::uint64_t{first} * sizeof(LightRecord);
+    std::uint64_t candidates = 0;
+    for (std::uint32_t j = 0; j < n;) {
+      const std::uint8_t* record = chunk + std::size_t{j} * sizeof(LightRecord);
+      if (j + 4 <= n && typeAt(record) == LIGHT_TYPE_POINT && typeAt(record + sizeof(LightRecord)) == LIGHT_TYPE_POINT &&
+          typeAt(record + 2 * sizeof(LightRecord)) == LIGHT_TYPE_POINT &&
+          typeAt(record + 3 * sizeof(LightRecord)) == LIGHT_TYPE_POINT) {
+        makeNear();
+        candidates |= static_cast<std::uint64_t>(fourPointsMayTouch(record, planes)) << j;
+        j += 4;
+        continue;
       }
-      inOpaque = inTransparent && !coneOutside(minPlane, position, axis, h, r);
-    } else if (light.Type == LIGHT_TYPE_DIRECTIONAL) {
-      inTransparent = inOpaque = true;
+      const std::int32_t type = typeAt(record);
+      if (type == LIGHT_TYPE_POINT || isSpot(type)) makeNear();
+      const bool may = type == LIGHT_TYPE_DIRECTIONAL || isSpot(type) ||
+                       (type == LIGHT_TYPE_POINT && pointMayTouch(record, planes));
+      if (may) candidates |= std::uint64_t{1} << j;
+      ++j;
     }
-    if (inTransparent) transparent.append(i);
-    if (inOpaque) opaque.append(i);
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const auto j = static_cast<std::uint32_t>(std::countr_zero(candidates));
+      const std::uint8_t* record = chunk + std::size_t{j} * sizeof(LightRecord);
+      const std::int32_t type = typeAt(record);
+      bool inTransparent = true;
+      bool inOpaque = true;
+      if (type != LIGHT_TYPE_DIRECTIONAL) {
+        if (!planes.depthRead) readTileDepth(planes, g, dispatch.resources[1], groupX, groupY);
+        if (isSpot(type)) {
+          cullSpot(record, planes, inTransparent, inOpaque);
+        } else {
+          const m::Vector4 position = positionAt(record);
+          const float r = rangeAt(record);
+          inTransparent = !sphereOutside(planes.maxPlane, position, r);
+          inOpaque = inTransparent && !sphereOutside(planes.minPlane, position, r);
+        }
+      }
+      if (inTransparent) transparent.append(first + j);
+      if (inOpaque) opaque.append(first + j);
+    }
   }
 
   publishTile(dispatch.unorderedAccess[1], dispatch.unorderedAccess[3], dispatch.unorderedAccess[5], opaque, groupX,

@@ -1,9 +1,10 @@
 // Forward+ light culling over a 1920 x 1080 screen (120 x 68 tiles) with
-// 64, 256 and 1,024 point lights: the culling shader's kernel, run group by
-// group over the tiles as the graphics device stand-in runs it, against a
-// brute-force test of every light against every tile (the tile's frustum
-// planes and depth range computed per tile, each light tested in turn).
-// Reports the time of each and their ratio.
+// 0, 16, 128 and 1,024 point lights: the culling shader's kernel, run group
+// by group over the tiles as the graphics device stand-in runs it, against
+// a brute-force test of every light against every tile with the same
+// inputs (the tile frustums of the frustum pass, the depth texture) and the
+// same sphere tests. Reports the CPU time of each and their ratio; a run
+// whose two sides list different numbers of lights stops with an error.
 
 #include <benchmark/benchmark.h>
 
@@ -116,33 +117,46 @@ struct Scene {
     }
   }
 
+  // The sphere test of the kernel: wholly behind the plane.
+  static bool outside(const m::Vector4& plane, const m::Vector4& centre, float radius) {
+    return m::dot3Scalar(plane, centre) + plane.w < -radius;
+  }
+
   float viewZ(float d) const {
     const m::Vector4 p = m::transform(m::Vector4{0.0f, 0.0f, d, 1.0f}, inverseProjection);
     return p.z / p.w;
   }
 
-  // Every light against every tile, the planes and depth range made per
-  // tile; returns the number of listed pairs.
+  // Every light against every tile: the tile's depth range, then each light
+  // in turn against the near plane, the depth range and the tile frustum.
+  // Returns the number of listed pairs (opaque and transparent).
   std::uint64_t bruteForce() const {
     std::uint64_t listed = 0;
     for (std::uint32_t ty = 0; ty < kTilesY; ++ty) {
       for (std::uint32_t tx = 0; tx < kTilesX; ++tx) {
-        const fp::Frustum f = fp::tileFrustum(inverseProjection, kWidth, kHeight, tx, ty);
-        float lo = 1.0f, hi = 0.0f;
+        const fp::Frustum& f = frustums[ty * kTilesX + tx];
+        std::uint32_t lo = 0xFFFFFFFFu, hi = 0;
         for (std::uint32_t y = ty * 16; y < ty * 16 + 16; ++y) {
           for (std::uint32_t x = tx * 16; x < tx * 16 + 16; ++x) {
-            const float d = x < kWidth && y < kHeight ? depth[std::size_t{y} * kWidth + x] : 0.0f;
-            lo = std::min(lo, d);
-            hi = std::max(hi, d);
+            std::uint32_t bits = 0;
+            if (x < kWidth && y < kHeight) std::memcpy(&bits, &depth[std::size_t{y} * kWidth + x], 4);
+            lo = std::min(lo, bits);
+            hi = std::max(hi, bits);
           }
         }
-        const float nearZ = viewZ(0.0f), minZ = viewZ(lo), maxZ = viewZ(hi);
+        float minDepth, maxDepth;
+        std::memcpy(&minDepth, &lo, 4);
+        std::memcpy(&maxDepth, &hi, 4);
+        const m::Vector4 nearPlane{0.0f, 0.0f, -1.0f, viewZ(0.0f)};
+        const m::Vector4 maxPlane{0.0f, 0.0f, 1.0f, -viewZ(maxDepth)};
+        const m::Vector4 minPlane{0.0f, 0.0f, -1.0f, viewZ(minDepth)};
         for (const ovn::LightRecord& light : lights) {
+          const m::Vector4 centre = m::clearW(light.Position);
           const float r = light.RangeFar;
-          bool in = light.Position.z - r <= nearZ && light.Position.z + r >= maxZ;
-          for (const m::Vector4& plane : f.planes) in = in && m::dot3Scalar(plane, light.Position) + plane.w >= -r;
+          bool in = !outside(nearPlane, centre, r) && !outside(maxPlane, centre, r);
+          for (const m::Vector4& plane : f.planes) in = in && !outside(plane, centre, r);
           listed += in;
-          listed += in && light.Position.z - r <= minZ;
+          listed += in && !outside(minPlane, centre, r);
         }
       }
     }
@@ -157,8 +171,10 @@ void BM_LightCulling(benchmark::State& state) {
     seconds[0] += ovn::bench::seconds([&] { scene.cull(); });
     std::uint64_t listed = 0;
     seconds[1] += ovn::bench::seconds([&] { listed = scene.bruteForce(); });
-    benchmark::DoNotOptimize(listed);
-    benchmark::DoNotOptimize(scene.counters[0]);
+    if (listed != std::uint64_t{scene.counters[0]} + scene.counters[1]) {
+      state.SkipWithError("the kernel and the brute force listed different lights");
+      return;
+    }
   }
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["kernel ms"] = seconds[0] * 1000.0 / iterations;
@@ -168,4 +184,4 @@ void BM_LightCulling(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LightCulling)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LightCulling)->Arg(0)->Arg(16)->Arg(128)->Arg(1024)->Unit(benchmark::kMillisecond);
