@@ -14,6 +14,7 @@ packages=(
   libpng-dev
   libosmesa6-dev
   libboost-dev libsigc++-3.0-dev
+  libx11-dev libxtst-dev xvfb
 )
 
 missing=()

@@ -11,6 +11,7 @@
 
 #include "platform/input/virtual_board.h"
 #include "platform/window/desktop.h"
+#include "platform/window/display.h"
 #include "platform/window/message.h"
 
 namespace platform::input {
@@ -382,12 +383,21 @@ Result getState(Device* device, std::uint32_t size, void* buffer) {
     case DataFormat::kKeyboard:
       if (size != kKeyboardStateSize || device->kind != Device::Kind::kKeyboard) return Result::kFailed;
       std::memcpy(buffer, b.keys, kKeyboardStateSize);
+      // The keys held in the windows of a display count as well.
+      platform::window::readDisplayKeys(static_cast<std::uint8_t*>(buffer));
       return Result::kOk;
-    case DataFormat::kMouse:
+    case DataFormat::kMouse: {
       if (size != sizeof(MouseState) || device->kind != Device::Kind::kMouse) return Result::kFailed;
-      std::memcpy(buffer, &b.mouse, sizeof(MouseState));
+      MouseState out = b.mouse;
+      const platform::window::DisplayMouse shown = platform::window::takeDisplayMouse();
+      out.dx += shown.dx;
+      out.dy += shown.dy;
+      out.wheel += shown.wheel;
+      for (std::uint32_t n = 0; n < 8; ++n) out.buttons[n] |= shown.buttons[n];
+      std::memcpy(buffer, &out, sizeof(MouseState));
       b.mouse.dx = b.mouse.dy = b.mouse.wheel = 0;
       return Result::kOk;
+    }
     case DataFormat::kJoystick: {
       if (size != sizeof(JoystickState) || device->kind != Device::Kind::kPad) return Result::kFailed;
       const Pad& pad = *padOf(b, device);

@@ -129,6 +129,13 @@ bool setForegroundWindow(Window* window) {
   return true;
 }
 
+void activateWindow(Window* window) {
+  if (!window) return;
+  Desktop& d = desktop();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.foreground = window;
+}
+
 std::uint32_t refusedForegroundCount() {
   Desktop& d = desktop();
   std::lock_guard<std::mutex> lock(d.mutex);

@@ -49,6 +49,10 @@ Window* foregroundWindow();
 // false, counted, otherwise. Null is refused.
 bool setForegroundWindow(Window* window);
 std::uint32_t refusedForegroundCount();
+// The user brought window to the front (its display gave it the focus): it
+// becomes the foreground window whatever the foreground rule says. Null is
+// ignored.
+void activateWindow(Window* window);
 // Called by ~Window: the window is no longer foreground.
 void forgetWindow(Window* window);
 

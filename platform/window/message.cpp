@@ -1,5 +1,7 @@
 #include "platform/window/message.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -28,6 +30,29 @@ Queue& queue() {
   return instance;
 }
 
+struct Sources {
+  std::mutex mutex;
+  std::vector<MessageSource> sources;
+  // Read without the lock: a pump without sources costs nothing more.
+  std::atomic<std::size_t> count{0};
+};
+
+Sources& sources() {
+  static Sources instance;
+  return instance;
+}
+
+void runSources() {
+  Sources& s = sources();
+  if (s.count.load(std::memory_order_acquire) == 0) return;
+  std::vector<MessageSource> copy;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    copy = s.sources;
+  }
+  for (MessageSource source : copy) source();
+}
+
 }  // namespace
 
 LResult sendMessage(Window* window, std::uint32_t message, WParam wParam, LParam lParam) {
@@ -49,11 +74,18 @@ void postQuitMessage(std::int32_t exitCode) {
 
 bool peekMessage(Message* out, bool remove) {
   Queue& q = queue();
-  std::lock_guard<std::mutex> lock(q.mutex);
-  if (q.messages.empty()) return false;
-  if (out) *out = q.messages.front();
-  if (remove) q.messages.pop_front();
-  return true;
+  for (int pass = 0; pass < 2; ++pass) {
+    {
+      std::lock_guard<std::mutex> lock(q.mutex);
+      if (!q.messages.empty()) {
+        if (out) *out = q.messages.front();
+        if (remove) q.messages.pop_front();
+        return true;
+      }
+    }
+    if (pass == 0) runSources();
+  }
+  return false;
 }
 
 bool translateMessage(const Message& /*message*/) { return false; }
@@ -67,6 +99,22 @@ void clearMessageQueue() {
   Queue& q = queue();
   std::lock_guard<std::mutex> lock(q.mutex);
   q.messages.clear();
+}
+
+void addMessageSource(MessageSource source) {
+  if (!source) return;
+  Sources& s = sources();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (std::find(s.sources.begin(), s.sources.end(), source) != s.sources.end()) return;
+  s.sources.push_back(source);
+  s.count.store(s.sources.size(), std::memory_order_release);
+}
+
+void removeMessageSource(MessageSource source) {
+  Sources& s = sources();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.sources.erase(std::remove(s.sources.begin(), s.sources.end(), source), s.sources.end());
+  s.count.store(s.sources.size(), std::memory_order_release);
 }
 
 LResult defWindowProc(Window* window, std::uint32_t message, WParam wParam, LParam lParam) {

@@ -66,6 +66,19 @@ inline constexpr std::uint32_t kWaInactive = 0;
 inline constexpr std::uint32_t kWaActive = 1;
 inline constexpr std::uint32_t kWaClickActive = 2;
 
+// WM_SIZE kinds (WParam).
+inline constexpr std::uint32_t kSizeRestored = 0;
+inline constexpr std::uint32_t kSizeMinimized = 1;
+
+// Key and button state of the mouse messages (WParam), and the wheel's
+// notch (WM_MOUSEWHEEL carries notches x kWheelDelta in WParam's high word).
+inline constexpr std::uint32_t kMkLButton = 0x01;
+inline constexpr std::uint32_t kMkRButton = 0x02;
+inline constexpr std::uint32_t kMkShift = 0x04;
+inline constexpr std::uint32_t kMkControl = 0x08;
+inline constexpr std::uint32_t kMkMButton = 0x10;
+inline constexpr std::int32_t kWheelDelta = 120;
+
 // WM_SYSCOMMAND commands (WParam; its low four bits are the system's own).
 inline constexpr std::uint32_t kScCommandMask = 0xFFF0;
 inline constexpr std::uint32_t kScScreenSave = 0xF140;
@@ -102,7 +115,7 @@ bool postMessage(Window* window, std::uint32_t message, WParam wParam, LParam lP
 // Posts WM_QUIT with the exit code as WParam.
 void postQuitMessage(std::int32_t exitCode);
 // The oldest queued message into out, removing it when remove is true; false
-// (out untouched) when the queue is empty.
+// (out untouched) when the queue is empty after the message sources ran.
 bool peekMessage(Message* out, bool remove);
 // Turns key messages into character messages. There is no keyboard layout
 // here, so nothing is translated: character messages are injected directly.
@@ -113,6 +126,15 @@ bool translateMessage(const Message& message);
 LResult dispatchMessage(const Message& message);
 // Empties the queue (tests).
 void clearMessageQueue();
+
+// A source of messages from outside the process (the display's events,
+// the pads' devices): peekMessage runs every installed source, on its own
+// thread, whenever the queue is empty, and looks again. A source posts or
+// sends what it has and returns at once; it is never run while a lock of
+// the queue is held. Adding a source twice keeps one.
+using MessageSource = void (*)();
+void addMessageSource(MessageSource source);
+void removeMessageSource(MessageSource source);
 
 // The default handling of a message (see the top of this file); returns 0.
 LResult defWindowProc(Window* window, std::uint32_t message, WParam wParam, LParam lParam);

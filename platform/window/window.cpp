@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/window/desktop.h"
+#include "platform/window/display.h"
 
 namespace platform::window {
 
@@ -46,7 +47,16 @@ Window::Window(std::int32_t x, std::int32_t y, std::int32_t clientWidth, std::in
   setClientSize(clientWidth, clientHeight);
 }
 
-Window::~Window() { forgetWindow(this); }
+Window::~Window() {
+  if (onDisplay()) detail::windowGone(this);
+  forgetWindow(this);
+}
+
+void detail::setOnDisplay(Window& window, bool on) { window.onDisplay_.store(on, std::memory_order_release); }
+
+void Window::changed() {
+  if (onDisplay()) detail::windowChanged(this);
+}
 
 std::uint32_t Window::style() const {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -54,8 +64,11 @@ std::uint32_t Window::style() const {
 }
 
 void Window::setStyle(std::uint32_t style) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  style_ = style;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    style_ = style;
+  }
+  changed();
 }
 
 std::uint32_t Window::exStyle() const {
@@ -69,9 +82,12 @@ void Window::setExStyle(std::uint32_t exStyle) {
 }
 
 void Window::applyFrameChange() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  frameStyle_ = style_;
-  ++frameChanges_;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    frameStyle_ = style_;
+    ++frameChanges_;
+  }
+  changed();
 }
 
 std::uint32_t Window::frameChangeCount() const {
@@ -80,21 +96,27 @@ std::uint32_t Window::frameChangeCount() const {
 }
 
 void Window::move(std::int32_t x, std::int32_t y) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const std::int32_t width = rect_.width();
-  const std::int32_t height = rect_.height();
-  rect_.left = x;
-  rect_.top = y;
-  rect_.right = x + width;
-  rect_.bottom = y + height;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::int32_t width = rect_.width();
+    const std::int32_t height = rect_.height();
+    rect_.left = x;
+    rect_.top = y;
+    rect_.right = x + width;
+    rect_.bottom = y + height;
+  }
+  changed();
 }
 
 void Window::setClientSize(std::int32_t width, std::int32_t height) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  frameStyle_ = style_;
-  const Rect frame = frameOf(frameStyle_);
-  rect_.right = rect_.left + frame.left + (width > 0 ? width : 0) + frame.right;
-  rect_.bottom = rect_.top + frame.top + (height > 0 ? height : 0) + frame.bottom;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    frameStyle_ = style_;
+    const Rect frame = frameOf(frameStyle_);
+    rect_.right = rect_.left + frame.left + (width > 0 ? width : 0) + frame.right;
+    rect_.bottom = rect_.top + frame.top + (height > 0 ? height : 0) + frame.bottom;
+  }
+  changed();
 }
 
 Rect Window::windowRect() const {
@@ -113,6 +135,7 @@ Rect Window::clientRect() const {
 }
 
 bool Window::wantsFrames() const {
+  if (onDisplay()) return true;
   std::lock_guard<std::mutex> lock(mutex_);
   return keepFrames_ || !captureFolder_.empty();
 }
@@ -131,10 +154,14 @@ void Window::setCapture(const std::string& folder, std::uint32_t every) {
 }
 
 void Window::showFrame(Picture picture) {
+  const bool onDisplay = this->onDisplay();
+  // Drawn before the frame counts as shown: whoever sees the count sees
+  // the frame on the display.
+  if (onDisplay) detail::showFrame(this, picture);
   std::string path;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!keepFrames_ && captureFolder_.empty()) return;
+    if (!keepFrames_ && captureFolder_.empty() && !onDisplay) return;
     ++shown_;
     if (!captureFolder_.empty() && shown_ % captureEvery_ == 0 && !captureFailed_) {
       char name[40];

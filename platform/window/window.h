@@ -19,11 +19,14 @@
 // (environment: OVN_CAPTURE_DIR names a folder, OVN_CAPTURE_EVERY an
 // interval, default 1), every Nth frame is written there as
 // "frame_NNNNNN.png" (N counts the window's presented frames from 1).
-// Without either nothing is kept and a present costs nothing here.
+// Without either nothing is kept and a present costs nothing here. A window
+// on the display (display.h) wants its frames too, and shows them there;
+// its changes of style, size, place and title are shown there as well.
 //
 // Threads: every member may be called from any thread; each call is atomic.
 // The owner destroys the window after every user has stopped.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -31,6 +34,12 @@
 #include "platform/window/png.h"
 
 namespace platform::window {
+
+class Window;
+namespace detail {
+// The display's mark on a window it shows (display.cpp).
+void setOnDisplay(Window& window, bool on);
+}  // namespace detail
 
 // Style bits, with the values the engine's window code uses.
 inline constexpr std::uint32_t kStylePopup = 0x80000000u;
@@ -97,7 +106,11 @@ public:
   // Frame insets (left, top, right, bottom) of a style.
   static Rect frameOf(std::uint32_t style);
 
-  // Whether presented frames are wanted (capture on, or keepFrames).
+  // Whether the window is shown on the display (display.h).
+  bool onDisplay() const { return onDisplay_.load(std::memory_order_acquire); }
+
+  // Whether presented frames are wanted (capture on, keepFrames, or the
+  // window is on the display).
   bool wantsFrames() const;
   void keepFrames(bool on);
   // Writes every Nth shown frame into folder (empty: no capture); the
@@ -112,6 +125,11 @@ public:
   std::uint64_t shownFrames() const;
 
 private:
+  friend void detail::setOnDisplay(Window& window, bool on);
+  // Shows the change on the display when the window is there.
+  void changed();
+
+  std::atomic<bool> onDisplay_{false};
   mutable std::mutex mutex_;
   const std::uint32_t threadId_;
   std::uint32_t style_ = 0;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/window/display.h"
 #include "platform/window/message.h"
 
 namespace platform::window {
@@ -138,11 +139,14 @@ std::size_t windowTitle(const Window* window, char* out, std::size_t capacity) {
 
 bool setWindowTitle(Window* window, const char* title) {
   if (!title) return false;
-  Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  const auto found = r.windows.find(window);
-  if (found == r.windows.end()) return false;
-  found->second.title.assign(title, strnlen(title, kMaxTitle));
+  {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    const auto found = r.windows.find(window);
+    if (found == r.windows.end()) return false;
+    found->second.title.assign(title, strnlen(title, kMaxTitle));
+  }
+  if (window->onDisplay()) detail::windowChanged(window);
   return true;
 }
 

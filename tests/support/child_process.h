@@ -24,7 +24,10 @@ public:
   };
 
   // Starts program with arguments in folder; started() tells whether it did.
-  ChildProcess(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder);
+  // environment holds "NAME=value" entries the program gets in place of (or
+  // beside) the test's own.
+  ChildProcess(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+               const std::vector<std::string>& environment = {});
   // Kills (SIGKILL) and reaps the program when it still runs.
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;

@@ -16,6 +16,7 @@
 #include "engine/render/device/vram_allocator.h"
 #include "engine/render/frame/screen.h"
 #include "platform/d3d11/d3d11.h"
+#include "platform/window/display.h"
 #include "platform/window/message.h"
 
 namespace ovn {
@@ -173,6 +174,8 @@ win::Window* GraphicsDevice::createMainWindow(const GraphicsSettings& settings) 
   const win::Rect client = window->clientRect();
   win::setWindowPos(window, 0, 0, width + (outer.width() - client.width()), height + (outer.height() - client.height()),
                     win::kSwpNoMove | win::kSwpNoZOrder);
+  // On a desktop the window is a real one there (headless otherwise).
+  win::showOnDisplay(window);
   return window;
 }
 

@@ -1,0 +1,743 @@
+#include "platform/window/display.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/window/desktop.h"
+#include "platform/window/keymap.h"
+#include "platform/window/message.h"
+#include "platform/window/window_class.h"
+
+// Xlib comes last: its macros (None, Bool, True, Status, ...) must not meet
+// the headers above.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace platform::window {
+namespace {
+
+using XWindow = ::Window;
+
+constexpr long kEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | ExposureMask |
+                            StructureNotifyMask | PropertyChangeMask;
+
+// The X buttons of the mouse: 1 left, 2 middle, 3 right, 4 and 5 the wheel,
+// 8 and 9 back and forward.
+constexpr unsigned kWheelUp = 4;
+constexpr unsigned kWheelDown = 5;
+
+// What an X window was last told about its window, so that only changes are
+// sent, and what the X server told about it.
+struct Shown {
+  XWindow id = 0;
+  GC gc = nullptr;
+  bool told = false;  // nothing told yet: the first change tells everything
+  bool mapped = false;
+  bool decorated = false;
+  bool fullScreen = false;
+  Rect client;
+  std::string title;
+  bool minimized = false;
+  bool focused = false;
+  // The last frame as drawn (scaled to the client area), for exposures.
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint64_t begun = 0;
+  std::uint64_t drawn = 0;
+};
+
+// One channel of the visual's pixels: where its bits lie and how many.
+struct Channel {
+  int shift = 0;
+  int bits = 0;
+  std::uint32_t place(std::uint8_t value) const {
+    const std::uint32_t v = bits >= 8 ? std::uint32_t{value} << (bits - 8) : std::uint32_t{value} >> (8 - bits);
+    return v << shift;
+  }
+};
+
+Channel channelOf(unsigned long mask) {
+  Channel c;
+  if (mask == 0) return c;
+  c.shift = std::countr_zero(mask);
+  c.bits = std::popcount(mask);
+  return c;
+}
+
+// What the events asked for, done once the display's lock is let go.
+struct Action {
+  enum class Kind : std::uint8_t { kPost, kSend, kActivate, kDeactivate, kCursor } kind;
+  Window* window = nullptr;
+  std::uint32_t message = 0;
+  WParam wParam = 0;
+  LParam lParam = 0;
+};
+
+struct DisplayState {
+  std::mutex mutex;
+  std::atomic<bool> connected{false};
+  ::Display* x = nullptr;
+  bool lost = false;  // the connection broke: no X call any more
+  bool reportedUnreachable = false;
+  bool reportedVisual = false;
+  int screen = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  bool trueColor = false;
+  bool swapBytes = false;
+  Channel red, green, blue;
+  std::int32_t screenWidth = 0;
+  std::int32_t screenHeight = 0;
+  Atom wmProtocols = 0, wmDeleteWindow = 0, wmState = 0, netWmState = 0, netWmStateFullScreen = 0,
+       motifWmHints = 0;
+  std::map<Window*, Shown> windows;
+  std::map<XWindow, Window*> byId;
+  // The keyboard: each slot by scan code, and what each X key code pressed.
+  std::uint8_t keys[256] = {};
+  KeyCodes pressedBy[256] = {};
+  DisplayMouse mouse;
+  bool pointerKnown = false;
+  int pointerX = 0;
+  int pointerY = 0;
+};
+
+DisplayState& state() {
+  // Lives for the process: windows may be destroyed during exit.
+  static DisplayState* s = new DisplayState;
+  return *s;
+}
+
+int onXError(::Display*, XErrorEvent*) { return 0; }  // a refused request changes nothing here
+
+int onIoError(::Display*) {
+  std::fprintf(stderr, "window: the display went away\n");
+  return 0;
+}
+
+// Called instead of ending the process: the call under way (made under the
+// display's lock) returns and the display is given up.
+void onIoExit(::Display*, void*) { state().lost = true; }
+
+// ---------------------------------------------------------------- telling X
+
+void setFullScreen(DisplayState& d, Shown& s, bool on) {
+  if (!s.mapped) {
+    // Read by the window manager when it maps the window.
+    if (on) {
+      XChangeProperty(d.x, s.id, d.netWmState, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&d.netWmStateFullScreen), 1);
+    } else {
+      XDeleteProperty(d.x, s.id, d.netWmState);
+    }
+    return;
+  }
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = s.id;
+  e.xclient.message_type = d.netWmState;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = on ? 1 : 0;  // add or remove
+  e.xclient.data.l[1] = static_cast<long>(d.netWmStateFullScreen);
+  e.xclient.data.l[3] = 1;  // asked by an application
+  XSendEvent(d.x, RootWindow(d.x, d.screen), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+void setDecorated(DisplayState& d, Shown& s, bool on) {
+  // The Motif hints that window managers read: flags (decorations given),
+  // functions, decorations (all or none), input mode, status.
+  const long hints[5] = {2, 0, on ? 1 : 0, 0, 0};
+  XChangeProperty(d.x, s.id, d.motifWmHints, d.motifWmHints, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
+void place(DisplayState& d, Shown& s, const Rect& client) {
+  const int width = std::max(1, client.width());
+  const int height = std::max(1, client.height());
+  // The game's window has no sizing border: the user cannot size it.
+  XSizeHints* hints = XAllocSizeHints();
+  if (hints) {
+    hints->flags = PPosition | USPosition | PMinSize | PMaxSize;
+    hints->x = client.left;
+    hints->y = client.top;
+    hints->min_width = hints->max_width = width;
+    hints->min_height = hints->max_height = height;
+    XSetWMNormalHints(d.x, s.id, hints);
+    XFree(hints);
+  }
+  XMoveResizeWindow(d.x, s.id, client.left, client.top, static_cast<unsigned>(width), static_cast<unsigned>(height));
+}
+
+// Tells the X window what changed in its window since the last time.
+void mirror(DisplayState& d, Window* window, Shown& s) {
+  const Rect client = window->clientRect();
+  const std::uint32_t style = window->style();
+  char title[kMaxTitle + 1];
+  windowTitle(window, title, sizeof title);
+  const bool decorated = (style & kStyleCaption) == kStyleCaption;
+  const bool fullScreen = client.width() >= d.screenWidth && client.height() >= d.screenHeight;
+  const bool visible = (style & kStyleVisible) != 0;
+  if (!s.told || title != s.title) {
+    XStoreName(d.x, s.id, title);
+    s.title = title;
+  }
+  if (!s.told || decorated != s.decorated) setDecorated(d, s, decorated);
+  if (!s.told || !(client == s.client)) place(d, s, client);
+  if (!s.told || fullScreen != s.fullScreen) setFullScreen(d, s, fullScreen);
+  if (!s.told || visible != s.mapped) {
+    if (visible) {
+      XMapWindow(d.x, s.id);
+    } else {
+      XUnmapWindow(d.x, s.id);
+      s.minimized = false;
+    }
+  }
+  s.told = true;
+  s.decorated = decorated;
+  s.client = client;
+  s.fullScreen = fullScreen;
+  s.mapped = visible;
+  XFlush(d.x);
+}
+
+// Draws the kept frame; false when the visual takes no such pixels.
+bool draw(DisplayState& d, Shown& s) {
+  if (s.pixels.empty() || !d.trueColor) return false;
+  XImage* image = XCreateImage(d.x, d.visual, static_cast<unsigned>(d.depth), ZPixmap, 0,
+                               reinterpret_cast<char*>(s.pixels.data()), s.width, s.height, 32, 0);
+  if (!image) return false;
+  const bool drawn = image->bits_per_pixel == 32;
+  if (drawn) XPutImage(d.x, s.id, s.gc, image, 0, 0, 0, 0, s.width, s.height);
+  image->data = nullptr;  // the pixels stay ours
+  XDestroyImage(image);
+  return drawn;
+}
+
+// ---------------------------------------------------------------- hearing X
+
+std::uint32_t mouseKeys(unsigned state) {
+  std::uint32_t keys = 0;
+  if (state & Button1Mask) keys |= kMkLButton;
+  if (state & Button3Mask) keys |= kMkRButton;
+  if (state & Button2Mask) keys |= kMkMButton;
+  if (state & ShiftMask) keys |= kMkShift;
+  if (state & ControlMask) keys |= kMkControl;
+  return keys;
+}
+
+// The LParam of a key message: repeat count 1, scan code, extended key,
+// previous state, transition.
+LParam keyLParam(std::uint8_t scanCode, bool wasDown, bool up) {
+  std::uint32_t value = 1u | (std::uint32_t{scanCode} & 0x7F) << 16;
+  if (scanCode & 0x80) value |= 1u << 24;
+  if (wasDown) value |= 1u << 30;
+  if (up) value |= 1u << 31;
+  return static_cast<LParam>(value);
+}
+
+void post(std::vector<Action>& actions, Window* window, std::uint32_t message, WParam wParam, LParam lParam) {
+  actions.push_back(Action{Action::Kind::kPost, window, message, wParam, lParam});
+}
+
+void send(std::vector<Action>& actions, Window* window, std::uint32_t message, WParam wParam, LParam lParam) {
+  actions.push_back(Action{Action::Kind::kSend, window, message, wParam, lParam});
+}
+
+// The text a key typed: ASCII and control characters as WM_CHAR, any other
+// character as its UTF-16 units in the IME's character report.
+void typed(std::vector<Action>& actions, Window* window, KeySym symbol, const char* text, int length,
+           LParam lParam) {
+  std::uint32_t codePoint = 0;
+  if (symbol >= 0x01000100 && symbol <= 0x0110FFFF) {
+    codePoint = static_cast<std::uint32_t>(symbol - 0x01000000);  // a symbol naming a Unicode character
+  } else if (length == 1) {
+    codePoint = static_cast<std::uint8_t>(text[0]);  // Latin-1
+  } else {
+    return;
+  }
+  if (codePoint == 0x7F || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return;
+  if (codePoint < 0x80) {
+    post(actions, window, kWmChar, codePoint, lParam);
+    return;
+  }
+  if (codePoint < 0x10000) {
+    post(actions, window, kWmImeReportChar, codePoint, 255);
+    return;
+  }
+  codePoint -= 0x10000;
+  post(actions, window, kWmImeReportChar, 0xD800 + (codePoint >> 10), 255);
+  post(actions, window, kWmImeReportChar, 0xDC00 + (codePoint & 0x3FF), 255);
+}
+
+void releaseEverything(DisplayState& d) {
+  std::memset(d.keys, 0, sizeof d.keys);
+  std::fill(std::begin(d.pressedBy), std::end(d.pressedBy), KeyCodes{});
+  std::memset(d.mouse.buttons, 0, sizeof d.mouse.buttons);
+}
+
+void setMinimized(std::vector<Action>& actions, Window* window, Shown& s, bool minimized) {
+  if (minimized == s.minimized) return;
+  s.minimized = minimized;
+  send(actions, window, kWmSize, minimized ? kSizeMinimized : kSizeRestored,
+       minimized ? 0 : makeLParam(s.client.width(), s.client.height()));
+}
+
+// The pointer moved to (x, y) of window's client area.
+void pointerAt(DisplayState& d, std::vector<Action>& actions, Window* window, const Shown& s, int x, int y,
+               bool counts) {
+  if (counts && d.pointerKnown) {
+    d.mouse.dx += x - d.pointerX;
+    d.mouse.dy += y - d.pointerY;
+  }
+  d.pointerKnown = true;
+  d.pointerX = x;
+  d.pointerY = y;
+  actions.push_back(Action{Action::Kind::kCursor, window, 0, 0, makeLParam(s.client.left + x, s.client.top + y)});
+}
+
+void button(DisplayState& d, std::vector<Action>& actions, Window* window, const Shown& s, const XButtonEvent& e,
+            bool down) {
+  pointerAt(d, actions, window, s, e.x, e.y, true);
+  if (e.button == kWheelUp || e.button == kWheelDown) {
+    if (!down) return;
+    const std::int32_t delta = e.button == kWheelUp ? kWheelDelta : -kWheelDelta;
+    d.mouse.wheel += delta;
+    const std::uint32_t keys = mouseKeys(e.state);
+    post(actions, window, kWmMouseWheel, keys | (static_cast<std::uint32_t>(delta) & 0xFFFF) << 16,
+         makeLParam(s.client.left + e.x, s.client.top + e.y));
+    return;
+  }
+  struct Button {
+    unsigned x;
+    std::uint32_t index;  // of the mouse state
+    std::uint32_t keyBit;
+    std::uint32_t downMessage;
+    std::uint32_t upMessage;
+  };
+  static constexpr Button kButtons[] = {
+      {1, 0, kMkLButton, kWmLButtonDown, kWmLButtonUp},
+      {2, 2, kMkMButton, kWmMButtonDown, kWmMButtonUp},
+      {3, 1, kMkRButton, kWmRButtonDown, kWmRButtonUp},
+      {8, 3, 0, 0, 0},
+      {9, 4, 0, 0, 0},
+  };
+  for (const Button& b : kButtons) {
+    if (b.x != e.button) continue;
+    d.mouse.buttons[b.index] = down ? 0x80 : 0;
+    if (b.downMessage == 0) return;
+    // The state X reports is the one before the event.
+    const std::uint32_t keys = down ? (mouseKeys(e.state) | b.keyBit) : (mouseKeys(e.state) & ~b.keyBit);
+    post(actions, window, down ? b.downMessage : b.upMessage, keys, makeLParam(e.x, e.y));
+    return;
+  }
+}
+
+// A change of focus that counts: not the window manager's grabs, not focus
+// that follows the pointer or moves inside the window.
+bool focusCounts(const XFocusChangeEvent& e) {
+  return e.mode != NotifyGrab && e.mode != NotifyUngrab && e.detail != NotifyInferior && e.detail != NotifyPointer;
+}
+
+void translate(DisplayState& d, XEvent& event, std::vector<Action>& actions) {
+  if (event.type == MappingNotify) {
+    // The keyboard's layout changed: the symbols of its keys are read anew.
+    XRefreshKeyboardMapping(&event.xmapping);
+    return;
+  }
+  const auto found = d.byId.find(event.xany.window);
+  if (found == d.byId.end()) return;
+  Window* window = found->second;
+  Shown* s = &d.windows[window];
+  switch (event.type) {
+    case KeyPress: {
+      XKeyEvent key = event.xkey;
+      KeyCodes codes = keyOfSymbol(static_cast<std::uint32_t>(XLookupKeysym(&key, 0)));
+      if (codes.scanCode == 0) codes = keyOfSymbol(static_cast<std::uint32_t>(XLookupKeysym(&key, 1)));
+      LParam lParam = keyLParam(codes.scanCode, false, false);
+      if (codes.scanCode != 0) {
+        const bool wasDown = (d.keys[codes.scanCode] & 0x80) != 0;
+        d.keys[codes.scanCode] = 0x80;
+        d.pressedBy[key.keycode & 0xFF] = codes;
+        lParam = keyLParam(codes.scanCode, wasDown, false);
+        post(actions, window, kWmKeyDown, codes.virtualKey, lParam);
+      }
+      char text[16];
+      KeySym symbol = 0;
+      const int length = XLookupString(&key, text, sizeof text, &symbol, nullptr);
+      typed(actions, window, symbol, text, length, lParam);
+      break;
+    }
+    case KeyRelease: {
+      const KeyCodes codes = d.pressedBy[event.xkey.keycode & 0xFF];
+      if (codes.scanCode == 0) break;
+      d.pressedBy[event.xkey.keycode & 0xFF] = KeyCodes{};
+      // Another key of the same scan code may still be held.
+      const bool stillHeld = std::any_of(std::begin(d.pressedBy), std::end(d.pressedBy),
+                                         [&](const KeyCodes& k) { return k.scanCode == codes.scanCode; });
+      if (!stillHeld) d.keys[codes.scanCode] = 0;
+      post(actions, window, kWmKeyUp, codes.virtualKey, keyLParam(codes.scanCode, true, true));
+      break;
+    }
+    case ButtonPress:
+    case ButtonRelease:
+      button(d, actions, window, *s, event.xbutton, event.type == ButtonPress);
+      break;
+    case MotionNotify:
+      pointerAt(d, actions, window, *s, event.xmotion.x, event.xmotion.y, true);
+      post(actions, window, kWmMouseMove, mouseKeys(event.xmotion.state),
+           makeLParam(event.xmotion.x, event.xmotion.y));
+      break;
+    case EnterNotify:
+      pointerAt(d, actions, window, *s, event.xcrossing.x, event.xcrossing.y, false);
+      break;
+    case LeaveNotify:
+      if (event.xcrossing.mode != NotifyNormal) break;
+      d.pointerKnown = false;
+      post(actions, window, kWmMouseLeave, 0, 0);
+      break;
+    case FocusIn:
+      if (!focusCounts(event.xfocus) || s->focused) break;
+      s->focused = true;
+      actions.push_back(Action{Action::Kind::kActivate, window});
+      break;
+    case FocusOut:
+      if (!focusCounts(event.xfocus) || !s->focused) break;
+      s->focused = false;
+      releaseEverything(d);
+      actions.push_back(Action{Action::Kind::kDeactivate, window});
+      break;
+    case ClientMessage:
+      if (event.xclient.message_type == d.wmProtocols && event.xclient.format == 32 &&
+          static_cast<Atom>(event.xclient.data.l[0]) == d.wmDeleteWindow) {
+        post(actions, window, kWmClose, 0, 0);
+      }
+      break;
+    case Expose:
+      if (event.xexpose.count == 0 && draw(d, *s)) XFlush(d.x);
+      break;
+    case MapNotify:
+      setMinimized(actions, window, *s, false);
+      break;
+    case UnmapNotify:
+      // Unmapped while the window is meant to show: the window manager
+      // minimised it.
+      if (s->mapped) setMinimized(actions, window, *s, true);
+      break;
+    case PropertyNotify:
+      if (event.xproperty.atom == d.wmState && event.xproperty.state == PropertyNewValue) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d.x, s->id, d.wmState, 0, 1, False, d.wmState, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && format == 32 && count >= 1) {
+          const long wmState = reinterpret_cast<const long*>(data)[0];
+          if (wmState == IconicState && s->mapped) setMinimized(actions, window, *s, true);
+          if (wmState == NormalState) setMinimized(actions, window, *s, false);
+        }
+        if (data) XFree(data);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void apply(const std::vector<Action>& actions) {
+  for (const Action& a : actions) {
+    // A window destroyed meanwhile gets nothing, as the system drops
+    // messages to destroyed windows.
+    if (!isWindow(a.window)) continue;
+    switch (a.kind) {
+      case Action::Kind::kPost:
+        postMessage(a.window, a.message, a.wParam, a.lParam);
+        break;
+      case Action::Kind::kSend:
+        sendMessage(a.window, a.message, a.wParam, a.lParam);
+        break;
+      case Action::Kind::kActivate:
+        activateWindow(a.window);
+        sendMessage(a.window, kWmActivate, kWaActive, 0);
+        // setFocus sends WM_SETFOCUS only when the focus moves.
+        if (setFocus(a.window) == a.window) sendMessage(a.window, kWmSetFocus, 0, 0);
+        break;
+      case Action::Kind::kDeactivate:
+        sendMessage(a.window, kWmActivate, kWaInactive, 0);
+        forgetWindow(a.window);
+        if (focusWindow() == a.window) setFocus(nullptr);
+        break;
+      case Action::Kind::kCursor:
+        setCursorPosition(static_cast<std::int16_t>(a.lParam & 0xFFFF), static_cast<std::int16_t>(a.lParam >> 16));
+        break;
+    }
+  }
+}
+
+// Lets go of a display whose connection broke (under its lock): every window
+// is asked to close and stays, headless.
+void giveUp(DisplayState& d, std::vector<Action>& actions) {
+  for (auto& [window, s] : d.windows) {
+    detail::setOnDisplay(*window, false);
+    post(actions, window, kWmClose, 0, 0);
+  }
+  d.windows.clear();
+  d.byId.clear();
+  releaseEverything(d);
+  d.x = nullptr;  // left as it is: Xlib may not be called on it any more
+  d.lost = false;
+  d.connected.store(false, std::memory_order_release);
+}
+
+void pumpDisplay();
+
+void forgetConnection(DisplayState& d) {
+  d.connected.store(false, std::memory_order_release);
+  removeMessageSource(&pumpDisplay);
+}
+
+void pumpDisplay() {
+  DisplayState& d = state();
+  if (!d.connected.load(std::memory_order_acquire)) return;
+  std::vector<Action> actions;
+  bool gaveUp = false;
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (!d.x) return;
+    while (!d.lost && XPending(d.x) > 0) {
+      XEvent event;
+      XNextEvent(d.x, &event);
+      translate(d, event, actions);
+    }
+    if (d.lost) {
+      giveUp(d, actions);
+      gaveUp = true;
+    }
+  }
+  if (gaveUp) forgetConnection(d);
+  apply(actions);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- connection
+
+bool connectDisplay() {
+  DisplayState& d = state();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  if (d.x) return !d.lost;
+  const char* name = std::getenv("DISPLAY");
+  if (!name || name[0] == '\0') return false;
+  XInitThreads();
+  XSetErrorHandler(&onXError);
+  XSetIOErrorHandler(&onIoError);
+  ::Display* x = XOpenDisplay(name);
+  if (!x) {
+    if (!d.reportedUnreachable) std::fprintf(stderr, "window: cannot open the display %s; no window is shown\n", name);
+    d.reportedUnreachable = true;
+    return false;
+  }
+  XSetIOErrorExitHandler(x, &onIoExit, nullptr);
+  d.x = x;
+  d.lost = false;
+  d.screen = DefaultScreen(x);
+  d.visual = DefaultVisual(x, d.screen);
+  d.depth = DefaultDepth(x, d.screen);
+  d.trueColor = d.visual && d.visual->c_class == TrueColor;
+  if (d.trueColor) {
+    d.red = channelOf(d.visual->red_mask);
+    d.green = channelOf(d.visual->green_mask);
+    d.blue = channelOf(d.visual->blue_mask);
+  } else if (!d.reportedVisual) {
+    std::fprintf(stderr, "window: the display has no true-colour visual; frames are not shown\n");
+    d.reportedVisual = true;
+  }
+  d.swapBytes = (ImageByteOrder(x) == MSBFirst) != (std::endian::native == std::endian::big);
+  d.screenWidth = DisplayWidth(x, d.screen);
+  d.screenHeight = DisplayHeight(x, d.screen);
+  d.wmProtocols = XInternAtom(x, "WM_PROTOCOLS", False);
+  d.wmDeleteWindow = XInternAtom(x, "WM_DELETE_WINDOW", False);
+  d.wmState = XInternAtom(x, "WM_STATE", False);
+  d.netWmState = XInternAtom(x, "_NET_WM_STATE", False);
+  d.netWmStateFullScreen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+  d.motifWmHints = XInternAtom(x, "_MOTIF_WM_HINTS", False);
+  // Held keys repeat as presses alone, not as release and press.
+  Bool detectable = False;
+  XkbSetDetectableAutoRepeat(x, True, &detectable);
+  releaseEverything(d);
+  d.pointerKnown = false;
+  d.connected.store(true, std::memory_order_release);
+  addMessageSource(&pumpDisplay);
+  return true;
+}
+
+bool isDisplayConnected() { return state().connected.load(std::memory_order_acquire); }
+
+void disconnectDisplay() {
+  DisplayState& d = state();
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (!d.x) return;
+    for (auto& [window, s] : d.windows) {
+      detail::setOnDisplay(*window, false);
+      if (!d.lost) {
+        XFreeGC(d.x, s.gc);
+        XDestroyWindow(d.x, s.id);
+      }
+    }
+    d.windows.clear();
+    d.byId.clear();
+    releaseEverything(d);
+    if (!d.lost) XCloseDisplay(d.x);
+    d.x = nullptr;
+    d.lost = false;
+  }
+  forgetConnection(d);
+}
+
+bool showOnDisplay(Window* window) {
+  if (!window || !isWindow(window) || !connectDisplay()) return false;
+  DisplayState& d = state();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  if (!d.x || d.lost) return false;
+  if (d.windows.count(window) != 0) return true;
+  // While windows are on the display the desktop is the X screen.
+  const Rect screen{0, 0, d.screenWidth, d.screenHeight};
+  setMonitors(&screen, 1);
+  const DisplayMode mode{static_cast<std::uint32_t>(d.screenWidth), static_cast<std::uint32_t>(d.screenHeight)};
+  setDisplayModes(&mode, 1);
+
+  const Rect client = window->clientRect();
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = BlackPixel(d.x, d.screen);
+  attributes.event_mask = kEventMask;
+  Shown s;
+  s.id = XCreateWindow(d.x, RootWindow(d.x, d.screen), client.left, client.top,
+                       static_cast<unsigned>(std::max(1, client.width())),
+                       static_cast<unsigned>(std::max(1, client.height())), 0, CopyFromParent, InputOutput,
+                       CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+  if (s.id == 0 || d.lost) return false;
+  s.gc = XCreateGC(d.x, s.id, 0, nullptr);
+  Atom protocols[] = {d.wmDeleteWindow};
+  XSetWMProtocols(d.x, s.id, protocols, 1);
+  char className[kMaxClassName + 1];
+  windowClassName(window, className, sizeof className);
+  XClassHint classHint;
+  classHint.res_name = className;
+  classHint.res_class = className;
+  XSetClassHint(d.x, s.id, &classHint);
+  XWMHints wmHints{};
+  wmHints.flags = InputHint | StateHint;
+  wmHints.input = True;
+  wmHints.initial_state = NormalState;
+  XSetWMHints(d.x, s.id, &wmHints);
+  Shown& shown = d.windows[window] = std::move(s);
+  d.byId[shown.id] = window;
+  detail::setOnDisplay(*window, true);
+  mirror(d, window, shown);
+  return true;
+}
+
+std::uint64_t displayWindowId(const Window* window) {
+  DisplayState& d = state();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  const auto found = d.windows.find(const_cast<Window*>(window));
+  return found == d.windows.end() ? 0 : found->second.id;
+}
+
+DisplayedFrames displayedFrames(const Window* window) {
+  DisplayState& d = state();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  const auto found = d.windows.find(const_cast<Window*>(window));
+  if (found == d.windows.end()) return DisplayedFrames{};
+  return DisplayedFrames{found->second.begun, found->second.drawn};
+}
+
+void readDisplayKeys(std::uint8_t* keys) {
+  DisplayState& d = state();
+  if (!keys || !d.connected.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> lock(d.mutex);
+  for (int i = 0; i < 256; ++i) keys[i] |= d.keys[i];
+}
+
+DisplayMouse takeDisplayMouse() {
+  DisplayState& d = state();
+  if (!d.connected.load(std::memory_order_acquire)) return DisplayMouse{};
+  std::lock_guard<std::mutex> lock(d.mutex);
+  const DisplayMouse taken = d.mouse;
+  d.mouse.dx = d.mouse.dy = d.mouse.wheel = 0;
+  return taken;
+}
+
+// ---------------------------------------------------------------- the stand-in's side
+
+void detail::windowChanged(Window* window) {
+  DisplayState& d = state();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  const auto found = d.windows.find(window);
+  if (found == d.windows.end() || !d.x || d.lost) return;
+  mirror(d, window, found->second);
+}
+
+void detail::windowGone(Window* window) {
+  DisplayState& d = state();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  const auto found = d.windows.find(window);
+  if (found == d.windows.end()) return;
+  if (d.x && !d.lost) {
+    XFreeGC(d.x, found->second.gc);
+    XDestroyWindow(d.x, found->second.id);
+    XFlush(d.x);
+  }
+  d.byId.erase(found->second.id);
+  d.windows.erase(found);
+}
+
+void detail::showFrame(Window* window, const Picture& picture) {
+  DisplayState& d = state();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  const auto found = d.windows.find(window);
+  if (found == d.windows.end() || !d.x || d.lost) return;
+  Shown& s = found->second;
+  const std::uint32_t width = static_cast<std::uint32_t>(std::max(0, s.client.width()));
+  const std::uint32_t height = static_cast<std::uint32_t>(std::max(0, s.client.height()));
+  if (width == 0 || height == 0 || picture.width == 0 || picture.height == 0 ||
+      picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
+    return;
+  }
+  ++s.begun;
+  s.width = width;
+  s.height = height;
+  s.pixels.resize(static_cast<std::size_t>(width) * height);
+  // Nearest texel of the picture for each pixel of the client area.
+  std::vector<std::uint32_t> columns(width);
+  for (std::uint32_t x = 0; x < width; ++x) {
+    columns[x] = static_cast<std::uint32_t>(std::uint64_t{x} * picture.width / width);
+  }
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint8_t* row =
+        picture.rgba.data() + std::uint64_t{y} * picture.height / height * picture.width * 4;
+    std::uint32_t* out = s.pixels.data() + std::size_t{y} * width;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint8_t* texel = row + std::size_t{columns[x]} * 4;
+      const std::uint32_t pixel = d.red.place(texel[0]) | d.green.place(texel[1]) | d.blue.place(texel[2]);
+      out[x] = d.swapBytes ? __builtin_bswap32(pixel) : pixel;
+    }
+  }
+  if (draw(d, s)) XSync(d.x, False);
+  s.drawn = s.begun;
+}
+
+}  // namespace platform::window
