@@ -63,11 +63,6 @@ DbRecordTable::DbRecordTable(const ovn::DbBinaryFile& file, const std::uint8_t* 
   for (std::uint32_t i = 0; i < textCount; ++i) textOffsets_[textCount_++] = textOffsets[i];
 }
 
-const std::uint8_t* DbRecordTable::record(std::int32_t row) const {
-  if (!records_ || row < 0 || row >= rows_) return nullptr;
-  return records_ + static_cast<std::uint64_t>(row) * recordSize_;
-}
-
 const std::uint8_t* DbRecordTable::field(std::int32_t row, std::uint32_t offset, std::uint32_t width) const {
   const std::uint8_t* base = record(row);
   if (!base || static_cast<std::uint64_t>(offset) + width > recordSize_) return nullptr;

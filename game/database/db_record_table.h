@@ -39,7 +39,10 @@ public:
   std::int32_t rows() const { return rows_; }
   std::uint32_t recordSize() const { return recordSize_; }
   // Record row, or null outside 0..rows-1.
-  const std::uint8_t* record(std::int32_t row) const;
+  const std::uint8_t* record(std::int32_t row) const {
+    if (!records_ || row < 0 || row >= rows_) return nullptr;
+    return records_ + static_cast<std::uint64_t>(row) * recordSize_;
+  }
 
   // Fields of row at a byte offset; 0 (null) when the row or the field's
   // bytes are outside the table.

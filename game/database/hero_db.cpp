@@ -55,6 +55,25 @@ const TextOffsets& comboTexts() {
   return texts;
 }
 
+// The first pair k whose row 2k names the character, or -1: the answer of
+// the pair indices while they are not made (when memory was short).
+[[gnu::noinline]] std::int32_t scanPairs(const DbRecordTable& table, std::int32_t chara) {
+  for (std::int32_t k = 0; 2 * k < table.rows(); ++k) {
+    if (parseCharaId(table.text(2 * k, 0)) == chara) return k;
+  }
+  return -1;
+}
+
+// The first pair k of every character number parsed from row 2k's name
+// (-1 for a name that is null or short, as a scan compares it).
+void indexPairs(ovn::IdIndex& index, const DbRecordTable& table) {
+  const std::int32_t pairs = (table.rows() + 1) / 2;
+  if (!index.reset(static_cast<std::uint32_t>(pairs), "HERO_DB")) return;
+  for (std::int32_t k = 0; k < pairs; ++k) {
+    index.add(static_cast<std::uint32_t>(parseCharaId(table.text(2 * k, 0))), k);
+  }
+}
+
 }  // namespace
 
 const char* const HeroDB::kTableNames[kTableCount] = {
@@ -179,6 +198,8 @@ void HeroDB::parseParameterFile() {
                          comboTexts().count);
   path_ = DbRecordTable(parameterFile_, tables_[kHeroPathData], kPathRecordSize, pathTexts().offsets,
                         pathTexts().count);
+  indexPairs(parameterPairs_, parameter_);
+  indexPairs(pathPairs_, path_);
   bindParameterTables();
   bindSkillTables();
 
@@ -212,10 +233,8 @@ void HeroDB::parseParameterFile() {
 }
 
 std::int32_t HeroDB::findCharaIndex(std::int32_t chara) const {
-  for (std::int32_t k = 0; 2 * k < parameter_.rows(); ++k) {
-    if (parseCharaId(parameter_.text(2 * k, 0)) == chara) return k;
-  }
-  return -1;
+  if (parameterPairs_.ready()) return parameterPairs_.find(static_cast<std::uint32_t>(chara));
+  return scanPairs(parameter_, chara);
 }
 
 const std::uint8_t* HeroDB::findTextRecord(std::int32_t chara, std::int32_t form) const {
@@ -225,10 +244,9 @@ const std::uint8_t* HeroDB::findTextRecord(std::int32_t chara, std::int32_t form
 }
 
 const std::uint8_t* HeroDB::findModelRecord(std::int32_t chara, std::int32_t form) const {
-  for (std::int32_t k = 0; 2 * k < path_.rows(); ++k) {
-    if (parseCharaId(path_.text(2 * k, 0)) == chara) return path_.record(2 * k + (form != 0 ? 1 : 0));
-  }
-  return nullptr;
+  const std::int32_t k =
+      pathPairs_.ready() ? pathPairs_.find(static_cast<std::uint32_t>(chara)) : scanPairs(path_, chara);
+  return k < 0 ? nullptr : path_.record(2 * k + (form != 0 ? 1 : 0));
 }
 
 std::int32_t HeroDB::heroIdAt(std::int32_t k) const {

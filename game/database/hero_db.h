@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/core/id_index.h"
 #include "engine/core/keyed_table.h"
 #include "engine/core/simple_vector.h"
 #include "game/database/db_record_table.h"
@@ -330,6 +331,11 @@ private:
   DbRecordTable parameter_;
   DbRecordTable path_;
   DbRecordTable combo_;
+  // The pair index k of each character number in "HeroParameter" and in
+  // "HeroPathData" (the first pair of a number), built when the file is
+  // parsed.
+  ovn::IdIndex parameterPairs_;
+  ovn::IdIndex pathPairs_;
   std::int32_t heroCount_ = 0;
   // Per character and form: rows of "HeroComboList"; heroCount_ lists each.
   ovn::SimpleVector<std::int32_t>* comboLists_[2] = {};

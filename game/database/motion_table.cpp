@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/core/id_index.h"
 #include "engine/core/json.h"
 #include "engine/core/load/json_core.h"
 #include "engine/core/memory.h"
@@ -15,6 +16,7 @@ struct NameList {
   std::int32_t count = 0;
   std::uint32_t* ids = nullptr;
   char* names = nullptr;  // count slots of MotionTable::kNameSlot bytes
+  ovn::IdIndex index;     // the first index of each id
 };
 
 NameList base;
@@ -28,7 +30,10 @@ ovn::LH_Json handle;
 void freeList(NameList& list) {
   if (list.ids) ovn::memory::release(list.ids);
   if (list.names) ovn::memory::release(list.names);
-  list = NameList{};
+  list.count = 0;
+  list.ids = nullptr;
+  list.names = nullptr;
+  list.index.clear();
 }
 
 void fillList(NameList& list, const ovn::JsonElement* root, const char* member, const char* tag, bool markers) {
@@ -63,9 +68,13 @@ void fillList(NameList& list, const ovn::JsonElement* root, const char* member, 
     const std::size_t length = name.size() < MotionTable::kNameSlot - 1 ? name.size() : MotionTable::kNameSlot - 1;
     if (length) std::memcpy(list.names + std::uint64_t{i} * MotionTable::kNameSlot, name.data(), length);
   }
+  if (list.index.reset(n, tag)) {
+    for (std::uint32_t i = 0; i < n; ++i) list.index.add(list.ids[i], static_cast<std::int32_t>(i));
+  }
 }
 
 std::int32_t findIn(const NameList& list, std::uint32_t id) {
+  if (list.index.ready()) return list.index.find(id);
   for (std::int32_t i = 0; i < list.count; ++i) {
     if (list.ids[i] == id) return i;
   }

@@ -62,6 +62,7 @@ void ShotParameterDB::freeNameIds() {
   if (nameIds_) ovn::memory::release(nameIds_);
   nameIds_ = nullptr;
   nameIdCount_ = 0;
+  rowOfNameId_.clear();
 }
 
 std::uint32_t ShotParameterDB::rowNameId(std::int32_t row) const {
@@ -144,9 +145,11 @@ void ShotParameterDB::parse(const ovn::DbBinaryFile& file) {
     }
     nameIdCount_ = rows;
   }
+  const bool indexed = rowOfNameId_.reset(static_cast<std::uint32_t>(nameIdCount_), "DB_SHOT");
   for (std::int32_t row = 0; row < rows; ++row) {
     const char* name = table_.text(row, kName);
     nameIds_[row] = name ? ovn::crc32String(name) : 0;
+    if (indexed) rowOfNameId_.add(nameIds_[row], row);
     registerTableModel(table_.text(row, kSecondModel), table_.i32(row, kModelCount));
   }
 }
@@ -376,6 +379,7 @@ const std::uint8_t* shotParameter(std::int32_t index) { return database.table_.r
 
 std::int32_t shotIndex(std::uint32_t nameId) {
   const ShotParameterDB& db = database;
+  if (db.rowOfNameId_.ready()) return db.rowOfNameId_.find(nameId);
   for (std::int32_t row = 0; row < db.nameIdCount_; ++row) {
     if (db.nameIds_[row] == nameId) return row;
   }

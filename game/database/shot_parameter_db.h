@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "engine/core/id_index.h"
 #include "engine/core/keyed_table.h"
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
@@ -164,6 +165,7 @@ private:
   const ovn::DbBinaryFile* file_ = nullptr;
   std::uint32_t* nameIds_ = nullptr;  // tag "DB_SHOT"
   std::int32_t nameIdCount_ = 0;
+  ovn::IdIndex rowOfNameId_;  // the first row of each name id, built with nameIds_
   DbRecordTable table_;
   std::uint32_t lastModelId_ = 0;
   std::uint32_t lastTypeId_ = 0;

@@ -144,6 +144,11 @@ bool StageList::readRows() {
     if (!currentTable_) {
       if (tablesVisited_ == 1) {
         records_.resize(records_.count());
+        if (ids_.reset(records_.count(), "Set::instance_")) {
+          for (std::uint32_t i = 0; i < records_.count(); ++i) {
+            if (!records_[i].nameCut) ids_.add(records_[i].id, static_cast<std::int32_t>(i));
+          }
+        }
         return true;
       }
       currentTable_ = stageFile_.findTable(ovn::crc32String("StageDataStruct"));
@@ -189,6 +194,10 @@ std::uint32_t StageList::count() const {
 const StageRecord* StageList::recordAt(std::uint32_t i) const { return i < records_.count() ? &records_[i] : nullptr; }
 
 const StageRecord* StageList::findById(std::uint32_t id) const {
+  if (ids_.ready()) {
+    const std::int32_t i = ids_.find(id);
+    return i < 0 ? nullptr : &records_[static_cast<std::uint32_t>(i)];
+  }
   for (const StageRecord& record : records_) {
     if (record.id == id && !record.nameCut) return &record;
   }
@@ -199,6 +208,7 @@ const StageRecord* StageList::findByName(const char* name) const { return findBy
 
 std::int32_t StageList::indexOf(std::uint32_t id) const {
   const std::uint32_t loaded = count();
+  if (loaded > 0 && ids_.ready()) return ids_.find(id);
   for (std::uint32_t i = 0; i < loaded; ++i) {
     if (records_[i].id == id && !records_[i].nameCut) return static_cast<std::int32_t>(i);
   }

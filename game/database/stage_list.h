@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/core/id_index.h"
 #include "engine/core/keyed_table.h"
 #include "engine/core/simple_vector.h"
 
@@ -101,6 +102,9 @@ private:
   std::int32_t tablesVisited_ = 0;
   std::int32_t row_ = 0;
   ovn::SimpleVector<StageRecord> records_;
+  // The first record of each id (cut names left out), built once every row
+  // is read; lookups while loading scan.
+  ovn::IdIndex ids_;
 };
 
 // The story group of a text: an optional '-' and decimal digits; -1 for

@@ -1,9 +1,9 @@
-// Database lookups: HeroDB::findTextRecord (a linear scan that parses each
-// row's "chNNN" name) and the stage list's findById and indexOf (a linear
-// scan of name ids), at 30, 300 and 3,000 rows, beside a std::unordered_map
-// and a sorted std::vector keyed the same way. Each iteration looks up
-// every key once, so the figures are per table pass; the last key of the
-// table is the scans' worst case.
+// Database lookups: HeroDB::findTextRecord (by character number), and the
+// stage list's findById and indexOf (by name id), at 30, 300 and 3,000
+// rows, each side by side with a std::unordered_map of the same keys to the
+// same answers built beforehand. Every iteration times a pass over every
+// key with each in turn (CPU time of the calling thread, the only one
+// working); the counters give the time per lookup of both and their ratio.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/ratio_clock.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "game/database/hero_db.h"
@@ -87,47 +88,41 @@ private:
   std::vector<std::string> stageNames_;
 };
 
-// ---- heroes ----
-
-void HeroFindTextRecord(benchmark::State& state) {
-  Tables tables(static_cast<std::int32_t>(state.range(0)));
-  const vask::HeroDB* db = vask::HeroDB::getInstance();
-  const std::vector<std::int32_t> keys = heroNumbers(static_cast<std::int32_t>(state.range(0)) / 2);
+// Times passes over the keys by ours and by the map in turn and reports
+// the time per lookup of each and their ratio.
+template <class Ours, class Map>
+void sideBySide(benchmark::State& state, std::size_t keys, Ours&& ours, Map&& map) {
+  const int passes = static_cast<int>(std::max<std::size_t>(1, 100000 / keys));
+  double seconds[2] = {0.0, 0.0};
   for (auto _ : state) {
-    for (std::int32_t key : keys) benchmark::DoNotOptimize(db->findTextRecord(key, 0));
+    seconds[0] += ovn::bench::perCall(passes, ours);
+    seconds[1] += ovn::bench::perCall(passes, map);
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
+  const double lookups = static_cast<double>(state.iterations()) * static_cast<double>(keys);
+  state.counters["ns per lookup"] = seconds[0] * 1e9 / lookups;
+  state.counters["map ns per lookup"] = seconds[1] * 1e9 / lookups;
+  state.counters["ours/map"] = seconds[0] / seconds[1];
 }
 
-void HeroUnorderedMap(benchmark::State& state) {
+void BM_HeroFindTextRecord(benchmark::State& state) {
   Tables tables(static_cast<std::int32_t>(state.range(0)));
   const vask::HeroDB* db = vask::HeroDB::getInstance();
   const std::vector<std::int32_t> keys = heroNumbers(static_cast<std::int32_t>(state.range(0)) / 2);
+  // The same answers: the first pair of a number (numbers past 999 repeat).
   std::unordered_map<std::int32_t, const std::uint8_t*> map;
   for (std::int32_t k = 0; k < db->getHeroCount(); ++k) map.emplace(db->heroIdAt(k), db->parameterTable().record(2 * k));
-  for (auto _ : state) {
-    for (std::int32_t key : keys) benchmark::DoNotOptimize(map.find(key)->second);
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
+  sideBySide(
+      state, keys.size(),
+      [&] {
+        for (std::int32_t key : keys) benchmark::DoNotOptimize(db->findTextRecord(key, 0));
+      },
+      [&] {
+        for (std::int32_t key : keys) {
+          const auto it = map.find(key);
+          benchmark::DoNotOptimize(it == map.end() ? db->parameterTable().record(0) : it->second);
+        }
+      });
 }
-
-void HeroSortedVector(benchmark::State& state) {
-  Tables tables(static_cast<std::int32_t>(state.range(0)));
-  const vask::HeroDB* db = vask::HeroDB::getInstance();
-  const std::vector<std::int32_t> keys = heroNumbers(static_cast<std::int32_t>(state.range(0)) / 2);
-  std::vector<std::pair<std::int32_t, const std::uint8_t*>> sorted;
-  for (std::int32_t k = 0; k < db->getHeroCount(); ++k) sorted.emplace_back(db->heroIdAt(k), db->parameterTable().record(2 * k));
-  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto _ : state) {
-    for (std::int32_t key : keys) {
-      auto it = std::lower_bound(sorted.begin(), sorted.end(), key, [](const auto& e, std::int32_t k) { return e.first < k; });
-      benchmark::DoNotOptimize(it->second);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
-}
-
-// ---- stages ----
 
 std::vector<std::uint32_t> stageIds(const Tables& tables) {
   std::vector<std::uint32_t> ids;
@@ -135,60 +130,46 @@ std::vector<std::uint32_t> stageIds(const Tables& tables) {
   return ids;
 }
 
-void StageFindById(benchmark::State& state) {
-  Tables tables(static_cast<std::int32_t>(state.range(0)));
-  const vask::StageList* list = vask::StageList::getInstance();
-  const std::vector<std::uint32_t> ids = stageIds(tables);
-  for (auto _ : state) {
-    for (std::uint32_t id : ids) benchmark::DoNotOptimize(list->findById(id));
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(ids.size()));
-}
-
-void StageIndexOf(benchmark::State& state) {
-  Tables tables(static_cast<std::int32_t>(state.range(0)));
-  const vask::StageList* list = vask::StageList::getInstance();
-  const std::vector<std::uint32_t> ids = stageIds(tables);
-  for (auto _ : state) {
-    for (std::uint32_t id : ids) benchmark::DoNotOptimize(list->indexOf(id));
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(ids.size()));
-}
-
-void StageUnorderedMap(benchmark::State& state) {
+void BM_StageFindById(benchmark::State& state) {
   Tables tables(static_cast<std::int32_t>(state.range(0)));
   const vask::StageList* list = vask::StageList::getInstance();
   const std::vector<std::uint32_t> ids = stageIds(tables);
   std::unordered_map<std::uint32_t, const vask::StageRecord*> map;
   for (std::uint32_t i = 0; i < list->count(); ++i) map.emplace(list->recordAt(i)->id, list->recordAt(i));
-  for (auto _ : state) {
-    for (std::uint32_t id : ids) benchmark::DoNotOptimize(map.find(id)->second);
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(ids.size()));
+  sideBySide(
+      state, ids.size(),
+      [&] {
+        for (std::uint32_t id : ids) benchmark::DoNotOptimize(list->findById(id));
+      },
+      [&] {
+        for (std::uint32_t id : ids) {
+          const auto it = map.find(id);
+          benchmark::DoNotOptimize(it == map.end() ? nullptr : it->second);
+        }
+      });
 }
 
-void StageSortedVector(benchmark::State& state) {
+void BM_StageIndexOf(benchmark::State& state) {
   Tables tables(static_cast<std::int32_t>(state.range(0)));
   const vask::StageList* list = vask::StageList::getInstance();
   const std::vector<std::uint32_t> ids = stageIds(tables);
-  std::vector<std::pair<std::uint32_t, const vask::StageRecord*>> sorted;
-  for (std::uint32_t i = 0; i < list->count(); ++i) sorted.emplace_back(list->recordAt(i)->id, list->recordAt(i));
-  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto _ : state) {
-    for (std::uint32_t id : ids) {
-      auto it = std::lower_bound(sorted.begin(), sorted.end(), id, [](const auto& e, std::uint32_t k) { return e.first < k; });
-      benchmark::DoNotOptimize(it->second);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(ids.size()));
+  std::unordered_map<std::uint32_t, std::int32_t> map;
+  for (std::uint32_t i = 0; i < list->count(); ++i) map.emplace(list->recordAt(i)->id, static_cast<std::int32_t>(i));
+  sideBySide(
+      state, ids.size(),
+      [&] {
+        for (std::uint32_t id : ids) benchmark::DoNotOptimize(list->indexOf(id));
+      },
+      [&] {
+        for (std::uint32_t id : ids) {
+          const auto it = map.find(id);
+          benchmark::DoNotOptimize(it == map.end() ? -1 : it->second);
+        }
+      });
 }
 
 }  // namespace
 
-BENCHMARK(HeroFindTextRecord)->Arg(30)->Arg(300)->Arg(3000);
-BENCHMARK(HeroUnorderedMap)->Arg(30)->Arg(300)->Arg(3000);
-BENCHMARK(HeroSortedVector)->Arg(30)->Arg(300)->Arg(3000);
-BENCHMARK(StageFindById)->Arg(30)->Arg(300)->Arg(3000);
-BENCHMARK(StageIndexOf)->Arg(30)->Arg(300)->Arg(3000);
-BENCHMARK(StageUnorderedMap)->Arg(30)->Arg(300)->Arg(3000);
-BENCHMARK(StageSortedVector)->Arg(30)->Arg(300)->Arg(3000);
+BENCHMARK(BM_HeroFindTextRecord)->Arg(30)->Arg(300)->Arg(3000);
+BENCHMARK(BM_StageFindById)->Arg(30)->Arg(300)->Arg(3000);
+BENCHMARK(BM_StageIndexOf)->Arg(30)->Arg(300)->Arg(3000);

@@ -1,16 +1,20 @@
-// Name lookups of the shot table (shotParameterByNameId, a linear scan of
-// the rows' name ids) and the motion table (MotionTable::findIndex, a hash
-// of the name and a linear scan of ids) at 300 and 3,000 entries, beside a
-// std::unordered_map keyed the same way. Each iteration looks up every key
-// once, so the figures are per table pass.
+// Name lookups of the shot table (shotParameterByNameId, by name id) and the
+// motion table (MotionTable::findIndex, by name text: its id is computed
+// first) at 30, 300 and 3,000 entries, each side by side with a
+// std::unordered_map keyed the same way (by id; by text) giving the same
+// answers. Every iteration times a pass over every key with each in turn
+// (CPU time of the calling thread, the only one working); the counters give
+// the time per lookup of both and their ratio.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "bench/ratio_clock.h"
 #include "engine/core/json.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
@@ -28,6 +32,22 @@ std::vector<std::string> names(std::int32_t n, const char* prefix) {
   return out;
 }
 
+// Times passes over the keys by ours and by the map in turn and reports
+// the time per lookup of each and their ratio.
+template <class Ours, class Map>
+void sideBySide(benchmark::State& state, std::size_t keys, Ours&& ours, Map&& map) {
+  const int passes = static_cast<int>(std::max<std::size_t>(1, 100000 / keys));
+  double seconds[2] = {0.0, 0.0};
+  for (auto _ : state) {
+    seconds[0] += ovn::bench::perCall(passes, ours);
+    seconds[1] += ovn::bench::perCall(passes, map);
+  }
+  const double lookups = static_cast<double>(state.iterations()) * static_cast<double>(keys);
+  state.counters["ns per lookup"] = seconds[0] * 1e9 / lookups;
+  state.counters["map ns per lookup"] = seconds[1] * 1e9 / lookups;
+  state.counters["ours/map"] = seconds[0] / seconds[1];
+}
+
 void BM_ShotParameterByNameId(benchmark::State& state) {
   const std::int32_t n = static_cast<std::int32_t>(state.range(0));
   const std::vector<std::string> keys = names(n, "SHOT_");
@@ -42,10 +62,22 @@ void BM_ShotParameterByNameId(benchmark::State& state) {
     for (int pass = 0; pass < 100000 && loader->activeCount() > 0; ++pass) loader->update();
   }
   std::vector<std::uint32_t> ids;
-  for (const std::string& key : keys) ids.push_back(ovn::crc32String(key.c_str()));
-  for (auto _ : state) {
-    for (std::uint32_t id : ids) benchmark::DoNotOptimize(vask::shotParameterByNameId(id));
+  std::unordered_map<std::uint32_t, const std::uint8_t*> map;
+  for (const std::string& key : keys) {
+    ids.push_back(ovn::crc32String(key.c_str()));
+    map.emplace(ids.back(), vask::shotParameter(static_cast<std::int32_t>(ids.size() - 1)));
   }
+  sideBySide(
+      state, ids.size(),
+      [&] {
+        for (std::uint32_t id : ids) benchmark::DoNotOptimize(vask::shotParameterByNameId(id));
+      },
+      [&] {
+        for (std::uint32_t id : ids) {
+          const auto it = map.find(id);
+          benchmark::DoNotOptimize(it == map.end() ? nullptr : it->second);
+        }
+      });
   vask::ShotParameterDB::shutdown();
   ovn::Loader::destroy();
   platform::file::clearMemoryFiles();
@@ -60,40 +92,23 @@ void BM_MotionFindIndex(benchmark::State& state) {
   ovn::JsonDocument document;
   document.parse(json.c_str());
   vask::MotionTable::build(document.root());
-  for (auto _ : state) {
-    for (const std::string& key : keys) benchmark::DoNotOptimize(vask::MotionTable::findIndex(key.c_str()));
-  }
-  vask::MotionTable::destroy();
-}
-
-// The peer: the same keys in a hash map, looked up by the name id (as the
-// shot lookups are) and by the name text (as findIndex is).
-void BM_UnorderedMapById(benchmark::State& state) {
-  const std::int32_t n = static_cast<std::int32_t>(state.range(0));
-  std::unordered_map<std::uint32_t, std::int32_t> map;
-  std::vector<std::uint32_t> ids;
-  for (const std::string& key : names(n, "SHOT_")) {
-    ids.push_back(ovn::crc32String(key.c_str()));
-    map.emplace(ids.back(), static_cast<std::int32_t>(ids.size() - 1));
-  }
-  for (auto _ : state) {
-    for (std::uint32_t id : ids) benchmark::DoNotOptimize(map.find(id));
-  }
-}
-
-void BM_UnorderedMapByName(benchmark::State& state) {
-  const std::int32_t n = static_cast<std::int32_t>(state.range(0));
-  const std::vector<std::string> keys = names(n, "MOTION_NAME_");
   std::unordered_map<std::string, std::int32_t> map;
   for (std::int32_t i = 0; i < n; ++i) map.emplace(keys[i], i);
-  for (auto _ : state) {
-    for (const std::string& key : keys) benchmark::DoNotOptimize(map.find(key));
-  }
+  sideBySide(
+      state, keys.size(),
+      [&] {
+        for (const std::string& key : keys) benchmark::DoNotOptimize(vask::MotionTable::findIndex(key.c_str()));
+      },
+      [&] {
+        for (const std::string& key : keys) {
+          const auto it = map.find(key);
+          benchmark::DoNotOptimize(it == map.end() ? -1 : it->second);
+        }
+      });
+  vask::MotionTable::destroy();
 }
 
 }  // namespace
 
-BENCHMARK(BM_ShotParameterByNameId)->Arg(300)->Arg(3000);
-BENCHMARK(BM_UnorderedMapById)->Arg(300)->Arg(3000);
-BENCHMARK(BM_MotionFindIndex)->Arg(300)->Arg(3000);
-BENCHMARK(BM_UnorderedMapByName)->Arg(300)->Arg(3000);
+BENCHMARK(BM_ShotParameterByNameId)->Arg(30)->Arg(300)->Arg(3000);
+BENCHMARK(BM_MotionFindIndex)->Arg(30)->Arg(300)->Arg(3000);

@@ -104,6 +104,22 @@ TEST_F(HeroDatabase, HeroCountIsPairsOfRowsAndAtLeastOne) {
   }
 }
 
+TEST_F(HeroDatabase, ARepeatedCharacterAnswersItsFirstPair) {
+  HeroDB* db = loadHeroes({parameterRow("ch007"), parameterRow(nullptr), parameterRow("ch007"), parameterRow(nullptr),
+                           parameterRow(nullptr), parameterRow(nullptr), parameterRow(nullptr)},
+                          {}, {DbRecord(760), DbRecord(760), DbRecord(760).text(0, "ch007"), DbRecord(760),
+                               DbRecord(760).text(0, "ch007")});
+  ASSERT_NE(db, nullptr);
+  EXPECT_EQ(db->findCharaIndex(7), 0);
+  EXPECT_EQ(db->findCharaIndex(-1), 2);  // a pair without a name, as a scan compares it
+  EXPECT_EQ(db->findTextRecord(7, 1), db->parameterTable().record(1));
+  EXPECT_EQ(db->findTextRecord(-1, 1), db->parameterTable().record(5));
+  EXPECT_EQ(db->findTextRecord(-1, 0), db->parameterTable().record(4));
+  EXPECT_EQ(db->findModelRecord(7, 0), db->pathTable().record(2));
+  EXPECT_EQ(db->findModelRecord(7, 1), db->pathTable().record(3));
+  EXPECT_EQ(db->findModelRecord(-1, 0), db->pathTable().record(0));
+}
+
 TEST_F(HeroDatabase, CharacterSearchAndItsDefaults) {
   HeroDB* db = loadHeroes({parameterRow("ch01"), parameterRow(nullptr), parameterRow("ch000x"), parameterRow(nullptr),
                            parameterRow("ch012abc"), parameterRow("ch012_f"), parameterRow("ch003").i8(192, -2),

@@ -114,6 +114,17 @@ TEST_F(StageListTest, LookupsBeforeTheLoadEnds) {
   EXPECT_EQ(stageIndexHook(id), 5);
 }
 
+TEST_F(StageListTest, ARepeatedNameAnswersItsFirstRecord) {
+  writeStages({stageRow("st001", "1"), stageRow("st002", "2"), stageRow("st001", "3")});
+  StageList* list = StageList::createInstance();
+  ASSERT_TRUE(load(*list));
+  const std::uint32_t id = ovn::crc32String("st001");
+  EXPECT_EQ(list->findById(id), list->recordAt(0));
+  EXPECT_EQ(list->indexOf(id), 0);
+  EXPECT_EQ(list->indexOf(ovn::crc32String("st002")), 1);
+  EXPECT_EQ(list->findByName("st003"), nullptr);
+}
+
 TEST_F(StageListTest, NameThatDoesNotFitNeverMatches) {
   const std::string longName(300, 's');
   writeStages({stageRow(longName), stageRow(longName.substr(0, 255))});
