@@ -6,6 +6,8 @@
 #include "engine/app/top_priority_task.h"
 #include "engine/text/text_database_system.h"
 #include "game/basecamp/menu_startup.h"
+#include "game/actor/actor_manager.h"
+#include "game/chara/hero/hero.h"
 #include "game/chara/status/effect_sequencer.h"
 #include "game/database/alignment_color_table.h"
 #include "game/database/basecamp.h"
@@ -189,6 +191,8 @@ void installGameStart() {
   ovn::TopPriorityTask::setGameTasks(&kSystemTasks);
   // The sound manager makes the effect sequencer its child.
   SoundManager::setEffectSequencerCreator([](ovn::TaskBase* parent) { EffectSequencer::create(parent); });
+  // The actor manager creates heroes, which sit above it.
+  ActorManager::setHeroClass(&Hero::kManagerClass);
   ovn::BootTask::setGameSteps(&kBootSteps);
   ovn::setLoadingScreenQuery(&vask::NowLoadingTask::isLoadingScreenShowing);
 }
@@ -197,6 +201,7 @@ void uninstallGameStart() {
   ovn::Application::setGameServices(nullptr);
   ovn::TopPriorityTask::setGameTasks(nullptr);
   SoundManager::setEffectSequencerCreator(nullptr);
+  ActorManager::setHeroClass(nullptr);
   ovn::BootTask::setGameSteps(nullptr);
   ovn::setLoadingScreenQuery(nullptr);
 }

@@ -43,6 +43,16 @@ Matrix4 makeRotationFromAngles(const Vector4& angles) {
   return m;
 }
 
+Vector4 matrixToEulerAngles(const Matrix4& m) {
+  const Vector4& r0 = m.row[0];
+  const Vector4& r1 = m.row[1];
+  const Vector4& r2 = m.row[2];
+  // std::atan2 gives 0 for two zero inputs, as the angles want.
+  if (r2.y > 0.995f) return Vector4{-kHalfPi, 0.0f, std::atan2(-r0.z, r0.x), 0.0f};
+  if (r2.y < -0.995f) return Vector4{kHalfPi, 0.0f, std::atan2(r0.z, r0.x), 0.0f};
+  return Vector4{std::asin(-r2.y), std::atan2(r2.x, r2.z), std::atan2(r0.y, r1.y), 0.0f};
+}
+
 Matrix4 rotationMatrixFromAngles(const Vector4& angles) {
   Vector4 s;
   Vector4 c;

@@ -132,6 +132,14 @@ Matrix4 matrixFromAngles(const Vector4& angles);
 // Row 2 is the forward axis: yaw y alone gives (sin y, 0, cos y).
 Matrix4 makeRotationFromAngles(const Vector4& angles);
 
+// The angles (pitch, yaw, roll, 0) of the rotation in rows 0 to 2, the
+// inverse of makeRotationFromAngles: pitch = asin(-r2.y), yaw = atan2(r2.x,
+// r2.z), roll = atan2(r0.y, r1.y). Near the poles (r2.y above 0.995 or below
+// -0.995) the yaw is 0 and the roll takes the whole turn: (-pi/2, 0,
+// atan2(-r0.z, r0.x)) or (pi/2, 0, atan2(r0.z, r0.x)). An angle whose two
+// atan2 inputs are both 0 is 0.
+Vector4 matrixToEulerAngles(const Matrix4& m);
+
 // RotY(y) x RotX(x) x RotZ(z) of an angle vector: yaw, then pitch, then
 // roll, the order of effect emitters' own rotations.
 //   row 0 = (cy*cz - sy*sx*sz, cy*sz + sy*sx*cz, -sy*cx, 0)

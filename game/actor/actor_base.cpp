@@ -5,6 +5,7 @@
 
 #include "engine/animation/animation_controller.h"
 #include "engine/collision/physics/collision_hit.h"
+#include "engine/app/message/message_system.h"
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
@@ -370,6 +371,20 @@ void ActorBase::updateTimeScale(float) {
 // ---- Network ---------------------------------------------------------------------------
 
 bool ActorBase::isOnline() const { return NetTask::isSessionActive(); }
+
+void ActorBase::postState(bool playerFlag, bool padControlled) const {
+  ActorManager* manager = ActorManager::getInstance();
+  if (!manager || isSuspended() || !message::MessageSystem::getInstance()) return;
+  ActorStateRecord record;
+  record.nameHash = nameHash_;
+  record.charaId = charaId_;
+  record.team = team_;
+  record.position = position_;
+  record.rotation = rotation_;
+  record.playerFlag = playerFlag ? 1 : 0;
+  record.padControlled = padControlled ? 1 : 0;
+  manager->postState(record);
+}
 
 bool ActorBase::isNetworkDriven() const {
   if (!(flags_ & kActorNetworkSynced) || getNetIndex() < 0 || !isOnline()) return false;

@@ -25,9 +25,8 @@
 // arguments yet).
 //
 // Still to join: the status object's per-frame update (frame step 7), the
-// motion-command runtime the actor owns, sendStatusSync's packet (both need
-// the character status and the runtime, which sit above this library), and
-// the state record posted to the actor state sender.
+// motion-command runtime the actor owns and sendStatusSync's packet (both
+// need the character status and the runtime, which sit above this library).
 //
 // Threads: constructed, run and destroyed by the task tree (MainThread);
 // the draw phase runs on a distribution thread.
@@ -219,6 +218,11 @@ public:
   // Online, synchronised, and the current controller (if any) is not the
   // network controller.
   bool isNetworkLocal() const;
+  // This frame's state record (name id, character, team, position,
+  // rotation and the two flags) to the actor state sender, through the actor
+  // manager; nothing while the task is suspended or without a message
+  // system. Major actors and the master post from their update bodies.
+  void postState(bool playerFlag, bool padControlled) const;
 
   // ---- Components, held actors, handles --------------------------------------------
   void addComponent(ActorComponent* component) { components_.add(component); }

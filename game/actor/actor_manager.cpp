@@ -1,22 +1,47 @@
 #include "game/actor/actor_manager.h"
 
 #include <atomic>
+#include <cstdio>
+#include <new>
 
+#include "engine/app/message/message_system.h"
+#include "engine/app/parallel_tasks.h"
+#include "engine/core/memory.h"
+#include "engine/online/matching.h"
+#include "game/actor/actor_base.h"
 #include "game/actor/actor_cache_model.h"
+#include "game/actor/actor_effect.h"
+#include "game/actor/hit_helper.h"
+#include "game/chara/kind/costume_manager.h"
+#include "game/chara/kind/hero_chara_id.h"
+#include "game/save/user_slot_data.h"
+#include "game/stage/game_task.h"
 
 namespace vask {
 
 namespace {
 
 ActorManager* instance = nullptr;
+const ActorManager::HeroClass* heroClass = nullptr;
 std::atomic<std::uint32_t> serialCounter{0};
-constexpr std::size_t kReservedEntries = 512;
+// The hero name counter: changed only on the task tree's thread.
+std::uint32_t heroCounter = 0;
+
+constexpr const char* kCategoryNames[ActorManager::kCategoryCount] = {
+    "NONE", "HERO", "ENEMY", "BULLET", "DECOY", "GADGET", "MOB", "NPC", "CACHE",
+};
+constexpr std::int32_t kAlternateFormChara = 16;
+constexpr std::uint32_t kActorFlag4000 = 0x4000;
+
+// 1 after -1 (0 is never given), else + 1.
+std::uint32_t stepCounter(std::uint32_t previous) { return previous == 0xFFFFFFFFu ? 1u : previous + 1u; }
 
 // A bare task whose readiness is its enabled byte (0 at creation); its
 // children's draw phase is distributed.
 class ActorContainer final : public ovn::TaskBase {
 public:
-  explicit ActorContainer(ovn::TaskBase* parent) : ovn::TaskBase(parent, "ACTOR_CONTAINER", 0, 8) {}
+  explicit ActorContainer(ovn::TaskBase* parent)
+      : ovn::TaskBase(parent, "ACTOR_CONTAINER", 0, 1u << ovn::TaskBase::kPhaseDraw) {}
   bool query() override { return enabled_ != 0; }
   std::uint8_t enabled_ = 0;
 };
@@ -28,9 +53,19 @@ void releaseActor(void* object) {
   if (!actor->hasFlags(ovn::TaskBase::kFlagDetached)) actor->onHandleReleased();
 }
 
+void parallelUpdate(float dt) {
+  if (instance) instance->collisionParallelUpdate(dt);
+}
+
 bool validCategory(std::int32_t category) { return category >= 0 && category < ActorManager::kCategoryCount; }
 
+bool isSuspendedActor(const ActorBase* actor) { return actor->isSuspended(); }
+
 }  // namespace
+
+// ---- Instance ---------------------------------------------------------------------------
+
+void ActorManager::setHeroClass(const HeroClass* hooks) { heroClass = hooks; }
 
 ActorManager* ActorManager::createInstance(ovn::TaskBase* parent) {
   if (!instance && parent) instance = new ("ActorManager") ActorManager(parent);
@@ -41,20 +76,29 @@ ActorManager* ActorManager::getInstance() { return instance; }
 
 std::uint32_t ActorManager::nextSerial() {
   std::uint32_t previous = serialCounter.load(std::memory_order_relaxed);
-  std::uint32_t next = 0;
-  do {
-    next = previous == 0xFFFFFFFFu ? 1u : previous + 1u;
-  } while (!serialCounter.compare_exchange_weak(previous, next, std::memory_order_relaxed));
-  return next;
+  while (!serialCounter.compare_exchange_weak(previous, stepCounter(previous), std::memory_order_relaxed)) {
+  }
+  return stepCounter(previous);
+}
+
+const char* ActorManager::getCategoryName(std::int32_t category) {
+  return isLookupCategory(category) ? kCategoryNames[category] : kCategoryNames[0];
 }
 
 ActorManager::ActorManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "ActorManager", 0, 0) {
-  for (std::vector<Entry>& list : lists_) list.reserve(kReservedEntries);
+  for (List& list : lists_) list.reserve(kReservedEntries);
+  ActorEffect::create(this);
+  HitHelper::create(this);
   for (ovn::TaskBase*& container : containers_) container = new ("ACT_CON") ActorContainer(this);
+  stateSender_ = sendStateManager::create(this);
+  ovn::CollisionParallelTask::setUpdate(ovn::CollisionParallelTask::kActorManager, &parallelUpdate);
 }
 
 ActorManager::~ActorManager() {
-  if (instance == this) instance = nullptr;
+  if (instance == this) {
+    ovn::CollisionParallelTask::setUpdate(ovn::CollisionParallelTask::kActorManager, nullptr);
+    instance = nullptr;
+  }
   releaseAll(true);
 }
 
@@ -62,26 +106,38 @@ ovn::TaskBase* ActorManager::container(std::int32_t index) const {
   return index >= 0 && index < kContainerCount ? containers_[index] : nullptr;
 }
 
+// ---- Registration -------------------------------------------------------------------------
+
 void ActorManager::registerActor(ActorBase* actor, const char* name) {
   if (!actor) return;
   actor->setName(name ? name : "");
   const std::int32_t category = actor->getCategory();
   if (!validCategory(category)) return;
-  Entry entry{actor, {}};
-  ovn::makeShared(entry.ref, actor, &releaseActor);
-  actor->bindSelfHandle(entry.ref);
-  lists_[category].push_back(entry);
+  char tag[128];
+  std::snprintf(tag, sizeof(tag), "SP_%d %s", category, actor->getName());
+  void* block = ovn::memory::allocate(sizeof(StrongRecord), tag, 0);
+  if (!block) return;
+  auto* record = new (block) StrongRecord{actor, {}};
+  ovn::makeShared(record->ref, actor, &releaseActor);
+  actor->bindSelfHandle(record->ref);
+  lists_[category].push(record);
+}
+
+void ActorManager::releaseAt(List& list, std::uint32_t index) {
+  StrongRecord* record = list[index];
+  // Out of the list before the release, which may reach the actor.
+  list.eraseAt(index);
+  record->ref.release();
+  record->~StrongRecord();
+  ovn::memory::release(record);
 }
 
 void ActorManager::removeActor(ActorBase* actor) {
   if (!actor || !validCategory(actor->getCategory())) return;
-  std::vector<Entry>& list = lists_[actor->getCategory()];
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (it->actor == actor) {
-      // Out of the list before the release, which may reach the actor.
-      ovn::SharedRef ref = it->ref;
-      list.erase(it);
-      ref.release();
+  List& list = lists_[actor->getCategory()];
+  for (std::uint32_t i = 0; i < list.count(); ++i) {
+    if (list[i]->actor == actor) {
+      releaseAt(list, i);
       return;
     }
   }
@@ -90,17 +146,252 @@ void ActorManager::removeActor(ActorBase* actor) {
 void ActorManager::releaseAll(bool includeCache) {
   for (std::int32_t category = 0; category < kCategoryCount; ++category) {
     if (category == ActorBase::kCategoryCache && !includeCache) continue;
-    while (!lists_[category].empty()) removeActor(lists_[category].front().actor);
+    while (lists_[category].count() > 0) releaseAt(lists_[category], 0);
   }
 }
 
+// ---- Lookups --------------------------------------------------------------------------------
+
 std::int32_t ActorManager::getActorCount(std::int32_t category) const {
-  return validCategory(category) ? static_cast<std::int32_t>(lists_[category].size()) : -1;
+  return isLookupCategory(category) ? static_cast<std::int32_t>(lists_[category].count()) : -1;
+}
+
+std::int32_t ActorManager::getTotalActorCount() const {
+  std::int32_t total = 0;
+  for (std::int32_t category = 1; category < kCategoryCount; ++category) total += getActorCount(category);
+  return total;
+}
+
+ActorBase* ActorManager::getActor(std::int32_t category, std::int32_t index, bool allowSuspended) const {
+  if (!isLookupCategory(category) || index < 0 || static_cast<std::uint32_t>(index) >= lists_[category].count()) {
+    return nullptr;
+  }
+  ActorBase* actor = lists_[category][static_cast<std::uint32_t>(index)]->actor;
+  return allowSuspended || !isSuspendedActor(actor) ? actor : nullptr;
+}
+
+void ActorManager::getActorHandle(ovn::WeakHandle& out, std::int32_t category, std::int32_t index) const {
+  out.release();
+  // Categories are checked too: a number from a message must not index
+  // past the lists.
+  if (ActorBase* actor = getActor(category, index, true)) out.assign(actor->getSelfHandle());
+}
+
+ActorBase* ActorManager::findHeroByNameHash(std::uint32_t nameHash) const {
+  return findActorByNameHash(ActorBase::kCategoryHero, nameHash);
+}
+
+ActorBase* ActorManager::findActorByNameHash(std::int32_t category, std::uint32_t nameHash) const {
+  if (!isLookupCategory(category)) return nullptr;
+  for (const StrongRecord* record : lists_[category]) {
+    if (record->actor->getNameHash() == nameHash) return record->actor;
+  }
+  return nullptr;
+}
+
+ActorBase* ActorManager::findActorBySerial(std::int32_t category, std::uint32_t serial) const {
+  if (!isLookupCategory(category)) return nullptr;
+  for (const StrongRecord* record : lists_[category]) {
+    if (record->actor->getSerial() == serial) return record->actor;
+  }
+  return nullptr;
+}
+
+ActorBase* ActorManager::findHeroOrEnemyByNameHash(std::uint32_t nameHash, bool skipSuspended) const {
+  for (std::int32_t category : {ActorBase::kCategoryHero, ActorBase::kCategoryEnemy}) {
+    for (const StrongRecord* record : lists_[category]) {
+      if (record->actor->getNameHash() != nameHash) continue;
+      if (skipSuspended && isSuspendedActor(record->actor)) continue;
+      return record->actor;
+    }
+  }
+  return nullptr;
+}
+
+ActorBase* ActorManager::findPlayerHeroByNameHash(std::uint32_t nameHash, bool skipSuspended) const {
+  for (const StrongRecord* record : lists_[ActorBase::kCategoryHero]) {
+    const ActorBase* actor = record->actor;
+    if (actor->getNameHash() != nameHash || !actor->hasActorFlag(ActorBase::kActorPlayer)) continue;
+    if (skipSuspended && isSuspendedActor(actor)) continue;
+    return record->actor;
+  }
+  return nullptr;
+}
+
+ActorBase* ActorManager::getPlayerActor(bool skipSuspended) const {
+  const GameTask* game = GameTask::getInstance();
+  auto* player = game ? dynamic_cast<ActorBase*>(game->getPlayer()) : nullptr;
+  if (!player || (skipSuspended && isSuspendedActor(player))) return nullptr;
+  return player;
+}
+
+bool ActorManager::hasBossHero(std::int32_t charaId) const {
+  for (const StrongRecord* record : lists_[ActorBase::kCategoryHero]) {
+    const ActorBase* actor = record->actor;
+    if ((actor->getClassBits() & ActorBase::kClassHero) && actor->getCharaId() == charaId && actor->isBoss()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+ActorBase* ActorManager::findMasterHero() const {
+  for (const StrongRecord* record : lists_[ActorBase::kCategoryHero]) {
+    if (!isSuspendedActor(record->actor) && isMasterCharaId(record->actor->getCharaId())) return record->actor;
+  }
+  return nullptr;
+}
+
+bool ActorManager::beginFighterCursor() {
+  cursor_ = static_cast<std::int32_t>(lists_[ActorBase::kCategoryHero].count() +
+                                      lists_[ActorBase::kCategoryEnemy].count());
+  return cursor_ > 0;
+}
+
+bool ActorManager::nextFighter(ActorBase*& out) {
+  const List& heroes = lists_[ActorBase::kCategoryHero];
+  const List& enemies = lists_[ActorBase::kCategoryEnemy];
+  // An index that a removal has put past the lists is passed over.
+  while (--cursor_ >= 0) {
+    const auto index = static_cast<std::uint32_t>(cursor_);
+    if (index < heroes.count()) {
+      out = heroes[index]->actor;
+      return true;
+    }
+    if (index - heroes.count() < enemies.count()) {
+      out = enemies[index - heroes.count()]->actor;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ActorManager::beginHeroCursor() {
+  cursor_ = static_cast<std::int32_t>(lists_[ActorBase::kCategoryHero].count());
+  return cursor_ > 0;
+}
+
+bool ActorManager::nextHero(ActorBase*& out) {
+  const List& heroes = lists_[ActorBase::kCategoryHero];
+  while (--cursor_ >= 0) {
+    if (static_cast<std::uint32_t>(cursor_) < heroes.count()) {
+      out = heroes[static_cast<std::uint32_t>(cursor_)]->actor;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ActorManager::broadcastHook36(std::int32_t category) {
+  if (!validCategory(category)) return;
+  for (StrongRecord* record : lists_[category]) record->actor->hook36();
+}
+
+void ActorManager::broadcastHook37(std::int32_t category, bool flag) {
+  if (!validCategory(category)) return;
+  for (StrongRecord* record : lists_[category]) record->actor->hook37(flag);
+}
+
+void ActorManager::broadcastHook38(std::int32_t category) {
+  if (!validCategory(category)) return;
+  for (StrongRecord* record : lists_[category]) record->actor->hook38();
+}
+
+void ActorManager::clearFlag4000(std::int32_t category) {
+  if (!isLookupCategory(category)) return;
+  for (StrongRecord* record : lists_[category]) {
+    if (!isSuspendedActor(record->actor)) record->actor->removeActorFlags(kActorFlag4000);
+  }
+}
+
+// ---- Spawning -------------------------------------------------------------------------------
+
+std::int32_t ActorManager::chooseCostume(std::int32_t charaId, std::int32_t costume, bool keepZero) const {
+  if (costume == 0 && !keepZero) costume = getCharaCostume(charaId);
+  const CostumeManager* costumes = CostumeManager::getInstance();
+  if (!costumes) return costume;
+  if (costume == 0 || !costumes->hasCostume(charaId, static_cast<std::uint32_t>(costume))) {
+    costume = static_cast<std::int32_t>(costumes->getDefaultCostume(charaId));
+  }
+  return costume;
+}
+
+ActorBase* ActorManager::createHero(std::int32_t charaId, std::int32_t containerIndex, std::int32_t value,
+                                    std::uint32_t heroFlags, std::int32_t costume, std::int32_t memberNumber,
+                                    const SpawnDescription& setup) {
+  if (!heroClass || !heroClass->create || containerIndex < 0 || containerIndex >= kMobContainer) return nullptr;
+  costume = chooseCostume(charaId, costume, (heroFlags & kHeroKeepCostume) != 0);
+  const CostumeManager* costumes = CostumeManager::getInstance();
+  if (charaId == kAlternateFormChara && costumes && costumes->isDefaultCostume(static_cast<std::uint32_t>(costume))) {
+    heroFlags |= kHeroAlternateForm;
+  }
+  heroCounter = stepCounter(heroCounter);
+
+  char name[256];
+  if (heroFlags & kHeroSupport) {
+    std::snprintf(name, sizeof(name), "%s_SUP_%u", charaIdName(charaId), heroCounter);
+  } else {
+    if (memberNumber < 0) {
+      if (const ovn::Matching* session = ovn::Matching::getInstance()) memberNumber = session->getOwnIndex();
+    }
+    if (memberNumber >= 0) {
+      std::snprintf(name, sizeof(name), "%s_N%d", charaIdName(charaId), memberNumber);
+    } else {
+      std::snprintf(name, sizeof(name), "%s_%u", charaIdName(charaId), heroCounter);
+    }
+  }
+  ActorBase* hero = heroClass->create(containers_[containerIndex], name, value, heroFlags, charaId, setup);
+  if (hero) hero->setCostume(costume);
+  return hero;
+}
+
+ActorBase* ActorManager::createHeroWithoutSetup(std::int32_t charaId, std::int32_t containerIndex,
+                                                std::int32_t value, std::uint32_t heroFlags, std::int32_t costume) {
+  return createHero(charaId, containerIndex, value, heroFlags, costume, -1, SpawnDescription{});
 }
 
 ActorCacheModel* ActorManager::createCacheActor(const char* name) {
   return new ("AS") ActorCacheModel(containers_[kCacheContainer], name ? name : "");
 }
+
+std::uint32_t ActorManager::spawnPlayerActor(std::int32_t charaId, std::int32_t costume, std::int32_t value,
+                                             const SpawnDescription& setup, bool flag, bool forceHero) {
+  removePlayerActor();
+  if (charaId == -1) return 0;
+  // The pad-driven master form of the masters comes with the home-base
+  // NPC factory (createNpc).
+  if (isMasterCharaId(charaId) && !forceHero) return 0;
+  ActorBase* hero = createHero(charaId, 0, value, kHeroPlayerFlags, costume, -1, setup);
+  if (!hero) return 0;
+  // The player's decoy (createDecoy) comes with the decoy actor.
+  hero->hook212(flag);
+  GameTask* game = GameTask::getInstance();
+  if (!game) return 0;
+  game->setPlayer(hero);
+  return hero->getNameHash();
+}
+
+void ActorManager::removePlayerActor() {
+  GameTask* game = GameTask::getInstance();
+  ActorBase* player = getPlayerActor(false);
+  if (!game || !player) return;
+  removeSupportHeroes();
+  removeActor(player);
+  game->clearPlayer(player);
+}
+
+void ActorManager::removeSupportHeroes() {
+  ActorBase* player = getPlayerActor(false);
+  if (!player || !(player->getClassBits() & ActorBase::kClassHero) || !heroClass || !heroClass->supportCharacter) {
+    return;
+  }
+  for (std::int32_t slot = 0; slot < 2; ++slot) {
+    const ovn::WeakHandle* handle = heroClass->supportCharacter(player, slot);
+    if (handle && handle->isAlive()) removeActor(handle->get<ActorBase>());
+  }
+}
+
+// ---- Containers -------------------------------------------------------------------------------
 
 void ActorManager::setContainerEnabled(ovn::TaskBase* container, bool enabled) {
   static_cast<ActorContainer*>(container)->enabled_ = enabled ? 1 : 0;
@@ -121,6 +412,111 @@ void ActorManager::enableContainers() {
 
 void ActorManager::disableContainers() {
   for (std::int32_t i = 0; i < kCacheContainer; ++i) setContainerEnabled(containers_[i], false);
+}
+
+// ---- Character settings -------------------------------------------------------------------------
+
+void ActorManager::loadCharaSettings(const UserSlotData& userData) {
+  charaSettings_.clear();
+  for (std::int32_t id = 1; id <= 302; ++id) {
+    if (!isHeroCharaId(id) && !isMasterCharaId(id)) continue;
+    charaSettings_.push(CharaSetting{id, 0, userData.heroCostume(id)});
+  }
+}
+
+const ActorManager::CharaSetting* ActorManager::findCharaSetting(std::int32_t charaId) const {
+  for (const CharaSetting& setting : charaSettings_) {
+    if (setting.charaId == charaId) return &setting;
+  }
+  return nullptr;
+}
+
+std::int32_t ActorManager::getCharaSetting(std::int32_t charaId) const {
+  const CharaSetting* setting = findCharaSetting(charaId);
+  return setting ? setting->setting : 0;
+}
+
+std::int32_t ActorManager::getCharaCostume(std::int32_t charaId) const {
+  const CharaSetting* setting = findCharaSetting(charaId);
+  return setting ? setting->costume : 0;
+}
+
+bool ActorManager::isCharaCounterFull(std::int32_t index) const {
+  return index >= 0 && index < kCharaCounterCount && charaCounters_[index] >= kCharaCounterFull;
+}
+
+// ---- The state batch ----------------------------------------------------------------------------
+
+void ActorManager::postState(const ActorStateRecord& record) {
+  if (stateSender_) stateSender_->postState(record);
+}
+
+bool ActorManager::getStateRecord(std::int32_t buffer, std::int32_t index, ActorStateRecord& out) const {
+  return stateSender_ && stateSender_->getRecord(buffer, index, out);
+}
+
+bool ActorManager::findStateRecord(std::int32_t buffer, std::uint32_t nameHash, ActorStateRecord& out) const {
+  return stateSender_ && stateSender_->findRecord(buffer, nameHash, out);
+}
+
+// ---- Scenes -------------------------------------------------------------------------------------
+
+void ActorManager::clearForSceneEnd() {
+  releaseAll(false);
+  if (HitHelper* hits = HitHelper::getInstance()) hits->clearPoints();
+  hintByte_ = 0;
+  hintTimer_ = 0.0f;
+  drawSwitch_ = 1;
+  charaSettings_.clear();
+  value20007_ = 0;
+}
+
+void ActorManager::resetForStage() {
+  cutInFlag_ = 0;
+  if (stateSender_) stateSender_->clear();
+  endOfBattleSwitch_ = 0;
+  bulletHoldMask_ = 0;
+  holdMask_ = 0;
+  heroCounter = 0;
+  serialCounter.store(0, std::memory_order_relaxed);
+  hintByte_ = 0;
+  hintTimer_ = 0.0f;
+  inputLockTimer_ = 0.0f;
+  pauseByte_ = 0;
+}
+
+// ---- Per frame ----------------------------------------------------------------------------------
+
+bool ActorManager::query() {
+  freezeStep_ = 0;
+  return true;
+}
+
+void ActorManager::execute(float dt) {
+  currentDecoy_ = nullptr;
+  const List& decoys = lists_[ActorBase::kCategoryDecoy];
+  if (decoys.count() > 0 && !isSuspendedActor(decoys[0]->actor)) currentDecoy_ = decoys[0]->actor;
+  if (hintTimer_ > 0.0f) {
+    hintTimer_ -= dt;
+    if (hintTimer_ <= 0.0f) {
+      hintTimer_ = 0.0f;
+      hintByte_ = 0;
+    }
+  }
+  if (inputLockTimer_ > 0.0f) {
+    inputLockTimer_ -= dt;
+    if (inputLockTimer_ <= 0.0f) inputLockTimer_ = 0.0f;
+  }
+}
+
+void ActorManager::collisionParallelUpdate(float dt) {
+  constexpr std::uint32_t kSkip = kFlagPauseMirror | kFlagSuspended | kFlagPaused;
+  for (const List& list : lists_) {
+    for (const StrongRecord* record : list) {
+      ActorBase* actor = record->actor;
+      if (actor->isActive() && (actor->flags() & kSkip) == 0) actor->animate(dt);
+    }
+  }
 }
 
 }  // namespace vask

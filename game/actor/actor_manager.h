@@ -1,37 +1,80 @@
 #pragma once
-// ActorManager: the one owner of every actor. A task singleton under the
-// game task; it keeps a list of strong references per actor category (the
-// only strong references to actors: everything else holds the actor's
-// self handle, a weak one) and gives new actors their place in the task
-// tree under its six containers.
+// ActorManager: the one owner of every actor. A task singleton that lives
+// for the whole run under the game task; the stage sequences clear and reset
+// it between scenes. It keeps, for each of the nine actor categories, a list
+// of strong references (the only strong references to actors: everything
+// else holds the actor's self handle, a weak one), gives new actors their
+// place in the task tree under its six containers, creates heroes and cache
+// actors under its naming rules, removes actors, and answers lookups by
+// category, index, name id and serial. Its companions are children: the
+// hit-and-footstep effect task, the hit helper, the actor state sender and
+// the six containers.
 //
-// Built so far: the instance, the six containers with their enabled
-// switches, the registration every actor makes from its constructor (one
-// list per category, the self handle, removal from the actor's destructor),
-// the serial counter, the draw and end-of-battle switches, and the cache
-// actors. Spawning by the naming rules, lookups, messages and the
-// per-frame work come with the rest of the actor framework.
+// Every actor registers itself from the ActorBase constructor and removes
+// itself from the destructor, so the manager must exist before the first
+// actor is built (an actor built without it has no self handle).
 //
-// Threads: the task tree's thread; the reference counts of the handles are
-// atomic.
+// Heroes are characters, which sit above the actor framework: the
+// characters' library installs the hero class (setHeroClass) at start-up;
+// without it no hero is created.
+//
+// Still to join, with the classes they need: the NPC, mob and decoy
+// factories (and the decoys the player's removal takes along), the messages,
+// load requests, defeat watch, end-of-battle sequence and world services,
+// and the special-skill control; the game task creates the manager once it
+// is built (until then its creators are tests and tools).
+//
+// Threads: the task tree's thread; collisionParallelUpdate runs in the
+// frame's parallel phase, and the containers' children draw on the
+// distribution threads. The lists change only on the task tree's thread;
+// the reference counts of the handles are atomic.
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/app/task_base.h"
 #include "engine/core/shared_block.h"
+#include "engine/core/simple_vector.h"
+#include "game/actor/send_state_manager.h"
+#include "game/actor/spawn_description.h"
 
 namespace vask {
 
 class ActorBase;
 class ActorCacheModel;
+class UserSlotData;
 
 class ActorManager : public ovn::TaskBase {
 public:
   static constexpr std::int32_t kCategoryCount = 9;
   static constexpr std::int32_t kContainerCount = 6;
-  // The container of the cache actors.
+  // Container 0 holds the player, the home-base NPCs, the decoy and heroes
+  // created by default; 1 to 3 heroes created with that index; 4 mobs.
+  static constexpr std::int32_t kMobContainer = 4;
   static constexpr std::int32_t kCacheContainer = 5;
+  static constexpr std::uint32_t kReservedEntries = 512;
+
+  // Hero flags the manager reads (the others are the hero's own).
+  static constexpr std::uint32_t kHeroAlternateForm = 0x1;
+  static constexpr std::uint32_t kHeroSupport = 0x400;
+  static constexpr std::uint32_t kHeroKeepCostume = 0x4000;
+  // The player's hero and a support hero are created with these.
+  static constexpr std::uint32_t kHeroPlayerFlags = 0x203;
+  static constexpr std::uint32_t kHeroSupportFlags = 0x401;
+
+  // Counters of the character settings.
+  static constexpr std::int32_t kCharaCounterCount = 3;
+  static constexpr std::int32_t kCharaCounterFull = 999;
+
+  // The hero class as the manager uses it (installed by the characters).
+  struct HeroClass {
+    // A new hero (tag "Hero") under parent, or null.
+    ActorBase* (*create)(ovn::TaskBase* parent, const char* name, std::int32_t value, std::uint32_t heroFlags,
+                         std::int32_t charaId, const SpawnDescription& setup);
+    // Slot 0 or 1 of hero's support holder; null when it has no holder.
+    const ovn::WeakHandle* (*supportCharacter)(ActorBase* hero, std::int32_t slot);
+  };
+  // Installs (null removes) the hero class; start-up and shutdown only.
+  static void setHeroClass(const HeroClass* heroClass);
 
   // Creates the single instance under parent (tag "ActorManager") when none
   // exists and a parent is given; returns the instance (null without one).
@@ -39,39 +82,158 @@ public:
   static ActorManager* getInstance();
 
   // The next actor serial: 1 after -1 (0 is skipped), else the previous
-  // value + 1. Counts with or without a manager.
+  // value + 1. Counts with or without a manager; resetForStage restarts it.
   static std::uint32_t nextSerial();
+  // "HERO", "ENEMY", "BULLET", "DECOY", "GADGET", "MOB", "NPC", "CACHE" for
+  // 1 to 8; "NONE" for anything else.
+  static const char* getCategoryName(std::int32_t category);
 
-  // Releases every actor it holds (cache actors included), then the tree
-  // destroys the containers and what is left in them.
+  // Releases every actor it holds (cache actors included) and removes its
+  // parallel update; the tree then destroys the containers with what is
+  // left in them.
   ~ActorManager() override;
 
+  // ---- Registration --------------------------------------------------------------
   // Called by the ActorBase constructor: names the actor, makes the
   // manager's strong reference with the actor's self handle and appends it
-  // to the list of the actor's category. An actor whose category is
-  // outside 0 to 8 is not held (and has no self handle).
+  // to the list of the actor's category. An actor whose category is outside
+  // 0 to 8 is not held (and has no self handle).
   void registerActor(ActorBase* actor, const char* name);
   // Drops the manager's reference of actor: its onHandleReleased runs (the
   // default kills the task, which the tree deletes later) and every self
-  // handle of it reads dead. A null actor or one the manager does not hold
-  // is ignored.
+  // handle of it reads dead at once. The later entries keep their order. A
+  // null actor or one the manager does not hold is ignored.
   void removeActor(ActorBase* actor);
   // Removes every actor of categories 0 to 7, and of 8 (the cache actors)
-  // when includeCache is true.
+  // when includeCache is true, each list from the front.
   void releaseAll(bool includeCache);
-  // Actors held in a category; -1 for a category outside 0 to 8.
-  std::int32_t getActorCount(std::int32_t category) const;
 
+  // ---- Lookups (categories 1 to 8; null or -1 for any other) ----------------------
+  std::int32_t getActorCount(std::int32_t category) const;
+  // Sum of categories 1 to 8.
+  std::int32_t getTotalActorCount() const;
+  // Null out of range, and for a suspended actor unless allowSuspended.
+  ActorBase* getActor(std::int32_t category, std::int32_t index, bool allowSuspended) const;
+  // out := a copy of the actor's self handle; empty out of range.
+  void getActorHandle(ovn::WeakHandle& out, std::int32_t category, std::int32_t index) const;
+  // The searches return the first match in list order.
+  ActorBase* findHeroByNameHash(std::uint32_t nameHash) const;
+  ActorBase* findActorByNameHash(std::int32_t category, std::uint32_t nameHash) const;
+  ActorBase* findActorBySerial(std::int32_t category, std::uint32_t serial) const;
+  // Heroes first, then enemies; skipSuspended passes suspended ones over.
+  ActorBase* findHeroOrEnemyByNameHash(std::uint32_t nameHash, bool skipSuspended) const;
+  // A hero with the name id and the player flag (0x1000000).
+  ActorBase* findPlayerHeroByNameHash(std::uint32_t nameHash, bool skipSuspended) const;
+  // The game task's player; null without one, or when it is suspended and
+  // skipSuspended is true.
+  ActorBase* getPlayerActor(bool skipSuspended) const;
+  // A hero of the hero class (classBits 0x1) with charaId whose isBoss is
+  // true.
+  bool hasBossHero(std::int32_t charaId) const;
+  // The first hero, not suspended, of a master character id (301, 302).
+  ActorBase* findMasterHero() const;
+
+  // Cursors over heroes and enemies (the shot code walks them): begin sets
+  // the cursor past the last fighter and answers whether there is one;
+  // each next yields the previous one (enemies from the last, then heroes)
+  // and answers false once none is left.
+  bool beginFighterCursor();
+  bool nextFighter(ActorBase*& out);
+  bool beginHeroCursor();
+  bool nextHero(ActorBase*& out);
+
+  // Group calls on every actor of category, in list order.
+  void broadcastHook36(std::int32_t category);
+  void broadcastHook37(std::int32_t category, bool flag);
+  void broadcastHook38(std::int32_t category);
+  // Clears flag 0x4000 of every actor of category (1 to 8) that is not
+  // suspended.
+  void clearFlag4000(std::int32_t category);
+
+  // ---- Spawning --------------------------------------------------------------------
+  // A hero of charaId under container containerIndex (0 to 3), or null (no
+  // hero class, a bad container, or the hero class made none). Costume: 0
+  // becomes the character settings' costume unless heroFlags has 0x4000;
+  // one that is not the character's (or still 0) becomes its default.
+  // Character 16 with a default costume gets hero flag 0x1. Name:
+  // "%s_SUP_%d" for a support hero (0x400) with the hero counter, else
+  // "%s_N%d" with the member number (a negative one taken from the online
+  // session) when it is 0 or more, else "%s_%d" with the counter; %s is the
+  // character's internal name. The hero gets its costume after
+  // construction.
+  ActorBase* createHero(std::int32_t charaId, std::int32_t containerIndex, std::int32_t value, std::uint32_t heroFlags,
+                        std::int32_t costume, std::int32_t memberNumber, const SpawnDescription& setup);
+  // createHero with member number -1 and a zeroed set-up record.
+  ActorBase* createHeroWithoutSetup(std::int32_t charaId, std::int32_t containerIndex, std::int32_t value,
+                                    std::uint32_t heroFlags, std::int32_t costume);
   // A cache actor named name (tag "AS") under the cache container; the
   // caller keeps a copy of its self handle.
   ActorCacheModel* createCacheActor(const char* name);
-  // Enables or disables the cache container: its active flag and enabled
-  // byte together. A disabled container's actors do not run.
+  // Replaces the player's character: the old one goes (removePlayerActor);
+  // for a chara id other than -1 a hero (flags 0x203, container 0) is made
+  // the game task's player and its hook212 gets flag. Returns the player's
+  // name id, 0 when none was made. Masters (301, 302) without forceHero
+  // take the pad-driven master form, which comes with the home-base NPCs:
+  // until then they get no actor.
+  std::uint32_t spawnPlayerActor(std::int32_t charaId, std::int32_t costume, std::int32_t value,
+                                 const SpawnDescription& setup, bool flag, bool forceHero);
+  // Removes the player's support heroes, then the player, and clears the
+  // game task's player; nothing without a player.
+  void removePlayerActor();
+  // The live heroes in the player's support holder (when the player is a
+  // hero with one) are removed.
+  void removeSupportHeroes();
+
+  // ---- Containers ------------------------------------------------------------------
+  // Each switches a container's active flag and enabled byte together; a
+  // disabled container's actors do not run.
   void setCacheContainerEnabled(bool enabled);
   void enableContainers();
   void disableContainers();
   ovn::TaskBase* container(std::int32_t index) const;
 
+  // ---- Character settings (from the user data) -------------------------------------
+  // One record per playable character (heroes and masters) with the costume
+  // the user data stores for it; the list is emptied first.
+  void loadCharaSettings(const UserSlotData& userData);
+  // The record's setting; 0 without a record.
+  std::int32_t getCharaSetting(std::int32_t charaId) const;
+  // The record's costume; 0 without a record.
+  std::int32_t getCharaCostume(std::int32_t charaId) const;
+  // Counter index has reached 999 (false outside the counters).
+  bool isCharaCounterFull(std::int32_t index) const;
+
+  // ---- The state batch --------------------------------------------------------------
+  // Hands record to the actor state sender (nothing without one).
+  void postState(const ActorStateRecord& record);
+  // The readers of an announced batch (see sendStateManager): false for a
+  // buffer other than 0 and 1, an index at or past the buffer's count, an
+  // absent name id, or without the sender.
+  bool getStateRecord(std::int32_t buffer, std::int32_t index, ActorStateRecord& out) const;
+  bool findStateRecord(std::int32_t buffer, std::uint32_t nameHash, ActorStateRecord& out) const;
+
+  // ---- Scenes ------------------------------------------------------------------------
+  // End of a scene: every actor but the cache actors goes, the hit helper's
+  // points and the small effects are dropped, the hint is off, the draw
+  // switch on, the character settings empty and value 20007 0.
+  void clearForSceneEnd();
+  // Start of a stage: the state sender's records, the end-of-battle switch,
+  // the hold masks, the hint, the input lock, the pause byte and the cut-in
+  // flag are cleared, and the hero name counter and the actor serial counter
+  // restart (the next of each is 1).
+  void resetForStage();
+
+  // ---- Per frame -----------------------------------------------------------------------
+  // Sets the freeze step to 0 and reports ready.
+  bool query() override;
+  // The current decoy, then the hint timer and the input-lock timer.
+  void execute(float dt) override;
+  // Every held actor whose task is active, not paused, not suspended and
+  // without flag 1 animates, list by list in category order. The collision
+  // parallel task calls it once per frame while the manager exists.
+  void collisionParallelUpdate(float dt);
+
+  // ---- Switches and values read by actors ----------------------------------------------
   // While 0, no actor draws; 1 at construction.
   std::uint8_t getDrawSwitch() const { return drawSwitch_; }
   void setDrawSwitch(std::uint8_t on) { drawSwitch_ = on; }
@@ -79,20 +241,75 @@ public:
   // actors. 0 at construction.
   std::uint8_t getEndOfBattleSwitch() const { return endOfBattleSwitch_; }
   void setEndOfBattleSwitch(std::uint8_t on) { endOfBattleSwitch_ = on; }
+  std::int32_t getFreezeStep() const { return freezeStep_; }
+  void setFreezeStep(std::int32_t step) { freezeStep_ = step; }
+  // The first decoy not suspended, as of this frame's execute; null none.
+  ActorBase* getCurrentDecoy() const { return currentDecoy_; }
+  // The hint byte stays up for seconds (counted down by execute).
+  void setHint(std::uint8_t hint, float seconds) {
+    hintByte_ = hint;
+    hintTimer_ = seconds;
+  }
+  std::uint8_t getHintByte() const { return hintByte_; }
+  float getHintTimer() const { return hintTimer_; }
+  // Seconds the input stays locked (counted down by execute).
+  void setInputLockTimer(float seconds) { inputLockTimer_ = seconds; }
+  float getInputLockTimer() const { return inputLockTimer_; }
+  // Bit 0 of the hold mask is set during the end-of-battle freeze.
+  std::uint32_t getHoldMask() const { return holdMask_; }
+  void setHoldMask(std::uint32_t mask) { holdMask_ = mask; }
+  std::uint32_t getBulletHoldMask() const { return bulletHoldMask_; }
+  void setBulletHoldMask(std::uint32_t mask) { bulletHoldMask_ = mask; }
+  std::uint8_t getPauseByte() const { return pauseByte_; }
+  void setPauseByte(std::uint8_t on) { pauseByte_ = on; }
+  std::uint8_t getCutInFlag() const { return cutInFlag_; }
+  void setCutInFlag(std::uint8_t on) { cutInFlag_ = on; }
+  std::int32_t getValue20007() const { return value20007_; }
+  void setValue20007(std::int32_t value) { value20007_ = value; }
+  // The model actors' time scaling reads it; 0.87.
+  float getTimeFactor() const { return timeFactor_; }
 
 private:
-  struct Entry {
+  // The manager's strong reference of one actor (tag "SP_<category> <name>").
+  struct StrongRecord {
     ActorBase* actor;
     ovn::SharedRef ref;
+  };
+  using List = ovn::SimpleVector<StrongRecord*>;
+  struct CharaSetting {
+    std::int32_t charaId;
+    std::int32_t setting;
+    std::int32_t costume;
   };
 
   explicit ActorManager(ovn::TaskBase* parent);
   static void setContainerEnabled(ovn::TaskBase* container, bool enabled);
+  static bool isLookupCategory(std::int32_t category) { return category >= 1 && category < kCategoryCount; }
+  // Steps 2 and 3 of a removal: the reference dropped, the record gone.
+  void releaseAt(List& list, std::uint32_t index);
+  const CharaSetting* findCharaSetting(std::int32_t charaId) const;
+  // The costume createHero ends with (see there).
+  std::int32_t chooseCostume(std::int32_t charaId, std::int32_t costume, bool keepZero) const;
 
-  std::vector<Entry> lists_[kCategoryCount];
+  List lists_[kCategoryCount];
   ovn::TaskBase* containers_[kContainerCount] = {};
+  std::int32_t freezeStep_ = 0;
   std::uint8_t drawSwitch_ = 1;
+  std::uint8_t hintByte_ = 0;
+  float hintTimer_ = 0.0f;
+  std::int32_t value20007_ = 0;
   std::uint8_t endOfBattleSwitch_ = 0;
+  ovn::SimpleVector<CharaSetting> charaSettings_;
+  std::int32_t charaCounters_[kCharaCounterCount] = {};
+  ActorBase* currentDecoy_ = nullptr;
+  float timeFactor_ = 0.87f;
+  std::uint8_t cutInFlag_ = 0;
+  std::uint32_t bulletHoldMask_ = 0;
+  std::uint32_t holdMask_ = 0;
+  float inputLockTimer_ = 0.0f;
+  std::uint8_t pauseByte_ = 0;
+  std::int32_t cursor_ = -1;
+  sendStateManager* stateSender_ = nullptr;
 };
 
 }  // namespace vask

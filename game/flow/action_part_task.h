@@ -6,7 +6,8 @@
 // Built so far: the instance, the freeze word that stops the actors while
 // it is not 0 (bit 0x1 while a special attack is staged, bit 0x2 through a
 // hero's actor event), the slow-motion query and factor, which are the
-// game timer's slow-down, and the teams' member masks. The battle's
+// game timer's slow-down, the teams' member masks and the stage's two
+// support characters. The battle's
 // loading, managers, messages, score and result come with the battle scene.
 //
 // Threads: MainThread (task code).
@@ -52,11 +53,21 @@ public:
     return team == getTeam() ? getAllyMemberMask() : getEnemyMemberMask();
   }
 
+  // The character ids of the stage's two support characters (slot 0 or 1);
+  // -1 for none and for another slot.
+  std::int32_t getSupportCharaId(std::int32_t slot) const {
+    return slot == 0 || slot == 1 ? supportCharaIds_[slot] : -1;
+  }
+  void setSupportCharaId(std::int32_t slot, std::int32_t charaId) {
+    if (slot == 0 || slot == 1) supportCharaIds_[slot] = charaId;
+  }
+
 protected:
   explicit ActionPartTask(ovn::TaskBase* parent);
 
 private:
   std::uint32_t freezeWord_ = 0;
+  std::int32_t supportCharaIds_[2] = {-1, -1};
 };
 
 }  // namespace vask

@@ -211,6 +211,31 @@ public:
   void setMeshPointer3(std::uint32_t index, ovn::Texture* texture);
   bool copyTextureSampling(ovn::Texture* texture, const char* pattern) const;
 
+  // ---- Colours (animated_model_colour.cpp) ----
+  // What actor code tints, fades and lights the model with; each setter
+  // stores its value and hands the lighting block its vector: colour and
+  // opacity make "AppAlbedoAlpha" (r, g, b, opacity), the emission
+  // "AppEmissive", the light "AppRim" (x, y, z times the light intensity,
+  // w). At construction: colour (1, 1, 1), opacity 1, emission and light the
+  // lighting block's own (1, 1, 1, 1) and (0, 0, 0, 1), intensity 1.
+  void setModelColour(float r, float g, float b);
+  // Below 1 the model draws translucent; below 0 it is hidden and the
+  // opacity taken as 0; 1 or more draws it opaque and shows it again.
+  void setModelOpacity(float opacity);
+  void setModelEmission(const ovn::math::Vector4& emission);
+  void setModelLight(const ovn::math::Vector4& light);
+  // The light's x, y and z are scaled by intensity from now on.
+  void setModelLightIntensity(float intensity);
+  // (r, g, b, opacity).
+  ovn::math::Vector4 getModelColour() const { return {colour_.x, colour_.y, colour_.z, opacity_}; }
+  float getModelOpacity() const { return opacity_; }
+  const ovn::math::Vector4& getModelEmission() const { return emission_; }
+  const ovn::math::Vector4& getModelLight() const { return light_; }
+  float getModelLightIntensity() const { return lightIntensity_; }
+  // The translucent-drawing switch that opacities below 1 set; the draw
+  // passes of the model do not read it yet.
+  bool isTranslucent() const { return translucent_; }
+
   jux::animation::AnimationController* controller() const { return controller_; }
   ModelLighting& lighting() { return lighting_; }
   ovn::Model& model() { return model_; }
@@ -263,6 +288,12 @@ private:
   std::int32_t spineJointMode_ = 0;
   ovn::SimpleVector<const char*> spineJointList_;
   ovn::math::Matrix4 previousWorldMatrix_;
+  ovn::math::Vector4 colour_{1.0f, 1.0f, 1.0f, 1.0f};
+  float opacity_ = 1.0f;
+  ovn::math::Vector4 emission_{1.0f, 1.0f, 1.0f, 1.0f};
+  ovn::math::Vector4 light_{0.0f, 0.0f, 0.0f, 1.0f};
+  float lightIntensity_ = 1.0f;
+  bool translucent_ = false;
   // Declared after model_, so it goes first; the model only points at it.
   ModelLighting lighting_;
 };

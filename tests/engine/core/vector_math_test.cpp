@@ -170,6 +170,24 @@ TEST(VectorMath, RotationFromAnglesTurnsRollThenPitchThenYaw) {
                    Vector4{std::sin(0.5f), 0, std::cos(0.5f), 0}, 1e-6f);
 }
 
+TEST(VectorMath, EulerAnglesOfARotationMatrix) {
+  // Away from the poles the angles come back.
+  for (const Vector4& angles : {Vector4{0.3f, -1.2f, 0.7f, 0}, Vector4{-1.0f, 2.5f, -2.0f, 0}, Vector4{}}) {
+    expectVectorNear(matrixToEulerAngles(makeRotationFromAngles(angles)), angles, 1e-5f);
+  }
+  // At the poles the yaw folds into the roll: the same rotation comes back.
+  for (const Vector4& angles : {Vector4{kHalfPi, 0.4f, 0.3f, 0}, Vector4{-kHalfPi, -0.6f, 0.2f, 0}}) {
+    const Matrix4 rotation = makeRotationFromAngles(angles);
+    const Vector4 back = matrixToEulerAngles(rotation);
+    EXPECT_EQ(back.y, 0.0f);
+    EXPECT_NEAR(std::fabs(back.x), kHalfPi, 1e-6f);
+    expectMatrixNear(makeRotationFromAngles(back), rotation, 1e-5f);
+  }
+  Matrix4 flat{};  // every atan2 input zero
+  flat.row[2].y = 0.5f;
+  expectVectorNear(matrixToEulerAngles(flat), Vector4{std::asin(-0.5f), 0, 0, 0}, 1e-6f);
+}
+
 TEST(VectorMath, RotationMatrixFromAnglesTurnsYawThenPitchThenRoll) {
   const Vector4 angles{0.4f, -0.9f, 1.3f, 0.0f};
   const Matrix4 rz = matrixFromAngles(Vector4{0, 0, angles.z, 0});

@@ -1,34 +1,456 @@
-// Cache actors of the actor manager: held by the manager alone (their self
-// handles die with its reference), run only while the cache container is
-// enabled, and step through their load stages: a character taken while
-// idle starts loading, a new one while loaded drops the old first and waits
-// 5 frames, one handed in while loading follows the load, ids outside 1 to
-// 30 are ignored.
+// The actor manager: its lists by category and their lookups, the names it
+// gives heroes, the costumes it chooses, the player's character, scene end
+// and stage reset, the parallel animation pass, actors' lifetimes under it,
+// and the cache actors: held by the manager alone (their self handles die
+// with its reference), run only while the cache container is enabled, and
+// step through their load stages.
 #include "game/actor/actor_manager.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include "engine/app/parallel_tasks.h"
+#include "engine/core/name_id.h"
 #include "game/actor/actor_cache_model.h"
+#include "game/actor/hit_helper.h"
+#include "game/chara/kind/costume_manager.h"
+#include "game/save/user_slot_data.h"
+#include "game/stage/game_task.h"
 #include "tests/game/actor/actor_fixture.h"
+#include "tests/support/matching_stub.h"
 #include "tests/support/task_frames.h"
 
 namespace vask {
 namespace {
 
+using test::Log;
+using test::RecordingActor;
+
+// What the manager's hero class makes in these tests: a recording actor of
+// the hero category that keeps what the manager handed it.
+class TestHero final : public RecordingActor {
+public:
+  TestHero(ovn::TaskBase* parent, const char* name, std::int32_t value, std::uint32_t flags, std::int32_t charaId,
+           Log& log)
+      : RecordingActor(parent, name, kCategoryHero, log), heroFlags(flags), value(value), log_(log) {
+    setClassBits(kClassHero);
+    setCharaId(charaId);
+  }
+  void setCostume(std::int32_t c) override { costume = c; }
+  std::int32_t getCostume() const override { return costume; }
+  void hook212(bool flag) override { log_.push_back(flag ? "hook212 1" : "hook212 0"); }
+  bool isBoss() const override { return boss; }
+
+  std::uint32_t heroFlags;
+  std::int32_t value;
+  std::int32_t costume = 0;
+  bool boss = false;
+  ovn::WeakHandle supports[2];
+
+private:
+  Log& log_;
+};
+
+Log* heroLog = nullptr;
+
+ActorBase* createTestHero(ovn::TaskBase* parent, const char* name, std::int32_t value, std::uint32_t flags,
+                          std::int32_t charaId, const SpawnDescription&) {
+  return new ("Hero") TestHero(parent, name, value, flags, charaId, *heroLog);
+}
+
+const ovn::WeakHandle* testSupport(ActorBase* hero, std::int32_t slot) {
+  auto* test = dynamic_cast<TestHero*>(hero);
+  return test && (slot == 0 || slot == 1) ? &test->supports[slot] : nullptr;
+}
+
+constexpr ActorManager::HeroClass kTestHeroClass{&createTestHero, &testSupport};
+
 class ActorManagerTest : public test::ActorFixture {
 protected:
+  void SetUp() override {
+    ActorFixture::SetUp();
+    heroLog = &log_;
+    ActorManager::setHeroClass(&kTestHeroClass);
+    manager_->resetForStage();  // the counters are process-wide
+  }
+  void TearDown() override {
+    ActorManager::setHeroClass(nullptr);
+    heroLog = nullptr;
+    CostumeManager::destroyInstance();
+    ActorFixture::TearDown();
+  }
+
+  TestHero* hero(std::int32_t charaId, std::uint32_t flags = 0, std::int32_t costume = 0,
+                 std::int32_t member = -1) {
+    return static_cast<TestHero*>(manager_->createHero(charaId, 0, 0, flags, costume, member, SpawnDescription{}));
+  }
   int framesUntilIdle(const ActorCacheModel* actor) {
     return ovn::test::framesWhile(root_, [actor] { return actor->isLoading(); });
   }
   void runFrame() { ovn::test::runExecuteFrame(root_); }
+  // Costume id text of character charaId's costume n ("ch003_c01").
+  static std::uint32_t costumeId(std::int32_t charaId, int n) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "ch%03d_c%02d", charaId, n);
+    return ovn::crc32String(text);
+  }
+  static void addCostume(std::int32_t charaId, int n, bool isDefault) {
+    CostumeEntry entry;
+    std::snprintf(entry.idText, sizeof(entry.idText), "ch%03d_c%02d", charaId, n);
+    entry.flags = isDefault ? CostumeManager::kFlagDefault : 0;
+    CostumeManager::createInstance()->addCostume(charaId, entry);
+  }
 };
 
-TEST_F(ActorManagerTest, OneInstanceUnderAParent) {
+// ---- lists and lookups ----
+
+TEST_F(ActorManagerTest, OneInstanceWithItsCompanionsUnderAParent) {
   EXPECT_EQ(ActorManager::createInstance(root_), manager_);
-  int containers = 0;
-  for (ovn::TaskBase* child = manager_->firstChild(); child; child = child->nextSibling()) ++containers;
-  EXPECT_EQ(containers, ActorManager::kContainerCount);
+  int children = 0;
+  for (ovn::TaskBase* child = manager_->firstChild(); child; child = child->nextSibling()) ++children;
+  EXPECT_EQ(children, ActorManager::kContainerCount + 3);  // the small effects, the hit helper, the state sender
+  EXPECT_EQ(HitHelper::getInstance()->parent(), manager_);
+  EXPECT_EQ(sendStateManager::getInstance()->parent(), manager_);
+  for (std::int32_t i = 0; i < ActorManager::kContainerCount; ++i) {
+    EXPECT_EQ(manager_->container(i)->parent(), manager_);
+    EXPECT_EQ(manager_->container(i)->parallelMask(), 8u);  // the actors draw on the distribution threads
+  }
+  EXPECT_EQ(manager_->container(6), nullptr);
 }
+
+TEST_F(ActorManagerTest, CategoriesOutsideOneToEightAreRefusedByTheLookups) {
+  RecordingActor* viewer = make(ActorBase::kCategoryNone, "VIEWER");
+  EXPECT_EQ(manager_->getActorCount(0), -1);
+  EXPECT_EQ(manager_->getActorCount(9), -1);
+  EXPECT_EQ(manager_->getActor(0, 0, true), nullptr);
+  EXPECT_EQ(manager_->findActorByNameHash(0, viewer->getNameHash()), nullptr);
+  ovn::WeakHandle handle = viewer->getSelfHandle();
+  manager_->getActorHandle(handle, 0, 0);
+  EXPECT_EQ(handle.block(), nullptr);  // emptied, not the viewer's
+  manager_->getActorHandle(handle, 42, 0);
+  EXPECT_EQ(handle.block(), nullptr);
+  EXPECT_TRUE(viewer->getSelfHandle().isAlive());  // registered all the same
+  EXPECT_STREQ(ActorManager::getCategoryName(0), "NONE");
+  EXPECT_STREQ(ActorManager::getCategoryName(3), "BULLET");
+  EXPECT_STREQ(ActorManager::getCategoryName(8), "CACHE");
+  EXPECT_STREQ(ActorManager::getCategoryName(-5), "NONE");
+
+  // An actor of a category without a list is not held at all.
+  RecordingActor* stray = make(12, "STRAY");
+  EXPECT_EQ(stray->getSelfHandle().block(), nullptr);
+  manager_->removeActor(stray);  // ignored
+}
+
+TEST_F(ActorManagerTest, RemovingTheSecondOfThreeKeepsTheOthersInOrder) {
+  RecordingActor* a = make(ActorBase::kCategoryHero, "A");
+  RecordingActor* b = make(ActorBase::kCategoryHero, "B");
+  RecordingActor* c = make(ActorBase::kCategoryHero, "C");
+  manager_->removeActor(b);
+  ASSERT_EQ(manager_->getActorCount(ActorBase::kCategoryHero), 2);
+  EXPECT_EQ(manager_->getActor(ActorBase::kCategoryHero, 0, true), a);
+  EXPECT_EQ(manager_->getActor(ActorBase::kCategoryHero, 1, true), c);
+  EXPECT_EQ(manager_->getActor(ActorBase::kCategoryHero, 2, true), nullptr);
+  EXPECT_EQ(manager_->getActor(ActorBase::kCategoryHero, -1, true), nullptr);
+
+  ovn::WeakHandle handle;
+  manager_->getActorHandle(handle, ActorBase::kCategoryHero, 1);
+  EXPECT_EQ(handle.get<ActorBase>(), c);
+  c->suspend();
+  EXPECT_EQ(manager_->getActor(ActorBase::kCategoryHero, 1, false), nullptr);
+  EXPECT_EQ(manager_->getActor(ActorBase::kCategoryHero, 1, true), c);
+}
+
+TEST_F(ActorManagerTest, SearchesTakeTheFirstMatchInListOrder) {
+  RecordingActor* first = make(ActorBase::kCategoryHero, "TWIN");
+  RecordingActor* second = make(ActorBase::kCategoryHero, "TWIN");
+  RecordingActor* enemy = make(ActorBase::kCategoryEnemy, "FOE");
+  const std::uint32_t twin = ovn::crc32String("TWIN");
+  EXPECT_EQ(manager_->findHeroByNameHash(twin), first);
+  EXPECT_EQ(manager_->findActorBySerial(ActorBase::kCategoryHero, second->getSerial()), second);
+  EXPECT_EQ(manager_->findActorBySerial(ActorBase::kCategoryEnemy, second->getSerial()), nullptr);
+  EXPECT_EQ(manager_->findHeroOrEnemyByNameHash(ovn::crc32String("FOE"), false), enemy);
+  first->suspend();
+  EXPECT_EQ(manager_->findHeroOrEnemyByNameHash(twin, true), second);
+  EXPECT_EQ(manager_->findHeroOrEnemyByNameHash(twin, false), first);
+  EXPECT_EQ(manager_->findPlayerHeroByNameHash(twin, false), nullptr);
+  second->addActorFlags(ActorBase::kActorPlayer);
+  EXPECT_EQ(manager_->findPlayerHeroByNameHash(twin, false), second);
+  EXPECT_EQ(manager_->getTotalActorCount(), 3);
+
+  manager_->removeActor(first);
+  EXPECT_EQ(manager_->findHeroByNameHash(twin), second);
+}
+
+TEST_F(ActorManagerTest, BossesMastersCursorsAndGroupCalls) {
+  TestHero* boss = hero(5);
+  TestHero* master = hero(302);
+  RecordingActor* enemy = make(ActorBase::kCategoryEnemy, "FOE");
+  EXPECT_FALSE(manager_->hasBossHero(5));
+  boss->boss = true;
+  EXPECT_TRUE(manager_->hasBossHero(5));
+  EXPECT_FALSE(manager_->hasBossHero(302));
+  EXPECT_EQ(manager_->findMasterHero(), master);
+  master->suspend();
+  EXPECT_EQ(manager_->findMasterHero(), nullptr);
+
+  // Fighters from the last: the enemies, then the heroes.
+  std::vector<ActorBase*> order;
+  ActorBase* fighter = nullptr;
+  ASSERT_TRUE(manager_->beginFighterCursor());
+  while (manager_->nextFighter(fighter)) order.push_back(fighter);
+  EXPECT_EQ(order, (std::vector<ActorBase*>{enemy, master, boss}));
+  ASSERT_TRUE(manager_->beginHeroCursor());
+  order.clear();
+  while (manager_->nextHero(fighter)) order.push_back(fighter);
+  EXPECT_EQ(order, (std::vector<ActorBase*>{master, boss}));
+
+  for (TestHero* h : {boss, master}) h->addActorFlags(0x4000);
+  manager_->clearFlag4000(ActorBase::kCategoryHero);
+  EXPECT_FALSE(boss->hasActorFlag(0x4000));
+  EXPECT_TRUE(master->hasActorFlag(0x4000));  // suspended: kept
+}
+
+// ---- heroes ----
+
+TEST_F(ActorManagerTest, HeroNamesFollowTheirKind) {
+  TestHero* support1 = hero(1, ActorManager::kHeroSupportFlags);
+  TestHero* support2 = hero(1, ActorManager::kHeroSupportFlags);
+  TestHero* offline = hero(9);
+  EXPECT_STREQ(support1->getName(), "CORVIA_SUP_1");
+  EXPECT_STREQ(support2->getName(), "CORVIA_SUP_2");
+  EXPECT_STREQ(offline->getName(), "HALDORAN_3");
+  EXPECT_STREQ(hero(9, 0, 0, 5)->getName(), "HALDORAN_N5");  // a member number given
+  EXPECT_EQ(support1->getCategory(), ActorBase::kCategoryHero);
+  EXPECT_EQ(support1->parent(), manager_->container(0));
+  EXPECT_EQ(support1->heroFlags, ActorManager::kHeroSupportFlags);
+
+  {
+    ovn::test::MatchingStub room(2, 0, {0, 1, 2});
+    EXPECT_STREQ(hero(13)->getName(), "KAIREN_N2");
+    EXPECT_STREQ(hero(13, ActorManager::kHeroSupportFlags)->getName(), "KAIREN_SUP_6");
+  }
+  EXPECT_STREQ(hero(13)->getName(), "KAIREN_7");
+
+  // Containers 1 to 3 hold heroes of that index; the others take none.
+  ActorBase* inThird = manager_->createHeroWithoutSetup(2, 3, 1, 0, 0);
+  ASSERT_NE(inThird, nullptr);
+  EXPECT_EQ(inThird->parent(), manager_->container(3));
+  EXPECT_EQ(static_cast<TestHero*>(inThird)->value, 1);
+  EXPECT_EQ(manager_->createHeroWithoutSetup(2, 4, 0, 0, 0), nullptr);
+  EXPECT_EQ(manager_->createHeroWithoutSetup(2, -1, 0, 0, 0), nullptr);
+  ActorManager::setHeroClass(nullptr);
+  EXPECT_EQ(hero(2), nullptr);
+}
+
+TEST_F(ActorManagerTest, AfterAStageResetTheCountersStartAtOne) {
+  hero(1);
+  hero(1);
+  manager_->resetForStage();
+  TestHero* first = hero(4);
+  EXPECT_STREQ(first->getName(), "IRMELINE_1");
+  EXPECT_EQ(first->getSerial(), 1u);
+  EXPECT_EQ(make()->getSerial(), 2u);
+}
+
+TEST_F(ActorManagerTest, CostumesComeFromTheSettingsOrTheDefault) {
+  addCostume(3, 0, true);
+  addCostume(3, 1, false);
+  addCostume(16, 0, true);
+  addCostume(16, 1, false);
+  UserSlotData user;
+  user.setHeroCostume(3, static_cast<std::int32_t>(costumeId(3, 1)));
+  user.setHeroCostume(9, static_cast<std::int32_t>(costumeId(3, 1)));  // another character's costume
+  manager_->loadCharaSettings(user);
+  EXPECT_EQ(manager_->getCharaCostume(3), static_cast<std::int32_t>(costumeId(3, 1)));
+  EXPECT_EQ(manager_->getCharaSetting(3), 0);
+  EXPECT_EQ(manager_->getCharaCostume(600), 0);
+  EXPECT_FALSE(manager_->isCharaCounterFull(0));
+  EXPECT_FALSE(manager_->isCharaCounterFull(7));
+
+  struct Case {
+    std::int32_t charaId;
+    std::uint32_t flags;
+    std::uint32_t costume;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {3, 0, 0, costumeId(3, 1)},                                    // 0: the settings' costume
+      {3, ActorManager::kHeroKeepCostume, 0, costumeId(3, 0)},       // 0 kept, and 0 is no costume: the default
+      {3, 0, costumeId(3, 0), costumeId(3, 0)},                      // a valid one stays
+      {3, 0, costumeId(16, 1), costumeId(3, 0)},                     // another character's: the default
+      {9, 0, 0, 0},                                                  // no costume anywhere
+  };
+  for (const Case& c : cases) {
+    TestHero* made = hero(c.charaId, c.flags, static_cast<std::int32_t>(c.costume));
+    EXPECT_EQ(static_cast<std::uint32_t>(made->costume), c.expected) << c.charaId << " " << c.costume;
+    EXPECT_EQ(made->heroFlags, c.flags);
+  }
+  // Character 16 in a default costume is its alternate form (hero flag 0x1).
+  EXPECT_EQ(hero(16)->heroFlags, ActorManager::kHeroAlternateForm);
+  EXPECT_EQ(hero(16, 0, static_cast<std::int32_t>(costumeId(16, 1)))->heroFlags, 0u);
+
+  manager_->clearForSceneEnd();
+  EXPECT_EQ(manager_->getCharaCostume(3), 0);
+}
+
+TEST_F(ActorManagerTest, ThePlayerIsReplacedWithItsSupportHeroes) {
+  GameTask* game = GameTask::create(root_);
+  ASSERT_NE(game, nullptr);
+  const std::uint32_t name = manager_->spawnPlayerActor(1, 0, 0, SpawnDescription{}, true, false);
+  auto* player = static_cast<TestHero*>(manager_->getPlayerActor(false));
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(name, player->getNameHash());
+  EXPECT_EQ(player->heroFlags, ActorManager::kHeroPlayerFlags);
+  EXPECT_TRUE(player->hasActorFlag(ActorBase::kActorPlayer));
+  EXPECT_EQ(log_.back(), "hook212 1");
+  EXPECT_EQ(manager_->findPlayerHeroByNameHash(name, true), player);
+
+  TestHero* support = hero(2, ActorManager::kHeroSupportFlags);
+  TestHero* bystander = hero(3);
+  player->supports[1] = support->getSelfHandle();
+  const ovn::WeakHandle playerHandle = player->getSelfHandle();
+  player->suspend();
+  EXPECT_EQ(manager_->getPlayerActor(true), nullptr);
+  EXPECT_EQ(manager_->getPlayerActor(false), player);
+
+  // A new player: the old one and its supports go, other heroes stay.
+  const std::uint32_t next = manager_->spawnPlayerActor(4, 0, 0, SpawnDescription{}, false, true);
+  EXPECT_FALSE(playerHandle.isAlive());
+  EXPECT_EQ(manager_->getActorCount(ActorBase::kCategoryHero), 2);
+  EXPECT_EQ(manager_->getActor(ActorBase::kCategoryHero, 0, true), bystander);
+  EXPECT_EQ(manager_->getPlayerActor(false)->getNameHash(), next);
+
+  // A master without forceHero has no form yet; -1 only removes.
+  EXPECT_EQ(manager_->spawnPlayerActor(301, 0, 0, SpawnDescription{}, false, false), 0u);
+  EXPECT_EQ(manager_->getPlayerActor(false), nullptr);
+  EXPECT_NE(manager_->spawnPlayerActor(301, 0, 0, SpawnDescription{}, false, true), 0u);
+  EXPECT_EQ(manager_->spawnPlayerActor(-1, 0, 0, SpawnDescription{}, false, false), 0u);
+  EXPECT_EQ(manager_->getPlayerActor(false), nullptr);
+  EXPECT_EQ(manager_->getActorCount(ActorBase::kCategoryHero), 1);
+}
+
+// ---- scenes and frames ----
+
+TEST_F(ActorManagerTest, SceneEndKeepsOnlyTheCacheActors) {
+  ActorCacheModel* cache = manager_->createCacheActor("CACHED");
+  make(ActorBase::kCategoryHero, "H");
+  make(ActorBase::kCategoryNone, "VIEWER");
+  ASSERT_NE(HitHelper::getInstance(), nullptr);
+  const std::uint32_t point = HitHelper::getInstance()->addFixedPoint({}, {});
+  manager_->setDrawSwitch(0);
+  manager_->setHint(3, 2.0f);
+  manager_->setValue20007(7);
+  manager_->clearForSceneEnd();
+  EXPECT_EQ(manager_->getActorCount(ActorBase::kCategoryHero), 0);
+  EXPECT_EQ(manager_->getActorCount(ActorBase::kCategoryCache), 1);
+  EXPECT_TRUE(cache->getSelfHandle().isAlive());
+  EXPECT_FALSE(HitHelper::getInstance()->hasPoint(point));
+  EXPECT_EQ(manager_->getDrawSwitch(), 1);
+  EXPECT_EQ(manager_->getHintByte(), 0);
+  EXPECT_EQ(manager_->getValue20007(), 0);
+}
+
+TEST_F(ActorManagerTest, StageResetClearsTheStagesSwitches) {
+  manager_->setEndOfBattleSwitch(1);
+  manager_->setHoldMask(1);
+  manager_->setBulletHoldMask(6);
+  manager_->setInputLockTimer(3.0f);
+  manager_->setPauseByte(1);
+  manager_->setCutInFlag(1);
+  manager_->setHint(2, 1.0f);
+  manager_->resetForStage();
+  EXPECT_EQ(manager_->getEndOfBattleSwitch(), 0);
+  EXPECT_EQ(manager_->getHoldMask(), 0u);
+  EXPECT_EQ(manager_->getBulletHoldMask(), 0u);
+  EXPECT_EQ(manager_->getInputLockTimer(), 0.0f);
+  EXPECT_EQ(manager_->getPauseByte(), 0);
+  EXPECT_EQ(manager_->getCutInFlag(), 0);
+  EXPECT_EQ(manager_->getHintByte(), 0);
+}
+
+TEST_F(ActorManagerTest, TheFrameRunsTheTimersAndFindsTheDecoy) {
+  manager_->setHint(4, 0.25f);
+  manager_->setInputLockTimer(0.15f);
+  manager_->setFreezeStep(3);
+  RecordingActor* decoy = make(ActorBase::kCategoryDecoy, "DECOY");
+  EXPECT_TRUE(manager_->query());
+  EXPECT_EQ(manager_->getFreezeStep(), 0);
+  manager_->execute(0.1f);
+  EXPECT_EQ(manager_->getCurrentDecoy(), decoy);
+  EXPECT_EQ(manager_->getHintByte(), 4);
+  manager_->execute(0.1f);
+  EXPECT_EQ(manager_->getInputLockTimer(), 0.0f);
+  EXPECT_EQ(manager_->getHintByte(), 4);
+  manager_->execute(0.1f);
+  EXPECT_EQ(manager_->getHintByte(), 0);
+  EXPECT_EQ(manager_->getHintTimer(), 0.0f);
+  decoy->suspend();
+  manager_->execute(0.1f);
+  EXPECT_EQ(manager_->getCurrentDecoy(), nullptr);
+}
+
+class AnimatedActor final : public RecordingActor {
+public:
+  using RecordingActor::RecordingActor;
+  void animate(float dt) override { animated += dt; }
+  float animated = 0.0f;
+};
+
+TEST_F(ActorManagerTest, TheParallelPassAnimatesRunningActorsWhileTheManagerExists) {
+  auto* running = new ("AnimatedActor") AnimatedActor(root_, "RUN", ActorBase::kCategoryHero, log_);
+  auto* inactive = new ("AnimatedActor") AnimatedActor(root_, "OFF", ActorBase::kCategoryMob, log_);
+  auto* suspended = new ("AnimatedActor") AnimatedActor(root_, "SUS", ActorBase::kCategoryMob, log_);
+  auto* paused = new ("AnimatedActor") AnimatedActor(root_, "PAU", ActorBase::kCategoryNone, log_);
+  for (AnimatedActor* actor : {running, suspended, paused}) actor->setFlags(ovn::TaskBase::kFlagActive);
+  suspended->suspend();
+  paused->setFlags(ovn::TaskBase::kFlagPaused);
+
+  ovn::TaskBase* top = new ("Top") ovn::TaskBase(root_, "Top", 0, 0);
+  ovn::CollisionParallelTask* parallel = ovn::CollisionParallelTask::create(top);
+  parallel->postExecute(0.5f);
+  EXPECT_EQ(running->animated, 0.5f);
+  EXPECT_EQ(inactive->animated, 0.0f);
+  EXPECT_EQ(suspended->animated, 0.0f);
+  EXPECT_EQ(paused->animated, 0.0f);
+
+  manager_->destroyNow();  // the slot is emptied with the manager
+  manager_ = nullptr;
+  parallel->postExecute(0.5f);
+}
+
+// ---- lifetimes ----
+
+TEST_F(ActorManagerTest, ARemovedActorIsDeletedAtTheThirdDeletePass) {
+  manager_->enableContainers();
+  TestHero* h = hero(1);
+  const ovn::WeakHandle copies[3] = {h->getSelfHandle(), h->getSelfHandle(), h->getSelfHandle()};
+  manager_->removeActor(h);
+  for (const ovn::WeakHandle& copy : copies) EXPECT_FALSE(copy.isAlive());
+  EXPECT_TRUE(h->isDead());
+  ovn::TaskBase* container = manager_->container(0);
+  for (int pass = 1; pass <= ovn::TaskBase::kDeleteCountdown; ++pass) {
+    ASSERT_EQ(container->firstChild(), h) << "deleted before pass " << pass;
+    container->deleteDeadChildren();
+  }
+  EXPECT_EQ(container->firstChild(), nullptr);
+}
+
+TEST_F(ActorManagerTest, ManySpawnAndRemoveCyclesLeaveNothingBehind) {
+  manager_->enableContainers();
+  for (int cycle = 0; cycle < 1000; ++cycle) {
+    TestHero* h = hero(1 + cycle % 30);
+    ASSERT_NE(h, nullptr);
+    manager_->removeActor(h);
+    if (cycle % 50 == 0) runFrame();
+  }
+  for (int pass = 0; pass < ovn::TaskBase::kDeleteCountdown + 1; ++pass) runFrame();
+  EXPECT_EQ(manager_->getActorCount(ActorBase::kCategoryHero), 0);
+  EXPECT_EQ(manager_->container(0)->firstChild(), nullptr);
+}
+
+// ---- cache actors ----
 
 TEST_F(ActorManagerTest, CacheActorsLiveWhileTheManagerHoldsThem) {
   ActorCacheModel* actor = manager_->createCacheActor("A");

@@ -17,7 +17,9 @@
 #include "engine/core/name_id.h"
 #include "engine/model/scene_graph.h"
 #include "game/resource/effect_follow.h"
+#include "tests/engine/core/vector_expect.h"
 #include "tests/engine/model/model_fixture.h"
+#include "tests/game/resource/animated_model_fixture.h"
 #include "tests/support/animation_skeleton_writer.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/motion_writer.h"
@@ -28,89 +30,22 @@
 namespace vask {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 using jux::animation::AnimationController;
 using ovn::math::Matrix4;
 using ovn::math::Vector4;
 
-// A body of four joints; joint i has palette index i and track i.
-constexpr const char* kJoints[] = {"Reference", "Hips", "Spine0", "Head"};
-constexpr int kJointCount = 4;
+using test::Bytes;
+using test::bodyAnimationSkeleton;
+using test::bodyBoneTree;
+using test::hipsMotion;
+constexpr int kJointCount = test::kBodyJointCount;
 
-Bytes boneTree() {
-  ovn::test::SkeletonFileSpec spec;
-  for (int j = 0; j < kJointCount; ++j) {
-    ovn::test::SkeletonFileJoint joint;
-    joint.name = kJoints[j];
-    joint.parent = static_cast<std::int16_t>(j - 1);
-    joint.firstChild = static_cast<std::int16_t>(j + 1 < kJointCount ? j + 1 : -1);
-    joint.paletteIndex = static_cast<std::int16_t>(j);
-    joint.translation = {0.0f, j ? 0.5f : 0.0f, 0.0f};
-    spec.joints.push_back(joint);
-  }
-  return ovn::test::writeSkeletonFile(spec);
-}
-
-// Tracks of the body's joints, each its own root, with the bind pose as
-// default pose (first tracks only when count is smaller).
-Bytes animationSkeleton(int count = kJointCount) {
-  ovn::test::AnimationSkeletonSpec spec;
-  for (int t = 0; t < count; ++t) {
-    ovn::test::SkeletonTransform d;
-    d.translation = {0.0f, t ? 0.5f : 0.0f, 0.0f};
-    spec.defaultPose.push_back(d);
-    spec.nameHashes.push_back(ovn::crc32String(kJoints[t]));
-    spec.pairs.push_back({static_cast<std::uint16_t>(t), 0x4000});
-  }
-  return ovn::test::writeAnimationSkeleton(spec);
-}
-
-// A motion of `seconds` holding the Hips track at height y.
-Bytes motion(float y, float seconds = 2.0f) {
-  ovn::test::MotionSpec spec;
-  spec.duration = seconds;
-  spec.constants[ovn::test::kMotionTranslation] = {{1, {0.0f, y, 0.0f, 1.0f}}};
-  return ovn::test::writeMotion(spec).bytes;
-}
-
-class AnimatedModelTest : public ovn::test::ModelLoaderTest {
+class AnimatedModelTest : public test::AnimatedModelFixture {
 protected:
-  void SetUp() override {
-    ModelLoaderTest::SetUp();
-    addFile("hero.mdl", ovn::test::writePackBlocks({ovn::test::onePrimitiveScene("hero"), std::nullopt, std::nullopt, boneTree(),
-                                                    animationSkeleton()}));
-    for (int i = 0; i < 3; ++i) addFile("m" + std::to_string(i) + ".mtb", motion(0.5f * (i + 1)));
-  }
-  void dropLoads() override { models_.clear(); }
-
-  AnimatedModel& make(std::uint32_t flags = AnimatedModel::kFlagNoDebugItems) {
-    models_.push_back(std::make_unique<AnimatedModel>(flags));
-    return *models_.back();
-  }
-  // Polls update, running the loader between polls; false when it never
-  // stops being busy.
-  bool build(AnimatedModel& m) {
-    for (int pass = 0; pass < 1000; ++pass) {
-      if (!m.update()) return true;
-      settle();
-    }
-    return false;
-  }
-  // The hero with motions 0 and 1, built.
-  AnimatedModel& hero(std::uint32_t flags = AnimatedModel::kFlagNoDebugItems) {
-    AnimatedModel& m = make(flags);
-    m.loadModel("hero.mdl", 0);
-    m.loadMotion(0, "m0.mtb", false);
-    m.loadMotion(1, "m1.mtb", false);
-    EXPECT_TRUE(build(m));
-    return m;
-  }
   static float hipsHeight(AnimatedModel& m) {
     const Matrix4* hips = m.controller()->getJointMatrix(1);
     return hips ? hips->row[3].y : NAN;
   }
-
-  std::vector<std::unique_ptr<AnimatedModel>> models_;
 };
 
 // ---- Before the controller exists ----
@@ -260,8 +195,8 @@ TEST_F(AnimatedModelTest, ASkinnedModelGetsItsControllerWhateverTheFlag) {
 }
 
 TEST_F(AnimatedModelTest, ASkeletonFileReplacesTheModelsOwnAndARefusedOneFallsBack) {
-  addFile("two.skl", animationSkeleton(2));
-  Bytes damaged = animationSkeleton(2);
+  addFile("two.skl", bodyAnimationSkeleton(2));
+  Bytes damaged = bodyAnimationSkeleton(2);
   damaged[0x40] = 9;  // pair 0 names track 9 of 2
   addFile("bad.skl", damaged);
 
@@ -297,13 +232,13 @@ TEST_F(AnimatedModelTest, ASkeletonFileReplacesTheModelsOwnAndARefusedOneFallsBa
 
   // Well-formed files without joints, or with more tracks than the
   // controller holds, are refused the same way.
-  Bytes oversized = animationSkeleton(2);
+  Bytes oversized = bodyAnimationSkeleton(2);
   oversized[0x10] = 0x01;  // 257 tracks: the header only, the rest is unread
   oversized[0x11] = 0x01;
   oversized[0x18] = oversized[0x19] = oversized[0x1a] = oversized[0x1b] = 0;
   oversized[0x20] = oversized[0x21] = oversized[0x22] = oversized[0x23] = 0;
   std::fill(oversized.begin() + 0x3c, oversized.begin() + 0x40, 0);
-  addFile("empty.skl", animationSkeleton(0));
+  addFile("empty.skl", bodyAnimationSkeleton(0));
   addFile("huge.skl", oversized);
   for (const char* path : {"empty.skl", "huge.skl"}) {
     m.loadSkeleton(path);
@@ -527,6 +462,38 @@ TEST_F(AnimatedModelTest, PoseCopiesNeedBothControllers) {
   b.animate(1.0f / 30);  // keeps the copied pose
   b.computeJointMatrices();
   EXPECT_NEAR(hipsHeight(b), 1.0f, 1e-5f);
+}
+
+TEST_F(AnimatedModelTest, ColoursReachTheLightingBlockAndOpacitySwitchesTheDraw) {
+  AnimatedModel& m = hero();
+  m.setModelColour(0.5f, 0.25f, 1.0f);
+  ovn::math::expectVectorNear(m.lighting().albedoAlpha_, Vector4{0.5f, 0.25f, 1.0f, 1.0f}, 0.0f);
+
+  struct Case {
+    float opacity;
+    float stored;
+    bool translucent;
+    bool drawn;
+  };
+  const Case cases[] = {{0.4f, 0.4f, true, true}, {-0.5f, 0.0f, true, false}, {0.7f, 0.7f, true, false},
+                        {1.0f, 1.0f, false, true}, {1.5f, 1.5f, false, true}};
+  for (const Case& c : cases) {
+    m.setModelOpacity(c.opacity);
+    EXPECT_EQ(m.getModelOpacity(), c.stored) << c.opacity;
+    EXPECT_EQ(m.isTranslucent(), c.translucent) << c.opacity;
+    EXPECT_EQ(m.isDrawEnabled(), c.drawn) << c.opacity;  // a hidden model stays hidden until opaque again
+    ovn::math::expectVectorNear(m.lighting().albedoAlpha_, Vector4{0.5f, 0.25f, 1.0f, c.stored}, 0.0f, "opacity");
+  }
+
+  m.setModelEmission(Vector4{0.1f, 0.2f, 0.3f, 2.0f});
+  ovn::math::expectVectorNear(m.lighting().emissive_, Vector4{0.1f, 0.2f, 0.3f, 2.0f}, 0.0f);
+  m.setModelLight(Vector4{1.0f, 0.5f, 0.25f, 0.0f});
+  // The block keeps w at least 1e-6.
+  ovn::math::expectVectorNear(m.lighting().rim_, Vector4{1.0f, 0.5f, 0.25f, 1e-6f}, 0.0f);
+  m.setModelLightIntensity(2.0f);
+  ovn::math::expectVectorNear(m.lighting().rim_, Vector4{2.0f, 1.0f, 0.5f, 1e-6f}, 0.0f);
+  // The stored light is unscaled.
+  ovn::math::expectVectorNear(m.getModelLight(), Vector4{1.0f, 0.5f, 0.25f, 0.0f}, 0.0f);
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// SpawnDescription: what the spawner of a character fills for it (the
+// hero's set-up record): five vectors and a 32-bit value, kept by the new
+// character as given. A zeroed one is the spawn without set-up.
+
+#include <cstdint>
+
+#include "engine/core/vector_math.h"
+
+namespace vask {
+
+struct SpawnDescription {
+  ovn::math::Vector4 vectors[5];
+  std::int32_t value = 0;
+};
+
+}  // namespace vask
