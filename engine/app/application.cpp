@@ -29,6 +29,7 @@
 #include "engine/core/unicode_helper.h"
 #include "engine/effect/effect_graph.h"
 #include "engine/effect/effect_manager.h"
+#include "engine/effect/effect_resource_manager.h"
 #include "engine/input/controller.h"
 #include "engine/input/game_keyboard.h"
 #include "engine/input/input_device.h"
@@ -240,6 +241,7 @@ Application::Application() {
   trace("ErrorMessage");
   // 24-25.
   EffectManager::create(kEffectEmitters, kEffectParticles, kEffectRequests, false);
+  effect::EffectResourceManager::create(2048, 2048, 256, 0x8000, 0, 256, 0);
   // Absolute effect graph time runs at the frame timer's rate.
   effect::setFramesPerSecondQuery([]() -> std::int32_t {
     const FPSTimer* timer = FPSTimer::getInstance();
@@ -276,6 +278,7 @@ Application::~Application() {
   jux::CollisionManager::destroy();
   ErrorMessage::destroy();
   Controller::destroy();
+  effect::EffectResourceManager::destroyInstance();
   EffectManager::destroyInstance();
   effect::setFramesPerSecondQuery(nullptr);
   ModelDraw::destroy();

@@ -42,16 +42,17 @@ void ErrorMessage::store(const char* text, float remainingTime, std::uint32_t co
   ++count_;
 }
 
-void ErrorMessage::add(const char* text, bool unique, bool permanent) {
-  if (!text) return;
+bool ErrorMessage::add(const char* text, bool unique, bool permanent) {
+  if (!text) return false;
   thread::ScopedLock lock(mutex_);
-  if (count_ == kCapacity) return;
+  if (count_ == kCapacity) return false;
   if (unique) {
     for (std::uint64_t i = 0; i < count_; ++i) {
-      if (entries_[i].equals(text)) return;
+      if (entries_[i].equals(text)) return false;
     }
   }
   store(text, permanent ? kPermanentTime : kPlainTime, permanent ? kPermanentColor : kPlainColor);
+  return true;
 }
 
 void ErrorMessage::addFormatV(float remainingTime, std::uint32_t color, const char* format, std::va_list args) {

@@ -65,8 +65,9 @@ public:
   // Reports a plain notice for 10 s in 0xFFFF0000, or with permanent set one
   // that never expires in 0xFFFF00FF. With unique set a notice whose text
   // equals one in use is dropped. A full list drops the report; texts are
-  // cut to their first 254 characters. A null text is ignored.
-  void add(const char* text, bool unique, bool permanent);
+  // cut to their first 254 characters. A null text is ignored. True when
+  // the notice was listed, false when it was dropped.
+  bool add(const char* text, bool unique, bool permanent);
   // printf-style notice for 2 s in 0xFF00FFFF; no uniqueness test.
   void addFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // printf-style notice in the given colour that never expires.

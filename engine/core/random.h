@@ -6,22 +6,25 @@
 // Every operation below takes exactly one step, even when its range is empty,
 // so the sequence of draws depends only on the number of calls.
 //
-// The process-wide state (`randomSeed`) is what game code draws from. It is
-// read, advanced and written without a lock: use it from the thread that runs
-// the game logic only. The overloads that take a `std::uint32_t* state` work
+// The process-wide state (`randomSeed`) is what game code draws from. Each
+// draw advances it by one atomic read-modify-write, so threads that draw at
+// once (the effect update on a distribution thread beside task code) each
+// take their own step; which thread gets which value then depends on timing.
+// The overloads that take a `std::uint32_t* state` work
 // on a state the caller owns and are as thread-safe as that state is; a null
 // state yields the low end of the range and changes nothing.
 //
 // Integer results are exact; float results are single precision, computed in
 // the order documented per function so that they repeat bit for bit.
 
+#include <atomic>
 #include <cstdint>
 
 namespace ovn {
 
 // The process-wide generator state. It starts at 1; the application seeds it
 // once at start-up. Read it freely, change it only through setRandomSeed.
-extern std::uint32_t randomSeed;
+extern std::atomic<std::uint32_t> randomSeed;
 
 // Sets the process-wide state to s, or to 0x7FFF when s is larger.
 void setRandomSeed(std::uint32_t s);

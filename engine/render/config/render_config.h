@@ -501,7 +501,13 @@ public:
   std::uint64_t effectRendererValue = 0;
   float effectIndirectLight[4] = {1.0f, 1.0f, 1.0f, 0.0f};    // "EffectIndirectLight"
   float effectDirectionalLightCoef = 1.0f;                    // "EffectDirectionalLightCoef"
-  float effectCoefs[7] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  // Effect scales: an emitter record field of 0 takes these instead.
+  float effectIntervalScale = 1.0f;
+  float effectCountScale = 1.0f;
+  float effectLifeScale = 1.0f;
+  float effectDistanceScale = 1.0f;  // multiplies the emitters' float distances
+  float effectSoftParticle = 1.0f;   // the soft-particle switch (non-zero: on)
+  float effectEmissiveTone[2] = {1.0f, 1.0f};  // the emissive exposure compensation
 
 private:
   RenderConfig();

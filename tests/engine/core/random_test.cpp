@@ -139,10 +139,10 @@ TEST(Random, WideIntegerRangesStayInRange) {
 }
 
 TEST_F(GlobalSeed, ProcessWideOperationsDrawFromTheSeed) {
-  EXPECT_EQ(randomSeed, saved_);
+  EXPECT_EQ(randomSeed.load(), saved_);
   setRandomSeed(1);
   EXPECT_EQ(randomInt(10), 8);
-  EXPECT_EQ(randomSeed, kAfterOne);
+  EXPECT_EQ(randomSeed.load(), kAfterOne);
 
   setRandomSeed(1);
   EXPECT_EQ(randomRange(10, 20), 18);
@@ -156,7 +156,7 @@ TEST_F(GlobalSeed, ProcessWideOperationsDrawFromTheSeed) {
   EXPECT_EQ(randomFloatSigned(1.5f), 41.0f * 3.0f / 32767.0f - 1.5f);
   setRandomSeed(1);
   EXPECT_TRUE(randomChance(0.13f));
-  EXPECT_EQ(randomSeed, kAfterOne);
+  EXPECT_EQ(randomSeed.load(), kAfterOne);
 }
 
 TEST_F(GlobalSeed, SeedIsClampedToFifteenBits) {
@@ -166,8 +166,23 @@ TEST_F(GlobalSeed, SeedIsClampedToFifteenBits) {
   } cases[] = {{0, 0}, {5, 5}, {0x7FFF, 0x7FFF}, {0x8000, 0x7FFF}, {100000, 32767}, {0xFFFFFFFFu, 0x7FFF}};
   for (const Case& c : cases) {
     setRandomSeed(c.seed);
-    EXPECT_EQ(randomSeed, c.expected) << c.seed;
+    EXPECT_EQ(randomSeed.load(), c.expected) << c.seed;
   }
+}
+
+TEST_F(GlobalSeed, DrawsOnTwoThreadsEachTakeTheirOwnStep) {
+  // The effect update draws on a distribution thread beside task code: no
+  // step may be lost, so the state ends where 2 x N single steps lead.
+  constexpr int kDraws = 20000;
+  std::uint32_t expected = 1;
+  for (int i = 0; i < 2 * kDraws; ++i) randomRaw(&expected);
+  setRandomSeed(1);
+  std::thread other([] {
+    for (int i = 0; i < kDraws; ++i) randomInt(100);
+  });
+  for (int i = 0; i < kDraws; ++i) randomFloatSigned(1.0f);
+  other.join();
+  EXPECT_EQ(randomSeed.load(), expected);
 }
 
 TEST(AtomicCounter, OperationsReturnThePreviousValue) {

@@ -131,7 +131,7 @@ TEST(TextureAnimation, RandomStartsDrawColourAlphaThenModel) {
   EXPECT_EQ(animation.startOffset(TextureAnimation::kAlpha), alpha);
   EXPECT_EQ(animation.startOffset(TextureAnimation::kModel), 0);
   EXPECT_EQ(animation.frame(TextureAnimation::kColor), color);
-  EXPECT_EQ(randomSeed, after);
+  EXPECT_EQ(randomSeed.load(), after);
   randomSeed = seed;
 }
 

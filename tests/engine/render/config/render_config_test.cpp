@@ -291,7 +291,10 @@ TEST_F(RenderConfigTest, DefaultNumbers) {
   EXPECT_EQ(c->vertexCount2D, 256);
   EXPECT_EQ(c->captureDataType, 3);
   EXPECT_EQ(c->colorGradingLut, nullptr);
-  for (float value : c->effectCoefs) EXPECT_FLOAT_EQ(value, 1.0f);
+  for (float value : {c->effectIntervalScale, c->effectCountScale, c->effectLifeScale, c->effectDistanceScale,
+                      c->effectSoftParticle, c->effectEmissiveTone[0], c->effectEmissiveTone[1]}) {
+    EXPECT_FLOAT_EQ(value, 1.0f);
+  }
 }
 
 TEST_F(RenderConfigTest, DefaultVectors) {
