@@ -198,19 +198,7 @@ bool has(std::uint32_t format, std::uint8_t flag) {
 
 // --- Value conversion ------------------------------------------------------
 
-std::uint32_t halfFromFloat(float value) {
-  const std::uint32_t x = std::bit_cast<std::uint32_t>(value);
-  const std::uint32_t sign = (x >> 16) & 0x8000u;
-  const std::uint32_t absolute = x & 0x7FFFFFFFu;
-  if (absolute > 0x7F800000u) return sign | 0x7E00u;  // NaN
-  if (absolute >= 0x477FF000u) return sign | 0x7C00u;  // overflow (and infinity)
-  if (absolute < 0x38800000u) {                         // subnormal or zero
-    const float magnitude = std::bit_cast<float>(absolute);
-    return sign | static_cast<std::uint32_t>(std::lrint(magnitude * 16777216.0f));  // 2^24
-  }
-  const std::uint32_t rounded = absolute + 0x0FFFu + ((absolute >> 13) & 1u);
-  return sign | ((rounded - 0x38000000u) >> 13);
-}
+using codec::halfFromFloat;
 
 // Unsigned small floats of the 11/11/10 format: 5 exponent bits, no sign.
 std::uint32_t smallFloat(float value, std::uint32_t mantissaBits) {
@@ -260,17 +248,7 @@ std::uint64_t encodeChannel(const Channel& c, float value, std::uint32_t raw, bo
   }
 }
 
-float floatFromHalf(std::uint32_t h) {
-  const std::uint32_t sign = (h & 0x8000u) << 16;
-  const std::uint32_t exponent = (h >> 10) & 0x1Fu;
-  const std::uint32_t mantissa = h & 0x3FFu;
-  if (exponent == 0) {
-    const float magnitude = static_cast<float>(mantissa) * (1.0f / 16777216.0f);  // 2^-24
-    return sign != 0 ? -magnitude : magnitude;
-  }
-  if (exponent == 0x1F) return std::bit_cast<float>(sign | 0x7F800000u | (mantissa << 13));
-  return std::bit_cast<float>(sign | ((exponent + 112u) << 23) | (mantissa << 13));
-}
+using codec::floatFromHalf;
 
 // The unsigned small floats of the 11/11/10 format back to floats.
 float floatFromSmall(std::uint32_t v, std::uint32_t mantissaBits) {
@@ -395,8 +373,6 @@ bool encodeColor(std::uint32_t format, const float rgba[4], const std::uint32_t*
   return true;
 }
 
-float floatFromHalf(std::uint32_t half) { return platform::d3d11::floatFromHalf(half); }
-std::uint32_t halfFromFloat(float value) { return platform::d3d11::halfFromFloat(value); }
 
 bool decodeColor(std::uint32_t format, const std::uint8_t* texel, float out[4]) {
   out[0] = out[1] = out[2] = 0.0f;

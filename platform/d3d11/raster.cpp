@@ -12,6 +12,7 @@
 #include "platform/d3d11/device_impl.h"
 #include "platform/d3d11/format.h"
 #include "platform/d3d11/format_codec.h"
+#include "platform/d3d11/raster_draw.h"
 #include "platform/d3d11/raster_impl.h"
 
 namespace platform::d3d11 {
@@ -122,24 +123,33 @@ void RasterPool::run(std::uint32_t count, const std::function<void(std::uint32_t
 // ---------------------------------------------------------------------------
 // The draw.
 
+void Primitives::append(Primitives& next) {
+  const auto triangleBase = static_cast<std::uint32_t>(triangles.size());
+  const auto lineBase = static_cast<std::uint32_t>(lines.size());
+  const auto planeBase = static_cast<std::uint32_t>(planes.size());
+  const auto valueBase = static_cast<std::uint32_t>(lineValues.size());
+  for (Triangle& t : next.triangles) t.planes += planeBase;
+  for (Line& l : next.lines) l.values += valueBase;
+  triangles.insert(triangles.end(), next.triangles.begin(), next.triangles.end());
+  lines.insert(lines.end(), next.lines.begin(), next.lines.end());
+  planes.insert(planes.end(), next.planes.begin(), next.planes.end());
+  lineValues.insert(lineValues.end(), next.lineValues.begin(), next.lineValues.end());
+  for (std::size_t tile = 0; tile < bins.size() && tile < next.bins.size(); ++tile) {
+    for (const std::uint32_t entry : next.bins[tile]) {
+      bins[tile].push_back((entry & kLineBit) != 0 ? (((entry & ~kLineBit) + lineBase) | kLineBit) : entry + triangleBase);
+    }
+  }
+}
+
 namespace {
 
-constexpr std::int32_t kTile = 64;
-constexpr std::int64_t kSub = 256;  // sub-pixel steps per pixel
 constexpr float kGuardPixels = 16384.0f;
-constexpr std::uint32_t kMaxRegisters = 32;
-constexpr std::uint32_t kMaxTextures = 16;
-constexpr std::uint32_t kMaxSampleCalls = 64;
 constexpr std::uint32_t kCut = 0xFFFFFFFFu;
 constexpr std::uint64_t kMaxVertices = std::uint64_t{1} << 22;  // per draw, all instances
-constexpr std::uint32_t kLineBit = 0x80000000u;
 
 using F4 = KernelFloat4;
 
 float component(const F4& v, std::uint32_t c) { return c == 0 ? v.x : c == 1 ? v.y : c == 2 ? v.z : v.w; }
-void setComponent(F4& v, std::uint32_t c, float x) {
-  (c == 0 ? v.x : c == 1 ? v.y : c == 2 ? v.z : v.w) = x;
-}
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -151,63 +161,6 @@ bool sameSemantic(const std::string& a, const char* b) {
   }
   return true;
 }
-
-// One interpolated component: from a vertex output register to a pixel
-// input register.
-struct Attribute {
-  std::uint8_t vsRegister;
-  std::uint8_t psRegister;
-  std::uint8_t component;
-  bool flat;
-};
-
-// A plane over the screen: value at the primitive's reference point and its
-// steps along x and y.
-struct Plane {
-  float a;
-  float dx;
-  float dy;
-};
-
-struct Triangle {
-  std::int64_t x[3];
-  std::int64_t y[3];
-  bool topLeft[3];
-  bool front;
-  std::int32_t minX, minY, maxX, maxY;
-  float refX, refY;  // the screen point the planes start from
-  Plane z;
-  float bias;
-  std::uint32_t planes;  // first plane: 1/w, then one per attribute
-};
-
-struct Line {
-  float x0, y0, x1, y1;
-  float z0, z1;
-  std::int32_t minX, minY, maxX, maxY;
-  std::uint32_t values;  // 1/w at both ends, then each attribute x 1/w at both ends
-};
-
-struct ColorTarget {
-  std::uint8_t* base = nullptr;
-  std::uint32_t rowPitch = 0;
-  std::uint32_t texelBytes = 0;
-  std::uint32_t format = 0;
-  bool normalized = false;
-  RenderTargetBlendDesc blend;
-  std::int32_t outRegister = -1;
-};
-
-struct DepthTarget {
-  std::uint8_t* base = nullptr;
-  std::uint32_t rowPitch = 0;
-  std::uint32_t texelBytes = 0;
-  std::uint32_t format = 0;
-  bool hasStencil = false;
-  bool writeDepth = false;
-  bool writeStencil = false;
-};
-
 bool normalizedFormat(std::uint32_t f) {
   switch (f) {
     case 11: case 13: case 24: case 28: case 29: case 31: case 35: case 37: case 49: case 51: case 56: case 58:
@@ -219,633 +172,6 @@ bool normalizedFormat(std::uint32_t f) {
 }
 
 bool depthFormatKnown(std::uint32_t f) { return f == 40 || f == 45 || f == 55 || f == 20; }
-
-// Depth in the target's own terms: unsigned normalised formats as their
-// integer codes, float formats as floats.
-double depthKey(std::uint32_t format, float z) {
-  const float c = std::min(std::max(z, 0.0f), 1.0f);
-  if (format == 45) return static_cast<double>(std::lrint(static_cast<double>(c) * 16777215.0));
-  if (format == 55) return static_cast<double>(std::lrint(static_cast<double>(c) * 65535.0));
-  return static_cast<double>(z);
-}
-
-double storedDepth(const DepthTarget& d, const std::uint8_t* p) {
-  if (d.format == 45) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return static_cast<double>(v & 0xFFFFFFu);
-  }
-  if (d.format == 55) {
-    std::uint16_t v;
-    std::memcpy(&v, p, 2);
-    return static_cast<double>(v);
-  }
-  float f;
-  std::memcpy(&f, p, 4);
-  return static_cast<double>(f);
-}
-
-void writeDepthKey(const DepthTarget& d, std::uint8_t* p, double key) {
-  if (d.format == 45) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    v = (v & 0xFF000000u) | (static_cast<std::uint32_t>(key) & 0xFFFFFFu);
-    std::memcpy(p, &v, 4);
-  } else if (d.format == 55) {
-    const auto v = static_cast<std::uint16_t>(key);
-    std::memcpy(p, &v, 2);
-  } else {
-    const auto f = static_cast<float>(key);
-    std::memcpy(p, &f, 4);
-  }
-}
-
-std::uint8_t* stencilByte(const DepthTarget& d, std::uint8_t* p) {
-  return d.format == 45 ? p + 3 : p + 4;  // D32_FLOAT_S8X24: the byte after the depth
-}
-
-bool compare(std::uint32_t func, double a, double b) {
-  switch (func) {
-    case kComparisonNever: return false;
-    case kComparisonLess: return a < b;
-    case kComparisonEqual: return a == b;
-    case kComparisonLessEqual: return a <= b;
-    case kComparisonGreater: return a > b;
-    case kComparisonNotEqual: return a != b;
-    case kComparisonGreaterEqual: return a >= b;
-    default: return true;
-  }
-}
-
-std::uint8_t stencilOp(std::uint32_t op, std::uint8_t value, std::uint8_t ref) {
-  switch (op) {
-    case kStencilOpZero: return 0;
-    case kStencilOpReplace: return ref;
-    case kStencilOpIncrSat: return value == 255 ? value : static_cast<std::uint8_t>(value + 1);
-    case kStencilOpDecrSat: return value == 0 ? value : static_cast<std::uint8_t>(value - 1);
-    case kStencilOpInvert: return static_cast<std::uint8_t>(~value);
-    case kStencilOpIncr: return static_cast<std::uint8_t>(value + 1);
-    case kStencilOpDecr: return static_cast<std::uint8_t>(value - 1);
-    default: return value;
-  }
-}
-
-// ---- Target texels ----
-
-std::uint8_t toUnorm8(float v) {
-  if (!(v > 0.0f)) return 0;
-  if (v >= 1.0f) return 255;
-  return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
-}
-
-float linearToSrgb(float v) {
-  v = std::isnan(v) ? 0.0f : std::min(std::max(v, 0.0f), 1.0f);
-  return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
-}
-
-void loadTexel(std::uint32_t format, const std::uint8_t* p, float out[4]) {
-  switch (format) {
-    case kFormatR8G8B8A8Unorm:
-      for (int k = 0; k < 4; ++k) out[k] = static_cast<float>(p[k]) * (1.0f / 255.0f);
-      return;
-    case kFormatB8G8R8A8Unorm:
-      out[0] = static_cast<float>(p[2]) * (1.0f / 255.0f);
-      out[1] = static_cast<float>(p[1]) * (1.0f / 255.0f);
-      out[2] = static_cast<float>(p[0]) * (1.0f / 255.0f);
-      out[3] = static_cast<float>(p[3]) * (1.0f / 255.0f);
-      return;
-    case kFormatR32G32B32A32Float:
-      std::memcpy(out, p, 16);
-      return;
-    case kFormatR16G16B16A16Float: {
-      std::uint16_t h[4];
-      std::memcpy(h, p, 8);
-      for (int k = 0; k < 4; ++k) out[k] = codec::floatFromHalf(h[k]);
-      return;
-    }
-    default:
-      codec::decodeColor(format, p, out);
-      return;
-  }
-}
-
-void storeTexel(const ColorTarget& t, std::uint8_t* p, const float in[4]) {
-  switch (t.format) {
-    case kFormatR8G8B8A8Unorm:
-      for (int k = 0; k < 4; ++k) p[k] = toUnorm8(in[k]);
-      return;
-    case kFormatB8G8R8A8Unorm:
-      p[0] = toUnorm8(in[2]);
-      p[1] = toUnorm8(in[1]);
-      p[2] = toUnorm8(in[0]);
-      p[3] = toUnorm8(in[3]);
-      return;
-    case kFormatR8G8B8A8UnormSrgb:
-      for (int k = 0; k < 3; ++k) p[k] = toUnorm8(linearToSrgb(in[k]));
-      p[3] = toUnorm8(in[3]);
-      return;
-    case kFormatR32G32B32A32Float:
-      std::memcpy(p, in, 16);
-      return;
-    case kFormatR32Float:
-      std::memcpy(p, in, 4);
-      return;
-    case kFormatR16G16B16A16Float: {
-      std::uint16_t h[4];
-      for (int k = 0; k < 4; ++k) h[k] = static_cast<std::uint16_t>(codec::halfFromFloat(in[k]));
-      std::memcpy(p, h, 8);
-      return;
-    }
-    default: {
-      codec::TexelPattern pattern;
-      if (!codec::encodeColor(t.format, in, nullptr, &pattern)) return;
-      std::memcpy(p, pattern.value, std::min<std::uint32_t>(pattern.bytes, t.texelBytes));
-      return;
-    }
-  }
-}
-
-float blendFactor(std::uint32_t f, int ch, const float* s, const float* s1, const float* d, const float* k) {
-  switch (f) {
-    case kBlendZero: return 0.0f;
-    case kBlendOne: return 1.0f;
-    case kBlendSrcColor: return s[ch];
-    case kBlendInvSrcColor: return 1.0f - s[ch];
-    case kBlendSrcAlpha: return s[3];
-    case kBlendInvSrcAlpha: return 1.0f - s[3];
-    case kBlendDestAlpha: return d[3];
-    case kBlendInvDestAlpha: return 1.0f - d[3];
-    case kBlendDestColor: return d[ch];
-    case kBlendInvDestColor: return 1.0f - d[ch];
-    case kBlendSrcAlphaSat: return ch == 3 ? 1.0f : std::min(s[3], 1.0f - d[3]);
-    case kBlendBlendFactor: return k[ch];
-    case kBlendInvBlendFactor: return 1.0f - k[ch];
-    case kBlendSrc1Color: return s1[ch];
-    case kBlendInvSrc1Color: return 1.0f - s1[ch];
-    case kBlendSrc1Alpha: return s1[3];
-    case kBlendInvSrc1Alpha: return 1.0f - s1[3];
-    default: return 0.0f;
-  }
-}
-
-float blendOp(std::uint32_t op, float s, float fs, float d, float fd) {
-  switch (op) {
-    case kBlendOpSubtract: return s * fs - d * fd;
-    case kBlendOpRevSubtract: return d * fd - s * fs;
-    case kBlendOpMin: return std::min(s, d);
-    case kBlendOpMax: return std::max(s, d);
-    default: return s * fs + d * fd;
-  }
-}
-
-// What set-up makes: primitives with their planes, and per tile the
-// primitives that touch it, in order (bit 31: a line).
-struct Primitives {
-  std::vector<Triangle> triangles;
-  std::vector<Line> lines;
-  std::vector<Plane> planes;
-  std::vector<float> lineValues;
-  std::vector<std::vector<std::uint32_t>> bins;
-
-  // Appends next's primitives after these.
-  void append(Primitives& next) {
-    const auto triangleBase = static_cast<std::uint32_t>(triangles.size());
-    const auto lineBase = static_cast<std::uint32_t>(lines.size());
-    const auto planeBase = static_cast<std::uint32_t>(planes.size());
-    const auto valueBase = static_cast<std::uint32_t>(lineValues.size());
-    for (Triangle& t : next.triangles) t.planes += planeBase;
-    for (Line& l : next.lines) l.values += valueBase;
-    triangles.insert(triangles.end(), next.triangles.begin(), next.triangles.end());
-    lines.insert(lines.end(), next.lines.begin(), next.lines.end());
-    planes.insert(planes.end(), next.planes.begin(), next.planes.end());
-    lineValues.insert(lineValues.end(), next.lineValues.begin(), next.lineValues.end());
-    for (std::size_t tile = 0; tile < bins.size() && tile < next.bins.size(); ++tile) {
-      for (const std::uint32_t entry : next.bins[tile]) {
-        bins[tile].push_back((entry & kLineBit) != 0 ? (((entry & ~kLineBit) + lineBase) | kLineBit) : entry + triangleBase);
-      }
-    }
-  }
-};
-
-// Everything the tiles read of a draw.
-struct DrawJob {
-  ShaderKernel ps = nullptr;
-  std::span<const std::uint8_t> psConstants;
-  TextureSlot textures[kMaxTextures];
-  std::uint32_t textureCount = 0;
-  bool needsDerivatives = false;
-  std::uint32_t psInputs = 1;
-  std::uint32_t psOutputs = 1;
-  std::int32_t positionRegister = -1;
-  bool writesDepth = false;
-  std::vector<Attribute> attributes;
-
-  ColorTarget targets[kMaxRenderTargets];
-  std::uint32_t targetCount = 0;
-  DepthTarget depth;
-  DepthStencilDesc ds;
-  std::uint8_t stencilRef = 0;
-  float blendFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  bool alphaToCoverage = false;
-  bool earlyDepth = true;
-  std::int32_t rectX0 = 0, rectY0 = 0, rectX1 = 0, rectY1 = 0;
-  float minDepth = 0.0f;
-  float maxDepth = 1.0f;
-
-  std::int32_t tilesX = 0;
-  std::int32_t tilesY = 0;
-  Primitives prims;
-};
-
-// The textures of the pixel stage for one pixel kernel call; the recording
-// pass keeps each call's coordinates so the next pass can take a level of
-// detail from the quad's differences.
-class QuadTextures final : public KernelTextures {
-public:
-  enum Mode { kPlain, kRecord, kReplay };
-
-  KernelFloat4 sample(std::uint32_t slot, float u, float v, float w) const override {
-    if (slot >= job->textureCount || job->textures[slot].bytes == nullptr) return KernelFloat4{};
-    const TextureSlot& t = job->textures[slot];
-    const std::uint32_t c = call++;
-    float lod = std::numeric_limits<float>::quiet_NaN();
-    if (mode == kRecord) {
-      if (c < kMaxSampleCalls) {
-        recorded[lane][c][0] = u;
-        recorded[lane][c][1] = v;
-        recorded[lane][c][2] = w;
-        counts[lane] = c + 1;
-      }
-    } else if (mode == kReplay && c < counts[0] && c < counts[1] && c < counts[2]) {
-      float ddx[3];
-      float ddy[3];
-      for (int k = 0; k < 3; ++k) {
-        ddx[k] = recorded[1][c][k] - recorded[0][c][k];
-        ddy[k] = recorded[2][c][k] - recorded[0][c][k];
-      }
-      lod = textureLod(t, ddx, ddy);
-    }
-    return sampleTexture(t, u, v, w, lod);
-  }
-
-  const DrawJob* job = nullptr;
-  Mode mode = kPlain;
-  std::uint32_t lane = 0;
-  mutable std::uint32_t call = 0;
-  mutable float recorded[4][kMaxSampleCalls][3] = {};
-  mutable std::uint32_t counts[4] = {};
-};
-
-// Per-thread working memory of the tiles.
-struct TileScratch {
-  F4 in[4][kMaxRegisters] = {};
-  F4 out[4][kMaxRegisters] = {};
-  float z[4] = {};
-  QuadTextures textures;
-  std::uint64_t pixels = 0;
-};
-
-// ---- The pixel stage of one quad ----
-
-bool depthStencilTest(const DrawJob& job, std::uint8_t* p, float z, bool front, bool late) {
-  const DepthTarget& d = job.depth;
-  const DepthStencilDesc& ds = job.ds;
-  if (!late && d.format == kFormatD32Float) {
-    if (!ds.depthEnable) return true;
-    float stored;
-    std::memcpy(&stored, p, 4);
-    return compare(ds.depthFunc, z, stored);
-  }
-  const bool stencilOn = late && ds.stencilEnable && d.hasStencil;
-  const DepthStencilOpDesc& face = front ? ds.frontFace : ds.backFace;
-  std::uint8_t* sp = stencilOn ? stencilByte(d, p) : nullptr;
-  bool stencilPass = true;
-  if (stencilOn) {
-    stencilPass = compare(face.stencilFunc, job.stencilRef & ds.stencilReadMask, *sp & ds.stencilReadMask);
-  }
-  const double key = depthKey(d.format, z);
-  const bool depthPass = !ds.depthEnable || compare(ds.depthFunc, key, storedDepth(d, p));
-  if (stencilOn && d.writeStencil) {
-    const std::uint32_t op = !stencilPass ? face.stencilFailOp : !depthPass ? face.stencilDepthFailOp : face.stencilPassOp;
-    const std::uint8_t next = stencilOp(op, *sp, job.stencilRef);
-    *sp = static_cast<std::uint8_t>((*sp & ~ds.stencilWriteMask) | (next & ds.stencilWriteMask));
-  }
-  const bool pass = stencilPass && depthPass;
-  if (pass && late && ds.depthEnable && ds.depthWriteMask == kDepthWriteMaskAll && d.writeDepth) {
-    writeDepthKey(d, p, key);
-  }
-  return pass;
-}
-
-void writeColor(const DrawJob& job, const ColorTarget& t, std::uint8_t* p, const F4& src4, const F4& src14) {
-  float s[4] = {src4.x, src4.y, src4.z, src4.w};
-  const std::uint8_t mask = t.blend.renderTargetWriteMask;
-  if ((mask & 15u) == 0) return;
-  if (!t.blend.blendEnable && (mask & 15u) == 15u) {
-    storeTexel(t, p, s);
-    return;
-  }
-  float d[4];
-  loadTexel(t.format, p, d);
-  float result[4] = {s[0], s[1], s[2], s[3]};
-  if (t.blend.blendEnable) {
-    float s1[4] = {src14.x, src14.y, src14.z, src14.w};
-    if (t.normalized) {
-      for (int k = 0; k < 4; ++k) {
-        s[k] = std::isnan(s[k]) ? 0.0f : std::min(std::max(s[k], 0.0f), 1.0f);
-        s1[k] = std::isnan(s1[k]) ? 0.0f : std::min(std::max(s1[k], 0.0f), 1.0f);
-      }
-    }
-    for (int k = 0; k < 4; ++k) {
-      const bool alpha = k == 3;
-      const std::uint32_t fs = alpha ? t.blend.srcBlendAlpha : t.blend.srcBlend;
-      const std::uint32_t fd = alpha ? t.blend.destBlendAlpha : t.blend.destBlend;
-      const std::uint32_t op = alpha ? t.blend.blendOpAlpha : t.blend.blendOp;
-      result[k] = blendOp(op, s[k], blendFactor(fs, k, s, s1, d, job.blendFactor), d[k],
-                          blendFactor(fd, k, s, s1, d, job.blendFactor));
-    }
-  }
-  for (int k = 0; k < 4; ++k) {
-    if ((mask & (1u << k)) == 0) result[k] = d[k];
-  }
-  storeTexel(t, p, result);
-}
-
-// Runs the pixel stage over the lanes of mask (bit l: pixel (x + (l & 1),
-// y + (l >> 1))); the scratch holds every lane's inputs and depth.
-std::uint8_t* pixelAt(std::int32_t x, std::int32_t y, std::uint32_t lane, const std::uint8_t* base,
-                      std::uint32_t pitch, std::uint32_t bytes) {
-  return const_cast<std::uint8_t*>(base) + static_cast<std::uint64_t>(y + static_cast<std::int32_t>(lane >> 1)) * pitch +
-         static_cast<std::uint64_t>(x + static_cast<std::int32_t>(lane & 1u)) * bytes;
-}
-
-// The lanes of mask that pass the depth test (no stencil, depth from the
-// interpolation: nothing is written yet).
-std::uint32_t earlyDepth(const DrawJob& job, const TileScratch& s, std::int32_t x, std::int32_t y, std::uint32_t mask) {
-  for (std::uint32_t l = 0; l < 4; ++l) {
-    if ((mask & (1u << l)) == 0) continue;
-    std::uint8_t* p = pixelAt(x, y, l, job.depth.base, job.depth.rowPitch, job.depth.texelBytes);
-    if (!depthStencilTest(job, p, s.z[l], true, false)) mask &= ~(1u << l);
-  }
-  return mask;
-}
-
-void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t y, std::uint32_t mask, bool front,
-               bool quadDerivatives, bool depthTested) {
-  const auto pixelAt = [&](std::uint32_t lane, const std::uint8_t* base, std::uint32_t pitch, std::uint32_t bytes) {
-    return impl::pixelAt(x, y, lane, base, pitch, bytes);
-  };
-  std::uint32_t live = mask;
-  if (job.earlyDepth && job.depth.base != nullptr && !depthTested) {
-    live = earlyDepth(job, s, x, y, live);
-    if (live == 0) return;
-  }
-  float depth[4] = {s.z[0], s.z[1], s.z[2], s.z[3]};
-  if (job.ps != nullptr) {
-    KernelIo io;
-    io.constants = job.psConstants;
-    io.textures = &s.textures;
-    s.textures.job = &job;
-    const bool twoPass = quadDerivatives && job.needsDerivatives;
-    if (twoPass) {
-      s.textures.mode = QuadTextures::kRecord;
-      s.textures.counts[0] = s.textures.counts[1] = s.textures.counts[2] = s.textures.counts[3] = 0;
-      for (std::uint32_t l = 0; l < 4; ++l) {
-        s.textures.lane = l;
-        s.textures.call = 0;
-        io.inputs = std::span<const F4>(s.in[l], job.psInputs);
-        io.outputs = std::span<F4>(s.out[l], job.psOutputs);
-        io.depth = s.z[l];
-        job.ps(io);
-      }
-    }
-    s.textures.mode = twoPass ? QuadTextures::kReplay : QuadTextures::kPlain;
-    for (std::uint32_t l = 0; l < 4; ++l) {
-      if ((live & (1u << l)) == 0) continue;
-      s.textures.lane = l;
-      s.textures.call = 0;
-      for (std::uint32_t r = 0; r < job.psOutputs; ++r) s.out[l][r] = F4{};
-      io.inputs = std::span<const F4>(s.in[l], job.psInputs);
-      io.outputs = std::span<F4>(s.out[l], job.psOutputs);
-      io.depth = s.z[l];
-      ++s.pixels;
-      if (!job.ps(io)) {
-        live &= ~(1u << l);
-        continue;
-      }
-      if (job.writesDepth) depth[l] = std::min(std::max(io.depth, 0.0f), 1.0f);
-    }
-    if (job.alphaToCoverage && job.targets[0].outRegister >= 0) {
-      for (std::uint32_t l = 0; l < 4; ++l) {
-        if (!(s.out[l][job.targets[0].outRegister].w >= 0.5f)) live &= ~(1u << l);
-      }
-    }
-  }
-  if (live == 0) return;
-  if (job.depth.base != nullptr) {
-    for (std::uint32_t l = 0; l < 4; ++l) {
-      if ((live & (1u << l)) == 0) continue;
-      std::uint8_t* p = pixelAt(l, job.depth.base, job.depth.rowPitch, job.depth.texelBytes);
-      if (job.earlyDepth) {
-        const DepthStencilDesc& ds = job.ds;
-        if (ds.depthEnable && ds.depthWriteMask == kDepthWriteMaskAll && job.depth.writeDepth) {
-          writeDepthKey(job.depth, p, depthKey(job.depth.format, depth[l]));
-        }
-      } else if (!depthStencilTest(job, p, depth[l], front, true)) {
-        live &= ~(1u << l);
-      }
-    }
-  }
-  if (job.ps == nullptr) return;
-  for (std::uint32_t k = 0; k < job.targetCount; ++k) {
-    const ColorTarget& t = job.targets[k];
-    if (t.base == nullptr || t.outRegister < 0) continue;
-    const std::int32_t src1 = job.targets[1].outRegister >= 0 ? job.targets[1].outRegister : t.outRegister;
-    for (std::uint32_t l = 0; l < 4; ++l) {
-      if ((live & (1u << l)) == 0) continue;
-      writeColor(job, t, pixelAt(l, t.base, t.rowPitch, t.texelBytes), s.out[l][t.outRegister], s.out[l][src1]);
-    }
-  }
-}
-
-// ---- Rasterising one primitive inside one tile ----
-
-struct Clip {
-  std::int32_t x0, y0, x1, y1;  // inclusive pixel bounds
-};
-
-void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const Clip& c) {
-  const std::int32_t x0 = std::max(c.x0, t.minX);
-  const std::int32_t y0 = std::max(c.y0, t.minY);
-  const std::int32_t x1 = std::min(c.x1, t.maxX);
-  const std::int32_t y1 = std::min(c.y1, t.maxY);
-  if (x0 > x1 || y0 > y1) return;
-  // Edge k runs from vertex k+1 to k+2; E > 0 inside (the set-up orders the
-  // vertices so), E == 0 on the edge counts for top and left edges only.
-  std::int64_t ex[3], ey[3], ax[3], ay[3];
-  for (int k = 0; k < 3; ++k) {
-    const int a = (k + 1) % 3;
-    const int b = (k + 2) % 3;
-    ex[k] = t.x[b] - t.x[a];
-    ey[k] = t.y[b] - t.y[a];
-    ax[k] = t.x[a];
-    ay[k] = t.y[a];
-  }
-  const Plane* planes = job.prims.planes.data() + t.planes;
-  const std::size_t attributeCount = job.attributes.size();
-  // Edge values step by constants: one pixel right adds -ey * kSub, one
-  // pixel down ex * kSub; a pixel is inside when each value reaches its
-  // threshold (0 on top and left edges, 1 elsewhere).
-  std::int64_t stepX[3], stepY[3], threshold[3];
-  for (int k = 0; k < 3; ++k) {
-    stepX[k] = -ey[k] * kSub;
-    stepY[k] = ex[k] * kSub;
-    threshold[k] = t.topLeft[k] ? 0 : 1;
-  }
-  // Blocks of 8 x 8 pixels wholly outside an edge are skipped: an edge's
-  // value is largest at one of the block's corner pixels.
-  constexpr std::int32_t kBlock = 8;
-  for (std::int32_t by = y0 & ~(kBlock - 1); by <= y1; by += kBlock) {
-   for (std::int32_t bx = x0 & ~(kBlock - 1); bx <= x1; bx += kBlock) {
-    bool outside = false;
-    for (int k = 0; k < 3 && !outside; ++k) {
-      const std::int64_t corner = ex[k] * (by * kSub + kSub / 2 - ay[k]) - ey[k] * (bx * kSub + kSub / 2 - ax[k]);
-      const std::int64_t right = corner + stepX[k] * (kBlock - 1);
-      const std::int64_t down = corner + stepY[k] * (kBlock - 1);
-      const std::int64_t both = right + stepY[k] * (kBlock - 1);
-      outside = std::max(std::max(corner, right), std::max(down, both)) < threshold[k];
-    }
-    if (outside) continue;
-  const std::int32_t startX = std::max(bx, x0 & ~1);
-  const std::int32_t endX = std::min(bx + kBlock - 1, x1);
-  for (std::int32_t qy = std::max(by, y0 & ~1); qy <= std::min(by + kBlock - 1, y1); qy += 2) {
-    std::int64_t row[3];
-    for (int k = 0; k < 3; ++k) {
-      row[k] = ex[k] * (qy * kSub + kSub / 2 - ay[k]) - ey[k] * (startX * kSub + kSub / 2 - ax[k]);
-    }
-    for (std::int32_t qx = startX; qx <= endX; qx += 2, row[0] += 2 * stepX[0], row[1] += 2 * stepX[1], row[2] += 2 * stepX[2]) {
-      std::uint32_t mask = 0;
-      for (std::uint32_t l = 0; l < 4; ++l) {
-        const std::int32_t px = qx + static_cast<std::int32_t>(l & 1u);
-        const std::int32_t py = qy + static_cast<std::int32_t>(l >> 1);
-        if (px < x0 || px > x1 || py < y0 || py > y1) continue;
-        bool inside = true;
-        for (int k = 0; k < 3; ++k) {
-          const std::int64_t e = row[k] + ((l & 1u) != 0 ? stepX[k] : 0) + ((l >> 1) != 0 ? stepY[k] : 0);
-          inside = inside && e >= threshold[k];
-        }
-        if (inside) mask |= 1u << l;
-      }
-      if (mask == 0) continue;
-      float rx[4];
-      float ry[4];
-      for (std::uint32_t l = 0; l < 4; ++l) {
-        rx[l] = static_cast<float>(qx + static_cast<std::int32_t>(l & 1u)) + 0.5f - t.refX;
-        ry[l] = static_cast<float>(qy + static_cast<std::int32_t>(l >> 1)) + 0.5f - t.refY;
-        float z = t.z.a + t.z.dx * rx[l] + t.z.dy * ry[l] + t.bias;
-        s.z[l] = std::min(std::max(z, job.minDepth), job.maxDepth);
-      }
-      // The depth test before anything is interpolated, when it may run
-      // before the pixel kernel.
-      if (job.earlyDepth && job.depth.base != nullptr) {
-        mask = earlyDepth(job, s, qx, qy, mask);
-        if (mask == 0) continue;
-      }
-      // Lanes outside the triangle only matter for derivatives.
-      const std::uint32_t lanes = job.needsDerivatives ? 15u : mask;
-      for (std::uint32_t l = 0; l < 4; ++l) {
-        if ((lanes & (1u << l)) == 0) continue;
-        const float invW = planes[0].a + planes[0].dx * rx[l] + planes[0].dy * ry[l];
-        const float w = invW != 0.0f ? 1.0f / invW : 0.0f;
-        float* in = &s.in[l][0].x;
-        for (std::size_t j = 0; j < attributeCount; ++j) {
-          const Attribute& at = job.attributes[j];
-          const Plane& p = planes[1 + j];
-          const float v = p.a + p.dx * rx[l] + p.dy * ry[l];
-          in[at.psRegister * 4u + at.component] = at.flat ? v : v * w;
-        }
-        if (job.positionRegister >= 0) {
-          s.in[l][job.positionRegister] = F4{rx[l] + t.refX, ry[l] + t.refY, s.z[l], w};
-        }
-      }
-      shadeQuad(job, s, qx, qy, mask, t.front, true, true);
-    }
-  }
-   }
-  }
-}
-
-void linePixel(const DrawJob& job, TileScratch& s, const Line& ln, std::int32_t px, std::int32_t py, float t,
-               const Clip& c) {
-  if (px < c.x0 || px > c.x1 || py < c.y0 || py > c.y1) return;
-  const float* v = job.prims.lineValues.data() + ln.values;
-  const float invW = v[0] + (v[1] - v[0]) * t;
-  const float w = invW != 0.0f ? 1.0f / invW : 0.0f;
-  float z = ln.z0 + (ln.z1 - ln.z0) * t;
-  z = std::min(std::max(z, job.minDepth), job.maxDepth);
-  s.z[0] = z;
-  for (std::size_t j = 0; j < job.attributes.size(); ++j) {
-    const Attribute& at = job.attributes[j];
-    const float a = v[2 + 2 * j];
-    const float b = v[3 + 2 * j];
-    setComponent(s.in[0][at.psRegister], at.component, at.flat ? a : (a + (b - a) * t) * w);
-  }
-  if (job.positionRegister >= 0) {
-    s.in[0][job.positionRegister] =
-        F4{static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f, z, w};
-  }
-  // A line pixel is a quad of its own: it has no neighbours to take
-  // derivatives from, so textures are read at their most detailed level.
-  shadeQuad(job, s, px, py, 1u, true, false, false);
-}
-
-void rasterLine(const DrawJob& job, TileScratch& s, const Line& ln, const Clip& c) {
-  if (std::max(c.x0, ln.minX) > std::min(c.x1, ln.maxX) || std::max(c.y0, ln.minY) > std::min(c.y1, ln.maxY)) return;
-  const float dx = ln.x1 - ln.x0;
-  const float dy = ln.y1 - ln.y0;
-  // Pixels whose centre the line passes along its major axis, end excluded.
-  if (std::fabs(dx) >= std::fabs(dy)) {
-    const bool forward = dx > 0.0f;
-    const float from = forward ? ln.x0 : ln.x1;
-    const float to = forward ? ln.x1 : ln.x0;
-    const auto first = static_cast<std::int32_t>(std::max<float>(std::ceil(from - 0.5f), static_cast<float>(c.x0)));
-    const auto last = static_cast<std::int32_t>(std::min<float>(std::ceil(to - 0.5f) - 1.0f, static_cast<float>(c.x1)));
-    for (std::int32_t px = first; px <= last; ++px) {
-      const float t = (static_cast<float>(px) + 0.5f - ln.x0) / dx;
-      const float y = ln.y0 + t * dy;
-      linePixel(job, s, ln, px, static_cast<std::int32_t>(std::floor(y)), t, c);
-    }
-  } else {
-    const bool forward = dy > 0.0f;
-    const float from = forward ? ln.y0 : ln.y1;
-    const float to = forward ? ln.y1 : ln.y0;
-    const auto first = static_cast<std::int32_t>(std::max<float>(std::ceil(from - 0.5f), static_cast<float>(c.y0)));
-    const auto last = static_cast<std::int32_t>(std::min<float>(std::ceil(to - 0.5f) - 1.0f, static_cast<float>(c.y1)));
-    for (std::int32_t py = first; py <= last; ++py) {
-      const float t = (static_cast<float>(py) + 0.5f - ln.y0) / dy;
-      const float x = ln.x0 + t * dx;
-      linePixel(job, s, ln, static_cast<std::int32_t>(std::floor(x)), py, t, c);
-    }
-  }
-}
-
-void runTile(const DrawJob& job, TileScratch& s, std::uint32_t tile) {
-  const std::int32_t tx = static_cast<std::int32_t>(tile % static_cast<std::uint32_t>(job.tilesX));
-  const std::int32_t ty = static_cast<std::int32_t>(tile / static_cast<std::uint32_t>(job.tilesX));
-  Clip c;
-  c.x0 = std::max(job.rectX0, tx * kTile);
-  c.y0 = std::max(job.rectY0, ty * kTile);
-  c.x1 = std::min(job.rectX1, (tx + 1) * kTile) - 1;
-  c.y1 = std::min(job.rectY1, (ty + 1) * kTile) - 1;
-  if (c.x0 > c.x1 || c.y0 > c.y1) return;
-  for (const std::uint32_t entry : job.prims.bins[tile]) {
-    if ((entry & kLineBit) != 0) {
-      rasterLine(job, s, job.prims.lines[entry & ~kLineBit], c);
-    } else {
-      rasterTriangle(job, s, job.prims.triangles[entry], c);
-    }
-  }
-}
 
 // ---- Vertices ----
 
@@ -1111,16 +437,30 @@ private:
     t.z = plane(s[0].z, s[1].z, s[2].z);
     t.bias = depthBias(t.z, std::max({std::fabs(s[0].z), std::fabs(s[1].z), std::fabs(s[2].z)}));
     t.planes = static_cast<std::uint32_t>(out_.planes.size());
-    out_.planes.push_back(plane(s[0].invW, s[1].invW, s[2].invW));
-    for (const Attribute& at : job_.attributes) {
-      const double a0 = component(v[0][at.vsRegister], at.component);
-      if (at.flat) {
-        // The provoking vertex is the first one given.
-        out_.planes.push_back(Plane{static_cast<float>(a0), 0.0f, 0.0f});
-        continue;
+    out_.planes.resize(out_.planes.size() + planeFloats(job_.inputRegisters.size()));
+    float* planes = out_.planes.data() + t.planes;
+    const Plane invW = plane(s[0].invW, s[1].invW, s[2].invW);
+    planes[0] = invW.a;
+    planes[1] = invW.dx;
+    planes[2] = invW.dy;
+    planes[3] = 0.0f;
+    float* p = planes + 4;
+    for (const InputRegister& r : job_.inputRegisters) {
+      for (int c = 0; c < 4; ++c, ++p) {
+        Plane pc{0.0f, 0.0f, 0.0f};
+        if (r.source[c] >= 0) {
+          const Attribute& at = job_.attributes[static_cast<std::size_t>(r.source[c])];
+          const double a0 = component(v[0][at.vsRegister], at.component);
+          // The provoking vertex is the first one given.
+          pc = at.flat ? Plane{static_cast<float>(a0), 0.0f, 0.0f}
+                       : plane(a0 * s[0].invW, component(v[1][at.vsRegister], at.component) * s[1].invW,
+                               component(v[2][at.vsRegister], at.component) * s[2].invW);
+        }
+        p[0] = pc.a;
+        p[4] = pc.dx;
+        p[8] = pc.dy;
       }
-      out_.planes.push_back(plane(a0 * s[0].invW, component(v[1][at.vsRegister], at.component) * s[1].invW,
-                                  component(v[2][at.vsRegister], at.component) * s[2].invW));
+      p += 8;
     }
     const auto index = static_cast<std::uint32_t>(out_.triangles.size());
     out_.triangles.push_back(t);
@@ -1289,6 +629,9 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     t.rowPitch = layout->rowPitch;
     t.texelBytes = bitsPerPixel(format) / 8u;
     t.format = format;
+    t.kind = format == kFormatR8G8B8A8Unorm   ? TexelKind::Rgba8
+             : format == kFormatB8G8R8A8Unorm ? TexelKind::Bgra8
+                                              : TexelKind::Other;
     t.normalized = normalizedFormat(format);
     t.blend = blend.independentBlendEnable ? blend.renderTarget[slot] : blend.renderTarget[0];
     job.targetCount = std::max(job.targetCount, slot + 1);
@@ -1387,6 +730,21 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
         }
         break;
       }
+    }
+    // The registers they fill, each written whole (a component no attribute
+    // feeds reads 0).
+    for (std::size_t i = 0; i < job.attributes.size(); ++i) {
+      const Attribute& at = job.attributes[i];
+      auto r = std::find_if(job.inputRegisters.begin(), job.inputRegisters.end(),
+                            [&](const InputRegister& x) { return x.psRegister == at.psRegister; });
+      if (r == job.inputRegisters.end()) {
+        r = job.inputRegisters.insert(r, InputRegister{});
+        r->psRegister = at.psRegister;
+        r->flatMask = 15;
+      }
+      r->source[at.component] = static_cast<std::int8_t>(i);
+      const auto bit = static_cast<std::uint8_t>(1u << at.component);
+      r->flatMask = static_cast<std::uint8_t>(at.flat ? (r->flatMask | bit) : (r->flatMask & ~bit));
     }
     const StageState& ps = st.stages[kPs];
     if (BufferImpl* cb = ps.constantBuffers.get(0)) job.psConstants = std::span<const std::uint8_t>(cb->read(), cb->width);
@@ -1674,17 +1032,17 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   }
 
   // ---- The tiles ----
-  std::vector<std::unique_ptr<TileScratch>> tileScratch(threads);
-  for (auto& s : tileScratch) s = std::make_unique<TileScratch>();
+  std::vector<TileScratchPtr> tileScratch(threads);
+  for (auto& s : tileScratch) s = makeTileScratch();
   std::vector<std::uint32_t> busy;
   for (std::uint32_t i = 0; i < job.prims.bins.size(); ++i) {
     if (!job.prims.bins[i].empty()) busy.push_back(i);
   }
   pool_.run(static_cast<std::uint32_t>(busy.size()),
-            [&](std::uint32_t task, std::uint32_t thread) { runTile(job, *tileScratch[thread], busy[task]); });
+            [&](std::uint32_t task, std::uint32_t thread) { drawTile(job, *tileScratch[thread], busy[task]); });
   ++stats.draws;
   stats.primitives += job.prims.triangles.size() + job.prims.lines.size();
-  for (const auto& s : tileScratch) stats.pixels += s->pixels;
+  for (const auto& s : tileScratch) stats.pixels += scratchPixels(*s);
 }
 
 }  // namespace impl

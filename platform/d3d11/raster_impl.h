@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/d3d11/inspect.h"
 #include "platform/d3d11/raster.h"
 #include "platform/d3d11/types.h"
 

@@ -2,6 +2,8 @@
 // read (block-compressed BC1 to BC5 included), address modes, point and
 // linear filters and the mip level from the level of detail.
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -148,7 +150,7 @@ Color fetch(const TextureSlot& t, const SubresourceLayout& l, std::uint32_t x, s
 }
 
 // A texel index along one axis after the address mode; -1 for the border.
-std::int64_t address(std::int64_t i, std::int64_t size, std::uint32_t mode) {
+[[gnu::always_inline]] inline std::int64_t address(std::int64_t i, std::int64_t size, std::uint32_t mode) {
   if (i >= 0 && i < size) return i;
   switch (mode) {
     case kAddressWrap: {
@@ -171,7 +173,7 @@ std::int64_t address(std::int64_t i, std::int64_t size, std::uint32_t mode) {
 
 // Coordinates far outside the texture only matter modulo its period;
 // this keeps the float to integer step in range.
-double tame(double x) {
+[[gnu::always_inline]] inline double tame(double x) {
   if (!std::isfinite(x)) return 0.0;
   return std::clamp(x, -1.0e9, 1.0e9);
 }
@@ -192,53 +194,88 @@ Color texelAt(const TextureSlot& t, const SubresourceLayout& l, std::int64_t x, 
   return fetch(t, l, static_cast<std::uint32_t>(ax), static_cast<std::uint32_t>(ay), static_cast<std::uint32_t>(az));
 }
 
-Color filterLevel(const TextureSlot& t, const SubresourceLayout& l, float u, float v, float w, bool linear,
+// floor(x) as an integer, for x within +-1e9 (what tame leaves).
+[[gnu::always_inline]] inline std::int64_t floorToInt(double x) {
+  const auto i = static_cast<std::int64_t>(x);
+  return static_cast<double>(i) > x ? i - 1 : i;
+}
+
+[[gnu::always_inline]] inline __m128 load(const Color& c) { return _mm_loadu_ps(c.c); }
+
+// Bilinear weights between four texels: a b on top, c d below.
+[[gnu::always_inline]] inline __m128 bilinear(__m128 a, __m128 b, __m128 c, __m128 d, __m128 ax, __m128 ay) {
+  const __m128 top = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), ax));
+  const __m128 bottom = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), ax));
+  return _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ay));
+}
+
+// An 8-bit RGBA or BGRA texel as its four codes in RGBA order (a border
+// texel as its colour times 255).
+[[gnu::always_inline]] inline __m128 codes8(const TextureSlot& t, const SubresourceLayout& l, std::int64_t x, std::int64_t y, std::uint64_t slice) {
+  if (x < 0 || y < 0) {
+    return _mm_mul_ps(_mm_loadu_ps(t.sampler.borderColor), _mm_set1_ps(255.0f));
+  }
+  const std::uint8_t* p = t.bytes + l.offset + slice * l.depthPitch + static_cast<std::uint64_t>(y) * l.rowPitch +
+                          static_cast<std::uint64_t>(x) * 4;
+  std::int32_t bits;
+  std::memcpy(&bits, p, 4);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128 v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero));
+  return t.format == kFormatB8G8R8A8Unorm ? _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2)) : v;
+}
+
+[[gnu::always_inline]] inline Color filterLevel(const TextureSlot& t, const SubresourceLayout& l, float u, float v, float w, bool linear,
                   bool volume) {
   const double fx = tame(static_cast<double>(u) * l.width);
   const double fy = tame(static_cast<double>(v) * l.height);
   const double fz = volume ? tame(static_cast<double>(w) * l.depth) : 0.5;
-  if (!linear) {
-    return texelAt(t, l, static_cast<std::int64_t>(std::floor(fx)), static_cast<std::int64_t>(std::floor(fy)),
-                   static_cast<std::int64_t>(std::floor(fz)));
-  }
+  if (!linear) return texelAt(t, l, floorToInt(fx), floorToInt(fy), floorToInt(fz));
   const double x = fx - 0.5;
   const double y = fy - 0.5;
   const double z = fz - 0.5;
-  const auto x0 = static_cast<std::int64_t>(std::floor(x));
-  const auto y0 = static_cast<std::int64_t>(std::floor(y));
-  const auto z0 = static_cast<std::int64_t>(std::floor(z));
-  Color out{{0.0f, 0.0f, 0.0f, 0.0f}};
+  const std::int64_t x0 = floorToInt(x);
+  const std::int64_t y0 = floorToInt(y);
   const float ax = static_cast<float>(x - static_cast<double>(x0));
   const float ay = static_cast<float>(y - static_cast<double>(y0));
-  if (!volume && (t.format == kFormatR8G8B8A8Unorm || t.format == kFormatB8G8R8A8Unorm) && x0 >= 0 && y0 >= 0 &&
-      x0 + 1 < static_cast<std::int64_t>(l.width) && y0 + 1 < static_cast<std::int64_t>(l.height)) {
-    // All four texels inside: read them in place.
-    const std::uint8_t* a = t.bytes + l.offset + static_cast<std::uint64_t>(y0) * l.rowPitch + static_cast<std::uint64_t>(x0) * 4;
-    const std::uint8_t* c = a + l.rowPitch;
-    const bool bgra = t.format == kFormatB8G8R8A8Unorm;
-    for (int i = 0; i < 4; ++i) {
-      const int k = bgra && i < 3 ? 2 - i : i;
-      const float top = static_cast<float>(a[k]) + (static_cast<float>(a[4 + k]) - static_cast<float>(a[k])) * ax;
-      const float bottom = static_cast<float>(c[k]) + (static_cast<float>(c[4 + k]) - static_cast<float>(c[k])) * ax;
-      out.c[i] = (top + (bottom - top) * ay) * (1.0f / 255.0f);
+  const __m128 wx = _mm_set1_ps(ax);
+  const __m128 wy = _mm_set1_ps(ay);
+  Color out;
+  if (!volume) {
+    // The four texels' places after the address modes (-1: the border).
+    const SamplerDesc& s = t.sampler;
+    const std::int64_t left = address(x0, l.width, s.addressU);
+    const std::int64_t right = address(x0 + 1, l.width, s.addressU);
+    std::int64_t top = address(y0, l.height, s.addressV);
+    std::int64_t bottom = address(y0 + 1, l.height, s.addressV);
+    const std::int64_t slice = address(0, l.depth, s.addressW);
+    if (slice < 0) top = bottom = -1;
+    if (t.format == kFormatR8G8B8A8Unorm || t.format == kFormatB8G8R8A8Unorm) {
+      // 8-bit texels are weighed as their codes, then scaled.
+      const auto at = static_cast<std::uint64_t>(std::max<std::int64_t>(slice, 0));
+      const __m128 mixed = bilinear(codes8(t, l, left, top, at), codes8(t, l, right, top, at),
+                                    codes8(t, l, left, bottom, at), codes8(t, l, right, bottom, at), wx, wy);
+      _mm_storeu_ps(out.c, _mm_mul_ps(mixed, _mm_set1_ps(1.0f / 255.0f)));
+      return out;
     }
+    const auto texel = [&](std::int64_t tx, std::int64_t ty) {
+      if (tx < 0 || ty < 0) return _mm_loadu_ps(s.borderColor);
+      return load(fetch(t, l, static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty),
+                        static_cast<std::uint32_t>(slice)));
+    };
+    const __m128 mixed = bilinear(texel(left, top), texel(right, top), texel(left, bottom), texel(right, bottom), wx, wy);
+    _mm_storeu_ps(out.c, _mm_add_ps(_mm_setzero_ps(), mixed));
     return out;
   }
-  const float az = volume ? static_cast<float>(z - static_cast<double>(z0)) : 0.0f;
-  const int layers = volume ? 2 : 1;
-  for (int k = 0; k < layers; ++k) {
-    const std::int64_t zz = volume ? z0 + k : static_cast<std::int64_t>(std::floor(fz));
-    const float wz = volume ? (k == 0 ? 1.0f - az : az) : 1.0f;
-    const Color a = texelAt(t, l, x0, y0, zz);
-    const Color b = texelAt(t, l, x0 + 1, y0, zz);
-    const Color c = texelAt(t, l, x0, y0 + 1, zz);
-    const Color d = texelAt(t, l, x0 + 1, y0 + 1, zz);
-    for (int i = 0; i < 4; ++i) {
-      const float top = a.c[i] + (b.c[i] - a.c[i]) * ax;
-      const float bottom = c.c[i] + (d.c[i] - c.c[i]) * ax;
-      out.c[i] += (top + (bottom - top) * ay) * wz;
-    }
+  const std::int64_t z0 = floorToInt(z);
+  const float az = static_cast<float>(z - static_cast<double>(z0));
+  __m128 sum = _mm_setzero_ps();
+  for (int k = 0; k < 2; ++k) {
+    const std::int64_t zz = z0 + k;
+    const __m128 mixed = bilinear(load(texelAt(t, l, x0, y0, zz)), load(texelAt(t, l, x0 + 1, y0, zz)),
+                                  load(texelAt(t, l, x0, y0 + 1, zz)), load(texelAt(t, l, x0 + 1, y0 + 1, zz)), wx, wy);
+    sum = _mm_add_ps(sum, _mm_mul_ps(mixed, _mm_set1_ps(k == 0 ? 1.0f - az : az)));
   }
+  _mm_storeu_ps(out.c, sum);
   return out;
 }
 
@@ -274,7 +311,7 @@ std::uint32_t cubeFace(float x, float y, float z, float* u, float* v) {
 }
 
 // The filtered value at level (fractional: between two mips) of a slice.
-KernelFloat4 sampleLevels(const TextureSlot& t, std::uint32_t slice, float fu, float fv, float w, float level,
+[[gnu::always_inline]] inline KernelFloat4 sampleLevels(const TextureSlot& t, std::uint32_t slice, float fu, float fv, float w, float level,
                           bool linear) {
   const bool volume = t.viewDimension == kSrvDimensionTexture3D;
   const ResourceCore& c = *t.core;

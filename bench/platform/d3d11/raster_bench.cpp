@@ -5,9 +5,15 @@
 // texture with linear filtering, and a colour and depth target cleared at
 // the start of each frame.
 //
-// Times are wall-clock per frame (both sides run their own threads); the
-// benchmark reports "standin_ms", "llvmpipe_ms" and "ratio" (stand-in over
-// llvmpipe). RASTER_THREADS sets the thread count (default 4).
+// Each iteration draws one frame on each side, one after the other, so both
+// see the same machine. The benchmark reports per side the median
+// wall-clock time of a frame ("standin_ms", "llvmpipe_ms") and the median
+// processor time of a frame over all the process's threads
+// ("standin_cpu_ms", "llvmpipe_cpu_ms"), their ratios ("ratio", stand-in
+// over llvmpipe by wall clock, and "cpu_ratio"), and the load average while
+// it ran ("load"): on a busy machine threads wait for a core, which the
+// wall-clock figures show and the processor times do not. RASTER_THREADS
+// sets the thread count (default 4).
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +22,9 @@
 #include <GL/glext.h>
 #include <GL/osmesa.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -280,11 +289,35 @@ private:
   bool ready_ = false;
 };
 
+struct Times {
+  double wall = 0.0;  // ms
+  double cpu = 0.0;   // ms, every thread of the process
+};
+
+double cpuMillis() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
 template <class F>
-double millis(F&& f) {
+Times measure(F&& f) {
+  const double cpu = cpuMillis();
   const auto begin = Clock::now();
   f();
-  return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+  return Times{std::chrono::duration<double, std::milli>(Clock::now() - begin).count(), cpuMillis() - cpu};
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) * 0.5;
+}
+
+double loadAverage() {
+  double load = 0.0;
+  return getloadavg(&load, 1) == 1 ? load : 0.0;
 }
 
 void BM_FrameAgainstLlvmpipe(benchmark::State& state) {
@@ -297,18 +330,30 @@ void BM_FrameAgainstLlvmpipe(benchmark::State& state) {
   }
   standIn.frame();
   llvmpipe.frame();
-  double ours = 0.0;
-  double theirs = 0.0;
+  std::vector<double> oursWall, oursCpu, theirsWall, theirsCpu;
+  double load = 0.0;
   for (auto _ : state) {
-    ours += millis([&] { standIn.frame(); });
-    theirs += millis([&] { llvmpipe.frame(); });
+    const Times ours = measure([&] { standIn.frame(); });
+    const Times theirs = measure([&] { llvmpipe.frame(); });
+    oursWall.push_back(ours.wall);
+    oursCpu.push_back(ours.cpu);
+    theirsWall.push_back(theirs.wall);
+    theirsCpu.push_back(theirs.cpu);
+    load += loadAverage();
   }
-  const auto n = static_cast<double>(state.iterations());
+  const double ourMs = median(oursWall);
+  const double theirMs = median(theirsWall);
+  const double ourCpu = median(oursCpu);
+  const double theirCpu = median(theirsCpu);
   state.counters["threads"] = threads;
-  state.counters["standin_ms"] = ours / n;
-  state.counters["llvmpipe_ms"] = theirs / n;
-  state.counters["ratio"] = theirs > 0.0 ? ours / theirs : 0.0;
+  state.counters["standin_ms"] = ourMs;
+  state.counters["llvmpipe_ms"] = theirMs;
+  state.counters["ratio"] = theirMs > 0.0 ? ourMs / theirMs : 0.0;
+  state.counters["standin_cpu_ms"] = ourCpu;
+  state.counters["llvmpipe_cpu_ms"] = theirCpu;
+  state.counters["cpu_ratio"] = theirCpu > 0.0 ? ourCpu / theirCpu : 0.0;
+  state.counters["load"] = load / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
 }
-BENCHMARK(BM_FrameAgainstLlvmpipe)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_FrameAgainstLlvmpipe)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 
 }  // namespace

@@ -1,0 +1,155 @@
+#pragma once
+// Internal to the rasteriser: what a draw's set-up (raster.cpp) hands the
+// tiles (raster_pixel.cpp).
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/d3d11/raster_impl.h"
+#include "platform/d3d11/types.h"
+
+namespace platform::d3d11::impl {
+
+constexpr std::int32_t kTile = 64;
+constexpr std::int64_t kSub = 256;  // sub-pixel steps per pixel
+constexpr std::uint32_t kMaxRegisters = 32;
+constexpr std::uint32_t kMaxTextures = 16;
+constexpr std::uint32_t kLineBit = 0x80000000u;
+
+// One interpolated component: from a vertex output register to a pixel
+// input register.
+struct Attribute {
+  std::uint8_t vsRegister;
+  std::uint8_t psRegister;
+  std::uint8_t component;
+  bool flat;
+};
+
+// A pixel input register that takes interpolated values, each component
+// from one attribute (or from none: it reads 0).
+struct InputRegister {
+  std::uint8_t psRegister = 0;
+  std::uint8_t flatMask = 0;  // components taken as they are, not divided by w
+  std::int8_t source[4] = {-1, -1, -1, -1};  // index into DrawJob::attributes
+};
+
+// A plane over the screen: value at the primitive's reference point and its
+// steps along x and y.
+struct Plane {
+  float a;
+  float dx;
+  float dy;
+};
+
+// A triangle's interpolation planes, at Triangle::planes in
+// Primitives::planes: the plane of 1/w (a, dx, dy, 0), then for each input
+// register of the draw the four components' a, then their dx, then their dy.
+// Every triangle of a draw has as many, in the order of the triangles.
+constexpr std::uint32_t planeFloats(std::size_t inputRegisters) {
+  return static_cast<std::uint32_t>(4 + 12 * inputRegisters);
+}
+
+struct Triangle {
+  std::int64_t x[3];
+  std::int64_t y[3];
+  bool topLeft[3];
+  bool front;
+  std::int32_t minX, minY, maxX, maxY;
+  float refX, refY;  // the screen point the planes start from
+  Plane z;
+  float bias;
+  std::uint32_t planes;
+};
+
+struct Line {
+  float x0, y0, x1, y1;
+  float z0, z1;
+  std::int32_t minX, minY, maxX, maxY;
+  std::uint32_t values;  // 1/w at both ends, then each attribute x 1/w at both ends
+};
+
+// How a colour target's texels are read and written: 8-bit RGBA and BGRA
+// directly, anything else through the format's codec.
+enum class TexelKind : std::uint8_t { Other, Rgba8, Bgra8 };
+
+struct ColorTarget {
+  std::uint8_t* base = nullptr;
+  std::uint32_t rowPitch = 0;
+  std::uint32_t texelBytes = 0;
+  std::uint32_t format = 0;
+  TexelKind kind = TexelKind::Other;
+  bool normalized = false;
+  RenderTargetBlendDesc blend;
+  std::int32_t outRegister = -1;
+};
+
+struct DepthTarget {
+  std::uint8_t* base = nullptr;
+  std::uint32_t rowPitch = 0;
+  std::uint32_t texelBytes = 0;
+  std::uint32_t format = 0;
+  bool hasStencil = false;
+  bool writeDepth = false;
+  bool writeStencil = false;
+};
+
+// What set-up makes: primitives with their planes, and per tile the
+// primitives that touch it, in order (bit 31: a line).
+struct Primitives {
+  std::vector<Triangle> triangles;
+  std::vector<Line> lines;
+  std::vector<float> planes;
+  std::vector<float> lineValues;
+  std::vector<std::vector<std::uint32_t>> bins;
+
+  // Appends next's primitives after these.
+  void append(Primitives& next);
+};
+
+// Everything the tiles read of a draw.
+struct DrawJob {
+  ShaderKernel ps = nullptr;
+  std::span<const std::uint8_t> psConstants;
+  TextureSlot textures[kMaxTextures];
+  std::uint32_t textureCount = 0;
+  bool needsDerivatives = false;
+  std::uint32_t psInputs = 1;
+  std::uint32_t psOutputs = 1;
+  std::int32_t positionRegister = -1;
+  bool writesDepth = false;
+  std::vector<Attribute> attributes;
+  std::vector<InputRegister> inputRegisters;
+
+  ColorTarget targets[kMaxRenderTargets];
+  std::uint32_t targetCount = 0;
+  DepthTarget depth;
+  DepthStencilDesc ds;
+  std::uint8_t stencilRef = 0;
+  float blendFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  bool alphaToCoverage = false;
+  bool earlyDepth = true;
+  std::int32_t rectX0 = 0, rectY0 = 0, rectX1 = 0, rectY1 = 0;
+  float minDepth = 0.0f;
+  float maxDepth = 1.0f;
+
+  std::int32_t tilesX = 0;
+  std::int32_t tilesY = 0;
+  Primitives prims;
+};
+
+// Per-thread working memory of the tiles.
+struct TileScratch;
+struct TileScratchDeleter {
+  void operator()(TileScratch* s) const;
+};
+using TileScratchPtr = std::unique_ptr<TileScratch, TileScratchDeleter>;
+TileScratchPtr makeTileScratch();
+// Pixels that reached the pixel kernel with this scratch.
+std::uint64_t scratchPixels(const TileScratch& s);
+
+// Draws the primitives binned into tile.
+void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile);
+
+}  // namespace platform::d3d11::impl

@@ -1,0 +1,787 @@
+// The pixel stage of the rasteriser: the pixels of a tile each primitive
+// covers, in quads of 2 x 2; the early depth test, the interpolated inputs,
+// the pixel kernel, the stencil and late depth tests and the blend into the
+// targets.
+//
+// Quads are computed four lanes at a time with SSE2 (every x86-64 has it):
+// the lanes of a quad's positions, depth and 1/w, and the four components of
+// a register or a colour. Each vector operation is the one a scalar
+// computation of the same value would make, in the same order, so the
+// pixels are those of a per-pixel computation. 8 x 8 blocks wholly inside a
+// triangle skip the per-pixel edge tests; 32-bit float depth and 8-bit RGBA
+// and BGRA targets are read and written without their format's codec.
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/d3d11/format_codec.h"
+#include "platform/d3d11/raster_draw.h"
+
+namespace platform::d3d11::impl {
+
+namespace {
+
+constexpr std::uint32_t kMaxSampleCalls = 64;
+
+using F4 = KernelFloat4;
+
+// ---- Vectors ----
+
+__m128 load4(const F4& v) { return _mm_loadu_ps(reinterpret_cast<const float*>(&v)); }
+void store4(F4& v, __m128 x) { _mm_storeu_ps(reinterpret_cast<float*>(&v), x); }
+__m128 splat3(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)); }
+__m128 select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+
+// All bits set in the lanes whose bit is set in the index.
+alignas(16) constexpr std::uint32_t kLaneMasks[16][4] = {
+    {0, 0, 0, 0}, {~0u, 0, 0, 0}, {0, ~0u, 0, 0}, {~0u, ~0u, 0, 0},
+    {0, 0, ~0u, 0}, {~0u, 0, ~0u, 0}, {0, ~0u, ~0u, 0}, {~0u, ~0u, ~0u, 0},
+    {0, 0, 0, ~0u}, {~0u, 0, 0, ~0u}, {0, ~0u, 0, ~0u}, {~0u, ~0u, 0, ~0u},
+    {0, 0, ~0u, ~0u}, {~0u, 0, ~0u, ~0u}, {0, ~0u, ~0u, ~0u}, {~0u, ~0u, ~0u, ~0u}};
+__m128 laneMask(std::uint32_t bits) { return _mm_load_ps(reinterpret_cast<const float*>(kLaneMasks[bits & 15u])); }
+
+// ---- Depth and stencil ----
+
+// Depth in the target's own terms: unsigned normalised formats as their
+// integer codes, float formats as floats.
+double depthKey(std::uint32_t format, float z) {
+  const float c = std::min(std::max(z, 0.0f), 1.0f);
+  if (format == kFormatD24UnormS8Uint) return static_cast<double>(std::lrint(static_cast<double>(c) * 16777215.0));
+  if (format == kFormatD16Unorm) return static_cast<double>(std::lrint(static_cast<double>(c) * 65535.0));
+  return static_cast<double>(z);
+}
+
+double storedDepth(const DepthTarget& d, const std::uint8_t* p) {
+  if (d.format == kFormatD24UnormS8Uint) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return static_cast<double>(v & 0xFFFFFFu);
+  }
+  if (d.format == kFormatD16Unorm) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return static_cast<double>(v);
+  }
+  float f;
+  std::memcpy(&f, p, 4);
+  return static_cast<double>(f);
+}
+
+void writeDepthKey(const DepthTarget& d, std::uint8_t* p, double key) {
+  if (d.format == kFormatD24UnormS8Uint) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    v = (v & 0xFF000000u) | (static_cast<std::uint32_t>(key) & 0xFFFFFFu);
+    std::memcpy(p, &v, 4);
+  } else if (d.format == kFormatD16Unorm) {
+    const auto v = static_cast<std::uint16_t>(key);
+    std::memcpy(p, &v, 2);
+  } else {
+    const auto f = static_cast<float>(key);
+    std::memcpy(p, &f, 4);
+  }
+}
+
+std::uint8_t* stencilByte(const DepthTarget& d, std::uint8_t* p) {
+  return d.format == kFormatD24UnormS8Uint ? p + 3 : p + 4;  // D32_FLOAT_S8X24: the byte after the depth
+}
+
+bool compare(std::uint32_t func, double a, double b) {
+  switch (func) {
+    case kComparisonNever: return false;
+    case kComparisonLess: return a < b;
+    case kComparisonEqual: return a == b;
+    case kComparisonLessEqual: return a <= b;
+    case kComparisonGreater: return a > b;
+    case kComparisonNotEqual: return a != b;
+    case kComparisonGreaterEqual: return a >= b;
+    default: return true;
+  }
+}
+
+std::uint8_t stencilOp(std::uint32_t op, std::uint8_t value, std::uint8_t ref) {
+  switch (op) {
+    case kStencilOpZero: return 0;
+    case kStencilOpReplace: return ref;
+    case kStencilOpIncrSat: return value == 255 ? value : static_cast<std::uint8_t>(value + 1);
+    case kStencilOpDecrSat: return value == 0 ? value : static_cast<std::uint8_t>(value - 1);
+    case kStencilOpInvert: return static_cast<std::uint8_t>(~value);
+    case kStencilOpIncr: return static_cast<std::uint8_t>(value + 1);
+    case kStencilOpDecr: return static_cast<std::uint8_t>(value - 1);
+    default: return value;
+  }
+}
+
+// ---- Colour texels ----
+
+float linearToSrgb(float v) {
+  v = std::isnan(v) ? 0.0f : std::min(std::max(v, 0.0f), 1.0f);
+  return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+}
+
+// 8-bit unsigned normalised: v / 255 per channel.
+[[gnu::always_inline]] inline __m128 fromUnorm8(const std::uint8_t* p) {
+  std::int32_t bits;
+  std::memcpy(&bits, p, 4);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero);
+  return _mm_mul_ps(_mm_cvtepi32_ps(wide), _mm_set1_ps(1.0f / 255.0f));
+}
+
+// Each channel: 0 unless above 0 (NaN too), 255 from 1 up, else
+// v * 255 + 0.5 rounded down.
+[[gnu::always_inline]] inline void toUnorm8(std::uint8_t* p, __m128 v) {
+  __m128i code = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+  code = _mm_and_si128(code, _mm_castps_si128(_mm_cmpgt_ps(v, _mm_setzero_ps())));
+  const __m128i full = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(1.0f)));
+  code = _mm_or_si128(_mm_andnot_si128(full, code), _mm_and_si128(full, _mm_set1_epi32(255)));
+  code = _mm_packs_epi32(code, code);
+  code = _mm_packus_epi16(code, code);
+  const std::int32_t bits = _mm_cvtsi128_si32(code);
+  std::memcpy(p, &bits, 4);
+}
+
+[[gnu::always_inline]] inline __m128 swapRedBlue(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2)); }
+
+[[gnu::always_inline]] inline __m128 loadColor(const ColorTarget& t, const std::uint8_t* p) {
+  switch (t.kind) {
+    case TexelKind::Rgba8: return fromUnorm8(p);
+    case TexelKind::Bgra8: return swapRedBlue(fromUnorm8(p));
+    default: break;
+  }
+  alignas(16) float out[4];
+  switch (t.format) {
+    case kFormatR32G32B32A32Float:
+      std::memcpy(out, p, 16);
+      break;
+    case kFormatR16G16B16A16Float: {
+      std::uint16_t h[4];
+      std::memcpy(h, p, 8);
+      for (int k = 0; k < 4; ++k) out[k] = codec::floatFromHalf(h[k]);
+      break;
+    }
+    default:
+      codec::decodeColor(t.format, p, out);
+      break;
+  }
+  return _mm_load_ps(out);
+}
+
+[[gnu::always_inline]] inline void storeColor(const ColorTarget& t, std::uint8_t* p, __m128 v) {
+  switch (t.kind) {
+    case TexelKind::Rgba8: toUnorm8(p, v); return;
+    case TexelKind::Bgra8: toUnorm8(p, swapRedBlue(v)); return;
+    default: break;
+  }
+  alignas(16) float in[4];
+  _mm_store_ps(in, v);
+  switch (t.format) {
+    case kFormatR8G8B8A8UnormSrgb: {
+      const __m128 encoded = _mm_setr_ps(linearToSrgb(in[0]), linearToSrgb(in[1]), linearToSrgb(in[2]), in[3]);
+      toUnorm8(p, encoded);
+      return;
+    }
+    case kFormatR32G32B32A32Float:
+      std::memcpy(p, in, 16);
+      return;
+    case kFormatR32Float:
+      std::memcpy(p, in, 4);
+      return;
+    case kFormatR16G16B16A16Float: {
+      std::uint16_t h[4];
+      for (int k = 0; k < 4; ++k) h[k] = static_cast<std::uint16_t>(codec::halfFromFloat(in[k]));
+      std::memcpy(p, h, 8);
+      return;
+    }
+    default: {
+      codec::TexelPattern pattern;
+      if (!codec::encodeColor(t.format, in, nullptr, &pattern)) return;
+      std::memcpy(p, pattern.value, std::min<std::uint32_t>(pattern.bytes, t.texelBytes));
+      return;
+    }
+  }
+}
+
+// ---- Blending (the four channels at once; the alpha lane takes the alpha
+// factors and operation) ----
+
+[[gnu::always_inline]] inline __m128 blendFactor(std::uint32_t f, __m128 s, __m128 s1, __m128 d, __m128 k) {
+  const __m128 one = _mm_set1_ps(1.0f);
+  switch (f) {
+    case kBlendZero: return _mm_setzero_ps();
+    case kBlendOne: return one;
+    case kBlendSrcColor: return s;
+    case kBlendInvSrcColor: return _mm_sub_ps(one, s);
+    case kBlendSrcAlpha: return splat3(s);
+    case kBlendInvSrcAlpha: return _mm_sub_ps(one, splat3(s));
+    case kBlendDestAlpha: return splat3(d);
+    case kBlendInvDestAlpha: return _mm_sub_ps(one, splat3(d));
+    case kBlendDestColor: return d;
+    case kBlendInvDestColor: return _mm_sub_ps(one, d);
+    case kBlendSrcAlphaSat:
+      // min(source alpha, 1 - destination alpha); 1 for alpha.
+      return select(laneMask(8), one, _mm_min_ps(_mm_sub_ps(one, splat3(d)), splat3(s)));
+    case kBlendBlendFactor: return k;
+    case kBlendInvBlendFactor: return _mm_sub_ps(one, k);
+    case kBlendSrc1Color: return s1;
+    case kBlendInvSrc1Color: return _mm_sub_ps(one, s1);
+    case kBlendSrc1Alpha: return splat3(s1);
+    case kBlendInvSrc1Alpha: return _mm_sub_ps(one, splat3(s1));
+    default: return _mm_setzero_ps();
+  }
+}
+
+[[gnu::always_inline]] inline __m128 blendOp(std::uint32_t op, __m128 s, __m128 fs, __m128 d, __m128 fd) {
+  switch (op) {
+    case kBlendOpSubtract: return _mm_sub_ps(_mm_mul_ps(s, fs), _mm_mul_ps(d, fd));
+    case kBlendOpRevSubtract: return _mm_sub_ps(_mm_mul_ps(d, fd), _mm_mul_ps(s, fs));
+    case kBlendOpMin: return _mm_min_ps(d, s);  // d < s ? d : s
+    case kBlendOpMax: return _mm_max_ps(d, s);  // d > s ? d : s
+    default: return _mm_add_ps(_mm_mul_ps(s, fs), _mm_mul_ps(d, fd));
+  }
+}
+
+// NaN to 0, else clamped to [0, 1].
+[[gnu::always_inline]] inline __m128 saturate(__m128 v) {
+  const __m128 clamped = _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), v));
+  return _mm_andnot_ps(_mm_cmpunord_ps(v, v), clamped);
+}
+
+[[gnu::always_inline]] inline void writeColor(const DrawJob& job, const ColorTarget& t, std::uint8_t* p, const F4& src4, const F4& src14) {
+  const std::uint32_t mask = t.blend.renderTargetWriteMask & 15u;
+  if (mask == 0) return;
+  __m128 s = load4(src4);
+  if (!t.blend.blendEnable && mask == 15u) {
+    storeColor(t, p, s);
+    return;
+  }
+  const __m128 d = loadColor(t, p);
+  __m128 result = s;
+  if (t.blend.blendEnable) {
+    __m128 s1 = load4(src14);
+    if (t.normalized) {
+      s = saturate(s);
+      s1 = saturate(s1);
+    }
+    const __m128 k = _mm_loadu_ps(job.blendFactor);
+    const RenderTargetBlendDesc& b = t.blend;
+    const __m128 alpha = laneMask(8);
+    const __m128 fs = select(alpha, blendFactor(b.srcBlendAlpha, s, s1, d, k), blendFactor(b.srcBlend, s, s1, d, k));
+    const __m128 fd = select(alpha, blendFactor(b.destBlendAlpha, s, s1, d, k), blendFactor(b.destBlend, s, s1, d, k));
+    const __m128 colour = blendOp(b.blendOp, s, fs, d, fd);
+    result = b.blendOpAlpha == b.blendOp ? colour : select(alpha, blendOp(b.blendOpAlpha, s, fs, d, fd), colour);
+  }
+  storeColor(t, p, select(laneMask(mask), result, d));
+}
+
+// ---- Quads ----
+
+// The textures of the pixel stage for one pixel kernel call; the recording
+// pass keeps each call's coordinates so the next pass can take a level of
+// detail from the quad's differences.
+class QuadTextures final : public KernelTextures {
+public:
+  enum Mode { kPlain, kRecord, kReplay };
+
+  KernelFloat4 sample(std::uint32_t slot, float u, float v, float w) const override {
+    if (slot >= job->textureCount || job->textures[slot].bytes == nullptr) return KernelFloat4{};
+    const TextureSlot& t = job->textures[slot];
+    const std::uint32_t c = call++;
+    float lod = std::numeric_limits<float>::quiet_NaN();
+    if (mode == kRecord) {
+      if (c < kMaxSampleCalls) {
+        recorded[lane][c][0] = u;
+        recorded[lane][c][1] = v;
+        recorded[lane][c][2] = w;
+        counts[lane] = c + 1;
+      }
+    } else if (mode == kReplay && c < counts[0] && c < counts[1] && c < counts[2]) {
+      float ddx[3];
+      float ddy[3];
+      for (int k = 0; k < 3; ++k) {
+        ddx[k] = recorded[1][c][k] - recorded[0][c][k];
+        ddy[k] = recorded[2][c][k] - recorded[0][c][k];
+      }
+      lod = textureLod(t, ddx, ddy);
+    }
+    return sampleTexture(t, u, v, w, lod);
+  }
+
+  const DrawJob* job = nullptr;
+  Mode mode = kPlain;
+  std::uint32_t lane = 0;
+  mutable std::uint32_t call = 0;
+  mutable float recorded[4][kMaxSampleCalls][3] = {};
+  mutable std::uint32_t counts[4] = {};
+};
+
+}  // namespace
+
+struct TileScratch {
+  F4 in[4][kMaxRegisters] = {};
+  F4 out[4][kMaxRegisters] = {};
+  float z[4] = {};
+  QuadTextures textures;
+  std::uint64_t pixels = 0;
+};
+
+void TileScratchDeleter::operator()(TileScratch* s) const { delete s; }
+TileScratchPtr makeTileScratch() { return TileScratchPtr(new TileScratch()); }
+std::uint64_t scratchPixels(const TileScratch& s) { return s.pixels; }
+
+namespace {
+
+bool depthStencilTest(const DrawJob& job, std::uint8_t* p, float z, bool front, bool late) {
+  const DepthTarget& d = job.depth;
+  const DepthStencilDesc& ds = job.ds;
+  if (!late && d.format == kFormatD32Float) {
+    if (!ds.depthEnable) return true;
+    float stored;
+    std::memcpy(&stored, p, 4);
+    return compare(ds.depthFunc, z, stored);
+  }
+  const bool stencilOn = late && ds.stencilEnable && d.hasStencil;
+  const DepthStencilOpDesc& face = front ? ds.frontFace : ds.backFace;
+  std::uint8_t* sp = stencilOn ? stencilByte(d, p) : nullptr;
+  bool stencilPass = true;
+  if (stencilOn) {
+    stencilPass = compare(face.stencilFunc, job.stencilRef & ds.stencilReadMask, *sp & ds.stencilReadMask);
+  }
+  const double key = depthKey(d.format, z);
+  const bool depthPass = !ds.depthEnable || compare(ds.depthFunc, key, storedDepth(d, p));
+  if (stencilOn && d.writeStencil) {
+    const std::uint32_t op = !stencilPass ? face.stencilFailOp : !depthPass ? face.stencilDepthFailOp : face.stencilPassOp;
+    const std::uint8_t next = stencilOp(op, *sp, job.stencilRef);
+    *sp = static_cast<std::uint8_t>((*sp & ~ds.stencilWriteMask) | (next & ds.stencilWriteMask));
+  }
+  const bool pass = stencilPass && depthPass;
+  if (pass && late && ds.depthEnable && ds.depthWriteMask == kDepthWriteMaskAll && d.writeDepth) {
+    writeDepthKey(d, p, key);
+  }
+  return pass;
+}
+
+// The texel of lane (bit l: pixel (x + (l & 1), y + (l >> 1))) of a quad.
+std::uint8_t* pixelAt(std::int32_t x, std::int32_t y, std::uint32_t lane, const std::uint8_t* base,
+                      std::uint32_t pitch, std::uint32_t bytes) {
+  return const_cast<std::uint8_t*>(base) + static_cast<std::uint64_t>(y + static_cast<std::int32_t>(lane >> 1)) * pitch +
+         static_cast<std::uint64_t>(x + static_cast<std::int32_t>(lane & 1u)) * bytes;
+}
+
+// The lanes of mask that pass the depth test (no stencil, depth from the
+// interpolation: nothing is written yet).
+std::uint32_t earlyDepth(const DrawJob& job, const TileScratch& s, std::int32_t x, std::int32_t y, std::uint32_t mask) {
+  const DepthTarget& d = job.depth;
+  if (d.format == kFormatD32Float) {
+    if (!job.ds.depthEnable) return mask;
+    for (std::uint32_t l = 0; l < 4; ++l) {
+      if ((mask & (1u << l)) == 0) continue;
+      float stored;
+      std::memcpy(&stored, pixelAt(x, y, l, d.base, d.rowPitch, 4), 4);
+      if (!compare(job.ds.depthFunc, s.z[l], stored)) mask &= ~(1u << l);
+    }
+    return mask;
+  }
+  for (std::uint32_t l = 0; l < 4; ++l) {
+    if ((mask & (1u << l)) == 0) continue;
+    std::uint8_t* p = pixelAt(x, y, l, d.base, d.rowPitch, d.texelBytes);
+    if (!depthStencilTest(job, p, s.z[l], true, false)) mask &= ~(1u << l);
+  }
+  return mask;
+}
+
+// Runs the pixel stage over the lanes of mask; the scratch holds every
+// lane's inputs and depth.
+void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t y, std::uint32_t mask, bool front,
+               bool quadDerivatives, bool depthTested) {
+  std::uint32_t live = mask;
+  if (job.earlyDepth && job.depth.base != nullptr && !depthTested) {
+    live = earlyDepth(job, s, x, y, live);
+    if (live == 0) return;
+  }
+  float depth[4] = {s.z[0], s.z[1], s.z[2], s.z[3]};
+  if (job.ps != nullptr) {
+    KernelIo io;
+    io.constants = job.psConstants;
+    io.textures = &s.textures;
+    s.textures.job = &job;
+    const bool twoPass = quadDerivatives && job.needsDerivatives;
+    if (twoPass) {
+      s.textures.mode = QuadTextures::kRecord;
+      s.textures.counts[0] = s.textures.counts[1] = s.textures.counts[2] = s.textures.counts[3] = 0;
+      for (std::uint32_t l = 0; l < 4; ++l) {
+        s.textures.lane = l;
+        s.textures.call = 0;
+        io.inputs = std::span<const F4>(s.in[l], job.psInputs);
+        io.outputs = std::span<F4>(s.out[l], job.psOutputs);
+        io.depth = s.z[l];
+        job.ps(io);
+      }
+    }
+    s.textures.mode = twoPass ? QuadTextures::kReplay : QuadTextures::kPlain;
+    for (std::uint32_t l = 0; l < 4; ++l) {
+      if ((live & (1u << l)) == 0) continue;
+      s.textures.lane = l;
+      s.textures.call = 0;
+      for (std::uint32_t r = 0; r < job.psOutputs; ++r) store4(s.out[l][r], _mm_setzero_ps());
+      io.inputs = std::span<const F4>(s.in[l], job.psInputs);
+      io.outputs = std::span<F4>(s.out[l], job.psOutputs);
+      io.depth = s.z[l];
+      ++s.pixels;
+      if (!job.ps(io)) {
+        live &= ~(1u << l);
+        continue;
+      }
+      if (job.writesDepth) depth[l] = std::min(std::max(io.depth, 0.0f), 1.0f);
+    }
+    if (job.alphaToCoverage && job.targets[0].outRegister >= 0) {
+      for (std::uint32_t l = 0; l < 4; ++l) {
+        if (!(s.out[l][job.targets[0].outRegister].w >= 0.5f)) live &= ~(1u << l);
+      }
+    }
+  }
+  if (live == 0) return;
+  const DepthTarget& d = job.depth;
+  if (d.base != nullptr) {
+    const bool earlyWrite = job.earlyDepth && job.ds.depthEnable && job.ds.depthWriteMask == kDepthWriteMaskAll &&
+                            d.writeDepth;
+    for (std::uint32_t l = 0; l < 4; ++l) {
+      if ((live & (1u << l)) == 0) continue;
+      std::uint8_t* p = pixelAt(x, y, l, d.base, d.rowPitch, d.texelBytes);
+      if (job.earlyDepth) {
+        if (earlyWrite) writeDepthKey(d, p, depthKey(d.format, depth[l]));
+      } else if (!depthStencilTest(job, p, depth[l], front, true)) {
+        live &= ~(1u << l);
+      }
+    }
+  }
+  if (job.ps == nullptr) return;
+  for (std::uint32_t k = 0; k < job.targetCount; ++k) {
+    const ColorTarget& t = job.targets[k];
+    if (t.base == nullptr || t.outRegister < 0) continue;
+    const std::int32_t src1 = job.targets[1].outRegister >= 0 ? job.targets[1].outRegister : t.outRegister;
+    for (std::uint32_t l = 0; l < 4; ++l) {
+      if ((live & (1u << l)) == 0) continue;
+      writeColor(job, t, pixelAt(x, y, l, t.base, t.rowPitch, t.texelBytes), s.out[l][t.outRegister], s.out[l][src1]);
+    }
+  }
+}
+
+// ---- Rasterising one primitive inside one tile ----
+
+struct Clip {
+  std::int32_t x0, y0, x1, y1;  // inclusive pixel bounds
+};
+
+// What every quad of a triangle uses, as vectors.
+struct TriangleConstants {
+  __m128 refX, refY;
+  __m128 za, zdx, zdy, bias;
+  __m128 minDepth, maxDepth;
+  __m128 wa, wdx, wdy;  // the plane of 1/w
+};
+
+// The lanes of a quad at (x, y) that pass the depth test of a 32-bit float
+// target (every lane inside the target).
+std::uint32_t earlyDepthFloatQuad(const DrawJob& job, __m128 z, std::int32_t x, std::int32_t y, std::uint32_t mask) {
+  const DepthTarget& d = job.depth;
+  const auto* row = d.base + static_cast<std::uint64_t>(y) * d.rowPitch + static_cast<std::uint64_t>(x) * 4;
+  const __m128 top = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(row)));
+  const __m128 bottom = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(row + d.rowPitch)));
+  const __m128 stored = _mm_movelh_ps(top, bottom);
+  __m128 pass;
+  switch (job.ds.depthFunc) {
+    case kComparisonNever: pass = _mm_setzero_ps(); break;
+    case kComparisonLess: pass = _mm_cmplt_ps(z, stored); break;
+    case kComparisonEqual: pass = _mm_cmpeq_ps(z, stored); break;
+    case kComparisonLessEqual: pass = _mm_cmple_ps(z, stored); break;
+    case kComparisonGreater: pass = _mm_cmpgt_ps(z, stored); break;
+    case kComparisonNotEqual: pass = _mm_cmpneq_ps(z, stored); break;
+    case kComparisonGreaterEqual: pass = _mm_cmpge_ps(z, stored); break;
+    default: return mask;
+  }
+  return mask & static_cast<std::uint32_t>(_mm_movemask_ps(pass));
+}
+
+// One quad of a triangle at (x, y) with the covered lanes of mask: depth,
+// the early depth test, the interpolated inputs, then the pixel stage.
+// whole: all four pixels lie inside the target.
+void triangleQuad(const DrawJob& job, TileScratch& s, const Triangle& t, const TriangleConstants& k,
+                  const float* planes, std::int32_t x, std::int32_t y, std::uint32_t mask, bool whole) {
+  // Pixel centres relative to the planes' reference point.
+  const __m128 half = _mm_set1_ps(0.5f);
+  const __m128 rx = _mm_sub_ps(
+      _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 0, 1))), half), k.refX);
+  const __m128 ry = _mm_sub_ps(
+      _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y), _mm_setr_epi32(0, 0, 1, 1))), half), k.refY);
+  __m128 z = _mm_add_ps(_mm_add_ps(_mm_add_ps(k.za, _mm_mul_ps(k.zdx, rx)), _mm_mul_ps(k.zdy, ry)), k.bias);
+  // min(max(z, minDepth), maxDepth), NaN kept.
+  z = _mm_min_ps(k.maxDepth, _mm_max_ps(k.minDepth, z));
+  _mm_storeu_ps(s.z, z);
+  // The depth test before anything is interpolated, when it may run before
+  // the pixel kernel.
+  if (job.earlyDepth && job.depth.base != nullptr) {
+    if (whole && job.depth.format == kFormatD32Float && job.ds.depthEnable) {
+      mask = earlyDepthFloatQuad(job, z, x, y, mask);
+    } else {
+      mask = earlyDepth(job, s, x, y, mask);
+    }
+    if (mask == 0) return;
+  }
+  const __m128 invW = _mm_add_ps(_mm_add_ps(k.wa, _mm_mul_ps(k.wdx, rx)), _mm_mul_ps(k.wdy, ry));
+  // 1 / (1/w), 0 where 1/w is 0.
+  const __m128 w = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), invW), _mm_cmpneq_ps(invW, _mm_setzero_ps()));
+  alignas(16) float rxs[4];
+  alignas(16) float rys[4];
+  alignas(16) float ws[4];
+  _mm_store_ps(rxs, rx);
+  _mm_store_ps(rys, ry);
+  _mm_store_ps(ws, w);
+  // Lanes outside the triangle only matter for derivatives.
+  const std::uint32_t lanes = job.needsDerivatives ? 15u : mask;
+  const std::size_t registers = job.inputRegisters.size();
+  for (std::uint32_t l = 0; l < 4; ++l) {
+    if ((lanes & (1u << l)) == 0) continue;
+    const __m128 lx = _mm_set1_ps(rxs[l]);
+    const __m128 ly = _mm_set1_ps(rys[l]);
+    const __m128 lw = _mm_set1_ps(ws[l]);
+    const float* p = planes + 4;
+    for (std::size_t j = 0; j < registers; ++j, p += 12) {
+      const InputRegister& r = job.inputRegisters[j];
+      const __m128 v = _mm_add_ps(_mm_add_ps(_mm_loadu_ps(p), _mm_mul_ps(_mm_loadu_ps(p + 4), lx)),
+                                  _mm_mul_ps(_mm_loadu_ps(p + 8), ly));
+      store4(s.in[l][r.psRegister], select(laneMask(r.flatMask), v, _mm_mul_ps(v, lw)));
+    }
+    if (job.positionRegister >= 0) {
+      s.in[l][job.positionRegister] = F4{rxs[l] + t.refX, rys[l] + t.refY, s.z[l], ws[l]};
+    }
+  }
+  shadeQuad(job, s, x, y, mask, t.front, true, true);
+}
+
+// Masks of the 64 pixels of an 8 x 8 block: bit 4 q + l is lane l of quad
+// q, quads in rows of four.
+constexpr std::uint32_t blockBit(std::uint32_t i, std::uint32_t j) {
+  return ((j / 2) * 4 + i / 2) * 4 + (i & 1u) + 2 * (j & 1u);
+}
+// The pixels of columns from..to (rows when across is false).
+constexpr std::uint64_t blockSpan(std::uint32_t from, std::uint32_t to, bool across) {
+  std::uint64_t m = 0;
+  for (std::uint32_t a = from; a <= to; ++a) {
+    for (std::uint32_t b = 0; b < 8; ++b) m |= std::uint64_t{1} << (across ? blockBit(a, b) : blockBit(b, a));
+  }
+  return m;
+}
+struct BlockSpans {
+  std::uint64_t columns[8][8];  // [from][to]
+  std::uint64_t rows[8][8];
+};
+constexpr BlockSpans makeBlockSpans() {
+  BlockSpans s{};
+  for (std::uint32_t a = 0; a < 8; ++a) {
+    for (std::uint32_t b = a; b < 8; ++b) {
+      s.columns[a][b] = blockSpan(a, b, true);
+      s.rows[a][b] = blockSpan(a, b, false);
+    }
+  }
+  return s;
+}
+constexpr BlockSpans kBlockSpans = makeBlockSpans();
+
+// The pixels of an 8 x 8 block on the inner side of an edge whose value at
+// the block's first pixel centre is e, stepping by sx and sy per pixel.
+std::uint64_t blockEdge(std::int64_t e, std::int64_t sx, std::int64_t sy, std::int64_t threshold) {
+  std::uint64_t m = 0;
+  const std::int64_t reach = e < 0 ? -e : e;
+  if (reach + 7 * ((sx < 0 ? -sx : sx) + (sy < 0 ? -sy : sy)) < std::int64_t{0x7FFFFFFF}) {
+    // Every value in the block fits 32 bits: a quad's four lanes at once.
+    const auto x = static_cast<std::int32_t>(sx);
+    const auto y = static_cast<std::int32_t>(sy);
+    const __m128i below = _mm_set1_epi32(static_cast<std::int32_t>(threshold) - 1);
+    __m128i row = _mm_add_epi32(_mm_set1_epi32(static_cast<std::int32_t>(e)), _mm_setr_epi32(0, x, y, x + y));
+    const __m128i right = _mm_set1_epi32(2 * x);
+    const __m128i down = _mm_set1_epi32(2 * y);
+    for (std::uint32_t q = 0; q < 16; q += 4, row = _mm_add_epi32(row, down)) {
+      __m128i v = row;
+      for (std::uint32_t c = 0; c < 4; ++c, v = _mm_add_epi32(v, right)) {
+        const auto bits = static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(v, below))));
+        m |= static_cast<std::uint64_t>(bits) << (4 * (q + c));
+      }
+    }
+    return m;
+  }
+  for (std::uint32_t j = 0; j < 8; ++j) {
+    for (std::uint32_t i = 0; i < 8; ++i) {
+      if (e + sx * i + sy * j >= threshold) m |= std::uint64_t{1} << blockBit(i, j);
+    }
+  }
+  return m;
+}
+
+void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const Clip& c) {
+  const std::int32_t x0 = std::max(c.x0, t.minX);
+  const std::int32_t y0 = std::max(c.y0, t.minY);
+  const std::int32_t x1 = std::min(c.x1, t.maxX);
+  const std::int32_t y1 = std::min(c.y1, t.maxY);
+  if (x0 > x1 || y0 > y1) return;
+  // Edge k runs from vertex k+1 to k+2; E > 0 inside (the set-up orders the
+  // vertices so), E == 0 on the edge counts for top and left edges only.
+  // Edge values step by constants: one pixel right adds -ey * kSub, one
+  // pixel down ex * kSub; a pixel is inside when each value reaches its
+  // threshold (0 on top and left edges, 1 elsewhere).
+  std::int64_t ex[3], ey[3], ax[3], ay[3], stepX[3], stepY[3], threshold[3];
+  for (int k = 0; k < 3; ++k) {
+    const int a = (k + 1) % 3;
+    const int b = (k + 2) % 3;
+    ex[k] = t.x[b] - t.x[a];
+    ey[k] = t.y[b] - t.y[a];
+    ax[k] = t.x[a];
+    ay[k] = t.y[a];
+    stepX[k] = -ey[k] * kSub;
+    stepY[k] = ex[k] * kSub;
+    threshold[k] = t.topLeft[k] ? 0 : 1;
+  }
+  const float* planes = job.prims.planes.data() + t.planes;
+  TriangleConstants k;
+  k.refX = _mm_set1_ps(t.refX);
+  k.refY = _mm_set1_ps(t.refY);
+  k.za = _mm_set1_ps(t.z.a);
+  k.zdx = _mm_set1_ps(t.z.dx);
+  k.zdy = _mm_set1_ps(t.z.dy);
+  k.bias = _mm_set1_ps(t.bias);
+  k.minDepth = _mm_set1_ps(job.minDepth);
+  k.maxDepth = _mm_set1_ps(job.maxDepth);
+  k.wa = _mm_set1_ps(planes[0]);
+  k.wdx = _mm_set1_ps(planes[1]);
+  k.wdy = _mm_set1_ps(planes[2]);
+  // Blocks of 8 x 8 pixels: skipped when wholly outside an edge; an edge
+  // the block lies wholly inside needs no test (an edge's value is largest
+  // and smallest at corner pixels of the block).
+  constexpr std::int32_t kBlock = 8;
+  for (std::int32_t by = y0 & ~(kBlock - 1); by <= y1; by += kBlock) {
+    const std::uint64_t rows = kBlockSpans.rows[std::max(y0 - by, 0)][std::min(y1 - by, kBlock - 1)];
+    for (std::int32_t bx = x0 & ~(kBlock - 1); bx <= x1; bx += kBlock) {
+      std::uint64_t mask = rows & kBlockSpans.columns[std::max(x0 - bx, 0)][std::min(x1 - bx, kBlock - 1)];
+      for (int e = 0; e < 3 && mask != 0; ++e) {
+        const std::int64_t corner = ex[e] * (by * kSub + kSub / 2 - ay[e]) - ey[e] * (bx * kSub + kSub / 2 - ax[e]);
+        const std::int64_t right = corner + stepX[e] * (kBlock - 1);
+        const std::int64_t down = corner + stepY[e] * (kBlock - 1);
+        const std::int64_t both = right + stepY[e] * (kBlock - 1);
+        if (std::max(std::max(corner, right), std::max(down, both)) < threshold[e]) {
+          mask = 0;
+        } else if (std::min(std::min(corner, right), std::min(down, both)) < threshold[e]) {
+          mask &= blockEdge(corner, stepX[e], stepY[e], threshold[e]);
+        }
+      }
+      // The quads with covered pixels, in rows.
+      while (mask != 0) {
+        const auto q = static_cast<std::uint32_t>(__builtin_ctzll(mask)) / 4;
+        const auto lanes = static_cast<std::uint32_t>(mask >> (4 * q)) & 15u;
+        mask &= ~(std::uint64_t{15} << (4 * q));
+        const std::int32_t qx = bx + static_cast<std::int32_t>(q % 4) * 2;
+        const std::int32_t qy = by + static_cast<std::int32_t>(q / 4) * 2;
+        triangleQuad(job, s, t, k, planes, qx, qy, lanes, qx + 1 <= c.x1 && qy + 1 <= c.y1);
+      }
+    }
+  }
+}
+
+void setComponent(F4& v, std::uint32_t c, float x) {
+  (c == 0 ? v.x : c == 1 ? v.y : c == 2 ? v.z : v.w) = x;
+}
+
+void linePixel(const DrawJob& job, TileScratch& s, const Line& ln, std::int32_t px, std::int32_t py, float t,
+               const Clip& c) {
+  if (px < c.x0 || px > c.x1 || py < c.y0 || py > c.y1) return;
+  const float* v = job.prims.lineValues.data() + ln.values;
+  const float invW = v[0] + (v[1] - v[0]) * t;
+  const float w = invW != 0.0f ? 1.0f / invW : 0.0f;
+  float z = ln.z0 + (ln.z1 - ln.z0) * t;
+  z = std::min(std::max(z, job.minDepth), job.maxDepth);
+  s.z[0] = z;
+  for (std::size_t j = 0; j < job.attributes.size(); ++j) {
+    const Attribute& at = job.attributes[j];
+    const float a = v[2 + 2 * j];
+    const float b = v[3 + 2 * j];
+    setComponent(s.in[0][at.psRegister], at.component, at.flat ? a : (a + (b - a) * t) * w);
+  }
+  if (job.positionRegister >= 0) {
+    s.in[0][job.positionRegister] =
+        F4{static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f, z, w};
+  }
+  // A line pixel is a quad of its own: it has no neighbours to take
+  // derivatives from, so textures are read at their most detailed level.
+  shadeQuad(job, s, px, py, 1u, true, false, false);
+}
+
+void rasterLine(const DrawJob& job, TileScratch& s, const Line& ln, const Clip& c) {
+  if (std::max(c.x0, ln.minX) > std::min(c.x1, ln.maxX) || std::max(c.y0, ln.minY) > std::min(c.y1, ln.maxY)) return;
+  const float dx = ln.x1 - ln.x0;
+  const float dy = ln.y1 - ln.y0;
+  // Pixels whose centre the line passes along its major axis, end excluded.
+  if (std::fabs(dx) >= std::fabs(dy)) {
+    const bool forward = dx > 0.0f;
+    const float from = forward ? ln.x0 : ln.x1;
+    const float to = forward ? ln.x1 : ln.x0;
+    const auto first = static_cast<std::int32_t>(std::max<float>(std::ceil(from - 0.5f), static_cast<float>(c.x0)));
+    const auto last = static_cast<std::int32_t>(std::min<float>(std::ceil(to - 0.5f) - 1.0f, static_cast<float>(c.x1)));
+    for (std::int32_t px = first; px <= last; ++px) {
+      const float t = (static_cast<float>(px) + 0.5f - ln.x0) / dx;
+      const float y = ln.y0 + t * dy;
+      linePixel(job, s, ln, px, static_cast<std::int32_t>(std::floor(y)), t, c);
+    }
+  } else {
+    const bool forward = dy > 0.0f;
+    const float from = forward ? ln.y0 : ln.y1;
+    const float to = forward ? ln.y1 : ln.y0;
+    const auto first = static_cast<std::int32_t>(std::max<float>(std::ceil(from - 0.5f), static_cast<float>(c.y0)));
+    const auto last = static_cast<std::int32_t>(std::min<float>(std::ceil(to - 0.5f) - 1.0f, static_cast<float>(c.y1)));
+    for (std::int32_t py = first; py <= last; ++py) {
+      const float t = (static_cast<float>(py) + 0.5f - ln.y0) / dy;
+      const float x = ln.x0 + t * dx;
+      linePixel(job, s, ln, static_cast<std::int32_t>(std::floor(x)), py, t, c);
+    }
+  }
+}
+
+}  // namespace
+
+void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile) {
+  const std::int32_t tx = static_cast<std::int32_t>(tile % static_cast<std::uint32_t>(job.tilesX));
+  const std::int32_t ty = static_cast<std::int32_t>(tile / static_cast<std::uint32_t>(job.tilesX));
+  Clip c;
+  c.x0 = std::max(job.rectX0, tx * kTile);
+  c.y0 = std::max(job.rectY0, ty * kTile);
+  c.x1 = std::min(job.rectX1, (tx + 1) * kTile) - 1;
+  c.y1 = std::min(job.rectY1, (ty + 1) * kTile) - 1;
+  if (c.x0 > c.x1 || c.y0 > c.y1) return;
+  const std::vector<std::uint32_t>& bin = job.prims.bins[tile];
+  const std::uint32_t stride = planeFloats(job.inputRegisters.size());
+  for (std::size_t i = 0; i < bin.size(); ++i) {
+    // Primitives lie anywhere in memory: the ones a few entries ahead are
+    // fetched while this one is drawn (a triangle's planes follow those of
+    // the triangles before it).
+    constexpr std::size_t kAhead = 6;
+    if (i + kAhead < bin.size() && (bin[i + kAhead] & kLineBit) == 0) {
+      const std::uint32_t next = bin[i + kAhead];
+      const char* t = reinterpret_cast<const char*>(job.prims.triangles.data() + next);
+      _mm_prefetch(t, _MM_HINT_T0);
+      _mm_prefetch(t + sizeof(Triangle) - 1, _MM_HINT_T0);
+      const char* p = reinterpret_cast<const char*>(job.prims.planes.data() + static_cast<std::size_t>(next) * stride);
+      for (std::uint32_t b = 0; b < stride * sizeof(float); b += 64) _mm_prefetch(p + b, _MM_HINT_T0);
+      _mm_prefetch(p + stride * sizeof(float) - 1, _MM_HINT_T0);
+    }
+    const std::uint32_t entry = bin[i];
+    if ((entry & kLineBit) != 0) {
+      rasterLine(job, s, job.prims.lines[entry & ~kLineBit], c);
+    } else {
+      rasterTriangle(job, s, job.prims.triangles[entry], c);
+    }
+  }
+}
+
+}  // namespace platform::d3d11::impl
