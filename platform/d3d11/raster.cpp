@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 #include "platform/d3d11/device_impl.h"
 #include "platform/d3d11/format.h"
@@ -123,21 +124,24 @@ void RasterPool::run(std::uint32_t count, const std::function<void(std::uint32_t
 // ---------------------------------------------------------------------------
 // The draw.
 
-void Primitives::append(Primitives& next) {
-  const auto triangleBase = static_cast<std::uint32_t>(triangles.size());
-  const auto lineBase = static_cast<std::uint32_t>(lines.size());
-  const auto planeBase = static_cast<std::uint32_t>(planes.size());
-  const auto valueBase = static_cast<std::uint32_t>(lineValues.size());
-  for (Triangle& t : next.triangles) t.planes += planeBase;
-  for (Line& l : next.lines) l.values += valueBase;
-  triangles.insert(triangles.end(), next.triangles.begin(), next.triangles.end());
-  lines.insert(lines.end(), next.lines.begin(), next.lines.end());
-  planes.insert(planes.end(), next.planes.begin(), next.planes.end());
-  lineValues.insert(lineValues.end(), next.lineValues.begin(), next.lineValues.end());
-  for (std::size_t tile = 0; tile < bins.size() && tile < next.bins.size(); ++tile) {
-    for (const std::uint32_t entry : next.bins[tile]) {
-      bins[tile].push_back((entry & kLineBit) != 0 ? (((entry & ~kLineBit) + lineBase) | kLineBit) : entry + triangleBase);
-    }
+void Primitives::reset(std::size_t tiles) {
+  triangles.clear();
+  lines.clear();
+  planes.clear();
+  lineValues.clear();
+  bins.resize(tiles);
+  for (auto& bin : bins) bin.clear();
+}
+
+void DrawMemory::trim() {
+  // Past this many bytes in one array, a draw's memory is given back.
+  constexpr std::size_t kKeep = std::size_t{64} << 20;
+  const auto over = [](const auto& v) { return v.capacity() * sizeof(v[0]) > kKeep; };
+  if (over(shaded)) std::vector<KernelFloat4>().swap(shaded);
+  if (over(order)) std::vector<std::uint32_t>().swap(order);
+  if (over(slotIndex)) std::vector<std::int64_t>().swap(slotIndex);
+  for (Primitives& part : parts) {
+    if (over(part.triangles) || over(part.planes) || over(part.lines) || over(part.lineValues)) part = Primitives{};
   }
 }
 
@@ -569,7 +573,7 @@ std::uint8_t* targetBase(ViewCore& view, const SubresourceLayout** layout) {
 
 }  // namespace
 
-Rasterizer::Rasterizer(std::uint32_t threads) : pool_(threads) {}
+Rasterizer::Rasterizer(std::uint32_t threads) : pool_(threads), memory_(std::make_unique<DrawMemory>()) {}
 Rasterizer::~Rasterizer() = default;
 
 void Rasterizer::notice(NoticeKind kind, std::uint64_t objectId, const std::string& message) {
@@ -778,11 +782,17 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
       const std::uint32_t f = t.sampler.filter;
       const bool sameFilters = ((f >> 2) & 1u) == ((f >> 4) & 1u);
       if (t.mipCount > 1 || !sameFilters) job.needsDerivatives = true;
+      prepareTextureSlot(t);
       job.textureCount = std::max(job.textureCount, slot + 1);
     });
   }
   const bool stencilOn = job.ds.stencilEnable && job.depth.hasStencil;
   job.earlyDepth = !job.writesDepth && !stencilOn;
+  job.earlyDepthWrite = job.earlyDepth && job.ds.depthEnable && job.ds.depthWriteMask == kDepthWriteMaskAll &&
+                        job.depth.writeDepth;
+  for (ColorTarget& t : job.targets) {
+    t.secondRegister = job.targets[1].outRegister >= 0 ? job.targets[1].outRegister : t.outRegister;
+  }
 
   // ---- The vertex stage ----
   vs.inputRegisters = registerCount(vsBlob.inputs);
@@ -898,10 +908,13 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   if (count == 0 || instances == 0) return skip();
 
   // The vertices to shade (slots) and the order that uses them.
+  DrawMemory& memory = *memory_;
   const bool strip = topology == kTopologyTriangleStrip || topology == kTopologyLineStrip;
   const std::uint32_t cutValue = indexBytes == 4 ? 0xFFFFFFFFu : 0xFFFFu;
-  std::vector<std::uint32_t> order(count);
-  std::vector<std::int64_t> slotIndex;  // the vertex index of each slot
+  std::vector<std::uint32_t>& order = memory.order;
+  std::vector<std::int64_t>& slotIndex = memory.slotIndex;  // the vertex index of each slot
+  order.resize(count);
+  slotIndex.clear();
   if (indexed) {
     std::vector<std::uint32_t> raw(count);
     std::uint32_t lo = 0xFFFFFFFFu;
@@ -945,21 +958,27 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   job.tilesX = (job.rectX1 + kTile - 1) / kTile;
   job.tilesY = (job.rectY1 + kTile - 1) / kTile;
   const std::size_t tileCount = static_cast<std::size_t>(job.tilesX) * job.tilesY;
-  job.prims.bins.resize(tileCount);
-  Builder builder(job, job.prims, vs, vp, rs);
   const std::uint32_t regs = vs.outputRegisters;
-  std::vector<F4> shaded(slotIndex.size() * regs);
+  // Every register of every vertex is written by shadeVertex.
+  std::vector<F4>& shaded = memory.shaded;
+  shaded.resize(slotIndex.size() * regs);
   const std::uint32_t threads = pool_.size();
   std::vector<std::vector<F4>> scratch(threads, std::vector<F4>(kMaxRegisters));
   std::vector<std::uint8_t> outside(threads, 0);
-  // Lists are set up in chunks across the pool, each into its own
-  // primitives, joined in order afterwards.
+  // Lists are set up in chunks across the pool, each into primitives of its
+  // own, drawn in order afterwards.
   constexpr std::uint64_t kSetupChunk = 4096;
   const std::uint64_t perPrimitive = triangles ? 3 : 2;
   const std::uint64_t primitiveCount = count / perPrimitive;
   const bool chunked = !strip && threads > 1 && primitiveCount > kSetupChunk;
   const auto setupChunks = static_cast<std::uint32_t>((primitiveCount + kSetupChunk - 1) / kSetupChunk);
-  std::vector<Primitives> parts(chunked ? setupChunks : 0);
+  const std::size_t partCount = chunked ? static_cast<std::size_t>(setupChunks) * instances : 1;
+  if (memory.parts.size() < partCount) memory.parts.resize(partCount);
+  std::optional<Builder> builder;
+  if (!chunked) {
+    memory.parts[0].reset(tileCount);
+    builder.emplace(job, memory.parts[0], vs, vp, rs);
+  }
   for (std::uint64_t instance = 0; instance < instances; ++instance) {
     const auto instanceId = static_cast<std::uint32_t>(args.startInstance + instance);
     // Vertices are independent: shaded in chunks across the pool.
@@ -975,9 +994,8 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     });
     if (chunked) {
       pool_.run(setupChunks, [&](std::uint32_t chunk, std::uint32_t) {
-        Primitives& part = parts[chunk];
-        part = Primitives{};
-        part.bins.resize(tileCount);
+        Primitives& part = memory.parts[instance * setupChunks + chunk];
+        part.reset(tileCount);
         Builder local(job, part, vs, vp, rs);
         const std::uint64_t first = chunk * kSetupChunk;
         const std::uint64_t last = std::min(primitiveCount, first + kSetupChunk);
@@ -991,13 +1009,12 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
           }
         }
       });
-      for (Primitives& part : parts) job.prims.append(part);
       continue;
     }
     const auto vertex = [&](std::uint32_t slot) { return shaded.data() + static_cast<std::size_t>(slot) * regs; };
     if (triangles) {
       if (!strip) {
-        for (std::uint64_t i = 0; i + 2 < count; i += 3) builder.triangle(vertex(order[i]), vertex(order[i + 1]), vertex(order[i + 2]));
+        for (std::uint64_t i = 0; i + 2 < count; i += 3) builder->triangle(vertex(order[i]), vertex(order[i + 1]), vertex(order[i + 2]));
       } else {
         std::uint32_t run = 0;
         for (std::uint64_t i = 0; i < count; ++i) {
@@ -1011,38 +1028,45 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
           const std::uint32_t c = order[i];
           // Every other triangle of a strip swaps two vertices to keep its winding.
           if ((run % 2) == 1) {
-            builder.triangle(vertex(a), vertex(b), vertex(c));
+            builder->triangle(vertex(a), vertex(b), vertex(c));
           } else {
-            builder.triangle(vertex(b), vertex(a), vertex(c));
+            builder->triangle(vertex(b), vertex(a), vertex(c));
           }
         }
       }
     } else if (!strip) {
-      for (std::uint64_t i = 0; i + 1 < count; i += 2) builder.line(vertex(order[i]), vertex(order[i + 1]));
+      for (std::uint64_t i = 0; i + 1 < count; i += 2) builder->line(vertex(order[i]), vertex(order[i + 1]));
     } else {
       for (std::uint64_t i = 1; i < count; ++i) {
         if (order[i] == kCut || order[i - 1] == kCut) continue;
-        builder.line(vertex(order[i - 1]), vertex(order[i]));
+        builder->line(vertex(order[i - 1]), vertex(order[i]));
       }
     }
   }
+  builder.reset();
+  job.parts = std::span<const Primitives>(memory.parts.data(), partCount);
   if (std::find(outside.begin(), outside.end(), 1) != outside.end()) {
     notice(NoticeKind::VertexOutsideBuffer, layout != nullptr ? layout->id() + 2 : 3,
            "vertex elements past their buffers read as 0");
   }
 
   // ---- The tiles ----
-  std::vector<TileScratchPtr> tileScratch(threads);
-  for (auto& s : tileScratch) s = makeTileScratch();
+  if (memory.scratch.size() != threads) {
+    memory.scratch.resize(threads);
+    for (auto& s : memory.scratch) s = makeTileScratch();
+  }
   std::vector<std::uint32_t> busy;
-  for (std::uint32_t i = 0; i < job.prims.bins.size(); ++i) {
-    if (!job.prims.bins[i].empty()) busy.push_back(i);
+  for (std::uint32_t i = 0; i < tileCount; ++i) {
+    if (std::any_of(job.parts.begin(), job.parts.end(), [&](const Primitives& p) { return !p.bins[i].empty(); })) {
+      busy.push_back(i);
+    }
   }
   pool_.run(static_cast<std::uint32_t>(busy.size()),
-            [&](std::uint32_t task, std::uint32_t thread) { drawTile(job, *tileScratch[thread], busy[task]); });
+            [&](std::uint32_t task, std::uint32_t thread) { drawTile(job, *memory.scratch[thread], busy[task]); });
   ++stats.draws;
-  stats.primitives += job.prims.triangles.size() + job.prims.lines.size();
-  for (const auto& s : tileScratch) stats.pixels += scratchPixels(*s);
+  for (const Primitives& p : job.parts) stats.primitives += p.triangles.size() + p.lines.size();
+  for (const auto& s : memory.scratch) stats.pixels += takePixels(*s);
+  memory.trim();
 }
 
 }  // namespace impl

@@ -83,6 +83,7 @@ struct ColorTarget {
   bool normalized = false;
   RenderTargetBlendDesc blend;
   std::int32_t outRegister = -1;
+  std::int32_t secondRegister = -1;  // the second source of dual-source blending (target 1's output)
 };
 
 struct DepthTarget {
@@ -96,7 +97,8 @@ struct DepthTarget {
 };
 
 // What set-up makes: primitives with their planes, and per tile the
-// primitives that touch it, in order (bit 31: a line).
+// primitives that touch it, in order (bit 31: a line). A draw's primitives
+// are one or more of these (set-up runs in chunks), drawn in order.
 struct Primitives {
   std::vector<Triangle> triangles;
   std::vector<Line> lines;
@@ -104,8 +106,8 @@ struct Primitives {
   std::vector<float> lineValues;
   std::vector<std::vector<std::uint32_t>> bins;
 
-  // Appends next's primitives after these.
-  void append(Primitives& next);
+  // Empties everything (keeping the memory) and makes tiles empty bins.
+  void reset(std::size_t tiles);
 };
 
 // Everything the tiles read of a draw.
@@ -129,14 +131,15 @@ struct DrawJob {
   std::uint8_t stencilRef = 0;
   float blendFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   bool alphaToCoverage = false;
-  bool earlyDepth = true;
+  bool earlyDepth = true;       // the depth test runs before the pixel kernel
+  bool earlyDepthWrite = false;  // and then the pixels that pass write their depth
   std::int32_t rectX0 = 0, rectY0 = 0, rectX1 = 0, rectY1 = 0;
   float minDepth = 0.0f;
   float maxDepth = 1.0f;
 
   std::int32_t tilesX = 0;
   std::int32_t tilesY = 0;
-  Primitives prims;
+  std::span<const Primitives> parts;
 };
 
 // Per-thread working memory of the tiles.
@@ -146,8 +149,21 @@ struct TileScratchDeleter {
 };
 using TileScratchPtr = std::unique_ptr<TileScratch, TileScratchDeleter>;
 TileScratchPtr makeTileScratch();
-// Pixels that reached the pixel kernel with this scratch.
-std::uint64_t scratchPixels(const TileScratch& s);
+// Pixels that reached the pixel kernel with this scratch since the last call.
+std::uint64_t takePixels(TileScratch& s);
+
+// The arrays of a draw, kept from draw to draw so that large draws do not
+// allocate (and fault in) their memory anew each time.
+struct DrawMemory {
+  std::vector<Primitives> parts;
+  std::vector<KernelFloat4> shaded;  // the vertex kernel's outputs
+  std::vector<std::uint32_t> order;
+  std::vector<std::int64_t> slotIndex;
+  std::vector<TileScratchPtr> scratch;  // one per thread of the pool
+
+  // Frees what a draw far larger than usual left behind.
+  void trim();
+};
 
 // Draws the primitives binned into tile.
 void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile);

@@ -27,6 +27,8 @@ namespace platform::d3d11::impl {
 
 struct PipelineState;
 struct ResourceCore;
+struct SubresourceLayout;
+struct DrawMemory;
 class DeviceImpl;
 
 // A fixed pool of threads: run hands tasks 0 .. count-1 to the pool and the
@@ -71,7 +73,16 @@ struct TextureSlot {
   float baseWidth = 1.0f;  // of the most detailed mip of the view
   float baseHeight = 1.0f;
   SamplerDesc sampler;
+  // Set by prepareTextureSlot: for a 2D view, the level sampled when no
+  // level of detail is given (and for every level of detail when the view
+  // has one mip and one filter), and whether it is filtered linearly.
+  const SubresourceLayout* top = nullptr;
+  bool topAtAnyLod = false;
+  bool topLinear = false;
 };
+
+// Completes a slot whose other fields are set.
+void prepareTextureSlot(TextureSlot& t);
 
 // The filtered value at (u, v, w) and level of detail lod (log2 of texels
 // per pixel); lod NaN samples the most detailed mip with the magnification
@@ -111,6 +122,7 @@ public:
 
 private:
   RasterPool pool_;
+  std::unique_ptr<DrawMemory> memory_;
   std::set<std::pair<std::uint32_t, std::uint64_t>> noticed_;
 };
 

@@ -331,7 +331,11 @@ struct TileScratch {
 
 void TileScratchDeleter::operator()(TileScratch* s) const { delete s; }
 TileScratchPtr makeTileScratch() { return TileScratchPtr(new TileScratch()); }
-std::uint64_t scratchPixels(const TileScratch& s) { return s.pixels; }
+std::uint64_t takePixels(TileScratch& s) {
+  const std::uint64_t n = s.pixels;
+  s.pixels = 0;
+  return n;
+}
 
 namespace {
 
@@ -394,12 +398,20 @@ std::uint32_t earlyDepth(const DrawJob& job, const TileScratch& s, std::int32_t 
   return mask;
 }
 
+// The texel of lane l of a quad (pixel (x + (l & 1), y + (l >> 1))) from
+// the quad's first texel.
+std::uint8_t* laneTexel(std::uint8_t* first, std::uint32_t lane, std::uint32_t pitch, std::uint32_t bytes) {
+  return first + ((lane & 1u) != 0 ? bytes : 0u) + ((lane & 2u) != 0 ? pitch : 0u);
+}
+
 // Runs the pixel stage over the lanes of mask; the scratch holds every
 // lane's inputs and depth.
 void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t y, std::uint32_t mask, bool front,
                bool quadDerivatives, bool depthTested) {
   std::uint32_t live = mask;
-  if (job.earlyDepth && job.depth.base != nullptr && !depthTested) {
+  const DepthTarget& d = job.depth;
+  std::uint8_t* const depthFirst = d.base != nullptr ? pixelAt(x, y, 0, d.base, d.rowPitch, d.texelBytes) : nullptr;
+  if (job.earlyDepth && depthFirst != nullptr && !depthTested) {
     live = earlyDepth(job, s, x, y, live);
     if (live == 0) return;
   }
@@ -423,11 +435,12 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
       }
     }
     s.textures.mode = twoPass ? QuadTextures::kReplay : QuadTextures::kPlain;
-    for (std::uint32_t l = 0; l < 4; ++l) {
-      if ((live & (1u << l)) == 0) continue;
+    const std::uint32_t outputs = job.psOutputs;
+    for (std::uint32_t lanes = live; lanes != 0; lanes &= lanes - 1) {
+      const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
       s.textures.lane = l;
       s.textures.call = 0;
-      for (std::uint32_t r = 0; r < job.psOutputs; ++r) store4(s.out[l][r], _mm_setzero_ps());
+      for (F4* o = s.out[l]; o != s.out[l] + outputs; ++o) store4(*o, _mm_setzero_ps());
       io.inputs = std::span<const F4>(s.in[l], job.psInputs);
       io.outputs = std::span<F4>(s.out[l], job.psOutputs);
       io.depth = s.z[l];
@@ -445,17 +458,23 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
     }
   }
   if (live == 0) return;
-  const DepthTarget& d = job.depth;
-  if (d.base != nullptr) {
-    const bool earlyWrite = job.earlyDepth && job.ds.depthEnable && job.ds.depthWriteMask == kDepthWriteMaskAll &&
-                            d.writeDepth;
-    for (std::uint32_t l = 0; l < 4; ++l) {
-      if ((live & (1u << l)) == 0) continue;
-      std::uint8_t* p = pixelAt(x, y, l, d.base, d.rowPitch, d.texelBytes);
-      if (job.earlyDepth) {
-        if (earlyWrite) writeDepthKey(d, p, depthKey(d.format, depth[l]));
-      } else if (!depthStencilTest(job, p, depth[l], front, true)) {
-        live &= ~(1u << l);
+  if (depthFirst != nullptr) {
+    if (!job.earlyDepth) {
+      for (std::uint32_t l = 0; l < 4; ++l) {
+        if ((live & (1u << l)) == 0) continue;
+        if (!depthStencilTest(job, laneTexel(depthFirst, l, d.rowPitch, d.texelBytes), depth[l], front, true)) {
+          live &= ~(1u << l);
+        }
+      }
+    } else if (job.earlyDepthWrite) {
+      for (std::uint32_t lanes = live; lanes != 0; lanes &= lanes - 1) {
+        const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
+        std::uint8_t* p = laneTexel(depthFirst, l, d.rowPitch, d.texelBytes);
+        if (d.format == kFormatD32Float) {
+          std::memcpy(p, &depth[l], 4);
+        } else {
+          writeDepthKey(d, p, depthKey(d.format, depth[l]));
+        }
       }
     }
   }
@@ -463,10 +482,11 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
   for (std::uint32_t k = 0; k < job.targetCount; ++k) {
     const ColorTarget& t = job.targets[k];
     if (t.base == nullptr || t.outRegister < 0) continue;
-    const std::int32_t src1 = job.targets[1].outRegister >= 0 ? job.targets[1].outRegister : t.outRegister;
-    for (std::uint32_t l = 0; l < 4; ++l) {
-      if ((live & (1u << l)) == 0) continue;
-      writeColor(job, t, pixelAt(x, y, l, t.base, t.rowPitch, t.texelBytes), s.out[l][t.outRegister], s.out[l][src1]);
+    std::uint8_t* const first = pixelAt(x, y, 0, t.base, t.rowPitch, t.texelBytes);
+    for (std::uint32_t lanes = live; lanes != 0; lanes &= lanes - 1) {
+      const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
+      writeColor(job, t, laneTexel(first, l, t.rowPitch, t.texelBytes), s.out[l][t.outRegister],
+                 s.out[l][t.secondRegister]);
     }
   }
 }
@@ -535,30 +555,39 @@ void triangleQuad(const DrawJob& job, TileScratch& s, const Triangle& t, const T
   const __m128 invW = _mm_add_ps(_mm_add_ps(k.wa, _mm_mul_ps(k.wdx, rx)), _mm_mul_ps(k.wdy, ry));
   // 1 / (1/w), 0 where 1/w is 0.
   const __m128 w = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), invW), _mm_cmpneq_ps(invW, _mm_setzero_ps()));
-  alignas(16) float rxs[4];
-  alignas(16) float rys[4];
-  alignas(16) float ws[4];
-  _mm_store_ps(rxs, rx);
-  _mm_store_ps(rys, ry);
-  _mm_store_ps(ws, w);
-  // Lanes outside the triangle only matter for derivatives.
-  const std::uint32_t lanes = job.needsDerivatives ? 15u : mask;
-  const std::size_t registers = job.inputRegisters.size();
-  for (std::uint32_t l = 0; l < 4; ++l) {
-    if ((lanes & (1u << l)) == 0) continue;
-    const __m128 lx = _mm_set1_ps(rxs[l]);
-    const __m128 ly = _mm_set1_ps(rys[l]);
-    const __m128 lw = _mm_set1_ps(ws[l]);
-    const float* p = planes + 4;
-    for (std::size_t j = 0; j < registers; ++j, p += 12) {
-      const InputRegister& r = job.inputRegisters[j];
-      const __m128 v = _mm_add_ps(_mm_add_ps(_mm_loadu_ps(p), _mm_mul_ps(_mm_loadu_ps(p + 4), lx)),
-                                  _mm_mul_ps(_mm_loadu_ps(p + 8), ly));
-      store4(s.in[l][r.psRegister], select(laneMask(r.flatMask), v, _mm_mul_ps(v, lw)));
+  // Every lane's inputs, those outside the triangle too (they only matter
+  // for derivatives, and cost less than telling them apart).
+  const __m128 lx[4] = {_mm_shuffle_ps(rx, rx, 0x00), _mm_shuffle_ps(rx, rx, 0x55), _mm_shuffle_ps(rx, rx, 0xAA),
+                        _mm_shuffle_ps(rx, rx, 0xFF)};
+  const __m128 ly[4] = {_mm_shuffle_ps(ry, ry, 0x00), _mm_shuffle_ps(ry, ry, 0x55), _mm_shuffle_ps(ry, ry, 0xAA),
+                        _mm_shuffle_ps(ry, ry, 0xFF)};
+  const __m128 lw[4] = {_mm_shuffle_ps(w, w, 0x00), _mm_shuffle_ps(w, w, 0x55), _mm_shuffle_ps(w, w, 0xAA),
+                        _mm_shuffle_ps(w, w, 0xFF)};
+  const float* p = planes + 4;
+  const InputRegister* const end = job.inputRegisters.data() + job.inputRegisters.size();
+  for (const InputRegister* r = job.inputRegisters.data(); r != end; ++r, p += 12) {
+    const __m128 a = _mm_loadu_ps(p);
+    const __m128 dx = _mm_loadu_ps(p + 4);
+    const __m128 dy = _mm_loadu_ps(p + 8);
+    const __m128 flat = laneMask(r->flatMask);
+    const std::uint32_t reg = r->psRegister;
+    for (std::uint32_t l = 0; l < 4; ++l) {
+      const __m128 v = _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(dx, lx[l])), _mm_mul_ps(dy, ly[l]));
+      store4(s.in[l][reg], select(flat, v, _mm_mul_ps(v, lw[l])));
     }
-    if (job.positionRegister >= 0) {
-      s.in[l][job.positionRegister] = F4{rxs[l] + t.refX, rys[l] + t.refY, s.z[l], ws[l]};
-    }
+  }
+  if (job.positionRegister >= 0) {
+    // (x, y, z, w) of each lane: the pixel centre, depth and w.
+    const std::uint32_t reg = static_cast<std::uint32_t>(job.positionRegister);
+    __m128 px = _mm_add_ps(rx, k.refX);
+    __m128 py = _mm_add_ps(ry, k.refY);
+    __m128 pz = z;
+    __m128 pw = w;
+    _MM_TRANSPOSE4_PS(px, py, pz, pw);
+    store4(s.in[0][reg], px);
+    store4(s.in[1][reg], py);
+    store4(s.in[2][reg], pz);
+    store4(s.in[3][reg], pw);
   }
   shadeQuad(job, s, x, y, mask, t.front, true, true);
 }
@@ -622,7 +651,7 @@ std::uint64_t blockEdge(std::int64_t e, std::int64_t sx, std::int64_t sy, std::i
   return m;
 }
 
-void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const Clip& c) {
+void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const float* planes, const Clip& c) {
   const std::int32_t x0 = std::max(c.x0, t.minX);
   const std::int32_t y0 = std::max(c.y0, t.minY);
   const std::int32_t x1 = std::min(c.x1, t.maxX);
@@ -645,7 +674,6 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
     stepY[k] = ex[k] * kSub;
     threshold[k] = t.topLeft[k] ? 0 : 1;
   }
-  const float* planes = job.prims.planes.data() + t.planes;
   TriangleConstants k;
   k.refX = _mm_set1_ps(t.refX);
   k.refY = _mm_set1_ps(t.refY);
@@ -694,10 +722,9 @@ void setComponent(F4& v, std::uint32_t c, float x) {
   (c == 0 ? v.x : c == 1 ? v.y : c == 2 ? v.z : v.w) = x;
 }
 
-void linePixel(const DrawJob& job, TileScratch& s, const Line& ln, std::int32_t px, std::int32_t py, float t,
-               const Clip& c) {
+void linePixel(const DrawJob& job, TileScratch& s, const Line& ln, const float* v, std::int32_t px, std::int32_t py,
+               float t, const Clip& c) {
   if (px < c.x0 || px > c.x1 || py < c.y0 || py > c.y1) return;
-  const float* v = job.prims.lineValues.data() + ln.values;
   const float invW = v[0] + (v[1] - v[0]) * t;
   const float w = invW != 0.0f ? 1.0f / invW : 0.0f;
   float z = ln.z0 + (ln.z1 - ln.z0) * t;
@@ -718,7 +745,7 @@ void linePixel(const DrawJob& job, TileScratch& s, const Line& ln, std::int32_t 
   shadeQuad(job, s, px, py, 1u, true, false, false);
 }
 
-void rasterLine(const DrawJob& job, TileScratch& s, const Line& ln, const Clip& c) {
+void rasterLine(const DrawJob& job, TileScratch& s, const Line& ln, const float* values, const Clip& c) {
   if (std::max(c.x0, ln.minX) > std::min(c.x1, ln.maxX) || std::max(c.y0, ln.minY) > std::min(c.y1, ln.maxY)) return;
   const float dx = ln.x1 - ln.x0;
   const float dy = ln.y1 - ln.y0;
@@ -732,7 +759,7 @@ void rasterLine(const DrawJob& job, TileScratch& s, const Line& ln, const Clip& 
     for (std::int32_t px = first; px <= last; ++px) {
       const float t = (static_cast<float>(px) + 0.5f - ln.x0) / dx;
       const float y = ln.y0 + t * dy;
-      linePixel(job, s, ln, px, static_cast<std::int32_t>(std::floor(y)), t, c);
+      linePixel(job, s, ln, values, px, static_cast<std::int32_t>(std::floor(y)), t, c);
     }
   } else {
     const bool forward = dy > 0.0f;
@@ -743,7 +770,7 @@ void rasterLine(const DrawJob& job, TileScratch& s, const Line& ln, const Clip& 
     for (std::int32_t py = first; py <= last; ++py) {
       const float t = (static_cast<float>(py) + 0.5f - ln.y0) / dy;
       const float x = ln.x0 + t * dx;
-      linePixel(job, s, ln, static_cast<std::int32_t>(std::floor(x)), py, t, c);
+      linePixel(job, s, ln, values, static_cast<std::int32_t>(std::floor(x)), py, t, c);
     }
   }
 }
@@ -759,27 +786,31 @@ void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile) {
   c.x1 = std::min(job.rectX1, (tx + 1) * kTile) - 1;
   c.y1 = std::min(job.rectY1, (ty + 1) * kTile) - 1;
   if (c.x0 > c.x1 || c.y0 > c.y1) return;
-  const std::vector<std::uint32_t>& bin = job.prims.bins[tile];
   const std::uint32_t stride = planeFloats(job.inputRegisters.size());
-  for (std::size_t i = 0; i < bin.size(); ++i) {
-    // Primitives lie anywhere in memory: the ones a few entries ahead are
-    // fetched while this one is drawn (a triangle's planes follow those of
-    // the triangles before it).
-    constexpr std::size_t kAhead = 6;
-    if (i + kAhead < bin.size() && (bin[i + kAhead] & kLineBit) == 0) {
-      const std::uint32_t next = bin[i + kAhead];
-      const char* t = reinterpret_cast<const char*>(job.prims.triangles.data() + next);
-      _mm_prefetch(t, _MM_HINT_T0);
-      _mm_prefetch(t + sizeof(Triangle) - 1, _MM_HINT_T0);
-      const char* p = reinterpret_cast<const char*>(job.prims.planes.data() + static_cast<std::size_t>(next) * stride);
-      for (std::uint32_t b = 0; b < stride * sizeof(float); b += 64) _mm_prefetch(p + b, _MM_HINT_T0);
-      _mm_prefetch(p + stride * sizeof(float) - 1, _MM_HINT_T0);
-    }
-    const std::uint32_t entry = bin[i];
-    if ((entry & kLineBit) != 0) {
-      rasterLine(job, s, job.prims.lines[entry & ~kLineBit], c);
-    } else {
-      rasterTriangle(job, s, job.prims.triangles[entry], c);
+  for (const Primitives& part : job.parts) {
+    const std::vector<std::uint32_t>& bin = part.bins[tile];
+    for (std::size_t i = 0; i < bin.size(); ++i) {
+      // Primitives lie anywhere in memory: the ones a few entries ahead are
+      // fetched while this one is drawn (a triangle's planes follow those of
+      // the triangles before it).
+      constexpr std::size_t kAhead = 6;
+      if (i + kAhead < bin.size() && (bin[i + kAhead] & kLineBit) == 0) {
+        const std::uint32_t next = bin[i + kAhead];
+        const char* t = reinterpret_cast<const char*>(part.triangles.data() + next);
+        _mm_prefetch(t, _MM_HINT_T0);
+        _mm_prefetch(t + sizeof(Triangle) - 1, _MM_HINT_T0);
+        const char* p = reinterpret_cast<const char*>(part.planes.data() + static_cast<std::size_t>(next) * stride);
+        for (std::uint32_t b = 0; b < stride * sizeof(float); b += 64) _mm_prefetch(p + b, _MM_HINT_T0);
+        _mm_prefetch(p + stride * sizeof(float) - 1, _MM_HINT_T0);
+      }
+      const std::uint32_t entry = bin[i];
+      if ((entry & kLineBit) != 0) {
+        const Line& ln = part.lines[entry & ~kLineBit];
+        rasterLine(job, s, ln, part.lineValues.data() + ln.values, c);
+      } else {
+        const Triangle& t = part.triangles[entry];
+        rasterTriangle(job, s, t, part.planes.data() + t.planes, c);
+      }
     }
   }
 }

@@ -251,9 +251,30 @@ Color texelAt(const TextureSlot& t, const SubresourceLayout& l, std::int64_t x, 
     if (slice < 0) top = bottom = -1;
     if (t.format == kFormatR8G8B8A8Unorm || t.format == kFormatB8G8R8A8Unorm) {
       // 8-bit texels are weighed as their codes, then scaled.
-      const auto at = static_cast<std::uint64_t>(std::max<std::int64_t>(slice, 0));
-      const __m128 mixed = bilinear(codes8(t, l, left, top, at), codes8(t, l, right, top, at),
-                                    codes8(t, l, left, bottom, at), codes8(t, l, right, bottom, at), wx, wy);
+      __m128 mixed;
+      if (left >= 0 && top >= 0 && right == left + 1 && bottom == top + 1) {
+        // Two texels side by side on two rows: read together.
+        const std::uint8_t* p = t.bytes + l.offset + static_cast<std::uint64_t>(slice) * l.depthPitch +
+                                static_cast<std::uint64_t>(top) * l.rowPitch + static_cast<std::uint64_t>(left) * 4;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        const __m128i lower = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + l.rowPitch)), zero);
+        __m128 a = _mm_cvtepi32_ps(_mm_unpacklo_epi16(upper, zero));
+        __m128 b = _mm_cvtepi32_ps(_mm_unpackhi_epi16(upper, zero));
+        __m128 c = _mm_cvtepi32_ps(_mm_unpacklo_epi16(lower, zero));
+        __m128 d = _mm_cvtepi32_ps(_mm_unpackhi_epi16(lower, zero));
+        if (t.format == kFormatB8G8R8A8Unorm) {
+          a = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 1, 2));
+          b = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 1, 2));
+          c = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 0, 1, 2));
+          d = _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 0, 1, 2));
+        }
+        mixed = bilinear(a, b, c, d, wx, wy);
+      } else {
+        const auto at = static_cast<std::uint64_t>(std::max<std::int64_t>(slice, 0));
+        mixed = bilinear(codes8(t, l, left, top, at), codes8(t, l, right, top, at), codes8(t, l, left, bottom, at),
+                         codes8(t, l, right, bottom, at), wx, wy);
+      }
       _mm_storeu_ps(out.c, _mm_mul_ps(mixed, _mm_set1_ps(1.0f / 255.0f)));
       return out;
     }
@@ -354,11 +375,36 @@ float textureLod(const TextureSlot& t, const float ddx[3], const float ddy[3]) {
   return std::log2(std::max(lx, ly));
 }
 
+namespace {
+
+// Reductions and comparisons are read as their plain filter.
+std::uint32_t plainFilter(const SamplerDesc& s) { return (s.filter & 0x40u) != 0 ? 0x15u : s.filter; }
+
+bool cubeView(const TextureSlot& t) {
+  return t.viewDimension == kSrvDimensionTextureCube || t.viewDimension == kSrvDimensionTextureCubeArray;
+}
+
+}  // namespace
+
+void prepareTextureSlot(TextureSlot& t) {
+  t.top = nullptr;
+  if (t.core == nullptr || t.core->layouts.empty() || cubeView(t) || t.viewDimension == kSrvDimensionTexture3D) return;
+  const std::uint32_t filter = plainFilter(t.sampler);
+  const std::size_t index = t.firstMip + static_cast<std::size_t>(t.firstSlice) * t.core->mipLevels;
+  t.top = &t.core->layouts[std::min(index, t.core->layouts.size() - 1)];
+  t.topLinear = (filter & 0x4u) != 0;
+  t.topAtAnyLod = t.mipCount == 1 && ((filter >> 2) & 1u) == ((filter >> 4) & 1u);
+}
+
 KernelFloat4 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod) {
   if (t.bytes == nullptr) return KernelFloat4{};
+  if (t.top != nullptr && (t.topAtAnyLod || std::isnan(lod))) {
+    // What the level selection below comes to: the most detailed level.
+    const Color c = filterLevel(t, *t.top, u, v, w, t.topLinear, false);
+    return KernelFloat4{c.c[0], c.c[1], c.c[2], c.c[3]};
+  }
   const SamplerDesc& s = t.sampler;
-  // Reductions and comparisons are read as their plain filter.
-  const std::uint32_t filter = (s.filter & 0x40u) != 0 ? 0x15u : s.filter;
+  const std::uint32_t filter = plainFilter(s);
   const bool mipLinear = (filter & 0x1u) != 0;
   const bool magLinear = (filter & 0x4u) != 0;
   const bool minLinear = (filter & 0x10u) != 0;
@@ -383,7 +429,7 @@ KernelFloat4 sampleTexture(const TextureSlot& t, float u, float v, float w, floa
   std::uint32_t slice = t.firstSlice;
   float fu = u;
   float fv = v;
-  const bool cube = t.viewDimension == kSrvDimensionTextureCube || t.viewDimension == kSrvDimensionTextureCubeArray;
+  const bool cube = cubeView(t);
   if (cube) slice += cubeFace(u, v, w, &fu, &fv);
   if (cube) {
     // Faces are filtered on their own, clamped at their edges.
