@@ -4,24 +4,47 @@
 // its stored image (tests/support/expected_image.h says how to regenerate
 // them).
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
 #include "engine/render/resource/resolve_texture.h"
 #include "engine/render/resource/texture.h"
 #include "platform/d3d11/raster.h"
+#include "platform/file/file.h"
 #include "platform/window/png.h"
 #include "platform/window/window.h"
 #include "tests/engine/render/draw/draw_fixture.h"
+#include "tests/support/dds_writer.h"
 #include "tests/support/expected_image.h"
 #include "tests/support/temp_directory.h"
 
 namespace ovn::test {
 namespace {
 
+// The draw helper loads its system textures as the game does, from files
+// (here the white one the window frame reads its colour from).
 class DrawImageTest : public DrawTest {
 protected:
+  void SetUp() override {
+    ErrorMessage::create();
+    Loader::create();
+    DdsFile white = makeDds2D(4, 4, 1, d3d::kFormatR8G8B8A8Unorm);
+    std::fill(white.pixels.begin(), white.pixels.end(), 0xFF);
+    const std::vector<std::uint8_t> bytes = white.bytes();
+    platform::file::addMemoryFile(Texture::kWhiteTexturePath, bytes.data(), bytes.size());
+    DrawTest::SetUp();
+  }
+  void TearDown() override {
+    DrawTest::TearDown();
+    Loader::destroy();
+    ErrorMessage::destroy();
+    platform::file::clearMemoryFiles();
+  }
+
   d3d::ExecutionScope execution_{2};
 };
 
@@ -66,6 +89,13 @@ TEST_F(DrawImageTest, LinesRectsTexturesAndAWindowFrame) {
   const platform::window::Picture viaCapture = pictureOfTexture(captured.getSurface().resource_);
   ASSERT_EQ(viaCapture.width, 64u);
   EXPECT_TRUE(matchesExpectedImage("draw_helper_capture", viaCapture));
+  // The window frame shows: its left edge (pixels 5 to 8 across, inside the
+  // margin, below the top corner) has the mask's light squares.
+  int lit = 0;
+  for (std::uint32_t y = 20; y < 30; ++y) {
+    for (std::uint32_t x = 5; x < 9; ++x) lit += viaCapture.rgba[(y * 64 + x) * 4] > 150 ? 1 : 0;
+  }
+  EXPECT_GT(lit, 8);
   platform::window::Picture viaPng;
   ASSERT_TRUE(platform::window::readPng(dir.join("frame_000001.png"), &viaPng));
   EXPECT_TRUE(matchesExpectedImage("draw_helper_frame", viaPng));
