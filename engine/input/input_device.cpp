@@ -10,6 +10,7 @@
 #include "engine/input/hidpad/libpad.h"
 #include "engine/input/xemu_pad.h"
 #include "engine/render/device/graphics_device.h"
+#include "platform/input/evdev.h"
 #include "platform/window/desktop.h"
 
 namespace ovn {
@@ -146,6 +147,10 @@ bool InputDevice::init(void*, platform::window::Window* window) {
   hidCount_ = 0;
   if (Libpad_Init() >= 0) hidReady_ = 1;
 
+  // A game played on a desktop takes the system's game pads; the devices
+  // there now are plugged before the first enumeration finds them.
+  if (window && window->onDisplay()) livePads_ = in::evdev::startDevices();
+
   ids_.clear();
   scanWmi();
   enumerate();
@@ -168,6 +173,8 @@ void InputDevice::shutdown() {
     if (GraphicsDevice* graphics = GraphicsDevice::getInstance()) graphics->setDeviceChangeCallback(nullptr);
     deviceChangeInstalled_ = false;
   }
+  if (livePads_) in::evdev::stopDevices();
+  livePads_ = false;
   releasePads();
   for (in::Device** device : {&keyboard_, &mouse_}) {
     if (*device) {

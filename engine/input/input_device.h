@@ -70,9 +70,10 @@ public:
   static InputDevice* getInstance();
 
   // DirectInput with the keyboard and the mouse, the HID pad library, the
-  // device query, the pads, the hot-plug notification on window and the
-  // graphics device's device-change handler. False on the first failure;
-  // what was made stays in use.
+  // system's game pads when window is shown on a display, the device query,
+  // the pads, the hot-plug notification on window and the graphics device's
+  // device-change handler. False on the first failure; what was made stays
+  // in use.
   bool init(void* module, platform::window::Window* window);
   // Takes down everything init made (safe to call twice).
   void shutdown();
@@ -149,6 +150,8 @@ private:
   // Held while the entries are rewritten or claimed, and by stopVibration.
   mutable thread::Mutex entryLock_;
   bool deviceChangeInstalled_ = false;
+  // The system's game pads (platform/input/evdev.h) are watched.
+  bool livePads_ = false;
 };
 
 }  // namespace ovn

@@ -1,0 +1,218 @@
+// The game played on a desktop: an X server of the test's own (Xvfb), the
+// test's connection to it acting as the player and the window manager. The
+// game booted in this process shows its frames in its window (the same
+// pixels the frame capture writes) and takes keys and typed text from it;
+// the game's program opens its window, skips the logos on a held key and
+// ends with exit code 0 when the window manager asks the window to close.
+#include <gtest/gtest.h>
+#include <X11/keysym.h>
+#include <stdlib.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "engine/app/text_input.h"
+#include "engine/input/keyboard.h"
+#include "engine/render/device/graphics_device.h"
+#include "platform/window/desktop.h"
+#include "platform/window/display.h"
+#include "platform/window/message.h"
+#include "platform/window/png.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/bounded_wait.h"
+#include "tests/support/child_process.h"
+#include "tests/support/display/display_client.h"
+#include "tests/support/display/xvfb.h"
+#include "tests/support/sample_tree.h"
+#include "tests/support/temp_directory.h"
+
+namespace vask::test {
+namespace {
+
+namespace win = platform::window;
+using namespace std::chrono_literals;
+using ovn::test::DisplayClient;
+using ovn::test::eventually;
+using ovn::test::XvfbServer;
+
+// A small window keeps the frames the device draws cheap.
+constexpr const char* kWinConfig = "ScreenWidth\t64\r\nScreenHeight\t36\r\n";
+
+class Desktop : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (XvfbServer::program().empty()) GTEST_SKIP() << "no Xvfb program (scripts/install-deps.sh installs it)";
+    server_ = std::make_unique<XvfbServer>(320, 240);
+    ASSERT_TRUE(server_->started()) << server_->failure();
+    std::string error;
+    ASSERT_TRUE(ovn::test::writeSampleTree(ovn::test::buildSampleTree(), tree_.path(), &error)) << error;
+    ASSERT_TRUE(tree_.writeFile("win_config.ini", kWinConfig));
+    client_ = std::make_unique<DisplayClient>(server_->name());
+    ASSERT_TRUE(client_->connected());
+  }
+
+  void TearDown() override {
+    client_.reset();
+    server_.reset();
+  }
+
+  // The window thread's part, as the game's pump does it.
+  static void pump() {
+    win::Message message;
+    while (win::peekMessage(&message, true)) win::dispatchMessage(message);
+  }
+
+  ovn::test::TempDirectory tree_;
+  std::unique_ptr<XvfbServer> server_;
+  std::unique_ptr<DisplayClient> client_;
+};
+
+// The game in this process, its window on the test's display for its life.
+class DisplayedBoot {
+public:
+  DisplayedBoot(const XvfbServer& server, const std::string& tree) {
+    ::setenv("DISPLAY", server.name().c_str(), 1);
+    boot_ = std::make_unique<SampleBoot>(tree);
+  }
+  ~DisplayedBoot() {
+    boot_.reset();
+    win::disconnectDisplay();
+    ::unsetenv("DISPLAY");
+  }
+  SampleBoot& boot() { return *boot_; }
+  win::Window* window() const {
+    ovn::GraphicsDevice* device = ovn::GraphicsDevice::getInstance();
+    return device ? device->window_ : nullptr;
+  }
+
+private:
+  std::unique_ptr<SampleBoot> boot_;
+};
+
+TEST_F(Desktop, TheGameShowsTheFramesItCaptures) {
+  ovn::test::TempDirectory captures;  // outlives the game that writes into it
+  DisplayedBoot game(*server_, tree_.path());
+  ASSERT_TRUE(game.boot().started());
+  win::Window* window = game.window();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->onDisplay());
+  window->setCapture(captures.path(), 1);
+  const std::uint64_t id = win::displayWindowId(window);
+  ASSERT_TRUE(eventually([&] { return client_->isViewable(id); }));
+  EXPECT_EQ(client_->title(id), ovn::GraphicsDevice::kWindowTitle);
+
+  game.boot().runFrames(8);
+  // What the display shows is the frame of the number it was drawn under,
+  // read while no other frame was being drawn; its capture is written just
+  // after it is drawn.
+  std::uint64_t number = 0;
+  win::Picture shot;
+  win::Picture captured;
+  ASSERT_TRUE(eventually([&] {
+    const std::uint64_t drawn = win::displayedFrames(window).drawn;
+    shot = client_->screenshot(id);
+    if (drawn == 0 || win::displayedFrames(window).begun != drawn) return false;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(drawn));
+    number = drawn;
+    return win::readPng(captures.join(name), &captured);
+  }));
+  EXPECT_GE(number, 7u);
+  EXPECT_EQ(shot.width, 64u);
+  EXPECT_EQ(shot.height, 36u);
+  EXPECT_EQ(shot.rgba, captured.rgba) << "frame " << number;
+}
+
+TEST_F(Desktop, KeysReachTheKeyboardAndTypedTextTheTextInputBox) {
+  DisplayedBoot game(*server_, tree_.path());
+  ASSERT_TRUE(game.boot().started());
+  // The pad layer reads the keyboard once the boot's steps have set up the
+  // tasks that run it.
+  const std::int32_t limit = 100000;
+  ASSERT_LT(game.boot().runUntilStepsDone(limit), limit);
+  win::Window* window = game.window();
+  const std::uint64_t id = win::displayWindowId(window);
+  ASSERT_TRUE(eventually([&] { return client_->isViewable(id); }));
+  client_->focus(id);
+  ASSERT_TRUE(eventually([&] {
+    pump();
+    return win::foregroundWindow() == window;
+  }));
+
+  // W held: the keyboard device's state (the first frame in front acquires
+  // the keyboard and reads nothing yet).
+  ovn::Keyboard* keyboard = ovn::Keyboard::getInstance();
+  ASSERT_NE(keyboard, nullptr);
+  client_->key(XK_w, true);
+  pump();
+  game.boot().runFrames(2);
+  EXPECT_TRUE(keyboard->isDown(0, 0x0F11));
+  client_->key(XK_w, false);
+  pump();
+  game.boot().runFrames(1);
+  EXPECT_FALSE(keyboard->isDown(0, 0x0F11));
+
+  // Typed text reaches the box through the window's procedure.
+  ovn::TextInput text;
+  text.setActive(true, nullptr, 16);
+  client_->key(XK_Shift_L, true);
+  client_->tap(XK_h);
+  client_->key(XK_Shift_L, false);
+  client_->tap(XK_i);
+  client_->tap(XK_x);
+  client_->tap(XK_BackSpace);
+  client_->key(XK_Shift_L, true);
+  client_->tap(XK_1);
+  client_->key(XK_Shift_L, false);
+  ASSERT_TRUE(eventually([&] {
+    pump();
+    return std::u16string(text.getText()) == u"Hi!";
+  })) << "the text is \"" << std::string(text.getText(), text.getText() + std::char_traits<char16_t>::length(text.getText())) << "\"";
+  client_->tap(XK_Return);  // Enter ends the input
+  ASSERT_TRUE(eventually([&] {
+    pump();
+    return !text.isActive();
+  }));
+}
+
+// The program as a player runs it on a desktop. About 5 s: closing is
+// refused until the boot has finished, and the boot's four logos fade in
+// and out (half a second each way) even when a key skips them.
+TEST_F(Desktop, TheProgramOpensItsWindowAndTheWindowManagersCloseEndsIt) {
+  // From a link of its own, without the build's working-directory file
+  // beside it: it boots over the test's tree, its working directory.
+  ovn::test::TempDirectory bin;
+  const std::string program = bin.join("vask");
+  if (::link(VASK_PROGRAM, program.c_str()) != 0) {
+    std::error_code error;
+    ASSERT_TRUE(std::filesystem::copy_file(VASK_PROGRAM, program, error)) << error.message();
+  }
+  ovn::test::ChildProcess game(program, {"--frames", "1000000"}, tree_.path(), {"DISPLAY=" + server_->name()});
+  ASSERT_TRUE(game.started());
+  std::uint64_t id = 0;
+  ASSERT_TRUE(eventually([&] {
+    id = client_->findWindow(ovn::GraphicsDevice::kWindowTitle);
+    return id != 0 && client_->isViewable(id);
+  })) << "the game's window never showed";
+  int x = 0, y = 0, width = 0, height = 0;
+  ASSERT_TRUE(client_->geometry(id, &x, &y, &width, &height));
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(height, 36);
+
+  // A key held in the window skips the logos (closing the window is
+  // refused until the boot has finished).
+  client_->focus(id);
+  client_->key(XK_space, true);
+  ASSERT_TRUE(game.waitForOutput("boot finished", 60s)) << "the boot never finished";
+  client_->key(XK_space, false);
+  client_->requestClose(id);
+  int code = -1;
+  ASSERT_TRUE(game.waitForExit(20s, &code));
+  EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+}  // namespace vask::test
