@@ -5,6 +5,7 @@
 #include "engine/app/entry_point.h"
 #include "engine/app/top_priority_task.h"
 #include "engine/text/text_database_system.h"
+#include "game/camera/camera_controller.h"
 #include "game/basecamp/menu_startup.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/hero/hero.h"
@@ -64,6 +65,7 @@ const ovn::TopPriorityTask::GameTasks kSystemTasks = [] {
   ovn::TopPriorityTask::GameTasks tasks;
   tasks.createSceneEffectArea = [](ovn::TaskBase* parent) { vask::SceneEffectArea::createInstance(parent); };
   tasks.createCollisionTask = [](ovn::TaskBase* parent) { vask::CollisionTask::create(parent); };
+  tasks.createCameraController = [](ovn::TaskBase* parent) { vask::CameraController::createInstance(parent); };
   tasks.createSoundManager = [](ovn::TaskBase* parent) {
     if (!vask::SoundManager::getInstance()) vask::SoundManager::createInstance(parent);
   };

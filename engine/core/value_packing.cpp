@@ -19,6 +19,13 @@ float wrapAngle(float x) { return x - std::trunc(x * kInvTwoPi) * kTwoPi; }
 
 Vector4 wrapAngles(const Vector4& v) { return Vector4{wrapAngle(v.x), wrapAngle(v.y), wrapAngle(v.z), 0.0f}; }
 
+float wrapAngleToPi(float x) {
+  float r = std::fmod(x, kTwoPi);
+  if (r > kPi) r -= kTwoPi;
+  if (r < -kPi) r += kTwoPi;
+  return r;
+}
+
 std::int16_t packCenti(float x) {
   float scaled = x * 100.0f;
   if (std::isnan(scaled)) return 0;

@@ -13,6 +13,9 @@ namespace ovn::math {
 float wrapAngle(float x);
 // wrapAngle of x, y and z; w 0.
 Vector4 wrapAngles(const Vector4& v);
+// x into [-pi, pi]: fmod by 2pi, then 2pi subtracted above pi or added below
+// -pi.
+float wrapAngleToPi(float x);
 
 // trunc(x * 100) after clamping x * 100 to -32768..32767 (centimetres from
 // metres, hundredths of a radian). NaN packs as 0.

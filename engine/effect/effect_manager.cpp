@@ -166,6 +166,10 @@ void EffectManager::setSpeed(const void* owner, std::int32_t id, float speed) {
   forEachRequest(owner, id, [speed](EffectPlayRequest& request) { request.speed = speed; });
 }
 
+void EffectManager::setPaused(const void* owner, std::int32_t id, bool paused) {
+  setSpeed(owner, id, paused ? 0.0f : 1.0f);
+}
+
 void EffectManager::setDrawLayer(const void* owner, std::int32_t id, std::int32_t layer) {
   forEachRequest(owner, id,
                  [layer](EffectPlayRequest& request) { request.drawLayer = static_cast<std::int16_t>(layer); });

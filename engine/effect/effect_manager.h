@@ -110,6 +110,8 @@ public:
   // Not soft: removes the requests of (owner, id). Soft: they expire.
   void stop(const void* owner, std::int32_t id, bool soft);
   void setSpeed(const void* owner, std::int32_t id, float speed);
+  // Pauses (speed 0) or resumes (speed 1) the requests of (owner, id).
+  void setPaused(const void* owner, std::int32_t id, bool paused);
   void setDrawLayer(const void* owner, std::int32_t id, std::int32_t layer);
   void setColor(const void* owner, std::int32_t id, const float color[4]);
   void setFlags(const void* owner, std::int32_t id, std::uint32_t bits);

@@ -44,6 +44,7 @@
 #include "engine/sound/sound_handle.h"
 #include "game/actor/actor_component.h"
 #include "game/actor/effect_request.h"
+#include "game/camera/camera_target_owner.h"
 #include "game/camera/camera_unit.h"
 #include "game/chara/control/controller_base.h"
 #include "game/resource/effect_actor.h"
@@ -60,7 +61,11 @@ class StatusEffectBlock;
 class TargetPoint;
 struct AttachPoint;
 
-class ActorBase : public ovn::TaskBase, public EffectActor, public ControllerOwner, public PlayerActor {
+class ActorBase : public ovn::TaskBase,
+                  public EffectActor,
+                  public ControllerOwner,
+                  public PlayerActor,
+                  public CameraTargetOwner {
 public:
   // Categories (the actor manager keeps one list per category).
   enum Category : std::int32_t {
@@ -471,7 +476,7 @@ public:
   virtual bool isCaught() const { return false; }
   virtual void updateCaughtActors(float /*dt*/) {}
   // A weak reference to the target record (empty without one).
-  virtual ovn::WeakHandle getTargetRef() const;
+  ovn::WeakHandle getTargetRef() const override;
   virtual ovn::WeakHandle getTargetRef2() const;
   // Writes position and rotation into the target record.
   virtual void publishTransform();

@@ -92,8 +92,8 @@ const std::uint8_t* CameraDB::getShakeRow(std::int32_t index) const {
   return ready() ? shakeTable_.record(index) : nullptr;
 }
 
-CameraShake CameraDB::shakeOf(const std::uint8_t* row) {
-  CameraShake shake;
+CameraShakeEntry CameraDB::shakeOf(const std::uint8_t* row) {
+  CameraShakeEntry shake;
   if (!row) return shake;
   std::memcpy(&shake.amplitude, row + 8, 4);
   std::memcpy(&shake.duration, row + 12, 4);

@@ -16,7 +16,7 @@ namespace vask {
 
 // The values of one row of "shakeTable" (a 24-byte row: name text,
 // amplitude, duration, two frequencies).
-struct CameraShake {
+struct CameraShakeEntry {
   float amplitude = 0.0f;
   float duration = 0.0f;  // seconds
   float frequency[2] = {0.0f, 0.0f};
@@ -47,7 +47,7 @@ public:
   const std::uint8_t* findShakeById(std::uint32_t id) const;
   const std::uint8_t* getShakeRow(std::int32_t index) const;
   // The values of a shake row (zeros for null).
-  static CameraShake shakeOf(const std::uint8_t* row);
+  static CameraShakeEntry shakeOf(const std::uint8_t* row);
   float getCommonParameter(std::int32_t index) const;
   // Columns 0 to 5.
   float getFreeParameter(std::int32_t row, std::uint32_t column) const;

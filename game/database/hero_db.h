@@ -19,6 +19,7 @@
 #include "engine/core/keyed_table.h"
 #include "engine/core/simple_vector.h"
 #include "game/database/db_record_table.h"
+#include "game/database/hero_camera_follow.h"
 
 namespace ovn {
 class WeakHandle;
@@ -26,21 +27,11 @@ class WeakHandle;
 
 namespace vask {
 
-// The camera-follow object of a character, which HeroDB::applyCamera tunes
-// from the character's camera row; the hero and camera code implement it.
-class HeroCameraFollow {
-public:
-  virtual ~HeroCameraFollow() = default;
-  virtual void setTargetOffset(float x, float y, float z) = 0;
-  virtual void setValueB(float value) = 0;
-  virtual void setValueC(float value) = 0;
-};
-
 // The three camera values of one mode of a character's camera row.
 struct HeroCameraValues {
   float a = 0.0f;  // vertical target offset
-  float b = 0.0f;
-  float c = 0.0f;
+  float b = 0.0f;  // camera distance
+  float c = 0.0f;  // look fraction
 };
 
 class HeroDB {

@@ -141,4 +141,14 @@ void SoundManager::noticeNoDevice(const char* cue) {
   }
 }
 
+void SoundManager::setListenerPosition(const float position[4]) {
+  if (position) std::memcpy(listenerPosition_, position, sizeof(listenerPosition_));
+}
+
+void SoundManager::setListenerAngle(float degrees) { listenerAngle_ = degrees; }
+
+void SoundManager::getListenerPosition(float out[4]) const { std::memcpy(out, listenerPosition_, sizeof(listenerPosition_)); }
+
+float SoundManager::getListenerAngle() const { return listenerAngle_; }
+
 }  // namespace vask

@@ -14,7 +14,7 @@
 // name and by id, which play nothing until the engine's sound manager
 // exists: each returns an empty handle and leaves the request it was given
 // as the last request (lastRequest). The sound configuration, cue sheets,
-// mix states and the listener come with the game sound Parts.
+// mix states and the listener's sound device come with the game sound Parts.
 //
 // Threads: the task tree's thread; the parallel update and cue plays on a
 // distribution thread.
@@ -75,6 +75,13 @@ public:
   ovn::sound::SoundHandle playMappedCue(std::int32_t sheet, std::uint32_t cueId, const float* position,
                                         std::uint32_t flags, float volume);
 
+  // The 3D sound listener: its position (4 floats) and yaw in degrees, as
+  // the camera last set them (the sound device takes them once it exists).
+  void setListenerPosition(const float position[4]);
+  void setListenerAngle(float degrees);
+  void getListenerPosition(float out[4]) const;
+  float getListenerAngle() const;
+
   // The last play that reached the manager (a sheet of 0 or more), and how
   // many did.
   CueRequest lastRequest() const;
@@ -90,6 +97,8 @@ private:
   // Plays come from task code and the parallel update.
   mutable ovn::thread::Mutex requestLock_;
   CueRequest lastRequest_;
+  float listenerPosition_[4] = {};
+  float listenerAngle_ = 0.0f;
   std::uint32_t requestCount_ = 0;
 };
 

@@ -10,10 +10,12 @@
 #include <string>
 
 #include "engine/core/name_id.h"
+#include "game/camera/camera_controller.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/alignment_color_table.h"
 #include "game/database/basecamp.h"
 #include "game/database/blink_lip_db.h"
+#include "game/database/camera_db.h"
 #include "game/database/command_list_file.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/enemy_stage_param.h"
@@ -218,6 +220,16 @@ void checkBattle() {
   const EffectPool* effects = EffectPool::getInstance();
   ASSERT_NE(effects, nullptr);
   EXPECT_EQ(effects->residentCount(), static_cast<std::uint32_t>(sample::kEffectGroups));
+  // The camera controller has read its parameters and made its free unit.
+  const CameraController* camera = CameraController::getInstance();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_TRUE(camera->isActive());
+  EXPECT_EQ(camera->commonParameters().defaultFov, sample::kCameraDefaultFov);
+  ASSERT_TRUE(camera->defaultUnit());
+  EXPECT_STREQ(camera->defaultUnit()->name(), "DEF_FREE");
+  const CameraDB* cameraDb = CameraDB::getInstance();
+  ASSERT_NE(cameraDb, nullptr);
+  EXPECT_NE(cameraDb->findShakeByName(sample::kCameraShakes[1]), nullptr);
 }
 
 void checkMenusAndEvents() {

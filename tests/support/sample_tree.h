@@ -152,6 +152,10 @@ inline constexpr std::int32_t kUserTitles = 3;
 // The event list's entry, two story texts and one of the other battles.
 inline constexpr std::int32_t kStageTextEntries = 4;
 inline constexpr std::int32_t kEffectGroups = 8;
+// camera/camera_parameter.bin: its shakes and its default field of view
+// (common parameter 0, degrees).
+inline constexpr const char* kCameraShakes[] = {"shake_small", "shake_land"};
+inline constexpr float kCameraDefaultFov = 50.0f;
 
 }  // namespace sample
 }  // namespace ovn::test

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/support/camera_parameter_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/item_table_writer.h"
 #include "tests/support/sample_tree_parts.h"
@@ -131,6 +132,7 @@ void addBattleFiles(SampleFiles& files) {
   add(files, database + "shot/shot_parameter.bin", shotFile());
   add(files, database + "effect/alignmenteffect.bin", statusEffectFile());
   add(files, database + "effect/effecttbl.bin", effectTableFile());
+  add(files, database + "camera/camera_parameter.bin", writeCameraParameterFile(sampleCameraParameters()));
 }
 
 }  // namespace ovn::test::detail

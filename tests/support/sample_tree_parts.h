@@ -30,7 +30,8 @@ void addHeroFiles(SampleFiles& files);
 // Stages, sets, rules, texts, selection, results, difficulty, enemies,
 // side missions and tutorials.
 void addStageFiles(SampleFiles& files);
-// Items, item boxes, gadgets, shots, status effect colours and effect groups.
+// Items, item boxes, gadgets, shots, status effect colours, effect groups and
+// the camera parameters.
 void addBattleFiles(SampleFiles& files);
 // Gallery, home base, private room, titles and the theater speakers.
 void addMenuFiles(SampleFiles& files);

@@ -40,6 +40,14 @@ void sendMessageWithInt(const MessageHeader& header, std::int32_t routing, bool 
   sendMessage(header, routing, immediate, data);
 }
 
+void sendMessageWithIntFloat(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t value,
+                             float real) {
+  appendData data;
+  data.pushInt(value);
+  data.pushFloat(real);
+  sendMessage(header, routing, immediate, data);
+}
+
 void sendMessageCopy(const MessageHeader& header, const appendData& data) {
   sendMessage(header, ROUTE_LOCAL, false, data);
 }

@@ -33,6 +33,10 @@ void sendMessageWithBool(const MessageHeader& header, std::int32_t routing, bool
 void sendMessageWithBool(const MessageHeader& header, bool value);  // routing 1, main queue
 // sendMessage with a payload whose intsA holds value.
 void sendMessageWithInt(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t value);
+// sendMessage with a payload whose intsA holds value and whose floats hold
+// real.
+void sendMessageWithIntFloat(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t value,
+                             float real);
 
 // Local posts (routing 1). sendMessageCopy posts a copy of an assembled
 // payload through the main queue; the others build the payload from their

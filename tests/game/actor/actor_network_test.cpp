@@ -8,8 +8,8 @@
 
 #include "engine/online/packet_manager.h"
 #include "engine/online/packet_record.h"
-#include "game/actor/target_point.h"
-#include "game/camera/camera_unit.h"
+#include "game/camera/target_point.h"
+#include "game/camera/camera_unit_kinds.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
@@ -174,7 +174,7 @@ TEST_F(ActorNetworkTest, TargetRecordAndCameraUnit) {
   EXPECT_EQ(target.get<TargetPoint>()->rotation.y, 1.0f);
   EXPECT_EQ(target.get<TargetPoint>()->lockOnScale, 1.0f);
 
-  auto unit = std::make_shared<CameraUnitBase>();
+  auto unit = std::make_shared<CameraUnitFREE>("T");
   actor->giveCamera(CameraUnitPtr(unit));
   actor->activateCamera(true);
   EXPECT_TRUE(unit->isActive());

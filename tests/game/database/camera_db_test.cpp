@@ -47,7 +47,7 @@ TEST_F(CameraDbTest, LookupsAndRanges) {
 
   const std::uint8_t* first = db->findShakeByName("quake");
   EXPECT_EQ(first, db->getShakeRow(0));  // the first of two rows with the name
-  const CameraShake values = CameraDB::shakeOf(first);
+  const CameraShakeEntry values = CameraDB::shakeOf(first);
   EXPECT_FLOAT_EQ(values.amplitude, 1.0f);
   EXPECT_FLOAT_EQ(values.duration, 0.5f);
   EXPECT_FLOAT_EQ(values.frequency[1], 4.0f);

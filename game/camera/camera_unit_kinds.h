@@ -1,0 +1,83 @@
+#pragma once
+// The camera unit kinds, one class per kind, each created by the controller
+// under its own allocation tag. Their behaviour is still to come: each is a
+// unit of its kind whose update does nothing, so a unit of any kind shows
+// the record its owner or the move component gives it. The play, viewer and
+// second event kinds accept pad control, the play kind turn control.
+//
+// Threads: the camera pass's thread.
+
+#include <cstdint>
+
+#include "game/camera/camera_unit.h"
+
+namespace vask {
+
+class CameraUnitFREE final : public CameraUnitBase {
+public:
+  explicit CameraUnitFREE(const char* name) : CameraUnitBase(name, kCameraFree) {}
+  void update(float) override {}
+  void debugDraw() override {}
+};
+
+class CameraUnitPLAY final : public CameraUnitBase {
+public:
+  explicit CameraUnitPLAY(const char* name) : CameraUnitBase(name, kCameraPlay) {}
+  void update(float) override {}
+  void debugDraw() override {}
+  bool acceptsPadControl() const override { return true; }
+  bool acceptsTurnControl() const override { return true; }
+};
+
+class CameraUnitXSCA final : public CameraUnitBase {
+public:
+  explicit CameraUnitXSCA(const char* name) : CameraUnitBase(name, kCameraXsca) {}
+  void update(float) override {}
+  void debugDraw() override {}
+};
+
+class CameraUnitCOM final : public CameraUnitBase {
+public:
+  explicit CameraUnitCOM(const char* name) : CameraUnitBase(name, kCameraCom) {}
+  void update(float) override {}
+  void debugDraw() override {}
+};
+
+class CameraUnitEVENT final : public CameraUnitBase {
+public:
+  explicit CameraUnitEVENT(const char* name) : CameraUnitBase(name, kCameraEvent) {}
+  void update(float) override {}
+  void debugDraw() override {}
+};
+
+class CameraUnit2D final : public CameraUnitBase {
+public:
+  explicit CameraUnit2D(const char* name) : CameraUnitBase(name, kCamera2D) {}
+  void update(float) override {}
+  void debugDraw() override {}
+};
+
+class CameraUnitEVENT2 final : public CameraUnitBase {
+public:
+  explicit CameraUnitEVENT2(const char* name) : CameraUnitBase(name, kCameraEvent2) {}
+  void update(float) override {}
+  void debugDraw() override {}
+  bool acceptsPadControl() const override { return true; }
+};
+
+class CameraUnitVIEWER final : public CameraUnitBase {
+public:
+  explicit CameraUnitVIEWER(const char* name) : CameraUnitBase(name, kCameraViewer) {}
+  void update(float) override {}
+  void debugDraw() override {}
+  bool acceptsPadControl() const override { return true; }
+};
+
+// A new unit of kind (1 to 8) named name, under the kind's allocation tag
+// ("CameraUnitFREE" ... "CameraUnitVIEWER"; the second event kind
+// "CameraUnitEVENT"); null for another kind or without memory.
+CameraUnitBase* createCameraUnitOfKind(std::int32_t kind, const char* name);
+// Destroys a unit made by createCameraUnitOfKind (the deleter of its shares).
+void destroyCameraUnit(CameraUnitBase* unit);
+
+}  // namespace vask

@@ -1,0 +1,61 @@
+#pragma once
+// The camera controller over the real loader: camera_parameter.bin of the
+// sample parameters as a memory file, the controller under the fixture's
+// root task (one view: no render manager), loaded by running its query as
+// the task tree would. TearDown destroys the controller with the root's
+// children.
+
+#include <gtest/gtest.h>
+
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_handles.h"
+#include "game/database/camera_db.h"
+#include "tests/game/database/database_fixture.h"
+#include "tests/support/camera_parameter_writer.h"
+
+namespace vask::test {
+
+inline constexpr float kFrame = 1.0f / 30.0f;
+
+class CameraFixture : public DatabaseFixture {
+protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    addFile(CameraDB::kPath, ovn::test::writeCameraParameterFile(ovn::test::sampleCameraParameters()));
+  }
+  void TearDown() override {
+    root_.destroyChildren();
+    DatabaseFixture::TearDown();
+  }
+
+  // The controller, created and loaded (its query answered true).
+  CameraController& start() {
+    CameraController::createInstance(&root_);
+    CameraController* controller = CameraController::getInstance();
+    for (int frame = 0; frame < 1000 && !controller->query(); ++frame) settle();
+    EXPECT_EQ(controller->loadState(), 3);
+    return *controller;
+  }
+  // A unit switched on with a 0-second blend at eye looking at target.
+  CameraUnitPtr unitAt(CameraController& controller, const ovn::math::Vector4& eye, const ovn::math::Vector4& target,
+                       std::int32_t priority = 5, std::int32_t kind = kCameraPlay) {
+    CameraUnitPtr unit;
+    EXPECT_TRUE(controller.createUnit(unit, "TEST", kind, priority, 0, 0));
+    setCameraUnitEye(unit, eye);
+    setCameraUnitTargetPosition(unit, target);
+    activateCameraUnit(unit, true, 0.0f);
+    return unit;
+  }
+};
+
+inline ovn::math::Vector4 v(float x, float y, float z) { return ovn::math::Vector4{x, y, z, 0.0f}; }
+
+#define EXPECT_VEC_NEAR(actual, ex, ey, ez, tolerance) \
+  do {                                                 \
+    const ovn::math::Vector4 got_ = (actual);          \
+    EXPECT_NEAR(got_.x, (ex), (tolerance));            \
+    EXPECT_NEAR(got_.y, (ey), (tolerance));            \
+    EXPECT_NEAR(got_.z, (ez), (tolerance));            \
+  } while (0)
+
+}  // namespace vask::test
