@@ -7,6 +7,7 @@
 #include "engine/text/text_database_system.h"
 #include "game/camera/camera_controller.h"
 #include "game/basecamp/menu_startup.h"
+#include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/status/effect_sequencer.h"
@@ -37,6 +38,7 @@
 #include "game/database/user_title_db.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/now_loading_task.h"
+#include "game/flow/stage_sequence_base.h"
 #include "game/resource/add_content_manager.h"
 #include "game/resource/collision_task.h"
 #include "game/resource/effect_pool.h"
@@ -195,6 +197,7 @@ void installGameStart() {
   SoundManager::setEffectSequencerCreator([](ovn::TaskBase* parent) { EffectSequencer::create(parent); });
   // The actor manager creates heroes, which sit above it.
   ActorManager::setHeroClass(&Hero::kManagerClass);
+  StageSequenceBase::setActorAddEffectCreator([](ovn::TaskBase* parent) { ActorAddEffect::createInstance(parent); });
   ovn::BootTask::setGameSteps(&kBootSteps);
   ovn::setLoadingScreenQuery(&vask::NowLoadingTask::isLoadingScreenShowing);
 }
@@ -204,6 +207,7 @@ void uninstallGameStart() {
   ovn::TopPriorityTask::setGameTasks(nullptr);
   SoundManager::setEffectSequencerCreator(nullptr);
   ActorManager::setHeroClass(nullptr);
+  StageSequenceBase::setActorAddEffectCreator(nullptr);
   ovn::BootTask::setGameSteps(nullptr);
   ovn::setLoadingScreenQuery(nullptr);
 }

@@ -185,6 +185,10 @@ void EffectManager::setFlags(const void* owner, std::int32_t id, std::uint32_t b
   forEachRequest(owner, id, [bits](EffectPlayRequest& request) { request.flags |= bits; });
 }
 
+void EffectManager::clearFlags(const void* owner, std::int32_t id, std::uint32_t bits) {
+  forEachRequest(owner, id, [bits](EffectPlayRequest& request) { request.flags &= ~bits; });
+}
+
 void EffectManager::forwardFrames(const void* owner, std::int32_t id, float seconds, float step) {
   if (!(seconds > 0.0f) || !(step > 0.0f)) return;
   forEachRequest(owner, id, [seconds, step](EffectPlayRequest& request) {

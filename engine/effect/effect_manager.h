@@ -115,6 +115,7 @@ public:
   void setDrawLayer(const void* owner, std::int32_t id, std::int32_t layer);
   void setColor(const void* owner, std::int32_t id, const float color[4]);
   void setFlags(const void* owner, std::int32_t id, std::uint32_t bits);
+  void clearFlags(const void* owner, std::int32_t id, std::uint32_t bits);
   // Runs the requests of (owner, id) ahead by seconds, in steps of step
   // seconds (ignored unless both are above 0).
   void forwardFrames(const void* owner, std::int32_t id, float seconds, float step);

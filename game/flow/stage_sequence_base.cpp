@@ -4,7 +4,10 @@ namespace vask {
 
 namespace {
 StageSequenceBase* instance = nullptr;
+StageSequenceBase::ActorAddEffectCreator addEffectCreator = nullptr;
 }  // namespace
+
+void StageSequenceBase::setActorAddEffectCreator(ActorAddEffectCreator create) { addEffectCreator = create; }
 
 StageSequenceBase* StageSequenceBase::getInstance() { return instance; }
 
@@ -14,6 +17,10 @@ StageSequenceBase::StageSequenceBase(ovn::TaskBase* parent, const char* name) : 
 
 StageSequenceBase::~StageSequenceBase() {
   if (instance == this) instance = nullptr;
+}
+
+void StageSequenceBase::begin() {
+  if (addEffectCreator) addEffectCreator(this);
 }
 
 }  // namespace vask

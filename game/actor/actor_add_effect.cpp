@@ -1,0 +1,515 @@
+#include "game/actor/actor_add_effect.h"
+
+#include <cmath>
+
+#include "engine/effect/effect_manager.h"
+#include "game/actor/actor_base.h"
+#include "game/actor/actor_manager.h"
+#include "game/resource/animated_model.h"
+#include "game/resource/effect_file_container.h"
+#include "game/resource/effect_pool.h"
+
+namespace vask {
+
+namespace {
+
+using ovn::math::Vector4;
+
+ActorAddEffect* instance = nullptr;
+const ActorAddEffect::PulseSettings* pulseSettings = nullptr;
+
+constexpr std::uint32_t kReservedEntries = 512;
+constexpr std::uint32_t kReservedExcluded = 16;
+// Effect-manager flags an entry's effect instances lose when it stops.
+constexpr std::uint32_t kEffectKeepFlag = 0x2;
+constexpr std::uint32_t kSoundNoEcho = 0x2;
+
+// The phase after fading in, by fade kind 0 to 12.
+constexpr std::int32_t kAfterFadeIn[] = {
+    ActorAddEffect::kHolding,     ActorAddEffect::kOscillating, ActorAddEffect::kOscillating,
+    ActorAddEffect::kOscillating, ActorAddEffect::kHolding,     ActorAddEffect::kOscillating,
+    ActorAddEffect::kHolding,     ActorAddEffect::kFadingOut,   ActorAddEffect::kHolding,
+    ActorAddEffect::kOscillating, ActorAddEffect::kHolding,     ActorAddEffect::kOscillating,
+    ActorAddEffect::kFadingOut,
+};
+constexpr std::int32_t kFadeKindCount = static_cast<std::int32_t>(sizeof(kAfterFadeIn) / sizeof(kAfterFadeIn[0]));
+
+bool isLightKind(std::int32_t kind) { return kind == 2 || kind == 4 || kind == 7; }
+bool isEmissionKind(std::int32_t kind) { return kind >= 10 && kind <= 12; }
+bool isAlphaKind(std::int32_t kind) { return kind == 8 || kind == 9; }
+bool isPulseKind(std::int32_t kind) { return kind == 3 || kind == 5; }
+
+Vector4 lerp3(const Vector4& from, const Vector4& to, float e) {
+  return Vector4{from.x + (to.x - from.x) * e, from.y + (to.y - from.y) * e, from.z + (to.z - from.z) * e, 0.0f};
+}
+
+// Empties the slot a removal left behind at the end of the list, so that it
+// holds no handle.
+template <class T>
+void eraseKeepingNothing(ovn::SimpleVector<T>& items, std::uint32_t index) {
+  items.eraseAt(index);
+  items.data()[items.count()] = T{};
+}
+
+}  // namespace
+
+void ActorAddEffect::setPulseSettings(const PulseSettings* settings) { pulseSettings = settings; }
+
+ActorAddEffect* ActorAddEffect::createInstance(ovn::TaskBase* parent) {
+  if (!instance && parent) instance = new ("ActorAddEffect") ActorAddEffect(parent);
+  return instance;
+}
+
+ActorAddEffect* ActorAddEffect::getInstance() { return instance; }
+
+ActorAddEffect::ActorAddEffect(ovn::TaskBase* parent) : ovn::TaskBase(parent, "ACTORADDEFFECT", 0, 0) {
+  excludedActors_.reserve(kReservedExcluded);
+  entries_.reserve(kReservedEntries);
+}
+
+ActorAddEffect::~ActorAddEffect() {
+  if (instance == this) instance = nullptr;
+  for (Entry& entry : entries_) {
+    entry.refCount = 0;
+    stop(entry, true);
+  }
+}
+
+// ---- Entries --------------------------------------------------------------------------------
+
+ActorBase* ActorAddEffect::liveActor(const Entry& entry) {
+  return entry.actor.isAlive() ? entry.actor.get<ActorBase>() : nullptr;
+}
+
+AnimatedModel* ActorAddEffect::modelOf(ActorBase* actor, std::int32_t part) {
+  AnimatedModel* model = part >= 0 ? actor->getPartModel(part) : nullptr;
+  return model ? model : actor->getModel(-1);
+}
+
+bool ActorAddEffect::matches(const Entry& entry, const ActorBase* actor, std::int32_t kind, std::int32_t value) {
+  return actor && entry.serial == actor->getSerial() && entry.kind == kind && (value == 0 || entry.value == value);
+}
+
+std::int32_t ActorAddEffect::find(const ActorBase* actor, std::int32_t kind, std::int32_t value) const {
+  for (std::uint32_t i = 0; i < entries_.count(); ++i) {
+    if (matches(entries_[i], actor, kind, value)) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+void ActorAddEffect::restartFade(ColourFade& fade) {
+  fade.phase = kFadingIn;
+  fade.elapsed = 0.0f;
+  fade.restAccum = 0.0f;
+  fade.t = fade.fadeKind == 7 ? 1.0f : 0.0f;
+  if (isLightKind(fade.fadeKind)) {
+    fade.fromColour = fade.baseLight;
+  } else if (isEmissionKind(fade.fadeKind)) {
+    fade.fromColour = fade.baseEmission;
+  } else {
+    fade.fromColour = fade.baseColour;
+  }
+  fade.fromAlpha = fade.baseAlpha;
+}
+
+void ActorAddEffect::setUpFade(ColourFade& fade, const ColourFadeDesc& desc, ActorBase* actor,
+                               std::int32_t partId) const {
+  fade = ColourFade{};
+  if (const AnimatedModel* model = modelOf(actor, partId)) {
+    fade.baseColour = model->getModelColour();
+    fade.baseEmission = model->getModelEmission();
+    fade.baseLight = model->getModelLight();
+    fade.baseAlpha = model->getModelOpacity();
+  }
+  fade.fadeKind = desc.fadeKind;
+  fade.remaining = desc.remaining;
+  fade.target = desc.target;
+  fade.extra = desc.extra;
+  fade.oscSpeed = desc.oscSpeed;
+  fade.fadeSpeed = desc.fadeSpeed < 0.0f ? 2.0f : desc.fadeSpeed;
+  fade.low = desc.low;
+  fade.high = desc.high;
+  fade.intensity = desc.intensity;
+  fade.holdLow = desc.holdLow;
+  fade.holdHigh = desc.holdHigh;
+  restartFade(fade);
+}
+
+bool ActorAddEffect::playEffect(Entry& entry, ActorBase* actor) const {
+  // Status-modifier visuals play the slots of the model, none so far.
+  if ((entry.entryFlags & kPlaysEffect) && isModifierKind(entry.kind)) return true;
+  if (!(entry.entryFlags & (kPlaysEffect | kCounted))) return true;
+  const EffectPool* pool = EffectPool::getInstance();
+  EffectPool::Found found;
+  if (!pool || !pool->find(entry.effectId, found) || !found.container) return false;
+  const auto key = static_cast<std::int32_t>(entry.effectKey);
+  const auto flags = static_cast<std::uint32_t>(actor->getEffectFlags());
+  if (entry.entryFlags & kPlaysEffect) {
+    AnimatedModel* model = (entry.entryFlags & kNoModel) ? nullptr : modelOf(actor, entry.partId);
+    const float zero[4] = {};
+    found.container->playWithOffsetForActor(static_cast<std::uint32_t>(found.index), actor, model, zero, zero,
+                                            static_cast<float>(entry.userValue), key, flags, 1.0f);
+  } else {
+    found.container->playForActor(static_cast<std::uint32_t>(found.index), actor, nullptr, key, flags, 1.0f);
+  }
+  return true;
+}
+
+void ActorAddEffect::stopEffect(const Entry& entry, bool immediate) {
+  if (!(entry.entryFlags & (kPlaysEffect | kCounted)) || isModifierKind(entry.kind)) return;
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  if (!effects) return;
+  // The owner is compared, never reached: the actor may have gone.
+  const auto key = static_cast<std::int32_t>(entry.effectKey);
+  effects->clearFlags(entry.effectOwner, key, kEffectKeepFlag);
+  effects->stop(entry.effectOwner, key, !immediate);
+}
+
+bool ActorAddEffect::start(Entry& entry) {
+  ActorBase* actor = liveActor(entry);
+  if (!actor || !playEffect(entry, actor)) return false;
+  entry.playing = (entry.entryFlags & (kPlaysEffect | kCounted)) ? 1 : 0;
+  if (entry.cueId != 0) entry.sound = actor->playSound(-1, entry.cueId, nullptr, 1.0f, kSoundNoEcho);
+  return true;
+}
+
+bool ActorAddEffect::stop(Entry& entry, bool immediate) {
+  if ((entry.entryFlags & kCounted) && --entry.refCount > 0) return false;
+  stopEffect(entry, immediate);
+  entry.playing = 0;
+  entry.subEffectsOn = 0;
+  if (ActorBase* actor = liveActor(entry)) {
+    if ((entry.entryFlags & kColourFade) || isModifierKind(entry.kind)) restoreModelColours(entry.fade, actor);
+  }
+  entry.sound.stop(0.0f, false);
+  return true;
+}
+
+void ActorAddEffect::removeAt(std::uint32_t& index, bool immediate) {
+  Entry& entry = entries_[index];
+  if ((entry.entryFlags & kColourFade) && !immediate) {
+    ++index;
+    return;
+  }
+  if (!stop(entry, immediate)) {
+    ++index;
+    return;
+  }
+  eraseKeepingNothing(entries_, index);
+}
+
+std::int32_t ActorAddEffect::add(const AddEffectRequest& request) {
+  ActorBase* actor = request.actor;
+  if (!actor || !actor->getSelfHandle().isAlive()) return 0;
+  const std::int32_t existing = find(actor, request.kind, request.value);
+  if (existing >= 0) {
+    if (!(request.entryFlags & kUnique)) return 0;
+    // The actor's first entry of the kind, whatever its value.
+    Entry& first = entries_[static_cast<std::uint32_t>(find(actor, request.kind, 0))];
+    if (request.entryFlags & kCounted) {
+      ++first.refCount;
+      return first.value;
+    }
+    first.refCount = 0;
+    stop(first, true);
+  }
+
+  Entry entry;
+  entry.kind = request.kind;
+  entry.actor.assign(actor->getSelfHandle());
+  entry.serial = actor->getSerial();
+  entry.effectOwner = actor->effectOwner();
+  entry.userValue = request.userValue;
+  entry.entryFlags = request.entryFlags;
+  entry.effectId = request.effectId;
+  if (request.value != 0) {
+    entry.value = request.value;
+  } else {
+    entry.value = static_cast<std::int32_t>(nextValue_);
+    nextValue_ = nextValue_ == 0xFFFFFFFFu ? 1u : nextValue_ + 1u;
+  }
+  entry.effectKey = static_cast<std::uint32_t>(entry.value) + static_cast<std::uint32_t>(entry.kind) * 100u;
+  entry.partId = request.partId;
+  entry.cueId = request.cueId;
+  if (request.fade) setUpFade(entry.fade, *request.fade, actor, request.partId);
+  if (!start(entry)) return 0;
+  entries_.push(entry);
+  return entry.value;
+}
+
+bool ActorAddEffect::has(const ActorBase* actor, std::int32_t kind, std::int32_t value) const {
+  return find(actor, kind, value) >= 0;
+}
+
+std::int32_t ActorAddEffect::getState(const ActorBase* actor, std::int32_t kind, std::int32_t value) const {
+  const std::int32_t index = find(actor, kind, value);
+  if (index < 0) return 0;
+  return entries_[static_cast<std::uint32_t>(index)].subEffectsOn ? 3 : 1;
+}
+
+bool ActorAddEffect::view(const ActorBase* actor, std::int32_t kind, std::int32_t value, EntryView& out) const {
+  const std::int32_t index = find(actor, kind, value);
+  if (index < 0) return false;
+  const Entry& entry = entries_[static_cast<std::uint32_t>(index)];
+  out = EntryView{entry.effectKey, entry.refCount, entry.playing != 0, entry.fade.phase, entry.fade.t};
+  return true;
+}
+
+void ActorAddEffect::removeFor(const ActorBase* actor, std::int32_t kind, std::int32_t value, bool immediate) {
+  for (std::uint32_t i = 0; i < entries_.count();) {
+    if (matches(entries_[i], actor, kind, value)) {
+      removeAt(i, immediate);
+    } else {
+      ++i;
+    }
+  }
+}
+
+void ActorAddEffect::removeAllFor(const ActorBase* actor, bool immediate) {
+  for (std::uint32_t i = 0; i < entries_.count();) {
+    if (actor && entries_[i].serial == actor->getSerial()) {
+      removeAt(i, immediate);
+    } else {
+      ++i;
+    }
+  }
+}
+
+void ActorAddEffect::removeKind(std::int32_t kind, bool immediate) {
+  for (std::uint32_t i = 0; i < entries_.count();) {
+    if (entries_[i].kind == kind) {
+      removeAt(i, immediate);
+    } else {
+      ++i;
+    }
+  }
+}
+
+void ActorAddEffect::removeByFlags(const ActorBase* actor, std::uint32_t mask, bool immediate) {
+  for (std::uint32_t i = 0; i < entries_.count();) {
+    const Entry& entry = entries_[i];
+    const bool mine = actor && entry.serial == actor->getSerial() && (entry.entryFlags & mask) != 0;
+    if (mine || !entry.actor.isAlive()) {
+      removeAt(i, immediate);
+    } else {
+      ++i;
+    }
+  }
+}
+
+void ActorAddEffect::reapplyForModel(const ActorBase* actor, AnimatedModel* model) {
+  if (!actor) return;
+  for (Entry& entry : entries_) {
+    if (entry.serial != actor->getSerial()) continue;
+    ActorBase* live = liveActor(entry);
+    if (!live) continue;
+    if (entry.entryFlags & kColourFade) {
+      if (model) {
+        model->setModelColour(entry.fade.baseColour.x, entry.fade.baseColour.y, entry.fade.baseColour.z);
+        model->setModelOpacity(entry.fade.baseAlpha);
+        model->setModelEmission(entry.fade.baseEmission);
+        model->setModelLight(entry.fade.baseLight);
+      }
+      restartFade(entry.fade);
+    } else if (entry.playing) {
+      stopEffect(entry, true);
+      entry.playing = playEffect(entry, live) ? 1 : 0;
+    }
+  }
+}
+
+void ActorAddEffect::setFadeAlpha(const ActorBase* actor, std::int32_t kind, std::int32_t value, float alpha) {
+  if (!actor || !(actor->getClassBits() & ActorBase::kClassModel)) return;
+  const std::int32_t index = find(actor, kind, value);
+  if (index < 0) return;
+  ColourFade& fade = entries_[static_cast<std::uint32_t>(index)].fade;
+  fade.target.w = alpha;
+  fade.t = 1.0f;
+}
+
+float ActorAddEffect::getFadeAlpha(const ActorBase* actor, std::int32_t kind, std::int32_t value) const {
+  const std::int32_t index = find(actor, kind, value);
+  return index < 0 ? 1.0f : entries_[static_cast<std::uint32_t>(index)].fade.target.w;
+}
+
+void ActorAddEffect::setFadeKind(const ActorBase* actor, std::int32_t kind, std::int32_t value,
+                                 std::int32_t fadeKind) {
+  const std::int32_t index = find(actor, kind, value);
+  if (index < 0) return;
+  ColourFade& fade = entries_[static_cast<std::uint32_t>(index)].fade;
+  if (fade.fadeKind == fadeKind) return;
+  fade.fadeKind = fadeKind;
+  restartFade(fade);
+}
+
+void ActorAddEffect::excludeActor(std::uint32_t nameHash) {
+  if (!isExcluded(nameHash)) excludedActors_.push(nameHash);
+}
+
+void ActorAddEffect::includeActor(std::uint32_t nameHash) {
+  for (std::uint32_t i = 0; i < excludedActors_.count(); ++i) {
+    if (excludedActors_[i] == nameHash) {
+      excludedActors_.eraseAt(i);
+      return;
+    }
+  }
+}
+
+bool ActorAddEffect::isExcluded(std::uint32_t nameHash) const {
+  for (std::uint32_t excluded : excludedActors_) {
+    if (excluded == nameHash) return true;
+  }
+  return false;
+}
+
+// ---- Per frame ------------------------------------------------------------------------------
+
+bool ActorAddEffect::isVisible(const Entry& entry, const ActorBase* actor) const {
+  if (!actor->isActorActive() || actor->isSuspended() || !(enabled_ & 1u) || actor->isOutOfPlay()) return false;
+  if (entry.entryFlags & kHiddenAtBattleEnd) {
+    const ActorManager* manager = ActorManager::getInstance();
+    if (manager && manager->getEndOfBattleSwitch()) return false;
+  }
+  if (entry.kind != kNeverExcludedKind && !isModifierKind(entry.kind) && isExcluded(actor->getNameHash())) {
+    return false;
+  }
+  return true;
+}
+
+void ActorAddEffect::restoreModelColours(const ColourFade& fade, ActorBase* actor) {
+  AnimatedModel* done[3] = {};
+  for (std::int32_t slot = 0; slot < 3; ++slot) {
+    AnimatedModel* model = actor->getModel(slot);
+    if (!model || model == done[0] || model == done[1]) continue;
+    done[slot] = model;
+    model->setModelColour(fade.baseColour.x, fade.baseColour.y, fade.baseColour.z);
+    model->setModelOpacity(fade.baseAlpha);
+    model->setModelEmission(fade.baseEmission);
+    model->setModelLight(fade.baseLight);
+  }
+}
+
+bool ActorAddEffect::stepFade(ColourFade& fade, float dt, bool visible, AnimatedModel* model) const {
+  if (fade.paused) dt = 0.0f;
+  if (fade.remaining > 0.0f) {
+    fade.remaining -= dt;
+    if (fade.remaining < 0.0f) fade.remaining = 0.0f;
+  }
+  if (fade.remaining == 0.0f && fade.phase != kFadingOut) fade.phase = kFadingOut;
+
+  bool ended = false;
+  switch (fade.phase) {
+    case kFadingIn:
+      fade.elapsed += dt;
+      fade.t += dt * fade.fadeSpeed;
+      if (fade.t > 1.0f) {
+        fade.t = 1.0f;
+        fade.elapsed = 0.0f;
+        fade.phase = fade.fadeKind >= 0 && fade.fadeKind < kFadeKindCount ? kAfterFadeIn[fade.fadeKind] : kHolding;
+      }
+      break;
+    case kOscillating:
+      fade.elapsed += dt;
+      fade.t += fade.oscSpeed * dt;
+      if (fade.t > 1.0f || fade.t < 0.0f) {
+        const bool top = fade.t > 1.0f;
+        fade.t = top ? 1.0f : 0.0f;
+        fade.restAccum += dt;
+        if (fade.restAccum > (top ? fade.holdHigh : fade.holdLow)) {
+          fade.restAccum = 0.0f;
+          fade.oscSpeed = -fade.oscSpeed;
+        }
+      }
+      break;
+    case kFadingOut:
+      fade.elapsed += dt;
+      fade.t -= dt * fade.fadeSpeed;
+      if (fade.t < 0.0f) {
+        fade.t = 0.0f;
+        fade.phase = kDone;
+        fade.elapsed = 0.0f;
+        ended = true;
+      }
+      break;
+    default:
+      break;
+  }
+  if (!model) return ended;
+  if (!visible && fade.phase != kDone) {
+    model->setModelColour(fade.baseColour.x, fade.baseColour.y, fade.baseColour.z);
+    model->setModelOpacity(fade.baseAlpha);
+    model->setModelEmission(fade.baseEmission);
+    model->setModelLight(fade.baseLight);
+    return ended;
+  }
+
+  const float e = fade.low + (fade.high - fade.low) * fade.t;
+  const Vector4 colour = lerp3(fade.fromColour, fade.target, e);
+  if (isPulseKind(fade.fadeKind)) {
+    if (const PulseSettings* pulse = pulseSettings) {
+      const float wave = std::fabs(std::sin(fade.elapsed * ovn::math::kPi));
+      model->setModelLight(Vector4{fade.target.x * pulse->colourScale, fade.target.y * pulse->colourScale,
+                                   fade.target.z * pulse->colourScale, fade.extra - wave * 0.9f * fade.extra});
+      model->setModelLightIntensity(e > 0.0f ? e : 0.0f);
+      const float scale = pulse->restScale + (pulse->fullScale - pulse->restScale) * e;
+      model->setModelColour(colour.x * scale, colour.y * scale, colour.z * scale);
+      model->setModelOpacity(1.0f);
+    }
+  } else if (isAlphaKind(fade.fadeKind)) {
+    model->setModelOpacity(fade.fromAlpha + (fade.target.w - fade.fromAlpha) * e);
+  } else if (isEmissionKind(fade.fadeKind)) {
+    model->setModelEmission(Vector4{colour.x, colour.y, colour.z, fade.extra});
+  } else if (isLightKind(fade.fadeKind)) {
+    model->setModelLight(Vector4{colour.x, colour.y, colour.z, fade.extra});
+    model->setModelLightIntensity(e * fade.intensity);
+  } else {
+    model->setModelLight(fade.baseLight);
+    model->setModelLightIntensity(0.0f);
+    model->setModelColour(colour.x, colour.y, colour.z);
+    model->setModelOpacity(1.0f);
+  }
+  if (ended) {
+    model->setModelLight(Vector4{});
+    model->setModelLightIntensity(0.0f);
+  }
+  return ended;
+}
+
+void ActorAddEffect::postExecute(float dt) {
+  for (std::uint32_t i = 0; i < entries_.count();) {
+    Entry& entry = entries_[i];
+    ActorBase* actor = liveActor(entry);
+    if (!actor) {
+      // A counted entry still referenced waits for the next pass.
+      if (stop(entry, true)) {
+        eraseKeepingNothing(entries_, i);
+      } else {
+        ++i;
+      }
+      continue;
+    }
+    const bool visible = isVisible(entry, actor);
+    const bool modifier = (entry.entryFlags & kPlaysEffect) && isModifierKind(entry.kind);
+    if ((entry.entryFlags & (kPlaysEffect | kCounted)) && !modifier) {
+      if (visible && !entry.playing) {
+        entry.playing = playEffect(entry, actor) ? 1 : 0;
+      } else if (!visible && entry.playing) {
+        stopEffect(entry, true);
+        entry.playing = 0;
+      }
+    }
+    bool finished = false;
+    if (entry.entryFlags & kColourFade) finished = stepFade(entry.fade, dt, visible, modelOf(actor, entry.partId));
+    // A visual without slots has nothing left to play.
+    if (modifier) finished = true;
+    if (finished) {
+      entry.refCount = 0;
+      stop(entry, true);
+      eraseKeepingNothing(entries_, i);
+      continue;
+    }
+    ++i;
+  }
+}
+
+}  // namespace vask

@@ -1,0 +1,34 @@
+#include "game/enemy/enemy_manager.h"
+
+namespace vask {
+namespace {
+
+EnemyManager* instance = nullptr;
+
+}  // namespace
+
+EnemyManager* EnemyManager::create(ovn::TaskBase* parent) {
+  if (!instance && parent) instance = new ("EnemyManager") EnemyManager(parent);
+  return instance;
+}
+
+void EnemyManager::destroy() {
+  if (!instance) return;
+  ActorAddEffect::setPulseSettings(nullptr);
+  instance->kill();
+  instance = nullptr;
+}
+
+EnemyManager* EnemyManager::getInstance() { return instance; }
+
+EnemyManager::EnemyManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "EnemyManager", kOptionTimeChannel, 0) {
+  ActorAddEffect::setPulseSettings(&pulse_);
+}
+
+EnemyManager::~EnemyManager() {
+  if (instance != this) return;
+  ActorAddEffect::setPulseSettings(nullptr);
+  instance = nullptr;
+}
+
+}  // namespace vask

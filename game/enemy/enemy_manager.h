@@ -1,0 +1,41 @@
+#pragma once
+// EnemyManager: the singleton task that runs the stage's enemies. The
+// battle scene creates it before the stage's actors and destroys it with
+// the stage; every other part of the enemy side reaches it through its
+// instance.
+//
+// Built so far: the instance and the pulse values of its tuning, which it
+// hands to the actors' added effects while it exists (their colour pulses
+// read them). The tuning record, minion files, units, enemy list and the
+// per-frame passes come with enemy management.
+//
+// Threads: the task tree's thread.
+
+#include "engine/app/task_base.h"
+#include "game/actor/actor_add_effect.h"
+
+namespace vask {
+
+class EnemyManager final : public ovn::TaskBase {
+public:
+  // Nothing when the instance exists; otherwise a new manager (tag
+  // "EnemyManager", options 1) under parent. The instance, null without
+  // either.
+  static EnemyManager* create(ovn::TaskBase* parent);
+  // Kills the instance's task and forgets it.
+  static void destroy();
+  static EnemyManager* getInstance();
+
+  ~EnemyManager() override;
+
+  // The pulse scale at full pulse, at rest, and the pulse colour scale.
+  const ActorAddEffect::PulseSettings& getPulseSettings() const { return pulse_; }
+  void setPulseSettings(const ActorAddEffect::PulseSettings& pulse) { pulse_ = pulse; }
+
+private:
+  explicit EnemyManager(ovn::TaskBase* parent);
+
+  ActorAddEffect::PulseSettings pulse_{1.32f, 1.2f, 1.0f};
+};
+
+}  // namespace vask
