@@ -487,17 +487,21 @@ void AnimationController::updateMotion(float dt, bool skipEvaluation) {
         crossFade_.elapsed += dt;
         if (crossFade_.elapsed >= crossFade_.duration) crossFade_.active = false;
       }
-      if (evaluateBaseLayers() > 0) {
-        applyAdditiveLayers();
+      // The partial layer's sample goes under the base layers' blend, so
+      // that each additive layer is sampled once and added to both.
+      const AnimLayer& partial = layers_[kPartialLayer];
+      const CompressedMotion* motion = partial.motionId >= 0 ? layerMotion(kPartialLayer) : nullptr;
+      const std::uint32_t depth = workBuffer_.stack.depth();
+      if (motion) sampleLayer(workBuffer_, *animSkeleton_, *motion, partial.time);
+      const bool withPartial = workBuffer_.stack.depth() > depth;
+      const bool withBase = evaluateBaseLayers() > 0;
+      applyAdditiveLayers(withBase, withPartial);
+      if (withBase) {
         finishBlend(workBuffer_, crossFade_, *animSkeleton_, pose_, true);
       } else {
         defaultPoseInto(pose_, *animSkeleton_, false);
       }
-      const AnimLayer& partial = layers_[kPartialLayer];
-      const CompressedMotion* motion = partial.motionId >= 0 ? layerMotion(kPartialLayer) : nullptr;
-      if (motion) {
-        sampleLayer(workBuffer_, *animSkeleton_, *motion, partial.time);
-        applyAdditiveLayers();
+      if (withPartial) {
         finishBlend(workBuffer_, crossFade_, *animSkeleton_, partialPose_, true);
         for (std::uint32_t t = 0; t < animSkeleton_->jointCount(); ++t) {
           if (partialMask_[t]) pose_[t] = partialPose_[t];
@@ -544,12 +548,18 @@ std::uint32_t AnimationController::evaluateBaseLayers() {
   return n;
 }
 
-void AnimationController::applyAdditiveLayers() {
+void AnimationController::applyAdditiveLayers(bool base, bool partial) {
+  if (!base && !partial) return;
   for (std::int32_t i = 3; i <= 6; ++i) {
     const CompressedMotion* motion = layerMotion(i);
     if (!motion) continue;
+    const std::uint32_t depth = workBuffer_.stack.depth();
     sampleLayer(workBuffer_, *animSkeleton_, *motion, layers_[i].time);
+    if (workBuffer_.stack.depth() == depth) continue;
+    // The sample on top; under it the base blend, under that the partial
+    // sample (or the partial sample alone).
     workBuffer_.stack.combine(1, 1, 0, 1, layers_[i].weight);
+    if (base && partial) workBuffer_.stack.combine(2, 2, 0, 1, layers_[i].weight);
     workBuffer_.stack.pop(1);
   }
 }

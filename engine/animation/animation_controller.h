@@ -241,7 +241,10 @@ private:
   bool layerNoInterpolation(std::int32_t layer) const;
   void advanceLayer(AnimLayer& layer, float dt);
   std::uint32_t evaluateBaseLayers();
-  void applyAdditiveLayers();
+  // Adds layers 3-6 to the top entry of the work stack (the base blend,
+  // when base; else the partial sample) and, with both, to the partial
+  // sample under it.
+  void applyAdditiveLayers(bool base, bool partial);
   void sampleLayer(AnimWorkBuffer& work, const AnimationSkeleton& skeleton, const CompressedMotion& motion,
                    float time);
   void finishBlend(AnimWorkBuffer& work, CrossFade& fade, const AnimationSkeleton& skeleton, JointTransform* out,

@@ -22,7 +22,26 @@ BitMask128 bitMask128(std::uint32_t n) {
   return m;
 }
 
-BitMask128 extractRun(const std::uint8_t* bitmaps, std::uint64_t bitPos) {
+namespace {
+
+// The key walks below are compiled twice, for processors with and without
+// a popcount instruction (the build targets every x86-64), and the one the
+// processor can run is chosen once (hasPopcount). Their helpers are always
+// inlined, so that the popcounts take the caller's instruction set.
+
+bool hasPopcount() {
+  static const bool has = __builtin_cpu_supports("popcnt");
+  return has;
+}
+
+[[gnu::always_inline]] inline BitMask128 both(const BitMask128& x, const BitMask128& y) {
+  return {x.hi & y.hi, x.lo & y.lo};
+}
+[[gnu::always_inline]] inline std::uint32_t bitCount(const BitMask128& x) {
+  return static_cast<std::uint32_t>(std::popcount(x.hi) + std::popcount(x.lo));
+}
+
+[[gnu::always_inline]] inline BitMask128 runAt(const std::uint8_t* bitmaps, std::uint64_t bitPos) {
   const std::uint8_t* p = bitmaps + (bitPos >> 3);
   const unsigned shift = static_cast<unsigned>(bitPos & 7);
   BitMask128 r{ovn::loadBigEndian64(p), ovn::loadBigEndian64(p + 8)};
@@ -33,17 +52,8 @@ BitMask128 extractRun(const std::uint8_t* bitmaps, std::uint64_t bitPos) {
   return r;
 }
 
-namespace {
-
-BitMask128 both(const BitMask128& x, const BitMask128& y) { return {x.hi & y.hi, x.lo & y.lo}; }
-std::uint32_t bitCount(const BitMask128& x) {
-  return static_cast<std::uint32_t>(std::popcount(x.hi) + std::popcount(x.lo));
-}
-
-}  // namespace
-
-KeySelection selectKeys(const BitMask128& run, const BitMask128& maskB, std::uint32_t a, std::uint32_t b,
-                        float fraction) {
+[[gnu::always_inline]] inline KeySelection keySelection(const BitMask128& run, const BitMask128& maskB,
+                                                        std::uint32_t a, std::uint32_t b, float fraction) {
   KeySelection s;
   s.keyCount = bitCount(run);
   const BitMask128 early = both(run, maskB);
@@ -67,6 +77,15 @@ KeySelection selectKeys(const BitMask128& run, const BitMask128& maskB, std::uin
         static_cast<float>(nextFrame - previousFrame);
   return s;
 }
+
+}  // namespace
+
+KeySelection selectKeys(const BitMask128& run, const BitMask128& maskB, std::uint32_t a, std::uint32_t b,
+                        float fraction) {
+  return keySelection(run, maskB, a, b, fraction);
+}
+
+BitMask128 extractRun(const std::uint8_t* bitmaps, std::uint64_t bitPos) { return runAt(bitmaps, bitPos); }
 
 PackedFormat packedFormat(std::uint32_t descriptor, int component) {
   const unsigned shift = 22u - 10u * static_cast<unsigned>(component);
@@ -300,8 +319,9 @@ struct KeySections {
 // of their first/last keys (sum of the widths before) and inner keys (sum of
 // key count x width before), and interpolates the channels asked for.
 template <class Keys, class Out>
-void decodeKeyed(std::uint32_t count, const std::uint16_t* list, const std::uint8_t* descriptors,
-                 const KeySections& k, Out* out, std::uint32_t only) {
+[[gnu::always_inline]] inline void decodeKeyed(std::uint32_t count, const std::uint16_t* list,
+                                               const std::uint8_t* descriptors, const KeySections& k, Out* out,
+                                               std::uint32_t only) {
   const std::uint32_t end = only == kAllChannels ? count : (only < count ? only + 1 : 0);
   std::uint64_t edgeBit = 0;
   std::uint64_t innerBit = 0;
@@ -310,13 +330,13 @@ void decodeKeyed(std::uint32_t count, const std::uint16_t* list, const std::uint
   for (std::uint32_t i = 0; i < end; ++i, runBit += k.a) {
     const std::uint32_t descriptor = Keys::packed ? ovn::loadLittleEndian32(descriptors + 4 * std::size_t{i}) : 0;
     const std::uint64_t width = Keys::width(descriptor);
-    const BitMask128 run = k.a ? both(extractRun(k.bitmaps, runBit), k.maskA) : BitMask128{};
+    const BitMask128 run = k.a ? both(runAt(k.bitmaps, runBit), k.maskA) : BitMask128{};
     if (only != kAllChannels && i != only) {
       edgeBit += width;
       innerBit += bitCount(run) * width;
       continue;
     }
-    const KeySelection s = selectKeys(run, k.maskB, k.a, k.b, k.fraction);
+    const KeySelection s = keySelection(run, k.maskB, k.a, k.b, k.fraction);
     const Vector4 previous = s.before == 0 ? Keys::fetch(k.first, edgeBit, descriptor)
                                            : Keys::fetch(k.inner, innerBit + (s.before - 1) * width, descriptor);
     const Vector4 next = s.before == s.keyCount ? Keys::fetch(k.last, edgeBit, descriptor)
@@ -335,6 +355,113 @@ void decodeKeyed(std::uint32_t count, const std::uint16_t* list, const std::uint
     innerBit += s.keyCount * width;
   }
   batch.flush();
+}
+
+// The six bytes of a 48-bit rotation (decodeQuat48), read from exactly
+// those bytes.
+[[gnu::always_inline]] inline std::uint64_t quat48Bits(const std::uint8_t* p) {
+  return std::uint64_t{ovn::loadBigEndian32(p)} << 16 | ovn::loadBigEndian16(p + 4);
+}
+
+// decodeQuat48 and rebuildQuaternion (without the clamp to one) of four
+// 48-bit values at once, with the same operations in the same order.
+[[gnu::always_inline]] inline detail::Quat4 decodeQuat48x4(const std::uint64_t q[4]) {
+  auto field = [&q](unsigned shift, std::uint64_t mask) {
+    return _mm_setr_epi32(static_cast<int>((q[0] >> shift) & mask), static_cast<int>((q[1] >> shift) & mask),
+                          static_cast<int>((q[2] >> shift) & mask), static_cast<int>((q[3] >> shift) & mask));
+  };
+  __m128 c[3];
+  for (int i = 0; i < 3; ++i) {
+    c[i] = _mm_sub_ps(_mm_mul_ps(_mm_cvtepi32_ps(field(32 - 15 * i, 0x7FFF)), splat(4.31596891e-05f)),
+                      splat(0.707106769f));
+  }
+  __m128 x = _mm_sub_ps(_mm_sub_ps(_mm_sub_ps(splat(1.0f), _mm_mul_ps(c[0], c[0])), _mm_mul_ps(c[1], c[1])),
+                        _mm_mul_ps(c[2], c[2]));
+  const __m128 smallest = splat(1.17549435e-38f);
+  x = detail::select(smallest, x, _mm_cmpge_ps(x, smallest));
+  const __m128 y = _mm_rsqrt_ps(x);
+  const __m128 r =
+      _mm_mul_ps(x, _mm_mul_ps(_mm_mul_ps(splat(0.5f), y), _mm_sub_ps(splat(3.0f), _mm_mul_ps(_mm_mul_ps(x, y), y))));
+  const __m128i k = field(0, 3);
+  const __m128 k0 = _mm_castsi128_ps(_mm_cmpeq_epi32(k, _mm_setzero_si128()));
+  const __m128 k1 = _mm_castsi128_ps(_mm_cmpeq_epi32(k, _mm_set1_epi32(1)));
+  const __m128 k2 = _mm_castsi128_ps(_mm_cmpeq_epi32(k, _mm_set1_epi32(2)));
+  const __m128 k3 = _mm_castsi128_ps(_mm_cmpeq_epi32(k, _mm_set1_epi32(3)));
+  detail::Quat4 out;
+  out.x = detail::select(c[0], r, k0);
+  out.y = detail::select(detail::select(c[1], r, k1), c[0], k0);
+  out.z = detail::select(detail::select(c[2], r, k2), c[1], _mm_or_ps(k0, k1));
+  out.w = detail::select(c[2], r, k3);
+  return out;
+}
+
+// decodeKeyed of every Quat48 rotation, four channels at a time: their keys
+// are found one by one, then decoded and interpolated together.
+[[gnu::always_inline]] inline void decodeQuat48Channels(std::uint32_t count, const std::uint16_t* list,
+                                                        const KeySections& k, Vector4* out) {
+  std::uint64_t edge = 0;   // bytes
+  std::uint64_t inner = 0;  // bytes
+  std::uint64_t runBit = k.firstBit;
+  for (std::uint32_t group = 0; group < count; group += 4) {
+    const std::uint32_t lanes = count - group < 4 ? count - group : 4;
+    std::uint64_t previous[4], next[4];
+    float t[4];
+    for (std::uint32_t lane = 0; lane < lanes; ++lane) {
+      BitMask128 run;
+      if (k.a <= 57) {
+        // The run lies inside the eight bytes from its first.
+        run.hi = (ovn::loadBigEndian64(k.bitmaps + (runBit >> 3)) << (runBit & 7)) & k.maskA.hi;
+      } else {
+        run = both(runAt(k.bitmaps, runBit), k.maskA);
+      }
+      const KeySelection s = keySelection(run, k.maskB, k.a, k.b, k.fraction);
+      const std::uint8_t* innerNext = k.inner + inner + 6 * std::uint64_t{s.before};
+      previous[lane] = quat48Bits(s.before == 0 ? k.first + edge : innerNext - 6);
+      next[lane] = quat48Bits(s.before == s.keyCount ? k.last + edge : innerNext);
+      t[lane] = s.t;
+      edge += 6;
+      inner += 6 * std::uint64_t{s.keyCount};
+      runBit += k.a;
+    }
+    // Spare lanes repeat the first; nothing is stored from them.
+    for (std::uint32_t lane = lanes; lane < 4; ++lane) {
+      previous[lane] = previous[0];
+      next[lane] = next[0];
+      t[lane] = t[0];
+    }
+    const detail::Quat4 p = decodeQuat48x4(previous);
+    const detail::Quat4 n = decodeQuat48x4(next);
+    __m128 kP, kQ;
+    detail::slerpWeights(detail::dot4(p, n), _mm_setr_ps(t[0], t[1], t[2], t[3]), kP, kQ);
+    detail::Quat4 r = detail::add(detail::scale(p, kP), detail::scale(n, kQ));
+    _MM_TRANSPOSE4_PS(r.x, r.y, r.z, r.w);
+    const __m128 rows[4] = {r.x, r.y, r.z, r.w};
+    for (std::uint32_t lane = 0; lane < lanes; ++lane) {
+      detail::storeVector(out[3 * std::size_t{list[group + lane]}], rows[lane]);
+    }
+  }
+}
+
+// The key walks for processors with a popcount instruction.
+template <class Keys, class Out>
+[[gnu::target("popcnt")]] void decodeKeyedCounting(std::uint32_t count, const std::uint16_t* list,
+                                                    const std::uint8_t* descriptors, const KeySections& k, Out* out,
+                                                    std::uint32_t only) {
+  decodeKeyed<Keys>(count, list, descriptors, k, out, only);
+}
+[[gnu::target("popcnt")]] void decodeQuat48ChannelsCounting(std::uint32_t count, const std::uint16_t* list,
+                                                             const KeySections& k, Vector4* out) {
+  decodeQuat48Channels(count, list, k, out);
+}
+
+template <class Keys, class Out>
+void walkKeys(std::uint32_t count, const std::uint16_t* list, const std::uint8_t* descriptors, const KeySections& k,
+              Out* out, std::uint32_t only) {
+  if (hasPopcount()) {
+    decodeKeyedCounting<Keys>(count, list, descriptors, k, out, only);
+  } else {
+    decodeKeyed<Keys>(count, list, descriptors, k, out, only);
+  }
 }
 
 }  // namespace
@@ -372,14 +499,14 @@ void decodeKeyedRawVectors(std::uint32_t count, const std::uint16_t* list, const
                            const std::uint8_t* innerKeys, const std::uint8_t* lastKeys, const std::uint8_t* bitmaps,
                            std::uint32_t firstBit, const BitMask128& maskA, const BitMask128& maskB, std::uint32_t a,
                            std::uint32_t b, float fraction, Vector4* out, std::uint32_t only) {
-  decodeKeyed<RawVectorKeys>(count, list, nullptr,
+  walkKeys<RawVectorKeys>(count, list, nullptr,
                              {firstKeys, innerKeys, lastKeys, bitmaps, firstBit, maskA, maskB, a, b, fraction}, out, only);
 }
 void decodeKeyedRawChannels(std::uint32_t count, const std::uint16_t* list, const std::uint8_t* firstKeys,
                             const std::uint8_t* innerKeys, const std::uint8_t* lastKeys, const std::uint8_t* bitmaps,
                             std::uint32_t firstBit, const BitMask128& maskA, const BitMask128& maskB, std::uint32_t a,
                             std::uint32_t b, float fraction, float* out, std::uint32_t only) {
-  decodeKeyed<RawChannelKeys>(count, list, nullptr,
+  walkKeys<RawChannelKeys>(count, list, nullptr,
                               {firstKeys, innerKeys, lastKeys, bitmaps, firstBit, maskA, maskB, a, b, fraction}, out,
                               only);
 }
@@ -388,7 +515,7 @@ void decodeKeyedPackedVectors(std::uint32_t count, const std::uint16_t* list, co
                               const std::uint8_t* lastKeys, const std::uint8_t* bitmaps, std::uint32_t firstBit,
                               const BitMask128& maskA, const BitMask128& maskB, std::uint32_t a, std::uint32_t b,
                               float fraction, Vector4* out, std::uint32_t only) {
-  decodeKeyed<PackedVectorKeys>(count, list, descriptors,
+  walkKeys<PackedVectorKeys>(count, list, descriptors,
                                 {firstKeys, innerKeys, lastKeys, bitmaps, firstBit, maskA, maskB, a, b, fraction}, out,
                                 only);
 }
@@ -397,7 +524,7 @@ void decodeKeyedPackedChannels(std::uint32_t count, const std::uint16_t* list, c
                                const std::uint8_t* lastKeys, const std::uint8_t* bitmaps, std::uint32_t firstBit,
                                const BitMask128& maskA, const BitMask128& maskB, std::uint32_t a, std::uint32_t b,
                                float fraction, float* out, std::uint32_t only) {
-  decodeKeyed<PackedChannelKeys>(count, list, descriptors,
+  walkKeys<PackedChannelKeys>(count, list, descriptors,
                                  {firstKeys, innerKeys, lastKeys, bitmaps, firstBit, maskA, maskB, a, b, fraction}, out,
                                  only);
 }
@@ -405,14 +532,20 @@ void decodeKeyedQuat48(std::uint32_t count, const std::uint16_t* list, const std
                        const std::uint8_t* innerKeys, const std::uint8_t* lastKeys, const std::uint8_t* bitmaps,
                        const BitMask128& maskA, const BitMask128& maskB, std::uint32_t a, std::uint32_t b,
                        float fraction, Vector4* out, std::uint32_t only) {
-  decodeKeyed<Quat48Keys>(count, list, nullptr, {firstKeys, innerKeys, lastKeys, bitmaps, 0, maskA, maskB, a, b, fraction},
-                          out, only);
+  const KeySections k{firstKeys, innerKeys, lastKeys, bitmaps, 0, maskA, maskB, a, b, fraction};
+  if (only != kAllChannels) {
+    walkKeys<Quat48Keys>(count, list, nullptr, k, out, only);
+  } else if (hasPopcount()) {
+    decodeQuat48ChannelsCounting(count, list, k, out);
+  } else {
+    decodeQuat48Channels(count, list, k, out);
+  }
 }
 void decodeKeyedRawQuats(std::uint32_t count, const std::uint16_t* list, const std::uint8_t* firstKeys,
                          const std::uint8_t* innerKeys, const std::uint8_t* lastKeys, const std::uint8_t* bitmaps,
                          std::uint32_t firstBit, const BitMask128& maskA, const BitMask128& maskB, std::uint32_t a,
                          std::uint32_t b, float fraction, Vector4* out, std::uint32_t only) {
-  decodeKeyed<RawQuatKeys>(count, list, nullptr,
+  walkKeys<RawQuatKeys>(count, list, nullptr,
                            {firstKeys, innerKeys, lastKeys, bitmaps, firstBit, maskA, maskB, a, b, fraction}, out, only);
 }
 void decodeKeyedPackedQuats(std::uint32_t count, const std::uint16_t* list, const std::uint8_t* descriptors,
@@ -420,7 +553,7 @@ void decodeKeyedPackedQuats(std::uint32_t count, const std::uint16_t* list, cons
                             const std::uint8_t* bitmaps, std::uint32_t firstBit, const BitMask128& maskA,
                             const BitMask128& maskB, std::uint32_t a, std::uint32_t b, float fraction, Vector4* out,
                             std::uint32_t only) {
-  decodeKeyed<PackedQuatKeys>(count, list, descriptors,
+  walkKeys<PackedQuatKeys>(count, list, descriptors,
                               {firstKeys, innerKeys, lastKeys, bitmaps, firstBit, maskA, maskB, a, b, fraction}, out,
                               only);
 }

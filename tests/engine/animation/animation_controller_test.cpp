@@ -185,6 +185,41 @@ TEST_F(AnimationControllerTest, BaseLayersBlendByWeightAndThePartialLayerOverrid
   }
 }
 
+// A motion holding the translations (0, y, 0) of Hips and Spine0.
+std::vector<std::uint8_t> hipsAndSpine(float hips, float spine) {
+  ovn::test::MotionSpec spec;
+  spec.duration = 2.0f;
+  spec.constants[ovn::test::kMotionTranslation] = {{1, {0.0f, hips, 0.0f, 1.0f}}, {kSpine, {0.0f, spine, 0.0f, 1.0f}}};
+  return ovn::test::writeMotion(spec).bytes;
+}
+
+TEST_F(AnimationControllerTest, AdditiveLayersAddToTheBasePoseAndToThePartialTracks) {
+  MotionSlot& base = slot("base", hipsAndSpine(2.0f, 0.7f));
+  MotionSlot& partial = slot("partial", hipsAndSpine(5.0f, 0.3f));
+  MotionSlot& added = slot("added", hipsAndSpine(0.2f, 0.2f));
+  {
+    AnimationController& c = controller("Spine0", 0);
+    c.baseLayerCount_ = 1;
+    c.play(0, 1, &base, 0, -1, 1, true, 0);
+    c.play(8, 2, &partial, 0, -1, 1, true, 0);
+    c.play(3, 3, &added, 0, -1, 0.5f, true, 0);
+    c.updateMotion(1 / 30.0f, false);
+    EXPECT_NEAR(c.pose()[1].translation.y, 2.1f, 1e-5) << "Hips: base and half the added";
+    EXPECT_NEAR(c.pose()[kSpine].translation.y, 0.4f, 1e-5) << "Spine0: partial and half the added";
+  }
+  {
+    // Without a base layer the pose outside the partial tracks is the
+    // default one, with nothing added.
+    AnimationController& c = controller("Spine0", 0);
+    c.baseLayerCount_ = 1;
+    c.play(8, 2, &partial, 0, -1, 1, true, 0);
+    c.play(3, 3, &added, 0, -1, 0.5f, true, 0);
+    c.updateMotion(1 / 30.0f, false);
+    EXPECT_NEAR(c.pose()[1].translation.y, 1.0f, 1e-5);
+    EXPECT_NEAR(c.pose()[kSpine].translation.y, 0.4f, 1e-5);
+  }
+}
+
 TEST_F(AnimationControllerTest, CrossFadeBlendsFromTheSnapshotAndAZeroFadeEndsAtOnce) {
   MotionSlot& lift = slot("lift", test::translationMotion(kSpine, 0.7f));
   MotionSlot& lean = slot("lean", test::translationMotion(kSpine, 0.3f));
