@@ -117,14 +117,14 @@ void ActorManager::registerActor(ActorBase* actor, const char* name) {
   std::snprintf(tag, sizeof(tag), "SP_%d %s", category, actor->getName());
   void* block = ovn::memory::allocate(sizeof(StrongRecord), tag, 0);
   if (!block) return;
-  auto* record = new (block) StrongRecord{actor, {}};
+  auto* record = new (block) StrongRecord{};
   ovn::makeShared(record->ref, actor, &releaseActor);
   actor->bindSelfHandle(record->ref);
-  lists_[category].push(record);
+  lists_[category].push(Held{actor, record});
 }
 
 void ActorManager::releaseAt(List& list, std::uint32_t index) {
-  StrongRecord* record = list[index];
+  StrongRecord* record = list[index].record;
   // Out of the list before the release, which may reach the actor.
   list.eraseAt(index);
   record->ref.release();
@@ -136,7 +136,7 @@ void ActorManager::removeActor(ActorBase* actor) {
   if (!actor || !validCategory(actor->getCategory())) return;
   List& list = lists_[actor->getCategory()];
   for (std::uint32_t i = 0; i < list.count(); ++i) {
-    if (list[i]->actor == actor) {
+    if (list[i].actor == actor) {
       releaseAt(list, i);
       return;
     }
@@ -166,7 +166,7 @@ ActorBase* ActorManager::getActor(std::int32_t category, std::int32_t index, boo
   if (!isLookupCategory(category) || index < 0 || static_cast<std::uint32_t>(index) >= lists_[category].count()) {
     return nullptr;
   }
-  ActorBase* actor = lists_[category][static_cast<std::uint32_t>(index)]->actor;
+  ActorBase* actor = lists_[category][static_cast<std::uint32_t>(index)].actor;
   return allowSuspended || !isSuspendedActor(actor) ? actor : nullptr;
 }
 
@@ -183,37 +183,37 @@ ActorBase* ActorManager::findHeroByNameHash(std::uint32_t nameHash) const {
 
 ActorBase* ActorManager::findActorByNameHash(std::int32_t category, std::uint32_t nameHash) const {
   if (!isLookupCategory(category)) return nullptr;
-  for (const StrongRecord* record : lists_[category]) {
-    if (record->actor->getNameHash() == nameHash) return record->actor;
+  for (const Held& held : lists_[category]) {
+    if (held.actor->getNameHash() == nameHash) return held.actor;
   }
   return nullptr;
 }
 
 ActorBase* ActorManager::findActorBySerial(std::int32_t category, std::uint32_t serial) const {
   if (!isLookupCategory(category)) return nullptr;
-  for (const StrongRecord* record : lists_[category]) {
-    if (record->actor->getSerial() == serial) return record->actor;
+  for (const Held& held : lists_[category]) {
+    if (held.actor->getSerial() == serial) return held.actor;
   }
   return nullptr;
 }
 
 ActorBase* ActorManager::findHeroOrEnemyByNameHash(std::uint32_t nameHash, bool skipSuspended) const {
   for (std::int32_t category : {ActorBase::kCategoryHero, ActorBase::kCategoryEnemy}) {
-    for (const StrongRecord* record : lists_[category]) {
-      if (record->actor->getNameHash() != nameHash) continue;
-      if (skipSuspended && isSuspendedActor(record->actor)) continue;
-      return record->actor;
+    for (const Held& held : lists_[category]) {
+      if (held.actor->getNameHash() != nameHash) continue;
+      if (skipSuspended && isSuspendedActor(held.actor)) continue;
+      return held.actor;
     }
   }
   return nullptr;
 }
 
 ActorBase* ActorManager::findPlayerHeroByNameHash(std::uint32_t nameHash, bool skipSuspended) const {
-  for (const StrongRecord* record : lists_[ActorBase::kCategoryHero]) {
-    const ActorBase* actor = record->actor;
+  for (const Held& held : lists_[ActorBase::kCategoryHero]) {
+    const ActorBase* actor = held.actor;
     if (actor->getNameHash() != nameHash || !actor->hasActorFlag(ActorBase::kActorPlayer)) continue;
     if (skipSuspended && isSuspendedActor(actor)) continue;
-    return record->actor;
+    return held.actor;
   }
   return nullptr;
 }
@@ -226,8 +226,8 @@ ActorBase* ActorManager::getPlayerActor(bool skipSuspended) const {
 }
 
 bool ActorManager::hasBossHero(std::int32_t charaId) const {
-  for (const StrongRecord* record : lists_[ActorBase::kCategoryHero]) {
-    const ActorBase* actor = record->actor;
+  for (const Held& held : lists_[ActorBase::kCategoryHero]) {
+    const ActorBase* actor = held.actor;
     if ((actor->getClassBits() & ActorBase::kClassHero) && actor->getCharaId() == charaId && actor->isBoss()) {
       return true;
     }
@@ -236,8 +236,8 @@ bool ActorManager::hasBossHero(std::int32_t charaId) const {
 }
 
 ActorBase* ActorManager::findMasterHero() const {
-  for (const StrongRecord* record : lists_[ActorBase::kCategoryHero]) {
-    if (!isSuspendedActor(record->actor) && isMasterCharaId(record->actor->getCharaId())) return record->actor;
+  for (const Held& held : lists_[ActorBase::kCategoryHero]) {
+    if (!isSuspendedActor(held.actor) && isMasterCharaId(held.actor->getCharaId())) return held.actor;
   }
   return nullptr;
 }
@@ -255,11 +255,11 @@ bool ActorManager::nextFighter(ActorBase*& out) {
   while (--cursor_ >= 0) {
     const auto index = static_cast<std::uint32_t>(cursor_);
     if (index < heroes.count()) {
-      out = heroes[index]->actor;
+      out = heroes[index].actor;
       return true;
     }
     if (index - heroes.count() < enemies.count()) {
-      out = enemies[index - heroes.count()]->actor;
+      out = enemies[index - heroes.count()].actor;
       return true;
     }
   }
@@ -275,7 +275,7 @@ bool ActorManager::nextHero(ActorBase*& out) {
   const List& heroes = lists_[ActorBase::kCategoryHero];
   while (--cursor_ >= 0) {
     if (static_cast<std::uint32_t>(cursor_) < heroes.count()) {
-      out = heroes[static_cast<std::uint32_t>(cursor_)]->actor;
+      out = heroes[static_cast<std::uint32_t>(cursor_)].actor;
       return true;
     }
   }
@@ -284,23 +284,23 @@ bool ActorManager::nextHero(ActorBase*& out) {
 
 void ActorManager::broadcastHook36(std::int32_t category) {
   if (!validCategory(category)) return;
-  for (StrongRecord* record : lists_[category]) record->actor->hook36();
+  for (Held& held : lists_[category]) held.actor->hook36();
 }
 
 void ActorManager::broadcastHook37(std::int32_t category, bool flag) {
   if (!validCategory(category)) return;
-  for (StrongRecord* record : lists_[category]) record->actor->hook37(flag);
+  for (Held& held : lists_[category]) held.actor->hook37(flag);
 }
 
 void ActorManager::broadcastHook38(std::int32_t category) {
   if (!validCategory(category)) return;
-  for (StrongRecord* record : lists_[category]) record->actor->hook38();
+  for (Held& held : lists_[category]) held.actor->hook38();
 }
 
 void ActorManager::clearFlag4000(std::int32_t category) {
   if (!isLookupCategory(category)) return;
-  for (StrongRecord* record : lists_[category]) {
-    if (!isSuspendedActor(record->actor)) record->actor->removeActorFlags(kActorFlag4000);
+  for (Held& held : lists_[category]) {
+    if (!isSuspendedActor(held.actor)) held.actor->removeActorFlags(kActorFlag4000);
   }
 }
 
@@ -495,7 +495,7 @@ bool ActorManager::query() {
 void ActorManager::execute(float dt) {
   currentDecoy_ = nullptr;
   const List& decoys = lists_[ActorBase::kCategoryDecoy];
-  if (decoys.count() > 0 && !isSuspendedActor(decoys[0]->actor)) currentDecoy_ = decoys[0]->actor;
+  if (decoys.count() > 0 && !isSuspendedActor(decoys[0].actor)) currentDecoy_ = decoys[0].actor;
   if (hintTimer_ > 0.0f) {
     hintTimer_ -= dt;
     if (hintTimer_ <= 0.0f) {
@@ -512,8 +512,8 @@ void ActorManager::execute(float dt) {
 void ActorManager::collisionParallelUpdate(float dt) {
   constexpr std::uint32_t kSkip = kFlagPauseMirror | kFlagSuspended | kFlagPaused;
   for (const List& list : lists_) {
-    for (const StrongRecord* record : list) {
-      ActorBase* actor = record->actor;
+    for (const Held& held : list) {
+      ActorBase* actor = held.actor;
       if (actor->isActive() && (actor->flags() & kSkip) == 0) actor->animate(dt);
     }
   }

@@ -272,10 +272,15 @@ public:
 private:
   // The manager's strong reference of one actor (tag "SP_<category> <name>").
   struct StrongRecord {
-    ActorBase* actor;
     ovn::SharedRef ref;
   };
-  using List = ovn::SimpleVector<StrongRecord*>;
+  // A list entry keeps the actor beside its record, so that searches read
+  // the actors without going through the records.
+  struct Held {
+    ActorBase* actor;
+    StrongRecord* record;
+  };
+  using List = ovn::SimpleVector<Held>;
   struct CharaSetting {
     std::int32_t charaId;
     std::int32_t setting;

@@ -12,12 +12,14 @@
 #include <string>
 
 #include "engine/app/parallel_tasks.h"
+#include "engine/app/root_task.h"
 #include "engine/core/name_id.h"
 #include "game/actor/actor_cache_model.h"
 #include "game/actor/hit_helper.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
+#include "tests/engine/app/task_frame.h"
 #include "tests/game/actor/actor_fixture.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/task_frames.h"
@@ -448,6 +450,35 @@ TEST_F(ActorManagerTest, ManySpawnAndRemoveCyclesLeaveNothingBehind) {
   for (int pass = 0; pass < ovn::TaskBase::kDeleteCountdown + 1; ++pass) runFrame();
   EXPECT_EQ(manager_->getActorCount(ActorBase::kCategoryHero), 0);
   EXPECT_EQ(manager_->container(0)->firstChild(), nullptr);
+}
+
+// Counts its draws; each actor is drawn by one distribution thread a frame.
+class DrawnActor final : public ActorBase {
+public:
+  DrawnActor(ovn::TaskBase* parent, std::int32_t index)
+      : ActorBase(parent, ("DRAWN_" + std::to_string(index)).c_str(), kCategoryHero) {}
+  void registerStates() override {}
+  void drawBody(float) override { ++draws; }
+  int draws = 0;
+};
+
+TEST(ActorManagerFrames, TwoHundredActorsDrawOnTheDistributionThreads) {
+  ovn::startTaskDistThreads();
+  ovn::RootTask* root = ovn::RootTask::create();
+  ActorManager* manager = ActorManager::createInstance(root);
+  ASSERT_NE(manager, nullptr);
+  manager->enableContainers();
+  std::vector<DrawnActor*> actors;
+  for (int i = 0; i < 200; ++i) {
+    actors.push_back(new ("DrawnActor") DrawnActor(manager->container(i % 4), i));
+  }
+  for (int frame = 0; frame < 300; ++frame) ovn::test::runTaskFrame(*root, 1.0f / 30.0f);
+  // An actor's set-up takes three queries, one a frame; it draws from the
+  // frame whose query finds it ready.
+  for (const DrawnActor* actor : actors) ASSERT_EQ(actor->draws, 298) << actor->getName();
+  root->destroyNow();
+  ovn::releaseTaskDistThreads();
+  EXPECT_EQ(ActorManager::getInstance(), nullptr);
 }
 
 // ---- cache actors ----
