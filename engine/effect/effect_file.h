@@ -22,6 +22,7 @@ class EPMGPUResource;
 class GradBufferArray;
 }  // namespace effect
 
+class EffectModelObject;
 class MultiTexture;
 
 inline constexpr std::uint16_t kEffVersionCurrent = 0x0066;
@@ -287,7 +288,7 @@ static_assert(__builtin_offsetof(EffFileHeader, param0) == 112);
 // and its model instances, filled by the effect loader.
 struct EffImageSlot {
   MultiTexture* textures;
-  void** models;
+  EffectModelObject** models;  // modelVariantCount instances, or null
 };
 static_assert(sizeof(EffImageSlot) == 16);
 

@@ -4,25 +4,69 @@
 // LH_Effect and LH_Efp. Users hold them through EffectHandle and EfpHandle
 // (effect_handle.h).
 //
-// Built so far: the requests, and loaded objects that carry the records
-// users reach (EffectData, EfpPackage). The set-up of an effect image exists
-// (buildEffectData, effect_file.h; the upgrade of older versions in
-// effect_upgrade.h); the loader's use of it (and of the images' textures,
-// models and GPU resources) and the node timeline of a package come with
-// the effect loading Part: until then a loaded effect keeps its bytes
-// unread and a loaded package stays unparsed (state 1, no nodes), and the
-// first of each to load says so once on the error list.
+// LoadEffect brings an older file up to the current version in a buffer of
+// four times its size (effect_upgrade.h), sets the image up in place
+// (buildEffectData, effect_file.h), requests the textures of the images
+// that an enabled selection switch uses and the model variants of model
+// images, waits for them over later loader passes, then builds the
+// per-emitter GPU resources and becomes ready. Its file bytes stay in the
+// core for its whole life: the EffectData points into them. A package is not
+// parsed yet: it loads unread (state 1, no nodes), and the first to load
+// says so once on the error list.
 //
-// Threads: process runs on the loader's thread before READY is stored; the
-// records are read once a handle sees READY.
+// Threads: process runs on the loader's thread (or a loadSync caller) before
+// READY is stored, and the textures and models it starts are polled there
+// too; the records are read once a handle sees READY.
 
 #include <cstdint>
 
 #include "engine/core/load/load_core.h"
 #include "engine/core/load/load_handle.h"
+#include "engine/core/matrix.h"
 #include "engine/effect/effect_file.h"
+#include "engine/render/resource/texture.h"
 
 namespace ovn {
+
+// The three textures of an image, in this order: colour, alpha, distortion.
+class MultiTexture {
+public:
+  // True while any of the three still loads (each that has loaded is
+  // adopted).
+  bool updateWhenLoaded();
+
+  Texture color;
+  Texture alpha;
+  Texture distortion;
+};
+
+// One model instance of a model image (kinds 3 and 4). The loader creates
+// it, asks it to load a path and polls it; drawing and the particle step
+// use the loaded instance. Allocated with this class's operator new (heap
+// 0, under the given tag) and destroyed through delete.
+class EffectModelObject {
+public:
+  static void* operator new(std::size_t size, const char* tag);
+  static void operator delete(void* block);
+  static void operator delete(void* block, const char* tag);
+
+  EffectModelObject() = default;
+  virtual ~EffectModelObject() = default;
+  EffectModelObject(const EffectModelObject&) = delete;
+  EffectModelObject& operator=(const EffectModelObject&) = delete;
+
+  virtual void load(const char* path) = 0;
+  // True while the model file still loads.
+  virtual bool isLoading() = 0;
+  // The offset of node node for the particle being stepped. Nothing here.
+  virtual void setNodeOffset(std::uint32_t /*node*/, const math::Vector4& /*offset*/) {}
+};
+
+// Creates one external model object (images of kind 4). Without a factory
+// kind-4 images get no models. Process-wide; null removes it.
+using EffectModelFactory = EffectModelObject* (*)();
+void setEffectModelFactory(EffectModelFactory factory);
+EffectModelFactory getEffectModelFactory();
 
 // One element of a package's timeline.
 struct EfpElement {
@@ -44,12 +88,27 @@ struct EfpPackage {
 
 class LoadEffect : public LoadCore {
 public:
+  // Variants of a model image beyond this are not loaded.
+  static constexpr std::uint32_t kMaxModelVariants = 999;
+
   explicit LoadEffect(const char* path) : LoadCore(path) {}
+  // Releases the image slots (textures, models), then the run-time arrays.
+  ~LoadEffect() override;
+  // First pass over the read bytes: upgrade, set-up, requests; state READ.
+  // Later passes: ABANDONED once nobody holds the core, READ while a
+  // texture or model loads, then the GPU resources and READY. A failed
+  // upgrade or set-up frees the bytes and ends FAILED.
   LoadState process() override;
   const EffectData& effectData() const { return data_; }
 
 private:
+  bool upgrade();
+  void requestResources();
+  void requestModels(std::uint32_t imageIndex, const char* directory);
+  bool resourcesLoading();
+
   EffectData data_;
+  bool resourcesRequested_ = false;
 };
 
 class LoadEfp : public LoadCore {

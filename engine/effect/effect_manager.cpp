@@ -5,6 +5,7 @@
 
 #include "engine/core/memory.h"
 #include "engine/effect/effect_handle.h"
+#include "engine/effect/effect_resource_manager.h"
 
 namespace ovn {
 namespace {
@@ -24,10 +25,11 @@ auto requestOfSerial(Requests& requests, std::uint32_t serial) -> decltype(&requ
 
 }  // namespace
 
-EffectManager* EffectManager::create(std::uint32_t, std::uint32_t, std::uint32_t requests, bool) {
+EffectManager* EffectManager::create(std::uint32_t emitters, std::uint32_t particles, std::uint32_t requests,
+                                     bool doublePools) {
   if (instance) return instance;
   void* block = memory::allocate(sizeof(EffectManager), "EffectManager", 0);
-  if (block) instance = new (block) EffectManager(requests * 2);
+  if (block) instance = new (block) EffectManager(emitters * 2, particles * 2, requests * 2, doublePools);
   return instance;
 }
 
@@ -40,7 +42,12 @@ void EffectManager::destroyInstance() {
   instance = nullptr;
 }
 
-EffectManager::EffectManager(std::uint32_t requests) : maxRequests_(requests) { requests_.reserve(requests); }
+EffectManager::EffectManager(std::uint32_t emitters, std::uint32_t particles, std::uint32_t requests,
+                             bool doublePools)
+    : maxRequests_(requests) {
+  emitterSystem_.initPools(emitters, particles, doublePools);
+  requests_.reserve(requests);
+}
 
 std::uint32_t EffectManager::play(const EfpHandle* package, const void* targetModel, const math::Matrix4* followMatrix,
                                   const float position[4], const float rotation[4], float scale,
@@ -76,6 +83,7 @@ void EffectManager::setModelCallbacks(BoneMatrixCallback bone, RootMatrixCallbac
   thread::ScopedLock hold(lock_);
   boneMatrixCallback_ = bone;
   rootMatrixCallback_ = root;
+  emitterSystem_.hooks().boneMatrix = bone;
 }
 
 EffectManager::BoneMatrixCallback EffectManager::boneMatrixCallback() const {
@@ -108,34 +116,37 @@ void EffectManager::removeRequests(Match match) {
   }
 }
 
-std::uint32_t EffectManager::playEffectFile(const EffectHandle* effect, const float matrix[16], const void*,
-                                            std::int32_t, std::int32_t) {
-  if (!effect || !effect->data() || !matrix) return 0;
+std::uint32_t EffectManager::playEffect(EffectHandle* effect, std::int32_t emitterFilter, std::int32_t attachKind,
+                                       const void* target, const float position[4], const float rotation[4],
+                                       float scale, const float color[4], const void* owner, std::int32_t id,
+                                       std::int32_t tag, std::int32_t attachFlags, std::int32_t detachFrame) {
   thread::ScopedLock hold(lock_);
-  ++effectFilePlays_;
-  return 1;
+  emitterSystem_.setCurrentOwner(owner, id);
+  emitterSystem_.setCurrentTag(tag);
+  return startEffect(effect, emitterFilter, attachKind, target, position, rotation, scale, color, attachFlags,
+                     detachFrame);
 }
 
-std::uint64_t EffectManager::effectFilePlays() const {
-  thread::ScopedLock hold(lock_);
-  return effectFilePlays_;
-}
-
-void EffectManager::setCreateOption(std::int32_t index, bool on) {
-  if (index < 0 || index >= 5) return;
-  thread::ScopedLock hold(lock_);
-  createOptions_[index] = on;
-}
-
-bool EffectManager::createOption(std::int32_t index) const {
-  if (index < 0 || index >= 5) return false;
-  thread::ScopedLock hold(lock_);
-  return createOptions_[index];
+std::uint32_t EffectManager::startEffect(EffectHandle* effect, std::int32_t emitterFilter,
+                                        std::int32_t attachKind, const void* target, const float position[4],
+                                        const float rotation[4], float scale, const float color[4],
+                                        std::int32_t attachFlags, std::int32_t detachFrame) {
+  if (!effect) return 0;
+  // The handle is polled here: it takes its data once the file has loaded.
+  if (effect->isLoading() || !effect->data()) return 0;
+  emitterSystem_.setCurrentEffect(effect);
+  return emitterSystem_.startEffect(effect->data(), emitterFilter, attachKind, target, position, rotation, scale,
+                                    color, attachFlags, detachFrame);
 }
 
 void EffectManager::stop(const void* owner, std::int32_t id, bool soft) {
-  if (soft) return;  // expiring requests end with their emitters, which come with the frame step
-  removeRequests([owner, id](const EffectPlayRequest& request) { return request.owner == owner && request.id == id; });
+  thread::ScopedLock hold(lock_);
+  // Expiring requests end with their emitters, which comes with the frame
+  // step of requests.
+  if (!soft) {
+    removeRequests([owner, id](const EffectPlayRequest& request) { return request.owner == owner && request.id == id; });
+  }
+  emitterSystem_.stopEmitters(owner, id, soft);
 }
 
 void EffectManager::releasePackage(const EfpHandle* package, bool) {
@@ -164,6 +175,8 @@ bool EffectManager::getRequestPosition(std::uint32_t serial, float out[4]) const
 
 void EffectManager::setSpeed(const void* owner, std::int32_t id, float speed) {
   forEachRequest(owner, id, [speed](EffectPlayRequest& request) { request.speed = speed; });
+  thread::ScopedLock hold(lock_);
+  emitterSystem_.setSpeed(owner, id, speed);
 }
 
 void EffectManager::setPaused(const void* owner, std::int32_t id, bool paused) {
@@ -173,16 +186,22 @@ void EffectManager::setPaused(const void* owner, std::int32_t id, bool paused) {
 void EffectManager::setDrawLayer(const void* owner, std::int32_t id, std::int32_t layer) {
   forEachRequest(owner, id,
                  [layer](EffectPlayRequest& request) { request.drawLayer = static_cast<std::int16_t>(layer); });
+  thread::ScopedLock hold(lock_);
+  emitterSystem_.setDrawLayer(owner, id, layer);
 }
 
 void EffectManager::setColor(const void* owner, std::int32_t id, const float color[4]) {
   if (!color) return;
   forEachRequest(owner, id,
                  [color](EffectPlayRequest& request) { std::memcpy(request.color, color, sizeof(request.color)); });
+  thread::ScopedLock hold(lock_);
+  emitterSystem_.setColor(owner, id, math::Vector4{color[0], color[1], color[2], color[3]});
 }
 
 void EffectManager::setFlags(const void* owner, std::int32_t id, std::uint32_t bits) {
   forEachRequest(owner, id, [bits](EffectPlayRequest& request) { request.flags |= bits; });
+  thread::ScopedLock hold(lock_);
+  emitterSystem_.setFlags(owner, id, static_cast<std::uint16_t>(bits));
 }
 
 void EffectManager::clearFlags(const void* owner, std::int32_t id, std::uint32_t bits) {
@@ -217,8 +236,17 @@ const EffectPlayRequest* EffectManager::findRequest(const void* owner, std::int3
   return nullptr;
 }
 
-void EffectManager::update(float) {}
-void EffectManager::postUpdate() {}
+void EffectManager::update(float dt) {
+  // The emitter update runs without the lock: starts and control calls come
+  // from the task phases before it.
+  emitterSystem_.updateEmitters(dt * 30.0f);
+}
+
+void EffectManager::postUpdate() {
+  emitterSystem_.retireAndCount();
+  if (effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance()) resources->flush();
+}
+
 void EffectManager::swap() {}
 
 }  // namespace ovn

@@ -3,15 +3,16 @@
 // effects. Everything started is tagged with an owner (an opaque pointer)
 // and an id; control calls name the pair and act on what carries it.
 //
-// Built so far: the singleton, the play requests of effect packages with
-// their serials and what they follow (a model or a world matrix, and the
-// installed model callbacks that turn a model into matrices), the control
-// calls on them (stop, speed, time factor, running ahead, user bits, draw
-// layer, colour, flags; by serial: request
-// flags, timer, position; by package: release), plus the per-frame entry
-// points. Emitters, particles, the frame step of requests and drawing are
-// still to come: until then a request only records what it was asked (what
-// it follows included), and its timer stays at -1 (not started).
+// Built so far: the singleton with its emitter system (the pools, the
+// starts of effect files, and the emitters' frame update and retire pass),
+// the play requests of effect packages with their serials and what they
+// follow (a model or a world matrix, and the installed model callbacks
+// that turn a model into matrices), the control calls on requests and on
+// the emitters of (owner, id) (stop, speed, time factor, running ahead,
+// user bits, draw layer, colour, flags; by serial: request flags, timer,
+// position; by package: release), plus the per-frame entry points. The
+// frame step of package requests and drawing are still to come: until then
+// a request only records what it was asked, and its timer stays at -1.
 //
 // Threads: play and control calls come from task code; the lock of the
 // manager serialises them with the per-frame steps.
@@ -20,6 +21,7 @@
 
 #include "engine/core/simple_vector.h"
 #include "engine/core/thread.h"
+#include "engine/effect/effect_emitter_system.h"
 
 namespace ovn {
 
@@ -91,23 +93,32 @@ public:
   // model's own world matrix for bone 0 or an unknown bone), and the model's
   // world matrix; null for a null model. The game installs both once its
   // models exist (null removes them); the frame step's node start reads them.
-  using BoneMatrixCallback = const math::Matrix4* (*)(const void* model, std::uint32_t boneId,
-                                                      std::int32_t ancestorSteps);
+  using BoneMatrixCallback = ovn::BoneMatrixCallback;
   using RootMatrixCallback = const math::Matrix4* (*)(const void* model);
   void setModelCallbacks(BoneMatrixCallback bone, RootMatrixCallback root);
   BoneMatrixCallback boneMatrixCallback() const;
   RootMatrixCallback rootMatrixCallback() const;
-  // Creates the emitters of a loaded plain effect at matrix (16 floats) for
-  // (owner, id) at once; nonzero on success, 0 without a loaded effect or a
-  // matrix. Emitters are not built yet: a success is only counted.
-  std::uint32_t playEffectFile(const EffectHandle* effect, const float matrix[16], const void* owner, std::int32_t id,
-                               std::int32_t tag);
-  std::uint64_t effectFilePlays() const;
-  // Creation options 0-4 of later plain-effect plays (an index outside is
-  // ignored, and reads false); they stay in force until changed.
-  void setCreateOption(std::int32_t index, bool on);
-  bool createOption(std::int32_t index) const;
-  // Not soft: removes the requests of (owner, id). Soft: they expire.
+  // Starts the emitters of a loaded plain effect for (owner, id) with tag
+  // at once: emitterFilter picks one record (-1 every record), attachKind
+  // and target what they follow, position and rotation (Euler angles,
+  // radians; null: zero), scale, colour (null: white), attachFlags and
+  // detachFrame (-1: never). Returns the start serial, or 0 when nothing was
+  // started (no loaded effect, every record refused).
+  std::uint32_t playEffect(EffectHandle* effect, std::int32_t emitterFilter, std::int32_t attachKind,
+                           const void* target, const float position[4], const float rotation[4], float scale,
+                           const float color[4], const void* owner, std::int32_t id, std::int32_t tag,
+                           std::int32_t attachFlags, std::int32_t detachFrame);
+  // playEffect for a caller that holds the lock and has set the current
+  // owner, id and tag: 0 while the handle's file is not loaded.
+  std::uint32_t startEffect(EffectHandle* effect, std::int32_t emitterFilter, std::int32_t attachKind,
+                            const void* target, const float position[4], const float rotation[4], float scale,
+                            const float color[4], std::int32_t attachFlags, std::int32_t detachFrame);
+  EffectEmitterSystem& emitterSystem() { return emitterSystem_; }
+  // The lock every play and control call takes (re-entrant).
+  thread::Mutex& lock() const { return lock_; }
+  // Not soft: removes the requests of (owner, id) and ends its emitters at
+  // once. Soft: the requests expire; the emitters stop emitting (those whose
+  // record says so end at once).
   void stop(const void* owner, std::int32_t id, bool soft);
   void setSpeed(const void* owner, std::int32_t id, float speed);
   // Pauses (speed 0) or resumes (speed 1) the requests of (owner, id).
@@ -144,7 +155,9 @@ public:
   void releasePackage(const EfpHandle* package, bool soft);
   std::uint32_t requestCount() const { return requests_.count(); }
 
-  // Per-frame steps (the collision-parallel task's draw and swap).
+  // Per-frame steps (the collision-parallel task's draw and swap): update
+  // steps every emitter by dt seconds (frames of 1/30 s); postUpdate
+  // retires what ended and flushes the deferred releases.
   void update(float dt);
   void postUpdate();
   void swap();
@@ -152,7 +165,7 @@ public:
   std::uint32_t maxRequests() const { return maxRequests_; }
 
 private:
-  explicit EffectManager(std::uint32_t requests);
+  EffectManager(std::uint32_t emitters, std::uint32_t particles, std::uint32_t requests, bool doublePools);
   ~EffectManager() = default;
   EffectManager(const EffectManager&) = delete;
   EffectManager& operator=(const EffectManager&) = delete;
@@ -168,8 +181,7 @@ private:
   std::uint32_t lastSerial_ = 1;
   BoneMatrixCallback boneMatrixCallback_ = nullptr;
   RootMatrixCallback rootMatrixCallback_ = nullptr;
-  bool createOptions_[5] = {};
-  std::uint64_t effectFilePlays_ = 0;
+  EffectEmitterSystem emitterSystem_;
 };
 
 }  // namespace ovn

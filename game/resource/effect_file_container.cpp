@@ -470,10 +470,14 @@ std::uint32_t EffectFileContainer::playEffectFile(std::uint32_t index, const voi
   std::uint32_t result = 0;
   {
     ovn::thread::ScopedLock hold(playLock());
-    effects->setCreateOption(2, (flags & kPlayRequestBit4) != 0);
-    effects->setCreateOption(3, (flags & kPlayNoRequestBit8) == 0);
-    effects->setCreateOption(4, (flags & kPlayRequestBit16) != 0);
-    result = effects->playEffectFile(&file->effect(), matrix, owner, id, (flags & kPlayOption) ? 1 : 0);
+    ovn::thread::ScopedLock holdEffects(effects->lock());
+    ovn::EffectEmitterSystem& emitters = effects->emitterSystem();
+    emitters.setSelectionSwitch(2, (flags & kPlayRequestBit4) != 0);
+    emitters.setSelectionSwitch(3, (flags & kPlayNoRequestBit8) == 0);
+    emitters.setSelectionSwitch(4, (flags & kPlayRequestBit16) != 0);
+    // Attached to the given matrix (kind 6), whole, never detached.
+    result = effects->playEffect(&file->effect(), -1, 6, matrix, nullptr, nullptr, 1.0f, nullptr, owner, id,
+                                 (flags & kPlayOption) ? 1 : 0, 0, -1);
     if (entry.slow || (flags & kPlayLayer16)) effects->setDrawLayer(owner, id, kSlowDrawLayer);
     if (flags & kPlayLayer21) effects->setDrawLayer(owner, id, kLayer21);
   }

@@ -1,6 +1,9 @@
 #include "tests/support/effect_file_writer.h"
 
+#include <cstddef>
 #include <cstring>
+
+#include "engine/effect/effect_file.h"
 
 namespace ovn::test {
 namespace {
@@ -235,6 +238,26 @@ EffectFileWriter sampleEffect(std::uint16_t version, std::size_t emitters) {
     w.nodeGraphs[0].imageIndex = 0;
     w.nodeGraphs[0].graph[1].points = {{0.0f, 1.0f}, {1.0f, 2.0f}};
   }
+  return w;
+}
+
+EffectFileWriter playableEffect() {
+  EffectFileWriter w;
+  w.addImage();
+  w.addEpm()
+      .text(offsetof(NB_EPM, Name), "playable")
+      .u64(offsetof(NB_EPM, flag1), std::uint64_t{0x1F} << 39)
+      .i32(offsetof(NB_EPM, lifeFrames), 10)
+      .i32(offsetof(NB_EPM, emitFrames), 1)
+      .i32(offsetof(NB_EPM, emitCount), 1)
+      .f32(offsetof(NB_EPM, emitterScale), 1.0f)
+      .f32(offsetof(NB_EPM, emitterSpeed), 1.0f)
+      .f32s(offsetof(NB_EPM, scale), {1.0f, 1.0f, 1.0f})
+      .f32s(offsetof(NB_EPM, color), {255.0f, 255.0f, 255.0f, 255.0f})
+      .f32s(offsetof(NB_EPM, scaleMult), {1.0f, 1.0f, 1.0f})
+      .f32s(offsetof(NB_EPM, speedMult), {1.0f, 1.0f, 1.0f})
+      .f32s(offsetof(NB_EPM, colorMult), {1.0f, 1.0f, 1.0f, 1.0f})
+      .f32s(offsetof(NB_EPM, color2Mult), {1.0f, 1.0f, 1.0f, 1.0f});
   return w;
 }
 

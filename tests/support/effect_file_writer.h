@@ -36,6 +36,12 @@ class EffectFileWriter;
 // offset and a node graph), for fuzz seeds and benchmarks.
 EffectFileWriter sampleEffect(std::uint16_t version, std::size_t emitters);
 
+// An effect of the current version that every selection setting starts: one
+// image without textures and one white emitter (flag1 bits 39-43, time scale
+// and per-frame multipliers 1) that places one particle at its first step;
+// the particle lives 10 frames.
+EffectFileWriter playableEffect();
+
 // A record's bytes with fields set by offset (little-endian).
 class RecordBytes {
 public:

@@ -16,6 +16,7 @@
 #include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
 #include "platform/file/file.h"
+#include "tests/support/effect_file_writer.h"
 #include "tests/support/keyed_table_writer.h"
 
 namespace vask {
@@ -51,11 +52,14 @@ protected:
     loader_ = ovn::Loader::getInstance();
     ovn::Loader::setPathResolver(static_cast<ovn::Loader::PathResolver>(&ovn::resolveResourcePath));
     ovn::EffectManager::create(1024, 4096, 384, false);
+    selectionMask_ = ovn::EffectEmitterSystem::selectionMask();
   }
   void tearDownPool() {
     EffectFileContainer::setSoundQueue(nullptr);
     EffectPool::destroyInstance();
     ovn::EffectManager::destroyInstance();
+    // Plays set selection switches process-wide.
+    ovn::EffectEmitterSystem::setSelectionMask(selectionMask_);
     ovn::Loader::destroy();
     ovn::Loader::setPathResolver(nullptr);
     ovn::ErrorMessage::destroy();
@@ -65,7 +69,8 @@ protected:
   // The effect table file, and every effect file its "effect" cells name.
   void writeTables(const std::vector<ovn::test::KeyedCellTable>& tables) {
     addMemoryFile(EffectPool::kTablePath, ovn::test::writeKeyedCellFile(6, tables).bytes);
-    const std::vector<std::uint8_t> content = {'E', 'F', 'F', 'E', 'C', 'T'};
+    const std::vector<std::uint8_t> effect = ovn::test::playableEffect().bytes();
+    const std::vector<std::uint8_t> package = {'E', 'F', 'P'};
     for (const ovn::test::KeyedCellTable& table : tables) {
       // The "effect" cells: column 0 of each row.
       for (std::size_t cell = 0; cell < table.cells.size(); cell += table.columns.size()) {
@@ -73,7 +78,7 @@ protected:
         const std::string text = *table.cells[cell].text;
         const std::string name = text.substr(0, text.find('.'));
         const bool plain = text.size() > 4 && text.compare(text.size() - 4, 4, ".eff") == 0;
-        addMemoryFile(effectPath(name, plain ? "eff" : "efp"), content);
+        addMemoryFile(effectPath(name, plain ? "eff" : "efp"), plain ? effect : package);
       }
     }
   }
@@ -100,6 +105,7 @@ protected:
   }
 
   ovn::Loader* loader_ = nullptr;
+  std::uint64_t selectionMask_ = 0;
 };
 
 }  // namespace vask

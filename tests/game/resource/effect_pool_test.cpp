@@ -684,44 +684,60 @@ TEST_F(EffectPoolTest, ForActorFormsPlayUnderTheActorWithItsSoundBanks) {
   EXPECT_TRUE(queuedSounds.empty());
 }
 
-TEST_F(EffectPoolTest, PlainEffectsPlayAtAMatrixWithCreationOptionsAndNoSound) {
+TEST_F(EffectPoolTest, PlainEffectsStartEmittersAtAMatrixWithSelectionSwitchesAndNoSound) {
   writeTables({effectTable("Hit", {KeyedCell::string("spark.efp"), KeyedCell::string("dust.eff")})});
   EffectPool* pool = boot();
   addLoaded(*pool, "Hit");
   EffectFileContainer& hit = *pool->resident(8).container;
   ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  ovn::EffectEmitterSystem& emitters = effects->emitterSystem();
   EffectFileContainer::setSoundQueue(&recordSound);
   const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
 
   const struct {
     std::uint32_t flags;
-    bool option2, option3, option4;
+    bool switch2, switch3, switch4;
   } cases[] = {
       {0, false, true, false},
       {EffectFileContainer::kPlayRequestBit4 | EffectFileContainer::kPlayNoRequestBit8 |
-           EffectFileContainer::kPlayRequestBit16 | EffectFileContainer::kPlaySound,
+           EffectFileContainer::kPlayRequestBit16 | EffectFileContainer::kPlaySound | EffectFileContainer::kPlayLayer21,
        true, false, true},
   };
+  std::uint32_t started = 0;
   for (const auto& c : cases) {
-    EXPECT_NE(hit.playEffectFile(1, this, matrix, 400, c.flags, 1.0f, 0, 0), 0u) << c.flags;
-    EXPECT_EQ(effects->createOption(2), c.option2);
-    EXPECT_EQ(effects->createOption(3), c.option3);
-    EXPECT_EQ(effects->createOption(4), c.option4);
+    const std::uint32_t serial = hit.playEffectFile(1, this, matrix, 400, c.flags, 0.5f, 0, 0);
+    EXPECT_NE(serial, 0u) << c.flags;
+    // The switches stay as the play set them.
+    EXPECT_EQ(emitters.selectionSwitch(2), c.switch2);
+    EXPECT_EQ(emitters.selectionSwitch(3), c.switch3);
+    EXPECT_EQ(emitters.selectionSwitch(4), c.switch4);
+    EXPECT_TRUE(emitters.isSerialAlive(static_cast<std::int32_t>(serial)));
+    ++started;
   }
-  EXPECT_EQ(effects->effectFilePlays(), 2u);
+  EXPECT_EQ(emitters.liveEmitterCount(), started);
+  // The emitters follow the matrix, carry the play's key, layer and speed.
+  const ovn::EffectEmitter& last = *emitters.liveEmitters()->next;
+  EXPECT_EQ(last.owner, this);
+  EXPECT_EQ(last.id, 400);
+  EXPECT_EQ(last.attachment.attachKind, 6);
+  EXPECT_EQ(last.drawLayer, 21);
+  EXPECT_EQ(last.speed, 0.5f);
+  EXPECT_EQ(last.worldPosition.z, 7.0f);
+  EXPECT_TRUE(effects->emitterSystem().hasEmitters(this, 400));
   EXPECT_TRUE(queuedSounds.empty());
-  // A package entry, an index outside and a missing matrix create nothing.
+  // A package entry, an index outside and a missing matrix start nothing.
   EXPECT_EQ(hit.playEffectFile(0, this, matrix, 401, 0, 1.0f, 0, 0), 0u);
   EXPECT_EQ(hit.playEffectFile(2, this, matrix, 402, 0, 1.0f, 0, 0), 0u);
   EXPECT_EQ(hit.playEffectFile(1, this, nullptr, 403, 0, 1.0f, 0, 0), 0u);
-  EXPECT_EQ(effects->effectFilePlays(), 2u);
+  EXPECT_EQ(emitters.liveEmitterCount(), started);
 }
 
 // ---- residents from lists, names and JSON effect lists ----
 
 // Places an effect file where the resolver looks for it.
 void addEffectFile(const std::string& name, const char* extension) {
-  addMemoryFile(effectPath(name, extension), {'E', 'F', 'X'});
+  const bool plain = std::string(extension) == "eff";
+  addMemoryFile(effectPath(name, extension), plain ? ovn::test::playableEffect().bytes() : std::vector<std::uint8_t>{'E', 'F', 'X'});
 }
 
 // Polls a resident to the end of its loading, the loader working between.

@@ -1,0 +1,314 @@
+#pragma once
+// The records of live effects: EffectEmitter (one emitter record of a
+// playing effect), EffectParticle (one CPU particle of an emitter), the
+// trail histories particles leave, and the pools those histories come from.
+// The emitter system (effect_emitter_system.h) owns all of them in pools
+// made once; what one step does to them is effect_emission.cpp and
+// effect_particle.cpp.
+//
+// Units: times and ages are effect frames (1/30 s); angles are radians.
+
+#include <cstdint>
+
+#include "engine/core/matrix.h"
+#include "engine/core/simple_array.h"
+#include "engine/effect/effect_file.h"
+#include "engine/effect/effect_graph.h"
+
+namespace ovn {
+
+class EffectHandle;
+
+namespace effect {
+class DynamicUpdateBuffer;
+class ParticleGPU;
+}  // namespace effect
+
+// One recorded trail point (48 bytes): where the particle was, its
+// orientation and width, and how old the point is.
+struct TrailPoint {
+  math::Vector4 position;
+  math::Vector4 rotation;  // quaternion (x, y, z, w)
+  float rotationX = 0.0f;
+  float width = 0.0f;
+  float age = 0.0f;  // frames since it was recorded
+  std::uint32_t reserved = 0;
+};
+static_assert(sizeof(TrailPoint) == 48);
+
+// One recorded bone-trail point (32 bytes).
+struct BoneTrailPoint {
+  math::Vector4 position;
+  float age = 0.0f;
+  std::uint32_t reserved[3] = {};
+};
+static_assert(sizeof(BoneTrailPoint) == 32);
+
+// Entries over one chunk of a HistoryChunkPool: entry k (0 the oldest) is
+// data[(head + k) mod capacity]. A ring without data records nothing.
+template <class T>
+struct HistoryRing {
+  std::uint32_t count = 0;
+  std::uint32_t head = 0;
+  std::uint32_t capacity = 0;
+  T* data = nullptr;
+
+  T& at(std::uint32_t k) { return data[(head + k) % capacity]; }
+  const T& at(std::uint32_t k) const { return data[(head + k) % capacity]; }
+  void dropOldest() {
+    if (count == 0) return;
+    head = (head + 1) % capacity;
+    --count;
+  }
+  // A full ring drops its oldest entry first.
+  void append(const T& entry) {
+    if (!data || capacity == 0) return;
+    if (count == capacity) dropOldest();
+    at(count) = entry;
+    ++count;
+  }
+};
+
+// Chunks of kChunkSize history entries, handed out first-free from chunk 0;
+// bit i of word i / 32 of the map is set while chunk i is in use.
+template <class T>
+class HistoryChunkPool {
+public:
+  static constexpr std::uint32_t kChunkSize = 64;
+
+  // Nothing when the pool has chunkCount chunks already; else every entry
+  // is made afresh (all chunks free).
+  void resize(std::uint32_t chunkCount) {
+    if (chunkSize_ == kChunkSize && chunkCount_ == chunkCount) return;
+    chunkSize_ = kChunkSize;
+    chunkCount_ = chunkCount;
+    entries_.resize(chunkCount * kChunkSize);
+    used_.resize(chunkCount);
+    for (std::uint32_t& word : used_) word = 0;
+  }
+  void free() {
+    entries_.free();
+    used_.free();
+    chunkSize_ = chunkCount_ = 0;
+  }
+  // The ring gets the first free chunk; without one it gets no storage.
+  void take(HistoryRing<T>& ring) {
+    ring = HistoryRing<T>{};
+    for (std::uint32_t i = 0; i < chunkCount_; ++i) {
+      std::uint32_t& word = used_[i / 32];
+      const std::uint32_t bit = 1u << (i % 32);
+      if (word & bit) continue;
+      word |= bit;
+      ring.capacity = kChunkSize;
+      ring.data = &entries_[i * kChunkSize];
+      return;
+    }
+  }
+  // The ring's chunk is free again; the ring is emptied.
+  void give(HistoryRing<T>& ring) {
+    if (ring.data && entries_.data() && ring.data >= entries_.data() &&
+        ring.data < entries_.data() + entries_.count()) {
+      const auto chunk = static_cast<std::uint32_t>((ring.data - entries_.data()) / kChunkSize);
+      used_[chunk / 32] &= ~(1u << (chunk % 32));
+    }
+    ring = HistoryRing<T>{};
+  }
+  std::uint32_t chunkCount() const { return chunkCount_; }
+  std::uint32_t usedChunks() const {
+    std::uint32_t n = 0;
+    for (std::uint32_t i = 0; i < chunkCount_; ++i) n += (used_[i / 32] >> (i % 32)) & 1u;
+    return n;
+  }
+
+private:
+  SimpleArray<T> entries_;
+  SimpleArray<std::uint32_t> used_;
+  std::uint32_t chunkSize_ = 0;
+  std::uint32_t chunkCount_ = 0;
+};
+
+// What a particle looks like at one moment: the step writes the simulation
+// copy, the swap step copies it into the draw copy that drawing reads.
+struct ParticleDrawState {
+  std::uint64_t drawFlags = 0;
+  math::Vector4 colorUv;  // u offset, v offset, scale
+  math::Vector4 color;
+  math::Vector4 emissive;
+  math::Vector4 worldPosition;
+  math::Vector4 rotation;  // x, y, z
+  float rollAngle = 0.0f;
+  math::Vector4 rollAxis;
+  math::Matrix4 matrix;  // the particle matrix
+  math::Vector4 scale;
+  std::uint32_t moving = 0;
+  math::Vector4 travelDirection;
+  math::Vector4 alphaUv;
+  math::Vector4 distortionUv;  // u, v, scale, power
+};
+
+// The per-particle random bases of the channels and the base-mode ratios.
+struct ChannelRandoms {
+  float offset[3];
+  float rotation[3];
+  float scale[3];
+  float speed[3];
+  float color[4];  // r, g, b, a
+  float len;
+  float angle[3];
+  float emissive[4];
+  float uv[6];  // colour u, v; alpha u, v; distortion u, v
+  // (y / x, z / x) of each channel with a base mode.
+  float offsetRatio[2];
+  float rotationRatio[2];
+  float scaleRatio[2];
+  float speedRatio[2];
+  float colorRatio[2];
+  float angleRatio[2];
+  float emissiveRatio[2];
+};
+
+struct EffectParticle {
+  // Bits of state.
+  static constexpr std::uint32_t kDrawable = 0x2;
+  static constexpr std::uint32_t kDead = 0x4;
+  static constexpr std::uint32_t kUpdated = 0x8;
+  static constexpr std::uint32_t kDetached = 0x10;
+  static constexpr std::uint32_t kPendingPoints = 4;
+
+  EffectParticle* previous = nullptr;
+  EffectParticle* next = nullptr;
+  EffImageSlot* imageSlot = nullptr;
+  float life = 0.0f;
+  float age = 0.0f;
+  float textureSpeeds[4] = {};  // steps per frame: colour, alpha, distortion, model variant
+  float graph47 = 0.0f;         // the emitter's value at the spawn
+  math::Vector4 spawnRotation;
+  std::int32_t boneIndex = 0;
+  effect::TextureAnimation animation;
+  math::Vector4 positionOffset;
+  math::Vector4 basePosition;
+  math::Vector4 localPosition;
+  math::Vector4 speed;
+  math::Vector4 extraVelocity;
+  math::Vector4 angularVelocity;
+  math::Vector4 angle;
+  math::Vector4 angleVelocity;
+  float len = 0.0f;
+  ChannelRandoms randoms = {};
+  // One vector per node offset of the effect, in the emitter's storage; null
+  // when the effect has none.
+  math::Vector4* nodeOffsetRandoms = nullptr;
+  std::uint32_t state = 0;
+  TrailPoint pending[kPendingPoints];
+  std::uint32_t pendingCount = 0;
+  ParticleDrawState sim;
+  ParticleDrawState draw;
+  HistoryRing<TrailPoint> trail;
+  HistoryRing<BoneTrailPoint> boneTrail;
+  std::int32_t lightId = 0;  // 0: none
+};
+
+// What an emitter follows. Kinds: 0 and 2 nothing (its own matrix), 1 the
+// camera of its draw layer, 3 and 4 resolved at start, 5 a random bone of
+// its bone list, 6 a node matrix, 7 a target position.
+struct EmitterAttachment {
+  std::int32_t attachKind = 0;
+  // Kind 1: none; 4: a BoneTarget; 5: a SimpleArray of bone matrix
+  // pointers; 6: a world matrix; 7: a position (4 floats).
+  const void* target = nullptr;
+  std::int32_t attachFlags = 0;  // bit 0 position only, bit 3 no scale, bit 1 floor follows the parent
+
+  // The parent matrix of source (null: the identity) into out (kept as it
+  // was for kinds 3 and 4 and for a missing bone), its translation into
+  // outPosition when given. layer picks the camera of kind 1. Kind 5 draws
+  // its bone from the process-wide generator.
+  void resolve(const math::Matrix4* source, math::Matrix4& out, math::Vector4* outPosition,
+               std::int32_t layer) const;
+};
+
+// The target of attach kind 4: a model and one of its bones (a name id).
+struct BoneTarget {
+  const void* model = nullptr;
+  std::uint32_t boneId = 0;
+};
+
+// source x the node matrix; with attachFlags bit 0 the node's rotation is
+// dropped, with bit 3 its scale (the frame then keeps the node's
+// translation, and its axes' lengths or normalised directions).
+math::Matrix4 composeAttachMatrix(std::int32_t attachFlags, const math::Matrix4& source, const math::Matrix4& node);
+
+struct EffectEmitter {
+  // Bits of flags.
+  static constexpr std::uint16_t kInUse = 0x1;
+  static constexpr std::uint16_t kFrozen = 0x2;
+  static constexpr std::uint16_t kHidden = 0x4;
+  static constexpr std::uint16_t kDrawFeature = 0x8;
+  static constexpr std::uint16_t kNotDrawn = 0x10;
+  static constexpr std::uint16_t kAfterDraw = 0x80;
+  static constexpr std::uint16_t kRunsInPause = 0x200;
+  static constexpr std::uint16_t kDrawn = 0x4000;
+  static constexpr std::uint16_t kReady = 0x8000;
+
+  EffectEmitter* previous = nullptr;
+  EffectEmitter* next = nullptr;
+  EmitterAttachment attachment;
+  std::int32_t detachFrame = -1;  // frames; -1 never
+  std::uint16_t flags = 0;
+  std::uint8_t emitting = 0;  // low 7 bits nonzero while it emits
+  std::uint8_t finished = 0;
+  float ageFrames = 0.0f;
+  float lastEmission = -1.0f;
+  float jitter = 0.0f;
+  const EffectHandle* effectHandle = nullptr;
+  const void* owner = nullptr;
+  std::int32_t id = 0;
+  std::int32_t tag = -1;
+  std::int32_t nodeKey = 0;
+  std::int32_t startSerial = 0;
+  std::int32_t group = 0;
+  std::int32_t drawLayer = 0;
+  std::uint8_t cameraMask = 0;
+  math::Matrix4 matrix = math::matrixIdentity();
+  math::Matrix4 baseMatrix = math::matrixIdentity();
+  math::Vector4 worldPosition;
+  // The parent matrix of the last step (the draw state of the emitter).
+  math::Matrix4 parentMatrix = math::matrixIdentity();
+  float baseScale = 0.0f;
+  float scale = 0.0f;
+  math::Vector4 color;
+  const EffectData* effect = nullptr;
+  const NB_EPM* epm = nullptr;
+  std::uint32_t epmIndex = 0;
+  effect::DynamicUpdateBuffer* gpuBuffer = nullptr;
+  effect::ParticleGPU* gpuParticles = nullptr;
+  EffectParticle* particles = nullptr;
+  std::int32_t particleCount = 0;
+  std::int32_t previousParticleCount = 0;
+  math::Vector4 extraVelocity;
+  float speed = 1.0f;
+  float depthBias = 0.0f;
+  float lodValues[4] = {};
+  // Emitter-level values of a batched emitter, each with its draw copy.
+  math::Vector4 colorUv, colorUvDraw;
+  math::Vector4 alphaUv, alphaUvDraw;
+  math::Vector4 distortionUv, distortionUvDraw;
+  float graph46 = 0.0f;
+  float graph46Draw = 0.0f;
+  math::Vector4 rotation;  // radians, from graphs 41-43
+  float graph47 = 0.0f;
+  effect::TextureAnimation animation;
+  effect::TextureAnimation animationDraw;
+  // Lighting, written by the draw-state swap.
+  float shCoef = 0.0f;
+  float fogCoef = 0.0f;
+  std::uint8_t shLighting = 0;
+  float directionalLightCoef = 0.0f;
+  math::Vector4 shBlock[7];
+  SimpleArray<const math::Matrix4*> boneList;
+  SimpleArray<const math::Matrix4*> boneChain;
+  // The node-offset randoms of its particles: one row of the effect's node
+  // offset count per particle of the pool, made at the emitter's start.
+  math::Vector4* nodeOffsetRandoms = nullptr;
+};
+
+}  // namespace ovn

@@ -1,0 +1,711 @@
+#include "engine/effect/effect_emitter_system.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/error_message.h"
+#include "engine/core/memory.h"
+#include "engine/core/random.h"
+#include "engine/core/tagged_object.h"
+#include "engine/effect/effect_resource_manager.h"
+#include "engine/render/config/render_config.h"
+
+namespace ovn {
+namespace {
+
+namespace m = math;
+
+constexpr std::uint64_t kAllSwitches = std::uint64_t{0x1F} << EffectEmitterSystem::kFirstSwitchBit;
+std::atomic<std::uint64_t> selectionBits{kAllSwitches};
+
+constexpr std::uint32_t kFlag1OwnDistances = 14;
+constexpr std::uint32_t kFlag1StopAtOnce = 15;
+constexpr std::uint32_t kFlag1BoneTrail = 16;
+constexpr std::uint32_t kFlag1Trail = 17;
+constexpr std::uint32_t kFlag1Limited = 21;
+constexpr std::uint32_t kFlag1NoGpuLimit = 24;
+constexpr std::uint32_t kFlag1NoCpuLimit = 32;
+constexpr std::uint32_t kFlag1ColorMultiplier = 36;
+constexpr std::uint32_t kFlag1Batched = 60;
+constexpr std::uint32_t kFlag2PositionOnly = 14;
+constexpr std::uint32_t kDistanceNoGlobalScale = 1u << 5;
+constexpr std::uint64_t kSwitch01 = std::uint64_t{3} << 39;
+constexpr std::uint64_t kSwitch234 = std::uint64_t{7} << 41;
+constexpr std::int32_t kKindBone = 4;
+constexpr std::int32_t kKindBoneList = 5;
+constexpr std::int32_t kKindNode = 6;
+constexpr std::int32_t kImageEffectModel = 3;
+constexpr std::int32_t kImageExternalModel = 4;
+constexpr std::uint32_t kEmitterConstantsSize = 128;
+
+template <class T>
+void unlink(T*& head, T& element) {
+  if (element.previous) element.previous->next = element.next;
+  if (element.next) element.next->previous = element.previous;
+  if (head == &element) head = element.next;
+  element.previous = element.next = nullptr;
+}
+
+template <class T>
+void pushFront(T*& head, T& element) {
+  element.previous = nullptr;
+  element.next = head;
+  if (head) head->previous = &element;
+  head = &element;
+}
+
+// Appended after the last element: update and draw order is start order.
+template <class T>
+void pushBack(T*& head, T& element) {
+  element.next = nullptr;
+  if (!head) {
+    element.previous = nullptr;
+    head = &element;
+    return;
+  }
+  T* last = head;
+  while (last->next) last = last->next;
+  last->next = &element;
+  element.previous = last;
+}
+
+bool matchesKey(const EffectEmitter& e, const void* owner, std::int32_t id) {
+  return e.owner == owner && (id == EffectEmitterSystem::kAllIds || e.id == id);
+}
+
+m::Vector4 vectorOr(const float* v, const m::Vector4& fallback) {
+  return v ? m::Vector4{v[0], v[1], v[2], v[3]} : fallback;
+}
+
+// The rotation rows of the Euler angles with the translation p (w 1).
+m::Matrix4 placement(const m::Vector4& angles, const m::Vector4& p) {
+  m::Matrix4 out = m::rotationMatrixFromAngles(m::Vector4{angles.x, angles.y, angles.z, 0.0f});
+  out.row[3] = m::Vector4{p.x, p.y, p.z, 1.0f};
+  return out;
+}
+
+const RenderConfig* renderConfig() { return RenderConfig::getInstance(); }
+
+}  // namespace
+
+m::Vector4 catmullRomPoint(const m::Vector4& p, const m::Vector4& q, const m::Vector4& r, const m::Vector4& s,
+                           float t) {
+  const float t2 = t * t;
+  const float t3 = t2 * t;
+  const auto lane = [&](float pp, float qq, float rr, float ss) {
+    const float m1 = (rr - pp) * 0.5f;
+    const float m2 = (ss - qq) * 0.5f;
+    return qq + t * m1 + t2 * (3.0f * rr - 3.0f * qq - 2.0f * m1 - m2) + t3 * (2.0f * qq - 2.0f * rr + m1 + m2);
+  };
+  return m::Vector4{lane(p.x, q.x, r.x, s.x), lane(p.y, q.y, r.y, s.y), lane(p.z, q.z, r.z, s.z), 0.0f};
+}
+
+// ---- Pools ----
+
+void EffectEmitterSystem::initPools(std::uint32_t emitters, std::uint32_t particles, bool doubled) {
+  freePools();
+  doublePools_ = doubled;
+  if (doubled) {
+    emitters *= 2;
+    particles *= 2;
+  }
+  emitters_ = memory::createTaggedArray<EffectEmitter>(emitters, "NB_EMIT", memory::getHeap(0));
+  maxEmitters_ = emitters_ ? emitters : 0;
+  particles_ = memory::createTaggedArray<EffectParticle>(particles, "NB_PTCL", memory::getHeap(0));
+  maxParticles_ = particles_ ? particles : 0;
+  setHistoryChunks(kHistoryChunks);
+  resetLists();
+}
+
+void EffectEmitterSystem::setHistoryChunks(std::uint32_t chunkCount) {
+  trailPointPool_.resize(chunkCount);
+  boneTrailPool_.resize(chunkCount);
+}
+
+void EffectEmitterSystem::resetLists() {
+  liveEmitters_ = nullptr;
+  freeEmitters_ = nullptr;
+  for (std::uint32_t i = maxEmitters_; i-- > 0;) pushFront(freeEmitters_, emitters_[i]);
+  freeParticles_ = nullptr;
+  for (std::uint32_t i = maxParticles_; i-- > 0;) {
+    EffectParticle& particle = particles_[i];
+    trailPointPool_.give(particle.trail);
+    boneTrailPool_.give(particle.boneTrail);
+    pushFront(freeParticles_, particle);
+  }
+}
+
+void EffectEmitterSystem::freePools() {
+  for (EffectEmitter* e = liveEmitters_; e;) {
+    EffectEmitter* next = e->next;
+    retireEmitter(*e);
+    e = next;
+  }
+  memory::destroyTaggedArray(emitters_);
+  maxEmitters_ = 0;
+  freeEmitters_ = liveEmitters_ = nullptr;
+  for (std::uint32_t i = 0; i < maxParticles_; ++i) {
+    trailPointPool_.give(particles_[i].trail);
+    boneTrailPool_.give(particles_[i].boneTrail);
+  }
+  memory::destroyTaggedArray(particles_);
+  maxParticles_ = 0;
+  freeParticles_ = nullptr;
+  trailPointPool_.free();
+  boneTrailPool_.free();
+}
+
+EffectEmitter* EffectEmitterSystem::takeEmitter() {
+  EffectEmitter* e = freeEmitters_;
+  if (!e) return nullptr;
+  unlink(freeEmitters_, *e);
+  e->tag = -1;
+  e->speed = 1.0f;
+  e->flags = 0;
+  e->ageFrames = 0.0f;
+  e->owner = nullptr;
+  e->id = e->nodeKey = e->startSerial = e->group = 0;
+  e->baseScale = e->scale = 0.0f;
+  e->effect = nullptr;
+  e->epm = nullptr;
+  e->particles = nullptr;
+  e->particleCount = e->previousParticleCount = 0;
+  for (float& v : e->lodValues) v = 0.0f;
+  pushBack(liveEmitters_, *e);
+  return e;
+}
+
+EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter) {
+  EffectParticle* p = freeParticles_;
+  if (!p) return nullptr;
+  unlink(freeParticles_, *p);
+  pushBack(emitter.particles, *p);
+  return p;
+}
+
+void EffectEmitterSystem::releaseParticle(EffectParticle& particle) {
+  trailPointPool_.give(particle.trail);
+  boneTrailPool_.give(particle.boneTrail);
+  particle.nodeOffsetRandoms = nullptr;
+  particle.state = 0;
+  particle.pendingCount = 0;
+  removeLight(particle);
+}
+
+void EffectEmitterSystem::retireEmitter(EffectEmitter& emitter) {
+  for (EffectParticle* p = emitter.particles; p;) {
+    EffectParticle* next = p->next;
+    unlink(emitter.particles, *p);
+    releaseParticle(*p);
+    pushFront(freeParticles_, *p);
+    p = next;
+  }
+  if (effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance()) {
+    resources->enqueDeleter(emitter.gpuBuffer);
+  } else {
+    memory::destroyTagged(emitter.gpuBuffer);
+  }
+  emitter.gpuBuffer = nullptr;
+  memory::release(emitter.nodeOffsetRandoms);
+  emitter.nodeOffsetRandoms = nullptr;
+  emitter.flags &= static_cast<std::uint16_t>(~(EffectEmitter::kInUse | EffectEmitter::kReady));
+  unlink(liveEmitters_, emitter);
+  pushFront(freeEmitters_, emitter);
+}
+
+std::uint32_t EffectEmitterSystem::liveEmitterCount() const {
+  std::uint32_t n = 0;
+  for (const EffectEmitter* e = liveEmitters_; e; e = e->next) ++n;
+  return n;
+}
+
+std::uint32_t EffectEmitterSystem::freeParticleCount() const {
+  std::uint32_t n = 0;
+  for (const EffectParticle* p = freeParticles_; p; p = p->next) ++n;
+  return n;
+}
+
+// ---- Switches ----
+
+std::uint64_t EffectEmitterSystem::selectionMask() { return selectionBits.load(std::memory_order_relaxed); }
+void EffectEmitterSystem::setSelectionMask(std::uint64_t mask) { selectionBits.store(mask, std::memory_order_relaxed); }
+bool EffectEmitterSystem::selectionSwitchOn(std::uint32_t n) {
+  return n < kSwitchCount && ((selectionMask() >> (kFirstSwitchBit + n)) & 1u) != 0;
+}
+
+void EffectEmitterSystem::setSelectionSwitch(std::uint32_t n, bool on) {
+  if (n >= kSwitchCount) return;
+  const std::uint64_t bit = std::uint64_t{1} << (kFirstSwitchBit + n);
+  if (on) {
+    selectionBits.fetch_or(bit, std::memory_order_relaxed);
+  } else {
+    selectionBits.fetch_and(~bit, std::memory_order_relaxed);
+  }
+  selectionSwitches_[n] = on;
+}
+
+// ---- Starting ----
+
+void EffectEmitterSystem::limitNotice(const char* text) {
+  // Unique: one start refused every frame would otherwise fill the list.
+  ErrorMessage* list = ErrorMessage::instance_;
+  if (!list || !list->add(text, true, false)) droppedLimitNotices_.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint32_t EffectEmitterSystem::startEffect(const EffectData* effect, std::int32_t filter, std::int32_t attachKind,
+                                               const void* target, const float p[4], const float r[4], float s,
+                                               const float c[4], std::int32_t attachFlags,
+                                               std::int32_t detachFrame) {
+  if (!effect || !effect->epms) return 0;
+  std::uint32_t first = 0;
+  std::uint32_t end = effect->epmCount;
+  if (filter >= 0) {
+    if (static_cast<std::uint32_t>(filter) >= effect->epmCount) return 0;
+    first = static_cast<std::uint32_t>(filter);
+    end = first + 1;
+  }
+  if (++lastSerial_ > kSerialLimit) lastSerial_ = 1;
+  const m::Vector4 position = vectorOr(p, m::Vector4{});
+  const m::Vector4 rotation = vectorOr(r, m::Vector4{});
+  const m::Vector4 color = vectorOr(c, m::Vector4{1.0f, 1.0f, 1.0f, 1.0f});
+  const std::uint64_t mask = selectionMask();
+  bool created = false;
+  for (std::uint32_t i = first; i < end; ++i) {
+    if (!effect->epmEnabled[i]) continue;
+    const NB_EPM& epm = effect->epms[i];
+    if (epm.flag1Bit(kFlag1Limited)) {
+      if (limits_.emitterHalf) {
+        limitNotice("Effect : Emitter Limit Over!!!");
+        continue;
+      }
+      if (limits_.gpuOver && !epm.flag1Bit(kFlag1NoGpuLimit)) {
+        limitNotice("Effect : Emitter GPU Limit Over!!!");
+        continue;
+      }
+      if (limits_.cpuOver && !epm.flag1Bit(kFlag1NoCpuLimit)) {
+        limitNotice("Effect : Emitter CPU Limit Over!!!");
+        continue;
+      }
+    }
+    if ((epm.flag1 & mask & kSwitch01) == 0 || ((mask & kSwitch234) & ~epm.flag1) != 0) continue;
+    if (limits_.emitterFull) {
+      limitNotice("Effect : Emitter Full Over!!!");
+      continue;
+    }
+    EffectEmitter* emitter = takeEmitter();
+    if (!emitter) continue;
+    startOne(*emitter, *effect, i, attachKind, target, position, rotation, s, color, attachFlags, detachFrame);
+    created = true;
+  }
+  return created ? static_cast<std::uint32_t>(lastSerial_) : 0;
+}
+
+void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, std::uint32_t index,
+                                   std::int32_t attachKind, const void* target, const m::Vector4& p,
+                                   const m::Vector4& r, float s, const m::Vector4& c, std::int32_t attachFlags,
+                                   std::int32_t detachFrame) {
+  const NB_EPM& epm = effect.epms[index];
+  e.flags = 0;
+  e.ageFrames = 0.0f;
+  e.lastEmission = -1.0f;
+  e.effect = &effect;
+  e.epm = &epm;
+  e.epmIndex = index;
+  e.particles = nullptr;
+  e.emitting = 1;
+  e.jitter = randomFloatSigned(static_cast<float>(epm.emitIntervalRandom));
+  e.effectHandle = currentEffect_;
+  e.owner = currentOwner_;
+  e.id = currentId_;
+  e.tag = currentTag_;
+  e.nodeKey = currentNodeKey_;
+  e.startSerial = lastSerial_;
+  e.group = currentGroup_;
+  e.drawLayer = currentDrawLayer_;
+  e.baseScale = e.scale = s * epm.emitterScale;
+  e.color = c;
+  if (epm.flag1Bit(kFlag1ColorMultiplier)) e.color = m::multiply(e.color, hooks_.colorMultiplier);
+
+  e.attachment.attachKind = attachKind;
+  e.attachment.target = target;
+  e.attachment.attachFlags = attachFlags | (epm.flag2Bit(kFlag2PositionOnly) ? 1 : 0);
+  e.detachFrame = detachFrame;
+  e.boneChain.free();
+  e.boneList.free();
+  if (attachKind == kKindBone) {
+    const auto* bone = static_cast<const BoneTarget*>(target);
+    e.attachment.target = nullptr;
+    e.attachment.attachKind = 0;
+    if (bone && hooks_.boneMatrix) {
+      const m::Matrix4* matrix = hooks_.boneMatrix(bone->model, bone->boneId, 0);
+      e.attachment.target = matrix;
+      e.attachment.attachKind = matrix ? kKindNode : 0;
+      if (epm.flag1Bit(kFlag1BoneTrail)) {
+        // ceil(x + 2) entries, at most one ring of points: a step records
+        // one point per entry.
+        const float wanted = std::ceil(epm.scale[0] + 2.0f);
+        const std::uint32_t n =
+            wanted >= 1.0f ? static_cast<std::uint32_t>(std::fmin(wanted, HistoryChunkPool<BoneTrailPoint>::kChunkSize))
+                           : 0;
+        e.boneChain.resize(n);
+        for (std::uint32_t k = 0; k < n; ++k) {
+          e.boneChain[k] = hooks_.boneMatrix(bone->model, bone->boneId, k < 2 ? 0 : static_cast<std::int32_t>(k - 1));
+        }
+      }
+    }
+  } else if (attachKind == kKindBoneList) {
+    const auto* bones = static_cast<const SimpleArray<const m::Matrix4*>*>(target);
+    const std::uint32_t n = bones ? bones->count() : 0;
+    e.boneList.resize(n);
+    for (std::uint32_t k = 0; k < n; ++k) e.boneList[k] = (*bones)[k];
+    e.attachment.target = &e.boneList;
+  }
+
+  e.matrix = placement(r, p);
+  e.baseMatrix = e.matrix;
+  e.attachment.resolve(&e.matrix, e.parentMatrix, &e.worldPosition, e.drawLayer);
+
+  e.finished = 0;
+  e.particleCount = e.previousParticleCount = 0;
+  e.extraVelocity = m::Vector4{};
+  e.colorUv = e.alphaUv = e.distortionUv = m::Vector4{};
+  e.graph46 = e.graph47 = 0.0f;
+  e.rotation = m::Vector4{};
+  e.speed = 1.0f;
+  e.depthBias = 0.0f;
+
+  if (epm.flag1Bit(kFlag1OwnDistances)) {
+    for (int k = 0; k < 4; ++k) e.lodValues[k] = epm.paramOverride[k];
+  } else {
+    e.lodValues[0] = effect.param0;
+    e.lodValues[1] = effect.param1;
+    e.lodValues[2] = effect.param2;
+    e.lodValues[3] = effect.lodStartDistance;
+  }
+  if (!(epm.distanceFlags & kDistanceNoGlobalScale)) {
+    const float scale = renderConfig() ? renderConfig()->effectDistanceScale : 1.0f;
+    e.lodValues[2] *= scale;
+    e.lodValues[3] *= scale;
+  }
+  if (epm.flag1Bit(kFlag1Batched)) {
+    e.animation.start(&effect.images[epm.imageIndex]);
+    e.animationDraw = e.animation;
+  }
+
+  e.gpuBuffer = memory::createTagged<effect::DynamicUpdateBuffer>("Emit GPU Resource", memory::getCurrentAllocator());
+  if (e.gpuBuffer) effect::createConstantBuffer(e.gpuBuffer->resource, kEmitterConstantsSize);
+
+  // Particles of a model image pass node offsets with their own randoms:
+  // the rows are made here, once, for every particle of the pool.
+  memory::release(e.nodeOffsetRandoms);
+  e.nodeOffsetRandoms = nullptr;
+  const std::int32_t kind = effect.images[epm.imageIndex].kind;
+  if (effect.nodeOffsetCount > 0 && (kind == kImageEffectModel || kind == kImageExternalModel)) {
+    e.nodeOffsetRandoms = static_cast<m::Vector4*>(memory::allocateAlignedFrom(
+        16, std::uint64_t{effect.nodeOffsetCount} * maxParticles_ * sizeof(m::Vector4), "eff rand",
+        memory::getCurrentAllocator()));
+  }
+  e.flags |= EffectEmitter::kInUse;
+}
+
+// ---- Retire pass ----
+
+void EffectEmitterSystem::retireAndCount() {
+  counters_ = Counters{};
+  limits_ = Limits{};
+  for (EffectEmitter* e = liveEmitters_; e;) {
+    EffectEmitter* next = e->next;
+    ++counters_.emittersInUse;
+    if (e->finished) {
+      for (EffectParticle* p = e->particles; p; p = p->next) ++counters_.particlesInUse;
+      retireEmitter(*e);
+      e = next;
+      continue;
+    }
+    const NB_EPM& epm = *e->epm;
+    const std::int32_t imageKind = e->effect->images[epm.imageIndex].kind;
+    for (EffectParticle* p = e->particles; p;) {
+      EffectParticle* nextParticle = p->next;
+      ++counters_.particlesInUse;
+      if (p->state & EffectParticle::kDead) {
+        unlink(e->particles, *p);
+        releaseParticle(*p);
+        pushFront(freeParticles_, *p);
+        p = nextParticle;
+        continue;
+      }
+      if (p->state & EffectParticle::kUpdated) recordHistories(*e, *p);
+      p->state = (p->state & ~EffectParticle::kUpdated) | EffectParticle::kDrawable;
+      if (epm.flag1Bit(kFlag1Trail)) {
+        ++counters_.spriteParticles;
+        ++counters_.trailParticles;
+        const float width = std::trunc(epm.scale[2]);
+        const std::int64_t subdivisions = width > 1.0f ? static_cast<std::int64_t>(std::fmin(width, 1.0e6f)) : 1;
+        counters_.vertexCount += static_cast<std::int32_t>(p->trail.count * subdivisions * 2);
+      } else if (imageKind == kImageEffectModel || imageKind == kImageExternalModel) {
+        ++counters_.modelParticles;
+      } else {
+        ++counters_.spriteParticles;
+        counters_.vertexCount += 4;
+      }
+      p = nextParticle;
+    }
+    e->previousParticleCount = e->particleCount;
+    e->flags = static_cast<std::uint16_t>((e->flags & ~EffectEmitter::kDrawn) | EffectEmitter::kReady);
+    counters_.drawBits |= e->flags & EffectEmitter::kDrawFeature;
+    switch (e->drawLayer) {
+      case 16: counters_.drawBits |= 0x10; break;
+      case 20: counters_.drawBits |= 0x20; break;
+      case 21: counters_.drawBits |= 0x40; break;
+      case 22: counters_.drawBits |= 0x80; break;
+      default: break;
+    }
+    e = next;
+  }
+  const bool halved = doublePools_ && !fullCapacity_;
+  const std::int32_t emitterLimit = static_cast<std::int32_t>(halved ? maxEmitters_ / 2 : maxEmitters_);
+  const std::int32_t particleLimit = static_cast<std::int32_t>(halved ? maxParticles_ / 2 : maxParticles_);
+  limits_.emitterFull = counters_.emittersInUse >= emitterLimit;
+  limits_.emitterHalf = counters_.emittersInUse >= emitterLimit / 2;
+  limits_.particleFull = counters_.particlesInUse >= particleLimit;
+  limits_.particleHalf = counters_.particlesInUse >= particleLimit / 2;
+  limits_.gpuOver = gpuCost_ > gpuThreshold_;
+  limits_.cpuOver = cpuCost_ > cpuThreshold_;
+}
+
+void EffectEmitterSystem::recordHistories(EffectEmitter& e, EffectParticle& p) {
+  const NB_EPM& epm = *e.epm;
+  const float length = epm.scale[1];
+  const float frames = frameStep_;
+  if (epm.flag1Bit(kFlag1Trail)) {
+    HistoryRing<TrailPoint>& ring = p.trail;
+    for (std::uint32_t k = 0; k < ring.count; ++k) ring.at(k).age += frames;
+    for (std::uint32_t k = 0; k < p.pendingCount && k < EffectParticle::kPendingPoints; ++k) ring.append(p.pending[k]);
+    while (ring.count > 0 && ring.at(0).age > length) ring.dropOldest();
+  } else if (epm.flag1Bit(kFlag1BoneTrail) && e.boneChain.count() > 0) {
+    HistoryRing<BoneTrailPoint>& ring = p.boneTrail;
+    const std::uint32_t n = e.boneChain.count();
+    for (std::uint32_t k = 0; k < ring.count; ++k) ring.at(k).age += frames;
+    BoneTrailPoint point;
+    point.position = p.pending[0].position;
+    ring.append(point);
+    const m::Matrix4* root = e.boneChain[0];
+    if (root) {
+      m::Matrix4 inverseRoot;
+      m::matrixInverse(inverseRoot, *root);
+      const m::Matrix4 offset = m::matrixMultiply(m::matrixMultiply(inverseRoot, e.baseMatrix), *root);
+      for (std::uint32_t k = 1; k < n; ++k) {
+        const m::Matrix4* bone = e.boneChain[k];
+        BoneTrailPoint next;
+        if (bone) next.position = m::clearW(m::matrixMultiply(*bone, offset).row[3]);
+        ring.append(next);
+      }
+    }
+    while (ring.count > 0 && ring.at(0).age > length) {
+      for (std::uint32_t k = 0; k < n && ring.count > 0; ++k) ring.dropOldest();
+    }
+  }
+}
+
+// ---- Keyed operations ----
+
+template <class Match, class Change>
+void EffectEmitterSystem::forEachLive(Match match, Change change) {
+  for (EffectEmitter* e = liveEmitters_; e; e = e->next) {
+    if (match(*e)) change(*e);
+  }
+}
+
+template <class Match>
+bool EffectEmitterSystem::anyLive(Match match) const {
+  for (const EffectEmitter* e = liveEmitters_; e; e = e->next) {
+    if (match(*e)) return true;
+  }
+  return false;
+}
+
+void EffectEmitterSystem::applyStopRule(EffectEmitter& e, bool soft) {
+  if (soft && !(e.epm && e.epm->flag1Bit(kFlag1StopAtOnce))) {
+    e.emitting &= 0x80;
+  } else {
+    e.finished = 1;
+  }
+}
+
+bool EffectEmitterSystem::hasEmitters(const void* owner, std::int32_t id) const {
+  if (id == -1) return false;
+  return anyLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); });
+}
+
+std::int32_t EffectEmitterSystem::stopEmitters(const void* owner, std::int32_t id, bool soft) {
+  std::int32_t n = 0;
+  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
+              [&](EffectEmitter& e) {
+                applyStopRule(e, soft);
+                ++n;
+              });
+  return n;
+}
+
+void EffectEmitterSystem::setFlags(const void* owner, std::int32_t id, std::uint16_t bits) {
+  if (id == -1) return;
+  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
+              [&](EffectEmitter& e) { e.flags |= bits; });
+}
+
+void EffectEmitterSystem::clearFlags(const void* owner, std::int32_t id, std::uint16_t bits) {
+  if (id == -1) return;
+  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
+              [&](EffectEmitter& e) { e.flags &= static_cast<std::uint16_t>(~bits); });
+}
+
+void EffectEmitterSystem::setColor(const void* owner, std::int32_t id, const m::Vector4& color) {
+  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
+              [&](EffectEmitter& e) { e.color = color; });
+}
+
+void EffectEmitterSystem::setPosition(const void* owner, std::int32_t id, const m::Vector4& position) {
+  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
+              [&](EffectEmitter& e) { e.matrix.row[3] = m::Vector4{position.x, position.y, position.z, 1.0f}; });
+}
+
+void EffectEmitterSystem::addPosition(const void* owner, std::int32_t id, const m::Vector4& offset) {
+  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
+              [&](EffectEmitter& e) {
+                const m::Vector4& t = e.matrix.row[3];
+                e.matrix.row[3] = m::Vector4{t.x + offset.x, t.y + offset.y, t.z + offset.z, 1.0f};
+              });
+}
+
+void EffectEmitterSystem::setRotation(const void* owner, std::int32_t id, const m::Vector4& angles) {
+  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
+              [&](EffectEmitter& e) { e.matrix = placement(angles, e.matrix.row[3]); });
+}
+
+void EffectEmitterSystem::addRotation(const void* owner, std::int32_t id, const m::Vector4& angles) {
+  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
+              [&](EffectEmitter& e) {
+                const m::Matrix4 turn = m::rotationMatrixFromAngles(m::Vector4{angles.x, angles.y, angles.z, 0.0f});
+                e.matrix = m::matrixMultiply(turn, e.baseMatrix);
+                const m::Vector4& t = e.baseMatrix.row[3];
+                e.matrix.row[3] = m::Vector4{t.x, t.y, t.z, 1.0f};
+              });
+}
+
+void EffectEmitterSystem::setMatrix(const void* owner, std::int32_t id, const m::Matrix4& matrix) {
+  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
+              [&](EffectEmitter& e) { e.matrix = matrix; });
+}
+
+void EffectEmitterSystem::scaleSize(const void* owner, std::int32_t id, float factor) {
+  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
+              [&](EffectEmitter& e) { e.scale = e.baseScale * factor; });
+}
+
+void EffectEmitterSystem::setExtraVelocity(const void* owner, std::int32_t id, const m::Vector4& velocity) {
+  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
+              [&](EffectEmitter& e) { e.extraVelocity = velocity; });
+}
+
+void EffectEmitterSystem::setSpeed(const void* owner, std::int32_t id, float speed) {
+  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
+              [&](EffectEmitter& e) { e.speed = speed; });
+}
+
+void EffectEmitterSystem::setDepthBias(const void* owner, std::int32_t id, float bias) {
+  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
+              [&](EffectEmitter& e) { e.depthBias = bias; });
+}
+
+void EffectEmitterSystem::setDrawLayer(const void* owner, std::int32_t id, std::int32_t layer) {
+  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
+              [&](EffectEmitter& e) { e.drawLayer = layer; });
+}
+
+bool EffectEmitterSystem::setFlagsByTag(std::int32_t tag, std::uint16_t bits) {
+  forEachLive([&](const EffectEmitter& e) { return e.tag == tag; }, [&](EffectEmitter& e) { e.flags |= bits; });
+  return true;
+}
+
+bool EffectEmitterSystem::clearFlagsByTag(std::int32_t tag, std::uint16_t bits) {
+  forEachLive([&](const EffectEmitter& e) { return e.tag == tag; },
+              [&](EffectEmitter& e) { e.flags &= static_cast<std::uint16_t>(~bits); });
+  return true;
+}
+
+bool EffectEmitterSystem::isSerialAlive(std::int32_t serial) const {
+  return anyLive([&](const EffectEmitter& e) { return e.startSerial == serial && !e.finished; });
+}
+
+void EffectEmitterSystem::setFlagsBySerial(std::int32_t serial, std::uint16_t bits) {
+  forEachLive([&](const EffectEmitter& e) { return e.startSerial == serial; },
+              [&](EffectEmitter& e) { e.flags |= bits; });
+}
+
+void EffectEmitterSystem::stopBySerial(std::int32_t serial, bool soft) {
+  forEachLive([&](const EffectEmitter& e) { return e.startSerial == serial; },
+              [&](EffectEmitter& e) { applyStopRule(e, soft); });
+}
+
+bool EffectEmitterSystem::isHandleAlive(const EffectHandle* handle) const {
+  return anyLive([&](const EffectEmitter& e) { return e.effectHandle == handle && !e.finished; });
+}
+
+void EffectEmitterSystem::finishHandle(const EffectHandle* handle) {
+  forEachLive([&](const EffectEmitter& e) { return e.effectHandle == handle; },
+              [&](EffectEmitter& e) { e.finished = 1; });
+}
+
+void EffectEmitterSystem::stopEffectData(const EffectData* effect) {
+  forEachLive([&](const EffectEmitter& e) { return !effect || e.effect == effect; },
+              [&](EffectEmitter& e) { applyStopRule(e, true); });
+}
+
+bool EffectEmitterSystem::isNodeKeyAlive(std::int32_t nodeKey) const {
+  return anyLive([&](const EffectEmitter& e) { return e.nodeKey == nodeKey; });
+}
+
+bool EffectEmitterSystem::isRequestKeyAlive(std::int32_t requestKey) const {
+  const std::uint32_t upper = static_cast<std::uint32_t>(requestKey) & 0xFFFF0000u;
+  return anyLive([&](const EffectEmitter& e) { return (static_cast<std::uint32_t>(e.nodeKey) & 0xFFFF0000u) == upper; });
+}
+
+void EffectEmitterSystem::setFlagsByNodeKey(std::int32_t nodeKey, std::uint16_t bits) {
+  forEachLive([&](const EffectEmitter& e) { return e.nodeKey == nodeKey; },
+              [&](EffectEmitter& e) { e.flags |= bits; });
+}
+
+void EffectEmitterSystem::setExtraVelocityByNodeKey(std::int32_t nodeKey, const m::Vector4& velocity) {
+  forEachLive([&](const EffectEmitter& e) { return e.nodeKey == nodeKey; },
+              [&](EffectEmitter& e) { e.extraVelocity = velocity; });
+}
+
+void EffectEmitterSystem::setSpeedByNodeKey(std::int32_t nodeKey, float speed) {
+  forEachLive([&](const EffectEmitter& e) { return e.nodeKey == nodeKey; },
+              [&](EffectEmitter& e) { e.speed = speed; });
+}
+
+void EffectEmitterSystem::setDepthBiasByNodeKey(std::int32_t nodeKey, float bias) {
+  forEachLive([&](const EffectEmitter& e) { return e.nodeKey == nodeKey; },
+              [&](EffectEmitter& e) { e.depthBias = bias; });
+}
+
+void EffectEmitterSystem::setCameraMaskByNodeKey(std::int32_t nodeKey, std::uint8_t mask) {
+  forEachLive([&](const EffectEmitter& e) { return e.nodeKey == nodeKey; },
+              [&](EffectEmitter& e) { e.cameraMask = mask; });
+}
+
+void EffectEmitterSystem::stopByNodeKey(std::int32_t nodeKey, bool soft) {
+  forEachLive([&](const EffectEmitter& e) { return e.nodeKey == nodeKey; },
+              [&](EffectEmitter& e) { applyStopRule(e, soft); });
+}
+
+void EffectEmitterSystem::finishAll() {
+  forEachLive([](const EffectEmitter&) { return true; }, [](EffectEmitter& e) { e.finished = 1; });
+}
+
+void EffectEmitterSystem::finishGroup(std::int32_t group) {
+  forEachLive([&](const EffectEmitter& e) { return e.group == group; }, [](EffectEmitter& e) { e.finished = 1; });
+}
+
+}  // namespace ovn

@@ -1,0 +1,333 @@
+#pragma once
+// EffectEmitterSystem: the part of the effect manager that owns every live
+// emitter and particle. Emitters and particles come from two pools made
+// once (initPools); an effect file is started by taking one emitter per
+// emitter record that passes the limits and the selection switches
+// (startEffect). Users address emitters by keys only: owner and id (id -2
+// matching every id of the owner), tag, node key, start serial, group,
+// effect handle or effect data.
+//
+// Each frame: updateEmitters advances every live emitter by its own scaled
+// step (emission, particles); retireAndCount, at the swap step, returns
+// what ended to the pools, ages the trail histories, counts what is left
+// and sets the limit flags that the next starts and emissions obey (so the
+// limits lag one frame).
+//
+// Selection switches 0-4 are bits 39-43 of one process-wide mask (all set at
+// first); an emitter record starts only when it shares bit 39 or 40 with
+// the mask and has every bit of 41-43 that the mask has.
+//
+// Threads: startEffect, the keyed operations and forwardEmitters run under
+// the manager's lock; updateEmitters runs in the effect update without it;
+// retireAndCount at the swap step. The step length and parent matrix of a
+// step are locals of each call, so a forward and the update never share
+// them. The current owner, id, tag, node key and handle are set by the
+// manager right before the start that copies them.
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/core/matrix.h"
+#include "engine/effect/effect_emitter.h"
+
+namespace ovn {
+
+class EffectHandle;
+
+// The world matrix of bone boneId (a name id) of model, walked
+// ancestorSteps parents up; the model's own for bone 0 or an unknown bone;
+// null for a null model.
+using BoneMatrixCallback = const math::Matrix4* (*)(const void* model, std::uint32_t boneId,
+                                                    std::int32_t ancestorSteps);
+
+// Catmull-Rom point between q and r at t in [0, 1] through p, q, r, s, on
+// x, y and z (w 0).
+math::Vector4 catmullRomPoint(const math::Vector4& p, const math::Vector4& q, const math::Vector4& r,
+                              const math::Vector4& s, float t);
+
+class EffectEmitterSystem {
+public:
+  static constexpr std::int32_t kAllIds = -2;
+  static constexpr std::uint32_t kHistoryChunks = 288;
+  static constexpr std::int32_t kSerialLimit = 100000;
+  static constexpr std::uint32_t kSwitchCount = 5;
+  // Limit notices that fit the error list at once.
+  static constexpr std::uint64_t kFirstSwitchBit = 39;
+
+  // What the manager lends the emitters.
+  struct Hooks {
+    BoneMatrixCallback boneMatrix = nullptr;
+    math::Vector4 colorMultiplier{1.0f, 1.0f, 1.0f, 1.0f};
+    bool lightEnable = true;
+    bool lightDebugDraw = false;
+  };
+
+  // Per-frame counters and limit flags of the last retire pass.
+  struct Counters {
+    std::int32_t emittersInUse = 0;
+    std::int32_t particlesInUse = 0;
+    std::int32_t trailParticles = 0;
+    std::int32_t vertexCount = 0;
+    std::int32_t modelParticles = 0;
+    std::int32_t spriteParticles = 0;
+    std::uint32_t drawBits = 0;
+  };
+  struct Limits {
+    bool emitterFull = false;
+    bool particleFull = false;
+    bool emitterHalf = false;
+    bool particleHalf = false;
+    bool gpuOver = false;
+    bool cpuOver = false;
+  };
+
+  EffectEmitterSystem() = default;
+  ~EffectEmitterSystem() { freePools(); }
+  EffectEmitterSystem(const EffectEmitterSystem&) = delete;
+  EffectEmitterSystem& operator=(const EffectEmitterSystem&) = delete;
+
+  // ---- Pools ----
+  // emitters emitters and particles particles (each doubled when doubled),
+  // 288 history chunks, every element free.
+  void initPools(std::uint32_t emitters, std::uint32_t particles, bool doubled);
+  // Everything released; the pools are empty.
+  void freePools();
+  // Every emitter and particle free again (histories returned).
+  void resetLists();
+  void setHistoryChunks(std::uint32_t chunkCount);
+
+  // ---- Starting ----
+  // One emitter per record of effect (all of them for a negative filter,
+  // else record filter only) that is enabled, passes the limits and the
+  // selection switches and finds a free emitter, placed at the rotation r
+  // (Euler angles, radians) and position p (null: zero) with scale s and
+  // colour c (null: white), attached by kind to target. Returns the start
+  // serial (1 to 100000, counted once per call) when any was made, else 0.
+  // The caller holds the manager's lock and has set the current values.
+  std::uint32_t startEffect(const EffectData* effect, std::int32_t filter, std::int32_t attachKind,
+                            const void* target, const float p[4], const float r[4], float s, const float c[4],
+                            std::int32_t attachFlags, std::int32_t detachFrame);
+
+  // ---- Frame passes ----
+  // Steps every live emitter by frames x its speed x its time factor.
+  void updateEmitters(float frames);
+  // count one-frame steps (of the last published frame length) of every
+  // live emitter of (owner, id) that may step; id -1 does nothing.
+  void forwardEmitters(const void* owner, std::int32_t id, std::int32_t count);
+  // n steps of emitter with the published frame length.
+  void forwardEmitter(EffectEmitter& emitter, std::int32_t n);
+  // One step of every live emitter of group.
+  void stepGroup(std::int32_t group);
+  // One step of emitter with the frame length frames.
+  void stepEmitter(EffectEmitter& emitter, float frames);
+  // At the swap step: finished emitters and dead particles go back to the
+  // pools (an emitter's GPU objects to the deferred release), trail
+  // histories take the step's points, counters and limit flags are rebuilt.
+  void retireAndCount();
+
+  // ---- By (owner, id); id -2 matches every id of the owner ----
+  // id -1 gives false.
+  bool hasEmitters(const void* owner, std::int32_t id) const;
+  // The stop rule (soft: emission ends unless the record's flag1 bit 15 is
+  // set; hard: finished). Returns the number of matching emitters.
+  std::int32_t stopEmitters(const void* owner, std::int32_t id, bool soft);
+  // id -1 matches nothing.
+  void setFlags(const void* owner, std::int32_t id, std::uint16_t bits);
+  void clearFlags(const void* owner, std::int32_t id, std::uint16_t bits);
+  void setColor(const void* owner, std::int32_t id, const math::Vector4& color);
+  // The translation row (w 1).
+  void setPosition(const void* owner, std::int32_t id, const math::Vector4& position);
+  void addPosition(const void* owner, std::int32_t id, const math::Vector4& offset);
+  // The rotation rows from Euler angles, the translation kept.
+  void setRotation(const void* owner, std::int32_t id, const math::Vector4& angles);
+  // The rotation of the angles times baseMatrix, with baseMatrix's
+  // translation.
+  void addRotation(const void* owner, std::int32_t id, const math::Vector4& angles);
+  void setMatrix(const void* owner, std::int32_t id, const math::Matrix4& matrix);
+  void scaleSize(const void* owner, std::int32_t id, float factor);
+  void setExtraVelocity(const void* owner, std::int32_t id, const math::Vector4& velocity);
+  void setSpeed(const void* owner, std::int32_t id, float speed);
+  void setDepthBias(const void* owner, std::int32_t id, float bias);
+  void setDrawLayer(const void* owner, std::int32_t id, std::int32_t layer);
+
+  // ---- By other keys ----
+  bool setFlagsByTag(std::int32_t tag, std::uint16_t bits);
+  bool clearFlagsByTag(std::int32_t tag, std::uint16_t bits);
+  bool isSerialAlive(std::int32_t serial) const;
+  void setFlagsBySerial(std::int32_t serial, std::uint16_t bits);
+  void stopBySerial(std::int32_t serial, bool soft);
+  bool isHandleAlive(const EffectHandle* handle) const;
+  // Every emitter started from handle is finished.
+  void finishHandle(const EffectHandle* handle);
+  // Every emitter of effect (of every effect for null) stops softly.
+  void stopEffectData(const EffectData* effect);
+  bool isNodeKeyAlive(std::int32_t nodeKey) const;
+  bool isRequestKeyAlive(std::int32_t requestKey) const;
+  void setFlagsByNodeKey(std::int32_t nodeKey, std::uint16_t bits);
+  void setExtraVelocityByNodeKey(std::int32_t nodeKey, const math::Vector4& velocity);
+  void setSpeedByNodeKey(std::int32_t nodeKey, float speed);
+  void setDepthBiasByNodeKey(std::int32_t nodeKey, float bias);
+  void setCameraMaskByNodeKey(std::int32_t nodeKey, std::uint8_t mask);
+  void stopByNodeKey(std::int32_t nodeKey, bool soft);
+  void finishAll();
+  void finishGroup(std::int32_t group);
+
+  // ---- Current values copied into new emitters ----
+  void setCurrentOwner(const void* owner, std::int32_t id) {
+    currentOwner_ = owner;
+    currentId_ = id;
+  }
+  const void* currentOwner() const { return currentOwner_; }
+  std::int32_t currentId() const { return currentId_; }
+  void setCurrentTag(std::int32_t tag) { currentTag_ = tag; }
+  std::int32_t currentTag() const { return currentTag_; }
+  void setCurrentNodeKey(std::int32_t key) { currentNodeKey_ = key; }
+  std::int32_t currentNodeKey() const { return currentNodeKey_; }
+  void setCurrentEffect(const EffectHandle* handle) { currentEffect_ = handle; }
+  const EffectHandle* currentEffect() const { return currentEffect_; }
+  void setCurrentGroup(std::int32_t group) { currentGroup_ = group; }
+  void setCurrentDrawLayer(std::int32_t layer) { currentDrawLayer_ = layer; }
+
+  // ---- Switches and settings ----
+  // Switch n (0-4): sets or clears bit 39 + n of the process-wide mask and
+  // keeps the bool; others are ignored.
+  void setSelectionSwitch(std::uint32_t n, bool on);
+  bool selectionSwitch(std::uint32_t n) const { return n < kSwitchCount && selectionSwitches_[n]; }
+  // The process-wide mask and one of its switches.
+  static std::uint64_t selectionMask();
+  static void setSelectionMask(std::uint64_t mask);
+  static bool selectionSwitchOn(std::uint32_t n);
+  void setPaused(bool paused) { paused_ = paused; }
+  void setFullCapacity(bool on) { fullCapacity_ = on; }
+  void setCosts(float cpu, float gpu) {
+    cpuCost_ = cpu;
+    gpuCost_ = gpu;
+  }
+  Hooks& hooks() { return hooks_; }
+
+  // ---- Reading ----
+  std::uint32_t maxEmitters() const { return maxEmitters_; }
+  std::uint32_t maxParticles() const { return maxParticles_; }
+  const Counters& counters() const { return counters_; }
+  const Limits& limits() const { return limits_; }
+  // For tests: the limit flags as the next starts read them.
+  void setLimits(const Limits& limits) { limits_ = limits; }
+  EffectEmitter* liveEmitters() const { return liveEmitters_; }
+  std::uint32_t liveEmitterCount() const;
+  std::uint32_t freeParticleCount() const;
+  std::uint32_t historyChunks() const { return trailPointPool_.chunkCount(); }
+  HistoryChunkPool<TrailPoint>& trailPointPool() { return trailPointPool_; }
+  HistoryChunkPool<BoneTrailPoint>& boneTrailPool() { return boneTrailPool_; }
+  // The step length published by the last update (frames).
+  float frameStep() const { return frameStep_; }
+  // Limit notices not listed because the same notice was listed already or
+  // the list was full.
+  std::uint64_t droppedLimitNotices() const { return droppedLimitNotices_.load(); }
+
+  // ---- For the particle step (effect_particle.cpp) ----
+  // Takes a particle into emitter's list, or null with none free.
+  EffectParticle* takeParticle(EffectEmitter& emitter);
+  void releaseParticle(EffectParticle& particle);
+
+private:
+  // The step of one emitter: its length in frames and its parent matrix,
+  // locals of each stepping call.
+  struct Step {
+    float dt = 0.0f;
+    math::Matrix4 parent = math::matrixIdentity();
+  };
+  // Reads of one particle's channels: graphs at time 0 at the spawn, at the
+  // particle's graph time afterwards.
+  struct Channels {
+    const EffectData& effect;
+    std::uint32_t index;
+    EffectParticle& particle;
+    bool atSpawn;
+    float graphTime(std::uint32_t slot) const;
+    float graph(std::uint32_t slot) const;
+    math::Vector4 graphs3(std::uint32_t first) const;
+    math::Vector4 vector3(bool animated, std::uint32_t firstGraph, const float constant[3], const float bases[3],
+                          std::int32_t randomMode) const;
+    math::Vector4 color(std::uint32_t firstGraph, std::uint32_t curveBit, const float constant[4],
+                        const float bases[4], std::int32_t randomMode, float ratio[2], std::int32_t baseMode) const;
+  };
+
+  template <class Match, class Change>
+  void forEachLive(Match match, Change change);
+  template <class Match>
+  bool anyLive(Match match) const;
+  void applyStopRule(EffectEmitter& emitter, bool soft);
+  void limitNotice(const char* text);
+  EffectEmitter* takeEmitter();
+  void startOne(EffectEmitter& emitter, const EffectData& effect, std::uint32_t index, std::int32_t attachKind,
+                const void* target, const math::Vector4& p, const math::Vector4& r, float s,
+                const math::Vector4& c, std::int32_t attachFlags, std::int32_t detachFrame);
+  void retireEmitter(EffectEmitter& emitter);
+  void recordHistories(EffectEmitter& emitter, EffectParticle& particle);
+
+  // The emitter step (effect_emission.cpp).
+  static float timeFactor(const EffectEmitter& emitter);
+  bool maySteps(const EffectEmitter& emitter) const;
+  void emit(EffectEmitter& emitter, Step& step, bool suppress);
+  void batchedValues(EffectEmitter& emitter);
+  void applyDistanceReduction(const EffectEmitter& emitter, const Step& step, float& interval,
+                              std::int32_t& count) const;
+
+  // Particles (effect_particle.cpp). newParticle is false when the pool is
+  // empty.
+  bool newParticle(EffectEmitter& emitter, Step& step, float timeOffset);
+  EffectParticle* spawnParticle(EffectParticle& particle, EffectEmitter& emitter, const Step& step,
+                                float timeOffset);
+  bool initParticle(EffectEmitter& emitter, EffectParticle& particle);
+  static void evalUvGraphs(const Channels& channels);
+  static void addLenOffset(EffectParticle& particle);
+  static math::Matrix4 particleParent(const EffectEmitter& emitter, const EffectParticle& particle,
+                                      const Step& step);
+  static void followParent(const EffectEmitter& emitter, EffectParticle& particle, const Step& step);
+  static void writePendingPoint(const EffectEmitter& emitter, EffectParticle& particle, std::uint32_t k);
+  void updateParticles(EffectEmitter& emitter, Step& step);
+  // True when the particle has died.
+  bool stepParticle(EffectEmitter& emitter, EffectParticle& particle, const Step& step, bool spawnFrame);
+  static void stepMotion(const EffectEmitter& emitter, EffectParticle& particle, const Step& step);
+  static void floorPhysics(const EffectEmitter& emitter, EffectParticle& particle, const Step& step);
+  static void integrate(const EffectEmitter& emitter, EffectParticle& particle, const Step& step);
+  static void stepColor(const Channels& channels, math::Vector4& color, std::uint32_t firstGraph,
+                        std::uint32_t curveBit, const float plus[4], const float mult[4], const float bases[4],
+                        std::int32_t randomMode, const float ratio[2], std::int32_t baseMode, float dt);
+  static void passNodeOffsets(const EffectEmitter& emitter, const EffectParticle& particle);
+  void updateLight(const EffectEmitter& emitter, const EffectParticle& particle);
+  static void removeLight(EffectParticle& particle);
+
+  std::uint32_t maxEmitters_ = 0;
+  EffectEmitter* emitters_ = nullptr;
+  EffectEmitter* freeEmitters_ = nullptr;
+  EffectEmitter* liveEmitters_ = nullptr;
+  std::uint32_t maxParticles_ = 0;
+  EffectParticle* particles_ = nullptr;
+  EffectParticle* freeParticles_ = nullptr;
+  HistoryChunkPool<TrailPoint> trailPointPool_;
+  HistoryChunkPool<BoneTrailPoint> boneTrailPool_;
+  Counters counters_;
+  Limits limits_;
+  std::int32_t currentGroup_ = 0;
+  std::int32_t currentDrawLayer_ = 0;
+  const void* currentOwner_ = nullptr;
+  std::int32_t currentId_ = 0;
+  std::int32_t currentTag_ = 0;
+  std::int32_t currentNodeKey_ = 0;
+  const EffectHandle* currentEffect_ = nullptr;
+  float gpuThreshold_ = 1000.0f;
+  float cpuThreshold_ = 1000.0f;
+  float cpuCost_ = 0.0f;
+  float gpuCost_ = 0.0f;
+  bool doublePools_ = false;
+  bool fullCapacity_ = false;
+  bool selectionSwitches_[kSwitchCount] = {true, true, true, true, true};
+  bool paused_ = false;
+  std::int32_t lastSerial_ = 0;
+  float frameStep_ = 1.0f;
+  Hooks hooks_;
+  std::atomic<std::uint64_t> droppedLimitNotices_{0};
+};
+
+}  // namespace ovn

@@ -1,0 +1,753 @@
+// Particles: the spawn, the per-step pass with its death test and trail
+// substeps, and the value channels (offset, rotation, scale, speed, colour,
+// emissive, len, angle, UV) with the floor physics of the speed.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/random.h"
+#include "engine/core/value_packing.h"
+#include "engine/effect/effect_emitter_system.h"
+#include "engine/effect/effect_graph.h"
+#include "engine/effect/effect_load.h"
+#include "engine/effect/effect_step.h"
+#include "engine/render/config/render_config.h"
+#include "engine/render/frame/render_camera.h"
+#include "engine/render/frame/render_manager.h"
+#include "engine/render/light/light_manager.h"
+
+namespace ovn {
+namespace {
+
+namespace m = math;
+using effect::lane;
+
+constexpr float kEpsilon = 1.1920929e-07f;  // 2^-23
+constexpr float kBlack = 1.0f / 255.0f;
+constexpr float kTwoPi = 6.2831855f;
+
+// flag1 bits.
+constexpr std::uint32_t kFlag1ThreeD = 0;
+constexpr std::uint32_t kFlag1NoClamp = 1;
+constexpr std::uint32_t kFlag1Light = 3;
+constexpr std::uint32_t kFlag1DistortionSpeed = 6;
+constexpr std::uint32_t kFlag1BoneTrail = 16;
+constexpr std::uint32_t kFlag1Trail = 17;
+constexpr std::uint32_t kFlag1FixedGraphTime = 34;
+constexpr std::uint32_t kFlag1ColorSpeed = 35;
+constexpr std::uint32_t kFlag1WidthScaled = 48;
+constexpr std::uint32_t kFlag1Substeps = 54;
+constexpr std::uint32_t kFlag1ModelSpeed = 61;
+constexpr std::uint32_t kFlag1AlphaSpeed = 62;
+// curveFlags bits.
+constexpr std::uint32_t kCurveOffset = 0;
+constexpr std::uint32_t kCurveRotation = 1;
+constexpr std::uint32_t kCurveScale = 2;
+constexpr std::uint32_t kCurveSpeed = 3;
+constexpr std::uint32_t kCurveColorA = 4;
+constexpr std::uint32_t kCurveLen = 6;
+constexpr std::uint32_t kCurveAngle = 7;
+constexpr std::uint32_t kCurveColorUv = 8;
+constexpr std::uint32_t kCurveEmissiveA = 10;
+constexpr std::uint32_t kCurveGradColorOff = 16;
+constexpr std::uint32_t kCurveGradAlphaOff = 17;
+constexpr std::uint32_t kCurveAlphaUv = 21;
+constexpr std::uint32_t kCurveDistortionUv = 22;
+// epmExtra bits: channels that keep their spawn value.
+constexpr std::uint32_t kFreezeRotation = 1u << 1;
+constexpr std::uint32_t kFreezeScale = 1u << 2;
+constexpr std::uint32_t kFreezeSpeed = 1u << 3;
+constexpr std::uint32_t kFreezeColor = 1u << 4;
+constexpr std::uint32_t kFreezeLen = 1u << 5;
+constexpr std::uint32_t kFreezeAngle = 1u << 6;
+constexpr std::uint32_t kFreezeEmissive = 1u << 8;
+constexpr std::int32_t kKindBoneList = 5;
+constexpr std::int32_t kKindCamera = 1;
+constexpr std::int32_t kImageMultiAlpha = 2;
+constexpr std::int32_t kImageEffectModel = 3;
+constexpr std::int32_t kImageExternalModel = 4;
+
+bool nearZero(float x) { return std::fabs(x) < kEpsilon; }
+std::uint64_t bit(std::uint32_t n) { return std::uint64_t{1} << n; }
+
+float randomBase(std::int32_t mode, float range) {
+  return (mode & 1) ? 1.0f + randomFloatSigned(range) : randomFloatSigned(range);
+}
+float combine(float value, float base, std::int32_t mode) { return (mode & 1) ? value * base : value + base; }
+
+// (y / x, z / x) from the spawn values before the random base with base
+// mode 2 (both 0 when x is 0), (1, 1) for any other mode.
+void spawnRatio(std::int32_t baseMode, const m::Vector4& v, float ratio[2]) {
+  ratio[0] = ratio[1] = 1.0f;
+  if (baseMode != 2) return;
+  if (v.x == 0.0f) {
+    ratio[0] = ratio[1] = 0.0f;
+    return;
+  }
+  ratio[0] = v.y / v.x;
+  ratio[1] = v.z / v.x;
+}
+
+// (x, x r1, x r2) with a base mode.
+m::Vector4 followX(std::int32_t baseMode, const m::Vector4& v, const float ratio[2]) {
+  if (baseMode == 0) return v;
+  return m::Vector4{v.x, v.x * ratio[0], v.x * ratio[1], v.w};
+}
+
+m::Vector4 vec3(const float v[3]) { return m::Vector4{v[0], v[1], v[2], 0.0f}; }
+m::Vector4 vec4(const float v[4]) { return m::Vector4{v[0], v[1], v[2], v[3]}; }
+
+// v x mult ^ dt per component; skipped when every component is 1.
+void multiplyPower(m::Vector4& v, const float* mult, int components, float dt) {
+  bool allOne = true;
+  for (int i = 0; i < components; ++i) allOne = allOne && mult[i] == 1.0f;
+  if (allOne) return;
+  for (int i = 0; i < components; ++i) lane(v, i) *= std::pow(mult[i], dt);
+}
+
+float configLifeScale() {
+  const RenderConfig* config = RenderConfig::getInstance();
+  return config ? config->effectLifeScale : 1.0f;
+}
+
+LightManager* lights() {
+  RenderManager* render = RenderManager::getInstance();
+  return render ? render->lightManager_ : nullptr;
+}
+
+// The particle's draw flags from its record, image and emitter.
+std::uint64_t drawFlagsOf(const EffectEmitter& e, const NB_EPM& epm, const NB_IMAGE& image, const EffectData& effect) {
+  const auto f1 = [&](std::uint32_t n) { return epm.flag1Bit(n); };
+  std::uint64_t flags = bit(0) | bit(1) | bit(33);
+  const bool frontLayer = e.drawLayer == 16 || e.drawLayer == 20 || e.drawLayer == 21 || e.drawLayer == 22;
+  if (!f1(3)) flags |= bit(2);
+  if (!f1(25) && !epm.flag2Bit(15)) flags |= bit(3);
+  if (f1(2)) flags |= bit(4);
+  if (f1(8)) flags |= bit(7);
+  if (frontLayer) flags |= bit(3) | bit(7);
+  static constexpr std::uint32_t kBlendBits[] = {8, 10, 9, 11, 12, 13};
+  if (epm.blendKind >= 1 && epm.blendKind <= 6) flags |= bit(kBlendBits[epm.blendKind - 1]);
+  if (f1(26) || f1(59)) {
+    flags |= bit(16);
+  } else if (f1(27)) {
+    flags |= bit(17);
+  }
+  const bool b18 = f1(18), b30 = f1(30), b31 = f1(31);
+  if (b30 && !b18 && !b31) flags |= bit(18);
+  if (b31 && !b18 && !b30) flags |= bit(19);
+  if (b18 && !b30 && !b31) flags |= bit(20);
+  if (image.kind == kImageMultiAlpha) flags |= bit(21);
+  if (e.attachment.attachKind == kKindCamera && !(e.attachment.attachFlags & (1 << 4))) flags |= bit(24);
+  if (f1(23)) flags |= bit(25);
+  if (f1(44)) flags |= bit(26);
+  if (f1(45)) flags |= bit(27);
+  if (f1(46)) flags |= bit(29);
+  if (f1(53)) flags |= bit(30);
+  if (f1(55)) {
+    flags |= bit(31);
+    if (!effect.curveBit(e.epmIndex, kCurveGradColorOff)) flags |= bit(36);
+    if (!effect.curveBit(e.epmIndex, kCurveGradAlphaOff)) flags |= bit(37);
+  }
+  if (f1(56)) flags |= bit(32);
+  if (f1(59)) flags |= bit(35);
+  const RenderConfig* config = RenderConfig::getInstance();
+  const bool softSwitch = config ? config->effectSoftParticle != 0.0f : true;
+  if (!nearZero(epm.softness) && (f1(37) || softSwitch)) flags |= bit(38);
+  if (epm.flag2Bit(15)) flags |= bit(39);
+  return flags;
+}
+
+}  // namespace
+
+// ---- The channels ----
+
+float EffectEmitterSystem::Channels::graphTime(std::uint32_t slot) const {
+  if (atSpawn) return 0.0f;
+  return effect::graphTimeOf(slot, index, particle.age, particle.life, effect);
+}
+
+float EffectEmitterSystem::Channels::graph(std::uint32_t slot) const {
+  return effect::readGraph(effect.graph(index, slot), graphTime(slot));
+}
+
+m::Vector4 EffectEmitterSystem::Channels::graphs3(std::uint32_t first) const {
+  return m::Vector4{graph(first), graph(first + 1), graph(first + 2), 0.0f};
+}
+
+// Graphs (at time 0 at the spawn) or the constant, combined with the random
+// bases.
+m::Vector4 EffectEmitterSystem::Channels::vector3(bool animated, std::uint32_t firstGraph, const float constant[3],
+                                                  const float bases[3], std::int32_t randomMode) const {
+  m::Vector4 v = animated ? graphs3(firstGraph) : vec3(constant);
+  for (int i = 0; i < 3; ++i) lane(v, i) = combine(lane(v, i), bases[i], randomMode);
+  return v;
+}
+
+// Colour or emissive: the constant RGBA, with one curve bit the constant RGB
+// and the alpha graph, with both all four graphs; then the random bases.
+m::Vector4 EffectEmitterSystem::Channels::color(std::uint32_t firstGraph, std::uint32_t curveBit,
+                                                const float constant[4], const float bases[4],
+                                                std::int32_t randomMode, float ratio[2], std::int32_t baseMode) const {
+  const bool a = effect.curveBit(index, curveBit);
+  const bool b = effect.curveBit(index, curveBit + 1);
+  m::Vector4 v = vec4(constant);
+  if (a && b) {
+    v = m::Vector4{graph(firstGraph), graph(firstGraph + 1), graph(firstGraph + 2), graph(firstGraph + 3)};
+  } else if (a || b) {
+    v.w = graph(firstGraph + 3);
+  }
+  if (atSpawn) spawnRatio(baseMode, v, ratio);
+  for (int i = 0; i < 4; ++i) lane(v, i) = combine(lane(v, i), bases[i], randomMode);
+  return v;
+}
+
+bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p) {
+  const EffectData& effect = *e.effect;
+  const NB_EPM& epm = *e.epm;
+  const NB_IMAGE& image = effect.images[epm.imageIndex];
+  ChannelRandoms& r = p.randoms;
+
+  p.animation.start(&image);
+  EffImageSlot& slot = effect.imageSlots[epm.imageIndex];
+  p.imageSlot = slot.textures || slot.models ? &slot : nullptr;
+
+  if (epm.lifeFrames != 0) {
+    p.life = randomFloatSigned(static_cast<float>(epm.lifeRandom)) + static_cast<float>(epm.lifeFrames);
+    if (p.life < 1.0f) p.life = 1.0f;
+  } else {
+    p.life = std::max({static_cast<float>(image.colorFrames) * epm.textureSpeed,
+                       static_cast<float>(image.alphaFrames) * epm.textureSpeedAlpha,
+                       static_cast<float>(image.distortionFrames) * epm.textureSpeedDistortion,
+                       static_cast<float>(image.modelVariantCount) * epm.textureSpeedModel});
+    if (nearZero(p.life)) p.life = 1.0f;
+  }
+  p.life *= nearZero(epm.lifeScale) ? configLifeScale() : epm.lifeScale;
+  const auto perLife = [&](float frames) { return frames / p.life; };
+  p.textureSpeeds[0] = epm.flag1Bit(kFlag1ColorSpeed) ? epm.textureSpeed : perLife(float(image.colorFrames));
+  p.textureSpeeds[1] = epm.flag1Bit(kFlag1AlphaSpeed) ? epm.textureSpeedAlpha : perLife(float(image.alphaFrames));
+  p.textureSpeeds[2] =
+      epm.flag1Bit(kFlag1DistortionSpeed) ? epm.textureSpeedDistortion : perLife(float(image.distortionFrames));
+  p.textureSpeeds[3] =
+      epm.flag1Bit(kFlag1ModelSpeed) ? epm.textureSpeedModel : perLife(float(image.modelVariantCount));
+
+  if (!p.imageSlot && !epm.flag1Bit(kFlag1Light)) return false;
+
+  // The random bases, in this order.
+  for (int i = 0; i < 3; ++i) r.speed[i] = randomBase(epm.speedRandomMode, epm.speedRandom[i]);
+  for (int i = 0; i < 3; ++i) r.scale[i] = randomBase(epm.scaleRandomMode, epm.scaleRandom[i]);
+  for (int i : {3, 0, 1, 2}) r.color[i] = randomBase(epm.colorRandomMode, epm.colorRandom[i]);
+  for (int i : {3, 0, 1, 2}) r.emissive[i] = randomBase(epm.color2RandomMode, epm.color2Random[i]);
+  for (int i = 0; i < 3; ++i) r.offset[i] = randomBase(epm.positionRandomMode, epm.positionRandom[i]);
+  for (int i = 0; i < 3; ++i) r.rotation[i] = randomBase(epm.rotationRandomMode, epm.rotationRandom[i]);
+  r.len = randomFloatSigned(epm.lenRandom);
+  for (int i = 0; i < 3; ++i) r.angle[i] = randomBase(epm.angleRandomMode, epm.angleRandom[i]);
+  static constexpr std::uint32_t kUvGraphs[6] = {10, 11, 48, 49, 50, 51};
+  for (int i = 0; i < 6; ++i) r.uv[i] = randomFloatSigned(effect.graph(e.epmIndex, kUvGraphs[i]).randomRange);
+  // One random vector per node offset, drawn w, z, y, x; kept in the
+  // emitter's rows when its particles pass node offsets.
+  p.nodeOffsetRandoms = e.nodeOffsetRandoms
+                            ? e.nodeOffsetRandoms + std::uint64_t(&p - particles_) * effect.nodeOffsetCount
+                            : nullptr;
+  for (std::uint32_t j = 0; j < effect.nodeOffsetCount; ++j) {
+    const float* range = effect.nodeOffsets[j].randomRange;
+    m::Vector4 v;
+    v.w = randomFloatSigned(range[3]);
+    v.z = randomFloatSigned(range[2]);
+    v.y = randomFloatSigned(range[1]);
+    v.x = randomFloatSigned(range[0]);
+    if (p.nodeOffsetRandoms) p.nodeOffsetRandoms[j] = v;
+  }
+
+  Channels c{effect, e.epmIndex, p, true};
+  const float s = e.scale;
+  const m::Vector4 scaleS = m::broadcast(s);
+
+  // Position offset.
+  {
+    const bool animated = effect.curveBit(e.epmIndex, kCurveOffset);
+    const m::Vector4 raw = animated ? c.graphs3(12) : vec3(epm.position);
+    spawnRatio(epm.positionBaseMode, raw, r.offsetRatio);
+    const m::Vector4 v = c.vector3(animated, 12, epm.position, r.offset, epm.positionRandomMode);
+    p.positionOffset = m::add(p.positionOffset, m::clearW(m::multiply(followX(epm.positionBaseMode, v, r.offsetRatio), scaleS)));
+  }
+  // Rotation.
+  {
+    const bool animated = effect.curveBit(e.epmIndex, kCurveRotation);
+    const m::Vector4 raw = animated ? c.graphs3(15) : vec3(epm.rotation);
+    spawnRatio(epm.rotationBaseMode, raw, r.rotationRatio);
+    if (epm.flag1Bit(kFlag1ThreeD)) {
+      const m::Vector4 v = c.vector3(animated, 15, epm.rotation, r.rotation, epm.rotationRandomMode);
+      p.sim.rotation = followX(epm.rotationBaseMode, v, r.rotationRatio);
+      p.angularVelocity.z = randomFloatSigned(epm.rotatePlusRandom[2]);
+      p.angularVelocity.y = randomFloatSigned(epm.rotatePlusRandom[1]);
+      p.angularVelocity.x = randomFloatSigned(epm.rotatePlusRandom[0]);
+    } else if (!animated) {
+      p.sim.rotation = m::Vector4{0.0f, 0.0f, r.rotation[2] + epm.rotation[2], 0.0f};
+      p.angularVelocity = m::Vector4{0.0f, 0.0f, randomFloatSigned(epm.rotatePlusRandom[2]), 0.0f};
+    } else {
+      p.sim.rotation = c.vector3(true, 15, epm.rotation, r.rotation, epm.rotationRandomMode);
+      p.angularVelocity = m::Vector4{};
+    }
+  }
+  // Scale.
+  {
+    const bool animated = effect.curveBit(e.epmIndex, kCurveScale);
+    spawnRatio(epm.scaleBaseMode, animated ? c.graphs3(0) : vec3(epm.scale), r.scaleRatio);
+    const m::Vector4 v = c.vector3(animated, 0, epm.scale, r.scale, epm.scaleRandomMode);
+    p.sim.scale = followX(epm.scaleBaseMode, m::clearW(m::multiply(v, scaleS)), r.scaleRatio);
+  }
+  // Len.
+  p.len = ((effect.curveBit(e.epmIndex, kCurveLen) ? c.graph(18) : epm.len) + r.len) * s;
+  // Angle.
+  {
+    const bool animated = effect.curveBit(e.epmIndex, kCurveAngle);
+    spawnRatio(epm.angleBaseMode, animated ? c.graphs3(19) : vec3(epm.angle), r.angleRatio);
+    const m::Vector4 v = c.vector3(animated, 19, epm.angle, r.angle, epm.angleRandomMode);
+    p.angle = followX(epm.angleBaseMode, v, r.angleRatio);
+    p.angleVelocity.z = randomFloatSigned(epm.anglePlusRandom[2]);
+    p.angleVelocity.y = randomFloatSigned(epm.anglePlusRandom[1]);
+    p.angleVelocity.x = randomFloatSigned(epm.anglePlusRandom[0]);
+  }
+  // Speed.
+  {
+    const bool animated = effect.curveBit(e.epmIndex, kCurveSpeed);
+    spawnRatio(epm.speedBaseMode, animated ? c.graphs3(7) : vec3(epm.speed), r.speedRatio);
+    const m::Vector4 v = c.vector3(animated, 7, epm.speed, r.speed, epm.speedRandomMode);
+    p.speed = followX(epm.speedBaseMode, m::clearW(m::multiply(v, scaleS)), r.speedRatio);
+  }
+  // Colour and emissive.
+  p.sim.color = c.color(3, kCurveColorA, epm.color, r.color, epm.colorRandomMode, r.colorRatio, epm.colorBaseMode);
+  if (epm.colorBaseMode != 0) {
+    p.sim.color.y = p.sim.color.x * r.colorRatio[0];
+    p.sim.color.z = p.sim.color.x * r.colorRatio[1];
+  }
+  if (!epm.flag1Bit(kFlag1NoClamp)) {
+    p.sim.color = m::minimum(m::maximum(p.sim.color, m::Vector4{}), m::broadcast(1.0f));
+  }
+  p.sim.emissive =
+      c.color(23, kCurveEmissiveA, epm.color2, r.emissive, epm.color2RandomMode, r.emissiveRatio, epm.color2BaseMode);
+  if (epm.color2BaseMode != 0) {
+    p.sim.emissive.y = p.sim.emissive.x * r.emissiveRatio[0];
+    p.sim.emissive.z = p.sim.emissive.x * r.emissiveRatio[1];
+  }
+  evalUvGraphs(c);
+
+  p.sim.drawFlags = drawFlagsOf(e, epm, image, effect);
+  p.sim.travelDirection = m::Vector4{};
+  p.sim.moving = 0;
+  p.sim.rollAngle = 0.0f;
+  p.sim.rollAxis = m::Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+  return true;
+}
+
+void EffectEmitterSystem::evalUvGraphs(const Channels& c) {
+  EffectParticle& p = c.particle;
+  const ChannelRandoms& r = p.randoms;
+  p.sim.colorUv = c.effect.curveBit(c.index, kCurveColorUv)
+                      ? m::Vector4{c.graph(10) + r.uv[0], c.graph(11) + r.uv[1], c.graph(52), 0.0f}
+                      : m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+  p.sim.alphaUv = c.effect.curveBit(c.index, kCurveAlphaUv)
+                      ? m::Vector4{c.graph(48) + r.uv[2], c.graph(49) + r.uv[3], c.graph(53), 0.0f}
+                      : m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+  p.sim.distortionUv = c.effect.curveBit(c.index, kCurveDistortionUv)
+                           ? m::Vector4{c.graph(50) + r.uv[4], c.graph(51) + r.uv[5], c.graph(54), c.graph(55)}
+                           : m::Vector4{0.0f, 0.0f, 1.0f, 1.0f};
+}
+
+void EffectEmitterSystem::addLenOffset(EffectParticle& p) {
+  if (p.len == 0.0f) return;
+  m::Vector4 offset{0.0f, 0.0f, p.len, 0.0f};
+  if (p.angle.x != 0.0f || p.angle.y != 0.0f || p.angle.z != 0.0f) {
+    const m::Matrix4 turn = m::matrixFromAngles(m::clearW(p.angle));
+    offset = m::multiply(m::clearW(turn.row[2]), m::broadcast(p.len));
+  }
+  p.sim.worldPosition = m::add(p.sim.worldPosition, m::transform3x3(offset, p.sim.matrix));
+}
+
+void EffectEmitterSystem::stepMotion(const EffectEmitter& e, EffectParticle& p, const Step& step) {
+  const EffectData& effect = *e.effect;
+  const NB_EPM& epm = *e.epm;
+  const std::uint32_t freeze = effect.epmExtra[e.epmIndex];
+  const ChannelRandoms& r = p.randoms;
+  const Channels c{effect, e.epmIndex, p, false};
+  const float dt = step.dt;
+  const float s = e.scale;
+
+  if (!(freeze & kFreezeLen)) {
+    if (effect.curveBit(e.epmIndex, kCurveLen)) {
+      p.len = (c.graph(18) + r.len) * s;
+    } else {
+      p.len += s * epm.lenPlus * dt;
+      if (epm.lenMult != 1.0f) p.len *= std::pow(epm.lenMult, dt);
+    }
+  }
+  if (!(freeze & kFreezeAngle)) {
+    if (effect.curveBit(e.epmIndex, kCurveAngle)) {
+      p.angle = c.vector3(true, 19, epm.angle, r.angle, epm.angleRandomMode);
+    } else {
+      p.angle = m::add(p.angle, m::multiply(m::add(p.angleVelocity, vec3(epm.anglePlus)), m::broadcast(dt)));
+      multiplyPower(p.angle, epm.angLenMult, 3, dt);
+    }
+    p.angle = followX(epm.angleBaseMode, p.angle, r.angleRatio);
+  }
+  if (!(freeze & kFreezeSpeed)) {
+    const bool animated = effect.curveBit(e.epmIndex, kCurveSpeed);
+    if (animated) {
+      p.speed = m::clearW(m::multiply(c.vector3(true, 7, epm.speed, r.speed, epm.speedRandomMode), m::broadcast(s)));
+    } else {
+      p.speed = m::add(p.speed, m::multiply(vec3(epm.speedPlus), m::broadcast(dt * s)));
+      multiplyPower(p.speed, epm.speedMult, 3, dt);
+    }
+    p.speed = followX(epm.speedBaseMode, p.speed, r.speedRatio);
+    if (epm.physicsEnable != 0 && !animated) floorPhysics(e, p, step);
+  }
+  if (!(freeze & kFreezeScale)) {
+    if (effect.curveBit(e.epmIndex, kCurveScale)) {
+      p.sim.scale = m::clearW(m::multiply(c.vector3(true, 0, epm.scale, r.scale, epm.scaleRandomMode), m::broadcast(s)));
+    } else {
+      p.sim.scale = m::add(p.sim.scale, m::multiply(vec3(epm.scalePlus), m::broadcast(dt * s)));
+      multiplyPower(p.sim.scale, epm.scaleMult, 3, dt);
+    }
+    p.sim.scale = followX(epm.scaleBaseMode, p.sim.scale, r.scaleRatio);
+  }
+}
+
+void EffectEmitterSystem::floorPhysics(const EffectEmitter& e, EffectParticle& p, const Step& step) {
+  const NB_EPM& epm = *e.epm;
+  const float s = e.scale;
+  const float dt = step.dt;
+  // The particle's axes, normalised.
+  m::Matrix4 axes = m::matrixIdentity();
+  for (int i = 0; i < 3; ++i) {
+    const m::Vector4 row = m::clearW(p.sim.matrix.row[i]);
+    axes.row[i] = m::vectorLength3(row) > 0.0f ? m::normalize3(row) : axes.row[i];
+  }
+  m::Vector4 v = m::transform3x3(p.speed, axes);
+  const float radius = epm.physicsRadius * s;
+  float floor = epm.physicsPlaneY;
+  if (e.attachment.attachFlags & (1 << 1)) floor += step.parent.row[3].y;
+  const float gravity = epm.physicsGravity * s * dt;
+  const float bottom = v.y * dt + p.sim.worldPosition.y - radius;
+  if (bottom <= floor) {
+    v.y = -v.y * epm.physicsRepellent;
+    float penetration;
+    if (gravity > v.y) {
+      v.y = 0.0f;
+      penetration = 0.0f;
+      // Rests on the floor: the local y that puts the world y there.
+      p.localPosition.y += floor + radius - p.sim.worldPosition.y;
+    } else {
+      v.y -= gravity;
+      penetration = -(bottom - floor) * epm.physicsRepellent;
+    }
+    p.sim.worldPosition.y = floor + radius + penetration;
+    const float friction = penetration != 0.0f ? epm.physicsFriction : epm.physicsFriction * dt;
+    for (float* lane : {&v.x, &v.z}) {
+      const float before = *lane;
+      *lane -= friction * before;
+      if ((before > 0.0f && *lane < 0.0f) || (before < 0.0f && *lane > 0.0f)) *lane = 0.0f;
+    }
+  } else {
+    v.y -= gravity;
+  }
+  const m::Vector4 d = m::multiply(m::clearW(v), m::broadcast(dt));
+  const float travelled = m::vectorLength3(d);
+  if (travelled > 0.0f) {
+    if (radius > 0.0f && epm.physicsRotateRate > 0.0f) {
+      p.sim.rollAngle += travelled / (kTwoPi * radius) * kTwoPi * epm.physicsRotateRate;
+    }
+    const m::Vector4 axis = m::cross3(m::Vector4{0.0f, 1.0f, 0.0f, 0.0f}, d);
+    if (m::vectorLength3(axis) > 0.0f) p.sim.rollAxis = m::normalize3(axis);
+  }
+  // Back into the particle's axes.
+  p.speed = m::clearW(m::transform3x3(v, m::transpose(axes)));
+  if (epm.physicsTerminalVelocity != 0.0f) {
+    const float length = m::vectorLength3(p.speed);
+    if (length > epm.physicsTerminalVelocity) {
+      p.speed = m::multiply(p.speed, m::broadcast(epm.physicsTerminalVelocity / length));
+    }
+  }
+}
+
+void EffectEmitterSystem::integrate(const EffectEmitter& e, EffectParticle& p, const Step& step) {
+  const bool detached = (p.state & EffectParticle::kDetached) != 0;
+  m::Vector4 v = m::clearW(p.speed);
+  if (detached && (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f)) v = m::transform3x3(v, p.sim.matrix);
+  const m::Vector4 total = m::add(m::add(v, m::clearW(e.extraVelocity)), m::clearW(p.extraVelocity));
+  p.localPosition = m::add(p.localPosition, m::multiply(total, m::broadcast(step.dt)));
+  p.sim.worldPosition = detached ? p.localPosition : m::transform3x3(p.localPosition, p.sim.matrix);
+  addLenOffset(p);
+  p.sim.worldPosition = m::add(p.sim.worldPosition, m::clearW(p.basePosition));
+  p.sim.worldPosition.w = 1.0f;
+}
+
+// ---- Spawn and step ----
+
+m::Matrix4 EffectEmitterSystem::particleParent(const EffectEmitter& e, const EffectParticle& p, const Step& step) {
+  if (e.attachment.attachKind == kKindBoneList && e.boneList.count() > 0) {
+    const m::Matrix4* bone = e.boneList[static_cast<std::uint32_t>(p.boneIndex) % e.boneList.count()];
+    if (bone) return composeAttachMatrix(e.attachment.attachFlags, e.matrix, *bone);
+  }
+  return step.parent;
+}
+
+void EffectEmitterSystem::followParent(const EffectEmitter& e, EffectParticle& p, const Step& step) {
+  const m::Matrix4 parent = particleParent(e, p, step);
+  m::Matrix4 rotation = parent;
+  rotation.row[3] = m::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+  p.sim.matrix = m::matrixMultiply(m::makeRotationFromAngles(m::clearW(p.spawnRotation)), rotation);
+  p.basePosition = m::add(m::clearW(parent.row[3]), m::transform3x3(p.positionOffset, p.sim.matrix));
+}
+
+void EffectEmitterSystem::writePendingPoint(const EffectEmitter& e, EffectParticle& p, std::uint32_t k) {
+  const NB_EPM& epm = *e.epm;
+  TrailPoint& point = p.pending[k];
+  point.position = p.sim.worldPosition;
+  point.age = 0.0f;
+  if (epm.flag1Bit(kFlag1Trail)) {
+    point.rotation = m::quaternionFromMatrix(p.sim.matrix);
+    point.rotationX = p.sim.rotation.x;
+    point.width = p.sim.scale.x * (epm.flag1Bit(kFlag1WidthScaled) ? e.scale : 1.0f);
+  } else {
+    point.rotation = m::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    point.rotationX = 0.0f;
+    point.width = 1.0f;
+  }
+}
+
+bool EffectEmitterSystem::newParticle(EffectEmitter& e, Step& step, float timeOffset) {
+  EffectParticle* p = takeParticle(e);
+  if (!p) return false;
+  spawnParticle(*p, e, step, timeOffset);
+  return true;
+}
+
+EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmitter& e, const Step& step,
+                                                   float timeOffset) {
+  const NB_EPM& epm = *e.epm;
+  p.state = 0;
+  p.age = timeOffset;
+  p.pendingCount = 0;
+  p.boneIndex = 0;
+  if (e.attachment.attachKind == kKindBoneList && e.boneList.count() > 0) {
+    p.boneIndex = static_cast<std::int32_t>(static_cast<std::uint32_t>(randomFloatMax(32767.0f)) % e.boneList.count());
+  }
+  p.spawnRotation = e.rotation;
+  p.graph47 = e.graph47;
+  p.localPosition = p.positionOffset = p.extraVelocity = m::Vector4{};
+  p.angularVelocity = p.angle = p.angleVelocity = p.speed = m::Vector4{};
+  // The base position is the parent's translation until the offset is known.
+  followParent(e, p, step);
+  if (!initParticle(e, p)) {
+    p.state |= EffectParticle::kDead;
+    return nullptr;
+  }
+  p.basePosition = m::add(p.basePosition, m::transform3x3(p.positionOffset, p.sim.matrix));
+  p.sim.worldPosition = p.localPosition;
+  addLenOffset(p);
+  p.sim.worldPosition = m::add(p.sim.worldPosition, m::clearW(p.basePosition));
+  p.sim.worldPosition.w = 1.0f;
+
+  if (epm.flag1Bit(kFlag1Trail)) {
+    trailPointPool_.give(p.trail);
+    boneTrailPool_.give(p.boneTrail);
+    trailPointPool_.take(p.trail);
+    writePendingPoint(e, p, 0);
+  } else if (epm.flag1Bit(kFlag1BoneTrail)) {
+    trailPointPool_.give(p.trail);
+    boneTrailPool_.give(p.boneTrail);
+    boneTrailPool_.take(p.boneTrail);
+    writePendingPoint(e, p, 0);
+  } else {
+    trailPointPool_.give(p.trail);
+    boneTrailPool_.give(p.boneTrail);
+  }
+  p.state |= EffectParticle::kUpdated;
+  if (epm.followFrames == 0) p.state |= EffectParticle::kDetached;
+  if (epm.flag1Bit(kFlag1Light)) {
+    if (LightManager* manager = lights()) p.lightId = manager->addPointLight(m::Vector4{}, m::Vector4{}, 0.0f, 0.0f);
+  }
+  return &p;
+}
+
+bool EffectEmitterSystem::stepParticle(EffectEmitter& e, EffectParticle& p, const Step& step, bool spawnFrame) {
+  const EffectData& effect = *e.effect;
+  const NB_EPM& epm = *e.epm;
+  if (p.life > 0.0f && p.life <= p.age && epm.lifeFrames != 0 && !epm.flag1Bit(kFlag1FixedGraphTime)) return true;
+  if (p.sim.color.x < kBlack && p.sim.color.y < kBlack && p.sim.color.z < kBlack) return true;
+
+  const NB_IMAGE& image = effect.images[epm.imageIndex];
+  if (std::max({image.colorFrames, image.alphaFrames, image.distortionFrames,
+                static_cast<std::int32_t>(std::min<std::uint32_t>(image.modelVariantCount, 0x7FFFFFFF))}) >= 1) {
+    p.animation.update(math::truncateSaturated(p.age * p.textureSpeeds[0]),
+                       math::truncateSaturated(p.age * p.textureSpeeds[1]),
+                       math::truncateSaturated(p.age * p.textureSpeeds[2]),
+                       math::truncateSaturated(p.age * p.textureSpeeds[3]));
+  }
+  if (spawnFrame) return false;
+
+  const std::uint32_t freeze = effect.epmExtra[e.epmIndex];
+  const ChannelRandoms& r = p.randoms;
+  const Channels c{effect, e.epmIndex, p, false};
+  const float dt = step.dt;
+  const bool threeD = epm.flag1Bit(kFlag1ThreeD);
+  if (!(freeze & kFreezeRotation)) {
+    if (effect.curveBit(e.epmIndex, kCurveRotation)) {
+      p.sim.rotation = c.vector3(true, 15, epm.rotation, r.rotation, epm.rotationRandomMode);
+    } else {
+      const m::Vector4 plus = threeD ? vec3(epm.rotatePlus) : m::Vector4{0.0f, 0.0f, epm.rotatePlus[2], 0.0f};
+      p.sim.rotation = m::add(p.sim.rotation, m::multiply(m::add(p.angularVelocity, plus), m::broadcast(dt)));
+    }
+    if (threeD) p.sim.rotation = followX(epm.rotationBaseMode, p.sim.rotation, r.rotationRatio);
+  }
+
+  if (epm.flag1Bit(kFlag1Trail) || epm.flag1Bit(kFlag1BoneTrail)) {
+    // Long frames are cut into substeps, each leaving a history point.
+    const std::int32_t limit = epm.flag1Bit(kFlag1Substeps) ? std::clamp(epm.substepLimit, 1, 4) : 1;
+    const float frameLength = 30.0f / static_cast<float>(std::max(1, effect::graphFramesPerSecond()));
+    const float f = std::clamp((dt / frameLength - 1.0f) / 3.0f, 0.0f, 1.0f);
+    const auto n = static_cast<std::uint32_t>(static_cast<float>(limit - 1) * f + 1.0f);
+    Step sub = step;
+    sub.dt = dt / static_cast<float>(n);
+    for (std::uint32_t k = 0; k < n; ++k) {
+      stepMotion(e, p, sub);
+      integrate(e, p, sub);
+      writePendingPoint(e, p, k);
+    }
+    p.pendingCount = n;
+  } else {
+    stepMotion(e, p, step);
+    integrate(e, p, step);
+  }
+
+  if (!(freeze & kFreezeColor)) {
+    stepColor(c, p.sim.color, 3, kCurveColorA, epm.colorPlus, epm.colorMult, r.color, epm.colorRandomMode,
+              r.colorRatio, epm.colorBaseMode, dt);
+  }
+  if (!(freeze & kFreezeEmissive)) {
+    stepColor(c, p.sim.emissive, 23, kCurveEmissiveA, epm.color2Plus, epm.color2Mult, r.emissive,
+              epm.color2RandomMode, r.emissiveRatio, epm.color2BaseMode, dt);
+  }
+  evalUvGraphs(c);
+  passNodeOffsets(e, p);
+  return false;
+}
+
+void EffectEmitterSystem::stepColor(const Channels& c, m::Vector4& color, std::uint32_t firstGraph,
+                                    std::uint32_t curveBit, const float plus[4], const float mult[4],
+                                    const float bases[4], std::int32_t randomMode, const float ratio[2],
+                                    std::int32_t baseMode, float dt) {
+  const bool a = c.effect.curveBit(c.index, curveBit);
+  const bool b = c.effect.curveBit(c.index, curveBit + 1);
+  if (a && b) {
+    for (int i = 0; i < 4; ++i) {
+      lane(color, i) = combine(c.graph(firstGraph + static_cast<std::uint32_t>(i)), bases[i], randomMode);
+    }
+  } else {
+    color = m::add(color, m::multiply(vec4(plus), m::broadcast(dt)));
+    multiplyPower(color, mult, 4, dt);
+    if (a || b) color.w = combine(c.graph(firstGraph + 3), bases[3], randomMode);
+  }
+  if (baseMode != 0) {
+    color.y = color.x * ratio[0];
+    color.z = color.x * ratio[1];
+  }
+}
+
+void EffectEmitterSystem::passNodeOffsets(const EffectEmitter& e, const EffectParticle& p) {
+  const EffectData& effect = *e.effect;
+  if (!p.imageSlot || !p.imageSlot->models) return;
+  const NB_EPM& epm = *e.epm;
+  const NB_IMAGE& image = effect.images[epm.imageIndex];
+  const auto frame = static_cast<std::uint32_t>(p.animation.frame(effect::TextureAnimation::kModel));
+  EffectModelObject* model = frame < image.modelVariantCount ? p.imageSlot->models[frame] : nullptr;
+  if (!model) return;
+  for (std::uint32_t j = 0; j < effect.nodeOffsetCount; ++j) {
+    const NB_NODE_OFFSET& node = effect.nodeOffsets[j];
+    if (node.imageIndex != epm.imageIndex) continue;
+    m::Vector4 value = vec4(node.offset);
+    if (p.nodeOffsetRandoms) value = m::add(value, p.nodeOffsetRandoms[j]);
+    model->setNodeOffset(node.node, value);
+  }
+  for (std::uint32_t g = 0; g < effect.nodeGraphCount; ++g) {
+    const NB_NODE_GRAPH& node = effect.nodeGraphs[g];
+    if (node.imageIndex != epm.imageIndex) continue;
+    float values[4];
+    effect::evalNodeGraph(values, g, e.epmIndex, p.age, p.life, effect, 0.0f, false);
+    m::Vector4 value = vec4(values);
+    for (std::uint32_t j = 0; p.nodeOffsetRandoms && j < effect.nodeOffsetCount; ++j) {
+      const NB_NODE_OFFSET& offset = effect.nodeOffsets[j];
+      if (offset.imageIndex == node.imageIndex && offset.node == node.node) {
+        value = m::add(value, p.nodeOffsetRandoms[j]);
+        break;
+      }
+    }
+    model->setNodeOffset(node.node, value);
+  }
+}
+
+void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
+  const NB_EPM& epm = *e.epm;
+  std::int32_t count = 0;
+  for (EffectParticle* p = e.particles; p; p = p->next) {
+    ++count;
+    const m::Vector4 oldWorld = p->sim.worldPosition;
+    const m::Vector4 oldBase = p->basePosition;
+    if (epm.followFrames < 0 || !(p->state & EffectParticle::kDetached)) {
+      followParent(e, *p, step);
+      p->sim.worldPosition = m::add(p->localPosition, m::clearW(p->basePosition));
+      addLenOffset(*p);
+    }
+    if (p->state & EffectParticle::kDead) continue;
+    p->state |= EffectParticle::kUpdated;
+    if (stepParticle(e, *p, step, p->age == 0.0f)) {
+      p->state |= EffectParticle::kDead;
+      continue;
+    }
+    p->age += step.dt;
+    const m::Vector4 travel = m::subtract(m::subtract(m::clearW(p->sim.worldPosition), m::clearW(p->basePosition)),
+                                          m::subtract(m::clearW(oldWorld), m::clearW(oldBase)));
+    if (m::dot3Scalar(travel, travel) > 0.0f) {
+      p->sim.travelDirection = m::normalize3(travel);
+      p->sim.moving = 1;
+    } else {
+      p->sim.moving = 0;
+    }
+    if (epm.followFrames >= 0 && !(p->state & EffectParticle::kDetached) &&
+        p->age >= static_cast<float>(epm.followFrames)) {
+      p->state |= EffectParticle::kDetached;
+      p->localPosition = m::transform3x3(p->localPosition, p->sim.matrix);
+    }
+    if (p->lightId != 0 && !(p->sim.drawFlags & bit(2))) updateLight(e, *p);
+  }
+  e.particleCount = count;
+}
+
+void EffectEmitterSystem::updateLight(const EffectEmitter& e, const EffectParticle& p) {
+  LightManager* manager = lights();
+  if (!manager || !hooks_.lightEnable) return;
+  if (e.flags & EffectEmitter::kHidden) {
+    manager->updatePointLight(p.lightId, m::Vector4{}, m::Vector4{}, 0.0f, 0.0f);
+    return;
+  }
+  m::Vector4 position = p.sim.worldPosition;
+  RenderManager* render = RenderManager::getInstance();
+  const RenderCamera* camera = render ? render->getCamera(0, -1) : nullptr;
+  if (e.epm->offset != 0.0f && camera) {
+    const m::Vector4 toward = m::subtract(m::clearW(camera->eye_), m::clearW(position));
+    if (m::vectorLength3(toward) > 0.0f) {
+      position = m::add(position, m::multiply(m::normalize3(toward), m::broadcast(e.epm->offset)));
+    }
+  }
+  const m::Vector4 emissive = m::multiply(m::clearW(p.sim.emissive), m::broadcast(p.sim.emissive.w));
+  m::Vector4 color = m::multiply(m::multiply(m::clearW(e.color), m::clearW(p.sim.color)), emissive);
+  color = m::multiply(color, m::broadcast(p.sim.color.w * e.color.w));
+  manager->updatePointLight(p.lightId, position, color, p.sim.scale.x, p.sim.scale.y);
+}
+
+void EffectEmitterSystem::removeLight(EffectParticle& p) {
+  if (p.lightId == 0) return;
+  if (LightManager* manager = lights()) manager->removeLight(p.lightId);
+  p.lightId = 0;
+}
+
+}  // namespace ovn

@@ -1,0 +1,490 @@
+// Emitters and particles on their own pools: starts with their limits,
+// selection switches and attachments, operations by key, emission timing,
+// the particle's death, trails, floor physics, channels and the draws of a
+// seeded spawn.
+#include "engine/effect/effect_emitter_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+#include "engine/core/error_message.h"
+#include "engine/core/random.h"
+#include "engine/effect/effect_load.h"
+#include "tests/support/effect_file_writer.h"
+#include "tests/support/error_notice.h"
+
+namespace ovn {
+namespace {
+
+namespace m = math;
+using test::EffectFileWriter;
+using test::RecordBytes;
+
+constexpr std::uint64_t kSelectable = std::uint64_t{0x1F} << 39;  // every switch setting starts it
+std::uint64_t bit(std::uint32_t n) { return std::uint64_t{1} << n; }
+
+// One white emitter record that starts under every switch setting, with
+// time scale 1 and every per-frame multiplier 1; callers set the rest.
+RecordBytes& addEmitter(EffectFileWriter& w, std::uint64_t flag1 = 0) {
+  return w.addEpm()
+      .u64(offsetof(NB_EPM, flag1), kSelectable | flag1)
+      .f32(offsetof(NB_EPM, emitterScale), 1.0f)
+      .f32(offsetof(NB_EPM, emitterSpeed), 1.0f)
+      .i32(offsetof(NB_EPM, emitCount), 1)
+      .f32s(offsetof(NB_EPM, scale), {1.0f, 1.0f, 1.0f})
+      .f32s(offsetof(NB_EPM, color), {255.0f, 255.0f, 255.0f, 255.0f})
+      .f32s(offsetof(NB_EPM, scaleMult), {1.0f, 1.0f, 1.0f})
+      .f32s(offsetof(NB_EPM, speedMult), {1.0f, 1.0f, 1.0f})
+      .f32s(offsetof(NB_EPM, colorMult), {1.0f, 1.0f, 1.0f, 1.0f})
+      .f32s(offsetof(NB_EPM, color2Mult), {1.0f, 1.0f, 1.0f, 1.0f})
+      .f32s(offsetof(NB_EPM, angLenMult), {1.0f, 1.0f, 1.0f})
+      .f32(offsetof(NB_EPM, lenMult), 1.0f);
+}
+
+EffectFileWriter withImage() {
+  EffectFileWriter w;
+  w.addImage();
+  return w;
+}
+
+class EmitterTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ErrorMessage::create();
+    mask_ = EffectEmitterSystem::selectionMask();
+    EffectEmitterSystem::setSelectionMask(kSelectable);
+    seed_ = randomSeed.load();
+    system_.initPools(16, 64, false);
+  }
+  void TearDown() override {
+    system_.freePools();
+    for (EffectData& d : built_) releaseEffectData(d);
+    EffectEmitterSystem::setSelectionMask(mask_);
+    randomSeed = seed_;
+    ErrorMessage::destroy();
+  }
+  // Sets the image up; its slots look loaded (particles need one).
+  const EffectData& build(const EffectFileWriter& w) {
+    images_.push_back(w.bytes());
+    EffectData data;
+    EXPECT_TRUE(buildEffectData(images_.back().data(), images_.back().size(), data, "fx/test.eff"));
+    for (std::uint32_t i = 0; i < data.imageCount; ++i) data.imageSlots[i].textures = &textures_;
+    built_.push_back(data);
+    return built_.back();
+  }
+  std::uint32_t start(const EffectData& effect, std::int32_t filter = -1, std::int32_t kind = 0,
+                      const void* target = nullptr, const float p[4] = nullptr) {
+    return system_.startEffect(&effect, filter, kind, target, p, nullptr, 1.0f, nullptr, 0, -1);
+  }
+  // One frame: the update by dt, then the retire pass.
+  void frame(float dt) {
+    system_.updateEmitters(dt);
+    system_.retireAndCount();
+  }
+  std::uint32_t particleCount(const EffectEmitter& e) const {
+    std::uint32_t n = 0;
+    for (const EffectParticle* p = e.particles; p; p = p->next) ++n;
+    return n;
+  }
+  EffectEmitter& first() { return *system_.liveEmitters(); }
+
+  EffectEmitterSystem system_;
+  std::deque<std::vector<std::uint8_t>> images_;
+  std::deque<EffectData> built_;
+  MultiTexture textures_;
+  std::uint64_t mask_ = 0;
+  std::uint32_t seed_ = 0;
+};
+
+// ---- Pools and starts ----
+
+TEST_F(EmitterTest, DoubledPoolsOfTheApplicationsSizes) {
+  EffectEmitterSystem system;
+  system.initPools(1024, 4096, true);
+  EXPECT_EQ(system.maxEmitters(), 2048u);
+  EXPECT_EQ(system.maxParticles(), 8192u);
+  EXPECT_EQ(system.historyChunks(), 288u);
+  EXPECT_EQ(system.liveEmitterCount(), 0u);
+  EXPECT_EQ(system.freeParticleCount(), 8192u);
+}
+
+TEST_F(EmitterTest, FiltersSerialsAndDisabledRecords) {
+  EffectFileWriter w = withImage();
+  for (int i = 0; i < 3; ++i) addEmitter(w).i32(offsetof(NB_EPM, emitFrames), 10);
+  const EffectData& effect = build(w);
+  EXPECT_EQ(start(effect, 3), 0u);  // no fourth record
+  EXPECT_EQ(system_.liveEmitterCount(), 0u);
+  EXPECT_EQ(start(effect), 1u);
+  EXPECT_EQ(system_.liveEmitterCount(), 3u);
+  EXPECT_EQ(start(effect, 1), 2u);
+  EXPECT_EQ(system_.liveEmitterCount(), 4u);
+  EXPECT_EQ(system_.startEffect(nullptr, -1, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, 0, -1), 0u);
+
+  // A start that makes nothing still counts its serial; 100000 wraps to 1.
+  effect.epmEnabled[0] = 0;
+  for (int i = 2; i < 100000; ++i) start(effect, 0);
+  EXPECT_EQ(start(effect, 1), 1u);
+}
+
+TEST_F(EmitterTest, LimitedRecordsAreRefusedWhileHalfThePoolWasInUse) {
+  EffectEmitterSystem system;
+  system.initPools(2048, 64, false);
+  EffectFileWriter w = withImage();
+  addEmitter(w).i32(offsetof(NB_EPM, emitFrames), 100);
+  addEmitter(w, bit(21)).i32(offsetof(NB_EPM, emitFrames), 100);
+  const EffectData& effect = build(w);
+  for (int i = 0; i < 1024; ++i) {
+    ASSERT_NE(system.startEffect(&effect, 0, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, 0, -1), 0u);
+  }
+  system.retireAndCount();
+  EXPECT_TRUE(system.limits().emitterHalf);
+  EXPECT_FALSE(system.limits().emitterFull);
+  // The limited record is refused with a notice, the other one starts.
+  EXPECT_NE(system.startEffect(&effect, -1, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, 0, -1), 0u);
+  EXPECT_EQ(system.liveEmitterCount(), 1025u);
+  EXPECT_TRUE(test::hasErrorNotice("Effect : Emitter Limit Over!!!"));
+  // Repeated refusals list the notice once and count the rest.
+  EXPECT_EQ(system.startEffect(&effect, 1, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, 0, -1), 0u);
+  EXPECT_EQ(ErrorMessage::instance_->count(), 1u);
+  EXPECT_EQ(system.droppedLimitNotices(), 1u);
+  system.freePools();
+}
+
+TEST_F(EmitterTest, SelectionSwitchesPickTheRecords) {
+  EffectFileWriter w = withImage();
+  w.addEpm().u64(offsetof(NB_EPM, flag1), 0).f32(offsetof(NB_EPM, emitterSpeed), 1.0f);  // bits 39, 40 clear
+  w.addEpm().u64(offsetof(NB_EPM, flag1), bit(40)).f32(offsetof(NB_EPM, emitterSpeed), 1.0f);
+  const EffectData& effect = build(w);
+  EffectEmitterSystem::setSelectionMask(bit(39));  // switch 0 on, switch 1 off
+  EXPECT_EQ(start(effect, 0), 0u);
+  EXPECT_EQ(start(effect, 1), 0u);
+  system_.setSelectionSwitch(1, true);
+  EXPECT_EQ(start(effect, 0), 0u);
+  EXPECT_NE(start(effect, 1), 0u);
+  // A record must have every bit of 41-43 that the mask has.
+  system_.setSelectionSwitch(2, true);
+  EXPECT_TRUE(system_.selectionSwitch(2));
+  EXPECT_EQ(start(effect, 1), 0u);
+  system_.setSelectionSwitch(2, false);
+  EXPECT_FALSE(system_.selectionSwitch(2));
+  EXPECT_EQ(EffectEmitterSystem::selectionMask(), bit(39) | bit(40));
+}
+
+const m::Matrix4* boneMatrix(const void* model, std::uint32_t bone, std::int32_t steps) {
+  static m::Matrix4 matrices[8];
+  if (!model) return nullptr;
+  matrices[steps] = m::translationMatrix(m::Vector4{static_cast<float>(bone), static_cast<float>(steps), 0.0f, 1.0f});
+  return &matrices[steps];
+}
+
+TEST_F(EmitterTest, ABoneTrailOnABoneChainsItsAncestors) {
+  EffectFileWriter w = withImage();
+  addEmitter(w, bit(16)).f32s(offsetof(NB_EPM, scale), {3.0f, 10.0f, 1.0f}).i32(offsetof(NB_EPM, emitFrames), 5);
+  const EffectData& effect = build(w);
+  system_.hooks().boneMatrix = &boneMatrix;
+  int model = 0;
+  const BoneTarget target{&model, 7};
+  ASSERT_NE(start(effect, -1, 4, &target), 0u);
+  const EffectEmitter& e = first();
+  EXPECT_EQ(e.attachment.attachKind, 6);
+  ASSERT_EQ(e.boneChain.count(), 5u);
+  const float expected[5] = {0, 0, 1, 2, 3};  // the bone twice, then three ancestors
+  for (std::uint32_t k = 0; k < 5; ++k) EXPECT_EQ(e.boneChain[k]->row[3].y, expected[k]) << k;
+  // Without a callback the emitter follows nothing.
+  system_.hooks().boneMatrix = nullptr;
+  start(effect, -1, 4, &target);
+  EXPECT_EQ(first().next->attachment.attachKind, 0);
+}
+
+TEST_F(EmitterTest, SoftStopsFinishStopAtOnceRecordsAndLetOthersDrain) {
+  EffectFileWriter w = withImage();
+  addEmitter(w, bit(15)).i32(offsetof(NB_EPM, lifeFrames), 50);
+  addEmitter(w).i32(offsetof(NB_EPM, lifeFrames), 50);
+  const EffectData& effect = build(w);
+  const auto atOnce = static_cast<std::int32_t>(start(effect, 0));
+  const auto draining = static_cast<std::int32_t>(start(effect, 1));
+  frame(1.0f);
+  ASSERT_EQ(particleCount(first()), 1u);
+  system_.stopBySerial(atOnce, true);
+  system_.stopBySerial(draining, true);
+  EXPECT_FALSE(system_.isSerialAlive(atOnce));
+  EXPECT_TRUE(system_.isSerialAlive(draining));
+  frame(1.0f);
+  ASSERT_EQ(system_.liveEmitterCount(), 1u);  // removed with its particles at frame end
+  EXPECT_EQ(first().emitting & 0x7F, 0);
+  EXPECT_EQ(particleCount(first()), 1u);
+  for (int i = 0; i < 60; ++i) frame(1.0f);
+  EXPECT_EQ(system_.liveEmitterCount(), 0u);
+  EXPECT_EQ(system_.freeParticleCount(), 64u);
+}
+
+TEST_F(EmitterTest, KeysOfOwnerAndId) {
+  EffectFileWriter w = withImage();
+  addEmitter(w).i32(offsetof(NB_EPM, emitFrames), 10);
+  const EffectData& effect = build(w);
+  int owner = 0;
+  for (std::int32_t id : {1, 2}) {
+    system_.setCurrentOwner(&owner, id);
+    start(effect);
+  }
+  system_.setCurrentOwner(nullptr, 1);
+  start(effect);
+  system_.setSpeed(&owner, 2, 3.0f);
+  EXPECT_EQ(first().speed, 1.0f);
+  EXPECT_EQ(first().next->speed, 3.0f);
+  system_.setSpeed(&owner, EffectEmitterSystem::kAllIds, 0.5f);
+  EXPECT_EQ(first().speed, 0.5f);
+  EXPECT_EQ(first().next->speed, 0.5f);
+  EXPECT_EQ(first().next->next->speed, 1.0f);  // another owner
+  EXPECT_FALSE(system_.hasEmitters(&owner, -1));
+  EXPECT_TRUE(system_.hasEmitters(&owner, 2));
+  system_.setFlags(&owner, -1, EffectEmitter::kHidden);  // id -1 matches nothing
+  EXPECT_EQ(first().flags & EffectEmitter::kHidden, 0);
+  EXPECT_EQ(system_.stopEmitters(&owner, EffectEmitterSystem::kAllIds, false), 2);
+  frame(1.0f);
+  EXPECT_EQ(system_.liveEmitterCount(), 1u);
+}
+
+// ---- Emission ----
+
+TEST_F(EmitterTest, BurstsComeAtTheStartFrameThenEveryInterval) {
+  EffectFileWriter w = withImage();
+  addEmitter(w)
+      .i32(offsetof(NB_EPM, startFrame), 10)
+      .i32(offsetof(NB_EPM, emitInterval), 5)
+      .i32(offsetof(NB_EPM, emitCount), 2)
+      .i32(offsetof(NB_EPM, lifeFrames), 100);
+  const EffectData& effect = build(w);
+  start(effect);
+  std::vector<float> burstAges;
+  std::uint32_t before = 0;
+  for (int i = 0; i < 20; ++i) {
+    const float age = first().ageFrames;
+    frame(1.0f);
+    const std::uint32_t now = particleCount(first());
+    if (now != before) {
+      EXPECT_EQ(now - before, 2u) << age;
+      burstAges.push_back(age);
+    }
+    before = now;
+  }
+  EXPECT_EQ(burstAges, (std::vector<float>{10.0f, 15.0f}));
+}
+
+TEST_F(EmitterTest, AnIntervalOfZeroCatchesUpWithinALongStep) {
+  EffectFileWriter w = withImage();
+  addEmitter(w).i32(offsetof(NB_EPM, lifeFrames), 100);
+  const EffectData& effect = build(w);
+  start(effect);
+  frame(3.5f);
+  EXPECT_EQ(particleCount(first()), 1u);
+  frame(3.5f);
+  ASSERT_EQ(particleCount(first()), 4u);
+  // Offsets 0.5, 1.5 and 2.5 within the second step, each aged by that step.
+  std::vector<float> ages;
+  for (const EffectParticle* p = first().particles; p; p = p->next) ages.push_back(p->age);
+  EXPECT_EQ(ages, (std::vector<float>{7.0f, 4.0f, 5.0f, 6.0f}));
+  EXPECT_EQ(first().lastEmission, 3.0f);  // the remainder 0.5 carried
+}
+
+TEST_F(EmitterTest, EmissionEndsAtItsLengthAndAFullPoolOnlyStopsTheBursts) {
+  EffectFileWriter w = withImage();
+  addEmitter(w).i32(offsetof(NB_EPM, emitFrames), 30).i32(offsetof(NB_EPM, lifeFrames), 100);
+  addEmitter(w).i32(offsetof(NB_EPM, emitFrames), 0).i32(offsetof(NB_EPM, emitIntervalRandom), 3);
+  const EffectData& effect = build(w);
+  start(effect, 0);
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_NE(first().emitting & 0x7F, 0) << i;
+    system_.updateEmitters(1.0f);
+  }
+  system_.updateEmitters(1.0f);  // elapsed 30
+  EXPECT_EQ(first().emitting & 0x7F, 0);
+  EXPECT_EQ(particleCount(first()), 30u);
+  system_.finishAll();
+  system_.retireAndCount();
+
+  start(effect, 1);
+  EffectEmitterSystem::Limits full;
+  full.particleFull = true;
+  system_.setLimits(full);
+  const std::uint32_t before = randomSeed.load();
+  system_.updateEmitters(1.0f);
+  EXPECT_EQ(particleCount(first()), 0u);
+  EXPECT_EQ(first().lastEmission, 0.0f);  // the burst was due and counted
+  EXPECT_NE(randomSeed.load(), before);   // the jitter drawn again
+}
+
+TEST_F(EmitterTest, ADetachFrameOfZeroDetachesInTheFirstStep) {
+  EffectFileWriter w = withImage();
+  addEmitter(w).i32(offsetof(NB_EPM, emitFrames), 10).i32(offsetof(NB_EPM, lifeFrames), 10);
+  const EffectData& effect = build(w);
+  m::Matrix4 node = m::translationMatrix(m::Vector4{5.0f, 0.0f, 0.0f, 1.0f});
+  system_.startEffect(&effect, -1, 6, &node, nullptr, nullptr, 1.0f, nullptr, 0, 0);
+  system_.updateEmitters(1.0f);
+  EXPECT_EQ(first().attachment.attachKind, 0);
+  EXPECT_EQ(first().detachFrame, -1);
+  EXPECT_EQ(first().matrix.row[3].x, 5.0f);
+  node.row[3].x = 9.0f;  // no longer followed
+  system_.updateEmitters(1.0f);
+  EXPECT_EQ(first().worldPosition.x, 5.0f);
+}
+
+// ---- Particles ----
+
+TEST_F(EmitterTest, AParticleDiesOfBlackNotOfTransparency) {
+  EffectFileWriter w = withImage();
+  // Colour from graphs: white to black over the life; alpha 0 throughout.
+  addEmitter(w).i32(offsetof(NB_EPM, emitFrames), 1).i32(offsetof(NB_EPM, lifeFrames), 10);
+  addEmitter(w).i32(offsetof(NB_EPM, emitFrames), 1).i32(offsetof(NB_EPM, lifeFrames), 0)
+      .f32s(offsetof(NB_EPM, color), {255.0f, 255.0f, 255.0f, 0.0f});
+  w.curveFlags = {0x30u, 0u};
+  w.graphs.resize(1);
+  w.graphs[0].resize(7);
+  for (int c = 3; c < 6; ++c) w.graphs[0][c].points = {{0.0f, 255.0f}, {0.5f, 0.0f}, {1.0f, 0.0f}};
+  w.graphs[0][6].points = {{0.0f, 0.0f}};
+  for (int c = 3; c < 7; ++c) w.graphs[0][c].params = {0, 0, 0, 0x3F800000u};  // time scale 1
+  const EffectData& effect = build(w);
+  start(effect);
+  int died = -1;
+  for (int i = 0; i < 200; ++i) {
+    frame(1.0f);
+    if (died < 0 && particleCount(first()) == 0) died = i;
+  }
+  // Black at half the life (age 5), dead in that step; the transparent
+  // particle of lifeFrames 0 never dies of age.
+  EXPECT_EQ(died, 6);
+  ASSERT_EQ(system_.liveEmitterCount(), 1u);
+  EXPECT_EQ(particleCount(first()), 1u);
+  EXPECT_EQ(first().particles->sim.color.w, 0.0f);
+}
+
+TEST_F(EmitterTest, TrailsRecordOnePointPerSubstep) {
+  EffectFileWriter w = withImage();
+  addEmitter(w, bit(17) | bit(54))
+      .i32(offsetof(NB_EPM, emitFrames), 1)
+      .i32(offsetof(NB_EPM, lifeFrames), 100)
+      .i32(offsetof(NB_EPM, substepLimit), 4)
+      .f32s(offsetof(NB_EPM, scale), {1.0f, 60.0f, 1.0f})
+      .f32s(offsetof(NB_EPM, speed), {1.0f, 0.0f, 0.0f});
+  const EffectData& effect = build(w);
+  start(effect);
+  frame(1.0f);  // spawned: one point
+  const EffectParticle& p = *first().particles;
+  EXPECT_EQ(p.trail.count, 0u);  // the spawn's point is pending, not recorded
+  system_.updateEmitters(4.0f);  // a long frame at 30 per second
+  EXPECT_EQ(p.pendingCount, 4u);
+  EXPECT_EQ(p.pending[3].position.x, p.sim.worldPosition.x);
+  system_.retireAndCount();
+  EXPECT_EQ(p.trail.count, 4u);
+  system_.updateEmitters(1.0f);
+  EXPECT_EQ(p.pendingCount, 1u);
+  EXPECT_EQ(system_.trailPointPool().usedChunks(), 1u);
+}
+
+TEST_F(EmitterTest, FloorPhysicsBouncesWithTheRepellent) {
+  EffectFileWriter w = withImage();
+  addEmitter(w)
+      .i32(offsetof(NB_EPM, emitFrames), 1)
+      .i32(offsetof(NB_EPM, lifeFrames), 100)
+      .i32(offsetof(NB_EPM, physicsEnable), 1)
+      .f32(offsetof(NB_EPM, physicsRepellent), 0.5f)
+      .f32s(offsetof(NB_EPM, position), {0.0f, 2.0f, 0.0f})
+      .f32s(offsetof(NB_EPM, speed), {0.0f, -4.0f, 0.0f});
+  const EffectData& effect = build(w);
+  start(effect);
+  frame(1.0f);  // the spawn: no motion
+  const EffectParticle& p = *first().particles;
+  EXPECT_EQ(p.sim.worldPosition.y, 2.0f);
+  frame(1.0f);  // 4 down would reach the floor at 0
+  EXPECT_FLOAT_EQ(p.speed.y, 2.0f);
+}
+
+TEST_F(EmitterTest, ScaleFollowsItsXWithTheSpawnRatios) {
+  EffectFileWriter w = withImage();
+  addEmitter(w)
+      .i32(offsetof(NB_EPM, emitFrames), 1)
+      .i32(offsetof(NB_EPM, lifeFrames), 100)
+      .i32(offsetof(NB_EPM, scaleBaseMode), 2)
+      .f32s(offsetof(NB_EPM, scale), {2.0f, 1.0f, 4.0f})
+      .f32s(offsetof(NB_EPM, scalePlus), {1.0f, 0.0f, 0.0f});
+  const EffectData& effect = build(w);
+  start(effect);
+  frame(1.0f);
+  const EffectParticle& p = *first().particles;
+  EXPECT_EQ(p.sim.scale.y, 1.0f);
+  frame(1.0f);
+  frame(1.0f);
+  EXPECT_FLOAT_EQ(p.sim.scale.x, 4.0f);
+  EXPECT_FLOAT_EQ(p.sim.scale.y, 2.0f);
+  EXPECT_FLOAT_EQ(p.sim.scale.z, 8.0f);
+}
+
+// The generator's documented steps, for the expected draws.
+struct Draws {
+  std::uint32_t state;
+  float next(float range) {
+    state = state * 214013u + 2531011u;
+    const float raw = static_cast<float>((state >> 16) & 0x7FFFu);
+    const float m = std::fabs(range);
+    return raw * (2.0f * m) / 32767.0f - m;
+  }
+};
+
+TEST_F(EmitterTest, ASeededSpawnDrawsInItsOrder) {
+  EffectFileWriter w = withImage();
+  addEmitter(w, bit(0))  // a 3D particle
+      .i32(offsetof(NB_EPM, emitFrames), 1)
+      .i32(offsetof(NB_EPM, lifeFrames), 20)
+      .i32(offsetof(NB_EPM, lifeRandom), 4)
+      .i32(offsetof(NB_EPM, speedRandomMode), 1)  // multiplies: 1 + random
+      .f32s(offsetof(NB_EPM, speed), {2.0f, 3.0f, 4.0f})
+      .f32s(offsetof(NB_EPM, speedRandom), {0.1f, 0.2f, 0.3f})
+      .f32s(offsetof(NB_EPM, scaleRandom), {0.5f, 0.6f, 0.7f})
+      .f32s(offsetof(NB_EPM, colorRandom), {0.0f, 0.0f, 0.0f, 25.5f})
+      .f32s(offsetof(NB_EPM, positionRandom), {1.0f, 2.0f, 3.0f})
+      .f32(offsetof(NB_EPM, lenRandom), 5.0f)
+      .f32s(offsetof(NB_EPM, rotatePlusRandom), {0.01f, 0.02f, 0.03f});
+  const EffectData& effect = build(w);
+  start(effect);
+  setRandomSeed(1234);
+  Draws d{1234};
+  frame(1.0f);
+  const EffectParticle& p = *first().particles;
+  const float life = d.next(4.0f) + 20.0f;
+  float speed[3], scale[3];
+  for (int i = 0; i < 3; ++i) speed[i] = 1.0f + d.next(0.1f * static_cast<float>(i + 1));
+  for (int i = 0; i < 3; ++i) scale[i] = d.next(0.5f + 0.1f * static_cast<float>(i));
+  const float alpha = d.next(0.1f);  // alpha first (25.5 / 255)
+  for (int i = 0; i < 3; ++i) d.next(0.0f);
+  for (int i = 0; i < 4; ++i) d.next(0.0f);  // emissive
+  float offset[3];
+  for (int i = 0; i < 3; ++i) offset[i] = d.next(static_cast<float>(i + 1));
+  for (int i = 0; i < 3; ++i) d.next(0.0f);  // rotation
+  const float len = d.next(5.0f);
+  for (int i = 0; i < 3 + 6; ++i) d.next(0.0f);  // angle, UV
+  const float spinZ = d.next(0.03f), spinY = d.next(0.02f), spinX = d.next(0.01f);
+  const struct {
+    const char* name;
+    float actual, expected;
+  } table[] = {
+      {"life", p.life, life},
+      {"speed x", p.speed.x, 2.0f * speed[0]},
+      {"speed z", p.speed.z, 4.0f * speed[2]},
+      {"scale x", p.sim.scale.x, 1.0f + scale[0]},
+      {"scale z", p.sim.scale.z, 1.0f + scale[2]},
+      {"alpha", p.sim.color.w, std::fmin(1.0f, 1.0f + alpha)},
+      {"offset y", p.positionOffset.y, offset[1]},
+      {"len", p.len, len},
+      {"spin x", p.angularVelocity.x, spinX},
+      {"spin y", p.angularVelocity.y, spinY},
+      {"spin z", p.angularVelocity.z, spinZ},
+  };
+  for (const auto& row : table) EXPECT_FLOAT_EQ(row.actual, row.expected) << row.name;
+}
+
+}  // namespace
+}  // namespace ovn
