@@ -5,7 +5,9 @@
 // The clock is the calling thread's CPU time (page faults included), not the
 // wall time: on a shared machine the wall time of a call depends on how often
 // the thread waited for a core, which swings the ratios far more than the
-// work being compared does.
+// work being compared does. A side whose work runs on other threads (workers
+// it starts or wakes) is timed by allThreadsSeconds instead: the CPU time of
+// every thread of the process, summed, so the workers' time counts.
 //
 // Each side is timed over calls in a row of its own, after one untimed call.
 // A side that frees many small blocks leaves the heap work of sorting them
@@ -23,12 +25,27 @@ inline double threadSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+inline double processSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The CPU time of one call of f.
 template <class F>
 double seconds(F&& f) {
   const double begin = threadSeconds();
   f();
   return threadSeconds() - begin;
+}
+
+// The CPU time of every thread of the process during one call of f (its
+// own and that of the threads doing its work).
+template <class F>
+double allThreadsSeconds(F&& f) {
+  const double begin = processSeconds();
+  f();
+  return processSeconds() - begin;
 }
 
 // The mean CPU time of one call of f over calls calls (at least one) made

@@ -1,13 +1,16 @@
 // Rebuilding the joint matrices of 100 models of 150 joints from their
 // skeleton files' bind poses (Skeleton::buildBindPose, Euler angles, scale
-// and the tree walk included) against a plain loop that multiplies each
-// joint's precomputed local matrix by its parent's: joints per second.
+// and the tree walk included) beside a floor, not a peer: a loop that only
+// multiplies each joint's precomputed local matrix by its parent's (no
+// angles, no scale, no walk), less work than any rebuild does. Joints per
+// second of each; BindPoseRatio gives ours / floor.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "bench/ratio_clock.h"
 #include "engine/animation/skeleton.h"
 #include "engine/core/matrix.h"
 #include "tests/support/skeleton_file_writer.h"
@@ -80,17 +83,17 @@ void BM_SkeletonBindPose(benchmark::State& state) {
 }
 BENCHMARK(BM_SkeletonBindPose);
 
-void BM_PlainMatrixLoop(benchmark::State& state) {
-  Models models;
-  std::vector<Matrix4> locals(kModels * kJoints);
-  std::vector<std::int16_t> parents(kModels * kJoints);
-  for (int m = 0; m < kModels; ++m) {
-    for (int j = 0; j < kJoints; ++j) {
-      locals[m * kJoints + j] = models.skeletons[m].jointMatrix(j, ovn::math::matrixIdentity());
-      parents[m * kJoints + j] = models.joints[m * kJoints + j].parent;
+// The floor: each joint's local matrix, made once, times its parent's.
+struct MatrixLoopFloor {
+  explicit MatrixLoopFloor(Models& models) : models(models), locals(kModels * kJoints), parents(kModels * kJoints) {
+    for (int m = 0; m < kModels; ++m) {
+      for (int j = 0; j < kJoints; ++j) {
+        locals[m * kJoints + j] = models.skeletons[m].jointMatrix(j, ovn::math::matrixIdentity());
+        parents[m * kJoints + j] = models.joints[m * kJoints + j].parent;
+      }
     }
   }
-  for (auto _ : state) {
+  void run() {
     for (int m = 0; m < kModels; ++m) {
       Matrix4* out = &models.matrices[m * kJoints];
       for (int j = 0; j < kJoints; ++j) {
@@ -100,8 +103,32 @@ void BM_PlainMatrixLoop(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(models.matrices.data());
   }
+  Models& models;
+  std::vector<Matrix4> locals;
+  std::vector<std::int16_t> parents;
+};
+
+void BM_MatrixLoopFloor(benchmark::State& state) {
+  Models models;
+  MatrixLoopFloor floor(models);
+  for (auto _ : state) floor.run();
   state.SetItemsProcessed(state.iterations() * kModels * kJoints);
 }
-BENCHMARK(BM_PlainMatrixLoop);
+BENCHMARK(BM_MatrixLoopFloor);
+
+void BindPoseRatio(benchmark::State& state) {
+  Models models;
+  MatrixLoopFloor floor(models);
+  double ours = 0.0, bare = 0.0;
+  for (auto _ : state) {
+    ours += ovn::bench::seconds([&] {
+      for (int m = 0; m < kModels; ++m) models.skeletons[m].buildBindPose(&models.matrices[m * kJoints]);
+      benchmark::DoNotOptimize(models.matrices.data());
+    });
+    bare += ovn::bench::seconds([&] { floor.run(); });
+  }
+  state.counters["ours/floor"] = ours / bare;
+}
+BENCHMARK(BindPoseRatio);
 
 }  // namespace

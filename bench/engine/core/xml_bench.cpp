@@ -1,7 +1,9 @@
 // XML read and write of a large generated layout document, ours beside
 // pugixml, on a steady heap (steady_heap.h). Each pair reports bytes per
-// second; XmlRatio times both sides in turn and reports ours / pugixml
-// (below 1 means ours is faster).
+// second; XmlRatio times both sides of each in turn and reports ours /
+// pugixml (below 1 means ours is faster): the DOM parses, our pull reading
+// against pugixml's parse and walk of the same start tags and attributes,
+// and the writes.
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -152,7 +154,7 @@ void XmlRatio(benchmark::State& state) {
   tree.parse(text.data(), length32(text), false);
   pugi::xml_document peerTree;
   peerTree.load_buffer(text.data(), text.size());
-  double readOurs = 0, readPeer = 0, pullOursTime = 0, writeOurs = 0, writePeer = 0;
+  double readOurs = 0, readPeer = 0, pullOursTime = 0, pullPeer = 0, writeOurs = 0, writePeer = 0;
   for (auto _ : state) {
     readOurs += perCall(4, [&] {
       ovn::XmlDomReader reader;
@@ -163,6 +165,13 @@ void XmlRatio(benchmark::State& state) {
       benchmark::DoNotOptimize(doc.load_buffer(text.data(), text.size()).status);
     });
     pullOursTime += perCall(4, [&] { benchmark::DoNotOptimize(pullOurs(text)); });
+    // pugixml has no pull reader: the same reading is its parse and a walk
+    // of the tree (XmlPullRead_Pugixml).
+    pullPeer += perCall(4, [&] {
+      pugi::xml_document doc;
+      doc.load_buffer(text.data(), text.size());
+      benchmark::DoNotOptimize(visitPugi(doc));
+    });
     writeOurs += perCall(4, [&] {
       std::string out;
       tree.root()->write(out, 0);
@@ -174,11 +183,8 @@ void XmlRatio(benchmark::State& state) {
       benchmark::DoNotOptimize(writer.out.data());
     });
   }
-  // The figures of the per-node tree and the walk per attribute query, five
-  // runs of this benchmark, and what the arena tree must reach.
-  state.SetLabel("before: DOM read 7.8-10.5 x, pull read 5.3-5.9 x, write 0.83-0.95 x pugixml. goal: DOM read <= 2 x");
   state.counters["dom_read_ours/pugixml"] = readOurs / readPeer;
-  state.counters["pull_read_ours/pugixml"] = pullOursTime / readPeer;
+  state.counters["pull_read_ours/pugixml"] = pullOursTime / pullPeer;
   state.counters["write_ours/pugixml"] = writeOurs / writePeer;
 }
 BENCHMARK(XmlRatio)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -2,11 +2,12 @@
 // queued by Model::draw through ModelDraw into the render layers (the mesh
 // command with its per-primitive flags, its depth pre-pass copy, the shadow
 // command with its boxes), then the frame's swap (ModelDraw and the layer
-// lists). Against a plain loop that, per model, copies the world matrix,
-// writes the same per-primitive flag bytes and boxes into one array and
-// appends three (item, key) entries to a vector: the bare bookkeeping of the
-// same frame. Both report models per second; ModelDrawRatio gives ours /
-// plain.
+// lists). Beside a floor, not a peer: a loop that, per model, copies the
+// world matrix, writes the same per-primitive flag bytes and boxes into one
+// array and appends three (item, key) entries to a vector, the bare
+// bookkeeping of the same frame without the commands, the layers' sorted
+// insertion or the swap, so less work than any builder of those commands
+// does. Both report models per second; ModelDrawRatio gives ours / floor.
 
 #include <benchmark/benchmark.h>
 
@@ -125,8 +126,8 @@ DrawScene& scene() {
   return *made;
 }
 
-// The plain bookkeeping of the same frame.
-struct PlainFrame {
+// The floor: the bare bookkeeping of the same frame.
+struct BookkeepingFloor {
   struct Entry {
     const void* item;
     float key;
@@ -170,10 +171,10 @@ void BM_ModelDrawFrame(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kModels);
 }
 
-void BM_PlainFrame(benchmark::State& state) {
+void BM_BookkeepingFloorFrame(benchmark::State& state) {
   DrawScene& s = scene();
-  PlainFrame plain;
-  for (auto _ : state) plain.frame(s);
+  BookkeepingFloor floor;
+  for (auto _ : state) floor.frame(s);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kModels);
 }
 
@@ -183,17 +184,17 @@ void ModelDrawRatio(benchmark::State& state) {
     state.SkipWithError("scene not built");
     return;
   }
-  PlainFrame plain;
+  BookkeepingFloor floor;
   double ours = 0, bare = 0;
   for (auto _ : state) {
     ours += ovn::bench::seconds([&] { s.frame(); });
-    bare += ovn::bench::seconds([&] { plain.frame(s); });
+    bare += ovn::bench::seconds([&] { floor.frame(s); });
   }
-  state.counters["ours/plain"] = ours / bare;
+  state.counters["ours/floor"] = ours / bare;
 }
 
 BENCHMARK(BM_ModelDrawFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BookkeepingFloorFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ModelDrawRatio)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,9 +2,11 @@
 // up among 16 enabled grid volumes (SHLightLoader::find, the GPU path's
 // per-draw lookup) and its SH blended on the CPU from the same file
 // registered with CharaLight (evaluateConstants, the low-quality path),
-// against a plain loop that tests the same axis-aligned boxes in turn and
-// scales one stored probe into the seven constants. Reports the time of
-// each per frame and their ratio.
+// beside a floor, not a peer: a loop that tests the same axis-aligned boxes
+// in turn and scales one stored probe into the seven constants, without
+// blending the volume's probes or holding a reference to it, so less work
+// than either path does. Reports the time of each per frame and their
+// ratio.
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +59,7 @@ struct Scene {
   std::vector<ovn::SharedRef> grids;
   std::vector<std::uint8_t> file;
   std::uint32_t handle = 0;
-  // The plain side: box centres and half extents, and one probe a box.
+  // The floor's data: box centres and half extents, and one probe a box.
   std::vector<m::Vector4> centres;
   std::vector<float> probe = ovn::test::shConstantProbe(0.3f, 0.5f, 1.0f);
 
@@ -106,7 +108,7 @@ struct Scene {
     return found;
   }
 
-  std::uint32_t plain() {
+  std::uint32_t floor() {
     std::uint32_t found = 0;
     float constants[7][4];
     for (const m::Vector4& p : positions) {
@@ -138,14 +140,14 @@ void BM_SHLightFrame(benchmark::State& state) {
   for (auto _ : state) {
     std::uint32_t a = 0, b = 0;
     seconds[0] += ovn::bench::seconds([&] { a = scene.ours(); });
-    seconds[1] += ovn::bench::seconds([&] { b = scene.plain(); });
+    seconds[1] += ovn::bench::seconds([&] { b = scene.floor(); });
     benchmark::DoNotOptimize(a);
     benchmark::DoNotOptimize(b);
   }
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["ours us"] = seconds[0] * 1e6 / iterations;
-  state.counters["plain us"] = seconds[1] * 1e6 / iterations;
-  state.counters["ours/plain"] = seconds[0] / seconds[1];
+  state.counters["floor us"] = seconds[1] * 1e6 / iterations;
+  state.counters["ours/floor"] = seconds[0] / seconds[1];
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 //   with the swap step's flush and the memory rotation.
 // - Reservations of 16 bytes from one command pool: 4 threads at once
 //   against one thread making as many.
+// Sides that run threads are timed by the CPU time of all the threads,
+// summed (the workers' time counts); the counters name the thread counts.
 
 #include <benchmark/benchmark.h>
 
@@ -105,12 +107,13 @@ void BM_BatchedAgainstOneCommandPerDraw(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(1));
   double seconds[2] = {0.0, 0.0};
   for (auto _ : state) {
-    seconds[0] += ovn::bench::seconds([&] { frame(b, kind, threads); });
-    seconds[1] += ovn::bench::seconds([&] { frame(b, kind + 2, threads); });
+    seconds[0] += ovn::bench::allThreadsSeconds([&] { frame(b, kind, threads); });
+    seconds[1] += ovn::bench::allThreadsSeconds([&] { frame(b, kind + 2, threads); });
   }
   const auto n = static_cast<double>(state.iterations());
-  state.counters["batched ms"] = seconds[0] * 1000.0 / n;
-  state.counters["own command ms"] = seconds[1] * 1000.0 / n;
+  state.counters["threads"] = threads;
+  state.counters["batched CPU ms (summed)"] = seconds[0] * 1000.0 / n;
+  state.counters["own command CPU ms (summed)"] = seconds[1] * 1000.0 / n;
   state.counters["batched/own"] = seconds[0] / seconds[1];
   state.SetItemsProcessed(state.iterations() * kDraws);
 }
@@ -129,7 +132,7 @@ void BM_ReservationContention(benchmark::State& state) {
   memory.init(kThreads * kEach * 16 + 16, 0);
   double seconds[2] = {0.0, 0.0};
   for (auto _ : state) {
-    seconds[0] += ovn::bench::seconds([&] {
+    seconds[0] += ovn::bench::allThreadsSeconds([&] {
       std::vector<std::thread> threads;
       for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&] {
@@ -151,9 +154,9 @@ void BM_ReservationContention(benchmark::State& state) {
   }
   memory.release();
   const auto n = static_cast<double>(state.iterations());
-  state.counters["4 threads ms"] = seconds[0] * 1000.0 / n;
-  state.counters["1 thread ms"] = seconds[1] * 1000.0 / n;
-  state.counters["4 threads/1 thread"] = seconds[0] / seconds[1];
+  state.counters["4 threads CPU ms (summed)"] = seconds[0] * 1000.0 / n;
+  state.counters["1 thread CPU ms"] = seconds[1] * 1000.0 / n;
+  state.counters["4 threads/1 thread CPU"] = seconds[0] / seconds[1];
 }
 BENCHMARK(BM_ReservationContention)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -4,7 +4,9 @@
 //   positions: the scene screen's three layer sub-threads against one
 //   unthreaded screen recording the same bands in turn on its own context
 //   (both execute their command lists on the immediate context, as a frame
-//   does). Reports the time of each and their ratio.
+//   does). Both sides record on threads of their screens: each is timed by
+//   the CPU time of all the threads, summed. Reports the time of each and
+//   their ratio.
 // - Queueing 1,280 commands with equal keys into one layer (the sorted
 //   insertion of the command lists, the frame buffer's full load) against
 //   std::stable_sort of the same 1,280 items by descending key.
@@ -109,13 +111,13 @@ void BM_RecordLayers(benchmark::State& state) {
   Screen* threaded = setup.manager->getSceneScreen();
   double seconds[2] = {0.0, 0.0};
   for (auto _ : state) {
-    seconds[0] += ovn::bench::seconds([&] { kickAndWait(threaded); });
-    seconds[1] += ovn::bench::seconds([&] { kickAndWait(setup.single); });
+    seconds[0] += ovn::bench::allThreadsSeconds([&] { kickAndWait(threaded); });
+    seconds[1] += ovn::bench::allThreadsSeconds([&] { kickAndWait(setup.single); });
   }
   const auto iterations = static_cast<double>(state.iterations());
-  state.counters["3 threads ms"] = seconds[0] * 1000.0 / iterations;
-  state.counters["1 thread ms"] = seconds[1] * 1000.0 / iterations;
-  state.counters["3 threads/1 thread"] = seconds[0] / seconds[1];
+  state.counters["3 threads CPU ms (summed)"] = seconds[0] * 1000.0 / iterations;
+  state.counters["1 thread CPU ms"] = seconds[1] * 1000.0 / iterations;
+  state.counters["3 threads/1 thread CPU"] = seconds[0] / seconds[1];
   state.SetItemsProcessed(state.iterations() * 2 * kRecordedCommands);
 }
 BENCHMARK(BM_RecordLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
