@@ -184,8 +184,23 @@ TEST_F(DisplayTest, TheXWindowFollowsTitlePlaceSizeAndVisibility) {
   EXPECT_EQ(height, 9);
   EXPECT_EQ(client_->title(id), "renamed");
 
+  // Frameless: no decorations; captioned: decorated. A client area over the
+  // whole screen asks for full screen (read from the hidden window: a shown
+  // one asks the window manager, which this display has not).
+  EXPECT_FALSE(client_->asksDecorations(id));
+  window_->setStyle(kStylePopup | kStyleCaption | kStyleVisible);
+  window_->applyFrameChange();
+  EXPECT_TRUE(eventually([&] { return client_->asksDecorations(id); }));
+  window_->setStyle(kStylePopup | kStyleVisible);
+  window_->applyFrameChange();
   showWindow(window_, kShowHide);
-  EXPECT_TRUE(eventually([&] { return !client_->isViewable(id); }));
+  EXPECT_TRUE(eventually([&] { return !client_->isViewable(id) && !client_->asksDecorations(id); }));
+  EXPECT_FALSE(client_->asksFullScreen(id));
+  window_->move(0, 0);
+  window_->setClientSize(kScreenWidth, kScreenHeight);
+  EXPECT_TRUE(eventually([&] { return client_->asksFullScreen(id); }));
+  window_->setClientSize(16, 9);
+  EXPECT_TRUE(eventually([&] { return !client_->asksFullScreen(id); }));
   showWindow(window_, kShow);
   EXPECT_TRUE(eventually([&] { return client_->isViewable(id); }));
   // Hiding is not minimising.

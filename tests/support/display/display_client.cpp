@@ -7,6 +7,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace ovn::test {
 
@@ -55,6 +56,45 @@ bool DisplayClient::geometry(std::uint64_t window, int* x, int* y, int* width, i
   *width = attributes.width;
   *height = attributes.height;
   return true;
+}
+
+namespace {
+
+// The 32-bit items of a window's property, empty when it has none.
+std::vector<long> property(Display* display, std::uint64_t window, const char* name) {
+  std::vector<long> items;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const Atom atom = XInternAtom(display, name, False);
+  if (XGetWindowProperty(display, window, atom, 0, 64, False, AnyPropertyType, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 32) {
+    const long* values = reinterpret_cast<const long*>(data);
+    items.assign(values, values + count);
+  }
+  if (data) XFree(data);
+  return items;
+}
+
+}  // namespace
+
+bool DisplayClient::asksDecorations(std::uint64_t window) {
+  if (!display_) return false;
+  const std::vector<long> hints = property(display_, window, "_MOTIF_WM_HINTS");
+  // flags, functions, decorations, ...: bit 1 of flags says decorations are given.
+  return hints.size() < 3 || (hints[0] & 2) == 0 || hints[2] != 0;
+}
+
+bool DisplayClient::asksFullScreen(std::uint64_t window) {
+  if (!display_) return false;
+  const long fullScreen = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False));
+  for (long atom : property(display_, window, "_NET_WM_STATE")) {
+    if (atom == fullScreen) return true;
+  }
+  return false;
 }
 
 platform::window::Picture DisplayClient::screenshot(std::uint64_t window) {

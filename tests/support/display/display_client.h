@@ -32,6 +32,10 @@ public:
   // The window's place on the screen and its size; false when it does not
   // exist.
   bool geometry(std::uint64_t window, int* x, int* y, int* width, int* height);
+  // What the window asks of the window manager: decorations (the Motif
+  // hints; asked unless they say none) and the full-screen state.
+  bool asksDecorations(std::uint64_t window);
+  bool asksFullScreen(std::uint64_t window);
   // The window's pixels as opaque RGBA; empty when they cannot be read (a
   // window that is not viewable).
   platform::window::Picture screenshot(std::uint64_t window);
