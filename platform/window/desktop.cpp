@@ -1,5 +1,7 @@
 #include "platform/window/desktop.h"
 
+#include "platform/window/display.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -185,9 +187,15 @@ void setForegroundLockTimeout(std::uint32_t milliseconds) {
 
 std::int32_t showCursor(bool show) {
   Desktop& d = desktop();
-  std::lock_guard<std::mutex> lock(d.mutex);
-  d.cursorCount += show ? 1 : -1;
-  return d.cursorCount;
+  std::int32_t count;
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.cursorCount += show ? 1 : -1;
+    count = d.cursorCount;
+  }
+  // The windows on a display show the pointer as the count says.
+  if (isDisplayConnected()) detail::showPointer(count >= 0);
+  return count;
 }
 
 std::int32_t cursorDisplayCount() {

@@ -41,7 +41,6 @@ constexpr unsigned kWheelDown = 5;
 // sent, and what the X server told about it.
 struct Shown {
   XWindow id = 0;
-  GC gc = nullptr;
   bool told = false;  // nothing told yet: the first change tells everything
   bool mapped = false;
   bool decorated = false;
@@ -108,6 +107,9 @@ struct DisplayState {
   std::uint8_t keys[256] = {};
   KeyCodes pressedBy[256] = {};
   DisplayMouse mouse;
+  // An empty pointer shape, and whether the windows show it.
+  Cursor hiddenPointer = 0;
+  bool pointerHidden = false;
   bool pointerKnown = false;
   int pointerX = 0;
   int pointerY = 0;
@@ -218,7 +220,7 @@ bool draw(DisplayState& d, Shown& s) {
                                reinterpret_cast<char*>(s.pixels.data()), s.width, s.height, 32, 0);
   if (!image) return false;
   const bool drawn = image->bits_per_pixel == 32;
-  if (drawn) XPutImage(d.x, s.id, s.gc, image, 0, 0, 0, 0, s.width, s.height);
+  if (drawn) XPutImage(d.x, s.id, DefaultGC(d.x, d.screen), image, 0, 0, 0, 0, s.width, s.height);
   image->data = nullptr;  // the pixels stay ours
   XDestroyImage(image);
   return drawn;
@@ -496,7 +498,8 @@ void giveUp(DisplayState& d, std::vector<Action>& actions) {
   d.windows.clear();
   d.byId.clear();
   releaseEverything(d);
-  d.x = nullptr;  // left as it is: Xlib may not be called on it any more
+  XCloseDisplay(d.x);  // after its input and output failed it only frees the connection
+  d.x = nullptr;
   d.lost = false;
   d.connected.store(false, std::memory_order_release);
 }
@@ -573,6 +576,13 @@ bool connectDisplay() {
   d.netWmState = XInternAtom(x, "_NET_WM_STATE", False);
   d.netWmStateFullScreen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
   d.motifWmHints = XInternAtom(x, "_MOTIF_WM_HINTS", False);
+  // The shape of a hidden pointer: one pixel, transparent.
+  static const char kBlank[1] = {0};
+  const Pixmap blank = XCreateBitmapFromData(x, RootWindow(x, d.screen), kBlank, 1, 1);
+  XColor black{};
+  d.hiddenPointer = XCreatePixmapCursor(x, blank, blank, &black, &black, 0, 0);
+  XFreePixmap(x, blank);
+  d.pointerHidden = false;
   // Held keys repeat as presses alone, not as release and press.
   Bool detectable = False;
   XkbSetDetectableAutoRepeat(x, True, &detectable);
@@ -592,15 +602,12 @@ void disconnectDisplay() {
     if (!d.x) return;
     for (auto& [window, s] : d.windows) {
       detail::setOnDisplay(*window, false);
-      if (!d.lost) {
-        XFreeGC(d.x, s.gc);
-        XDestroyWindow(d.x, s.id);
-      }
+      if (!d.lost) XDestroyWindow(d.x, s.id);
     }
     d.windows.clear();
     d.byId.clear();
     releaseEverything(d);
-    if (!d.lost) XCloseDisplay(d.x);
+    XCloseDisplay(d.x);
     d.x = nullptr;
     d.lost = false;
   }
@@ -629,7 +636,6 @@ bool showOnDisplay(Window* window) {
                        static_cast<unsigned>(std::max(1, client.height())), 0, CopyFromParent, InputOutput,
                        CopyFromParent, CWBackPixel | CWEventMask, &attributes);
   if (s.id == 0 || d.lost) return false;
-  s.gc = XCreateGC(d.x, s.id, 0, nullptr);
   Atom protocols[] = {d.wmDeleteWindow};
   XSetWMProtocols(d.x, s.id, protocols, 1);
   char className[kMaxClassName + 1];
@@ -643,6 +649,7 @@ bool showOnDisplay(Window* window) {
   wmHints.input = True;
   wmHints.initial_state = NormalState;
   XSetWMHints(d.x, s.id, &wmHints);
+  if (d.pointerHidden) XDefineCursor(d.x, s.id, d.hiddenPointer);
   Shown& shown = d.windows[window] = std::move(s);
   d.byId[shown.id] = window;
   detail::setOnDisplay(*window, true);
@@ -691,13 +698,27 @@ void detail::windowChanged(Window* window) {
   mirror(d, window, found->second);
 }
 
+void detail::showPointer(bool shown) {
+  DisplayState& d = state();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  if (!d.x || d.lost || d.pointerHidden == !shown) return;
+  d.pointerHidden = !shown;
+  for (const auto& [window, s] : d.windows) {
+    if (shown) {
+      XUndefineCursor(d.x, s.id);
+    } else {
+      XDefineCursor(d.x, s.id, d.hiddenPointer);
+    }
+  }
+  XFlush(d.x);
+}
+
 void detail::windowGone(Window* window) {
   DisplayState& d = state();
   std::lock_guard<std::mutex> lock(d.mutex);
   const auto found = d.windows.find(window);
   if (found == d.windows.end()) return;
   if (d.x && !d.lost) {
-    XFreeGC(d.x, found->second.gc);
     XDestroyWindow(d.x, found->second.id);
     XFlush(d.x);
   }

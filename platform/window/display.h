@@ -42,6 +42,10 @@
 // platform/input's keyboard and mouse read the display's state beside the
 // virtual board's (readDisplayKeys, takeDisplayMouse).
 //
+// The pointer is hidden over the windows on the display while the cursor's
+// display count (desktop.h) is below 0; it is not moved by the desktop's
+// cursor position (the game's recentring), whose moves it does not report.
+//
 // A display that goes away (the X server ends) takes its windows off
 // quietly: each gets WM_CLOSE posted, as if its close box had been used.
 //
@@ -99,6 +103,8 @@ namespace detail {
 void windowChanged(Window* window);
 void windowGone(Window* window);
 void showFrame(Window* window, const Picture& picture);
+// Called by the desktop when the cursor's display count crosses 0.
+void showPointer(bool shown);
 }  // namespace detail
 
 }  // namespace platform::window
