@@ -107,9 +107,9 @@ float CameraCommonParameters::word(std::int32_t n) const {
 
 // ---- Creation --------------------------------------------------------------------------------------
 
-void CameraController::createInstance(ovn::TaskBase* parent) {
+void CameraController::createInstance(ovn::TaskBase* parent, std::int32_t screens) {
   if (instance || !parent) return;
-  instance = new ("CameraController") CameraController(parent);
+  instance = new ("CameraController") CameraController(parent, screens);
   ovn::RootTask::setCameraController(instance);
 }
 
@@ -127,9 +127,11 @@ std::uint32_t CameraController::nextUnitId(std::uint32_t& counter) {
 
 float CameraController::getDefaultFov() { return 43.0f * kDegreesToRadians; }
 
-CameraController::CameraController(ovn::TaskBase* parent) : ovn::TaskBase(parent, "CameraController", 0, 0) {
+CameraController::CameraController(ovn::TaskBase* parent, std::int32_t screens)
+    : ovn::TaskBase(parent, "CameraController", 0, 0) {
   ovn::RenderManager* render = ovn::RenderManager::getInstance();
-  viewCount_ = viewCountForScreens(render ? render->getScreenCount() : 0);
+  if (screens < 0) screens = render ? render->getScreenCount() : 0;
+  viewCount_ = viewCountForScreens(screens);
   ovn::Screen* screen = render ? render->getCurrentScreen() : nullptr;
   for (std::int32_t n = 0; n < viewCount_; ++n) {
     CameraView& view = views_[n];

@@ -126,8 +126,9 @@ public:
 
   // Does nothing when the instance exists or parent is null; else creates
   // it (tag "CameraController") and installs it as the root task's camera
-  // controller.
-  static void createInstance(ovn::TaskBase* parent);
+  // controller. Its views are one per screen of the render manager (screens
+  // < 0), or as many as screens says (tools without a renderer).
+  static void createInstance(ovn::TaskBase* parent, std::int32_t screens = -1);
   static CameraController* getInstance();
   // The views for a render manager with screens screens: 1 to 4 (no render
   // manager, or none yet: 1).
@@ -234,7 +235,7 @@ public:
   std::int32_t loadState() const { return loadState_; }
 
 private:
-  explicit CameraController(ovn::TaskBase* parent);
+  CameraController(ovn::TaskBase* parent, std::int32_t screens);
 
   bool load();
   std::int32_t clampView(std::int32_t n) const { return n < 0 ? 0 : (n >= viewCount_ ? viewCount_ - 1 : n); }

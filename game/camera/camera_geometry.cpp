@@ -86,21 +86,38 @@ Vector4 slerpQuaternion(float t, const Vector4& q1, const Vector4& q2) {
   return Vector4{s0 * a.x + s1 * q2.x, s0 * a.y + s1 * q2.y, s0 * a.z + s1 * q2.z, s0 * a.w + s1 * q2.w};
 }
 
+namespace {
+
+// quaternionFromTo((0, 0, 1), u) for a unit u, written out: c = 2 + 2 u.z,
+// xyz = ((0, 0, 1) x u) / sqrt(c), w = sqrt(c) / 2; opposite to +z, half a
+// turn about u x (1, 0, 0) (or u x (0, 1, 0) when that is zero).
+Vector4 rotationFromForward(const Vector4& u) {
+  const float c = 2.0f + 2.0f * u.z;
+  if (c < 0.00036621094f && c > -0.00036621094f) {
+    if (u.z != 0.0f || u.y != 0.0f) return Vector4{0.0f, u.z, -u.y, 0.0f};
+    return Vector4{-u.z, 0.0f, u.x, 0.0f};
+  }
+  const float r = 1.0f / std::sqrt(c);
+  return Vector4{-u.y * r, u.x * r, 0.0f, 0.5f * c * r};
+}
+
+Vector4 unitOrSame(const Vector4& v) {
+  const float s = v.x * v.x + v.y * v.y + v.z * v.z;
+  if (!(s > kSmallNumber)) return v;
+  const float k = 1.0f / std::sqrt(s);
+  return Vector4{v.x * k, v.y * k, v.z * k, v.w};
+}
+
+}  // namespace
+
 Vector4 slerpDirection(const Vector4& a, const Vector4& b, float elapsed, float duration) {
-  auto unit = [](const Vector4& v) {
-    const float s = ovn::math::dot3Scalar(v, v);
-    if (!(s > kSmallNumber)) return v;
-    const float k = 1.0f / std::sqrt(s);
-    return Vector4{v.x * k, v.y * k, v.z * k, v.w};
-  };
-  const Vector4 ua = unit(a);
-  const Vector4 ub = unit(b);
+  const Vector4 ub = unitOrSame(b);
   if (duration <= 0.0f || elapsed >= duration) return ub;
+  const Vector4 ua = unitOrSame(a);
   float t = elapsed / duration;
   t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-  if (ovn::math::dot3Scalar(ua, ub) > 0.99f) return ub;
-  const Vector4 forward{0.0f, 0.0f, 1.0f, 0.0f};
-  const Vector4 q = slerpQuaternion(t, ovn::math::quaternionFromTo(forward, ua), ovn::math::quaternionFromTo(forward, ub));
+  if (ua.x * ub.x + ua.y * ub.y + ua.z * ub.z > 0.99f) return ub;
+  const Vector4 q = slerpQuaternion(t, rotationFromForward(ua), rotationFromForward(ub));
   // (0, 0, 1) turned by q: the third row of q's rotation matrix.
   return Vector4{2.0f * (q.x * q.z + q.w * q.y), 2.0f * (q.y * q.z - q.w * q.x), 1.0f - 2.0f * (q.x * q.x + q.y * q.y),
                  0.0f};

@@ -89,6 +89,27 @@ TEST(CameraControllerViews, ScreensGiveOneToFourViews) {
   for (const auto& c : cases) EXPECT_EQ(CameraController::viewCountForScreens(c[0]), c[1]) << c[0];
 }
 
+TEST_F(CameraControllerTest, FiveScreensGiveFourViewsEachCombinedOnItsOwn) {
+  CameraController::createInstance(&root_, 5);
+  CameraController& controller = *CameraController::getInstance();
+  ASSERT_EQ(controller.viewCount(), 4);
+  CameraUnitPtr units[4];
+  for (std::int32_t n = 0; n < 4; ++n) {
+    ASSERT_TRUE(controller.createUnit(units[n], "VIEW", kCameraPlay, 5, 0, n));
+    setCameraUnitEye(units[n], v(static_cast<float>(n), 0, 0));
+    activateCameraUnit(units[n], true, 0.0f);
+  }
+  CameraUnitPtr refused;
+  EXPECT_FALSE(controller.createUnit(refused, "VIEW", kCameraPlay, 5, 0, 4));
+  controller.updateFrame(kFrame);
+  for (std::int32_t n = 0; n < 4; ++n) {
+    EXPECT_TRUE(controller.isViewActive(n));
+    EXPECT_EQ(controller.getViewEye(n).x, static_cast<float>(n));
+    EXPECT_EQ(getCameraUnitViewIndex(units[n]), n);
+  }
+  EXPECT_FALSE(controller.isViewActive(4));
+}
+
 TEST_F(CameraControllerTest, ViewsStartAtTheDefaultCameraAndUnitsCopyIt) {
   CameraController& controller = start();
   ASSERT_EQ(controller.viewCount(), 1);
