@@ -177,6 +177,34 @@ public:
   ovn::SharedRef point_;
 };
 
+TEST(CameraTargetPoint, TheHeroRowAndACopyFillTheFollowValues) {
+  ovn::SharedRef owner;
+  ovn::makeShared(owner, new TargetPoint());
+  // The hero database reaches the point through its camera-follow interface.
+  HeroCameraFollow* follow = owner.get<HeroCameraFollow>();
+  follow->setTargetOffset(0.0f, 1.5f, 0.0f);
+  follow->setValueB(7.0f);
+  follow->setValueC(0.25f);
+  const TargetPoint* source = owner.get<TargetPoint>();
+  EXPECT_EQ(source->getCameraDistance(), 7.0f);
+  EXPECT_EQ(source->getLookFraction(), 0.25f);
+  EXPECT_VEC_NEAR(source->getPoint(2.0f), 0.0f, 3.0f, 0.0f, 0.0f);
+
+  owner.get<TargetPoint>()->position = v(1, 2, 3);
+  ovn::WeakHandle ref;
+  owner.weakHandle(ref);
+  TargetPoint copy;
+  copy.copyFrom(ref);
+  EXPECT_VEC_NEAR(copy.position, 1.0f, 2.0f, 3.0f, 0.0f);
+  EXPECT_EQ(copy.getCameraDistance(), 7.0f);
+  EXPECT_VEC_NEAR(copy.getHeightVector(), 0.0f, 1.5f, 0.0f, 0.0f);
+  EXPECT_EQ(copy.getLookFraction(), 1.0f);  // not copied
+  owner.release();
+  copy.position = v(0, 0, 0);
+  copy.copyFrom(ref);  // gone: nothing
+  EXPECT_VEC_NEAR(copy.position, 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
 TEST_F(CameraHandleTest, FollowTargetsAndChases) {
   CameraController& controller = start();
   CameraUnitPtr unit = unitAt(controller, v(0, 0, -10), v(0, 0, 0));

@@ -208,10 +208,12 @@ TEST_F(MessageQueryTest, SendHelpersFillTheirListsAndRouteLocally) {
   message::postMessageIntValue({1, 12, 0}, 6, 7, false);
   message::postMessageIntInt({1, 13, 0}, 8, 9, false);
   message::sendMessageWithInt({1, 14, 0}, message::ROUTE_LOCAL, false, 10);
-  message::postMessageValue({1, 15, 0}, 11, true);
+  message::sendMessageWithIntFloat({1, 15, 0}, message::ROUTE_LOCAL, false, 12, 2.5f);
+  message::postMessageValue({1, 16, 0}, 11, true);
   frame();
   const Lists expected[] = {
       {{}, {}, {0.5f}, {}}, {{}, {5}, {}, {}}, {{6}, {7}, {}, {}}, {{8, 9}, {}, {}, {}}, {{10}, {}, {}, {}},
+      {{12}, {}, {2.5f}, {}},
   };
   ASSERT_EQ(got.size(), std::size(expected));
   for (std::size_t i = 0; i < got.size(); ++i) {
