@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/animation/animation_controller.h"
-#include "engine/collision/physics/collision_hit.h"
 #include "engine/app/message/message_system.h"
+#include "engine/collision/physics/collision_hit.h"
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
