@@ -56,10 +56,18 @@ class KernelTextures {
 public:
   // The filtered texel at (u, v); cube textures take the direction (u, v, w).
   // (0, 0, 0, 0) for a slot without a texture.
-  virtual KernelFloat4 sample(std::uint32_t slot, float u, float v, float w) const = 0;
+  KernelFloat4 sample(std::uint32_t slot, float u, float v, float w) const {
+    KernelFloat4 texel;
+    sampleInto(slot, u, v, w, &texel);
+    return texel;
+  }
 
 protected:
   ~KernelTextures() = default;
+  // What sample returns, written to texel. (Four floats returned by value
+  // come back in two registers, which a kernel then reads back through
+  // memory at a cost; written whole to the caller's memory they do not.)
+  virtual void sampleInto(std::uint32_t slot, float u, float v, float w, KernelFloat4* texel) const = 0;
 };
 
 struct KernelIo {

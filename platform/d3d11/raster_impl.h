@@ -8,6 +8,8 @@
 // in order, and no two tiles share a pixel, so the result does not depend on
 // which thread takes which tile. The draw returns when every tile is done.
 
+#include <emmintrin.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -87,7 +89,7 @@ void prepareTextureSlot(TextureSlot& t);
 // The filtered value at (u, v, w) and level of detail lod (log2 of texels
 // per pixel); lod NaN samples the most detailed mip with the magnification
 // filter.
-KernelFloat4 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod);
+__m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod);
 // The level of detail of a slot from the coordinate's derivatives along x
 // and y (cube textures: the direction's).
 float textureLod(const TextureSlot& t, const float ddx[3], const float ddy[3]);

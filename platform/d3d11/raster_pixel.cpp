@@ -287,8 +287,11 @@ class QuadTextures final : public KernelTextures {
 public:
   enum Mode { kPlain, kRecord, kReplay };
 
-  KernelFloat4 sample(std::uint32_t slot, float u, float v, float w) const override {
-    if (slot >= job->textureCount || job->textures[slot].bytes == nullptr) return KernelFloat4{};
+  void sampleInto(std::uint32_t slot, float u, float v, float w, KernelFloat4* texel) const override {
+    if (slot >= job->textureCount || job->textures[slot].bytes == nullptr) {
+      *texel = KernelFloat4{};
+      return;
+    }
     const TextureSlot& t = job->textures[slot];
     const std::uint32_t c = call++;
     float lod = std::numeric_limits<float>::quiet_NaN();
@@ -308,7 +311,7 @@ public:
       }
       lod = textureLod(t, ddx, ddy);
     }
-    return sampleTexture(t, u, v, w, lod);
+    store4(*texel, sampleTexture(t, u, v, w, lod));
   }
 
   const DrawJob* job = nullptr;

@@ -16,10 +16,6 @@
 namespace platform::d3d11::impl {
 namespace {
 
-struct Color {
-  float c[4];
-};
-
 float srgbToLinear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
 
 // ---- Block-compressed texels ----
@@ -108,45 +104,45 @@ bool blockReadable(std::uint32_t format) {
 // ---- Texel reads ----
 
 // The texel (x, y, z) of one subresource, already inside it.
-Color fetch(const TextureSlot& t, const SubresourceLayout& l, std::uint32_t x, std::uint32_t y, std::uint32_t z) {
-  Color out{{0.0f, 0.0f, 0.0f, 1.0f}};
+__m128 fetch(const TextureSlot& t, const SubresourceLayout& l, std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+  alignas(16) float out[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   const std::uint8_t* base = t.bytes + l.offset + static_cast<std::uint64_t>(z) * l.depthPitch;
   if (t.block) {
     const std::uint8_t* block = base + static_cast<std::uint64_t>(y / 4) * l.rowPitch +
                                 static_cast<std::uint64_t>(x / 4) * t.texelBytes;
-    blockTexel(t.format, block, (y % 4) * 4 + (x % 4), out.c);
-    return out;
+    blockTexel(t.format, block, (y % 4) * 4 + (x % 4), out);
+    return _mm_load_ps(out);
   }
   const std::uint8_t* p = base + static_cast<std::uint64_t>(y) * l.rowPitch + static_cast<std::uint64_t>(x) * t.texelBytes;
   switch (t.format) {
     case kFormatR8G8B8A8Unorm:
-      for (int k = 0; k < 4; ++k) out.c[k] = static_cast<float>(p[k]) * (1.0f / 255.0f);
-      return out;
+      for (int k = 0; k < 4; ++k) out[k] = static_cast<float>(p[k]) * (1.0f / 255.0f);
+      break;
     case kFormatB8G8R8A8Unorm:
-      out.c[0] = static_cast<float>(p[2]) * (1.0f / 255.0f);
-      out.c[1] = static_cast<float>(p[1]) * (1.0f / 255.0f);
-      out.c[2] = static_cast<float>(p[0]) * (1.0f / 255.0f);
-      out.c[3] = static_cast<float>(p[3]) * (1.0f / 255.0f);
-      return out;
+      out[0] = static_cast<float>(p[2]) * (1.0f / 255.0f);
+      out[1] = static_cast<float>(p[1]) * (1.0f / 255.0f);
+      out[2] = static_cast<float>(p[0]) * (1.0f / 255.0f);
+      out[3] = static_cast<float>(p[3]) * (1.0f / 255.0f);
+      break;
     case kFormatR32G32B32A32Float:
-      std::memcpy(out.c, p, 16);
-      return out;
+      return _mm_loadu_ps(reinterpret_cast<const float*>(p));
     case kFormatR8Unorm:
-      out.c[0] = static_cast<float>(p[0]) * (1.0f / 255.0f);
-      return out;
+      out[0] = static_cast<float>(p[0]) * (1.0f / 255.0f);
+      break;
     case kFormatR16G16B16A16Float: {
       std::uint16_t h[4];
       std::memcpy(h, p, 8);
-      for (int k = 0; k < 4; ++k) out.c[k] = codec::floatFromHalf(h[k]);
-      return out;
+      for (int k = 0; k < 4; ++k) out[k] = codec::floatFromHalf(h[k]);
+      break;
     }
     case kFormatA8Unorm:
-      out.c[3] = static_cast<float>(p[0]) * (1.0f / 255.0f);
-      return out;
+      out[3] = static_cast<float>(p[0]) * (1.0f / 255.0f);
+      break;
     default:
-      codec::decodeColor(t.format, p, out.c);
-      return out;
+      codec::decodeColor(t.format, p, out);
+      break;
   }
+  return _mm_load_ps(out);
 }
 
 // A texel index along one axis after the address mode; -1 for the border.
@@ -183,14 +179,12 @@ struct Level {
   std::uint32_t slice;  // array slice (cube face) whose layout this is
 };
 
-Color texelAt(const TextureSlot& t, const SubresourceLayout& l, std::int64_t x, std::int64_t y, std::int64_t z) {
+__m128 texelAt(const TextureSlot& t, const SubresourceLayout& l, std::int64_t x, std::int64_t y, std::int64_t z) {
   const SamplerDesc& s = t.sampler;
   const std::int64_t ax = address(x, l.width, s.addressU);
   const std::int64_t ay = address(y, l.height, s.addressV);
   const std::int64_t az = address(z, l.depth, s.addressW);
-  if (ax < 0 || ay < 0 || az < 0) {
-    return Color{{s.borderColor[0], s.borderColor[1], s.borderColor[2], s.borderColor[3]}};
-  }
+  if (ax < 0 || ay < 0 || az < 0) return _mm_loadu_ps(s.borderColor);
   return fetch(t, l, static_cast<std::uint32_t>(ax), static_cast<std::uint32_t>(ay), static_cast<std::uint32_t>(az));
 }
 
@@ -199,8 +193,6 @@ Color texelAt(const TextureSlot& t, const SubresourceLayout& l, std::int64_t x, 
   const auto i = static_cast<std::int64_t>(x);
   return static_cast<double>(i) > x ? i - 1 : i;
 }
-
-[[gnu::always_inline]] inline __m128 load(const Color& c) { return _mm_loadu_ps(c.c); }
 
 // Bilinear weights between four texels: a b on top, c d below.
 [[gnu::always_inline]] inline __m128 bilinear(__m128 a, __m128 b, __m128 c, __m128 d, __m128 ax, __m128 ay) {
@@ -224,7 +216,7 @@ Color texelAt(const TextureSlot& t, const SubresourceLayout& l, std::int64_t x, 
   return t.format == kFormatB8G8R8A8Unorm ? _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2)) : v;
 }
 
-[[gnu::always_inline]] inline Color filterLevel(const TextureSlot& t, const SubresourceLayout& l, float u, float v, float w, bool linear,
+[[gnu::always_inline]] inline __m128 filterLevel(const TextureSlot& t, const SubresourceLayout& l, float u, float v, float w, bool linear,
                   bool volume) {
   const double fx = tame(static_cast<double>(u) * l.width);
   const double fy = tame(static_cast<double>(v) * l.height);
@@ -239,7 +231,6 @@ Color texelAt(const TextureSlot& t, const SubresourceLayout& l, std::int64_t x, 
   const float ay = static_cast<float>(y - static_cast<double>(y0));
   const __m128 wx = _mm_set1_ps(ax);
   const __m128 wy = _mm_set1_ps(ay);
-  Color out;
   if (!volume) {
     // The four texels' places after the address modes (-1: the border).
     const SamplerDesc& s = t.sampler;
@@ -275,29 +266,25 @@ Color texelAt(const TextureSlot& t, const SubresourceLayout& l, std::int64_t x, 
         mixed = bilinear(codes8(t, l, left, top, at), codes8(t, l, right, top, at), codes8(t, l, left, bottom, at),
                          codes8(t, l, right, bottom, at), wx, wy);
       }
-      _mm_storeu_ps(out.c, _mm_mul_ps(mixed, _mm_set1_ps(1.0f / 255.0f)));
-      return out;
+      return _mm_mul_ps(mixed, _mm_set1_ps(1.0f / 255.0f));
     }
     const auto texel = [&](std::int64_t tx, std::int64_t ty) {
       if (tx < 0 || ty < 0) return _mm_loadu_ps(s.borderColor);
-      return load(fetch(t, l, static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty),
-                        static_cast<std::uint32_t>(slice)));
+      return fetch(t, l, static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty), static_cast<std::uint32_t>(slice));
     };
     const __m128 mixed = bilinear(texel(left, top), texel(right, top), texel(left, bottom), texel(right, bottom), wx, wy);
-    _mm_storeu_ps(out.c, _mm_add_ps(_mm_setzero_ps(), mixed));
-    return out;
+    return _mm_add_ps(_mm_setzero_ps(), mixed);
   }
   const std::int64_t z0 = floorToInt(z);
   const float az = static_cast<float>(z - static_cast<double>(z0));
   __m128 sum = _mm_setzero_ps();
   for (int k = 0; k < 2; ++k) {
     const std::int64_t zz = z0 + k;
-    const __m128 mixed = bilinear(load(texelAt(t, l, x0, y0, zz)), load(texelAt(t, l, x0 + 1, y0, zz)),
-                                  load(texelAt(t, l, x0, y0 + 1, zz)), load(texelAt(t, l, x0 + 1, y0 + 1, zz)), wx, wy);
+    const __m128 mixed = bilinear(texelAt(t, l, x0, y0, zz), texelAt(t, l, x0 + 1, y0, zz), texelAt(t, l, x0, y0 + 1, zz),
+                                  texelAt(t, l, x0 + 1, y0 + 1, zz), wx, wy);
     sum = _mm_add_ps(sum, _mm_mul_ps(mixed, _mm_set1_ps(k == 0 ? 1.0f - az : az)));
   }
-  _mm_storeu_ps(out.c, sum);
-  return out;
+  return sum;
 }
 
 // Cube direction to face and face coordinates.
@@ -332,8 +319,8 @@ std::uint32_t cubeFace(float x, float y, float z, float* u, float* v) {
 }
 
 // The filtered value at level (fractional: between two mips) of a slice.
-[[gnu::always_inline]] inline KernelFloat4 sampleLevels(const TextureSlot& t, std::uint32_t slice, float fu, float fv, float w, float level,
-                          bool linear) {
+[[gnu::always_inline]] inline __m128 sampleLevels(const TextureSlot& t, std::uint32_t slice, float fu, float fv, float w,
+                                                  float level, bool linear) {
   const bool volume = t.viewDimension == kSrvDimensionTexture3D;
   const ResourceCore& c = *t.core;
   const auto layoutOf = [&](std::uint32_t mip) -> const SubresourceLayout& {
@@ -341,12 +328,11 @@ std::uint32_t cubeFace(float x, float y, float z, float* u, float* v) {
     return c.layouts[std::min<std::size_t>(index, c.layouts.size() - 1)];
   };
   const auto level0 = static_cast<std::uint32_t>(level);
-  const Color a = filterLevel(t, layoutOf(level0), fu, fv, w, linear, volume);
+  const __m128 a = filterLevel(t, layoutOf(level0), fu, fv, w, linear, volume);
   const float frac = level - static_cast<float>(level0);
-  if (frac <= 0.0f || level0 + 1 >= t.mipCount) return KernelFloat4{a.c[0], a.c[1], a.c[2], a.c[3]};
-  const Color b = filterLevel(t, layoutOf(level0 + 1), fu, fv, w, linear, volume);
-  return KernelFloat4{a.c[0] + (b.c[0] - a.c[0]) * frac, a.c[1] + (b.c[1] - a.c[1]) * frac,
-                      a.c[2] + (b.c[2] - a.c[2]) * frac, a.c[3] + (b.c[3] - a.c[3]) * frac};
+  if (frac <= 0.0f || level0 + 1 >= t.mipCount) return a;
+  const __m128 b = filterLevel(t, layoutOf(level0 + 1), fu, fv, w, linear, volume);
+  return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(frac)));
 }
 
 }  // namespace
@@ -396,12 +382,11 @@ void prepareTextureSlot(TextureSlot& t) {
   t.topAtAnyLod = t.mipCount == 1 && ((filter >> 2) & 1u) == ((filter >> 4) & 1u);
 }
 
-KernelFloat4 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod) {
-  if (t.bytes == nullptr) return KernelFloat4{};
+__m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod) {
+  if (t.bytes == nullptr) return _mm_setzero_ps();
   if (t.top != nullptr && (t.topAtAnyLod || std::isnan(lod))) {
     // What the level selection below comes to: the most detailed level.
-    const Color c = filterLevel(t, *t.top, u, v, w, t.topLinear, false);
-    return KernelFloat4{c.c[0], c.c[1], c.c[2], c.c[3]};
+    return filterLevel(t, *t.top, u, v, w, t.topLinear, false);
   }
   const SamplerDesc& s = t.sampler;
   const std::uint32_t filter = plainFilter(s);

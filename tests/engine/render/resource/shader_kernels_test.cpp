@@ -22,9 +22,12 @@ class FunctionTextures final : public TextureSource {
 public:
   using Sampler = std::function<Float4(std::uint32_t, float, float, float)>;
   explicit FunctionTextures(Sampler sampler) : sampler_(std::move(sampler)) {}
-  Float4 sample(std::uint32_t slot, float u, float v, float w) const override { return sampler_(slot, u, v, w); }
 
 private:
+  void sampleInto(std::uint32_t slot, float u, float v, float w, Float4* texel) const override {
+    *texel = sampler_(slot, u, v, w);
+  }
+
   Sampler sampler_;
 };
 

@@ -338,8 +338,8 @@ TEST_F(ShaderManagerTest, TheColourMatrixProgramComputesFromItsConstants) {
   program->end(*context_);
 
   struct Uniform final : shader_kernels::TextureSource {
-    shader_kernels::Float4 sample(std::uint32_t, float, float, float) const override {
-      return {0.2f, 0.4f, 0.6f, 0.8f};
+    void sampleInto(std::uint32_t, float, float, float, shader_kernels::Float4* texel) const override {
+      *texel = {0.2f, 0.4f, 0.6f, 0.8f};
     }
   } texture;
   const std::vector<std::uint8_t> constants = constantBytes(record.ps, 0);
