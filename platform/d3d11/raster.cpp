@@ -788,10 +788,11 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   }
   const bool stencilOn = job.ds.stencilEnable && job.depth.hasStencil;
   job.earlyDepth = !job.writesDepth && !stencilOn;
-  job.earlyDepthWrite = job.earlyDepth && job.ds.depthEnable && job.ds.depthWriteMask == kDepthWriteMaskAll &&
-                        job.depth.writeDepth;
+  job.earlyDepthTest = job.earlyDepth && job.depth.base != nullptr && job.ds.depthEnable;
+  job.earlyDepthWrite = job.earlyDepthTest && job.ds.depthWriteMask == kDepthWriteMaskAll && job.depth.writeDepth;
   for (ColorTarget& t : job.targets) {
     t.secondRegister = job.targets[1].outRegister >= 0 ? job.targets[1].outRegister : t.outRegister;
+    t.write = colorWriteFor(t);
   }
 
   // ---- The vertex stage ----

@@ -74,6 +74,14 @@ struct Line {
 // directly, anything else through the format's codec.
 enum class TexelKind : std::uint8_t { Other, Rgba8, Bgra8 };
 
+struct ColorTarget;
+struct DrawJob;
+// Writes one pixel's colour (src; src1 the second source of dual-source
+// blending) into the target's texel at p, as the target's format, blend and
+// write mask say.
+using ColorWrite = void (*)(const DrawJob& job, const ColorTarget& t, std::uint8_t* p, const KernelFloat4& src,
+                            const KernelFloat4& src1);
+
 struct ColorTarget {
   std::uint8_t* base = nullptr;
   std::uint32_t rowPitch = 0;
@@ -84,7 +92,13 @@ struct ColorTarget {
   RenderTargetBlendDesc blend;
   std::int32_t outRegister = -1;
   std::int32_t secondRegister = -1;  // the second source of dual-source blending (target 1's output)
+  ColorWrite write = nullptr;
 };
+
+// The writer of a target whose other fields are set: for 8-bit RGBA and
+// BGRA targets written whole, without blending or with a common blend, one
+// made for that case; otherwise one that follows the state as it runs.
+ColorWrite colorWriteFor(const ColorTarget& t);
 
 struct DepthTarget {
   std::uint8_t* base = nullptr;
@@ -131,8 +145,9 @@ struct DrawJob {
   std::uint8_t stencilRef = 0;
   float blendFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   bool alphaToCoverage = false;
-  bool earlyDepth = true;       // the depth test runs before the pixel kernel
-  bool earlyDepthWrite = false;  // and then the pixels that pass write their depth
+  bool earlyDepth = true;        // the depth test runs before the pixel kernel
+  bool earlyDepthTest = false;   // and there is one (a depth target with the test on)
+  bool earlyDepthWrite = false;  // and the pixels that pass write their depth
   std::int32_t rectX0 = 0, rectY0 = 0, rectX1 = 0, rectY1 = 0;
   float minDepth = 0.0f;
   float maxDepth = 1.0f;

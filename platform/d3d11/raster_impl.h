@@ -61,6 +61,29 @@ private:
   bool stop_ = false;
 };
 
+// Four half-precision floats (the low 16 bits of each 32-bit lane) as
+// floats, exactly as codec::floatFromHalf converts them: normal halves by
+// moving their bits, zeros and subnormals by one exact subtraction of
+// normal floats, infinities and NaNs keeping their payload.
+inline __m128 floatsFromHalves(__m128i h) {
+  const __m128i exponentMask = _mm_set1_epi32(0x7C00 << 13);
+  __m128i bits = _mm_slli_epi32(_mm_and_si128(h, _mm_set1_epi32(0x7FFF)), 13);
+  const __m128i exponent = _mm_and_si128(bits, exponentMask);
+  bits = _mm_add_epi32(bits, _mm_set1_epi32(112 << 23));
+  bits = _mm_add_epi32(bits, _mm_and_si128(_mm_cmpeq_epi32(exponent, exponentMask), _mm_set1_epi32(112 << 23)));
+  const __m128i small = _mm_cmpeq_epi32(exponent, _mm_setzero_si128());
+  const __m128 subnormal = _mm_sub_ps(_mm_castsi128_ps(_mm_add_epi32(bits, _mm_set1_epi32(1 << 23))),
+                                      _mm_castsi128_ps(_mm_set1_epi32(113 << 23)));
+  bits = _mm_or_si128(_mm_andnot_si128(small, bits), _mm_and_si128(small, _mm_castps_si128(subnormal)));
+  return _mm_castsi128_ps(_mm_or_si128(bits, _mm_slli_epi32(_mm_and_si128(h, _mm_set1_epi32(0x8000)), 16)));
+}
+
+// The four channels of a 16-bit float RGBA texel at p.
+inline __m128 halfTexel(const std::uint8_t* p) {
+  return floatsFromHalves(
+      _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128()));
+}
+
 // A texture of the pixel stage with its sampler, as the kernels read it.
 struct TextureSlot {
   const std::uint8_t* bytes = nullptr;  // null: nothing bound (samples 0)

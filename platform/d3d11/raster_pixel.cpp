@@ -158,12 +158,8 @@ float linearToSrgb(float v) {
     case kFormatR32G32B32A32Float:
       std::memcpy(out, p, 16);
       break;
-    case kFormatR16G16B16A16Float: {
-      std::uint16_t h[4];
-      std::memcpy(h, p, 8);
-      for (int k = 0; k < 4; ++k) out[k] = codec::floatFromHalf(h[k]);
-      break;
-    }
+    case kFormatR16G16B16A16Float:
+      return halfTexel(p);
     default:
       codec::decodeColor(t.format, p, out);
       break;
@@ -192,9 +188,11 @@ float linearToSrgb(float v) {
       std::memcpy(p, in, 4);
       return;
     case kFormatR16G16B16A16Float: {
-      std::uint16_t h[4];
-      for (int k = 0; k < 4; ++k) h[k] = static_cast<std::uint16_t>(codec::halfFromFloat(in[k]));
-      std::memcpy(p, h, 8);
+      // Put together in a register: four 2-byte stores read back as one
+      // 8-byte value would stall.
+      std::uint64_t texel = 0;
+      for (int k = 0; k < 4; ++k) texel |= static_cast<std::uint64_t>(codec::halfFromFloat(in[k])) << (16 * k);
+      std::memcpy(p, &texel, 8);
       return;
     }
     default: {
@@ -277,6 +275,76 @@ float linearToSrgb(float v) {
   }
   storeColor(t, p, select(laneMask(mask), result, d));
 }
+
+// ---- Colour writers: a target's blend chosen once per draw ----
+
+void writeAny(const DrawJob& job, const ColorTarget& t, std::uint8_t* p, const F4& src, const F4& src1) {
+  writeColor(job, t, p, src, src1);
+}
+
+// 8-bit targets without blending, every channel written.
+template <TexelKind K>
+void writeReplaced8(const DrawJob&, const ColorTarget&, std::uint8_t* p, const F4& src, const F4&) {
+  const __m128 s = load4(src);
+  toUnorm8(p, K == TexelKind::Bgra8 ? swapRedBlue(s) : s);
+}
+
+// 8-bit targets blending with factors and operations known when compiled,
+// every channel written: what writeColor computes for them.
+template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
+          std::uint32_t OpA>
+void writeBlended8(const DrawJob& job, const ColorTarget&, std::uint8_t* p, const F4& src, const F4& src1) {
+  const __m128 s = saturate(load4(src));
+  const __m128 s1 = saturate(load4(src1));
+  const __m128 d = K == TexelKind::Bgra8 ? swapRedBlue(fromUnorm8(p)) : fromUnorm8(p);
+  const __m128 k = _mm_loadu_ps(job.blendFactor);
+  const __m128 alpha = laneMask(8);
+  const __m128 fs = select(alpha, blendFactor(SrcA, s, s1, d, k), blendFactor(Src, s, s1, d, k));
+  const __m128 fd = select(alpha, blendFactor(DstA, s, s1, d, k), blendFactor(Dst, s, s1, d, k));
+  const __m128 colour = blendOp(Op, s, fs, d, fd);
+  const __m128 result = OpA == Op ? colour : select(alpha, blendOp(OpA, s, fs, d, fd), colour);
+  toUnorm8(p, K == TexelKind::Bgra8 ? swapRedBlue(result) : result);
+}
+
+struct BlendWriter {
+  std::uint32_t src, dst, op, srcAlpha, dstAlpha, opAlpha;
+  ColorWrite rgba;
+  ColorWrite bgra;
+};
+
+template <std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA, std::uint32_t OpA>
+constexpr BlendWriter blendWriter() {
+  return BlendWriter{Src, Dst, Op, SrcA, DstA, OpA, &writeBlended8<TexelKind::Rgba8, Src, Dst, Op, SrcA, DstA, OpA>,
+                     &writeBlended8<TexelKind::Bgra8, Src, Dst, Op, SrcA, DstA, OpA>};
+}
+
+// Alpha blending and adding, with the alpha channel kept, blended or
+// accumulated.
+constexpr BlendWriter kBlendWriters[] = {
+    blendWriter<kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd>(),
+    blendWriter<kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendOne, kBlendInvSrcAlpha, kBlendOpAdd>(),
+    blendWriter<kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd>(),
+    blendWriter<kBlendSrcAlpha, kBlendOne, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd>(),
+    blendWriter<kBlendSrcAlpha, kBlendOne, kBlendOpAdd, kBlendOne, kBlendInvSrcAlpha, kBlendOpAdd>(),
+};
+
+}  // namespace
+
+ColorWrite colorWriteFor(const ColorTarget& t) {
+  const RenderTargetBlendDesc& b = t.blend;
+  if (t.kind == TexelKind::Other || (b.renderTargetWriteMask & 15u) != 15u) return &writeAny;
+  const bool bgra = t.kind == TexelKind::Bgra8;
+  if (!b.blendEnable) return bgra ? &writeReplaced8<TexelKind::Bgra8> : &writeReplaced8<TexelKind::Rgba8>;
+  for (const BlendWriter& w : kBlendWriters) {
+    if (w.src == b.srcBlend && w.dst == b.destBlend && w.op == b.blendOp && w.srcAlpha == b.srcBlendAlpha &&
+        w.dstAlpha == b.destBlendAlpha && w.opAlpha == b.blendOpAlpha) {
+      return bgra ? w.bgra : w.rgba;
+    }
+  }
+  return &writeAny;
+}
+
+namespace {
 
 // ---- Quads ----
 
@@ -414,7 +482,7 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
   std::uint32_t live = mask;
   const DepthTarget& d = job.depth;
   std::uint8_t* const depthFirst = d.base != nullptr ? pixelAt(x, y, 0, d.base, d.rowPitch, d.texelBytes) : nullptr;
-  if (job.earlyDepth && depthFirst != nullptr && !depthTested) {
+  if (job.earlyDepthTest && !depthTested) {
     live = earlyDepth(job, s, x, y, live);
     if (live == 0) return;
   }
@@ -443,7 +511,12 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
       const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
       s.textures.lane = l;
       s.textures.call = 0;
-      for (F4* o = s.out[l]; o != s.out[l] + outputs; ++o) store4(*o, _mm_setzero_ps());
+      // (Most kernels have one or two outputs: stored here, not by a call.)
+      store4(s.out[l][0], _mm_setzero_ps());
+      if (outputs > 1) {
+        store4(s.out[l][1], _mm_setzero_ps());
+        for (std::uint32_t r = 2; r < outputs; ++r) store4(s.out[l][r], _mm_setzero_ps());
+      }
       io.inputs = std::span<const F4>(s.in[l], job.psInputs);
       io.outputs = std::span<F4>(s.out[l], job.psOutputs);
       io.depth = s.z[l];
@@ -488,8 +561,7 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
     std::uint8_t* const first = pixelAt(x, y, 0, t.base, t.rowPitch, t.texelBytes);
     for (std::uint32_t lanes = live; lanes != 0; lanes &= lanes - 1) {
       const auto l = static_cast<std::uint32_t>(__builtin_ctz(lanes));
-      writeColor(job, t, laneTexel(first, l, t.rowPitch, t.texelBytes), s.out[l][t.outRegister],
-                 s.out[l][t.secondRegister]);
+      t.write(job, t, laneTexel(first, l, t.rowPitch, t.texelBytes), s.out[l][t.outRegister], s.out[l][t.secondRegister]);
     }
   }
 }
@@ -547,8 +619,8 @@ void triangleQuad(const DrawJob& job, TileScratch& s, const Triangle& t, const T
   _mm_storeu_ps(s.z, z);
   // The depth test before anything is interpolated, when it may run before
   // the pixel kernel.
-  if (job.earlyDepth && job.depth.base != nullptr) {
-    if (whole && job.depth.format == kFormatD32Float && job.ds.depthEnable) {
+  if (job.earlyDepthTest) {
+    if (whole && job.depth.format == kFormatD32Float) {
       mask = earlyDepthFloatQuad(job, z, x, y, mask);
     } else {
       mask = earlyDepth(job, s, x, y, mask);
@@ -693,21 +765,35 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
   // the block lies wholly inside needs no test (an edge's value is largest
   // and smallest at corner pixels of the block).
   constexpr std::int32_t kBlock = 8;
-  for (std::int32_t by = y0 & ~(kBlock - 1); by <= y1; by += kBlock) {
+  const std::int32_t firstX = x0 & ~(kBlock - 1);
+  const std::int32_t firstY = y0 & ~(kBlock - 1);
+  // Per edge: its value at the first block's first pixel, the offsets from
+  // a block's first pixel to its largest and smallest value, and the steps
+  // from block to block.
+  std::int64_t rowStart[3], highest[3], lowest[3], blockX[3], blockY[3];
+  for (int e = 0; e < 3; ++e) {
+    rowStart[e] = ex[e] * (firstY * kSub + kSub / 2 - ay[e]) - ey[e] * (firstX * kSub + kSub / 2 - ax[e]);
+    const std::int64_t across = stepX[e] * (kBlock - 1);
+    const std::int64_t down = stepY[e] * (kBlock - 1);
+    highest[e] = std::max<std::int64_t>(across, 0) + std::max<std::int64_t>(down, 0);
+    lowest[e] = std::min<std::int64_t>(across, 0) + std::min<std::int64_t>(down, 0);
+    blockX[e] = stepX[e] * kBlock;
+    blockY[e] = stepY[e] * kBlock;
+  }
+  for (std::int32_t by = firstY; by <= y1; by += kBlock) {
     const std::uint64_t rows = kBlockSpans.rows[std::max(y0 - by, 0)][std::min(y1 - by, kBlock - 1)];
-    for (std::int32_t bx = x0 & ~(kBlock - 1); bx <= x1; bx += kBlock) {
+    std::int64_t corner[3] = {rowStart[0], rowStart[1], rowStart[2]};
+    for (int e = 0; e < 3; ++e) rowStart[e] += blockY[e];
+    for (std::int32_t bx = firstX; bx <= x1; bx += kBlock) {
       std::uint64_t mask = rows & kBlockSpans.columns[std::max(x0 - bx, 0)][std::min(x1 - bx, kBlock - 1)];
       for (int e = 0; e < 3 && mask != 0; ++e) {
-        const std::int64_t corner = ex[e] * (by * kSub + kSub / 2 - ay[e]) - ey[e] * (bx * kSub + kSub / 2 - ax[e]);
-        const std::int64_t right = corner + stepX[e] * (kBlock - 1);
-        const std::int64_t down = corner + stepY[e] * (kBlock - 1);
-        const std::int64_t both = right + stepY[e] * (kBlock - 1);
-        if (std::max(std::max(corner, right), std::max(down, both)) < threshold[e]) {
+        if (corner[e] + highest[e] < threshold[e]) {
           mask = 0;
-        } else if (std::min(std::min(corner, right), std::min(down, both)) < threshold[e]) {
-          mask &= blockEdge(corner, stepX[e], stepY[e], threshold[e]);
+        } else if (corner[e] + lowest[e] < threshold[e]) {
+          mask &= blockEdge(corner[e], stepX[e], stepY[e], threshold[e]);
         }
       }
+      for (int e = 0; e < 3; ++e) corner[e] += blockX[e];
       // The quads with covered pixels, in rows.
       while (mask != 0) {
         const auto q = static_cast<std::uint32_t>(__builtin_ctzll(mask)) / 4;

@@ -129,12 +129,8 @@ __m128 fetch(const TextureSlot& t, const SubresourceLayout& l, std::uint32_t x, 
     case kFormatR8Unorm:
       out[0] = static_cast<float>(p[0]) * (1.0f / 255.0f);
       break;
-    case kFormatR16G16B16A16Float: {
-      std::uint16_t h[4];
-      std::memcpy(h, p, 8);
-      for (int k = 0; k < 4; ++k) out[k] = codec::floatFromHalf(h[k]);
-      break;
-    }
+    case kFormatR16G16B16A16Float:
+      return halfTexel(p);
     case kFormatA8Unorm:
       out[3] = static_cast<float>(p[0]) * (1.0f / 255.0f);
       break;
@@ -267,6 +263,19 @@ __m128 texelAt(const TextureSlot& t, const SubresourceLayout& l, std::int64_t x,
                          codes8(t, l, right, bottom, at), wx, wy);
       }
       return _mm_mul_ps(mixed, _mm_set1_ps(1.0f / 255.0f));
+    }
+    if (t.format == kFormatR16G16B16A16Float && left >= 0 && top >= 0 && right == left + 1 && bottom == top + 1) {
+      // Two texels side by side on two rows: read together.
+      const std::uint8_t* p = t.bytes + l.offset + static_cast<std::uint64_t>(slice) * l.depthPitch +
+                              static_cast<std::uint64_t>(top) * l.rowPitch + static_cast<std::uint64_t>(left) * 8;
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + l.rowPitch));
+      const __m128 mixed =
+          bilinear(floatsFromHalves(_mm_unpacklo_epi16(upper, zero)), floatsFromHalves(_mm_unpackhi_epi16(upper, zero)),
+                   floatsFromHalves(_mm_unpacklo_epi16(lower, zero)), floatsFromHalves(_mm_unpackhi_epi16(lower, zero)),
+                   wx, wy);
+      return _mm_add_ps(_mm_setzero_ps(), mixed);
     }
     const auto texel = [&](std::int64_t tx, std::int64_t ty) {
       if (tx < 0 || ty < 0) return _mm_loadu_ps(s.borderColor);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -277,6 +279,56 @@ TEST_F(RasterTest, BlendModesFollowTheBlendEquation) {
   }
 }
 
+// 8-bit targets written whole, without blending or with a common blend,
+// take writers made for their state; a write mask leaving out alpha sends
+// the same pixels through the general path. Colour channels must agree to
+// the bit, over gradients of sources and destinations.
+TEST_F(RasterTest, CommonBlendsWriteWhatTheGeneralPathWrites) {
+  const BlendCase cases[] = {
+      {kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd},
+      {kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendOne, kBlendInvSrcAlpha, kBlendOpAdd},
+      {kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd},
+      {kBlendSrcAlpha, kBlendOne, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd},
+      {kBlendSrcAlpha, kBlendOne, kBlendOpAdd, kBlendOne, kBlendInvSrcAlpha, kBlendOpAdd},
+  };
+  const float low[4] = {0.0f, 0.9f, 0.3f, 0.0f};
+  const float high[4] = {1.2f, -0.1f, 0.7f, 1.0f};  // outside [0, 1] too
+  const auto gradient = [&](const float* a, const float* b) {
+    std::vector<RasterVertex> q = quad(0, 0, 24, 24, a);
+    for (int k : {1, 3, 4}) std::copy(b, b + 4, &q[k].r);
+    return q;
+  };
+  for (const std::uint32_t format : {kFormatR8G8B8A8Unorm, kFormatB8G8R8A8Unorm}) {
+    for (int c = -1; c < static_cast<int>(std::size(cases)); ++c) {
+      SCOPED_TRACE(format * 100 + c);
+      std::vector<std::uint8_t> written[2];
+      for (const std::uint8_t mask : {std::uint8_t{0xF}, std::uint8_t{0x7}}) {
+        bindTarget(24, 24, format);
+        drawVertices(gradient(low, high));
+        BlendDesc bd;
+        if (c >= 0) {
+          const BlendCase& b = cases[c];
+          bd.renderTarget[0] = RenderTargetBlendDesc{true, b.src, b.dest, b.op, b.srcAlpha, b.destAlpha, b.opAlpha, mask};
+        } else {
+          bd.renderTarget[0].renderTargetWriteMask = mask;
+        }
+        BlendState* state = nullptr;
+        ASSERT_EQ(device_->createBlendState(bd, &state), kOk);
+        own(state);
+        context_->omSetBlendState(state, nullptr, 0xFFFFFFFFu);
+        drawVertices(gradient(high, low));
+        context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+        written[mask == 0x7] = pixels();
+      }
+      for (std::size_t i = 0; i < written[0].size(); ++i) {
+        if (i % 4 != 3) {
+          ASSERT_EQ(written[0][i], written[1][i]) << "byte " << i;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(RasterTest, WriteMasksAndIndependentBlendPerTarget) {
   RenderTargetView* first = bindTarget(8, 8);
   Texture2D* firstTexture = target_;
@@ -415,6 +467,79 @@ TEST_F(RasterTest, TexturedQuadSamplesWithEachFilterAndAddressMode) {
       }
     }
   }
+}
+
+// A half-precision float as the rules define it.
+float halfValue(std::uint16_t h) {
+  const int exponent = (h >> 10) & 31;
+  const int mantissa = h & 1023;
+  const float sign = (h & 0x8000) != 0 ? -1.0f : 1.0f;
+  if (exponent == 0) return sign * std::ldexp(static_cast<float>(mantissa), -24);
+  if (exponent == 31) return mantissa == 0 ? sign * std::numeric_limits<float>::infinity() : std::nanf("");
+  return sign * std::ldexp(static_cast<float>(1024 + mantissa), exponent - 25);
+}
+
+// Every half value read from a 16-bit float texture (texels of two side by
+// side are read together when filtering), against the same values stored
+// as 32-bit floats.
+TEST_F(RasterTest, HalfFloatTexturesReadAsTheirValues) {
+  constexpr int kSize = 256;
+  std::vector<std::uint16_t> halves(kSize * kSize * 4);
+  std::vector<float> floats(halves.size());
+  for (int i = 0; i < kSize * kSize; ++i) {
+    const std::uint16_t texel[4] = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i * 7919), 0x3C00, 0x3555};
+    for (int ch = 0; ch < 4; ++ch) {
+      halves[i * 4 + ch] = texel[ch];
+      floats[i * 4 + ch] = halfValue(texel[ch]);
+    }
+  }
+  const auto view = [&](std::uint32_t format, const void* data, std::uint32_t pitch) {
+    Texture2DDesc td;
+    td.width = td.height = kSize;
+    td.format = format;
+    td.bindFlags = kBindShaderResource;
+    const SubresourceData init{data, pitch, 0};
+    Texture2D* texture = nullptr;
+    EXPECT_EQ(device_->createTexture2D(td, &init, &texture), kOk);
+    own(texture);
+    ShaderResourceView* srv = nullptr;
+    EXPECT_EQ(device_->createShaderResourceView(texture, nullptr, &srv), kOk);
+    return own(srv);
+  };
+  ShaderResourceView* half = view(kFormatR16G16B16A16Float, halves.data(), kSize * 8);
+  ShaderResourceView* full = view(kFormatR32G32B32A32Float, floats.data(), kSize * 16);
+  // Draws the texture over a float target (uv from `from` to `to`) and reads
+  // back its floats.
+  const auto render = [&](ShaderResourceView* srv, std::uint32_t filter, float from, float to) {
+    bindTarget(kSize, kSize, kFormatR32G32B32A32Float);
+    SamplerDesc sd;
+    sd.filter = filter;
+    SamplerState* sampler = nullptr;
+    EXPECT_EQ(device_->createSamplerState(sd, &sampler), kOk);
+    own(sampler);
+    context_->psSetShaderResources(0, 1, &srv);
+    context_->psSetSamplers(0, 1, &sampler);
+    std::vector<RasterVertex> q = quad(0, 0, kSize, kSize);
+    for (RasterVertex& v : q) {
+      v.u = from + v.u * (to - from);
+      v.v = from + v.v * (to - from);
+    }
+    drawVertices(q, kTopologyTriangleList, texturePs_);
+    const std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
+    std::uint32_t pitch = 0;
+    subresourcePitches(target_, 0, &pitch, nullptr);
+    std::vector<float> out(static_cast<std::size_t>(kSize) * kSize * 4);
+    for (int y = 0; y < kSize && !bytes.empty(); ++y) std::memcpy(&out[y * kSize * 4], &bytes[y * pitch], kSize * 16);
+    return out;
+  };
+  const auto same = [](float a, float b) {
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  const std::vector<float> point = render(half, kFilterMinMagMipPoint, 0.0f, 1.0f);
+  for (std::size_t i = 0; i < point.size(); ++i) ASSERT_TRUE(same(point[i], floats[i])) << "value " << i;
+  const std::vector<float> fromHalves = render(half, kFilterMinMagMipLinear, -0.2f, 1.1f);
+  const std::vector<float> fromFloats = render(full, kFilterMinMagMipLinear, -0.2f, 1.1f);
+  for (std::size_t i = 0; i < fromHalves.size(); ++i) ASSERT_TRUE(same(fromHalves[i], fromFloats[i])) << "value " << i;
 }
 
 TEST_F(RasterTest, MipLevelFollowsTheQuadsDerivatives) {
