@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-dev
   libpugixml-dev
   libimath-dev
+  libogre-1.12-dev
   rapidjson-dev nlohmann-json3-dev
   libglm-dev
   libpng-dev

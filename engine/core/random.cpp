@@ -52,11 +52,6 @@ float floatRangeOf(std::int32_t r, float a, float b) {
   return static_cast<float>(r) * (span < 0.0f ? 0.0f : span) / kRawMaxF + a;
 }
 
-float floatSignedOf(std::int32_t r, float x) {
-  const float m = std::fabs(x);
-  return static_cast<float>(r) * (2.0f * m) / kRawMaxF - m;
-}
-
 bool chanceOf(std::int32_t r, float p) {
   if (p < 0.0f) p = 0.0f;
   if (p > 100.0f) p = 100.0f;
@@ -64,6 +59,15 @@ bool chanceOf(std::int32_t r, float p) {
 }
 
 }  // namespace
+
+std::uint32_t randomReserve(std::uint32_t n) {
+  std::uint32_t old = randomSeed.load(std::memory_order_relaxed);
+  for (;;) {
+    std::uint32_t advanced = old;
+    for (std::uint32_t i = 0; i < n; ++i) advanced = next(advanced);
+    if (randomSeed.compare_exchange_weak(old, advanced, std::memory_order_relaxed)) return old;
+  }
+}
 
 void setRandomSeed(std::uint32_t s) { randomSeed.store(s > 0x7FFFu ? 0x7FFFu : s, std::memory_order_relaxed); }
 
@@ -73,10 +77,8 @@ std::int32_t randomRange(std::int32_t a, std::int32_t b) { return rangeOf(global
 float randomFloat() { return floatOf(globalStep()); }
 float randomFloatMax(float x) { return floatMaxOf(globalStep(), x); }
 float randomFloatRange(float a, float b) { return floatRangeOf(globalStep(), a, b); }
-float randomFloatSigned(float x) { return floatSignedOf(globalStep(), x); }
+float randomFloatSigned(float x) { return detail::signedOfRaw(globalStep(), x); }
 bool randomChance(float p) { return chanceOf(globalStep(), p); }
-
-std::int32_t randomRaw(std::uint32_t* state) { return state ? step(state) : 0; }
 
 std::int32_t randomMax(const std::uint32_t*) { return kRawMax; }
 
@@ -91,10 +93,6 @@ float randomFloat(std::uint32_t* state) { return state ? floatOf(step(state)) : 
 float randomFloatMax(std::uint32_t* state, float x) { return state ? floatMaxOf(step(state), x) : 0.0f; }
 
 float randomFloatRange(std::uint32_t* state, float a, float b) { return state ? floatRangeOf(step(state), a, b) : a; }
-
-float randomFloatSigned(std::uint32_t* state, float x) {
-  return state ? floatSignedOf(step(state), x) : -std::fabs(x);
-}
 
 bool randomChance(std::uint32_t* state, float p) { return state ? chanceOf(step(state), p) : false; }
 

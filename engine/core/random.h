@@ -18,6 +18,7 @@
 // the order documented per function so that they repeat bit for bit.
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 namespace ovn {
@@ -28,6 +29,12 @@ extern std::atomic<std::uint32_t> randomSeed;
 
 // Sets the process-wide state to s, or to 0x7FFF when s is larger.
 void setRandomSeed(std::uint32_t s);
+
+// Takes the next n steps of the process-wide state at once: returns the
+// state before them, from which a caller-owned state draws exactly those n
+// values (with the overloads below) in the order single draws would have
+// had. One atomic update for a run of draws.
+std::uint32_t randomReserve(std::uint32_t n);
 
 // The largest raw value, 0x7FFF.
 std::int32_t randomMax();
@@ -49,14 +56,28 @@ float randomFloatSigned(float x);
 bool randomChance(float p);
 
 // The same operations on a caller-owned state.
-std::int32_t randomRaw(std::uint32_t* state);  // the next raw value, [0, 0x7FFF]
+// The next raw value, [0, 0x7FFF] (inline: runs of draws take many).
+inline std::int32_t randomRaw(std::uint32_t* state) {
+  if (!state) return 0;
+  *state = *state * 214013u + 2531011u;
+  return static_cast<std::int32_t>((*state >> 16) & 0x7FFFu);
+}
 std::int32_t randomMax(const std::uint32_t* state);
 std::int32_t randomInt(std::uint32_t* state, std::int32_t n);
 std::int32_t randomRange(std::uint32_t* state, std::int32_t a, std::int32_t b);
 float randomFloat(std::uint32_t* state);
 float randomFloatMax(std::uint32_t* state, float x);
 float randomFloatRange(std::uint32_t* state, float a, float b);
-float randomFloatSigned(std::uint32_t* state, float x);
+namespace detail {
+// With m = |x|: r * (2m) / 32767 - m.
+inline float signedOfRaw(std::int32_t r, float x) {
+  const float m = std::fabs(x);
+  return static_cast<float>(r) * (2.0f * m) / 32767.0f - m;
+}
+}  // namespace detail
+inline float randomFloatSigned(std::uint32_t* state, float x) {
+  return state ? detail::signedOfRaw(randomRaw(state), x) : -std::fabs(x);
+}
 bool randomChance(std::uint32_t* state, float p);
 
 }  // namespace ovn

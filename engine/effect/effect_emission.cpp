@@ -342,15 +342,16 @@ void EffectEmitterSystem::emit(EffectEmitter& e, Step& step, bool suppress) {
   float due = elapsed - last;
   if (last < 0.0f && elapsed >= 0.0f) due = std::fmax(wholeInterval, 1.0f);
   if (due < wholeInterval) return;
-  std::int64_t bursts = epm.emitInterval >= 1 ? 1 : static_cast<std::int64_t>(due / interval);
+  // Ages and intervals come from the file: counts saturate, a NaN is 0.
+  std::int32_t bursts = epm.emitInterval >= 1 ? 1 : math::truncateSaturated(due / interval);
   const float remainder = std::fmod(due, interval);
   if (static_cast<float>(epm.emitFrames) > interval) {
-    bursts = std::min<std::int64_t>(bursts, epm.emitFrames / static_cast<std::int64_t>(wholeInterval));
+    bursts = std::min(bursts, epm.emitFrames / std::max(1, math::truncateSaturated(wholeInterval)));
   }
   if (!suppressed && !epm.flag1Bit(kFlag1GpuParticles)) {
     // A burst stops at an empty pool: the counts come from the file.
     bool poolLeft = true;
-    for (std::int64_t k = 0; k < bursts && poolLeft; ++k) {
+    for (std::int32_t k = 0; k < bursts && poolLeft; ++k) {
       for (std::int32_t i = 0; i < count && poolLeft; ++i) {
         poolLeft = newParticle(e, step, static_cast<float>(k) * interval + remainder);
       }

@@ -175,16 +175,18 @@ struct EffectParticle {
   static constexpr std::uint32_t kDetached = 0x10;
   static constexpr std::uint32_t kPendingPoints = 4;
 
+  // What every step reads first, then the simulation copy, then what only
+  // some particles or passes read.
   EffectParticle* previous = nullptr;
   EffectParticle* next = nullptr;
-  EffImageSlot* imageSlot = nullptr;
+  std::uint32_t state = 0;
   float life = 0.0f;
   float age = 0.0f;
-  float textureSpeeds[4] = {};  // steps per frame: colour, alpha, distortion, model variant
-  float graph47 = 0.0f;         // the emitter's value at the spawn
-  math::Vector4 spawnRotation;
+  float len = 0.0f;
+  EffImageSlot* imageSlot = nullptr;
   std::int32_t boneIndex = 0;
-  effect::TextureAnimation animation;
+  std::int32_t lightId = 0;  // 0: none
+  math::Vector4 spawnRotation;
   math::Vector4 positionOffset;
   math::Vector4 basePosition;
   math::Vector4 localPosition;
@@ -193,19 +195,19 @@ struct EffectParticle {
   math::Vector4 angularVelocity;
   math::Vector4 angle;
   math::Vector4 angleVelocity;
-  float len = 0.0f;
-  ChannelRandoms randoms = {};
-  // One vector per node offset of the effect, in the emitter's storage; null
-  // when the effect has none.
-  math::Vector4* nodeOffsetRandoms = nullptr;
-  std::uint32_t state = 0;
-  TrailPoint pending[kPendingPoints];
-  std::uint32_t pendingCount = 0;
   ParticleDrawState sim;
+  ChannelRandoms randoms = {};
+  float textureSpeeds[4] = {};  // steps per frame: colour, alpha, distortion, model variant
+  float graph47 = 0.0f;         // the emitter's value at the spawn
+  // The randoms of the node offsets of its image, in the emitter's rows;
+  // null when it has none.
+  math::Vector4* nodeOffsetRandoms = nullptr;
+  effect::TextureAnimation animation;
+  std::uint32_t pendingCount = 0;
+  TrailPoint pending[kPendingPoints];
   ParticleDrawState draw;
   HistoryRing<TrailPoint> trail;
   HistoryRing<BoneTrailPoint> boneTrail;
-  std::int32_t lightId = 0;  // 0: none
 };
 
 // What an emitter follows. Kinds: 0 and 2 nothing (its own matrix), 1 the
@@ -282,6 +284,7 @@ struct EffectEmitter {
   effect::DynamicUpdateBuffer* gpuBuffer = nullptr;
   effect::ParticleGPU* gpuParticles = nullptr;
   EffectParticle* particles = nullptr;
+  EffectParticle* lastParticle = nullptr;  // new particles go after it: the list keeps spawn order
   std::int32_t particleCount = 0;
   std::int32_t previousParticleCount = 0;
   math::Vector4 extraVelocity;
@@ -306,9 +309,11 @@ struct EffectEmitter {
   math::Vector4 shBlock[7];
   SimpleArray<const math::Matrix4*> boneList;
   SimpleArray<const math::Matrix4*> boneChain;
-  // The node-offset randoms of its particles: one row of the effect's node
-  // offset count per particle of the pool, made at the emitter's start.
+  // The node-offset randoms of its particles: per particle of the pool one
+  // row of nodeOffsetSlots vectors (the node offsets of its record's image),
+  // made at the emitter's start for model images.
   math::Vector4* nodeOffsetRandoms = nullptr;
+  std::uint32_t nodeOffsetSlots = 0;
 };
 
 }  // namespace ovn

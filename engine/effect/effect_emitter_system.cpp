@@ -1,6 +1,8 @@
 #include "engine/effect/effect_emitter_system.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/error_message.h"
@@ -37,6 +39,7 @@ constexpr std::int32_t kKindNode = 6;
 constexpr std::int32_t kImageEffectModel = 3;
 constexpr std::int32_t kImageExternalModel = 4;
 constexpr std::uint32_t kEmitterConstantsSize = 128;
+constexpr std::uint64_t kMaxNodeOffsetBytes = 8u << 20;
 
 template <class T>
 void unlink(T*& head, T& element) {
@@ -168,7 +171,7 @@ EffectEmitter* EffectEmitterSystem::takeEmitter() {
   e->baseScale = e->scale = 0.0f;
   e->effect = nullptr;
   e->epm = nullptr;
-  e->particles = nullptr;
+  e->particles = e->lastParticle = nullptr;
   e->particleCount = e->previousParticleCount = 0;
   for (float& v : e->lodValues) v = 0.0f;
   pushBack(liveEmitters_, *e);
@@ -179,8 +182,22 @@ EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter) {
   EffectParticle* p = freeParticles_;
   if (!p) return nullptr;
   unlink(freeParticles_, *p);
-  pushBack(emitter.particles, *p);
+  p->previous = emitter.lastParticle;
+  p->next = nullptr;
+  if (emitter.lastParticle) {
+    emitter.lastParticle->next = p;
+  } else {
+    emitter.particles = p;
+  }
+  emitter.lastParticle = p;
   return p;
+}
+
+void EffectEmitterSystem::freeParticle(EffectEmitter& emitter, EffectParticle& particle) {
+  if (emitter.lastParticle == &particle) emitter.lastParticle = particle.previous;
+  unlink(emitter.particles, particle);
+  releaseParticle(particle);
+  pushFront(freeParticles_, particle);
 }
 
 void EffectEmitterSystem::releaseParticle(EffectParticle& particle) {
@@ -195,9 +212,7 @@ void EffectEmitterSystem::releaseParticle(EffectParticle& particle) {
 void EffectEmitterSystem::retireEmitter(EffectEmitter& emitter) {
   for (EffectParticle* p = emitter.particles; p;) {
     EffectParticle* next = p->next;
-    unlink(emitter.particles, *p);
-    releaseParticle(*p);
-    pushFront(freeParticles_, *p);
+    freeParticle(emitter, *p);
     p = next;
   }
   if (effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance()) {
@@ -311,7 +326,7 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
   e.effect = &effect;
   e.epm = &epm;
   e.epmIndex = index;
-  e.particles = nullptr;
+  e.particles = e.lastParticle = nullptr;
   e.emitting = 1;
   e.jitter = randomFloatSigned(static_cast<float>(epm.emitIntervalRandom));
   e.effectHandle = currentEffect_;
@@ -395,20 +410,34 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
   e.gpuBuffer = memory::createTagged<effect::DynamicUpdateBuffer>("Emit GPU Resource", memory::getCurrentAllocator());
   if (e.gpuBuffer) effect::createConstantBuffer(e.gpuBuffer->resource, kEmitterConstantsSize);
 
-  // Particles of a model image pass node offsets with their own randoms:
-  // the rows are made here, once, for every particle of the pool.
+  // Particles of a model image pass the node offsets of that image with
+  // their own randoms: the rows are made here, once, for every particle of
+  // the pool (none beyond kMaxNodeOffsetBytes: those particles pass the
+  // plain offsets).
   memory::release(e.nodeOffsetRandoms);
   e.nodeOffsetRandoms = nullptr;
+  e.nodeOffsetSlots = 0;
   const std::int32_t kind = effect.images[epm.imageIndex].kind;
-  if (effect.nodeOffsetCount > 0 && (kind == kImageEffectModel || kind == kImageExternalModel)) {
-    e.nodeOffsetRandoms = static_cast<m::Vector4*>(memory::allocateAlignedFrom(
-        16, std::uint64_t{effect.nodeOffsetCount} * maxParticles_ * sizeof(m::Vector4), "eff rand",
-        memory::getCurrentAllocator()));
+  if (kind == kImageEffectModel || kind == kImageExternalModel) {
+    for (std::uint32_t j = 0; j < effect.nodeOffsetCount; ++j) {
+      if (effect.nodeOffsets[j].imageIndex == epm.imageIndex) ++e.nodeOffsetSlots;
+    }
+    const std::uint64_t bytes = std::uint64_t{e.nodeOffsetSlots} * maxParticles_ * sizeof(m::Vector4);
+    if (bytes > 0 && bytes <= kMaxNodeOffsetBytes) {
+      e.nodeOffsetRandoms = static_cast<m::Vector4*>(
+          memory::allocateAlignedFrom(16, bytes, "eff rand", memory::getCurrentAllocator()));
+    }
   }
   e.flags |= EffectEmitter::kInUse;
 }
 
 // ---- Retire pass ----
+
+void EffectEmitterSystem::addVertices(std::int64_t n) {
+  // A file's subdivision count may be anything: the sum saturates.
+  const std::int64_t sum = std::int64_t{counters_.vertexCount} + n;
+  counters_.vertexCount = static_cast<std::int32_t>(std::min<std::int64_t>(sum, INT32_MAX));
+}
 
 void EffectEmitterSystem::retireAndCount() {
   counters_ = Counters{};
@@ -428,9 +457,7 @@ void EffectEmitterSystem::retireAndCount() {
       EffectParticle* nextParticle = p->next;
       ++counters_.particlesInUse;
       if (p->state & EffectParticle::kDead) {
-        unlink(e->particles, *p);
-        releaseParticle(*p);
-        pushFront(freeParticles_, *p);
+        freeParticle(*e, *p);
         p = nextParticle;
         continue;
       }
@@ -441,12 +468,12 @@ void EffectEmitterSystem::retireAndCount() {
         ++counters_.trailParticles;
         const float width = std::trunc(epm.scale[2]);
         const std::int64_t subdivisions = width > 1.0f ? static_cast<std::int64_t>(std::fmin(width, 1.0e6f)) : 1;
-        counters_.vertexCount += static_cast<std::int32_t>(p->trail.count * subdivisions * 2);
+        addVertices(p->trail.count * subdivisions * 2);
       } else if (imageKind == kImageEffectModel || imageKind == kImageExternalModel) {
         ++counters_.modelParticles;
       } else {
         ++counters_.spriteParticles;
-        counters_.vertexCount += 4;
+        addVertices(4);
       }
       p = nextParticle;
     }

@@ -227,6 +227,9 @@ public:
   // ---- For the particle step (effect_particle.cpp) ----
   // Takes a particle into emitter's list, or null with none free.
   EffectParticle* takeParticle(EffectEmitter& emitter);
+  // Out of emitter's list, its histories and light released, back in the
+  // free list.
+  void freeParticle(EffectEmitter& emitter, EffectParticle& particle);
   void releaseParticle(EffectParticle& particle);
 
 private:
@@ -235,6 +238,7 @@ private:
   struct Step {
     float dt = 0.0f;
     math::Matrix4 parent = math::matrixIdentity();
+    std::uint64_t drawFlags = 0;  // of the particles spawned in it; 0 until the first
   };
   // Reads of one particle's channels: graphs at time 0 at the spawn, at the
   // particle's graph time afterwards.
@@ -264,6 +268,7 @@ private:
                 const math::Vector4& c, std::int32_t attachFlags, std::int32_t detachFrame);
   void retireEmitter(EffectEmitter& emitter);
   void recordHistories(EffectEmitter& emitter, EffectParticle& particle);
+  void addVertices(std::int64_t n);
 
   // The emitter step (effect_emission.cpp).
   static float timeFactor(const EffectEmitter& emitter);
@@ -276,9 +281,8 @@ private:
   // Particles (effect_particle.cpp). newParticle is false when the pool is
   // empty.
   bool newParticle(EffectEmitter& emitter, Step& step, float timeOffset);
-  EffectParticle* spawnParticle(EffectParticle& particle, EffectEmitter& emitter, const Step& step,
-                                float timeOffset);
-  bool initParticle(EffectEmitter& emitter, EffectParticle& particle);
+  EffectParticle* spawnParticle(EffectParticle& particle, EffectEmitter& emitter, Step& step, float timeOffset);
+  bool initParticle(EffectEmitter& emitter, EffectParticle& particle, std::uint64_t drawFlags);
   static void evalUvGraphs(const Channels& channels);
   static void addLenOffset(EffectParticle& particle);
   static math::Matrix4 particleParent(const EffectEmitter& emitter, const EffectParticle& particle,

@@ -199,6 +199,8 @@ bool buildEffectData(std::uint8_t* image, std::uint64_t size, EffectData& out, c
   d.nodeOffsets = reinterpret_cast<NB_NODE_OFFSET*>(h.nodeOffsetOffset);
   d.nodeGraphs = reinterpret_cast<NB_NODE_GRAPH*>(h.nodeGraphOffset);
   d.imageSlots = reinterpret_cast<EffImageSlot*>(h.imageSlotOffset);
+  // Run-time pointers: whatever a file stored there is never followed.
+  std::memset(static_cast<void*>(d.imageSlots), 0, std::uint64_t{d.imageCount} * sizeof(EffImageSlot));
   for (std::uint32_t i = 0; i < d.epmCount; ++i) {
     for (EFF_GRAPH& graph : d.graphs[i].graph) relocate(graph.pointsOffset, image);
   }

@@ -343,7 +343,8 @@ struct EffectData {
 //   image at or above imageCount, or a name field has no NUL;
 // - the image was set up already;
 // - the gradient array cannot be allocated.
-// Otherwise relocates the offsets, converts rotations and angles (degrees
+// Otherwise relocates the offsets, clears the image slots (run-time
+// pointers, whatever the file holds there), converts rotations and angles (degrees
 // to radians by 2pi/360 with 2pi the float 6.2831855) and colours (/255),
 // creates the gradient textures of the EPMs with flag1 bit 55, and fills
 // data (gpuResources null). path is used only in messages.

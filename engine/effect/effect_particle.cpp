@@ -3,6 +3,7 @@
 // emissive, len, angle, UV) with the floor physics of the speed.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/random.h"
 #include "engine/core/value_packing.h"
@@ -69,9 +70,12 @@ constexpr std::int32_t kImageExternalModel = 4;
 bool nearZero(float x) { return std::fabs(x) < kEpsilon; }
 std::uint64_t bit(std::uint32_t n) { return std::uint64_t{1} << n; }
 
-float randomBase(std::int32_t mode, float range) {
-  return (mode & 1) ? 1.0f + randomFloatSigned(range) : randomFloatSigned(range);
-}
+// A run of draws reserved at once from the process-wide generator.
+struct Draws {
+  std::uint32_t state;
+  float signedOf(float range) { return randomFloatSigned(&state, range); }
+  float base(std::int32_t mode, float range) { return (mode & 1) ? 1.0f + signedOf(range) : signedOf(range); }
+};
 float combine(float value, float base, std::int32_t mode) { return (mode & 1) ? value * base : value + base; }
 
 // (y / x, z / x) from the spawn values before the random base with base
@@ -200,7 +204,7 @@ m::Vector4 EffectEmitterSystem::Channels::color(std::uint32_t firstGraph, std::u
   return v;
 }
 
-bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p) {
+bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std::uint64_t drawFlags) {
   const EffectData& effect = *e.effect;
   const NB_EPM& epm = *e.epm;
   const NB_IMAGE& image = effect.images[epm.imageIndex];
@@ -231,30 +235,37 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p) {
 
   if (!p.imageSlot && !epm.flag1Bit(kFlag1Light)) return false;
 
-  // The random bases, in this order.
-  for (int i = 0; i < 3; ++i) r.speed[i] = randomBase(epm.speedRandomMode, epm.speedRandom[i]);
-  for (int i = 0; i < 3; ++i) r.scale[i] = randomBase(epm.scaleRandomMode, epm.scaleRandom[i]);
-  for (int i : {3, 0, 1, 2}) r.color[i] = randomBase(epm.colorRandomMode, epm.colorRandom[i]);
-  for (int i : {3, 0, 1, 2}) r.emissive[i] = randomBase(epm.color2RandomMode, epm.color2Random[i]);
-  for (int i = 0; i < 3; ++i) r.offset[i] = randomBase(epm.positionRandomMode, epm.positionRandom[i]);
-  for (int i = 0; i < 3; ++i) r.rotation[i] = randomBase(epm.rotationRandomMode, epm.rotationRandom[i]);
-  r.len = randomFloatSigned(epm.lenRandom);
-  for (int i = 0; i < 3; ++i) r.angle[i] = randomBase(epm.angleRandomMode, epm.angleRandom[i]);
+  // Every further draw of the spawn, reserved as one run: the random bases,
+  // the node offsets' randoms, the spin and the angle velocity.
+  const bool threeD = epm.flag1Bit(kFlag1ThreeD);
+  const bool rotationAnimated = effect.curveBit(e.epmIndex, kCurveRotation);
+  const std::uint32_t spinDraws = threeD ? 3 : (rotationAnimated ? 0 : 1);
+  Draws d{randomReserve(30 + 4 * effect.nodeOffsetCount + spinDraws + 3)};
+  for (int i = 0; i < 3; ++i) r.speed[i] = d.base(epm.speedRandomMode, epm.speedRandom[i]);
+  for (int i = 0; i < 3; ++i) r.scale[i] = d.base(epm.scaleRandomMode, epm.scaleRandom[i]);
+  for (int i : {3, 0, 1, 2}) r.color[i] = d.base(epm.colorRandomMode, epm.colorRandom[i]);
+  for (int i : {3, 0, 1, 2}) r.emissive[i] = d.base(epm.color2RandomMode, epm.color2Random[i]);
+  for (int i = 0; i < 3; ++i) r.offset[i] = d.base(epm.positionRandomMode, epm.positionRandom[i]);
+  for (int i = 0; i < 3; ++i) r.rotation[i] = d.base(epm.rotationRandomMode, epm.rotationRandom[i]);
+  r.len = d.signedOf(epm.lenRandom);
+  for (int i = 0; i < 3; ++i) r.angle[i] = d.base(epm.angleRandomMode, epm.angleRandom[i]);
   static constexpr std::uint32_t kUvGraphs[6] = {10, 11, 48, 49, 50, 51};
-  for (int i = 0; i < 6; ++i) r.uv[i] = randomFloatSigned(effect.graph(e.epmIndex, kUvGraphs[i]).randomRange);
-  // One random vector per node offset, drawn w, z, y, x; kept in the
-  // emitter's rows when its particles pass node offsets.
+  for (int i = 0; i < 6; ++i) r.uv[i] = d.signedOf(effect.graph(e.epmIndex, kUvGraphs[i]).randomRange);
+  // One random vector per node offset, drawn w, z, y, x; those of the
+  // record's image are kept in the emitter's rows when it has them.
   p.nodeOffsetRandoms = e.nodeOffsetRandoms
-                            ? e.nodeOffsetRandoms + std::uint64_t(&p - particles_) * effect.nodeOffsetCount
+                            ? e.nodeOffsetRandoms + std::uint64_t(&p - particles_) * e.nodeOffsetSlots
                             : nullptr;
-  for (std::uint32_t j = 0; j < effect.nodeOffsetCount; ++j) {
-    const float* range = effect.nodeOffsets[j].randomRange;
+  for (std::uint32_t j = 0, slot = 0; j < effect.nodeOffsetCount; ++j) {
+    const NB_NODE_OFFSET& node = effect.nodeOffsets[j];
     m::Vector4 v;
-    v.w = randomFloatSigned(range[3]);
-    v.z = randomFloatSigned(range[2]);
-    v.y = randomFloatSigned(range[1]);
-    v.x = randomFloatSigned(range[0]);
-    if (p.nodeOffsetRandoms) p.nodeOffsetRandoms[j] = v;
+    v.w = d.signedOf(node.randomRange[3]);
+    v.z = d.signedOf(node.randomRange[2]);
+    v.y = d.signedOf(node.randomRange[1]);
+    v.x = d.signedOf(node.randomRange[0]);
+    if (node.imageIndex != epm.imageIndex) continue;
+    if (p.nodeOffsetRandoms && slot < e.nodeOffsetSlots) p.nodeOffsetRandoms[slot] = v;
+    ++slot;
   }
 
   Channels c{effect, e.epmIndex, p, true};
@@ -271,18 +282,18 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p) {
   }
   // Rotation.
   {
-    const bool animated = effect.curveBit(e.epmIndex, kCurveRotation);
+    const bool animated = rotationAnimated;
     const m::Vector4 raw = animated ? c.graphs3(15) : vec3(epm.rotation);
     spawnRatio(epm.rotationBaseMode, raw, r.rotationRatio);
-    if (epm.flag1Bit(kFlag1ThreeD)) {
+    if (threeD) {
       const m::Vector4 v = c.vector3(animated, 15, epm.rotation, r.rotation, epm.rotationRandomMode);
       p.sim.rotation = followX(epm.rotationBaseMode, v, r.rotationRatio);
-      p.angularVelocity.z = randomFloatSigned(epm.rotatePlusRandom[2]);
-      p.angularVelocity.y = randomFloatSigned(epm.rotatePlusRandom[1]);
-      p.angularVelocity.x = randomFloatSigned(epm.rotatePlusRandom[0]);
+      p.angularVelocity.z = d.signedOf(epm.rotatePlusRandom[2]);
+      p.angularVelocity.y = d.signedOf(epm.rotatePlusRandom[1]);
+      p.angularVelocity.x = d.signedOf(epm.rotatePlusRandom[0]);
     } else if (!animated) {
       p.sim.rotation = m::Vector4{0.0f, 0.0f, r.rotation[2] + epm.rotation[2], 0.0f};
-      p.angularVelocity = m::Vector4{0.0f, 0.0f, randomFloatSigned(epm.rotatePlusRandom[2]), 0.0f};
+      p.angularVelocity = m::Vector4{0.0f, 0.0f, d.signedOf(epm.rotatePlusRandom[2]), 0.0f};
     } else {
       p.sim.rotation = c.vector3(true, 15, epm.rotation, r.rotation, epm.rotationRandomMode);
       p.angularVelocity = m::Vector4{};
@@ -303,9 +314,9 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p) {
     spawnRatio(epm.angleBaseMode, animated ? c.graphs3(19) : vec3(epm.angle), r.angleRatio);
     const m::Vector4 v = c.vector3(animated, 19, epm.angle, r.angle, epm.angleRandomMode);
     p.angle = followX(epm.angleBaseMode, v, r.angleRatio);
-    p.angleVelocity.z = randomFloatSigned(epm.anglePlusRandom[2]);
-    p.angleVelocity.y = randomFloatSigned(epm.anglePlusRandom[1]);
-    p.angleVelocity.x = randomFloatSigned(epm.anglePlusRandom[0]);
+    p.angleVelocity.z = d.signedOf(epm.anglePlusRandom[2]);
+    p.angleVelocity.y = d.signedOf(epm.anglePlusRandom[1]);
+    p.angleVelocity.x = d.signedOf(epm.anglePlusRandom[0]);
   }
   // Speed.
   {
@@ -331,7 +342,7 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p) {
   }
   evalUvGraphs(c);
 
-  p.sim.drawFlags = drawFlagsOf(e, epm, image, effect);
+  p.sim.drawFlags = drawFlags;
   p.sim.travelDirection = m::Vector4{};
   p.sim.moving = 0;
   p.sim.rollAngle = 0.0f;
@@ -494,7 +505,11 @@ void EffectEmitterSystem::followParent(const EffectEmitter& e, EffectParticle& p
   const m::Matrix4 parent = particleParent(e, p, step);
   m::Matrix4 rotation = parent;
   rotation.row[3] = m::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
-  p.sim.matrix = m::matrixMultiply(m::makeRotationFromAngles(m::clearW(p.spawnRotation)), rotation);
+  const m::Vector4& spin = p.spawnRotation;
+  // Without an emitter rotation at the spawn the turn is the identity.
+  p.sim.matrix = spin.x == 0.0f && spin.y == 0.0f && spin.z == 0.0f
+                     ? rotation
+                     : m::matrixMultiply(m::makeRotationFromAngles(m::clearW(spin)), rotation);
   p.basePosition = m::add(m::clearW(parent.row[3]), m::transform3x3(p.positionOffset, p.sim.matrix));
 }
 
@@ -521,9 +536,11 @@ bool EffectEmitterSystem::newParticle(EffectEmitter& e, Step& step, float timeOf
   return true;
 }
 
-EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmitter& e, const Step& step,
+EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmitter& e, Step& step,
                                                    float timeOffset) {
   const NB_EPM& epm = *e.epm;
+  // The same for every particle of the step.
+  if (!step.drawFlags) step.drawFlags = drawFlagsOf(e, epm, e.effect->images[epm.imageIndex], *e.effect);
   p.state = 0;
   p.age = timeOffset;
   p.pendingCount = 0;
@@ -537,7 +554,7 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
   p.angularVelocity = p.angle = p.angleVelocity = p.speed = m::Vector4{};
   // The base position is the parent's translation until the offset is known.
   followParent(e, p, step);
-  if (!initParticle(e, p)) {
+  if (!initParticle(e, p, step.drawFlags)) {
     p.state |= EffectParticle::kDead;
     return nullptr;
   }
@@ -605,7 +622,8 @@ bool EffectEmitterSystem::stepParticle(EffectEmitter& e, EffectParticle& p, cons
     const std::int32_t limit = epm.flag1Bit(kFlag1Substeps) ? std::clamp(epm.substepLimit, 1, 4) : 1;
     const float frameLength = 30.0f / static_cast<float>(std::max(1, effect::graphFramesPerSecond()));
     const float f = std::clamp((dt / frameLength - 1.0f) / 3.0f, 0.0f, 1.0f);
-    const auto n = static_cast<std::uint32_t>(static_cast<float>(limit - 1) * f + 1.0f);
+    const auto n = static_cast<std::uint32_t>(
+        std::clamp(math::truncateSaturated(static_cast<float>(limit - 1) * f + 1.0f), 1, 4));
     Step sub = step;
     sub.dt = dt / static_cast<float>(n);
     for (std::uint32_t k = 0; k < n; ++k) {
@@ -661,12 +679,14 @@ void EffectEmitterSystem::passNodeOffsets(const EffectEmitter& e, const EffectPa
   const auto frame = static_cast<std::uint32_t>(p.animation.frame(effect::TextureAnimation::kModel));
   EffectModelObject* model = frame < image.modelVariantCount ? p.imageSlot->models[frame] : nullptr;
   if (!model) return;
-  for (std::uint32_t j = 0; j < effect.nodeOffsetCount; ++j) {
+  // The randoms of the image's node offsets, in their order.
+  const auto randomOf = [&](std::uint32_t slot) {
+    return p.nodeOffsetRandoms && slot < e.nodeOffsetSlots ? p.nodeOffsetRandoms[slot] : m::Vector4{};
+  };
+  for (std::uint32_t j = 0, slot = 0; j < effect.nodeOffsetCount; ++j) {
     const NB_NODE_OFFSET& node = effect.nodeOffsets[j];
     if (node.imageIndex != epm.imageIndex) continue;
-    m::Vector4 value = vec4(node.offset);
-    if (p.nodeOffsetRandoms) value = m::add(value, p.nodeOffsetRandoms[j]);
-    model->setNodeOffset(node.node, value);
+    model->setNodeOffset(node.node, m::add(vec4(node.offset), randomOf(slot++)));
   }
   for (std::uint32_t g = 0; g < effect.nodeGraphCount; ++g) {
     const NB_NODE_GRAPH& node = effect.nodeGraphs[g];
@@ -674,12 +694,14 @@ void EffectEmitterSystem::passNodeOffsets(const EffectEmitter& e, const EffectPa
     float values[4];
     effect::evalNodeGraph(values, g, e.epmIndex, p.age, p.life, effect, 0.0f, false);
     m::Vector4 value = vec4(values);
-    for (std::uint32_t j = 0; p.nodeOffsetRandoms && j < effect.nodeOffsetCount; ++j) {
+    for (std::uint32_t j = 0, slot = 0; j < effect.nodeOffsetCount; ++j) {
       const NB_NODE_OFFSET& offset = effect.nodeOffsets[j];
-      if (offset.imageIndex == node.imageIndex && offset.node == node.node) {
-        value = m::add(value, p.nodeOffsetRandoms[j]);
+      if (offset.imageIndex != node.imageIndex) continue;
+      if (offset.node == node.node) {
+        value = m::add(value, randomOf(slot));
         break;
       }
+      ++slot;
     }
     model->setNodeOffset(node.node, value);
   }
@@ -690,6 +712,12 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
   std::int32_t count = 0;
   for (EffectParticle* p = e.particles; p; p = p->next) {
     ++count;
+    // The list runs through the pool in no order: the next particle's step
+    // data is fetched while this one steps.
+    if (const EffectParticle* ahead = p->next) {
+      const auto* bytes = reinterpret_cast<const char*>(ahead);
+      for (std::size_t line = 0; line < offsetof(EffectParticle, randoms); line += 64) __builtin_prefetch(bytes + line);
+    }
     const m::Vector4 oldWorld = p->sim.worldPosition;
     const m::Vector4 oldBase = p->basePosition;
     if (epm.followFrames < 0 || !(p->state & EffectParticle::kDetached)) {

@@ -241,23 +241,27 @@ EffectFileWriter sampleEffect(std::uint16_t version, std::size_t emitters) {
   return w;
 }
 
-EffectFileWriter playableEffect() {
-  EffectFileWriter w;
-  w.addImage();
-  w.addEpm()
-      .text(offsetof(NB_EPM, Name), "playable")
-      .u64(offsetof(NB_EPM, flag1), std::uint64_t{0x1F} << 39)
-      .i32(offsetof(NB_EPM, lifeFrames), 10)
-      .i32(offsetof(NB_EPM, emitFrames), 1)
-      .i32(offsetof(NB_EPM, emitCount), 1)
+RecordBytes& addPlayableEpm(EffectFileWriter& w, std::uint64_t flag1) {
+  return w.addEpm()
+      .u64(offsetof(NB_EPM, flag1), (std::uint64_t{0x1F} << 39) | flag1)
       .f32(offsetof(NB_EPM, emitterScale), 1.0f)
       .f32(offsetof(NB_EPM, emitterSpeed), 1.0f)
+      .i32(offsetof(NB_EPM, emitCount), 1)
       .f32s(offsetof(NB_EPM, scale), {1.0f, 1.0f, 1.0f})
       .f32s(offsetof(NB_EPM, color), {255.0f, 255.0f, 255.0f, 255.0f})
       .f32s(offsetof(NB_EPM, scaleMult), {1.0f, 1.0f, 1.0f})
       .f32s(offsetof(NB_EPM, speedMult), {1.0f, 1.0f, 1.0f})
       .f32s(offsetof(NB_EPM, colorMult), {1.0f, 1.0f, 1.0f, 1.0f})
-      .f32s(offsetof(NB_EPM, color2Mult), {1.0f, 1.0f, 1.0f, 1.0f});
+      .f32s(offsetof(NB_EPM, color2Mult), {1.0f, 1.0f, 1.0f, 1.0f})
+      .f32s(offsetof(NB_EPM, angLenMult), {1.0f, 1.0f, 1.0f})
+      .f32(offsetof(NB_EPM, lenMult), 1.0f);
+}
+
+EffectFileWriter playableEffect() {
+  EffectFileWriter w;
+  w.addImage();
+  addPlayableEpm(w).text(offsetof(NB_EPM, Name), "playable").i32(offsetof(NB_EPM, lifeFrames), 10).i32(
+      offsetof(NB_EPM, emitFrames), 1);
   return w;
 }
 

@@ -36,12 +36,6 @@ class EffectFileWriter;
 // offset and a node graph), for fuzz seeds and benchmarks.
 EffectFileWriter sampleEffect(std::uint16_t version, std::size_t emitters);
 
-// An effect of the current version that every selection setting starts: one
-// image without textures and one white emitter (flag1 bits 39-43, time scale
-// and per-frame multipliers 1) that places one particle at its first step;
-// the particle lives 10 frames.
-EffectFileWriter playableEffect();
-
 // A record's bytes with fields set by offset (little-endian).
 class RecordBytes {
 public:
@@ -109,5 +103,15 @@ public:
   std::vector<EffNodeGraphSpec> nodeGraphs;
   Corruption corruption = Corruption::None;
 };
+
+// Appends a current-version emitter record that every selection setting
+// starts (flag1 bits 39-43 besides flag1): white, scale 1, one particle a
+// burst, emitter scale, time scale and every per-frame multiplier 1; the
+// caller sets the rest.
+RecordBytes& addPlayableEpm(EffectFileWriter& w, std::uint64_t flag1 = 0);
+// An effect of the current version with one image without textures and one
+// such emitter that places one particle at its first step; the particle
+// lives 10 frames.
+EffectFileWriter playableEffect();
 
 }  // namespace ovn::test

@@ -185,6 +185,18 @@ TEST_F(GlobalSeed, DrawsOnTwoThreadsEachTakeTheirOwnStep) {
   EXPECT_EQ(randomSeed.load(), expected);
 }
 
+TEST_F(GlobalSeed, AReservedRunDrawsWhatSingleDrawsWould) {
+  setRandomSeed(77);
+  float single[5];
+  for (float& v : single) v = randomFloatSigned(2.0f);
+  const std::uint32_t after = randomSeed.load();
+  setRandomSeed(77);
+  std::uint32_t run = randomReserve(5);
+  EXPECT_EQ(randomSeed.load(), after);
+  for (float v : single) EXPECT_EQ(randomFloatSigned(&run, 2.0f), v);
+  EXPECT_EQ(run, after);
+}
+
 TEST(AtomicCounter, OperationsReturnThePreviousValue) {
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();

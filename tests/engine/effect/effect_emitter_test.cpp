@@ -24,26 +24,10 @@ namespace m = math;
 using test::EffectFileWriter;
 using test::RecordBytes;
 
-constexpr std::uint64_t kSelectable = std::uint64_t{0x1F} << 39;  // every switch setting starts it
+constexpr std::uint64_t kSelectable = std::uint64_t{0x1F} << 39;  // every switch setting
 std::uint64_t bit(std::uint32_t n) { return std::uint64_t{1} << n; }
 
-// One white emitter record that starts under every switch setting, with
-// time scale 1 and every per-frame multiplier 1; callers set the rest.
-RecordBytes& addEmitter(EffectFileWriter& w, std::uint64_t flag1 = 0) {
-  return w.addEpm()
-      .u64(offsetof(NB_EPM, flag1), kSelectable | flag1)
-      .f32(offsetof(NB_EPM, emitterScale), 1.0f)
-      .f32(offsetof(NB_EPM, emitterSpeed), 1.0f)
-      .i32(offsetof(NB_EPM, emitCount), 1)
-      .f32s(offsetof(NB_EPM, scale), {1.0f, 1.0f, 1.0f})
-      .f32s(offsetof(NB_EPM, color), {255.0f, 255.0f, 255.0f, 255.0f})
-      .f32s(offsetof(NB_EPM, scaleMult), {1.0f, 1.0f, 1.0f})
-      .f32s(offsetof(NB_EPM, speedMult), {1.0f, 1.0f, 1.0f})
-      .f32s(offsetof(NB_EPM, colorMult), {1.0f, 1.0f, 1.0f, 1.0f})
-      .f32s(offsetof(NB_EPM, color2Mult), {1.0f, 1.0f, 1.0f, 1.0f})
-      .f32s(offsetof(NB_EPM, angLenMult), {1.0f, 1.0f, 1.0f})
-      .f32(offsetof(NB_EPM, lenMult), 1.0f);
-}
+RecordBytes& addEmitter(EffectFileWriter& w, std::uint64_t flag1 = 0) { return test::addPlayableEpm(w, flag1); }
 
 EffectFileWriter withImage() {
   EffectFileWriter w;

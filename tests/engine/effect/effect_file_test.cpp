@@ -127,6 +127,17 @@ TEST_F(EffectFileTest, AnImageIsSetUpOnce) {
   EXPECT_FLOAT_EQ(first->epms[0].color[0], 1.0f);  // converted once
 }
 
+TEST_F(EffectFileTest, StoredImageSlotsAreNeverFollowed) {
+  std::vector<std::uint8_t> bytes = oneEmitter().bytes();
+  std::uint64_t slotOffset;
+  std::memcpy(&slotOffset, bytes.data() + offsetof(EffFileHeader, imageSlotOffset), 8);
+  std::memset(bytes.data() + slotOffset, 0xAB, sizeof(EffImageSlot));
+  EffectData* d = nullptr;
+  ASSERT_TRUE(build(bytes, &d));
+  EXPECT_EQ(d->imageSlots[0].textures, nullptr);
+  EXPECT_EQ(d->imageSlots[0].models, nullptr);
+}
+
 // ---- Stated values ----
 
 TEST_F(EffectFileTest, SetUpRelocatesAndConvertsInPlace) {
