@@ -42,6 +42,9 @@ public:
   // FAILED when it does not hold together. Any other file becomes READY
   // without a motion.
   ovn::LoadState process() override;
+  // A compressed motion: minutes of a few hundred tracks.
+  static constexpr std::uint64_t kMaxFileSize = 8ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
 
   // The validated motion once READY; null otherwise.
   const CompressedMotion* motion() const;

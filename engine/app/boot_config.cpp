@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "engine/core/delimited_text.h"
 #include "engine/core/error_message.h"
@@ -40,11 +41,16 @@ BootConfig* BootConfig::getInstance() { return bootConfigInstance.load(std::memo
 bool BootConfig::load(const char* path) {
   if (!path) return false;
   std::uint32_t size = 0;
-  void* buffer = syncLoad(path, &size, false, kMaxFileSize);
+  std::uint64_t tooLarge = 0;
+  void* buffer = syncLoad(path, &size, false, kMaxFileSize, &tooLarge);
   if (!buffer) {
-    // The defaults stay; the missing (or oversized) file is reported like
-    // any other.
-    ErrorMessage::reportLoadError(path);
+    // The defaults stay; the missing file is reported like any other, an
+    // oversized one with both sizes.
+    if (tooLarge) {
+      ErrorMessage::reportLoadError((std::string(path) + " (" + tooLargeReason(tooLarge, kMaxFileSize) + ")").c_str());
+    } else {
+      ErrorMessage::reportLoadError(path);
+    }
     return false;
   }
   parse(static_cast<const char*>(buffer), static_cast<std::int32_t>(size));

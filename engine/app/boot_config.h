@@ -47,7 +47,8 @@ public:
   // Reads the file through syncLoad (the localised and resolved path first,
   // then the path as given) and parses it. False, with nothing changed, when
   // the file is missing, empty, unreadable or larger than kMaxFileSize; each
-  // is reported as "LoadError: " and the path.
+  // is reported as "LoadError: " and the path (an oversized file with its
+  // size and kMaxFileSize, as the loader reports one).
   bool load(const char* path);
   // Parses size bytes of boot configuration text (size below 1, or a null
   // text, changes nothing). The text need not be terminated.

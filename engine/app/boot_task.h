@@ -94,6 +94,8 @@ public:
   static const LogoEntry kLogos[];
   // The font configuration ("xx" is the language's suffix).
   static constexpr const char* kFontConfigPath = "resource/common/font/font_config_xx.csv";
+  // A line for each glyph set and outline font: a larger file is refused.
+  static constexpr std::uint64_t kFontConfigMaxSize = 1ull << 20;
   // Render layers of the logo and of the black overlay.
   static constexpr std::int32_t kLogoLayer = 27;
   static constexpr std::int32_t kOverlayLayer = 31;
@@ -151,7 +153,7 @@ private:
   static void startBattleDatabases(BootTask& task);
 
   bool finished_ = false;
-  LH_Binary fontConfig_;
+  LH_Binary fontConfig_{kFontConfigMaxSize};
   SimpleVector<StepEntry> steps_;
   std::uint32_t stepIndex_ = 0;
   Texture logo_;

@@ -34,6 +34,9 @@ public:
   // header and the bounding sphere, READY; FAILED when the file does not
   // hold together. Other states are returned as they are.
   LoadState process() override;
+  // A collision object: hundreds of thousands of triangles.
+  static constexpr std::uint64_t kMaxFileSize = 32ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
 
   // Null until ready, or without an object entry.
   const HcbObjectHeader* header() const { return header_; }

@@ -31,6 +31,9 @@ public:
   // not hold together. (Without memory for the bounding-volume tree, nearest
   // hits walk the octree.)
   LoadState process() override;
+  // A stage's collision tree: hundreds of thousands of triangles.
+  static constexpr std::uint64_t kMaxFileSize = 32ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
 
   const OctcTreeHeader* header() const { return header_; }
   const OctcTreeReader& reader() const { return reader_; }

@@ -50,6 +50,10 @@ public:
   // READY, false stores FAILED (with the "LoadError: " notice). Any other
   // state is only returned.
   LoadState process() override;
+  // Converted parameter documents, as large as the parameter files (JSON)
+  // they come from.
+  static constexpr std::uint64_t kMaxFileSize = 16ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
 
   // Checks a bundle of size bytes and appends one entry per entry of it.
   // False when data is null, the bundle is shorter than its header or the

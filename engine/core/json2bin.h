@@ -59,6 +59,10 @@ public:
   // success runs onLoaded() and stores READY, otherwise stores FAILED (with
   // the "LoadError: " notice). Any other state is only returned.
   LoadState process() override;
+  // A converted parameter document, as large as the parameter file (JSON)
+  // it comes from.
+  static constexpr std::uint64_t kMaxFileSize = 16ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
 
   // Owner's layout. Block count: asked before the blocks and again after
   // each one, so it may depend on what was parsed so far (0 here).

@@ -100,6 +100,10 @@ public:
   // upgrade or set-up frees the bytes and ends FAILED.
   LoadState process() override;
   const EffectData& effectData() const { return data_; }
+  // An effect of many emitters is tens of KiB; an older version is
+  // upgraded in a buffer of four times the file.
+  static constexpr std::uint64_t kMaxFileSize = 8ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
 
 private:
   bool upgrade();
@@ -116,6 +120,9 @@ public:
   explicit LoadEfp(const char* path) : LoadCore(path) {}
   LoadState process() override;
   const EfpPackage& package() const { return package_; }
+  // A package's timeline: a few records a node.
+  static constexpr std::uint64_t kMaxFileSize = 4ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
 
 private:
   EfpPackage package_;

@@ -53,6 +53,10 @@ public:
   LoadState process() override;
   // Model packs are read into the "Graphics" heap.
   std::int32_t heapIndex() const override { return 1; }
+  // A model with its GPU buffers: 48 MiB holds about a million vertices
+  // and their indices.
+  static constexpr std::uint64_t kMaxFileSize = 48ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
 
   // Sets the flags (before the first pass; a shared core takes the last
   // stepwise). Shadow buffers, once asked for, stay asked for: a later load

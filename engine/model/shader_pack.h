@@ -56,6 +56,9 @@ public:
   ~LoadCSP() override;
 
   LoadState process() override;
+  // At most six compiled programs of a few hundred KiB each.
+  static constexpr std::uint64_t kMaxFileSize = 4ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
   // Binds the pack to every primitive of variation 0 of graph whose effect
   // names it; false for a null graph, one without variations, or an
   // unparsed pack.

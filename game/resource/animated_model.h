@@ -72,6 +72,9 @@ public:
   // goes by primitive.
   static constexpr std::uint32_t kFlagJointsBound = 0x10;
   static constexpr std::uint32_t kFlagAlways = 0x40;
+  // The largest skeleton file read: a skeleton of a few hundred tracks takes
+  // tens of KiB, 4 MiB holds the 65,535 tracks its count can name.
+  static constexpr std::uint64_t kMaxSkeletonFileSize = 4ull << 20;
   static constexpr std::uint32_t kFlagBoundsIgnoreJoints = 0x80;
   // Shadow vertex buffers without drawing the shadow (wins over kFlagShadow).
   static constexpr std::uint32_t kFlagShadowBuffersOnly = 0x800;
@@ -275,8 +278,8 @@ private:
   bool motionLoadPending_ = false;
   std::uint32_t flags_ = 0;
   ovn::Model model_;
-  ovn::LH_Binary skeletonFile_;
-  ovn::LH_Binary subSkeletonFile_;
+  ovn::LH_Binary skeletonFile_{kMaxSkeletonFileSize};
+  ovn::LH_Binary subSkeletonFile_{kMaxSkeletonFileSize};
   char subSkeletonName_[32] = {};
   MotionMap motionSlots_;
   jux::animation::AnimationController* controller_ = nullptr;

@@ -99,6 +99,9 @@ public:
   // In LOAD_STATE_READ: allocates the record (tag "ChrLoader"), parses the
   // text, frees it and stores READY. Any other state is only returned.
   ovn::LoadState process() override;
+  // A line for each part of one character.
+  static constexpr std::uint64_t kMaxFileSize = 1ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
 
   // Null until parsed, or when the record could not be allocated.
   const ChrData* record() const { return record_; }

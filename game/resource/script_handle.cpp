@@ -40,7 +40,9 @@ void LH_Script::load(const char* path, std::int32_t translate) {
     std::memcpy(resolved, wanted.c_str(), wanted.size() + 1);
   }
   path_.assignCStr(resolved);
-  if (ovn::Loader* loader = ovn::Loader::getInstance()) take(loader->request<ovn::LoadCore>(resolved, true, nullptr));
+  if (ovn::Loader* loader = ovn::Loader::getInstance()) {
+    take(loader->request<ovn::LoadCore>(resolved, true, nullptr, ovn::ScriptSystem::kMaxScriptSize));
+  }
 }
 
 ovn::ScriptObject* LH_Script::getScript(bool binary) {

@@ -32,6 +32,8 @@ class SHLightRawCore final : public ovn::LoadCore {
 public:
   explicit SHLightRawCore(const char* path) : ovn::LoadCore(path) {}
   std::int32_t heapIndex() const override { return kGraphicsHeap; }
+  // Some 300,000 probes of 108 bytes: a grid of 64 x 64 x 16 takes 7 MiB.
+  std::uint64_t maxFileSize() const override { return 32ull << 20; }
 };
 
 RecursiveSpinLock registryLock;

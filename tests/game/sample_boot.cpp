@@ -22,10 +22,19 @@ constexpr const char* kKnownNotices[] = {
 
 std::mutex noticeMutex;
 std::vector<std::string> collected;
+std::vector<std::string> loadErrorsReported;
 
 void collect(const char* text) {
   std::lock_guard<std::mutex> lock(noticeMutex);
   if (std::find(collected.begin(), collected.end(), text) == collected.end()) collected.emplace_back(text);
+}
+
+// Each load error reaches the echo once, and the notice echo too when the
+// list exists: only the first counts the reports.
+void collectLoadError(const char* text) {
+  collect(text);
+  std::lock_guard<std::mutex> lock(noticeMutex);
+  loadErrorsReported.emplace_back(text);
 }
 
 void collectNotice(const char* text, std::uint32_t, std::uint32_t) { collect(text); }
@@ -37,13 +46,14 @@ SampleBoot::SampleBoot(const std::string& root) : directory_(root) {
   {
     std::lock_guard<std::mutex> lock(noticeMutex);
     collected.clear();
+    loadErrorsReported.clear();
   }
   platform::window::resetDesktop();
   ovn::resetBootFlags();
   installGameStart();
   ovn::Application::setNoticeEcho(&collectNotice);
   // Load errors also when the list does not exist yet or is full.
-  ovn::ErrorMessage::setLoadErrorEcho(&collect);
+  ovn::ErrorMessage::setLoadErrorEcho(&collectLoadError);
   // As the entry point: the window settings (the working directory's
   // "win_config.ini"), then the application.
   windowSettings_ = new ovn::WindowSettings();
@@ -81,6 +91,11 @@ void SampleBoot::runFrames(std::int32_t count) {
 std::vector<std::string> SampleBoot::notices() const {
   std::lock_guard<std::mutex> lock(noticeMutex);
   return collected;
+}
+
+std::vector<std::string> SampleBoot::loadErrors() const {
+  std::lock_guard<std::mutex> lock(noticeMutex);
+  return loadErrorsReported;
 }
 
 std::vector<std::string> SampleBoot::unexpectedNotices() const {

@@ -4,8 +4,9 @@
 // application made in the tree (its working directory while the boot lives,
 // so a "win_config.ini" there sets the window's size), and the frames run
 // through the frame loop's own frame step on the test's thread. The error
-// list's notices are collected, and every load error as it is reported. Destruction shuts the application down and
-// leaves the process as it found it.
+// list's notices are collected, and every load error as it is reported.
+// Destruction shuts the application down and leaves the process as it found
+// it.
 
 #include <cstdint>
 #include <string>
@@ -39,6 +40,8 @@ public:
   // The notices that none of the known start-up traces (parts still to
   // come that note themselves once over any data) accounts for.
   std::vector<std::string> unexpectedNotices() const;
+  // Every load error as it was reported, repeats kept, in order.
+  std::vector<std::string> loadErrors() const;
 
 private:
   ovn::test::CurrentDirectoryScope directory_;

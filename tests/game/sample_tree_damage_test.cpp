@@ -11,10 +11,17 @@
 // never in the batch of that file. A failure lists the batch; the
 // environment variable VASK_DAMAGE_BATCH=1 damages one file per boot (any
 // batch size may be given) to find the file at fault.
+//
+// Last, every file the boot reads is made 64 MiB large (sparse), half the
+// files in each of two boots: each must be refused unread, with one load
+// error giving both sizes, and the process's peak memory must stay near a
+// normal boot's.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -75,27 +82,33 @@ bool reported(const std::vector<std::string>& notices, const std::string& path) 
   return false;
 }
 
-// The files the boot's steps read, in batches: round-robin over the files,
-// moving a file named by another file of its batch to the next batch.
-std::vector<std::vector<const SampleFile*>> batches(const std::vector<SampleFile>& files) {
+// The files the boot's steps read.
+std::vector<const SampleFile*> readByTheBoot(const std::vector<SampleFile>& files) {
   std::vector<const SampleFile*> read;
   for (const SampleFile& file : files) {
     if (file.use == SampleUse::kChecked || file.use == SampleUse::kLenient) read.push_back(&file);
   }
-  const std::size_t size = batchSize();
+  return read;
+}
+
+// The files the boot's steps read, in batches of about size: round-robin
+// over the files, moving a file named by another file of its batch to the
+// next batch.
+std::vector<std::vector<const SampleFile*>> batches(const std::vector<SampleFile>& files, std::size_t size) {
+  const std::vector<const SampleFile*> read = readByTheBoot(files);
   const std::size_t count = (read.size() + size - 1) / size;
   std::vector<std::vector<const SampleFile*>> out(count);
-  auto holds = [](const std::vector<const SampleFile*>& batch, const std::string& path) {
-    for (const SampleFile* file : batch) {
-      if (file->path == path || file->namedBy == path) return true;
+  // Whether the batch holds the file that names file, or a file it names.
+  auto conflicts = [](const std::vector<const SampleFile*>& batch, const SampleFile& file) {
+    for (const SampleFile* other : batch) {
+      if (!file.namedBy.empty() && other->path == file.namedBy) return true;
+      if (other->namedBy == file.path) return true;
     }
     return false;
   };
   for (std::size_t i = 0; i < read.size(); ++i) {
     std::size_t b = i % count;
-    for (std::size_t tries = 0; tries < count; ++tries, b = (b + 1) % count) {
-      if (!holds(out[b], read[i]->namedBy) && !holds(out[b], read[i]->path)) break;
-    }
+    for (std::size_t tries = 0; tries < count && conflicts(out[b], *read[i]); ++tries) b = (b + 1) % count;
     out[b].push_back(read[i]);
   }
   return out;
@@ -107,7 +120,7 @@ TEST_P(SampleTreeDamage, EveryBootEndsCleanlyAndReportsItsCutFiles) {
   const Damage damage = GetParam();
   const std::vector<SampleFile> files = ovn::test::buildSampleTree();
   std::mt19937 random(20240611u);
-  for (const std::vector<const SampleFile*>& batch : batches(files)) {
+  for (const std::vector<const SampleFile*>& batch : batches(files, batchSize())) {
     std::string list;
     for (const SampleFile* file : batch) list += "\n  " + file->path;
     SCOPED_TRACE(std::string(nameOf(damage)) + ":" + list);
@@ -138,6 +151,87 @@ INSTANTIATE_TEST_SUITE_P(Damages, SampleTreeDamage, ::testing::Values(Damage::kH
                          [](const ::testing::TestParamInfo<Damage>& info) {
                            return info.param == Damage::kHalf ? "Half" : info.param == Damage::kEmpty ? "Empty" : "Flip";
                          });
+
+// ---- Files larger than their kind can be ----
+
+constexpr std::uint64_t kOversize = 64ull << 20;
+
+// The process's peak resident memory (VmHWM), in bytes; 0 when unknown.
+std::uint64_t peakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+  }
+  return 0;
+}
+
+// Starts the peak over where the kernel allows it. Where it does not, the
+// peak only grows: the normal boot is measured first, so a later boot's
+// peak past twice it is still its own.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The boot over a copy of the tree whose given files are 64 MiB sparse files
+// (no disk or memory cost unless read): the boot's steps must end. Returns
+// the peak resident memory of the boot; *loadErrors gets its load errors.
+std::uint64_t bootOverOversized(const std::vector<SampleFile>& files, const std::vector<const SampleFile*>& oversized,
+                                std::vector<std::string>* loadErrors) {
+  ovn::test::TempDirectory tree;
+  std::string error;
+  EXPECT_TRUE(ovn::test::writeSampleTree(files, tree.path(), &error)) << error;
+  EXPECT_TRUE(tree.writeFile("win_config.ini", "ScreenWidth\t320\r\nScreenHeight\t180\r\n"));
+  for (const SampleFile* file : oversized) {
+    EXPECT_EQ(::truncate(tree.join(file->path).c_str(), static_cast<off_t>(kOversize)), 0) << file->path;
+  }
+  resetPeak();
+  {
+    SampleBoot boot(tree.path());
+    EXPECT_TRUE(boot.started());
+    EXPECT_LT(boot.runUntilStepsDone(kFrameLimit), kFrameLimit) << "the boot's steps never ended";
+    if (loadErrors) *loadErrors = boot.loadErrors();
+  }
+  return peakResidentBytes();
+}
+
+// Every file the boot reads, 64 MiB large: each loader refuses its file
+// before reading it, with one load error giving both sizes, and the boot
+// ends its steps. Reading any one of them whole would add 64 MiB to the
+// process's peak, which stays below twice a normal boot's. Two boots, as a
+// file named by another (a stage's set) is read only when that one is sound.
+TEST(SampleTreeOversize, EveryFileIsRefusedUnreadWithOneNotice) {
+  const std::vector<SampleFile> files = ovn::test::buildSampleTree();
+  const std::uint64_t normalPeak = bootOverOversized(files, {}, nullptr);
+  ASSERT_GT(normalPeak, 0u) << "no peak memory to compare with";
+
+  const std::size_t half = (readByTheBoot(files).size() + 1) / 2;
+  for (const std::vector<const SampleFile*>& batch : batches(files, half)) {
+    std::string list;
+    for (const SampleFile* file : batch) list += "\n  " + file->path;
+    SCOPED_TRACE("64 MiB:" + list);
+
+    std::vector<std::string> errors;
+    const std::uint64_t peak = bootOverOversized(files, batch, &errors);
+    EXPECT_LT(peak, 2 * normalPeak) << "a normal boot's peak is " << normalPeak << " bytes";
+    for (const SampleFile* file : batch) {
+      // A streamed pack's data file is opened, never read whole: each entry
+      // is read under the limit of the kind that asks for it.
+      if (file->path.size() > 3 && file->path.compare(file->path.size() - 3, 3, ".pk") == 0) continue;
+      // The event list has two readers (the event sequences, then the stage
+      // sets), and each reports its own load.
+      const std::int32_t loads = file->path == "resource/common/database/set/event.bin" ? 2 : 1;
+      const std::string named = "LoadError: " + file->path;
+      const std::string refusal = named + " (" + std::to_string(kOversize) + " bytes, more than the ";
+      std::int32_t naming = 0;
+      std::int32_t refused = 0;
+      for (const std::string& text : errors) {
+        naming += text == named || text.rfind(named + " (", 0) == 0;
+        refused += text.rfind(refusal, 0) == 0;
+      }
+      EXPECT_EQ(refused, loads) << file->path << " was not refused with both sizes";
+      EXPECT_EQ(naming, refused) << file->path << " has other load errors";
+    }
+  }
+}
 
 }  // namespace
 }  // namespace vask::test

@@ -36,6 +36,8 @@ ScriptManager* ScriptManager::createInstance() {
 
 ScriptManager* ScriptManager::getInstance() { return instance; }
 
+ScriptManager::ScriptManager() : LH_Binary(ScriptSystem::kMaxScriptSize) {}
+
 void ScriptManager::destroyInstance() {
   if (!instance) return;
   instance->~ScriptManager();

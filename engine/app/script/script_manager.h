@@ -71,6 +71,10 @@ public:
 
   // The notice text of "print": verbatim, "NULL" for null.
   static void print(const char* text);
+
+private:
+  // A handle of script files (ScriptSystem::kMaxScriptSize at most).
+  ScriptManager();
 };
 
 }  // namespace ovn

@@ -15,7 +15,6 @@
 #include "engine/app/script/chunk_check.h"
 #include "engine/app/script/script_sandbox.h"
 #include "engine/core/memory.h"
-#include "engine/core/load/load_core.h"
 #include "engine/core/path.h"
 #include "platform/file/file.h"
 
@@ -56,7 +55,7 @@ void* allocateScriptBlock(std::uint64_t size, const char* tag) { return memory::
 // The base library's loadfile, over the regular-file guard: loadfile(name
 // [, mode [, env]]). A pipe, folder or device of the name is no file (the
 // base version would wait on a pipe's other end), nor is standard input
-// (no name), and a file larger than a file the loader would read is
+// (no name), and a file larger than a script can be (kMaxScriptSize) is
 // refused; each gives nil and a message. A first line starting with '#' is
 // skipped as the base version does.
 int loadFileGuarded(lua_State* L) {
@@ -77,7 +76,7 @@ int loadFileGuarded(lua_State* L) {
     const int fd = platform::file::openRegular(name, O_RDONLY);
     if (fd >= 0) {
       struct stat info;
-      if (::fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) <= LoadCore::kDefaultMaxFileSize) {
+      if (::fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) <= ScriptSystem::kMaxScriptSize) {
         bytes.resize(static_cast<std::size_t>(info.st_size));
         std::size_t got = 0;
         while (got < bytes.size()) {

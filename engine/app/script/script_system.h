@@ -41,6 +41,10 @@ public:
   // Collector settings: pause and step multiplier (percent).
   static constexpr int kGcPause = 90;
   static constexpr int kGcStepMul = 500;
+  // The largest script file, source or compiled chunk, that is read: a
+  // script of the game is a few hundred KiB at most, a data table written
+  // as a script a few MiB.
+  static constexpr std::uint64_t kMaxScriptSize = 8ull << 20;
 
   // Creates the instance (tag "ScriptSystem - instance") with its Lua state
   // and root object when none exists; heap is used for every script

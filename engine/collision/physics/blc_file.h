@@ -93,6 +93,10 @@ public:
   // Parses the file (see the header comment); READY, or FAILED with the
   // loader's notice. The file's bytes are freed either way.
   ovn::LoadState process() override;
+  // The collision meshes of a stage piece: hundreds of thousands of
+  // triangles.
+  static constexpr std::uint64_t kMaxFileSize = 32ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
   std::int32_t heapIndex() const override { return 3; }
 
   // The entries, one per serialized shape; empty unless ready.

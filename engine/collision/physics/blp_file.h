@@ -127,6 +127,9 @@ public:
   // bytes are freed either way.
   ovn::LoadState process() override;
   std::int32_t heapIndex() const override { return 3; }
+  // Some 9,000 body records, where a character has tens.
+  static constexpr std::uint64_t kMaxFileSize = 1ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
 
   // Builds everything from a whole file's bytes; false, with nothing kept,
   // when the file cannot be used.

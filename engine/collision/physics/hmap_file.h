@@ -50,6 +50,9 @@ public:
   ovn::LoadState process() override;
   // The file's bytes are read into the "Collision" heap.
   std::int32_t heapIndex() const override { return 3; }
+  // A grid of some 2,900 x 2,900 heights, far larger than any stage area.
+  static constexpr std::uint64_t kMaxFileSize = 32ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
 
   const HMapHeader& header() const { return header_; }
   // W x D heights; null unless ready.

@@ -74,11 +74,13 @@ bool writeAll(int fd, const void* buffer, std::uint64_t size) {
   return transferAll(fd, static_cast<const char*>(buffer), size, ::write);
 }
 
-void* syncLoad(const char* path, std::uint32_t* size, bool swap16, std::uint64_t maxSize) {
-  return syncLoadInto(path, nullptr, size, swap16, maxSize);
+void* syncLoad(const char* path, std::uint32_t* size, bool swap16, std::uint64_t maxSize, std::uint64_t* tooLarge) {
+  return syncLoadInto(path, nullptr, size, swap16, maxSize, tooLarge);
 }
 
-void* syncLoadInto(const char* path, void* buffer, std::uint32_t* size, bool swap16, std::uint64_t maxSize) {
+void* syncLoadInto(const char* path, void* buffer, std::uint32_t* size, bool swap16, std::uint64_t maxSize,
+                   std::uint64_t* tooLarge) {
+  if (tooLarge) *tooLarge = 0;
   if (!path || (buffer && !size)) return nullptr;
   char full[kPathCapacity];
   int fd = localisedFullPath(full, path) ? openRegular(full, O_RDONLY) : -1;
@@ -86,8 +88,12 @@ void* syncLoadInto(const char* path, void* buffer, std::uint32_t* size, bool swa
   if (fd < 0) return nullptr;
 
   const std::int64_t length = fileSize(fd);
-  if (length < 0 || length > 0xFFFFFFFFll || static_cast<std::uint64_t>(length) > maxSize ||
-      (buffer && static_cast<std::uint64_t>(length) > *size)) {
+  if (length >= 0 && static_cast<std::uint64_t>(length) > maxSize) {
+    if (tooLarge) *tooLarge = static_cast<std::uint64_t>(length);
+    ::close(fd);
+    return nullptr;
+  }
+  if (length < 0 || length > 0xFFFFFFFFll || (buffer && static_cast<std::uint64_t>(length) > *size)) {
     ::close(fd);
     return nullptr;
   }

@@ -31,15 +31,17 @@ namespace ovn {
 // the buffer cannot be allocated or the file cannot be read whole. *size is
 // written only on success; size may be null. A file larger than maxSize
 // (the largest file of its kind) fails too, before anything is allocated or
-// read. Nothing is reported: the caller knows whether a missing file is one.
+// read; *tooLarge (when tooLarge is non-null) is then the file's size, and 0
+// in every other case. Nothing is reported: the caller knows whether a
+// missing file is one.
 void* syncLoad(const char* path, std::uint32_t* size, bool swap16,
-               std::uint64_t maxSize = LoadCore::kDefaultMaxFileSize);
+               std::uint64_t maxSize = LoadCore::kDefaultMaxFileSize, std::uint64_t* tooLarge = nullptr);
 // As syncLoad, but reads into buffer when it is non-null: *size then holds
 // the buffer's capacity in bytes on entry, and a file larger than that fails
 // (null, nothing read, no notice) rather than overrun the buffer. Returns the
 // buffer used (buffer itself, also for an empty file).
 void* syncLoadInto(const char* path, void* buffer, std::uint32_t* size, bool swap16,
-                   std::uint64_t maxSize = LoadCore::kDefaultMaxFileSize);
+                   std::uint64_t maxSize = LoadCore::kDefaultMaxFileSize, std::uint64_t* tooLarge = nullptr);
 // Releases a buffer from syncLoad; null is ignored.
 void syncFree(void* buffer);
 

@@ -20,7 +20,9 @@
 //      be called again on the next loader pass;
 //   3. heapIndex() names the heap of the data buffer;
 //   4. maxFileSize() is the largest file its kind can be: a larger one is
-//      refused before it is read (FAILED, one notice giving both sizes);
+//      refused before it is read (FAILED, one notice giving both sizes). A
+//      plain core serves several kinds: the request gives it the limit of
+//      the kind asking (limitFileSize);
 //   5. the destructor frees what process() built.
 //
 // Threads: state, refCount, keepCounter, size and data are atomic words and
@@ -28,6 +30,7 @@
 // a thread that sees READ sees them. process() runs only on the thread of a
 // Loader::update pass; onReadComplete on the thread that finished the read.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -78,6 +81,13 @@ public:
   // compressed pack entry: its inflated size). Asked once, when the read is
   // queued.
   virtual std::uint64_t maxFileSize() const { return kDefaultMaxFileSize; }
+  // Lowers the largest file this core takes to limit (never raises it past
+  // maxFileSize). The loader calls it with the limit a request gives,
+  // before the read is queued.
+  void limitFileSize(std::uint64_t limit) { requestLimit_ = limit; }
+  // The limit the read applies: the smaller of maxFileSize and the
+  // request's limit.
+  std::uint64_t fileSizeLimit() const { return std::min(maxFileSize(), requestLimit_); }
 
   // Stores state by exchange and returns it. Storing FAILED adds the notice
   // "LoadError: " and the path to the error list when the list exists; the
@@ -137,6 +147,8 @@ private:
   std::atomic<std::int32_t> keepCounter_{kKeepPasses};
   std::atomic<std::uint32_t> size_{0};
   std::atomic<std::uint8_t*> data_{nullptr};
+  // Set before the read is queued, read by the I/O step after.
+  std::uint64_t requestLimit_ = ~std::uint64_t{0};
 
   // The path ids of the cores whose processing asked for this one, and of
   // the cores that asked for those (the loads that wait on it). A request

@@ -71,7 +71,7 @@ void LoadHandle::assign(const LoadHandle& other) {
 
 void LH_Binary::load(const char* path, std::int32_t) {
   release(false);
-  if (Loader* loader = Loader::getInstance()) take(loader->request<LoadCore>(path, true, nullptr));
+  if (Loader* loader = Loader::getInstance()) take(loader->request<LoadCore>(path, true, nullptr, maxFileSize_));
 }
 
 }  // namespace ovn

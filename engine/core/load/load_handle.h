@@ -71,8 +71,19 @@ private:
 // The plain handle: the raw bytes of a file.
 class LH_Binary : public LoadHandle {
 public:
+  // Files of a kind without a size of its own (LoadCore's default).
+  LH_Binary() = default;
+  // Files of a kind that takes at most maxFileSize bytes: a new core gets
+  // that limit, so a larger file is refused before it is read.
+  explicit LH_Binary(std::uint64_t maxFileSize) : maxFileSize_(maxFileSize) {}
+
   // Shared request of a plain LoadCore; flag is ignored.
   void load(const char* path, std::int32_t flag = 0) override;
+  // The limit given at construction; 0 for none.
+  std::uint64_t maxFileSize() const { return maxFileSize_; }
+
+private:
+  std::uint64_t maxFileSize_ = 0;
 };
 
 }  // namespace ovn

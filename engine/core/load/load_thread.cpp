@@ -48,7 +48,7 @@ bool LoadThread::pushRequest(LoadCore* core, const char* path) {
   }
   auto* entry = new (entryBlock) LoadQueueEntry;
   entry->heapIndex = core->heapIndex();
-  entry->sizeLimit = core->maxFileSize();
+  entry->sizeLimit = core->fileSizeLimit();
   entry->core = core;
   auto* request = new (requestBlock) ReadRequest;
   request->entry = entry;
@@ -271,7 +271,6 @@ void LoadThread::fail(ReadRequest* request) {
     core->setState(LOAD_STATE_FAILED);
   }
 }
-
 
 void LoadThread::freeRequest(ReadRequest* request) {
   if (!request) return;

@@ -10,7 +10,7 @@
 // the core has its bytes (size bytes and a zero byte after them) and READ,
 // or FAILED with the notice "LoadError: " and its path: a file that cannot
 // be opened (a pipe, a folder or a device is none), is empty or 4 GiB or
-// more, is larger than its core's kind takes (LoadCore::maxFileSize; the
+// more, is larger than its core's kind takes (LoadCore::fileSizeLimit; the
 // notice gives both sizes, and nothing is allocated or read), a buffer that
 // cannot be allocated, a read that fails or comes back short, and an entry
 // that does not inflate to exactly its stated size all fail the core;
@@ -60,7 +60,7 @@ struct LoadQueueEntry {
   std::uint8_t* compressedBuffer = nullptr;
   std::uint8_t fromPack = 0;             // 1 when read from a streamed pack
   std::int32_t heapIndex = 0;            // heap of buffer (the core's heapIndex)
-  std::uint64_t sizeLimit = 0;           // the core's maxFileSize
+  std::uint64_t sizeLimit = 0;           // the core's fileSizeLimit
   std::uint8_t tooLarge = 0;             // 1 when size passed sizeLimit
   LoadCore* core = nullptr;
 };

@@ -21,6 +21,9 @@ public:
   ~LoadXsca() override;
 
   LoadState process() override;
+  // Camera animations: a few curves of minutes each.
+  static constexpr std::uint64_t kMaxFileSize = 4ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
 
   // Null until processed, or when it could not be allocated.
   XSCAObject* object() const { return object_; }

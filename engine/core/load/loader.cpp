@@ -210,7 +210,7 @@ Loader::~Loader() {
 // --- requests and passes ---
 
 LoadCore* Loader::requestCore(const char* path, bool shared, bool* outWasShared, std::uint64_t coreSize,
-                              CoreFactory make, const std::type_info& type) {
+                              CoreFactory make, const std::type_info& type, std::uint64_t maxFileSize) {
   if (outWasShared) *outWasShared = false;
   if (!path || !make) return nullptr;
 
@@ -264,6 +264,7 @@ LoadCore* Loader::requestCore(const char* path, bool shared, bool* outWasShared,
     return nullptr;
   }
   core = make(block, resolved);
+  if (maxFileSize != 0) core->limitFileSize(maxFileSize);
   // The constructor may have changed the path: the core must not be the
   // requester's own file under another name either.
   if (requester) {
@@ -824,8 +825,8 @@ void Loader::readFromMemoryPack(PackFile* pack, LoadCore* core, const char* path
     return;
   }
   const std::uint32_t size = entry->size;
-  if (size > core->maxFileSize()) {
-    core->fail(tooLargeReason(size, core->maxFileSize()).c_str());
+  if (size > core->fileSizeLimit()) {
+    core->fail(tooLargeReason(size, core->fileSizeLimit()).c_str());
     return;
   }
   std::uint8_t* buffer = LoadThread::allocateDataBuffer(size, "PackFile", memory::getCurrentAllocator());

@@ -89,14 +89,17 @@ public:
 
   // The core of class T for path; see requestCore.
   template <class T>
-  LoadCore* request(const char* path, bool shared, bool* outWasShared) {
-    return requestCore(path, shared, outWasShared, sizeof(T), &constructCore<T>, typeid(T));
+  LoadCore* request(const char* path, bool shared, bool* outWasShared, std::uint64_t maxFileSize = 0) {
+    return requestCore(path, shared, outWasShared, sizeof(T), &constructCore<T>, typeid(T), maxFileSize);
   }
   // Resolves path (normalizePath, localisation, the test-data lookup); when
   // shared, a loaded or loading core of the same path id that a handle still
   // holds gets a reference and is returned (*outWasShared true); otherwise a
   // new core of class type (allocation tag: the resolved path, heap 0) is
-  // made by make and queued. outWasShared may be null. Null, with a load
+  // made by make and queued. A non-zero maxFileSize lowers the new core's
+  // limit (LoadCore::limitFileSize) to that of the kind asking, for a plain
+  // core that serves several kinds; a shared core keeps the limit it was
+  // made with. outWasShared may be null. Null, with a load
   // error naming the path, when:
   //   - the path is null or longer than 255 characters, or the core cannot
   //     be allocated;
@@ -106,7 +109,7 @@ public:
   //     names that core or a load waiting on it: the load would wait on
   //     itself for ever.
   LoadCore* requestCore(const char* path, bool shared, bool* outWasShared, std::uint64_t coreSize, CoreFactory make,
-                        const std::type_info& type);
+                        const std::type_info& type, std::uint64_t maxFileSize = 0);
   // request of a keyed table's core (DbBinaryCore, keyed_table.h), defined
   // with that core.
   LoadCore* requestBinaryTable(const char* path, bool shared);

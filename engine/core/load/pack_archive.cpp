@@ -162,7 +162,7 @@ bool packEntryWithin(const PackEntry& entry, std::uint64_t dataSize) {
 
 void PackPrivateHandle::load(const char* path, std::int32_t) {
   release(false);
-  if (Loader* loader = Loader::getInstance()) take(loader->request<LoadCore>(path, false, nullptr));
+  if (Loader* loader = Loader::getInstance()) take(loader->request<LoadCore>(path, false, nullptr, maxFileSize()));
 }
 
 PackFile::PackFile(const char* dataPath, const char* tablePath, std::uint32_t flags) {

@@ -94,6 +94,7 @@ bool packEntryWithin(const PackEntry& entry, std::uint64_t dataSize);
 // second pack over the same table, never gets bytes already rewritten.
 class PackPrivateHandle : public LH_Binary {
 public:
+  using LH_Binary::LH_Binary;
   // flag is ignored.
   void load(const char* path, std::int32_t flag = 0) override;
 };
@@ -103,6 +104,11 @@ public:
   // Constructor flags.
   static constexpr std::uint32_t kNoDataFile = 1;  // do not open the data file (memory packs)
   static constexpr std::uint32_t kAsyncTable = 2;  // load the table asynchronously; parseTable later
+  // The largest table: 8 MiB of 24-byte entries lists some 350,000 files,
+  // far more than any pack holds.
+  static constexpr std::uint64_t kMaxTableSize = 8ull << 20;
+  // The largest directory file: the folders and names of as many files.
+  static constexpr std::uint64_t kMaxDirectorySize = 16ull << 20;
 
   // dataPath and tablePath are loader paths (relative, at most 255
   // characters). Without kAsyncTable the table is loaded now with
@@ -166,10 +172,10 @@ public:
   // upkeep).
   std::int32_t entryCount_ = 0;        // 0 until the table is parsed
   PackEntry* entries_ = nullptr;       // inside tableHandle_'s bytes
-  PackPrivateHandle tableHandle_;      // the ".pkh"
+  PackPrivateHandle tableHandle_{kMaxTableSize};  // the ".pkh"
   LH_Binary dataHandle_;               // the whole ".pk" of a memory pack
   std::uint8_t directoryLoaded_ = 0;   // 1 after the directory file was asked for
-  PackPrivateHandle directoryHandle_;  // the "pfs"
+  PackPrivateHandle directoryHandle_{kMaxDirectorySize};  // the "pfs"
   platform::file::Handle dataFile_ = platform::file::kInvalidHandle;  // a streamed pack's open ".pk"
   std::uint32_t pathId_ = 0;           // name id of path_
   std::atomic<std::int32_t> userCount_{0};  // pack references using a memory pack

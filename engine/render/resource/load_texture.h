@@ -40,6 +40,10 @@ public:
   // At LOAD_STATE_READ: createTexture, the bytes freed, then READY. In any
   // other state nothing changes. Returns the state.
   LoadState process() override;
+  // A 4096 x 4096 image in any block-compressed format with all its mip
+  // levels takes at most 22 MiB, a 2048 x 2048 half-float one 42 MiB.
+  static constexpr std::uint64_t kMaxFileSize = 48ull << 20;
+  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
   // With bytes present: stores their size in fileSize_ and, for the
   // extensions "dds" and "mds", creates the texture and view on the graphics
   // context's device into surface_ (left empty when the reader refuses the

@@ -81,7 +81,10 @@ TEST_F(BootConfigTest, MissingEmptyOrOversizedFileKeepsDefaultsAndIsReported) {
   ASSERT_EQ(::truncate(temp_.join(BootConfig::kPath).c_str(), BootConfig::kMaxFileSize + 1), 0);
   EXPECT_FALSE(config_->load(BootConfig::kPath));
   expectDefaults();
-  EXPECT_EQ(ErrorMessage::instance_->count(), 3u);
+  ASSERT_EQ(ErrorMessage::instance_->count(), 3u);
+  EXPECT_EQ(std::string(ErrorMessage::instance_->entry(2)->text),
+            "LoadError: resource/common/boot_config.ini (" +
+                tooLargeReason(BootConfig::kMaxFileSize + 1, BootConfig::kMaxFileSize) + ")");
 }
 
 TEST_F(BootConfigTest, UnknownKeysAndMalformedLinesChangeNothing) {

@@ -69,6 +69,19 @@ TEST_F(FileAccess, SyncLoadFailsWithoutTouchingItsOutputs) {
   EXPECT_EQ(capacity, 4u);
   EXPECT_EQ(std::string(small, 4), "####");
   EXPECT_EQ(syncLoadInto("data.bin", small, nullptr, false), nullptr);
+
+  // A file larger than its kind takes is refused unread, and says its size.
+  std::uint32_t size = 77;
+  std::uint64_t tooLarge = 1;
+  EXPECT_EQ(syncLoad("data.bin", &size, false, 9, &tooLarge), nullptr);
+  EXPECT_EQ(size, 77u);
+  EXPECT_EQ(tooLarge, 10u);
+  EXPECT_EQ(syncLoad("missing.bin", &size, false, 9, &tooLarge), nullptr);
+  EXPECT_EQ(tooLarge, 0u);
+  void* data = syncLoad("data.bin", &size, false, 10, &tooLarge);
+  EXPECT_NE(data, nullptr);
+  EXPECT_EQ(tooLarge, 0u);
+  syncFree(data);
 }
 
 TEST_F(FileAccess, PipesAreNeitherReadNorWrittenNorWaitedOn) {

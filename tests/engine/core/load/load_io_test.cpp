@@ -130,7 +130,11 @@ TEST_F(LoaderPackIo, FileLargerThanItsKindTakesIsRefusedUnread) {
   for (const char* path : {"loose.bin", "p/stored.bin", "p/zipped.bin"}) {
     LH_Small handle;
     EXPECT_EQ(handle.loadSync(path, 0), LOAD_STATE_FAILED) << path;
-    EXPECT_EQ(noticesOf(std::string("LoadError: ") + path + " (9 bytes, more than the 8 its kind takes)"), 1) << path;
+    handle.release(true);
+    // A plain core takes the limit of the kind that asks for it.
+    LH_Binary plain(8);
+    EXPECT_EQ(plain.loadSync(path, 0), LOAD_STATE_FAILED) << path;
+    EXPECT_EQ(noticesOf(std::string("LoadError: ") + path + " (9 bytes, more than the 8 its kind takes)"), 2) << path;
     EXPECT_FALSE(hasNotice(std::string("LoadError: ") + path)) << path;
   }
   LH_Binary huge;
@@ -142,6 +146,10 @@ TEST_F(LoaderPackIo, FileLargerThanItsKindTakesIsRefusedUnread) {
     LH_Small handle;
     EXPECT_EQ(handle.loadSync(path, 0), LOAD_STATE_READY) << path;
     EXPECT_EQ(bytesOf(handle), "12345678") << path;
+    handle.release(true);
+    LH_Binary plain(8);
+    EXPECT_EQ(plain.loadSync(path, 0), LOAD_STATE_READY) << path;
+    EXPECT_EQ(bytesOf(plain), "12345678") << path;
   }
   EXPECT_EQ(platform::file::openHandleCount(), 1);  // the pack's data file
 
