@@ -32,7 +32,7 @@ Queue& queue() {
 
 struct Sources {
   std::mutex mutex;
-  std::vector<MessageSource> sources;
+  MessageSource sources[kMaxMessageSources] = {};
   // Read without the lock: a pump without sources costs nothing more.
   std::atomic<std::size_t> count{0};
 };
@@ -45,12 +45,14 @@ Sources& sources() {
 void runSources() {
   Sources& s = sources();
   if (s.count.load(std::memory_order_acquire) == 0) return;
-  std::vector<MessageSource> copy;
+  MessageSource copy[kMaxMessageSources];
+  std::size_t n = 0;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    copy = s.sources;
+    n = s.count.load(std::memory_order_relaxed);
+    std::copy_n(s.sources, n, copy);
   }
-  for (MessageSource source : copy) source();
+  for (std::size_t i = 0; i < n; ++i) copy[i]();
 }
 
 }  // namespace
@@ -101,20 +103,24 @@ void clearMessageQueue() {
   q.messages.clear();
 }
 
-void addMessageSource(MessageSource source) {
-  if (!source) return;
+bool addMessageSource(MessageSource source) {
+  if (!source) return false;
   Sources& s = sources();
   std::lock_guard<std::mutex> lock(s.mutex);
-  if (std::find(s.sources.begin(), s.sources.end(), source) != s.sources.end()) return;
-  s.sources.push_back(source);
-  s.count.store(s.sources.size(), std::memory_order_release);
+  const std::size_t n = s.count.load(std::memory_order_relaxed);
+  if (std::find(s.sources, s.sources + n, source) != s.sources + n) return true;
+  if (n == kMaxMessageSources) return false;
+  s.sources[n] = source;
+  s.count.store(n + 1, std::memory_order_release);
+  return true;
 }
 
 void removeMessageSource(MessageSource source) {
   Sources& s = sources();
   std::lock_guard<std::mutex> lock(s.mutex);
-  s.sources.erase(std::remove(s.sources.begin(), s.sources.end(), source), s.sources.end());
-  s.count.store(s.sources.size(), std::memory_order_release);
+  const std::size_t n = s.count.load(std::memory_order_relaxed);
+  const std::size_t left = static_cast<std::size_t>(std::remove(s.sources, s.sources + n, source) - s.sources);
+  s.count.store(left, std::memory_order_release);
 }
 
 LResult defWindowProc(Window* window, std::uint32_t message, WParam wParam, LParam lParam) {

@@ -131,9 +131,11 @@ void clearMessageQueue();
 // the pads' devices): peekMessage runs every installed source, on its own
 // thread, whenever the queue is empty, and looks again. A source posts or
 // sends what it has and returns at once; it is never run while a lock of
-// the queue is held. Adding a source twice keeps one.
+// the queue is held. Adding a source twice keeps one; false for a null
+// source or when kMaxMessageSources are installed.
 using MessageSource = void (*)();
-void addMessageSource(MessageSource source);
+inline constexpr std::size_t kMaxMessageSources = 8;
+bool addMessageSource(MessageSource source);
 void removeMessageSource(MessageSource source);
 
 // The default handling of a message (see the top of this file); returns 0.

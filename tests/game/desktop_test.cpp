@@ -190,7 +190,9 @@ TEST_F(Desktop, TheProgramOpensItsWindowAndTheWindowManagersCloseEndsIt) {
     std::error_code error;
     ASSERT_TRUE(std::filesystem::copy_file(VASK_PROGRAM, program, error)) << error.message();
   }
-  ovn::test::ChildProcess game(program, {"--frames", "1000000"}, tree_.path(), {"DISPLAY=" + server_->name()});
+  // Quiet: the test reads nothing of its output.
+  ovn::test::ChildProcess game(program, {"--frames", "1000000", "--quiet"}, tree_.path(),
+                               {"DISPLAY=" + server_->name()});
   ASSERT_TRUE(game.started());
   std::uint64_t id = 0;
   ASSERT_TRUE(eventually([&] {
@@ -202,16 +204,22 @@ TEST_F(Desktop, TheProgramOpensItsWindowAndTheWindowManagersCloseEndsIt) {
   EXPECT_EQ(width, 64);
   EXPECT_EQ(height, 36);
 
-  // A key held in the window skips the logos (closing the window is
-  // refused until the boot has finished).
+  // A key held in the window skips the logos. The window manager's close
+  // request is refused until the boot has finished: it is made once a
+  // second until the game ends.
   client_->focus(id);
   client_->key(XK_space, true);
-  ASSERT_TRUE(game.waitForOutput("boot finished", 60s)) << "the boot never finished";
-  client_->key(XK_space, false);
-  client_->requestClose(id);
   int code = -1;
-  ASSERT_TRUE(game.waitForExit(20s, &code));
-  EXPECT_EQ(code, 0);
+  bool ended = false;
+  for (int attempt = 0; attempt < 60 && !ended; ++attempt) {
+    client_->requestClose(id);
+    ended = game.waitForExit(1s, &code);
+  }
+  client_->key(XK_space, false);
+  ASSERT_TRUE(ended) << "the game never ended";
+  std::string errors;
+  for (const ovn::test::ChildProcess::Line& line : game.errors()) errors += line.text + "\n";
+  EXPECT_EQ(code, 0) << errors;
 }
 
 }  // namespace

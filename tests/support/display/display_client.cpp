@@ -11,8 +11,17 @@
 
 namespace ovn::test {
 
+namespace {
+
+// A request about a window that has gone (the game ended meanwhile) is
+// refused by the server; the test goes on.
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
 DisplayClient::DisplayClient(const std::string& name) {
   XInitThreads();
+  XSetErrorHandler(&ignoreError);
   display_ = XOpenDisplay(name.c_str());
 }
 
