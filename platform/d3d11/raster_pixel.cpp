@@ -605,6 +605,9 @@ std::uint32_t earlyDepthFloatQuad(const DrawJob& job, __m128 z, std::int32_t x, 
 // One quad of a triangle at (x, y) with the covered lanes of mask: depth,
 // the early depth test, the interpolated inputs, then the pixel stage.
 // whole: all four pixels lie inside the target.
+// Affine: w is 1 all over the triangle (its 1/w plane is the constant 1,
+// as in 2D drawing), so values need no division by it: v x 1 is v.
+template <bool Affine>
 void triangleQuad(const DrawJob& job, TileScratch& s, const Triangle& t, const TriangleConstants& k,
                   const float* planes, std::int32_t x, std::int32_t y, std::uint32_t mask, bool whole) {
   // Pixel centres relative to the planes' reference point.
@@ -627,9 +630,12 @@ void triangleQuad(const DrawJob& job, TileScratch& s, const Triangle& t, const T
     }
     if (mask == 0) return;
   }
-  const __m128 invW = _mm_add_ps(_mm_add_ps(k.wa, _mm_mul_ps(k.wdx, rx)), _mm_mul_ps(k.wdy, ry));
   // 1 / (1/w), 0 where 1/w is 0.
-  const __m128 w = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), invW), _mm_cmpneq_ps(invW, _mm_setzero_ps()));
+  __m128 w = _mm_set1_ps(1.0f);
+  if (!Affine) {
+    const __m128 invW = _mm_add_ps(_mm_add_ps(k.wa, _mm_mul_ps(k.wdx, rx)), _mm_mul_ps(k.wdy, ry));
+    w = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), invW), _mm_cmpneq_ps(invW, _mm_setzero_ps()));
+  }
   // Every lane's inputs, those outside the triangle too (they only matter
   // for derivatives, and cost less than telling them apart).
   const __m128 lx[4] = {_mm_shuffle_ps(rx, rx, 0x00), _mm_shuffle_ps(rx, rx, 0x55), _mm_shuffle_ps(rx, rx, 0xAA),
@@ -648,7 +654,7 @@ void triangleQuad(const DrawJob& job, TileScratch& s, const Triangle& t, const T
     const std::uint32_t reg = r->psRegister;
     for (std::uint32_t l = 0; l < 4; ++l) {
       const __m128 v = _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(dx, lx[l])), _mm_mul_ps(dy, ly[l]));
-      store4(s.in[l][reg], select(flat, v, _mm_mul_ps(v, lw[l])));
+      store4(s.in[l][reg], Affine ? v : select(flat, v, _mm_mul_ps(v, lw[l])));
     }
   }
   if (job.positionRegister >= 0) {
@@ -761,6 +767,7 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
   k.wa = _mm_set1_ps(planes[0]);
   k.wdx = _mm_set1_ps(planes[1]);
   k.wdy = _mm_set1_ps(planes[2]);
+  const bool affine = planes[0] == 1.0f && planes[1] == 0.0f && planes[2] == 0.0f;
   // Blocks of 8 x 8 pixels: skipped when wholly outside an edge; an edge
   // the block lies wholly inside needs no test (an edge's value is largest
   // and smallest at corner pixels of the block).
@@ -801,7 +808,12 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
         mask &= ~(std::uint64_t{15} << (4 * q));
         const std::int32_t qx = bx + static_cast<std::int32_t>(q % 4) * 2;
         const std::int32_t qy = by + static_cast<std::int32_t>(q / 4) * 2;
-        triangleQuad(job, s, t, k, planes, qx, qy, lanes, qx + 1 <= c.x1 && qy + 1 <= c.y1);
+        const bool whole = qx + 1 <= c.x1 && qy + 1 <= c.y1;
+        if (affine) {
+          triangleQuad<true>(job, s, t, k, planes, qx, qy, lanes, whole);
+        } else {
+          triangleQuad<false>(job, s, t, k, planes, qx, qy, lanes, whole);
+        }
       }
     }
   }
