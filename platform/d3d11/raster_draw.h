@@ -31,7 +31,7 @@ struct Attribute {
 // from one attribute (or from none: it reads 0).
 struct InputRegister {
   std::uint8_t psRegister = 0;
-  std::uint8_t flatMask = 0;  // components taken as they are, not divided by w
+  std::uint8_t flatMask = 0;  // components taken as they are, not multiplied by w
   std::int8_t source[4] = {-1, -1, -1, -1};  // index into DrawJob::attributes
 };
 
@@ -71,7 +71,7 @@ struct Line {
 };
 
 // How a colour target's texels are read and written: 8-bit RGBA and BGRA
-// directly, anything else through the format's codec.
+// directly, other formats by format.
 enum class TexelKind : std::uint8_t { Other, Rgba8, Bgra8 };
 
 struct ColorTarget;

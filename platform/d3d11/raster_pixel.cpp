@@ -8,8 +8,10 @@
 // a register or a colour. Each vector operation is the one a scalar
 // computation of the same value would make, in the same order, so the
 // pixels are those of a per-pixel computation. 8 x 8 blocks wholly inside a
-// triangle skip the per-pixel edge tests; 32-bit float depth and 8-bit RGBA
-// and BGRA targets are read and written without their format's codec.
+// triangle skip the per-pixel edge tests; 32-bit float depth, 8-bit RGBA
+// and BGRA and 16-bit float targets are read and written without their
+// format's codec, and 8-bit targets written whole without blending or with
+// a common blend take writers made for that state.
 
 #include <emmintrin.h>
 
