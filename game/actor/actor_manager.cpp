@@ -365,9 +365,7 @@ std::uint32_t ActorManager::spawnPlayerActor(std::int32_t charaId, std::int32_t 
   if (!hero) return 0;
   // The player's decoy (createDecoy) comes with the decoy actor.
   hero->hook212(flag);
-  GameTask* game = GameTask::getInstance();
-  if (!game) return 0;
-  game->setPlayer(hero);
+  if (GameTask* game = GameTask::getInstance()) game->setPlayer(hero);
   return hero->getNameHash();
 }
 
