@@ -5,10 +5,11 @@
 #include "engine/app/entry_point.h"
 #include "engine/app/top_priority_task.h"
 #include "engine/text/text_database_system.h"
-#include "game/camera/camera_controller.h"
-#include "game/basecamp/menu_startup.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_manager.h"
+#include "game/basecamp/basecamp_task.h"
+#include "game/basecamp/menu_startup.h"
+#include "game/camera/camera_controller.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/status/effect_sequencer.h"
 #include "game/database/alignment_color_table.h"
@@ -36,10 +37,14 @@
 #include "game/database/stage_text_param_record.h"
 #include "game/database/tutorial.h"
 #include "game/database/user_title_db.h"
+#include "game/flow/flow_services.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/now_loading_task.h"
 #include "game/flow/stage_sequence_base.h"
+#include "game/flow/sequence_param.h"
+#include "game/menu/network/network_room_task.h"
 #include "game/resource/add_content_manager.h"
+#include "game/resource/cache/cache_manager.h"
 #include "game/resource/collision_task.h"
 #include "game/resource/effect_pool.h"
 #include "game/sound/sound_manager.h"
@@ -72,6 +77,25 @@ const ovn::TopPriorityTask::GameTasks kSystemTasks = [] {
     if (!vask::SoundManager::getInstance()) vask::SoundManager::createInstance(parent);
   };
   return tasks;
+}();
+
+// What the game flow reaches above it: the actors, the caches, and the
+// scenes of other libraries.
+const vask::FlowServices kFlowServices = [] {
+  vask::FlowServices services;
+  services.releaseActors = [](bool includeLast) {
+    if (vask::ActorManager* actors = vask::ActorManager::getInstance()) actors->releaseAll(includeLast);
+  };
+  services.announceSet = [](std::uint32_t setNameId) {
+    if (vask::CacheManager* caches = vask::CacheManager::getInstance()) caches->notifyAll(static_cast<std::int32_t>(setNameId));
+  };
+  services.createBasecamp = [](ovn::TaskBase* parent, const vask::BasecampSequenceParam& param) -> ovn::SequenceTask* {
+    return vask::BasecampTask::createInstance(parent, param);
+  };
+  services.createNetworkRoom = [](ovn::TaskBase* parent) -> ovn::SequenceTask* {
+    return vask::NetworkRoomTask::createInstance(parent);
+  };
+  return services;
 }();
 
 // One poll of a database's load step: ready once it reports so, or when
@@ -170,7 +194,7 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
   steps.parts[BootTask::kStepSystemTasks].start = [](ovn::TaskBase* root) { vask::NowLoadingTask::create(root); };
   steps.parts[BootTask::kStepSystemTasks].isDone = [] { return vask::SoundManager::getInstance() != nullptr; };
   steps.parts[BootTask::kStepSequenceController].start = [](ovn::TaskBase* root) {
-    vask::GameSequenceController::create(root);
+    vask::GameSequenceController::createInstance(root);
   };
   steps.parts[BootTask::kStepEffectPool].start = [](ovn::TaskBase*) { vask::EffectPool::createInstance(); };
   steps.parts[BootTask::kStepEffectPool].isDone = [] {
@@ -182,7 +206,7 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
     return task && task->isActive();
   };
   steps.showLoadingScreen = [] {
-    if (vask::NowLoadingTask* task = vask::NowLoadingTask::getInstance()) task->setKind(2, 0, 1);
+    if (vask::NowLoadingTask* task = vask::NowLoadingTask::getInstance()) task->show(2, 0, true);
   };
   steps.destroyAllDatabases = [] { vask::destroyGameDatabases(); };
   return steps;
@@ -200,6 +224,7 @@ void installGameStart() {
   StageSequenceBase::setActorAddEffectCreator([](ovn::TaskBase* parent) { ActorAddEffect::createInstance(parent); });
   ovn::BootTask::setGameSteps(&kBootSteps);
   ovn::setLoadingScreenQuery(&vask::NowLoadingTask::isLoadingScreenShowing);
+  setFlowServices(&kFlowServices);
 }
 
 void uninstallGameStart() {
@@ -210,6 +235,7 @@ void uninstallGameStart() {
   StageSequenceBase::setActorAddEffectCreator(nullptr);
   ovn::BootTask::setGameSteps(nullptr);
   ovn::setLoadingScreenQuery(nullptr);
+  setFlowServices(nullptr);
 }
 
 }  // namespace vask

@@ -17,6 +17,7 @@
 #include "engine/app/application.h"
 #include "engine/app/entry_point.h"
 #include "engine/core/error_message.h"
+#include "game/flow/game_sequence_controller.h"
 #include "game/game_start.h"
 
 namespace {
@@ -48,6 +49,13 @@ void echoNotice(const char* text, std::uint32_t, std::uint32_t) {
 }
 
 void printLoadError(const char* text) { std::fprintf(stderr, "%s\n", text); }
+
+// Each step of the game's flow (the save data's start-up result, every scene
+// started) as a line on standard output.
+void printFlowStep(const char* line) {
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+}
 
 void onSignal(int) { ovn::requestClose(); }
 
@@ -93,5 +101,6 @@ int main(int argc, char** argv) {
   vask::installGameStart();
   ovn::Application::setNoticeEcho(&echoNotice);
   ovn::ErrorMessage::setLoadErrorEcho(&printLoadError);
+  vask::GameSequenceController::setStepEcho(&printFlowStep);
   return ovn::runGame(options);
 }

@@ -12,6 +12,7 @@
 #include "engine/app/boot_task.h"
 #include "engine/app/cpad.h"
 #include "engine/app/frame_loop.h"
+#include "engine/app/message/sequence_controller.h"
 #include "engine/app/shutdown_watchdog.h"
 #include "engine/app/text_input.h"
 #include "engine/app/window_settings.h"
@@ -54,7 +55,8 @@ void shutdownStore() {
 void fatal(const char* text) { std::fprintf(stderr, "Fatal Error: %s\n", text); }
 
 // The status line: frames submitted so far, the frame rate over the last
-// second, and the boot's step and logo state while it runs.
+// second, the boot's step and logo state while it runs, and the sequence
+// unit that runs.
 class StatusLine {
 public:
   explicit StatusLine(bool on) : on_(on), last_(platform::clock::nowNs()) {}
@@ -75,7 +77,13 @@ public:
     } else {
       std::snprintf(boot, sizeof boot, "boot: starting");
     }
-    std::printf("frame %u, %.1f fps, %s\n", frames, fps, boot);
+    char unit[64];
+    SequenceController::copyRunningUnitName(unit, sizeof unit);
+    if (unit[0]) {
+      std::printf("frame %u, %.1f fps, %s, sequence: %s\n", frames, fps, boot, unit);
+    } else {
+      std::printf("frame %u, %.1f fps, %s\n", frames, fps, boot);
+    }
     std::fflush(stdout);
     last_ = now;
     lastFrames_ = frames;

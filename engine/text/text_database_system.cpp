@@ -5,6 +5,7 @@
 
 #include "engine/core/error_message.h"
 #include "engine/core/memory.h"
+#include "engine/core/simple_string_wide.h"
 #include "engine/text/text_record.h"
 
 namespace ovn {
@@ -44,6 +45,18 @@ TextDatabaseSystem* TextDatabaseSystem::instance() { return instance_; }
 bool TextDatabaseSystem::getTextRecord(TextRecord& record, std::uint32_t keyId) const {
   record.setDummy(keyId);
   return false;
+}
+
+bool TextDatabaseSystem::hasText(std::uint32_t keyId) const {
+  TextRecord record;
+  return getTextRecord(record, keyId);
+}
+
+void TextDatabaseSystem::getString(std::uint32_t keyId, SimpleStringWide& out, bool) const {
+  TextRecord record;
+  getTextRecord(record, keyId);
+  // No entry carries a text yet: a missing key gives the placeholder.
+  out.assignCStr(u"DUMMY TEXT");
 }
 
 }  // namespace ovn

@@ -16,6 +16,7 @@
 
 namespace ovn {
 
+class SimpleStringWide;
 class TextRecord;
 
 class TextDatabaseSystem {
@@ -33,6 +34,11 @@ public:
   // Binds record to the entry of keyId and answers true; when no text file
   // holds the key, makes it the dummy record (missing) and answers false.
   bool getTextRecord(TextRecord& record, std::uint32_t keyId) const;
+  // A text exists for the key.
+  bool hasText(std::uint32_t keyId) const;
+  // The processed text of the key into out; "DUMMY TEXT" when the key is
+  // missing. plain: never wrapped in the outline-font tag.
+  void getString(std::uint32_t keyId, SimpleStringWide& out, bool plain) const;
 
 private:
   TextDatabaseSystem() = default;

@@ -9,7 +9,6 @@
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_db.h"
 #include "game/database/stage_list.h"
-#include "game/flow/stage_sequence_base.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
 
@@ -17,6 +16,7 @@ namespace vask {
 namespace {
 
 DifficultyDB* instance = nullptr;
+DifficultyDB::StageRowQuery stageRowQuery = nullptr;
 
 // Record sizes and the fields read.
 constexpr std::uint32_t kDifficultySize = 192;
@@ -279,8 +279,13 @@ std::int32_t DifficultyDB::findBattleStageRow(std::int32_t difficulty, const cha
   return firstOfGroup(kGroupDebugEasy);
 }
 
+void DifficultyDB::setStageRowQuery(StageRowQuery query) { stageRowQuery = query; }
+
 std::int32_t DifficultyDB::currentRow() const {
-  if (const StageSequenceBase* sequence = StageSequenceBase::getInstance()) return sequence->getDifficultyIndex();
+  if (stageRowQuery) {
+    const std::int32_t row = stageRowQuery();
+    if (row >= 0) return row;
+  }
   const GameTask* game = GameTask::getInstance();
   return findBattleStageRow(game ? game->getDifficulty() : 0, nullptr);
 }

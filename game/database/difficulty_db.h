@@ -71,7 +71,14 @@ public:
 
   // The "DIFFICULTY" row for a difficulty kind and stage id (may be null).
   std::int32_t findBattleStageRow(std::int32_t difficulty, const char* stage) const;
+  // The running stage sequence's row; without one, the game's difficulty
+  // kind's row.
   std::int32_t currentRow() const;
+  // The running stage sequence's row, -1 while none runs. The stage
+  // sequence sits above the databases: it installs the query while it runs
+  // (null removes it).
+  using StageRowQuery = std::int32_t (*)();
+  static void setStageRowQuery(StageRowQuery query);
   std::int32_t stageDifficultyKind(std::uint32_t stageId) const;
   std::int32_t rowDifficultyKind(std::int32_t row) const;
   std::int16_t stageLevel(std::int32_t row) const;

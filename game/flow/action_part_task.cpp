@@ -1,6 +1,7 @@
 #include "game/flow/action_part_task.h"
 
 #include "engine/app/timer.h"
+#include "game/flow/sequence_param.h"
 
 namespace vask {
 
@@ -8,14 +9,15 @@ namespace {
 ActionPartTask* instance = nullptr;
 }  // namespace
 
-ActionPartTask* ActionPartTask::createInstance(ovn::TaskBase* parent) {
+ActionPartTask* ActionPartTask::createInstance(ovn::TaskBase* parent, const ActionPartSequenceParam& param) {
   if (!parent) return nullptr;
-  return new ("ActionPartTask") ActionPartTask(parent);
+  return new ("ActionPartTask") ActionPartTask(parent, param);
 }
 
 ActionPartTask* ActionPartTask::getInstance() { return instance; }
 
-ActionPartTask::ActionPartTask(ovn::TaskBase* parent) : StageSequenceBase(parent, "ActionPartTask") {
+ActionPartTask::ActionPartTask(ovn::TaskBase* parent, const ActionPartSequenceParam& param)
+    : StageSequenceBase(parent, "ActionPartTask", param) {
   instance = this;
 }
 

@@ -18,15 +18,17 @@
 
 namespace vask {
 
+class ActionPartSequenceParam;
+
 class ActionPartTask : public StageSequenceBase {
 public:
   // Bits of the freeze word.
   static constexpr std::uint32_t kFreezeSpecialAttack = 0x1;
   static constexpr std::uint32_t kFreezeActorEvent = 0x2;
 
-  // Allocates the scene (tag "ActionPartTask") under parent and makes it
-  // the instance; null without a parent.
-  static ActionPartTask* createInstance(ovn::TaskBase* parent);
+  // Allocates the scene (tag "ActionPartTask") of param's stage under parent
+  // and makes it the instance; null without a parent.
+  static ActionPartTask* createInstance(ovn::TaskBase* parent, const ActionPartSequenceParam& param);
   // The running battle scene, or null.
   static ActionPartTask* getInstance();
 
@@ -63,7 +65,7 @@ public:
   }
 
 protected:
-  explicit ActionPartTask(ovn::TaskBase* parent);
+  ActionPartTask(ovn::TaskBase* parent, const ActionPartSequenceParam& param);
 
 private:
   std::uint32_t freezeWord_ = 0;

@@ -10,4 +10,6 @@ void playBgm(const char* /*cueName*/, std::int32_t /*priority*/, std::int32_t /*
 
 void playStageBgm(const char* cueName, float a, float b, float c) { playBgm(cueName, 1, 1, 1, a, b, c, 0); }
 
+void resetBgmState() {}
+
 }  // namespace vask

@@ -17,5 +17,8 @@ void playBgm(const char* cueName, std::int32_t priority, std::int32_t level, std
              float fadeOut, float volume, std::int32_t option);
 // The stage music start: playBgm with the values 1, 1, 1, a, b, c, 0.
 void playStageBgm(const char* cueName, float a, float b, float c);
+// Clears the sound stream's pending music request state (each scene as it
+// starts); nothing while there is no sound stream.
+void resetBgmState();
 
 }  // namespace vask

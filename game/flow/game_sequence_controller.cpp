@@ -1,18 +1,518 @@
 #include "game/flow/game_sequence_controller.h"
 
-namespace vask {
+#include <cstdarg>
+#include <cstdio>
 
-GameSequenceController* GameSequenceController::create(ovn::TaskBase* parent) {
-  if (!parent) return nullptr;
-  return new ("GameSequenceController") GameSequenceController(parent);
+#include "engine/app/message/message_send.h"
+#include "engine/core/name_id.h"
+#include "engine/core/simple_string_wide.h"
+#include "engine/text/text_database_system.h"
+#include "engine/text/text_tag_helper.h"
+#include "game/database/event_sequence_db.h"
+#include "game/database/gallery.h"
+#include "game/flow/game_sequence_base.h"
+#include "game/flow/sequence_param.h"
+#include "game/flow/sequence_unit.h"
+#include "game/menu/pause/d2a_saving.h"
+#include "game/save/playable_chara.h"
+#include "game/save/save_load_process.h"
+#include "game/save/unlock_manager.h"
+#include "game/save/user_data_hooks.h"
+#include "game/save/user_options.h"
+#include "game/save/user_slot_data.h"
+#include "game/stage/game_task.h"
+#include "game/ui/common_dialog.h"
+
+namespace vask {
+namespace {
+
+GameSequenceController* instance = nullptr;
+GameSequenceController::StepEcho stepEcho = nullptr;
+
+constexpr std::int32_t kCategoryFlow = 1;
+constexpr std::int32_t kCategoryInfo = 2048;
+constexpr std::int32_t kCodeUnlockNotice = 220117;
+
+// The default master names, in the order the save data takes them.
+constexpr const char* kDefaultNameKeys[4] = {"SYS_PN_master_name_0012", "SYS_PN_master_name_0011",
+                                             "SYS_PN_master_name_0002", "SYS_PN_master_name_0001"};
+
+std::int32_t eventIndexOf(std::uint32_t eventId) { return EventSequenceDB::findSequenceIndex(eventId); }
+std::int32_t encyclopediaIndexOf(std::int32_t itemId) { return Gallery::findItemIndex(itemId); }
+
+// The processed text of key; empty without a text database.
+ovn::SimpleStringWide textOf(const char* key) {
+  ovn::SimpleStringWide text;
+  if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
+    texts->getString(ovn::crc32String(key), text, false);
+  }
+  return text;
 }
 
-// The scene units (launch, title, menus, stages) are added here as the game
-// flow's scenes are built.
-void GameSequenceController::setupUnits(ovn::SequenceHolder*) {}
+bool galleryShowsEvent(std::uint32_t eventId) {
+  const Gallery* gallery = Gallery::getInstance();
+  if (!gallery) return false;
+  for (const GalleryEventItem& item : gallery->events) {
+    if (item.event.nameId == eventId) return true;
+  }
+  return false;
+}
+
+GameSequenceBase* asScene(ovn::SequenceTask* task) { return dynamic_cast<GameSequenceBase*>(task); }
+
+bool validSaveSlot(std::int32_t slot) { return slot >= -1 && slot < VaskUserData::kSlotCount; }
+bool validLoadSlot(std::int32_t slot) { return slot >= 0 && slot < VaskUserData::kSlotCount; }
+
+}  // namespace
+
+void unlockEventAndAnnounce(SaveLoadProcess& saveLoad, std::uint32_t eventId) {
+  if (saveLoad.currentSlot().isEventUnlocked(eventId)) return;
+  saveLoad.unlockFlag(eventId);
+  if (!galleryShowsEvent(eventId)) return;
+  message::sendMessageWithInt({kCategoryInfo, kCodeUnlockNotice, 0}, 1, false,
+                              static_cast<std::int32_t>(ovn::crc32String("SYS_UNLOCK_022")));
+  saveLoad.checkAchievements();
+}
+
+// ---- Creation ------------------------------------------------------------------------
+
+GameSequenceController* GameSequenceController::createInstance(ovn::TaskBase* parent) {
+  if (instance) return instance;
+  if (!parent) return nullptr;
+  ovn::SimpleStringWide names[4];
+  const char16_t* texts[4];
+  for (std::int32_t i = 0; i < 4; ++i) {
+    names[i] = textOf(kDefaultNameKeys[i]);
+    texts[i] = names[i].c_str();
+  }
+  UserDataHooks hooks;
+  hooks.eventIndex = &eventIndexOf;
+  hooks.encyclopediaIndex = &encyclopediaIndexOf;
+  registerUserDataHooks(hooks, texts);
+  instance = new ("GameSequenceController") GameSequenceController(parent);
+  return instance;
+}
+
+GameSequenceController* GameSequenceController::getInstance() { return instance; }
+
+GameSequenceController::GameSequenceController(ovn::TaskBase* parent) : SequenceController(parent) {
+  saveLoadProcess_ = SaveLoadProcess::create(this);
+  unlockManager_ = UnlockManager::create(this);
+  D2ASaving::createInstance(this);
+}
+
+GameSequenceController::~GameSequenceController() {
+  // The scene and the save process go while the controller is whole.
+  destroyChildren();
+  if (instance == this) instance = nullptr;
+}
+
+void GameSequenceController::setStepEcho(StepEcho echo) { stepEcho = echo; }
+
+void GameSequenceController::echoStep(const char* format, ...) const {
+  if (!stepEcho) return;
+  char line[160];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  stepEcho(line);
+}
+
+UserSlotData* GameSequenceController::currentRecord() const {
+  return saveLoadProcess_ ? &saveLoadProcess_->currentSlot() : nullptr;
+}
+
+ovn::SequenceUnit* GameSequenceController::findUnitByCode(std::int32_t code) const {
+  if (code == 0) return findUnit(0);
+  for (const CodeEntry& entry : codeTable_) {
+    if (entry.code == code) return findUnit(entry.unitId);
+  }
+  return nullptr;
+}
+
+// ---- The unit graph ------------------------------------------------------------------
+
+void GameSequenceController::setupUnits(ovn::SequenceHolder* holder) {
+  holder->addUnit("Lounch", &createLaunchScene);
+  codeTable_.push(CodeEntry{kSequenceTitle, holder->addUnit("Title", &createTitleScene)});
+  const std::int32_t mainMenu = holder->addUnit(
+      new ParamSequenceUnit<MainMenuSequenceParam>("Main Menu", MainMenuSequenceParam(), &createMainMenuScene));
+  codeTable_.push(CodeEntry{kSequenceMainMenu, mainMenu});
+  const std::int32_t stageSelect = holder->addUnit(new ParamSequenceUnit<StageSelectSequenceParam>(
+      "Stage Select", StageSelectSequenceParam(), &createStageSelectScene));
+  codeTable_.push(CodeEntry{kSequenceStageSelect, stageSelect});
+  codeTable_.push(CodeEntry{kSequenceMultiPlay, holder->addUnit("MultiPlay", &createMultiPlayScene)});
+}
+
+// ---- The start-up check of the save data ---------------------------------------------
+
+void GameSequenceController::showStartDialog(std::uint32_t textId) {
+  resetDialog(0);
+  setDialogMessageId(textId, 0);
+  setDialogButtonDecision(0);
+  openDialog(false, 0, false, 0, true);
+}
+
+bool GameSequenceController::isReady() {
+  if (!saveLoadProcess_) startCheckState_ = 3;
+  switch (startCheckState_) {
+    case 0: {
+      if (!saveLoadProcess_->hasFlags(kFlagActive)) return false;
+      const std::int32_t result = saveLoadProcess_->lastResult();
+      echoStep("save data: load result %d", result);
+      const char* key = nullptr;
+      std::int32_t next = 2;
+      switch (result) {
+        case 0:
+        case 3:
+        case 6:
+          key = "SYS_MENU_save_load_unknown_error";
+          break;
+        case 2:
+          key = "SYS_MENU_save_load_boot";
+          next = 1;
+          break;
+        case 4:
+          key = "SYS_MENU_save_load_broken_data";
+          deletePending_ = true;
+          break;
+        default:
+          break;
+      }
+      if (key && !textOf(key).empty()) {
+        showStartDialog(ovn::crc32String(key));
+        startCheckState_ = next;
+      } else {
+        startCheckState_ = 3;
+      }
+      return false;
+    }
+    case 1:
+      if (isAnyDialogOpen()) return false;
+      if (!textOf("SYS_MENU_save_load_boot2").empty()) showStartDialog(ovn::crc32String("SYS_MENU_save_load_boot2"));
+      startCheckState_ = 2;
+      saveSlot_ = -1;
+      uploadRequested_ = false;
+      uploadArgument_ = 0;
+      savePending_ = true;
+      return false;
+    case 2:
+      if (isAnyDialogOpen()) return false;
+      startCheckState_ = 3;
+      return false;
+    default:
+      nextInfo_.setNextCode(0);
+      ovn::TextTagHelper::removeTag("SAVING_ICON");
+      return true;
+  }
+}
+
+void GameSequenceController::onStart() {
+  if (unlockManager_) unlockManager_->build();
+  if (saveLoadProcess_) saveLoadProcess_->repairCostumes();
+}
+
+// ---- Starting a scene -----------------------------------------------------------------
 
 void GameSequenceController::onIdle() {
-  if (ovn::SequenceUnit* first = holder()->at(0)) launchUnit(first);
+  if (ISequenceParam* entry = nextInfo_.at(nextInfo_.current())) {
+    UserSlotData fallback;
+    UserSlotData* record = currentRecord();
+    entry->prepare(record ? *record : fallback);
+    entry->push(*this);
+  } else {
+    launchUnit(findUnit(0));
+  }
+}
+
+void GameSequenceController::giveUserData(GameSequenceBase& scene) {
+  scene.applyUserData(saveLoadProcess_->options(), saveLoadProcess_->currentSlot());
+}
+
+void GameSequenceController::giveSlots(GameSequenceBase& scene) {
+  for (std::int32_t i = 0; i < saveLoadProcess_->slotCount(); ++i) scene.applySlot(i, saveLoadProcess_->slot(i));
+}
+
+void GameSequenceController::onUnitLaunched(ovn::SequenceTask* task) {
+  echoStep("sequence: %s", currentUnitName().c_str());
+  if (GameSequenceBase* scene = asScene(task)) {
+    if (saveLoadProcess_) {
+      giveUserData(*scene);
+      giveSlots(*scene);
+    } else {
+      UserOptions options;
+      UserSlotData record;
+      scene->applyUserData(options, record);
+    }
+    nextInfo_.handSequenceDataTo(*scene);
+  }
+  nextFixed_ = false;
+  refreshRequested_ = false;
+  writeBackAtEnd_ = true;
+  endState_ = 0;
+  progressChanged_ = false;
+}
+
+// ---- While a scene runs: saves, loads, resets -----------------------------------------
+
+void GameSequenceController::updateUnit(float, ovn::SequenceTask* task) {
+  if (!saveLoadProcess_ || saveLoadProcess_->isBusy()) return;
+  if (applyPendingSaveLoad(asScene(task))) return;
+  if (deletePending_) {
+    saveLoadProcess_->requestDelete();
+    deletePending_ = false;
+  } else {
+    applyLoadOrFresh();
+  }
+}
+
+void GameSequenceController::writeBack(GameSequenceBase& scene) {
+  saveLoadProcess_->withCurrentSlot([&scene](UserSlotData& record) { scene.writeUserData(record); });
+  saveLoadProcess_->withOptions([&scene](UserOptions& options) { scene.writeOptions(options); });
+  saveLoadProcess_->withCurrentSlot([](UserSlotData& record) { checkUnlocks(record); });
+}
+
+bool GameSequenceController::applyPendingSaveLoad(GameSequenceBase* scene) {
+  if (refreshRequested_) {
+    if (scene) {
+      writeBack(*scene);
+      giveUserData(*scene);
+      giveSlots(*scene);
+    }
+    refreshRequested_ = false;
+  }
+  if (!savePending_) return false;
+  if (uploadRequested_) {
+    if (scene) writeBack(*scene);
+    saveLoadProcess_->requestUpload(uploadArgument_);
+  } else {
+    if (saveSlot_ < 0) {
+      if (scene) writeBack(*scene);
+    } else {
+      // Into the slot only: the current record keeps what it had.
+      saveLoadProcess_->storeSlot(saveSlot_);
+      if (scene) saveLoadProcess_->withSlot([scene](UserSlotData& record) { scene->writeUserData(record); }, saveSlot_);
+      saveLoadProcess_->stampSlot(saveSlot_);
+    }
+    saveLoadProcess_->requestSave();
+    if (scene) {
+      if (saveSlot_ < 0) {
+        giveUserData(*scene);
+      } else {
+        scene->applySlot(saveSlot_, saveLoadProcess_->slot(saveSlot_));
+      }
+    }
+  }
+  saveSlot_ = -1;
+  uploadArgument_ = 0;
+  savePending_ = false;
+  uploadRequested_ = false;
+  return true;
+}
+
+bool GameSequenceController::applyLoadOrFresh() {
+  if (!loadRequested_ && !freshRequested_) return false;
+  if (downloadStarted_) {
+    downloadStarted_ = false;
+    // A download that failed leaves the record as it was: the scene runs on
+    // and keeps its state.
+    if (!freshRequested_ && saveLoadProcess_->lastResult() != 1) {
+      loadRequested_ = false;
+      return true;
+    }
+  }
+  if (GameTask* game = GameTask::getInstance()) game->setUserDataChanged(true);
+  if (freshRequested_) {
+    saveLoadProcess_->resetCurrentSlot();
+    saveLoadProcess_->withCurrentSlot([](UserSlotData& record) { checkUnlocks(record); });
+  } else if (downloadRequested_) {
+    saveLoadProcess_->requestDownload(1);
+    downloadStarted_ = true;
+    freshRequested_ = false;
+    loadSlot_ = -1;
+    exitCodeAfterLoad_ = 0;
+    downloadRequested_ = false;
+    return true;
+  } else if (loadSlot_ >= 0) {
+    saveLoadProcess_->loadSlot(loadSlot_);
+  }
+  writeBackAtEnd_ = false;
+  nextFixed_ = true;
+  nextInfo_.setNextCode(kSequenceMainMenu);
+  finishCurrent(exitCodeAfterLoad_);
+  freshRequested_ = false;
+  loadSlot_ = -1;
+  exitCodeAfterLoad_ = 0;
+  downloadRequested_ = false;
+  loadRequested_ = false;
+  return true;
+}
+
+// ---- Ending a scene ----------------------------------------------------------------------
+
+void GameSequenceController::onUnitFinishing(ovn::SequenceTask* task) {
+  GameSequenceBase* scene = asScene(task);
+  if (scene) nextInfo_.leave(*scene);
+  nextInfo_.setMove(0, -1);
+  nextInfo_.setPlacedSingle(false);
+  if (!nextFixed_) {
+    if (scene) {
+      scene->selectNext(nextInfo_);
+    } else {
+      nextInfo_.setNextCode(0);
+    }
+  }
+  progressChanged_ = nextInfo_.advance();
+  endState_ = 1;
+}
+
+bool GameSequenceController::canEndUnit(ovn::SequenceTask* task) {
+  GameSequenceBase* scene = asScene(task);
+  for (;;) {
+    if (endState_ == 0) return true;
+    if (endState_ == 1) {
+      if (!saveLoadProcess_) {
+        endState_ = 4;
+        continue;
+      }
+      if (saveLoadProcess_->isBusy()) break;
+      if (writeBackAtEnd_ && scene) writeBack(*scene);
+      if (scene && scene->getWantsSaveMenu()) {
+        scene->requestSaveMenu();
+        endState_ = 2;
+      } else {
+        endState_ = 3;
+      }
+      continue;
+    }
+    if (endState_ == 2) {
+      if (scene && scene->isSaveMenuBusy()) break;
+      endState_ = 3;
+      continue;
+    }
+    if (endState_ == 3) {
+      if (!saveLoadProcess_ || saveLoadProcess_->isBusy()) break;
+      if ((scene && scene->wantsAutoSave()) || progressChanged_) saveLoadProcess_->requestSave();
+      endState_ = 4;
+      continue;
+    }
+    break;
+  }
+  if (saveLoadProcess_ && !saveLoadProcess_->isBusy()) applyPendingSaveLoad(scene);
+  if (endState_ == 4 && !savePending_) {
+    endState_ = 5;
+    return true;
+  }
+  return false;
+}
+
+// ---- Messages --------------------------------------------------------------------------
+
+void GameSequenceController::unlockEvent(std::int32_t eventId) {
+  const auto id = static_cast<std::uint32_t>(eventId);
+  const EventSequenceDB* events = EventSequenceDB::getInstance();
+  if (!events || !events->containsEvent(id)) return;
+  unlockEventAndAnnounce(*saveLoadProcess_, id);
+}
+
+void GameSequenceController::onMessage(const message::messageData& message) {
+  const message::appendData& data = message.data;
+  switch (message.code) {
+    case kCodeSaveSlot: {
+      const std::int32_t slot = data.intsB.at(0);
+      if (!validSaveSlot(slot)) break;
+      saveSlot_ = slot;
+      uploadArgument_ = 0;
+      savePending_ = true;
+      uploadRequested_ = false;
+      break;
+    }
+    case kCodeUpload:
+      savePending_ = true;
+      uploadArgument_ = data.bools.at(0);
+      saveSlot_ = -1;
+      uploadRequested_ = true;
+      break;
+    case kCodeDownload:
+      loadRequested_ = true;
+      exitCodeAfterLoad_ = data.intsA.at(0);
+      loadSlot_ = -1;
+      downloadRequested_ = true;
+      break;
+    case kCodeFreshRecord:
+      freshRequested_ = true;
+      break;
+    case kCodeLoadSlot: {
+      const std::int32_t slot = data.intsB.at(0);
+      if (!validLoadSlot(slot)) break;
+      loadRequested_ = true;
+      exitCodeAfterLoad_ = data.intsA.at(0);
+      loadSlot_ = slot;
+      downloadRequested_ = false;
+      break;
+    }
+    case kCodeRefresh:
+      refreshRequested_ = true;
+      break;
+    case kCodeUnlockEvent:
+      if (saveLoadProcess_) unlockEvent(data.intsA.at(0));
+      break;
+    case kCodeApplyUnlocks:
+      if (saveLoadProcess_) saveLoadProcess_->withCurrentSlot([](UserSlotData& record) { checkArmedUnlocks(record); });
+      break;
+    case kCodeHeroPairUnlock: {
+      const std::int32_t hero = data.intsB.at(0);
+      if (saveLoadProcess_ && isPlayableCharaId(hero) &&
+          saveLoadProcess_->setHeroPairFlag(hero, data.intsB.at(1), data.intsB.at(2))) {
+        saveLoadProcess_->checkAchievements();
+      }
+      break;
+    }
+    case kCodeHeroUnlock: {
+      const std::int32_t hero = data.intsB.at(0);
+      if (saveLoadProcess_ && isPlayableCharaId(hero) && saveLoadProcess_->setHeroFlag(hero, data.intsB.at(1))) {
+        saveLoadProcess_->checkAchievements();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// ---- Requests --------------------------------------------------------------------------
+
+void requestSequenceEnd() {
+  message::sendMessageWithInt({kCategoryFlow, ovn::SequenceController::kCodeFinishUnit, 0}, 1, false, 0);
+}
+
+void requestSaveSlot(std::int32_t slot) {
+  message::postMessageValue({kCategoryFlow, GameSequenceController::kCodeSaveSlot, 0}, slot, false);
+}
+
+void requestUpload(std::uint8_t argument) {
+  message::appendData data;
+  data.bools.push(argument);
+  message::sendMessage({kCategoryFlow, GameSequenceController::kCodeUpload, 0}, 1, false, data);
+}
+
+void requestDownload(std::uint8_t argument) {
+  message::appendData data;
+  data.bools.push(argument);
+  message::sendMessage({kCategoryFlow, GameSequenceController::kCodeDownload, 0}, 1, false, data);
+}
+
+void requestFreshRecord() {
+  message::sendMessageData({kCategoryFlow, GameSequenceController::kCodeFreshRecord, 0}, 1, false);
+}
+
+void requestLoadSlot(std::int32_t slot) {
+  message::postMessageIntValue({kCategoryFlow, GameSequenceController::kCodeLoadSlot, 0}, 0, slot, false);
+}
+
+void requestRefresh() {
+  message::sendMessageData({kCategoryFlow, GameSequenceController::kCodeRefresh, 0}, 1, false);
 }
 
 }  // namespace vask

@@ -22,15 +22,28 @@ NowLoadingTask::~NowLoadingTask() {
   instance.compare_exchange_strong(self, nullptr);
 }
 
-void NowLoadingTask::setKind(std::int32_t kind, std::int32_t first, std::int32_t second) {
+void NowLoadingTask::show(std::int32_t kind, std::int32_t variant, bool tips) {
   kind_.store(kind);
-  arguments_[0] = first;
-  arguments_[1] = second;
+  variant_ = variant;
+  tips_ = tips;
+  viewBusy_.store(true);
 }
+
+// The view has no closing animation yet: it is idle at once.
+void NowLoadingTask::requestClose() { viewBusy_.store(false); }
+
+bool NowLoadingTask::isShowing() const { return kind_.load() == 1 || viewBusy_.load(); }
+
+bool NowLoadingTask::isIdle() const { return kind_.load() == 1 || !viewBusy_.load(); }
 
 bool NowLoadingTask::isLoadingScreenShowing() {
   const NowLoadingTask* task = instance.load();
   return task && task->isShowing();
+}
+
+bool NowLoadingTask::isLoadingScreenIdle() {
+  const NowLoadingTask* task = instance.load();
+  return !task || task->isIdle();
 }
 
 }  // namespace vask

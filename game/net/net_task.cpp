@@ -1,12 +1,12 @@
 #include "game/net/net_task.h"
 
 #include "engine/app/message/message_network.h"
-#include "game/flow/stage_sequence_base.h"
 
 namespace vask {
 
 namespace {
 NetTask* instance = nullptr;
+NetTask::StageOnlineQuery stageOnlineQuery = nullptr;
 // Children of the network task distribute their draw phase.
 constexpr std::uint32_t kNetTaskParallelMask = 8;
 }  // namespace
@@ -20,9 +20,11 @@ NetTask* NetTask::getInstance() { return instance; }
 
 bool NetTask::isOnlineActive() {
   if (instance && (instance->onlineFlags_[0] || instance->onlineFlags_[1])) return true;
-  const StageSequenceBase* sequence = StageSequenceBase::getInstance();
-  return sequence && sequence->isOnline();
+  const StageOnlineQuery query = stageOnlineQuery;
+  return query && query();
 }
+
+void NetTask::setStageOnlineQuery(StageOnlineQuery query) { stageOnlineQuery = query; }
 
 bool NetTask::isSessionActive() { return isOnlineActive() || (instance && instance->sessionFlag_); }
 

@@ -40,6 +40,11 @@ public:
   // Online play is active: the task exists with either online flag set,
   // else the running stage sequence plays online.
   static bool isOnlineActive();
+  // Whether the running stage sequence plays online. The stage sequence
+  // sits above the network layer: it installs the query while it runs (null
+  // removes it).
+  using StageOnlineQuery = bool (*)();
+  static void setStageOnlineQuery(StageOnlineQuery query);
 
   // The session flag: set by the online game task while a network battle
   // runs; 0 at construction.

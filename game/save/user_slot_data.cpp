@@ -1,12 +1,41 @@
 #include "game/save/user_slot_data.h"
 
+#include <ctime>
+
 #include "game/save/playable_chara.h"
+#include "game/save/user_data_hooks.h"
 
 namespace vask {
+namespace {
 
-UserSlotData::UserSlotData() {
-  for (HeroRecord& record : heroes_) record = HeroRecord{-1, 0};
+// Where accesses through an id without an index go: its contents mean
+// nothing and later reads may see what earlier writes left.
+UnlockFlag dummyFlag;
+
+void copyName(char16_t (&field)[UserSlotData::kNameUnits], const char16_t* name) {
+  std::int32_t n = 0;
+  for (; name && name[n] && n < UserSlotData::kNameUnits - 1; ++n) field[n] = name[n];
+  for (std::int32_t i = n; i < UserSlotData::kNameUnits; ++i) field[i] = u'\0';
 }
+
+bool validHeroFlag(std::int32_t index) { return index >= 0 && index < UserSlotData::kHeroFlagCount; }
+bool validHalf(std::int32_t half) { return half == 0 || half == 1; }
+
+}  // namespace
+
+void writeTimeStamp(SaveTimeStamp& stamp) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local = {};
+  if (!localtime_r(&now, &local)) return;
+  stamp.year = static_cast<std::uint16_t>(local.tm_year + 1900);
+  stamp.day = static_cast<std::uint16_t>(local.tm_mday);
+  stamp.month = static_cast<std::uint16_t>(local.tm_mon + 1);
+  stamp.hour = static_cast<std::uint16_t>(local.tm_hour);
+  stamp.minute = static_cast<std::uint16_t>(local.tm_min);
+  stamp.second = static_cast<float>(local.tm_sec);
+}
+
+UserSlotData::UserSlotData() = default;
 
 void UserSlotData::selectHero(std::int32_t heroId) {
   if (isAdditionalCharaId(heroId)) {
@@ -22,24 +51,153 @@ std::int32_t UserSlotData::selectedHeroId() const {
   return isAdditionalCharaId(selectedAdditionalHero_) ? selectedAdditionalHero_ : selectedHero_;
 }
 
-std::int32_t UserSlotData::heroCostume(std::int32_t heroId) const {
+const UserSlotData::HeroRecord* UserSlotData::findHero(std::int32_t heroId) const {
+  if (heroId < 0) return nullptr;
   for (const HeroRecord& record : heroes_) {
-    if (record.heroId == heroId && heroId >= 0) return record.costume;
+    if (record.heroId == heroId) return &record;
   }
-  return 0;
+  return nullptr;
+}
+
+UserSlotData::HeroRecord* UserSlotData::heroRecord(std::int32_t heroId) {
+  if (heroId < 0) return nullptr;
+  HeroRecord* free = nullptr;
+  for (HeroRecord& record : heroes_) {
+    if (record.heroId == heroId) return &record;
+    if (!free && record.heroId < 0) free = &record;
+  }
+  if (free) {
+    *free = HeroRecord{};
+    free->heroId = heroId;
+  }
+  return free;
+}
+
+std::int32_t UserSlotData::heroCostume(std::int32_t heroId) const {
+  const HeroRecord* record = findHero(heroId);
+  return record ? record->costume : 0;
+}
+
+std::int32_t UserSlotData::heroOnlineCostume(std::int32_t heroId) const {
+  const HeroRecord* record = findHero(heroId);
+  return record ? record->onlineCostume : 0;
 }
 
 void UserSlotData::setHeroCostume(std::int32_t heroId, std::int32_t costume) {
-  if (heroId < 0) return;
-  HeroRecord* free = nullptr;
-  for (HeroRecord& record : heroes_) {
-    if (record.heroId == heroId) {
-      record.costume = costume;
-      return;
-    }
-    if (!free && record.heroId < 0) free = &record;
-  }
-  if (free) *free = HeroRecord{heroId, costume};
+  if (HeroRecord* record = heroRecord(heroId)) record->costume = costume;
+}
+
+void UserSlotData::setHeroOnlineCostume(std::int32_t heroId, std::int32_t costume) {
+  if (HeroRecord* record = heroRecord(heroId)) record->onlineCostume = costume;
+}
+
+bool UserSlotData::heroFlag(std::int32_t heroId, std::int32_t index) const {
+  const HeroRecord* record = findHero(heroId);
+  return record && validHeroFlag(index) && record->flags[index] != 0;
+}
+
+bool UserSlotData::setHeroFlag(std::int32_t heroId, std::int32_t index) {
+  if (!validHeroFlag(index)) return false;
+  HeroRecord* record = heroRecord(heroId);
+  if (!record) return false;
+  record->flags[index] = 1;
+  return true;
+}
+
+bool UserSlotData::heroPairFlag(std::int32_t heroId, std::int32_t index, std::int32_t half) const {
+  const HeroRecord* record = findHero(heroId);
+  return record && validHeroFlag(index) && validHalf(half) && record->pairFlags[index][half] != 0;
+}
+
+bool UserSlotData::setHeroPairFlag(std::int32_t heroId, std::int32_t index, std::int32_t half) {
+  if (!validHeroFlag(index) || !validHalf(half)) return false;
+  HeroRecord* record = heroRecord(heroId);
+  if (!record) return false;
+  record->pairFlags[index][half] = 1;
+  return true;
+}
+
+const UnlockFlag& UserSlotData::eventFlag(std::uint32_t eventId) const {
+  const auto hook = userDataHooks().eventIndex;
+  const std::int32_t index = hook ? hook(eventId) : -1;
+  return index >= 0 && index < kEventFlagCount ? events_[index] : dummyFlag;
+}
+
+UnlockFlag& UserSlotData::eventFlag(std::uint32_t eventId) {
+  return const_cast<UnlockFlag&>(static_cast<const UserSlotData*>(this)->eventFlag(eventId));
+}
+
+const UnlockFlag& UserSlotData::encyclopediaFlag(std::int32_t itemId) const {
+  const auto hook = userDataHooks().encyclopediaIndex;
+  const std::int32_t index = hook ? hook(itemId) : -1;
+  return index >= 0 && index < kEncyclopediaFlagCount ? encyclopedia_[index] : dummyFlag;
+}
+
+UnlockFlag& UserSlotData::encyclopediaFlag(std::int32_t itemId) {
+  return const_cast<UnlockFlag&>(static_cast<const UserSlotData*>(this)->encyclopediaFlag(itemId));
+}
+
+bool UserSlotData::isEventUnlocked(std::uint32_t eventId) const { return eventFlag(eventId).isUnlocked(); }
+bool UserSlotData::isEventNew(std::uint32_t eventId) const { return eventFlag(eventId).isNew(); }
+std::uint8_t UserSlotData::unlockEvent(std::uint32_t eventId) { return eventFlag(eventId).unlock(); }
+
+bool UserSlotData::isEncyclopediaUnlocked(std::int32_t itemId) const { return encyclopediaFlag(itemId).isUnlocked(); }
+bool UserSlotData::isEncyclopediaNew(std::int32_t itemId) const { return encyclopediaFlag(itemId).isNew(); }
+std::uint8_t UserSlotData::unlockEncyclopedia(std::int32_t itemId) { return encyclopediaFlag(itemId).unlock(); }
+
+bool UserSlotData::isExtraUnlocked(std::int32_t kind) const {
+  return kind >= 0 && kind < kExtraKindCount && extras_[kind].isUnlocked();
+}
+
+void UserSlotData::unlockExtra(std::int32_t kind) {
+  if (kind >= 0 && kind < kExtraKindCount) extras_[kind].unlock();
+}
+
+std::uint8_t UserSlotData::tutorialState(std::int32_t index) const {
+  return index >= 0 && index < kTutorialStateCount ? tutorials_[index] : 0;
+}
+
+void UserSlotData::setTutorialState(std::int32_t index, std::uint8_t value) {
+  if (index >= 0 && index < kTutorialStateCount) tutorials_[index] = value;
+}
+
+void UserSlotData::setResumePoint(std::int32_t first, std::int32_t second) {
+  resumeFirst_ = first;
+  resumeSecond_ = second;
+  resumeValid_ = 1;
+}
+
+void UserSlotData::clearResumePoint() {
+  resumeValid_ = 0;
+  resumeFirst_ = 0;
+}
+
+void UserSlotData::setFirstName(const char16_t* name) { copyName(firstName_, name); }
+void UserSlotData::setSecondName(const char16_t* name) { copyName(secondName_, name); }
+
+void UserSlotData::setDefaultNames() {
+  setFirstName(defaultName(0));
+  setSecondName(defaultName(1));
+  stampTime();
+}
+
+void UserSlotData::resetForNewGame() {
+  checked_ = 0;
+  selectedHero_ = kAdditionalSelectionStandIn;
+  difficulty_ = 1;
+  playTime_ = PlayTime{};
+  setFirstName(defaultName(2));
+  setSecondName(defaultName(3));
+  timeStamp_ = SaveTimeStamp{};
+  resumeValid_ = 0;
+  resumeFirst_ = 0;
+  resumeSecond_ = 0;
+  for (HeroRecord& record : heroes_) record = HeroRecord{};
+  for (UnlockFlag& flag : events_) flag.reset();
+  for (UnlockFlag& flag : encyclopedia_) flag.reset();
+  for (UnlockFlag& flag : extras_) flag.reset();
+  for (std::uint8_t& state : tutorials_) state = 0;
+  initialised_ = 1;
 }
 
 }  // namespace vask

@@ -1,17 +1,39 @@
 #pragma once
 // UserSlotData: one complete game progress of the save data: the per-hero
-// records, the selections the game resumes with and the rest of a slot.
+// records, the unlock tables, the selections the game resumes with and the
+// rest of a slot.
 //
-// Built so far: the selected hero of the offline game (with the additional
-// character's own selection field) and each hero's offline costume, which
-// the actor caches read. The fixed record layout, the other fields and the
-// resets join them with the save image.
+// Built so far (a least record, not the fixed byte layout): the selected
+// heroes, each hero's two costumes and its unlock bytes, the difficulty, the
+// master's gender and two names, the play time, the time stamp of the last
+// save, the resume point, the event, encyclopedia and extra unlock tables,
+// the tutorial states and the two progress bytes. Tables indexed by a
+// database's index of an id reach the databases through the lookup hooks
+// (user_data_hooks.h); an id without an index, or an index outside its
+// table, reads and writes a process-wide dummy instead of the record.
 //
-// Threads: owned by the game's user data; read on the task tree's thread.
+// Threads: owned by the game's user data; used on the task tree's thread.
 
 #include <cstdint>
 
+#include "game/save/play_time.h"
+#include "game/save/unlock_flag.h"
+
 namespace vask {
+
+// The date and time of a save (local time of the machine).
+struct SaveTimeStamp {
+  std::uint16_t year = 0;
+  std::uint16_t day = 0;
+  std::uint16_t month = 0;
+  std::uint16_t unused = 0;
+  std::uint16_t hour = 0;
+  std::uint16_t minute = 0;
+  float second = 0.0f;
+};
+
+// Fills stamp from the machine's local time; leaves the unused word alone.
+void writeTimeStamp(SaveTimeStamp& stamp);
 
 class UserSlotData {
 public:
@@ -20,29 +42,135 @@ public:
   // What the older selection field holds while the additional character is
   // selected.
   static constexpr std::int32_t kAdditionalSelectionStandIn = 24;
+  static constexpr std::int32_t kHeroFlagCount = 5;
+  static constexpr std::int32_t kEventFlagCount = 512;
+  static constexpr std::int32_t kEncyclopediaFlagCount = 256;
+  static constexpr std::int32_t kExtraKindCount = 10;
+  static constexpr std::int32_t kTutorialStateCount = 100;
+  static constexpr std::int32_t kNameUnits = 64;
 
   UserSlotData();
 
+  // ---- Selections ----
   // The additional character is kept in its own field, the older field
   // holding 24, so that a reader of the older field sees hero 24.
   void selectHero(std::int32_t heroId);
   // -1 when none.
   std::int32_t selectedHeroId() const;
+  // Difficulty of the stage results, 0 to 3.
+  std::int32_t difficulty() const { return difficulty_; }
+  void setDifficulty(std::int32_t difficulty) { difficulty_ = difficulty; }
+  // The master's gender: 0 plays master 301, anything else master 302.
+  std::int32_t masterGender() const { return masterGender_; }
+  void setMasterGender(std::int32_t gender) { masterGender_ = gender; }
 
-  // The costume the hero uses offline; 0 for a hero without a record.
+  // ---- Hero records ----
+  // The costume the hero uses offline / online; 0 for a hero without a
+  // record.
   std::int32_t heroCostume(std::int32_t heroId) const;
+  std::int32_t heroOnlineCostume(std::int32_t heroId) const;
   // Ignored when every record is taken by other heroes.
   void setHeroCostume(std::int32_t heroId, std::int32_t costume);
+  void setHeroOnlineCostume(std::int32_t heroId, std::int32_t costume);
+  // The hero's unlock bytes: flag index 0 to 4, and the pair flags (index 0
+  // to 4, half 0 to 1). Reads outside give false; a set outside, or for a
+  // hero that has no record and gets none, does nothing and answers false.
+  bool heroFlag(std::int32_t heroId, std::int32_t index) const;
+  bool setHeroFlag(std::int32_t heroId, std::int32_t index);
+  bool heroPairFlag(std::int32_t heroId, std::int32_t index, std::int32_t half) const;
+  bool setHeroPairFlag(std::int32_t heroId, std::int32_t index, std::int32_t half);
+
+  // ---- Unlock tables ----
+  // The event flags, by the event's index in the event database.
+  bool isEventUnlocked(std::uint32_t eventId) const;
+  bool isEventNew(std::uint32_t eventId) const;
+  // 0 becomes 1; returns the state before.
+  std::uint8_t unlockEvent(std::uint32_t eventId);
+  // The encyclopedia flags, by the entry's index in the gallery's item list.
+  bool isEncyclopediaUnlocked(std::int32_t itemId) const;
+  bool isEncyclopediaNew(std::int32_t itemId) const;
+  std::uint8_t unlockEncyclopedia(std::int32_t itemId);
+  // The extra unlock flags, kinds 0 to 9 (8 opens the stages' alternative
+  // after-battle events); false / nothing outside.
+  bool isExtraUnlocked(std::int32_t kind) const;
+  void unlockExtra(std::int32_t kind);
+
+  // ---- Tutorials ----
+  // The state of tutorial index 0 to 99; 0 / nothing outside.
+  std::uint8_t tutorialState(std::int32_t index) const;
+  void setTutorialState(std::int32_t index, std::uint8_t value);
+
+  // ---- Time ----
+  const PlayTime& playTime() const { return playTime_; }
+  void setPlayTime(const PlayTime& time) { playTime_ = time; }
+  const SaveTimeStamp& timeStamp() const { return timeStamp_; }
+  // The record's own time stamp becomes now.
+  void stampTime() { writeTimeStamp(timeStamp_); }
+
+  // ---- Progress ----
+  // Where a chain of scenes resumes: two values, valid once set.
+  void setResumePoint(std::int32_t first, std::int32_t second);
+  void clearResumePoint();
+  bool hasResumePoint() const { return resumeValid_ != 0; }
+  std::int32_t resumeFirst() const { return resumeFirst_; }
+  std::int32_t resumeSecond() const { return resumeSecond_; }
+  // Set once the record has had its first unlock check (never cleared).
+  bool isChecked() const { return checked_ != 0; }
+  void markChecked() { checked_ = 1; }
+  // The new-game reset has run.
+  bool isInitialised() const { return initialised_ != 0; }
+
+  // ---- Names ----
+  // The master's two names (at most 63 units each, zero-terminated).
+  const char16_t* firstName() const { return firstName_; }
+  const char16_t* secondName() const { return secondName_; }
+  void setFirstName(const char16_t* name);
+  void setSecondName(const char16_t* name);
+  // The first and second default names become the record's names, and its
+  // time is stamped.
+  void setDefaultNames();
+  // The state of a new game: selected hero 24,
+  // difficulty 1, play time and progress cleared, the third and fourth
+  // default names, every unlock table and tutorial state cleared; the
+  // record counts as initialised.
+  void resetForNewGame();
 
 private:
   struct HeroRecord {
-    std::int32_t heroId;
-    std::int32_t costume;
+    std::int32_t heroId = -1;
+    std::int32_t costume = 0;
+    std::int32_t onlineCostume = 0;
+    std::uint8_t flags[kHeroFlagCount] = {};
+    std::uint8_t pairFlags[kHeroFlagCount][2] = {};
   };
+
+  const HeroRecord* findHero(std::int32_t heroId) const;
+  // The hero's record, taking a free one when it has none; null when every
+  // record is taken or the id is negative.
+  HeroRecord* heroRecord(std::int32_t heroId);
+  UnlockFlag& eventFlag(std::uint32_t eventId);
+  const UnlockFlag& eventFlag(std::uint32_t eventId) const;
+  UnlockFlag& encyclopediaFlag(std::int32_t itemId);
+  const UnlockFlag& encyclopediaFlag(std::int32_t itemId) const;
 
   std::int32_t selectedHero_ = -1;
   std::int32_t selectedAdditionalHero_ = -1;
+  std::int32_t difficulty_ = 0;
+  std::int32_t masterGender_ = 0;
   HeroRecord heroes_[kHeroRecordCount];
+  UnlockFlag events_[kEventFlagCount];
+  UnlockFlag encyclopedia_[kEncyclopediaFlagCount];
+  UnlockFlag extras_[kExtraKindCount];
+  std::uint8_t tutorials_[kTutorialStateCount] = {};
+  PlayTime playTime_;
+  SaveTimeStamp timeStamp_;
+  std::int32_t resumeFirst_ = 0;
+  std::int32_t resumeSecond_ = 0;
+  std::uint8_t resumeValid_ = 0;
+  std::uint8_t checked_ = 0;
+  std::uint8_t initialised_ = 0;
+  char16_t firstName_[kNameUnits] = {};
+  char16_t secondName_[kNameUnits] = {};
 };
 
 }  // namespace vask

@@ -82,6 +82,11 @@ public:
   void getListenerPosition(float out[4]) const;
   float getListenerAngle() const;
 
+  // Stops the cue of each of the 17 named sound slots that holds a name (the
+  // scenes call it as they end). No slot is named yet: named plays come with
+  // the sound configuration.
+  void stopNamedSlots() {}
+
   // The last play that reached the manager (a sheet of 0 or more), and how
   // many did.
   CueRequest lastRequest() const;

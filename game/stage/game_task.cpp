@@ -1,5 +1,7 @@
 #include "game/stage/game_task.h"
 
+#include "game/save/user_slot_data.h"
+
 namespace vask {
 
 namespace {
@@ -35,6 +37,11 @@ ovn::WeakHandle& GameTask::getPlayerRef(ovn::WeakHandle& out) const {
     out.release();
   }
   return out;
+}
+
+void GameTask::applyUserData(const UserOptions&, const UserSlotData& record) {
+  difficulty_ = record.difficulty();
+  gender_ = record.masterGender();
 }
 
 }  // namespace vask

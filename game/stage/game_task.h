@@ -2,9 +2,11 @@
 // GameTask: the global game task, which holds the running game's state:
 // the actor the local player controls, the difficulty kind and gender.
 //
-// Built so far: the instance, the player actor and the two values the
-// databases read; the task's per-frame work, user data and the shot model
-// pool's countdown join it with their owners. Nothing creates it in the
+// Built so far: the instance, the player actor, the two values the
+// databases read, the difficulty and gender taken from the save data when
+// the game flow applies a record, and the flag the flow sets before it
+// replaces the record; the task's per-frame work, the rest of the user data
+// and the shot model pool's countdown join it with their owners. Nothing creates it in the
 // game yet: until then getInstance() is null and readers take their
 // defaults.
 //
@@ -19,6 +21,9 @@
 #include "engine/core/shared_block.h"
 
 namespace vask {
+
+class UserSlotData;
+struct UserOptions;
 
 // What the game task needs of the player's actor.
 class PlayerActor {
@@ -64,12 +69,19 @@ public:
   std::int32_t getGender() const { return gender_; }
   void setGender(std::int32_t gender) { gender_ = gender; }
 
+  // The game flow makes record the current one: difficulty and gender.
+  void applyUserData(const UserOptions& options, const UserSlotData& record);
+  // Set by the game flow before it loads or resets the current record.
+  bool isUserDataChanged() const { return userDataChanged_; }
+  void setUserDataChanged(bool changed) { userDataChanged_ = changed; }
+
 private:
   explicit GameTask(ovn::TaskBase* parent);
 
   PlayerActor* player_ = nullptr;
   std::int32_t difficulty_ = 0;
   std::int32_t gender_ = 0;
+  bool userDataChanged_ = false;
 };
 
 }  // namespace vask

@@ -9,6 +9,7 @@
 #include "engine/app/window_settings.h"
 #include "engine/core/error_message.h"
 #include "game/game_start.h"
+#include "game/save/save_storage.h"
 #include "platform/window/desktop.h"
 
 namespace vask::test {
@@ -68,6 +69,8 @@ SampleBoot::~SampleBoot() {
   uninstallGameStart();
   ovn::resetBootFlags();
   platform::window::resetDesktop();
+  // The game may have saved (in memory): the next boot starts without it.
+  SaveStorage::instance().reset();
 }
 
 std::int32_t SampleBoot::runUntilStepsDone(std::int32_t limit) {

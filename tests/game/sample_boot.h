@@ -6,7 +6,7 @@
 // through the frame loop's own frame step on the test's thread. The error
 // list's notices are collected, and every load error as it is reported.
 // Destruction shuts the application down and leaves the process as it found
-// it.
+// it (the save file the game may have written in memory included).
 
 #include <cstdint>
 #include <string>

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/sample_tree.h"
@@ -30,6 +31,8 @@ bool hasLine(const std::vector<ChildProcess::Line>& lines, const std::string& te
 
 // A status line of the running boot, not of the finished one.
 bool isBootLine(const std::string& text) { return text.find(", boot: ") != std::string::npos; }
+// A status line (the others are the steps of the game's flow).
+bool isStatusLine(const std::string& text) { return text.rfind("frame ", 0) == 0; }
 
 class VaskProgram : public ::testing::Test {
 protected:
@@ -112,8 +115,10 @@ TEST_F(VaskProgram, CloseRequestDuringTheBootEndsTheGameWhenTheBootEnds) {
   EXPECT_EQ(code, 0);
   // The boot went on after the request, and the last of its status lines
   // (one a second) came at most 3 s before the end.
-  ASSERT_GT(game.output().size(), sent);
-  EXPECT_TRUE(isBootLine(game.output()[sent].text)) << game.output()[sent].text;
+  std::size_t next = sent;
+  while (next < game.output().size() && !isStatusLine(game.output()[next].text)) ++next;
+  ASSERT_GT(game.output().size(), next);
+  EXPECT_TRUE(isBootLine(game.output()[next].text)) << game.output()[next].text;
   ChildProcess::Clock::time_point lastBootLine{};
   for (const ChildProcess::Line& line : game.output()) {
     if (isBootLine(line.text)) lastBootLine = line.at;
@@ -122,23 +127,41 @@ TEST_F(VaskProgram, CloseRequestDuringTheBootEndsTheGameWhenTheBootEnds) {
 }
 
 // Without a request the game runs through its boot (the logos take about
-// 12 s) and on past its end; a SIGINT then ends it with exit code 0. The
-// frame limit lies far beyond the run.
-TEST_F(VaskProgram, RunsPastTheBootAndASigintAfterItEndsTheGame) {
+// 12 s) into its flow of scenes and on; a SIGINT then ends it with exit code
+// 0. Beside its status lines it prints each step of the flow: the start-up
+// result of the save data (2: a fresh tree has no save file), then each scene
+// it starts, the launch scene and the title, where it waits; the status line
+// names the running scene. The frame limit lies far beyond the run.
+TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
   ChildProcess game(program_, {"--frames", "100000"}, dir_.join("data"));
   ASSERT_TRUE(game.started());
-  ASSERT_TRUE(game.waitForOutput("boot finished", 60s)) << "the game ended or stalled before its boot finished";
-  for (std::size_t i = 0; i + 1 < game.output().size(); ++i) {
-    EXPECT_TRUE(isBootLine(game.output()[i].text)) << game.output()[i].text;
+  ASSERT_TRUE(game.waitForOutput("boot finished, sequence: Title", 60s))
+      << "the game ended or stalled before its boot finished in the title";
+  std::vector<std::string> steps;
+  bool bootFinished = false;
+  for (const ChildProcess::Line& line : game.output()) {
+    if (!isStatusLine(line.text)) {
+      steps.push_back(line.text);
+    } else if (line.text.find("boot finished") != std::string::npos) {
+      bootFinished = true;
+    } else {
+      EXPECT_FALSE(bootFinished) << line.text;
+      EXPECT_TRUE(isBootLine(line.text)) << line.text;
+    }
   }
-  ASSERT_TRUE(game.waitForOutput("boot finished", 10s)) << "the game did not run on past its boot";
+  EXPECT_EQ(steps, (std::vector<std::string>{"save data: load result 2", "sequence: Lounch", "sequence: Title"}));
+  ASSERT_TRUE(game.waitForOutput("boot finished, sequence: Title", 10s)) << "the game did not run on in the title";
   ASSERT_TRUE(game.signal(SIGINT));
   int code = -1;
   ASSERT_TRUE(game.waitForExit(10s, &code));
   EXPECT_EQ(code, 0);
   const std::string& last = game.output().back().text;
-  ASSERT_EQ(last.rfind("frame ", 0), 0u) << last;
+  ASSERT_TRUE(isStatusLine(last)) << last;
   EXPECT_LT(std::stol(last.substr(6)), 100000) << last;
+  // No notice but the text database's (run_over_sample_tree.cmake's list).
+  for (const ChildProcess::Line& line : game.errors()) {
+    EXPECT_EQ(line.text, "text database: no text files are read yet, every key is missing");
+  }
 }
 
 }  // namespace

@@ -1,13 +1,30 @@
 #include "engine/app/message/sequence_controller.h"
 
+#include <cstring>
+
 #include "engine/app/message/message_system.h"
 #include "engine/core/memory.h"
+#include "engine/core/thread.h"
 
 namespace ovn {
 namespace {
 
 SequenceController* instance = nullptr;
 constexpr std::int32_t kEveryCategory = -1;
+
+// The running unit's name as other threads read it (the status line).
+constexpr std::size_t kRunningNameBytes = 64;
+thread::Mutex& runningNameMutex() {
+  static thread::Mutex mutex;
+  return mutex;
+}
+char runningName[kRunningNameBytes] = {};
+
+void publishRunningName(const char* name) {
+  thread::ScopedLock lock(runningNameMutex());
+  std::strncpy(runningName, name ? name : "", kRunningNameBytes - 1);
+  runningName[kRunningNameBytes - 1] = '\0';
+}
 
 }  // namespace
 
@@ -18,6 +35,13 @@ SequenceTask::SequenceTask(TaskBase* parent, const char* name)
       subscription_(kEveryCategory, [this](const vask::message::messageData& m) { onMessage(m); }) {}
 
 SequenceTask::~SequenceTask() = default;
+
+// ---- SequenceUnitSimple -------------------------------------------------------------
+
+void* SequenceUnitSimple::operator new(std::size_t size) {
+  return memory::allocate(size, "SequenceUnitSimple", 0);
+}
+void SequenceUnitSimple::operator delete(void* block) { memory::release(block); }
 
 // ---- SequenceHolder -----------------------------------------------------------------
 
@@ -91,8 +115,18 @@ SequenceController::~SequenceController() {
   // The unit tasks are children: they go before the holder and the
   // subscription, while the controller is still whole.
   destroyChildren();
-  if (instance == this) instance = nullptr;
+  if (instance == this) {
+    instance = nullptr;
+    publishRunningName("");
+  }
   delete holder_;
+}
+
+void SequenceController::copyRunningUnitName(char* out, std::size_t size) {
+  if (!out || size == 0) return;
+  thread::ScopedLock lock(runningNameMutex());
+  std::strncpy(out, runningName, size - 1);
+  out[size - 1] = '\0';
 }
 
 SequenceController* SequenceController::getInstance() { return instance; }
@@ -150,6 +184,8 @@ void SequenceController::onOwnedTaskDeleted(TaskBase* task) {
   settleFrames_ = kSettleFrames;
   state_ = kStateSettling;
   current_ = nullptr;
+  currentUnitName_.assign(nullptr, 0);
+  if (instance == this) publishRunningName("");
 }
 
 void SequenceController::launchUnit(SequenceUnit* unit) {
@@ -157,6 +193,8 @@ void SequenceController::launchUnit(SequenceUnit* unit) {
   SequenceTask* task = unit->createTask(this);
   if (!task) return;
   current_ = task;
+  currentUnitName_ = unit->name();
+  if (instance == this) publishRunningName(currentUnitName_.c_str());
   onUnitLaunched(task);
   task->onLaunched();
   setOwner(task);

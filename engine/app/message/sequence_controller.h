@@ -77,6 +77,10 @@ private:
 // A unit made from a creator function.
 class SequenceUnitSimple final : public SequenceUnit {
 public:
+  // Tagged allocation ("SequenceUnitSimple", heap 0).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
+
   using Creator = SequenceTask* (*)(SequenceController* controller);
   SequenceUnitSimple(const char* name, Creator creator) : SequenceUnit(name), creator_(creator) {}
   // Null when the unit has no creator.
@@ -158,7 +162,8 @@ public:
   void onOwnedTaskDeleted(TaskBase* task) override;
 
   // Creates the unit's task and runs it (state 2). Nothing for a null unit
-  // or a unit that creates no task.
+  // or a unit that creates no task. The unit may be a temporary one: only
+  // its name is kept.
   void launchUnit(SequenceUnit* unit);
   // Only in state 2: state 3, the task's onFinish, then onUnitFinishing.
   void finishCurrent(std::int32_t result);
@@ -167,6 +172,11 @@ public:
   std::int32_t state() const { return state_; }
   std::int32_t settleFrames() const { return settleFrames_; }
   SequenceTask* current() const { return current_; }
+  // The name of the unit whose task runs (empty while none runs).
+  const SimpleString& currentUnitName() const { return currentUnitName_; }
+  // Copies that name into out (size bytes, always terminated; empty while
+  // no controller runs a unit). Any thread: the status line reads it.
+  static void copyRunningUnitName(char* out, std::size_t size);
   SequenceHolder* holder() const { return holder_; }
   bool isSetUp() const { return setUp_; }
 
@@ -190,6 +200,7 @@ private:
   std::int32_t state_ = kStateIdle;
   std::int32_t settleFrames_ = 0;
   SequenceTask* current_ = nullptr;
+  SimpleString currentUnitName_;
   vask::message::MessageSubscription subscription_;
   bool setUp_ = false;
 };

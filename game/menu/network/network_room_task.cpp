@@ -13,7 +13,7 @@ NetworkRoomTask* NetworkRoomTask::createInstance(ovn::TaskBase* parent) {
 
 NetworkRoomTask* NetworkRoomTask::getInstance() { return instance; }
 
-NetworkRoomTask::NetworkRoomTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "NetworkRoomTask", 0, 0) {}
+NetworkRoomTask::NetworkRoomTask(ovn::TaskBase* parent) : ovn::SequenceTask(parent, "NetworkRoomTask") {}
 
 NetworkRoomTask::~NetworkRoomTask() {
   if (instance == this) instance = nullptr;

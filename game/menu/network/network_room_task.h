@@ -3,16 +3,17 @@
 // menu and a network battle. One instance at a time; other parts read its
 // instance pointer to know that the menus run inside the room.
 //
-// Built so far: the instance and its lifetime. The room's states, pages,
-// data and messages join it with the online menus.
+// Built so far: the instance and its lifetime as a scene the sequence
+// controller runs ("MultiPlay"). The room's states, pages, data and messages
+// join it with the online menus.
 //
 // Threads: the task tree's thread.
 
-#include "engine/app/task_base.h"
+#include "engine/app/message/sequence_controller.h"
 
 namespace vask {
 
-class NetworkRoomTask : public ovn::TaskBase {
+class NetworkRoomTask : public ovn::SequenceTask {
 public:
   // Creates the instance under parent (tag "NetworkRoomTask") when none
   // exists and a parent is given; returns the instance (null without one).

@@ -10,6 +10,7 @@
 #include "engine/app/timer.h"
 #include "engine/core/name_id.h"
 #include "game/flow/action_part_task.h"
+#include "game/flow/sequence_param.h"
 #include "tests/game/actor/actor_fixture.h"
 
 namespace vask {
@@ -332,7 +333,7 @@ class ActorSceneTest : public ActorFixture {
 protected:
   void SetUp() override {
     ActorFixture::SetUp();
-    scene_ = ActionPartTask::createInstance(root_);
+    scene_ = ActionPartTask::createInstance(root_, ActionPartSequenceParam());
   }
   int bodies() const { return static_cast<int>(std::count(log_.begin(), log_.end(), "updateBody")); }
   ActionPartTask* scene_ = nullptr;

@@ -19,6 +19,7 @@
 #include "engine/online/packet_manager.h"
 #include "game/actor/actor_packets.h"
 #include "game/flow/action_part_task.h"
+#include "game/flow/sequence_param.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 #include "game/net/onetime_packet_manager.h"
@@ -137,7 +138,7 @@ TEST_F(ActorEffectTest, AttachKindsDecideWhereTheEffectPlays) {
 }
 
 TEST_F(ActorEffectTest, AdvanceAndSlowMotionReachTheKeysEffects) {
-  ActionPartTask::createInstance(root_);
+  ActionPartTask::createInstance(root_, ActionPartSequenceParam());
   ovn::Timer::create(30);
   ovn::Timer::getInstance()->slowDownActive_ = true;
   ovn::Timer::getInstance()->timeScale_ = 0.5f;

@@ -8,6 +8,7 @@
 
 #include "engine/core/name_id.h"
 #include "game/database/stage_list.h"
+#include "game/flow/sequence_param.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
@@ -69,7 +70,7 @@ std::vector<KeyedRecordTable> difficultyFile(std::int32_t levelRows) {
 
 class TestStageSequence : public StageSequenceBase {
 public:
-  TestStageSequence(ovn::TaskBase* parent, bool online) : StageSequenceBase(parent, "TestStageSequence"), online_(online) {}
+  TestStageSequence(ovn::TaskBase* parent, bool online) : StageSequenceBase(parent, "TestStageSequence", ActionPartSequenceParam()), online_(online) {}
   bool isOnline() const override { return online_; }
 
 private:

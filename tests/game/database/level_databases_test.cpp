@@ -10,6 +10,7 @@
 
 #include "game/database/difficulty_db.h"
 #include "game/database/game_databases.h"
+#include "game/flow/sequence_param.h"
 #include "game/flow/stage_sequence_base.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/database_cell_writer.h"
@@ -26,7 +27,7 @@ constexpr const char* kEnemyPath = "resource/common/database/level/enemy_new.bin
 
 class CurrentRowSequence : public StageSequenceBase {
 public:
-  explicit CurrentRowSequence(ovn::TaskBase* parent) : StageSequenceBase(parent, "CurrentRowSequence") {}
+  explicit CurrentRowSequence(ovn::TaskBase* parent) : StageSequenceBase(parent, "CurrentRowSequence", ActionPartSequenceParam()) {}
 };
 
 std::vector<std::uint32_t> levelTexts() {

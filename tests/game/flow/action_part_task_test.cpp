@@ -5,14 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/timer.h"
+#include "game/flow/sequence_param.h"
 
 namespace vask {
 namespace {
 
 TEST(ActionPartTask, IsTheInstanceWhileItLives) {
-  EXPECT_EQ(ActionPartTask::createInstance(nullptr), nullptr);
+  EXPECT_EQ(ActionPartTask::createInstance(nullptr, ActionPartSequenceParam()), nullptr);
   ovn::TaskBase root(nullptr, "root", 0, 0);
-  ActionPartTask* scene = ActionPartTask::createInstance(&root);
+  ActionPartTask* scene = ActionPartTask::createInstance(&root, ActionPartSequenceParam());
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(ActionPartTask::getInstance(), scene);
   EXPECT_EQ(StageSequenceBase::getInstance(), scene);
@@ -23,7 +24,7 @@ TEST(ActionPartTask, IsTheInstanceWhileItLives) {
 
 TEST(ActionPartTask, FreezeBitsAreSetAndClearedApart) {
   ovn::TaskBase root(nullptr, "root", 0, 0);
-  ActionPartTask* scene = ActionPartTask::createInstance(&root);
+  ActionPartTask* scene = ActionPartTask::createInstance(&root, ActionPartSequenceParam());
   EXPECT_EQ(scene->getFreezeWord(), 0u);
   scene->setFreezeBits(ActionPartTask::kFreezeSpecialAttack);
   scene->setFreezeBits(ActionPartTask::kFreezeActorEvent);
@@ -34,7 +35,7 @@ TEST(ActionPartTask, FreezeBitsAreSetAndClearedApart) {
 
 TEST(ActionPartTask, SlowMotionIsTheTimersSlowDown) {
   ovn::TaskBase root(nullptr, "root", 0, 0);
-  ActionPartTask* scene = ActionPartTask::createInstance(&root);
+  ActionPartTask* scene = ActionPartTask::createInstance(&root, ActionPartSequenceParam());
   EXPECT_FALSE(scene->isSlowMotion());
   EXPECT_EQ(scene->getSlowMotionFactor(), 1.0f);
   ovn::Timer::create(30);
@@ -49,7 +50,7 @@ TEST(ActionPartTask, SlowMotionIsTheTimersSlowDown) {
 
 TEST(ActionPartTask, TeamMaskIsTheAllyMaskForThePlayersTeamOnly) {
   ovn::TaskBase root(nullptr, "root", 0, 0);
-  ActionPartTask* scene = ActionPartTask::createInstance(&root);
+  ActionPartTask* scene = ActionPartTask::createInstance(&root, ActionPartSequenceParam());
   EXPECT_EQ(scene->getTeam(), 0);
   EXPECT_EQ(scene->getTeamMask(0), 1);
   EXPECT_EQ(scene->getTeamMask(1), 0);

@@ -7,6 +7,7 @@
 #include "engine/app/color_fade_task.h"
 #include "engine/core/name_id.h"
 #include "game/flow/action_part_task.h"
+#include "game/flow/sequence_param.h"
 #include "game/rules/territory_area_blow_work.h"
 #include "tests/game/rules/rules_fixture.h"
 #include "tests/support/matching_stub.h"
@@ -106,7 +107,7 @@ TEST_F(TriggerKindTest, OnAClientNoticeQueriesSendNothingAndEndOnlyByTheirTimeLi
 }
 
 TEST_F(TriggerKindTest, SideQueryNamesTheBattleScenesMemberMaskOfTheTeam) {
-  ActionPartTask* scene = ActionPartTask::createInstance(&root_);
+  ActionPartTask* scene = ActionPartTask::createInstance(&root_, ActionPartSequenceParam());
   ASSERT_NE(scene, nullptr);
   ASSERT_NE(ModuleMutexManager::create(&root_), nullptr);
   for (const std::int32_t team : {0, 1}) {

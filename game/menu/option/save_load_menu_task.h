@@ -1,0 +1,57 @@
+#pragma once
+// SaveLoadMenuTask: the save and load menu, opened by a scene at the end of
+// a chain of stages so that the player can save into one of the ten slots.
+// One instance at a time.
+//
+// Built so far: the instance, its page, the open and closed states, and the
+// user data it is given (the options block, the current record and the ten
+// slot records, as stamps of what it was given). Its pages and input come
+// with the option menus; until then an opened menu closes with the next
+// frame, as if the player had left it without saving.
+//
+// Threads: the task tree's thread.
+
+#include <cstdint>
+
+#include "engine/app/task_base.h"
+
+namespace vask {
+
+struct UserOptions;
+class UserSlotData;
+
+class SaveLoadMenuTask : public ovn::TaskBase {
+public:
+  static constexpr std::int32_t kSlotCount = 10;
+
+  // The existing instance, or a new one (tag "SaveLoadMenuTask") under
+  // parent showing page; null without either.
+  static SaveLoadMenuTask* createInstance(ovn::TaskBase* parent, std::int32_t page);
+  static SaveLoadMenuTask* getInstance();
+  ~SaveLoadMenuTask() override;
+
+  // An open menu closes (see above).
+  void execute(float dt) override;
+
+  // Opens the menu when saving is enabled (always, so far).
+  void open();
+  bool isClosed() const { return !open_; }
+  std::int32_t page() const { return page_; }
+  void applyUserData(const UserOptions& options, const UserSlotData& record);
+  // Ignored for an index outside 0-9.
+  void applySlot(std::int32_t index, const UserSlotData& record);
+  // Times the user data, and slot i, were given (0 for an i outside).
+  std::int32_t userDataApplied() const { return userDataApplied_; }
+  std::int32_t slotApplied(std::int32_t index) const;
+
+private:
+  SaveLoadMenuTask(ovn::TaskBase* parent, std::int32_t page)
+      : TaskBase(parent, "SaveLoadMenuTask", 0, 0), page_(page) {}
+
+  std::int32_t page_;
+  bool open_ = false;
+  std::int32_t userDataApplied_ = 0;
+  std::int32_t slotsApplied_[kSlotCount] = {};
+};
+
+}  // namespace vask

@@ -1,0 +1,27 @@
+#pragma once
+// D2ASaving: the saving indicator, shown while the save data is written.
+// One instance, created by the game sequence controller.
+//
+// Built so far: the instance and its lifetime. The indicator's layout and
+// its reaction to the save process's start and end messages join it with
+// the pause and result screens.
+//
+// Threads: the task tree's thread.
+
+#include "engine/app/task_base.h"
+
+namespace vask {
+
+class D2ASaving : public ovn::TaskBase {
+public:
+  // The instance; created (tag "D2ASaving") under parent when none exists
+  // and a parent is given.
+  static D2ASaving* createInstance(ovn::TaskBase* parent);
+  static D2ASaving* getInstance();
+  ~D2ASaving() override;
+
+private:
+  explicit D2ASaving(ovn::TaskBase* parent) : TaskBase(parent, "D2ASaving", 0, 0) {}
+};
+
+}  // namespace vask

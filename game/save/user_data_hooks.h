@@ -1,0 +1,35 @@
+#pragma once
+// The save data's lookup hooks and default names.
+//
+// Several tables of a user record are indexed not by an id but by the index
+// a game database gives the id; the save data reaches those databases
+// through these hooks, which the game flow binds once while its sequence
+// controller starts (the databases sit above the save data). A hook that
+// is not bound, or answers an index outside its table, sends the access to
+// a dummy.
+//
+// The four default names are the master's names of a record whose names
+// were never set: the first two stand in for a record's names, the last two
+// are written by the new-game reset.
+//
+// Threads: registered and read on the task tree's thread.
+
+#include <cstdint>
+
+namespace vask {
+
+struct UserDataHooks {
+  // An event's name id to its index in the event database's sequences.
+  std::int32_t (*eventIndex)(std::uint32_t eventId) = nullptr;
+  // A gallery item's id to its index in the gallery's item list.
+  std::int32_t (*encyclopediaIndex)(std::int32_t itemId) = nullptr;
+};
+
+// Binds the hooks and copies the four default names (null reads as empty;
+// at most 63 units each are kept).
+void registerUserDataHooks(const UserDataHooks& hooks, const char16_t* const names[4]);
+const UserDataHooks& userDataHooks();
+// Default name i (0 to 3); empty outside.
+const char16_t* defaultName(std::int32_t i);
+
+}  // namespace vask

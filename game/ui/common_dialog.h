@@ -1,0 +1,90 @@
+#pragma once
+// The common dialog: the modal box with which menus ask a question, confirm
+// an action or show a notice. Three instances at most, addressed by an
+// index (0 "Dialog Default", 1 "Dialog Extra", 2 "Dialog Multi"); every
+// operation is a free function taking the index last, and does nothing for
+// an index without an instance.
+//
+// Built so far: the instance table, the rows a caller builds, the message
+// key, the open and close states and the result. The window, its layout,
+// input and key help come with the dialog's view; until then opening and
+// closing end with the next frame, and an open dialog stays open until it
+// is closed (closeDialog).
+//
+// Threads: the task tree's thread.
+
+#include <cstdint>
+
+#include "engine/app/task_base.h"
+#include "engine/core/simple_vector.h"
+
+namespace vask {
+
+class CommonFrexibleDialog : public ovn::TaskBase {
+public:
+  static constexpr std::int32_t kInstanceCount = 3;
+  // Row kinds.
+  static constexpr std::int32_t kRowMessage = 0;
+  static constexpr std::int32_t kRowButtons = 2;
+
+  struct DialogRow {
+    std::int32_t kind = 0;
+    std::uint32_t count = 0;
+  };
+
+  // The instance of slot index (0-2); created (tag
+  // "CommonFrexibleDialog::instance__") under parent when the slot is empty
+  // and a parent is given. Null otherwise.
+  static CommonFrexibleDialog* createInstance(ovn::TaskBase* parent, std::int32_t index);
+  static CommonFrexibleDialog* getInstance(std::int32_t index);
+  ~CommonFrexibleDialog() override;
+
+  // Opening (3) becomes open (2), closing (1) closed (0).
+  void execute(float dt) override;
+
+  // 0 closed, 1 closing, 2 open and taking input, 3 opening.
+  std::int32_t state() const { return state_; }
+  void setState(std::int32_t state) { state_ = state; }
+  // -1 while unknown, 0 cancelled, n the n-th button.
+  std::int32_t result() const { return result_; }
+  void setResult(std::int32_t result) { result_ = result; }
+  const ovn::SimpleVector<DialogRow>& rows() const { return rows_; }
+  void addRow(std::int32_t kind, std::uint32_t count) { rows_.push(DialogRow{kind, count}); }
+  void clearRows() { rows_.clear(); }
+  // Key id of the message row's text (0 when none was set by id).
+  std::uint32_t messageId() const { return messageId_; }
+  void setMessageId(std::uint32_t id) { messageId_ = id; }
+  bool cancelAllowed() const { return cancelAllowed_; }
+  void setCancelAllowed(bool allowed) { cancelAllowed_ = allowed; }
+  std::int32_t cursor() const { return cursor_; }
+  void setCursor(std::int32_t cursor) { cursor_ = cursor; }
+
+private:
+  CommonFrexibleDialog(ovn::TaskBase* parent, std::int32_t index);
+
+  std::int32_t index_;
+  std::int32_t state_ = 0;
+  std::int32_t result_ = -1;
+  std::int32_t cursor_ = 0;
+  bool cancelAllowed_ = false;
+  std::uint32_t messageId_ = 0;
+  ovn::SimpleVector<DialogRow> rows_;
+};
+
+// Empties the rows.
+void resetDialog(std::int32_t index);
+// A message row with the processed text of a key id.
+void setDialogMessageId(std::uint32_t textId, std::int32_t index);
+// A row of one button, "SYS_MENU_DIALOG_BUTTON_DECISION".
+void setDialogButtonDecision(std::int32_t index);
+// Opens the dialog: result -1, state 2 when immediate, else 3.
+void openDialog(bool cancelAllowed, std::int32_t cursor, bool immediate, std::int32_t index, bool localInput);
+// Some instance is not closed.
+bool isAnyDialogOpen();
+bool isDialogOpen(std::int32_t index);
+// The result (0 for a missing instance).
+std::int32_t getDialogResult(std::int32_t index);
+// Only while open or opening: state 0 when immediate, else 1; result -1.
+void closeDialog(bool immediate, std::int32_t index);
+
+}  // namespace vask
