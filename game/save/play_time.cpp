@@ -23,12 +23,15 @@ PlayTime normalised(double hours, double minutes, double seconds) {
   minutes += carry60(seconds);
   hours += carry60(minutes);
   PlayTime time;
-  if (hours >= PlayTime::kMaxHours) {
-    // Saturated: the clock stays at its last minute instead of wrapping.
+  if (hours > PlayTime::kMaxHours) {
+    // Past the largest time the fields hold: the clock stops there instead
+    // of wrapping.
     time.hours = PlayTime::kMaxHours;
-  } else {
-    time.hours = static_cast<std::uint16_t>(hours);
+    time.minutes = 59;
+    time.seconds = std::nextafter(60.0f, 0.0f);
+    return time;
   }
+  time.hours = static_cast<std::uint16_t>(hours);
   time.minutes = static_cast<std::uint16_t>(minutes);
   // The float may round up to 60.0 for a value just below it.
   const float s = static_cast<float>(seconds);

@@ -1,0 +1,263 @@
+// The game sequence controller over a task tree with its save process: the
+// start-up check of the save data for each load result, the scenes it runs
+// (the launch, then the title), the save, load and download requests with
+// their refused slots, the event and hero unlocks, and the end of a scene
+// held while its save menu is open.
+#include "game/flow/game_sequence_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/message/message_send.h"
+#include "engine/text/text_database_system.h"
+#include "game/flow/action_part_task.h"
+#include "game/flow/main_menu_sequence.h"
+#include "game/flow/title_task.h"
+#include "game/save/save_load_process.h"
+#include "game/save/user_slot_data.h"
+#include "game/ui/common_dialog.h"
+#include "tests/game/flow/flow_fixture.h"
+
+namespace vask::test {
+namespace {
+
+std::vector<std::string> steps;
+void recordStep(const char* line) { steps.emplace_back(line); }
+
+class GameSequenceControllerTest : public FlowTest {
+protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    ovn::TextDatabaseSystem::createInstance();
+    steps.clear();
+    GameSequenceController::setStepEcho(&recordStep);
+  }
+  void TearDown() override {
+    FlowTest::TearDown();
+    ovn::TextDatabaseSystem::destroyInstance();
+  }
+
+  // A save file as the start-up load reads it.
+  static void saveFile(std::int32_t readResult, const PlayTime& playTime = PlayTime{}) {
+    VaskUserData image;
+    image.currentSlot().setPlayTime(playTime);
+    SaveStorage::instance().write(image);
+    SaveStorage::instance().setReadResult(readResult);
+  }
+  // Creates the controller and runs its start-up check to the end.
+  GameSequenceController* createAndCheck() {
+    controller_ = GameSequenceController::createInstance(&root_);
+    EXPECT_TRUE(runUntil([&] { return controller_->isActive(); }));
+    return controller_;
+  }
+  // Starts the flow and runs until the title runs.
+  bool runToTitle() {
+    ovn::SequenceController::start();
+    return runUntil([&] {
+      const TitleTask* title = TitleTask::getInstance();
+      return title && title->isActive() && controller_->state() == ovn::SequenceController::kStateRunning;
+    });
+  }
+  UserSlotData& current() { return *controller_->currentRecord(); }
+  SaveLoadProcess& saves() { return *controller_->saveLoadProcess(); }
+  bool saveIdle() { return !saves().isBusy() && !controller_->isSavePending(); }
+  void post(std::int32_t code, std::vector<std::int32_t> ints, std::vector<std::int32_t> values) {
+    message::appendData data;
+    for (std::int32_t v : ints) data.intsA.push(v);
+    for (std::int32_t v : values) data.intsB.push(v);
+    message::sendMessage({1, code, 0}, 1, false, data);
+  }
+
+  GameSequenceController* controller_ = nullptr;
+};
+
+TEST_F(GameSequenceControllerTest, NoSaveFileShowsTwoDialogsThenSavesOnceASceneRuns) {
+  CommonFrexibleDialog* dialog = CommonFrexibleDialog::createInstance(&root_, 0);
+  controller_ = GameSequenceController::createInstance(&root_);
+  ASSERT_TRUE(runUntil([&] { return isDialogOpen(0); }));
+  EXPECT_EQ(dialog->messageId(), nameId("SYS_MENU_save_load_boot"));
+  frame();
+  EXPECT_EQ(controller_->startCheckState(), 1);  // waits for the dialog
+  closeDialog(true, 0);
+  ASSERT_TRUE(runUntil([&] { return isDialogOpen(0); }));
+  EXPECT_EQ(dialog->messageId(), nameId("SYS_MENU_save_load_boot2"));
+  EXPECT_EQ(controller_->startCheckState(), 2);
+  closeDialog(true, 0);
+  ASSERT_TRUE(runUntil([&] { return controller_->isActive(); }));
+  EXPECT_TRUE(controller_->isSavePending());
+  EXPECT_FALSE(SaveStorage::instance().exists());
+  ASSERT_TRUE(runToTitle());
+  EXPECT_TRUE(SaveStorage::instance().exists());
+  EXPECT_EQ(steps, (std::vector<std::string>{"save data: load result 2", "sequence: Lounch", "sequence: Title"}));
+  EXPECT_EQ(getGameMode(), kGameModeTitle);
+}
+
+TEST_F(GameSequenceControllerTest, BrokenDataShowsItsNoticeAndIsDeleted) {
+  saveFile(4, PlayTime{3, 0, 0.0f});
+  CommonFrexibleDialog* dialog = CommonFrexibleDialog::createInstance(&root_, 0);
+  controller_ = GameSequenceController::createInstance(&root_);
+  ASSERT_TRUE(runUntil([&] { return isDialogOpen(0); }));
+  EXPECT_EQ(dialog->messageId(), nameId("SYS_MENU_save_load_broken_data"));
+  EXPECT_TRUE(controller_->isDeletePending());
+  closeDialog(true, 0);
+  ASSERT_TRUE(runUntil([&] { return controller_->isActive(); }));
+  ASSERT_TRUE(runToTitle());
+  ASSERT_TRUE(runUntil([&] { return saveIdle() && !controller_->isDeletePending(); }));
+  // The file was replaced by a fresh image.
+  SaveStorage::instance().setReadResult(1);
+  VaskUserData file;
+  ASSERT_EQ(SaveStorage::instance().read(file), 1);
+  EXPECT_EQ(file.currentSlot().playTime().hours, 0);
+}
+
+TEST_F(GameSequenceControllerTest, GoodLoadStartsTheLaunchSilently) {
+  saveFile(1, PlayTime{7, 0, 0.0f});
+  CommonFrexibleDialog::createInstance(&root_, 0);
+  createAndCheck();
+  EXPECT_FALSE(isDialogOpen(0));
+  EXPECT_FALSE(controller_->isSavePending());
+  EXPECT_EQ(current().playTime().hours, 7);
+  ASSERT_TRUE(runToTitle());
+  EXPECT_EQ(steps.front(), "save data: load result 1");
+}
+
+TEST_F(GameSequenceControllerTest, LoadSlotEndsTheSceneWithoutWritingItBack) {
+  saveFile(1);
+  createAndCheck();
+  ASSERT_TRUE(runToTitle());
+  TitleTask* title = TitleTask::getInstance();
+  saves().slot(3).setPlayTime(PlayTime{5, 0, 0.0f});
+  saves().slot(3).setDifficulty(2);
+  // Slots outside 0-9 are refused: nothing ends, nothing is lost.
+  requestLoadSlot(10);
+  requestLoadSlot(-1);
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(TitleTask::getInstance(), title);
+  EXPECT_EQ(controller_->state(), ovn::SequenceController::kStateRunning);
+
+  requestLoadSlot(3);
+  ASSERT_TRUE(runUntil([&] { return MainMenuSequence::getInstance() && MainMenuSequence::getInstance()->isActive(); }));
+  EXPECT_EQ(current().difficulty(), 2);
+  EXPECT_EQ(current().playTime(), (PlayTime{5, 0, 0.0f}));  // the title's clock was not written back
+  EXPECT_EQ(MainMenuSequence::getInstance()->page(), 1);
+  EXPECT_EQ(steps.back(), "sequence: Main Menu");
+}
+
+TEST_F(GameSequenceControllerTest, SaveIntoASlotTouchesThatSlotOnly) {
+  saveFile(1, PlayTime{1, 0, 0.0f});
+  createAndCheck();
+  ASSERT_TRUE(runToTitle());
+  ASSERT_TRUE(runUntil([&] { return saveIdle(); }));
+  const PlayTime before = current().playTime();
+  std::vector<message::messageData>& flow = listen(1);
+  for (int i = 0; i < 30; ++i) frame();  // one second of the title
+  requestSaveSlot(5);
+  ASSERT_TRUE(runUntil([&] { return saveIdle() && !flow.empty(); }));
+  EXPECT_EQ(current().playTime(), before);
+  EXPECT_NEAR(saves().slot(5).playTime().totalSeconds(), before.totalSeconds() + 1.0, 0.1);
+  EXPECT_NE(saves().slot(5).timeStamp().year, 0);
+  EXPECT_EQ(saves().slot(4).timeStamp().year, 0);
+  EXPECT_EQ(saves().slot(4).playTime().totalSeconds(), 0.0);
+  VaskUserData file;
+  ASSERT_EQ(SaveStorage::instance().read(file), 1);
+  EXPECT_EQ(file.slot(5).playTime(), saves().slot(5).playTime());
+
+  // The current record: the title's clock is written back.
+  auto saveRequests = [&] {
+    int count = 0;
+    for (const message::messageData& m : flow) count += m.code == SaveLoadProcess::kCodeRequestIssued;
+    return count;
+  };
+  const int saved = saveRequests();
+  requestSaveSlot(-1);
+  ASSERT_TRUE(runUntil([&] { return saveRequests() > saved && saveIdle(); }));
+  EXPECT_GT(current().playTime().totalSeconds(), before.totalSeconds() + 0.9);
+
+  // Slots outside -1..9 save nothing.
+  requestSaveSlot(10);
+  requestSaveSlot(-2);
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(saveRequests(), saved + 1);
+}
+
+TEST_F(GameSequenceControllerTest, DownloadLeavesTheSceneRunning) {
+  saveFile(1);
+  createAndCheck();
+  ASSERT_TRUE(runToTitle());
+  TitleTask* title = TitleTask::getInstance();
+  requestDownload(0);
+  ASSERT_TRUE(runUntil([&] { return saves().lastResult() == 6; }));
+  for (int i = 0; i < 20; ++i) frame();
+  // No transfer service: the download fails and the title runs on.
+  EXPECT_EQ(TitleTask::getInstance(), title);
+  EXPECT_EQ(controller_->state(), ovn::SequenceController::kStateRunning);
+}
+
+TEST_F(GameSequenceControllerTest, EventUnlocksAnnounceGalleryEventsOnce) {
+  loadEvents({{"ev_gallery", {"a"}}, {"ev_plain", {"b"}}});
+  loadGallery({"ev_gallery"}, {});
+  saveFile(1);
+  createAndCheck();
+  ASSERT_TRUE(runToTitle());
+  std::vector<message::messageData>& notices = listen(2048);
+  auto unlock = [&](const char* name) {
+    message::sendMessageWithInt({1, GameSequenceController::kCodeUnlockEvent, 0}, 1, false,
+                                static_cast<std::int32_t>(nameId(name)));
+    frame();
+    frame();
+  };
+  unlock("ev_gallery");
+  EXPECT_TRUE(current().isEventUnlocked(nameId("ev_gallery")));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].code, 220117);
+  EXPECT_EQ(notices[0].data.intsA.at(0), static_cast<std::int32_t>(nameId("SYS_UNLOCK_022")));
+  unlock("ev_gallery");  // already unlocked: nothing
+  unlock("ev_plain");    // not in the gallery: unlocked without a notice
+  EXPECT_TRUE(current().isEventUnlocked(nameId("ev_plain")));
+  unlock("ev_unknown");  // not an event
+  EXPECT_EQ(notices.size(), 1u);
+}
+
+TEST_F(GameSequenceControllerTest, HeroUnlocksCheckTheirIndexes) {
+  saveFile(1);
+  createAndCheck();
+  ASSERT_TRUE(runToTitle());
+  post(GameSequenceController::kCodeHeroUnlock, {}, {5, 2});
+  post(GameSequenceController::kCodeHeroUnlock, {}, {5, 7});
+  post(GameSequenceController::kCodeHeroUnlock, {}, {19, 1});  // not a playable character
+  post(GameSequenceController::kCodeHeroPairUnlock, {}, {5, 1, 1});
+  post(GameSequenceController::kCodeHeroPairUnlock, {}, {5, 1, 2});
+  frame();
+  frame();
+  EXPECT_TRUE(current().heroFlag(5, 2));
+  EXPECT_FALSE(current().heroFlag(19, 1));
+  EXPECT_TRUE(current().heroPairFlag(5, 1, 1));
+  EXPECT_FALSE(current().heroPairFlag(5, 1, 0));
+}
+
+TEST_F(GameSequenceControllerTest, ASceneEndingWithTheSaveMenuHoldsTheEndUntilItCloses) {
+  saveFile(1);
+  createAndCheck();
+  ovn::SequenceController::start();
+  // Once the launch scene has gone, the list holds a chain's last battle.
+  ASSERT_TRUE(runUntil([&] { return !steps.empty() && steps.back() == "sequence: Lounch" && !controller_->current(); }));
+  ActionPartSequenceParam battle;
+  battle.isChainEnd = true;
+  controller_->nextInfo().setSingle(battle);
+  ASSERT_TRUE(runUntil([&] { return ActionPartTask::getInstance() && ActionPartTask::getInstance()->isActive(); }));
+  ActionPartTask::getInstance()->finishToNext();
+  ActionPartTask* scene = ActionPartTask::getInstance();
+  // The end waits in state 2 while the menu is open (and one frame more,
+  // until the controller sees it closed).
+  bool heldWhileOpen = false;
+  ASSERT_TRUE(runUntil([&] {
+    heldWhileOpen = heldWhileOpen || (controller_->endState() == 2 && scene->isSaveMenuBusy());
+    return controller_->endState() == 5;
+  }));
+  EXPECT_TRUE(heldWhileOpen);
+}
+
+}  // namespace
+}  // namespace vask::test
