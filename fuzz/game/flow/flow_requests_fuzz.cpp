@@ -1,0 +1,141 @@
+// The game sequence controller under a stream of requests: the first byte
+// chooses the save file the start-up load finds (none, good, or failing its
+// service, checksum or version); the rest is a script of messages
+// (tests/support/flow_message_writer.h): scene ends, saves into any slot,
+// uploads, downloads, record resets, loads of any slot, refreshes, event
+// and hero unlocks, with lists of any length. The controller runs from its
+// start-up check through its scenes, then the script, then a few frames
+// more. Whatever comes, the flow goes on (a scene runs or the controller
+// settles towards the next one) and the records it keeps stay sound.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/app/message/message_system.h"
+#include "engine/app/task_base.h"
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/name_id.h"
+#include "engine/text/text_database_system.h"
+#include "fuzz/check.h"
+#include "game/database/event_sequence_db.h"
+#include "game/database/gallery.h"
+#include "game/flow/game_sequence_controller.h"
+#include "game/save/save_load_process.h"
+#include "game/save/save_storage.h"
+#include "game/save/user_slot_data.h"
+#include "platform/file/file.h"
+#include "tests/support/database_record_writer.h"
+#include "tests/support/flow_message_writer.h"
+#include "tests/support/keyed_table_writer.h"
+#include "tests/support/task_frames.h"
+
+namespace {
+
+using ovn::fuzz::require;
+
+constexpr std::uint32_t kMaxMessages = 256;
+constexpr int kCooldownFrames = 40;
+
+// The event database and the gallery the unlocks read, loaded once.
+void loadDatabases() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  using ovn::test::DbRecord;
+  using ovn::test::dbRecordTable;
+  const auto events = ovn::test::writeKeyedRecordFile(
+      10, {dbRecordTable("EventSetList", 64, {0}, {}),
+           dbRecordTable("EventSequenceData", 64, {0, 8, 16},
+                         {DbRecord(64).text(0, "ev_gallery").text(8, "a"), DbRecord(64).text(0, "ev_plain").text(8, "b")})});
+  const auto gallery = ovn::test::writeKeyedRecordFile(
+      10, {dbRecordTable("DB_EventGalleryData", 24, {0, 8, 16}, {DbRecord(24).text(0, "ev_gallery")}),
+           dbRecordTable("DB_GalleryEncyclopediaData", 40, {8}, {DbRecord(40).i32(0, 7)})});
+  platform::file::addMemoryFile(vask::EventSequenceDB::kPath, events.bytes.data(), events.bytes.size());
+  platform::file::addMemoryFile(vask::Gallery::kPath, gallery.bytes.data(), gallery.bytes.size());
+  ovn::ErrorMessage::create();
+  ovn::Loader::create();
+  ovn::Loader* loader = ovn::Loader::getInstance();
+  vask::EventSequenceDB::createInstance();
+  vask::Gallery::createInstance();
+  for (int frame = 0; frame < 1000; ++frame) {
+    const bool busy = vask::EventSequenceDB::getInstance()->updateLoading() | vask::Gallery::getInstance()->updateLoading();
+    for (int pass = 0; pass < 100 && loader->activeCount() > 0; ++pass) loader->update();
+    if (!busy) break;
+  }
+  ovn::TextDatabaseSystem::createInstance();
+}
+
+void soundRecord(const vask::UserSlotData& record) {
+  const vask::PlayTime& time = record.playTime();
+  require(time.minutes < 60 && std::isfinite(time.seconds) && time.seconds >= 0.0f && time.seconds < 60.0f);
+}
+
+class Reader {
+public:
+  Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool has(std::uint64_t bytes) const { return bytes <= size_ - offset_; }
+  std::uint8_t byte() { return data_[offset_++]; }
+  std::int32_t int32() {
+    std::int32_t v;
+    std::memcpy(&v, data_ + offset_, 4);
+    offset_ += 4;
+    return v;
+  }
+
+private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t offset_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  loadDatabases();
+  Reader in(data, size);
+  vask::SaveStorage& storage = vask::SaveStorage::instance();
+  storage.reset();
+  const std::uint8_t start = in.has(1) ? in.byte() % 5 : 0;
+  if (start > 0) {
+    vask::VaskUserData image;
+    image.currentSlot().setPlayTime(vask::PlayTime{1, 2, 3.0f});
+    storage.write(image);
+    const std::int32_t results[] = {1, 1, 3, 4, 5};
+    storage.setReadResult(results[start]);
+  }
+
+  ovn::TaskBase root(nullptr, "root", 0, 0);
+  vask::message::MessageSystem* system = vask::message::MessageSystem::create(&root);
+  vask::GameSequenceController* controller = vask::GameSequenceController::createInstance(&root);
+  require(ovn::test::framesWhile(&root, [&] { return !controller->isActive(); }, 200) < 200);
+  ovn::SequenceController::start();
+  require(ovn::test::framesWhile(&root, [&] { return !controller->current(); }, 200) < 200);
+
+  for (std::uint32_t n = 0; n < kMaxMessages && in.has(ovn::test::kFlowMessageHeaderBytes); ++n) {
+    const int frames = in.byte() & 31;
+    const std::int32_t code = ovn::test::kFlowMessageCodes[in.byte() % ovn::test::kFlowMessageCodeCount];
+    std::uint8_t counts[3];
+    for (std::uint8_t& count : counts) count = in.byte();
+    if (!in.has(std::uint64_t{counts[0]} * 4 + std::uint64_t{counts[1]} * 4 + counts[2])) break;
+    vask::message::appendData payload;
+    for (std::uint8_t i = 0; i < counts[0]; ++i) payload.intsA.push(in.int32());
+    for (std::uint8_t i = 0; i < counts[1]; ++i) payload.intsB.push(in.int32());
+    for (std::uint8_t i = 0; i < counts[2]; ++i) payload.bools.push(in.byte());
+    for (int f = 0; f < frames; ++f) ovn::test::runExecuteFrame(&root);
+    payload.routing = 1;
+    system->post(1, code, &payload, 0, -1);
+  }
+  for (int f = 0; f < kCooldownFrames; ++f) ovn::test::runExecuteFrame(&root);
+
+  // The flow goes on: a scene runs, ends or the next is on its way.
+  require(controller->state() != ovn::SequenceController::kStateIdle || controller->current());
+  vask::SaveLoadProcess* saves = controller->saveLoadProcess();
+  soundRecord(saves->currentSlot());
+  for (std::int32_t i = 0; i < saves->slotCount(); ++i) soundRecord(saves->slot(i));
+  soundRecord(saves->slot(10));
+  root.destroyChildren();
+  storage.reset();
+  return 0;
+}
