@@ -7,6 +7,7 @@
 
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
+#include "game/flow/sequence_param.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/resource/animated_model.h"
 #include "tests/game/actor/actor_fixture.h"
@@ -303,7 +304,7 @@ TEST_F(ActorAddEffectTest, ModifierVisualsWithoutModelSlotsEndOnTheNextFrame) {
 TEST(ActorAddEffectCreation, TheStageSequenceCreatesTheListAtItsBegin) {
   class Sequence final : public StageSequenceBase {
   public:
-    explicit Sequence(ovn::TaskBase* parent) : StageSequenceBase(parent, "Sequence") {}
+    explicit Sequence(ovn::TaskBase* parent) : StageSequenceBase(parent, "Sequence", ActionPartSequenceParam()) {}
   };
   ovn::TaskBase root(nullptr, "Root", 0, 0);
   auto* sequence = new ("Sequence") Sequence(&root);
