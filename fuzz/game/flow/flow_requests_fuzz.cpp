@@ -18,6 +18,7 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "engine/text/text_database_system.h"
+#include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
 #include "game/database/event_sequence_db.h"
 #include "game/database/gallery.h"
@@ -72,29 +73,11 @@ void soundRecord(const vask::UserSlotData& record) {
   require(time.minutes < 60 && std::isfinite(time.seconds) && time.seconds >= 0.0f && time.seconds < 60.0f);
 }
 
-class Reader {
-public:
-  Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool has(std::uint64_t bytes) const { return bytes <= size_ - offset_; }
-  std::uint8_t byte() { return data_[offset_++]; }
-  std::int32_t int32() {
-    std::int32_t v;
-    std::memcpy(&v, data_ + offset_, 4);
-    offset_ += 4;
-    return v;
-  }
-
-private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t offset_ = 0;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   loadDatabases();
-  Reader in(data, size);
+  ovn::fuzz::ByteReader in(data, size);
   vask::SaveStorage& storage = vask::SaveStorage::instance();
   storage.reset();
   const std::uint8_t start = in.has(1) ? in.byte() % 5 : 0;
@@ -120,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint8_t& count : counts) count = in.byte();
     if (!in.has(std::uint64_t{counts[0]} * 4 + std::uint64_t{counts[1]} * 4 + counts[2])) break;
     vask::message::appendData payload;
-    for (std::uint8_t i = 0; i < counts[0]; ++i) payload.intsA.push(in.int32());
-    for (std::uint8_t i = 0; i < counts[1]; ++i) payload.intsB.push(in.int32());
+    for (std::uint8_t i = 0; i < counts[0]; ++i) payload.intsA.push(in.value<std::int32_t>());
+    for (std::uint8_t i = 0; i < counts[1]; ++i) payload.intsB.push(in.value<std::int32_t>());
     for (std::uint8_t i = 0; i < counts[2]; ++i) payload.bools.push(in.byte());
     for (int f = 0; f < frames; ++f) ovn::test::runExecuteFrame(&root);
     payload.routing = 1;

@@ -12,6 +12,7 @@
 #include "engine/app/message/message_system.h"
 #include "engine/app/task_base.h"
 #include "engine/core/error_message.h"
+#include "fuzz/byte_reader.h"
 #include "game/rules/control_command_triggers.h"
 #include "game/rules/message_control_work.h"
 #include "game/rules/message_observable.h"
@@ -139,30 +140,11 @@ struct World {
   std::unique_ptr<vask::GameScoreReciever> mirror;
 };
 
-class Reader {
-public:
-  Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool has(std::uint64_t bytes) const { return bytes <= size_ - offset_; }
-  std::uint8_t byte() { return data_[offset_++]; }
-  template <class T>
-  T value() {
-    T v;
-    std::memcpy(&v, data_ + offset_, sizeof(T));
-    offset_ += sizeof(T);
-    return v;
-  }
-
-private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t offset_ = 0;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   World world;
-  Reader in(data, size);
+  ovn::fuzz::ByteReader in(data, size);
   for (std::uint32_t n = 0; n < kMaxMessages && in.has(ovn::test::kRulesMessageHeaderBytes); ++n) {
     const std::int32_t frames = in.byte() & 15;
     const std::int32_t code = ovn::test::kRulesMessageCodes[in.byte() % ovn::test::kRulesMessageCodeCount];
