@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/action_part_task.h"
+#include "game/flow/sequence_param.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -55,7 +56,7 @@ TEST_F(HeroTest, TheManagerMakesAHeroOfItsCharacter) {
 
 TEST_F(HeroTest, APlayerHeroHoldsTheStagesSupportCharacters) {
   EXPECT_EQ(hero(1, ActorManager::kHeroPlayerFlags)->getSupportHero(), nullptr);  // no battle scene
-  ActionPartTask* scene = ActionPartTask::createInstance(root_);
+  ActionPartTask* scene = ActionPartTask::createInstance(root_, ActionPartSequenceParam());
   EXPECT_EQ(hero(1, ActorManager::kHeroPlayerFlags)->getSupportHero(), nullptr);  // it names none
   scene->setSupportCharaId(1, 4);
   scene->setSupportCharaId(2, 5);  // no third slot
