@@ -7,12 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/engine/animation/keyed_motion.h"
 #include "engine/animation/animation_controller.h"
 #include "engine/animation/animation_skeleton.h"
 #include "engine/animation/load_motion.h"
@@ -21,7 +21,6 @@
 #include "platform/file/file.h"
 #include "tests/support/animation_skeleton_writer.h"
 #include "tests/support/exact_buffer.h"
-#include "tests/support/motion_writer.h"
 #include "tests/support/skeleton_file_writer.h"
 
 namespace {
@@ -63,42 +62,12 @@ std::vector<std::uint8_t> animationSkeleton(int tracks, int firstName) {
   return ovn::test::writeAnimationSkeleton(spec);
 }
 
-std::vector<std::uint8_t> motion(int tracks, float phase) {
-  ovn::test::MotionSpec spec;
-  constexpr int kInterior = 32, kFrames = 120;
-  for (int first = 0; first < kFrames; first += kInterior + 1) {
-    spec.blocks.push_back({static_cast<std::uint16_t>(first), kInterior});
-  }
-  spec.duration = static_cast<float>(spec.blocks.size() * (kInterior + 1)) / spec.sampleRate;
-  spec.paddingJointSlot = static_cast<std::uint16_t>(tracks);
-  auto keyed = [&](int kind, int slot) {
-    ovn::test::MotionKeyedChannel c;
-    c.slot = static_cast<std::uint16_t>(slot);
-    for (const ovn::test::MotionBlockSpec& b : spec.blocks) {
-      std::vector<ovn::test::MotionKey> keys;
-      for (int f = 0; f <= kInterior + 1; ++f) {
-        if (f != 0 && f != kInterior + 1 && f % 3) continue;
-        const float x = phase + 0.05f * (b.firstFrame + f) + 0.1f * slot;
-        const ovn::test::MotionValue v = kind == 0 ? ovn::test::MotionValue{0, std::sin(x / 2), 0, std::cos(x / 2)}
-                                                   : ovn::test::MotionValue{x, 0.1f, 0, 1};
-        keys.push_back({static_cast<std::uint16_t>(f), v});
-      }
-      c.blocks.push_back(keys);
-    }
-    spec.keyed[static_cast<std::size_t>(kind)].push_back(c);
-  };
-  for (int t = 0; t < tracks; ++t) {
-    keyed(0, t);
-    if (t < 20) keyed(1, t);
-  }
-  return ovn::test::writeMotion(spec).bytes;
-}
-
 struct Crowd {
   Crowd() {
     ovn::Loader::create();
     const char* paths[] = {"bench/a.mtb", "bench/b.mtb", "bench/sub.mtb"};
-    const std::vector<std::uint8_t> files[] = {motion(kJoints, 0.0f), motion(kJoints, 1.0f), motion(kSubTracks, 0.5f)};
+    const std::vector<std::uint8_t> files[] = {ovn::bench::keyedMotion(kJoints, 0.0f), ovn::bench::keyedMotion(kJoints, 1.0f),
+                                                ovn::bench::keyedMotion(kSubTracks, 0.5f)};
     for (int m = 0; m < 3; ++m) {
       platform::file::addMemoryFile(paths[m], files[m].data(), files[m].size());
       slots.push_back(std::make_unique<MotionSlot>());

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "bench/engine/animation/plain_slerp.h"
 #include "engine/animation/joint_transform.h"
 #include "engine/animation/pose_conversion.h"
 #include "engine/animation/pose_kernels.h"
@@ -93,27 +94,11 @@ void measure(benchmark::State& state, Body body) {
 
 namespace scalar {
 
-struct Quat {
-  float x, y, z, w;
-};
+using ovn::bench::scalar::Quat;
+using ovn::bench::scalar::slerp;
 Quat load(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
 void store(Vector4& v, const Quat& q) { v = Vector4{q.x, q.y, q.z, q.w}; }
 
-Quat slerp(Quat p, Quat q, float t) {
-  float d = p.x * q.x + p.y * q.y + p.z * q.z + p.w * q.w;
-  if (d < 0) {
-    d = -d;
-    q = {-q.x, -q.y, -q.z, -q.w};
-  }
-  float kp = 1 - t, kq = t;
-  if (d < 0.9995f) {
-    const float theta = std::acos(d);
-    const float s = std::sin(theta);
-    kp = std::sin((1 - t) * theta) / s;
-    kq = std::sin(t * theta) / s;
-  }
-  return {kp * p.x + kq * q.x, kp * p.y + kq * q.y, kp * p.z + kq * q.z, kp * p.w + kq * q.w};
-}
 Quat multiply(const Quat& a, const Quat& b) {
   return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
           a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};

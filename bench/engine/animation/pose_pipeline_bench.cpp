@@ -19,6 +19,8 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/engine/animation/keyed_motion.h"
+#include "bench/engine/animation/plain_slerp.h"
 #include "bench/ratio_clock.h"
 #include "engine/animation/animation_skeleton.h"
 #include "engine/animation/compressed_motion.h"
@@ -28,7 +30,6 @@
 #include "engine/core/matrix.h"
 #include "tests/support/animation_skeleton_writer.h"
 #include "tests/support/exact_buffer.h"
-#include "tests/support/motion_writer.h"
 
 namespace {
 
@@ -37,58 +38,10 @@ using ovn::math::Matrix4;
 using ovn::math::Vector4;
 
 constexpr int kJoints = 150;
-constexpr int kKeyedTranslations = 20;
-constexpr int kInterior = 32;
-constexpr int kFrames = 120;
-constexpr float kRate = 30.0f;
 constexpr float kWeights[2] = {0.6f, 0.4f};
+using ovn::bench::kKeyedTranslations;
 
 int parentOf(int joint) { return joint ? (joint - 1) / 2 : -1; }
-bool isKeyFrame(int f) { return f == 0 || f == kInterior + 1 || f % 3 == 0; }
-
-// Quat48 rotations keyed on every joint, raw translations keyed on the
-// first 20, keys on every third interior frame of blocks of 32.
-ovn::test::MotionSpec motionSpec(float phase) {
-  ovn::test::MotionSpec spec;
-  for (int first = 0; first < kFrames; first += kInterior + 1) {
-    spec.blocks.push_back({static_cast<std::uint16_t>(first), kInterior});
-  }
-  spec.duration = static_cast<float>(spec.blocks.size() * (kInterior + 1)) / kRate;
-  spec.paddingJointSlot = kJoints;
-  auto keyed = [&](int kind, int slot) {
-    ovn::test::MotionKeyedChannel c;
-    c.slot = static_cast<std::uint16_t>(slot);
-    for (const ovn::test::MotionBlockSpec& b : spec.blocks) {
-      std::vector<ovn::test::MotionKey> keys;
-      for (int f = 0; f <= kInterior + 1; ++f) {
-        if (!isKeyFrame(f)) continue;
-        const float x = phase + 0.05f * static_cast<float>(b.firstFrame + f) + 0.1f * static_cast<float>(slot);
-        const ovn::test::MotionValue v = kind == 0
-                                             ? ovn::test::MotionValue{0.3f * std::sin(x), std::sin(x / 2) * 0.9f, 0.1f,
-                                                                      std::cos(x / 2)}
-                                             : ovn::test::MotionValue{x, 0.1f, 0, 1};
-        keys.push_back({static_cast<std::uint16_t>(f), v});
-      }
-      c.blocks.push_back(keys);
-    }
-    spec.keyed[static_cast<std::size_t>(kind)].push_back(c);
-  };
-  for (int j = 0; j < kJoints; ++j) {
-    keyed(0, j);
-    if (j < kKeyedTranslations) keyed(1, j);
-  }
-  // Unit rotations: the writer stores what it is given.
-  for (auto& channel : spec.keyed[0]) {
-    for (auto& block : channel.blocks) {
-      for (auto& key : block) {
-        ovn::test::MotionValue& q = key.value;
-        const float n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-        for (float& c : q) c /= n;
-      }
-    }
-  }
-  return spec;
-}
 
 std::vector<std::uint8_t> skeletonBytes() {
   ovn::test::AnimationSkeletonSpec spec;
@@ -102,25 +55,8 @@ std::vector<std::uint8_t> skeletonBytes() {
 
 // --- The plain scalar reference ------------------------------------------------------
 
-struct Quat {
-  float x, y, z, w;
-};
-
-Quat slerp(Quat p, Quat q, float t) {
-  float d = p.x * q.x + p.y * q.y + p.z * q.z + p.w * q.w;
-  if (d < 0) {
-    d = -d;
-    q = {-q.x, -q.y, -q.z, -q.w};
-  }
-  float kp = 1 - t, kq = t;
-  if (d < 0.9995f) {
-    const float theta = std::acos(d);
-    const float s = std::sin(theta);
-    kp = std::sin((1 - t) * theta) / s;
-    kq = std::sin(t * theta) / s;
-  }
-  return {kp * p.x + kq * q.x, kp * p.y + kq * q.y, kp * p.z + kq * q.z, kp * p.w + kq * q.w};
-}
+using ovn::bench::scalar::Quat;
+using ovn::bench::scalar::slerp;
 
 // The motion read straight from its bytes, one channel at a time: its
 // block by a walk of the frame table, each channel's keys by a walk of the
@@ -345,8 +281,8 @@ struct Pipeline {
 void BM_TwoMotionsToModelSpace(benchmark::State& state) {
   const ovn::test::ExactBuffer skeletonData(skeletonBytes());
   const AnimationSkeleton* skeleton = AnimationSkeleton::fromData(skeletonData.data());
-  const ovn::test::ExactBuffer motionData[2] = {ovn::test::ExactBuffer(ovn::test::writeMotion(motionSpec(0.0f)).bytes),
-                                                ovn::test::ExactBuffer(ovn::test::writeMotion(motionSpec(1.3f)).bytes)};
+  const ovn::test::ExactBuffer motionData[2] = {ovn::test::ExactBuffer(ovn::bench::keyedMotion(kJoints, 0.0f)),
+                                                ovn::test::ExactBuffer(ovn::bench::keyedMotion(kJoints, 1.3f))};
   const CompressedMotion* motions[2];
   for (int m = 0; m < 2; ++m) {
     motions[m] = CompressedMotion::validate(motionData[m].data(), motionData[m].size());

@@ -7,15 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
-#include "bench/ratio_clock.h"
+#include "bench/game/database/lookup_ratio.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "game/database/hero_db.h"
@@ -88,22 +86,6 @@ private:
   std::vector<std::string> stageNames_;
 };
 
-// Times passes over the keys by ours and by the map in turn and reports
-// the time per lookup of each and their ratio.
-template <class Ours, class Map>
-void sideBySide(benchmark::State& state, std::size_t keys, Ours&& ours, Map&& map) {
-  const int passes = static_cast<int>(std::max<std::size_t>(1, 100000 / keys));
-  double seconds[2] = {0.0, 0.0};
-  for (auto _ : state) {
-    seconds[0] += ovn::bench::perCall(passes, ours);
-    seconds[1] += ovn::bench::perCall(passes, map);
-  }
-  const double lookups = static_cast<double>(state.iterations()) * static_cast<double>(keys);
-  state.counters["ns per lookup"] = seconds[0] * 1e9 / lookups;
-  state.counters["map ns per lookup"] = seconds[1] * 1e9 / lookups;
-  state.counters["ours/map"] = seconds[0] / seconds[1];
-}
-
 void BM_HeroFindTextRecord(benchmark::State& state) {
   Tables tables(static_cast<std::int32_t>(state.range(0)));
   const vask::HeroDB* db = vask::HeroDB::getInstance();
@@ -111,7 +93,7 @@ void BM_HeroFindTextRecord(benchmark::State& state) {
   // The same answers: the first pair of a number (numbers past 999 repeat).
   std::unordered_map<std::int32_t, const std::uint8_t*> map;
   for (std::int32_t k = 0; k < db->getHeroCount(); ++k) map.emplace(db->heroIdAt(k), db->parameterTable().record(2 * k));
-  sideBySide(
+  ovn::bench::lookupsSideBySide(
       state, keys.size(),
       [&] {
         for (std::int32_t key : keys) benchmark::DoNotOptimize(db->findTextRecord(key, 0));
@@ -136,7 +118,7 @@ void BM_StageFindById(benchmark::State& state) {
   const std::vector<std::uint32_t> ids = stageIds(tables);
   std::unordered_map<std::uint32_t, const vask::StageRecord*> map;
   for (std::uint32_t i = 0; i < list->count(); ++i) map.emplace(list->recordAt(i)->id, list->recordAt(i));
-  sideBySide(
+  ovn::bench::lookupsSideBySide(
       state, ids.size(),
       [&] {
         for (std::uint32_t id : ids) benchmark::DoNotOptimize(list->findById(id));
@@ -155,7 +137,7 @@ void BM_StageIndexOf(benchmark::State& state) {
   const std::vector<std::uint32_t> ids = stageIds(tables);
   std::unordered_map<std::uint32_t, std::int32_t> map;
   for (std::uint32_t i = 0; i < list->count(); ++i) map.emplace(list->recordAt(i)->id, static_cast<std::int32_t>(i));
-  sideBySide(
+  ovn::bench::lookupsSideBySide(
       state, ids.size(),
       [&] {
         for (std::uint32_t id : ids) benchmark::DoNotOptimize(list->indexOf(id));

@@ -8,13 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "bench/ratio_clock.h"
+#include "bench/game/database/lookup_ratio.h"
 #include "engine/core/json.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
@@ -30,22 +29,6 @@ std::vector<std::string> names(std::int32_t n, const char* prefix) {
   std::vector<std::string> out;
   for (std::int32_t i = 0; i < n; ++i) out.push_back(prefix + std::to_string(i));
   return out;
-}
-
-// Times passes over the keys by ours and by the map in turn and reports
-// the time per lookup of each and their ratio.
-template <class Ours, class Map>
-void sideBySide(benchmark::State& state, std::size_t keys, Ours&& ours, Map&& map) {
-  const int passes = static_cast<int>(std::max<std::size_t>(1, 100000 / keys));
-  double seconds[2] = {0.0, 0.0};
-  for (auto _ : state) {
-    seconds[0] += ovn::bench::perCall(passes, ours);
-    seconds[1] += ovn::bench::perCall(passes, map);
-  }
-  const double lookups = static_cast<double>(state.iterations()) * static_cast<double>(keys);
-  state.counters["ns per lookup"] = seconds[0] * 1e9 / lookups;
-  state.counters["map ns per lookup"] = seconds[1] * 1e9 / lookups;
-  state.counters["ours/map"] = seconds[0] / seconds[1];
 }
 
 void BM_ShotParameterByNameId(benchmark::State& state) {
@@ -67,7 +50,7 @@ void BM_ShotParameterByNameId(benchmark::State& state) {
     ids.push_back(ovn::crc32String(key.c_str()));
     map.emplace(ids.back(), vask::shotParameter(static_cast<std::int32_t>(ids.size() - 1)));
   }
-  sideBySide(
+  ovn::bench::lookupsSideBySide(
       state, ids.size(),
       [&] {
         for (std::uint32_t id : ids) benchmark::DoNotOptimize(vask::shotParameterByNameId(id));
@@ -94,7 +77,7 @@ void BM_MotionFindIndex(benchmark::State& state) {
   vask::MotionTable::build(document.root());
   std::unordered_map<std::string, std::int32_t> map;
   for (std::int32_t i = 0; i < n; ++i) map.emplace(keys[i], i);
-  sideBySide(
+  ovn::bench::lookupsSideBySide(
       state, keys.size(),
       [&] {
         for (const std::string& key : keys) benchmark::DoNotOptimize(vask::MotionTable::findIndex(key.c_str()));
