@@ -260,6 +260,18 @@ void decodeConst(std::uint32_t count, const std::uint8_t* data, const std::uint1
   for (std::uint32_t i = 0; i < count; ++i) writeValue(out, list[i], Keys::fetch(data, i * width, descriptor), Keys::kind);
 }
 
+// The four rotations p slerped toward n by t (all transposed: one lane per
+// rotation), the first `count` stored through dst.
+[[gnu::always_inline]] inline void storeInterpolated(const detail::Quat4& p, const detail::Quat4& n, __m128 t,
+                                                     Vector4* const* dst, std::uint32_t count) {
+  __m128 kP, kQ;
+  detail::slerpWeights(detail::dot4(p, n), t, kP, kQ);
+  detail::Quat4 r = detail::add(detail::scale(p, kP), detail::scale(n, kQ));
+  _MM_TRANSPOSE4_PS(r.x, r.y, r.z, r.w);
+  const __m128 rows[4] = {r.x, r.y, r.z, r.w};
+  for (std::uint32_t i = 0; i < count; ++i) detail::storeVector(*dst[i], rows[i]);
+}
+
 // Keyed rotations are interpolated four channels at a time.
 class RotationBatch {
 public:
@@ -277,14 +289,7 @@ public:
       n_[i] = n_[0];
       t_[i] = t_[0];
     }
-    const detail::Quat4 p = transpose(p_);
-    const detail::Quat4 n = transpose(n_);
-    __m128 kP, kQ;
-    detail::slerpWeights(detail::dot4(p, n), _mm_loadu_ps(t_), kP, kQ);
-    detail::Quat4 r = detail::add(detail::scale(p, kP), detail::scale(n, kQ));
-    _MM_TRANSPOSE4_PS(r.x, r.y, r.z, r.w);
-    const __m128 rows[4] = {r.x, r.y, r.z, r.w};
-    for (int i = 0; i < count_; ++i) detail::storeVector(*dst_[i], rows[i]);
+    storeInterpolated(transpose(p_), transpose(n_), _mm_loadu_ps(t_), dst_, static_cast<std::uint32_t>(count_));
     count_ = 0;
   }
 
@@ -406,6 +411,7 @@ template <class Keys, class Out>
     const std::uint32_t lanes = count - group < 4 ? count - group : 4;
     std::uint64_t previous[4], next[4];
     float t[4];
+    Vector4* dst[4];
     for (std::uint32_t lane = 0; lane < lanes; ++lane) {
       BitMask128 run;
       if (k.a <= 57) {
@@ -419,6 +425,7 @@ template <class Keys, class Out>
       previous[lane] = quat48Bits(s.before == 0 ? k.first + edge : innerNext - 6);
       next[lane] = quat48Bits(s.before == s.keyCount ? k.last + edge : innerNext);
       t[lane] = s.t;
+      dst[lane] = &out[3 * std::size_t{list[group + lane]}];
       edge += 6;
       inner += 6 * std::uint64_t{s.keyCount};
       runBit += k.a;
@@ -429,16 +436,7 @@ template <class Keys, class Out>
       next[lane] = next[0];
       t[lane] = t[0];
     }
-    const detail::Quat4 p = decodeQuat48x4(previous);
-    const detail::Quat4 n = decodeQuat48x4(next);
-    __m128 kP, kQ;
-    detail::slerpWeights(detail::dot4(p, n), _mm_setr_ps(t[0], t[1], t[2], t[3]), kP, kQ);
-    detail::Quat4 r = detail::add(detail::scale(p, kP), detail::scale(n, kQ));
-    _MM_TRANSPOSE4_PS(r.x, r.y, r.z, r.w);
-    const __m128 rows[4] = {r.x, r.y, r.z, r.w};
-    for (std::uint32_t lane = 0; lane < lanes; ++lane) {
-      detail::storeVector(out[3 * std::size_t{list[group + lane]}], rows[lane]);
-    }
+    storeInterpolated(decodeQuat48x4(previous), decodeQuat48x4(next), _mm_setr_ps(t[0], t[1], t[2], t[3]), dst, lanes);
   }
 }
 
