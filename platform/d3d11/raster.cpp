@@ -964,7 +964,9 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   std::vector<F4>& shaded = memory.shaded;
   shaded.resize(slotIndex.size() * regs);
   const std::uint32_t threads = pool_.size();
-  std::vector<std::vector<F4>> scratch(threads, std::vector<F4>(kMaxRegisters));
+  // Each thread's vertex inputs, a cache line apart from the next thread's.
+  constexpr std::uint32_t kScratchStride = kMaxRegisters + 4;
+  std::vector<F4> scratch(static_cast<std::size_t>(threads) * kScratchStride);
   std::vector<std::uint8_t> outside(threads, 0);
   // Lists are set up in chunks across the pool, each into primitives of its
   // own, drawn in order afterwards.
@@ -989,7 +991,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
       const std::size_t end = std::min<std::size_t>(slotIndex.size(), (static_cast<std::size_t>(chunk) + 1) * kChunk);
       bool out = false;
       for (std::size_t i = static_cast<std::size_t>(chunk) * kChunk; i < end; ++i) {
-        shadeVertex(vs, slotIndex[i], instanceId, scratch[thread].data(), shaded.data() + i * regs, &out);
+        shadeVertex(vs, slotIndex[i], instanceId, scratch.data() + thread * kScratchStride, shaded.data() + i * regs, &out);
       }
       if (out) outside[thread] = 1;
     });

@@ -112,8 +112,9 @@ struct DepthTarget {
 
 // What set-up makes: primitives with their planes, and per tile the
 // primitives that touch it, in order (bit 31: a line). A draw's primitives
-// are one or more of these (set-up runs in chunks), drawn in order.
-struct Primitives {
+// are one or more of these (set-up runs in chunks, each on its own thread
+// into its own, on cache lines of its own), drawn in order.
+struct alignas(64) Primitives {
   std::vector<Triangle> triangles;
   std::vector<Line> lines;
   std::vector<float> planes;

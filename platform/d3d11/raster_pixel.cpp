@@ -394,7 +394,8 @@ public:
 
 }  // namespace
 
-struct TileScratch {
+// (Whole cache lines: each thread writes its own all the time.)
+struct alignas(64) TileScratch {
   F4 in[4][kMaxRegisters] = {};
   F4 out[4][kMaxRegisters] = {};
   float z[4] = {};

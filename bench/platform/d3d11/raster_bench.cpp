@@ -12,8 +12,10 @@
 // ("standin_cpu_ms", "llvmpipe_cpu_ms"), their ratios ("ratio", stand-in
 // over llvmpipe by wall clock, and "cpu_ratio"), and the load average while
 // it ran ("load"): on a busy machine threads wait for a core, which the
-// wall-clock figures show and the processor times do not. RASTER_THREADS
-// sets the thread count (default 4).
+// wall-clock figures show and the processor times do not. Besides the whole
+// frame ("frame"), each of its two draws is timed alone ("triangles",
+// "quads", the quads over the cleared target). RASTER_THREADS sets the
+// thread count (default 4).
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +49,9 @@ constexpr std::uint32_t kHeight = 1080;
 constexpr int kTriangles = 50000;
 constexpr int kQuads = 2000;
 constexpr int kTextureSize = 64;
+
+// What a frame draws: the whole scene, or one of its two draws alone.
+enum class Parts { Both, Triangles, Quads };
 
 std::uint32_t threadCount() {
   const char* value = std::getenv("RASTER_THREADS");
@@ -171,7 +176,7 @@ public:
     device_->release();
   }
 
-  void frame() {
+  void frame(Parts parts) {
     const float clear[4] = {0.1f, 0.1f, 0.2f, 1.0f};
     context_->clearRenderTargetView(rtv_, clear);
     context_->clearDepthStencilView(dsv_, d3d::kClearDepth, 1.0f, 0);
@@ -190,14 +195,14 @@ public:
     context_->psSetShader(colorPs_);
     context_->omSetDepthStencilState(nullptr, 0);
     context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
-    context_->draw(kTriangles * 3, 0);
+    if (parts != Parts::Quads) context_->draw(kTriangles * 3, 0);
     context_->iaSetVertexBuffers(0, 1, &quads_, &stride, &offset);
     context_->psSetShader(texturePs_);
     context_->psSetShaderResources(0, 1, &srv_);
     context_->psSetSamplers(0, 1, &sampler_);
     context_->omSetDepthStencilState(noDepth_, 0);
     context_->omSetBlendState(blend_, nullptr, 0xFFFFFFFFu);
-    context_->draw(kQuads * 6, 0);
+    if (parts != Parts::Triangles) context_->draw(kQuads * 6, 0);
   }
 
 private:
@@ -257,7 +262,7 @@ public:
   }
   bool ready() const { return ready_; }
 
-  void frame() {
+  void frame(Parts parts) {
     const Scene& s = scene();
     glClearColor(0.1f, 0.1f, 0.2f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -269,7 +274,7 @@ public:
     const GLsizei stride = sizeof(RasterVertex);
     glVertexPointer(4, GL_FLOAT, stride, &s.triangles[0].x);
     glColorPointer(4, GL_FLOAT, stride, &s.triangles[0].r);
-    glDrawArrays(GL_TRIANGLES, 0, kTriangles * 3);
+    if (parts != Parts::Quads) glDrawArrays(GL_TRIANGLES, 0, kTriangles * 3);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -278,7 +283,7 @@ public:
     glVertexPointer(4, GL_FLOAT, stride, &s.quads[0].x);
     glColorPointer(4, GL_FLOAT, stride, &s.quads[0].r);
     glTexCoordPointer(2, GL_FLOAT, stride, &s.quads[0].u);
-    glDrawArrays(GL_TRIANGLES, 0, kQuads * 6);
+    if (parts != Parts::Triangles) glDrawArrays(GL_TRIANGLES, 0, kQuads * 6);
     glFinish();
   }
 
@@ -320,7 +325,7 @@ double loadAverage() {
   return getloadavg(&load, 1) == 1 ? load : 0.0;
 }
 
-void BM_FrameAgainstLlvmpipe(benchmark::State& state) {
+void BM_FrameAgainstLlvmpipe(benchmark::State& state, Parts parts) {
   const std::uint32_t threads = threadCount();
   StandIn standIn(threads);
   Llvmpipe llvmpipe(threads);
@@ -328,13 +333,13 @@ void BM_FrameAgainstLlvmpipe(benchmark::State& state) {
     state.SkipWithError("no OSMesa context");
     return;
   }
-  standIn.frame();
-  llvmpipe.frame();
+  standIn.frame(parts);
+  llvmpipe.frame(parts);
   std::vector<double> oursWall, oursCpu, theirsWall, theirsCpu;
   double load = 0.0;
   for (auto _ : state) {
-    const Times ours = measure([&] { standIn.frame(); });
-    const Times theirs = measure([&] { llvmpipe.frame(); });
+    const Times ours = measure([&] { standIn.frame(parts); });
+    const Times theirs = measure([&] { llvmpipe.frame(parts); });
     oursWall.push_back(ours.wall);
     oursCpu.push_back(ours.cpu);
     theirsWall.push_back(theirs.wall);
@@ -354,6 +359,11 @@ void BM_FrameAgainstLlvmpipe(benchmark::State& state) {
   state.counters["cpu_ratio"] = theirCpu > 0.0 ? ourCpu / theirCpu : 0.0;
   state.counters["load"] = load / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
 }
-BENCHMARK(BM_FrameAgainstLlvmpipe)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, frame, Parts::Both)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, triangles, Parts::Triangles)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FrameAgainstLlvmpipe, quads, Parts::Quads)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 
 }  // namespace

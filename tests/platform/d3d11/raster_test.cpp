@@ -403,6 +403,8 @@ double referenceSample(const std::vector<std::uint8_t>& tex, int size, double u,
          (texel(x0, y0 + 1) * (1 - fx) + texel(x0 + 1, y0 + 1) * fx) * fy;
 }
 
+// The same texels stored as RGBA and as BGRA (whose texels are read
+// directly, two side by side together when filtering inside the texture).
 TEST_F(RasterTest, TexturedQuadSamplesWithEachFilterAndAddressMode) {
   constexpr int kSize = 8;
   std::vector<std::uint8_t> tex(kSize * kSize * 4);
@@ -410,19 +412,10 @@ TEST_F(RasterTest, TexturedQuadSamplesWithEachFilterAndAddressMode) {
     tex[i * 4 + 0] = static_cast<std::uint8_t>((i * 37) % 256);
     tex[i * 4 + 1] = static_cast<std::uint8_t>((i * 91 + 17) % 256);
     tex[i * 4 + 2] = static_cast<std::uint8_t>((i % kSize) * 32);
-    tex[i * 4 + 3] = 255;
+    tex[i * 4 + 3] = static_cast<std::uint8_t>(255 - i);
   }
-  Texture2DDesc td;
-  td.width = td.height = kSize;
-  td.format = kFormatR8G8B8A8Unorm;
-  td.bindFlags = kBindShaderResource;
-  SubresourceData init{tex.data(), kSize * 4, 0};
-  Texture2D* texture = nullptr;
-  ASSERT_EQ(device_->createTexture2D(td, &init, &texture), kOk);
-  own(texture);
-  ShaderResourceView* srv = nullptr;
-  ASSERT_EQ(device_->createShaderResourceView(texture, nullptr, &srv), kOk);
-  own(srv);
+  std::vector<std::uint8_t> swapped = tex;
+  for (std::size_t i = 0; i < swapped.size(); i += 4) std::swap(swapped[i], swapped[i + 2]);
   const float border[4] = {0.25f, 0.5f, 0.75f, 1.0f};
   const TexCase cases[] = {
       {kFilterMinMagMipPoint, kAddressWrap},   {kFilterMinMagMipPoint, kAddressClamp},
@@ -430,39 +423,52 @@ TEST_F(RasterTest, TexturedQuadSamplesWithEachFilterAndAddressMode) {
       {kFilterMinMagMipLinear, kAddressWrap},  {kFilterMinMagMipLinear, kAddressClamp},
       {kFilterMinMagMipLinear, kAddressMirror}, {kFilterMinMagMipLinear, kAddressBorder},
   };
-  for (const TexCase& c : cases) {
-    SCOPED_TRACE(c.filter * 10 + c.address);
-    bindTarget(40, 40);
-    SamplerDesc sd;
-    sd.filter = c.filter;
-    sd.addressU = sd.addressV = sd.addressW = c.address;
-    std::copy(border, border + 4, sd.borderColor);
-    SamplerState* sampler = nullptr;
-    ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
-    own(sampler);
-    context_->psSetShaderResources(0, 1, &srv);
-    context_->psSetSamplers(0, 1, &sampler);
-    // uv from -0.5 to 1.5 over 40 pixels: 20 pixels per texture repeat
-    // (magnified 2.5 times).
-    std::vector<RasterVertex> q = quad(0, 0, 40, 40);
-    for (RasterVertex& v : q) {
-      v.u = v.u * 2.0f - 0.5f;
-      v.v = v.v * 2.0f - 0.5f;
-    }
-    drawVertices(q, kTopologyTriangleList, texturePs_);
-    const std::vector<std::uint8_t> p = pixels();
-    for (std::uint32_t y = 0; y < 40; ++y) {
-      for (std::uint32_t x = 0; x < 40; ++x) {
-        const double u = (x + 0.5) / 40.0 * 2.0 - 0.5;
-        const double v = (y + 0.5) / 40.0 * 2.0 - 0.5;
-        // Point sampling right at a texel edge may round either way.
-        if (c.filter == kFilterMinMagMipPoint &&
-            (std::fabs(u * kSize - std::nearbyint(u * kSize)) < 1e-4 || std::fabs(v * kSize - std::nearbyint(v * kSize)) < 1e-4)) {
-          continue;
-        }
-        for (int ch = 0; ch < 4; ++ch) {
-          const double expected = referenceSample(tex, kSize, u, v, ch, c, border) * 255.0;
-          ASSERT_NEAR(p[(y * 40 + x) * 4 + ch], expected, 1.0) << x << "," << y << " channel " << ch;
+  for (const std::uint32_t format : {kFormatR8G8B8A8Unorm, kFormatB8G8R8A8Unorm}) {
+    Texture2DDesc td;
+    td.width = td.height = kSize;
+    td.format = format;
+    td.bindFlags = kBindShaderResource;
+    SubresourceData init{format == kFormatR8G8B8A8Unorm ? tex.data() : swapped.data(), kSize * 4, 0};
+    Texture2D* texture = nullptr;
+    ASSERT_EQ(device_->createTexture2D(td, &init, &texture), kOk);
+    own(texture);
+    ShaderResourceView* srv = nullptr;
+    ASSERT_EQ(device_->createShaderResourceView(texture, nullptr, &srv), kOk);
+    own(srv);
+    for (const TexCase& c : cases) {
+      SCOPED_TRACE(format * 100 + c.filter * 10 + c.address);
+      bindTarget(40, 40);
+      SamplerDesc sd;
+      sd.filter = c.filter;
+      sd.addressU = sd.addressV = sd.addressW = c.address;
+      std::copy(border, border + 4, sd.borderColor);
+      SamplerState* sampler = nullptr;
+      ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
+      own(sampler);
+      context_->psSetShaderResources(0, 1, &srv);
+      context_->psSetSamplers(0, 1, &sampler);
+      // uv from -0.5 to 1.5 over 40 pixels: 20 pixels per texture repeat
+      // (magnified 2.5 times).
+      std::vector<RasterVertex> q = quad(0, 0, 40, 40);
+      for (RasterVertex& v : q) {
+        v.u = v.u * 2.0f - 0.5f;
+        v.v = v.v * 2.0f - 0.5f;
+      }
+      drawVertices(q, kTopologyTriangleList, texturePs_);
+      const std::vector<std::uint8_t> p = pixels();
+      for (std::uint32_t y = 0; y < 40; ++y) {
+        for (std::uint32_t x = 0; x < 40; ++x) {
+          const double u = (x + 0.5) / 40.0 * 2.0 - 0.5;
+          const double v = (y + 0.5) / 40.0 * 2.0 - 0.5;
+          // Point sampling right at a texel edge may round either way.
+          if (c.filter == kFilterMinMagMipPoint && (std::fabs(u * kSize - std::nearbyint(u * kSize)) < 1e-4 ||
+                                                    std::fabs(v * kSize - std::nearbyint(v * kSize)) < 1e-4)) {
+            continue;
+          }
+          for (int ch = 0; ch < 4; ++ch) {
+            const double expected = referenceSample(tex, kSize, u, v, ch, c, border) * 255.0;
+            ASSERT_NEAR(p[(y * 40 + x) * 4 + ch], expected, 1.0) << x << "," << y << " channel " << ch;
+          }
         }
       }
     }
