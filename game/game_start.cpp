@@ -37,6 +37,7 @@
 #include "game/database/stage_text_param_record.h"
 #include "game/database/tutorial.h"
 #include "game/database/user_title_db.h"
+#include "game/enemy/enemy_area_manager.h"
 #include "game/flow/flow_services.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/now_loading_task.h"
@@ -48,6 +49,7 @@
 #include "game/resource/collision_task.h"
 #include "game/resource/effect_pool.h"
 #include "game/sound/sound_manager.h"
+#include "game/stage/area/area_enemy_link.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/dialog_startup.h"
 
@@ -222,6 +224,8 @@ void installGameStart() {
   // The actor manager creates heroes, which sit above it.
   ActorManager::setHeroClass(&Hero::kManagerClass);
   StageSequenceBase::setActorAddEffectCreator([](ovn::TaskBase* parent) { ActorAddEffect::createInstance(parent); });
+  // The enemy side sits above the area resources that hand it their files.
+  AreaEnemyLink::install(&EnemyAreaManager::areaLink());
   ovn::BootTask::setGameSteps(&kBootSteps);
   ovn::setLoadingScreenQuery(&vask::NowLoadingTask::isLoadingScreenShowing);
   setFlowServices(&kFlowServices);
@@ -233,6 +237,7 @@ void uninstallGameStart() {
   SoundManager::setEffectSequencerCreator(nullptr);
   ActorManager::setHeroClass(nullptr);
   StageSequenceBase::setActorAddEffectCreator(nullptr);
+  AreaEnemyLink::install(nullptr);
   ovn::BootTask::setGameSteps(nullptr);
   ovn::setLoadingScreenQuery(nullptr);
   setFlowServices(nullptr);

@@ -24,8 +24,7 @@ bool fits(std::uint64_t offset, std::uint64_t length, std::uint64_t size) {
 LoadState Json2BinCore::process() {
   if (state() != LOAD_STATE_READ) return state();
   const bool parsed = hasSlice_ ? parse(slice_, sliceSize_) : parse(data(), size());
-  if (!parsed) return setState(LOAD_STATE_FAILED);
-  onLoaded();
+  if (!parsed || !onLoaded()) return setState(LOAD_STATE_FAILED);
   return setState(LOAD_STATE_READY);
 }
 

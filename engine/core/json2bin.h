@@ -6,7 +6,9 @@
 // meaning. It states the header kind (0: no header records, 1: one record,
 // 2: a count at offset 16 and that many records from offset 32), the header
 // record size S in bytes and the number of element blocks, and its
-// onLoaded() turns the indices stored in the records into addresses.
+// onLoaded() turns the indices stored in the records into addresses (or
+// refuses a document whose indices do not fit). Json2binHandle
+// (json2bin_handle.h) is the typed handle of such a subclass.
 //
 // Document layout (little-endian, offsets from the document's start):
 //   0: "json2bin" (no NUL); 8: 8 bytes not read; 16: u32 record count H
@@ -55,8 +57,8 @@ public:
   explicit Json2BinCore(const char* path) : LoadCore(path) {}
   ~Json2BinCore() override = default;
 
-  // In READ: parses the loaded bytes (or the slice given to takeSlice); on
-  // success runs onLoaded() and stores READY, otherwise stores FAILED (with
+  // In READ: parses the loaded bytes (or the slice given to takeSlice); when
+  // that and onLoaded() succeed stores READY, otherwise stores FAILED (with
   // the "LoadError: " notice). Any other state is only returned.
   LoadState process() override;
   // A converted parameter document, as large as the parameter file (JSON)
@@ -72,8 +74,10 @@ public:
   // Bytes of one header record (0 here). Owners with records give a size
   // above 0: a kind-2 count of records of 0 bytes fits any document.
   virtual std::uint32_t headerRecordSize() const { return 0; }
-  // Runs once, on the transition from READ to READY (nothing here).
-  virtual void onLoaded() {}
+  // Runs once, after a successful parse, before READY is stored (nothing
+  // here). False fails the document: the core stores FAILED and readers
+  // never see its records, which may then be half rewritten.
+  virtual bool onLoaded() { return true; }
 
   // Fills the sections from the document of size bytes at data. False, with
   // every section empty, when data is null, the magic is missing or any

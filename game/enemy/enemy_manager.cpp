@@ -1,5 +1,7 @@
 #include "game/enemy/enemy_manager.h"
 
+#include "game/rules/territory_manager.h"
+
 namespace vask {
 namespace {
 
@@ -29,6 +31,13 @@ EnemyManager::~EnemyManager() {
   if (instance != this) return;
   ActorAddEffect::setPulseSettings(nullptr);
   instance = nullptr;
+}
+
+void EnemyManager::updatePendingAreas(bool) {}
+
+bool EnemyManager::isAreaReady(std::uint32_t) const {
+  const TerritoryManager* territory = TerritoryManager::instance();
+  return !territory || territory->state() == TerritoryManager::kStateReady;
 }
 
 }  // namespace vask

@@ -4,10 +4,12 @@
 // the stage; every other part of the enemy side reaches it through its
 // instance.
 //
-// Built so far: the instance and the pulse values of its tuning, which it
+// Built so far: the instance, the pulse values of its tuning, which it
 // hands to the actors' added effects while it exists (their colour pulses
-// read them). The tuning record, minion files, units, enemy list and the
-// per-frame passes come with enemy management.
+// read them), and the two area queries of the area resources (no pending
+// areas and no battle units yet: an area is ready once the territory
+// manager's set-up is). The tuning record, minion files, units, enemy list
+// and the per-frame passes come with enemy management.
 //
 // Threads: the task tree's thread.
 
@@ -31,6 +33,13 @@ public:
   // The pulse scale at full pulse, at rest, and the pulse colour scale.
   const ActorAddEffect::PulseSettings& getPulseSettings() const { return pulse_; }
   void setPulseSettings(const ActorAddEffect::PulseSettings& pulse) { pulse_ = pulse; }
+
+  // Runs the pending pass over every area when entries are pending (none
+  // are kept yet).
+  void updatePendingAreas(bool flag);
+  // True without a territory manager; false while its set-up is not done;
+  // otherwise true (no battle unit or pending entry holds an area yet).
+  bool isAreaReady(std::uint32_t areaId) const;
 
 private:
   explicit EnemyManager(ovn::TaskBase* parent);

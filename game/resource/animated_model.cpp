@@ -312,6 +312,14 @@ void AnimatedModel::postUpdate(std::int32_t, float dt, std::int32_t) {
   }
 }
 
+void AnimatedModel::updateAndDraw(float dt, float priority) {
+  if (!ready_) return;
+  animate(dt);
+  computeJointMatrices();
+  postUpdate(0, dt, 0);
+  draw(priority);
+}
+
 void AnimatedModel::draw(float sortKey) {
   if (!model_.sceneGraph_ || !model_.material_) return;
   model_.draw(sortKey);

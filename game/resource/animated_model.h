@@ -115,6 +115,10 @@ public:
   virtual void postUpdate(std::int32_t a, float dt, std::int32_t b);
   // The controller's layer evaluation for dt seconds, then the IK's update.
   virtual void animate(float dt);
+  // One frame of a model placed by its owner: animate (dt), the joint
+  // matrices, postUpdate, then draw with priority as the sort key. Nothing
+  // until the model is ready.
+  virtual void updateAndDraw(float dt, float priority);
 
   // ---- Loading ----
   // Path through the loader's path resolver; always true.

@@ -24,9 +24,10 @@ public:
   std::uint32_t blockCount() const override { return layoutBlocks_; }
   std::int32_t headerKind() const override { return layoutKind_; }
   std::uint32_t headerRecordSize() const override { return layoutRecordSize_; }
-  void onLoaded() override {
+  bool onLoaded() override {
     ++loadedCalls_;
     stateAtOnLoaded_ = state();
+    return true;
   }
 
   std::int32_t loadedCalls_ = 0;

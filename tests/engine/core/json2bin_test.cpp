@@ -248,7 +248,7 @@ public:
   std::uint32_t blockCount() const override { return 1; }
   std::int32_t headerKind() const override { return 1; }
   std::uint32_t headerRecordSize() const override { return 24; }
-  void onLoaded() override {
+  bool onLoaded() override {
     ++loadedCalls_;
     std::uint8_t* record = headerRecord(0);
     std::uint64_t elementIndex = 0;
@@ -259,6 +259,7 @@ public:
     const void* text = string(textIndex);
     std::memcpy(record, &element, sizeof element);
     std::memcpy(record + 16, &text, sizeof text);
+    return true;
   }
   int loadedCalls_ = 0;
 };

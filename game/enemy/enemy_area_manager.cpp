@@ -1,0 +1,123 @@
+#include "game/enemy/enemy_area_manager.h"
+
+#include "engine/core/tagged_object.h"
+#include "game/enemy/enemy_manager.h"
+#include "game/rules/territory_manager.h"
+#include "game/stage/area/area_enemy_link.h"
+
+namespace vask {
+
+namespace {
+
+EnemyAreaManager* instance_ = nullptr;
+
+class EnemyAreaLink final : public AreaEnemyLink {
+public:
+  bool hasSubArea(std::uint32_t areaId) override {
+    EnemyAreaManager* manager = EnemyAreaManager::getInstance();
+    return manager && manager->hasSubArea(areaId);
+  }
+  void setSubArea(std::uint32_t areaId) override {
+    if (EnemyAreaManager* manager = EnemyAreaManager::getInstance()) manager->setSubArea(areaId);
+  }
+  void setSubAreaTransform(std::uint32_t areaId, const ovn::math::Matrix4& transform) override {
+    if (EnemyAreaManager* manager = EnemyAreaManager::getInstance()) manager->setSubAreaTransform(areaId, transform);
+  }
+  void loadEnemyFile(std::uint32_t areaId, const char* path) override {
+    if (EnemyAreaManager* manager = EnemyAreaManager::getInstance()) manager->loadEnemyFile(areaId, path);
+  }
+  void loadWayPointFile(std::uint32_t areaId, const char* path) override {
+    if (EnemyAreaManager* manager = EnemyAreaManager::getInstance()) manager->loadWayPointFile(areaId, path);
+  }
+  bool isSubAreaLoaded(std::uint32_t areaId) override {
+    EnemyAreaManager* manager = EnemyAreaManager::getInstance();
+    return !manager || manager->isSubAreaLoaded(areaId);
+  }
+  void removeSubArea(std::uint32_t areaId) override {
+    if (EnemyAreaManager* manager = EnemyAreaManager::getInstance()) manager->removeSubArea(areaId);
+  }
+  void updatePendingAreas(bool flag) override {
+    if (EnemyManager* manager = EnemyManager::getInstance()) manager->updatePendingAreas(flag);
+  }
+  bool isAreaReady(std::uint32_t areaId) override {
+    EnemyManager* manager = EnemyManager::getInstance();
+    return !manager || manager->isAreaReady(areaId);
+  }
+};
+
+}  // namespace
+
+EnemyAreaManager* EnemyAreaManager::createInstance(ovn::TaskBase* parent) {
+  if (!instance_ && parent) instance_ = new ("EnemyAreaManager") EnemyAreaManager(parent);
+  return instance_;
+}
+
+EnemyAreaManager* EnemyAreaManager::getInstance() { return instance_; }
+
+EnemyAreaManager::~EnemyAreaManager() {
+  for (SubArea*& subArea : subAreas_) ovn::memory::destroyTagged(subArea);
+  if (instance_ == this) instance_ = nullptr;
+}
+
+EnemyAreaManager::SubArea* EnemyAreaManager::find(std::uint32_t areaId) const {
+  for (SubArea* subArea : subAreas_) {
+    if (subArea->areaId == areaId) return subArea;
+  }
+  return nullptr;
+}
+
+void EnemyAreaManager::setSubArea(std::uint32_t areaId) {
+  if (find(areaId)) return;
+  SubArea* subArea = ovn::memory::createTagged<SubArea>("EnemySubArea", ovn::memory::getHeap(0));
+  if (!subArea) return;
+  subArea->areaId = areaId;
+  ovn::math::matrixIdentity(subArea->transform);
+  subAreas_.push(subArea);
+}
+
+void EnemyAreaManager::setSubAreaTransform(std::uint32_t areaId, const ovn::math::Matrix4& transform) {
+  if (SubArea* subArea = find(areaId)) subArea->transform = transform;
+}
+
+void EnemyAreaManager::loadEnemyFile(std::uint32_t areaId, const char* path) {
+  if (SubArea* subArea = find(areaId)) subArea->enemyFile.load(path);
+}
+
+void EnemyAreaManager::loadWayPointFile(std::uint32_t areaId, const char* path) {
+  if (SubArea* subArea = find(areaId)) subArea->wayPointFile.load(path);
+}
+
+bool EnemyAreaManager::isSubAreaLoaded(std::uint32_t areaId) const {
+  const TerritoryManager* territory = TerritoryManager::instance();
+  if (!territory) return true;
+  if (territory->state() != TerritoryManager::kStateReady) return false;
+  const SubArea* subArea = find(areaId);
+  return subArea && !subArea->enemyFile.isLoading() && !subArea->wayPointFile.isLoading();
+}
+
+void EnemyAreaManager::removeSubArea(std::uint32_t areaId) {
+  for (std::uint32_t i = 0; i < subAreas_.count(); ++i) {
+    if (subAreas_[i]->areaId != areaId) continue;
+    ovn::memory::destroyTagged(subAreas_[i]);
+    subAreas_.eraseAt(i);
+    return;
+  }
+}
+
+const ovn::math::Matrix4* EnemyAreaManager::subAreaTransform(std::uint32_t areaId) const {
+  const SubArea* subArea = find(areaId);
+  return subArea ? &subArea->transform : nullptr;
+}
+
+const char* EnemyAreaManager::enemyFilePath(std::uint32_t areaId) const {
+  const SubArea* subArea = find(areaId);
+  const char* path = subArea ? subArea->enemyFile.getPath() : nullptr;
+  return path ? path : "";
+}
+
+AreaEnemyLink& EnemyAreaManager::areaLink() {
+  static EnemyAreaLink link;
+  return link;
+}
+
+}  // namespace vask

@@ -1,0 +1,75 @@
+#pragma once
+// EnemyAreaManager: the enemy side of the stage's areas. Each sub area (one
+// per enemy-data area resource, named by its id) keeps its placement and
+// the enemy (".enmy") and way-point (".wp") files the area resources hand
+// it; the enemy manager spawns an area's enemies from them.
+//
+// Built so far: the instance, the sub areas with their placement, the file
+// loads (shared requests of the raw files) and the loaded test, and the
+// link through which the area resources below the enemy side reach this
+// manager and the enemy manager (areaLink, installed by the game at
+// start-up). Reading the files, way points, spawn lists and the enemy
+// manager's area passes come with enemy management.
+//
+// Threads: the task tree's thread.
+
+#include <cstdint>
+
+#include "engine/app/task_base.h"
+#include "engine/core/load/load_handle.h"
+#include "engine/core/matrix.h"
+#include "engine/core/simple_vector.h"
+
+namespace vask {
+
+class AreaEnemyLink;
+
+class EnemyAreaManager final : public ovn::TaskBase {
+public:
+  // Nothing when one exists; otherwise a manager (tag "EnemyAreaManager")
+  // under parent. The instance (null without either).
+  static EnemyAreaManager* createInstance(ovn::TaskBase* parent);
+  static EnemyAreaManager* getInstance();
+  ~EnemyAreaManager() override;
+
+  bool query() override { return true; }
+
+  // A sub area with that id exists.
+  bool hasSubArea(std::uint32_t areaId) const { return find(areaId) != nullptr; }
+  // Creates the sub area unless one with that id exists.
+  void setSubArea(std::uint32_t areaId);
+  // Each nothing when no sub area has that id.
+  void setSubAreaTransform(std::uint32_t areaId, const ovn::math::Matrix4& transform);
+  void loadEnemyFile(std::uint32_t areaId, const char* path);
+  void loadWayPointFile(std::uint32_t areaId, const char* path);
+  // True without a territory manager; false while its set-up is not done;
+  // otherwise whether the sub area's files have finished loading (false
+  // when no sub area has that id).
+  bool isSubAreaLoaded(std::uint32_t areaId) const;
+  // Drops the sub area and its files.
+  void removeSubArea(std::uint32_t areaId);
+  std::uint32_t subAreaCount() const { return subAreas_.count(); }
+  // The sub area's placement, null when none has that id.
+  const ovn::math::Matrix4* subAreaTransform(std::uint32_t areaId) const;
+  // The path of the sub area's enemy file ("" when none).
+  const char* enemyFilePath(std::uint32_t areaId) const;
+
+  // The area resources' way to the enemy side: forwards to this manager and
+  // the enemy manager when they exist (nothing to wait for when they do not).
+  static AreaEnemyLink& areaLink();
+
+private:
+  struct SubArea {
+    std::uint32_t areaId = 0;
+    ovn::math::Matrix4 transform;
+    ovn::LH_Binary enemyFile;
+    ovn::LH_Binary wayPointFile;
+  };
+
+  explicit EnemyAreaManager(ovn::TaskBase* parent) : TaskBase(parent, "EnemyAreaManager", 0, 0) {}
+  SubArea* find(std::uint32_t areaId) const;
+
+  ovn::SimpleVector<SubArea*> subAreas_;  // tagged "EnemySubArea"
+};
+
+}  // namespace vask

@@ -1,0 +1,879 @@
+#include "game/stage/area/area_loader.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/error_message.h"
+#include "engine/core/name_id.h"
+#include "engine/core/path.h"
+#include "engine/core/tagged_object.h"
+#include "engine/render/frame/render_camera.h"
+#include "engine/render/frame/render_manager.h"
+#include "engine/render/device/graphics_context.h"
+#include "game/camera/camera_controller.h"
+#include "game/flow/now_loading_task.h"
+#include "game/menu/pause/pause_task.h"
+#include "game/rules/territory_manager.h"
+#include "game/stage/area/area_resource.h"
+#include "game/stage/area/map_task.h"
+#include "tools/debug/debug_font.h"
+
+namespace vask {
+
+using ovn::math::Matrix4;
+using ovn::math::Vector4;
+
+namespace {
+
+AreaLoader* instance_ = nullptr;
+AreaLoader::PointEntryFinder pointEntryFinder_ = nullptr;
+
+constexpr float kDegreesToRadians = 2.0f * 3.1415927f / 360.0f;
+// Category bits of the loader's messages.
+constexpr std::int32_t kCategoryMap = 2;
+constexpr std::int32_t kCategoryFocus = 512;
+
+void notice(const char* format, const char* a, std::int64_t b) {
+  if (!ovn::ErrorMessage::instance_) return;
+  // Room for the 200-character names of the formats; the list keeps the
+  // first 254 characters.
+  char text[320];
+  std::snprintf(text, sizeof text, format, a, static_cast<long long>(b));
+  ovn::ErrorMessage::instance_->add(text, true, false);
+}
+
+// The placement of a description entry: rotation about x, then y, then z
+// (degrees), then the position.
+Matrix4 placement(const Vector4& position, const Vector4& rotationDegrees) {
+  Matrix4 m = ovn::math::matrixFromAngles(Vector4{rotationDegrees.x * kDegreesToRadians,
+                                                   rotationDegrees.y * kDegreesToRadians,
+                                                   rotationDegrees.z * kDegreesToRadians, 0.0f});
+  m.row[3] = Vector4{position.x, position.y, position.z, 1.0f};
+  return m;
+}
+
+bool containsPoint(const AreaRegion& region, const Vector4& point, float scale) {
+  const Vector4 local = ovn::math::transform(Vector4{point.x, point.y, point.z, 1.0f}, region.matrix);
+  const float hx = region.size.x * scale * 0.5f;
+  const float hy = region.size.y * scale * 0.5f;
+  const float hz = region.size.z * scale * 0.5f;
+  return -hx <= local.x && local.x <= hx && -hy <= local.y && local.y <= hy && -hz <= local.z && local.z <= hz;
+}
+
+std::int32_t resourceKind(const AreaResource* resource) { return resource ? resource->kind() : -1; }
+
+// The five resource types and their allocation tags.
+struct ResourceType {
+  const char* name;
+  const char* tag;
+  std::int32_t kind;
+};
+constexpr ResourceType kResourceTypes[] = {
+    {"resourceTypeMap", "AreaResourceMap", AreaResource::kKindMap},
+    {"resourceTypeEnemy", "AreaResourceEnemy", AreaResource::kKindEnemy},
+    {"resourceTypeWayPoint", "AreaResourceWayPoint", AreaResource::kKindEnemy},
+    {"resourceTypeEnsp", "AreaResourceEnsp", AreaResource::kKindEnemy},
+    {"resourceTypeGadget", "AreaResourceGadget", AreaResource::kKindGadget},
+};
+
+// A resource of kind under the tag, or null when its texts do not fit.
+AreaResource* makeResource(std::int32_t kind, const char* tag, AreaLoader* owner, const char* fileName,
+                           const char* idText, const Matrix4& transform) {
+  if (!AreaResource::fitsTexts(fileName, idText)) {
+    notice("[AreaLoader] resource name too long: %.200s (%lld)", fileName ? fileName : "", kind);
+    return nullptr;
+  }
+  ovn::memory::MemoryAllocator* heap = ovn::memory::getHeap(0);
+  switch (kind) {
+    case AreaResource::kKindMap:
+      return ovn::memory::createTagged<AreaResourceMap>(tag, heap, owner, fileName, idText, transform);
+    case AreaResource::kKindEnemy:
+      return ovn::memory::createTagged<AreaResourceEnemy>(tag, heap, owner, fileName, idText, transform);
+    case AreaResource::kKindGadget:
+      return ovn::memory::createTagged<AreaResourceGadget>(tag, heap, owner, fileName, idText, transform);
+    default:
+      return nullptr;
+  }
+}
+
+void destroyResource(AreaResource* resource) { ovn::memory::destroyTagged(resource); }
+
+void copyName(char (&out)[256], const char* name) {
+  const char* text = name ? name : "";
+  const std::size_t length = std::strlen(text);
+  if (length < sizeof out) std::memcpy(out, text, length + 1);
+}
+
+}  // namespace
+
+std::uint32_t areaLoadGroupBit(std::int32_t n) {
+  if (n == 0) return 0xFFFFu;
+  const std::int64_t bit = ((std::int64_t{n} - 1) % 32 + 32) % 32;
+  return 1u << bit;
+}
+
+// ---- AreaInfo ----
+
+AreaInfo::AreaInfo() {
+  regions.setGrowth(2.0f);
+  resources.setGrowth(2.0f);
+  neighbours.setGrowth(2.0f);
+  neighbourTypes.setGrowth(2.0f);
+}
+
+// ---- Creation ----
+
+AreaLoader* AreaLoader::instance() { return instance_; }
+
+void AreaLoader::setPointEntryFinder(PointEntryFinder finder) { pointEntryFinder_ = finder; }
+
+AreaLoader::AreaLoader(ovn::TaskBase* parent, const Vector4& startPoint)
+    : TaskBase(parent, "AreaLoader", 0, 0), focusPoint_(startPoint), startPoint_(startPoint) {
+  commonArea_.loaded = commonArea_.inside = commonArea_.near = false;
+}
+
+AreaLoader* AreaLoader::createInstance(ovn::TaskBase* parent, const char* path, const Vector4& startPoint,
+                                       std::int32_t loadGroup) {
+  if (instance_) return instance_;
+  auto* loader = new ("AreaLoader") AreaLoader(parent, startPoint);
+  instance_ = loader;
+  loader->loadGroupMask_ = areaLoadGroupBit(loadGroup);
+  loader->subscription_ = ovn::memory::createTagged<vask::message::MessageSubscription>(
+      "AreaLoader", ovn::memory::getHeap(0), kCategoryMap | kCategoryFocus,
+      [loader](const vask::message::messageData& message) { loader->messageReceiver(message); });
+  loader->areaFile_.load(path);
+  return loader;
+}
+
+AreaLoader* AreaLoader::createInstanceFromFiles(ovn::TaskBase* parent, const AreaFileList& files,
+                                                const Vector4& startPoint) {
+  if (instance_) return instance_;
+  auto* loader = new ("AreaLoader") AreaLoader(parent, startPoint);
+  instance_ = loader;
+  loader->loadGroupMask_ = 0xFFFFu;
+  loader->subscription_ = ovn::memory::createTagged<vask::message::MessageSubscription>(
+      "AreaLoader", ovn::memory::getHeap(0), kCategoryMap,
+      [loader](const vask::message::messageData& message) { loader->messageReceiver(message); });
+  loader->buildFromFileList(files);
+  return loader;
+}
+
+AreaLoader::~AreaLoader() {
+  for (AreaResource* resource : resources_) destroyResource(resource);
+  for (AreaResource* resource : extraResources_) destroyResource(resource);
+  resources_.clear();
+  extraResources_.clear();
+  areaFile_.release(false);
+  if (instance_ == this) instance_ = nullptr;
+  ovn::memory::destroyTagged(subscription_);
+}
+
+void AreaLoader::buildFromFileList(const AreaFileList& files) {
+  loadStep_ = 1;
+  Matrix4 identity;
+  ovn::math::matrixIdentity(identity);
+  for (const ovn::SimpleString& file : files.files) {
+    const char* name = file.c_str();
+    const char* dot = name ? std::strrchr(name, '.') : nullptr;
+    if (!dot) continue;
+    const char* extension = dot + 1;
+    std::int32_t kind = -1;
+    const char* tag = nullptr;
+    if (std::strcmp(extension, "map") == 0) {
+      kind = AreaResource::kKindMap;
+      tag = "AreaResourceMap";
+    } else if (std::strcmp(extension, "gdt") == 0) {
+      kind = AreaResource::kKindGadget;
+      tag = "AreaResourceGadget";
+    } else if (std::strcmp(extension, "enmy") == 0 || std::strcmp(extension, "ensp") == 0 ||
+               std::strcmp(extension, "wp") == 0) {
+      kind = AreaResource::kKindEnemy;
+      tag = "AreaResourceEnemy";
+    } else {
+      continue;
+    }
+    if (AreaResource* resource = makeResource(kind, tag, this, name, files.name, identity)) resources_.push(resource);
+  }
+  AreaInfo area;
+  copyName(area.name, files.name);
+  area.nameId = ovn::crc32String(area.name);
+  const float edge = 2.0f * kFileListHalfSize;
+  area.boundsCentre = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+  area.boundsSize = Vector4{edge, edge, edge, 0.0f};
+  area.loaded = area.inside = area.near = area.bossMap = false;
+  area.enabled = true;
+  area.loadGroupMask = 0xFFFFu;
+  area.regions.push(AreaRegion{Vector4{edge, edge, edge, 0.0f}, identity});
+  for (AreaResource* resource : resources_) area.resources.push(resource);
+  areas_.push(area);
+}
+
+// ---- The description ----
+
+void AreaLoader::parseAreaDescription() {
+  if (areaFile_.getState() != ovn::LOAD_STATE_READY) return;
+  const AreaDescCore* core = areaFile_.get();
+  if (!core || core->headerCount() < 1) return;
+  const AreaDescRoot root = core->root(0);
+  parseResources(root);
+  parseCommonResources(root);
+  parseAreas(root);
+}
+
+void AreaLoader::parseResources(const AreaDescRoot& root) {
+  static const std::uint32_t typeIds[] = {
+      ovn::crc32String(kResourceTypes[0].name), ovn::crc32String(kResourceTypes[1].name),
+      ovn::crc32String(kResourceTypes[2].name), ovn::crc32String(kResourceTypes[3].name),
+      ovn::crc32String(kResourceTypes[4].name)};
+  const std::uint32_t count = root.resourceCount();
+  resources_.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const AreaDescResource entry = root.resource(i);
+    resources_[i] = nullptr;
+    const std::uint32_t typeId = ovn::crc32String(entry.resourceType());
+    const ResourceType* type = nullptr;
+    for (std::uint32_t t = 0; t < 5; ++t) {
+      if (typeIds[t] == typeId) type = &kResourceTypes[t];
+    }
+    if (!type) {
+      notice("[AreaLoader] unknown resource type: %.200s (%lld)", entry.resourceType(), i);
+      continue;
+    }
+    resources_[i] = makeResource(type->kind, type->tag, this, entry.resourceName(), entry.resourceId(),
+                                 placement(entry.offsetPosition(), entry.offsetRotation()));
+  }
+}
+
+AreaResource* AreaLoader::resourceAt(std::int32_t index, const char* what) {
+  AreaResource* resource =
+      index >= 0 && static_cast<std::uint32_t>(index) < resources_.count() ? resources_[index] : nullptr;
+  if (!resource) notice("[AreaLoader] %.200s names no resource: %lld", what, index);
+  return resource;
+}
+
+void AreaLoader::parseCommonResources(const AreaDescRoot& root) {
+  const std::uint32_t count = root.commonResourceCount();
+  commonArea_.resources.clear();
+  commonArea_.resources.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (AreaResource* resource = resourceAt(root.commonResource(i), "common list")) commonArea_.resources.push(resource);
+  }
+  commonArea_.loaded = false;
+  commonArea_.inside = true;
+  commonArea_.enabled = true;
+}
+
+void AreaLoader::parseAreas(const AreaDescRoot& root) {
+  const std::uint32_t count = root.areaCount();
+  areas_.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const AreaDescArea entry = root.area(i);
+    AreaInfo& area = areas_[i];
+    if (std::strlen(entry.areaName()) < sizeof area.name) {
+      copyName(area.name, entry.areaName());
+    } else {
+      notice("[AreaLoader] area name too long: %.200s (%lld)", entry.areaName(), i);
+    }
+    area.nameId = area.name[0] ? ovn::crc32String(area.name) : 0;
+
+    area.regions.reserve(entry.regionCount());
+    for (std::uint32_t r = 0; r < entry.regionCount(); ++r) {
+      const AreaDescRegion region = entry.region(r);
+      area.regions.push(AreaRegion{region.size, ovn::math::matrixInverse(placement(region.position, region.rotation))});
+    }
+    computeAreaBounds(area);
+
+    area.resources.reserve(entry.resourceCount());
+    for (std::uint32_t r = 0; r < entry.resourceCount(); ++r) {
+      if (AreaResource* resource = resourceAt(entry.resource(r), area.name)) area.resources.push(resource);
+    }
+    // An unnamed area takes its first resource's id text: a map finds its
+    // area by its own id.
+    if (area.name[0] == '\0' && area.resources.count() > 0) {
+      copyName(area.name, area.resources[0]->idText());
+      area.nameId = area.resources[0]->id();
+    }
+
+    // Neighbours that name no area are dropped with their types; types past
+    // the neighbour list are not used.
+    area.neighbours.reserve(entry.neighborAreaCount());
+    for (std::uint32_t n = 0; n < entry.neighborAreaCount(); ++n) {
+      const std::int32_t neighbour = entry.neighborArea(n);
+      if (neighbour < 0 || static_cast<std::uint32_t>(neighbour) >= count) {
+        notice("[AreaLoader] %.200s: neighbour names no area: %lld", area.name, neighbour);
+        continue;
+      }
+      area.neighbours.push(neighbour);
+      area.neighbourTypes.push(n < entry.neighborTypeCount() ? entry.neighborType(n) : 0);
+    }
+    if (entry.neighborTypeCount() > entry.neighborAreaCount()) {
+      notice("[AreaLoader] %.200s: more neighbour types than neighbours: %lld", area.name, entry.neighborTypeCount());
+    }
+
+    area.loaded = area.inside = area.near = false;
+    area.enabled = true;
+    const std::int32_t group = entry.loadGroup();
+    area.loadGroupMask = group > 0 ? areaLoadGroupBit(group) : 0xFFFFu;
+    if (group > 0) {
+      for (AreaResource* resource : area.resources) resource->setMode(AreaResource::kModeStreamed);
+    }
+    area.bossMap = entry.isBossMap();
+  }
+}
+
+void AreaLoader::computeAreaBounds(AreaInfo& area) {
+  if (area.regions.count() == 0) {
+    area.boundsCentre = area.boundsSize = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    return;
+  }
+  Vector4 low{3.0e38f, 3.0e38f, 3.0e38f, 0.0f};
+  Vector4 high{-3.0e38f, -3.0e38f, -3.0e38f, 0.0f};
+  for (const AreaRegion& region : area.regions) {
+    const Matrix4 world = ovn::math::matrixInverse(region.matrix);
+    for (std::int32_t corner = 0; corner < 8; ++corner) {
+      const Vector4 local{(corner & 1 ? 0.5f : -0.5f) * region.size.x, (corner & 2 ? 0.5f : -0.5f) * region.size.y,
+                          (corner & 4 ? 0.5f : -0.5f) * region.size.z, 1.0f};
+      const Vector4 p = ovn::math::transform(local, world);
+      low = ovn::math::minimum(low, Vector4{p.x, p.y, p.z, 0.0f});
+      high = ovn::math::maximum(high, Vector4{p.x, p.y, p.z, 0.0f});
+    }
+  }
+  area.boundsSize = Vector4{high.x - low.x, high.y - low.y, high.z - low.z, 0.0f};
+  area.boundsCentre = Vector4{low.x + area.boundsSize.x * 0.5f, low.y + area.boundsSize.y * 0.5f,
+                              low.z + area.boundsSize.z * 0.5f, 0.0f};
+}
+
+void AreaLoader::loadCommonResources() {
+  for (AreaResource* resource : commonArea_.resources) resource->addRef();
+  commonArea_.loaded = true;
+}
+
+// ---- Task steps ----
+
+bool AreaLoader::query() {
+  const TerritoryManager* territory = TerritoryManager::instance();
+  if (territory && !territory->isActive()) return false;
+  if (loadStep_ == 0) {
+    if (areaFile_.isLoading()) return false;
+    parseAreaDescription();
+    loadCommonResources();
+    loadStep_ = 1;
+    return false;
+  }
+  if (loadStep_ == 1) {
+    if (TerritoryManager* manager = TerritoryManager::instance(); manager && !manager->updateSetUp()) return false;
+    frameToken_ = false;
+    execute(0.0f);
+    for (const AreaResource* resource : resources_) {
+      if (resource && resource->state() == AreaResource::IS_LOADING) return false;
+    }
+    loadStep_ = 2;
+    return false;
+  }
+  return true;
+}
+
+void AreaLoader::execute(float dt) {
+  updateAreas(dt);
+  updateResources(dt);
+}
+
+void AreaLoader::postExecute(float) {
+  if (!streamingEnabled_) {
+    settleCounter_ = kSettleFrames;
+  } else if (settleCounter_ > 0) {
+    --settleCounter_;
+  }
+}
+
+Vector4 AreaLoader::activationPoint() const {
+  if (pointMode_ != 2) return focusPoint_;
+  if (!isActive()) return startPoint_;
+  if (const CameraController* camera = CameraController::getInstance()) return camera->getViewEye(0);
+  if (ovn::RenderManager* render = ovn::RenderManager::getInstance()) {
+    if (const ovn::RenderCamera* camera = render->getCamera(0, -1)) return camera->eye_;
+  }
+  return focusPoint_;
+}
+
+void AreaLoader::updateAreas(float) {
+  const Vector4 point = activationPoint();
+  for (AreaInfo& area : areas_) {
+    area.near = false;
+    area.type0Count = area.type1Count = 0;
+  }
+  for (std::uint32_t i = 0; i < areas_.count(); ++i) {
+    AreaInfo& area = areas_[i];
+    area.inside = isAreaInfoInLoadGroup(area) && testAreaRegions(static_cast<std::int32_t>(i), point, 1.0f);
+    if (!area.inside) continue;
+    for (std::uint32_t j = 0; j < area.neighbours.count(); ++j) {
+      AreaInfo& neighbour = areas_[static_cast<std::uint32_t>(area.neighbours[j])];
+      if (!isAreaInfoInLoadGroup(neighbour)) continue;
+      neighbour.near = true;
+      const std::int32_t type = area.neighbourTypes[j];
+      if (type == 0) ++neighbour.type0Count;
+      if (type == 1) ++neighbour.type1Count;
+    }
+  }
+  updateStreaming(point);
+}
+
+void AreaLoader::updateStreaming(const Vector4& point) {
+  PauseTask* pause = PauseTask::getInstance();
+  NowLoadingTask* loading = NowLoadingTask::getInstance();
+  if (!isStreamingActive(false)) {
+    // A loading pause alone ends at once while streaming stands still.
+    if (pause && pause->isPausedExactly(kPauseBit)) {
+      loadingBlocked_ = false;
+      pause->requestResume(kPauseBit);
+      if (loading) loading->requestClose();
+    }
+    return;
+  }
+  for (AreaInfo& area : areas_) {
+    if (!area.loaded || (area.enabled && (area.inside || area.near))) continue;
+    for (AreaResource* resource : area.resources) resource->release();
+    area.loaded = false;
+  }
+  if (!isAnyResourceReleasing()) {
+    for (AreaInfo& area : areas_) {
+      if (area.loaded || !area.enabled || !(area.inside || area.near)) continue;
+      for (AreaResource* resource : area.resources) resource->addRef();
+      area.loaded = true;
+    }
+  }
+  if (updateLoadingBlock(point)) setLoadingPause(loadingBlocked_);
+}
+
+bool AreaLoader::updateLoadingBlock(const Vector4& point) {
+  if (!isActive()) return false;
+  const bool old = loadingBlocked_;
+  loadingBlocked_ = false;
+  for (std::uint32_t i = 0; i < areas_.count() && !loadingBlocked_; ++i) {
+    const AreaInfo& area = areas_[i];
+    if (!area.inside || !testAreaRegions(static_cast<std::int32_t>(i), point, 0.9f)) continue;
+    for (const AreaResource* resource : area.resources) {
+      if (resource->state() != AreaResource::IS_ACTIVE && !resource->isIdleResident()) {
+        loadingBlocked_ = true;
+        break;
+      }
+    }
+  }
+  return loadingBlocked_ != old;
+}
+
+void AreaLoader::setLoadingPause(bool on) {
+  PauseTask* pause = PauseTask::getInstance();
+  NowLoadingTask* loading = NowLoadingTask::getInstance();
+  if (!pause || !loading) return;
+  if (on) {
+    pause->requestPause(kPauseBit);
+    loading->show(kLoadingKind, 0, false);
+  } else {
+    pause->requestResume(kPauseBit);
+    loading->requestClose();
+  }
+}
+
+void AreaLoader::updateResources(float dt) {
+  frameToken_ = false;
+  for (AreaResource* resource : resources_) {
+    if (resource) resource->update(dt);
+  }
+  updateExtraResources(dt);
+}
+
+void AreaLoader::updateExtraResources(float dt) {
+  for (std::uint32_t i = 0; i < extraResources_.count();) {
+    AreaResource* resource = extraResources_[i];
+    resource->update(dt);
+    if (resource->state() == AreaResource::IS_NO_ACTIVE) {
+      destroyResource(resource);
+      extraResources_.eraseAt(i);
+    } else {
+      ++i;
+    }
+  }
+}
+
+// ---- Messages ----
+
+void AreaLoader::messageReceiver(const vask::message::messageData& message) {
+  if (!instance_) return;
+  const std::int32_t integer = message.data.intsA.at(0);
+  const bool byte = message.data.bools.at(0) != 0;
+  switch (message.code) {
+    case kMessageStopStreaming:
+    case kMessageIsolateMap:
+      streamingEnabled_ = false;
+      break;
+    case kMessageResumeStreaming:
+    case kMessageRestoreMaps:
+      streamingEnabled_ = true;
+      break;
+    case kMessageEnableArea:
+      setAreaEnabled(static_cast<std::uint32_t>(integer), byte);
+      break;
+    case kMessageLoadGroup: {
+      const std::uint32_t bit = areaLoadGroupBit(integer);
+      if (byte) {
+        loadGroupMask_ |= bit;
+      } else {
+        loadGroupMask_ &= ~bit;
+      }
+      break;
+    }
+    case kMessageFocusPoint: {
+      Vector4 position;
+      if (pointEntryFinder_ && pointEntryFinder_(message.data.intsB.at(0), position)) focusPoint_ = position;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// ---- Area queries ----
+
+const AreaInfo* AreaLoader::getArea(std::int32_t n) const {
+  return n >= 0 && static_cast<std::uint32_t>(n) < areas_.count() ? &areas_[static_cast<std::uint32_t>(n)] : nullptr;
+}
+
+AreaInfo* AreaLoader::getArea(std::int32_t n) {
+  return n >= 0 && static_cast<std::uint32_t>(n) < areas_.count() ? &areas_[static_cast<std::uint32_t>(n)] : nullptr;
+}
+
+std::uint32_t AreaLoader::getAreaNameId(std::int32_t n) const {
+  const AreaInfo* area = getArea(n);
+  return area ? area->nameId : 0;
+}
+
+std::int32_t AreaLoader::findAreaIndex(std::uint32_t id) const {
+  if (id == 0) return -1;
+  for (std::uint32_t i = 0; i < areas_.count(); ++i) {
+    if (areas_[i].nameId == id) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+const AreaInfo* AreaLoader::findArea(std::uint32_t id) const { return getArea(findAreaIndex(id)); }
+
+std::int32_t AreaLoader::findAreaAt(const Vector4& point, float scale) const {
+  for (std::uint32_t i = 0; i < areas_.count(); ++i) {
+    if (testAreaRegions(static_cast<std::int32_t>(i), point, scale)) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+std::int32_t AreaLoader::findLastInsideArea() const {
+  for (std::uint32_t i = areas_.count(); i-- > 0;) {
+    if (areas_[i].inside) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+bool AreaLoader::isAreaInside(std::uint32_t id) const {
+  const AreaInfo* area = findArea(id);
+  return area && area->inside;
+}
+
+bool AreaLoader::isAreaEnabledById(std::uint32_t id) const {
+  const AreaInfo* area = findArea(id);
+  return !area || area->enabled;
+}
+
+bool AreaLoader::isAreaInLoadGroup(std::uint32_t id) const {
+  const AreaInfo* area = findArea(id);
+  return area && isAreaInfoInLoadGroup(*area);
+}
+
+bool AreaLoader::isAreaShown(std::int32_t n, bool type0Only) const {
+  const AreaInfo* area = getArea(n);
+  if (!area || !area->enabled) return false;
+  bool shown = area->inside;
+  if (area->near) shown = shown || (type0Only ? area->type0Count != 0 : area->type0Count + area->type1Count != 0);
+  if (isStreamingActive(false)) shown = shown && area->loaded;
+  return shown;
+}
+
+bool AreaLoader::isMapTaskInShownArea(const MapTask* mapTask) const {
+  bool bossInside = false;
+  for (const AreaInfo& area : areas_) bossInside = bossInside || (area.inside && area.bossMap);
+  if (!bossInside) return true;
+  for (const AreaInfo& area : areas_) {
+    if (!area.inside && area.type0Count + area.type1Count == 0) continue;
+    for (const AreaResource* resource : area.resources) {
+      if (resource->kind() == AreaResource::kKindMap &&
+          static_cast<const AreaResourceMap*>(resource)->mapTask() == mapTask) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool AreaLoader::testAreaRegions(std::int32_t n, const Vector4& point, float scale) const {
+  const AreaInfo* area = getArea(n);
+  if (!area) return false;
+  for (const AreaRegion& region : area->regions) {
+    if (containsPoint(region, point, scale)) return true;
+  }
+  return false;
+}
+
+std::uint32_t AreaLoader::getAreaResourceId(std::int32_t n) const {
+  const AreaInfo* area = getArea(n);
+  return area && area->resources.count() > 0 ? area->resources[0]->id() : 0xFFFFFFFFu;
+}
+
+std::uint32_t AreaLoader::findResourceIdAt(const Vector4& point, float scale, bool skipPathAreas) const {
+  for (std::uint32_t i = areas_.count(); i-- > 0;) {
+    const AreaInfo& area = areas_[i];
+    if (skipPathAreas && std::strstr(area.name, "PATH")) continue;
+    if (!testAreaRegions(static_cast<std::int32_t>(i), point, scale)) continue;
+    return area.resources.count() > 0 ? area.resources[0]->id() : 0xFFFFFFFFu;
+  }
+  return 0xFFFFFFFFu;
+}
+
+void AreaLoader::setAreaEnabled(std::uint32_t id, bool enabled) {
+  if (AreaInfo* area = getArea(findAreaIndex(id))) area->enabled = enabled;
+}
+
+void AreaLoader::copyAreaNeighbours(std::uint32_t id, ovn::SimpleVector<std::int32_t>& out) const {
+  if (const AreaInfo* area = findArea(id)) out = area->neighbours;
+}
+
+bool AreaLoader::areaHasResource(std::int32_t n, std::uint32_t id) const {
+  const AreaInfo* area = getArea(n);
+  if (!area) return false;
+  for (const AreaResource* resource : area->resources) {
+    if (resource->id() == id) return true;
+  }
+  return false;
+}
+
+bool AreaLoader::areInsideAreasReady() const {
+  for (const AreaInfo& area : areas_) {
+    if (!area.enabled || !area.inside) continue;
+    for (const AreaResource* resource : area.resources) {
+      if (resource->state() != AreaResource::IS_ACTIVE) return false;
+    }
+  }
+  return true;
+}
+
+void AreaLoader::clearNearFlags() {
+  for (AreaInfo& area : areas_) {
+    area.near = false;
+    area.type0Count = area.type1Count = 0;
+  }
+}
+
+// ---- Resource queries ----
+
+AreaResource* AreaLoader::findResource(const char* idText) const {
+  if (!idText) return nullptr;
+  return findResourceById(ovn::crc32String(idText));
+}
+
+AreaResource* AreaLoader::findResourceById(std::uint32_t id) const {
+  for (AreaResource* resource : resources_) {
+    if (resource && resource->id() == id) return resource;
+  }
+  return nullptr;
+}
+
+AreaResourceMap* AreaLoader::findMapResource(std::uint32_t id) const {
+  for (AreaResource* resource : resources_) {
+    if (resourceKind(resource) == AreaResource::kKindMap && resource->id() == id) {
+      return static_cast<AreaResourceMap*>(resource);
+    }
+  }
+  return nullptr;
+}
+
+bool AreaLoader::isCommonResource(const AreaResource* resource) const {
+  for (const AreaResource* common : commonArea_.resources) {
+    if (common == resource) return true;
+  }
+  return false;
+}
+
+bool AreaLoader::hasCommonResource(std::uint32_t id) const {
+  for (const AreaResource* common : commonArea_.resources) {
+    if (common->id() == id) return true;
+  }
+  return false;
+}
+
+void AreaLoader::blendMaps(std::uint64_t value, float seconds) {
+  for (AreaResource* resource : resources_) {
+    if (resourceKind(resource) != AreaResource::kKindMap) continue;
+    MapTask* map = static_cast<AreaResourceMap*>(resource)->mapTask();
+    if (map && map->isActive()) map->blendModelParam(value, seconds);
+  }
+}
+
+void AreaLoader::addMapResource(const char* fileName, const char* idText, const Matrix4& matrix) {
+  if (findExtraMapResource(idText)) return;
+  AreaResource* resource = makeResource(AreaResource::kKindMap, "AreaResourceMap", this, fileName, idText, matrix);
+  if (!resource) return;
+  resource->addRef();
+  static_cast<AreaResourceMap*>(resource)->setInitialPartsEnabled(false);
+  extraResources_.push(resource);
+}
+
+void AreaLoader::addGadgetResource(const char* fileName, const char* idText, const Matrix4& matrix) {
+  AreaResource* resource =
+      makeResource(AreaResource::kKindGadget, "AreaResourceGadget", this, fileName, idText, matrix);
+  if (!resource) return;
+  resource->addRef();
+  extraResources_.push(resource);
+}
+
+AreaResourceMap* AreaLoader::findExtraMapResource(const char* idText) const {
+  const std::uint32_t id = ovn::crc32String(idText);
+  for (AreaResource* resource : extraResources_) {
+    if (resource->kind() == AreaResource::kKindMap && resource->id() == id) {
+      return static_cast<AreaResourceMap*>(resource);
+    }
+  }
+  return nullptr;
+}
+
+AreaResource* AreaLoader::findExtraGadgetResource(const char* idText) const {
+  const std::uint32_t id = ovn::crc32String(idText);
+  for (AreaResource* resource : extraResources_) {
+    if (resource->kind() == AreaResource::kKindGadget && resource->id() == id) return resource;
+  }
+  return nullptr;
+}
+
+void AreaLoader::releaseExtraResources(const char* idText) {
+  const std::uint32_t id = ovn::crc32String(idText);
+  for (AreaResource* resource : extraResources_) {
+    if (resource->id() == id && !resource->isReleasing()) resource->release();
+  }
+}
+
+void AreaLoader::releaseAllExtraResources() {
+  for (AreaResource* resource : extraResources_) {
+    if (!resource->isReleasing()) resource->release();
+  }
+}
+
+bool AreaLoader::hasExtraResource(std::uint32_t id) const {
+  for (const AreaResource* resource : extraResources_) {
+    if (resource->id() == id) return true;
+  }
+  return false;
+}
+
+bool AreaLoader::areExtraResourcesReady() const {
+  for (const AreaResource* resource : extraResources_) {
+    if (resource->state() != AreaResource::IS_ACTIVE) return false;
+  }
+  return true;
+}
+
+bool AreaLoader::isAnyExtraResourceLoading() const { return !areExtraResourcesReady(); }
+
+bool AreaLoader::isExtraResourceReady(std::uint32_t id) const {
+  for (const AreaResource* resource : extraResources_) {
+    if (resource->id() == id) return resource->state() == AreaResource::IS_ACTIVE;
+  }
+  return false;
+}
+
+bool AreaLoader::areExtraResourcesIdle() const {
+  for (const AreaResource* resource : extraResources_) {
+    if (resource->state() != AreaResource::IS_NO_ACTIVE) return false;
+  }
+  return true;
+}
+
+void AreaLoader::setExtraMapPartsEnabled(std::uint32_t id, bool on) {
+  for (AreaResource* resource : extraResources_) {
+    if (resource->kind() != AreaResource::kKindMap || resource->id() != id ||
+        resource->state() != AreaResource::IS_ACTIVE) {
+      continue;
+    }
+    if (MapTask* map = static_cast<AreaResourceMap*>(resource)->mapTask()) map->setPartsEnabled(on);
+  }
+}
+
+bool AreaLoader::isStreamingActive(bool ignoreCounter) const {
+  return streamingEnabled_ && (ignoreCounter || settleCounter_ <= 0);
+}
+
+bool AreaLoader::isAnyResourceReleasing() const {
+  for (const AreaResource* resource : resources_) {
+    if (resource && resource->isReleasing()) return true;
+  }
+  return false;
+}
+
+void AreaLoader::collectEnemyResourceIndices(ovn::SimpleVector<std::int32_t>& out) const {
+  for (std::uint32_t i = 0; i < resources_.count(); ++i) {
+    if (resourceKind(resources_[i]) == AreaResource::kKindEnemy) out.push(static_cast<std::int32_t>(i));
+  }
+}
+
+// ---- Debug ----
+
+void AreaLoader::addDebugMap(const char* path, const Vector4& position, const Vector4& angles) {
+  if (debugMaps_.count() == 0) detachStageMaps();
+  Matrix4 matrix = ovn::math::makeRotationFromAngles(Vector4{angles.x, angles.y, angles.z, 0.0f});
+  matrix.row[3] = Vector4{position.x, position.y, position.z, 1.0f};
+  AreaResource* resource = makeResource(AreaResource::kKindMap, "AreaResourceMap", this, path, "DebugMap", matrix);
+  if (!resource) return;
+  resources_.push(resource);
+  DebugMap entry;
+  entry.path.assignCStr(path);
+  entry.resource = resource;
+  debugMaps_.push(entry);
+  if (AreaInfo* first = getArea(0)) {
+    first->resources.push(resource);
+    if (first->loaded) resource->addRef();
+  }
+}
+
+void AreaLoader::detachStageMaps() {
+  for (AreaResource* resource : resources_) {
+    if (!resource || !std::strstr(resource->fileName(), ".map")) continue;
+    for (AreaInfo& area : areas_) {
+      for (std::uint32_t i = 0; i < area.resources.count();) {
+        if (area.resources[i] != resource) {
+          ++i;
+          continue;
+        }
+        if (area.loaded) resource->release();
+        area.resources.eraseAt(i);
+      }
+    }
+  }
+  debugMaps_.clear();
+}
+
+void AreaLoader::drawResourceStates(const ovn::SimpleVector<AreaResource*>& list, float x, float y,
+                                    float lineHeight) {
+  const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance();
+  const float width = graphics ? static_cast<float>(graphics->renderWidth_.load()) : 0.0f;
+  const float height = graphics ? static_cast<float>(graphics->renderHeight_.load()) : 0.0f;
+  for (const AreaResource* resource : list) {
+    if (!resource) continue;
+    char line[600];
+    std::snprintf(line, sizeof line, "%s/%s::%s", resource->idText(), resource->fileName(),
+                  AreaResource::stateLabel(resource->state()));
+    const std::uint32_t colour = resource->state() == AreaResource::IS_ACTIVE ? 0xFFFFFFFFu : 0xFF808080u;
+    ovn::DebugFont::print(x, y, 0.0f, 0.0f, 0.0f, line, colour);
+    y += lineHeight;
+    if (y + lineHeight >= height) {
+      x += width * 0.5f;
+      y = 0.0f;
+    }
+  }
+}
+
+}  // namespace vask

@@ -1,0 +1,239 @@
+// The area loader's streaming: which areas are inside and near, load groups,
+// the streaming switch and its settle frames, the file-list form and the
+// loading pause.
+#include "tests/game/stage/area/area_fixture.h"
+
+namespace vask::test {
+namespace {
+
+using ovn::test::boxArea;
+
+// The focus point a test moves through message 180118 (point list n gives
+// focus[n]).
+Vector4 focus[2];
+bool findFocus(std::int32_t list, Vector4& position) {
+  if (list < 0 || list > 1) return false;
+  position = focus[list];
+  return true;
+}
+
+class AreaLoaderTest : public AreaFixture {
+protected:
+  void SetUp() override {
+    AreaFixture::SetUp();
+    AreaLoader::setPointEntryFinder(&findFocus);
+  }
+  void TearDown() override {
+    AreaLoader::setPointEntryFinder(nullptr);
+    AreaFixture::TearDown();
+  }
+  // Moves the loader's focus point to p (message 180118, list 0).
+  void moveTo(const Vector4& p) {
+    focus[0] = p;
+    vask::message::appendData data;
+    data.intsB.push(0);
+    post(AreaLoader::kMessageFocusPoint, data, 512);
+  }
+  // Three maps in a row of areas A (x 0), B (x 20) and C (x 40), each 10
+  // wide; A and B are neighbours.
+  static AreaDescriptionSpec row() {
+    AreaDescriptionSpec spec;
+    for (const char* id : {"MAP_A", "MAP_B", "MAP_C"}) {
+      spec.resources.push_back({std::string(id) + ".map", "resourceTypeMap", id, {}, {}});
+    }
+    spec.areas = {boxArea("A", {0, 0, 0}, {10, 10, 10}, {0}, {1}), boxArea("B", {20, 0, 0}, {10, 10, 10}, {1}, {0}),
+                  boxArea("C", {40, 0, 0}, {10, 10, 10}, {2})};
+    return spec;
+  }
+  void addMaps() {
+    for (const char* name : {"MAP_A.map", "MAP_B.map", "MAP_C.map"}) addFile(name, mapFile({{"# empty map"}}));
+  }
+};
+
+TEST_F(AreaLoaderTest, APointOnARegionFaceIsInside) {
+  AreaDescriptionSpec spec;
+  spec.areas = {boxArea("A", {0, 0, 0}, {10, 4, 2}, {})};
+  spec.areas[0].regions[0].rotation = {0, 90, 0};
+  AreaLoader* loader = loadDescription(spec, point(0, 0, 0));
+  ASSERT_TRUE(startLoader(loader));
+  struct Case {
+    Vector4 p;
+    float scale;
+    bool inside;
+  };
+  // Turned 90 degrees about y: the 10-long x edge runs along z.
+  const Case cases[] = {{point(0, 0, 5), 1.0f, true},    {point(1, 2, 0), 1.0f, true},
+                        {point(0, 0, 5.01f), 1.0f, false}, {point(0, 2.01f, 0), 1.0f, false},
+                        {point(0, 0, 4.5f), 0.9f, true},   {point(0, 0, 4.6f), 0.9f, false},
+                        {point(5, 0, 0), 1.0f, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(loader->testAreaRegions(0, c.p, c.scale), c.inside) << c.p.x << " " << c.p.y << " " << c.p.z;
+  }
+  EXPECT_EQ(loader->findAreaAt(point(0, 0, 5), 1.0f), 0);
+  EXPECT_FALSE(loader->testAreaRegions(1, point(0, 0, 0), 1.0f));
+}
+
+TEST_F(AreaLoaderTest, InsideAndNeighbourAreasHoldTheirResources) {
+  addMaps();
+  AreaLoader* loader = loadDescription(row(), point(0, 0, 0));
+  ASSERT_TRUE(startLoader(loader));
+  // Before the first frame the start point already streamed A and B in.
+  EXPECT_TRUE(loader->getArea(0)->inside);
+  EXPECT_TRUE(loader->getArea(1)->near);
+  EXPECT_EQ(loader->getArea(1)->type0Count, 1);
+  EXPECT_EQ(loader->getResource(0)->state(), AreaResource::IS_ACTIVE);
+  EXPECT_EQ(loader->getResource(1)->state(), AreaResource::IS_ACTIVE);
+  EXPECT_EQ(loader->getResource(2)->references(), 0);
+  EXPECT_TRUE(loader->isAreaShown(1, true));
+  EXPECT_FALSE(loader->isAreaShown(2, false));
+
+  moveTo(point(40, 0, 0));
+  frames(2);
+  EXPECT_TRUE(loader->getArea(2)->inside);
+  EXPECT_FALSE(loader->getArea(0)->loaded);
+  EXPECT_EQ(loader->getResource(0)->references(), 0);
+  EXPECT_EQ(loader->getResource(2)->references(), 1);
+  EXPECT_EQ(loader->findLastInsideArea(), 2);
+  EXPECT_EQ(loader->findResourceIdAt(point(40, 0, 0), 1.0f, false), ovn::crc32String("MAP_C"));
+  EXPECT_EQ(loader->findResourceIdAt(point(90, 0, 0), 1.0f, false), 0xFFFFFFFFu);
+}
+
+TEST_F(AreaLoaderTest, AResourceOfTwoLoadedAreasStaysUntilBothLetGo) {
+  addMaps();
+  AreaDescriptionSpec spec = row();
+  spec.areas[0].resources = {0, 1};
+  spec.areas[1].resources = {1};
+  AreaLoader* loader = loadDescription(spec, point(0, 0, 0));
+  ASSERT_TRUE(startLoader(loader));
+  EXPECT_EQ(loader->getResource(1)->references(), 2);
+  moveTo(point(20, 0, 0));  // A stays loaded as B's neighbour
+  frame();
+  EXPECT_EQ(loader->getResource(1)->references(), 2);
+  moveTo(point(40, 0, 0));
+  frame();
+  EXPECT_EQ(loader->getResource(1)->references(), 0);
+}
+
+TEST_F(AreaLoaderTest, AnAreaOutsideTheLoadGroupsIsReleasedUntilItsGroupIsSwitchedOn) {
+  addMaps();
+  AreaDescriptionSpec spec = row();
+  spec.areas[0].loadGroup = 3;
+  AreaLoader* loader = loadDescription(spec, point(0, 0, 0), 1);
+  EXPECT_EQ(loader->loadGroupMask(), 1u);
+  ASSERT_TRUE(startLoader(loader));
+  // The point stands in A, but A's group is off: neither inside nor near.
+  EXPECT_FALSE(loader->getArea(0)->inside);
+  EXPECT_EQ(loader->getResource(0)->references(), 0);
+  EXPECT_FALSE(loader->isAreaInLoadGroup(ovn::crc32String("A")));
+
+  vask::message::appendData on;
+  on.pushInt(3);
+  on.pushBool(true);
+  post(AreaLoader::kMessageLoadGroup, on);
+  frame();
+  EXPECT_EQ(loader->loadGroupMask(), 1u | 4u);
+  EXPECT_TRUE(loader->getArea(0)->loaded);
+  EXPECT_EQ(loader->getResource(0)->references(), 1);
+
+  vask::message::appendData allOff;
+  allOff.pushInt(0);
+  allOff.pushBool(false);
+  post(AreaLoader::kMessageLoadGroup, allOff);
+  frame();
+  EXPECT_EQ(loader->loadGroupMask(), 0u);  // group 0 switched the 16 groups of 0xFFFF
+  vask::message::appendData allOn;
+  allOn.pushInt(0);
+  allOn.pushBool(true);
+  post(AreaLoader::kMessageLoadGroup, allOn);
+  frame();
+  EXPECT_EQ(loader->loadGroupMask(), 0xFFFFu);
+}
+
+TEST_F(AreaLoaderTest, StreamingResumesOnlyAfterTheSettleFrames) {
+  addMaps();
+  AreaLoader* loader = loadDescription(row(), point(0, 0, 0));
+  ASSERT_TRUE(startLoader(loader));
+  post(AreaLoader::kMessageStopStreaming);
+  frame();
+  EXPECT_FALSE(loader->isStreamingEnabled());
+  EXPECT_EQ(loader->settleCounter(), AreaLoader::kSettleFrames);
+  // While stopped, what is loaded stays and nothing new is requested.
+  moveTo(point(40, 0, 0));
+  frame();
+  EXPECT_TRUE(loader->getArea(0)->loaded);
+  EXPECT_FALSE(loader->getArea(2)->loaded);
+
+  post(AreaLoader::kMessageResumeStreaming);
+  int waited = 0;
+  frame();
+  while (!loader->getArea(2)->loaded && waited < 20) {
+    frame();
+    ++waited;
+  }
+  EXPECT_EQ(waited, AreaLoader::kSettleFrames);
+  EXPECT_TRUE(loader->isStreamingActive(false));
+  EXPECT_FALSE(loader->getArea(0)->loaded);
+
+  // Zeroing the counter skips the settling.
+  post(AreaLoader::kMessageIsolateMap);
+  frame();
+  post(AreaLoader::kMessageRestoreMaps);
+  frame();
+  loader->setSettleCounter(0);
+  EXPECT_TRUE(loader->isStreamingActive(false));
+}
+
+TEST_F(AreaLoaderTest, AFileListStageIsOneAreaAroundTheOrigin) {
+  addMaps();
+  AreaFileList list;
+  std::snprintf(list.name, sizeof list.name, "%s", "stage_files");
+  for (const char* file : {"MAP_A.map", "notes.txt", "noextension", "", "MAP_B.map"}) {
+    list.files.push(ovn::SimpleString(file));
+  }
+  AreaLoader* loader = AreaLoader::createInstanceFromFiles(&root_, list, point(0, 0, 0));
+  EXPECT_EQ(loader->loadStep(), 1);
+  EXPECT_EQ(loader->loadGroupMask(), 0xFFFFu);
+  ASSERT_EQ(loader->resourceCount(), 2u);
+  EXPECT_EQ(loader->getResource(1)->id(), ovn::crc32String("stage_files"));
+  ASSERT_TRUE(startLoader(loader));
+  EXPECT_EQ(loader->getResource(0)->state(), AreaResource::IS_ACTIVE);
+  EXPECT_EQ(loader->getResource(1)->state(), AreaResource::IS_ACTIVE);
+  EXPECT_TRUE(loader->testAreaRegions(0, point(500000, -500000, 499999), 1.0f));
+  EXPECT_FALSE(loader->testAreaRegions(0, point(500001, 0, 0), 1.0f));
+  moveTo(point(100000, 0, -400000));  // the file-list loader hears category 2 only
+  frames(3);
+  EXPECT_EQ(loader->getResource(0)->state(), AreaResource::IS_ACTIVE);
+  // A second loader is not made while one exists.
+  EXPECT_EQ(AreaLoader::createInstance(&root_, "other.la", point(0, 0, 0), 0), loader);
+}
+
+TEST_F(AreaLoaderTest, EnteringAnAreaThatIsNotReadyPausesAndShowsTheLoadingDisplay) {
+  makePauseAndLoading();
+  addMaps();
+  // B's map takes frames to build: its model sets up over a few frames.
+  addFile("MAP_B.map", mapFile({{"MODEL", "ground.mdl"}, {"MODEL", "ground.mdl"}, {"MODEL", "ground.mdl"}}));
+  AreaDescriptionSpec spec = row();
+  spec.areas[0].neighbors.clear();
+  spec.areas[0].neighborTypes.clear();
+  spec.areas[1].loadGroup = 1;  // streamed: not preloaded with the stage
+  AreaLoader* loader = loadDescription(spec, point(0, 0, 0));
+  ASSERT_TRUE(startLoader(loader));
+  EXPECT_EQ(pause_->pauseRequestMask(), 0u);
+
+  moveTo(point(20, 0, 0));
+  frame();
+  EXPECT_TRUE(loader->isLoadingBlocked());
+  EXPECT_EQ(pause_->pauseRequestMask(), AreaLoader::kPauseBit);
+  EXPECT_EQ(loading_->kind(), AreaLoader::kLoadingKind);
+  EXPECT_TRUE(loading_->isShowing());
+  EXPECT_EQ(pause_->resumeRequestMask(), 0u);
+
+  EXPECT_LT(framesUntil([loader] { return !loader->isLoadingBlocked(); }), 50);
+  EXPECT_EQ(loader->getResource(1)->state(), AreaResource::IS_ACTIVE);
+  EXPECT_EQ(pause_->resumeRequestMask(), AreaLoader::kPauseBit);
+  EXPECT_FALSE(loading_->isShowing());
+  EXPECT_TRUE(loader->areInsideAreasReady());
+}
+
+}  // namespace
+}  // namespace vask::test
