@@ -378,6 +378,9 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
 
   e.matrix = placement(r, p);
   e.baseMatrix = e.matrix;
+  // A kind that resolves to nothing (an empty bone list) leaves the emitter
+  // where it was placed.
+  e.parentMatrix = e.matrix;
   e.attachment.resolve(&e.matrix, e.parentMatrix, &e.worldPosition, e.drawLayer);
 
   e.finished = 0;

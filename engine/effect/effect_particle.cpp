@@ -12,6 +12,7 @@
 #include "engine/effect/effect_load.h"
 #include "engine/effect/effect_step.h"
 #include "engine/render/config/render_config.h"
+#include "engine/render/draw/draw_helper.h"
 #include "engine/render/frame/render_camera.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/render/light/light_manager.h"
@@ -745,18 +746,12 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
       p->state |= EffectParticle::kDetached;
       p->localPosition = m::transform3x3(p->localPosition, p->sim.matrix);
     }
-    if (p->lightId != 0 && !(p->sim.drawFlags & bit(2))) updateLight(e, *p);
+    if ((p->lightId != 0 || hooks_.lightDebugDraw) && !(p->sim.drawFlags & bit(2))) updateLight(e, *p);
   }
   e.particleCount = count;
 }
 
 void EffectEmitterSystem::updateLight(const EffectEmitter& e, const EffectParticle& p) {
-  LightManager* manager = lights();
-  if (!manager || !hooks_.lightEnable) return;
-  if (e.flags & EffectEmitter::kHidden) {
-    manager->updatePointLight(p.lightId, m::Vector4{}, m::Vector4{}, 0.0f, 0.0f);
-    return;
-  }
   m::Vector4 position = p.sim.worldPosition;
   RenderManager* render = RenderManager::getInstance();
   const RenderCamera* camera = render ? render->getCamera(0, -1) : nullptr;
@@ -767,9 +762,26 @@ void EffectEmitterSystem::updateLight(const EffectEmitter& e, const EffectPartic
     }
   }
   const m::Vector4 emissive = m::multiply(m::clearW(p.sim.emissive), m::broadcast(p.sim.emissive.w));
-  m::Vector4 color = m::multiply(m::multiply(m::clearW(e.color), m::clearW(p.sim.color)), emissive);
-  color = m::multiply(color, m::broadcast(p.sim.color.w * e.color.w));
-  manager->updatePointLight(p.lightId, position, color, p.sim.scale.x, p.sim.scale.y);
+  const m::Vector4 color = m::multiply(m::multiply(m::clearW(e.color), m::clearW(p.sim.color)), emissive);
+  LightManager* manager = lights();
+  if (p.lightId != 0 && manager && hooks_.lightEnable) {
+    if (e.flags & EffectEmitter::kHidden) {
+      manager->updatePointLight(p.lightId, m::Vector4{}, m::Vector4{}, 0.0f, 0.0f);
+    } else {
+      manager->updatePointLight(p.lightId, position, m::multiply(color, m::broadcast(p.sim.color.w * e.color.w)),
+                                p.sim.scale.x, p.sim.scale.y);
+    }
+  }
+  DrawHelper* helper = hooks_.lightDebugDraw ? DrawHelper::getInstance() : nullptr;
+  if (!helper) return;
+  // ARGB with alpha 1.
+  const auto channel = [](float v) {
+    return static_cast<std::uint32_t>(math::truncateSaturated(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  };
+  const std::uint32_t argb =
+      0xFF000000u | channel(color.x) << 16 | channel(color.y) << 8 | channel(color.z);
+  helper->drawSphere(position, p.sim.scale.x, 0.0f, argb);
+  if (p.sim.scale.y > 0.0f) helper->drawSphere(position, p.sim.scale.y, 0.0f, argb);
 }
 
 void EffectEmitterSystem::removeLight(EffectParticle& p) {

@@ -302,6 +302,41 @@ TEST_F(EmitterTest, EmissionEndsAtItsLengthAndAFullPoolOnlyStopsTheBursts) {
   EXPECT_NE(randomSeed.load(), before);   // the jitter drawn again
 }
 
+TEST_F(EmitterTest, BurstsStopAtAnEmptyPool) {
+  // A count from the file far beyond the pool: the burst ends with the pool.
+  EffectFileWriter w = withImage();
+  addEmitter(w).i32(offsetof(NB_EPM, emitCount), 0x7FFFFFFF).i32(offsetof(NB_EPM, lifeFrames), 5);
+  const EffectData& effect = build(w);
+  start(effect);
+  system_.updateEmitters(1.0f);
+  EXPECT_EQ(particleCount(first()), 64u);
+  EXPECT_EQ(system_.freeParticleCount(), 0u);
+}
+
+TEST_F(EmitterTest, AnEmptyBoneListLeavesTheParentAsItWas) {
+  EffectFileWriter w = withImage();
+  addEmitter(w).i32(offsetof(NB_EPM, lifeFrames), 5);
+  const EffectData& effect = build(w);
+  const SimpleArray<const m::Matrix4*> none;
+  const float at[4] = {1.0f, 2.0f, 3.0f, 0.0f};
+  ASSERT_NE(system_.startEffect(&effect, -1, 5, &none, at, nullptr, 1.0f, nullptr, 0, -1), 0u);
+  frame(1.0f);
+  ASSERT_EQ(particleCount(first()), 1u);
+  EXPECT_EQ(first().particles->sim.worldPosition.z, 3.0f);
+  EXPECT_EQ(first().particles->boneIndex, 0);
+}
+
+TEST(CatmullRom, RunsThroughItsMiddlePoints) {
+  const m::Vector4 p{0, 0, 0, 1}, q{1, 0, 0, 1}, r{2, 1, 0, 1}, s{3, 1, 0, 1};
+  const m::Vector4 start = catmullRomPoint(p, q, r, s, 0.0f);
+  const m::Vector4 end = catmullRomPoint(p, q, r, s, 1.0f);
+  EXPECT_FLOAT_EQ(start.x, 1.0f);
+  EXPECT_FLOAT_EQ(end.x, 2.0f);
+  EXPECT_FLOAT_EQ(end.y, 1.0f);
+  EXPECT_FLOAT_EQ(catmullRomPoint(p, q, r, s, 0.5f).y, 0.5f);
+  EXPECT_EQ(end.w, 0.0f);
+}
+
 TEST_F(EmitterTest, ADetachFrameOfZeroDetachesInTheFirstStep) {
   EffectFileWriter w = withImage();
   addEmitter(w).i32(offsetof(NB_EPM, emitFrames), 10).i32(offsetof(NB_EPM, lifeFrames), 10);
