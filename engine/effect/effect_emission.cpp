@@ -16,33 +16,8 @@ namespace ovn {
 namespace {
 
 namespace m = math;
-using effect::lane;
+using namespace effect;
 
-constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
-constexpr float kEpsilon = 1.1920929e-07f;  // 2^-23
-constexpr std::uint32_t kCurvePath = 0;
-constexpr std::uint32_t kCurveColorUv = 8;
-constexpr std::uint32_t kCurveTimeScale = 9;
-constexpr std::uint32_t kCurveEmitterRotation = 18;
-constexpr std::uint32_t kCurveGraph46 = 19;
-constexpr std::uint32_t kCurveGraph47 = 20;
-constexpr std::uint32_t kCurveAlphaUv = 21;
-constexpr std::uint32_t kCurveDistortionUv = 22;
-constexpr std::uint32_t kFlag1DistortionSpeed = 6;
-constexpr std::uint32_t kFlag1OwnDistances = 14;
-constexpr std::uint32_t kFlag1YieldsToLimits = 22;
-constexpr std::uint32_t kFlag1NoGpuLimit = 24;
-constexpr std::uint32_t kFlag1NoCpuLimit = 32;
-constexpr std::uint32_t kFlag1ColorSpeed = 35;
-constexpr std::uint32_t kFlag1GpuParticles = 58;
-constexpr std::uint32_t kFlag1Batched = 60;
-constexpr std::uint32_t kFlag1ModelSpeed = 61;
-constexpr std::uint32_t kFlag1AlphaSpeed = 62;
-constexpr std::uint32_t kDistanceOn = 1u << 0;
-constexpr std::uint32_t kDistanceOwn = 1u << 4;
-constexpr std::uint32_t kDistanceNoGlobalScale = 1u << 5;
-constexpr std::int32_t kAttachPositionOnly = 1 << 0;
-constexpr std::int32_t kAttachNoScale = 1 << 3;
 
 // A record value of 0 takes the render configuration's.
 float orConfig(float value, float RenderConfig::*field) {
@@ -313,7 +288,7 @@ void EffectEmitterSystem::emit(EffectEmitter& e, Step& step, bool suppress) {
 
   // The emitter's own motion.
   m::Vector4 translation = m::clearW(e.matrix.row[3]);
-  if (effect.curveBit(e.epmIndex, kCurvePath) && epm.emitFrames > 0) {
+  if (effect.curveBit(e.epmIndex, kCurveOffset) && epm.emitFrames > 0) {
     e.matrix = e.baseMatrix;
     const float t = (age - startFrame) / static_cast<float>(epm.emitFrames);
     m::Vector4 path;

@@ -1,4 +1,5 @@
 #include "engine/effect/effect_emitter_system.h"
+#include "engine/effect/effect_step.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,28 +17,13 @@ namespace ovn {
 namespace {
 
 namespace m = math;
+using namespace effect;
 
 constexpr std::uint64_t kAllSwitches = std::uint64_t{0x1F} << EffectEmitterSystem::kFirstSwitchBit;
 std::atomic<std::uint64_t> selectionBits{kAllSwitches};
 
-constexpr std::uint32_t kFlag1OwnDistances = 14;
-constexpr std::uint32_t kFlag1StopAtOnce = 15;
-constexpr std::uint32_t kFlag1BoneTrail = 16;
-constexpr std::uint32_t kFlag1Trail = 17;
-constexpr std::uint32_t kFlag1Limited = 21;
-constexpr std::uint32_t kFlag1NoGpuLimit = 24;
-constexpr std::uint32_t kFlag1NoCpuLimit = 32;
-constexpr std::uint32_t kFlag1ColorMultiplier = 36;
-constexpr std::uint32_t kFlag1Batched = 60;
-constexpr std::uint32_t kFlag2PositionOnly = 14;
-constexpr std::uint32_t kDistanceNoGlobalScale = 1u << 5;
 constexpr std::uint64_t kSwitch01 = std::uint64_t{3} << 39;
 constexpr std::uint64_t kSwitch234 = std::uint64_t{7} << 41;
-constexpr std::int32_t kKindBone = 4;
-constexpr std::int32_t kKindBoneList = 5;
-constexpr std::int32_t kKindNode = 6;
-constexpr std::int32_t kImageEffectModel = 3;
-constexpr std::int32_t kImageExternalModel = 4;
 constexpr std::uint32_t kEmitterConstantsSize = 128;
 constexpr std::uint64_t kMaxNodeOffsetBytes = 8u << 20;
 
@@ -421,7 +407,7 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
   e.nodeOffsetRandoms = nullptr;
   e.nodeOffsetSlots = 0;
   const std::int32_t kind = effect.images[epm.imageIndex].kind;
-  if (kind == kImageEffectModel || kind == kImageExternalModel) {
+  if (isModelImage(kind)) {
     for (std::uint32_t j = 0; j < effect.nodeOffsetCount; ++j) {
       if (effect.nodeOffsets[j].imageIndex == epm.imageIndex) ++e.nodeOffsetSlots;
     }
@@ -472,7 +458,7 @@ void EffectEmitterSystem::retireAndCount() {
         const float width = std::trunc(epm.scale[2]);
         const std::int64_t subdivisions = width > 1.0f ? static_cast<std::int64_t>(std::fmin(width, 1.0e6f)) : 1;
         addVertices(p->trail.count * subdivisions * 2);
-      } else if (imageKind == kImageEffectModel || imageKind == kImageExternalModel) {
+      } else if (isModelImage(imageKind)) {
         ++counters_.modelParticles;
       } else {
         ++counters_.spriteParticles;

@@ -10,6 +10,7 @@
 #include "engine/core/tagged_object.h"
 #include "engine/effect/effect_emitter_system.h"
 #include "engine/effect/effect_gpu_resource.h"
+#include "engine/effect/effect_step.h"
 #include "engine/effect/effect_upgrade.h"
 #include "platform/d3d11/types.h"
 
@@ -19,8 +20,6 @@ namespace {
 constexpr std::uint64_t kPathCapacity = Loader::kPathCapacity;
 constexpr std::uint32_t kFlag1Switch0 = 39;
 constexpr std::uint32_t kFlag1Switch1 = 40;
-constexpr std::int32_t kKindEffectModel = 3;
-constexpr std::int32_t kKindExternalModel = 4;
 constexpr char kVariantMarker[] = "_anm_";
 // The marker and the three digits it is numbered with.
 constexpr std::uint64_t kVariantFieldLength = 8;
@@ -101,7 +100,7 @@ LoadEffect::~LoadEffect() {
     memory::destroyTagged(slot.textures);
     if (slot.models) {
       const std::int32_t kind = data_.images[i].kind;
-      if (kind == kKindEffectModel || kind == kKindExternalModel) {
+      if (effect::isModelImage(kind)) {
         for (std::uint32_t m = 0; m < data_.images[i].modelVariantCount; ++m) delete slot.models[m];
       }
       memory::release(slot.models);
@@ -114,7 +113,8 @@ LoadEffect::~LoadEffect() {
 LoadState LoadEffect::process() {
   if (state() != LOAD_STATE_READ) return state();
   if (!resourcesRequested_) {
-    if (!data()) return state();
+    // Bytes come before the state READ: none now means none ever.
+    if (!data()) return setState(LOAD_STATE_FAILED);
     if (!upgrade() || !buildEffectData(data(), size(), data_, path())) {
       freeData();
       return setState(LOAD_STATE_FAILED);
@@ -187,7 +187,7 @@ void LoadEffect::requestResources() {
       loadTexture(textures->alpha, directory, image.alphaName);
       loadTexture(textures->distortion, directory, image.distortionName);
     }
-    if (image.kind == kKindEffectModel || image.kind == kKindExternalModel) requestModels(i, directory);
+    if (effect::isModelImage(image.kind)) requestModels(i, directory);
   }
   memory::release(used);
 }
@@ -214,7 +214,7 @@ void LoadEffect::requestModels(std::uint32_t imageIndex, const char* directory) 
   // Effect models are built by the effect model loader; until then model
   // images of kind 3 get no instances.
   const EffectModelFactory factory = getEffectModelFactory();
-  if (image.kind != kKindExternalModel || !factory) return;
+  if (image.kind != effect::kImageExternalModel || !factory) return;
   auto** models = static_cast<EffectModelObject**>(
       memory::allocateZeroedFrom(count, sizeof(EffectModelObject*), "DaeModels", memory::getCurrentAllocator()));
   if (!models) return;

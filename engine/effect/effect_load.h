@@ -96,8 +96,8 @@ public:
   ~LoadEffect() override;
   // First pass over the read bytes: upgrade, set-up, requests; state READ.
   // Later passes: ABANDONED once nobody holds the core, READ while a
-  // texture or model loads, then the GPU resources and READY. A failed
-  // upgrade or set-up frees the bytes and ends FAILED.
+  // texture or model loads, then the GPU resources and READY. No bytes, or
+  // a failed upgrade or set-up, ends FAILED (the bytes freed).
   LoadState process() override;
   const EffectData& effectData() const { return data_; }
   // An effect of many emitters is tens of KiB; an older version is

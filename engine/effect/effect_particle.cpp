@@ -21,52 +21,10 @@ namespace ovn {
 namespace {
 
 namespace m = math;
-using effect::lane;
+using namespace effect;
 
-constexpr float kEpsilon = 1.1920929e-07f;  // 2^-23
 constexpr float kBlack = 1.0f / 255.0f;
-constexpr float kTwoPi = 6.2831855f;
 
-// flag1 bits.
-constexpr std::uint32_t kFlag1ThreeD = 0;
-constexpr std::uint32_t kFlag1NoClamp = 1;
-constexpr std::uint32_t kFlag1Light = 3;
-constexpr std::uint32_t kFlag1DistortionSpeed = 6;
-constexpr std::uint32_t kFlag1BoneTrail = 16;
-constexpr std::uint32_t kFlag1Trail = 17;
-constexpr std::uint32_t kFlag1FixedGraphTime = 34;
-constexpr std::uint32_t kFlag1ColorSpeed = 35;
-constexpr std::uint32_t kFlag1WidthScaled = 48;
-constexpr std::uint32_t kFlag1Substeps = 54;
-constexpr std::uint32_t kFlag1ModelSpeed = 61;
-constexpr std::uint32_t kFlag1AlphaSpeed = 62;
-// curveFlags bits.
-constexpr std::uint32_t kCurveOffset = 0;
-constexpr std::uint32_t kCurveRotation = 1;
-constexpr std::uint32_t kCurveScale = 2;
-constexpr std::uint32_t kCurveSpeed = 3;
-constexpr std::uint32_t kCurveColorA = 4;
-constexpr std::uint32_t kCurveLen = 6;
-constexpr std::uint32_t kCurveAngle = 7;
-constexpr std::uint32_t kCurveColorUv = 8;
-constexpr std::uint32_t kCurveEmissiveA = 10;
-constexpr std::uint32_t kCurveGradColorOff = 16;
-constexpr std::uint32_t kCurveGradAlphaOff = 17;
-constexpr std::uint32_t kCurveAlphaUv = 21;
-constexpr std::uint32_t kCurveDistortionUv = 22;
-// epmExtra bits: channels that keep their spawn value.
-constexpr std::uint32_t kFreezeRotation = 1u << 1;
-constexpr std::uint32_t kFreezeScale = 1u << 2;
-constexpr std::uint32_t kFreezeSpeed = 1u << 3;
-constexpr std::uint32_t kFreezeColor = 1u << 4;
-constexpr std::uint32_t kFreezeLen = 1u << 5;
-constexpr std::uint32_t kFreezeAngle = 1u << 6;
-constexpr std::uint32_t kFreezeEmissive = 1u << 8;
-constexpr std::int32_t kKindBoneList = 5;
-constexpr std::int32_t kKindCamera = 1;
-constexpr std::int32_t kImageMultiAlpha = 2;
-constexpr std::int32_t kImageEffectModel = 3;
-constexpr std::int32_t kImageExternalModel = 4;
 
 bool nearZero(float x) { return std::fabs(x) < kEpsilon; }
 std::uint64_t bit(std::uint32_t n) { return std::uint64_t{1} << n; }
@@ -465,7 +423,7 @@ void EffectEmitterSystem::floorPhysics(const EffectEmitter& e, EffectParticle& p
   const float travelled = m::vectorLength3(d);
   if (travelled > 0.0f) {
     if (radius > 0.0f && epm.physicsRotateRate > 0.0f) {
-      p.sim.rollAngle += travelled / (kTwoPi * radius) * kTwoPi * epm.physicsRotateRate;
+      p.sim.rollAngle += travelled / (m::kTwoPi * radius) * m::kTwoPi * epm.physicsRotateRate;
     }
     const m::Vector4 axis = m::cross3(m::Vector4{0.0f, 1.0f, 0.0f, 0.0f}, d);
     if (m::vectorLength3(axis) > 0.0f) p.sim.rollAxis = m::normalize3(axis);

@@ -1,6 +1,8 @@
 #include "engine/effect/effect_resource_manager.h"
 
+#include <iterator>
 #include <new>
+#include <span>
 
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
@@ -59,21 +61,8 @@ constexpr d3d::BindingDecl kUpdateBindings[] = {
     d3d::texture("tAng_Len", 0, kTexture1D),           d3d::texture("tSpeed_Time", 1, kTexture1D),
     d3d::texture("tAngPlus_AnimSpeed", 2, kTexture1D), d3d::texture("tScale", 3, kTexture1D),
     d3d::texture("tAnimePatternStart", 4, kTexture1D), d3d::texture("tParentRot", 5, kTexture1D)};
-constexpr d3d::BindingDecl kSpriteVsBindings[] = {
-    d3d::sampler("sampPoint", 0),
-    d3d::sampler("sLinear", 1),
-    d3d::texture("tEmitPos_Life", 0, kTexture1D),
-    d3d::texture("tRotate", 1, kTexture1D),
-    d3d::texture("tScale", 2, kTexture1D),
-    d3d::texture("tAng_Len", 3, kTexture1D),
-    d3d::texture("tSpeed_Time", 4, kTexture1D),
-    d3d::texture("tMove", 5, kTexture1D),
-    d3d::texture("tDir", 6, kTexture1D),
-    d3d::texture("tColor", 7, kTexture1D),
-    d3d::texture("tEmissive", 8, kTexture1D),
-    d3d::texture("tAnimePattern", 9, kTexture1D),
-    d3d::texture("tParentRot", 10, kTexture1D)};
-constexpr d3d::BindingDecl kModelVsBindings[] = {
+// The draw vertex shaders' inputs; the sprite draw binds all but the last.
+constexpr d3d::BindingDecl kDrawVsBindings[] = {
     d3d::sampler("sampPoint", 0),
     d3d::sampler("sLinear", 1),
     d3d::texture("tEmitPos_Life", 0, kTexture1D),
@@ -88,6 +77,7 @@ constexpr d3d::BindingDecl kModelVsBindings[] = {
     d3d::texture("tAnimePattern", 9, kTexture1D),
     d3d::texture("tParentRot", 10, kTexture1D),
     d3d::texture("tUV", 11, kTexture1D)};
+constexpr std::span<const d3d::BindingDecl> kSpriteVsBindings(kDrawVsBindings, std::size(kDrawVsBindings) - 1);
 constexpr d3d::BindingDecl kSpritePsBindings[] = {
     d3d::sampler("sColor", 0),      d3d::sampler("sAlpha", 1),         d3d::sampler("sDefault", 2),
     d3d::sampler("sFogIBL", 3),     d3d::texture("tColorMap", 0),      d3d::texture("tAlphaMap", 1),
@@ -105,7 +95,7 @@ constexpr d3d::ShaderDecl kSpriteVs =
 constexpr d3d::ShaderDecl kSpritePs =
     d3d::graphicsShader(d3d::kStagePixel, kKernelBase + 3, kDrawOut, kColorOut, kDrawBuffers, kSpritePsBindings);
 constexpr d3d::ShaderDecl kModelVs =
-    d3d::graphicsShader(d3d::kStageVertex, kKernelBase + 4, kModelIn, kDrawOut, kDrawBuffers, kModelVsBindings);
+    d3d::graphicsShader(d3d::kStageVertex, kKernelBase + 4, kModelIn, kDrawOut, kDrawBuffers, kDrawVsBindings);
 constexpr d3d::ShaderDecl kModelPs =
     d3d::graphicsShader(d3d::kStagePixel, kKernelBase + 5, kDrawOut, kColorOut, kDrawBuffers, kModelPsBindings);
 

@@ -220,6 +220,14 @@ void checkBattle() {
   const EffectPool* effects = EffectPool::getInstance();
   ASSERT_NE(effects, nullptr);
   EXPECT_EQ(effects->residentCount(), static_cast<std::uint32_t>(sample::kEffectGroups));
+  // The boot groups' plain effects have loaded.
+  for (const sample::BootEffect& boot : sample::kBootEffects) {
+    EffectPool::Found found;
+    ASSERT_TRUE(effects->find(idOf(boot.name), found)) << boot.name;
+    EffectFile* file = found.container->entry(static_cast<std::uint32_t>(found.index)).file;
+    ASSERT_NE(file, nullptr);
+    EXPECT_NE(file->effect().handle().getEffectData(), nullptr) << boot.name;
+  }
   // The camera controller has read its parameters and made its free unit.
   const CameraController* camera = CameraController::getInstance();
   ASSERT_NE(camera, nullptr);

@@ -25,8 +25,8 @@
 // game looks for and the tree lacks fails the tests that run the game over
 // the tree ("LoadError").
 //
-// Fields that would name files of formats nothing reads yet (effect files,
-// motion-command and event scripts, glyph sets and outline fonts, models,
+// Fields that would name files of formats nothing reads yet (effect
+// packages, motion-command and event scripts, glyph sets and outline fonts, models,
 // minimap and tutorial pictures) are left empty, and the event pictures'
 // names (a folder no code knows yet) name no file of the tree: the issue that
 // reads such a file adds it and its name.
@@ -152,6 +152,13 @@ inline constexpr std::int32_t kUserTitles = 3;
 // The event list's entry, two story texts and one of the other battles.
 inline constexpr std::int32_t kStageTextEntries = 4;
 inline constexpr std::int32_t kEffectGroups = 8;
+// Plain effects the boot groups keep resident: the group and the effect
+// (resource/common/eff/<name>.eff).
+struct BootEffect {
+  const char* group;
+  const char* name;
+};
+inline constexpr BootEffect kBootEffects[] = {{"System", "ef_sys_flash"}, {"AttackCommon", "ef_hit_spark"}};
 // camera/camera_parameter.bin: its shakes and its default field of view
 // (common parameter 0, degrees).
 inline constexpr const char* kCameraShakes[] = {"shake_small", "shake_land"};

@@ -7,6 +7,7 @@
 
 #include "tests/support/camera_parameter_writer.h"
 #include "tests/support/database_record_writer.h"
+#include "tests/support/effect_file_writer.h"
 #include "tests/support/item_table_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/shot_table_writer.h"
@@ -112,13 +113,24 @@ std::vector<std::uint8_t> statusEffectFile() {
   });
 }
 
+constexpr const char* kEffectTablePath = "resource/common/database/effect/effecttbl.bin";
+
 // The eight boot groups, each a table of effect rows (effect, sound, bank,
-// delay); the rows come with the effect file issue.
+// delay): the plain effects of sample::kBootEffects, without sounds.
 std::vector<std::uint8_t> effectTableFile() {
   const char* const groups[] = {"System", "AttackCommon", "ActionCommon", "StageCommon",
                                 "EventCommon", "Gadget", "Enemy", "SoulSword"};
   std::vector<KeyedCellTable> tables;
-  for (const char* group : groups) tables.push_back({group, {"effect", "sound", "bank", "delay"}, {}, {}});
+  for (const char* group : groups) {
+    KeyedCellTable table{group, {"effect", "sound", "bank", "delay"}, {}, {}};
+    for (const sample::BootEffect& effect : sample::kBootEffects) {
+      if (std::string(effect.group) != group) continue;
+      table.rows.push_back(effect.name);
+      table.cells.push_back(KeyedCell::string(std::string(effect.name) + ".eff"));
+      table.cells.insert(table.cells.end(), 3, KeyedCell{});
+    }
+    tables.push_back(table);
+  }
   return cellFile(tables);
 }
 
@@ -131,7 +143,11 @@ void addBattleFiles(SampleFiles& files) {
   add(files, database + "gadget/gadget.bin", gadgetFile());
   add(files, database + "shot/shot_parameter.bin", shotFile());
   add(files, database + "effect/alignmenteffect.bin", statusEffectFile());
-  add(files, database + "effect/effecttbl.bin", effectTableFile());
+  add(files, kEffectTablePath, effectTableFile());
+  for (const sample::BootEffect& effect : sample::kBootEffects) {
+    add(files, std::string("resource/common/eff/") + effect.name + ".eff", playableEffect().bytes(),
+        SampleUse::kChecked, kEffectTablePath);
+  }
   add(files, database + "camera/camera_parameter.bin", writeCameraParameterFile(sampleCameraParameters()));
 }
 
