@@ -242,6 +242,12 @@ Application::Application() {
   // 24-25.
   EffectManager::create(kEffectEmitters, kEffectParticles, kEffectRequests, false);
   effect::EffectResourceManager::create(2048, 2048, 256, 0x8000, 0, 256, 0);
+  // Emitters of selection switch 0 start; those of switch 1 stay off and
+  // their images load no textures.
+  if (EffectManager* effects = EffectManager::getInstance()) {
+    effects->emitterSystem().setSelectionSwitch(0, true);
+    effects->emitterSystem().setSelectionSwitch(1, false);
+  }
   // Absolute effect graph time runs at the frame timer's rate.
   effect::setFramesPerSecondQuery([]() -> std::int32_t {
     const FPSTimer* timer = FPSTimer::getInstance();

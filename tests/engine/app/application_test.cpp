@@ -12,6 +12,9 @@
 #include "engine/app/window_settings.h"
 #include "engine/core/localisation.h"
 #include "engine/core/memory.h"
+#include "engine/effect/effect_emitter_system.h"
+#include "engine/effect/effect_manager.h"
+#include "engine/effect/effect_resource_manager.h"
 #include "engine/input/touch_device.h"
 #include "engine/model/model_draw.h"
 #include "engine/postfx/post_effect.h"
@@ -122,8 +125,15 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   const std::int32_t language = getLanguageIndex();
   setLanguageIndex(14);
 
+  const std::uint64_t selection = EffectEmitterSystem::selectionMask();
+
   auto* application = new Application();
   EXPECT_EQ(Application::getInstance(), application);
+  // The effect managers exist, with selection switch 0 on and 1 off.
+  EXPECT_NE(EffectManager::getInstance(), nullptr);
+  EXPECT_NE(effect::EffectResourceManager::getInstance(), nullptr);
+  EXPECT_TRUE(EffectEmitterSystem::selectionSwitchOn(0));
+  EXPECT_FALSE(EffectEmitterSystem::selectionSwitchOn(1));
   for (std::int32_t i = 0; i < Application::kHeapCount; ++i) {
     EXPECT_STREQ(memory::getHeap(i)->name(), Application::kHeapNames[i]) << i;
   }
@@ -160,6 +170,9 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   EXPECT_EQ(CPAD::getInstance(), nullptr);
   EXPECT_EQ(TouchDevice::getInstance(), nullptr);
   EXPECT_EQ(postEffectChainParts(), std::vector<bool>(8, false));
+  EXPECT_EQ(EffectManager::getInstance(), nullptr);
+  EXPECT_EQ(effect::EffectResourceManager::getInstance(), nullptr);
+  EffectEmitterSystem::setSelectionMask(selection);
   EXPECT_EQ(addContentCreated, 1);
   EXPECT_EQ(addContentDestroyed, 1);
   const std::vector<std::string> expected = {
