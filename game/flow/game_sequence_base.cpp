@@ -9,6 +9,7 @@
 #include "game/flow/now_loading_task.h"
 #include "game/flow/sequence_vask_data.h"
 #include "game/menu/option/save_load_menu_task.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "game/sound/sound_manager.h"
@@ -147,6 +148,7 @@ void GameSequenceBase::onLaunched() {
 }
 
 void GameSequenceBase::onFinish(std::int32_t) {
+  if (D2AScrollInfo* helpBar = D2AScrollInfo::getInstance()) helpBar->hideAll();
   if (SoundManager* sound = SoundManager::getInstance()) sound->stopNamedSlots();
 }
 

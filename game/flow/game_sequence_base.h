@@ -69,7 +69,8 @@ public:
   // first fade channel at once and its second over 0.5 s, resets the music
   // request state, runs the clock.
   void onLaunched() override;
-  // The scene reported its end: the sound manager's named slots stop.
+  // The scene reported its end: the help bar hides at once and the sound
+  // manager's named slots stop.
   void onFinish(std::int32_t exitCode) override;
   // 46, 49, 100001 and 100005 as above; then onSceneMessage.
   void onMessage(const messageData& message) override;

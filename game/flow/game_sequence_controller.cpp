@@ -13,7 +13,7 @@
 #include "game/flow/game_sequence_base.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/sequence_unit.h"
-#include "game/menu/pause/d2a_saving.h"
+#include "game/menu/overlay/d2a_saving.h"
 #include "game/save/playable_chara.h"
 #include "game/save/save_load_process.h"
 #include "game/save/unlock_manager.h"

@@ -1,7 +1,8 @@
 // The scene-task base: its loading states (with and without the loading
 // screen), its clocks, the pause messages, the play time written into the
 // user data, the tutorials shown once per record, the save/load menu at the
-// end of a scene, and the exit requests of the stage-based scenes.
+// end of a scene, the help bar hidden when a scene ends, and the exit
+// requests of the stage-based scenes.
 #include "game/flow/game_sequence_base.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/flow/now_loading_task.h"
 #include "game/menu/option/save_load_menu_task.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "tests/game/flow/flow_fixture.h"
@@ -180,6 +182,15 @@ TEST_F(GameSequenceBaseTest, SaveMenuOpensAndCloses) {
   EXPECT_EQ(s->saveMenuState(), 2);
   frame();
   EXPECT_FALSE(s->isSaveMenuBusy());
+}
+
+TEST_F(GameSequenceBaseTest, TheHelpBarHidesWhenASceneEnds) {
+  TestScene* s = scene();
+  s->onFinish(0);  // without a help bar: nothing to hide
+  D2AScrollInfo* helpBar = D2AScrollInfo::createInstance(&root_);
+  helpBar->setAllPartsVisible(true);
+  s->onFinish(0);
+  EXPECT_FALSE(helpBar->areAllPartsVisible());
 }
 
 TEST_F(GameSequenceBaseTest, ExitRequestsSteerTheList) {

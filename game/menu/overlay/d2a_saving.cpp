@@ -1,4 +1,4 @@
-#include "game/menu/pause/d2a_saving.h"
+#include "game/menu/overlay/d2a_saving.h"
 
 namespace vask {
 namespace {
