@@ -151,6 +151,7 @@ public:
   CameraSway& sway() { return sway_; }
   CameraShake& shake() { return shake_; }
   CameraMoveComponent& moves() { return moves_; }
+  const CameraMoveComponent& moves() const { return moves_; }
 
 private:
   char name_[kNameCapacity] = {};

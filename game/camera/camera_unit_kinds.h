@@ -1,15 +1,16 @@
 #pragma once
 // The camera unit kinds, one class per kind, each created by the controller
-// under its own allocation tag. Their behaviour is still to come: each is a
-// unit of its kind whose update does nothing, so a unit of any kind shows
-// the record its owner or the move component gives it. The play, viewer and
-// second event kinds accept pad control, the play kind turn control.
+// under its own allocation tag. The kinds declared here have no behaviour of
+// their own yet: each is a unit of its kind whose update does nothing, so it
+// shows the record its owner or the move component gives it; the viewer
+// kind accepts pad control. The others have their own headers.
 //
 // Threads: the camera pass's thread.
 
 #include <cstdint>
 
 #include "game/camera/camera_unit.h"
+#include "game/camera/camera_unit_play.h"
 
 namespace vask {
 
@@ -18,15 +19,6 @@ public:
   explicit CameraUnitFREE(const char* name) : CameraUnitBase(name, kCameraFree) {}
   void update(float) override {}
   void debugDraw() override {}
-};
-
-class CameraUnitPLAY final : public CameraUnitBase {
-public:
-  explicit CameraUnitPLAY(const char* name) : CameraUnitBase(name, kCameraPlay) {}
-  void update(float) override {}
-  void debugDraw() override {}
-  bool acceptsPadControl() const override { return true; }
-  bool acceptsTurnControl() const override { return true; }
 };
 
 class CameraUnitXSCA final : public CameraUnitBase {

@@ -64,12 +64,18 @@ public:
     if (slot == 0 || slot == 1) supportCharaIds_[slot] = charaId;
   }
 
+  // False until the enemy manager creates an enemy of kind 701 in this
+  // battle; heroes read it every frame to choose their camera variant.
+  bool hasKind701Enemy() const { return kind701Enemy_; }
+  void setKind701Enemy() { kind701Enemy_ = true; }
+
 protected:
   ActionPartTask(ovn::TaskBase* parent, const ActionPartSequenceParam& param);
 
 private:
   std::uint32_t freezeWord_ = 0;
   std::int32_t supportCharaIds_[2] = {-1, -1};
+  bool kind701Enemy_ = false;
 };
 
 }  // namespace vask

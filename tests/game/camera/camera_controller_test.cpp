@@ -174,7 +174,7 @@ TEST_F(CameraControllerTest, ASmallerPriorityHidesTheOthersEvenWhileItBlendsIn) 
   CameraUnitPtr wide = unitAt(controller, v(0, 0, 0), v(0, 0, 10), 10);
   controller.updateFrame(kFrame);
   CameraUnitPtr close;
-  ASSERT_TRUE(controller.createUnit(close, "CLOSE", kCameraPlay, 1, 0, 0));
+  ASSERT_TRUE(controller.createUnit(close, "CLOSE", kCameraEvent, 1, 0, 0));
   setCameraUnitEye(close, v(10, 0, 0));
   setCameraUnitTargetPosition(close, v(10, 0, 10));
   activateCameraUnit(close, true, 1.0f);
@@ -192,7 +192,7 @@ TEST_F(CameraControllerTest, ASmallerPriorityHidesTheOthersEvenWhileItBlendsIn) 
 TEST_F(CameraControllerTest, AViewWithoutActiveUnitsKeepsItsCamera) {
   CameraController& controller = start();
   CameraUnitPtr off;
-  ASSERT_TRUE(controller.createUnit(off, "OFF", kCameraPlay, 1, 0, 0));
+  ASSERT_TRUE(controller.createUnit(off, "OFF", kCameraEvent, 1, 0, 0));
   setCameraUnitEye(off, v(5, 5, 5));
   controller.updateFrame(kFrame);
   EXPECT_EQ(controller.view(0).topPriority, 99999);
@@ -254,7 +254,7 @@ TEST_F(CameraControllerTest, SphereBlendBetweenOneDirectionKeepsItAndEasesTheDis
   controller.updateFrame(kFrame);
   releaseCameraUnit(first);
   CameraUnitPtr unit;
-  ASSERT_TRUE(controller.createUnit(unit, "SPHERE", kCameraPlay, 5, CameraController::kInterpolatorSphereLinear, 0));
+  ASSERT_TRUE(controller.createUnit(unit, "SPHERE", kCameraEvent, 5, CameraController::kInterpolatorSphereLinear, 0));
   setCameraUnitEye(unit, v(0, 0, -8));
   setCameraUnitTargetPosition(unit, v(0, 0, 8));
   activateCameraUnit(unit, true, 1.0f);

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/app/message/message_system.h"
+#include "engine/core/shared_block.h"
+#include "game/camera/target_point.h"
+
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_handles.h"
 #include "game/database/camera_db.h"
@@ -36,9 +42,10 @@ protected:
     EXPECT_EQ(controller->loadState(), 3);
     return *controller;
   }
-  // A unit switched on with a 0-second blend at eye looking at target.
+  // A unit switched on with a 0-second blend at eye looking at target (an
+  // event unit without moves shows its record as it is).
   CameraUnitPtr unitAt(CameraController& controller, const ovn::math::Vector4& eye, const ovn::math::Vector4& target,
-                       std::int32_t priority = 5, std::int32_t kind = kCameraPlay) {
+                       std::int32_t priority = 5, std::int32_t kind = kCameraEvent) {
     CameraUnitPtr unit;
     EXPECT_TRUE(controller.createUnit(unit, "TEST", kind, priority, 0, 0));
     setCameraUnitEye(unit, eye);
@@ -49,6 +56,39 @@ protected:
 };
 
 inline ovn::math::Vector4 v(float x, float y, float z) { return ovn::math::Vector4{x, y, z, 0.0f}; }
+
+// A TargetPoint owned as an actor owns it, with the weak reference units
+// follow.
+struct SharedTarget {
+  SharedTarget() {
+    point = new TargetPoint;
+    ovn::makeShared(owner, point);
+    owner.weakHandle(weak);
+  }
+  TargetPoint* point;
+  ovn::SharedRef owner;
+  ovn::WeakHandle weak;
+};
+
+// The messages posted in one category mask: a message system under parent
+// and a handler that keeps what the next take() delivers.
+class MessageLog {
+public:
+  MessageLog(ovn::TaskBase& parent, std::int32_t categories) {
+    system_ = message::MessageSystem::create(&parent);
+    system_->subscribe(categories, [this](const message::messageData& m) { heard_.push_back(m); });
+  }
+  // Delivers what was posted since the last call and returns it.
+  std::vector<message::messageData> take() {
+    heard_.clear();
+    system_->dispatchMain(0.0f);
+    return heard_;
+  }
+
+private:
+  message::MessageSystem* system_ = nullptr;
+  std::vector<message::messageData> heard_;
+};
 
 #define EXPECT_VEC_NEAR(actual, ex, ey, ez, tolerance) \
   do {                                                 \
