@@ -391,12 +391,11 @@ void prepareTextureSlot(TextureSlot& t) {
   t.topAtAnyLod = t.mipCount == 1 && ((filter >> 2) & 1u) == ((filter >> 4) & 1u);
 }
 
-__m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod) {
-  if (t.bytes == nullptr) return _mm_setzero_ps();
-  if (t.top != nullptr && (t.topAtAnyLod || std::isnan(lod))) {
-    // What the level selection below comes to: the most detailed level.
-    return filterLevel(t, *t.top, u, v, w, t.topLinear, false);
-  }
+namespace {
+
+// Level selection, then the levels' samples (out of line: the common case
+// of sampleTexture keeps a small frame).
+[[gnu::noinline]] __m128 sampleSelected(const TextureSlot& t, float u, float v, float w, float lod) {
   const SamplerDesc& s = t.sampler;
   const std::uint32_t filter = plainFilter(s);
   const bool mipLinear = (filter & 0x1u) != 0;
@@ -432,6 +431,17 @@ __m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod)
     return sampleLevels(face, slice, fu, fv, w, level, linear);
   }
   return sampleLevels(t, slice, fu, fv, w, level, linear);
+}
+
+}  // namespace
+
+__m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod) {
+  if (t.bytes == nullptr) return _mm_setzero_ps();
+  if (t.top != nullptr && (t.topAtAnyLod || std::isnan(lod))) {
+    // What the level selection comes to: the most detailed level.
+    return filterLevel(t, *t.top, u, v, w, t.topLinear, false);
+  }
+  return sampleSelected(t, u, v, w, lod);
 }
 
 }  // namespace platform::d3d11::impl
