@@ -1,5 +1,7 @@
 #include "game/game_start.h"
 
+#include <cstring>
+
 #include "engine/app/application.h"
 #include "engine/app/boot_task.h"
 #include "engine/app/entry_point.h"
@@ -50,6 +52,7 @@
 #include "game/resource/effect_pool.h"
 #include "game/sound/sound_manager.h"
 #include "game/stage/area/area_enemy_link.h"
+#include "game/stage/area/area_loader.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/dialog_startup.h"
 
@@ -96,6 +99,22 @@ const vask::FlowServices kFlowServices = [] {
   };
   services.createNetworkRoom = [](ovn::TaskBase* parent) -> ovn::SequenceTask* {
     return vask::NetworkRoomTask::createInstance(parent);
+  };
+  services.createAreaLoader = [](ovn::TaskBase* parent, const char* path, const ovn::math::Vector4& start,
+                                 std::int32_t loadGroup) {
+    vask::AreaLoader::createInstance(parent, path, start, loadGroup);
+  };
+  services.createAreaLoaderFromFiles = [](ovn::TaskBase* parent, const char* name,
+                                          const ovn::SimpleVector<ovn::SimpleString>& files,
+                                          const ovn::math::Vector4& start) {
+    vask::AreaFileList list;
+    if (std::strlen(name) >= sizeof list.name) return;  // refused, never cut
+    std::strcpy(list.name, name);
+    list.files = files;
+    vask::AreaLoader::createInstanceFromFiles(parent, list, start);
+  };
+  services.setAreaPointMode = [](std::int32_t mode) {
+    if (vask::AreaLoader* loader = vask::AreaLoader::instance()) loader->setPointMode(mode);
   };
   return services;
 }();

@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+#include "engine/core/simple_string.h"
+#include "engine/core/simple_vector.h"
+#include "engine/core/vector_math.h"
+
 namespace ovn {
 class SequenceTask;
 class TaskBase;
@@ -30,6 +34,17 @@ struct FlowServices {
   ovn::SequenceTask* (*createBasecamp)(ovn::TaskBase* parent, const BasecampSequenceParam& param) = nullptr;
   // NetworkRoomTask::createInstance.
   ovn::SequenceTask* (*createNetworkRoom)(ovn::TaskBase* parent) = nullptr;
+  // AreaLoader::createInstance (the stage's area description).
+  void (*createAreaLoader)(ovn::TaskBase* parent, const char* path, const ovn::math::Vector4& startPoint,
+                           std::int32_t loadGroup) = nullptr;
+  // AreaLoader::createInstanceFromFiles (a stage without an area description:
+  // one area of the named stage resource holding the files).
+  void (*createAreaLoaderFromFiles)(ovn::TaskBase* parent, const char* name,
+                                    const ovn::SimpleVector<ovn::SimpleString>& files,
+                                    const ovn::math::Vector4& startPoint) = nullptr;
+  // The running AreaLoader's activation point mode (2: the eye of camera
+  // view 0); nothing without a loader.
+  void (*setAreaPointMode)(std::int32_t mode) = nullptr;
 };
 
 // Null removes them.

@@ -1,6 +1,9 @@
 #include "game/flow/stage_sequence_base.h"
 
+#include "engine/core/load/loader.h"
 #include "game/database/difficulty_db.h"
+#include "game/database/stage_set.h"
+#include "game/flow/flow_services.h"
 #include "game/flow/sequence_param.h"
 #include "game/net/net_task.h"
 #include "game/save/user_slot_data.h"
@@ -55,18 +58,44 @@ void StageSequenceBase::onApplyUserData(UserOptions& options, UserSlotData& reco
 bool StageSequenceBase::loadStep() {
   if (!loadBegun_) {
     loadBegun_ = true;
+    setUpStage();
     beginLoad();
   }
   return stepLoad() && areChildrenActive();
 }
 
 void StageSequenceBase::start() {
+  resetStageCamera();
   startBattle();
   battleRunning_ = true;
 }
 
 void StageSequenceBase::updateStage(float dt) {
   if (battleRunning_) updateBattle(dt);
+}
+
+void StageSequenceBase::setUpStage() {
+  const Set* set = Set::getInstance();
+  const StageData* data = set ? set->findStageData(setName_.c_str()) : nullptr;
+  if (!data) return;
+  const FlowServices& services = flowServices();
+  const ovn::math::Vector4 start{data->initPos[0], data->initPos[1], data->initPos[2], data->initPos[3]};
+  if (data->laFileName_[0] != '\0') {
+    // A path the resolver cannot fit goes on as it is: the loader refuses it
+    // with its notice (never a cut path) and the stage runs without areas.
+    char resolved[ovn::Loader::kPathCapacity];
+    const char* path = ovn::Loader::resolvePath(resolved, data->laFileName_) ? resolved : data->laFileName_;
+    if (services.createAreaLoader) services.createAreaLoader(this, path, start, data->areaLoadGroup_);
+  } else if (data->SLAResouceId_[0] != '\0') {
+    if (services.createAreaLoaderFromFiles) {
+      services.createAreaLoaderFromFiles(this, data->SLAResouceId_, data->slaFileNames, start);
+    }
+  }
+}
+
+void StageSequenceBase::resetStageCamera() {
+  const FlowServices& services = flowServices();
+  if (services.setAreaPointMode) services.setAreaPointMode(1 + (usesViewEye() ? 1 : 0));
 }
 
 void StageSequenceBase::begin() {

@@ -66,12 +66,24 @@ public:
   void onApplyUserData(UserOptions& options, UserSlotData& record) override;
   void onWriteUserData(UserSlotData& record) override { writeUserRecord(record); }
   void receiveSequenceData(SequenceVaskData& data) override { setUpSideMissions(data); }
-  // beginLoad once, then stepLoad until it answers true.
+  // setUpStage and beginLoad once, then stepLoad until it answers true.
   bool loadStep() override;
-  // startBattle; the battle runs from then on.
+  // resetStageCamera, then startBattle; the battle runs from then on.
   void start() override;
   void updateStage(float dt) override;
   void onStageMessage(const messageData& message) override { handleStageMessage(message); }
+
+  // The stage set-up step: the area loader of the stage's set record, a
+  // child of this sequence: from its area description file when it names
+  // one (path through the resource path resolver, start position, load
+  // group), else from its stage resource name and resource files; none when
+  // it names neither or the set has no record of this sequence's set name.
+  virtual void setUpStage();
+  // At stage start: the area loader follows the eye of camera view 0
+  // (point mode 1 + usesViewEye()).
+  void resetStageCamera();
+  // Every stage scene follows the camera.
+  virtual bool usesViewEye() const { return true; }
 
   // ---- Stage hooks (defaults in brackets) ----
   virtual void readUserRecord(UserSlotData&) {}

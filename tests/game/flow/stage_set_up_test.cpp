@@ -1,0 +1,116 @@
+// The stage sequence's set-up step: the area loader of the stage's set
+// record, from its area description file or from its stage resource files,
+// none when the record names neither; and the point mode at stage start.
+#include <string>
+
+#include "game/database/stage_set.h"
+#include "game/flow/action_part_task.h"
+#include "tests/game/flow/flow_fixture.h"
+
+namespace vask::test {
+namespace {
+
+using ovn::test::KeyedCell;
+
+struct AreaLoaderCall {
+  int descriptions = 0;
+  int fileLists = 0;
+  std::string path;
+  std::string name;
+  std::vector<std::string> files;
+  ovn::math::Vector4 start;
+  std::int32_t loadGroup = 0;
+  std::int32_t pointMode = 0;
+  ovn::TaskBase* parent = nullptr;
+};
+AreaLoaderCall calls;
+
+class StageSetUpTest : public FlowTest {
+protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    calls = AreaLoaderCall{};
+    services_.createAreaLoader = [](ovn::TaskBase* parent, const char* path, const ovn::math::Vector4& start,
+                                    std::int32_t loadGroup) {
+      ++calls.descriptions;
+      calls.parent = parent;
+      calls.path = path;
+      calls.start = start;
+      calls.loadGroup = loadGroup;
+    };
+    services_.createAreaLoaderFromFiles = [](ovn::TaskBase* parent, const char* name,
+                                             const ovn::SimpleVector<ovn::SimpleString>& files,
+                                             const ovn::math::Vector4& start) {
+      ++calls.fileLists;
+      calls.parent = parent;
+      calls.name = name;
+      for (const ovn::SimpleString& file : files) calls.files.push_back(file.c_str());
+      calls.start = start;
+    };
+    services_.setAreaPointMode = [](std::int32_t mode) { calls.pointMode = mode; };
+    setFlowServices(&services_);
+  }
+  void TearDown() override {
+    Set::destroyInstance();
+    FlowTest::TearDown();
+  }
+  // The set database holding one record (the event map's set file, which is
+  // always read) with the given common-base cells; a battle of that set.
+  ActionPartTask* battleOf(const std::vector<std::string>& names, const std::vector<KeyedCell>& cells) {
+    addFile((std::string("resource/common/database/set/") + Set::kEventMapName + ".bin").c_str(),
+            ovn::test::writeKeyedCellFile(9, {ovn::test::dbCellTable("CommonBaseData", names, {cells})}).bytes);
+    Set* set = Set::createInstance();
+    EXPECT_TRUE(load(*set));
+    ActionPartSequenceParam param;
+    param.setName.assignCStr(Set::kEventMapName);
+    return ActionPartTask::createInstance(&root_, param);
+  }
+
+  FlowServices services_;
+};
+
+TEST_F(StageSetUpTest, AnAreaDescriptionMakesTheLoaderWithTheSetsStartAndGroup) {
+  ActionPartTask* battle =
+      battleOf({"laFileName_", "areaLoadGroup_", "initPosX_", "initPosY_", "initPosZ_", "initRotX_", "initRotY_",
+                "initRotZ_", "SLAResouceId_"},
+               {KeyedCell::string("stage/st01.la"), KeyedCell::integer(3), KeyedCell::number(1.5f),
+                KeyedCell::number(2), KeyedCell::number(-3), KeyedCell::number(0), KeyedCell::number(0),
+                KeyedCell::number(0), KeyedCell::string("IGNORED")});
+  ASSERT_NE(battle, nullptr);
+  battle->setUpStage();
+  EXPECT_EQ(calls.descriptions, 1);
+  EXPECT_EQ(calls.fileLists, 0);
+  EXPECT_EQ(calls.parent, battle);
+  EXPECT_EQ(calls.path, "stage/st01.la");
+  EXPECT_EQ(calls.loadGroup, 3);
+  EXPECT_FLOAT_EQ(calls.start.x, 1.5f);
+  EXPECT_FLOAT_EQ(calls.start.y, 2.0f);
+  EXPECT_FLOAT_EQ(calls.start.z, -3.0f);
+
+  battle->resetStageCamera();  // every stage scene follows the camera's eye
+  EXPECT_EQ(calls.pointMode, 2);
+}
+
+TEST_F(StageSetUpTest, WithoutADescriptionTheStageResourceFilesMakeOneArea) {
+  ActionPartTask* battle = battleOf({"SLAResouceId_", "SLASkyMapFileName_", "SLAGroundMapFileName_"},
+                                    {KeyedCell::string("ST_ARENA"), KeyedCell::string("sky.map"),
+                                     KeyedCell::string("ground.map")});
+  battle->setUpStage();
+  EXPECT_EQ(calls.descriptions, 0);
+  ASSERT_EQ(calls.fileLists, 1);
+  EXPECT_EQ(calls.name, "ST_ARENA");
+  EXPECT_EQ(calls.files, (std::vector<std::string>{"sky.map", "ground.map"}));
+}
+
+TEST_F(StageSetUpTest, ARecordNamingNeitherOrNoRecordMakesNoLoader) {
+  ActionPartTask* battle = battleOf({"bgmFileName_"}, {KeyedCell::string("bgm")});
+  battle->setUpStage();
+  ActionPartSequenceParam other;
+  other.setName.assignCStr("no_such_set");
+  battle->destroyNow();
+  ActionPartTask::createInstance(&root_, other)->setUpStage();
+  EXPECT_EQ(calls.descriptions + calls.fileLists, 0);
+}
+
+}  // namespace
+}  // namespace vask::test
