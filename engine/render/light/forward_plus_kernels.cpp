@@ -1,7 +1,6 @@
 #include "engine/render/light/forward_plus_kernels.h"
 
-#include <emmintrin.h>
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <bit>
@@ -291,31 +290,160 @@ bool pointMayTouch(const std::uint8_t* record, const TilePlanes& t) {
   return in;
 }
 
-// The test of sphereOutside on four spheres at once, with the same
-// operations in the same order: lanes set where the sphere lies wholly
-// behind the plane.
-__m128 spheresOutside(const m::Vector4& plane, __m128 x, __m128 y, __m128 z, __m128 negativeRadius) {
-  const __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(plane.x), x), _mm_mul_ps(_mm_set1_ps(plane.y), y));
-  const __m128 d = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(_mm_set1_ps(plane.z), z)), _mm_set1_ps(plane.w));
-  return _mm_cmplt_ps(d, negativeRadius);
+// The point-light pass over runs of four (eight) records at once, with
+// the operations of pointMayTouch in the same order, so that it lists the
+// same lights. The near plane is (0, 0, -1, nearZ): its distance -z +
+// nearZ is nearZ - z exactly (its zero terms add nothing to a finite
+// position), tested as one subtraction. The side planes' components are
+// spread across lanes once per tile.
+struct SideLanes {
+  __m128 x[4], y[4], z[4], w[4];
+  __m128 nearZ;
+  explicit SideLanes(const TilePlanes& t) : nearZ(_mm_set1_ps(t.nearPlane.w)) {
+    for (int i = 0; i < 4; ++i) {
+      x[i] = _mm_set1_ps(t.frustum.planes[i].x);
+      y[i] = _mm_set1_ps(t.frustum.planes[i].y);
+      z[i] = _mm_set1_ps(t.frustum.planes[i].z);
+      w[i] = _mm_set1_ps(t.frustum.planes[i].w);
+    }
+  }
+};
+
+constexpr std::size_t kRecord = sizeof(LightRecord);
+constexpr std::size_t kPositionAt = offsetof(LightRecord, Position);
+// RangeFar and Type lie side by side: one load reads both.
+constexpr std::size_t kRangeTypeAt = offsetof(LightRecord, RangeFar);
+static_assert(offsetof(LightRecord, Type) == kRangeTypeAt + 4, "RangeFar and Type adjacent");
+
+// Four records from record on: bit i set where light i is a point light
+// that may touch the tile (in `touch`), and whether all four are point
+// lights (the return).
+[[gnu::always_inline]] inline bool fourPoints(const std::uint8_t* record, const SideLanes& s, int& touch) {
+  const __m128 rt0 = _mm_loadu_ps(reinterpret_cast<const float*>(record + kRangeTypeAt));
+  const __m128 rt1 = _mm_loadu_ps(reinterpret_cast<const float*>(record + kRecord + kRangeTypeAt));
+  const __m128 rt2 = _mm_loadu_ps(reinterpret_cast<const float*>(record + 2 * kRecord + kRangeTypeAt));
+  const __m128 rt3 = _mm_loadu_ps(reinterpret_cast<const float*>(record + 3 * kRecord + kRangeTypeAt));
+  const __m128 rt01 = _mm_unpacklo_ps(rt0, rt1);  // r0 r1 t0 t1
+  const __m128 rt23 = _mm_unpacklo_ps(rt2, rt3);
+  const __m128 types = _mm_movehl_ps(rt23, rt01);
+  const __m128i point = _mm_cmpeq_epi32(_mm_castps_si128(types), _mm_set1_epi32(LIGHT_TYPE_POINT));
+  if (_mm_movemask_ps(_mm_castsi128_ps(point)) != 0xF) return false;
+  const __m128 negativeRadius = _mm_xor_ps(_mm_movelh_ps(rt01, rt23), _mm_set1_ps(-0.0f));
+  const __m128 p0 = _mm_loadu_ps(reinterpret_cast<const float*>(record + kPositionAt));
+  const __m128 p1 = _mm_loadu_ps(reinterpret_cast<const float*>(record + kRecord + kPositionAt));
+  const __m128 p2 = _mm_loadu_ps(reinterpret_cast<const float*>(record + 2 * kRecord + kPositionAt));
+  const __m128 p3 = _mm_loadu_ps(reinterpret_cast<const float*>(record + 3 * kRecord + kPositionAt));
+  const __m128 xy01 = _mm_unpacklo_ps(p0, p1);  // x0 x1 y0 y1
+  const __m128 xy23 = _mm_unpacklo_ps(p2, p3);
+  const __m128 x = _mm_movelh_ps(xy01, xy23);
+  const __m128 y = _mm_movehl_ps(xy23, xy01);
+  const __m128 z = _mm_movelh_ps(_mm_unpackhi_ps(p0, p1), _mm_unpackhi_ps(p2, p3));
+  __m128 outside = _mm_cmplt_ps(_mm_sub_ps(s.nearZ, z), negativeRadius);
+  for (int i = 0; i < 4; ++i) {
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(s.x[i], x), _mm_mul_ps(s.y[i], y));
+    const __m128 d = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(s.z[i], z)), s.w[i]);
+    outside = _mm_or_ps(outside, _mm_cmplt_ps(d, negativeRadius));
+  }
+  touch = ~_mm_movemask_ps(outside) & 0xF;
+  return true;
 }
 
-// pointMayTouch of four point lights (records at record, record + stride,
-// ...): bit i for light i.
-int fourPointsMayTouch(const std::uint8_t* record, const TilePlanes& t) {
-  constexpr std::size_t kStride = sizeof(LightRecord);
-  __m128 x = _mm_loadu_ps(reinterpret_cast<const float*>(record + offsetof(LightRecord, Position)));
-  __m128 y = _mm_loadu_ps(reinterpret_cast<const float*>(record + kStride + offsetof(LightRecord, Position)));
-  __m128 z = _mm_loadu_ps(reinterpret_cast<const float*>(record + 2 * kStride + offsetof(LightRecord, Position)));
-  __m128 w = _mm_loadu_ps(reinterpret_cast<const float*>(record + 3 * kStride + offsetof(LightRecord, Position)));
-  _MM_TRANSPOSE4_PS(x, y, z, w);
-  const __m128 negativeRadius =
-      _mm_xor_ps(_mm_setr_ps(rangeAt(record), rangeAt(record + kStride), rangeAt(record + 2 * kStride),
-                             rangeAt(record + 3 * kStride)),
-                 _mm_set1_ps(-0.0f));
-  __m128 outside = spheresOutside(t.nearPlane, x, y, z, negativeRadius);
-  for (const m::Vector4& plane : t.frustum.planes) outside = _mm_or_ps(outside, spheresOutside(plane, x, y, z, negativeRadius));
-  return ~_mm_movemask_ps(outside) & 0xF;
+// The first n (at most 64) records of a chunk in runs of four: the bits of
+// the lights the runs tested (runs wholly of point lights) and of those
+// that may touch the tile.
+std::uint64_t pointRuns(const std::uint8_t* chunk, std::uint32_t n, const TilePlanes& t, std::uint64_t& tested) {
+  const SideLanes s(t);
+  std::uint64_t touching = 0;
+  tested = 0;
+  for (std::uint32_t j = 0; j + 4 <= n; j += 4) {
+    int touch = 0;
+    if (!fourPoints(chunk + std::size_t{j} * kRecord, s, touch)) continue;
+    tested |= std::uint64_t{0xF} << j;
+    touching |= static_cast<std::uint64_t>(touch) << j;
+  }
+  return touching;
+}
+
+// The 16 bytes at `at` of record low and of record low + 4, in the low and
+// high halves.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 pair(const std::uint8_t* low, std::size_t at) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(low + at))),
+                              _mm_loadu_ps(reinterpret_cast<const float*>(low + 4 * kRecord + at)), 1);
+}
+
+// The same in runs of eight, for processors with AVX2 (chosen at run time:
+// the build targets every x86-64). Plain multiplies and adds, as above.
+[[gnu::target("avx2")]] std::uint64_t pointRunsWide(const std::uint8_t* chunk, std::uint32_t n, const TilePlanes& t,
+                                                  std::uint64_t& tested) {
+  __m256 px[4], py[4], pz[4], pw[4];
+  for (int i = 0; i < 4; ++i) {
+    px[i] = _mm256_set1_ps(t.frustum.planes[i].x);
+    py[i] = _mm256_set1_ps(t.frustum.planes[i].y);
+    pz[i] = _mm256_set1_ps(t.frustum.planes[i].z);
+    pw[i] = _mm256_set1_ps(t.frustum.planes[i].w);
+  }
+  const __m256 nearZ = _mm256_set1_ps(t.nearPlane.w);
+  std::uint64_t touching = 0;
+  tested = 0;
+  for (std::uint32_t j = 0; j + 8 <= n; j += 8) {
+    const std::uint8_t* r = chunk + std::size_t{j} * kRecord;
+    const __m256 rt0 = pair(r, kRangeTypeAt);
+    const __m256 rt1 = pair(r + kRecord, kRangeTypeAt);
+    const __m256 rt2 = pair(r + 2 * kRecord, kRangeTypeAt);
+    const __m256 rt3 = pair(r + 3 * kRecord, kRangeTypeAt);
+    const __m256 rt01 = _mm256_unpacklo_ps(rt0, rt1);
+    const __m256 rt23 = _mm256_unpacklo_ps(rt2, rt3);
+    const __m256 types = _mm256_shuffle_ps(rt01, rt23, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256i point = _mm256_cmpeq_epi32(_mm256_castps_si256(types), _mm256_set1_epi32(LIGHT_TYPE_POINT));
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(point)) != 0xFF) {
+      // A run of eight with another kind: its halves as runs of four.
+      const SideLanes s(t);
+      for (std::uint32_t half = 0; half < 8; half += 4) {
+        int touch = 0;
+        if (!fourPoints(r + std::size_t{half} * kRecord, s, touch)) continue;
+        tested |= std::uint64_t{0xF} << (j + half);
+        touching |= static_cast<std::uint64_t>(touch) << (j + half);
+      }
+      continue;
+    }
+    const __m256 negativeRadius =
+        _mm256_xor_ps(_mm256_shuffle_ps(rt01, rt23, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_set1_ps(-0.0f));
+    const __m256 p0 = pair(r, kPositionAt);
+    const __m256 p1 = pair(r + kRecord, kPositionAt);
+    const __m256 p2 = pair(r + 2 * kRecord, kPositionAt);
+    const __m256 p3 = pair(r + 3 * kRecord, kPositionAt);
+    const __m256 xy01 = _mm256_unpacklo_ps(p0, p1);
+    const __m256 xy23 = _mm256_unpacklo_ps(p2, p3);
+    const __m256 x = _mm256_shuffle_ps(xy01, xy23, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 y = _mm256_shuffle_ps(xy01, xy23, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 z =
+        _mm256_shuffle_ps(_mm256_unpackhi_ps(p0, p1), _mm256_unpackhi_ps(p2, p3), _MM_SHUFFLE(1, 0, 1, 0));
+    __m256 outside = _mm256_cmp_ps(_mm256_sub_ps(nearZ, z), negativeRadius, _CMP_LT_OQ);
+    for (int i = 0; i < 4; ++i) {
+      const __m256 xy = _mm256_add_ps(_mm256_mul_ps(px[i], x), _mm256_mul_ps(py[i], y));
+      const __m256 d = _mm256_add_ps(_mm256_add_ps(xy, _mm256_mul_ps(pz[i], z)), pw[i]);
+      outside = _mm256_or_ps(outside, _mm256_cmp_ps(d, negativeRadius, _CMP_LT_OQ));
+    }
+    // Lanes 0-3 are records j..j+3, lanes 4-7 records j+4..j+7.
+    tested |= std::uint64_t{0xFF} << j;
+    touching |= static_cast<std::uint64_t>(~_mm256_movemask_ps(outside) & 0xFF) << j;
+  }
+  // A last run of four.
+  const std::uint32_t done = n & ~7u;
+  if (done + 4 <= n) {
+    const SideLanes s(t);
+    int touch = 0;
+    if (fourPoints(chunk + std::size_t{done} * kRecord, s, touch)) {
+      tested |= std::uint64_t{0xF} << done;
+      touching |= static_cast<std::uint64_t>(touch) << done;
+    }
+  }
+  return touching;
+}
+
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
 }
 
 // A spot light's cone against all seven planes.
@@ -334,6 +462,67 @@ void cullSpot(const std::uint8_t* record, const TilePlanes& t, bool& inTranspare
 }
 
 bool isSpot(std::int32_t type) { return type == LIGHT_TYPE_SPOT || type == LIGHT_TYPE_SPOT_NO_SHADOW; }
+
+// Lists the lights of the tile whose frustum lies at frustum.
+void cullTile(const d3d::ComputeDispatch& dispatch, const Globals& g, const std::uint8_t* frustum,
+              std::uint32_t lightCount, std::uint32_t groupX, std::uint32_t groupY, TileList& opaque,
+              TileList& transparent) {
+  const std::uint8_t* records = dispatch.resources[0].bytes;
+  TilePlanes planes;
+  std::memcpy(&planes.frustum, frustum, sizeof(Frustum));
+  bool nearMade = false;
+  auto makeNear = [&] {
+    if (nearMade) return;
+    planes.nearPlane = m::Vector4{0.0f, 0.0f, -1.0f, unproject(g.inverseProjection, 0.0f, 0.0f, 0.0f).z};
+    nearMade = true;
+  };
+  const bool wide = hasAvx2();
+  // Lights in chunks of 64: first the ones that may touch the tile (point
+  // lights inside the near and side planes, runs of four or eight at once;
+  // every spot and directional light), then, in order, those against the
+  // tile's depth range, which is read only when such a light is met.
+  constexpr std::uint32_t kChunk = 64;
+  for (std::uint32_t first = 0; first < lightCount; first += kChunk) {
+    const std::uint32_t n = std::min(kChunk, lightCount - first);
+    const std::uint8_t* chunk = records + std::uint64_t{first} * sizeof(LightRecord);
+    std::uint64_t tested = 0;
+    std::uint64_t candidates = 0;
+    if (n >= 4) {
+      makeNear();
+      candidates = wide ? pointRunsWide(chunk, n, planes, tested) : pointRuns(chunk, n, planes, tested);
+    }
+    const std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    for (std::uint64_t rest = all & ~tested; rest != 0; rest &= rest - 1) {
+      const auto j = static_cast<std::uint32_t>(std::countr_zero(rest));
+      const std::uint8_t* record = chunk + std::size_t{j} * sizeof(LightRecord);
+      const std::int32_t type = typeAt(record);
+      if (type == LIGHT_TYPE_POINT || isSpot(type)) makeNear();
+      const bool may = type == LIGHT_TYPE_DIRECTIONAL || isSpot(type) ||
+                       (type == LIGHT_TYPE_POINT && pointMayTouch(record, planes));
+      if (may) candidates |= std::uint64_t{1} << j;
+    }
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const auto j = static_cast<std::uint32_t>(std::countr_zero(candidates));
+      const std::uint8_t* record = chunk + std::size_t{j} * sizeof(LightRecord);
+      const std::int32_t type = typeAt(record);
+      bool inTransparent = true;
+      bool inOpaque = true;
+      if (type != LIGHT_TYPE_DIRECTIONAL) {
+        if (!planes.depthRead) readTileDepth(planes, g, dispatch.resources[1], groupX, groupY);
+        if (isSpot(type)) {
+          cullSpot(record, planes, inTransparent, inOpaque);
+        } else {
+          const m::Vector4 position = positionAt(record);
+          const float r = rangeAt(record);
+          inTransparent = !sphereOutside(planes.maxPlane, position, r);
+          inOpaque = inTransparent && !sphereOutside(planes.minPlane, position, r);
+        }
+      }
+      if (inTransparent) transparent.append(first + j);
+      if (inOpaque) opaque.append(first + j);
+    }
+  }
+}
 
 }  // namespace
 
@@ -382,10 +571,9 @@ void cullKernel(const d3d::ComputeDispatch& dispatch, std::uint32_t groupX, std:
   const Globals g = readGlobals(dispatch);
   if (groupX >= g.tiles[0] || groupY >= g.tiles[1]) return;
   const d3d::ComputeView& lights = dispatch.resources[0];
-  TilePlanes planes;
-  if (!load(dispatch.resources[2], (std::uint64_t{groupY} * g.tiles[0] + groupX) * sizeof(Frustum), planes.frustum)) {
-    return;
-  }
+  const d3d::ComputeView& frustums = dispatch.resources[2];
+  const std::uint64_t frustumAt = (std::uint64_t{groupY} * g.tiles[0] + groupX) * sizeof(Frustum);
+  if (!frustums.bytes || frustumAt + sizeof(Frustum) > frustums.size) return;
 
   TileList opaque;
   TileList transparent;
@@ -394,58 +582,9 @@ void cullKernel(const d3d::ComputeDispatch& dispatch, std::uint32_t groupX, std:
       lights.bytes && lights.elementBytes == sizeof(LightRecord)
           ? static_cast<std::uint32_t>(std::min<std::uint64_t>(lights.width, lights.size / sizeof(LightRecord)))
           : 0;
-  bool nearMade = false;
-  auto makeNear = [&] {
-    if (nearMade) return;
-    planes.nearPlane = m::Vector4{0.0f, 0.0f, -1.0f, unproject(g.inverseProjection, 0.0f, 0.0f, 0.0f).z};
-    nearMade = true;
-  };
-  // Lights in chunks of 64: first the ones that may touch the tile (point
-  // lights inside the near and side planes, runs of four at once; every
-  // spot and directional light), then, in order, those against the tile's
-  // depth range, which is read only when such a light is met.
-  constexpr std::uint32_t kChunk = 64;
-  for (std::uint32_t first = 0; first < lightCount; first += kChunk) {
-    const std::uint32_t n = std::min(kChunk, lightCount - first);
-    const std::uint8_t* chunk = lights.bytes + std::uint64_t{first} * sizeof(LightRecord);
-    std::uint64_t candidates = 0;
-    for (std::uint32_t j = 0; j < n;) {
-      const std::uint8_t* record = chunk + std::size_t{j} * sizeof(LightRecord);
-      if (j + 4 <= n && typeAt(record) == LIGHT_TYPE_POINT && typeAt(record + sizeof(LightRecord)) == LIGHT_TYPE_POINT &&
-          typeAt(record + 2 * sizeof(LightRecord)) == LIGHT_TYPE_POINT &&
-          typeAt(record + 3 * sizeof(LightRecord)) == LIGHT_TYPE_POINT) {
-        makeNear();
-        candidates |= static_cast<std::uint64_t>(fourPointsMayTouch(record, planes)) << j;
-        j += 4;
-        continue;
-      }
-      const std::int32_t type = typeAt(record);
-      if (type == LIGHT_TYPE_POINT || isSpot(type)) makeNear();
-      const bool may = type == LIGHT_TYPE_DIRECTIONAL || isSpot(type) ||
-                       (type == LIGHT_TYPE_POINT && pointMayTouch(record, planes));
-      if (may) candidates |= std::uint64_t{1} << j;
-      ++j;
-    }
-    for (; candidates != 0; candidates &= candidates - 1) {
-      const auto j = static_cast<std::uint32_t>(std::countr_zero(candidates));
-      const std::uint8_t* record = chunk + std::size_t{j} * sizeof(LightRecord);
-      const std::int32_t type = typeAt(record);
-      bool inTransparent = true;
-      bool inOpaque = true;
-      if (type != LIGHT_TYPE_DIRECTIONAL) {
-        if (!planes.depthRead) readTileDepth(planes, g, dispatch.resources[1], groupX, groupY);
-        if (isSpot(type)) {
-          cullSpot(record, planes, inTransparent, inOpaque);
-        } else {
-          const m::Vector4 position = positionAt(record);
-          const float r = rangeAt(record);
-          inTransparent = !sphereOutside(planes.maxPlane, position, r);
-          inOpaque = inTransparent && !sphereOutside(planes.minPlane, position, r);
-        }
-      }
-      if (inTransparent) transparent.append(first + j);
-      if (inOpaque) opaque.append(first + j);
-    }
+  // Without lights a tile only publishes its empty lists.
+  if (lightCount != 0) {
+    cullTile(dispatch, g, frustums.bytes + frustumAt, lightCount, groupX, groupY, opaque, transparent);
   }
 
   publishTile(dispatch.unorderedAccess[1], dispatch.unorderedAccess[3], dispatch.unorderedAccess[5], opaque, groupX,

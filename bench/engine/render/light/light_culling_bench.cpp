@@ -117,24 +117,24 @@ struct Scene {
     }
   }
 
-  // The sphere test of the kernel: wholly behind the plane.
-  static bool outside(const m::Vector4& plane, const m::Vector4& centre, float radius) {
-    return m::dot3Scalar(plane, centre) + plane.w < -radius;
-  }
-
   float viewZ(float d) const {
     const m::Vector4 p = m::transform(m::Vector4{0.0f, 0.0f, d, 1.0f}, inverseProjection);
     return p.z / p.w;
   }
 
-  // Every light against every tile: the tile's depth range, then each light
-  // in turn against the near plane, the depth range and the tile frustum.
-  // Returns the number of listed pairs (opaque and transparent).
+  // Every light against every tile, written plainly: the tile's depth
+  // range, then each light in turn against the near plane and the
+  // farthest depth (view space looks down -z), the tile's four side planes
+  // and, for the opaque list, the nearest depth. The depth tests are the
+  // kernel's plane tests with their zero terms left out, which gives the
+  // same floats. Returns the number of listed pairs (opaque and
+  // transparent).
   std::uint64_t bruteForce() const {
     std::uint64_t listed = 0;
+    const float nearZ = viewZ(0.0f);
     for (std::uint32_t ty = 0; ty < kTilesY; ++ty) {
       for (std::uint32_t tx = 0; tx < kTilesX; ++tx) {
-        const fp::Frustum& f = frustums[ty * kTilesX + tx];
+        const fp::Frustum f = frustums[ty * kTilesX + tx];
         std::uint32_t lo = 0xFFFFFFFFu, hi = 0;
         for (std::uint32_t y = ty * 16; y < ty * 16 + 16; ++y) {
           for (std::uint32_t x = tx * 16; x < tx * 16 + 16; ++x) {
@@ -147,16 +147,15 @@ struct Scene {
         float minDepth, maxDepth;
         std::memcpy(&minDepth, &lo, 4);
         std::memcpy(&maxDepth, &hi, 4);
-        const m::Vector4 nearPlane{0.0f, 0.0f, -1.0f, viewZ(0.0f)};
-        const m::Vector4 maxPlane{0.0f, 0.0f, 1.0f, -viewZ(maxDepth)};
-        const m::Vector4 minPlane{0.0f, 0.0f, -1.0f, viewZ(minDepth)};
+        const float minZ = viewZ(minDepth);
+        const float maxZ = viewZ(maxDepth);
         for (const ovn::LightRecord& light : lights) {
-          const m::Vector4 centre = m::clearW(light.Position);
+          const float z = light.Position.z;
           const float r = light.RangeFar;
-          bool in = !outside(nearPlane, centre, r) && !outside(maxPlane, centre, r);
-          for (const m::Vector4& plane : f.planes) in = in && !outside(plane, centre, r);
+          bool in = !(nearZ - z < -r) && !(z - maxZ < -r);
+          for (const m::Vector4& plane : f.planes) in = in && !(m::dot3Scalar(plane, light.Position) + plane.w < -r);
           listed += in;
-          listed += in && !outside(minPlane, centre, r);
+          listed += in && !(minZ - z < -r);
         }
       }
     }
