@@ -182,11 +182,11 @@ EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter) {
 void EffectEmitterSystem::freeParticle(EffectEmitter& emitter, EffectParticle& particle) {
   if (emitter.lastParticle == &particle) emitter.lastParticle = particle.previous;
   unlink(emitter.particles, particle);
-  releaseParticle(particle);
+  releaseResources(particle);
   pushFront(freeParticles_, particle);
 }
 
-void EffectEmitterSystem::releaseParticle(EffectParticle& particle) {
+void EffectEmitterSystem::releaseResources(EffectParticle& particle) {
   trailPointPool_.give(particle.trail);
   boneTrailPool_.give(particle.boneTrail);
   particle.nodeOffsetRandoms = nullptr;

@@ -51,7 +51,6 @@ public:
   static constexpr std::uint32_t kHistoryChunks = 288;
   static constexpr std::int32_t kSerialLimit = 100000;
   static constexpr std::uint32_t kSwitchCount = 5;
-  // Limit notices that fit the error list at once.
   static constexpr std::uint64_t kFirstSwitchBit = 39;
 
   // What the manager lends the emitters.
@@ -230,7 +229,9 @@ public:
   // Out of emitter's list, its histories and light released, back in the
   // free list.
   void freeParticle(EffectEmitter& emitter, EffectParticle& particle);
-  void releaseParticle(EffectParticle& particle);
+  // The particle's histories, node-offset randoms, state and light given
+  // back; it stays in whatever list holds it.
+  void releaseResources(EffectParticle& particle);
 
 private:
   // The step of one emitter: its length in frames and its parent matrix,
@@ -292,7 +293,7 @@ private:
   void updateParticles(EffectEmitter& emitter, Step& step);
   // True when the particle has died.
   bool stepParticle(EffectEmitter& emitter, EffectParticle& particle, const Step& step, bool spawnFrame);
-  static void stepMotion(const EffectEmitter& emitter, EffectParticle& particle, const Step& step);
+  static void stepParticleMotion(const EffectEmitter& emitter, EffectParticle& particle, const Step& step);
   static void floorPhysics(const EffectEmitter& emitter, EffectParticle& particle, const Step& step);
   static void integrate(const EffectEmitter& emitter, EffectParticle& particle, const Step& step);
   static void stepColor(const Channels& channels, math::Vector4& color, std::uint32_t firstGraph,

@@ -333,7 +333,7 @@ void EffectEmitterSystem::addLenOffset(EffectParticle& p) {
   p.sim.worldPosition = m::add(p.sim.worldPosition, m::transform3x3(offset, p.sim.matrix));
 }
 
-void EffectEmitterSystem::stepMotion(const EffectEmitter& e, EffectParticle& p, const Step& step) {
+void EffectEmitterSystem::stepParticleMotion(const EffectEmitter& e, EffectParticle& p, const Step& step) {
   const EffectData& effect = *e.effect;
   const NB_EPM& epm = *e.epm;
   const std::uint32_t freeze = effect.epmExtra[e.epmIndex];
@@ -586,13 +586,13 @@ bool EffectEmitterSystem::stepParticle(EffectEmitter& e, EffectParticle& p, cons
     Step sub = step;
     sub.dt = dt / static_cast<float>(n);
     for (std::uint32_t k = 0; k < n; ++k) {
-      stepMotion(e, p, sub);
+      stepParticleMotion(e, p, sub);
       integrate(e, p, sub);
       writePendingPoint(e, p, k);
     }
     p.pendingCount = n;
   } else {
-    stepMotion(e, p, step);
+    stepParticleMotion(e, p, step);
     integrate(e, p, step);
   }
 
