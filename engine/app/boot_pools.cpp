@@ -1,18 +1,23 @@
 #include "engine/app/boot_pools.h"
 
-#include "engine/core/camera_animation_file.h"
+#include <cstring>
+
 #include "engine/core/memory.h"
+#include "engine/core/name_id.h"
 #include "engine/core/tagged_object.h"
 
 namespace ovn {
 namespace {
 
 XscaPool* xscaPool = nullptr;
+XscaPool::ListCreator listCreator = nullptr;
 MotionCommandPool* motionCommandPool = nullptr;
 
 }  // namespace
 
 XscaPool::XscaPool() { entries_.setGrowth(2.0f); }
+
+void XscaPool::setListCreator(ListCreator creator) { listCreator = creator; }
 
 void XscaPool::create() {
   if (!xscaPool) xscaPool = memory::createTagged<XscaPool>("XscaPool", memory::getCurrentAllocator());
@@ -20,16 +25,73 @@ void XscaPool::create() {
 
 void XscaPool::destroy() {
   if (!xscaPool) return;
-  for (Entry& entry : xscaPool->entries_) delete entry.object;
+  for (Entry& entry : xscaPool->entries_) memory::destroyTagged(entry.list);
   xscaPool->entries_.clear();
   memory::destroyTagged(xscaPool);
 }
 
 XscaPool* XscaPool::getInstance() { return xscaPool; }
 
-void XscaPool::add(XSCAObject* object) {
-  if (object) entries_.push({object});
+std::uint32_t XscaPool::add(const char* name, const char* const* names, std::uint32_t count) {
+  const std::uint32_t id = crc32String(name);
+  if (acquire(id)) return id;
+  if (!listCreator) return 0;
+  ResourceContainer* list = listCreator(names, count);
+  if (!list) return 0;
+  addEntry(id, list, name);
+  return id;
 }
+
+void XscaPool::addEntry(std::uint32_t id, ResourceContainer* list, const char* name) {
+  if (!list) return;
+  Entry entry{list, id, 1, {}};
+  if (name) std::strncpy(entry.name, name, kNameCapacity - 1);
+  entries_.push(entry);
+}
+
+ResourceContainer* XscaPool::find(std::uint32_t id) const {
+  for (const Entry& entry : entries_) {
+    if (entry.nameId == id) return entry.list;
+  }
+  return nullptr;
+}
+
+bool XscaPool::acquire(std::uint32_t id) {
+  for (Entry& entry : entries_) {
+    if (entry.nameId == id) {
+      ++entry.useCount;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool XscaPool::isLoading(std::uint32_t id) const {
+  ResourceContainer* list = find(id);
+  return list && list->isLoading();
+}
+
+void XscaPool::release(std::uint32_t id) {
+  for (std::uint32_t i = 0; i < entries_.count(); ++i) {
+    Entry& entry = entries_[i];
+    if (entry.nameId != id) continue;
+    if (entry.useCount-- == 1) {
+      memory::destroyTagged(entry.list);
+      entries_.eraseAt(i);
+    }
+    return;
+  }
+}
+
+XscaPool::Found XscaPool::findAnimation(std::uint32_t nameId) const {
+  for (const Entry& entry : entries_) {
+    const std::int32_t index = entry.list->findIndex(nameId);
+    if (index >= 0) return Found{entry.list, index, true, entry.nameId};
+  }
+  return Found{};
+}
+
+XscaPool::Found XscaPool::findAnimationByName(const char* name) const { return findAnimation(crc32String(name)); }
 
 MotionCommandPool::MotionCommandPool() { entries_.setGrowth(2.0f); }
 

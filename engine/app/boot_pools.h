@@ -1,5 +1,5 @@
 #pragma once
-// The two pools the boot makes: XscaPool (camera animation files of the
+// The two pools the boot makes: XscaPool (the camera animation lists of the
 // game's camera units) and MotionCommandPool (the characters' motion
 // command containers). Each holds a growable list of entries whose first
 // member is an owned object; each is created once (a second creation does
@@ -15,22 +15,78 @@
 
 namespace ovn {
 
-class XSCAObject;
+// A loaded set of named resources that a pool owns and shares by name. The
+// game's camera animation lists derive from it (the pool cannot see them).
+class ResourceContainer {
+public:
+  virtual ~ResourceContainer() = default;
+  // Starts loading the container's list file.
+  virtual void load(const char* path) = 0;
+  // Steps the load; true while anything still loads.
+  virtual bool isLoading() = 0;
+  // Lets go of every loaded resource.
+  virtual void release() = 0;
+  // Answered with -1 by every container the game has.
+  virtual std::int32_t query() const { return -1; }
+  // Index of the first resource whose name id is nameId; -1 when none.
+  virtual std::int32_t findIndex(std::uint32_t nameId) const = 0;
+};
 
+// The registry of camera animation lists, each registered under a name and
+// shared by that name's id with a use count; the last release destroys the
+// list. Entries stay in registration order; lookups across the lists take
+// the first list that knows a name.
 class XscaPool {
 public:
+  static constexpr std::uint32_t kNameCapacity = 256;
+
   struct Entry {
-    XSCAObject* object;  // owned
+    ResourceContainer* list;  // owned (tag "RESCONTAINER")
+    std::uint32_t nameId;
+    std::int32_t useCount;
+    char name[kNameCapacity];  // cut to 255 characters
   };
+  // Where an animation was found: the list, its index there and the id the
+  // list is registered under (to acquire and release it).
+  struct Found {
+    ResourceContainer* list = nullptr;
+    std::int32_t index = -1;
+    bool found = false;
+    std::uint32_t listId = 0;
+  };
+  // Makes a list for count animation names (null names count as empty) and
+  // asks it to load them; null when it cannot. The camera installs it.
+  using ListCreator = ResourceContainer* (*)(const char* const* names, std::uint32_t count);
+  static void setListCreator(ListCreator creator);
+
   // Allocates the pool (tag "XscaPool", current allocator) unless it exists.
   static void create();
-  // Deletes every owned object, frees the list and the pool.
+  // Destroys every list in order, frees the list and the pool.
   static void destroy();
   static XscaPool* getInstance();
 
-  // Takes ownership of object (null is ignored).
-  void add(XSCAObject* object);
+  // The name id of name. An entry of that id counts one more use; otherwise
+  // a new list for the names is registered with use count 1. 0 (nothing
+  // registered) when no list creator is installed or it fails.
+  std::uint32_t add(const char* name, const char* const* names, std::uint32_t count);
+  // Appends {list, id, 1, name}; takes ownership of list (null is ignored).
+  void addEntry(std::uint32_t id, ResourceContainer* list, const char* name);
+  // The list of the first entry with id, or null.
+  ResourceContainer* find(std::uint32_t id) const;
+  // One more use of the first entry with id; false when there is none.
+  bool acquire(std::uint32_t id);
+  // Whether id's list exists and still loads.
+  bool isLoading(std::uint32_t id) const;
+  // One use fewer of the first entry with id; its last use destroys the list
+  // and removes the entry. Nothing for an unknown id.
+  void release(std::uint32_t id);
+
+  // The first registered list that knows the animation.
+  Found findAnimation(std::uint32_t nameId) const;
+  Found findAnimationByName(const char* name) const;
+
   std::uint32_t count() const { return entries_.count(); }
+  const Entry& entryAt(std::uint32_t index) const { return entries_[index]; }
 
   // Use create (the pool is one per process).
   XscaPool();

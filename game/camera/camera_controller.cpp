@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/app/boot_pools.h"
 #include "engine/core/matrix.h"
 #include "engine/core/tagged_object.h"
 #include "engine/core/value_packing.h"
 #include "engine/effect/effect_manager.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/render/frame/screen.h"
+#include "game/camera/camera_animation_list.h"
 #include "game/camera/camera_ease.h"
 #include "game/camera/camera_geometry.h"
 #include "game/camera/camera_handles.h"
@@ -150,6 +152,7 @@ CameraController::CameraController(ovn::TaskBase* parent, std::int32_t screens)
   interpolators_.push(ovn::memory::createTagged<SphereLinearInterpolator>("SphereLINEAR", heap));
   interpolators_.push(ovn::memory::createTagged<LinearInterpolator>("LINEARUp", heap, true));
   CameraDB::createInstance();
+  ovn::XscaPool::setListCreator(&createCameraAnimationList);
 }
 
 CameraController::~CameraController() {
@@ -202,14 +205,27 @@ void CameraController::readCommonParameters() {
   common_.initialYaw = db->getCommonParameter(9);
 }
 
-// The default camera animation list waits for the xsca animation lists and
-// their pool: until they exist no list is registered and xscaListId_ stays
-// 0, which lets the load pass at once.
-void CameraController::loadDefaultXscaList() {}
+void CameraController::loadDefaultXscaList() {
+  const CameraDB* db = CameraDB::getInstance();
+  ovn::XscaPool* pool = ovn::XscaPool::getInstance();
+  if (!db || !pool) return;
+  ovn::SimpleVector<const char*> names;
+  for (std::int32_t i = 0; const char* name = db->getXscaName(i); ++i) names.push(name);
+  if (names.count() == 0) return;
+  xscaListId_ = pool->add(kDefaultXscaList, names.data(), names.count());
+}
 
-bool CameraController::isDefaultXscaListLoading() const { return false; }
+bool CameraController::isDefaultXscaListLoading() const {
+  const ovn::XscaPool* pool = ovn::XscaPool::getInstance();
+  return xscaListId_ != 0 && pool && pool->isLoading(xscaListId_);
+}
 
-void CameraController::releaseDefaultXscaList() { xscaListId_ = 0; }
+void CameraController::releaseDefaultXscaList() {
+  if (xscaListId_ != 0) {
+    if (ovn::XscaPool* pool = ovn::XscaPool::getInstance()) pool->release(xscaListId_);
+  }
+  xscaListId_ = 0;
+}
 
 void CameraController::execute(float) {
   for (std::uint32_t i = 0; i < units_.count(); ++i) units_[i]->executeStep();

@@ -220,6 +220,9 @@ public:
   void readCommonParameters();
 
   // ---- Default xsca list ---------------------------------------------------------------------
+  // The camera database's animation names, registered in the XscaPool as
+  // "XscaCameraDefault" (one more use when it is there); nothing for none.
+  static constexpr const char* kDefaultXscaList = "XscaCameraDefault";
   void loadDefaultXscaList();
   bool isDefaultXscaListLoading() const;
   void releaseDefaultXscaList();

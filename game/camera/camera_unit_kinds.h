@@ -11,19 +11,13 @@
 
 #include "game/camera/camera_unit.h"
 #include "game/camera/camera_unit_play.h"
+#include "game/camera/camera_unit_xsca.h"
 
 namespace vask {
 
 class CameraUnitFREE final : public CameraUnitBase {
 public:
   explicit CameraUnitFREE(const char* name) : CameraUnitBase(name, kCameraFree) {}
-  void update(float) override {}
-  void debugDraw() override {}
-};
-
-class CameraUnitXSCA final : public CameraUnitBase {
-public:
-  explicit CameraUnitXSCA(const char* name) : CameraUnitBase(name, kCameraXsca) {}
   void update(float) override {}
   void debugDraw() override {}
 };

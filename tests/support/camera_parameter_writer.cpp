@@ -13,6 +13,7 @@ CameraParameterFile sampleCameraParameters() {
   // pitch 15 and initial yaw 0.
   file.common = {sample::kCameraDefaultFov, 46.0f, 55.0f, 60.0f, -40.0f, 0.0f, 0.0f, 0.0f, 15.0f, 0.0f};
   file.freeRows = {{0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f}};
+  for (const char* name : sample::kCameraAnimations) file.xscaNames.push_back(name);
   return file;
 }
 

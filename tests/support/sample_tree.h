@@ -163,6 +163,9 @@ inline constexpr BootEffect kBootEffects[] = {{"System", "ef_sys_flash"}, {"Atta
 // (common parameter 0, degrees).
 inline constexpr const char* kCameraShakes[] = {"shake_small", "shake_land"};
 inline constexpr float kCameraDefaultFov = 50.0f;
+// Its "xscaTable": the camera animations of the default list
+// (resource/common/camera/<name>.xsca).
+inline constexpr const char* kCameraAnimations[] = {"xc_common_land_00"};
 
 }  // namespace sample
 }  // namespace ovn::test

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/support/camera_animation_writer.h"
 #include "tests/support/camera_parameter_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/effect_file_writer.h"
@@ -149,6 +150,15 @@ void addBattleFiles(SampleFiles& files) {
         SampleUse::kChecked, kEffectTablePath);
   }
   add(files, database + "camera/camera_parameter.bin", writeCameraParameterFile(sampleCameraParameters()));
+  // A damaged camera animation only leaves its units without a camera.
+  for (const char* name : sample::kCameraAnimations) {
+    CameraAnimationSpec camera;
+    camera.name = name;
+    camera.curves[2].keys = {{0.0f, 2.0f}, {30.0f, 3.0f}};
+    camera.curves[3].keys = {{0.0f, -6.0f}};
+    add(files, std::string("resource/common/camera/") + name + ".xsca", writeCameraAnimationFile({camera}, false),
+        SampleUse::kLenient, database + "camera/camera_parameter.bin");
+  }
 }
 
 }  // namespace ovn::test::detail

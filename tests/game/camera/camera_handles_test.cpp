@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/boot_pools.h"
+
 #include "game/camera/camera_fader.h"
 #include "game/camera/camera_target_owner.h"
 #include "game/camera/camera_unit_kinds.h"
@@ -130,6 +132,11 @@ TEST_F(CameraHandleTest, SwitchingPlayingAndHolding) {
   setCameraUnitWeight(a, 1.0f);
 
   // Exclusive play holds every unit of the view but the played one.
+  ovn::XscaPool::create();
+  const char* const cuts[] = {"cut_a"};
+  ovn::XscaPool::getInstance()->add("CUTS", cuts, 1);
+  EXPECT_FALSE(playCameraUnitAnimation(b, "cut_b", 0.25f, true));  // no list knows it
+  EXPECT_FALSE(isCameraUnitHeld(a));
   EXPECT_TRUE(playCameraUnitAnimation(b, "cut_a", 0.25f, true));
   EXPECT_TRUE(isCameraUnitHeld(a));
   EXPECT_TRUE(isCameraUnitHeld(controller.defaultUnit()));
@@ -139,6 +146,7 @@ TEST_F(CameraHandleTest, SwitchingPlayingAndHolding) {
   // The top unit of a view is the smallest priority, switched on or not.
   EXPECT_TRUE(isCameraUnitOnTop(controller.defaultUnit()));
   EXPECT_FALSE(isCameraUnitOnTop(b));
+  ovn::XscaPool::destroy();
 
   controller.activateDefaultUnit(true);
   EXPECT_TRUE(isCameraUnitActive(controller.defaultUnit()));
