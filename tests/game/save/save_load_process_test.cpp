@@ -70,7 +70,9 @@ TEST_F(SaveLoadProcessTest, StartUpLoadResults) {
     EXPECT_EQ(process->lastResult(), c.lastResult) << c.readResult;
     // Only a good file replaces the image.
     EXPECT_EQ(process->currentSlot().difficulty(), c.lastResult == 1 ? 3 : 0);
-    root_.destroyChildren();
+    // Only the process goes: the message system stays for the next case.
+    process->kill();
+    EXPECT_LT(ovn::test::framesWhile(&root_, [] { return SaveLoadProcess::getInstance() != nullptr; }), 100);
   }
   EXPECT_TRUE(seen_.empty());  // a load shows nothing
 }
