@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "game/camera/camera_unit.h"
+#include "game/camera/camera_unit_event.h"
 #include "game/camera/camera_unit_play.h"
 #include "game/camera/camera_unit_xsca.h"
 
@@ -29,26 +30,11 @@ public:
   void debugDraw() override {}
 };
 
-class CameraUnitEVENT final : public CameraUnitBase {
-public:
-  explicit CameraUnitEVENT(const char* name) : CameraUnitBase(name, kCameraEvent) {}
-  void update(float) override {}
-  void debugDraw() override {}
-};
-
 class CameraUnit2D final : public CameraUnitBase {
 public:
   explicit CameraUnit2D(const char* name) : CameraUnitBase(name, kCamera2D) {}
   void update(float) override {}
   void debugDraw() override {}
-};
-
-class CameraUnitEVENT2 final : public CameraUnitBase {
-public:
-  explicit CameraUnitEVENT2(const char* name) : CameraUnitBase(name, kCameraEvent2) {}
-  void update(float) override {}
-  void debugDraw() override {}
-  bool acceptsPadControl() const override { return true; }
 };
 
 class CameraUnitVIEWER final : public CameraUnitBase {

@@ -22,6 +22,7 @@
 namespace vask::test {
 
 inline constexpr float kFrame = 1.0f / 30.0f;
+inline constexpr float kDegrees = ovn::math::kTwoPi / 360.0f;
 
 class CameraFixture : public DatabaseFixture {
 protected:

@@ -24,8 +24,6 @@ namespace {
 namespace board = platform::input::board;
 using ovn::math::Vector4;
 
-constexpr float kDegrees = ovn::math::kTwoPi / 360.0f;
-
 class PlayCameraTest : public CameraFixture {
 protected:
   void SetUp() override {
