@@ -169,6 +169,16 @@ Vector4 ActorBase::getForward() const {
   return ovn::math::transform3x3(ovn::math::vectorUnitZ(), ovn::math::makeRotationFromAngles(rotation_));
 }
 
+bool ActorBase::isPlayerInputBlocked() const {
+  const ActorManager* manager = ActorManager::getInstance();
+  return manager && manager->isPlayerInputBlocked();
+}
+
+bool ActorBase::isInputLockRunning() const {
+  const ActorManager* manager = ActorManager::getInstance();
+  return manager && manager->getInputLockTimer() > 0.0f;
+}
+
 void ActorBase::moveAway() { warpTo(Vector4{10000.0f, -10000.0f, 10000.0f, 0.0f}); }
 
 // ---- Controllers ----------------------------------------------------------------------

@@ -256,6 +256,12 @@ public:
   bool isActorSuspended() const override { return isSuspended(); }
   bool isActorControllable() const override { return (flags_ & kActorControllable) != 0; }
   const ovn::WeakHandle& getSelfHandle() const override { return selfHandle_; }
+  // 0 here; the hero answers its overdrive form.
+  std::int32_t getParameterForm() const override { return 0; }
+  // The actor manager's player-input block and input-lock time; false
+  // without a manager.
+  bool isPlayerInputBlocked() const override;
+  bool isInputLockRunning() const override;
   void markAsPlayer() override { flags_ |= kActorPlayer; }
 
   // ---- Virtual operations, in slot order -------------------------------------------
@@ -409,7 +415,7 @@ public:
   // Writes position and previousPosition (nothing interpolates the jump).
   virtual void warpTo(const ovn::math::Vector4& position);
   // (0, 0, 1) turned by rotation (w 0).
-  virtual ovn::math::Vector4 getForward() const;
+  ovn::math::Vector4 getForward() const override;
   virtual float getGravity() const { return kDefaultGravity; }
   virtual void resetActionFlags() {}
   virtual std::int32_t getValue122() const { return -1; }

@@ -255,6 +255,10 @@ public:
   // Seconds the input stays locked (counted down by execute).
   void setInputLockTimer(float seconds) { inputLockTimer_ = seconds; }
   float getInputLockTimer() const { return inputLockTimer_; }
+  // While on, the pad controller gives no stick and no commands (the look
+  // stick still reads). Off at construction.
+  void setPlayerInputBlocked(bool on) { playerInputBlocked_ = on; }
+  bool isPlayerInputBlocked() const { return playerInputBlocked_; }
   // Bit 0 of the hold mask is set during the end-of-battle freeze.
   std::uint32_t getHoldMask() const { return holdMask_; }
   void setHoldMask(std::uint32_t mask) { holdMask_ = mask; }
@@ -312,6 +316,7 @@ private:
   std::uint32_t bulletHoldMask_ = 0;
   std::uint32_t holdMask_ = 0;
   float inputLockTimer_ = 0.0f;
+  bool playerInputBlocked_ = false;
   std::uint8_t pauseByte_ = 0;
   std::int32_t cursor_ = -1;
   sendStateManager* stateSender_ = nullptr;

@@ -182,7 +182,7 @@ void GameSequenceBase::onTutorialMessage(const messageData& message) {
   } else if (message.code == kCodeTutorialEnded) {
     const std::int32_t id = message.data.intsB.at(0);
     if (tutorials && hasSeenTutorial(id)) {
-      message::postMessageValue({kCategoryInfo, kCodeTutorialClosed, 0}, id, false);
+      message::postMessageFloatLocal({kCategoryInfo, kCodeTutorialClosed, 0}, id);
     }
   }
 }

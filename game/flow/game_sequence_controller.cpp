@@ -488,7 +488,7 @@ void requestSequenceEnd() {
 }
 
 void requestSaveSlot(std::int32_t slot) {
-  message::postMessageValue({kCategoryFlow, GameSequenceController::kCodeSaveSlot, 0}, slot, false);
+  message::postMessageFloatLocal({kCategoryFlow, GameSequenceController::kCodeSaveSlot, 0}, slot);
 }
 
 void requestUpload(std::uint8_t argument) {

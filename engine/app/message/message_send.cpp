@@ -52,12 +52,6 @@ void sendMessageCopy(const MessageHeader& header, const appendData& data) {
   sendMessage(header, ROUTE_LOCAL, false, data);
 }
 
-void postMessageValue(const MessageHeader& header, std::int32_t value, bool immediate) {
-  appendData data;
-  data.intsB.push(value);
-  sendMessage(header, ROUTE_LOCAL, immediate, data);
-}
-
 void postMessageIntValue(const MessageHeader& header, std::int32_t intValue, std::int32_t value, bool immediate) {
   appendData data;
   data.pushInt(intValue);
@@ -70,6 +64,59 @@ void postMessageIntInt(const MessageHeader& header, std::int32_t a, std::int32_t
   data.pushInt(a);
   data.pushInt(b);
   sendMessage(header, ROUTE_LOCAL, immediate, data);
+}
+
+void postMessageFloatBool(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t value,
+                          std::uint8_t flag) {
+  if (!MessageSystem::getInstance()) return;
+  appendData data;
+  data.intsB.push(value);
+  data.bools.push(flag);
+  sendMessage(header, routing, immediate, data);
+}
+
+void postMessageIntIntIntBool(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t a,
+                              std::int32_t b, std::int32_t c, std::uint8_t flag) {
+  if (!MessageSystem::getInstance()) return;
+  appendData data;
+  data.pushInt(a);
+  data.pushInt(b);
+  data.pushInt(c);
+  data.bools.push(flag);
+  sendMessage(header, routing, immediate, data);
+}
+
+void postMessageFloat(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t value) {
+  if (!MessageSystem::getInstance()) return;
+  appendData data;
+  data.intsB.push(value);
+  sendMessage(header, routing, immediate, data);
+}
+
+void postMessageFloatLocal(const MessageHeader& header, std::int32_t value) {
+  postMessageFloat(header, ROUTE_LOCAL, false, value);
+}
+
+void postMessageIntFloatFloat(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t value,
+                              float a, float b) {
+  if (!MessageSystem::getInstance()) return;
+  appendData data;
+  appendIntFloatFloat(data, value, a, b);
+  sendMessage(header, routing, immediate, data);
+}
+
+void postMessageIntFloatFloatLocal(const MessageHeader& header, std::int32_t value, float a, float b) {
+  postMessageIntFloatFloat(header, ROUTE_LOCAL, false, value, a, b);
+}
+
+void appendIntFloatFloat(appendData& data, std::int32_t value, float a, float b) {
+  data.pushInt(value);
+  appendFloatFloat(data, a, b);
+}
+
+void appendFloatFloat(appendData& data, float a, float b) {
+  data.pushFloat(a);
+  data.pushFloat(b);
 }
 
 }  // namespace vask::message

@@ -42,8 +42,29 @@ void sendMessageWithIntFloat(const MessageHeader& header, std::int32_t routing, 
 // payload through the main queue; the others build the payload from their
 // values: value goes to intsB, the ints to intsA in argument order.
 void sendMessageCopy(const MessageHeader& header, const appendData& data);
-void postMessageValue(const MessageHeader& header, std::int32_t value, bool immediate);
 void postMessageIntValue(const MessageHeader& header, std::int32_t intValue, std::int32_t value, bool immediate);
 void postMessageIntInt(const MessageHeader& header, std::int32_t a, std::int32_t b, bool immediate);
+
+// Posts with a fixed payload shape. A "Float" value is a 32-bit value that
+// travels bit for bit in intsB (callers pass ids and counts); flags go to
+// the bools list as the byte given. The Local forms route 1 through the
+// main queue. Without a message system nothing is built or posted.
+// intsB [value], bools [flag].
+void postMessageFloatBool(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t value,
+                          std::uint8_t flag);
+// intsA [a, b, c], bools [flag].
+void postMessageIntIntIntBool(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t a,
+                              std::int32_t b, std::int32_t c, std::uint8_t flag);
+// intsB [value].
+void postMessageFloat(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t value);
+void postMessageFloatLocal(const MessageHeader& header, std::int32_t value);
+// intsA [value], floats [a, b].
+void postMessageIntFloatFloat(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t value,
+                              float a, float b);
+void postMessageIntFloatFloatLocal(const MessageHeader& header, std::int32_t value, float a, float b);
+// Appends to a payload being assembled (no post): value to intsA and a, b
+// to floats; or a, b to floats.
+void appendIntFloatFloat(appendData& data, std::int32_t value, float a, float b);
+void appendFloatFloat(appendData& data, float a, float b);
 
 }  // namespace vask::message

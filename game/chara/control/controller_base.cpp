@@ -48,7 +48,7 @@ void ControllerBase::onUpdate(float) {}
 void ControllerBase::onUpdateLate(float) {}
 void ControllerBase::onPausedUpdate(float) {}
 void ControllerBase::onPausedUpdateLate(float) {}
-void ControllerBase::draw(float) {}
+void ControllerBase::draw(float) const {}
 void ControllerBase::reset() {}
 void ControllerBase::disableStick() {}
 void ControllerBase::deactivate() {}
@@ -125,5 +125,6 @@ void ControllerBase::clearInput() {
 }
 
 void ControllerNone::onUpdate(float) { clearInput(); }
+void Controller_MASTER_GADGET::onUpdate(float) { clearInput(); }
 
 }  // namespace vask

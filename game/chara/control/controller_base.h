@@ -5,18 +5,22 @@
 // the actor's states read. Which controller is current tells a pad-driven
 // hero from a computer-driven one, a network mirror, an NPC or an enemy.
 //
-// Here: the kinds, the input record, the base with its per-frame driver and
-// start-up hand-over, and ControllerNone, the default controller of every
-// actor, which produces no input.
+// Here: the kinds, the input record with its button bits, the base with
+// its per-frame driver and start-up hand-over, and the two controllers that
+// produce no input: ControllerNone, the default controller of every actor,
+// and Controller_MASTER_GADGET.
 //
 // The controller is owned by its actor (ActorBase keeps and deletes it) and
 // never keeps the actor alive: it holds a copy of the actor's self handle,
-// and reads the three things its driver needs through ControllerOwner,
-// which ActorBase implements (the actor framework sits above this library).
-// The owner outlives its controllers, so that view stays valid.
+// and reads what it needs of the actor (and of the actor manager) through
+// ControllerOwner, which ActorBase implements (the actor framework sits
+// above this library). The owner outlives its controllers, so that view
+// stays valid.
 //
-// Threads: the task tree's thread, inside the owner's update, paused and
-// draw steps.
+// Threads: the task tree's thread, inside the owner's update and paused
+// steps. draw runs in the owner's draw step, which the task tree may hand
+// to a distribution thread: it is const and must write no controller or
+// actor state.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +57,7 @@ inline constexpr std::int32_t kControllerKindCount = 19;
 // The kind's name ("CON_NONE" ...); "" for a value outside the table.
 const char* kindName(std::int32_t kind);
 
-// What a controller's driver reads of its actor.
+// What a controller reads of its actor.
 class ControllerOwner {
 public:
   // The actor's active flag (not the task's).
@@ -64,12 +68,37 @@ public:
   virtual bool isActorControllable() const = 0;
   // The actor's self handle (empty while no manager holds the actor).
   virtual const ovn::WeakHandle& getSelfHandle() const = 0;
+  // The actor's facing: (0, 0, 1) turned by its rotation.
+  virtual ovn::math::Vector4 getForward() const = 0;
+  // 0 normally; a hero answers 1 while its overdrive runs.
+  virtual std::int32_t getParameterForm() const = 0;
+  // The actor manager's player-input block: while it is on, the pad gives
+  // no stick and no commands.
+  virtual bool isPlayerInputBlocked() const = 0;
+  // The actor manager's input-lock time (after the end-of-battle hold is
+  // lifted) is still running.
+  virtual bool isInputLockRunning() const = 0;
 
 protected:
   ControllerOwner() = default;
   ~ControllerOwner() = default;
   ControllerOwner(const ControllerOwner&) = default;
   ControllerOwner& operator=(const ControllerOwner&) = default;
+};
+
+// Bits of InputRecord::buttons. The pad sets them from its actions; the
+// other controllers set the ones they drive (the support controller the
+// guard, the AI the action press).
+enum InputButton : std::uint32_t {
+  kButtonGuard = 0x1,           // held
+  kButtonGuardPressed = 0x2,    // pressed this frame
+  kButtonActionPressed = 0x10,  // one of the action buttons pressed this frame
+  kButtonAction8Held = 0x20,
+  kButtonAction9Held = 0x40,
+  kButtonAction24Pressed = 0x200,
+  kButtonSkillModifier = 0x400,  // held: the four skill buttons give commands 24 to 27
+  kButtonAction27Pressed = 0x800,
+  kButtonMenuHeld = 0x1000,
 };
 
 // The record a controller fills each frame.
@@ -137,8 +166,10 @@ public:
   // The same while the actor is frozen by the pause state.
   virtual void onPausedUpdate(float dt);
   virtual void onPausedUpdateLate(float dt);
-  // Debug drawing, from the actor's draw step.
-  virtual void draw(float dt);
+  // Debug drawing, from the actor's draw step, which may run on a
+  // distribution thread beside other actors' updates: const, and it writes
+  // no actor state either.
+  virtual void draw(float dt) const;
   // The actor is spawned or respawned.
   virtual void reset();
   // The pad controller stops producing stick input for good.
@@ -200,6 +231,9 @@ public:
   std::int32_t getStartState() const { return startState_; }
 
 protected:
+  // The owner's view; null for a controller made without an owner.
+  ControllerOwner* ownerView() const { return ownerView_; }
+
   std::int32_t kind_ = CON_NONE;
   std::uint32_t kindMask_ = 0;
   ovn::WeakHandle owner_;
@@ -215,6 +249,15 @@ private:
 class ControllerNone final : public ControllerBase {
 public:
   explicit ControllerNone(ControllerOwner* owner) : ControllerBase(owner, CON_NONE) {}
+  void onUpdate(float dt) override;
+};
+
+// Kind 16: no input at all (allocation tag "Controller_MASTER_GADGET"). A
+// master in hero form switches to it beside its AI controller while it
+// stands in a player's area.
+class Controller_MASTER_GADGET final : public ControllerBase {
+public:
+  explicit Controller_MASTER_GADGET(ControllerOwner* owner) : ControllerBase(owner, CON_MASTER_GADGET) {}
   void onUpdate(float dt) override;
 };
 

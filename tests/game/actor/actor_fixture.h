@@ -43,7 +43,7 @@ public:
   RecordingController(ControllerOwner* owner, std::int32_t kind, Log& log) : ControllerBase(owner, kind), log_(log) {}
   void onUpdate(float) override { log_.push_back("controller" + std::to_string(getKind()) + " input"); }
   void onPausedUpdate(float) override { log_.push_back("controller" + std::to_string(getKind()) + " paused"); }
-  void draw(float) override { log_.push_back("controller" + std::to_string(getKind()) + " draw"); }
+  void draw(float) const override { log_.push_back("controller" + std::to_string(getKind()) + " draw"); }
   void activate() override { log_.push_back("controller" + std::to_string(getKind()) + " activate"); }
   void deactivate() override { log_.push_back("controller" + std::to_string(getKind()) + " deactivate"); }
   bool isStartingUp() override { return starting; }

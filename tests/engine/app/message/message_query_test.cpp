@@ -204,16 +204,18 @@ TEST_F(MessageQueryTest, SendHelpersFillTheirListsAndRouteLocally) {
   appendData assembled;
   assembled.pushFloat(0.5f);
   message::sendMessageCopy({1, 10, 3}, assembled);
-  message::postMessageValue({1, 11, 0}, 5, false);
+  message::postMessageFloatLocal({1, 11, 0}, 5);
   message::postMessageIntValue({1, 12, 0}, 6, 7, false);
   message::postMessageIntInt({1, 13, 0}, 8, 9, false);
   message::sendMessageWithInt({1, 14, 0}, message::ROUTE_LOCAL, false, 10);
   message::sendMessageWithIntFloat({1, 15, 0}, message::ROUTE_LOCAL, false, 12, 2.5f);
-  message::postMessageValue({1, 16, 0}, 11, true);
+  message::postMessageIntFloatFloatLocal({1, 16, 0}, 13, 0.25f, 0.75f);
+  message::postMessageIntIntIntBool({1, 17, 0}, message::ROUTE_LOCAL, false, 1, 2, 3, 200);
+  message::postMessageFloat({1, 18, 0}, message::ROUTE_LOCAL, true, 11);
   frame();
   const Lists expected[] = {
-      {{}, {}, {0.5f}, {}}, {{}, {5}, {}, {}}, {{6}, {7}, {}, {}}, {{8, 9}, {}, {}, {}}, {{10}, {}, {}, {}},
-      {{12}, {}, {2.5f}, {}},
+      {{}, {}, {0.5f}, {}},   {{}, {5}, {}, {}},    {{6}, {7}, {}, {}},         {{8, 9}, {}, {}, {}},
+      {{10}, {}, {}, {}},     {{12}, {}, {2.5f}, {}}, {{13}, {}, {0.25f, 0.75f}, {}}, {{1, 2, 3}, {}, {}, {200}},
   };
   ASSERT_EQ(got.size(), std::size(expected));
   for (std::size_t i = 0; i < got.size(); ++i) {
@@ -226,7 +228,41 @@ TEST_F(MessageQueryTest, SendHelpersFillTheirListsAndRouteLocally) {
   EXPECT_EQ(system_->pendingImmediateCount(), 1u);
   system_->dispatchImmediate(0.0f);
   ASSERT_EQ(got.size(), std::size(expected) + 1);
-  EXPECT_EQ(got.back().data.intsB.at(0), 11);
+  EXPECT_EQ(listsOf(got.back().data), (Lists{{}, {11}, {}, {}}));
+}
+
+TEST_F(MessageQueryTest, FloatValuesTravelBitForBitInTheSecondIntegerList) {
+  std::vector<messageData> got;
+  MessageSystem::getInstance()->subscribe(2, [&got](const messageData& m) { got.push_back(m); });
+  frame();
+  message::postMessageFloatBool({2, 100013, 0}, message::ROUTE_LOCAL, false, 19, 1);
+  message::postMessageFloatBool({2, 100013, 0}, message::ROUTE_LOCAL, false, -1, 0);
+  frame();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(listsOf(got[0].data), (Lists{{}, {19}, {}, {1}}));
+  EXPECT_EQ(got[1].data.intsB.at(0), -1);
+  EXPECT_EQ(got[1].data.bools.size(), 1u);
+  // Assembling without posting.
+  appendData data;
+  message::appendIntFloatFloat(data, 4, 1.0f, 2.0f);
+  message::appendFloatFloat(data, 3.0f, 4.0f);
+  EXPECT_EQ(listsOf(data), (Lists{{4}, {}, {1.0f, 2.0f, 3.0f, 4.0f}, {}}));
+}
+
+TEST(MessagePosts, WithoutAMessageSystemNothingIsPosted) {
+  ASSERT_EQ(MessageSystem::getInstance(), nullptr);
+  message::postMessageFloatBool({1, 100013, 0}, message::ROUTE_LOCAL, true, 19, 1);
+  message::postMessageIntIntIntBool({1, 1, 0}, message::ROUTE_LOCAL, false, 1, 2, 3, 1);
+  message::postMessageFloatLocal({1, 1, 0}, 1);
+  message::postMessageIntFloatFloatLocal({1, 1, 0}, 1, 1.0f, 1.0f);
+  MessageSystem* system = MessageSystem::create(nullptr);
+  EXPECT_EQ(system->pendingImmediateCount(), 0u);
+  std::int32_t heard = 0;
+  system->subscribe(1, [&heard](const messageData&) { ++heard; });
+  system->dispatchMain(0.0f);
+  system->dispatchMain(0.0f);
+  EXPECT_EQ(heard, 0);
+  system->destroyNow();
 }
 
 // ------------------------------------------------------------ scenarios

@@ -16,6 +16,10 @@ struct FakeOwner final : ControllerOwner {
   bool isActorSuspended() const override { return suspended; }
   bool isActorControllable() const override { return controllable; }
   const ovn::WeakHandle& getSelfHandle() const override { return handle; }
+  Vector4 getForward() const override { return Vector4{0.0f, 0.0f, 1.0f, 0.0f}; }
+  std::int32_t getParameterForm() const override { return 0; }
+  bool isPlayerInputBlocked() const override { return false; }
+  bool isInputLockRunning() const override { return false; }
   bool active = true;
   bool suspended = false;
   bool controllable = true;
@@ -60,6 +64,7 @@ TEST(InputRecord, StickAmountIsClampedAndTheOldValueKept) {
 TEST(ControllerBase, KindNamesAndMasks) {
   EXPECT_STREQ(kindName(CON_NONE), "CON_NONE");
   EXPECT_STREQ(kindName(CON_AGING), "CON_AGING");
+  EXPECT_STREQ(kindName(13), "CON_AI_BOSS_FEELER");
   EXPECT_STREQ(kindName(19), "");
   EXPECT_STREQ(kindName(-1), "");
   ControllerBase support(nullptr, CON_SUPPORT_HERO);
@@ -156,14 +161,21 @@ TEST(ControllerBase, StopInputKeepsTheCommandUnlessAll) {
   EXPECT_EQ(controller.getSkillInput().command, 0);
 }
 
-TEST(ControllerNone, ProducesNoInput) {
+TEST(ControllerNone, TheTwoEmptyControllersProduceNoInput) {
   FakeOwner owner;
   ControllerNone none(&owner);
-  none.getCommandInput().setCommand(5);
-  none.update(0.1f);
-  none.update(0.1f);
+  Controller_MASTER_GADGET gadget(&owner);
   EXPECT_EQ(none.getKind(), CON_NONE);
-  EXPECT_EQ(none.getCommandInput().command, 0);
+  EXPECT_EQ(gadget.getKind(), CON_MASTER_GADGET);
+  EXPECT_EQ(gadget.getKindMask(), 1u << CON_MASTER_GADGET);
+  for (ControllerBase* controller : {static_cast<ControllerBase*>(&none), static_cast<ControllerBase*>(&gadget)}) {
+    controller->getCommandInput().setCommand(5);
+    controller->setStick(0.5f, Vector4{0.0f, 1.0f, 0.0f, 0.0f});
+    controller->update(0.1f);
+    controller->update(0.1f);
+    EXPECT_EQ(controller->getCommandInput().command, 0);
+    EXPECT_EQ(controller->getCommandInput().stickAmount, 0.0f);
+  }
 }
 
 }  // namespace
