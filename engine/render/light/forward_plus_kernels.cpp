@@ -205,6 +205,36 @@ struct BitRange {
   }
 };
 
+// Whether the processor has AVX2: the build targets every x86-64, and the
+// hot loops have a second form for processors that have it.
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// The unsigned range of the 16 x 16 words from first on (rows rowPitch
+// bytes apart), eight at a time.
+[[gnu::target("avx2")]] void wordRangeWide(const std::uint8_t* first, std::uint64_t rowPitch, std::uint32_t& minBits,
+                                         std::uint32_t& maxBits) {
+  __m256i low = _mm256_set1_epi32(-1);
+  __m256i high = _mm256_setzero_si256();
+  for (std::uint32_t py = 0; py < kTile; ++py) {
+    const std::uint8_t* row = first + py * rowPitch;
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 32));
+    low = _mm256_min_epu32(low, _mm256_min_epu32(a, b));
+    high = _mm256_max_epu32(high, _mm256_max_epu32(a, b));
+  }
+  __m128i lo = _mm_min_epu32(_mm256_castsi256_si128(low), _mm256_extracti128_si256(low, 1));
+  __m128i hi = _mm_max_epu32(_mm256_castsi256_si128(high), _mm256_extracti128_si256(high, 1));
+  lo = _mm_min_epu32(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(1, 0, 3, 2)));
+  hi = _mm_max_epu32(hi, _mm_shuffle_epi32(hi, _MM_SHUFFLE(1, 0, 3, 2)));
+  lo = _mm_min_epu32(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(2, 3, 0, 1)));
+  hi = _mm_max_epu32(hi, _mm_shuffle_epi32(hi, _MM_SHUFFLE(2, 3, 0, 1)));
+  minBits = static_cast<std::uint32_t>(_mm_cvtsi128_si32(lo));
+  maxBits = static_cast<std::uint32_t>(_mm_cvtsi128_si32(hi));
+}
+
 // The depth range of tile (gx, gy) as the unsigned order of the depth bits;
 // pixels past the texture read 0, as a shader's load does.
 void tileDepthBits(const d3d::ComputeView& depth, std::uint32_t gx, std::uint32_t gy, std::uint32_t& minBits,
@@ -215,9 +245,14 @@ void tileDepthBits(const d3d::ComputeView& depth, std::uint32_t gx, std::uint32_
   // the bytes.
   if (depth.bytes && depth.format == d3d::kFormatR32Float && depth.elementBytes == 4 && x0 + kTile <= depth.width &&
       y0 + kTile <= depth.height && (y0 + kTile - 1) * depth.rowPitch + (x0 + kTile) * 4 <= depth.size) {
+    const std::uint8_t* first = depth.bytes + y0 * depth.rowPitch + x0 * 4;
+    if (hasAvx2()) {
+      wordRangeWide(first, depth.rowPitch, minBits, maxBits);
+      return;
+    }
     BitRange range;
     for (std::uint32_t py = 0; py < kTile; ++py) {
-      const std::uint8_t* row = depth.bytes + (y0 + py) * depth.rowPitch + x0 * 4;
+      const std::uint8_t* row = first + py * depth.rowPitch;
       for (std::uint32_t px = 0; px < kTile; px += 4) {
         range.add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + px * 4)));
       }
@@ -238,29 +273,48 @@ void tileDepthBits(const d3d::ComputeView& depth, std::uint32_t gx, std::uint32_
   }
 }
 
+// The view-space z of depth d at the centre of the screen: the z of
+// unproject(inverseProjection, 0, 0, d), without dividing x and y.
+float viewDepth(const m::Matrix4& inverseProjection, float d) {
+  const m::Vector4 p = m::transform(m::Vector4{0.0f, 0.0f, d, 1.0f}, inverseProjection);
+  return p.w != 0.0f ? p.z / p.w : p.z;
+}
+
 // The seven planes a light of a tile is tested against: the near plane,
 // the farthest and nearest depth (view space looks down -z: inside the
 // near plane is z <= nearZ, inside the farthest depth z >= maxZ, inside
-// the nearest z <= minZ) and the tile's four side planes. The depth planes
-// are made once a light needs them (depthRead).
+// the nearest z <= minZ) and the tile's four side planes. The near plane
+// and the depth planes are made once a light needs them.
 struct TilePlanes {
   m::Vector4 nearPlane;
   m::Vector4 maxPlane;
   m::Vector4 minPlane;
   Frustum frustum;
+  bool nearMade = false;
   bool depthRead = false;
-};
+  // What the depth planes are made from.
+  const Globals* globals = nullptr;
+  const d3d::ComputeView* depth = nullptr;
+  std::uint32_t gx = 0;
+  std::uint32_t gy = 0;
 
-void readTileDepth(TilePlanes& t, const Globals& g, const d3d::ComputeView& depth, std::uint32_t gx, std::uint32_t gy) {
-  std::uint32_t minBits = 0;
-  std::uint32_t maxBits = 0;
-  tileDepthBits(depth, gx, gy, minBits, maxBits);
-  const float minZ = unproject(g.inverseProjection, 0.0f, 0.0f, floatOf(minBits)).z;
-  const float maxZ = unproject(g.inverseProjection, 0.0f, 0.0f, floatOf(maxBits)).z;
-  t.maxPlane = m::Vector4{0.0f, 0.0f, 1.0f, -maxZ};
-  t.minPlane = m::Vector4{0.0f, 0.0f, -1.0f, minZ};
-  t.depthRead = true;
-}
+  void needNear() {
+    if (nearMade) return;
+    nearPlane = m::Vector4{0.0f, 0.0f, -1.0f, viewDepth(globals->inverseProjection, 0.0f)};
+    nearMade = true;
+  }
+  void needDepth() {
+    if (!depthRead) readDepth();
+  }
+  void readDepth() {
+    std::uint32_t minBits = 0;
+    std::uint32_t maxBits = 0;
+    tileDepthBits(*depth, gx, gy, minBits, maxBits);
+    maxPlane = m::Vector4{0.0f, 0.0f, 1.0f, -viewDepth(globals->inverseProjection, floatOf(maxBits))};
+    minPlane = m::Vector4{0.0f, 0.0f, -1.0f, viewDepth(globals->inverseProjection, floatOf(minBits))};
+    depthRead = true;
+  }
+};
 
 // The fields of a light record that culling reads (every record lies
 // inside the view).
@@ -290,12 +344,27 @@ bool pointMayTouch(const std::uint8_t* record, const TilePlanes& t) {
   return in;
 }
 
+// Lights of a chunk of up to 64 records, one bit each: those a pass
+// tested, those inside the near and side planes (touching), and those it
+// lists for transparent and for opaque drawing. A point-light run keeps
+// the z and the negated range of its lights for the depth tests, which
+// follow once the depth is read.
+struct ChunkBits {
+  std::uint64_t tested = 0;
+  std::uint64_t touching = 0;
+  std::uint64_t transparent = 0;
+  std::uint64_t opaque = 0;
+  alignas(32) float z[64];
+  alignas(32) float negativeRadius[64];
+};
+
 // The point-light pass over runs of four (eight) records at once, with
-// the operations of pointMayTouch in the same order, so that it lists the
-// same lights. The near plane is (0, 0, -1, nearZ): its distance -z +
-// nearZ is nearZ - z exactly (its zero terms add nothing to a finite
-// position), tested as one subtraction. The side planes' components are
-// spread across lanes once per tile.
+// the operations of pointMayTouch and of the depth tests in the same
+// order, so that it lists the same lights. The near and depth planes have
+// zero x and y: their distances -z + nearZ, z - maxZ and -z + minZ are
+// taken as one subtraction or addition, which gives the same floats (the
+// zero terms add nothing to a finite position). The side planes'
+// components are spread across lanes once per chunk.
 struct SideLanes {
   __m128 x[4], y[4], z[4], w[4];
   __m128 nearZ;
@@ -315,10 +384,11 @@ constexpr std::size_t kPositionAt = offsetof(LightRecord, Position);
 constexpr std::size_t kRangeTypeAt = offsetof(LightRecord, RangeFar);
 static_assert(offsetof(LightRecord, Type) == kRangeTypeAt + 4, "RangeFar and Type adjacent");
 
-// Four records from record on: bit i set where light i is a point light
-// that may touch the tile (in `touch`), and whether all four are point
-// lights (the return).
-[[gnu::always_inline]] inline bool fourPoints(const std::uint8_t* record, const SideLanes& s, int& touch) {
+// Records j..j+3 of a chunk, when all four are point lights (else false):
+// their touching bits, z and negated ranges into bits.
+[[gnu::always_inline]] inline bool fourPoints(const std::uint8_t* chunk, std::uint32_t j, const SideLanes& s,
+                                              ChunkBits& bits) {
+  const std::uint8_t* record = chunk + std::size_t{j} * kRecord;
   const __m128 rt0 = _mm_loadu_ps(reinterpret_cast<const float*>(record + kRangeTypeAt));
   const __m128 rt1 = _mm_loadu_ps(reinterpret_cast<const float*>(record + kRecord + kRangeTypeAt));
   const __m128 rt2 = _mm_loadu_ps(reinterpret_cast<const float*>(record + 2 * kRecord + kRangeTypeAt));
@@ -344,24 +414,17 @@ static_assert(offsetof(LightRecord, Type) == kRangeTypeAt + 4, "RangeFar and Typ
     const __m128 d = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(s.z[i], z)), s.w[i]);
     outside = _mm_or_ps(outside, _mm_cmplt_ps(d, negativeRadius));
   }
-  touch = ~_mm_movemask_ps(outside) & 0xF;
+  _mm_store_ps(bits.z + j, z);
+  _mm_store_ps(bits.negativeRadius + j, negativeRadius);
+  bits.tested |= std::uint64_t{0xF} << j;
+  bits.touching |= static_cast<std::uint64_t>(~_mm_movemask_ps(outside) & 0xF) << j;
   return true;
 }
 
-// The first n (at most 64) records of a chunk in runs of four: the bits of
-// the lights the runs tested (runs wholly of point lights) and of those
-// that may touch the tile.
-std::uint64_t pointRuns(const std::uint8_t* chunk, std::uint32_t n, const TilePlanes& t, std::uint64_t& tested) {
+// The runs of four of the first n (at most 64) records of a chunk.
+void pointRuns(const std::uint8_t* chunk, std::uint32_t n, const TilePlanes& t, ChunkBits& bits) {
   const SideLanes s(t);
-  std::uint64_t touching = 0;
-  tested = 0;
-  for (std::uint32_t j = 0; j + 4 <= n; j += 4) {
-    int touch = 0;
-    if (!fourPoints(chunk + std::size_t{j} * kRecord, s, touch)) continue;
-    tested |= std::uint64_t{0xF} << j;
-    touching |= static_cast<std::uint64_t>(touch) << j;
-  }
-  return touching;
+  for (std::uint32_t j = 0; j + 4 <= n; j += 4) fourPoints(chunk, j, s, bits);
 }
 
 // The 16 bytes at `at` of record low and of record low + 4, in the low and
@@ -373,8 +436,8 @@ std::uint64_t pointRuns(const std::uint8_t* chunk, std::uint32_t n, const TilePl
 
 // The same in runs of eight, for processors with AVX2 (chosen at run time:
 // the build targets every x86-64). Plain multiplies and adds, as above.
-[[gnu::target("avx2")]] std::uint64_t pointRunsWide(const std::uint8_t* chunk, std::uint32_t n, const TilePlanes& t,
-                                                  std::uint64_t& tested) {
+[[gnu::target("avx2")]] void pointRunsWide(const std::uint8_t* chunk, std::uint32_t n, const TilePlanes& t,
+                                         ChunkBits& bits) {
   __m256 px[4], py[4], pz[4], pw[4];
   for (int i = 0; i < 4; ++i) {
     px[i] = _mm256_set1_ps(t.frustum.planes[i].x);
@@ -383,8 +446,6 @@ std::uint64_t pointRuns(const std::uint8_t* chunk, std::uint32_t n, const TilePl
     pw[i] = _mm256_set1_ps(t.frustum.planes[i].w);
   }
   const __m256 nearZ = _mm256_set1_ps(t.nearPlane.w);
-  std::uint64_t touching = 0;
-  tested = 0;
   for (std::uint32_t j = 0; j + 8 <= n; j += 8) {
     const std::uint8_t* r = chunk + std::size_t{j} * kRecord;
     const __m256 rt0 = pair(r, kRangeTypeAt);
@@ -398,12 +459,8 @@ std::uint64_t pointRuns(const std::uint8_t* chunk, std::uint32_t n, const TilePl
     if (_mm256_movemask_ps(_mm256_castsi256_ps(point)) != 0xFF) {
       // A run of eight with another kind: its halves as runs of four.
       const SideLanes s(t);
-      for (std::uint32_t half = 0; half < 8; half += 4) {
-        int touch = 0;
-        if (!fourPoints(r + std::size_t{half} * kRecord, s, touch)) continue;
-        tested |= std::uint64_t{0xF} << (j + half);
-        touching |= static_cast<std::uint64_t>(touch) << (j + half);
-      }
+      fourPoints(chunk, j, s, bits);
+      fourPoints(chunk, j + 4, s, bits);
       continue;
     }
     const __m256 negativeRadius =
@@ -425,25 +482,33 @@ std::uint64_t pointRuns(const std::uint8_t* chunk, std::uint32_t n, const TilePl
       outside = _mm256_or_ps(outside, _mm256_cmp_ps(d, negativeRadius, _CMP_LT_OQ));
     }
     // Lanes 0-3 are records j..j+3, lanes 4-7 records j+4..j+7.
-    tested |= std::uint64_t{0xFF} << j;
-    touching |= static_cast<std::uint64_t>(~_mm256_movemask_ps(outside) & 0xFF) << j;
+    _mm256_store_ps(bits.z + j, z);
+    _mm256_store_ps(bits.negativeRadius + j, negativeRadius);
+    bits.tested |= std::uint64_t{0xFF} << j;
+    bits.touching |= static_cast<std::uint64_t>(~_mm256_movemask_ps(outside) & 0xFF) << j;
   }
   // A last run of four.
   const std::uint32_t done = n & ~7u;
-  if (done + 4 <= n) {
-    const SideLanes s(t);
-    int touch = 0;
-    if (fourPoints(chunk + std::size_t{done} * kRecord, s, touch)) {
-      tested |= std::uint64_t{0xF} << done;
-      touching |= static_cast<std::uint64_t>(touch) << done;
-    }
-  }
-  return touching;
+  if (done + 4 <= n) fourPoints(chunk, done, SideLanes(t), bits);
 }
 
-bool hasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+// The depth tests of the touching lights of the runs, four at a time.
+void runDepthTests(const TilePlanes& t, ChunkBits& bits) {
+  const std::uint64_t runs = bits.touching & bits.tested;
+  const __m128 maxW = _mm_set1_ps(t.maxPlane.w);
+  const __m128 minW = _mm_set1_ps(t.minPlane.w);
+  for (std::uint32_t j = 0; j < 64; j += 4) {
+    const auto touching = static_cast<std::uint32_t>(runs >> j) & 0xF;
+    if (touching == 0) continue;
+    const __m128 z = _mm_load_ps(bits.z + j);
+    const __m128 negativeRadius = _mm_load_ps(bits.negativeRadius + j);
+    const __m128 beyond = _mm_cmplt_ps(_mm_add_ps(z, maxW), negativeRadius);
+    const __m128 before = _mm_cmplt_ps(_mm_sub_ps(minW, z), negativeRadius);
+    const std::uint32_t inTransparent = touching & ~static_cast<std::uint32_t>(_mm_movemask_ps(beyond));
+    const std::uint32_t inOpaque = inTransparent & ~static_cast<std::uint32_t>(_mm_movemask_ps(before));
+    bits.transparent |= std::uint64_t{inTransparent} << j;
+    bits.opaque |= std::uint64_t{inOpaque} << j;
+  }
 }
 
 // A spot light's cone against all seven planes.
@@ -470,56 +535,62 @@ void cullTile(const d3d::ComputeDispatch& dispatch, const Globals& g, const std:
   const std::uint8_t* records = dispatch.resources[0].bytes;
   TilePlanes planes;
   std::memcpy(&planes.frustum, frustum, sizeof(Frustum));
-  bool nearMade = false;
-  auto makeNear = [&] {
-    if (nearMade) return;
-    planes.nearPlane = m::Vector4{0.0f, 0.0f, -1.0f, unproject(g.inverseProjection, 0.0f, 0.0f, 0.0f).z};
-    nearMade = true;
-  };
+  planes.globals = &g;
+  planes.depth = &dispatch.resources[1];
+  planes.gx = groupX;
+  planes.gy = groupY;
   const bool wide = hasAvx2();
-  // Lights in chunks of 64: first the ones that may touch the tile (point
-  // lights inside the near and side planes, runs of four or eight at once;
-  // every spot and directional light), then, in order, those against the
-  // tile's depth range, which is read only when such a light is met.
+  // Lights in chunks of 64: point lights in runs of four or eight at once,
+  // then the others one by one (spot and directional lights, point lights
+  // in runs of other kinds), each light's two bits set in the chunk's
+  // lists; then the chunk's lights are listed in order. The tile's depth
+  // range is read only once a light is inside its near and side planes.
   constexpr std::uint32_t kChunk = 64;
   for (std::uint32_t first = 0; first < lightCount; first += kChunk) {
     const std::uint32_t n = std::min(kChunk, lightCount - first);
     const std::uint8_t* chunk = records + std::uint64_t{first} * sizeof(LightRecord);
-    std::uint64_t tested = 0;
-    std::uint64_t candidates = 0;
+    ChunkBits bits;
     if (n >= 4) {
-      makeNear();
-      candidates = wide ? pointRunsWide(chunk, n, planes, tested) : pointRuns(chunk, n, planes, tested);
+      planes.needNear();
+      if (wide) {
+        pointRunsWide(chunk, n, planes, bits);
+      } else {
+        pointRuns(chunk, n, planes, bits);
+      }
+      if (bits.touching != 0) {
+        planes.needDepth();
+        runDepthTests(planes, bits);
+      }
     }
     const std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-    for (std::uint64_t rest = all & ~tested; rest != 0; rest &= rest - 1) {
+    for (std::uint64_t rest = all & ~bits.tested; rest != 0; rest &= rest - 1) {
       const auto j = static_cast<std::uint32_t>(std::countr_zero(rest));
       const std::uint8_t* record = chunk + std::size_t{j} * sizeof(LightRecord);
       const std::int32_t type = typeAt(record);
-      if (type == LIGHT_TYPE_POINT || isSpot(type)) makeNear();
-      const bool may = type == LIGHT_TYPE_DIRECTIONAL || isSpot(type) ||
-                       (type == LIGHT_TYPE_POINT && pointMayTouch(record, planes));
-      if (may) candidates |= std::uint64_t{1} << j;
-    }
-    for (; candidates != 0; candidates &= candidates - 1) {
-      const auto j = static_cast<std::uint32_t>(std::countr_zero(candidates));
-      const std::uint8_t* record = chunk + std::size_t{j} * sizeof(LightRecord);
-      const std::int32_t type = typeAt(record);
-      bool inTransparent = true;
-      bool inOpaque = true;
-      if (type != LIGHT_TYPE_DIRECTIONAL) {
-        if (!planes.depthRead) readTileDepth(planes, g, dispatch.resources[1], groupX, groupY);
-        if (isSpot(type)) {
-          cullSpot(record, planes, inTransparent, inOpaque);
-        } else {
+      bool inTransparent = type == LIGHT_TYPE_DIRECTIONAL;
+      bool inOpaque = inTransparent;
+      if (isSpot(type)) {
+        planes.needNear();
+        planes.needDepth();
+        cullSpot(record, planes, inTransparent, inOpaque);
+      } else if (type == LIGHT_TYPE_POINT) {
+        planes.needNear();
+        if (pointMayTouch(record, planes)) {
+          planes.needDepth();
           const m::Vector4 position = positionAt(record);
           const float r = rangeAt(record);
           inTransparent = !sphereOutside(planes.maxPlane, position, r);
           inOpaque = inTransparent && !sphereOutside(planes.minPlane, position, r);
         }
       }
-      if (inTransparent) transparent.append(first + j);
-      if (inOpaque) opaque.append(first + j);
+      bits.transparent |= std::uint64_t{inTransparent} << j;
+      bits.opaque |= std::uint64_t{inOpaque} << j;
+    }
+    for (std::uint64_t listed = bits.transparent; listed != 0; listed &= listed - 1) {
+      transparent.append(first + static_cast<std::uint32_t>(std::countr_zero(listed)));
+    }
+    for (std::uint64_t listed = bits.opaque; listed != 0; listed &= listed - 1) {
+      opaque.append(first + static_cast<std::uint32_t>(std::countr_zero(listed)));
     }
   }
 }
