@@ -164,6 +164,11 @@ TEST_F(EffectLoadTest, TooOldAndDamagedFilesFail) {
   EXPECT_TRUE(test::hasErrorNotice("LoadError: fx/damaged.eff"));
   addFile("fx/short.eff", {'E', 'F'});
   EXPECT_EQ(load("fx/short.eff"), LOAD_STATE_FAILED);
+
+  // A core read without bytes gets none later: it fails, not waits.
+  LoadEffect empty("fx/empty.eff");
+  empty.setState(LOAD_STATE_READ);
+  EXPECT_EQ(empty.process(), LOAD_STATE_FAILED);
 }
 
 // ---- Textures ----
