@@ -70,8 +70,7 @@ TEST_F(AreaRoadTest, TheCameraCarriesTheStreamingFromAreaToArea) {
   ASSERT_TRUE(loader->isActive());
   road(2);
   ASSERT_EQ(map(*loader, 0).state(), AreaResource::IS_ACTIVE);
-  MapTask* mapA = map(*loader, 0).mapTask();
-  ASSERT_NE(mapA, nullptr);
+  ASSERT_NE(map(*loader, 0).mapTask(), nullptr);
   EXPECT_EQ(map(*loader, 1).state(), AreaResource::IS_NO_ACTIVE);
 
   // Into B: the eye moves, the loader holds the stage until B is built.
@@ -81,7 +80,7 @@ TEST_F(AreaRoadTest, TheCameraCarriesTheStreamingFromAreaToArea) {
   ASSERT_TRUE(loader->isAreaInside(areaB));
   road(1);
   EXPECT_EQ(pause_->pauseRequestMask(), AreaLoader::kPauseBit);
-  EXPECT_TRUE(mapA->isDead() || map(*loader, 0).mapTask() == nullptr);
+  EXPECT_EQ(map(*loader, 0).mapTask(), nullptr);  // A's map task was killed
   for (int i = 0; i < 100 && map(*loader, 1).state() != AreaResource::IS_ACTIVE; ++i) road(1);
   ASSERT_EQ(map(*loader, 1).state(), AreaResource::IS_ACTIVE);
   MapTask* mapB = map(*loader, 1).mapTask();
