@@ -31,6 +31,7 @@ class BlendVertexBuffer;
 class MaterialBase;
 class MindowsFolder;
 class MultiMaterial;
+class Node;
 class RenderCamera;
 class RenderContext;
 class SceneConditions;
@@ -142,6 +143,14 @@ public:
   // false, with nothing written, when out of range or no room.
   bool primitiveName(std::uint32_t index, char* out, std::size_t outSize) const;
   static void onDebugSwitchChanged(void* model);
+
+  // ---- Nodes (model_nodes.cpp) ----
+  // The first node of the main scene graph's node tree, depth first (a
+  // node, its children, then its next sibling), whose name is name (the
+  // same text) or whose name's name id is nameId; null without a tree, for
+  // a null name or an id of 0, and when no node matches.
+  Node* findNode(const char* name) const;
+  Node* findNodeByHash(std::uint32_t nameId) const;
 
   // ---- Textures, replacements, light tables ----
   bool requestTextures();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/name_id.h"
+#include "engine/model/model.h"
 #include "engine/model/scene_graph.h"
 #include "engine/model/strings_block.h"
 #include "tests/support/exact_buffer.h"
@@ -316,6 +318,37 @@ TEST(NodeTree, MeshesOfTheRootItsFirstChildAndNextSiblingBindByName) {
   EXPECT_EQ(meshOf(root->firstChild)->clusters.head->primitive, nullptr);
   // Too deep to be bound.
   EXPECT_EQ(meshOf(root->firstChild->firstChild)->variation, nullptr);
+  std::free(memory);
+}
+
+TEST(NodeTree, AModelFindsItsFirstNodeOfANameDepthFirst) {
+  // root -> child -> dup (grandchild); root's sibling "dup" with child
+  // "late": depth first, the grandchild comes before the root's sibling.
+  SceneStreamWriter w;
+  w.node(1, 2, w.str("root"));
+  w.node(kNoNode, 4, w.str("dup"));
+  w.node(kNoNode, 3, w.str("child"));
+  w.node(kNoNode, kNoNode, w.str("dup"));
+  w.node(kNoNode, kNoNode, w.str("late"));
+  ExactBuffer stream(w.bytes());
+  const std::uint64_t size = SceneGraph::computeSize(stream.data(), stream.size());
+  void* memory = std::aligned_alloc(16, size);
+  SceneGraph* graph = SceneGraph::build(memory, size, stream.data(), stream.size());
+  ASSERT_NE(graph, nullptr);
+  ASSERT_NE(graph->nodeTree, nullptr);
+  const Node* root = graph->nodeTree->root;
+  Model model;
+  EXPECT_EQ(model.findNode("root"), nullptr);  // no scene graph yet
+  model.sceneGraph_ = graph;
+  EXPECT_EQ(model.findNode("root"), root);
+  EXPECT_EQ(model.findNode("dup"), root->firstChild->firstChild);
+  EXPECT_EQ(model.findNodeByHash(crc32String("dup")), root->firstChild->firstChild);
+  EXPECT_EQ(model.findNode("late"), root->nextSibling->firstChild);
+  EXPECT_EQ(model.findNodeByHash(crc32String("late")), root->nextSibling->firstChild);
+  EXPECT_EQ(model.findNode("absent"), nullptr);
+  EXPECT_EQ(model.findNode(nullptr), nullptr);
+  EXPECT_EQ(model.findNodeByHash(0), nullptr);
+  model.sceneGraph_ = nullptr;
   std::free(memory);
 }
 

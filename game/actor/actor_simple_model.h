@@ -1,0 +1,398 @@
+#pragma once
+// ActorSimpleModel: the actor that owns visible, animated character models.
+// Three model slots, exactly one current; the others stay loaded and the
+// actor can switch to them (changeModelSlot). Each slot is described by a
+// model setup record that the actor loads itself; the actor creates the
+// engine model and its helpers for each slot, runs the slot's set-up (model
+// file, motion pack, motions, physics, extra resources, parts), animates the
+// current slot and places it every frame, and hands released engine models
+// to a delayed-delete task (SimpleModel).
+//
+// Set-up: subclasses call createModels and setModelFile before the first
+// set-up step (as a rule in their constructors). The task's query runs the
+// set-up step until it answers true: each slot's setup file, then its
+// set-up, then the base set-up; then flags2 0x20 is set and registerStates
+// runs. A setup file that failed to load still lets the actor activate (with
+// the loader's "LoadError: " notice); its slot keeps the scale (1, 1, 1, 0).
+//
+// Per frame (the current slot only), in this order: updateTimeScale, update,
+// updateModel (the execute phase), animate (the actor manager's animation
+// pass, from the collision-parallel task, on a distribution thread: it
+// touches only this actor, its models and its parts), postUpdate (post-
+// execute), drawBody (draw). Root motion is taken from the model's
+// "Reference" joint and moved onto the actor; the model is placed at the
+// actor's transform with the ground tilt, the slot, actor and root scales
+// and an optional attach matrix. While the current slot's physics is on, the
+// pose comes from physics and updateModel advances the model after the move;
+// otherwise animate advances it: each frame advances the model exactly once.
+//
+// Still to join: the move and damage collisions (every collision branch
+// takes its "no collision" form until a subclass owns them), the
+// motion-command runtime (stepped in updateModel and animate), the effects,
+// sounds and shots of the slots' setup records, the look-at services and the
+// network sync of layers and parts.
+//
+// Threads: the task tree's thread, except animate (see above).
+
+#include <cstdint>
+
+#include "engine/core/matrix.h"
+#include "engine/core/simple_vector.h"
+#include "game/actor/actor_base.h"
+#include "game/chara/parts/chara_parts_model.h"
+#include "game/chara/parts/parts_owner.h"
+#include "game/resource/model_physics.h"
+#include "game/resource/model_setup.h"
+#include "game/resource/motion_pack.h"
+
+namespace vask {
+
+class ActorMotionPool;
+class CharaSightControl;
+class EventEfModel;
+
+class ActorSimpleModel : public ActorBase, public PartsOwner {
+public:
+  static constexpr std::int32_t kSlotCount = 3;
+  static constexpr std::uint32_t kPathCapacity = 128;
+  // modelFlags.
+  static constexpr std::uint32_t kModelPhysics = 0x1;
+  static constexpr std::uint32_t kModelNoSetupRecord = 0x1000;
+  // Option flags of a slot's engine model.
+  static constexpr std::uint32_t kEngineModelFlags = 0x452;
+  // Bits of flags.
+  static constexpr std::uint32_t kRootNotGiven = 0x10000000;
+  static constexpr std::uint32_t kRootTranslation = 0x20000000;
+  static constexpr std::uint32_t kRootRotation = 0x40000000;
+  static constexpr std::uint32_t kRootScale = 0x80000000;
+  // Bits of flags2.
+  static constexpr std::uint32_t kRootRestart = 0x1;
+  static constexpr std::uint32_t kAnimationFrozen = 0x10;
+  static constexpr std::uint32_t kSetupDone = 0x20;
+  static constexpr std::uint32_t kUseAttachMatrix = 0x100;
+  static constexpr std::uint32_t kPlaceInPostUpdate = 0x200;
+  static constexpr std::uint32_t kAlwaysDrawParts = 0x1000;
+  static constexpr std::uint32_t kKeepDamageCollision = 0x2000;
+  static constexpr std::uint32_t kEffectsInactive = 0x4000;
+  // The bits reset clears.
+  static constexpr std::uint32_t kResetFlags2 = 0xD010;
+  // The set-up step's states.
+  enum SetupState : std::int32_t {
+    kSetupBegin = 0,
+    kSetupRequestFile = 1,
+    kSetupWaitFile = 2,
+    kSetupSlot = 3,
+    kSetupNextSlot = 4,
+    kSetupBase = 7,
+  };
+  // Layer weight ramp modes.
+  enum RampMode : std::int32_t { kRampIdle = 0, kRampRunning = 1, kRampSetOnce = 2 };
+  // A motion index from a motion name (the motion table's by default).
+  using MotionIndexOf = std::int32_t (*)(const char* name);
+
+  // The battle-unit list's entry of an area as the side tint reads it.
+  struct BattleUnitEntryView {
+    std::int32_t kind = 0;
+    bool flag = false;
+  };
+  // The entry of areaId; false without one. The stage rules' list installs
+  // it while it exists (null removes it); without it the tint goes by team.
+  using BattleUnitLookup = bool (*)(std::int32_t areaId, BattleUnitEntryView& out);
+  static void setBattleUnitLookup(BattleUnitLookup lookup);
+
+  // Setup file of a slot.
+  struct ModelFile {
+    char path[kPathCapacity] = {};
+    std::uint32_t pathHash = 0;
+    LH_Json2Bin handle;
+  };
+
+  // One model slot.
+  struct modelPattern {
+    AnimatedModel* model = nullptr;  // owned
+    ModelPhysics physics;
+    CharaSightControl* sight = nullptr;        // owned
+    ActorMotionPool* motionPool = nullptr;     // owned
+    EventEfModel* eventEfModel = nullptr;      // owned
+    ovn::math::Vector4 scale{1.0f, 1.0f, 1.0f, 0.0f};
+    ovn::math::Vector4 scale2{1.0f, 1.0f, 1.0f, 0.0f};
+    std::int32_t referenceJoint = 0;
+    MotionPackHandle motionPack;
+    MotionIndexOf motionIndexOf = nullptr;
+    ovn::SimpleVector<std::uint32_t> subResources;
+    // Index 0 the local player's side, 1 the other side.
+    ovn::math::Vector4 tintColour[2];
+    ovn::math::Vector4 tintLightA[2];
+    ovn::math::Vector4 tintLightB[2];
+    float baseOpacity = 1.0f;
+    ovn::SimpleVector<PartsDescriptor> attachments;
+    ovn::SimpleVector<CharaPartsModel*> parts;  // owned
+    std::int32_t effectIds[32] = {};
+    std::int32_t reserved = -1;
+    std::uint8_t ready = 0;
+  };
+
+  // A layer weight ramp of layers 3 to 6.
+  struct LayerRamp {
+    float weight = 0.0f;
+    float rate = 1.0f;
+    float target = 1.0f;
+    std::int32_t mode = kRampIdle;
+  };
+
+  // modelFilePath names the setup file of slot 0 (null for none).
+  ActorSimpleModel(ovn::TaskBase* parent, const char* name, std::int32_t category, std::uint32_t modelFlags,
+                   const char* modelFilePath);
+  // Effects added to the actor, its effects, the parts and models of every
+  // slot (the models through the delayed-delete task), in this order.
+  ~ActorSimpleModel() override;
+
+  // ---- Slots (actor_simple_model.cpp) -------------------------------------------------------------
+  // count != 0 sets modelCount. index < 0: slot 0 current first, then slots
+  // 0 .. count-1 get their engine model, motion pool and event allocator;
+  // index >= 0: that slot only, then it becomes current.
+  void createModels(std::int32_t count, std::int32_t index);
+  // Releases a slot: the current one moves to slot 0 first; the engine model
+  // goes to the delayed-delete task (deleted a few frames later).
+  void releaseModel(std::int32_t index);
+  // Clears the slot's setup file; a path copies it and stores its name id.
+  // A path of 128 characters or more is refused with a notice (the entry
+  // stays empty): cut, it would name another file.
+  void setModelFile(const char* path, std::int32_t index);
+  const ModelFile* getModelFile(std::int32_t index) const;
+  // The slot's model setup record; null while its file loads, after a
+  // failed load, or out of range.
+  virtual const ModelSetupRecord* setupRecord(std::int32_t slot);
+  // Switches the current slot; nothing for the current slot or one without
+  // a model. carryMotion keeps the motion, frame and speed of layers 0 and
+  // 1; otherwise the new slot starts over with "MOT_0001" on layer 1.
+  virtual void changeModelSlot(std::int32_t index, bool moveEffects, bool carryMotion);
+  const modelPattern& slot(std::int32_t index) const { return slots_[index < 0 || index >= kSlotCount ? 0 : index]; }
+  modelPattern* slotAt(std::int32_t index);
+  std::int32_t getModelCount() const { return modelCount_; }
+  std::uint32_t getModelFlags() const { return modelFlags_; }
+  std::int32_t getSetupState() const { return setupStep_; }
+  std::int32_t getSlotSetupState() const { return slotSetupState_; }
+  // slotSetupState := 1, before a subclass drives setupModelSlot itself.
+  void restartSlotSetup() { slotSetupState_ = 1; }
+  // One step of a slot's set-up machine (record null: the slot's own); true
+  // once finished (at once without a record).
+  bool setupModelSlot(const ModelSetupRecord* record, std::int32_t partsArg, std::int32_t index, bool sub,
+                      bool parts);
+  float getCollisionRadius() const { return collisionRadius_; }
+  float getCollisionHeight() const { return collisionHeight_; }
+  const ovn::math::Matrix4* getModelWorldMatrix(std::int32_t slot);
+  void stopUpperLayers(std::int32_t slot);
+  void setEffectsSuppressed(bool suppressed) { effectsSuppressed_ = suppressed ? 1 : 0; }
+  bool isEffectsSuppressed() const { return effectsSuppressed_ != 0; }
+  // The string is empty or only spaces.
+  static bool isBlankName(const char* text);
+
+  // ---- Per frame (actor_simple_model_frame.cpp) -----------------------------------------------------
+  void updateTimeScale(float dt) override;
+  void update(float dt) override;
+  void animate(float dt) override;
+  void updateModel(float dt) override;
+  void postUpdate(float dt) override;
+  void updatePaused(float dt) override;
+  void postUpdatePaused(float dt) override;
+  void drawBody(float dt) override;
+  float getTimeFactor() const override { return timeFactor_; }
+  // Takes this frame's root motion out of the current model (see the .cpp).
+  void extractRootMotion(float dt);
+  // Places the slot's model (slot < 0: current) at the actor's transform.
+  void applyModelTransform(std::int32_t slot);
+  void setPhysicsOff(bool off, std::int32_t slot);
+  void setCollisionAndPhysics(bool enable);
+  bool isPhysicsOff(std::int32_t slot) const;
+  bool isPhysicsReady(std::int32_t slot) const;
+  void restartPhysicsSettling();
+  // Returns the slot changed.
+  std::int32_t setSlotScale(const ovn::math::Vector4& scale, std::int32_t slot);
+  void setActorScale(const ovn::math::Vector4& scale) { actorScale_ = scale; }
+  const ovn::math::Vector4& getActorScale() const { return actorScale_; }
+  void startScaleBlend(const ovn::math::Vector4& from, const ovn::math::Vector4& to, float duration);
+  void stepScaleBlend(float dt);
+  void stopScaleBlend();
+  void setSpeedFactor(float factor) { speedFactor_ = factor; }
+  void setMotionSpeedBase(float base) { motionSpeedBase_ = base; }
+  // Ramps layer 3 + index's weight towards target at rate per second (mode
+  // kRampRunning), or sets it once (kRampSetOnce).
+  void setLayerRamp(std::int32_t index, const LayerRamp& ramp);
+  const LayerRamp& getLayerRamp(std::int32_t index) const { return layerRamps_[index & 3]; }
+  // The side tint of the current model (side -1: from the battle units).
+  void applyTint(std::int32_t side);
+  void setTint(std::int32_t variant, const ovn::math::Vector4& colour, const ovn::math::Vector4& lightA,
+               const ovn::math::Vector4& lightB);
+  std::int32_t getTintVariant() const { return tintVariant_; }
+  // The ground the actor's last move reached (a ray from the previous
+  // position through the position, 0.5 beyond it, against the stage
+  // geometry): true with out := the hit raised by 0.001 for a floor (normal
+  // y at least 0.8) hit while moving down; false for walls, steep slopes,
+  // hits while moving up, and without a hit. onlyWhenFalling: true at once,
+  // without a test, unless flags bit 0x1 is set.
+  bool probeGroundBelow(ovn::math::Vector4& out, bool onlyWhenFalling);
+  const ovn::math::Vector4& getRootTranslationDelta() const { return rootDeltaTranslation_; }
+  const ovn::math::Vector4& getRootRotationDelta() const { return rootDeltaRotation_; }
+  const ovn::math::Vector4& getRootScale() const { return rootScale_; }
+  void setAttachMatrix(const ovn::math::Matrix4& matrix, const ovn::math::Vector4& offset) {
+    attachMatrix_ = matrix;
+    attachOffset_ = offset;
+  }
+  std::uint32_t getFlags2() const { return flags2_; }
+  void addFlags2(std::uint32_t bits) { flags2_ |= bits; }
+  void removeFlags2(std::uint32_t bits) { flags2_ &= ~bits; }
+
+  // ---- Parts (actor_simple_model_parts.cpp) ---------------------------------------------------------
+  // A part (tag "SM_PARTS") from each attachment record of the slot.
+  void createParts(std::int32_t slot) override;
+  void createPartsFor(std::int32_t slot) override { createParts(slot); }
+  // Takes the slot's parts out one by one from the front and deletes each.
+  void destroyParts(std::int32_t slot);
+  // The current slot's parts whose shown state equals shown update; for an
+  // actor not driven by the network, bit (id & 31) of partVisibleMask
+  // records each one's state (negative ids are not recorded).
+  void updateParts(float dt, bool shown);
+  // Every part of the current slot draws: shown by its own state, or by the
+  // mask for an actor driven by the network.
+  void drawParts(float dt);
+  void resetPartsFrame();
+  // The cancel hook of every part of slot.
+  void partsHook16(std::int32_t slot);
+  virtual void resetPartsShown();
+  virtual void partsHookA();
+  virtual void partsHookB();
+  // The attach of every part of slot.
+  virtual void attachParts(std::int32_t slot);
+  // Every part's refresh (slot < 0: current).
+  void refreshParts(std::int32_t slot);
+  bool anyPartBusy(std::int32_t slot) const;
+  std::uint32_t getPartCount(std::int32_t slot) const;
+  CharaPartsModel* getPart(std::int32_t id, std::int32_t slot);
+  CharaPartsModel* getPartAt(std::int32_t index, std::int32_t slot);
+  AnimatedModel* getPartModel(std::int32_t id) override;
+  std::uint32_t getPartVisibleMask() const { return partVisibleMask_; }
+  void hook232(std::uint32_t mask) override { partVisibleMask_ = mask; }
+  // The bit of a part id; 0 for a negative id.
+  static std::uint32_t partBit(std::int32_t id) { return id < 0 ? 0u : 1u << (static_cast<std::uint32_t>(id) & 31u); }
+
+  // ---- ActorBase operations ------------------------------------------------------------------
+  bool query() override;
+  std::int32_t getType() const override { return 1; }
+  void resetModelFlags() override;
+  bool onActorEvent(std::int32_t kind) override;
+  bool isHidden() const override { return (flags2_ & kSetupDone) == 0; }
+  std::int32_t getModelSlot() const override { return currentSlot_; }
+  void setModelSwitchByName(const char* name, bool on) override;
+  void setModelSwitchById(std::uint32_t nameId, bool on) override;
+  ModelObject* getModelObject(std::int32_t slot) override;
+  AnimatedModel* getModel(std::int32_t slot) override;
+  void reset() override;
+  void moveAway() override;
+  void warpTo(const ovn::math::Vector4& position) override;
+  std::int32_t getValue122() const override { return rememberedArea_; }
+  ovn::math::Vector4 getOffsetVector() const override { return offset_; }
+  void setOffsetVector(const ovn::math::Vector4& offset) override { offset_ = offset; }
+  void setNetIndices(std::int32_t a, std::int32_t b) override {
+    netIndexA_ = a;
+    netIndexB_ = b;
+  }
+  std::int32_t getNetIndex() const override { return netIndexA_; }
+  std::int32_t getNetIndex2() const override { return netIndexB_; }
+  // The values handed to the shots the actor launches.
+  void setValue147(std::int32_t value) override { shotValue147_ = value; }
+  std::int32_t getValue148() const override { return shotValue147_; }
+  void setValue149(std::int32_t value) override { shotValue149_ = static_cast<std::uint8_t>(value); }
+  std::int32_t getValue150() const override { return shotValue149_; }
+  void setFloat151(float value) override { shotFloat151_ = value; }
+  float getFloat152() const override { return shotFloat151_; }
+  void setFloat153(float value) override { shotFloat153_ = value; }
+  float getFloat154() const override { return shotFloat153_; }
+  void setFloat155(float value) override { shotFloat155_ = value; }
+  float getFloat156() const override { return shotFloat155_; }
+  void setValue157(std::int32_t value) override { shotValue157_ = value; }
+  std::int32_t getValue158() const override { return shotValue157_; }
+  void setValue159(std::int32_t value) override { shotValue159_ = value; }
+  std::int32_t getValue160() const override { return shotValue159_; }
+
+  // ---- Own virtual operations ------------------------------------------------------------------
+  // The motion-command runtime's post step (none yet).
+  virtual void updateMotionCommand(float /*dt*/) {}
+  virtual void onModelTransform(const ovn::math::Matrix4& /*matrix*/) {}
+  virtual void faceUpdate() {}
+  // out := scale (enemies vary it).
+  virtual void adjustSlotScale(ovn::math::Vector4& out, const ovn::math::Vector4& scale) { out = scale; }
+  // The slot set-up's last step: the alignment effects of the character.
+  virtual void collectAlignmentEffects(std::int32_t /*slot*/, std::int32_t /*charaId*/) {}
+  // A foot touched the ground (motion events 6 and 7).
+  virtual void onFootEvent(std::uint32_t eventId, bool soundOnly);
+
+  // ---- PartsOwner ------------------------------------------------------------------------------
+  std::int32_t partsOwnerSlot() const override { return currentSlot_; }
+  AnimatedModel* partsOwnerModel() override { return getModel(-1); }
+  float partsOwnerTimeScale() const override { return timeScale_; }
+  bool partsOwnerAnimationStopped() const override;
+  bool partsOwnerJointsFinal() const override;
+  float partsOwnerFade() const override;
+
+protected:
+  // The pieces of the set-up step.
+  void applySlotScale(std::int32_t index);
+  bool copySlotRecords(const ModelSetupRecord* record, std::int32_t index);
+  void resetModelPose(std::int32_t index);
+  // The current slot's physics is ready and switched on.
+  bool isPhysicsDriving() const;
+  // Physics ready on a slot (bound to its model).
+  static bool physicsReady(const modelPattern& slot);
+  static void resetSlot(modelPattern& slot);
+
+  std::uint8_t effectsSuppressed_ = 0;
+  float collisionRadius_ = 0.0f;
+  float collisionHeight_ = 0.0f;
+  std::uint8_t collisionMoves_ = 1;
+  std::uint8_t scaleBlendActive_ = 0;
+  float scaleBlendElapsed_ = 0.0f;
+  float scaleBlendDuration_ = 0.0f;
+  ovn::math::Vector4 scaleBlendFrom_;
+  ovn::math::Vector4 scaleBlendTo_;
+  LayerRamp layerRamps_[4];
+  ModelFile modelFiles_[kSlotCount];
+  modelPattern slots_[kSlotCount];
+  std::int32_t modelCount_ = 0;
+  std::uint32_t modelFlags_ = 0;
+  std::int32_t currentSlot_ = 0;
+  std::int32_t effectsSlot_ = -1;
+  std::int32_t lastMotionId_ = -1;
+  float lastMotionFrame_ = 0.0f;
+  ovn::math::Vector4 rootScale_{1.0f, 1.0f, 1.0f, 0.0f};
+  ovn::math::Vector4 previousRootRotation_;
+  ovn::math::Vector4 previousRootTranslation_;
+  ovn::math::Vector4 previousRootScale_;
+  ovn::math::Vector4 rootDeltaTranslation_;
+  ovn::math::Vector4 rootDeltaRotation_;
+  ovn::math::Vector4 attachOffset_;
+  ovn::math::Matrix4 attachMatrix_ = ovn::math::matrixIdentity();
+  float speedFactor_ = 1.0f;
+  ovn::math::Vector4 actorScale_{1.0f, 1.0f, 1.0f, 0.0f};
+  std::int32_t setupStep_ = kSetupBegin;
+  std::int32_t slotSetupState_ = 1;
+  std::int32_t setupIndex_ = 0;
+  std::int32_t netIndexA_ = -1;
+  std::int32_t netIndexB_ = 0;
+  std::int32_t tintVariant_ = 0;
+  std::uint32_t partVisibleMask_ = 0xFFFFFFFFu;
+  std::int32_t shotValue147_ = 0;
+  std::uint8_t shotValue149_ = 0;
+  float shotFloat151_ = 0.0f;
+  float shotFloat153_ = 0.0f;
+  float shotFloat155_ = 0.0f;
+  std::int32_t shotValue157_ = 0;
+  std::int32_t shotValue159_ = 0;
+  float motionSpeedBase_ = 1.0f;
+  std::int32_t rememberedArea_ = -1;
+  ovn::math::Vector4 offset_;
+  float timeFactor_ = 1.0f;
+  std::uint8_t syncPending_ = 0;
+};
+
+}  // namespace vask

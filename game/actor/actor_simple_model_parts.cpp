@@ -1,0 +1,130 @@
+// The parts of ActorSimpleModel's slots: made from the slots' attachment
+// records, stepped and drawn with the current slot, their shown states kept
+// in partVisibleMask for network play.
+#include "game/actor/actor_simple_model.h"
+#include "game/chara/control/controller_base.h"
+
+namespace vask {
+
+void ActorSimpleModel::createParts(std::int32_t slot) {
+  modelPattern* s = slotAt(slot);
+  if (!s || slot < 0) return;
+  for (const PartsDescriptor& descriptor : s->attachments) s->parts.push(new ("SM_PARTS") CharaPartsModel(descriptor));
+}
+
+void ActorSimpleModel::destroyParts(std::int32_t slot) {
+  if (slot < 0 || slot >= kSlotCount) return;
+  ovn::SimpleVector<CharaPartsModel*>& parts = slots_[slot].parts;
+  while (parts.count() > 0) {
+    CharaPartsModel* part = parts[0];
+    parts.eraseAt(0);
+    delete part;
+  }
+}
+
+void ActorSimpleModel::updateParts(float dt, bool shown) {
+  if (isUpdateStopped()) return;
+  const modelPattern* s = slotAt(-1);
+  if (!s) return;
+  const bool network = getControllerKind() == CON_NETWORK;
+  for (CharaPartsModel* part : s->parts) {
+    if (part->isVisible() != shown) continue;
+    part->update(dt);
+    if (network) continue;
+    // Two ids 32 apart share a bit; a negative id has none.
+    const std::uint32_t bit = partBit(part->getId());
+    if (part->isVisible()) {
+      partVisibleMask_ |= bit;
+    } else {
+      partVisibleMask_ &= ~bit;
+    }
+  }
+}
+
+void ActorSimpleModel::drawParts(float dt) {
+  const modelPattern* s = slotAt(-1);
+  if (!s) return;
+  const bool own = getControllerKind() != CON_NETWORK || isSyncSuppressed();
+  for (CharaPartsModel* part : s->parts) {
+    const bool shown = own ? part->isVisible() : (partVisibleMask_ & partBit(part->getId())) != 0;
+    part->draw(dt, shown);
+  }
+}
+
+void ActorSimpleModel::resetPartsFrame() {
+  if (const modelPattern* s = slotAt(-1)) {
+    for (CharaPartsModel* part : s->parts) part->endFrame();
+  }
+}
+
+void ActorSimpleModel::partsHook16(std::int32_t slot) {
+  if (const modelPattern* s = slotAt(slot)) {
+    for (CharaPartsModel* part : s->parts) part->cancel();
+  }
+}
+
+void ActorSimpleModel::resetPartsShown() {
+  if (const modelPattern* s = slotAt(-1)) {
+    for (CharaPartsModel* part : s->parts) part->setVisible(false, false, currentSlot_);
+  }
+}
+
+void ActorSimpleModel::partsHookA() {
+  if (const modelPattern* s = slotAt(-1)) {
+    for (CharaPartsModel* part : s->parts) part->onOwnerDown();
+  }
+}
+
+void ActorSimpleModel::partsHookB() {
+  if (const modelPattern* s = slotAt(-1)) {
+    for (CharaPartsModel* part : s->parts) part->onOwnerRevive();
+  }
+}
+
+void ActorSimpleModel::attachParts(std::int32_t slot) {
+  if (const modelPattern* s = slotAt(slot)) {
+    for (CharaPartsModel* part : s->parts) part->attach(selfHandle_, this, 0, slot);
+  }
+}
+
+void ActorSimpleModel::refreshParts(std::int32_t slot) {
+  if (const modelPattern* s = slotAt(slot)) {
+    for (CharaPartsModel* part : s->parts) part->refresh();
+  }
+}
+
+bool ActorSimpleModel::anyPartBusy(std::int32_t slot) const {
+  if (slot < 0) slot = currentSlot_;
+  if (slot >= kSlotCount) return false;
+  // Every part takes its step, busy or not.
+  bool busy = false;
+  for (CharaPartsModel* part : slots_[slot].parts) busy = part->setupStep() || busy;
+  return busy;
+}
+
+std::uint32_t ActorSimpleModel::getPartCount(std::int32_t slot) const {
+  if (slot < 0) slot = currentSlot_;
+  return slot < kSlotCount ? slots_[slot].parts.count() : 0u;
+}
+
+CharaPartsModel* ActorSimpleModel::getPart(std::int32_t id, std::int32_t slot) {
+  if (const modelPattern* s = slotAt(slot)) {
+    for (CharaPartsModel* part : s->parts) {
+      if (part->getId() == id) return part;
+    }
+  }
+  return nullptr;
+}
+
+CharaPartsModel* ActorSimpleModel::getPartAt(std::int32_t index, std::int32_t slot) {
+  const modelPattern* s = slotAt(slot);
+  if (!s || index < 0 || static_cast<std::uint32_t>(index) >= s->parts.count()) return nullptr;
+  return s->parts[static_cast<std::uint32_t>(index)];
+}
+
+AnimatedModel* ActorSimpleModel::getPartModel(std::int32_t id) {
+  CharaPartsModel* part = getPart(id, -1);
+  return part ? &part->model() : nullptr;
+}
+
+}  // namespace vask

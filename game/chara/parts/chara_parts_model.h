@@ -1,0 +1,187 @@
+#pragma once
+// CharaPartsModel: a part of a character's model slot (a weapon, weapon
+// bits, a chain, an ornament) with an animated model of its own. A plain
+// object, not a task: the model actor builds one from each attachment
+// record of a slot, polls its set-up, attaches it, drives it from its own
+// frame phases and destroys it with the slot.
+//
+// The part follows a named joint of its owner's current model (or of a
+// follow model), with the descriptor's rotation, offset and scale, or
+// stands free where its owner places it, turning towards its direction of
+// travel. It starts invisible, following its joint.
+//
+// Built so far: the descriptor, the load machine (model, motion pack,
+// physics), attach, the transform step, drawing, visibility with the
+// physics following it, the per-frame end (the model's layer-change words
+// cleared) and the hooks every kind may override. The timed attacks and the
+// network motion reports join the part with the attack set and the packet
+// layer.
+//
+// Threads: the owner's phases (the task tree's thread; the owner's draw on
+// a distribution thread).
+
+#include <cstdint>
+
+#include "engine/core/matrix.h"
+#include "engine/core/shared_block.h"
+#include "game/chara/parts/parts_owner.h"
+#include "game/resource/animated_model.h"
+#include "game/resource/model_physics.h"
+#include "game/resource/motion_pack.h"
+
+namespace vask {
+
+// One row of a model slot's parts list: what a part is made from.
+struct PartsDescriptor {
+  static constexpr std::uint32_t kTextCapacity = 256;
+
+  std::int32_t id = 0;
+  char modelName[kTextCapacity] = {};
+  // Name id of the owner joint the part follows.
+  std::uint32_t attachNode = 0;
+  // Radians.
+  ovn::math::Vector4 rotation;
+  ovn::math::Vector4 offset;
+  ovn::math::Vector4 scale{1.0f, 1.0f, 1.0f, 0.0f};
+  char extraName[kTextCapacity] = {};
+  char motionPack[kTextCapacity] = {};
+  char physics[kTextCapacity] = {};
+  bool pinReference = false;
+  bool fullReset = false;
+};
+
+class CharaPartsModel {
+public:
+  // Bits of flags().
+  static constexpr std::uint32_t kFlagVisible = 0x1;
+  static constexpr std::uint32_t kFlagFollowsJoint = 0x2;
+  static constexpr std::uint32_t kModelFlags = 0x1052;
+
+  explicit CharaPartsModel(const PartsDescriptor& descriptor);
+  virtual ~CharaPartsModel();
+  CharaPartsModel(const CharaPartsModel&) = delete;
+  CharaPartsModel& operator=(const CharaPartsModel&) = delete;
+
+  // Tagged allocation (the owner gives the kind's tag, "SM_PARTS" for the
+  // base class).
+  static void* operator new(std::size_t size, const char* tag);
+  static void operator delete(void* block);
+  static void operator delete(void* block, const char* tag);
+
+  // ---- Virtual operations, in slot order ----
+  // One step of the load machine; true while busy.
+  virtual bool setupStep();
+  // Takes a handle of the owner (its self handle; view is the same actor)
+  // and the owner's model slot; hidden, previous position cleared, layer 0
+  // stopped when the part has motions.
+  virtual void attach(const ovn::WeakHandle& owner, PartsOwner* view, std::int32_t argument, std::int32_t slot);
+  // The per-frame update; only while the owner lives and its current model
+  // slot is the part's.
+  virtual void update(float dt);
+  virtual void animate(float /*dt*/) {}
+  // Submits the model when the owner lives, visible is true and the
+  // owner's current slot is the part's.
+  virtual void draw(float dt, bool visible);
+  // End of a frame: the model's nine layer-change words are cleared.
+  virtual void endFrame();
+  virtual void extraHook() {}
+  virtual void onOwnerDown() {}
+  virtual void onOwnerRevive() {}
+  // Previous position cleared; with motions, layer 0 emptied.
+  virtual void reset();
+  virtual bool isVisible() const { return (flags_ & kFlagVisible) != 0; }
+  // Changes the visible bit when force is set or visible differs; ready
+  // physics follows (on when shown, off when hidden).
+  virtual void setVisible(bool visible, bool force, std::int32_t slot);
+  virtual std::uint8_t takeNetworkEvent() { return 0; }
+  virtual std::uint8_t networkState() { return 0; }
+  virtual void applyNetworkEvent(std::uint8_t /*event*/, std::uint8_t /*state*/) {}
+  virtual void cancel() {}
+  virtual void setMotionPaused(bool paused) { motionPaused_ = paused ? 1 : 0; }
+  virtual void interrupt() {}
+  virtual void refresh() {}
+  virtual bool isNetworkSynced() const { return false; }
+  virtual bool sendsMotionReports() const { return true; }
+  virtual void onActionEvent() {}
+  virtual void onFormChange() {}
+  virtual void setActionSwitch(bool /*on*/) {}
+  virtual void onOwnerMotion(std::uint32_t /*motionId*/) {}
+  // Places the model at the joint rotation and position (see the .cpp);
+  // true when it did.
+  virtual bool composeTransform(float dt, const ovn::math::Matrix4& rotation, const ovn::math::Vector4& position,
+                                bool advance);
+
+  // ---- Non-virtual operations ----
+  // The transform step of update; false when the followed joint is missing.
+  bool updateTransform(float dt, bool advance);
+  // The world matrix of the followed joint, its translation and angles;
+  // false without a followed model, controller or joint.
+  bool attachMatrix(ovn::math::Matrix4& matrix, ovn::math::Vector4& position, ovn::math::Vector4& angles);
+  // Shows the part for one motion: visible, held, hidden at the motion's end.
+  void showForMotion();
+  // Hidden again; held and hide-at-motion-end cleared.
+  void release();
+  void setHeld(bool held) { held_ = held ? 1 : 0; }
+  // Ready physics only: true switches the bodies off.
+  void setPhysicsOff(bool off);
+  // The follow model when set, else the owner's current model; null
+  // without a live owner.
+  AnimatedModel* followModel() const;
+  void setFollowModel(AnimatedModel* model) { followModel_ = model; }
+  // The owner lives and its current slot is the part's.
+  bool isOwnersSlotCurrent() const;
+
+  std::int32_t getId() const { return descriptor_.id; }
+  const PartsDescriptor& descriptor() const { return descriptor_; }
+  AnimatedModel& model() { return model_; }
+  ModelPhysics& physics() { return physics_; }
+  std::uint32_t flags() const { return flags_; }
+  std::int32_t ownerSlot() const { return ownerSlot_; }
+  std::int32_t setupStepIndex() const { return setupStep_; }
+  const char* modelLabel() const { return modelLabel_; }
+  const ovn::math::Vector4& position() const { return position_; }
+  const ovn::math::Vector4& angles() const { return angles_; }
+
+  // Stands the part free at a placement row: it follows no joint and no
+  // longer faces its movement; the owner then calls start.
+  void placeFree(std::uint32_t placementId, const ovn::math::Vector4& position, const ovn::math::Vector4& offset,
+                 const ovn::math::Vector4& worldOffset, const ovn::math::Vector4& angles);
+  // After a placement: one transform step with dt 0.
+  virtual void start(std::int32_t a, std::int32_t b);
+  std::uint32_t placementId() const { return placementId_; }
+  const ovn::math::Vector4& placementOffset() const { return placementOffset_; }
+  const ovn::math::Vector4& extraOffset() const { return extraOffset_; }
+
+protected:
+  // The owner's view while its handle holds a live actor; null otherwise.
+  PartsOwner* liveOwner() const { return owner_.isAlive() ? ownerView_ : nullptr; }
+
+  AnimatedModel model_;
+  AnimatedModel* followModel_ = nullptr;
+  std::uint32_t attachNode_ = 0;
+  ovn::WeakHandle owner_;
+  PartsOwner* ownerView_ = nullptr;
+  std::int32_t ownerSlot_ = 0;
+  ModelPhysics physics_;
+  MotionPackHandle motionPack_;
+  PartsDescriptor descriptor_;
+  ovn::math::Vector4 position_;
+  ovn::math::Vector4 previousPosition_;
+  ovn::math::Vector4 angles_;
+  std::uint8_t ownerJointsFinal_ = 0;
+  std::int32_t setupStep_ = 0;
+  std::int32_t referenceJoint_ = 0;
+  char modelLabel_[256] = {};
+  std::uint32_t flags_ = kFlagFollowsJoint;
+  ovn::math::Matrix4 attachMatrix_ = ovn::math::matrixIdentity();
+  std::uint8_t motionPaused_ = 0;
+  std::uint8_t facesMovement_ = 1;
+  std::uint8_t held_ = 0;
+  std::uint8_t hideAtMotionEnd_ = 0;
+  std::uint8_t hasMotions_ = 0;
+  std::uint32_t placementId_ = 0;
+  ovn::math::Vector4 placementOffset_;
+  ovn::math::Vector4 extraOffset_;
+};
+
+}  // namespace vask
