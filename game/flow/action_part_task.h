@@ -6,9 +6,9 @@
 // Built so far: the instance, the freeze word that stops the actors while
 // it is not 0 (bit 0x1 while a special attack is staged, bit 0x2 through a
 // hero's actor event), the slow-motion query and factor, which are the
-// game timer's slow-down, the teams' member masks and the stage's two
-// support characters. The battle's
-// loading, managers, messages, score and result come with the battle scene.
+// game timer's slow-down, the teams' member masks, the stage's two
+// support characters and the halt kind. The battle's loading, managers,
+// messages, score and result come with the battle scene.
 //
 // Threads: MainThread (task code).
 
@@ -69,6 +69,11 @@ public:
   bool hasKind701Enemy() const { return kind701Enemy_; }
   void setKind701Enemy() { kind701Enemy_ = true; }
 
+  // 0 while the battle runs; 1, 3, 4 or 8 while it is halted (actors and
+  // the pad consult it).
+  std::int32_t getHaltKind() const { return haltKind_; }
+  void setHaltKind(std::int32_t kind) { haltKind_ = kind; }
+
 protected:
   ActionPartTask(ovn::TaskBase* parent, const ActionPartSequenceParam& param);
 
@@ -76,6 +81,7 @@ private:
   std::uint32_t freezeWord_ = 0;
   std::int32_t supportCharaIds_[2] = {-1, -1};
   bool kind701Enemy_ = false;
+  std::int32_t haltKind_ = 0;
 };
 
 }  // namespace vask

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace vask {
 namespace {
@@ -43,6 +44,10 @@ public:
   int startUps = 0;
   bool busy = false;
 };
+
+// The owner's draw step may run on a distribution thread beside other
+// actors' updates: a controller's draw can change nothing of its own.
+static_assert(std::is_same_v<decltype(&ControllerBase::draw), void (ControllerBase::*)(float) const>);
 
 TEST(InputRecord, StickAmountIsClampedAndTheOldValueKept) {
   struct Case {
