@@ -63,7 +63,7 @@ if command -v perf >/dev/null 2>&1; then
   if perf record -q -o "$data" "$game" --frames $((base + frames)) --quiet >/dev/null 2>&1; then
     echo "top functions (perf, $((base + frames)) frames):"
     perf report -i "$data" --stdio --no-children --sort symbol 2>/dev/null |
-      awk '/^ *[0-9.]+%/ { sub(/ +$/, ""); print; if (++n == 15) exit }'
+      awk '/^ *[0-9.]+%/ { sub(/( +-)* *$/, ""); print; if (++n == 15) exit }'
   else
     echo "perf could not record (perf_event_paranoid?)"
   fi

@@ -280,27 +280,42 @@ float viewDepth(const m::Matrix4& inverseProjection, float d) {
   return p.w != 0.0f ? p.z / p.w : p.z;
 }
 
+Frustum frustumAt(const std::uint8_t* bytes) {
+  Frustum f;
+  std::memcpy(&f, bytes, sizeof f);
+  return f;
+}
+
 // The seven planes a light of a tile is tested against: the near plane,
 // the farthest and nearest depth (view space looks down -z: inside the
 // near plane is z <= nearZ, inside the farthest depth z >= maxZ, inside
 // the nearest z <= minZ) and the tile's four side planes. The near plane
-// and the depth planes are made once a light needs them.
+// and the depth planes are made once a light needs them; they are kept as
+// their w (their x and y are 0).
 struct TilePlanes {
-  m::Vector4 nearPlane;
-  m::Vector4 maxPlane;
-  m::Vector4 minPlane;
   Frustum frustum;
+  float nearW = 0.0f;  // (0, 0, -1, nearZ)
+  float maxW = 0.0f;   // (0, 0, 1, -maxZ)
+  float minW = 0.0f;   // (0, 0, -1, minZ)
   bool nearMade = false;
   bool depthRead = false;
   // What the depth planes are made from.
-  const Globals* globals = nullptr;
-  const d3d::ComputeView* depth = nullptr;
-  std::uint32_t gx = 0;
-  std::uint32_t gy = 0;
+  const Globals& globals;
+  const d3d::ComputeView& depth;
+  std::uint32_t gx;
+  std::uint32_t gy;
+
+  TilePlanes(const std::uint8_t* frustumBytes, const Globals& g, const d3d::ComputeView& depthView,
+             std::uint32_t groupX, std::uint32_t groupY)
+      : frustum(frustumAt(frustumBytes)), globals(g), depth(depthView), gx(groupX), gy(groupY) {}
+
+  m::Vector4 nearPlane() const { return m::Vector4{0.0f, 0.0f, -1.0f, nearW}; }
+  m::Vector4 maxPlane() const { return m::Vector4{0.0f, 0.0f, 1.0f, maxW}; }
+  m::Vector4 minPlane() const { return m::Vector4{0.0f, 0.0f, -1.0f, minW}; }
 
   void needNear() {
     if (nearMade) return;
-    nearPlane = m::Vector4{0.0f, 0.0f, -1.0f, viewDepth(globals->inverseProjection, 0.0f)};
+    nearW = viewDepth(globals.inverseProjection, 0.0f);
     nearMade = true;
   }
   void needDepth() {
@@ -309,9 +324,9 @@ struct TilePlanes {
   void readDepth() {
     std::uint32_t minBits = 0;
     std::uint32_t maxBits = 0;
-    tileDepthBits(*depth, gx, gy, minBits, maxBits);
-    maxPlane = m::Vector4{0.0f, 0.0f, 1.0f, -viewDepth(globals->inverseProjection, floatOf(maxBits))};
-    minPlane = m::Vector4{0.0f, 0.0f, -1.0f, viewDepth(globals->inverseProjection, floatOf(minBits))};
+    tileDepthBits(depth, gx, gy, minBits, maxBits);
+    maxW = -viewDepth(globals.inverseProjection, floatOf(maxBits));
+    minW = viewDepth(globals.inverseProjection, floatOf(minBits));
     depthRead = true;
   }
 };
@@ -339,7 +354,7 @@ float rangeAt(const std::uint8_t* record) {
 bool pointMayTouch(const std::uint8_t* record, const TilePlanes& t) {
   const m::Vector4 position = positionAt(record);
   const float r = rangeAt(record);
-  bool in = !sphereOutside(t.nearPlane, position, r);
+  bool in = !sphereOutside(t.nearPlane(), position, r);
   for (const m::Vector4& plane : t.frustum.planes) in = in && !sphereOutside(plane, position, r);
   return in;
 }
@@ -368,7 +383,7 @@ struct ChunkBits {
 struct SideLanes {
   __m128 x[4], y[4], z[4], w[4];
   __m128 nearZ;
-  explicit SideLanes(const TilePlanes& t) : nearZ(_mm_set1_ps(t.nearPlane.w)) {
+  explicit SideLanes(const TilePlanes& t) : nearZ(_mm_set1_ps(t.nearW)) {
     for (int i = 0; i < 4; ++i) {
       x[i] = _mm_set1_ps(t.frustum.planes[i].x);
       y[i] = _mm_set1_ps(t.frustum.planes[i].y);
@@ -445,7 +460,7 @@ void pointRuns(const std::uint8_t* chunk, std::uint32_t n, const TilePlanes& t, 
     pz[i] = _mm256_set1_ps(t.frustum.planes[i].z);
     pw[i] = _mm256_set1_ps(t.frustum.planes[i].w);
   }
-  const __m256 nearZ = _mm256_set1_ps(t.nearPlane.w);
+  const __m256 nearZ = _mm256_set1_ps(t.nearW);
   for (std::uint32_t j = 0; j + 8 <= n; j += 8) {
     const std::uint8_t* r = chunk + std::size_t{j} * kRecord;
     const __m256 rt0 = pair(r, kRangeTypeAt);
@@ -495,8 +510,8 @@ void pointRuns(const std::uint8_t* chunk, std::uint32_t n, const TilePlanes& t, 
 // The depth tests of the touching lights of the runs, four at a time.
 void runDepthTests(const TilePlanes& t, ChunkBits& bits) {
   const std::uint64_t runs = bits.touching & bits.tested;
-  const __m128 maxW = _mm_set1_ps(t.maxPlane.w);
-  const __m128 minW = _mm_set1_ps(t.minPlane.w);
+  const __m128 maxW = _mm_set1_ps(t.maxW);
+  const __m128 minW = _mm_set1_ps(t.minW);
   for (std::uint32_t j = 0; j < 64; j += 4) {
     const auto touching = static_cast<std::uint32_t>(runs >> j) & 0xF;
     if (touching == 0) continue;
@@ -521,9 +536,9 @@ void cullSpot(const std::uint8_t* record, const TilePlanes& t, bool& inTranspare
   const m::Vector4 axis = m::normalize3(m::clearW(direction));
   const float h = rangeAt(record);
   const float r = std::tan(falloff) * h;
-  inTransparent = !coneOutside(t.nearPlane, tip, axis, h, r) && !coneOutside(t.maxPlane, tip, axis, h, r);
+  inTransparent = !coneOutside(t.nearPlane(), tip, axis, h, r) && !coneOutside(t.maxPlane(), tip, axis, h, r);
   for (const m::Vector4& plane : t.frustum.planes) inTransparent = inTransparent && !coneOutside(plane, tip, axis, h, r);
-  inOpaque = inTransparent && !coneOutside(t.minPlane, tip, axis, h, r);
+  inOpaque = inTransparent && !coneOutside(t.minPlane(), tip, axis, h, r);
 }
 
 bool isSpot(std::int32_t type) { return type == LIGHT_TYPE_SPOT || type == LIGHT_TYPE_SPOT_NO_SHADOW; }
@@ -533,12 +548,7 @@ void cullTile(const d3d::ComputeDispatch& dispatch, const Globals& g, const std:
               std::uint32_t lightCount, std::uint32_t groupX, std::uint32_t groupY, TileList& opaque,
               TileList& transparent) {
   const std::uint8_t* records = dispatch.resources[0].bytes;
-  TilePlanes planes;
-  std::memcpy(&planes.frustum, frustum, sizeof(Frustum));
-  planes.globals = &g;
-  planes.depth = &dispatch.resources[1];
-  planes.gx = groupX;
-  planes.gy = groupY;
+  TilePlanes planes(frustum, g, dispatch.resources[1], groupX, groupY);
   const bool wide = hasAvx2();
   // Lights in chunks of 64: point lights in runs of four or eight at once,
   // then the others one by one (spot and directional lights, point lights
@@ -579,8 +589,8 @@ void cullTile(const d3d::ComputeDispatch& dispatch, const Globals& g, const std:
           planes.needDepth();
           const m::Vector4 position = positionAt(record);
           const float r = rangeAt(record);
-          inTransparent = !sphereOutside(planes.maxPlane, position, r);
-          inOpaque = inTransparent && !sphereOutside(planes.minPlane, position, r);
+          inTransparent = !sphereOutside(planes.maxPlane(), position, r);
+          inOpaque = inTransparent && !sphereOutside(planes.minPlane(), position, r);
         }
       }
       bits.transparent |= std::uint64_t{inTransparent} << j;
