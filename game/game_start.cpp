@@ -12,6 +12,7 @@
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/menu_startup.h"
 #include "game/camera/camera_controller.h"
+#include "game/camera/dead_camera.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/status/effect_sequencer.h"
 #include "game/database/alignment_color_table.h"
@@ -82,6 +83,17 @@ const ovn::TopPriorityTask::GameTasks kSystemTasks = [] {
     if (!vask::SoundManager::getInstance()) vask::SoundManager::createInstance(parent);
   };
   return tasks;
+}();
+
+// What the dead camera asks of the actors; the enemy manager's marks of the
+// player's team join when it has them.
+const vask::DeadCamera::Services kDeadCameraServices = [] {
+  vask::DeadCamera::Services services;
+  services.actorsBlocked = [] {
+    const vask::ActorManager* actors = vask::ActorManager::getInstance();
+    return actors && actors->getBlockingFlag() != 0;
+  };
+  return services;
 }();
 
 // What the game flow reaches above it: the actors, the caches, and the
@@ -248,6 +260,7 @@ void installGameStart() {
   ovn::BootTask::setGameSteps(&kBootSteps);
   ovn::setLoadingScreenQuery(&vask::NowLoadingTask::isLoadingScreenShowing);
   setFlowServices(&kFlowServices);
+  DeadCamera::setServices(&kDeadCameraServices);
 }
 
 void uninstallGameStart() {
@@ -260,6 +273,7 @@ void uninstallGameStart() {
   ovn::BootTask::setGameSteps(nullptr);
   ovn::setLoadingScreenQuery(nullptr);
   setFlowServices(nullptr);
+  DeadCamera::setServices(nullptr);
 }
 
 }  // namespace vask

@@ -674,6 +674,24 @@ Vector4 ActorBase::groundDirection() const {
   return directionAngles(direction);
 }
 
+DeadCameraActor::State ActorBase::getDeadCameraState() const {
+  DeadCameraActor::State state;
+  state.kindId = getCharaId();
+  state.flags = flags_;
+  state.flags2 = flags2_ | (flags_ & kActorPlayer);
+  state.team = team_;
+  state.suspended = isSuspended();
+  state.position = position_;
+  return state;
+}
+
+bool ActorBase::getDeadCameraNode(std::uint32_t nodeNameId, Vector4& out) {
+  const ovn::math::Matrix4* joint = jointMatrix(getModel(getModelSlot()), nodeNameId);
+  if (!joint) return false;
+  out = Vector4{joint->row[3].x, joint->row[3].y, joint->row[3].z, 0.0f};
+  return true;
+}
+
 const ovn::math::Matrix4* ActorBase::jointMatrix(AnimatedModel* model, std::uint32_t joint) {
   if (!model || !model->controller()) return nullptr;
   const std::int32_t index = model->controller()->findJointByHash(joint);

@@ -46,6 +46,7 @@
 #include "game/actor/effect_request.h"
 #include "game/camera/camera_target_owner.h"
 #include "game/camera/camera_unit.h"
+#include "game/camera/dead_camera.h"
 #include "game/chara/control/controller_base.h"
 #include "game/resource/effect_actor.h"
 #include "game/stage/game_task.h"
@@ -65,7 +66,8 @@ class ActorBase : public ovn::TaskBase,
                   public EffectActor,
                   public ControllerOwner,
                   public PlayerActor,
-                  public CameraTargetOwner {
+                  public CameraTargetOwner,
+                  public DeadCameraActor {
 public:
   // Categories (the actor manager keeps one list per category).
   enum Category : std::int32_t {
@@ -263,6 +265,11 @@ public:
   bool isPlayerInputBlocked() const override;
   bool isInputLockRunning() const override;
   void markAsPlayer() override { flags_ |= kActorPlayer; }
+  std::int32_t getPlayerTeam() const override { return team_; }
+  // DeadCameraActor: the player flag (0x1000000 of flags) counts in the
+  // second word; no flag byte is kept, so flagged is false.
+  DeadCameraActor::State getDeadCameraState() const override;
+  bool getDeadCameraNode(std::uint32_t nodeNameId, ovn::math::Vector4& out) override;
 
   // ---- Virtual operations, in slot order -------------------------------------------
   // The task's own: pause and resume (suspend, resume: the components first),

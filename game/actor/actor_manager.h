@@ -268,6 +268,9 @@ public:
   void setPauseByte(std::uint8_t on) { pauseByte_ = on; }
   std::uint8_t getCutInFlag() const { return cutInFlag_; }
   void setCutInFlag(std::uint8_t on) { cutInFlag_ = on; }
+  // While set, defeats do not start the dead camera.
+  std::uint8_t getBlockingFlag() const { return blockingFlag_; }
+  void setBlockingFlag(std::uint8_t on) { blockingFlag_ = on; }
   std::int32_t getValue20007() const { return value20007_; }
   void setValue20007(std::int32_t value) { value20007_ = value; }
   // The model actors' time scaling reads it; 0.87.
@@ -312,6 +315,7 @@ private:
   std::int32_t charaCounters_[kCharaCounterCount] = {};
   ActorBase* currentDecoy_ = nullptr;
   float timeFactor_ = 0.87f;
+  std::uint8_t blockingFlag_ = 0;
   std::uint8_t cutInFlag_ = 0;
   std::uint32_t bulletHoldMask_ = 0;
   std::uint32_t holdMask_ = 0;

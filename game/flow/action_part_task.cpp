@@ -1,6 +1,7 @@
 #include "game/flow/action_part_task.h"
 
 #include "engine/app/timer.h"
+#include "game/camera/dead_camera.h"
 #include "game/flow/sequence_param.h"
 
 namespace vask {
@@ -23,6 +24,23 @@ ActionPartTask::ActionPartTask(ovn::TaskBase* parent, const ActionPartSequencePa
 
 ActionPartTask::~ActionPartTask() {
   if (instance == this) instance = nullptr;
+}
+
+void ActionPartTask::beginLoad() { DeadCamera::createInstance(this, false); }
+
+void ActionPartTask::reportDefeat(DeadCameraActor* actor) {
+  DeadCamera* camera = DeadCamera::getInstance();
+  if (deadCameraSwitch_ && camera) camera->onCharacterDefeated(actor, 0, false);
+}
+
+bool ActionPartTask::isDeadCameraActive() const {
+  const DeadCamera* camera = DeadCamera::getInstance();
+  return camera && camera->isRunning();
+}
+
+bool ActionPartTask::isDeadCameraFraming(const DeadCameraActor* actor) const {
+  const DeadCamera* camera = DeadCamera::getInstance();
+  return camera && camera->isFraming(actor);
 }
 
 bool ActionPartTask::isSlowMotion() const {

@@ -7,8 +7,11 @@
 // it is not 0 (bit 0x1 while a special attack is staged, bit 0x2 through a
 // hero's actor event), the slow-motion query and factor, which are the
 // game timer's slow-down, the teams' member masks, the stage's two
-// support characters and the halt kind. The battle's loading, managers,
-// messages, score and result come with the battle scene.
+// support characters, the halt kind, the kind-701 flag, and the dead
+// camera: created as a child when the scene's loading begins, told of each
+// defeat the scene's characters report while the scene's dead-camera switch
+// is on. The battle's managers, messages, score and result come with the
+// battle scene.
 //
 // Threads: MainThread (task code).
 
@@ -19,6 +22,7 @@
 namespace vask {
 
 class ActionPartSequenceParam;
+class DeadCameraActor;
 
 class ActionPartTask : public StageSequenceBase {
 public:
@@ -33,6 +37,9 @@ public:
   static ActionPartTask* getInstance();
 
   ~ActionPartTask() override;
+
+  // The scene's loading begins: the dead camera (enabled) as a child.
+  void beginLoad() override;
 
   // Any bit set freezes every actor that is not exempt from it.
   std::uint32_t getFreezeWord() const { return freezeWord_; }
@@ -74,6 +81,13 @@ public:
   std::int32_t getHaltKind() const { return haltKind_; }
   void setHaltKind(std::int32_t kind) { haltKind_ = kind; }
 
+  // A character's defeat: to the dead camera while the switch is on.
+  void reportDefeat(DeadCameraActor* actor);
+  void setDeadCameraSwitch(bool on) { deadCameraSwitch_ = on; }
+  // The dead camera runs; it frames actor.
+  bool isDeadCameraActive() const;
+  bool isDeadCameraFraming(const DeadCameraActor* actor) const;
+
 protected:
   ActionPartTask(ovn::TaskBase* parent, const ActionPartSequenceParam& param);
 
@@ -82,6 +96,7 @@ private:
   std::int32_t supportCharaIds_[2] = {-1, -1};
   bool kind701Enemy_ = false;
   std::int32_t haltKind_ = 0;
+  bool deadCameraSwitch_ = true;
 };
 
 }  // namespace vask

@@ -32,6 +32,8 @@ public:
   virtual void markAsPlayer() = 0;
   // The actor's self handle (empty while no manager holds the actor).
   virtual const ovn::WeakHandle& getSelfHandle() const = 0;
+  // The actor's team id.
+  virtual std::int32_t getPlayerTeam() const = 0;
 
 protected:
   PlayerActor() = default;
@@ -61,6 +63,8 @@ public:
   // actor is the player (a null actor matches when there is none).
   bool isPlayer(const PlayerActor* actor) const { return actor == player_; }
   PlayerActor* getPlayer() const { return player_; }
+  // team is the current player's team (false without a player).
+  bool isPlayerTeam(std::int32_t team) const { return player_ && player_->getPlayerTeam() == team; }
   // Writes a copy of the player's self handle into out (empty when there is
   // no player); returns out.
   ovn::WeakHandle& getPlayerRef(ovn::WeakHandle& out) const;

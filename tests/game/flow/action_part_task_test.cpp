@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/timer.h"
+#include "game/camera/dead_camera.h"
 #include "game/flow/sequence_param.h"
 
 namespace vask {
@@ -56,6 +57,49 @@ TEST(ActionPartTask, TeamMaskIsTheAllyMaskForThePlayersTeamOnly) {
   EXPECT_EQ(scene->getTeamMask(1), 0);
   EXPECT_EQ(scene->getTeamMask(-1), 0);
   root.destroyChildren();
+}
+
+// An enemy that may be framed.
+class Defeated final : public DeadCameraActor {
+public:
+  Defeated() {
+    ovn::makeShared(owner_, this, [](void*) {});
+    owner_.weakHandle(handle_);
+  }
+  const ovn::WeakHandle& getSelfHandle() const override { return handle_; }
+  State getDeadCameraState() const override {
+    State state;
+    state.kindId = 500;
+    state.flags = 0x400;
+    return state;
+  }
+  bool getDeadCameraNode(std::uint32_t, ovn::math::Vector4&) override { return false; }
+
+private:
+  ovn::SharedRef owner_;
+  ovn::WeakHandle handle_;
+};
+
+TEST(ActionPartTask, TheDeadCameraIsMadeAtLoadingAndHearsDefeatsWhileSwitchedOn) {
+  ovn::TaskBase root(nullptr, "root", 0, 0);
+  ActionPartTask* scene = ActionPartTask::createInstance(&root, ActionPartSequenceParam());
+  Defeated enemy;
+  scene->reportDefeat(&enemy);  // no dead camera yet: nothing
+  scene->beginLoad();
+  DeadCamera* camera = DeadCamera::getInstance();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->parent(), scene);
+  scene->setDeadCameraSwitch(false);
+  scene->reportDefeat(&enemy);
+  EXPECT_EQ(camera->state(), 0);
+  scene->setDeadCameraSwitch(true);
+  scene->reportDefeat(&enemy);
+  EXPECT_EQ(camera->state(), 1);
+  camera->update(0.1f);
+  EXPECT_TRUE(scene->isDeadCameraActive());
+  EXPECT_TRUE(scene->isDeadCameraFraming(&enemy));
+  root.destroyChildren();
+  EXPECT_EQ(DeadCamera::getInstance(), nullptr);
 }
 
 }  // namespace
