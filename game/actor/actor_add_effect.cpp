@@ -4,6 +4,7 @@
 
 #include "engine/effect/effect_manager.h"
 #include "game/actor/actor_base.h"
+#include "game/actor/actor_simple_model.h"
 #include "game/actor/actor_manager.h"
 #include "game/resource/animated_model.h"
 #include "game/resource/effect_file_container.h"
@@ -377,15 +378,26 @@ bool ActorAddEffect::isVisible(const Entry& entry, const ActorBase* actor) const
 }
 
 void ActorAddEffect::restoreModelColours(const ColourFade& fade, ActorBase* actor) {
+  const auto restore = [&fade](AnimatedModel& model) {
+    model.setModelColour(fade.baseColour.x, fade.baseColour.y, fade.baseColour.z);
+    model.setModelOpacity(fade.baseAlpha);
+    model.setModelEmission(fade.baseEmission);
+    model.setModelLight(fade.baseLight);
+  };
   AnimatedModel* done[3] = {};
   for (std::int32_t slot = 0; slot < 3; ++slot) {
     AnimatedModel* model = actor->getModel(slot);
     if (!model || model == done[0] || model == done[1]) continue;
     done[slot] = model;
-    model->setModelColour(fade.baseColour.x, fade.baseColour.y, fade.baseColour.z);
-    model->setModelOpacity(fade.baseAlpha);
-    model->setModelEmission(fade.baseEmission);
-    model->setModelLight(fade.baseLight);
+    restore(*model);
+  }
+  // A model actor's parts carry models of their own.
+  if (!(actor->getClassBits() & ActorBase::kClassModel)) return;
+  auto* modelActor = static_cast<ActorSimpleModel*>(actor);
+  for (std::int32_t slot = 0; slot < ActorSimpleModel::kSlotCount; ++slot) {
+    for (std::uint32_t i = 0; i < modelActor->getPartCount(slot); ++i) {
+      restore(modelActor->getPartAt(static_cast<std::int32_t>(i), slot)->model());
+    }
   }
 }
 

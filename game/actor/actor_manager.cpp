@@ -464,6 +464,7 @@ void ActorManager::clearForSceneEnd() {
   if (HitHelper* hits = HitHelper::getInstance()) hits->clearPoints();
   hintByte_ = 0;
   hintTimer_ = 0.0f;
+  if (ActorEffect* effects = ActorEffect::getInstance()) effects->reset();
   drawSwitch_ = 1;
   charaSettings_.clear();
   value20007_ = 0;

@@ -30,6 +30,9 @@ namespace vask {
 
 class SoundManager final : public ovn::TaskBase {
 public:
+  // The slot of the action cue sheet ("ACTION").
+  static constexpr std::int32_t kActionSheet = 3;
+
   // Makes the effect sequencer under parent; null removes the creator.
   using EffectSequencerCreator = void (*)(ovn::TaskBase* parent);
   static void setEffectSequencerCreator(EffectSequencerCreator create);
@@ -74,6 +77,9 @@ public:
   // The same for the cue of id cueId of the sheet's id table.
   ovn::sound::SoundHandle playMappedCue(std::int32_t sheet, std::uint32_t cueId, const float* position,
                                         std::uint32_t flags, float volume);
+
+  // Plays cue name of the action cue sheet without a position.
+  ovn::sound::SoundHandle playActionSe(const char* name) { return playCueByName(kActionSheet, name, nullptr, 0, 1.0f); }
 
   // The 3D sound listener: its position (4 floats) and yaw in degrees, as
   // the camera last set them (the sound device takes them once it exists).
