@@ -399,25 +399,30 @@ constexpr std::size_t kPositionAt = offsetof(LightRecord, Position);
 constexpr std::size_t kRangeTypeAt = offsetof(LightRecord, RangeFar);
 static_assert(offsetof(LightRecord, Type) == kRangeTypeAt + 4, "RangeFar and Type adjacent");
 
+// The 16 bytes at offset of record, as four floats.
+[[gnu::always_inline]] inline __m128 bytesAt(const std::uint8_t* record, std::size_t offset) {
+  return _mm_loadu_ps(reinterpret_cast<const float*>(record + offset));
+}
+
 // Records j..j+3 of a chunk, when all four are point lights (else false):
 // their touching bits, z and negated ranges into bits.
 [[gnu::always_inline]] inline bool fourPoints(const std::uint8_t* chunk, std::uint32_t j, const SideLanes& s,
                                               ChunkBits& bits) {
   const std::uint8_t* record = chunk + std::size_t{j} * kRecord;
-  const __m128 rt0 = _mm_loadu_ps(reinterpret_cast<const float*>(record + kRangeTypeAt));
-  const __m128 rt1 = _mm_loadu_ps(reinterpret_cast<const float*>(record + kRecord + kRangeTypeAt));
-  const __m128 rt2 = _mm_loadu_ps(reinterpret_cast<const float*>(record + 2 * kRecord + kRangeTypeAt));
-  const __m128 rt3 = _mm_loadu_ps(reinterpret_cast<const float*>(record + 3 * kRecord + kRangeTypeAt));
+  const __m128 rt0 = bytesAt(record, kRangeTypeAt);
+  const __m128 rt1 = bytesAt(record + kRecord, kRangeTypeAt);
+  const __m128 rt2 = bytesAt(record + 2 * kRecord, kRangeTypeAt);
+  const __m128 rt3 = bytesAt(record + 3 * kRecord, kRangeTypeAt);
   const __m128 rt01 = _mm_unpacklo_ps(rt0, rt1);  // r0 r1 t0 t1
   const __m128 rt23 = _mm_unpacklo_ps(rt2, rt3);
   const __m128 types = _mm_movehl_ps(rt23, rt01);
   const __m128i point = _mm_cmpeq_epi32(_mm_castps_si128(types), _mm_set1_epi32(LIGHT_TYPE_POINT));
   if (_mm_movemask_ps(_mm_castsi128_ps(point)) != 0xF) return false;
   const __m128 negativeRadius = _mm_xor_ps(_mm_movelh_ps(rt01, rt23), _mm_set1_ps(-0.0f));
-  const __m128 p0 = _mm_loadu_ps(reinterpret_cast<const float*>(record + kPositionAt));
-  const __m128 p1 = _mm_loadu_ps(reinterpret_cast<const float*>(record + kRecord + kPositionAt));
-  const __m128 p2 = _mm_loadu_ps(reinterpret_cast<const float*>(record + 2 * kRecord + kPositionAt));
-  const __m128 p3 = _mm_loadu_ps(reinterpret_cast<const float*>(record + 3 * kRecord + kPositionAt));
+  const __m128 p0 = bytesAt(record, kPositionAt);
+  const __m128 p1 = bytesAt(record + kRecord, kPositionAt);
+  const __m128 p2 = bytesAt(record + 2 * kRecord, kPositionAt);
+  const __m128 p3 = bytesAt(record + 3 * kRecord, kPositionAt);
   const __m128 xy01 = _mm_unpacklo_ps(p0, p1);  // x0 x1 y0 y1
   const __m128 xy23 = _mm_unpacklo_ps(p2, p3);
   const __m128 x = _mm_movelh_ps(xy01, xy23);
@@ -445,8 +450,7 @@ void pointRuns(const std::uint8_t* chunk, std::uint32_t n, const TilePlanes& t, 
 // The 16 bytes at `at` of record low and of record low + 4, in the low and
 // high halves.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256 pair(const std::uint8_t* low, std::size_t at) {
-  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(low + at))),
-                              _mm_loadu_ps(reinterpret_cast<const float*>(low + 4 * kRecord + at)), 1);
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(bytesAt(low, at)), bytesAt(low + 4 * kRecord, at), 1);
 }
 
 // The same in runs of eight, for processors with AVX2 (chosen at run time:
