@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -205,11 +206,14 @@ struct BitRange {
   }
 };
 
-// Whether the processor has AVX2: the build targets every x86-64, and the
-// hot loops have a second form for processors that have it.
+// Whether to take the AVX2 forms of the hot loops: the build targets every
+// x86-64, and they are taken where the processor has AVX2 (unless turned
+// off by allowWideForms).
+std::atomic<bool> wideAllowed{true};
+
 bool hasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+  return has && wideAllowed.load(std::memory_order_relaxed);
 }
 
 // The unsigned range of the 16 x 16 words from first on (rows rowPitch
@@ -677,6 +681,8 @@ void cullKernel(const d3d::ComputeDispatch& dispatch, std::uint32_t groupX, std:
   publishTile(dispatch.unorderedAccess[2], dispatch.unorderedAccess[4], dispatch.unorderedAccess[6], transparent,
               groupX, groupY);
 }
+
+void allowWideForms(bool allow) { wideAllowed.store(allow, std::memory_order_relaxed); }
 
 void registerKernels() {
   d3d::registerComputeKernel(kFrustumKernelId, &frustumKernel);

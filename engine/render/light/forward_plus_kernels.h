@@ -55,4 +55,9 @@ void cullKernel(const platform::d3d11::ComputeDispatch& dispatch, std::uint32_t 
 // Registers both kernels with the stand-in (idempotent).
 void registerKernels();
 
+// Whether the culling kernel takes its AVX2 forms where the processor has
+// them (the default). Off, it runs the forms every x86-64 runs, as tests
+// and benchmarks of those forms need; set it while no dispatch runs.
+void allowWideForms(bool allow);
+
 }  // namespace ovn::forward_plus

@@ -3,8 +3,10 @@
 // by group over the tiles as the graphics device stand-in runs it, against
 // a brute-force test of every light against every tile with the same
 // inputs (the tile frustums of the frustum pass, the depth texture) and the
-// same sphere tests. Reports the CPU time of each and their ratio; a run
-// whose two sides list different numbers of lights stops with an error.
+// same sphere tests. The kernel runs with its AVX2 forms (where the
+// processor has AVX2) and with the forms every x86-64 runs. Reports the
+// CPU time of each side and their ratio; a run whose two sides list
+// different numbers of lights stops with an error.
 
 #include <benchmark/benchmark.h>
 
@@ -163,8 +165,12 @@ struct Scene {
   }
 };
 
+// range(0): lights; range(1): 1 with the kernel's AVX2 forms allowed
+// (taken where the processor has them), 0 with the forms every x86-64
+// runs.
 void BM_LightCulling(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)));
+  fp::allowWideForms(state.range(1) != 0);
   double seconds[2] = {0.0, 0.0};
   for (auto _ : state) {
     seconds[0] += ovn::bench::seconds([&] { scene.cull(); });
@@ -172,15 +178,16 @@ void BM_LightCulling(benchmark::State& state) {
     seconds[1] += ovn::bench::seconds([&] { listed = scene.bruteForce(); });
     if (listed != std::uint64_t{scene.counters[0]} + scene.counters[1]) {
       state.SkipWithError("the kernel and the brute force listed different lights");
-      return;
+      break;
     }
   }
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["kernel ms"] = seconds[0] * 1000.0 / iterations;
   state.counters["brute force ms"] = seconds[1] * 1000.0 / iterations;
   state.counters["kernel/brute force"] = seconds[0] / seconds[1];
+  fp::allowWideForms(true);
 }
 
 }  // namespace
 
-BENCHMARK(BM_LightCulling)->Arg(0)->Arg(16)->Arg(128)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LightCulling)->ArgsProduct({{0, 16, 128, 1024}, {1, 0}})->Unit(benchmark::kMillisecond);

@@ -145,7 +145,15 @@ LightRecord light(std::int32_t type, float x, float y, float z, float range) {
   return record;
 }
 
-TEST(ForwardPlusKernel, MixedLightsAreListedAsEachAloneAndPointsAsThePlaneTestSays) {
+// Run with the kernel's AVX2 forms allowed (taken where the processor has
+// them) and with the forms every x86-64 runs.
+class ForwardPlusKernel : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { fp::allowWideForms(GetParam()); }
+  void TearDown() override { fp::allowWideForms(true); }
+};
+
+TEST_P(ForwardPlusKernel, MixedLightsAreListedAsEachAloneAndPointsAsThePlaneTestSays) {
   Culling culling;
   // 150 lights: runs of point lights broken by spots, a directional light
   // and empty slots, over three chunks of 64.
@@ -181,6 +189,9 @@ TEST(ForwardPlusKernel, MixedLightsAreListedAsEachAloneAndPointsAsThePlaneTestSa
   EXPECT_GT(listed, 300u);  // the scene really puts lights in tiles
   EXPECT_LT(listed, 150u * 2 * kTiles / 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, ForwardPlusKernel, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "Plain"; });
 
 }  // namespace
 }  // namespace ovn
