@@ -56,6 +56,15 @@ void CubicSpline::build(const Vector4* points, std::int32_t count) {
   }
 }
 
+void CubicSpline::clear() {
+  count_ = 0;
+  length_ = 0.0f;
+  a_.clear();
+  b_.clear();
+  c_.clear();
+  d_.clear();
+}
+
 Vector4 CubicSpline::evaluate(float t) const {
   if (count_ <= 0) return Vector4{};
   if (!(t > 0.0f)) t = 0.0f;  // also NaN

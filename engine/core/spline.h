@@ -27,6 +27,8 @@ public:
   // negative count or null points build the empty spline.
   void build(const Vector4* points, std::int32_t count);
   void build(const SimpleVector<Vector4>& points);
+  // Back to the empty spline: count and length 0, coefficient arrays freed.
+  void clear();
 
   // The point at t, clamped to 0..1 (NaN counts as 0). At t = 1 this is the
   // last control point exactly.

@@ -227,6 +227,13 @@ void CameraController::releaseDefaultXscaList() {
   xscaListId_ = 0;
 }
 
+bool CameraController::loadCommandList() {
+  if (commandListHandle_.isLoading()) return true;
+  parseCommandList(commandList_, commandListHandle_.root());
+  commandListHandle_.release(false);
+  return false;
+}
+
 void CameraController::execute(float) {
   for (std::uint32_t i = 0; i < units_.count(); ++i) units_[i]->executeStep();
 }

@@ -22,9 +22,11 @@
 
 #include "engine/app/root_task.h"
 #include "engine/app/task_base.h"
+#include "engine/core/load/json_core.h"
 #include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
 #include "engine/render/frame/render_camera.h"
+#include "game/camera/camera_command_list.h"
 #include "game/camera/camera_params.h"
 #include "game/camera/camera_unit.h"
 
@@ -228,6 +230,17 @@ public:
   void releaseDefaultXscaList();
   std::uint32_t xscaListId() const { return xscaListId_; }
 
+  // ---- Camera command list ------------------------------------------------------------------
+  // True while the list's handle loads; otherwise parses the loaded
+  // document into the list (nothing without one) and releases the handle.
+  // Who requests the file, and when, is the caller's: without a request the
+  // list stays empty and command units find no programs.
+  bool loadCommandList();
+  ovn::LH_Json& commandListHandle() { return commandListHandle_; }
+  CameraCommandList& commandList() { return commandList_; }
+  // The first program named by nameId, or null.
+  const CameraCommand* findCommand(std::uint32_t nameId) const { return vask::findCommand(commandList_, nameId); }
+
   // ---- Effects -------------------------------------------------------------------------------
   // Plays the effect named name on owner (no model) and runs it ahead by
   // preRoll seconds in steps of 1/30 s; its instance id, -1 when not found.
@@ -261,6 +274,8 @@ private:
   ovn::SimpleVector<CameraInterpolator*> interpolators_;
   std::uint32_t controlSwitches_ = 0;
   std::uint32_t xscaListId_ = 0;
+  ovn::LH_Json commandListHandle_;
+  CameraCommandList commandList_;
   CameraUnitPtr emptyUnit_;
   CameraCommonParameters common_;
   CameraControlOptions options_;

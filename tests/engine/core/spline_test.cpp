@@ -37,6 +37,19 @@ TEST(CubicSpline, NoPointsGiveAnEmptySpline) {
   EXPECT_EQ(t, 0.0f);
 }
 
+TEST(CubicSpline, ClearEmptiesABuiltSpline) {
+  const Vector4 points[] = {{0, 0, 0, 0}, {1, 2, 0, 0}, {3, 0, 1, 0}};
+  CubicSpline spline;
+  spline.build(points, 3);
+  ASSERT_GT(spline.length(), 0.0f);
+  spline.clear();
+  EXPECT_EQ(spline.count(), 0);
+  EXPECT_EQ(spline.length(), 0.0f);
+  expectVectorNear(spline.evaluate(1.0f), Vector4{}, 0);
+  spline.build(points, 3);
+  expectVectorNear(spline.evaluate(1.0f), points[2], 0);
+}
+
 TEST(CubicSpline, OnePointSplineIsThatPointEverywhere) {
   const Vector4 p{1, 2, 3, 7};
   CubicSpline spline;
