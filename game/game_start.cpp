@@ -53,7 +53,9 @@
 #include "game/resource/effect_pool.h"
 #include "game/sound/sound_manager.h"
 #include "game/stage/area/area_enemy_link.h"
+#include "game/stage/area/area_gadget_link.h"
 #include "game/stage/area/area_loader.h"
+#include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/dialog_startup.h"
 
@@ -127,6 +129,12 @@ const vask::FlowServices kFlowServices = [] {
   };
   services.setAreaPointMode = [](std::int32_t mode) {
     if (vask::AreaLoader* loader = vask::AreaLoader::instance()) loader->setPointMode(mode);
+  };
+  services.createGadgetManager = [](ovn::TaskBase* parent, const vask::StageData* setRecord) {
+    if (vask::GadgetManager* manager = vask::GadgetManager::createInstance(parent)) manager->addSupportBarrage(setRecord);
+  };
+  services.clearGadgets = [] {
+    if (vask::GadgetManager* manager = vask::GadgetManager::getInstance()) manager->clearGroups();
   };
   return services;
 }();
@@ -257,6 +265,8 @@ void installGameStart() {
   StageSequenceBase::setActorAddEffectCreator([](ovn::TaskBase* parent) { ActorAddEffect::createInstance(parent); });
   // The enemy side sits above the area resources that hand it their files.
   AreaEnemyLink::install(&EnemyAreaManager::areaLink());
+  // So do the gadgets, which area resources load.
+  AreaGadgetLink::install(&GadgetManager::areaLink());
   ovn::BootTask::setGameSteps(&kBootSteps);
   ovn::setLoadingScreenQuery(&vask::NowLoadingTask::isLoadingScreenShowing);
   setFlowServices(&kFlowServices);
@@ -270,6 +280,7 @@ void uninstallGameStart() {
   ActorManager::setHeroClass(nullptr);
   StageSequenceBase::setActorAddEffectCreator(nullptr);
   AreaEnemyLink::install(nullptr);
+  AreaGadgetLink::install(nullptr);
   ovn::BootTask::setGameSteps(nullptr);
   ovn::setLoadingScreenQuery(nullptr);
   setFlowServices(nullptr);

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential g++ cmake ninja-build pkg-config lld
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libabsl-dev
   zlib1g-dev liblua5.2-dev libbullet-dev libbullet-extras-dev libfreetype-dev
   clang libclang-rt-dev
   libpugixml-dev

@@ -23,6 +23,7 @@ class TaskBase;
 namespace vask {
 
 class BasecampSequenceParam;
+class StageData;
 
 struct FlowServices {
   // ActorManager::releaseAll (includeLast): the scenes that leave the stages
@@ -45,6 +46,11 @@ struct FlowServices {
   // The running AreaLoader's activation point mode (2: the eye of camera
   // view 0); nothing without a loader.
   void (*setAreaPointMode)(std::int32_t mode) = nullptr;
+  // GadgetManager::createInstance under parent, then addSupportBarrage with
+  // the stage's set record (null when the set has none).
+  void (*createGadgetManager)(ovn::TaskBase* parent, const StageData* setRecord) = nullptr;
+  // GadgetManager::clearGroups; nothing without a manager.
+  void (*clearGadgets)() = nullptr;
 };
 
 // Null removes them.

@@ -39,6 +39,7 @@ StageSequenceBase::StageSequenceBase(ovn::TaskBase* parent, const char* name, co
 
 StageSequenceBase::~StageSequenceBase() {
   if (instance != this) return;
+  if (const FlowServices& services = flowServices(); services.clearGadgets) services.clearGadgets();
   instance = nullptr;
   DifficultyDB::setStageRowQuery(nullptr);
   NetTask::setStageOnlineQuery(nullptr);
@@ -99,6 +100,10 @@ void StageSequenceBase::resetStageCamera() {
 }
 
 void StageSequenceBase::begin() {
+  if (const FlowServices& services = flowServices(); services.createGadgetManager) {
+    const Set* set = Set::getInstance();
+    services.createGadgetManager(this, set ? set->findStageData(setName_.c_str()) : nullptr);
+  }
   if (addEffectCreator) addEffectCreator(this);
 }
 

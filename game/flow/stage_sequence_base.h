@@ -43,8 +43,8 @@ public:
   virtual std::int32_t getTeam() const { return 0; }
 
   // Before the first load step (when the controller has started the scene):
-  // creates the actor effect list (the installed creator, with the sequence
-  // as parent).
+  // creates the gadget manager with the set record, then the actor effect
+  // list (the installed creators, with the sequence as parent).
   virtual void begin();
 
   // Installs (null removes) the creator of the actor effect list; start-up

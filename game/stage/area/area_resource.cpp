@@ -10,9 +10,9 @@
 #include "game/menu/pause/pause_task.h"
 #include "game/rules/territory_manager.h"
 #include "game/stage/area/area_enemy_link.h"
+#include "game/stage/area/area_gadget_link.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/area/map_task.h"
-#include "game/stage/gadget_manager.h"
 
 namespace vask {
 
@@ -231,29 +231,27 @@ void AreaResourceEnemy::startUnload() {
 // ---- AreaResourceGadget ----
 
 void AreaResourceGadget::startLoad() {
-  GadgetManager* manager = GadgetManager::getInstance();
-  if (!manager) return;
+  AreaGadgetLink* link = AreaGadgetLink::installed();
+  if (!link || !link->hasManager()) return;
   if (!firstLoadDone_) {
     firstLoadDone_ = true;
-    fileId_ = manager->loadGroupFile(idText(), fileName());
-    if (GadgetGroup* group = manager->findGroup(id())) group->placement_ = transform();
+    fileId_ = link->loadGadgetFile(idText(), fileName());
+    link->setGroupTransform(id(), transform());
   } else if (fileId_ == 0) {
-    fileId_ = manager->gadgetFileId(fileName());
+    fileId_ = link->getDataId(fileName());
   }
-  GadgetGroup* group = manager->findGroup(id());
-  if (!group) return;
-  group->setFileSuspended(fileId_, false);
-  if (!group->isFileHeld(fileId_) && !group->hasLiveGadgets(fileId_)) {
-    fileId_ = manager->loadGroupFile(idText(), fileName());
+  if (!link->hasGroup(id())) return;
+  link->suspendDataGadgets(id(), fileId_, false);
+  if (!link->isDataPending(id(), fileId_) && !link->hasDataGadgets(id(), fileId_)) {
+    fileId_ = link->loadGadgetFile(idText(), fileName());
   }
   const AreaLoader* loader = AreaLoader::instance();
-  group->areaIndex_ = loader ? loader->findAreaIndex(id()) : -1;
+  link->setGroupAreaIndex(id(), loader ? loader->findAreaIndex(id()) : -1);
 }
 
 bool AreaResourceGadget::isLoaded() {
-  const GadgetManager* manager = GadgetManager::getInstance();
-  const GadgetGroup* group = manager ? manager->findGroup(id()) : nullptr;
-  return !group || group->isActive();
+  AreaGadgetLink* link = AreaGadgetLink::installed();
+  return !link || !link->hasGroup(id()) || link->isGroupActive(id());
 }
 
 }  // namespace vask

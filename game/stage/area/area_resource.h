@@ -34,7 +34,6 @@
 namespace vask {
 
 class AreaLoader;
-class GadgetGroup;
 class MapTask;
 
 class AreaResource {

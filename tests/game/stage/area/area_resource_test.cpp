@@ -1,13 +1,17 @@
 // Area resources: the shared state machine (streamed and resident), the map
 // resource's task and file name, the enemy-data resource through the enemy
-// link and the gadget resource through the gadget manager.
+// link and the gadget resource through the gadget link to the gadget
+// manager.
 #include <string>
 #include <vector>
 
 #include "engine/app/window_settings.h"
 #include "game/stage/area/area_enemy_link.h"
-#include "game/stage/gadget_manager.h"
+#include "game/stage/area/area_gadget_link.h"
+#include "game/stage/gadget/gadget_group.h"
+#include "game/stage/gadget/gadget_manager.h"
 #include "tests/game/stage/area/area_fixture.h"
+#include "tests/support/bundle_writer.h"
 #include "tests/support/temp_directory.h"
 
 namespace vask::test {
@@ -216,7 +220,12 @@ TEST_F(AreaResourceTest, EnemyDataLoadsThroughTheEnemySide) {
 }
 
 TEST_F(AreaResourceTest, GadgetsLoadIntoTheirGroupAndResumeOnTheNextLoad) {
+  struct LinkScope {
+    LinkScope() { AreaGadgetLink::install(&GadgetManager::areaLink()); }
+    ~LinkScope() { AreaGadgetLink::install(nullptr); }
+  } link;
   GadgetManager* manager = GadgetManager::createInstance(&root_);
+  addFile("resource/common/gadget/boxes.gdt", ovn::test::writeBundle({}));
   Matrix4 placed = identity();
   placed.row[3] = Vector4{0.0f, 3.0f, 0.0f, 1.0f};
   AreaResourceGadget gadgets(owner_, "ACS_boxes.gdt", "GROUP_1", placed);
@@ -225,12 +234,13 @@ TEST_F(AreaResourceTest, GadgetsLoadIntoTheirGroupAndResumeOnTheNextLoad) {
   gadgets.update(kFrame);
   GadgetGroup* group = manager->findGroup(ovn::crc32String("GROUP_1"));
   ASSERT_NE(group, nullptr);
-  EXPECT_EQ(group->placement_.row[3].y, 3.0f);
+  EXPECT_EQ(group->transform_.row[3].y, 3.0f);
   EXPECT_EQ(group->areaIndex_, -1);
-  // The file id leaves out the kind prefix's letters.
+  // The data id leaves out the kind prefix's letters.
   EXPECT_EQ(gadgets.fileId(), ovn::crc32String("resource/common/gadget/boxes.gdt"));
-  EXPECT_TRUE(group->isFileHeld(gadgets.fileId()));
-  frame();  // the group becomes active
+  EXPECT_EQ(group->dataFileCount(), 1u);
+  framesUntil([group] { return group->isActive(); });  // the empty bundle loads
+  ASSERT_TRUE(group->isActive());
   gadgets.update(kFrame);
   EXPECT_EQ(gadgets.state(), AreaResource::IS_ACTIVE);
 
@@ -238,11 +248,11 @@ TEST_F(AreaResourceTest, GadgetsLoadIntoTheirGroupAndResumeOnTheNextLoad) {
   gadgets.update(kFrame);
   gadgets.update(kFrame);
   EXPECT_EQ(gadgets.state(), AreaResource::IS_COOLING_DOWN);
-  group->setFileSuspended(gadgets.fileId(), true);
   gadgets.addRef();
   EXPECT_EQ(updatesUntil(gadgets, AreaResource::IS_LOADING), AreaResource::kCoolDownUpdates + 1);
-  EXPECT_FALSE(group->isFileSuspended(gadgets.fileId()));
-  EXPECT_EQ(manager->groupCount(), 1u);
+  // The file has no gadgets: asked for again, it stays the group's one file.
+  EXPECT_EQ(group->dataFileCount(), 1u);
+  EXPECT_EQ(manager->groupCount(), 2u);  // with the system group
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#include "game/stage/area/area_gadget_link.h"
+
+#include <atomic>
+
+namespace vask {
+
+namespace {
+
+std::atomic<AreaGadgetLink*> installed_{nullptr};
+
+}  // namespace
+
+AreaGadgetLink* AreaGadgetLink::installed() { return installed_.load(std::memory_order_acquire); }
+
+void AreaGadgetLink::install(AreaGadgetLink* link) { installed_.store(link, std::memory_order_release); }
+
+}  // namespace vask

@@ -1,0 +1,81 @@
+#pragma once
+// GadgetBase: the base class of every gadget, a stage object placed from a
+// gadget bundle into a gadget group and living as an actor of the gadget
+// category (5).
+//
+// Least form for now: what the groups and the manager's state registry read
+// (group and data ids, the gadget data record, the placement transform, the
+// enable and area flags, the effect list, the label, the scale, the state
+// query and export) and the construction that makes the actor a gadget. The
+// loading machine, placement, activity, drawing and the effect, sound and
+// motion services come with the gadget base's own Part.
+//
+// Threads: the task tree's thread.
+
+#include <cstdint>
+
+#include "engine/core/matrix.h"
+#include "engine/core/simple_string.h"
+#include "engine/core/simple_vector.h"
+#include "engine/core/vector_math.h"
+#include "game/actor/actor_base.h"
+
+namespace vask {
+
+struct GadgetData;
+class GadgetGroup;
+
+// One effect a gadget uses: played through the actor's attached-effect
+// path (attached 1) or once at the group's transform (0).
+struct GadgetEffectEntry {
+  ovn::SimpleString name;
+  std::uint32_t nameId = 0;
+  std::uint8_t attached = 0;
+};
+
+class GadgetBase : public ActorBase {
+public:
+  // The registry record's extra bytes.
+  static constexpr std::uint32_t kStateExportSize = 16;
+
+  // The actor (parent, name, category) becomes a gadget of the group and
+  // placement file given: inactive, class bit 0x8, no team (-1).
+  GadgetBase(ovn::TaskBase* parent, const char* name, std::int32_t category, std::uint32_t groupId,
+             std::uint32_t dataId);
+  ~GadgetBase() override = default;
+
+  // Gadgets run no actor states.
+  void registerStates() override {}
+
+  // The state the manager's registry records (0 here; kinds answer theirs).
+  virtual std::int32_t getGadgetState() const { return 0; }
+  // Fills the 16 extra bytes of the registry record (nothing here).
+  virtual void exportGadgetState(std::uint8_t* /*out*/) const {}
+
+  // The gadget is still setting up: its task is not active yet.
+  bool isSettingUp() const { return !isActive(); }
+  // The record's type and kind (database numbering); -1 without a record.
+  std::int32_t getDataType() const;
+  std::int32_t getDataKind() const;
+
+  // Name id of the group name, and data id of the placement file.
+  std::uint32_t groupId_ = 0;
+  std::uint32_t dataId_ = 0;
+  // The gadget's row of the gadget database (not owned); null when none.
+  const GadgetData* gadgetData_ = nullptr;
+  // The group's placement transform (identity until placement).
+  ovn::math::Matrix4 parentTransform_;
+  ovn::math::Vector4 scale_;
+  std::uint8_t areaActive_ = 1;
+  std::uint8_t enabled_ = 0;
+  ovn::SimpleVector<GadgetEffectEntry> effects_;
+  ovn::SimpleString label_;
+  // Name id of label_; 0 when the label is empty.
+  std::uint32_t labelId_ = 0;
+};
+
+// The gadget behind an actor: the actor when it carries the gadget class
+// bit, else null (also for null).
+GadgetBase* asGadget(ActorBase* actor);
+
+}  // namespace vask

@@ -1,0 +1,360 @@
+#include "game/stage/gadget/gadget_manager.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/app/color_fade_task.h"
+#include "engine/app/environment_query.h"
+#include "engine/app/message/message_data.h"
+#include "engine/app/message/message_network.h"
+#include "engine/app/message/message_send.h"
+#include "engine/app/message/message_subscription.h"
+#include "engine/core/name_id.h"
+#include "game/stage/gadget/gadget_base.h"
+#include "game/stage/gadget/gadget_group.h"
+
+namespace vask {
+
+namespace {
+
+GadgetManager* instance_ = nullptr;
+
+constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+// kGadgetFolder + fileName into out; false when it does not fit.
+bool gadgetPath(char (&out)[256], const char* fileName) {
+  const int written = std::snprintf(out, sizeof out, "%s%s", GadgetManager::kGadgetFolder, fileName ? fileName : "");
+  return written >= 0 && static_cast<std::size_t>(written) < sizeof out;
+}
+
+}  // namespace
+
+GadgetManager* GadgetManager::createInstance(ovn::TaskBase* parent) {
+  if (!instance_ && parent) instance_ = new ("GadgetManager") GadgetManager(parent);
+  return instance_;
+}
+
+GadgetManager* GadgetManager::getInstance() { return instance_; }
+
+GadgetManager::GadgetManager(ovn::TaskBase* parent)
+    : TaskBase(parent, "GadgetManager", 0, 0),
+      systemGroupId_(ovn::crc32String(kSystemGroupName)),
+      subscription_(std::make_unique<message::MessageSubscription>(
+          kMessageCategory, [this](const message::messageData& m) { onMessage(m); })) {}
+
+GadgetManager::~GadgetManager() {
+  if (instance_ == this) instance_ = nullptr;
+  gadgetStates_.clear();
+  subscription_.reset();
+  // The groups are child tasks: the task base destroys them.
+  groups_.clear();
+}
+
+bool GadgetManager::query() {
+  addGroup(systemGroupName_);
+  return true;
+}
+
+void GadgetManager::execute(float dt) {
+  if (isLoading()) return;
+  if (fadeBusy_) updateWarpFade(dt);
+  sharedCooldown_ = sharedCooldown_ - dt > 0.0f ? sharedCooldown_ - dt : 0.0f;
+}
+
+// ---- Groups -------------------------------------------------------------------------------
+
+GadgetGroup* GadgetManager::addGroup(const char* name) {
+  if (GadgetGroup* group = findGroup(ovn::crc32String(name ? name : ""))) return group;
+  auto* group = new ("GadgetManager") GadgetGroup(this, name);
+  groups_.push(group);
+  loadState_ = 1;
+  return group;
+}
+
+std::int32_t GadgetManager::findGroupIndex(std::uint32_t id) const {
+  for (std::uint32_t i = 0; i < groups_.count(); ++i) {
+    if (groups_[i]->id() == id) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+GadgetGroup* GadgetManager::findGroup(std::uint32_t id) const {
+  const std::int32_t index = findGroupIndex(id);
+  return index < 0 ? nullptr : groups_[static_cast<std::uint32_t>(index)];
+}
+
+void GadgetManager::removeGroup(std::uint32_t id) {
+  for (std::uint32_t i = 0; i < groups_.count();) {
+    GadgetGroup* group = groups_[i];
+    if (group->id() != id) {
+      ++i;
+      continue;
+    }
+    group->clear();
+    group->kill();
+    groups_.eraseAt(i);
+  }
+}
+
+void GadgetManager::clearGroups() {
+  for (std::uint32_t i = 0; i < groups_.count();) {
+    if (groups_[i]->id() == systemGroupId_) {
+      ++i;
+    } else {
+      groups_.eraseAt(i);
+    }
+  }
+  removeGroup(systemGroupId_);
+}
+
+// ---- Placement files ----------------------------------------------------------------------
+
+std::uint32_t GadgetManager::loadGadgetFile(const char* groupName, const char* fileName) {
+  GadgetGroup* group = addGroup(groupName);
+  char path[256];
+  return gadgetPath(path, fileName) ? group->addDataFile(path) : 0;
+}
+
+std::uint32_t GadgetManager::getDataId(const char* fileName) const {
+  char path[256];
+  return gadgetPath(path, fileName) ? ovn::crc32String(path) : 0;
+}
+
+bool GadgetManager::isLoading() {
+  switch (loadState_) {
+    case 1:
+      for (const GadgetGroup* group : groups_) {
+        if (group->loadState() != GadgetGroup::kReady) return true;
+      }
+      loadState_ = 2;
+      return true;
+    case 2:
+      loadState_ = 0;
+      return false;
+    default:
+      return false;
+  }
+}
+
+// ---- Queries ------------------------------------------------------------------------------
+
+GadgetManager::HandleList GadgetManager::collectGadgetsOfKind(std::int32_t kind) const {
+  HandleList out;
+  for (const GadgetGroup* group : groups_) {
+    if (group->loadState() == GadgetGroup::kReady) {
+      for (const ovn::WeakHandle& handle : group->getKindGadgetHandles(kind)) out.push(handle);
+    }
+  }
+  return out;
+}
+
+void GadgetManager::appendGadgetsOfKind(HandleList& list, std::int32_t kind) const {
+  for (const GadgetGroup* group : groups_) {
+    for (const ovn::WeakHandle& handle : group->getKindGadgetHandles(kind)) list.push(handle);
+  }
+}
+
+GadgetManager::HandleList GadgetManager::collectGadgetsByLabel(std::uint32_t labelId) const {
+  HandleList out;
+  for (const GadgetGroup* group : groups_) {
+    if (group->loadState() == GadgetGroup::kReady) {
+      for (const ovn::WeakHandle& handle : group->getLabelGadgetHandles(labelId)) out.push(handle);
+    }
+  }
+  return out;
+}
+
+GadgetBase* GadgetManager::findEventGadget(std::uint32_t groupId) const {
+  const GadgetGroup* group = findGroup(groupId);
+  if (!group) return nullptr;
+  const std::uint32_t eventLabel = ovn::crc32String("event_0");
+  for (GadgetBase* gadget : group->getGadgets()) {
+    if (gadget->getDataType() == GadgetGroup::kTypeParmanent && gadget->getDataKind() == GadgetGroup::kKindMarker &&
+        gadget->labelId_ == eventLabel) {
+      return gadget;
+    }
+  }
+  return nullptr;
+}
+
+// ---- State registry -------------------------------------------------------------------------
+
+GadgetStateRecord* GadgetManager::findGadgetState(std::uint32_t actorId) {
+  for (GadgetStateRecord& record : gadgetStates_) {
+    if (record.actorId == actorId) return &record;
+  }
+  return nullptr;
+}
+
+void GadgetManager::fillGadgetState(GadgetStateRecord& record, const GadgetBase& gadget, std::uint8_t flag) {
+  record.position = gadget.getPosition();
+  record.scale = gadget.scale_;
+  record.yaw = gadget.getRotation().y;
+  record.flag = flag;
+  record.state = gadget.getGadgetState();
+  record.team = gadget.getTeam();
+  gadget.exportGadgetState(record.extra);
+}
+
+bool GadgetManager::addGadgetState(const GadgetBase& gadget, std::uint8_t flag) {
+  if (findGadgetState(gadget.getNameHash())) return false;
+  GadgetStateRecord record;
+  record.kind = gadget.getDataKind();
+  record.groupId = static_cast<std::int32_t>(gadget.groupId_);
+  record.actorId = gadget.getNameHash();
+  record.label = gadget.label_;
+  record.labelId = static_cast<std::int32_t>(gadget.labelId_);
+  fillGadgetState(record, gadget, flag);
+  gadgetStates_.push(record);
+  return true;
+}
+
+bool GadgetManager::updateGadgetState(const GadgetBase& gadget, std::uint8_t flag) {
+  GadgetStateRecord* record = findGadgetState(gadget.getNameHash());
+  if (!record) return addGadgetState(gadget, flag);
+  fillGadgetState(*record, gadget, flag);
+  return true;
+}
+
+// ---- Stage set-up -------------------------------------------------------------------------
+
+void GadgetManager::addSupportBarrage(const StageData* setRecord) {
+  stageSet_ = setRecord;
+  addGroup(systemGroupName_);
+}
+
+// ---- Messages -----------------------------------------------------------------------------
+
+void GadgetManager::onMessage(const message::messageData& message) {
+  const message::appendData& data = message.data;
+  switch (message.code) {
+    case 3:
+    case 20002:
+    case 20004:
+    case 100006:
+    case 100016:
+      haltGadgets_ = 0;
+      break;
+    case 20001:
+    case 20003:
+    case 100015:
+      haltGadgets_ = 1;
+      break;
+    case 20010:
+      switchD_ = 1;
+      break;
+    case 20011:
+      switchD_ = 0;
+      break;
+    case 40005:
+      switchLostMatrix(static_cast<std::uint32_t>(data.intsB.at(0)), data.bools.at(0));
+      break;
+    case 40007:
+    case 40009:
+      // The item folders' reset belongs to the item folder kind, which is
+      // not built yet; the answer goes out all the same.
+      message::sendMessageData({4, message.code + 1, 0}, message::isHostOrOffline() ? message::ROUTE_LOCAL
+                                                                                  : message::ROUTE_HOST,
+                               false);
+      break;
+    case 40079:
+      warpPoint_ = data.vectors.at(0);
+      warpFlag_ = data.bools.at(0);
+      warpValue_ = data.intsA.at(0);
+      break;
+    case 40084:
+      startWarpFade(data.intsA.at(0), data.intsA.at(1), 0);
+      break;
+    case 40085:
+      startWarpFade(static_cast<std::int32_t>(ovn::crc32String("event_0")), data.intsA.at(1), data.intsA.at(0));
+      break;
+    case 40086:
+      uncoverEarly();
+      break;
+    case 100001:
+      message::sendMessageData({0x20, 100004, 0}, message::ROUTE_LOCAL, false);
+      eventMode_ = 1;
+      break;
+    case 100005:
+      eventMode_ = 0;
+      break;
+    case 180008:
+      switchA_ = 1;
+      break;
+    case 180010:
+      switchA_ = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void GadgetManager::switchLostMatrix(std::uint32_t groupId, std::uint8_t enabled) const {
+  GadgetGroup* group = findGroup(groupId);
+  if (!group) return;
+  for (const ovn::WeakHandle& handle : group->getTypeGadgetHandles(GadgetGroup::kTypeGimmick)) {
+    auto* gadget = static_cast<GadgetBase*>(handle.get<ActorBase>());
+    if (gadget->getDataKind() == GadgetGroup::kKindLostMatrix) gadget->enabled_ = enabled;
+  }
+  message::appendData answer;
+  answer.intsB.push(static_cast<std::int32_t>(group->id()));
+  answer.intsB.push(group->value_);
+  message::sendMessage({4, 40002, 0}, message::ROUTE_LOCAL, false, answer);
+}
+
+// ---- Warp fade ----------------------------------------------------------------------------
+
+void GadgetManager::startWarpFade(std::int32_t a, std::int32_t b, std::int32_t c) {
+  if (fadeBusy_) return;
+  fadeArgA_ = a;
+  fadeArgB_ = b;
+  fadeArgC_ = c;
+  ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance();
+  if (!fade) {
+    // Nothing would ever cover the screen, and the warp would never happen:
+    // the arrival goes out at once.
+    postWarpArrival();
+    return;
+  }
+  if (!fadeCovered_) {
+    fade->startFade(kWarpFadeChannel, false, kWhite, kWarpFadeSeconds, false);
+    fadeCovered_ = 1;
+  }
+  fadeBusy_ = 1;
+  fadeTimer_ = 0.0f;
+}
+
+void GadgetManager::updateWarpFade(float dt) {
+  ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance();
+  if (fade && fade->isFading(kWarpFadeChannel)) return;
+  if (!fadeCovered_) {
+    fadeBusy_ = 0;
+    return;
+  }
+  if (ovn::isNearlyZero(fadeTimer_)) postWarpArrival();
+  if (fadeTimer_ > kWarpCoverSeconds) {
+    // Without the fade task (gone since the start) the screen counts as
+    // uncovered, so the sequence still ends.
+    if (fade) fade->startFade(kWarpFadeChannel, true, kWhite, kWarpFadeSeconds, false);
+    fadeCovered_ = 0;
+  }
+  fadeTimer_ += dt;
+}
+
+void GadgetManager::uncoverEarly() {
+  ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance();
+  if (!fade || !fadeCovered_) return;
+  fade->startFade(kWarpFadeChannel, true, kWhite, kWarpFadeSeconds, false);
+  fadeCovered_ = 0;
+}
+
+void GadgetManager::postWarpArrival() const {
+  message::appendData data;
+  data.intsA.push(fadeArgA_);
+  data.intsA.push(fadeArgB_);
+  data.intsA.push(fadeArgC_);
+  data.bools.push(1);
+  message::sendMessage({4, 40076, 0}, message::ROUTE_LOCAL, false, data);
+}
+
+}  // namespace vask

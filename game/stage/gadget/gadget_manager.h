@@ -1,0 +1,200 @@
+#pragma once
+// GadgetManager: the task singleton that owns every gadget group of the
+// running scene. It creates, finds and removes groups; starts the loading
+// of placement files into groups for the area loader, the map parts and
+// event commands; keeps the permanent group "SYSTEM_GADGET_GROUP"; answers
+// queries over all groups; keeps the gadget state registry that the minimap
+// reads; records the scene-wide switches gadgets read every frame (halt,
+// event mode); and runs the warp fade and the pillar cannons' shared
+// cooldown.
+//
+// The stage set-up creates it under its scene task (through the flow
+// services). A scene without gadgets has none: every user tests
+// getInstance for null.
+//
+// Messages (category mask 0x226: 2, 4, 32 and 512): 20001/20003 halt the
+// gadgets and 20002/20004 let them go, as 100015 and 100006/100016 do;
+// 20010/20011 and 180008/180010 set and clear the two switches of the event
+// block; 100001 enters event mode (and answers 100004), 100005 leaves it;
+// 40005 switches a group's "LOST_MATRIX" gadgets; 40007 and 40009 reset
+// item folders and answer 40008 and 40010; 40079 gives the warp point;
+// 40084 and 40085 start the warp fade and 40086 ends its covered phase. The
+// mask lacks category 1, so code 3 (which would clear the halt) never
+// arrives.
+//
+// Threads: the task tree's thread (message dispatch runs there too).
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/app/task_base.h"
+#include "engine/core/shared_block.h"
+#include "engine/core/simple_string.h"
+#include "engine/core/simple_vector.h"
+#include "engine/core/vector_math.h"
+
+namespace vask {
+
+namespace message {
+class MessageSubscription;
+struct messageData;
+}  // namespace message
+
+class AreaGadgetLink;
+class GadgetBase;
+class GadgetGroup;
+class StageData;
+
+// One gadget in the state registry (the minimap builds one icon per
+// record). Keyed by actorId.
+struct GadgetStateRecord {
+  std::int32_t kind = -1;  // the gadget data record's kind, -1 without one
+  std::int32_t groupId = 0;
+  std::uint32_t actorId = 0;  // the gadget actor's name hash
+  ovn::SimpleString label;
+  std::int32_t labelId = 0;
+  ovn::math::Vector4 position;
+  ovn::math::Vector4 scale;
+  float yaw = 0.0f;
+  std::uint8_t flag = 0;
+  std::int32_t state = 0;
+  std::int32_t team = -1;
+  std::uint8_t extra[16] = {};
+};
+
+class GadgetManager final : public ovn::TaskBase {
+public:
+  static constexpr const char* kGadgetFolder = "resource/common/gadget/";
+  static constexpr const char* kSystemGroupName = "SYSTEM_GADGET_GROUP";
+  static constexpr std::int32_t kMessageCategory = 0x226;
+  static constexpr float kWarpFadeSeconds = 1.5f;
+  // Seconds the warp keeps the screen covered before it uncovers.
+  static constexpr float kWarpCoverSeconds = 5.0f;
+  static constexpr std::int32_t kWarpFadeChannel = 1;
+
+  using HandleList = ovn::SimpleVector<ovn::WeakHandle>;
+
+  // The instance; when none exists and parent is given, a new one (tag
+  // "GadgetManager") as parent's last child. Null parent: the instance, or
+  // null.
+  static GadgetManager* createInstance(ovn::TaskBase* parent);
+  static GadgetManager* getInstance();
+  // What the area resources call through their link (installed by the
+  // game's start-up): this manager's group and file operations.
+  static AreaGadgetLink& areaLink();
+  ~GadgetManager() override;
+
+  // The system group exists from the first query on.
+  bool query() override;
+  // The per-frame update: nothing while busy; the warp fade; the cooldown.
+  void execute(float dt) override;
+  void executePaused(float) override { isLoading(); }
+  void draw(float) override {}
+
+  // ---- Groups ----
+  // The group whose id is the name id of name, or a new one (tag
+  // "GadgetManager", the name copied) appended last; a new group makes the
+  // manager busy.
+  GadgetGroup* addGroup(const char* name);
+  std::int32_t findGroupIndex(std::uint32_t id) const;
+  GadgetGroup* findGroup(std::uint32_t id) const;
+  // Every group with the id is cleared, killed and taken out of the list.
+  void removeGroup(std::uint32_t id);
+  // Takes every group but the system group out of the list (they die with
+  // the scene), then removes the system group. The stage sequence's end.
+  void clearGroups();
+  std::uint32_t groupCount() const { return groups_.count(); }
+  GadgetGroup* groupAt(std::uint32_t index) const { return index < groups_.count() ? groups_[index] : nullptr; }
+
+  // ---- Placement files ----
+  // The group of groupName (created when absent) loads kGadgetFolder +
+  // fileName; returns the data id the group assigns (0 when the path does
+  // not fit 255 characters: nothing is loaded).
+  std::uint32_t loadGadgetFile(const char* groupName, const char* fileName);
+  // Name id of kGadgetFolder + fileName, prefixes kept (0 when it does not
+  // fit): the callers' fallback data id.
+  std::uint32_t getDataId(const char* fileName) const;
+  // Runs the load-state step: busy from a group's creation until one step
+  // after every group is ready.
+  bool isLoading();
+
+  // ---- Queries over the groups ----
+  // Live handles of the gadgets of that kind, over the ready groups in group
+  // order, each in actor-list order.
+  HandleList collectGadgetsOfKind(std::int32_t kind) const;
+  // Appends the live gadgets of that kind of every group, ready or not.
+  void appendGadgetsOfKind(HandleList& list, std::int32_t kind) const;
+  HandleList collectGadgetsByLabel(std::uint32_t labelId) const;
+  // In the group of groupId: the first unsuspended "PARMANENT" gadget of
+  // kind "MARKER" labelled "event_0"; null when none.
+  GadgetBase* findEventGadget(std::uint32_t groupId) const;
+
+  // ---- State registry (records are never removed while the manager lives) ----
+  // False when the gadget's actor is registered; else appends its record.
+  bool addGadgetState(const GadgetBase& gadget, std::uint8_t flag);
+  // Refreshes the record (position, scale, yaw, state, team, extra, flag);
+  // adds one for an unknown gadget.
+  bool updateGadgetState(const GadgetBase& gadget, std::uint8_t flag);
+  const ovn::SimpleVector<GadgetStateRecord>& gadgetStates() const { return gadgetStates_; }
+
+  // ---- Stage set-up ----
+  // Keeps the stage's set record for the gadget kinds and makes sure the
+  // system group exists.
+  void addSupportBarrage(const StageData* setRecord);
+
+  // The manager's message handler.
+  void onMessage(const message::messageData& message);
+
+  // ---- Read by gadgets, hero states and warp holes ----
+  bool isHalted() const { return haltGadgets_ != 0; }
+  // Event mode with either stop switch.
+  bool isEventBlocked() const { return eventMode_ != 0 && (switchA_ != 0 || switchD_ != 0); }
+  bool isFadeBusy() const { return fadeBusy_ != 0; }
+  bool isFadeCovered() const { return fadeCovered_ != 0; }
+  float fadeTimer() const { return fadeTimer_; }
+  std::int32_t loadState() const { return loadState_; }
+  std::uint32_t systemGroupId() const { return systemGroupId_; }
+  const ovn::math::Vector4& warpPoint() const { return warpPoint_; }
+  std::uint8_t warpFlag() const { return warpFlag_; }
+  std::int32_t warpValue() const { return warpValue_; }
+  const StageData* stageSet() const { return stageSet_; }
+  // Pillar cannons start the cooldown when it is not above 0.
+  float sharedCooldown() const { return sharedCooldown_; }
+  void setSharedCooldown(float seconds) { sharedCooldown_ = seconds; }
+
+private:
+  explicit GadgetManager(ovn::TaskBase* parent);
+
+  // Requests (a, b, c) of messages 40084 and 40085.
+  void startWarpFade(std::int32_t a, std::int32_t b, std::int32_t c);
+  void updateWarpFade(float dt);
+  void uncoverEarly();
+  void postWarpArrival() const;
+  void switchLostMatrix(std::uint32_t groupId, std::uint8_t enabled) const;
+  GadgetStateRecord* findGadgetState(std::uint32_t actorId);
+  static void fillGadgetState(GadgetStateRecord& record, const GadgetBase& gadget, std::uint8_t flag);
+
+  const char* systemGroupName_ = kSystemGroupName;
+  std::uint32_t systemGroupId_ = 0;
+  ovn::SimpleVector<GadgetGroup*> groups_;  // child tasks, in creation order
+  std::int32_t loadState_ = 0;              // 0 idle, 1 groups loading, 2 finished this frame
+  std::uint8_t haltGadgets_ = 0;
+  std::unique_ptr<message::MessageSubscription> subscription_;
+  ovn::SimpleVector<GadgetStateRecord> gadgetStates_;
+  ovn::math::Vector4 warpPoint_;
+  std::uint8_t warpFlag_ = 0;
+  std::int32_t warpValue_ = 0;
+  std::int32_t fadeArgA_ = 0;
+  std::int32_t fadeArgB_ = 0;
+  std::int32_t fadeArgC_ = 0;
+  std::uint8_t fadeBusy_ = 0;
+  std::uint8_t fadeCovered_ = 0;
+  float fadeTimer_ = 0.0f;
+  const StageData* stageSet_ = nullptr;
+  float sharedCooldown_ = 0.0f;
+  std::uint8_t switchA_ = 0;
+  std::uint8_t eventMode_ = 0;
+  std::uint8_t switchD_ = 0;
+};
+
+}  // namespace vask
