@@ -1,5 +1,6 @@
 #include "game/camera/camera_unit_xsca.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/app/boot_pools.h"
@@ -96,7 +97,10 @@ void CameraUnitXSCA::update(float dt) {
     time_ = startRequest_;
     startRequest_ = -1.0f;
   }
-  time_ += c->frameRate_ * speed_ * dt;
+  // A file's frame rate that is not finite would make the time NaN for
+  // good: the time then holds.
+  const float step = c->frameRate_ * speed_ * dt;
+  if (std::isfinite(step)) time_ += step;
   if (time_ >= c->endTime_) {
     time_ = c->endTime_;
   } else if (stopTime_ >= 0.0f && time_ >= stopTime_) {

@@ -4,7 +4,8 @@
 // and loads; the XscaPool registers it and a list of names twice, finds
 // every name of the list and releases them again; then an xsca unit plays
 // camera 0 of the file for 300 frames at speeds -1, 0 and 1 around a target.
-// Afterwards the pool is empty, a speed of 0 never moved the time, and at
+// Afterwards the pool is empty, a speed of 0 moved the time at most to the
+// end (a camera ending before time 0), and at
 // speed 1 a unit still playing without a loop is not past the end.
 #include <cmath>
 #include <cstdint>
@@ -86,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const float start = unit->getTime();
       for (int frame = 0; frame < 300; ++frame) {
         unit->frameUpdate(1.0f / 30.0f);
-        if (speed == 0.0f && unit->isPlaying()) require(unit->getTime() == start);
+        // Held, unless the camera ends at or before the start.
+        if (speed == 0.0f) require(unit->getTime() == start || unit->getTime() == unit->getEndTime());
       }
       if (speed > 0.0f && unit->isPlaying() && std::isfinite(unit->getTime())) {
         require(unit->getTime() <= unit->getEndTime());
