@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/app/boot_pools.h"
@@ -49,6 +51,9 @@ protected:
     const std::vector<std::uint8_t> file = ovn::test::writeCameraAnimationFile({sampleCamera()}, false);
     for (const char* name : {"a", "b", "c"}) addFile((std::string(name) + ".xsca").c_str(), file);
     addFile("resource/common/camera/d.xsca", file);
+    CameraAnimationSpec endless = sampleCamera();
+    endless.frameRate = std::numeric_limits<float>::infinity();
+    addFile("endless.xsca", ovn::test::writeCameraAnimationFile({endless}, false));
   }
   void TearDown() override {
     root_.destroyChildren();
@@ -212,6 +217,17 @@ TEST_F(XscaTest, AUnitKeepsItsListUntilItLetsGo) {
   handle = CameraUnitPtr();
   pool.release(ovn::crc32String("EVENT_B"));
   EXPECT_EQ(pool.count(), 0u);
+}
+
+TEST_F(XscaTest, AFrameRateThatIsNotFiniteHoldsTheTime) {
+  CameraController& controller = start();
+  addList("EVENT_A", {"endless"});
+  CameraUnitPtr handle;
+  CameraUnitXSCA& unit = xscaUnit(controller, handle);
+  ASSERT_TRUE(playCameraUnitAnimation(handle, "endless", 0.0f, false));
+  for (int frame = 0; frame < 5; ++frame) unit.frameUpdate(kFrame);
+  EXPECT_EQ(unit.getTime(), 0.0f);
+  EXPECT_TRUE(std::isfinite(unit.eye().x) && std::isfinite(unit.target().z));
 }
 
 TEST_F(XscaTest, TheControllerRegistersTheDatabaseNames) {
