@@ -117,6 +117,16 @@ void CameraController::createInstance(ovn::TaskBase* parent, std::int32_t screen
 
 CameraController* CameraController::getInstance() { return instance; }
 
+const CameraCommonParameters& currentCameraParameters() {
+  static const CameraCommonParameters defaults;
+  return instance ? instance->commonParameters() : defaults;
+}
+
+const CameraControlOptions& currentCameraOptions() {
+  static const CameraControlOptions defaults;
+  return instance ? instance->controlOptions() : defaults;
+}
+
 std::int32_t CameraController::viewCountForScreens(std::int32_t screens) {
   return screens < 1 ? 1 : (screens > kMaxViews ? kMaxViews : screens);
 }

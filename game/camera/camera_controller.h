@@ -283,4 +283,9 @@ private:
   std::int32_t loadState_ = 0;
 };
 
+// The controller's common parameters and camera options, or their defaults
+// while no controller exists (what the unit kinds read every frame).
+const CameraCommonParameters& currentCameraParameters();
+const CameraControlOptions& currentCameraOptions();
+
 }  // namespace vask

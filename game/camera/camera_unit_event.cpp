@@ -23,7 +23,6 @@ constexpr float kDegreesToRadians = kTwoPi / 360.0f;
 constexpr float kRadiansToDegrees = 360.0f / kTwoPi;
 const Vector4 kUp{0.0f, 1.0f, 0.0f, 0.0f};
 
-Vector4 xyz(const Vector4& v) { return Vector4{v.x, v.y, v.z, 0.0f}; }
 Vector4 lerp(const Vector4& a, const Vector4& b, float p) {
   return Vector4{a.x + (b.x - a.x) * p, a.y + (b.y - a.y) * p, a.z + (b.z - a.z) * p, 0.0f};
 }
@@ -36,12 +35,6 @@ Vector4 rolledUp(const Vector4& eye, const Vector4& target, float roll) {
   return rotateAbout(kUp, directionOrForward(eye, target), roll);
 }
 float clampUnit(float x) { return x < -1.0f ? -1.0f : (x > 1.0f ? 1.0f : x); }
-
-const CameraControlOptions& options() {
-  static const CameraControlOptions defaults;
-  const CameraController* controller = CameraController::getInstance();
-  return controller ? controller->controlOptions() : defaults;
-}
 
 }  // namespace
 
@@ -92,14 +85,14 @@ void CameraUnitEVENT::startMove(std::int32_t index, const Vector4& value, std::i
   if (seconds > 0.0f) {
     m.seconds = seconds;
     m.kind = kind;
-    m.destination = xyz(value);
+    m.destination = ovn::math::clearW(value);
     switch (index) {
       case kEyeMove:
-        m.start = xyz(params.eye);
+        m.start = ovn::math::clearW(params.eye);
         neverCrossReported_ = false;
         break;
       case kTargetMove:
-        m.start = xyz(params.target);
+        m.start = ovn::math::clearW(params.target);
         break;
       case kFovMove:
         m.start = Vector4{params.fov * kDegreesToRadians, 0.0f, 0.0f, 0.0f};
@@ -141,11 +134,11 @@ bool CameraUnitEVENT::isMoveTagged(std::int32_t channel, std::int32_t tag) const
 }
 
 void CameraUnitEVENT::setEyeMoveGoal(const Vector4& goal, std::int32_t tag) {
-  if (isMoveTagged(kEyeMove, tag)) moves_[kEyeMove].destination = xyz(goal);
+  if (isMoveTagged(kEyeMove, tag)) moves_[kEyeMove].destination = ovn::math::clearW(goal);
 }
 
 void CameraUnitEVENT::setTargetMoveGoal(const Vector4& goal, std::int32_t tag) {
-  if (isMoveTagged(kTargetMove, tag)) moves_[kTargetMove].destination = xyz(goal);
+  if (isMoveTagged(kTargetMove, tag)) moves_[kTargetMove].destination = ovn::math::clearW(goal);
 }
 
 void CameraUnitEVENT::retargetFovMove(float radians, std::int32_t id) {
@@ -191,7 +184,7 @@ Vector4 CameraUnitEVENT::arcValue() {
     // Reported once per move rather than every frame of it.
     if (!neverCrossReported_ && ovn::ErrorMessage::instance_) ovn::ErrorMessage::instance_->addFormat("%s", kNeverCross);
     neverCrossReported_ = true;
-    return xyz(b);
+    return ovn::math::clearW(b);
   }
   const float s = ((b.x - a.x) * bz - (b.z - a.z) * bx) / cross;
   const float px = a.x + ax * s;
@@ -257,7 +250,7 @@ void CameraUnitEVENT::update(float dt) {
   if (orbit_.seconds > 0.0f) {
     const float angle = dt * orbit_.speed * kDegreesToRadians;
     const Vector4 axis = directionOrForward(Vector4{}, orbit_.axis);
-    const Vector4 turned = rotateAbout(xyz(eye - orbit_.pivot), axis, angle);
+    const Vector4 turned = rotateAbout(ovn::math::clearW(eye - orbit_.pivot), axis, angle);
     eye = Vector4{orbit_.pivot.x + turned.x, orbit_.pivot.y + turned.y, orbit_.pivot.z + turned.z, eye.w};
     if (orbit_.elapsed < orbit_.seconds) {
       orbit_.elapsed += dt;
@@ -269,8 +262,8 @@ void CameraUnitEVENT::update(float dt) {
   if (shake_.seconds > 0.0f) {
     Shake& s = shake_;
     Vector4 offset = s.direction * (s.phase * s.currentAmplitude);
-    eye = eye - xyz(offset);
-    target = target - xyz(offset * 2.0f);
+    eye = eye - ovn::math::clearW(offset);
+    target = target - ovn::math::clearW(offset * 2.0f);
     if (s.fadeInSeconds > s.elapsed && s.fadeInSeconds > 0.0f) {
       s.currentAmplitude = s.elapsed / s.fadeInSeconds * s.amplitude;
     } else if (s.seconds - s.fadeOutSeconds <= s.elapsed && s.fadeOutSeconds > 0.0f) {
@@ -288,7 +281,7 @@ void CameraUnitEVENT::update(float dt) {
         s.angle += ovn::randomFloatRange(-180.0f, -90.0f);
       }
       const Vector4 normalUp = directionOrForward(Vector4{}, params.up);
-      s.direction = xyz(rotateAbout(normalUp, directionOrForward(eye, target), s.angle * kDegreesToRadians));
+      s.direction = ovn::math::clearW(rotateAbout(normalUp, directionOrForward(eye, target), s.angle * kDegreesToRadians));
       s.phase = 0.0f;
       s.state = 1;
     }
@@ -310,8 +303,8 @@ void CameraUnitEVENT::update(float dt) {
       }
     }
     offset = s.direction * (s.phase * s.currentAmplitude);
-    eye = eye + xyz(offset);
-    target = target + xyz(offset * 2.0f);
+    eye = eye + ovn::math::clearW(offset);
+    target = target + ovn::math::clearW(offset * 2.0f);
     if (s.elapsed < s.seconds) s.elapsed += dt;
     if (ended) s = Shake{};
   }
@@ -354,7 +347,7 @@ Vector4 CameraUnitEVENT2::getEyeOffset() const {
 void CameraUnitEVENT2::turnByInput(float dt) {
   const ovn::CPAD* pad = ovn::CPAD::getInstance();
   if (!pad || !isPadControlEnabled()) return;
-  const CameraControlOptions& o = options();
+  const CameraControlOptions& o = currentCameraOptions();
   const float sx = o.optionFlagA ? -1.0f : 1.0f;
   const float sy = o.optionFlagB ? -1.0f : 1.0f;
   const float sh = pad->getStickAxis(padIndex(), 1, 0);
@@ -385,10 +378,10 @@ void CameraUnitEVENT2::update(float dt) {
   if (!held.assignFromWeak(record().targetRef)) return;
   const TargetPoint& target = *held.get<TargetPoint>();
   CameraParams& params = record().params;
-  const Vector4 eye = xyz(target.getPoint(1.0f) + getEyeOffset());
+  const Vector4 eye = ovn::math::clearW(target.getPoint(1.0f) + getEyeOffset());
   params.eye = eye;
   const Vector4 ahead = ovn::math::matrixFromAngles(Vector4{pitch_, yaw_, 0.0f, 0.0f}).row[2];
-  params.target = xyz(eye - ahead);
+  params.target = ovn::math::clearW(eye - ahead);
   params.up = kUp;
   params.fov = 30.0f;
   params.fov2 = 30.0f;

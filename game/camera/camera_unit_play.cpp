@@ -26,18 +26,6 @@ namespace {
 
 constexpr float kDegreesToRadians = kTwoPi / 360.0f;
 
-const CameraCommonParameters& common() {
-  static const CameraCommonParameters defaults;
-  const CameraController* controller = CameraController::getInstance();
-  return controller ? controller->commonParameters() : defaults;
-}
-
-const CameraControlOptions& options() {
-  static const CameraControlOptions defaults;
-  const CameraController* controller = CameraController::getInstance();
-  return controller ? controller->controlOptions() : defaults;
-}
-
 float wrap(float angle) { return ovn::math::wrapAngleToPi(angle); }
 float clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
 float clampUnit(float x) { return x < -1.0f ? -1.0f : (x > 1.0f ? 1.0f : x); }
@@ -53,7 +41,6 @@ float horizontalDistanceSquared(const Vector4& a, const Vector4& b) {
   const float dz = a.z - b.z;
   return dx * dx + dz * dz;
 }
-Vector4 xyz(const Vector4& v) { return Vector4{v.x, v.y, v.z, 0.0f}; }
 // Normalised v (x, y, z), or (0, 0, 1) when it counts as zero.
 Vector4 normalizeOrForward(const Vector4& v) {
   const float l2 = squaredLength(v);
@@ -71,7 +58,7 @@ Vector4 orbitDirection(float pitch, float yaw) {
 // The point on the line through a and b nearest p (a when the line or
 // p - a is shorter than 0.001).
 Vector4 nearestOnLine(const Vector4& p, const Vector4& a, const Vector4& b) {
-  const Vector4 ab = xyz(b - a);
+  const Vector4 ab = ovn::math::clearW(b - a);
   const float l2 = squaredLength(ab);
   if (l2 < 0.001f || squaredLength(p - a) < 0.001f) return a;
   const float t = dotXyz(p - a, ab) / l2;
@@ -99,7 +86,7 @@ CameraUnitPLAY::CameraUnitPLAY(const char* name) : CameraUnitBase(name, kCameraP
 }
 
 void CameraUnitPLAY::readParameters() {
-  const CameraCommonParameters& p = common();
+  const CameraCommonParameters& p = currentCameraParameters();
   minPitchDeg_ = p.minPitch;
   maxPitchDeg_ = p.maxPitch;
   yawFollowSpeed_ = p.yawFollowSpeed * kDegreesToRadians;
@@ -117,7 +104,7 @@ void CameraUnitPLAY::buildFrame() {
     width = static_cast<float>(context->renderWidth_.load(std::memory_order_relaxed));
     height = static_cast<float>(context->renderHeight_.load(std::memory_order_relaxed));
   }
-  const CameraCommonParameters& p = common();
+  const CameraCommonParameters& p = currentCameraParameters();
   const float fw = width * p.followFrameWidth;
   const float fh = height * p.followFrameHeight;
   frameDisabled_ = fw <= 0.0f && fh <= 0.0f;
@@ -131,7 +118,7 @@ void CameraUnitPLAY::buildFrame() {
 }
 
 float CameraUnitPLAY::scaledDistance(float d) const {
-  const float s = options().optionValueD + 0.5f;
+  const float s = currentCameraOptions().optionValueD + 0.5f;
   const CameraMoveComponent& moves = this->moves();
   const float r = moves.distanceOffsetProgress();
   if (r <= 0.0f) return s * d;
@@ -161,7 +148,7 @@ void CameraUnitPLAY::update(float dt) {
 
   // The eye never comes nearer the look-at point than the scaled distance.
   const float u = scaledDistance(target.getCameraDistance());
-  const Vector4 away = xyz(params.eye - params.target);
+  const Vector4 away = ovn::math::clearW(params.eye - params.target);
   const float v = length3(away);
   if (u >= v && v > kSmallNumber) {
     const float push = (u - v) / v;
@@ -172,7 +159,7 @@ void CameraUnitPLAY::update(float dt) {
 }
 
 void CameraUnitPLAY::takeAnglesOfRecord(bool alsoDesired) {
-  Vector4 d = xyz(record().params.eye - record().params.target);
+  Vector4 d = ovn::math::clearW(record().params.eye - record().params.target);
   if (squaredLength(d) <= kSmallNumber) return;
   d = normalizeOrForward(d);
   ovn::math::directionToAngles(d);
@@ -214,21 +201,21 @@ bool CameraUnitPLAY::orbit(const TargetPoint& target, float dt) {
 }
 
 void CameraUnitPLAY::stepLookSpring(float dt) {
-  const CameraCommonParameters& p = common();
+  const CameraCommonParameters& p = currentCameraParameters();
   Spring& s = lookSpring_;
   s.stiffness = p.springStiffness;
   s.damping = p.springDamping;
   s.goal = lookAt_;
   s.current = record().params.target;
   const float h = std::min(dt, 0.032f);
-  const Vector4 gap = xyz(s.goal - s.current);
+  const Vector4 gap = ovn::math::clearW(s.goal - s.current);
   if (squaredLength(gap) > 100.0f) {
     // A teleport: no swing across the jump.
     s.velocity = Vector4{};
     s.current = s.goal;
     return;
   }
-  s.velocity = xyz(s.velocity + (gap * s.stiffness - s.velocity * s.damping) * h);
+  s.velocity = ovn::math::clearW(s.velocity + (gap * s.stiffness - s.velocity * s.damping) * h);
   s.current = Vector4{s.current.x + s.velocity.x * h, s.current.y + s.velocity.y * h, s.current.z + s.velocity.z * h,
                       s.current.w};
 }
@@ -239,7 +226,7 @@ void CameraUnitPLAY::applyStickInput(float dt) {
   if (pad && isTurnControlEnabled() && pad->isTrigger(padIndex(), kCentreButton)) startTurn(0.2f, true);
   if (turning_ || blendDuration() > 0.0f) return;
 
-  const CameraControlOptions& o = options();
+  const CameraControlOptions& o = currentCameraOptions();
   const float sx = o.optionFlagA ? -1.0f : 1.0f;
   const float sy = o.optionFlagB ? -1.0f : 1.0f;
   const float x = pad ? pad->getStickAxis(padIndex(), 1, 0) : 0.0f;
@@ -273,7 +260,7 @@ void CameraUnitPLAY::applyStickInput(float dt) {
 }
 
 void CameraUnitPLAY::followAngles(const Vector4& rotation, float dt) {
-  const CameraCommonParameters& p = common();
+  const CameraCommonParameters& p = currentCameraParameters();
   const float behind = wrap(kPi + rotation.y);
   if (!turning_) {
     if (p.yawFollow) {
@@ -326,7 +313,7 @@ void CameraUnitPLAY::startTurn(float seconds, bool byButton) {
 // ---- Lock-on style --------------------------------------------------------------------------------
 
 void CameraUnitPLAY::refreshLookPoint(const TargetPoint& target) {
-  const CameraCommonParameters& p = common();
+  const CameraCommonParameters& p = currentCameraParameters();
   const Vector4 top = target.getPoint(1.0f);
   const Vector4& look = target.getLookPoint();
   lookReach_ = std::max(0.0f, std::sqrt(horizontalDistanceSquared(look, top)) - 3.0f);
@@ -342,13 +329,13 @@ bool CameraUnitPLAY::isTooClose(const Vector4& goal, bool& cameraSide) const {
   const Vector4 toGoal = goal - eye;
   const Vector4 beyond = lookPoint_ - goal;
   cameraSide = toGoal.x * beyond.x + toGoal.z * beyond.z < 0.0f;
-  const float r = common().closeRadius;
+  const float r = currentCameraParameters().closeRadius;
   const float limit = cameraSide ? r * r / 2.0f : r * r;
   return squaredLength(lookPoint_ - eye) < limit;
 }
 
 void CameraUnitPLAY::followLockOn(const TargetPoint& target, float dt) {
-  const CameraCommonParameters& p = common();
+  const CameraCommonParameters& p = currentCameraParameters();
   const CameraParams& params = record().params;
   followHold_ -= dt;
   if (followHold_ <= 0.0f) followHold_ = 0.0f;
@@ -361,7 +348,7 @@ void CameraUnitPLAY::followLockOn(const TargetPoint& target, float dt) {
   if (reaching) {
     r = clamp01(lookReach_ / p.lookReachRange);
     const Vector4 mid = (top + lookPoint_) * 0.5f;
-    goal = xyz(mid + (top - mid) * r);
+    goal = ovn::math::clearW(mid + (top - mid) * r);
   }
   goal.y += (goal.y - top.y) * p.lookHeightLift;
   const Vector4 current = directionOrForward(params.eye, params.target);
@@ -400,7 +387,7 @@ void CameraUnitPLAY::followLockOn(const TargetPoint& target, float dt) {
   const float n = d * p.nearDistanceFactor;
   if (reaching) d = (d - n) * r + n;
   Vector4 eyeGoal = goal - dir * (d * s);
-  eyeGoal.y += (options().optionValueD + 0.5f) * p.eyeHeightPerDistance;
+  eyeGoal.y += (currentCameraOptions().optionValueD + 0.5f) * p.eyeHeightPerDistance;
   const float rate = std::min(p.eyeFollowRate, p.eyeFollowRate / 0.016f * dt);
   const Vector4& eye = params.eye;
   eye_ = Vector4{eye.x + (eyeGoal.x - eye.x) * rate, eye.y + (eyeGoal.y - eye.y) * rate,
@@ -411,7 +398,7 @@ void CameraUnitPLAY::followLockOn(const TargetPoint& target, float dt) {
 }
 
 Vector4 CameraUnitPLAY::chooseFollowRatio(const Vector4& goal, const Vector4& base, float dt) {
-  const CameraCommonParameters& p = common();
+  const CameraCommonParameters& p = currentCameraParameters();
   float ratio = 0.0f;
   if (frameDisabled_) {
     ratio = dt * p.followRate;
@@ -497,7 +484,7 @@ void CameraUnitPLAY::postUpdate(float dt) {
   if (!held.assignFromWeak(record().targetRef)) return;
   const TargetPoint& target = *held.get<TargetPoint>();
   if (target.isLockOn()) return;
-  const CameraCommonParameters& p = common();
+  const CameraCommonParameters& p = currentCameraParameters();
   CameraParams& params = record().params;
   const float b = lookHeight_;
   const float c = scaledDistance(target.getCameraDistance());
@@ -569,7 +556,7 @@ void CameraUnitPLAY::setAngles(float pitch, float yaw) {
 void CameraUnitPLAY::resetAngles() {
   lastLockOn_ = false;
   turning_ = false;
-  desiredPitch_ = common().defaultPitch * kDegreesToRadians;
+  desiredPitch_ = currentCameraParameters().defaultPitch * kDegreesToRadians;
   takeAnglesOfRecord(false);
   record().eyeHit = false;
   record().rememberedEye = record().params.eye;

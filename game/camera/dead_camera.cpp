@@ -35,12 +35,6 @@ std::uint32_t effectId() {
   return id;
 }
 
-const CameraCommonParameters& common() {
-  static const CameraCommonParameters defaults;
-  const CameraController* controller = CameraController::getInstance();
-  return controller ? controller->commonParameters() : defaults;
-}
-
 std::int32_t rank(const DeadCameraActor::State& s) {
   if (s.flags2 & kPlayerFlag) return 1;
   return isHeroCharaId(s.kindId) ? 2 : 3;
@@ -270,7 +264,7 @@ void DeadCamera::startFraming() {
   setCameraUnitTargetPosition(unit_, focus_);
   activateCameraUnit(unit_, true, 0.0f);
   if (services && services->markPlayerTeam) services->markPlayerTeam();
-  const CameraCommonParameters& p = common();
+  const CameraCommonParameters& p = currentCameraParameters();
   message::sendMessageWithIntFloat({1, 74, -1}, message::ROUTE_LOCAL, false, kSlowMotionKind, p.deadSlowMotion);
   timer_ = p.deadHoldTime;
   running_ = true;
