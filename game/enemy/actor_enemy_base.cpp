@@ -2,8 +2,8 @@
 
 namespace vask {
 
-Actor_EnemyBase::Actor_EnemyBase(ovn::TaskBase* parent, const char* name)
-    : ActorBase(parent, name, kCategoryEnemy) {
+Actor_EnemyBase::Actor_EnemyBase(ovn::TaskBase* parent, const char* name, const char* modelFilePath)
+    : ActorSimpleModel(parent, name, kCategoryEnemy, kModelPhysics, modelFilePath) {
   classBits_ |= kClassEnemy;
   charaId_ = kBaseKind;
 }

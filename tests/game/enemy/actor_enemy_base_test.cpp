@@ -1,10 +1,14 @@
-// The enemy actor base as an actor: its category, class bit, kind and type
-// code, and the enemy controller it hands out only while one is current.
+// The enemy actor base: a model actor of the enemy category, its kind and
+// type code, the enemy controller it hands out only while one is current,
+// the state byte's effect bits, and the heavy steps of the heavy kinds.
 #include "game/enemy/actor_enemy_base.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/core/name_id.h"
+#include "game/actor/actor_effect.h"
 #include "game/actor/actor_manager.h"
+#include "game/sound/sound_manager.h"
 
 namespace vask {
 namespace {
@@ -25,6 +29,8 @@ TEST(ActorEnemyBase, IsAnEnemyWhoseEnemyControllerIsTheCurrentOne) {
   auto* enemy = new ("Actor_EnemyBase") Actor_EnemyBase(&root, "EN");
   EXPECT_EQ(enemy->getCategory(), ActorBase::kCategoryEnemy);
   EXPECT_NE(enemy->getClassBits() & ActorBase::kClassEnemy, 0u);
+  EXPECT_NE(enemy->getClassBits() & ActorBase::kClassModel, 0u);
+  EXPECT_EQ(enemy->getModelFlags(), ActorSimpleModel::kModelPhysics);
   EXPECT_EQ(enemy->getCharaId(), Actor_EnemyBase::kBaseKind);
   EXPECT_EQ(enemy->getType(), Actor_EnemyBase::kTypeCode);
   EXPECT_EQ(manager->getActorCount(ActorBase::kCategoryEnemy), 1);
@@ -37,6 +43,43 @@ TEST(ActorEnemyBase, IsAnEnemyWhoseEnemyControllerIsTheCurrentOne) {
   EXPECT_EQ(enemy->activeController(), nullptr);
   enemy->changeController(CON_AI_NORMAL);
   EXPECT_EQ(enemy->activeController(), own);
+
+  for (std::uint8_t bits : {0x1, 0x4, 0x8}) {
+    enemy->setStateByte(bits);
+    EXPECT_TRUE(enemy->hidesRuntimeEffects()) << int{bits};
+  }
+  enemy->setStateByte(0x2);
+  EXPECT_FALSE(enemy->hidesRuntimeEffects());
+  root.destroyChildren();
+}
+
+// An enemy kind of a chosen character.
+class KindEnemy final : public Actor_EnemyBase {
+public:
+  KindEnemy(ovn::TaskBase* parent, std::int32_t charaId) : Actor_EnemyBase(parent, "ENEMY") {
+    charaId_ = charaId;
+    createModels(1, -1);
+  }
+};
+
+TEST(ActorEnemyBase, HeavyKindsStepHeavily) {
+  ovn::TaskBase root(nullptr, "Root", 0, 0);
+  ASSERT_NE(ActorManager::createInstance(&root), nullptr);
+  SoundManager* sound = SoundManager::createInstance(&root);
+  ActorEffect* service = ActorEffect::getInstance();
+  ASSERT_NE(service, nullptr);
+  struct Case {
+    std::int32_t charaId;
+    const char* cue;
+  };
+  const Case cases[] = {{604, "FT_HVY_DIRT_RUN_L"}, {501, "FT_DIRT_RUN_L"}};
+  for (const Case& c : cases) {
+    auto* enemy = new ("KindEnemy") KindEnemy(&root, c.charaId);
+    enemy->setActive(true);
+    service->addFootEvent(enemy, ovn::crc32String("LEFT_FOOT"), 0x40, true);
+    service->collisionParallelUpdate(1.0f / 30.0f);
+    EXPECT_STREQ(sound->lastRequest().name, c.cue) << c.charaId;
+  }
   root.destroyChildren();
 }
 
