@@ -14,8 +14,9 @@
 // (setPulseSettings); without them pulses leave the model alone.
 //
 // Status-modifier visuals (kinds 10 to 20) are built from the effect slots
-// of the actor's current model, which come with the model actor; until then
-// a visual has no slot and ends on the next frame.
+// of the actor's current model (ActorSimpleModel::getModelEffectSlots, from
+// its setup record); their sub-effect steps are still to come: until then a
+// visual plays nothing and ends on the next frame.
 //
 // Threads: the task tree's thread.
 

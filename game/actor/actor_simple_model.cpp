@@ -182,6 +182,11 @@ const ModelSetupRecord* ActorSimpleModel::setupRecord(std::int32_t slot) {
   return modelFiles_[slot].handle.record();
 }
 
+const ovn::SimpleVector<ModelEffectSlot>* ActorSimpleModel::getModelEffectSlots(std::int32_t slot) {
+  const ModelSetupRecord* record = setupRecord(slot < 0 ? currentSlot_ : slot);
+  return record ? &record->effectSlots : nullptr;
+}
+
 bool ActorSimpleModel::isBlankName(const char* text) {
   if (!text) return true;
   for (; *text; ++text) {

@@ -160,6 +160,9 @@ public:
   // stays empty): cut, it would name another file.
   void setModelFile(const char* path, std::int32_t index);
   const ModelFile* getModelFile(std::int32_t index) const;
+  // The effect slots of status-modifier visuals that the slot's setup record
+  // defines (slot < 0: the current one); null without a record.
+  const ovn::SimpleVector<ModelEffectSlot>* getModelEffectSlots(std::int32_t slot);
   // The slot's model setup record; null while its file loads, after a
   // failed load, or out of range.
   virtual const ModelSetupRecord* setupRecord(std::int32_t slot);

@@ -103,6 +103,7 @@ TEST_F(ModelActorTest, IgnoredMissingOrRefusedRecordsLeaveUnitScalesAndStillActi
     ASSERT_TRUE(setUp(actor));
     EXPECT_EQ(actor->registered, 1);
     EXPECT_EQ(actor->setupRecord(0) != nullptr, c.modelFlags != 0);
+    EXPECT_EQ(actor->getModelEffectSlots(-1) != nullptr, c.modelFlags != 0);
     EXPECT_TRUE(sameVector(actor->slot(0).scale, Vector4{1, 1, 1, 0}));
     EXPECT_TRUE(sameVector(actor->slot(0).scale2, Vector4{1, 1, 1, 0}));
     if (c.notice) {
