@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/app/message/message_send.h"
+#include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
 #include "engine/text/text_database_system.h"
@@ -216,13 +217,24 @@ void GameSequenceController::onStart() {
 // ---- Starting a scene -----------------------------------------------------------------
 
 void GameSequenceController::onIdle() {
+  std::int32_t code = 0;
   if (ISequenceParam* entry = nextInfo_.at(nextInfo_.current())) {
     UserSlotData fallback;
     UserSlotData* record = currentRecord();
     entry->prepare(record ? *record : fallback);
+    code = entry->kind();
     entry->push(*this);
   } else {
     launchUnit(findUnit(0));
+  }
+  // Nothing started: the controller stays idle with its list as it is, and
+  // the game would sit without a scene; say which code did it.
+  if (state() == kStateIdle) {
+    if (ovn::ErrorMessage* notices = ovn::ErrorMessage::instance_) {
+      char text[64];
+      std::snprintf(text, sizeof text, "sequence: code %d starts no scene", static_cast<int>(code));
+      notices->add(text, true, false);
+    }
   }
 }
 

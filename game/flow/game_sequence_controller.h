@@ -26,6 +26,12 @@
 // process works stay pending; several of one kind collapse into the last.
 // Without a save process no save, load or unlock request does anything.
 //
+// When the controller's settling ends it starts the current entry of the
+// list (unit 0 when the list is empty). An entry that starts nothing (a code
+// outside the code table, a scene that is not made) leaves the controller
+// idle and the list as it is, with a notice "sequence: code N starts no
+// scene" on the error list.
+//
 // Each flow step (the start-up load's result, every unit started) is told
 // to the step echo when one is installed (the program prints it).
 //

@@ -7,6 +7,10 @@
 // the task in; the controller delivers it once the scene has passed its
 // load states, without a loading screen.
 //
+// The save data it takes: the record's selected hero becomes the game
+// task's character kind, the options' vibration setting the vibration
+// task's; either task may be missing, then it is passed over.
+//
 // Threads: the task tree's thread.
 
 #include "game/flow/game_sequence_base.h"
@@ -20,6 +24,7 @@ public:
   static LaunchSequence* createInstance(ovn::TaskBase* parent);
 
   bool skipsLoadingScreen() const override { return true; }
+  void onApplyUserData(UserOptions& options, UserSlotData& record) override;
   // Clears the list and queues the title (code 1).
   void selectNext(NextSequenceInfo& info) override { info.setNextCode(1); }
 

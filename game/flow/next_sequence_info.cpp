@@ -37,6 +37,14 @@ void* SequenceVaskData::operator new(std::size_t size) {
 }
 void SequenceVaskData::operator delete(void* block) { ovn::memory::release(block); }
 
+SequenceVaskData& SequenceVaskData::operator=(const SequenceVaskData& other) {
+  if (this == &other) return *this;
+  entries = other.entries;
+  entries.setGrowth(other.entries.growth());
+  for (std::int32_t i = 0; i < kValueCount; ++i) values_[i] = other.values_[i];
+  return *this;
+}
+
 std::int32_t SequenceVaskData::value(std::int32_t index) const {
   return index >= 0 && index < kValueCount ? values_[index] : -1;
 }
@@ -113,12 +121,8 @@ std::int32_t NextSequenceInfo::addEventList(const char* listName, const StageRec
     event.setName = name;
     event.eventId = static_cast<std::int32_t>(name.empty() ? 0u : ovn::crc32String(name.c_str()));
     event.listId = static_cast<std::int32_t>(listId);
-    event.difficultyFixed = hasDifficulty;
-    if (hasDifficulty) event.difficulty = difficulty;
-    if (recordProgress) {
-      event.recordsProgress = true;
-      event.progressId = static_cast<std::int32_t>(ovn::crc32String(stage.name));
-    }
+    if (hasDifficulty) event.setDifficulty(difficulty);
+    if (recordProgress) event.setProgress(static_cast<std::int32_t>(ovn::crc32String(stage.name)));
     if (i + 1 == steps) event.onLeave = &NextSequenceInfo::onEventListLeave;
     last = add(event);
   }
@@ -150,8 +154,7 @@ void NextSequenceInfo::buildChain(std::uint32_t stageNumber, bool hasDifficulty,
     basecamp.stageName.assignCStr(record->name);
     basecamp.setName.assignCStr(record->basecampSetName);
     basecamp.thirdName.assignCStr(record->battleSetName);
-    basecamp.difficultyFixed = hasDifficulty;
-    if (hasDifficulty) basecamp.difficulty = difficulty;
+    if (hasDifficulty) basecamp.setDifficulty(difficulty);
     if (count() > 0) basecamp.origin = originOfKind(entries_[0]->kind());
     backIndex = add(basecamp);
   }
@@ -162,10 +165,8 @@ void NextSequenceInfo::buildChain(std::uint32_t stageNumber, bool hasDifficulty,
   battle.stageName.assignCStr(record->name);
   battle.setName.assignCStr(record->battleSetName);
   battle.backIndex = backIndex;
-  battle.recordsProgress = true;
-  battle.progressId = static_cast<std::int32_t>(record->id);
-  battle.difficultyFixed = hasDifficulty;
-  if (hasDifficulty) battle.difficulty = difficulty;
+  battle.setProgress(static_cast<std::int32_t>(record->id));
+  if (hasDifficulty) battle.setDifficulty(difficulty);
   if (const ISequenceParam* back = at(backIndex)) battle.origin = originOfKind(back->kind());
   add(battle);
   if (record->eventAfterBattleId != 0) {

@@ -1,10 +1,8 @@
 #include "game/flow/sequence_param.h"
 
-#include <atomic>
-
-#include "engine/core/error_message.h"
 #include "engine/core/memory.h"
 #include "game/flow/action_part_task.h"
+#include "game/flow/event_sequence.h"
 #include "game/flow/flow_services.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/launch_sequence.h"
@@ -33,11 +31,6 @@ void pushUnit(GameSequenceController& controller, const char* name, const Param&
 
 void releaseActors() {
   if (auto release = flowServices().releaseActors) release(false);
-}
-
-void noteSceneMissing(std::atomic<bool>& noted, const char* text) {
-  if (noted.exchange(true)) return;
-  if (ovn::ErrorMessage* list = ovn::ErrorMessage::instance_) list->add(text, true, false);
 }
 
 }  // namespace
@@ -134,10 +127,10 @@ ovn::SequenceTask* createActionPartScene(ovn::SequenceController* parent, const 
   return ActionPartTask::createInstance(parent, param);
 }
 
+// The online battle scene is not made yet: the controller reports the step
+// that starts nothing.
 ovn::SequenceTask* createNetworkActionPartScene(ovn::SequenceController*, const NetworkActionPartSequenceParam&) {
   setGameMode(kGameModeBattle);
-  static std::atomic<bool> noted{false};
-  noteSceneMissing(noted, "sequence: the online battle scene is not built yet");
   return nullptr;
 }
 
@@ -147,11 +140,9 @@ ovn::SequenceTask* createBasecampScene(ovn::SequenceController* parent, const Ba
   return create ? create(parent, param) : nullptr;
 }
 
-ovn::SequenceTask* createEventScene(ovn::SequenceController*, const EventSequenceParam&) {
+ovn::SequenceTask* createEventScene(ovn::SequenceController* parent, const EventSequenceParam& param) {
   setGameMode(kGameModeEvent);
-  static std::atomic<bool> noted{false};
-  noteSceneMissing(noted, "sequence: the event scene is not built yet");
-  return nullptr;
+  return EventSequence::createInstance(parent, param);
 }
 
 }  // namespace vask

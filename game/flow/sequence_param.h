@@ -81,6 +81,12 @@ public:
   virtual std::int32_t branchId() const { return 0; }
   virtual std::int32_t kind() const = 0;
 
+  // Leaving the entry forward records progress under id.
+  void setProgress(std::int32_t id) {
+    recordsProgress = true;
+    progressId = id;
+  }
+
   // The list index to return to when moving back from here (-1: the entry
   // before it).
   std::int32_t backIndex = -1;
@@ -131,6 +137,16 @@ public:
   // Unless characterFixed: the record's selected hero and its costume (the
   // online one while online play is active).
   void prepare(UserSlotData& record) override;
+  // The character the stage plays, kept through prepare.
+  void setCharacter(std::int32_t kind, std::int32_t characterCostume) {
+    characterFixed = true;
+    characterKind = kind;
+    costume = characterCostume;
+  }
+  void setDifficulty(std::int32_t value) {
+    difficultyFixed = true;
+    difficulty = value;
+  }
 
   ovn::SimpleString stageName;
   // The set or event name.

@@ -11,8 +11,8 @@
 //
 // The creators set the game mode (the launch and room creators leave it)
 // and build the scene as a child of the controller. A scene that is not
-// built yet (the event scene, the online battle) is not created: the unit
-// starts nothing and a one-time notice says so.
+// built yet (the online battle) is not created: the unit starts nothing and
+// the controller says so.
 //
 // Threads: the task tree's thread.
 

@@ -26,6 +26,12 @@ public:
   static void* operator new(std::size_t size);
   static void operator delete(void* block);
 
+  SequenceVaskData() = default;
+  // A copy holds exactly the source's entries (count and values) and its
+  // growth factor.
+  SequenceVaskData(const SequenceVaskData& other) { *this = other; }
+  SequenceVaskData& operator=(const SequenceVaskData& other);
+
   ovn::SimpleVector<Entry> entries;
 
   // -1 for an index outside 0-1; a write outside is ignored.

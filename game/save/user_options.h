@@ -2,7 +2,8 @@
 // UserOptions: the part of the save data that belongs to the player rather
 // than to one progress slot.
 //
-// Built so far: the total play time over all slots and the upload value.
+// Built so far: the total play time over all slots, the upload value and
+// the vibration setting.
 // The game, camera, sound and screen options, the key assignment and the
 // online record join them with the option pages.
 //
@@ -19,6 +20,8 @@ struct UserOptions {
   PlayTime totalPlayTime;
   // The value the upload and download processes exchange; 1 at first.
   std::uint64_t uploadValue = 1;
+  // Controller vibration: 1 on, 0 off.
+  std::uint8_t vibration = 1;
 };
 
 }  // namespace vask

@@ -1,12 +1,18 @@
 #include "game/stage/game_task.h"
 
+#include <atomic>
+
 #include "game/save/user_slot_data.h"
 
 namespace vask {
 
 namespace {
 GameTask* instance = nullptr;
+std::atomic<bool> staffRollActive{false};
 }  // namespace
+
+bool isStaffRollActive() { return staffRollActive.load(std::memory_order_relaxed); }
+void setStaffRollActive(bool active) { staffRollActive.store(active, std::memory_order_relaxed); }
 
 GameTask* GameTask::create(ovn::TaskBase* parent) {
   if (!instance && parent) instance = new ("GameTask") GameTask(parent);

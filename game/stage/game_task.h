@@ -1,11 +1,13 @@
 #pragma once
 // GameTask: the global game task, which holds the running game's state:
-// the actor the local player controls, the difficulty kind and gender.
+// the actor the local player controls and its character kind, the
+// difficulty kind and gender, and a few values the scenes hand each other.
 //
-// Built so far: the instance, the player actor, the two values the
-// databases read, the difficulty and gender taken from the save data when
-// the game flow applies a record, and the flag the flow sets before it
-// replaces the record; the task's per-frame work, the rest of the user data
+// Built so far: the instance, the player actor and character kind, the two
+// values the databases read, the difficulty and gender taken from the save
+// data when the game flow applies a record, the flag the flow sets before it
+// replaces the record, the stage flag, the option value and the
+// previous-save-data flag; the task's per-frame work, the rest of the user data
 // and the shot model pool's countdown join it with their owners. Nothing creates it in the
 // game yet: until then getInstance() is null and readers take their
 // defaults.
@@ -51,6 +53,22 @@ public:
 
   ~GameTask() override;
 
+  // The character kind the player controls (heroes, masters 301 and 302):
+  // 1 once constructed; the launch takes the record's selected hero, the
+  // stage scenes their step's.
+  std::int32_t getPlayerCharaKind() const { return playerCharaKind_; }
+  void setPlayerCharaKind(std::int32_t kind) { playerCharaKind_ = kind; }
+  // Set while a stage scene is constructed, cleared when its game part
+  // starts; set at construction.
+  bool getStageFlag() const { return stageFlag_; }
+  void setStageFlag(bool on) { stageFlag_ = on; }
+  // The option pages' value; 0 at construction, the menu task sets -1.
+  std::int32_t getOptionValue() const { return optionValue_; }
+  void setOptionValue(std::int32_t value) { optionValue_ = value; }
+  // Previous save data were found; the main menu reads and clears it.
+  bool hasPreviousSaveData() const { return previousSaveData_; }
+  void setPreviousSaveData(bool found) { previousSaveData_ = found; }
+
   // Difficulty kind 0 to 3.
   std::int32_t getDifficulty() const { return difficulty_; }
   void setDifficulty(std::int32_t kind) { difficulty_ = kind; }
@@ -82,10 +100,19 @@ public:
 private:
   explicit GameTask(ovn::TaskBase* parent);
 
+  std::int32_t playerCharaKind_ = 1;
   PlayerActor* player_ = nullptr;
+  bool stageFlag_ = true;
   std::int32_t difficulty_ = 0;
   std::int32_t gender_ = 0;
   bool userDataChanged_ = false;
+  bool previousSaveData_ = false;
+  std::int32_t optionValue_ = 0;
 };
+
+// True from the end of the staff roll's loading until the roll has finished
+// or gone; gadgets read it. Any thread.
+bool isStaffRollActive();
+void setStaffRollActive(bool active);
 
 }  // namespace vask

@@ -1,8 +1,8 @@
 // The game sequence controller over a task tree with its save process: the
 // start-up check of the save data for each load result, the scenes it runs
-// (the launch, then the title), the save, load and download requests with
-// their refused slots, the event and hero unlocks, and the end of a scene
-// held while its save menu is open.
+// (the launch, with what it takes of the save data, then the title), the
+// save, load and download requests with their refused slots, the event and
+// hero unlocks, and the end of a scene held while its save menu is open.
 #include "game/flow/game_sequence_controller.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +13,15 @@
 #include "engine/app/message/message_send.h"
 #include "engine/text/text_database_system.h"
 #include "game/flow/action_part_task.h"
+#include "game/flow/launch_sequence.h"
 #include "game/flow/main_menu_sequence.h"
+#include "game/flow/now_loading_task.h"
+#include "game/flow/sequence_vask_data.h"
 #include "game/flow/title_task.h"
+#include "game/menu/common/vibration_control_task.h"
 #include "game/save/save_load_process.h"
 #include "game/save/user_slot_data.h"
+#include "game/stage/game_task.h"
 #include "game/ui/common_dialog.h"
 #include "tests/game/flow/flow_fixture.h"
 
@@ -257,6 +262,67 @@ TEST_F(GameSequenceControllerTest, ASceneEndingWithTheSaveMenuHoldsTheEndUntilIt
     return controller_->endState() == 5;
   }));
   EXPECT_TRUE(heldWhileOpen);
+}
+
+// The launch scene's creator posts the scene's end on the main queue, with
+// the int 0.
+TEST_F(GameSequenceControllerTest, TheLaunchCreatorPostsTheSceneEnd) {
+  std::vector<message::messageData>& heard = listen(1);
+  ASSERT_NE(LaunchSequence::createInstance(&root_), nullptr);
+  messages_->dispatchImmediate(0.0f);
+  EXPECT_TRUE(heard.empty());
+  messages_->dispatchMain(0.0f);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].code, ovn::SequenceController::kCodeFinishUnit);
+  ASSERT_EQ(heard[0].data.intsA.size(), 1u);
+  EXPECT_EQ(heard[0].data.intsA.at(0), 0);
+  EXPECT_EQ(LaunchSequence::createInstance(nullptr), nullptr);
+}
+
+// The launch gives the game task the record's selected hero and the
+// vibration task the options' setting, shows no loading screen and ends at
+// once; whatever chain was queued, the title follows, 8 frames after the
+// launch scene has been freed.
+TEST_F(GameSequenceControllerTest, TheLaunchTakesTheSaveDataAndLeadsToTheTitle) {
+  VaskUserData image;
+  image.currentSlot().selectHero(5);
+  image.options().vibration = 0;
+  SaveStorage::instance().write(image);
+  SaveStorage::instance().setReadResult(1);
+  GameTask* game = GameTask::create(&root_);
+  VibrationControlTask* vibration = VibrationControlTask::createInstance(&root_);
+  vibration->setEnabled(true);
+  NowLoadingTask* screen = NowLoadingTask::create(&root_);
+  createAndCheck();
+  // A resumable chain waits behind the launch's code 0.
+  SequenceVaskData data;
+  controller_->nextInfo().setSingle(CodeSequenceParam(0), data, true);
+  controller_->nextInfo().add(ActionPartSequenceParam());
+  controller_->nextInfo().setCurrent(0);
+  ovn::SequenceController::start();
+
+  ASSERT_TRUE(runUntil([&] { return controller_->state() == ovn::SequenceController::kStateRunning; }));
+  EXPECT_EQ(steps.back(), "sequence: Lounch");
+  EXPECT_EQ(game->getPlayerCharaKind(), 5);
+  EXPECT_FALSE(vibration->isEnabled());
+  // Running, ending, released: then 8 frames to the title.
+  ASSERT_TRUE(runUntil([&] {
+    EXPECT_EQ(screen->kind(), 0) << "a loading screen was shown";
+    return controller_->state() == ovn::SequenceController::kStateSettling;
+  }));
+  EXPECT_EQ(controller_->current(), nullptr);
+  ASSERT_EQ(controller_->nextInfo().count(), 1);
+  EXPECT_EQ(controller_->nextInfo().at(0)->kind(), kSequenceTitle);
+  EXPECT_FALSE(controller_->nextInfo().recordsProgress());
+  setGameMode(kGameModeBattle);
+  int frames = 0;
+  while (!TitleTask::getInstance() && frames < 20) {
+    frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 8);
+  EXPECT_EQ(getGameMode(), kGameModeTitle);
+  EXPECT_EQ(steps.back(), "sequence: Title");
 }
 
 }  // namespace

@@ -225,6 +225,32 @@ TEST_F(NextSequenceInfoTest, LeavingAnEventListUnlocksIt) {
   EXPECT_TRUE(controller->currentRecord()->isEventUnlocked(nameId("ev_before")));
 }
 
+// The data a chain starts with replaces the list's: exactly the source's
+// entries (new ones start as {-1, 0}) and its growth factor.
+TEST(SequenceVaskData, ACopyIntoTheListHasExactlyTheSourcesEntries) {
+  SequenceVaskData source;
+  source.entries.resize(3);
+  source.entries[1] = SequenceVaskData::Entry{7, 8, true};
+  source.entries.setGrowth(1.5f);
+  source.setValue(1, 24);
+  NextSequenceInfo info;
+  for (std::int32_t i = 0; i < 5; ++i) info.sequenceData().entries.push(SequenceVaskData::Entry{i, i, false});
+  info.setSingle(CodeSequenceParam(2), source, true);
+
+  const SequenceVaskData& copy = info.sequenceData();
+  ASSERT_EQ(copy.entries.count(), 3u);
+  for (std::uint32_t i : {0u, 2u}) {
+    EXPECT_EQ(copy.entries[i].first, -1) << i;
+    EXPECT_EQ(copy.entries[i].second, 0) << i;
+  }
+  EXPECT_EQ(copy.entries[1].first, 7);
+  EXPECT_EQ(copy.entries[1].second, 8);
+  EXPECT_TRUE(copy.entries[1].flag);
+  EXPECT_FLOAT_EQ(copy.entries.growth(), 1.5f);
+  EXPECT_EQ(copy.value(1), 24);
+  EXPECT_TRUE(info.recordsProgress());
+}
+
 TEST(SequenceVaskData, ValueIndexesOutsideTheTwo) {
   SequenceVaskData data;
   EXPECT_EQ(data.value(0), -1);

@@ -1,16 +1,20 @@
 // The sequence graph's units and the parameters that start scenes: the
 // registered units and codes, an unknown code, the main menu's page and
-// argument, the game mode each creator sets, and what the stage parameters
+// argument, the game mode each creator sets, the temporary units of the
+// list's steps, a step that starts nothing, and what the stage parameters
 // take from the user record.
 #include "game/flow/sequence_unit.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/core/error_message.h"
 #include "game/flow/action_part_task.h"
+#include "game/flow/event_sequence.h"
 #include "game/flow/main_menu_sequence.h"
 #include "game/flow/stage_select_task.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/flow/title_task.h"
+#include "game/net/net_task.h"
 #include "game/save/user_slot_data.h"
 #include "tests/game/flow/flow_fixture.h"
 
@@ -31,6 +35,12 @@ protected:
     GameSequenceController* made = GameSequenceController::createInstance(&root_);
     frame();  // the units are set up once the children are ready
     EXPECT_TRUE(runUntil([&] { return made->isSetUp(); }));
+    return made;
+  }
+  // Once its start-up check has run (it leaves code 0 queued).
+  GameSequenceController* activeController() {
+    GameSequenceController* made = GameSequenceController::createInstance(&root_);
+    EXPECT_TRUE(runUntil([&] { return made->isActive(); }));
     return made;
   }
 };
@@ -122,12 +132,75 @@ TEST_F(SequenceUnitTest, CreatorsSetTheGameModeAndBuildTheirScenes) {
   ASSERT_NE(scene, nullptr);
   EXPECT_TRUE(scene->third_.equals("battle_set"));
 
-  // Not built yet: the mode is set, no scene is made.
-  ovn::SequenceTask* before = c->current();
   EventSequenceParam event;
   event.push(*c);
   EXPECT_EQ(getGameMode(), kGameModeEvent);
-  EXPECT_EQ(c->current(), before);
+  ASSERT_NE(EventSequence::getInstance(), nullptr);
+  EXPECT_EQ(c->current(), EventSequence::getInstance());
+  // A second event scene while one runs is the running one.
+  EXPECT_EQ(EventSequence::createInstance(&root_, event), EventSequence::getInstance());
+}
+
+// A step of the list started by the controller builds a temporary unit that
+// carries a copy of the step; the scene keeps its own copies (read here
+// after the unit and its copy are gone) and the step stays queued.
+TEST_F(SequenceUnitTest, TemporaryUnitsLeaveTheStepQueued) {
+  GameSequenceController* c = activeController();
+  EventSequenceParam event;
+  event.stageName.assignCStr("st201");
+  event.setName.assignCStr("ev_st201_opening_of_the_second_chapter");
+  event.eventId = static_cast<std::int32_t>(nameId("ev_st201_opening_of_the_second_chapter"));
+  event.flag = true;
+  event.isChainEnd = true;
+  c->nextInfo().setSingle(event);
+  ovn::SequenceController::start();
+  ASSERT_TRUE(runUntil([&] { return c->state() == ovn::SequenceController::kStateRunning; }));
+
+  EventSequence* scene = EventSequence::getInstance();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(c->current(), scene);
+  EXPECT_TRUE(c->currentUnitName().equals("SEQUENCE_TYPE_EVENT_SEQUENCE_DIRECT_STAGEID"));
+  EXPECT_EQ(getGameMode(), kGameModeEvent);
+  EXPECT_TRUE(scene->getEventName().equals("ev_st201_opening_of_the_second_chapter"));
+  EXPECT_TRUE(scene->getStageName().equals("st201"));
+  EXPECT_EQ(scene->getEventId(), event.eventId);
+  EXPECT_TRUE(scene->isViewOnly());
+  EXPECT_EQ(scene->getFinishDelay(), 3);
+
+  ASSERT_EQ(c->nextInfo().count(), 1);
+  const auto* queued = dynamic_cast<const EventSequenceParam*>(c->nextInfo().at(0));
+  ASSERT_NE(queued, nullptr);
+  EXPECT_TRUE(queued->setName.equals("ev_st201_opening_of_the_second_chapter"));
+  EXPECT_EQ(c->nextInfo().current(), 0);
+}
+
+// A code outside the code table, or a scene that is not made, starts
+// nothing: the controller stays idle with the list unchanged, and the error
+// list says which code did it, once.
+TEST_F(SequenceUnitTest, AStepThatStartsNothingStaysQueuedAndIsReported) {
+  struct Case {
+    std::int32_t code;
+    const char* notice;
+  };
+  for (const Case& step : {Case{9, "sequence: code 9 starts no scene"}, Case{5, "sequence: code 5 starts no scene"}}) {
+    GameSequenceController* c = activeController();
+    if (step.code == kSequenceNetworkActionPart) {
+      c->nextInfo().setSingle(NetworkActionPartSequenceParam());
+    } else {
+      c->nextInfo().setNextCode(step.code);
+    }
+    const std::uint64_t before = noticeCount();
+    ovn::SequenceController::start();
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(c->state(), ovn::SequenceController::kStateIdle) << step.code;
+    EXPECT_EQ(c->current(), nullptr) << step.code;
+    ASSERT_EQ(c->nextInfo().count(), 1) << step.code;
+    EXPECT_EQ(c->nextInfo().at(0)->kind(), step.code);
+    EXPECT_EQ(c->nextInfo().current(), 0);
+    ASSERT_EQ(noticeCount(), before + 1) << step.code;
+    EXPECT_TRUE(ovn::ErrorMessage::instance_->entry(noticeCount() - 1)->equals(step.notice)) << step.code;
+    endTasks();
+  }
 }
 
 TEST(SequenceParam, StageParametersTakeTheCharacterFromTheRecord) {
@@ -141,18 +214,24 @@ TEST(SequenceParam, StageParametersTakeTheCharacterFromTheRecord) {
   battle.prepare(record);
   EXPECT_EQ(battle.characterKind, 5);
   EXPECT_EQ(battle.costume, 3);  // offline
-  battle.characterFixed = true;
-  battle.characterKind = 9;
-  battle.costume = 1;
+  {
+    // While online play is active: the online costume.
+    ovn::TaskBase root(nullptr, "root", 0, 0);
+    NetTask::create(&root)->setOnlineFlag(0, true);
+    EventSequenceParam event;
+    event.prepare(record);
+    EXPECT_EQ(event.characterKind, 5);
+    EXPECT_EQ(event.costume, 4);
+    root.destroyChildren();
+  }
+  battle.setCharacter(9, 1);
   battle.prepare(record);
   EXPECT_EQ(battle.characterKind, 9);
   EXPECT_EQ(battle.costume, 1);
 
   // The basecamp always plays the master.
   BasecampSequenceParam basecamp;
-  basecamp.characterFixed = true;
-  basecamp.characterKind = 5;
-  basecamp.costume = 2;
+  basecamp.setCharacter(5, 3);
   basecamp.prepare(record);
   EXPECT_EQ(basecamp.characterKind, 302);
   EXPECT_EQ(basecamp.costume, 0);

@@ -1,0 +1,31 @@
+#include "game/flow/event_sequence.h"
+
+#include "game/flow/sequence_param.h"
+
+namespace vask {
+namespace {
+
+EventSequence* instance = nullptr;
+constexpr std::int32_t kChainEndFinishDelay = 3;
+
+}  // namespace
+
+EventSequence* EventSequence::createInstance(ovn::TaskBase* parent, const EventSequenceParam& param) {
+  if (!instance && parent) instance = new ("EventSequence") EventSequence(parent, param);
+  return instance;
+}
+
+EventSequence* EventSequence::getInstance() { return instance; }
+
+EventSequence::EventSequence(ovn::TaskBase* parent, const EventSequenceParam& param)
+    : StageSequenceBase(parent, "EventSequence", param),
+      eventName_(param.setName),
+      eventId_(param.branchId()),
+      viewOnly_(param.flag),
+      finishDelay_(param.isChainEnd ? kChainEndFinishDelay : 0) {}
+
+EventSequence::~EventSequence() {
+  if (instance == this) instance = nullptr;
+}
+
+}  // namespace vask
