@@ -100,7 +100,7 @@ template <class Change>
 void EffectManager::forEachRequest(const void* owner, std::int32_t id, Change change) {
   thread::ScopedLock hold(lock_);
   for (EffectPlayRequest& request : requests_) {
-    if (request.owner == owner && request.id == id) change(request);
+    if (request.owner == owner && (id == kAllIds || request.id == id)) change(request);
   }
 }
 
@@ -144,7 +144,9 @@ void EffectManager::stop(const void* owner, std::int32_t id, bool soft) {
   // Expiring requests end with their emitters, which comes with the frame
   // step of requests.
   if (!soft) {
-    removeRequests([owner, id](const EffectPlayRequest& request) { return request.owner == owner && request.id == id; });
+    removeRequests([owner, id](const EffectPlayRequest& request) {
+      return request.owner == owner && (id == kAllIds || request.id == id);
+    });
   }
   emitterSystem_.stopEmitters(owner, id, soft);
 }

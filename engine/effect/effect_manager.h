@@ -116,6 +116,8 @@ public:
   EffectEmitterSystem& emitterSystem() { return emitterSystem_; }
   // The lock every play and control call takes (re-entrant).
   thread::Mutex& lock() const { return lock_; }
+  // The control calls below act on what carries (owner, id); an id of
+  // kAllIds (-2) names every id of the owner, as the emitters' keys do.
   // Not soft: removes the requests of (owner, id) and ends its emitters at
   // once. Soft: the requests expire; the emitters stop emitting (those whose
   // record says so end at once).
@@ -132,8 +134,7 @@ public:
   void forwardFrames(const void* owner, std::int32_t id, float seconds, float step);
   // Sets user bit bit (0 to 31; others ignored) of the requests of (owner, id).
   void setUserBit(const void* owner, std::int32_t id, std::int32_t bit);
-  // The time factor of the requests of (owner, id); id kAllIds: of every
-  // request of owner.
+  // The time factor of the requests of (owner, id).
   static constexpr std::int32_t kAllIds = -2;
   void setTimeFactor(const void* owner, std::int32_t id, float factor);
   // The first request of (owner, id) still playing, or null. Copy it out;

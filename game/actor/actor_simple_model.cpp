@@ -63,8 +63,8 @@ ActorSimpleModel::ActorSimpleModel(ovn::TaskBase* parent, const char* name, std:
 ActorSimpleModel::~ActorSimpleModel() {
   if (ActorAddEffect* registry = ActorAddEffect::getInstance()) registry->removeAllFor(this, true);
   if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
-    effects->clearFlags(this, ovn::EffectManager::kAllIds, 0x2);
-    effects->stop(this, ovn::EffectManager::kAllIds, false);
+    effects->clearFlags(effectOwner(), ovn::EffectManager::kAllIds, 0x2);
+    effects->stop(effectOwner(), ovn::EffectManager::kAllIds, false);
   }
   // The actor itself goes only after the tree's delete countdown: nothing
   // draws its models any more, so they go at once rather than through

@@ -149,5 +149,21 @@ TEST_F(EffectManagerTest, KeyedControlsReachOnlyTheirOwnersRequests) {
   EXPECT_EQ(others->timeFactor, 1.0f);
 }
 
+TEST_F(EffectManagerTest, EveryIdOfAnOwnerIsNamedByMinusTwo) {
+  play(a_, 1.0f, 1);
+  play(a_, 1.0f, 2);
+  const int other = 0;
+  effects_->play(a_, nullptr, nullptr, nullptr, nullptr, 1.0f, nullptr, 1, &other, 1, 0, -1, -1);
+  effects_->setFlags(this, EffectManager::kAllIds, 0x6);
+  effects_->clearFlags(this, EffectManager::kAllIds, 0x2);
+  EXPECT_EQ(effects_->findRequest(this, 1)->flags & 0x6u, 0x4u);
+  EXPECT_EQ(effects_->findRequest(this, 2)->flags & 0x6u, 0x4u);
+  EXPECT_EQ(effects_->findRequest(&other, 1)->flags & 0x6u, 0u);
+  effects_->stop(this, EffectManager::kAllIds, false);
+  EXPECT_EQ(effects_->findRequest(this, 1), nullptr);
+  EXPECT_EQ(effects_->findRequest(this, 2), nullptr);
+  EXPECT_NE(effects_->findRequest(&other, 1), nullptr);
+}
+
 }  // namespace
 }  // namespace ovn

@@ -223,6 +223,20 @@ TEST_F(HitEffectTest, GoneOrModelessVictimsAndNoPlayerPlayLess) {
   EXPECT_EQ(played(doomed, ActorEffect::kHitKey), nullptr);
 }
 
+TEST_F(HitEffectTest, AModelActorGoingStopsEveryEffectItOwns) {
+  service_->addHitEffect(hit(19, 0));
+  service_->collisionParallelUpdate(kDt);
+  service_->addFootEvent(victim_, ovn::crc32String("RUNNING"), 0x80, false);
+  service_->collisionParallelUpdate(kDt);
+  ASSERT_NE(played(victim_, ActorEffect::kHitKey), nullptr);
+  ASSERT_NE(played(victim_, 1), nullptr);
+  const void* gone = victim_;
+  victim_->destroyNow();
+  victim_ = nullptr;
+  EXPECT_EQ(effects_->findRequest(gone, ActorEffect::kHitKey), nullptr);
+  EXPECT_EQ(effects_->findRequest(gone, 1), nullptr);
+}
+
 TEST_F(HitEffectTest, FootEventsPlayTheGroundsEffectAndStepSound) {
   const std::uint32_t right = ovn::crc32String("RIGHT_FOOT");
   service_->addFootEvent(victim_, right, 0x80 | 0x4, false);
