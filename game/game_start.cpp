@@ -46,6 +46,7 @@
 #include "game/flow/now_loading_task.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/flow/sequence_param.h"
+#include "game/menu/common/vibration_control_task.h"
 #include "game/menu/network/network_room_task.h"
 #include "game/resource/add_content_manager.h"
 #include "game/resource/cache/cache_manager.h"
@@ -231,6 +232,9 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
   };
   steps.parts[BootTask::kStepSideMissions] = databasePart<vask::SideMissionDatabaseImple>();
   steps.parts[BootTask::kStepUserTitles] = databasePart<vask::UserTitleDB>();
+  steps.parts[BootTask::kStepVibration].start = [](ovn::TaskBase* root) {
+    vask::VibrationControlTask::createInstance(root);
+  };
   // The game's permanent tasks under RootTask: so far the loading screen.
   steps.parts[BootTask::kStepSystemTasks].start = [](ovn::TaskBase* root) { vask::NowLoadingTask::create(root); };
   steps.parts[BootTask::kStepSystemTasks].isDone = [] { return vask::SoundManager::getInstance() != nullptr; };

@@ -42,6 +42,7 @@
 #include "game/database/tutorial.h"
 #include "game/database/user_title_db.h"
 #include "game/database/voice_data_db.h"
+#include "game/menu/common/vibration_control_task.h"
 #include "game/resource/effect_pool.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
@@ -261,6 +262,7 @@ void checkMenusAndEvents() {
   EXPECT_EQ(titles->count(), static_cast<std::uint32_t>(sample::kUserTitles));
   ASSERT_NE(titles->titleAt(2), nullptr);
   EXPECT_EQ(titles->titleAt(2)->chara, 2);
+  EXPECT_NE(VibrationControlTask::getInstance(), nullptr);
   const BlinkLipDB* speakers = BlinkLipDB::getInstance();
   ASSERT_NE(speakers, nullptr);
   EXPECT_FLOAT_EQ(speakers->getCommonMenuOffsetY(2), 12.0f);
