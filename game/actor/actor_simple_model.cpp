@@ -304,8 +304,10 @@ bool ActorSimpleModel::query() {
     case kSetupRequestFile: {
       // A slot without a file has nothing to wait for (no request, no
       // load error).
-      ModelFile& file = modelFiles_[setupIndex_ < kSlotCount ? setupIndex_ : 0];
-      if (file.path[0]) file.handle.load(file.path, 1);
+      if (setupIndex_ < kSlotCount) {
+        ModelFile& file = modelFiles_[setupIndex_];
+        if (file.path[0]) file.handle.load(file.path, 1);
+      }
       setupStep_ = kSetupWaitFile;
       return false;
     }
