@@ -1,5 +1,6 @@
 #include "game/flow/event_sequence.h"
 
+#include "engine/core/error_message.h"
 #include "game/flow/sequence_param.h"
 
 namespace vask {
@@ -7,6 +8,7 @@ namespace {
 
 EventSequence* instance = nullptr;
 constexpr std::int32_t kChainEndFinishDelay = 3;
+constexpr const char* kNotPlayedNotice = "event scene: the event is not played yet, the scene stays";
 
 }  // namespace
 
@@ -22,7 +24,9 @@ EventSequence::EventSequence(ovn::TaskBase* parent, const EventSequenceParam& pa
       eventName_(param.setName),
       eventId_(param.branchId()),
       viewOnly_(param.flag),
-      finishDelay_(param.isChainEnd ? kChainEndFinishDelay : 0) {}
+      finishDelay_(param.isChainEnd ? kChainEndFinishDelay : 0) {
+  if (ovn::ErrorMessage* notices = ovn::ErrorMessage::instance_) notices->add(kNotPlayedNotice, true, false);
+}
 
 EventSequence::~EventSequence() {
   if (instance == this) instance = nullptr;

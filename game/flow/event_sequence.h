@@ -6,9 +6,10 @@
 // Built so far: the instance and what the scene keeps of its step while it
 // is constructed (the event's name and name id, the view-only switch, the
 // frames it waits after the event at a chain's end); it loads its stage as
-// every stage scene does. The event camera, starting the event script,
-// waiting for its end, the exits the script chooses and the record it
-// writes come with the event scene.
+// every stage scene does and then stays, which a notice on the error list
+// says. The event camera, starting the event script, waiting for its end,
+// the exits the script chooses and the record it writes come with the event
+// scene.
 //
 // Threads: MainThread (task code).
 
