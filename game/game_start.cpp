@@ -51,6 +51,8 @@
 #include "game/resource/add_content_manager.h"
 #include "game/resource/cache/cache_manager.h"
 #include "game/resource/collision_task.h"
+#include "game/resource/effect_dae_model.h"
+#include "game/resource/effect_follow.h"
 #include "game/resource/effect_pool.h"
 #include "game/sound/sound_manager.h"
 #include "game/stage/area/area_enemy_link.h"
@@ -74,6 +76,9 @@ const ovn::Application::GameServices kServices = [] {
   services.createAddContentManager = [] { vask::AddContentManager::createInstance(); };
   services.destroyAddContentManager = &vask::AddContentManager::destroyInstance;
   services.setTextEntrySwitches = &setTextEntrySwitches;
+  services.effectBoneMatrix = &vask::effectBoneMatrix;
+  services.effectRootMatrix = &vask::effectRootMatrix;
+  services.effectModelFactory = &vask::EffectDaeModel::create;
   return services;
 }();
 

@@ -242,11 +242,15 @@ Application::Application() {
   // 24-25.
   EffectManager::create(kEffectEmitters, kEffectParticles, kEffectRequests, false);
   effect::EffectResourceManager::create(2048, 2048, 256, 0x8000, 0, 256, 0);
-  // Emitters of selection switch 0 start; those of switch 1 stay off and
-  // their images load no textures.
+  // Effects follow the game's models and build its external models; emitters
+  // of selection switch 0 start, those of switch 1 stay off and their images
+  // load no textures; low-quality models load the effects' "_switch" files.
   if (EffectManager* effects = EffectManager::getInstance()) {
+    effects->setModelCallbacks(services().effectBoneMatrix, services().effectRootMatrix);
+    setEffectModelFactory(services().effectModelFactory);
     effects->emitterSystem().setSelectionSwitch(0, true);
     effects->emitterSystem().setSelectionSwitch(1, false);
+    effects->setSwitchLoadForce(windowSettings && windowSettings->getLowQualityModel());
   }
   // Absolute effect graph time runs at the frame timer's rate.
   effect::setFramesPerSecondQuery([]() -> std::int32_t {
@@ -286,6 +290,7 @@ Application::~Application() {
   Controller::destroy();
   effect::EffectResourceManager::destroyInstance();
   EffectManager::destroyInstance();
+  setEffectModelFactory(nullptr);
   effect::setFramesPerSecondQuery(nullptr);
   ModelDraw::destroy();
   trace("services");

@@ -21,6 +21,9 @@
 
 #include <cstdint>
 
+#include "engine/effect/effect_load.h"
+#include "engine/effect/effect_manager.h"
+
 namespace ovn {
 
 class PackFile;
@@ -75,6 +78,12 @@ public:
     void (*createAddContentManager)() = nullptr;
     void (*destroyAddContentManager)() = nullptr;
     void (*setTextEntrySwitches)(const TextEntrySwitches& switches) = nullptr;
+    // What played effects follow on the game's models, and the model
+    // instances of external-model effect images; installed into the effect
+    // manager when it is created.
+    EffectManager::BoneMatrixCallback effectBoneMatrix = nullptr;
+    EffectManager::RootMatrixCallback effectRootMatrix = nullptr;
+    EffectModelFactory effectModelFactory = nullptr;
   };
   // services must outlive the installation; null removes it.
   static void setGameServices(const GameServices* services);

@@ -85,14 +85,14 @@ void CollisionParallelTask::draw(float dt) {
   ScopedProfileMark mark("Effect::update");
   if (EffectManager* effects = EffectManager::getInstance()) {
     effects->update(dt);
-    effects->postUpdate();
+    effects->registerDraw();
   }
 }
 
 void CollisionParallelTask::swap(float dt) {
   EffectManager* effects = EffectManager::getInstance();
   if (!effects) return;
-  effects->swap();
+  effects->postUpdate();
   if (PostEffect* chain = PostEffect::getInstance()) {
     chain->update(dt);
     chain->swap();

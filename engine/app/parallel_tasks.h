@@ -70,9 +70,11 @@ public:
 
   // The collision updates in slot order, then the HUD's collision passes.
   void postExecute(float dt) override;
-  // The effect manager's update and post-update.
+  // The effect manager's update (profiler scope "Effect::update"), then its
+  // draw command entered into the render layers.
   void draw(float dt) override;
-  // The effect manager's swap, then the post-effect chain's update and swap.
+  // The effect manager's post-update (render thread idle), then the
+  // post-effect chain's update and swap.
   void swap(float dt) override;
 
 private:

@@ -41,6 +41,8 @@ public:
   const T& operator[](std::uint32_t index) const { return items_[index]; }
   T* begin() { return items_; }
   T* end() { return items_ + count_; }
+  const T* begin() const { return items_; }
+  const T* end() const { return items_ + count_; }
   std::uint32_t count() const { return count_; }
   T* data() const { return items_; }
 

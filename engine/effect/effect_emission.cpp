@@ -11,6 +11,7 @@
 #include "engine/render/config/render_config.h"
 #include "engine/render/frame/render_camera.h"
 #include "engine/render/frame/render_manager.h"
+#include "engine/render/frame/screen.h"
 
 namespace ovn {
 namespace {
@@ -129,7 +130,7 @@ bool EffectEmitterSystem::maySteps(const EffectEmitter& e) const {
   if (e.flags & EffectEmitter::kFrozen) return false;
   if (paused_ && !(e.flags & EffectEmitter::kRunsInPause)) return false;
   if (e.finished) return false;
-  return !((e.flags & EffectEmitter::kAfterDraw) && !(e.flags & EffectEmitter::kDrawn));
+  return !((e.flags & EffectEmitter::kAfterDraw) && !e.drawn.load(std::memory_order_relaxed));
 }
 
 void EffectEmitterSystem::stepEmitter(EffectEmitter& e, float frames) {
@@ -161,6 +162,14 @@ void EffectEmitterSystem::stepEmitter(EffectEmitter& e, float frames) {
 
 void EffectEmitterSystem::updateEmitters(float frames) {
   frameStep_ = frames;
+  // The effect layers of a screen record only while some emitter lives.
+  if (RenderManager* render = RenderManager::getInstance()) {
+    for (std::int32_t i = 0; i < render->getScreenCount(); ++i) {
+      if (Screen* screen = render->getScreen(i)) {
+        screen->effectsPresent_.store(liveEmitters_ != nullptr, std::memory_order_relaxed);
+      }
+    }
+  }
   for (EffectEmitter* e = liveEmitters_; e; e = e->next) stepEmitter(*e, frames);
 }
 

@@ -8,6 +8,7 @@
 //
 // Units: times and ages are effect frames (1/30 s); angles are radians.
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/core/matrix.h"
@@ -248,7 +249,6 @@ struct EffectEmitter {
   static constexpr std::uint16_t kNotDrawn = 0x10;
   static constexpr std::uint16_t kAfterDraw = 0x80;
   static constexpr std::uint16_t kRunsInPause = 0x200;
-  static constexpr std::uint16_t kDrawn = 0x4000;
   static constexpr std::uint16_t kReady = 0x8000;
 
   EffectEmitter* previous = nullptr;
@@ -270,6 +270,9 @@ struct EffectEmitter {
   std::int32_t group = 0;
   std::int32_t drawLayer = 0;
   std::uint8_t cameraMask = 0;
+  // Drawn since the last retire pass: set by the draw walk on the render
+  // thread, read by the update (flag 0x80) and cleared by the retire pass.
+  std::atomic<bool> drawn{false};
   math::Matrix4 matrix = math::matrixIdentity();
   math::Matrix4 baseMatrix = math::matrixIdentity();
   math::Vector4 worldPosition;

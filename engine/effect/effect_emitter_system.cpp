@@ -10,8 +10,11 @@
 #include "engine/core/memory.h"
 #include "engine/core/random.h"
 #include "engine/core/tagged_object.h"
+#include "engine/effect/effect_gpu_resource.h"
 #include "engine/effect/effect_resource_manager.h"
+#include "engine/effect/grad_buffer.h"
 #include "engine/render/config/render_config.h"
+#include "engine/text/font.h"
 
 namespace ovn {
 namespace {
@@ -26,6 +29,24 @@ constexpr std::uint64_t kSwitch01 = std::uint64_t{3} << 39;
 constexpr std::uint64_t kSwitch234 = std::uint64_t{7} << 41;
 constexpr std::uint32_t kEmitterConstantsSize = 128;
 constexpr std::uint64_t kMaxNodeOffsetBytes = 8u << 20;
+constexpr std::uint32_t kFlag1NotDrawnA = 28;
+constexpr std::uint32_t kFlag1NotDrawnB = 29;
+constexpr std::uint32_t kFlag1SHLight = 53;
+constexpr std::uint32_t kFlag1Gradient = 55;
+constexpr std::uint32_t kFlag2DirectionalLight = 13;
+constexpr std::int32_t kAttachScreenProjectionOff = 1 << 4;
+
+thread_local std::int32_t drawingCameraOfThread = 0;
+
+// The per-emitter constants of the draw walk ("uEmitData").
+struct DataPerEmitBuffer {
+  std::uint32_t uProjectionType;
+  float uFogCoef;
+  float uSHCoef;
+  float uDirectionalLightCoef;
+  m::Vector4 sh[7];  // cAr_L, cAg_L, cAb_L, cBr_L, cBg_L, cBb_L, cC_L
+};
+static_assert(sizeof(DataPerEmitBuffer) == kEmitterConstantsSize);
 
 template <class T>
 void unlink(T*& head, T& element) {
@@ -75,6 +96,14 @@ m::Matrix4 placement(const m::Vector4& angles, const m::Vector4& p) {
 
 const RenderConfig* renderConfig() { return RenderConfig::getInstance(); }
 
+// A record value of 0 (within 2^-23) takes the render configuration's (1
+// without a configuration).
+float orConfig(float value, float RenderConfig::*field) {
+  if (std::fabs(value) >= kEpsilon) return value;
+  const RenderConfig* config = renderConfig();
+  return config ? config->*field : 1.0f;
+}
+
 }  // namespace
 
 m::Vector4 catmullRomPoint(const m::Vector4& p, const m::Vector4& q, const m::Vector4& r, const m::Vector4& s,
@@ -103,6 +132,8 @@ void EffectEmitterSystem::initPools(std::uint32_t emitters, std::uint32_t partic
   particles_ = memory::createTaggedArray<EffectParticle>(particles, "NB_PTCL", memory::getHeap(0));
   maxParticles_ = particles_ ? particles : 0;
   setHistoryChunks(kHistoryChunks);
+  drawList_.clear();
+  drawList_.reserve(maxEmitters_);
   resetLists();
 }
 
@@ -113,6 +144,7 @@ void EffectEmitterSystem::setHistoryChunks(std::uint32_t chunkCount) {
 
 void EffectEmitterSystem::resetLists() {
   liveEmitters_ = nullptr;
+  drawList_.resize(0);
   freeEmitters_ = nullptr;
   for (std::uint32_t i = maxEmitters_; i-- > 0;) pushFront(freeEmitters_, emitters_[i]);
   freeParticles_ = nullptr;
@@ -142,6 +174,7 @@ void EffectEmitterSystem::freePools() {
   freeParticles_ = nullptr;
   trailPointPool_.free();
   boneTrailPool_.free();
+  drawList_.clear();
 }
 
 EffectEmitter* EffectEmitterSystem::takeEmitter() {
@@ -151,6 +184,7 @@ EffectEmitter* EffectEmitterSystem::takeEmitter() {
   e->tag = -1;
   e->speed = 1.0f;
   e->flags = 0;
+  e->drawn.store(false, std::memory_order_relaxed);
   e->ageFrames = 0.0f;
   e->owner = nullptr;
   e->id = e->nodeKey = e->startSerial = e->group = 0;
@@ -428,9 +462,18 @@ void EffectEmitterSystem::addVertices(std::int64_t n) {
   counters_.vertexCount = static_cast<std::int32_t>(std::min<std::int64_t>(sum, INT32_MAX));
 }
 
+bool EffectEmitterSystem::isDrawable(const EffectEmitter& e) {
+  if (e.flags & (EffectEmitter::kHidden | EffectEmitter::kNotDrawn)) return false;
+  if (!(e.flags & EffectEmitter::kReady)) return false;
+  if (e.epm->flag1Bit(kFlag1NotDrawnA) || e.epm->flag1Bit(kFlag1NotDrawnB)) return false;
+  return e.particles || e.gpuParticles;
+}
+
 void EffectEmitterSystem::retireAndCount() {
   counters_ = Counters{};
   limits_ = Limits{};
+  // Keeps its storage: the list is reserved for every emitter.
+  drawList_.resize(0);
   for (EffectEmitter* e = liveEmitters_; e;) {
     EffectEmitter* next = e->next;
     ++counters_.emittersInUse;
@@ -467,8 +510,18 @@ void EffectEmitterSystem::retireAndCount() {
       p = nextParticle;
     }
     e->previousParticleCount = e->particleCount;
-    e->flags = static_cast<std::uint16_t>((e->flags & ~EffectEmitter::kDrawn) | EffectEmitter::kReady);
+    e->flags |= EffectEmitter::kReady;
+    e->drawn.store(false, std::memory_order_relaxed);
     counters_.drawBits |= e->flags & EffectEmitter::kDrawFeature;
+    if (isDrawable(*e)) {
+      EmitterDraw draw;
+      draw.emitter = e;
+      draw.drawLayer = e->drawLayer;
+      draw.cameraMask = e->cameraMask;
+      draw.screenBound = e->attachment.attachKind == kKindCamera;
+      draw.screenProjection = draw.screenBound && !(e->attachment.attachFlags & kAttachScreenProjectionOff);
+      drawList_.push(draw);
+    }
     switch (e->drawLayer) {
       case 16: counters_.drawBits |= 0x10; break;
       case 20: counters_.drawBits |= 0x20; break;
@@ -487,6 +540,70 @@ void EffectEmitterSystem::retireAndCount() {
   limits_.particleHalf = counters_.particlesInUse >= particleLimit / 2;
   limits_.gpuOver = gpuCost_ > gpuThreshold_;
   limits_.cpuOver = cpuCost_ > cpuThreshold_;
+  if (limits_.gpuOver && thresholdDraw_) Font::drawText(50.0f, 300.0f, 18.0f, 18.0f, "Eff GPU Limit", 0xFFFF00FF, 0xFF000000);
+  if (limits_.cpuOver && thresholdDraw_) Font::drawText(50.0f, 320.0f, 18.0f, 18.0f, "Eff CPU Limit", 0xFFFFFF00, 0xFF000000);
+}
+
+// ---- Draw-state swap and draw walk ----
+
+void EffectEmitterSystem::swapDrawState() {
+  for (EffectEmitter* e = liveEmitters_; e; e = e->next) {
+    // A finished emitter is retired right after: it is not drawn.
+    if (e->finished || !e->epm) continue;
+    for (EffectParticle* p = e->particles; p; p = p->next) p->draw = p->sim;
+    const NB_EPM& epm = *e->epm;
+    e->directionalLightCoef = epm.flag2Bit(kFlag2DirectionalLight)
+                                  ? orConfig(epm.directionalLightCoef, &RenderConfig::effectDirectionalLightCoef)
+                                  : 0.0f;
+    e->fogCoef = orConfig(epm.fogCoef, &RenderConfig::effectFogCoef);
+    if (epm.flag1Bit(kFlag1SHLight)) {
+      e->shLighting = 1;
+      e->shCoef = orConfig(epm.shCoef, &RenderConfig::effectSHCoef);
+      SHCoefficients probe;
+      if (hooks_.lightSampler && hooks_.lightSampler(probe, e->worldPosition)) {
+        shToShaderConstants(probe, e->shBlock);
+      } else {
+        for (m::Vector4& v : e->shBlock) v = m::Vector4{};
+      }
+    }
+    if (epm.flag1Bit(kFlag1Batched)) {
+      e->colorUvDraw = e->colorUv;
+      e->alphaUvDraw = e->alphaUv;
+      e->distortionUvDraw = e->distortionUv;
+      e->graph46Draw = e->graph46;
+      e->animationDraw = e->animation;
+    }
+  }
+}
+
+void EffectEmitterSystem::setDrawingCamera(std::int32_t camera) { drawingCameraOfThread = camera; }
+std::int32_t EffectEmitterSystem::drawingCamera() { return drawingCameraOfThread; }
+
+void EffectEmitterSystem::drawEmitters(RenderContext& context, std::int32_t drawLayer, bool prepareOnly) {
+  const std::int32_t camera = drawingCameraOfThread;
+  const std::uint32_t cameraBit = camera >= 0 && camera < 8 ? 1u << camera : 0xFFu;
+  for (const EmitterDraw& draw : drawList_) {
+    if (draw.drawLayer != drawLayer) continue;
+    if (draw.screenBound && !(draw.cameraMask & cameraBit)) continue;
+    EffectEmitter& e = *draw.emitter;
+    const EffectData& effect = *e.effect;
+    if (e.epm->flag1Bit(kFlag1Gradient) && effect.gradBuffers) {
+      GradBufferArray& gradient = effect.gradBuffers[e.epmIndex];
+      if (!gradient.isBaked()) gradient.bake(context, e.epmIndex, effect);
+    }
+    DataPerEmitBuffer block{};
+    block.uProjectionType = draw.screenProjection ? 1u : 0u;
+    block.uFogCoef = e.fogCoef;
+    block.uSHCoef = e.shCoef;
+    block.uDirectionalLightCoef = e.directionalLightCoef;
+    for (int k = 0; k < 7; ++k) block.sh[k] = e.shBlock[k];
+    block.sh[6].w = 1.0f;
+    if (e.gpuBuffer) updateBuffer(e.gpuBuffer->resource, context, &block);
+    e.drawn.store(true, std::memory_order_relaxed);
+    // The particles go to the draw preparation once the effect drawing
+    // exists; until then a walk only prepares the emitters.
+    (void)prepareOnly;
+  }
 }
 
 void EffectEmitterSystem::recordHistories(EffectEmitter& e, EffectParticle& p) {

@@ -8,31 +8,37 @@
 // effect handle or effect data.
 //
 // Each frame: updateEmitters advances every live emitter by its own scaled
-// step (emission, particles); retireAndCount, at the swap step, returns
-// what ended to the pools, ages the trail histories, counts what is left
-// and sets the limit flags that the next starts and emissions obey (so the
-// limits lag one frame).
+// step (emission, particles); at the swap step swapDrawState copies what
+// drawing reads (particle draw blocks, lighting) and retireAndCount returns
+// what ended to the pools, ages the trail histories, counts what is left,
+// sets the limit flags that the next starts and emissions obey (so the
+// limits lag one frame) and lists the emitters the next draw walks;
+// drawEmitters, on the render thread, walks that list for one draw layer.
 //
 // Selection switches 0-4 are bits 39-43 of one process-wide mask (all set at
 // first); an emitter record starts only when it shares bit 39 or 40 with
 // the mask and has every bit of 41-43 that the mask has.
 //
-// Threads: startEffect, the keyed operations and forwardEmitters run under
-// the manager's lock; updateEmitters runs in the effect update without it;
-// retireAndCount at the swap step. The step length and parent matrix of a
-// step are locals of each call, so a forward and the update never share
-// them. The current owner, id, tag, node key and handle are set by the
-// manager right before the start that copies them.
+// Threads: startEffect, the keyed operations, forwardEmitters, the update
+// and the swap-step passes run under the manager's lock. drawEmitters runs
+// on the render thread while the next frame is built: it reads only the
+// draw list, the lighting and the draw copies the swap step made, and marks
+// what it drew in an atomic. The step length and parent matrix of a step
+// are locals of each call. The current owner, id, tag, node key and handle
+// are set by the manager right before the start that copies them.
 
 #include <atomic>
 #include <cstdint>
 
 #include "engine/core/matrix.h"
+#include "engine/core/simple_vector.h"
 #include "engine/effect/effect_emitter.h"
+#include "engine/render/light/sh_helpers.h"
 
 namespace ovn {
 
 class EffectHandle;
+class RenderContext;
 
 // The world matrix of bone boneId (a name id) of model, walked
 // ancestorSteps parents up; the model's own for bone 0 or an unknown bone;
@@ -53,12 +59,16 @@ public:
   static constexpr std::uint32_t kSwitchCount = 5;
   static constexpr std::uint64_t kFirstSwitchBit = 39;
 
+  // Fills out with the light probe at position; false when it cannot.
+  using LightSampler = bool (*)(SHCoefficients& out, const math::Vector4& position);
+
   // What the manager lends the emitters.
   struct Hooks {
     BoneMatrixCallback boneMatrix = nullptr;
     math::Vector4 colorMultiplier{1.0f, 1.0f, 1.0f, 1.0f};
     bool lightEnable = true;
     bool lightDebugDraw = false;
+    LightSampler lightSampler = nullptr;
   };
 
   // Per-frame counters and limit flags of the last retire pass.
@@ -121,8 +131,24 @@ public:
   void stepEmitter(EffectEmitter& emitter, float frames);
   // At the swap step: finished emitters and dead particles go back to the
   // pools (an emitter's GPU objects to the deferred release), trail
-  // histories take the step's points, counters and limit flags are rebuilt.
+  // histories take the step's points, counters and limit flags are rebuilt
+  // (the limit texts drawn while thresholdDraw is on), and the emitters to
+  // draw are listed.
   void retireAndCount();
+  // At the swap step, before the retire pass: every live emitter's particles
+  // copy their simulation block into their draw block; the lighting
+  // coefficients and the SH block (through the light sampler) and a batched
+  // emitter's values take their draw copies.
+  void swapDrawState();
+  // On the render thread: the listed emitters of drawLayer (a screen-bound
+  // one only when the drawing camera's bit is in its camera mask) bake
+  // their gradient texture once, upload their per-emitter constants (128
+  // bytes) and count as drawn. Handing the particles to the draw
+  // preparation comes with the effect drawing.
+  void drawEmitters(RenderContext& context, std::int32_t drawLayer, bool prepareOnly);
+  // The drawing camera of the effect pass on this thread (0 to 3).
+  static void setDrawingCamera(std::int32_t camera);
+  static std::int32_t drawingCamera();
 
   // ---- By (owner, id); id -2 matches every id of the owner ----
   // id -1 gives false.
@@ -197,15 +223,28 @@ public:
   static void setSelectionMask(std::uint64_t mask);
   static bool selectionSwitchOn(std::uint32_t n);
   void setPaused(bool paused) { paused_ = paused; }
+  bool paused() const { return paused_; }
   void setFullCapacity(bool on) { fullCapacity_ = on; }
+  // The cost figures the retire pass compares with the thresholds; nothing
+  // produces them yet (they stay 0).
   void setCosts(float cpu, float gpu) {
     cpuCost_ = cpu;
     gpuCost_ = gpu;
   }
+  float cpuCost() const { return cpuCost_; }
+  float gpuCost() const { return gpuCost_; }
+  // The debug settings "ThresholdCPU", "ThresholdGPU", "ThresholdDraw".
+  float& cpuThreshold() { return cpuThreshold_; }
+  float& gpuThreshold() { return gpuThreshold_; }
+  bool& thresholdDraw() { return thresholdDraw_; }
+  std::int32_t currentGroup() const { return currentGroup_; }
+  std::int32_t currentDrawLayer() const { return currentDrawLayer_; }
   Hooks& hooks() { return hooks_; }
+  const Hooks& hooks() const { return hooks_; }
 
   // ---- Reading ----
   std::uint32_t maxEmitters() const { return maxEmitters_; }
+  bool doublePools() const { return doublePools_; }
   std::uint32_t maxParticles() const { return maxParticles_; }
   const Counters& counters() const { return counters_; }
   const Limits& limits() const { return limits_; }
@@ -268,6 +307,8 @@ private:
                 const void* target, const math::Vector4& p, const math::Vector4& r, float s,
                 const math::Vector4& c, std::int32_t attachFlags, std::int32_t detachFrame);
   void retireEmitter(EffectEmitter& emitter);
+  // Whether the next draw walk lists emitter (after its retire step).
+  static bool isDrawable(const EffectEmitter& emitter);
   void recordHistories(EffectEmitter& emitter, EffectParticle& particle);
   void addVertices(std::int64_t n);
 
@@ -314,6 +355,15 @@ private:
   HistoryChunkPool<BoneTrailPoint> boneTrailPool_;
   Counters counters_;
   Limits limits_;
+  // What the next draw walk reads of an emitter, copied by the retire pass.
+  struct EmitterDraw {
+    EffectEmitter* emitter = nullptr;
+    std::int32_t drawLayer = 0;
+    std::uint8_t cameraMask = 0;
+    bool screenBound = false;     // attach kind 1
+    bool screenProjection = false;  // kind 1 without attach flag bit 4
+  };
+  SimpleVector<EmitterDraw> drawList_;
   std::int32_t currentGroup_ = 0;
   std::int32_t currentDrawLayer_ = 0;
   const void* currentOwner_ = nullptr;
@@ -329,6 +379,7 @@ private:
   bool fullCapacity_ = false;
   bool selectionSwitches_[kSwitchCount] = {true, true, true, true, true};
   bool paused_ = false;
+  bool thresholdDraw_ = false;
   std::int32_t lastSerial_ = 0;
   float frameStep_ = 1.0f;
   Hooks hooks_;

@@ -25,7 +25,6 @@ constexpr char kVariantMarker[] = "_anm_";
 constexpr std::uint64_t kVariantFieldLength = 8;
 
 std::atomic<EffectModelFactory> modelFactory{nullptr};
-std::atomic<bool> packagesNoted{false};
 
 // The core of class T that handle holds once it is ready, or null.
 template <class T>
@@ -258,16 +257,6 @@ bool LoadEffect::resourcesLoading() {
   return loading;
 }
 
-// ---- LoadEfp ----
-
-LoadState LoadEfp::process() {
-  if (state() != LOAD_STATE_READ) return state();
-  if (!packagesNoted.exchange(true) && ErrorMessage::instance_) {
-    ErrorMessage::instance_->add("[Effect]effect packages are loaded but not parsed yet", true, false);
-  }
-  return setState(LOAD_STATE_READY);
-}
-
 // ---- Handles ----
 
 void LH_Effect::load(const char* name, std::int32_t) {
@@ -291,16 +280,6 @@ void LH_Effect::load(const char* name, std::int32_t) {
 const EffectData* LH_Effect::getEffectData() const {
   const LoadEffect* effect = readyCore<LoadEffect>(*this);
   return effect ? &effect->effectData() : nullptr;
-}
-
-void LH_Efp::load(const char* path, std::int32_t) {
-  release(false);
-  if (Loader* loader = Loader::getInstance()) take(loader->request<LoadEfp>(path, true, nullptr));
-}
-
-const EfpPackage* LH_Efp::getEfpData() const {
-  const LoadEfp* package = readyCore<LoadEfp>(*this);
-  return package ? &package->package() : nullptr;
 }
 
 }  // namespace ovn

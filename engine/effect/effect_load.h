@@ -1,8 +1,8 @@
 #pragma once
 // Effect files (".eff") and effect packages (".efp") through the resource
-// loader: the loaded objects LoadEffect and LoadEfp and their handles
-// LH_Effect and LH_Efp. Users hold them through EffectHandle and EfpHandle
-// (effect_handle.h).
+// loader: the loaded object LoadEffect (LoadEfp is effect_package.h) and the
+// handles LH_Effect and LH_Efp. Users hold them through EffectHandle and
+// EfpHandle (effect_handle.h).
 //
 // LoadEffect brings an older file up to the current version in a buffer of
 // four times its size (effect_upgrade.h), sets the image up in place
@@ -10,9 +10,7 @@
 // that an enabled selection switch uses and the model variants of model
 // images, waits for them over later loader passes, then builds the
 // per-emitter GPU resources and becomes ready. Its file bytes stay in the
-// core for its whole life: the EffectData points into them. A package is not
-// parsed yet: it loads unread (state 1, no nodes), and the first to load
-// says so once on the error list.
+// core for its whole life: the EffectData points into them.
 //
 // Threads: process runs on the loader's thread (or a loadSync caller) before
 // READY is stored, and the textures and models it starts are polled there
@@ -27,6 +25,8 @@
 #include "engine/render/resource/texture.h"
 
 namespace ovn {
+
+struct EfpPackage;
 
 // The three textures of an image, in this order: colour, alpha, distortion.
 class MultiTexture {
@@ -68,24 +68,6 @@ using EffectModelFactory = EffectModelObject* (*)();
 void setEffectModelFactory(EffectModelFactory factory);
 EffectModelFactory getEffectModelFactory();
 
-// One element of a package's timeline.
-struct EfpElement {
-  std::int32_t endFrame = 0;  // 0: the element never ends
-};
-
-// An effect package: a timeline of node effects.
-struct EfpPackage {
-  static constexpr std::int32_t kStateToParse = 1;
-
-  std::int32_t version = 1;             // the package format version; 1 before parsing
-  std::int32_t state = kStateToParse;  // 0 empty, 1 to be parsed, 2 waiting for its effects, 3 complete
-  // The package plays again while either is above 0.
-  std::int32_t loopCounters[2] = {0, 0};
-  // The timeline's elements (none until packages are parsed).
-  std::uint32_t elementCount = 0;
-  const EfpElement* elements = nullptr;
-};
-
 class LoadEffect : public LoadCore {
 public:
   // Variants of a model image beyond this are not loaded.
@@ -115,19 +97,6 @@ private:
   bool resourcesRequested_ = false;
 };
 
-class LoadEfp : public LoadCore {
-public:
-  explicit LoadEfp(const char* path) : LoadCore(path) {}
-  LoadState process() override;
-  const EfpPackage& package() const { return package_; }
-  // A package's timeline: a few records a node.
-  static constexpr std::uint64_t kMaxFileSize = 4ull << 20;
-  std::uint64_t maxFileSize() const override { return kMaxFileSize; }
-
-private:
-  EfpPackage package_;
-};
-
 class LH_Effect : public LoadHandle {
 public:
   // Releases the core held, then asks for name with its extension (from the
@@ -139,6 +108,7 @@ public:
   const EffectData* getEffectData() const;
 };
 
+// Defined with LoadEfp (effect_package.cpp).
 class LH_Efp : public LoadHandle {
 public:
   // Releases the core held, then asks for path unchanged, shared. flag is

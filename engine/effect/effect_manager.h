@@ -1,41 +1,55 @@
 #pragma once
 // EffectManager: the one object through which the game plays particle
-// effects. Everything started is tagged with an owner (an opaque pointer)
-// and an id; control calls name the pair and act on what carries it.
+// effects. Everything started is tagged with an owner (an opaque pointer,
+// normally the actor) and an id; control calls name the pair (id -2: every
+// id of the owner) and act first on the pending play requests, then on the
+// live emitters that carry it.
 //
-// Built so far: the singleton with its emitter system (the pools, the
-// starts of effect files, and the emitters' frame update and retire pass),
-// the play requests of effect packages with their serials and what they
-// follow (a model or a world matrix, and the installed model callbacks
-// that turn a model into matrices), the control calls on requests and on
-// the emitters of (owner, id) (stop, speed, time factor, running ahead,
-// user bits, draw layer, colour, flags; by serial: request flags, timer,
-// position; by package: release), plus the per-frame entry points. The
-// frame step of package requests and drawing are still to come: until then
-// a request only records what it was asked, and its timer stays at -1.
+// Two ways to start: a package (".efp", EfpHandle) through a queued play
+// request whose timeline the frame step advances, starting each node's
+// effect at its frame; a plain effect (".eff", EffectHandle) at once
+// through playEffect. Serials: requests 1 to 65535 (the first after start-up
+// is 2; 0 means refused); a request's node i starts its emitters under the
+// node key (serial << 16) + i.
 //
-// Threads: play and control calls come from task code; the lock of the
-// manager serialises them with the per-frame steps.
+// Per frame (the collision-parallel task): update in the draw phase (the
+// request step, then every emitter's step), registerDraw right after it,
+// postUpdate in the swap phase (draw-state swap, retire pass, deferred GPU
+// releases, the particle-capacity notices). The manager is also the render
+// item of the effect layers: Render dispatches one effect pass per layer on
+// the render thread, reading only what the swap prepared.
+//
+// Threads: every play and control call, from any task thread, takes the
+// one re-entrant lock; so do the frame steps, so no two threads change the
+// request list or an emitter at once. Render and prepare run on the render
+// thread and its layer sub-threads while the game builds the next frame.
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/core/simple_vector.h"
 #include "engine/core/thread.h"
 #include "engine/effect/effect_emitter_system.h"
+#include "engine/render/frame/irender.h"
 
 namespace ovn {
 
 class EffectHandle;
 class EfpHandle;
-
-namespace math {
-struct Matrix4;
-}
+class MindowsFolder;
+struct EfpNode;
+struct EfpPackage;
 
 // One queued play of an effect package.
 struct EffectPlayRequest {
-  // Bits of flags.
+  // Bits of flags (the whole word is also ORed into every emitter the
+  // request starts).
+  static constexpr std::uint32_t kFlagFrozen = 0x2;         // the request does not advance
+  static constexpr std::uint32_t kFlagRunsInPause = 0x200;  // advances in pause mode too
   static constexpr std::uint32_t kFlagFollowMatrix = 0x10000;  // target is a world matrix, not a model
+  // currentFrame of an expiring request: it starts nothing more and goes
+  // once its emitters are gone.
+  static constexpr float kExpiring = -3.4028235e38f;
 
   const EfpHandle* package = nullptr;
   // What the package's nodes attach to: the follow matrix when the play gave
@@ -45,129 +59,225 @@ struct EffectPlayRequest {
   std::int32_t id = 0;
   std::int32_t tag = 0;
   std::uint32_t flags = 0;
+  // The timer in frames of 1/30 s; -1 until the first step.
+  float previousFrame = -1.0f;
+  float currentFrame = -1.0f;
   float scale = 1.0f;
+  float depthBias = 0.0f;
   float position[4] = {};
   float rotation[4] = {};  // Euler angles, radians
-  std::int32_t serialBase = 0;
+  float extraVelocity[4] = {};
+  std::int32_t serialBase = 0;      // serial << 16
   std::int16_t nodeFilter = -1;     // -1: every node of the package
   std::int16_t emitterFilter = -1;  // -1: every emitter record of a node's effect
+  std::int16_t group = 0;
   std::int16_t drawLayer = 0;
   float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   float speed = 1.0f;
-  // Factor on the request's time on top of speed (the scene's slow motion).
-  float timeFactor = 1.0f;
-  // Seconds still to run ahead, in steps of forwardStep seconds, before the
-  // request's first frame (0: none).
-  float forwardTime = 0.0f;
-  float forwardStep = 0.0f;
-  // Bit n: user bit n, read by the effect's own logic.
-  std::uint32_t userBits = 0;
+  float accumulator = 1.0f;  // ticks owed: one runs while it is at least 1
   std::uint8_t cameraMask = 0;  // bit n: render camera n (screen-bound emitters)
-  // The request's timer in frames of 1/30 s; -1 until its first step.
-  float previousFrame = -1.0f;
-  float currentFrame = -1.0f;
+  bool firstStep = true;        // the next tick begins the timeline
+  std::uint32_t skipMask = 0;   // bit n: node n (below 32) never starts
+  float speedFactor = 1.0f;
+  std::uint32_t categories = 0;  // bits 2-4: selection switches 2-4 while its nodes start
+
+  std::uint32_t serial() const { return static_cast<std::uint32_t>(serialBase) >> 16; }
 };
 
-class EffectManager {
+class EffectManager final : public IRender {
 public:
+  static constexpr std::int32_t kAllIds = EffectEmitterSystem::kAllIds;
+  // What the effect draw buffers hold a frame; a count at or above it is
+  // noticed.
+  static constexpr std::int32_t kSpriteParticleCapacity = 6144;
+  static constexpr std::int32_t kModelParticleCapacity = 4096;
+
   // Returns the existing instance; otherwise creates it (tag "EffectManager",
-  // heap 0) with twice each count; the request list holds 2 x requests.
+  // heap 0) with twice each count (the application's 1024, 4096, 384 give
+  // 2,048 emitters, 8,192 particles and 768 requests).
   static EffectManager* create(std::uint32_t emitters, std::uint32_t particles, std::uint32_t requests,
                                bool doublePools);
   static EffectManager* getInstance();
   static void destroyInstance();
 
-  // Queues a play request of package for (owner, id); returns its serial, or
-  // 0 when refused (no package, the list full). The nodes follow
-  // followMatrix (a world matrix that must outlive the play) when it is
-  // given, else targetModel (a model the model callbacks below understand;
-  // null: the world). Null position, rotation or colour mean zero, zero and
-  // white. Nothing starts here: the nodes start at the frame step.
-  std::uint32_t play(const EfpHandle* package, const void* targetModel, const math::Matrix4* followMatrix,
-                     const float position[4], const float rotation[4], float scale, const float color[4],
-                     std::uint8_t cameraMask, const void* owner, std::int32_t id, std::int32_t tag,
-                     std::int16_t nodeFilter, std::int16_t emitterFilter);
-
   // How a started node finds what it follows on a target model: the world
   // matrix of bone boneId (a name id) walked ancestorSteps parents up (the
   // model's own world matrix for bone 0 or an unknown bone), and the model's
-  // world matrix; null for a null model. The game installs both once its
-  // models exist (null removes them); the frame step's node start reads them.
+  // world matrix; null for a null model. The application installs the
+  // game's (null removes them).
   using BoneMatrixCallback = ovn::BoneMatrixCallback;
   using RootMatrixCallback = const math::Matrix4* (*)(const void* model);
   void setModelCallbacks(BoneMatrixCallback bone, RootMatrixCallback root);
   BoneMatrixCallback boneMatrixCallback() const;
   RootMatrixCallback rootMatrixCallback() const;
+
+  // ---- Playing: each returns the serial of what started, 0 for nothing ----
+  // Queues a play request of package for (owner, id) with tag: refused
+  // (0) while the package's data is not loaded or every request slot is
+  // taken. The nodes follow followMatrix (a world matrix that must outlive
+  // the play) when given, else targetModel (a model the callbacks above
+  // understand; null: the world). Null position, rotation or colour mean
+  // zero, zero and white. Nothing starts here: the nodes start at the frame
+  // step.
+  std::uint32_t play(const EfpHandle* package, const void* targetModel, const math::Matrix4* followMatrix,
+                     const float position[4], const float rotation[4], float scale, const float color[4],
+                     std::uint8_t cameraMask, const void* owner, std::int32_t id, std::int32_t tag,
+                     std::int16_t nodeFilter, std::int16_t emitterFilter);
   // Starts the emitters of a loaded plain effect for (owner, id) with tag
   // at once: emitterFilter picks one record (-1 every record), attachKind
   // and target what they follow, position and rotation (Euler angles,
   // radians; null: zero), scale, colour (null: white), attachFlags and
-  // detachFrame (-1: never). Returns the start serial, or 0 when nothing was
-  // started (no loaded effect, every record refused).
+  // detachFrame (-1: never). Returns the start serial.
   std::uint32_t playEffect(EffectHandle* effect, std::int32_t emitterFilter, std::int32_t attachKind,
                            const void* target, const float position[4], const float rotation[4], float scale,
                            const float color[4], const void* owner, std::int32_t id, std::int32_t tag,
                            std::int32_t attachFlags, std::int32_t detachFrame);
-  // playEffect for a caller that holds the lock and has set the current
-  // owner, id and tag: 0 while the handle's file is not loaded.
+  // playEffect for a caller that holds the lock and has set the creation
+  // context: 0 while the handle's file is not loaded.
   std::uint32_t startEffect(EffectHandle* effect, std::int32_t emitterFilter, std::int32_t attachKind,
                             const void* target, const float position[4], const float rotation[4], float scale,
                             const float color[4], std::int32_t attachFlags, std::int32_t detachFrame);
-  EffectEmitterSystem& emitterSystem() { return emitterSystem_; }
-  // The lock every play and control call takes (re-entrant).
-  thread::Mutex& lock() const { return lock_; }
-  // The control calls below act on what carries (owner, id); an id of
-  // kAllIds (-2) names every id of the owner, as the emitters' keys do.
-  // Not soft: removes the requests of (owner, id) and ends its emitters at
-  // once. Soft: the requests expire; the emitters stop emitting (those whose
-  // record says so end at once).
+
+  // ---- Control by (owner, id) ----
+  // A request matches, else an emitter (id -1 matches no emitter).
+  bool isPlaying(const void* owner, std::int32_t id) const;
+  // Soft: the requests expire, the emitters stop emitting and end with
+  // their particles (those whose record says so end at once). Not soft: the
+  // requests are removed and the emitters end at once.
   void stop(const void* owner, std::int32_t id, bool soft);
-  void setSpeed(const void* owner, std::int32_t id, float speed);
-  // Pauses (speed 0) or resumes (speed 1) the requests of (owner, id).
-  void setPaused(const void* owner, std::int32_t id, bool paused);
-  void setDrawLayer(const void* owner, std::int32_t id, std::int32_t layer);
-  void setColor(const void* owner, std::int32_t id, const float color[4]);
+  // Callers use 0x2 (freeze), 0x4 (hide), 0x200 (runs in pause mode).
   void setFlags(const void* owner, std::int32_t id, std::uint32_t bits);
   void clearFlags(const void* owner, std::int32_t id, std::uint32_t bits);
-  // Runs the requests of (owner, id) ahead by seconds, in steps of step
-  // seconds (ignored unless both are above 0).
-  void forwardFrames(const void* owner, std::int32_t id, float seconds, float step);
-  // Sets user bit bit (0 to 31; others ignored) of the requests of (owner, id).
-  void setUserBit(const void* owner, std::int32_t id, std::int32_t bit);
-  // The time factor of the requests of (owner, id).
-  static constexpr std::int32_t kAllIds = -2;
-  void setTimeFactor(const void* owner, std::int32_t id, float factor);
-  // The first request of (owner, id) still playing, or null. Copy it out;
-  // the list may change.
+  void setPosition(const void* owner, std::int32_t id, const math::Vector4& position);
+  void addPosition(const void* owner, std::int32_t id, const math::Vector4& offset);
+  void setRotation(const void* owner, std::int32_t id, const math::Vector4& angles);
+  // Emitters: the turn of the angles applied before their start matrix.
+  void addRotation(const void* owner, std::int32_t id, const math::Vector4& angles);
+  // Requests take its translation and Euler angles; emitters the matrix.
+  void setMatrix(const void* owner, std::int32_t id, const math::Matrix4& matrix);
+  void setColor(const void* owner, std::int32_t id, const float color[4]);
+  // Requests: scale = factor. Emitters: base scale x factor.
+  void setSize(const void* owner, std::int32_t id, float factor);
+  // Requests: scale x= factor. Emitters: base scale x factor.
+  void scaleSize(const void* owner, std::int32_t id, float factor);
+  void setExtraVelocity(const void* owner, std::int32_t id, const math::Vector4& velocity);
+  void setSpeed(const void* owner, std::int32_t id, float speed);
+  // setSpeed with 0 (paused) or 1 (resumed): a speed set before is lost.
+  void setPaused(const void* owner, std::int32_t id, bool paused);
+  // Draw layers 0, 16, 20, 21, 22 (registerDraw).
+  void setDrawLayer(const void* owner, std::int32_t id, std::int32_t layer);
+  void setDepthBias(const void* owner, std::int32_t id, float bias);
+  // Bit n mod 32 of the requests' skipMask: node n never starts.
+  void setUserBit(const void* owner, std::int32_t id, std::int32_t n);
+  void clearUserBit(const void* owner, std::int32_t id, std::int32_t n);
+  // A second speed factor of the requests (the scene's slow motion).
+  void setSpeedFactor(const void* owner, std::int32_t id, float factor);
+  // Requests only.
+  void setPositionOnly(const void* owner, std::int32_t id, const math::Vector4& position);
+  void setRotationOnly(const void* owner, std::int32_t id, const math::Vector4& angles);
+  // count times: one forced step of frameTime seconds of the matching
+  // requests, then one extra step of the matching emitters (of the length
+  // the last emitter update published).
+  void forwardFrames(const void* owner, std::int32_t id, std::int32_t count, float frameTime);
+  // The first request of (owner, id), or null. Copy it out; the list may
+  // change.
   const EffectPlayRequest* findRequest(const void* owner, std::int32_t id) const;
 
-  // By serial (as play returned it; 0 names nothing):
-  // ORs bits into the flags of the first request with that serial.
+  // ---- Control by serial, node key, start serial, resource or tag ----
+  // Serial 0 names nothing. The first request with that serial: its nodes'
+  // emitters stop (soft or not) and the request is removed.
+  void stopRequest(std::uint32_t serial, bool soft);
+  // True while an emitter started from one of the request's (filtered,
+  // active) node effects lives and is not marked to end.
+  bool isRequestAlive(std::uint32_t serial) const;
   void setRequestFlags(std::uint32_t serial, std::uint32_t bits);
-  // The timer (frames of 1/30 s) of the first request with that serial; -1
-  // when there is none or it has not started.
+  void setRequestCategory(std::uint32_t serial, std::uint32_t bits);
+  void clearRequestCategory(std::uint32_t serial, std::uint32_t bits);
+  // The timer (frames) of the first request with that serial; -1 when none.
   float getRequestTimer(std::uint32_t serial) const;
-  // Copies the position of the first request with that serial; false when
-  // there is none.
+  // False when there is no such request.
   bool getRequestPosition(std::uint32_t serial, float out[4]) const;
-  // Removes every request of package: called before a package is let go,
-  // so that no request keeps pointing at it. soft is for the emitters,
-  // which come with the frame step.
+  void stopNode(std::int32_t nodeKey, bool soft);
+  void stopStart(std::int32_t startSerial, bool soft);
+  // Every emitter started from effect ends at once (its handle lets go).
+  void stopEffectFile(const EffectHandle* effect);
+  // Every request of package is removed, its nodes' emitters stopped (soft
+  // or not): called before a package is let go.
   void releasePackage(const EfpHandle* package, bool soft);
-  std::uint32_t requestCount() const { return requests_.count(); }
+  void setFlagsByTag(std::int32_t tag, std::uint32_t bits);
+  void clearFlagsByTag(std::int32_t tag, std::uint32_t bits);
 
-  // Per-frame steps (the collision-parallel task's draw and swap): update
-  // steps every emitter by dt seconds (frames of 1/30 s); postUpdate
-  // retires what ended and flushes the deferred releases.
-  void update(float dt);
+  // ---- Frame ----
+  // Filters of a request step: byOwner with (owner, id), or group (>= 0).
+  struct RequestFilter {
+    bool byOwner = false;
+    const void* owner = nullptr;
+    std::int32_t id = 0;
+    std::int32_t group = -1;
+  };
+  // The request step by frameTime seconds (ticks of frameTime x 30 frames).
+  void stepRequests(float frameTime, const RequestFilter& filter, bool forced);
+  // Nothing while the renderer's time stop is on; else (debug "Pause" off)
+  // the request step and every emitter's step by frameTime x timeScale.
+  void update(float frameTime);
+  void updateEmittersOnly(float frameTime);
+  // The request step and one emitter step of group.
+  void stepGroup(std::int32_t group, float frameTime);
+  // Every emitter of group ends at once; requests stay.
+  void stopGroup(std::int32_t group);
+  // At the swap step (the render thread idle).
   void postUpdate();
-  void swap();
+  // Enters the manager into the effect layers 19, 20 and 21 and, by the
+  // draw layers the last retire pass saw, 28 (16), 31 (20), 27 (21), 30 (22).
+  void registerDraw();
+  void registerDrawWith(std::int32_t value);
+  void registerCompositeDraw(bool right);
+  void registerClear2DDraw();
+  // IRender: one effect pass of the layer context records.
+  void Render(RenderContext& context) override;
+  void prepare(RenderContext& context) override;
 
+  // ---- State ----
+  // Freezes every request and emitter without 0x200 (true) or releases
+  // them (false): the pause screens.
+  void setPauseMode(bool paused);
+  bool pauseMode() const { return paused_; }
+  // Drops the requests (and their storage) when asked; every emitter ends.
+  void clearAll(bool dropRequests);
+  // Rebuilds the pools with these counts (the doubling kept).
+  void resizePools(std::uint32_t emitters, std::uint32_t particles);
+  void setHistoryChunks(std::uint32_t count);
+  void setFullCapacity(bool on);
+
+  // ---- Settings and accessors ----
+  EffectEmitterSystem& emitterSystem() { return emitterSystem_; }
+  thread::Mutex& lock() const { return lock_; }
   std::uint32_t maxRequests() const { return maxRequests_; }
+  std::uint32_t requestCount() const;
+  // While on, effect files and packages load in their "_switch" variant.
+  // Set at start-up, before the loader's threads run.
+  bool switchLoadForce() const { return switchLoadForce_; }
+  void setSwitchLoadForce(bool on) { switchLoadForce_ = on; }
+  bool lightEnable() const { return emitterSystem_.hooks().lightEnable; }
+  bool lightDebugDraw() const { return emitterSystem_.hooks().lightDebugDraw; }
+  const math::Vector4& colorMultiplier() const { return emitterSystem_.hooks().colorMultiplier; }
+  EffectEmitterSystem::LightSampler lightSampler() const { return emitterSystem_.hooks().lightSampler; }
+  float cpuCost() const { return emitterSystem_.cpuCost(); }
+  float gpuCost() const { return emitterSystem_.gpuCost(); }
+  std::int32_t currentGroup() const { return emitterSystem_.currentGroup(); }
+  std::int32_t currentDrawLayer() const { return emitterSystem_.currentDrawLayer(); }
+  std::int32_t drawValue() const { return drawValue_.load(std::memory_order_relaxed); }
+  // The debug folder "Effect" (null without the debug menu) and the two
+  // debug settings the update reads.
+  MindowsFolder* debugFolder() const { return debugFolder_; }
+  void setDebugPause(bool pause, bool forwardFrame) {
+    debugPause_ = pause;
+    debugForwardFrame_ = forwardFrame;
+  }
 
 private:
   EffectManager(std::uint32_t emitters, std::uint32_t particles, std::uint32_t requests, bool doublePools);
-  ~EffectManager() = default;
+  ~EffectManager() override;
   EffectManager(const EffectManager&) = delete;
   EffectManager& operator=(const EffectManager&) = delete;
 
@@ -175,14 +285,33 @@ private:
   void forEachRequest(const void* owner, std::int32_t id, Change change);
   template <class Match>
   void removeRequests(Match match);
+  EffectPlayRequest* requestOfSerial(std::uint32_t serial);
+  const EffectPlayRequest* requestOfSerial(std::uint32_t serial) const;
+  // Stops the node keys of request's filtered, active nodes.
+  void stopRequestNodes(const EffectPlayRequest& request, bool soft);
+  bool hasLiveEmitters() const { return emitterSystem_.liveEmitters() != nullptr; }
+  // One tick of request: the timeline moves by h frames; true when it
+  // passed the loop end and restarted.
+  bool tick(EffectPlayRequest& request, const EfpPackage& package, float h);
+  void startNode(EffectPlayRequest& request, const EfpNode& node, std::int32_t index);
+  void registerDebugItems();
 
   mutable thread::Mutex lock_;
+  EffectEmitterSystem emitterSystem_;
+  bool paused_ = false;
   std::uint32_t maxRequests_ = 0;
   SimpleVector<EffectPlayRequest> requests_;
   std::uint32_t lastSerial_ = 1;
+  // Set by registerDrawWith on a game thread, reset by Render on the render
+  // thread.
+  std::atomic<std::int32_t> drawValue_{0};
   BoneMatrixCallback boneMatrixCallback_ = nullptr;
   RootMatrixCallback rootMatrixCallback_ = nullptr;
-  EffectEmitterSystem emitterSystem_;
+  bool debugPause_ = false;
+  bool debugForwardFrame_ = false;
+  MindowsFolder* debugFolder_ = nullptr;
+  float timeScale_ = 1.0f;
+  bool switchLoadForce_ = false;
 };
 
 }  // namespace ovn

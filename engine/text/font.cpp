@@ -38,4 +38,8 @@ void Font::requestOutlineCache(std::int32_t) { ++outlineCacheRequests_; }
 
 float Font::getCharSize(char16_t, float) { return 0.0f; }
 
+void Font::drawText(float, float, float, float, const char* text, std::uint32_t, std::uint32_t) {
+  if (instance && text) ++instance->debugTexts_;
+}
+
 }  // namespace ovn

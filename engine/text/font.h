@@ -44,6 +44,12 @@ public:
   // Advance width of one UTF-16 unit at a font size: 0 until the font table
   // exists (and always without the font manager).
   static float getCharSize(char16_t unit, float size);
+  // Queues debug text at (x, y) with characters of sizeX x sizeY pixels in
+  // colour (0xAARRGGBB) on backColor. Counted only: nothing is drawn until
+  // the font table exists (and nothing at all without the font manager).
+  static void drawText(float x, float y, float sizeX, float sizeY, const char* text, std::uint32_t color,
+                       std::uint32_t backColor);
+  std::uint32_t debugTextCount() const { return debugTexts_.load(); }
 
 private:
   Font() = default;
@@ -54,6 +60,7 @@ private:
   std::uint32_t fontConfigSize_ = 0;
   // Any thread may ask (the text box ends input from the window's thread).
   std::atomic<std::uint32_t> outlineCacheRequests_{0};
+  std::atomic<std::uint32_t> debugTexts_{0};
 };
 
 }  // namespace ovn

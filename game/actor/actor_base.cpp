@@ -37,6 +37,7 @@ constexpr std::uint32_t kSoundNoEcho = 0x2;
 constexpr std::uint32_t kSoundMode2 = 0x4;
 // Frames of effects run ahead are 1/30 s.
 constexpr float kEffectStep = 1.0f / 30.0f;
+constexpr float kMaxAdvance = 32767.0f;
 // The ground under an effect of attach 2: a segment this far above and
 // below the actor, against the stage geometry (collision mask 3).
 constexpr float kGroundProbe = 0.1f;
@@ -641,10 +642,15 @@ std::int32_t ActorBase::playAttachedEffect(const EffectRequest& request) {
       result = playEffectWith(found.container, found.index, target, at, direction, request, effectFlags);
       if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
         const auto key = static_cast<std::int32_t>(request.key);
-        if (request.advance > 0.0f) effects->forwardFrames(this, key, request.advance, kEffectStep);
+        // advance counts steps of 1/30 s; beyond the echo packet's range a
+        // count would only stall the frame.
+        if (request.advance > 0.0f) {
+          effects->forwardFrames(this, key, static_cast<std::int32_t>(std::fmin(request.advance, kMaxAdvance)),
+                                 kEffectStep);
+        }
         const ActionPartTask* scene = ActionPartTask::getInstance();
         if (scene && scene->isSlowMotion() && !(flags_ & kActorSlowExempt)) {
-          effects->setTimeFactor(this, key, scene->getSlowMotionFactor());
+          effects->setSpeedFactor(this, key, scene->getSlowMotionFactor());
         }
         effects->setSpeed(this, key, request.speed);
       }

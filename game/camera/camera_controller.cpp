@@ -508,7 +508,9 @@ std::int32_t CameraController::playEffect(const void* owner, const char* name, s
                                                 -1, -1);
   if (preRoll > 0.0f) {
     if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
-      effects->forwardFrames(owner, id, preRoll, 1.0f / 30.0f);
+      // preRoll seconds as steps of 1/30 s (at most the 16-bit range).
+      effects->forwardFrames(owner, id, static_cast<std::int32_t>(std::fmin(preRoll * 30.0f, 32767.0f)),
+                             1.0f / 30.0f);
     }
   }
   return id;

@@ -13,6 +13,7 @@
 #include "engine/core/thread.h"
 #include "engine/effect/effect_load.h"
 #include "engine/effect/effect_manager.h"
+#include "engine/effect/effect_package.h"
 #include "game/resource/animated_model.h"
 #include "game/resource/effect_actor.h"
 #include "game/resource/effect_file_list.h"
@@ -342,15 +343,15 @@ EffectFile* EffectFileContainer::getOrCreateFile(const char* name) {
 bool EffectFileContainer::isLooping(std::int32_t index) const {
   if (index < 0 || static_cast<std::uint32_t>(index) >= count_ || !entries_[index].file) return false;
   const ovn::EfpPackage* package = entries_[index].file->package().data();
-  return package && (package->loopCounters[0] > 0 || package->loopCounters[1] > 0);
+  return package && (package->loopStart > 0 || package->loopEnd > 0);
 }
 
 bool EffectFileContainer::isEndless(std::int32_t index) const {
   if (index < 0 || static_cast<std::uint32_t>(index) >= count_ || !entries_[index].file) return false;
   const ovn::EfpPackage* package = entries_[index].file->package().data();
   if (!package) return false;
-  for (std::uint32_t e = 0; e < package->elementCount; ++e) {
-    if (package->elements && package->elements[e].endFrame == 0) return true;
+  for (const ovn::EfpNode& node : package->nodes) {
+    if (node.endFrame == 0) return true;
   }
   return isLooping(index);
 }
@@ -431,9 +432,9 @@ std::int32_t EffectFileContainer::playPackage(std::uint32_t index, const void* o
     // The nodes follow the model (the world without one), seen by camera 0.
     serial = effects->play(&file->package(), model, nullptr, position, rotation, startValue, kWhite, 1, owner, id,
                            (flags & kPlayOption) ? 1 : 0, -1, -1);
-    if (flags & kPlayRequestBit4) effects->setRequestFlags(serial, kRequestBit4);
-    if (!(flags & kPlayNoRequestBit8)) effects->setRequestFlags(serial, kRequestBit8);
-    if (flags & kPlayRequestBit16) effects->setRequestFlags(serial, kRequestBit16);
+    if (flags & kPlayRequestBit4) effects->setRequestCategory(serial, kRequestBit4);
+    if (!(flags & kPlayNoRequestBit8)) effects->setRequestCategory(serial, kRequestBit8);
+    if (flags & kPlayRequestBit16) effects->setRequestCategory(serial, kRequestBit16);
     // The last layer set wins; layer 22 belongs to the play with an offset,
     // where it also keeps flag 0x004 from setting 16.
     const bool layer22 = withOffset && (flags & kPlayLayer22);

@@ -169,9 +169,9 @@ public:
   // entry's use is the one released, so no entry of any container points at
   // a file that has gone.
   bool releaseFile(const char* name);
-  // For an entry whose file holds a loaded package: its loop counters are
-  // not both zero or below (isLooping); some element never ends, or it
-  // loops (isEndless). False otherwise, also outside the entries.
+  // For an entry whose file holds a loaded package: its loop start or end
+  // is above zero (isLooping); some node never ends, or it loops
+  // (isEndless). False otherwise, also outside the entries.
   bool isLooping(std::int32_t index) const;
   bool isEndless(std::int32_t index) const;
 

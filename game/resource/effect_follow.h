@@ -1,7 +1,8 @@
 #pragma once
 // The effect manager's model callbacks for the game's models: a played
 // effect follows an AnimatedModel (effect_manager.h) through these two. The
-// effect pool installs them while it exists and the effect manager does.
+// application installs them when it creates the effect manager (the game's
+// services, game_start.cpp).
 //
 // Threads: the effect manager calls them from its frame step; they only read
 // the model's matrices.

@@ -8,7 +8,6 @@
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
-#include "game/resource/effect_follow.h"
 #include "game/sound/sound_manager.h"
 
 namespace vask {
@@ -67,16 +66,10 @@ EffectPool::EffectPool() {
   instance = this;
   table_.load(kTablePath);
   ovn::ColorFadeTask::setEffectSource(&kFadeSource);
-  // Effects played from the pool follow the game's models.
-  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
-    effects->setModelCallbacks(&effectBoneMatrix, &effectRootMatrix);
-  }
 }
 
 EffectPool::~EffectPool() {
   ovn::ColorFadeTask::setEffectSource(nullptr);
-  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
-  if (effects && effects->rootMatrixCallback() == &effectRootMatrix) effects->setModelCallbacks(nullptr, nullptr);
   for (Resident& resident : residents_) destroyContainer(resident.container);
   residents_.clear();
   for (EffectFile* file : files_) {

@@ -12,8 +12,7 @@
 // "EventCommon", "Gadget", "Enemy", "SoulSword") are resident and loaded.
 // While it exists the pool is the colour fade's effect source: the fade
 // becomes ready once the boot groups have loaded and plays its transition
-// effects from the containers. Made after the effect manager, it installs
-// the manager's model callbacks (effect_follow.h) until it goes.
+// effects from the containers.
 //
 // Residents are filled from the table of their name, from a file list
 // built by game code, or from a JSON effect list file (keyed by its path).

@@ -538,6 +538,8 @@ void Screen::recordFrame() {
     // The per-frame target flags of the 2D layers, by what the frame holds.
     const CaptureScan captures = scanCaptures(manager, slot);
     for (bool& written : subBufferWritten_) written = false;
+    effectsPrepared_.store(false, std::memory_order_relaxed);
+    effectLayerDone_.store(false, std::memory_order_relaxed);
     IRenderLayer* finalize = layers->getLayerObject(LayerManager::k3DFinalize);
     IRenderLayer* renderTex = layers->getLayerObject(LayerManager::k2DRenderTex);
     IRenderLayer* object2D = layers->getLayerObject(LayerManager::k2DObject);

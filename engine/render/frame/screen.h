@@ -234,6 +234,10 @@ public:
   std::atomic<bool> effectsPresent_{false};
   std::atomic<bool> effectExPresent_{false};
   std::atomic<bool> allowLayer20_{false};
+  // Per view and frame, cleared when the screen starts recording a frame:
+  // the effects were prepared, the first of effect layers 19 and 20 drawn.
+  std::atomic<bool> effectsPrepared_{false};
+  std::atomic<bool> effectLayerDone_{false};
   platform::d3d11::DeviceContext* deferredContext_ = nullptr;
   LayerSubWorker workers_[kWorkerCount];
   thread::Thread* renderThread_ = nullptr;

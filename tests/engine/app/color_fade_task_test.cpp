@@ -16,6 +16,7 @@
 #include "engine/core/thread.h"
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
+#include "engine/effect/effect_handle.h"
 #include "engine/effect/effect_manager.h"
 #include "engine/model/model_draw.h"
 #include "engine/postfx/post_effect.h"
@@ -26,6 +27,7 @@
 #include "tests/engine/app/task_frame.h"
 #include "tests/engine/render/draw/draw_fixture.h"
 #include "tests/support/dds_writer.h"
+#include "tests/support/effect_package_files.h"
 #include "tests/support/expected_image.h"
 
 namespace ovn {
@@ -38,16 +40,16 @@ constexpr float kFadeBlue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 constexpr float kFadeDegrees = 3.14159265358979f / 180.0f;
 
 // The effect pool's side: every transition effect is resident, and playing
-// queues a request with a stand-in package.
+// queues a request of the one loaded package.
+const EfpHandle* transitionPackage = nullptr;
 struct FakeEffectPool {
   static bool ready() { return true; }
   static bool resident(std::uint32_t) { return true; }
   static bool play(std::uint32_t, const void* owner, std::int32_t id, const float position[4],
                    const float rotation[4], float scale) {
-    static const int package = 0;
     const float white[4] = {1, 1, 1, 1};
-    return EffectManager::getInstance()->play(reinterpret_cast<const EfpHandle*>(&package), nullptr, nullptr, position,
-                                              rotation, scale, white, 1, owner, id, 0, -1, -1) != 0;
+    return EffectManager::getInstance()->play(transitionPackage, nullptr, nullptr, position, rotation, scale, white, 1,
+                                              owner, id, 0, -1, -1) != 0;
   }
 };
 const ColorFadeTask::EffectSource kFakeEffectSource{&FakeEffectPool::ready, &FakeEffectPool::resident, &FakeEffectPool::play};
@@ -72,6 +74,13 @@ protected:
     ModelDraw::create(false);
     PostEffect::create();
     EffectManager::create(1024, 4096, 384, false);
+    // A package of no nodes, loaded by the loader's passes here.
+    Loader::create();
+    test::addPackageFile("fx/transition.efp", test::EfpPackageWriter{});
+    package_.load("fx/transition.efp");
+    for (int pass = 0; pass < 100 && package_.isLoading(); ++pass) Loader::getInstance()->update();
+    ASSERT_NE(package_.data(), nullptr);
+    transitionPackage = &package_;
     fade_ = ColorFadeTask::create(&parent_);
     ASSERT_NE(fade_, nullptr);
     ASSERT_EQ(ColorFadeTask::getInstance(), fade_);
@@ -79,6 +88,10 @@ protected:
   void TearDown() override {
     parent_.destroyChildren();
     ColorFadeTask::setEffectSource(nullptr);
+    transitionPackage = nullptr;
+    package_.release();
+    Loader::destroy();
+    platform::file::clearMemoryFiles();
     EffectManager::destroyInstance();
     PostEffect::destroy();
     ModelDraw::destroy();
@@ -117,6 +130,7 @@ protected:
 
   TaskBase parent_{nullptr, "parent", 0, 0};
   ColorFadeTask* fade_ = nullptr;
+  EfpHandle package_;
 };
 
 TEST_F(ColorFadeTaskTest, RefusesChannelsAndTexturesOutsideItsTables) {

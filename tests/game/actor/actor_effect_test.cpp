@@ -72,9 +72,12 @@ protected:
   // A request of the actor's key that is not the effect's own, to watch
   // what the after-steps apply.
   void seedKeyedRequest() {
-    const int package = 0;
-    effects_->play(reinterpret_cast<const ovn::EfpHandle*>(&package), nullptr, nullptr, nullptr, nullptr, 1.0f,
-                   nullptr, 1, actor_, static_cast<std::int32_t>(kKey), 0, -1, -1);
+    EffectPool::Found found;
+    ASSERT_TRUE(EffectPool::getInstance()->find(ovn::crc32String("spark"), found));
+    const ovn::EfpHandle& package = found.container->entry(static_cast<std::uint32_t>(found.index)).file->package();
+    ASSERT_NE(effects_->play(&package, nullptr, nullptr, nullptr, nullptr, 1.0f, nullptr, 1, actor_,
+                             static_cast<std::int32_t>(kKey), 0, -1, -1),
+              0u);
   }
 
   ovn::EffectManager* effects_ = nullptr;
@@ -107,7 +110,7 @@ TEST_F(ActorEffectTest, RequestFlagsWithoutPlayOnlyApplyTheirAfterSteps) {
   EXPECT_EQ(actor_->playAttachedEffect(request), 0);
   EXPECT_EQ(effects_->requestCount(), 1u);  // nothing new played
   EXPECT_EQ(played()->speed, 3.0f);
-  EXPECT_EQ(played()->userBits, 0x80000005u);
+  EXPECT_EQ(played()->skipMask, 0x80000005u);
 }
 
 TEST_F(ActorEffectTest, AttachKindsDecideWhereTheEffectPlays) {
@@ -132,8 +135,8 @@ TEST_F(ActorEffectTest, AttachKindsDecideWhereTheEffectPlays) {
     EXPECT_EQ(request->position[2], c.position.z);
     EXPECT_EQ(request->rotation[1], c.rotation.y);
     EXPECT_EQ(request->speed, 1.5f);
-    EXPECT_EQ(request->timeFactor, 1.0f);
-    EXPECT_EQ(request->forwardTime, 0.0f);
+    EXPECT_EQ(request->speedFactor, 1.0f);
+    EXPECT_EQ(request->currentFrame, -1.0f);  // not run ahead
   }
 }
 
@@ -143,15 +146,15 @@ TEST_F(ActorEffectTest, AdvanceAndSlowMotionReachTheKeysEffects) {
   ovn::Timer::getInstance()->slowDownActive_ = true;
   ovn::Timer::getInstance()->timeScale_ = 0.5f;
   EffectRequest request = spark(EffectRequest::kAttachPosition);
-  request.advance = 0.5f;
+  request.advance = 3.0f;
   actor_->playAttachedEffect(request);
-  EXPECT_EQ(played()->forwardTime, 0.5f);
-  EXPECT_EQ(played()->forwardStep, 1.0f / 30.0f);
-  EXPECT_EQ(played()->timeFactor, 0.5f);
+  // Three forced steps of 1/30 s: the timeline's beginning and three frames.
+  EXPECT_EQ(played()->currentFrame, 3.0f);
+  EXPECT_EQ(played()->speedFactor, 0.5f);
   effects_->stop(actor_, static_cast<std::int32_t>(kKey), false);
   actor_->addActorFlags(ActorBase::kActorSlowExempt);
   actor_->playAttachedEffect(request);
-  EXPECT_EQ(played()->timeFactor, 1.0f);
+  EXPECT_EQ(played()->speedFactor, 1.0f);
   ovn::Timer::destroy();
 }
 

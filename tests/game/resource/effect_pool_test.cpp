@@ -20,6 +20,7 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_load.h"
+#include "engine/effect/effect_package.h"
 #include "engine/effect/effect_manager.h"
 #include "game/resource/animated_model.h"
 #include "game/resource/effect_actor.h"
@@ -27,6 +28,7 @@
 #include "platform/file/file.h"
 #include "tests/engine/render/device/render_device_fixture.h"
 #include "tests/support/dds_writer.h"
+#include "tests/support/efp_package_writer.h"
 #include "tests/game/resource/effect_pool_fixture.h"
 #include "tests/support/error_notice.h"
 #include "tests/support/keyed_table_writer.h"
@@ -180,8 +182,7 @@ TEST_F(EffectPoolTest, BootWaitsForEachGroupAndEndsAfterTheEighth) {
   EXPECT_EQ(sword.state(), EffectFileContainer::kStateLoaded);
   EXPECT_NE(sword.entry(0).file->package().data(), nullptr);
   EXPECT_NE(sword.entry(1).file->effect().data(), nullptr);
-  // The package reader is not built: packages load unparsed.
-  EXPECT_EQ(sword.entry(0).file->package().data()->state, ovn::EfpPackage::kStateToParse);
+  EXPECT_EQ(sword.entry(0).file->package().data()->state, ovn::EfpPackage::kStateComplete);
 
   pool->releaseBootGroups();
   EXPECT_EQ(pool->residentCount(), 0u);
@@ -281,7 +282,7 @@ TEST_F(EffectPoolTest, PlayWithOffsetQueuesTheEntrysPackageWithItsFlagsAndLayers
   struct Case {
     std::uint32_t flags;
     std::int16_t layer;
-    std::uint32_t requestFlags;
+    std::uint32_t categories;
   };
   const Case cases[] = {
       {0, 0, 8},
@@ -305,7 +306,7 @@ TEST_F(EffectPoolTest, PlayWithOffsetQueuesTheEntrysPackageWithItsFlagsAndLayers
     EXPECT_EQ(request->scale, 2.0f);
     EXPECT_EQ(request->speed, 0.5f);
     EXPECT_EQ(request->drawLayer, c.layer);
-    EXPECT_EQ(request->flags, c.requestFlags);
+    EXPECT_EQ(request->categories, c.categories);
   }
   // The serial instead of the id; ids made from the container's serial.
   const std::int32_t serial =
@@ -574,9 +575,6 @@ TEST_F(EffectPoolTest, PlayFormsAtTheOriginBySerialAndById) {
   EXPECT_EQ(effects->findRequest(this, 309)->target, &model);
   EXPECT_EQ(effects->findRequest(this, 310)->target, &model);
   EXPECT_EQ(effects->findRequest(this, 310)->cameraMask, 1);
-  // Through the callbacks the pool installs for as long as it exists.
-  EXPECT_EQ(effects->rootMatrixCallback()(&model), &model.worldMatrix());
-  EXPECT_EQ(effects->boneMatrixCallback()(&model, 0, 0), &model.worldMatrix());
   EXPECT_EQ(queuedSounds[1].z, modelZ);
   EXPECT_EQ(queuedSounds[2].z, modelZ + 4.0f);
   queuedSounds.resize(1);
@@ -606,9 +604,6 @@ TEST_F(EffectPoolTest, PlayFormsAtTheOriginBySerialAndById) {
   EXPECT_EQ(hit.play(2, this, nullptr, 308, 0, 1.0f, 0, 0), -1);
   EXPECT_EQ(hit.playSerial(2, this, nullptr, 308, 0, 1.0f, 0, 0), 0);
 
-  EffectPool::destroyInstance();
-  EXPECT_EQ(effects->boneMatrixCallback(), nullptr);
-  EXPECT_EQ(effects->rootMatrixCallback(), nullptr);
 }
 
 // An actor as the for-actor plays see it.
@@ -935,45 +930,49 @@ TEST_F(EffectPoolTest, SoundByTableAndEffectName) {
 
 TEST_F(EffectPoolTest, LoopQueriesReadTheLoadedPackage) {
   writeTables({});
-  addEffectFile("p", "efp");
   addEffectFile("e", "eff");
+  struct Case {
+    int loopStart, loopEnd;
+    std::vector<int> endFrames;
+    bool looping, endless;
+  } cases[] = {
+      {0, 0, {5, 5}, false, false}, {-3, 0, {5, 5}, false, false}, {0, 2, {5, 5}, true, true},
+      {1, -1, {}, true, true},      {0, 0, {5, 0}, false, true},   {0, 0, {5}, false, false},
+  };
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    ovn::test::EfpPackageWriter writer;
+    writer.loop = true;
+    writer.loopStart = cases[i].loopStart;
+    writer.loopEnd = cases[i].loopEnd;
+    for (const int end : cases[i].endFrames) {
+      ovn::test::EfpNodeSpec node;
+      node.file = "e.eff";
+      node.endFrame = end;
+      writer.nodes.push_back(node);
+    }
+    names.push_back("p" + std::to_string(i));
+    const std::string text = writer.text();
+    addMemoryFile(effectPath(names.back(), "efp"), std::vector<std::uint8_t>(text.begin(), text.end()));
+  }
+  names.push_back("e.eff");
   EffectPool::createInstance();
   EffectPool* pool = EffectPool::getInstance();
   EffectFileContainer container(&pool->files());
-  const char* names[] = {"p", "e.eff"};
-  container.loadFromNames(2, names);
+  std::vector<const char*> list;
+  for (const std::string& name : names) list.push_back(name.c_str());
+  container.loadFromNames(static_cast<std::int32_t>(list.size()), list.data());
   for (int frames = 0; container.update(); ++frames) {
     ASSERT_LT(frames, 10000);
     settle();
   }
-  // Packages are not parsed yet: the test writes what parsing would.
-  auto* package = const_cast<ovn::EfpPackage*>(container.entry(0).file->package().data());
-  ASSERT_NE(package, nullptr);
-  ovn::EfpElement elements[2];
-  const struct {
-    std::int32_t loops[2];
-    std::int32_t endFrames[2];
-    std::uint32_t elementCount;
-    bool looping;
-    bool endless;
-  } cases[] = {
-      {{0, 0}, {5, 5}, 2, false, false}, {{-3, 0}, {5, 5}, 2, false, false}, {{0, 2}, {5, 5}, 2, true, true},
-      {{1, -1}, {5, 5}, 0, true, true},  {{0, 0}, {5, 0}, 2, false, true},   {{0, 0}, {5, 0}, 1, false, false},
-  };
-  for (const auto& c : cases) {
-    package->loopCounters[0] = c.loops[0];
-    package->loopCounters[1] = c.loops[1];
-    elements[0].endFrame = c.endFrames[0];
-    elements[1].endFrame = c.endFrames[1];
-    package->elements = elements;
-    package->elementCount = c.elementCount;
-    EXPECT_EQ(container.isLooping(0), c.looping) << c.loops[0] << " " << c.loops[1];
-    EXPECT_EQ(container.isEndless(0), c.endless) << c.endFrames[1] << " " << c.elementCount;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    ASSERT_NE(container.entry(static_cast<std::uint32_t>(i)).file->package().data(), nullptr) << i;
+    EXPECT_EQ(container.isLooping(static_cast<std::int32_t>(i)), cases[i].looping) << i;
+    EXPECT_EQ(container.isEndless(static_cast<std::int32_t>(i)), cases[i].endless) << i;
   }
-  package->elements = nullptr;
-  package->elementCount = 0;
   // A plain effect and indices outside never loop.
-  for (const std::int32_t index : {1, -1, 2}) {
+  for (const std::int32_t index : {6, -1, 7}) {
     EXPECT_FALSE(container.isLooping(index)) << index;
     EXPECT_FALSE(container.isEndless(index)) << index;
   }

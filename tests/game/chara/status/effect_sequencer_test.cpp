@@ -18,6 +18,8 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/effect/effect_manager.h"
+#include "engine/core/name_id.h"
+#include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
 #include "game/sound/sound_manager.h"
 #include "platform/clock/clock.h"
@@ -137,10 +139,13 @@ TEST_F(EffectSequencerTest, TimedCueWaitsATenthOfASecondForItsEffectThenIsDroppe
   // One cue on a serial nobody handed out, one on a request that exists but,
   // with no frame step yet, never starts: both count as unknown.
   const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  static const int package = 0;
+  EffectPool* pool = bootPool();
+  ASSERT_NE(pool, nullptr);
+  EffectPool::Found found;
+  ASSERT_TRUE(pool->find(ovn::crc32String("spark"), found));
+  const ovn::EfpHandle& package = found.container->entry(static_cast<std::uint32_t>(found.index)).file->package();
   const std::uint32_t serial = ovn::EffectManager::getInstance()->play(
-      reinterpret_cast<const ovn::EfpHandle*>(&package), nullptr, nullptr, kCuePosition, kCuePosition, 1.0f, white, 1,
-      this, 1, 0, -1, -1);
+      &package, nullptr, nullptr, kCuePosition, kCuePosition, 1.0f, white, 1, this, 1, 0, -1, -1);
   ASSERT_NE(serial, 0u);
   EXPECT_EQ(ovn::EffectManager::getInstance()->getRequestTimer(serial), -1.0f);
   sequencer_->addCue(this, 1, 999, 0.5f, 0, kCuePosition, 0, "UNKNOWN");
