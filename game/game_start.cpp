@@ -9,11 +9,15 @@
 #include "engine/text/text_database_system.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/master_effect.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/menu_startup.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/dead_camera.h"
+#include "game/chara/hero/battle_managers.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/shot/damage_reaction_data.h"
+#include "game/chara/status/battle_components.h"
 #include "game/chara/status/effect_sequencer.h"
 #include "game/database/alignment_color_table.h"
 #include "game/database/basecamp.h"
@@ -28,6 +32,7 @@
 #include "game/database/hero_ai_param.h"
 #include "game/database/item_box.h"
 #include "game/database/item_data.h"
+#include "game/database/kizuna_level_db.h"
 #include "game/database/motion_table.h"
 #include "game/database/myroom.h"
 #include "game/database/result_db.h"
@@ -41,11 +46,14 @@
 #include "game/database/tutorial.h"
 #include "game/database/user_title_db.h"
 #include "game/enemy/enemy_area_manager.h"
+#include "game/flow/battle_services.h"
 #include "game/flow/flow_services.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/now_loading_task.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/flow/sequence_param.h"
+#include "game/hud/battle_huds.h"
+#include "game/hud/d2a_ingame_hud.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/menu/network/network_room_task.h"
 #include "game/resource/add_content_manager.h"
@@ -54,11 +62,14 @@
 #include "game/resource/effect_dae_model.h"
 #include "game/resource/effect_follow.h"
 #include "game/resource/effect_pool.h"
+#include "game/rules/message_control_manager.h"
+#include "game/save/trophy_task.h"
 #include "game/sound/sound_manager.h"
 #include "game/stage/area/area_enemy_link.h"
 #include "game/stage/area/area_gadget_link.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/gadget/gadget_manager.h"
+#include "game/stage/item_drop_tasks.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/dialog_startup.h"
 
@@ -142,6 +153,75 @@ const vask::FlowServices kFlowServices = [] {
   services.clearGadgets = [] {
     if (vask::GadgetManager* manager = vask::GadgetManager::getInstance()) manager->clearGroups();
   };
+  return services;
+}();
+
+void createBattleTask(vask::BattleTask kind, ovn::TaskBase* parent) {
+  using vask::BattleTask;
+  switch (kind) {
+    case BattleTask::kPlayerInfoHud: vask::D2APlayerInfoHUD::createInstance(parent); break;
+    case BattleTask::kItemDropManager: vask::ItemDropManager::create(parent); break;
+    case BattleTask::kLockonArrow: vask::LockonArrow::create(parent); break;
+    case BattleTask::kIngameHud: vask::D2AIngameHUD::create(parent); break;
+    case BattleTask::kMasterEffect: vask::masterEffect::create(parent); break;
+    case BattleTask::kCameraEffect: vask::CameraEffect::create(parent); break;
+    case BattleTask::kMagicResidue: vask::MagicResidue::create(parent); break;
+    case BattleTask::kWordEffect: vask::wordEffect::create(parent); break;
+    case BattleTask::kSlowEffect: vask::slowEffect::create(parent); break;
+    case BattleTask::kRushManager: vask::RushManager::createInstance(parent); break;
+    case BattleTask::kGoldDropManager: vask::goldDropManager::create(parent); break;
+    case BattleTask::kVaskAttackManager: vask::VaskAttackManager::createInstance(parent); break;
+    case BattleTask::kActionKeyhelp: vask::D2aActionKeyhelp::create(parent); break;
+    case BattleTask::kGetItemMessageManager: vask::GetItemMessageManager::create(parent); break;
+  }
+}
+
+const vask::ActorBase* asActor(const vask::PlayerActor* actor) { return static_cast<const vask::ActorBase*>(actor); }
+
+// What the battle scene reaches above the flow: the rules, the HUDs, the
+// character tasks and the actors.
+const vask::BattleServices kBattleServices = [] {
+  vask::BattleServices services;
+  services.createTask = &createBattleTask;
+  services.createPlayerHud = [](ovn::TaskBase* parent, const vask::PlayerHudSetup& setup) {
+    vask::D2APlayerHUD::createInstance(parent, setup);
+  };
+  services.showKeyhelp = [](std::uint32_t textId, float x, float y, std::int32_t slot) {
+    if (vask::D2aActionKeyhelp* keyhelp = vask::D2aActionKeyhelp::getInstance()) keyhelp->show(textId, x, y, slot);
+  };
+  services.hideKeyhelp = [](std::int32_t slot) {
+    if (vask::D2aActionKeyhelp* keyhelp = vask::D2aActionKeyhelp::getInstance()) keyhelp->hide(slot);
+  };
+  services.requestMinimapRefresh = &vask::MinimapHud::requestRefresh;
+  services.createDamageReaction = &vask::DamageReactionData::create;
+  services.isDamageReactionLoading = &vask::DamageReactionData::isLoading;
+  services.parseDamageReaction = &vask::DamageReactionData::parse;
+  services.destroyDamageReaction = &vask::DamageReactionData::destroy;
+  services.createMessageControl = [](const vask::MessageControlSetup& setup) {
+    vask::MessageControlManager::create(setup.parent, setup.stageName, setup.set, setup.online, setup.playerCharaId,
+                                        setup.heroName, setup.team, setup.sideSwap, setup.charaMap);
+  };
+  services.flushScriptNotices = &vask::MessageControlManager::flushScriptNotices;
+  services.interruptUltimate = &vask::MessageControlManager::interruptUltimate;
+  services.isUltimateIdle = &vask::MessageControlManager::isUltimateIdle;
+  services.spawnPlayer = [](std::int32_t charaId, std::int32_t costume, const vask::StageCharaRecord&,
+                            bool sideSwap) -> std::uint32_t {
+    vask::ActorManager* actors = vask::ActorManager::getInstance();
+    return actors ? actors->spawnPlayerActor(charaId, costume, 0, vask::SpawnDescription(), sideSwap, false) : 0;
+  };
+  services.readCharaValues = [](const vask::UserSlotData& record) {
+    if (vask::ActorManager* actors = vask::ActorManager::getInstance()) actors->loadCharaSettings(record);
+  };
+  services.charaValue = [](std::int32_t charaId) {
+    const vask::ActorManager* actors = vask::ActorManager::getInstance();
+    return actors ? actors->getCharaSetting(charaId) : 0;
+  };
+  services.heroName = [](std::uint32_t actorId) -> const char* {
+    const vask::ActorManager* actors = vask::ActorManager::getInstance();
+    const vask::ActorBase* hero = actors ? actors->findHeroByNameHash(actorId) : nullptr;
+    return hero ? hero->getName() : nullptr;
+  };
+  services.actorCharaId = [](const vask::PlayerActor* actor) { return actor ? asActor(actor)->getCharaId() : -1; };
   return services;
 }();
 
@@ -279,6 +359,8 @@ void installGameStart() {
   ovn::BootTask::setGameSteps(&kBootSteps);
   ovn::setLoadingScreenQuery(&vask::NowLoadingTask::isLoadingScreenShowing);
   setFlowServices(&kFlowServices);
+  setBattleServices(&kBattleServices);
+  TrophyTask::setBondLevelFunction(&getKizunaLevel);
   DeadCamera::setServices(&kDeadCameraServices);
 }
 
@@ -293,6 +375,8 @@ void uninstallGameStart() {
   ovn::BootTask::setGameSteps(nullptr);
   ovn::setLoadingScreenQuery(nullptr);
   setFlowServices(nullptr);
+  setBattleServices(nullptr);
+  TrophyTask::setBondLevelFunction(nullptr);
   DeadCamera::setServices(nullptr);
 }
 

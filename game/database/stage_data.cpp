@@ -363,6 +363,10 @@ void readStageSetFile(const ovn::DbBinaryFile& file, const ovn::SimpleString& fi
 
 std::uint32_t StageData::nameHash() const { return ovn::crc32String(stageNameId_); }
 
+const UnitStateData* StageData::unitStateAt(std::uint32_t i) const {
+  return i < unitStateCount_ && i < kMaxUnitStates ? &unitStates[i] : nullptr;
+}
+
 const StageMapData* StageData::mapAt(std::uint32_t i) const {
   return i < mapCount_ && i < kMaxMaps ? &maps[i] : &kZeroMap;
 }

@@ -93,6 +93,12 @@ struct CharaAttributeData {
   bool hideNameFlag_ = false;
 };
 
+// A unit's state at the start of the stage (0: none given).
+struct UnitStateData {
+  std::uint32_t unitId_ = 0;
+  std::int32_t state_ = 0;
+};
+
 // Item list ids of an item box, per difficulty (easy, normal, hard, very hard).
 struct DifficultyItemSetting {
   std::uint32_t areaResourceId_ = 0;
@@ -137,6 +143,7 @@ public:
   static constexpr std::uint32_t kMaxEventGroups = 16;
   static constexpr std::uint32_t kMaxCharas = 32;
   static constexpr std::uint32_t kMaxCharaAttributes = 32;
+  static constexpr std::uint32_t kMaxUnitStates = 32;
 
   // ---- accessors ----
   // Name id of stageNameId_.
@@ -156,6 +163,9 @@ public:
   const CharaData* charaAt(std::uint32_t i) const;
   const CharaData* charaByListIndex(std::int32_t slot) const;
   std::uint64_t charaAttributeCount() const { return charaAttributeCount_; }
+  std::uint32_t unitStateCount() const { return unitStateCount_; }
+  // Null outside the stored states.
+  const UnitStateData* unitStateAt(std::uint32_t i) const;
   // d: 0 easy, 1 normal, 2 hard, 3 very hard; 0 outside.
   std::int32_t recommendedLevel(std::int32_t d) const;
   std::uint32_t itemListId(std::int32_t d, std::uint32_t areaResourceId, std::uint32_t itemBoxId) const;
@@ -216,6 +226,10 @@ public:
   std::uint32_t charaCount_ = 0;
   CharaAttributeData charaAttributes[kMaxCharaAttributes];
   std::uint64_t charaAttributeCount_ = 0;
+  // The initial unit states; no set-file table holds them, so they stay
+  // empty unless the stage's data sets them.
+  UnitStateData unitStates[kMaxUnitStates];
+  std::uint32_t unitStateCount_ = 0;
   std::int32_t recommendedLevel_[4] = {};
   ovn::SimpleVector<DifficultyItemSetting> itemSettings;
   ovn::SimpleVector<DifficultyBlackBox> blackBoxes;

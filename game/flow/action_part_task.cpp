@@ -1,13 +1,88 @@
 #include "game/flow/action_part_task.h"
 
+#include <algorithm>
+
+#include "engine/app/color_fade_task.h"
+#include "engine/app/message/message_network.h"
+#include "engine/app/message/message_send.h"
 #include "engine/app/timer.h"
+#include "engine/core/name_id.h"
+#include "engine/render/device/graphics_context.h"
 #include "game/camera/dead_camera.h"
+#include "game/chara/kind/costume_manager.h"
+#include "game/chara/kind/hero_chara_id.h"
+#include "game/database/difficulty_db.h"
+#include "game/database/game_rule_db.h"
+#include "game/database/item_data.h"
+#include "game/database/kizuna_level_db.h"
+#include "game/database/shot_parameter_db.h"
+#include "game/database/stage_data.h"
+#include "game/database/stage_list.h"
 #include "game/flow/sequence_param.h"
+#include "game/flow/sequence_vask_data.h"
+#include "game/menu/pause/ingame_pause_menu_task.h"
+#include "game/rules/values/message_observable.h"
+#include "game/save/trophy_task.h"
+#include "game/save/user_options.h"
+#include "game/save/user_slot_data.h"
+#include "game/stage/game_task.h"
+#include "tools/debug/chara_viewer.h"
 
 namespace vask {
 
 namespace {
+
 ActionPartTask* instance = nullptr;
+
+constexpr std::int32_t kCountCap = UserSlotData::kCountCap;
+constexpr std::int32_t kStockGainCap = 999;
+constexpr std::int32_t kMaxBondLevel = 30;
+constexpr std::int32_t kAdditionalChara = 17;
+constexpr std::int32_t kAdditionalStandIn = 24;
+constexpr std::int32_t kBoss701 = 701;
+constexpr std::int32_t kFirstStockItem = 30;
+constexpr std::int32_t kHardestDifficulty = 3;
+constexpr std::int32_t kChallengeFlagByte = 9;
+constexpr float kRespawnWithoutRules = 30.0f;
+
+// Request and answer codes of the category-256 answers.
+constexpr std::int32_t kCodeKillCountRequest = 160025;
+constexpr std::int32_t kCodeKillCountAnswer = 160026;
+constexpr std::int32_t kCodeCharaRequest = 160027;
+constexpr std::int32_t kCodeCharaAnswer = 160028;
+
+static_assert(ItemSlotTable::kSlotCount == UserSlotData::kItemSlotCount, "the item table is copied slot by slot");
+
+const BattleServices& services() { return battleServices(); }
+
+void createTask(BattleTask kind, ovn::TaskBase* parent) {
+  if (auto create = services().createTask) create(kind, parent);
+}
+
+// Local when this machine decides (host or offline), else to the host.
+std::int32_t hostRouting() { return message::isHostOrOffline() ? message::ROUTE_LOCAL : message::ROUTE_HOST; }
+
+void send(std::int32_t category, std::int32_t code) {
+  message::sendMessageData({category, code, 0}, message::ROUTE_LOCAL, false);
+}
+
+// {category, code} with L0 [first] and L1 [second].
+void sendIntValue(std::int32_t category, std::int32_t code, std::int32_t first, std::int32_t second) {
+  message::postMessageIntValue({category, code, 0}, first, second, false);
+}
+
+std::int32_t capCount(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, kCountCap));
+}
+
+std::uint32_t quitTextIdOf(std::int32_t origin) {
+  switch (origin) {
+    case 1: return ovn::crc32String("SYS_MENU_2-2_button_8");
+    case 2: return ovn::crc32String("SYS_COMMON_return_mainmenu");
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 ActionPartTask* ActionPartTask::createInstance(ovn::TaskBase* parent, const ActionPartSequenceParam& param) {
@@ -18,30 +93,591 @@ ActionPartTask* ActionPartTask::createInstance(ovn::TaskBase* parent, const Acti
 ActionPartTask* ActionPartTask::getInstance() { return instance; }
 
 ActionPartTask::ActionPartTask(ovn::TaskBase* parent, const ActionPartSequenceParam& param)
-    : StageSequenceBase(parent, "ActionPartTask", param) {
+    : StageSequenceBase(parent, "ActionPartTask", param), answers_(kAnswerCategory) {
   instance = this;
+  if (!ovn::CharaViewer::getInstance()) IngamePauseMenuTask::createInstance(this, quitTextIdOf(param.origin));
+  answers_.setImmediateReply(kCodeCharaRequest, kCodeCharaAnswer);
+  answers_.setDeferredReply(kCodeKillCountRequest, kCodeKillCountAnswer);
+  answers_.setImmediateReplyFunction([this](const messageData& request) {
+    return request.data.intsA.at(0) == getPlayerCharaId();
+  });
+  // A held count request is answered once the kill count handed over has
+  // reached it.
+  answers_.setReplyFilter([](std::uint32_t, const messageData& request, const message::appendData& info) {
+    return request.data.intsA.at(0) <= info.intsA.at(0);
+  });
+  createTask(BattleTask::kActionKeyhelp, this);
+  createTask(BattleTask::kGetItemMessageManager, this);
 }
 
 ActionPartTask::~ActionPartTask() {
   if (instance == this) instance = nullptr;
+  // A slow motion or hit stop of the battle ends with it.
+  if (ovn::Timer* timer = ovn::Timer::getInstance()) {
+    timer->slowDownActive_ = false;
+    timer->slowDownTimeLeft_ = -1.0f;
+    timer->slowDownFloor_ = timer->defaultSlowDownFloor_;
+    timer->slowDownWord0_ = 0;
+    timer->slowDownWord1_ = 0;
+    timer->freezeRequest_ = false;
+    timer->frozen_ = false;
+  }
+  delete scoreReceiver_;
+  if (damageReactionCreated_) {
+    if (auto destroy = services().destroyDamageReaction) destroy();
+  }
 }
 
-void ActionPartTask::beginLoad() { DeadCamera::createInstance(this, false); }
+// ---- Scene start, loading, battle start ------------------------------------------
 
-void ActionPartTask::reportDefeat(DeadCameraActor* actor) {
-  DeadCamera* camera = DeadCamera::getInstance();
-  if (deadCameraSwitch_ && camera) camera->onCharacterDefeated(actor, 0, false);
+void ActionPartTask::onLaunched() {
+  StageSequenceBase::onLaunched();
+  if (GameTask* game = GameTask::getInstance()) game->setBranchValue(-1);
+  createTask(BattleTask::kPlayerInfoHud, this);
+  createTask(BattleTask::kItemDropManager, this);
+  createTask(BattleTask::kLockonArrow, this);
+  createTask(BattleTask::kIngameHud, this);
+  createTask(BattleTask::kMasterEffect, this);
+  createTask(BattleTask::kCameraEffect, this);
+  createTask(BattleTask::kMagicResidue, this);
+  createTask(BattleTask::kWordEffect, this);
+  createTask(BattleTask::kSlowEffect, this);
+  ShotParameterDB::releaseOwnedTypes();
+  if (!isOnline()) createTask(BattleTask::kRushManager, this);
+  if (!isOnline()) createTask(BattleTask::kGoldDropManager, this);
+  createTask(BattleTask::kVaskAttackManager, this);
+  if (IngamePauseMenuTask* pause = IngamePauseMenuTask::getInstance()) {
+    std::int32_t values[2] = {};
+    for (std::int32_t i = 0; i < 2; ++i) {
+      auto value = services().charaValue;
+      values[i] = value ? value(supportCharaIds_[i]) : 0;
+    }
+    pause->setSupports(supportCharaIds_, values);
+    if (isOnline()) pause->markOnline();
+  }
 }
 
-bool ActionPartTask::isDeadCameraActive() const {
-  const DeadCamera* camera = DeadCamera::getInstance();
-  return camera && camera->isRunning();
+void ActionPartTask::beginLoad() {
+  loadStep_ = 0;
+  createMessageControl();
 }
 
-bool ActionPartTask::isDeadCameraFraming(const DeadCameraActor* actor) const {
-  const DeadCamera* camera = DeadCamera::getInstance();
-  return camera && camera->isFraming(actor);
+void ActionPartTask::createMessageControl() {
+  const StageData* set = getSetRecord();
+  auto create = services().createMessageControl;
+  if (!set || !create) return;
+  MessageControlSetup setup;
+  setup.parent = this;
+  setup.stageName = getStageRecord() ? getStageRecord()->name : getStageName().c_str();
+  setup.set = set;
+  setup.online = isOnline();
+  setup.playerCharaId = getPlayerCharaId();
+  auto heroName = services().heroName;
+  setup.heroName = heroName ? heroName(getPlayerActorId()) : nullptr;
+  setup.team = getTeam();
+  setup.sideSwap = isSideSwapped();
+  setup.charaMap = &getCharaMap();
+  create(setup);
 }
+
+bool ActionPartTask::stepLoad() {
+  switch (loadStep_) {
+    case 0:
+    case 1:
+      ++loadStep_;
+      return false;
+    case 2: {
+      const StageData* set = getSetRecord();
+      if (set) setName_.assignCStr(set->name_);
+      if (IngamePauseMenuTask* pause = IngamePauseMenuTask::getInstance()) {
+        pause->setStageTexts(stageHasNoIndex(), set ? ovn::crc32String(set->stageNameId_) : 0,
+                             set ? ovn::crc32String(set->purposeTriggerId_) : 0,
+                             set ? ovn::crc32String(set->defeatTriggerId_) : 0);
+      }
+      // Online battles have no defeat camera.
+      DeadCamera::createInstance(this, isOnline());
+      requestMinimapRefresh();
+      loadStep_ = 3;
+      return false;
+    }
+    case 3:
+      if (auto create = services().createDamageReaction) {
+        create();
+        damageReactionCreated_ = true;
+      }
+      loadStep_ = 4;
+      return false;
+    case 4: {
+      auto loading = services().isDamageReactionLoading;
+      if (loading && loading()) return false;
+      if (auto parse = services().parseDamageReaction) parse();
+      loadStep_ = 5;
+      return false;
+    }
+    case 5:
+      if (!areChildrenActive()) return false;
+      if (ItemData* items = ItemData::getInstance()) items->buildStagePools(getStageId(), getDifficulty());
+      loadStep_ = 6;
+      return false;
+    default:
+      return true;
+  }
+}
+
+void ActionPartTask::onPlayerCreated(std::uint32_t actorId) {
+  const StageCharaRecord& record = getCharaRecord(getPlayerCharaId());
+  delete scoreReceiver_;
+  scoreReceiver_ = new GameScoreReciever(static_cast<std::int32_t>(actorId), record.exp, record.bond);
+  auto createHud = services().createPlayerHud;
+  if (!createHud) return;
+  PlayerHudSetup setup;
+  setup.team = getTeam();
+  setup.sideSwap = isSideSwapped();
+  setup.charaId = getPlayerCharaId();
+  setup.actorId = actorId;
+  std::copy(std::begin(record.skills), std::end(record.skills), setup.skills);
+  std::copy(std::begin(record.blockA), std::end(record.blockA), setup.blockA);
+  std::copy(std::begin(record.blockB), std::end(record.blockB), setup.blockB);
+  setup.value = record.value;
+  setup.hasShared = record.hasShared;
+  if (record.hasShared) std::copy(std::begin(record.shared), std::end(record.shared), setup.shared);
+  createHud(this, setup);
+}
+
+void ActionPartTask::spawnSupports() {
+  if (auto spawn = services().spawnSupport) {
+    for (std::int32_t i = 0; i < 2; ++i) {
+      if (supportCharaIds_[i] != -1) spawn(i, supportCharaIds_[i], getCharaRecord(supportCharaIds_[i]));
+    }
+  }
+  spawnOtherMembers();
+}
+
+void ActionPartTask::startBattle() {
+  onBattleStarted();
+  if (!isOnline()) message::sendMessageWithInt({1, 81, 0}, message::ROUTE_LOCAL, false, 3);
+}
+
+// ---- Per frame ----------------------------------------------------------------------
+
+void ActionPartTask::trackBond() {
+  if (!scoreReceiver_) return;
+  const std::int32_t sample = scoreReceiver_->kizunaExp.get();
+  if (bondTrackCount_ == 0) {
+    bondTrackCount_ = 1;
+  } else if (sample != lastBondSample_) {
+    TrophyTask* trophies = TrophyTask::getInstance();
+    if (trophies && trophies->reportBondLevel30(getPlayerCharaId(), lastBondSample_, sample)) {
+      trophies->reportBondMaxCount(bondMaxCount_ + 1);
+    }
+  }
+  lastBondSample_ = sample;
+}
+
+void ActionPartTask::updateBattle(float dt) {
+  trackBond();
+  switch (endState_) {
+    case 0:
+      updateWhileRunning(dt);
+      break;
+    case 1:
+      if (isReadyToEnd(dt)) {
+        send(1, 11);
+        if (endWithFlag_) {
+          finishBack();
+        } else {
+          finishToNext();
+        }
+        endState_ = 2;
+      }
+      break;
+    default:
+      return;
+  }
+  message::appendData clock;
+  clock.floats.push(getSceneSeconds());
+  message::sendMessage({2048, 220056, 0}, message::ROUTE_LOCAL, false, clock);
+  if (resultShown_ && isResultFinished()) {
+    send(1, 52);
+    resultShown_ = false;
+  }
+  if (scoreReceiver_ && scoreReceiver_->takeReceived()) {
+    message::appendData kills;
+    kills.intsA.push(scoreReceiver_->totalKill.get());
+    answers_.answer(kCodeKillCountAnswer, kills);
+  }
+  if (messageControlIdleNotice_) {
+    auto idle = services().isUltimateIdle;
+    if (!idle || idle()) {
+      message::sendMessageData({1, 90, 0}, hostRouting(), false);
+      messageControlIdleNotice_ = false;
+    }
+  }
+}
+
+// ---- Messages -------------------------------------------------------------------------
+
+void ActionPartTask::handleStageMessage(const messageData& message) {
+  const message::appendData& data = message.data;
+  switch (message.code) {
+    case 1:
+      message::sendMessageData({1, 2, 0}, hostRouting(), false);
+      break;
+    case 10:
+      if (endState_ == 0) {
+        onEndRequested();
+        endState_ = 1;
+        endWithFlag_ = data.bools.at(0) != 0;
+        if (auto flush = services().flushScriptNotices) flush();
+      }
+      break;
+    case 46: haltKind_ = data.intsB.at(0) == 1 ? 1 : 8; break;
+    case 47: haltKind_ = 3; break;
+    case 48: haltKind_ = 4; break;
+    case 49: haltKind_ = 0; break;
+    case 50:
+      resultRequested_ = true;
+      createResult(data.intsB.at(0));
+      break;
+    case 51: showResult(); break;
+    case 78:
+      if (!getStageRecord()) break;
+      if (stageHasNoIndex()) {
+        ++kind701Counter_;
+        if (kind701Counter_ < 2) break;
+        if (TrophyTask* trophies = TrophyTask::getInstance()) trophies->reportDefeat(getPlayerCharaId(), kBoss701);
+      }
+      enemy701Present_ = false;
+      break;
+    case 79: reportDefeat(message); break;
+    case 80:
+      if (TrophyTask* trophies = TrophyTask::getInstance()) trophies->reportEvent(data.intsA.at(0));
+      break;
+    case 82:
+      broadcastStartPositions();
+      send(1, 83);
+      break;
+    case 84:
+      sendStartReady();
+      send(1, 85);
+      break;
+    case 89:
+      if (auto interrupt = services().interruptUltimate) interrupt();
+      messageControlIdleNotice_ = true;
+      break;
+    case 160029:
+      // Only slots 0 and 1 exist: another slot ends the message here.
+      if (data.intsA.at(1) != 0 && data.intsA.at(1) != 1) return;
+      showKeyhelp(message);
+      break;
+    case 160030:
+      if (data.intsA.at(0) != 0 && data.intsA.at(0) != 1) return;
+      if (auto hide = services().hideKeyhelp) hide(data.intsA.at(0));
+      break;
+    case 160034: clearConfirmed_ = true; break;
+    case 180033: pickUpItem(data.intsB.at(0)); break;
+    case 180037:
+      if (auto report = services().reportCharmSkillSlots) report(getPlayerActorId());
+      break;
+    case 180047: {
+      auto health = services().heroHealth;
+      float current = 0.0f;
+      float maximum = 0.0f;
+      if (!health || !health(getPlayerActorId(), current, maximum)) break;
+      message::appendData ratio;
+      ratio.floats.push(maximum > 0.0f ? current / maximum : 0.0f);
+      message::sendMessage({512, 180048, 0}, message::ROUTE_LOCAL, false, ratio);
+      break;
+    }
+    default:
+      break;
+  }
+  onModeMessage(message);
+}
+
+void ActionPartTask::showKeyhelp(const messageData& message) {
+  auto show = services().showKeyhelp;
+  if (!show) return;
+  float width = 0.0f;
+  float height = 0.0f;
+  if (const ovn::GraphicsContext* context = ovn::GraphicsContext::getInstance()) {
+    width = static_cast<float>(context->renderWidth_.load());
+    height = static_cast<float>(context->renderHeight_.load());
+  }
+  const float y = std::clamp(message.data.floats.at(0), 0.0f, 1.0f);
+  show(static_cast<std::uint32_t>(message.data.intsA.at(0)), width * 0.5f, height * y, message.data.intsA.at(1));
+}
+
+void ActionPartTask::reportDefeat(const messageData& message) {
+  TrophyTask* trophies = TrophyTask::getInstance();
+  if (!trophies) return;
+  const std::int32_t chara = message.data.intsB.at(0);
+  const auto defeated = static_cast<std::uint32_t>(message.data.intsA.at(0));
+  trophies->reportKill(chara, message.data.intsA.at(1));
+  const StageData* set = getSetRecord();
+  if (!set) return;
+  ovn::SimpleVector<CharaData> placements;
+  set->appendCharaData(placements, getPlayerCharaId(), isSideSwapped());
+  for (const CharaData& placement : placements) {
+    if (placement.charaNameId == defeated && !placement.copyCharacterFlag_) {
+      trophies->reportDefeat(chara, placement.charaId_);
+    }
+  }
+}
+
+void ActionPartTask::pickUpItem(std::int32_t itemId) {
+  const ItemData* items = ItemData::getInstance();
+  if (items && items->findItem(itemId)) {
+    pickedItems_.push(ItemPair{itemId, 0});
+    sendIntValue(1, 73, 0, 5);
+    return;
+  }
+  const std::int32_t counter = itemId - kFirstStockItem;
+  if (counter < 0 || counter > 2) return;
+  if (stock_[counter] - stockAtStart_[counter] < kStockGainCap) ++stock_[counter];
+  sendIntValue(1, 73, 0, 7);
+}
+
+// ---- Result -----------------------------------------------------------------------------
+
+void ActionPartTask::countAreas(std::int32_t& held, std::int32_t& total) const {
+  // The territory's main areas count here once the scene has a territory
+  // manager; without one both are 0.
+  held = 0;
+  total = 0;
+}
+
+void ActionPartTask::buildSideMissionResults(StageResultInput&) {
+  // Each side-mission handle adds its bond bonus and result here.
+  bondBonuses_.clear();
+}
+
+void ActionPartTask::createResult(std::int32_t) {
+  // One result a battle: a second request would add the drops again.
+  if (stageResult_) return;
+  StageResultInput input;
+  input.charaId = getPlayerCharaId();
+  if (scoreReceiver_) {
+    StageResultInput::Summary& summary = input.summary;
+    summary.kills = scoreReceiver_->totalKill.get();
+    summary.maxCombo = scoreReceiver_->maxCombo.get();
+    countAreas(summary.heldAreas, summary.totalAreas);
+    summary.damage = scoreReceiver_->totalDamage.get();
+    summary.maxHp = scoreReceiver_->maxHp.get();
+    StageResultInput::Progress& progress = input.progress;
+    progress.levelBefore = getLevelFromExp(startExp_);
+    progress.levelAfter = getLevelFromExp(scoreReceiver_->exp.get());
+    progress.moneyBefore = moneyAtStart_;
+    progress.moneyAfter =
+        capCount(static_cast<std::int64_t>(moneyAtStart_) + static_cast<std::int64_t>(scoreReceiver_->money.get()));
+    for (std::int32_t i = 0; i < 3; ++i) {
+      progress.stockBefore[i] = stockAtStart_[i];
+      progress.stockAfter[i] = std::min(stock_[i], UserSlotData::kStockCap);
+    }
+    buildSideMissionResults(input);
+  }
+  ovn::SimpleVector<ItemPair> sorted;
+  sortPairsByKey(sorted, pickedItems_);
+  input.drops.before = inventory_;
+  for (const ItemPair& pair : sorted) input.drops.sorted.push(ItemSlotTable::Pair{pair.key, pair.value});
+  inventory_.addSorted(input.drops.sorted);
+  input.rewards = rewards_;
+  input.newCostumes = newCostumes_;
+  input.masterGender = masterGender_;
+  input.masterCharaId = getPlayerCharaId();
+  input.clockSeconds = getSceneSeconds();
+  input.setName = setName_;
+  input.stageId = getStageId();
+  stageResult_ = StageResult::create(this, input);
+  if (TrophyTask* trophies = TrophyTask::getInstance()) {
+    trophies->unlockStageAchievements(getStageId(), bondAchievementValue_, allAreasFlag_);
+  }
+}
+
+void ActionPartTask::showResult() {
+  if (!stageResult_) return;
+  const bool special = isSpecialStage();
+  if (!special) {
+    if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance()) fade->captureScreen(0);
+  }
+  stageResult_->start(special);
+  resultShown_ = true;
+}
+
+bool ActionPartTask::isResultFinished() const { return !stageResult_ || !stageResult_->isBusy(); }
+
+// ---- Scene end ---------------------------------------------------------------------------
+
+void ActionPartTask::onFinish(std::int32_t exitCode) {
+  StageSequenceBase::onFinish(exitCode);
+  if (stageResult_) resultRank_ = stageResult_->rank();
+  const std::int32_t player = playableCharaIndex(getPlayerCharaId());
+  if (scoreReceiver_ && player >= 0) bondByPlayable_[player] = scoreReceiver_->kizunaExp.get();
+  for (const CharaBond& bonus : bondBonuses_) {
+    const std::int32_t index = playableCharaIndex(bonus.charaId);
+    if (index >= 0) bondByPlayable_[index] = capCount(static_cast<std::int64_t>(bondByPlayable_[index]) + bonus.points);
+  }
+  sortieCount_ = capCount(static_cast<std::int64_t>(sortieCount_) + 1);
+  if (scoreReceiver_) money_ = capCount(static_cast<std::int64_t>(money_) + scoreReceiver_->money.get());
+}
+
+// ---- User record -------------------------------------------------------------------------
+
+void ActionPartTask::readUserRecord(UserSlotData& record) {
+  if (auto read = services().readCharaValues) read(record);
+  for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) bondByPlayable_[i] = record.bondPoints(playableCharaIdAt(i));
+  const UserSlotData::ItemSlot* items = record.itemTable();
+  for (std::int32_t i = 0; i < ItemSlotTable::kSlotCount; ++i) {
+    inventory_.slots[i].id = items[i].id;
+    inventory_.slots[i].count = items[i].count;
+  }
+  if (startExp_ < 0) startExp_ = record.experience(getPlayerCharaId());
+  charaBond_.clear();
+  bondMaxCount_ = 0;
+  for (std::int32_t row = 0; row < charaIdRowCount(); ++row) {
+    const std::int32_t id = charaIdAt(row);
+    if (!isValidCharaId(id)) continue;
+    const std::int32_t points = record.bondPoints(id);
+    charaBond_.push(CharaBond{id, points});
+    if (getKizunaLevel(points) >= kMaxBondLevel) ++bondMaxCount_;
+  }
+  bondAchievementValue_ = -1;
+  TrophyTask* trophies = TrophyTask::getInstance();
+  if (getStageRecord() && trophies) {
+    if (stageHasNoIndex() && !record.hasStageRecord(getStageId())) {
+      bondAchievementValue_ = trophies->bondAchievementValueOf(record);
+    }
+    if (getDifficulty() == kHardestDifficulty) allAreasFlag_ = trophies->allAreasCheck(getStageId(), record);
+  }
+  collectRewards(record);
+  collectNewCostumes(record);
+  masterGender_ = record.masterGender();
+  moneyAtStart_ = record.money();
+  for (std::int32_t i = 0; i < 3; ++i) stockAtStart_[i] = stock_[i] = record.stockCounter(i);
+  if (IngamePauseMenuTask* pause = IngamePauseMenuTask::getInstance()) {
+    const std::int32_t hero = record.selectedHeroId();
+    pause->setHeroLevel(hero, getLevelFromExp(record.experience(hero)));
+    const StageData* set = getSetRecord();
+    pause->setDifficulty(getDifficulty(), set ? set->recommendedLevel(getDifficulty()) : 0);
+  }
+  challengeEnabled_ = record.flagAt(kChallengeFlagByte) != 0;
+  sortieCount_ = record.sortieCount(getPlayerCharaId());
+  money_ = record.money();
+  readModeRecord(record);
+}
+
+void ActionPartTask::readOptions(UserOptions& options) {
+  for (std::int32_t i = 0; i < 3; ++i) gameOptions_[i] = options.gameOptions[i];
+}
+
+void ActionPartTask::collectRewards(const UserSlotData& record) {
+  rewards_.count = 0;
+  const ItemData* items = ItemData::getInstance();
+  if (!items) return;
+  const std::uint32_t stageId = getStageId();
+  const std::int32_t difficulty = getDifficulty();
+  const ovn::SimpleVector<DressRecord>& dresses = items->dresses();
+  for (std::uint32_t index = 0; index < dresses.count(); ++index) {
+    const DressRecord& dress = dresses[index];
+    const auto flagIndex = static_cast<std::int32_t>(index);
+    if (dress.unlisted || dress.kizunaLevel > 0) continue;
+    if (record.itemFlag(flagIndex, 0) && record.itemFlag(flagIndex, 1)) continue;
+    for (const DressStageValues& entry : dress.stageValues) {
+      if (entry.stageNameId != stageId || difficulty < 0 || static_cast<std::uint64_t>(difficulty) >= entry.count ||
+          difficulty >= 4) {
+        continue;
+      }
+      const std::uint8_t flags = entry.values[difficulty];
+      for (std::int32_t bit = 0; bit < 4; ++bit) {
+        if ((flags & (1u << bit)) == 0) continue;
+        // The list holds eight; further candidates are not kept.
+        if (rewards_.count >= static_cast<std::uint32_t>(kMaxRewards)) return;
+        StageResultInput::Reward& reward = rewards_.entries[rewards_.count++];
+        reward.kind = bit >> 1;
+        reward.itemId = dress.id;
+        reward.secondGroup = (bit & 1) != 0;
+      }
+    }
+  }
+}
+
+void ActionPartTask::collectNewCostumes(const UserSlotData& record) {
+  newCostumes_.count = 0;
+  const CostumeManager* costumes = CostumeManager::getInstance();
+  const StageRecord* stage = getStageRecord();
+  if (!costumes || !stage) return;
+  for (std::int32_t row = 0; row < charaIdRowCount(); ++row) {
+    const std::int32_t charaId = charaIdAt(row);
+    if (!isValidCharaId(charaId)) continue;
+    for (std::uint32_t i = 0; i < costumes->getCostumeCount(); ++i) {
+      const std::uint32_t id = costumes->getCostumeIdAt(static_cast<std::int32_t>(i));
+      if (costumes->getCostumeCharaId(id) != charaId) continue;
+      if (!costumes->matchesUnlock(id, CostumeManager::kUnlockStage, stage->name)) continue;
+      if (record.heroItemFlag(charaId, id)) continue;
+      // The list holds sixteen.
+      if (newCostumes_.count >= static_cast<std::uint32_t>(kMaxNewCostumes)) return;
+      newCostumes_.ids[newCostumes_.count++] = id;
+    }
+  }
+}
+
+void ActionPartTask::writeUserRecord(UserSlotData& record) {
+  const std::int32_t player = getPlayerCharaId();
+  if (!endWithFlag_ && (resultRequested_ || clearConfirmed_)) {
+    if (!isOnline() && getStageRecord()) {
+      const std::int32_t rank = resultRank_ < 0 ? StageResult::kLowestRank : resultRank_;
+      record.recordStageResult(getStageId(), player, getDifficulty(), rank);
+      if (player == kAdditionalChara) record.recordStageResult(getStageId(), kAdditionalStandIn, getDifficulty(), rank);
+    }
+    for (std::int32_t i = 0; i < 3; ++i) record.setStockCounter(i, stock_[i]);
+    UserSlotData::ItemSlot* items = record.itemTable();
+    for (std::int32_t i = 0; i < ItemSlotTable::kSlotCount; ++i) {
+      items[i].id = inventory_.slots[i].id;
+      items[i].count = inventory_.slots[i].count;
+    }
+  }
+  if (stageResult_) {
+    const ItemData* itemData = ItemData::getInstance();
+    for (std::uint32_t i = 0; i < rewards_.count; ++i) {
+      const StageResultInput::Reward& reward = rewards_.entries[i];
+      if (reward.kind != 0 && !(reward.kind == 1 && stageResult_->rank() == 0)) continue;
+      const std::int32_t index = itemData ? itemData->findDressIndex(reward.itemId) : -1;
+      const std::int32_t group = reward.secondGroup ? 1 : 0;
+      if (index < 0 || record.itemFlag(index, group)) continue;
+      record.setItemFlag(index, group);
+      sendIntValue(2048, 220117, static_cast<std::int32_t>(ovn::crc32String("SYS_UNLOCK_043")), 0);
+    }
+    const CostumeManager* costumes = CostumeManager::getInstance();
+    for (std::uint32_t i = 0; i < newCostumes_.count; ++i) {
+      const std::uint32_t id = newCostumes_.ids[i];
+      sendIntValue(1, 67, static_cast<std::int32_t>(id), costumes ? costumes->getCostumeCharaId(id) : -1);
+    }
+  }
+  if (scoreReceiver_) {
+    record.setExperience(player, scoreReceiver_->exp.get());
+    for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
+      const std::int32_t id = playableCharaIdAt(i);
+      if (bondByPlayable_[i] >= record.bondPoints(id)) record.setBondPoints(id, bondByPlayable_[i]);
+    }
+    record.setMoney(money_);
+    writeModeRecord(record);
+  }
+  if (getStageRecord() && !stageHasNoIndex() && !isOnline()) record.setLastStageIds(getStageId());
+}
+
+void ActionPartTask::writeModeRecord(UserSlotData& record) { record.setSortieCount(getPlayerCharaId(), sortieCount_); }
+
+void ActionPartTask::setUpSideMissions(SequenceVaskData& data) {
+  if (IngamePauseMenuTask* pause = IngamePauseMenuTask::getInstance()) {
+    for (const SequenceVaskData::Entry& entry : data.entries) {
+      pause->registerSideMission(entry.second, entry.first, entry.flag, getCharaBondAtStart(entry.first));
+    }
+  }
+  supportCharaIds_[0] = data.value(0);
+  supportCharaIds_[1] = data.value(1);
+}
+
+// ---- Queries ------------------------------------------------------------------------------
 
 bool ActionPartTask::isSlowMotion() const {
   const ovn::Timer* timer = ovn::Timer::getInstance();
@@ -51,6 +687,122 @@ bool ActionPartTask::isSlowMotion() const {
 float ActionPartTask::getSlowMotionFactor() const {
   const ovn::Timer* timer = ovn::Timer::getInstance();
   return timer ? timer->timeScale_ : 1.0f;
+}
+
+void ActionPartTask::setUltimateActorAt(std::int32_t index, const PlayerActor* actor) {
+  if (index != 0 && index != 1) return;
+  SpecialAttackSlot& slot = specialAttack_[index];
+  if (actor) {
+    slot.handle = actor->getSelfHandle();
+  } else {
+    slot.handle.release();
+  }
+  slot.actor = actor;
+  slot.active = true;
+}
+
+void ActionPartTask::clearUltimateActor(std::int32_t index) {
+  if (index != 0 && index != 1) return;
+  SpecialAttackSlot& slot = specialAttack_[index];
+  slot.handle.release();
+  slot.actor = nullptr;
+  slot.active = false;
+}
+
+bool ActionPartTask::isUltimateActiveAt(std::int32_t index, const PlayerActor* actor) const {
+  if (index != 0 && index != 1) return false;
+  const SpecialAttackSlot& slot = specialAttack_[index];
+  return slot.active && slot.handle.isAlive() && (!actor || actor == slot.actor);
+}
+
+std::int32_t ActionPartTask::getUltimateCharaId(std::int32_t index) const {
+  if (index != 0 && index != 1) return -1;
+  const SpecialAttackSlot& slot = specialAttack_[index];
+  auto charaId = services().actorCharaId;
+  return slot.handle.isAlive() && charaId ? charaId(slot.actor) : -1;
+}
+
+void ActionPartTask::startDeadCamera(DeadCameraActor* actor, std::int32_t value) {
+  DeadCamera* camera = DeadCamera::getInstance();
+  if (deadCameraArmed_ && camera) camera->onCharacterDefeated(actor, value, false);
+}
+
+bool ActionPartTask::isDeadCameraActive() const {
+  const DeadCamera* camera = DeadCamera::getInstance();
+  return camera && camera->isRunning();
+}
+
+bool ActionPartTask::isDeadCameraTarget(const DeadCameraActor* actor) const {
+  const DeadCamera* camera = DeadCamera::getInstance();
+  return camera && camera->isFraming(actor);
+}
+
+bool ActionPartTask::isDeadCameraUnitActive() const {
+  const DeadCamera* camera = DeadCamera::getInstance();
+  return camera && camera->isInControl();
+}
+
+void ActionPartTask::requestMinimapRefresh() {
+  if (auto refresh = services().requestMinimapRefresh) refresh();
+}
+
+void ActionPartTask::retire() {
+  endWithFlag_ = true;
+  finishBack();
+}
+
+void ActionPartTask::noteEnemySpawned(const PlayerActor* actor) {
+  auto charaId = services().actorCharaId;
+  if (actor && charaId && charaId(actor) == kBoss701) enemy701Present_ = true;
+}
+
+float ActionPartTask::getRespawnTime(const PlayerActor* actor) const {
+  auto heroLevel = services().heroLevel;
+  const std::int32_t heroLevelByte = actor && heroLevel ? heroLevel(actor) : -1;
+  const std::int32_t level = heroLevelByte < 0 ? 0 : heroLevelByte;
+  const GameRuleDB* rules = GameRuleDB::getInstance();
+  if (!rules) return kRespawnWithoutRules;
+  const std::int32_t row = getRespawnRow();
+  const std::int32_t size = rules->groupSize(row);
+  const GroupStep* last = nullptr;
+  for (std::int32_t i = 0; i < size; ++i) {
+    const GroupStep* step = rules->groupStepAt(row, i);
+    if (!step) continue;
+    if (step->threshold >= level) return step->value;
+    last = step;
+  }
+  return last ? last->value : 0.0f;
+}
+
+bool ActionPartTask::isLocalPlayer(const PlayerActor* actor) const {
+  const GameTask* game = GameTask::getInstance();
+  return actor && game && game->isPlayer(actor);
+}
+
+bool ActionPartTask::isSpecialStage() const {
+  if (!getSetRecord()) return false;
+  const std::uint32_t id = getSetNameHash();
+  return id == ovn::crc32String("st025") || id == ovn::crc32String("st026");
+}
+
+std::int32_t ActionPartTask::getStockGained(std::int32_t index) const {
+  return index >= 0 && index < 3 ? stock_[index] - stockAtStart_[index] : 0;
+}
+
+std::int32_t ActionPartTask::getCharaBondAtStart(std::int32_t charaId) const {
+  for (const CharaBond& entry : charaBond_) {
+    if (entry.charaId == charaId) return entry.points;
+  }
+  return 0;
+}
+
+std::int32_t ActionPartTask::bondByPlayable(std::int32_t index) const {
+  return index >= 0 && index < kPlayableCharaCount ? bondByPlayable_[index] : 0;
+}
+
+void ActionPartTask::sortPairsByKey(ovn::SimpleVector<ItemPair>& out, const ovn::SimpleVector<ItemPair>& pairs) {
+  out = pairs;
+  std::stable_sort(out.begin(), out.end(), [](const ItemPair& a, const ItemPair& b) { return a.key < b.key; });
 }
 
 }  // namespace vask

@@ -2,11 +2,15 @@
 
 #include <atomic>
 
+#include "game/flow/battle_services.h"
+
 namespace vask {
 namespace {
 
 const FlowServices kNone;
 std::atomic<const FlowServices*> installed{nullptr};
+const BattleServices kNoBattle;
+std::atomic<const BattleServices*> installedBattle{nullptr};
 
 }  // namespace
 
@@ -15,6 +19,13 @@ void setFlowServices(const FlowServices* services) { installed.store(services); 
 const FlowServices& flowServices() {
   const FlowServices* services = installed.load();
   return services ? *services : kNone;
+}
+
+void setBattleServices(const BattleServices* services) { installedBattle.store(services); }
+
+const BattleServices& battleServices() {
+  const BattleServices* services = installedBattle.load();
+  return services ? *services : kNoBattle;
 }
 
 }  // namespace vask

@@ -1,8 +1,12 @@
 #include "game/flow/stage_sequence_base.h"
 
+#include "engine/app/message/message_send.h"
 #include "engine/core/load/loader.h"
+#include "engine/core/name_id.h"
 #include "game/database/difficulty_db.h"
+#include "game/database/stage_list.h"
 #include "game/database/stage_set.h"
+#include "game/flow/bgm.h"
 #include "game/flow/flow_services.h"
 #include "game/flow/sequence_param.h"
 #include "game/net/net_task.h"
@@ -18,6 +22,31 @@ StageSequenceBase::ActorAddEffectCreator addEffectCreator = nullptr;
 // running stage sequence, installed while one exists.
 std::int32_t runningStageRow() { return instance ? instance->getDifficultyIndex() : -1; }
 bool runningStageOnline() { return instance && instance->isOnline(); }
+
+constexpr const char* kDefaultStage = "st001";
+constexpr std::int32_t kCodeStageMusic = 77;
+constexpr std::int32_t kCodeStartPosition = 180016;
+constexpr std::int32_t kCodeStartPositionsDone = 180018;
+constexpr std::int32_t kCodeStartReady = 180058;
+constexpr std::int32_t kStageCategory = 512;
+
+const StageCharaRecord kNoCharaRecord;
+
+// The stage list's record of name; else of "st001"; else its first.
+const StageRecord* findStageRecord(const ovn::SimpleString& name) {
+  const StageList* list = StageList::getInstance();
+  if (!list) return nullptr;
+  if (!name.empty()) {
+    if (const StageRecord* record = list->findByName(name.c_str())) return record;
+  }
+  if (const StageRecord* record = list->findByName(kDefaultStage)) return record;
+  return list->recordAt(0);
+}
+
+const StageData* findSetRecord(const ovn::SimpleString& name) {
+  const Set* set = Set::getInstance();
+  return set && !name.empty() ? set->findStageData(name.c_str()) : nullptr;
+}
 }  // namespace
 
 void StageSequenceBase::setActorAddEffectCreator(ActorAddEffectCreator create) { addEffectCreator = create; }
@@ -33,6 +62,8 @@ StageSequenceBase::StageSequenceBase(ovn::TaskBase* parent, const char* name, co
       difficultyFixed_(param.difficultyFixed),
       difficulty_(param.difficulty) {
   instance = this;
+  stageRecord_ = findStageRecord(stageName_);
+  setRecord_ = findSetRecord(setName_);
   DifficultyDB::setStageRowQuery(&runningStageRow);
   NetTask::setStageOnlineQuery(&runningStageOnline);
 }
@@ -50,8 +81,29 @@ void StageSequenceBase::onLaunched() {
   begin();
 }
 
+std::uint32_t StageSequenceBase::getStageId() const { return stageRecord_ ? stageRecord_->id : 0; }
+
+bool StageSequenceBase::stageHasNoIndex() const { return stageRecord_ && stageRecord_->hasNoIndex(); }
+
+std::uint32_t StageSequenceBase::getSetNameHash() const {
+  return setRecord_ ? ovn::crc32String(setRecord_->name_) : 0;
+}
+
+const StageCharaRecord& StageSequenceBase::getCharaRecord(std::int32_t charaId) const {
+  const std::int32_t index = playableCharaIndex(charaId);
+  return index < 0 ? kNoCharaRecord : charaRecords_[index];
+}
+
 void StageSequenceBase::onApplyUserData(UserOptions& options, UserSlotData& record) {
   if (!difficultyFixed_) difficulty_ = record.difficulty();
+  sideSwap_ = record.masterGender() == 0;
+  charaMap_.clear();
+  for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
+    const std::int32_t charaId = playableCharaIdAt(i);
+    charaRecords_[i].exp = record.experience(charaId);
+    charaRecords_[i].bond = record.bondPoints(charaId);
+    charaMap_.push(CharaMapEntry{charaId, record.heroCostume(charaId)});
+  }
   readUserRecord(record);
   readOptions(options);
 }
@@ -62,13 +114,58 @@ bool StageSequenceBase::loadStep() {
     setUpStage();
     beginLoad();
   }
-  return stepLoad() && areChildrenActive();
+  if (!stepLoad()) return false;
+  if (!playerSpawned_) spawnPlayer();
+  return areChildrenActive();
+}
+
+void StageSequenceBase::spawnPlayer() {
+  playerSpawned_ = true;
+  if (auto spawn = battleServices().spawnPlayer) {
+    playerActorId_ = spawn(characterKind_, costume_, getCharaRecord(characterKind_), sideSwap_);
+  }
+  if (playerActorId_ != 0) onPlayerCreated(playerActorId_);
+  spawnSupports();
 }
 
 void StageSequenceBase::start() {
+  if (!defersStageMusic()) playStageMusic();
   resetStageCamera();
+  if (!hasScriptedStart()) {
+    broadcastStartPositions();
+    sendStartReady();
+  }
   startBattle();
   battleRunning_ = true;
+}
+
+void StageSequenceBase::playStageMusic() const {
+  if (!setRecord_ || setRecord_->bgmFileName_[0] == '\0') return;
+  playStageBgm(setRecord_->bgmFileName_, setRecord_->bgmValues[0], setRecord_->bgmValues[1],
+               setRecord_->bgmValues[2]);
+}
+
+void StageSequenceBase::onStageMessage(const messageData& message) {
+  if (message.code == kCodeStageMusic) playStageMusic();
+  handleStageMessage(message);
+}
+
+void StageSequenceBase::broadcastStartPositions() {
+  if (setRecord_ && setRecord_->hasInitTransform) {
+    message::appendData data;
+    data.intsA.push(static_cast<std::int32_t>(playerActorId_));
+    data.vectors.push(ovn::math::Vector4{setRecord_->initPos[0], setRecord_->initPos[1], setRecord_->initPos[2],
+                                         setRecord_->initPos[3]});
+    data.vectors.push(ovn::math::Vector4{setRecord_->initRot[0], setRecord_->initRot[1], setRecord_->initRot[2],
+                                         setRecord_->initRot[3]});
+    message::sendMessage({kStageCategory, kCodeStartPosition, 0}, 1, false, data);
+  }
+  message::sendMessageData({kStageCategory, kCodeStartPositionsDone, 0}, 1, false);
+}
+
+void StageSequenceBase::sendStartReady() {
+  message::sendMessageWithInt({kStageCategory, kCodeStartReady, 0}, 1, false, 1);
+  onStartReady();
 }
 
 void StageSequenceBase::updateStage(float dt) {
@@ -76,8 +173,7 @@ void StageSequenceBase::updateStage(float dt) {
 }
 
 void StageSequenceBase::setUpStage() {
-  const Set* set = Set::getInstance();
-  const StageData* data = set ? set->findStageData(setName_.c_str()) : nullptr;
+  const StageData* data = setRecord_;
   if (!data) return;
   const FlowServices& services = flowServices();
   const ovn::math::Vector4 start{data->initPos[0], data->initPos[1], data->initPos[2], data->initPos[3]};

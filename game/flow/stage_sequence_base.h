@@ -6,25 +6,37 @@
 //
 // Built so far: the instance, what the scene keeps of its parameter (stage
 // and set names, character, costume, difficulty; copied while it is
-// constructed), the difficulty row, the online query, the team, the part of
-// the begin step that creates the list of effects added to actors (that list
-// is an actor service above this library: the game installs its creator),
-// and the hooks through which the stage scenes take part in the scene base:
-// the user record read and written, the side missions, their own loading
-// steps, the start and the per-frame update of the battle, and the stage's
-// messages. The stage and set records, the managers, the areas, characters
-// and music of a stage come with the stage sequence.
+// constructed), the stage record (the stage list's record of the stage
+// name, else of "st001", else its first) and the set record, the difficulty
+// row, the online query, the team, the side-swap flag (the master is 301),
+// the per-character records (experience and bond points from the record;
+// the skill and equipment values come with the stage sequence) and map, the
+// part of the begin step that creates the list of effects added to actors
+// (that list is an actor service above this library: the game installs its
+// creator), the player's hero (made through the battle services once the
+// scene's own loading is done: then onPlayerCreated and spawnSupports), the
+// start (the stage music unless deferred, the start positions and the
+// start-ready notice unless the start is scripted, then the battle), the
+// music again on message 77, and the hooks through which the stage scenes
+// take part in the scene base: the user record read and written, the side
+// missions, their own loading steps, the start and the per-frame update of
+// the battle, and the stage's messages. The managers, areas, characters and
+// events of the stage's own set-up come with the stage sequence.
 //
 // Threads: MainThread (task code).
 
 #include <cstdint>
 
 #include "engine/core/simple_string.h"
+#include "game/flow/battle_services.h"
 #include "game/flow/game_sequence_base.h"
+#include "game/save/playable_chara.h"
 
 namespace vask {
 
+class StageData;
 class StageSequenceParam;
+struct StageRecord;
 
 class StageSequenceBase : public ProgressSequenceBase {
 public:
@@ -52,6 +64,31 @@ public:
   using ActorAddEffectCreator = void (*)(ovn::TaskBase* parent);
   static void setActorAddEffectCreator(ActorAddEffectCreator create);
 
+  // The stage list's record (null only without a stage list or records).
+  const StageRecord* getStageRecord() const { return stageRecord_; }
+  // The stage's set record, or null.
+  const StageData* getSetRecord() const { return setRecord_; }
+  // The stage record's id; 0 without one.
+  std::uint32_t getStageId() const;
+  // The stage record has no index (a stage outside the story); false
+  // without a record.
+  bool stageHasNoIndex() const;
+  // The name id of the set record's name; 0 without a set record.
+  std::uint32_t getSetNameHash() const;
+  // Set when the user record's master gender is 0 (master 301).
+  bool isSideSwapped() const { return sideSwap_; }
+  // The player's actor id; 0 until the hero is made.
+  std::uint32_t getPlayerActorId() const { return playerActorId_; }
+  // The record of a playable character; a record of zeros for any other id.
+  const StageCharaRecord& getCharaRecord(std::int32_t charaId) const;
+  const CharaMap& getCharaMap() const { return charaMap_; }
+  // Posts {512, 180016} per start position (L0 [actor id], V [position,
+  // direction]): the player's, when the set record has a start transform;
+  // then {512, 180018}.
+  void broadcastStartPositions();
+  // {512, 180058} with L0 [1], then onStartReady.
+  void sendStartReady();
+
   const ovn::SimpleString& getStageName() const { return stageName_; }
   const ovn::SimpleString& getSetName() const { return setName_; }
   std::int32_t getPlayerCharaId() const { return characterKind_; }
@@ -63,15 +100,22 @@ public:
   // ---- The scene base's hooks, given to the stage scenes ----
   // The scene base's start, then begin.
   void onLaunched() override;
+  // Side swap, character records and map, then readUserRecord and
+  // readOptions.
   void onApplyUserData(UserOptions& options, UserSlotData& record) override;
   void onWriteUserData(UserSlotData& record) override { writeUserRecord(record); }
   void receiveSequenceData(SequenceVaskData& data) override { setUpSideMissions(data); }
-  // setUpStage and beginLoad once, then stepLoad until it answers true.
+  // setUpStage and beginLoad once, then stepLoad until it answers true;
+  // then the player's hero once (onPlayerCreated when one was made,
+  // spawnSupports); done when every child task is active.
   bool loadStep() override;
-  // resetStageCamera, then startBattle; the battle runs from then on.
+  // The stage music unless defersStageMusic, resetStageCamera, unless
+  // hasScriptedStart the start positions and the start-ready notice, then
+  // startBattle; the battle runs from then on.
   void start() override;
   void updateStage(float dt) override;
-  void onStageMessage(const messageData& message) override { handleStageMessage(message); }
+  // 77 starts the set record's music again; then handleStageMessage.
+  void onStageMessage(const messageData& message) override;
 
   // The stage set-up step: the area loader of the stage's set record, a
   // child of this sequence: from its area description file when it names
@@ -96,6 +140,14 @@ public:
   virtual bool stepLoad() { return true; }
   // The stage starts without the start-position broadcast [false].
   virtual bool hasScriptedStart() const { return false; }
+  // The set record's music does not start with the stage [false].
+  virtual bool defersStageMusic() const { return false; }
+  // After the start-ready notice [nothing].
+  virtual void onStartReady() {}
+  // The player's hero exists [nothing].
+  virtual void onPlayerCreated(std::uint32_t) {}
+  // After the player's hero [nothing].
+  virtual void spawnSupports() {}
   virtual void startBattle() {}
   // Every frame once the battle runs.
   virtual void updateBattle(float) {}
@@ -107,6 +159,16 @@ protected:
   StageSequenceBase(ovn::TaskBase* parent, const char* name, const StageSequenceParam& param);
 
 private:
+  void playStageMusic() const;
+  void spawnPlayer();
+
+  const StageRecord* stageRecord_ = nullptr;
+  const StageData* setRecord_ = nullptr;
+  bool sideSwap_ = false;
+  StageCharaRecord charaRecords_[kPlayableCharaCount];
+  CharaMap charaMap_;
+  std::uint32_t playerActorId_ = 0;
+  bool playerSpawned_ = false;
   std::int32_t difficultyIndex_ = 0;
   ovn::SimpleString stageName_;
   ovn::SimpleString setName_;

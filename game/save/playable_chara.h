@@ -14,7 +14,14 @@ inline constexpr std::int32_t kAdditionalCharaId = 17;
 
 // True only for the additional character.
 bool isAdditionalCharaId(std::int32_t id);
+inline constexpr std::int32_t kPlayableCharaCount = 27;
+
 // True for the 27 playable ids.
 bool isPlayableCharaId(std::int32_t id);
+// The playable index of an id: 1-17 are 0-16, 21-30 are 17-26; -1 for any
+// other id.
+std::int32_t playableCharaIndex(std::int32_t id);
+// The id at a playable index; -1 outside 0-26.
+std::int32_t playableCharaIdAt(std::int32_t index);
 
 }  // namespace vask

@@ -2,8 +2,9 @@
 // UserOptions: the part of the save data that belongs to the player rather
 // than to one progress slot.
 //
-// Built so far: the total play time over all slots, the upload value and
-// the vibration setting.
+// Built so far: the total play time over all slots, the upload value, the
+// vibration setting and the first three game options (the battle reads
+// them).
 // The game, camera, sound and screen options, the key assignment and the
 // online record join them with the option pages.
 //
@@ -22,6 +23,8 @@ struct UserOptions {
   std::uint64_t uploadValue = 1;
   // Controller vibration: 1 on, 0 off.
   std::uint8_t vibration = 1;
+  // The first three game options.
+  bool gameOptions[3] = {true, true, false};
 };
 
 }  // namespace vask

@@ -21,6 +21,11 @@ void copyName(char16_t (&field)[UserSlotData::kNameUnits], const char16_t* name)
 bool validHeroFlag(std::int32_t index) { return index >= 0 && index < UserSlotData::kHeroFlagCount; }
 bool validHalf(std::int32_t half) { return half == 0 || half == 1; }
 
+std::int32_t clampTo(std::int64_t value, std::int32_t high) {
+  if (value < 0) return 0;
+  return value > high ? high : static_cast<std::int32_t>(value);
+}
+
 }  // namespace
 
 void writeTimeStamp(SaveTimeStamp& stamp) {
@@ -197,7 +202,128 @@ void UserSlotData::resetForNewGame() {
   for (UnlockFlag& flag : encyclopedia_) flag.reset();
   for (UnlockFlag& flag : extras_) flag.reset();
   for (std::uint8_t& state : tutorials_) state = 0;
+  for (CharaRecord& chara : charas_) chara = CharaRecord{};
+  money_ = 0;
+  for (std::int32_t& counter : stock_) counter = 0;
+  for (ItemSlot& slot : items_) slot = ItemSlot{};
+  for (auto& flags : itemFlags_) flags[0] = flags[1] = 0;
+  costumeFlags_.clear();
+  for (std::uint8_t& flag : flagBytes_) flag = 0;
+  stageResults_.clear();
+  lastStageIds_[0] = lastStageIds_[1] = 0;
   initialised_ = 1;
 }
+
+// ---- Characters ----
+
+UserSlotData::CharaRecord* UserSlotData::charaRecord(std::int32_t charaId) {
+  const std::int32_t index = playableCharaIndex(charaId);
+  return index < 0 ? nullptr : &charas_[index];
+}
+
+const UserSlotData::CharaRecord* UserSlotData::charaRecord(std::int32_t charaId) const {
+  const std::int32_t index = playableCharaIndex(charaId);
+  return index < 0 ? nullptr : &charas_[index];
+}
+
+std::int32_t UserSlotData::bondPoints(std::int32_t charaId) const {
+  const CharaRecord* chara = charaRecord(charaId);
+  return chara ? chara->bond : 0;
+}
+
+void UserSlotData::setBondPoints(std::int32_t charaId, std::int64_t points) {
+  if (CharaRecord* chara = charaRecord(charaId)) chara->bond = clampTo(points, kCountCap);
+}
+
+std::int32_t UserSlotData::experience(std::int32_t charaId) const {
+  const CharaRecord* chara = charaRecord(charaId);
+  return chara ? chara->exp : 0;
+}
+
+void UserSlotData::setExperience(std::int32_t charaId, std::int64_t exp) {
+  if (CharaRecord* chara = charaRecord(charaId)) chara->exp = clampTo(exp, kCountCap);
+}
+
+std::int32_t UserSlotData::sortieCount(std::int32_t charaId) const {
+  const CharaRecord* chara = charaRecord(charaId);
+  return chara ? chara->sorties : 0;
+}
+
+void UserSlotData::setSortieCount(std::int32_t charaId, std::int64_t count) {
+  if (CharaRecord* chara = charaRecord(charaId)) chara->sorties = clampTo(count, kCountCap);
+}
+
+// ---- Money, stock counters, items ----
+
+void UserSlotData::setMoney(std::int64_t money) { money_ = clampTo(money, kCountCap); }
+
+std::int32_t UserSlotData::stockCounter(std::int32_t index) const {
+  return index >= 0 && index < kStockCount ? stock_[index] : 0;
+}
+
+void UserSlotData::setStockCounter(std::int32_t index, std::int64_t value) {
+  if (index >= 0 && index < kStockCount) stock_[index] = clampTo(value, kStockCap);
+}
+
+bool UserSlotData::itemFlag(std::int32_t index, std::int32_t group) const {
+  return index >= 0 && index < kItemFlagCount && validHalf(group) && itemFlags_[index][group] != 0;
+}
+
+void UserSlotData::setItemFlag(std::int32_t index, std::int32_t group) {
+  if (index >= 0 && index < kItemFlagCount && validHalf(group)) itemFlags_[index][group] = 1;
+}
+
+bool UserSlotData::heroItemFlag(std::int32_t charaId, std::uint32_t costumeId) const {
+  for (const CostumeFlag& flag : costumeFlags_) {
+    if (flag.charaId == charaId && flag.costumeId == costumeId) return true;
+  }
+  return false;
+}
+
+void UserSlotData::setHeroItemFlag(std::int32_t charaId, std::uint32_t costumeId) {
+  if (!heroItemFlag(charaId, costumeId)) costumeFlags_.push(CostumeFlag{charaId, costumeId});
+}
+
+std::uint8_t UserSlotData::flagAt(std::int32_t index) const {
+  return index >= 0 && index < kFlagByteCount ? flagBytes_[index] : 0;
+}
+
+void UserSlotData::setFlagAt(std::int32_t index, std::uint8_t value) {
+  if (index >= 0 && index < kFlagByteCount) flagBytes_[index] = value;
+}
+
+// ---- Stage results ----
+
+void UserSlotData::recordStageResult(std::uint32_t stageId, std::int32_t charaId, std::int32_t difficulty,
+                                     std::int32_t rank) {
+  for (StageResult& result : stageResults_) {
+    if (result.stageId == stageId && result.charaId == charaId && result.difficulty == difficulty) {
+      if (rank < result.rank) result.rank = rank;
+      return;
+    }
+  }
+  stageResults_.push(StageResult{stageId, charaId, difficulty, rank});
+}
+
+std::int32_t UserSlotData::stageResultRank(std::uint32_t stageId, std::int32_t charaId,
+                                           std::int32_t difficulty) const {
+  for (const StageResult& result : stageResults_) {
+    if (result.stageId == stageId && result.charaId == charaId && result.difficulty == difficulty) return result.rank;
+  }
+  return -1;
+}
+
+bool UserSlotData::hasStageRecord(std::uint32_t stageId) const {
+  for (const StageResult& result : stageResults_) {
+    if (result.stageId == stageId) return true;
+  }
+  return false;
+}
+
+std::uint32_t UserSlotData::lastStageId(std::int32_t index) const {
+  return validHalf(index) ? lastStageIds_[index] : 0;
+}
+
+void UserSlotData::setLastStageIds(std::uint32_t stageId) { lastStageIds_[0] = lastStageIds_[1] = stageId; }
 
 }  // namespace vask

@@ -7,7 +7,11 @@
 // heroes, each hero's two costumes and its unlock bytes, the difficulty, the
 // master's gender and two names, the play time, the time stamp of the last
 // save, the resume point, the event, encyclopedia and extra unlock tables,
-// the tutorial states and the two progress bytes. Tables indexed by a
+// the tutorial states, the two progress bytes, and what a battle writes
+// back: each playable character's bond points, experience and sortie
+// count, the money, the three stock counters, the 500-slot item table, the
+// item and costume ownership flags, the stage results, the flag bytes and
+// the two last-stage fields. Tables indexed by a
 // database's index of an id reach the databases through the lookup hooks
 // (user_data_hooks.h); an id without an index, or an index outside its
 // table, reads and writes a process-wide dummy instead of the record.
@@ -16,7 +20,9 @@
 
 #include <cstdint>
 
+#include "engine/core/simple_vector.h"
 #include "game/save/play_time.h"
+#include "game/save/playable_chara.h"
 #include "game/save/unlock_flag.h"
 
 namespace vask {
@@ -48,6 +54,20 @@ public:
   static constexpr std::int32_t kExtraKindCount = 10;
   static constexpr std::int32_t kTutorialStateCount = 100;
   static constexpr std::int32_t kNameUnits = 64;
+  // Counts, money and points are kept at 0..99,999,999; the stock counters at
+  // 0..999.
+  static constexpr std::int32_t kCountCap = 99999999;
+  static constexpr std::int32_t kStockCount = 3;
+  static constexpr std::int32_t kStockCap = 999;
+  static constexpr std::int32_t kItemSlotCount = 500;
+  static constexpr std::int32_t kItemFlagCount = 512;
+  static constexpr std::int32_t kFlagByteCount = 16;
+
+  // One slot of the item table (id 0: empty).
+  struct ItemSlot {
+    std::int32_t id = 0;
+    std::int32_t count = 0;
+  };
 
   UserSlotData();
 
@@ -120,6 +140,48 @@ public:
   // The new-game reset has run.
   bool isInitialised() const { return initialised_ != 0; }
 
+  // ---- Characters (the 27 playable ones; playable_chara.h) ----
+  // 0 for a character that is not playable; a set for one changes nothing.
+  // Sets keep the value at 0..99,999,999.
+  std::int32_t bondPoints(std::int32_t charaId) const;
+  void setBondPoints(std::int32_t charaId, std::int64_t points);
+  std::int32_t experience(std::int32_t charaId) const;
+  void setExperience(std::int32_t charaId, std::int64_t exp);
+  std::int32_t sortieCount(std::int32_t charaId) const;
+  void setSortieCount(std::int32_t charaId, std::int64_t count);
+
+  // ---- Money, stock counters, items ----
+  std::int32_t money() const { return money_; }
+  // Clamped to 0..99,999,999 (a sum made in 64 bits may be passed as it is).
+  void setMoney(std::int64_t money);
+  // Counter 0 to 2; 0 / nothing outside. Sets clamp to 0..999.
+  std::int32_t stockCounter(std::int32_t index) const;
+  void setStockCounter(std::int32_t index, std::int64_t value);
+  const ItemSlot* itemTable() const { return items_; }
+  ItemSlot* itemTable() { return items_; }
+  // The ownership flag of item index 0-511 in group 0 or 1; false / nothing
+  // outside.
+  bool itemFlag(std::int32_t index, std::int32_t group) const;
+  void setItemFlag(std::int32_t index, std::int32_t group);
+  // The character holds the costume.
+  bool heroItemFlag(std::int32_t charaId, std::uint32_t costumeId) const;
+  void setHeroItemFlag(std::int32_t charaId, std::uint32_t costumeId);
+  // Flag byte 0-15 (9: the challenge missions are open); 0 / nothing outside.
+  std::uint8_t flagAt(std::int32_t index) const;
+  void setFlagAt(std::int32_t index, std::uint8_t value);
+
+  // ---- Stage results ----
+  // Keeps the best (lowest) rank of each stage, character and difficulty.
+  void recordStageResult(std::uint32_t stageId, std::int32_t charaId, std::int32_t difficulty, std::int32_t rank);
+  // The best rank so far; -1 without a result.
+  std::int32_t stageResultRank(std::uint32_t stageId, std::int32_t charaId, std::int32_t difficulty) const;
+  // Any result of the stage.
+  bool hasStageRecord(std::uint32_t stageId) const;
+  // The two last-stage fields (index 0 or 1; 0 outside); the setter writes
+  // both.
+  std::uint32_t lastStageId(std::int32_t index) const;
+  void setLastStageIds(std::uint32_t stageId);
+
   // ---- Names ----
   // The master's two names (at most 63 units each, zero-terminated).
   const char16_t* firstName() const { return firstName_; }
@@ -136,6 +198,25 @@ public:
   void resetForNewGame();
 
 private:
+  struct CharaRecord {
+    std::int32_t bond = 0;
+    std::int32_t exp = 0;
+    std::int32_t sorties = 0;
+  };
+  struct StageResult {
+    std::uint32_t stageId = 0;
+    std::int32_t charaId = 0;
+    std::int32_t difficulty = 0;
+    std::int32_t rank = 0;
+  };
+  struct CostumeFlag {
+    std::int32_t charaId = 0;
+    std::uint32_t costumeId = 0;
+  };
+
+  CharaRecord* charaRecord(std::int32_t charaId);
+  const CharaRecord* charaRecord(std::int32_t charaId) const;
+
   struct HeroRecord {
     std::int32_t heroId = -1;
     std::int32_t costume = 0;
@@ -171,6 +252,15 @@ private:
   std::uint8_t initialised_ = 0;
   char16_t firstName_[kNameUnits] = {};
   char16_t secondName_[kNameUnits] = {};
+  CharaRecord charas_[kPlayableCharaCount];
+  std::int32_t money_ = 0;
+  std::int32_t stock_[kStockCount] = {};
+  ItemSlot items_[kItemSlotCount];
+  std::uint8_t itemFlags_[kItemFlagCount][2] = {};
+  ovn::SimpleVector<CostumeFlag> costumeFlags_;
+  std::uint8_t flagBytes_[kFlagByteCount] = {};
+  ovn::SimpleVector<StageResult> stageResults_;
+  std::uint32_t lastStageIds_[2] = {};
 };
 
 }  // namespace vask

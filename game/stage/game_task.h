@@ -91,6 +91,11 @@ public:
   std::int32_t getGender() const { return gender_; }
   void setGender(std::int32_t gender) { gender_ = gender; }
 
+  // The branch the branching event commands take (-1: none); the battle
+  // scene resets it as it starts.
+  std::int32_t branchValue() const { return branchValue_; }
+  void setBranchValue(std::int32_t value) { branchValue_ = value; }
+
   // The game flow makes record the current one: difficulty and gender.
   void applyUserData(const UserOptions& options, const UserSlotData& record);
   // Set by the game flow before it loads or resets the current record.
@@ -105,6 +110,7 @@ private:
   bool stageFlag_ = true;
   std::int32_t difficulty_ = 0;
   std::int32_t gender_ = 0;
+  std::int32_t branchValue_ = -1;
   bool userDataChanged_ = false;
   bool previousSaveData_ = false;
   std::int32_t optionValue_ = 0;

@@ -15,7 +15,7 @@
 #include "fuzz/byte_reader.h"
 #include "game/rules/control_command_triggers.h"
 #include "game/rules/message_control_work.h"
-#include "game/rules/message_observable.h"
+#include "game/rules/values/message_observable.h"
 #include "game/rules/module_mutex_manager.h"
 #include "game/rules/territory_area_blow_work.h"
 #include "tests/support/matching_stub.h"

@@ -1,5 +1,6 @@
 #include "game/chara/kind/costume_manager.h"
 
+#include <cstring>
 #include <new>
 
 #include "engine/core/memory.h"
@@ -61,6 +62,16 @@ const CostumeEntry* CostumeManager::findEntry(std::uint32_t id) const {
     if (entry.id == id) return &entry;
   }
   return nullptr;
+}
+
+bool CostumeManager::matchesUnlock(std::uint32_t id, std::int32_t kind, const char* param) const {
+  static constexpr const char* kKindTexts[] = {"-", "TARVISDATA", "KIZUNA", nullptr, "STAGE", ""};
+  if (kind < 0 || kind >= static_cast<std::int32_t>(sizeof kKindTexts / sizeof kKindTexts[0])) return false;
+  const char* text = kKindTexts[kind];
+  const CostumeEntry* entry = findEntry(id);
+  if (!text || !entry || std::strcmp(entry->unlockKind, text) != 0) return false;
+  if (entry->unlockParam[0] == '\0') return param == nullptr;
+  return param && std::strcmp(entry->unlockParam, param) == 0;
 }
 
 std::int32_t CostumeManager::getCostumeCharaId(std::uint32_t id) const {

@@ -83,6 +83,19 @@ public:
   // id is a costume of the character (false for 0).
   bool hasCostume(std::int32_t charaId, std::uint32_t id) const;
 
+  // Unlock kinds (indexes of the unlock-kind table).
+  enum UnlockKind : std::int32_t {
+    kUnlockNone = 0,        // "-"
+    kUnlockTarvisData = 1,  // "TARVISDATA"
+    kUnlockKizuna = 2,      // "KIZUNA"
+    kUnlockStage = 4,       // "STAGE": the parameter names the stage
+    kUnlockEmpty = 5,       // ""
+  };
+  // The costume's unlock kind is kind's text and either its parameter is
+  // empty and param is null, or its parameter equals param. False for an
+  // unknown id or a kind without a text (3, or outside the table).
+  bool matchesUnlock(std::uint32_t id, std::int32_t kind, const char* param) const;
+
   std::uint32_t getCostumeCount() const { return entries_.count(); }
   // The id of the costume at index, 0 outside the registry.
   std::uint32_t getCostumeIdAt(std::int32_t index) const;

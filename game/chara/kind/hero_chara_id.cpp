@@ -68,4 +68,16 @@ const char* charaIdName(std::int32_t id) {
   return kKinds[0].name;
 }
 
+std::int32_t charaIdRowCount() { return static_cast<std::int32_t>(sizeof kKinds / sizeof kKinds[0]); }
+
+std::int32_t charaIdAt(std::int32_t row) { return row >= 0 && row < charaIdRowCount() ? kKinds[row].id : -1; }
+
+bool isValidCharaId(std::int32_t id) {
+  if (id == -1) return false;
+  for (const KindRow& row : kKinds) {
+    if (row.id == id) return true;
+  }
+  return false;
+}
+
 }  // namespace vask

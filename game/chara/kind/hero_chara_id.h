@@ -11,6 +11,11 @@ namespace vask {
 // for 1, "MASTER_MALE" for 301, "ENEMY_B1" for 602; "NULL" (the table's row
 // 0) for an id without a row (18 to 20, 290 and any other number).
 const char* charaIdName(std::int32_t id);
+// The rows of that table: their number, the id of a row (-1 for row 0 and
+// outside), and whether an id has a row (-1 has none).
+std::int32_t charaIdRowCount();
+std::int32_t charaIdAt(std::int32_t row);
+bool isValidCharaId(std::int32_t id);
 
 // Heroes 1 to 30 and the shadow heroes 290 to 299.
 constexpr bool isHeroCharaId(std::int32_t id) { return (id >= 1 && id <= 30) || (id >= 290 && id <= 299); }

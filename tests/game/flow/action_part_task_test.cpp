@@ -1,5 +1,7 @@
-// The battle scene task as far as it is built: one instance while it
-// lives, its freeze word, and slow motion read from the game timer.
+// The battle scene task's own state: one instance while it lives, its
+// freeze word, slow motion read from the game timer, the team masks and the
+// defeat camera. The battle itself (start, messages, result, record) is in
+// battle_scene_test.cpp.
 #include "game/flow/action_part_task.h"
 
 #include <gtest/gtest.h>
@@ -80,24 +82,27 @@ private:
   ovn::WeakHandle handle_;
 };
 
-TEST(ActionPartTask, TheDeadCameraIsMadeAtLoadingAndHearsDefeatsWhileSwitchedOn) {
+TEST(ActionPartTask, TheDeadCameraIsMadeAtLoadStepTwoAndHearsDefeatsWhileArmed) {
   ovn::TaskBase root(nullptr, "root", 0, 0);
   ActionPartTask* scene = ActionPartTask::createInstance(&root, ActionPartSequenceParam());
   Defeated enemy;
-  scene->reportDefeat(&enemy);  // no dead camera yet: nothing
+  scene->setDeadCameraArmed(true);
+  scene->startDeadCamera(&enemy, 0);  // no dead camera yet: nothing
   scene->beginLoad();
+  for (int step = 0; step < 3; ++step) scene->stepLoad();
+  EXPECT_EQ(scene->loadStepIndex(), 3);
   DeadCamera* camera = DeadCamera::getInstance();
   ASSERT_NE(camera, nullptr);
   EXPECT_EQ(camera->parent(), scene);
-  scene->setDeadCameraSwitch(false);
-  scene->reportDefeat(&enemy);
+  scene->setDeadCameraArmed(false);
+  scene->startDeadCamera(&enemy, 0);
   EXPECT_EQ(camera->state(), 0);
-  scene->setDeadCameraSwitch(true);
-  scene->reportDefeat(&enemy);
+  scene->setDeadCameraArmed(true);
+  scene->startDeadCamera(&enemy, 0);
   EXPECT_EQ(camera->state(), 1);
   camera->update(0.1f);
   EXPECT_TRUE(scene->isDeadCameraActive());
-  EXPECT_TRUE(scene->isDeadCameraFraming(&enemy));
+  EXPECT_TRUE(scene->isDeadCameraTarget(&enemy));
   root.destroyChildren();
   EXPECT_EQ(DeadCamera::getInstance(), nullptr);
 }

@@ -1,6 +1,6 @@
 // Observable message values: indices by registration order, one update per
 // changed member, mirrors that take only well-formed updates of their key.
-#include "game/rules/message_observable.h"
+#include "game/rules/values/message_observable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The user slot's selected hero (with the additional character's own
-// field) and the heroes' costumes.
+// field), the heroes' costumes, and what a battle writes back: the
+// playable characters' values, money, stock, item flags and stage results.
 #include "game/save/user_slot_data.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,58 @@ TEST(UserSlotData, CostumesPerHeroDefaultToZero) {
   for (std::int32_t id = 100; id < 140; ++id) user.setHeroCostume(id, 1);
   EXPECT_EQ(user.heroCostume(126), 1);
   EXPECT_EQ(user.heroCostume(127), 0);
+}
+
+TEST(UserSlotData, PlayableIndexesCoverTheTwentySevenIds) {
+  for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
+    const std::int32_t id = playableCharaIdAt(i);
+    EXPECT_TRUE(isPlayableCharaId(id)) << i;
+    EXPECT_EQ(playableCharaIndex(id), i);
+  }
+  for (std::int32_t id : {0, 18, 20, 31, 301, -1}) EXPECT_EQ(playableCharaIndex(id), -1) << id;
+  EXPECT_EQ(playableCharaIdAt(-1), -1);
+  EXPECT_EQ(playableCharaIdAt(kPlayableCharaCount), -1);
+}
+
+TEST(UserSlotData, BattleValuesAreClampedAndKeptPerCharacter) {
+  UserSlotData user;
+  user.setBondPoints(21, 500);
+  user.setBondPoints(19, 500);  // not playable: nothing
+  user.setExperience(5, -10);
+  user.setSortieCount(5, 123456789012LL);
+  EXPECT_EQ(user.bondPoints(21), 500);
+  EXPECT_EQ(user.bondPoints(19), 0);
+  EXPECT_EQ(user.experience(5), 0);
+  EXPECT_EQ(user.sortieCount(5), UserSlotData::kCountCap);
+  user.setMoney(std::int64_t{UserSlotData::kCountCap} + 1);
+  EXPECT_EQ(user.money(), UserSlotData::kCountCap);
+  user.setMoney(-1);
+  EXPECT_EQ(user.money(), 0);
+  user.setStockCounter(2, 1000);
+  user.setStockCounter(3, 5);  // no fourth counter
+  EXPECT_EQ(user.stockCounter(2), 999);
+  EXPECT_EQ(user.stockCounter(3), 0);
+  user.setItemFlag(511, 1);
+  user.setItemFlag(512, 0);  // outside: nothing
+  EXPECT_TRUE(user.itemFlag(511, 1));
+  EXPECT_FALSE(user.itemFlag(511, 0));
+  EXPECT_FALSE(user.itemFlag(512, 0));
+  EXPECT_FALSE(user.itemFlag(0, 2));
+  // The best rank of a stage, character and difficulty stays.
+  user.recordStageResult(77, 3, 1, 2);
+  user.recordStageResult(77, 3, 1, 3);
+  user.recordStageResult(77, 3, 1, 0);
+  EXPECT_EQ(user.stageResultRank(77, 3, 1), 0);
+  EXPECT_EQ(user.stageResultRank(77, 3, 2), -1);
+  EXPECT_TRUE(user.hasStageRecord(77));
+  EXPECT_FALSE(user.hasStageRecord(78));
+  // Copies carry them; a new game clears them.
+  UserSlotData copy;
+  copy = user;
+  EXPECT_EQ(copy.stageResultRank(77, 3, 1), 0);
+  copy.resetForNewGame();
+  EXPECT_FALSE(copy.hasStageRecord(77));
+  EXPECT_EQ(copy.bondPoints(21), 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "game/rules/message_observable.h"
+#include "game/rules/values/message_observable.h"
 
 #include "engine/app/message/message_send.h"
 

@@ -1,0 +1,69 @@
+#pragma once
+// The battle scene's character effect tasks, one instance each while a
+// battle runs, created by the scene as its children when it starts:
+// - LockonArrow: the lock-on arrow over the targeted character;
+// - CameraEffect: the camera's screen effects;
+// - MagicResidue: the orbs defeated enemies leave for the player's hero;
+// - wordEffect: the short texts that float over characters;
+// - slowEffect: the slow-motion requests sent by message.
+//
+// Least forms: each is its task and instance (the scene's start is recorded
+// by their existence); what each does comes with its character-status Part.
+//
+// Threads: the task tree's thread.
+
+#include "engine/app/instance_task.h"
+
+namespace vask {
+
+class LockonArrow final : public ovn::InstanceTask<LockonArrow> {
+public:
+  static constexpr const char* kTag = "LockonArrow";
+  static LockonArrow* create(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class ovn::InstanceTask<LockonArrow>;
+  explicit LockonArrow(ovn::TaskBase* parent) : InstanceTask(parent) {}
+};
+
+class CameraEffect final : public ovn::InstanceTask<CameraEffect> {
+public:
+  static constexpr const char* kTag = "CameraEffect";
+  static CameraEffect* create(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class ovn::InstanceTask<CameraEffect>;
+  explicit CameraEffect(ovn::TaskBase* parent) : InstanceTask(parent) {}
+};
+
+class MagicResidue final : public ovn::InstanceTask<MagicResidue> {
+public:
+  static constexpr const char* kTag = "MagicResidue";
+  static MagicResidue* create(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class ovn::InstanceTask<MagicResidue>;
+  explicit MagicResidue(ovn::TaskBase* parent) : InstanceTask(parent) {}
+};
+
+class wordEffect final : public ovn::InstanceTask<wordEffect> {
+public:
+  static constexpr const char* kTag = "wordEffect";
+  static wordEffect* create(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class ovn::InstanceTask<wordEffect>;
+  explicit wordEffect(ovn::TaskBase* parent) : InstanceTask(parent) {}
+};
+
+class slowEffect final : public ovn::InstanceTask<slowEffect> {
+public:
+  static constexpr const char* kTag = "slowEffect";
+  static slowEffect* create(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class ovn::InstanceTask<slowEffect>;
+  explicit slowEffect(ovn::TaskBase* parent) : InstanceTask(parent) {}
+};
+
+}  // namespace vask

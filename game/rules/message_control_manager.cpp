@@ -1,0 +1,127 @@
+#include "game/rules/message_control_manager.h"
+
+#include "game/database/stage_list.h"
+#include "game/rules/item_relay_commands.h"
+#include "game/rules/message_control_script_manager.h"
+#include "game/rules/message_control_work.h"
+#include "game/rules/module_mutex_manager.h"
+#include "game/rules/territory_area_blow_work.h"
+
+namespace vask {
+namespace {
+
+MessageControlManager* instance = nullptr;
+
+// A unit state as the script host takes it.
+std::int32_t scriptUnitState(std::int32_t state) { return state == 1 || state == 2 ? state : -1; }
+
+}  // namespace
+
+MessageControlParent::MessageControlParent(ovn::TaskBase* manager, const ovn::SimpleVector<CharaData>&, std::int32_t,
+                                           bool)
+    : TaskBase(manager, "MessageControlParent", 0, 0) {
+  new ("MessageControlTerritoryAreaBlowWork") MessageControlTerritoryAreaBlowWork(this);
+}
+
+MessageControlManager* MessageControlManager::create(ovn::TaskBase* parent, const char* stageName,
+                                                     const StageData* set, bool online, std::int32_t playerCharaId,
+                                                     const char* heroName, std::int32_t team, bool sideSwap,
+                                                     const CharaMap* charaMap) {
+  if (!instance && parent) {
+    instance = new ("MessageControlManager")
+        MessageControlManager(parent, stageName, set, online, playerCharaId, heroName, team, sideSwap, charaMap);
+  }
+  return instance;
+}
+
+MessageControlManager* MessageControlManager::getInstance() { return instance; }
+
+MessageControlManager::MessageControlManager(ovn::TaskBase* parent, const char* stageName, const StageData* set,
+                                             bool online, std::int32_t playerCharaId, const char* heroName,
+                                             std::int32_t team, bool sideSwap, const CharaMap* charaMap)
+    : TaskBase(parent, "MessageControlManager", 0, 0),
+      subscription_(kCategoryMask, [this](const message::messageData& message) { onMessage(message); }) {
+  instance = this;
+  ModuleMutexManager::create(this);
+  if (online) {
+    itemBoxWork_ = new ("MessageControlDestoryItemBox") MessageControlMultiCommandWork(
+        this, "MessageControlDestoryItemBox", MessageControlDestoryItemBoxCommand::kCategory,
+        MessageControlDestoryItemBoxCommand::kRequest);
+    dropItemWork_ = new ("MessageControlGetDropItem") MessageControlMultiCommandWork(
+        this, "MessageControlGetDropItem", MessageControlGetDropItemCommand::kCategory,
+        MessageControlGetDropItemCommand::kRequest);
+  }
+  ovn::SimpleVector<CharaData> listA;
+  ovn::SimpleVector<CharaData> listB;
+  if (set) {
+    set->appendCharaData(listA, playerCharaId, sideSwap);
+    set->appendCharaData(listB, playerCharaId, sideSwap);
+  }
+  parent_ = new ("MessageControlParent") MessageControlParent(this, listA, team, online);
+  if (set && set->scriptFileName[0] != '\0') {
+    const StageList* stages = StageList::getInstance();
+    const bool noIndex = stages && stageName && stages->hasNoIndexByName(stageName);
+    MessageControlScriptManager* host = MessageControlScriptManager::create(
+        parent_, set->scriptFileName, heroName, playerCharaId, sideSwap, noIndex, charaMap);
+    if (host) {
+      for (const CharaData& placement : listB) host->addPlacement(placement);
+      ovn::SimpleVector<CharaData> summoned;
+      set->appendEventCharaData(summoned);
+      for (const CharaData& placement : summoned) host->addPlacement(placement);
+      for (std::uint32_t i = 0; i < StageData::kMaxUnitStates; ++i) {
+        const UnitStateData* unit = set->unitStateAt(i);
+        if (unit && unit->state_ != 0) host->addUnitState(unit->unitId_, scriptUnitState(unit->state_));
+      }
+    }
+  }
+}
+
+MessageControlManager::~MessageControlManager() {
+  if (instance == this) instance = nullptr;
+}
+
+bool MessageControlManager::query() {
+  if (!areChildrenActive()) return false;
+  if (!readyNoted_) {
+    readyNoted_ = true;
+    parent_->setFlags(kFlagPauseRequest);
+  }
+  return true;
+}
+
+void MessageControlManager::interruptUltimate() {
+  if (!instance || !instance->ultimateWork_) return;
+  instance->ultimateWork_->deactivate();
+  instance->ultimateWork_->interruptCommands();
+}
+
+bool MessageControlManager::isUltimateIdle() {
+  return !instance || !instance->ultimateWork_ || !instance->ultimateWork_->isAnyCommandRunning();
+}
+
+void MessageControlManager::flushScriptNotices() {
+  if (!instance) return;
+  if (MessageControlScriptManager* host = MessageControlScriptManager::getInstance()) host->flushNotices();
+}
+
+void MessageControlManager::onMessage(const message::messageData& message) {
+  switch (message.code) {
+    case kCodeNewItem: {
+      const std::int32_t itemId = message.data.intsA.at(0);
+      if (itemBoxWork_) itemBoxWork_->addCommand(new ("MessageControlClass") MessageControlDestoryItemBoxCommand(itemId));
+      if (dropItemWork_) dropItemWork_->addCommand(new ("MessageControlClass") MessageControlGetDropItemCommand(itemId));
+      break;
+    }
+    case kCodeClockStop:
+      parent_->setFlags(kFlagPauseRequest);
+      break;
+    case kCodeClockRun:
+    case kCodeStartPositionsDone:
+      parent_->clearFlags(kFlagPauseRequest);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace vask

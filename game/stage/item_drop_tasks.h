@@ -1,0 +1,47 @@
+#pragma once
+// The battle's item tasks, one instance each while a battle runs, created
+// by the battle scene as its children:
+// - ItemDropManager: the items enemies and boxes drop;
+// - goldDropManager (offline battles only): the gold pieces;
+// - GetItemMessageManager: the messages of items picked up.
+//
+// Least forms: each is its task and instance; the drops and messages come
+// with the gadget and item Parts.
+//
+// Threads: the task tree's thread.
+
+#include "engine/app/instance_task.h"
+
+namespace vask {
+
+class ItemDropManager final : public ovn::InstanceTask<ItemDropManager> {
+public:
+  static constexpr const char* kTag = "ItemDropManager";
+  static ItemDropManager* create(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class ovn::InstanceTask<ItemDropManager>;
+  explicit ItemDropManager(ovn::TaskBase* parent) : InstanceTask(parent) {}
+};
+
+class goldDropManager final : public ovn::InstanceTask<goldDropManager> {
+public:
+  static constexpr const char* kTag = "goldDropManager";
+  static goldDropManager* create(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class ovn::InstanceTask<goldDropManager>;
+  explicit goldDropManager(ovn::TaskBase* parent) : InstanceTask(parent) {}
+};
+
+class GetItemMessageManager final : public ovn::InstanceTask<GetItemMessageManager> {
+public:
+  static constexpr const char* kTag = "GetItemMessageManager";
+  static GetItemMessageManager* create(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class ovn::InstanceTask<GetItemMessageManager>;
+  explicit GetItemMessageManager(ovn::TaskBase* parent) : InstanceTask(parent) {}
+};
+
+}  // namespace vask

@@ -1,0 +1,496 @@
+// The battle scene over a plain task tree: its start (the tasks it makes
+// through the battle services, in order, and its start messages), its
+// loading steps, the messages that steer it, its end, its result and what it
+// writes into the user record. The services record what the scene asks of
+// the parts above the flow.
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+#include <type_traits>
+#include <string>
+#include <vector>
+
+#include "engine/app/message/message_send.h"
+#include "engine/core/name_id.h"
+#include "game/chara/kind/costume_manager.h"
+#include "game/database/game_rule_db.h"
+#include "game/database/item_data.h"
+#include "game/database/stage_set.h"
+#include "game/flow/action_part_task.h"
+#include "game/flow/battle_services.h"
+#include "game/menu/pause/ingame_pause_menu_task.h"
+#include "game/rules/values/message_observable.h"
+#include "game/save/trophy_task.h"
+#include "game/save/user_options.h"
+#include "game/save/user_slot_data.h"
+#include "game/stage/game_task.h"
+#include "tests/game/flow/flow_fixture.h"
+#include "tests/support/item_table_writer.h"
+
+namespace vask::test {
+namespace {
+
+using ovn::test::KeyedCell;
+
+constexpr std::uint32_t kPlayerActor = 0x5150;
+
+// What the scene asked of the battle services.
+struct Asked {
+  std::vector<BattleTask> tasks;
+  MessageControlSetup control;
+  int controls = 0;
+  int flushes = 0;
+  int interrupts = 0;
+  bool ultimateIdle = true;
+  PlayerHudSetup hud;
+  int huds = 0;
+  std::vector<std::int32_t> keyhelpShown;  // slots
+  std::vector<std::int32_t> keyhelpHidden;
+  float keyhelpY = -1.0f;
+  std::vector<std::int32_t> supports;  // chara ids
+  int heroLevel = -1;
+};
+Asked asked;
+
+BattleServices recordingServices() {
+  BattleServices services;
+  services.createTask = [](BattleTask kind, ovn::TaskBase*) { asked.tasks.push_back(kind); };
+  services.createPlayerHud = [](ovn::TaskBase*, const PlayerHudSetup& setup) {
+    asked.hud = setup;
+    ++asked.huds;
+  };
+  services.showKeyhelp = [](std::uint32_t, float, float y, std::int32_t slot) {
+    asked.keyhelpShown.push_back(slot);
+    asked.keyhelpY = y;
+  };
+  services.hideKeyhelp = [](std::int32_t slot) { asked.keyhelpHidden.push_back(slot); };
+  services.createMessageControl = [](const MessageControlSetup& setup) {
+    asked.control = setup;
+    ++asked.controls;
+  };
+  services.flushScriptNotices = [] { ++asked.flushes; };
+  services.interruptUltimate = [] { ++asked.interrupts; };
+  services.isUltimateIdle = [] { return asked.ultimateIdle; };
+  services.spawnPlayer = [](std::int32_t, std::int32_t, const StageCharaRecord&, bool) { return kPlayerActor; };
+  services.spawnSupport = [](std::int32_t, std::int32_t charaId, const StageCharaRecord&) {
+    asked.supports.push_back(charaId);
+  };
+  services.heroLevel = [](const PlayerActor*) { return asked.heroLevel; };
+  return services;
+}
+
+// An actor of the player's team.
+class Actor final : public PlayerActor {
+public:
+  Actor() {
+    ovn::makeShared(owner_, this, [](void*) {});
+    owner_.weakHandle(handle_);
+  }
+  void markAsPlayer() override {}
+  const ovn::WeakHandle& getSelfHandle() const override { return handle_; }
+  std::int32_t getPlayerTeam() const override { return 0; }
+  void release() { owner_.release(); }
+
+private:
+  ovn::SharedRef owner_;
+  ovn::WeakHandle handle_;
+};
+
+// A battle that counts the messages it passes on to its mode and reads its
+// respawn table from row 0.
+class CountingBattle final : public ActionPartTask {
+public:
+  CountingBattle(ovn::TaskBase* parent, const ActionPartSequenceParam& param) : ActionPartTask(parent, param) {}
+  void onModeMessage(const messageData& message) override { modeCodes.push_back(message.code); }
+  std::int32_t getRespawnRow() const override { return respawnRow; }
+
+  std::vector<std::int32_t> modeCodes;
+  std::int32_t respawnRow = -1;
+};
+
+class BattleSceneTest : public FlowTest {
+protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    asked = Asked{};
+    services_ = recordingServices();
+    setBattleServices(&services_);
+    trophies_ = TrophyTask::createInstance(&root_);
+  }
+  void TearDown() override {
+    root_.destroyChildren();
+    setBattleServices(nullptr);
+    Set::destroyInstance();
+    ItemData::destroyInstance();
+    GameRuleDB::destroyInstance();
+    CostumeManager::destroyInstance();
+    FlowTest::TearDown();
+  }
+
+  // Stage "st001" playing set "field_a" (its set file holds only its name
+  // text), and "st025" with its own set.
+  void loadStageData() {
+    loadStages({{"st001", "", "", "", "field_a", "", ""}, {"st025", "", "", "", "st025", "", ""}});
+    for (const char* set : {"field_a", "st025"}) {
+      addFile((std::string("resource/common/database/set/") + set + ".bin").c_str(),
+              ovn::test::writeKeyedCellFile(
+                  9, {ovn::test::dbCellTable("CommonBaseData", {"stageNameId_"}, {{KeyedCell::string("ST_NAME")}})})
+                  .bytes);
+    }
+    ASSERT_TRUE(load(*Set::createInstance()));
+  }
+  // The item table: items 1 and 2, and dresses 700+i each with the given
+  // flags for stage st001 on every difficulty.
+  void loadItems(const std::vector<std::uint8_t>& dressFlags) {
+    std::vector<ovn::test::DbRecord> dresses;
+    for (std::size_t i = 0; i < dressFlags.size(); ++i) {
+      ovn::test::DbRecord dress = ovn::test::itemTableRecord("DRESS").i32(0, 700 + static_cast<std::int32_t>(i));
+      for (std::uint32_t d = 0; d < 4; ++d) dress.i8(100 + d, static_cast<std::int8_t>(dressFlags[i]));
+      dresses.push_back(dress);
+    }
+    addRecordFile(ItemData::kPath,
+                  {ovn::test::itemRecordTable("ITEM", {ovn::test::itemTableRecord("ITEM").i32(0, 1),
+                                                       ovn::test::itemTableRecord("ITEM").i32(0, 2)}),
+                   ovn::test::itemRecordTable("DRESS", dresses)});
+    ItemData* items = ItemData::createInstance();
+    for (int i = 0; i < 1000 && items->isLoading(); ++i) settle();
+    ASSERT_FALSE(items->isLoading());
+  }
+
+  // A battle of param created, handed record, started and loaded until its
+  // battle runs.
+  template <class Battle = ActionPartTask>
+  Battle* startBattle(UserSlotData& record, ActionPartSequenceParam param = ActionPartSequenceParam()) {
+    if (param.stageName.empty()) param.stageName.assignCStr("st001");
+    if (param.setName.empty()) param.setName.assignCStr("field_a");
+    param.characterKind = param.characterKind < 0 ? 3 : param.characterKind;
+    Battle* battle = nullptr;
+    if constexpr (std::is_same_v<Battle, ActionPartTask>) {
+      battle = ActionPartTask::createInstance(&root_, param);
+    } else {
+      battle = new ("Battle") Battle(&root_, param);
+    }
+    UserOptions options;
+    battle->applyUserData(options, record);
+    battle->onLaunched();
+    EXPECT_TRUE(runUntil([battle] { return battle->loadState() == 5; }));
+    deliver();
+    return battle;
+  }
+  // The values the hero's status record sends, as the scene mirrors them.
+  void sendStatus(std::int32_t member, std::int32_t value) {
+    message::appendData data;
+    data.intsA.push(member);
+    data.intsB.push(value);
+    data.bools.push(1);
+    message::sendMessage({PlayerStatusRecord::kMask, PlayerStatusRecord::kCode, static_cast<std::int32_t>(kPlayerActor)},
+                         message::ROUTE_LOCAL, false, data);
+  }
+  // Posts and delivers it, then what its handlers posted.
+  void post(std::int32_t category, std::int32_t code, message::appendData data = {}) {
+    message::sendMessage({category, code, 0}, message::ROUTE_LOCAL, false, data);
+    deliver();
+    deliver();
+  }
+  static message::appendData ints(std::vector<std::int32_t> a, std::vector<std::int32_t> b = {}) {
+    message::appendData data;
+    for (std::int32_t v : a) data.intsA.push(v);
+    for (std::int32_t v : b) data.intsB.push(v);
+    return data;
+  }
+  static std::vector<std::int32_t> codes(const std::vector<message::messageData>& heard) {
+    std::vector<std::int32_t> out;
+    for (const message::messageData& m : heard) out.push_back(m.code);
+    return out;
+  }
+  static std::int32_t count(const std::vector<message::messageData>& heard, std::int32_t code) {
+    return static_cast<std::int32_t>(
+        std::count_if(heard.begin(), heard.end(), [code](const message::messageData& m) { return m.code == code; }));
+  }
+
+  BattleServices services_;
+  TrophyTask* trophies_ = nullptr;
+};
+
+TEST_F(BattleSceneTest, StartMakesTheBattleTasksInOrderLoadsAndStartsTheBattle) {
+  loadStageData();
+  std::vector<message::messageData>& system = listen(1);
+  std::vector<message::messageData>& hud = listen(2048);
+  UserSlotData record;
+  ActionPartSequenceParam param;
+  param.origin = 1;
+  ActionPartTask* battle = startBattle(record, param);
+
+  using T = BattleTask;
+  const std::vector<BattleTask> order = {
+      T::kActionKeyhelp,   T::kGetItemMessageManager, T::kPlayerInfoHud,  T::kItemDropManager, T::kLockonArrow,
+      T::kIngameHud,       T::kMasterEffect,          T::kCameraEffect,   T::kMagicResidue,    T::kWordEffect,
+      T::kSlowEffect,      T::kRushManager,           T::kGoldDropManager, T::kVaskAttackManager};
+  EXPECT_EQ(asked.tasks, order);
+  EXPECT_EQ(battle->loadStepIndex(), 6);
+  EXPECT_TRUE(battle->setName().equals("field_a"));
+  ASSERT_EQ(asked.controls, 1);
+  EXPECT_EQ(asked.control.parent, battle);
+  EXPECT_STREQ(asked.control.stageName, "st001");
+  EXPECT_EQ(asked.control.set, battle->getSetRecord());
+  EXPECT_EQ(asked.control.playerCharaId, 3);
+  EXPECT_FALSE(asked.control.online);
+  EXPECT_EQ(asked.huds, 1);
+  EXPECT_EQ(asked.hud.actorId, kPlayerActor);
+  ASSERT_NE(battle->getScoreReceiver(), nullptr);
+  ASSERT_NE(IngamePauseMenuTask::getInstance(), nullptr);
+  EXPECT_EQ(IngamePauseMenuTask::getInstance()->quitTextId(), ovn::crc32String("SYS_MENU_2-2_button_8"));
+
+  // The offline start, then the stage clock every frame.
+  ASSERT_EQ(count(system, 81), 1);
+  const auto start = std::find_if(system.begin(), system.end(), [](const message::messageData& m) { return m.code == 81; });
+  EXPECT_EQ(start->data.intsA.at(0), 3);
+  const std::int32_t clocks = count(hud, 220056);
+  frame();
+  frame();
+  deliver();
+  EXPECT_EQ(count(hud, 220056), clocks + 2);
+  EXPECT_GT(hud.back().data.floats.at(0), 0.0f);
+}
+
+TEST_F(BattleSceneTest, EndRequestIsTakenOnceAndLeavesForwardOrBack) {
+  loadStageData();
+  std::vector<message::messageData>& system = listen(1);
+  UserSlotData record;
+  ActionPartTask* battle = startBattle(record);
+  post(1, 10);
+  message::appendData flagged;
+  flagged.bools.push(1);
+  post(1, 10, flagged);  // a second request changes nothing, not even the flag
+  EXPECT_EQ(battle->endState(), 1);
+  EXPECT_FALSE(battle->endsWithFlag());
+  EXPECT_EQ(asked.flushes, 1);
+  frame();
+  deliver();
+  EXPECT_EQ(count(system, 11), 1);
+  EXPECT_EQ(battle->endState(), 2);
+  EXPECT_EQ(battle->exitKind(), ProgressSequenceBase::kExitForward);
+  EXPECT_EQ(count(system, 6), 1);
+
+  // Retired: a flagged end, leaving backwards.
+  root_.destroyChildren();
+  trophies_ = TrophyTask::createInstance(&root_);
+  messages_ = message::MessageSystem::create(&root_);
+  ActionPartTask* retired = startBattle(record);
+  retired->retire();
+  EXPECT_TRUE(retired->endsWithFlag());
+  EXPECT_EQ(retired->exitKind(), ProgressSequenceBase::kExitBack);
+}
+
+TEST_F(BattleSceneTest, MessagesSteerTheBattle) {
+  loadStageData();
+  loadItems({});
+  std::vector<message::messageData>& system = listen(1);
+  std::vector<message::messageData>& answers = listen(256);
+  UserSlotData record;
+  record.setStockCounter(1, 5);
+  auto* battle = startBattle<CountingBattle>(record);
+
+  // Halt kinds.
+  for (auto [code, value, kind] : {std::tuple{46, 1, 1}, std::tuple{46, 0, 8}, std::tuple{47, 0, 3},
+                                   std::tuple{48, 0, 4}, std::tuple{49, 0, 0}}) {
+    post(1, code, ints({}, {value}));
+    EXPECT_EQ(battle->getHaltKind(), kind) << code;
+  }
+
+  // Key help: slots 0 and 1 only; another slot ends the message there.
+  battle->modeCodes.clear();
+  message::appendData show = ints({77, 2});
+  show.floats.push(3.0f);
+  post(256, 160029, show);
+  post(256, 160029, ints({77, -1}));
+  post(256, 160030, ints({-1}));
+  post(256, 160030, ints({2}));
+  EXPECT_TRUE(asked.keyhelpShown.empty());
+  EXPECT_TRUE(asked.keyhelpHidden.empty());
+  EXPECT_TRUE(battle->modeCodes.empty());
+  show = ints({77, 1});
+  show.floats.push(3.0f);
+  post(256, 160029, show);
+  post(256, 160030, ints({0}));
+  EXPECT_EQ(asked.keyhelpShown, std::vector<std::int32_t>{1});
+  EXPECT_EQ(asked.keyhelpHidden, std::vector<std::int32_t>{0});
+  EXPECT_EQ(asked.keyhelpY, 0.0f);  // no screen here; the ratio is clamped to 1
+  EXPECT_EQ(battle->modeCodes.size(), 2u);
+
+  // Pick-ups: a known item is listed; 31 raises its counter up to 999
+  // over its start value, and is still announced; an unknown item is not.
+  system.clear();
+  post(512, 180033, ints({}, {2}));
+  ASSERT_EQ(battle->pickedItems().count(), 1u);
+  EXPECT_EQ(battle->pickedItems()[0].key, 2);
+  for (int i = 0; i < 1000; ++i) post(512, 180033, ints({}, {31}));
+  EXPECT_EQ(battle->stock(1), 5 + 999);
+  EXPECT_EQ(battle->getStockGained(1), 999);
+  EXPECT_EQ(count(system, 73), 1001);
+  EXPECT_EQ(system.back().data.intsB.at(0), 7);
+  post(512, 180033, ints({}, {99}));
+  EXPECT_EQ(count(system, 73), 1001);
+
+  // 160027 with the player's character; 160025 held until the kill count
+  // reaches it (no count: the next change).
+  post(256, 160027, ints({3}));
+  ASSERT_EQ(count(answers, 160028), 1);
+  EXPECT_EQ(answers.back().data.bools.at(0), 1);
+  post(256, 160025);
+  post(256, 160025, ints({5}));
+  frame();
+  deliver();
+  EXPECT_EQ(count(answers, 160026), 0);
+  sendStatus(4, 2);  // totalKill
+  deliver();
+  frame();
+  deliver();
+  EXPECT_EQ(count(answers, 160026), 1);
+  sendStatus(4, 5);
+  deliver();
+  frame();
+  deliver();
+  EXPECT_EQ(count(answers, 160026), 2);
+
+  // 89: the ultimate is interrupted, 90 once it is idle.
+  asked.ultimateIdle = false;
+  post(1, 89);
+  EXPECT_EQ(asked.interrupts, 1);
+  frame();
+  deliver();
+  EXPECT_EQ(count(system, 90), 0);
+  asked.ultimateIdle = true;
+  frame();
+  frame();
+  deliver();
+  EXPECT_EQ(count(system, 90), 1);
+}
+
+TEST_F(BattleSceneTest, ResultAndRecordWriteBack) {
+  loadStageData();
+  loadItems({0x4, 0x3});  // dress 700: kind 1 (first group); 701: kind 0 in both groups
+  CostumeManager* costumes = CostumeManager::createInstance();
+  CostumeEntry won;
+  std::snprintf(won.idText, sizeof won.idText, "ch017_c05");
+  std::snprintf(won.unlockKind, sizeof won.unlockKind, "STAGE");
+  std::snprintf(won.unlockParam, sizeof won.unlockParam, "st001");
+  costumes->addCostume(17, won);
+  std::vector<message::messageData>& hud = listen(2048);
+  std::vector<message::messageData>& system = listen(1);
+  UserSlotData record;
+  record.setMoney(99999990);
+  record.setStockCounter(0, 998);
+  ActionPartSequenceParam param;
+  param.characterKind = 17;
+  ActionPartTask* battle = startBattle(record, param);
+  ASSERT_EQ(battle->rewards().count, 3u);
+  ASSERT_EQ(battle->newCostumes().count, 1u);
+
+  sendStatus(2, 50);  // money earned
+  deliver();
+  post(512, 180033, ints({}, {30}));
+  post(512, 180033, ints({}, {30}));
+  post(1, 50);
+  ASSERT_NE(battle->stageResult(), nullptr);
+  battle->stageResult()->setRank(1);
+  post(1, 51);
+  EXPECT_TRUE(battle->stageResult()->isStarted());
+  post(1, 10);
+  frame();
+  battle->onFinish(0);
+  battle->writeUserData(record);
+  deliver();
+
+  // Character 17 stores its result for 24 as well.
+  EXPECT_EQ(record.stageResultRank(ovn::crc32String("st001"), 17, battle->getDifficulty()), 1);
+  EXPECT_EQ(record.stageResultRank(ovn::crc32String("st001"), 24, battle->getDifficulty()), 1);
+  // Rank 1: only the kind-0 rewards, one notice each.
+  EXPECT_FALSE(record.itemFlag(0, 0));
+  EXPECT_TRUE(record.itemFlag(1, 0));
+  EXPECT_TRUE(record.itemFlag(1, 1));
+  ASSERT_EQ(count(hud, 220117), 2);
+  EXPECT_EQ(hud.back().data.intsA.at(0), static_cast<std::int32_t>(ovn::crc32String("SYS_UNLOCK_043")));
+  ASSERT_EQ(count(system, 67), 1);
+  // Money and stock are clamped; the sortie counted.
+  EXPECT_EQ(record.money(), 99999999);
+  EXPECT_EQ(record.stockCounter(0), 999);
+  EXPECT_EQ(record.sortieCount(17), 1);
+
+  // Written again (a save before the scene is gone): no reward is announced twice.
+  battle->writeUserData(record);
+  deliver();
+  EXPECT_EQ(count(hud, 220117), 2);
+}
+
+TEST_F(BattleSceneTest, RewardsStopAtEightAndNewCostumesAtSixteen) {
+  loadStageData();
+  loadItems({0xF, 0xF, 0xF});
+  CostumeManager* costumes = CostumeManager::createInstance();
+  for (int i = 0; i < 20; ++i) {
+    CostumeEntry entry;
+    std::snprintf(entry.idText, sizeof entry.idText, "ch003_c%02d", i);
+    std::snprintf(entry.unlockKind, sizeof entry.unlockKind, "STAGE");
+    std::snprintf(entry.unlockParam, sizeof entry.unlockParam, "st001");
+    costumes->addCostume(3, entry);
+  }
+  UserSlotData record;
+  ActionPartTask* battle = startBattle(record);
+  EXPECT_EQ(battle->rewards().count, 8u);
+  EXPECT_EQ(battle->rewards().entries[7].itemId, 701);
+  EXPECT_EQ(battle->newCostumes().count, 16u);
+}
+
+TEST_F(BattleSceneTest, SpecialStagesRespawnTimesAndSortedPairs) {
+  loadStageData();
+  UserSlotData record;
+  ActionPartSequenceParam special;
+  special.stageName.assignCStr("st025");
+  special.setName.assignCStr("st025");
+  auto* battle = startBattle<CountingBattle>(record, special);
+  EXPECT_TRUE(battle->isSpecialStage());
+  post(1, 50);
+  post(1, 51);
+  EXPECT_TRUE(battle->stageResult()->isSpecialStage());
+  root_.destroyChildren();
+  messages_ = message::MessageSystem::create(&root_);
+  battle = startBattle<CountingBattle>(record);
+  EXPECT_FALSE(battle->isSpecialStage());
+
+  // Respawn: 30 s without the rule database; its row -1 is empty: 0 s; row
+  // 0 gives the first step whose level reaches the hero's, else the last.
+  Actor hero;
+  EXPECT_EQ(battle->getRespawnTime(&hero), 30.0f);
+  addRecordFile(GameRuleDB::kPath,
+                {ovn::test::dbRecordTable("groupA", 8, {},
+                                          {ovn::test::DbRecord(8).i32(0, 5).f32(4, 2.0f),
+                                           ovn::test::DbRecord(8).i32(0, 10).f32(4, 4.0f)})});
+  ASSERT_TRUE(load(*GameRuleDB::createInstance()));
+  EXPECT_EQ(battle->getRespawnTime(&hero), 0.0f);
+  battle->respawnRow = 0;
+  asked.heroLevel = 7;
+  EXPECT_EQ(battle->getRespawnTime(&hero), 4.0f);
+  asked.heroLevel = 30;
+  EXPECT_EQ(battle->getRespawnTime(&hero), 4.0f);
+  EXPECT_EQ(battle->getRespawnTime(nullptr), 2.0f);
+
+  // Sorting keeps every pair, however many.
+  ovn::SimpleVector<ActionPartTask::ItemPair> pairs;
+  for (std::int32_t i = 0; i < 600; ++i) pairs.push({(i * 7919) % 600, i});
+  ovn::SimpleVector<ActionPartTask::ItemPair> sorted;
+  ActionPartTask::sortPairsByKey(sorted, pairs);
+  ASSERT_EQ(sorted.count(), 600u);
+  for (std::uint32_t i = 1; i < sorted.count(); ++i) EXPECT_LE(sorted[i - 1].key, sorted[i].key);
+
+  // Special-attack slots follow their actor's life.
+  battle->setUltimateActor(&hero);
+  EXPECT_TRUE(battle->isUltimateActive(nullptr));
+  EXPECT_TRUE(battle->isUltimateActive(&hero));
+  hero.release();
+  EXPECT_FALSE(battle->isUltimateActive(nullptr));
+  battle->setUltimateActorAt(2, &hero);  // no third slot
+  EXPECT_FALSE(battle->isUltimateActiveAt(2, nullptr));
+}
+
+}  // namespace
+}  // namespace vask::test

@@ -1,0 +1,111 @@
+// Into a stage: the game booted in this process over the sample tree, its
+// sequence controller given a battle of a sample stage and then the title.
+// The controller launches the battle, the battle loads through its steps
+// and starts with its tasks and rules; the end request ends it ({1, 11}),
+// the controller writes the record back, saves and launches the next entry.
+// No notice beyond the accepted ones.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/app/message/message_send.h"
+#include "engine/app/message/message_system.h"
+#include "engine/core/name_id.h"
+#include "game/chara/status/battle_components.h"
+#include "game/flow/action_part_task.h"
+#include "game/flow/game_sequence_controller.h"
+#include "game/flow/sequence_param.h"
+#include "game/flow/title_task.h"
+#include "game/hud/battle_huds.h"
+#include "game/rules/message_control_manager.h"
+#include "game/save/save_load_process.h"
+#include "game/save/save_storage.h"
+#include "game/save/user_slot_data.h"
+#include "game/stage/item_drop_tasks.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/sample_tree.h"
+#include "tests/support/temp_directory.h"
+
+namespace vask::test {
+namespace {
+
+namespace sample = ovn::test::sample;
+
+class SampleTreeBattle : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(ovn::test::writeSampleTree(ovn::test::buildSampleTree(), tree_.path(), &error)) << error;
+    ASSERT_TRUE(tree_.writeFile("win_config.ini", "ScreenWidth\t320\r\nScreenHeight\t180\r\n"));
+  }
+  // Frames until done answers true, at most limit.
+  static bool runUntil(SampleBoot& boot, const std::function<bool()>& done, std::int32_t limit) {
+    for (std::int32_t i = 0; i < limit && !done(); ++i) boot.runFrames(1);
+    return done();
+  }
+  ovn::test::TempDirectory tree_;
+};
+
+TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_LT(boot.runUntilStepsDone(3000), 3000) << "the boot's steps never ended";
+  GameSequenceController* controller = nullptr;
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&controller] {
+        controller = GameSequenceController::getInstance();
+        return controller && controller->isActive();
+      },
+      600));
+
+  std::vector<std::int32_t> heard;
+  const std::int32_t listener = message::MessageSystem::getInstance()->subscribe(
+      1, [&heard](const message::messageData& m) { heard.push_back(m.code); });
+
+  ActionPartSequenceParam battle;
+  battle.stageName.assignCStr(sample::kStages[0].id);
+  battle.setName.assignCStr(sample::kStages[0].setName);
+  battle.characterFixed = true;
+  battle.characterKind = sample::kHeroes[0].chara;
+  controller->nextInfo().setSingle(battle);
+  controller->nextInfo().add(CodeSequenceParam(kSequenceTitle));
+  ovn::SequenceController::start();
+
+  ActionPartTask* scene = nullptr;
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&scene] {
+        scene = ActionPartTask::getInstance();
+        return scene && scene->loadState() == 5;
+      },
+      20000))  // the loading screen closes and the screen uncovers in wall-clock time
+      << "the battle never started";
+  EXPECT_TRUE(controller->currentUnitName().equals("SEQUENCE_TYPE_ACTION_PART_DIRECT_STAGEID"));
+  EXPECT_EQ(scene->loadStepIndex(), 6);
+  EXPECT_TRUE(scene->setName().equals(sample::kStages[0].setName));
+  EXPECT_NE(MessageControlManager::getInstance(), nullptr);
+  EXPECT_NE(LockonArrow::getInstance(), nullptr);
+  EXPECT_NE(goldDropManager::getInstance(), nullptr);
+  EXPECT_NE(D2aActionKeyhelp::getInstance(), nullptr);
+  boot.runFrames(2);
+  EXPECT_NE(std::find(heard.begin(), heard.end(), 81), heard.end());
+
+  message::sendMessageData({1, 10, 0}, message::ROUTE_LOCAL, false);
+  ASSERT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 20000)) << "the flow did not go on";
+  EXPECT_EQ(ActionPartTask::getInstance(), nullptr);
+  EXPECT_NE(std::find(heard.begin(), heard.end(), 11), heard.end());
+  // Saved, with the stage the battle wrote into the record.
+  EXPECT_TRUE(SaveStorage::instance().exists());
+  ASSERT_NE(controller->currentRecord(), nullptr);
+  EXPECT_EQ(controller->currentRecord()->lastStageId(0), ovn::crc32String(sample::kStages[0].id));
+  message::MessageSystem::getInstance()->unsubscribe(listener);
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vask::test
