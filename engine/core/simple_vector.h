@@ -63,10 +63,11 @@ public:
 
   // Deep copy; this vector keeps its allocator and growth factor.
   void assign(const SimpleVector& other) {
-    count_ = 0;
-    capacity_ = 0;
+    // The old slots are destroyed while capacity_ still counts them.
     destroyItems();
     items_ = nullptr;
+    count_ = 0;
+    capacity_ = 0;
     resize(other.count_);
     for (std::uint32_t i = 0; i < other.count_; ++i) items_[i] = other.items_[i];
   }

@@ -140,6 +140,30 @@ TEST(SimpleVector, DeepCopyOfStrings) {
   EXPECT_STREQ(b[0].c_str(), "one");
 }
 
+TEST(SimpleVector, AssignOverItemsDestroysEveryOldSlot) {
+  // Counts live items: a copy over a filled vector must end the old slots,
+  // or items owning memory (strings) leak.
+  static int live = 0;
+  struct Tracked {
+    Tracked() { ++live; }
+    Tracked(const Tracked&) { ++live; }
+    Tracked& operator=(const Tracked&) = default;
+    ~Tracked() { --live; }
+  };
+  {
+    SimpleVector<Tracked> a;
+    a.resize(3);
+    SimpleVector<Tracked> b;
+    b.resize(5);
+    EXPECT_EQ(live, 8);
+    b = a;
+    EXPECT_EQ(live, 6);
+    b = a;
+    EXPECT_EQ(live, 6);
+  }
+  EXPECT_EQ(live, 0);
+}
+
 // ------------------------------------------------------ SimpleArray, Inline
 
 TEST(SimpleArray, ResizeDiscardsOldItems) {
