@@ -342,9 +342,11 @@ std::int32_t ColorFadeTask::startCaptureFade(std::int32_t index, float duration)
 
 bool ColorFadeTask::query() {
   if (!captureTexture_.isReady()) return false;
+  // Waits while a texture is still loading. One that failed stays empty and
+  // binds as the white system texture: a missing file must not keep the fade
+  // inactive, or every scene waiting for its fade would wait for ever.
   for (std::int32_t i = 0; i < textureCount_; ++i) {
-    textures_[i].updateWhenLoaded();
-    if (!textures_[i].isReady()) return false;
+    if (textures_[i].updateWhenLoaded()) return false;
   }
   const EffectSource* source = effectSource.load();
   if (!source || !source->isReady || !source->isReady()) return false;

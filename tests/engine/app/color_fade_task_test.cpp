@@ -431,6 +431,17 @@ TEST_F(ColorFadeFrameLoopTest, AFadeToBlackFillsLayer27EachFrameAtItsCover) {
   EXPECT_EQ(probe->alphas[7], 128);
 }
 
+// Without the fade's texture files (a failed load) the fade still becomes
+// active and plays: scenes wait for it.
+TEST_F(ColorFadeFrameLoopTest, MissingTextureFilesDoNotHoldTheFadeBack) {
+  platform::file::clearMemoryFiles();
+  FadeProbeTask* probe = runWithProbe();
+  ASSERT_NE(probe, nullptr);
+  ASSERT_EQ(probe->alphas.size(), static_cast<std::size_t>(kFadeFrames)) << "the fade never became active";
+  EXPECT_EQ(probe->alphas[7], 128);
+  EXPECT_EQ(probe->alphas[kFadeFrames - 1], 255);
+}
+
 // The same fade with the device stand-in drawing: over a white screen, the
 // frame at 0.25 s is half dark.
 TEST_F(ColorFadeFrameLoopTest, TheFrameAtAQuarterSecondIsHalfDark) {
