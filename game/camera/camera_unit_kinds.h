@@ -2,16 +2,18 @@
 // The camera unit kinds, one class per kind, each created by the controller
 // under its own allocation tag. The kinds declared here have no behaviour of
 // their own yet: each is a unit of its kind whose update does nothing, so it
-// shows the record its owner or the move component gives it; the viewer
-// kind accepts pad control. The others have their own headers.
+// shows the record its owner or the move component gives it. The others
+// have their own headers.
 //
 // Threads: the camera pass's thread.
 
 #include <cstdint>
 
 #include "game/camera/camera_unit.h"
+#include "game/camera/camera_unit_2d.h"
 #include "game/camera/camera_unit_event.h"
 #include "game/camera/camera_unit_play.h"
+#include "game/camera/camera_unit_viewer.h"
 #include "game/camera/camera_unit_xsca.h"
 
 namespace vask {
@@ -28,21 +30,6 @@ public:
   explicit CameraUnitCOM(const char* name) : CameraUnitBase(name, kCameraCom) {}
   void update(float) override {}
   void debugDraw() override {}
-};
-
-class CameraUnit2D final : public CameraUnitBase {
-public:
-  explicit CameraUnit2D(const char* name) : CameraUnitBase(name, kCamera2D) {}
-  void update(float) override {}
-  void debugDraw() override {}
-};
-
-class CameraUnitVIEWER final : public CameraUnitBase {
-public:
-  explicit CameraUnitVIEWER(const char* name) : CameraUnitBase(name, kCameraViewer) {}
-  void update(float) override {}
-  void debugDraw() override {}
-  bool acceptsPadControl() const override { return true; }
 };
 
 // A new unit of kind (1 to 8) named name, under the kind's allocation tag
