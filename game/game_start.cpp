@@ -13,6 +13,7 @@
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/menu_startup.h"
 #include "game/camera/camera_controller.h"
+#include "game/camera/camera_unit_com.h"
 #include "game/camera/dead_camera.h"
 #include "game/chara/hero/battle_managers.h"
 #include "game/chara/hero/hero.h"
@@ -46,6 +47,7 @@
 #include "game/database/tutorial.h"
 #include "game/database/user_title_db.h"
 #include "game/enemy/enemy_area_manager.h"
+#include "game/enemy/enemy_manager.h"
 #include "game/flow/battle_services.h"
 #include "game/flow/flow_services.h"
 #include "game/flow/game_sequence_controller.h"
@@ -104,14 +106,27 @@ const ovn::TopPriorityTask::GameTasks kSystemTasks = [] {
   return tasks;
 }();
 
-// What the dead camera asks of the actors; the enemy manager's marks of the
-// player's team join when it has them.
+// The enemy manager's culling of the player's group (the dead camera's
+// marks of the player's team, the command camera's ENEMYCULLING).
+void cullEnemiesOfPlayerGroup(bool on) {
+  vask::EnemyManager* enemies = vask::EnemyManager::getInstance();
+  if (!enemies) return;
+  if (on) {
+    enemies->cullPlayerGroup();
+  } else {
+    enemies->uncullPlayerGroup();
+  }
+}
+
+// What the dead camera asks of the actors and the enemies.
 const vask::DeadCamera::Services kDeadCameraServices = [] {
   vask::DeadCamera::Services services;
   services.actorsBlocked = [] {
     const vask::ActorManager* actors = vask::ActorManager::getInstance();
     return actors && actors->getBlockingFlag() != 0;
   };
+  services.markPlayerTeam = [] { cullEnemiesOfPlayerGroup(true); };
+  services.unmarkPlayerTeam = [] { cullEnemiesOfPlayerGroup(false); };
   return services;
 }();
 
@@ -362,6 +377,7 @@ void installGameStart() {
   setBattleServices(&kBattleServices);
   TrophyTask::setBondLevelFunction(&getKizunaLevel);
   DeadCamera::setServices(&kDeadCameraServices);
+  CameraUnitCOM::setEnemyCulling(&cullEnemiesOfPlayerGroup);
 }
 
 void uninstallGameStart() {
@@ -378,6 +394,7 @@ void uninstallGameStart() {
   setBattleServices(nullptr);
   TrophyTask::setBondLevelFunction(nullptr);
   DeadCamera::setServices(nullptr);
+  CameraUnitCOM::setEnemyCulling(nullptr);
 }
 
 }  // namespace vask

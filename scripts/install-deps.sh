@@ -11,7 +11,7 @@ packages=(
   libimath-dev
   libogre-1.12-dev
   rapidjson-dev nlohmann-json3-dev
-  libglm-dev
+  libglm-dev libeigen3-dev
   libpng-dev
   libosmesa6-dev
   libboost-dev libsigc++-3.0-dev

@@ -11,6 +11,7 @@
 
 #include "game/camera/camera_unit.h"
 #include "game/camera/camera_unit_2d.h"
+#include "game/camera/camera_unit_com.h"
 #include "game/camera/camera_unit_event.h"
 #include "game/camera/camera_unit_play.h"
 #include "game/camera/camera_unit_viewer.h"
@@ -21,13 +22,6 @@ namespace vask {
 class CameraUnitFREE final : public CameraUnitBase {
 public:
   explicit CameraUnitFREE(const char* name) : CameraUnitBase(name, kCameraFree) {}
-  void update(float) override {}
-  void debugDraw() override {}
-};
-
-class CameraUnitCOM final : public CameraUnitBase {
-public:
-  explicit CameraUnitCOM(const char* name) : CameraUnitBase(name, kCameraCom) {}
   void update(float) override {}
   void debugDraw() override {}
 };

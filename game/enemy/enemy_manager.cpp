@@ -35,6 +35,11 @@ EnemyManager::~EnemyManager() {
 
 void EnemyManager::updatePendingAreas(bool) {}
 
+// The enemy lists come with enemy management; until then there is no enemy
+// to mark.
+void EnemyManager::cullPlayerGroup() {}
+void EnemyManager::uncullPlayerGroup() {}
+
 bool EnemyManager::isAreaReady(std::uint32_t) const {
   const TerritoryManager* territory = TerritoryManager::instance();
   return !territory || territory->state() == TerritoryManager::kStateReady;

@@ -8,7 +8,8 @@
 // hands to the actors' added effects while it exists (their colour pulses
 // read them), and the two area queries of the area resources (no pending
 // areas and no battle units yet: an area is ready once the territory
-// manager's set-up is). The tuning record, minion files, units, enemy list
+// manager's set-up is), and the culling of the player's group, which finds
+// no enemies yet. The tuning record, minion files, units, enemy list
 // and the per-frame passes come with enemy management.
 //
 // Threads: the task tree's thread.
@@ -40,6 +41,13 @@ public:
   // True without a territory manager; false while its set-up is not done;
   // otherwise true (no battle unit or pending entry holds an area yet).
   bool isAreaReady(std::uint32_t areaId) const;
+
+  // The culled bit 0x400 on every enemy of the two enemy lists whose group
+  // is the player's (cull), and bits 0x400 and 0x800 off again with the
+  // second list's enemies reset (uncull); nothing without a player. No enemy
+  // lists are kept yet, so both find nobody.
+  void cullPlayerGroup();
+  void uncullPlayerGroup();
 
 private:
   explicit EnemyManager(ovn::TaskBase* parent);
