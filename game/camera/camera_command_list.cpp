@@ -143,11 +143,12 @@ std::uint32_t compileProgram(const ovn::JsonArray& tokens, std::int32_t* program
 // A copy of at most kTextCapacity bytes of text (stopping at a NUL).
 char* copyText(std::string_view text) {
   std::size_t length = text.size() < kTextCapacity ? text.size() : kTextCapacity;
-  const void* nul = std::memchr(text.data(), '\0', length);
+  // An empty view may have no bytes at all.
+  const void* nul = length ? std::memchr(text.data(), '\0', length) : nullptr;
   if (nul) length = static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
   char* copy = static_cast<char*>(ovn::memory::allocate(length + 1, "comment", 0));
   if (!copy) return nullptr;
-  std::memcpy(copy, text.data(), length);
+  if (length) std::memcpy(copy, text.data(), length);
   copy[length] = '\0';
   return copy;
 }

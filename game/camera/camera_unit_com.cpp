@@ -231,7 +231,8 @@ std::int32_t CameraUnitCOM::execute(std::int32_t opcode, const std::int32_t* arg
   constexpr std::int32_t kGoOn = 0;
   constexpr std::int32_t kWait = 1;
   constexpr std::int32_t kEnd = -1;
-  const float a = thousandths(args[0]);
+  // Commands without arguments may end the program: their args point past it.
+  const float a = cameraCommandWordCount(opcode) > 1 ? thousandths(args[0]) : 0.0f;
   switch (opcode) {
     case kComFov: channels_.fov = a; break;
     case kComLength: channels_.length = a; break;

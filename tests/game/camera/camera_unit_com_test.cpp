@@ -80,7 +80,7 @@ protected:
   std::unique_ptr<jux::CollisionObjectStatic> wall_;
 };
 
-float distance(const CameraUnitCOM& unit) { return ovn::math::vectorLength3(unit.eye() - unit.target()); }
+float eyeDistance(const CameraUnitCOM& unit) { return ovn::math::vectorLength3(unit.eye() - unit.target()); }
 
 TEST(CommandCameraEase, CurvesMeetTheirEnds) {
   struct Case {
@@ -126,8 +126,8 @@ TEST_F(CommandCameraTest, TheCurveIsReadAtEveryStepAndKeptPerUnit) {
   frames(1, 0.25f);
   EXPECT_EQ(quad.currentEase(), &easeQuadIn);
   EXPECT_EQ(plain.currentEase(), &easeDefault);
-  EXPECT_NEAR(distance(quad), 5.0f + 2.0f * 0.25f * 1.75f, 1e-4f);
-  EXPECT_NEAR(distance(plain), 5.0f + 2.0f * 0.25f * 2.75f / 2.0f, 1e-4f);
+  EXPECT_NEAR(eyeDistance(quad), 5.0f + 2.0f * 0.25f * 1.75f, 1e-4f);
+  EXPECT_NEAR(eyeDistance(plain), 5.0f + 2.0f * 0.25f * 2.75f / 2.0f, 1e-4f);
 }
 
 TEST_F(CommandCameraTest, SplinesNeedThreePointsAndRunInTheTargetsYawFrame) {
@@ -239,9 +239,13 @@ TEST_F(CommandCameraTest, RunsEndWithoutAProgramAndStartAgainWhenSwitchedOn) {
   CameraUnitCOM& cut = run({quoted("LENGTH"), "7", quoted("PLAY"), "0.1", quoted("LENGHT"), "9"});
   CameraUnitCOM& none = run({quoted("END")});
   none.setCommand(nullptr);
+  // A last command without arguments ends the program (nothing past it is read).
+  CameraUnitCOM& last = run({quoted("PLAY"), "0.1", quoted("EASE_QUAD_IN")});
   frames(10);
+  EXPECT_TRUE(last.isFinished());
+  EXPECT_EQ(last.currentEase(), &easeQuadIn);
   EXPECT_TRUE(cut.isFinished());
-  EXPECT_NEAR(distance(cut), 7.0f, 1e-5f);
+  EXPECT_NEAR(eyeDistance(cut), 7.0f, 1e-5f);
   EXPECT_TRUE(none.isFinished());
   EXPECT_VEC_NEAR(none.eye(), 0.0f, 0.0f, -5.0f, 0.0f);
 
@@ -254,7 +258,7 @@ TEST_F(CommandCameraTest, RunsEndWithoutAProgramAndStartAgainWhenSwitchedOn) {
   EXPECT_EQ(cut.programCounter(), 0);
   EXPECT_EQ(cut.channels().length, 3.0f);
   frames(1);
-  EXPECT_NEAR(distance(cut), 7.0f, 1e-5f);
+  EXPECT_NEAR(eyeDistance(cut), 7.0f, 1e-5f);
 
   // A new program on a finished active unit runs from the channels it has.
   none.selectCommand(ovn::crc32String("P0"));
