@@ -8,6 +8,7 @@
 #include "engine/app/top_priority_task.h"
 #include "engine/text/text_database_system.h"
 #include "game/actor/actor_add_effect.h"
+#include "game/actor/actor_free_camera_world.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/master_effect.h"
 #include "game/basecamp/basecamp_task.h"
@@ -117,6 +118,9 @@ void cullEnemiesOfPlayerGroup(bool on) {
     enemies->uncullPlayerGroup();
   }
 }
+
+// The characters the free camera lists and works.
+ActorFreeCameraWorld freeCameraWorld;
 
 // What the dead camera asks of the actors and the enemies.
 const vask::DeadCamera::Services kDeadCameraServices = [] {
@@ -378,6 +382,7 @@ void installGameStart() {
   TrophyTask::setBondLevelFunction(&getKizunaLevel);
   DeadCamera::setServices(&kDeadCameraServices);
   CameraUnitCOM::setEnemyCulling(&cullEnemiesOfPlayerGroup);
+  CameraUnitFREE::setWorld(&freeCameraWorld);
 }
 
 void uninstallGameStart() {
@@ -395,6 +400,7 @@ void uninstallGameStart() {
   TrophyTask::setBondLevelFunction(nullptr);
   DeadCamera::setServices(nullptr);
   CameraUnitCOM::setEnemyCulling(nullptr);
+  CameraUnitFREE::setWorld(nullptr);
 }
 
 }  // namespace vask

@@ -387,6 +387,12 @@ bool CameraController::setDefaultUnitRecord(CameraParams& params) {
   return setCameraUnitRecord(defaultUnit_, params);
 }
 
+CameraUnitFREE* CameraController::setDefaultUnitMode(std::int32_t value) {
+  auto* unit = dynamic_cast<CameraUnitFREE*>(defaultUnit_.get());
+  if (unit) unit->setModeWord(value);
+  return unit;
+}
+
 // ---- Control switches ------------------------------------------------------------------------------
 
 void CameraController::setPadControl(bool on, std::int32_t id) {

@@ -34,6 +34,7 @@ namespace vask {
 
 struct UserCameraOptions;
 class CameraTargetOwner;
+class CameraUnitFREE;
 
 struct CameraView {
   // Eye and target before the units' shake and sway of this frame.
@@ -180,6 +181,9 @@ public:
   bool getDefaultUnitRecord(CameraParams& out) const;
   // Sets params.fov2 = params.fov (in the caller's copy too) first.
   bool setDefaultUnitRecord(CameraParams& params);
+  // Stores value in the default unit's mode word (for the debug tools; the
+  // unit does not read it). The unit, null without one.
+  CameraUnitFREE* setDefaultUnitMode(std::int32_t value);
 
   // ---- Control switches ----------------------------------------------------------------------
   // id 0: the controller's own switch; another id: that unit's.

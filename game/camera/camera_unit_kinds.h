@@ -1,9 +1,6 @@
 #pragma once
-// The camera unit kinds, one class per kind, each created by the controller
-// under its own allocation tag. The kinds declared here have no behaviour of
-// their own yet: each is a unit of its kind whose update does nothing, so it
-// shows the record its owner or the move component gives it. The others
-// have their own headers.
+// The camera unit kinds, one class per kind (each in its own header), each
+// created by the controller under its own allocation tag.
 //
 // Threads: the camera pass's thread.
 
@@ -13,18 +10,12 @@
 #include "game/camera/camera_unit_2d.h"
 #include "game/camera/camera_unit_com.h"
 #include "game/camera/camera_unit_event.h"
+#include "game/camera/camera_unit_free.h"
 #include "game/camera/camera_unit_play.h"
 #include "game/camera/camera_unit_viewer.h"
 #include "game/camera/camera_unit_xsca.h"
 
 namespace vask {
-
-class CameraUnitFREE final : public CameraUnitBase {
-public:
-  explicit CameraUnitFREE(const char* name) : CameraUnitBase(name, kCameraFree) {}
-  void update(float) override {}
-  void debugDraw() override {}
-};
 
 // A new unit of kind (1 to 8) named name, under the kind's allocation tag
 // ("CameraUnitFREE" ... "CameraUnitVIEWER"; the second event kind
