@@ -109,6 +109,9 @@ bool ModelSetCore::isTextureLoading() {
 ovn::LoadState ModelSetCore::process() {
   if (state() != ovn::LOAD_STATE_READ) return state();
   if (!parsed_) {
+    if (!configured_.load(std::memory_order_acquire)) {
+      return refCount() == 0 ? setState(ovn::LOAD_STATE_ABANDONED) : state();
+    }
     parse();
     parsed_ = true;
     textures_.clear();
@@ -128,7 +131,11 @@ void ModelSetHandle::load(const char* path, std::int32_t) {
   ovn::Loader* loader = ovn::Loader::getInstance();
   if (!loader) return;
   take(loader->request<ModelSetCore>(path, true, nullptr));
-  if (ModelSetCore* set = dynamic_cast<ModelSetCore*>(core())) set->idResolver_ = idResolver_;
+  if (ModelSetCore* set = dynamic_cast<ModelSetCore*>(core())) {
+    set->idResolver_ = idResolver_;
+    set->modelLoadOption_ = modelLoadOption_;
+    set->configured_.store(true, std::memory_order_release);
+  }
 }
 
 const ModelSetCore* ModelSetHandle::modelSetCore() const { return dynamic_cast<const ModelSetCore*>(core()); }
@@ -151,6 +158,7 @@ void ModelSetHandle::applyTextures(AnimatedModel& model) const {
 }
 
 void ModelSetHandle::setModelLoadOption(std::uint8_t option) {
+  modelLoadOption_ = option;
   if (auto* set = dynamic_cast<ModelSetCore*>(core())) set->modelLoadOption_ = option;
 }
 

@@ -14,8 +14,8 @@
 // name an id of 0 or more. A path or file that does not fit 255 characters
 // is refused with a notice (never cut).
 //
-// ModelSetCore parses the table on the loader's worker as soon as the file
-// is read, starts the model and motion loads, collects the model's textures
+// ModelSetCore parses the table on the loader's worker once the file is
+// read and the handle that asked has given it its resolver, starts the model and motion loads, collects the model's textures
 // and reports READY once all of them have loaded (a motion or model that
 // fails leaves its handle without data; the set still becomes ready).
 // ModelSetHandle hands the result to an AnimatedModel.
@@ -80,6 +80,11 @@ public:
   // loader's worker); a core shared by several handles keeps the last.
   std::atomic<ModelSetIdResolver> idResolver_{nullptr};
   std::atomic<std::uint8_t> modelLoadOption_{0};
+  // Stored by the handle after the two above: the loader's worker may read
+  // the file before the handle that asked for it has said how to parse it,
+  // so the table waits for this (a core no handle holds any more is
+  // abandoned instead).
+  std::atomic<bool> configured_{false};
 
 private:
   void parse();
@@ -97,8 +102,8 @@ public:
   explicit ModelSetHandle(ModelSetIdResolver idResolver = nullptr) : idResolver_(idResolver) {}
 
   // Releases the core held, then takes the shared ModelSetCore of path and
-  // gives it the id resolver (a core shared with an earlier handle keeps
-  // the table it has parsed). flag is ignored.
+  // gives it the id resolver and the model load option (a core shared with
+  // an earlier handle keeps the table it has parsed). flag is ignored.
   void load(const char* path, std::int32_t flag = 0) override;
 
   // Each does nothing without a core.
@@ -106,6 +111,8 @@ public:
   // Every taken motion, in file order, into its id's slot (shared handles).
   void applyMotions(AnimatedModel& model) const;
   void applyTextures(AnimatedModel& model) const;
+  // Kept for the next load, and given to the core held (which reads it when
+  // it parses the table: set it before load).
   void setModelLoadOption(std::uint8_t option);
 
   // The set's scale; (1, 1, 1, 0) without a core.
@@ -122,6 +129,7 @@ public:
   const ModelSetCore* modelSetCore() const;
 
   ModelSetIdResolver idResolver_;
+  std::uint8_t modelLoadOption_ = 0;
 };
 
 }  // namespace vask

@@ -21,8 +21,8 @@ void UtilityModel::load(const char* path) {
     state_ = kStateNoFile;
     return;
   }
-  file_.load(placed);
   if (options_ & kOptionModelLoad) file_.setModelLoadOption(1);
+  file_.load(placed);
   state_ = kStateLoadingFile;
 }
 

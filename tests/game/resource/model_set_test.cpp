@@ -172,6 +172,41 @@ TEST_F(ModelSetTest, WithoutAResolverNoMotionIsTaken) {
   EXPECT_EQ(again.modelSetCore()->motions().count(), 0u);
 }
 
+// Asks for a set's core as another thread's loader pass sees it: read, but
+// not yet given a resolver by the handle that asked.
+struct UnconfiguredSetHandle : ovn::LoadHandle {
+  void load(const char* path, std::int32_t) override {
+    take(ovn::Loader::getInstance()->request<ModelSetCore>(path, true, nullptr));
+  }
+};
+
+TEST_F(ModelSetTest, TableWaitsForItsHandleBeforeParsing) {
+  addText("set/hero.txt", kHeroSet);
+  UnconfiguredSetHandle early;
+  early.load("set/hero.txt", 0);
+  for (int pass = 0; pass < 20; ++pass) loader_->update();
+  const auto* core = dynamic_cast<const ModelSetCore*>(early.core());
+  ASSERT_NE(core, nullptr);
+  EXPECT_EQ(core->state(), ovn::LOAD_STATE_READ);
+  EXPECT_FALSE(core->parsed());
+
+  ModelSetHandle handle(&resolveSetName);
+  handle.load("set/hero.txt");
+  ASSERT_EQ(handle.core(), early.core());
+  settle(handle);
+  ASSERT_EQ(handle.getState(), ovn::LOAD_STATE_READY);
+  EXPECT_EQ(handle.modelSetCore()->motions().count(), 3u);
+
+  // Left by every handle before one configured it, a set is abandoned.
+  addText("set/alone.txt", kHeroSet);
+  UnconfiguredSetHandle alone;
+  alone.load("set/alone.txt", 0);
+  for (int pass = 0; pass < 20; ++pass) loader_->update();
+  alone.release(false);
+  loader_->update();
+  EXPECT_EQ(loader_->activeCount(), 0u);
+}
+
 TEST_F(ModelSetTest, SetNamingItsOwnFileIsReadyWithoutThatLoad) {
   // As its model, then as a motion: either would wait on the set itself.
   addText("set/self.txt", ovn::test::writeTabLines({{"MODEL", "set/self.txt"},
