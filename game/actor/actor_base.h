@@ -60,7 +60,15 @@ class ModelObject;
 class StateBase;
 class StatusEffectBlock;
 class TargetPoint;
-struct AttachPoint;
+
+// A named point on a joint of an actor's model (a lock-on point, a locator):
+// whether it is in use, the joint's name id and the point in the joint's
+// space.
+struct AttachPoint {
+  std::uint8_t used = 0;
+  std::uint32_t jointHash = 0;
+  ovn::math::Vector4 offset;
+};
 
 class ActorBase : public ovn::TaskBase,
                   public EffectActor,
@@ -382,7 +390,8 @@ public:
   virtual void setControllable(bool on);
   virtual const AttachPoint* getAttachPoints() const { return nullptr; }
   virtual std::int32_t getAttachPointCount() const { return 0; }
-  virtual ovn::math::Matrix4 getAttachPointPosition(std::int32_t /*point*/) { return ovn::math::Matrix4{}; }
+  // The world position of an attach point.
+  virtual ovn::math::Vector4 getAttachPointPosition(std::int32_t /*point*/) { return ovn::math::Vector4{}; }
   virtual bool isAttachPointOn(std::int32_t /*point*/) const { return false; }
   virtual bool isMarkerSuppressed() const { return false; }
   virtual void resetToIdle() {}
@@ -559,6 +568,8 @@ public:
   virtual void hook235() {}
 
 protected:
+  // The world matrix of joint (a name id) of model; null without one.
+  static const ovn::math::Matrix4* jointMatrix(AnimatedModel* model, std::uint32_t joint);
   // The actor's own sound cue sheets, for classes that load them.
   void setCueSheets(std::int32_t effectSheet, std::int32_t voiceSheet) {
     cueSheets_[0] = effectSheet;
@@ -638,8 +649,6 @@ private:
   // Attach 2: the rotation angles of the downhill direction of the ground
   // under the actor (its forward on flat ground, zero without ground).
   ovn::math::Vector4 groundDirection() const;
-  // The world matrix of joint (a name id) of model; null without one.
-  static const ovn::math::Matrix4* jointMatrix(AnimatedModel* model, std::uint32_t joint);
 };
 
 }  // namespace vask

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/animation/animation_controller.h"
+#include "engine/animation/base_ik.h"
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "engine/core/tagged_object.h"
@@ -403,6 +404,10 @@ bool ActorSimpleModel::setupModelSlot(const ModelSetupRecord* record, std::int32
     case 4:
       if (s.model) {
         if (s.model->update()) return false;
+        // The scene's finishing step: a model that wants shadow buffers and
+        // does not cast its shadow yet has its pack's built and scanned
+        // (nothing when its own set-up already did).
+        s.model->model().rebuildShadowBuffers();
         jux::animation::AnimationController* controller = s.model->controller();
         s.referenceJoint = controller ? controller->findJoint("Reference") : -1;
         for (std::uint32_t m = 0; m + 1 < record->motions.count(); m += 2) {
@@ -502,6 +507,7 @@ void ActorSimpleModel::reset() {
   shotValue159_ = 0;
   effectsSlot_ = -1;
   setControllable(true);
+  if (AnimatedModel* model = getModel(-1); model && model->getIK()) model->getIK()->reset();
   rememberedArea_ = -1;
   offset_ = Vector4{};
   effectsSuppressed_ = 0;
@@ -515,11 +521,40 @@ void ActorSimpleModel::resetModelFlags() {
 }
 
 bool ActorSimpleModel::onActorEvent(std::int32_t kind) {
-  // The motion event's name id comes with the motion-command runtime; until
-  // the actor owns one, a foot event has no name.
-  if (kind == 6) onFootEvent(0, false);
-  if (kind == 7) onFootEvent(0, true);
+  if (kind == 6) onFootEvent(getMotionCommandEventId(), false);
+  if (kind == 7) onFootEvent(getMotionCommandEventId(), true);
+  // IK_ENABLE: the callback's float says whether the model's IK works.
+  if (kind == 34) setModelHeldFlag(getMotionCommandValueB() != 0.0f);
   return true;
+}
+
+void ActorSimpleModel::setModelHeldFlag(bool on) {
+  if (AnimatedModel* model = getModel(-1); model && model->getIK()) model->getIK()->setEnabled(on);
+}
+
+Vector4 ActorSimpleModel::getAttachPointPosition(std::int32_t index) {
+  if (index < 0 || index >= getAttachPointCount()) return position_;
+  const AttachPoint& point = locators_[static_cast<std::uint32_t>(index)];
+  const ovn::math::Matrix4* joint = jointMatrix(getModel(-1), point.jointHash);
+  if (!joint) return position_;
+  return ovn::math::transform(Vector4{point.offset.x, point.offset.y, point.offset.z, 1.0f}, *joint);
+}
+
+bool ActorSimpleModel::isAttachPointOn(std::int32_t index) const {
+  return index >= 0 && index < getAttachPointCount() && locators_[static_cast<std::uint32_t>(index)].used != 0;
+}
+
+void ActorSimpleModel::hook181(std::int32_t value, bool flag) {
+  const auto mark = [value, flag](AnimatedModel& model) {
+    model.markerValue_ = value;
+    model.markerFlag_ = flag;
+  };
+  for (modelPattern& s : slots_) {
+    if (s.model) mark(*s.model);
+    for (CharaPartsModel* part : s.parts) {
+      if (part) mark(part->model());
+    }
+  }
 }
 
 void ActorSimpleModel::onFootEvent(std::uint32_t, bool) {

@@ -186,6 +186,14 @@ public:
   float getCollisionHeight() const { return collisionHeight_; }
   const ovn::math::Matrix4* getModelWorldMatrix(std::int32_t slot);
   void stopUpperLayers(std::int32_t slot);
+  // The current model's IK on or off (motion event 34 switches it).
+  void setModelHeldFlag(bool on);
+  // The motion-command runtime's callback values: the int, the float and
+  // the name id of the last CALLBACK_I, _F and _S. 0 while the actor owns
+  // no runtime, which is so until the runtimes join the model actor.
+  std::int32_t getMotionCommandValueA() const { return 0; }
+  float getMotionCommandValueB() const { return 0.0f; }
+  std::uint32_t getMotionCommandEventId() const { return 0; }
   void setEffectsSuppressed(bool suppressed) { effectsSuppressed_ = suppressed ? 1 : 0; }
   bool isEffectsSuppressed() const { return effectsSuppressed_ != 0; }
   // The string is empty or only spaces.
@@ -288,6 +296,16 @@ public:
   std::int32_t getModelSlot() const override { return currentSlot_; }
   void setModelSwitchByName(const char* name, bool on) override;
   void setModelSwitchById(std::uint32_t nameId, bool on) override;
+  // The locators: records of a joint name id and an offset in the joint's
+  // space, filled by subclasses. A position is the current model's joint
+  // matrix applied to the offset; the actor's position out of range or
+  // without the model or joint.
+  const AttachPoint* getAttachPoints() const override { return locators_.data(); }
+  std::int32_t getAttachPointCount() const override { return static_cast<std::int32_t>(locators_.count()); }
+  ovn::math::Vector4 getAttachPointPosition(std::int32_t index) override;
+  bool isAttachPointOn(std::int32_t index) const override;
+  // Stores value and flag into every slot's model and every part's model.
+  void hook181(std::int32_t value, bool flag) override;
   ModelObject* getModelObject(std::int32_t slot) override;
   AnimatedModel* getModel(std::int32_t slot) override;
   void reset() override;
@@ -350,6 +368,7 @@ protected:
   static void resetSlot(modelPattern& slot);
 
   std::uint8_t effectsSuppressed_ = 0;
+  ovn::SimpleVector<AttachPoint> locators_;
   float collisionRadius_ = 0.0f;
   float collisionHeight_ = 0.0f;
   std::uint8_t collisionMoves_ = 1;

@@ -254,6 +254,10 @@ public:
   // Per layer: 1 when a motion was started on it; bit 1 added when its
   // speed changed or its weight was set.
   std::uint32_t layerChanges_[kLayerCount] = {};
+  // The lock-marker value and flag the owning actor hands every model it
+  // draws (its hook181).
+  std::int32_t markerValue_ = 0;
+  bool markerFlag_ = false;
   bool drawSkeleton_ = false;
   bool transitionHookEnabled_ = true;
   TransitionHook transitionHook_ = nullptr;

@@ -46,6 +46,7 @@ public:
       : ActorSimpleModel(parent, name, kCategoryNone, modelFlags, path) {}
   void registerStates() override { ++registered; }
   void setClassBits(std::uint32_t bits) { classBits_ |= bits; }
+  using ActorSimpleModel::locators_;
   using ActorSimpleModel::timeScale_;
   int registered = 0;
 };

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/animation/animation_controller.h"
+#include "engine/animation/base_ik.h"
+#include "engine/core/name_id.h"
 #include "engine/collision/physics/collision_group.h"
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/collision/physics/collision_object.h"
@@ -422,6 +424,55 @@ TEST_F(ModelPhysicsFrameTest, TheModelAdvancesOnceAFrameWithPhysicsOnAndOff) {
     frame(actor);
     EXPECT_NEAR(model->getMotionFrame(0) - before, kDt * 30.0f * 0.87f, 1e-3f);
   }
+}
+
+// ---- Locators and the IK switch ------------------------------------------------------------------
+
+TEST_F(ModelActorTest, LocatorsArePointsOnJointsAndTheActorPositionOtherwise) {
+  TestModelActor* actor = makeReady();
+  actor->warpTo(Vector4{2.0f, 0.0f, -1.0f, 0.0f});
+  frame(actor);
+  AttachPoint head;
+  head.used = 1;
+  head.jointHash = ovn::crc32String("Head");
+  head.offset = Vector4{0.0f, 0.5f, 0.0f, 0.0f};
+  AttachPoint missing = head;
+  missing.used = 0;
+  missing.jointHash = ovn::crc32String("Tail");
+  actor->locators_.push(head);
+  actor->locators_.push(missing);
+
+  ASSERT_EQ(actor->getAttachPointCount(), 2);
+  EXPECT_EQ(actor->getAttachPoints()[1].jointHash, missing.jointHash);
+  jux::animation::AnimationController* controller = actor->getModel(-1)->controller();
+  ASSERT_NE(controller, nullptr);
+  const ovn::math::Matrix4* joint = controller->getJointMatrix(controller->findJoint("Head"));
+  ASSERT_NE(joint, nullptr);
+  EXPECT_TRUE(sameVector(actor->getAttachPointPosition(0), ovn::math::transform(Vector4{0, 0.5f, 0, 1}, *joint)));
+  for (const std::int32_t index : {1, 2, -1}) {
+    SCOPED_TRACE(index);
+    EXPECT_TRUE(sameVector(actor->getAttachPointPosition(index), actor->getPosition()));
+  }
+  EXPECT_TRUE(actor->isAttachPointOn(0));
+  EXPECT_FALSE(actor->isAttachPointOn(1));
+  EXPECT_FALSE(actor->isAttachPointOn(2));
+  EXPECT_FALSE(actor->isAttachPointOn(-1));
+}
+
+TEST_F(ModelActorTest, MotionEvent34SwitchesTheModelsIk) {
+  TestModelActor* actor = make();
+  actor->getModel(0)->setIKKind(0);
+  ASSERT_TRUE(setUp(actor));
+  jux::animation::BaseIK* ik = actor->getModel(-1)->getIK();
+  ASSERT_NE(ik, nullptr);
+  EXPECT_TRUE(ik->enabled());
+  // Without a motion-command runtime the callback's value reads 0: off.
+  EXPECT_TRUE(actor->onActorEvent(34));
+  EXPECT_FALSE(ik->enabled());
+  actor->setModelHeldFlag(true);
+  EXPECT_TRUE(ik->enabled());
+  actor->reset();
+  EXPECT_TRUE(ik->enabled());
 }
 
 // ---- Ground and tint --------------------------------------------------------------------------

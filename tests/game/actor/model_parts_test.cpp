@@ -69,6 +69,25 @@ TEST_F(ModelPartsTest, PartsComeFromTheRecordAndShareABitEveryThirtyTwoIds) {
   EXPECT_EQ(actor->getPartVisibleMask(), 0x2u);
 }
 
+TEST_F(ModelPartsTest, Hook181MarksTheModelsOfEverySlotAndPart) {
+  TestModelActor* actor = make("parts.msr", 2);
+  actor->setModelFile("hero.msr", 1);
+  ASSERT_TRUE(setUp(actor));
+  ASSERT_EQ(actor->getPartCount(0), 3u);
+  actor->hook181(7, true);
+  for (const std::int32_t slot : {0, 1}) {
+    EXPECT_EQ(actor->getModel(slot)->markerValue_, 7) << slot;
+    EXPECT_TRUE(actor->getModel(slot)->markerFlag_) << slot;
+  }
+  for (std::uint32_t i = 0; i < actor->getPartCount(0); ++i) {
+    EXPECT_EQ(actor->getPartAt(static_cast<std::int32_t>(i), 0)->model().markerValue_, 7) << i;
+    EXPECT_TRUE(actor->getPartAt(static_cast<std::int32_t>(i), 0)->model().markerFlag_) << i;
+  }
+  actor->hook181(0, false);
+  EXPECT_EQ(actor->getPartAt(0, 0)->model().markerValue_, 0);
+  EXPECT_FALSE(actor->getModel(1)->markerFlag_);
+}
+
 TEST_F(ModelPartsTest, APartFollowsItsJointWithItsOffset) {
   TestModelActor* actor = makeReady("parts.msr");
   actor->setPosition(Vector4{2, 0, 0, 0});
