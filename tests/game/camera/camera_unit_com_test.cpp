@@ -202,6 +202,20 @@ TEST_F(CommandCameraTest, ASweepThatHitsRestoresTheLastPlacementAndEndsTheRun) {
   EXPECT_EQ(clear.programCounter(), 10);
 }
 
+TEST_F(CommandCameraTest, ChannelsTakenFromAPlacementKeepItsFraming) {
+  target_.point->rotation = v(0, 0.5f, 0);
+  CameraUnitCOM& com = run({quoted("PLAY"), "1", quoted("END")});
+  com.setEyeAndTarget(v(3, 0, -4), v(0, 0, 0));
+  EXPECT_NEAR(com.channels().length, 5.0f, 1e-6f);
+  EXPECT_EQ(com.moveTargets().rotY, com.channels().rotY);
+  Vector4 eye, lookAt;
+  com.getMoveEndPlacement(eye, lookAt);
+  EXPECT_VEC_NEAR(eye, 3.0f, 0.0f, -4.0f, 1e-5f);
+  EXPECT_VEC_NEAR(lookAt, 0.0f, 0.0f, 0.0f, 0.0f);
+  frames(1);
+  EXPECT_VEC_NEAR(com.eye(), 3.0f, 0.0f, -4.0f, 1e-5f);
+}
+
 TEST_F(CommandCameraTest, PlaySecondsCountOnlyPlays) {
   CameraUnitCOM& com = run({quoted("PLAY"), "1", quoted("SPLINE_PLAY"), "2", quoted("PLAY"), "0.5", quoted("END"),
                             quoted("PLAY"), "4"});
