@@ -30,6 +30,8 @@ constexpr std::uint32_t kSerialLimit = 0x10000;
 constexpr float kFramesPerSecond = 30.0f;
 constexpr std::uint32_t kFirstCategorySwitch = 2;
 constexpr std::uint32_t kCategorySwitches = 3;
+// Ticks one request step may run: ten seconds of timeline.
+constexpr float kMaxTicksPerStep = 300.0f;
 
 // The draw layers the retire pass gathers into drawBits, the render layer
 // and key each one enters.
@@ -564,6 +566,10 @@ void EffectManager::stepRequests(float frameTime, const RequestFilter& filter, b
       continue;
     }
     request.accumulator += forced ? 1.0f : request.speedFactor * request.speed;
+    // An endless speed (or a runaway sum of them) would tick for ever.
+    if (!(request.accumulator <= kMaxTicksPerStep)) {
+      request.accumulator = request.accumulator > 0.0f ? kMaxTicksPerStep : 0.0f;
+    }
     while (request.accumulator >= 1.0f) {
       const bool beginning = request.firstStep;
       if (!tick(request, *package, h)) {
@@ -699,8 +705,10 @@ void EffectManager::startNode(EffectPlayRequest& request, const EfpNode& node, s
   emitterSystem_.setCurrentDrawLayer(0);
 
   if (request.package && request.package->data()->loopStart != 0 && hasLiveEmitters()) {
+    // Less than one tick's frames: the node started inside this tick.
     const float ahead = request.currentFrame - static_cast<float>(node.startFrame);
-    emitterSystem_.forwardEmitters(request.owner, request.id, static_cast<std::int32_t>(ahead));
+    const float steps = ahead < kMaxTicksPerStep ? ahead : kMaxTicksPerStep;
+    emitterSystem_.forwardEmitters(request.owner, request.id, static_cast<std::int32_t>(steps));
   }
   // bones is freed here: the emitters keep their own copy.
 }
