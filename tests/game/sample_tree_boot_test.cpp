@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/name_id.h"
+#include "engine/effect/effect_package.h"
 #include "game/camera/camera_controller.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/alignment_color_table.h"
@@ -228,6 +229,18 @@ void checkBattle() {
     EffectFile* file = found.container->entry(static_cast<std::uint32_t>(found.index)).file;
     ASSERT_NE(file, nullptr);
     EXPECT_NE(file->effect().handle().getEffectData(), nullptr) << boot.name;
+  }
+  // Their packages too, with their nodes' effects.
+  for (const sample::BootPackage& boot : sample::kBootPackages) {
+    EffectPool::Found found;
+    ASSERT_TRUE(effects->find(idOf(boot.name), found)) << boot.name;
+    EffectFile* file = found.container->entry(static_cast<std::uint32_t>(found.index)).file;
+    ASSERT_NE(file, nullptr);
+    const ovn::EfpPackage* package = file->package().handle().getEfpData();
+    ASSERT_NE(package, nullptr) << boot.name;
+    ASSERT_EQ(package->nodes.count(), 1u);
+    EXPECT_NE(package->nodes[0].effect.handle().getEffectData(), nullptr) << boot.name;
+    EXPECT_EQ(package->lastFrame, 10);  // its effect ends before the node does
   }
   // The camera controller has read its parameters and made its free unit.
   const CameraController* camera = CameraController::getInstance();

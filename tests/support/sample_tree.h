@@ -159,6 +159,14 @@ struct BootEffect {
   const char* name;
 };
 inline constexpr BootEffect kBootEffects[] = {{"System", "ef_sys_flash"}, {"AttackCommon", "ef_hit_spark"}};
+// A package the boot groups keep resident (resource/common/efp/<name>.efp):
+// its group, its name and the plain effect of its one node.
+struct BootPackage {
+  const char* group;
+  const char* name;
+  const char* nodeEffect;
+};
+inline constexpr BootPackage kBootPackages[] = {{"System", "ef_sys_warp", "ef_sys_flash"}};
 // camera/camera_parameter.bin: its shakes and its default field of view
 // (common parameter 0, degrees).
 inline constexpr const char* kCameraShakes[] = {"shake_small", "shake_land"};

@@ -9,6 +9,7 @@
 #include "tests/support/camera_parameter_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/effect_file_writer.h"
+#include "tests/support/efp_package_writer.h"
 #include "tests/support/item_table_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/shot_table_writer.h"
@@ -130,6 +131,12 @@ std::vector<std::uint8_t> effectTableFile() {
       table.cells.push_back(KeyedCell::string(std::string(effect.name) + ".eff"));
       table.cells.insert(table.cells.end(), 3, KeyedCell{});
     }
+    for (const sample::BootPackage& package : sample::kBootPackages) {
+      if (std::string(package.group) != group) continue;
+      table.rows.push_back(package.name);
+      table.cells.push_back(KeyedCell::string(std::string(package.name) + ".efp"));
+      table.cells.insert(table.cells.end(), 3, KeyedCell{});
+    }
     tables.push_back(table);
   }
   return cellFile(tables);
@@ -148,6 +155,16 @@ void addBattleFiles(SampleFiles& files) {
   for (const sample::BootEffect& effect : sample::kBootEffects) {
     add(files, std::string("resource/common/eff/") + effect.name + ".eff", playableEffect().bytes(),
         SampleUse::kChecked, kEffectTablePath);
+  }
+  // Package texts are read leniently: a damaged one plays fewer nodes.
+  for (const sample::BootPackage& package : sample::kBootPackages) {
+    EfpPackageWriter writer;
+    writer.nodes.resize(1);
+    writer.nodes[0].file = std::string(package.nodeEffect) + ".eff";
+    writer.nodes[0].endFrame = 30;
+    const std::string text = writer.text();
+    add(files, std::string("resource/common/efp/") + package.name + ".efp",
+        std::vector<std::uint8_t>(text.begin(), text.end()), SampleUse::kLenient, kEffectTablePath);
   }
   add(files, database + "camera/camera_parameter.bin", writeCameraParameterFile(sampleCameraParameters()));
   // A damaged camera animation only leaves its units without a camera.

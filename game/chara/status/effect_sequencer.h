@@ -11,9 +11,8 @@
 // installs its update in the collision-parallel task and its addCue as the
 // effect containers' sound queue.
 //
-// The effect manager's requests have no frame step yet, so their timers stay
-// unstarted: today a cue with a trigger time waits 0.1 s for its effect and
-// is dropped, and a cue due at once goes to the sound manager.
+// A cue whose effect's request has not started within 0.1 s is dropped; a
+// cue due at once goes to the sound manager.
 //
 // Threads: created and destroyed on the task tree's thread. Effects (and so
 // addCue) are started from task code of any phase, the parallel ones

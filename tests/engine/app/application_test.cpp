@@ -37,8 +37,15 @@ Application::TextEntrySwitches seenSwitches;
 int addContentCreated = 0;
 int addContentDestroyed = 0;
 
+const math::Matrix4* modelRoot(const void*) { return nullptr; }
+const math::Matrix4* modelBone(const void*, std::uint32_t, std::int32_t) { return nullptr; }
+EffectModelObject* noModel() { return nullptr; }
+
 const Application::GameServices kServices = [] {
   Application::GameServices services;
+  services.effectBoneMatrix = &modelBone;
+  services.effectRootMatrix = &modelRoot;
+  services.effectModelFactory = &noModel;
   services.createAddContentManager = [] { ++addContentCreated; };
   services.destroyAddContentManager = [] { ++addContentDestroyed; };
   services.setTextEntrySwitches = [](const Application::TextEntrySwitches& s) { seenSwitches = s; };
@@ -129,8 +136,14 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
 
   auto* application = new Application();
   EXPECT_EQ(Application::getInstance(), application);
-  // The effect managers exist, with selection switch 0 on and 1 off.
-  EXPECT_NE(EffectManager::getInstance(), nullptr);
+  // The effect managers exist, with the game's model callbacks and model
+  // factory, selection switch 0 on and 1 off, and (no window settings) the
+  // full-quality effect files.
+  ASSERT_NE(EffectManager::getInstance(), nullptr);
+  EXPECT_EQ(EffectManager::getInstance()->boneMatrixCallback(), &modelBone);
+  EXPECT_EQ(EffectManager::getInstance()->rootMatrixCallback(), &modelRoot);
+  EXPECT_EQ(getEffectModelFactory(), &noModel);
+  EXPECT_FALSE(EffectManager::getInstance()->switchLoadForce());
   EXPECT_NE(effect::EffectResourceManager::getInstance(), nullptr);
   EXPECT_TRUE(EffectEmitterSystem::selectionSwitchOn(0));
   EXPECT_FALSE(EffectEmitterSystem::selectionSwitchOn(1));
@@ -172,6 +185,7 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   EXPECT_EQ(postEffectChainParts(), std::vector<bool>(8, false));
   EXPECT_EQ(EffectManager::getInstance(), nullptr);
   EXPECT_EQ(effect::EffectResourceManager::getInstance(), nullptr);
+  EXPECT_EQ(getEffectModelFactory(), nullptr);
   EffectEmitterSystem::setSelectionMask(selection);
   EXPECT_EQ(addContentCreated, 1);
   EXPECT_EQ(addContentDestroyed, 1);

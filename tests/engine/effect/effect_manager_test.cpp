@@ -18,6 +18,7 @@
 #include "tests/support/effect_file_writer.h"
 #include "tests/support/effect_package_files.h"
 #include "tests/support/error_notice.h"
+#include "tools/debug/mindows.h"
 
 namespace ovn {
 namespace {
@@ -642,6 +643,38 @@ TEST_F(EffectManagerTest, EveryIdOfAnOwnerIsNamedByMinusTwo) {
   EXPECT_EQ(effects_->findRequest(this, 1), nullptr);
   EXPECT_EQ(effects_->findRequest(this, 2), nullptr);
   EXPECT_NE(effects_->findRequest(&other, 1), nullptr);
+}
+
+TEST(EffectManagerDebugItems, TheSettingsFolderExistsWhileTheManagerDoes) {
+  // Without the debug menu nothing is registered.
+  EffectManager::create(16, 16, 16, false);
+  EXPECT_EQ(EffectManager::getInstance()->debugFolder(), nullptr);
+  EffectManager::destroyInstance();
+
+  Mindows::createInstance();
+  MindowsFolder* root = Mindows::getInstance()->root();
+  EffectManager::create(16, 16, 16, false);
+  EffectManager* effects = EffectManager::getInstance();
+  ASSERT_EQ(root->count(), 1u);
+  MindowsFolder* folder = effects->debugFolder();
+  ASSERT_EQ(root->at(0), folder);
+  EXPECT_STREQ(folder->name(), "Effect");
+  const char* names[] = {"Pause",         "ForwardFrame", "ThresholdCPU",   "ThresholdGPU",
+                         "ThresholdDraw", "LightEnable",  "LightDebugDraw", "SwitchEffectLoadForce"};
+  ASSERT_EQ(folder->count(), std::size(names));
+  for (std::uint32_t i = 0; i < folder->count(); ++i) EXPECT_STREQ(folder->at(i)->name(), names[i]) << i;
+  const MindowsItem* threshold = folder->find("ThresholdGPU");
+  EXPECT_EQ(threshold->kind(), MindowsItem::kFloat);
+  EXPECT_EQ(threshold->maximum, 1000.0f);
+  EXPECT_EQ(threshold->step, 1.0f);
+  // The items edit the settings in place.
+  *static_cast<bool*>(folder->find("SwitchEffectLoadForce")->value) = true;
+  EXPECT_TRUE(effects->switchLoadForce());
+  *static_cast<bool*>(folder->find("LightEnable")->value) = false;
+  EXPECT_FALSE(effects->lightEnable());
+  EffectManager::destroyInstance();
+  EXPECT_EQ(root->count(), 0u);
+  Mindows::destroyInstance();
 }
 
 }  // namespace
