@@ -22,10 +22,13 @@
 
 namespace ovn::test {
 
-// The codes of the stage rules the harness's works and commands use.
+// The codes of the stage rules the harness's works and commands use, then
+// those of the battle scene and the stage-rule manager.
 inline constexpr std::int32_t kRulesMessageCodes[] = {
-    200020, 200021, 200022, 200023, 220002, 220003, 220004, 100038, 100039, 40017,
-    40032,  40033,  45,     17,     93,     180003, 180004, 180010, 180011, 91};
+    200020, 200021, 200022, 200023, 220002, 220003, 220004, 100038, 100039, 40017,  40032,  40033,
+    45,     17,     93,     180003, 180004, 180010, 180011, 91,     10,     46,     47,     48,
+    49,     50,     51,     78,     79,     80,     89,     160025, 160026, 160027, 160028, 160029,
+    160030, 160031, 160032, 160033, 160034, 180033, 180037, 180047, 40073,  100001, 100005, 180018};
 inline constexpr std::uint32_t kRulesMessageCodeCount = sizeof(kRulesMessageCodes) / sizeof(kRulesMessageCodes[0]);
 inline constexpr std::uint32_t kRulesMessageHeaderBytes = 10;
 

@@ -1,11 +1,14 @@
 // The stage rules under a stream of messages: the bytes are a script of
 // messages (tests/support/rules_message_writer.h) with the codes of the
-// rules, lists of any length, any tag, senders 0 to 7 and any routing,
-// posted between frames into a world of works, commands, channels and a
-// player-status mirror, which then runs a few frames more. A fresh world per
-// input keeps runs repeatable.
+// rules and of the battle scene, lists of any length, any tag, senders 0 to
+// 7 and any routing, posted between frames into a world of works, commands,
+// channels, a player-status mirror, an online stage-rule manager and a
+// running battle scene (whose player's status the sender publishes), which
+// then runs a few frames more. A fresh world per input keeps runs
+// repeatable.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -13,11 +16,19 @@
 #include "engine/app/task_base.h"
 #include "engine/core/error_message.h"
 #include "fuzz/byte_reader.h"
+#include "game/database/stage_data.h"
+#include "game/flow/action_part_task.h"
+#include "game/flow/battle_services.h"
+#include "game/flow/sequence_param.h"
+#include "game/rules/message_control_manager.h"
 #include "game/rules/control_command_triggers.h"
 #include "game/rules/message_control_work.h"
 #include "game/rules/values/message_observable.h"
 #include "game/rules/module_mutex_manager.h"
 #include "game/rules/territory_area_blow_work.h"
+#include "game/save/trophy_task.h"
+#include "game/save/user_options.h"
+#include "game/save/user_slot_data.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/rules_message_writer.h"
 
@@ -80,6 +91,21 @@ vask::ControlCommandBase* noticeCommand(std::int32_t tag) {
   return command;
 }
 
+// The battle's player: the status record's key.
+constexpr std::int32_t kPlayer = 7;
+
+vask::BattleServices battleServices() {
+  vask::BattleServices services;
+  services.spawnPlayer = [](std::int32_t, std::int32_t, const vask::StageCharaRecord&, bool) {
+    return static_cast<std::uint32_t>(kPlayer);
+  };
+  services.isUltimateIdle = &vask::MessageControlManager::isUltimateIdle;
+  services.interruptUltimate = &vask::MessageControlManager::interruptUltimate;
+  services.flushScriptNotices = &vask::MessageControlManager::flushScriptNotices;
+  return services;
+}
+const vask::BattleServices kBattleServices = battleServices();
+
 struct World {
   World() {
     system = vask::message::MessageSystem::create(nullptr);
@@ -107,13 +133,30 @@ struct World {
     multi->addCommand(noticeCommand(0));
     multi->addCommand(noticeCommand(1));
 
-    sender = std::make_unique<vask::GameScoreSender>(7, 10, 2);
-    mirror = std::make_unique<vask::GameScoreReciever>(7, 0, 0);
+    sender = std::make_unique<vask::GameScoreSender>(kPlayer, 10, 2);
+    mirror = std::make_unique<vask::GameScoreReciever>(kPlayer, 0, 0);
+
+    // The stage-rule manager of an online stage with a script, and a battle
+    // that has loaded and started.
+    std::snprintf(set.scriptFileName, sizeof set.scriptFileName, "mission");
+    vask::MessageControlManager::create(&root, "st001", &set, true, 3, nullptr, 0, false, nullptr);
+    vask::setBattleServices(&kBattleServices);
+    vask::TrophyTask::createInstance(&root);
+    vask::ActionPartSequenceParam param;
+    param.characterFixed = true;
+    param.characterKind = 3;
+    battle = vask::ActionPartTask::createInstance(&root, param);
+    vask::UserOptions options;
+    vask::UserSlotData record;
+    battle->applyUserData(options, record);
+    battle->onLaunched();
+    for (std::int32_t f = 0; f < 20 && battle->loadState() != 5; ++f) frame();
   }
   ~World() {
     sender.reset();
     mirror.reset();
     root.destroyChildren();
+    vask::setBattleServices(nullptr);
     system->destroyNow();
     ovn::ErrorMessage::destroy();
   }
@@ -138,6 +181,8 @@ struct World {
   vask::message::MessageSystem* system = nullptr;
   std::unique_ptr<vask::GameScoreSender> sender;
   std::unique_ptr<vask::GameScoreReciever> mirror;
+  vask::StageData set;
+  vask::ActionPartTask* battle = nullptr;
 };
 
 }  // namespace

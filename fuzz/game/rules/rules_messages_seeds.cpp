@@ -45,7 +45,35 @@ OVN_FUZZ_SEEDS(rules_messages) {
        .vectors = {{1, 2, 3, 4}},
        .bools = {1, 0, 1, 0, 1, 0, 1, 0, 1}},
   };
+  // The battle scene: halts, key help in and out of its slots, pick-ups,
+  // the kill-count request answered by a status update, items announced to
+  // the manager, the parent held and freed, the result and the end.
+  std::vector<RulesMessage> battle = {
+      {.code = 46, .intsB = {1}},
+      {.code = 49},
+      {.code = 160029, .intsA = {5, 1}, .floats = {2.0f}},
+      {.code = 160029, .intsA = {5, 2}},
+      {.code = 160030, .intsA = {-1}},
+      {.code = 180033, .intsB = {31}},
+      {.code = 180033, .intsB = {99}},
+      {.code = 160025, .intsA = {1}},
+      {.code = 160027, .intsA = {3}},
+      {.frames = 1, .code = 45, .tag = 7, .intsA = {4}, .intsB = {2}, .bools = {1}},
+      {.code = 40073, .intsA = {9}},
+      {.code = 40017, .tag = 9},
+      {.code = 100001},
+      {.code = 180018},
+      {.code = 89},
+      {.frames = 2, .code = 50, .intsB = {1}},
+      {.code = 51},
+      {.code = 78},
+      {.code = 79, .intsA = {1, 2}, .intsB = {3}},
+      {.code = 180047},
+      {.code = 10, .bools = {1}},
+      {.frames = 3, .code = 10},
+  };
   std::vector<std::uint8_t> cut = writeRulesMessages(requests);
   cut.resize(cut.size() - 3);
-  return {writeRulesMessages(blows), writeRulesMessages(ultimate), writeRulesMessages(requests), cut};
+  return {writeRulesMessages(blows), writeRulesMessages(ultimate), writeRulesMessages(requests), cut,
+          writeRulesMessages(battle)};
 }
