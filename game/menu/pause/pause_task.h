@@ -45,7 +45,8 @@ private:
   std::atomic<std::uint32_t> active_{0};
   std::uint32_t pauseRequest_ = 0;
   std::uint32_t resumeRequest_ = 0;
-  ovn::TaskBase* owner_ = nullptr;
+  // Read once the swap step freezes the system tasks; kept from creation.
+  [[maybe_unused]] ovn::TaskBase* owner_ = nullptr;
 };
 
 }  // namespace vask
