@@ -49,6 +49,7 @@
 #include "game/database/user_title_db.h"
 #include "game/enemy/enemy_area_manager.h"
 #include "game/enemy/enemy_manager.h"
+#include "game/flow/action_part_task.h"
 #include "game/flow/battle_services.h"
 #include "game/flow/flow_services.h"
 #include "game/flow/game_sequence_controller.h"
@@ -68,10 +69,13 @@
 #include "game/rules/message_control_manager.h"
 #include "game/save/trophy_task.h"
 #include "game/sound/sound_manager.h"
+#include "game/save/user_slot_data.h"
 #include "game/stage/area/area_enemy_link.h"
 #include "game/stage/area/area_gadget_link.h"
 #include "game/stage/area/area_loader.h"
+#include "game/stage/before_actor.h"
 #include "game/stage/gadget/gadget_manager.h"
+#include "game/stage/game_task.h"
 #include "game/stage/item_drop_tasks.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/dialog_startup.h"
@@ -244,6 +248,24 @@ const vask::BattleServices kBattleServices = [] {
   return services;
 }();
 
+// What the game task reaches above it.
+const vask::GameTask::Services kGameTaskServices = [] {
+  vask::GameTask::Services services;
+  services.createLoadingScreen = [](ovn::TaskBase* parent) -> ovn::TaskBase* {
+    return vask::NowLoadingTask::create(parent);
+  };
+  services.isBattleRunning = [] { return vask::ActionPartTask::getInstance() != nullptr; };
+  services.isBasecampRunning = [] { return vask::BasecampTask::getInstance() != nullptr; };
+  // The basecamp's menu task, whose open page shows the cursor, is not
+  // built yet: no page is ever open.
+  services.isBasecampMenuOpen = [] { return false; };
+  services.applyToCaches = [](const vask::UserOptions& options, const vask::UserSlotData& record) {
+    if (vask::CacheManager* caches = vask::CacheManager::getInstance()) caches->updateFromUserData(options, record);
+  };
+  services.advanceStageClock = &vask::ShotParameterDB::updateRelease;
+  return services;
+}();
+
 // One poll of a database's load step: ready once it reports so, or when
 // the database was never created.
 template <class Database>
@@ -339,8 +361,9 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
   steps.parts[BootTask::kStepVibration].start = [](ovn::TaskBase* root) {
     vask::VibrationControlTask::createInstance(root);
   };
-  // The game's permanent tasks under RootTask: so far the loading screen.
-  steps.parts[BootTask::kStepSystemTasks].start = [](ovn::TaskBase* root) { vask::NowLoadingTask::create(root); };
+  // The game's permanent tasks under RootTask: so far the game task (with
+  // the loading screen under it).
+  steps.parts[BootTask::kStepSystemTasks].start = [](ovn::TaskBase* root) { vask::GameTask::createInstance(root); };
   steps.parts[BootTask::kStepSystemTasks].isDone = [] { return vask::SoundManager::getInstance() != nullptr; };
   steps.parts[BootTask::kStepSequenceController].start = [](ovn::TaskBase* root) {
     vask::GameSequenceController::createInstance(root);
@@ -357,15 +380,25 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
   steps.showLoadingScreen = [] {
     if (vask::NowLoadingTask* task = vask::NowLoadingTask::getInstance()) task->show(2, 0, true);
   };
+  steps.createActorSystemTasks = &createActorSystemTasks;
   steps.destroyAllDatabases = [] { vask::destroyGameDatabases(); };
   return steps;
 }();
 
 }  // namespace
 
+void createActorSystemTasks() {
+  GameTask* game = GameTask::getInstance();
+  if (!game) return;
+  BeforeActor::createInstance(game);
+  ActorManager::createInstance(game);
+  CacheManager::createInstance(game);
+}
+
 void installGameStart() {
   ovn::Application::setGameServices(&kServices);
   ovn::TopPriorityTask::setGameTasks(&kSystemTasks);
+  GameTask::setServices(&kGameTaskServices);
   // The sound manager makes the effect sequencer its child.
   SoundManager::setEffectSequencerCreator([](ovn::TaskBase* parent) { EffectSequencer::create(parent); });
   // The actor manager creates heroes, which sit above it.
@@ -388,6 +421,7 @@ void installGameStart() {
 void uninstallGameStart() {
   ovn::Application::setGameServices(nullptr);
   ovn::TopPriorityTask::setGameTasks(nullptr);
+  GameTask::setServices(nullptr);
   SoundManager::setEffectSequencerCreator(nullptr);
   ActorManager::setHeroClass(nullptr);
   StageSequenceBase::setActorAddEffectCreator(nullptr);

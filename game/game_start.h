@@ -16,4 +16,9 @@ void installGameStart();
 // Removes them again (the engine then boots without the game's parts).
 void uninstallGameStart();
 
+// The boot's last step: the game task creates, under itself and in this
+// order, the before-actor task, the actor manager and the cache manager.
+// Nothing without a game task.
+void createActorSystemTasks();
+
 }  // namespace vask

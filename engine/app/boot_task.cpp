@@ -301,7 +301,7 @@ void BootTask::runLogos(float dt) {
       break;
     case 9:
       if (finished_) {
-        if (game && game->beginGame) game->beginGame();
+        if (game && game->createActorSystemTasks) game->createActorSystemTasks();
         logoState_ = 10;
       }
       break;

@@ -70,8 +70,9 @@ public:
     bool (*isLoadingScreenActive)() = nullptr;
     // Switches the loading screen to kind 2 (arguments 0, 1).
     void (*showLoadingScreen)() = nullptr;
-    // The game task's begin step, once everything is loaded.
-    void (*beginGame)() = nullptr;
+    // Once everything is loaded: the game task creates the actor system
+    // tasks under itself.
+    void (*createActorSystemTasks)() = nullptr;
     // The event delay task under root, at the end of the boot.
     void (*createEventDelayTask)(TaskBase* root) = nullptr;
     // Destroys every database singleton and the pools (shutdown).

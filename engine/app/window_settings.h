@@ -97,6 +97,7 @@ public:
   // Set every frame by the game task: the cursor may be shown (outside
   // exclusive full screen) while set.
   void setCursorFree(bool free) { cursorFree_.store(free, std::memory_order_relaxed); }
+  bool isCursorFree() const { return cursorFree_.load(std::memory_order_relaxed); }
 
   // The activation callback of the device's window procedure: window is the
   // game window on activation and focus, null on deactivation. On

@@ -40,11 +40,18 @@ public:
   // missing. plain: never wrapped in the outline-font tag.
   void getString(std::uint32_t keyId, SimpleStringWide& out, bool plain) const;
 
+  // Counts up whenever the texts that hold name tags must be rebuilt (the
+  // game task, when a save record becomes current).
+  std::uint32_t changeCounter() const { return changeCounter_; }
+  void incrementChangeCounter() { ++changeCounter_; }
+
 private:
   TextDatabaseSystem() = default;
   ~TextDatabaseSystem() = default;
   TextDatabaseSystem(const TextDatabaseSystem&) = delete;
   TextDatabaseSystem& operator=(const TextDatabaseSystem&) = delete;
+
+  std::uint32_t changeCounter_ = 0;
 };
 
 }  // namespace ovn

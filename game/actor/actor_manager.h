@@ -21,8 +21,8 @@
 // Still to join, with the classes they need: the NPC, mob and decoy
 // factories (and the decoys the player's removal takes along), the messages,
 // load requests, defeat watch, end-of-battle sequence and world services,
-// and the special-skill control; the game task creates the manager once it
-// is built (until then its creators are tests and tools).
+// and the special-skill control. The game task creates the manager under
+// itself at the end of the boot (createActorSystemTasks).
 //
 // Threads: the task tree's thread; collisionParallelUpdate runs in the
 // frame's parallel phase, and the containers' children draw on the

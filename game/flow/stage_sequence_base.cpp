@@ -11,6 +11,7 @@
 #include "game/flow/sequence_param.h"
 #include "game/net/net_task.h"
 #include "game/save/user_slot_data.h"
+#include "game/stage/game_task.h"
 
 namespace vask {
 
@@ -66,6 +67,7 @@ StageSequenceBase::StageSequenceBase(ovn::TaskBase* parent, const char* name, co
   setRecord_ = findSetRecord(setName_);
   DifficultyDB::setStageRowQuery(&runningStageRow);
   NetTask::setStageOnlineQuery(&runningStageOnline);
+  if (GameTask* game = GameTask::getInstance()) game->setStageFlag(true);
 }
 
 StageSequenceBase::~StageSequenceBase() {
@@ -131,6 +133,7 @@ void StageSequenceBase::spawnPlayer() {
 void StageSequenceBase::start() {
   if (!defersStageMusic()) playStageMusic();
   resetStageCamera();
+  if (GameTask* game = GameTask::getInstance()) game->setStageFlag(false);
   if (!hasScriptedStart()) {
     broadcastStartPositions();
     sendStartReady();

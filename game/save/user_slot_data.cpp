@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "engine/core/localisation.h"
+
 #include "game/save/playable_chara.h"
 #include "game/save/user_data_hooks.h"
 
@@ -40,7 +42,7 @@ void writeTimeStamp(SaveTimeStamp& stamp) {
   stamp.second = static_cast<float>(local.tm_sec);
 }
 
-UserSlotData::UserSlotData() = default;
+UserSlotData::UserSlotData() : languageIndex_(ovn::getLanguageIndex()) {}
 
 void UserSlotData::selectHero(std::int32_t heroId) {
   if (isAdditionalCharaId(heroId)) {
@@ -177,6 +179,14 @@ void UserSlotData::clearResumePoint() {
   resumeFirst_ = 0;
 }
 
+const char16_t* UserSlotData::firstName() const {
+  return languageIndex_ == ovn::getLanguageIndex() ? firstName_ : defaultName(0);
+}
+
+const char16_t* UserSlotData::secondName() const {
+  return languageIndex_ == ovn::getLanguageIndex() ? secondName_ : defaultName(1);
+}
+
 void UserSlotData::setFirstName(const char16_t* name) { copyName(firstName_, name); }
 void UserSlotData::setSecondName(const char16_t* name) { copyName(secondName_, name); }
 
@@ -184,6 +194,7 @@ void UserSlotData::setDefaultNames() {
   setFirstName(defaultName(0));
   setSecondName(defaultName(1));
   stampTime();
+  languageIndex_ = ovn::getLanguageIndex();
 }
 
 void UserSlotData::resetForNewGame() {

@@ -11,8 +11,8 @@
 // back: each playable character's bond points, experience and sortie
 // count, the money, the three stock counters, the 500-slot item table, the
 // item and costume ownership flags, the stage results, the flag bytes and
-// the two last-stage fields. Tables indexed by a
-// database's index of an id reach the databases through the lookup hooks
+// the two last-stage fields, and the language of the names. Tables indexed
+// by a database's index of an id reach the databases through the lookup hooks
 // (user_data_hooks.h); an id without an index, or an index outside its
 // table, reads and writes a process-wide dummy instead of the record.
 //
@@ -183,14 +183,21 @@ public:
   void setLastStageIds(std::uint32_t stageId);
 
   // ---- Names ----
-  // The master's two names (at most 63 units each, zero-terminated).
-  const char16_t* firstName() const { return firstName_; }
-  const char16_t* secondName() const { return secondName_; }
+  // The master's two names (at most 63 units each, zero-terminated): the
+  // stored ones when the record's language is the current one, else the
+  // current language's first and second default names (the stored ones
+  // stay untouched).
+  const char16_t* firstName() const;
+  const char16_t* secondName() const;
   void setFirstName(const char16_t* name);
   void setSecondName(const char16_t* name);
-  // The first and second default names become the record's names, and its
-  // time is stamped.
+  // The first and second default names become the record's names, its time
+  // is stamped and the current language becomes its language.
   void setDefaultNames();
+  // The language index under which the names were set; the current one at
+  // construction.
+  std::int32_t languageIndex() const { return languageIndex_; }
+  void setLanguageIndex(std::int32_t index) { languageIndex_ = index; }
   // The state of a new game: selected hero 24,
   // difficulty 1, play time and progress cleared, the third and fourth
   // default names, every unlock table and tutorial state cleared; the
@@ -261,6 +268,7 @@ private:
   std::uint8_t flagBytes_[kFlagByteCount] = {};
   ovn::SimpleVector<StageResult> stageResults_;
   std::uint32_t lastStageIds_[2] = {};
+  std::int32_t languageIndex_ = 0;
 };
 
 }  // namespace vask

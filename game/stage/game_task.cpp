@@ -2,30 +2,121 @@
 
 #include <atomic>
 
+#include "engine/app/video_player.h"
+#include "engine/app/window_settings.h"
+#include "engine/core/load/live_streaming.h"
+#include "engine/core/localisation.h"
+#include "engine/text/text_database_system.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/menu/overlay/d2a_unlock_info.h"
+#include "game/menu/pause/pause_task.h"
+#include "game/net/net_task.h"
 #include "game/save/user_slot_data.h"
+#include "game/stage/scene_effect_area.h"
 
 namespace vask {
 
 namespace {
+
 GameTask* instance = nullptr;
+std::atomic<const GameTask::Services*> installed{nullptr};
 std::atomic<bool> staffRollActive{false};
+
+const GameTask::Services& services() {
+  static const GameTask::Services none;
+  const GameTask::Services* current = installed.load();
+  return current ? *current : none;
+}
+
+// A save name of at most 64 units: a record whose name fills its field has
+// no terminator.
+void copySaveName(ovn::SimpleStringWide& out, const char16_t* name) {
+  std::uint64_t length = 0;
+  while (name && length < UserSlotData::kNameUnits && name[length] != u'\0') ++length;
+  out.assign(name, length);
+}
+
+std::uint64_t wideLength(const char16_t* text) {
+  std::uint64_t length = 0;
+  while (text && text[length] != u'\0') ++length;
+  return length;
+}
+
 }  // namespace
 
 bool isStaffRollActive() { return staffRollActive.load(std::memory_order_relaxed); }
 void setStaffRollActive(bool active) { staffRollActive.store(active, std::memory_order_relaxed); }
 
-GameTask* GameTask::create(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("GameTask") GameTask(parent);
+void GameTask::setServices(const Services* services) { installed.store(services); }
+
+GameTask* GameTask::createInstance(ovn::TaskBase* parent) {
+  if (!instance && parent) new ("GameTask") GameTask(parent);
   return instance;
 }
 
 GameTask* GameTask::getInstance() { return instance; }
 
-GameTask::GameTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "GameTask", 0, 0) {}
+GameTask::GameTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "GameTask", 1, 0) {
+  instance = this;
+  NetTask::create(this);
+  playerCharaKind_ = 1;
+  if (services().createLoadingScreen) loadingScreen_ = services().createLoadingScreen(this);
+  scrollInfo_ = D2AScrollInfo::createInstance(this);
+  D2AUnlockInfo::createInstance(this);
+  // Common dialog 0 is not made here yet: the dialog takes no input so far,
+  // and the first boot's save notice would stay open for ever.
+  holdMask_ |= kHoldEventScripts;
+}
 
 GameTask::~GameTask() {
   if (instance == this) instance = nullptr;
 }
+
+bool GameTask::query() {
+  if (queryStep_ == 0) {
+    const SceneEffectArea* area = SceneEffectArea::getInstance();
+    if (area && area->isActive()) queryStep_ = 1;
+    return false;
+  }
+  if (queryStep_ == 1 && (!loadingScreen_ || loadingScreen_->isActive()) && (!scrollInfo_ || scrollInfo_->isActive())) {
+    queryStep_ = 2;
+  }
+  return true;
+}
+
+void GameTask::execute(float dt) {
+  updateStreaming();
+  updateCursor();
+  if (services().advanceStageClock) services().advanceStageClock(dt);
+}
+
+void GameTask::updateStreaming() {
+  const EventManager* events = EventManager::getInstance();
+  const bool blocked =
+      events && holdMask_ == 0 && !events->isEventPlayingByTrigger(0) && !events->isEventPlayingByTrigger(1);
+  const VideoPlayer* player = VideoPlayer::getInstance();
+  const bool movie = player && player->isPlaying();
+  const bool on = !blocked && !movie && streamingVeto_ == 0;
+  if (on == (streamingOn_ != 0)) return;
+  // The hook hears only the changes.
+  if (ovn::LiveStreaming* streaming = ovn::LiveStreaming::getInstance()) streaming->switchStreaming(on);
+  streamingOn_ = on ? 1 : 0;
+}
+
+void GameTask::updateCursor() {
+  bool free = true;
+  if (services().isBattleRunning && services().isBattleRunning()) {
+    const PauseTask* pause = PauseTask::getInstance();
+    free = pause && pause->isPausedBy(kCursorPauseBit);
+  }
+  if (services().isBasecampRunning && services().isBasecampRunning()) {
+    free = services().isBasecampMenuOpen && services().isBasecampMenuOpen();
+  }
+  if (ovn::WindowSettings* window = ovn::WindowSettings::getInstance()) window->setCursorFree(free);
+}
+
+// ---- Player ---------------------------------------------------------------------------------
 
 void GameTask::setPlayer(PlayerActor* actor) {
   player_ = actor;
@@ -34,6 +125,13 @@ void GameTask::setPlayer(PlayerActor* actor) {
 
 void GameTask::clearPlayer(const PlayerActor* actor) {
   if (!actor || actor == player_) player_ = nullptr;
+}
+
+bool GameTask::isPlayerOrInPlayerArea(const PlayerActor* actor) const {
+  if (!actor) return false;
+  if (actor == player_) return true;
+  const std::int32_t area = actor->getPlayerAreaId();
+  return area != -1 && player_ && player_->getPlayerAreaId() == area;
 }
 
 ovn::WeakHandle& GameTask::getPlayerRef(ovn::WeakHandle& out) const {
@@ -45,9 +143,54 @@ ovn::WeakHandle& GameTask::getPlayerRef(ovn::WeakHandle& out) const {
   return out;
 }
 
-void GameTask::applyUserData(const UserOptions&, const UserSlotData& record) {
+// ---- Save data --------------------------------------------------------------------------------
+
+void GameTask::applyUserData(const UserOptions& options, const UserSlotData& record) {
   difficulty_ = record.difficulty();
+  // The record answers the current language's default names when it was
+  // written under another language.
+  copySaveName(givenName_, record.firstName());
+  copySaveName(familyName_, record.secondName());
   gender_ = record.masterGender();
+  if (services().applyToCaches) services().applyToCaches(options, record);
+  if (ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->incrementChangeCounter();
+}
+
+// ---- Free queries -------------------------------------------------------------------------------
+
+bool isOtherTeam(std::int32_t a, std::int32_t b) { return a != b; }
+
+bool isLanguageUs() { return ovn::getLanguageIndex() == 1; }
+
+bool isLanguageUsOrKr() {
+  const std::int32_t index = ovn::getLanguageIndex();
+  return index == 1 || index == 15;
+}
+
+bool isLanguageUsOrCjk() {
+  const std::int32_t index = ovn::getLanguageIndex();
+  return index == 1 || index == 13 || index == 14 || index == 15;
+}
+
+bool isLanguageChinese() {
+  const std::int32_t index = ovn::getLanguageIndex();
+  return index == 13 || index == 14;
+}
+
+bool isLanguageTw() { return ovn::getLanguageIndex() == 14; }
+
+float getLanguageScale() { return isLanguageTw() ? 1.01f : 1.0f; }
+
+float getLanguageTextSize() { return isLanguageTw() ? 24.0f : 26.0f; }
+
+ovn::SimpleStringWide& composeFullName(ovn::SimpleStringWide& out, const char16_t* first, const char16_t* second) {
+  const std::int32_t index = ovn::getLanguageIndex();
+  const char16_t* head = index == 1 ? first : second;
+  const char16_t* tail = index == 1 ? second : first;
+  out.assign(head, wideLength(head));
+  if (index == 1 || index == 15) out.append(u" ", 1);
+  if (const std::uint64_t length = wideLength(tail)) out.append(tail, length);
+  return out;
 }
 
 }  // namespace vask

@@ -1,29 +1,35 @@
 #pragma once
-// GameTask: the global game task, which holds the running game's state:
-// the actor the local player controls and its character kind, the
-// difficulty kind and gender, and a few values the scenes hand each other.
+// GameTask: the long-lived task that carries the state of the current game
+// across scenes: the actor the local player controls and its character
+// kind, the difficulty, the master's gender and names, a few option values
+// mirrored from the save data, and the language tests that decide text
+// layout and name order. It is created once at start-up as a permanent
+// child of RootTask (boot step kStepSystemTasks) and creates under itself
+// the network task, the loading screen and the scroll-info and unlock
+// notices; the boot's last step then has it create the actor
+// system tasks (createActorSystemTasks, game_start.h).
 //
-// Built so far: the instance, the player actor and character kind, the two
-// values the databases read, the difficulty and gender taken from the save
-// data when the game flow applies a record, the flag the flow sets before it
-// replaces the record, the stage flag, the option value and the
-// previous-save-data flag; the task's per-frame work, the rest of the user data
-// and the shot model pool's countdown join it with their owners. Nothing creates it in the
-// game yet: until then getInstance() is null and readers take their
-// defaults.
+// Every frame it switches the live-streaming hook, tells the window whether
+// the mouse cursor may show and advances the stage data clock.
 //
-// The task sits below the actor framework (databases read it), so it holds
-// the player through PlayerActor, which ActorBase implements.
+// The task sits below the actor framework, the databases and the flow
+// (they all ask it small questions), so it holds the player through
+// PlayerActor, which ActorBase implements, and reaches what sits above it
+// through the services the game installs (setServices); without them those
+// steps do nothing.
 //
-// Threads: MainThread (task code); the values are plain reads after start-up.
+// Threads: MainThread (task code); the queries are plain reads, also made
+// from actor updates during the execute phase.
 
 #include <cstdint>
 
 #include "engine/app/task_base.h"
 #include "engine/core/shared_block.h"
+#include "engine/core/simple_string_wide.h"
 
 namespace vask {
 
+class D2AScrollInfo;
 class UserSlotData;
 struct UserOptions;
 
@@ -36,6 +42,8 @@ public:
   virtual const ovn::WeakHandle& getSelfHandle() const = 0;
   // The actor's team id.
   virtual std::int32_t getPlayerTeam() const = 0;
+  // The id of the area the actor stands in, -1 for none.
+  virtual std::int32_t getPlayerAreaId() const = 0;
 
 protected:
   PlayerActor() = default;
@@ -46,32 +54,44 @@ protected:
 
 class GameTask : public ovn::TaskBase {
 public:
-  // Creates the single instance under parent when none exists and a parent
-  // is given; returns the instance (null without one).
-  static GameTask* create(ovn::TaskBase* parent);
-  static GameTask* getInstance();
+  // What the game task reaches above it; each entry may be null.
+  struct Services {
+    // NowLoadingTask::create under parent.
+    ovn::TaskBase* (*createLoadingScreen)(ovn::TaskBase* parent) = nullptr;
+    // A battle stage runs (the battle-part task exists).
+    bool (*isBattleRunning)() = nullptr;
+    // The basecamp task exists; and it has a menu page open.
+    bool (*isBasecampRunning)() = nullptr;
+    bool (*isBasecampMenuOpen)() = nullptr;
+    // The cache manager's controllers take the save data.
+    void (*applyToCaches)(const UserOptions& options, const UserSlotData& record) = nullptr;
+    // The stage data clock advances by dt.
+    void (*advanceStageClock)(float dt) = nullptr;
+  };
+  // services must outlive the installation; null removes them.
+  static void setServices(const Services* services);
 
+  // Holds of holdMask_.
+  static constexpr std::uint32_t kHoldEventScripts = 0x1;
+  // The master's character kinds (301 male, 302 female).
+  static constexpr std::int32_t kMasterMale = 301;
+  // Pause bit of the pause task that lets the cursor show in battle.
+  static constexpr std::uint32_t kCursorPauseBit = 0x20;
+
+  // Allocates the task (task name "GameTask", options 1, no parallel
+  // phases) under parent; the instance when one exists; null without a
+  // parent.
+  static GameTask* createInstance(ovn::TaskBase* parent);
+  static GameTask* getInstance();
   ~GameTask() override;
 
-  // The character kind the player controls (heroes, masters 301 and 302):
-  // 1 once constructed; the launch takes the record's selected hero, the
-  // stage scenes their step's.
-  std::int32_t getPlayerCharaKind() const { return playerCharaKind_; }
-  void setPlayerCharaKind(std::int32_t kind) { playerCharaKind_ = kind; }
-  // Set while a stage scene is constructed, cleared when its game part
-  // starts; set at construction.
-  bool getStageFlag() const { return stageFlag_; }
-  void setStageFlag(bool on) { stageFlag_ = on; }
-  // The option pages' value; 0 at construction, the menu task sets -1.
-  std::int32_t getOptionValue() const { return optionValue_; }
-  void setOptionValue(std::int32_t value) { optionValue_ = value; }
-  // Previous save data were found; the main menu reads and clears it.
-  bool hasPreviousSaveData() const { return previousSaveData_; }
-  void setPreviousSaveData(bool found) { previousSaveData_ = found; }
+  // Active from the frame after the scene-effect area task became active.
+  bool query() override;
+  // Streaming permission, cursor permission, the stage data clock.
+  void execute(float dt) override;
+  void draw(float) override {}
 
-  // Difficulty kind 0 to 3.
-  std::int32_t getDifficulty() const { return difficulty_; }
-  void setDifficulty(std::int32_t kind) { difficulty_ = kind; }
+  // ---- Player ----
   // Stores the actor the local player controls (not owned); a non-null one
   // gets its player flag.
   void setPlayer(PlayerActor* actor);
@@ -81,13 +101,22 @@ public:
   // actor is the player (a null actor matches when there is none).
   bool isPlayer(const PlayerActor* actor) const { return actor == player_; }
   PlayerActor* getPlayer() const { return player_; }
+  // False for null; true for the player; true when the actor stands in an
+  // area (not -1) and the player stands in the same one.
+  bool isPlayerOrInPlayerArea(const PlayerActor* actor) const;
   // team is the current player's team (false without a player).
   bool isPlayerTeam(std::int32_t team) const { return player_ && player_->getPlayerTeam() == team; }
   // Writes a copy of the player's self handle into out (empty when there is
   // no player); returns out.
   ovn::WeakHandle& getPlayerRef(ovn::WeakHandle& out) const;
+  std::int32_t getPlayerCharaKind() const { return playerCharaKind_; }
+  void setPlayerCharaKind(std::int32_t kind) { playerCharaKind_ = kind; }
 
-  // 0 male, 1 female.
+  // ---- Save data ----
+  // Difficulty row index.
+  std::int32_t getDifficulty() const { return difficulty_; }
+  void setDifficulty(std::int32_t kind) { difficulty_ = kind; }
+  // 0 male; callers treat any other value as female.
   std::int32_t getGender() const { return gender_; }
   void setGender(std::int32_t gender) { gender_ = gender; }
 
@@ -96,29 +125,83 @@ public:
   std::int32_t branchValue() const { return branchValue_; }
   void setBranchValue(std::int32_t value) { branchValue_ = value; }
 
-  // The game flow makes record the current one: difficulty and gender.
+  // The master's names (empty when none was stored).
+  const ovn::SimpleStringWide& getGivenName() const { return givenName_; }
+  const ovn::SimpleStringWide& getFamilyName() const { return familyName_; }
+  // The game flow makes record the current one: difficulty, names (the
+  // current language's defaults for a record of another language), gender,
+  // the caches, the texts with name tags.
   void applyUserData(const UserOptions& options, const UserSlotData& record);
   // Set by the game flow before it loads or resets the current record.
   bool isUserDataChanged() const { return userDataChanged_; }
   void setUserDataChanged(bool changed) { userDataChanged_ = changed; }
 
+  // ---- Holds and flags ----
+  // Bit n & 31 of holdMask_.
+  void setHoldBit(std::int32_t n) { holdMask_ |= 1u << (n & 31); }
+  void clearHoldBit(std::int32_t n) { holdMask_ &= ~(1u << (n & 31)); }
+  std::uint32_t getHoldMask() const { return holdMask_; }
+  // Set at construction and while a stage scene is constructed, cleared
+  // when its game part starts.
+  bool getStageFlag() const { return stageFlag_; }
+  void setStageFlag(bool on) { stageFlag_ = on; }
+  // The option pages' value; 0 at construction, the menu task sets -1.
+  std::int32_t getOptionValue() const { return optionValue_; }
+  void setOptionValue(std::int32_t value) { optionValue_ = value; }
+  // Previous save data were found; the main menu reads and clears it.
+  bool hasPreviousSaveData() const { return previousSaveData_; }
+  void setPreviousSaveData(bool found) { previousSaveData_ = found; }
+  // Mirrored from the options block.
+  std::int32_t optionInt_ = 1;
+  std::uint8_t eventAutoFlag_ = 0;
+  // Set outside the game task: no live streaming while it is set.
+  static inline std::uint8_t streamingVeto_ = 0;
+  bool isStreamingOn() const { return streamingOn_ != 0; }
+  std::int32_t queryStep() const { return queryStep_; }
+
 private:
   explicit GameTask(ovn::TaskBase* parent);
+  void updateStreaming();
+  void updateCursor();
 
-  std::int32_t playerCharaKind_ = 1;
+  std::int32_t playerCharaKind_ = -1;
   PlayerActor* player_ = nullptr;
+  std::int32_t queryStep_ = 0;
   bool stageFlag_ = true;
+  ovn::SimpleStringWide givenName_;
+  ovn::SimpleStringWide familyName_;
   std::int32_t difficulty_ = 0;
   std::int32_t gender_ = 0;
   std::int32_t branchValue_ = -1;
+  std::uint32_t holdMask_ = 0;
+  std::uint8_t streamingOn_ = 0;
   bool userDataChanged_ = false;
   bool previousSaveData_ = false;
   std::int32_t optionValue_ = 0;
+  // The children whose activity the activation waits for.
+  ovn::TaskBase* loadingScreen_ = nullptr;
+  D2AScrollInfo* scrollInfo_ = nullptr;
 };
 
 // True from the end of the staff roll's loading until the roll has finished
 // or gone; gadgets read it. Any thread.
 bool isStaffRollActive();
 void setStaffRollActive(bool active);
+
+// Other entry points of the same rules, for callers that hold no game task.
+bool isOtherTeam(std::int32_t a, std::int32_t b);
+
+// Language tests over the engine's language index (0 "_jp", 1 "_us", 13
+// "_cn", 14 "_tw", 15 "_kr", ...).
+bool isLanguageUs();
+bool isLanguageUsOrKr();
+bool isLanguageUsOrCjk();
+bool isLanguageChinese();
+bool isLanguageTw();
+float getLanguageScale();
+float getLanguageTextSize();
+// out := first + " " + second (US), second + " " + first (Korean), second +
+// first elsewhere; a null part counts as empty. Returns out.
+ovn::SimpleStringWide& composeFullName(ovn::SimpleStringWide& out, const char16_t* first, const char16_t* second);
 
 }  // namespace vask

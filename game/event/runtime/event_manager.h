@@ -9,6 +9,8 @@
 //
 // Threads: the task tree's thread.
 
+#include <cstdint>
+
 #include "engine/app/task_base.h"
 
 namespace vask {
@@ -21,6 +23,10 @@ public:
   static EventManager* getInstance();
 
   ~EventManager() override;
+
+  // An event of trigger kind 0, 1 or 2 plays (none yet: the runtime's
+  // events come with its own Parts).
+  bool isEventPlayingByTrigger(std::int32_t /*kind*/) const { return false; }
 
 private:
   explicit EventManager(ovn::TaskBase* parent);

@@ -35,6 +35,8 @@ public:
   // The active mask is not 0.
   bool isPaused() const { return active_.load(std::memory_order_relaxed) != 0; }
   bool isPausedExactly(std::uint32_t bits) const { return active_.load(std::memory_order_relaxed) == bits; }
+  // Some of bits holds the pause.
+  bool isPausedBy(std::uint32_t bits) const { return (active_.load(std::memory_order_relaxed) & bits) != 0; }
 
   std::uint32_t pauseRequestMask() const { return pauseRequest_; }
   std::uint32_t resumeRequestMask() const { return resumeRequest_; }

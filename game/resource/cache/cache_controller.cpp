@@ -14,7 +14,7 @@ void CacheController::request() {}
 void CacheController::clear() {}
 void CacheController::setHero(std::int32_t, std::int32_t) {}
 void CacheController::setHeroes(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
-void CacheController::updateFromUserData(void*, const UserSlotData&) {}
+void CacheController::updateFromUserData(const UserOptions&, const UserSlotData&) {}
 
 bool CacheController::isCachingEnabled() {
   return NetTask::isOnlineActive() || NetworkRoomTask::getInstance() != nullptr;

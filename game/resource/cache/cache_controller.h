@@ -14,6 +14,7 @@
 namespace vask {
 
 class UserSlotData;
+struct UserOptions;
 
 class CacheController : public ovn::TaskBase {
 public:
@@ -51,7 +52,7 @@ public:
   virtual void setHero(std::int32_t heroId, std::int32_t costume);
   virtual void setHeroes(std::int32_t heroA, std::int32_t costumeA, std::int32_t heroB, std::int32_t costumeB);
   // The save slot's user data was applied; context is unused.
-  virtual void updateFromUserData(void* context, const UserSlotData& userData);
+  virtual void updateFromUserData(const UserOptions& options, const UserSlotData& userData);
 
   // True while online play is active (the network task reports it) or the
   // multiplayer room sequence exists: the stage-side controllers then leave

@@ -58,9 +58,9 @@ void CacheManager::clearAll() {
   }
 }
 
-void CacheManager::updateFromUserData(void* context, const UserSlotData& userData) {
+void CacheManager::updateFromUserData(const UserOptions& options, const UserSlotData& userData) {
   for (CacheController* c : controllers_) {
-    if (c) c->updateFromUserData(context, userData);
+    if (c) c->updateFromUserData(options, userData);
   }
 }
 

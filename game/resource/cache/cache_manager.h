@@ -26,6 +26,7 @@ struct messageData;
 class CacheController;
 class MultiActorCacheController;
 class UserSlotData;
+struct UserOptions;
 
 class CacheManager : public ovn::TaskBase {
 public:
@@ -46,7 +47,7 @@ public:
   // True at the first controller that still loads.
   bool isAnyCaching() const;
   void clearAll();
-  void updateFromUserData(void* context, const UserSlotData& userData);
+  void updateFromUserData(const UserOptions& options, const UserSlotData& userData);
   // onStageChanged (value) on every controller.
   void notifyAll(std::int32_t value);
   void setHeroAll(std::int32_t heroId, std::int32_t costume);

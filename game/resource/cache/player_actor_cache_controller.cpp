@@ -45,7 +45,7 @@ void PlayerActorCacheController::setHero(std::int32_t heroId, std::int32_t costu
   costume_ = costume;
 }
 
-void PlayerActorCacheController::updateFromUserData(void*, const UserSlotData& userData) {
+void PlayerActorCacheController::updateFromUserData(const UserOptions&, const UserSlotData& userData) {
   const std::int32_t heroId = userData.selectedHeroId();
   setHero(heroId, userData.heroCostume(heroId));
 }

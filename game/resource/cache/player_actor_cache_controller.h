@@ -35,7 +35,7 @@ public:
   // the pair is the one remembered.
   void setHero(std::int32_t heroId, std::int32_t costume) override;
   // setHero with the user data's selected hero and that hero's costume.
-  void updateFromUserData(void* context, const UserSlotData& userData) override;
+  void updateFromUserData(const UserOptions& options, const UserSlotData& userData) override;
 
   std::int32_t heroId() const { return heroId_; }
   std::int32_t costume() const { return costume_; }

@@ -29,7 +29,7 @@ struct GameSide {
   std::vector<int> startFrames;  // per step
   bool heldStepDone = true;      // the gallery's loaded test
   int loadingScreenShown = 0;
-  int gameBegun = 0;
+  int actorSystemTasksCreated = 0;
   int eventDelayTasks = 0;
   int databasesDestroyed = 0;
 };
@@ -52,7 +52,7 @@ BootTask::GameSteps makeGameSteps() {
   steps.parts[BootTask::kStepGallery].isDone = [] { return side->heldStepDone; };
   steps.isLoadingScreenActive = [] { return true; };
   steps.showLoadingScreen = [] { ++side->loadingScreenShown; };
-  steps.beginGame = [] { ++side->gameBegun; };
+  steps.createActorSystemTasks = [] { ++side->actorSystemTasksCreated; };
   steps.createEventDelayTask = [](TaskBase*) { ++side->eventDelayTasks; };
   steps.destroyAllDatabases = [] { ++side->databasesDestroyed; };
   return steps;
@@ -117,7 +117,7 @@ TEST_F(BootTaskTest, StepsStartOnePerTwoFramesInOrderAndTheBootEnds) {
   EXPECT_EQ(logos, (std::vector<std::string>{"logo_delv.dds", "logo_pondo.dds", "logo_teyo.dds", "logo_cri.dds"}));
   EXPECT_NE(TopPriorityTask::getInstance(), nullptr);
   EXPECT_EQ(side_.loadingScreenShown, 1);
-  EXPECT_EQ(side_.gameBegun, 1);
+  EXPECT_EQ(side_.actorSystemTasksCreated, 1);
   EXPECT_EQ(side_.eventDelayTasks, 1);
 
   // The task kills itself and is freed by the delete passes.
@@ -284,7 +284,7 @@ TEST_F(BootTaskTest, AStepThatNeverLoadsHoldsTheBoot) {
   EXPECT_FALSE(isBootFinished());
   EXPECT_EQ(boot_->currentStep(), BootTask::kStepGallery);
   EXPECT_EQ(side_.startFrames[BootTask::kStepItemData], -1);
-  EXPECT_EQ(side_.gameBegun, 0);
+  EXPECT_EQ(side_.actorSystemTasksCreated, 0);
   side_.heldStepDone = true;
   EXPECT_LT(runUntilFinished(0.1f, 400), 400);
 }

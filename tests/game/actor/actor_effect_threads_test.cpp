@@ -130,7 +130,7 @@ TEST_F(ActorEffectThreadsTest, HitsAndStepsPlayBesideTheHudPass) {
   manager->enableContainers();
   SoundManager::createInstance(root);
   NetTask::create(root)->setSessionFlag(true);
-  GameTask* game = GameTask::create(root);
+  GameTask* game = GameTask::createInstance(root);
   std::vector<SteppingActor*> actors;
   for (int i = 0; i < 4; ++i) {
     actors.push_back(new ("SteppingActor") SteppingActor(manager->container(0)));

@@ -298,7 +298,7 @@ TEST_F(ActorManagerTest, CostumesComeFromTheSettingsOrTheDefault) {
 }
 
 TEST_F(ActorManagerTest, ThePlayerIsReplacedWithItsSupportHeroes) {
-  GameTask* game = GameTask::create(root_);
+  GameTask* game = GameTask::createInstance(root_);
   ASSERT_NE(game, nullptr);
   const std::uint32_t name = manager_->spawnPlayerActor(1, 0, 0, SpawnDescription{}, true, false);
   auto* player = static_cast<TestHero*>(manager_->getPlayerActor(false));

@@ -135,7 +135,7 @@ TEST_F(ActorNetworkTest, NetworkIndicesNameLivePlayersBeforeEnemies) {
 }
 
 TEST_F(ActorNetworkTest, TheGameTasksPlayerIsMarkedAndForgottenWithTheActor) {
-  GameTask* game = GameTask::create(root_);
+  GameTask* game = GameTask::createInstance(root_);
   RecordingActor* actor = make();
   ovn::WeakHandle ref;
   EXPECT_EQ(game->getPlayerRef(ref).block(), nullptr);

@@ -28,7 +28,7 @@ protected:
   void SetUp() override {
     ActorFixture::SetUp();
     sound_ = SoundManager::createInstance(root_);
-    game_ = GameTask::create(root_);
+    game_ = GameTask::createInstance(root_);
   }
   // The request count after a play, and whether that play gave a request.
   bool played(RecordingActor* actor, std::uint32_t flags = 0, const Vector4* at = nullptr) {

@@ -49,7 +49,7 @@ protected:
     service_ = ActorEffect::getInstance();
     ASSERT_NE(service_, nullptr);
     sound_ = SoundManager::createInstance(root_);
-    game_ = GameTask::create(root_);
+    game_ = GameTask::createInstance(root_);
     victim_ = actor("VICTIM");
     player_ = actor("PLAYER");
     game_->setPlayer(player_);

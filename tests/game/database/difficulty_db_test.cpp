@@ -253,7 +253,7 @@ TEST_F(DifficultyTest, ScaledValuesAndDamageOfTheCurrentRow) {
 TEST_F(DifficultyTest, ExperienceRewards) {
   DifficultyDB* db = loadDifficulty();
   ASSERT_NE(db, nullptr);
-  game_ = GameTask::create(&root_);
+  game_ = GameTask::createInstance(&root_);
   sequence_ = new ("TestStageSequence") TestStageSequence(&root_, false);
   sequence_->setDifficultyIndex(2);  // stage level 20, group N
   game_->setDifficulty(2);           // EXP_RATIO row 2: 3.0

@@ -102,7 +102,7 @@ TEST_F(MyroomTest, AvailabilityBySituationAndGender) {
                                myroomRow("ch003_room_ver01", 1, {false, true, false, false})});
   EXPECT_FALSE(db.isKizunaTalkAvailable(1, 1, 1));  // no game task
   EXPECT_FALSE(db.isKizunaTalkAvailableFirst(1, 1));
-  game_ = GameTask::create(&root_);
+  game_ = GameTask::createInstance(&root_);
   ASSERT_NE(game_, nullptr);
   struct Case {
     std::int32_t chara;

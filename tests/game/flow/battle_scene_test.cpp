@@ -89,6 +89,7 @@ public:
   void markAsPlayer() override {}
   const ovn::WeakHandle& getSelfHandle() const override { return handle_; }
   std::int32_t getPlayerTeam() const override { return 0; }
+  std::int32_t getPlayerAreaId() const override { return -1; }
   void release() { owner_.release(); }
 
 private:

@@ -289,7 +289,7 @@ TEST_F(GameSequenceControllerTest, TheLaunchTakesTheSaveDataAndLeadsToTheTitle) 
   image.options().vibration = 0;
   SaveStorage::instance().write(image);
   SaveStorage::instance().setReadResult(1);
-  GameTask* game = GameTask::create(&root_);
+  GameTask* game = GameTask::createInstance(&root_);
   VibrationControlTask* vibration = VibrationControlTask::createInstance(&root_);
   vibration->setEnabled(true);
   NowLoadingTask* screen = NowLoadingTask::create(&root_);

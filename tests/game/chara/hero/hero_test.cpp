@@ -18,7 +18,7 @@ protected:
     root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
     manager_ = ActorManager::createInstance(root_);
     ActorManager::setHeroClass(&Hero::kManagerClass);
-    game_ = GameTask::create(root_);
+    game_ = GameTask::createInstance(root_);
     manager_->resetForStage();
   }
   void TearDown() override {

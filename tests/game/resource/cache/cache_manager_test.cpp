@@ -14,6 +14,7 @@
 #include "game/menu/network/network_room_task.h"
 #include "game/resource/cache/area_cache_controllers.h"
 #include "game/resource/cache/player_actor_cache_controller.h"
+#include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "tests/support/task_frames.h"
 
@@ -120,11 +121,11 @@ TEST_F(CacheManagerTest, UserDataSelectsThePlayersHeroInItsCostume) {
   UserSlotData user;
   user.selectHero(7);
   user.setHeroCostume(7, 2);
-  manager->updateFromUserData(nullptr, user);
+  manager->updateFromUserData(UserOptions{}, user);
   EXPECT_EQ(player(manager)->heroId(), 7);
   EXPECT_EQ(player(manager)->getActor()->getCostume(), 2);
   // No hero selected: nothing changes.
-  manager->updateFromUserData(nullptr, UserSlotData());
+  manager->updateFromUserData(UserOptions{}, UserSlotData());
   EXPECT_EQ(player(manager)->heroId(), 7);
 }
 
