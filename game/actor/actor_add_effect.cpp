@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/animation/animation_controller.h"
 #include "engine/effect/effect_manager.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_simple_model.h"
@@ -9,6 +10,8 @@
 #include "game/resource/animated_model.h"
 #include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
+#include "game/resource/model_setup.h"
+#include "game/camera/camera_controller.h"
 
 namespace vask {
 
@@ -23,6 +26,8 @@ constexpr std::uint32_t kReservedEntries = 512;
 constexpr std::uint32_t kReservedExcluded = 16;
 // Effect-manager flags an entry's effect instances lose when it stops.
 constexpr std::uint32_t kEffectKeepFlag = 0x2;
+// Effect-manager flag of a sub-effect hidden for distance.
+constexpr std::uint32_t kEffectHideFlag = 0x4;
 constexpr std::uint32_t kSoundNoEcho = 0x2;
 
 // The phase after fading in, by fade kind 0 to 12.
@@ -42,6 +47,13 @@ bool isPulseKind(std::int32_t kind) { return kind == 3 || kind == 5; }
 
 Vector4 lerp3(const Vector4& from, const Vector4& to, float e) {
   return Vector4{from.x + (to.x - from.x) * e, from.y + (to.y - from.y) * e, from.z + (to.z - from.z) * e, 0.0f};
+}
+
+// The world matrix of the model's joint with that name id; null without it.
+const ovn::math::Matrix4* jointWorld(AnimatedModel* model, std::uint32_t joint) {
+  jux::animation::AnimationController* controller = model ? model->controller() : nullptr;
+  const std::int32_t index = controller ? controller->findJointByHash(joint) : -1;
+  return index >= 0 ? controller->getJointMatrix(index) : nullptr;
 }
 
 // Empties the slot a removal left behind at the end of the list, so that it
@@ -116,12 +128,7 @@ void ActorAddEffect::restartFade(ColourFade& fade) {
 void ActorAddEffect::setUpFade(ColourFade& fade, const ColourFadeDesc& desc, ActorBase* actor,
                                std::int32_t partId) const {
   fade = ColourFade{};
-  if (const AnimatedModel* model = modelOf(actor, partId)) {
-    fade.baseColour = model->getModelColour();
-    fade.baseEmission = model->getModelEmission();
-    fade.baseLight = model->getModelLight();
-    fade.baseAlpha = model->getModelOpacity();
-  }
+  captureBaseColours(fade, actor, partId);
   fade.fadeKind = desc.fadeKind;
   fade.remaining = desc.remaining;
   fade.target = desc.target;
@@ -136,9 +143,16 @@ void ActorAddEffect::setUpFade(ColourFade& fade, const ColourFadeDesc& desc, Act
   restartFade(fade);
 }
 
+void ActorAddEffect::captureBaseColours(ColourFade& fade, ActorBase* actor, std::int32_t partId) {
+  if (const AnimatedModel* model = modelOf(actor, partId)) {
+    fade.baseColour = model->getModelColour();
+    fade.baseEmission = model->getModelEmission();
+    fade.baseLight = model->getModelLight();
+    fade.baseAlpha = model->getModelOpacity();
+  }
+}
+
 bool ActorAddEffect::playEffect(Entry& entry, ActorBase* actor) const {
-  // Status-modifier visuals play the slots of the model, none so far.
-  if ((entry.entryFlags & kPlaysEffect) && isModifierKind(entry.kind)) return true;
   if (!(entry.entryFlags & (kPlaysEffect | kCounted))) return true;
   const EffectPool* pool = EffectPool::getInstance();
   EffectPool::Found found;
@@ -168,7 +182,12 @@ void ActorAddEffect::stopEffect(const Entry& entry, bool immediate) {
 
 bool ActorAddEffect::start(Entry& entry) {
   ActorBase* actor = liveActor(entry);
-  if (!actor || !playEffect(entry, actor)) return false;
+  if (!actor) return false;
+  if (isVisual(entry)) {
+    buildVisual(entry, actor, kStartVariant, false);
+  } else if (!playEffect(entry, actor)) {
+    return false;
+  }
   entry.playing = (entry.entryFlags & (kPlaysEffect | kCounted)) ? 1 : 0;
   if (entry.cueId != 0) entry.sound = actor->playSound(-1, entry.cueId, nullptr, 1.0f, kSoundNoEcho);
   return true;
@@ -176,12 +195,16 @@ bool ActorAddEffect::start(Entry& entry) {
 
 bool ActorAddEffect::stop(Entry& entry, bool immediate) {
   if ((entry.entryFlags & kCounted) && --entry.refCount > 0) return false;
-  stopEffect(entry, immediate);
+  ActorBase* actor = liveActor(entry);
+  if (isVisual(entry)) {
+    // The end variant keeps the entry until it has played out.
+    if (!stopVisual(entry, actor, immediate)) return false;
+  } else {
+    stopEffect(entry, immediate);
+    if (actor && (entry.entryFlags & kColourFade)) restoreModelColours(entry.fade, actor);
+  }
   entry.playing = 0;
   entry.subEffectsOn = 0;
-  if (ActorBase* actor = liveActor(entry)) {
-    if ((entry.entryFlags & kColourFade) || isModifierKind(entry.kind)) restoreModelColours(entry.fade, actor);
-  }
   entry.sound.stop(0.0f, false);
   return true;
 }
@@ -232,7 +255,12 @@ std::int32_t ActorAddEffect::add(const AddEffectRequest& request) {
   entry.effectKey = static_cast<std::uint32_t>(entry.value) + static_cast<std::uint32_t>(entry.kind) * 100u;
   entry.partId = request.partId;
   entry.cueId = request.cueId;
-  if (request.fade) setUpFade(entry.fade, *request.fade, actor, request.partId);
+  if (request.fade) {
+    setUpFade(entry.fade, *request.fade, actor, request.partId);
+  } else if (isVisual(entry)) {
+    // A visual restores what the model showed when it began.
+    captureBaseColours(entry.fade, actor, request.partId);
+  }
   if (!start(entry)) return 0;
   entries_.push(entry);
   return entry.value;
@@ -252,7 +280,8 @@ bool ActorAddEffect::view(const ActorBase* actor, std::int32_t kind, std::int32_
   const std::int32_t index = find(actor, kind, value);
   if (index < 0) return false;
   const Entry& entry = entries_[static_cast<std::uint32_t>(index)];
-  out = EntryView{entry.effectKey, entry.refCount, entry.playing != 0, entry.fade.phase, entry.fade.t};
+  out = EntryView{entry.effectKey,  entry.refCount,         entry.playing != 0,   entry.fade.phase,
+                  entry.fade.t,     entry.subEffectCount,   entry.subEffectState};
   return true;
 }
 
@@ -312,6 +341,11 @@ void ActorAddEffect::reapplyForModel(const ActorBase* actor, AnimatedModel* mode
         model->setModelLight(entry.fade.baseLight);
       }
       restartFade(entry.fade);
+    } else if (entry.playing && isVisual(entry)) {
+      // The slots are the new model's: the variant shown starts over on it.
+      const std::uint8_t variant = entry.subEffectState;
+      stopVisual(entry, nullptr, true);
+      buildVisual(entry, live, variant, true);
     } else if (entry.playing) {
       stopEffect(entry, true);
       entry.playing = playEffect(entry, live) ? 1 : 0;
@@ -501,19 +535,30 @@ void ActorAddEffect::postExecute(float dt) {
       continue;
     }
     const bool visible = isVisible(entry, actor);
-    const bool modifier = (entry.entryFlags & kPlaysEffect) && isModifierKind(entry.kind);
-    if ((entry.entryFlags & (kPlaysEffect | kCounted)) && !modifier) {
+    bool finished = false;
+    if (isVisual(entry)) {
       if (visible && !entry.playing) {
-        entry.playing = playEffect(entry, actor) ? 1 : 0;
+        // Back in view: the start variant at once, without its delays.
+        buildVisual(entry, actor, kStartVariant, true);
+        entry.playing = 1;
       } else if (!visible && entry.playing) {
-        stopEffect(entry, true);
+        // An end variant cut short has nothing left to show.
+        finished = entry.subEffectState == kEndVariant;
+        stopVisual(entry, actor, true);
         entry.playing = 0;
       }
+      if (!finished) finished = stepVisual(entry, actor, dt, visible);
+    } else {
+      if (entry.entryFlags & (kPlaysEffect | kCounted)) {
+        if (visible && !entry.playing) {
+          entry.playing = playEffect(entry, actor) ? 1 : 0;
+        } else if (!visible && entry.playing) {
+          stopEffect(entry, true);
+          entry.playing = 0;
+        }
+      }
+      if (entry.entryFlags & kColourFade) finished = stepFade(entry.fade, dt, visible, modelOf(actor, entry.partId));
     }
-    bool finished = false;
-    if (entry.entryFlags & kColourFade) finished = stepFade(entry.fade, dt, visible, modelOf(actor, entry.partId));
-    // A visual without slots has nothing left to play.
-    if (modifier) finished = true;
     if (finished) {
       entry.refCount = 0;
       stop(entry, true);
@@ -522,6 +567,158 @@ void ActorAddEffect::postExecute(float dt) {
     }
     ++i;
   }
+}
+
+// ---- Status-modifier visuals -----------------------------------------------------------
+
+const ModelEffectSlot* ActorAddEffect::visualSlot(ActorBase* actor, std::int32_t index) {
+  constexpr std::uint32_t kMajorModel = ActorBase::kClassMajor | ActorBase::kClassModel;
+  if (!actor || (actor->getClassBits() & kMajorModel) != kMajorModel || index < 0) return nullptr;
+  const ovn::SimpleVector<ModelEffectSlot>* slots = static_cast<ActorSimpleModel*>(actor)->getModelEffectSlots(-1);
+  if (!slots || static_cast<std::uint32_t>(index) >= slots->count()) return nullptr;
+  return &(*slots)[static_cast<std::uint32_t>(index)];
+}
+
+void ActorAddEffect::buildVisual(Entry& entry, ActorBase* actor, std::uint8_t variant, bool startNow) {
+  entry.subEffectCount = 0;
+  entry.subEffectState = variant;
+  entry.subEffectsOn = 0;
+  entry.far = 0;
+  const auto group = static_cast<std::uint8_t>(entry.kind - (kFirstModifierKind - 1));
+  for (std::int32_t i = 0; entry.subEffectCount < kMaxSubEffects; ++i) {
+    const ModelEffectSlot* slot = visualSlot(actor, i);
+    if (!slot) break;
+    if (slot->group != group || slot->variant != variant) continue;
+    SubEffect& sub = entry.subEffects[entry.subEffectCount++];
+    sub = SubEffect{};
+    sub.slot = i;
+    sub.startNow = startNow ? 1 : 0;
+  }
+}
+
+bool ActorAddEffect::playSubEffect(const Entry& entry, ActorBase* actor, const ModelEffectSlot& slot,
+                                   std::int32_t key) {
+  AnimatedModel* model = actor->getModel(-1);
+  if (!model) return false;
+  const float zero[4] = {};
+  float at[4] = {};
+  if (slot.joint != 0) {
+    const ovn::math::Matrix4* joint = jointWorld(model, slot.joint);
+    if (!joint) return false;
+    at[0] = joint->row[3].x;
+    at[1] = joint->row[3].y;
+    at[2] = joint->row[3].z;
+  }
+  // An effect in no resident container plays nothing; the slot still counts.
+  const EffectPool* pool = EffectPool::getInstance();
+  EffectPool::Found found;
+  if (!pool || !pool->find(slot.effectId, found) || !found.container) return true;
+  const auto flags = static_cast<std::uint32_t>(actor->getEffectFlags());
+  found.container->playWithOffsetForActor(static_cast<std::uint32_t>(found.index), actor,
+                                          slot.joint != 0 ? nullptr : model, at, zero,
+                                          static_cast<float>(entry.userValue), key, flags, 1.0f);
+  return true;
+}
+
+bool ActorAddEffect::stopVisual(Entry& entry, ActorBase* actor, bool immediate) {
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
+    for (std::int32_t i = 0; i < entry.subEffectCount; ++i) {
+      const std::int32_t key = subEffectKey(entry, i);
+      effects->clearFlags(entry.effectOwner, key, kEffectKeepFlag | kEffectHideFlag);
+      effects->stop(entry.effectOwner, key, immediate);
+    }
+  }
+  entry.subEffectsOn = 0;
+  if (actor) restoreModelColours(entry.fade, actor);
+  if (immediate || entry.subEffectState != kStartVariant || !actor) return true;
+  buildVisual(entry, actor, kEndVariant, false);
+  return entry.subEffectCount == 0;
+}
+
+bool ActorAddEffect::stepVisual(Entry& entry, ActorBase* actor, float dt, bool visible) const {
+  // Only a major model actor shows a visual.
+  constexpr std::uint32_t kMajorModel = ActorBase::kClassMajor | ActorBase::kClassModel;
+  if ((actor->getClassBits() & kMajorModel) != kMajorModel) return true;
+  bool fadeDone = false;
+  if (entry.entryFlags & kColourFade) fadeDone = stepFade(entry.fade, dt, visible, modelOf(actor, entry.partId));
+  // Out of view the visual is stopped and waits to start over.
+  if (!entry.playing) return fadeDone;
+
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  AnimatedModel* model = actor->getModel(-1);
+  bool unresolved = false;
+  std::int32_t finished = 0;
+  for (std::int32_t i = 0; i < entry.subEffectCount; ++i) {
+    SubEffect& sub = entry.subEffects[i];
+    const ModelEffectSlot* slot = visualSlot(actor, sub.slot);
+    if (!slot) {
+      unresolved = true;
+      continue;
+    }
+    const std::int32_t key = subEffectKey(entry, i);
+    if (sub.stage == kSubWaiting) {
+      sub.elapsed += dt;
+      if (!sub.startNow && sub.elapsed < slot->delay) continue;
+      sub.elapsed = 0.0f;
+      sub.stage = kSubRunning;
+      sub.speed = slot->startSpeed;
+      if (!playSubEffect(entry, actor, *slot, key)) {
+        unresolved = true;
+        continue;
+      }
+      if (entry.far && effects) {
+        effects->setFlags(entry.effectOwner, key, kEffectHideFlag);
+      } else {
+        entry.subEffectsOn = 1;
+      }
+      continue;
+    }
+    if (!effects) continue;
+    if (slot->joint != 0) {
+      const ovn::math::Matrix4* joint = jointWorld(model, slot->joint);
+      if (!joint) {
+        unresolved = true;
+        continue;
+      }
+      effects->setPosition(entry.effectOwner, key, Vector4{joint->row[3].x, joint->row[3].y, joint->row[3].z, 0.0f});
+    }
+    if (slot->speedRamp != 0.0f && slot->startSpeed != 0.0f) {
+      const float limit = slot->speedLimit / slot->startSpeed;
+      if (sub.speed < limit) {
+        sub.speed += slot->speedRamp * dt;
+        if (sub.speed > limit) sub.speed = limit;
+        effects->setSpeed(entry.effectOwner, key, sub.speed);
+      }
+    }
+    if (slot->oneShot && !effects->isPlaying(entry.effectOwner, key)) ++finished;
+  }
+
+  // Far from view 0's eye the started sub-effects hide; near they show.
+  bool near = true;
+  if (const CameraController* camera = CameraController::getInstance()) {
+    const Vector4& eye = camera->getViewEye(0);
+    const Vector4& at = actor->getPosition();
+    const float dx = at.x - eye.x;
+    const float dy = at.y - eye.y;
+    const float dz = at.z - eye.z;
+    near = dx * dx + dy * dy + dz * dz <= kVisualRangeSq;
+  }
+  const bool turned = near ? entry.far != 0 : entry.far == 0;
+  if (turned && effects) {
+    entry.far = near ? 0 : 1;
+    bool running = false;
+    for (std::int32_t i = 0; i < entry.subEffectCount; ++i) {
+      if (entry.subEffects[i].stage != kSubRunning) continue;
+      running = true;
+      if (near) {
+        effects->clearFlags(entry.effectOwner, subEffectKey(entry, i), kEffectHideFlag);
+      } else {
+        effects->setFlags(entry.effectOwner, subEffectKey(entry, i), kEffectHideFlag);
+      }
+    }
+    entry.subEffectsOn = near && running ? 1 : 0;
+  }
+  return fadeDone || unresolved || finished >= entry.subEffectCount;
 }
 
 }  // namespace vask

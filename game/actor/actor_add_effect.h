@@ -13,10 +13,14 @@
 // manager's settings, which it hands over while it exists
 // (setPulseSettings); without them pulses leave the model alone.
 //
-// Status-modifier visuals (kinds 10 to 20) are built from the effect slots
-// of the actor's current model (ActorSimpleModel::getModelEffectSlots, from
-// its setup record); their sub-effect steps are still to come: until then a
-// visual plays nothing and ends on the next frame.
+// Status-modifier visuals (kinds 10 to 20, on major model actors) are built
+// from the effect slots of the actor's current model (its setup record's,
+// ActorSimpleModel::getModelEffectSlots): kind k plays the slots of group
+// k - 9 whose variant is the start variant, each after its delay, at its
+// joint (followed every frame) or on the model, with its speed ramp; they
+// are hidden while the actor is farther than 15 units from view 0's eye. A
+// visual whose one-shot slots have all played out ends; removed without
+// immediate, it plays the group's end variant first.
 //
 // Threads: the task tree's thread.
 
@@ -32,6 +36,7 @@ namespace vask {
 
 class ActorBase;
 class AnimatedModel;
+struct ModelEffectSlot;
 
 // How a colour entry fades (see ActorAddEffect's fade kinds).
 struct ColourFadeDesc {
@@ -73,6 +78,13 @@ public:
   static constexpr std::int32_t kFirstModifierKind = 10;
   static constexpr std::int32_t kLastModifierKind = 20;
   static constexpr std::int32_t kNeverExcludedKind = 38;
+  // Status-modifier visuals: slot variants, the sub-effects a visual plays
+  // at most, and the squared distance from view 0's eye beyond which they
+  // are hidden.
+  static constexpr std::uint8_t kStartVariant = 0;
+  static constexpr std::uint8_t kEndVariant = 1;
+  static constexpr std::int32_t kMaxSubEffects = 9;
+  static constexpr float kVisualRangeSq = 225.0f;
   // Phases of a fade.
   enum Phase : std::int32_t { kFadingIn = 0, kHolding = 1, kOscillating = 2, kFadingOut = 3, kDone = 4 };
 
@@ -145,6 +157,8 @@ public:
     bool playing;
     std::int32_t phase;
     float t;
+    std::int32_t subEffectCount;
+    std::uint8_t subEffectState;  // the variant shown
   };
   bool view(const ActorBase* actor, std::int32_t kind, std::int32_t value, EntryView& out) const;
 
@@ -173,6 +187,14 @@ private:
     float restAccum = 0.0f;
     float baseAlpha = 1.0f;
   };
+  enum SubEffectStage : std::uint8_t { kSubWaiting = 1, kSubRunning = 2 };
+  struct SubEffect {
+    std::int32_t slot = 0;  // index into the model's effect-slot table
+    float elapsed = 0.0f;
+    std::uint8_t stage = kSubWaiting;
+    std::uint8_t startNow = 0;
+    float speed = 1.0f;
+  };
   struct Entry {
     std::int32_t kind = 0;
     ovn::WeakHandle actor;
@@ -190,12 +212,20 @@ private:
     std::uint32_t cueId = 0;
     ovn::sound::SoundHandle sound;
     std::uint8_t subEffectsOn = 0;
+    SubEffect subEffects[kMaxSubEffects];
+    std::int32_t subEffectCount = 0;
+    std::uint8_t subEffectState = kStartVariant;
+    std::uint8_t far = 0;  // the visual is hidden for distance
   };
 
   explicit ActorAddEffect(ovn::TaskBase* parent);
 
   static ActorBase* liveActor(const Entry& entry);
   static bool isModifierKind(std::int32_t kind) { return kind >= kFirstModifierKind && kind <= kLastModifierKind; }
+  // An effect entry of a modifier kind: a status-modifier visual.
+  static bool isVisual(const Entry& entry) {
+    return (entry.entryFlags & kPlaysEffect) != 0 && isModifierKind(entry.kind);
+  }
   // The model of part (-1: none), else the actor's current model.
   static AnimatedModel* modelOf(ActorBase* actor, std::int32_t part);
   // The entry's key matches (actor by serial, kind, value unless 0).
@@ -216,6 +246,26 @@ private:
   // One fade step; true when the fade reached its end in this step.
   bool stepFade(ColourFade& fade, float dt, bool visible, AnimatedModel* model) const;
   static void restoreModelColours(const ColourFade& fade, ActorBase* actor);
+  // The model's colour, emission, light and alpha as the fade's base.
+  static void captureBaseColours(ColourFade& fade, ActorBase* actor, std::int32_t partId);
+
+  // ---- Status-modifier visuals ----
+  // The slot at index of the actor's current model; null when the actor is
+  // no major model actor or the index is outside its table.
+  static const ModelEffectSlot* visualSlot(ActorBase* actor, std::int32_t index);
+  static std::int32_t subEffectKey(const Entry& entry, std::int32_t position) {
+    return static_cast<std::int32_t>(entry.effectKey) + 10 * position;
+  }
+  // Records the group's slots of variant (at most nine).
+  static void buildVisual(Entry& entry, ActorBase* actor, std::uint8_t variant, bool startNow);
+  // Starts a slot's effect; false when its joint or the model is missing.
+  static bool playSubEffect(const Entry& entry, ActorBase* actor, const ModelEffectSlot& slot, std::int32_t key);
+  // Stops every sub-effect (immediate lets them expire, otherwise they go at
+  // once) and restores the colours; a start variant stopped without
+  // immediate turns into the end variant. True when the visual is over.
+  static bool stopVisual(Entry& entry, ActorBase* actor, bool immediate);
+  // One sub-effect step; true when the visual is finished.
+  bool stepVisual(Entry& entry, ActorBase* actor, float dt, bool visible) const;
 
   ovn::SimpleVector<std::uint32_t> excludedActors_;
   std::uint32_t nextValue_ = 1;

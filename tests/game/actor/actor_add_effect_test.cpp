@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/animation_controller.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
+#include "game/actor/actor_simple_model.h"
+#include "game/camera/camera_controller.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/resource/animated_model.h"
 #include "tests/game/actor/actor_fixture.h"
+#include "tests/game/resource/animated_model_fixture.h"
 #include "tests/game/resource/effect_pool_fixture.h"
 
 namespace vask {
@@ -299,6 +303,173 @@ TEST_F(ActorAddEffectTest, ModifierVisualsWithoutModelSlotsEndOnTheNextFrame) {
   EXPECT_EQ(list_->getState(actor_, 12, 1), 1);
   frame();
   EXPECT_EQ(list_->getState(actor_, 12, 1), 0);
+}
+
+// ---- Status-modifier visuals ----------------------------------------------------------------
+
+// A major model actor whose current model defines the effect slots given.
+class VisualActor final : public ActorSimpleModel {
+public:
+  VisualActor(ovn::TaskBase* parent, const char* name)
+      : ActorSimpleModel(parent, name, kCategoryNone, kModelNoSetupRecord, nullptr) {
+    classBits_ |= kClassMajor;
+  }
+  void registerStates() override {}
+  const ModelSetupRecord* setupRecord(std::int32_t) override { return &record; }
+  void addSlot(std::uint8_t group, std::uint8_t variant, const char* joint, float delay, std::uint8_t oneShot = 0) {
+    ModelEffectSlot slot;
+    slot.group = group;
+    slot.variant = variant;
+    slot.oneShot = oneShot;
+    slot.effectId = ovn::crc32String("aura");
+    slot.joint = joint ? ovn::crc32String(joint) : 0u;
+    slot.delay = delay;
+    record.effectSlots.push(slot);
+  }
+  ModelSetupRecord record;
+};
+
+class ModifierVisualTest : public ActorAddEffectTest {
+protected:
+  void SetUp() override {
+    ActorAddEffectTest::SetUp();
+    char placed[ovn::LoadCore::kPathCapacity];
+    ASSERT_TRUE(ovn::Loader::resolvePath(placed, "hero.mdl"));
+    addMemoryFile(placed, ovn::test::writePackBlocks({ovn::test::onePrimitiveScene("hero"), std::nullopt,
+                                                      std::nullopt, test::bodyBoneTree(),
+                                                      test::bodyAnimationSkeleton()}));
+    visual_ = new ("VisualActor") VisualActor(root_, "VISUAL");
+    visual_->createModels(1, -1);
+    visual_->setActive(true);
+    model_ = visual_->getModel(-1);
+    model_->loadModel("hero.mdl", 0);
+    for (int pass = 0; pass < 1000 && model_->update(); ++pass) loader_->update();
+    ASSERT_NE(model_->controller(), nullptr);
+    placeAt(0.0f);
+  }
+  // The model (and its joints) at x.
+  void placeAt(float x) {
+    ovn::math::Matrix4 world = ovn::math::matrixIdentity();
+    world.row[3] = Vector4{x, 0.0f, 0.0f, 1.0f};
+    model_->setWorldMatrix(world);
+    model_->animate(0.0f);
+    model_->computeJointMatrices();
+  }
+  AddEffectRequest visual(std::int32_t kind) const {
+    AddEffectRequest request;
+    request.kind = kind;
+    request.actor = visual_;
+    request.entryFlags = ActorAddEffect::kPlaysEffect;
+    request.value = 1;
+    return request;
+  }
+  const ovn::EffectPlayRequest* request(std::int32_t key) const { return effects_->findRequest(visual_, key); }
+  bool running(std::int32_t key) const {
+    const ovn::EffectPlayRequest* r = request(key);
+    return r && r->currentFrame != ovn::EffectPlayRequest::kExpiring;
+  }
+  ActorAddEffect::EntryView entry(std::int32_t kind) const {
+    ActorAddEffect::EntryView view{};
+    EXPECT_TRUE(list_->view(visual_, kind, 1, view));
+    return view;
+  }
+
+  VisualActor* visual_ = nullptr;
+  AnimatedModel* model_ = nullptr;
+};
+
+TEST_F(ModifierVisualTest, TheStartSlotsPlayAfterTheirDelaysAtTheirJointsThenTheEndVariant) {
+  // Kind 12 plays group 3: two start slots (one at the head, late) and one
+  // end slot; group 4 is another kind's.
+  visual_->addSlot(3, ActorAddEffect::kStartVariant, "Head", 0.15f);
+  visual_->addSlot(4, ActorAddEffect::kStartVariant, nullptr, 0.0f);
+  visual_->addSlot(3, ActorAddEffect::kStartVariant, nullptr, 0.0f);
+  visual_->addSlot(3, ActorAddEffect::kEndVariant, nullptr, 0.0f, 1);
+  ASSERT_EQ(list_->add(visual(12)), 1);
+  EXPECT_EQ(entry(12).subEffectCount, 2);
+  EXPECT_EQ(list_->getState(visual_, 12, 1), 1);
+
+  // Keys 1201 + 10 x position: the second (no delay) first.
+  frame();
+  EXPECT_FALSE(running(1201));
+  EXPECT_TRUE(running(1211));
+  EXPECT_EQ(request(1211)->target, model_);
+  EXPECT_EQ(list_->getState(visual_, 12, 1), 3);
+  frame();
+  ASSERT_TRUE(running(1201));
+  const ovn::math::Matrix4* head = model_->controller()->getJointMatrix(model_->controller()->findJoint("Head"));
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(request(1201)->position[1], head->row[3].y);
+  // The head moves, the effect follows.
+  placeAt(4.0f);
+  frame();
+  EXPECT_EQ(request(1201)->position[0], head->row[3].x);
+  EXPECT_NEAR(request(1201)->position[0], 4.0f, 1e-4f);
+
+  // Out of view the visual stops, letting its effects expire; back in view
+  // it starts over at once, without the delays.
+  visual_->setActive(false);
+  frame();
+  for (const std::int32_t key : {1201, 1211}) {
+    ASSERT_NE(request(key), nullptr);
+    EXPECT_EQ(request(key)->currentFrame, ovn::EffectPlayRequest::kExpiring);
+    effects_->stop(visual_, key, false);  // as their instances end
+  }
+  frame();
+  EXPECT_TRUE(list_->has(visual_, 12, 1));
+  EXPECT_EQ(request(1201), nullptr);
+  visual_->setActive(true);
+  frame();
+  EXPECT_TRUE(running(1201));
+  EXPECT_TRUE(running(1211));
+
+  // Removed without immediate: the start slots go at once, the end variant
+  // plays until its one-shot slot is over, then the entry goes.
+  list_->removeFor(visual_, 12, 1, false);
+  EXPECT_EQ(request(1211), nullptr);
+  EXPECT_EQ(entry(12).subEffectState, ActorAddEffect::kEndVariant);
+  EXPECT_EQ(entry(12).subEffectCount, 1);
+  frame();
+  ASSERT_TRUE(running(1201));
+  frame();
+  EXPECT_TRUE(list_->has(visual_, 12, 1));
+  effects_->stop(visual_, 1201, false);
+  frame();
+  EXPECT_FALSE(list_->has(visual_, 12, 1));
+
+  // Removed at once: no end variant.
+  ASSERT_EQ(list_->add(visual(12)), 1);
+  frame();
+  list_->removeFor(visual_, 12, 1, true);
+  EXPECT_FALSE(list_->has(visual_, 12, 1));
+}
+
+TEST_F(ModifierVisualTest, FarFromTheEyeTheVisualHidesAndAMissingJointEndsIt) {
+  visual_->addSlot(1, ActorAddEffect::kStartVariant, nullptr, 0.0f);
+  visual_->addSlot(2, ActorAddEffect::kStartVariant, "Tail", 0.0f);
+  ASSERT_EQ(list_->add(visual(10)), 1);
+  CameraController::createInstance(root_);
+  CameraController* camera = CameraController::getInstance();
+  ASSERT_NE(camera, nullptr);
+  camera->setViewEyeAndTarget(Vector4{15.0f, 0.0f, 0.0f, 0.0f}, Vector4{}, 0);
+  frame();
+  ASSERT_TRUE(running(1001));
+  EXPECT_EQ(request(1001)->flags & 0x4u, 0u);  // 15 units: still near
+  EXPECT_EQ(list_->getState(visual_, 10, 1), 3);
+  camera->setViewEyeAndTarget(Vector4{15.1f, 0.0f, 0.0f, 0.0f}, Vector4{}, 0);
+  frame();
+  EXPECT_NE(request(1001)->flags & 0x4u, 0u);
+  EXPECT_EQ(list_->getState(visual_, 10, 1), 1);
+  camera->setViewEyeAndTarget(Vector4{}, Vector4{0.0f, 0.0f, 1.0f, 0.0f}, 0);
+  frame();
+  EXPECT_EQ(request(1001)->flags & 0x4u, 0u);
+  EXPECT_EQ(list_->getState(visual_, 10, 1), 3);
+
+  // A slot whose joint the model lacks ends its visual at its start.
+  ASSERT_EQ(list_->add(visual(11)), 1);
+  frame();
+  EXPECT_FALSE(list_->has(visual_, 11, 1));
+  EXPECT_TRUE(list_->has(visual_, 10, 1));
 }
 
 TEST(ActorAddEffectCreation, TheStageSequenceCreatesTheListAtItsBegin) {
