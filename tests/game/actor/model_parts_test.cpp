@@ -4,9 +4,15 @@
 // joint.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/core/name_id.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/chara/control/controller_base.h"
+#include "game/database/hero_db.h"
 #include "tests/game/actor/model_actor_fixture.h"
+#include "tests/support/database_record_writer.h"
+#include "tests/support/keyed_table_writer.h"
 
 namespace vask::test {
 namespace {
@@ -109,6 +115,64 @@ TEST_F(ModelPartsTest, APartFollowsItsJointWithItsOffset) {
   // The parts go with their slot.
   actor->destroyParts(0);
   EXPECT_EQ(actor->getPartCount(0), 0u);
+}
+
+// The part tables of the test: "MAIN_WEAPON" names part 33 for every
+// character.
+std::int32_t mainWeaponIsPart33(std::int32_t, std::uint32_t key) {
+  return key == ovn::crc32String("MAIN_WEAPON") ? 33 : -1;
+}
+
+class SpecialPositionTest : public ModelPartsTest {
+protected:
+  void SetUp() override {
+    ModelPartsTest::SetUp();
+    // Offset (0, 1, 2), turned 90 degrees about y.
+    const ovn::test::DbRecord record =
+        ovn::test::DbRecord(96).text(0, "CH001_AS1").f32(8, 0.0f).f32(12, 1.0f).f32(16, 2.0f).f32(24, 90.0f);
+    addFile(HeroDB::kAdjustPath,
+            ovn::test::writeKeyedRecordFile(10, {ovn::test::dbRecordTable("HeroAdjustParameter", 96, {0}, {record})})
+                .bytes);
+    HeroDB::createInstance();
+    HeroDB* heroes = HeroDB::getInstance();
+    ASSERT_NE(heroes, nullptr);
+    for (int pass = 0; pass < 1000 && heroes->updateLoading(); ++pass) settle();
+    ActorSimpleModel::setPartIdLookup(&mainWeaponIsPart33);
+  }
+  void TearDown() override {
+    ActorSimpleModel::setPartIdLookup(nullptr);
+    HeroDB::destroyInstance();
+    ModelPartsTest::TearDown();
+  }
+};
+
+TEST_F(SpecialPositionTest, APartNamedByItsKeyStandsAtTheRecordTurnedWithTheActor) {
+  TestModelActor* actor = makeReady("parts.msr");
+  actor->warpTo(Vector4{5.0f, 0.0f, 0.0f, 0.0f});
+  actor->setRotation(Vector4{0.0f, ovn::math::kPi / 2.0f, 0.0f, 0.0f});
+  const auto key = static_cast<std::int32_t>(ovn::crc32String("MAIN_WEAPON"));
+  const auto position = static_cast<std::int32_t>(ovn::crc32String("CH001_AS1"));
+
+  // Keys naming no part, and positions without a record, change nothing.
+  actor->placePartAtSpecialPosition(static_cast<std::int32_t>(ovn::crc32String("SUB_WEAPON")), position);
+  actor->placePartAtSpecialPosition(key, static_cast<std::int32_t>(ovn::crc32String("CH001_AS2")));
+  CharaPartsModel* part = actor->getPart(33, -1);
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->placementId(), 0u);
+  EXPECT_NE(part->flags() & CharaPartsModel::kFlagFollowsJoint, 0u);
+
+  actor->placePartAtSpecialPosition(key, position);
+  EXPECT_EQ(part->placementId(), static_cast<std::uint32_t>(position));
+  EXPECT_EQ(part->flags() & CharaPartsModel::kFlagFollowsJoint, 0u);
+  EXPECT_EQ(part->position().x, 5.0f);
+  EXPECT_EQ(part->placementOffset().z, 2.0f);
+  // The offset turned with the actor: forward (z) becomes x.
+  EXPECT_NEAR(part->extraOffset().x, 2.0f, 1e-5f);
+  EXPECT_NEAR(part->extraOffset().y, 1.0f, 1e-5f);
+  EXPECT_NEAR(part->extraOffset().z, 0.0f, 1e-5f);
+  // Facing x (the record's 90 degrees), turned 90 more: facing -z.
+  EXPECT_NEAR(std::fabs(part->angles().y), ovn::math::kPi, 1e-4f);
+  EXPECT_EQ(actor->getPart(1, -1)->placementId(), 0u);
 }
 
 TEST_F(ModelPartsTest, AColourFadeEndingRestoresThePartsToo) {
