@@ -2,16 +2,15 @@
 
 #include <cmath>
 
-#include "engine/animation/animation_controller.h"
 #include "engine/effect/effect_manager.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_simple_model.h"
 #include "game/actor/actor_manager.h"
+#include "game/camera/camera_controller.h"
 #include "game/resource/animated_model.h"
 #include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
 #include "game/resource/model_setup.h"
-#include "game/camera/camera_controller.h"
 
 namespace vask {
 
@@ -47,13 +46,6 @@ bool isPulseKind(std::int32_t kind) { return kind == 3 || kind == 5; }
 
 Vector4 lerp3(const Vector4& from, const Vector4& to, float e) {
   return Vector4{from.x + (to.x - from.x) * e, from.y + (to.y - from.y) * e, from.z + (to.z - from.z) * e, 0.0f};
-}
-
-// The world matrix of the model's joint with that name id; null without it.
-const ovn::math::Matrix4* jointWorld(AnimatedModel* model, std::uint32_t joint) {
-  jux::animation::AnimationController* controller = model ? model->controller() : nullptr;
-  const std::int32_t index = controller ? controller->findJointByHash(joint) : -1;
-  return index >= 0 ? controller->getJointMatrix(index) : nullptr;
 }
 
 // Empties the slot a removal left behind at the end of the list, so that it
@@ -603,7 +595,7 @@ bool ActorAddEffect::playSubEffect(const Entry& entry, ActorBase* actor, const M
   const float zero[4] = {};
   float at[4] = {};
   if (slot.joint != 0) {
-    const ovn::math::Matrix4* joint = jointWorld(model, slot.joint);
+    const ovn::math::Matrix4* joint = ActorBase::jointMatrix(model, slot.joint);
     if (!joint) return false;
     at[0] = joint->row[3].x;
     at[1] = joint->row[3].y;
@@ -675,7 +667,7 @@ bool ActorAddEffect::stepVisual(Entry& entry, ActorBase* actor, float dt, bool v
     }
     if (!effects) continue;
     if (slot->joint != 0) {
-      const ovn::math::Matrix4* joint = jointWorld(model, slot->joint);
+      const ovn::math::Matrix4* joint = ActorBase::jointMatrix(model, slot->joint);
       if (!joint) {
         unresolved = true;
         continue;

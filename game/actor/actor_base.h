@@ -239,6 +239,9 @@ public:
   // system. Major actors and the master post from their update bodies.
   void postState(bool playerFlag, bool padControlled) const;
 
+  // The world matrix of joint (a name id) of model; null without one.
+  static const ovn::math::Matrix4* jointMatrix(AnimatedModel* model, std::uint32_t joint);
+
   // ---- Components, held actors, handles --------------------------------------------
   void addComponent(ActorComponent* component) { components_.add(component); }
   ActorComponentList& getComponents() { return components_; }
@@ -569,8 +572,6 @@ public:
   virtual void hook235() {}
 
 protected:
-  // The world matrix of joint (a name id) of model; null without one.
-  static const ovn::math::Matrix4* jointMatrix(AnimatedModel* model, std::uint32_t joint);
   // The actor's own sound cue sheets, for classes that load them.
   void setCueSheets(std::int32_t effectSheet, std::int32_t voiceSheet) {
     cueSheets_[0] = effectSheet;
