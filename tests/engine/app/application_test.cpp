@@ -10,6 +10,7 @@
 #include "engine/app/root_task.h"
 #include "engine/app/thread_manager.h"
 #include "engine/app/window_settings.h"
+#include "engine/core/load/loader.h"
 #include "engine/core/localisation.h"
 #include "engine/core/memory.h"
 #include "engine/effect/effect_emitter_system.h"
@@ -173,6 +174,8 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   EXPECT_EQ(ModelDraw::getInstance()->modelLimit_.load(), 256);
   delete application;
   setLanguageIndex(static_cast<std::uint32_t>(language));
+  // The application installs its resource path resolver process-wide.
+  Loader::setPathResolver(nullptr);
 
   Application::setTraceHook(nullptr);
   Application::setGameServices(nullptr);

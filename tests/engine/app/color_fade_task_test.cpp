@@ -76,6 +76,9 @@ protected:
     EffectManager::create(1024, 4096, 384, false);
     // A package of no nodes, loaded by the loader's passes here.
     Loader::create();
+    // Paths as given (an application made before may have left its resolver).
+    resolver_ = Loader::pathResolver();
+    Loader::setPathResolver(nullptr);
     test::addPackageFile("fx/transition.efp", test::EfpPackageWriter{});
     package_.load("fx/transition.efp");
     for (int pass = 0; pass < 100 && package_.isLoading(); ++pass) Loader::getInstance()->update();
@@ -91,6 +94,7 @@ protected:
     transitionPackage = nullptr;
     package_.release();
     Loader::destroy();
+    Loader::setPathResolver(resolver_);
     platform::file::clearMemoryFiles();
     EffectManager::destroyInstance();
     PostEffect::destroy();
@@ -131,6 +135,7 @@ protected:
   TaskBase parent_{nullptr, "parent", 0, 0};
   ColorFadeTask* fade_ = nullptr;
   EfpHandle package_;
+  Loader::PathResolver resolver_ = nullptr;
 };
 
 TEST_F(ColorFadeTaskTest, RefusesChannelsAndTexturesOutsideItsTables) {

@@ -112,6 +112,9 @@ protected:
     DrawTest::SetUp();
     ErrorMessage::create();
     Loader::create();
+    // Paths as given (an application made before may have left its resolver).
+    resolver_ = Loader::pathResolver();
+    Loader::setPathResolver(nullptr);
     const std::vector<std::uint8_t> white = test::makeDds2D(4, 4, 1, 87).bytes();
     platform::file::addMemoryFile("sys_white.dds", white.data(), white.size());
     platform::file::addMemoryFile("haze.dds", white.data(), white.size());
@@ -158,6 +161,7 @@ protected:
     ColorFadeTask::setEffectSource(nullptr);
     Timer::destroy();
     Loader::destroy();
+    Loader::setPathResolver(resolver_);
     platform::file::clearMemoryFiles();
     resetBootFlags();
     ErrorMessage::destroy();
@@ -168,6 +172,7 @@ protected:
   EfpHandle package_;
   EffectHandle effect_;
   std::uint64_t mask_ = 0;
+  Loader::PathResolver resolver_ = nullptr;
 };
 
 TEST_F(EffectFrameLoopTest, FourTasksPlayMoveAndStopWhileTheFrameLoopRunsTheEffects) {

@@ -626,6 +626,24 @@ TEST_F(EffectManagerTest, ParticleCountsAtTheDrawCapacitiesAreNoticedOnce) {
   frame();
   EXPECT_EQ(test::countErrorNotices("Effect : Sprite Particle Over!!!"), 1);
   EXPECT_EQ(test::countErrorNotices("Effect : Model Particle Over!!!"), 0);
+
+  // Particles of an effect-model image count as model particles.
+  effects_->stop(this, 1, false);
+  frame();  // the sprites go back to the pool
+  EffectFileWriter models;
+  models.addImage().i32(offsetof(NB_IMAGE, kind), 3);
+  test::addPlayableEpm(models).i32(offsetof(NB_EPM, lifeFrames), 10).i32(offsetof(NB_EPM, emitFrames), 1).i32(
+      offsetof(NB_EPM, emitCount), EffectManager::kModelParticleCapacity - 1);
+  test::addNodeEffectFile("models.eff", models.bytes());
+  EffectHandle& model = loadEffect("models.eff");
+  effects_->playEffect(&model, -1, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, this, 2, 0, 0, -1);
+  frame();
+  frame();
+  EXPECT_EQ(effects_->emitterSystem().counters().modelParticles, EffectManager::kModelParticleCapacity - 1);
+  EXPECT_EQ(test::countErrorNotices("Effect : Model Particle Over!!!"), 0);
+  effects_->playEffect(&model, -1, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, this, 2, 0, 0, -1);
+  frame();
+  EXPECT_EQ(test::countErrorNotices("Effect : Model Particle Over!!!"), 1);
 }
 
 TEST_F(EffectManagerTest, EveryIdOfAnOwnerIsNamedByMinusTwo) {
