@@ -20,12 +20,6 @@ namespace m = math;
 using namespace effect;
 
 
-// A record value of 0 takes the render configuration's.
-float orConfig(float value, float RenderConfig::*field) {
-  if (std::fabs(value) >= kEpsilon) return value;
-  const RenderConfig* config = RenderConfig::getInstance();
-  return config ? config->*field : 1.0f;
-}
 
 // The camera a layer's camera-bound emitters follow.
 std::int32_t cameraIndexForLayer(std::int32_t layer) {
@@ -47,6 +41,12 @@ m::Vector4 translationOf(const m::Matrix4& matrix) {
 std::int32_t stepCount(float age, float speed) { return math::truncateSaturated(age * speed); }
 
 }  // namespace
+
+float effect::orConfig(float value, float RenderConfig::*field) {
+  if (std::fabs(value) >= kEpsilon) return value;
+  const RenderConfig* config = RenderConfig::getInstance();
+  return config ? config->*field : 1.0f;
+}
 
 m::Matrix4 composeAttachMatrix(std::int32_t flags, const m::Matrix4& source, const m::Matrix4& node) {
   if (!(flags & (kAttachPositionOnly | kAttachNoScale))) return m::matrixMultiply(source, node);

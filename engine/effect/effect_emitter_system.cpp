@@ -96,14 +96,6 @@ m::Matrix4 placement(const m::Vector4& angles, const m::Vector4& p) {
 
 const RenderConfig* renderConfig() { return RenderConfig::getInstance(); }
 
-// A record value of 0 (within 2^-23) takes the render configuration's (1
-// without a configuration).
-float orConfig(float value, float RenderConfig::*field) {
-  if (std::fabs(value) >= kEpsilon) return value;
-  const RenderConfig* config = renderConfig();
-  return config ? config->*field : 1.0f;
-}
-
 }  // namespace
 
 m::Vector4 catmullRomPoint(const m::Vector4& p, const m::Vector4& q, const m::Vector4& r, const m::Vector4& s,

@@ -7,6 +7,10 @@
 
 #include "engine/core/vector_math.h"
 
+namespace ovn {
+class RenderConfig;
+}
+
 namespace ovn::effect {
 
 inline constexpr float kEpsilon = 1.1920929e-07f;  // 2^-23
@@ -82,6 +86,10 @@ inline constexpr std::int32_t kAttachNoScale = 1 << 3;
 inline constexpr std::int32_t kImageMultiAlpha = 2;
 inline constexpr std::int32_t kImageEffectModel = 3;
 inline constexpr std::int32_t kImageExternalModel = 4;
+
+// A record value of 0 (within 2^-23) takes the render configuration's field
+// (1 without a configuration).
+float orConfig(float value, float RenderConfig::*field);
 
 inline bool isModelImage(std::int32_t kind) { return kind == kImageEffectModel || kind == kImageExternalModel; }
 
