@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/app/motion_command_container.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 #include "engine/core/tagged_object.h"
@@ -103,17 +104,64 @@ void MotionCommandPool::create() {
 
 void MotionCommandPool::destroy() {
   if (!motionCommandPool) return;
-  for (Entry& entry : motionCommandPool->entries_) {
-    if (entry.destroy) entry.destroy(entry.container);
-  }
+  for (Entry& entry : motionCommandPool->entries_) memory::destroyTagged(entry.container);
   motionCommandPool->entries_.clear();
   memory::destroyTagged(motionCommandPool);
 }
 
 MotionCommandPool* MotionCommandPool::getInstance() { return motionCommandPool; }
 
-void MotionCommandPool::add(void* container, void (*destroy)(void*)) {
-  if (container) entries_.push({container, destroy});
+std::uint32_t MotionCommandPool::load(const char* path) {
+  const std::uint32_t id = crc32String(path);
+  for (Entry& entry : entries_) {
+    if (entry.id == id) {
+      ++entry.useCount;
+      return id;
+    }
+  }
+  auto* container = memory::createTagged<MotionCommandContainer>("RESCONTAINER", memory::getCurrentAllocator());
+  if (!container) return id;
+  Entry entry{container, id, 1, {}};
+  if (path) std::strncpy(entry.path, path, kPathCapacity - 1);
+  entries_.push(entry);
+  // The full path, not the record: a cut path would name another file.
+  container->load(path);
+  return id;
+}
+
+MotionCommandContainer* MotionCommandPool::find(std::uint32_t id) const {
+  for (const Entry& entry : entries_) {
+    if (entry.id == id) return entry.container;
+  }
+  return nullptr;
+}
+
+void MotionCommandPool::release(std::uint32_t id) {
+  for (std::uint32_t i = 0; i < entries_.count(); ++i) {
+    Entry& entry = entries_[i];
+    if (entry.id != id) continue;
+    if (--entry.useCount <= 0) {
+      memory::destroyTagged(entry.container);
+      entries_.eraseAt(i);
+    }
+    return;
+  }
+}
+
+bool MotionCommandPool::isLoading(std::uint32_t id) const {
+  MotionCommandContainer* container = find(id);
+  return container && container->isLoading();
+}
+
+bool MotionCommandPool::findEntry(std::uint32_t id, std::uint32_t listId, MotionCommandContainer*& container,
+                                  std::int32_t& entry) const {
+  container = find(id);
+  entry = container ? container->findIndex(listId) : -1;
+  if (entry < 0) {
+    container = nullptr;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace ovn

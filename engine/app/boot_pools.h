@@ -1,10 +1,10 @@
 #pragma once
 // The two pools the boot makes: XscaPool (the camera animation lists of the
-// game's camera units) and MotionCommandPool (the characters' motion
-// command containers). Each holds a growable list of entries whose first
-// member is an owned object; each is created once (a second creation does
-// nothing) and destroyed by destroyAllDatabases, which deletes every owned
-// object and frees the list.
+// game's camera units) and MotionCommandPool (the binary motion-command
+// files of the characters). Each holds a growable list of entries whose
+// first member is an owned container; each is created once (a second
+// creation does nothing) and destroyed by destroyAllDatabases, which deletes
+// every owned container and frees the list.
 //
 // Threads: MainThread (the boot and the game's loaders add entries) and the
 // application's shutdown.
@@ -95,24 +95,49 @@ private:
   SimpleVector<Entry> entries_;
 };
 
+class MotionCommandContainer;
+
+// The registry of binary motion-command files (motion_command_container.h),
+// each loaded once under the CRC-32 id of its path and shared with a use
+// count; the last release destroys the container. Entries stay in the order
+// they were added. Users keep the id, never the container: a released id is
+// simply not found.
 class MotionCommandPool {
 public:
-  // An owned container and how to delete it (the container's class belongs
-  // to the character code).
+  static constexpr std::uint32_t kPathCapacity = 256;
+
   struct Entry {
-    void* container;
-    void (*destroy)(void* container);
+    MotionCommandContainer* container;  // owned (tag "RESCONTAINER")
+    std::uint32_t id;
+    std::int32_t useCount;
+    char path[kPathCapacity];  // a record of the path, cut to 255 characters
   };
+
   // Allocates the pool (tag "MotionCommandPool", current allocator) unless
   // it exists.
   static void create();
+  // Destroys every container in order, frees the list and the pool.
   static void destroy();
   static MotionCommandPool* getInstance();
 
-  // Takes ownership of container (null is ignored; a null destroy leaks
-  // nothing only for containers that need no deletion).
-  void add(void* container, void (*destroy)(void*));
+  // The id of path (its CRC-32 name id). An entry of that id counts one
+  // more use; otherwise a new container starts loading the file with use
+  // count 1 (callers poll find(id)->isLoading until it answers false).
+  std::uint32_t load(const char* path);
+  // The container of the first entry with id, or null.
+  MotionCommandContainer* find(std::uint32_t id) const;
+  // One use fewer of the first entry with id; its last use destroys the
+  // container and removes the entry. Nothing for an unknown id.
+  void release(std::uint32_t id);
+  // The container's isLoading; false when no entry has id.
+  bool isLoading(std::uint32_t id) const;
+  // The container of id and the index of its entry named listId: true with
+  // both; false with (null, -1) when the container or the entry is missing.
+  bool findEntry(std::uint32_t id, std::uint32_t listId, MotionCommandContainer*& container,
+                 std::int32_t& entry) const;
+
   std::uint32_t count() const { return entries_.count(); }
+  const Entry& entryAt(std::uint32_t index) const { return entries_[index]; }
 
   // Use create (the pool is one per process).
   MotionCommandPool();

@@ -85,12 +85,20 @@ ActorBase::~ActorBase() {
   controllers_.clear();
   for (StateBase* state : states_) delete state;
   states_.clear();
+  delete motionCommand_;
+  motionCommand_ = nullptr;
   if (ActorManager* manager = ActorManager::getInstance()) manager->removeActor(this);
   heldActors_.clear();
   releaseCameraUnit(cameraUnit_);
   target_.release();
   // The game task must not keep a player that is gone.
   if (GameTask* game = GameTask::getInstance()) game->clearPlayer(this);
+}
+
+void ActorBase::setMotionCommand(MotionCommandRuntime* runtime) {
+  if (runtime == motionCommand_) return;
+  delete motionCommand_;
+  motionCommand_ = runtime;
 }
 
 // ---- Identity and flags -------------------------------------------------------------

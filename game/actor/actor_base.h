@@ -24,9 +24,13 @@
 // roles by those classes (the hooks that no built class overrides take no
 // arguments yet).
 //
-// Still to join: the status object's per-frame update (frame step 7), the
-// motion-command runtime the actor owns and sendStatusSync's packet (both
-// need the character status and the runtime, which sit above this library).
+// The actor owns its motion-command runtime (getMotionCommand): the model
+// actor steps it; the runtime itself sits above this library and is made by
+// the classes that run motion commands.
+//
+// Still to join: the status object's per-frame update (frame step 7) and
+// sendStatusSync's packet (both need the character status, which sits above
+// this library).
 //
 // Threads: constructed, run and destroyed by the task tree (MainThread);
 // the draw phase runs on a distribution thread.
@@ -48,6 +52,7 @@
 #include "game/camera/camera_unit.h"
 #include "game/camera/dead_camera.h"
 #include "game/chara/control/controller_base.h"
+#include "game/chara/control/motion_command_runtime.h"
 #include "game/resource/effect_actor.h"
 #include "game/stage/game_task.h"
 
@@ -171,6 +176,17 @@ public:
   void removeActorFlags(std::uint32_t bits) { flags_ &= ~bits; }
   // Any of bits is set.
   bool hasActorFlag(std::uint32_t bits) const { return (flags_ & bits) != 0; }
+  // The further flag words; their bits belong to the classes (flags2: the
+  // model actor's, flags3 and flags4: the heroes' ...).
+  std::uint32_t getFlags2() const { return flags2_; }
+  void addFlags2(std::uint32_t bits) { flags2_ |= bits; }
+  void removeFlags2(std::uint32_t bits) { flags2_ &= ~bits; }
+  std::uint32_t getFlags3() const { return flags3_; }
+  void addFlags3(std::uint32_t bits) { flags3_ |= bits; }
+  void removeFlags3(std::uint32_t bits) { flags3_ &= ~bits; }
+  std::uint32_t getFlags4() const { return flags4_; }
+  void addFlags4(std::uint32_t bits) { flags4_ |= bits; }
+  void removeFlags4(std::uint32_t bits) { flags4_ &= ~bits; }
   std::uint8_t getStopFlags() const { return stopFlags_; }
   void setStopFlags(std::uint8_t bits) { stopFlags_ = bits; }
   float getFlagTimer() const { return flagTimer_; }
@@ -254,6 +270,10 @@ public:
   void clearHeldActors(bool notify);
   std::uint32_t getHeldActorCount() const { return static_cast<std::uint32_t>(heldActors_.size()); }
   const ovn::WeakHandle& getHeldActor(std::uint32_t index) const { return heldActors_[index]; }
+  // The motion-command runtime (null without one). The actor owns it: a new
+  // one replaces (and deletes) the old one, and it goes with the actor.
+  MotionCommandRuntime* getMotionCommand() const { return motionCommand_; }
+  void setMotionCommand(MotionCommandRuntime* runtime);
   // Called by the actor manager when it makes its strong reference.
   void bindSelfHandle(const ovn::SharedRef& strong) { strong.weakHandle(selfHandle_); }
   std::int32_t getSetupStage() const { return setupStage_; }
@@ -618,6 +638,7 @@ protected:
   std::int32_t setupStage_ = 0;
   ovn::WeakHandle selfHandle_;
   ActorComponentList components_;
+  MotionCommandRuntime* motionCommand_ = nullptr;
   // The actor's two cue-sheet ids (-1 none): a cue-sheet argument of -1
   // selects the first, -2 the second.
   std::int32_t cueSheets_[2] = {-1, -1};

@@ -508,6 +508,7 @@ void ActorSimpleModel::reset() {
   effectsSlot_ = -1;
   setControllable(true);
   if (AnimatedModel* model = getModel(-1); model && model->getIK()) model->getIK()->reset();
+  if (motionCommand_) motionCommand_->stop(1, false, 0);
   rememberedArea_ = -1;
   offset_ = Vector4{};
   effectsSuppressed_ = 0;
@@ -555,6 +556,10 @@ void ActorSimpleModel::hook181(std::int32_t value, bool flag) {
       if (part) mark(part->model());
     }
   }
+}
+
+void ActorSimpleModel::hook125() {
+  if (motionCommand_) motionCommand_->stopEffects(1, false);
 }
 
 void ActorSimpleModel::onFootEvent(std::uint32_t, bool) {

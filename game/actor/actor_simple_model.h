@@ -26,9 +26,12 @@
 // pose comes from physics and updateModel advances the model after the move;
 // otherwise animate advances it: each frame advances the model exactly once.
 //
+// The actor's motion-command runtime (when a subclass installs one) steps in
+// updateModel, tests its landing branch there and runs its requests in
+// animate.
+//
 // Still to join: the move and damage collisions (every collision branch
-// takes its "no collision" form until a subclass owns them), the
-// motion-command runtime (stepped in updateModel and animate), the effects,
+// takes its "no collision" form until a subclass owns them), the effects,
 // sounds and shots of the slots' setup records, the look-at services and the
 // network sync of layers and parts.
 //
@@ -195,11 +198,11 @@ public:
   // The current model's IK on or off (motion event 34 switches it).
   void setModelHeldFlag(bool on);
   // The motion-command runtime's callback values: the int, the float and
-  // the name id of the last CALLBACK_I, _F and _S. 0 while the actor owns
-  // no runtime, which is so until the runtimes join the model actor.
-  std::int32_t getMotionCommandValueA() const { return 0; }
-  float getMotionCommandValueB() const { return 0.0f; }
-  std::uint32_t getMotionCommandEventId() const { return 0; }
+  // the name id of the last CALLBACK_I, _F and _S (the event id of the foot
+  // events); 0 while the actor owns no runtime.
+  std::int32_t getMotionCommandValueA() const { return motionCommand_ ? motionCommand_->callbackInt() : 0; }
+  float getMotionCommandValueB() const { return motionCommand_ ? motionCommand_->callbackFloat() : 0.0f; }
+  std::uint32_t getMotionCommandEventId() const { return motionCommand_ ? motionCommand_->callbackHash() : 0; }
   void setEffectsSuppressed(bool suppressed) { effectsSuppressed_ = suppressed ? 1 : 0; }
   bool isEffectsSuppressed() const { return effectsSuppressed_ != 0; }
   // The string is empty or only spaces.
@@ -256,9 +259,6 @@ public:
     attachMatrix_ = matrix;
     attachOffset_ = offset;
   }
-  std::uint32_t getFlags2() const { return flags2_; }
-  void addFlags2(std::uint32_t bits) { flags2_ |= bits; }
-  void removeFlags2(std::uint32_t bits) { flags2_ &= ~bits; }
 
   // ---- Parts (actor_simple_model_parts.cpp) ---------------------------------------------------------
   // A part (tag "SM_PARTS") from each attachment record of the slot.
@@ -324,6 +324,8 @@ public:
   void moveAway() override;
   void warpTo(const ovn::math::Vector4& position) override;
   std::int32_t getValue122() const override { return rememberedArea_; }
+  // The started effects of the runtime stop (stop mode 1).
+  void hook125() override;
   ovn::math::Vector4 getOffsetVector() const override { return offset_; }
   void setOffsetVector(const ovn::math::Vector4& offset) override { offset_ = offset; }
   void setNetIndices(std::int32_t a, std::int32_t b) override {
@@ -349,10 +351,14 @@ public:
   std::int32_t getValue160() const override { return shotValue159_; }
 
   // ---- Own virtual operations ------------------------------------------------------------------
-  // The motion-command runtime's post step (none yet).
-  virtual void updateMotionCommand(float /*dt*/) {}
+  // The motion-command runtime's postStep, when the actor has a runtime
+  // (from animate, in the actor manager's animation pass).
+  virtual void updateMotionCommand(float dt) {
+    if (motionCommand_) motionCommand_->postStep(dt);
+  }
   virtual void onModelTransform(const ovn::math::Matrix4& /*matrix*/) {}
-  virtual void faceUpdate() {}
+  // A motion the runtime started on layer 0, with the speed it set.
+  virtual void faceUpdate(std::int32_t /*motion*/, float /*speed*/) {}
   // out := scale (enemies vary it).
   virtual void adjustSlotScale(ovn::math::Vector4& out, const ovn::math::Vector4& scale) { out = scale; }
   // The slot set-up's last step: the alignment effects of the character.

@@ -155,6 +155,7 @@ void ActorSimpleModel::extractRootMotion(float dt) {
 
 void ActorSimpleModel::updateModel(float dt) {
   const float scaled = dt * timeScale_;
+  if (motionCommand_) motionCommand_->step(scaled);
   AnimatedModel* model = getModel(-1);
   if (!model || !model->isReady() || !isActorActive()) return;
   move(scaled);
@@ -164,6 +165,10 @@ void ActorSimpleModel::updateModel(float dt) {
   if (physics) extractRootMotion(scaled);
   const Matrix4 turn = ovn::math::matrixMultiply(ovn::math::makeRotationFromAngles(angles), tiltOf(downVector_));
   const Vector4 delta = ovn::math::transform3x3(ovn::math::clearW(rootDeltaTranslation_), turn);
+  if (motionCommand_) {
+    Vector4 landingPoint;
+    motionCommand_->checkLandCancel(scaled, landingPoint);
+  }
   rotation_ = ovn::math::add(angles, rootDeltaRotation_);
   position_ = ovn::math::add(position, delta);
   if (physics) {

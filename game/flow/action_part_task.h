@@ -157,6 +157,8 @@ public:
   std::uint32_t getFreezeWord() const { return freezeWord_; }
   void setFreezeBits(std::uint32_t bits) { freezeWord_ |= bits; }
   void clearFreezeBits(std::uint32_t bits) { freezeWord_ &= ~bits; }
+  // A hero's special attack runs: its staging holds the freeze bit 0x1.
+  bool isUltimateActive() const { return (freezeWord_ & kFreezeSpecialAttack) != 0; }
 
   // The game timer runs a slow-down; false without a timer.
   bool isSlowMotion() const;

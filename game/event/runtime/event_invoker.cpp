@@ -65,6 +65,14 @@ EventTask* EventInvoker::findTaskByHash(std::uint32_t nameId) const {
   return nullptr;
 }
 
+bool EventInvoker::isPlayingMode(std::int32_t mode) const {
+  if (mode < EventTask::kModeNormal || mode > EventTask::kModeQuick) return false;
+  for (const EventTask* task : tasks_) {
+    if (task->coroutineMode() == mode && task->isPlaying()) return true;
+  }
+  return false;
+}
+
 EventTask* EventInvoker::findTask(const char* name) const {
   if (!name) return nullptr;
   if (EventTask* task = findTaskByHash(ovn::crc32String(name))) return task;

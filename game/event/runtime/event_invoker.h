@@ -5,8 +5,9 @@
 // Built so far: the task registry (addEventTask, findTask, findTaskByHash)
 // and the lookup the engine's script manager uses to reload an event's
 // script only while the event is loaded (installed while the invoker
-// exists). Script lists, starting and stopping events, priorities, the event
-// mode and the message handling come with the invoker's own stepping.
+// exists), and which coroutine modes play. Script lists, starting and
+// stopping events, priorities, the event mode's machine and the message
+// handling come with the invoker's own stepping.
 //
 // Threads: the task tree's thread.
 
@@ -48,6 +49,13 @@ public:
 
   std::uint32_t taskCount() const { return tasks_.count(); }
 
+  // The event mode: 0 off, 1 entering, 2 active, 3 leaving. Nothing enters
+  // it yet: the event mode's machine comes with the invoker's stepping.
+  std::int32_t eventMode() const { return eventMode_; }
+  // A task of coroutine mode 0 (normal), 1 (seamless) or 2 (quick) plays;
+  // false for other modes.
+  bool isPlayingMode(std::int32_t mode) const;
+
 private:
   EventInvoker() = default;
   ~EventInvoker();
@@ -55,6 +63,7 @@ private:
   EventInvoker& operator=(const EventInvoker&) = delete;
 
   ovn::SimpleVector<EventTask*> tasks_;
+  std::int32_t eventMode_ = 0;
 };
 
 }  // namespace vask

@@ -18,6 +18,16 @@ EventManager::EventManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Event
   EventInvoker::createInstance();
 }
 
+bool EventManager::isEventModeActive() const {
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  return invoker && invoker->eventMode() != 0;
+}
+
+bool EventManager::isEventPlayingByMode(std::int32_t mode) const {
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  return invoker && invoker->isPlayingMode(mode);
+}
+
 EventManager::~EventManager() {
   EventInvoker::destroyInstance();
   if (instance == this) instance = nullptr;

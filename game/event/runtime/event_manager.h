@@ -2,8 +2,8 @@
 // vask::EventManager: the game's entry into the event runtime, one task and
 // one singleton under the top-priority task.
 //
-// Built so far: the task and the event invoker it owns (created with the
-// manager, destroyed with it). The resource store, the 2D event views, the
+// Built so far: the task, the event invoker it owns (created with the
+// manager, destroyed with it) and the event-mode and playing queries. The resource store, the 2D event views, the
 // configuration lists, the input and skip manager, the sub-task list and the
 // per-frame steps come with the manager's own Parts.
 //
@@ -27,6 +27,10 @@ public:
   // An event of trigger kind 0, 1 or 2 plays (none yet: the runtime's
   // events come with its own Parts).
   bool isEventPlayingByTrigger(std::int32_t /*kind*/) const { return false; }
+  // The invoker's event mode is not off (entering, active or leaving).
+  bool isEventModeActive() const;
+  // An event of that coroutine mode (0 normal, 1 seamless, 2 quick) plays.
+  bool isEventPlayingByMode(std::int32_t mode) const;
 
 private:
   explicit EventManager(ovn::TaskBase* parent);

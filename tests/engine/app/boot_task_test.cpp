@@ -127,13 +127,11 @@ TEST_F(BootTaskTest, StepsStartOnePerTwoFramesInOrderAndTheBootEnds) {
   // The pools outlive the boot; the shutdown deletes what they own.
   ASSERT_NE(XscaPool::getInstance(), nullptr);
   ASSERT_NE(MotionCommandPool::getInstance(), nullptr);
-  static int containersDeleted = 0;
-  containersDeleted = 0;
-  static int container = 0;
-  MotionCommandPool::getInstance()->add(&container, [](void*) { ++containersDeleted; });
+  // A container still loading goes with the pool (the leak checker sees it).
+  MotionCommandPool::getInstance()->load("bin_missing.mcb");
+  EXPECT_EQ(MotionCommandPool::getInstance()->count(), 1u);
   destroyAllDatabases();
   EXPECT_EQ(side_.databasesDestroyed, 1);
-  EXPECT_EQ(containersDeleted, 1);
   EXPECT_EQ(XscaPool::getInstance(), nullptr);
   EXPECT_EQ(MotionCommandPool::getInstance(), nullptr);
 }

@@ -1,0 +1,348 @@
+#pragma once
+// MotionCommandPlayer: the motion-command runtime of the actors whose
+// command lists come from a binary motion-command file (heroes, masters,
+// mobs, cache actors, gadgets, enemies with binary files).
+//
+// The player keeps the pool id of its file, never the container: every step
+// finds the container through MotionCommandPool, so a released file stops
+// the list. It reaches its owner only through the owner's weak handle; while
+// the owner is gone the steps that need it do nothing.
+//
+// A list is an entry of the file with up to 16 tracks run side by side
+// against the frames of the motion on animation layer 0 of the owner's
+// current model. Each step runs passes over the tracks: every track runs its
+// commands (handlers, one per command id) until one waits; a MOTION after
+// the first, a label jump or a new list asks for another pass. The list
+// stops when every track with a stream has reached END. A step runs at most
+// 64 passes and 4,096 commands (a list that never waits ends the step with
+// one notice on the error list). Sounds and effects that commands ask for
+// are queued and executed by postStep (motion_command_player_requests.cpp).
+//
+// Threads: step, the handlers and the operations run in the owner's phases
+// on the task tree's thread; postStep runs in the actor manager's animation
+// pass (possibly on a distribution thread). No locks.
+
+#include <cstdint>
+
+#include "engine/core/shared_block.h"
+#include "engine/core/simple_vector.h"
+#include "engine/core/vector_math.h"
+#include "game/chara/command/motion_command_request.h"
+#include "game/chara/control/motion_command_runtime.h"
+#include "tools/debug/debug_log_window.h"
+
+namespace ovn {
+class MotionCommandContainer;
+}
+
+namespace vask {
+
+class ActorBase;
+class ActorSimpleModel;
+class AnimatedModel;
+
+// The argument words of one command: words past its count read as 0.
+struct MotionCommandArgs {
+  const std::int32_t* words = nullptr;
+  std::int32_t count = 0;
+  std::int32_t word(std::int32_t i) const { return i >= 0 && i < count ? words[i] : 0; }
+  // word x 0.001.
+  float real(std::int32_t i) const;
+};
+
+class MotionCommandPlayer final : public MotionCommandRuntime {
+public:
+  static constexpr std::int32_t kMaxTracks = 16;
+  static constexpr std::int32_t kMaxPasses = 64;
+  static constexpr std::int32_t kMaxCommandsPerStep = 4096;
+  static constexpr std::int32_t kAttackGroups = 16;
+  // The stop mode the branch commands start their lists with.
+  static constexpr std::int32_t kBranchStopMode = 0x80;
+  static constexpr float kDefaultBlendTime = 0.1f;
+  static constexpr float kCameraRestoreTime = 0.2f;
+  static constexpr float kDelayedStopTime = 0.05f;
+  static constexpr float kLandGraceTime = 0.1f;
+  // Effect keys of the DELAY keywords, stopped a little after the others.
+  static constexpr std::int32_t kDelayKeys[3] = {192, 208, 224};
+  static constexpr std::int32_t kLandEffectKey = 304;
+  static constexpr std::uint32_t kFrameLogColor = 0xff00ffc0u;
+
+  // Bits of the flag word (FLAG_ON and FLAG_OFF set any bit of it).
+  enum Flag : std::int32_t {
+    kFlagStopped = 0,
+    kFlagPlaying = 1,
+    kFlagPad = 2,
+    kFlagTrigger = 3,
+    kFlagLanded = 4,
+    kFlagLandArmed = 5,
+    kFlagComboNext = 6,
+    kFlagComboInput = 7,
+    kFlagComboBranch = 8,
+    kFlagHitBranch = 10,
+    kFlagPadJump = 11,
+    kFlagLoopCounter = 12,
+    kFlagHalted = 13,
+    kFlagCancelType1 = 14,
+    kFlagCancelType2 = 15,
+    kFlagCancelType3 = 16,
+    kFlagFaceChanged = 17,
+    kFlagRayEffect = 18,
+    kFlagInterpolateSkip = 19,
+    kFlagNoBlend = 20,
+    kFlagComboSkip = 21,
+    kFlag22 = 22,
+    kFlagReverse = 23,
+    kFlagEndCheck = 24,
+    kFlagMotionPlayed = 25,
+    kFlagComboBranchHold = 26,
+  };
+
+  // owner: the acting actor (its weak handle is kept); containerId: the
+  // pool id (owners pass 0 and call setContainerId); useOwnerTimeFactor:
+  // steps scale their time by speedScale; debugLines: lines of the debug
+  // log (0 keeps none).
+  MotionCommandPlayer(ActorBase* owner, std::uint32_t containerId, bool useOwnerTimeFactor,
+                      std::int32_t debugLines);
+  ~MotionCommandPlayer() override;
+
+  // ---- MotionCommandRuntime, in slot order ----
+  std::int32_t runtimeKind() const override { return kPlayerRuntime; }
+  void step(float dt) override;
+  void postStep(float dt) override;
+  void checkLandCancel(float dt, ovn::math::Vector4& landingPoint) override;
+  void hook5() override {}
+  bool isPlaying() const override { return flag(kFlagPlaying); }
+  bool isPlayingList(const char* name) const override;
+  void reset() override;
+  void interrupt() override;
+  bool isEnded() const override { return flag(kFlagStopped); }
+  void markEnded() override { setFlag(kFlagStopped, true); }
+  bool isFlagOn(std::int32_t bit) const override;
+  void requestComboLoop() override { setFlag(kFlagComboInput, true); }
+  bool isHalted() const override { return flag(kFlagHalted); }
+  bool hasLandCancel() const override { return landMotion_ != 0; }
+  bool hasHitTarget() const override { return hitActor_.isAlive(); }
+  void setBlendTime(float seconds) override { blendTime_ = seconds; }
+  const char* listName(std::int32_t, std::int32_t, std::int32_t) const override { return "dummy"; }
+  const char* currentListName() const override;
+  std::uint32_t currentListId() const override;
+  const char* lastStartedListName() const override;
+  std::uint32_t lastStartedListId() const override;
+  void setInterpolateSkip(bool on) override { setFlag(kFlagInterpolateSkip, on); }
+  bool isEnemyStopActive() const override { return enemyStop_ != 0; }
+  void setCancelType2(bool on) override { setFlag(kFlagCancelType2, on); }
+  void setCancelType1(bool on) override { setFlag(kFlagCancelType1, on); }
+  void setCancelType3(bool on) override { setFlag(kFlagCancelType3, on); }
+  std::int32_t callbackInt() const override { return callbackInt_; }
+  float callbackFloat() const override { return callbackFloat_; }
+  std::uint32_t callbackHash() const override { return callbackHash_; }
+  void setCallbackInt(std::int32_t value) override { callbackInt_ = value; }
+  void setCallbackFloat(float value) override { callbackFloat_ = value; }
+  void setCallbackHash(std::uint32_t value) override { callbackHash_ = value; }
+  void playByIdHold(std::uint32_t id, bool hold, std::int32_t stopMode, bool restart) override;
+  void playByNameHold(const char* name, bool hold, std::int32_t stopMode, bool restart) override;
+  bool playById(std::uint32_t id, std::int32_t stopMode, bool restart, bool keepLastId) override;
+  bool playByName(const char* name, std::int32_t stopMode, bool restart, bool keepLastId) override;
+  void stop(std::int32_t stopMode, bool keepLastId, std::uint32_t nextId) override;
+  bool rowHasList(std::uint32_t id, std::int32_t row) const override;
+  bool playMotion(std::uint32_t motion, float start, float end, bool loop) override;
+  void stopEffects(std::int32_t stopMode, bool immediate) override;
+  void endAttacks() override;
+  void setHitTarget(ActorBase* actor, std::int32_t damageKind, bool flag) override;
+  std::int32_t attackIdForSlot(std::int32_t slot) override;
+  void clearAttackIds() override;
+  void setPlayLock(bool on) override { playLock_ = on ? 1 : 0; }
+  bool isComboBranchHold() const override { return flag(kFlagComboBranchHold); }
+  void setComboBranchHold() override { setFlag(kFlagComboBranchHold, true); }
+  float speedScale() const override;
+  bool isPadOverride() const override { return padOverride_ != 0; }
+  void setPadOverride() override { padOverride_ = 1; }
+  void setMotionRange(float start, float end) override;
+  void requestOwnerMotion(std::int32_t id) override;
+  void resetModelLayers() override;
+  void setPreviousFrame(float frame) override { previousFrame_ = frame; }
+  void setValue56(std::int32_t) override {}
+  void addListSource(std::int32_t, const ovn::LoadHandle*, std::int32_t) override {}
+  void clearCurrentList() override {}
+  void updateEffectVisibility() override {}
+  std::int32_t sourceCount(std::int32_t) const override { return 0; }
+  std::int32_t listCount(std::int32_t, std::int32_t) const override { return 0; }
+  void setContainerId(std::uint32_t id) override { containerId_ = id; }
+  std::uint32_t containerId() const override { return containerId_; }
+  std::int32_t attackCounter() const override { return attackCounter_; }
+  void nextAttackCounter() override { ++attackCounter_; }
+  void setSpeedMultiplier(float multiplier) override { speedMultiplier_ = multiplier; }
+  MotionSoundRequest* newSoundRequest() override;
+  MotionEffectRequest* newEffectRequest() override;
+
+  // ---- The command handlers' view ----
+  // The frame check of the timed commands: frame (of layer 0) passed in
+  // this step on track, or the track's motion changed under it; with
+  // honourBlocks a blocked track (and track 0 under a deferred MOTION)
+  // never fires.
+  bool isFrameReached(float frame, std::int32_t track, bool honourBlocks);
+  // The string at a name index of the file; null when the file is gone.
+  const char* nameAt(std::int32_t nameIndex) const;
+  // The owner while its handle is alive; null otherwise.
+  ActorBase* owner() const;
+  // The owner as a model actor (class bit 0x400); null for other owners.
+  ActorSimpleModel* modelOwner() const;
+  // The animated model the player drives (the owner's current one).
+  AnimatedModel* ownerModel() const;
+
+  // ---- State read by tests and tools ----
+  std::int32_t entryIndex() const { return entry_; }
+  std::int32_t trackPosition(std::int32_t track) const { return track >= 0 && track < kMaxTracks ? position_[track] : 0; }
+  bool isTrackEnded(std::int32_t track) const { return track >= 0 && track < kMaxTracks && ended_[track]; }
+  float previousFrame() const { return previousFrame_; }
+  float rangeStart() const { return rangeStart_; }
+  float rangeEnd() const { return rangeEnd_; }
+  float blendTime() const { return blendTime_; }
+  float elapsedTime() const { return elapsed_; }
+  float delayedStopTimer() const { return delayedStopTimer_; }
+  std::int32_t loopCounter() const { return loopCounter_; }
+  std::int32_t comboCounter() const { return comboCounter_; }
+  std::uint32_t soundCapacity() const { return soundQueue_.count(); }
+  std::uint32_t effectCapacity() const { return effectQueue_.count(); }
+  std::int32_t soundCount() const { return soundUsed_; }
+  std::int32_t effectCount() const { return effectUsed_; }
+  const ovn::SimpleVector<std::int32_t>& startedKeys() const { return startedKeys_; }
+  const ovn::SimpleVector<std::int32_t>& hitKinds() const { return hitKinds_; }
+  const ovn::DebugLogWindow& debugLog() const { return debugLog_; }
+
+private:
+  using Handler = bool (MotionCommandPlayer::*)(const MotionCommandArgs& args, std::int32_t track);
+  // One handler per command id (motion_command_handlers.cpp).
+  static const Handler kHandlers[];
+
+  bool flag(std::int32_t bit) const { return (flags_ >> bit) & 1u; }
+  void setFlag(std::int32_t bit, bool on) {
+    if (on) {
+      flags_ |= std::uint64_t{1} << bit;
+    } else {
+      flags_ &= ~(std::uint64_t{1} << bit);
+    }
+  }
+  ovn::MotionCommandContainer* container() const;
+
+  // The step's pieces (motion_command_player.cpp).
+  bool runBranches();
+  void runPasses();
+  // One track of a pass; false when the pass must end at once (a new list,
+  // a stop, the command cap).
+  bool runTrack(const ovn::MotionCommandContainer& file, std::int32_t track, std::int32_t& commands);
+  void refreshFrameCache();
+  void placeRayEffect();
+  bool padTest() const;
+  // A label jump of every track: the GOTO form (none while one is pending
+  // in the pass) and the unconditional form.
+  bool jumpPending() const { return jumpSerial_ != 0 && jumpSerial_ == jumpCounter_; }
+  void requestJump(std::int32_t label);
+  void restoreCamera();
+  void reportRunaway();
+
+  // Requests (motion_command_player_requests.cpp).
+  void runEffectRequests();
+  void runSoundRequests();
+  void addStartedKey(std::int32_t key);
+  void stopKey(std::int32_t key, std::int32_t stopMode);
+
+  // Handlers (motion_command_handlers.cpp).
+  bool moveOn(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdEnd(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdMotion(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdGoto(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdWait(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdFrameWait(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdStop(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdPlayMc(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdComboNext(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdComboLoop(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdComboLoopStart(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdLoopLabel(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdBreak(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdLandWait(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdLandCancel(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdLandCancel2(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdHitBranchSet(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdHitBranchSet2(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdNoHitBranch(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdPadHold(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdHoldJumpInstant(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdHoldJumpInstantEnd(const MotionCommandArgs& args, std::int32_t track);
+
+  ovn::WeakHandle owner_;
+  std::int32_t position_[kMaxTracks] = {};
+  bool ended_[kMaxTracks] = {};
+  std::int32_t motionMark_[kMaxTracks] = {};
+  bool blocked_[kMaxTracks] = {};
+  float previousFrame_ = 0.0f;
+  std::uint64_t flags_ = 0;
+  std::int32_t entry_ = -1;
+  std::uint32_t lastStartedId_ = 0;
+  std::uint32_t currentId_ = 0;
+  std::int32_t attackCounter_ = 0;
+  float blendTime_ = kDefaultBlendTime;
+  float rangeStart_ = 0.0f;
+  float rangeEnd_ = 0.0f;
+  std::uint32_t landMotion_ = 0;
+  std::uint32_t landEffect_ = 0;
+  std::int32_t comboCounter_ = 0;
+  std::int32_t loopCounter_ = 0;
+  ovn::SimpleVector<std::int32_t> hitKinds_;
+  ovn::SimpleVector<std::int32_t> startedKeys_;
+  std::uint32_t hitBranchMotion_ = 0;
+  std::int32_t hitBranchMode_ = 0;
+  ovn::WeakHandle hitActor_;
+  std::uint8_t hitBranchVariant_ = 0;
+  std::uint8_t hitFlag_ = 0;
+  std::uint8_t enemyStop_ = 0;
+  bool jumpRequested_ = false;
+  std::int32_t jumpLabel_ = 0;
+  std::uint32_t jumpSerial_ = 0;
+  std::uint32_t jumpCounter_ = 0;
+  struct PendingMotion {
+    bool set = false;
+    std::uint32_t motion = 0;
+    float start = 0.0f;
+    float end = -1.0f;
+    bool loop = false;
+  } pending_;
+  std::int32_t ownerMotionRequest_ = 0;
+  ovn::SimpleVector<MotionSoundRequest> soundQueue_;
+  std::int32_t soundUsed_ = 0;
+  ovn::SimpleVector<MotionEffectRequest> effectQueue_;
+  std::int32_t effectUsed_ = 0;
+  bool padJumpMode_ = false;
+  std::uint32_t padJumpMask_ = 0;
+  std::uint32_t padJumpList_ = 0;
+  std::uint32_t rayEffect_ = 0;
+  std::int32_t rayEffectKey_ = 0;
+  float rayHeightOffset_ = 0.0f;
+  float delayedStopTimer_ = 0.0f;
+  float landTimer_ = 0.0f;
+  float elapsed_ = 0.0f;
+  std::int32_t partIndex_ = -1;
+  std::uint32_t containerId_ = 0;
+  std::int32_t callbackInt_ = 0;
+  float callbackFloat_ = 0.0f;
+  std::uint32_t callbackHash_ = 0;
+  std::uint8_t playLock_ = 0;
+  float speedMultiplier_ = 1.0f;
+  std::uint8_t useOwnerTimeFactor_ = 0;
+  std::uint8_t frameCacheValid_ = 0;
+  AnimatedModel* cachedModel_ = nullptr;
+  std::int32_t cachedMotion_ = -1;
+  float cachedFrame_ = 0.0f;
+  float cachedEnd_ = 0.0f;
+  // Position, field of view, roll and distance.
+  float cameraRestoreTime_[4] = {};
+  std::int32_t cameraContinueId_ = 0;
+  std::uint8_t cameraBlocked_ = 0;
+  std::uint8_t cameraFlipped_ = 0;
+  std::uint8_t padOverride_ = 0;
+  std::int32_t attackGroupIds_[kAttackGroups] = {};
+  ovn::DebugLogWindow debugLog_;
+};
+
+}  // namespace vask

@@ -1,0 +1,220 @@
+// MotionCommandPlayer: the sound and effect requests of a step, executed
+// after it (postStep), and the effect keys the running list started.
+#include <cstring>
+
+#include "engine/app/motion_command_container.h"
+#include "engine/effect/effect_manager.h"
+#include "game/actor/actor_base.h"
+#include "game/chara/command/motion_command_player.h"
+#include "game/resource/effect_file_container.h"
+#include "game/resource/effect_pool.h"
+#include "game/stage/game_task.h"
+
+namespace vask {
+namespace {
+
+constexpr std::uint32_t kEffectHidden = 0x2;  // flag 2 of an owner's key
+constexpr std::uint32_t kPlayFlagAreaJump = 0x1;
+
+// Gives a queue room for one more record: 10 at first, doubled when full.
+template <class T>
+T* nextRecord(ovn::SimpleVector<T>& queue, std::int32_t& used) {
+  if (queue.count() == 0) {
+    queue.resize(10);
+  } else if (static_cast<std::uint32_t>(used) >= queue.count()) {
+    queue.resize(queue.count() * 2);
+  }
+  return &queue[static_cast<std::uint32_t>(used++)];
+}
+
+std::uint32_t userBit(std::int32_t bit) { return 1u << (static_cast<std::uint32_t>(bit) & 31u); }
+
+}  // namespace
+
+MotionSoundRequest* MotionCommandPlayer::newSoundRequest() {
+  MotionSoundRequest* request = nextRecord(soundQueue_, soundUsed_);
+  *request = MotionSoundRequest{};
+  return request;
+}
+
+MotionEffectRequest* MotionCommandPlayer::newEffectRequest() {
+  MotionEffectRequest* request = nextRecord(effectQueue_, effectUsed_);
+  request->clear();
+  return request;
+}
+
+void MotionCommandPlayer::postStep(float dt) {
+  if (delayedStopTimer_ > 0.0f) {
+    delayedStopTimer_ -= dt * speedScale();
+    if (delayedStopTimer_ <= 0.0f) {
+      delayedStopTimer_ = 0.0f;
+      for (std::int32_t key : kDelayKeys) stopKey(key, 1);
+    }
+  }
+  runEffectRequests();
+  runSoundRequests();
+}
+
+void MotionCommandPlayer::runEffectRequests() {
+  ActorBase* actor = owner();
+  for (std::int32_t i = 0; actor && i < effectUsed_; ++i) {
+    MotionEffectRequest& opening = effectQueue_[static_cast<std::uint32_t>(i)];
+    std::uint8_t mask = 0;
+    switch (opening.kind) {
+      case MotionEffectRequest::kPlay:
+        mask = EffectRequest::kRequestPlay;
+        break;
+      case MotionEffectRequest::kSpeed:
+        mask = EffectRequest::kRequestApplySpeed;
+        break;
+      case MotionEffectRequest::kForward:
+        mask = 0x4;
+        break;
+      case MotionEffectRequest::kUserBit:
+      case MotionEffectRequest::kUserBitMask:
+        mask = EffectRequest::kRequestApplyUserBits;
+        break;
+      default:
+        continue;
+    }
+    if (opening.handled) continue;
+    opening.handled = 1;
+    EffectRequest merged = opening.request;
+    if (opening.kind == MotionEffectRequest::kUserBit) merged.userBits |= userBit(opening.request.attach);
+    if (opening.kind == MotionEffectRequest::kUserBitMask) {
+      merged.userBits |= static_cast<std::uint32_t>(opening.request.attach);
+    }
+    if (opening.kind == MotionEffectRequest::kPlay && !opening.keepUntracked) {
+      addStartedKey(static_cast<std::int32_t>(opening.request.key));
+    }
+    for (std::int32_t j = i + 1; j < effectUsed_; ++j) {
+      MotionEffectRequest& later = effectQueue_[static_cast<std::uint32_t>(j)];
+      if (later.handled || later.request.key != merged.key) continue;
+      later.handled = 1;
+      const EffectRequest& r = later.request;
+      switch (later.kind) {
+        case MotionEffectRequest::kPlay:
+          mask |= EffectRequest::kRequestPlay;
+          merged.joint = r.joint;
+          merged.part = r.part;
+          merged.value = r.value;
+          merged.direction = r.direction;
+          merged.offset = r.offset;
+          merged.attach = r.attach;
+          merged.speed = r.speed;
+          if (!later.keepUntracked) addStartedKey(static_cast<std::int32_t>(r.key));
+          break;
+        case MotionEffectRequest::kSpeed:
+          mask |= EffectRequest::kRequestApplySpeed;
+          merged.speed = r.speed;
+          break;
+        case MotionEffectRequest::kForward:
+          mask |= 0x4;
+          merged.advance = r.advance;
+          break;
+        case MotionEffectRequest::kUserBit:
+          mask |= EffectRequest::kRequestApplyUserBits;
+          merged.userBits |= userBit(r.attach);
+          break;
+        case MotionEffectRequest::kUserBitMask:
+          mask |= EffectRequest::kRequestApplyUserBits;
+          merged.userBits |= static_cast<std::uint32_t>(r.attach);
+          break;
+        default:
+          // A resident play, a stop or a time factor of a key played here
+          // in the same step is dropped.
+          break;
+      }
+    }
+    merged.requestFlags = mask;
+    actor->playAttachedEffect(merged);
+  }
+
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  for (std::int32_t i = 0; actor && i < effectUsed_; ++i) {
+    MotionEffectRequest& request = effectQueue_[static_cast<std::uint32_t>(i)];
+    if (request.handled) continue;
+    const EffectRequest& r = request.request;
+    const auto key = static_cast<std::int32_t>(r.key);
+    switch (request.kind) {
+      case MotionEffectRequest::kResident: {
+        EffectPool* pool = EffectPool::getInstance();
+        EffectPool::Found found;
+        if (pool && pool->find(r.effect, found) && found.container) {
+          found.container->playForActor(static_cast<std::uint32_t>(found.index), actor, nullptr, key,
+                                        static_cast<std::uint32_t>(actor->getEffectFlags()), 1.0f);
+          if (!request.keepUntracked) addStartedKey(key);
+        }
+        break;
+      }
+      case MotionEffectRequest::kStop:
+        stopKey(key, r.attach);
+        break;
+      case MotionEffectRequest::kTimeFactor:
+        if (effects) effects->setTimeFactor(actor->effectOwner(), key, r.speed);
+        break;
+      default:
+        break;
+    }
+  }
+  for (std::int32_t i = 0; i < effectUsed_; ++i) effectQueue_[static_cast<std::uint32_t>(i)].clear();
+  effectUsed_ = 0;
+}
+
+void MotionCommandPlayer::runSoundRequests() {
+  ActorBase* actor = owner();
+  const GameTask* game = GameTask::getInstance();
+  const bool isPlayer = actor && game && game->isPlayer(actor);
+  for (std::int32_t i = 0; actor && i < soundUsed_; ++i) {
+    const MotionSoundRequest& request = soundQueue_[static_cast<std::uint32_t>(i)];
+    const char* name = request.cueNameIndex >= 0 ? nameAt(request.cueNameIndex) : request.cueName;
+    // A cue of the file that is gone by now plays nothing (not cue 0).
+    if (request.cueNameIndex >= 0 && !name) continue;
+    if (request.atPosition) {
+      actor->playVoice(request.bank, name, &request.position, 1.0f, 0);
+    } else if (!name) {
+      actor->playSound(request.bank, static_cast<std::uint32_t>(request.cue), nullptr, 1.0f, 0);
+    } else {
+      const std::uint32_t flags = isPlayer && std::strstr(name, "AREA_JUMP") ? kPlayFlagAreaJump : 0;
+      actor->playVoice(request.bank, name, nullptr, 1.0f, flags);
+    }
+  }
+  for (std::int32_t i = 0; i < soundUsed_; ++i) soundQueue_[static_cast<std::uint32_t>(i)] = MotionSoundRequest{};
+  soundUsed_ = 0;
+}
+
+void MotionCommandPlayer::addStartedKey(std::int32_t key) {
+  if (key == 0) return;
+  ActorBase* actor = owner();
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance(); effects && actor) {
+    effects->clearFlags(actor->effectOwner(), key, kEffectHidden);
+  }
+  for (std::int32_t started : startedKeys_) {
+    if (started == key) return;
+  }
+  startedKeys_.push(key);
+}
+
+void MotionCommandPlayer::stopKey(std::int32_t key, std::int32_t stopMode) {
+  ActorBase* actor = owner();
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  if (!actor || !effects) return;
+  // A model owner's synchronised stop (the peers told when online) comes
+  // with the model actor's effect operations; the local stop is the same.
+  effects->clearFlags(actor->effectOwner(), key, kEffectHidden);
+  effects->stop(actor->effectOwner(), key, stopMode != 0);
+}
+
+void MotionCommandPlayer::stopEffects(std::int32_t stopMode, bool immediate) {
+  for (std::int32_t key : startedKeys_) {
+    const bool delayed = key == kDelayKeys[0] || key == kDelayKeys[1] || key == kDelayKeys[2];
+    if (delayed && !immediate) {
+      delayedStopTimer_ = kDelayedStopTime;
+    } else {
+      stopKey(key, stopMode);
+    }
+  }
+  startedKeys_.clear();
+}
+
+}  // namespace vask
