@@ -151,7 +151,7 @@ void MotionCommandPlayer::runEffectRequests() {
         stopKey(key, r.attach);
         break;
       case MotionEffectRequest::kTimeFactor:
-        if (effects) effects->setTimeFactor(actor->effectOwner(), key, r.speed);
+        if (effects) effects->setSpeedFactor(actor->effectOwner(), key, r.speed);
         break;
       default:
         break;

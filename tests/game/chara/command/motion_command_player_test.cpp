@@ -440,7 +440,7 @@ TEST_F(PlayerRequests, QueuesStartAtTenAndDouble) {
 
 TEST_F(PlayerRequests, SoundsPlayByNameIdOrPositionAndAreaJumpsAreMarkedForThePlayer) {
   loadLists({{"A", {mcomComment("VOICE_AREA_JUMP_01"), mcomFrameWait(500.0f)}}});
-  GameTask* game = GameTask::create(root_);
+  GameTask* game = GameTask::createInstance(root_);
   ASSERT_NE(game, nullptr);
   const std::int32_t cueIndex = ovn::MotionCommandPool::getInstance()
                                     ->find(player_->containerId())
