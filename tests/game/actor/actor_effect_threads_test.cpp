@@ -10,6 +10,7 @@
 #include "engine/app/parallel_tasks.h"
 #include "engine/app/root_task.h"
 #include "engine/core/name_id.h"
+#include "engine/effect/effect_handle.h"
 #include "engine/effect/effect_manager.h"
 #include "engine/online/packet_manager.h"
 #include "game/actor/actor_effect.h"
@@ -70,9 +71,9 @@ private:
   void play() {
     if (SoundManager* sound = SoundManager::getInstance()) sound->playCueByName(2, "HUD_CURSOR", nullptr, 0, 1.0f);
     if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
-      const int package = 0;
-      effects->play(reinterpret_cast<const ovn::EfpHandle*>(&package), nullptr, nullptr, nullptr, nullptr, 1.0f,
-                    nullptr, 1, this, 7, 0, -1, -1);
+      // A package without data: the play takes the manager's lock and
+      // queues nothing.
+      effects->play(&package_, nullptr, nullptr, nullptr, nullptr, 1.0f, nullptr, 1, this, 7, 0, -1, -1);
       effects->stop(this, 7, false);
     }
     const std::uint8_t payload[8] = {};
@@ -80,6 +81,7 @@ private:
     passes.fetch_add(1);
   }
   const ovn::TaskBase& task_;
+  const ovn::EfpHandle package_;
 };
 
 class ActorEffectThreadsTest : public ::testing::Test, protected EffectPoolFixture {
