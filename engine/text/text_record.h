@@ -4,8 +4,9 @@
 // (dummy) state when the key was not found.
 //
 // So far the record carries the binding and the entry values its readers
-// ask for (the speaker character of a line); the processed texts, the wait
-// list and the tag flags come with the text pipeline.
+// ask for (the speaker character of a line, the key and the stored text);
+// the processed texts, the wait list and the tag flags come with the text
+// pipeline.
 //
 // The record never owns the entry or its file: both belong to the text
 // database and stay valid while it exists. A record is used by one thread.
@@ -13,6 +14,9 @@
 #include <cstdint>
 
 namespace ovn {
+
+class SimpleStringWide;
+struct TextDbFile;
 
 class TextRecord {
 public:
@@ -22,7 +26,9 @@ public:
   TextRecord() = default;
   virtual ~TextRecord() = default;
 
-  // Clears, then binds entry (kEntrySize readable bytes) and its file.
+  // Clears, then binds entry (kEntrySize readable bytes) and its file (a
+  // TextDbFile of the text database, or null: then the entry's strings read
+  // as missing).
   void setEntry(const std::uint8_t* entry, const void* file);
   // Clears, then marks the record missing (the key is not kept).
   void setDummy(std::uint32_t keyId);
@@ -34,10 +40,15 @@ public:
   // The entry's line character (i16 at byte 40, sign-extended); -1
   // without an entry.
   std::int32_t getParamId() const;
+  // The entry's key string; "DUMMY TEXT" without an entry or file.
+  const char* getKeyName() const;
+  // The entry's stored UTF-16 text into out; "DUMMY TEXT" without an entry
+  // or file.
+  void getSourceText(SimpleStringWide& out) const;
 
 private:
   const std::uint8_t* entry_ = nullptr;
-  const void* file_ = nullptr;
+  const TextDbFile* file_ = nullptr;
   bool missing_ = false;
 };
 
