@@ -1,6 +1,8 @@
 #include "game/rules/message_control_manager.h"
 
+#include "engine/core/name_id.h"
 #include "game/database/stage_list.h"
+#include "game/rules/event_stack_works.h"
 #include "game/rules/item_relay_commands.h"
 #include "game/rules/message_control_script_manager.h"
 #include "game/rules/message_control_work.h"
@@ -51,6 +53,7 @@ MessageControlManager::MessageControlManager(ovn::TaskBase* parent, const char* 
         this, "MessageControlGetDropItem", MessageControlGetDropItemCommand::kCategory,
         MessageControlGetDropItemCommand::kRequest);
   }
+  createEventStackWorks(this, set ? ovn::crc32String(set->name_) : 0, online, team, charaMap);
   ovn::SimpleVector<CharaData> listA;
   ovn::SimpleVector<CharaData> listB;
   if (set) {

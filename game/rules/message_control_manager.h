@@ -8,9 +8,10 @@
 //
 // Works: online battles have the item-box work ("MessageControlDestoryItemBox")
 // and the drop-item work ("MessageControlGetDropItem"), multi-command works
-// of category 4 without a command at start. MessageControlParent holds the
-// territory-area-blow work first. The other built-in works join in their
-// places with their commands.
+// of category 4 without a command at start; then come the event-stack works
+// (event_stack_works.h). MessageControlParent holds the territory-area-blow
+// work first. The other built-in works join in their places with their
+// commands.
 //
 // Messages (mask 548): 40073 adds one item-box and one drop-item command
 // for the item id L0[0] (reply tag = the id) to those works when they exist;

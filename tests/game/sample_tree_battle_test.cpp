@@ -92,8 +92,13 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   EXPECT_NE(LockonArrow::getInstance(), nullptr);
   EXPECT_NE(goldDropManager::getInstance(), nullptr);
   EXPECT_NE(D2aActionKeyhelp::getInstance(), nullptr);
-  boot.runFrames(2);
-  EXPECT_NE(std::find(heard.begin(), heard.end(), 81), heard.end());
+  // The player set-up of the stage start: 81 asks the scene for the start
+  // positions (82 -> 83) and for control (84 -> 85), which lets the
+  // information works run.
+  auto wasHeard = [&heard](std::int32_t code) { return std::find(heard.begin(), heard.end(), code) != heard.end(); };
+  ASSERT_TRUE(runUntil(boot, [&] { return wasHeard(85); }, 60));
+  for (std::int32_t code : {81, 82, 83, 84, 9}) EXPECT_TRUE(wasHeard(code)) << code;
+  EXPECT_FALSE(MessageControlManager::getInstance()->parentWork()->hasFlags(ovn::TaskBase::kFlagPauseRequest));
 
   message::sendMessageData({1, 10, 0}, message::ROUTE_LOCAL, false);
   ASSERT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 20000)) << "the flow did not go on";

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "game/rules/event_stack_works.h"
 #include "game/rules/item_relay_commands.h"
 #include "game/rules/message_control_script_manager.h"
 #include "game/rules/message_control_work.h"
@@ -46,7 +47,10 @@ TEST_F(MessageControlManagerTest, OfflineAndOnlineWorksComeInTheirOrder) {
   EXPECT_EQ(create(false), manager);  // one at a time
   ovn::TaskBase* first = manager->firstChild();
   EXPECT_TRUE(is<ModuleMutexManager>(first));
-  EXPECT_EQ(first->nextSibling(), manager->parentWork());
+  ovn::TaskBase* multi = first->nextSibling();
+  EXPECT_TRUE(is<MessageControlMultiEventControlStackWork>(multi));
+  EXPECT_TRUE(is<MessageControlQuickEventControlStackWork>(multi->nextSibling()));
+  EXPECT_EQ(multi->nextSibling()->nextSibling(), manager->parentWork());
   EXPECT_EQ(manager->itemBoxWork(), nullptr);
   EXPECT_TRUE(is<MessageControlTerritoryAreaBlowWork>(manager->parentWork()->firstChild()));
   EXPECT_TRUE(MessageControlManager::isUltimateIdle());
@@ -65,7 +69,9 @@ TEST_F(MessageControlManagerTest, OfflineAndOnlineWorksComeInTheirOrder) {
   EXPECT_TRUE(is<ModuleMutexManager>(first));
   EXPECT_EQ(first->nextSibling(), manager->itemBoxWork());
   EXPECT_EQ(manager->itemBoxWork()->nextSibling(), manager->dropItemWork());
-  EXPECT_EQ(manager->dropItemWork()->nextSibling(), manager->parentWork());
+  multi = manager->dropItemWork()->nextSibling();
+  EXPECT_TRUE(is<MessageControlMultiEventControlStackWork>(multi));
+  EXPECT_EQ(multi->nextSibling()->nextSibling(), manager->parentWork());
   EXPECT_EQ(manager->itemBoxWork()->commandCount(), 0);
 
   // Each announced item adds one command to each work, the same id twice
