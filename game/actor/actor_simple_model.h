@@ -102,12 +102,6 @@ public:
   // it while it exists (null removes it); without it the tint goes by team.
   using BattleUnitLookup = bool (*)(std::int32_t areaId, BattleUnitEntryView& out);
   static void setBattleUnitLookup(BattleUnitLookup lookup);
-  // The part id a character's part tables give a key (a name id): the
-  // character's own table, then the common one; -1 when neither has it.
-  // Installed by the owner of those tables (null removes it); without it no
-  // key names a part.
-  using PartIdLookup = std::int32_t (*)(std::int32_t charaId, std::uint32_t key);
-  static void setPartIdLookup(PartIdLookup lookup);
 
   // Setup file of a slot.
   struct ModelFile {
@@ -286,8 +280,9 @@ public:
   bool anyPartBusy(std::int32_t slot) const;
   std::uint32_t getPartCount(std::int32_t slot) const;
   CharaPartsModel* getPart(std::int32_t id, std::int32_t slot);
-  // Stands the current slot's part that key names (see PartIdLookup) free
-  // at the hero adjustment record positionId: at the actor's position, with
+  // Stands the current slot's part that key (a weapon name id) names for
+  // the character (weaponIndexById) free at the hero adjustment record
+  // positionId: at the actor's position, with
   // the record's offset turned by the actor's rotation and the record's
   // angles (degrees) after the actor's; then starts it. Nothing without the
   // part, the hero database or the record.

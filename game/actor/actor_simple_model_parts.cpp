@@ -6,13 +6,12 @@
 #include "engine/core/matrix.h"
 #include "game/actor/actor_simple_model.h"
 #include "game/chara/control/controller_base.h"
+#include "game/chara/damage/motion_keywords.h"
 #include "game/database/hero_db.h"
 
 namespace vask {
 
 namespace {
-
-ActorSimpleModel::PartIdLookup partIdLookup = nullptr;
 
 float recordFloat(const std::uint8_t* record, std::uint32_t word) {
   float value;
@@ -22,10 +21,8 @@ float recordFloat(const std::uint8_t* record, std::uint32_t word) {
 
 }  // namespace
 
-void ActorSimpleModel::setPartIdLookup(PartIdLookup lookup) { partIdLookup = lookup; }
-
 void ActorSimpleModel::placePartAtSpecialPosition(std::int32_t key, std::int32_t positionId) {
-  const std::int32_t partId = partIdLookup ? partIdLookup(getCharaId(), static_cast<std::uint32_t>(key)) : -1;
+  const std::int32_t partId = weaponIndexById(getCharaId(), static_cast<std::uint32_t>(key));
   if (partId < 0) return;
   const HeroDB* heroes = HeroDB::getInstance();
   // A hero adjustment record: the offset in words 2 to 4, the angles

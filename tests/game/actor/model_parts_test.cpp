@@ -117,12 +117,6 @@ TEST_F(ModelPartsTest, APartFollowsItsJointWithItsOffset) {
   EXPECT_EQ(actor->getPartCount(0), 0u);
 }
 
-// The part tables of the test: "MAIN_WEAPON" names part 33 for every
-// character.
-std::int32_t mainWeaponIsPart33(std::int32_t, std::uint32_t key) {
-  return key == ovn::crc32String("MAIN_WEAPON") ? 33 : -1;
-}
-
 class SpecialPositionTest : public ModelPartsTest {
 protected:
   void SetUp() override {
@@ -137,10 +131,8 @@ protected:
     HeroDB* heroes = HeroDB::getInstance();
     ASSERT_NE(heroes, nullptr);
     for (int pass = 0; pass < 1000 && heroes->updateLoading(); ++pass) settle();
-    ActorSimpleModel::setPartIdLookup(&mainWeaponIsPart33);
   }
   void TearDown() override {
-    ActorSimpleModel::setPartIdLookup(nullptr);
     HeroDB::destroyInstance();
     ModelPartsTest::TearDown();
   }
@@ -150,13 +142,17 @@ TEST_F(SpecialPositionTest, APartNamedByItsKeyStandsAtTheRecordTurnedWithTheActo
   TestModelActor* actor = makeReady("parts.msr");
   actor->warpTo(Vector4{5.0f, 0.0f, 0.0f, 0.0f});
   actor->setRotation(Vector4{0.0f, ovn::math::kPi / 2.0f, 0.0f, 0.0f});
-  const auto key = static_cast<std::int32_t>(ovn::crc32String("MAIN_WEAPON"));
+  // "SUB_WEAPON" is weapon 1 of every character.
+  const auto key = static_cast<std::int32_t>(ovn::crc32String("SUB_WEAPON"));
   const auto position = static_cast<std::int32_t>(ovn::crc32String("CH001_AS1"));
 
-  // Keys naming no part, and positions without a record, change nothing.
-  actor->placePartAtSpecialPosition(static_cast<std::int32_t>(ovn::crc32String("SUB_WEAPON")), position);
+  // Keys naming no part of the slot ("MAIN_WEAPON" is weapon 0) or no
+  // weapon, and positions without a record, change nothing.
+  for (const char* other : {"MAIN_WEAPON", "NO_WEAPON"}) {
+    actor->placePartAtSpecialPosition(static_cast<std::int32_t>(ovn::crc32String(other)), position);
+  }
   actor->placePartAtSpecialPosition(key, static_cast<std::int32_t>(ovn::crc32String("CH001_AS2")));
-  CharaPartsModel* part = actor->getPart(33, -1);
+  CharaPartsModel* part = actor->getPart(1, -1);
   ASSERT_NE(part, nullptr);
   EXPECT_EQ(part->placementId(), 0u);
   EXPECT_NE(part->flags() & CharaPartsModel::kFlagFollowsJoint, 0u);
@@ -172,7 +168,7 @@ TEST_F(SpecialPositionTest, APartNamedByItsKeyStandsAtTheRecordTurnedWithTheActo
   EXPECT_NEAR(part->extraOffset().z, 0.0f, 1e-5f);
   // Facing x (the record's 90 degrees), turned 90 more: facing -z.
   EXPECT_NEAR(std::fabs(part->angles().y), ovn::math::kPi, 1e-4f);
-  EXPECT_EQ(actor->getPart(1, -1)->placementId(), 0u);
+  EXPECT_EQ(actor->getPart(33, -1)->placementId(), 0u);
 }
 
 TEST_F(ModelPartsTest, AColourFadeEndingRestoresThePartsToo) {
