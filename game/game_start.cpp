@@ -49,6 +49,7 @@
 #include "game/database/user_title_db.h"
 #include "game/enemy/enemy_area_manager.h"
 #include "game/enemy/enemy_manager.h"
+#include "game/event/runtime/event_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/battle_services.h"
 #include "game/flow/flow_services.h"
@@ -61,6 +62,7 @@
 #include "game/menu/common/vibration_control_task.h"
 #include "game/menu/network/network_room_task.h"
 #include "game/resource/add_content_manager.h"
+#include "game/resource/animated_model.h"
 #include "game/resource/cache/cache_manager.h"
 #include "game/resource/collision_task.h"
 #include "game/resource/effect_dae_model.h"
@@ -135,6 +137,65 @@ const vask::DeadCamera::Services kDeadCameraServices = [] {
   };
   services.markPlayerTeam = [] { cullEnemiesOfPlayerGroup(true); };
   services.unmarkPlayerTeam = [] { cullEnemiesOfPlayerGroup(false); };
+  return services;
+}();
+
+// The scene look's blood model: an animated model of the resource library.
+class BloodModel final : public vask::SceneEffectModel {
+public:
+  BloodModel() : model_(0x4005) { model_.loadModel("gim_blood.mdl", 1); }
+  static void* operator new(std::size_t size) {
+    return ovn::memory::allocate(size, "SceneEffectArea::bgandromedaModel_", 0);
+  }
+  static void operator delete(void* block) { ovn::memory::release(block); }
+
+  bool isLoading() override { return model_.update(); }
+  void draw(const ovn::math::Matrix4& world, float dt) override {
+    model_.setWorldMatrix(world);
+    model_.updateAndDraw(dt, 0.0f);
+  }
+
+private:
+  vask::AnimatedModel model_;
+};
+
+// What the scene look asks of the battle, the cameras, the actors and the
+// events.
+const vask::SceneEffectArea::Services kSceneLookServices = [] {
+  vask::SceneEffectArea::Services services;
+  services.battleScene = [](std::int32_t& eventTimeMode, std::int32_t& heroSpecialState) {
+    const vask::ActionPartTask* battle = vask::ActionPartTask::getInstance();
+    if (!battle) return false;
+    eventTimeMode = battle->getHaltKind();
+    heroSpecialState = battle->getHeroSpecialState();
+    return true;
+  };
+  services.isDeadCameraShowing = [] {
+    const vask::DeadCamera* camera = vask::DeadCamera::getInstance();
+    return camera && camera->isRunning() && camera->isInControl();
+  };
+  services.playerWantsDimmedLook = [] {
+    const vask::GameTask* game = vask::GameTask::getInstance();
+    const auto* actor = game ? dynamic_cast<const vask::ActorBase*>(game->getPlayer()) : nullptr;
+    if (!actor || !(actor->getClassBits() & vask::ActorBase::kClassHero)) return false;
+    const auto* hero = dynamic_cast<const vask::Hero*>(actor);
+    return hero && hero->getParameterBlockIndex() == 1 && vask::Hero::usesDimmedLook(hero);
+  };
+  services.isEventPlayingByTrigger = [](std::int32_t trigger) {
+    const vask::EventManager* events = vask::EventManager::getInstance();
+    return events && events->isEventPlayingByTrigger(trigger);
+  };
+  services.isEventPlayingByMode = [](std::int32_t mode) {
+    const vask::EventManager* events = vask::EventManager::getInstance();
+    return events && events->isEventPlayingByMode(mode);
+  };
+  services.isEventControlFlagSet = [] {
+    const vask::EventManager* events = vask::EventManager::getInstance();
+    return events && events->controlFlag_;
+  };
+  // findGroupEntry (message 180118) waits for the actor manager's
+  // character groups.
+  services.createBloodModel = []() -> vask::SceneEffectModel* { return new BloodModel; };
   return services;
 }();
 
@@ -416,6 +477,7 @@ void installGameStart() {
   DeadCamera::setServices(&kDeadCameraServices);
   CameraUnitCOM::setEnemyCulling(&cullEnemiesOfPlayerGroup);
   CameraUnitFREE::setWorld(&freeCameraWorld);
+  SceneEffectArea::setServices(&kSceneLookServices);
 }
 
 void uninstallGameStart() {
@@ -435,6 +497,7 @@ void uninstallGameStart() {
   DeadCamera::setServices(nullptr);
   CameraUnitCOM::setEnemyCulling(nullptr);
   CameraUnitFREE::setWorld(nullptr);
+  SceneEffectArea::setServices(nullptr);
 }
 
 }  // namespace vask

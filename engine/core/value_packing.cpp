@@ -41,6 +41,16 @@ std::int32_t truncateSaturated(float x) {
   return static_cast<std::int32_t>(x);
 }
 
+std::uint32_t colorToArgb8(const float color[4]) {
+  auto channel = [](float value) -> std::uint32_t {
+    const float scaled = value * 255.0f + 0.5f;
+    if (!(scaled > 0.0f)) return 0;
+    if (scaled >= 255.0f) return 255;
+    return static_cast<std::uint32_t>(scaled);
+  };
+  return channel(color[3]) << 24 | channel(color[0]) << 16 | channel(color[1]) << 8 | channel(color[2]);
+}
+
 void packCenti3(const Vector4& v, std::int16_t* out) {
   out[0] = packCenti(v.x);
   out[1] = packCenti(v.y);

@@ -42,6 +42,11 @@ float unpackFixedPoint(const FixedPointFormat& format, std::uint32_t u);
 // out-of-range value is never undefined behaviour.
 std::int32_t truncateSaturated(float x);
 
+// Packs a colour of four floats red, green, blue, alpha in 0..1 into
+// 0xAARRGGBB: each channel x 255 + 0.5, truncated and clamped to 0..255 (NaN
+// gives 0). The 2D drawing of layouts, filters and the profiler use it.
+std::uint32_t colorToArgb8(const float color[4]);
+
 // The IEEE half float of x by truncation, as the effect graph textures and
 // GPU particle attributes store it: with e the biased exponent of x, e below
 // 112 (0, tiny values) gives 0 without a sign; e from 112 to 143 gives the

@@ -254,6 +254,11 @@ public:
   const ovn::SimpleVector<CharaBond>& bondBonuses() const { return bondBonuses_; }
   std::int32_t kind701Counter() const { return kind701Counter_; }
 
+  // 0, or 1 or 2 while a hero's special state runs (the actor manager sets
+  // it; the scene look turns violet).
+  std::int32_t getHeroSpecialState() const { return heroSpecialState_; }
+  void setHeroSpecialState(std::int32_t state) { heroSpecialState_ = state; }
+
 protected:
   ActionPartTask(ovn::TaskBase* parent, const ActionPartSequenceParam& param);
 
@@ -315,6 +320,7 @@ private:
   bool messageControlIdleNotice_ = false;
   bool timerStopped_ = false;
   bool damageReactionCreated_ = false;
+  std::int32_t heroSpecialState_ = 0;
 };
 
 }  // namespace vask

@@ -12,6 +12,7 @@
 #include "game/net/net_task.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
+#include "game/stage/scene_effect_area.h"
 
 namespace vask {
 
@@ -190,6 +191,10 @@ void StageSequenceBase::setUpStage() {
     if (services.createAreaLoaderFromFiles) {
       services.createAreaLoaderFromFiles(this, data->SLAResouceId_, data->slaFileNames, start);
     }
+  }
+  // The stage's look.
+  if (data->saFileName_[0] != '\0') {
+    if (SceneEffectArea* look = SceneEffectArea::getInstance()) look->loadStageSceneEffect(data->saFileName_, start);
   }
 }
 

@@ -45,6 +45,8 @@
 #include "game/database/voice_data_db.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/resource/effect_pool.h"
+#include "game/stage/filter_2d_effect.h"
+#include "game/stage/scene_effect_area.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/temp_directory.h"
@@ -315,6 +317,18 @@ TEST_F(SampleTreeBoot, EveryFileLoadsAndEveryDatabaseHoldsWhatTheTreeWrote) {
     SCOPED_TRACE("menus and events");
     checkMenusAndEvents();
   }
+  // The scene look: its sets read, then, after the boot, the blood model
+  // and the filters' texture and layout loaded, the task active.
+  const SceneEffectArea* look = SceneEffectArea::getInstance();
+  ASSERT_NE(look, nullptr);
+  for (int frame = 0; frame < 300 && !(look->isActive() && Filter2DEffect::getInstance()->isActive()); ++frame) {
+    boot.runFrames(1);
+  }
+  EXPECT_TRUE(look->isActive());
+  EXPECT_EQ(look->specialSets_.count(), 5u);
+  EXPECT_NE(look->bgandromedaModel_, nullptr);
+  EXPECT_TRUE(Filter2DEffect::getInstance()->isActive());
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
 }  // namespace

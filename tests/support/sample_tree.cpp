@@ -35,6 +35,7 @@ std::vector<SampleFile> buildSampleTree() {
   detail::addStageFiles(files);
   detail::addBattleFiles(files);
   detail::addMenuFiles(files);
+  detail::addSceneFiles(files);
   return files;
 }
 

@@ -35,5 +35,8 @@ void addStageFiles(SampleFiles& files);
 void addBattleFiles(SampleFiles& files);
 // Gallery, home base, private room, titles and the theater speakers.
 void addMenuFiles(SampleFiles& files);
+// The scene-effect sets, the jamming fog texture, the blood model and the
+// 2D filters' texture and layout.
+void addSceneFiles(SampleFiles& files);
 
 }  // namespace ovn::test::detail

@@ -7,6 +7,7 @@
 
 #include "engine/core/date_time.h"
 #include "engine/core/memory.h"
+#include "engine/core/value_packing.h"
 
 namespace ovn {
 
@@ -22,17 +23,6 @@ constexpr std::uint32_t kTextOutline = 0xFF000000u;
 constexpr float kTextSize = 20.0f;
 
 std::uint64_t now() { return static_cast<std::uint64_t>(performanceTicks()); }
-
-// RGBA floats of 0 to 1 to 0xAARRGGBB, each channel x 255 rounded and clamped.
-std::uint32_t colorToArgb8(const float color[4]) {
-  auto channel = [](float value) -> std::uint32_t {
-    float scaled = value * 255.0f + 0.5f;
-    if (!(scaled > 0.0f)) return 0;
-    if (scaled >= 255.0f) return 255;
-    return static_cast<std::uint32_t>(scaled);
-  };
-  return channel(color[3]) << 24 | channel(color[0]) << 16 | channel(color[1]) << 8 | channel(color[2]);
-}
 
 void copyName(char (&out)[16], const char* name) {
   std::size_t length = 0;
@@ -276,11 +266,11 @@ void Profiler::drawOverlay(ProfilerCanvas& canvas) {
       }
     }
 
-    canvas.drawRect(0.0f, 0.0f, kScreenWidth, static_cast<float>(rows) * kRowHeight, colorToArgb8(kBackground));
+    canvas.drawRect(0.0f, 0.0f, kScreenWidth, static_cast<float>(rows) * kRowHeight, math::colorToArgb8(kBackground));
 
     const double ticksPerSpan = ticksPer(20.0);
     const double scale = ticksPerSpan > 0.0 ? 1.0 / ticksPerSpan : 0.0;
-    const std::uint32_t grey = colorToArgb8(kGrey);
+    const std::uint32_t grey = math::colorToArgb8(kGrey);
 
     std::uint32_t row = 0;
     if (switches.gpu) {
@@ -349,8 +339,8 @@ void Profiler::drawTree(ProfilerCanvas& canvas, const ThreadProfile& profile, st
 void Profiler::drawMark(ProfilerCanvas& canvas, const ProfileMark& mark, std::uint32_t row, std::int32_t depth,
                         double scale) {
   const float y = static_cast<float>(row) * kRowHeight;
-  if (depth == 0) canvas.drawLine(0.0f, y, kScreenWidth, y, colorToArgb8(kGrey));
-  const std::uint32_t argb = colorToArgb8(mark.color_);
+  if (depth == 0) canvas.drawLine(0.0f, y, kScreenWidth, y, math::colorToArgb8(kGrey));
+  const std::uint32_t argb = math::colorToArgb8(mark.color_);
   if (!profilerSwitches.miniMode || mark.parent_ == -1) {
     char text[64];
     std::snprintf(text, sizeof(text), "%s%s", mark.firstChild_ != -1 ? "+" : "", mark.name_);

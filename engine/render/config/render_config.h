@@ -296,6 +296,8 @@ public:
   float fogBias = 1.0f;                           // "SKY FOG" "FogBias"
   float fogNear = 0.0f;                           // "SKY FOG" "FogNear"
   float fogDensity = 0.001f;                      // "SKY FOG" "FogDensity"
+  // The scene's fog IBL texture (not owned); null unless a scene sets one.
+  Texture* fogIbl = nullptr;
 
   // Colour balance.
   float whiteness = 1.0f;     // "Whiteness"

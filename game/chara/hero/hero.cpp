@@ -66,4 +66,6 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
 
 Hero::~Hero() { delete supportHero_; }
 
+bool Hero::usesDimmedLook(const Hero*) { return false; }
+
 }  // namespace vask

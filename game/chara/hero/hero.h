@@ -69,6 +69,13 @@ public:
   // a support character; null otherwise.
   SupportHero* getSupportHero() const { return supportHero_; }
 
+  // The character parameter block in use (1 the second). 0 until the
+  // hero's parameter blocks exist.
+  virtual std::int32_t getParameterBlockIndex() const { return 0; }
+  // The hero's current parameter block asks for the dimmed look; false
+  // until the parameter blocks exist (and for a null hero).
+  static bool usesDimmedLook(const Hero* hero);
+
 private:
   std::uint32_t spawnFlags_ = 0;
   std::int32_t costume_ = 0;

@@ -3,7 +3,8 @@
 // one singleton under the top-priority task.
 //
 // Built so far: the task, the event invoker it owns (created with the
-// manager, destroyed with it) and the event-mode and playing queries. The resource store, the 2D event views, the
+// manager, destroyed with it), the event-mode and playing queries and the
+// control flag. The resource store, the 2D event views, the
 // configuration lists, the input and skip manager, the sub-task list and the
 // per-frame steps come with the manager's own Parts.
 //
@@ -31,6 +32,10 @@ public:
   bool isEventModeActive() const;
   // An event of that coroutine mode (0 normal, 1 seamless, 2 quick) plays.
   bool isEventPlayingByMode(std::int32_t mode) const;
+
+  // Set by the script command that waits for a button, cleared when the
+  // event mode starts.
+  bool controlFlag_ = false;
 
 private:
   explicit EventManager(ovn::TaskBase* parent);

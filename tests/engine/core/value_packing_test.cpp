@@ -87,6 +87,15 @@ TEST(ValuePacking, TruncateSaturatedClampsAndZeroesNaN) {
   for (const Case& c : cases) EXPECT_EQ(truncateSaturated(c.x), c.expected) << c.x;
 }
 
+TEST(ValuePacking, ColorToArgb8RoundsAndClampsEachChannel) {
+  const float half[4] = {0.5f, 0.0f, 1.0f, 0.25f};
+  EXPECT_EQ(colorToArgb8(half), 0x408000FFu);
+  const float outside[4] = {-1.0f, 2.0f, kQuietNaN, 1.0f};
+  EXPECT_EQ(colorToArgb8(outside), 0xFF00FF00u);
+  const float pause[4] = {116.0f / 255.0f, 150.0f / 255.0f, 180.0f / 255.0f, 128.0f / 255.0f};
+  EXPECT_EQ(colorToArgb8(pause), 0x807496B4u);
+}
+
 TEST(ValuePacking, FloatToHalfTruncates) {
   struct Case {
     float x;

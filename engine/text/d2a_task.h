@@ -1,0 +1,155 @@
+#pragma once
+// ovn::D2aTask: one D2a layout file ready to play: it loads the file, keeps
+// the layout's data, advances the animation frame within a chosen section
+// (label) and draws into a render layer. Not a task of the task tree: a
+// plain object that its owner updates in its update phase and draws in its
+// draw phase.
+//
+// Built so far: loading the file bytes, the load states, frame playback
+// within a label's range (advance, wrap, set, labels by name), the draw
+// bracket that selects the task's layer, and the two object setters by name
+// id on the layout's root object "_root_". The layout readers, the objects,
+// their key lists and drawing, the variables, sound tags and child layouts
+// come with the D2a runtime: until then a loaded file's data holds only its
+// root object and the sections a reader put there (none), so every label
+// plays the whole timeline of length 1.
+//
+// Threads: the owner's phases; no lock.
+
+#include <cstdint>
+
+#include "engine/core/load/load_handle.h"
+#include "engine/core/simple_string.h"
+#include "engine/core/simple_vector.h"
+
+namespace ovn {
+
+class LayerListElement;
+
+// One animation section (label) of a layout: its frames start to end.
+struct D2aSection {
+  SimpleString name;
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+};
+
+// A layout object. Built so far: its name id, flag word, display range and
+// the frame-0 key of each position channel (0 x, 1 y, 2 w, 3 h, 4 pri) and
+// colour channel (0 alpha, 1 red, 2 green, 3 blue; 0 to 255). A channel
+// without a key at frame 0 is left alone by the setters.
+class D2aCommon {
+public:
+  struct Key0 {
+    bool present = false;
+    float value = 0.0f;
+  };
+  std::uint32_t nameId = 0;
+  std::uint32_t flags = 0;
+  float dispStart = 0.0f;
+  float dispEnd = 0.0f;
+  Key0 position[5];
+  Key0 color[4];
+  Key0 rotation;
+};
+
+// The loaded layout: its objects (the root "_root_" first), sections and
+// timeline length.
+class D2aData {
+public:
+  // The root: keys at frame 0 for x 0, y 0, w 1, h 1, pri 0, alpha 255 and
+  // rotation 0.
+  D2aData();
+
+  // The first object with that name id, or null.
+  D2aCommon* findObjectByHash(std::uint32_t nameId);
+  // The section of that exact name, or null.
+  const D2aSection* findSection(const char* name) const;
+
+  D2aCommon root;
+  SimpleVector<D2aSection> sections;
+  float length = 1.0f;
+  float currentFrame = 0.0f;
+};
+
+class D2aTask {
+public:
+  // Bits of flags_ (game code reads and writes them directly).
+  enum Flag : std::uint8_t {
+    kFlagActive = 0x01,     // update advances the frame; draw draws
+    kFlagPlaying = 0x02,    // advanceFrame moves the frame
+    kFlagLoop = 0x04,       // the range wraps
+    kFlagDataReady = 0x08,  // the data has been built
+    kFlagDisplay = 0x10,    // draw draws
+    kFlagBinaryFile = 0x20,
+    kFlagFractionalFrames = 0x40,
+  };
+  // Load states.
+  enum State : std::int32_t { kStateIdle = 0, kStateLoading = 1, kStateBuilt = 2, kStateReady = 3, kStateFailed = 4 };
+  // The render layer a task draws into until told otherwise.
+  static constexpr std::int32_t kDefaultLayer = 27;
+  // Layouts are small: a larger file is refused before it is read.
+  static constexpr std::uint64_t kMaxFileSize = 8ull << 20;
+
+  // Sets active, playing, loop and display, fractionalFrames from bit 0 of
+  // flags; starts load(path) when path is not null; takes render layer 27
+  // (null without the render manager).
+  D2aTask(const char* path, std::int32_t flags);
+  D2aTask() : D2aTask(nullptr, 1) {}
+  virtual ~D2aTask() = default;
+  D2aTask(const D2aTask&) = delete;
+  D2aTask& operator=(const D2aTask&) = delete;
+
+  // binaryFile when the text after the last '.' is exactly "d2b"; the path
+  // through the loader's resolver (a path that does not fit is not
+  // requested: the file then fails); state 1.
+  void load(const char* path);
+  // Drives loading; true once ready (3) or failed (4).
+  bool checkLoaded();
+  // One frame of playback: loading until ready, then the frame advances
+  // while active.
+  void update(float dt);
+  // While ready, displayed and active: selects the task's layer on the
+  // DrawHelper for the objects' drawing and restores the previous one.
+  void draw();
+  // Moves the frame by dt x 30 x speed within the range (wrapping when
+  // looping); only while the data is built and playing.
+  void advanceFrame(float dt);
+  void setFrame(float frame) { frame_ = frame; }
+  // speed >= 0: frame >= rangeEnd; else rangeStart >= frame.
+  bool isAnimeEnd() const;
+  // Plays the section name (the whole timeline for an unknown name); true
+  // when the section or frame changed. See the runtime's label rules.
+  bool playLabel(const char* name, bool loop, bool fromEnd, float speed, bool force);
+  // Start or end frame of the named section; 0 when there is none.
+  float getLabelStart(const char* name) const;
+  float getLabelEnd(const char* name) const;
+
+  // Frame-0 key of position channel 0-4 (x, y, w, h, pri) of the first
+  // object with that name id; key frames other than 0 find no key.
+  void setObjectPosByHash(std::uint32_t nameId, float value, std::int32_t channel, std::int32_t key);
+  // Colour keys of that object from 0xAARRGGBB (alpha, red, green, blue).
+  void setObjectColorU32(std::uint32_t nameId, std::uint32_t color);
+
+  std::int32_t state() const { return state_; }
+  float frame() const { return frame_; }
+  const D2aData& data() const { return data_; }
+  D2aData& data() { return data_; }
+
+  // Written directly by game code.
+  std::uint8_t flags_ = 0;
+  float speed_ = 1.0f;
+  LayerListElement* layer_ = nullptr;
+
+private:
+  D2aData data_;
+  LH_Binary file_{kMaxFileSize};
+  std::int32_t state_ = kStateIdle;
+  float frame_ = 0.0f;
+  std::int32_t loopCount_ = 0;
+  // Index of the current section in data_.sections; -1 for none.
+  std::int32_t section_ = -1;
+  float rangeStart_ = 0.0f;
+  float rangeEnd_ = -1.0f;
+};
+
+}  // namespace ovn
