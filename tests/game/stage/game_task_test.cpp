@@ -90,8 +90,10 @@ TEST_F(GameTaskTest, OneInstanceWithItsChildren) {
 TEST_F(GameTaskTest, ActiveTheFrameAfterTheSceneEffectAreaAndItsChildren) {
   frame();
   EXPECT_FALSE(game_->isActive());  // no scene-effect area yet
-  SceneEffectArea::createInstance(root_);
-  frame();  // the area becomes active after the game task's query
+  SceneEffectArea* area = SceneEffectArea::createInstance(root_);
+  frame();
+  EXPECT_FALSE(game_->isActive());  // the area still loads its sets
+  area->setFlags(ovn::TaskBase::kFlagActive);  // as its ready step does
   frame();  // step 1
   EXPECT_FALSE(game_->isActive());
   frame();
