@@ -1,0 +1,249 @@
+// The motion-command player's hot paths:
+// - one frame of 200 model actors, each running a list of 3 tracks of 20
+//   commands (a label, 18 FRAMEWAITs three frames apart, a GOTO back) from
+//   one of a pool of 100 files: the player's step and postStep of every
+//   actor, beside the same timeline as 600 Lua 5.2 coroutines (one per
+//   track) that wait by yielding until a C function reports the frame and
+//   then call a C function for each command reached;
+// - indexing a file of 100 entries x 3 tracks x 20 commands (the container
+//   takes the loaded file) beside a memcpy of the same bytes.
+// The counters give the time of both sides and their ratio.
+
+#include <benchmark/benchmark.h>
+
+#include <lua.hpp>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/ratio_clock.h"
+#include "engine/app/boot_pools.h"
+#include "engine/app/motion_command_container.h"
+#include "engine/core/json.h"
+#include "engine/core/load/load_handle.h"
+#include "fuzz/game/resource/animated_model_fixture.h"
+#include "game/actor/actor_manager.h"
+#include "game/actor/actor_simple_model.h"
+#include "game/chara/command/motion_command_player.h"
+#include "game/database/motion_table.h"
+#include "game/resource/animated_model.h"
+#include "platform/file/file.h"
+#include "tests/support/model_setup_writer.h"
+#include "tests/support/motion_command_file_writer.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 30.0f;
+constexpr int kActors = 200;
+constexpr int kTracks = 3;
+constexpr int kFiles = 100;
+constexpr int kWaits = 18;
+constexpr float kLoopFrames = 60.0f;
+
+class BenchActor final : public vask::ActorSimpleModel {
+public:
+  explicit BenchActor(ovn::TaskBase* parent) : ActorSimpleModel(parent, "BENCH", kCategoryNone, 0, "bench.msr") {
+    createModels(1, -1);
+  }
+  void registerStates() override {}
+};
+
+// Track t of the timeline: LABEL 0, FRAMEWAITs at t, t + 3, ..., GOTO 0.
+ovn::test::McomTrack timelineTrack(int t) {
+  ovn::test::McomTrack track;
+  track.commands.push_back(ovn::test::mcomLabel(0));
+  for (int i = 0; i < kWaits; ++i) track.commands.push_back(ovn::test::mcomFrameWait(static_cast<float>(t + 3 * i)));
+  track.commands.push_back(ovn::test::mcomGoto(0));
+  return track;
+}
+
+// A file of entries "LIST0" ... with the timeline on every track (entry 0
+// plays the motion first).
+std::vector<std::uint8_t> timelineFile(int entries) {
+  ovn::test::McomFileSpec spec;
+  spec.trackCount = kTracks;
+  for (int e = 0; e < entries; ++e) {
+    ovn::test::McomEntry entry{"LIST" + std::to_string(e), {}};
+    for (int t = 0; t < kTracks; ++t) {
+      ovn::test::McomTrack track = timelineTrack(t);
+      if (t == 0) track.commands.insert(track.commands.begin(), ovn::test::mcomMotion("MOT_0001", true, 0.0f, kLoopFrames));
+      entry.tracks.push_back(track);
+    }
+    spec.entries.push_back(entry);
+  }
+  return ovn::test::writeMotionCommandFile(spec);
+}
+
+void settle(ovn::Loader* loader) {
+  for (int step = 0; step < 1000 && loader->activeCount() > 0; ++step) loader->update();
+}
+
+struct Scene {
+  Scene() {
+    loader = vask::fuzz::startLoader();
+    vask::fuzz::addHeroFiles("bench.mdl", "bench.mtb");
+    ovn::test::ModelSetupSpec setup;
+    setup.modelFile = "bench.mdl";
+    setup.motions = {{"bench.mtb", "MOT_0001"}};
+    const std::vector<std::uint8_t> record = ovn::test::writeModelSetup(setup);
+    platform::file::addMemoryFile("bench.msr", record.data(), record.size());
+    ovn::JsonDocument table;
+    table.parse("{\"BASE_MOTION\": [\"MOT_0001\"], \"PARTS_MOTION\": []}");
+    vask::MotionTable::build(table.root());
+    ovn::MotionCommandPool::create();
+    const std::vector<std::uint8_t> file = timelineFile(1);
+    for (int f = 0; f < kFiles; ++f) {
+      const std::string path = "bench" + std::to_string(f) + ".mcb";
+      platform::file::addMemoryFile(path.c_str(), file.data(), file.size());
+      ids.push_back(ovn::MotionCommandPool::getInstance()->load(path.c_str()));
+    }
+    settle(loader);
+    for (std::uint32_t id : ids) ovn::MotionCommandPool::getInstance()->isLoading(id);
+    root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
+    vask::ActorManager::createInstance(root);
+    for (int i = 0; i < kActors; ++i) {
+      auto* actor = new ("BenchActor") BenchActor(root);
+      for (int pass = 0; pass < 1000 && !actor->query(); ++pass) settle(loader);
+      actor->setActive(true);
+      auto* player = new vask::MotionCommandPlayer(actor, 0, false, 0);
+      actor->setMotionCommand(player);
+      player->setContainerId(ids[static_cast<std::size_t>(i % kFiles)]);
+      player->playByName("LIST0", 1, true, false);
+      actors.push_back(actor);
+      players.push_back(player);
+    }
+  }
+  ~Scene() {
+    root->destroyNow();
+    ovn::MotionCommandPool::destroy();
+    vask::MotionTable::destroy();
+  }
+  void frame(float f) {
+    for (std::size_t i = 0; i < actors.size(); ++i) {
+      actors[i]->getModel(-1)->setMotionFrame(0, f);
+      players[i]->step(kDt);
+      players[i]->postStep(kDt);
+    }
+  }
+
+  ovn::Loader* loader = nullptr;
+  ovn::TaskBase* root = nullptr;
+  std::vector<std::uint32_t> ids;
+  std::vector<BenchActor*> actors;
+  std::vector<vask::MotionCommandPlayer*> players;
+};
+
+// The Lua side: the frame and the commands reached, as C functions.
+float luaFrame = 0.0f;
+std::int64_t luaFired = 0;
+int frameOf(lua_State* L) {
+  lua_pushnumber(L, luaFrame);
+  return 1;
+}
+int fire(lua_State*) {
+  ++luaFired;
+  return 0;
+}
+
+// One coroutine per track: wait for each frame of the timeline, fire, and
+// start over after the loop's end.
+constexpr const char* kTimeline = R"(
+local t = ...
+while true do
+  local last = frame()
+  for i = 0, 17 do
+    local f = t + 3 * i
+    while true do
+      local now = frame()
+      if (last <= f and f < now) or (last < f and f <= now) then break end
+      last = now
+      coroutine.yield()
+    end
+    fire()
+  end
+  while frame() >= t + 51 do coroutine.yield() end
+end
+)";
+
+struct LuaScene {
+  LuaScene() {
+    L = luaL_newstate();
+    luaL_openlibs(L);
+    lua_register(L, "frame", &frameOf);
+    lua_register(L, "fire", &fire);
+    for (int i = 0; i < kActors * kTracks; ++i) {
+      lua_State* thread = lua_newthread(L);
+      luaL_ref(L, LUA_REGISTRYINDEX);  // anchored, off the main stack
+      threads.push_back(thread);
+      luaL_loadstring(thread, kTimeline);
+      lua_pushinteger(thread, i % kTracks);
+      lua_resume(thread, nullptr, 1);
+    }
+  }
+  ~LuaScene() { lua_close(L); }
+  void frame(float f) {
+    luaFrame = f;
+    for (lua_State* thread : threads) lua_resume(thread, nullptr, 0);
+  }
+  lua_State* L = nullptr;
+  std::vector<lua_State*> threads;
+};
+
+void BM_StepAgainstLuaCoroutines(benchmark::State& state) {
+  Scene scene;
+  LuaScene lua;
+  luaFired = 0;
+  double seconds[2] = {0.0, 0.0};
+  float f = 0.0f;
+  scene.frame(f);
+  lua.frame(f);
+  for (auto _ : state) {
+    f += 1.0f;
+    if (f >= kLoopFrames) f = 0.0f;
+    seconds[0] += ovn::bench::seconds([&] { scene.frame(f); });
+    seconds[1] += ovn::bench::seconds([&] { lua.frame(f); });
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["player us per frame"] = seconds[0] * 1e6 / frames;
+  state.counters["lua us per frame"] = seconds[1] * 1e6 / frames;
+  state.counters["ours/peer"] = seconds[0] / seconds[1];
+  state.counters["lua commands per frame"] = static_cast<double>(luaFired) / frames;
+}
+BENCHMARK(BM_StepAgainstLuaCoroutines)->Unit(benchmark::kMicrosecond);
+
+void BM_IndexAgainstMemcpy(benchmark::State& state) {
+  ovn::Loader* loader = vask::fuzz::startLoader();
+  const std::vector<std::uint8_t> bytes = timelineFile(kFiles);
+  platform::file::addMemoryFile("index.mcb", bytes.data(), bytes.size());
+  // The bench keeps the file read: each load of the container then finds it
+  // ready and indexes it at once.
+  ovn::LH_Binary held;
+  held.load("index.mcb");
+  settle(loader);
+  std::vector<std::uint8_t> copy(bytes.size());
+  ovn::MotionCommandContainer container;
+  double seconds[2] = {0.0, 0.0};
+  for (auto _ : state) {
+    seconds[0] += ovn::bench::seconds([&] {
+      container.load("index.mcb");
+      benchmark::DoNotOptimize(container.isLoading());
+    });
+    seconds[1] += ovn::bench::seconds([&] {
+      std::memcpy(copy.data(), bytes.data(), bytes.size());
+      benchmark::DoNotOptimize(copy.data());
+    });
+  }
+  if (container.getEntryCount() != kFiles) state.SkipWithError("the file did not index");
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["index us"] = seconds[0] * 1e6 / runs;
+  state.counters["memcpy us"] = seconds[1] * 1e6 / runs;
+  state.counters["ours/peer"] = seconds[0] / seconds[1];
+  state.counters["file KiB"] = static_cast<double>(bytes.size()) / 1024.0;
+  container.release();
+  held.release(true);
+  loader->collect(true);
+}
+BENCHMARK(BM_IndexAgainstMemcpy)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
