@@ -145,6 +145,14 @@ struct ParticleDrawState {
   math::Vector4 travelDirection;
   math::Vector4 alphaUv;
   math::Vector4 distortionUv;  // u, v, scale, power
+  // Drawing's copies, written by the swap step only (the step keeps its own
+  // in the particle): age and life in frames, the texture animation's
+  // rectangles (u, v, w, h of the colour, alpha and distortion frames) and
+  // the model variant frame.
+  float age = 0.0f;
+  float life = 0.0f;
+  float uv[3][4] = {};
+  std::int32_t modelFrame = 0;
 };
 
 // The per-particle random bases of the channels and the base-mode ratios.
@@ -293,6 +301,15 @@ struct EffectEmitter {
   math::Vector4 extraVelocity;
   float speed = 1.0f;
   float depthBias = 0.0f;
+  // What drawing reads of the values keyed calls change, copied by the
+  // retire pass: drawing runs while the next frame's calls are made.
+  struct DrawCopy {
+    math::Vector4 color;
+    math::Vector4 position;  // the attachment's world position
+    float scale = 0.0f;
+    float depthBias = 0.0f;
+    std::uint16_t flags = 0;
+  } drawCopy;
   float lodValues[4] = {};
   // Emitter-level values of a batched emitter, each with its draw copy.
   math::Vector4 colorUv, colorUvDraw;

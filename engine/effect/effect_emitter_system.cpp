@@ -126,6 +126,8 @@ void EffectEmitterSystem::initPools(std::uint32_t emitters, std::uint32_t partic
   setHistoryChunks(kHistoryChunks);
   drawList_.clear();
   drawList_.reserve(maxEmitters_);
+  drawParticles_.clear();
+  drawParticles_.reserve(maxParticles_);
   resetLists();
 }
 
@@ -137,6 +139,7 @@ void EffectEmitterSystem::setHistoryChunks(std::uint32_t chunkCount) {
 void EffectEmitterSystem::resetLists() {
   liveEmitters_ = nullptr;
   drawList_.resize(0);
+  drawParticles_.resize(0);
   freeEmitters_ = nullptr;
   for (std::uint32_t i = maxEmitters_; i-- > 0;) pushFront(freeEmitters_, emitters_[i]);
   freeParticles_ = nullptr;
@@ -464,8 +467,10 @@ bool EffectEmitterSystem::isDrawable(const EffectEmitter& e) {
 void EffectEmitterSystem::retireAndCount() {
   counters_ = Counters{};
   limits_ = Limits{};
-  // Keeps its storage: the list is reserved for every emitter.
+  // Keeps its storage: the lists are reserved for every emitter and
+  // particle.
   drawList_.resize(0);
+  drawParticles_.resize(0);
   for (EffectEmitter* e = liveEmitters_; e;) {
     EffectEmitter* next = e->next;
     ++counters_.emittersInUse;
@@ -508,6 +513,14 @@ void EffectEmitterSystem::retireAndCount() {
     if (isDrawable(*e)) {
       EmitterDraw draw;
       draw.emitter = e;
+      draw.firstParticle = drawParticles_.count();
+      for (EffectParticle* p = e->particles; p; p = p->next) drawParticles_.push(p);
+      draw.particleCount = drawParticles_.count() - draw.firstParticle;
+      e->drawCopy.color = e->color;
+      e->drawCopy.position = e->worldPosition;
+      e->drawCopy.scale = e->scale;
+      e->drawCopy.depthBias = e->depthBias;
+      e->drawCopy.flags = e->flags;
       draw.drawLayer = e->drawLayer;
       draw.cameraMask = e->cameraMask;
       draw.screenBound = e->attachment.attachKind == kKindCamera;
@@ -542,7 +555,16 @@ void EffectEmitterSystem::swapDrawState() {
   for (EffectEmitter* e = liveEmitters_; e; e = e->next) {
     // A finished emitter is retired right after: it is not drawn.
     if (e->finished || !e->epm) continue;
-    for (EffectParticle* p = e->particles; p; p = p->next) p->draw = p->sim;
+    for (EffectParticle* p = e->particles; p; p = p->next) {
+      p->draw = p->sim;
+      p->draw.age = p->age;
+      p->draw.life = p->life;
+      for (std::uint32_t track = 0; track < 3; ++track) {
+        std::memcpy(p->draw.uv[track], p->animation.uv(static_cast<effect::TextureAnimation::Track>(track)),
+                    sizeof p->draw.uv[track]);
+      }
+      p->draw.modelFrame = p->animation.frame(effect::TextureAnimation::kModel);
+    }
     const NB_EPM& epm = *e->epm;
     e->directionalLightCoef = epm.flag2Bit(kFlag2DirectionalLight)
                                   ? orConfig(epm.directionalLightCoef, &RenderConfig::effectDirectionalLightCoef)

@@ -362,8 +362,16 @@ private:
     std::uint8_t cameraMask = 0;
     bool screenBound = false;     // attach kind 1
     bool screenProjection = false;  // kind 1 without attach flag bit 4
+    // Its particles at the retire pass, in list order: drawParticles_
+    // [firstParticle, firstParticle + particleCount).
+    std::uint32_t firstParticle = 0;
+    std::uint32_t particleCount = 0;
   };
   SimpleVector<EmitterDraw> drawList_;
+  // The particles the next draw walk reads: the retire pass frees dead ones
+  // and the step links new ones while the render thread draws, so the walk
+  // never follows the live lists.
+  SimpleVector<EffectParticle*> drawParticles_;
   std::int32_t currentGroup_ = 0;
   std::int32_t currentDrawLayer_ = 0;
   const void* currentOwner_ = nullptr;

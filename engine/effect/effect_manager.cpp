@@ -6,6 +6,7 @@
 
 #include "engine/core/error_message.h"
 #include "engine/core/memory.h"
+#include "engine/effect/effect_draw_buffer.h"
 #include "engine/effect/effect_draw_pass.h"
 #include "engine/effect/effect_handle.h"
 #include "engine/effect/effect_package.h"
@@ -756,11 +757,16 @@ void EffectManager::postUpdate() {
   emitterSystem_.retireAndCount();
   if (effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance()) resources->flush();
   const EffectEmitterSystem::Counters& counters = emitterSystem_.counters();
+  // The draw lists' usable capacities; the shipped ones while drawing has
+  // not started.
+  const bool drawing = getEffectDrawList(-1) != nullptr;
+  const std::int32_t models = drawing ? getObjectCapacity(-1) : kModelParticleCapacity;
+  const std::int32_t sprites = drawing ? getSpriteCapacity(-1) : kSpriteParticleCapacity;
   if (ErrorMessage* list = ErrorMessage::instance_) {
-    if (counters.modelParticles >= kModelParticleCapacity) list->add("Effect : Model Particle Over!!!", true, false);
-    if (counters.spriteParticles >= kSpriteParticleCapacity) list->add("Effect : Sprite Particle Over!!!", true, false);
+    if (counters.modelParticles >= models) list->add("Effect : Model Particle Over!!!", true, false);
+    if (counters.spriteParticles >= sprites) list->add("Effect : Sprite Particle Over!!!", true, false);
   }
-  // The draw buffers' per-frame counters are reset with the effect drawing.
+  resetDrawBuffers();
 }
 
 void EffectManager::registerDraw() {
@@ -857,6 +863,7 @@ void EffectManager::setHistoryChunks(std::uint32_t count) {
 void EffectManager::setFullCapacity(bool on) {
   thread::ScopedLock hold(lock_);
   emitterSystem_.setFullCapacity(on);
+  setDrawListMode(on);
 }
 
 }  // namespace ovn

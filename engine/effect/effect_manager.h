@@ -87,7 +87,8 @@ struct EffectPlayRequest {
 class EffectManager final : public IRender {
 public:
   static constexpr std::int32_t kAllIds = EffectEmitterSystem::kAllIds;
-  // What the effect draw buffers hold a frame; a count at or above it is
+  // What the shipped effect draw lists hold a frame (their usable
+  // capacities are compared once they exist); a count at or above it is
   // noticed.
   static constexpr std::int32_t kSpriteParticleCapacity = 6144;
   static constexpr std::int32_t kModelParticleCapacity = 4096;

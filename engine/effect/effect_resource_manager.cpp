@@ -4,6 +4,7 @@
 #include <new>
 #include <span>
 
+#include "engine/effect/effect_draw_list.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
 #include "platform/d3d11/d3d11.h"
@@ -137,9 +138,18 @@ d3d::BlendDesc updateBlend() {
 
 }  // namespace
 
-EffectResourceManager* EffectResourceManager::create(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                                                     std::uint32_t, std::uint32_t, std::uint32_t) {
+EffectResourceManager* EffectResourceManager::create(std::uint32_t sprites, std::uint32_t models,
+                                                     std::uint32_t lists, std::uint32_t vertices,
+                                                     std::uint32_t extraLists, std::uint32_t decals,
+                                                     std::uint32_t doubled) {
   if (instance) return instance;
+  // The draw buffers first: the sprites tripled, the next five doubled.
+  const auto size = [](std::uint64_t n, std::uint64_t factor) {
+    const std::uint64_t v = n * factor;
+    return static_cast<std::int32_t>(v > 0x7FFFFFFFu ? 0x7FFFFFFFu : v);
+  };
+  initEffectDraw(size(sprites, 3), size(models, 2), size(lists, 2), size(vertices, 2), size(extraLists, 2),
+                 size(decals, 2), doubled != 0);
   void* block = memory::allocateAlignedFrom(alignof(EffectResourceManager), sizeof(EffectResourceManager),
                                             "EffectResourceManager", memory::getCurrentAllocator());
   if (block) instance = new (block) EffectResourceManager();
@@ -153,6 +163,7 @@ void EffectResourceManager::destroyInstance() {
   instance->~EffectResourceManager();
   memory::release(instance);
   instance = nullptr;
+  shutdownEffectDraw();
 }
 
 EffectResourceManager::EffectResourceManager() {

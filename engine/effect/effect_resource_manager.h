@@ -65,14 +65,17 @@ public:
   };
 
   // Creates the manager (tag "EffectResourceManager", current allocator)
-  // unless it exists and returns it. The sizes are those of the effect draw
-  // buffers (sprite entries, model entries, pointer lists, vertices, extra
-  // lists, decals, doubling), which the drawing builds.
+  // unless it exists and returns it; first it starts effect drawing
+  // (initEffectDraw) with the sizes of its draw buffers: sprite entries x 3,
+  // model entries, pointer lists, vertices, extra lists and decals x 2, and
+  // the doubling (the application's 2048, 2048, 256, 0x8000, 0, 256, 0
+  // give 6,144, 4,096, 512, 65,536, 0, 512, false).
   static EffectResourceManager* create(std::uint32_t sprites, std::uint32_t models, std::uint32_t lists,
                                        std::uint32_t vertices, std::uint32_t extraLists, std::uint32_t decals,
                                        std::uint32_t doubled);
   static EffectResourceManager* getInstance();
-  // Releases every queued object at once, then the manager.
+  // Releases every queued object at once, then the manager, then effect
+  // drawing.
   static void destroyInstance();
 
   // Queues object (allocated with memory::createTagged) for release

@@ -212,6 +212,7 @@ struct VertexStage {
   std::uint32_t outputRegisters = 1;
   std::uint32_t positionRegister = 0;
   std::span<const std::uint8_t> constants;
+  std::span<const std::uint8_t> constantSlots[kKernelConstantSlots];
   std::span<const F4> dataBuffer;
   std::vector<F4> dataCopy;
 };
@@ -243,6 +244,7 @@ void shadeVertex(const VertexStage& vs, std::int64_t index, std::uint32_t instan
   for (std::uint32_t r = 0; r < vs.outputRegisters; ++r) out[r] = F4{};
   KernelIo io;
   io.constants = vs.constants;
+  io.constantSlots = vs.constantSlots;
   io.inputs = std::span<const F4>(scratch, vs.inputRegisters);
   io.outputs = std::span<F4>(out, vs.outputRegisters);
   io.dataBuffer = vs.dataBuffer;
@@ -752,6 +754,9 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
     }
     const StageState& ps = st.stages[kPs];
     if (BufferImpl* cb = ps.constantBuffers.get(0)) job.psConstants = std::span<const std::uint8_t>(cb->read(), cb->width);
+    for (std::uint32_t slot = 0; slot < kKernelConstantSlots; ++slot) {
+      if (BufferImpl* cb = ps.constantBuffers.get(slot)) job.psConstantSlots[slot] = std::span<const std::uint8_t>(cb->read(), cb->width);
+    }
     ps.resources.forEach([&](std::uint32_t slot, ShaderResourceViewImpl* view) {
       if (slot >= kMaxTextures) return;
       ResourceCore* core = view->core;
@@ -803,6 +808,9 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   }
   const StageState& vsStage = st.stages[kVs];
   if (BufferImpl* cb = vsStage.constantBuffers.get(0)) vs.constants = std::span<const std::uint8_t>(cb->read(), cb->width);
+  for (std::uint32_t slot = 0; slot < kKernelConstantSlots; ++slot) {
+    if (BufferImpl* cb = vsStage.constantBuffers.get(slot)) vs.constantSlots[slot] = std::span<const std::uint8_t>(cb->read(), cb->width);
+  }
   if (ShaderResourceViewImpl* view = vsStage.resources.get(0)) {
     ResourceCore* core = view->core;
     if (core->dimension == kResourceDimensionBuffer && view->range.elementBytes != 0) {

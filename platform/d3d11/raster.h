@@ -40,7 +40,8 @@ namespace platform::d3d11 {
 //
 // A kernel sees registers, as the shader does: its inputs and outputs in the
 // order of its signatures (register i is element i), its "$Globals" block as
-// the bytes of the constant buffer at slot 0, the float4 rows of the buffer at
+// the bytes of the constant buffer at slot 0 (and those of slots 0 to 7
+// through constantSlots), the float4 rows of the buffer at
 // t0 of the vertex stage, and the textures of the pixel stage through a
 // KernelTextures (sample slot n reads texture tn through sampler sn).
 // Integer inputs arrive as float values.
@@ -70,8 +71,14 @@ protected:
   virtual void sampleInto(std::uint32_t slot, float u, float v, float w, KernelFloat4* texel) const = 0;
 };
 
+// Constant-buffer slots a kernel can read (b0 to b7).
+inline constexpr std::uint32_t kKernelConstantSlots = 8;
+
 struct KernelIo {
-  std::span<const std::uint8_t> constants;  // "$Globals"
+  std::span<const std::uint8_t> constants;  // "$Globals": the buffer at b0
+  // The buffers at b0 to b7 of the kernel's stage (empty where none is bound),
+  // for shaders whose blocks live at other slots than b0.
+  const std::span<const std::uint8_t>* constantSlots = nullptr;
   std::span<const KernelFloat4> inputs;
   std::span<KernelFloat4> outputs;
   std::span<const KernelFloat4> dataBuffer;  // vertex stage: the buffer at t0

@@ -129,6 +129,7 @@ struct alignas(64) Primitives {
 struct DrawJob {
   ShaderKernel ps = nullptr;
   std::span<const std::uint8_t> psConstants;
+  std::span<const std::uint8_t> psConstantSlots[kKernelConstantSlots];
   TextureSlot textures[kMaxTextures];
   std::uint32_t textureCount = 0;
   bool needsDerivatives = false;

@@ -493,6 +493,7 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
   if (job.ps != nullptr) {
     KernelIo io;
     io.constants = job.psConstants;
+    io.constantSlots = job.psConstantSlots;
     io.textures = &s.textures;
     s.textures.job = &job;
     const bool twoPass = quadDerivatives && job.needsDerivatives;

@@ -1,0 +1,197 @@
+#pragma once
+// The fixed graphics resources effect sprites and trails are drawn with:
+// the CPU staging of sprite batches (EffectDrawBuffer: three frame slots of
+// vertices, life values and indices, into which consecutive sprites are
+// joined as one triangle strip), the sprite shader set of 256 variants
+// (EffShaders) with the GPU buffers a batch is uploaded into, and the trail
+// shader set (EffExShaders).
+//
+// A batch's vertices reach the GPU once per frame: the GPU vertex buffer
+// mirrors the slot's staging array at the same offsets, and each batch
+// uploads only what was added since the last upload. A deferred context may
+// only write over a buffer's earlier contents in a command list that
+// discarded it first, so the upload counts start again (with a discard)
+// whenever a batch is uploaded through another context than the last one.
+//
+// Threads: created and destroyed by effect drawing's start-up and
+// shut-down; used inside the effect passes under the graphics device's draw
+// lock; resetDrawBuffers runs at the swap step while nothing draws.
+
+#include <cstdint>
+
+#include "engine/effect/effect_draw_list.h"
+
+namespace platform::d3d11 {
+class Buffer;
+class DeviceContext;
+class InputLayout;
+}  // namespace platform::d3d11
+
+namespace ovn {
+
+class FragmentShader;
+class RenderContext;
+class ShaderProgram;
+class VertexShader;
+
+inline constexpr const char* kBufferOverflowNotice = "[EffectDraweBuffer] Buffer OverFlow!!";
+
+// A staging array (16-byte aligned, zeroed at allocation) that never fills
+// its last element: an append fits only while used < capacity and
+// used + count < capacity.
+template <class T>
+class EffectBuffer {
+public:
+  EffectBuffer() = default;
+  ~EffectBuffer() { release(); }
+  EffectBuffer(const EffectBuffer&) = delete;
+  EffectBuffer& operator=(const EffectBuffer&) = delete;
+
+  // False when already allocated or out of memory.
+  bool allocate(std::int32_t count);
+  // Appends when hasRoom would be true; silently nothing otherwise.
+  void push(const T* elements, std::uint32_t count);
+  bool fits(std::uint32_t count) const {
+    const auto capacity = static_cast<std::uint64_t>(capacity_ > 0 ? capacity_ : 0);
+    return used_ < capacity && std::uint64_t{used_} + count < capacity;
+  }
+  // fits; a refusal adds the overflow notice once.
+  bool hasRoom(std::uint32_t count) const;
+  void reset() {
+    cursor_ = base_;
+    used_ = 0;
+  }
+  void release();
+
+  T* base_ = nullptr;
+  T* cursor_ = nullptr;
+  std::int32_t capacity_ = 0;
+  std::uint32_t used_ = 0;
+};
+
+// The staging of one screen's sprite batches.
+class EffectDrawBuffer {
+public:
+  static constexpr std::uint32_t kSlots = 3;
+  static constexpr std::int32_t kVertexCapacity = 32768;
+  static constexpr std::int32_t kLifeCapacity = 32768;
+  static constexpr std::int32_t kIndexCapacity = 49152;
+
+  // Makes the screen's buffer with its nine arrays (tag "EffectDrawBuffer");
+  // true when it exists.
+  static bool create();
+  static void destroyAll();
+  // The buffer of a screen (-1: the current one); there is one.
+  static EffectDrawBuffer* get(std::int32_t screen);
+
+  // Opens a batch at the slot's index cursor; the next strip joins nothing.
+  void beginBatch();
+  void endBatch();
+  // The next slot, emptied.
+  void nextFrame();
+  // Appends a strip of count vertices (life values when given): the joining
+  // indices c - 1, c unless the strip opens its batch, then c .. c + count -
+  // 1, the last one twice for an odd count. Stored only when all arrays have
+  // room; otherwise the overflow notice (once) and a drop counted. True when
+  // stored.
+  bool appendStrip(const EffectVertex* vertices, const std::uint32_t* life, std::uint32_t count);
+
+  EffectBuffer<EffectVertex>& vertices() { return vertices_[slot_]; }
+  EffectBuffer<std::uint32_t>& life() { return life_[slot_]; }
+  EffectBuffer<std::uint16_t>& indices() { return indices_[slot_]; }
+
+  std::uint32_t slot_ = 0;
+  EffectBuffer<EffectVertex> vertices_[kSlots];
+  EffectBuffer<std::uint32_t> life_[kSlots];  // the half float in the first two bytes
+  EffectBuffer<std::uint16_t> indices_[kSlots];
+  std::uint16_t* batchIndexStart_ = nullptr;
+  std::uint32_t batchIndexCount_ = 0;
+  bool joinSuppressed_ = true;
+  std::uint64_t droppedStrips_ = 0;
+};
+
+// The sprite variant index of eight feature switches: the first two give
+// bits 0 and 1, the rest bits 2 to 7.
+std::int32_t spriteVariantIndex(const bool features[8]);
+
+// The sprite shader set of a screen.
+class EffShaders {
+public:
+  static constexpr std::int32_t kVertexShaders = 32;
+  static constexpr std::int32_t kUnits = 256;
+
+  EffShaders() = default;
+  ~EffShaders();
+  EffShaders(const EffShaders&) = delete;
+  EffShaders& operator=(const EffShaders&) = delete;
+
+  // The shaders, their layouts, the units and the three dynamic buffers
+  // (the staging capacities); false when the device refuses any of them.
+  bool createShaders();
+  // The vertex shader of unit k: (k bit 0) + 2 (k bit 2) + 4 (k bit 3 or 4).
+  static std::int32_t vertexShaderOf(std::int32_t unit);
+  // Makes a unit current with blend mode (and binds it); index stored in
+  // currentVariant_.
+  ShaderProgram* selectVariant(RenderContext& context, std::int32_t blend, const bool features[8]);
+  ShaderProgram* selectUnit(RenderContext& context, std::int32_t blend, std::int32_t index);
+  ShaderProgram* unit(std::int32_t index) const { return index >= 0 && index < kUnits ? units_[index] : nullptr; }
+
+  // Uploads what the slot holds beyond what was uploaded (see the file
+  // comment) and binds the buffers to input slots 0 (and 1 with life).
+  void uploadVertices(RenderContext& context, const EffectVertex* vertices, const std::uint32_t* life,
+                      std::uint32_t count);
+  // Uploads count indices and draws them as one strip; false for none.
+  bool flush(RenderContext& context, const std::uint16_t* indices, std::uint32_t count);
+  // The frame's upload counts back to 0.
+  void resetUploads();
+
+  std::int32_t currentVariant_ = -1;
+  ShaderProgram* currentUnit_ = nullptr;
+  const ParticleSprite* lastSprite_ = nullptr;
+  bool batchPending_ = false;
+  VertexShader* vertexShaders_[kVertexShaders] = {};
+  platform::d3d11::InputLayout* layouts_[kVertexShaders] = {};
+  FragmentShader* fragmentShaders_[kUnits] = {};
+  ShaderProgram* units_[kUnits] = {};
+  platform::d3d11::Buffer* vertexBuffer_ = nullptr;
+  platform::d3d11::Buffer* lifeBuffer_ = nullptr;
+  platform::d3d11::Buffer* indexBuffer_ = nullptr;
+  std::uint32_t vertexUploaded_ = 0;  // bytes
+  std::uint32_t lifeUploaded_ = 0;
+  std::uint32_t indexUploaded_ = 0;
+  const platform::d3d11::DeviceContext* uploadContext_ = nullptr;  // the context the counts belong to
+};
+
+// The trail shader set of a screen: unit 0 line trails, 1 radiation trails,
+// 2 blurred line trails.
+class EffExShaders {
+public:
+  static constexpr std::int32_t kUnits = 3;
+
+  EffExShaders() = default;
+  ~EffExShaders();
+  EffExShaders(const EffExShaders&) = delete;
+  EffExShaders& operator=(const EffExShaders&) = delete;
+
+  bool createShaders();
+  ShaderProgram* unit(std::int32_t index) const { return index >= 0 && index < kUnits ? units_[index] : nullptr; }
+
+  VertexShader* vertexShaders_[kUnits] = {};
+  FragmentShader* fragmentShaders_[kUnits] = {};
+  platform::d3d11::InputLayout* layout_ = nullptr;
+  ShaderProgram* units_[kUnits] = {};
+};
+
+// The sets of every screen (one).
+bool createEffShaders();
+bool createEffExShaders();
+void destroyEffShaders();
+void destroyEffExShaders();
+EffShaders* getEffShaders(std::int32_t screen);
+EffExShaders* getEffExShaders(std::int32_t screen);
+
+// Once per frame, at the swap step: every screen's upload counts to 0 and
+// its staging to the next slot.
+void resetDrawBuffers();
+
+}  // namespace ovn

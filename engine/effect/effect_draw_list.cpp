@@ -1,0 +1,471 @@
+#include "engine/effect/effect_draw_list.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "engine/core/error_message.h"
+#include "engine/core/memory.h"
+#include "engine/core/tagged_object.h"
+#include "engine/core/value_packing.h"
+#include "engine/core/vector_math.h"
+#include "engine/effect/effect_draw_buffer.h"
+#include "engine/effect/effect_emitter.h"
+#include "engine/effect/effect_load.h"
+#include "engine/effect/effect_graph.h"
+#include "engine/effect/effect_shaders.h"
+#include "engine/effect/effect_step.h"
+#include "engine/render/device/graphics_context.h"
+#include "engine/render/device/graphics_device.h"
+#include "platform/d3d11/d3d11.h"
+
+namespace ovn {
+namespace {
+
+namespace m = math;
+namespace d3d = platform::d3d11;
+using effect::kEpsilon;
+
+constexpr const char* kSpriteFull = "[Effect] can't Alloc ParticleSprite";
+constexpr const char* kObjectFull = "[Effect] can't Alloc ParticleObject";
+constexpr std::int32_t kTrailIndexCount = 256;
+// Record bits the recording reads.
+constexpr std::uint32_t kFlag1VertexColors = 52;
+constexpr std::uint32_t kFlag1LitTrail = 53;
+constexpr std::uint32_t kFlag1FullResolution = 56;
+constexpr std::uint32_t kFlag2NormalAngle = 13;
+constexpr std::uint32_t kFlag2AlphaFromColorUv = 12;
+
+EffectDrawList* list = nullptr;
+d3d::Buffer* trailIndices = nullptr;
+float blurOffsetValue[2] = {0.0f, 0.0f};
+std::int32_t decalCapacity = 0;
+std::int32_t lineTrailCapacity = 0;
+std::int32_t deferredCapacity = 0;
+
+void notice(const char* text) {
+  if (ErrorMessage* errors = ErrorMessage::instance_) errors->add(text, true, false);
+}
+
+float viewZ(const m::Vector4& p, const m::Matrix4& view) {
+  return p.x * view.row[0].z + p.y * view.row[1].z + p.z * view.row[2].z + view.row[3].z;
+}
+
+bool nearZero(float x) { return std::fabs(x) < kEpsilon; }
+
+// The distance fade of draw flag 22 at depth: false when culled, else the
+// factor the alpha takes (1 without the flag). clampNear limits the near
+// fade to 0..1 (the objects' rule); sprites limit both to at most 1.
+bool distanceFade(std::uint64_t flags, float depth, const EffectFade& fade, bool clampNear, float& factor) {
+  factor = 1.0f;
+  if (!effect::drawBit(flags, effect::kDrawDistanceFade)) return true;
+  const float distance = -depth;
+  if (fade.nearDistance != 0.0f && fade.nearDistance >= distance) return false;
+  if (fade.farDistance != 0.0f && fade.farDistance <= distance) return false;
+  float nearFade = nearZero(fade.nearLength) ? 1.0f : (distance - fade.nearDistance) / fade.nearLength;
+  float farFade = nearZero(fade.farLength) ? 1.0f : (fade.farDistance + depth) / fade.farLength;
+  if (nearFade > 1.0f) nearFade = 1.0f;
+  if (clampNear && nearFade < 0.0f) nearFade = 0.0f;
+  if (farFade > 1.0f) farFade = 1.0f;
+  factor = nearFade < farFade ? nearFade : farFade;
+  return true;
+}
+
+const MultiTexture* texturesOf(const EffectParticle* particle) {
+  return particle && particle->imageSlot ? particle->imageSlot->textures : nullptr;
+}
+
+float lifeOf(const EffectParticle* particle) {
+  if (!particle || !(particle->draw.life != 0.0f)) return 0.0f;
+  return particle->draw.age / particle->draw.life;
+}
+
+ParticleObject* addObject(const m::Matrix4& world, const m::Vector4& color, std::uint64_t flags,
+                          const m::Vector4& uvColor, const m::Matrix4& view, const EffectFade& fade,
+                          const EffectEmitter* emitter, const EffectParticle* particle) {
+  if (!list) return nullptr;
+  if (list->objectCount_ >= list->usableObjects()) {
+    notice(kObjectFull);
+    ++list->droppedObjects_;
+    return nullptr;
+  }
+  const float depth = viewZ(world.row[3], view);
+  float factor = 1.0f;
+  if (!distanceFade(flags, depth, fade, true, factor)) return nullptr;
+  m::Vector4 faded = color;
+  faded.w *= factor;
+  if (std::fabs(faded.w) < kEpsilon) return nullptr;
+  ParticleObject& o = list->objects_[list->objectCount_++];
+  o.depth_ = depth;
+  o.next_ = nullptr;
+  o.flags_ = flags;
+  o.emitter_ = emitter;
+  o.model_ = nullptr;
+  o.externalModel_ = nullptr;
+  o.world_ = world;
+  o.color_ = faded;
+  o.uvColor_ = uvColor;
+  o.uvAlpha_ = particle ? particle->draw.alphaUv : m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+  o.uvDistortion_ = particle ? particle->draw.distortionUv : m::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+  o.life_ = lifeOf(particle);
+  o.externalTime_ = 0.0f;
+  o.textures_ = texturesOf(particle);
+  if (depth < list->objectMinDepth_) list->objectMinDepth_ = depth;
+  if (depth > list->objectMaxDepth_) list->objectMaxDepth_ = depth;
+  return &o;
+}
+
+template <class T>
+T* allocateArray(std::int32_t count, const char* tag) {
+  if (count <= 0) return nullptr;
+  return static_cast<T*>(memory::allocateZeroedFrom(static_cast<std::uint64_t>(count), sizeof(T), tag,
+                                                    memory::getCurrentAllocator()));
+}
+
+d3d::Buffer* createDynamicVertexBuffer(std::uint64_t bytes) {
+  d3d::Device* device = GraphicsContext::currentDevice();
+  if (!device || bytes == 0 || bytes > 0xFFFFFFFFu) return nullptr;
+  d3d::BufferDesc desc;
+  desc.byteWidth = static_cast<std::uint32_t>(bytes);
+  desc.usage = d3d::kUsageDynamic;
+  desc.bindFlags = d3d::kBindVertexBuffer;
+  desc.cpuAccessFlags = d3d::kCpuAccessWrite;
+  d3d::Buffer* buffer = nullptr;
+  if (d3d::failed(device->createBuffer(desc, nullptr, &buffer))) return nullptr;
+  return buffer;
+}
+
+void freeList(EffectDrawList& l) {
+  if (l.sprites_) {
+    for (std::int32_t i = 0; i < l.spriteCapacity_ * (l.reductionEnabled_ ? 2 : 1); ++i) l.sprites_[i].~ParticleSprite();
+  }
+  if (l.objects_) {
+    for (std::int32_t i = 0; i < l.objectCapacity_ * (l.reductionEnabled_ ? 2 : 1); ++i) l.objects_[i].~ParticleObject();
+  }
+  memory::release(l.sprites_);
+  memory::release(l.objects_);
+  memory::release(l.trailVertices_);
+  memory::release(l.zTable_);
+  memory::release(l.decals_);
+  memory::release(l.lineTrails_);
+  memory::release(l.radiationTrails_);
+  memory::release(l.trailObjects_);
+  memory::release(l.reducedSprites_);
+  memory::release(l.reducedObjects_);
+  memory::release(l.reducedExternal_);
+  d3d::releaseAndNull(l.trailGpuBuffer_);
+  d3d::releaseAndNull(l.trailGpuBuffer2_);
+}
+
+bool initList(EffectDrawList& l, std::int32_t sprites, std::int32_t objects, std::int32_t trailVertices,
+              bool reductionEnabled) {
+  const std::int32_t factor = reductionEnabled ? 2 : 1;
+  l.spriteCapacity_ = sprites;
+  l.objectCapacity_ = objects;
+  l.trailCapacity_ = trailVertices;
+  l.reductionEnabled_ = reductionEnabled;
+  l.sprites_ = allocateArray<ParticleSprite>(sprites * factor, "PTCL_SPRITE");
+  l.objects_ = allocateArray<ParticleObject>(objects * factor, "PTCL_OBJECT");
+  l.trailVertices_ = allocateArray<EffectVertex>(trailVertices * factor, "VB_EFFECT");
+  l.zTable_ = allocateArray<void*>(EffectDrawList::kBuckets, "PLS_ZTABLE");
+  l.decals_ = allocateArray<ParticleSprite*>(decalCapacity, "VolumeDecalList");
+  l.lineTrails_ = allocateArray<ParticleSprite*>(lineTrailCapacity, "PTCL_SPRITE");
+  l.radiationTrails_ = allocateArray<ParticleSprite*>(EffectDrawList::kRadiationCapacity, "PTCL_SPRITE");
+  l.trailObjects_ = allocateArray<ParticleObject*>(lineTrailCapacity, "PTCL_OBJECT");
+  l.reducedSprites_ = allocateArray<ParticleSprite*>(deferredCapacity, "PTCL_SPRITE");
+  l.reducedObjects_ = allocateArray<ParticleObject*>(deferredCapacity, "PTCL_OBJECT");
+  l.reducedExternal_ = allocateArray<ParticleObject*>(deferredCapacity, "PTCL_OBJECT");
+  if ((sprites > 0 && !l.sprites_) || (objects > 0 && !l.objects_) || (trailVertices > 0 && !l.trailVertices_) ||
+      !l.zTable_) {
+    return false;
+  }
+  for (std::int32_t i = 0; i < sprites * factor; ++i) new (&l.sprites_[i]) ParticleSprite();
+  for (std::int32_t i = 0; i < objects * factor; ++i) new (&l.objects_[i]) ParticleObject();
+  l.trailGpuBuffer_ = createDynamicVertexBuffer(std::uint64_t(trailVertices) * factor * sizeof(EffectVertex));
+  l.trailGpuBuffer2_ = createDynamicVertexBuffer(std::uint64_t(trailVertices) * factor * 4);
+  l.initialised_ = true;
+  l.resetPass();
+  return true;
+}
+
+}  // namespace
+
+namespace effect {
+std::int32_t blendModeOf(std::uint64_t flags) {
+  switch ((flags >> kDrawBlendFirst) & 0x3F) {
+    case 0x01: return 1;
+    case 0x02: return 2;
+    case 0x04: return 4;
+    case 0x08: return 3;
+    case 0x10: return 5;
+    case 0x20: return 6;
+    default: return 0;
+  }
+}
+}  // namespace effect
+
+// ---- EffectDrawList ----
+
+std::int32_t EffectDrawList::usableSprites() const {
+  return reductionEnabled_ && !fullCapacity_ ? spriteCapacity_ / 2 : spriteCapacity_;
+}
+std::int32_t EffectDrawList::usableObjects() const {
+  return reductionEnabled_ && !fullCapacity_ ? objectCapacity_ / 2 : objectCapacity_;
+}
+std::int32_t EffectDrawList::usableTrailVertices() const {
+  return reductionEnabled_ && !fullCapacity_ ? trailCapacity_ / 2 : trailCapacity_;
+}
+
+void EffectDrawList::resetPass() {
+  spriteCount_ = 0;
+  objectCount_ = 0;
+  trailUsed_ = 0;
+  spriteMinDepth_ = objectMinDepth_ = 3.4028235e38f;
+  spriteMaxDepth_ = objectMaxDepth_ = -3.4028235e38f;
+}
+
+EffectDrawList* getEffectDrawList(std::int32_t) { return list && list->initialised_ ? list : nullptr; }
+
+// ---- Recording ----
+
+void addParticleSprite(std::int32_t vertexCount, EffectVertex* vertices, const m::Vector4& color, std::uint64_t flags,
+                       bool depthFromCenter, const m::Matrix4& view, const EffectFade& fade,
+                       const EffectEmitter* emitter, std::int32_t screen, const EffectParticle* particle,
+                       const m::Matrix4* rotationScale) {
+  EffectDrawList* l = getEffectDrawList(screen);
+  if (!l || vertexCount <= 0 || !vertices) return;
+  if (l->spriteCount_ >= l->usableSprites()) {
+    notice(kSpriteFull);
+    ++l->droppedSprites_;
+    return;
+  }
+  if (std::fabs(color.w) < kEpsilon) return;
+  m::Vector4 low = m::broadcast(1.0e16f), high = m::broadcast(-1.0e16f);
+  for (std::int32_t i = 0; i < vertexCount; ++i) {
+    const m::Vector4 p{vertices[i].position[0], vertices[i].position[1], vertices[i].position[2], 0.0f};
+    low = m::minimum(low, p);
+    high = m::maximum(high, p);
+  }
+  m::Vector4 center = m::multiply(m::add(low, high), m::broadcast(0.5f));
+  center.w = 1.0f;
+  float depth;
+  if (depthFromCenter) {
+    depth = viewZ(center, view);
+  } else {
+    depth = 3.4028235e38f;
+    for (std::int32_t i = 0; i < vertexCount; ++i) {
+      const m::Vector4 p{vertices[i].position[0], vertices[i].position[1], vertices[i].position[2], 1.0f};
+      const float z = viewZ(p, view);
+      if (z < depth) depth = z;
+    }
+  }
+  float factor = 1.0f;
+  if (!distanceFade(flags, depth, fade, false, factor)) return;
+  const NB_EPM* epm = emitter ? emitter->epm : nullptr;
+  if (epm && (epm->flag1Bit(kFlag1LitTrail) || epm->flag2Bit(kFlag2NormalAngle)) && particle) {
+    // The record's float at byte 796 is the bend of lit trails.
+    computeTrailNormals(vertices, vertexCount, particle->draw.worldPosition, epm->directionalLighting, l->cameraEye_);
+  }
+  ParticleSprite& s = l->sprites_[l->spriteCount_++];
+  s.depth_ = depth;
+  s.next_ = nullptr;
+  s.flags_ = flags;
+  s.emitter_ = emitter;
+  s.textures_ = texturesOf(particle);
+  s.vertices_ = vertices;
+  s.vertexCount_ = vertexCount;
+  s.baseColor_ = color;
+  s.baseColor_.w *= factor;
+  s.center_ = center;
+  s.keepVertexColors_ =
+      epm && ((epm->flag1Bit(kFlag1VertexColors) && epm->flag1Bit(kFlag1LitTrail)) || epm->flag1Bit(effect::kFlag1Batched));
+  s.life_ = lifeOf(particle);
+  s.distortionPower_ = particle ? particle->draw.distortionUv.w : 1.0f;
+  if (rotationScale) {
+    m::Matrix4 rotation = *rotationScale;
+    for (int r = 0; r < 3; ++r) {
+      const float length = m::vectorLength3(rotation.row[r]);
+      effect::lane(s.scale_, r) = length;
+      if (length > 0.0f) rotation.row[r] = m::multiply(m::clearW(rotation.row[r]), m::broadcast(1.0f / length));
+    }
+    s.scale_.w = 0.0f;
+    rotation.row[3] = m::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    s.rotation_ = m::quaternionFromMatrix(rotation);
+  } else {
+    s.scale_ = m::Vector4{1.0f, 1.0f, 1.0f, 0.0f};
+    s.rotation_ = m::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+  }
+  if (epm && epm->flag2Bit(kFlag2AlphaFromColorUv)) {
+    for (std::int32_t i = 0; i < vertexCount; ++i) std::memcpy(vertices[i].uvAlpha, vertices[i].uvColor, 4);
+  }
+  if (depth < l->spriteMinDepth_) l->spriteMinDepth_ = depth;
+  if (depth > l->spriteMaxDepth_) l->spriteMaxDepth_ = depth;
+}
+
+void addGpuParticleSprite(const EffectEmitter* emitter, std::int32_t screen, const m::Matrix4& view,
+                          const m::Vector4& position) {
+  EffectDrawList* l = getEffectDrawList(screen);
+  if (!l) return;
+  if (l->spriteCount_ >= l->usableSprites()) {
+    notice(kSpriteFull);
+    ++l->droppedSprites_;
+    return;
+  }
+  float depth = viewZ(m::Vector4{position.x, position.y, position.z, 1.0f}, view);
+  if (depth > 1.0e16f) depth = 1.0e16f;
+  ParticleSprite& s = l->sprites_[l->spriteCount_++];
+  s = ParticleSprite{};
+  s.depth_ = depth;
+  s.flags_ = std::uint64_t{1} << effect::kDrawGpuParticles;
+  if (emitter && emitter->epm && emitter->epm->flag1Bit(kFlag1FullResolution)) {
+    s.flags_ |= std::uint64_t{1} << effect::kDrawFullResolution;
+  }
+  s.emitter_ = emitter;
+  s.center_ = m::Vector4{position.x, position.y, position.z, 1.0f};
+  s.life_ = 0.0f;
+  if (depth < l->spriteMinDepth_) l->spriteMinDepth_ = depth;
+  if (depth > l->spriteMaxDepth_) l->spriteMaxDepth_ = depth;
+}
+
+ParticleObject* addEffectModelObject(EffectModel* model, const m::Matrix4& world, const m::Vector4& color,
+                                     std::uint64_t flags, const m::Vector4& uvColor, const m::Matrix4& view,
+                                     const EffectFade& fade, const EffectEmitter* emitter, std::int32_t screen,
+                                     const EffectParticle* particle) {
+  if (!getEffectDrawList(screen)) return nullptr;
+  ParticleObject* o = addObject(world, color, flags, uvColor, view, fade, emitter, particle);
+  if (o) o->model_ = model;
+  return o;
+}
+
+ParticleObject* addExternalModelObject(EffectModelObject* model, const m::Matrix4& world, const m::Vector4& color,
+                                       std::uint64_t flags, const m::Vector4& uvColor, const m::Matrix4& view,
+                                       const EffectFade& fade, const EffectEmitter* emitter, std::int32_t screen,
+                                       const EffectParticle* particle) {
+  if (!getEffectDrawList(screen)) return nullptr;
+  ParticleObject* o = addObject(world, color, flags, uvColor, view, fade, emitter, particle);
+  if (!o) return nullptr;
+  o->externalModel_ = model;
+  const float fps = static_cast<float>(effect::graphFramesPerSecond());
+  o->externalTime_ = particle && fps > 0.0f ? particle->draw.age / fps : 0.0f;
+  return o;
+}
+
+EffectVertex* allocTrailVertices(std::int32_t count, std::int32_t screen) {
+  EffectDrawList* l = getEffectDrawList(screen);
+  if (!l || count <= 0) return nullptr;
+  const std::int32_t capacity = l->usableTrailVertices();
+  if (std::int64_t{l->trailUsed_} + count >= capacity) return nullptr;
+  if (std::int64_t{l->trailCursor_} + count >= capacity) l->trailCursor_ = 0;
+  EffectVertex* out = l->trailVertices_ + l->trailCursor_;
+  l->trailUsed_ += count;
+  l->trailCursor_ += count;
+  return out;
+}
+
+std::int32_t getSpriteCapacity(std::int32_t screen) {
+  const EffectDrawList* l = getEffectDrawList(screen);
+  return l ? l->usableSprites() : 0;
+}
+
+std::int32_t getObjectCapacity(std::int32_t screen) {
+  const EffectDrawList* l = getEffectDrawList(screen);
+  return l ? l->usableObjects() : 0;
+}
+
+void setDrawListMode(bool full) {
+  if (list) list->fullCapacity_ = full;
+}
+
+// ---- Trail normals ----
+
+std::int8_t packNormalComponent(float c) {
+  float v = std::trunc(127.5f * c + 127.5f);
+  if (!(v >= 0.0f)) v = 0.0f;  // NaN too
+  if (v > 255.0f) v = 255.0f;
+  const int packed = static_cast<int>(v) - 127;
+  return static_cast<std::int8_t>(packed > 127 ? 127 : packed);
+}
+
+void computeTrailNormals(EffectVertex* vertices, std::int32_t count, const m::Vector4& particlePosition, float bend,
+                         const m::Vector4& eye) {
+  if (!vertices || count < 2) return;
+  const float k = bend / (m::kPi * 0.5f);
+  const m::Vector4 P = m::clearW(particlePosition);
+  const m::Vector4 V = m::normalize3(m::subtract(m::clearW(eye), P));
+  const auto position = [&](std::int32_t i) {
+    return m::Vector4{vertices[i].position[0], vertices[i].position[1], vertices[i].position[2], 0.0f};
+  };
+  const auto facing = [&](m::Vector4 f) { return m::dot3Scalar(f, V) > 0.0f ? f : m::multiply(f, m::broadcast(-1.0f)); };
+  const m::Vector4 f0 = facing(m::cross3(m::normalize3(m::subtract(position(0), P)),
+                                         m::normalize3(m::subtract(position(1), P))));
+  for (std::int32_t i = 0; i < count; ++i) {
+    const m::Vector4 p = position(i);
+    m::Vector4 r;
+    m::Vector4 f;
+    if (count <= 4) {
+      r = m::normalize3(m::subtract(p, P));
+      f = f0;
+    } else {
+      std::int32_t a = i + 1, b = i + 2;
+      if (i == count - 2) a = i - 1, b = i + 1;
+      if (i == count - 1) a = i - 2, b = i - 1;
+      const m::Vector4 A = position(a), B = position(b);
+      r = m::normalize3(m::subtract(p, m::multiply(m::add(A, B), m::broadcast(0.5f))));
+      f = facing(m::cross3(m::normalize3(m::subtract(A, p)), m::normalize3(m::subtract(B, p))));
+    }
+    const m::Vector4 n = m::add(f, m::multiply(m::subtract(r, f), m::broadcast(k)));
+    vertices[i].normal[0] = packNormalComponent(n.x);
+    vertices[i].normal[1] = packNormalComponent(n.y);
+    vertices[i].normal[2] = packNormalComponent(n.z);
+    vertices[i].normal[3] = static_cast<std::int8_t>(-1);  // the byte 255
+  }
+}
+
+// ---- Start-up and shut-down ----
+
+bool initEffectDraw(std::int32_t sprites, std::int32_t objects, std::int32_t lineTrails, std::int32_t trailVertices,
+                    std::int32_t deferred, std::int32_t decals, bool reductionEnabled) {
+  if (list) return true;
+  decalCapacity = decals;
+  lineTrailCapacity = lineTrails;
+  deferredCapacity = deferred;
+  list = memory::createTagged<EffectDrawList>("EffectDrawList", memory::getCurrentAllocator());
+  if (!list || !initList(*list, sprites, objects, trailVertices, reductionEnabled)) {
+    shutdownEffectDraw();
+    return false;
+  }
+  if (const GraphicsContext* graphics = GraphicsContext::getInstance()) {
+    const float width = static_cast<float>(graphics->renderWidth_.load());
+    const float height = static_cast<float>(graphics->renderHeight_.load());
+    blurOffsetValue[0] = width > 0.0f ? 3.0f / width : 0.0f;
+    blurOffsetValue[1] = height > 0.0f ? 3.0f / height : 0.0f;
+  }
+  EffectDrawBuffer::create();
+  std::uint16_t* indices = allocateArray<std::uint16_t>(kTrailIndexCount, "IB_EFFECT");
+  if (indices) {
+    for (std::int32_t i = 0; i < kTrailIndexCount; ++i) indices[i] = static_cast<std::uint16_t>(i);
+    trailIndices = GraphicsDevice::createIndexBuffer16(indices, kTrailIndexCount);
+    memory::release(indices);
+  }
+  effect_shaders::registerKernels();
+  createEffShaders();
+  createEffExShaders();
+  return true;
+}
+
+void shutdownEffectDraw() {
+  destroyEffShaders();
+  destroyEffExShaders();
+  GraphicsDevice::releaseIndexBuffer(trailIndices);
+  trailIndices = nullptr;
+  EffectDrawBuffer::destroyAll();
+  if (list) {
+    freeList(*list);
+    memory::destroyTagged(list);
+  }
+}
+
+const float* blurOffset() { return blurOffsetValue; }
+d3d::Buffer* trailIndexBuffer() { return trailIndices; }
+
+}  // namespace ovn
