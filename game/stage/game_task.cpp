@@ -14,6 +14,7 @@
 #include "game/net/net_task.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/scene_effect_area.h"
+#include "game/ui/common_dialog.h"
 
 namespace vask {
 
@@ -64,8 +65,7 @@ GameTask::GameTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "GameTask", 1,
   if (services().createLoadingScreen) loadingScreen_ = services().createLoadingScreen(this);
   scrollInfo_ = D2AScrollInfo::createInstance(this);
   D2AUnlockInfo::createInstance(this);
-  // Common dialog 0 is not made here yet: the dialog takes no input so far,
-  // and the first boot's save notice would stay open for ever.
+  CommonFrexibleDialog::createInstance(this, 0);
   holdMask_ |= kHoldEventScripts;
 }
 
@@ -79,7 +79,9 @@ bool GameTask::query() {
     if (area && area->isActive()) queryStep_ = 1;
     return false;
   }
-  if (queryStep_ == 1 && (!loadingScreen_ || loadingScreen_->isActive()) && (!scrollInfo_ || scrollInfo_->isActive())) {
+  const CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(0);
+  if (queryStep_ == 1 && (!loadingScreen_ || loadingScreen_->isActive()) && (!scrollInfo_ || scrollInfo_->isActive()) &&
+      (!dialog || dialog->isActive())) {
     queryStep_ = 2;
   }
   return true;

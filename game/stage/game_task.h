@@ -5,8 +5,8 @@
 // mirrored from the save data, and the language tests that decide text
 // layout and name order. It is created once at start-up as a permanent
 // child of RootTask (boot step kStepSystemTasks) and creates under itself
-// the network task, the loading screen and the scroll-info and unlock
-// notices; the boot's last step then has it create the actor
+// the network task, the loading screen, the scroll-info and unlock
+// notices and common dialog 0; the boot's last step then has it create the actor
 // system tasks (createActorSystemTasks, game_start.h).
 //
 // Every frame it switches the live-streaming hook, tells the window whether

@@ -7,6 +7,13 @@ CommonFrexibleDialog* instances[CommonFrexibleDialog::kInstanceCount] = {};
 
 bool validIndex(std::int32_t index) { return index >= 0 && index < CommonFrexibleDialog::kInstanceCount; }
 
+// The instance of an index when it has its view; the building and opening
+// calls do nothing otherwise.
+CommonFrexibleDialog* withView(std::int32_t index) {
+  if (!validIndex(index) || !instances[index] || !instances[index]->getView()) return nullptr;
+  return instances[index];
+}
+
 }  // namespace
 
 CommonFrexibleDialog* CommonFrexibleDialog::createInstance(ovn::TaskBase* parent, std::int32_t index) {
@@ -28,9 +35,20 @@ CommonFrexibleDialog::~CommonFrexibleDialog() {
   if (instances[index_] == this) instances[index_] = nullptr;
 }
 
+D2aCommonFrexibleDialog* CommonFrexibleDialog::createView() {
+  if (!view_) view_ = new ("CommonFrexibleDialog::d2aCommonDialog_") D2aCommonFrexibleDialog(this);
+  return view_;
+}
+
+bool CommonFrexibleDialog::query() { return !view_ || view_->isActive(); }
+
 void CommonFrexibleDialog::execute(float) {
-  if (state_ == 3) state_ = 2;
-  if (state_ == 1) state_ = 0;
+  if (state_ == 0 || !view_) return;
+  if (state_ == 3) {
+    if (view_->isOpenLoop()) state_ = 2;
+  } else if (state_ == 1 && !view_->isPlaying()) {
+    state_ = 0;
+  }
 }
 
 void resetDialog(std::int32_t index) {
@@ -38,25 +56,26 @@ void resetDialog(std::int32_t index) {
 }
 
 void setDialogMessageId(std::uint32_t textId, std::int32_t index) {
-  CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(index);
+  CommonFrexibleDialog* dialog = withView(index);
   if (!dialog) return;
   dialog->addRow(CommonFrexibleDialog::kRowMessage, 1);
   dialog->setMessageId(textId);
 }
 
 void setDialogButtonDecision(std::int32_t index) {
-  if (CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(index)) {
+  if (CommonFrexibleDialog* dialog = withView(index)) {
     dialog->addRow(CommonFrexibleDialog::kRowButtons, 1);
   }
 }
 
 void openDialog(bool cancelAllowed, std::int32_t cursor, bool immediate, std::int32_t index, bool) {
-  CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(index);
+  CommonFrexibleDialog* dialog = withView(index);
   if (!dialog) return;
-  dialog->setCancelAllowed(cancelAllowed);
-  dialog->setCursor(cursor);
   dialog->setResult(-1);
-  dialog->setState(immediate ? 2 : 3);
+  dialog->setCursor(cursor);
+  dialog->getView()->open(cursor, immediate);
+  dialog->setCancelAllowed(cancelAllowed);
+  dialog->setState(3);
 }
 
 bool isAnyDialogOpen() {
@@ -81,6 +100,7 @@ void closeDialog(bool immediate, std::int32_t index) {
   if (!dialog || (dialog->state() != 2 && dialog->state() != 3)) return;
   dialog->setState(immediate ? 0 : 1);
   dialog->setResult(-1);
+  if (D2aCommonFrexibleDialog* view = dialog->getView()) view->close(immediate);
 }
 
 }  // namespace vask

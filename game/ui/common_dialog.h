@@ -6,10 +6,11 @@
 // an index without an instance.
 //
 // Built so far: the instance table, the rows a caller builds, the message
-// key, the open and close states and the result. The window, its layout,
-// input and key help come with the dialog's view; until then opening and
-// closing end with the next frame, and an open dialog stays open until it
-// is closed (closeDialog).
+// key, the open and close states, the result and the view's phases. A
+// dialog without its view opens no window: the building and opening calls
+// skip it and it stays closed. The view is not made yet, because the dialog
+// takes no keys so far and a notice shown at boot would wait for ever for
+// one; the layout, the keys and the key help come with it.
 //
 // Threads: the task tree's thread.
 
@@ -17,6 +18,7 @@
 
 #include "engine/app/task_base.h"
 #include "engine/core/simple_vector.h"
+#include "game/ui/d2a_common_frexible_dialog.h"
 
 namespace vask {
 
@@ -39,8 +41,16 @@ public:
   static CommonFrexibleDialog* getInstance(std::int32_t index);
   ~CommonFrexibleDialog() override;
 
-  // Opening (3) becomes open (2), closing (1) closed (0).
+  // Ready without a view, or once the view is active.
+  bool query() override;
+  // With a view: opening (3) becomes open (2) once the window is open,
+  // closing (1) closed (0) once the window has stopped playing.
   void execute(float dt) override;
+
+  // Makes the view, its child task, once. The constructor's step as soon as
+  // the dialog takes the player's keys; until then only tests make one.
+  D2aCommonFrexibleDialog* createView();
+  D2aCommonFrexibleDialog* getView() const { return view_; }
 
   // 0 closed, 1 closing, 2 open and taking input, 3 opening.
   std::int32_t state() const { return state_; }
@@ -69,22 +79,25 @@ private:
   bool cancelAllowed_ = false;
   std::uint32_t messageId_ = 0;
   ovn::SimpleVector<DialogRow> rows_;
+  D2aCommonFrexibleDialog* view_ = nullptr;
 };
 
 // Empties the rows.
 void resetDialog(std::int32_t index);
+// The building and opening calls skip an index without an instance or view.
 // A message row with the processed text of a key id.
 void setDialogMessageId(std::uint32_t textId, std::int32_t index);
 // A row of one button, "SYS_MENU_DIALOG_BUTTON_DECISION".
 void setDialogButtonDecision(std::int32_t index);
-// Opens the dialog: result -1, state 2 when immediate, else 3.
+// Opens the dialog: result -1, the view opens, state 3 (opening).
 void openDialog(bool cancelAllowed, std::int32_t cursor, bool immediate, std::int32_t index, bool localInput);
 // Some instance is not closed.
 bool isAnyDialogOpen();
 bool isDialogOpen(std::int32_t index);
 // The result (0 for a missing instance).
 std::int32_t getDialogResult(std::int32_t index);
-// Only while open or opening: state 0 when immediate, else 1; result -1.
+// Only while open or opening: state 0 when immediate, else 1; result -1;
+// the view closes.
 void closeDialog(bool immediate, std::int32_t index);
 
 }  // namespace vask

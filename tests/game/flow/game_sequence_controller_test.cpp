@@ -80,6 +80,7 @@ protected:
 
 TEST_F(GameSequenceControllerTest, NoSaveFileShowsTwoDialogsThenSavesOnceASceneRuns) {
   CommonFrexibleDialog* dialog = CommonFrexibleDialog::createInstance(&root_, 0);
+  dialog->createView();
   controller_ = GameSequenceController::createInstance(&root_);
   ASSERT_TRUE(runUntil([&] { return isDialogOpen(0); }));
   EXPECT_EQ(dialog->messageId(), nameId("SYS_MENU_save_load_boot"));
@@ -102,6 +103,7 @@ TEST_F(GameSequenceControllerTest, NoSaveFileShowsTwoDialogsThenSavesOnceASceneR
 TEST_F(GameSequenceControllerTest, BrokenDataShowsItsNoticeAndIsDeleted) {
   saveFile(4, PlayTime{3, 0, 0.0f});
   CommonFrexibleDialog* dialog = CommonFrexibleDialog::createInstance(&root_, 0);
+  dialog->createView();
   controller_ = GameSequenceController::createInstance(&root_);
   ASSERT_TRUE(runUntil([&] { return isDialogOpen(0); }));
   EXPECT_EQ(dialog->messageId(), nameId("SYS_MENU_save_load_broken_data"));

@@ -1,8 +1,9 @@
-// The game task: its children and its activation, the player and area
-// queries, the holds, the language tests and the full name, the save data
-// it takes (the current language's default names for a record of another
-// language), and its per-frame chores (the streaming switch and the cursor
-// flag) as the window settings and the task record them.
+// The game task: its children (common dialog 0 among them) and its
+// activation, the player and area queries, the holds, the language tests
+// and the full name, the save data it takes (the current language's default
+// names for a record of another language), and its per-frame chores (the
+// streaming switch and the cursor flag) as the window settings and the task
+// record them.
 #include "game/stage/game_task.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "game/save/user_slot_data.h"
 #include "game/stage/before_actor.h"
 #include "game/stage/scene_effect_area.h"
+#include "game/ui/common_dialog.h"
 #include "tests/support/task_frames.h"
 
 namespace vask {
@@ -85,6 +87,8 @@ TEST_F(GameTaskTest, OneInstanceWithItsChildren) {
   EXPECT_EQ(NetTask::getInstance()->parent(), game_);
   EXPECT_EQ(D2AScrollInfo::getInstance()->parent(), game_);
   EXPECT_EQ(D2AUnlockInfo::getInstance()->parent(), game_);
+  ASSERT_NE(CommonFrexibleDialog::getInstance(0), nullptr);
+  EXPECT_EQ(D2AUnlockInfo::getInstance()->nextSibling(), CommonFrexibleDialog::getInstance(0));
 }
 
 TEST_F(GameTaskTest, ActiveTheFrameAfterTheSceneEffectAreaAndItsChildren) {
