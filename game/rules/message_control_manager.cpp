@@ -7,6 +7,7 @@
 #include "game/rules/message_control_script_manager.h"
 #include "game/rules/message_control_work.h"
 #include "game/rules/module_mutex_manager.h"
+#include "game/rules/other_information.h"
 #include "game/rules/territory_area_blow_work.h"
 
 namespace vask {
@@ -19,10 +20,11 @@ std::int32_t scriptUnitState(std::int32_t state) { return state == 1 || state ==
 
 }  // namespace
 
-MessageControlParent::MessageControlParent(ovn::TaskBase* manager, const ovn::SimpleVector<CharaData>&, std::int32_t,
-                                           bool)
+MessageControlParent::MessageControlParent(ovn::TaskBase* manager, const StageCharaInfo& info, std::int32_t team,
+                                           bool online)
     : TaskBase(manager, "MessageControlParent", 0, 0) {
   new ("MessageControlTerritoryAreaBlowWork") MessageControlTerritoryAreaBlowWork(this);
+  createInformationWorks(this, info, team, online);
 }
 
 MessageControlManager* MessageControlManager::create(ovn::TaskBase* parent, const char* stageName,
@@ -54,10 +56,11 @@ MessageControlManager::MessageControlManager(ovn::TaskBase* parent, const char* 
         MessageControlGetDropItemCommand::kRequest);
   }
   createEventStackWorks(this, set ? ovn::crc32String(set->name_) : 0, online, team, charaMap);
-  ovn::SimpleVector<CharaData> listA;
+  StageCharaInfo listA;  // the characters and the areas
   ovn::SimpleVector<CharaData> listB;
   if (set) {
-    set->appendCharaData(listA, playerCharaId, sideSwap);
+    set->appendCharaData(listA.charas, playerCharaId, sideSwap);
+    set->copyAreaData(listA.areas, false);
     set->appendCharaData(listB, playerCharaId, sideSwap);
   }
   parent_ = new ("MessageControlParent") MessageControlParent(this, listA, team, online);

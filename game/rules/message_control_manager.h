@@ -33,13 +33,14 @@
 namespace vask {
 
 class MessageControlWork;
+struct StageCharaInfo;
 
 // The parent of the information works (tag "MessageControlParent").
 class MessageControlParent final : public ovn::TaskBase {
 public:
-  // Creates its works in their order: the territory-area-blow work first.
-  MessageControlParent(ovn::TaskBase* manager, const ovn::SimpleVector<CharaData>& placements, std::int32_t team,
-                       bool online);
+  // Creates its works in their order: the territory-area-blow work first,
+  // then the information works (other_information.h).
+  MessageControlParent(ovn::TaskBase* manager, const StageCharaInfo& info, std::int32_t team, bool online);
 };
 
 class MessageControlManager final : public ovn::TaskBase {

@@ -1,0 +1,504 @@
+#include "game/rules/situation_information.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/app/message/message_send.h"
+#include "engine/core/name_id.h"
+#include "engine/core/random.h"
+#include "engine/text/text_database_system.h"
+#include "engine/text/text_record.h"
+#include "game/actor/actor_base.h"
+#include "game/chara/kind/hero_chara_id.h"
+#include "game/database/stage_text_param_record.h"
+#include "game/stage/game_task.h"
+
+namespace vask {
+
+namespace {
+
+using message::appendData;
+using message::messageData;
+
+constexpr std::int32_t kMaxVariants = 10;
+
+const std::int32_t kDefaultId = static_cast<std::int32_t>(ovn::crc32String("DEFAULT"));
+const std::int32_t kNoneId = static_cast<std::int32_t>(ovn::crc32String("NONE"));
+
+std::int32_t nameId(const char* text) { return static_cast<std::int32_t>(ovn::crc32String(text)); }
+
+bool contains(const ovn::SimpleVector<std::int32_t>& list, std::int32_t value) {
+  for (std::int32_t entry : list) {
+    if (entry == value) return true;
+  }
+  return false;
+}
+
+void removeAll(ovn::SimpleVector<std::int32_t>& list, std::int32_t value) {
+  ovn::SimpleVector<std::int32_t> kept;
+  for (std::int32_t entry : list) {
+    if (entry != value) kept.push(entry);
+  }
+  list = kept;
+}
+
+// The actor id of a placement: the name id of its name, read to its first
+// NUL within its 32 bytes.
+std::int32_t actorOf(const CharaData& chara) {
+  return static_cast<std::int32_t>(
+      ovn::crc32Buffer(chara.charaName, strnlen(chara.charaName, sizeof chara.charaName)));
+}
+
+}  // namespace
+
+// ---- Reports ---------------------------------------------------------------------------
+
+SituationReport SituationReport::read(const appendData& data) {
+  SituationReport r;
+  r.kind = data.intsA.at(0);
+  r.target = data.intsA.at(1);
+  r.actor = data.intsA.at(3);
+  r.otherActor = data.intsA.at(4);
+  r.side = data.intsB.at(0);
+  r.chara = data.intsB.at(1);
+  r.charaSide = data.intsB.at(2);
+  r.otherChara = data.intsB.at(3);
+  r.otherSide = data.intsB.at(4);
+  r.extra = data.intsB.at(5);
+  r.byPlayer = data.bools.at(0) != 0;
+  r.flag1 = data.bools.at(1) != 0;
+  r.flag2 = data.bools.at(2) != 0;
+  r.flag3 = data.bools.at(3) != 0;
+  r.allAreas = data.bools.at(5) != 0;
+  r.flag6 = data.bools.at(6) != 0;
+  return r;
+}
+
+// ---- Text ids --------------------------------------------------------------------------
+
+std::int32_t textIdForKey(const char* key) {
+  const ovn::TextDatabaseSystem* db = ovn::TextDatabaseSystem::instance();
+  if (!db || !key) return 0;
+  const std::uint32_t id = ovn::crc32String(key);
+  if (db->hasText(id)) return static_cast<std::int32_t>(id);
+  std::int32_t variants[kMaxVariants];
+  std::int32_t count = 0;
+  for (std::int32_t n = 0; n < kMaxVariants; ++n) {
+    char variant[situation::kKeyCapacity];
+    const int length = std::snprintf(variant, sizeof variant, "%s_%d", key, n);
+    if (length < 0 || static_cast<std::uint32_t>(length) >= sizeof variant) break;
+    const std::uint32_t variantId = ovn::crc32String(variant);
+    if (!db->hasText(variantId)) break;
+    variants[count++] = static_cast<std::int32_t>(variantId);
+  }
+  if (count == 0) return 0;
+  return count == 1 ? variants[0] : variants[ovn::randomRange(0, count - 1)];
+}
+
+std::int32_t textIdFor(const char* format, std::int32_t number) {
+  if (!format || !ovn::TextDatabaseSystem::instance()) return 0;
+  char key[situation::kKeyCapacity];
+  const int length = std::snprintf(key, sizeof key, format, number);
+  if (length < 0 || static_cast<std::uint32_t>(length) >= sizeof key) return 0;
+  return textIdForKey(key);
+}
+
+namespace {
+
+std::int32_t pairKeyId(const char* format, std::int32_t a, std::int32_t b) {
+  char key[situation::kKeyCapacity];
+  const int length = std::snprintf(key, sizeof key, format, a, b);
+  if (length < 0 || static_cast<std::uint32_t>(length) >= sizeof key) return 0;
+  return textIdForKey(key);
+}
+
+}  // namespace
+
+std::int32_t pairTextId(const char* format, std::int32_t a, std::int32_t b, bool ordered) {
+  if (!format || !ovn::TextDatabaseSystem::instance()) return 0;
+  const std::int32_t first = ordered && b < a ? b : a;
+  const std::int32_t second = ordered && b < a ? a : b;
+  const std::int32_t id = pairKeyId(format, first, second);
+  return id != 0 ? id : pairKeyId(format, a, 0);
+}
+
+ChatterEntry meetLine(const char* format, std::int32_t chara1, std::int32_t chara2, std::int32_t actor1,
+                      std::int32_t actor2) {
+  ChatterEntry line;
+  line.text = pairTextId(format, chara1, chara2, true);
+  if (line.text == 0) return line;
+  ovn::TextRecord record;
+  ovn::TextDatabaseSystem::instance()->getTextRecord(record, static_cast<std::uint32_t>(line.text));
+  const std::int32_t speaker = record.getParamId();
+  if (speaker == chara1) {
+    line.speaker = actor1;
+  } else if (speaker == chara2) {
+    line.speaker = actor2;
+  }
+  return line;
+}
+
+std::int32_t playerCharaId() {
+  const GameTask* game = GameTask::getInstance();
+  return game ? game->getPlayerCharaKind() : -1;
+}
+
+std::int32_t playerActorId() {
+  const GameTask* game = GameTask::getInstance();
+  const auto* actor = game ? dynamic_cast<const ActorBase*>(game->getPlayer()) : nullptr;
+  return actor ? static_cast<std::int32_t>(actor->getNameHash()) : -1;
+}
+
+// ---- Triggers --------------------------------------------------------------------------
+
+ControlCommandWarSituationInfomation::ControlCommandWarSituationInfomation()
+    : ModuleMutexTrigger(2048, 0, situation::kFeedChannel, 0, 0, 0.0f, 0) {}
+
+void ControlCommandWarSituationInfomation::setData(const appendData& data) {
+  payload_ = data;
+  payload_.pushFloat(situation::kFeedSeconds);
+}
+
+void ControlCommandWarSituationInfomation::arm(MessageQuery& query) {
+  if (directId_ != 0) {
+    query.setQuery(situation::kFeed, situation::kFeedShown, directId_, situation::kFeedSeconds);
+    return;
+  }
+  query.setQuery(situation::kFeed, situation::kFeedShown, payload_);
+}
+
+ControlCommandSubtitle::ControlCommandSubtitle()
+    : ModuleMutexTrigger(2048, 0, situation::kSubtitleChannel, 0, 0, 0.0f, 0) {}
+
+void ControlCommandSubtitle::setData(const appendData& data) {
+  for (std::uint32_t i = 0; i < 3; ++i) values_[i] = data.intsA.at(i);
+}
+
+void ControlCommandSubtitle::arm(MessageQuery& query) {
+  query.setQuery(situation::kSubtitle, situation::kSubtitleShown, values_[0], values_[1], values_[2]);
+}
+
+ControlCommandGeneralCharaTalkPlayer::ControlCommandGeneralCharaTalkPlayer(const char* suffix, std::int32_t value)
+    : suffix_(suffix), value_(value) {}
+
+void ControlCommandGeneralCharaTalkPlayer::onCommandStart(const messageData&) {
+  // The suffix is text, never a format: built with "%s", and a key that
+  // does not fit is no key at all.
+  char key[situation::kKeyCapacity];
+  const int length = std::snprintf(key, sizeof key, "BTP_CH%03d_%s", playerCharaId(), suffix_.c_str());
+  values_[0] = length >= 0 && static_cast<std::uint32_t>(length) < sizeof key ? textIdForKey(key) : 0;
+  values_[1] = value_;
+  values_[2] = 0;
+}
+
+bool ControlCommandGeneralCharaTalkPlayer::completesWithoutStart(float dt) {
+  if (values_[0] != 0) return ModuleMutexTrigger::completesWithoutStart(dt);
+  channelRequest().release(0);
+  return true;
+}
+
+// ---- The character list ----------------------------------------------------------------
+
+CharaListInfomationBase::CharaListInfomationBase(const StageCharaInfo& info, std::int32_t replyCode)
+    : ControlCommandBase(situation::kCategory, -1, replyCode, 0) {
+  charas_.reserve(info.charas.count());
+  for (const CharaData& chara : info.charas) {
+    charas_.push({chara.charaListIndex_, chara.charaId_, actorOf(chara), chara.copyCharacterFlag_ ? std::uint8_t{1}
+                                                                                                 : std::uint8_t{0}});
+  }
+}
+
+bool CharaListInfomationBase::isFriendGroup(std::int32_t group) {
+  return (group >= 0 && group <= 9) || (group >= 30 && group <= 49);
+}
+
+bool CharaListInfomationBase::isTrackedGroup(std::int32_t group) {
+  return (group >= 0 && group <= 9) || (group >= 40 && group <= 49);
+}
+
+bool CharaListInfomationBase::isEnemyGroup(std::int32_t group) {
+  return (group >= 10 && group <= 29) || (group >= 60 && group <= 69);
+}
+
+void CharaListInfomationBase::onOtherMessage(const messageData&) {}
+SituationLines CharaListInfomationBase::evaluate(const SituationReport&, const messageData&) { return {}; }
+std::int32_t CharaListInfomationBase::infoReplyCode() { return 0; }
+std::int32_t CharaListInfomationBase::chatterReplyCode() { return 0; }
+
+std::int32_t CharaListInfomationBase::preStart(const messageData& request) {
+  const SituationLines lines = evaluate(SituationReport::read(request.data), request);
+  infoReply_.trigger = lines.infoTrigger;
+  chatterReply_.trigger = lines.chatterTrigger;
+  infoReply_.code = infoReplyCode();
+  chatterReply_.code = chatterReplyCode();
+  infoReply_.payload = request.data;
+  chatterReply_.payload = request.data;
+  return lines.any() ? 0 : 2;
+}
+
+void CharaListInfomationBase::onTriggerStart(std::int32_t index) {
+  for (PendingReply* reply : {&infoReply_, &chatterReply_}) {
+    if (reply->trigger != index || reply->trigger < 0) continue;
+    reply->trigger = -1;
+    if (reply->code > 0) {
+      message::sendMessage({situation::kCategory, reply->code, 0}, message::ROUTE_LOCAL, false, reply->payload);
+    }
+  }
+}
+
+void CharaListInfomationBase::onWorkMessage(const messageData& message) {
+  if (message.code == situation::kCharaReport) {
+    const SituationReport report = SituationReport::read(message.data);
+    for (const StageCharaInfo::Record& record : charas_) {
+      if (!isTrackedGroup(record.group) || record.chara != report.chara) continue;
+      switch (report.kind) {
+        case 9: case 10: case 11: case 12: case 21:
+          removeAll(presentFriends_, report.actor);
+          break;
+        case 7: case 8:
+          if (!contains(presentFriends_, report.actor)) presentFriends_.push(report.actor);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  onOtherMessage(message);
+}
+
+const StageCharaInfo::Record* CharaListInfomationBase::findByActor(std::int32_t actor) const {
+  for (const StageCharaInfo::Record& record : charas_) {
+    if (record.actor == actor) return &record;
+  }
+  return nullptr;
+}
+
+bool CharaListInfomationBase::pickFriend(bool allowNone, ChatterEntry& out, std::int32_t& chara) const {
+  const std::int32_t player = playerCharaId();
+  const StageCharaInfo::Record* candidates[StageData::kMaxCharas];
+  std::int32_t count = 0;
+  for (const StageCharaInfo::Record& record : charas_) {
+    if (count == static_cast<std::int32_t>(StageData::kMaxCharas)) break;
+    if (!isFriendGroup(record.group)) continue;
+    if (isTrackedGroup(record.group) && !contains(presentFriends_, record.actor)) continue;
+    if (record.chara == player || isMasterCharaId(record.chara)) continue;
+    bool seen = false;
+    for (std::int32_t i = 0; i < count && !seen; ++i) seen = candidates[i]->chara == record.chara;
+    if (!seen) candidates[count++] = &record;
+  }
+  if (count == 0) return false;
+  const std::int32_t pick = ovn::randomRange(allowNone ? -1 : 0, count - 1);
+  if (pick < 0) return false;
+  chara = candidates[pick]->chara;
+  out.speaker = candidates[pick]->actor;
+  return true;
+}
+
+std::int32_t CharaListInfomationBase::sideCode(std::int32_t actor) const {
+  if (actor == playerActorId()) return 0;
+  const StageCharaInfo::Record* record = findByActor(actor);
+  if (!record) return 2;
+  if (isFriendGroup(record->group)) return 0;
+  return isEnemyGroup(record->group) ? 1 : 2;
+}
+
+std::int32_t CharaListInfomationBase::speakerBits(std::int32_t actor) const {
+  const StageCharaInfo::Record* record = findByActor(actor);
+  return (record && record->flag ? 2 : 0) + (actor == playerActorId() ? 4 : 0);
+}
+
+// ---- The evaluation --------------------------------------------------------------------
+
+SituationInfomationBase::SituationInfomationBase(const StageCharaInfo& info) : CharaListInfomationBase(info, -1) {
+  assigned_.reserve(8);
+  excluded_.reserve(8);
+  for (std::int32_t i = 0; i < kPairs; ++i) {
+    const std::uint32_t phase = 1u << i;
+    infoTriggers_[i] = addTrigger(new ("MessageControlClass") ControlCommandWarSituationInfomation(), phase);
+    chatterTriggers_[i] = addTrigger(new ("MessageControlClass") ControlCommandSubtitle(), phase);
+  }
+}
+
+void SituationInfomationBase::pickInfo(const SituationReport&, InfoEntry[kPairs]) {}
+void SituationInfomationBase::pickChatter(const SituationReport&, ChatterEntry[kPairs]) {}
+void SituationInfomationBase::afterChatter(const SituationReport&, std::int32_t, bool) {}
+void SituationInfomationBase::afterEvaluate(const SituationReport&) {}
+std::int32_t SituationInfomationBase::assignCode() { return 0; }
+std::int32_t SituationInfomationBase::unassignCode() { return 0; }
+AssignedSituationText SituationInfomationBase::parseAssigned(const messageData&) { return {}; }
+std::int32_t SituationInfomationBase::excludeCode() { return 0; }
+void SituationInfomationBase::onExclude(const messageData&) {}
+bool SituationInfomationBase::matches(const SituationReport&, const AssignedSituationText&) { return false; }
+bool SituationInfomationBase::isPriorityKind(const SituationReport&) { return false; }
+void SituationInfomationBase::decorateInfo(appendData&, const SituationReport&, const messageData&) {}
+
+bool SituationInfomationBase::isExcluded(std::int32_t id) const { return contains(excluded_, id); }
+
+void SituationInfomationBase::updateExcluded(const messageData& message) {
+  if (message.data.bools.at(0) != 0) {
+    excluded_.clear();
+  } else {
+    excluded_.push(message.data.intsA.at(0));
+  }
+}
+
+bool SituationInfomationBase::isTriggerEnabled(std::int32_t index) {
+  for (std::int32_t i = 0; i < kPairs; ++i) {
+    if (index == infoTriggers_[i]) return used_[i];
+    if (index == chatterTriggers_[i]) return used_[kPairs + i];
+  }
+  return false;
+}
+
+void SituationInfomationBase::onOtherMessage(const messageData& message) {
+  const std::int32_t code = message.code;
+  if (code == situation::kClearAllAssigned) {
+    assigned_.clear();
+    return;
+  }
+  if (code == 0) return;
+  if (code == assignCode()) {
+    const AssignedSituationText text = parseAssigned(message);
+    if (text.uses != 0) assigned_.push(text);
+  } else if (code == unassignCode()) {
+    // Scripts name only the kind and the subject: every text assigned to
+    // that situation goes.
+    const AssignedSituationText text = parseAssigned(message);
+    ovn::SimpleVector<AssignedSituationText> kept;
+    for (const AssignedSituationText& entry : assigned_) {
+      if (entry.kind != text.kind || entry.target != text.target) kept.push(entry);
+    }
+    assigned_ = kept;
+  } else if (code == excludeCode()) {
+    onExclude(message);
+  }
+}
+
+AssignedSituationText* SituationInfomationBase::takeAssigned(const SituationReport& report) {
+  AssignedSituationText* first = nullptr;
+  for (AssignedSituationText& entry : assigned_) {
+    if (!matches(report, entry)) continue;
+    if (!entry.consumed) {
+      first = &entry;
+      break;
+    }
+  }
+  if (!first) {
+    // Every match has had its turn: a new round.
+    for (AssignedSituationText& entry : assigned_) {
+      if (!matches(report, entry)) continue;
+      entry.consumed = false;
+      if (!first) first = &entry;
+    }
+  }
+  if (!first) return nullptr;
+  first->consumed = true;
+  if (first->uses > 0) --first->uses;
+  return first;
+}
+
+appendData SituationInfomationBase::infoPayload(const InfoEntry& entry) const {
+  appendData payload;
+  const std::int32_t count = entry.subjectCount >= 2 ? 2 : 1;
+  payload.pushInt(entry.text);
+  payload.intsB.push(entry.flag);
+  for (std::int32_t s = 0; s < count; ++s) {
+    const InfoSubject& subject = entry.subjects[s];
+    const bool own = subject.side == 1;
+    const std::int32_t code = count == 2 && s == 0 ? (own ? 1 : 3) : (own ? 0 : 2);
+    payload.pushInt(code);
+    payload.intsB.push(subject.chara);
+    const StageCharaInfo::Record* record = findByActor(subject.actor);
+    payload.bools.push(record ? record->flag : std::uint8_t{0});
+  }
+  return payload;
+}
+
+std::int32_t SituationInfomationBase::customLine(std::int32_t textId, std::int32_t& speaker) const {
+  const ovn::TextDatabaseSystem* db = ovn::TextDatabaseSystem::instance();
+  if (!db) return textId;
+  const std::int32_t player = playerCharaId();
+  ovn::TextRecord record;
+  if (db->getTextRecord(record, static_cast<std::uint32_t>(textId))) {
+    const char* variant = findStageText(player, record.getKeyName());
+    if (variant && variant[0] != '\0') {
+      textId = nameId(variant);
+      db->getTextRecord(record, static_cast<std::uint32_t>(textId));
+    }
+  }
+  const std::int32_t lineChara = record.getParamId();
+  std::int32_t speakerChara = -1;
+  if (speaker == playerActorId()) {
+    speakerChara = player;
+  } else if (const StageCharaInfo::Record* named = findByActor(speaker)) {
+    speakerChara = named->chara;
+  }
+  if (lineChara == speakerChara) return textId;
+  for (const StageCharaInfo::Record& entry : charas()) {
+    if (entry.chara == lineChara || (isMasterCharaId(lineChara) && isMasterCharaId(entry.chara))) {
+      speaker = entry.actor;
+      break;
+    }
+  }
+  return textId;
+}
+
+SituationLines SituationInfomationBase::evaluate(const SituationReport& report, const messageData& message) {
+  for (bool& used : used_) used = false;
+  const AssignedSituationText* assigned = takeAssigned(report);
+  SituationLines lines;
+
+  InfoEntry infos[kPairs];
+  pickInfo(report, infos);
+  for (std::int32_t i = 0; i < kPairs; ++i) {
+    InfoEntry entry = infos[i];
+    if (i == 0 && assigned) {
+      if (assigned->info == kNoneId) {
+        if (!isPriorityKind(report)) entry.text = 0;
+      } else if (assigned->info != kDefaultId) {
+        entry.text = assigned->info;
+      }
+      entry.flag = assigned->infoFlag;
+    }
+    if (entry.text == 0) continue;
+    appendData payload = infoPayload(entry);
+    decorateInfo(payload, report, message);
+    passTriggerData(infoTriggers_[i], payload);
+    used_[i] = true;
+    if (lines.infoTrigger < 0) lines.infoTrigger = infoTriggers_[i];
+  }
+
+  ChatterEntry chats[kPairs];
+  pickChatter(report, chats);
+  for (std::int32_t j = 0; j < kPairs; ++j) {
+    ChatterEntry line = chats[j];
+    bool custom = false;
+    if (assigned && assigned->chatter[j] != kDefaultId) {
+      if (assigned->chatter[j] == kNoneId || assigned->chatter[j] == 0) {
+        line.text = 0;
+      } else {
+        custom = true;
+        line.text = customLine(assigned->chatter[j], line.speaker);
+      }
+    }
+    if (line.text == 0) continue;
+    appendData payload;
+    payload.pushInt(line.text);
+    payload.pushInt(sideCode(line.speaker));
+    payload.pushInt(speakerBits(line.speaker));
+    passTriggerData(chatterTriggers_[j], payload);
+    used_[kPairs + j] = true;
+    if (lines.chatterTrigger < 0) lines.chatterTrigger = chatterTriggers_[j];
+    afterChatter(report, line.text, custom);
+  }
+
+  afterEvaluate(report);
+  ovn::SimpleVector<AssignedSituationText> kept;
+  for (const AssignedSituationText& entry : assigned_) {
+    if (entry.uses != 0) kept.push(entry);
+  }
+  if (kept.count() != assigned_.count()) assigned_ = kept;
+  return lines;
+}
+
+}  // namespace vask
