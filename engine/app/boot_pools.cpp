@@ -112,6 +112,7 @@ void MotionCommandPool::destroy() {
 MotionCommandPool* MotionCommandPool::getInstance() { return motionCommandPool; }
 
 std::uint32_t MotionCommandPool::load(const char* path) {
+  if (!path) return 0;
   const std::uint32_t id = crc32String(path);
   for (Entry& entry : entries_) {
     if (entry.id == id) {

@@ -122,7 +122,8 @@ public:
 
   // The id of path (its CRC-32 name id). An entry of that id counts one
   // more use; otherwise a new container starts loading the file with use
-  // count 1 (callers poll find(id)->isLoading until it answers false).
+  // count 1 (callers poll find(id)->isLoading until it answers false). A
+  // null path loads nothing: id 0, which names no file.
   std::uint32_t load(const char* path);
   // The container of the first entry with id, or null.
   MotionCommandContainer* find(std::uint32_t id) const;

@@ -213,6 +213,8 @@ TEST_F(MotionCommandFileTest, PoolSharesOnePathWithUseCounts) {
   EXPECT_EQ(entry, -1);
   EXPECT_FALSE(pool_->findEntry(id + 1, crc32String("IDLE"), file, entry));
 
+  EXPECT_EQ(pool_->load(nullptr), 0u);
+  EXPECT_EQ(pool_->count(), 1u);
   pool_->release(id + 1);  // unknown: nothing
   pool_->release(id);
   EXPECT_NE(pool_->find(id), nullptr);
