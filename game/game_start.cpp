@@ -69,6 +69,8 @@
 #include "game/resource/effect_follow.h"
 #include "game/resource/effect_pool.h"
 #include "game/rules/message_control_manager.h"
+#include "game/rules/territory_enemy_link.h"
+#include "game/rules/territory_manager.h"
 #include "game/save/trophy_task.h"
 #include "game/sound/sound_manager.h"
 #include "game/save/user_slot_data.h"
@@ -285,6 +287,18 @@ const vask::BattleServices kBattleServices = [] {
     vask::MessageControlManager::create(setup.parent, setup.stageName, setup.set, setup.online, setup.playerCharaId,
                                         setup.heroName, setup.team, setup.sideSwap, setup.charaMap);
   };
+  services.createTerritory = [](const vask::TerritorySetup& setup) {
+    vask::TerritoryManager::create(setup.parent, setup.set, setup.stageName, 0, setup.online, setup.isHost, setup.team,
+                                   setup.otherTeam, setup.allyMask, setup.enemyMask);
+  };
+  services.countTerritoryAreas = [](const ovn::SimpleVector<std::uint32_t>& excluded, std::int32_t& held,
+                                    std::int32_t& total) {
+    const vask::TerritoryManager* territory = vask::TerritoryManager::instance();
+    if (!territory) return false;
+    total = territory->countNotListed(excluded);
+    held = territory->countOwnedNotListed(1, excluded, territory->playerAreaId());
+    return true;
+  };
   services.flushScriptNotices = &vask::MessageControlManager::flushScriptNotices;
   services.interruptUltimate = &vask::MessageControlManager::interruptUltimate;
   services.isUltimateIdle = &vask::MessageControlManager::isUltimateIdle;
@@ -467,6 +481,8 @@ void installGameStart() {
   StageSequenceBase::setActorAddEffectCreator([](ovn::TaskBase* parent) { ActorAddEffect::createInstance(parent); });
   // The enemy side sits above the area resources that hand it their files.
   AreaEnemyLink::install(&EnemyAreaManager::areaLink());
+  // and above the territory, which tells it about the areas.
+  TerritoryEnemyLink::install(&EnemyManager::territoryLink());
   // So do the gadgets, which area resources load.
   AreaGadgetLink::install(&GadgetManager::areaLink());
   ovn::BootTask::setGameSteps(&kBootSteps);
@@ -488,6 +504,7 @@ void uninstallGameStart() {
   ActorManager::setHeroClass(nullptr);
   StageSequenceBase::setActorAddEffectCreator(nullptr);
   AreaEnemyLink::install(nullptr);
+  TerritoryEnemyLink::install(nullptr);
   AreaGadgetLink::install(nullptr);
   ovn::BootTask::setGameSteps(nullptr);
   ovn::setLoadingScreenQuery(nullptr);

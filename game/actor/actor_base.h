@@ -528,6 +528,8 @@ public:
   virtual void publishTransform();
   // Switches the actor's camera unit on (blending over 0 seconds) or off.
   virtual void activateCamera(bool on);
+  // The actor's camera unit (empty without one); shakes go to it.
+  const CameraUnitPtr& getCameraUnit() const { return cameraUnit_; }
   virtual void* getSubObject177() { return nullptr; }
   virtual StatusEffectBlock* getStatusEffectBlock() { return nullptr; }
   virtual bool hook179() { return false; }

@@ -90,7 +90,7 @@ void EnemyAreaManager::loadWayPointFile(std::uint32_t areaId, const char* path) 
 bool EnemyAreaManager::isSubAreaLoaded(std::uint32_t areaId) const {
   const TerritoryManager* territory = TerritoryManager::instance();
   if (!territory) return true;
-  if (territory->state() != TerritoryManager::kStateReady) return false;
+  if (territory->preparePhase() != TerritoryManager::kPhaseReady) return false;
   const SubArea* subArea = find(areaId);
   return subArea && !subArea->enemyFile.isLoading() && !subArea->wayPointFile.isLoading();
 }

@@ -46,6 +46,10 @@ public:
   // otherwise whether the sub area's files have finished loading (false
   // when no sub area has that id).
   bool isSubAreaLoaded(std::uint32_t areaId) const;
+  // The areas' enemy data the territory hands over are ready. The
+  // territory hands none over yet (the stage unit table and the areas' data
+  // come with enemy management): true.
+  bool isReady() const { return true; }
   // Drops the sub area and its files.
   void removeSubArea(std::uint32_t areaId);
   std::uint32_t subAreaCount() const { return subAreas_.count(); }

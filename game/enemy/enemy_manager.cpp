@@ -1,11 +1,32 @@
 #include "game/enemy/enemy_manager.h"
 
+#include "game/enemy/enemy_area_manager.h"
+#include "game/rules/territory_enemy_link.h"
 #include "game/rules/territory_manager.h"
 
 namespace vask {
 namespace {
 
 EnemyManager* instance = nullptr;
+
+class EnemyTerritoryLink final : public TerritoryEnemyLink {
+public:
+  bool isAreaDataReady() override {
+    const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+    return !areas || areas->isReady();
+  }
+  void refreshArea(std::uint32_t areaId) override {
+    if (EnemyManager* manager = EnemyManager::getInstance()) manager->refreshArea(areaId);
+  }
+  void setAreaUnitFlag(std::uint32_t areaId, std::int32_t mask, std::int32_t value) override {
+    if (EnemyManager* manager = EnemyManager::getInstance()) manager->setAreaUnitFlag(areaId, mask, value);
+  }
+  // The enemy manager's area notifications and the dismissal of an entered
+  // area's units (EnemyManager::removeUnit) need its unit list, which comes
+  // with enemy management.
+  void onPlayerEnteredArea(std::uint32_t) override {}
+  void removeEnteredAreaUnits(std::uint32_t) override {}
+};
 
 }  // namespace
 
@@ -35,6 +56,14 @@ EnemyManager::~EnemyManager() {
 
 void EnemyManager::updatePendingAreas(bool) {}
 
+void EnemyManager::refreshArea(std::uint32_t) {}
+void EnemyManager::setAreaUnitFlag(std::uint32_t, std::int32_t, std::int32_t) {}
+
+TerritoryEnemyLink& EnemyManager::territoryLink() {
+  static EnemyTerritoryLink link;
+  return link;
+}
+
 // The enemy lists come with enemy management; until then there is no enemy
 // to mark.
 void EnemyManager::cullPlayerGroup() {}
@@ -42,7 +71,7 @@ void EnemyManager::uncullPlayerGroup() {}
 
 bool EnemyManager::isAreaReady(std::uint32_t) const {
   const TerritoryManager* territory = TerritoryManager::instance();
-  return !territory || territory->state() == TerritoryManager::kStateReady;
+  return !territory || territory->preparePhase() == TerritoryManager::kPhaseReady;
 }
 
 }  // namespace vask

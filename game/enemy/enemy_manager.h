@@ -19,6 +19,8 @@
 
 namespace vask {
 
+class TerritoryEnemyLink;
+
 class EnemyManager final : public ovn::TaskBase {
 public:
   // Nothing when the instance exists; otherwise a new manager (tag
@@ -41,6 +43,16 @@ public:
   // True without a territory manager; false while its set-up is not done;
   // otherwise true (no battle unit or pending entry holds an area yet).
   bool isAreaReady(std::uint32_t areaId) const;
+
+  // The area's units follow its special characters (health, presence,
+  // state), and the flag of every unit record of the area (mask, value).
+  // No unit records are kept yet: both find nothing to change.
+  void refreshArea(std::uint32_t areaId);
+  void setAreaUnitFlag(std::uint32_t areaId, std::int32_t mask, std::int32_t value);
+
+  // The territory's way to the enemy side: forwards to this manager and the
+  // enemy area manager when they exist.
+  static TerritoryEnemyLink& territoryLink();
 
   // The culled bit 0x400 on every enemy of the two enemy lists whose group
   // is the player's (cull), and bits 0x400 and 0x800 off again with the

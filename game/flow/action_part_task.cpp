@@ -146,6 +146,7 @@ void ActionPartTask::onLaunched() {
   if (!isOnline()) createTask(BattleTask::kRushManager, this);
   if (!isOnline()) createTask(BattleTask::kGoldDropManager, this);
   createTask(BattleTask::kVaskAttackManager, this);
+  createTerritory();
   if (IngamePauseMenuTask* pause = IngamePauseMenuTask::getInstance()) {
     std::int32_t values[2] = {};
     for (std::int32_t i = 0; i < 2; ++i) {
@@ -155,6 +156,23 @@ void ActionPartTask::onLaunched() {
     pause->setSupports(supportCharaIds_, values);
     if (isOnline()) pause->markOnline();
   }
+}
+
+void ActionPartTask::createTerritory() {
+  const StageData* set = getSetRecord();
+  auto create = services().createTerritory;
+  if (!set || !create) return;
+  TerritorySetup setup;
+  setup.parent = this;
+  setup.set = set;
+  setup.stageName = getStageRecord() ? getStageRecord()->name : getStageName().c_str();
+  setup.online = isOnline();
+  setup.isHost = isOnline() && message::isHostOrOffline();
+  setup.team = getTeam();
+  setup.otherTeam = getOtherTeam();
+  setup.allyMask = getAllyMemberMask();
+  setup.enemyMask = getEnemyMemberMask();
+  create(setup);
 }
 
 void ActionPartTask::beginLoad() {
@@ -441,10 +459,19 @@ void ActionPartTask::pickUpItem(std::int32_t itemId) {
 // ---- Result -----------------------------------------------------------------------------
 
 void ActionPartTask::countAreas(std::int32_t& held, std::int32_t& total) const {
-  // The territory's main areas count here once the scene has a territory
-  // manager; without one both are 0.
   held = 0;
   total = 0;
+  auto count = services().countTerritoryAreas;
+  const StageData* set = getSetRecord();
+  if (!count || !set) return;
+  // The areas the stage leaves out of its result.
+  AreaDataList records;
+  set->copyAreaData(records, getTeam() != 0);
+  ovn::SimpleVector<std::uint32_t> excluded;
+  for (std::uint64_t i = 0; i < records.count; ++i) {
+    if (records.entries[i].ignoreEvaluateResult_) excluded.push(records.entries[i].resourceId);
+  }
+  count(excluded, held, total);
 }
 
 void ActionPartTask::buildSideMissionResults(StageResultInput&) {

@@ -128,6 +128,8 @@ public:
   // the other one (0 offline).
   virtual std::int32_t getAllyMemberMask() const { return 1; }
   virtual std::int32_t getEnemyMemberMask() const { return 0; }
+  // The team that is not the player's: 1 for team 0, else 0.
+  std::int32_t getOtherTeam() const { return getTeam() == 0 ? 1 : 0; }
   virtual void spawnOtherMembers() {}
   // Builds the stage result (the kind is not used here).
   virtual void createResult(std::int32_t kind);
@@ -274,6 +276,7 @@ private:
   void pickUpItem(std::int32_t itemId);
   void showKeyhelp(const messageData& message);
   void reportDefeat(const messageData& message);
+  void createTerritory();
   void countAreas(std::int32_t& held, std::int32_t& total) const;
   void buildSideMissionResults(StageResultInput& input);
   void trackBond();

@@ -70,6 +70,21 @@ struct MessageControlSetup {
   const CharaMap* charaMap = nullptr;
 };
 
+// What the battle's territory manager is created with: the scene, its set
+// record and stage name, whether a session exists and this machine hosts
+// it, the two team indexes and the two teams' member masks.
+struct TerritorySetup {
+  ovn::TaskBase* parent = nullptr;
+  const StageData* set = nullptr;
+  const char* stageName = nullptr;
+  bool online = false;
+  bool isHost = false;
+  std::int32_t team = 0;
+  std::int32_t otherTeam = 1;
+  std::int32_t allyMask = 1;
+  std::int32_t enemyMask = 0;
+};
+
 // The tasks the battle scene creates as its children, by kind (each a
 // single instance).
 enum class BattleTask : std::int32_t {
@@ -111,6 +126,14 @@ struct BattleServices {
   void (*interruptUltimate)() = nullptr;
   // True without the manager.
   bool (*isUltimateIdle)() = nullptr;
+
+  // ---- Territory (TerritoryManager) ----
+  void (*createTerritory)(const TerritorySetup& setup) = nullptr;
+  // The main areas whose id is not in excluded (total) and those of them
+  // side 1 holds, the player's area with the owner its invasions predict
+  // (held); false (both untouched) without a territory.
+  bool (*countTerritoryAreas)(const ovn::SimpleVector<std::uint32_t>& excluded, std::int32_t& held,
+                              std::int32_t& total) = nullptr;
 
   // ---- Actors (ActorManager, heroes) ----
   // The player's hero; its actor id, 0 when none was made.

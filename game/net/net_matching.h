@@ -43,11 +43,25 @@ public:
   // null actor or without an instance).
   static std::int32_t netIndexOf(const ActorBase* actor);
 
+  // The network-synchronised record of a special character: its sync
+  // number (16 upward), the member that registered it and that member's
+  // host flag. The synchronisation that reads them comes with the session.
+  struct NetEnemy {
+    std::int32_t member = -1;
+    std::int32_t syncNumber = 0;
+    bool host = false;
+  };
+  void addNetEnemy(std::int32_t member, std::int32_t syncNumber, bool host) {
+    netEnemies_.push_back(NetEnemy{member, syncNumber, host});
+  }
+  const std::vector<NetEnemy>& netEnemies() const { return netEnemies_; }
+
 private:
   NetMatching() = default;
 
   ovn::WeakHandle players_[kPlayerSlots];
   std::vector<ovn::WeakHandle> enemies_;
+  std::vector<NetEnemy> netEnemies_;
 };
 
 }  // namespace vask

@@ -1,48 +1,253 @@
 #pragma once
-// TerritoryManager: the stage's territory singleton (main areas, their
-// enemy files, capture and invasion). The area loader drives its set-up
-// from its own ready query and hands it the ".enmy" files of the stage.
+// TerritoryManager: the territory of one battle. It owns one MainAreaInfo
+// per area record of the stage (territory_main_area.h), the special
+// characters that stand in them or wait unplaced (sp_chara_info.h), the
+// summoners and the hand-over requests. It takes the territory messages of
+// the battle (one subscription, categories 1, 4, 16, 256, 512 and 1024),
+// runs the areas every frame, decides the end of the battle when one side
+// holds every capturable area, and reports area changes as messages.
 //
-// Least form for now: the instance, the task (ready at once), a set-up that
-// completes on its first step (state 2 from then on) and the enemy-file
-// hand-over, which finds no main area (there are none yet) and does
-// nothing. Main areas, their files, capture and invasion come with the
-// territory Parts.
+// Sides and owners are relative to the local team: 1 the player's side, 2
+// the opposing side, 3 neutral, 0 none. The stage data gives them as team 0
+// sees them; for team index 1 the manager swaps 1 and 2 as it copies the
+// area records. Values that travel between machines carry the sender's team
+// index and are converted with relativeSide.
 //
-// Threads: the task tree's thread.
+// At most one manager exists; the battle scene creates it as its child and
+// everything else reaches it through instance(). The area loader polls its
+// preparation (isPreparedForAreas) and hands it the areas' data files
+// (onAreaLoaded); a stage without an area loader prepares it from its own
+// update. Online, the host decides (authority): the other members follow
+// its broadcasts, and a host broadcast from any other member is ignored.
+//
+// Not built here: placing, moving and looking up the special characters and
+// their notices and relay, the request answers' tests, the path search and
+// the access/leave watches (the special-character Parts complete them).
+//
+// Threads: the task tree's thread (its update and the message handler).
 
 #include <cstdint>
 
+#include "engine/app/message/message_answer.h"
+#include "engine/app/message/message_subscription.h"
 #include "engine/app/task_base.h"
+#include "engine/core/simple_string.h"
+#include "engine/core/simple_vector.h"
 
 namespace vask {
 
+class SpCharaInfo;
+class StageData;
+class TerritoryInvasion;
+
 class TerritoryManager final : public ovn::TaskBase {
 public:
-  // State once the set-up is complete.
-  static constexpr std::int32_t kStateReady = 2;
+  using messageData = message::messageData;
+  using appendData = message::appendData;
 
-  // Nothing when one exists; otherwise a manager (tag "TerritoryManager")
-  // under parent. The instance (null without either).
-  static TerritoryManager* createInstance(ovn::TaskBase* parent);
-  // The territory manager, or null.
+  class MainAreaInfo;
+
+  // The categories of the subscription (1, 4, 16, 256, 512, 1024).
+  static constexpr std::int32_t kCategories = 1813;
+  // preparePhase once the areas are ready.
+  static constexpr std::int32_t kPhaseReady = 2;
+  static constexpr std::uint32_t kMaxAreas = 20;
+  static constexpr std::uint32_t kMaxJammingGroups = 10;
+  // Seconds between two pinch notices of a side.
+  static constexpr float kPinchInterval = 300.0f;
+  // Event packet type of the gauge sync, its entries and size.
+  static constexpr std::int32_t kGaugeSyncPacket = 20;
+  static constexpr std::uint32_t kGaugeSyncEntries = 10;
+  static constexpr std::uint32_t kGaugeSyncBytes = 120;
+
+  // A summoning character and the characters it calls.
+  struct Summoner {
+    struct Entry {
+      std::uint32_t charaId = 0;
+      std::uint32_t areaId = 0;
+      float timer = 0.0f;
+      std::int32_t state = 0;  // 0 idle, 1 counting, 2 done
+    };
+    ovn::SimpleVector<Entry> entries;
+    std::uint32_t charaId = 0;
+    std::uint32_t areaId = 0;
+    std::int32_t maxActive = 0;
+    float interval = 0.0f;
+    bool active = false;
+    bool started = false;
+    std::int32_t lastIndex = 0;
+
+    void addEntry(std::uint32_t id);
+    void start(std::int32_t max, float seconds);
+    void update(float dt);
+    // True when something changed, the summoner is no longer active and no
+    // entry is done.
+    bool remove(std::uint32_t id);
+    void setArea(std::uint32_t id);
+    bool isFinished() const;
+  };
+
+  struct HandOver {
+    std::uint32_t charaId = 0;
+    std::uint32_t fromArea = 0;
+    std::uint32_t toArea = 0;
+  };
+
+  // A name notice (character or area) that the mission asks to show.
+  struct Notice {
+    bool done = false;
+    std::int32_t kind = 0;  // 0 character, 1 area
+    std::uint32_t id = 0;
+    bool isNew = false;
+    bool flag = false;
+  };
+
+  // Returns the existing instance, or a new one (tag "TerritoryManager")
+  // under parent for the areas of setRecord. online: a matchmaking session
+  // exists; isHost: this machine hosts it. The two result values are what a
+  // victory of side 1 or side 2 reports as winner and loser.
+  static TerritoryManager* create(ovn::TaskBase* parent, const StageData* setRecord, const char* stageName,
+                                  std::int32_t sameTimeScale, bool online, bool isHost, std::int32_t ownTeamIndex,
+                                  std::int32_t otherTeamIndex, std::int32_t resultValueSideOne,
+                                  std::int32_t resultValueSideTwo);
   static TerritoryManager* instance();
   ~TerritoryManager() override;
 
+  // ---- Queries ----
+  MainAreaInfo* findMainArea(std::uint32_t areaId) const;
+  // 0 for an unknown area or a value outside 0-3.
+  std::int32_t getAreaOwner(std::uint32_t areaId) const;
+  // Index 0 or 1 (others: nothing, 0).
+  void setBaseArea(std::int32_t index, std::uint32_t areaId);
+  std::uint32_t getBaseArea(std::int32_t index) const;
+  // side as the local team sees a side given by team teamIndex.
+  std::int32_t relativeSide(std::int32_t teamIndex, std::int32_t side) const;
+  // a equals b, or either is the wildcard id of "EVERYVALUE".
+  static bool idMatches(std::uint32_t a, std::uint32_t b);
+  // One step of the preparation; true once the areas are ready.
+  bool isPreparedForAreas();
+  std::int32_t preparePhase() const { return preparePhase_; }
+  bool isAnyUncontrolledPresent() const;
+  // The common owner of the capturable areas (base areas, owners -1 and 3
+  // and areas excluded from evaluation aside); -1 when they differ or none
+  // counts.
+  std::int32_t allAreasOwner() const;
+
+  std::uint32_t areaCount() const { return mainAreas_.count(); }
+  MainAreaInfo* areaAt(std::uint32_t index) const { return index < mainAreas_.count() ? mainAreas_[index] : nullptr; }
+  // The character in the areas (in area and list order), else unplaced.
+  SpCharaInfo* findInAreas(std::uint32_t charaId) const;
+  SpCharaInfo* findUnplaced(std::uint32_t charaId) const;
+  SpCharaInfo* findCharacter(std::uint32_t charaId) const;
+  // The areas whose id is not in list; those of them owned by owner (any
+  // when -1), where specialArea counts with its effective owner when it has
+  // one.
+  std::int32_t countNotListed(const ovn::SimpleVector<std::uint32_t>& list) const;
+  std::int32_t countOwnedNotListed(std::int32_t owner, const ovn::SimpleVector<std::uint32_t>& list,
+                                   std::uint32_t specialArea) const;
+  // The first main area where the player is (0 / null).
+  std::uint32_t playerAreaId() const;
+  MainAreaInfo* playerArea() const;
+  // The actor id of the player's actor, 0 without one.
+  static std::uint32_t playerCharaId();
+
+  bool authority() const { return authority_; }
+  bool isOnline() const { return online_; }
+  bool isOnlineMode() const { return onlineMode_; }
+  bool isStarted() const { return started_; }
+  bool sideOneHoldsAll() const { return sideOneHoldsAll_; }
+  std::int32_t ownTeamIndex() const { return ownTeamIndex_; }
+  std::int32_t otherTeamIndex() const { return otherTeamIndex_; }
+  std::int32_t jammingMode() const { return jammingMode_; }
+  bool isRunning() const { return running_; }
+  bool isEnabled() const { return enabled_; }
+  const ovn::SimpleString& stageName() const { return stageName_; }
+  const ovn::SimpleVector<Summoner>& summoners() const { return summoners_; }
+  const ovn::SimpleVector<HandOver>& handOvers() const { return handOvers_; }
+  const ovn::SimpleVector<Notice>& notices() const { return notices_; }
+  // The request answers (category 1024).
+  MessageAnswer& answers() { return answers_; }
+  // Offline, or the message came from the session's host (a host
+  // broadcast from any other member is not taken).
+  bool isHostMessage(const messageData& message) const;
+  // A special character not yet placed in an area; owned from here on.
+  void addUnplaced(SpCharaInfo* chara);
+
+  // ---- Operations ----
+  void setJammingMode(std::int32_t mode);
+  // The area loader hands over an area's data file: a load of path through
+  // the main area with that id (name is not used); nothing for another id.
+  void onAreaLoaded(std::uint32_t areaId, const char* name, const char* path);
+  void onMessage(const messageData& message);
+
   bool query() override { return true; }
-
-  // One step of the set-up; true once it is complete.
-  bool updateSetUp();
-  std::int32_t state() const { return state_; }
-
-  // When a main area with areaId exists, a shared load of path through that
-  // area's handle (the name is not used); nothing otherwise.
-  void loadAreaEnemyFile(std::uint32_t areaId, const char* name, const char* path);
+  void execute(float dt) override;
 
 private:
-  explicit TerritoryManager(ovn::TaskBase* parent) : TaskBase(parent, "TerritoryManager", 0, 0) {}
+  TerritoryManager(ovn::TaskBase* parent, const StageData* setRecord, const char* stageName, std::int32_t sameTimeScale,
+                   bool online, bool isHost, std::int32_t ownTeamIndex, std::int32_t otherTeamIndex,
+                   std::int32_t resultValueSideOne, std::int32_t resultValueSideTwo);
 
-  std::int32_t state_ = 0;
+  void createAreas(const StageData* setRecord);
+  void start();
+  bool canRun() const;
+  void step(float dt);
+  void updatePlayerArea();
+  void updateHandOvers();
+  void updatePinch(float dt, float& timer, std::int32_t side, std::int32_t teamIndex);
+  void updateGaugeSync(float dt);
+  void remoteAttack(const messageData& message);
+  void summon(const messageData& message);
+  void releaseCharacter(const messageData& message);
+  void armBomb(const messageData& message);
+  void addNotice(std::int32_t kind, std::uint32_t id, bool flag);
+  void showNotices(std::int32_t code, std::uint32_t id);
+  void passToAreas(const messageData& message);
+  std::int32_t countOwned(std::int32_t owner) const;
+  std::int32_t countOwnedExceptBases(std::int32_t owner) const;
+  // The hand-over of a character between two areas' lists (the route's
+  // arrival and its events come with the special characters' routes).
+  void moveCharacter(MainAreaInfo& from, SpCharaInfo& chara, MainAreaInfo& to);
+  bool isBaseArea(std::uint32_t areaId) const { return areaId != 0 && (areaId == baseAreaA_ || areaId == baseAreaB_); }
+
+  float pinchTimerSideOne_ = 0.0f;
+  std::uint32_t baseAreaA_ = 0;
+  std::int32_t ownTeamIndex_ = 0;
+  std::int32_t resultValueSideOne_ = 0;
+  float pinchTimerSideTwo_ = 0.0f;
+  std::uint32_t baseAreaB_ = 0;
+  std::int32_t otherTeamIndex_ = 1;
+  std::int32_t resultValueSideTwo_ = 0;
+  std::int32_t preparePhase_ = 0;
+  bool started_ = false;
+  ovn::SimpleVector<MainAreaInfo*> mainAreas_;     // owned
+  ovn::SimpleVector<SpCharaInfo*> unplacedCharas_;  // owned
+  std::int32_t playerAreaId_ = -1;
+  std::int32_t playerSubArea_ = -1;
+  message::MessageSubscription subscription_;
+  MessageAnswer answers_;
+  ovn::SimpleVector<Notice> notices_;
+  bool noticesActive_ = false;
+  bool noticesDirty_ = false;
+  bool playerAreaKnown_ = false;
+  bool startedOnce_ = false;
+  bool running_ = true;
+  float netSyncTimer_ = 0.0f;
+  bool online_ = false;
+  bool authority_ = true;
+  bool onlineMode_ = false;
+  bool victoryCheckRequested_ = false;
+  bool resultReportRequested_ = false;
+  ovn::SimpleString stageName_;
+  std::int32_t sameTimeScale_ = 0;
+  std::int32_t jammingMode_ = 0;
+  bool enabled_ = true;
+  float sideTwoTimeScale_ = 0.7f;
+  bool sideOneHoldsAll_ = false;
+  ovn::SimpleVector<HandOver> handOvers_;
+  ovn::SimpleVector<Summoner> summoners_;
+
+  friend class MainAreaInfo;
 };
 
 }  // namespace vask

@@ -32,6 +32,8 @@ class SoundManager final : public ovn::TaskBase {
 public:
   // The slot of the action cue sheet ("ACTION").
   static constexpr std::int32_t kActionSheet = 3;
+  // The slot of the stage cue sheet ("STAGE").
+  static constexpr std::int32_t kStageSheet = 2;
 
   // Makes the effect sequencer under parent; null removes the creator.
   using EffectSequencerCreator = void (*)(ovn::TaskBase* parent);
@@ -77,6 +79,16 @@ public:
   // The same for the cue of id cueId of the sheet's id table.
   ovn::sound::SoundHandle playMappedCue(std::int32_t sheet, std::uint32_t cueId, const float* position,
                                         std::uint32_t flags, float volume);
+
+  // The cue of id cueId of the stage sheet into out (the territory's blast
+  // passes no position, flags 0 and volume 1.0).
+  void playStageSeById(ovn::sound::SoundHandle& out, std::uint32_t cueId, const float* position, std::uint32_t flags,
+                       float volume) {
+    out = playMappedCue(kStageSheet, cueId, position, flags, volume);
+  }
+  // A character cue sheet of the stage still loads. No cue sheet is loaded
+  // yet (they come with the sound configuration): false.
+  bool isLoadingCueSheets() const { return false; }
 
   // Plays cue name of the action cue sheet without a position.
   ovn::sound::SoundHandle playActionSe(const char* name) { return playCueByName(kActionSheet, name, nullptr, 0, 1.0f); }

@@ -22,6 +22,7 @@
 #include "game/flow/title_task.h"
 #include "game/hud/battle_huds.h"
 #include "game/rules/message_control_manager.h"
+#include "game/rules/territory_manager.h"
 #include "game/save/save_load_process.h"
 #include "game/save/save_storage.h"
 #include "game/save/user_slot_data.h"
@@ -99,10 +100,17 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   ASSERT_TRUE(runUntil(boot, [&] { return wasHeard(85); }, 60));
   for (std::int32_t code : {81, 82, 83, 84, 9}) EXPECT_TRUE(wasHeard(code)) << code;
   EXPECT_FALSE(MessageControlManager::getInstance()->parentWork()->hasFlags(ovn::TaskBase::kFlagPauseRequest));
+  // The stage's two areas, one a side: the territory runs them.
+  const TerritoryManager* territory = TerritoryManager::instance();
+  ASSERT_NE(territory, nullptr);
+  EXPECT_EQ(territory->areaCount(), 2u);
+  EXPECT_TRUE(territory->isStarted());
+  EXPECT_EQ(territory->allAreasOwner(), -1);
 
   message::sendMessageData({1, 10, 0}, message::ROUTE_LOCAL, false);
   ASSERT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 20000)) << "the flow did not go on";
   EXPECT_EQ(ActionPartTask::getInstance(), nullptr);
+  EXPECT_EQ(TerritoryManager::instance(), nullptr);
   EXPECT_NE(std::find(heard.begin(), heard.end(), 11), heard.end());
   // Saved, with the stage the battle wrote into the record.
   EXPECT_TRUE(SaveStorage::instance().exists());

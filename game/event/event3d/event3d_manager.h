@@ -21,6 +21,10 @@ public:
 
   ~Event3dManager() override;
 
+  // A 3D cut scene plays. None is loaded yet (they come with the 3D event
+  // Parts): false.
+  bool isPlaying() const { return false; }
+
 private:
   explicit Event3dManager(ovn::TaskBase* parent);
 };

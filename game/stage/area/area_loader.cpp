@@ -361,7 +361,7 @@ bool AreaLoader::query() {
     return false;
   }
   if (loadStep_ == 1) {
-    if (TerritoryManager* manager = TerritoryManager::instance(); manager && !manager->updateSetUp()) return false;
+    if (TerritoryManager* manager = TerritoryManager::instance(); manager && !manager->isPreparedForAreas()) return false;
     frameToken_ = false;
     execute(0.0f);
     for (const AreaResource* resource : resources_) {

@@ -193,7 +193,7 @@ AreaResourceEnemy::AreaResourceEnemy(AreaLoader* owner, const char* fileName, co
   TerritoryManager* territory = TerritoryManager::instance();
   char path[ovn::LoadCore::kPathCapacity];
   if (territory && std::strstr(this->fileName(), ".enmy") && resolvedPath(path, this->fileName())) {
-    territory->loadAreaEnemyFile(id(), this->idText(), path);
+    territory->onAreaLoaded(id(), this->idText(), path);
   }
 }
 

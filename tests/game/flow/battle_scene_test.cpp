@@ -49,6 +49,9 @@ struct Asked {
   float keyhelpY = -1.0f;
   std::vector<std::int32_t> supports;  // chara ids
   int heroLevel = -1;
+  TerritorySetup territory;
+  int territories = 0;
+  std::vector<std::uint32_t> excludedAreas;
 };
 Asked asked;
 
@@ -76,6 +79,17 @@ BattleServices recordingServices() {
     asked.supports.push_back(charaId);
   };
   services.heroLevel = [](const PlayerActor*) { return asked.heroLevel; };
+  services.createTerritory = [](const TerritorySetup& setup) {
+    asked.territory = setup;
+    ++asked.territories;
+  };
+  services.countTerritoryAreas = [](const ovn::SimpleVector<std::uint32_t>& excluded, std::int32_t& held,
+                                    std::int32_t& total) {
+    asked.excludedAreas.assign(excluded.begin(), excluded.end());
+    held = 2;
+    total = 3;
+    return true;
+  };
   return services;
 }
 
@@ -128,14 +142,19 @@ protected:
     FlowTest::TearDown();
   }
 
-  // Stage "st001" playing set "field_a" (its set file holds only its name
-  // text), and "st025" with its own set.
+  // Stage "st001" playing set "field_a" (its set file holds its name text
+  // and two areas, the second left out of the result), and "st025" with its
+  // own set.
   void loadStageData() {
     loadStages({{"st001", "", "", "", "field_a", "", ""}, {"st025", "", "", "", "st025", "", ""}});
     for (const char* set : {"field_a", "st025"}) {
       addFile((std::string("resource/common/database/set/") + set + ".bin").c_str(),
               ovn::test::writeKeyedCellFile(
-                  9, {ovn::test::dbCellTable("CommonBaseData", {"stageNameId_"}, {{KeyedCell::string("ST_NAME")}})})
+                  9, {ovn::test::dbCellTable("CommonBaseData", {"stageNameId_"}, {{KeyedCell::string("ST_NAME")}}),
+                      ovn::test::dbCellTable("MapSizeData", {"meterWidth_"}, {{KeyedCell::number(100.0f)}}),
+                      ovn::test::dbCellTable("StageMapData", {"resourceName_", "areaSide_", "ignoreEvaluateResult_"},
+                                             {{KeyedCell::string("area_a"), KeyedCell::integer(1), KeyedCell::integer(0)},
+                                              {KeyedCell::string("area_b"), KeyedCell::integer(2), KeyedCell::integer(1)}})})
                   .bytes);
     }
     ASSERT_TRUE(load(*Set::createInstance()));
@@ -236,6 +255,17 @@ TEST_F(BattleSceneTest, StartMakesTheBattleTasksInOrderLoadsAndStartsTheBattle) 
   EXPECT_EQ(asked.control.set, battle->getSetRecord());
   EXPECT_EQ(asked.control.playerCharaId, 3);
   EXPECT_FALSE(asked.control.online);
+  // The territory, offline: team 0 against team 1, ally mask 1, enemy mask 0.
+  ASSERT_EQ(asked.territories, 1);
+  EXPECT_EQ(asked.territory.parent, battle);
+  EXPECT_EQ(asked.territory.set, battle->getSetRecord());
+  EXPECT_STREQ(asked.territory.stageName, "st001");
+  EXPECT_FALSE(asked.territory.online);
+  EXPECT_FALSE(asked.territory.isHost);
+  EXPECT_EQ(asked.territory.team, 0);
+  EXPECT_EQ(asked.territory.otherTeam, 1);
+  EXPECT_EQ(asked.territory.allyMask, 1);
+  EXPECT_EQ(asked.territory.enemyMask, 0);
   EXPECT_EQ(asked.huds, 1);
   EXPECT_EQ(asked.hud.actorId, kPlayerActor);
   ASSERT_NE(battle->getScoreReceiver(), nullptr);
@@ -394,6 +424,10 @@ TEST_F(BattleSceneTest, ResultAndRecordWriteBack) {
   post(512, 180033, ints({}, {30}));
   post(1, 50);
   ASSERT_NE(battle->stageResult(), nullptr);
+  // The territory counts the areas the stage does not leave out.
+  EXPECT_EQ(battle->stageResult()->input().summary.heldAreas, 2);
+  EXPECT_EQ(battle->stageResult()->input().summary.totalAreas, 3);
+  EXPECT_EQ(asked.excludedAreas, std::vector<std::uint32_t>{ovn::crc32String("area_b")});
   battle->stageResult()->setRank(1);
   post(1, 51);
   EXPECT_TRUE(battle->stageResult()->isStarted());

@@ -1,0 +1,191 @@
+#pragma once
+// SpCharaInfo: a special character of the territory, a named character
+// whose presence the territory tracks even while no actor exists for it:
+// the main area it stands in, whether it is present, its health as a ratio
+// of 1.0, its behaviour mode, and the events it reports (message 200097).
+// Owned by the main area whose list holds it, or by the territory manager
+// while it waits unplaced.
+//
+// Built so far: what the main areas and their invasions use: the fields,
+// set-up and reset, presence, health with its thresholds and decay, the
+// floor, appearing, defeat and withdrawal, the event message. Its message
+// table, route, attack timer, escort and notices come with the special
+// characters' own Parts.
+//
+// Threads: the task tree's thread.
+
+#include <cstdint>
+
+#include "engine/app/message/message_data.h"
+#include "engine/core/simple_string.h"
+#include "engine/core/simple_vector.h"
+#include "game/rules/tagged_new.h"
+#include "game/rules/territory_manager.h"
+
+namespace vask {
+
+// Spawn points handed out in turn: the first one not used yet; once all
+// were used, a cycling list starts again.
+struct SpawnPointList {
+  struct Entry {
+    std::uint32_t point = 0;
+    bool used = false;
+  };
+  ovn::SimpleVector<Entry> points;
+  bool cycle = false;
+
+  void add(std::uint32_t point) { points.push(Entry{point, false}); }
+  // 0 when none is left.
+  std::uint32_t takeNext();
+};
+
+struct SpCharaBehaviour {
+  std::int32_t mode = 0;
+  float travelValue = 30.0f;
+  float factorA = 1.0f;
+  float factorB = 1.0f;
+};
+
+// Where the character's route stands (the route itself comes with the
+// special characters' movement).
+struct SpCharaRoute {
+  static constexpr std::int32_t kIdle = 0;
+  static constexpr std::int32_t kMoving = 1;
+  static constexpr std::int32_t kArrived = 2;
+  static constexpr std::int32_t kResting = 3;
+  std::int32_t state = kIdle;
+  std::uint32_t destination = 0;
+  float restTime = 5.0f;
+  bool isMoving() const { return state == kMoving; }
+  bool isArrived() const { return state == kArrived; }
+};
+
+class SpCharaInfo : public TaggedNew {
+public:
+  using messageData = message::messageData;
+  using MainAreaInfo = TerritoryManager::MainAreaInfo;
+
+  // Event kinds of message 200097 raised here.
+  static constexpr std::int32_t kEventFellThrough75 = 0;
+  static constexpr std::int32_t kEventRoseThrough75 = 3;
+  static constexpr std::int32_t kEventAppeared = 7;
+  static constexpr std::int32_t kEventAppearedAgain = 8;
+  static constexpr std::int32_t kEventDefeated = 9;  // + defeatMode
+  static constexpr std::int32_t kEventWithPlayer = 13;
+  static constexpr std::int32_t kEventApartFromPlayer = 14;
+  static constexpr std::int32_t kEventMet = 15;
+  static constexpr std::int32_t kEventUnderAttack = 16;
+  static constexpr std::int32_t kEventStartsTaking = 17;
+  static constexpr std::int32_t kEventFightEnded = 19;
+  static constexpr std::int32_t kEventOwnCamp = 20;
+  static constexpr std::int32_t kEventWithdrew = 21;
+  static constexpr std::int32_t kEventRatioChanged = 22;
+
+  // charaId from the name; every other field at its default.
+  explicit SpCharaInfo(const char* name);
+  virtual ~SpCharaInfo();
+  SpCharaInfo(const SpCharaInfo&) = delete;
+  SpCharaInfo& operator=(const SpCharaInfo&) = delete;
+
+  // Behaviour mode 0 or more and not held.
+  virtual bool isControllable() const;
+  // The area's camp check found no controllable character of this camp left.
+  virtual void onCampEmptied() {}
+  virtual void onAppear(bool again, std::uint32_t fromArea, std::uint32_t point);
+  virtual void onVanish(bool withEffect);
+  virtual void onWithdraw() {}
+  virtual void onAreaSecured(std::int32_t owner) { (void)owner; }
+  virtual void onOwnerChanged(std::int32_t oldOwner, std::int32_t newOwner) {
+    (void)oldOwner;
+    (void)newOwner;
+  }
+
+  // Name, number and camp; the kind follows the number (1 shadow heroes
+  // 290-299, 0 heroes and masters, else 2); full health, mode 4 for camp 1
+  // and 6 otherwise; a positive travel time becomes the travel value.
+  void setup(const char* name, std::int32_t number, std::int32_t side, bool isUncontrolled, float travelTime);
+  // appearCount 1, sighting allowed, the behaviour mode of its kind and camp.
+  void reset();
+
+  bool isPresent() const { return aliveCount > 0; }
+  // Behaviour mode 0 or more and not held.
+  bool isAble() const { return behaviour.mode >= 0 && !held; }
+  bool isHeroLike() const { return kind >= 0 && kind <= 2; }
+  bool isMaster() const { return charaNumber == 301 || charaNumber == 302; }
+
+  // Appearing in its area (only while it stands in one).
+  void appear(bool again, std::uint32_t fromArea, std::uint32_t point);
+  // When marked to appear at the battle's start: full health and appearing
+  // at its next spawn point (kinds 0-2; point 0 otherwise).
+  void appearAtBattleStart();
+  // Defeat, only while present.
+  void defeat(bool withEffect);
+  // Leaving the battle, only while present.
+  void withdraw();
+  // hpRatio = max(ratio, floorRatio), with its thresholds and event 22.
+  void setHpRatio(float ratio);
+  // Lowers hpRatio by amount toward decayTarget (not below the floor); at
+  // the floor the character is defeated. Returns hpRatio > floorRatio.
+  bool decay(float amount);
+  void checkFloor();
+  void reportVisibility();
+  // {512, 180025}: the actor's health.
+  void postHpRatio() const;
+  // The event message of kind (other may be null); only while in an area.
+  void raise(std::int32_t eventKind, const SpCharaInfo* other);
+  // The next spawn point: its own list's, else its area's, else 0.
+  std::uint32_t nextSpawnPoint();
+  // A message the manager passes to this character (its table comes with
+  // the special characters' Parts).
+  void onMessage(const messageData& message) { (void)message; }
+  // The per-frame step of its route, attack timer and area notice (they
+  // come with the special characters' Parts).
+  void update(float dt) { (void)dt; }
+
+  std::int32_t kind = 2;
+  std::int32_t camp = 2;
+  std::uint32_t charaId = 0;
+  MainAreaInfo* area = nullptr;  // not owned
+  ovn::SimpleString name;
+  std::int32_t aliveCount = 0;
+  std::int32_t charaNumber = -1;
+  std::int32_t appearCount = 1;
+  float hpRatio = 1.0f;
+  std::int32_t defeatMode = 0;
+  float floorRatio = 0.0f;
+  float decayTarget = 0.0f;
+  float previousRatio = -1.0f;
+  std::uint32_t followedCharaId = 0;
+  bool respawnPending = false;
+  bool seenByPlayer = false;
+  bool appeared = false;
+  bool defeated = false;
+  bool defeatArg = false;
+  bool withdrawn = false;
+  bool gone = false;
+  bool sightingSuppressed = false;
+  bool unitMark8 = false;
+  bool unitMark9 = false;
+  bool appearOnce = false;
+  bool alwaysActive = false;
+  bool uncontrolled = false;
+  std::int32_t netId = 0;
+  bool revived = false;
+  bool floorHandled = false;
+  bool appearAtStart = false;
+  bool reportsVisibility = false;
+  std::uint8_t visibility = 0;
+  std::uint8_t visibilitySent = 0;
+  SpawnPointList spawnPoints;
+  SpCharaRoute route;
+  SpCharaBehaviour behaviour;
+  bool held = false;
+  bool withdrawOnOwnArea = false;
+  std::int32_t callValue = -1;
+
+private:
+  void clearPresence();
+  void thresholdPass(float oldRatio, float newRatio);
+};
+
+}  // namespace vask
