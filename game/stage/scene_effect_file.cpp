@@ -94,6 +94,24 @@ float channel(const JsonObject& color, const char* key) {
   return value ? value->getFloat() : 0.0f;
 }
 
+// A texture (allocation tag debugName) loading name + extension; null for
+// an empty name, and for one that does not fit its 256 characters, which is
+// refused with a notice, never cut.
+ovn::Texture* loadTexture(std::string_view name, const char* extension, const char* debugName) {
+  if (name.empty()) return nullptr;
+  char path[kTextureNameCapacity];
+  const std::size_t extensionLength = std::strlen(extension);
+  if (name.size() + extensionLength >= sizeof path) {
+    notice("[ERROR]SceneEffectArea texture name too long : %.200s", std::string(name).c_str());
+    return nullptr;
+  }
+  std::memcpy(path, name.data(), name.size());
+  std::memcpy(path + name.size(), extension, extensionLength + 1);
+  ovn::Texture* texture = ovn::memory::createTagged<ovn::Texture>(debugName, ovn::memory::getHeap(0));
+  if (texture) texture->load(path, 0, 1);
+  return texture;
+}
+
 }  // namespace
 
 // ---- Colour objects ----
@@ -179,22 +197,11 @@ void SceneEffectArea::parseAreas(const JsonArray& list) {
 void SceneEffectArea::parseSceneEffect(const JsonObject& record, SceneEffectParam& set) {
   releaseSetTextures(set);
   // A texture of a key: created and loading when the set has none of that
-  // kind and the name is not empty.
+  // kind.
   auto readTexture = [](const JsonObject& group, const char* key, const char* debugName, const char* extension,
                         ovn::Texture*& field) {
     const JsonElement* value = group.getMember(key);
-    if (!value || field) return;
-    const std::string_view name = value->getString();
-    if (name.empty()) return;
-    char path[kTextureNameCapacity];
-    if (name.size() + std::strlen(extension) >= sizeof path) {
-      notice("[ERROR]SceneEffectArea texture name too long : %.200s", std::string(name).c_str());
-      return;
-    }
-    std::memcpy(path, name.data(), name.size());
-    std::strcpy(path + name.size(), extension);
-    field = ovn::memory::createTagged<ovn::Texture>(debugName, ovn::memory::getHeap(0));
-    if (field) field->load(path, 0, 1);
+    if (value && !field) field = loadTexture(value->getString(), extension, debugName);
   };
 
   if (const JsonObject* g = member(record, "bloom")) {
@@ -276,13 +283,9 @@ void SceneEffectArea::parseSceneEffect(const JsonObject& record, SceneEffectPara
   }
   if (const JsonObject* g = member(record, "light")) {
     readFloat(*g, "sh_light_power", set.shLightPower);
-    float both = 0.0f;
-    const JsonElement* common = g->getMember("ibl_intensity");
-    if (common && common->type() == JsonElement::kNumber) {
-      both = common->getFloat();
-      set.iblIntensityBg = both;
-      set.iblIntensityChara = both;
-    }
+    // "ibl_intensity" sets both; the specific keys, read after it, win.
+    readFloat(*g, "ibl_intensity", set.iblIntensityBg);
+    readFloat(*g, "ibl_intensity", set.iblIntensityChara);
     readFloat(*g, "ibl_intensity_bg", set.iblIntensityBg);
     readFloat(*g, "ibl_intensity_chara", set.iblIntensityChara);
     readFloat(*g, "skin_light_intensity", set.skinLightIntensity);
@@ -341,20 +344,8 @@ void SceneEffectArea::setBaseTextureByKey(const char* key, const char* name) {
   } else {
     return;
   }
-  if (baseSets_[0].*field) queueRelease(baseSets_[0].*field);
-  baseSets_[0].*field = nullptr;
-  ovn::Texture* texture = nullptr;
-  const std::size_t length = std::strlen(name);
-  if (length > 0) {
-    char path[kTextureNameCapacity];
-    if (length + std::strlen(extension) >= sizeof path) {
-      notice("[ERROR]SceneEffectArea texture name too long : %.200s", name);
-    } else {
-      std::snprintf(path, sizeof path, "%s%s", name, extension);
-      texture = ovn::memory::createTagged<ovn::Texture>(debugName, ovn::memory::getHeap(0));
-      if (texture) texture->load(path, 0, 1);
-    }
-  }
+  queueRelease(baseSets_[0].*field);
+  ovn::Texture* texture = loadTexture(name, extension, debugName);
   baseSets_[0].*field = texture;
   current_.*field = texture;
   dirty_ = true;
