@@ -152,7 +152,8 @@ public:
   virtual void nextAttackCounter() = 0;
   virtual void setSpeedMultiplier(float multiplier) = 0;
   // A cleared record at the end of the queue, executed by the next postStep
-  // (dropped by the next step when not executed by then).
+  // (dropped by the next step when not executed by then). Fill it at once:
+  // the next request of the same queue may move the records.
   virtual MotionSoundRequest* newSoundRequest() = 0;
   virtual MotionEffectRequest* newEffectRequest() = 0;
 

@@ -2,22 +2,13 @@
 
 #include <cstring>
 
+#include "game/chara/damage/keyword_table.h"
+
 namespace vask {
 namespace {
 
-struct Keyword {
-  const char* text;
-  std::int32_t value;
-};
-
-template <std::size_t N>
-std::int32_t lookup(const Keyword (&table)[N], const char* text, std::int32_t otherwise) {
-  if (!text) return otherwise;
-  for (const Keyword& keyword : table) {
-    if (std::strcmp(keyword.text, text) == 0) return keyword.value;
-  }
-  return otherwise;
-}
+using keywords::Keyword;
+using keywords::lookup;
 
 constexpr Keyword kKinds[] = {{"NORMAL", 0},  {"COMBO", 1},   {"DOWN", 2},       {"FLOAT", 3},
                               {"SUCTIONFLOAT", 4}, {"SMASH", 5}, {"CATCH", 6},    {"TORNADO", 7},

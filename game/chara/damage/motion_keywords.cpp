@@ -5,23 +5,13 @@
 #include <vector>
 
 #include "engine/core/name_id.h"
+#include "game/chara/damage/keyword_table.h"
 
 namespace vask {
 namespace {
 
-struct Keyword {
-  const char* text;
-  std::int32_t value;
-};
-
-template <std::size_t N>
-std::int32_t lookup(const Keyword (&table)[N], const char* text, std::int32_t otherwise) {
-  if (!text) return otherwise;
-  for (const Keyword& keyword : table) {
-    if (std::strcmp(keyword.text, text) == 0) return keyword.value;
-  }
-  return otherwise;
-}
+using keywords::Keyword;
+using keywords::lookup;
 
 constexpr Keyword kAttachPoints[] = {
     {"FOOT", 1},     {"SWORD", 128},  {"SWORD1", 144}, {"SWORD2", 160},   {"SWORD3", 176},
