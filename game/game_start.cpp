@@ -73,6 +73,7 @@
 #include "game/rules/territory_manager.h"
 #include "game/save/trophy_task.h"
 #include "game/sound/sound_manager.h"
+#include "game/sound/sound_stream.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/area/area_enemy_link.h"
 #include "game/stage/area/area_gadget_link.h"
@@ -111,6 +112,8 @@ const ovn::TopPriorityTask::GameTasks kSystemTasks = [] {
   tasks.createCameraController = [](ovn::TaskBase* parent) { vask::CameraController::createInstance(parent); };
   tasks.createSoundManager = [](ovn::TaskBase* parent) {
     if (!vask::SoundManager::getInstance()) vask::SoundManager::createInstance(parent);
+    // The music stream goes with it: the scenes' BGM requests need both.
+    vask::SoundStream::createInstance(parent);
   };
   return tasks;
 }();

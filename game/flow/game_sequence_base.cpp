@@ -143,7 +143,7 @@ void GameSequenceBase::updateSaveMenu() {
 void GameSequenceBase::onLaunched() {
   fade(0, kUncover, kBlack, 0.0f);
   fade(1, kUncover, kBlack, kFadeSeconds);
-  resetBgmState();
+  resetBgmRequests();
   clockRunning_ = true;
 }
 

@@ -1,0 +1,179 @@
+// The menus' music requests and background pictures.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/app/message/message_system.h"
+#include "engine/core/name_id.h"
+#include "game/flow/bgm.h"
+#include "game/flow/menu_background.h"
+#include "game/sound/sound_stream.h"
+#include "tests/game/resource/light_data_fixture.h"
+#include "tests/support/dds_writer.h"
+
+namespace vask {
+namespace {
+
+TEST(Bgm, RequestsGoToTheStreamAndAnnounceTheCueOnlyWhileItExists) {
+  ovn::TaskBase root(nullptr, "root", 0, 0);
+  message::MessageSystem* messages = message::MessageSystem::create(&root);
+  std::vector<std::int32_t> announced;
+  messages->subscribe(1, [&](const message::messageData& m) {
+    if (m.code == kBgmChangedCode && m.data.intsA.size() == 1) announced.push_back(m.data.intsA.at(0));
+  });
+  auto dispatch = [&] { messages->dispatchMain(0.0f); };
+
+  // No stream: nothing queued, nothing posted, no name.
+  playBgm("BGM_MAINTHEME", 7, 0, 1, 1.0f, 1.0f, 1.0f, 0);
+  stopBgm(1.0f, 0);
+  dispatch();
+  EXPECT_TRUE(announced.empty());
+  EXPECT_EQ(lastBgmRequest().cueId, ovn::crc32String("BGM_MAINTHEME"));
+  EXPECT_STREQ(getCurrentBgmName(), "");
+  ovn::SimpleString playing;
+  EXPECT_FALSE(findPlayingBgm(playing));
+
+  SoundStream* stream = SoundStream::createInstance(&root);
+  ASSERT_NE(stream, nullptr);
+  playBgm("BGM_MAINTHEME", 7, 0, 1, 1.0f, 1.0f, 1.0f, 0);
+  dispatch();
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(static_cast<std::uint32_t>(announced[0]), ovn::crc32String("BGM_MAINTHEME"));
+  ASSERT_EQ(stream->queued().count(), 1u);
+  EXPECT_EQ(stream->queued()[0].level, 3);  // priority 7
+  // About to play counts as playing before the stream takes it.
+  EXPECT_TRUE(findPlayingBgm(playing));
+  EXPECT_STREQ(playing.c_str(), "BGM_MAINTHEME");
+  stream->execute(0.0f);
+  EXPECT_STREQ(getCurrentBgmName(), "BGM_MAINTHEME");
+
+  queueBgmRequestById(12, 0.5f, 1);
+  queueBgmRequestByName("BGM_RESULT_LONGER_THAN_THIRTY_ONE_CHARS", 0.5f, 0);
+  stream->execute(0.0f);
+  EXPECT_STREQ(getCurrentBgmName(), "BGM_RESULT_LONGER_THAN_THIRTY_O");
+  stopBgm(1.0f, 0);
+  EXPECT_FALSE(findPlayingBgm(playing));
+  stream->execute(0.0f);
+  EXPECT_STREQ(getCurrentBgmName(), "");
+
+  setBgmStreamFlag(1);
+  EXPECT_EQ(stream->channelFlag(), 1);
+  playBgm("BGM_A", 0, 0, 0, 0.0f, 0.0f, 0.0f, 0);
+  resetBgmRequests();
+  EXPECT_EQ(stream->queued().count(), 0u);
+  EXPECT_FALSE(findPlayingBgm(playing));
+  root.destroyChildren();
+  EXPECT_EQ(SoundStream::getInstance(), nullptr);
+}
+
+TEST(Bgm, AnExplicitLevelReplacesThePriority) {
+  struct Case {
+    std::int32_t priority, level, expected;
+  };
+  const Case cases[] = {{-1, 0, 1}, {0, 0, 1}, {2, 0, 1}, {3, 0, 2}, {5, 0, 2}, {6, 0, 3},
+                        {8, 0, 3},  {9, 0, 4}, {40, 0, 4}, {9, 1, 1}, {0, 4, 4}, {0, 5, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SoundStream::levelOf(c.priority, c.level), c.expected) << c.priority << " " << c.level;
+  }
+}
+
+class MenuBackgroundTest : public test::LightDataTest {
+protected:
+  void SetUp() override {
+    test::LightDataTest::SetUp();
+    for (const char* name : {"ui_bg_myroom_00_00.dds", "ui_bg_briefingroom_00_00.dds",
+                             "ui_bg_privateroom_00_00.dds", "ui_bg_privateroom_ch003_00_00.dds",
+                             "ui_bg_privateroom_ch005_00_00.dds"}) {
+      addFile(name, ovn::test::makeDds2D(4, 4, 1, 87).bytes());
+    }
+  }
+  void TearDown() override {
+    root_.destroyChildren();
+    test::LightDataTest::TearDown();
+  }
+  void frame(ovn::TaskBase* task) {
+    settle();
+    task->execute(1.0f / 30.0f);
+  }
+  ovn::TaskBase root_{nullptr, "root", 0, 0};
+};
+
+TEST_F(MenuBackgroundTest, ANewPictureFlipsAndTheOldOneStaysUntilFiveFramesLater) {
+  BackgroundTask* bg = BackgroundTask::create(&root_);
+  ASSERT_EQ(BackgroundTask::create(&root_), bg);
+  bg->setBackground(1);
+  EXPECT_EQ(bg->state(), BackgroundTask::kStateLoading);
+  EXPECT_STREQ(bg->path().c_str(), "ui_bg_myroom_00_00.dds");
+  frame(bg);
+  EXPECT_EQ(bg->state(), BackgroundTask::kStateLoaded);
+  frame(bg);
+  EXPECT_EQ(bg->state(), BackgroundTask::kStateLoaded);  // waits for show
+  bg->show(10.0f, 30);
+  frame(bg);
+  EXPECT_EQ(bg->state(), BackgroundTask::kStateShowing);
+  EXPECT_FALSE(bg->isReady());  // showing, but there is no DrawHelper to draw it
+
+  // The shown id again changes nothing.
+  bg->setBackground(1);
+  EXPECT_EQ(bg->state(), BackgroundTask::kStateShowing);
+  EXPECT_EQ(bg->layer(), 30);
+
+  const std::int32_t oldFront = bg->front();
+  bg->setBackground(2);
+  EXPECT_NE(bg->front(), oldFront);
+  EXPECT_EQ(bg->pictureId(), 2);
+  EXPECT_EQ(bg->layer(), BackgroundTask::kDefaultLayer);
+  EXPECT_TRUE(bg->texture(oldFront).isReady());
+  for (int i = 0; i < 4; ++i) {
+    frame(bg);
+    EXPECT_TRUE(bg->texture(oldFront).isReady()) << "frame " << i;
+  }
+  frame(bg);
+  EXPECT_FALSE(bg->texture(oldFront).isReady());
+  EXPECT_TRUE(bg->texture(bg->front()).isReady());
+
+  // Outside the table: flipped away, nothing loads.
+  bg->setBackground(9);
+  EXPECT_EQ(bg->pictureId(), 0);
+  EXPECT_EQ(bg->state(), BackgroundTask::kStateIdle);
+  EXPECT_EQ(BackgroundTask::getPicturePath(0), nullptr);
+  EXPECT_STREQ(BackgroundTask::getPicturePath(5), "ui_bg_privateroom_00_01.dds");
+}
+
+TEST_F(MenuBackgroundTest, ThePrivateRoomWaitsForTheCharacterPicture) {
+  BackgroundTask* bg = BackgroundTask::create(&root_);
+  Background2dWeaponTextureManager* weapon = Background2dWeaponTextureManager::create(&root_);
+  ASSERT_NE(weapon, nullptr);
+  weapon->setCharacter(17);
+  EXPECT_STREQ(weapon->path().c_str(), "ui_bg_privateroom_ch003_00_00.dds");
+  EXPECT_EQ(weapon->characterId(), 17);
+  EXPECT_TRUE(weapon->isLoading());
+  bg->setBackground(4);
+  settle();
+  bg->execute(0.0f);
+  EXPECT_TRUE(bg->isPrivateRoom());
+  EXPECT_EQ(bg->state(), BackgroundTask::kStateLoading);  // the character picture still loads
+  for (int i = 0; i < 3 && weapon->isLoading(); ++i) frame(weapon);
+  EXPECT_FALSE(weapon->isLoading());
+  EXPECT_TRUE(weapon->isVisible());
+  frame(bg);
+  EXPECT_EQ(bg->state(), BackgroundTask::kStateLoaded);
+
+  // The current id does nothing; 11 hides and loads nothing.
+  weapon->setCharacter(17);
+  EXPECT_FALSE(weapon->isLoading());
+  weapon->setCharacter(11);
+  EXPECT_FALSE(weapon->isVisible());
+  EXPECT_EQ(weapon->characterId(), 17);
+  weapon->setCharacter(5);
+  EXPECT_STREQ(weapon->path().c_str(), "ui_bg_privateroom_ch005_00_00.dds");
+  weapon->hide();
+  EXPECT_EQ(weapon->characterId(), -1);
+  EXPECT_EQ(Background2dWeaponTextureManager::findAttach(11), nullptr);
+  ASSERT_NE(Background2dWeaponTextureManager::findAttach(30), nullptr);
+  EXPECT_EQ(Background2dWeaponTextureManager::findAttach(30)->width, 512.0f);
+}
+
+}  // namespace
+}  // namespace vask
