@@ -23,12 +23,18 @@
 namespace ovn::test {
 
 // The codes of the stage rules the harness's works and commands use, then
-// those of the battle scene and the stage-rule manager.
+// those of the battle scene and the stage-rule manager, then the reports,
+// assignments, requests and answers of the information works and the
+// event-stack works.
 inline constexpr std::int32_t kRulesMessageCodes[] = {
     200020, 200021, 200022, 200023, 220002, 220003, 220004, 100038, 100039, 40017,  40032,  40033,
     45,     17,     93,     180003, 180004, 180010, 180011, 91,     10,     46,     47,     48,
     49,     50,     51,     78,     79,     80,     89,     160025, 160026, 160027, 160028, 160029,
-    160030, 160031, 160032, 160033, 160034, 180033, 180037, 180047, 40073,  100001, 100005, 180018};
+    160030, 160031, 160032, 160033, 160034, 180033, 180037, 180047, 40073,  100001, 100005, 180018,
+    200094, 200097, 200100, 200104, 200045, 200046, 200047, 200048, 200049, 200050, 200051, 220101,
+    220112, 220094, 220092, 220106, 220090, 40026,  40027,  40028,  40029,  40082,  100029, 100030,
+    100034, 100035, 100036, 100041, 100043, 81,     180113, 100028, 100033, 100045, 83,     85,
+    52,     11,     220062};
 inline constexpr std::uint32_t kRulesMessageCodeCount = sizeof(kRulesMessageCodes) / sizeof(kRulesMessageCodes[0]);
 inline constexpr std::uint32_t kRulesMessageHeaderBytes = 10;
 

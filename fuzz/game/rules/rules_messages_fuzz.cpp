@@ -2,19 +2,25 @@
 // messages (tests/support/rules_message_writer.h) with the codes of the
 // rules and of the battle scene, lists of any length, any tag, senders 0 to
 // 7 and any routing, posted between frames into a world of works, commands,
-// channels, a player-status mirror, an online stage-rule manager and a
-// running battle scene (whose player's status the sender publishes), which
-// then runs a few frames more. A fresh world per input keeps runs
-// repeatable.
+// channels, a player-status mirror, an online stage-rule manager with its
+// event-stack and information works, the offline player information work,
+// a running battle scene (whose player's status the sender publishes) and a
+// text database whose lines the reports find, which then runs a few frames
+// more. The bytes of each player report also make a script's player line
+// (its key suffix). A fresh world per input keeps runs repeatable.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include <string>
+#include <vector>
+
 #include "engine/app/message/message_system.h"
 #include "engine/app/task_base.h"
 #include "engine/core/error_message.h"
+#include "engine/text/text_database_system.h"
 #include "fuzz/byte_reader.h"
 #include "game/database/stage_data.h"
 #include "game/flow/action_part_task.h"
@@ -25,12 +31,16 @@
 #include "game/rules/message_control_work.h"
 #include "game/rules/values/message_observable.h"
 #include "game/rules/module_mutex_manager.h"
+#include "game/rules/situation_information.h"
+#include "game/rules/situation_rules.h"
 #include "game/rules/territory_area_blow_work.h"
+#include "game/stage/game_task.h"
 #include "game/save/trophy_task.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/rules_message_writer.h"
+#include "tests/support/text_database_writer.h"
 
 namespace {
 
@@ -41,6 +51,7 @@ using vask::message::messageData;
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr std::uint32_t kMaxMessages = 512;
 constexpr std::int32_t kCooldownFrames = 12;
+constexpr std::size_t kMaxTalks = 8;
 
 std::int32_t categoryOf(std::int32_t code) { return 1 << (code / 20000); }
 
@@ -106,10 +117,32 @@ vask::BattleServices battleServices() {
 }
 const vask::BattleServices kBattleServices = battleServices();
 
+// The lines the reports may find: fixed keys, numbered variants with a gap,
+// pair keys and their speakers, player lines.
+std::vector<std::uint8_t> lineTexts() {
+  std::vector<ovn::test::TextDbEntry> entries;
+  for (const char* key :
+       {"SYS_MES_info_lose_area", "SYS_MES_info_suppression", "SYS_MES_info_atk_failure_fri_svt",
+        "SYS_MES_info_attacked_friend_svt", "SYS_MES_info_defeat_fri_chara", "SYS_MES_info_defeat_enm_chara",
+        "SYS_MES_info_defeat_chara_by_npc", "SYS_MES_info_reach_kill_count_border", "BTP_CH003_downarea",
+        "BTP_CH003_getarea", "BTP_CH003_alerthp", "BTP_CH003_cheer", "BTS_CH005_fri_defeated_0",
+        "BTS_CH005_fri_defeated_2", "BTS_CH006_praise_kcountS", "BTS_CH009_enm_bosschase"}) {
+    entries.push_back({.key = key});
+  }
+  entries.push_back({.key = "BTS_CH003_CH009_meetA", .charaId = 9});
+  entries.push_back({.key = "BTS_CH003_CH009_meetB", .charaId = 3});
+  entries.push_back({.key = "BTS_CH005_CH009_meetB", .charaId = 5});
+  entries.push_back({.key = "CUSTOM", .charaId = 6});
+  return ovn::test::writeTextDatabase(entries);
+}
+
 struct World {
   World() {
     system = vask::message::MessageSystem::create(nullptr);
     ovn::ErrorMessage::create();
+    const std::vector<std::uint8_t> texts = lineTexts();
+    ovn::TextDatabaseSystem::createInstance()->addLoadedFile(texts.data(), texts.size());
+    vask::GameTask::createInstance(&root)->setPlayerCharaKind(3);
     vask::ModuleMutexManager::create(&root);
     vask::ModuleMutexManager::setEnabled(7, true);
     new ("MessageControlTerritoryAreaBlowWork") vask::MessageControlTerritoryAreaBlowWork(&root);
@@ -136,9 +169,22 @@ struct World {
     sender = std::make_unique<vask::GameScoreSender>(kPlayer, 10, 2);
     mirror = std::make_unique<vask::GameScoreReciever>(kPlayer, 0, 0);
 
-    // The stage-rule manager of an online stage with a script, and a battle
-    // that has loaded and started.
+    // The stage-rule manager of an online stage with a script and a few
+    // characters and areas, the offline player work, and a battle that has
+    // loaded and started.
     std::snprintf(set.scriptFileName, sizeof set.scriptFileName, "mission");
+    const std::int32_t placements[][2] = {{0, 3}, {1, 5}, {21, 9}, {35, 6}, {12, 301}};
+    for (const auto& placement : placements) {
+      vask::CharaData& chara = set.charas[set.charaCount_++];
+      chara.charaListIndex_ = placement[0];
+      chara.charaId_ = placement[1];
+      std::snprintf(chara.charaName, sizeof chara.charaName, "chara_ch%03d_idx%03d", placement[1], placement[0]);
+    }
+    set.areas[set.areaCount_++].resourceId = 1234;
+    vask::StageCharaInfo info;
+    set.appendCharaData(info.charas, 3, false);
+    set.copyAreaData(info.areas, false);
+    new ("MessageControlPlayerSituationInfomationWork") vask::MessageControlPlayerSituationInfomationWork(&root, info);
     vask::MessageControlManager::create(&root, "st001", &set, true, 3, nullptr, 0, false, nullptr);
     vask::setBattleServices(&kBattleServices);
     vask::TrophyTask::createInstance(&root);
@@ -155,7 +201,9 @@ struct World {
   ~World() {
     sender.reset();
     mirror.reset();
+    talks.clear();
     root.destroyChildren();
+    ovn::TextDatabaseSystem::destroyInstance();
     vask::setBattleServices(nullptr);
     system->destroyNow();
     ovn::ErrorMessage::destroy();
@@ -169,6 +217,7 @@ struct World {
     ovn::TaskBase::runPhase(&root, ovn::TaskBase::kPhaseExecute, kFrame);
     ovn::TaskBase::runPhase(&root, ovn::TaskBase::kPhasePostExecute, kFrame);
     root.deleteDeadChildren();
+    for (auto& talk : talks) talk->update(kFrame);
     sender->money.set(sender->money.get() + mirror->maxCombo.get() % 3);
     sender->publish();
     mirror->takeReceived();
@@ -181,8 +230,21 @@ struct World {
   vask::message::MessageSystem* system = nullptr;
   std::unique_ptr<vask::GameScoreSender> sender;
   std::unique_ptr<vask::GameScoreReciever> mirror;
+  // A script's player line with the key suffix bytes; the oldest idle one
+  // goes when there are too many.
+  void addTalk(const std::string& suffix) {
+    if (talks.size() >= kMaxTalks) talks.erase(talks.begin());
+    std::unique_ptr<vask::ControlCommandBase> command(new ("MessageControlClass")
+                                                          vask::ControlCommandBase(2048, 0, -1, 0));
+    command->addTriggerInNewPhase(new ("ControlCommandGeneralCharaTalkPlayer")
+                                      vask::ControlCommandGeneralCharaTalkPlayer(suffix.c_str(), 1));
+    command->start(messageData());
+    talks.push_back(std::move(command));
+  }
+
   vask::StageData set;
   vask::ActionPartTask* battle = nullptr;
+  std::vector<std::unique_ptr<vask::ControlCommandBase>> talks;
 };
 
 }  // namespace
@@ -215,6 +277,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (std::uint8_t i = 0; i < counts[4]; ++i) payload.bools.push(in.byte());
     for (std::int32_t f = 0; f < frames; ++f) world.frame();
+    if (code == 200100) {
+      std::string suffix;
+      for (std::uint8_t i = 0; i < counts[4]; ++i) suffix.push_back(static_cast<char>(payload.bools.at(i)));
+      world.addTalk(suffix);  // taken to its first NUL, as a script's text would be
+    }
     payload.routing = routing;
     payload.tag = tag;
     payload.sender = sender;

@@ -72,8 +72,64 @@ OVN_FUZZ_SEEDS(rules_messages) {
       {.code = 10, .bools = {1}},
       {.frames = 3, .code = 10},
   };
+  // Reports of areas, characters and the player (with queue conflicts), the
+  // HUD's answers, texts assigned, removed and excluded, sector ranks and
+  // gadget captures; player reports whose bytes make script lines ('%' and
+  // a long suffix among them).
+  const std::int32_t enemy = static_cast<std::int32_t>(0x3079D50Fu);  // "chara_ch009_idx021"
+  std::vector<RulesMessage> situations = {
+      {.code = 180018},
+      {.frames = 2, .code = 200094, .intsA = {1, 1234}, .intsB = {2}},
+      {.code = 200094, .intsA = {2, 1234}, .intsB = {2, -1, 0, 6, 1}},
+      {.code = 200050, .bools = {1}},
+      {.code = 200094, .intsA = {1, 1234}, .intsB = {1}, .bools = {1}},
+      {.code = 200046, .intsA = {1, 1234, 77, 88, 1, 99}, .intsB = {-1, 1}},
+      {.frames = 1, .code = 200097, .intsA = {1, 0, 0, enemy}, .intsB = {0, 9, 2}},
+      {.code = 200097, .intsA = {2, 0, 0, enemy}, .intsB = {0, 9, 2}},
+      {.code = 200097, .intsA = {13, 0, 0, enemy}, .intsB = {0, 9, 2, -1}},
+      {.code = 200097, .intsA = {15, 0, 0, enemy, 7}, .intsB = {0, 9, 2, 5, 1}},
+      {.code = 200097, .intsA = {9, 0, 0, enemy}, .intsB = {0, 9, 2, -1}, .bools = {1, 0, 1}},
+      {.frames = 3, .code = 220112},
+      {.code = 220101},
+      {.code = 200045, .intsA = {9, enemy, 0, 5, 6, 1}, .intsB = {-1}},
+      {.code = 200048, .intsA = {9, enemy}},
+      {.code = 200049},
+      {.code = 200051, .intsA = {enemy}},
+      {.code = 200100, .intsA = {7}, .bools = {'c', 'h', 'e', 'e', 'r'}},
+      {.code = 200100, .intsA = {2}, .bools = {'%', 's', '%', 'n', '%', 'd'}},
+      {.code = 200100, .intsA = {10}, .intsB = {0, 5}, .bools = std::vector<std::uint8_t>(200, 'x')},
+      {.frames = 2, .code = 200104, .intsB = {3, 5, 2, 2}, .bools = {0, 1}},
+      {.code = 200104, .intsB = {3, 5, 1, 2}, .bools = {0, 1}},
+      {.code = 40027, .intsB = {0, 12, 99}},
+      {.code = 40027, .intsB = {-1, 12, 10}},
+      {.code = 40082},
+      {.frames = 4, .code = 220106},
+      {.code = 160032, .intsA = {42}},
+  };
+  // The event-stack works: scripts, A events, a meeting, the set-ups, the
+  // versus scene and the game clear, answered in and out of order.
+  std::vector<RulesMessage> events = {
+      {.code = 100029, .intsA = {1, 2, 3, 4, 5}, .bools = {1}},
+      {.code = 100035, .intsA = {7}},
+      {.code = 100034, .intsA = {7}, .bools = {0}},
+      {.code = 200097, .intsA = {13, 0, 0, 7}, .intsB = {0, 5, 2}},
+      {.code = 200097, .intsA = {10, 0, 0, 7}, .intsB = {0, 301, 2}},
+      {.frames = 12, .code = 100028},
+      {.frames = 2, .code = 100005},
+      {.code = 81},
+      {.code = 180113, .intsA = {1, 2, 3}, .floats = {0.5f}},
+      {.frames = 2, .code = 83},
+      {.code = 85},
+      {.code = 100043},
+      {.code = 100036, .intsA = {1}, .intsB = {2}},
+      {.code = 100041, .intsA = {3}, .intsB = {4}},
+      {.frames = 12, .code = 100045},
+      {.code = 220062},
+      {.frames = 4, .code = 52},
+      {.frames = 15, .code = 11},
+  };
   std::vector<std::uint8_t> cut = writeRulesMessages(requests);
   cut.resize(cut.size() - 3);
   return {writeRulesMessages(blows), writeRulesMessages(ultimate), writeRulesMessages(requests), cut,
-          writeRulesMessages(battle)};
+          writeRulesMessages(battle), writeRulesMessages(situations), writeRulesMessages(events)};
 }

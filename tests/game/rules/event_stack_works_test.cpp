@@ -245,6 +245,7 @@ TEST_F(EventStackTest, SetUpFlagsChooseTheTriggersAndNeedNoCover) {
   post(1, 180113, 0, ints({1, 2, 3}));  // waits for the set-up to end
   step(4);
   EXPECT_TRUE(seen(180012).empty());
+  EXPECT_FALSE(fade_->isCovering(1));  // no cover for the NPC set-up either
   post(1, 83);
   ASSERT_TRUE(until(180012));
   EXPECT_EQ(intsA(seen(180012)[0]), (std::vector<std::int32_t>{1, 2, 3}));
