@@ -164,6 +164,9 @@ bool initList(EffectDrawList& l, std::int32_t sprites, std::int32_t objects, std
   l.objectCapacity_ = objects;
   l.trailCapacity_ = trailVertices;
   l.reductionEnabled_ = reductionEnabled;
+  l.decalCapacity_ = decalCapacity;
+  l.lineTrailCapacity_ = lineTrailCapacity;
+  l.deferredCapacity_ = deferredCapacity;
   l.sprites_ = allocateArray<ParticleSprite>(sprites * factor, "PTCL_SPRITE");
   l.objects_ = allocateArray<ParticleObject>(objects * factor, "PTCL_OBJECT");
   l.trailVertices_ = allocateArray<EffectVertex>(trailVertices * factor, "VB_EFFECT");

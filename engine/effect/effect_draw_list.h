@@ -141,6 +141,9 @@ public:
   bool reductionEnabled_ = false;
   bool fullCapacity_ = false;
   void** zTable_ = nullptr;  // kBuckets heads
+  std::int32_t decalCapacity_ = 0;
+  std::int32_t lineTrailCapacity_ = 0;  // line trails and trail objects each
+  std::int32_t deferredCapacity_ = 0;   // each of the three deferred lists
   ParticleSprite** decals_ = nullptr;
   std::int32_t decalCount_ = 0;
   ParticleSprite** lineTrails_ = nullptr;

@@ -1,25 +1,829 @@
 #include "engine/effect/effect_draw_pass.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/error_message.h"
+#include "engine/core/thread.h"
+#include "engine/core/value_packing.h"
+#include "engine/core/vector_math.h"
+#include "engine/effect/effect_draw_buffer.h"
+#include "engine/effect/effect_draw_prepare.h"
+#include "engine/effect/effect_emitter.h"
 #include "engine/effect/effect_emitter_system.h"
+#include "engine/effect/effect_gpu_resource.h"
+#include "engine/effect/effect_load.h"
+#include "engine/effect/effect_model.h"
+#include "engine/effect/effect_resource_manager.h"
+#include "engine/effect/effect_step.h"
+#include "engine/effect/grad_buffer.h"
+#include "engine/effect/particle_gpu.h"
+#include "engine/render/config/render_config.h"
+#include "engine/render/device/graphics_context.h"
+#include "engine/render/device/graphics_device.h"
 #include "engine/render/device/render_context.h"
+#include "engine/render/frame/layer_3d.h"
+#include "engine/render/frame/layer_manager.h"
+#include "engine/render/frame/render_camera.h"
+#include "engine/render/frame/render_manager.h"
+#include "engine/render/frame/screen.h"
+#include "engine/render/light/light_manager.h"
+#include "engine/render/resource/shader_program.h"
+#include "engine/render/resource/texture.h"
+#include "platform/d3d11/d3d11.h"
 #include "tools/debug/profiler.h"
 
 namespace ovn {
+namespace {
+
+namespace m = math;
+namespace d3d = platform::d3d11;
+using effect::drawBit;
+using effect::kEpsilon;
+
+constexpr std::int32_t kBuckets = EffectDrawList::kBuckets;
+constexpr std::uint32_t kTrailDrawLimit = 256;
+constexpr std::uint32_t kFlag1Gradient = 55;
+constexpr std::uint32_t kFlag2ColorWrap = 6;
+constexpr std::uint32_t kFlag2AlphaWrap = 7;
+constexpr std::uint32_t kFlag2DistortionWrap = 8;
+constexpr std::uint32_t kFlag2AlphaFromColor = 12;
+constexpr std::uint32_t kSamplerLinearWrap = 1;
+constexpr std::uint32_t kSamplerLinearClamp = 3;
+
+// The filter of the pass being recorded (process-wide, under the draw lock).
+struct PassFilter {
+  bool active = false;
+  bool reduced = false;
+  bool drawnBlend[8] = {true, true, true, true, true, true, true, true};
+  float layerSize[2] = {0.0f, 0.0f};
+};
+PassFilter filter;
+bool reducedSpriteOverflow = false;
+bool reducedObjectOverflow = false;
+bool decalOverflow = false;
+DataPerSceneBuffer scene{};
+// The life value of every vertex of a strip (the half float in the first
+// two bytes).
+SimpleVector<std::uint32_t> lifeScratch;
+
+class DrawLock {
+public:
+  DrawLock() : device_(GraphicsDevice::getInstance()) {
+    if (device_) device_->drawLock_.lock();
+  }
+  ~DrawLock() {
+    if (device_) device_->drawLock_.unlock();
+  }
+  DrawLock(const DrawLock&) = delete;
+  DrawLock& operator=(const DrawLock&) = delete;
+
+private:
+  GraphicsDevice* device_;
+};
+
+// A GPU marker for the scope.
+class Marker {
+public:
+  Marker(RenderContext& context, const char* name) : context_(context) { context_.beginEvent(name); }
+  ~Marker() { context_.endEvent(); }
+  Marker(const Marker&) = delete;
+  Marker& operator=(const Marker&) = delete;
+
+private:
+  RenderContext& context_;
+};
+
+std::int32_t recordingLayer(const RenderContext& context) {
+  return context.currentLayer_ ? LayerManager::getIdOf(context.currentLayer_) : -1;
+}
+
+LayerManager* layerManager() {
+  RenderManager* render = RenderManager::getInstance();
+  return render ? render->getLayerManager() : nullptr;
+}
+
+// The effect layer object of row id, null when the row holds none.
+LayerEffect3D* effectLayer(std::int32_t id) {
+  LayerManager* layers = layerManager();
+  IRenderLayer* layer = layers ? layers->getLayerObject(id) : nullptr;
+  return layer && layer->isEffectLayer() ? static_cast<LayerEffect3D*>(layer) : nullptr;
+}
+
+bool layerEnabled(std::int32_t id) {
+  LayerManager* layers = layerManager();
+  return layers && LayerManager::isEnabled(layers->getLayer(id));
+}
+
+const char* effectName(const EffectEmitter* emitter) {
+  const char* path = emitter && emitter->effect ? emitter->effect->path : nullptr;
+  return path && path[0] ? path : "Eff NONAME";
+}
+
+float halfToFloat(std::uint16_t h) {
+  const std::uint32_t sign = (h & 0x8000u) << 16;
+  const std::uint32_t exponent = (h >> 10) & 0x1Fu;
+  const std::uint32_t mantissa = h & 0x3FFu;
+  std::uint32_t bits;
+  if (exponent == 0) {
+    const float value = std::ldexp(static_cast<float>(mantissa), -24);
+    return (h & 0x8000u) ? -value : value;
+  }
+  if (exponent == 31) {
+    bits = sign | 0x7F800000u | (mantissa << 13);
+  } else {
+    bits = sign | ((exponent + 112u) << 23) | (mantissa << 13);
+  }
+  float out;
+  std::memcpy(&out, &bits, 4);
+  return out;
+}
+
+std::uint32_t pathIdOf(const Texture& texture) { return texture.isReady() ? texture.handle_.getPathId() : 0u; }
+
+const Texture* whiteTexture() { return Texture::getWhiteTexture(); }
+
+// The sampler of an effect texture by its record's wrap bit.
+std::uint32_t samplerFor(const NB_EPM* epm, std::uint32_t wrapBit) {
+  return epm && epm->flag2Bit(wrapBit) ? kSamplerLinearWrap : kSamplerLinearClamp;
+}
+
+void bindTexture(RenderContext& context, ShaderProgram& unit, std::uint32_t slot, const Texture* texture,
+                 std::uint32_t sampler) {
+  unit.setTexture(context, slot, texture && texture->isReady() ? texture : whiteTexture());
+  unit.setSamplerIndex(context, slot, sampler);
+}
+
+const NB_EPM* recordOf(const EffectEmitter* emitter) { return emitter ? emitter->epm : nullptr; }
+
+d3d::Buffer* epmConstantsOf(const EffectEmitter* emitter) {
+  if (!emitter || !emitter->effect || !emitter->effect->gpuResources) return nullptr;
+  const effect::ConstantBufferResource* holder = emitter->effect->gpuResources[emitter->epmIndex].epmConstants;
+  return holder ? holder->buffer : nullptr;
+}
+
+d3d::Buffer* emitConstantsOf(const EffectEmitter* emitter) {
+  if (!emitter || !emitter->gpuBuffer || !emitter->gpuBuffer->resource) return nullptr;
+  return emitter->gpuBuffer->resource->buffer;
+}
+
+d3d::Buffer* holderBuffer(effect::DynamicUpdateBuffer& holder) {
+  return holder.resource ? holder.resource->buffer : nullptr;
+}
+
+// Binds the four constant buffers of the effect shaders at slots 1 to 4 of
+// both stages.
+void bindEffectConstants(RenderContext& context, const EffectEmitter* emitter, d3d::Buffer* fourth) {
+  effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance();
+  d3d::Buffer* buffers[4] = {resources ? holderBuffer(resources->sceneConstants()) : nullptr,
+                             epmConstantsOf(emitter), emitConstantsOf(emitter), fourth};
+  context.getContext()->vsSetConstantBuffers(1, 4, buffers);
+  context.getContext()->psSetConstantBuffers(1, 4, buffers);
+}
+
+effect::GradBufferArray* gradientOf(const EffectEmitter* emitter) {
+  if (!emitter || !emitter->effect || !emitter->effect->gradBuffers) return nullptr;
+  return &emitter->effect->gradBuffers[emitter->epmIndex];
+}
+
+void setDepthTests(RenderContext& context, std::uint64_t flags, const EffectEmitter* emitter) {
+  context.setDepthState(!drawBit(flags, effect::kDrawNoDepthTest), d3d::kComparisonLessEqual,
+                        !drawBit(flags, effect::kDrawNoDepthWrite));
+  const float bias = emitter ? emitter->drawCopy.depthBias : 0.0f;
+  context.setDepthBias(math::truncateSaturated(bias), 0.0f, 0.0f);
+}
+
+// The sprite's variant switches: draw-flag bits 4, 21, 38, 36, 37, 35, 30
+// and 39.
+std::int32_t variantOf(std::uint64_t flags) {
+  const bool features[8] = {drawBit(flags, effect::kDrawFogLight),      drawBit(flags, effect::kDrawAlphaTexture),
+                            drawBit(flags, effect::kDrawSoftParticle),  drawBit(flags, effect::kDrawGradientLife),
+                            drawBit(flags, effect::kDrawGradient),      drawBit(flags, effect::kDrawVolumeDecal),
+                            drawBit(flags, effect::kDrawVariantBit6),   drawBit(flags, effect::kDrawAlphaDither)};
+  return spriteVariantIndex(features);
+}
+
+bool differs(float a, float b) { return !(std::fabs(a - b) < kEpsilon); }
+
+// Whether the sprite may not join the open batch.
+bool breaksBatch(const EffShaders& shaders, const ParticleSprite& sprite, std::int32_t variant, std::int32_t blend) {
+  if (!shaders.currentUnit_ || variant != shaders.currentVariant_ || (shaders.currentVariant_ & 0x20)) return true;
+  const ParticleSprite* last = shaders.lastSprite_;
+  const std::uint64_t flags = sprite.flags_;
+  const bool gradient = drawBit(flags, effect::kDrawGradientLife) || drawBit(flags, effect::kDrawGradient);
+  if (!last) return gradient;
+  const EffectEmitter* a = sprite.emitter_;
+  const EffectEmitter* b = last->emitter_;
+  if (a != b) return true;
+  if (a && differs(a->drawCopy.depthBias, b->drawCopy.depthBias)) return true;
+  if (blend != shaders.currentUnit_->blendKind()) return true;
+  const MultiTexture* ta = sprite.textures_;
+  const MultiTexture* tb = last->textures_;
+  const auto id = [](const MultiTexture* t, const Texture MultiTexture::*member) {
+    return t ? pathIdOf(t->*member) : 0u;
+  };
+  if (id(ta, &MultiTexture::color) != id(tb, &MultiTexture::color)) return true;
+  if (drawBit(flags, effect::kDrawAlphaTexture) && id(ta, &MultiTexture::alpha) != id(tb, &MultiTexture::alpha)) {
+    return true;
+  }
+  if (id(ta, &MultiTexture::distortion) != id(tb, &MultiTexture::distortion)) return true;
+  constexpr std::uint64_t kStateBits = (std::uint64_t{1} << effect::kDrawNoDepthWrite) |
+                                       (std::uint64_t{1} << effect::kDrawNoDepthTest) |
+                                       (std::uint64_t{1} << effect::kDrawBatchKey);
+  if ((flags ^ last->flags_) & kStateBits) return true;
+  const NB_EPM* ra = recordOf(a);
+  const NB_EPM* rb = recordOf(b);
+  if (gradient && ra && rb && ra->flag1Bit(kFlag1Gradient) && rb->flag1Bit(kFlag1Gradient) && ra != rb) return true;
+  if (drawBit(flags, effect::kDrawFogLight) != drawBit(last->flags_, effect::kDrawFogLight)) return true;
+  if (a && differs(a->fogCoef, b->fogCoef)) return true;
+  return differs(sprite.distortionPower_, last->distortionPower_);
+}
+
+// The volume decal's box: scale, rotation, then the centre.
+m::Matrix4 decalBox(const ParticleSprite& sprite) {
+  m::Matrix4 box = m::matrixFromQuaternion(sprite.rotation_);
+  box.row[0] = m::multiply(box.row[0], m::broadcast(sprite.scale_.x));
+  box.row[1] = m::multiply(box.row[1], m::broadcast(sprite.scale_.y));
+  box.row[2] = m::multiply(box.row[2], m::broadcast(sprite.scale_.z));
+  box.row[3] = m::Vector4{sprite.center_.x, sprite.center_.y, sprite.center_.z, 1.0f};
+  return box;
+}
+
+struct DataPerSpriteDrawBuffer {
+  m::Vector4 uBaseColor;
+  float uDistortionPower;
+  float _p1, _p2, _p3;
+  m::Matrix4 uScreenToLocal;
+  float uUV[4];
+  float uAUV[4];
+  float uDUV[4];
+};
+static_assert(sizeof(DataPerSpriteDrawBuffer) == 144);
+
+void bindSpriteState(RenderContext& context, EffShaders& shaders, const ParticleSprite& sprite, std::int32_t variant,
+                     std::int32_t blend) {
+  ShaderProgram* unit = shaders.selectUnit(context, blend, variant);
+  if (!unit) return;
+  const std::uint64_t flags = sprite.flags_;
+  const EffectEmitter* emitter = sprite.emitter_;
+  const NB_EPM* epm = recordOf(emitter);
+  const bool decal = drawBit(flags, effect::kDrawVolumeDecal);
+  DataPerSpriteDrawBuffer block{};
+  block.uBaseColor = sprite.baseColor_;
+  block.uDistortionPower = sprite.distortionPower_;
+  block.uScreenToLocal = m::matrixIdentity();
+  if (decal && sprite.vertexCount_ > 3) {
+    m::Matrix4 clipToWorld;
+    m::matrixInverse(clipToWorld, scene.uVP[0]);
+    m::Matrix4 worldToLocal;
+    m::matrixInverse(worldToLocal, decalBox(sprite));
+    block.uScreenToLocal = m::matrixMultiply(clipToWorld, worldToLocal);
+    const EffectVertex& v0 = sprite.vertices_[0];
+    const EffectVertex& v3 = sprite.vertices_[3];
+    const auto pair = [](float out[4], const std::uint16_t a[2], const std::uint16_t b[2]) {
+      out[0] = halfToFloat(a[0]), out[1] = halfToFloat(a[1]), out[2] = halfToFloat(b[0]), out[3] = halfToFloat(b[1]);
+    };
+    pair(block.uUV, v0.uvColor, v3.uvColor);
+    pair(block.uAUV, v0.uvAlpha, v3.uvAlpha);
+    pair(block.uDUV, v0.uvDistortion, v3.uvDistortion);
+  }
+  effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance();
+  d3d::Buffer* spriteBlock = nullptr;
+  if (resources && resources->spriteDrawConstants().resource) {
+    effect::updateBuffer(resources->spriteDrawConstants().resource, context, &block);
+    spriteBlock = resources->spriteDrawConstants().resource->buffer;
+  }
+  // Variant bit 0: the scene's fog image (none here: the default texture).
+  if (variant & 0x1) bindTexture(context, *unit, 5, nullptr, kSamplerLinearClamp);
+  bindEffectConstants(context, emitter, spriteBlock);
+  const MultiTexture* textures = sprite.textures_;
+  const std::uint32_t colorSampler = samplerFor(epm, kFlag2ColorWrap);
+  bindTexture(context, *unit, 0, textures ? &textures->color : nullptr, colorSampler);
+  if (variant & 0x2) {
+    const std::uint32_t alphaSampler =
+        epm && epm->flag2Bit(kFlag2AlphaFromColor) ? colorSampler : samplerFor(epm, kFlag2AlphaWrap);
+    bindTexture(context, *unit, 1, textures ? &textures->alpha : nullptr, alphaSampler);
+  }
+  bindTexture(context, *unit, 2, textures ? &textures->distortion : nullptr, samplerFor(epm, kFlag2DistortionWrap));
+  if (variant & 0x24) effect::bindSceneDepth(context, 3);
+  if (variant & 0x18) {
+    effect::GradBufferArray* gradient = gradientOf(emitter);
+    bindTexture(context, *unit, 4, gradient ? &gradient->texture() : nullptr, kSamplerLinearClamp);
+  }
+  setDepthTests(context, flags, emitter);
+  if (decal) {
+    // Drawn only where stencil bit 7 is clear.
+    d3d::DepthStencilOpDesc op;
+    op.stencilFailOp = op.stencilDepthFailOp = op.stencilPassOp = d3d::kStencilOpKeep;
+    op.stencilFunc = d3d::kComparisonEqual;
+    context.setStencilEnable(true);
+    context.setStencilOps(op, op);
+    context.setStencilMasks(0x80, 0, 0);
+    context.setDepthClipEnable(false);
+    context.setCullMode(1);
+  } else {
+    context.setStencilEnable(false);
+    context.setDepthClipEnable(true);
+  }
+}
+
+// Sorts entries into the z-table, the heads in head[0..1023].
+template <class Entry>
+void sortInto(void** heads, Entry* entries, std::int32_t count, float minDepth, float maxDepth, bool skipObjects) {
+  for (std::int32_t b = 0; b < kBuckets; ++b) heads[b] = nullptr;
+  for (std::int32_t i = 0; i < count; ++i) {
+    Entry& e = entries[i];
+    if (skipObjects && drawBit(e.flags_, effect::kDrawObjectEntry)) continue;
+    const std::int32_t b = depthBucket(e.depth_, minDepth, maxDepth, e.flags_);
+    e.next_ = static_cast<Entry*>(heads[b]);
+    heads[b] = &e;
+  }
+}
+
+template <class Entry, class Visit>
+void walk(void** heads, bool farToNear, Visit visit) {
+  for (std::int32_t i = 0; i < kBuckets; ++i) {
+    const std::int32_t b = farToNear ? kBuckets - 1 - i : i;
+    for (Entry* e = static_cast<Entry*>(heads[b]); e; e = e->next_) visit(*e);
+  }
+}
+
+template <class T>
+bool pushCapped(T** list, std::int32_t& count, std::int32_t capacity, T* entry) {
+  if (!list || count >= capacity) return false;
+  list[count++] = entry;
+  return true;
+}
+
+void noticeOnce(bool& flag, const char* text) {
+  if (!flag) return;
+  flag = false;
+  if (ErrorMessage* errors = ErrorMessage::instance_) errors->add(text, true, false);
+}
+
+// Effect layer 19's reduced-resolution target over the screen's main
+// targets.
+void compose(RenderContext& context) {
+  LayerEffect3D* layer = effectLayer(LayerManager::kEffect);
+  if (!layer || layer->getEffectKind() != 2) return;
+  GraphicsDevice* device = GraphicsDevice::getInstance();
+  if (!device) return;
+  d3d::RenderTargetView* color = context.getColorTarget();
+  d3d::DepthStencilView* depth = context.getDepthTarget();
+  device->setScreenTargets(context);
+  static_cast<LayerReductionEffect3D*>(layer)->drawResult(context);
+  context.setTargets(color ? 1 : 0, &color, depth);
+}
+
+void drawGpuParticles(RenderContext& context, const ParticleSprite& sprite) {
+  flushSpriteBatch(context);
+  if (sprite.emitter_ && sprite.emitter_->gpuParticles) sprite.emitter_->gpuParticles->update(context);
+}
+
+// One trail of the EffectEx pass through a unit of the trail shaders.
+void drawTrail(RenderContext& context, ShaderProgram& unit, const ParticleSprite& sprite, const m::Matrix4& vp,
+               d3d::ShaderResourceView* frame, std::int32_t kind) {
+  const std::uint64_t flags = sprite.flags_;
+  const EffectEmitter* emitter = sprite.emitter_;
+  const NB_EPM* epm = recordOf(emitter);
+  unit.setBlendMode(context, effect::blendModeOf(flags));
+  unit.begin(context);
+  unit.setMatrix(context, ShaderProgram::kStageVertex, "gVPMatrix", &vp);
+  if (kind == 1) unit.setVector4Copy(context, ShaderProgram::kStageVertex, "gEffCenter", &sprite.center_);
+  if (kind == 2) {
+    const float* offset = blurOffset();
+    unit.setVector2(context, ShaderProgram::kStageVertex, "gBlurOffset", offset);
+  }
+  unit.setView(context, 2, frame);
+  unit.setSamplerIndex(context, 2, kSamplerLinearWrap);
+  setDepthTests(context, flags, emitter);
+  const MultiTexture* textures = sprite.textures_;
+  bindTexture(context, unit, 0, textures ? &textures->color : nullptr, samplerFor(epm, kFlag2ColorWrap));
+  const Texture* alpha = textures && drawBit(flags, effect::kDrawAlphaTexture) ? &textures->alpha : nullptr;
+  bindTexture(context, unit, 1, alpha, samplerFor(epm, kFlag2AlphaWrap));
+  if (sprite.vertexCount_ > 2) {
+    unit.setVector4Copy(context, ShaderProgram::kStageFragment, "gBaseColor", &sprite.baseColor_);
+    const auto count = static_cast<std::uint32_t>(sprite.vertexCount_);
+    if (uploadTrailVertices(context, sprite.vertices_, sizeof(EffectVertex), count)) {
+      GraphicsDevice::drawIndexed(context, d3d::kTopologyTriangleStrip, 0, count < kTrailDrawLimit ? count : kTrailDrawLimit);
+    }
+  }
+  unit.end(context);
+}
+
+}  // namespace
+
+// ---- Filter and scene ----
+
+std::int32_t depthBucket(float depth, float minDepth, float maxDepth, std::uint64_t flags) {
+  if (drawBit(flags, effect::kDrawFarEnd)) return kBuckets - 1;
+  if (drawBit(flags, effect::kDrawNearEnd)) return 0;
+  float range = maxDepth - minDepth;
+  if (range == 0.0f) range = 1.0f;
+  float t = (depth - minDepth) / range;
+  if (t != t) t = 1.0f;
+  if (t < 0.0f) t = 0.0f;
+  if (t > 1.0f) t = 1.0f;
+  return 1 + static_cast<std::int32_t>((1.0f - t) * 1021.0f);
+}
+
+void setupReductionFilter(RenderContext& context) {
+  filter = PassFilter{};
+  filter.active = true;
+  if (const GraphicsContext* graphics = GraphicsContext::getInstance()) {
+    filter.layerSize[0] = static_cast<float>(graphics->renderWidth_.load());
+    filter.layerSize[1] = static_cast<float>(graphics->renderHeight_.load());
+  }
+  const std::int32_t id = recordingLayer(context);
+  const bool effectRow = id == LayerManager::kEffect || id == LayerManager::kEmpty20;
+  LayerEffect3D* layer = effectRow ? effectLayer(id) : nullptr;
+  if (!layer || !layerEnabled(id)) {
+    filter.active = false;
+    return;
+  }
+  filter.reduced = layer->getEffectKind() == 2;
+  layer->getRenderSize(&filter.layerSize[0], &filter.layerSize[1]);
+  if (filter.reduced) {
+    const std::int32_t mode = layer->getReductionIndex();
+    for (std::int32_t b = 0; b < 8; ++b) filter.drawnBlend[b] = b == mode;
+  } else {
+    const std::int32_t other = id == LayerManager::kEffect ? LayerManager::kEmpty20 : LayerManager::kEffect;
+    LayerEffect3D* reduced = effectLayer(other);
+    if (reduced && layerEnabled(other) && reduced->getEffectKind() == 2) {
+      const std::int32_t mode = reduced->getReductionIndex();
+      if (mode >= 0 && mode < 8) filter.drawnBlend[mode] = false;
+    }
+  }
+}
+
+bool isDrawnInThisPass(std::uint64_t flags) {
+  if (!filter.active) return true;
+  if (drawBit(flags, effect::kDrawFullResolution)) {
+    const RenderConfig* config = RenderConfig::getInstance();
+    if (!(config && config->effectFullResolutionOption)) return !filter.reduced;
+  }
+  return filter.drawnBlend[effect::blendModeOf(flags)];
+}
+
+void updateSceneConstants(RenderContext& context) {
+  const EffectDrawList* list = getEffectDrawList(-1);
+  Screen* screen = context.getScreen();
+  DataPerSceneBuffer block{};
+  const GraphicsContext* graphics = GraphicsContext::getInstance();
+  block.uResolution[0] = filter.layerSize[0];
+  block.uResolution[1] = filter.layerSize[1];
+  block.uResolution[2] = graphics ? static_cast<float>(graphics->renderWidth_.load()) : 0.0f;
+  block.uResolution[3] = graphics ? static_cast<float>(graphics->renderHeight_.load()) : 0.0f;
+  block.uVP[0] = block.uVP[1] = m::matrixIdentity();
+  if (screen) {
+    const RenderCamera& camera = screen->getRenderCamera(list ? list->screenMode_ : 0);
+    block.uVP[0] = m::matrixMultiply(camera.viewMatrix_, camera.projMatrix_);
+    RenderCamera wide = camera;
+    wide.setFov(m::kPi / 3.0f);
+    wide.update();
+    block.uVP[1] = m::matrixMultiply(wide.viewMatrix_, wide.projMatrix_);
+    block.uCameraPos = m::Vector4{camera.eye_.x, camera.eye_.y, camera.eye_.z, 1.0f};
+    block.uCameraRay = m::normalize3(m::subtract(m::clearW(camera.target_), m::clearW(camera.eye_)));
+    block.uCameraRay.w = 1.0f;
+    const float n = camera.near_, f = camera.far_;
+    block.uCameraParams = m::Vector4{n, f, n * f, f - n};
+  }
+  const RenderConfig* config = RenderConfig::getInstance();
+  block.uMayaHwFogColor = config ? m::Vector4{config->fogColor[0], config->fogColor[1], config->fogColor[2], 1.0f}
+                                 : m::Vector4{1.0f, 1.0f, 1.0f, 1.0f};
+  block.uMayaHwFogDensity = m::broadcast((config ? config->fogDensity : 0.0f) + kEpsilon);
+  block.uLightAmbient = m::Vector4{1.0f, 1.0f, 1.0f, 1.0f};
+  block.uLightDir = m::Vector4{-1000.0f, -1000.0f, -1000.0f, 0.0f};
+  block.uLightColor = m::Vector4{1.0f, 0.0f, 0.0f, 1.0f};
+  RenderManager* render = RenderManager::getInstance();
+  m::Vector4 direction, color;
+  if (render && render->lightManager_ && render->lightManager_->getDirectionalLight(direction, color)) {
+    block.uLightDir = m::Vector4{direction.x, direction.y, direction.z, 0.0f};
+    block.uLightColor = m::Vector4{color.x, color.y, color.z, 1.0f};
+  }
+  scene = block;
+  effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance();
+  if (resources && resources->sceneConstants().resource) {
+    effect::updateBuffer(resources->sceneConstants().resource, context, &scene);
+  }
+}
+
+const DataPerSceneBuffer& lastSceneConstants() { return scene; }
+
+// ---- Sprites ----
+
+void drawParticleSprite(RenderContext& context, const ParticleSprite& sprite) {
+  EffShaders* shaders = getEffShaders(-1);
+  EffectDrawBuffer* buffer = EffectDrawBuffer::get(-1);
+  if (!shaders || !buffer || sprite.vertexCount_ <= 0) return;
+  const std::int32_t variant = variantOf(sprite.flags_);
+  const std::int32_t blend = effect::blendModeOf(sprite.flags_);
+  if (shaders->batchPending_ && breaksBatch(*shaders, sprite, variant, blend)) flushSpriteBatch(context);
+  if (!shaders->batchPending_) {
+    bindSpriteState(context, *shaders, sprite, variant, blend);
+    buffer->beginBatch();
+    shaders->batchPending_ = true;
+  }
+  const auto count = static_cast<std::uint32_t>(sprite.vertexCount_);
+  if (!sprite.keepVertexColors_) {
+    std::uint16_t color[4] = {m::floatToHalf(sprite.baseColor_.x), m::floatToHalf(sprite.baseColor_.y),
+                              m::floatToHalf(sprite.baseColor_.z), m::floatToHalf(sprite.baseColor_.w)};
+    for (std::uint32_t i = 0; i < count; ++i) std::memcpy(sprite.vertices_[i].color, color, sizeof color);
+  }
+  lifeScratch.resize(count);
+  const std::uint32_t life = m::floatToHalf(sprite.life_);
+  for (std::uint32_t i = 0; i < count; ++i) lifeScratch[i] = life;
+  buffer->appendStrip(sprite.vertices_, lifeScratch.data(), count);
+  shaders->lastSprite_ = &sprite;
+}
+
+void flushSpriteBatch(RenderContext& context) {
+  EffShaders* shaders = getEffShaders(-1);
+  EffectDrawBuffer* buffer = EffectDrawBuffer::get(-1);
+  if (!shaders || !buffer || !shaders->batchPending_) return;
+  // The life stream serves the gradient variants (bits 3 and 4: the vertex
+  // shaders of both read it).
+  const bool life = (shaders->currentVariant_ & 0x18) != 0;
+  shaders->uploadVertices(context, buffer->vertices().base_, life ? buffer->life().base_ : nullptr,
+                          buffer->vertices().used_);
+  if (buffer->batchIndexStart_) {
+    shaders->flush(context, buffer->batchIndexStart_, buffer->indices().used_ - buffer->batchIndexCount_);
+  }
+  buffer->endBatch();
+  shaders->batchPending_ = false;
+  shaders->lastSprite_ = nullptr;
+}
+
+void drawVolumeDecals(RenderContext& context) {
+  EffectDrawList* list = getEffectDrawList(-1);
+  if (!list) return;
+  for (std::int32_t i = 0; i < list->decalCount_; ++i) drawParticleSprite(context, *list->decals_[i]);
+  flushSpriteBatch(context);
+  list->decalCount_ = 0;
+  noticeOnce(decalOverflow, "[Effect] Volume Decal is Over Draw!!");
+}
+
+void drawExternalModelObject(RenderContext& context, const ParticleObject& object) {
+  if (!object.externalModel_) return;
+  const float bias = object.emitter_ ? object.emitter_->drawCopy.depthBias : 0.0f;
+  object.externalModel_->renderEffect(context, object.world_, object.externalTime_, math::truncateSaturated(bias));
+}
+
+bool uploadTrailVertices(RenderContext& context, const EffectVertex* vertices, std::uint32_t stride,
+                         std::uint32_t count) {
+  EffectDrawList* list = getEffectDrawList(-1);
+  d3d::DeviceContext* device = context.getContext();
+  if (!list || !device || !list->trailGpuBuffer_ || !vertices) return false;
+  if (std::uint64_t{count} * stride > std::uint64_t{static_cast<std::uint32_t>(list->trailCapacity_)} * sizeof(EffectVertex)) {
+    return false;
+  }
+  d3d::MappedSubresource mapped;
+  if (d3d::failed(device->map(list->trailGpuBuffer_, 0, d3d::kMapWriteDiscard, 0, &mapped)) || !mapped.data) {
+    return false;
+  }
+  std::memcpy(mapped.data, vertices, std::size_t{count} * stride);
+  device->unmap(list->trailGpuBuffer_, 0);
+  const std::uint32_t offset = 0;
+  device->iaSetVertexBuffers(0, 1, &list->trailGpuBuffer_, &stride, &offset);
+  device->iaSetIndexBuffer(trailIndexBuffer(), d3d::kFormatR16Uint, 0);
+  return true;
+}
+
+// ---- Passes ----
 
 void DrawEffDirector(RenderContext& context, EffectEmitterSystem& system, std::int32_t drawLayer) {
   ScopedProfileMark pass("DrawEffDirector");
-  context.beginEvent("DrawEffDirector");
+  Marker marker(context, "DrawEffDirector");
+  // The passes of other layer threads share the list: from its reset on.
+  DrawLock hold;
+  if (EffectDrawList* list = getEffectDrawList(-1)) {
+    list->resetPass();
+    list->screenMode_ = EffectEmitterSystem::drawingCamera();
+    list->cameraEye_ = makeDrawView(context, list->screenMode_).eye;
+  }
   {
     ScopedProfileMark walk("nbEffDraw");
     system.drawEmitters(context, drawLayer, false);
   }
-  context.endEvent();
+  plEndZSort(context);
 }
 
-// The trails the effect passes set aside: none are recorded yet.
-void drawEffectExPass(RenderContext&) {}
+void plEndZSort(RenderContext& context) {
+  EffectDrawList* list = getEffectDrawList(-1);
+  if (!list || (list->spriteCount_ == 0 && list->objectCount_ == 0)) return;
+  DrawLock hold;
+  setupReductionFilter(context);
+  updateSceneConstants(context);
+  context.setDepthClipEnable(true);
+  Marker marker(context, "plEndZSort");
+  Screen* screen = context.getScreen();
+  const auto setAside = [&]() {
+    if (screen) screen->effectExPresent_.store(true, std::memory_order_relaxed);
+  };
+  bool deferred = false;
 
-// Nothing is deferred to the reduced-resolution layer yet.
-void plDrawReductionEffectDirector(RenderContext&) {}
+  if (list->objectCount_ > 0) {
+    sortInto(list->zTable_, list->objects_, list->objectCount_, list->objectMinDepth_, list->objectMaxDepth_, false);
+    walk<ParticleObject>(list->zTable_, true, [&](ParticleObject& o) {
+      if (!o.externalModel_) return;
+      if (filter.active && !isDrawnInThisPass(o.flags_)) {
+        if (pushCapped(list->reducedExternal_, list->reducedExternalCount_, list->deferredCapacity_, &o)) {
+          deferred = true;
+        } else {
+          reducedObjectOverflow = true;
+        }
+        return;
+      }
+      drawExternalModelObject(context, o);
+    });
+    if (filter.reduced) context.setBlendFuncAlpha(d3d::kBlendOne, d3d::kBlendInvSrcAlpha, d3d::kBlendOpAdd);
+    walk<ParticleObject>(list->zTable_, false, [&](ParticleObject& o) {
+      if (!o.model_ || !drawBit(o.flags_, effect::kDrawAlphaDither) || !isDrawnInThisPass(o.flags_)) return;
+      Marker dither(context, "effectModel_AlphaDither");
+      drawParticleObject(context, o, 0);
+    });
+    walk<ParticleObject>(list->zTable_, true, [&](ParticleObject& o) {
+      Marker model(context, "effectModel");
+      if (!o.model_) return;
+      const bool drawn = isDrawnInThisPass(o.flags_);
+      if (drawBit(o.flags_, effect::kDrawAlphaDither) && !(filter.active && !drawn)) return;
+      if (drawBit(o.flags_, effect::kDrawLineTrail) || drawBit(o.flags_, effect::kDrawRadiationTrail) ||
+          drawBit(o.flags_, effect::kDrawBlurLineTrail)) {
+        pushCapped(list->trailObjects_, list->trailObjectCount_, list->lineTrailCapacity_, &o);
+        setAside();
+      } else if (filter.active && !drawn) {
+        if (pushCapped(list->reducedObjects_, list->reducedObjectCount_, list->deferredCapacity_, &o)) {
+          deferred = true;
+        } else {
+          reducedObjectOverflow = true;
+        }
+      } else {
+        drawParticleObject(context, o, 0);
+      }
+    });
+  }
+
+  if (list->spriteCount_ > 0) {
+    context.setBlendEnable(true);
+    context.setCullMode(1);
+    {
+      ScopedProfileMark sort("ZSort");
+      sortInto(list->zTable_, list->sprites_, list->spriteCount_, list->spriteMinDepth_, list->spriteMaxDepth_, true);
+    }
+    walk<ParticleSprite>(list->zTable_, false, [&](ParticleSprite& s) {
+      if (!drawBit(s.flags_, effect::kDrawAlphaDither) || !isDrawnInThisPass(s.flags_)) return;
+      Marker named(context, effectName(s.emitter_));
+      drawParticleSprite(context, s);
+    });
+    flushSpriteBatch(context);
+    walk<ParticleSprite>(list->zTable_, true, [&](ParticleSprite& s) {
+      Marker named(context, effectName(s.emitter_));
+      const bool drawn = isDrawnInThisPass(s.flags_);
+      const bool deferredHere = filter.active && !drawn;
+      if (drawBit(s.flags_, effect::kDrawAlphaDither) && !deferredHere) return;
+      const auto defer = [&]() {
+        if (pushCapped(list->reducedSprites_, list->reducedSpriteCount_, list->deferredCapacity_, &s)) {
+          deferred = true;
+        } else {
+          reducedSpriteOverflow = true;
+        }
+      };
+      if (drawBit(s.flags_, effect::kDrawGpuParticles)) {
+        if (deferredHere) {
+          defer();
+        } else {
+          drawGpuParticles(context, s);
+        }
+        return;
+      }
+      if (!drawBit(s.flags_, effect::kDrawVisible)) return;
+      const bool line = drawBit(s.flags_, effect::kDrawLineTrail);
+      if (line || drawBit(s.flags_, effect::kDrawBlurLineTrail)) {
+        if (pushCapped(list->lineTrails_, list->lineTrailCount_, list->lineTrailCapacity_, &s)) {
+          ++(line ? list->lineCount_ : list->blurLineCount_);
+        }
+        setAside();
+      } else if (drawBit(s.flags_, effect::kDrawRadiationTrail)) {
+        if (pushCapped(list->radiationTrails_, list->radiationCount_, EffectDrawList::kRadiationCapacity, &s)) {
+          // counted by the list
+        }
+        setAside();
+      } else if (filter.reduced && drawBit(s.flags_, effect::kDrawVolumeDecal)) {
+        if (!pushCapped(list->decals_, list->decalCount_, list->decalCapacity_, &s)) decalOverflow = true;
+        deferred = true;
+      } else if (deferredHere) {
+        defer();
+      } else {
+        drawParticleSprite(context, s);
+      }
+    });
+    flushSpriteBatch(context);
+  }
+  if (deferred && screen) screen->allowLayer20_.store(true, std::memory_order_relaxed);
+
+  context.setStencilEnable(false);
+  context.setDepthClipEnable(true);
+  if (filter.reduced && filter.active && screen) {
+    const bool switchClear = !screen->suppressLayer20_.load(std::memory_order_relaxed);
+    const bool doneNothingDeferred = screen->effectLayerDone_.load(std::memory_order_relaxed) &&
+                                     !screen->allowLayer20_.load(std::memory_order_relaxed);
+    if (switchClear || doneNothingDeferred) compose(context);
+  }
+}
+
+void drawEffectExPass(RenderContext& context) {
+  EffectDrawList* list = getEffectDrawList(-1);
+  EffExShaders* shaders = getEffExShaders(-1);
+  Screen* screen = context.getScreen();
+  if (!list) return;
+  DrawLock hold;
+  if (shaders && screen) {
+    const RenderCamera& camera = screen->getRenderCamera(list->screenMode_);
+    const m::Matrix4 vp = m::matrixMultiply(camera.viewMatrix_, camera.projMatrix_);
+    d3d::ShaderResourceView* frame = screen->getSubBufferView(0);
+    if (recordingLayer(context) == LayerManager::kEffectEx && layerEnabled(LayerManager::kEffectEx)) {
+      LayerEffect3D* layer = effectLayer(LayerManager::kEffectEx);
+      if (layer && layer->getEffectKind() == 1) frame = static_cast<LayerEffectEx3D*>(layer)->sceneCopy_.shaderResourceView_;
+    }
+    const auto trails = [&](std::uint32_t bit, std::int32_t unit) {
+      ShaderProgram* program = shaders->unit(unit);
+      if (!program) return;
+      for (std::int32_t i = 0; i < list->lineTrailCount_; ++i) {
+        const ParticleSprite& s = *list->lineTrails_[i];
+        if (drawBit(s.flags_, bit)) drawTrail(context, *program, s, vp, frame, unit);
+      }
+    };
+    if (list->lineTrailCount_ > 0 && list->lineCount_ > 0) {
+      context.setCullMode(1);
+      trails(effect::kDrawLineTrail, 0);
+    }
+    if (list->lineTrailCount_ > 0 && list->blurLineCount_ > 0) {
+      context.setCullMode(1);
+      trails(effect::kDrawBlurLineTrail, 2);
+    }
+    if (list->radiationCount_ > 0) {
+      context.setCullMode(1);
+      Marker radiation(context, "plDrawEffectRadiationSprite()");
+      if (ShaderProgram* program = shaders->unit(1)) {
+        for (std::int32_t i = 0; i < list->radiationCount_; ++i) {
+          drawTrail(context, *program, *list->radiationTrails_[i], vp, frame, 1);
+        }
+      }
+    }
+  }
+  for (std::int32_t i = 0; i < list->trailObjectCount_; ++i) {
+    const ParticleObject& o = *list->trailObjects_[i];
+    const std::int32_t kind = drawBit(o.flags_, effect::kDrawLineTrail) ? 1
+                              : drawBit(o.flags_, effect::kDrawBlurLineTrail) ? 3
+                                                                              : 2;
+    drawParticleObject(context, o, kind);
+  }
+  list->lineTrailCount_ = list->lineCount_ = list->blurLineCount_ = 0;
+  list->radiationCount_ = 0;
+  list->trailObjectCount_ = 0;
+  if (screen) screen->effectExPresent_.store(false, std::memory_order_relaxed);
+}
+
+void plDrawReductionEffectDirector(RenderContext& context) {
+  EffectDrawList* list = getEffectDrawList(-1);
+  if (!list) return;
+  setupReductionFilter(context);
+  DrawLock hold;
+  updateSceneConstants(context);
+  context.setDepthClipEnable(true);
+  Marker marker(context, "plDrawReductionEffectDirector");
+  if (filter.reduced) {
+    context.setBlendFuncAlpha(d3d::kBlendOne, d3d::kBlendInvSrcAlpha, d3d::kBlendOpAdd);
+  } else {
+    drawVolumeDecals(context);
+    compose(context);
+    for (std::int32_t i = 0; i < list->reducedExternalCount_; ++i) drawExternalModelObject(context, *list->reducedExternal_[i]);
+  }
+  for (std::int32_t i = 0; i < list->reducedObjectCount_; ++i) {
+    const ParticleObject& o = *list->reducedObjects_[i];
+    if (!o.model_ || !isDrawnInThisPass(o.flags_)) continue;
+    Marker model(context, "effectModel");
+    drawParticleObject(context, o, 0);
+  }
+  context.setCullMode(1);
+  noticeOnce(reducedSpriteOverflow, "[Effect] Reduct Sprite is Over Draw!!");
+  noticeOnce(reducedObjectOverflow, "[Effect] Reduct Object is Over Draw!!");
+  for (std::int32_t i = 0; i < list->reducedSpriteCount_; ++i) {
+    const ParticleSprite& s = *list->reducedSprites_[i];
+    if (!isDrawnInThisPass(s.flags_)) continue;
+    Marker named(context, effectName(s.emitter_));
+    if (drawBit(s.flags_, effect::kDrawGpuParticles)) {
+      drawGpuParticles(context, s);
+    } else {
+      drawParticleSprite(context, s);
+    }
+  }
+  flushSpriteBatch(context);
+  if (filter.reduced) compose(context);
+  context.setStencilEnable(false);
+  context.setDepthClipEnable(true);
+  list->decalCount_ = 0;
+  list->reducedSpriteCount_ = list->reducedObjectCount_ = list->reducedExternalCount_ = 0;
+}
 
 }  // namespace ovn

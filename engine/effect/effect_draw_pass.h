@@ -1,18 +1,21 @@
 #pragma once
 // The effect draw passes that the effect manager's render item runs, one per
-// render layer it is entered in (EffectManager::Render): DrawEffDirector for
-// one draw layer, drawEffectExPass for the EffectEx layer's trails and
-// plDrawReductionEffectDirector for the second effect layer of a frame.
+// render layer it is entered in (EffectManager::Render): DrawEffDirector
+// records the emitters of one draw layer into the screen's draw list, sorts
+// the entries into 1,024 depth buckets and draws them (model particles
+// first, alpha-dithered entries near to far, the rest far to near);
+// trails are set aside for drawEffectExPass (the EffectEx layer), and
+// entries of another blend mode, volume decals and external models for the
+// reduced-resolution layer's plDrawReductionEffectDirector.
 //
-// So far a pass is its emitter walk: DrawEffDirector lets the emitters of
-// its draw layer upload their constants (EffectEmitterSystem::drawEmitters);
-// the screen's effect draw list, its depth sort and the draws come with the
-// effect drawing, as do the other two passes' contents.
-//
-// Threads: the render thread's layer sub-threads, each pass on the thread
-// recording its layer.
+// Threads: the render thread's layer sub-threads. The passes of one screen
+// share its draw list, so each pass holds the graphics device's draw lock
+// from the list's reset to its last draw; the pass filter and the notice
+// flags are process-wide and touched only under that lock.
 
 #include <cstdint>
+
+#include "engine/effect/effect_draw_list.h"
 
 namespace ovn {
 
@@ -22,7 +25,51 @@ class RenderContext;
 // Profiler scopes "DrawEffDirector" and, around the emitter walk,
 // "nbEffDraw"; GPU marker "DrawEffDirector".
 void DrawEffDirector(RenderContext& context, EffectEmitterSystem& system, std::int32_t drawLayer);
+// Sorts and draws what the pass recorded (GPU marker "plEndZSort").
+void plEndZSort(RenderContext& context);
+// The trails set aside by the passes before it.
 void drawEffectExPass(RenderContext& context);
+// What the first effect layer deferred to a reduced-resolution layer.
 void plDrawReductionEffectDirector(RenderContext& context);
+
+// The filter of the pass being recorded: whether a reduced-resolution
+// effect layer takes part, which blend modes this pass draws.
+void setupReductionFilter(RenderContext& context);
+bool isDrawnInThisPass(std::uint64_t flags);
+// The scene block (DataPerSceneBuffer) of the draw list's camera.
+void updateSceneConstants(RenderContext& context);
+
+// The batch protocol: the sprite joins the open batch or, when its state
+// differs, the batch is drawn and a new one bound.
+void drawParticleSprite(RenderContext& context, const ParticleSprite& sprite);
+void flushSpriteBatch(RenderContext& context);
+void drawVolumeDecals(RenderContext& context);
+void drawExternalModelObject(RenderContext& context, const ParticleObject& object);
+// Writes count vertices of stride bytes at the start of the draw list's
+// trail buffer (discarding it) and binds it with the trail index buffer;
+// false when the map fails.
+bool uploadTrailVertices(RenderContext& context, const EffectVertex* vertices, std::uint32_t stride,
+                         std::uint32_t count);
+
+// The depth bucket of an entry: 1,023 with draw flag 16, 0 with flag 17,
+// else 1 + trunc((1 - t) x 1,021) with t the depth's place in the range
+// (limited to 0..1; a range of 0 counts as 1, a NaN t as 1).
+std::int32_t depthBucket(float depth, float minDepth, float maxDepth, std::uint64_t flags);
+
+// The scene block's bytes as last uploaded (272 bytes).
+struct DataPerSceneBuffer {
+  float uResolution[4];
+  math::Matrix4 uVP[2];
+  math::Vector4 uCameraPos;
+  math::Vector4 uCameraRay;
+  math::Vector4 uCameraParams;
+  math::Vector4 uMayaHwFogColor;
+  math::Vector4 uMayaHwFogDensity;
+  math::Vector4 uLightAmbient;
+  math::Vector4 uLightDir;
+  math::Vector4 uLightColor;
+};
+static_assert(sizeof(DataPerSceneBuffer) == 272);
+const DataPerSceneBuffer& lastSceneConstants();
 
 }  // namespace ovn

@@ -248,6 +248,8 @@ struct BoneTarget {
 // translation, and its axes' lengths or normalised directions).
 math::Matrix4 composeAttachMatrix(std::int32_t attachFlags, const math::Matrix4& source, const math::Matrix4& node);
 
+struct EffectDrawView;
+
 struct EffectEmitter {
   // Bits of flags.
   static constexpr std::uint16_t kInUse = 0x1;
@@ -334,6 +336,17 @@ struct EffectEmitter {
   // made at the emitter's start for model images.
   math::Vector4* nodeOffsetRandoms = nullptr;
   std::uint32_t nodeOffsetSlots = 0;
+
+  // ---- Draw preparation (effect_draw_prepare.cpp), inside an effect pass:
+  // reads the draw copies only ----
+  // The particles listed at the retire pass (all drawable): a batched
+  // emitter (flag1 bit 60) one strip through them all, else each particle;
+  // then the GPU particle set's entry.
+  void drawParticles(EffectParticle* const* particles, std::uint32_t count, const EffectDrawView& view) const;
+  void buildParticleDraw(const EffectParticle& particle, const EffectDrawView& view) const;
+  void buildTrailDraw(const EffectParticle& particle, const EffectDrawView& view, std::uint64_t flags) const;
+  void buildChainDraw(const EffectParticle& particle, const EffectDrawView& view, std::uint64_t flags) const;
+  void buildBatchDraw(EffectParticle* const* particles, std::uint32_t count, const EffectDrawView& view) const;
 };
 
 }  // namespace ovn

@@ -10,6 +10,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/random.h"
 #include "engine/core/tagged_object.h"
+#include "engine/effect/effect_draw_prepare.h"
 #include "engine/effect/effect_gpu_resource.h"
 #include "engine/effect/effect_resource_manager.h"
 #include "engine/effect/grad_buffer.h"
@@ -596,6 +597,7 @@ std::int32_t EffectEmitterSystem::drawingCamera() { return drawingCameraOfThread
 void EffectEmitterSystem::drawEmitters(RenderContext& context, std::int32_t drawLayer, bool prepareOnly) {
   const std::int32_t camera = drawingCameraOfThread;
   const std::uint32_t cameraBit = camera >= 0 && camera < 8 ? 1u << camera : 0xFFu;
+  const EffectDrawView view = prepareOnly ? EffectDrawView{} : makeDrawView(context, camera);
   for (const EmitterDraw& draw : drawList_) {
     if (draw.drawLayer != drawLayer) continue;
     if (draw.screenBound && !(draw.cameraMask & cameraBit)) continue;
@@ -614,9 +616,7 @@ void EffectEmitterSystem::drawEmitters(RenderContext& context, std::int32_t draw
     block.sh[6].w = 1.0f;
     if (e.gpuBuffer) updateBuffer(e.gpuBuffer->resource, context, &block);
     e.drawn.store(true, std::memory_order_relaxed);
-    // The particles go to the draw preparation once the effect drawing
-    // exists; until then a walk only prepares the emitters.
-    (void)prepareOnly;
+    if (!prepareOnly) e.drawParticles(drawParticles_.data() + draw.firstParticle, draw.particleCount, view);
   }
 }
 

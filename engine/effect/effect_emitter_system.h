@@ -140,11 +140,12 @@ public:
   // coefficients and the SH block (through the light sampler) and a batched
   // emitter's values take their draw copies.
   void swapDrawState();
-  // On the render thread: the listed emitters of drawLayer (a screen-bound
-  // one only when the drawing camera's bit is in its camera mask) bake
-  // their gradient texture once, upload their per-emitter constants (128
-  // bytes) and count as drawn. Handing the particles to the draw
-  // preparation comes with the effect drawing.
+  // On the render thread, inside an effect pass: the listed emitters of
+  // drawLayer (a screen-bound one only when the drawing camera's bit is in
+  // its camera mask) bake their gradient texture once, upload their
+  // per-emitter constants (128 bytes), count as drawn and, unless
+  // prepareOnly, hand the particles listed at the retire pass to the draw
+  // preparation for the drawing camera.
   void drawEmitters(RenderContext& context, std::int32_t drawLayer, bool prepareOnly);
   // The drawing camera of the effect pass on this thread (0 to 3).
   static void setDrawingCamera(std::int32_t camera);

@@ -26,6 +26,8 @@
 
 namespace ovn {
 
+class EffectModel;
+class RenderContext;
 struct EfpPackage;
 
 // The three textures of an image, in this order: colour, alpha, distortion.
@@ -60,6 +62,14 @@ public:
   virtual bool isLoading() = 0;
   // The offset of node node for the particle being stepped. Nothing here.
   virtual void setNodeOffset(std::uint32_t /*node*/, const math::Vector4& /*offset*/) {}
+  // The effect model this instance is (images of kind 3), null for
+  // external models.
+  virtual EffectModel* effectModel() { return nullptr; }
+  // Draws the instance as one particle of an effect pass: its world matrix,
+  // an update, its parameter "time" (all four components, seconds) and the
+  // depth bias, then the draw into context. Nothing here.
+  virtual void renderEffect(RenderContext& /*context*/, const math::Matrix4& /*world*/, float /*time*/,
+                            std::int32_t /*depthBias*/) {}
 };
 
 // Creates one external model object (images of kind 4). Without a factory

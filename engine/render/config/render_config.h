@@ -510,6 +510,9 @@ public:
   float effectDistanceScale = 1.0f;  // multiplies the emitters' float distances
   float effectSoftParticle = 1.0f;   // the soft-particle switch (non-zero: on)
   float effectEmissiveTone[2] = {1.0f, 1.0f};  // the emissive exposure compensation
+  // Effect entries drawn only at full resolution draw in a reduced-resolution
+  // pass too while this is set.
+  std::uint8_t effectFullResolutionOption = 0;
 
 private:
   RenderConfig();

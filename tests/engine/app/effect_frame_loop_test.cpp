@@ -1,8 +1,9 @@
 // Effects in the application's frame loop: the boot's collision-parallel
 // task steps the effect manager in its draw phase and closes the frame in
-// its swap phase, the render thread draws the effect layers, and four tasks
-// whose execute phases run side by side on the distribution threads play,
-// move and stop a writer-made package and a plain effect over 1,000 frames.
+// its swap phase, the render thread's layer threads draw the effect layers,
+// and four tasks whose execute phases run side by side on the distribution
+// threads play, move and stop a writer-made package and plain effects (a
+// trail among them, and effects of the 2D draw layers).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "engine/core/thread.h"
 #include "engine/effect/effect_handle.h"
 #include "engine/effect/effect_manager.h"
+#include "engine/effect/effect_resource_manager.h"
 #include "platform/file/file.h"
 #include "tests/engine/app/task_frame.h"
 #include "tests/engine/render/draw/draw_fixture.h"
@@ -31,12 +33,14 @@
 namespace ovn {
 namespace {
 
-constexpr int kLoopFrames = 1000;
 constexpr int kPlayers = 4;
 
 // What the players saw, each counter written by one thread at a time or
 // atomically.
 struct LoopRecord {
+  int loopFrames = 1000;
+  // Each player plays in a draw layer of its own: 0, the trail's, 21, 16.
+  bool drawLayers = false;
   std::atomic<int> frames{0};
   std::atomic<int> plays{0};
   std::atomic<int> refusedPlays{0};
@@ -46,6 +50,7 @@ struct LoopRecord {
 LoopRecord* record = nullptr;
 const EfpHandle* loopPackage = nullptr;
 EffectHandle* loopEffect = nullptr;
+EffectHandle* loopTrail = nullptr;
 
 bool alwaysReady() { return true; }
 bool neverResident(std::uint32_t) { return false; }
@@ -66,14 +71,19 @@ public:
     if (index_ == 0) {
       platform::clock::advanceNs(33333333);
       record->frames.fetch_add(1);
-      if (frame == kLoopFrames) GraphicsDevice::getInstance()->quitRequested_.store(1);
+      if (frame == record->loopFrames) GraphicsDevice::getInstance()->quitRequested_.store(1);
       look(*effects);
     }
     const float at[4] = {static_cast<float>(index_), 0.0f, static_cast<float>(frame % 7), 0.0f};
     if ((frame + index_ * 10) % 40 == 1) {
       serial_ = effects->play(loopPackage, nullptr, nullptr, at, nullptr, 1.0f, nullptr, 1, this, 1, 0, -1, -1);
       (serial_ != 0 ? record->plays : record->refusedPlays).fetch_add(1);
-      if (index_ % 2 == 1) {
+      if (record->drawLayers) {
+        EffectHandle* effect = index_ == 1 ? loopTrail : loopEffect;
+        effects->playEffect(effect, -1, 0, nullptr, at, nullptr, 1.0f, nullptr, this, 2, 0, 0, -1);
+        static constexpr std::int32_t kDrawLayers[kPlayers] = {0, 0, 21, 16};
+        effects->setDrawLayer(this, EffectManager::kAllIds, kDrawLayers[index_]);
+      } else if (index_ % 2 == 1) {
         effects->playEffect(loopEffect, -1, 0, nullptr, at, nullptr, 1.0f, nullptr, this, 2, 0, 0, -1);
       }
     }
@@ -123,14 +133,29 @@ protected:
     mask_ = EffectEmitterSystem::selectionMask();
     EffectEmitterSystem::setSelectionMask(std::uint64_t{0x1F} << 39);
     EffectManager::create(1024, 4096, 384, false);
+    effect::EffectResourceManager::create(2048, 2048, 256, 0x8000, 0, 256, 0);
 
+    // No fade distances: the camera stands close.
     test::EffectFileWriter w;
+    w.params[0] = w.params[1] = w.params[2] = w.params[3] = 0.0f;
     w.addImage();
     test::addPlayableEpm(w)
         .f32s(offsetof(NB_EPM, emitterMoveMult), {1.0f, 1.0f, 1.0f})
         .i32(offsetof(NB_EPM, lifeFrames), 10)
         .i32(offsetof(NB_EPM, emitFrames), 30);
     test::addNodeEffectFile("spark.eff", w.bytes());
+    // A trail: flag1 bits 17 (trail) and 30 (line trail), moving, with ten
+    // frames of history.
+    test::EffectFileWriter t;
+    t.params[0] = t.params[1] = t.params[2] = t.params[3] = 0.0f;
+    t.addImage();
+    test::addPlayableEpm(t, (std::uint64_t{1} << 17) | (std::uint64_t{1} << 30))
+        .f32s(offsetof(NB_EPM, emitterMoveMult), {1.0f, 1.0f, 1.0f})
+        .f32s(offsetof(NB_EPM, scale), {1.0f, 10.0f, 2.0f})
+        .f32s(offsetof(NB_EPM, speed), {0.5f, 0.2f, 0.0f})
+        .i32(offsetof(NB_EPM, lifeFrames), 20)
+        .i32(offsetof(NB_EPM, emitFrames), 30);
+    test::addNodeEffectFile("trail.eff", t.bytes());
     test::EfpPackageWriter writer;
     writer.nodes.resize(2);
     writer.nodes[0].file = "spark.eff";
@@ -140,22 +165,28 @@ protected:
     test::addPackageFile("fx/loop.efp", writer);
     package_.load("fx/loop.efp");
     effect_.load(test::nodeEffectPath("spark.eff").c_str());
-    for (int pass = 0; pass < 1000 && (package_.isLoading() || effect_.isLoading()); ++pass) {
+    trail_.load(test::nodeEffectPath("trail.eff").c_str());
+    for (int pass = 0; pass < 1000 && (package_.isLoading() || effect_.isLoading() || trail_.isLoading()); ++pass) {
       Loader::getInstance()->update();
     }
     ASSERT_NE(package_.data(), nullptr);
     ASSERT_NE(effect_.data(), nullptr);
+    ASSERT_NE(trail_.data(), nullptr);
     loopPackage = &package_;
     loopEffect = &effect_;
+    loopTrail = &trail_;
     record = &record_;
   }
   void TearDown() override {
     destroySystemThreads();
     package_.release();
     effect_.release();
+    trail_.release();
     loopPackage = nullptr;
     loopEffect = nullptr;
+    loopTrail = nullptr;
     record = nullptr;
+    effect::EffectResourceManager::destroyInstance();
     EffectManager::destroyInstance();
     EffectEmitterSystem::setSelectionMask(mask_);
     ColorFadeTask::setEffectSource(nullptr);
@@ -168,9 +199,18 @@ protected:
     DrawTest::TearDown();
   }
 
+  // Whether a draw was recorded inside the layer named layer.
+  bool drewIn(const char16_t* layer) const {
+    for (const d3d::DrawRecord& draw : d3d::drawLog(immediate_)) {
+      if (std::find(draw.markers.begin(), draw.markers.end(), layer) != draw.markers.end()) return true;
+    }
+    return false;
+  }
+
   LoopRecord record_;
   EfpHandle package_;
   EffectHandle effect_;
+  EffectHandle trail_;
   std::uint64_t mask_ = 0;
   Loader::PathResolver resolver_ = nullptr;
 };
@@ -182,14 +222,15 @@ TEST_F(EffectFrameLoopTest, FourTasksPlayMoveAndStopWhileTheFrameLoopRunsTheEffe
   ThreadManager::getInstance()->start();
   test::runFrameLoopThread();
 
-  EXPECT_EQ(record_.frames.load(), kLoopFrames);
+  const int frames = record_.loopFrames;
+  EXPECT_EQ(record_.frames.load(), frames);
   // Every play was taken: the requests end and leave room.
-  EXPECT_GT(record_.plays.load(), kPlayers * (kLoopFrames / 40 - 1));
+  EXPECT_GT(record_.plays.load(), kPlayers * (frames / 40 - 1));
   EXPECT_EQ(record_.refusedPlays.load(), 0);
   // The timelines moved in the collision-parallel task's draw phase, the
   // emitters lived, and the render thread's effect layers drew them.
-  EXPECT_GT(record_.timerSteps.load(), kLoopFrames / 2);
-  EXPECT_GT(record_.framesWithEmitters.load(), kLoopFrames / 2);
+  EXPECT_GT(record_.timerSteps.load(), frames / 2);
+  EXPECT_GT(record_.framesWithEmitters.load(), frames / 2);
   const std::vector<std::u16string> markers = beginMarkers();
   EXPECT_NE(std::find(markers.begin(), markers.end(), u"DrawEffDirector"), markers.end());
 
@@ -200,6 +241,26 @@ TEST_F(EffectFrameLoopTest, FourTasksPlayMoveAndStopWhileTheFrameLoopRunsTheEffe
   effects->postUpdate();
   EXPECT_EQ(effects->emitterSystem().liveEmitterCount(), 0u);
   EXPECT_EQ(effects->requestCount(), 0u);
+}
+
+TEST_F(EffectFrameLoopTest, EffectsDrawInTheirLayersFromTheLayerThreads) {
+  record_.loopFrames = 300;
+  record_.drawLayers = true;
+  resetBootFlags();
+  ASSERT_TRUE(createSystemThreads());
+  new ("PlayerHostTask") PlayerHostTask(RootTask::getInstance());
+  ThreadManager::getInstance()->start();
+  test::runFrameLoopThread();
+  destroySystemThreads();
+
+  EXPECT_GE(record_.frames.load(), 300);
+  EXPECT_EQ(record_.refusedPlays.load(), 0);
+  // Sprites in the effect layer, the trail in the EffectEx layer, the 2D
+  // draw layers 21 and 16 in "2D Object" and "2D 3D Object".
+  EXPECT_TRUE(drewIn(u"Effect"));
+  EXPECT_TRUE(drewIn(u"EffectEx"));
+  EXPECT_TRUE(drewIn(u"2D Object"));
+  EXPECT_TRUE(drewIn(u"2D 3D Object"));
 }
 
 }  // namespace

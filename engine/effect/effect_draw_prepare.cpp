@@ -1,0 +1,734 @@
+#include "engine/effect/effect_draw_prepare.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/memory.h"
+#include "engine/core/simple_vector.h"
+#include "engine/core/value_packing.h"
+#include "engine/core/vector_math.h"
+#include "engine/effect/effect_draw_list.h"
+#include "engine/effect/effect_emitter.h"
+#include "engine/effect/effect_emitter_system.h"
+#include "engine/effect/effect_graph.h"
+#include "engine/effect/effect_load.h"
+#include "engine/effect/effect_step.h"
+#include "engine/render/config/render_config.h"
+#include "engine/render/device/render_context.h"
+#include "engine/render/frame/render_camera.h"
+#include "engine/render/frame/screen.h"
+
+namespace ovn {
+namespace {
+
+namespace m = math;
+using effect::kEpsilon;
+
+// flag1 bits the preparation reads.
+constexpr std::uint32_t kFlag1NoUFlip = 4;
+constexpr std::uint32_t kFlag1NoVFlip = 5;
+constexpr std::uint32_t kFlag1ParentMatrix = 6;
+constexpr std::uint32_t kFlag1FaceY = 9;
+constexpr std::uint32_t kFlag1FaceParentY = 10;
+constexpr std::uint32_t kFlag1FaceTravel = 11;
+constexpr std::uint32_t kFlag1RotationYXZ = 19;
+constexpr std::uint32_t kFlag1RotationXYZ = 20;
+constexpr std::uint32_t kFlag1FitAngles = 47;
+constexpr std::uint32_t kFlag1ColorTurn270 = 49;
+constexpr std::uint32_t kFlag1ColorTurn90 = 50;
+constexpr std::uint32_t kFlag1SidePerSample = 51;
+constexpr std::uint32_t kFlag1ColorTurn180 = 63;
+// Draw-flag bits the preparation sets.
+constexpr std::uint64_t kDistanceFadeBit = std::uint64_t{1} << effect::kDrawDistanceFade;
+constexpr std::uint64_t kEmitterBit8 = std::uint64_t{1} << effect::kDrawEmitterBit8;
+constexpr std::uint16_t kEmitterFlag8 = 0x100;
+constexpr std::uint32_t kCurveScaleGraph = 2;
+constexpr float kSideEpsilon = 1.0e-8f;
+
+// The cube corner index = x + 2 y + 4 z; one strip over all six faces.
+constexpr std::uint8_t kBoxStrip[14] = {6, 7, 2, 3, 1, 7, 5, 6, 4, 2, 0, 1, 4, 5};
+
+m::Vector4 xyz(float x, float y, float z) { return m::Vector4{x, y, z, 0.0f}; }
+m::Vector4 scaled(const m::Vector4& v, float s) { return m::multiply(v, m::broadcast(s)); }
+m::Vector4 lerp(const m::Vector4& a, const m::Vector4& b, float t) { return m::add(a, scaled(m::subtract(b, a), t)); }
+
+// The 3 x 3 part of a (row 3 the identity's).
+m::Matrix4 rotationPart(const m::Matrix4& a) {
+  m::Matrix4 r = a;
+  for (int i = 0; i < 3; ++i) r.row[i].w = 0.0f;
+  r.row[3] = m::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+  return r;
+}
+
+float largestAxis(const m::Matrix4& a) {
+  float l = 0.0f;
+  for (int i = 0; i < 3; ++i) l = std::fmax(l, m::vectorLength3(a.row[i]));
+  return l;
+}
+
+m::Vector4 normalizedIfLong(const m::Vector4& v) {
+  return m::dot3Scalar(v, v) > kSideEpsilon ? m::normalize3(v) : v;
+}
+
+void writeHalf2(std::uint16_t out[2], float u, float v) {
+  out[0] = m::floatToHalf(u);
+  out[1] = m::floatToHalf(v);
+}
+
+void writeColor(EffectVertex& v, const m::Vector4& c) {
+  v.color[0] = m::floatToHalf(c.x);
+  v.color[1] = m::floatToHalf(c.y);
+  v.color[2] = m::floatToHalf(c.z);
+  v.color[3] = m::floatToHalf(c.w);
+}
+
+void writePosition(EffectVertex& v, const m::Vector4& p) {
+  v.position[0] = p.x;
+  v.position[1] = p.y;
+  v.position[2] = p.z;
+}
+
+// The turn of a texture as quarter turns clockwise (0 none): the first of
+// 270, 90 and 180 degrees whose bit is set.
+std::int32_t turnOf(bool turn270, bool turn90, bool turn180) {
+  if (turn270) return 3;
+  if (turn90) return 1;
+  if (turn180) return 2;
+  return 0;
+}
+
+// One texture's frame rectangle, UV scale and pivot, and how it is turned.
+struct TextureFrame {
+  float u = 0.0f, v = 0.0f, w = 1.0f, h = 1.0f;
+  float scale = 1.0f;
+  float pivotU = 0.0f, pivotV = 0.0f;
+  std::int32_t turns = 0;
+
+  // (u, v) scaled about the pivot, as half floats.
+  void store(std::uint16_t out[2], float uu, float vv) const {
+    const float pv = 1.0f - pivotV;
+    writeHalf2(out, (uu - pivotU) * scale + pivotU, (vv - pv) * scale + pv);
+  }
+  // The + and - vertex of a strip sample at along-position p.
+  void storeStrip(std::uint16_t plus[2], std::uint16_t minus[2], float p) const {
+    switch (turns) {
+      case 3:
+        store(plus, u + w, v + p * h);
+        store(minus, u, v + p * h);
+        break;
+      case 1:
+        store(plus, u + w, 1.0f - (v + p * h));
+        store(minus, u, 1.0f - (v + p * h));
+        break;
+      case 2:
+        store(plus, 1.0f - (u + p * w), v + h);
+        store(minus, 1.0f - (u + p * w), v);
+        break;
+      default:
+        store(plus, u + p * w, v + h);
+        store(minus, u + p * w, v);
+        break;
+    }
+  }
+  // A bone-trail grid vertex at along-position a and across-position c.
+  void storeGrid(std::uint16_t out[2], float a, float c) const {
+    switch (turns) {
+      case 3: store(out, u + c * w, v + a * h); break;
+      case 1: store(out, u + c * w, 1.0f - (v + a * h)); break;
+      case 2: store(out, 1.0f - (u + a * w), v + c * h); break;
+      default: store(out, u + a * w, v + c * h); break;
+    }
+  }
+};
+
+// The three frames of a particle (or batched emitter): rectangles from the
+// texture animation moved by the UV offsets, pivots of the image, turns of
+// the record.
+struct Frames {
+  TextureFrame track[3];
+
+  Frames(const NB_EPM& epm, const NB_IMAGE& image, const float (*uv)[4], const m::Vector4* uvVectors[3]) {
+    const float pivots[3][2] = {{image.colorPivotU, image.colorPivotV},
+                                {image.alphaPivotU, image.alphaPivotV},
+                                {image.distortionPivotU, image.distortionPivotV}};
+    const std::int32_t turns[3] = {
+        turnOf(epm.flag1Bit(kFlag1ColorTurn270), epm.flag1Bit(kFlag1ColorTurn90), epm.flag1Bit(kFlag1ColorTurn180)),
+        turnOf(epm.flag2Bit(2), epm.flag2Bit(0), epm.flag2Bit(1)),
+        turnOf(epm.flag2Bit(5), epm.flag2Bit(3), epm.flag2Bit(4))};
+    for (int t = 0; t < 3; ++t) {
+      TextureFrame& f = track[t];
+      f.u = uv[t][0] + uvVectors[t]->x;
+      f.v = uv[t][1] + uvVectors[t]->y;
+      f.w = uv[t][2];
+      f.h = uv[t][3];
+      f.scale = uvVectors[t]->z;
+      f.pivotU = pivots[t][0];
+      f.pivotV = pivots[t][1];
+      f.turns = turns[t];
+    }
+  }
+};
+
+// Quad corner UVs in vertex order top-left, bottom-left, top-right,
+// bottom-right. Upright without flips; bit 4 mirrors left to right, bit 5
+// top to bottom; then the turn (a quarter turn clockwise puts the texture's
+// top-left corner at the quad's top-right).
+void storeQuadUvs(const TextureFrame& f, bool mirrorU, bool mirrorV, std::uint16_t (*out[4])[2]) {
+  float u = f.u, w = f.w, v = f.v, h = f.h;
+  if (mirrorU) u += w, w = -w;
+  if (mirrorV) v += h, h = -h;
+  // The texture's corners clockwise from its top-left.
+  const float corners[4][2] = {{u, v}, {u + w, v}, {u + w, v + h}, {u, v + h}};
+  // The quad's corners clockwise (TL, TR, BR, BL) by vertex: TL 0, BL 3,
+  // TR 1, BR 2.
+  static constexpr std::int32_t kQuadCorner[4] = {0, 3, 1, 2};
+  for (int vertex = 0; vertex < 4; ++vertex) {
+    const float* c = corners[(kQuadCorner[vertex] - f.turns + 4) % 4];
+    f.store(*out[vertex], c[0], c[1]);
+  }
+}
+
+// Catmull-Rom samples of a polyline, shares and directions: the trail, the
+// batched strip.
+struct StripSample {
+  m::Vector4 position;
+  m::Vector4 direction;
+  float along = 0.0f;  // 0 at the first point, 1 at the last
+  std::uint32_t from = 0;  // the two points (indices into the kept list) and t between them
+  std::uint32_t to = 0;
+  float t = 0.0f;
+};
+
+// Samples of the kept points of positions (a point other than the last
+// closer than 2^-23 to the previous kept one is left out): the first point
+// once, every later one k times at t = i / k. Returns the sample count
+// (out holds at least 1 + (count - 1) x k).
+std::uint32_t sampleStrip(const m::Vector4* positions, std::uint32_t count, std::int32_t k, std::uint32_t* kept,
+                          StripSample* out) {
+  std::uint32_t n = 0;
+  for (std::uint32_t j = 0; j < count; ++j) {
+    if (j > 0 && j + 1 < count &&
+        m::vectorLength3(m::subtract(positions[j], positions[kept[n - 1]])) < kEpsilon) {
+      continue;
+    }
+    kept[n++] = j;
+  }
+  float length = 0.0f;
+  for (std::uint32_t j = 1; j < n; ++j) length += m::vectorLength3(m::subtract(positions[kept[j]], positions[kept[j - 1]]));
+  const auto P = [&](std::int64_t j) {
+    if (j < 0) j = 0;
+    if (j >= static_cast<std::int64_t>(n)) j = static_cast<std::int64_t>(n) - 1;
+    return m::clearW(positions[kept[j]]);
+  };
+  std::uint32_t samples = 0;
+  StripSample& first = out[samples++];
+  first.position = P(0);
+  first.direction = m::normalize3(m::subtract(P(1), P(0)));
+  first.along = 0.0f;
+  float before = 0.0f;
+  for (std::uint32_t j = 1; j < n; ++j) {
+    float share = length > 0.0f ? m::vectorLength3(m::subtract(P(j), P(j - 1))) / length : 0.0f;
+    if (j + 1 == n) share = 1.0f - before;
+    const m::Vector4 d0 = m::normalize3(m::subtract(P(j), P(std::int64_t(j) - 2)));
+    const m::Vector4 d1 = m::normalize3(m::subtract(P(j + 1), P(std::int64_t(j) - 1)));
+    for (std::int32_t i = 1; i <= k; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(k);
+      StripSample& s = out[samples++];
+      s.position = i == k ? P(j) : catmullRomPoint(P(std::int64_t(j) - 2), P(j - 1), P(j), P(j + 1), t);
+      s.direction = lerp(d0, d1, t);
+      s.along = before + t * share;
+      s.from = j - 1;
+      s.to = j;
+      s.t = t;
+    }
+    before += share;
+  }
+  return samples;
+}
+
+m::Matrix4 rotationFor(const NB_EPM& epm, const m::Vector4& angles) {
+  if (epm.flag1Bit(kFlag1RotationYXZ)) return m::rotationMatrixFromAngles(angles);
+  if (epm.flag1Bit(kFlag1RotationXYZ)) return m::matrixFromAngles(angles);
+  return m::makeRotationFromAngles(angles);
+}
+
+// basis turned by the shortest rotation taking its axis onto target.
+void turnAxisOnto(m::Matrix4& basis, std::int32_t axis, const m::Vector4& target) {
+  if (axis < 0) axis = 0;
+  if (axis > 2) axis = 2;
+  const m::Vector4 q = m::quaternionFromTo(m::normalize3(basis.row[axis]), target);
+  basis = m::matrixMultiply(basis, m::matrixFromQuaternion(q));
+}
+
+// The emissive factor e of step 1.2: emissive rgb x alpha, negatives
+// raised to 0 when asked, over the exposure compensation with draw flag 33.
+m::Vector4 emissiveOf(const ParticleDrawState& d, bool clampNegative, const EffectDrawView& view) {
+  m::Vector4 e = xyz(d.emissive.x * d.emissive.w, d.emissive.y * d.emissive.w, d.emissive.z * d.emissive.w);
+  if (clampNegative) e = m::maximum(e, m::Vector4{});
+  if (effect::drawBit(d.drawFlags, effect::kDrawExposure)) {
+    const float f = emissiveExposureFactor(e, view.exposure);
+    if (f != 0.0f) e = scaled(e, 1.0f / f);
+  }
+  return e;
+}
+
+m::Vector4 particleColor(const EffectEmitter& emitter, const ParticleDrawState& d, const m::Vector4& e) {
+  const m::Vector4& c = emitter.drawCopy.color;
+  return m::Vector4{c.x * d.color.x * e.x, c.y * d.color.y * e.y, c.z * d.color.z * e.z, c.w * d.color.w};
+}
+
+EffectFade fadeOf(const EffectEmitter& emitter) {
+  const float* l = emitter.lodValues;
+  return EffectFade{l[1], l[0] - l[1], l[3], l[3] - l[2]};
+}
+
+const NB_IMAGE& imageOf(const EffectEmitter& emitter) { return emitter.effect->images[emitter.epm->imageIndex]; }
+
+std::int32_t samplesPerSegment(float z) {
+  const float k = std::trunc(z);
+  return k > 1.0f ? static_cast<std::int32_t>(std::fmin(k, 4096.0f)) : 1;
+}
+
+// Scratch of one preparation call: the render threads prepare under the
+// draw lock, one at a time.
+template <class T>
+T* scratch(SimpleVector<T>& storage, std::uint64_t count) {
+  if (count > 0xFFFFFFFFu) return nullptr;
+  storage.resize(static_cast<std::uint32_t>(count));
+  return storage.data();
+}
+
+SimpleVector<StripSample> sampleScratch;
+SimpleVector<std::uint32_t> keptScratch;
+SimpleVector<m::Vector4> positionScratch;
+SimpleVector<m::Vector4> gridScratch;
+
+}  // namespace
+
+// ---- Helpers ----
+
+EffectDrawView makeDrawView(RenderContext& context, std::int32_t camera) {
+  EffectDrawView view;
+  Screen* screen = context.getScreen();
+  if (!screen) return view;
+  const RenderCamera& c = screen->getRenderCamera(camera);
+  view.view = c.viewMatrix_;
+  view.cameraRotation = rotationPart(c.invViewMatrix_);
+  view.eye = m::Vector4{c.invViewMatrix_.row[3].x, c.invViewMatrix_.row[3].y, c.invViewMatrix_.row[3].z, 1.0f};
+  view.exposure = screen->exposure_.load(std::memory_order_relaxed);
+  view.screen = screen->index_;
+  return view;
+}
+
+float emissiveExposureFactor(const m::Vector4& emissive, float exposure) {
+  float d = std::fmax(emissive.x, std::fmax(emissive.y, emissive.z));
+  if (!(d >= kEpsilon)) d = kEpsilon;
+  const RenderConfig* config = RenderConfig::getInstance();
+  const float a = config ? config->effectEmissiveTone[0] : 1.0f;
+  float b = config ? config->effectEmissiveTone[1] : 1.0f;
+  float c = exposure;
+  if (!(c >= kEpsilon)) c = kEpsilon;
+  if (!(b >= kEpsilon)) b = kEpsilon;
+  const float l = a / c * d;
+  const double ratio = (a / (b * b * c) * d + 1.0f) / (l + 1.0f) * l / (static_cast<double>(d) + 6.103515e-5);
+  return static_cast<float>(std::pow(ratio, 0.85) * 1.25);
+}
+
+void basisFromDirection(m::Matrix4& out, const m::Vector4& up, const m::Vector4& direction) {
+  out = m::matrixIdentity();
+  m::Vector4 y = m::normalize3(m::clearW(up));
+  if (m::dot3Scalar(y, y) < kEpsilon) y = xyz(0.0f, 1.0f, 0.0f);
+  m::Vector4 z = m::subtract(m::clearW(direction), scaled(y, m::dot3Scalar(direction, y)));
+  if (m::dot3Scalar(z, z) < kSideEpsilon) {
+    // Looking along the axis: any z across it.
+    z = m::cross3(std::fabs(y.x) < 0.9f ? xyz(1.0f, 0.0f, 0.0f) : xyz(0.0f, 0.0f, 1.0f), y);
+  }
+  z = m::normalize3(z);
+  out.row[0] = m::cross3(y, z);
+  out.row[1] = y;
+  out.row[2] = z;
+}
+
+m::Vector4 quaternionSlerp(const m::Vector4& a, const m::Vector4& b, float t) {
+  float c = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+  m::Vector4 to = b;
+  if (c < 0.0f) {
+    c = -c;
+    to = scaled(b, -1.0f);
+  }
+  float wa = 1.0f - t, wb = t;
+  if (c < 0.9995f) {
+    const float angle = std::acos(c);
+    const float s = std::sin(angle);
+    wa = std::sin((1.0f - t) * angle) / s;
+    wb = std::sin(t * angle) / s;
+  }
+  m::Vector4 q = m::add(scaled(a, wa), scaled(to, wb));
+  const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+  return length > 0.0f ? scaled(q, 1.0f / length) : m::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+// ---- The emitter's preparation ----
+
+void EffectEmitter::drawParticles(EffectParticle* const* list, std::uint32_t count, const EffectDrawView& view) const {
+  if (!epm || !effect) return;
+  if (epm->flag1Bit(effect::kFlag1Batched)) {
+    buildBatchDraw(list, count, view);
+    return;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) buildParticleDraw(*list[i], view);
+  if (gpuParticles) addGpuParticleSprite(this, view.screen, view.view, drawCopy.position);
+}
+
+void EffectEmitter::buildParticleDraw(const EffectParticle& p, const EffectDrawView& view) const {
+  const ParticleDrawState& d = p.draw;
+  const NB_IMAGE& image = imageOf(*this);
+  std::uint64_t flags = d.drawFlags | kDistanceFadeBit;
+  if (drawCopy.flags & kEmitterFlag8) {
+    flags |= kEmitterBit8;
+  } else {
+    flags &= ~kEmitterBit8;
+  }
+  const m::Vector4 color = particleColor(*this, d, emissiveOf(d, true, view));
+  m::Vector4 position = m::clearW(d.worldPosition);
+  if (epm->offset != 0.0f) {
+    position = m::add(position, scaled(m::normalize3(m::subtract(m::clearW(view.eye), position)), epm->offset));
+  }
+  const m::Vector4 toCamera = m::subtract(m::clearW(view.eye), position);
+  const m::Matrix4 parent = rotationPart(d.matrix);
+  const bool parentScale = epm->flag1Bit(kFlag1ParentMatrix);
+
+  // The orientation.
+  m::Matrix4 basis = m::matrixIdentity();
+  bool billboard = false;
+  if (epm->flag1Bit(effect::kFlag1ThreeD)) {
+    basis = rotationFor(*epm, m::Vector4{d.rotation.x, d.rotation.y, d.rotation.z, 0.0f});
+    const bool fit = epm->flag1Bit(kFlag1FitAngles);
+    const bool faceTravel = epm->flag1Bit(kFlag1FaceTravel);
+    const m::Vector4 travel = m::normalize3(m::clearW(d.travelDirection));
+    if (fit) {
+      if (!d.moving) return;
+      turnAxisOnto(basis, epm->fitAngleFront, travel);
+      const m::Vector4 toEye = m::normalize3(toCamera);
+      const float c = m::dot3Scalar(toEye, travel);
+      if (std::fabs(c) >= kEpsilon) {
+        const m::Vector4 across = m::subtract(toEye, scaled(travel, c));
+        if (m::dot3Scalar(across, across) > 0.0f) turnAxisOnto(basis, epm->fitAngleView, m::normalize3(across));
+      }
+    } else if (faceTravel) {
+      if (!d.moving) return;
+      m::Vector4 angles = travel;
+      m::directionToAngles(angles);
+      basis = m::matrixMultiply(basis, m::makeRotationFromAngles(angles));
+    }
+    if (epm->physicsEnable) basis = m::matrixMultiply(basis, m::matrixFromAxisAngle(d.rollAxis, d.rollAngle));
+    if (fit || faceTravel) {
+      // As computed.
+    } else if (epm->flag1Bit(kFlag1FaceY)) {
+      basisFromDirection(basis, basis.row[1], toCamera);
+      billboard = true;
+    } else if (epm->flag1Bit(kFlag1FaceParentY)) {
+      basisFromDirection(basis, m::matrixMultiply(basis, parent).row[1], toCamera);
+      billboard = true;
+    } else if (parentScale) {
+      basis = m::matrixMultiply(basis, parent);
+    } else {
+      m::Matrix4 unit = parent;
+      m::orthonormalizeKeepZ(unit);
+      basis = m::matrixMultiply(basis, rotationPart(unit));
+    }
+  } else if (epm->flag1Bit(kFlag1FaceY) || epm->flag1Bit(kFlag1FaceParentY)) {
+    m::Matrix4 facing;
+    basisFromDirection(facing, epm->flag1Bit(kFlag1FaceY) ? xyz(0.0f, 1.0f, 0.0f) : parent.row[1], toCamera);
+    basis = m::matrixMultiply(m::makeRotationZMatrix(-d.rotation.z), facing);
+    billboard = true;
+  } else if (!epm->flag1Bit(effect::kFlag1Trail)) {
+    basis = view.cameraRotation;
+    if (d.rotation.z != 0.0f) basis = m::matrixMultiply(m::makeRotationZMatrix(d.rotation.z), basis);
+    billboard = true;
+  }
+  if (billboard && parentScale) {
+    for (int i = 0; i < 3; ++i) basis.row[i] = scaled(basis.row[i], m::vectorLength3(parent.row[i]));
+  }
+  // The basis scaled by the particle's size.
+  m::Matrix4 sized = basis;
+  const float size[3] = {d.scale.x * image.spriteScale, d.scale.y * image.spriteScale, d.scale.z * image.spriteScale};
+  for (int i = 0; i < 3; ++i) sized.row[i] = scaled(m::clearW(basis.row[i]), size[i]);
+  sized.row[3] = m::Vector4{position.x, position.y, position.z, 1.0f};
+  const EffectFade fade = fadeOf(*this);
+
+  // Model particles.
+  if (effect::isModelImage(image.kind)) {
+    const EffImageSlot* slot = p.imageSlot;
+    if (!slot || !slot->models) return;
+    const std::uint32_t variants = image.modelVariantCount > 0 ? image.modelVariantCount : 1;
+    const auto frame = static_cast<std::uint32_t>(d.modelFrame >= 0 ? d.modelFrame : 0) % variants;
+    EffectModelObject* model = slot->models[frame];
+    if (!model) return;
+    if (image.kind == effect::kImageEffectModel) {
+      if (EffectModel* effectModel = model->effectModel()) {
+        addEffectModelObject(effectModel, sized, color, flags, d.colorUv, view.view, fade, this, view.screen, &p);
+      }
+    } else {
+      addExternalModelObject(model, sized, color, flags, d.colorUv, view.view, fade, this, view.screen, &p);
+    }
+    return;
+  }
+  if (epm->flag1Bit(effect::kFlag1Trail)) {
+    buildTrailDraw(p, view, flags);
+    return;
+  }
+  if (epm->flag1Bit(effect::kFlag1BoneTrail)) {
+    buildChainDraw(p, view, flags);
+    return;
+  }
+
+  const m::Vector4* uvVectors[3] = {&d.colorUv, &d.alphaUv, &d.distortionUv};
+  const Frames frames(*epm, image, d.uv, uvVectors);
+  const float mx = 1.0f - image.centerX;
+  const float cy = image.centerY;
+  const auto place = [&](float x, float y, float z) {
+    return m::add(m::add(m::add(scaled(sized.row[0], x), scaled(sized.row[1], y)), scaled(sized.row[2], z)),
+                  m::clearW(sized.row[3]));
+  };
+  if (effect::drawBit(flags, effect::kDrawVolumeDecal)) {
+    EffectVertex* box = allocTrailVertices(14, view.screen);
+    if (!box) return;
+    const float depth = image.boxDepth;
+    for (int i = 0; i < 14; ++i) {
+      const std::uint8_t corner = kBoxStrip[i];
+      const float x = (corner & 1) ? mx : -(1.0f - mx);
+      const float y = (corner & 2) ? cy : -(1.0f - cy);
+      const float z = (corner & 4) ? depth : -(1.0f - depth);
+      box[i] = EffectVertex{};
+      writePosition(box[i], place(x, y, z));
+      writeColor(box[i], color);
+    }
+    addParticleSprite(14, box, color, flags, true, view.view, fade, this, view.screen, &p, &sized);
+    return;
+  }
+  EffectVertex* quad = allocTrailVertices(4, view.screen);
+  if (!quad) return;
+  const float corners[4][2] = {{-(1.0f - mx), cy}, {-(1.0f - mx), -(1.0f - cy)}, {mx, cy}, {mx, -(1.0f - cy)}};
+  for (int i = 0; i < 4; ++i) {
+    quad[i] = EffectVertex{};
+    writePosition(quad[i], place(corners[i][0], corners[i][1], 0.0f));
+    writeColor(quad[i], color);
+  }
+  const bool mirrorU = epm->flag1Bit(kFlag1NoUFlip);
+  const bool mirrorV = epm->flag1Bit(kFlag1NoVFlip);
+  std::uint16_t (*colorUvs[4])[2] = {&quad[0].uvColor, &quad[1].uvColor, &quad[2].uvColor, &quad[3].uvColor};
+  std::uint16_t (*alphaUvs[4])[2] = {&quad[0].uvAlpha, &quad[1].uvAlpha, &quad[2].uvAlpha, &quad[3].uvAlpha};
+  std::uint16_t (*distortionUvs[4])[2] = {&quad[0].uvDistortion, &quad[1].uvDistortion, &quad[2].uvDistortion,
+                                          &quad[3].uvDistortion};
+  storeQuadUvs(frames.track[0], mirrorU, mirrorV, colorUvs);
+  storeQuadUvs(frames.track[1], mirrorU, mirrorV, alphaUvs);
+  storeQuadUvs(frames.track[2], mirrorU, mirrorV, distortionUvs);
+  addParticleSprite(4, quad, color, flags, true, view.view, fade, this, view.screen, &p, nullptr);
+}
+
+void EffectEmitter::buildTrailDraw(const EffectParticle& p, const EffectDrawView& view, std::uint64_t flags) const {
+  const HistoryRing<TrailPoint>& ring = p.trail;
+  const std::uint32_t n = ring.count;
+  if (n < 2 || !ring.data) return;
+  const std::int32_t k = samplesPerSegment(epm->scale[2]);
+  const std::uint64_t reserve = std::uint64_t{2} * n * static_cast<std::uint32_t>(k);
+  if (reserve > 0x7FFFFFFF) return;
+  EffectVertex* vertices = allocTrailVertices(static_cast<std::int32_t>(reserve), view.screen);
+  if (!vertices) return;
+  const ParticleDrawState& d = p.draw;
+  const m::Vector4 color = particleColor(*this, d, emissiveOf(d, false, view));
+
+  m::Vector4* positions = scratch(positionScratch, n);
+  std::uint32_t* kept = scratch(keptScratch, n);
+  StripSample* samples = scratch(sampleScratch, std::uint64_t{1} + std::uint64_t{n} * static_cast<std::uint32_t>(k));
+  if (!positions || !kept || !samples) return;
+  for (std::uint32_t j = 0; j < n; ++j) positions[j] = ring.at(j).position;
+  const std::uint32_t count = sampleStrip(positions, n, k, kept, samples);
+
+  const bool threeD = epm->flag1Bit(effect::kFlag1ThreeD);
+  const m::Vector4 eye = m::clearW(view.eye);
+  const m::Vector4 p0 = m::clearW(positions[kept[0]]);
+  const m::Vector4 p1 = m::clearW(positions[kept[count > 1 ? 1 : 0]]);
+  const m::Vector4 wholeSide = normalizedIfLong(m::cross3(m::subtract(p1, p0), m::subtract(eye, p0)));
+  const float widthScale = epm->flag1Bit(kFlag1ParentMatrix) ? largestAxis(d.matrix) : 1.0f;
+  const float half = epm->flag1Bit(effect::kFlag1WidthScaled) ? 1.0f : 0.5f;
+  const m::Vector4* uvVectors[3] = {&d.colorUv, &d.alphaUv, &d.distortionUv};
+  const Frames frames(*epm, imageOf(*this), d.uv, uvVectors);
+
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const StripSample& s = samples[i];
+    const TrailPoint& a = ring.at(kept[s.from]);
+    const TrailPoint& b = ring.at(kept[s.to]);
+    const float t = i == 0 ? 0.0f : s.t;
+    const TrailPoint& from = i == 0 ? ring.at(kept[0]) : a;
+    const TrailPoint& to = i == 0 ? ring.at(kept[0]) : b;
+    m::Vector4 side;
+    if (threeD) {
+      const m::Vector4 q = quaternionSlerp(from.rotation, to.rotation, t);
+      const float rotationX = from.rotationX + (to.rotationX - from.rotationX) * t;
+      const m::Vector4 x = m::matrixFromQuaternion(q).row[0];
+      side = normalizedIfLong(m::transform3x3(x, m::matrixFromAxisAngle(s.direction, rotationX)));
+    } else if (epm->flag1Bit(kFlag1SidePerSample)) {
+      const m::Vector4 toSample = m::normalize3(m::subtract(s.position, eye));
+      const m::Vector4 dir = m::normalize3(s.direction);
+      const float c = m::dot3Scalar(toSample, dir);
+      side = std::fabs(c) < kEpsilon
+                 ? wholeSide
+                 : m::cross3(toSample, normalizedIfLong(m::subtract(dir, scaled(toSample, c))));
+    } else {
+      side = wholeSide;
+    }
+    const float width = (from.width + (to.width - from.width) * t) * widthScale * half;
+    EffectVertex& plus = vertices[2 * i];
+    EffectVertex& minus = vertices[2 * i + 1];
+    plus = EffectVertex{};
+    minus = EffectVertex{};
+    writePosition(plus, m::add(s.position, scaled(side, width)));
+    writePosition(minus, m::subtract(s.position, scaled(side, width)));
+    writeColor(plus, color);
+    writeColor(minus, color);
+    frames.track[0].storeStrip(plus.uvColor, minus.uvColor, s.along);
+    frames.track[1].storeStrip(plus.uvAlpha, minus.uvAlpha, s.along);
+    frames.track[2].storeStrip(plus.uvDistortion, minus.uvDistortion, s.along);
+  }
+  addParticleSprite(static_cast<std::int32_t>(2 * count), vertices, color, flags, false, view.view, fadeOf(*this),
+                    this, view.screen, &p, nullptr);
+}
+
+void EffectEmitter::buildChainDraw(const EffectParticle& p, const EffectDrawView& view, std::uint64_t flags) const {
+  const std::uint32_t n = boneChain.count();
+  const HistoryRing<BoneTrailPoint>& ring = p.boneTrail;
+  if (n < 2 || !ring.data) return;
+  const std::uint32_t s = ring.count / n;
+  if (s < 2) return;
+  const std::int32_t k = samplesPerSegment(epm->scale[2]);
+  const float f = epm->scale[0] - std::trunc(epm->scale[0]);
+  const std::uint64_t column = std::uint64_t{s} * static_cast<std::uint32_t>(k);
+  if (column * n > 0x7FFFFFF) return;
+  const ParticleDrawState& d = p.draw;
+  const m::Vector4 color = particleColor(*this, d, emissiveOf(d, false, view));
+  m::Vector4* grid = scratch(gridScratch, column * n);
+  if (!grid) return;
+  const auto at = [&](std::uint32_t entry, std::int64_t step) {
+    if (step < 0) step = 0;
+    if (step >= s) step = s - 1;
+    return m::clearW(ring.at(static_cast<std::uint32_t>(step) * n + entry).position);
+  };
+  for (std::uint32_t entry = 0; entry < n; ++entry) {
+    m::Vector4* col = grid + entry * column;
+    for (std::int32_t j = 0; j < k; ++j) col[j] = at(entry, 0);
+    for (std::uint32_t i = 1; i < s; ++i) {
+      for (std::int32_t j = 1; j <= k; ++j) {
+        const float t = static_cast<float>(j) / static_cast<float>(k);
+        col[i * k + (j - 1)] = j == k ? at(entry, i)
+                                      : catmullRomPoint(at(entry, i - 2), at(entry, i - 1), at(entry, i),
+                                                        at(entry, std::int64_t(i) + 1), t);
+      }
+    }
+    if (entry == n - 1 && f > 0.0f) {
+      const m::Vector4* previous = col - column;
+      for (std::uint64_t v = 0; v < column; ++v) col[v] = lerp(previous[v], col[v], f);
+    }
+  }
+  // Across-positions from the oldest step.
+  float total = 0.0f;
+  for (std::uint32_t entry = 0; entry + 1 < n; ++entry) total += m::vectorLength3(m::subtract(at(entry + 1, 0), at(entry, 0)));
+  const m::Vector4* uvVectors[3] = {&d.colorUv, &d.alphaUv, &d.distortionUv};
+  const Frames frames(*epm, imageOf(*this), d.uv, uvVectors);
+  const EffectFade fade = fadeOf(*this);
+  float across = 0.0f;
+  for (std::uint32_t entry = 0; entry + 1 < n; ++entry) {
+    const float share = total > 0.0f ? m::vectorLength3(m::subtract(at(entry + 1, 0), at(entry, 0))) / total : 0.0f;
+    EffectVertex* strip = allocTrailVertices(static_cast<std::int32_t>(2 * column), view.screen);
+    if (!strip) return;
+    std::int32_t written = 0;
+    const m::Vector4* left = grid + entry * column;
+    const m::Vector4* right = left + column;
+    for (std::uint64_t v = 0; v < column; ++v) {
+      if (m::vectorLength3(m::subtract(left[v], right[v])) == 0.0f) continue;
+      const std::uint64_t step = v / static_cast<std::uint32_t>(k);
+      const float t = static_cast<float>(v % static_cast<std::uint32_t>(k) + 1) / static_cast<float>(k);
+      const float a = step == 0 ? 0.0f : (static_cast<float>(step - 1) + t) / static_cast<float>(s - 1);
+      for (int side = 0; side < 2; ++side) {
+        EffectVertex& out = strip[written++];
+        out = EffectVertex{};
+        writePosition(out, side == 0 ? left[v] : right[v]);
+        writeColor(out, color);
+        const float c = side == 0 ? across : across + share;
+        frames.track[0].storeGrid(out.uvColor, a, c);
+        frames.track[1].storeGrid(out.uvAlpha, a, c);
+        frames.track[2].storeGrid(out.uvDistortion, a, c);
+      }
+    }
+    across += share;
+    if (written < 3) continue;
+    addParticleSprite(written, strip, color, flags, false, view.view, fade, this, view.screen, &p, nullptr);
+  }
+}
+
+void EffectEmitter::buildBatchDraw(EffectParticle* const* list, std::uint32_t count, const EffectDrawView& view) const {
+  if (count < 2) return;
+  std::int32_t k = effect->curveBit(epmIndex, kCurveScaleGraph)
+                       ? math::truncateSaturated(effect::readGraph(effect->graph(epmIndex, 2), 0.0f))
+                       : math::truncateSaturated(epm->scale[2]);
+  if (k < 1) k = 1;
+  if (k > 4096) k = 4096;
+  const std::uint64_t reserve = std::uint64_t{2} * count * static_cast<std::uint32_t>(k);
+  if (reserve > 0x7FFFFFFF) return;
+  EffectVertex* vertices = allocTrailVertices(static_cast<std::int32_t>(reserve), view.screen);
+  if (!vertices) return;
+  m::Vector4* positions = scratch(positionScratch, count);
+  std::uint32_t* kept = scratch(keptScratch, count);
+  StripSample* samples = scratch(sampleScratch, std::uint64_t{1} + std::uint64_t{count} * static_cast<std::uint32_t>(k));
+  if (!positions || !kept || !samples) return;
+  for (std::uint32_t j = 0; j < count; ++j) positions[j] = list[j]->draw.worldPosition;
+  const std::uint32_t n = sampleStrip(positions, count, k, kept, samples);
+  const m::Vector4 eye = m::clearW(view.eye);
+  const m::Vector4* uvVectors[3] = {&colorUvDraw, &alphaUvDraw, &distortionUvDraw};
+  float uv[3][4];
+  const NB_IMAGE& image = animationDraw.image() ? *animationDraw.image() : imageOf(*this);
+  for (int t = 0; t < 3; ++t) {
+    std::memcpy(uv[t], animationDraw.uv(static_cast<effect::TextureAnimation::Track>(t)), sizeof uv[t]);
+  }
+  Frames frames(*epm, image, uv, uvVectors);
+  const auto vertexColor = [&](const EffectParticle& q) {
+    const ParticleDrawState& d = q.draw;
+    const m::Vector4 e = xyz(d.emissive.x * d.emissive.w, d.emissive.y * d.emissive.w, d.emissive.z * d.emissive.w);
+    return particleColor(*this, d, e);
+  };
+  // Graph 46 is the strip's alpha factor while it is animated; a strip
+  // without it keeps its alpha (the zeroed start value would hide it).
+  const float alphaFactor = effect->curveBit(epmIndex, effect::kCurveGraph46) ? graph46Draw : 1.0f;
+  m::Vector4 firstColor = vertexColor(*list[0]);
+  firstColor.w *= alphaFactor;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const StripSample& s = samples[i];
+    const EffectParticle& a = *list[kept[i == 0 ? 0 : s.from]];
+    const EffectParticle& b = *list[kept[i == 0 ? 0 : s.to]];
+    const float t = i == 0 ? 0.0f : s.t;
+    const m::Vector4 side = normalizedIfLong(m::cross3(s.direction, m::subtract(s.position, eye)));
+    const float width = (a.draw.scale.x + a.graph47) + ((b.draw.scale.x + b.graph47) - (a.draw.scale.x + a.graph47)) * t;
+    m::Vector4 color = lerp(vertexColor(a), vertexColor(b), t);
+    color.w *= alphaFactor;
+    const float scales[3] = {a.draw.colorUv.z + (b.draw.colorUv.z - a.draw.colorUv.z) * t,
+                             a.draw.alphaUv.z + (b.draw.alphaUv.z - a.draw.alphaUv.z) * t,
+                             a.draw.distortionUv.z + (b.draw.distortionUv.z - a.draw.distortionUv.z) * t};
+    for (int track = 0; track < 3; ++track) frames.track[track].scale = scales[track];
+    EffectVertex& plus = vertices[2 * i];
+    EffectVertex& minus = vertices[2 * i + 1];
+    plus = EffectVertex{};
+    minus = EffectVertex{};
+    writePosition(plus, m::add(s.position, scaled(side, width * 0.5f)));
+    writePosition(minus, m::subtract(s.position, scaled(side, width * 0.5f)));
+    writeColor(plus, color);
+    writeColor(minus, color);
+    frames.track[0].storeStrip(plus.uvColor, minus.uvColor, s.along);
+    frames.track[1].storeStrip(plus.uvAlpha, minus.uvAlpha, s.along);
+    frames.track[2].storeStrip(plus.uvDistortion, minus.uvDistortion, s.along);
+  }
+  addParticleSprite(static_cast<std::int32_t>(2 * n), vertices, firstColor, list[0]->draw.drawFlags, false, view.view,
+                    fadeOf(*this), this, view.screen, list[0], nullptr);
+}
+
+}  // namespace ovn
