@@ -73,6 +73,8 @@ struct AttachPoint {
   std::uint8_t used = 0;
   std::uint32_t jointHash = 0;
   ovn::math::Vector4 offset;
+  // Per-point flags of the fighting characters; their reset clears them.
+  std::uint8_t flags[2] = {};
 };
 
 class ActorBase : public ovn::TaskBase,
@@ -514,13 +516,14 @@ public:
   virtual void hook161() {}
   virtual void hook162() {}
   virtual bool hook163() { return true; }
-  virtual void catchActor(ActorBase* /*victim*/) {}
-  virtual void releaseCaughtActor() {}
-  virtual void setCatcherTransform() {}
+  virtual void catchActor(ActorBase* /*victim*/, std::int32_t /*attackId*/) {}
+  virtual void releaseCaughtActor(ActorBase* /*victim*/) {}
+  virtual void setCatcherTransform(const ovn::math::Vector4& /*position*/, const ovn::math::Vector4& /*rotation*/,
+                                   bool /*live*/) {}
   virtual ovn::math::Vector4 getCatcherPosition() const { return position_; }
   virtual ovn::math::Vector4 getCatcherRotation() const { return rotation_; }
   virtual bool isCaught() const { return false; }
-  virtual void updateCaughtActors(float /*dt*/) {}
+  virtual void updateCaughtActors() {}
   // A weak reference to the target record (empty without one).
   ovn::WeakHandle getTargetRef() const override;
   virtual ovn::WeakHandle getTargetRef2() const;

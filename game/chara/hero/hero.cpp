@@ -52,11 +52,9 @@ const ovn::WeakHandle* SupportHero::getSupportCharacter(std::int32_t slot) const
 
 Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint32_t spawnFlags,
            std::int32_t charaId, const SpawnDescription& setup)
-    : ActorBase(parent, name, kCategoryHero), spawnFlags_(spawnFlags), spawnInfo_(setup) {
+    : ActorMajor(parent, name, camp, kCategoryHero, 0, nullptr), spawnFlags_(spawnFlags), spawnInfo_(setup) {
   classBits_ |= kClassHero;
   charaId_ = charaId;
-  team_ = camp;
-  hostileTeams_ = ~(1u << (static_cast<std::uint32_t>(camp) & 31u));
   if (spawnFlags & kSpawnPlayer) flags_ |= kActorPlayer;
   // A support hero never holds supports of its own.
   if ((spawnFlags & kSpawnPlayer) && !(spawnFlags & kSpawnSupport) && stageHasSupport()) {

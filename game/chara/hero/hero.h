@@ -4,17 +4,18 @@
 // containers, with the actor name the manager formats, the camp, the spawn
 // flags, the character id and the spawn description.
 //
-// Built so far: construction (category hero, class bit 0x1, the player flag
-// of a player hero), the costume and the support holder that the manager
-// empties when the player goes. The hero's controllers, states, model,
-// gauges and the rest of its life come with the hero's own parts.
+// Built so far: construction (a fighting character, category hero, class
+// bit 0x1, the player flag of a player hero), the costume and the support
+// holder that the manager empties when the player goes. The hero's
+// controllers, states, model, gauges and the rest of its life come with
+// the hero's own parts.
 //
 // Threads: the task tree's thread (an actor).
 
 #include <cstdint>
 
 #include "engine/core/shared_block.h"
-#include "game/actor/actor_base.h"
+#include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/spawn_description.h"
 
@@ -43,7 +44,7 @@ private:
   ovn::WeakHandle supportCharas_[2];
 };
 
-class Hero : public ActorBase {
+class Hero : public ActorMajor {
 public:
   // Spawn flags (the manager's hero flags).
   static constexpr std::uint32_t kSpawnPlayer = 0x200;

@@ -40,6 +40,9 @@ TEST_F(HeroTest, TheManagerMakesAHeroOfItsCharacter) {
   EXPECT_STREQ(made->getName(), "HALDORAN_1");
   EXPECT_EQ(made->getCategory(), ActorBase::kCategoryHero);
   EXPECT_TRUE(made->getClassBits() & ActorBase::kClassHero);
+  // A fighting character: a model actor with the major actor's class bit.
+  EXPECT_EQ(made->getClassBits() & (ActorBase::kClassModel | ActorBase::kClassMajor),
+            ActorBase::kClassModel | ActorBase::kClassMajor);
   EXPECT_EQ(made->getCharaId(), 9);
   EXPECT_EQ(made->getTeam(), 1);
   EXPECT_EQ(made->getHostileTeams(), ~2u);

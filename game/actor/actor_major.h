@@ -1,0 +1,254 @@
+#pragma once
+// ActorMajor: the fighting character, a model actor that takes hits. The
+// heroes, the enemy base, the master actors and the home-base NPC derive
+// from it. It adds hit-stop with its shake, knock-back decay, the camera
+// occlusion test, the list of actors its attacks caught, route steering for
+// AI controllers, the float spin, the timed effect and the attack set.
+//
+// Hit-stop protocol: damage code calls startHitStop (d > 0). A request
+// while none runs sets flags2 kHitStopRequest; postUpdate turns it into a
+// running hit-stop (kHitStopRunning and kAnimationFrozen). A request while
+// one runs only prolongs it. updateBody counts it down and shakes the actor
+// sideways (along the camera's right axis) while kHitStopShake is set.
+//
+// Installed from above (null removes): the enemy manager's tuning record
+// (knock-back deceleration, spin parameters) and the area manager's route
+// search. Without the record the knock-back does not decay and the spin
+// keeps its speed; without the search the route goes straight at the goal.
+//
+// Still to join: the status-effect block's advance, the look-at, the map
+// markers (heroes, named units), the HP bar with the job text, the damage
+// and status-effect helpers, the battle scene's dead-camera check of the
+// occlusion test, and the fake float-damage state.
+//
+// Threads: the task tree's thread; updateMotionCommand runs in the actor
+// manager's animation pass like the model actor's animate.
+
+#include <cstdint>
+
+#include "engine/core/simple_vector.h"
+#include "engine/core/vector_math.h"
+#include "game/actor/actor_simple_model.h"
+#include "game/chara/damage/attack_set.h"
+
+namespace vask {
+
+// The last received hit as the damage states read it.
+struct DamageRecord {
+  ovn::math::Vector4 knockBack;
+  ovn::math::Vector4 vectorA;
+  ovn::math::Vector4 vectorB;
+  ovn::math::Vector4 attackerPosition;
+  std::uint8_t follow = 0;
+  float value = 0.0f;
+  float yawSpread = 0.0f;      // degrees
+  float speedPercent = 0.0f;   // percent
+  std::int32_t reactionIndexPlusOne = 0;
+  std::uint8_t byteValue = 0;
+  float reactionYaw = 0.0f;
+  std::int32_t holdingAttackId = 0;
+  std::uint32_t axisLockBits = 0;
+  std::uint8_t applyReactionScale = 1;
+};
+
+// The route state the area manager's route search fills.
+struct RouteRecord {
+  std::int64_t key = -1;
+  std::int32_t index = -1;
+  ovn::math::Vector4 wayPoint;
+  float arrivalRadiusSq = -1.0f;
+  std::uint8_t active = 0;
+  std::uint8_t jumpEdge = 0;
+  float value = 2.5f;
+};
+
+// The enemy manager's parameters the major actors read.
+struct MajorActorTuning {
+  float knockBackDeceleration = 0.0f;  // units per second squared
+  float spinSpeed = 0.0f;              // degrees per second
+  float spinRange = 0.0f;              // degrees
+  float spinDuration = 0.0f;           // seconds
+  float spinDeceleration = 0.0f;       // degrees per second squared
+};
+
+class ActorMajor : public ActorSimpleModel {
+public:
+  // Bits of flags2.
+  static constexpr std::uint32_t kOcclusionTest = 0x400;
+  static constexpr std::uint32_t kOccluding = 0x800;
+  static constexpr std::uint32_t kHitStopRequest = 0x10000;
+  static constexpr std::uint32_t kHitStopRunning = 0x20000;
+  static constexpr std::uint32_t kEffectTimerRunning = 0x40000;
+  static constexpr std::uint32_t kHitStopShake = 0x80000;
+  static constexpr std::uint32_t kPlacementB = 0x100000;
+  static constexpr std::uint32_t kPlacementBPending = 0x200000;
+  static constexpr std::uint32_t kPlacementA = 0x400000;
+  static constexpr std::uint32_t kNamedUnitA = 0x1000000;
+  static constexpr std::uint32_t kSpawnUnit = 0x2000000;
+  static constexpr std::uint32_t kNamedUnitB = 0x4000000;
+  static constexpr std::uint32_t kBoss = 0x40000000;
+  // Bits of flags3.
+  static constexpr std::uint32_t kActionFlagsSet = 0x4;
+  static constexpr std::uint32_t kReportMarker = 0x20;
+  static constexpr float kFar = 3.4028235e38f;
+
+  // The route search: out := the next way-point towards goal; the route
+  // record is filled. Answers false when the area has no way-point graph.
+  using RouteSearch = bool (*)(std::int32_t areaId, RouteRecord& route, const ovn::math::Vector4& position,
+                               const ovn::math::Vector4& goal, bool jumpEdges, ovn::math::Vector4& out);
+  static void setRouteSearch(RouteSearch search);
+  static void setTuning(const MajorActorTuning* tuning);
+
+  ActorMajor(ovn::TaskBase* parent, const char* name, std::int32_t team, std::int32_t category,
+             std::uint32_t modelFlags, const char* modelFilePath);
+  ~ActorMajor() override;
+
+  // ---- Replaced operations ---------------------------------------------------------------------
+  std::int32_t getType() const override { return 4; }
+  void setArmorLevel(std::int32_t level) override { armorLevel_ = level; }
+  std::int32_t getArmorLevel() const override { return armorLevel_ > stateArmorLevel_ ? armorLevel_ : stateArmorLevel_; }
+  bool isBoss() const override { return (flags2_ & kBoss) != 0; }
+  bool isNamedUnit() const override { return (flags2_ & (kNamedUnitA | kNamedUnitB)) != 0; }
+  void reset() override;
+  void resetAll() override;
+  void updateBody(float dt) override;
+  void postUpdate(float dt) override;
+  void updateModel(float dt) override;
+  // The distance probe, then the model actor's runtime step.
+  void updateMotionCommand(float dt) override;
+  void catchActor(ActorBase* victim, std::int32_t attackId) override;
+  void releaseCaughtActor(ActorBase* victim) override;
+  void setCatcherTransform(const ovn::math::Vector4& position, const ovn::math::Vector4& rotation,
+                           bool live) override;
+  ovn::math::Vector4 getCatcherPosition() const override { return catcherPosition_; }
+  ovn::math::Vector4 getCatcherRotation() const override { return catcherRotation_; }
+  bool isCaught() const override { return caught_ != 0; }
+  void updateCaughtActors() override;
+
+  // ---- Own virtual operations -------------------------------------------------------------------
+  virtual void setupParts() {}
+  virtual bool isSuspended() const { return false; }
+  virtual void setSuspended(bool /*on*/) {}
+  // The damage states divide the knock-back velocity by it.
+  virtual float getWeight() const { return 1.0f; }
+  virtual void setStateArmorLevel(std::int32_t level) { stateArmorLevel_ = level; }
+  virtual void setPoseVariant(std::int32_t variant) { poseVariant_ = variant; }
+  virtual std::int32_t getPoseVariant() const { return poseVariant_; }
+  virtual float getFloatGravity() const { return 9.8f; }
+  virtual float getComboGravity() const { return 9.8f; }
+  virtual float getFallGravity() const { return 9.8f; }
+  virtual void setPadSense(float /*a*/, float /*b*/) {}
+  virtual void setUnitIndex(std::int32_t index, std::uint8_t flag) {
+    unitIndex_ = index;
+    unitFlag_ = flag;
+  }
+  virtual std::uint32_t getActionFlags(std::uint32_t& out) const {
+    out = actionFlags_;
+    return actionFlags_;
+  }
+  virtual bool resistsHit(std::int32_t /*level*/) const { return false; }
+  virtual float getExtraAttackBonus() const { return 0.0f; }
+
+  // ---- Operations used by other parts ---------------------------------------------------------
+  // The unit flag, only when asked with the stored, non-negative index.
+  std::uint8_t getUnitFlag(std::int32_t index) const { return index >= 0 && index == unitIndex_ ? unitFlag_ : 0; }
+  std::int32_t getUnitIndex() const { return unitIndex_; }
+  // Starts (or, while one runs, prolongs) a hit-stop of seconds (> 0).
+  void startHitStop(float seconds);
+  float getHitStopTime() const { return hitStopTime_; }
+  // Runs the timed effect (flags2 kEffectTimerRunning) for seconds.
+  void startEffectTimer(float seconds);
+  float getEffectTimer() const { return effectTimer_; }
+  // ORs the keyword's attack-attribute bit into the action flags (flags3
+  // kActionFlagsSet); true.
+  bool setActionFlag(std::uint32_t keywordNameId);
+  void clearActionFlags();
+  // Route steering for AI controllers: out := the way-point to head for.
+  void steerToGoal(ovn::math::Vector4& out, const ovn::math::Vector4& goal, float dt);
+  // The same allowing jump edges; jumpEdge tells whether out is across one.
+  void steerToGoalWithJump(ovn::math::Vector4& out, bool& jumpEdge, const ovn::math::Vector4& goal, float dt);
+  // The float spin about the roll.
+  void startSpin();
+  void stepSpin(float dt);
+  float randomYawOffset() const;
+  float randomSpeedFactor() const;
+  // Placements the special-skill formation control hands over.
+  void setPendingPlacementA(const ovn::math::Vector4& position, const ovn::math::Vector4& rotation);
+  void setPendingPlacementB(const ovn::math::Vector4& position, const ovn::math::Vector4& rotation);
+
+  AttackSet& getAttackSet() { return attackSet_; }
+  const CollisionOwnerRef& getAttackOwner() const { return attackOwner_; }
+  DamageRecord& getDamageRecord() { return damageRecord_; }
+  RouteRecord& getRoute() { return route_; }
+  float getRouteTimer() const { return routeTimer_; }
+  const ovn::math::Vector4& getShakeOffset() const { return shakeOffset_; }
+  ovn::math::Vector4& knockBackVelocity() { return knockBackVelocity_; }
+  ovn::math::Vector4& extraVelocity() { return extraVelocity_; }
+  float getDistanceToPlayerSq() const { return distanceToPlayerSq_; }
+  float getSpinSpeed() const { return spinSpeed_; }
+  std::uint32_t getCaughtCount() const { return caughtActors_.count(); }
+  float getCountdown() const { return countdown_; }
+  void setCountdown(float seconds) { countdown_ = seconds; }
+  float getMoveSpeed() const { return moveSpeed_; }
+  void setMoveSpeed(float speed) { moveSpeed_ = speed; }
+  const ovn::math::Vector4& getLastPosition() const { return lastPosition_; }
+  std::int32_t getTargetPriority() const { return targetPriority_; }
+  void setTargetPriority(std::int32_t priority) { targetPriority_ = priority; }
+  bool isInViewRange() const { return inViewRange_ != 0; }
+  void setInViewRange(bool on) { inViewRange_ = on ? 1 : 0; }
+
+protected:
+  struct CaughtActor {
+    ovn::WeakHandle handle;
+    std::int32_t attackId = 0;
+  };
+
+  void steer(ovn::math::Vector4& out, bool& jumpEdge, const ovn::math::Vector4& goal, float dt, bool jumps);
+
+  std::uint16_t damageKind_ = 0;
+  std::int16_t damageValue_ = 0;
+  DamageRecord damageRecord_;
+  ovn::WeakHandle unitTarget_;
+  ovn::math::Vector4 extraVelocity_;
+  ovn::math::Vector4 shakeOffset_;
+  ovn::math::Vector4 knockBackVelocity_;
+  std::int32_t unitIndex_ = -1;
+  std::uint8_t unitFlag_ = 0;
+  std::uint8_t shakeRising_ = 1;
+  float shakeValue_ = 0.0f;
+  float hitStopTime_ = 0.0f;
+  float effectTimer_ = 0.0f;
+  std::int32_t armorLevel_ = 0;
+  std::int32_t stateArmorLevel_ = 0;
+  std::int32_t poseVariant_ = 1;
+  ovn::math::Vector4 placementAPosition_;
+  ovn::math::Vector4 placementARotation_;
+  ovn::math::Vector4 placementBPosition_;
+  ovn::math::Vector4 placementBRotation_;
+  RouteRecord route_;
+  ovn::math::Vector4 lastPosition_;
+  float moveSpeed_ = 0.0f;
+  float distanceToPlayerSq_ = kFar;
+  float probeTimer_ = 0.0f;
+  std::uint8_t inViewRange_ = 0;
+  std::int32_t targetPriority_ = 0;
+  std::uint8_t modeFlag_ = 0;
+  std::uint32_t actionFlags_ = 0;
+  float routeTimer_ = 0.0f;
+  CollisionOwnerRef attackOwner_;
+  AttackSet attackSet_;
+  float spinSpeed_ = 0.0f;
+  float spinTime_ = 0.0f;
+  float spinBaseRoll_ = 0.0f;
+  float hitHeight_ = 0.0f;
+  std::int16_t reactionId_ = 0;
+  std::int16_t hitKind_ = 0;
+  std::uint32_t hitFlags_ = 0;
+  ovn::math::Vector4 catcherPosition_;
+  ovn::math::Vector4 catcherRotation_;
+  std::uint8_t caught_ = 0;
+  ovn::SimpleVector<CaughtActor> caughtActors_;
+  float countdown_ = 0.0f;
+};
+
+}  // namespace vask
