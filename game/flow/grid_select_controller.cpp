@@ -1,0 +1,115 @@
+#include "game/flow/grid_select_controller.h"
+
+#include "engine/core/tagged_object.h"
+#include "game/menu/common/menu_input.h"
+#include "game/ui/d2a_room_select.h"
+
+namespace vask {
+
+bool GridSelectController::isCellSelectable(std::int32_t x, std::int32_t y) const {
+  return x >= 0 && x < columns_ && y >= 0 && y < rows_ && cellValue(x, y) >= 0;
+}
+
+void GridSelectController::moveX(std::int32_t step) {
+  if (columns_ <= 0) return;
+  const std::int32_t last = columns_ - 1;
+  std::int32_t x = cursorX_;
+  // At most one lap: the search ends where it started.
+  for (std::int32_t tries = 0; tries < columns_; ++tries) {
+    x += step;
+    if (x > last || x < 0) {
+      if (exitHorizontal_) {
+        // The cursor stays on its cell (a cell past the last selectable one
+        // is no place for it).
+        exitDirection_ = x > last ? kExitRight : kExitLeft;
+        return;
+      }
+      x = x > last ? 0 : last;
+    }
+    if (x == cursorX_) return;
+    if (isCellSelectable(x, cursorY_)) {
+      cursorX_ = x;
+      moved_ = true;
+      return;
+    }
+  }
+}
+
+void GridSelectController::moveY(std::int32_t step) {
+  if (rows_ <= 0) return;
+  const std::int32_t last = rows_ - 1;
+  std::int32_t y = cursorY_;
+  for (std::int32_t tries = 0; tries < rows_; ++tries) {
+    y += step;
+    if (y > last || y < 0) {
+      if (exitVertical_) {
+        exitDirection_ = y > last ? kExitDown : kExitUp;
+        return;
+      }
+      y = y > last ? 0 : last;
+    }
+    if (y == cursorY_) return;
+    if (isCellSelectable(cursorX_, y)) {
+      cursorY_ = y;
+      moved_ = true;
+      return;
+    }
+  }
+}
+
+void GridSelectController::update() {
+  clearFrameFlags();
+  const std::int32_t oldX = cursorX_;
+  const std::int32_t oldY = cursorY_;
+  if (isMenuRight(kMenuRepeat)) {
+    moveX(1);
+  } else if (isMenuLeft(kMenuRepeat)) {
+    moveX(-1);
+  } else if (isMenuDown(kMenuRepeat)) {
+    moveY(1);
+  } else if (isMenuUp(kMenuRepeat)) {
+    moveY(-1);
+  }
+  if (!moved_) {
+    handleDecideAndCancel();
+    return;
+  }
+  playUiSound(3);
+  previousX_ = oldX;
+  previousY_ = oldY;
+  previousCursor_ = cellValue(oldX, oldY);
+  cursor_ = cellValue(cursorX_, cursorY_);
+}
+
+void GridSelectController::setCursorByValue(std::int32_t value) {
+  if (value < 0) return;
+  for (std::int32_t y = 0; y < rows_; ++y) {
+    for (std::int32_t x = 0; x < columns_; ++x) {
+      if (cellValue(x, y) != value) continue;
+      previousX_ = cursorX_;
+      previousY_ = cursorY_;
+      previousCursor_ = cursor_;
+      cursorX_ = x;
+      cursorY_ = y;
+      cursor_ = value;
+      return;
+    }
+  }
+}
+
+RoomSelectController* RoomSelectController::create(D2ARoomSelect* view) {
+  return ovn::memory::createTagged<RoomSelectController>("RoomSelectController::roomSelectController_",
+                                                         ovn::memory::getCurrentAllocator(), view);
+}
+
+void RoomSelectController::update() {
+  SelectController::update();
+  if (!view_) return;
+  if (moved_) {
+    if (previousCursor_ >= 0 && previousCursor_ < kItemCount) view_->setIconPassive(previousCursor_);
+    if (cursor_ >= 0 && cursor_ < kItemCount) view_->setIconCursor(cursor_);
+  }
+  if (decided_ && cursor_ >= 0 && cursor_ < kItemCount) view_->setIconDecided(cursor_);
+}
+
+}  // namespace vask

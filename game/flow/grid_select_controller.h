@@ -1,0 +1,87 @@
+#pragma once
+// Cursor controllers of the basecamp screens, over the menus' list cursor.
+//
+// GridSelectController: a cursor over columns_ x rows_ cells. Subclasses
+// give each cell a value (cellValue; negative: no cell there); the base's
+// cursor and previous cursor hold the values of the current and previous
+// cell. Moves skip cells that cannot be selected; at an edge the cursor
+// wraps, or, with the base's exit flags, stays and reports the exit
+// direction (1 left, 2 right, 3 up, 4 down).
+//
+// RoomSelectController: the three-item list of the room select, mirroring
+// its cursor into the view's icons (a view it does not own).
+//
+// Threads: the task tree's thread.
+
+#include <cstdint>
+
+#include "game/menu/option/select_controller.h"
+
+namespace vask {
+
+class D2ARoomSelect;
+
+class GridSelectController : public SelectController {
+public:
+  GridSelectController(std::int32_t columns, std::int32_t rows)
+      : columns_(columns < 0 ? 0 : columns), rows_(rows < 0 ? 0 : rows) {}
+  ~GridSelectController() override = default;
+
+  // One frame: right, left, down, up (the first pressed or repeated), else
+  // decide and cancel.
+  void update() override;
+  std::int32_t getCursor() const override { return cursor_; }
+  std::int32_t getPreviousCursor() const override { return previousCursor_; }
+  // Moves to the first cell (row by row) holding value; nothing for a
+  // negative value or one no cell holds.
+  void setCursorByValue(std::int32_t value) override;
+
+  virtual std::int32_t cellValue(std::int32_t x, std::int32_t y) const = 0;
+  virtual bool isCellSelectable(std::int32_t x, std::int32_t y) const;
+
+  // Re-read the cursor and previous values at the stored positions.
+  void refreshCursor() { cursor_ = cellValue(cursorX_, cursorY_); }
+  void refreshPreviousCursor() { previousCursor_ = cellValue(previousX_, previousY_); }
+
+  std::int32_t cursorX() const { return cursorX_; }
+  std::int32_t cursorY() const { return cursorY_; }
+  std::int32_t previousX() const { return previousX_; }
+  std::int32_t previousY() const { return previousY_; }
+  void setCursorPosition(std::int32_t x, std::int32_t y) {
+    cursorX_ = x;
+    cursorY_ = y;
+    refreshCursor();
+  }
+
+private:
+  // One step of x (dx) or y (dy) from the current cell, skipping cells that
+  // cannot be selected; false when it came back without finding one or
+  // left the grid through an exit.
+  void moveX(std::int32_t step);
+  void moveY(std::int32_t step);
+
+  std::int32_t columns_;
+  std::int32_t rows_;
+  std::int32_t cursorX_ = 0;
+  std::int32_t previousX_ = 0;
+  std::int32_t cursorY_ = 0;
+  std::int32_t previousY_ = 0;
+};
+
+class RoomSelectController final : public SelectController {
+public:
+  static constexpr std::int32_t kItemCount = 3;
+
+  // A controller (tag "RoomSelectController::roomSelectController_") over
+  // view, which may be null; ended with ovn::memory::destroyTagged.
+  static RoomSelectController* create(D2ARoomSelect* view);
+
+  explicit RoomSelectController(D2ARoomSelect* view) : SelectController(kItemCount), view_(view) {}
+  void update() override;
+  void setView(D2ARoomSelect* view) { view_ = view; }
+
+private:
+  D2ARoomSelect* view_;
+};
+
+}  // namespace vask

@@ -1,0 +1,59 @@
+#include "game/menu/common/menu_input.h"
+
+#include "engine/input/controller.h"
+#include "engine/input/pad_buttons.h"
+#include "game/sound/sound_manager.h"
+
+namespace vask {
+namespace {
+
+bool readBits(std::uint64_t bits, std::int32_t state) {
+  const ovn::Controller* controller = ovn::Controller::getInstance();
+  if (!controller) return false;
+  const ovn::Controller::PadSlot& slot = controller->slot(static_cast<std::int32_t>(controller->getCurrentPad()));
+  switch (state) {
+    case kMenuRepeat:
+      return ((slot.pressed | slot.repeat) & bits) != 0;
+    case kMenuPressed:
+      return (slot.pressed & bits) != 0;
+    case kMenuHeld:
+      return (slot.held & bits) != 0;
+    case kMenuReleased:
+      return (slot.released & bits) != 0;
+    default:
+      return false;
+  }
+}
+
+constexpr const char* kUiSounds[] = {"SYS_CURSOLE", "SYS_SELECT_MENU", "SYS_PAGE", "SYS_SELECT", "SYS_CANCEL",
+                                     "SYS_WARN"};
+constexpr std::int32_t kSystemSheet = 0;
+
+}  // namespace
+
+bool isMenuUp(std::int32_t state) { return readBits(ovn::PAD_KEY_UP | ovn::PAD_LS_UP, state); }
+bool isMenuDown(std::int32_t state) { return readBits(ovn::PAD_KEY_DOWN | ovn::PAD_LS_DOWN, state); }
+bool isMenuLeft(std::int32_t state) { return readBits(ovn::PAD_KEY_LEFT | ovn::PAD_LS_LEFT, state); }
+bool isMenuRight(std::int32_t state) { return readBits(ovn::PAD_KEY_RIGHT | ovn::PAD_LS_RIGHT, state); }
+
+bool isMenuKeyTriggered(std::int32_t index) {
+  switch (index) {
+    case 0:
+      return readBits(ovn::PAD_MENU_CROSS, kMenuPressed);
+    case 1:
+      return readBits(ovn::PAD_MENU_CIRCLE, kMenuPressed);
+    default:
+      return false;
+  }
+}
+
+const char* uiSoundName(std::int32_t index) { return index >= 3 && index <= 8 ? kUiSounds[index - 3] : nullptr; }
+
+void playUiSound(std::int32_t index) {
+  const char* name = uiSoundName(index);
+  SoundManager* sound = SoundManager::getInstance();
+  if (!name || !sound) return;
+  sound->playCueByName(kSystemSheet, name, nullptr, 0, 1.0f);
+}
+
+}  // namespace vask

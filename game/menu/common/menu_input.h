@@ -1,0 +1,36 @@
+#pragma once
+// The menus' reading of the current pad and their interface sounds.
+//
+// Directions are the d-pad or the left stick of the current pad (the
+// engine's Controller); state kinds: 0 auto-repeat (the press and its
+// repeats), 1 pressed, 2 held, 3 released. Without a Controller nothing
+// reads as pressed.
+//
+// Threads: the task tree's thread.
+
+#include <cstdint>
+
+namespace vask {
+
+enum MenuInputState : std::int32_t {
+  kMenuRepeat = 0,
+  kMenuPressed = 1,
+  kMenuHeld = 2,
+  kMenuReleased = 3,
+};
+
+bool isMenuUp(std::int32_t state);
+bool isMenuDown(std::int32_t state);
+bool isMenuLeft(std::int32_t state);
+bool isMenuRight(std::int32_t state);
+// Menu key 0 cancel, 1 decide (the pad's menu cross and circle); other
+// indices read false until their bindings exist.
+bool isMenuKeyTriggered(std::int32_t index);
+
+// The interface sounds: 3 "SYS_CURSOLE", 4 "SYS_SELECT_MENU", 5 "SYS_PAGE",
+// 6 "SYS_SELECT", 7 "SYS_CANCEL", 8 "SYS_WARN"; other indices play nothing.
+void playUiSound(std::int32_t index);
+// The cue name of a sound index; null outside 3..8.
+const char* uiSoundName(std::int32_t index);
+
+}  // namespace vask

@@ -1,0 +1,137 @@
+// The basecamp screens' grid and room cursors, driven through the pad.
+
+#include "game/flow/grid_select_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/tagged_object.h"
+#include "engine/input/controller.h"
+#include "engine/input/pad_buttons.h"
+#include "game/ui/d2a_room_select.h"
+
+namespace vask {
+namespace {
+
+// A grid of cell values; -1 marks a missing cell.
+class TableGrid final : public GridSelectController {
+public:
+  TableGrid(std::int32_t columns, std::int32_t rows, std::vector<std::int32_t> cells)
+      : GridSelectController(columns, rows), columns_(columns), cells_(std::move(cells)) {}
+  std::int32_t cellValue(std::int32_t x, std::int32_t y) const override {
+    const std::size_t i = static_cast<std::size_t>(y * columns_ + x);
+    return x >= 0 && y >= 0 && i < cells_.size() ? cells_[i] : -1;
+  }
+
+private:
+  std::int32_t columns_;
+  std::vector<std::int32_t> cells_;
+};
+
+class CursorTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ovn::Controller::create();
+    input_ = ovn::Controller::getInstance();
+    ASSERT_NE(input_, nullptr);
+  }
+  void TearDown() override { ovn::Controller::destroy(); }
+  // One frame with bits pressed, then nothing.
+  template <class C>
+  void press(C& cursor, std::uint64_t bits) {
+    ovn::Controller::PadSlot& pad = input_->slot(static_cast<std::int32_t>(input_->getCurrentPad()));
+    pad.pressed = bits;
+    cursor.update();
+    pad.pressed = 0;
+  }
+  ovn::Controller* input_ = nullptr;
+};
+
+TEST_F(CursorTest, GridMovesSkipMissingCellsAndWrapOrExit) {
+  // Row 0: 10 -  12; row 1: only 21.
+  TableGrid grid(3, 2, {10, -1, 12, -1, 21, -1});
+  grid.setCursorByValue(10);
+  press(grid, ovn::PAD_KEY_RIGHT);
+  EXPECT_TRUE(grid.isMoved());
+  EXPECT_EQ(grid.cursorX(), 2);  // the missing cell skipped
+  EXPECT_EQ(grid.getCursor(), 12);
+  EXPECT_EQ(grid.getPreviousCursor(), 10);
+  press(grid, ovn::PAD_KEY_RIGHT);
+  EXPECT_EQ(grid.getCursor(), 10);  // wrapped
+
+  // A row with a single cell keeps x on left and right.
+  grid.setCursorByValue(21);
+  for (std::uint64_t key : {ovn::PAD_KEY_RIGHT, ovn::PAD_KEY_LEFT}) {
+    press(grid, key);
+    EXPECT_FALSE(grid.isMoved());
+    EXPECT_EQ(grid.cursorX(), 1);
+    EXPECT_EQ(grid.getCursor(), 21);
+  }
+
+  // With the horizontal exit: right past the last column reports 2 and stays.
+  grid.setExitFlags(false, true);
+  grid.setCursorByValue(12);
+  press(grid, ovn::PAD_LS_RIGHT);
+  EXPECT_EQ(grid.exitDirection(), GridSelectController::kExitRight);
+  EXPECT_FALSE(grid.isMoved());
+  EXPECT_EQ(grid.cursorX(), 2);
+  EXPECT_EQ(grid.getCursor(), 12);
+  press(grid, ovn::PAD_KEY_LEFT);  // moves: the exit flag only acts at the edge
+  EXPECT_EQ(grid.getCursor(), 10);
+  press(grid, ovn::PAD_KEY_LEFT);
+  EXPECT_EQ(grid.exitDirection(), GridSelectController::kExitLeft);
+  EXPECT_EQ(grid.cursorX(), 0);
+
+  // Down and up over the rows: column 0 has one cell, column 1 wraps.
+  grid.setCursorByValue(10);
+  press(grid, ovn::PAD_KEY_DOWN);
+  EXPECT_FALSE(grid.isMoved());
+  grid.setExitFlags(true, false);
+  press(grid, ovn::PAD_KEY_UP);
+  EXPECT_EQ(grid.exitDirection(), GridSelectController::kExitUp);
+  EXPECT_EQ(grid.cursorY(), 0);
+}
+
+TEST_F(CursorTest, GridSetCursorByValueTakesTheFirstCellRowByRow) {
+  TableGrid grid(2, 2, {-1, 5, 5, 7});
+  grid.setCursorByValue(5);
+  EXPECT_EQ(grid.cursorX(), 1);
+  EXPECT_EQ(grid.cursorY(), 0);
+  grid.setCursorByValue(7);
+  EXPECT_EQ(grid.getPreviousCursor(), 5);
+  grid.setCursorByValue(99);  // not in the grid
+  grid.setCursorByValue(-1);
+  EXPECT_EQ(grid.getCursor(), 7);
+  EXPECT_EQ(grid.cursorX(), 1);
+  EXPECT_EQ(grid.cursorY(), 1);
+  // Decide when nothing moved; a disabled item is not decided.
+  grid.setItemCount(8);
+  press(grid, ovn::PAD_MENU_CIRCLE);
+  EXPECT_TRUE(grid.isDecided());
+  grid.setEnabled(7, false);
+  press(grid, ovn::PAD_MENU_CIRCLE);
+  EXPECT_FALSE(grid.isDecided());
+  press(grid, ovn::PAD_MENU_CROSS);
+  EXPECT_TRUE(grid.isCancelled());
+}
+
+TEST_F(CursorTest, RoomSelectMirrorsItsCursorIntoTheView) {
+  D2ARoomSelect view;
+  RoomSelectController* room = RoomSelectController::create(&view);
+  ASSERT_NE(room, nullptr);
+  press(*room, ovn::PAD_KEY_DOWN);
+  EXPECT_EQ(room->getCursor(), 1);
+  EXPECT_EQ(view.iconState(0), D2ARoomSelect::kIconPassive);
+  EXPECT_EQ(view.iconState(1), D2ARoomSelect::kIconCursor);
+  press(*room, ovn::PAD_KEY_UP);
+  press(*room, ovn::PAD_KEY_UP);  // wraps to the last room
+  EXPECT_EQ(room->getCursor(), 2);
+  EXPECT_EQ(view.iconState(0), D2ARoomSelect::kIconPassive);
+  EXPECT_FALSE(view.isDecisionMade());
+  press(*room, ovn::PAD_MENU_CIRCLE);
+  EXPECT_EQ(view.iconState(2), D2ARoomSelect::kIconDecided);
+  EXPECT_TRUE(view.isDecisionMade());
+  ovn::memory::destroyTagged(room);
+}
+
+}  // namespace
+}  // namespace vask
