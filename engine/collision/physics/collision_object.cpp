@@ -128,6 +128,16 @@ void CollisionObjectBase::setRotation(const Matrix4& m) {
   reapplyTransform(rigidBody(), body_->motionState, false, true);
 }
 
+void CollisionObjectBase::setTransform(const Matrix4& m) {
+  btCollisionObject* object = bulletObject();
+  if (!object) return;
+  const Vector4& x = m.row[0];
+  const Vector4& y = m.row[1];
+  const Vector4& z = m.row[2];
+  object->getWorldTransform().setBasis(btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z));
+  reapplyTransform(rigidBody(), body_->motionState, false, true);
+}
+
 void CollisionObjectBase::setEulerRotation(const Vector4& angles) {
   btCollisionObject* object = bulletObject();
   if (!object) return;

@@ -78,6 +78,9 @@ public:
   // Z), Z' = unit(Z), Y' = Z' x X') as columns; the translation row is
   // ignored and the origin kept.
   void setRotation(const ovn::math::Matrix4& m);
+  // The basis becomes the rows X, Y, Z of m as columns, as given (scale
+  // kept); the translation row is ignored and the origin kept.
+  void setTransform(const ovn::math::Matrix4& m);
   // The basis becomes Bullet's Z-Y-X Euler rotation of (x, y, z).
   void setEulerRotation(const ovn::math::Vector4& angles);
   // Rows: the basis columns (X, Y, Z axes, w 0), then (0, 0, 0, 1).

@@ -46,6 +46,12 @@ public:
   virtual bool hasDataGadgets(std::uint32_t groupId, std::uint32_t dataId) = 0;
   // The group's task is active (its files and effects are ready).
   virtual bool isGroupActive(std::uint32_t groupId) = 0;
+  // The enabled byte of the file's gadgets.
+  virtual void setDataEnabled(std::uint32_t groupId, std::uint32_t dataId, std::uint8_t value) = 0;
+  // The group's placement transform copied onto the file's gadgets.
+  virtual void applyDataTransform(std::uint32_t groupId, std::uint32_t dataId) = 0;
+  // Removes the file's gadgets and holders from the group.
+  virtual void unloadData(std::uint32_t groupId, std::uint32_t dataId) = 0;
 
 protected:
   AreaGadgetLink() = default;

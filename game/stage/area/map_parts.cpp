@@ -106,17 +106,4 @@ MapPartsBase* createMapPart(ovn::TaskBase* owner, const char* keyword, MapFileRe
   }
 }
 
-// ---- The least parts ----
-
-MapPartsLeast::MapPartsLeast(ovn::TaskBase* owner, MapPartKind kind, MapFileReader& reader)
-    : MapPartsBase(owner, kind) {
-  resourceName_.assignCStr(reader.nextField());
-}
-
-MapPartsSHLight::MapPartsSHLight(ovn::TaskBase* owner, MapFileReader& reader)
-    : MapPartsLeast(owner, MAP_PART_SHLIGHT, reader) {
-  const char* index = reader.nextField();
-  if (index[0] != '\0') shIndex_ = ovn::parseInt(index);
-}
-
 }  // namespace vask

@@ -19,12 +19,12 @@
 //
 // A part becomes active (its query answers true) once its resource has
 // loaded or failed; the map reads the properties of every part only when
-// all are active. Parts of the non-model kinds are least forms for now:
-// ready at once, reading no properties and drawing nothing.
+// all are active (map_parts_env.h has the non-model kinds).
 //
 // Threads: created, queried and given their properties on the task tree's
 // thread; the model parts draw on the distribution threads.
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/app/task_base.h"
@@ -73,8 +73,10 @@ public:
   const ovn::math::Matrix4& transform() const { return transform_; }
   const char* groupName() const { return groupName_; }
   std::uint32_t groupId() const { return groupId_; }
-  bool isHidden() const { return hidden_; }
-  void setHidden(bool hidden) { hidden_ = hidden; }
+  // Written on the task tree's thread, read by the swaps on the
+  // distribution threads.
+  bool isHidden() const { return hidden_.load(std::memory_order_relaxed); }
+  void setHidden(bool hidden) { hidden_.store(hidden, std::memory_order_relaxed); }
 
 protected:
   // A child of owner (task name "MapPartsBase", options 1, mask 0).
@@ -98,7 +100,7 @@ private:
   ovn::math::Matrix4 transform_;
   const char* groupName_ = "";
   std::uint32_t groupId_ = 0;
-  bool hidden_ = false;
+  std::atomic<bool> hidden_{false};
 };
 
 // A new part of keyword's kind under owner, constructed from the rest of the

@@ -4,93 +4,211 @@
 // a scene-effect area (SA_AREA) and an accessory gimmick
 // (ACCESSORY_GIMMICK).
 //
-// Least forms for now: each keeps its record's main argument as its
-// resource name and the switches the map sets, is ready at once, reads no
-// properties and loads nothing, so a map of them builds, hides, isolates and
-// restores as a whole. The SH light keeps the SH index of its record's third
-// field, against which the map binds its models (a light with no data binds
-// nothing).
+// Each reads its record's fields at construction, starts loading its
+// resource (paths through the path resolver into 256 characters; a path
+// that does not fit is refused, never cut) and is ready once the resource
+// no longer loads (a failed one counts). Property keys are matched by
+// "contains" (so "ROTATION_TIME" is a "ROTATION" line), the scene-effect
+// area's by "equals"; a missing value reads as 0, angles are degrees.
+// Collision, height-map, SH-light and gimmick records read up to the next
+// "MODEL", "SKY" or "FAR" line, IBL and SA_AREA records to the end of the
+// file (so a first IBL record also takes the keys of a second one; the last
+// occurrence wins).
 //
-// Threads: the task tree's thread.
+// Placement, row vectors: collision objects at position x transform and
+// basis R(rotation) x transform; the height map at transform x R(rotation)
+// (no position); IBL, SA_AREA and SH light at R(rotation) translated by
+// their position, times transform.
+//
+// Threads: constructed, queried and given their properties on the task
+// tree's thread, where the map's enable operations and the scene-effect
+// area's execute also run. The IBL and SH-light swaps run on the
+// distribution threads: the switches they read (hidden, the SH light's
+// active byte) are atomics, and the loaders take their own locks.
 
+#include <atomic>
 #include <cstdint>
 
+#include "engine/collision/physics/blc_file.h"
+#include "engine/collision/physics/hmap_file.h"
 #include "engine/core/shared_block.h"
-#include "engine/core/simple_string.h"
 #include "game/stage/area/map_parts.h"
 
 namespace vask {
 
-// Common shape of the least parts: main argument, ready at once.
-class MapPartsLeast : public MapPartsBase {
-public:
-  bool query() override { return true; }
-  const char* getResourceName() const override { return resourceName_.c_str(); }
-  void parseProperties(MapFileReader&) override {}
+class IBLDataLoader;
+class SHLightData;
 
-protected:
-  // Reads the record's main argument from reader.
-  MapPartsLeast(ovn::TaskBase* owner, MapPartKind kind, MapFileReader& reader);
+// Reads x y z of a property line (missing values read as 0).
+ovn::math::Vector4 readMapVector(MapFileReader& reader);
+
+class MapPartsCollision final : public MapPartsBase {
+public:
+  // The user record every collision object of the file carries.
+  struct CollisionUser {
+    std::int32_t value = 2;
+    MapPartsCollision* part = nullptr;
+  };
+
+  MapPartsCollision(ovn::TaskBase* owner, MapFileReader& reader);
+  // Unregisters the objects still registered; the file handle then deletes
+  // them.
+  ~MapPartsCollision() override;
+
+  bool query() override;
+  const char* getResourceName() const override { return path_; }
+  void parseProperties(MapFileReader& reader) override;
+  // Every collision object of the loaded file on or off.
+  void setActive(bool on);
+
+  const jux::BLCFile& collisionFile() const { return collisionFile_; }
+  const CollisionUser& collisionUser() const { return collisionUser_; }
 
 private:
-  ovn::SimpleString resourceName_;
+  CollisionUser collisionUser_;
+  jux::BLCFile collisionFile_;
+  char path_[256] = {};
 };
 
-class MapPartsCollision final : public MapPartsLeast {
+class MapPartsHMap final : public MapPartsBase {
 public:
-  MapPartsCollision(ovn::TaskBase* owner, MapFileReader& reader)
-      : MapPartsLeast(owner, MAP_PART_COLLISION, reader) {}
-  // Sets every collision object of the file active or inactive (none yet).
-  void setActive(bool) {}
+  MapPartsHMap(ovn::TaskBase* owner, MapFileReader& reader);
+
+  bool query() override { return !heightMap_.isLoading(); }
+  const char* getResourceName() const override { return path_; }
+  void parseProperties(MapFileReader& reader) override;
+  // The ground height at point; false while no height map is loaded, or
+  // outside its grid.
+  bool queryHeight(const ovn::math::Vector4& point, float& height) const;
+
+  const jux::HMapFile& heightMap() const { return heightMap_; }
+
+private:
+  jux::HMapFile heightMap_;
+  char path_[256] = {};
 };
 
-class MapPartsHMap final : public MapPartsLeast {
-public:
-  MapPartsHMap(ovn::TaskBase* owner, MapFileReader& reader) : MapPartsLeast(owner, MAP_PART_HEIGHT_MAP, reader) {}
-  // The ground height at point; false while no height map is loaded.
-  bool queryHeight(const ovn::math::Vector4&, float&) const { return false; }
-};
-
-class MapPartsSHLight final : public MapPartsLeast {
+class MapPartsSHLight final : public MapPartsBase {
 public:
   // The SH index is the third field (0 when empty).
   MapPartsSHLight(ovn::TaskBase* owner, MapFileReader& reader);
-  bool isActive() const { return active_; }
-  void setActive(bool on) { active_ = on; }
+  // For tools: the light file path, no SH index.
+  MapPartsSHLight(ovn::TaskBase* owner, MapPartKind kind, const char* path);
+  // Disables the light when it is on.
+  ~MapPartsSHLight() override;
+
+  bool query() override;
+  void swap(float dt) override;
+  const char* getResourceName() const override { return path_; }
+  void parseProperties(MapFileReader& reader) override;
+
+  bool isActive() const { return active_.load(std::memory_order_acquire); }
+  void setActive(bool on) { active_.store(on, std::memory_order_release); }
   std::int32_t shIndex() const { return shIndex_; }
-  // The light volume the map hands its models (null while the light holds
-  // no data: always, in this least form).
-  const ovn::SharedRef* lightVolume() const { return nullptr; }
+  // The light volume the map hands its models (null until the file has
+  // given its volume).
+  const ovn::SharedRef* lightVolume() const { return volumeBuilt_ ? &shData_ : nullptr; }
+  SHLightData* data() const;
+  const ovn::math::Matrix4& worldMatrix() const { return world_; }
 
   bool savedActive_ = true;
 
 private:
+  void startLoad(const char* path);
+
+  ovn::SharedRef shData_;
   std::int32_t shIndex_ = 0;
-  bool active_ = false;
+  ovn::math::Matrix4 localMatrix_;
+  ovn::math::Matrix4 world_;
+  ovn::math::Vector4 shPosition_{};
+  ovn::math::Vector4 shRotation_{};
+  std::atomic<bool> active_{false};
+  bool volumeBuilt_ = false;
+  char path_[256] = {};
 };
 
-class MapPartsIBL final : public MapPartsLeast {
+class MapPartsIBL final : public MapPartsBase {
 public:
-  MapPartsIBL(ovn::TaskBase* owner, MapFileReader& reader) : MapPartsLeast(owner, MAP_PART_IBL, reader) {}
-  // The IBL data's active byte: 0 without data.
-  bool isDataActive() const { return false; }
-  void setDataActive(bool) {}
+  MapPartsIBL(ovn::TaskBase* owner, MapFileReader& reader);
+  // Switches the data off before letting it go.
+  ~MapPartsIBL() override;
+
+  bool query() override;
+  void swap(float dt) override;
+  const char* getResourceName() const override { return specularPath_; }
+  void parseProperties(MapFileReader& reader) override;
+
+  // The IBL data's active byte.
+  bool isDataActive() const;
+  void setDataActive(bool on);
+  IBLDataLoader* data() const;
 
   bool savedActive_ = true;
+
+private:
+  ovn::SharedRef iblData_;
+  ovn::math::Matrix4 localMatrix_;
+  ovn::math::Vector4 iblPosition_{};
+  ovn::math::Vector4 iblRotation_{};
+  char specularPath_[256] = {};
 };
 
-class MapPartsSAArea final : public MapPartsLeast {
+class MapPartsSAArea final : public MapPartsBase {
 public:
-  MapPartsSAArea(ovn::TaskBase* owner, MapFileReader& reader) : MapPartsLeast(owner, MAP_PART_SA_AREA, reader) {}
+  static constexpr std::int32_t kMessageAreaReport = 20025;
+
+  MapPartsSAArea(ovn::TaskBase* owner, MapFileReader& reader);
+
+  bool query() override { return true; }
+  void execute(float) override { report(); }
+  void executePaused(float) override { report(); }
+  const char* getResourceName() const override { return ""; }
+  void parseProperties(MapFileReader& reader) override;
+
+  // The weight of a world point: 2 outside the box (or for a box without a
+  // usable size), else |(u, v, w)| / sqrt(3) of its box coordinates.
+  float weightAt(const ovn::math::Vector4& point) const;
+  std::int32_t areaIndex() const { return areaIndex_; }
+  float blendTime() const { return blendTime_; }
+  const ovn::math::Vector4& areaSize() const { return areaSize_; }
 
   bool active_ = true;
   bool savedActive_ = true;
+
+private:
+  // Sends 20025 when the eye of screen camera 0 is inside.
+  void report();
+
+  std::int32_t areaIndex_;
+  float blendTime_;
+  ovn::math::Vector4 areaSize_{};
+  ovn::math::Matrix4 localMatrix_;
+  ovn::math::Vector4 areaPosition_{};
+  ovn::math::Vector4 areaRotation_{};
 };
 
-class MapPartsAccessoryGimmick final : public MapPartsLeast {
+class MapPartsAccessoryGimmick final : public MapPartsBase {
 public:
-  MapPartsAccessoryGimmick(ovn::TaskBase* owner, MapFileReader& reader)
-      : MapPartsLeast(owner, MAP_PART_ACCESSORY_GIMMICK, reader) {}
+  MapPartsAccessoryGimmick(ovn::TaskBase* owner, MapFileReader& reader);
+  // Takes the gimmick's gadget set out of its group.
+  ~MapPartsAccessoryGimmick() override;
+
+  bool query() override;
+  void execute(float dt) override;
+  const char* getResourceName() const override { return gadgetName_; }
+  void parseProperties(MapFileReader& reader) override;
+
+  std::int32_t pcConstraint() const { return pcConstraint_; }
+  std::uint32_t gadgetSetId() const { return gadgetSetId_; }
+  bool hasGroup() const { return groupKnown_; }
+
+private:
+  std::int32_t pcConstraint_ = 0;
+  std::uint32_t gadgetSetId_ = 0;
+  bool groupKnown_ = false;
+  bool fileRequested_ = false;
+  char gadgetName_[256] = {};
+  char gadgetPath_[256] = {};  // "resource/common/gadget/" + name; "" when too long
 };
 
 }  // namespace vask

@@ -45,6 +45,15 @@ public:
     GadgetGroup* group = groupOf(groupId);
     return group && group->isActive();
   }
+  void setDataEnabled(std::uint32_t groupId, std::uint32_t dataId, std::uint8_t value) override {
+    if (GadgetGroup* group = groupOf(groupId)) group->setDataEnabled(dataId, value);
+  }
+  void applyDataTransform(std::uint32_t groupId, std::uint32_t dataId) override {
+    if (GadgetGroup* group = groupOf(groupId)) group->applyTransform(dataId);
+  }
+  void unloadData(std::uint32_t groupId, std::uint32_t dataId) override {
+    if (GadgetGroup* group = groupOf(groupId)) group->unloadData(dataId);
+  }
 };
 
 }  // namespace
