@@ -148,13 +148,18 @@ std::uint32_t samplerFor(const NB_EPM* epm, std::uint32_t wrapBit) {
   return epm && epm->flag2Bit(wrapBit) ? kSamplerLinearWrap : kSamplerLinearClamp;
 }
 
-void bindTexture(RenderContext& context, ShaderProgram& unit, std::uint32_t slot, const Texture* texture,
-                 std::uint32_t sampler) {
+
+const NB_EPM* recordOf(const EffectEmitter* emitter) { return emitter ? emitter->epm : nullptr; }
+
+}  // namespace
+
+void bindEffectTexture(RenderContext& context, ShaderProgram& unit, std::uint32_t slot, const Texture* texture,
+                       std::uint32_t sampler) {
   unit.setTexture(context, slot, texture && texture->isReady() ? texture : whiteTexture());
   unit.setSamplerIndex(context, slot, sampler);
 }
 
-const NB_EPM* recordOf(const EffectEmitter* emitter) { return emitter ? emitter->epm : nullptr; }
+namespace {
 
 d3d::Buffer* epmConstantsOf(const EffectEmitter* emitter) {
   if (!emitter || !emitter->effect || !emitter->effect->gpuResources) return nullptr;
@@ -171,8 +176,8 @@ d3d::Buffer* holderBuffer(effect::DynamicUpdateBuffer& holder) {
   return holder.resource ? holder.resource->buffer : nullptr;
 }
 
-// Binds the four constant buffers of the effect shaders at slots 1 to 4 of
-// both stages.
+}  // namespace
+
 void bindEffectConstants(RenderContext& context, const EffectEmitter* emitter, d3d::Buffer* fourth) {
   effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance();
   d3d::Buffer* buffers[4] = {resources ? holderBuffer(resources->sceneConstants()) : nullptr,
@@ -180,6 +185,17 @@ void bindEffectConstants(RenderContext& context, const EffectEmitter* emitter, d
   context.getContext()->vsSetConstantBuffers(1, 4, buffers);
   context.getContext()->psSetConstantBuffers(1, 4, buffers);
 }
+
+d3d::ShaderResourceView* effectFrameTexture(RenderContext& context) {
+  if (recordingLayer(context) == LayerManager::kEffectEx && layerEnabled(LayerManager::kEffectEx)) {
+    LayerEffect3D* layer = effectLayer(LayerManager::kEffectEx);
+    if (layer && layer->getEffectKind() == 1) return static_cast<LayerEffectEx3D*>(layer)->sceneCopy_.shaderResourceView_;
+  }
+  Screen* screen = context.getScreen();
+  return screen ? screen->getSubBufferView(0) : nullptr;
+}
+
+namespace {
 
 effect::GradBufferArray* gradientOf(const EffectEmitter* emitter) {
   if (!emitter || !emitter->effect || !emitter->effect->gradBuffers) return nullptr;
@@ -294,21 +310,21 @@ void bindSpriteState(RenderContext& context, EffShaders& shaders, const Particle
     spriteBlock = resources->spriteDrawConstants().resource->buffer;
   }
   // Variant bit 0: the scene's fog image (none here: the default texture).
-  if (variant & 0x1) bindTexture(context, *unit, 5, nullptr, kSamplerLinearClamp);
+  if (variant & 0x1) bindEffectTexture(context, *unit, 5, nullptr, kSamplerLinearClamp);
   bindEffectConstants(context, emitter, spriteBlock);
   const MultiTexture* textures = sprite.textures_;
   const std::uint32_t colorSampler = samplerFor(epm, kFlag2ColorWrap);
-  bindTexture(context, *unit, 0, textures ? &textures->color : nullptr, colorSampler);
+  bindEffectTexture(context, *unit, 0, textures ? &textures->color : nullptr, colorSampler);
   if (variant & 0x2) {
     const std::uint32_t alphaSampler =
         epm && epm->flag2Bit(kFlag2AlphaFromColor) ? colorSampler : samplerFor(epm, kFlag2AlphaWrap);
-    bindTexture(context, *unit, 1, textures ? &textures->alpha : nullptr, alphaSampler);
+    bindEffectTexture(context, *unit, 1, textures ? &textures->alpha : nullptr, alphaSampler);
   }
-  bindTexture(context, *unit, 2, textures ? &textures->distortion : nullptr, samplerFor(epm, kFlag2DistortionWrap));
+  bindEffectTexture(context, *unit, 2, textures ? &textures->distortion : nullptr, samplerFor(epm, kFlag2DistortionWrap));
   if (variant & 0x24) effect::bindSceneDepth(context, 3);
   if (variant & 0x18) {
     effect::GradBufferArray* gradient = gradientOf(emitter);
-    bindTexture(context, *unit, 4, gradient ? &gradient->texture() : nullptr, kSamplerLinearClamp);
+    bindEffectTexture(context, *unit, 4, gradient ? &gradient->texture() : nullptr, kSamplerLinearClamp);
   }
   setDepthTests(context, flags, emitter);
   if (decal) {
@@ -398,9 +414,9 @@ void drawTrail(RenderContext& context, ShaderProgram& unit, const ParticleSprite
   unit.setSamplerIndex(context, 2, kSamplerLinearWrap);
   setDepthTests(context, flags, emitter);
   const MultiTexture* textures = sprite.textures_;
-  bindTexture(context, unit, 0, textures ? &textures->color : nullptr, samplerFor(epm, kFlag2ColorWrap));
+  bindEffectTexture(context, unit, 0, textures ? &textures->color : nullptr, samplerFor(epm, kFlag2ColorWrap));
   const Texture* alpha = textures && drawBit(flags, effect::kDrawAlphaTexture) ? &textures->alpha : nullptr;
-  bindTexture(context, unit, 1, alpha, samplerFor(epm, kFlag2AlphaWrap));
+  bindEffectTexture(context, unit, 1, alpha, samplerFor(epm, kFlag2AlphaWrap));
   if (sprite.vertexCount_ > 2) {
     unit.setVector4Copy(context, ShaderProgram::kStageFragment, "gBaseColor", &sprite.baseColor_);
     const auto count = static_cast<std::uint32_t>(sprite.vertexCount_);
@@ -740,11 +756,7 @@ void drawEffectExPass(RenderContext& context) {
   if (shaders && screen) {
     const RenderCamera& camera = screen->getRenderCamera(list->screenMode_);
     const m::Matrix4 vp = m::matrixMultiply(camera.viewMatrix_, camera.projMatrix_);
-    d3d::ShaderResourceView* frame = screen->getSubBufferView(0);
-    if (recordingLayer(context) == LayerManager::kEffectEx && layerEnabled(LayerManager::kEffectEx)) {
-      LayerEffect3D* layer = effectLayer(LayerManager::kEffectEx);
-      if (layer && layer->getEffectKind() == 1) frame = static_cast<LayerEffectEx3D*>(layer)->sceneCopy_.shaderResourceView_;
-    }
+    d3d::ShaderResourceView* frame = effectFrameTexture(context);
     const auto trails = [&](std::uint32_t bit, std::int32_t unit) {
       ShaderProgram* program = shaders->unit(unit);
       if (!program) return;

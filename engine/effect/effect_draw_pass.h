@@ -17,10 +17,18 @@
 
 #include "engine/effect/effect_draw_list.h"
 
+namespace platform::d3d11 {
+class Buffer;
+class ShaderResourceView;
+}  // namespace platform::d3d11
+
 namespace ovn {
 
 class EffectEmitterSystem;
 class RenderContext;
+class ShaderProgram;
+class Texture;
+struct EffectEmitter;
 
 // Profiler scopes "DrawEffDirector" and, around the emitter walk,
 // "nbEffDraw"; GPU marker "DrawEffDirector".
@@ -50,6 +58,16 @@ void drawExternalModelObject(RenderContext& context, const ParticleObject& objec
 // false when the map fails.
 bool uploadTrailVertices(RenderContext& context, const EffectVertex* vertices, std::uint32_t stride,
                          std::uint32_t count);
+
+// Shared with effect models: the scene block, the emitter record's and the
+// emitter's blocks and fourth at constant-buffer slots 1 to 4 of both
+// stages; a texture (the white texture when it is not ready) with a device
+// sampler; the frame texture of the trail kinds (the EffectEx layer's scene
+// copy while it records, else the screen's first colour target).
+void bindEffectConstants(RenderContext& context, const EffectEmitter* emitter, platform::d3d11::Buffer* fourth);
+void bindEffectTexture(RenderContext& context, ShaderProgram& unit, std::uint32_t slot, const Texture* texture,
+                       std::uint32_t sampler);
+platform::d3d11::ShaderResourceView* effectFrameTexture(RenderContext& context);
 
 // The depth bucket of an entry: 1,023 with draw flag 16, 0 with flag 17,
 // else 1 + trunc((1 - t) x 1,021) with t the depth's place in the range

@@ -1,5 +1,7 @@
 #include "engine/effect/effect_load.h"
 
+#include "engine/effect/effect_model.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include "engine/core/tagged_object.h"
 #include "engine/effect/effect_emitter_system.h"
 #include "engine/effect/effect_gpu_resource.h"
+#include "engine/effect/effect_model.h"
 #include "engine/effect/effect_step.h"
 #include "engine/effect/effect_upgrade.h"
 #include "platform/d3d11/types.h"
@@ -35,17 +38,6 @@ const T* readyCore(const LoadHandle& handle) {
   return dynamic_cast<const T*>(held);
 }
 
-// The texture directory of path: everything before its last '/' or '\'
-// (nothing when there is none), then "/".
-void textureDirectory(char* out, const char* path) {
-  const char* slash = nullptr;
-  for (const char* p = path; *p; ++p) {
-    if (*p == '/' || *p == '\\') slash = p;
-  }
-  const std::size_t length = slash ? static_cast<std::size_t>(slash - path) : 0;
-  std::snprintf(out, kPathCapacity, "%.*s/", static_cast<int>(length), path);
-}
-
 // True when written fits out (kPathCapacity bytes); otherwise the load
 // error names what would have been cut, since a cut path names another file.
 bool fits(int written, const char* out) {
@@ -54,18 +46,29 @@ bool fits(int written, const char* out) {
   return false;
 }
 
-// directory + name with its extension replaced by "dds" (a name without '.'
-// gets ".dds").
-bool texturePath(char* out, const char* directory, const char* name) {
+}  // namespace
+
+void effectTextureDirectory(char* out, const char* path) {
+  const char* slash = nullptr;
+  for (const char* p = path; *p; ++p) {
+    if (*p == '/' || *p == '\\') slash = p;
+  }
+  const std::size_t length = slash ? static_cast<std::size_t>(slash - path) : 0;
+  std::snprintf(out, kPathCapacity, "%.*s/", static_cast<int>(length), path);
+}
+
+bool effectTexturePath(char* out, const char* directory, const char* name) {
   const char* dot = std::strrchr(name, '.');
   const int stem = static_cast<int>(dot ? dot - name : std::strlen(name));
   return fits(std::snprintf(out, kPathCapacity, "%s%.*s.dds", directory, stem, name), out);
 }
 
+namespace {
+
 void loadTexture(Texture& texture, const char* directory, const char* name) {
   if (!name[0]) return;
   char path[kPathCapacity];
-  if (!texturePath(path, directory, name)) return;
+  if (!effectTexturePath(path, directory, name)) return;
   texture.load(path);
   texture.setAddressMode(platform::d3d11::kAddressClamp, platform::d3d11::kAddressClamp, true);
 }
@@ -175,7 +178,7 @@ void LoadEffect::requestResources() {
   const bool switch0 = EffectEmitterSystem::selectionSwitchOn(0);
   const bool switch1 = EffectEmitterSystem::selectionSwitchOn(1);
   char directory[kPathCapacity];
-  textureDirectory(directory, path());
+  effectTextureDirectory(directory, path());
   for (std::uint32_t i = 0; i < data_.imageCount; ++i) {
     if (!((switch0 && used[2 * i]) || (switch1 && used[2 * i + 1]))) continue;
     const NB_IMAGE& image = data_.images[i];
@@ -210,12 +213,11 @@ void LoadEffect::requestModels(std::uint32_t imageIndex, const char* directory) 
   if (count > kMaxModelVariants) count = kMaxModelVariants;
   image.modelVariantCount = count;
 
-  // Effect models are built by the effect model loader; until then model
-  // images of kind 3 get no instances.
+  const bool effectModels = image.kind == effect::kImageEffectModel;
   const EffectModelFactory factory = getEffectModelFactory();
-  if (image.kind != effect::kImageExternalModel || !factory) return;
-  auto** models = static_cast<EffectModelObject**>(
-      memory::allocateZeroedFrom(count, sizeof(EffectModelObject*), "DaeModels", memory::getCurrentAllocator()));
+  if (!effectModels && !factory) return;
+  auto** models = static_cast<EffectModelObject**>(memory::allocateZeroedFrom(
+      count, sizeof(EffectModelObject*), effectModels ? "EffectModels" : "DaeModels", memory::getCurrentAllocator()));
   if (!models) return;
   data_.imageSlots[imageIndex].models = models;
   const std::size_t markerAt = marker ? static_cast<std::size_t>(marker - modelPath) : 0;
@@ -240,8 +242,15 @@ void LoadEffect::requestModels(std::uint32_t imageIndex, const char* directory) 
       ErrorMessage::reportLoadError(name);
       continue;
     }
-    models[v] = factory();
-    if (models[v]) models[v]->load(resolved);
+    if (effectModels) {
+      auto* model = new ("EffectModel") EffectModel();
+      models[v] = model;
+      // The flag tells a model image without a colour texture.
+      model->load(resolved, image.name[0] == '\0');
+    } else {
+      models[v] = factory();
+      if (models[v]) models[v]->load(resolved);
+    }
   }
 }
 

@@ -72,6 +72,14 @@ public:
                             std::int32_t /*depthBias*/) {}
 };
 
+// The texture directory of path: everything before its last '/' or '\'
+// (nothing when there is none), then "/"; out holds 256 bytes.
+void effectTextureDirectory(char* out, const char* path);
+// directory + name with its extension replaced by "dds" (a name without
+// '.' gets ".dds") into out (256 bytes); false, with the load error
+// reported, when it would be cut.
+bool effectTexturePath(char* out, const char* directory, const char* name);
+
 // Creates one external model object (images of kind 4). Without a factory
 // kind-4 images get no models. Process-wide; null removes it.
 using EffectModelFactory = EffectModelObject* (*)();

@@ -9,6 +9,7 @@
 #include "engine/effect/effect_draw_buffer.h"
 #include "engine/effect/effect_draw_pass.h"
 #include "engine/effect/effect_handle.h"
+#include "engine/effect/effect_model.h"
 #include "engine/effect/effect_package.h"
 #include "engine/effect/effect_resource_manager.h"
 #include "engine/effect/effect_step.h"
@@ -124,12 +125,14 @@ EffectManager::EffectManager(std::uint32_t emitters, std::uint32_t particles, st
     : maxRequests_(requests) {
   emitterSystem_.initPools(emitters, particles, doublePools);
   emitterSystem_.hooks().lightSampler = &sampleCharaLight;
+  createEffectModelShaderList();
   requests_.reserve(requests);
   registerDebugItems();
 }
 
 EffectManager::~EffectManager() {
   emitterSystem_.freePools();
+  destroyEffectModelShaderList();
   if (instance == this) instance = nullptr;
   if (debugFolder_ && Mindows::getInstance()) Mindows::deleteItem(debugFolder_);
   debugFolder_ = nullptr;
