@@ -416,11 +416,14 @@ bool ActorBase::isNetworkLocal() const {
   return controllers_.count() == 0 || getControllerKind() != CON_NETWORK;
 }
 
-void ActorBase::sendStatusSync(float, std::uint32_t syncFlags) {
+void ActorBase::sendStatusSync(float value, std::uint32_t syncFlags) {
   const bool pass = (syncFlags & kSyncDriven) ? isNetworkDriven() : isNetworkLocal();
-  if (!pass || (syncFlags & kSyncSkip) || !getStatus()) return;
-  // An actor with a status object sends its values as event packet 23:
-  // that joins with the character status, which no actor has yet.
+  const CharaStatus* status = pass && !(syncFlags & kSyncSkip) ? getStatus() : nullptr;
+  if (!status) return;
+  std::uint8_t payload[kStatusSyncPacketSize];
+  writeStatusSyncPacket(payload, getNetIndex(), (flags_ & kActorDefeated) != 0, status->getHp(), status->getMaxHp(),
+                        value);
+  EventPacketManager::send(kAllMembers, kEventTypeStatusSync, kStatusSyncPacketSize, payload);
 }
 
 void ActorBase::writeSyncTransform(float record[6]) const {

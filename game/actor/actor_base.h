@@ -28,9 +28,7 @@
 // actor steps it; the runtime itself sits above this library and is made by
 // the classes that run motion commands.
 //
-// Still to join: the status object's per-frame update (frame step 7) and
-// sendStatusSync's packet (both need the character status, which sits above
-// this library).
+// Still to join: the status object's per-frame update (frame step 7).
 //
 // Threads: constructed, run and destroyed by the task tree (MainThread);
 // the draw phase runs on a distribution thread.
@@ -53,13 +51,13 @@
 #include "game/camera/dead_camera.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/motion_command_runtime.h"
+#include "game/chara/status/chara_status.h"
 #include "game/resource/effect_actor.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
 
 class AnimatedModel;
-class CharaStatus;
 class EffectFileContainer;
 class ModelObject;
 class StateBase;
@@ -82,7 +80,8 @@ class ActorBase : public ovn::TaskBase,
                   public ControllerOwner,
                   public PlayerActor,
                   public CameraTargetOwner,
-                  public DeadCameraActor {
+                  public DeadCameraActor,
+                  public StatusOwner {
 public:
   // Categories (the actor manager keeps one list per category).
   enum Category : std::int32_t {
@@ -304,6 +303,8 @@ public:
   // second word; no flag byte is kept, so flagged is false.
   DeadCameraActor::State getDeadCameraState() const override;
   bool getDeadCameraNode(std::uint32_t nodeNameId, ovn::math::Vector4& out) override;
+  // StatusOwner: the "undead" flag (0x2000 of flags) drops lethal hits.
+  bool statusOwnerUndying() const override { return (flags_ & kActorUndead) != 0; }
 
   // ---- Virtual operations, in slot order -------------------------------------------
   // The task's own: pause and resume (suspend, resume: the components first),
@@ -337,8 +338,8 @@ public:
   virtual bool onActorEvent(std::int32_t /*event*/) { return true; }
   virtual void onMotionCommandStart(std::uint32_t /*listId*/) {}
   virtual void onMotionCommandEnd(std::uint32_t /*listId*/) {}
-  virtual void onDead() {}
-  virtual bool hook30(float /*oldHitPoints*/, std::uint32_t /*hitFlags*/) { return false; }
+  void onDead(std::uint32_t /*hitFlags*/) override {}
+  bool hook30(float /*oldHitPoints*/, std::uint32_t /*hitFlags*/) override { return false; }
   virtual void hook31() {}
   virtual bool isHidden() const { return false; }
   virtual std::int32_t getModelSlot() const { return 0; }
@@ -496,7 +497,7 @@ public:
   // Sends the status values to the other players (event packet 23) when
   // the sync test passes (bit 0x8 of syncFlags: network-driven, else
   // network-local), syncFlags lacks 0x10 and the actor has a status.
-  virtual void sendStatusSync(float value, std::uint32_t syncFlags);
+  void sendStatusSync(float value, std::uint32_t syncFlags) override;
   virtual void sendSyncMotion() {}
   virtual void onTeamChanged() {}
   virtual void setValue147(std::int32_t /*value*/) {}

@@ -67,6 +67,17 @@ bool readEffectPlayPacket(const std::uint8_t* data, std::size_t length, std::uin
   return true;
 }
 
+void writeStatusSyncPacket(std::uint8_t out[kStatusSyncPacketSize], std::int32_t netIndex, bool defeated, float hp,
+                           float maxHp, float value) {
+  out[0] = netIndexByte(netIndex);
+  out[1] = defeated ? 1 : 0;
+  out[2] = 0;
+  out[3] = 0;
+  storeFloat(out + 4, hp);
+  storeFloat(out + 8, maxHp);
+  storeFloat(out + 12, value);
+}
+
 void writeActorSoundPacket(std::uint8_t out[kActorSoundPacketSize], const ActorSoundPacket& sound) {
   out[0] = sound.netIndex;
   out[1] = static_cast<std::uint8_t>(sound.flags | (sound.hasPosition ? 0 : kSoundPacketNoPosition));

@@ -10,6 +10,9 @@
 // One-time type 6, actor sound (20 bytes):
 //   0 u8 net index; 1 u8 sound flags (bit 0: no position);
 //   2 u16 cue-sheet argument; 4 u32 cue; 8 3 x f32 position (0 without).
+// Event type 23, status sync (16 bytes):
+//   0 u8 net index; 1 u8 defeated; 2 2 zero bytes; 4 f32 hit points;
+//   8 f32 maximum hit points; 12 f32 value.
 // Event type 39, held actors cleared (4 zero bytes).
 //
 // Threads: no state; any thread.
@@ -25,7 +28,9 @@ namespace vask {
 inline constexpr std::uint32_t kEffectPlayPacketSize = 48;
 inline constexpr std::uint32_t kActorSoundPacketSize = 20;
 inline constexpr std::uint32_t kClearHeldPacketSize = 4;
+inline constexpr std::uint32_t kStatusSyncPacketSize = 16;
 // Event packet types.
+inline constexpr std::int32_t kEventTypeStatusSync = 23;
 inline constexpr std::int32_t kEventTypeClearHeld = 39;
 
 // A value as a signed 16-bit count of hundredths: value x 100 clamped to
@@ -40,6 +45,9 @@ void writeEffectPlayPacket(std::uint8_t out[kEffectPlayPacketSize], std::int32_t
 // untouched, unless length is 48.
 bool readEffectPlayPacket(const std::uint8_t* data, std::size_t length, std::uint8_t& netIndex,
                           EffectRequest& out);
+
+void writeStatusSyncPacket(std::uint8_t out[kStatusSyncPacketSize], std::int32_t netIndex, bool defeated, float hp,
+                           float maxHp, float value);
 
 struct ActorSoundPacket {
   std::uint8_t netIndex = 0;

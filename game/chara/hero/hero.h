@@ -64,6 +64,8 @@ public:
   std::int32_t getCostume() const override { return costume_; }
   void setCostume(std::int32_t costume) override { costume_ = costume; }
 
+  CharaStatus* getStatus() override { return &status_; }
+
   std::uint32_t getSpawnFlags() const { return spawnFlags_; }
   const SpawnDescription& getSpawnInfo() const { return spawnInfo_; }
   // The support holder: a player hero's, made when the battle scene names
@@ -82,6 +84,9 @@ private:
   std::int32_t costume_ = 0;
   SpawnDescription spawnInfo_;
   SupportHero* supportHero_ = nullptr;
+  // The hero's own variant (experience, gauges) replaces it with the
+  // hero's status parts.
+  CharaStatus status_{this};
 };
 
 }  // namespace vask

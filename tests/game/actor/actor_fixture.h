@@ -109,6 +109,7 @@ public:
   }
   std::int32_t getNetIndex() const override { return netIndex; }
   AnimatedModel* getModel(std::int32_t) override { return model; }
+  CharaStatus* getStatus() override { return status; }
 
   void setClassBits(std::uint32_t bits) { classBits_ = bits; }
   void setCharaId(std::int32_t id) { charaId_ = id; }
@@ -122,6 +123,7 @@ public:
   std::uint32_t bodyChangesState = 0;
   std::int32_t netIndex = -1;
   AnimatedModel* model = nullptr;
+  CharaStatus* status = nullptr;
 
 private:
   Log& log_;

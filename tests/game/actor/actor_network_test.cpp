@@ -93,6 +93,29 @@ TEST_F(ActorNetworkTest, StatusSyncSendsNothingOfflineWithFlag0x10OrWithoutAStat
   EXPECT_TRUE(ovn::test::queuedPackets().empty());
 }
 
+TEST_F(ActorNetworkTest, StatusSyncSendsTheStatusAsEventPacket23) {
+  RecordingActor* actor = makeReady();
+  CharaStatus status(actor);
+  status.setMaxHp(200.0f);
+  status.reset();
+  actor->status = &status;
+  actor->addActorFlags(ActorBase::kActorNetworkSynced | ActorBase::kActorDefeated);
+  actor->netIndex = 1;
+  net_->setSessionFlag(true);
+  // The status reports each hit through its owner's sync.
+  status.setHoldAtOne(true);
+  EXPECT_EQ(status.applyDamage(500.0f, CharaStatus::kHitLethal), CharaStatus::kAlive);
+  auto queued = ovn::test::queuedPackets();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].kind, ovn::kEventPacketKind);
+  EXPECT_EQ(queued[0].type, 23);
+  const std::vector<std::uint8_t> expected = {1,    1,    0, 0,  // net index, defeated, two zero bytes
+                                              0,    0,    0x80, 0x3F,  // hp 1
+                                              0,    0,    0x48, 0x43,  // maximum 200
+                                              0,    0,    0x47, 0x43};  // value 199 (old - 1)
+  EXPECT_EQ(queued[0].payload, expected);
+}
+
 TEST_F(ActorNetworkTest, SyncTransformRoundTripsAndRefusesValuesThatAreNotFinite) {
   RecordingActor* actor = make();
   actor->warpTo(Vector4{1, 2, 3, 0});
