@@ -1,0 +1,123 @@
+#include "game/flow/scroll_background.h"
+
+#include <algorithm>
+
+#include "game/ui/ui_depth.h"
+
+namespace vask {
+namespace {
+
+D2aScrollBackground* instance = nullptr;
+
+enum FrameState : std::int32_t { kFrameIn = 0, kFrameLoop = 1, kFrameOut = 2, kFrameNone = 3 };
+enum LengthState : std::int32_t { kLoopShort = 0, kToLong = 1, kLoopLong = 2, kToShort = 3 };
+
+bool oneOf(std::int32_t id, std::initializer_list<std::int32_t> ids) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+}  // namespace
+
+const char* D2aScrollBackground::ListFrame::labelName(std::int32_t state) const {
+  static constexpr const char* kLabels[] = {"in", "loop", "out", "none"};
+  return state >= 0 && state <= 3 ? kLabels[state] : "";
+}
+
+void D2aScrollBackground::ListFrame::onFinished(std::int32_t state) {
+  if (state >= 0 && state <= 3) setState(state <= kFrameLoop ? kFrameLoop : kFrameNone, false, true);
+}
+
+const char* D2aScrollBackground::ListLength::labelName(std::int32_t state) const {
+  static constexpr const char* kLabels[] = {"loop_short", "to_long", "loop_long", "to_short"};
+  return state >= 0 && state <= 3 ? kLabels[state] : "";
+}
+
+void D2aScrollBackground::ListLength::onFinished(std::int32_t state) {
+  if (state >= 0 && state <= 3) setState(state == kToLong || state == kLoopLong ? kLoopLong : kLoopShort, false, true);
+}
+
+D2aScrollBackground::D2aScrollBackground(ovn::TaskBase* parent) : TaskBase(parent, "D2aScrollBackground", 0, 0) {
+  layout_.load(kLayoutFile);
+}
+
+D2aScrollBackground* D2aScrollBackground::create(ovn::TaskBase* parent) {
+  if (!instance && parent) instance = new ("D2aScrollBackground::instance__") D2aScrollBackground(parent);
+  return instance;
+}
+
+D2aScrollBackground* D2aScrollBackground::getInstance() { return instance; }
+
+D2aScrollBackground::~D2aScrollBackground() {
+  if (instance == this) instance = nullptr;
+}
+
+std::int32_t D2aScrollBackground::kindForPage(std::int32_t id) {
+  if (id < 5 || id > 77 || oneOf(id, {6, 7, 12, 19, 20, 39, 44, 45, 50, 51, 52, 53, 54, 59, 63, 69, 70})) return 0;
+  if (oneOf(id, {8, 32, 33, 36})) return 3;
+  if (oneOf(id, {9, 10, 11, 13, 14, 17, 23, 24, 26, 28, 29, 30, 65, 71})) return 1;
+  return 2;
+}
+
+float D2aScrollBackground::depthForPage(std::int32_t id) {
+  return oneOf(id, {5, 9, 15, 16, 17, 18, 21, 22, 24, 27, 37, 64, 68, 72, 73, 74, 75, 76, 77}) ? -10.0f : 4900.0f;
+}
+
+void D2aScrollBackground::setKind(std::int32_t kind, float depth, std::int32_t layer) {
+  if (kind == 0) return;
+  visible_ = true;
+  depthOffset_ = std::clamp(depth - getUiDepth(17), -kDepthOffsetLimit, kDepthOffsetLimit);
+  layer_ = layer;
+  if (kind == currentKind_) return;
+  const bool frameNone = listFrame_.state() == kFrameNone;
+  if (kind == 1) {
+    if (frameNone) listFrame_.setState(kFrameIn, false, false);
+    listLength_.setState(listLength_.state() == kLoopShort ? kToLong : kLoopLong, false, false);
+  } else if (kind == 2) {
+    if (frameNone) listFrame_.setState(kFrameIn, false, false);
+    listLength_.setState(listLength_.state() == kLoopLong ? kToShort : kLoopShort, false, false);
+  } else if (kind == 3) {
+    if (!frameNone) listFrame_.setState(kFrameOut, false, false);
+  }
+  if (!whole_.isPlaying()) {
+    whole_.setState(0, false, false);
+    sideLight1_.setState(0, false, false);
+    sideLight2_.setState(0, false, false);
+  }
+  if (!listFrame_.isPlaying()) listFrame_.setState(kFrameIn, false, false);
+  currentKind_ = kind;
+}
+
+void D2aScrollBackground::hide(bool immediate) {
+  if (sideLight2_.isPlaying()) sideLight1_.setState(1, false, false);
+  if (listFrame_.state() != kFrameNone) listFrame_.setState(kFrameOut, false, false);
+  if (!immediate) return;
+  listFrame_.setState(kFrameNone, false, true);
+  whole_.stop();
+  sideLight2_.stop();
+  listLength_.setState(kLoopShort, false, true);
+  currentKind_ = 0;
+}
+
+bool D2aScrollBackground::isClosing() const { return sideLight1_.isState(1) || listFrame_.isState(kFrameOut); }
+
+bool D2aScrollBackground::isOpening() const { return sideLight1_.isState(0) || listFrame_.isState(kFrameIn); }
+
+void D2aScrollBackground::execute(float dt) {
+  layout_.update(dt);
+  if (!visible_) return;
+  whole_.update(dt);
+  sideLight1_.update(dt);
+  sideLight2_.update(dt);
+  listFrame_.update(dt);
+  listLength_.update(dt);
+}
+
+void D2aScrollBackground::draw(float) {
+  if (!visible_) return;
+  layout_.draw();
+  // Unbound objects never play: the background is then drawn only while a
+  // kind is set.
+  if (whole_.task() && !whole_.isPlaying()) visible_ = false;
+}
+
+}  // namespace vask

@@ -1,0 +1,127 @@
+// The option screens' choice list: cursor steps, marking, decision and reset.
+
+#include "game/flow/option_list_items.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/input/controller.h"
+#include "engine/input/pad_buttons.h"
+#include "game/ui/ui_depth.h"
+
+namespace vask {
+namespace {
+
+class OptionListTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ovn::Controller::create();
+    input_ = ovn::Controller::getInstance();
+    ASSERT_NE(input_, nullptr);
+  }
+  void TearDown() override { ovn::Controller::destroy(); }
+  void step(D2aOptionAssignList& list, std::uint64_t pressed) {
+    ovn::Controller::PadSlot& pad = input_->slot(static_cast<std::int32_t>(input_->getCurrentPad()));
+    pad.pressed = pressed;
+    list.updateCursor();
+    pad.pressed = 0;
+  }
+  ovn::Controller* input_ = nullptr;
+  ovn::D2aTask layout_;
+};
+
+TEST_F(OptionListTest, UpAndDownWrapOverTheVisibleEntriesOnly) {
+  D2aOptionAssignList list(&layout_);
+  ASSERT_EQ(list.itemCount(), 8u);
+  list.setMarkedIndex(2);
+  list.reset(4);
+  EXPECT_EQ(list.markedIndex(), 2u);  // reset keeps it
+  step(list, ovn::PAD_KEY_UP);
+  EXPECT_EQ(list.cursor(), 3u);
+  step(list, ovn::PAD_KEY_DOWN);
+  EXPECT_EQ(list.cursor(), 0u);
+  step(list, ovn::PAD_KEY_DOWN | ovn::PAD_KEY_UP);  // up wins
+  EXPECT_EQ(list.cursor(), 3u);
+
+  // One visible entry never moves; 0 counts as 1 (it wrapped the cursor).
+  for (std::uint32_t count : {1u, 0u}) {
+    list.reset(count);
+    EXPECT_EQ(list.visibleCount(), 1u);
+    step(list, ovn::PAD_KEY_UP);
+    step(list, ovn::PAD_LS_DOWN);
+    EXPECT_EQ(list.cursor(), 0u);
+  }
+  list.reset(20);
+  EXPECT_EQ(list.visibleCount(), 8u);
+  list.setMarkedIndex(9);
+  EXPECT_EQ(list.markedIndex(), 0u);
+}
+
+TEST_F(OptionListTest, UnboundEntriesAreDecidedAtOnceAndResetClearsIt) {
+  D2aOptionAssignList none(nullptr);
+  EXPECT_EQ(none.itemCount(), 0u);
+  none.updateCursor();  // nothing to move over
+
+  D2aOptionAssignList list(&layout_);
+  list.reset(3);
+  EXPECT_FALSE(list.isDecided());
+  list.decide();
+  EXPECT_TRUE(list.isDecided());
+  list.reset(3);
+  EXPECT_FALSE(list.isDecided());
+
+  // The option screens assign a list built on their layout.
+  D2aOptionAssignList member;
+  list.item(1).value_ = 42;
+  member = list;
+  EXPECT_EQ(member.itemCount(), 8u);
+  EXPECT_EQ(member.item(1).value_, 42);
+  EXPECT_EQ(member.visibleCount(), 3u);
+  EXPECT_EQ(member.task(), &layout_);
+}
+
+TEST_F(OptionListTest, AMarkedNameIsShownInTheMarkedStyleOnlyWithATask) {
+  const auto text = [](const ovn::SimpleStringWide& s) { return std::u16string(s.c_str()); };
+  D2aOptionCheckItem unbound;
+  unbound.setName(u"Hard");
+  unbound.setMarked(true);
+  EXPECT_EQ(text(unbound.shownName()), u"Hard");
+
+  ovn::D2aTask entry;
+  D2aOptionCheckItem item(&entry);
+  item.setName(u"Hard");
+  item.setMarked(true);
+  EXPECT_EQ(text(item.shownName()), u"<$14>Hard</>");
+  item.setMarked(false);
+  EXPECT_EQ(text(item.shownName()), u"Hard");
+  // A long name is cut to the 63 characters of the marked text.
+  item.setName(std::u16string(100, u'x').c_str());
+  item.setMarked(true);
+  EXPECT_EQ(item.shownName().length(), 63u);
+
+  // The press goes on to its release when its label ends.
+  item.setState(3, false, true);
+  EXPECT_TRUE(item.isState(3));
+  item.update(0.0f);
+  EXPECT_TRUE(item.isState(3));
+  entry.setFrame(entry.getLabelEnd("exe_active_btndown") + 1.0f);  // the label's last frame passed
+  item.update(0.0f);
+  EXPECT_TRUE(item.isState(4));
+  EXPECT_STREQ(item.labelName(4), "exe_active_btnup");
+  EXPECT_STREQ(item.labelName(11), "");
+}
+
+TEST(UiDepth, TheSharedTable) {
+  EXPECT_EQ(getUiDepth(0), -150.0f);
+  EXPECT_EQ(getUiDepth(6), -90.0f);
+  EXPECT_EQ(getUiDepth(10), -50.0f);
+  EXPECT_EQ(getUiDepth(15), 0.0f);
+  EXPECT_EQ(getUiDepth(16), 4990.0f);
+  EXPECT_EQ(getUiDepth(17), 5010.0f);
+  EXPECT_EQ(getUiDepth(18), 5020.0f);
+  EXPECT_EQ(getUiDepth(19), 0.0f);
+}
+
+}  // namespace
+}  // namespace vask
