@@ -25,7 +25,11 @@ namespace ovn::test {
 // The codes of the stage rules the harness's works and commands use, then
 // those of the battle scene and the stage-rule manager, then the reports,
 // assignments, requests and answers of the information works and the
-// event-stack works.
+// event-stack works, then those of the territory (kRulesTerritoryCodes of
+// them from kRulesTerritoryFirstCode on: for these the harness reads a tag
+// below the number of its areas as that area's id, and in L0 a value below
+// 32 as the id of area (value mod areas), 32 to 63 as the id of character
+// (value - 32 mod characters)).
 inline constexpr std::int32_t kRulesMessageCodes[] = {
     200020, 200021, 200022, 200023, 220002, 220003, 220004, 100038, 100039, 40017,  40032,  40033,
     45,     17,     93,     180003, 180004, 180010, 180011, 91,     10,     46,     47,     48,
@@ -34,9 +38,18 @@ inline constexpr std::int32_t kRulesMessageCodes[] = {
     200094, 200097, 200100, 200104, 200045, 200046, 200047, 200048, 200049, 200050, 200051, 220101,
     220112, 220094, 220092, 220106, 220090, 40026,  40027,  40028,  40029,  40082,  100029, 100030,
     100034, 100035, 100036, 100041, 100043, 81,     180113, 100028, 100033, 100045, 83,     85,
-    52,     11,     220062};
+    52,     11,     220062,
+    1,      4,      5,      15,     40067,  80029,  160012, 180027, 200001, 200002, 200003, 200008,
+    200009, 200010, 200011, 200015, 200017, 200033, 200034, 200035, 200036, 200037, 200038, 200039,
+    200040, 200052, 200053, 200058, 200059, 200060, 200061, 200066, 200067, 200068, 200071, 200094,
+    200095, 200097, 200098, 200152, 200155, 200157};
+inline constexpr std::uint32_t kRulesTerritoryFirstCode = 87;
+inline constexpr std::uint32_t kRulesTerritoryCodes = 42;
 inline constexpr std::uint32_t kRulesMessageCodeCount = sizeof(kRulesMessageCodes) / sizeof(kRulesMessageCodes[0]);
 inline constexpr std::uint32_t kRulesMessageHeaderBytes = 10;
+static_assert(kRulesMessageCodes[kRulesTerritoryFirstCode] == 1 &&
+                  kRulesTerritoryFirstCode + kRulesTerritoryCodes == kRulesMessageCodeCount,
+              "the territory's codes end the table");
 
 struct RulesMessage {
   std::uint8_t frames = 0;

@@ -1,13 +1,14 @@
 // The stage rules under a stream of messages: the bytes are a script of
 // messages (tests/support/rules_message_writer.h) with the codes of the
-// rules and of the battle scene, lists of any length, any tag, senders 0 to
-// 7 and any routing, posted between frames into a world of works, commands,
-// channels, a player-status mirror, an online stage-rule manager with its
-// event-stack and information works, the offline player information work,
-// a running battle scene (whose player's status the sender publishes) and a
-// text database whose lines the reports find, which then runs a few frames
-// more. The bytes of each player report also make a script's player line
-// (its key suffix). A fresh world per input keeps runs repeatable.
+// rules, of the battle scene and of the territory, lists of any length, any
+// tag, senders 0 to 7 and any routing, posted between frames into a world
+// of works, commands, channels, a player-status mirror, an online
+// stage-rule manager with its event-stack and information works, the
+// offline player information work, a running battle scene (whose player's
+// status the sender publishes) with its territory of four areas, and a text
+// database whose lines the reports find, which then runs a few frames more.
+// The bytes of each player report also make a script's player line (its key
+// suffix). A fresh world per input keeps runs repeatable.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +20,9 @@
 
 #include "engine/app/message/message_system.h"
 #include "engine/app/task_base.h"
+#include "engine/app/timer.h"
 #include "engine/core/error_message.h"
+#include "engine/core/name_id.h"
 #include "engine/text/text_database_system.h"
 #include "fuzz/byte_reader.h"
 #include "game/database/stage_data.h"
@@ -33,7 +36,10 @@
 #include "game/rules/module_mutex_manager.h"
 #include "game/rules/situation_information.h"
 #include "game/rules/situation_rules.h"
+#include "game/rules/sp_chara_info.h"
 #include "game/rules/territory_area_blow_work.h"
+#include "game/rules/territory_main_area.h"
+#include "game/rules/territory_manager.h"
 #include "game/stage/game_task.h"
 #include "game/save/trophy_task.h"
 #include "game/save/user_options.h"
@@ -80,18 +86,6 @@ public:
 
 private:
   std::int32_t choice_ = 0;
-};
-
-// The area invasion effect's side of the blow: busy for a few frames.
-class BlowEffect : public vask::MessageControlTask {
-public:
-  explicit BlowEffect(ovn::TaskBase* parent) : MessageControlTask(parent, 1024, 200022, 200023) {}
-  void onRequest(const messageData& message) override { frames_ = message.data.intsA.at(0) & 7; }
-  void updateBusy(float) override { --frames_; }
-  bool isFinished() override { return frames_ <= 0; }
-
-private:
-  std::int32_t frames_ = 0;
 };
 
 vask::ControlCommandBase* noticeCommand(std::int32_t tag) {
@@ -143,10 +137,10 @@ struct World {
     const std::vector<std::uint8_t> texts = lineTexts();
     ovn::TextDatabaseSystem::createInstance()->addLoadedFile(texts.data(), texts.size());
     vask::GameTask::createInstance(&root)->setPlayerCharaKind(3);
+    ovn::Timer::create(30);
     vask::ModuleMutexManager::create(&root);
     vask::ModuleMutexManager::setEnabled(7, true);
     new ("MessageControlTerritoryAreaBlowWork") vask::MessageControlTerritoryAreaBlowWork(&root);
-    new ("MessageControlTask") BlowEffect(&root);
 
     auto* driven = new ("MessageControlClass") DrivenCommand();
     driven->addTriggerInNewPhase(new ("MessageControlClass") AskTrigger(180010));
@@ -197,6 +191,32 @@ struct World {
     battle->applyUserData(options, record);
     battle->onLaunched();
     for (std::int32_t f = 0; f < 20 && battle->loadState() != 5; ++f) frame();
+
+    // The battle's territory: four areas in a ring, two characters each (the
+    // area invasion effect serves the blows).
+    for (std::uint32_t a = 0; a < kAreas; ++a) {
+      std::snprintf(areaNames[a], sizeof areaNames[a], "area%u", a);
+      vask::AreaData& area = set.areas[a];
+      area.resourceName_ = areaNames[a];
+      area.resourceId = ovn::crc32String(areaNames[a]);
+      area.areaSide_ = a % 2 + 1;
+      area.areaRank_ = static_cast<std::int32_t>(a % 3);
+      area.areaChangeableSideFlag_ = a != 3;
+      std::fill(std::begin(area.neighbors), std::end(area.neighbors), -1);
+      area.neighbors[0] = static_cast<std::int32_t>((a + 1) % kAreas);
+      area.neighbors[1] = static_cast<std::int32_t>((a + kAreas - 1) % kAreas);
+    }
+    set.areaCount_ = kAreas;
+    territory = vask::TerritoryManager::create(&root, &set, "st001", 0, true, true, 0, 1, 1, 0);
+    for (std::uint32_t c = 0; c < kCharas; ++c) {
+      char name[16];
+      std::snprintf(name, sizeof name, "chara%u", c);
+      auto* chara = new ("SpCharaInfo") vask::SpCharaInfo(name);
+      chara->setup(name, static_cast<std::int32_t>(c % 3 == 2 ? 291 : c + 1), c % 2 + 1, c == 5, 0.0f);
+      chara->aliveCount = 1;
+      territory->areaAt(c % kAreas)->addCharacter(chara);
+      charaIds[c] = chara->charaId;
+    }
   }
   ~World() {
     sender.reset();
@@ -206,10 +226,32 @@ struct World {
     ovn::TextDatabaseSystem::destroyInstance();
     vask::setBattleServices(nullptr);
     system->destroyNow();
+    ovn::Timer::destroy();
     ovn::ErrorMessage::destroy();
   }
 
+  // The territory's codes name its areas and characters by small numbers.
+  void nameTerritoryIds(appendData& payload) const {
+    if (payload.tag >= 0 && static_cast<std::uint32_t>(payload.tag) < kAreas) {
+      payload.tag = static_cast<std::int32_t>(set.areas[payload.tag].resourceId);
+    }
+    appendData named = payload;
+    named.intsA = {};
+    for (std::uint32_t i = 0; i < payload.intsA.size(); ++i) {
+      const std::int32_t value = payload.intsA.at(i);
+      if (value >= 0 && value < 32) {
+        named.pushInt(static_cast<std::int32_t>(set.areas[value % kAreas].resourceId));
+      } else if (value >= 32 && value < 64) {
+        named.pushInt(static_cast<std::int32_t>(charaIds[(value - 32) % kCharas]));
+      } else {
+        named.pushInt(value);
+      }
+    }
+    payload = named;
+  }
+
   void frame() {
+    ovn::Timer::getInstance()->scaledDelta_ = kFrame;
     system->dispatchImmediate(kFrame);
     system->dispatchMain(kFrame);
     root.queryChildren();
@@ -245,6 +287,11 @@ struct World {
   vask::StageData set;
   vask::ActionPartTask* battle = nullptr;
   std::vector<std::unique_ptr<vask::ControlCommandBase>> talks;
+  static constexpr std::uint32_t kAreas = 4;
+  static constexpr std::uint32_t kCharas = 8;
+  char areaNames[kAreas][8] = {};
+  std::uint32_t charaIds[kCharas] = {};
+  vask::TerritoryManager* territory = nullptr;
 };
 
 }  // namespace
@@ -254,7 +301,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::fuzz::ByteReader in(data, size);
   for (std::uint32_t n = 0; n < kMaxMessages && in.has(ovn::test::kRulesMessageHeaderBytes); ++n) {
     const std::int32_t frames = in.byte() & 15;
-    const std::int32_t code = ovn::test::kRulesMessageCodes[in.byte() % ovn::test::kRulesMessageCodeCount];
+    const std::uint32_t codeIndex = in.byte() % ovn::test::kRulesMessageCodeCount;
+    const std::int32_t code = ovn::test::kRulesMessageCodes[codeIndex];
     const auto tag = static_cast<std::int8_t>(in.byte());
     const std::int32_t sender = in.byte() % 8;
     const std::int32_t routing = in.byte() & 7;
@@ -285,6 +333,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     payload.routing = routing;
     payload.tag = tag;
     payload.sender = sender;
+    if (codeIndex - ovn::test::kRulesTerritoryFirstCode < ovn::test::kRulesTerritoryCodes) {
+      world.nameTerritoryIds(payload);
+    }
     world.system->post(categoryOf(code), code, &payload, 0, -1);
   }
   for (std::int32_t f = 0; f < kCooldownFrames; ++f) world.frame();

@@ -128,8 +128,39 @@ OVN_FUZZ_SEEDS(rules_messages) {
       {.frames = 4, .code = 52},
       {.frames = 15, .code = 11},
   };
+  // The territory (areas 0-3, characters 32-39 by the harness's naming):
+  // results from the host and from a member, gauge points, a remote attack
+  // with a bad interval and a good one, a bomb, summons, notices, a
+  // hand-over, a victory check and a report, pauses.
+  std::vector<RulesMessage> territory = {
+      {.frames = 2, .code = 200002, .intsA = {0}, .intsB = {99999990}},
+      {.code = 200002, .intsA = {0}, .intsB = {50}},
+      {.code = 200008, .tag = 1, .sender = 0, .intsB = {0, 1}, .bools = {1}},
+      {.code = 200008, .tag = 2, .sender = 3, .intsB = {1, 2}},
+      {.frames = 3, .code = 200067, .intsA = {1, 2}, .floats = {0.1f, 0.0f}},
+      {.code = 200067, .intsA = {1, 2}, .floats = {0.1f, 0.5f}},
+      {.code = 200066, .intsA = {1, 33}},
+      {.code = 200152, .intsA = {2, 34, 7}, .floats = {0.3f}},
+      {.code = 200033, .intsA = {35, 36}},
+      {.code = 200034, .intsA = {35}, .intsB = {2}, .floats = {0.2f}},
+      {.code = 200035, .intsA = {3}, .bools = {1}},
+      {.code = 200036, .intsA = {37}},
+      {.code = 200038},
+      {.code = 200017, .intsA = {32, 0, 1}},
+      {.frames = 4, .code = 200097, .intsA = {9, 0, 0, 33}},
+      {.code = 200052, .intsA = {32, 33, 34, 35, 36}, .intsB = {1, 2}, .floats = {0.2f}},
+      {.code = 40067, .intsA = {0}, .floats = {0.5f}},
+      {.code = 180027, .intsA = {7, 34}},
+      {.code = 200094, .intsA = {1, 1, 1}, .intsB = {2}},
+      {.code = 15},
+      {.code = 200011},
+      {.code = 1},
+      {.frames = 2, .code = 4},
+      {.frames = 8, .code = 200037},
+  };
   std::vector<std::uint8_t> cut = writeRulesMessages(requests);
   cut.resize(cut.size() - 3);
   return {writeRulesMessages(blows), writeRulesMessages(ultimate), writeRulesMessages(requests), cut,
-          writeRulesMessages(battle), writeRulesMessages(situations), writeRulesMessages(events)};
+          writeRulesMessages(battle), writeRulesMessages(situations), writeRulesMessages(events),
+          writeRulesMessages(territory)};
 }
