@@ -69,8 +69,6 @@ SpCharaInfo::SpCharaInfo(const char* text) : charaId(ovn::crc32String(text)) { n
 
 SpCharaInfo::~SpCharaInfo() = default;
 
-bool SpCharaInfo::isControllable() const { return behaviour.mode >= 0 && !held; }
-
 void SpCharaInfo::setup(const char* text, std::int32_t number, std::int32_t side, bool isUncontrolled,
                         float travelTime) {
   name.assignCStr(text);
@@ -233,15 +231,13 @@ bool SpCharaInfo::decay(float amount) {
   return hpRatio > floorRatio;
 }
 
-void SpCharaInfo::checkFloor() {
-  if (floorHandled || (defeatMode != 1 && defeatMode != 2) || hpRatio > floorRatio) return;
+void SpCharaInfo::reachFloor() {
   postCharaId(kCodeActorLeave, charaId);
   defeat(false);
   floorHandled = true;
 }
 
-void SpCharaInfo::reportVisibility() {
-  if (!reportsVisibility || visibility == visibilitySent) return;
+void SpCharaInfo::postVisibility() {
   appendData data;
   data.pushInt(static_cast<std::int32_t>(charaId));
   data.bools.push(visibility);

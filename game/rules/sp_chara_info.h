@@ -87,8 +87,6 @@ public:
   SpCharaInfo(const SpCharaInfo&) = delete;
   SpCharaInfo& operator=(const SpCharaInfo&) = delete;
 
-  // Behaviour mode 0 or more and not held.
-  virtual bool isControllable() const;
   // The area's camp check found no controllable character of this camp left.
   virtual void onCampEmptied() {}
   virtual void onAppear(bool again, std::uint32_t fromArea, std::uint32_t point);
@@ -110,6 +108,10 @@ public:
   bool isPresent() const { return aliveCount > 0; }
   // Behaviour mode 0 or more and not held.
   bool isAble() const { return behaviour.mode >= 0 && !held; }
+  // Able, and not a summoned character (those never are). Every frame asks
+  // it of every character several times, so it reads a field rather than
+  // calling a hook.
+  bool isControllable() const { return !summoned && isAble(); }
   bool isHeroLike() const { return kind >= 0 && kind <= 2; }
   bool isMaster() const { return charaNumber == 301 || charaNumber == 302; }
 
@@ -127,8 +129,15 @@ public:
   // Lowers hpRatio by amount toward decayTarget (not below the floor); at
   // the floor the character is defeated. Returns hpRatio > floorRatio.
   bool decay(float amount);
-  void checkFloor();
-  void reportVisibility();
+  // Defeat modes 1 and 2 end at the floor: the actor leaves, the character
+  // is defeated (once).
+  void checkFloor() {
+    if (!floorHandled && (defeatMode == 1 || defeatMode == 2) && hpRatio <= floorRatio) reachFloor();
+  }
+  // A changed visibility is reported (while reporting was asked for).
+  void reportVisibility() {
+    if (reportsVisibility && visibility != visibilitySent) postVisibility();
+  }
   // {512, 180025}: the actor's health.
   void postHpRatio() const;
   // The event message of kind (other may be null); only while in an area.
@@ -142,25 +151,36 @@ public:
   // come with the special characters' Parts).
   void update(float dt) { (void)dt; }
 
+  // What every frame reads of every character comes first.
   std::int32_t kind = 2;
   std::int32_t camp = 2;
   std::uint32_t charaId = 0;
-  MainAreaInfo* area = nullptr;  // not owned
-  ovn::SimpleString name;
   std::int32_t aliveCount = 0;
-  std::int32_t charaNumber = -1;
-  std::int32_t appearCount = 1;
   float hpRatio = 1.0f;
+  SpCharaBehaviour behaviour;
+  bool held = false;
+  bool summoned = false;  // set by the summoned characters' class
+  bool defeatArg = false;
+  bool uncontrolled = false;
+  bool floorHandled = false;
+  bool reportsVisibility = false;
+  std::uint8_t visibility = 0;
+  std::uint8_t visibilitySent = 0;
   std::int32_t defeatMode = 0;
   float floorRatio = 0.0f;
   float decayTarget = 0.0f;
+  SpCharaRoute route;
+  MainAreaInfo* area = nullptr;  // not owned
+
+  ovn::SimpleString name;
+  std::int32_t charaNumber = -1;
+  std::int32_t appearCount = 1;
   float previousRatio = -1.0f;
   std::uint32_t followedCharaId = 0;
   bool respawnPending = false;
   bool seenByPlayer = false;
   bool appeared = false;
   bool defeated = false;
-  bool defeatArg = false;
   bool withdrawn = false;
   bool gone = false;
   bool sightingSuppressed = false;
@@ -168,22 +188,16 @@ public:
   bool unitMark9 = false;
   bool appearOnce = false;
   bool alwaysActive = false;
-  bool uncontrolled = false;
   std::int32_t netId = 0;
   bool revived = false;
-  bool floorHandled = false;
   bool appearAtStart = false;
-  bool reportsVisibility = false;
-  std::uint8_t visibility = 0;
-  std::uint8_t visibilitySent = 0;
   SpawnPointList spawnPoints;
-  SpCharaRoute route;
-  SpCharaBehaviour behaviour;
-  bool held = false;
   bool withdrawOnOwnArea = false;
   std::int32_t callValue = -1;
 
 private:
+  void reachFloor();
+  void postVisibility();
   void clearPresence();
   void thresholdPass(float oldRatio, float newRatio);
 };

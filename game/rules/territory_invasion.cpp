@@ -87,8 +87,7 @@ void TerritoryInvasionOverwhelm::requestResult(std::int32_t side, bool byPlayer)
 void TerritoryInvasionAscendancy::recount(MainAreaInfo& area) {
   const std::int32_t owner = area.getOwner();
   const std::int32_t other = owner == 1 ? 2 : 1;
-  ownerCount_ = area.countCamp(owner, false);
-  otherCount_ = area.countCamp(other, false);
+  area.countCamps(owner, other, ownerCount_, otherCount_);
 }
 
 void TerritoryInvasionAscendancy::reset(MainAreaInfo& area) {
@@ -99,8 +98,9 @@ void TerritoryInvasionAscendancy::reset(MainAreaInfo& area) {
 void TerritoryInvasionAscendancy::onAreaChanged(MainAreaInfo& area) {
   const std::int32_t owner = area.getOwner();
   const std::int32_t other = owner == 1 ? 2 : 1;
-  const std::int32_t a = area.countCamp(owner, false);
-  const std::int32_t b = area.countCamp(other, false);
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  area.countCamps(owner, other, a, b);
   if (ownerCount_ > 0 && a <= 0) {
     requestResult(other, area.isPlayerInArea());
   } else if (otherCount_ > 0 && b <= 0) {
@@ -117,8 +117,9 @@ std::int32_t TerritoryInvasionAscendancy::predictedOwner() const {
   if (!area) return -1;
   const std::int32_t owner = area->getOwner();
   const std::int32_t other = owner == 1 ? 2 : 1;
-  const std::int32_t a = area->countCamp(owner, false);
-  const std::int32_t b = area->countCamp(other, false);
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  area->countCamps(owner, other, a, b);
   if (ownerCount_ > 0 && a <= 0) return other;
   if (otherCount_ <= 0 || b > 0) return -1;
   return owner;

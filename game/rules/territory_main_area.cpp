@@ -176,28 +176,48 @@ bool MainAreaInfo::isInvasionBusy() const {
 }
 
 float MainAreaInfo::strength(std::int32_t camp) const {
-  float sum = 0.0f;
-  std::int32_t counted = 0;
+  float a = 0.0f;
+  float unused = 0.0f;
+  strengths(camp, camp, a, unused);
+  return a;
+}
+
+void MainAreaInfo::strengths(std::int32_t campA, std::int32_t campB, float& a, float& b) const {
+  float sums[2] = {};
+  std::int32_t counted[2] = {};
   for (const SpCharaInfo* chara : charas_) {
-    if (chara->camp != camp || !chara->isAble()) continue;
-    if (chara->isPresent()) {
-      sum += chara->hpRatio;
-    } else if (!chara->defeatArg) {
-      continue;
+    if ((chara->camp != campA && chara->camp != campB) || !chara->isAble()) continue;
+    if (!chara->isPresent() && !chara->defeatArg) continue;
+    const float ratio = chara->isPresent() ? chara->hpRatio : 0.0f;
+    for (std::int32_t i = 0; i < 2; ++i) {
+      if (chara->camp != (i == 0 ? campA : campB)) continue;
+      sums[i] += ratio;
+      ++counted[i];
     }
-    ++counted;
   }
-  return counted > 0 ? sum / static_cast<float>(counted) : 0.0f;
+  a = counted[0] > 0 ? sums[0] / static_cast<float>(counted[0]) : 0.0f;
+  b = counted[1] > 0 ? sums[1] / static_cast<float>(counted[1]) : 0.0f;
 }
 
 std::int32_t MainAreaInfo::countCamp(std::int32_t camp, bool withHealth) const {
   std::int32_t count = 0;
   for (const SpCharaInfo* chara : charas_) {
-    if (chara->camp == camp && chara->isPresent() && chara->isControllable() && (!withHealth || chara->hpRatio > 0.0f)) {
+    if (chara->camp == camp && chara->isPresent() && (!withHealth || chara->hpRatio > 0.0f) &&
+        chara->isControllable()) {
       ++count;
     }
   }
   return count;
+}
+
+void MainAreaInfo::countCamps(std::int32_t campA, std::int32_t campB, std::int32_t& a, std::int32_t& b) const {
+  a = 0;
+  b = 0;
+  for (const SpCharaInfo* chara : charas_) {
+    if ((chara->camp != campA && chara->camp != campB) || !chara->isPresent() || !chara->isControllable()) continue;
+    a += chara->camp == campA ? 1 : 0;
+    b += chara->camp == campB ? 1 : 0;
+  }
 }
 
 SpCharaInfo* MainAreaInfo::leader() const {
@@ -718,10 +738,30 @@ void MainAreaInfo::strengthNotices(float before, float now, std::int32_t kindAt7
 }
 
 bool MainAreaInfo::fightStep(float sideOneDt, float sideTwoDt) {
-  SpCharaInfo* lead = leader();
+  // The leader and, in the same pass, the health of the present
+  // controllable characters by camp: the opponents are those of the camps
+  // other than the leader's.
+  SpCharaInfo* lead = nullptr;
+  float sums[3] = {};  // camp 1, camp 2, all
+  std::int32_t counts[3] = {};
+  for (SpCharaInfo* chara : charas_) {
+    if (!chara->isPresent()) continue;
+    if (chara->isAble() && (!lead || chara->behaviour.mode > lead->behaviour.mode)) lead = chara;
+    if (!chara->isControllable()) continue;
+    const std::int32_t slot = chara->camp == 1 ? 0 : chara->camp == 2 ? 1 : -1;
+    if (slot >= 0) {
+      sums[slot] += chara->hpRatio;
+      ++counts[slot];
+    }
+    sums[2] += chara->hpRatio;
+    ++counts[2];
+  }
   float sum = 0.0f;
   std::int32_t opponents = 0;
-  if (lead) {
+  if (lead && (lead->camp == 1 || lead->camp == 2)) {
+    sum = sums[2] - sums[lead->camp - 1];
+    opponents = counts[2] - counts[lead->camp - 1];
+  } else if (lead) {
     for (const SpCharaInfo* chara : charas_) {
       if (chara->isPresent() && chara->camp != lead->camp && chara->isControllable()) {
         sum += chara->hpRatio;
@@ -814,7 +854,7 @@ bool MainAreaInfo::invasionStep(float dt, std::int32_t flag) {
 
 void MainAreaInfo::campCheck() {
   if (!recheck_ && recheckCamp_ == 0) return;
-  if (countCamp(recheckCamp_, false) == 0) {
+  if (recheckCamp_ != -1 && countCamp(recheckCamp_, false) == 0) {
     for (SpCharaInfo* chara : charas_) {
       if (chara->camp == recheckCamp_) chara->onCampEmptied();
     }
@@ -847,7 +887,13 @@ void MainAreaInfo::update(float dt, float sideOneDt, float sideTwoDt, std::int32
   const bool invasionDone = invasionStep(dt, flag);
   gauge_.update();
 
-  const float ownerNow = strength(owner_);
+  // The opposite camp's strength counts while a fight or an invasion result
+  // ran; both come from one pass.
+  const bool measureOpposite = fighting || invasionDone;
+  const std::int32_t opposite = oppositeOwner();
+  float ownerNow = 0.0f;
+  float opponentNow = 0.0f;
+  strengths(owner_, measureOpposite ? opposite : owner_, ownerNow, opponentNow);
   if (ownerNow < ownerStrength_) {
     strengthNotices(ownerStrength_, ownerNow, area_status::kOwnerBelow75, area_status::kOwnerBelow45);
   }
@@ -856,9 +902,7 @@ void MainAreaInfo::update(float dt, float sideOneDt, float sideTwoDt, std::int32
     sendStatus(area_status::kOwnerStrength, nullptr, nullptr);
   }
 
-  if (fighting || invasionDone) {
-    const std::int32_t opposite = oppositeOwner();
-    const float opponentNow = strength(opposite);
+  if (measureOpposite) {
     if (opponentNow < opponentStrength_ && opposite == measuredCamp_) {
       strengthNotices(opponentStrength_, opponentNow, area_status::kOpponentBelow75, area_status::kOpponentBelow45);
     }

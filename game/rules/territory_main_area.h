@@ -130,8 +130,12 @@ public:
   // The average hpRatio of the able characters of camp (present ones with
   // their ratio, absent ones marked by a defeat with 0); 0 when none counts.
   float strength(std::int32_t camp) const;
+  // strength(campA) and strength(campB) in one pass.
+  void strengths(std::int32_t campA, std::int32_t campB, float& a, float& b) const;
   // Present controllable characters of camp (with health only those above 0).
   std::int32_t countCamp(std::int32_t camp, bool withHealth) const;
+  // countCamp(campA, false) and countCamp(campB, false) in one pass.
+  void countCamps(std::int32_t campA, std::int32_t campB, std::int32_t& a, std::int32_t& b) const;
   // The present able character with the highest behaviour mode (first on
   // ties); null when none.
   SpCharaInfo* leader() const;
