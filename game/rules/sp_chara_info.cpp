@@ -173,7 +173,8 @@ void SpCharaInfo::defeat(bool withEffect) {
     other = area->pickCharacter(otherSide(camp), false, true);
   }
   if (route.isMoving()) route.state = SpCharaRoute::kIdle;
-  raise(kEventDefeated + std::clamp(defeatMode, 0, 2), other);
+  // A defeat mode outside 0-2 counts as 0.
+  raise(kEventDefeated + (defeatMode >= 0 && defeatMode <= 2 ? defeatMode : 0), other);
 }
 
 void SpCharaInfo::withdraw() {

@@ -25,7 +25,6 @@ constexpr std::int32_t kCodeBombEnded = 200153;
 constexpr std::int32_t kCodeRemoteAttack = 200052;
 constexpr std::int32_t kCodeExcluded = 20023;
 constexpr std::int32_t kCodeSummonKind = 80025;
-constexpr std::int32_t kCodeActorHealth = 180025;
 constexpr std::int32_t kAnswerPresence = 200121;
 constexpr std::int32_t kAnswerInArea = 200123;
 constexpr std::int32_t kAnswerMultiArea = 200117;
