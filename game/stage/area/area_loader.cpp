@@ -52,13 +52,17 @@ Matrix4 placement(const Vector4& position, const Vector4& rotationDegrees) {
   return m;
 }
 
-bool containsPoint(const AreaRegion& region, const Vector4& point, float scale) {
+}  // namespace
+
+bool containsAreaPoint(const AreaRegion& region, const Vector4& point, float scale) {
   const Vector4 local = ovn::math::transform(Vector4{point.x, point.y, point.z, 1.0f}, region.matrix);
   const float hx = region.size.x * scale * 0.5f;
   const float hy = region.size.y * scale * 0.5f;
   const float hz = region.size.z * scale * 0.5f;
   return -hx <= local.x && local.x <= hx && -hy <= local.y && local.y <= hy && -hz <= local.z && local.z <= hz;
 }
+
+namespace {
 
 std::int32_t resourceKind(const AreaResource* resource) { return resource ? resource->kind() : -1; }
 
@@ -159,6 +163,7 @@ AreaLoader* AreaLoader::createInstanceFromFiles(ovn::TaskBase* parent, const Are
 }
 
 AreaLoader::~AreaLoader() {
+  stopPathEffects();
   for (AreaResource* resource : resources_) destroyResource(resource);
   for (AreaResource* resource : extraResources_) destroyResource(resource);
   resources_.clear();
@@ -218,6 +223,7 @@ void AreaLoader::parseAreaDescription() {
   parseResources(root);
   parseCommonResources(root);
   parseAreas(root);
+  parsePaths(root);
 }
 
 void AreaLoader::parseResources(const AreaDescRoot& root) {
@@ -616,7 +622,7 @@ bool AreaLoader::testAreaRegions(std::int32_t n, const Vector4& point, float sca
   const AreaInfo* area = getArea(n);
   if (!area) return false;
   for (const AreaRegion& region : area->regions) {
-    if (containsPoint(region, point, scale)) return true;
+    if (containsAreaPoint(region, point, scale)) return true;
   }
   return false;
 }

@@ -37,18 +37,23 @@
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
 #include "game/stage/area/area_desc.h"
+#include "game/stage/area/area_path.h"
 
 namespace vask {
 
 class AreaResource;
 class AreaResourceMap;
 class MapTask;
+class PlayerActor;
 
 // One box of an area: full edge lengths and the world-to-local matrix.
 struct AreaRegion {
   ovn::math::Vector4 size;
   ovn::math::Matrix4 matrix;
 };
+
+// The point lies in the region's box scaled by scale (faces count).
+bool containsAreaPoint(const AreaRegion& region, const ovn::math::Vector4& point, float scale);
 
 struct AreaInfo {
   AreaInfo();
@@ -178,6 +183,37 @@ public:
   void collectEnemyResourceIndices(ovn::SimpleVector<std::int32_t>& out) const;
   bool hasCommonResource(std::uint32_t id) const;
 
+  // ---- Paths (area_path.h; n a path index, out of range: the defaults) ----
+  std::uint32_t pathCount() const { return paths_.count(); }
+  const PathInfo* getPath(std::int32_t n) const;
+  // The last enabled path (any path with includeDisabled) with a box
+  // holding the point, and that box's end flag.
+  PathBoxHit findPathBoxAt(const ovn::math::Vector4& point, bool includeDisabled) const;
+  // The curve of path n; null for an n out of range.
+  const ovn::SimpleVector<ovn::math::Vector4>* getPathPoints(std::int32_t n) const;
+  bool isBossPath(std::int32_t n) const;
+  // Null when empty.
+  const char* getPathEventId(std::int32_t n) const;
+  std::int32_t getPathTeam(std::int32_t n) const;
+  // False when the event id's sixth character bars the actor's team (team
+  // 0: '1', team 1: '0') or the path belongs to another team; true for a
+  // null actor or an n out of range.
+  bool isPathForTeam(std::int32_t n, const PlayerActor* actor) const;
+  // The first path of that exact name; "Not Found Path: <name>" on the
+  // error list when none.
+  void setPathEnabled(const char* name, bool enabled);
+  // One gate per path of exactly two boxes, in path order.
+  void buildPathGates(ovn::SimpleVector<PathGate>& out) const;
+  // Stops the path effects and replaces the paths by those of a JSON array
+  // of path objects; "[path] path parse error" (old paths kept) for text
+  // that is not JSON.
+  void reloadPaths(const char* jsonText);
+  // Where a box's marker effect stands: the centre of its floor, or its
+  // edge toward the curve; turned to face the box (yaw + pi).
+  void placePathEffect(const PathBox& box, const ovn::math::Vector4& direction, ovn::math::Vector4& position,
+                       ovn::math::Vector4& rotation, bool atCentre) const;
+  void stopPathEffects();
+
   // ---- State others write directly ----
   std::uint32_t loadGroupMask() const { return loadGroupMask_; }
   void setLoadGroupMask(std::uint32_t mask) { loadGroupMask_ = mask; }
@@ -222,6 +258,14 @@ private:
   void parseResources(const AreaDescRoot& root);
   void parseCommonResources(const AreaDescRoot& root);
   void parseAreas(const AreaDescRoot& root);
+  struct PathEffectOffset {
+    bool use = false;
+    ovn::math::Vector4 position;
+    ovn::math::Vector4 rotation;  // degrees
+  };
+  void parsePaths(const AreaDescRoot& root);
+  // Places the boxes' marker effects once the curve is known.
+  void finishPath(PathInfo& path, const ovn::SimpleVector<PathEffectOffset>& offsets);
   // The resource of a description index, null (with a notice naming what)
   // when the index names no resource.
   AreaResource* resourceAt(std::int32_t index, const char* what);
@@ -234,6 +278,7 @@ private:
   ovn::SimpleVector<AreaResource*> extraResources_;
   AreaInfo commonArea_;
   ovn::SimpleVector<AreaInfo> areas_;
+  ovn::SimpleVector<PathInfo> paths_;
   ovn::math::Vector4 focusPoint_;
   ovn::math::Vector4 startPoint_;
   bool loadingBlocked_ = false;
