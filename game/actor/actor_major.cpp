@@ -353,6 +353,13 @@ void ActorMajor::stepSpin(float dt) {
 
 // ---- Damage record helpers -------------------------------------------------------------------------
 
+float ActorMajor::getAttackBonus() const {
+  constexpr float kCap = 2.0f;
+  const float bonus = getExtraAttackBonus();
+  if (!(bonus > 0.0f)) return 0.0f;
+  return bonus < kCap ? bonus : kCap;
+}
+
 float ActorMajor::randomYawOffset() const {
   if (!(damageRecord_.yawSpread > 0.0f)) return 0.0f;
   return -(damageRecord_.yawSpread * ovn::randomFloat() * math::kTwoPi / 360.0f);

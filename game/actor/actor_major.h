@@ -170,6 +170,10 @@ public:
   // The float spin about the roll.
   void startSpin();
   void stepSpin(float dt);
+  // The bonus attack starts and shots add to their sizes: the extra bonus,
+  // never below 0, capped at 2 (the status-effect block's share and the
+  // hero table's caps join with those parts).
+  float getAttackBonus() const;
   float randomYawOffset() const;
   float randomSpeedFactor() const;
   // Placements the special-skill formation control hands over.

@@ -5,17 +5,26 @@
 // and NO_HITBRANCH).
 //
 // Built here: the flow commands (labels, jumps, loops, waits, STOP, BREAK,
-// END), MOTION, and the commands that start or arm the player's branches
+// END), MOTION, the commands that start or arm the player's branches
 // (PLAYMC, PADHOLD, NO_HITBRANCH, LANDWAIT, LANDCANCEL, LANDCANCEL2,
-// HITBRANCHSET, HITBRANCHSET2, HOLDJUMP_INSTANT, HOLDJUMP_INSTANT_END). The
-// other rows move on without acting until their handlers (sounds, effects,
-// attacks, movement, camera work, callbacks) are added.
+// HITBRANCHSET, HITBRANCHSET2, HOLDJUMP_INSTANT, HOLDJUMP_INSTANT_END), the
+// attack starts and ends of a major owner (ATTACK_START, ATTACK_END and
+// their offline-only forms), the flag and owner switches, the callbacks and
+// the effect requests (EFFECT, EFFECT2, EFFECTSTOP, EFFECTSPEED, EFFECTSKIP,
+// EFFECTCUT). The other rows move on without acting until their handlers
+// (sounds, the other attacks and shots, movement, camera work) are added.
+// Handlers read only the words a command carries (MotionCommandArgs).
+#include <cmath>
 #include <iterator>
 
 #include "game/chara/command/motion_command_player.h"
+#include "game/actor/actor_major.h"
 #include "game/actor/actor_simple_model.h"
 #include "game/chara/control/motion_command.h"
+#include "game/chara/damage/attack_set.h"
+#include "game/chara/damage/damage_keywords.h"
 #include "game/chara/damage/motion_keywords.h"
+#include "game/net/net_task.h"
 #include "game/database/motion_table.h"
 
 namespace vask {
@@ -38,35 +47,35 @@ const P::Handler P::kHandlers[] = {
     &P::moveOn,  // 6 STOP3D_NODE
     &P::moveOn,  // 7 PLAY2D
     &P::moveOn,  // 8 SE_STOP
-    &P::moveOn,  // 9 ATTACK_START_1PMODE
-    &P::moveOn,  // 10 ATTACK_END_1PMODE
-    &P::moveOn,  // 11 ATTACK_START
-    &P::moveOn,  // 12 ATTACK_END
+    &P::cmdAttackStart1p,  // 9 ATTACK_START_1PMODE
+    &P::cmdAttackEnd1p,  // 10 ATTACK_END_1PMODE
+    &P::cmdAttackStart,  // 11 ATTACK_START
+    &P::cmdAttackEnd,  // 12 ATTACK_END
     &P::cmdGoto,  // 13 GOTO
     &P::cmdWait,  // 14 WAIT
-    &P::moveOn,  // 15 FLAG_ON
-    &P::moveOn,  // 16 FLAG_OFF
-    &P::moveOn,  // 17 INVINCIBLE_ON
-    &P::moveOn,  // 18 INVINCIBLE_OFF
+    &P::cmdFlagOn,  // 15 FLAG_ON
+    &P::cmdFlagOff,  // 16 FLAG_OFF
+    &P::cmdInvincibleOn,  // 17 INVINCIBLE_ON
+    &P::cmdInvincibleOff,  // 18 INVINCIBLE_OFF
     &P::cmdFrameWait,  // 19 FRAMEWAIT
-    &P::moveOn,  // 20 MOVESTART
-    &P::moveOn,  // 21 MOVEEND
+    &P::cmdMoveStart,  // 20 MOVESTART
+    &P::cmdMoveEnd,  // 21 MOVEEND
     &P::moveOn,  // 22 CAMERA
     &P::moveOn,  // 23 XSCACAMERA
-    &P::moveOn,  // 24 EFFECT
-    &P::moveOn,  // 25 EFFECT2
+    &P::cmdEffect,  // 24 EFFECT
+    &P::cmdEffect2,  // 25 EFFECT2
     &P::moveOn,  // 26 EFFECT_PARTS
-    &P::moveOn,  // 27 EFFECTSTOP
-    &P::moveOn,  // 28 RIGIDEND
-    &P::moveOn,  // 29 BUTTON_ENABLE
+    &P::cmdEffectStop,  // 27 EFFECTSTOP
+    &P::cmdRigidEnd,  // 28 RIGIDEND
+    &P::cmdButtonEnable,  // 29 BUTTON_ENABLE
     &P::moveOn,  // 30 MSPEED
     &P::moveOn,  // 31 MSPEED_RANDOM
     &P::moveOn,  // 32 MOVE
     &P::moveOn,  // 33 MOVEY
     &P::moveOn,  // 34 MOVEDIRECT
-    &P::moveOn,  // 35 BLEND
+    &P::cmdBlend,  // 35 BLEND
     &P::moveOn,  // 36 PAD
-    &P::moveOn,  // 37 TRIGGER
+    &P::cmdTrigger,  // 37 TRIGGER
     &P::cmdLandWait,  // 38 LANDWAIT
     &P::cmdLandCancel,  // 39 LANDCANCEL
     &P::cmdLandCancel2,  // 40 LANDCANCEL2
@@ -75,8 +84,8 @@ const P::Handler P::kHandlers[] = {
     &P::moveOn,  // 43 SHOT
     &P::cmdStop,  // 44 STOP
     &P::cmdPlayMc,  // 45 PLAYMC
-    &P::moveOn,  // 46 DISPON
-    &P::moveOn,  // 47 DISPOFF
+    &P::cmdDispOn,  // 46 DISPON
+    &P::cmdDispOff,  // 47 DISPOFF
     &P::moveOn,  // 48 CAMERAEND
     &P::cmdComboNext,  // 49 COMBO_NEXT
     &P::cmdComboLoop,  // 50 COMBO_LOOP
@@ -90,25 +99,25 @@ const P::Handler P::kHandlers[] = {
     &P::cmdPadHold,  // 58 PADHOLD
     &P::moveOn,  // 59 CAMERA_RESET
     &P::moveOn,  // 60 CAMERA_NORMAL
-    &P::moveOn,  // 61 REFERENCE_CUT
+    &P::cmdReferenceCut,  // 61 REFERENCE_CUT
     &P::cmdLoopLabel,  // 62 LOOPLABEL
-    &P::moveOn,  // 63 PADSENSE
+    &P::cmdPadSense,  // 63 PADSENSE
     &P::moveOn,  // 64 ENEMYSTOP
     &P::moveOn,  // 65 COMMENT
-    &P::moveOn,  // 66 EFFECTSPEED
-    &P::moveOn,  // 67 EFFECTSKIP
-    &P::moveOn,  // 68 DAMAGELEVEL
+    &P::cmdEffectSpeed,  // 66 EFFECTSPEED
+    &P::cmdEffectSkip,  // 67 EFFECTSKIP
+    &P::cmdDamageLevel,  // 68 DAMAGELEVEL
     &P::moveOn,  // 69 HOLDJUMP
     &P::moveOn,  // 70 DRAWPARTS
     &P::moveOn,  // 71 COMBO_CANCELTYPE
-    &P::moveOn,  // 72 ROTATE
+    &P::cmdRotate,  // 72 ROTATE
     &P::moveOn,  // 73 GRAVITY_RATE
     &P::moveOn,  // 74 MOTION_PARTS
     &P::moveOn,  // 75 MOTION_PARTS_SPEED
-    &P::moveOn,  // 76 CALLBACK
-    &P::moveOn,  // 77 CALLBACK_I
-    &P::moveOn,  // 78 CALLBACK_F
-    &P::moveOn,  // 79 CALLBACK_S
+    &P::cmdCallback,  // 76 CALLBACK
+    &P::cmdCallbackInt,  // 77 CALLBACK_I
+    &P::cmdCallbackFloat,  // 78 CALLBACK_F
+    &P::cmdCallbackHash,  // 79 CALLBACK_S
     &P::moveOn,  // 80 FACE
     &P::moveOn,  // 81 FACE_EYE
     &P::moveOn,  // 82 FACE_MOUTH
@@ -121,28 +130,28 @@ const P::Handler P::kHandlers[] = {
     &P::cmdHoldJumpInstantEnd,  // 89 HOLDJUMP_INSTANT_END
     &P::moveOn,  // 90 RAYEFFECT
     &P::moveOn,  // 91 RANDOMSE
-    &P::moveOn,  // 92 BODYPARTS
+    &P::cmdBodyParts,  // 92 BODYPARTS
     &P::moveOn,  // 93 JUMP_RESET
     &P::moveOn,  // 94 GROUP_RESET
     &P::cmdBreak,  // 95 BREAK
-    &P::moveOn,  // 96 GAP
-    &P::moveOn,  // 97 EFFECTCUT
-    &P::moveOn,  // 98 COMBO_SKIP
+    &P::cmdGap,  // 96 GAP
+    &P::cmdEffectCut,  // 97 EFFECTCUT
+    &P::cmdComboSkip,  // 98 COMBO_SKIP
     &P::moveOn,  // 99 WEAPON_BODYPARTS
-    &P::moveOn,  // 100 INTERPOLATE_SKIP
+    &P::cmdInterpolateSkip,  // 100 INTERPOLATE_SKIP
     &P::moveOn,  // 101 PAD_VIBRATION
     &P::moveOn,  // 102 CAMERA_EFFECT
     &P::moveOn,  // 103 RADIAL_BLUR
-    &P::moveOn,  // 104 PARTS_FORCE_DRAW
-    &P::moveOn,  // 105 ATK_EXTENSION
+    &P::cmdPartsForceDraw,  // 104 PARTS_FORCE_DRAW
+    &P::cmdAtkExtension,  // 105 ATK_EXTENSION
     &P::moveOn,  // 106 BLEND_RATE_ANIM_STOP
     &P::moveOn,  // 107 BLEND_RATE_ANIM
-    &P::moveOn,  // 108 COLLISION_ON
-    &P::moveOn,  // 109 COLLISION_OFF
+    &P::cmdCollisionOn,  // 108 COLLISION_ON
+    &P::cmdCollisionOff,  // 109 COLLISION_OFF
     &P::cmdNoHitBranch,  // 110 NO_HITBRANCH
     &P::moveOn,  // 111 CAMERA_SHAKE_START
     &P::moveOn,  // 112 CAMERA_SHAKE_STOP
-    &P::moveOn,  // 113 COMBO_CORRECT_CUT
+    &P::cmdComboCorrectCut,  // 113 COMBO_CORRECT_CUT
     &P::cmdEnd,  // 114 END
     &P::moveOn,  // 115 ATTACK_FAKE_START
     &P::moveOn,  // 116 POSITION_PARTS
@@ -309,6 +318,375 @@ bool P::cmdHoldJumpInstant(const MotionCommandArgs& args, std::int32_t) {
 
 bool P::cmdHoldJumpInstantEnd(const MotionCommandArgs&, std::int32_t) {
   setFlag(kFlagPadJump, false);
+  return true;
+}
+
+}  // namespace vask
+
+// ---- Attacks ----
+
+namespace vask {
+namespace {
+
+constexpr std::uint32_t kHeroMoving = 0x200u;              // flags3
+constexpr std::uint32_t kHeroFlag4Bits = (1u << 24) | (1u << 29);
+constexpr std::uint32_t kHeroAttackFlag = 0x400000u;
+constexpr std::uint32_t kComboCorrectCut = 0x8000u;        // flags2
+constexpr std::int32_t kLockedActionMode = 18;
+
+bool isHero(const ActorBase* actor) { return actor && (actor->getClassBits() & ActorBase::kClassHero); }
+ActorMajor* asMajor(ActorBase* actor) {
+  return actor && (actor->getClassBits() & ActorBase::kClassMajor) ? static_cast<ActorMajor*>(actor) : nullptr;
+}
+bool inSlotRange(std::int32_t value) { return value >= 0 && value < AttackSet::kSlotCount; }
+
+}  // namespace
+
+bool P::cmdAttackStart(const MotionCommandArgs& args, std::int32_t track) {
+  ActorMajor* major = asMajor(owner());
+  if (!major || isAttacksSuppressed()) return true;
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  // A slot or group outside the set's sixteen starts nothing.
+  if (!inSlotRange(args.word(1)) || !inSlotRange(args.word(2))) return true;
+  const std::int32_t attribute = parseAttackAttribute(nameAt(args.word(19)));
+  major->prepareAttack(attackCounter_, attribute);
+  nextAttackCounter();
+
+  AttackRequest request;
+  request.sourceId = static_cast<std::int32_t>(currentId_);
+  request.slot = static_cast<std::int8_t>(args.word(1));
+  std::int32_t part = -1;
+  request.nodeId = parseNodeWithWeapon(major->getCharaId(), nameAt(args.word(4)), part);
+  request.modelSlot = part;
+  request.offset = ovn::math::Vector4{args.real(5), args.real(6), args.real(7), 0.0f};
+  request.radius = args.real(8) + major->getAttackBonus();
+  request.flatRatio = args.real(9) / 100.0f;
+  request.reactionId = static_cast<std::uint32_t>(args.word(10));
+  request.altReactionId = static_cast<std::uint32_t>(args.word(12));
+  request.tiltRange = args.real(14);
+  request.speedPercent = args.real(15);
+  request.hitSide = static_cast<std::int8_t>(args.word(16));
+  request.hitFloat3 = args.real(17);
+  request.attribute = static_cast<std::int8_t>(attribute);
+  request.hitShort1 = static_cast<std::int16_t>(args.word(20));
+  request.hitInt1 = args.word(21);
+  request.hitFloat4 = major->getFloat154();
+  request.hitFloat5 = major->getFloat156();
+  request.hitFloat6 = major->getFloat152();
+  request.hitByte2 = static_cast<std::int8_t>(major->getValue158());
+  request.alignmentId = static_cast<std::int16_t>(major->getValue160());
+  request.hitInt2 = major->getValue148();
+  request.hitByte3 = static_cast<std::uint8_t>(major->getValue150());
+  std::uint32_t actionFlags = 0;
+  major->getActionFlags(actionFlags);
+  if (isHero(major) && (major->getFlags4() & kHeroFlag4Bits)) actionFlags |= kHeroAttackFlag;
+  request.attackFlags = actionFlags;
+  request.hitGroup = args.word(2);
+  request.hitSerial = static_cast<std::uint32_t>(attackIdForSlot(args.word(2)));
+  request.attackerId = static_cast<std::int32_t>(major->getNameHash());
+  request.hitMask = major->getHostileTeams();
+  request.campIndex = major->getTeam();
+  major->getAttackSet().startAttack(request, true);
+  major->hook162();
+  return true;
+}
+
+bool P::cmdAttackStart1p(const MotionCommandArgs& args, std::int32_t track) {
+  return NetTask::isSessionActive() || cmdAttackStart(args, track);
+}
+
+bool P::cmdAttackEnd(const MotionCommandArgs& args, std::int32_t track) {
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  if (ActorMajor* major = asMajor(owner())) major->getAttackSet().endAttack(args.word(1), true);
+  return true;
+}
+
+bool P::cmdAttackEnd1p(const MotionCommandArgs& args, std::int32_t track) {
+  return NetTask::isSessionActive() || cmdAttackEnd(args, track);
+}
+
+bool P::cmdAtkExtension(const MotionCommandArgs& args, std::int32_t) {
+  if (ActorMajor* major = asMajor(owner())) major->setActionFlag(static_cast<std::uint32_t>(args.word(0)));
+  return true;
+}
+
+bool P::cmdDamageLevel(const MotionCommandArgs& args, std::int32_t) {
+  if (ActorBase* actor = owner()) actor->setArmorLevel(args.word(0));
+  return true;
+}
+
+// ---- Owner switches and flags ----
+
+bool P::cmdInvincibleOn(const MotionCommandArgs&, std::int32_t) {
+  if (ActorBase* actor = owner()) actor->addActorFlags(ActorBase::kActorInvincible);
+  return true;
+}
+
+bool P::cmdInvincibleOff(const MotionCommandArgs&, std::int32_t) {
+  if (ActorBase* actor = owner()) actor->removeActorFlags(ActorBase::kActorInvincible);
+  return true;
+}
+
+bool P::cmdCollisionOn(const MotionCommandArgs&, std::int32_t) {
+  if (ActorBase* actor = owner()) actor->setCollisionEnabled(true);
+  return true;
+}
+
+bool P::cmdCollisionOff(const MotionCommandArgs&, std::int32_t) {
+  if (ActorBase* actor = owner()) actor->setCollisionEnabled(false);
+  return true;
+}
+
+bool P::cmdFlagOn(const MotionCommandArgs& args, std::int32_t track) {
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  // The flag word has 64 bits; others are none.
+  if (args.word(1) >= 0 && args.word(1) < 64) setFlag(args.word(1), true);
+  return true;
+}
+
+bool P::cmdFlagOff(const MotionCommandArgs& args, std::int32_t track) {
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  if (args.word(1) >= 0 && args.word(1) < 64) setFlag(args.word(1), false);
+  return true;
+}
+
+bool P::cmdTrigger(const MotionCommandArgs& args, std::int32_t) {
+  setFlag(kFlagTrigger, args.word(0) != 0);
+  return true;
+}
+
+bool P::cmdComboSkip(const MotionCommandArgs& args, std::int32_t) {
+  setFlag(kFlagComboSkip, args.word(0) != 0);
+  return true;
+}
+
+bool P::cmdInterpolateSkip(const MotionCommandArgs& args, std::int32_t) {
+  setFlag(kFlagInterpolateSkip, args.word(0) != 0);
+  return true;
+}
+
+bool P::cmdBlend(const MotionCommandArgs& args, std::int32_t) {
+  const float seconds = args.real(0);
+  blendTime_ = seconds < 0.0f ? kDefaultBlendTime : seconds;
+  return true;
+}
+
+bool P::cmdRotate(const MotionCommandArgs& args, std::int32_t) {
+  ActorBase* actor = owner();
+  if (!actor) return true;
+  ovn::math::Vector4 rotation = actor->getRotation();
+  float yaw = std::fmod(rotation.y + args.real(0), ovn::math::kTwoPi);
+  if (yaw > ovn::math::kPi) {
+    yaw -= ovn::math::kTwoPi;
+  } else if (yaw < -ovn::math::kPi) {
+    yaw += ovn::math::kTwoPi;
+  }
+  rotation.y = yaw;
+  actor->setRotation(rotation);
+  return true;
+}
+
+bool P::cmdDispOn(const MotionCommandArgs&, std::int32_t) {
+  if (ActorBase* actor = owner()) actor->setControllable(true);
+  return true;
+}
+
+bool P::cmdDispOff(const MotionCommandArgs&, std::int32_t) {
+  if (ActorBase* actor = owner()) actor->setControllable(false);
+  return true;
+}
+
+namespace {
+
+void setActionModeUnlessLocked(ActorBase* actor, std::int32_t mode) {
+  if (actor && actor->getActionMode() != kLockedActionMode) actor->setActionMode(mode);
+}
+
+}  // namespace
+
+bool P::cmdRigidEnd(const MotionCommandArgs&, std::int32_t) {
+  if (ActorBase* actor = owner(); isHero(actor)) setActionModeUnlessLocked(actor, 3);
+  return true;
+}
+
+bool P::cmdButtonEnable(const MotionCommandArgs&, std::int32_t) {
+  if (ActorBase* actor = owner(); isHero(actor)) setActionModeUnlessLocked(actor, 5);
+  return true;
+}
+
+bool P::cmdGap(const MotionCommandArgs&, std::int32_t) {
+  setActionModeUnlessLocked(owner(), 8);
+  return true;
+}
+
+bool P::cmdMoveStart(const MotionCommandArgs&, std::int32_t) {
+  if (ActorBase* actor = owner(); isHero(actor)) actor->addFlags3(kHeroMoving);
+  return true;
+}
+
+bool P::cmdMoveEnd(const MotionCommandArgs&, std::int32_t) {
+  if (ActorBase* actor = owner(); isHero(actor)) actor->removeFlags3(kHeroMoving);
+  return true;
+}
+
+bool P::cmdPadSense(const MotionCommandArgs& args, std::int32_t) {
+  if (ActorMajor* major = asMajor(owner())) major->setPadSense(args.real(0), args.real(1));
+  return true;
+}
+
+bool P::cmdReferenceCut(const MotionCommandArgs& args, std::int32_t) {
+  if (ActorSimpleModel* model = modelOwner()) {
+    if (args.word(0) != 0) {
+      model->addActorFlags(ActorSimpleModel::kRootNotGiven);
+    } else {
+      model->removeActorFlags(ActorSimpleModel::kRootNotGiven);
+    }
+  }
+  return true;
+}
+
+bool P::cmdComboCorrectCut(const MotionCommandArgs& args, std::int32_t) {
+  if (ActorSimpleModel* model = modelOwner()) {
+    if (args.word(0) != 0) {
+      model->addFlags2(kComboCorrectCut);
+    } else {
+      model->removeFlags2(kComboCorrectCut);
+    }
+  }
+  return true;
+}
+
+bool P::cmdPartsForceDraw(const MotionCommandArgs& args, std::int32_t) {
+  if (ActorSimpleModel* model = modelOwner()) {
+    if (args.word(0) != 0) {
+      model->addFlags2(ActorSimpleModel::kAlwaysDrawParts);
+    } else {
+      model->removeFlags2(ActorSimpleModel::kAlwaysDrawParts);
+    }
+  }
+  return true;
+}
+
+bool P::cmdBodyParts(const MotionCommandArgs& args, std::int32_t track) {
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  if (ActorBase* actor = owner()) actor->setModelSwitchById(static_cast<std::uint32_t>(args.word(1)), args.word(3) != 0);
+  return true;
+}
+
+// ---- Callbacks ----
+
+bool P::callOwnerEvent(const MotionCommandArgs& args) {
+  ActorBase* actor = owner();
+  // Without an owner nobody can answer: the track moves on.
+  return !actor || actor->onActorEvent(motionSignalByName(nameAt(args.word(2))));
+}
+
+bool P::cmdCallback(const MotionCommandArgs& args, std::int32_t track) {
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  return callOwnerEvent(args);
+}
+
+bool P::cmdCallbackInt(const MotionCommandArgs& args, std::int32_t track) {
+  if (!modelOwner()) return true;
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  setCallbackInt(args.word(3));
+  return callOwnerEvent(args);
+}
+
+bool P::cmdCallbackFloat(const MotionCommandArgs& args, std::int32_t track) {
+  if (!modelOwner()) return true;
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  setCallbackFloat(args.real(3));
+  return callOwnerEvent(args);
+}
+
+bool P::cmdCallbackHash(const MotionCommandArgs& args, std::int32_t track) {
+  if (!modelOwner()) return true;
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  setCallbackHash(static_cast<std::uint32_t>(args.word(3)));
+  return callOwnerEvent(args);
+}
+
+// ---- Effects ----
+
+namespace {
+
+constexpr std::int32_t kWeaponKey = 272;
+constexpr std::int32_t kKeepUntracked = 0x10;
+
+}  // namespace
+
+bool P::cmdEffect(const MotionCommandArgs& args, std::int32_t track) {
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  ActorBase* actor = owner();
+  if (!actor || !actor->isPresent()) return true;
+  MotionEffectRequest* effect = newEffectRequest();
+  const std::int32_t key = parseEffectAttachPoint(nameAt(args.word(4)));
+  effect->request.effect = static_cast<std::uint32_t>(args.word(1));
+  effect->request.key = static_cast<std::uint32_t>(key);
+  effect->keepUntracked = args.word(5) & kKeepUntracked;
+  effect->request.speed = speedScale();
+  if (key == kWeaponKey) {
+    effect->request.part = 0;
+    effect->request.attach = EffectRequest::kAttachPart;
+  } else {
+    effect->request.attach = EffectRequest::kAttachModel;
+  }
+  return true;
+}
+
+bool P::cmdEffect2(const MotionCommandArgs& args, std::int32_t track) {
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  ActorBase* actor = owner();
+  if (!actor || !actor->isPresent()) return true;
+  MotionEffectRequest* effect = newEffectRequest();
+  effect->request.effect = static_cast<std::uint32_t>(args.word(1));
+  effect->request.key = static_cast<std::uint32_t>(parseEffectAttachPoint(nameAt(args.word(4))));
+  effect->keepUntracked = args.word(5) & kKeepUntracked;
+  std::int32_t part = -1;
+  effect->request.joint = parseNodeWithWeapon(actor->getCharaId(), nameAt(args.word(7)), part);
+  effect->request.part = static_cast<std::uint32_t>(part);
+  effect->request.value = args.real(8);
+  effect->request.direction = ovn::math::Vector4{args.real(9), args.real(10), args.real(11), 0.0f};
+  effect->request.offset = ovn::math::Vector4{args.real(12), args.real(13), args.real(14), 0.0f};
+  effect->request.speed = speedScale();
+  effect->request.attach = part >= 0 ? EffectRequest::kAttachPart : (args.word(5) & 0xF);
+  return true;
+}
+
+bool P::cmdEffectStop(const MotionCommandArgs& args, std::int32_t track) {
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  MotionEffectRequest* effect = newEffectRequest();
+  effect->kind = MotionEffectRequest::kStop;
+  effect->request.key = static_cast<std::uint32_t>(parseEffectAttachPoint(nameAt(args.word(2))));
+  effect->request.attach = args.word(3);
+  return true;
+}
+
+bool P::cmdEffectSpeed(const MotionCommandArgs& args, std::int32_t) {
+  if (!modelOwner()) return true;
+  MotionEffectRequest* effect = newEffectRequest();
+  effect->kind = MotionEffectRequest::kSpeed;
+  effect->request.key = static_cast<std::uint32_t>(parseEffectAttachPoint(nameAt(args.word(1))));
+  effect->request.speed = speedScale() * args.real(2);
+  return true;
+}
+
+bool P::cmdEffectSkip(const MotionCommandArgs& args, std::int32_t) {
+  if (!modelOwner()) return true;
+  MotionEffectRequest* effect = newEffectRequest();
+  effect->kind = MotionEffectRequest::kForward;
+  effect->request.key = static_cast<std::uint32_t>(parseEffectAttachPoint(nameAt(args.word(1))));
+  effect->request.advance = args.real(2);
+  effect->request.speed = 1.0f / 30.0f;
+  return true;
+}
+
+bool P::cmdEffectCut(const MotionCommandArgs& args, std::int32_t) {
+  MotionEffectRequest* effect = newEffectRequest();
+  effect->kind = MotionEffectRequest::kUserBit;
+  effect->request.key = static_cast<std::uint32_t>(parseEffectAttachPoint(nameAt(args.word(1))));
+  effect->request.attach = args.word(2);
   return true;
 }
 

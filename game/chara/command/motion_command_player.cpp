@@ -12,6 +12,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/matrix.h"
 #include "engine/core/name_id.h"
+#include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_simple_model.h"
 #include "game/chara/control/motion_command.h"
@@ -218,9 +219,9 @@ void MotionCommandPlayer::stop(std::int32_t stopMode, bool keepLastId, std::uint
   setFlag(kFlag22, false);
   if (actor) {
     actor->removeActorFlags(ActorBase::kActorInvincible);
+    if (actor->getClassBits() & ActorBase::kClassMajor) static_cast<ActorMajor*>(actor)->clearActionFlags();
     if (actor->getClassBits() & ActorBase::kClassHero) {
-      // The hero's gravity rate and a major owner's action flags return with
-      // the hero and major actor classes.
+      // The hero's gravity rate returns with the hero class.
       actor->removeActorFlags(kHeroReferenceCut);
       actor->addFlags2(kHeroPadInput);
       actor->addFlags4(kHeroStopMark);
@@ -238,6 +239,10 @@ void MotionCommandPlayer::stop(std::int32_t stopMode, bool keepLastId, std::uint
 
 void MotionCommandPlayer::reset() {
   stop(1, false, 0);
+  ActorBase* actor = owner();
+  if (actor && (actor->getClassBits() & ActorBase::kClassMajor)) {
+    static_cast<ActorMajor*>(actor)->getAttackSet().resetSlots(kMotionAttackSlots);
+  }
   entry_ = -1;
   lastStartedId_ = 0;
   currentId_ = 0;
@@ -255,8 +260,11 @@ void MotionCommandPlayer::interrupt() {
 }
 
 void MotionCommandPlayer::endAttacks() {
-  // A major owner's attack set (end of every attack) and a model owner's
-  // joint sounds join with those classes.
+  // A model owner's joint sounds join with the model actor's joint sounds.
+  ActorBase* actor = owner();
+  if (actor && (actor->getClassBits() & ActorBase::kClassMajor)) {
+    static_cast<ActorMajor*>(actor)->getAttackSet().endAll(kMotionAttackSlots);
+  }
 }
 
 void MotionCommandPlayer::setHitTarget(ActorBase* actor, std::int32_t damageKind, bool hitFlag) {

@@ -56,6 +56,8 @@ public:
   static constexpr std::int32_t kMaxPasses = 64;
   static constexpr std::int32_t kMaxCommandsPerStep = 4096;
   static constexpr std::int32_t kAttackGroups = 16;
+  // The attack slots the player's lists use (of the set's sixteen).
+  static constexpr std::int32_t kMotionAttackSlots = 8;
   // The stop mode the branch commands start their lists with.
   static constexpr std::int32_t kBranchStopMode = 0x80;
   static constexpr float kDefaultBlendTime = 0.1f;
@@ -270,6 +272,49 @@ private:
   bool cmdPadHold(const MotionCommandArgs& args, std::int32_t track);
   bool cmdHoldJumpInstant(const MotionCommandArgs& args, std::int32_t track);
   bool cmdHoldJumpInstantEnd(const MotionCommandArgs& args, std::int32_t track);
+  // Attacks, flags and owner switches.
+  bool cmdAttackStart(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdAttackStart1p(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdAttackEnd(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdAttackEnd1p(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdAtkExtension(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdDamageLevel(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdInvincibleOn(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdInvincibleOff(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCollisionOn(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCollisionOff(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdFlagOn(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdFlagOff(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdTrigger(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdComboSkip(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdInterpolateSkip(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdBlend(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdRotate(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdDispOn(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdDispOff(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdRigidEnd(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdButtonEnable(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdGap(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdMoveStart(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdMoveEnd(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdPadSense(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdReferenceCut(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdComboCorrectCut(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdPartsForceDraw(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdBodyParts(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCallback(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCallbackInt(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCallbackFloat(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCallbackHash(const MotionCommandArgs& args, std::int32_t track);
+  // Effects.
+  bool cmdEffect(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdEffect2(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdEffectStop(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdEffectSpeed(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdEffectSkip(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdEffectCut(const MotionCommandArgs& args, std::int32_t track);
+  // The owner's event answer for the callback name at word 2.
+  bool callOwnerEvent(const MotionCommandArgs& args);
 
   ovn::WeakHandle owner_;
   std::int32_t position_[kMaxTracks] = {};

@@ -33,6 +33,7 @@ std::int32_t AttackList::addAttack(const AttackRequest& request) {
   entry.sourceId = request.sourceId;
   entry.slot = request.slot;
   entry.radius = request.radius;
+  entry.flatRatio = request.flatRatio;
   entry.reactionId = request.reactionId;
   entry.attribute = request.attribute;
   entry.attackFlags = request.attackFlags;

@@ -65,6 +65,7 @@ struct AttackEntry {
   std::int32_t sourceId = 0;
   std::int8_t slot = 0;
   float radius = 0.0f;
+  float flatRatio = 0.0f;
   std::uint32_t reactionId = 0;
   std::int32_t attribute = 0;
   std::uint32_t attackFlags = 0;

@@ -1,0 +1,226 @@
+// The command handlers that act on a fighting character: effect requests
+// (EFFECT by key, EFFECT2 by node path), attack starts from a written file
+// (the record's slot, size with the bonus, percentage, attribute, shared
+// group id, the counter), the offline-only forms, slots and groups outside
+// the set, callbacks retried until the event answers, flags and switches,
+// and a stop that ends the attacks and clears the action flags.
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "engine/core/name_id.h"
+#include "game/actor/actor_major.h"
+#include "game/chara/damage/motion_keywords.h"
+#include "game/net/net_task.h"
+#include "tests/game/chara/command/motion_command_player_fixture.h"
+
+namespace vask::test {
+namespace {
+
+using ovn::test::McomCommand;
+using ovn::test::McomWord;
+using ovn::test::mcomCommand;
+
+class McomMajor final : public ActorMajor {
+public:
+  explicit McomMajor(ovn::TaskBase* parent) : ActorMajor(parent, "MAJOR", 1, kCategoryEnemy, 0, "hero.msr") {}
+  void registerStates() override {}
+  std::int32_t playAttachedEffect(const EffectRequest& request) override {
+    effects.push_back(request);
+    return 0;
+  }
+  bool onActorEvent(std::int32_t kind) override {
+    events.push_back(kind);
+    return answer;
+  }
+  void prepareAttack(std::int32_t counter, std::int32_t attribute) override { prepared.emplace_back(counter, attribute); }
+  float getExtraAttackBonus() const override { return bonus; }
+
+  std::vector<EffectRequest> effects;
+  std::vector<std::int32_t> events;
+  std::vector<std::pair<std::int32_t, std::int32_t>> prepared;
+  bool answer = false;
+  float bonus = 0.0f;
+};
+
+// ATTACK_START's words: w0 time, w1 slot, w2 group, w4 node path, w5-w7
+// offset, w8 size, w9 percentage, w19 attribute (x 1000 for reals).
+McomCommand attackStart(std::int32_t id, std::int32_t slot, std::int32_t group, const char* attribute = "FIRE") {
+  std::vector<McomWord> words(22, McomWord(0));
+  words[0] = -1000;
+  words[1] = slot;
+  words[2] = group;
+  words[4] = McomWord("Spine1");
+  words[5] = 100;
+  words[8] = 1500;
+  words[9] = 50000;
+  words[19] = McomWord(attribute);
+  return mcomCommand(id, words);
+}
+
+class PlayerCommandEffects : public MotionCommandPlayerFixture {
+protected:
+  void SetUp() override {
+    MotionCommandPlayerFixture::SetUp();
+    major_ = new ("McomMajor") McomMajor(root_);
+    major_->createModels(1, -1);
+    ASSERT_TRUE(setUp(major_));
+    major_->setActive(true);
+    majorPlayer_ = new MotionCommandPlayer(major_, 0, false, 16);
+    major_->setMotionCommand(majorPlayer_);
+  }
+  void TearDown() override {
+    if (NetTask* net = NetTask::getInstance()) net->destroyNow();
+    MotionCommandPlayerFixture::TearDown();
+  }
+  // Loads lists for the major actor's player and starts "A", which then
+  // halts in place (so it does not stop).
+  void playOnMajor(std::vector<McomCommand> commands) {
+    commands.push_back(ovn::test::mcomStop());
+    loadLists({{"A", std::move(commands)}});
+    majorPlayer_->setContainerId(player_->containerId());
+    ASSERT_TRUE(majorPlayer_->playByName("A", 1, false, false));
+  }
+  const AttackList& attacks() const { return major_->getAttackSet().list(); }
+
+  McomMajor* major_ = nullptr;
+  MotionCommandPlayer* majorPlayer_ = nullptr;
+};
+
+TEST_F(PlayerCommandEffects, EffectKeysChooseTheAttachAndEffect2NodePathsTheirPart) {
+  std::vector<McomWord> weapon(6, McomWord(0));
+  weapon[0] = -1000;
+  weapon[1] = 11;
+  weapon[4] = McomWord("WEAPON");
+  std::vector<McomWord> sword = weapon;
+  sword[1] = 12;
+  sword[4] = McomWord("SWORD");
+  std::vector<McomWord> onPart(15, McomWord(0));
+  onPart[0] = -1000;
+  onPart[1] = 13;
+  onPart[4] = McomWord("SWORD1");
+  onPart[5] = 3;
+  onPart[7] = McomWord("/SUB_WEAPON/Spine1");
+  onPart[8] = 2000;
+  onPart[12] = 500;
+  std::vector<McomWord> onJoint = onPart;
+  onJoint[1] = 14;
+  onJoint[4] = McomWord("SWORD2");
+  onJoint[7] = McomWord("Spine1");
+  playOnMajor({mcomCommand(24, weapon), mcomCommand(24, sword), mcomCommand(25, onPart), mcomCommand(25, onJoint)});
+  majorPlayer_->step(kDt);
+  majorPlayer_->postStep(kDt);
+  ASSERT_EQ(major_->effects.size(), 4u);
+  EXPECT_EQ(major_->effects[0].effect, 11u);
+  EXPECT_EQ(major_->effects[0].key, 272u);
+  EXPECT_EQ(major_->effects[0].part, 0u);
+  EXPECT_EQ(major_->effects[0].attach, EffectRequest::kAttachPart);
+  EXPECT_EQ(major_->effects[1].key, 128u);
+  EXPECT_EQ(major_->effects[1].attach, EffectRequest::kAttachModel);
+  EXPECT_EQ(major_->effects[2].part, 1u);
+  EXPECT_EQ(major_->effects[2].attach, EffectRequest::kAttachPart);
+  EXPECT_EQ(major_->effects[2].joint, ovn::crc32String("Spine1"));
+  EXPECT_FLOAT_EQ(major_->effects[2].value, 2.0f);
+  EXPECT_FLOAT_EQ(major_->effects[2].offset.x, 0.5f);
+  EXPECT_EQ(major_->effects[3].attach, 3);  // flag word & 0xF without a part
+
+  // An owner that is not present queues nothing.
+  major_->effects.clear();
+  ASSERT_TRUE(majorPlayer_->playByName("A", 1, true, false));
+  major_->setPresent(false);
+  majorPlayer_->step(kDt);
+  majorPlayer_->postStep(kDt);
+  EXPECT_TRUE(major_->effects.empty());
+}
+
+TEST_F(PlayerCommandEffects, AttackStartFillsTheRecordAndCountsTheAttack) {
+  major_->bonus = 0.25f;
+  playOnMajor({attackStart(11, 2, 5), attackStart(11, 3, 5, "ICE"), attackStart(11, 4, 0)});
+  majorPlayer_->step(kDt);
+  ASSERT_EQ(attacks().count(), 3u);
+  const AttackEntry& first = attacks().at(0);
+  EXPECT_EQ(first.slot, 2);
+  EXPECT_FLOAT_EQ(first.radius, 1.75f);
+  EXPECT_FLOAT_EQ(first.flatRatio, 0.5f);
+  EXPECT_EQ(first.attribute, 1);
+  EXPECT_EQ(first.attackerId, static_cast<std::int32_t>(major_->getNameHash()));
+  EXPECT_EQ(attacks().at(1).attribute, 2);
+  // Group 5 shares one hit serial; group 0 takes a fresh one.
+  EXPECT_EQ(attacks().at(1).hitSerial, first.hitSerial);
+  EXPECT_NE(attacks().at(2).hitSerial, first.hitSerial);
+  EXPECT_EQ(major_->getAttackSet().slot(2).attackId, first.shapeId);
+  EXPECT_EQ(majorPlayer_->attackCounter(), 3);
+  ASSERT_EQ(major_->prepared.size(), 3u);
+  EXPECT_EQ(major_->prepared[0], std::make_pair(0, 1));
+  EXPECT_EQ(major_->prepared[2], std::make_pair(2, 1));
+
+  // A stop ends the attacks of the player's slots.
+  majorPlayer_->stop(1, false, 0);
+  EXPECT_FALSE(major_->getAttackSet().hasAttack(first.shapeId));
+  EXPECT_EQ(major_->getAttackSet().slot(2).attackId, -1);
+}
+
+TEST_F(PlayerCommandEffects, SlotsOrGroupsOutsideTheSetStartNothing) {
+  playOnMajor({attackStart(11, 16, 0), attackStart(11, -1, 0), attackStart(11, 1, 16), attackStart(11, 1, -2)});
+  majorPlayer_->step(kDt);
+  EXPECT_EQ(attacks().count(), 0u);
+  EXPECT_EQ(majorPlayer_->attackCounter(), 0);
+  EXPECT_TRUE(major_->prepared.empty());
+}
+
+TEST_F(PlayerCommandEffects, OfflineOnlyAttacksNeverStartOnline) {
+  std::vector<McomWord> end = {-1000, 2};
+  playOnMajor({attackStart(9, 2, 0), mcomCommand(10, end)});
+  majorPlayer_->step(kDt);
+  EXPECT_EQ(attacks().count(), 1u);  // offline: started, then ended
+  EXPECT_EQ(major_->getAttackSet().slot(2).attackId, -1);
+
+  NetTask* net = NetTask::create(root_);
+  net->setSessionFlag(true);
+  ASSERT_TRUE(NetTask::isSessionActive());
+  ASSERT_TRUE(majorPlayer_->playByName("A", 1, true, false));
+  const std::uint32_t before = attacks().count();
+  const std::int32_t counter = majorPlayer_->attackCounter();
+  majorPlayer_->step(kDt);
+  EXPECT_EQ(attacks().count(), before);
+  EXPECT_EQ(majorPlayer_->attackCounter(), counter);
+}
+
+TEST_F(PlayerCommandEffects, CallbacksWaitUntilTheEventAnswers) {
+  std::vector<McomWord> callback = {-1000, 0, McomWord("HIT_START")};
+  std::vector<McomWord> withInt = {-1000, 0, McomWord("HIT_START"), 42};
+  playOnMajor({mcomCommand(76, callback), mcomCommand(77, withInt)});
+  majorPlayer_->step(kDt);
+  majorPlayer_->step(kDt);
+  EXPECT_EQ(major_->events.size(), 2u);  // asked once a step
+  EXPECT_EQ(majorPlayer_->trackPosition(0), 0);
+  major_->answer = true;
+  majorPlayer_->step(kDt);
+  EXPECT_EQ(majorPlayer_->callbackInt(), 42);
+  EXPECT_EQ(major_->events.back(), motionSignalByName("HIT_START"));
+  EXPECT_GT(majorPlayer_->trackPosition(0), 0);
+}
+
+TEST_F(PlayerCommandEffects, FlagsAndSwitchesAndTheirUndoingByStop) {
+  playOnMajor({mcomCommand(17), mcomCommand(15, {-1000, 8}), mcomCommand(15, {-1000, 64}), mcomCommand(37, {1}),
+               mcomCommand(68, {4}), mcomCommand(105, {static_cast<std::int32_t>(ovn::crc32String("GUARD_BREAK"))}),
+               mcomCommand(72, {3142}), mcomCommand(35, {-5}), mcomCommand(104, {1})});
+  majorPlayer_->step(kDt);
+  EXPECT_TRUE(major_->hasActorFlag(ActorBase::kActorInvincible));
+  EXPECT_TRUE(majorPlayer_->isFlagOn(MotionCommandPlayer::kFlagComboBranch));
+  EXPECT_TRUE(majorPlayer_->isFlagOn(MotionCommandPlayer::kFlagTrigger));
+  EXPECT_EQ(major_->getArmorLevel(), 4);
+  std::uint32_t flags = 0;
+  EXPECT_EQ(major_->getActionFlags(flags), 0x4u);
+  EXPECT_NEAR(major_->getRotation().y, 3.142f - ovn::math::kTwoPi, 1e-4f);  // past pi: brought back
+  EXPECT_FLOAT_EQ(majorPlayer_->blendTime(), MotionCommandPlayer::kDefaultBlendTime);
+  EXPECT_TRUE(major_->getFlags2() & ActorSimpleModel::kAlwaysDrawParts);
+
+  majorPlayer_->stop(1, false, 0);
+  EXPECT_FALSE(major_->hasActorFlag(ActorBase::kActorInvincible));
+  EXPECT_EQ(major_->getActionFlags(flags), 0u);
+  EXPECT_FALSE(major_->getFlags2() & ActorSimpleModel::kAlwaysDrawParts);
+}
+
+}  // namespace
+}  // namespace vask::test
