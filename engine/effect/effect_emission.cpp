@@ -6,6 +6,8 @@
 #include "engine/core/random.h"
 #include "engine/core/value_packing.h"
 #include "engine/effect/effect_emitter_system.h"
+
+#include "engine/effect/particle_gpu.h"
 #include "engine/effect/effect_graph.h"
 #include "engine/effect/effect_step.h"
 #include "engine/render/config/render_config.h"
@@ -144,10 +146,11 @@ void EffectEmitterSystem::stepEmitter(EffectEmitter& e, float frames) {
   emit(e, step, false);
   updateParticles(e, step);
 
-  const bool gpu = e.epm->flag1Bit(kFlag1GpuParticles);
-  // A GPU emitter's particles live in its GPU set (not made here): it lasts
-  // while it emits.
-  const bool alive = (e.emitting & 0x7F) != 0 || (!gpu && e.particles);
+  // A GPU emitter's particles live in its GPU set: it lasts while it emits
+  // or while the set's clock runs.
+  const bool particles = e.epm->flag1Bit(kFlag1GpuParticles) ? e.gpuParticles && e.gpuParticles->alive()
+                                                              : e.particles != nullptr;
+  const bool alive = (e.emitting & 0x7F) != 0 || particles;
   if (!alive) {
     e.finished = 1;
     return;
@@ -174,7 +177,16 @@ void EffectEmitterSystem::updateEmitters(float frames) {
 }
 
 void EffectEmitterSystem::forwardEmitter(EffectEmitter& e, std::int32_t n) {
-  for (std::int32_t i = 0; i < n && maySteps(e); ++i) stepEmitter(e, frameStep_);
+  if (n <= 0 || !maySteps(e)) return;
+  // The GPU set takes the steps' particles as batches of their own, one
+  // update pass each.
+  if (e.gpuParticles) e.gpuParticles->beginForwarding();
+  for (std::int32_t i = 0; i < n && maySteps(e); ++i) {
+    stepEmitter(e, frameStep_);
+    if (e.gpuParticles) e.gpuParticles->countForwardedStep();
+  }
+  // Ended here: the frame's own step queues as usual afterwards.
+  if (e.gpuParticles) e.gpuParticles->finishForwarding();
 }
 
 void EffectEmitterSystem::forwardEmitters(const void* owner, std::int32_t id, std::int32_t count) {
@@ -186,7 +198,7 @@ void EffectEmitterSystem::forwardEmitters(const void* owner, std::int32_t id, st
 
 void EffectEmitterSystem::stepGroup(std::int32_t group) {
   for (EffectEmitter* e = liveEmitters_; e; e = e->next) {
-    if (e->group == group) stepEmitter(*e, frameStep_);
+    if (e->group == group) forwardEmitter(*e, 1);
   }
 }
 
@@ -269,6 +281,7 @@ void EffectEmitterSystem::emit(EffectEmitter& e, Step& step, bool suppress) {
   const EffectData& effect = *e.effect;
   const float age = e.ageFrames;
   const float startFrame = static_cast<float>(epm.startFrame);
+  if (e.gpuParticles && age >= startFrame) e.gpuParticles->setStepTime(step.dt);
   if (!(e.emitting & 0x7F) || age < startFrame) return;
   const float elapsed = age - startFrame;
   const float last = e.lastEmission - startFrame;
@@ -332,7 +345,9 @@ void EffectEmitterSystem::emit(EffectEmitter& e, Step& step, bool suppress) {
   if (static_cast<float>(epm.emitFrames) > interval) {
     bursts = std::min(bursts, epm.emitFrames / std::max(1, math::truncateSaturated(wholeInterval)));
   }
-  if (!suppressed && !epm.flag1Bit(kFlag1GpuParticles)) {
+  if (!suppressed && epm.flag1Bit(kFlag1GpuParticles)) {
+    emitGpuParticles(e, step, remainder, interval, bursts, count);
+  } else if (!suppressed) {
     // A burst stops at an empty pool: the counts come from the file.
     bool poolLeft = true;
     for (std::int32_t k = 0; k < bursts && poolLeft; ++k) {

@@ -1,5 +1,6 @@
 #include "engine/effect/effect_emitter_system.h"
 #include "engine/effect/effect_step.h"
+#include "engine/effect/particle_gpu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,10 +234,13 @@ void EffectEmitterSystem::retireEmitter(EffectEmitter& emitter) {
   }
   if (effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance()) {
     resources->enqueDeleter(emitter.gpuBuffer);
+    resources->enqueDeleter(emitter.gpuParticles);
   } else {
     memory::destroyTagged(emitter.gpuBuffer);
+    memory::destroyTagged(emitter.gpuParticles);
   }
   emitter.gpuBuffer = nullptr;
+  emitter.gpuParticles = nullptr;
   memory::release(emitter.nodeOffsetRandoms);
   emitter.nodeOffsetRandoms = nullptr;
   emitter.flags &= static_cast<std::uint16_t>(~(EffectEmitter::kInUse | EffectEmitter::kReady));
@@ -428,6 +432,13 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
 
   e.gpuBuffer = memory::createTagged<effect::DynamicUpdateBuffer>("Emit GPU Resource", memory::getCurrentAllocator());
   if (e.gpuBuffer) effect::createConstantBuffer(e.gpuBuffer->resource, kEmitterConstantsSize);
+  if (epm.flag1Bit(kFlag1GpuParticles)) {
+    // The model kind when the record's image is an effect model.
+    const bool model = effect.gpuResources && effect.gpuResources[index].isModelImage();
+    memory::MemoryAllocator* allocator = memory::getCurrentAllocator();
+    e.gpuParticles = model ? memory::createTagged<effect::ParticleGPUEfmdl>("ParticleGPU", allocator, effect, e)
+                           : memory::createTagged<effect::ParticleGPU>("ParticleGPU", allocator, effect, e);
+  }
 
   // Particles of a model image pass the node offsets of that image with
   // their own randoms: the rows are made here, once, for every particle of

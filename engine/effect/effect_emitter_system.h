@@ -317,6 +317,11 @@ private:
   static float timeFactor(const EffectEmitter& emitter);
   bool maySteps(const EffectEmitter& emitter) const;
   void emit(EffectEmitter& emitter, Step& step, bool suppress);
+  // The GPU set's share of an emission: bursts x count particles (at most
+  // the set's capacity) spawned on a temporary particle each, burst i with
+  // the time offset i x interval + firstOffset, packed and queued.
+  void emitGpuParticles(EffectEmitter& emitter, Step& step, float firstOffset, float interval, std::int32_t bursts,
+                        std::int32_t count);
   void batchedValues(EffectEmitter& emitter);
   void applyDistanceReduction(const EffectEmitter& emitter, const Step& step, float& interval,
                               std::int32_t& count) const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/core/value_packing.h"
@@ -11,6 +12,7 @@
 #include "engine/effect/effect_graph.h"
 #include "engine/effect/effect_load.h"
 #include "engine/effect/effect_step.h"
+#include "engine/effect/particle_gpu.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/draw/draw_helper.h"
 #include "engine/render/frame/render_camera.h"
@@ -212,7 +214,10 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
   for (int i = 0; i < 6; ++i) r.uv[i] = d.signedOf(effect.graph(e.epmIndex, kUvGraphs[i]).randomRange);
   // One random vector per node offset, drawn w, z, y, x; those of the
   // record's image are kept in the emitter's rows when it has them.
-  p.nodeOffsetRandoms = e.nodeOffsetRandoms
+  // Only a particle of the pool has a row (the GPU sets spawn on a
+  // temporary one).
+  const bool pooled = &p >= particles_ && &p < particles_ + maxParticles_;
+  p.nodeOffsetRandoms = e.nodeOffsetRandoms && pooled
                             ? e.nodeOffsetRandoms + std::uint64_t(&p - particles_) * e.nodeOffsetSlots
                             : nullptr;
   for (std::uint32_t j = 0, slot = 0; j < effect.nodeOffsetCount; ++j) {
@@ -486,6 +491,53 @@ void EffectEmitterSystem::writePendingPoint(const EffectEmitter& e, EffectPartic
     point.rotationX = 0.0f;
     point.width = 1.0f;
   }
+}
+
+void EffectEmitterSystem::emitGpuParticles(EffectEmitter& e, Step& step, float firstOffset, float interval,
+                                           std::int32_t bursts, std::int32_t count) {
+  effect::ParticleGPU* set = e.gpuParticles;
+  if (!set || bursts <= 0 || count <= 0) return;
+  // The set holds capacity() particles: more would be dropped after the
+  // spawning cost was paid (and the product can overflow).
+  const std::int64_t wanted = std::int64_t{bursts} * count;
+  const auto total = static_cast<std::size_t>(wanted < set->capacity() ? wanted : set->capacity());
+  const NB_EPM& epm = *e.epm;
+  const NB_IMAGE& image = e.effect->images[epm.imageIndex];
+  std::vector<effect::GpuParticleRecord> records;
+  records.reserve(total);
+  EffectParticle p;
+  for (std::int32_t i = 0; i < bursts && records.size() < total; ++i) {
+    for (std::int32_t j = 0; j < count && records.size() < total; ++j) {
+      p = EffectParticle{};
+      const bool spawned = spawnParticle(p, e, step, static_cast<float>(i) * interval + firstOffset) != nullptr;
+      if (spawned) {
+        effect::GpuParticleRecord r{};
+        const auto copy4 = [](float out[4], const m::Vector4& v) {
+          out[0] = v.x, out[1] = v.y, out[2] = v.z, out[3] = v.w;
+        };
+        copy4(r.basePosition, p.basePosition);
+        copy4(r.rotation, p.sim.rotation);
+        copy4(r.scale, p.sim.scale);
+        copy4(r.angle, p.angle);
+        for (int axis : {2, 1, 0}) r.angleStep[axis] = epm.anglePlus[axis] + randomFloatSigned(epm.anglePlusRandom[axis]);
+        r.angleStep[3] = 0.0f;
+        copy4(r.speed, p.speed);
+        r.len = p.len;
+        r.life = p.life;
+        r.age = p.age;
+        r.colorStartFrame = p.animation.startOffset(effect::TextureAnimation::kColor);
+        r.colorFrame = p.animation.frame(effect::TextureAnimation::kColor);
+        r.alphaStartFrame = p.animation.startOffset(effect::TextureAnimation::kAlpha);
+        r.alphaFrame = p.animation.frame(effect::TextureAnimation::kAlpha);
+        const float frames = static_cast<float>(std::max(image.colorFrames, image.alphaFrames));
+        r.textureSpeed = epm.flag1Bit(kFlag1ColorSpeed) ? epm.textureSpeed : (p.life != 0.0f ? frames / p.life : 0.0f);
+        copy4(r.parentRotation, m::quaternionFromMatrix(p.sim.matrix));
+        records.push_back(r);
+      }
+      releaseResources(p);
+    }
+  }
+  set->queueParticles(records);
 }
 
 bool EffectEmitterSystem::newParticle(EffectEmitter& e, Step& step, float timeOffset) {

@@ -51,6 +51,7 @@ LoopRecord* record = nullptr;
 const EfpHandle* loopPackage = nullptr;
 EffectHandle* loopEffect = nullptr;
 EffectHandle* loopTrail = nullptr;
+EffectHandle* loopGpu = nullptr;
 
 bool alwaysReady() { return true; }
 bool neverResident(std::uint32_t) { return false; }
@@ -79,7 +80,7 @@ public:
       serial_ = effects->play(loopPackage, nullptr, nullptr, at, nullptr, 1.0f, nullptr, 1, this, 1, 0, -1, -1);
       (serial_ != 0 ? record->plays : record->refusedPlays).fetch_add(1);
       if (record->drawLayers) {
-        EffectHandle* effect = index_ == 1 ? loopTrail : loopEffect;
+        EffectHandle* effect = index_ == 1 ? loopTrail : (index_ == 0 ? loopGpu : loopEffect);
         effects->playEffect(effect, -1, 0, nullptr, at, nullptr, 1.0f, nullptr, this, 2, 0, 0, -1);
         static constexpr std::int32_t kDrawLayers[kPlayers] = {0, 0, 21, 16};
         effects->setDrawLayer(this, EffectManager::kAllIds, kDrawLayers[index_]);
@@ -156,6 +157,15 @@ protected:
         .i32(offsetof(NB_EPM, lifeFrames), 20)
         .i32(offsetof(NB_EPM, emitFrames), 30);
     test::addNodeEffectFile("trail.eff", t.bytes());
+    // GPU particles: 64 slots.
+    test::EffectFileWriter g;
+    g.params[0] = g.params[1] = g.params[2] = g.params[3] = 0.0f;
+    g.addImage();
+    test::addPlayableEpm(g, std::uint64_t{1} << 58)
+        .i32(offsetof(NB_EPM, dataSize), 64)
+        .i32(offsetof(NB_EPM, lifeFrames), 20)
+        .i32(offsetof(NB_EPM, emitFrames), 30);
+    test::addNodeEffectFile("gpu.eff", g.bytes());
     test::EfpPackageWriter writer;
     writer.nodes.resize(2);
     writer.nodes[0].file = "spark.eff";
@@ -166,15 +176,20 @@ protected:
     package_.load("fx/loop.efp");
     effect_.load(test::nodeEffectPath("spark.eff").c_str());
     trail_.load(test::nodeEffectPath("trail.eff").c_str());
-    for (int pass = 0; pass < 1000 && (package_.isLoading() || effect_.isLoading() || trail_.isLoading()); ++pass) {
+    gpu_.load(test::nodeEffectPath("gpu.eff").c_str());
+    for (int pass = 0;
+         pass < 1000 && (package_.isLoading() || effect_.isLoading() || trail_.isLoading() || gpu_.isLoading());
+         ++pass) {
       Loader::getInstance()->update();
     }
     ASSERT_NE(package_.data(), nullptr);
     ASSERT_NE(effect_.data(), nullptr);
     ASSERT_NE(trail_.data(), nullptr);
+    ASSERT_NE(gpu_.data(), nullptr);
     loopPackage = &package_;
     loopEffect = &effect_;
     loopTrail = &trail_;
+    loopGpu = &gpu_;
     record = &record_;
   }
   void TearDown() override {
@@ -182,9 +197,11 @@ protected:
     package_.release();
     effect_.release();
     trail_.release();
+    gpu_.release();
     loopPackage = nullptr;
     loopEffect = nullptr;
     loopTrail = nullptr;
+    loopGpu = nullptr;
     record = nullptr;
     effect::EffectResourceManager::destroyInstance();
     EffectManager::destroyInstance();
@@ -199,10 +216,14 @@ protected:
     DrawTest::TearDown();
   }
 
-  // Whether a draw was recorded inside the layer named layer.
-  bool drewIn(const char16_t* layer) const {
+  // Whether a draw (of instances instances) was recorded inside the layer
+  // named layer.
+  bool drewIn(const char16_t* layer, std::uint32_t instances = 1) const {
     for (const d3d::DrawRecord& draw : d3d::drawLog(immediate_)) {
-      if (std::find(draw.markers.begin(), draw.markers.end(), layer) != draw.markers.end()) return true;
+      if (draw.instanceCount == instances &&
+          std::find(draw.markers.begin(), draw.markers.end(), layer) != draw.markers.end()) {
+        return true;
+      }
     }
     return false;
   }
@@ -211,6 +232,7 @@ protected:
   EfpHandle package_;
   EffectHandle effect_;
   EffectHandle trail_;
+  EffectHandle gpu_;
   std::uint64_t mask_ = 0;
   Loader::PathResolver resolver_ = nullptr;
 };
@@ -255,9 +277,11 @@ TEST_F(EffectFrameLoopTest, EffectsDrawInTheirLayersFromTheLayerThreads) {
 
   EXPECT_GE(record_.frames.load(), 300);
   EXPECT_EQ(record_.refusedPlays.load(), 0);
-  // Sprites in the effect layer, the trail in the EffectEx layer, the 2D
-  // draw layers 21 and 16 in "2D Object" and "2D 3D Object".
+  // Sprites in the effect layer, GPU particles there too (every slot one
+  // instance), the trail in the EffectEx layer, the 2D draw layers 21 and
+  // 16 in "2D Object" and "2D 3D Object".
   EXPECT_TRUE(drewIn(u"Effect"));
+  EXPECT_TRUE(drewIn(u"Effect", 64));
   EXPECT_TRUE(drewIn(u"EffectEx"));
   EXPECT_TRUE(drewIn(u"2D Object"));
   EXPECT_TRUE(drewIn(u"2D 3D Object"));
