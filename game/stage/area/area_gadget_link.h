@@ -50,6 +50,8 @@ public:
   virtual void setDataEnabled(std::uint32_t groupId, std::uint32_t dataId, std::uint8_t value) = 0;
   // The group's placement transform copied onto the file's gadgets.
   virtual void applyDataTransform(std::uint32_t groupId, std::uint32_t dataId) = 0;
+  // Clears the first enable flag of every gadget of the group.
+  virtual void resetGroupGadgets(std::uint32_t groupId) = 0;
   // Removes the file's gadgets and holders from the group.
   virtual void unloadData(std::uint32_t groupId, std::uint32_t dataId) = 0;
 

@@ -93,6 +93,7 @@ protected:
 
 private:
   friend class MapTask;
+  friend class MapCache;
 
   MapPartKind kind_;
   MapPartsBase* next_ = nullptr;

@@ -16,6 +16,7 @@
 #include "game/resource/sh_light_data.h"
 #include "game/stage/area/area_gadget_link.h"
 #include "game/stage/area/area_loader.h"
+#include "game/stage/area/map_parts_model.h"
 
 namespace vask {
 
@@ -381,6 +382,42 @@ void MapPartsAccessoryGimmick::execute(float) {
   AreaGadgetLink* link = AreaGadgetLink::installed();
   if (!link || !link->hasManager() || !groupKnown_) return;
   link->applyDataTransform(groupId(), gadgetSetId_);
+}
+
+void MapPartsAccessoryGimmick::resetGadgets() {
+  AreaGadgetLink* link = AreaGadgetLink::installed();
+  if (link && link->hasManager() && groupKnown_) link->resetGroupGadgets(groupId());
+}
+
+// ---- Enable passes ----
+
+void setMapPartsEnabled(MapPartsBase* head, MapPartKind kind, bool on) {
+  for (MapPartsBase* part = head; part; part = part->next()) {
+    if (kind == MAP_PART_MODEL && part->isModelKind()) {
+      static_cast<MapPartsModel*>(part)->visible_ = on;
+      continue;
+    }
+    if (part->kind() != kind) continue;
+    switch (kind) {
+      case MAP_PART_COLLISION:
+        static_cast<MapPartsCollision*>(part)->setActive(on);
+        break;
+      case MAP_PART_SHLIGHT:
+        static_cast<MapPartsSHLight*>(part)->setActive(on);
+        break;
+      case MAP_PART_IBL:
+        static_cast<MapPartsIBL*>(part)->setDataActive(on);
+        break;
+      case MAP_PART_SA_AREA:
+        static_cast<MapPartsSAArea*>(part)->active_ = on;
+        break;
+      case MAP_PART_ACCESSORY_GIMMICK:
+        if (!on) static_cast<MapPartsAccessoryGimmick*>(part)->resetGadgets();
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 }  // namespace vask

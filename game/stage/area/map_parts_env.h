@@ -200,6 +200,8 @@ public:
 
   std::int32_t pcConstraint() const { return pcConstraint_; }
   std::uint32_t gadgetSetId() const { return gadgetSetId_; }
+  // Clears the first enable flag of the group's gadgets (map cache only).
+  void resetGadgets();
   bool hasGroup() const { return groupKnown_; }
 
 private:
@@ -210,5 +212,11 @@ private:
   char gadgetName_[256] = {};
   char gadgetPath_[256] = {};  // "resource/common/gadget/" + name; "" when too long
 };
+
+// One enable pass over a part list (head, linked by next()): the kind's
+// switch of every part of that kind (MAP_PART_MODEL: the visible byte of
+// the three model kinds; ACCESSORY_GIMMICK: on false, the first enable flag
+// of the gimmicks' gadgets cleared).
+void setMapPartsEnabled(MapPartsBase* head, MapPartKind kind, bool on);
 
 }  // namespace vask

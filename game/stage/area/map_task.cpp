@@ -151,38 +151,18 @@ void MapTask::removePart(MapPartsBase* part) {
 // ---- Enable passes ----
 
 void MapTask::setPartsEnabled(bool on) {
-  setCollisionActive(on);
-  forEachPart([on](MapPartsBase& part) {
-    if (MapPartsModel* model = asModel(part)) model->visible_ = on;
-  });
-  setShLightsActive(on);
-  setIblActive(on);
-  setSaAreasActive(on);
+  for (MapPartKind kind : {MAP_PART_COLLISION, MAP_PART_MODEL, MAP_PART_SHLIGHT, MAP_PART_IBL, MAP_PART_SA_AREA}) {
+    setMapPartsEnabled(parts_, kind, on);
+  }
 }
 
-void MapTask::setCollisionActive(bool on) {
-  forEachPart([on](MapPartsBase& part) {
-    if (part.kind() == MAP_PART_COLLISION) static_cast<MapPartsCollision&>(part).setActive(on);
-  });
-}
+void MapTask::setCollisionActive(bool on) { setMapPartsEnabled(parts_, MAP_PART_COLLISION, on); }
 
-void MapTask::setShLightsActive(bool on) {
-  forEachPart([on](MapPartsBase& part) {
-    if (part.kind() == MAP_PART_SHLIGHT) static_cast<MapPartsSHLight&>(part).setActive(on);
-  });
-}
+void MapTask::setShLightsActive(bool on) { setMapPartsEnabled(parts_, MAP_PART_SHLIGHT, on); }
 
-void MapTask::setIblActive(bool on) {
-  forEachPart([on](MapPartsBase& part) {
-    if (part.kind() == MAP_PART_IBL) static_cast<MapPartsIBL&>(part).setDataActive(on);
-  });
-}
+void MapTask::setIblActive(bool on) { setMapPartsEnabled(parts_, MAP_PART_IBL, on); }
 
-void MapTask::setSaAreasActive(bool on) {
-  forEachPart([on](MapPartsBase& part) {
-    if (part.kind() == MAP_PART_SA_AREA) static_cast<MapPartsSAArea&>(part).active_ = on;
-  });
-}
+void MapTask::setSaAreasActive(bool on) { setMapPartsEnabled(parts_, MAP_PART_SA_AREA, on); }
 
 void MapTask::setCubesVisible(bool on) {
   forEachPart([on](MapPartsBase& part) {

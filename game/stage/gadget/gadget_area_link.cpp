@@ -51,6 +51,9 @@ public:
   void applyDataTransform(std::uint32_t groupId, std::uint32_t dataId) override {
     if (GadgetGroup* group = groupOf(groupId)) group->applyTransform(dataId);
   }
+  void resetGroupGadgets(std::uint32_t groupId) override {
+    if (GadgetGroup* group = groupOf(groupId)) group->setAreaActive(0);
+  }
   void unloadData(std::uint32_t groupId, std::uint32_t dataId) override {
     if (GadgetGroup* group = groupOf(groupId)) group->unloadData(dataId);
   }
