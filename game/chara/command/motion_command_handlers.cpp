@@ -24,6 +24,9 @@
 #include "game/chara/damage/attack_set.h"
 #include "game/chara/damage/damage_keywords.h"
 #include "game/chara/damage/motion_keywords.h"
+#include "engine/core/byte_order.h"
+#include "engine/render/config/render_config.h"
+#include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "game/database/motion_table.h"
 
@@ -41,7 +44,7 @@ const P::Handler P::kHandlers[] = {
     &P::moveOn,  // 0 LABEL
     &P::cmdMotion,  // 1 MOTION
     &P::moveOn,  // 2 ADDMOTION
-    &P::moveOn,  // 3 PLAYVOICE
+    &P::cmdPlayVoice,  // 3 PLAYVOICE
     &P::moveOn,  // 4 PLAY3D
     &P::moveOn,  // 5 PLAY3D_NODE
     &P::moveOn,  // 6 STOP3D_NODE
@@ -141,7 +144,7 @@ const P::Handler P::kHandlers[] = {
     &P::cmdInterpolateSkip,  // 100 INTERPOLATE_SKIP
     &P::moveOn,  // 101 PAD_VIBRATION
     &P::moveOn,  // 102 CAMERA_EFFECT
-    &P::moveOn,  // 103 RADIAL_BLUR
+    &P::cmdRadialBlur,  // 103 RADIAL_BLUR
     &P::cmdPartsForceDraw,  // 104 PARTS_FORCE_DRAW
     &P::cmdAtkExtension,  // 105 ATK_EXTENSION
     &P::moveOn,  // 106 BLEND_RATE_ANIM_STOP
@@ -154,7 +157,7 @@ const P::Handler P::kHandlers[] = {
     &P::cmdComboCorrectCut,  // 113 COMBO_CORRECT_CUT
     &P::cmdEnd,  // 114 END
     &P::moveOn,  // 115 ATTACK_FAKE_START
-    &P::moveOn,  // 116 POSITION_PARTS
+    &P::cmdPositionParts,  // 116 POSITION_PARTS
     &P::moveOn,  // 117 CAMERA_POSITION
     &P::moveOn,  // 118 CAMERA_END
     &P::moveOn,  // 119 ATTACK_PARTS_SET
@@ -687,6 +690,47 @@ bool P::cmdEffectCut(const MotionCommandArgs& args, std::int32_t) {
   effect->kind = MotionEffectRequest::kUserBit;
   effect->request.key = static_cast<std::uint32_t>(parseEffectAttachPoint(nameAt(args.word(1))));
   effect->request.attach = args.word(2);
+  return true;
+}
+
+// ---- Sounds, parts, the screen ----
+
+bool P::cmdPlayVoice(const MotionCommandArgs& args, std::int32_t track) {
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  MotionSoundRequest* sound = newSoundRequest();
+  sound->bank = -2;
+  sound->cue = args.word(1);
+  return true;
+}
+
+bool P::cmdPositionParts(const MotionCommandArgs& args, std::int32_t) {
+  ActorSimpleModel* model = modelOwner();
+  if (!model) return true;
+  model->placePartAtSpecialPosition(args.word(0), args.word(2));
+  if (model->isNetworkLocal()) {
+    // Event 26: i32 net index, i32 part id, i32 position id.
+    std::uint8_t payload[kPositionPartsPacketSize];
+    ovn::storeLittleEndian32(payload, static_cast<std::uint32_t>(model->getNetIndex()));
+    ovn::storeLittleEndian32(payload + 4, static_cast<std::uint32_t>(args.word(0)));
+    ovn::storeLittleEndian32(payload + 8, static_cast<std::uint32_t>(args.word(2)));
+    EventPacketManager::send(kAllMembers, kPositionPartsPacketType, kPositionPartsPacketSize, payload);
+  }
+  return true;
+}
+
+bool P::cmdRadialBlur(const MotionCommandArgs& args, std::int32_t) {
+  ovn::RenderConfig* config = ovn::RenderConfig::getInstance();
+  if (!config) return true;
+  config->radialBlurEnable = false;
+  config->radialBlurElapsed = 0.0f;
+  config->radialBlurPower = 0.0f;
+  config->radialBlurCenter[0] = args.real(0);
+  config->radialBlurCenter[1] = args.real(1);
+  config->radialBlurMaxPower = args.real(2);
+  config->radialBlurStopMagTime = args.real(3);
+  config->radialBlurStopMinTime = args.real(4);
+  config->radialBlurStartMinTime = args.real(5);
+  config->radialBlurEnable = true;
   return true;
 }
 

@@ -58,6 +58,10 @@ public:
   static constexpr std::int32_t kAttackGroups = 16;
   // The attack slots the player's lists use (of the set's sixteen).
   static constexpr std::int32_t kMotionAttackSlots = 8;
+  // POSITION_PARTS's event packet to every other member.
+  static constexpr std::int32_t kPositionPartsPacketType = 26;
+  static constexpr std::uint32_t kPositionPartsPacketSize = 12;
+  static constexpr std::int32_t kAllMembers = 8;
   // The stop mode the branch commands start their lists with.
   static constexpr std::int32_t kBranchStopMode = 0x80;
   static constexpr float kDefaultBlendTime = 0.1f;
@@ -313,6 +317,9 @@ private:
   bool cmdEffectSpeed(const MotionCommandArgs& args, std::int32_t track);
   bool cmdEffectSkip(const MotionCommandArgs& args, std::int32_t track);
   bool cmdEffectCut(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdPlayVoice(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdPositionParts(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdRadialBlur(const MotionCommandArgs& args, std::int32_t track);
   // The owner's event answer for the callback name at word 2.
   bool callOwnerEvent(const MotionCommandArgs& args);
 

@@ -3,16 +3,23 @@
 // (the record's slot, size with the bonus, percentage, attribute, shared
 // group id, the counter), the offline-only forms, slots and groups outside
 // the set, callbacks retried until the event answers, flags and switches,
-// and a stop that ends the attacks and clears the action flags.
+// a stop that ends the attacks and clears the action flags, the voice,
+// the radial blur and the part placement's packet.
 #include <gtest/gtest.h>
 
 #include <utility>
 
 #include "engine/core/name_id.h"
+#include "engine/online/packet_manager.h"
+#include "engine/online/packet_record.h"
+#include "engine/render/config/render_config.h"
+#include "game/net/event_packet_manager.h"
 #include "game/actor/actor_major.h"
 #include "game/chara/damage/motion_keywords.h"
 #include "game/net/net_task.h"
 #include "tests/game/chara/command/motion_command_player_fixture.h"
+#include "tests/support/matching_stub.h"
+#include "tests/support/queued_packets.h"
 
 namespace vask::test {
 namespace {
@@ -220,6 +227,51 @@ TEST_F(PlayerCommandEffects, FlagsAndSwitchesAndTheirUndoingByStop) {
   EXPECT_FALSE(major_->hasActorFlag(ActorBase::kActorInvincible));
   EXPECT_EQ(major_->getActionFlags(flags), 0u);
   EXPECT_FALSE(major_->getFlags2() & ActorSimpleModel::kAlwaysDrawParts);
+}
+
+TEST_F(PlayerCommandEffects, VoicesAndTheRadialBlurTakeTheirWords) {
+  const bool ownConfig = ovn::RenderConfig::getInstance() == nullptr;
+  if (ownConfig) ovn::RenderConfig::create();
+  playOnMajor({mcomCommand(3, {-1000, 77}), mcomCommand(103, {250, 750, 2000, 100, 300, 1500})});
+  majorPlayer_->step(kDt);
+  EXPECT_EQ(majorPlayer_->soundCount(), 1);
+  const ovn::RenderConfig* config = ovn::RenderConfig::getInstance();
+  EXPECT_TRUE(config->radialBlurEnable);
+  EXPECT_FLOAT_EQ(config->radialBlurCenter[0], 0.25f);
+  EXPECT_FLOAT_EQ(config->radialBlurCenter[1], 0.75f);
+  EXPECT_FLOAT_EQ(config->radialBlurMaxPower, 2.0f);
+  EXPECT_FLOAT_EQ(config->radialBlurStopMagTime, 0.1f);
+  EXPECT_FLOAT_EQ(config->radialBlurStopMinTime, 0.3f);
+  EXPECT_FLOAT_EQ(config->radialBlurStartMinTime, 1.5f);
+  EXPECT_FLOAT_EQ(config->radialBlurPower, 0.0f);
+  if (ownConfig) ovn::RenderConfig::destroy();
+}
+
+TEST_F(PlayerCommandEffects, PositionPartsOfANetworkLocalOwnerSendsPacket26) {
+  ASSERT_NE(ovn::PacketManager::createInstance(1024, false), nullptr);
+  auto session = std::make_unique<ovn::test::MatchingStub>(0, 0, std::initializer_list<std::int32_t>{0, 1});
+  EventPacketManager::createInstance();
+  NetTask* net = NetTask::create(root_);
+  playOnMajor({mcomCommand(116, {3, 0, 9})});
+  majorPlayer_->step(kDt);  // offline: placed, nothing sent
+  EXPECT_TRUE(ovn::test::queuedPackets().empty());
+
+  net->setSessionFlag(true);
+  major_->addActorFlags(ActorBase::kActorNetworkSynced);
+  major_->setNetIndices(1, 0);
+  ASSERT_TRUE(major_->isNetworkLocal());
+  ASSERT_TRUE(majorPlayer_->playByName("A", 1, true, false));
+  majorPlayer_->step(kDt);
+  auto queued = ovn::test::queuedPackets();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].kind, ovn::kEventPacketKind);
+  EXPECT_EQ(queued[0].type, 26);
+  EXPECT_EQ(queued[0].payload, (std::vector<std::uint8_t>{1, 0, 0, 0, 3, 0, 0, 0, 9, 0, 0, 0}));
+
+  net->destroyNow();
+  EventPacketManager::destroyInstance();
+  session.reset();
+  ovn::PacketManager::destroyInstance();
 }
 
 }  // namespace
