@@ -327,14 +327,16 @@ void AreaLoader::parseAreas(const AreaDescRoot& root) {
   }
 }
 
-void AreaLoader::computeAreaBounds(AreaInfo& area) {
-  if (area.regions.count() == 0) {
-    area.boundsCentre = area.boundsSize = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+void AreaLoader::computeAreaBounds(AreaInfo& area) { areaRegionBounds(area.regions, area.boundsCentre, area.boundsSize); }
+
+void areaRegionBounds(const ovn::SimpleVector<AreaRegion>& regions, Vector4& centre, Vector4& size) {
+  if (regions.count() == 0) {
+    centre = size = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     return;
   }
   Vector4 low{3.0e38f, 3.0e38f, 3.0e38f, 0.0f};
   Vector4 high{-3.0e38f, -3.0e38f, -3.0e38f, 0.0f};
-  for (const AreaRegion& region : area.regions) {
+  for (const AreaRegion& region : regions) {
     const Matrix4 world = ovn::math::matrixInverse(region.matrix);
     for (std::int32_t corner = 0; corner < 8; ++corner) {
       const Vector4 local{(corner & 1 ? 0.5f : -0.5f) * region.size.x, (corner & 2 ? 0.5f : -0.5f) * region.size.y,
@@ -344,9 +346,8 @@ void AreaLoader::computeAreaBounds(AreaInfo& area) {
       high = ovn::math::maximum(high, Vector4{p.x, p.y, p.z, 0.0f});
     }
   }
-  area.boundsSize = Vector4{high.x - low.x, high.y - low.y, high.z - low.z, 0.0f};
-  area.boundsCentre = Vector4{low.x + area.boundsSize.x * 0.5f, low.y + area.boundsSize.y * 0.5f,
-                              low.z + area.boundsSize.z * 0.5f, 0.0f};
+  size = Vector4{high.x - low.x, high.y - low.y, high.z - low.z, 0.0f};
+  centre = Vector4{low.x + size.x * 0.5f, low.y + size.y * 0.5f, low.z + size.z * 0.5f, 0.0f};
 }
 
 void AreaLoader::loadCommonResources() {

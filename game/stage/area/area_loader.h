@@ -54,6 +54,9 @@ struct AreaRegion {
 
 // The point lies in the region's box scaled by scale (faces count).
 bool containsAreaPoint(const AreaRegion& region, const ovn::math::Vector4& point, float scale);
+// The box around the corners of every region (zero without regions).
+void areaRegionBounds(const ovn::SimpleVector<AreaRegion>& regions, ovn::math::Vector4& centre,
+                      ovn::math::Vector4& size);
 
 struct AreaInfo {
   AreaInfo();

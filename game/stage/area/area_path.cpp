@@ -96,10 +96,12 @@ std::int32_t pathTeamOf(const char* text) {
   return -1;
 }
 
-Vector4 pathBoxDirection(const PathInfo& path, const PathBox& box) {
-  const std::uint32_t n = path.curve.count();
+Vector4 pathBoxDirection(const PathInfo& path, const PathBox& box) { return curveDirection(path.curve, box.end); }
+
+Vector4 curveDirection(const ovn::SimpleVector<Vector4>& curve, bool end) {
+  const std::uint32_t n = curve.count();
   if (n < 2) return Vector4{};
-  Vector4 d = box.end ? path.curve[n - 2] - path.curve[n - 1] : path.curve[1] - path.curve[0];
+  Vector4 d = end ? curve[n - 2] - curve[n - 1] : curve[1] - curve[0];
   d.y = 0.0f;
   d.w = 0.0f;
   const float lengthSquared = d.x * d.x + d.z * d.z;
@@ -278,11 +280,16 @@ void AreaLoader::buildPathGates(ovn::SimpleVector<PathGate>& out) const {
 
 void AreaLoader::placePathEffect(const PathBox& box, const Vector4& direction, Vector4& position, Vector4& rotation,
                                  bool atCentre) const {
-  const Matrix4& m = box.matrix;
+  placePathMarker(box.matrix, box.size, direction, atCentre, position, rotation);
+}
+
+void placePathMarker(const Matrix4& worldToBox, const Vector4& size, const Vector4& direction, bool atCentre,
+                     Vector4& position, Vector4& rotation) {
+  const Matrix4& m = worldToBox;
   const Vector4 local = m.row[0] * direction.x + m.row[1] * direction.y + m.row[2] * direction.z;
-  const float half = local.z * local.z <= local.x * local.x ? box.size.x * 0.5f : box.size.z * 0.5f;
+  const float half = local.z * local.z <= local.x * local.x ? size.x * 0.5f : size.z * 0.5f;
   const Vector4 centre = ovn::math::matrixInverse(m).row[3];
-  position = Vector4{centre.x, centre.y - box.size.y * 0.5f, centre.z, 0.0f};
+  position = Vector4{centre.x, centre.y - size.y * 0.5f, centre.z, 0.0f};
   if (!atCentre) {
     position.x += direction.x * half;
     position.y += direction.y * half;

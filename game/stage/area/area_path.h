@@ -67,6 +67,13 @@ struct PathBoxHit {
 
 // The box's direction into the curve (see the header comment).
 ovn::math::Vector4 pathBoxDirection(const PathInfo& path, const PathBox& box);
+// The same from a curve and a box's end flag.
+ovn::math::Vector4 curveDirection(const ovn::SimpleVector<ovn::math::Vector4>& curve, bool end);
+// Where a box's marker effect stands: the centre of its floor, or (not
+// atCentre) its edge toward the curve; turned to face the box (yaw + pi).
+void placePathMarker(const ovn::math::Matrix4& worldToBox, const ovn::math::Vector4& size,
+                     const ovn::math::Vector4& direction, bool atCentre, ovn::math::Vector4& position,
+                     ovn::math::Vector4& rotation);
 // The team of a team text: "Team_0", "Team_1", "Team_2" give 0 to 2, any
 // other text -1.
 std::int32_t pathTeamOf(const char* text);
