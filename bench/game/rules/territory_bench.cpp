@@ -171,7 +171,7 @@ void BM_TerritoryFrame(benchmark::State& state) {
   ovn::TaskBase root(nullptr, "root", 0, 0);
 
   vask::StageData set;
-  char names[kAreas][8] = {};
+  char names[kAreas][16] = {};
   PlainWorld plain;
   for (std::uint32_t a = 0; a < kAreas; ++a) {
     std::snprintf(names[a], sizeof names[a], "a%u", a);
@@ -191,7 +191,7 @@ void BM_TerritoryFrame(benchmark::State& state) {
   vask::TerritoryManager* territory = vask::TerritoryManager::create(&root, &set, "st001", 0, false, true, 0, 1, 1, 0);
   for (std::uint32_t a = 0; a < kAreas; ++a) {
     for (std::uint32_t c = 0; c < kCharas; ++c) {
-      char name[16];
+      char name[32];
       std::snprintf(name, sizeof name, "c%u_%u", a, c);
       auto* chara = new ("SpCharaInfo") vask::SpCharaInfo(name);
       chara->setup(name, static_cast<std::int32_t>(c % 30 + 1), static_cast<std::int32_t>(c % 2 + 1), false, 0.0f);

@@ -289,7 +289,7 @@ struct World {
   std::vector<std::unique_ptr<vask::ControlCommandBase>> talks;
   static constexpr std::uint32_t kAreas = 4;
   static constexpr std::uint32_t kCharas = 8;
-  char areaNames[kAreas][8] = {};
+  char areaNames[kAreas][16] = {};
   std::uint32_t charaIds[kCharas] = {};
   vask::TerritoryManager* territory = nullptr;
 };

@@ -65,7 +65,7 @@ struct World {
   ovn::TaskBase root{nullptr, "root", 0, 0};
   vask::message::MessageSystem* system = nullptr;
   vask::StageData set;
-  char names[vask::StageData::kMaxAreas][8] = {};
+  char names[vask::StageData::kMaxAreas][16] = {};
 };
 
 struct CharaBytes {
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t a = 0; a < territory->areaCount(); ++a) {
       for (std::uint32_t c = 0; c < charaCounts[a]; ++c) {
         const CharaBytes& bytes = charas[a][c];
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "c%u_%u", a, c);
         auto* chara = new ("SpCharaInfo") vask::SpCharaInfo(name);
         chara->setup(name, bytes.number, (bytes.camp & 1) + 1, (bytes.bits & 4) != 0, 0.0f);
