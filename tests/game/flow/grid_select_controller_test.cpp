@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/tagged_object.h"
-#include "engine/input/controller.h"
 #include "engine/input/pad_buttons.h"
 #include "game/ui/d2a_room_select.h"
+#include "tests/game/flow/menu_pad_fixture.h"
 
 namespace vask {
 namespace {
@@ -27,23 +29,12 @@ private:
   std::vector<std::int32_t> cells_;
 };
 
-class CursorTest : public ::testing::Test {
+class CursorTest : public test::MenuPadTest {
 protected:
-  void SetUp() override {
-    ovn::Controller::create();
-    input_ = ovn::Controller::getInstance();
-    ASSERT_NE(input_, nullptr);
-  }
-  void TearDown() override { ovn::Controller::destroy(); }
-  // One frame with bits pressed, then nothing.
   template <class C>
   void press(C& cursor, std::uint64_t bits) {
-    ovn::Controller::PadSlot& pad = input_->slot(static_cast<std::int32_t>(input_->getCurrentPad()));
-    pad.pressed = bits;
-    cursor.update();
-    pad.pressed = 0;
+    pressed(bits, [&] { cursor.update(); });
   }
-  ovn::Controller* input_ = nullptr;
 };
 
 TEST_F(CursorTest, GridMovesSkipMissingCellsAndWrapOrExit) {

@@ -6,28 +6,18 @@
 
 #include <string>
 
-#include "engine/input/controller.h"
 #include "engine/input/pad_buttons.h"
 #include "game/ui/ui_depth.h"
+#include "tests/game/flow/menu_pad_fixture.h"
 
 namespace vask {
 namespace {
 
-class OptionListTest : public ::testing::Test {
+class OptionListTest : public test::MenuPadTest {
 protected:
-  void SetUp() override {
-    ovn::Controller::create();
-    input_ = ovn::Controller::getInstance();
-    ASSERT_NE(input_, nullptr);
+  void step(D2aOptionAssignList& list, std::uint64_t bits) {
+    pressed(bits, [&] { list.updateCursor(); });
   }
-  void TearDown() override { ovn::Controller::destroy(); }
-  void step(D2aOptionAssignList& list, std::uint64_t pressed) {
-    ovn::Controller::PadSlot& pad = input_->slot(static_cast<std::int32_t>(input_->getCurrentPad()));
-    pad.pressed = pressed;
-    list.updateCursor();
-    pad.pressed = 0;
-  }
-  ovn::Controller* input_ = nullptr;
   ovn::D2aTask layout_;
 };
 
