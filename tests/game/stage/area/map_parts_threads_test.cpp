@@ -1,0 +1,72 @@
+// Map parts' swaps on the distribution threads: two maps sharing one SH
+// light file and one IBL pair, hidden and shown by turns, under the root
+// task's parallel swap. Meant for the TSan build.
+#include "engine/app/root_task.h"
+#include "game/resource/sh_light_data.h"
+#include "game/stage/area/map_parts_env.h"
+#include "tests/engine/app/task_frame.h"
+#include "tests/game/stage/area/area_fixture.h"
+#include "tests/support/sh_light_image_writer.h"
+
+namespace vask::test {
+namespace {
+
+std::vector<std::uint8_t> shFile() {
+  ovn::test::SHProbeBlockSpec grid;
+  grid.kind = 2;
+  for (int a = 0; a < 3; ++a) {
+    grid.extents[a] = 2.0f;
+    grid.cells[a] = 1;
+  }
+  for (std::uint64_t k = 0; k < ovn::test::shProbeCount(grid); ++k) {
+    const std::vector<float> probe = ovn::test::shConstantProbe(1.0f, 1.0f, 1.0f);
+    grid.probes.insert(grid.probes.end(), probe.begin(), probe.end());
+  }
+  ovn::test::SHVolumeSpec volume;
+  for (int a = 0; a < 3; ++a) volume.extents[a] = 2.0f;
+  volume.blocks.push_back(grid);
+  return ovn::test::writeSHLightImage({volume});
+}
+
+class MapPartsThreadsTest : public AreaFixture {
+protected:
+  void TearDown() override {
+    if (ovn::RootTask* root = ovn::RootTask::getInstance()) root->destroyNow();
+    ovn::releaseTaskDistThreads();
+    AreaFixture::TearDown();
+  }
+};
+
+TEST_F(MapPartsThreadsTest, TwoMapsSharingOneShFileSwapSideBySide) {
+  ovn::startTaskDistThreads();
+  ovn::RootTask* root = ovn::RootTask::create();
+  ASSERT_NE(root, nullptr);
+  addFile("room.shlt", shFile());
+  addFile("m.map", mapFile({{"SHLIGHT", "room.shlt", "0"},
+                            {"POSITION", "1", "0", "0"},
+                            {"SHLIGHT", "room.shlt", "0"},
+                            {"IBL", "a.dds", "b.dds"},
+                            {"IBL_AREA_SIZE", "4", "4", "4"}}));
+  MapTask* maps[2] = {MapTask::create(root, "m.map"), MapTask::create(root, "m.map")};
+  ASSERT_NE(maps[0], nullptr);
+  ASSERT_NE(maps[1], nullptr);
+  for (int frame = 0; frame < 100 && !(maps[0]->isActive() && maps[1]->isActive()); ++frame) {
+    ovn::test::runTaskFrame(*root, kFrame);
+    settle();
+  }
+  ASSERT_TRUE(maps[0]->isActive() && maps[1]->isActive());
+  for (int frame = 0; frame < 200; ++frame) {
+    maps[frame % 2]->setHidden((frame / 10) % 2 == 1);
+    maps[1]->setShLightsActive(frame % 7 != 0);
+    ovn::test::runTaskFrame(*root, kFrame);
+  }
+  maps[0]->setHidden(false);
+  ovn::test::runTaskFrame(*root, kFrame);
+  for (MapPartsBase* part = maps[0]->firstPart(); part; part = part->next()) {
+    if (part->kind() != MAP_PART_SHLIGHT) continue;
+    EXPECT_TRUE(static_cast<MapPartsSHLight*>(part)->data()->isEnabled());
+  }
+}
+
+}  // namespace
+}  // namespace vask::test
