@@ -5,8 +5,12 @@
 // becomes ready, and runs 10 streaming frames with its start point walked
 // over the areas' bounds and the messages dispatched between frames.
 // Afterwards every loaded area's resources are held, every resource's use
-// count is not negative, and no resource count went astray.
+// count is not negative, and no resource count went astray. The paths
+// answer their queries at every box centre, and the same document read into
+// every description table keeps its rows' texts terminated within their
+// fields.
 #include <cstdint>
+#include <cstring>
 
 #include "engine/app/message/message_system.h"
 #include "engine/app/task_base.h"
@@ -14,6 +18,7 @@
 #include "engine/core/load/loader.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "game/stage/area/area_desc_tables.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/area/area_resource.h"
 #include "platform/file/file.h"
@@ -94,6 +99,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const vask::AreaResource* resource = areas->getResource(i);
       require(!resource || resource->references() >= 0);
     }
+    ovn::SimpleVector<vask::PathGate> gates;
+    areas->buildPathGates(gates);
+    for (std::uint32_t p = 0; p < areas->pathCount(); ++p) {
+      const vask::PathInfo* path = areas->getPath(static_cast<std::int32_t>(p));
+      for (const vask::PathBox& box : path->boxes) {
+        const vask::PathBoxHit hit = areas->findPathBoxAt(box.secondEffectPosition, true);
+        require(hit.path >= -1 && hit.path < static_cast<std::int32_t>(areas->pathCount()));
+        areas->isPathForTeam(hit.path, nullptr);
+        areas->getPathEventId(hit.path);
+      }
+      areas->setPathEnabled(path->name, false);
+    }
+    vask::AreaDescTables tables("fuzz.la", 0xF);
+    for (int i = 0; i < 100 && !tables.poll(); ++i) settle(loader);
+    require(tables.poll());
+    for (std::uint32_t i = 0; i < tables.resourceRowCount(); ++i) {
+      const vask::AreaResourceRow* row = tables.getResourceRow(static_cast<std::int32_t>(i));
+      require(std::memchr(row->fileName, 0, sizeof row->fileName) != nullptr);
+    }
+    for (const vask::AreaRow& row : tables.areaRows()) require(std::memchr(row.name, 0, sizeof row.name) != nullptr);
     root.destroyChildren();
     vask::AreaLoader::setPointEntryFinder(nullptr);
   }

@@ -5,7 +5,9 @@
 // them (model files are missing: their loads fail, which counts as done),
 // reads every part's properties and turns active; then the messages are
 // dispatched and a frame is drawn. The part list must stay whole: a chain
-// in file order with no part listed twice.
+// in file order with no part listed twice. The parts' swap runs hidden and
+// shown, every scene-effect area weighs a few points, and a map cache loads
+// the same file.
 #include <cstdint>
 #include <set>
 
@@ -17,6 +19,8 @@
 #include "fuzz/check.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
+#include "game/stage/area/map_cache.h"
+#include "game/stage/area/map_parts_env.h"
 #include "game/stage/area/map_task.h"
 #include "platform/file/file.h"
 
@@ -75,6 +79,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       messages->post(2, code, &message, 0, -1);
     }
     frame(root, *messages, loader);
+    for (bool hidden : {true, false}) {
+      map->setHidden(hidden);
+      ovn::TaskBase::runPhase(&root, ovn::TaskBase::kPhaseSwap, 1.0f / 30.0f);
+    }
+    for (const vask::MapPartsBase* part = map->firstPart(); part; part = part->next()) {
+      if (part->kind() != vask::MAP_PART_SA_AREA) continue;
+      const auto* area = static_cast<const vask::MapPartsSAArea*>(part);
+      for (float x : {0.0f, 1.0f, -50.0f}) {
+        const float weight = area->weightAt(ovn::math::Vector4{x, x, x, 0.0f});
+        require(weight == 2.0f || (weight >= 0.0f && weight < 1.0001f));
+      }
+    }
+    auto* cache = new ("MapCache") vask::MapCache(&root);
+    cache->setMap("fuzz.map");
+    for (int i = 0; i < 100 && (cache->isBusy() || cache->isSettling() || cache->state() == 0); ++i) {
+      frame(root, *messages, loader);
+    }
+    require(cache->state() == 4);
     map->saveEnabledState(1);
     map->restoreEnabledState();
     root.destroyChildren();
