@@ -38,7 +38,7 @@ class SceneConditions;
 struct SceneGraph;
 struct Primitive;
 struct ShaderCodeRecord;
-struct DataBufferParam;
+class DataBufferParam;
 
 // The per-primitive state the draw commands consult.
 struct PrimitiveState {
