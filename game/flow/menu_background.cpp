@@ -6,6 +6,7 @@
 #include "engine/core/path.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/draw/draw_helper.h"
+#include "game/menu/common/menu_input.h"
 
 namespace vask {
 namespace {
@@ -149,10 +150,12 @@ void BackgroundTask::execute(float) {
     case kStateLoaded:
       if (showRequested_) state_ = kStateShowing;
       break;
+    case kStateShowing:
+      if (skipEnabled_ && isMenuKeyTriggered(kMenuKeyDecide)) skipPressed_ = true;
+      break;
     default:
       break;
   }
-  // The decide key's skip comes with the menu input (skipEnabled_ is kept).
 }
 
 void BackgroundTask::draw(float) {

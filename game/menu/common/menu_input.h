@@ -23,6 +23,9 @@ bool isMenuUp(std::int32_t state);
 bool isMenuDown(std::int32_t state);
 bool isMenuLeft(std::int32_t state);
 bool isMenuRight(std::int32_t state);
+inline constexpr std::int32_t kMenuKeyCancel = 0;
+inline constexpr std::int32_t kMenuKeyDecide = 1;
+
 // Menu key 0 cancel, 1 decide (the pad's menu cross and circle); other
 // indices read false until their bindings exist.
 bool isMenuKeyTriggered(std::int32_t index);

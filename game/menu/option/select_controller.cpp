@@ -71,9 +71,9 @@ void SelectController::decide() {
 }
 
 void SelectController::handleDecideAndCancel() {
-  if (isMenuKeyTriggered(1)) {
+  if (isMenuKeyTriggered(kMenuKeyDecide)) {
     decide();
-  } else if (isMenuKeyTriggered(0)) {
+  } else if (isMenuKeyTriggered(kMenuKeyCancel)) {
     cancelled_ = true;
   }
 }

@@ -6,6 +6,8 @@
 
 #include "engine/app/message/message_system.h"
 #include "engine/core/name_id.h"
+#include "engine/input/controller.h"
+#include "engine/input/pad_buttons.h"
 #include "game/flow/bgm.h"
 #include "game/flow/menu_background.h"
 #include "game/sound/sound_stream.h"
@@ -139,6 +141,20 @@ TEST_F(MenuBackgroundTest, ANewPictureFlipsAndTheOldOneStaysUntilFiveFramesLater
   EXPECT_EQ(bg->state(), BackgroundTask::kStateIdle);
   EXPECT_EQ(BackgroundTask::getPicturePath(0), nullptr);
   EXPECT_STREQ(BackgroundTask::getPicturePath(5), "ui_bg_privateroom_00_01.dds");
+
+  // A picture given by path may be skipped with the decide key once shown.
+  ovn::Controller::create();
+  bg->setBackgroundPath("ui_bg_myroom_00_00.png", true);
+  EXPECT_STREQ(bg->path().c_str(), "ui_bg_myroom_00_00.dds");
+  frame(bg);
+  bg->show(0.0f, 27);
+  frame(bg);
+  EXPECT_FALSE(bg->skipPressed());
+  ovn::Controller* input = ovn::Controller::getInstance();
+  input->slot(static_cast<std::int32_t>(input->getCurrentPad())).pressed = ovn::PAD_MENU_CIRCLE;
+  frame(bg);
+  EXPECT_TRUE(bg->skipPressed());
+  ovn::Controller::destroy();
 }
 
 TEST_F(MenuBackgroundTest, ThePrivateRoomWaitsForTheCharacterPicture) {
