@@ -139,13 +139,15 @@ void EffectDrawBuffer::nextFrame() {
   batchIndexStart_ = nullptr;
 }
 
-bool EffectDrawBuffer::appendStrip(const EffectVertex* vertices, const std::uint32_t* life, std::uint32_t count) {
+template <class Fill>
+bool EffectDrawBuffer::append(const EffectVertex* vertices, std::uint32_t count, bool withLife, Fill fill) {
   EffectBuffer<EffectVertex>& v = this->vertices();
   EffectBuffer<std::uint16_t>& i = indices();
+  EffectBuffer<std::uint32_t>& l = life();
   const std::uint32_t c = v.used_;
   const bool join = !joinSuppressed_;
   const std::uint32_t indexCount = count + (join ? 2u : 0u) + (count & 1u);
-  if (count == 0 || !v.fits(count) || (life && !this->life().fits(count)) || !i.fits(indexCount)) {
+  if (count == 0 || !v.fits(count) || (withLife && !l.fits(count)) || !i.fits(indexCount)) {
     overflowNotice();
     ++droppedStrips_;
     return false;
@@ -161,11 +163,26 @@ bool EffectDrawBuffer::appendStrip(const EffectVertex* vertices, const std::uint
   i.cursor_ = out;
   i.used_ += indexCount;
   v.push(vertices, count);
-  if (life) this->life().push(life, count);
+  if (withLife) {
+    fill(l.cursor_);
+    l.cursor_ += count;
+    l.used_ += count;
+  }
   // Cleared only once a strip is in: a refused first strip must not make
   // the next one join to a vertex of another batch (or to index -1).
   joinSuppressed_ = false;
   return true;
+}
+
+bool EffectDrawBuffer::appendStrip(const EffectVertex* vertices, const std::uint32_t* life, std::uint32_t count) {
+  return append(vertices, count, life != nullptr,
+                [&](std::uint32_t* out) { std::memcpy(out, life, std::size_t{count} * sizeof(std::uint32_t)); });
+}
+
+bool EffectDrawBuffer::appendStrip(const EffectVertex* vertices, std::uint32_t life, std::uint32_t count) {
+  return append(vertices, count, true, [&](std::uint32_t* out) {
+    for (std::uint32_t k = 0; k < count; ++k) out[k] = life;
+  });
 }
 
 // ---- Variants ----

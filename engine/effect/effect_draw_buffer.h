@@ -95,6 +95,8 @@ public:
   // room; otherwise the overflow notice (once) and a drop counted. True when
   // stored.
   bool appendStrip(const EffectVertex* vertices, const std::uint32_t* life, std::uint32_t count);
+  // The same with one life value for every vertex of the strip.
+  bool appendStrip(const EffectVertex* vertices, std::uint32_t life, std::uint32_t count);
 
   EffectBuffer<EffectVertex>& vertices() { return vertices_[slot_]; }
   EffectBuffer<std::uint32_t>& life() { return life_[slot_]; }
@@ -108,6 +110,11 @@ public:
   std::uint32_t batchIndexCount_ = 0;
   bool joinSuppressed_ = true;
   std::uint64_t droppedStrips_ = 0;
+
+private:
+  // The indices and vertices of a strip; life values written by fill.
+  template <class Fill>
+  bool append(const EffectVertex* vertices, std::uint32_t count, bool withLife, Fill fill);
 };
 
 // The sprite variant index of eight feature switches: the first two give

@@ -63,9 +63,6 @@ bool reducedSpriteOverflow = false;
 bool reducedObjectOverflow = false;
 bool decalOverflow = false;
 DataPerSceneBuffer scene{};
-// The life value of every vertex of a strip (the half float in the first
-// two bytes).
-SimpleVector<std::uint32_t> lifeScratch;
 
 class DrawLock {
 public:
@@ -92,6 +89,31 @@ public:
 
 private:
   RenderContext& context_;
+};
+
+// The marker of the effect whose entries are drawn: one for a run of
+// entries of the same effect.
+class EffectMarker {
+public:
+  explicit EffectMarker(RenderContext& context) : context_(context) {}
+  ~EffectMarker() { close(); }
+  EffectMarker(const EffectMarker&) = delete;
+  EffectMarker& operator=(const EffectMarker&) = delete;
+  void enter(const char* name) {
+    if (name == open_) return;
+    close();
+    context_.beginEvent(name);
+    open_ = name;
+  }
+  void close() {
+    if (!open_) return;
+    context_.endEvent();
+    open_ = nullptr;
+  }
+
+private:
+  RenderContext& context_;
+  const char* open_ = nullptr;
 };
 
 std::int32_t recordingLayer(const RenderContext& context) {
@@ -235,14 +257,17 @@ bool breaksBatch(const EffShaders& shaders, const ParticleSprite& sprite, std::i
   if (blend != shaders.currentUnit_->blendKind()) return true;
   const MultiTexture* ta = sprite.textures_;
   const MultiTexture* tb = last->textures_;
-  const auto id = [](const MultiTexture* t, const Texture MultiTexture::*member) {
-    return t ? pathIdOf(t->*member) : 0u;
-  };
-  if (id(ta, &MultiTexture::color) != id(tb, &MultiTexture::color)) return true;
-  if (drawBit(flags, effect::kDrawAlphaTexture) && id(ta, &MultiTexture::alpha) != id(tb, &MultiTexture::alpha)) {
-    return true;
+  if (ta != tb) {
+    // Sets of one image are one set; others compare their files.
+    const auto id = [](const MultiTexture* t, const Texture MultiTexture::*member) {
+      return t ? pathIdOf(t->*member) : 0u;
+    };
+    if (id(ta, &MultiTexture::color) != id(tb, &MultiTexture::color)) return true;
+    if (drawBit(flags, effect::kDrawAlphaTexture) && id(ta, &MultiTexture::alpha) != id(tb, &MultiTexture::alpha)) {
+      return true;
+    }
+    if (id(ta, &MultiTexture::distortion) != id(tb, &MultiTexture::distortion)) return true;
   }
-  if (id(ta, &MultiTexture::distortion) != id(tb, &MultiTexture::distortion)) return true;
   constexpr std::uint64_t kStateBits = (std::uint64_t{1} << effect::kDrawNoDepthWrite) |
                                        (std::uint64_t{1} << effect::kDrawNoDepthTest) |
                                        (std::uint64_t{1} << effect::kDrawBatchKey);
@@ -546,10 +571,7 @@ void drawParticleSprite(RenderContext& context, const ParticleSprite& sprite) {
                               m::floatToHalf(sprite.baseColor_.z), m::floatToHalf(sprite.baseColor_.w)};
     for (std::uint32_t i = 0; i < count; ++i) std::memcpy(sprite.vertices_[i].color, color, sizeof color);
   }
-  lifeScratch.resize(count);
-  const std::uint32_t life = m::floatToHalf(sprite.life_);
-  for (std::uint32_t i = 0; i < count; ++i) lifeScratch[i] = life;
-  buffer->appendStrip(sprite.vertices_, lifeScratch.data(), count);
+  buffer->appendStrip(sprite.vertices_, std::uint32_t{m::floatToHalf(sprite.life_)}, count);
   shaders->lastSprite_ = &sprite;
 }
 
@@ -686,14 +708,16 @@ void plEndZSort(RenderContext& context) {
       ScopedProfileMark sort("ZSort");
       sortInto(list->zTable_, list->sprites_, list->spriteCount_, list->spriteMinDepth_, list->spriteMaxDepth_, true);
     }
+    EffectMarker named(context);
     walk<ParticleSprite>(list->zTable_, false, [&](ParticleSprite& s) {
       if (!drawBit(s.flags_, effect::kDrawAlphaDither) || !isDrawnInThisPass(s.flags_)) return;
-      Marker named(context, effectName(s.emitter_));
+      named.enter(effectName(s.emitter_));
       drawParticleSprite(context, s);
     });
     flushSpriteBatch(context);
+    named.close();
     walk<ParticleSprite>(list->zTable_, true, [&](ParticleSprite& s) {
-      Marker named(context, effectName(s.emitter_));
+      named.enter(effectName(s.emitter_));
       const bool drawn = isDrawnInThisPass(s.flags_);
       const bool deferredHere = filter.active && !drawn;
       if (drawBit(s.flags_, effect::kDrawAlphaDither) && !deferredHere) return;
@@ -734,6 +758,7 @@ void plEndZSort(RenderContext& context) {
       }
     });
     flushSpriteBatch(context);
+    named.close();
   }
   if (deferred && screen) screen->allowLayer20_.store(true, std::memory_order_relaxed);
 
@@ -820,10 +845,11 @@ void plDrawReductionEffectDirector(RenderContext& context) {
   context.setCullMode(1);
   noticeOnce(reducedSpriteOverflow, "[Effect] Reduct Sprite is Over Draw!!");
   noticeOnce(reducedObjectOverflow, "[Effect] Reduct Object is Over Draw!!");
+  EffectMarker named(context);
   for (std::int32_t i = 0; i < list->reducedSpriteCount_; ++i) {
     const ParticleSprite& s = *list->reducedSprites_[i];
     if (!isDrawnInThisPass(s.flags_)) continue;
-    Marker named(context, effectName(s.emitter_));
+    named.enter(effectName(s.emitter_));
     if (drawBit(s.flags_, effect::kDrawGpuParticles)) {
       drawGpuParticles(context, s);
     } else {
@@ -831,6 +857,7 @@ void plDrawReductionEffectDirector(RenderContext& context) {
     }
   }
   flushSpriteBatch(context);
+  named.close();
   if (filter.reduced) compose(context);
   context.setStencilEnable(false);
   context.setDepthClipEnable(true);

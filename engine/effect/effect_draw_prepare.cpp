@@ -104,10 +104,9 @@ struct TextureFrame {
   float pivotU = 0.0f, pivotV = 0.0f;
   std::int32_t turns = 0;
 
-  // (u, v) scaled about the pivot, as half floats.
+  // (u, v) scaled about the pivot, as half floats: (c - p) s + p.
   void store(std::uint16_t out[2], float uu, float vv) const {
-    const float pv = 1.0f - pivotV;
-    writeHalf2(out, (uu - pivotU) * scale + pivotU, (vv - pv) * scale + pv);
+    writeHalf2(out, uu * scale + pivotU * (1.0f - scale), vv * scale + (1.0f - pivotV) * (1.0f - scale));
   }
   // The + and - vertex of a strip sample at along-position p.
   void storeStrip(std::uint16_t plus[2], std::uint16_t minus[2], float p) const {
@@ -169,22 +168,30 @@ struct Frames {
   }
 };
 
-// Quad corner UVs in vertex order top-left, bottom-left, top-right,
-// bottom-right. Upright without flips; bit 4 mirrors left to right, bit 5
-// top to bottom; then the turn (a quarter turn clockwise puts the texture's
-// top-left corner at the quad's top-right).
-void storeQuadUvs(const TextureFrame& f, bool mirrorU, bool mirrorV, std::uint16_t (*out[4])[2]) {
+// Quad corner UVs of one texture in vertex order top-left, bottom-left,
+// top-right, bottom-right. Upright without flips; bit 4 mirrors left to
+// right, bit 5 top to bottom; then the turn (a quarter turn clockwise puts
+// the texture's top-left corner at the quad's top-right). Each coordinate
+// is scaled about the pivot: (c - p) s + p = c s + p (1 - s).
+template <std::uint16_t (EffectVertex::*Field)[2]>
+void storeQuadUvs(const TextureFrame& f, bool mirrorU, bool mirrorV, EffectVertex* quad) {
   float u = f.u, w = f.w, v = f.v, h = f.h;
   if (mirrorU) u += w, w = -w;
   if (mirrorV) v += h, h = -h;
+  const float s = f.scale;
+  const float pu = f.pivotU * (1.0f - s);
+  const float pv = (1.0f - f.pivotV) * (1.0f - s);
+  const std::uint16_t u0 = m::floatToHalf(u * s + pu), u1 = m::floatToHalf((u + w) * s + pu);
+  const std::uint16_t v0 = m::floatToHalf(v * s + pv), v1 = m::floatToHalf((v + h) * s + pv);
   // The texture's corners clockwise from its top-left.
-  const float corners[4][2] = {{u, v}, {u + w, v}, {u + w, v + h}, {u, v + h}};
+  const std::uint16_t corners[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
   // The quad's corners clockwise (TL, TR, BR, BL) by vertex: TL 0, BL 3,
   // TR 1, BR 2.
   static constexpr std::int32_t kQuadCorner[4] = {0, 3, 1, 2};
   for (int vertex = 0; vertex < 4; ++vertex) {
-    const float* c = corners[(kQuadCorner[vertex] - f.turns + 4) % 4];
-    f.store(*out[vertex], c[0], c[1]);
+    const std::uint16_t* c = corners[(kQuadCorner[vertex] - f.turns + 4) & 3];
+    (quad[vertex].*Field)[0] = c[0];
+    (quad[vertex].*Field)[1] = c[1];
   }
 }
 
@@ -229,12 +236,18 @@ std::uint32_t sampleStrip(const m::Vector4* positions, std::uint32_t count, std:
   for (std::uint32_t j = 1; j < n; ++j) {
     float share = length > 0.0f ? m::vectorLength3(m::subtract(P(j), P(j - 1))) / length : 0.0f;
     if (j + 1 == n) share = 1.0f - before;
-    const m::Vector4 d0 = m::normalize3(m::subtract(P(j), P(std::int64_t(j) - 2)));
-    const m::Vector4 d1 = m::normalize3(m::subtract(P(j + 1), P(std::int64_t(j) - 1)));
+    const m::Vector4 p0 = P(std::int64_t(j) - 2), q = P(j - 1), r = P(j), p3 = P(j + 1);
+    const m::Vector4 d0 = m::normalize3(m::subtract(r, p0));
+    const m::Vector4 d1 = m::normalize3(m::subtract(p3, q));
+    // The Catmull-Rom polynomial of the segment: q + t m1 + t^2 a + t^3 b.
+    const m::Vector4 m1 = scaled(m::subtract(r, p0), 0.5f);
+    const m::Vector4 m2 = scaled(m::subtract(p3, q), 0.5f);
+    const m::Vector4 a = m::subtract(m::subtract(scaled(m::subtract(r, q), 3.0f), scaled(m1, 2.0f)), m2);
+    const m::Vector4 b = m::add(m::add(scaled(m::subtract(q, r), 2.0f), m1), m2);
     for (std::int32_t i = 1; i <= k; ++i) {
       const float t = static_cast<float>(i) / static_cast<float>(k);
       StripSample& s = out[samples++];
-      s.position = i == k ? P(j) : catmullRomPoint(P(std::int64_t(j) - 2), P(j - 1), P(j), P(j + 1), t);
+      s.position = i == k ? r : m::add(q, scaled(m::add(m1, scaled(m::add(a, scaled(b, t)), t)), t));
       s.direction = lerp(d0, d1, t);
       s.along = before + t * share;
       s.from = j - 1;
@@ -266,8 +279,17 @@ m::Vector4 emissiveOf(const ParticleDrawState& d, bool clampNegative, const Effe
   m::Vector4 e = xyz(d.emissive.x * d.emissive.w, d.emissive.y * d.emissive.w, d.emissive.z * d.emissive.w);
   if (clampNegative) e = m::maximum(e, m::Vector4{});
   if (effect::drawBit(d.drawFlags, effect::kDrawExposure)) {
-    const float f = emissiveExposureFactor(e, view.exposure);
-    if (f != 0.0f) e = scaled(e, 1.0f / f);
+    // Emissive colours repeat from particle to particle: the last factor is
+    // kept (per thread).
+    thread_local m::Vector4 lastEmissive{-1.0f, -1.0f, -1.0f, 0.0f};
+    thread_local float lastExposure = -1.0f;
+    thread_local float lastFactor = 1.0f;
+    if (e.x != lastEmissive.x || e.y != lastEmissive.y || e.z != lastEmissive.z || view.exposure != lastExposure) {
+      lastEmissive = e;
+      lastExposure = view.exposure;
+      lastFactor = emissiveExposureFactor(e, view.exposure);
+    }
+    if (lastFactor != 0.0f) e = scaled(e, 1.0f / lastFactor);
   }
   return e;
 }
@@ -509,21 +531,25 @@ void EffectEmitter::buildParticleDraw(const EffectParticle& p, const EffectDrawV
   }
   EffectVertex* quad = allocTrailVertices(4, view.screen);
   if (!quad) return;
-  const float corners[4][2] = {{-(1.0f - mx), cy}, {-(1.0f - mx), -(1.0f - cy)}, {mx, cy}, {mx, -(1.0f - cy)}};
+  // The sprite plane's two axes from the pivot: x from -(1 - m) to m, y
+  // from c down to -(1 - c).
+  const m::Vector4 center = m::clearW(sized.row[3]);
+  const m::Vector4 left = scaled(sized.row[0], -(1.0f - mx)), right = scaled(sized.row[0], mx);
+  const m::Vector4 top = scaled(sized.row[1], cy), bottom = scaled(sized.row[1], -(1.0f - cy));
+  const m::Vector4 corners[4] = {m::add(m::add(center, left), top), m::add(m::add(center, left), bottom),
+                                 m::add(m::add(center, right), top), m::add(m::add(center, right), bottom)};
+  const std::uint16_t halves[4] = {m::floatToHalf(color.x), m::floatToHalf(color.y), m::floatToHalf(color.z),
+                                   m::floatToHalf(color.w)};
   for (int i = 0; i < 4; ++i) {
-    quad[i] = EffectVertex{};
-    writePosition(quad[i], place(corners[i][0], corners[i][1], 0.0f));
-    writeColor(quad[i], color);
+    writePosition(quad[i], corners[i]);
+    std::memcpy(quad[i].color, halves, sizeof halves);
+    std::memset(quad[i].normal, 0, sizeof quad[i].normal);
   }
   const bool mirrorU = epm->flag1Bit(kFlag1NoUFlip);
   const bool mirrorV = epm->flag1Bit(kFlag1NoVFlip);
-  std::uint16_t (*colorUvs[4])[2] = {&quad[0].uvColor, &quad[1].uvColor, &quad[2].uvColor, &quad[3].uvColor};
-  std::uint16_t (*alphaUvs[4])[2] = {&quad[0].uvAlpha, &quad[1].uvAlpha, &quad[2].uvAlpha, &quad[3].uvAlpha};
-  std::uint16_t (*distortionUvs[4])[2] = {&quad[0].uvDistortion, &quad[1].uvDistortion, &quad[2].uvDistortion,
-                                          &quad[3].uvDistortion};
-  storeQuadUvs(frames.track[0], mirrorU, mirrorV, colorUvs);
-  storeQuadUvs(frames.track[1], mirrorU, mirrorV, alphaUvs);
-  storeQuadUvs(frames.track[2], mirrorU, mirrorV, distortionUvs);
+  storeQuadUvs<&EffectVertex::uvColor>(frames.track[0], mirrorU, mirrorV, quad);
+  storeQuadUvs<&EffectVertex::uvAlpha>(frames.track[1], mirrorU, mirrorV, quad);
+  storeQuadUvs<&EffectVertex::uvDistortion>(frames.track[2], mirrorU, mirrorV, quad);
   addParticleSprite(4, quad, color, flags, true, view.view, fade, this, view.screen, &p, nullptr);
 }
 
@@ -555,6 +581,8 @@ void EffectEmitter::buildTrailDraw(const EffectParticle& p, const EffectDrawView
   const float half = epm->flag1Bit(effect::kFlag1WidthScaled) ? 1.0f : 0.5f;
   const m::Vector4* uvVectors[3] = {&d.colorUv, &d.alphaUv, &d.distortionUv};
   const Frames frames(*epm, imageOf(*this), d.uv, uvVectors);
+  const std::uint16_t halves[4] = {m::floatToHalf(color.x), m::floatToHalf(color.y), m::floatToHalf(color.z),
+                                   m::floatToHalf(color.w)};
 
   for (std::uint32_t i = 0; i < count; ++i) {
     const StripSample& s = samples[i];
@@ -582,12 +610,12 @@ void EffectEmitter::buildTrailDraw(const EffectParticle& p, const EffectDrawView
     const float width = (from.width + (to.width - from.width) * t) * widthScale * half;
     EffectVertex& plus = vertices[2 * i];
     EffectVertex& minus = vertices[2 * i + 1];
-    plus = EffectVertex{};
-    minus = EffectVertex{};
     writePosition(plus, m::add(s.position, scaled(side, width)));
     writePosition(minus, m::subtract(s.position, scaled(side, width)));
-    writeColor(plus, color);
-    writeColor(minus, color);
+    std::memcpy(plus.color, halves, sizeof halves);
+    std::memcpy(minus.color, halves, sizeof halves);
+    std::memset(plus.normal, 0, sizeof plus.normal);
+    std::memset(minus.normal, 0, sizeof minus.normal);
     frames.track[0].storeStrip(plus.uvColor, minus.uvColor, s.along);
     frames.track[1].storeStrip(plus.uvAlpha, minus.uvAlpha, s.along);
     frames.track[2].storeStrip(plus.uvDistortion, minus.uvDistortion, s.along);

@@ -88,6 +88,7 @@ EffectModelError checkEffectModelFile(const std::uint8_t* bytes, std::uint64_t s
     if (!inPool(part.firstVertex, part.vertexCount, vertices) || !inPool(part.firstIndex, part.indexCount, indices)) {
       return EffectModelError::PartOutOfPool;
     }
+    if (part.indexCount == 0) continue;
     const std::uint8_t* index = bytes + header.indexDataOffset + part.firstIndex * sizeof(std::uint16_t);
     for (std::uint32_t k = 0; k < part.indexCount; ++k) {
       if (read<std::uint16_t>(index + std::uint64_t{k} * 2) >= part.vertexCount) return EffectModelError::IndexOutOfPart;
@@ -185,12 +186,17 @@ bool LoadEffectModel::parse() {
   auto* partList = reinterpret_cast<EffectModelPart*>(parts);
   for (std::uint32_t i = 0; i < header.partCount; ++i) {
     EffectModelPart& part = partList[i];
-    const std::uint8_t* vertexData = bytes + header.vertexDataOffset + part.firstVertex * sizeof(EffectModelVertex);
-    const std::uint8_t* indexData = bytes + header.indexDataOffset + part.firstIndex * sizeof(std::uint16_t);
-    VertexBufferDX11* vertexBuffer =
-        part.vertexCount > 0 ? GraphicsDevice::createVertexBuffer(vertexData, sizeof(EffectModelVertex), part.vertexCount)
-                             : nullptr;
-    d3d::Buffer* indexBuffer = part.indexCount > 0 ? GraphicsDevice::createIndexBuffer16(indexData, part.indexCount) : nullptr;
+    // Offsets of empty ranges are not checked: no address is made of them.
+    VertexBufferDX11* vertexBuffer = nullptr;
+    d3d::Buffer* indexBuffer = nullptr;
+    if (part.vertexCount > 0) {
+      const std::uint8_t* vertexData = bytes + header.vertexDataOffset + part.firstVertex * sizeof(EffectModelVertex);
+      vertexBuffer = GraphicsDevice::createVertexBuffer(vertexData, sizeof(EffectModelVertex), part.vertexCount);
+    }
+    if (part.indexCount > 0) {
+      const std::uint8_t* indexData = bytes + header.indexDataOffset + part.firstIndex * sizeof(std::uint16_t);
+      indexBuffer = GraphicsDevice::createIndexBuffer16(indexData, part.indexCount);
+    }
     part.firstVertex = reinterpret_cast<std::uint64_t>(vertexBuffer);
     part.firstIndex = reinterpret_cast<std::uint64_t>(indexBuffer);
   }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/error_message.h"
@@ -133,6 +134,15 @@ TEST_F(EffectModelTest, ADamagedFileIsRefusedBeforeAnythingIsCopied) {
   bytes[63] = 0x80;  // the part offset's top byte
   EXPECT_EQ(checkEffectModelFile(bytes.data(), bytes.size()), E::TableOutOfFile);
   EXPECT_EQ(checkEffectModelFile(bytes.data(), 103), E::TooSmall);
+  // Pools beyond the file hold no element: an empty part is all they serve.
+  test::EffectModelSpec empty = test::triangleModel();
+  empty.parts[0] = test::EffectModelSpec::Part{0, 0, 0, 0};
+  bytes = empty.bytes();
+  std::memset(&bytes[72], 0xFF, 16);  // vertexDataOffset and indexDataOffset
+  EXPECT_EQ(checkEffectModelFile(bytes.data(), bytes.size()), E::None);
+  addFile("empty.emd", bytes);
+  LH_EffectModel handle;
+  EXPECT_EQ(loadModel(handle, "empty.emd"), LOAD_STATE_READY);
 }
 
 TEST_F(EffectModelTest, MaterialTexturesLoadBesideTheModelWithTheirAddressModes) {
