@@ -12,8 +12,6 @@ namespace {
 BgmRequest lastRequest;
 std::uint32_t requestCount = 0;
 
-constexpr std::int32_t kMainThemeSheet = 12;
-
 void postBgmChanged(std::uint32_t cueId) {
   message::sendMessageWithInt({1, kBgmChangedCode}, 1, false, static_cast<std::int32_t>(cueId));
 }
@@ -44,7 +42,7 @@ void playTitleTheme(ovn::sound::SoundHandle& out) {
     return;
   }
   postBgmChanged(ovn::crc32String("BGM_MAINTHEME"));
-  out = sound->playCueByName(kMainThemeSheet, "BGM_MAINTHEME_M", nullptr, 0, 1.0f);
+  out = sound->playCueByName(SoundManager::kMainThemeSheet, "BGM_MAINTHEME_M", nullptr, 0, 1.0f);
 }
 
 void queueBgmRequestById(std::int32_t id, float fadeTime, std::int32_t flag) {

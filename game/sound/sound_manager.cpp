@@ -127,6 +127,34 @@ std::uint32_t SoundManager::requestCount() const {
   return requestCount_;
 }
 
+bool SoundManager::loadCueSheet(std::int32_t slot, const char* file) {
+  if (slot < 0 || slot >= kSheetSlots || !file) return false;
+  std::snprintf(sheetFiles_[slot], sizeof sheetFiles_[slot], "%s", file);
+  return true;
+}
+
+bool SoundManager::isCueSheetLoading(std::int32_t) const { return false; }
+
+void SoundManager::releaseCueSheet(std::int32_t slot) {
+  if (slot >= 0 && slot < kSheetSlots) sheetFiles_[slot][0] = 0;
+}
+
+const char* SoundManager::cueSheetFile(std::int32_t slot) const {
+  return slot >= 0 && slot < kSheetSlots ? sheetFiles_[slot] : "";
+}
+
+void SoundManager::requestMixState(std::int32_t state, std::int32_t) {
+  if (state >= 0 && state < kMixStates) mixStates_[state] = true;
+}
+
+void SoundManager::releaseMixState(std::int32_t state) {
+  if (state >= 0 && state < kMixStates) mixStates_[state] = false;
+}
+
+bool SoundManager::isMixStateRequested(std::int32_t state) const {
+  return state >= 0 && state < kMixStates && mixStates_[state];
+}
+
 void SoundManager::record(const CueRequest& request) {
   ovn::thread::ScopedLock hold(requestLock_);
   lastRequest_ = request;

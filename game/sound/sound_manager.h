@@ -13,8 +13,9 @@
 // the per-frame entry point, the sheet index table and the cue plays by
 // name and by id, which play nothing until the engine's sound manager
 // exists: each returns an empty handle and leaves the request it was given
-// as the last request (lastRequest). The sound configuration, cue sheets,
-// mix states and the listener's sound device come with the game sound Parts.
+// as the last request (lastRequest); cue-sheet slots and mix states are kept
+// as names and flags. The sound configuration, reading the cue sheets, the
+// mixing and the listener's sound device come with the game sound Parts.
 //
 // Threads: the task tree's thread; the parallel update and cue plays on a
 // distribution thread.
@@ -34,6 +35,10 @@ public:
   static constexpr std::int32_t kActionSheet = 3;
   // The slot of the stage cue sheet ("STAGE").
   static constexpr std::int32_t kStageSheet = 2;
+  // The slot of the title theme's cue sheet ("maintheme.acb").
+  static constexpr std::int32_t kMainThemeSheet = 12;
+  static constexpr std::int32_t kSheetSlots = 20;
+  static constexpr std::int32_t kMixStates = 8;
 
   // Makes the effect sequencer under parent; null removes the creator.
   using EffectSequencerCreator = void (*)(ovn::TaskBase* parent);
@@ -90,6 +95,21 @@ public:
   // yet (they come with the sound configuration): false.
   bool isLoadingCueSheets() const { return false; }
 
+  // Cue sheets by slot (0..19; others are refused): the name kept until
+  // released. Nothing is read until the sound device exists, so a sheet
+  // counts as loaded at once.
+  bool loadCueSheet(std::int32_t slot, const char* file);
+  bool isCueSheetLoading(std::int32_t slot) const;
+  void releaseCueSheet(std::int32_t slot);
+  // The file of a slot's sheet; "" when none.
+  const char* cueSheetFile(std::int32_t slot) const;
+
+  // Mix states 0..7 (the title's movie asks for 3): requested with a value
+  // until released.
+  void requestMixState(std::int32_t state, std::int32_t value);
+  void releaseMixState(std::int32_t state);
+  bool isMixStateRequested(std::int32_t state) const;
+
   // Plays cue name of the action cue sheet without a position.
   ovn::sound::SoundHandle playActionSe(const char* name) { return playCueByName(kActionSheet, name, nullptr, 0, 1.0f); }
 
@@ -123,6 +143,8 @@ private:
   float listenerPosition_[4] = {};
   float listenerAngle_ = 0.0f;
   std::uint32_t requestCount_ = 0;
+  char sheetFiles_[kSheetSlots][32] = {};
+  bool mixStates_[kMixStates] = {};
 };
 
 }  // namespace vask

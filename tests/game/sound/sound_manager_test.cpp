@@ -60,5 +60,26 @@ TEST(SoundManager, PlaysGiveEmptyHandlesAndKeepTheLastRequest) {
   root.destroyChildren();
 }
 
+TEST(SoundManager, CueSheetSlotsAndMixStatesAreKeptUntilReleased) {
+  ovn::TaskBase root(nullptr, "root", 0, 0);
+  SoundManager* sound = SoundManager::createInstance(&root);
+  ASSERT_NE(sound, nullptr);
+  EXPECT_TRUE(sound->loadCueSheet(SoundManager::kMainThemeSheet, "maintheme.acb"));
+  EXPECT_FALSE(sound->isCueSheetLoading(SoundManager::kMainThemeSheet));
+  EXPECT_STREQ(sound->cueSheetFile(12), "maintheme.acb");
+  EXPECT_FALSE(sound->loadCueSheet(20, "x.acb"));
+  EXPECT_FALSE(sound->loadCueSheet(-1, "x.acb"));
+  EXPECT_STREQ(sound->cueSheetFile(20), "");
+  sound->releaseCueSheet(12);
+  EXPECT_STREQ(sound->cueSheetFile(12), "");
+  sound->requestMixState(3, 0);
+  EXPECT_TRUE(sound->isMixStateRequested(3));
+  sound->releaseMixState(3);
+  EXPECT_FALSE(sound->isMixStateRequested(3));
+  sound->requestMixState(8, 0);  // outside: nothing
+  EXPECT_FALSE(sound->isMixStateRequested(8));
+  root.destroyChildren();
+}
+
 }  // namespace
 }  // namespace vask
