@@ -1,6 +1,7 @@
 #include "game/rules/sp_chara_info.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/name_id.h"
 #include "game/rules/territory_enemy_link.h"
@@ -22,6 +23,21 @@ constexpr std::int32_t kCodeEvent = 200097;
 constexpr std::int32_t kCodeVisibility = 80028;
 constexpr std::int32_t kAnswerRatio = 200147;
 constexpr std::int32_t kAnswerWithdrawn = 200139;
+constexpr std::int32_t kAnswerDefeatSeen = 200125;
+constexpr std::int32_t kAnswerDefeated = 200127;
+constexpr std::int32_t kAnswerDefeatAny = 200135;
+constexpr std::int32_t kAnswerDefeatCount = 200141;
+constexpr std::int32_t kAnswerUnitAnswered = 200145;
+constexpr std::int32_t kAnswerAreaNotice = 200110;
+constexpr std::int32_t kCodeActorFloor = 180020;
+constexpr std::int32_t kCodeActorAtPosition = 220025;
+constexpr std::int32_t kCodeAreaRequest = 220027;
+constexpr std::int32_t kCodePresenceCleared = 80022;
+constexpr std::int32_t kCodeRespawned = 80023;
+constexpr std::int32_t kCodeFollowerWithdraws = 200014;
+constexpr std::int32_t kCodeTakeOut = 200017;
+constexpr std::int32_t kCodeAreaNotice = 40070;
+constexpr std::int32_t kCodeOtherEvent = 200097;
 constexpr float kThresholds[3] = {0.75f, 0.45f, 0.25f};
 
 bool isShadowHeroNumber(std::int32_t n) { return n >= 290 && n <= 299; }
@@ -34,6 +50,13 @@ std::int32_t otherSide(std::int32_t side) {
     case 3: return 3;
     default: return 0;
   }
+}
+
+std::uint32_t u32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+std::int32_t i32(std::uint32_t v) { return static_cast<std::int32_t>(v); }
+
+void answer(std::int32_t code, const appendData& data) {
+  if (TerritoryManager* manager = TerritoryManager::instance()) manager->answers().answer(code, data);
 }
 
 void postCharaId(std::int32_t code, std::uint32_t charaId) {
@@ -110,6 +133,13 @@ void SpCharaInfo::reset() {
 }
 
 void SpCharaInfo::onAppear(bool, std::uint32_t, std::uint32_t point) {
+  if (positionRequested) {
+    appendData data;
+    data.pushInt(i32(charaId));
+    data.pushVector(requestedPosition);
+    territory::post(kCodeActorAtPosition, data);
+    return;
+  }
   if (isHeroLike() && area) {
     appendData data;
     data.pushInt(static_cast<std::int32_t>(charaId));
@@ -173,8 +203,336 @@ void SpCharaInfo::defeat(bool withEffect) {
     other = area->pickCharacter(otherSide(camp), false, true);
   }
   if (route.isMoving()) route.state = SpCharaRoute::kIdle;
+  if (attackTimer.active) {
+    attackTimer.active = false;
+    raise(kEventAttackStopped, nullptr);
+  }
   // A defeat mode outside 0-2 counts as 0.
   raise(kEventDefeated + (defeatMode >= 0 && defeatMode <= 2 ? defeatMode : 0), other);
+  if (visibility == 0) answerDefeat();
+  if (floorRatio > 0.0f) setFloor(0.0f);
+  if (camp == 2 && kind != 2) {
+    if (TerritoryManager* manager = TerritoryManager::instance()) {
+      const std::int32_t total = manager->countDefeat(kind);
+      appendData data;
+      data.pushInt(total);
+      data.pushInt(area && area->isPlayerInArea() ? i32(TerritoryManager::playerCharaId()) : 0);
+      manager->answers().answer(kAnswerDefeatCount, data);
+    }
+  }
+  endFloor();
+}
+
+void SpCharaInfo::answerDefeat() {
+  appendData data;
+  data.pushInt(area && area->isPlayerInArea() ? i32(TerritoryManager::playerCharaId()) : 0);
+  data.pushInt(i32(charaId));
+  data.intsB.push(charaNumber);
+  answer(kAnswerDefeatSeen, data);
+  answer(kAnswerDefeated, data);
+  answer(kAnswerDefeatAny, data);
+}
+
+bool SpCharaInfo::kill(bool withEffect, bool markDefeated) {
+  const bool wasPresent = isPresent();
+  defeated = markDefeated;
+  defeatArg = markDefeated;
+  if (markDefeated) gone = true;
+  clearPresence();
+  if (wasPresent) {
+    if (area && area->isPlayerInArea()) raise(kEventApartFromPlayer, nullptr);
+    onVanish(withEffect);
+  }
+  return wasPresent;
+}
+
+void SpCharaInfo::retire(bool withEffect) {
+  const bool wasPresent = isPresent();
+  clearPresence();
+  if (wasPresent) {
+    if (area && area->isPlayerInArea()) raise(kEventApartFromPlayer, nullptr);
+    onVanish(withEffect);
+  }
+  raise(kEventRetired, nullptr);
+  route.state = SpCharaRoute::kIdle;
+}
+
+void SpCharaInfo::vanish(bool withEffect) {
+  if (isPresent()) {
+    clearPresence();
+    defeated = false;
+    defeatArg = false;
+    if (area && area->isPlayerInArea()) raise(kEventApartFromPlayer, nullptr);
+    onVanish(withEffect);
+  }
+  postCharaId(kCodePresenceCleared, charaId);
+}
+
+bool SpCharaInfo::appearNow(bool fullHealth) {
+  if (appearOnce && appeared) return false;
+  const bool wasPresent = isPresent();
+  appeared = true;
+  defeated = false;
+  defeatArg = false;
+  withdrawn = false;
+  aliveCount = appearCount;
+  if (fullHealth) {
+    hpRatio = 1.0f;
+    previousRatio = 1.0f;
+  }
+  if (!wasPresent && aliveCount > 0) appear(false, 0, kind > 2 ? 0 : nextSpawnPoint());
+  return true;
+}
+
+void SpCharaInfo::respawnIfAbsent() {
+  respawnPending = false;
+  if (!isPresent() && !(appearOnce && appeared)) {
+    appeared = true;
+    defeated = false;
+    defeatArg = false;
+    withdrawn = false;
+    hpRatio = 1.0f;
+    previousRatio = 1.0f;
+    aliveCount = appearCount;
+    if (aliveCount > 0) appear(false, 0, kind > 2 ? 0 : nextSpawnPoint());
+  }
+  postCharaId(kCodeRespawned, charaId);
+}
+
+void SpCharaInfo::revive() {
+  if (isPresent()) {
+    if (hpRatio <= 0.0f) hpRatio = previousRatio = std::max(floorRatio, 1.0f);
+  } else if (!(appearOnce && appeared)) {
+    appeared = true;
+    defeated = false;
+    defeatArg = false;
+    withdrawn = false;
+    hpRatio = 1.0f;
+    aliveCount = appearCount;
+    appear(false, 0, kind > 2 ? 0 : nextSpawnPoint());
+  }
+  revived = true;
+}
+
+void SpCharaInfo::setFloor(float ratio) {
+  floorRatio = ratio < 0.0f ? hpRatio : ratio;
+  appendData data;
+  data.pushInt(i32(charaId));
+  data.pushFloat(floorRatio);
+  territory::post(kCodeActorFloor, data);
+}
+
+void SpCharaInfo::setFloorWithMode(std::int32_t mode, float ratio) {
+  setFloor(ratio);
+  defeatMode = mode;
+  floorHandled = false;
+}
+
+void SpCharaInfo::endFloor() {
+  if (defeatMode != 0) {
+    floorRatio = 0.0f;
+    appendData data;
+    data.pushInt(i32(charaId));
+    data.pushFloat(0.0f);
+    territory::post(kCodeActorFloor, data);
+    defeatMode = 0;
+  }
+  floorHandled = false;
+}
+
+void SpCharaInfo::placeActor() const {
+  if (!area) return;
+  appendData data;
+  data.pushInt(i32(charaId));
+  data.pushInt(i32(area->id()));
+  data.pushInt(i32(requestedPoint));
+  data.pushBool(false);
+  data.pushFloat(hpRatio);
+  territory::post(kCodeActorPlace, data);
+}
+
+void SpCharaInfo::setRequestedPosition(const ovn::math::Vector4& position, std::uint32_t point) {
+  requestedPosition = position;
+  requestedPoint = point;
+  positionRequested = true;
+}
+
+void SpCharaInfo::clearRequestedPosition() {
+  requestedPosition = ovn::math::Vector4{};
+  requestedPoint = 0;
+  positionRequested = false;
+}
+
+void SpCharaInfo::update(float dt) {
+  if (!isPresent()) return;
+  if (attackTimer.active && !attackTimer.elapsed) {
+    attackTimer.remaining -= dt;
+    if (attackTimer.remaining < 0.0f) {
+      attackTimer.elapsed = true;
+      attackTimer.remaining = attackTimer.interval;
+      raise(kEventAttackElapsed, nullptr);
+    }
+  }
+  if (noticeEnabled && noticeValue != 0 && !noticeSent && area) {
+    appendData data;
+    data.pushInt(noticeValue);
+    data.pushInt(i32(area->id()));
+    territory::post(kCodeAreaNotice, data);
+    answer(kAnswerAreaNotice, data);
+    noticeSent = true;
+  }
+}
+
+void SpCharaInfo::fireAttack() {
+  if (!attackTimer.active || !attackTimer.elapsed) return;
+  appendData data;
+  for (std::int32_t target : attackTimer.targets) data.pushInt(target);
+  data.intsB.push(attackTimer.attackKind);
+  data.intsB.push(attackTimer.maxTargets);
+  data.pushFloat(attackTimer.damage);
+  territory::post(kCodeAreaSummons, data, 0);
+  attackTimer.elapsed = false;
+}
+
+void SpCharaInfo::onOtherCharaEvent(const appendData& in) {
+  const std::int32_t eventKind = in.intsA.at(0);
+  const std::int32_t subject = in.intsA.at(3);
+  if (eventKind == 9 || eventKind == 10 || eventKind == 11 || eventKind == kEventWithdrew) {
+    ovn::SimpleVector<std::int32_t>& targets = attackTimer.targets;
+    for (std::uint32_t i = 0; i < targets.count();) {
+      if (targets[i] == subject) {
+        targets.eraseAt(i);
+      } else {
+        ++i;
+      }
+    }
+    if (followedCharaId != 0 && u32(subject) == followedCharaId && in.intsB.at(1) != 605) {
+      appendData data;
+      data.pushInt(i32(charaId));
+      data.pushBool(false);
+      territory::post(kCodeFollowerWithdraws, data);
+    }
+  }
+}
+
+void SpCharaInfo::onMessage(const messageData& message) {
+  const appendData& in = message.data;
+  switch (message.code) {
+    case 80029:
+      reportsVisibility = true;
+      return;
+    case 200009:
+      setHpRatio(in.floats.at(0));
+      return;
+    case 200016: {
+      appendData data;
+      data.pushInt(i32(charaId));
+      data.pushInt(area ? i32(area->id()) : 0);
+      data.pushInt(0);
+      territory::post(kCodeTakeOut, data);
+      return;
+    }
+    case 200018:
+      revive();
+      return;
+    case 200019:
+      decayTarget = std::max(in.floats.at(0), 0.0f);
+      return;
+    case 200025:
+      behaviour.mode = in.intsB.size() == 0 ? 0 : std::max(in.intsB.at(0), -1);
+      return;
+    case 200026:
+      if (area && area->getOwner() != 1) respawnIfAbsent();
+      return;
+    case 200027:
+      if (respawnPending) respawnIfAbsent();
+      return;
+    case 200028:
+      vanish(false);
+      return;
+    case 200031:
+      behaviour.avoidedAreas.push(in.intsA.at(1));
+      return;
+    case 200032:
+      behaviour.avoidedAreas.clear();
+      return;
+    case 200054:
+      behaviour.factorB = in.floats.at(0);
+      return;
+    case 200055:
+      behaviour.factorB = 1.0f;
+      return;
+    case 200056:
+      noticeValue = in.intsA.at(1);
+      return;
+    case 200057:
+      noticeEnabled = true;
+      return;
+    case 200063:
+      if (in.intsA.size() < 2) {
+        endFloor();
+      } else {
+        setFloorWithMode(in.intsA.at(1), in.floats.at(0));
+      }
+      return;
+    case 200064:
+      attackTimer.targets.push(in.intsA.at(1));
+      return;
+    case 200065: {
+      // An interval that is not a positive finite time would fire every frame.
+      const float interval = in.floats.at(1);
+      if (!(interval > 0.0f) || !std::isfinite(interval)) return;
+      attackTimer.maxTargets = in.intsA.at(1);
+      attackTimer.damage = in.floats.at(0);
+      attackTimer.interval = interval;
+      attackTimer.remaining = interval;
+      attackTimer.attackKind = charaNumber == 28 ? 2 : 1;
+      attackTimer.active = true;
+      attackTimer.elapsed = false;
+      return;
+    }
+    case 200080:
+      setFloor(0.0f);
+      return;
+    case kCodeOtherEvent:
+      onOtherCharaEvent(in);
+      return;
+    case 200098:
+      if (in.intsA.at(0) == kEventAttackElapsed && u32(in.intsA.at(3)) == charaId) fireAttack();
+      return;
+    case 200111: {
+      appendData data;
+      data.pushInt(area ? i32(area->id()) : 0);
+      data.pushBool(true);
+      const TerritoryManager* manager = TerritoryManager::instance();
+      const bool local = !manager || !manager->isOnline() || manager->authority();
+      message::sendMessage({territory::categoryOf(kCodeAreaRequest), kCodeAreaRequest, 0},
+                           local ? message::ROUTE_LOCAL : message::ROUTE_HOST, false, std::move(data));
+      return;
+    }
+    case 200152:
+      held = true;
+      return;
+    case 200154:
+      visibility = in.bools.at(0);
+      return;
+    case 200158: {
+      answeredByWildcard = true;
+      appendData data;
+      data.pushInt(i32(ovn::crc32String("EVERYVALUE")));
+      data.pushInt(i32(charaId));
+      data.intsB.push(charaNumber);
+      answer(kAnswerDefeated, data);
+      if (kind == 4) {
+        appendData unit;
+        unit.pushInt(i32(charaId));
+        answer(kAnswerUnitAnswered, unit);
+      }
+      return;
+    }
+    default:
+      return;
+  }
 }
 
 void SpCharaInfo::withdraw() {
@@ -188,11 +546,10 @@ void SpCharaInfo::withdraw() {
   onVanish(false);
   raise(kEventWithdrew, nullptr);
   onWithdraw();
-  if (TerritoryManager* manager = TerritoryManager::instance()) {
-    appendData data;
-    data.pushInt(static_cast<std::int32_t>(charaId));
-    manager->answers().answer(kAnswerWithdrawn, data);
-  }
+  appendData data;
+  data.pushInt(i32(charaId));
+  answer(kAnswerWithdrawn, data);
+  if (floorRatio > 0.0f) setFloor(0.0f);
 }
 
 void SpCharaInfo::thresholdPass(float oldRatio, float newRatio) {
@@ -290,6 +647,26 @@ void SpCharaInfo::raise(std::int32_t eventKind, const SpCharaInfo* other) {
 std::uint32_t SpCharaInfo::nextSpawnPoint() {
   if (const std::uint32_t own = spawnPoints.takeNext()) return own;
   return area ? area->spawnPoints().takeNext() : 0;
+}
+
+void SummonSpCharaInfo::onAppear(bool, std::uint32_t, std::uint32_t) { postSummons(area); }
+
+void SummonSpCharaInfo::onVanish(bool) { postSummons(area); }
+
+void SummonSpCharaInfo::onWithdraw() {
+  if (!area || area->getOwner() == camp) return;
+  appendData data;
+  data.pushInt(i32(area->id()));
+  data.pushFloat(1.0f);
+  territory::post(kCodeAreaSummons, data, 1);
+}
+
+void SummonSpCharaInfo::onAreaSecured(std::int32_t owner) {
+  if (owner == 1 && isPresent()) defeat(false);
+}
+
+void SummonSpCharaInfo::onOwnerChanged(std::int32_t oldOwner, std::int32_t newOwner) {
+  if (newOwner != oldOwner && newOwner == 1) defeat(false);
 }
 
 }  // namespace vask

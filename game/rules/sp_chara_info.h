@@ -6,11 +6,11 @@
 // Owned by the main area whose list holds it, or by the territory manager
 // while it waits unplaced.
 //
-// Built so far: what the main areas and their invasions use: the fields,
-// set-up and reset, presence, health with its thresholds and decay, the
-// floor, appearing, defeat and withdrawal, the event message. Its message
-// table, route, attack timer, escort and notices come with the special
-// characters' own Parts.
+// Built so far: the fields, set-up and reset, presence, health with its
+// thresholds and decay, the floor, appearing, defeat, kill, retirement and
+// withdrawal, the event message, the message table, the attack timer and
+// the area notice. The route and the escort come with the characters'
+// movement and escort handling.
 //
 // Threads: the task tree's thread.
 
@@ -44,6 +44,19 @@ struct SpCharaBehaviour {
   float travelValue = 30.0f;
   float factorA = 1.0f;
   float factorB = 1.0f;
+  ovn::SimpleVector<std::int32_t> avoidedAreas;  // the route never enters them
+};
+
+// A periodic remote attack on the areas of side 1 where its targets stand.
+struct SpCharaAttackTimer {
+  std::int32_t attackKind = 1;
+  ovn::SimpleVector<std::int32_t> targets;
+  std::int32_t maxTargets = 0;
+  float interval = 0.0f;
+  float remaining = 0.0f;
+  float damage = 0.0f;
+  bool active = false;
+  bool elapsed = false;
 };
 
 // Where the character's route stands (the route itself comes with the
@@ -71,6 +84,7 @@ public:
   static constexpr std::int32_t kEventAppeared = 7;
   static constexpr std::int32_t kEventAppearedAgain = 8;
   static constexpr std::int32_t kEventDefeated = 9;  // + defeatMode
+  static constexpr std::int32_t kEventRetired = 12;
   static constexpr std::int32_t kEventWithPlayer = 13;
   static constexpr std::int32_t kEventApartFromPlayer = 14;
   static constexpr std::int32_t kEventMet = 15;
@@ -80,6 +94,8 @@ public:
   static constexpr std::int32_t kEventOwnCamp = 20;
   static constexpr std::int32_t kEventWithdrew = 21;
   static constexpr std::int32_t kEventRatioChanged = 22;
+  static constexpr std::int32_t kEventAttackElapsed = 23;
+  static constexpr std::int32_t kEventAttackStopped = 24;
 
   // charaId from the name; every other field at its default.
   explicit SpCharaInfo(const char* name);
@@ -122,6 +138,16 @@ public:
   void appearAtBattleStart();
   // Defeat, only while present.
   void defeat(bool withEffect);
+  // Taken out of the battle without the defeat's reports; returns whether it
+  // was present.
+  bool kill(bool withEffect, bool markDefeated);
+  // Presence cleared (if present), then event 12 and the route ended.
+  void retire(bool withEffect);
+  // Vanishing without a defeat (200028): reported as 80022.
+  void vanish(bool withEffect);
+  // Appearing again unless appearOnce blocks it; fullHealth restores the
+  // ratio. False when blocked.
+  bool appearNow(bool fullHealth);
   // Leaving the battle, only while present.
   void withdraw();
   // hpRatio = max(ratio, floorRatio), with its thresholds and event 22.
@@ -144,12 +170,27 @@ public:
   void raise(std::int32_t eventKind, const SpCharaInfo* other);
   // The next spawn point: its own list's, else its area's, else 0.
   std::uint32_t nextSpawnPoint();
-  // A message the manager passes to this character (its table comes with
-  // the special characters' Parts).
-  void onMessage(const messageData& message) { (void)message; }
-  // The per-frame step of its route, attack timer and area notice (they
-  // come with the special characters' Parts).
-  void update(float dt) { (void)dt; }
+  // The floor, and the defeat mode that makes the actor leave at it (a
+  // negative ratio takes the current one); endFloor clears both.
+  void setFloor(float ratio);
+  void setFloorWithMode(std::int32_t mode, float ratio);
+  void endFloor();
+  // {512, 180012}: the actor placed in its area at the requested point.
+  void placeActor() const;
+  void setRequestedPosition(const ovn::math::Vector4& position, std::uint32_t point);
+  void clearRequestedPosition();
+  // The area notice (200056/200057) once per area.
+  void clearNoticeSent() { noticeSent = false; }
+  // Kind 3 without the type-8 mark.
+  bool countsAsUnit() const { return kind == 3 && !unitMark8; }
+  // A message the manager passes to this character (the first int names it).
+  void onMessage(const messageData& message);
+  // The per-frame step while present: the attack timer and the area notice
+  // (the route comes with the characters' movement).
+  void update(float dt);
+  // The attack timer fires (the timer's 200098 answer): the remote attack
+  // on its targets.
+  void fireAttack();
 
   // What every frame reads of every character comes first.
   std::int32_t kind = 2;
@@ -194,12 +235,40 @@ public:
   SpawnPointList spawnPoints;
   bool withdrawOnOwnArea = false;
   std::int32_t callValue = -1;
+  bool answeredByWildcard = false;
+  bool positionRequested = false;
+  std::uint32_t requestedPoint = 0;
+  ovn::math::Vector4 requestedPosition{};
+  std::int32_t noticeValue = 0;
+  bool noticeSent = false;
+  bool noticeEnabled = false;
+  std::int32_t tableValue = 0;
+  char label[64] = {};
+  SpCharaAttackTimer attackTimer;
 
 private:
+  void respawnIfAbsent();
+  void revive();
+  void onOtherCharaEvent(const message::appendData& in);
+  void answerDefeat();
   void reachFloor();
   void postVisibility();
   void clearPresence();
   void thresholdPass(float oldRatio, float newRatio);
+};
+
+// A summoned character: its appearing and vanishing make its area report
+// its summons, its withdrawal from an area its camp does not hold takes the
+// area's side-2 units down with it, and it falls with its area to side 1.
+class SummonSpCharaInfo final : public SpCharaInfo {
+public:
+  explicit SummonSpCharaInfo(const char* name) : SpCharaInfo(name) { summoned = true; }
+
+  void onAppear(bool again, std::uint32_t fromArea, std::uint32_t point) override;
+  void onVanish(bool withEffect) override;
+  void onWithdraw() override;
+  void onAreaSecured(std::int32_t owner) override;
+  void onOwnerChanged(std::int32_t oldOwner, std::int32_t newOwner) override;
 };
 
 }  // namespace vask

@@ -170,6 +170,13 @@ public:
   // Offline, or the message came from the session's host (a host
   // broadcast from any other member is not taken).
   bool isHostMessage(const messageData& message) const;
+  // One more defeated side-2 character of kind (0-4; others count nowhere);
+  // returns the heroes' and shadow heroes' defeats together.
+  std::int32_t countDefeat(std::int32_t kind) {
+    if (kind >= 0 && kind < 5) ++defeatCounts_[kind];
+    return defeatCounts_[0] + defeatCounts_[1];
+  }
+  std::int32_t defeatCount(std::int32_t kind) const { return kind >= 0 && kind < 5 ? defeatCounts_[kind] : 0; }
   // A special character not yet placed in an area; owned from here on.
   void addUnplaced(SpCharaInfo* chara);
 
@@ -246,6 +253,7 @@ private:
   bool sideOneHoldsAll_ = false;
   ovn::SimpleVector<HandOver> handOvers_;
   ovn::SimpleVector<Summoner> summoners_;
+  std::int32_t defeatCounts_[5] = {};
 
   friend class MainAreaInfo;
 };
