@@ -88,7 +88,10 @@ std::uint32_t SpawnPointList::takeNext() {
   return points[0].point;
 }
 
-SpCharaInfo::SpCharaInfo(const char* text) : charaId(ovn::crc32String(text)) { name.assignCStr(text); }
+SpCharaInfo::SpCharaInfo(const char* text) : charaId(ovn::crc32String(text)) {
+  name.assignCStr(text);
+  escort.ownId = charaId;
+}
 
 SpCharaInfo::~SpCharaInfo() = default;
 

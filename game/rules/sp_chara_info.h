@@ -73,6 +73,20 @@ struct SpCharaRoute {
   bool isArrived() const { return state == kArrived; }
 };
 
+// An escort duty: all escorts with one targetId form that target's group.
+struct SpCharaEscort {
+  std::int32_t mode = 0;  // 0 none, 1 by the character's own message, 2 by the manager
+  std::uint32_t ownId = 0;
+  std::uint32_t targetId = 0;  // 0: no escort
+  std::int32_t valueA = 0;
+  std::int32_t valueB = 0;
+  std::uint32_t successorId = 0;
+  float endRatio = 0.0f;
+  bool ended = false;
+  std::int32_t kind = 2;  // 0, 1, or 2 idle
+  bool escortLocked = false;
+};
+
 class SpCharaInfo : public TaggedNew {
 public:
   using messageData = message::messageData;
@@ -245,6 +259,7 @@ public:
   std::int32_t tableValue = 0;
   char label[64] = {};
   SpCharaAttackTimer attackTimer;
+  SpCharaEscort escort;
 
 private:
   void respawnIfAbsent();

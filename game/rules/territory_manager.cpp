@@ -491,7 +491,7 @@ void TerritoryManager::execute(float dt) {
       territory::post(kCodeResultReport, data);
     }
   }
-  // Processing the notices comes with the special characters' notices.
+  if (noticesDirty_) updateNotices();
   noticesDirty_ = false;
 }
 
@@ -500,6 +500,7 @@ void TerritoryManager::step(float dt) {
   updateHandOvers();
   const float sideTwoDt = sameTimeScale_ != 0 ? dt : dt * sideTwoTimeScale_;
   for (MainAreaInfo* area : mainAreas_) area->update(dt, dt, sideTwoDt, 0);
+  relayUpdate(dt);
   if (authority_) {
     updatePinch(dt, pinchTimerSideOne_, 1, ownTeamIndex_);
     updatePinch(dt, pinchTimerSideTwo_, 2, otherTeamIndex_);
@@ -736,14 +737,19 @@ void TerritoryManager::armBomb(const messageData& message) {
 }
 
 void TerritoryManager::addNotice(std::int32_t kind, std::uint32_t id, bool flag) {
-  notices_.push(Notice{false, kind, id, true, flag});
+  TargetNotice notice;
+  notice.kind = kind;
+  notice.id = id;
+  notice.sendNow = true;
+  notice.latch = flag;
+  notices_.push(notice);
   noticesActive_ = true;
   noticesDirty_ = true;
 }
 
 void TerritoryManager::showNotices(std::int32_t code, std::uint32_t id) {
-  for (const Notice& notice : notices_) {
-    if (notice.done || (id != 0 && notice.id != id)) continue;
+  for (const TargetNotice& notice : notices_) {
+    if (notice.remove || (id != 0 && notice.id != id)) continue;
     if ((code == 200039 && notice.kind != 1) || (code == 200040 && notice.kind != 0)) continue;
     appendData data;
     data.pushInt(i32(notice.id));
@@ -787,7 +793,7 @@ void TerritoryManager::onMessage(const messageData& message) {
       return;
     case 160012:
     case 200037:
-      for (Notice& notice : notices_) notice.done = true;
+      for (TargetNotice& notice : notices_) notice.remove = true;
       noticesActive_ = false;
       noticesDirty_ = true;
       return;
@@ -856,6 +862,7 @@ void TerritoryManager::onMessage(const messageData& message) {
     case 200097: {
       const std::int32_t kind = in.intsA.at(0);
       if (kind >= 9 && kind <= 11) {
+        if (relay_.active) relayOnDefeat(u32(in.intsA.at(3)), in.intsB.at(1), in.intsB.at(2));
         for (Summoner& summoner : summoners_) {
           if (!summoner.remove(u32(in.intsA.at(3)))) continue;
           appendData data;
@@ -876,6 +883,7 @@ void TerritoryManager::onMessage(const messageData& message) {
       armBomb(message);
       return;
     default:
+      onCharaMessage(message);
       return;
   }
 }

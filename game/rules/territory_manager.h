@@ -20,9 +20,10 @@
 // update. Online, the host decides (authority): the other members follow
 // its broadcasts, and a host broadcast from any other member is ignored.
 //
-// Not built here: placing, moving and looking up the special characters and
-// their notices and relay, the request answers' tests, the path search and
-// the access/leave watches (the special-character Parts complete them).
+// The special characters' creation, placement, lookups, watched-target
+// notices and relay are in territory_characters.cpp. Not built yet: the
+// stage unit table's characters, the request answers' tests, the path
+// search and the access/leave watches.
 //
 // Threads: the task tree's thread (its update and the message handler).
 
@@ -93,13 +94,36 @@ public:
     std::uint32_t toArea = 0;
   };
 
-  // A name notice (character or area) that the mission asks to show.
-  struct Notice {
-    bool done = false;
+  // A watched target (character or area) the mission shows the player:
+  // satisfied once the character is defeated or the area is side 1's.
+  struct TargetNotice {
+    bool satisfied = false;
     std::int32_t kind = 0;  // 0 character, 1 area
-    std::uint32_t id = 0;
-    bool isNew = false;
-    bool flag = false;
+    std::uint32_t id = 0;   // name id
+    bool sendNow = false;
+    bool remove = false;
+    bool latch = false;  // once satisfied, stays so
+  };
+
+  // One target sent turn by turn against candidates.
+  struct TargetRelay {
+    struct Candidate {
+      std::int32_t charaId = 0;
+      bool used = false;
+      bool done = false;
+    };
+    // More candidates than any stage names are not taken.
+    static constexpr std::uint32_t kMaxCandidates = 64;
+    ovn::SimpleVector<Candidate> candidates;
+    std::uint32_t target = 0;
+    float interval = 0.0f;
+    float elapsed = 0.0f;
+    std::int32_t maxSuccesses = 0;
+    std::int32_t successes = 0;
+    std::int32_t maxTries = 0;
+    std::int32_t tries = 0;
+    bool active = false;
+    std::uint32_t currentPick = 0;
   };
 
   // Returns the existing instance, or a new one (tag "TerritoryManager")
@@ -164,7 +188,8 @@ public:
   const ovn::SimpleString& stageName() const { return stageName_; }
   const ovn::SimpleVector<Summoner>& summoners() const { return summoners_; }
   const ovn::SimpleVector<HandOver>& handOvers() const { return handOvers_; }
-  const ovn::SimpleVector<Notice>& notices() const { return notices_; }
+  const ovn::SimpleVector<TargetNotice>& notices() const { return notices_; }
+  const TargetRelay& relay() const { return relay_; }
   // The request answers (category 1024).
   MessageAnswer& answers() { return answers_; }
   // Offline, or the message came from the session's host (a host
@@ -179,6 +204,47 @@ public:
   std::int32_t defeatCount(std::int32_t kind) const { return kind >= 0 && kind < 5 ? defeatCounts_[kind] : 0; }
   // A special character not yet placed in an area; owned from here on.
   void addUnplaced(SpCharaInfo* chara);
+
+  // ---- Special characters (territory_characters.cpp) ----
+  // A character of the stage setup, placed when areaId is not 0.
+  SpCharaInfo* addSpCharaInfo(const char* name, std::int32_t number, bool sideOne, bool isUncontrolled,
+                              float travelTime, std::uint32_t areaId, std::uint32_t spawnPoint);
+  SpCharaInfo* addSummonSpCharaInfo(const char* name, std::int32_t callValue, float travelTime,
+                                    std::uint32_t areaId);
+  // Into area areaId (null, moving nothing, when it does not exist): an
+  // unplaced character leaves the unplaced list, one of another area is
+  // handed over. An absent character takes ratio (>= 0, not below its
+  // floor) and appears unless atStart keeps it for the battle's start.
+  SpCharaInfo* place(std::uint32_t areaId, std::uint32_t charaId, std::uint32_t spawnPoint, bool atStart,
+                     float ratio);
+  void setRequestedPosition(std::uint32_t charaId, const ovn::math::Vector4& position, std::uint32_t point);
+  // newId takes oldId's place in its area (full health or oldId's ratio).
+  void swap(std::uint32_t oldId, std::uint32_t newId, bool fullHealth);
+  void withdrawCharacter(std::uint32_t charaId, bool reevaluate);
+  void handOver(std::uint32_t fromAreaId, std::uint32_t charaId, std::uint32_t toAreaId);
+  // The character's actor was destroyed. False for null.
+  bool defeatByActor(SpCharaInfo* chara);
+  void setSightingSuppressed(std::uint32_t charaId, bool value);
+
+  SpCharaInfo* findByNetId(std::int32_t netId) const;
+  bool isWatchedCharacter(std::uint32_t charaId) const;
+  std::uint32_t areaOfCharacter(std::uint32_t charaId, bool presentOnly) const;
+  std::int32_t campInArea(std::uint32_t areaId, std::uint32_t charaId) const;
+  std::int32_t effectiveOwner(std::uint32_t areaId) const;
+  bool hasNumberInArea(std::uint32_t areaId, std::int32_t number, bool presentOnly) const;
+  bool hasCharaInArea(std::uint32_t areaId, std::uint32_t charaId, bool presentOnly) const;
+  bool hasCharaInOwnedArea(std::int32_t owner, std::uint32_t charaId, bool presentOnly) const;
+  bool hasNumberAnywhere(std::int32_t number, bool presentOnly) const;
+  bool hasCharaAnywhere(std::uint32_t charaId, bool presentOnly) const;
+  bool isMainArea(std::uint32_t areaId) const { return findMainArea(areaId) != nullptr; }
+  std::int32_t areaIndex(std::uint32_t areaId) const;
+  std::uint32_t areaIdAt(std::int32_t index) const;
+  std::int32_t countOwnedByAnySide() const;
+  // Bit i of bits tells whether the listed area i is owned by side 1
+  // (sideOne) or 2; entries beyond bit 31 are ignored.
+  void markOwnedAreas(std::uint32_t& bits, const ovn::SimpleVector<std::uint32_t>& areaIds, bool sideOne) const;
+  static std::int32_t otherSide(std::int32_t side);
+  static std::int32_t reasonSide(std::int32_t code) { return code == 14 ? 1 : code == 29 ? 2 : 0; }
 
   // ---- Operations ----
   void setJammingMode(std::int32_t mode);
@@ -208,6 +274,19 @@ private:
   void releaseCharacter(const messageData& message);
   void armBomb(const messageData& message);
   void addNotice(std::int32_t kind, std::uint32_t id, bool flag);
+  void updateNotices();
+  bool noticeSatisfied(const TargetNotice& notice) const;
+  // Messages of the special characters' placement and relay; false when the
+  // code is not one of them.
+  bool onCharaMessage(const messageData& message);
+  void relayUpdate(float dt);
+  void relayPick();
+  void relayCancel();
+  void relayOnDefeat(std::uint32_t charaId, std::int32_t number, std::int32_t camp);
+  void relayFinish(bool success);
+  void relayAddCandidate(std::uint32_t charaId);
+  void duelSetUp(const messageData& message);
+  void attackOrder(const messageData& message);
   void showNotices(std::int32_t code, std::uint32_t id);
   void passToAreas(const messageData& message);
   std::int32_t countOwned(std::int32_t owner) const;
@@ -233,7 +312,8 @@ private:
   std::int32_t playerSubArea_ = -1;
   message::MessageSubscription subscription_;
   MessageAnswer answers_;
-  ovn::SimpleVector<Notice> notices_;
+  ovn::SimpleVector<TargetNotice> notices_;
+  TargetRelay relay_;
   bool noticesActive_ = false;
   bool noticesDirty_ = false;
   bool playerAreaKnown_ = false;
