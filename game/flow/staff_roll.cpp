@@ -140,7 +140,8 @@ StaffRollRow layoutStaffRollRow(const StaffRollFile& file, std::uint32_t row, fl
   } else if (out.y > file.bottom) {
     alpha = 255.0f * (file.bottom + kFadeEdge - out.y) / kFadeEdge;
   }
-  out.alpha = static_cast<std::int32_t>(std::clamp(alpha, 0.0f, 255.0f));
+  // Below 0, or no number at all, counts as 0 (never cast).
+  out.alpha = alpha > 0.0f ? static_cast<std::int32_t>(std::min(alpha, 255.0f)) : 0;
   out.drawn = y >= -out.height && y <= screenHeight && out.alpha > 0;
   return out;
 }

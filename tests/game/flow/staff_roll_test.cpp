@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/app/color_fade_task.h"
 #include "engine/core/error_message.h"
 #include "game/stage/game_task.h"
@@ -103,6 +105,12 @@ TEST(StaffRollLayout, ColumnsAlignmentEmptyRowsAndFadeEdges) {
   EXPECT_FALSE(layoutStaffRollRow(file, 3, 1010.0f, 1080.0f, measure).drawn);
   EXPECT_EQ(layoutStaffRollRow(file, 3, 65.0f, 1080.0f, measure).alpha, 127);  // bottom 85: 5 below the top
   EXPECT_FALSE(layoutStaffRollRow(file, 3, 55.0f, 1080.0f, measure).drawn);
+
+  // Infinite edges fade a row out completely, never past 0.
+  spec.bottom = -std::numeric_limits<float>::infinity();
+  const std::vector<std::uint8_t> infinite = spec.bytes();
+  ASSERT_TRUE(file.parse(infinite.data(), infinite.size()));
+  EXPECT_EQ(layoutStaffRollRow(file, 3, 500.0f, 1080.0f, measure).alpha, 0);
 }
 
 TEST(StaffRollLayout, PicturesGoUpperLeftLowerRightUpperRightLowerLeft) {
