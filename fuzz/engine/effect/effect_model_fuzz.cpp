@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     ovn::EffectModel model;
     model.load(path, false);
-    for (int pass = 0; pass < 200 && model.isLoading(); ++pass) loader->update();
+    // Every texture a material names is requested too: a pass reads one
+    // file.
+    for (int pass = 0; pass < 100000 && model.isLoading(); ++pass) loader->update();
     require(!model.isLoading());
     const ovn::EffectModelData* modelData = model.modelData();
     require((modelData != nullptr) == good);
@@ -56,7 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       model.updateNodeMatricesIdentity();
     }
   }
-  for (int pass = 0; pass < 8; ++pass) loader->update();
+  // The released cores (the model's, its textures') are collected, so
+  // nothing piles up from run to run.
+  for (int frame = 0; frame < 8; ++frame) {
+    loader->updateFrame();
+    for (int pass = 0; pass < 100000 && loader->update(); ++pass) {
+    }
+  }
   if (ovn::ErrorMessage* list = ovn::ErrorMessage::instance_) {
     while (list->count() > 0) list->removeAt(0);
   }
