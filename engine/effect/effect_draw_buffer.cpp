@@ -26,18 +26,6 @@ void overflowNotice() {
   if (ErrorMessage* list = ErrorMessage::instance_) list->add(kBufferOverflowNotice, true, false);
 }
 
-d3d::Buffer* createDynamicBuffer(std::uint64_t bytes, std::uint32_t bindFlags) {
-  d3d::Device* device = GraphicsContext::currentDevice();
-  if (!device || bytes == 0 || bytes > 0xFFFFFFFFu) return nullptr;
-  d3d::BufferDesc desc;
-  desc.byteWidth = static_cast<std::uint32_t>(bytes);
-  desc.usage = d3d::kUsageDynamic;
-  desc.bindFlags = bindFlags;
-  desc.cpuAccessFlags = d3d::kCpuAccessWrite;
-  d3d::Buffer* buffer = nullptr;
-  if (d3d::failed(device->createBuffer(desc, nullptr, &buffer))) return nullptr;
-  return buffer;
-}
 
 // Maps buffer (discard when from is 0, else no-overwrite) and writes the
 // bytes [from, to) of source at the same offset; false when the map fails.
@@ -58,6 +46,19 @@ void destroyShaders(T** shaders, std::int32_t count) {
 }
 
 }  // namespace
+
+d3d::Buffer* createEffectDynamicBuffer(std::uint64_t bytes, std::uint32_t bindFlags) {
+  d3d::Device* device = GraphicsContext::currentDevice();
+  if (!device || bytes == 0 || bytes > 0xFFFFFFFFu) return nullptr;
+  d3d::BufferDesc desc;
+  desc.byteWidth = static_cast<std::uint32_t>(bytes);
+  desc.usage = d3d::kUsageDynamic;
+  desc.bindFlags = bindFlags;
+  desc.cpuAccessFlags = d3d::kCpuAccessWrite;
+  d3d::Buffer* buffer = nullptr;
+  if (d3d::failed(device->createBuffer(desc, nullptr, &buffer))) return nullptr;
+  return buffer;
+}
 
 // ---- EffectBuffer ----
 
@@ -234,10 +235,10 @@ bool EffShaders::createShaders() {
                                                     fragmentShaders_[k]);
     if (!units_[k]) return false;
   }
-  vertexBuffer_ = createDynamicBuffer(std::uint64_t{EffectDrawBuffer::kVertexCapacity} * sizeof(EffectVertex),
+  vertexBuffer_ = createEffectDynamicBuffer(std::uint64_t{EffectDrawBuffer::kVertexCapacity} * sizeof(EffectVertex),
                                       d3d::kBindVertexBuffer);
-  lifeBuffer_ = createDynamicBuffer(std::uint64_t{EffectDrawBuffer::kLifeCapacity} * 4, d3d::kBindVertexBuffer);
-  indexBuffer_ = createDynamicBuffer(std::uint64_t{EffectDrawBuffer::kIndexCapacity} * 2, d3d::kBindIndexBuffer);
+  lifeBuffer_ = createEffectDynamicBuffer(std::uint64_t{EffectDrawBuffer::kLifeCapacity} * 4, d3d::kBindVertexBuffer);
+  indexBuffer_ = createEffectDynamicBuffer(std::uint64_t{EffectDrawBuffer::kIndexCapacity} * 2, d3d::kBindIndexBuffer);
   resetUploads();
   return vertexBuffer_ && lifeBuffer_ && indexBuffer_;
 }

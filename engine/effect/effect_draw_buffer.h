@@ -189,6 +189,10 @@ public:
   ShaderProgram* units_[kUnits] = {};
 };
 
+// A dynamic buffer of bytes (CPU-written) with the bind flags; null
+// without a device or when it refuses.
+platform::d3d11::Buffer* createEffectDynamicBuffer(std::uint64_t bytes, std::uint32_t bindFlags);
+
 // The sets of every screen (one).
 bool createEffShaders();
 bool createEffExShaders();

@@ -122,18 +122,6 @@ T* allocateArray(std::int32_t count, const char* tag) {
                                                     memory::getCurrentAllocator()));
 }
 
-d3d::Buffer* createDynamicVertexBuffer(std::uint64_t bytes) {
-  d3d::Device* device = GraphicsContext::currentDevice();
-  if (!device || bytes == 0 || bytes > 0xFFFFFFFFu) return nullptr;
-  d3d::BufferDesc desc;
-  desc.byteWidth = static_cast<std::uint32_t>(bytes);
-  desc.usage = d3d::kUsageDynamic;
-  desc.bindFlags = d3d::kBindVertexBuffer;
-  desc.cpuAccessFlags = d3d::kCpuAccessWrite;
-  d3d::Buffer* buffer = nullptr;
-  if (d3d::failed(device->createBuffer(desc, nullptr, &buffer))) return nullptr;
-  return buffer;
-}
 
 void freeList(EffectDrawList& l) {
   if (l.sprites_) {
@@ -184,8 +172,8 @@ bool initList(EffectDrawList& l, std::int32_t sprites, std::int32_t objects, std
   }
   for (std::int32_t i = 0; i < sprites * factor; ++i) new (&l.sprites_[i]) ParticleSprite();
   for (std::int32_t i = 0; i < objects * factor; ++i) new (&l.objects_[i]) ParticleObject();
-  l.trailGpuBuffer_ = createDynamicVertexBuffer(std::uint64_t(trailVertices) * factor * sizeof(EffectVertex));
-  l.trailGpuBuffer2_ = createDynamicVertexBuffer(std::uint64_t(trailVertices) * factor * 4);
+  l.trailGpuBuffer_ = createEffectDynamicBuffer(std::uint64_t(trailVertices) * factor * sizeof(EffectVertex), d3d::kBindVertexBuffer);
+  l.trailGpuBuffer2_ = createEffectDynamicBuffer(std::uint64_t(trailVertices) * factor * 4, d3d::kBindVertexBuffer);
   l.initialised_ = true;
   l.resetPass();
   return true;

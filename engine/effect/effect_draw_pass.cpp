@@ -79,26 +79,14 @@ private:
   GraphicsDevice* device_;
 };
 
-// A GPU marker for the scope.
-class Marker {
-public:
-  Marker(RenderContext& context, const char* name) : context_(context) { context_.beginEvent(name); }
-  ~Marker() { context_.endEvent(); }
-  Marker(const Marker&) = delete;
-  Marker& operator=(const Marker&) = delete;
-
-private:
-  RenderContext& context_;
-};
-
 // The marker of the effect whose entries are drawn: one for a run of
 // entries of the same effect.
-class EffectMarker {
+class RunMarker {
 public:
-  explicit EffectMarker(RenderContext& context) : context_(context) {}
-  ~EffectMarker() { close(); }
-  EffectMarker(const EffectMarker&) = delete;
-  EffectMarker& operator=(const EffectMarker&) = delete;
+  explicit RunMarker(RenderContext& context) : context_(context) {}
+  ~RunMarker() { close(); }
+  RunMarker(const RunMarker&) = delete;
+  RunMarker& operator=(const RunMarker&) = delete;
   void enter(const char* name) {
     if (name == open_) return;
     close();
@@ -194,15 +182,12 @@ d3d::Buffer* emitConstantsOf(const EffectEmitter* emitter) {
   return emitter->gpuBuffer->resource->buffer;
 }
 
-d3d::Buffer* holderBuffer(effect::DynamicUpdateBuffer& holder) {
-  return holder.resource ? holder.resource->buffer : nullptr;
-}
 
 }  // namespace
 
 void bindEffectConstants(RenderContext& context, const EffectEmitter* emitter, d3d::Buffer* fourth) {
   effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance();
-  d3d::Buffer* buffers[4] = {resources ? holderBuffer(resources->sceneConstants()) : nullptr,
+  d3d::Buffer* buffers[4] = {resources ? resources->sceneConstants().buffer() : nullptr,
                              epmConstantsOf(emitter), emitConstantsOf(emitter), fourth};
   context.getContext()->vsSetConstantBuffers(1, 4, buffers);
   context.getContext()->psSetConstantBuffers(1, 4, buffers);
@@ -454,6 +439,11 @@ void drawTrail(RenderContext& context, ShaderProgram& unit, const ParticleSprite
 
 }  // namespace
 
+EffectMarker::EffectMarker(RenderContext& context, const char* name) : context_(context) {
+  context_.beginEvent(name ? name : "");
+}
+EffectMarker::~EffectMarker() { context_.endEvent(); }
+
 // ---- Filter and scene ----
 
 std::int32_t depthBucket(float depth, float minDepth, float maxDepth, std::uint64_t flags) {
@@ -631,7 +621,7 @@ bool uploadTrailVertices(RenderContext& context, const EffectVertex* vertices, s
 
 void DrawEffDirector(RenderContext& context, EffectEmitterSystem& system, std::int32_t drawLayer) {
   ScopedProfileMark pass("DrawEffDirector");
-  Marker marker(context, "DrawEffDirector");
+  EffectMarker marker(context, "DrawEffDirector");
   // The passes of other layer threads share the list: from its reset on.
   DrawLock hold;
   if (EffectDrawList* list = getEffectDrawList(-1)) {
@@ -653,7 +643,7 @@ void plEndZSort(RenderContext& context) {
   setupReductionFilter(context);
   updateSceneConstants(context);
   context.setDepthClipEnable(true);
-  Marker marker(context, "plEndZSort");
+  EffectMarker marker(context, "plEndZSort");
   Screen* screen = context.getScreen();
   const auto setAside = [&]() {
     if (screen) screen->effectExPresent_.store(true, std::memory_order_relaxed);
@@ -677,11 +667,11 @@ void plEndZSort(RenderContext& context) {
     if (filter.reduced) context.setBlendFuncAlpha(d3d::kBlendOne, d3d::kBlendInvSrcAlpha, d3d::kBlendOpAdd);
     walk<ParticleObject>(list->zTable_, false, [&](ParticleObject& o) {
       if (!o.model_ || !drawBit(o.flags_, effect::kDrawAlphaDither) || !isDrawnInThisPass(o.flags_)) return;
-      Marker dither(context, "effectModel_AlphaDither");
+      EffectMarker dither(context, "effectModel_AlphaDither");
       drawParticleObject(context, o, 0);
     });
     walk<ParticleObject>(list->zTable_, true, [&](ParticleObject& o) {
-      Marker model(context, "effectModel");
+      EffectMarker model(context, "effectModel");
       if (!o.model_) return;
       const bool drawn = isDrawnInThisPass(o.flags_);
       if (drawBit(o.flags_, effect::kDrawAlphaDither) && !(filter.active && !drawn)) return;
@@ -708,7 +698,7 @@ void plEndZSort(RenderContext& context) {
       ScopedProfileMark sort("ZSort");
       sortInto(list->zTable_, list->sprites_, list->spriteCount_, list->spriteMinDepth_, list->spriteMaxDepth_, true);
     }
-    EffectMarker named(context);
+    RunMarker named(context);
     walk<ParticleSprite>(list->zTable_, false, [&](ParticleSprite& s) {
       if (!drawBit(s.flags_, effect::kDrawAlphaDither) || !isDrawnInThisPass(s.flags_)) return;
       named.enter(effectName(s.emitter_));
@@ -800,7 +790,7 @@ void drawEffectExPass(RenderContext& context) {
     }
     if (list->radiationCount_ > 0) {
       context.setCullMode(1);
-      Marker radiation(context, "plDrawEffectRadiationSprite()");
+      EffectMarker radiation(context, "plDrawEffectRadiationSprite()");
       if (ShaderProgram* program = shaders->unit(1)) {
         for (std::int32_t i = 0; i < list->radiationCount_; ++i) {
           drawTrail(context, *program, *list->radiationTrails_[i], vp, frame, 1);
@@ -824,11 +814,12 @@ void drawEffectExPass(RenderContext& context) {
 void plDrawReductionEffectDirector(RenderContext& context) {
   EffectDrawList* list = getEffectDrawList(-1);
   if (!list) return;
-  setupReductionFilter(context);
+  // The filter is process-wide: set under the lock.
   DrawLock hold;
+  setupReductionFilter(context);
   updateSceneConstants(context);
   context.setDepthClipEnable(true);
-  Marker marker(context, "plDrawReductionEffectDirector");
+  EffectMarker marker(context, "plDrawReductionEffectDirector");
   if (filter.reduced) {
     context.setBlendFuncAlpha(d3d::kBlendOne, d3d::kBlendInvSrcAlpha, d3d::kBlendOpAdd);
   } else {
@@ -839,13 +830,13 @@ void plDrawReductionEffectDirector(RenderContext& context) {
   for (std::int32_t i = 0; i < list->reducedObjectCount_; ++i) {
     const ParticleObject& o = *list->reducedObjects_[i];
     if (!o.model_ || !isDrawnInThisPass(o.flags_)) continue;
-    Marker model(context, "effectModel");
+    EffectMarker model(context, "effectModel");
     drawParticleObject(context, o, 0);
   }
   context.setCullMode(1);
   noticeOnce(reducedSpriteOverflow, "[Effect] Reduct Sprite is Over Draw!!");
   noticeOnce(reducedObjectOverflow, "[Effect] Reduct Object is Over Draw!!");
-  EffectMarker named(context);
+  RunMarker named(context);
   for (std::int32_t i = 0; i < list->reducedSpriteCount_; ++i) {
     const ParticleSprite& s = *list->reducedSprites_[i];
     if (!isDrawnInThisPass(s.flags_)) continue;

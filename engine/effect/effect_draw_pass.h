@@ -69,6 +69,18 @@ void bindEffectTexture(RenderContext& context, ShaderProgram& unit, std::uint32_
                        std::uint32_t sampler);
 platform::d3d11::ShaderResourceView* effectFrameTexture(RenderContext& context);
 
+// A GPU marker around a scope of effect drawing.
+class EffectMarker {
+public:
+  EffectMarker(RenderContext& context, const char* name);
+  ~EffectMarker();
+  EffectMarker(const EffectMarker&) = delete;
+  EffectMarker& operator=(const EffectMarker&) = delete;
+
+private:
+  RenderContext& context_;
+};
+
 // The depth bucket of an entry: 1,023 with draw flag 16, 0 with flag 17,
 // else 1 + trunc((1 - t) x 1,021) with t the depth's place in the range
 // (limited to 0..1; a range of 0 counts as 1, a NaN t as 1).

@@ -52,18 +52,6 @@ m::Matrix4 localOf(const EffectModelNode& node) {
   return local;
 }
 
-class Marker {
-public:
-  Marker(RenderContext& context, const char* name) : context_(context) { context_.beginEvent(name ? name : ""); }
-  ~Marker() { context_.endEvent(); }
-  Marker(const Marker&) = delete;
-  Marker& operator=(const Marker&) = delete;
-
-private:
-  RenderContext& context_;
-};
-
-d3d::Buffer* holderBuffer(effect::DynamicUpdateBuffer& holder) { return holder.resource ? holder.resource->buffer : nullptr; }
 
 // A node on the walk's stack: the node and its parent's world matrix.
 struct NodeVisit {
@@ -201,7 +189,7 @@ void EffectModel::Render(RenderContext& context) {
   if (!modelData_ || !shaderList) return;
   ShaderProgram* unit = shaderList->unit(EffectModelShaderList::selectUnit(flags_, kind_));
   if (!unit) return;
-  Marker marker(context, path());
+  EffectMarker marker(context, path());
   unit->setBlendMode(context, blend_);
   unit->bind(context);
   if (drawBit(flags_, effect::kDrawSoftParticle)) effect::bindSceneDepth(context, 3);
@@ -224,7 +212,7 @@ void EffectModel::Render(RenderContext& context) {
       d3d::Buffer* block = nullptr;
       if (resources && resources->modelConstants().resource) {
         effect::updateBuffer(resources->modelConstants().resource, context, &block_);
-        block = holderBuffer(resources->modelConstants());
+        block = resources->modelConstants().buffer();
       }
       if (drawBit(flags_, effect::kDrawFogLight)) bindEffectTexture(context, *unit, 5, nullptr, kSamplerLinearClamp);
       bindEffectConstants(context, emitter_, block);
@@ -235,7 +223,7 @@ void EffectModel::Render(RenderContext& context) {
 
 void EffectModel::renderImpl(RenderContext& context, ShaderProgram& unit, std::uint32_t node,
                              const EffectModelPart& part, const EffectModelMaterial& material) {
-  Marker marker(context, "EffectModel::RenderImpl()");
+  EffectMarker marker(context, "EffectModel::RenderImpl()");
   DataPerModelDrawBuffer draw{};
   draw.uNodeMatrix = node < nodeMatrices_.count() ? nodeMatrices_[node] : m::matrixIdentity();
   std::memcpy(draw.uMaterialDiffuse, material.diffuse, sizeof draw.uMaterialDiffuse);
@@ -244,7 +232,7 @@ void EffectModel::renderImpl(RenderContext& context, ShaderProgram& unit, std::u
   if (effect::EffectResourceManager* resources = effect::EffectResourceManager::getInstance()) {
     if (resources->modelDrawConstants().resource) {
       effect::updateBuffer(resources->modelDrawConstants().resource, context, &draw);
-      d3d::Buffer* buffer = holderBuffer(resources->modelDrawConstants());
+      d3d::Buffer* buffer = resources->modelDrawConstants().buffer();
       context.getContext()->vsSetConstantBuffers(5, 1, &buffer);
       context.getContext()->psSetConstantBuffers(5, 1, &buffer);
     }

@@ -25,6 +25,7 @@
 #include "engine/render/resource/post_shader.h"
 
 namespace platform::d3d11 {
+class Buffer;
 class BlendState;
 class InputLayout;
 }  // namespace platform::d3d11
@@ -39,6 +40,9 @@ public:
   ~DynamicUpdateBuffer() { releaseResource(resource); }
   DynamicUpdateBuffer(const DynamicUpdateBuffer&) = delete;
   DynamicUpdateBuffer& operator=(const DynamicUpdateBuffer&) = delete;
+
+  // The device buffer, null without one.
+  platform::d3d11::Buffer* buffer() const { return resource ? resource->buffer : nullptr; }
 
   UpdatableBufferResource* resource = nullptr;
 };

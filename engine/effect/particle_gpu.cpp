@@ -426,7 +426,7 @@ bool ParticleGPU::beginDraw(RenderContext& context, bool model) {
     if (epmResources_->uvGraphTexture) vertexInputs[11] = epmResources_->uvGraphTexture->surface.shaderResourceView_;
   }
   device->vsSetShaderResources(0, model ? 12 : 11, vertexInputs);
-  d3d::Buffer* buffers[3] = {resources->sceneConstants().resource ? resources->sceneConstants().resource->buffer : nullptr,
+  d3d::Buffer* buffers[3] = {resources->sceneConstants().buffer(),
                              epmResources_ ? constantsOf(epmResources_->gpuConstants) : nullptr, drawConstants_};
   device->vsSetConstantBuffers(0, 3, buffers);
   device->psSetConstantBuffers(0, 3, buffers);
