@@ -29,6 +29,10 @@ constexpr std::int32_t kAnswerDefeatAny = 200135;
 constexpr std::int32_t kAnswerDefeatCount = 200141;
 constexpr std::int32_t kAnswerUnitAnswered = 200145;
 constexpr std::int32_t kAnswerAreaNotice = 200110;
+constexpr std::int32_t kAnswerTogether = 200121;
+constexpr std::int32_t kAnswerStandsIn = 200123;
+constexpr std::int32_t kAnswerMet = 200131;
+constexpr std::int32_t kAnswerAppearedIn = 200133;
 constexpr std::int32_t kCodeActorFloor = 180020;
 constexpr std::int32_t kCodeActorAtPosition = 220025;
 constexpr std::int32_t kCodeAreaRequest = 220027;
@@ -639,12 +643,39 @@ void SpCharaInfo::raise(std::int32_t eventKind, const SpCharaInfo* other) {
   data.pushFloat(other ? other->hpRatio : 0.0f);
   data.pushBool(area->isPlayerInArea());
   data.pushBool(area->isFightRunning());
-  data.pushBool(false);  // watched targets come with the notices
+  data.pushBool(manager.isWatchedCharacter(charaId));
   data.pushBool(!manager.isStarted());
   data.pushBool(uncontrolled);
   data.pushBool(manager.sideOneHoldsAll());
   data.pushBool(area->markFlag());
   territory::post(kCodeEvent, data);
+  offerPresence(eventKind, other);
+}
+
+void SpCharaInfo::offerPresence(std::int32_t eventKind, const SpCharaInfo* other) {
+  if (eventKind != kEventWithPlayer && eventKind != kEventMet && eventKind != kEventAppeared) return;
+  TerritoryManager& manager = area->manager();
+  appendData offer;
+  if (eventKind == kEventAppeared) {
+    manager.answers().answer(kAnswerStandsIn, appendData());
+    offer.pushInt(i32(charaId));
+    offer.pushInt(i32(area->id()));
+    offer.intsB.push(area->getOwner());
+    manager.answers().answer(kAnswerAppearedIn, offer);
+    return;
+  }
+  manager.answers().answer(kAnswerTogether, appendData());
+  if (eventKind == kEventWithPlayer) {
+    offer.pushInt(area->isPlayerInArea() ? i32(TerritoryManager::playerCharaId()) : 0);
+    offer.pushInt(i32(charaId));
+  } else {
+    offer.pushInt(i32(charaId));
+    offer.pushInt(other ? i32(other->charaId) : 0);
+  }
+  offer.pushInt(i32(area->id()));
+  offer.intsB.push(area->getOwner());
+  offer.intsB.push(area->rank());
+  manager.answers().answer(kAnswerMet, offer);
 }
 
 std::uint32_t SpCharaInfo::nextSpawnPoint() {

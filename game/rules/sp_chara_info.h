@@ -266,6 +266,8 @@ private:
   void revive();
   void onOtherCharaEvent(const message::appendData& in);
   void answerDefeat();
+  // After events 7, 13 and 15: the presence requests get their offers.
+  void offerPresence(std::int32_t eventKind, const SpCharaInfo* other);
   void reachFloor();
   void postVisibility();
   void clearPresence();

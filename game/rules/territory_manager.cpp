@@ -192,9 +192,7 @@ TerritoryManager::TerritoryManager(ovn::TaskBase* parent, const StageData* setRe
   stageName_.assignCStr(stageName);
   for (const auto& pair : kImmediateRequests) answers_.setImmediateReply(pair[0], pair[1]);
   for (const auto& pair : kDeferredRequests) answers_.setDeferredReply(pair[0], pair[1]);
-  // The tests that decide which waiting request an answer satisfies come
-  // with the request answers; until then none is answered.
-  answers_.setReplyFilter([](std::uint32_t, const messageData&, const appendData&) { return false; });
+  installAnswers();
   createAreas(setRecord);
   new ("MessageControlAreaInvasionEffect") MessageControlAreaInvasionEffect(this);
 }

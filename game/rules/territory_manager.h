@@ -21,9 +21,9 @@
 // its broadcasts, and a host broadcast from any other member is ignored.
 //
 // The special characters' creation, placement, lookups, watched-target
-// notices and relay are in territory_characters.cpp. Not built yet: the
-// stage unit table's characters, the request answers' tests, the path
-// search and the access/leave watches.
+// notices and relay are in territory_characters.cpp, the request answers in
+// territory_answers.cpp. Not built yet: the stage unit table's characters,
+// the path search and the access/leave watches.
 //
 // Threads: the task tree's thread (its update and the message handler).
 
@@ -275,6 +275,17 @@ private:
   void armBomb(const messageData& message);
   void addNotice(std::int32_t kind, std::uint32_t id, bool flag);
   void updateNotices();
+  // The request answers (territory_answers.cpp).
+  void installAnswers();
+  bool answerAtOnce(const messageData& request) const;
+  void onDeferredRequest(const messageData& request);
+  bool acceptAnswer(std::int32_t answerCode, const appendData& request, const appendData& offer) const;
+  // The area where charaId is present (the player's area for the player).
+  const MainAreaInfo* presenceArea(std::uint32_t charaId) const;
+  // Two characters present in one area / one in an area, as the request
+  // asks (its area may be the wildcard).
+  bool together(const appendData& request) const;
+  bool standsIn(const appendData& request) const;
   bool noticeSatisfied(const TargetNotice& notice) const;
   // Messages of the special characters' placement and relay; false when the
   // code is not one of them.

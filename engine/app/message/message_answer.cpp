@@ -1,6 +1,7 @@
 #include "engine/app/message/message_answer.h"
 
 #include "engine/app/message/message_send.h"
+#include "engine/core/error_message.h"
 
 namespace vask {
 
@@ -21,6 +22,18 @@ void MessageAnswer::onMessage(const messageData& message) {
   }
   auto deferred = deferredCodes_.find(message.code);
   if (deferred == deferredCodes_.end()) return;
+  std::uint32_t waiting = 0;
+  std::uint32_t oldest = pending_.count();
+  for (std::uint32_t i = 0; i < pending_.count(); ++i) {
+    if (pending_[i].replyCode != deferred->second) continue;
+    if (waiting++ == 0) oldest = i;
+  }
+  if (waiting >= kMaxPendingPerReply) {
+    pending_.eraseAt(oldest);
+    if (ovn::ErrorMessage* list = ovn::ErrorMessage::instance_) {
+      list->addFormat("MessageAnswer: too many requests for %d, the oldest dropped", deferred->second);
+    }
+  }
   PendingRequest entry;
   entry.replyCode = deferred->second;
   entry.request = message;

@@ -42,6 +42,11 @@ public:
     messageData request;
   };
 
+  // Requests waiting for one reply code; beyond it the oldest is dropped
+  // (with a notice), so that askers that never get answered cannot grow the
+  // list without end.
+  static constexpr std::uint32_t kMaxPendingPerReply = 128;
+
   explicit MessageAnswer(std::int32_t category);
   ~MessageAnswer() override;
 

@@ -390,6 +390,21 @@ TEST_F(MessageQueryTest, DeferredRequestsAreAnsweredWhenTheOwnerDecides) {
   EXPECT_EQ(answerer.pending()[0].request.data.tag, 2);
 }
 
+TEST_F(MessageQueryTest, DeferredRequestsBeyondTheCapDropTheOldest) {
+  MessageAnswer answerer(kCategory);
+  answerer.setDeferredReply(kRequest, kAnswer);
+  answerer.setDeferredReply(kRequest + 2, kAnswer + 2);
+  frame();
+  message::sendMessageData({kCategory, kRequest + 2, 999});  // another reply code: kept
+  for (std::int32_t tag = 0; tag < static_cast<std::int32_t>(MessageAnswer::kMaxPendingPerReply) + 3; ++tag) {
+    message::sendMessageData({kCategory, kRequest, tag});
+  }
+  frame();
+  ASSERT_EQ(answerer.pending().count(), MessageAnswer::kMaxPendingPerReply + 1);
+  EXPECT_EQ(answerer.pending()[0].request.data.tag, 999);
+  EXPECT_EQ(answerer.pending()[1].request.data.tag, 3);
+}
+
 TEST(MessageQueryAbsent, StaysUnregisteredWithoutMessageSystem) {
   MessageQuery query(kCategory, kTag);
   MessageAnswer answerer(kCategory);
