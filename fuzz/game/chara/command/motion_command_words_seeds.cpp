@@ -20,5 +20,14 @@ OVN_FUZZ_SEEDS(motion_command_words) {
                                           14, 0, 95, 0, 49, 0, 44, 0};
   // LANDCANCEL, HITBRANCHSET, an unknown id, a count past the stream.
   const std::vector<std::int32_t> odd = {39, 1, 7, 52, 3, 9, 0, 16, 300, 0, 19, 40, 1};
-  return {wordsSeed(1, flow), wordsSeed(3, flow), wordsSeed(2, odd), wordsSeed(16, {})};
+  // Every command id with the words its longest layouts read (w0 a time at
+  // once, then small values), spread over the sixteen tracks.
+  std::vector<std::int32_t> every;
+  for (std::int32_t id = 0; id < 126; ++id) {
+    every.push_back(id);
+    every.push_back(28);
+    every.push_back(-1000);
+    for (std::int32_t w = 1; w < 28; ++w) every.push_back(w % 5 == 0 ? 1500 : w % 3);
+  }
+  return {wordsSeed(1, flow), wordsSeed(3, flow), wordsSeed(2, odd), wordsSeed(16, {}), wordsSeed(16, every)};
 }

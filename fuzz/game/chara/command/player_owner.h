@@ -1,5 +1,6 @@
 #pragma once
-// The motion-command fuzz targets' owner: a model actor with the fuzz
+// The motion-command fuzz targets' owner: a fighting character (a major
+// actor, so the attack, effect and switch commands act) with the fuzz
 // body ("hero.mdl") and two motions ("MOT_0001", "MOT_0002"), set up once
 // for the run, and the motion-command pool. run() loads the bytes as a
 // binary motion-command file, plays every entry on a fresh player for 60
@@ -17,7 +18,7 @@
 #include "fuzz/check.h"
 #include "fuzz/game/resource/animated_model_fixture.h"
 #include "game/actor/actor_manager.h"
-#include "game/actor/actor_simple_model.h"
+#include "game/actor/actor_major.h"
 #include "game/chara/command/motion_command_player.h"
 #include "game/database/motion_table.h"
 #include "game/resource/animated_model.h"
@@ -26,9 +27,9 @@
 
 namespace vask::fuzz {
 
-class PlayerOwner final : public ActorSimpleModel {
+class PlayerOwner final : public ActorMajor {
 public:
-  explicit PlayerOwner(ovn::TaskBase* parent) : ActorSimpleModel(parent, "MCOM", kCategoryNone, 0, "hero.msr") {}
+  explicit PlayerOwner(ovn::TaskBase* parent) : ActorMajor(parent, "MCOM", 0, kCategoryNone, 0, "hero.msr") {}
   void registerStates() override {}
   // The owner plays nothing itself: the requests reach it and stop here.
   std::int32_t playAttachedEffect(const EffectRequest&) override { return 0; }
