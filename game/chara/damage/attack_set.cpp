@@ -27,6 +27,9 @@ bool parseAttackFlag(std::uint32_t nameId, std::uint32_t& flags) {
 AttackList::AttackList(const CollisionOwnerRef* owner) : owner_(owner) { entries_.reserve(16); }
 
 std::int32_t AttackList::addAttack(const AttackRequest& request) {
+  // Until the per-frame hit test purges ended attacks, a new one does: the
+  // list holds no more than the live attacks and those ended since.
+  purge();
   AttackEntry entry;
   entry.shapeId = nextId_;
   nextId_ = nextId_ == INT32_MAX ? 0 : nextId_ + 1;

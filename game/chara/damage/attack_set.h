@@ -78,7 +78,8 @@ class AttackList {
 public:
   explicit AttackList(const CollisionOwnerRef* owner);
 
-  // A new attack from request; its id (never negative).
+  // A new attack from request (ended ones are purged first); its id (never
+  // negative).
   std::int32_t addAttack(const AttackRequest& request);
   // Marks the first attack with that id for removal; negative ids ignored.
   void remove(std::int32_t shapeId);

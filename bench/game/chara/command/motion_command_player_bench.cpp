@@ -7,6 +7,11 @@
 //   then call a C function for each command reached;
 // - indexing a file of 100 entries x 3 tracks x 20 commands (the container
 //   takes the loaded file) beside a memcpy of the same bytes.
+// - one frame of 200 fighting characters whose lists start an attack, queue
+//   an effect and end the attack every frame (LABEL, ATTACK_START, EFFECT,
+//   ATTACK_END, BREAK, GOTO), beside the same lists with those three
+//   commands turned into COMMENTs of the same words: the handlers' own share
+//   of the step.
 // The counters give the time of both sides and their ratio.
 
 #include <benchmark/benchmark.h>
@@ -24,6 +29,7 @@
 #include "engine/core/load/load_handle.h"
 #include "fuzz/game/resource/animated_model_fixture.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/actor_major.h"
 #include "game/actor/actor_simple_model.h"
 #include "game/chara/command/motion_command_player.h"
 #include "game/database/motion_table.h"
@@ -245,5 +251,91 @@ void BM_IndexAgainstMemcpy(benchmark::State& state) {
   loader->collect(true);
 }
 BENCHMARK(BM_IndexAgainstMemcpy)->Unit(benchmark::kMicrosecond);
+
+class BenchMajor final : public vask::ActorMajor {
+public:
+  explicit BenchMajor(ovn::TaskBase* parent) : ActorMajor(parent, "MAJOR", 0, kCategoryNone, 0, "bench.msr") {
+    createModels(1, -1);
+  }
+  void registerStates() override {}
+  std::int32_t playAttachedEffect(const vask::EffectRequest&) override { return 0; }
+};
+
+// LABEL 0, ATTACK_START (22 words), EFFECT (6 words), ATTACK_END, BREAK,
+// GOTO 0; with acting false the three middle commands are COMMENTs.
+std::vector<std::uint8_t> attackFile(bool acting) {
+  std::vector<ovn::test::McomWord> start(22, ovn::test::McomWord(0));
+  start[0] = -1000;
+  start[1] = 1;
+  start[2] = 3;
+  start[4] = ovn::test::McomWord("Spine1");
+  start[8] = 1000;
+  start[19] = ovn::test::McomWord("FIRE");
+  std::vector<ovn::test::McomWord> effect = {-1000, 7, 0, 0, ovn::test::McomWord("SWORD"), 0};
+  std::vector<ovn::test::McomWord> end = {-1000, 1};
+  const auto command = [acting](std::int32_t id, std::vector<ovn::test::McomWord> words) {
+    return ovn::test::mcomCommand(acting ? id : 65, std::move(words));
+  };
+  return ovn::test::writeMotionCommandLists({{"LIST0",
+                                              {ovn::test::mcomLabel(0), command(11, start), command(24, effect),
+                                               command(12, end), ovn::test::mcomBreak(), ovn::test::mcomGoto(0)}}});
+}
+
+struct AttackScene {
+  explicit AttackScene(ovn::Loader* loader) {
+    const std::vector<std::uint8_t> files[2] = {attackFile(true), attackFile(false)};
+    const char* paths[2] = {"acting.mcb", "comments.mcb"};
+    for (int f = 0; f < 2; ++f) {
+      platform::file::addMemoryFile(paths[f], files[f].data(), files[f].size());
+      ids[f] = ovn::MotionCommandPool::getInstance()->load(paths[f]);
+    }
+    settle(loader);
+    for (std::uint32_t id : ids) ovn::MotionCommandPool::getInstance()->isLoading(id);
+    for (int side = 0; side < 2; ++side) {
+      for (int i = 0; i < kActors; ++i) {
+        auto* actor = new ("BenchMajor") BenchMajor(root);
+        for (int pass = 0; pass < 1000 && !actor->query(); ++pass) settle(loader);
+        actor->setActive(true);
+        auto* player = new vask::MotionCommandPlayer(actor, 0, false, 0);
+        actor->setMotionCommand(player);
+        player->setContainerId(ids[side]);
+        player->playByName("LIST0", 1, true, false);
+        players[side].push_back(player);
+      }
+    }
+  }
+  void frame(int side) {
+    for (vask::MotionCommandPlayer* player : players[side]) {
+      player->step(kDt);
+      player->postStep(kDt);
+    }
+  }
+  // Under a root of their own; the base scene's actor manager names them.
+  ovn::TaskBase* root = new ("Root") ovn::TaskBase(nullptr, "AttackRoot", 0, 0);
+  std::uint32_t ids[2] = {};
+  std::vector<vask::MotionCommandPlayer*> players[2];
+};
+
+void BM_AttackHandlersAgainstComments(benchmark::State& state) {
+  Scene base;  // the loader, the model files, the pool and the motion table
+  AttackScene scene(base.loader);
+  double seconds[2] = {0.0, 0.0};
+  scene.frame(0);
+  scene.frame(1);
+  for (auto _ : state) {
+    seconds[0] += ovn::bench::seconds([&] { scene.frame(0); });
+    seconds[1] += ovn::bench::seconds([&] { scene.frame(1); });
+  }
+  auto* major = static_cast<BenchMajor*>(scene.players[0].front()->owner());
+  if (!major || major->getAttackSet().slot(1).attackId >= 0 || major->getAttackSet().list().count() == 0) {
+    state.SkipWithError("the lists did not start and end attacks");
+  }
+  scene.root->destroyNow();
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["handlers us per frame"] = seconds[0] * 1e6 / frames;
+  state.counters["comments us per frame"] = seconds[1] * 1e6 / frames;
+  state.counters["ours/peer"] = seconds[0] / seconds[1];
+}
+BENCHMARK(BM_AttackHandlersAgainstComments)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -35,6 +35,7 @@ TEST(AttackSetTest, SlotsStartReplaceAndEndTheirAttacks) {
   EXPECT_FALSE(set.hasAttack(first));
   EXPECT_TRUE(set.hasAttack(second));
   EXPECT_FLOAT_EQ(set.slot(3).elapsed, 0.0f);
+  EXPECT_EQ(set.list().count(), 2u);  // ended, not yet purged
   set.list().purge();
   EXPECT_EQ(set.list().count(), 1u);
 
