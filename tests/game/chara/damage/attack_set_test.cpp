@@ -35,12 +35,17 @@ TEST(AttackSetTest, SlotsStartReplaceAndEndTheirAttacks) {
   EXPECT_FALSE(set.hasAttack(first));
   EXPECT_TRUE(set.hasAttack(second));
   EXPECT_FLOAT_EQ(set.slot(3).elapsed, 0.0f);
-  EXPECT_EQ(set.list().count(), 2u);  // ended, not yet purged
-  set.list().purge();
-  EXPECT_EQ(set.list().count(), 1u);
+  EXPECT_EQ(set.list().count(), 1u);  // the replaced attack left as the new one came
 
   set.endAttack(3, false);
-  EXPECT_FALSE(set.hasAttack(second));
+  EXPECT_EQ(set.list().count(), 1u);  // ended, not yet purged
+  set.list().purge();
+  EXPECT_EQ(set.list().count(), 0u);
+  const std::int32_t third = set.startAttack(inSlot(3), true);
+  EXPECT_TRUE(set.hasAttack(third));
+
+  set.endAttack(3, false);
+  EXPECT_FALSE(set.hasAttack(third));
   EXPECT_EQ(set.slot(3).attackId, -1);
   set.endAttack(40, false);  // ignored
 
