@@ -209,7 +209,10 @@ void SpCharaInfo::defeat(bool withEffect) {
     area->setRecheckCamp(camp);
     other = area->pickCharacter(otherSide(camp), false, true);
   }
-  if (route.isMoving()) route.state = SpCharaRoute::kIdle;
+  if (route.isMoving()) {
+    route.state = SpCharaRoute::kIdle;
+    route.stepIndex = 0;
+  }
   if (attackTimer.active) {
     attackTimer.active = false;
     raise(kEventAttackStopped, nullptr);
@@ -261,7 +264,11 @@ void SpCharaInfo::retire(bool withEffect) {
     onVanish(withEffect);
   }
   raise(kEventRetired, nullptr);
-  route.state = SpCharaRoute::kIdle;
+  route.steps.clear();
+  route.stepIndex = 0;
+  route.extraSteps.clear();
+  route.extraIndex = 0;
+  if (route.isMoving()) route.stop();
 }
 
 void SpCharaInfo::vanish(bool withEffect) {
@@ -372,6 +379,7 @@ void SpCharaInfo::clearRequestedPosition() {
 
 void SpCharaInfo::update(float dt) {
   if (!isPresent()) return;
+  routeStep(dt);
   if (attackTimer.active && !attackTimer.elapsed) {
     attackTimer.remaining -= dt;
     if (attackTimer.remaining < 0.0f) {
@@ -404,6 +412,11 @@ void SpCharaInfo::fireAttack() {
 void SpCharaInfo::onOtherCharaEvent(const appendData& in) {
   const std::int32_t eventKind = in.intsA.at(0);
   const std::int32_t subject = in.intsA.at(3);
+  if (eventKind == kEventAppeared) {
+    // An uncontrolled ally appeared: this hero may go and guard it.
+    if (in.bools.at(4) != 0 && camp == 1 && isHeroLike() && !isMaster()) route.addWait(RouteTimes{10.0f, 10.0f, 90.0f});
+    return;
+  }
   if (eventKind == 9 || eventKind == 10 || eventKind == 11 || eventKind == kEventWithdrew) {
     ovn::SimpleVector<std::int32_t>& targets = attackTimer.targets;
     for (std::uint32_t i = 0; i < targets.count();) {

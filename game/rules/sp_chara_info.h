@@ -59,18 +59,82 @@ struct SpCharaAttackTimer {
   bool elapsed = false;
 };
 
-// Where the character's route stands (the route itself comes with the
-// special characters' movement).
+// The times of a route step: travelling toward an area of the character's
+// own camp, toward any other area, and the behaviour's travel value.
+struct RouteTimes {
+  float toOwnArea = 30.0f;
+  float toOtherArea = 30.0f;
+  float stepValue = 30.0f;
+};
+
+struct RouteStep {
+  static constexpr std::int32_t kGoTo = 0;
+  static constexpr std::int32_t kFollow = 1;
+  static constexpr std::int32_t kNearestOwned = 2;
+  static constexpr std::int32_t kNearestProtected = 3;
+  std::int32_t kind = kGoTo;
+  std::int32_t ownerValue = -1;
+  std::uint32_t targetArea = 0;
+  std::uint32_t followId = 0;
+  RouteTimes times;
+  bool done = false;
+};
+
+// A special character's movement from area to area: steps that pick the
+// next area, a move that takes its travel time, the hand-over request when
+// it has run out, then a rest before the steps are tried again.
 struct SpCharaRoute {
   static constexpr std::int32_t kIdle = 0;
   static constexpr std::int32_t kMoving = 1;
   static constexpr std::int32_t kArrived = 2;
   static constexpr std::int32_t kResting = 3;
-  std::int32_t state = kIdle;
+  // More steps than a route order can sensibly hold are not taken.
+  static constexpr std::uint32_t kMaxSteps = 32;
+
+  std::uint32_t charaId = 0;
   std::uint32_t destination = 0;
+  std::uint32_t origin = 0;
+  float elapsed = 0.0f;
+  float travelTime = 0.0f;
   float restTime = 5.0f;
+  std::int32_t state = kIdle;
+  ovn::SimpleVector<RouteStep> steps;
+  std::uint32_t stepIndex = 0;
+  ovn::SimpleVector<RouteStep> extraSteps;
+  std::uint32_t extraIndex = 0;
+
   bool isMoving() const { return state == kMoving; }
   bool isArrived() const { return state == kArrived; }
+  // False once kMaxSteps are listed.
+  bool addGoTo(std::uint32_t area, const RouteTimes& times);
+  bool addFollow(std::uint32_t followId, const RouteTimes& times);
+  bool addOwnerStep(std::int32_t owner, const RouteTimes& times);
+  bool addWait(const RouteTimes& times);
+  void clearSteps();
+  bool hasSteps() const;
+  // The next area from current (current when no step gives another one),
+  // with the step's times.
+  std::uint32_t nextArea(const TerritoryManager& manager, std::uint32_t current,
+                         const ovn::SimpleVector<std::int32_t>& avoided, RouteTimes& times);
+  // A move (200105 unless the destination is 0).
+  void start(std::uint32_t id, std::uint32_t from, std::uint32_t to, float seconds);
+  void update(float dt);
+  // Ends a move in progress (200107).
+  void stop();
+  void beginRest() {
+    state = kResting;
+    elapsed = 0.0f;
+  }
+  void onArrived() {
+    if (state == kIdle) return;
+    elapsed = 0.0f;
+    state = kResting;
+  }
+
+private:
+  static bool add(ovn::SimpleVector<RouteStep>& list, const RouteStep& step);
+  std::uint32_t evaluate(const TerritoryManager& manager, RouteStep& step, std::uint32_t current,
+                         const ovn::SimpleVector<std::int32_t>& avoided) const;
 };
 
 // An escort duty: all escorts with one targetId form that target's group.
@@ -94,6 +158,7 @@ public:
 
   // Event kinds of message 200097 raised here.
   static constexpr std::int32_t kEventFellThrough75 = 0;
+  static constexpr std::int32_t kEventHandedOver = 6;
   static constexpr std::int32_t kEventRoseThrough75 = 3;
   static constexpr std::int32_t kEventAppeared = 7;
   static constexpr std::int32_t kEventAppearedAgain = 8;
@@ -104,6 +169,7 @@ public:
   static constexpr std::int32_t kEventMet = 15;
   static constexpr std::int32_t kEventUnderAttack = 16;
   static constexpr std::int32_t kEventStartsTaking = 17;
+  static constexpr std::int32_t kEventSetOut = 18;
   static constexpr std::int32_t kEventFightEnded = 19;
   static constexpr std::int32_t kEventOwnCamp = 20;
   static constexpr std::int32_t kEventWithdrew = 21;
@@ -199,9 +265,11 @@ public:
   bool countsAsUnit() const { return kind == 3 && !unitMark8; }
   // A message the manager passes to this character (the first int names it).
   void onMessage(const messageData& message);
-  // The per-frame step while present: the attack timer and the area notice
-  // (the route comes with the characters' movement).
+  // The per-frame step while present: the route, the attack timer and the
+  // area notice.
   void update(float dt);
+  // 200013: a new route order.
+  void setRoute(const message::appendData& order);
   // The attack timer fires (the timer's 200098 answer): the remote attack
   // on its targets.
   void fireAttack();
@@ -266,6 +334,7 @@ private:
   void revive();
   void onOtherCharaEvent(const message::appendData& in);
   void answerDefeat();
+  void routeStep(float dt);
   // After events 7, 13 and 15: the presence requests get their offers.
   void offerPresence(std::int32_t eventKind, const SpCharaInfo* other);
   void reachFloor();

@@ -511,6 +511,9 @@ void TerritoryManager::attackOrder(const messageData& message) {
 bool TerritoryManager::onCharaMessage(const messageData& message) {
   const appendData& in = message.data;
   switch (message.code) {
+    case 200013:
+      if (SpCharaInfo* chara = findCharacter(u32(in.intsA.at(0)))) chara->setRoute(in);
+      return true;
     case 200014:
       withdrawCharacter(u32(in.intsA.at(0)), in.bools.at(0) != 0);
       return true;

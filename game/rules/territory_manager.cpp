@@ -546,8 +546,24 @@ void TerritoryManager::updatePlayerArea() {
 }
 
 void TerritoryManager::moveCharacter(MainAreaInfo& from, SpCharaInfo& chara, MainAreaInfo& to) {
+  if (&from == &to) return;
+  if (!chara.isPresent()) {
+    from.removeCharacter(&chara);
+    to.addCharacter(&chara);
+    return;
+  }
+  if (from.isPlayerInArea()) chara.raise(SpCharaInfo::kEventApartFromPlayer, nullptr);
+  chara.onVanish(true);
   from.removeCharacter(&chara);
   to.addCharacter(&chara);
+  chara.route.onArrived();
+  chara.raise(SpCharaInfo::kEventHandedOver, nullptr);
+  chara.appear(false, from.id(), chara.nextSpawnPoint());
+  chara.noticeSent = false;
+  if (chara.isControllable()) {
+    from.setRecheckCamp(from.getOwner());
+    from.markRecheck();
+  }
 }
 
 void TerritoryManager::updateHandOvers() {

@@ -22,8 +22,8 @@
 //
 // The special characters' creation, placement, lookups, watched-target
 // notices and relay are in territory_characters.cpp, the request answers in
-// territory_answers.cpp. Not built yet: the stage unit table's characters,
-// the path search and the access/leave watches.
+// territory_answers.cpp, the path search in territory_paths.cpp. Not built
+// yet: the stage unit table's characters and the access/leave watches.
 //
 // Threads: the task tree's thread (its update and the message handler).
 
@@ -246,6 +246,27 @@ public:
   static std::int32_t otherSide(std::int32_t side);
   static std::int32_t reasonSide(std::int32_t code) { return code == 14 ? 1 : code == 29 ? 2 : 0; }
 
+  // ---- Routes (territory_paths.cpp) ----
+  // Area indexes from one area to another, both included.
+  struct AreaPath {
+    std::uint8_t index[kMaxAreas] = {};
+    std::uint32_t length = 0;
+  };
+  // The shortest path over the neighbour lists that enters no excluded
+  // area (the first found on ties); false, with an empty path, when there
+  // is none or either area does not exist.
+  bool findPath(std::uint32_t fromId, std::uint32_t toId, const ovn::SimpleVector<std::int32_t>& excluded,
+                AreaPath& path) const;
+  // The next area on that path (fromId when there is none or it is toId).
+  std::uint32_t nextAreaToward(std::uint32_t fromId, std::uint32_t toId,
+                               const ovn::SimpleVector<std::int32_t>& excluded) const;
+  // Of the areas whose index bit is set in candidates, the one with the
+  // shortest path (the first on ties); 0 when none is reachable.
+  std::uint32_t nearestArea(std::uint32_t fromId, std::uint32_t candidates,
+                            const ovn::SimpleVector<std::int32_t>& excluded) const;
+  // A special character is moving toward the area.
+  bool isDestinationInUse(std::uint32_t areaId) const;
+
   // ---- Operations ----
   void setJammingMode(std::int32_t mode);
   // The area loader hands over an area's data file: a load of path through
@@ -302,8 +323,9 @@ private:
   void passToAreas(const messageData& message);
   std::int32_t countOwned(std::int32_t owner) const;
   std::int32_t countOwnedExceptBases(std::int32_t owner) const;
-  // The hand-over of a character between two areas' lists (the route's
-  // arrival and its events come with the special characters' routes).
+  struct PathSearch;
+  // The hand-over of a character between two areas' lists: a present one
+  // vanishes from the first and arrives in the second.
   void moveCharacter(MainAreaInfo& from, SpCharaInfo& chara, MainAreaInfo& to);
   bool isBaseArea(std::uint32_t areaId) const { return areaId != 0 && (areaId == baseAreaA_ || areaId == baseAreaB_); }
 
