@@ -50,6 +50,8 @@ constexpr std::int32_t kAllMembers = 8;
 // The scene's sync test flags of sendStatusSync.
 constexpr std::uint32_t kSyncDriven = 0x8;
 constexpr std::uint32_t kSyncSkip = 0x10;
+// Flag 2 of an effect owner's id: the effect is hidden.
+constexpr std::uint32_t kEffectHiddenFlag = 0x2;
 
 bool isFinite(const Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -583,6 +585,17 @@ std::int32_t ActorBase::playEffectWith(EffectFileContainer* container, std::int3
   }
   applyEffectRequestAfterSteps(request);
   return result;
+}
+
+void ActorBase::stopEffectSynced(std::int32_t id, bool stopFlag) {
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
+    effects->clearFlags(effectOwner(), id, kEffectHiddenFlag);
+    effects->stop(effectOwner(), id, stopFlag);
+  }
+  if (!isOnline() || getControllerKind() == CON_NETWORK || getNetIndex() == -1) return;
+  std::uint8_t payload[kEffectStopPacketSize];
+  writeEffectStopPacket(payload, NetMatching::netIndexOf(this), id, stopFlag);
+  OnetimePacketManager::send(kAllMembers, OnetimePacketManager::kTypeActorEffectStop, kEffectStopPacketSize, payload);
 }
 
 void ActorBase::echoEffect(const EffectRequest& request, std::int32_t effectFlags) const {

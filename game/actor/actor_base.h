@@ -498,6 +498,10 @@ public:
   // the sync test passes (bit 0x8 of syncFlags: network-driven, else
   // network-local), syncFlags lacks 0x10 and the actor has a status.
   void sendStatusSync(float value, std::uint32_t syncFlags) override;
+  // Clears flag 2 of the actor's effect id and stops it with stopFlag; when
+  // online, the actor is not network-driven and has a net index, the stop
+  // goes to the other players (one-time packet 3).
+  void stopEffectSynced(std::int32_t id, bool stopFlag);
   virtual void sendSyncMotion() {}
   virtual void onTeamChanged() {}
   virtual void setValue147(std::int32_t /*value*/) {}

@@ -67,6 +67,15 @@ bool readEffectPlayPacket(const std::uint8_t* data, std::size_t length, std::uin
   return true;
 }
 
+void writeEffectStopPacket(std::uint8_t out[kEffectStopPacketSize], std::int32_t netIndex, std::int32_t id,
+                           bool stopFlag) {
+  out[0] = netIndexByte(netIndex);
+  out[1] = stopFlag ? 1 : 0;
+  out[2] = 0;
+  out[3] = 0;
+  ovn::storeLittleEndian32(out + 4, static_cast<std::uint32_t>(id));
+}
+
 void writeStatusSyncPacket(std::uint8_t out[kStatusSyncPacketSize], std::int32_t netIndex, bool defeated, float hp,
                            float maxHp, float value) {
   out[0] = netIndexByte(netIndex);

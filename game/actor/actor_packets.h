@@ -7,6 +7,8 @@
 //   4 u32 effect id; 8 u32 joint id; 12 3 x f32 direction;
 //   24 3 x f32 offset; 36 u32 key; 40 i16 value x 100;
 //   42 i16 advance x 100; 44 i16 speed x 100; 46 u16 user bits (low 16).
+// One-time type 3, effect stopped (8 bytes):
+//   0 u8 net index; 1 u8 stop flag; 2 2 zero bytes; 4 u32 effect id (key).
 // One-time type 6, actor sound (20 bytes):
 //   0 u8 net index; 1 u8 sound flags (bit 0: no position);
 //   2 u16 cue-sheet argument; 4 u32 cue; 8 3 x f32 position (0 without).
@@ -27,6 +29,7 @@ namespace vask {
 
 inline constexpr std::uint32_t kEffectPlayPacketSize = 48;
 inline constexpr std::uint32_t kActorSoundPacketSize = 20;
+inline constexpr std::uint32_t kEffectStopPacketSize = 8;
 inline constexpr std::uint32_t kClearHeldPacketSize = 4;
 inline constexpr std::uint32_t kStatusSyncPacketSize = 16;
 // Event packet types.
@@ -46,6 +49,8 @@ void writeEffectPlayPacket(std::uint8_t out[kEffectPlayPacketSize], std::int32_t
 bool readEffectPlayPacket(const std::uint8_t* data, std::size_t length, std::uint8_t& netIndex,
                           EffectRequest& out);
 
+void writeEffectStopPacket(std::uint8_t out[kEffectStopPacketSize], std::int32_t netIndex, std::int32_t id,
+                           bool stopFlag);
 void writeStatusSyncPacket(std::uint8_t out[kStatusSyncPacketSize], std::int32_t netIndex, bool defeated, float hp,
                            float maxHp, float value);
 

@@ -23,6 +23,7 @@ public:
   static constexpr std::int32_t kPacketTypes = 14;
   // Types the actors send.
   static constexpr std::int32_t kTypeActorEffectPlay = 2;
+  static constexpr std::int32_t kTypeActorEffectStop = 3;
   static constexpr std::int32_t kTypeActorPlaySe = 6;
 
   // Creates the state block ("OnetimePacketManager") when none exists;

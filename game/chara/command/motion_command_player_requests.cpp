@@ -199,8 +199,11 @@ void MotionCommandPlayer::stopKey(std::int32_t key, std::int32_t stopMode) {
   ActorBase* actor = owner();
   ovn::EffectManager* effects = ovn::EffectManager::getInstance();
   if (!actor || !effects) return;
-  // A model owner's synchronised stop (the peers told when online) comes
-  // with the model actor's effect operations; the local stop is the same.
+  // A model owner's stop reaches the other players too.
+  if (actor->getClassBits() & ActorBase::kClassModel) {
+    actor->stopEffectSynced(key, stopMode != 0);
+    return;
+  }
   effects->clearFlags(actor->effectOwner(), key, kEffectHidden);
   effects->stop(actor->effectOwner(), key, stopMode != 0);
 }

@@ -13,6 +13,7 @@
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/net/onetime_packet_manager.h"
 #include "game/stage/game_task.h"
 #include "tests/game/actor/actor_fixture.h"
 #include "tests/support/matching_stub.h"
@@ -114,6 +115,27 @@ TEST_F(ActorNetworkTest, StatusSyncSendsTheStatusAsEventPacket23) {
                                               0,    0,    0x48, 0x43,  // maximum 200
                                               0,    0,    0x47, 0x43};  // value 199 (old - 1)
   EXPECT_EQ(queued[0].payload, expected);
+}
+
+TEST_F(ActorNetworkTest, ASynchronisedEffectStopIsSentOnlineAsOneTimePacket3) {
+  OnetimePacketManager::createInstance();
+  RecordingActor* actor = makeReady();
+  actor->netIndex = 1;
+  actor->stopEffectSynced(272, true);  // offline: a local stop only
+  EXPECT_TRUE(ovn::test::queuedPackets().empty());
+  net_->setSessionFlag(true);
+  actor->stopEffectSynced(272, true);
+  auto queued = ovn::test::queuedPackets();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_NE(queued[0].kind, ovn::kEventPacketKind);
+  EXPECT_EQ(queued[0].type, 3);
+  ASSERT_EQ(queued[0].payload.size(), 8u);
+  EXPECT_EQ(std::vector<std::uint8_t>(queued[0].payload.begin() + 1, queued[0].payload.end()),
+            (std::vector<std::uint8_t>{1, 0, 0, 0x10, 0x01, 0, 0}));
+  actor->netIndex = -1;  // no net index: nothing more sent
+  actor->stopEffectSynced(272, false);
+  EXPECT_EQ(ovn::test::queuedPackets().size(), 1u);
+  OnetimePacketManager::destroyInstance();
 }
 
 TEST_F(ActorNetworkTest, SyncTransformRoundTripsAndRefusesValuesThatAreNotFinite) {
