@@ -3,6 +3,7 @@
 // an event of the territory offers an answer that the request's conditions
 // accept.
 #include "engine/core/name_id.h"
+#include "game/rules/access_leave_observer.h"
 #include "game/rules/sp_chara_info.h"
 #include "game/rules/territory_main_area.h"
 #include "game/rules/territory_manager.h"
@@ -63,6 +64,34 @@ bool TerritoryManager::answerAtOnce(const messageData& request) const {
 void TerritoryManager::onDeferredRequest(const messageData& request) {
   const appendData& in = request.data;
   switch (request.code) {
+    case 200090: {
+      const MainAreaInfo* here = playerArea();
+      ovn::SimpleVector<AccessLeaveObserver::Entry> entries;
+      for (std::uint32_t i = 0; i < in.intsA.size(); ++i) {
+        AccessLeaveObserver::Entry entry;
+        entry.id = u32(in.intsA.at(i));
+        if (const SpCharaInfo* chara = findCharacter(entry.id); chara && chara->isPresent()) {
+          entry.armed = 1;
+          entry.together = here && chara->area == here ? 1 : 0;
+        }
+        entries.push(entry);
+      }
+      observer_->characterList.add(200091, in.tag, in.bools.at(0) != 0 ? 1 : 0, entries, in.floats.at(0), 0);
+      return;
+    }
+    case 200092: {
+      const MainAreaInfo* area = findMainArea(u32(in.intsA.at(1)));
+      if (!area) return;
+      const std::uint32_t bombId = u32(in.intsA.at(0));
+      ovn::SimpleVector<AccessLeaveObserver::Entry> entries;
+      AccessLeaveObserver::Entry entry;
+      entry.id = area->id();
+      entry.together = area->isPlayerInArea() ? 1 : 0;
+      entry.armed = bombId != 0 && bombId == area->bomb().id ? 1 : 0;
+      entries.push(entry);
+      observer_->areaList.add(200093, in.tag, in.bools.at(0) != 0 ? 1 : 0, entries, in.floats.at(0), bombId);
+      return;
+    }
     case 200120:
       answers_.answer(200121, appendData());
       return;

@@ -14,6 +14,7 @@
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/rules/access_leave_observer.h"
 #include "game/rules/area_invasion_effect.h"
 #include "game/rules/sp_chara_info.h"
 #include "game/rules/territory_enemy_link.h"
@@ -193,11 +194,13 @@ TerritoryManager::TerritoryManager(ovn::TaskBase* parent, const StageData* setRe
   for (const auto& pair : kImmediateRequests) answers_.setImmediateReply(pair[0], pair[1]);
   for (const auto& pair : kDeferredRequests) answers_.setDeferredReply(pair[0], pair[1]);
   installAnswers();
+  observer_ = new ("AccessLeaveObserver") AccessLeaveObserver();
   createAreas(setRecord);
   new ("MessageControlAreaInvasionEffect") MessageControlAreaInvasionEffect(this);
 }
 
 TerritoryManager::~TerritoryManager() {
+  delete observer_;
   for (MainAreaInfo* area : mainAreas_) delete area;
   for (SpCharaInfo* chara : unplacedCharas_) delete chara;
   if (instance_ == this) instance_ = nullptr;
@@ -499,6 +502,7 @@ void TerritoryManager::step(float dt) {
   const float sideTwoDt = sameTimeScale_ != 0 ? dt : dt * sideTwoTimeScale_;
   for (MainAreaInfo* area : mainAreas_) area->update(dt, dt, sideTwoDt, 0);
   relayUpdate(dt);
+  observer_->update(dt, answers_);
   if (authority_) {
     updatePinch(dt, pinchTimerSideOne_, 1, ownTeamIndex_);
     updatePinch(dt, pinchTimerSideTwo_, 2, otherTeamIndex_);
@@ -774,6 +778,7 @@ void TerritoryManager::showNotices(std::int32_t code, std::uint32_t id) {
 }
 
 void TerritoryManager::onMessage(const messageData& message) {
+  observer_->onMessage(message);
   const appendData& in = message.data;
   const std::int32_t code = message.code;
   switch (code) {

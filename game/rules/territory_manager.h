@@ -23,7 +23,7 @@
 // The special characters' creation, placement, lookups, watched-target
 // notices and relay are in territory_characters.cpp, the request answers in
 // territory_answers.cpp, the path search in territory_paths.cpp. Not built
-// yet: the stage unit table's characters and the access/leave watches.
+// yet: the stage unit table's characters.
 //
 // Threads: the task tree's thread (its update and the message handler).
 
@@ -37,6 +37,7 @@
 
 namespace vask {
 
+class AccessLeaveObserver;
 class SpCharaInfo;
 class StageData;
 class TerritoryInvasion;
@@ -190,6 +191,8 @@ public:
   const ovn::SimpleVector<HandOver>& handOvers() const { return handOvers_; }
   const ovn::SimpleVector<TargetNotice>& notices() const { return notices_; }
   const TargetRelay& relay() const { return relay_; }
+  // The access/leave watches (never null while the manager exists).
+  AccessLeaveObserver* observer() const { return observer_; }
   // The request answers (category 1024).
   MessageAnswer& answers() { return answers_; }
   // Offline, or the message came from the session's host (a host
@@ -347,6 +350,7 @@ private:
   MessageAnswer answers_;
   ovn::SimpleVector<TargetNotice> notices_;
   TargetRelay relay_;
+  AccessLeaveObserver* observer_ = nullptr;  // owned
   bool noticesActive_ = false;
   bool noticesDirty_ = false;
   bool playerAreaKnown_ = false;
