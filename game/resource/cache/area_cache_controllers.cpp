@@ -1,9 +1,13 @@
 #include "game/resource/cache/area_cache_controllers.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "game/actor/actor_cache_model.h"
 #include "game/actor/actor_manager.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/name_id.h"
+#include "game/database/stage_set.h"
 
 namespace vask {
 
@@ -84,6 +88,150 @@ void MultiActorCacheController::setHero(std::int32_t playerIndex, std::int32_t h
   assign(playerIndex, heroId, costume);
 }
 
-StageAreaCacheController::StageAreaCacheController(ovn::TaskBase* parent) : CacheController(parent) {}
+// ---- The stage cache list ----
+
+bool StageCacheList::step() {
+  if (state_ == 0) {
+    if (file_.isLoading()) return false;
+    state_ = 1;
+  }
+  if (state_ == 2) return true;
+  static const std::uint32_t tableId = ovn::crc32String("StageCacheNum");
+  const std::uint8_t* table = file_.findTable(tableId);
+  const std::int32_t rows = file_.getRowCount(table);
+  for (std::int32_t n = 0; n < kRowsPerStep && row_ < rows && entries_.count() < kMaxEntries; ++n, ++row_) {
+    // The cell reads check every offset against the file: a row whose name
+    // cell does not read as text is skipped.
+    const char* name = file_.getString(table, 0, row_);
+    if (!name || name[0] == '\0') continue;
+    entries_.push(Entry{ovn::crc32String(name), file_.getInt(table, 1, row_)});
+  }
+  if (row_ >= rows || entries_.count() >= kMaxEntries) state_ = 2;
+  return state_ == 2;
+}
+
+std::int32_t StageCacheList::countOf(std::uint32_t stageId) const {
+  for (const Entry& entry : entries_) {
+    if (entry.id == stageId) return entry.count;
+  }
+  return kUnlisted;
+}
+
+// ---- The stage area cache ----
+
+StageAreaCacheController::StageAreaCacheController(ovn::TaskBase* parent) : CacheController(parent) {
+  for (Slot& slot : caches_) slot.cache = new ("StageAreaCache") MapCache(this);
+  char resolved[256];
+  cacheList_.load(ovn::Loader::resolvePath(resolved, StageCacheList::kPath) ? resolved : StageCacheList::kPath);
+}
+
+StageAreaCacheController::~StageAreaCacheController() {
+  areaData_.reset();
+  cacheList_.release();
+}
+
+bool StageAreaCacheController::query() { return cacheList_.step(); }
+
+void StageAreaCacheController::onStageChanged(std::int32_t stageId) {
+  if (isCachingEnabled() || stageId == stageId_) return;
+  areaDataPath_[0] = '\0';
+  const Set* sets = Set::getInstance();
+  const StageData* data = sets ? sets->findStageDataById(static_cast<std::uint32_t>(stageId)) : nullptr;
+  // A file name that does not fit is refused: a cut one names another file.
+  if (!data || !data->laFileName_ || std::strlen(data->laFileName_) >= sizeof areaDataPath_) return;
+  std::strcpy(areaDataPath_, data->laFileName_);
+  if (areaDataPath_[0] == '\0') return;
+  stageId_ = stageId;
+  cacheCount_ = cacheList_.countOf(static_cast<std::uint32_t>(stageId));
+  state_ = 1;
+}
+
+void StageAreaCacheController::update(float) {
+  switch (state_) {
+    case 1:
+      if (areaDataPath_[0] == '\0') {
+        state_ = 0;
+        return;
+      }
+      areaData_.setPath(areaDataPath_);
+      state_ = 2;
+      return;
+    case 2:
+      if (!areaData_.poll()) return;
+      assignMapFiles();
+      state_ = 3;
+      return;
+    case 3:
+      if (!isCaching()) state_ = 4;
+      return;
+    default:
+      return;
+  }
+}
+
+void StageAreaCacheController::assignMapFiles() {
+  static const std::uint32_t mapType = ovn::crc32String("resourceTypeMap");
+  const char* names[kCacheCount];
+  std::uint32_t ids[kCacheCount];
+  std::int32_t count = 0;
+  const std::int32_t wanted = cacheCount_ < kCacheCount ? cacheCount_ : kCacheCount;
+  for (std::int32_t r = 0; count < wanted; ++r) {
+    const AreaResourceRow* row = areaData_.getResourceRow(r);
+    if (!row) break;
+    // A name the map cache cannot hold is refused there; skip it here.
+    if (row->typeId != mapType || std::strlen(row->fileName) >= MapCache::kPathCapacity) continue;
+    const std::uint32_t id = ovn::crc32String(row->fileName);
+    bool known = false;
+    for (std::int32_t i = 0; i < count; ++i) known = known || ids[i] == id;
+    if (known) continue;
+    names[count] = row->fileName;
+    ids[count++] = id;
+  }
+  const auto held = [&](const MapCache& cache) {
+    const std::uint32_t id = ovn::crc32String(cache.path());
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (ids[i] == id) return true;
+    }
+    return false;
+  };
+  for (Slot& slot : caches_) slot.stale = !held(*slot.cache);
+  for (std::int32_t i = 0; i < count; ++i) {
+    bool cached = false;
+    for (const Slot& slot : caches_) cached = cached || ovn::crc32String(slot.cache->path()) == ids[i];
+    if (cached) continue;
+    Slot* pick = nullptr;
+    for (Slot& slot : caches_) {
+      if (slot.stale || slot.cache->isIdle()) {
+        pick = &slot;
+        break;
+      }
+    }
+    if (!pick) break;
+    pick->cache->setMap(names[i]);
+    pick->stale = false;
+  }
+  for (Slot& slot : caches_) {
+    if (!slot.stale) continue;
+    slot.cache->clear();
+    slot.stale = false;
+  }
+}
+
+void StageAreaCacheController::clear() {
+  stageId_ = 0;
+  for (Slot& slot : caches_) {
+    slot.cache->clear();
+    slot.stale = false;
+  }
+  areaData_.reset();
+  state_ = 0;
+}
+
+bool StageAreaCacheController::isCaching() const {
+  for (const Slot& slot : caches_) {
+    if (slot.cache->isBusy()) return true;
+  }
+  return false;
+}
 
 }  // namespace vask

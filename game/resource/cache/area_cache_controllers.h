@@ -7,18 +7,22 @@
 // Built so far: the actor caches' common part (one cache actor per slot,
 // named by the kind's pattern, assigned, released and asked whether it
 // loads), the support heroes handed over by message and the multiplayer
-// members handed over by the menus. Still to come with the stage set and
-// character tables, the map caches and the stage cache list: the stage
-// actor cache's rebuild (stage change, player hero, user data), the support
-// cache's reading of the user data, and everything of the stage area cache
-// (it caches nothing yet and never loads).
+// members handed over by the menus, and the stage area cache (map files of
+// the coming stage's first areas, by the stage cache list). Still to come
+// with the stage set and character tables: the stage actor cache's rebuild
+// (stage change, player hero, user data) and the support cache's reading of
+// the user data.
 //
 // Threads: the task tree's thread.
 
 #include <cstdint>
 
 #include "engine/core/shared_block.h"
+#include "engine/core/keyed_table.h"
+#include "engine/core/simple_vector.h"
 #include "game/resource/cache/cache_controller.h"
+#include "game/stage/area/area_desc_tables.h"
+#include "game/stage/area/map_cache.h"
 
 namespace vask {
 
@@ -95,11 +99,73 @@ private:
   std::int32_t value_ = 0;
 };
 
+// The stage cache list ("cache.bin", table "StageCacheNum"): per stage set
+// name, how many map files its area cache keeps. Rows are (name, count)
+// cells read through the table's checked cell reads, 100 a call, at most
+// 128 entries; a row whose cells do not read (empty name, cells outside the
+// file) is skipped. A list that fails to load is empty.
+class StageCacheList {
+public:
+  static constexpr const char* kPath = "resource/common/database/system/cache.bin";
+  static constexpr std::uint32_t kMaxEntries = 128;
+  static constexpr std::int32_t kRowsPerStep = 100;
+  static constexpr std::int32_t kUnlisted = 3;
+
+  void load(const char* path) { file_.load(path); }
+  // One step: true once every row is read.
+  bool step();
+  // The count of a stage (name id), kUnlisted when absent.
+  std::int32_t countOf(std::uint32_t stageId) const;
+  std::uint32_t entryCount() const { return entries_.count(); }
+  void release() { file_.release(false); }
+
+private:
+  struct Entry {
+    std::uint32_t id;
+    std::int32_t count;
+  };
+  ovn::DbBinaryFile file_;
+  ovn::SimpleVector<Entry> entries_;
+  std::int32_t state_ = 0;
+  std::int32_t row_ = 0;
+};
+
+// The coming stage's first map files, resident in up to 32 map caches.
 class StageAreaCacheController : public CacheController {
 public:
+  static constexpr std::int32_t kCacheCount = 32;
+
   explicit StageAreaCacheController(ovn::TaskBase* parent);
+  ~StageAreaCacheController() override;
   std::int32_t getKind() const override { return kKindStageArea; }
-  bool isCaching() const override { return false; }
+  // Reads the cache list; the controller and its caches run once it has.
+  bool query() override;
+  void update(float dt) override;
+  // Unless multiplayer, a new stage known to the stage sets with an area
+  // file starts the caching of its first map files.
+  void onStageChanged(std::int32_t stageId) override;
+  void clear() override;
+  bool isCaching() const override;
+
+  std::int32_t state() const { return state_; }
+  std::int32_t cacheCount() const { return cacheCount_; }
+  MapCache* mapCache(std::int32_t i) const { return i >= 0 && i < kCacheCount ? caches_[i].cache : nullptr; }
+  const StageCacheList& cacheList() const { return cacheList_; }
+
+private:
+  void assignMapFiles();
+
+  struct Slot {
+    MapCache* cache = nullptr;
+    bool stale = false;
+  };
+  std::int32_t state_ = 0;
+  AreaDescTables areaData_{AreaDescTables::kResourceRows};
+  std::int32_t stageId_ = 0;
+  char areaDataPath_[128] = {};
+  Slot caches_[kCacheCount];
+  StageCacheList cacheList_;
+  std::int32_t cacheCount_ = 0;
 };
 
 }  // namespace vask

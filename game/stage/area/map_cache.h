@@ -43,6 +43,8 @@ public:
   void clear();
   bool isBusy() const { return state_ != 0 && state_ != 4; }
   bool isSettling() const { return settleFrames_ > 0; }
+  // Idle with nothing pending: free to take a new path.
+  bool isIdle() const { return state_ == 0 && !changePending_ && !loadPending_; }
   bool canApplyChange() const { return changePending_ && (state_ == 0 || state_ == 4) && settleFrames_ <= 0; }
   void applyChange();
 
