@@ -293,6 +293,18 @@ void addStageFiles(SampleFiles& files) {
   add(files, database + "set/event.bin", eventListFile());
   add(files, gameRules, gameRuleFile());
   add(files, database + "stage/stage_select.bin", stageSelectFile());
+  // How many map files the stage area cache keeps per stage: (set name,
+  // count) rows of "StageCacheNum". Its controller asks for it once the game
+  // task runs, after the boot's steps.
+  std::vector<std::string> cacheRows;
+  std::vector<KeyedCell> cacheCells;
+  for (const Stage& stage : kStages) {
+    cacheRows.push_back(stage.setName);
+    cacheCells.push_back(s(stage.setName));
+    cacheCells.push_back(i(3));
+  }
+  add(files, database + "system/cache.bin", cellFile({{"StageCacheNum", {"name", "count"}, cacheRows, cacheCells}}),
+      SampleUse::kLate);
   add(files, database + "stage/stage_text.bin", storyTextFile());
   add(files, database + "stage/another_text.bin", anotherTextFile());
   add(files, database + "stage/vask_stage_event_textlist.bin", eventTextListFile());

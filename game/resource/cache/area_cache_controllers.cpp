@@ -5,7 +5,6 @@
 
 #include "game/actor/actor_cache_model.h"
 #include "game/actor/actor_manager.h"
-#include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "game/database/stage_set.h"
 
@@ -121,8 +120,7 @@ std::int32_t StageCacheList::countOf(std::uint32_t stageId) const {
 
 StageAreaCacheController::StageAreaCacheController(ovn::TaskBase* parent) : CacheController(parent) {
   for (Slot& slot : caches_) slot.cache = new ("StageAreaCache") MapCache(this);
-  char resolved[256];
-  cacheList_.load(ovn::Loader::resolvePath(resolved, StageCacheList::kPath) ? resolved : StageCacheList::kPath);
+  cacheList_.load(StageCacheList::kPath);
 }
 
 StageAreaCacheController::~StageAreaCacheController() {
