@@ -291,8 +291,11 @@ const vask::BattleServices kBattleServices = [] {
                                         setup.heroName, setup.team, setup.sideSwap, setup.charaMap);
   };
   services.createTerritory = [](const vask::TerritorySetup& setup) {
-    vask::TerritoryManager::create(setup.parent, setup.set, setup.stageName, 0, setup.online, setup.isHost, setup.team,
-                                   setup.otherTeam, setup.allyMask, setup.enemyMask);
+    const bool existed = vask::TerritoryManager::instance() != nullptr;
+    vask::TerritoryManager* territory =
+        vask::TerritoryManager::create(setup.parent, setup.set, setup.stageName, 0, setup.online, setup.isHost,
+                                       setup.team, setup.otherTeam, setup.allyMask, setup.enemyMask);
+    if (territory && !existed && setup.set) territory->addSetCharacters(*setup.set);
   };
   services.countTerritoryAreas = [](const ovn::SimpleVector<std::uint32_t>& excluded, std::int32_t& held,
                                     std::int32_t& total) {

@@ -3,8 +3,10 @@
 // the game asks, the watched-target notices and the relay (one target sent
 // turn by turn against a list of candidates).
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/name_id.h"
+#include "game/database/stage_data.h"
 #include "game/rules/sp_chara_info.h"
 #include "game/rules/territory_main_area.h"
 #include "game/rules/territory_manager.h"
@@ -78,6 +80,25 @@ SpCharaInfo* TerritoryManager::addSummonSpCharaInfo(const char* name, std::int32
   addUnplaced(chara);
   if (areaId != 0) place(areaId, chara->charaId, 0, true, 1.0f);
   return chara;
+}
+
+void TerritoryManager::addSetCharacters(const StageData& set) {
+  for (std::uint32_t i = 0; i < set.charaCount(); ++i) {
+    const CharaData* entry = set.charaAt(i);
+    if (!entry || entry->charaName[0] == '\0') continue;
+    // The name is a fixed field of the record: never read past it.
+    char name[sizeof(entry->charaName) + 1] = {};
+    std::memcpy(name, entry->charaName, sizeof(entry->charaName));
+    const std::int32_t slot = entry->charaListIndex_;
+    const float travelTime = entry->defaultFightTime_;
+    if (slot >= 50 && slot <= 59) {
+      addSummonSpCharaInfo(name, -1, travelTime, entry->initArea);
+      continue;
+    }
+    const bool sideOne = (slot >= 0 && slot <= 9) || (slot >= 40 && slot <= 49);
+    addSpCharaInfo(name, entry->charaId_, sideOne, slot >= 20 && slot <= 29, travelTime, entry->initArea,
+                   entry->initSpawnPoint);
+  }
 }
 
 SpCharaInfo* TerritoryManager::place(std::uint32_t areaId, std::uint32_t charaId, std::uint32_t spawnPoint,

@@ -214,6 +214,9 @@ public:
                               float travelTime, std::uint32_t areaId, std::uint32_t spawnPoint);
   SpCharaInfo* addSummonSpCharaInfo(const char* name, std::int32_t callValue, float travelTime,
                                     std::uint32_t areaId);
+  // The special characters of the set record's character entries (slots
+  // 0-9 and 40-49 side 1, 20-29 uncontrolled, 50-59 summoned).
+  void addSetCharacters(const StageData& set);
   // Into area areaId (null, moving nothing, when it does not exist): an
   // unplaced character leaves the unplaced list, one of another area is
   // handed over. An absent character takes ratio (>= 0, not below its

@@ -42,9 +42,16 @@ inline constexpr std::int32_t kRulesMessageCodes[] = {
     1,      4,      5,      15,     40067,  80029,  160012, 180027, 200001, 200002, 200003, 200008,
     200009, 200010, 200011, 200015, 200017, 200033, 200034, 200035, 200036, 200037, 200038, 200039,
     200040, 200052, 200053, 200058, 200059, 200060, 200061, 200066, 200067, 200068, 200071, 200094,
-    200095, 200097, 200098, 200152, 200155, 200157};
+    200095, 200097, 200098, 200152, 200155, 200157,
+    // The special characters' orders, the relay, the watches and the
+    // territory's requests.
+    200013, 200014, 200016, 200018, 200019, 200025, 200026, 200027, 200028, 200029, 200030, 200031,
+    200032, 200043, 200044, 200054, 200055, 200056, 200057, 200063, 200064, 200065, 200069, 200080,
+    200081, 200082, 200083, 200090, 200092, 200111, 200114, 200118, 200120, 200122, 200124, 200126,
+    200128, 200130, 200132, 200134, 200136, 200138, 200140, 200142, 200144, 200146, 200148, 200150,
+    200154, 200156, 200158, 200072, 200074, 200076, 200084, 200086, 200088, 200109, 200116, 200153};
 inline constexpr std::uint32_t kRulesTerritoryFirstCode = 87;
-inline constexpr std::uint32_t kRulesTerritoryCodes = 42;
+inline constexpr std::uint32_t kRulesTerritoryCodes = 102;
 inline constexpr std::uint32_t kRulesMessageCodeCount = sizeof(kRulesMessageCodes) / sizeof(kRulesMessageCodes[0]);
 inline constexpr std::uint32_t kRulesMessageHeaderBytes = 10;
 static_assert(kRulesMessageCodes[kRulesTerritoryFirstCode] == 1 &&

@@ -1,12 +1,15 @@
 // The territory built from fuzzed area records: sides, ranks, neighbour and
 // connection lists with any indexes, jamming groups naming any areas, the
-// special characters standing in the areas; then 300 frames in which
-// characters are defeated, the player walks from area to area and results
-// arrive (tests/support/territory_input_writer.h). The frames must end
+// special characters standing in the areas; the path search between every
+// two areas (each path checked link by link) and toward the nearest of a
+// set of areas; then 300 frames in which characters are defeated, the
+// player walks from area to area, results arrive and characters get route
+// orders (tests/support/territory_input_writer.h). The frames must end
 // quickly: a hang or a slow frame is a finding. A fresh world per input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/app/message/message_system.h"
 #include "engine/app/task_base.h"
@@ -154,6 +157,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         placed.push_back(chara);
       }
     }
+    {
+      ovn::SimpleVector<std::int32_t> avoided;
+      std::uint32_t candidates = ~0u;
+      if (in.has(5)) {
+        const std::uint8_t index = in.byte();
+        if (index < territory->areaCount()) avoided.push(static_cast<std::int32_t>(territory->areaAt(index)->id()));
+        candidates = in.value<std::uint32_t>();
+      }
+      for (std::uint32_t from = 0; from < territory->areaCount(); ++from) {
+        const std::uint32_t fromId = territory->areaAt(from)->id();
+        for (std::uint32_t to = 0; to < territory->areaCount(); ++to) {
+          vask::TerritoryManager::AreaPath path;
+          if (!territory->findPath(fromId, territory->areaAt(to)->id(), avoided, path)) continue;
+          // Every hop must follow a neighbour link.
+          if (path.index[0] != from || path.index[path.length - 1] != to) std::abort();
+          for (std::uint32_t k = 1; k < path.length; ++k) {
+            bool linked = false;
+            for (std::int32_t link : territory->areaAt(path.index[k - 1])->neighbours()) {
+              linked = linked || link == path.index[k];
+            }
+            if (!linked) std::abort();
+          }
+        }
+        (void)territory->nearestArea(fromId, candidates, avoided);
+      }
+    }
     vask::GameTask* game = vask::GameTask::createInstance(&world.root);
     auto* player = new ("Player") Player(&world.root);
     game->setPlayer(player);
@@ -173,6 +202,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           result.tag = static_cast<std::int32_t>(territory->areaAt(event % count)->id());
           result.sender = 0;
           world.system->post(1024, 200008, &result, 0, -1);
+        } else if (event >= 160 && event < 224 && count > 0 && !placed.empty() && in.has(2)) {
+          // A route order: go to an area (or away), or the nearest area of an owner.
+          vask::message::appendData order;
+          order.pushInt(static_cast<std::int32_t>(placed[in.byte() % placed.size()]->charaId));
+          const std::uint8_t target = in.byte();
+          order.intsB.push(event & 3);
+          if ((event & 3) == 2) {
+            order.intsB.push(target & 3);
+          } else {
+            order.pushInt(target < count ? static_cast<std::int32_t>(territory->areaAt(target)->id()) : 0);
+          }
+          order.pushFloat(static_cast<float>(event & 7));
+          order.pushFloat(static_cast<float>(event & 15));
+          order.pushFloat(30.0f);
+          world.system->post(1024, 200013, &order, 0, -1);
         }
       }
       world.frame();

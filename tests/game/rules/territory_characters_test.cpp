@@ -1,5 +1,7 @@
 // The territory's special characters as a whole: placement, swaps, the
 // watched-target notices, the relay and the owned-area bits.
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/name_id.h"
@@ -50,6 +52,41 @@ TEST_F(TerritoryCharactersTest, PlaceTakesUnplacedCharactersAndKeepsTheFloor) {
   EXPECT_EQ(manager->areaOfCharacter(chara->charaId, true), area(1)->id());
   EXPECT_TRUE(manager->hasNumberInArea(area(1)->id(), 3, true));
   EXPECT_EQ(manager->campInArea(area(0)->id(), chara->charaId), -1);
+}
+
+TEST_F(TerritoryCharactersTest, SetEntriesBecomeCharactersBySlot) {
+  addArea("area_a", 2);
+  struct Entry {
+    std::int32_t slot;
+    const char* name;
+    bool placed;
+  };
+  const Entry entries[] = {{3, "side_one", false}, {22, "uncontrolled", true}, {55, "summoned", true}, {61, "", true}};
+  for (const Entry& e : entries) {
+    CharaData& data = set_.charas[set_.charaCount_++];
+    data.charaListIndex_ = e.slot;
+    data.charaId_ = 5;
+    std::strncpy(data.charaName, e.name, sizeof data.charaName);
+    data.initArea = e.placed ? ovn::crc32String("area_a") : 0;
+  }
+  // A name filling its whole field is still read within it.
+  CharaData& full = set_.charas[set_.charaCount_++];
+  full.charaListIndex_ = 12;
+  std::memset(full.charaName, 'x', sizeof full.charaName);
+  TerritoryManager* manager = start();
+  manager->addSetCharacters(set_);
+  const SpCharaInfo* one = manager->findUnplaced(ovn::crc32String("side_one"));
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(one->camp, 1);
+  const SpCharaInfo* free = manager->findInAreas(ovn::crc32String("uncontrolled"));
+  ASSERT_NE(free, nullptr);
+  EXPECT_TRUE(free->uncontrolled);
+  EXPECT_EQ(free->camp, 2);
+  EXPECT_TRUE(free->appearAtStart);
+  const SpCharaInfo* summon = manager->findInAreas(ovn::crc32String("summoned"));
+  ASSERT_NE(summon, nullptr);
+  EXPECT_TRUE(summon->summoned);
+  EXPECT_NE(manager->findUnplaced(ovn::crc32String(std::string(32, 'x').c_str())), nullptr);
 }
 
 TEST_F(TerritoryCharactersTest, SwapPutsTheNewCharacterInTheOldOnesPlace) {
