@@ -11,7 +11,9 @@
 // attack starts and ends of a major owner (ATTACK_START, ATTACK_END and
 // their offline-only forms), the flag and owner switches, the callbacks and
 // the effect requests (EFFECT, EFFECT2, EFFECTSTOP, EFFECTSPEED, EFFECTSKIP,
-// EFFECTCUT). The other rows move on without acting until their handlers
+// EFFECTCUT), PLAYVOICE, RADIAL_BLUR, POSITION_PARTS, COMBO_CANCELTYPE, the
+// additive layer's stop and speed, and the timed rows without an action
+// (SE_STOP, CAMERAEND). The other rows move on without acting until their handlers
 // (sounds, the other attacks and shots, movement, camera work) are added.
 // Handlers read only the words a command carries (MotionCommandArgs).
 #include <cmath>
@@ -29,6 +31,7 @@
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "game/database/motion_table.h"
+#include "game/resource/animated_model.h"
 
 namespace vask {
 namespace {
@@ -49,7 +52,7 @@ const P::Handler P::kHandlers[] = {
     &P::moveOn,  // 5 PLAY3D_NODE
     &P::moveOn,  // 6 STOP3D_NODE
     &P::moveOn,  // 7 PLAY2D
-    &P::moveOn,  // 8 SE_STOP
+    &P::cmdTimedOnly,  // 8 SE_STOP
     &P::cmdAttackStart1p,  // 9 ATTACK_START_1PMODE
     &P::cmdAttackEnd1p,  // 10 ATTACK_END_1PMODE
     &P::cmdAttackStart,  // 11 ATTACK_START
@@ -89,7 +92,7 @@ const P::Handler P::kHandlers[] = {
     &P::cmdPlayMc,  // 45 PLAYMC
     &P::cmdDispOn,  // 46 DISPON
     &P::cmdDispOff,  // 47 DISPOFF
-    &P::moveOn,  // 48 CAMERAEND
+    &P::cmdTimedOnly,  // 48 CAMERAEND
     &P::cmdComboNext,  // 49 COMBO_NEXT
     &P::cmdComboLoop,  // 50 COMBO_LOOP
     &P::cmdComboLoopStart,  // 51 COMBO_LOOP_START
@@ -112,7 +115,7 @@ const P::Handler P::kHandlers[] = {
     &P::cmdDamageLevel,  // 68 DAMAGELEVEL
     &P::moveOn,  // 69 HOLDJUMP
     &P::moveOn,  // 70 DRAWPARTS
-    &P::moveOn,  // 71 COMBO_CANCELTYPE
+    &P::cmdComboCancelType,  // 71 COMBO_CANCELTYPE
     &P::cmdRotate,  // 72 ROTATE
     &P::moveOn,  // 73 GRAVITY_RATE
     &P::moveOn,  // 74 MOTION_PARTS
@@ -127,8 +130,8 @@ const P::Handler P::kHandlers[] = {
     &P::moveOn,  // 83 ATK_START
     &P::moveOn,  // 84 ATK_START2
     &P::moveOn,  // 85 CAMERA_SHAKE
-    &P::moveOn,  // 86 ADDMOTION_STOP
-    &P::moveOn,  // 87 ADDMOTION_SPEED
+    &P::cmdAddMotionStop,  // 86 ADDMOTION_STOP
+    &P::cmdAddMotionSpeed,  // 87 ADDMOTION_SPEED
     &P::cmdHoldJumpInstant,  // 88 HOLDJUMP_INSTANT
     &P::cmdHoldJumpInstantEnd,  // 89 HOLDJUMP_INSTANT_END
     &P::moveOn,  // 90 RAYEFFECT
@@ -731,6 +734,31 @@ bool P::cmdRadialBlur(const MotionCommandArgs& args, std::int32_t) {
   config->radialBlurStopMinTime = args.real(4);
   config->radialBlurStartMinTime = args.real(5);
   config->radialBlurEnable = true;
+  return true;
+}
+
+// ---- Timed rows without an action, combos, the additive layer ----
+
+bool P::cmdTimedOnly(const MotionCommandArgs& args, std::int32_t track) {
+  return isFrameReached(args.real(0), track, false);
+}
+
+bool P::cmdComboCancelType(const MotionCommandArgs& args, std::int32_t) {
+  // A hero owner's combo counter returns to 0 with the hero's combo parts.
+  setFlag(kFlagCancelType1, args.word(0) != 0);
+  setFlag(kFlagCancelType2, args.word(1) != 0);
+  setFlag(kFlagCancelType3, args.word(2) != 0);
+  setFlag(kFlagComboNext, false);
+  return true;
+}
+
+bool P::cmdAddMotionStop(const MotionCommandArgs&, std::int32_t) {
+  if (AnimatedModel* model = ownerModel()) model->stopMotion(kAddLayer);
+  return true;
+}
+
+bool P::cmdAddMotionSpeed(const MotionCommandArgs& args, std::int32_t) {
+  if (AnimatedModel* model = ownerModel()) model->setMotionSpeed(kAddLayer, args.real(1) * speedMultiplier_);
   return true;
 }
 

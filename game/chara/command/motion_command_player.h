@@ -62,6 +62,8 @@ public:
   static constexpr std::int32_t kPositionPartsPacketType = 26;
   static constexpr std::uint32_t kPositionPartsPacketSize = 12;
   static constexpr std::int32_t kAllMembers = 8;
+  // The animation layer of ADDMOTION.
+  static constexpr std::int32_t kAddLayer = 3;
   // The stop mode the branch commands start their lists with.
   static constexpr std::int32_t kBranchStopMode = 0x80;
   static constexpr float kDefaultBlendTime = 0.1f;
@@ -318,6 +320,10 @@ private:
   bool cmdEffectSkip(const MotionCommandArgs& args, std::int32_t track);
   bool cmdEffectCut(const MotionCommandArgs& args, std::int32_t track);
   bool cmdPlayVoice(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdTimedOnly(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdComboCancelType(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdAddMotionStop(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdAddMotionSpeed(const MotionCommandArgs& args, std::int32_t track);
   bool cmdPositionParts(const MotionCommandArgs& args, std::int32_t track);
   bool cmdRadialBlur(const MotionCommandArgs& args, std::int32_t track);
   // The owner's event answer for the callback name at word 2.

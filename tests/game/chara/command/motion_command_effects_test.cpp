@@ -211,8 +211,10 @@ TEST_F(PlayerCommandEffects, CallbacksWaitUntilTheEventAnswers) {
 TEST_F(PlayerCommandEffects, FlagsAndSwitchesAndTheirUndoingByStop) {
   playOnMajor({mcomCommand(17), mcomCommand(15, {-1000, 8}), mcomCommand(15, {-1000, 64}), mcomCommand(37, {1}),
                mcomCommand(68, {4}), mcomCommand(105, {static_cast<std::int32_t>(ovn::crc32String("GUARD_BREAK"))}),
-               mcomCommand(72, {3142}), mcomCommand(35, {-5}), mcomCommand(104, {1})});
+               mcomCommand(72, {3142}), mcomCommand(35, {-5}), mcomCommand(104, {1}), mcomCommand(49),
+               mcomCommand(71, {1, 0, 1}), mcomCommand(8, {-1000}), mcomCommand(48, {-1000})});
   majorPlayer_->step(kDt);
+  majorPlayer_->step(kDt);  // COMBO_NEXT rests the track until the next step
   EXPECT_TRUE(major_->hasActorFlag(ActorBase::kActorInvincible));
   EXPECT_TRUE(majorPlayer_->isFlagOn(MotionCommandPlayer::kFlagComboBranch));
   EXPECT_TRUE(majorPlayer_->isFlagOn(MotionCommandPlayer::kFlagTrigger));
@@ -222,6 +224,12 @@ TEST_F(PlayerCommandEffects, FlagsAndSwitchesAndTheirUndoingByStop) {
   EXPECT_NEAR(major_->getRotation().y, 3.142f - ovn::math::kTwoPi, 1e-4f);  // past pi: brought back
   EXPECT_FLOAT_EQ(majorPlayer_->blendTime(), MotionCommandPlayer::kDefaultBlendTime);
   EXPECT_TRUE(major_->getFlags2() & ActorSimpleModel::kAlwaysDrawParts);
+  // COMBO_CANCELTYPE: the three cancel types, COMBO_NEXT's flag cleared.
+  EXPECT_TRUE(majorPlayer_->isFlagOn(MotionCommandPlayer::kFlagCancelType1));
+  EXPECT_FALSE(majorPlayer_->isFlagOn(MotionCommandPlayer::kFlagCancelType2));
+  EXPECT_TRUE(majorPlayer_->isFlagOn(MotionCommandPlayer::kFlagCancelType3));
+  EXPECT_FALSE(majorPlayer_->isFlagOn(MotionCommandPlayer::kFlagComboNext));
+  EXPECT_TRUE(majorPlayer_->isHalted());  // every command passed: the list's last STOP holds it
 
   majorPlayer_->stop(1, false, 0);
   EXPECT_FALSE(major_->hasActorFlag(ActorBase::kActorInvincible));
