@@ -13,8 +13,9 @@
 // the effect requests (EFFECT, EFFECT2, EFFECTSTOP, EFFECTSPEED, EFFECTSKIP,
 // EFFECTCUT), PLAYVOICE, RADIAL_BLUR, POSITION_PARTS, COMBO_CANCELTYPE, the
 // additive layer's stop and speed, and the timed rows without an action
-// (SE_STOP, CAMERAEND). The other rows move on without acting until their handlers
-// (sounds, the other attacks and shots, movement, camera work) are added.
+// (SE_STOP, CAMERAEND). The other rows move on without acting until their
+// handlers (sounds, the other attacks and shots, movement, camera work) are
+// added.
 // Handlers read only the words a command carries (MotionCommandArgs).
 #include <cmath>
 #include <iterator>
