@@ -26,6 +26,7 @@
 #include "tests/support/error_notice.h"
 #include "tests/support/pack_block_writer.h"
 #include "tests/support/scene_stream_writer.h"
+#include "tests/support/sh_light_image_writer.h"
 
 namespace vask::test {
 
@@ -53,6 +54,24 @@ inline std::vector<std::uint8_t> mapFile(const std::vector<std::vector<std::stri
     w.endLine();
   }
   return w.bytes();
+}
+
+// An SH light file of one block: a 3D grid of one cell, half extents 2.
+inline std::vector<std::uint8_t> oneCellShFile() {
+  ovn::test::SHProbeBlockSpec grid;
+  grid.kind = 2;
+  for (int a = 0; a < 3; ++a) {
+    grid.extents[a] = 2.0f;
+    grid.cells[a] = 1;
+  }
+  for (std::uint64_t k = 0; k < ovn::test::shProbeCount(grid); ++k) {
+    const std::vector<float> probe = ovn::test::shConstantProbe(1.0f, 1.0f, 1.0f);
+    grid.probes.insert(grid.probes.end(), probe.begin(), probe.end());
+  }
+  ovn::test::SHVolumeSpec volume;
+  for (int a = 0; a < 3; ++a) volume.extents[a] = 2.0f;
+  volume.blocks.push_back(grid);
+  return ovn::test::writeSHLightImage({volume});
 }
 
 class AreaFixture : public ovn::test::ModelLoaderTest {

@@ -15,7 +15,6 @@
 #include "tests/game/stage/area/area_fixture.h"
 #include "tests/support/collision_mesh_writer.h"
 #include "tests/support/height_map_writer.h"
-#include "tests/support/sh_light_image_writer.h"
 
 namespace vask::test {
 namespace {
@@ -141,20 +140,7 @@ TEST_F(MapPartsEnvTest, HeightMapsIgnorePositionAndTheLaterRecordAnswers) {
 }
 
 TEST_F(MapPartsEnvTest, ShLightOfAHiddenMapTurnsOffAndComesBackPlaced) {
-  ovn::test::SHProbeBlockSpec grid;
-  grid.kind = 2;
-  for (int a = 0; a < 3; ++a) {
-    grid.extents[a] = 2.0f;
-    grid.cells[a] = 1;
-  }
-  for (std::uint64_t k = 0; k < ovn::test::shProbeCount(grid); ++k) {
-    const std::vector<float> probe = ovn::test::shConstantProbe(1.0f, 1.0f, 1.0f);
-    grid.probes.insert(grid.probes.end(), probe.begin(), probe.end());
-  }
-  ovn::test::SHVolumeSpec volume;
-  for (int a = 0; a < 3; ++a) volume.extents[a] = 2.0f;
-  volume.blocks.push_back(grid);
-  addFile("room.shlt", ovn::test::writeSHLightImage({volume}));
+  addFile("room.shlt", oneCellShFile());
 
   MapTask* map = buildMap({{"SHLIGHT", "room.shlt", "0"}, {"POSITION", "4", "0", "0"}, {"MODEL", ""}},
                           translation(0.0f, 0.0f, 6.0f));

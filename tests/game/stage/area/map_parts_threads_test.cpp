@@ -6,27 +6,9 @@
 #include "game/stage/area/map_parts_env.h"
 #include "tests/engine/app/task_frame.h"
 #include "tests/game/stage/area/area_fixture.h"
-#include "tests/support/sh_light_image_writer.h"
 
 namespace vask::test {
 namespace {
-
-std::vector<std::uint8_t> shFile() {
-  ovn::test::SHProbeBlockSpec grid;
-  grid.kind = 2;
-  for (int a = 0; a < 3; ++a) {
-    grid.extents[a] = 2.0f;
-    grid.cells[a] = 1;
-  }
-  for (std::uint64_t k = 0; k < ovn::test::shProbeCount(grid); ++k) {
-    const std::vector<float> probe = ovn::test::shConstantProbe(1.0f, 1.0f, 1.0f);
-    grid.probes.insert(grid.probes.end(), probe.begin(), probe.end());
-  }
-  ovn::test::SHVolumeSpec volume;
-  for (int a = 0; a < 3; ++a) volume.extents[a] = 2.0f;
-  volume.blocks.push_back(grid);
-  return ovn::test::writeSHLightImage({volume});
-}
 
 class MapPartsThreadsTest : public AreaFixture {
 protected:
@@ -41,7 +23,7 @@ TEST_F(MapPartsThreadsTest, TwoMapsSharingOneShFileSwapSideBySide) {
   ovn::startTaskDistThreads();
   ovn::RootTask* root = ovn::RootTask::create();
   ASSERT_NE(root, nullptr);
-  addFile("room.shlt", shFile());
+  addFile("room.shlt", oneCellShFile());
   addFile("m.map", mapFile({{"SHLIGHT", "room.shlt", "0"},
                             {"POSITION", "1", "0", "0"},
                             {"SHLIGHT", "room.shlt", "0"},
