@@ -53,9 +53,15 @@ void MessageAnswer::answer(std::int32_t replyCode, const appendData& info) {
     message::sendMessage(header, message::ROUTE_LOCAL, false, reply);
     pending_[i].replyCode = -1;
   }
-  for (std::uint32_t i = pending_.count(); i > 0; --i) {
-    if (pending_[i - 1].replyCode == -1) pending_.eraseAt(i - 1);
+  // One stable pass: erasing each answered request would shift the list
+  // once per answer.
+  std::uint32_t kept = 0;
+  for (std::uint32_t i = 0; i < pending_.count(); ++i) {
+    if (pending_[i].replyCode == -1) continue;
+    if (kept != i) pending_[kept] = pending_[i];
+    ++kept;
   }
+  while (pending_.count() > kept) pending_.eraseAt(pending_.count() - 1);
 }
 
 }  // namespace vask
