@@ -5,6 +5,8 @@
 #include "engine/core/random.h"
 #include "game/actor/actor_manager.h"
 #include "game/menu/pause/pause_task.h"
+#include "game/net/net_task.h"
+#include "game/chara/status/chara_status.h"
 
 namespace vask {
 namespace {
@@ -358,6 +360,24 @@ float ActorMajor::getAttackBonus() const {
   const float bonus = getExtraAttackBonus();
   if (!(bonus > 0.0f)) return 0.0f;
   return bonus < kCap ? bonus : kCap;
+}
+
+bool ActorMajor::protectFromLethalDamage(const ActorBase* attacker, float& damage) {
+  if (NetTask::isSessionActive() || !attacker || attacker->hasActorFlag(kActorPlayer)) return false;
+  const ActorManager* manager = ActorManager::getInstance();
+  const ActorBase* player = manager ? manager->getPlayerActor(false) : nullptr;
+  const bool playersTeam = player && attacker->getTeam() == player->getTeam();
+  if (classBits_ & kClassEnemy) {
+    if (playersTeam || !isNamedUnit()) return false;
+  } else {
+    if (!(classBits_ & kClassHero) || (flags_ & kActorPlayer)) return false;
+    if (playersTeam && attacker->getAreaId() != player->getAreaId()) return false;
+  }
+  const CharaStatus* status = getStatus();
+  if (!status || damage < status->getHp()) return false;
+  damage = status->getHp() - 1.0f;
+  if (damage < 0.0f) damage = 0.0f;
+  return true;
 }
 
 float ActorMajor::randomYawOffset() const {

@@ -174,6 +174,12 @@ public:
   // never below 0, capped at 2 (the status-effect block's share and the
   // hero table's caps join with those parts).
   float getAttackBonus() const;
+  // Lowers damage so that the hit leaves one hit point, when the actor is
+  // protected from attacker: never online, without an attacker or against
+  // the player's character; enemies only as named units and not against the
+  // player's team; others only as heroes without the player flag, and not
+  // against the player's team from another area. True when lowered.
+  bool protectFromLethalDamage(const ActorBase* attacker, float& damage);
   float randomYawOffset() const;
   float randomSpeedFactor() const;
   // Placements the special-skill formation control hands over.

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/core/name_id.h"
+#include "game/net/net_task.h"
 #include "tests/game/actor/actor_fixture.h"
 
 namespace vask {
@@ -20,6 +21,9 @@ public:
       : ActorMajor(parent, name, team, kCategoryEnemy, 0, nullptr) {}
   void registerStates() override {}
   void setActionMode(std::int32_t mode) override { actionMode_ = mode; }
+  CharaStatus* getStatus() override { return &status; }
+  void setClassBits(std::uint32_t bits) { classBits_ = bits; }
+  CharaStatus status{this};
 };
 
 class ActorMajorTest : public test::ActorFixture {
@@ -293,6 +297,47 @@ TEST_F(ActorMajorTest, ArmourActionFlagsAndReset) {
   EXPECT_FALSE(actor->isNamedUnit());
   EXPECT_GE(actor->getRouteTimer(), 0.0f);
   EXPECT_LE(actor->getRouteTimer(), 0.5f);
+}
+
+TEST_F(ActorMajorTest, LethalDamageProtectionLeavesOneHitPointButNeverOnline) {
+  TestMajor* hero = major("HERO", 0);
+  hero->setClassBits(ActorBase::kClassHero | ActorBase::kClassMajor);
+  hero->status.setMaxHp(30.0f);
+  hero->status.reset();
+  TestMajor* attacker = major("ATTACKER", 1);
+  float damage = 50.0f;
+  EXPECT_FALSE(hero->protectFromLethalDamage(nullptr, damage));
+  EXPECT_TRUE(hero->protectFromLethalDamage(attacker, damage));
+  EXPECT_FLOAT_EQ(damage, 29.0f);
+  damage = 10.0f;  // not lethal
+  EXPECT_FALSE(hero->protectFromLethalDamage(attacker, damage));
+  EXPECT_FLOAT_EQ(damage, 10.0f);
+
+  // Never against the player's character, never for the player's hero.
+  damage = 50.0f;
+  attacker->addActorFlags(ActorBase::kActorPlayer);
+  EXPECT_FALSE(hero->protectFromLethalDamage(attacker, damage));
+  attacker->removeActorFlags(ActorBase::kActorPlayer);
+  hero->addActorFlags(ActorBase::kActorPlayer);
+  EXPECT_FALSE(hero->protectFromLethalDamage(attacker, damage));
+  hero->removeActorFlags(ActorBase::kActorPlayer);
+
+  // An enemy only as a named unit.
+  TestMajor* enemy = major("ENEMY", 1);
+  enemy->setClassBits(ActorBase::kClassEnemy | ActorBase::kClassMajor);
+  enemy->status.setMaxHp(30.0f);
+  enemy->status.reset();
+  EXPECT_FALSE(enemy->protectFromLethalDamage(hero, damage));
+  enemy->addFlags2(ActorMajor::kNamedUnitA);
+  EXPECT_TRUE(enemy->protectFromLethalDamage(hero, damage));
+
+  NetTask* net = NetTask::create(root_);
+  net->setSessionFlag(true);
+  damage = 50.0f;
+  EXPECT_FALSE(hero->protectFromLethalDamage(attacker, damage));
+  EXPECT_FALSE(enemy->protectFromLethalDamage(hero, damage));
+  EXPECT_FLOAT_EQ(damage, 50.0f);
+  net->destroyNow();
 }
 
 }  // namespace
