@@ -36,19 +36,23 @@ struct TerritoryManager::PathSearch {
 
   void search(std::uint8_t node, std::uint32_t depth) {
     const std::uint32_t count = manager.mainAreas_.count();
-    for (std::int32_t link : manager.mainAreas_[node]->neighbours()) {
+    const ovn::SimpleVector<std::int32_t>& links = manager.mainAreas_[node]->neighbours();
+    // A link to the target ends this branch: every deeper path through the
+    // same prefix is longer.
+    for (std::int32_t link : links) {
+      if (link != target) continue;
+      if (best.length == 0 || depth + 1 < best.length) {
+        for (std::uint32_t i = 0; i < depth; ++i) best.index[i] = current[i];
+        best.index[depth] = target;
+        best.length = depth + 1;
+      }
+      return;
+    }
+    for (std::int32_t link : links) {
       if (best.length == 2) return;
       if (link < 0 || static_cast<std::uint32_t>(link) >= count) continue;
       const auto next = static_cast<std::uint8_t>(link);
       if (onPath[next] || listed(excluded, manager.mainAreas_[next]->id())) continue;
-      if (next == target) {
-        if (best.length == 0 || depth + 1 < best.length) {
-          for (std::uint32_t i = 0; i < depth; ++i) best.index[i] = current[i];
-          best.index[depth] = next;
-          best.length = depth + 1;
-        }
-        continue;
-      }
       if (best.length != 0 && depth + 2 >= best.length) continue;
       if (depth + 1 >= bestDepth[next] || depth + 1 > count) continue;
       bestDepth[next] = depth + 1;
