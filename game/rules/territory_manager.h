@@ -224,6 +224,8 @@ public:
   SpCharaInfo* place(std::uint32_t areaId, std::uint32_t charaId, std::uint32_t spawnPoint, bool atStart,
                      float ratio);
   void setRequestedPosition(std::uint32_t charaId, const ovn::math::Vector4& position, std::uint32_t point);
+  // The task phase keeps its name next to the characters' swap.
+  using ovn::TaskBase::swap;
   // newId takes oldId's place in its area (full health or oldId's ratio).
   void swap(std::uint32_t oldId, std::uint32_t newId, bool fullHealth);
   void withdrawCharacter(std::uint32_t charaId, bool reevaluate);
