@@ -244,6 +244,12 @@ void ActorMajor::resetAll() {
 
 // ---- Caught actors -------------------------------------------------------------------------------
 
+void ActorMajor::eraseCaught(std::uint32_t index) {
+  caughtActors_.eraseAt(index);
+  // The slot past the new end keeps a copy of the last handle: let it go.
+  caughtActors_.data()[caughtActors_.count()].handle.release();
+}
+
 void ActorMajor::catchActor(ActorBase* victim, std::int32_t attackId) {
   if (!victim) return;
   releaseCaughtActor(victim);
@@ -258,10 +264,7 @@ void ActorMajor::catchActor(ActorBase* victim, std::int32_t attackId) {
 void ActorMajor::releaseCaughtActor(ActorBase* victim) {
   for (std::uint32_t i = caughtActors_.count(); i-- > 0;) {
     const ovn::WeakHandle& handle = caughtActors_[i].handle;
-    if (!handle.isAlive() || handle.object() == victim) {
-      caughtActors_[i].handle.release();
-      caughtActors_.eraseAt(i);
-    }
+    if (!handle.isAlive() || handle.object() == victim) eraseCaught(i);
   }
 }
 
@@ -284,8 +287,7 @@ void ActorMajor::updateCaughtActors() {
     if (keep) {
       ++i;
     } else {
-      entry.handle.release();
-      caughtActors_.eraseAt(i);
+      eraseCaught(i);
     }
   }
 }

@@ -213,6 +213,8 @@ protected:
     std::int32_t attackId = 0;
   };
 
+  // Removes entry index, keeping the order of the rest.
+  void eraseCaught(std::uint32_t index);
   void steer(ovn::math::Vector4& out, bool& jumpEdge, const ovn::math::Vector4& goal, float dt, bool jumps);
 
   std::uint16_t damageKind_ = 0;
