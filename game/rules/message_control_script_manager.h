@@ -20,6 +20,7 @@
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
 #include "game/database/stage_data.h"
+#include "game/rules/values/text_rotation_manager.h"
 #include "game/flow/battle_services.h"
 
 namespace vask {
@@ -60,6 +61,8 @@ public:
   const ovn::SimpleVector<CharaData>& placements() const { return placements_; }
   const ovn::SimpleVector<UnitState>& unitStates() const { return unitStates_; }
   const ovn::SimpleVector<Notice>& notices() const { return notices_; }
+  // The rotating text lists of the mission script.
+  TextRotationManager& textRotation() { return textRotation_; }
 
 private:
   MessageControlScriptManager(ovn::TaskBase* parent, const char* scriptName, const char* heroName,
@@ -75,6 +78,7 @@ private:
   ovn::SimpleVector<CharaData> placements_;
   ovn::SimpleVector<UnitState> unitStates_;
   ovn::SimpleVector<Notice> notices_;
+  TextRotationManager textRotation_;
 };
 
 }  // namespace vask

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/app/task_base.h"
+#include "game/rules/values/text_rotation_manager.h"
 
 namespace vask {
 
@@ -37,7 +38,11 @@ public:
   // event mode starts.
   bool controlFlag_ = false;
 
+  // The rotating text lists of the event scripts.
+  TextRotationManager& textRotation() { return textRotation_; }
+
 private:
+  TextRotationManager textRotation_;
   explicit EventManager(ovn::TaskBase* parent);
 };
 
