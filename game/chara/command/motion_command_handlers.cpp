@@ -12,8 +12,8 @@
 // their offline-only forms), the flag and owner switches, the callbacks and
 // the effect requests (EFFECT, EFFECT2, EFFECTSTOP, EFFECTSPEED, EFFECTSKIP,
 // EFFECTCUT), PLAYVOICE, RADIAL_BLUR, POSITION_PARTS, COMBO_CANCELTYPE, the
-// additive layer's stop and speed, and the timed rows without an action
-// (SE_STOP, CAMERAEND). The other rows move on without acting until their
+// additive layer's stop and speed, MSPEED, MSPEED_RANDOM, PAD, HOLDJUMP, and
+// the timed rows without an action (SE_STOP, CAMERAEND). The other rows move on without acting until their
 // handlers (sounds, the other attacks and shots, movement, camera work) are
 // added.
 // Handlers read only the words a command carries (MotionCommandArgs).
@@ -28,6 +28,7 @@
 #include "game/chara/damage/damage_keywords.h"
 #include "game/chara/damage/motion_keywords.h"
 #include "engine/core/byte_order.h"
+#include "engine/core/random.h"
 #include "engine/render/config/render_config.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
@@ -75,13 +76,13 @@ const P::Handler P::kHandlers[] = {
     &P::cmdEffectStop,  // 27 EFFECTSTOP
     &P::cmdRigidEnd,  // 28 RIGIDEND
     &P::cmdButtonEnable,  // 29 BUTTON_ENABLE
-    &P::moveOn,  // 30 MSPEED
-    &P::moveOn,  // 31 MSPEED_RANDOM
+    &P::cmdMotionSpeed,  // 30 MSPEED
+    &P::cmdMotionSpeedRandom,  // 31 MSPEED_RANDOM
     &P::moveOn,  // 32 MOVE
     &P::moveOn,  // 33 MOVEY
     &P::moveOn,  // 34 MOVEDIRECT
     &P::cmdBlend,  // 35 BLEND
-    &P::moveOn,  // 36 PAD
+    &P::cmdPad,  // 36 PAD
     &P::cmdTrigger,  // 37 TRIGGER
     &P::cmdLandWait,  // 38 LANDWAIT
     &P::cmdLandCancel,  // 39 LANDCANCEL
@@ -114,7 +115,7 @@ const P::Handler P::kHandlers[] = {
     &P::cmdEffectSpeed,  // 66 EFFECTSPEED
     &P::cmdEffectSkip,  // 67 EFFECTSKIP
     &P::cmdDamageLevel,  // 68 DAMAGELEVEL
-    &P::moveOn,  // 69 HOLDJUMP
+    &P::cmdHoldJump,  // 69 HOLDJUMP
     &P::moveOn,  // 70 DRAWPARTS
     &P::cmdComboCancelType,  // 71 COMBO_CANCELTYPE
     &P::cmdRotate,  // 72 ROTATE
@@ -761,6 +762,59 @@ bool P::cmdAddMotionStop(const MotionCommandArgs&, std::int32_t) {
 bool P::cmdAddMotionSpeed(const MotionCommandArgs& args, std::int32_t) {
   if (AnimatedModel* model = ownerModel()) model->setMotionSpeed(kAddLayer, args.real(1) * speedMultiplier_);
   return true;
+}
+
+// ---- Layer-0 speed, pad ----
+
+bool P::cmdMotionSpeed(const MotionCommandArgs& args, std::int32_t track) {
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  if (AnimatedModel* model = ownerModel()) {
+    const float speed = args.real(1) * speedMultiplier_;
+    model->setMotionSpeed(0, flag(kFlagReverse) ? -speed : speed);
+  }
+  return true;
+}
+
+bool P::cmdMotionSpeedRandom(const MotionCommandArgs& args, std::int32_t track) {
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  if (AnimatedModel* model = ownerModel()) {
+    model->setMotionSpeed(0, ovn::randomFloatRange(args.real(1), args.real(2)) * speedMultiplier_);
+  }
+  return true;
+}
+
+bool P::cmdPad(const MotionCommandArgs& args, std::int32_t) {
+  ActorSimpleModel* model = modelOwner();
+  if (!model) return true;
+  // A hero's pad-locked state (which keeps the pad off unless overridden)
+  // joins with the hero's states.
+  const bool on = args.word(0) != 0;
+  setFlag(kFlagPad, on);
+  if (on) {
+    model->addFlags2(kPadInputFlag);
+  } else {
+    model->removeFlags2(kPadInputFlag);
+  }
+  return true;
+}
+
+bool P::cmdHoldJump(const MotionCommandArgs& args, std::int32_t) {
+  const ActorSimpleModel* model = modelOwner();
+  const ControllerBase* controller = model ? model->getController() : nullptr;
+  if (!controller) return true;
+  const auto mask = static_cast<std::uint32_t>(parsePadButton(nameAt(args.word(2))));
+  const bool held = (controller->getCommandInput().getButtons() & mask) != 0;
+  // Mode 0 moves on while a button is held, another mode while none is.
+  if (args.word(3) == 0 ? held : !held) return true;
+  if (flag(kFlagLoopCounter)) {
+    if (--loopCounter_ < 1) {
+      setFlag(kFlagLoopCounter, false);
+      return true;
+    }
+  }
+  if (!isLabel(args.word(0))) return true;
+  requestJump(args.word(0));
+  return false;
 }
 
 }  // namespace vask

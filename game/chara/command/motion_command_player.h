@@ -64,6 +64,8 @@ public:
   static constexpr std::int32_t kAllMembers = 8;
   // The animation layer of ADDMOTION.
   static constexpr std::int32_t kAddLayer = 3;
+  // flags2 bit of the owner that PAD switches with flag 2.
+  static constexpr std::uint32_t kPadInputFlag = 0x8;
   // The stop mode the branch commands start their lists with.
   static constexpr std::int32_t kBranchStopMode = 0x80;
   static constexpr float kDefaultBlendTime = 0.1f;
@@ -321,6 +323,10 @@ private:
   bool cmdEffectCut(const MotionCommandArgs& args, std::int32_t track);
   bool cmdPlayVoice(const MotionCommandArgs& args, std::int32_t track);
   bool cmdTimedOnly(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdMotionSpeed(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdMotionSpeedRandom(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdPad(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdHoldJump(const MotionCommandArgs& args, std::int32_t track);
   bool cmdComboCancelType(const MotionCommandArgs& args, std::int32_t track);
   bool cmdAddMotionStop(const MotionCommandArgs& args, std::int32_t track);
   bool cmdAddMotionSpeed(const MotionCommandArgs& args, std::int32_t track);

@@ -82,11 +82,11 @@ protected:
   }
   // Loads lists for the major actor's player and starts "A", which then
   // halts in place (so it does not stop).
-  void playOnMajor(std::vector<McomCommand> commands) {
+  void playOnMajor(std::vector<McomCommand> commands, const char* path = "test.mcb") {
     commands.push_back(ovn::test::mcomStop());
-    loadLists({{"A", std::move(commands)}});
+    loadFile(ovn::test::writeMotionCommandLists({{"A", std::move(commands)}}), path);
     majorPlayer_->setContainerId(player_->containerId());
-    ASSERT_TRUE(majorPlayer_->playByName("A", 1, false, false));
+    ASSERT_TRUE(majorPlayer_->playByName("A", 1, true, false));
   }
   const AttackList& attacks() const { return major_->getAttackSet().list(); }
 
@@ -280,6 +280,23 @@ TEST_F(PlayerCommandEffects, PositionPartsOfANetworkLocalOwnerSendsPacket26) {
   EventPacketManager::destroyInstance();
   session.reset();
   ovn::PacketManager::destroyInstance();
+}
+
+TEST_F(PlayerCommandEffects, MotionSpeedsAndThePadSwitch) {
+  playOnMajor({mcomCommand(30, {-1000, 2000}), mcomCommand(36, {1}), mcomCommand(69, {0, 0, McomWord("PAD_A"), 1})});
+  majorPlayer_->step(kDt);
+  AnimatedModel* model = major_->getModel(-1);
+  ASSERT_NE(model, nullptr);
+  EXPECT_FLOAT_EQ(model->getMotionSpeed(0), 2.0f);
+  EXPECT_TRUE(majorPlayer_->isFlagOn(MotionCommandPlayer::kFlagPad));
+  EXPECT_TRUE(major_->getFlags2() & MotionCommandPlayer::kPadInputFlag);
+  EXPECT_TRUE(majorPlayer_->isHalted());  // HOLDJUMP mode 1 moves on: no button held
+
+  playOnMajor({mcomCommand(31, {-1000, 1500, 1500}), mcomCommand(36, {0})}, "second.mcb");
+  majorPlayer_->step(kDt);
+  EXPECT_FLOAT_EQ(model->getMotionSpeed(0), 1.5f);
+  EXPECT_FALSE(majorPlayer_->isFlagOn(MotionCommandPlayer::kFlagPad));
+  EXPECT_FALSE(major_->getFlags2() & MotionCommandPlayer::kPadInputFlag);
 }
 
 }  // namespace
