@@ -30,6 +30,16 @@ constexpr std::int32_t kAnswerDefeatCount = 200141;
 constexpr std::int32_t kAnswerUnitAnswered = 200145;
 constexpr std::int32_t kAnswerAreaNotice = 200110;
 constexpr std::int32_t kAnswerTogether = 200121;
+constexpr std::int32_t kAnswerEscortEnded = 200073;
+constexpr std::int32_t kAnswerEscortReleased = 200075;
+constexpr std::int32_t kAnswerEscortAreaLost = 200077;
+constexpr std::int32_t kCodeEscortStarted = 200078;
+constexpr std::int32_t kCodeEscortEnded = 200079;
+constexpr std::int32_t kCodeEscortCleared = 200071;
+constexpr std::int32_t kCodeEscortIdle = 200015;
+constexpr std::int32_t kCodeSuccessor = 200030;
+constexpr std::int32_t kCodeFloorEnd = 200080;
+constexpr std::int32_t kCodeScriptValue = 100029;
 constexpr std::int32_t kAnswerStandsIn = 200123;
 constexpr std::int32_t kAnswerMet = 200131;
 constexpr std::int32_t kAnswerAppearedIn = 200133;
@@ -220,6 +230,12 @@ void SpCharaInfo::defeat(bool withEffect) {
   // A defeat mode outside 0-2 counts as 0.
   raise(kEventDefeated + (defeatMode >= 0 && defeatMode <= 2 ? defeatMode : 0), other);
   if (visibility == 0) answerDefeat();
+  if (hasEscort()) {
+    decayTarget = 0.0f;
+    withdrawOnOwnArea = false;
+    behaviour.factorA = behaviour.factorB = 1.0f;
+    releaseEscort(true);
+  }
   if (floorRatio > 0.0f) setFloor(0.0f);
   if (camp == 2 && kind != 2) {
     if (TerritoryManager* manager = TerritoryManager::instance()) {
@@ -511,6 +527,17 @@ void SpCharaInfo::onMessage(const messageData& message) {
       attackTimer.elapsed = false;
       return;
     }
+    case 200068:
+      startEscort(in);
+      return;
+    case kCodeEscortCleared:
+      if (escort.targetId == u32(in.intsA.at(0)) && !escort.escortLocked) {
+        escort.mode = 0;
+        escort.valueA = escort.valueB = 0;
+        escort.successorId = 0;
+        setFloor(0.0f);
+      }
+      return;
     case 200080:
       setFloor(0.0f);
       return;
@@ -570,6 +597,110 @@ void SpCharaInfo::withdraw() {
   data.pushInt(i32(charaId));
   answer(kAnswerWithdrawn, data);
   if (floorRatio > 0.0f) setFloor(0.0f);
+  if (hasEscort()) {
+    decayTarget = 0.0f;
+    withdrawOnOwnArea = false;
+    behaviour.factorA = behaviour.factorB = 1.0f;
+    releaseEscort(false);
+  }
+}
+
+void SpCharaInfo::startEscort(const appendData& order) {
+  behaviour.factorB = 0.0f;
+  const float ratio = order.floats.at(0);
+  escort.kind = order.intsA.at(3);
+  escort.endRatio = ratio;
+  escort.mode = 1;
+  escort.targetId = u32(order.intsA.at(1));
+  escort.ended = false;
+  escort.successorId = u32(order.intsA.at(2));
+  escort.escortLocked = false;
+  appendData started;
+  started.pushInt(i32(escort.targetId));
+  started.pushInt(i32(escort.ownId));
+  territory::post(kCodeEscortStarted, started);
+  decayTarget = ratio;
+  if (escort.kind == 1) behaviour.factorA = 0.0f;
+  if (escort.kind == 0) {
+    behaviour.mode = 5;
+    withdrawOnOwnArea = true;
+  }
+  setFloor(ratio);
+}
+
+void SpCharaInfo::endEscort() {
+  if (escort.ended) return;
+  escort.ended = true;
+  const std::int32_t areaId = area ? i32(area->id()) : 0;
+  if (escort.kind == 2) {
+    if (const TerritoryManager* manager = TerritoryManager::instance();
+        manager && manager->countEscorts(escort.targetId) <= 1) {
+      escort.kind = 0;
+    }
+  }
+  appendData ended;
+  ended.pushInt(i32(escort.targetId));
+  ended.pushInt(i32(escort.ownId));
+  ended.pushInt(areaId);
+  ended.pushBool(escort.kind == 0);
+  answer(kAnswerEscortEnded, ended);
+  territory::post(kCodeEscortEnded, ended);
+  auto postScriptValue = [this, areaId](std::int32_t value) {
+    appendData data;
+    data.pushInt(value);
+    data.pushInt(i32(ovn::crc32String("EX_CHARA_TARGET_0")));
+    data.pushInt(i32(escort.ownId));
+    data.pushInt(i32(ovn::crc32String("EX_AREA_TARGET_0")));
+    data.pushInt(areaId);
+    territory::post(kCodeScriptValue, data);
+  };
+  if (escort.kind != 0) {
+    if (escort.valueB != 0) {
+      postScriptValue(escort.valueB);
+      postCharaId(kCodeFloorEnd, escort.ownId);
+    }
+    return;
+  }
+  if (escort.valueA != 0) postScriptValue(escort.valueA);
+  if (escort.mode == 1) {
+    appendData successor;
+    successor.pushInt(i32(escort.ownId));
+    successor.pushInt(i32(escort.successorId));
+    successor.pushBool(true);
+    territory::post(kCodeSuccessor, successor);
+  }
+  postCharaId(kCodeEscortCleared, escort.targetId);
+  if (escort.valueA != 0) postCharaId(kCodeFloorEnd, escort.ownId);
+}
+
+void SpCharaInfo::releaseEscort(bool byDefeat) {
+  if (byDefeat) {
+    if (escort.endRatio == 0.0f) endEscort();
+    appendData data;
+    data.pushInt(i32(escort.targetId));
+    data.pushInt(i32(escort.ownId));
+    data.pushInt(area ? i32(area->id()) : 0);
+    data.pushBool(escort.kind == 0);
+    answer(kAnswerEscortReleased, data);
+  }
+  if (escort.kind == 0) postCharaId(kCodeEscortIdle, escort.targetId);
+  escort.targetId = 0;
+  escort.endRatio = 0.0f;
+  escort.kind = 2;
+  escort.escortLocked = false;
+}
+
+void SpCharaInfo::ownerChanged(std::int32_t oldOwner, std::int32_t newOwner) {
+  if (newOwner == 2 && oldOwner != 2 && hasEscort()) {
+    appendData data;
+    data.pushInt(i32(escort.targetId));
+    data.pushInt(i32(escort.ownId));
+    data.pushInt(area ? i32(area->id()) : 0);
+    data.pushBool(escort.kind == 0);
+    answer(kAnswerEscortAreaLost, data);
+  }
+  if (newOwner == camp && oldOwner != camp && withdrawOnOwnArea) withdraw();
+  onOwnerChanged(oldOwner, newOwner);
 }
 
 void SpCharaInfo::thresholdPass(float oldRatio, float newRatio) {
@@ -584,6 +715,10 @@ void SpCharaInfo::thresholdPass(float oldRatio, float newRatio) {
     data.pushInt(static_cast<std::int32_t>(charaId));
     data.pushFloat(newRatio);
     manager->answers().answer(kAnswerRatio, data);
+  }
+  if (hasEscort() && !escort.ended && escort.endRatio > 0.0f && oldRatio > escort.endRatio &&
+      escort.endRatio >= newRatio) {
+    endEscort();
   }
 }
 

@@ -273,6 +273,15 @@ public:
   // The attack timer fires (the timer's 200098 answer): the remote attack
   // on its targets.
   void fireAttack();
+  bool hasEscort() const { return escort.targetId != 0; }
+  // 200068: escorting a target until the ratio falls through endRatio.
+  void startEscort(const message::appendData& order);
+  // The escort ends (once): its answers, and the successor or the script
+  // value it names.
+  void endEscort();
+  // Its area's owner changed: the escort's answer, the withdrawal on its
+  // own camp's area, then onOwnerChanged.
+  void ownerChanged(std::int32_t oldOwner, std::int32_t newOwner);
 
   // What every frame reads of every character comes first.
   std::int32_t kind = 2;
@@ -334,6 +343,8 @@ private:
   void revive();
   void onOtherCharaEvent(const message::appendData& in);
   void answerDefeat();
+  // Defeat or withdrawal with an escort set.
+  void releaseEscort(bool byDefeat);
   void routeStep(float dt);
   // After events 7, 13 and 15: the presence requests get their offers.
   void offerPresence(std::int32_t eventKind, const SpCharaInfo* other);

@@ -308,6 +308,50 @@ std::int32_t TerritoryManager::otherSide(std::int32_t side) {
   }
 }
 
+std::int32_t TerritoryManager::countEscorts(std::uint32_t targetId) const {
+  std::int32_t count = 0;
+  auto escorting = [targetId](const SpCharaInfo* chara) {
+    return chara->escort.targetId == targetId && !chara->escort.ended ? 1 : 0;
+  };
+  for (const MainAreaInfo* area : mainAreas_) {
+    for (const SpCharaInfo* chara : area->charas()) count += escorting(chara);
+  }
+  for (const SpCharaInfo* chara : unplacedCharas_) count += escorting(chara);
+  return count;
+}
+
+void TerritoryManager::setEscortValues(std::uint32_t targetId, std::int32_t a, std::int32_t b) {
+  auto set = [targetId, a, b](SpCharaInfo* chara) {
+    if (chara->escort.targetId != targetId) return;
+    chara->escort.valueA = a;
+    chara->escort.valueB = b;
+  };
+  for (MainAreaInfo* area : mainAreas_) {
+    for (SpCharaInfo* chara : area->charas()) set(chara);
+  }
+  for (SpCharaInfo* chara : unplacedCharas_) set(chara);
+}
+
+void TerritoryManager::prepareSuccessor(const messageData& message) {
+  const appendData& in = message.data;
+  SpCharaInfo* successor = findCharacter(u32(in.intsA.at(2)));
+  if (!successor) return;
+  SpCharaEscort& escort = successor->escort;
+  escort.kind = 0;
+  escort.escortLocked = true;
+  escort.mode = 0;
+  escort.targetId = u32(in.intsA.at(1));
+  escort.endRatio = -1.0f;
+  escort.ended = false;
+  escort.successorId = 0;
+  postIds(kCodeEscortStarted, in.intsA.at(1), i32(escort.ownId));
+  successor->decayTarget = -1.0f;
+  successor->withdrawOnOwnArea = true;
+  successor->aliveCount = 0;
+  successor->defeated = successor->defeatArg = successor->withdrawn = false;
+  successor->hpRatio = successor->previousRatio = 1.0f;
+}
+
 // ---- Watched-target notices ----
 
 bool TerritoryManager::noticeSatisfied(const TargetNotice& notice) const {
@@ -551,6 +595,9 @@ bool TerritoryManager::onCharaMessage(const messageData& message) {
       return true;
     case 200044:
       if (SpCharaInfo* chara = findInAreas(u32(in.intsA.at(0)))) chara->retire(true);
+      return true;
+    case 200069:
+      setEscortValues(u32(in.intsA.at(0)), in.intsA.at(1), in.intsA.at(2));
       return true;
     case 200081:
       duelSetUp(message);

@@ -496,7 +496,7 @@ bool MainAreaInfo::changeOwner(std::int32_t newOwner, bool byPlayer) {
     data.intsB.push(oldRank);
     manager_.answers().answer(kAnswerOwnerChanged, data);
     manager_.answers().answer(kAnswerMultiArea, data);
-    for (SpCharaInfo* chara : charas_) chara->onOwnerChanged(old, newOwner);
+    for (SpCharaInfo* chara : charas_) chara->ownerChanged(old, newOwner);
   }
   answerEmpty(kAnswerPresence);
   answerEmpty(kAnswerInArea);

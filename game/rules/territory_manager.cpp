@@ -809,6 +809,7 @@ void TerritoryManager::onMessage(const messageData& message) {
     case 200028: case 200031: case 200032: case 200054: case 200055: case 200056: case 200057: case 200063:
     case 200064: case 200065: case 200068: case 200080: case 200111: case 200154: case 200156: case 200158:
       if (SpCharaInfo* chara = findCharacter(u32(in.intsA.at(0)))) chara->onMessage(message);
+      if (code == 200068) prepareSuccessor(message);
       return;
     case 160012:
     case 200037:

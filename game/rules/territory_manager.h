@@ -252,6 +252,11 @@ public:
   // (sideOne) or 2; entries beyond bit 31 are ignored.
   void markOwnedAreas(std::uint32_t& bits, const ovn::SimpleVector<std::uint32_t>& areaIds, bool sideOne) const;
   static std::int32_t otherSide(std::int32_t side);
+  // Characters (areas and unplaced) escorting targetId whose escort has not
+  // ended.
+  std::int32_t countEscorts(std::uint32_t targetId) const;
+  // 200069: the two values of every escort of targetId.
+  void setEscortValues(std::uint32_t targetId, std::int32_t a, std::int32_t b);
   static std::int32_t reasonSide(std::int32_t code) { return code == 14 ? 1 : code == 29 ? 2 : 0; }
 
   // ---- Routes (territory_paths.cpp) ----
@@ -326,6 +331,9 @@ private:
   void relayFinish(bool success);
   void relayAddCandidate(std::uint32_t charaId);
   void duelSetUp(const messageData& message);
+  // 200068: the successor named by an escort is made ready (absent, full
+  // health, its escort locked).
+  void prepareSuccessor(const messageData& message);
   void attackOrder(const messageData& message);
   void showNotices(std::int32_t code, std::uint32_t id);
   void passToAreas(const messageData& message);

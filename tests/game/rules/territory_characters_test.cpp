@@ -139,6 +139,33 @@ TEST_F(TerritoryCharactersTest, CharacterNoticeClosesOnceAndALatchedAreaNoticeSt
   EXPECT_EQ(manager->notices().count(), 0u);
 }
 
+TEST_F(TerritoryCharactersTest, EscortEndingThroughItsRatioHandsOverToTheSuccessor) {
+  addArea("area_a", 2);
+  TerritoryManager* manager = start();
+  SpCharaInfo* target = addChara(area(0), "target", 3, 1);
+  SpCharaInfo* escort = addChara(area(0), "escort", 4, 2);
+  SpCharaInfo* successor = manager->addSpCharaInfo("successor", 5, false, false, 0.0f, 0, 0);
+  escort->previousRatio = 1.0f;
+  send(200068, {id("escort"), static_cast<std::int32_t>(target->charaId), id("successor"), 0}, {0.5f});
+  EXPECT_EQ(escort->behaviour.mode, 5);
+  EXPECT_TRUE(escort->withdrawOnOwnArea);
+  EXPECT_FLOAT_EQ(escort->floorRatio, 0.5f);
+  EXPECT_EQ(manager->countEscorts(target->charaId), 2);  // with the prepared successor
+  EXPECT_EQ(successor->escort.targetId, target->charaId);
+  EXPECT_TRUE(successor->escort.escortLocked);
+  send(200069, {static_cast<std::int32_t>(target->charaId), 0, 0});
+  escort->floorRatio = 0.0f;
+  escort->setHpRatio(0.4f);
+  deliver();
+  deliver();
+  EXPECT_EQ(seen(200079).size(), 1u);
+  EXPECT_TRUE(escort->escort.ended);
+  EXPECT_FALSE(escort->isPresent());
+  EXPECT_TRUE(successor->isPresent());
+  EXPECT_EQ(successor->area, area(0));
+  EXPECT_EQ(manager->countEscorts(target->charaId), 1);  // the successor's
+}
+
 TEST_F(TerritoryCharactersTest, RelayStopsAfterItsLastTry) {
   addArea("area_a", 2);
   addArea("area_b", 2);
