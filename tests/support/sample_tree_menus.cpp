@@ -128,6 +128,10 @@ void addMenuFiles(SampleFiles& files) {
   add(files, database + "basecamp/basecamp.bin", basecampFile());
   add(files, database + "basecamp/myroom_text.bin", myroomFile());
   add(files, database + "network/user_title.bin", userTitleFile());
+  // The title's movies, opened once the title runs; the movie kit here only
+  // checks that they can be read.
+  add(files, "resource/target/win/video/title_op.usm", textBytes("movie"), SampleUse::kLate);
+  add(files, "resource/target/win/video/title_loop.usm", textBytes("movie"), SampleUse::kLate);
   add(files, database + "event/theater_event_data.bin", theaterFile());
 }
 

@@ -7,10 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/app/message/message_send.h"
+#include "engine/app/video_player.h"
+#include "engine/input/controller.h"
+#include "engine/input/pad_buttons.h"
 #include "engine/text/text_database_system.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/launch_sequence.h"
@@ -23,7 +29,9 @@
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
 #include "game/ui/common_dialog.h"
+#include "platform/movie/movie.h"
 #include "tests/game/flow/flow_fixture.h"
+#include "tests/support/temp_directory.h"
 
 namespace vask::test {
 namespace {
@@ -325,6 +333,103 @@ TEST_F(GameSequenceControllerTest, TheLaunchTakesTheSaveDataAndLeadsToTheTitle) 
   EXPECT_EQ(frames, 8);
   EXPECT_EQ(getGameMode(), kGameModeTitle);
   EXPECT_EQ(steps.back(), "sequence: Title");
+}
+
+}  // namespace
+}  // namespace vask::test
+
+namespace vask::test {
+namespace {
+
+// The title over the stand-in movie kit (no fade task: fades end at once): decide skips the opening
+// movie, decide again on "new game" posts {1, 28} and the main menu follows.
+class TitleFlowTest : public GameSequenceControllerTest {
+protected:
+  void SetUp() override {
+    GameSequenceControllerTest::SetUp();
+    ASSERT_TRUE(movies_.writeFile("resource/target/win/video/title_op.usm", std::string("movie")));
+    ASSERT_TRUE(movies_.writeFile("resource/target/win/video/title_loop.usm", std::string("movie")));
+    cwd_ = std::make_unique<ovn::test::CurrentDirectoryScope>(movies_.path());
+    ASSERT_TRUE(cwd_->entered());
+    platform::movie::setMovieShape(16, 9, 60);
+    ovn::Controller::create();
+    VideoPlayer::createInstance(&root_);
+    TitleTask::resetFirstTitle();
+  }
+  void TearDown() override {
+    GameSequenceControllerTest::TearDown();
+    ovn::Controller::destroy();
+    platform::movie::resetSettings();
+    cwd_.reset();
+  }
+  void press(std::uint64_t bits) {
+    ovn::Controller* input = ovn::Controller::getInstance();
+    ovn::Controller::PadSlot& pad = input->slot(static_cast<std::int32_t>(input->getCurrentPad()));
+    pad.pressed = bits;
+    frame();
+    pad.pressed = 0;
+  }
+  ovn::test::TempDirectory movies_;
+  std::unique_ptr<ovn::test::CurrentDirectoryScope> cwd_;
+};
+
+TEST_F(TitleFlowTest, DecideTwiceSkipsTheMovieAndStartsANewGame) {
+  saveFile(1);
+  createAndCheck();
+  ASSERT_TRUE(runToTitle());
+  TitleTask* title = TitleTask::getInstance();
+  ASSERT_TRUE(runUntil([&] { return title->movieState() == 3; })) << "movie state " << title->movieState();
+  EXPECT_EQ(title->titleState(), TitleTask::kTitleMovie);
+  press(ovn::PAD_MENU_CIRCLE);
+  ASSERT_TRUE(runUntil([&] { return title->titleState() == TitleTask::kTitleMenu; }));
+  EXPECT_EQ(title->cursor(), 0);
+  EXPECT_EQ(title->movieState(), 4);
+
+  std::vector<message::messageData>& flow = listen(1);
+  press(ovn::PAD_MENU_CIRCLE);
+  ASSERT_TRUE(runUntil([&] { return MainMenuSequence::getInstance() && MainMenuSequence::getInstance()->isActive(); }));
+  bool freshRecord = false;
+  for (const message::messageData& m : flow) freshRecord |= m.code == GameSequenceController::kCodeFreshRecord;
+  EXPECT_TRUE(freshRecord);
+  EXPECT_EQ(steps.back(), "sequence: Main Menu");
+}
+
+// Movies that cannot be read count as ended: the menu still comes when the
+// title has idled 99.6 s, the cursor wraps both ways, and 90 s without input
+// in the menu go back to the movie.
+TEST_F(TitleFlowTest, IdleTimersAndTheCursorWithoutMovies) {
+  ASSERT_EQ(::unlink(movies_.join("resource/target/win/video/title_op.usm").c_str()), 0);
+  ASSERT_EQ(::unlink(movies_.join("resource/target/win/video/title_loop.usm").c_str()), 0);
+  saveFile(1);
+  createAndCheck();
+  ASSERT_TRUE(runToTitle());
+  TitleTask* title = TitleTask::getInstance();
+  ASSERT_TRUE(runUntil([&] { return title->movieState() == 4; }));
+  // Frames of 1/30 s: the scene runs on its own time channel.
+  auto framesUntil = [&](std::int32_t state) {
+    int frames = 0;
+    while (title->titleState() != state && frames < 4000) {
+      frame();
+      ++frames;
+    }
+    return frames;
+  };
+  // Idle counts from the failed loop request on; the menu comes a frame after.
+  EXPECT_NEAR(framesUntil(TitleTask::kTitleMenu), 99.6 * 30, 20);
+  EXPECT_EQ(title->cursor(), 0);
+  const struct {
+    std::uint64_t key;
+    std::int32_t cursor;
+  } moves[] = {{ovn::PAD_KEY_DOWN, 1}, {ovn::PAD_KEY_DOWN, 2}, {ovn::PAD_KEY_DOWN, 0},
+               {ovn::PAD_KEY_UP, 2},   {ovn::PAD_LS_UP, 1},    {ovn::PAD_KEY_UP, 0}};
+  for (const auto& move : moves) {
+    press(move.key);
+    EXPECT_EQ(title->cursor(), move.cursor);
+  }
+  EXPECT_NEAR(framesUntil(TitleTask::kTitleMovie), 90 * 30, 3);
+  EXPECT_EQ(title->movieState(), 8);
+  frame();
+  EXPECT_EQ(title->movieState(), 0);
 }
 
 }  // namespace
