@@ -12,8 +12,9 @@
 // their offline-only forms), the flag and owner switches, the callbacks and
 // the effect requests (EFFECT, EFFECT2, EFFECTSTOP, EFFECTSPEED, EFFECTSKIP,
 // EFFECTCUT), PLAYVOICE, RADIAL_BLUR, POSITION_PARTS, COMBO_CANCELTYPE, the
-// additive layer's stop and speed, MSPEED, MSPEED_RANDOM, PAD, HOLDJUMP, and
-// the timed rows without an action (SE_STOP, CAMERAEND). The other rows move on without acting until their
+// additive layer's stop and speed, MSPEED, MSPEED_RANDOM, PAD, HOLDJUMP, the
+// layer weight ramps (BLEND_RATE_ANIM, BLEND_RATE_ANIM_STOP) and the timed
+// rows without an action (SE_STOP, CAMERAEND). The other rows move on without acting until their
 // handlers (sounds, the other attacks and shots, movement, camera work) are
 // added.
 // Handlers read only the words a command carries (MotionCommandArgs).
@@ -152,8 +153,8 @@ const P::Handler P::kHandlers[] = {
     &P::cmdRadialBlur,  // 103 RADIAL_BLUR
     &P::cmdPartsForceDraw,  // 104 PARTS_FORCE_DRAW
     &P::cmdAtkExtension,  // 105 ATK_EXTENSION
-    &P::moveOn,  // 106 BLEND_RATE_ANIM_STOP
-    &P::moveOn,  // 107 BLEND_RATE_ANIM
+    &P::cmdBlendRateAnimStop,  // 106 BLEND_RATE_ANIM_STOP
+    &P::cmdBlendRateAnim,  // 107 BLEND_RATE_ANIM
     &P::cmdCollisionOn,  // 108 COLLISION_ON
     &P::cmdCollisionOff,  // 109 COLLISION_OFF
     &P::cmdNoHitBranch,  // 110 NO_HITBRANCH
@@ -815,6 +816,33 @@ bool P::cmdHoldJump(const MotionCommandArgs& args, std::int32_t) {
   if (!isLabel(args.word(0))) return true;
   requestJump(args.word(0));
   return false;
+}
+
+// ---- Layer weight ramps of layers 3 to 6 ----
+
+bool P::cmdBlendRateAnimStop(const MotionCommandArgs& args, std::int32_t) {
+  ActorSimpleModel* model = modelOwner();
+  const std::int32_t index = args.word(0);
+  if (!model || index < 0 || index > 3) return true;
+  ActorSimpleModel::LayerRamp ramp = model->getLayerRamp(index);
+  if (args.real(1) >= 0.0f) ramp.weight = args.real(1);
+  ramp.mode = ActorSimpleModel::kRampSetOnce;
+  model->setLayerRamp(index, ramp);
+  return true;
+}
+
+bool P::cmdBlendRateAnim(const MotionCommandArgs& args, std::int32_t) {
+  ActorSimpleModel* model = modelOwner();
+  const std::int32_t index = args.word(0);
+  if (!model || index < 0 || index > 3) return true;
+  ActorSimpleModel::LayerRamp ramp = model->getLayerRamp(index);
+  ramp.weight = args.real(1);
+  ramp.target = args.real(2);
+  ramp.rate = args.real(3) * speedMultiplier_;
+  if (ramp.weight > ramp.target) ramp.rate = -ramp.rate;
+  ramp.mode = ActorSimpleModel::kRampRunning;
+  model->setLayerRamp(index, ramp);
+  return true;
 }
 
 }  // namespace vask

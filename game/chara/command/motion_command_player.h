@@ -327,6 +327,8 @@ private:
   bool cmdMotionSpeedRandom(const MotionCommandArgs& args, std::int32_t track);
   bool cmdPad(const MotionCommandArgs& args, std::int32_t track);
   bool cmdHoldJump(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdBlendRateAnimStop(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdBlendRateAnim(const MotionCommandArgs& args, std::int32_t track);
   bool cmdComboCancelType(const MotionCommandArgs& args, std::int32_t track);
   bool cmdAddMotionStop(const MotionCommandArgs& args, std::int32_t track);
   bool cmdAddMotionSpeed(const MotionCommandArgs& args, std::int32_t track);

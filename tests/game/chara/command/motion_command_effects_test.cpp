@@ -292,11 +292,22 @@ TEST_F(PlayerCommandEffects, MotionSpeedsAndThePadSwitch) {
   EXPECT_TRUE(major_->getFlags2() & MotionCommandPlayer::kPadInputFlag);
   EXPECT_TRUE(majorPlayer_->isHalted());  // HOLDJUMP mode 1 moves on: no button held
 
-  playOnMajor({mcomCommand(31, {-1000, 1500, 1500}), mcomCommand(36, {0})}, "second.mcb");
+  playOnMajor({mcomCommand(31, {-1000, 1500, 1500}), mcomCommand(36, {0}), mcomCommand(107, {1, 800, 200, 500}),
+               mcomCommand(106, {2, 300}), mcomCommand(106, {4, 300})},
+              "second.mcb");
   majorPlayer_->step(kDt);
   EXPECT_FLOAT_EQ(model->getMotionSpeed(0), 1.5f);
   EXPECT_FALSE(majorPlayer_->isFlagOn(MotionCommandPlayer::kFlagPad));
   EXPECT_FALSE(major_->getFlags2() & MotionCommandPlayer::kPadInputFlag);
+  // Ramps: from 0.8 down to 0.2 (rate negated); ramp 2 set once; index 4 none.
+  const ActorSimpleModel::LayerRamp& down = major_->getLayerRamp(1);
+  EXPECT_FLOAT_EQ(down.weight, 0.8f);
+  EXPECT_FLOAT_EQ(down.target, 0.2f);
+  EXPECT_FLOAT_EQ(down.rate, -0.5f);
+  EXPECT_EQ(down.mode, ActorSimpleModel::kRampRunning);
+  EXPECT_FLOAT_EQ(major_->getLayerRamp(2).weight, 0.3f);
+  EXPECT_EQ(major_->getLayerRamp(2).mode, ActorSimpleModel::kRampSetOnce);
+  EXPECT_EQ(major_->getLayerRamp(0).mode, ActorSimpleModel::kRampIdle);
 }
 
 }  // namespace
