@@ -638,11 +638,7 @@ void SpCharaInfo::endEscort() {
       escort.kind = 0;
     }
   }
-  appendData ended;
-  ended.pushInt(i32(escort.targetId));
-  ended.pushInt(i32(escort.ownId));
-  ended.pushInt(areaId);
-  ended.pushBool(escort.kind == 0);
+  const appendData ended = escortReport();
   answer(kAnswerEscortEnded, ended);
   territory::post(kCodeEscortEnded, ended);
   auto postScriptValue = [this, areaId](std::int32_t value) {
@@ -673,15 +669,19 @@ void SpCharaInfo::endEscort() {
   if (escort.valueA != 0) postCharaId(kCodeFloorEnd, escort.ownId);
 }
 
+message::appendData SpCharaInfo::escortReport() const {
+  appendData data;
+  data.pushInt(i32(escort.targetId));
+  data.pushInt(i32(escort.ownId));
+  data.pushInt(area ? i32(area->id()) : 0);
+  data.pushBool(escort.kind == 0);
+  return data;
+}
+
 void SpCharaInfo::releaseEscort(bool byDefeat) {
   if (byDefeat) {
     if (escort.endRatio == 0.0f) endEscort();
-    appendData data;
-    data.pushInt(i32(escort.targetId));
-    data.pushInt(i32(escort.ownId));
-    data.pushInt(area ? i32(area->id()) : 0);
-    data.pushBool(escort.kind == 0);
-    answer(kAnswerEscortReleased, data);
+    answer(kAnswerEscortReleased, escortReport());
   }
   if (escort.kind == 0) postCharaId(kCodeEscortIdle, escort.targetId);
   escort.targetId = 0;
@@ -692,12 +692,7 @@ void SpCharaInfo::releaseEscort(bool byDefeat) {
 
 void SpCharaInfo::ownerChanged(std::int32_t oldOwner, std::int32_t newOwner) {
   if (newOwner == 2 && oldOwner != 2 && hasEscort()) {
-    appendData data;
-    data.pushInt(i32(escort.targetId));
-    data.pushInt(i32(escort.ownId));
-    data.pushInt(area ? i32(area->id()) : 0);
-    data.pushBool(escort.kind == 0);
-    answer(kAnswerEscortAreaLost, data);
+    answer(kAnswerEscortAreaLost, escortReport());
   }
   if (newOwner == camp && oldOwner != camp && withdrawOnOwnArea) withdraw();
   onOwnerChanged(oldOwner, newOwner);

@@ -345,6 +345,8 @@ private:
   void answerDefeat();
   // Defeat or withdrawal with an escort set.
   void releaseEscort(bool byDefeat);
+  // L0 [target, own id, area id], B [kind 0]: what the escort answers carry.
+  message::appendData escortReport() const;
   void routeStep(float dt);
   // After events 7, 13 and 15: the presence requests get their offers.
   void offerPresence(std::int32_t eventKind, const SpCharaInfo* other);
