@@ -563,6 +563,9 @@ void SpCharaInfo::onMessage(const messageData& message) {
     case 200154:
       visibility = in.bools.at(0);
       return;
+    case 200156:
+      if (area) area->setCampRatio(camp, in.floats.at(0));
+      return;
     case 200158: {
       answeredByWildcard = true;
       appendData data;

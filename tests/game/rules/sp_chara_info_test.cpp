@@ -197,6 +197,13 @@ TEST_F(SpCharaInfoTest, MessagesVanishRespawnAndSetTheFloorWithItsMode) {
   mode.intsB.push(-5);
   send(200025, chara, mode);
   EXPECT_EQ(chara->behaviour.mode, -1);
+
+  // Its camp in its area takes the ratio.
+  SpCharaInfo* mate = addChara(area(0), "mate", 4, 2);
+  appendData ratio;
+  ratio.pushFloat(0.6f);
+  send(200156, mate, ratio);
+  EXPECT_FLOAT_EQ(mate->hpRatio, 0.6f);
 }
 
 }  // namespace
