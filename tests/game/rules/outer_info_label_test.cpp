@@ -49,7 +49,7 @@ TEST_F(OuterInfoLabelTest, JobTypesBecomeLabelRequests) {
   deliver();
   ASSERT_EQ(seen(220009).size(), 2u);
   ASSERT_EQ(seen(180114).size(), 1u);
-  const appendData& label = seen(180114)[0].data;
+  const appendData label = seen(180114)[0].data;
   EXPECT_EQ(label.intsA.at(0), 77);
   EXPECT_EQ(static_cast<std::uint32_t>(label.intsA.at(1)), ovn::crc32String("SYS_MES_outer_info_mimic"));
   EXPECT_EQ(static_cast<std::uint32_t>(label.intsA.at(2)), none);  // the marker, not 0
