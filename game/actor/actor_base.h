@@ -299,6 +299,7 @@ public:
   void markAsPlayer() override { flags_ |= kActorPlayer; }
   std::int32_t getPlayerTeam() const override { return team_; }
   std::int32_t getPlayerAreaId() const override { return areaId_; }
+  const ovn::math::Vector4& getPlayerPosition() const override { return position_; }
   // DeadCameraActor: the player flag (0x1000000 of flags) counts in the
   // second word; no flag byte is kept, so flagged is false.
   DeadCameraActor::State getDeadCameraState() const override;

@@ -85,6 +85,12 @@ public:
   ovn::sound::SoundHandle playMappedCue(std::int32_t sheet, std::uint32_t cueId, const float* position,
                                         std::uint32_t flags, float volume);
 
+  // The cue name of the stage sheet into out, at position (4 floats; null
+  // for a 2D sound).
+  void playStageSe(ovn::sound::SoundHandle& out, const char* name, const float* position, std::uint32_t flags,
+                   float volume) {
+    out = playCueByName(kStageSheet, name, position, flags, volume);
+  }
   // The cue of id cueId of the stage sheet into out (the territory's blast
   // passes no position, flags 0 and volume 1.0).
   void playStageSeById(ovn::sound::SoundHandle& out, std::uint32_t cueId, const float* position, std::uint32_t flags,

@@ -26,6 +26,7 @@
 #include "engine/app/task_base.h"
 #include "engine/core/shared_block.h"
 #include "engine/core/simple_string_wide.h"
+#include "engine/core/vector_math.h"
 
 namespace vask {
 
@@ -44,6 +45,10 @@ public:
   virtual std::int32_t getPlayerTeam() const = 0;
   // The id of the area the actor stands in, -1 for none.
   virtual std::int32_t getPlayerAreaId() const = 0;
+  // The actor's position (x, y, z, w).
+  virtual const ovn::math::Vector4& getPlayerPosition() const = 0;
+  // The actor's task is suspended.
+  virtual bool isActorSuspended() const = 0;
 
 protected:
   PlayerActor() = default;

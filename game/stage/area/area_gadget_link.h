@@ -36,6 +36,8 @@ public:
   virtual bool hasGroup(std::uint32_t groupId) = 0;
   // The group's placement transform, which its gadgets copy as they set up.
   virtual void setGroupTransform(std::uint32_t groupId, const ovn::math::Matrix4& transform) = 0;
+  // The translation row of that transform: (position, 1).
+  virtual void setGroupTranslation(std::uint32_t groupId, const ovn::math::Vector4& position) = 0;
   // The index of the group's area in the area loader (-1 none).
   virtual void setGroupAreaIndex(std::uint32_t groupId, std::int32_t areaIndex) = 0;
   // Suspends or resumes the gadgets of a file.

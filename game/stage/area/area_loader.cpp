@@ -383,6 +383,7 @@ bool AreaLoader::query() {
 void AreaLoader::execute(float dt) {
   updateAreas(dt);
   updateResources(dt);
+  updatePathEffects();
 }
 
 void AreaLoader::postExecute(float) {

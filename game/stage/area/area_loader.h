@@ -215,6 +215,14 @@ public:
   // edge toward the curve; turned to face the box (yaw + pi).
   void placePathEffect(const PathBox& box, const ovn::math::Vector4& direction, ovn::math::Vector4& position,
                        ovn::math::Vector4& rotation, bool atCentre) const;
+  // The marker effects of every frame (the end of execute): a box of a
+  // usable, enabled path other than a boss path starts its two markers and
+  // the sound "BG_MONO_SECTOR" once the player is within 90 units of its
+  // second marker while streaming runs; it stops when the player reaches
+  // 90 units, the path is switched off or streaming stops (softly while
+  // streaming runs).
+  void updatePathEffects();
+  // Stops every running box's markers and sound.
   void stopPathEffects();
 
   // ---- State others write directly ----
@@ -269,6 +277,9 @@ private:
   void parsePaths(const AreaDescRoot& root);
   // Places the boxes' marker effects once the curve is known.
   void finishPath(PathInfo& path, const ovn::SimpleVector<PathEffectOffset>& offsets);
+  // A box's two markers and its sound; the box turns active once its second
+  // marker plays.
+  void startPathBox(PathBox& box);
   // The resource of a description index, null (with a notice naming what)
   // when the index names no resource.
   AreaResource* resourceAt(std::int32_t index, const char* what);

@@ -10,6 +10,10 @@
 #include "engine/core/error_message.h"
 #include "engine/core/json.h"
 #include "engine/core/name_id.h"
+#include "engine/effect/effect_manager.h"
+#include "game/resource/effect_file_container.h"
+#include "game/resource/effect_pool.h"
+#include "game/sound/sound_manager.h"
 #include "game/stage/area/area_desc.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/game_task.h"
@@ -302,13 +306,78 @@ void placePathMarker(const Matrix4& worldToBox, const Vector4& size, const Vecto
 
 // ---- Marker effects ----
 
+namespace {
+
+constexpr float kMarkerRangeSquared = 8100.0f;  // 90 units
+constexpr const char* kFirstMarker = "xg_com_092_10";
+constexpr const char* kSecondMarker = "xg_com_092_00";
+
+// Both markers and the sound of a box go; its ids return to -1.
+void stopBoxEffects(PathBox& box, const void* owner, bool soft) {
+  box.active = false;
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
+    effects->stop(owner, box.firstEffectId, soft);
+    effects->stop(owner, box.secondEffectId, soft);
+  }
+  box.firstEffectId = -1;
+  box.secondEffectId = -1;
+  box.sound.stop(0.0f, false);
+}
+
+}  // namespace
+
+void AreaLoader::startPathBox(PathBox& box) {
+  const EffectPool* pool = EffectPool::getInstance();
+  EffectPool::Found first;
+  EffectPool::Found second;
+  // Without the second marker the box never turns active: the first is not
+  // started either, or every frame would start it again.
+  if (!pool || !pool->findByName(kSecondMarker, second) || !second.container) return;
+  const auto play = [this](const EffectPool::Found& found, const Vector4& position, const Vector4& rotation) {
+    return found.container->playWithOffset(static_cast<std::uint32_t>(found.index), this, nullptr, &position.x,
+                                           &rotation.x, 1.0f, 0, 0, 1.0f, -1, -1);
+  };
+  if (box.firstEffectEnabled && pool->findByName(kFirstMarker, first) && first.container) {
+    box.firstEffectId = play(first, box.firstEffectPosition, box.firstEffectRotation);
+  }
+  box.secondEffectId = play(second, box.secondEffectPosition, box.secondEffectRotation);
+  box.active = true;
+  if (SoundManager* sound = SoundManager::getInstance()) {
+    // Five units behind the second marker, along its forward axis.
+    const Vector4& r = box.secondEffectRotation;
+    const float forward[3] = {std::cos(r.x) * std::sin(r.y), -std::sin(r.x), std::cos(r.x) * std::cos(r.y)};
+    const Vector4& p = box.secondEffectPosition;
+    const float at[4] = {p.x - 5.0f * forward[0], p.y - 5.0f * forward[1], p.z - 5.0f * forward[2], p.w};
+    sound->playStageSe(box.sound, "BG_MONO_SECTOR", at, 0, 1.0f);
+  }
+}
+
+void AreaLoader::updatePathEffects() {
+  const GameTask* game = GameTask::getInstance();
+  const PlayerActor* player = game ? game->getPlayer() : nullptr;
+  const bool streaming = isStreamingActive(false);
+  const Vector4 at = player ? player->getPlayerPosition() : Vector4{};
+  for (std::uint32_t p = 0; p < paths_.count(); ++p) {
+    PathInfo& path = paths_[p];
+    if (path.bossPath) continue;
+    for (PathBox& box : path.boxes) {
+      const Vector4 d = box.secondEffectPosition - at;
+      const float distanceSquared = d.x * d.x + d.y * d.y + d.z * d.z;
+      if (box.active) {
+        if (path.enabled && streaming && (!player || distanceSquared < kMarkerRangeSquared)) continue;
+        stopBoxEffects(box, this, streaming);
+      } else if (player && path.enabled && streaming && distanceSquared <= kMarkerRangeSquared &&
+                 isPathForTeam(static_cast<std::int32_t>(p), player)) {
+        startPathBox(box);
+      }
+    }
+  }
+}
+
 void AreaLoader::stopPathEffects() {
   for (PathInfo& path : paths_) {
     for (PathBox& box : path.boxes) {
-      if (!box.active) continue;
-      box.active = false;
-      box.firstEffectId = -1;
-      box.secondEffectId = -1;
+      if (box.active) stopBoxEffects(box, this, false);
     }
   }
 }

@@ -15,6 +15,7 @@
 
 #include "engine/core/matrix.h"
 #include "engine/core/simple_vector.h"
+#include "engine/sound/sound_handle.h"
 
 namespace vask {
 
@@ -30,7 +31,7 @@ struct PathBox {
   ovn::math::Vector4 firstEffectRotation;  // radians
   ovn::math::Vector4 secondEffectPosition;
   ovn::math::Vector4 secondEffectRotation;  // radians
-  std::int32_t soundId = -1;
+  ovn::sound::SoundHandle sound;  // the marker sound while active
 };
 
 struct PathInfo {

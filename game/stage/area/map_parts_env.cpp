@@ -17,6 +17,7 @@
 #include "game/stage/area/area_gadget_link.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/area/map_parts_model.h"
+#include "game/stage/game_task.h"
 
 namespace vask {
 
@@ -379,8 +380,20 @@ bool MapPartsAccessoryGimmick::query() {
 }
 
 void MapPartsAccessoryGimmick::execute(float) {
+  const GameTask* game = pcConstraint_ != 0 ? GameTask::getInstance() : nullptr;
+  const PlayerActor* player = game ? game->getPlayer() : nullptr;
+  if (player && !player->isActorSuspended()) {
+    const Vector4& at = player->getPlayerPosition();
+    // Following on x and z keeps the gimmick's own height.
+    if (!constrained_) constrainedPosition_ = transform().row[3];
+    constrainedPosition_.x = at.x;
+    constrainedPosition_.z = at.z;
+    if (pcConstraint_ == 2) constrainedPosition_.y = at.y;
+    constrained_ = true;
+  }
   AreaGadgetLink* link = AreaGadgetLink::installed();
   if (!link || !link->hasManager() || !groupKnown_) return;
+  if (constrained_) link->setGroupTranslation(groupId(), constrainedPosition_);
   link->applyDataTransform(groupId(), gadgetSetId_);
 }
 

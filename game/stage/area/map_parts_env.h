@@ -199,6 +199,8 @@ public:
   void parseProperties(MapFileReader& reader) override;
 
   std::int32_t pcConstraint() const { return pcConstraint_; }
+  bool isConstrained() const { return constrained_; }
+  const ovn::math::Vector4& constrainedPosition() const { return constrainedPosition_; }
   std::uint32_t gadgetSetId() const { return gadgetSetId_; }
   // Clears the first enable flag of the group's gadgets (map cache only).
   void resetGadgets();
@@ -206,6 +208,9 @@ public:
 
 private:
   std::int32_t pcConstraint_ = 0;
+  // The last position taken from the player; constrained once one was.
+  ovn::math::Vector4 constrainedPosition_;
+  bool constrained_ = false;
   std::uint32_t gadgetSetId_ = 0;
   bool groupKnown_ = false;
   bool fileRequested_ = false;

@@ -27,6 +27,9 @@ public:
   void setGroupTransform(std::uint32_t groupId, const ovn::math::Matrix4& transform) override {
     if (GadgetGroup* group = groupOf(groupId)) group->transform_ = transform;
   }
+  void setGroupTranslation(std::uint32_t groupId, const ovn::math::Vector4& position) override {
+    if (GadgetGroup* group = groupOf(groupId)) group->transform_.row[3] = {position.x, position.y, position.z, 1.0f};
+  }
   void setGroupAreaIndex(std::uint32_t groupId, std::int32_t areaIndex) override {
     if (GadgetGroup* group = groupOf(groupId)) group->areaIndex_ = areaIndex;
   }

@@ -104,11 +104,14 @@ public:
   const ovn::WeakHandle& getSelfHandle() const override { return handle_; }
   std::int32_t getPlayerTeam() const override { return 0; }
   std::int32_t getPlayerAreaId() const override { return -1; }
+  const ovn::math::Vector4& getPlayerPosition() const override { return position_; }
+  bool isActorSuspended() const override { return false; }
   void release() { owner_.release(); }
 
 private:
   ovn::SharedRef owner_;
   ovn::WeakHandle handle_;
+  ovn::math::Vector4 position_;
 };
 
 // A battle that counts the messages it passes on to its mode and reads its

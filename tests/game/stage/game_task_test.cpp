@@ -36,10 +36,13 @@ public:
   const ovn::WeakHandle& getSelfHandle() const override { return handle_; }
   std::int32_t getPlayerTeam() const override { return team_; }
   std::int32_t getPlayerAreaId() const override { return area_; }
+  const ovn::math::Vector4& getPlayerPosition() const override { return position_; }
+  bool isActorSuspended() const override { return false; }
   bool marked = false;
 
 private:
   ovn::WeakHandle handle_;
+  ovn::math::Vector4 position_;
   std::int32_t area_;
   std::int32_t team_;
 };

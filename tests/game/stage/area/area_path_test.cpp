@@ -1,7 +1,12 @@
 // Area paths: reading from the description and from JSON, the box search,
-// the team rule, switching by name, gates and effect placement.
+// the team rule, switching by name, gates, effect placement and the marker
+// effects near the player.
 #include <string>
 
+#include "engine/effect/effect_manager.h"
+#include "game/resource/effect_file_list.h"
+#include "game/resource/effect_pool.h"
+#include "game/sound/sound_manager.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/game_task.h"
 #include "tests/game/stage/area/area_fixture.h"
@@ -19,6 +24,9 @@ public:
   const ovn::WeakHandle& getSelfHandle() const override { return handle_; }
   std::int32_t getPlayerTeam() const override { return team_; }
   std::int32_t getPlayerAreaId() const override { return -1; }
+  const Vector4& getPlayerPosition() const override { return position; }
+  bool isActorSuspended() const override { return false; }
+  Vector4 position;
 
 private:
   std::int32_t team_;
@@ -157,6 +165,158 @@ TEST_F(AreaPathTest, SwitchingReloadingAndGates) {
   loader->reloadPaths(("[" + jsonPath(std::string(64, 'x'), 0) + "]").c_str());
   ASSERT_EQ(loader->pathCount(), 1u);
   EXPECT_STREQ(loader->getPath(0)->name, "");  // too long: refused, not cut
+}
+
+// The marker world: the effect manager, a resident list holding the two
+// marker packages (or only some), the sound manager and the game task with
+// a player of team 0.
+class PathMarkerTest : public AreaPathTest {
+protected:
+  void SetUp() override {
+    AreaPathTest::SetUp();
+    ovn::EffectManager::create(64, 256, 32, false);
+    EffectPool::createInstance();
+    SoundManager::createInstance(&root_);
+    GameTask::createInstance(&root_)->setPlayer(&player_);
+  }
+  void TearDown() override {
+    root_.destroyChildren();
+    EffectPool::destroyInstance();
+    ovn::EffectManager::destroyInstance();
+    AreaPathTest::TearDown();
+  }
+  void residentMarkers(const std::vector<const char*>& names) {
+    EffectFileList list;
+    for (const char* name : names) {
+      addFile(std::string(name) + ".efp", {'E', 'F', 'P'});
+      list.add(name, true, false);
+    }
+    EffectPool* pool = EffectPool::getInstance();
+    const std::uint32_t id = pool->addResidentFromList("PathMarkers", list);
+    for (int i = 0; i < 100 && pool->isLoading(id); ++i) settle();
+  }
+  // Path "p" runs along z from a start box at the origin (edge 2); its
+  // second marker stands at (0, -1, 1), facing back into the box.
+  AreaLoader* markerPaths(const std::string& extraPaths = "", const std::string& boxExtra = "") {
+    AreaLoader* loader = loaderWithPaths({});
+    if (!loader) return nullptr;
+    const std::string path =
+        "{\"path_name\": \"p\", \"curve\": [{\"x\": 0, \"y\": 0, \"z\": 0}, {\"x\": 0, \"y\": 0, \"z\": 500}],"
+        "\"collision\": [{\"position\": {\"x\": 0, \"y\": 0, \"z\": 0}, \"size\": {\"x\": 2, \"y\": 2, \"z\": 2}" +
+        boxExtra + "}]}";
+    loader->reloadPaths(("[" + path + extraPaths + "]").c_str());
+    return loader;
+  }
+  static const ovn::EffectPlayRequest* request(const AreaLoader* loader, std::int32_t id) {
+    return ovn::EffectManager::getInstance()->findRequest(loader, id);
+  }
+
+  TeamActor player_{0};
+};
+
+TEST_F(PathMarkerTest, BoxesNearThePlayerShowTheirMarkersAndSound) {
+  residentMarkers({"xg_com_092_10", "xg_com_092_00"});
+  // A boss path and a path team 0 may not use, both over the same box.
+  AreaLoader* loader = markerPaths(", " + jsonPath("boss", 0, ", \"is_boss_path\": true") + ", " +
+                                   jsonPath("other", 0, ", \"event_id\": \"EV_001\""));
+  ASSERT_NE(loader, nullptr);
+  const PathBox& box = loader->getPath(0)->boxes[0];
+  ASSERT_FLOAT_EQ(box.secondEffectPosition.z, 1.0f);
+  SoundManager* sound = SoundManager::getInstance();
+
+  // Exactly 90 units away: the box starts.
+  player_.position = point(0.0f, -1.0f, 91.0f);
+  loader->updatePathEffects();
+  ASSERT_TRUE(box.active);
+  const ovn::EffectPlayRequest* first = request(loader, box.firstEffectId);
+  const ovn::EffectPlayRequest* second = request(loader, box.secondEffectId);
+  ASSERT_TRUE(first && second);
+  EXPECT_FLOAT_EQ(first->position[2], 0.0f);  // the floor's centre
+  EXPECT_FLOAT_EQ(second->position[2], 1.0f);
+  const SoundManager::CueRequest cue = sound->lastRequest();
+  EXPECT_STREQ(cue.name, "BG_MONO_SECTOR");
+  EXPECT_EQ(cue.sheet, SoundManager::kStageSheet);
+  EXPECT_FLOAT_EQ(cue.volume, 1.0f);
+  // Five units behind the marker, which faces back into the box (-z).
+  EXPECT_NEAR(cue.position[0], 0.0f, 1e-5f);
+  EXPECT_NEAR(cue.position[1], -1.0f, 1e-5f);
+  EXPECT_NEAR(cue.position[2], 6.0f, 1e-5f);
+  EXPECT_FALSE(loader->getPath(1)->boxes[0].active);  // boss path
+  EXPECT_FALSE(loader->getPath(2)->boxes[0].active);  // not for team 0
+
+  // A running box stops at that distance, softly while streaming runs.
+  const std::int32_t secondId = box.secondEffectId;
+  loader->updatePathEffects();
+  EXPECT_FALSE(box.active);
+  EXPECT_EQ(box.secondEffectId, -1);
+  ASSERT_NE(request(loader, secondId), nullptr);
+  EXPECT_EQ(request(loader, secondId)->currentFrame, ovn::EffectPlayRequest::kExpiring);
+
+  // Without a player nothing starts; a running box keeps running.
+  GameTask* game = GameTask::getInstance();
+  game->setPlayer(nullptr);
+  loader->updatePathEffects();
+  EXPECT_FALSE(box.active);
+  game->setPlayer(&player_);
+  player_.position = point(0.0f, 0.0f, 10.0f);
+  loader->updatePathEffects();
+  ASSERT_TRUE(box.active);
+  game->setPlayer(nullptr);
+  loader->updatePathEffects();
+  EXPECT_TRUE(box.active);
+  game->setPlayer(&player_);
+
+  // Streaming stopped: the markers go at once (not softly).
+  const std::int32_t running = box.secondEffectId;
+  post(AreaLoader::kMessageStopStreaming);
+  messages_->dispatchMain(kFrame);
+  loader->updatePathEffects();
+  EXPECT_FALSE(box.active);
+  EXPECT_EQ(request(loader, running), nullptr);
+  post(AreaLoader::kMessageResumeStreaming);
+  messages_->dispatchMain(kFrame);
+
+  // Switched off, the path stops its box; reloading stops every box.
+  loader->updatePathEffects();
+  ASSERT_TRUE(box.active);
+  loader->setPathEnabled("p", false);
+  loader->updatePathEffects();
+  EXPECT_FALSE(box.active);
+  loader->setPathEnabled("p", true);
+  loader->updatePathEffects();
+  const std::int32_t reloaded = box.secondEffectId;
+  loader->reloadPaths("[]");
+  EXPECT_EQ(request(loader, reloaded), nullptr);
+}
+
+TEST_F(PathMarkerTest, TheSecondMarkerDecidesWhetherABoxTurnsActive) {
+  struct Case {
+    std::vector<const char*> resident;
+    std::string boxExtra;
+    bool active;
+    bool firstPlays;
+  };
+  const Case cases[] = {
+      {{"xg_com_092_10", "xg_com_092_00"}, ", \"disable_path_effect1\": true", true, false},
+      {{"xg_com_092_00"}, "", true, false},
+      {{"xg_com_092_10"}, "", false, false},  // nothing plays, not even the first marker
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.boxExtra + std::to_string(c.resident.size()));
+    residentMarkers(c.resident);
+    AreaLoader* loader = markerPaths("", c.boxExtra);
+    ASSERT_NE(loader, nullptr);
+    player_.position = point(0.0f, 0.0f, 5.0f);
+    const std::uint32_t before = ovn::EffectManager::getInstance()->requestCount();
+    loader->updatePathEffects();
+    const PathBox& box = loader->getPath(0)->boxes[0];
+    EXPECT_EQ(box.active, c.active);
+    EXPECT_EQ(box.firstEffectId != -1, c.firstPlays);
+    EXPECT_EQ(ovn::EffectManager::getInstance()->requestCount() - before, (c.active ? 1u : 0u) + (c.firstPlays ? 1u : 0u));
+    loader->kill();
+    frame();
+    EffectPool::getInstance()->releaseResident(ovn::crc32String("PathMarkers"));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The non-model map parts in a map: collision placement and registration,
 // the height map's placement, the SH light following the map's hide and
-// show, IBL keys over the whole file, and the scene-effect area's reports.
+// show, IBL keys over the whole file, the scene-effect area's reports and
+// the accessory gimmick following the player.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,8 +12,13 @@
 #include "engine/render/frame/screen.h"
 #include "game/resource/ibl_data_loader.h"
 #include "game/resource/sh_light_data.h"
+#include "game/stage/area/area_gadget_link.h"
 #include "game/stage/area/map_parts_env.h"
+#include "game/stage/game_task.h"
+#include "game/stage/gadget/gadget_group.h"
+#include "game/stage/gadget/gadget_manager.h"
 #include "tests/game/stage/area/area_fixture.h"
+#include "tests/support/bundle_writer.h"
 #include "tests/support/collision_mesh_writer.h"
 #include "tests/support/height_map_writer.h"
 
@@ -260,6 +266,69 @@ TEST_F(MapPartsEnvTest, SceneEffectAreaReportsTheEyeInsideItsBox) {
   frame();
   frame();
   EXPECT_TRUE(reports.empty());
+}
+
+class Walker final : public PlayerActor {
+public:
+  void markAsPlayer() override {}
+  const ovn::WeakHandle& getSelfHandle() const override { return handle_; }
+  std::int32_t getPlayerTeam() const override { return 0; }
+  std::int32_t getPlayerAreaId() const override { return -1; }
+  const Vector4& getPlayerPosition() const override { return position; }
+  bool isActorSuspended() const override { return suspended; }
+  Vector4 position;
+  bool suspended = false;
+
+private:
+  ovn::WeakHandle handle_;
+};
+
+TEST_F(MapPartsEnvTest, AccessoryGimmickFollowsThePlayerItsConstraintNames) {
+  struct LinkScope {
+    LinkScope() { AreaGadgetLink::install(&GadgetManager::areaLink()); }
+    ~LinkScope() { AreaGadgetLink::install(nullptr); }
+  } link;
+  GadgetManager* manager = GadgetManager::createInstance(&root_);
+  Walker walker;
+  walker.position = point(5.0f, 7.0f, 9.0f);
+  GameTask::createInstance(&root_)->setPlayer(&walker);
+  addFile("resource/common/gadget/g.gdt", ovn::test::writeBundle({}));
+  struct Case {
+    const char* mode;
+    Vector4 followed;  // the group's translation once the player moved
+  };
+  const Case cases[] = {
+      {"XZ", point(5.0f, 3.0f, 9.0f)},   // the gimmick keeps its own height
+      {"XYZ", point(5.0f, 7.0f, 9.0f)},
+      {"XY", point(0.0f, 3.0f, 0.0f)},   // not a constraint: the map's placement stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    addFile("m.map", mapFile({{"ACCESSORY_GIMMICK", "g.gdt"}, {"PC_CONSTRAINT", c.mode}}));
+    MapTask* map = MapTask::create(&root_, "m.map");
+    ASSERT_NE(map, nullptr);
+    map->groupName_ = "GIMMICKS";
+    map->groupId_ = ovn::crc32String("GIMMICKS");
+    map->transform_ = translation(0.0f, 3.0f, 0.0f);
+    framesUntil([map] { return map->isActive(); });
+    ASSERT_TRUE(map->isActive());
+    GadgetGroup* group = manager->findGroup(map->groupId_);
+    ASSERT_NE(group, nullptr);
+    const Vector4& at = group->transform_.row[3];
+    EXPECT_FLOAT_EQ(at.x, c.followed.x);
+    EXPECT_FLOAT_EQ(at.y, c.followed.y);
+    EXPECT_FLOAT_EQ(at.z, c.followed.z);
+    EXPECT_FLOAT_EQ(at.w, 1.0f);
+    // A suspended player is not followed.
+    walker.suspended = true;
+    walker.position = point(-1.0f, -1.0f, -1.0f);
+    frame();
+    EXPECT_FLOAT_EQ(group->transform_.row[3].x, c.followed.x);
+    walker.suspended = false;
+    walker.position = point(5.0f, 7.0f, 9.0f);
+    map->kill();
+    frame();
+  }
 }
 
 }  // namespace
