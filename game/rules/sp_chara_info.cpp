@@ -182,11 +182,53 @@ void SpCharaInfo::onVanish(bool withEffect) {
 
 void SpCharaInfo::appear(bool again, std::uint32_t fromArea, std::uint32_t point) {
   if (!area) return;
+  if (!sightingSuppressed && isPresent() && area->isPlayerInArea() && !TerritoryManager::isPlayerSightingBlocked()) {
+    seenByPlayer = true;
+  }
   if (isHeroLike()) area->meetOthers(this);
   if (area->isPlayerInArea()) raise(kEventWithPlayer, nullptr);
+  if (isHeroLike()) {
+    const std::int32_t owner = area->getOwner();
+    const bool underAttack = area->isFightRunning();
+    if (owner == camp) {
+      if (isControllable() && underAttack) raise(kEventUnderAttack, nullptr);
+    } else if (isControllable()) {
+      if (underAttack) {
+        raise(kEventUnderAttack, nullptr);
+      } else {
+        // An escort never takes the area; on a contested area only the
+        // other characters do; otherwise all but side 1 entering a side-2
+        // area.
+        const bool takes = hasEscort() ? false : area->markFlag() ? kind == 2 : (owner != 2 || camp != 1);
+        area->reactToIntruder(*this, takes);
+      }
+      raise(kEventStartsTaking, area->pickCharacter(owner, false, false));
+    }
+  }
   area->markRecheck();
   raise(again ? kEventAppearedAgain : kEventAppeared, nullptr);
   onAppear(again, fromArea, point);
+}
+
+void SpCharaInfo::onHandOverArrived(std::uint32_t fromArea, std::uint32_t) {
+  route.onArrived();
+  raise(kEventHandedOver, nullptr);
+  appear(false, fromArea, nextSpawnPoint());
+  noticeSent = false;
+}
+
+bool SpCharaInfo::firstSighting(bool force) {
+  if (sightingSuppressed || sightingReported) return false;
+  if (!force && TerritoryManager::isPlayerSightingBlocked()) return false;
+  if (!isPresent() || !area || !area->isPlayerInArea()) return false;
+  sightingReported = true;
+  seenByPlayer = true;
+  return true;
+}
+
+bool SpCharaInfo::isActiveInArea() const {
+  if (!area) return false;
+  return revived || alwaysActive || area->gaugeFullForCharacters();
 }
 
 void SpCharaInfo::appearAtBattleStart() {

@@ -6,12 +6,6 @@
 // Owned by the main area whose list holds it, or by the territory manager
 // while it waits unplaced.
 //
-// Built so far: the fields, set-up and reset, presence, health with its
-// thresholds and decay, the floor, appearing, defeat, kill, retirement and
-// withdrawal, the event message, the message table, the attack timer and
-// the area notice. The route and the escort come with the characters'
-// movement and escort handling.
-//
 // Threads: the task tree's thread.
 
 #include <cstdint>
@@ -23,6 +17,8 @@
 #include "game/rules/territory_manager.h"
 
 namespace vask {
+
+class MinionSectorTable;
 
 // Spawn points handed out in turn: the first one not used yet; once all
 // were used, a cycling list starts again.
@@ -198,6 +194,13 @@ public:
   // 290-299, 0 heroes and masters, else 2); full health, mode 4 for camp 1
   // and 6 otherwise; a positive travel time becomes the travel value.
   void setup(const char* name, std::int32_t number, std::int32_t side, bool isUncontrolled, float travelTime);
+  // A unit of the stage's unit table (row of table): its kind and camp from
+  // the row's type (1, 2, 4, 8, 9, 11) and number, its name (made up from
+  // the area id, sub-area and number when the row has none), the
+  // appear-once, always-active and respawn-pending marks, its label and the
+  // row's value for the current difficulty.
+  void setupFromTable(std::int32_t type, std::int32_t number, std::int32_t spawnValue, const MinionSectorTable& table,
+                      std::int32_t row);
   // appearCount 1, sighting allowed, the behaviour mode of its kind and camp.
   void reset();
 
@@ -213,6 +216,16 @@ public:
 
   // Appearing in its area (only while it stands in one).
   void appear(bool again, std::uint32_t fromArea, std::uint32_t point);
+  // A hand-over brought it, present, into its new area: the route rests, the
+  // arrival is reported (event 6) and it appears there.
+  void onHandOverArrived(std::uint32_t fromArea, std::uint32_t toArea);
+  // True once: on the first call that finds it present where the player
+  // is (unless suppressed, and, without force, unless the player's actor
+  // is out of play). Marks seenByPlayer.
+  bool firstSighting(bool force);
+  // Counts as active where it stands: revived or always active, or its
+  // area's gauge counts as full for the characters (an offline side-1 area).
+  bool isActiveInArea() const;
   // When marked to appear at the battle's start: full health and appearing
   // at its next spawn point (kinds 0-2; point 0 otherwise).
   void appearAtBattleStart();
@@ -333,6 +346,7 @@ public:
   std::int32_t noticeValue = 0;
   bool noticeSent = false;
   bool noticeEnabled = false;
+  bool sightingReported = false;  // firstSighting answered true
   std::int32_t tableValue = 0;
   char label[64] = {};
   SpCharaAttackTimer attackTimer;

@@ -233,6 +233,25 @@ std::int32_t TerritoryManager::effectiveOwner(std::uint32_t areaId) const {
   return area ? area->effectiveOwner() : -1;
 }
 
+std::int32_t TerritoryManager::areaState(std::uint32_t areaId) const {
+  const MainAreaInfo* area = findMainArea(areaId);
+  return area ? area->lastStatus() : 0;
+}
+
+std::int32_t TerritoryManager::areaCountValue(std::uint32_t areaId, std::int32_t camp) const {
+  const MainAreaInfo* area = findMainArea(areaId);
+  return area ? area->countCamp(camp, false) : 0;
+}
+
+void TerritoryManager::setAreaRatio(std::uint32_t areaId, float a, float b) {
+  MainAreaInfo* area = findMainArea(areaId);
+  if (!area) return;
+  area->setCampRatio(area->getOwner(), a);
+  if (const std::int32_t opposite = area->oppositeOwner(); opposite != 0 && opposite != area->getOwner()) {
+    area->setCampRatio(opposite, b);
+  }
+}
+
 bool TerritoryManager::hasNumberInArea(std::uint32_t areaId, std::int32_t number, bool presentOnly) const {
   const MainAreaInfo* area = findMainArea(areaId);
   if (!area) return false;

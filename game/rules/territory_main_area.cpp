@@ -583,6 +583,12 @@ void MainAreaInfo::meetOthers(SpCharaInfo* chara) {
   }
 }
 
+void MainAreaInfo::reactToIntruder(const SpCharaInfo&, bool takes) {
+  // An intruder that may take the area puts its owner's camp to the test.
+  if (takes) setRecheckCamp(owner_);
+  markRecheck();
+}
+
 // ---- Messages ----
 
 void MainAreaInfo::sendStatus(std::int32_t kind, const SpCharaInfo* a, const SpCharaInfo* b) {
@@ -590,6 +596,7 @@ void MainAreaInfo::sendStatus(std::int32_t kind, const SpCharaInfo* a, const SpC
 }
 
 void MainAreaInfo::sendStatusWith(std::int32_t kind, const SpCharaInfo* a, const SpCharaInfo* b, bool firstByte) {
+  lastStatus_ = kind;
   appendData data;
   data.pushInt(kind);
   data.pushInt(static_cast<std::int32_t>(id_));

@@ -159,6 +159,8 @@ public:
   float opponentStrength() const { return opponentStrength_; }
   float damageScale() const { return damageScale_; }
   bool markFlag() const { return markFlag_; }
+  // The kind of the last status (200094) the area sent; 0 before any.
+  std::int32_t lastStatus() const { return lastStatus_; }
   std::uint32_t fightLeaderId() const { return fightLeaderId_; }
   std::uint32_t jammingGroupId() const { return jammingGroupId_; }
   SpawnPointList& spawnPoints() { return spawnPoints_; }
@@ -197,6 +199,11 @@ public:
   void addAscendancy();
   void passToCharacters(const messageData& message);
   void meetOthers(SpCharaInfo* chara);
+  // A controllable character of another camp appeared in the area, which
+  // no fight holds: its ownership is evaluated again. takes tells whether
+  // the intruder may take the area; the evaluation (the invasions' count
+  // of the camps) decides alone so far.
+  void reactToIntruder(const SpCharaInfo& intruder, bool takes);
   void startLoad(const char* path);
   // The gauge sync took the pending points.
   void clearPendingGauge() { gauge_.pendingValue = 0; }
@@ -261,6 +268,7 @@ private:
   bool jammingOn_ = false;
   bool jammingChanged_ = false;
   SpawnPointList spawnPoints_;
+  std::int32_t lastStatus_ = 0;
 };
 
 }  // namespace vask

@@ -69,13 +69,6 @@ ActorBase* playerActor() {
 std::uint32_t u32(std::int32_t value) { return static_cast<std::uint32_t>(value); }
 std::int32_t i32(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 
-void postAreaChange(std::int32_t a) {
-  appendData data;
-  data.pushInt(a);
-  data.pushInt(0);
-  territory::post(kCodeAreaChange, data);
-}
-
 }  // namespace
 
 // ---- Summoner ----
@@ -378,6 +371,11 @@ std::uint32_t TerritoryManager::playerCharaId() {
   return player ? player->getNameHash() : 0;
 }
 
+bool TerritoryManager::isPlayerSightingBlocked() {
+  const ActorBase* player = playerActor();
+  return player && player->isOutOfPlay();
+}
+
 // ---- Preparation ----
 
 bool TerritoryManager::isPreparedForAreas() {
@@ -525,28 +523,43 @@ void TerritoryManager::updatePlayerArea() {
   data.pushBool(true);
   territory::post(kCodePlayerArea, data);
   if (playerAreaKnown_) {
-    if (areaChanged) {
-      if (MainAreaInfo* old = findMainArea(u32(playerAreaId_))) old->exitPlayer();
-    }
-    postAreaChange(1);
+    onPlayerLeftArea(areaChanged, u32(playerAreaId_));
   } else {
     playerAreaKnown_ = true;
   }
-  if (areaChanged) {
-    if (TerritoryEnemyLink* link = TerritoryEnemyLink::installed()) link->onPlayerEnteredArea(u32(areaId));
-    if (MainAreaInfo* area = findMainArea(u32(areaId))) {
+  onPlayerEnteredArea(areaChanged, u32(areaId));
+  playerAreaId_ = areaId;
+  playerSubArea_ = subArea;
+}
+
+void TerritoryManager::onPlayerEnteredArea(bool changed, std::uint32_t areaId) {
+  if (changed) {
+    if (TerritoryEnemyLink* link = TerritoryEnemyLink::installed()) link->onPlayerEnteredArea(areaId);
+    if (MainAreaInfo* area = findMainArea(areaId)) {
       area->enterPlayer();
       answers_.answer(kAnswerInArea, appendData());
       appendData entered;
-      entered.pushInt(i32(playerId));
-      entered.pushInt(areaId);
+      entered.pushInt(i32(playerCharaId()));
+      entered.pushInt(i32(areaId));
       entered.intsB.push(area->getOwner());
       answers_.answer(kAnswerEnteredArea, entered);
     }
   }
-  postAreaChange(0);
-  playerAreaId_ = areaId;
-  playerSubArea_ = subArea;
+  postAreaChange(0, 0);
+}
+
+void TerritoryManager::onPlayerLeftArea(bool changed, std::uint32_t areaId) {
+  if (changed) {
+    if (MainAreaInfo* area = findMainArea(areaId)) area->exitPlayer();
+  }
+  postAreaChange(1, 0);
+}
+
+void TerritoryManager::postAreaChange(std::int32_t a, std::int32_t b) {
+  appendData data;
+  data.pushInt(a);
+  data.pushInt(b);
+  territory::post(kCodeAreaChange, data);
 }
 
 void TerritoryManager::moveCharacter(MainAreaInfo& from, SpCharaInfo& chara, MainAreaInfo& to) {
@@ -560,10 +573,7 @@ void TerritoryManager::moveCharacter(MainAreaInfo& from, SpCharaInfo& chara, Mai
   chara.onVanish(true);
   from.removeCharacter(&chara);
   to.addCharacter(&chara);
-  chara.route.onArrived();
-  chara.raise(SpCharaInfo::kEventHandedOver, nullptr);
-  chara.appear(false, from.id(), chara.nextSpawnPoint());
-  chara.noticeSent = false;
+  chara.onHandOverArrived(from.id(), to.id());
   if (chara.isControllable()) {
     from.setRecheckCamp(from.getOwner());
     from.markRecheck();

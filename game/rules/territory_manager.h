@@ -175,6 +175,9 @@ public:
   MainAreaInfo* playerArea() const;
   // The actor id of the player's actor, 0 without one.
   static std::uint32_t playerCharaId();
+  // The player's actor is out of play (not both present and controllable):
+  // what it does not see, special characters do not count as sighted.
+  static bool isPlayerSightingBlocked();
 
   bool authority() const { return authority_; }
   bool isOnline() const { return online_; }
@@ -258,6 +261,19 @@ public:
   // 200069: the two values of every escort of targetId.
   void setEscortValues(std::uint32_t targetId, std::int32_t a, std::int32_t b);
   static std::int32_t reasonSide(std::int32_t code) { return code == 14 ? 1 : code == 29 ? 2 : 0; }
+  // The last status kind the area sent (200094) / its present controllable
+  // characters of camp; 0 for an unknown area.
+  std::int32_t areaState(std::uint32_t areaId) const;
+  std::int32_t areaCountValue(std::uint32_t areaId, std::int32_t camp) const;
+  // The area's owner camp takes ratio a, the opposite camp ratio b.
+  void setAreaRatio(std::uint32_t areaId, float a, float b);
+  // The player changed areas (changed: the area id differs, not only the
+  // second area value): the area's player-present state, the enemy side's
+  // notice and the presence offers; 200100 either way.
+  void onPlayerEnteredArea(bool changed, std::uint32_t areaId);
+  void onPlayerLeftArea(bool changed, std::uint32_t areaId);
+  // {1024, 200100} L0 [a, b].
+  static void postAreaChange(std::int32_t a, std::int32_t b);
 
   // ---- Routes (territory_paths.cpp) ----
   // Area indexes from one area to another, both included.

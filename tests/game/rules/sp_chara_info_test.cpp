@@ -206,5 +206,89 @@ TEST_F(SpCharaInfoTest, MessagesVanishRespawnAndSetTheFloorWithItsMode) {
   EXPECT_FLOAT_EQ(mate->hpRatio, 0.6f);
 }
 
+TEST_F(SpCharaInfoTest, AnIntruderStartsTakingTheAreaAndMeetsItsFightWhenOneRuns) {
+  addArea("area_a", 1);
+  start();
+  SpCharaInfo* guard = addChara(area(0), "guard", 2, 1);
+  SpCharaInfo* home = addChara(area(0), "home", 4, 1, false);
+  SpCharaInfo* raider = addChara(area(0), "raider", 3, 2, false);
+  SpCharaInfo* escort = addChara(area(0), "escort", 5, 2, false);
+  escort->escort.targetId = guard->charaId;
+
+  // Its own camp's area without a fight: neither 16 nor 17.
+  home->appearNow(false);
+  deliver();
+  EXPECT_EQ(events(home), (std::vector<std::int32_t>{15, 7}));
+
+  raider->appearNow(false);
+  deliver();
+  EXPECT_EQ(events(raider), (std::vector<std::int32_t>{15, 15, 17, 7}));
+  const messageData& starts = seen(200097)[seen(200097).size() - 2];
+  EXPECT_EQ(starts.data.intsA.at(0), 17);
+  const auto other = static_cast<std::uint32_t>(starts.data.intsA.at(4));
+  EXPECT_TRUE(other == guard->charaId || other == home->charaId);
+
+  // Two camps present: the area's fight runs, and the next intruder (an
+  // escort, which never takes the area) is told so before it starts taking.
+  step();
+  ASSERT_TRUE(area(0)->isFightRunning());
+  seen_.clear();
+  escort->appearNow(false);
+  deliver();
+  EXPECT_EQ(events(escort), (std::vector<std::int32_t>{15, 15, 15, 16, 17, 7}));
+}
+
+TEST_F(SpCharaInfoTest, SightingNeedsThePlayerInPlayAndCountsOnce) {
+  addArea("area_a", 2);
+  addArea("area_b", 2);
+  start();
+  TerritoryPlayer* player = makePlayer(area(0)->id());
+  step();
+  SpCharaInfo* seenOne = addChara(area(0), "seen", 3, 2, false);
+  SpCharaInfo* hidden = addChara(area(0), "hidden", 4, 2, false);
+  SpCharaInfo* away = addChara(area(1), "away", 5, 2, false);
+  hidden->sightingSuppressed = true;
+
+  // Out of play (neither present nor controllable), nobody is sighted on
+  // appearing, and only a forced sighting counts.
+  seenOne->appearNow(false);
+  EXPECT_FALSE(seenOne->seenByPlayer);
+  EXPECT_FALSE(seenOne->firstSighting(false));
+  EXPECT_TRUE(seenOne->firstSighting(true));
+  EXPECT_TRUE(seenOne->seenByPlayer);
+  EXPECT_FALSE(seenOne->firstSighting(true));
+
+  player->addActorFlags(ActorBase::kActorPresent | ActorBase::kActorControllable);
+  hidden->appearNow(false);
+  away->appearNow(false);
+  EXPECT_FALSE(hidden->seenByPlayer);
+  EXPECT_FALSE(hidden->firstSighting(true));
+  EXPECT_FALSE(away->seenByPlayer);
+  EXPECT_FALSE(away->firstSighting(false));
+  SpCharaInfo* late = addChara(area(0), "late", 6, 2, false);
+  late->appearNow(false);
+  EXPECT_TRUE(late->seenByPlayer);
+  EXPECT_TRUE(late->firstSighting(false));
+}
+
+TEST_F(SpCharaInfoTest, ActiveInItsAreaWhenRevivedAlwaysActiveOrItsGaugeCountsFull) {
+  addArea("area_a", 1);
+  addArea("area_b", 2, 1);  // a gauge of one step, not full
+  start();
+  auto* loose = new ("SpCharaInfo") SpCharaInfo("loose");
+  loose->alwaysActive = true;
+  EXPECT_FALSE(loose->isActiveInArea());
+  delete loose;
+  SpCharaInfo* ally = addChara(area(0), "ally", 3, 1);
+  SpCharaInfo* foe = addChara(area(1), "foe", 4, 2);
+  EXPECT_TRUE(ally->isActiveInArea());
+  EXPECT_FALSE(foe->isActiveInArea());
+  foe->alwaysActive = true;
+  EXPECT_TRUE(foe->isActiveInArea());
+  foe->alwaysActive = false;
+  foe->revived = true;
+  EXPECT_TRUE(foe->isActiveInArea());
+}
+
 }  // namespace
 }  // namespace vask::test

@@ -212,5 +212,42 @@ TEST_F(TerritoryCharactersTest, OwnedAreaBitsIgnoreEntriesPastThirtyTwo) {
   EXPECT_EQ(manager->areaIdAt(-1), 0u);
 }
 
+TEST_F(TerritoryCharactersTest, AreaValuesAndRatiosByAreaAndThePlayersMoves) {
+  addArea("area_a", 1);
+  addArea("area_b", 2);
+  TerritoryManager* manager = start();
+  const std::uint32_t a = area(0)->id();
+  SpCharaInfo* ally = addChara(area(0), "ally", 3, 1);
+  SpCharaInfo* foe = addChara(area(0), "foe", 4, 2);
+  addChara(area(0), "gone", 5, 2, false);
+  EXPECT_EQ(manager->areaState(a), 0);  // initialised
+  EXPECT_EQ(manager->areaCountValue(a, 2), 1);
+  EXPECT_EQ(manager->areaCountValue(ovn::crc32String("nowhere"), 2), 0);
+  EXPECT_EQ(manager->areaState(ovn::crc32String("nowhere")), 0);
+  step();  // two camps: a fight starts (status 9), strengths are reported
+  EXPECT_EQ(manager->areaState(a), statusKinds(area(0)).back());
+
+  manager->setAreaRatio(a, 0.6f, 0.3f);
+  EXPECT_FLOAT_EQ(ally->hpRatio, 0.6f);
+  EXPECT_FLOAT_EQ(foe->hpRatio, 0.3f);
+  manager->setAreaRatio(ovn::crc32String("nowhere"), 0.1f, 0.1f);
+
+  // Only a change of area enters or leaves one; 200100 either way.
+  seen_.clear();
+  manager->onPlayerEnteredArea(false, a);
+  manager->onPlayerLeftArea(false, a);
+  deliver();
+  EXPECT_FALSE(area(0)->isPlayerInArea());
+  ASSERT_EQ(seen(200100).size(), 2u);
+  EXPECT_EQ(seen(200100)[0].data.intsA.at(0), 0);
+  EXPECT_EQ(seen(200100)[1].data.intsA.at(0), 1);
+  manager->onPlayerEnteredArea(true, a);
+  EXPECT_TRUE(area(0)->isPlayerInArea());
+  EXPECT_EQ(manager->areaState(a), area_status::kPlayerEntered);
+  manager->onPlayerLeftArea(true, a);
+  EXPECT_FALSE(area(0)->isPlayerInArea());
+  EXPECT_EQ(manager->areaState(a), area_status::kPlayerLeft);
+}
+
 }  // namespace
 }  // namespace vask::test
