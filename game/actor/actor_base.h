@@ -368,7 +368,14 @@ public:
   // replayed from a peer (effect flags 0x20) plays only with finite values
   // and, for attach 4 and 5, a part or joint the actor has.
   virtual std::int32_t playAttachedEffect(const EffectRequest& request);
-  virtual std::int32_t playEffectOnModel() { return 0; }
+  // Plays effect (a name id) for owner on the actor's model or a part's;
+  // the instance id (0 here: the base has no model).
+  virtual std::int32_t playEffectOnModel(const void* /*owner*/, std::uint32_t /*effectId*/, std::int32_t /*id*/,
+                                         std::int32_t /*part*/, float /*startValue*/,
+                                         const ovn::math::Vector4& /*rotation*/,
+                                         const ovn::math::Vector4& /*position*/, std::int32_t /*forward*/) {
+    return 0;
+  }
   virtual std::int32_t getEffectFlags() const { return 0; }
   // Adjusts the offset and direction of request before it plays.
   virtual void getEffectTransform(const EffectRequest& /*request*/, ovn::math::Vector4& /*offset*/,

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/byte_order.h"
 
@@ -85,6 +86,30 @@ void writeStatusSyncPacket(std::uint8_t out[kStatusSyncPacketSize], std::int32_t
   storeFloat(out + 4, hp);
   storeFloat(out + 8, maxHp);
   storeFloat(out + 12, value);
+}
+
+void writeShotLaunchPacket(std::uint8_t out[kShotLaunchPacketSize], const ShotLaunchPacket& shot) {
+  std::memset(out, 0, kShotLaunchPacketSize);
+  ovn::storeLittleEndian16(out, static_cast<std::uint16_t>(shot.part));
+  ovn::storeLittleEndian32(out + 4, shot.joint);
+  ovn::storeLittleEndian32(out + 8, static_cast<std::uint32_t>(shot.kind));
+  ovn::storeLittleEndian32(out + 12, static_cast<std::uint32_t>(shot.flags));
+  ovn::storeLittleEndian32(out + 16, static_cast<std::uint32_t>(shot.valueC));
+  ovn::storeLittleEndian32(out + 20, static_cast<std::uint32_t>(shot.shotValue1));
+  ovn::storeLittleEndian16(out + 24, static_cast<std::uint16_t>(toHundredths(shot.shotValue3)));
+  ovn::storeLittleEndian16(out + 26, static_cast<std::uint16_t>(toHundredths(shot.shotValue4)));
+  ovn::storeLittleEndian16(out + 28, static_cast<std::uint16_t>(shot.shotValue7));
+  ovn::storeLittleEndian16(out + 30, static_cast<std::uint16_t>(toHundredths(shot.shotValue5)));
+  out[32] = static_cast<std::uint8_t>(shot.valueD);
+  out[33] = static_cast<std::uint8_t>(shot.shotValue2);
+  out[34] = static_cast<std::uint8_t>(shot.shotValue6);
+  out[35] = shot.netIndex;
+  storeFloat(out + 40, shot.position.x);
+  storeFloat(out + 44, shot.position.y);
+  storeFloat(out + 48, shot.position.z);
+  storeFloat(out + 52, shot.angles.x);
+  storeFloat(out + 56, shot.angles.y);
+  storeFloat(out + 60, shot.angles.z);
 }
 
 void writeActorSoundPacket(std::uint8_t out[kActorSoundPacketSize], const ActorSoundPacket& sound) {

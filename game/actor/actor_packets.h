@@ -15,6 +15,13 @@
 // Event type 23, status sync (16 bytes):
 //   0 u8 net index; 1 u8 defeated; 2 2 zero bytes; 4 f32 hit points;
 //   8 f32 maximum hit points; 12 f32 value.
+// Event type 24, shot launched (64 bytes), with the shot values 1 to 7
+// of ShotLaunchPacket:
+//   0 i16 part; 4 i32 joint name id; 8 i32 shot kind; 12 i32 flags;
+//   16 i32 value C; 20 i32 shot value 1; 24 i16 shot value 3 x 100;
+//   26 i16 shot value 4 x 100; 28 i16 shot value 7; 30 i16 shot value 5
+//   x 100; 32 u8 value D; 33 u8 shot value 2; 34 u8 shot value 6; 35 u8
+//   net index; 36 4 zero bytes; 40 3 x f32 position; 52 3 x f32 angles.
 // Event type 39, held actors cleared (4 zero bytes).
 //
 // Threads: no state; any thread.
@@ -32,8 +39,10 @@ inline constexpr std::uint32_t kActorSoundPacketSize = 20;
 inline constexpr std::uint32_t kEffectStopPacketSize = 8;
 inline constexpr std::uint32_t kClearHeldPacketSize = 4;
 inline constexpr std::uint32_t kStatusSyncPacketSize = 16;
+inline constexpr std::uint32_t kShotLaunchPacketSize = 64;
 // Event packet types.
 inline constexpr std::int32_t kEventTypeStatusSync = 23;
+inline constexpr std::int32_t kEventTypeShotLaunch = 24;
 inline constexpr std::int32_t kEventTypeClearHeld = 39;
 
 // A value as a signed 16-bit count of hundredths: value x 100 clamped to
@@ -53,6 +62,29 @@ void writeEffectStopPacket(std::uint8_t out[kEffectStopPacketSize], std::int32_t
                            bool stopFlag);
 void writeStatusSyncPacket(std::uint8_t out[kStatusSyncPacketSize], std::int32_t netIndex, bool defeated, float hp,
                            float maxHp, float value);
+
+// A shot launched at a joint, as the other players replay it: the launch's
+// arguments and the actor's seven shot values (the setValue147 .. 159
+// order: i32, u8, f32, f32, f32, i32, i32).
+struct ShotLaunchPacket {
+  std::uint8_t netIndex = 0;
+  std::int32_t kind = 0;
+  std::uint32_t joint = 0;
+  std::int32_t part = -1;
+  std::int32_t flags = 0;
+  std::int32_t valueC = 0;
+  std::int32_t valueD = 0;
+  ovn::math::Vector4 position;
+  ovn::math::Vector4 angles;
+  std::int32_t shotValue1 = 0;
+  std::int32_t shotValue2 = 0;
+  float shotValue3 = 0.0f;
+  float shotValue4 = 0.0f;
+  float shotValue5 = 0.0f;
+  std::int32_t shotValue6 = 0;
+  std::int32_t shotValue7 = 0;
+};
+void writeShotLaunchPacket(std::uint8_t out[kShotLaunchPacketSize], const ShotLaunchPacket& shot);
 
 struct ActorSoundPacket {
   std::uint8_t netIndex = 0;

@@ -97,6 +97,7 @@ void ActorSimpleModel::resetSlot(modelPattern& s) {
   s.parts.clear();
   s.attachments.clear();
   s.subResources.clear();
+  s.alignmentEffects.clear();
   s.referenceJoint = 0;
   s.reserved = -1;
   std::memset(s.effectIds, 0, sizeof(s.effectIds));
@@ -155,6 +156,7 @@ void ActorSimpleModel::releaseModel(std::int32_t index) {
   s.ready = 0;
   for (std::uint32_t handle : s.subResources) SubResourceLoader::release(handle);
   s.subResources.clear();
+  s.alignmentEffects.clear();
 }
 
 void ActorSimpleModel::setModelFile(const char* path, std::int32_t index) {
@@ -235,9 +237,10 @@ void ActorSimpleModel::changeModelSlot(std::int32_t index, bool moveEffects, boo
   } else {
     resetModelPose(index);
   }
-  // The setup-record effects follow the slot once the model actor registers
-  // them; until then there is nothing to move.
-  static_cast<void>(moveEffects);
+  if (moveEffects && ActorAddEffect::getInstance()) {
+    dropModelEffects(old);
+    registerModelEffectsOf(currentSlot_);
+  }
   refreshParts(currentSlot_);
 }
 

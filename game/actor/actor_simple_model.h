@@ -31,9 +31,9 @@
 // animate.
 //
 // Still to join: the move and damage collisions (every collision branch
-// takes its "no collision" form until a subclass owns them), the effects,
-// sounds and shots of the slots' setup records, the look-at services and the
-// network sync of layers and parts.
+// takes its "no collision" form until a subclass owns them, and foot events
+// need their ground), the look-at services and the network sync of layers
+// and parts.
 //
 // Threads: the task tree's thread, except animate (see above).
 
@@ -44,6 +44,7 @@
 #include "game/actor/actor_base.h"
 #include "game/chara/parts/chara_parts_model.h"
 #include "game/chara/parts/parts_owner.h"
+#include "game/database/alignment_color_table.h"
 #include "game/resource/model_physics.h"
 #include "game/resource/model_setup.h"
 #include "game/resource/motion_pack.h"
@@ -130,7 +131,11 @@ public:
     float baseOpacity = 1.0f;
     ovn::SimpleVector<PartsDescriptor> attachments;
     ovn::SimpleVector<CharaPartsModel*> parts;  // owned
+    // The setup record's effects registered (added-effect values, 0 none),
+    // entry i at index i; entries from kModelEffectCapacity on have none.
     std::int32_t effectIds[32] = {};
+    // The character's status-kind visuals (collectAlignmentEffects).
+    ovn::SimpleVector<AlignmentEffect> alignmentEffects;
     std::int32_t reserved = -1;
     std::uint8_t ready = 0;
   };
@@ -254,6 +259,100 @@ public:
     attachOffset_ = offset;
   }
 
+  // ---- Effects, sounds, shots and lookups (actor_simple_model_effects.cpp) ----------------------------
+  // The setup record's effects are added effects of this kind, registered
+  // while their part (if any) shows; a record's entries from 32 on have no
+  // place and are never registered.
+  static constexpr std::int32_t kModelEffectKind = 22;
+  static constexpr std::uint32_t kModelEffectCapacity = 32;
+  // Registers slot's unregistered entries whose part is absent or shown,
+  // removes registered ones whose part hides. False (nothing changes) while
+  // effects are suppressed, the actor is not present, without the added-
+  // effect registry, for a negative slot or a dead task, or without a record
+  // with entries.
+  bool registerModelEffects(std::int32_t slot);
+  // Removes slot's registered entries: all, or those whose flag A (byFlagA)
+  // or flag B (byFlagB) is 0; effectsSlot := -1.
+  void removeModelEffects(std::int32_t slot, bool all, bool byFlagA, bool byFlagB);
+  // From update: keeps the registered entries on the current slot.
+  void updateModelEffects(float dt);
+  bool registerCurrentModelEffects();
+  bool registerModelEffectsOf(std::int32_t slot);
+  void removeCurrentModelEffects(std::int32_t mode);
+  std::int32_t getEffectsSlot() const { return effectsSlot_; }
+
+  // A sound that follows a joint: played through playSound (cueSheet, cue)
+  // at the joint and kept under id until stopJointSounds.
+  void addJointSound(std::int32_t id, std::int32_t part, std::uint32_t jointHash, std::int32_t cueSheet,
+                     std::uint32_t cue);
+  // Moves every joint sound to its joint.
+  void updateJointSounds();
+  // Stops (no fade) and drops the joint sounds of id, every one for id < 0;
+  // the rest keep their order.
+  void stopJointSounds(std::int32_t id);
+  std::uint32_t getJointSoundCount() const { return jointSounds_.count(); }
+
+  // Plays effect (a name id) for owner on the current model (part < 0) or
+  // a part's model at position and rotation (the model's space); forward
+  // > 0 runs it ahead that many steps of 1/30 s. The instance id; -1 for an
+  // unknown effect or a part without model.
+  std::int32_t playEffectOnModel(const void* owner, std::uint32_t effectId, std::int32_t id, std::int32_t part,
+                                 float startValue, const ovn::math::Vector4& rotation,
+                                 const ovn::math::Vector4& position, std::int32_t forward) override;
+  // 0x1 shown and active, 0x100 the player's, 0x200 a shadow hero, 0x80
+  // online and not the player's.
+  std::int32_t getEffectFlags() const override;
+  // A request at a joint (joint != 0): offset := the joint's world position
+  // of the offset, direction := the joint's angles + direction. Attach 5
+  // places at its joint itself and is left alone.
+  void getEffectTransform(const EffectRequest& request, ovn::math::Vector4& offset,
+                          ovn::math::Vector4& direction) override;
+
+  // Fills a shot launch request (the shot values of the actor, its team's
+  // hit mask, valueA the joint, valueB the part, valueC the attack id,
+  // valueD the attribute) and launches it.
+  virtual void launchShot(std::int32_t kind, const ovn::math::Vector4& position, const ovn::math::Vector4& direction,
+                          std::uint32_t valueA, std::int32_t valueB, std::int32_t flags, std::int32_t valueC,
+                          std::int32_t valueD);
+  // Launches from joint jointHash (of a part, or found in the models; else
+  // from a shot of this actor following that joint; else nothing) and,
+  // network-local, sends the launch to the other players (event 24).
+  virtual void launchShotAtJoint(std::int32_t kind, std::uint32_t jointHash, std::int32_t part, std::int32_t flags,
+                                 std::int32_t valueE, std::int32_t valueF);
+  // A major actor's chance to change a launch before it goes.
+  virtual void adjustShotLaunch(std::int32_t& /*extra*/, ovn::math::Vector4& /*position*/,
+                                ovn::math::Vector4& /*direction*/) {}
+
+  // The model holding joint jointHash in slot (< 0 current; null for slot
+  // >= 3 or hash 0): the slot's model when its controller knows the joint,
+  // else the first part's model that does; index := the joint (-1 none).
+  virtual AnimatedModel* findJointModel(std::uint32_t jointHash, std::int32_t& index, std::int32_t slot);
+  virtual AnimatedModel* findJointModelByName(const char* name, std::int32_t& index);
+  // The joint of a part (part >= 0) or found in the current slot's models;
+  // false without model or joint. Position w 0.
+  bool jointPosAngles(std::uint32_t jointHash, std::int32_t part, ovn::math::Vector4& position,
+                      ovn::math::Vector4& angles);
+  const ovn::SimpleVector<AlignmentEffect>& getAlignmentEffects(std::int32_t slot) const {
+    return slotOrCurrent(slot).alignmentEffects;
+  }
+
+  // ---- Part and setup lookups (slot < 0: current) ---------------------------------------------
+  // The index in the current slot of the part with id; -1 none.
+  std::int32_t partIndexById(std::int32_t id) const;
+  AnimatedModel* getPartModel(std::int32_t id, std::int32_t slot);
+  AnimatedModel* getPartModelAt(std::int32_t index, std::int32_t slot);
+  bool isPartVisible(std::int32_t id, std::int32_t slot);
+  void setPartShownById(bool flag, std::int32_t id, std::int32_t slot);
+  void setPartShownAt(bool flag, std::int32_t index, std::int32_t slot);
+  void partsHookC();
+  void partsHookD();
+  // Byte i (0 to 3) of slot 0's setup record; 1 without record or beyond.
+  std::uint8_t getSetupByte(std::int32_t i);
+  // 4 with a slot 0 record, else 0.
+  std::int32_t getSetupByteCount();
+  // The signed count after the setup bytes; 0 without record.
+  std::int32_t getSetupCount();
+
   // ---- Parts (actor_simple_model_parts.cpp) ---------------------------------------------------------
   // A part (tag "SM_PARTS") from each attachment record of the slot.
   void createParts(std::int32_t slot) override;
@@ -357,7 +456,9 @@ public:
   // out := scale (enemies vary it).
   virtual void adjustSlotScale(ovn::math::Vector4& out, const ovn::math::Vector4& scale) { out = scale; }
   // The slot set-up's last step: the alignment effects of the character.
-  virtual void collectAlignmentEffects(std::int32_t /*slot*/, std::int32_t /*charaId*/) {}
+  // A hero (charaId a hero number) by its number, any other character by
+  // its setup file's name id.
+  virtual void collectAlignmentEffects(std::int32_t slot, std::int32_t charaId);
   // A foot touched the ground (motion events 6 and 7).
   virtual void onFootEvent(std::uint32_t eventId, bool soundOnly);
 
@@ -379,6 +480,17 @@ protected:
   // Physics ready on a slot (bound to its model).
   static bool physicsReady(const modelPattern& slot);
   static void resetSlot(modelPattern& slot);
+  const modelPattern& slotOrCurrent(std::int32_t index) const {
+    return slots_[index < 0 || index >= kSlotCount ? currentSlot_ : index];
+  }
+  struct JointSound {
+    std::int32_t id = 0;
+    std::int32_t part = -1;
+    std::uint32_t jointHash = 0;
+    ovn::sound::SoundHandle handle;
+  };
+  // Removes every registered entry of slot's record (all) and forgets it.
+  void dropModelEffects(std::int32_t slot);
 
   std::uint8_t effectsSuppressed_ = 0;
   ovn::SimpleVector<AttachPoint> locators_;
@@ -428,6 +540,7 @@ protected:
   ovn::math::Vector4 offset_;
   float timeFactor_ = 1.0f;
   std::uint8_t syncPending_ = 0;
+  ovn::SimpleVector<JointSound> jointSounds_;
 };
 
 }  // namespace vask

@@ -67,7 +67,9 @@ void ActorSimpleModel::update(float dt) {
   const float scaled = dt * timeScale_;
   if (areaId_ != -1 && (!(flags_ & kActorOnGround) || rememberedArea_ == -1)) rememberedArea_ = areaId_;
   ActorBase::update(scaled);
+  updateModelEffects(scaled);
   stepScaleBlend(scaled);
+  updateJointSounds();
 }
 
 void ActorSimpleModel::animate(float dt) {
