@@ -15,6 +15,8 @@ EventPacketManager* instance = nullptr;
 
 constexpr float kResendInterval = 1.0f;
 
+EventPacketManager::Receiver receivers[EventPacketManager::kPacketTypes] = {};
+
 // How the message bus forwards a message through this layer.
 const message::EventPacketHook kMessageForwarding{&packMessagePacket, &EventPacketManager::send};
 
@@ -52,7 +54,12 @@ void EventPacketManager::sendToMask(std::uint32_t mask, std::int32_t type, std::
 bool EventPacketManager::dispatch(std::uint16_t type, std::int32_t sender, const void* payload,
                                   std::uint32_t length) {
   if (type == message::kMessagePacketType) return receiveMessagePacket(type, sender, payload, length);
+  if (type < kPacketTypes && receivers[type] && (payload || length == 0)) receivers[type](sender, payload, length);
   return true;
+}
+
+void EventPacketManager::setReceiver(std::int32_t type, Receiver receiver) {
+  if (type >= 0 && type < kPacketTypes && type != message::kMessagePacketType) receivers[type] = receiver;
 }
 
 }  // namespace vask

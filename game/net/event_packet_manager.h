@@ -10,10 +10,14 @@
 // the packet manager). While it exists the message bus forwards messages
 // routed to peers through it (type 49, message_packet.h).
 //
-// Built so far: the layer's lifetime, sending, and the dispatch of type 49.
-// The handlers of the room and battle types join it with the session manager
-// and the network objects; until then their packets are consumed without
-// effect, as are packets of a type above 49.
+// Built so far: the layer's lifetime, sending, the dispatch of type 49, and
+// receivers that the game's tasks install for their types while they exist
+// (the online battle scene: 12 "ResultWinnerDistribute", 13
+// "ResultComboCorrect", 14 "ResultDistribute"). The handlers of the room
+// types join it with the session manager and the network objects; until
+// then packets without a receiver are consumed without effect, as are
+// packets of a type above 49. Receivers check the sender and the length
+// themselves (every payload is outside input).
 //
 // Threads: the main task thread; handlers run under the session's lock on the
 // packet manager's receive path.
@@ -25,6 +29,15 @@ namespace vask {
 class EventPacketManager {
 public:
   static constexpr std::int32_t kPacketTypes = 50;
+  static constexpr std::int32_t kTypeResultWinnerDistribute = 12;
+  static constexpr std::int32_t kTypeResultComboCorrect = 13;
+  static constexpr std::int32_t kTypeResultDistribute = 14;
+
+  // A type's receiver: the sending member, the payload and its length.
+  using Receiver = void (*)(std::int32_t sender, const void* payload, std::uint32_t length);
+  // Installs (null removes) the receiver of type 0 to 48; type 49 and other
+  // types are ignored.
+  static void setReceiver(std::int32_t type, Receiver receiver);
 
   // Creates the state block ("EventPacketManager") when none exists, installs
   // dispatch as the packet manager's event handler (when a packet manager

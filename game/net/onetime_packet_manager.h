@@ -8,9 +8,12 @@
 // travels in the record header and the payload follows it. The layer exists
 // while its state block exists (created and destroyed with the session).
 //
-// Built so far: the layer's lifetime and sending. Receiving (the packet
-// manager's one-time handler and the handlers of the 14 types) comes with
-// the packet layer's receive path; until then nothing arrives here.
+// Receiving: dispatch hands a record's payload to the receiver installed
+// for its type (the game's managers install theirs while they exist: type 9
+// the point standings, 12 a chat symbol, 13 the match clock). Nothing is
+// handed on while online play is not active. The packet manager's receive
+// path calls dispatch once it reads datagrams; the receivers check the
+// sender and the length themselves (every payload is outside input).
 //
 // Threads: the main task thread.
 
@@ -25,6 +28,12 @@ public:
   static constexpr std::int32_t kTypeActorEffectPlay = 2;
   static constexpr std::int32_t kTypeActorEffectStop = 3;
   static constexpr std::int32_t kTypeActorPlaySe = 6;
+  static constexpr std::int32_t kTypePointStandings = 9;
+  static constexpr std::int32_t kTypeSymbol = 12;
+  static constexpr std::int32_t kTypeClock = 13;
+
+  // A type's receiver: the sending member, the payload and its length.
+  using Receiver = void (*)(std::int32_t sender, const void* payload, std::uint32_t length);
 
   // Creates the state block ("OnetimePacketManager") when none exists;
   // returns the layer, or null when memory is exhausted.
@@ -38,6 +47,14 @@ public:
   static void send(std::int32_t member, std::int32_t type, std::uint32_t length, const void* data);
   // The same to a member bit mask; does not look at the layer.
   static void sendToMask(std::uint32_t mask, std::int32_t type, std::uint32_t length, const void* data);
+
+  // Installs (null removes) the receiver of type 0 to 13; other types are
+  // ignored.
+  static void setReceiver(std::int32_t type, Receiver receiver);
+  // Hands the payload to the type's receiver while online play is active;
+  // false when nothing took it (no receiver, a type outside 0 to 13, not
+  // online).
+  static bool dispatch(std::int32_t type, std::int32_t sender, const void* payload, std::uint32_t length);
 
 private:
   OnetimePacketManager() = default;

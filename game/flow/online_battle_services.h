@@ -1,0 +1,72 @@
+#pragma once
+// What the online battle's managers (points, battle log, symbol chat, the
+// player panel and the match clock) ask of the parts of the game above the
+// flow: the heroes of the actor manager and the multiplayer HUD views. The
+// game's start-up installs them (game_start.h); without them, or with a
+// null entry, a lookup finds nothing and a view call does nothing.
+//
+// Threads: installed on the first thread before the game runs; called on
+// the task tree's thread.
+
+#include <cstdint>
+
+namespace vask {
+
+// A hero actor (category 1) as the online managers see it.
+struct OnlineHero {
+  std::uint32_t actorId = 0;
+  std::int32_t team = -1;
+  std::int32_t charaId = -1;
+  // The network member that drives it, -1 for none.
+  std::int32_t memberIndex = -1;
+  // Driven by a network member: it has a controller that is not an AI
+  // controller, its spawn data's member flag is clear and memberIndex is
+  // not negative (the session's member table is asked separately).
+  bool memberControlled = false;
+  bool alive = true;
+};
+
+struct OnlineBattleServices {
+  // ---- Heroes, in the actor manager's order ----
+  std::int32_t (*heroCount)() = nullptr;
+  bool (*heroAt)(std::int32_t index, OnlineHero& out) = nullptr;
+  // The game task's player actor as a hero; false without one.
+  bool (*playerHero)(OnlineHero& out) = nullptr;
+
+  // ---- Two-bar team gauge of the multiplayer HUD ----
+  bool (*isTeamGaugeOpen)() = nullptr;
+  void (*openTeamGauge)(bool open) = nullptr;
+  void (*setTeamGaugeBar)(std::int32_t bar, float ratio) = nullptr;
+
+  // ---- Multiplayer log view (HudMultiIconLog) ----
+  void (*addLogEntry)(std::int32_t kind, const char16_t* text) = nullptr;
+
+  // ---- Player panel (HudMultiPlayerInfo) ----
+  void (*setPanelSlotName)(std::int32_t slot, const char16_t* name) = nullptr;
+  void (*showPanelSymbol)(std::uint32_t actorId, std::int32_t symbol) = nullptr;
+  void (*showPanelSlots)(std::int32_t count) = nullptr;
+
+  // ---- Match clock gauge (HudMultiKohGauge) ----
+  void (*openClockGauge)(bool open) = nullptr;
+  // The gauge's own state (1 and 5: opening or closing).
+  std::int32_t (*clockGaugeState)() = nullptr;
+  void (*setClockGaugeTime)(float seconds) = nullptr;
+};
+
+// Null removes them.
+void setOnlineBattleServices(const OnlineBattleServices* services);
+// The installed services; an empty set when none are installed.
+const OnlineBattleServices& onlineBattleServices();
+
+// Helpers over the services: the first hero with that actor id; the
+// player's hero.
+bool findOnlineHero(std::uint32_t actorId, OnlineHero& out);
+bool findPlayerHero(OnlineHero& out);
+
+// The online session (ovn::Matching) exists; it exists and this machine
+// hosts it; member is its host (false without a session).
+bool isSessionRunning();
+bool isSessionHost();
+bool isSessionHostMember(std::int32_t member);
+
+}  // namespace vask

@@ -1,0 +1,187 @@
+#pragma once
+// The online battle's managers over a plain task tree: the message system,
+// a room of eight member slots (MatchingStub) with the network task and the
+// packet layers over it, and fake heroes and HUD views installed as the
+// online battle services. Packets sent land in the packet manager's send
+// queue, which sent() reads; received ones are handed to the layers'
+// dispatch as the packet manager's receive path would.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/message/message_system.h"
+#include "engine/core/unicode_helper.h"
+#include "engine/online/packet_manager.h"
+#include "engine/online/packet_record.h"
+#include "game/flow/online_battle_services.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/net_task.h"
+#include "game/net/onetime_packet_manager.h"
+#include "tests/support/matching_stub.h"
+#include "tests/support/task_frames.h"
+
+namespace vask::test {
+
+struct SentPacket {
+  std::uint8_t kind;
+  std::uint16_t type;
+  std::uint32_t mask;
+  std::vector<std::uint8_t> payload;  // rounded up to 4 bytes
+};
+
+struct HudLog {
+  std::vector<std::pair<std::int32_t, std::u16string>> entries;
+  std::vector<std::pair<std::uint32_t, std::int32_t>> symbols;
+  std::vector<std::u16string> slotNames = std::vector<std::u16string>(8);
+  std::int32_t slotsShown = -1;
+  bool teamGaugeOpen = false;
+  float bars[2] = {};
+  bool clockOpen = false;
+  std::int32_t clockState = 2;
+  float clockTime = -1.0f;
+};
+
+class OnlineFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ovn::UnicodeHelper::create();
+    messages_ = message::MessageSystem::create(&root_);
+    current() = this;
+    setOnlineBattleServices(&kServices);
+  }
+  void TearDown() override {
+    root_.destroyChildren();
+    closeSession();
+    setOnlineBattleServices(nullptr);
+    current() = nullptr;
+    ovn::UnicodeHelper::destroy();
+  }
+
+  // A room where this machine is member own and member host hosts it.
+  void openSession(std::int32_t own, std::int32_t host, std::initializer_list<std::int32_t> present) {
+    session_.emplace(own, host, present);
+    net_ = NetTask::create(&root_);
+    net_->setHostFlag(own == host);
+    net_->setOnlineFlag(0, true);
+    ovn::PacketManager::createInstance(4096, false);
+    OnetimePacketManager::createInstance();
+    EventPacketManager::createInstance();
+  }
+  void closeSession() {
+    EventPacketManager::destroyInstance();
+    OnetimePacketManager::destroyInstance();
+    ovn::PacketManager::destroyInstance();
+    if (NetTask* net = NetTask::getInstance()) net->destroyNow();
+    net_ = nullptr;
+    session_.reset();
+  }
+
+  void frame(float dt = 1.0f / 30.0f) { ovn::test::runExecuteFrame(&root_, dt); }
+  void deliver() {
+    messages_->dispatchImmediate(0.0f);
+    messages_->dispatchMain(0.0f);
+  }
+  std::vector<message::messageData>& listen(std::int32_t category) {
+    heard_.emplace_back();
+    std::vector<message::messageData>* list = &heard_.back();
+    messages_->subscribe(category, [list](const message::messageData& m) { list->push_back(m); });
+    return *list;
+  }
+  static std::vector<message::messageData> withCode(const std::vector<message::messageData>& list,
+                                                    std::int32_t code) {
+    std::vector<message::messageData> out;
+    for (const auto& m : list) {
+      if (m.code == code) out.push_back(m);
+    }
+    return out;
+  }
+  void post(std::int32_t category, std::int32_t code, message::appendData data = {}) {
+    data.sender = 0;
+    messages_->post(category, code, &data, 0, -1);
+  }
+
+  // The send queue, oldest first, then emptied.
+  std::vector<SentPacket> takeSent() {
+    std::vector<SentPacket> out;
+    ovn::PacketManager* packets = ovn::PacketManager::getInstance();
+    if (!packets) return out;
+    for (const auto* e = packets->queueHead(); e; e = e->next()) {
+      const std::uint8_t* r = e->record();
+      out.push_back({ovn::packet_record::kind(r), ovn::packet_record::type(r), e->mask(),
+                     std::vector<std::uint8_t>(ovn::packet_record::payload(r), r + ovn::packet_record::size(r))});
+    }
+    packets->clearQueues();
+    return out;
+  }
+  static std::vector<SentPacket> ofType(const std::vector<SentPacket>& list, std::uint8_t kind, std::uint16_t type) {
+    std::vector<SentPacket> out;
+    for (const auto& p : list) {
+      if ((p.kind & kind) && p.type == type) out.push_back(p);
+    }
+    return out;
+  }
+
+  // Heroes the services report, in actor order; the player's actor id.
+  std::vector<OnlineHero> heroes_;
+  std::uint32_t playerId_ = 0;
+  HudLog hud_;
+
+  ovn::TaskBase root_{nullptr, "root", 0, 0};
+  message::MessageSystem* messages_ = nullptr;
+  std::optional<ovn::test::MatchingStub> session_;
+  NetTask* net_ = nullptr;
+  std::list<std::vector<message::messageData>> heard_;
+
+private:
+  static OnlineFixture*& current() {
+    static OnlineFixture* fixture = nullptr;
+    return fixture;
+  }
+  static OnlineBattleServices makeServices() {
+    OnlineBattleServices s;
+    s.heroCount = [] { return static_cast<std::int32_t>(current()->heroes_.size()); };
+    s.heroAt = [](std::int32_t i, OnlineHero& out) {
+      if (i < 0 || i >= static_cast<std::int32_t>(current()->heroes_.size())) return false;
+      out = current()->heroes_[static_cast<std::size_t>(i)];
+      return true;
+    };
+    s.playerHero = [](OnlineHero& out) {
+      for (const OnlineHero& hero : current()->heroes_) {
+        if (current()->playerId_ != 0 && hero.actorId == current()->playerId_) {
+          out = hero;
+          return true;
+        }
+      }
+      return false;
+    };
+    s.isTeamGaugeOpen = [] { return current()->hud_.teamGaugeOpen; };
+    s.openTeamGauge = [](bool open) { current()->hud_.teamGaugeOpen = open; };
+    s.setTeamGaugeBar = [](std::int32_t bar, float ratio) {
+      if (bar == 0 || bar == 1) current()->hud_.bars[bar] = ratio;
+    };
+    s.addLogEntry = [](std::int32_t kind, const char16_t* text) {
+      current()->hud_.entries.emplace_back(kind, std::u16string(text));
+    };
+    s.setPanelSlotName = [](std::int32_t slot, const char16_t* name) {
+      if (slot >= 0 && slot < 8) current()->hud_.slotNames[static_cast<std::size_t>(slot)] = name;
+    };
+    s.showPanelSymbol = [](std::uint32_t actor, std::int32_t symbol) {
+      current()->hud_.symbols.emplace_back(actor, symbol);
+    };
+    s.showPanelSlots = [](std::int32_t count) { current()->hud_.slotsShown = count; };
+    s.openClockGauge = [](bool open) { current()->hud_.clockOpen = open; };
+    s.clockGaugeState = [] { return current()->hud_.clockState; };
+    s.setClockGaugeTime = [](float seconds) { current()->hud_.clockTime = seconds; };
+    return s;
+  }
+  static inline const OnlineBattleServices kServices = makeServices();
+};
+
+inline std::u16string u16(const char* text) { return std::u16string(text, text + std::strlen(text)); }
+
+}  // namespace vask::test
