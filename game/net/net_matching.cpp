@@ -1,5 +1,7 @@
 #include "game/net/net_matching.h"
 
+#include <cstdio>
+
 namespace vask {
 
 namespace {
@@ -46,6 +48,26 @@ std::int32_t NetMatching::netIndexOf(const ActorBase* actor) {
     if (holds(instance->enemies_[n], object)) return kFirstEnemyIndex + static_cast<std::int32_t>(n);
   }
   return -1;
+}
+
+const NetMatching::MemberRecord* NetMatching::memberRecord(std::int32_t member) const {
+  return member >= 0 && member < kPlayerSlots ? &members_[member] : nullptr;
+}
+
+void NetMatching::setMemberRecord(std::int32_t member, std::int32_t team, std::int32_t charaIndex,
+                                  std::int32_t costume, const char* name) {
+  if (member < 0 || member >= kPlayerSlots) return;
+  MemberRecord& record = members_[member];
+  record.used = true;
+  record.team = team;
+  record.charaIndex = charaIndex;
+  record.costume = costume;
+  std::snprintf(record.name, sizeof(record.name), "%s", name ? name : "");
+}
+
+const char* NetMatching::memberName(std::int32_t member) const {
+  const MemberRecord* record = memberRecord(member);
+  return record && record->used ? record->name : "";
 }
 
 }  // namespace vask

@@ -56,12 +56,33 @@ public:
   }
   const std::vector<NetEnemy>& netEnemies() const { return netEnemies_; }
 
+  // ---- The match's members ----
+  // A member's record as the room flow filled it; names are UTF-8 texts of
+  // at most 63 bytes (the room flow cuts longer ones).
+  struct MemberRecord {
+    bool used = false;
+    std::int32_t team = 0;
+    std::int32_t charaIndex = 0;  // 0 to 26, see NetTask::charaIdOfIndex
+    std::int32_t costume = 0;
+    std::int32_t title = 0;
+    char name[64] = {};
+  };
+  // The record of member 0 to 7 (null for another index).
+  const MemberRecord* memberRecord(std::int32_t member) const;
+  // Stores a record for member 0 to 7 (others are ignored); the name is cut
+  // to 63 bytes.
+  void setMemberRecord(std::int32_t member, std::int32_t team, std::int32_t charaIndex, std::int32_t costume,
+                       const char* name);
+  // The member's name, "" when the record is unused.
+  const char* memberName(std::int32_t member) const;
+
 private:
   NetMatching() = default;
 
   ovn::WeakHandle players_[kPlayerSlots];
   std::vector<ovn::WeakHandle> enemies_;
   std::vector<NetEnemy> netEnemies_;
+  MemberRecord members_[kPlayerSlots];
 };
 
 }  // namespace vask

@@ -7,6 +7,7 @@ namespace vask {
 namespace {
 NetTask* instance = nullptr;
 NetTask::StageOnlineQuery stageOnlineQuery = nullptr;
+NetTask::OnlineGameCreator onlineGameCreator = nullptr;
 // Children of the network task distribute their draw phase.
 constexpr std::uint32_t kNetTaskParallelMask = 8;
 }  // namespace
@@ -25,6 +26,13 @@ bool NetTask::isOnlineActive() {
 }
 
 void NetTask::setStageOnlineQuery(StageOnlineQuery query) { stageOnlineQuery = query; }
+
+void NetTask::setOnlineGameCreator(OnlineGameCreator create) { onlineGameCreator = create; }
+
+void NetTask::startOnlineGame(std::int32_t mode) {
+  mode_ = mode;
+  if (onlineGameCreator) onlineGameCreator(this);
+}
 
 bool NetTask::isSessionActive() { return isOnlineActive() || (instance && instance->sessionFlag_); }
 

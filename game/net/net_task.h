@@ -54,8 +54,66 @@ public:
   // synchronise or echo anything to the other players.
   static bool isSessionActive();
 
+  // ---- Online play (the online game task and the online scenes) ----
+  // Mode: 0 offline, 1 LAN, 2 Steam.
+  static constexpr std::int32_t kModeLan = 1;
+  static constexpr std::int32_t kModeSteam = 2;
+  std::int32_t mode() const { return mode_; }
+  void setMode(std::int32_t mode) { mode_ = mode; }
+  // Sets the mode and makes the online game task under this task (through
+  // the creator the game installs; nothing without one).
+  using OnlineGameCreator = void (*)(NetTask* parent);
+  static void setOnlineGameCreator(OnlineGameCreator create);
+  void startOnlineGame(std::int32_t mode);
+
+  bool onlineFlag() const { return onlineFlags_[0] != 0; }
+  bool inBattle() const { return inBattle_; }
+  void setInBattle(bool on) { inBattle_ = on; }
+  bool quickMatch() const { return quickMatch_; }
+  void setQuickMatch(bool on) { quickMatch_ = on; }
+  bool continueFlag() const { return continue_; }
+  void setContinueFlag(bool on) { continue_ = on; }
+  bool returnToRoom() const { return returnToRoom_; }
+  void setReturnToRoom(bool on) { returnToRoom_ = on; }
+  bool penaltyFlag() const { return penalty_; }
+  void setPenaltyFlag(bool on) { penalty_ = on; }
+  // Restriction flags the platform's basic service reports for the user
+  // (bit 0: chat); cleared when a period starts.
+  std::uint32_t restrictionFlags() const { return restrictionFlags_; }
+  void setRestrictionFlags(std::uint32_t flags) { restrictionFlags_ = flags; }
+  // Chat is restricted for this user: only a direct or LAN matching layer
+  // with a platform service can say so; the flag stays clear without one.
+  bool isChatRestricted() const { return (restrictionFlags_ & 1u) != 0; }
+  // Match phase: 1 started, 2 finished.
+  std::int32_t matchPhase() const { return matchPhase_; }
+  void setMatchPhase(std::int32_t phase) { matchPhase_ = phase; }
+  std::int64_t rankingPoints() const { return rankingPoints_; }
+  void setRankingPoints(std::int64_t points) { rankingPoints_ = points; }
+  std::int64_t lastUploadTime() const { return lastUploadTime_; }
+  void setLastUploadTime(std::int64_t time) { lastUploadTime_ = time; }
+  // The stage clock in seconds, kept when an online scene ends.
+  float stageClock() const { return stageClock_; }
+  void setStageClock(float seconds) { stageClock_ = seconds; }
+  // Shows a network error code (the network error task); the last code
+  // shown stays readable, 0 before any.
+  void showNetworkError(std::int32_t code) { lastError_ = code; }
+  std::int32_t lastNetworkError() const { return lastError_; }
+
 private:
   explicit NetTask(ovn::TaskBase* parent);
+
+  std::int32_t mode_ = 0;
+  bool inBattle_ = false;
+  bool quickMatch_ = false;
+  bool continue_ = false;
+  bool returnToRoom_ = false;
+  bool penalty_ = false;
+  std::uint32_t restrictionFlags_ = 0;
+  std::int32_t matchPhase_ = 0;
+  std::int64_t rankingPoints_ = 0;
+  std::int64_t lastUploadTime_ = 0;
+  float stageClock_ = 0.0f;
+  std::int32_t lastError_ = 0;
 
   std::uint8_t hostFlag_ = 1;
   std::uint8_t onlineFlags_[2] = {};

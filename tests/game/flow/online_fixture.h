@@ -17,22 +17,21 @@
 #include "engine/app/message/message_system.h"
 #include "engine/core/unicode_helper.h"
 #include "engine/online/packet_manager.h"
-#include "engine/online/packet_record.h"
+#include "engine/text/text_database_system.h"
+#include "game/database/game_rule_db.h"
 #include "game/flow/online_battle_services.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "game/net/onetime_packet_manager.h"
+#include "tests/game/database/database_fixture.h"
 #include "tests/support/matching_stub.h"
+#include "tests/support/text_database_writer.h"
+#include "tests/support/queued_packets.h"
 #include "tests/support/task_frames.h"
 
 namespace vask::test {
 
-struct SentPacket {
-  std::uint8_t kind;
-  std::uint16_t type;
-  std::uint32_t mask;
-  std::vector<std::uint8_t> payload;  // rounded up to 4 bytes
-};
+using SentPacket = ovn::test::QueuedPacket;
 
 struct HudLog {
   std::vector<std::pair<std::int32_t, std::u16string>> entries;
@@ -46,9 +45,10 @@ struct HudLog {
   float clockTime = -1.0f;
 };
 
-class OnlineFixture : public ::testing::Test {
+class OnlineFixture : public DatabaseFixture {
 protected:
   void SetUp() override {
+    DatabaseFixture::SetUp();
     ovn::UnicodeHelper::create();
     messages_ = message::MessageSystem::create(&root_);
     current() = this;
@@ -59,7 +59,24 @@ protected:
     closeSession();
     setOnlineBattleServices(nullptr);
     current() = nullptr;
+    GameRuleDB::destroyInstance();
+    ovn::TextDatabaseSystem::destroyInstance();
     ovn::UnicodeHelper::destroy();
+    DatabaseFixture::TearDown();
+  }
+
+  // The game-rule database from tables.
+  GameRuleDB* loadRules(const std::vector<ovn::test::KeyedRecordTable>& tables) {
+    addRecordFile(GameRuleDB::kPath, tables);
+    GameRuleDB* db = GameRuleDB::createInstance();
+    EXPECT_TRUE(load(*db));
+    return db;
+  }
+  // The text database with entries.
+  void texts(const std::vector<ovn::test::TextDbEntry>& entries) {
+    ovn::TextDatabaseSystem* db = ovn::TextDatabaseSystem::createInstance();
+    const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase(entries);
+    ASSERT_TRUE(db->addLoadedFile(file.data(), file.size()));
   }
 
   // A room where this machine is member own and member host hosts it.
@@ -107,15 +124,8 @@ protected:
 
   // The send queue, oldest first, then emptied.
   std::vector<SentPacket> takeSent() {
-    std::vector<SentPacket> out;
-    ovn::PacketManager* packets = ovn::PacketManager::getInstance();
-    if (!packets) return out;
-    for (const auto* e = packets->queueHead(); e; e = e->next()) {
-      const std::uint8_t* r = e->record();
-      out.push_back({ovn::packet_record::kind(r), ovn::packet_record::type(r), e->mask(),
-                     std::vector<std::uint8_t>(ovn::packet_record::payload(r), r + ovn::packet_record::size(r))});
-    }
-    packets->clearQueues();
+    std::vector<SentPacket> out = ovn::test::queuedPackets();
+    if (ovn::PacketManager* packets = ovn::PacketManager::getInstance()) packets->clearQueues();
     return out;
   }
   static std::vector<SentPacket> ofType(const std::vector<SentPacket>& list, std::uint8_t kind, std::uint16_t type) {
@@ -131,7 +141,6 @@ protected:
   std::uint32_t playerId_ = 0;
   HudLog hud_;
 
-  ovn::TaskBase root_{nullptr, "root", 0, 0};
   message::MessageSystem* messages_ = nullptr;
   std::optional<ovn::test::MatchingStub> session_;
   NetTask* net_ = nullptr;
