@@ -51,6 +51,12 @@ float viewZ(const m::Vector4& p, const m::Matrix4& view) {
   return p.x * view.row[0].z + p.y * view.row[1].z + p.z * view.row[2].z + view.row[3].z;
 }
 
+// A vertex's position as lanes (x, y, z, 0).
+__m128 positionLanes(const EffectVertex& v) {
+  const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(v.position));
+  return _mm_movelh_ps(xy, _mm_load_ss(&v.position[2]));
+}
+
 bool nearZero(float x) { return std::fabs(x) < kEpsilon; }
 
 // The distance fade of draw flag 22 at depth: false when culled, else the
@@ -231,13 +237,13 @@ void addParticleSprite(std::int32_t vertexCount, EffectVertex* vertices, const m
     return;
   }
   if (std::fabs(color.w) < kEpsilon) return;
-  m::Vector4 low = m::broadcast(1.0e16f), high = m::broadcast(-1.0e16f);
+  __m128 low = _mm_set1_ps(1.0e16f), high = _mm_set1_ps(-1.0e16f);
   for (std::int32_t i = 0; i < vertexCount; ++i) {
-    const m::Vector4 p{vertices[i].position[0], vertices[i].position[1], vertices[i].position[2], 0.0f};
-    low = m::minimum(low, p);
-    high = m::maximum(high, p);
+    const __m128 p = positionLanes(vertices[i]);
+    low = _mm_min_ps(low, p);
+    high = _mm_max_ps(high, p);
   }
-  m::Vector4 center = m::multiply(m::add(low, high), m::broadcast(0.5f));
+  m::Vector4 center = m::detail::toVector(_mm_mul_ps(_mm_add_ps(low, high), _mm_set1_ps(0.5f)));
   center.w = 1.0f;
   float depth;
   if (depthFromCenter) {

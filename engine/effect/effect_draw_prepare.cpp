@@ -273,30 +273,37 @@ void turnAxisOnto(m::Matrix4& basis, std::int32_t axis, const m::Vector4& target
   basis = m::matrixMultiply(basis, m::matrixFromQuaternion(q));
 }
 
-// The emissive factor e of step 1.2: emissive rgb x alpha, negatives
-// raised to 0 when asked, over the exposure compensation with draw flag 33.
+// The emissive factor e: emissive rgb x alpha, negatives raised to 0 when
+// asked, over the exposure compensation with draw flag 33.
 m::Vector4 emissiveOf(const ParticleDrawState& d, bool clampNegative, const EffectDrawView& view) {
-  m::Vector4 e = xyz(d.emissive.x * d.emissive.w, d.emissive.y * d.emissive.w, d.emissive.z * d.emissive.w);
-  if (clampNegative) e = m::maximum(e, m::Vector4{});
+  const __m128 emissive = m::detail::load(d.emissive);
+  __m128 e = _mm_and_ps(_mm_mul_ps(emissive, _mm_shuffle_ps(emissive, emissive, _MM_SHUFFLE(3, 3, 3, 3))),
+                        m::detail::xyzBits());
+  if (clampNegative) e = _mm_max_ps(e, _mm_setzero_ps());
   if (effect::drawBit(d.drawFlags, effect::kDrawExposure)) {
     // Emissive colours repeat from particle to particle: the last factor is
     // kept (per thread).
     thread_local m::Vector4 lastEmissive{-1.0f, -1.0f, -1.0f, 0.0f};
     thread_local float lastExposure = -1.0f;
     thread_local float lastFactor = 1.0f;
-    if (e.x != lastEmissive.x || e.y != lastEmissive.y || e.z != lastEmissive.z || view.exposure != lastExposure) {
-      lastEmissive = e;
+    thread_local float lastInverse = 1.0f;
+    if ((_mm_movemask_ps(_mm_cmpneq_ps(e, m::detail::load(lastEmissive))) & 7) != 0 || view.exposure != lastExposure) {
+      lastEmissive = m::detail::toVector(e);
       lastExposure = view.exposure;
-      lastFactor = emissiveExposureFactor(e, view.exposure);
+      lastFactor = emissiveExposureFactor(lastEmissive, view.exposure);
+      lastInverse = 1.0f / lastFactor;
     }
-    if (lastFactor != 0.0f) e = scaled(e, 1.0f / lastFactor);
+    if (lastFactor != 0.0f) e = _mm_mul_ps(e, _mm_set1_ps(lastInverse));
   }
-  return e;
+  return m::detail::toVector(e);
 }
 
+// The emitter's colour x the particle's x e (alpha without e).
 m::Vector4 particleColor(const EffectEmitter& emitter, const ParticleDrawState& d, const m::Vector4& e) {
-  const m::Vector4& c = emitter.drawCopy.color;
-  return m::Vector4{c.x * d.color.x * e.x, c.y * d.color.y * e.y, c.z * d.color.z * e.z, c.w * d.color.w};
+  const __m128 withAlpha = _mm_or_ps(_mm_and_ps(m::detail::load(e), m::detail::xyzBits()),
+                                     _mm_andnot_ps(m::detail::xyzBits(), _mm_set1_ps(1.0f)));
+  return m::detail::toVector(
+      _mm_mul_ps(_mm_mul_ps(m::detail::load(emitter.drawCopy.color), m::detail::load(d.color)), withAlpha));
 }
 
 EffectFade fadeOf(const EffectEmitter& emitter) {
@@ -324,6 +331,150 @@ SimpleVector<StripSample> sampleScratch;
 SimpleVector<std::uint32_t> keptScratch;
 SimpleVector<m::Vector4> positionScratch;
 SimpleVector<m::Vector4> gridScratch;
+
+// floatToHalf of four lanes, each in the low 16 bits of its 32-bit lane
+// (sign-extended, so that two of them pack exactly).
+__m128i halfLanes(__m128 x) {
+  const __m128i bits = _mm_castps_si128(x);
+  const __m128i e = _mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xFF));
+  const __m128i big = _mm_cmpgt_epi32(e, _mm_set1_epi32(143));
+  const __m128i clamped = _mm_or_si128(_mm_andnot_si128(big, e), _mm_and_si128(big, _mm_set1_epi32(143)));
+  const __m128i exponent = _mm_and_si128(_mm_sub_epi32(clamped, _mm_set1_epi32(112)), _mm_set1_epi32(0x1F));
+  __m128i half = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(bits, 16), _mm_set1_epi32(0x8000)),
+                              _mm_or_si128(_mm_slli_epi32(exponent, 10),
+                                           _mm_and_si128(_mm_srli_epi32(bits, 13), _mm_set1_epi32(0x3FF))));
+  half = _mm_and_si128(half, _mm_cmpgt_epi32(e, _mm_set1_epi32(111)));
+  return _mm_srai_epi32(_mm_slli_epi32(half, 16), 16);
+}
+
+// What preparing an emitter's particles reads of its record and image: the
+// same for every particle of a call.
+struct EmitterSetup {
+  explicit EmitterSetup(const EffectEmitter& emitter)
+      : image(imageOf(emitter)), fade(fadeOf(emitter)) {
+    const NB_EPM& epm = *emitter.epm;
+    emitterBit8 = (emitter.drawCopy.flags & kEmitterFlag8) != 0;
+    quads = !epm.flag1Bit(effect::kFlag1ThreeD) && !epm.flag1Bit(kFlag1FaceY) && !epm.flag1Bit(kFlag1FaceParentY) &&
+            !epm.flag1Bit(effect::kFlag1Trail) && !epm.flag1Bit(effect::kFlag1BoneTrail) &&
+            !effect::isModelImage(image.kind);
+    parentScale = epm.flag1Bit(kFlag1ParentMatrix);
+    mirrorU = epm.flag1Bit(kFlag1NoUFlip);
+    mirrorV = epm.flag1Bit(kFlag1NoVFlip);
+    const float mx = 1.0f - image.centerX;
+    const float cy = image.centerY;
+    left = -(1.0f - mx);
+    right = mx;
+    top = cy;
+    bottom = -(1.0f - cy);
+    pivots[0][0] = image.colorPivotU, pivots[0][1] = image.colorPivotV;
+    pivots[1][0] = image.alphaPivotU, pivots[1][1] = image.alphaPivotV;
+    pivots[2][0] = image.distortionPivotU, pivots[2][1] = image.distortionPivotV;
+    const std::int32_t turns[3] = {
+        turnOf(epm.flag1Bit(kFlag1ColorTurn270), epm.flag1Bit(kFlag1ColorTurn90), epm.flag1Bit(kFlag1ColorTurn180)),
+        turnOf(epm.flag2Bit(2), epm.flag2Bit(0), epm.flag2Bit(1)),
+        turnOf(epm.flag2Bit(5), epm.flag2Bit(3), epm.flag2Bit(4))};
+    // The texture's corners clockwise from its top-left as (u, v) indices
+    // into (u0, u1, v0, v1); the quad's vertices TL, BL, TR, BR are its
+    // corners 0, 3, 1, 2 (see storeQuadUvs).
+    static constexpr std::uint8_t kCorners[4][2] = {{0, 2}, {1, 2}, {1, 3}, {0, 3}};
+    static constexpr std::int32_t kQuadCorner[4] = {0, 3, 1, 2};
+    for (int t = 0; t < 3; ++t) {
+      for (int vertex = 0; vertex < 4; ++vertex) {
+        const std::uint8_t* c = kCorners[(kQuadCorner[vertex] - turns[t] + 4) & 3];
+        corner[t][vertex][0] = static_cast<std::uint8_t>(4 * t + c[0]);
+        corner[t][vertex][1] = static_cast<std::uint8_t>(4 * t + c[1]);
+      }
+    }
+  }
+  // Whether a particle with these draw flags is a camera-facing quad.
+  bool quad(std::uint64_t flags) const { return quads && !effect::drawBit(flags, effect::kDrawVolumeDecal); }
+  std::uint64_t flagsOf(const ParticleDrawState& d) const {
+    const std::uint64_t flags = d.drawFlags | kDistanceFadeBit;
+    return emitterBit8 ? flags | kEmitterBit8 : flags & ~kEmitterBit8;
+  }
+
+  const NB_IMAGE& image;
+  EffectFade fade;
+  bool emitterBit8 = false;
+  bool quads = false;
+  bool parentScale = false;
+  bool mirrorU = false;
+  bool mirrorV = false;
+  float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;  // the quad's sides about the pivot
+  float pivots[3][2] = {};
+  std::uint8_t corner[3][4][2] = {};  // per track and vertex: the halves' indices (see prepareQuad)
+};
+
+// The (u, u + w, v, v + h) x s + pivot lanes of one texture track of a quad
+// (storeQuadUvs in lanes).
+__m128 quadUvLanes(const float* uv, const m::Vector4& offset, const float* pivot, bool mirrorU, bool mirrorV) {
+  float u = uv[0] + offset.x, v = uv[1] + offset.y, w = uv[2], h = uv[3];
+  if (mirrorU) u += w, w = -w;
+  if (mirrorV) v += h, h = -h;
+  const float s = offset.z;
+  const float pu = pivot[0] * (1.0f - s);
+  const float pv = (1.0f - pivot[1]) * (1.0f - s);
+  return _mm_add_ps(_mm_mul_ps(_mm_setr_ps(u, u + w, v, v + h), _mm_set1_ps(s)), _mm_setr_ps(pu, pu, pv, pv));
+}
+
+// A camera-facing quad: the general preparation below, written for the
+// quads most particles are.
+void prepareQuad(const EffectEmitter& emitter, const EmitterSetup& setup, const EffectParticle& p,
+                 const EffectDrawView& view) {
+  const ParticleDrawState& d = p.draw;
+  EffectVertex* quad = allocTrailVertices(4, view.screen);
+  if (!quad) return;
+  const std::uint64_t flags = setup.flagsOf(d);
+  const m::Vector4 color = particleColor(emitter, d, emissiveOf(d, true, view));
+  const __m128 xyzMask = m::detail::xyzBits();
+  __m128 center = _mm_and_ps(m::detail::load(d.worldPosition), xyzMask);
+  if (emitter.epm->offset != 0.0f) {
+    const m::Vector4 position = m::detail::toVector(center);
+    center = m::detail::load(m::add(
+        position, scaled(m::normalize3(m::subtract(m::clearW(view.eye), position)), emitter.epm->offset)));
+  }
+  __m128 row0 = m::detail::load(view.cameraRotation.row[0]);
+  __m128 row1 = m::detail::load(view.cameraRotation.row[1]);
+  if (d.rotation.z != 0.0f) {
+    const m::Matrix4 turned = m::matrixMultiply(m::makeRotationZMatrix(d.rotation.z), view.cameraRotation);
+    row0 = m::detail::load(turned.row[0]);
+    row1 = m::detail::load(turned.row[1]);
+  }
+  if (setup.parentScale) {
+    const m::Matrix4 parent = rotationPart(d.matrix);
+    row0 = _mm_mul_ps(row0, _mm_set1_ps(m::vectorLength3(parent.row[0])));
+    row1 = _mm_mul_ps(row1, _mm_set1_ps(m::vectorLength3(parent.row[1])));
+  }
+  // The basis scaled by the particle's size, then the four corners.
+  row0 = _mm_mul_ps(_mm_and_ps(row0, xyzMask), _mm_set1_ps(d.scale.x * setup.image.spriteScale));
+  row1 = _mm_mul_ps(_mm_and_ps(row1, xyzMask), _mm_set1_ps(d.scale.y * setup.image.spriteScale));
+  const __m128 left = _mm_add_ps(center, _mm_mul_ps(row0, _mm_set1_ps(setup.left)));
+  const __m128 right = _mm_add_ps(center, _mm_mul_ps(row0, _mm_set1_ps(setup.right)));
+  const __m128 top = _mm_mul_ps(row1, _mm_set1_ps(setup.top));
+  const __m128 bottom = _mm_mul_ps(row1, _mm_set1_ps(setup.bottom));
+  const __m128 corners[4] = {_mm_add_ps(left, top), _mm_add_ps(left, bottom), _mm_add_ps(right, top),
+                             _mm_add_ps(right, bottom)};
+  // Half floats: the three tracks' (u0, u1, v0, v1), then the colour.
+  alignas(16) std::uint16_t halves[16];
+  const __m128 tracks[3] = {
+      quadUvLanes(d.uv[0], d.colorUv, setup.pivots[0], setup.mirrorU, setup.mirrorV),
+      quadUvLanes(d.uv[1], d.alphaUv, setup.pivots[1], setup.mirrorU, setup.mirrorV),
+      quadUvLanes(d.uv[2], d.distortionUv, setup.pivots[2], setup.mirrorU, setup.mirrorV)};
+  _mm_store_si128(reinterpret_cast<__m128i*>(halves), _mm_packs_epi32(halfLanes(tracks[0]), halfLanes(tracks[1])));
+  _mm_store_si128(reinterpret_cast<__m128i*>(halves + 8),
+                  _mm_packs_epi32(halfLanes(tracks[2]), halfLanes(m::detail::load(color))));
+  for (int i = 0; i < 4; ++i) {
+    EffectVertex& v = quad[i];
+    _mm_storel_pi(reinterpret_cast<__m64*>(v.position), corners[i]);
+    _mm_store_ss(&v.position[2], _mm_movehl_ps(corners[i], corners[i]));
+    std::memcpy(v.color, halves + 12, sizeof v.color);
+    std::memset(v.normal, 0, sizeof v.normal);
+    v.uvColor[0] = halves[setup.corner[0][i][0]], v.uvColor[1] = halves[setup.corner[0][i][1]];
+    v.uvAlpha[0] = halves[setup.corner[1][i][0]], v.uvAlpha[1] = halves[setup.corner[1][i][1]];
+    v.uvDistortion[0] = halves[setup.corner[2][i][0]], v.uvDistortion[1] = halves[setup.corner[2][i][1]];
+  }
+  addParticleSprite(4, quad, color, flags, true, view.view, setup.fade, &emitter, view.screen, &p, nullptr);
+}
 
 }  // namespace
 
@@ -398,12 +549,25 @@ void EffectEmitter::drawParticles(EffectParticle* const* list, std::uint32_t cou
     buildBatchDraw(list, count, view);
     return;
   }
-  for (std::uint32_t i = 0; i < count; ++i) buildParticleDraw(*list[i], view);
+  const EmitterSetup setup(*this);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const EffectParticle& p = *list[i];
+    if (setup.quad(p.draw.drawFlags)) {
+      prepareQuad(*this, setup, p, view);
+    } else {
+      buildParticleDraw(p, view);
+    }
+  }
   if (gpuParticles) addGpuParticleSprite(this, view.screen, view.view, drawCopy.position);
 }
 
 void EffectEmitter::buildParticleDraw(const EffectParticle& p, const EffectDrawView& view) const {
   const ParticleDrawState& d = p.draw;
+  const EmitterSetup setup(*this);
+  if (setup.quad(d.drawFlags)) {
+    prepareQuad(*this, setup, p, view);
+    return;
+  }
   const NB_IMAGE& image = imageOf(*this);
   std::uint64_t flags = d.drawFlags | kDistanceFadeBit;
   if (drawCopy.flags & kEmitterFlag8) {
