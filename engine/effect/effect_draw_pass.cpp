@@ -353,17 +353,23 @@ void bindSpriteState(RenderContext& context, EffShaders& shaders, const Particle
   }
 }
 
-// Sorts entries into the z-table, the heads in head[0..1023].
+// Sorts entries into the z-table, the heads in head[0..1023]; returns the
+// draw flags of the sorted entries or-ed together (a walk looking for a
+// flag none has can be left out).
 template <class Entry>
-void sortInto(void** heads, Entry* entries, std::int32_t count, float minDepth, float maxDepth, bool skipObjects) {
+std::uint64_t sortInto(void** heads, Entry* entries, std::int32_t count, float minDepth, float maxDepth,
+                       bool skipObjects) {
   for (std::int32_t b = 0; b < kBuckets; ++b) heads[b] = nullptr;
+  std::uint64_t seen = 0;
   for (std::int32_t i = 0; i < count; ++i) {
     Entry& e = entries[i];
     if (skipObjects && drawBit(e.flags_, effect::kDrawObjectEntry)) continue;
     const std::int32_t b = depthBucket(e.depth_, minDepth, maxDepth, e.flags_);
     e.next_ = static_cast<Entry*>(heads[b]);
     heads[b] = &e;
+    seen |= e.flags_;
   }
+  return seen;
 }
 
 template <class Entry, class Visit>
@@ -694,18 +700,22 @@ void plEndZSort(RenderContext& context) {
   if (list->spriteCount_ > 0) {
     context.setBlendEnable(true);
     context.setCullMode(1);
+    std::uint64_t seen = 0;
     {
       ScopedProfileMark sort("ZSort");
-      sortInto(list->zTable_, list->sprites_, list->spriteCount_, list->spriteMinDepth_, list->spriteMaxDepth_, true);
+      seen = sortInto(list->zTable_, list->sprites_, list->spriteCount_, list->spriteMinDepth_, list->spriteMaxDepth_,
+                      true);
     }
     RunMarker named(context);
-    walk<ParticleSprite>(list->zTable_, false, [&](ParticleSprite& s) {
-      if (!drawBit(s.flags_, effect::kDrawAlphaDither) || !isDrawnInThisPass(s.flags_)) return;
-      named.enter(effectName(s.emitter_));
-      drawParticleSprite(context, s);
-    });
-    flushSpriteBatch(context);
-    named.close();
+    if (drawBit(seen, effect::kDrawAlphaDither)) {
+      walk<ParticleSprite>(list->zTable_, false, [&](ParticleSprite& s) {
+        if (!drawBit(s.flags_, effect::kDrawAlphaDither) || !isDrawnInThisPass(s.flags_)) return;
+        named.enter(effectName(s.emitter_));
+        drawParticleSprite(context, s);
+      });
+      flushSpriteBatch(context);
+      named.close();
+    }
     walk<ParticleSprite>(list->zTable_, true, [&](ParticleSprite& s) {
       named.enter(effectName(s.emitter_));
       const bool drawn = isDrawnInThisPass(s.flags_);
