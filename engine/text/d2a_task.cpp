@@ -74,12 +74,15 @@ bool D2aTask::checkLoaded() {
       // are released once the data is built.
       flags_ = static_cast<std::uint8_t>((flags_ & ~kFlagBinaryFile) | kFlagDataReady);
       file_.release(false);
+      startChildLoads();
       rangeStart_ = 0.0f;
       rangeEnd_ = data_.length;
       state_ = kStateBuilt;
       return false;
     case kStateBuilt:
-      // No object is busy and no child layout loads yet.
+      // No object is busy yet; the children must have finished loading.
+      if (!areChildrenLoaded()) return false;
+      for (ChildBinding& binding : bindings_) binding.bound = 1;
       state_ = kStateReady;
       return true;
     case kStateReady:
@@ -90,12 +93,48 @@ bool D2aTask::checkLoaded() {
   }
 }
 
+void D2aTask::startChildLoads() {
+  const std::uint32_t count = data_.refFiles.count();
+  if (count == 0) return;
+  children_.resize(count);
+  bindings_.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    SimpleString path(data_.refFiles[i].file.c_str());
+    path.appendCStr(".d2b");
+    children_[i].flags_ = static_cast<std::uint8_t>((children_[i].flags_ & ~kFlagFractionalFrames) |
+                                                    (flags_ & kFlagFractionalFrames));
+    children_[i].layer_ = layer_;
+    children_[i].load(path.c_str());
+    bindings_[i].fileNameId = data_.refFiles[i].fileNameId;
+  }
+}
+
+bool D2aTask::areChildrenLoaded() {
+  bool loaded = true;
+  for (D2aTask& child : children_) loaded = child.checkLoaded() && loaded;  // every child is driven
+  return loaded;
+}
+
+D2aTask* D2aTask::findChildByHash(std::uint32_t fileNameId, std::int32_t n) {
+  if (n < 0) return nullptr;
+  for (std::uint32_t i = 0; i < bindings_.count(); ++i) {
+    if (bindings_[i].fileNameId == fileNameId && n-- == 0) return &children_[i];
+  }
+  return nullptr;
+}
+
+D2aTask* D2aTask::getChild(std::int32_t index) {
+  if (index < 0 || static_cast<std::uint32_t>(index) >= children_.count()) return nullptr;
+  return &children_[static_cast<std::uint32_t>(index)];
+}
+
 void D2aTask::update(float dt) {
   if (state_ != kStateReady) {
     checkLoaded();
     return;
   }
   if (flags_ & kFlagActive) advanceFrame(dt);
+  for (D2aTask& child : children_) child.update(dt);
 }
 
 void D2aTask::draw() {
@@ -103,8 +142,10 @@ void D2aTask::draw() {
   DrawHelper* helper = DrawHelper::getInstance();
   if (!helper) return;
   LayerListElement* saved = helper->setLayer(layer_);
-  // The objects draw here once they exist.
+  // The objects draw here once they exist, each reference's child right
+  // after its object.
   data_.currentFrame = (flags_ & kFlagFractionalFrames) ? frame_ : static_cast<float>(static_cast<std::int32_t>(frame_));
+  for (D2aTask& child : children_) child.draw();
   helper->setLayer(saved);
 }
 

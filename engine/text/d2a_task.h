@@ -7,18 +7,22 @@
 //
 // Built so far: loading the file bytes, the load states, frame playback
 // within a label's range (advance, wrap, set, labels by name), the draw
-// bracket that selects the task's layer, and the two object setters by name
-// id on the layout's root object "_root_". The layout readers, the objects,
-// their key lists and drawing, the variables, sound tags and child layouts
-// come with the D2a runtime: until then a loaded file's data holds only its
-// root object and the sections a reader put there (none), so every label
-// plays the whole timeline of length 1.
+// bracket that selects the task's layer, the two object setters by name
+// id on the layout's root object "_root_", and the child layouts: one child
+// task per layout file the data's reference objects name, loaded with the
+// parent, updated and drawn by it and found by the file's name id. The
+// layout readers, the objects, their key lists and drawing, the variables,
+// sound tags and the children's frame offsets come with the D2a runtime:
+// until then a loaded file's data holds only its root object and the
+// sections and referenced files a reader put there (none), so every label
+// plays the whole timeline of length 1 and a layout has no children.
 //
 // Threads: the owner's phases; no lock.
 
 #include <cstdint>
 
 #include "engine/core/load/load_handle.h"
+#include "engine/core/simple_array.h"
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
 
@@ -52,8 +56,15 @@ public:
   Key0 rotation;
 };
 
-// The loaded layout: its objects (the root "_root_" first), sections and
-// timeline length.
+// A layout file that a reference object of the layout names: its name
+// without the extension and the name id of that name.
+struct D2aRefFile {
+  SimpleString file;
+  std::uint32_t fileNameId = 0;
+};
+
+// The loaded layout: its objects (the root "_root_" first), sections,
+// referenced layout files (in object order) and timeline length.
 class D2aData {
 public:
   // The root: keys at frame 0 for x 0, y 0, w 1, h 1, pri 0, alpha 255 and
@@ -67,6 +78,7 @@ public:
 
   D2aCommon root;
   SimpleVector<D2aSection> sections;
+  SimpleVector<D2aRefFile> refFiles;
   float length = 1.0f;
   float currentFrame = 0.0f;
 };
@@ -103,14 +115,25 @@ public:
   // through the loader's resolver (a path that does not fit is not
   // requested: the file then fails); state 1.
   void load(const char* path);
-  // Drives loading; true once ready (3) or failed (4).
+  // Drives loading; true once ready (3) or failed (4). Once the file is
+  // read, one child per referenced file starts loading ("<file>.d2b");
+  // the task is ready when every child has finished loading (a child that
+  // failed stays a child with no data).
   bool checkLoaded();
   // One frame of playback: loading until ready, then the frame advances
-  // while active.
+  // while active, then every child's update.
   void update(float dt);
   // While ready, displayed and active: selects the task's layer on the
-  // DrawHelper for the objects' drawing and restores the previous one.
+  // DrawHelper for the objects' drawing, draws the children and restores
+  // the previous layer.
   void draw();
+
+  // The child of the n-th (from 0) referenced file with that name id; null
+  // when there are fewer.
+  D2aTask* findChildByHash(std::uint32_t fileNameId, std::int32_t n);
+  // Null for an index outside the children.
+  D2aTask* getChild(std::int32_t index);
+  std::uint32_t childCount() const { return children_.count(); }
   // Moves the frame by dt x 30 x speed within the range (wrapping when
   // looping); only while the data is built and playing.
   void advanceFrame(float dt);
@@ -141,7 +164,19 @@ public:
   LayerListElement* layer_ = nullptr;
 
 private:
+  // One per child, in the same order: the name id of the file it loads
+  // and whether it has been bound to its reference object.
+  struct ChildBinding {
+    std::uint32_t fileNameId = 0;
+    std::uint32_t bound = 0;
+  };
+
+  void startChildLoads();
+  bool areChildrenLoaded();
+
   D2aData data_;
+  SimpleArray<D2aTask> children_;
+  SimpleArray<ChildBinding> bindings_;
   LH_Binary file_{kMaxFileSize};
   std::int32_t state_ = kStateIdle;
   float frame_ = 0.0f;

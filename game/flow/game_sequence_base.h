@@ -89,7 +89,10 @@ public:
   virtual void start() {}
   virtual bool skipsLoadingScreen() const { return false; }
   virtual std::int32_t loadingScreenVariant() const { return 0; }
+  // The loading screen shows tips (the scene's 18th slot), and its 3D scene
+  // (19th slot); the loading screen reads both.
   virtual bool showsLoadingTips() const { return true; }
+  virtual bool showsLoading3d() const { return true; }
   virtual bool skipsFadeIn() const { return false; }
   // The controller saves when the scene ends.
   virtual bool wantsAutoSave() const { return false; }

@@ -3,17 +3,29 @@
 #include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_send.h"
 #include "engine/app/video_player.h"
+#include "engine/core/name_id.h"
+#include "engine/core/tagged_object.h"
+#include "engine/core/value_packing.h"
 #include "engine/render/device/graphics_context.h"
+#include "engine/render/draw/draw_helper.h"
+#include "engine/text/d2a_task.h"
 #include "game/flow/bgm.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/menu/common/menu_input.h"
+#include "game/menu/option/save_load_menu_task.h"
+#include "game/save/user_slot_data.h"
 #include "game/sound/sound_manager.h"
+#include "game/ui/common_dialog.h"
+#include "game/ui/d2a_tree.h"
+#include "game/ui/ui_depth.h"
+#include "platform/window/message.h"
 
 namespace vask {
 namespace {
 
 TitleTask* instance = nullptr;
 bool firstTitle = true;
+bool loading3dAsked = false;
 
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kMovieFadeSeconds = 3.0f;
@@ -21,10 +33,13 @@ constexpr float kScreenFadeSeconds = 0.3f;
 constexpr float kLeaveFadeSeconds = 1.0f;
 constexpr std::int32_t kTitleLayer = 27;
 constexpr float kMovieDepth = 10000.0f;
-constexpr std::int32_t kButtonCount = 3;
 constexpr std::int32_t kSkipKey = 6;
 constexpr std::int32_t kUiSoundCursor = 3;
 constexpr std::int32_t kUiSoundDecide = 6;
+constexpr std::int32_t kUiSoundCancel = 7;
+constexpr std::int32_t kLayoutDepthIndex = 10;
+constexpr std::int32_t kDialogResultDecision = 1;
+constexpr const char* kLayoutFile = "startup_l_title_00.d2b";
 constexpr std::int32_t kCategoryFlow = 1;
 constexpr std::int32_t kMovieMixState = 3;
 constexpr float kThemeFadeSeconds = 1.0f;
@@ -65,19 +80,54 @@ void stopVideo() {
   if (VideoPlayer* player = VideoPlayer::getInstance()) player->requestStop();
 }
 
+ovn::D2aTask* childOf(ovn::D2aTask* layout, const char* file, std::int32_t n) {
+  return layout ? layout->findChildByHash(ovn::crc32String(file), n) : nullptr;
+}
+
+// Exit closes the main window as its close box would.
+void closeMainWindow() {
+  const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance();
+  platform::window::postMessage(graphics ? graphics->getWindow() : nullptr, platform::window::kWmClose, 0, 0);
+}
+
 }  // namespace
+
+// ---- TitleButtonGroup ----
+
+const char* TitleButtonGroup::labelName(std::int32_t state) const {
+  if (state != 0) return "";
+  return variant_ ? "loop_steam" : "loop_default";
+}
+
+// ---- Life ----
 
 TitleTask* TitleTask::createInstance(ovn::TaskBase* parent) {
   if (instance) return instance;
   if (!parent) return nullptr;
   instance = new ("TitleTask") TitleTask(parent);
-  if (SoundManager* sound = SoundManager::getInstance()) sound->loadCueSheet(SoundManager::kMainThemeSheet, "maintheme.acb");
   return instance;
+}
+
+TitleTask::TitleTask(ovn::TaskBase* parent) : GameSequenceBase(parent, "TitleTask") {
+  layout_ = ovn::memory::createTagged<ovn::D2aTask>("TitleTask::initializeD2A D2A", ovn::memory::getHeap(0),
+                                                    kLayoutFile, 1);
+  saveLoadMenu_ = SaveLoadMenuTask::createInstance(this, kSaveLoadKind);
+  if (saveLoadMenu_) saveLoadMenu_->createPage(1);
+  if (SoundManager* sound = SoundManager::getInstance()) sound->loadCueSheet(SoundManager::kMainThemeSheet, "maintheme.acb");
 }
 
 TitleTask* TitleTask::getInstance() { return instance; }
 
-void TitleTask::resetFirstTitle() { firstTitle = true; }
+void TitleTask::resetFirstTitle() {
+  firstTitle = true;
+  loading3dAsked = false;
+}
+
+bool TitleTask::showsLoading3d() const {
+  const bool asked = loading3dAsked;
+  loading3dAsked = true;
+  return asked;
+}
 
 TitleTask::~TitleTask() {
   theme_.stop(0.0f, false);
@@ -85,16 +135,29 @@ TitleTask::~TitleTask() {
     sound->releaseMixState(kMovieMixState);
     sound->releaseCueSheet(SoundManager::kMainThemeSheet);
   }
+  root_ = D2aObjSimpleInLoopOut2();
+  group_ = TitleButtonGroup();
+  for (std::int32_t i = 0; i < kButtonCount; ++i) {
+    buttons_[i] = D2aObjActivePassiveButton();
+    effects_[i][0] = effects_[i][1] = D2aObjABButton();
+  }
+  ovn::memory::destroyTagged(layout_);
   stopVideo();
   if (instance == this) instance = nullptr;
 }
 
+// ---- Loading and the widgets ----
+
 bool TitleTask::loadStep() {
   if (loaded_) return true;
   if (!GameSequenceBase::loadStep()) return false;
+  // A layout that cannot be read leaves the widgets unbound; the title
+  // still runs.
+  if (layout_ && !layout_->checkLoaded()) return false;
   const SoundManager* sound = SoundManager::getInstance();
   if (sound && sound->isCueSheetLoading(SoundManager::kMainThemeSheet)) return false;
   cutToBlack(0);
+  const bool opening = firstTitle;
   if (firstTitle) {
     firstTitle = false;
     movieState_ = 0;
@@ -103,11 +166,100 @@ bool TitleTask::loadStep() {
     movieState_ = 4;
     titleState_ = kTitleAppear;
   }
+  setUpWidgets(opening);
   loaded_ = 1;
   return false;  // answers on the next call
 }
 
+void TitleTask::setUpWidgets(bool opening) {
+  if (layout_ && layout_->state() == ovn::D2aTask::kStateReady) {
+    setD2aTreeLayer(layout_, kTitleLayer);
+    setD2aTreeDepth(layout_, getUiDepth(kLayoutDepthIndex));
+    root_ = D2aObjSimpleInLoopOut2(layout_);
+    ovn::D2aTask* group = childOf(layout_, "startup_g_btn_select_00", 0);
+    group_ = TitleButtonGroup(group, true);
+    for (std::int32_t i = 0; i < kButtonCount; ++i) {
+      ovn::D2aTask* button = childOf(group, "startup_p_btn_select_00", i);
+      buttons_[i] = D2aObjActivePassiveButton(button);
+      for (std::int32_t e = 0; e < 2; ++e) {
+        // Entering plays "to_active", the layers take turns, a press plays.
+        effects_[i][e] = D2aObjABButton(childOf(button, "com_g_eff_cyber_00", e), 1, 0, 1, 1);
+      }
+    }
+    if (ovn::D2aTask* fourth = childOf(group, "startup_p_btn_select_00", kButtonCount)) {
+      fourth->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagDisplay);
+    }
+  }
+  root_.setState(opening ? D2aObjSimpleInLoopOut2::kIn : D2aObjSimpleInLoopOut2::kLoop, false, true);
+  group_.setState(0, false, true);
+  for (std::int32_t i = 0; i < kButtonCount; ++i) {
+    buttons_[i].setState(D2aObjActivePassiveButton::kLoopPassive, false, true);
+    effects_[i][0].setAction(D2aObjABButton::kActionLeave);
+    effects_[i][1].setAction(D2aObjABButton::kActionLeave);
+    buttonDisplay_[i] = 0;
+  }
+  widgetsSetUp_ = true;
+}
+
+void TitleTask::selectButton(std::int32_t index, std::int32_t display, std::int32_t state, std::int32_t action) {
+  buttons_[index].setState(state, false, true);
+  effects_[index][0].setAction(action);
+  effects_[index][1].setAction(action);
+  buttonDisplay_[index] = display;
+}
+
+// The cursor's button is on, every other one off; then everything advances.
+void TitleTask::updateWidgets(float dt) {
+  if (!widgetsSetUp_) return;
+  for (std::int32_t i = 0; i < kButtonCount; ++i) {
+    if (i == cursor_) {
+      if (buttonDisplay_[i] == 0) {
+        selectButton(i, 1, D2aObjActivePassiveButton::kToActive, D2aObjABButton::kActionEnter);
+      }
+    } else if (buttonDisplay_[i] != 0) {
+      selectButton(i, 0, D2aObjActivePassiveButton::kToPassive, D2aObjABButton::kActionLeave);
+    }
+  }
+  root_.update(dt);
+  group_.update(dt);
+  for (std::int32_t i = 0; i < kButtonCount; ++i) {
+    buttons_[i].update(dt);
+    effects_[i][0].update(dt);
+    effects_[i][1].update(dt);
+  }
+  if (layout_) layout_->update(dt);
+}
+
 void TitleTask::start() { fade(1, true, kScreenFadeSeconds); }
+
+void TitleTask::draw(float) {
+  if (!loaded_ || titleState_ > kTitleNewGame) return;
+  if (titleState_ >= kTitleAppear && layout_) layout_->draw();
+  if (movieState_ == 6 || movieState_ == 8) {
+    ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
+    if (!helper) return;
+    constexpr float kDim[4] = {0.0f, 0.0f, 0.0f, 0.5f};
+    const std::uint32_t color = ovn::math::colorToArgb8(kDim);
+    const float key = 0.0f;
+    ovn::LayerListElement* previous = helper->setLayerIndex(kTitleLayer);
+    helper->drawScreenRect(&key, &color, ovn::Draw2DOptions{}, nullptr);
+    helper->setLayer(previous);
+  }
+}
+
+// ---- Save data ----
+
+void TitleTask::onApplyUserData(UserOptions&, UserSlotData& record) {
+  if (!record.isInitialised()) return;
+  noSave_ = false;
+  cursor_ = kButtonLoad;
+}
+
+void TitleTask::onApplySlot(std::int32_t, UserSlotData& record) {
+  if (record.isInitialised()) cursor_ = kButtonLoad;
+}
+
+// ---- Movies ----
 
 // A movie the player cannot open (no player, or idle again while waiting
 // for it) counts as ended, so the menu still comes.
@@ -177,14 +329,8 @@ void TitleTask::enterMenuFromMovie() {
   cutToBlack(0);
   movieState_ = 4;
   titleState_ = kTitleAppear;
-  cursor_ = noSave_ ? 0 : 1;
+  cursor_ = noSave_ ? kButtonNewGame : kButtonLoad;
   idleTimer_ = 0.0f;
-}
-
-void TitleTask::returnToMenu() {
-  decided_ = -1;
-  idleTimer_ = 0.0f;
-  titleState_ = kTitleMenu;
 }
 
 void TitleTask::updateSkip() {
@@ -197,9 +343,20 @@ void TitleTask::updateSkip() {
   if (startKeyState_ == 2 && !isFading(1)) {
     stopVideo();
     startKeyState_ = 0;
+    root_.setState(D2aObjSimpleInLoopOut2::kLoop, false, true);
     enterMenuFromMovie();
     fade(1, true, kScreenFadeSeconds);
   }
+}
+
+// ---- The menu ----
+
+void TitleTask::returnToMenu(std::int32_t rootState) {
+  root_.setState(rootState, false, true);
+  selectButton(cursor_, 1, D2aObjActivePassiveButton::kToActive, D2aObjABButton::kActionEnter);
+  decided_ = -1;
+  idleTimer_ = 0.0f;
+  titleState_ = kTitleMenu;
 }
 
 void TitleTask::updateMenu() {
@@ -217,17 +374,130 @@ void TitleTask::updateMenu() {
       idleTimer_ = 0.0f;
       playUiSound(kUiSoundDecide);
       decided_ = cursor_;
+      selectButton(decided_, 2, D2aObjActivePassiveButton::kPressDown, D2aObjABButton::kActionPress);
     }
     return;
   }
-  // The button's press counts as done at once until the layout's buttons
-  // play it.
+  if (loadMenuState_ == 1) {
+    if (isFading(1)) return;
+    titleState_ = kTitleLoad;
+    loadMenuState_ = 2;
+    return;
+  }
+  const D2aObjActivePassiveButton& pressed = buttons_[decided_];
+  if (pressed.task() && !pressed.isPressDone()) return;
   switch (decided_) {
-    case 0: titleState_ = kTitleNewGame; break;
-    case 1: titleState_ = kTitleLoad; break;
-    default: titleState_ = kTitleExit; break;
+    case kButtonNewGame:
+      titleState_ = kTitleNewGame;
+      newGameState_ = 0;
+      break;
+    case kButtonLoad:
+      fade(1, false, kScreenFadeSeconds);
+      loadMenuState_ = 1;
+      break;
+    default:
+      titleState_ = kTitleExit;
+      exitState_ = 0;
+      break;
   }
 }
+
+bool TitleTask::askConfirmation(const char* messageKey) {
+  resetDialog(0);
+  setDialogMessageId(ovn::crc32String(messageKey), 0);
+  setDialogButtonsDecisionCancel(0);
+  openDialog(true, 0, false, 0, true);
+  root_.setState(D2aObjSimpleInLoopOut2::kOut, false, true);
+  return isDialogOpen(0);
+}
+
+// A dialog that cannot open (no window for it yet) counts as confirmed:
+// the player chose the button already, and otherwise could never leave.
+void TitleTask::updateNewGame() {
+  switch (newGameState_) {
+    case 0:
+      if (noSave_) {
+        newGameState_ = 2;
+        break;
+      }
+      dialogShown_ = askConfirmation("SYS_MENU_0-2-1_dialog_mes_4");
+      newGameState_ = 1;
+      break;
+    case 1:
+      if (isAnyDialogOpen()) break;
+      if (dialogShown_ && getDialogResult(0) != kDialogResultDecision) {
+        newGameState_ = 0;
+        returnToMenu(D2aObjSimpleInLoopOut2::kIn);
+        break;
+      }
+      newGameState_ = 2;
+      break;
+    default:
+      if (!isAnyDialogOpen()) titleState_ = kTitleLeave;
+      break;
+  }
+}
+
+void TitleTask::updateExit() {
+  if (exitState_ == 0) {
+    dialogShown_ = askConfirmation("SYS_MENU_0-4_dialog_exit");
+    exitState_ = 1;
+    return;
+  }
+  if (isAnyDialogOpen()) return;
+  exitState_ = 0;
+  if (dialogShown_ && getDialogResult(0) != kDialogResultDecision) {
+    returnToMenu(D2aObjSimpleInLoopOut2::kLoop);
+    return;
+  }
+  titleState_ = kTitleLeave;
+}
+
+// The menu closing without a load (the player left it) returns to the
+// title's menu the way a cancel does.
+void TitleTask::updateLoad() {
+  SaveLoadMenuTask* menu = SaveLoadMenuTask::getInstance();
+  switch (loadMenuState_) {
+    case 2:
+      if (menu) menu->open();
+      stopVideo();
+      movieState_ = 7;
+      themeFaded_ = false;
+      loadMenuState_ = 3;
+      break;
+    case 3:
+      if (menu && menu->isSaveLoadDone()) {
+        // A game loaded: the controller ends the title.
+        if (!themeFaded_) theme_.stop(kThemeFadeSeconds, false);
+        themeFaded_ = true;
+        break;
+      }
+      if (!menu || menu->isClosed()) {
+        fade(1, false, kScreenFadeSeconds);
+        loadMenuState_ = 4;
+        break;
+      }
+      if (menu->currentPageState() == SaveLoadMenuTask::kPageInput && !isAnyDialogOpen() &&
+          isMenuKeyTriggered(kMenuKeyCancel)) {
+        playUiSound(kUiSoundCancel);
+        fade(1, false, kScreenFadeSeconds);
+        loadMenuState_ = 4;
+      }
+      break;
+    case 4:
+      if (isFading(1) || (menu && !menu->isClosed())) break;
+      cutToBlack(0);
+      movieState_ = 4;
+      fade(1, true, kScreenFadeSeconds);
+      loadMenuState_ = 0;
+      returnToMenu(D2aObjSimpleInLoopOut2::kLoop);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- The frame ----
 
 void TitleTask::updateScene(float dt) {
   if (!loaded_) return;
@@ -240,8 +510,8 @@ void TitleTask::updateScene(float dt) {
       }
       break;
     case kTitleAppear:
-      // The layout's "in" has no widget to wait for yet: the menu comes now.
       updateMovie(dt);
+      if (root_.state() == D2aObjSimpleInLoopOut2::kIn) break;
       titleState_ = kTitleMenu;
       idleTimer_ = 0.0f;
       playTitleTheme(theme_);
@@ -255,19 +525,21 @@ void TitleTask::updateScene(float dt) {
         movieState_ = 8;
         titleState_ = kTitleMovie;
         idleTimer_ = 0.0f;
+        root_.setState(D2aObjSimpleInLoopOut2::kIn, false, true);
         break;
       }
       updateMenu();
       break;
     case kTitleNewGame:
       updateMovie(dt);
-      titleState_ = kTitleLeave;
+      updateNewGame();
       break;
     case kTitleLoad:
+      updateLoad();
+      break;
     case kTitleExit:
-      // The load menu and the exit dialog come with their owners.
       updateMovie(dt);
-      returnToMenu();
+      updateExit();
       break;
     case kTitleLeave:
       fade(1, false, kLeaveFadeSeconds);
@@ -277,8 +549,10 @@ void TitleTask::updateScene(float dt) {
     case kTitleLeaving:
       if (isFading(1)) break;
       stopVideo();
-      if (cursor_ == 0) {
+      if (cursor_ == kButtonNewGame) {
         message::sendMessageData({kCategoryFlow, GameSequenceController::kCodeFreshRecord, 0});
+      } else if (cursor_ == kButtonExit) {
+        closeMainWindow();
       }
       titleState_ = kTitleDone;
       break;
@@ -286,6 +560,7 @@ void TitleTask::updateScene(float dt) {
       break;
   }
   updateSkip();
+  updateWidgets(dt);
 }
 
 }  // namespace vask

@@ -68,6 +68,12 @@ void setDialogButtonDecision(std::int32_t index) {
   }
 }
 
+void setDialogButtonsDecisionCancel(std::int32_t index) {
+  if (CommonFrexibleDialog* dialog = withView(index)) {
+    dialog->addRow(CommonFrexibleDialog::kRowButtons, 2);
+  }
+}
+
 void openDialog(bool cancelAllowed, std::int32_t cursor, bool immediate, std::int32_t index, bool) {
   CommonFrexibleDialog* dialog = withView(index);
   if (!dialog) return;
@@ -101,6 +107,18 @@ void closeDialog(bool immediate, std::int32_t index) {
   dialog->setState(immediate ? 0 : 1);
   dialog->setResult(-1);
   if (D2aCommonFrexibleDialog* view = dialog->getView()) view->close(immediate);
+}
+
+void closeAllDialogs() {
+  for (std::int32_t i = 0; i < CommonFrexibleDialog::kInstanceCount; ++i) {
+    CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(i);
+    if (!dialog) continue;
+    dialog->setState(0);
+    dialog->setResult(-1);
+    dialog->setCursor(0);
+    dialog->setCancelAllowed(false);
+    if (D2aCommonFrexibleDialog* view = dialog->getView()) view->close(true);
+  }
 }
 
 }  // namespace vask

@@ -89,6 +89,9 @@ void resetDialog(std::int32_t index);
 void setDialogMessageId(std::uint32_t textId, std::int32_t index);
 // A row of one button, "SYS_MENU_DIALOG_BUTTON_DECISION".
 void setDialogButtonDecision(std::int32_t index);
+// A row of two buttons, "SYS_MENU_DIALOG_BUTTON_DECISION" (result 1) and
+// "SYS_MENU_DIALOG_BUTTON_CANCEL" (result 2).
+void setDialogButtonsDecisionCancel(std::int32_t index);
 // Opens the dialog: result -1, the view opens, state 3 (opening).
 void openDialog(bool cancelAllowed, std::int32_t cursor, bool immediate, std::int32_t index, bool localInput);
 // Some instance is not closed.
@@ -99,5 +102,8 @@ std::int32_t getDialogResult(std::int32_t index);
 // Only while open or opening: state 0 when immediate, else 1; result -1;
 // the view closes.
 void closeDialog(bool immediate, std::int32_t index);
+// Every instance closed at once: state 0, result -1, cursor 0, cancel not
+// allowed; the rows stay; the views close at once.
+void closeAllDialogs();
 
 }  // namespace vask

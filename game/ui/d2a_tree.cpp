@@ -1,11 +1,44 @@
 #include "game/ui/d2a_tree.h"
 
+#include "engine/core/name_id.h"
+#include "engine/render/frame/layer_manager.h"
+#include "engine/render/frame/render_manager.h"
 #include "engine/text/d2a_task.h"
 
 namespace vask {
+namespace {
+
+template <class Visit>
+void forTree(ovn::D2aTask* task, const Visit& visit) {
+  if (!task) return;
+  visit(*task);
+  for (std::uint32_t i = 0; i < task->childCount(); ++i) forTree(task->getChild(static_cast<std::int32_t>(i)), visit);
+}
+
+}  // namespace
 
 bool isD2aLabelEndReached(const ovn::D2aTask* task, const char* label) {
   return task && task->frame() >= task->getLabelEnd(label);
+}
+
+void setD2aTreeLayer(ovn::D2aTask* task, std::int32_t layerIndex) {
+  const ovn::RenderManager* manager = ovn::RenderManager::getInstance();
+  const ovn::LayerManager* layers = manager ? manager->getLayerManager() : nullptr;
+  if (!layers) return;
+  ovn::LayerListElement* layer = layers->getLayer(layerIndex);
+  forTree(task, [layer](ovn::D2aTask& node) { node.layer_ = layer; });
+}
+
+void setD2aTreeDepth(ovn::D2aTask* task, float depth) {
+  const std::uint32_t root = ovn::crc32String("_root_");
+  forTree(task, [root, depth](ovn::D2aTask& node) { node.setObjectPosByHash(root, depth, 4, 0); });
+}
+
+bool isD2aTreeLoaded(ovn::D2aTask* task) {
+  if (!task) return false;
+  bool loaded = true;
+  forTree(task, [&loaded](ovn::D2aTask& node) { loaded = node.checkLoaded() && loaded; });
+  return loaded;
 }
 
 }  // namespace vask

@@ -1,11 +1,10 @@
 #pragma once
-// Operations that widgets, HUDs and screens use to drive D2a layouts.
-//
-// Built so far: the label-end test that the 2D screen filters use; the
-// tree walks, label jumps, colour keys and text wrappers join it with the
-// widgets.
+// Operations that widgets, HUDs and screens use to drive D2a layouts and
+// their trees of child layouts.
 //
 // Threads: the caller's (the layout's owner).
+
+#include <cstdint>
 
 namespace ovn {
 class D2aTask;
@@ -16,5 +15,14 @@ namespace vask {
 // True when the task's frame is at or past the end frame of label (a
 // missing label ends at frame 0); false for a null task.
 bool isD2aLabelEndReached(const ovn::D2aTask* task, const char* label);
+
+// The task and every child below it draw into render layer index (nothing
+// without the render manager or for a null task).
+void setD2aTreeLayer(ovn::D2aTask* task, std::int32_t layerIndex);
+// The "_root_" depth (its priority channel) of the task and of every child
+// below it.
+void setD2aTreeDepth(ovn::D2aTask* task, float depth);
+// The task and every child below it have finished loading; false for null.
+bool isD2aTreeLoaded(ovn::D2aTask* task);
 
 }  // namespace vask

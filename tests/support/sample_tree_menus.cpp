@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/d2b_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/sample_tree_parts.h"
@@ -132,6 +133,10 @@ void addMenuFiles(SampleFiles& files) {
   // checks that they can be read.
   add(files, "resource/target/win/video/title_op.usm", textBytes("movie"), SampleUse::kLate);
   add(files, "resource/target/win/video/title_loop.usm", textBytes("movie"), SampleUse::kLate);
+  // The title's layout; the layout reader comes with the D2a runtime, until
+  // then its bytes are taken as they are.
+  add(files, "resource/common/d2anime/startup_l_title_00.d2b",
+      writeD2bLayout({{"in", 0, 10}, {"loop", 10, 70}, {"out", 70, 80}}), SampleUse::kLate);
   add(files, database + "event/theater_event_data.bin", theaterFile());
 }
 

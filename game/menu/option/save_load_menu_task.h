@@ -1,13 +1,15 @@
 #pragma once
 // SaveLoadMenuTask: the save and load menu, opened by a scene at the end of
-// a chain of stages so that the player can save into one of the ten slots.
+// a chain of stages so that the player can save into one of the ten slots
+// (kind 52), or by the title so that the player can load one (kind 53).
 // One instance at a time.
 //
-// Built so far: the instance, its page, the open and closed states, and the
-// user data it is given (the options block, the current record and the ten
-// slot records, as stamps of what it was given). Its pages and input come
-// with the option menus; until then an opened menu closes with the next
-// frame, as if the player had left it without saving.
+// Built so far: the instance, its kind and page, the open and closed
+// states, and the user data it is given (the options block, the current
+// record and the ten slot records, as stamps of what it was given). Its
+// pages and input come with the option menus; until then an opened menu
+// closes with the next frame, as if the player had left it without saving
+// or loading, and its page never reports a save or load done.
 //
 // Threads: the task tree's thread.
 
@@ -23,9 +25,11 @@ class UserSlotData;
 class SaveLoadMenuTask : public ovn::TaskBase {
 public:
   static constexpr std::int32_t kSlotCount = 10;
+  // States of the current page: 2 takes the player's input.
+  static constexpr std::int32_t kPageInput = 2;
 
   // The existing instance, or a new one (tag "SaveLoadMenuTask") under
-  // parent showing page; null without either.
+  // parent of that kind; null without either.
   static SaveLoadMenuTask* createInstance(ovn::TaskBase* parent, std::int32_t page);
   static SaveLoadMenuTask* getInstance();
   ~SaveLoadMenuTask() override;
@@ -37,6 +41,13 @@ public:
   void open();
   bool isClosed() const { return !open_; }
   std::int32_t page() const { return page_; }
+  // Makes the page the menu shows first.
+  void createPage(std::int32_t index) { firstPage_ = index; }
+  std::int32_t firstPage() const { return firstPage_; }
+  // The current page's state: input (2) while open, 0 closed.
+  std::int32_t currentPageState() const { return open_ ? kPageInput : 0; }
+  // The save/load page has saved or loaded (never so far).
+  bool isSaveLoadDone() const { return false; }
   void applyUserData(const UserOptions& options, const UserSlotData& record);
   // Ignored for an index outside 0-9.
   void applySlot(std::int32_t index, const UserSlotData& record);
@@ -49,6 +60,7 @@ private:
       : TaskBase(parent, "SaveLoadMenuTask", 0, 0), page_(page) {}
 
   std::int32_t page_;
+  std::int32_t firstPage_ = -1;
   bool open_ = false;
   std::int32_t userDataApplied_ = 0;
   std::int32_t slotsApplied_[kSlotCount] = {};

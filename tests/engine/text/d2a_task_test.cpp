@@ -112,5 +112,41 @@ TEST_F(D2aTaskTest, RootKeysAtFrameZeroTakeTheSetters) {
   EXPECT_FALSE(task.data().root.color[1].present);
 }
 
+// The children come from the files the data references: each loads with
+// the parent, which is ready only once all of them have finished; they are
+// found by the file's name id and the occurrence.
+TEST_F(D2aTaskTest, ChildLayoutsLoadWithTheParentAndAreFoundByFile) {
+  const char bytes[] = "child";
+  platform::file::addMemoryFile("b.d2b", bytes, sizeof bytes);
+  D2aTask task("a.d2b", 0);
+  for (const char* file : {"b", "c", "b"}) {
+    D2aRefFile ref;
+    ref.file.assignCStr(file);
+    ref.fileNameId = crc32String(file);
+    task.data().refFiles.push(ref);
+  }
+  ASSERT_TRUE(settle(task));
+  EXPECT_EQ(task.state(), D2aTask::kStateReady);
+  ASSERT_EQ(task.childCount(), 3u);
+  D2aTask* first = task.findChildByHash(crc32String("b"), 0);
+  D2aTask* second = task.findChildByHash(crc32String("b"), 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first, task.getChild(0));
+  EXPECT_EQ(second, task.getChild(2));
+  EXPECT_EQ(first->state(), D2aTask::kStateReady);
+  EXPECT_EQ(task.findChildByHash(crc32String("b"), 2), nullptr);
+  EXPECT_EQ(task.findChildByHash(crc32String("b"), -1), nullptr);
+  EXPECT_EQ(task.findChildByHash(crc32String("d"), 0), nullptr);
+  // A missing file leaves a child without data.
+  EXPECT_EQ(task.findChildByHash(crc32String("c"), 0)->state(), D2aTask::kStateFailed);
+  EXPECT_EQ(task.getChild(3), nullptr);
+  EXPECT_EQ(task.getChild(-1), nullptr);
+  // The parent's update drives the children.
+  first->playLabel("", false, false, 1.0f, true);
+  task.update(1.0f / 60.0f);
+  EXPECT_EQ(first->frame(), 0.5f);
+}
+
 }  // namespace
 }  // namespace ovn

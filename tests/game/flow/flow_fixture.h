@@ -52,7 +52,12 @@ protected:
   void endTasks() {
     while (ovn::TaskBase* task = firstOtherTask()) task->destroyNow();
   }
-  void frame(float dt = 1.0f / 30.0f) { ovn::test::runExecuteFrame(&root_, dt); }
+  // One pass of the loader (as the game's loading thread would have made),
+  // then the tree's frame.
+  void frame(float dt = 1.0f / 30.0f) {
+    loader_->update();
+    ovn::test::runExecuteFrame(&root_, dt);
+  }
   // Frames until done() answers true, at most limit; whether it did.
   bool runUntil(const std::function<bool()>& done, int limit = 300) {
     for (int i = 0; i < limit; ++i) {

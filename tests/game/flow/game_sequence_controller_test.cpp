@@ -29,7 +29,11 @@
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
 #include "game/ui/common_dialog.h"
+#include "engine/text/d2a_task.h"
+#include "game/menu/option/save_load_menu_task.h"
 #include "platform/movie/movie.h"
+#include "platform/window/message.h"
+#include "tests/support/d2b_writer.h"
 #include "tests/game/flow/flow_fixture.h"
 #include "tests/support/temp_directory.h"
 
@@ -362,6 +366,23 @@ protected:
     platform::movie::resetSettings();
     cwd_.reset();
   }
+  // A save file whose current slot holds a started game.
+  static void savedGame() {
+    VaskUserData image;
+    image.currentSlot().resetForNewGame();
+    SaveStorage::instance().write(image);
+    SaveStorage::instance().setReadResult(1);
+  }
+  // Runs to the title and skips its opening movie into the menu.
+  TitleTask* titleMenu() {
+    createAndCheck();
+    EXPECT_TRUE(runToTitle());
+    TitleTask* title = TitleTask::getInstance();
+    EXPECT_TRUE(runUntil([&] { return title->movieState() == 3; }));
+    press(ovn::PAD_MENU_CIRCLE);
+    EXPECT_TRUE(runUntil([&] { return title->titleState() == TitleTask::kTitleMenu; }));
+    return title;
+  }
   void press(std::uint64_t bits) {
     ovn::Controller* input = ovn::Controller::getInstance();
     ovn::Controller::PadSlot& pad = input->slot(static_cast<std::int32_t>(input->getCurrentPad()));
@@ -430,6 +451,126 @@ TEST_F(TitleFlowTest, IdleTimersAndTheCursorWithoutMovies) {
   EXPECT_EQ(title->movieState(), 8);
   frame();
   EXPECT_EQ(title->movieState(), 0);
+}
+
+// A started game in the current slot puts the cursor on "load" and makes
+// "new game" ask first; cancelling either dialog keeps the cursor; exit,
+// confirmed, closes the main window.
+TEST_F(TitleFlowTest, DialogsConfirmNewGameOverASaveAndExit) {
+  savedGame();
+  CommonFrexibleDialog* dialog = CommonFrexibleDialog::createInstance(&root_, 0);
+  dialog->createView();
+  TitleTask* title = titleMenu();
+  EXPECT_EQ(title->cursor(), TitleTask::kButtonLoad);
+
+  press(ovn::PAD_KEY_UP);
+  press(ovn::PAD_MENU_CIRCLE);
+  ASSERT_TRUE(runUntil([&] { return isDialogOpen(0); }));
+  EXPECT_EQ(title->titleState(), TitleTask::kTitleNewGame);
+  EXPECT_EQ(dialog->messageId(), nameId("SYS_MENU_0-2-1_dialog_mes_4"));
+  EXPECT_TRUE(dialog->cancelAllowed());
+  closeDialog(true, 0);  // cancelled
+  ASSERT_TRUE(runUntil([&] { return title->titleState() == TitleTask::kTitleMenu; }));
+  EXPECT_EQ(title->cursor(), TitleTask::kButtonNewGame);
+
+  press(ovn::PAD_KEY_UP);
+  EXPECT_EQ(title->cursor(), TitleTask::kButtonExit);
+  press(ovn::PAD_MENU_CIRCLE);
+  ASSERT_TRUE(runUntil([&] { return isDialogOpen(0); }));
+  EXPECT_EQ(title->titleState(), TitleTask::kTitleExit);
+  EXPECT_EQ(dialog->messageId(), nameId("SYS_MENU_0-4_dialog_exit"));
+  closeDialog(true, 0);
+  ASSERT_TRUE(runUntil([&] { return title->titleState() == TitleTask::kTitleMenu; }));
+  EXPECT_EQ(title->cursor(), TitleTask::kButtonExit);
+
+  platform::window::clearMessageQueue();
+  press(ovn::PAD_MENU_CIRCLE);
+  ASSERT_TRUE(runUntil([&] { return isDialogOpen(0); }));
+  dialog->setResult(1);  // decision
+  dialog->setState(0);
+  ASSERT_TRUE(runUntil([&] { return title->titleState() == TitleTask::kTitleDone; }));
+  platform::window::Message message;
+  ASSERT_TRUE(platform::window::peekMessage(&message, true));
+  EXPECT_EQ(message.message, platform::window::kWmClose);
+  EXPECT_EQ(TitleTask::getInstance(), title);  // exit does not end the scene itself
+  platform::window::clearMessageQueue();
+}
+
+// Load opens the save/load menu of kind 53; the menu closing without a
+// load brings the title's menu back with the loop movie.
+TEST_F(TitleFlowTest, LoadOpensTheMenuAndComesBackWhenItCloses) {
+  saveFile(1);
+  TitleTask* title = titleMenu();
+  SaveLoadMenuTask* menu = SaveLoadMenuTask::getInstance();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->page(), TitleTask::kSaveLoadKind);
+  EXPECT_EQ(menu->firstPage(), 1);
+  press(ovn::PAD_KEY_DOWN);
+  press(ovn::PAD_MENU_CIRCLE);
+  ASSERT_TRUE(runUntil([&] { return title->movieState() == 7; }));
+  EXPECT_EQ(title->titleState(), TitleTask::kTitleLoad);
+  ASSERT_TRUE(runUntil([&] { return title->titleState() == TitleTask::kTitleMenu; }));
+  EXPECT_EQ(title->cursor(), TitleTask::kButtonLoad);
+  EXPECT_EQ(title->movieState(), 4);
+  ASSERT_TRUE(runUntil([&] { return title->movieState() == 6; }));  // the loop plays again
+}
+
+// The layout's widgets over a small tree of layouts (no labels: each state
+// lasts one frame): the root's "in" holds the menu back, the cursor's button
+// is on, the fourth button hidden, and a decided button leads on only once
+// its press has played.
+TEST_F(TitleFlowTest, WidgetsFollowTheCursorAndThePress) {
+  const std::vector<std::uint8_t> layout = ovn::test::writeD2bLayout({});
+  for (const char* file : {"startup_l_title_00.d2b", "startup_g_btn_select_00.d2b", "startup_p_btn_select_00.d2b"}) {
+    addFile(file, layout);
+  }
+  auto refer = [](ovn::D2aTask* task, const char* file, int count) {
+    for (int i = 0; i < count; ++i) {
+      ovn::D2aRefFile ref;
+      ref.file.assignCStr(file);
+      ref.fileNameId = nameId(file);
+      task->data().refFiles.push(ref);
+    }
+  };
+  saveFile(1);
+  createAndCheck();
+  ovn::SequenceController::start();
+  ASSERT_TRUE(runUntil([&] { return TitleTask::getInstance() != nullptr; }));
+  TitleTask* title = TitleTask::getInstance();
+  // The first question of the process gets no 3D scene, later ones do.
+  GameSequenceBase* scene = title;
+  EXPECT_FALSE(scene->showsLoading3d());
+  EXPECT_TRUE(scene->showsLoading3d());
+  refer(title->layout(), "startup_g_btn_select_00", 1);
+  ASSERT_TRUE(runUntil([&] { return title->layout()->getChild(0) != nullptr; }));
+  ovn::D2aTask* group = title->layout()->getChild(0);
+  refer(group, "startup_p_btn_select_00", 4);
+  ASSERT_TRUE(runUntil([&] { return title->isSetUp(); }));
+  ASSERT_EQ(group->childCount(), 4u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(title->button(i).task(), group->getChild(i));
+  EXPECT_EQ(group->getChild(3)->flags_ & ovn::D2aTask::kFlagDisplay, 0);
+  EXPECT_EQ(title->root().task(), title->layout());
+  EXPECT_EQ(title->root().state(), D2aObjSimpleInLoopOut2::kIn);  // the opening movie follows
+
+  ASSERT_TRUE(runUntil([&] { return title->movieState() == 3; }));
+  press(ovn::PAD_MENU_CIRCLE);
+  ASSERT_TRUE(runUntil([&] { return title->titleState() == TitleTask::kTitleMenu; }));
+  EXPECT_EQ(title->buttonDisplay(0), 1);
+  EXPECT_EQ(title->buttonDisplay(1), 0);
+  EXPECT_EQ(title->buttonEffect(0, 1).action(), D2aObjABButton::kActionEnter);
+  press(ovn::PAD_KEY_DOWN);
+  EXPECT_EQ(title->buttonDisplay(0), 0);
+  EXPECT_EQ(title->buttonDisplay(1), 1);
+  EXPECT_EQ(title->button(0).state(), D2aObjActivePassiveButton::kToPassive);
+  EXPECT_EQ(title->buttonEffect(0, 0).action(), D2aObjABButton::kActionLeave);
+  press(ovn::PAD_KEY_UP);
+  press(ovn::PAD_MENU_CIRCLE);
+  EXPECT_EQ(title->buttonDisplay(0), 2);
+  EXPECT_EQ(title->button(0).state(), D2aObjActivePassiveButton::kPressDown);
+  EXPECT_EQ(title->titleState(), TitleTask::kTitleMenu);  // the press plays first
+  ASSERT_TRUE(runUntil([&] { return title->button(0).isPressDone(); }));
+  EXPECT_EQ(title->button(0).state(), D2aObjActivePassiveButton::kPressUp);
+  ASSERT_TRUE(runUntil([&] { return MainMenuSequence::getInstance() != nullptr; }));
 }
 
 }  // namespace

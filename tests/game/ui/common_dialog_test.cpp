@@ -86,5 +86,30 @@ TEST_F(CommonDialogTest, WithAViewItOpensAndClosesWithTheWindow) {
   }
 }
 
+// Decision and cancel make one row of two buttons; closing all dialogs
+// closes every instance at once and keeps the rows.
+TEST_F(CommonDialogTest, DecisionCancelRowAndClosingAll) {
+  dialog_->createView();
+  CommonFrexibleDialog* extra = CommonFrexibleDialog::createInstance(root_, 1);
+  extra->createView();
+  resetDialog(0);
+  setDialogMessageId(9, 0);
+  setDialogButtonsDecisionCancel(0);
+  ASSERT_EQ(dialog_->rows().count(), 2u);
+  EXPECT_EQ(dialog_->rows()[1].kind, CommonFrexibleDialog::kRowButtons);
+  EXPECT_EQ(dialog_->rows()[1].count, 2u);
+  openDialog(true, 1, false, 0, true);
+  openDialog(false, 0, false, 1, true);
+  dialog_->setResult(1);
+  closeAllDialogs();
+  EXPECT_FALSE(isAnyDialogOpen());
+  EXPECT_EQ(dialog_->result(), -1);
+  EXPECT_EQ(dialog_->cursor(), 0);
+  EXPECT_FALSE(dialog_->cancelAllowed());
+  EXPECT_EQ(dialog_->rows().count(), 2u);
+  EXPECT_EQ(dialog_->getView()->phase(), D2aCommonFrexibleDialog::kPhaseClosed);
+  EXPECT_EQ(extra->getView()->phase(), D2aCommonFrexibleDialog::kPhaseClosed);
+}
+
 }  // namespace
 }  // namespace vask

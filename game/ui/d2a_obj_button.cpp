@@ -1,0 +1,128 @@
+#include "game/ui/d2a_obj_button.h"
+
+#include "engine/core/name_id.h"
+#include "engine/text/d2a_task.h"
+
+namespace vask {
+
+// ---- D2aObjActivePassiveButton ----
+
+void D2aObjActivePassiveButton::setState(std::int32_t state, bool reverse, bool force) {
+  if (task_) pressDone_ = false;
+  D2aObjBase::setState(state, reverse, force);
+}
+
+const char* D2aObjActivePassiveButton::labelName(std::int32_t state) const {
+  static constexpr const char* kLabels[] = {"to_active",    "loop_active",        "to_passive",
+                                            "loop_passive", "exe_active_btndown", "exe_active_btnup"};
+  return state >= 0 && state <= kPressUp ? kLabels[state] : "";
+}
+
+void D2aObjActivePassiveButton::onFinished(std::int32_t state) {
+  switch (state) {
+    case kToActive:
+    case kLoopActive:
+      setState(kLoopActive, false, true);
+      break;
+    case kToPassive:
+    case kLoopPassive:
+      setState(kLoopPassive, false, true);
+      break;
+    case kPressDown:
+      setState(kPressUp, false, true);
+      break;
+    case kPressUp:
+      stop();
+      pressDone_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- The AB button's layers ----
+
+const char* D2aObjABButtonA::labelName(std::int32_t state) const {
+  static constexpr const char* kLabels[] = {"to_active", "loop_active_A", "exe_active_btndown", "exe_active_btnup"};
+  return state >= 0 && state <= kPressUp ? kLabels[state] : "";
+}
+
+void D2aObjABButtonA::setState(std::int32_t state, bool reverse, bool force) {
+  if (task_) ended_ = false;
+  D2aObjBase::setState(state, reverse, force);
+}
+
+// Each label holds on its last frame; the press goes on to its release.
+void D2aObjABButtonA::onFinished(std::int32_t state) {
+  if (state == kPressDown) {
+    setState(kPressUp, false, true);
+  } else if (state == kPressUp) {
+    ended_ = true;
+  }
+}
+
+const char* D2aObjABButtonB::labelName(std::int32_t state) const { return state == 0 ? "loop_active_B" : ""; }
+
+// ---- D2aObjABButton ----
+
+namespace {
+
+// Stops a layout and, one level down, its children.
+void stopTree(ovn::D2aTask* layout) {
+  if (!layout) return;
+  constexpr auto kClear = static_cast<std::uint8_t>(~(ovn::D2aTask::kFlagPlaying | ovn::D2aTask::kFlagLoop));
+  layout->flags_ &= kClear;
+  layout->setFrame(0.0f);
+  for (std::uint32_t i = 0; i < layout->childCount(); ++i) stopTree(layout->getChild(static_cast<std::int32_t>(i)));
+}
+
+ovn::D2aTask* child(ovn::D2aTask* layout, const char* name) {
+  return layout ? layout->findChildByHash(ovn::crc32String(name), 0) : nullptr;
+}
+
+}  // namespace
+
+D2aObjABButton::D2aObjABButton(ovn::D2aTask* layout, std::uint8_t withToActive, std::uint8_t withSwitch,
+                               std::uint8_t withPress, std::uint8_t alternate)
+    : withToActive_(withToActive), withSwitch_(withSwitch), withPress_(withPress), alternate_(alternate),
+      layout_(layout) {
+  stopTree(layout_);
+  layerA_ = D2aObjABButtonA(child(layout_, "com_p_eff_cyber_00"));
+  layerB_ = D2aObjABButtonB(child(layout_, "com_p_eff_cyber_01"));
+}
+
+void D2aObjABButton::setAction(std::int32_t action) {
+  action_ = action;
+  switch (action) {
+    case kActionEnter:
+      layerA_.setState(withToActive_ ? D2aObjABButtonA::kToActive : D2aObjABButtonA::kLoopActive, false, true);
+      layerB_.stop();
+      break;
+    case kActionLeave:
+      reset();
+      break;
+    case kActionPress:
+      if (withPress_) {
+        layerA_.setState(D2aObjABButtonA::kPressDown, false, true);
+        layerB_.stop();
+      } else {
+        if (!layerA_.isPlaying()) layerA_.stop();
+        if (!layerB_.isPlaying()) layerB_.stop();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void D2aObjABButton::update(float dt) {
+  layerA_.update(dt);
+  layerB_.update(dt);
+}
+
+void D2aObjABButton::reset() {
+  layerA_.stop();
+  layerB_.stop();
+}
+
+}  // namespace vask

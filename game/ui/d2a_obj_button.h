@@ -1,0 +1,97 @@
+#pragma once
+// Button widgets of the D2a layouts.
+//
+// D2aObjActivePassiveButton: a button's animation states 0 "to_active",
+// 1 "loop_active", 2 "to_passive", 3 "loop_passive", 4 "exe_active_btndown",
+// 5 "exe_active_btnup". "to_active" goes on to "loop_active", "to_passive"
+// to "loop_passive", "exe_active_btndown" to "exe_active_btnup"; the end of
+// "exe_active_btnup" stops the button and marks its press as done.
+//
+// D2aObjABButton: the highlight of a button made of two effect layers, A on
+// the layout's child "com_p_eff_cyber_00" and B on "com_p_eff_cyber_01",
+// with a press animation. Actions: 1 enter (A plays "to_active" with the
+// first option, else "loop_active_A"; B stops), 2 leave (both stop), 3
+// press (with the press option A plays "exe_active_btndown" and then
+// "exe_active_btnup"; without it the layers that do not play stop).
+// Built so far: the options, the actions and the layers' labels; the turn
+// taking of the two layers and the shuffling of their effects come with the
+// widget's owner.
+//
+// Threads: the owner's phases.
+
+#include <cstdint>
+
+#include "game/ui/d2a_obj_base.h"
+
+namespace vask {
+
+class D2aObjActivePassiveButton : public D2aObjBase {
+public:
+  enum State : std::int32_t {
+    kToActive = 0, kLoopActive = 1, kToPassive = 2, kLoopPassive = 3, kPressDown = 4, kPressUp = 5,
+  };
+  using D2aObjBase::D2aObjBase;
+  // A new state clears the press-done mark.
+  void setState(std::int32_t state, bool reverse, bool force) override;
+  const char* labelName(std::int32_t state) const override;
+  void onFinished(std::int32_t state) override;
+  // The end of "exe_active_btnup" has been reached since the last state change.
+  bool isPressDone() const { return pressDone_; }
+
+private:
+  bool pressDone_ = false;
+};
+
+class D2aObjABButtonA : public D2aObjBase {
+public:
+  enum State : std::int32_t { kToActive = 0, kLoopActive = 1, kPressDown = 2, kPressUp = 3 };
+  using D2aObjBase::D2aObjBase;
+  const char* labelName(std::int32_t state) const override;
+  void onFinished(std::int32_t state) override;
+  // "exe_active_btnup" has ended.
+  bool hasEnded() const { return ended_; }
+  void setState(std::int32_t state, bool reverse, bool force) override;
+
+private:
+  bool ended_ = false;
+};
+
+class D2aObjABButtonB : public D2aObjBase {
+public:
+  using D2aObjBase::D2aObjBase;
+  const char* labelName(std::int32_t state) const override;
+};
+
+class D2aObjABButton {
+public:
+  enum Action : std::int32_t { kActionNone = 0, kActionEnter = 1, kActionLeave = 2, kActionPress = 3 };
+
+  D2aObjABButton() = default;
+  // Stores the options, stops the layout and clears its loop flag, and binds
+  // the two layers to their children (unbound when the layout or a child is
+  // missing).
+  D2aObjABButton(ovn::D2aTask* layout, std::uint8_t withToActive, std::uint8_t withSwitch, std::uint8_t withPress,
+                 std::uint8_t alternate);
+
+  void setAction(std::int32_t action);
+  void update(float dt);
+  // Both layers stopped.
+  void reset();
+  bool isPlaying() const { return layerA_.isPlaying() || layerB_.isPlaying(); }
+  std::int32_t action() const { return action_; }
+  std::int32_t stateA() const { return layerA_.state(); }
+  const D2aObjABButtonA& layerA() const { return layerA_; }
+  ovn::D2aTask* getLayout() const { return layout_; }
+
+private:
+  std::uint8_t withToActive_ = 0;
+  std::uint8_t withSwitch_ = 0;
+  std::uint8_t withPress_ = 0;
+  std::uint8_t alternate_ = 0;
+  ovn::D2aTask* layout_ = nullptr;
+  D2aObjABButtonA layerA_;
+  D2aObjABButtonB layerB_;
+  std::int32_t action_ = kActionNone;
+};
+
+}  // namespace vask
