@@ -58,6 +58,14 @@ std::int32_t UserSlotData::selectedHeroId() const {
   return isAdditionalCharaId(selectedAdditionalHero_) ? selectedAdditionalHero_ : selectedHero_;
 }
 
+std::int32_t UserSlotData::supportHeroId(std::int32_t index) const {
+  return index == 0 || index == 1 ? supportHeroes_[index] : -1;
+}
+
+void UserSlotData::setSupportHeroId(std::int32_t index, std::int32_t heroId) {
+  if (index == 0 || index == 1) supportHeroes_[index] = heroId;
+}
+
 const UserSlotData::HeroRecord* UserSlotData::findHero(std::int32_t heroId) const {
   if (heroId < 0) return nullptr;
   for (const HeroRecord& record : heroes_) {

@@ -4,17 +4,18 @@
 // rest of a slot.
 //
 // Built so far (a least record, not the fixed byte layout): the selected
-// heroes, each hero's two costumes and its unlock bytes, the difficulty, the
-// master's gender and two names, the play time, the time stamp of the last
-// save, the resume point, the event, encyclopedia and extra unlock tables,
-// the tutorial states, the two progress bytes, and what a battle writes
-// back: each playable character's bond points, experience and sortie
-// count, the money, the three stock counters, the 500-slot item table, the
-// item and costume ownership flags, the stage results, the flag bytes and
-// the two last-stage fields, and the language of the names. Tables indexed
-// by a database's index of an id reach the databases through the lookup hooks
-// (user_data_hooks.h); an id without an index, or an index outside its
-// table, reads and writes a process-wide dummy instead of the record.
+// heroes, the two support heroes, each hero's two costumes and its unlock
+// bytes, the difficulty, the master's gender and two names, the play time,
+// the time stamp of the last save, the resume point, the event, encyclopedia
+// and extra unlock tables, the tutorial states, the two progress bytes, and
+// what a battle writes back: each playable character's bond points,
+// experience and sortie count, the money, the three stock counters, the
+// 500-slot item table, the item and costume ownership flags, the stage
+// results, the flag bytes and the two last-stage fields, and the language of
+// the names. Tables indexed by a database's index of an id reach the
+// databases through the lookup hooks (user_data_hooks.h); an id without an
+// index, or an index outside its table, reads and writes a process-wide
+// dummy instead of the record.
 //
 // Threads: owned by the game's user data; used on the task tree's thread.
 
@@ -83,6 +84,11 @@ public:
   // The master's gender: 0 plays master 301, anything else master 302.
   std::int32_t masterGender() const { return masterGender_; }
   void setMasterGender(std::int32_t gender) { masterGender_ = gender; }
+
+  // The two support heroes (index 0 or 1; -1 for none and outside); a set
+  // outside does nothing.
+  std::int32_t supportHeroId(std::int32_t index) const;
+  void setSupportHeroId(std::int32_t index, std::int32_t heroId);
 
   // ---- Hero records ----
   // The costume the hero uses offline / online; 0 for a hero without a
@@ -245,6 +251,7 @@ private:
   std::int32_t selectedAdditionalHero_ = -1;
   std::int32_t difficulty_ = 0;
   std::int32_t masterGender_ = 0;
+  std::int32_t supportHeroes_[2] = {-1, -1};
   HeroRecord heroes_[kHeroRecordCount];
   UnlockFlag events_[kEventFlagCount];
   UnlockFlag encyclopedia_[kEncyclopediaFlagCount];

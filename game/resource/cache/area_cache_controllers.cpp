@@ -6,7 +6,10 @@
 #include "game/actor/actor_cache_model.h"
 #include "game/actor/actor_manager.h"
 #include "engine/core/name_id.h"
+#include "game/chara/kind/hero_chara_id.h"
+#include "game/database/stage_data.h"
 #include "game/database/stage_set.h"
+#include "game/save/user_slot_data.h"
 
 namespace vask {
 
@@ -77,8 +80,102 @@ void SupportActorCacheController::setHeroes(std::int32_t heroA, std::int32_t cos
   assign(1, heroB, costumeB);
 }
 
+void SupportActorCacheController::updateFromUserData(const UserOptions&, const UserSlotData& userData) {
+  if (isCachingEnabled() || userData.selectedHeroId() == -1) return;
+  for (std::int32_t slot = 0; slot < 2; ++slot) {
+    const std::int32_t hero = userData.supportHeroId(slot);
+    if (hero != -1) assign(slot, hero, userData.heroCostume(hero));
+  }
+}
+
 StageActorCacheController::StageActorCacheController(ovn::TaskBase* parent)
     : ActorSlotCacheController(parent, 10, "STAGE_CACHE_ACTOR_%03d") {}
+
+namespace {
+
+// Heroes other than shadow heroes and masters.
+bool isPlainHero(std::int32_t id) { return isHeroCharaId(id) && !isShadowHeroId(id) && !isMasterCharaId(id); }
+// Record kinds 30 to 39 of a stage's character list are never cached.
+bool isCachedKind(std::int32_t kind) { return kind < 30 || kind > 39; }
+// The stage cache takes heroes 1 to 30 only.
+bool isStageCacheId(std::int32_t id) { return id >= 1 && id <= 30; }
+
+}  // namespace
+
+std::int32_t StageActorCacheController::variantOf(std::int32_t charaId) const {
+  for (std::uint64_t i = 0; i < variantCount_; ++i) {
+    if (variants_[i].charaId == charaId) return variants_[i].variant;
+  }
+  return 0;
+}
+
+void StageActorCacheController::setVariant(std::int32_t charaId, std::int32_t variant) {
+  for (std::uint64_t i = 0; i < variantCount_; ++i) {
+    if (variants_[i].charaId == charaId) {
+      variants_[i].variant = variant;
+      return;
+    }
+  }
+  if (variantCount_ < kMaxVariants) variants_[variantCount_++] = Variant{charaId, variant};
+}
+
+void StageActorCacheController::onStageChanged(std::int32_t stageId) {
+  if (isCachingEnabled() || stageId == stageId_) return;
+  stageId_ = stageId;
+  rebuild();
+}
+
+void StageActorCacheController::updateFromUserData(const UserOptions&, const UserSlotData& userData) {
+  if (isCachingEnabled()) return;
+  for (std::int32_t row = 0; row < charaIdRowCount(); ++row) {
+    const std::int32_t id = charaIdAt(row);
+    if (id != 17 && isPlainHero(id)) setVariant(id, userData.heroCostume(id));
+  }
+  playerHeroId_ = userData.selectedHeroId();
+  masterFlag_ = userData.masterGender() == 1 ? 0 : 1;
+  rebuild();
+}
+
+void StageActorCacheController::setHero(std::int32_t heroId, std::int32_t costume) {
+  if (isPlainHero(heroId)) {
+    playerHeroId_ = heroId;
+    setVariant(heroId, costume);
+  }
+  rebuild();
+}
+
+void StageActorCacheController::rebuild() {
+  const Set* sets = Set::getInstance();
+  const StageData* stage = sets ? sets->findStageDataById(static_cast<std::uint32_t>(stageId_)) : nullptr;
+  if (!stage) {
+    clear();
+    return;
+  }
+  ovn::SimpleVector<CharaData> list;
+  stage->appendCharaData(list, playerHeroId_, masterFlag_ != 0);
+  const auto listed = [&list](std::int32_t id) {
+    for (const CharaData& record : list) {
+      if (record.charaId_ == id && isCachedKind(record.charaListIndex_)) return true;
+    }
+    return false;
+  };
+  for (std::int32_t slot = 0; slot < slotCount_; ++slot) {
+    const std::int32_t id = slots_[slot].charaId;
+    if (id == -1) continue;
+    if (!listed(id) || variantOf(id) != slots_[slot].variant) release(slot);
+  }
+  for (const CharaData& record : list) {
+    const std::int32_t id = record.charaId_;
+    if (!isCachedKind(record.charaListIndex_) || !isStageCacheId(id)) continue;
+    std::int32_t empty = -1;
+    bool held = false;
+    for (std::int32_t slot = 0; slot < slotCount_; ++slot) {
+      held = held || slots_[slot].charaId == id;
+      if (empty < 0 && slots_[slot].charaId == -1) empty = slot;
+    }
+    if (!held && empty >= 0) assign(empty, id, variantOf(id));
+  }
+}
 
 MultiActorCacheController::MultiActorCacheController(ovn::TaskBase* parent)
     : ActorSlotCacheController(parent, 8, "MULTI_CACHE_ACTOR_%03d") {}

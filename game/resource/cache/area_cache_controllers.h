@@ -4,14 +4,12 @@
 // (10), the multiplayer members' characters (8) and the coming stage's
 // areas.
 //
-// Built so far: the actor caches' common part (one cache actor per slot,
-// named by the kind's pattern, assigned, released and asked whether it
-// loads), the support heroes handed over by message and the multiplayer
-// members handed over by the menus, and the stage area cache (map files of
-// the coming stage's first areas, by the stage cache list). Still to come
-// with the stage set and character tables: the stage actor cache's rebuild
-// (stage change, player hero, user data) and the support cache's reading of
-// the user data.
+// The actor caches take characters on the events the manager forwards:
+// the support cache the save slot's support heroes and message 97, the
+// stage cache the characters the coming stage spawns (rebuilt on a stage
+// change, on the save slot's data and on message 96), the multiplayer cache
+// the members the menus name. The area cache keeps the coming stage's first
+// map files, as many as the stage cache list gives.
 //
 // Threads: the task tree's thread.
 
@@ -76,12 +74,52 @@ public:
   // Unless multiplayer: slot 0 takes (heroA, costumeA), slot 1 (heroB,
   // costumeB).
   void setHeroes(std::int32_t heroA, std::int32_t costumeA, std::int32_t heroB, std::int32_t costumeB) override;
+  // Unless multiplayer, once the player has a hero: each slot takes the
+  // support hero of its index (none: the slot stays) in its costume.
+  void updateFromUserData(const UserOptions& options, const UserSlotData& userData) override;
 };
 
+// The characters the coming stage spawns: its character list, one per
+// record kind (kinds 30 to 39 are not cached), heroes 1 to 30 only, each
+// in the costume the variant table holds for it.
 class StageActorCacheController : public ActorSlotCacheController {
 public:
+  static constexpr std::uint64_t kMaxVariants = 64;
+
   explicit StageActorCacheController(ovn::TaskBase* parent);
   std::int32_t getKind() const override { return kKindStageActor; }
+  // Unless multiplayer, a new stage rebuilds.
+  void onStageChanged(std::int32_t stageId) override;
+  // Unless multiplayer: the costumes of the save slot's heroes, its player
+  // hero and gender; then a rebuild.
+  void updateFromUserData(const UserOptions& options, const UserSlotData& userData) override;
+  // The player's hero (a hero other than a shadow hero or a master) and its
+  // costume; a rebuild in every case.
+  void setHero(std::int32_t heroId, std::int32_t costume) override;
+
+  // The costume the table holds for a character; 0 when absent.
+  std::int32_t variantOf(std::int32_t charaId) const;
+  // Overwrites the character's pair, else appends while there is room.
+  void setVariant(std::int32_t charaId, std::int32_t variant);
+  std::uint64_t variantCount() const { return variantCount_; }
+  std::int32_t playerHeroId() const { return playerHeroId_; }
+  // 1 for a male player (the stage's master then stays 301).
+  std::uint8_t masterFlag() const { return masterFlag_; }
+
+private:
+  // Releases the slots the stage no longer needs and fills empty ones with
+  // the characters it does; without a known stage every slot goes.
+  void rebuild();
+
+  struct Variant {
+    std::int32_t charaId;
+    std::int32_t variant;
+  };
+  Variant variants_[kMaxVariants] = {};
+  std::uint64_t variantCount_ = 0;
+  std::int32_t stageId_ = 0;
+  std::int32_t playerHeroId_ = -1;
+  std::uint8_t masterFlag_ = 0;
 };
 
 class MultiActorCacheController : public ActorSlotCacheController {

@@ -312,7 +312,8 @@ TEST_F(PathMarkerTest, TheSecondMarkerDecidesWhetherABoxTurnsActive) {
     const PathBox& box = loader->getPath(0)->boxes[0];
     EXPECT_EQ(box.active, c.active);
     EXPECT_EQ(box.firstEffectId != -1, c.firstPlays);
-    EXPECT_EQ(ovn::EffectManager::getInstance()->requestCount() - before, (c.active ? 1u : 0u) + (c.firstPlays ? 1u : 0u));
+    const std::uint32_t plays = (c.active ? 1u : 0u) + (c.firstPlays ? 1u : 0u);
+    EXPECT_EQ(ovn::EffectManager::getInstance()->requestCount() - before, plays);
     loader->kill();
     frame();
     EffectPool::getInstance()->releaseResident(ovn::crc32String("PathMarkers"));
