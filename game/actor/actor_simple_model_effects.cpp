@@ -38,7 +38,7 @@ constexpr std::int32_t kEffectShadowHero = 0x200;
 // Launch flag: keep the joint's angles.
 constexpr std::int32_t kLaunchKeepAngles = 0x40000000;
 
-// The added-effect value an entry is registered with.
+// The added-effect value entry index is registered under (its key).
 std::int32_t entryTag(std::uint32_t index) { return static_cast<std::int32_t>(index * 32 + 1); }
 
 std::uint32_t entryLimit(const ModelSetupRecord& record) {
@@ -64,7 +64,7 @@ bool ActorSimpleModel::registerModelEffects(std::int32_t slot) {
       AddEffectRequest request;
       request.kind = kModelEffectKind;
       request.actor = this;
-      request.userValue = entryTag(i);
+      request.value = entryTag(i);
       request.entryFlags = ActorAddEffect::kPlaysEffect;
       request.effectId = entry.effectId;
       s.effectIds[i] = registry->add(request);

@@ -1,0 +1,38 @@
+#pragma once
+// Effect helpers that work on an owner (any actor), with or without a
+// model: pause and stop its effects of an id, add and remove effects kept
+// by the added-effect registry, and queue a hit spark at the hit-effect
+// task.
+//
+// Threads: the task tree's thread.
+
+#include <cstdint>
+
+#include "engine/core/vector_math.h"
+
+namespace vask {
+
+class ActorBase;
+struct AddEffectRequest;
+
+// The effect manager's pause of the owner's effects of id.
+void pauseEffect(const ActorBase* owner, std::int32_t id, bool paused);
+// Clears their flag 2 and stops them: softly (the instances run out)
+// unless keep, which ends them at once.
+void stopEffect(const ActorBase* owner, std::int32_t id, bool keep);
+// ActorBase::stopEffectSynced with the stop flag the negation of keep.
+void stopEffectSyncedKeep(ActorBase* owner, std::int32_t id, bool keep);
+// request with owner as its actor and kind as its kind, to the registry;
+// its value, 0 when nothing was added or without a registry.
+std::int32_t addActorEffect(ActorBase* owner, std::int32_t kind, const AddEffectRequest& request);
+// kind != 0: the owner's entries of kind and value (unless 0); kind 0: its
+// colour fades. Nothing without a registry.
+void removeActorEffect(const ActorBase* owner, std::int32_t kind, std::int32_t value);
+// A hit spark of effect kind a and impact sound b at position for owner;
+// flags bit 0x8000 adds kind bit 1, 0x800000 bit 4, and 0x200 for the
+// player's actor bit 8. extra (or the owner being the player's) plays the
+// sounds through the player.
+void addHitEffect(ActorBase* owner, const ovn::math::Vector4& position, const ovn::math::Vector4& direction,
+                  std::uint16_t a, std::uint16_t b, bool extra, std::uint32_t flags, std::uint32_t kind);
+
+}  // namespace vask
