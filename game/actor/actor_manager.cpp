@@ -170,6 +170,37 @@ ActorBase* ActorManager::getActor(std::int32_t category, std::int32_t index, boo
   return allowSuspended || !isSuspendedActor(actor) ? actor : nullptr;
 }
 
+void ActorManager::setBulletHoldBit(bool on, std::int32_t bit) {
+  // A shot's flags bit 0x40 holds it where it is.
+  constexpr std::uint32_t kShotHeld = 0x40;
+  if (bit >= 0 && bit < 32) {
+    const std::uint32_t mask = 1u << static_cast<std::uint32_t>(bit);
+    bulletHoldMask_ = on ? (bulletHoldMask_ | mask) : (bulletHoldMask_ & ~mask);
+  }
+  for (const Held& held : lists_[ActorBase::kCategoryShot]) {
+    if (bulletHoldMask_ != 0) {
+      held.actor->addActorFlags(kShotHeld);
+    } else {
+      held.actor->removeActorFlags(kShotHeld);
+    }
+  }
+}
+
+void ActorManager::setAlliesFrozen(const ActorBase* actor, bool on) {
+  if (!actor) return;
+  for (const std::int32_t category : {ActorBase::kCategoryHero, ActorBase::kCategoryEnemy}) {
+    for (const Held& held : lists_[category]) {
+      ActorBase* other = held.actor;
+      if (other == actor || !other->isActorActive() || isSuspendedActor(other) || other->getTeam() != actor->getTeam()) {
+        continue;
+      }
+      const std::uint8_t stop = other->getStopFlags();
+      other->setStopFlags(on ? static_cast<std::uint8_t>(stop | ActorBase::kStopFrozen)
+                             : static_cast<std::uint8_t>(stop & ~ActorBase::kStopFrozen));
+    }
+  }
+}
+
 void ActorManager::getActorHandle(ovn::WeakHandle& out, std::int32_t category, std::int32_t index) const {
   out.release();
   // Categories are checked too: a number from a message must not index

@@ -264,6 +264,14 @@ public:
   void setHoldMask(std::uint32_t mask) { holdMask_ = mask; }
   std::uint32_t getBulletHoldMask() const { return bulletHoldMask_; }
   void setBulletHoldMask(std::uint32_t mask) { bulletHoldMask_ = mask; }
+  // Sets or clears bit bit (0 to 31) of the bullet hold mask; then every
+  // listed shot holds (flags bit 0x40) while the mask is not 0, and lets go
+  // when it is.
+  void setBulletHoldBit(bool on, std::int32_t bit);
+  // Every listed hero other than actor, and every listed enemy, that is
+  // active, not suspended and of actor's team stands (stopFlags bit 0x2)
+  // with on, and moves again without it.
+  void setAlliesFrozen(const ActorBase* actor, bool on);
   std::uint8_t getPauseByte() const { return pauseByte_; }
   void setPauseByte(std::uint8_t on) { pauseByte_ = on; }
   std::uint8_t getCutInFlag() const { return cutInFlag_; }

@@ -240,6 +240,17 @@ void resetCameraUnit(const CameraUnitPtr& handle) {
   if (handle) handle->reset();
 }
 
+std::int32_t computeCameraUnitLookPoint(const CameraUnitPtr& handle, const Vector4& eye, const Vector4& target,
+                                        Vector4& out) {
+  if (!handle) return -1;
+  // Points closer than this count as one (the camera's zero direction).
+  constexpr float kCoincident = 1.1920929e-7f;
+  const Vector4 along = ovn::math::clearW(ovn::math::subtract(target, eye));
+  if (ovn::math::dot3Scalar(along, along) <= kCoincident) return -1;
+  out = Vector4{target.x, target.y, target.z, 0.0f};
+  return 0;
+}
+
 void setCameraUnitAngles(const CameraUnitPtr& handle, float a, float b) {
   if (handle) handle->setAngles(a, b);
 }

@@ -97,6 +97,11 @@ void setCameraUnitManual(const CameraUnitPtr& handle, bool on);
 bool isCameraUnitManual(const CameraUnitPtr& handle);
 void setCameraUnitInterpolation(const CameraUnitPtr& handle, std::int32_t mode);
 void resetCameraUnit(const CameraUnitPtr& handle);
+// The point the unit looks at when placed at eye toward target (commanded
+// camera moves): the target while the two lie apart. -1 and out unchanged
+// for an empty handle or when they coincide; 0 otherwise.
+std::int32_t computeCameraUnitLookPoint(const CameraUnitPtr& handle, const ovn::math::Vector4& eye,
+                                        const ovn::math::Vector4& target, ovn::math::Vector4& out);
 void setCameraUnitAngles(const CameraUnitPtr& handle, float a, float b);
 void startCameraUnitTurn(const CameraUnitPtr& handle, float seconds, bool byButton);
 void resetCameraUnitAngle(const CameraUnitPtr& handle);

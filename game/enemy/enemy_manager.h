@@ -61,10 +61,28 @@ public:
   void cullPlayerGroup();
   void uncullPlayerGroup();
 
+  // The culling switches of the motion commands: holding sets the culling
+  // timer to 0 and the culling-stopped byte (the periodic culling pass
+  // waits while it is set); releasing clears the byte.
+  void holdCulling() {
+    cullingTimer_ = 0.0f;
+    cullingStopped_ = 1;
+  }
+  void releaseCulling() { cullingStopped_ = 0; }
+  bool isCullingStopped() const { return cullingStopped_ != 0; }
+  float getCullingTimer() const { return cullingTimer_; }
+  // The enemy stop: every unit and enemy held stands while it is on (no
+  // units or enemy lists are kept yet, so only the switch is kept).
+  void setEnemyStop(bool on) { enemyStop_ = on ? 1 : 0; }
+  bool isEnemyStop() const { return enemyStop_ != 0; }
+
 private:
   explicit EnemyManager(ovn::TaskBase* parent);
 
   ActorAddEffect::PulseSettings pulse_{1.32f, 1.2f, 1.0f};
+  float cullingTimer_ = 0.0f;
+  std::uint8_t cullingStopped_ = 0;
+  std::uint8_t enemyStop_ = 0;
 };
 
 }  // namespace vask

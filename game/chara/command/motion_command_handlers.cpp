@@ -2,21 +2,14 @@
 // gets the command's argument words and its track; true moves the track on
 // to the next command, false keeps it on this one (the runtime steps over
 // BREAK, COMBO_NEXT and MOTION, and starts a new pass after PLAYMC, PADHOLD
-// and NO_HITBRANCH).
+// and NO_HITBRANCH). The camera commands are in
+// motion_command_handlers_camera.cpp.
 //
-// Built here: the flow commands (labels, jumps, loops, waits, STOP, BREAK,
-// END), MOTION, the commands that start or arm the player's branches
-// (PLAYMC, PADHOLD, NO_HITBRANCH, LANDWAIT, LANDCANCEL, LANDCANCEL2,
-// HITBRANCHSET, HITBRANCHSET2, HOLDJUMP_INSTANT, HOLDJUMP_INSTANT_END), the
-// attack starts and ends of a major owner (ATTACK_START, ATTACK_END and
-// their offline-only forms), the flag and owner switches, the callbacks and
-// the effect requests (EFFECT, EFFECT2, EFFECTSTOP, EFFECTSPEED, EFFECTSKIP,
-// EFFECTCUT), PLAYVOICE, RADIAL_BLUR, POSITION_PARTS, COMBO_CANCELTYPE, the
-// additive layer's stop and speed, MSPEED, MSPEED_RANDOM, PAD, HOLDJUMP, the
-// layer weight ramps (BLEND_RATE_ANIM, BLEND_RATE_ANIM_STOP) and the timed
-// rows without an action (SE_STOP, CAMERAEND). The other rows move on without acting until their
-// handlers (sounds, the other attacks and shots, movement, camera work) are
-// added.
+// Rows that still move on without acting: PLAY3D_NODE, STOP3D_NODE,
+// CAMERA_3D_SHAKE (the model actor's joint sounds and node positions), SHOT
+// (its shots), ATTACK_PARTS_SET (the parts' attack sets) and GRAVITYSW (the
+// move collision); LABEL, COMMENT, GROUP_RESET, FACE_EYE and FACE_MOUTH
+// never act.
 // Handlers read only the words a command carries (MotionCommandArgs).
 #include <cmath>
 #include <iterator>
@@ -28,6 +21,12 @@
 #include "game/chara/damage/attack_set.h"
 #include "game/chara/damage/damage_keywords.h"
 #include "game/chara/damage/motion_keywords.h"
+#include "game/chara/hero/hero.h"
+#include "game/chara/parts/chara_parts_model.h"
+#include "game/enemy/enemy_manager.h"
+#include "game/actor/actor_manager.h"
+#include "game/menu/common/vibration_control_task.h"
+#include "game/sound/sound_manager.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/random.h"
 #include "engine/render/config/render_config.h"
@@ -49,12 +48,12 @@ using P = MotionCommandPlayer;
 const P::Handler P::kHandlers[] = {
     &P::moveOn,  // 0 LABEL
     &P::cmdMotion,  // 1 MOTION
-    &P::moveOn,  // 2 ADDMOTION
+    &P::cmdAddMotion,  // 2 ADDMOTION
     &P::cmdPlayVoice,  // 3 PLAYVOICE
-    &P::moveOn,  // 4 PLAY3D
+    &P::cmdPlay3d,  // 4 PLAY3D
     &P::moveOn,  // 5 PLAY3D_NODE
     &P::moveOn,  // 6 STOP3D_NODE
-    &P::moveOn,  // 7 PLAY2D
+    &P::cmdPlay2d,  // 7 PLAY2D
     &P::cmdTimedOnly,  // 8 SE_STOP
     &P::cmdAttackStart1p,  // 9 ATTACK_START_1PMODE
     &P::cmdAttackEnd1p,  // 10 ATTACK_END_1PMODE
@@ -69,27 +68,27 @@ const P::Handler P::kHandlers[] = {
     &P::cmdFrameWait,  // 19 FRAMEWAIT
     &P::cmdMoveStart,  // 20 MOVESTART
     &P::cmdMoveEnd,  // 21 MOVEEND
-    &P::moveOn,  // 22 CAMERA
-    &P::moveOn,  // 23 XSCACAMERA
+    &P::cmdCamera,  // 22 CAMERA
+    &P::cmdXscaCamera,  // 23 XSCACAMERA
     &P::cmdEffect,  // 24 EFFECT
     &P::cmdEffect2,  // 25 EFFECT2
-    &P::moveOn,  // 26 EFFECT_PARTS
+    &P::cmdEffectParts,  // 26 EFFECT_PARTS
     &P::cmdEffectStop,  // 27 EFFECTSTOP
     &P::cmdRigidEnd,  // 28 RIGIDEND
     &P::cmdButtonEnable,  // 29 BUTTON_ENABLE
     &P::cmdMotionSpeed,  // 30 MSPEED
     &P::cmdMotionSpeedRandom,  // 31 MSPEED_RANDOM
-    &P::moveOn,  // 32 MOVE
-    &P::moveOn,  // 33 MOVEY
-    &P::moveOn,  // 34 MOVEDIRECT
+    &P::cmdMove,  // 32 MOVE
+    &P::cmdMoveY,  // 33 MOVEY
+    &P::cmdMoveDirect,  // 34 MOVEDIRECT
     &P::cmdBlend,  // 35 BLEND
     &P::cmdPad,  // 36 PAD
     &P::cmdTrigger,  // 37 TRIGGER
     &P::cmdLandWait,  // 38 LANDWAIT
     &P::cmdLandCancel,  // 39 LANDCANCEL
     &P::cmdLandCancel2,  // 40 LANDCANCEL2
-    &P::moveOn,  // 41 JUMP
-    &P::moveOn,  // 42 JUMP_NG
+    &P::cmdJump,  // 41 JUMP
+    &P::cmdJumpNg,  // 42 JUMP_NG
     &P::moveOn,  // 43 SHOT
     &P::cmdStop,  // 44 STOP
     &P::cmdPlayMc,  // 45 PLAYMC
@@ -101,55 +100,55 @@ const P::Handler P::kHandlers[] = {
     &P::cmdComboLoopStart,  // 51 COMBO_LOOP_START
     &P::cmdHitBranchSet,  // 52 HITBRANCHSET
     &P::cmdHitBranchSet2,  // 53 HITBRANCHSET2
-    &P::moveOn,  // 54 ENEMYCULLINGSTOP
-    &P::moveOn,  // 55 ENEMYCULLINGSTART
-    &P::moveOn,  // 56 CAMERA_RANDOM
+    &P::cmdEnemyCullingStop,  // 54 ENEMYCULLINGSTOP
+    &P::cmdEnemyCullingStart,  // 55 ENEMYCULLINGSTART
+    &P::cmdTimedOnly,  // 56 CAMERA_RANDOM
     &P::moveOn,  // 57 GRAVITYSW
     &P::cmdPadHold,  // 58 PADHOLD
-    &P::moveOn,  // 59 CAMERA_RESET
-    &P::moveOn,  // 60 CAMERA_NORMAL
+    &P::cmdCameraReset,  // 59 CAMERA_RESET
+    &P::cmdCameraNormal,  // 60 CAMERA_NORMAL
     &P::cmdReferenceCut,  // 61 REFERENCE_CUT
     &P::cmdLoopLabel,  // 62 LOOPLABEL
     &P::cmdPadSense,  // 63 PADSENSE
-    &P::moveOn,  // 64 ENEMYSTOP
+    &P::cmdEnemyStop,  // 64 ENEMYSTOP
     &P::moveOn,  // 65 COMMENT
     &P::cmdEffectSpeed,  // 66 EFFECTSPEED
     &P::cmdEffectSkip,  // 67 EFFECTSKIP
     &P::cmdDamageLevel,  // 68 DAMAGELEVEL
     &P::cmdHoldJump,  // 69 HOLDJUMP
-    &P::moveOn,  // 70 DRAWPARTS
+    &P::cmdDrawParts,  // 70 DRAWPARTS
     &P::cmdComboCancelType,  // 71 COMBO_CANCELTYPE
     &P::cmdRotate,  // 72 ROTATE
-    &P::moveOn,  // 73 GRAVITY_RATE
-    &P::moveOn,  // 74 MOTION_PARTS
-    &P::moveOn,  // 75 MOTION_PARTS_SPEED
+    &P::cmdGravityRate,  // 73 GRAVITY_RATE
+    &P::cmdMotionParts,  // 74 MOTION_PARTS
+    &P::cmdMotionPartsSpeed,  // 75 MOTION_PARTS_SPEED
     &P::cmdCallback,  // 76 CALLBACK
     &P::cmdCallbackInt,  // 77 CALLBACK_I
     &P::cmdCallbackFloat,  // 78 CALLBACK_F
     &P::cmdCallbackHash,  // 79 CALLBACK_S
-    &P::moveOn,  // 80 FACE
+    &P::cmdFace,  // 80 FACE
     &P::moveOn,  // 81 FACE_EYE
     &P::moveOn,  // 82 FACE_MOUTH
-    &P::moveOn,  // 83 ATK_START
-    &P::moveOn,  // 84 ATK_START2
-    &P::moveOn,  // 85 CAMERA_SHAKE
+    &P::cmdAtkStart,  // 83 ATK_START
+    &P::cmdAtkStart,  // 84 ATK_START2
+    &P::cmdCameraShake,  // 85 CAMERA_SHAKE
     &P::cmdAddMotionStop,  // 86 ADDMOTION_STOP
     &P::cmdAddMotionSpeed,  // 87 ADDMOTION_SPEED
     &P::cmdHoldJumpInstant,  // 88 HOLDJUMP_INSTANT
     &P::cmdHoldJumpInstantEnd,  // 89 HOLDJUMP_INSTANT_END
-    &P::moveOn,  // 90 RAYEFFECT
-    &P::moveOn,  // 91 RANDOMSE
+    &P::cmdRayEffect,  // 90 RAYEFFECT
+    &P::cmdRandomSe,  // 91 RANDOMSE
     &P::cmdBodyParts,  // 92 BODYPARTS
-    &P::moveOn,  // 93 JUMP_RESET
+    &P::cmdJumpReset,  // 93 JUMP_RESET
     &P::moveOn,  // 94 GROUP_RESET
     &P::cmdBreak,  // 95 BREAK
     &P::cmdGap,  // 96 GAP
     &P::cmdEffectCut,  // 97 EFFECTCUT
     &P::cmdComboSkip,  // 98 COMBO_SKIP
-    &P::moveOn,  // 99 WEAPON_BODYPARTS
+    &P::cmdWeaponBodyParts,  // 99 WEAPON_BODYPARTS
     &P::cmdInterpolateSkip,  // 100 INTERPOLATE_SKIP
-    &P::moveOn,  // 101 PAD_VIBRATION
-    &P::moveOn,  // 102 CAMERA_EFFECT
+    &P::cmdPadVibration,  // 101 PAD_VIBRATION
+    &P::cmdCameraEffect,  // 102 CAMERA_EFFECT
     &P::cmdRadialBlur,  // 103 RADIAL_BLUR
     &P::cmdPartsForceDraw,  // 104 PARTS_FORCE_DRAW
     &P::cmdAtkExtension,  // 105 ATK_EXTENSION
@@ -158,20 +157,20 @@ const P::Handler P::kHandlers[] = {
     &P::cmdCollisionOn,  // 108 COLLISION_ON
     &P::cmdCollisionOff,  // 109 COLLISION_OFF
     &P::cmdNoHitBranch,  // 110 NO_HITBRANCH
-    &P::moveOn,  // 111 CAMERA_SHAKE_START
-    &P::moveOn,  // 112 CAMERA_SHAKE_STOP
+    &P::cmdCameraShakeStart,  // 111 CAMERA_SHAKE_START
+    &P::cmdCameraShakeStop,  // 112 CAMERA_SHAKE_STOP
     &P::cmdComboCorrectCut,  // 113 COMBO_CORRECT_CUT
     &P::cmdEnd,  // 114 END
-    &P::moveOn,  // 115 ATTACK_FAKE_START
+    &P::cmdAttackFakeStart,  // 115 ATTACK_FAKE_START
     &P::cmdPositionParts,  // 116 POSITION_PARTS
-    &P::moveOn,  // 117 CAMERA_POSITION
-    &P::moveOn,  // 118 CAMERA_END
+    &P::cmdCameraPosition,  // 117 CAMERA_POSITION
+    &P::cmdCameraEnd,  // 118 CAMERA_END
     &P::moveOn,  // 119 ATTACK_PARTS_SET
-    &P::moveOn,  // 120 CAMERA_FOV
-    &P::moveOn,  // 121 CAMERA_ZROT
-    &P::moveOn,  // 122 CAMERA_DISTANCE_OFFSET
-    &P::moveOn,  // 123 CAMERA_CONTINUE
-    &P::moveOn,  // 124 RUSH_CAMERA_SHAKE
+    &P::cmdCameraFov,  // 120 CAMERA_FOV
+    &P::cmdCameraZRot,  // 121 CAMERA_ZROT
+    &P::cmdCameraDistanceOffset,  // 122 CAMERA_DISTANCE_OFFSET
+    &P::cmdCameraContinue,  // 123 CAMERA_CONTINUE
+    &P::cmdRushCameraShake,  // 124 RUSH_CAMERA_SHAKE
     &P::moveOn,  // 125 CAMERA_3D_SHAKE
 };
 bool P::moveOn(const MotionCommandArgs&, std::int32_t) {
@@ -344,6 +343,8 @@ constexpr std::uint32_t kComboCorrectCut = 0x8000u;        // flags2
 constexpr std::int32_t kLockedActionMode = 18;
 
 bool isHero(const ActorBase* actor) { return actor && (actor->getClassBits() & ActorBase::kClassHero); }
+// The hero class itself (class bit 0x1 alone may mark a stand-in).
+Hero* asHero(ActorBase* actor) { return isHero(actor) ? dynamic_cast<Hero*>(actor) : nullptr; }
 ActorMajor* asMajor(ActorBase* actor) {
   return actor && (actor->getClassBits() & ActorBase::kClassMajor) ? static_cast<ActorMajor*>(actor) : nullptr;
 }
@@ -352,17 +353,48 @@ bool inSlotRange(std::int32_t value) { return value >= 0 && value < AttackSet::k
 }  // namespace
 
 bool P::cmdAttackStart(const MotionCommandArgs& args, std::int32_t track) {
+  return startListAttack(args, track, false);
+}
+
+bool P::cmdAttackFakeStart(const MotionCommandArgs& args, std::int32_t track) {
+  return startListAttack(args, track, true);
+}
+
+namespace {
+
+// The fields every attack command fills the same way: the list id, the
+// group's attack id and the owner's name, teams and action flags.
+void fillAttackCommon(AttackRequest& request, ActorMajor& major, std::uint32_t listId, std::int32_t group,
+                      std::int32_t attackId, bool heroAddition) {
+  request.sourceId = static_cast<std::int32_t>(listId);
+  std::uint32_t actionFlags = 0;
+  major.getActionFlags(actionFlags);
+  if (heroAddition && isHero(&major) && (major.getFlags4() & kHeroFlag4Bits)) actionFlags |= kHeroAttackFlag;
+  request.attackFlags = actionFlags;
+  request.hitGroup = group;
+  request.hitSerial = static_cast<std::uint32_t>(attackId);
+  request.attackerId = static_cast<std::int32_t>(major.getNameHash());
+  request.hitMask = major.getHostileTeams();
+  request.campIndex = major.getTeam();
+}
+
+}  // namespace
+
+bool P::startListAttack(const MotionCommandArgs& args, std::int32_t track, bool fake) {
   ActorMajor* major = asMajor(owner());
   if (!major || isAttacksSuppressed()) return true;
   if (!isFrameReached(args.real(0), track, false)) return false;
   // A slot or group outside the set's sixteen starts nothing.
   if (!inSlotRange(args.word(1)) || !inSlotRange(args.word(2))) return true;
   const std::int32_t attribute = parseAttackAttribute(nameAt(args.word(19)));
-  major->prepareAttack(attackCounter_, attribute);
-  nextAttackCounter();
+  if (!fake) {
+    major->prepareAttack(attackCounter_, attribute);
+    nextAttackCounter();
+  } else if (isHero(major)) {
+    major->prepareAttack(0, 0);
+  }
 
   AttackRequest request;
-  request.sourceId = static_cast<std::int32_t>(currentId_);
   request.slot = static_cast<std::int8_t>(args.word(1));
   std::int32_t part = -1;
   request.nodeId = parseNodeWithWeapon(major->getCharaId(), nameAt(args.word(4)), part);
@@ -379,24 +411,42 @@ bool P::cmdAttackStart(const MotionCommandArgs& args, std::int32_t track) {
   request.attribute = static_cast<std::int8_t>(attribute);
   request.hitShort1 = static_cast<std::int16_t>(args.word(20));
   request.hitInt1 = args.word(21);
-  request.hitFloat4 = major->getFloat154();
+  // A fake attack carries only the owner values that shape its reach.
+  request.hitFloat4 = fake ? 0.0f : major->getFloat154();
   request.hitFloat5 = major->getFloat156();
-  request.hitFloat6 = major->getFloat152();
+  request.hitFloat6 = fake ? 0.0f : major->getFloat152();
   request.hitByte2 = static_cast<std::int8_t>(major->getValue158());
-  request.alignmentId = static_cast<std::int16_t>(major->getValue160());
+  request.alignmentId = fake ? std::int16_t{0} : static_cast<std::int16_t>(major->getValue160());
   request.hitInt2 = major->getValue148();
-  request.hitByte3 = static_cast<std::uint8_t>(major->getValue150());
-  std::uint32_t actionFlags = 0;
-  major->getActionFlags(actionFlags);
-  if (isHero(major) && (major->getFlags4() & kHeroFlag4Bits)) actionFlags |= kHeroAttackFlag;
-  request.attackFlags = actionFlags;
-  request.hitGroup = args.word(2);
-  request.hitSerial = static_cast<std::uint32_t>(attackIdForSlot(args.word(2)));
-  request.attackerId = static_cast<std::int32_t>(major->getNameHash());
-  request.hitMask = major->getHostileTeams();
-  request.campIndex = major->getTeam();
+  request.hitByte3 = fake ? std::uint8_t{0} : static_cast<std::uint8_t>(major->getValue150());
+  fillAttackCommon(request, *major, currentId_, args.word(2), attackIdForSlot(args.word(2)), true);
   major->getAttackSet().startAttack(request, true);
-  major->hook162();
+  if (!fake) major->hook162();
+  return true;
+}
+
+bool P::cmdAtkStart(const MotionCommandArgs& args, std::int32_t track) {
+  if (!isFrameReached(args.real(1), track, false)) return false;
+  ActorMajor* major = asMajor(owner());
+  if (!major || !inSlotRange(args.word(0)) || !inSlotRange(args.word(12))) return true;
+  AttackRequest request;
+  request.slot = static_cast<std::int8_t>(args.word(0));
+  request.nodeId = static_cast<std::uint32_t>(args.word(2));
+  request.modelSlot = args.word(3);
+  request.offset = ovn::math::Vector4{args.real(13), args.real(14), args.real(15), 0.0f};
+  request.radius = args.real(9) + major->getAttackBonus();
+  request.flatRatio = args.real(10) / 100.0f;
+  request.reactionId = static_cast<std::uint32_t>(args.word(4));
+  request.altReactionId = static_cast<std::uint32_t>(args.word(5));
+  request.hitSide = static_cast<std::int8_t>(std::trunc(args.real(17)));
+  request.hitFloat3 = args.real(27);
+  request.attribute = static_cast<std::int8_t>(args.word(6));
+  request.hitShort1 = static_cast<std::int16_t>(args.word(7));
+  request.hitFloat4 = args.real(11);
+  request.hitFloat6 = major->getFloat152();
+  request.hitByte2 = static_cast<std::int8_t>(args.word(16));
+  fillAttackCommon(request, *major, currentId_, args.word(12), attackIdForSlot(args.word(12)), false);
+  major->getAttackSet().startAttack(request, true);
   return true;
 }
 
@@ -787,9 +837,11 @@ bool P::cmdMotionSpeedRandom(const MotionCommandArgs& args, std::int32_t track) 
 bool P::cmdPad(const MotionCommandArgs& args, std::int32_t) {
   ActorSimpleModel* model = modelOwner();
   if (!model) return true;
-  // A hero's pad-locked state (which keeps the pad off unless overridden)
-  // joins with the hero's states.
   const bool on = args.word(0) != 0;
+  // A pad-locked hero keeps its pad off unless the pad override is on.
+  if (const Hero* hero = asHero(model); on && hero && hero->isPadLocked() && !padOverride_) {
+    return true;
+  }
   setFlag(kFlagPad, on);
   if (on) {
     model->addFlags2(kPadInputFlag);
@@ -843,6 +895,264 @@ bool P::cmdBlendRateAnim(const MotionCommandArgs& args, std::int32_t) {
   ramp.mode = ActorSimpleModel::kRampRunning;
   model->setLayerRamp(index, ramp);
   return true;
+}
+
+}  // namespace vask
+
+// ---- The additive layer, part motions ----
+
+namespace vask {
+
+bool P::cmdAddMotion(const MotionCommandArgs& args, std::int32_t) {
+  AnimatedModel* model = ownerModel();
+  if (!model) return true;
+  const std::int32_t motion = MotionTable::findIndex(nameAt(args.word(1)));
+  const float start = args.real(4);
+  float end = args.real(5);
+  model->playMotion(kAddLayer, motion, 1.0f, start, end, args.word(3) != 0, false);
+  rangeStart_ = start;
+  if (end < 0.0f) {
+    end = model->getMotionEndFrame(kAddLayer);
+    if (end <= 0.0f) end = start;
+  }
+  rangeEnd_ = end;
+  model->setMotionFrame(kAddLayer, start);
+  model->setMotionSpeed(kAddLayer, speedMultiplier_);
+  if (ActorSimpleModel* modelActor = modelOwner()) modelActor->hook254(motion, kAddLayer);
+  previousFrame_ = rangeStart_;
+  return true;
+}
+
+bool P::cmdMotionParts(const MotionCommandArgs& args, std::int32_t) {
+  ActorBase* actor = owner();
+  if (!actor) return true;
+  AnimatedModel* model = nullptr;
+  std::int32_t motion = -1;
+  float speed = args.real(7);
+  if (actor->getClassBits() & ActorBase::kClassModel) {
+    auto* modelActor = static_cast<ActorSimpleModel*>(actor);
+    const std::int32_t part = weaponIndexById(actor->getCharaId(), static_cast<std::uint32_t>(args.word(0)));
+    CharaPartsModel* parts = part >= 0 ? modelActor->getPart(part, -1) : nullptr;
+    if (parts) model = &parts->model();
+    motion = MotionTable::findPartsIndexByHash(static_cast<std::uint32_t>(args.word(2)));
+    speed *= speedMultiplier_;
+  } else if (actor->getClassBits() & ActorBase::kClassGadget) {
+    // A gadget has one animated model, whatever the part group.
+    model = actor->getModel(-1);
+    motion = MotionTable::findIndexByHash(static_cast<std::uint32_t>(args.word(2)));
+  }
+  if (!model) return true;
+  const float blend = args.real(8);
+  if (blend <= 0.0f) model->stopMotion(0);
+  const float start = args.real(5);
+  model->playMotion(0, motion, 1.0f, start, args.real(6), args.word(4) != 0, true);
+  model->setMotionFrame(0, start);
+  model->setMotionSpeed(0, speed);
+  model->setBlendTime(flag(kFlagInterpolateSkip) || flag(kFlagNoBlend) ? 0.0f : blend);
+  model->animate(0.0f);
+  return true;
+}
+
+bool P::cmdMotionPartsSpeed(const MotionCommandArgs& args, std::int32_t) {
+  ActorSimpleModel* modelActor = modelOwner();
+  if (!modelActor) return true;
+  const std::int32_t part = weaponIndexById(modelActor->getCharaId(), static_cast<std::uint32_t>(args.word(0)));
+  if (CharaPartsModel* parts = part >= 0 ? modelActor->getPart(part, -1) : nullptr) {
+    parts->model().setMotionSpeed(0, args.real(2) * speedMultiplier_);
+  }
+  return true;
+}
+
+// ---- Sounds ----
+
+bool P::cmdPlay3d(const MotionCommandArgs& args, std::int32_t track) {
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  MotionSoundRequest* sound = newSoundRequest();
+  sound->bank = SoundManager::sheetIndexByNameId(static_cast<std::uint32_t>(args.word(1)));
+  sound->cueNameIndex = args.word(4);
+  return true;
+}
+
+bool P::cmdPlay2d(const MotionCommandArgs& args, std::int32_t track) {
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  const ActorBase* actor = owner();
+  if (!actor || !actor->isPresent()) return true;
+  MotionSoundRequest* sound = newSoundRequest();
+  sound->bank = SoundManager::sheetIndexByNameId(static_cast<std::uint32_t>(args.word(1)));
+  sound->cue = args.word(3);
+  return true;
+}
+
+bool P::cmdRandomSe(const MotionCommandArgs& args, std::int32_t track) {
+  // The sound manager's random cue answers with an empty handle: nothing
+  // ever plays, so only the wait remains.
+  return isFrameReached(args.real(0), track, false);
+}
+
+// ---- Effects bound to parts, the ray effect, resident effects ----
+
+bool P::cmdEffectParts(const MotionCommandArgs& args, std::int32_t track) {
+  ActorSimpleModel* model = modelOwner();
+  if (!model) return true;
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  if (!model->isPresent()) return true;
+  std::uint32_t node = 0;
+  const std::int32_t part = parseWeaponWithNode(model->getCharaId(), nameAt(args.word(4)), node);
+  MotionEffectRequest* effect = newEffectRequest();
+  effect->request.effect = static_cast<std::uint32_t>(args.word(1));
+  effect->request.key = static_cast<std::uint32_t>(parseEffectAttachPoint(nameAt(args.word(6))));
+  effect->keepUntracked = args.word(7) & kKeepUntracked;
+  effect->request.speed = speedScale();
+  if (part >= 0) {
+    effect->request.part = static_cast<std::uint32_t>(part);
+    effect->request.attach = EffectRequest::kAttachPart;
+  } else {
+    effect->request.joint = node;
+    effect->request.attach = args.word(7) & 0xF;
+  }
+  return true;
+}
+
+bool P::cmdRayEffect(const MotionCommandArgs& args, std::int32_t) {
+  rayEffect_ = static_cast<std::uint32_t>(args.word(0));
+  rayEffectKey_ = parseEffectAttachPoint(nameAt(args.word(3)));
+  rayHeightOffset_ = -args.real(4);
+  setFlag(kFlagRayEffect, true);
+  return true;
+}
+
+bool P::cmdCameraEffect(const MotionCommandArgs& args, std::int32_t track) {
+  if (!modelOwner() || isCameraSuppressed()) return true;
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  MotionEffectRequest* effect = newEffectRequest();
+  effect->kind = MotionEffectRequest::kResident;
+  effect->request.effect = static_cast<std::uint32_t>(args.word(1));
+  effect->request.key = static_cast<std::uint32_t>(parseEffectAttachPoint(nameAt(args.word(4))));
+  effect->keepUntracked = 1;
+  return true;
+}
+
+// ---- Parts and the face ----
+
+bool P::cmdWeaponBodyParts(const MotionCommandArgs& args, std::int32_t) {
+  ActorSimpleModel* modelActor = modelOwner();
+  if (!modelActor) return true;
+  const std::int32_t part = weaponIndexById(modelActor->getCharaId(), static_cast<std::uint32_t>(args.word(0)));
+  CharaPartsModel* parts = part >= 0 ? modelActor->getPart(part, -1) : nullptr;
+  if (parts && parts->model().isReady()) {
+    parts->model().model().setVisibilitySwitch(static_cast<std::uint32_t>(args.word(2)), args.word(4) != 0);
+  }
+  return true;
+}
+
+bool P::cmdDrawParts(const MotionCommandArgs& args, std::int32_t) {
+  ActorSimpleModel* modelActor = modelOwner();
+  constexpr std::uint32_t kDrawingClasses = ActorBase::kClassHero | ActorBase::kClassMob | ActorBase::kClassMaster;
+  if (!modelActor || !(modelActor->getClassBits() & kDrawingClasses)) return true;
+  const std::int32_t part = weaponIndexById(modelActor->getCharaId(), static_cast<std::uint32_t>(args.word(0)));
+  modelActor->setPartShown(args.word(2) != 0, part);
+  return true;
+}
+
+bool P::cmdFace(const MotionCommandArgs& args, std::int32_t) {
+  ActorSimpleModel* modelActor = modelOwner();
+  if (!modelActor) return true;
+  modelActor->setExpression(parseFaceKind(nameAt(args.word(1))), 0.0f);
+  setFlag(kFlagFaceChanged, true);
+  return true;
+}
+
+// ---- Movement and jumps ----
+
+bool P::cmdMove(const MotionCommandArgs& args, std::int32_t track) {
+  ActorSimpleModel* modelActor = modelOwner();
+  if (!modelActor) return true;
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  modelActor->startArc(args.real(1) * speedScale(), args.real(2), args.real(3), args.word(4) != 0, nullptr, false);
+  return true;
+}
+
+bool P::cmdMoveY(const MotionCommandArgs& args, std::int32_t track) {
+  ActorSimpleModel* modelActor = modelOwner();
+  if (!modelActor) return true;
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  modelActor->startArc2(args.real(1), args.real(2), args.real(3), args.real(4), false);
+  return true;
+}
+
+bool P::cmdMoveDirect(const MotionCommandArgs& args, std::int32_t) {
+  Hero* hero = asHero(owner());
+  if (!hero) return true;
+  const ovn::math::Vector4 local{args.real(0), args.real(1), args.real(2), 0.0f};
+  hero->setDirectMove(turnByYaw(local, hero->getRotation().y));
+  hero->addFlags3(Hero::kMoveDirect);
+  return true;
+}
+
+bool P::cmdGravityRate(const MotionCommandArgs& args, std::int32_t) {
+  if (Hero* hero = asHero(owner())) {
+    const float rate = args.real(0);
+    hero->setGravityScale(rate < 0.0f ? 1.0f : rate);
+  }
+  return true;
+}
+
+bool P::cmdJump(const MotionCommandArgs& args, std::int32_t) {
+  if (Hero* hero = asHero(owner())) hero->startScriptedJump(args.real(0), args.real(1), args.real(2), args.real(3), true);
+  return true;
+}
+
+bool P::cmdJumpNg(const MotionCommandArgs& args, std::int32_t) {
+  if (Hero* hero = asHero(owner())) {
+    hero->startScriptedJump(args.real(0), args.real(1), args.real(2), args.real(3), false);
+  }
+  return true;
+}
+
+bool P::cmdJumpReset(const MotionCommandArgs&, std::int32_t) {
+  if (Hero* hero = asHero(owner())) hero->resetJump();
+  return true;
+}
+
+// ---- The pad's vibration, the enemy side ----
+
+bool P::cmdPadVibration(const MotionCommandArgs& args, std::int32_t) {
+  const ActorBase* actor = owner();
+  const ControllerBase* controller = actor ? actor->getController() : nullptr;
+  VibrationControlTask* vibration = VibrationControlTask::getInstance();
+  if (!controller || controller->getKind() != CON_PAD || !vibration) return true;
+  vibration->requestVibration(controller->getPadIndex(), static_cast<std::uint32_t>(args.word(0)), 0);
+  return true;
+}
+
+bool P::cmdEnemyCullingStop(const MotionCommandArgs&, std::int32_t) {
+  const ActorBase* actor = owner();
+  EnemyManager* enemies = EnemyManager::getInstance();
+  if (actor && actor->hasActorFlag(ActorBase::kActorPlayer) && enemies) enemies->holdCulling();
+  return true;
+}
+
+bool P::cmdEnemyCullingStart(const MotionCommandArgs&, std::int32_t) {
+  const ActorBase* actor = owner();
+  EnemyManager* enemies = EnemyManager::getInstance();
+  if (actor && actor->hasActorFlag(ActorBase::kActorPlayer) && enemies) enemies->releaseCulling();
+  return true;
+}
+
+bool P::cmdEnemyStop(const MotionCommandArgs& args, std::int32_t) {
+  const ActorBase* actor = owner();
+  if (!actor || !actor->hasActorFlag(ActorBase::kActorPlayer)) return true;
+  setEnemyStop(actor, args.word(0) != 0);
+  return true;
+}
+
+void P::setEnemyStop(const ActorBase* actor, bool on) {
+  if (EnemyManager* enemies = EnemyManager::getInstance()) enemies->setEnemyStop(on);
+  if (ActorManager* manager = ActorManager::getInstance()) {
+    manager->setBulletHoldBit(on, 0);
+    manager->setAlliesFrozen(actor, on);
+  }
+  enemyStop_ = on ? 1 : 0;
 }
 
 }  // namespace vask

@@ -17,6 +17,7 @@
 #include "game/actor/actor_simple_model.h"
 #include "game/chara/control/motion_command.h"
 #include "game/chara/damage/hit_serial.h"
+#include "game/chara/hero/hero.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/resource/animated_model.h"
@@ -221,19 +222,18 @@ void MotionCommandPlayer::stop(std::int32_t stopMode, bool keepLastId, std::uint
     actor->removeActorFlags(ActorBase::kActorInvincible);
     if (actor->getClassBits() & ActorBase::kClassMajor) static_cast<ActorMajor*>(actor)->clearActionFlags();
     if (actor->getClassBits() & ActorBase::kClassHero) {
-      // The hero's gravity rate returns with the hero class.
       actor->removeActorFlags(kHeroReferenceCut);
       actor->addFlags2(kHeroPadInput);
       actor->addFlags4(kHeroStopMark);
+      if (auto* hero = dynamic_cast<Hero*>(actor)) hero->setGravityScale(1.0f);
     }
   }
-  // A changed face returns with FACE's facial hook (the model actor's face
-  // delegate); until then nothing sets the flag.
-  setFlag(kFlagFaceChanged, false);
+  if (flag(kFlagFaceChanged)) {
+    if (ActorSimpleModel* model = modelOwner()) model->setExpression(0, 0.0f);
+    setFlag(kFlagFaceChanged, false);
+  }
   stopEffects(stopMode, false);
-  // The enemies held by ENEMYSTOP are released by its own switches, which
-  // come with that command.
-  enemyStop_ = 0;
+  if (enemyStop_) setEnemyStop(actor, false);
   if (!keepLastId) clearAttackIds();
 }
 
@@ -285,15 +285,6 @@ std::int32_t MotionCommandPlayer::attackIdForSlot(std::int32_t slot) {
 
 void MotionCommandPlayer::clearAttackIds() {
   for (std::int32_t& id : attackGroupIds_) id = 0;
-}
-
-void MotionCommandPlayer::restoreCamera() {
-  if (cameraSuppressed_) return;
-  // The owner's camera unit eases back (mode 0, angle reset, position over
-  // the restore time, a flip undone over 0.2 s; field of view, roll and
-  // distance over theirs) with the camera commands' unit operations.
-  cameraFlipped_ = 0;
-  for (float& time : cameraRestoreTime_) time = kCameraRestoreTime;
 }
 
 // ---- Motions ------------------------------------------------------------------------------

@@ -40,6 +40,7 @@ namespace vask {
 class ActorBase;
 class ActorSimpleModel;
 class AnimatedModel;
+class Hero;
 
 // The argument words of one command: words past its count read as 0.
 struct MotionCommandArgs {
@@ -216,6 +217,15 @@ public:
   std::uint32_t effectCapacity() const { return effectQueue_.count(); }
   std::int32_t soundCount() const { return soundUsed_; }
   std::int32_t effectCount() const { return effectUsed_; }
+  bool isCameraBlocked() const { return cameraBlocked_ != 0; }
+  bool isCameraFlipped() const { return cameraFlipped_ != 0; }
+  float cameraRestoreTime(std::int32_t index) const {
+    return index >= 0 && index < 4 ? cameraRestoreTime_[index] : 0.0f;
+  }
+  std::int32_t cameraContinueId() const { return cameraContinueId_; }
+  std::uint32_t rayEffect() const { return rayEffect_; }
+  std::int32_t rayEffectKey() const { return rayEffectKey_; }
+  float rayHeightOffset() const { return rayHeightOffset_; }
   const ovn::SimpleVector<std::int32_t>& startedKeys() const { return startedKeys_; }
   const ovn::SimpleVector<std::int32_t>& hitKinds() const { return hitKinds_; }
   const ovn::DebugLogWindow& debugLog() const { return debugLog_; }
@@ -334,6 +344,61 @@ private:
   bool cmdAddMotionSpeed(const MotionCommandArgs& args, std::int32_t track);
   bool cmdPositionParts(const MotionCommandArgs& args, std::int32_t track);
   bool cmdRadialBlur(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdAttackFakeStart(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdAtkStart(const MotionCommandArgs& args, std::int32_t track);
+  // ATTACK_START and ATTACK_FAKE_START (fake: no hand-over, no counter, no
+  // hook162, four owner values left 0).
+  bool startListAttack(const MotionCommandArgs& args, std::int32_t track, bool fake);
+  bool cmdAddMotion(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdMotionParts(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdMotionPartsSpeed(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdPlay3d(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdPlay2d(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdRandomSe(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdEffectParts(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdRayEffect(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCameraEffect(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdWeaponBodyParts(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdDrawParts(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdFace(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdMove(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdMoveY(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdMoveDirect(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdGravityRate(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdJump(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdJumpNg(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdJumpReset(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdPadVibration(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdEnemyCullingStop(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdEnemyCullingStart(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdEnemyStop(const MotionCommandArgs& args, std::int32_t track);
+  // The enemy manager's stop switch, the shots' hold bit 0 and the frozen
+  // allies of actor's team, and the player's enemy stop.
+  void setEnemyStop(const ActorBase* actor, bool on);
+  // Camera commands (motion_command_handlers_camera.cpp).
+  bool cmdCamera(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdXscaCamera(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCameraReset(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCameraNormal(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCameraShake(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCameraShakeStart(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCameraShakeStop(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCameraPosition(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCameraEnd(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCameraFov(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCameraZRot(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCameraDistanceOffset(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCameraContinue(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdRushCameraShake(const MotionCommandArgs& args, std::int32_t track);
+  // offset turned about the vertical axis by yaw (as the actors' facing).
+  static ovn::math::Vector4 turnByYaw(const ovn::math::Vector4& offset, float yaw);
+  // The player's character while the defeat camera does not run.
+  static bool isCameraSubject(const ActorBase* actor);
+  // The damage kind named at nameIndex is none, or one the list's hits had.
+  bool passesDamageKindFilter(std::int32_t nameIndex) const;
+  // The hero owner when the camera commands may act on its camera; null
+  // otherwise (a blocked camera is restored first).
+  Hero* cameraAllowedHero();
   // The owner's event answer for the callback name at word 2.
   bool callOwnerEvent(const MotionCommandArgs& args);
 
@@ -402,6 +467,7 @@ private:
   float cachedFrame_ = 0.0f;
   float cachedEnd_ = 0.0f;
   // Position, field of view, roll and distance.
+  enum CameraRestore : std::int32_t { kRestorePosition, kRestoreFov, kRestoreRoll, kRestoreDistance };
   float cameraRestoreTime_[4] = {};
   std::int32_t cameraContinueId_ = 0;
   std::uint8_t cameraBlocked_ = 0;

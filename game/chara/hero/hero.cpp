@@ -66,4 +66,23 @@ Hero::~Hero() { delete supportHero_; }
 
 bool Hero::usesDimmedLook(const Hero*) { return false; }
 
+void Hero::startScriptedJump(float gravity, float rate, float startTime, float speed, bool groundAtApex) {
+  const bool airborne = (flags_ & kActorOnGround) == 0;
+  jumpGroundAtApex_ = groundAtApex ? 1 : 0;
+  jumpTime_ = startTime;
+  jumpGravity_ = gravity;
+  jumpRate_ = rate;
+  jumpSpeed_ = speed;
+  flags3_ |= kMoveJumping | kMoveAirControl | kMoveVelocity;
+  flags3_ &= ~(kMoveDirect | kMoveWalking);
+  flags_ |= kActorRising;
+  if (!airborne) jumpCount_ = 0;
+}
+
+void Hero::resetJump() {
+  jumpCount_ = 0;
+  flags3_ &= ~kMoveJumping;
+  flags_ &= ~kActorRising;
+}
+
 }  // namespace vask

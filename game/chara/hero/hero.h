@@ -79,11 +79,55 @@ public:
   // until the parameter blocks exist (and for a null hero).
   static bool usesDimmedLook(const Hero* hero);
 
+  // ---- What the motion commands set on a hero ----
+  // Bits of flags3 (the hero's motion-mode word) and flags.
+  static constexpr std::uint32_t kMoveWalking = 0x200;
+  static constexpr std::uint32_t kMoveVelocity = 0x800;
+  static constexpr std::uint32_t kMoveDirect = 0x1000;
+  static constexpr std::uint32_t kMoveJumping = 0x2000;
+  static constexpr std::uint32_t kMoveAirControl = 0x4000;
+  static constexpr std::uint32_t kActorRising = 0x2;
+  // A jump along the motion's curve (JUMP, JUMP_NG): the jump values, the
+  // rising part and air control on, velocity mode; the jump count starts
+  // again unless the hero is already in the air. The rise itself is stepped
+  // by the hero's movement.
+  void startScriptedJump(float gravity, float rate, float startTime, float speed, bool groundAtApex);
+  // Jump count 0, the rising part off (JUMP_RESET).
+  void resetJump();
+  // The direct move of MOVEDIRECT (world space); flags3 bit 0x1000 marks it.
+  void setDirectMove(const ovn::math::Vector4& move) { directMove_ = move; }
+  const ovn::math::Vector4& getDirectMove() const { return directMove_; }
+  // The factor on the game gravity (GRAVITY_RATE; 1.0 after a list stops).
+  void setGravityScale(float scale) { gravityScale_ = scale; }
+  float getGravityScale() const { return gravityScale_; }
+  std::int32_t getJumpCount() const { return jumpCount_; }
+  float getJumpGravity() const { return jumpGravity_; }
+  float getJumpRate() const { return jumpRate_; }
+  float getJumpTime() const { return jumpTime_; }
+  float getJumpSpeed() const { return jumpSpeed_; }
+  bool isJumpGroundAtApex() const { return jumpGroundAtApex_ != 0; }
+  // The hero's states keep PAD from enabling pad input while this answers
+  // true; no state locks it yet.
+  virtual bool isPadLocked() const { return false; }
+  // The hero-record id of the hero's current action (0: none), which the
+  // camera commands' permission reads; the hero's states set it.
+  std::int32_t getHeroRecordId() const { return heroRecordId_; }
+  void setHeroRecordId(std::int32_t id) { heroRecordId_ = id; }
+
 private:
   std::uint32_t spawnFlags_ = 0;
   std::int32_t costume_ = 0;
   SpawnDescription spawnInfo_;
   SupportHero* supportHero_ = nullptr;
+  std::int32_t jumpCount_ = 0;
+  float jumpGravity_ = 0.0f;
+  float jumpTime_ = 0.0f;
+  float jumpRate_ = 0.0f;
+  float jumpSpeed_ = 0.0f;
+  std::uint8_t jumpGroundAtApex_ = 1;
+  float gravityScale_ = 1.0f;
+  ovn::math::Vector4 directMove_;
+  std::int32_t heroRecordId_ = 0;
   // The hero's own variant (experience, gauges) replaces it with the
   // hero's status parts.
   CharaStatus status_{this};

@@ -2,11 +2,14 @@
 // VibrationControlTask: the one owner of controller vibration. One instance
 // for the whole program; callers test for it, as it may not exist.
 //
-// Built so far: the instance, its lifetime and the player's vibration
-// setting (off until set). The vibration table, the patterns on the five pad
-// slots and the motors join it with the vibration task's own work.
+// Built so far: the instance, its lifetime, the player's vibration setting
+// (off until set) and the row each of the five pad slots was asked to play.
+// The vibration table "VIBTABLE" (which rows exist), the patterns and the
+// motors join it with the vibration task's own work.
 //
 // Threads: the task tree's thread.
+
+#include <cstdint>
 
 #include "engine/app/task_base.h"
 
@@ -24,10 +27,20 @@ public:
   void setEnabled(bool enabled) { enabled_ = enabled; }
   bool isEnabled() const { return enabled_; }
 
+  static constexpr std::int32_t kPadSlots = 5;
+  // Starts the vibration row rowId on pad slot (0 to 4); nothing for
+  // another slot (-1: the actor has no pad).
+  void requestVibration(std::int32_t slot, std::uint32_t rowId, std::int32_t flag);
+  // The row last requested on slot; 0 for none or another slot.
+  std::uint32_t requestedRow(std::int32_t slot) const;
+  // Stops the vibration of all five slots.
+  void stopAll();
+
 private:
   explicit VibrationControlTask(ovn::TaskBase* parent) : TaskBase(parent, "VibrationControlTask", 0, 0) {}
 
   bool enabled_ = false;
+  std::uint32_t rows_[kPadSlots] = {};
 };
 
 }  // namespace vask

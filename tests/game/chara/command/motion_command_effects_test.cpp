@@ -167,6 +167,40 @@ TEST_F(PlayerCommandEffects, AttackStartFillsTheRecordAndCountsTheAttack) {
   EXPECT_EQ(major_->getAttackSet().slot(2).attackId, -1);
 }
 
+TEST_F(PlayerCommandEffects, FakeAndDirectAttacksHandNothingOverAndLeaveTheCounter) {
+  major_->bonus = 0.5f;
+  // ATK_START: w0 slot, w1 time, w2 node id, w3 part, w4 reaction, w6
+  // attribute, w9 size, w10 percentage, w12 group.
+  std::vector<McomWord> atk(28, McomWord(0));
+  atk[0] = 6;
+  atk[1] = -1000;
+  atk[2] = 1234;
+  atk[4] = 7;
+  atk[6] = 3;
+  atk[9] = 1000;
+  atk[10] = 25000;
+  atk[12] = 5;
+  std::vector<McomWord> atkOutside = atk;
+  atkOutside[12] = 16;
+  playOnMajor({attackStart(115, 2, 5), mcomCommand(83, atk), mcomCommand(84, atkOutside)});
+  majorPlayer_->step(kDt);
+  ASSERT_EQ(attacks().count(), 2u);
+  const AttackEntry& fake = attacks().at(0);
+  EXPECT_EQ(fake.slot, 2);
+  EXPECT_FLOAT_EQ(fake.radius, 2.0f);
+  EXPECT_EQ(fake.attribute, 1);
+  const AttackEntry& direct = attacks().at(1);
+  EXPECT_EQ(direct.slot, 6);
+  EXPECT_FLOAT_EQ(direct.radius, 1.5f);
+  EXPECT_FLOAT_EQ(direct.flatRatio, 0.25f);
+  EXPECT_EQ(direct.reactionId, 7u);
+  EXPECT_EQ(direct.attribute, 3);
+  EXPECT_EQ(direct.hitSerial, fake.hitSerial);  // group 5 for both
+  // Neither counts nor hands anything to a major actor that is no hero.
+  EXPECT_EQ(majorPlayer_->attackCounter(), 0);
+  EXPECT_TRUE(major_->prepared.empty());
+}
+
 TEST_F(PlayerCommandEffects, SlotsOrGroupsOutsideTheSetStartNothing) {
   playOnMajor({attackStart(11, 16, 0), attackStart(11, -1, 0), attackStart(11, 1, 16), attackStart(11, 1, -2)});
   majorPlayer_->step(kDt);

@@ -57,11 +57,32 @@ public:
     feet.push_back(eventId);
     (void)soundOnly;
   }
+  // The model actor's hooks the commands call, as text.
+  void startArc(float distance, float duration, float start, bool flag, const ovn::math::Vector4* direction,
+                bool useFrame) override {
+    hooks.push_back("arc " + std::to_string(distance) + " " + std::to_string(duration) + " " + std::to_string(start) +
+                    " " + std::to_string(flag) + " " + std::to_string(direction != nullptr) + " " +
+                    std::to_string(useFrame));
+  }
+  void startArc2(float distance, float yawOffset, float duration, float start, bool useFrame) override {
+    hooks.push_back("arc2 " + std::to_string(distance) + " " + std::to_string(yawOffset) + " " +
+                    std::to_string(duration) + " " + std::to_string(start) + " " + std::to_string(useFrame));
+  }
+  void setPartShown(bool shown, std::int32_t id) override {
+    hooks.push_back("shown " + std::to_string(shown) + " " + std::to_string(id));
+  }
+  void hook254(std::int32_t motion, std::int32_t layer) override {
+    hooks.push_back("hook254 " + std::to_string(motion) + " " + std::to_string(layer));
+  }
+  void setExpression(std::int32_t face, float speed) override {
+    hooks.push_back("face " + std::to_string(face) + " " + std::to_string(speed));
+  }
 
   std::vector<EffectRequest> effects;
   std::vector<Sound> sounds;
   std::vector<std::string> log;
   std::vector<std::uint32_t> feet;
+  std::vector<std::string> hooks;
 };
 
 class MotionCommandPlayerFixture : public ModelActorFixture {
