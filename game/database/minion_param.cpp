@@ -215,6 +215,13 @@ std::int32_t MinionSectorTable::column(std::int32_t columnNumber) const {
   return columns_[columnNumber];
 }
 
+static_assert(MinionSectorTable::kPlatformFlag + 1 == MinionSectorTable::kColumnCount);
+
+const char* MinionSectorTable::cellText(std::int32_t columnNumber, std::int32_t row) const {
+  const std::int32_t c = column(columnNumber);
+  return c >= 0 && table_ ? file_.getString(table_, c, row) : nullptr;
+}
+
 // ---- BossBattleParam ----
 
 void BossBattleParam::parse() {

@@ -117,10 +117,48 @@ class MinionSectorTable final : public ParamFile {
 public:
   static constexpr std::int32_t kColumnCount = 29;
   static const char* const kColumnNames[kColumnCount];
+  // Column numbers, in the order of kColumnNames.
+  enum Column : std::int32_t {
+    kSettingId,
+    kSectorId,
+    kSubArea,
+    kCreateTiming,
+    kUnitKind,
+    kEasyKind,
+    kNormalKind,
+    kHardKind,
+    kVeryHardKind,
+    kUnitName,
+    kUnitCount,
+    kMinionCount,
+    kRespawnCount,
+    kSpawnPoints,
+    kAiPattern,
+    kAimEasiness,
+    kSearchRange,
+    kRandRot,
+    kMustSpawn,
+    kNoSpawn,
+    kInitialAppear,
+    kOnetimeAppear,
+    kRotX,
+    kRotY,
+    kRotZ,
+    kFormationType,
+    kHpTextId1,
+    kHpTextId2,
+    kPlatformFlag,
+  };
 
   bool hasColumn(std::int32_t columnNumber) const;
   // The file's column index of a column number; -1 when absent.
   std::int32_t column(std::int32_t columnNumber) const;
+  // A row's cell of a column number: false (out untouched) when the column,
+  // the row or a value is missing; the text is null then.
+  bool cellInt(std::int32_t columnNumber, std::int32_t row, std::int32_t* out) const {
+    return readInt(table_, column(columnNumber), row, out);
+  }
+  const char* cellText(std::int32_t columnNumber, std::int32_t row) const;
   const std::uint8_t* table() const { return table_; }
   std::int32_t rows() const { return rows_; }
 

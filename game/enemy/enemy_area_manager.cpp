@@ -3,6 +3,7 @@
 #include "engine/core/tagged_object.h"
 #include "game/enemy/enemy_manager.h"
 #include "game/rules/territory_manager.h"
+#include "game/stage/game_task.h"
 #include "game/stage/area/area_enemy_link.h"
 
 namespace vask {
@@ -113,6 +114,29 @@ const char* EnemyAreaManager::enemyFilePath(std::uint32_t areaId) const {
   const SubArea* subArea = find(areaId);
   const char* path = subArea ? subArea->enemyFile.getPath() : nullptr;
   return path ? path : "";
+}
+
+std::int32_t EnemyAreaManager::rowDifficultyValue(std::int32_t row) const {
+  static constexpr MinionSectorTable::Column kByDifficulty[4] = {
+      MinionSectorTable::kEasyKind, MinionSectorTable::kNormalKind, MinionSectorTable::kHardKind,
+      MinionSectorTable::kVeryHardKind};
+  const GameTask* game = GameTask::getInstance();
+  const std::int32_t difficulty = game ? game->getDifficulty() : 0;
+  if (difficulty < 0 || difficulty > 3) return -1;
+  std::int32_t value = -1;
+  if (!sectorTable_.cellInt(kByDifficulty[difficulty], row, &value)) return -1;
+  return value;
+}
+
+void EnemyAreaManager::takeAreaData(const ovn::JsonElement*, std::uint32_t areaId) {
+  if (!hasAreaData(areaId)) dataAreas_.push(areaId);
+}
+
+bool EnemyAreaManager::hasAreaData(std::uint32_t areaId) const {
+  for (std::uint32_t id : dataAreas_) {
+    if (id == areaId) return true;
+  }
+  return false;
 }
 
 AreaEnemyLink& EnemyAreaManager::areaLink() {

@@ -5,11 +5,13 @@
 // it; the enemy manager spawns an area's enemies from them.
 //
 // Built so far: the instance, the sub areas with their placement, the file
-// loads (shared requests of the raw files) and the loaded test, and the
-// link through which the area resources below the enemy side reach this
-// manager and the enemy manager (areaLink, installed by the game at
-// start-up). Reading the files, way points, spawn lists and the enemy
-// manager's area passes come with enemy management.
+// loads (shared requests of the raw files) and the loaded test, the stage's
+// sector table with each row's kind for the current difficulty (the
+// territory makes its unit characters from it), the main areas' data the
+// territory hands over, and the link through which the area resources below
+// the enemy side reach this manager and the enemy manager (areaLink,
+// installed by the game at start-up). Reading the files, way points, spawn
+// lists and the enemy manager's area passes come with enemy management.
 //
 // Threads: the task tree's thread.
 
@@ -19,6 +21,11 @@
 #include "engine/core/load/load_handle.h"
 #include "engine/core/matrix.h"
 #include "engine/core/simple_vector.h"
+#include "game/database/minion_param.h"
+
+namespace ovn {
+class JsonElement;
+}
 
 namespace vask {
 
@@ -58,6 +65,20 @@ public:
   // The path of the sub area's enemy file ("" when none).
   const char* enemyFilePath(std::uint32_t areaId) const;
 
+  // The stage's sector table (MINION_SECTOR): loaded from path; ready once
+  // loaded, and when nothing was asked for.
+  void loadSectorTable(const char* path) { sectorTable_.load(path); }
+  bool isSectorTableReady() { return sectorTable_.updateLoading(); }
+  const MinionSectorTable& sectorTable() const { return sectorTable_; }
+  // A row's kind for the game task's difficulty (0 without a game task; one
+  // of the four difficulty columns); -1 when the cell is missing or the
+  // difficulty is not 0-3.
+  std::int32_t rowDifficultyValue(std::int32_t row) const;
+  // The territory hands over a loaded main area's data (its JSON root; null
+  // when it did not parse).
+  void takeAreaData(const ovn::JsonElement* data, std::uint32_t areaId);
+  bool hasAreaData(std::uint32_t areaId) const;
+
   // The area resources' way to the enemy side: forwards to this manager and
   // the enemy manager when they exist (nothing to wait for when they do not).
   static AreaEnemyLink& areaLink();
@@ -74,6 +95,8 @@ private:
   SubArea* find(std::uint32_t areaId) const;
 
   ovn::SimpleVector<SubArea*> subAreas_;  // tagged "EnemySubArea"
+  MinionSectorTable sectorTable_;
+  ovn::SimpleVector<std::uint32_t> dataAreas_;  // areas whose data were handed over
 };
 
 }  // namespace vask

@@ -26,6 +26,17 @@ public:
   // with enemy management.
   void onPlayerEnteredArea(std::uint32_t) override {}
   void removeEnteredAreaUnits(std::uint32_t) override {}
+  const MinionSectorTable* unitTable() override {
+    const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+    return areas && areas->sectorTable().state() == kParamReady ? &areas->sectorTable() : nullptr;
+  }
+  std::int32_t unitTableValue(std::int32_t row) override {
+    const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+    return areas ? areas->rowDifficultyValue(row) : -1;
+  }
+  void takeAreaData(const ovn::JsonElement* data, std::uint32_t areaId) override {
+    if (EnemyAreaManager* areas = EnemyAreaManager::getInstance()) areas->takeAreaData(data, areaId);
+  }
 };
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/core/name_id.h"
+#include "game/database/minion_param.h"
 #include "game/rules/territory_enemy_link.h"
 #include "game/rules/territory_main_area.h"
 #include "game/rules/territory_post.h"
@@ -128,6 +131,44 @@ void SpCharaInfo::setup(const char* text, std::int32_t number, std::int32_t side
   behaviour.mode = side == 1 ? 4 : 6;
   respawnPending = false;
   if (travelTime > 0.0f) behaviour.travelValue = travelTime;
+}
+
+const char* SpCharaInfo::tableName(const MinionSectorTable& table, std::int32_t row, std::int32_t number,
+                                   char (&buffer)[64]) {
+  const char* text = table.cellText(MinionSectorTable::kUnitName, row);
+  if (text && text[0] != '\0') return text;
+  const char* sector = table.cellText(MinionSectorTable::kSectorId, row);
+  std::int32_t subArea = 0;
+  table.cellInt(MinionSectorTable::kSubArea, row, &subArea);
+  std::snprintf(buffer, sizeof(buffer), "%x:%d chara_id:%d", sector ? ovn::crc32String(sector) : 0u, subArea, number);
+  return buffer;
+}
+
+void SpCharaInfo::setupFromTable(std::int32_t type, std::int32_t number, std::int32_t spawnValue,
+                                 const MinionSectorTable& table, std::int32_t row) {
+  if (type == 4) {
+    kind = 3;
+  } else {
+    kind = isHeroNumber(number) ? 0 : number == 605 ? 4 : 3;
+  }
+  camp = type == 2 ? 1 : 2;
+  charaNumber = number;
+  char buffer[64];
+  name.assignCStr(tableName(table, row, number, buffer));
+  // A mark is set only by a cell holding 1.
+  auto mark = [&table, row](MinionSectorTable::Column column) {
+    std::int32_t value = 0;
+    return table.cellInt(column, row, &value) && value == 1;
+  };
+  appearOnce = mark(MinionSectorTable::kOnetimeAppear);
+  alwaysActive = mark(MinionSectorTable::kMustSpawn);
+  respawnPending = mark(MinionSectorTable::kNoSpawn);
+  if (const char* text = table.cellText(MinionSectorTable::kHpTextId1, row)) {
+    std::snprintf(label, sizeof(label), "%s", text);
+  }
+  unitMark8 = type == 8;
+  unitMark9 = type == 9;
+  tableValue = spawnValue;
 }
 
 void SpCharaInfo::reset() {

@@ -201,6 +201,11 @@ public:
   // row's value for the current difficulty.
   void setupFromTable(std::int32_t type, std::int32_t number, std::int32_t spawnValue, const MinionSectorTable& table,
                       std::int32_t row);
+  // The name of a table unit: the row's unit name, else "%x:%d chara_id:%d"
+  // of its area id, sub-area and number written into buffer (63 characters
+  // at most). Valid while the table and buffer are.
+  static const char* tableName(const MinionSectorTable& table, std::int32_t row, std::int32_t number,
+                               char (&buffer)[64]);
   // appearCount 1, sighting allowed, the behaviour mode of its kind and camp.
   void reset();
 

@@ -6,11 +6,14 @@
 #include <cstring>
 
 #include "engine/core/name_id.h"
+#include "game/database/minion_param.h"
 #include "game/database/stage_data.h"
 #include "game/rules/sp_chara_info.h"
+#include "game/rules/territory_enemy_link.h"
 #include "game/rules/territory_main_area.h"
 #include "game/rules/territory_manager.h"
 #include "game/rules/territory_post.h"
+#include "game/sound/sound_manager.h"
 
 namespace vask {
 
@@ -42,6 +45,7 @@ std::uint32_t u32(std::int32_t value) { return static_cast<std::uint32_t>(value)
 std::int32_t i32(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 
 bool isHeroNumber(std::int32_t n) { return (n >= 1 && n <= 30) || (n >= 290 && n <= 299); }
+bool isEnemyNumber(std::int32_t n) { return (n >= 500 && n <= 606) || n == 701; }
 
 void postIds(std::int32_t code, std::int32_t a, std::int32_t b) {
   appendData data;
@@ -98,6 +102,67 @@ void TerritoryManager::addSetCharacters(const StageData& set) {
     const bool sideOne = (slot >= 0 && slot <= 9) || (slot >= 40 && slot <= 49);
     addSpCharaInfo(name, entry->charaId_, sideOne, slot >= 20 && slot <= 29, travelTime, entry->initArea,
                    entry->initSpawnPoint);
+  }
+}
+
+void TerritoryManager::createFromUnitTable(std::uint32_t areaNameId, MainAreaInfo& area, bool loadSounds) {
+  TerritoryEnemyLink* link = TerritoryEnemyLink::installed();
+  const MinionSectorTable* table = link ? link->unitTable() : nullptr;
+  if (!table) return;
+  SoundManager* sound = loadSounds ? SoundManager::getInstance() : nullptr;
+  for (std::int32_t row = 0; row < table->rows(); ++row) {
+    const char* sector = table->cellText(MinionSectorTable::kSectorId, row);
+    if (!sector || ovn::crc32String(sector) != areaNameId) continue;
+    std::int32_t unitKind = 0;
+    std::int32_t unitClass = 0;
+    if (table->cellInt(MinionSectorTable::kUnitKind, row, &unitKind)) unitKindFromCode(unitKind, &unitClass, nullptr);
+    std::int32_t number = minionEquipmentValue(unitClass);
+    if (number < 0) continue;
+    const std::int32_t value = link->unitTableValue(row);
+    if (value < 0) number = 501;
+    std::int32_t count = 1;
+    if (!isHeroNumber(number)) {
+      if (!isEnemyNumber(number)) {
+        if (sound) sound->requestCharaCueSheet(number);
+        continue;
+      }
+      table->cellInt(MinionSectorTable::kUnitCount, row, &count);
+      // The count is data: a row never makes more than a stage could hold.
+      count = std::min(count, kMaxUnitsPerRow);
+    }
+    std::int32_t type = 0;
+    table->cellInt(MinionSectorTable::kCreateTiming, row, &type);
+    const bool creates = type == 1 || type == 2 || type == 4 || type == 8 || type == 9 || type == 11;
+    for (std::int32_t i = 0; creates && i < count; ++i) {
+      char buffer[64];
+      auto* chara = new ("SpCharaInfo") SpCharaInfo(SpCharaInfo::tableName(*table, row, number, buffer));
+      chara->setupFromTable(type, number, value, *table, row);
+      area.addCharacter(chara);
+      if (chara->kind == 4 && !hasSummoner(chara->charaId)) {
+        Summoner summoner;
+        summoner.charaId = chara->charaId;
+        summoner.areaId = area.id();
+        summoners_.push(summoner);
+      }
+    }
+    if (sound && count > 0) sound->requestCharaCueSheet(number);
+  }
+}
+
+void TerritoryManager::createAreaCharacters() {
+  SoundManager* sound = SoundManager::getInstance();
+  if (sound) sound->beginCharaCueSheets();
+  for (MainAreaInfo* area : mainAreas_) {
+    if (area->loadState() == 2) createFromUnitTable(area->id(), *area, true);
+  }
+  if (sound) sound->endCharaCueSheets();
+}
+
+void TerritoryManager::loadAreaEnemyData() {
+  TerritoryEnemyLink* link = TerritoryEnemyLink::installed();
+  if (!link) return;
+  for (const MainAreaInfo* area : mainAreas_) {
+    if (area->loadState() == 2) link->takeAreaData(area->dataRoot(), area->id());
   }
 }
 

@@ -10,7 +10,13 @@
 
 #include <cstdint>
 
+namespace ovn {
+class JsonElement;
+}
+
 namespace vask {
+
+class MinionSectorTable;
 
 class TerritoryEnemyLink {
 public:
@@ -32,6 +38,13 @@ public:
   // top state bit is set are dismissed member by member and removed
   // (EnemyManager::removeUnit).
   virtual void removeEnteredAreaUnits(std::uint32_t areaId) = 0;
+  // The stage's unit table (EnemyAreaManager::sectorTable), null while it
+  // is not loaded or there is no enemy area manager.
+  virtual const MinionSectorTable* unitTable() = 0;
+  // EnemyAreaManager::rowDifficultyValue (negative without a value).
+  virtual std::int32_t unitTableValue(std::int32_t row) = 0;
+  // EnemyAreaManager::takeAreaData: a loaded main area's data.
+  virtual void takeAreaData(const ovn::JsonElement* data, std::uint32_t areaId) = 0;
 
 protected:
   TerritoryEnemyLink() = default;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/json.h"
 #include "engine/core/random.h"
 #include "game/database/stage_data.h"
 #include "game/rules/territory_enemy_link.h"
@@ -126,6 +127,7 @@ MainAreaInfo::MainAreaInfo(TerritoryManager& manager, const AreaData& record, st
 MainAreaInfo::~MainAreaInfo() {
   for (TerritoryInvasion* invasion : invasions_) delete invasion;
   for (SpCharaInfo* chara : charas_) delete chara;
+  delete data_;
 }
 
 // ---- Queries ----
@@ -267,9 +269,23 @@ std::int32_t MainAreaInfo::jammingMode() const {
 }
 
 bool MainAreaInfo::isLoading() {
-  if (loadState_ == 1 && !loadHandle_.isLoading()) loadState_ = 2;
+  if (loadState_ == 1 && !loadHandle_.isLoading()) {
+    loadState_ = 2;
+    // The file ends in the zero the loader stores after its bytes.
+    if (const std::uint8_t* bytes = loadHandle_.getData()) {
+      data_ = new ovn::JsonDocument();
+      data_->parse(reinterpret_cast<const char*>(bytes));
+      if (data_->error()) {
+        delete data_;
+        data_ = nullptr;
+      }
+    }
+    loadHandle_.release(false);
+  }
   return loadState_ == 1;
 }
+
+const ovn::JsonElement* MainAreaInfo::dataRoot() const { return data_ ? data_->root() : nullptr; }
 
 // ---- Characters, set-up ----
 

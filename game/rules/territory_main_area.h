@@ -17,6 +17,11 @@
 #include "game/rules/tagged_new.h"
 #include "game/rules/territory_manager.h"
 
+namespace ovn {
+class JsonDocument;
+class JsonElement;
+}  // namespace ovn
+
 namespace vask {
 
 struct AreaData;
@@ -146,8 +151,12 @@ public:
   bool gaugeFullForCharacters() const;
   std::int32_t jammingMode() const;
   bool isExcludedFromEvaluation() const { return excludedFromEvaluation_; }
+  // Once the area's data file has loaded: load state 2, the file parsed.
   bool isLoading();
   std::int32_t loadState() const { return loadState_; }
+  // The root of the loaded data file (JSON); null before it loaded or when
+  // it did not parse.
+  const ovn::JsonElement* dataRoot() const;
   const ovn::SimpleVector<SpCharaInfo*>& charas() const { return charas_; }
   const ovn::SimpleVector<std::int32_t>& neighbours() const { return neighbours_; }
   const ovn::SimpleVector<std::int32_t>& connections() const { return connections_; }
@@ -269,6 +278,7 @@ private:
   bool jammingChanged_ = false;
   SpawnPointList spawnPoints_;
   std::int32_t lastStatus_ = 0;
+  ovn::JsonDocument* data_ = nullptr;  // owned
 };
 
 }  // namespace vask

@@ -385,8 +385,10 @@ bool TerritoryManager::isPreparedForAreas() {
     if (loading) return false;
     TerritoryEnemyLink* link = TerritoryEnemyLink::installed();
     if (link && !link->isAreaDataReady()) return false;
-    // The special characters of the stage table and the set record are
-    // created here once their Part exists.
+    // The set record's characters exist since the stage set-up; the unit
+    // table's follow.
+    createAreaCharacters();
+    loadAreaEnemyData();
     preparePhase_ = 1;
     return false;
   }
@@ -700,6 +702,13 @@ void TerritoryManager::remoteAttack(const messageData& message) {
     out.pushFloat(in.floats.at(0));
   }
   message::sendMessageCopy({territory::categoryOf(kCodeRemoteAttack), kCodeRemoteAttack, 0}, out);
+}
+
+bool TerritoryManager::hasSummoner(std::uint32_t charaId) const {
+  for (const Summoner& summoner : summoners_) {
+    if (summoner.charaId == charaId) return true;
+  }
+  return false;
 }
 
 void TerritoryManager::summon(const messageData& message) {

@@ -22,8 +22,7 @@
 //
 // The special characters' creation, placement, lookups, watched-target
 // notices and relay are in territory_characters.cpp, the request answers in
-// territory_answers.cpp, the path search in territory_paths.cpp. Not built
-// yet: the stage unit table's characters.
+// territory_answers.cpp, the path search in territory_paths.cpp.
 //
 // Threads: the task tree's thread (its update and the message handler).
 
@@ -220,6 +219,17 @@ public:
   // The special characters of the set record's character entries (slots
   // 0-9 and 40-49 side 1, 20-29 uncontrolled, 50-59 summoned).
   void addSetCharacters(const StageData& set);
+  // Most units one row of the unit table makes.
+  static constexpr std::int32_t kMaxUnitsPerRow = 32;
+  // The units of the stage's unit table whose area is areaNameId, placed in
+  // area: one per hero row, as many as the row counts for enemies (at most
+  // kMaxUnitsPerRow), by the row's type; with loadSounds the cue sheets of
+  // their numbers are asked for.
+  void createFromUnitTable(std::uint32_t areaNameId, MainAreaInfo& area, bool loadSounds);
+  // For every area whose data has loaded: its units (one batch of cue
+  // sheets) / its data handed to the enemy side.
+  void createAreaCharacters();
+  void loadAreaEnemyData();
   // Into area areaId (null, moving nothing, when it does not exist): an
   // unplaced character leaves the unplaced list, one of another area is
   // handed over. An absent character takes ratio (>= 0, not below its
@@ -321,6 +331,7 @@ private:
   void updateGaugeSync(float dt);
   void remoteAttack(const messageData& message);
   void summon(const messageData& message);
+  bool hasSummoner(std::uint32_t charaId) const;
   void releaseCharacter(const messageData& message);
   void armBomb(const messageData& message);
   void addNotice(std::int32_t kind, std::uint32_t id, bool flag);

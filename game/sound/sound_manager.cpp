@@ -179,4 +179,11 @@ void SoundManager::getListenerPosition(float out[4]) const { std::memcpy(out, li
 
 float SoundManager::getListenerAngle() const { return listenerAngle_; }
 
+void SoundManager::requestCharaCueSheet(std::int32_t charaNumber) {
+  for (std::uint32_t i = 0; i < charaSheetCount_; ++i) {
+    if (charaSheets_[i] == charaNumber) return;
+  }
+  if (charaSheetCount_ < kMaxCharaSheets) charaSheets_[charaSheetCount_++] = charaNumber;
+}
+
 }  // namespace vask

@@ -13,8 +13,8 @@
 // the per-frame entry point, the sheet index table and the cue plays by
 // name and by id, which play nothing until the engine's sound manager
 // exists: each returns an empty handle and leaves the request it was given
-// as the last request (lastRequest); cue-sheet slots and mix states are kept
-// as names and flags. The sound configuration, reading the cue sheets, the
+// as the last request (lastRequest); cue-sheet slots, mix states and the
+// character cue sheets asked for are kept as names, flags and numbers. The sound configuration, reading the cue sheets, the
 // mixing and the listener's sound device come with the game sound Parts.
 //
 // Threads: the task tree's thread; the parallel update and cue plays on a
@@ -110,6 +110,20 @@ public:
   // The file of a slot's sheet; "" when none.
   const char* cueSheetFile(std::int32_t slot) const;
 
+  // Batches of character cue sheets: between begin and end the sheet of
+  // each character number asked for is listed once; end would load the
+  // listed sheets, which need the sound configuration, so the list is kept.
+  void beginCharaCueSheets() { charaSheetCount_ = 0; }
+  void requestCharaCueSheet(std::int32_t charaNumber);
+  void endCharaCueSheets() {}
+  // The character numbers of the last batch, in request order (at most
+  // kMaxCharaSheets; more are not taken).
+  static constexpr std::uint32_t kMaxCharaSheets = 64;
+  std::uint32_t charaCueSheetCount() const { return charaSheetCount_; }
+  std::int32_t charaCueSheetAt(std::uint32_t index) const {
+    return index < charaSheetCount_ ? charaSheets_[index] : -1;
+  }
+
   // Mix states 0..7 (the title's movie asks for 3): requested with a value
   // until released.
   void requestMixState(std::int32_t state, std::int32_t value);
@@ -151,6 +165,8 @@ private:
   std::uint32_t requestCount_ = 0;
   char sheetFiles_[kSheetSlots][32] = {};
   bool mixStates_[kMixStates] = {};
+  std::int32_t charaSheets_[kMaxCharaSheets] = {};
+  std::uint32_t charaSheetCount_ = 0;
 };
 
 }  // namespace vask

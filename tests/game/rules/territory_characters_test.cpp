@@ -4,10 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/json.h"
+#include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
+#include "game/database/minion_param.h"
 #include "game/rules/sp_chara_info.h"
+#include "game/rules/territory_enemy_link.h"
 #include "game/rules/territory_post.h"
+#include "game/sound/sound_manager.h"
+#include "platform/file/file.h"
 #include "tests/game/rules/territory_fixture.h"
+#include "tests/support/database_cell_writer.h"
 
 namespace vask::test {
 namespace {
@@ -247,6 +254,183 @@ TEST_F(TerritoryCharactersTest, AreaValuesAndRatiosByAreaAndThePlayersMoves) {
   manager->onPlayerLeftArea(true, a);
   EXPECT_FALSE(area(0)->isPlayerInArea());
   EXPECT_EQ(manager->areaState(a), area_status::kPlayerLeft);
+}
+
+// The enemy side as the territory sees it: the stage's unit table, each
+// row's value the "easy_kind" cell, and the areas' data handed over.
+class UnitTableLink final : public TerritoryEnemyLink {
+public:
+  bool isAreaDataReady() override { return true; }
+  void refreshArea(std::uint32_t) override {}
+  void setAreaUnitFlag(std::uint32_t, std::int32_t, std::int32_t) override {}
+  void onPlayerEnteredArea(std::uint32_t) override {}
+  void removeEnteredAreaUnits(std::uint32_t) override {}
+  const MinionSectorTable* unitTable() override { return table.state() == kParamReady ? &table : nullptr; }
+  std::int32_t unitTableValue(std::int32_t row) override {
+    std::int32_t value = -1;
+    return table.cellInt(MinionSectorTable::kEasyKind, row, &value) ? value : -1;
+  }
+  void takeAreaData(const ovn::JsonElement* data, std::uint32_t areaId) override {
+    handed.push_back({areaId, data != nullptr});
+  }
+  MinionSectorTable table;
+  std::vector<std::pair<std::uint32_t, bool>> handed;
+};
+
+class UnitTableTest : public TerritoryCharactersTest {
+protected:
+  using Cell = ovn::test::KeyedCell;
+  void SetUp() override {
+    TerritoryCharactersTest::SetUp();
+    ovn::Loader::create();
+    TerritoryEnemyLink::install(&link_);
+  }
+  void TearDown() override {
+    TerritoryEnemyLink::install(nullptr);
+    TerritoryCharactersTest::TearDown();
+    link_.table.reset();
+    ovn::Loader::destroy();
+    platform::file::clearMemoryFiles();
+  }
+  void settle() {
+    ovn::Loader* loader = ovn::Loader::getInstance();
+    for (int pass = 0; pass < 10000 && loader->activeCount() > 0; ++pass) loader->update();
+  }
+  void addFile(const char* path, const std::vector<std::uint8_t>& bytes) {
+    platform::file::addMemoryFile(path, bytes.data(), bytes.size());
+  }
+  // The table's rows: sector, unit kind code, easy value, type, count,
+  // name, and the three marks and the label.
+  struct Row {
+    const char* sector;
+    std::int32_t unitKind;
+    Cell value;
+    std::int32_t type;
+    Cell count;
+    const char* name = "";
+    std::int32_t onetime = 0, mustSpawn = 0, noSpawn = 0;
+    const char* label = nullptr;
+  };
+  void loadTable(const std::vector<Row>& rows) {
+    std::vector<std::vector<Cell>> cells;
+    for (const Row& r : rows) {
+      cells.push_back({Cell::string(r.sector), Cell::integer(3), Cell::integer(r.type), Cell::integer(r.unitKind),
+                       r.value, Cell::string(r.name), r.count, Cell::integer(r.onetime), Cell::integer(r.mustSpawn),
+                       Cell::integer(r.noSpawn), r.label ? Cell::string(r.label) : Cell::raw(0, 0)});
+    }
+    addFile("stage/units.bin",
+            ovn::test::writeKeyedCellFile(
+                9, {ovn::test::dbCellTable("MINION_SECTOR",
+                                           {"sector_id", "subarea", "create_timing", "unit_kind", "easy_kind",
+                                            "unit_name", "unit_count", "onetime_appear", "must_spawn", "no_spawn",
+                                            "hp_text_id1"},
+                                           cells)})
+                .bytes);
+    link_.table.load("stage/units.bin");
+    for (int i = 0; i < 100 && !(link_.table.updateLoading() && link_.table.state() == kParamReady); ++i) settle();
+    ASSERT_EQ(link_.table.state(), kParamReady);
+  }
+  std::vector<SpCharaInfo*> charas(const MainAreaInfo* of) const {
+    return {of->charas().begin(), of->charas().end()};
+  }
+
+  UnitTableLink link_;
+};
+
+TEST_F(UnitTableTest, RowsOfTheAreaMakeUnitsByTypeAndCount) {
+  const std::string label(80, 'L');
+  const Cell none = Cell::raw(0, 0);
+  loadTable({
+      {"area_a", 1, Cell::integer(0), 1, none, "first", 1, 1, 1, label.c_str()},  // 501, one, all marks
+      {"area_a", 3, Cell::integer(5), 2, Cell::integer(2), "ally"},              // 502 twice, side 1
+      {"area_a", 11, Cell::integer(0), 8, Cell::integer(1), ""},                 // 605: kind 4, no name
+      {"area_a", 4, none, 4, Cell::integer(500), "many", 2, 2, 2},                // 503 -> 501 (no value), capped
+      {"area_a", 5, Cell::integer(0), 3, Cell::integer(1), "typeThree"},          // 602: creates nothing
+      {"area_a", 9, Cell::integer(0), 9, Cell::integer(0), "none"},               // count 0: skipped
+      {"area_a", 14, Cell::integer(0), 1, Cell::integer(1), "unknownKind"},       // no such kind
+      {"area_b", 1, Cell::integer(0), 1, Cell::integer(1), "elsewhere"},
+  });
+  addArea("area_a", 2);
+  addArea("area_b", 2);
+  SoundManager::createInstance(&root_);
+  TerritoryManager* manager = start();  // no area data loaded: nothing made yet
+  EXPECT_EQ(area(0)->charas().count(), 0u);
+
+  SoundManager::getInstance()->beginCharaCueSheets();
+  manager->createFromUnitTable(area(0)->id(), *area(0), true);
+  const std::vector<SpCharaInfo*> made = charas(area(0));
+  ASSERT_EQ(made.size(), 1u + 2u + 1u + TerritoryManager::kMaxUnitsPerRow);
+
+  SpCharaInfo* first = made[0];
+  EXPECT_STREQ(first->name.c_str(), "first");
+  EXPECT_EQ(first->charaId, ovn::crc32String("first"));
+  EXPECT_EQ(first->charaNumber, 501);
+  EXPECT_EQ(first->kind, 3);
+  EXPECT_EQ(first->camp, 2);
+  EXPECT_TRUE(first->appearOnce && first->alwaysActive && first->respawnPending);
+  EXPECT_EQ(std::strlen(first->label), 63u);
+  EXPECT_EQ(first->area, area(0));
+  EXPECT_FALSE(first->isPresent());
+
+  EXPECT_EQ(made[1]->camp, 1);
+  EXPECT_EQ(made[1]->charaNumber, 502);
+  EXPECT_EQ(made[1]->tableValue, 5);
+  EXPECT_EQ(made[2]->charaId, made[1]->charaId);
+
+  SpCharaInfo* unnamed = made[3];
+  char expected[64];
+  std::snprintf(expected, sizeof(expected), "%x:%d chara_id:%d", ovn::crc32String("area_a"), 3, 605);
+  EXPECT_STREQ(unnamed->name.c_str(), expected);
+  EXPECT_EQ(unnamed->kind, 4);
+  EXPECT_TRUE(unnamed->unitMark8);
+  EXPECT_FALSE(unnamed->countsAsUnit());
+  ASSERT_EQ(manager->summoners().count(), 1u);
+  EXPECT_EQ(manager->summoners()[0].charaId, unnamed->charaId);
+  EXPECT_EQ(manager->summoners()[0].areaId, area(0)->id());
+
+  SpCharaInfo* many = made[4];
+  EXPECT_EQ(many->charaNumber, 501);  // no value for the difficulty
+  EXPECT_EQ(many->kind, 3);
+  EXPECT_TRUE(many->countsAsUnit());
+  EXPECT_FALSE(many->appearOnce || many->alwaysActive || many->respawnPending);  // cells of 2 are no marks
+  EXPECT_STREQ(many->label, "");
+
+  // The numbers' cue sheets, once each, in row order (the skipped rows' aside).
+  const SoundManager* sound = SoundManager::getInstance();
+  std::vector<std::int32_t> sheets;
+  for (std::uint32_t i = 0; i < sound->charaCueSheetCount(); ++i) sheets.push_back(sound->charaCueSheetAt(i));
+  EXPECT_EQ(sheets, (std::vector<std::int32_t>{501, 502, 605, 602}));
+}
+
+TEST_F(UnitTableTest, ThePreparationMakesTheLoadedAreasUnitsAndHandsTheirDataOver) {
+  loadTable({{"area_a", 1, Cell::integer(0), 1, Cell::integer(1), "guard"},
+             {"area_b", 1, Cell::integer(0), 1, Cell::integer(1), "notLoaded"},
+             {"area_c", 1, Cell::integer(0), 1, Cell::integer(1), "broken"}});
+  const std::string json = R"({"subarea": []})";
+  addFile("area/a.enmy", std::vector<std::uint8_t>(json.begin(), json.end()));
+  const std::string bad = "{ not json";
+  addFile("area/c.enmy", std::vector<std::uint8_t>(bad.begin(), bad.end()));
+  addArea("area_a", 2);
+  addArea("area_b", 2);
+  addArea("area_c", 2);
+  TerritoryManager* manager = create();
+  manager->onAreaLoaded(area(0)->id(), "area_a", "area/a.enmy");
+  manager->onAreaLoaded(area(2)->id(), "area_c", "area/c.enmy");
+  for (int i = 0; i < 10 && !manager->isStarted(); ++i) {
+    settle();
+    step();
+  }
+  ASSERT_TRUE(manager->isStarted());
+  ASSERT_EQ(area(0)->charas().count(), 1u);
+  EXPECT_EQ(area(0)->charas()[0]->charaId, ovn::crc32String("guard"));
+  // The owner's units appear when the area is initialised.
+  EXPECT_TRUE(area(0)->charas()[0]->isPresent());
+  EXPECT_EQ(area(1)->charas().count(), 0u);
+  EXPECT_EQ(area(2)->charas().count(), 1u);
+  ASSERT_NE(area(0)->dataRoot(), nullptr);
+  EXPECT_EQ(area(2)->dataRoot(), nullptr);
+  using Handed = std::pair<std::uint32_t, bool>;
+  EXPECT_EQ(link_.handed, (std::vector<Handed>{{area(0)->id(), true}, {area(2)->id(), false}}));
 }
 
 }  // namespace

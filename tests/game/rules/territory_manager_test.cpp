@@ -84,6 +84,9 @@ TEST_F(TerritoryManagerTest, PreparationWaitsForTheEnemyAreaData) {
     }
     void onPlayerEnteredArea(std::uint32_t) override {}
     void removeEnteredAreaUnits(std::uint32_t) override {}
+    const MinionSectorTable* unitTable() override { return nullptr; }
+    std::int32_t unitTableValue(std::int32_t) override { return -1; }
+    void takeAreaData(const ovn::JsonElement*, std::uint32_t) override {}
     bool ready = false;
     std::vector<std::vector<std::int32_t>> flags;
   } link;
