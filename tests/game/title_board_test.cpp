@@ -1,0 +1,99 @@
+// The game booted in this process over the sample tree, on the engine's
+// manual clock (1/30 s a frame), played on the virtual board: a pad's B
+// (the circle, decide) skips the logos and the title's opening movie, then
+// decides "new game"; the title posts the fresh-record message and the main
+// menu follows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/flow/game_sequence_controller.h"
+#include "game/flow/title_task.h"
+#include "platform/clock/clock.h"
+#include "platform/input/virtual_board.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/sample_tree.h"
+#include "tests/support/temp_directory.h"
+
+namespace vask::test {
+namespace {
+
+namespace board = platform::input::board;
+
+std::vector<std::string> steps;
+void recordStep(const char* line) { steps.emplace_back(line); }
+
+class TitleOnTheBoard : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(ovn::test::writeSampleTree(ovn::test::buildSampleTree(), tree_.path(), &error)) << error;
+    ASSERT_TRUE(tree_.writeFile("win_config.ini", "ScreenWidth\t320\r\nScreenHeight\t180\r\n"));
+    steps.clear();
+    GameSequenceController::setStepEcho(&recordStep);
+    wasManual_ = platform::clock::isManual();
+    platform::clock::setManual(true);
+  }
+  void TearDown() override {
+    if (pad_) board::unplug(pad_);
+    platform::clock::setManual(wasManual_);
+    GameSequenceController::setStepEcho(nullptr);
+    TitleTask::resetFirstTitle();
+  }
+  // Frames of 1/30 s until done() answers true, at most limit.
+  bool runUntil(SampleBoot& boot, const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      platform::clock::advanceNs(1000000000 / 30);
+      boot.runFrames(1);
+    }
+    return done();
+  }
+  void holdB(bool down) {
+    platform::input::XInputGamepad gamepad;
+    gamepad.buttons = down ? platform::input::kXInputB : 0;
+    board::setGamepad(pad_, gamepad);
+  }
+  // B held for a few frames, then let go.
+  void pressB(SampleBoot& boot) {
+    holdB(true);
+    runUntil(boot, [] { return false; }, 3);
+    holdB(false);
+    runUntil(boot, [] { return false; }, 3);
+  }
+
+  ovn::test::TempDirectory tree_;
+  board::PadId pad_ = 0;
+  bool wasManual_ = false;
+};
+
+TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  pad_ = board::plugXInputPad();
+  ASSERT_NE(pad_, 0u);
+  // The logos give way to held input; the opening movie plays.
+  holdB(true);
+  ASSERT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << boot.frames();
+  holdB(false);
+  TitleTask* title = TitleTask::getInstance();
+  ASSERT_TRUE(runUntil(boot, [&] { return title->movieState() == 3; }, 600)) << title->movieState();
+  pressB(boot);
+  ASSERT_TRUE(runUntil(boot, [&] { return title->titleState() == TitleTask::kTitleMenu; }, 300))
+      << title->titleState();
+  EXPECT_EQ(title->cursor(), TitleTask::kButtonNewGame);
+  pressB(boot);
+  ASSERT_TRUE(runUntil(boot, [] { return !steps.empty() && steps.back() == "sequence: Main Menu"; }, 600))
+      << steps.back();
+  EXPECT_EQ(steps, (std::vector<std::string>{"save data: load result 2", "sequence: Lounch", "sequence: Title",
+                                             "sequence: Main Menu"}));
+  // The title's theme asks for the sound device, which is not built yet.
+  for (const std::string& notice : boot.unexpectedNotices()) {
+    EXPECT_EQ(notice, "[SoundManager]cue BGM_MAINTHEME_M not played: no sound device");
+  }
+}
+
+}  // namespace
+}  // namespace vask::test
