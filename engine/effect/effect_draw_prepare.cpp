@@ -88,6 +88,33 @@ void writePosition(EffectVertex& v, const m::Vector4& p) {
   v.position[2] = p.z;
 }
 
+// floatToHalf of four lanes, each in the low 16 bits of its 32-bit lane
+// (sign-extended, so that two of them pack exactly).
+__m128i halfLanes(__m128 x) {
+  const __m128i bits = _mm_castps_si128(x);
+  const __m128i e = _mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xFF));
+  const __m128i big = _mm_cmpgt_epi32(e, _mm_set1_epi32(143));
+  const __m128i clamped = _mm_or_si128(_mm_andnot_si128(big, e), _mm_and_si128(big, _mm_set1_epi32(143)));
+  const __m128i exponent = _mm_and_si128(_mm_sub_epi32(clamped, _mm_set1_epi32(112)), _mm_set1_epi32(0x1F));
+  __m128i half = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(bits, 16), _mm_set1_epi32(0x8000)),
+                              _mm_or_si128(_mm_slli_epi32(exponent, 10),
+                                           _mm_and_si128(_mm_srli_epi32(bits, 13), _mm_set1_epi32(0x3FF))));
+  half = _mm_and_si128(half, _mm_cmpgt_epi32(e, _mm_set1_epi32(111)));
+  return _mm_srai_epi32(_mm_slli_epi32(half, 16), 16);
+}
+
+// The (u0, u1, v0, v1) of a quad's texture rectangle (u, v, w, h), mirrored
+// left to right and top to bottom when asked, each scaled about the pivot:
+// (c - p) s + p = c s + p (1 - s).
+__m128 quadUvLanes(float u, float v, float w, float h, float s, float pivotU, float pivotV, bool mirrorU,
+                   bool mirrorV) {
+  if (mirrorU) u += w, w = -w;
+  if (mirrorV) v += h, h = -h;
+  const float pu = pivotU * (1.0f - s);
+  const float pv = (1.0f - pivotV) * (1.0f - s);
+  return _mm_add_ps(_mm_mul_ps(_mm_setr_ps(u, u + w, v, v + h), _mm_set1_ps(s)), _mm_setr_ps(pu, pu, pv, pv));
+}
+
 // The turn of a texture as quarter turns clockwise (0 none): the first of
 // 270, 90 and 180 degrees whose bit is set.
 std::int32_t turnOf(bool turn270, bool turn90, bool turn180) {
@@ -108,26 +135,19 @@ struct TextureFrame {
   void store(std::uint16_t out[2], float uu, float vv) const {
     writeHalf2(out, uu * scale + pivotU * (1.0f - scale), vv * scale + (1.0f - pivotV) * (1.0f - scale));
   }
-  // The + and - vertex of a strip sample at along-position p.
-  void storeStrip(std::uint16_t plus[2], std::uint16_t minus[2], float p) const {
+  // The + and - vertex's (u, v) of a strip sample at along-position p,
+  // scaled about the pivot, as lanes (plus u, plus v, minus u, minus v).
+  __m128 stripLanes(float p) const {
+    __m128 c;
     switch (turns) {
-      case 3:
-        store(plus, u + w, v + p * h);
-        store(minus, u, v + p * h);
-        break;
-      case 1:
-        store(plus, u + w, 1.0f - (v + p * h));
-        store(minus, u, 1.0f - (v + p * h));
-        break;
-      case 2:
-        store(plus, 1.0f - (u + p * w), v + h);
-        store(minus, 1.0f - (u + p * w), v);
-        break;
-      default:
-        store(plus, u + p * w, v + h);
-        store(minus, u + p * w, v);
-        break;
+      case 3: c = _mm_setr_ps(u + w, v + p * h, u, v + p * h); break;
+      case 1: c = _mm_setr_ps(u + w, 1.0f - (v + p * h), u, 1.0f - (v + p * h)); break;
+      case 2: c = _mm_setr_ps(1.0f - (u + p * w), v + h, 1.0f - (u + p * w), v); break;
+      default: c = _mm_setr_ps(u + p * w, v + h, u + p * w, v); break;
     }
+    const float pu = pivotU * (1.0f - scale);
+    const float pv = (1.0f - pivotV) * (1.0f - scale);
+    return _mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(scale)), _mm_setr_ps(pu, pv, pu, pv));
   }
   // A bone-trail grid vertex at along-position a and across-position c.
   void storeGrid(std::uint16_t out[2], float a, float c) const {
@@ -175,14 +195,10 @@ struct Frames {
 // is scaled about the pivot: (c - p) s + p = c s + p (1 - s).
 template <std::uint16_t (EffectVertex::*Field)[2]>
 void storeQuadUvs(const TextureFrame& f, bool mirrorU, bool mirrorV, EffectVertex* quad) {
-  float u = f.u, w = f.w, v = f.v, h = f.h;
-  if (mirrorU) u += w, w = -w;
-  if (mirrorV) v += h, h = -h;
-  const float s = f.scale;
-  const float pu = f.pivotU * (1.0f - s);
-  const float pv = (1.0f - f.pivotV) * (1.0f - s);
-  const std::uint16_t u0 = m::floatToHalf(u * s + pu), u1 = m::floatToHalf((u + w) * s + pu);
-  const std::uint16_t v0 = m::floatToHalf(v * s + pv), v1 = m::floatToHalf((v + h) * s + pv);
+  alignas(16) std::uint16_t halves[8];
+  const __m128 lanes = quadUvLanes(f.u, f.v, f.w, f.h, f.scale, f.pivotU, f.pivotV, mirrorU, mirrorV);
+  _mm_store_si128(reinterpret_cast<__m128i*>(halves), _mm_packs_epi32(halfLanes(lanes), _mm_setzero_si128()));
+  const std::uint16_t u0 = halves[0], u1 = halves[1], v0 = halves[2], v1 = halves[3];
   // The texture's corners clockwise from its top-left.
   const std::uint16_t corners[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
   // The quad's corners clockwise (TL, TR, BR, BL) by vertex: TL 0, BL 3,
@@ -193,6 +209,18 @@ void storeQuadUvs(const TextureFrame& f, bool mirrorU, bool mirrorV, EffectVerte
     (quad[vertex].*Field)[0] = c[0];
     (quad[vertex].*Field)[1] = c[1];
   }
+}
+
+// The three tracks' UVs of a strip sample's + and - vertex.
+void storeStripUvs(const Frames& frames, float along, EffectVertex& plus, EffectVertex& minus) {
+  alignas(16) std::uint16_t h[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(h), _mm_packs_epi32(halfLanes(frames.track[0].stripLanes(along)),
+                                                                 halfLanes(frames.track[1].stripLanes(along))));
+  _mm_store_si128(reinterpret_cast<__m128i*>(h + 8),
+                  _mm_packs_epi32(halfLanes(frames.track[2].stripLanes(along)), _mm_setzero_si128()));
+  plus.uvColor[0] = h[0], plus.uvColor[1] = h[1], minus.uvColor[0] = h[2], minus.uvColor[1] = h[3];
+  plus.uvAlpha[0] = h[4], plus.uvAlpha[1] = h[5], minus.uvAlpha[0] = h[6], minus.uvAlpha[1] = h[7];
+  plus.uvDistortion[0] = h[8], plus.uvDistortion[1] = h[9], minus.uvDistortion[0] = h[10], minus.uvDistortion[1] = h[11];
 }
 
 // Catmull-Rom samples of a polyline, shares and directions: the trail, the
@@ -209,9 +237,10 @@ struct StripSample {
 // Samples of the kept points of positions (a point other than the last
 // closer than 2^-23 to the previous kept one is left out): the first point
 // once, every later one k times at t = i / k. Returns the sample count
-// (out holds at least 1 + (count - 1) x k).
+// (out holds at least 1 + (count - 1) x k; kept and lengths count entries,
+// fractions k + 1).
 std::uint32_t sampleStrip(const m::Vector4* positions, std::uint32_t count, std::int32_t k, std::uint32_t* kept,
-                          StripSample* out) {
+                          float* lengths, float* fractions, StripSample* out) {
   std::uint32_t n = 0;
   for (std::uint32_t j = 0; j < count; ++j) {
     if (j > 0 && j + 1 < count &&
@@ -221,7 +250,11 @@ std::uint32_t sampleStrip(const m::Vector4* positions, std::uint32_t count, std:
     kept[n++] = j;
   }
   float length = 0.0f;
-  for (std::uint32_t j = 1; j < n; ++j) length += m::vectorLength3(m::subtract(positions[kept[j]], positions[kept[j - 1]]));
+  for (std::uint32_t j = 1; j < n; ++j) {
+    lengths[j] = m::vectorLength3(m::subtract(positions[kept[j]], positions[kept[j - 1]]));
+    length += lengths[j];
+  }
+  for (std::int32_t i = 1; i <= k; ++i) fractions[i] = static_cast<float>(i) / static_cast<float>(k);
   const auto P = [&](std::int64_t j) {
     if (j < 0) j = 0;
     if (j >= static_cast<std::int64_t>(n)) j = static_cast<std::int64_t>(n) - 1;
@@ -229,23 +262,25 @@ std::uint32_t sampleStrip(const m::Vector4* positions, std::uint32_t count, std:
   };
   std::uint32_t samples = 0;
   StripSample& first = out[samples++];
+  first = StripSample{};
   first.position = P(0);
-  first.direction = m::normalize3(m::subtract(P(1), P(0)));
-  first.along = 0.0f;
+  // The tangent at a point is shared by the segments before and after it:
+  // each segment's end tangent is the next one's start.
+  m::Vector4 d0 = m::normalize3(m::subtract(P(1), P(0)));
+  m::Vector4 m1 = scaled(m::subtract(P(1), P(0)), 0.5f);
+  first.direction = d0;
   float before = 0.0f;
   for (std::uint32_t j = 1; j < n; ++j) {
-    float share = length > 0.0f ? m::vectorLength3(m::subtract(P(j), P(j - 1))) / length : 0.0f;
+    float share = length > 0.0f ? lengths[j] / length : 0.0f;
     if (j + 1 == n) share = 1.0f - before;
-    const m::Vector4 p0 = P(std::int64_t(j) - 2), q = P(j - 1), r = P(j), p3 = P(j + 1);
-    const m::Vector4 d0 = m::normalize3(m::subtract(r, p0));
+    const m::Vector4 q = P(j - 1), r = P(j), p3 = P(j + 1);
     const m::Vector4 d1 = m::normalize3(m::subtract(p3, q));
     // The Catmull-Rom polynomial of the segment: q + t m1 + t^2 a + t^3 b.
-    const m::Vector4 m1 = scaled(m::subtract(r, p0), 0.5f);
     const m::Vector4 m2 = scaled(m::subtract(p3, q), 0.5f);
     const m::Vector4 a = m::subtract(m::subtract(scaled(m::subtract(r, q), 3.0f), scaled(m1, 2.0f)), m2);
     const m::Vector4 b = m::add(m::add(scaled(m::subtract(q, r), 2.0f), m1), m2);
     for (std::int32_t i = 1; i <= k; ++i) {
-      const float t = static_cast<float>(i) / static_cast<float>(k);
+      const float t = fractions[i];
       StripSample& s = out[samples++];
       s.position = i == k ? r : m::add(q, scaled(m::add(m1, scaled(m::add(a, scaled(b, t)), t)), t));
       s.direction = lerp(d0, d1, t);
@@ -255,6 +290,8 @@ std::uint32_t sampleStrip(const m::Vector4* positions, std::uint32_t count, std:
       s.t = t;
     }
     before += share;
+    d0 = d1;
+    m1 = m2;
   }
   return samples;
 }
@@ -329,23 +366,10 @@ T* scratch(SimpleVector<T>& storage, std::uint64_t count) {
 
 SimpleVector<StripSample> sampleScratch;
 SimpleVector<std::uint32_t> keptScratch;
+SimpleVector<float> lengthScratch;
+SimpleVector<float> fractionScratch;
 SimpleVector<m::Vector4> positionScratch;
 SimpleVector<m::Vector4> gridScratch;
-
-// floatToHalf of four lanes, each in the low 16 bits of its 32-bit lane
-// (sign-extended, so that two of them pack exactly).
-__m128i halfLanes(__m128 x) {
-  const __m128i bits = _mm_castps_si128(x);
-  const __m128i e = _mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xFF));
-  const __m128i big = _mm_cmpgt_epi32(e, _mm_set1_epi32(143));
-  const __m128i clamped = _mm_or_si128(_mm_andnot_si128(big, e), _mm_and_si128(big, _mm_set1_epi32(143)));
-  const __m128i exponent = _mm_and_si128(_mm_sub_epi32(clamped, _mm_set1_epi32(112)), _mm_set1_epi32(0x1F));
-  __m128i half = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(bits, 16), _mm_set1_epi32(0x8000)),
-                              _mm_or_si128(_mm_slli_epi32(exponent, 10),
-                                           _mm_and_si128(_mm_srli_epi32(bits, 13), _mm_set1_epi32(0x3FF))));
-  half = _mm_and_si128(half, _mm_cmpgt_epi32(e, _mm_set1_epi32(111)));
-  return _mm_srai_epi32(_mm_slli_epi32(half, 16), 16);
-}
 
 // What preparing an emitter's particles reads of its record and image: the
 // same for every particle of a call.
@@ -405,18 +429,6 @@ struct EmitterSetup {
   std::uint8_t corner[3][4][2] = {};  // per track and vertex: the halves' indices (see prepareQuad)
 };
 
-// The (u, u + w, v, v + h) x s + pivot lanes of one texture track of a quad
-// (storeQuadUvs in lanes).
-__m128 quadUvLanes(const float* uv, const m::Vector4& offset, const float* pivot, bool mirrorU, bool mirrorV) {
-  float u = uv[0] + offset.x, v = uv[1] + offset.y, w = uv[2], h = uv[3];
-  if (mirrorU) u += w, w = -w;
-  if (mirrorV) v += h, h = -h;
-  const float s = offset.z;
-  const float pu = pivot[0] * (1.0f - s);
-  const float pv = (1.0f - pivot[1]) * (1.0f - s);
-  return _mm_add_ps(_mm_mul_ps(_mm_setr_ps(u, u + w, v, v + h), _mm_set1_ps(s)), _mm_setr_ps(pu, pu, pv, pv));
-}
-
 // A camera-facing quad: the general preparation below, written for the
 // quads most particles are.
 void prepareQuad(const EffectEmitter& emitter, const EmitterSetup& setup, const EffectParticle& p,
@@ -456,10 +468,14 @@ void prepareQuad(const EffectEmitter& emitter, const EmitterSetup& setup, const 
                              _mm_add_ps(right, bottom)};
   // Half floats: the three tracks' (u0, u1, v0, v1), then the colour.
   alignas(16) std::uint16_t halves[16];
-  const __m128 tracks[3] = {
-      quadUvLanes(d.uv[0], d.colorUv, setup.pivots[0], setup.mirrorU, setup.mirrorV),
-      quadUvLanes(d.uv[1], d.alphaUv, setup.pivots[1], setup.mirrorU, setup.mirrorV),
-      quadUvLanes(d.uv[2], d.distortionUv, setup.pivots[2], setup.mirrorU, setup.mirrorV)};
+  const m::Vector4* offsets[3] = {&d.colorUv, &d.alphaUv, &d.distortionUv};
+  __m128 tracks[3];
+  for (int t = 0; t < 3; ++t) {
+    const float* uv = d.uv[t];
+    const m::Vector4& offset = *offsets[t];
+    tracks[t] = quadUvLanes(uv[0] + offset.x, uv[1] + offset.y, uv[2], uv[3], offset.z, setup.pivots[t][0],
+                            setup.pivots[t][1], setup.mirrorU, setup.mirrorV);
+  }
   _mm_store_si128(reinterpret_cast<__m128i*>(halves), _mm_packs_epi32(halfLanes(tracks[0]), halfLanes(tracks[1])));
   _mm_store_si128(reinterpret_cast<__m128i*>(halves + 8),
                   _mm_packs_epi32(halfLanes(tracks[2]), halfLanes(m::detail::load(color))));
@@ -731,10 +747,12 @@ void EffectEmitter::buildTrailDraw(const EffectParticle& p, const EffectDrawView
 
   m::Vector4* positions = scratch(positionScratch, n);
   std::uint32_t* kept = scratch(keptScratch, n);
+  float* lengths = scratch(lengthScratch, n);
+  float* fractions = scratch(fractionScratch, std::uint64_t{1} + static_cast<std::uint32_t>(k));
   StripSample* samples = scratch(sampleScratch, std::uint64_t{1} + std::uint64_t{n} * static_cast<std::uint32_t>(k));
-  if (!positions || !kept || !samples) return;
+  if (!positions || !kept || !lengths || !fractions || !samples) return;
   for (std::uint32_t j = 0; j < n; ++j) positions[j] = ring.at(j).position;
-  const std::uint32_t count = sampleStrip(positions, n, k, kept, samples);
+  const std::uint32_t count = sampleStrip(positions, n, k, kept, lengths, fractions, samples);
 
   const bool threeD = epm->flag1Bit(effect::kFlag1ThreeD);
   const m::Vector4 eye = m::clearW(view.eye);
@@ -748,13 +766,23 @@ void EffectEmitter::buildTrailDraw(const EffectParticle& p, const EffectDrawView
   const std::uint16_t halves[4] = {m::floatToHalf(color.x), m::floatToHalf(color.y), m::floatToHalf(color.z),
                                    m::floatToHalf(color.w)};
 
+  // The points around the sample (the first sample: the first point twice).
+  const TrailPoint* fromPoint = &ring.at(kept[0]);
+  const TrailPoint* toPoint = fromPoint;
+  std::uint32_t segment = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     const StripSample& s = samples[i];
-    const TrailPoint& a = ring.at(kept[s.from]);
-    const TrailPoint& b = ring.at(kept[s.to]);
-    const float t = i == 0 ? 0.0f : s.t;
-    const TrailPoint& from = i == 0 ? ring.at(kept[0]) : a;
-    const TrailPoint& to = i == 0 ? ring.at(kept[0]) : b;
+    float t = 0.0f;
+    if (i > 0) {
+      if (s.to != segment) {
+        fromPoint = &ring.at(kept[s.from]);
+        toPoint = &ring.at(kept[s.to]);
+        segment = s.to;
+      }
+      t = s.t;
+    }
+    const TrailPoint& from = *fromPoint;
+    const TrailPoint& to = *toPoint;
     m::Vector4 side;
     if (threeD) {
       const m::Vector4 q = quaternionSlerp(from.rotation, to.rotation, t);
@@ -774,15 +802,14 @@ void EffectEmitter::buildTrailDraw(const EffectParticle& p, const EffectDrawView
     const float width = (from.width + (to.width - from.width) * t) * widthScale * half;
     EffectVertex& plus = vertices[2 * i];
     EffectVertex& minus = vertices[2 * i + 1];
-    writePosition(plus, m::add(s.position, scaled(side, width)));
-    writePosition(minus, m::subtract(s.position, scaled(side, width)));
+    const m::Vector4 across = scaled(side, width);
+    writePosition(plus, m::add(s.position, across));
+    writePosition(minus, m::subtract(s.position, across));
     std::memcpy(plus.color, halves, sizeof halves);
     std::memcpy(minus.color, halves, sizeof halves);
     std::memset(plus.normal, 0, sizeof plus.normal);
     std::memset(minus.normal, 0, sizeof minus.normal);
-    frames.track[0].storeStrip(plus.uvColor, minus.uvColor, s.along);
-    frames.track[1].storeStrip(plus.uvAlpha, minus.uvAlpha, s.along);
-    frames.track[2].storeStrip(plus.uvDistortion, minus.uvDistortion, s.along);
+    storeStripUvs(frames, s.along, plus, minus);
   }
   addParticleSprite(static_cast<std::int32_t>(2 * count), vertices, color, flags, false, view.view, fadeOf(*this),
                     this, view.screen, &p, nullptr);
@@ -872,10 +899,12 @@ void EffectEmitter::buildBatchDraw(EffectParticle* const* list, std::uint32_t co
   if (!vertices) return;
   m::Vector4* positions = scratch(positionScratch, count);
   std::uint32_t* kept = scratch(keptScratch, count);
+  float* lengths = scratch(lengthScratch, count);
+  float* fractions = scratch(fractionScratch, std::uint64_t{1} + static_cast<std::uint32_t>(k));
   StripSample* samples = scratch(sampleScratch, std::uint64_t{1} + std::uint64_t{count} * static_cast<std::uint32_t>(k));
-  if (!positions || !kept || !samples) return;
+  if (!positions || !kept || !lengths || !fractions || !samples) return;
   for (std::uint32_t j = 0; j < count; ++j) positions[j] = list[j]->draw.worldPosition;
-  const std::uint32_t n = sampleStrip(positions, count, k, kept, samples);
+  const std::uint32_t n = sampleStrip(positions, count, k, kept, lengths, fractions, samples);
   const m::Vector4 eye = m::clearW(view.eye);
   const m::Vector4* uvVectors[3] = {&colorUvDraw, &alphaUvDraw, &distortionUvDraw};
   float uv[3][4];
@@ -915,9 +944,7 @@ void EffectEmitter::buildBatchDraw(EffectParticle* const* list, std::uint32_t co
     writePosition(minus, m::subtract(s.position, scaled(side, width * 0.5f)));
     writeColor(plus, color);
     writeColor(minus, color);
-    frames.track[0].storeStrip(plus.uvColor, minus.uvColor, s.along);
-    frames.track[1].storeStrip(plus.uvAlpha, minus.uvAlpha, s.along);
-    frames.track[2].storeStrip(plus.uvDistortion, minus.uvDistortion, s.along);
+    storeStripUvs(frames, s.along, plus, minus);
   }
   addParticleSprite(static_cast<std::int32_t>(2 * n), vertices, firstColor, list[0]->draw.drawFlags, false, view.view,
                     fadeOf(*this), this, view.screen, list[0], nullptr);
