@@ -103,7 +103,6 @@ ParticleObject* addObject(const m::Matrix4& world, const m::Vector4& color, std:
   if (std::fabs(faded.w) < kEpsilon) return nullptr;
   ParticleObject& o = list->objects_[list->objectCount_++];
   o.depth_ = depth;
-  o.next_ = nullptr;
   o.flags_ = flags;
   o.emitter_ = emitter;
   o.model_ = nullptr;
@@ -139,7 +138,9 @@ void freeList(EffectDrawList& l) {
   memory::release(l.sprites_);
   memory::release(l.objects_);
   memory::release(l.trailVertices_);
-  memory::release(l.zTable_);
+  memory::release(l.sortOrder_);
+  memory::release(l.bucketStarts_);
+  memory::release(l.sortSlots_);
   memory::release(l.decals_);
   memory::release(l.lineTrails_);
   memory::release(l.radiationTrails_);
@@ -164,7 +165,10 @@ bool initList(EffectDrawList& l, std::int32_t sprites, std::int32_t objects, std
   l.sprites_ = allocateArray<ParticleSprite>(sprites * factor, "PTCL_SPRITE");
   l.objects_ = allocateArray<ParticleObject>(objects * factor, "PTCL_OBJECT");
   l.trailVertices_ = allocateArray<EffectVertex>(trailVertices * factor, "VB_EFFECT");
-  l.zTable_ = allocateArray<void*>(EffectDrawList::kBuckets, "PLS_ZTABLE");
+  const std::int32_t sorted = (sprites > objects ? sprites : objects) * factor;
+  l.sortOrder_ = allocateArray<void*>(sorted, "PLS_ZTABLE");
+  l.bucketStarts_ = allocateArray<std::int32_t>(EffectDrawList::kBuckets + 1, "PLS_ZTABLE");
+  l.sortSlots_ = allocateArray<std::uint16_t>(sorted, "PLS_ZTABLE");
   l.decals_ = allocateArray<ParticleSprite*>(decalCapacity, "VolumeDecalList");
   l.lineTrails_ = allocateArray<ParticleSprite*>(lineTrailCapacity, "PTCL_SPRITE");
   l.radiationTrails_ = allocateArray<ParticleSprite*>(EffectDrawList::kRadiationCapacity, "PTCL_SPRITE");
@@ -173,7 +177,7 @@ bool initList(EffectDrawList& l, std::int32_t sprites, std::int32_t objects, std
   l.reducedObjects_ = allocateArray<ParticleObject*>(deferredCapacity, "PTCL_OBJECT");
   l.reducedExternal_ = allocateArray<ParticleObject*>(deferredCapacity, "PTCL_OBJECT");
   if ((sprites > 0 && !l.sprites_) || (objects > 0 && !l.objects_) || (trailVertices > 0 && !l.trailVertices_) ||
-      !l.zTable_) {
+      !l.bucketStarts_ || (sorted > 0 && (!l.sortOrder_ || !l.sortSlots_))) {
     return false;
   }
   for (std::int32_t i = 0; i < sprites * factor; ++i) new (&l.sprites_[i]) ParticleSprite();
@@ -265,7 +269,6 @@ void addParticleSprite(std::int32_t vertexCount, EffectVertex* vertices, const m
   }
   ParticleSprite& s = l->sprites_[l->spriteCount_++];
   s.depth_ = depth;
-  s.next_ = nullptr;
   s.flags_ = flags;
   s.emitter_ = emitter;
   s.textures_ = texturesOf(particle);

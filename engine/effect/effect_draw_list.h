@@ -82,7 +82,6 @@ std::int32_t blendModeOf(std::uint64_t flags);
 // A strip of sprite or trail vertices (or a GPU particle emitter) to draw.
 struct ParticleSprite {
   float depth_ = 0.0f;  // view-space z (larger is nearer)
-  ParticleSprite* next_ = nullptr;
   std::uint64_t flags_ = 0;
   const EffectEmitter* emitter_ = nullptr;
   const MultiTexture* textures_ = nullptr;
@@ -100,7 +99,6 @@ struct ParticleSprite {
 // A model particle to draw; exactly one of model_ and externalModel_ is set.
 struct ParticleObject {
   float depth_ = 0.0f;
-  ParticleObject* next_ = nullptr;
   std::uint64_t flags_ = 0;
   const EffectEmitter* emitter_ = nullptr;
   EffectModel* model_ = nullptr;
@@ -140,7 +138,13 @@ public:
   bool initialised_ = false;
   bool reductionEnabled_ = false;
   bool fullCapacity_ = false;
-  void** zTable_ = nullptr;  // kBuckets heads
+  // The depth sort of a pass (sprites, or objects): the entries in drawing
+  // order, far to near by kBuckets depth buckets, and where each bucket
+  // starts in it (bucket b at bucketStarts_[kBuckets - 1 - b], the total at
+  // bucketStarts_[kBuckets]); each entry's slot while sorting.
+  void** sortOrder_ = nullptr;
+  std::int32_t* bucketStarts_ = nullptr;
+  std::uint16_t* sortSlots_ = nullptr;
   std::int32_t decalCapacity_ = 0;
   std::int32_t lineTrailCapacity_ = 0;  // line trails and trail objects each
   std::int32_t deferredCapacity_ = 0;   // each of the three deferred lists

@@ -1,5 +1,6 @@
 #include "engine/effect/effect_draw_pass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -353,30 +354,74 @@ void bindSpriteState(RenderContext& context, EffShaders& shaders, const Particle
   }
 }
 
-// Sorts entries into the z-table, the heads in head[0..1023]; returns the
+// The depth sort: entries into the list's sort order, far to near by
+// depth bucket, within a bucket the later-recorded entry first. Returns the
 // draw flags of the sorted entries or-ed together (a walk looking for a
 // flag none has can be left out).
 template <class Entry>
-std::uint64_t sortInto(void** heads, Entry* entries, std::int32_t count, float minDepth, float maxDepth,
+std::uint64_t sortInto(EffectDrawList& list, Entry* entries, std::int32_t count, float minDepth, float maxDepth,
                        bool skipObjects) {
-  for (std::int32_t b = 0; b < kBuckets; ++b) heads[b] = nullptr;
+  constexpr std::uint16_t kLeftOut = 0xFFFF;
+  std::int32_t* starts = list.bucketStarts_;
+  std::fill(starts, starts + kBuckets + 1, 0);
   std::uint64_t seen = 0;
   for (std::int32_t i = 0; i < count; ++i) {
-    Entry& e = entries[i];
-    if (skipObjects && drawBit(e.flags_, effect::kDrawObjectEntry)) continue;
-    const std::int32_t b = depthBucket(e.depth_, minDepth, maxDepth, e.flags_);
-    e.next_ = static_cast<Entry*>(heads[b]);
-    heads[b] = &e;
+    const Entry& e = entries[i];
+    if (skipObjects && drawBit(e.flags_, effect::kDrawObjectEntry)) {
+      list.sortSlots_[i] = kLeftOut;
+      continue;
+    }
+    const std::int32_t slot = kBuckets - 1 - depthBucket(e.depth_, minDepth, maxDepth, e.flags_);
+    list.sortSlots_[i] = static_cast<std::uint16_t>(slot);
+    ++starts[slot + 1];
     seen |= e.flags_;
+  }
+  for (std::int32_t slot = 0; slot < kBuckets; ++slot) starts[slot + 1] += starts[slot];
+  // Each bucket fills from its end, so that the last entry comes first.
+  std::int32_t cursor[kBuckets];
+  std::copy(starts + 1, starts + kBuckets + 1, cursor);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint16_t slot = list.sortSlots_[i];
+    if (slot != kLeftOut) list.sortOrder_[--cursor[slot]] = &entries[i];
   }
   return seen;
 }
 
+// What a visit reads: the entry, and a sprite's first vertices.
+void prefetchEntry(const void* entry) {
+  const auto* p = static_cast<const char*>(entry);
+  __builtin_prefetch(p);
+  __builtin_prefetch(p + 64);
+}
+void prefetchVertices(const ParticleSprite& sprite) {
+  if (const auto* v = reinterpret_cast<const char*>(sprite.vertices_)) {
+    __builtin_prefetch(v);
+    __builtin_prefetch(v + 64);
+    __builtin_prefetch(v + 128);
+  }
+}
+void prefetchVertices(const ParticleObject&) {}
+
+// Visits the sorted entries far to near (or near to far, bucket by bucket,
+// each bucket in the same order).
 template <class Entry, class Visit>
-void walk(void** heads, bool farToNear, Visit visit) {
-  for (std::int32_t i = 0; i < kBuckets; ++i) {
-    const std::int32_t b = farToNear ? kBuckets - 1 - i : i;
-    for (Entry* e = static_cast<Entry*>(heads[b]); e; e = e->next_) visit(*e);
+void walk(const EffectDrawList& list, bool farToNear, Visit visit) {
+  void* const* order = list.sortOrder_;
+  const std::int32_t* starts = list.bucketStarts_;
+  if (farToNear) {
+    // The entries lie in the order they were recorded: fetch ahead.
+    constexpr std::int32_t kEntriesAhead = 8;
+    constexpr std::int32_t kVerticesAhead = 4;
+    const std::int32_t total = starts[kBuckets];
+    for (std::int32_t i = 0; i < total; ++i) {
+      if (i + kEntriesAhead < total) prefetchEntry(order[i + kEntriesAhead]);
+      if (i + kVerticesAhead < total) prefetchVertices(*static_cast<const Entry*>(order[i + kVerticesAhead]));
+      visit(*static_cast<Entry*>(order[i]));
+    }
+    return;
+  }
+  for (std::int32_t slot = kBuckets - 1; slot >= 0; --slot) {
+    for (std::int32_t i = starts[slot]; i < starts[slot + 1]; ++i) visit(*static_cast<Entry*>(order[i]));
   }
 }
 
@@ -657,8 +702,8 @@ void plEndZSort(RenderContext& context) {
   bool deferred = false;
 
   if (list->objectCount_ > 0) {
-    sortInto(list->zTable_, list->objects_, list->objectCount_, list->objectMinDepth_, list->objectMaxDepth_, false);
-    walk<ParticleObject>(list->zTable_, true, [&](ParticleObject& o) {
+    sortInto(*list, list->objects_, list->objectCount_, list->objectMinDepth_, list->objectMaxDepth_, false);
+    walk<ParticleObject>(*list, true, [&](ParticleObject& o) {
       if (!o.externalModel_) return;
       if (filter.active && !isDrawnInThisPass(o.flags_)) {
         if (pushCapped(list->reducedExternal_, list->reducedExternalCount_, list->deferredCapacity_, &o)) {
@@ -671,12 +716,12 @@ void plEndZSort(RenderContext& context) {
       drawExternalModelObject(context, o);
     });
     if (filter.reduced) context.setBlendFuncAlpha(d3d::kBlendOne, d3d::kBlendInvSrcAlpha, d3d::kBlendOpAdd);
-    walk<ParticleObject>(list->zTable_, false, [&](ParticleObject& o) {
+    walk<ParticleObject>(*list, false, [&](ParticleObject& o) {
       if (!o.model_ || !drawBit(o.flags_, effect::kDrawAlphaDither) || !isDrawnInThisPass(o.flags_)) return;
       EffectMarker dither(context, "effectModel_AlphaDither");
       drawParticleObject(context, o, 0);
     });
-    walk<ParticleObject>(list->zTable_, true, [&](ParticleObject& o) {
+    walk<ParticleObject>(*list, true, [&](ParticleObject& o) {
       EffectMarker model(context, "effectModel");
       if (!o.model_) return;
       const bool drawn = isDrawnInThisPass(o.flags_);
@@ -703,12 +748,12 @@ void plEndZSort(RenderContext& context) {
     std::uint64_t seen = 0;
     {
       ScopedProfileMark sort("ZSort");
-      seen = sortInto(list->zTable_, list->sprites_, list->spriteCount_, list->spriteMinDepth_, list->spriteMaxDepth_,
+      seen = sortInto(*list, list->sprites_, list->spriteCount_, list->spriteMinDepth_, list->spriteMaxDepth_,
                       true);
     }
     RunMarker named(context);
     if (drawBit(seen, effect::kDrawAlphaDither)) {
-      walk<ParticleSprite>(list->zTable_, false, [&](ParticleSprite& s) {
+      walk<ParticleSprite>(*list, false, [&](ParticleSprite& s) {
         if (!drawBit(s.flags_, effect::kDrawAlphaDither) || !isDrawnInThisPass(s.flags_)) return;
         named.enter(effectName(s.emitter_));
         drawParticleSprite(context, s);
@@ -716,7 +761,7 @@ void plEndZSort(RenderContext& context) {
       flushSpriteBatch(context);
       named.close();
     }
-    walk<ParticleSprite>(list->zTable_, true, [&](ParticleSprite& s) {
+    walk<ParticleSprite>(*list, true, [&](ParticleSprite& s) {
       named.enter(effectName(s.emitter_));
       const bool drawn = isDrawnInThisPass(s.flags_);
       const bool deferredHere = filter.active && !drawn;

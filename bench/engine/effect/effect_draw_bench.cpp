@@ -276,27 +276,34 @@ BENCHMARK(TrailsRatio);
 
 struct Entry {
   float depth;
-  Entry* next;
   std::uint64_t flags;
 };
 
 std::vector<Entry> entries() {
   std::vector<Entry> out(kSprites);
-  for (std::uint32_t i = 0; i < kSprites; ++i) out[i] = Entry{-5.0f - value(i, 500.0f), nullptr, 0};
+  for (std::uint32_t i = 0; i < kSprites; ++i) out[i] = Entry{-5.0f - value(i, 500.0f), 0};
   return out;
 }
 
+// The pass's sort: bucket counts, their starts far to near, then each entry
+// placed from its bucket's end.
 void BM_BucketSort(benchmark::State& state) {
+  constexpr std::int32_t kBuckets = ovn::EffectDrawList::kBuckets;
   std::vector<Entry> list = entries();
-  std::vector<Entry*> heads(ovn::EffectDrawList::kBuckets);
+  std::vector<const Entry*> order(list.size());
+  std::vector<std::uint16_t> slots(list.size());
+  std::vector<std::int32_t> starts(kBuckets + 1), cursor(kBuckets);
   for (auto _ : state) {
-    std::fill(heads.begin(), heads.end(), nullptr);
-    for (Entry& e : list) {
-      const std::int32_t b = ovn::depthBucket(e.depth, -505.0f, -5.0f, e.flags);
-      e.next = heads[static_cast<std::size_t>(b)];
-      heads[static_cast<std::size_t>(b)] = &e;
+    std::fill(starts.begin(), starts.end(), 0);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::int32_t slot = kBuckets - 1 - ovn::depthBucket(list[i].depth, -505.0f, -5.0f, list[i].flags);
+      slots[i] = static_cast<std::uint16_t>(slot);
+      ++starts[static_cast<std::size_t>(slot) + 1];
     }
-    benchmark::DoNotOptimize(heads.data());
+    for (std::size_t b = 0; b < kBuckets; ++b) starts[b + 1] += starts[b];
+    std::copy(starts.begin() + 1, starts.end(), cursor.begin());
+    for (std::size_t i = 0; i < list.size(); ++i) order[static_cast<std::size_t>(--cursor[slots[i]])] = &list[i];
+    benchmark::DoNotOptimize(order.data());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSprites);
 }

@@ -157,6 +157,13 @@ TEST_F(EffectDrawOutputTest, AMixedSceneDrawsExactlyAsPinned) {
         d.uv[t][2] = 0.5f;
         d.uv[t][3] = 0.25f + 0.25f * static_cast<float>(t);
       }
+      if (i % 4 == 3) {
+        // The same place, size and turn as the one before: one depth bucket.
+        const ParticleDrawState& before = particles[n - 1].draw;
+        d.worldPosition = before.worldPosition;
+        d.scale = before.scale;
+        d.rotation = before.rotation;
+      }
       d.age = static_cast<float>(i);
       d.life = 20.0f;
       if (kind.trail) {
@@ -230,7 +237,7 @@ TEST_F(EffectDrawOutputTest, AMixedSceneDrawsExactlyAsPinned) {
   EXPECT_GT(draws.size(), 20u);
   EXPECT_GT(staging->vertices().used_, 1000u);
   resetDrawBuffers();
-  EXPECT_EQ(hash.h, 16601352066727594346ull);
+  EXPECT_EQ(hash.h, 14983496423635077178ull);
 }
 
 }  // namespace pinned
