@@ -1,5 +1,8 @@
 #include "game/flow/gallery_effect.h"
 
+#include "engine/core/name_id.h"
+#include "game/ui/d2a_tree.h"
+
 namespace vask {
 namespace {
 
@@ -44,11 +47,22 @@ void D2aGalleryEffect::execute(float dt) {
       if (!effects_[0].checkLoaded() || !effects_[1].checkLoaded()) return;
       loadState_ = 2;
       return;
-    case 2:
-      // Binding the line and square objects waits for the D2a runtime's
-      // children; the parts stay unbound.
+    case 2: {
+      const std::uint32_t all = ovn::crc32String("n_all");
+      for (std::int32_t i = 0; i < 2; ++i) {
+        parts_[i][0] = D2aObjBase(findD2aChild(&effects_[i], "gallery_p_effect_line_00", 0));
+        parts_[i][1] = D2aObjBase(findD2aChild(&effects_[i], "gallery_p_effect_square_00", 0));
+        for (D2aObjBase& part : parts_[i]) {
+          if (ovn::D2aTask* task = part.task()) {
+            task->flags_ |= ovn::D2aTask::kFlagDisplay;
+            task->setObjectPosByHash(all, kEffectDepth, 4, 0);
+          }
+        }
+      }
+      main_.setObjectPosByHash(all, kEffectDepth, 4, 0);
       loadState_ = 3;
       return;
+    }
     default:
       break;
   }

@@ -8,9 +8,10 @@
 // and closing one plays out (state 2) the parts the next page does not show.
 //
 // Load states: 0 main layout loading, 1 effect layouts loading, 2 binding,
-// 3 loaded. The parts bind to the effect layouts' "gallery_p_effect_line_00"
-// and "gallery_p_effect_square_00" objects once the D2a runtime finds
-// children; until then they stay unbound and play nothing.
+// 3 loaded. The parts bind to the effect layouts' first
+// "gallery_p_effect_line_00" and "gallery_p_effect_square_00" children,
+// shown, with the node "n_all" at depth 5015 (as in the main layout); a
+// part without its child stays unbound and plays nothing.
 //
 // One global instance, set by the creator and cleared by the destructor.
 //
@@ -28,6 +29,7 @@ class D2aGalleryEffect final : public ovn::TaskBase {
 public:
   static constexpr const char* kMainLayout = "gallery_l_effect_00.d2b";
   static constexpr const char* kEffectLayout = "gallery_g_effect_00.d2b";
+  static constexpr float kEffectDepth = 5015.0f;
 
   struct Shown {
     std::int32_t index;

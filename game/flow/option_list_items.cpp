@@ -2,6 +2,7 @@
 
 #include "game/menu/common/menu_input.h"
 #include "game/stage/filter_2d_effect.h"
+#include "game/ui/d2a_tree.h"
 #include "game/ui/ui_depth.h"
 
 namespace vask {
@@ -42,6 +43,11 @@ void D2aObjOptionItemState::onFinished(std::int32_t state) {
 }
 
 // ---- D2aOptionCheckItem ----
+
+D2aOptionCheckItem::D2aOptionCheckItem(ovn::D2aTask* task)
+    : D2aObjOptionItemState(task),
+      cursorMark_(findD2aChild(task, "com_g_cursor_00", 0)),
+      checkBox_(findD2aChild(task, "option_p_checkbox_00", 0)) {}
 
 void D2aOptionCheckItem::update(float dt) {
   D2aObjOptionItemState::update(dt);
@@ -89,10 +95,11 @@ void D2aOptionCheckItem::setMarked(bool marked) {
 
 D2aOptionAssignList::D2aOptionAssignList(ovn::D2aTask* layout) : D2aObjSimpleInLoopOut2(layout) {
   if (!layout) return;
-  // The entries bind to the layout's "list_p_option_assign_00" children as
-  // the D2a runtime finds them; none can be found yet, so all stay unbound.
   items_.resize(kItemCount);
-  for (D2aOptionAssignItem& entry : items_) entry.stop();
+  for (std::uint32_t n = 0; n < kItemCount; ++n) {
+    items_[n] = D2aOptionAssignItem(findD2aChild(layout, "list_p_option_assign_00", static_cast<std::int32_t>(n)));
+    items_[n].stop();
+  }
 }
 
 D2aOptionAssignList& D2aOptionAssignList::operator=(const D2aOptionAssignList& other) {

@@ -12,9 +12,9 @@
 // press and isDecided turns true when it has ended. Opening (state 0) shows
 // and closing (state 2) hides the dialog filter.
 //
-// The entries bind to the layout's "list_p_option_assign_00" children once
-// the D2a runtime finds children; until then they stay unbound and every
-// state change on them does nothing.
+// The entries bind to the layout's first eight "list_p_option_assign_00"
+// children; an entry without one stays unbound and every state change on
+// it does nothing.
 //
 // Threads: the owner's phases.
 
@@ -40,7 +40,9 @@ public:
   static constexpr std::uint32_t kMarkedCapacity = 64;
 
   D2aOptionCheckItem() = default;
-  explicit D2aOptionCheckItem(ovn::D2aTask* task) : D2aObjOptionItemState(task) {}
+  // Binds the cursor mark to the entry's first "com_g_cursor_00" child and
+  // the check box to its first "option_p_checkbox_00" child.
+  explicit D2aOptionCheckItem(ovn::D2aTask* task);
   // Copies the data fields of the state objects and the name.
   D2aOptionCheckItem(const D2aOptionCheckItem& other) = default;
   D2aOptionCheckItem& operator=(const D2aOptionCheckItem& other) = default;
@@ -61,8 +63,6 @@ public:
   const D2aObjOptionItemState& checkBox() const { return checkBox_; }
 
 private:
-  // Bound to the entry's first "com_g_cursor_00" and "option_p_checkbox_00"
-  // children once the layout's children can be found.
   D2aObjBase cursorMark_;
   D2aObjOptionItemState checkBox_;
   ovn::SimpleStringWide name_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/ui/d2a_tree.h"
 #include "game/ui/ui_depth.h"
 
 namespace vask {
@@ -104,6 +105,14 @@ bool D2aScrollBackground::isOpening() const { return sideLight1_.isState(0) || l
 
 void D2aScrollBackground::execute(float dt) {
   layout_.update(dt);
+  if (!bound_ && layout_.state() == ovn::D2aTask::kStateReady) {
+    bound_ = true;
+    whole_ = D2aObjBase(&layout_);
+    sideLight1_ = D2aObjBase(findD2aChild(&layout_, "com_g_bg_sidelight_00", 0));
+    sideLight2_ = D2aObjBase(findD2aChild(&layout_, "com_p_bg_sidelight_00", 0));
+    listFrame_ = ListFrame(findD2aChild(&layout_, "com_g_bg_left_list_00", 0));
+    listLength_ = ListLength(findD2aChild(&layout_, "com_p_bg_left_list_00", 0));
+  }
   if (!visible_) return;
   whole_.update(dt);
   sideLight1_.update(dt);

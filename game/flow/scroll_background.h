@@ -4,9 +4,10 @@
 // 2 short list, 3 no list (0 changes nothing), with the depth and layer of
 // the page; the list frame and its length animate between the kinds.
 //
-// The five state objects bind to the layout's children once the D2a
-// runtime finds children; until then they stay unbound and only the kind,
-// depth offset and layer change.
+// The five state objects bind once the layout is ready: the whole layout,
+// and its first children "com_g_bg_sidelight_00", "com_p_bg_sidelight_00",
+// "com_g_bg_left_list_00" and "com_p_bg_left_list_00". A missing one stays
+// unbound; with all unbound only the kind, depth offset and layer change.
 //
 // One global instance, set by the creator and cleared by the destructor.
 //
@@ -76,6 +77,7 @@ private:
   ListFrame listFrame_;
   ListLength listLength_;
   std::int32_t currentKind_ = 0;
+  bool bound_ = false;
   bool visible_ = false;
   float depthOffset_ = 0.0f;
   std::int32_t layer_ = ovn::D2aTask::kDefaultLayer;

@@ -80,10 +80,6 @@ void stopVideo() {
   if (VideoPlayer* player = VideoPlayer::getInstance()) player->requestStop();
 }
 
-ovn::D2aTask* childOf(ovn::D2aTask* layout, const char* file, std::int32_t n) {
-  return layout ? layout->findChildByHash(ovn::crc32String(file), n) : nullptr;
-}
-
 // Exit closes the main window as its close box would.
 void closeMainWindow() {
   const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance();
@@ -176,17 +172,17 @@ void TitleTask::setUpWidgets(bool opening) {
     setD2aTreeLayer(layout_, kTitleLayer);
     setD2aTreeDepth(layout_, getUiDepth(kLayoutDepthIndex));
     root_ = D2aObjSimpleInLoopOut2(layout_);
-    ovn::D2aTask* group = childOf(layout_, "startup_g_btn_select_00", 0);
+    ovn::D2aTask* group = findD2aChild(layout_, "startup_g_btn_select_00", 0);
     group_ = TitleButtonGroup(group, true);
     for (std::int32_t i = 0; i < kButtonCount; ++i) {
-      ovn::D2aTask* button = childOf(group, "startup_p_btn_select_00", i);
+      ovn::D2aTask* button = findD2aChild(group, "startup_p_btn_select_00", i);
       buttons_[i] = D2aObjActivePassiveButton(button);
       for (std::int32_t e = 0; e < 2; ++e) {
         // Entering plays "to_active", the layers take turns, a press plays.
-        effects_[i][e] = D2aObjABButton(childOf(button, "com_g_eff_cyber_00", e), 1, 0, 1, 1);
+        effects_[i][e] = D2aObjABButton(findD2aChild(button, "com_g_eff_cyber_00", e), 1, 0, 1, 1);
       }
     }
-    if (ovn::D2aTask* fourth = childOf(group, "startup_p_btn_select_00", kButtonCount)) {
+    if (ovn::D2aTask* fourth = findD2aChild(group, "startup_p_btn_select_00", kButtonCount)) {
       fourth->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagDisplay);
     }
   }

@@ -1,7 +1,7 @@
 #include "game/ui/d2a_obj_button.h"
 
-#include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
+#include "game/ui/d2a_tree.h"
 
 namespace vask {
 
@@ -76,10 +76,6 @@ void stopTree(ovn::D2aTask* layout) {
   for (std::uint32_t i = 0; i < layout->childCount(); ++i) stopTree(layout->getChild(static_cast<std::int32_t>(i)));
 }
 
-ovn::D2aTask* child(ovn::D2aTask* layout, const char* name) {
-  return layout ? layout->findChildByHash(ovn::crc32String(name), 0) : nullptr;
-}
-
 }  // namespace
 
 D2aObjABButton::D2aObjABButton(ovn::D2aTask* layout, std::uint8_t withToActive, std::uint8_t withSwitch,
@@ -87,8 +83,8 @@ D2aObjABButton::D2aObjABButton(ovn::D2aTask* layout, std::uint8_t withToActive, 
     : withToActive_(withToActive), withSwitch_(withSwitch), withPress_(withPress), alternate_(alternate),
       layout_(layout) {
   stopTree(layout_);
-  layerA_ = D2aObjABButtonA(child(layout_, "com_p_eff_cyber_00"));
-  layerB_ = D2aObjABButtonB(child(layout_, "com_p_eff_cyber_01"));
+  layerA_ = D2aObjABButtonA(findD2aChild(layout_, "com_p_eff_cyber_00", 0));
+  layerB_ = D2aObjABButtonB(findD2aChild(layout_, "com_p_eff_cyber_01", 0));
 }
 
 void D2aObjABButton::setAction(std::int32_t action) {

@@ -21,6 +21,10 @@ bool isD2aLabelEndReached(const ovn::D2aTask* task, const char* label) {
   return task && task->frame() >= task->getLabelEnd(label);
 }
 
+ovn::D2aTask* findD2aChild(ovn::D2aTask* task, const char* file, std::int32_t n) {
+  return task ? task->findChildByHash(ovn::crc32String(file), n) : nullptr;
+}
+
 void setD2aTreeLayer(ovn::D2aTask* task, std::int32_t layerIndex) {
   const ovn::RenderManager* manager = ovn::RenderManager::getInstance();
   const ovn::LayerManager* layers = manager ? manager->getLayerManager() : nullptr;

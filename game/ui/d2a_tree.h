@@ -16,6 +16,10 @@ namespace vask {
 // missing label ends at frame 0); false for a null task.
 bool isD2aLabelEndReached(const ovn::D2aTask* task, const char* label);
 
+// The n-th (from 0) child of task that loads the layout file (name without
+// extension); null for a null task or when there are fewer.
+ovn::D2aTask* findD2aChild(ovn::D2aTask* task, const char* file, std::int32_t n);
+
 // The task and every child below it draw into render layer index (nothing
 // without the render manager or for a null task).
 void setD2aTreeLayer(ovn::D2aTask* task, std::int32_t layerIndex);

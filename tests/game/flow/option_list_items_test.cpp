@@ -6,7 +6,11 @@
 
 #include <string>
 
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/name_id.h"
 #include "engine/input/pad_buttons.h"
+#include "platform/file/file.h"
 #include "game/ui/ui_depth.h"
 #include "tests/game/flow/menu_pad_fixture.h"
 
@@ -100,6 +104,39 @@ TEST_F(OptionListTest, AMarkedNameIsShownInTheMarkedStyleOnlyWithATask) {
   EXPECT_TRUE(item.isState(4));
   EXPECT_STREQ(item.labelName(4), "exe_active_btnup");
   EXPECT_STREQ(item.labelName(11), "");
+}
+
+// A layout with five entry children: five bound entries, three unbound,
+// all eight kept and updated.
+TEST_F(OptionListTest, EntriesBindToTheFirstEightEntryChildren) {
+  ovn::ErrorMessage::create();
+  ovn::Loader::create();
+  const char bytes[] = "layout";
+  for (const char* file : {"option_l_assign_00.d2b", "list_p_option_assign_00.d2b"}) {
+    platform::file::addMemoryFile(file, bytes, sizeof bytes);
+  }
+  {
+    ovn::D2aTask layout("option_l_assign_00.d2b", 1);
+    for (int i = 0; i < 5; ++i) {
+      ovn::D2aRefFile ref;
+      ref.file.assignCStr("list_p_option_assign_00");
+      ref.fileNameId = ovn::crc32String("list_p_option_assign_00");
+      layout.data().refFiles.push(ref);
+    }
+    for (int pass = 0; pass < 100 && !layout.checkLoaded(); ++pass) ovn::Loader::getInstance()->update();
+    ASSERT_EQ(layout.childCount(), 5u);
+    D2aOptionAssignList list(&layout);
+    ASSERT_EQ(list.itemCount(), 8u);
+    for (std::uint32_t n = 0; n < 8; ++n) {
+      EXPECT_EQ(list.item(n).task(), layout.getChild(static_cast<std::int32_t>(n))) << n;
+    }
+    list.reset(8);
+    list.update(1.0f / 30.0f);
+  }
+  ovn::Loader::getInstance()->collect(true);
+  ovn::Loader::destroy();
+  ovn::ErrorMessage::destroy();
+  platform::file::clearMemoryFiles();
 }
 
 TEST(UiDepth, TheSharedTable) {
