@@ -28,6 +28,12 @@ bool Matching::isMemberPresent(std::int32_t index) const {
   return memberTable_[index].memberIndex != -1;
 }
 
+std::int32_t Matching::memberCount() const {
+  std::int32_t count = 0;
+  for (std::int32_t i = 0; i < kMemberSlots; ++i) count += isMemberPresent(i) ? 1 : 0;
+  return count;
+}
+
 std::uint32_t Matching::memberMask(std::int32_t index) const {
   if (index == kAllMembers) return memberMask_;
   if (index < 0 || index > 31) return 0;

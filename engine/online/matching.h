@@ -29,6 +29,14 @@ struct MemberSlot {
   std::int32_t memberIndex = -1;  // -1: empty
 };
 
+// A room the session lists: its id, its order value (lower first) and
+// whether it is full.
+struct RoomInfo {
+  std::uint64_t id = 0;
+  std::int32_t order = 0;
+  bool full = false;
+};
+
 class Matching {
 public:
   static constexpr std::int32_t kMemberSlots = 8;
@@ -57,6 +65,32 @@ public:
   virtual bool isHost() const { return host_; }
   virtual bool isClient() const { return !host_; }
   virtual bool isHostIndex(std::int32_t index) const { return index == hostIndex_; }
+
+  // ---- Room flow (the transports fill the state below) ----
+  static constexpr std::int32_t kStatusFailed = 31;
+  static constexpr std::int32_t kMaxRooms = 32;
+  // Steps the session by dt; its status (kStatusFailed: the session failed).
+  virtual std::int32_t update(float /*dt*/) { return status_; }
+  // Error word 0 or 1 of a failed session (0 for another index).
+  std::int32_t errorWord(std::int32_t index) const { return index == 0 || index == 1 ? errorWords_[index] : 0; }
+  virtual bool isConnected() const { return connected_; }
+  virtual bool isInRoom() const { return inRoom_; }
+  virtual bool isRoomComplete() const { return roomComplete_; }
+  // The transport's own step (Steam: 3 a room list arrived, 6 to 9 joining).
+  virtual std::int32_t state() const { return state_; }
+  // The rooms of the last search.
+  std::int32_t roomCount() const { return roomCount_; }
+  // Room index; an empty room for an index outside the list.
+  RoomInfo roomAt(std::int32_t index) const {
+    return index >= 0 && index < roomCount_ ? rooms_[index] : RoomInfo();
+  }
+  virtual void joinRoom(const RoomInfo& room) { joinedRoom_ = room.id; }
+  // Searches for rooms again.
+  virtual void requestRoomSearch() { ++searchRequests_; }
+  // A lobby invitation accepted outside the game waits to be joined.
+  bool hasPendingLobbyJoin() const { return pendingLobbyJoin_; }
+  // The members present.
+  std::int32_t memberCount() const;
 
   // memberMask_ for index 8, else 1 << index (0 for an index outside 0 to 31).
   std::uint32_t memberMask(std::int32_t index) const;
@@ -90,6 +124,17 @@ protected:
   std::uint32_t memberMask_ = 0x3FFFFFFF;  // (1 << maxMembers_) - 1 once a room exists
   bool host_ = true;
   MemberSlot* memberTable_ = nullptr;
+  std::int32_t status_ = 0;
+  std::int32_t errorWords_[2] = {};
+  bool connected_ = false;
+  bool inRoom_ = false;
+  bool roomComplete_ = false;
+  std::int32_t state_ = 0;
+  RoomInfo rooms_[kMaxRooms];
+  std::int32_t roomCount_ = 0;
+  std::uint64_t joinedRoom_ = 0;
+  std::int32_t searchRequests_ = 0;
+  bool pendingLobbyJoin_ = false;
 
 private:
   thread::Mutex mutex_{"Matching"};

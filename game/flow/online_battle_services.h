@@ -45,6 +45,9 @@ struct OnlineBattleServices {
   void (*setPanelSlotName)(std::int32_t slot, const char16_t* name) = nullptr;
   void (*showPanelSymbol)(std::uint32_t actorId, std::int32_t symbol) = nullptr;
   void (*showPanelSlots)(std::int32_t count) = nullptr;
+  // A slot's state, its three status values and two marks, every frame.
+  void (*setPanelSlot)(std::int32_t slot, std::int32_t state, std::int32_t a, std::int32_t b, std::int32_t c,
+                       bool markA, bool markB) = nullptr;
 
   // ---- Match clock gauge (HudMultiKohGauge) ----
   void (*openClockGauge)(bool open) = nullptr;

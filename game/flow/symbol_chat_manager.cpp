@@ -81,7 +81,7 @@ bool SymbolChatManager::receive(const void* payload, std::uint32_t length) {
 
 void SymbolChatManager::play(std::uint32_t actorId, std::int32_t symbol) {
   const NetTask* net = NetTask::getInstance();
-  if (!NetTask::isOnlineActive() || !net || !net->inBattle() || net->isChatRestricted()) return;
+  if (!NetTask::isOnlineActive() || !net || !net->getSessionFlag() || net->isChatRestricted()) return;
   OnlineHero player;
   if (!findPlayerHero(player)) return;
   OnlineHero hero;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "game/net/online_services.h"
+
 namespace vask {
 
 namespace {
@@ -48,6 +50,27 @@ std::int32_t NetMatching::netIndexOf(const ActorBase* actor) {
     if (holds(instance->enemies_[n], object)) return kFirstEnemyIndex + static_cast<std::int32_t>(n);
   }
   return -1;
+}
+
+void NetMatching::setRoomSettings(const char* name, const char* comment, std::int32_t flag) {
+  std::snprintf(roomName_, sizeof(roomName_), "%s", name ? name : "");
+  std::snprintf(roomComment_, sizeof(roomComment_), "%s", comment ? comment : "");
+  roomFlag_ = flag;
+}
+
+void NetMatching::readLocalUserName() {
+  // No user service reports a name on this system.
+  std::snprintf(localUserName_, sizeof(localUserName_), "%s", "No Name");
+}
+
+std::int32_t NetMatching::uploadRankingScore(std::int64_t points, const std::int32_t* details, std::int32_t count) {
+  ScoreRankingSteam* board = ScoreRankingSteam::getInstance();
+  return board ? board->upload(points, details, count) : -1;
+}
+
+void NetMatching::listMember(std::int32_t member, std::int32_t team) {
+  if (!inRange(member) || listedCount_ >= kPlayerSlots) return;
+  listed_[listedCount_++] = ListedMember{member, team};
 }
 
 const NetMatching::MemberRecord* NetMatching::memberRecord(std::int32_t member) const {

@@ -4,10 +4,14 @@
 // the network index that names them in packets: 0 to 7 a member slot's
 // player, 16 + n network enemy n, -1 (255 in a byte) none.
 //
-// Built so far: the instance and the actors of the network players and
-// enemies, which give actors their network index. The room flow, the
-// network objects themselves and their lookup by index come with the
-// session's own code.
+// Built so far: the instance, the actors of the network players and
+// enemies, which give actors their network index, the match's member
+// records and list, and the settings and marks through which the online
+// game task and the online battle scene steer the room flow (mode, role,
+// search, ranking, battle phase, loading and ready marks). The room flow
+// itself, which acts on them over the session, comes with the session's own
+// code: until then a start, a battle set-up or a ranking preparation is
+// recorded and ends at once, and an end request ends the match manager.
 //
 // Threads: the main task thread.
 
@@ -31,6 +35,88 @@ public:
   static NetMatching* createInstance();
   static void destroyInstance();
   static NetMatching* getInstance();
+  // Asks the match manager to end (the room is left); it is gone afterwards.
+  static void requestEnd() { destroyInstance(); }
+
+  // ---- Room flow settings and marks ----
+  // Role: 0 none, 1 host, 2 join.
+  std::int32_t mode() const { return mode_; }
+  void setMode(std::int32_t mode) { mode_ = mode; }
+  std::int32_t role() const { return role_; }
+  void setRole(std::int32_t role) { role_ = role; }
+  void setLanSearchTime(float seconds) { lanSearchTime_ = seconds; }
+  bool isJoining() const { return joining_; }
+  void setJoining(bool on) { joining_ = on; }
+  bool waitForChoice() const { return waitForChoice_; }
+  void setWaitForChoice(bool on) { waitForChoice_ = on; }
+  bool postBattle() const { return postBattle_; }
+  void setPostBattle(bool on) { postBattle_ = on; }
+  // Flags (4: a member was lost).
+  void setFlags(std::uint32_t flags) { flags_ |= flags; }
+  bool testFlags(std::uint32_t flags) const { return (flags_ & flags) != 0; }
+  bool hostStart() const { return hostStart_; }
+  void setHostStart(bool on) { hostStart_ = on; }
+  void setRoomSettings(const char* name, const char* comment, std::int32_t flag);
+  // The local user's name from the user service; "No Name" without one.
+  void readLocalUserName();
+  const char* localUserName() const { return localUserName_; }
+  // Starts the room flow in its role; a started flow searches for a quick
+  // match while the network task's quick-match flag is set.
+  void start() { started_ = true; }
+  bool isStarted() const { return started_; }
+  bool isSearching() const { return started_ && role_ != 1 && !joining_; }
+  void beginBattleSetup() { battleSetup_ = true; }
+  bool battleSetup() const { return battleSetup_; }
+  void requestRoomList() { ++roomListRequests_; }
+  std::int32_t roomListRequests() const { return roomListRequests_; }
+  void prepareRanking() { rankingBusy_ = false; }
+  bool isRankingBusy() const { return rankingBusy_; }
+  // Uploads to the battle leaderboard (ScoreRankingSteam); < 0 when it
+  // cannot start.
+  std::int32_t uploadRankingScore(std::int64_t points, const std::int32_t* details, std::int32_t count);
+
+  // ---- The match's members during a battle ----
+  // The match in its battle phase.
+  void setBattlePhase() { battlePhase_ = true; }
+  bool battlePhase() const { return battlePhase_; }
+  // The members as the match lists them: {member index, team}.
+  struct ListedMember {
+    std::int32_t member = -1;
+    std::int32_t team = 0;
+  };
+  std::int32_t listedCount() const { return listedCount_; }
+  ListedMember listedAt(std::int32_t index) const {
+    return index >= 0 && index < listedCount_ ? listed_[index] : ListedMember();
+  }
+  // Lists a member (at most eight; a member 0 to 7 only).
+  void listMember(std::int32_t member, std::int32_t team);
+  // Every member's hero has loaded here.
+  void setAllLoaded() { allLoaded_ = true; }
+  bool allLoaded() const { return allLoaded_; }
+  // A member's ready mark (it has loaded everywhere), its loading mark and
+  // its absent mark; false for an index outside 0 to 7.
+  bool isMemberReady(std::int32_t member) const { return inRange(member) && ready_[member]; }
+  void setMemberReady(std::int32_t member, bool ready) {
+    if (inRange(member)) ready_[member] = ready;
+  }
+  bool isMemberLoading(std::int32_t member) const { return inRange(member) && loading_[member]; }
+  void setMemberLoading(std::int32_t member, bool loading) {
+    if (inRange(member)) loading_[member] = loading;
+  }
+  bool isAbsent(std::int32_t member) const { return inRange(member) && absent_[member]; }
+  void markAbsent(std::int32_t member) {
+    if (inRange(member)) absent_[member] = true;
+  }
+  // The network player of member 0 to 7: its hero is loaded everywhere.
+  bool isPlayerLoaded(std::int32_t member) const { return inRange(member) && playerLoaded_[member]; }
+  void setPlayerLoaded(std::int32_t member, bool loaded) {
+    if (inRange(member)) playerLoaded_[member] = loaded;
+  }
+  // The actor attached to the network player of member (empty handle for
+  // none or another index).
+  ovn::WeakHandle playerActor(std::int32_t member) const {
+    return inRange(member) ? players_[member] : ovn::WeakHandle();
+  }
 
   // The actor of the network player of slot 0 to 7, or of network enemy
   // index (0 to kMaxEnemies - 1); other slots and indices are ignored. An
@@ -78,11 +164,36 @@ public:
 
 private:
   NetMatching() = default;
+  static bool inRange(std::int32_t member) { return member >= 0 && member < kPlayerSlots; }
 
   ovn::WeakHandle players_[kPlayerSlots];
   std::vector<ovn::WeakHandle> enemies_;
   std::vector<NetEnemy> netEnemies_;
   MemberRecord members_[kPlayerSlots];
+  std::int32_t mode_ = 0;
+  std::int32_t role_ = 0;
+  float lanSearchTime_ = 0.0f;
+  bool joining_ = false;
+  bool waitForChoice_ = false;
+  bool postBattle_ = false;
+  std::uint32_t flags_ = 0;
+  bool hostStart_ = false;
+  char roomName_[64] = {};
+  char roomComment_[64] = {};
+  std::int32_t roomFlag_ = 0;
+  char localUserName_[64] = "No Name";
+  bool started_ = false;
+  bool battleSetup_ = false;
+  std::int32_t roomListRequests_ = 0;
+  bool rankingBusy_ = false;
+  bool battlePhase_ = false;
+  ListedMember listed_[kPlayerSlots];
+  std::int32_t listedCount_ = 0;
+  bool allLoaded_ = false;
+  bool ready_[kPlayerSlots] = {};
+  bool loading_[kPlayerSlots] = {};
+  bool absent_[kPlayerSlots] = {};
+  bool playerLoaded_[kPlayerSlots] = {};
 };
 
 }  // namespace vask

@@ -46,8 +46,8 @@ public:
   using StageOnlineQuery = bool (*)();
   static void setStageOnlineQuery(StageOnlineQuery query);
 
-  // The session flag: set by the online game task while a network battle
-  // runs; 0 at construction.
+  // The session flag (the in-battle flag): set by the online game task and
+  // the online battle scene while a network battle runs; 0 at construction.
   std::uint8_t getSessionFlag() const { return sessionFlag_; }
   void setSessionFlag(bool on) { sessionFlag_ = on ? 1 : 0; }
   // The online state or the session flag: what actors ask before they
@@ -67,8 +67,6 @@ public:
   void startOnlineGame(std::int32_t mode);
 
   bool onlineFlag() const { return onlineFlags_[0] != 0; }
-  bool inBattle() const { return inBattle_; }
-  void setInBattle(bool on) { inBattle_ = on; }
   bool quickMatch() const { return quickMatch_; }
   void setQuickMatch(bool on) { quickMatch_ = on; }
   bool continueFlag() const { return continue_; }
@@ -103,7 +101,6 @@ private:
   explicit NetTask(ovn::TaskBase* parent);
 
   std::int32_t mode_ = 0;
-  bool inBattle_ = false;
   bool quickMatch_ = false;
   bool continue_ = false;
   bool returnToRoom_ = false;

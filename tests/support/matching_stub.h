@@ -41,6 +41,28 @@ public:
   }
   void setMemberMask(std::uint32_t mask) { memberMask_ = mask; }
   void dropMemberTable() { freeMemberTable(); }
+
+  // The room flow as the transport would report it.
+  void setStatus(std::int32_t status, std::int32_t error0 = 0, std::int32_t error1 = 0) {
+    status_ = status;
+    errorWords_[0] = error0;
+    errorWords_[1] = error1;
+  }
+  void setConnected(bool on) { connected_ = on; }
+  void setInRoom(bool inRoom, bool complete) {
+    inRoom_ = inRoom;
+    roomComplete_ = complete;
+  }
+  void setState(std::int32_t state) { state_ = state; }
+  void setRooms(std::initializer_list<RoomInfo> rooms) {
+    roomCount_ = 0;
+    for (const RoomInfo& room : rooms) {
+      if (roomCount_ < kMaxRooms) rooms_[roomCount_++] = room;
+    }
+  }
+  void setPendingLobbyJoin(bool on) { pendingLobbyJoin_ = on; }
+  std::uint64_t joinedRoom() const { return joinedRoom_; }
+  std::int32_t searchRequests() const { return searchRequests_; }
 };
 
 // While it lives:

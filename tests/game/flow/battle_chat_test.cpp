@@ -105,7 +105,7 @@ protected:
                              {DbRecord(48).i32(0, 11).text(8, "l0").text(16, "l1").text(24, "l2").text(32, "l3")
                                   .text(40, "l4"),
                               DbRecord(48).i32(0, 12).text(8, "o0")})});
-    net_->setInBattle(true);
+    net_->setSessionFlag(true);
     chat_ = SymbolChatManager::create(&root_);
     frame();
   }
@@ -135,7 +135,7 @@ TEST_F(SymbolChatTest, ATeammatesSymbolIsVoicedAndMarked) {
   // without a line, nor one outside a battle.
   chat_->play(5, 0);
   chat_->play(2, 5);
-  net_->setInBattle(false);
+  net_->setSessionFlag(false);
   chat_->play(2, 0);
   deliver();
   EXPECT_TRUE(heard.empty());

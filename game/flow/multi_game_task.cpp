@@ -1,0 +1,387 @@
+#include "game/flow/multi_game_task.h"
+
+#include "engine/core/date_time.h"
+#include "engine/core/random.h"
+#include "engine/online/matching.h"
+#include "game/flow/action_part_task.h"
+#include "game/net/net_matching.h"
+#include "game/net/net_task.h"
+#include "game/net/online_services.h"
+
+namespace vask {
+namespace {
+
+MultiGameTask* instance = nullptr;
+
+constexpr std::uint32_t kParallelMask = 8;
+constexpr std::int32_t kStatusFailed = 31;
+constexpr std::int32_t kRoleNone = 0;
+constexpr std::int32_t kRoleHost = 1;
+constexpr std::int32_t kRoleJoin = 2;
+constexpr std::uint32_t kFlagMemberLost = 4;
+
+NetTask* net() { return NetTask::getInstance(); }
+
+std::int32_t netMode() { return net() ? net()->mode() : 0; }
+
+const char* penaltyKey() {
+  const NetMatching* match = NetMatching::getInstance();
+  return match ? match->localUserName() : "No Name";
+}
+
+}  // namespace
+
+MultiGameTask* MultiGameTask::createInstance(ovn::TaskBase* parent) {
+  if (!instance && parent) instance = new ("MultiGameTask") MultiGameTask(parent);
+  return instance;
+}
+
+MultiGameTask* MultiGameTask::getInstance() { return instance; }
+
+MultiGameTask::MultiGameTask(ovn::TaskBase* parent) : TaskBase(parent, "MultiGameTask", 0, kParallelMask) {
+  instance = this;
+}
+
+MultiGameTask::~MultiGameTask() {
+  if (ScoreRankingSteam* board = ScoreRankingSteam::getInstance()) board->abandon();
+  if (instance == this) instance = nullptr;
+  NetMatching::destroyInstance();
+}
+
+void MultiGameTask::startMatch() {
+  if (net()) net()->setMatchPhase(1);
+  state_ = 15;
+}
+
+void MultiGameTask::finishMatch() {
+  if (net()) net()->setMatchPhase(2);
+  state_ = 20;
+}
+
+bool MultiGameTask::checkError(float dt) {
+  ovn::Matching* session = ovn::Matching::getInstance();
+  if (!session) return false;
+  if (session->update(dt) != kStatusFailed) return false;
+  const std::int32_t code = session->errorWord(0) != 0 ? session->errorWord(0) : session->errorWord(1);
+  NetMatching::requestEnd();
+  if (code != 0 && net()) net()->showNetworkError(code);
+  return true;
+}
+
+bool MultiGameTask::checkAbort(float dt) {
+  if (checkError(dt)) return true;
+  if (!NetMatching::getInstance()) return true;
+  if (ovn::Matching::getInstance()) return abortRequested;
+  NetMatching::requestEnd();
+  return true;
+}
+
+std::int64_t MultiGameTask::storedCounter() const {
+  const OnlineStorage* storage = OnlineStorage::getInstance();
+  if (!storage || storage->failed()) return -1;
+  return storage->replyKind() == 1 ? storage->value() : 0;
+}
+
+void MultiGameTask::leaveForRoomChoice() {
+  state_ = 10;
+  if (NetMatching* match = NetMatching::getInstance()) match->setWaitForChoice(true);
+}
+
+void MultiGameTask::startRankingUpload() {
+  rankingDetails_.clear();
+  if (NetMatching* match = NetMatching::getInstance()) match->prepareRanking();
+  state_ = 24;
+}
+
+void MultiGameTask::decideToHost() {
+  if (net()) net()->setHostFlag(true);
+  if (NetMatching* match = NetMatching::getInstance()) {
+    match->setRole(kRoleHost);
+    match->setHostStart(true);
+  }
+}
+
+bool MultiGameTask::quickMatchStep(float dt) {
+  NetMatching* match = NetMatching::getInstance();
+  ovn::Matching* session = ovn::Matching::getInstance();
+  if (!net() || !net()->quickMatch() || !match || !session || match->isJoining() || net()->hostFlag()) return true;
+  if (netMode() == NetTask::kModeSteam) {
+    const std::int32_t layerState = session->state();
+    if (layerState >= 6 && layerState <= 9) return true;
+    if (!roomListSeen_) {
+      if (layerState == 3) roomListSeen_ = true;
+      return true;
+    }
+    roomListSeen_ = false;
+    ovn::RoomInfo chosen;
+    bool found = false;
+    for (std::int32_t i = 0; i < session->roomCount(); ++i) {
+      const ovn::RoomInfo room = session->roomAt(i);
+      if (room.full) continue;
+      chosen = room;
+      found = true;
+    }
+    if (found && chosen.id != avoidRoomId) {
+      session->joinRoom(chosen);
+      lastJoinedRoomId_ = chosen.id;
+      match->setJoining(true);
+      return true;
+    }
+    if (!searchRestarted_) {
+      searchRestarted_ = true;
+      match->requestRoomList();
+      session->requestRoomSearch();
+      return false;
+    }
+    decideToHost();
+    return true;
+  }
+  if (session->roomCount() == 0) {
+    if (searchDelay_ > 0.0f) {
+      searchDelay_ -= dt;
+      return true;
+    }
+    decideToHost();
+    return true;
+  }
+  session->joinRoom(session->roomAt(0));
+  match->setJoining(true);
+  return true;
+}
+
+void MultiGameTask::execute(float dt) {
+  ovn::Matching* session = ovn::Matching::getInstance();
+  NetMatching* match = NetMatching::getInstance();
+  OnlineStorage* storage = OnlineStorage::getInstance();
+  switch (state_) {
+    case 0: state_ = 3; break;
+    case 3:
+      match = NetMatching::createInstance();
+      if (netMode() == NetTask::kModeLan) {
+        match->setMode(NetTask::kModeLan);
+        match->setLanSearchTime(0.0f);
+      } else if (netMode() == NetTask::kModeSteam) {
+        match->setMode(NetTask::kModeSteam);
+      }
+      if (net()) {
+        net()->setRestrictionFlags(0);
+        net()->setPenaltyFlag(false);
+      }
+      connectionSeen_ = false;
+      match->readLocalUserName();
+      roomChosen = false;
+      state_ = 4;
+      break;
+    case 4:
+      if (checkAbort(dt)) {
+        state_ = 11;
+      } else if (session && session->isConnected()) {
+        connectionSeen_ = true;
+        if (net() && net()->isChatRestricted()) {
+          net()->showNetworkError(-1);
+          state_ = 5;
+        } else {
+          state_ = 8;
+        }
+      }
+      break;
+    case 5:
+      // The error notice closes when the player dismisses it.
+      state_ = checkAbort(dt) ? 11 : 8;
+      break;
+    case 8:
+      if (checkAbort(dt)) {
+        state_ = 11;
+        break;
+      }
+      penaltyCount_ = -1;
+      if (net()) net()->setPenaltyFlag(false);
+      if (storage && storage->request(penaltyKey())) {
+        state_ = 9;
+      } else {
+        leaveForRoomChoice();
+      }
+      break;
+    case 9:
+      if (checkAbort(dt)) {
+        if (storage) storage->cancel();
+        state_ = 11;
+      } else if (!storage || !storage->busy()) {
+        penaltyCount_ = storedCounter();
+        if (penaltyCount_ > 2 && net()) net()->setPenaltyFlag(true);
+        leaveForRoomChoice();
+      }
+      break;
+    case 10: {
+      if (checkAbort(dt)) {
+        state_ = 11;
+        break;
+      }
+      const bool lobbyJoin = session && session->hasPendingLobbyJoin();
+      if (!roomChosen && !lobbyJoin) break;
+      if (match) {
+        if (lobbyJoin) {
+          match->setRole(kRoleJoin);
+          if (net()) net()->setHostFlag(false);
+        } else {
+          match->setRole(net() && net()->hostFlag() ? kRoleHost : kRoleJoin);
+        }
+        if (netMode() == NetTask::kModeSteam) match->setRoomSettings(roomName_.c_str(), roomComment_.c_str(), roomFlag_);
+        match->start();
+      }
+      searchDelay_ = kSearchStep * static_cast<float>(ovn::randomRange(0, 3));
+      roomListSeen_ = searchRestarted_ = false;
+      state_ = 13;
+      break;
+    }
+    case 11:
+      NetMatching::requestEnd();
+      state_ = 12;
+      break;
+    case 12:
+      if (NetMatching::getInstance()) break;
+      if (net()) {
+        net()->setOnlineFlag(0, false);
+        net()->setSessionFlag(false);
+        net()->setMode(0);
+      }
+      if (ActionPartTask* scene = ActionPartTask::getInstance()) scene->finishToNext();
+      kill();
+      break;
+    case 13:
+      if (checkAbort(dt)) {
+        state_ = 11;
+      } else if (match && match->role() == kRoleNone) {
+        roomChosen = false;
+        state_ = 10;
+      } else if (session && session->isInRoom()) {
+        if (session->isRoomComplete()) {
+          roomMemberCount_ = session->memberCount();
+          if (match) match->beginBattleSetup();
+          state_ = 14;
+        }
+      } else if (match && match->isSearching()) {
+        quickMatchStep(dt);
+      }
+      break;
+    case 14: break;
+    case 15:
+      if (checkAbort(dt)) {
+        state_ = 11;
+      } else if (ActionPartTask::getInstance()) {
+        inBattle_ = true;
+        if (net()) net()->setSessionFlag(true);
+        state_ = penaltyCount_ >= 0 && penaltyCount_ < kPenaltyLimit ? 16 : 18;
+      }
+      break;
+    case 16:
+      if (checkAbort(dt)) {
+        state_ = 11;
+      } else {
+        ++penaltyCount_;
+        if (storage && storage->add(penaltyKey(), 1)) {
+          state_ = 17;
+        } else {
+          penaltyCount_ = -1;
+          state_ = 18;
+        }
+      }
+      break;
+    case 17:
+      if (checkAbort(dt)) {
+        if (storage) storage->cancel();
+        state_ = 11;
+      } else if (!storage || !storage->busy()) {
+        penaltyCount_ = storage && !storage->failed() ? storage->value() : -1;
+        state_ = 18;
+      }
+      break;
+    case 18:
+      if (checkAbort(dt)) {
+        state_ = 11;
+        break;
+      }
+      if (ActionPartTask::getInstance() && !resultShown) {
+        if (session && !session->isRoomComplete()) {
+          lostSeconds_ += dt;
+          if (lostSeconds_ > kLostSeconds && match) {
+            match->setFlags(kFlagMemberLost);
+            match->setRole(kRoleNone);
+            roomChosen = false;
+            state_ = 10;
+          }
+        } else {
+          lostSeconds_ = 0.0f;
+        }
+        break;
+      }
+      resultShown = resultCreated = false;
+      if (session && session->isRoomComplete() && match) match->setPostBattle(true);
+      state_ = 19;
+      break;
+    case 19:
+      if (abortRequested) state_ = 11;
+      break;
+    case 20:
+      inBattle_ = false;
+      if (penaltyCount_ < 1) {
+        startRankingUpload();
+      } else {
+        state_ = 21;
+      }
+      break;
+    case 21:
+      if (checkAbort(dt)) {
+        state_ = 11;
+      } else if (storage && storage->add(penaltyKey(), penaltyCount_ >= 2 ? -2 : -1)) {
+        penaltyCount_ -= penaltyCount_ >= 2 ? 2 : 1;
+        state_ = 22;
+      } else {
+        penaltyCount_ = -1;
+        startRankingUpload();
+      }
+      break;
+    case 22:
+      if (checkAbort(dt)) {
+        if (storage) storage->cancel();
+        state_ = 11;
+      } else if (!storage || !storage->busy()) {
+        penaltyCount_ = storage && !storage->failed() ? storage->value() : -1;
+        startRankingUpload();
+      }
+      break;
+    case 24: {
+      if (match && match->isRankingBusy()) break;
+      if (!checkError(dt) && match && session && !abortRequested) {
+        ScoreRankingSteam* board = ScoreRankingSteam::getInstance();
+        if (!board) {
+          state_ = 13;
+          break;
+        }
+        uploadedPoints_ = net() ? net()->rankingPoints() : 0;
+        state_ = match->uploadRankingScore(uploadedPoints_, rankingDetails_.data(),
+                                           static_cast<std::int32_t>(rankingDetails_.count())) < 0
+                     ? 13
+                     : 25;
+      } else {
+        if (match && !session) NetMatching::requestEnd();
+        state_ = 11;
+      }
+      break;
+    }
+    case 25: {
+      ScoreRankingSteam* board = ScoreRankingSteam::getInstance();
+      if (checkAbort(dt)) {
+        if (board) board->abandon();
+        state_ = 11;
+      } else if (!board || !board->isPending()) {
+        if (net()) net()->setLastUploadTime(static_cast<std::int64_t>(ovn::currentDateTime()));
+        state_ = 13;
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+}  // namespace vask

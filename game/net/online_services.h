@@ -1,0 +1,48 @@
+#pragma once
+// The platform's online services that the online game task polls: the
+// per-user online storage (the penalty counter) and the battle
+// leaderboard. Desktop systems have neither: each is an interface whose
+// instance a platform layer (or a test) installs; while none is installed
+// the task skips what needs it.
+//
+// Threads: installed, called and removed on the task tree's thread.
+
+#include <cstdint>
+
+namespace vask {
+
+class OnlineStorage {
+public:
+  static OnlineStorage* getInstance();
+  // Installs the service (null removes it).
+  static void setInstance(OnlineStorage* storage);
+
+  virtual ~OnlineStorage() = default;
+  // Asks for the stored counter of key; false when the request cannot start.
+  virtual bool request(const char* key) = 0;
+  // Adds delta to the stored counter of key; false when it cannot start.
+  virtual bool add(const char* key, std::int64_t delta) = 0;
+  virtual bool busy() const = 0;
+  // The last reply: failed, its kind (1: a stored value) and the value.
+  virtual bool failed() const = 0;
+  virtual std::int32_t replyKind() const = 0;
+  virtual std::int64_t value() const = 0;
+  virtual void cancel() = 0;
+};
+
+class ScoreRankingSteam {
+public:
+  static ScoreRankingSteam* getInstance();
+  // Installs the service (null removes it).
+  static void setInstance(ScoreRankingSteam* board);
+
+  virtual ~ScoreRankingSteam() = default;
+  // Uploads points with details (count values) to the battle leaderboard,
+  // which keeps the best score; < 0 when the call cannot start.
+  virtual std::int32_t upload(std::int64_t points, const std::int32_t* details, std::int32_t count) = 0;
+  virtual bool isPending() const = 0;
+  // Forgets the pending call.
+  virtual void abandon() = 0;
+};
+
+}  // namespace vask
