@@ -53,6 +53,9 @@
 #include "game/flow/action_part_task.h"
 #include "game/flow/battle_services.h"
 #include "game/flow/flow_services.h"
+#include "game/flow/multi_game_task.h"
+#include "game/flow/online_battle_services.h"
+#include "game/net/net_task.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/now_loading_task.h"
 #include "game/flow/stage_sequence_base.h"
@@ -266,6 +269,44 @@ void createBattleTask(vask::BattleTask kind, ovn::TaskBase* parent) {
 }
 
 const vask::ActorBase* asActor(const vask::PlayerActor* actor) { return static_cast<const vask::ActorBase*>(actor); }
+
+// A hero as the online battle's managers see it.
+vask::OnlineHero onlineHero(const vask::ActorBase& actor) {
+  vask::OnlineHero hero;
+  hero.actorId = actor.getNameHash();
+  hero.team = actor.getTeam();
+  hero.charaId = actor.getCharaId();
+  hero.memberIndex = actor.getNetIndex();
+  hero.memberControlled = actor.getController() != nullptr && actor.getControllerKind() != vask::CON_AI &&
+                          hero.memberIndex >= 0;
+  hero.alive = !actor.isDeadInTree();
+  return hero;
+}
+
+// The heroes of the actor manager for the online battle's managers; the
+// multiplayer HUD views are not made yet, so their entries stay empty.
+const vask::OnlineBattleServices kOnlineBattleServices = [] {
+  vask::OnlineBattleServices services;
+  services.heroCount = []() -> std::int32_t {
+    const vask::ActorManager* actors = vask::ActorManager::getInstance();
+    return actors ? actors->getActorCount(1) : 0;
+  };
+  services.heroAt = [](std::int32_t index, vask::OnlineHero& out) {
+    const vask::ActorManager* actors = vask::ActorManager::getInstance();
+    const vask::ActorBase* actor = actors ? actors->getActor(1, index, true) : nullptr;
+    if (!actor) return false;
+    out = onlineHero(*actor);
+    return true;
+  };
+  services.playerHero = [](vask::OnlineHero& out) {
+    const vask::GameTask* game = vask::GameTask::getInstance();
+    const vask::PlayerActor* player = game ? game->getPlayer() : nullptr;
+    if (!player) return false;
+    out = onlineHero(*static_cast<const vask::ActorBase*>(player));
+    return true;
+  };
+  return services;
+}();
 
 // What the battle scene reaches above the flow: the rules, the HUDs, the
 // character tasks and the actors.
@@ -495,6 +536,9 @@ void installGameStart() {
   ovn::setLoadingScreenQuery(&vask::NowLoadingTask::isLoadingScreenShowing);
   setFlowServices(&kFlowServices);
   setBattleServices(&kBattleServices);
+  setOnlineBattleServices(&kOnlineBattleServices);
+  // The network task starts an online period with the online game task.
+  NetTask::setOnlineGameCreator([](NetTask* parent) { MultiGameTask::createInstance(parent); });
   TrophyTask::setBondLevelFunction(&getKizunaLevel);
   DeadCamera::setServices(&kDeadCameraServices);
   CameraUnitCOM::setEnemyCulling(&cullEnemiesOfPlayerGroup);
@@ -516,6 +560,8 @@ void uninstallGameStart() {
   ovn::setLoadingScreenQuery(nullptr);
   setFlowServices(nullptr);
   setBattleServices(nullptr);
+  setOnlineBattleServices(nullptr);
+  NetTask::setOnlineGameCreator(nullptr);
   TrophyTask::setBondLevelFunction(nullptr);
   DeadCamera::setServices(nullptr);
   CameraUnitCOM::setEnemyCulling(nullptr);

@@ -1,0 +1,163 @@
+// The online game task: the period's states, the penalty counter in the
+// per-user storage, the quick match and the end.
+
+#include "game/flow/multi_game_task.h"
+
+#include <map>
+
+#include "game/flow/action_part_task.h"
+#include "game/flow/sequence_param.h"
+#include "game/net/net_matching.h"
+#include "game/net/online_services.h"
+#include "tests/game/flow/online_fixture.h"
+
+namespace vask::test {
+namespace {
+
+// A storage that answers at once.
+class FakeStorage : public OnlineStorage {
+public:
+  bool request(const char* key) override {
+    key_ = key;
+    return true;
+  }
+  bool add(const char* key, std::int64_t delta) override {
+    key_ = key;
+    counters_[key_] += delta;
+    return true;
+  }
+  bool busy() const override { return false; }
+  bool failed() const override { return false; }
+  std::int32_t replyKind() const override { return counters_.count(key_) ? 1 : 0; }
+  std::int64_t value() const override {
+    auto it = counters_.find(key_);
+    return it == counters_.end() ? 0 : it->second;
+  }
+  void cancel() override {}
+
+  std::map<std::string, std::int64_t> counters_;
+  std::string key_;
+};
+
+class MultiGameTaskTest : public OnlineFixture {
+protected:
+  void TearDown() override {
+    OnlineStorage::setInstance(nullptr);
+    OnlineFixture::TearDown();
+  }
+  MultiGameTask* begin(std::int32_t mode) {
+    openSession(0, 0, {0, 1});
+    net_->setMode(mode);
+    task_ = MultiGameTask::createInstance(net_);
+    session_->setConnected(true);
+    for (int i = 0; i < 6; ++i) frame();
+    return task_;
+  }
+  // Chooses a room, fills it and starts the match in a battle scene.
+  void startMatchInScene() {
+    task_->roomChosen = true;
+    session_->setInRoom(true, true);
+    frame();
+    frame();
+    EXPECT_EQ(task_->state(), 14);
+    task_->startMatch();
+    scene_ = ActionPartTask::createInstance(&root_, ActionPartSequenceParam());
+    frame();
+  }
+
+  MultiGameTask* task_ = nullptr;
+  ActionPartTask* scene_ = nullptr;
+};
+
+TEST_F(MultiGameTaskTest, WithoutStorageThePeriodGoesToRoomChoiceAndNeverCounts) {
+  MultiGameTask* task = begin(NetTask::kModeLan);
+  EXPECT_EQ(task->state(), 10);
+  EXPECT_EQ(task->penaltyCount(), -1);
+  ASSERT_NE(NetMatching::getInstance(), nullptr);
+  EXPECT_TRUE(NetMatching::getInstance()->waitForChoice());
+  EXPECT_STREQ(NetMatching::getInstance()->localUserName(), "No Name");
+  startMatchInScene();
+  EXPECT_EQ(task->state(), 18);
+  EXPECT_EQ(net_->getSessionFlag(), 1);
+}
+
+TEST_F(MultiGameTaskTest, AStoredCounterOfThreeSetsThePenaltyAndSkipsTheIncrement) {
+  FakeStorage storage;
+  storage.counters_["No Name"] = 3;
+  OnlineStorage::setInstance(&storage);
+  MultiGameTask* task = begin(NetTask::kModeLan);
+  EXPECT_EQ(task->state(), 10);
+  EXPECT_EQ(task->penaltyCount(), 3);
+  EXPECT_TRUE(net_->penaltyFlag());
+  startMatchInScene();
+  EXPECT_EQ(task->state(), 18);
+  EXPECT_EQ(storage.counters_["No Name"], 3);
+}
+
+TEST_F(MultiGameTaskTest, ACountedMatchAddsOneAndFinishingAfterFiveTakesTwo) {
+  FakeStorage storage;
+  storage.counters_["No Name"] = 1;
+  OnlineStorage::setInstance(&storage);
+  MultiGameTask* task = begin(NetTask::kModeLan);
+  startMatchInScene();
+  frame();
+  EXPECT_EQ(storage.counters_["No Name"], 2);
+  EXPECT_EQ(task->penaltyCount(), 2);
+  storage.counters_["No Name"] = 5;
+  task->finishMatch();
+  EXPECT_EQ(net_->matchPhase(), 2);
+  for (int i = 0; i < 4; ++i) frame();
+  EXPECT_EQ(storage.counters_["No Name"], 3);
+  EXPECT_EQ(task->state(), 13);  // no leaderboard: straight back to the room
+}
+
+TEST_F(MultiGameTaskTest, TheSteamQuickMatchNeverRejoinsTheAvoidedRoom) {
+  MultiGameTask* task = begin(NetTask::kModeSteam);
+  net_->setHostFlag(false);
+  net_->setQuickMatch(true);
+  task->avoidRoomId = 5;
+  task->roomChosen = true;
+  frame();
+  ASSERT_EQ(task->state(), 13);
+  session_->setRooms({{7, 0, true}, {5, 0, false}});
+  session_->setState(3);  // a room list arrived
+  frame();
+  frame();
+  EXPECT_EQ(session_->joinedRoom(), 0u);
+  EXPECT_EQ(session_->searchRequests(), 1);
+  frame();
+  frame();
+  EXPECT_EQ(session_->joinedRoom(), 0u);
+  EXPECT_TRUE(net_->hostFlag());  // after the second empty search it hosts
+  EXPECT_TRUE(NetMatching::getInstance()->hostStart());
+
+  // Another room is joined and remembered.
+  net_->setHostFlag(false);
+  NetMatching::getInstance()->setRole(2);
+  session_->setRooms({{5, 0, false}, {9, 0, false}});
+  frame();
+  frame();
+  EXPECT_EQ(session_->joinedRoom(), 9u);
+  EXPECT_EQ(task->lastJoinedRoomId(), 9u);
+}
+
+TEST_F(MultiGameTaskTest, AbortEndsThePeriodAndTheTask) {
+  MultiGameTask* task = begin(NetTask::kModeLan);
+  task->abort();
+  for (int i = 0; i < 10; ++i) frame();  // 11, 12, then the delete passes
+  EXPECT_EQ(MultiGameTask::getInstance(), nullptr);
+  EXPECT_EQ(NetMatching::getInstance(), nullptr);
+  EXPECT_EQ(net_->mode(), 0);
+  EXPECT_FALSE(net_->onlineFlag());
+}
+
+TEST_F(MultiGameTaskTest, ASessionFailureShowsItsCode) {
+  MultiGameTask* task = begin(NetTask::kModeLan);
+  session_->setStatus(ovn::Matching::kStatusFailed, 0, 77);
+  frame();
+  EXPECT_EQ(net_->lastNetworkError(), 77);
+  EXPECT_GE(task->state(), 11);
+}
+
+}  // namespace
+}  // namespace vask::test
