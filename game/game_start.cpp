@@ -283,8 +283,9 @@ vask::OnlineHero onlineHero(const vask::ActorBase& actor) {
   return hero;
 }
 
-// The heroes of the actor manager for the online battle's managers; the
-// multiplayer HUD views are not made yet, so their entries stay empty.
+// The heroes of the actor manager for the online battle's managers. The
+// multiplayer HUD views and the member heroes' set-up calls are not made
+// yet, so their entries stay empty.
 const vask::OnlineBattleServices kOnlineBattleServices = [] {
   vask::OnlineBattleServices services;
   services.heroCount = []() -> std::int32_t {
@@ -304,6 +305,9 @@ const vask::OnlineBattleServices kOnlineBattleServices = [] {
     if (!player) return false;
     out = onlineHero(*static_cast<const vask::ActorBase*>(player));
     return true;
+  };
+  services.isSameActor = [](const ovn::WeakHandle& hero, const vask::PlayerActor* actor) {
+    return actor && hero.isAlive() && hero.object() == static_cast<const void*>(asActor(actor));
   };
   return services;
 }();

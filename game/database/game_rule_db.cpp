@@ -25,6 +25,7 @@ enum class FamilyKind {
   kInitialCapturePoints,
   kSymbolChats,
   kEvaluations,
+  kReminderIntervals,
 };
 
 constexpr std::uint32_t kCapturePointTexts[] = {0,  8,  16, 24, 32,  40,  48,  56, 64,
@@ -75,7 +76,7 @@ constexpr std::uint32_t countOf(const std::uint32_t (&)[N]) {
   return N;
 }
 
-// Steps 2 to 12 of the load, in order; bufList is read whole in step 1.
+// Steps 2 to 13 of the load, in order; bufList is read whole in step 1.
 const detail::GameRuleFamily* families() {
   using F = detail::GameRuleFamily;
   static const F kFamilies[] = {
@@ -90,11 +91,12 @@ const detail::GameRuleFamily* families() {
       {FamilyKind::kInitialCapturePoints, {"initialCapturePoint"}, 1, 16, kPairTexts, 2},
       {FamilyKind::kSymbolChats, {"symbolChat"}, 1, 48, kSymbolTexts, countOf(kSymbolTexts)},
       {FamilyKind::kEvaluations, {"evaluationTable"}, 1, 28, nullptr, 0},
+      {FamilyKind::kReminderIntervals, {"reminderInterval"}, 1, 8, kOneText, 1},
   };
   return kFamilies;
 }
 
-constexpr std::int32_t kFamilyCount = 11;
+constexpr std::int32_t kFamilyCount = 12;
 constexpr std::int32_t kFirstFamilyStep = 2;
 constexpr std::int32_t kReleaseStep = kFirstFamilyStep + kFamilyCount;
 constexpr std::int32_t kReadyStep = kReleaseStep + 1;
@@ -265,6 +267,7 @@ void GameRuleDB::readRow(const Family& family, const DbRecordTable& t, std::int3
     }
     case FamilyKind::kCapturePointPhaseTimes: capturePointPhaseTimes_.push(parseRuleTime(t.text(row, 0))); break;
     case FamilyKind::kCaptureTimes: captureTimes_.push(parseRuleTime(t.text(row, 0))); break;
+    case FamilyKind::kReminderIntervals: reminderIntervals_.push(parseRuleTime(t.text(row, 0))); break;
     case FamilyKind::kInitialCapturePoints: {
       const char* key = t.text(row, 0);
       const char* value = t.text(row, 8);

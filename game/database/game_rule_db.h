@@ -3,7 +3,8 @@
 // gamerule.bin (record layout) at start-up: buff items, magic bases and
 // their phases, the step groups, the rule stages (texts, ids and the name of
 // their set data), spawn points, capture points and times, symbol chats and
-// the result screen's evaluation points. The file is released once read.
+// the result screen's evaluation points and the online battle's reminder
+// interval. The file is released once read.
 //
 // The load step reads one table family per frame, at most 100 rows or table
 // switches a call. A missing table leaves its list empty; a missing group
@@ -122,6 +123,9 @@ public:
   float captureTime() const;
   std::uint32_t findInitialCapturePoint(std::uint32_t keyId) const;
   std::uint32_t findSymbolChat(std::int32_t id, std::int32_t index) const;
+  // Seconds between the online battle's reminders: the first value of the
+  // "reminderInterval" table; 0 (none) when the table is absent.
+  float reminderInterval() const { return reminderIntervals_.count() > 0 ? reminderIntervals_[0] : 0.0f; }
   // values[index + 2] of the first entry whose values[0] and [1] are the keys.
   std::int32_t findEvaluation(std::int32_t first, std::int32_t second, std::int32_t index) const;
 
@@ -154,6 +158,7 @@ private:
   ovn::SimpleVector<float> captureTimes_;
   ovn::SimpleVector<InitialCapturePoint> initialCapturePoints_;
   ovn::SimpleVector<SymbolChatEntry> symbolChats_;
+  ovn::SimpleVector<float> reminderIntervals_;
   ovn::SimpleVector<EvaluationEntry> evaluations_;
 };
 

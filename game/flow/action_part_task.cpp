@@ -92,8 +92,8 @@ ActionPartTask* ActionPartTask::createInstance(ovn::TaskBase* parent, const Acti
 
 ActionPartTask* ActionPartTask::getInstance() { return instance; }
 
-ActionPartTask::ActionPartTask(ovn::TaskBase* parent, const ActionPartSequenceParam& param)
-    : StageSequenceBase(parent, "ActionPartTask", param), answers_(kAnswerCategory) {
+ActionPartTask::ActionPartTask(ovn::TaskBase* parent, const StageSequenceParam& param, const char* name)
+    : StageSequenceBase(parent, name, param), answers_(kAnswerCategory) {
   instance = this;
   if (!ovn::CharaViewer::getInstance()) IngamePauseMenuTask::createInstance(this, quitTextIdOf(param.origin));
   answers_.setImmediateReply(kCodeCharaRequest, kCodeCharaAnswer);

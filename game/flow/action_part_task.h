@@ -262,7 +262,8 @@ public:
   void setHeroSpecialState(std::int32_t state) { heroSpecialState_ = state; }
 
 protected:
-  ActionPartTask(ovn::TaskBase* parent, const ActionPartSequenceParam& param);
+  // The online battle passes its own parameter and task name.
+  ActionPartTask(ovn::TaskBase* parent, const StageSequenceParam& param, const char* name = "ActionPartTask");
 
 private:
   struct SpecialAttackSlot {

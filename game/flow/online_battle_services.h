@@ -10,7 +10,11 @@
 
 #include <cstdint>
 
+#include "engine/core/shared_block.h"
+
 namespace vask {
+
+class PlayerActor;
 
 // A hero actor (category 1) as the online managers see it.
 struct OnlineHero {
@@ -23,7 +27,11 @@ struct OnlineHero {
   // controller, its spawn data's member flag is clear and memberIndex is
   // not negative (the session's member table is asked separately).
   bool memberControlled = false;
+  // Driven by the AI controller.
+  bool aiControlled = false;
   bool alive = true;
+  // Its current combo counter.
+  std::int32_t combo = 0;
 };
 
 struct OnlineBattleServices {
@@ -32,6 +40,24 @@ struct OnlineBattleServices {
   bool (*heroAt)(std::int32_t index, OnlineHero& out) = nullptr;
   // The game task's player actor as a hero; false without one.
   bool (*playerHero)(OnlineHero& out) = nullptr;
+
+  // ---- The other members' heroes (the online battle's member set-up) ----
+  // A hero for member with its character index (0-26), team and costume;
+  // an empty handle when none was made.
+  ovn::WeakHandle (*createMemberHero)(std::int32_t member, std::int32_t charaIndex, std::int32_t team,
+                                      std::int32_t costume) = nullptr;
+  bool (*isMemberHeroLoaded)(const ovn::WeakHandle& hero) = nullptr;
+  // Made ready and activated with the controller kind (4 network, 2 AI).
+  void (*readyMemberHero)(const ovn::WeakHandle& hero, std::int32_t controllerKind) = nullptr;
+  // The hero gets the member index (remote: driven from another machine).
+  void (*bindMemberHero)(const ovn::WeakHandle& hero, std::int32_t member, bool remote) = nullptr;
+  // A missing member's hero becomes an AI stand-in: the host's member index
+  // with the remote flag, the substitute flag, the name plate
+  // "SYS_COMMON_net_ai", and AI control when aiControl.
+  void (*substituteMemberHero)(const ovn::WeakHandle& hero, std::int32_t hostMember, bool aiControl) = nullptr;
+  void (*removeHero)(const ovn::WeakHandle& hero) = nullptr;
+  // The handle holds actor.
+  bool (*isSameActor)(const ovn::WeakHandle& hero, const PlayerActor* actor) = nullptr;
 
   // ---- Two-bar team gauge of the multiplayer HUD ----
   bool (*isTeamGaugeOpen)() = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/core/memory.h"
 #include "game/flow/action_part_task.h"
+#include "game/flow/network_action_part_task.h"
 #include "game/flow/event_sequence.h"
 #include "game/flow/flow_services.h"
 #include "game/flow/game_sequence_controller.h"
@@ -127,11 +128,10 @@ ovn::SequenceTask* createActionPartScene(ovn::SequenceController* parent, const 
   return ActionPartTask::createInstance(parent, param);
 }
 
-// The online battle scene is not made yet: the controller reports the step
-// that starts nothing.
-ovn::SequenceTask* createNetworkActionPartScene(ovn::SequenceController*, const NetworkActionPartSequenceParam&) {
+ovn::SequenceTask* createNetworkActionPartScene(ovn::SequenceController* parent,
+                                                const NetworkActionPartSequenceParam& param) {
   setGameMode(kGameModeBattle);
-  return nullptr;
+  return NetworkActionPartTask::createInstance(parent, param);
 }
 
 ovn::SequenceTask* createBasecampScene(ovn::SequenceController* parent, const BasecampSequenceParam& param) {

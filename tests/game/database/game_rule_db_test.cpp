@@ -190,14 +190,21 @@ TEST_F(GameRuleDBTest, LongTablesReadOverSeveralCallsLikeShortOnes) {
   int calls = 0;
   for (; calls < 100 && db->updateLoading(); ++calls) settle();
   EXPECT_FALSE(db->updateLoading());
-  // Load, wait, bufList, eleven families (stages: 253 reader iterations in
+  // Load, wait, bufList, twelve families (stages: 253 reader iterations in
   // three calls, groups: 125 in two), release.
-  EXPECT_EQ(calls, 3 + 11 + 2 + 1 + 1);
+  EXPECT_EQ(calls, 3 + 12 + 2 + 1 + 1);
   ASSERT_EQ(db->stageCount(), 250);
   for (int i = 0; i < 250; ++i) ASSERT_STREQ(db->stageNameAt(i), ("st" + std::to_string(i)).c_str());
   EXPECT_EQ(db->groupCount(), 1);
   ASSERT_EQ(db->groupSize(0), 120);
   EXPECT_EQ(db->groupStepAt(0, 119)->threshold, 119);
+}
+
+TEST_F(GameRuleDBTest, TheReminderIntervalIsItsTablesFirstTimeAndNoneWithoutIt) {
+  EXPECT_EQ(loadRules({oneTextTable("reminderInterval", {"1:15", "9"})})->reminderInterval(), 75.0f);
+  GameRuleDB::destroyInstance();
+  platform::file::clearMemoryFiles();
+  EXPECT_EQ(loadRules({oneTextTable("captureTime", {"15"})})->reminderInterval(), 0.0f);
 }
 
 TEST_F(GameRuleDBTest, TableOfAnotherRecordSizeIsAbsent) {

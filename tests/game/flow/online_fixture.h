@@ -45,6 +45,18 @@ struct HudLog {
   float clockTime = -1.0f;
 };
 
+// The heroes the member set-up makes: member, controller kind, the member
+// index it was bound to, and how often it was made an AI stand-in.
+struct MemberHero {
+  std::int32_t member = -1;
+  std::int32_t team = 0;
+  std::int32_t controllerKind = 0;
+  std::int32_t boundTo = -1;
+  std::int32_t substituted = 0;
+  ovn::SharedRef owner;
+  ovn::WeakHandle handle;
+};
+
 class OnlineFixture : public DatabaseFixture {
 protected:
   void SetUp() override {
@@ -140,6 +152,13 @@ protected:
   std::vector<OnlineHero> heroes_;
   std::uint32_t playerId_ = 0;
   HudLog hud_;
+  std::list<MemberHero> memberHeroes_;
+  MemberHero* memberHero(std::int32_t member) {
+    for (MemberHero& hero : memberHeroes_) {
+      if (hero.member == member) return &hero;
+    }
+    return nullptr;
+  }
 
   message::MessageSystem* messages_ = nullptr;
   std::optional<ovn::test::MatchingStub> session_;
@@ -186,6 +205,28 @@ private:
     s.openClockGauge = [](bool open) { current()->hud_.clockOpen = open; };
     s.clockGaugeState = [] { return current()->hud_.clockState; };
     s.setClockGaugeTime = [](float seconds) { current()->hud_.clockTime = seconds; };
+    s.createMemberHero = [](std::int32_t member, std::int32_t, std::int32_t team, std::int32_t) {
+      MemberHero& hero = current()->memberHeroes_.emplace_back();
+      hero.member = member;
+      hero.team = team;
+      ovn::makeShared(hero.owner, &hero, [](void*) {});
+      hero.owner.weakHandle(hero.handle);
+      return hero.handle;
+    };
+    s.isMemberHeroLoaded = [](const ovn::WeakHandle& hero) { return hero.isAlive(); };
+    s.readyMemberHero = [](const ovn::WeakHandle& hero, std::int32_t kind) {
+      if (hero.isAlive()) hero.get<MemberHero>()->controllerKind = kind;
+    };
+    s.bindMemberHero = [](const ovn::WeakHandle& hero, std::int32_t member, bool) {
+      if (hero.isAlive()) hero.get<MemberHero>()->boundTo = member;
+    };
+    s.substituteMemberHero = [](const ovn::WeakHandle& hero, std::int32_t hostMember, bool aiControl) {
+      if (!hero.isAlive()) return;
+      MemberHero* stand = hero.get<MemberHero>();
+      stand->boundTo = hostMember;
+      ++stand->substituted;
+      if (aiControl) stand->controllerKind = 2;
+    };
     return s;
   }
   static inline const OnlineBattleServices kServices = makeServices();

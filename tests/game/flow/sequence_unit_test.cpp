@@ -178,21 +178,16 @@ TEST_F(SequenceUnitTest, TemporaryUnitsLeaveTheStepQueued) {
   EXPECT_EQ(c->nextInfo().current(), 0);
 }
 
-// A code outside the code table, or a scene that is not made, starts
-// nothing: the controller stays idle with the list unchanged, and the error
-// list says which code did it, once.
+// A code outside the code table starts nothing: the controller stays idle
+// with the list unchanged, and the error list says which code did it, once.
 TEST_F(SequenceUnitTest, AStepThatStartsNothingStaysQueuedAndIsReported) {
   struct Case {
     std::int32_t code;
     const char* notice;
   };
-  for (const Case& step : {Case{9, "sequence: code 9 starts no scene"}, Case{5, "sequence: code 5 starts no scene"}}) {
+  for (const Case& step : {Case{9, "sequence: code 9 starts no scene"}, Case{-3, "sequence: code -3 starts no scene"}}) {
     GameSequenceController* c = activeController();
-    if (step.code == kSequenceNetworkActionPart) {
-      c->nextInfo().setSingle(NetworkActionPartSequenceParam());
-    } else {
-      c->nextInfo().setNextCode(step.code);
-    }
+    c->nextInfo().setNextCode(step.code);
     const std::uint64_t before = noticeCount();
     ovn::SequenceController::start();
     for (int i = 0; i < 30; ++i) frame();

@@ -1,0 +1,526 @@
+#include "game/flow/network_action_part_task.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/app/color_fade_task.h"
+#include "engine/app/message/message_network.h"
+#include "engine/app/message/message_send.h"
+#include "engine/core/name_id.h"
+#include "engine/online/matching.h"
+#include "game/database/game_rule_db.h"
+#include "game/database/stage_data.h"
+#include "game/flow/battle_log_manager.h"
+#include "game/flow/multi_game_task.h"
+#include "game/flow/online_battle_services.h"
+#include "game/flow/player_info_manager.h"
+#include "game/flow/point_mamager.h"
+#include "game/flow/sequence_param.h"
+#include "game/flow/symbol_chat_manager.h"
+#include "game/flow/team_point_manager.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/net_matching.h"
+#include "game/net/net_task.h"
+#include "game/rules/values/message_observable.h"
+
+namespace vask {
+namespace {
+
+NetworkActionPartTask* instance = nullptr;
+
+constexpr std::int32_t kRouteLocalAndPeers = message::ROUTE_LOCAL | message::ROUTE_HOST;
+constexpr std::int32_t kControllerNetwork = 4;
+constexpr std::int32_t kControllerAi = 2;
+constexpr std::uint32_t kWinnerPacketSize = 4;
+constexpr std::uint32_t kComboPacketSize = 4;
+constexpr std::uint32_t kDistributePacketSize = 32;
+
+std::int32_t hostRouting() { return message::isHostOrOffline() ? message::ROUTE_LOCAL : message::ROUTE_HOST; }
+
+void post(std::int32_t category, std::int32_t code, std::int32_t routing, message::appendData data = {}) {
+  message::sendMessage({category, code, 0}, routing, false, data);
+}
+
+std::int32_t readInt(const void* payload, std::uint32_t offset) {
+  std::int32_t value = 0;
+  std::memcpy(&value, static_cast<const std::uint8_t*>(payload) + offset, 4);
+  return value;
+}
+
+void receiveWinner(std::int32_t sender, const void* payload, std::uint32_t length) {
+  if (!instance || length != kWinnerPacketSize || !isSessionHostMember(sender)) return;
+  instance->declareWinner(readInt(payload, 0));
+}
+
+void receiveCombo(std::int32_t sender, const void* payload, std::uint32_t length) {
+  if (!instance || length != kComboPacketSize) return;
+  instance->storeComboOf(sender, readInt(payload, 0));
+}
+
+void receiveDistribute(std::int32_t, const void* payload, std::uint32_t length) {
+  if (!instance || length != kDistributePacketSize) return;
+  for (std::int32_t i = 0; i < NetworkActionPartTask::kMembers; ++i) {
+    instance->storeComboAt(i, readInt(payload, static_cast<std::uint32_t>(4 * i)));
+  }
+}
+
+const OnlineBattleServices& online() { return onlineBattleServices(); }
+
+}  // namespace
+
+NetworkActionPartTask* NetworkActionPartTask::createInstance(ovn::TaskBase* parent,
+                                                             const NetworkActionPartSequenceParam& param) {
+  if (!parent) return nullptr;
+  return new ("NetworkActionPartTask") NetworkActionPartTask(parent, param);
+}
+
+NetworkActionPartTask* NetworkActionPartTask::getInstance() { return instance; }
+
+bool NetworkActionPartTask::isCountDownPending() { return !instance || !instance->countDownDone_; }
+
+NetworkActionPartTask::NetworkActionPartTask(ovn::TaskBase* parent, const NetworkActionPartSequenceParam& param)
+    : ActionPartTask(parent, param, "NetworkActionPartTask"),
+      team_(param.firstValue == 1 ? 1 : 0),
+      battleTimeLimit_(param.secondValue > 0 ? static_cast<std::uint32_t>(param.secondValue) : 0) {
+  instance = this;
+  for (std::int32_t m = 0; m < kMembers; ++m) members_[m].team = m & 1;
+  const ovn::Matching* session = ovn::Matching::getInstance();
+  for (std::int32_t m = 0; m < kMembers; ++m) presence_[m] = session && session->isMemberPresent(m) ? 1 : 0;
+  PointMamager::create(this);
+  SymbolChatManager::create(this);
+  TeamPointManager::create(this, battleTimeLimit_);
+  BattleLogManager::create(this);
+  EventPacketManager::setReceiver(EventPacketManager::kTypeResultWinnerDistribute, &receiveWinner);
+  EventPacketManager::setReceiver(EventPacketManager::kTypeResultComboCorrect, &receiveCombo);
+  EventPacketManager::setReceiver(EventPacketManager::kTypeResultDistribute, &receiveDistribute);
+}
+
+NetworkActionPartTask::~NetworkActionPartTask() {
+  if (instance == this) {
+    instance = nullptr;
+    EventPacketManager::setReceiver(EventPacketManager::kTypeResultWinnerDistribute, nullptr);
+    EventPacketManager::setReceiver(EventPacketManager::kTypeResultComboCorrect, nullptr);
+    EventPacketManager::setReceiver(EventPacketManager::kTypeResultDistribute, nullptr);
+  }
+}
+
+// ---- Loading ----------------------------------------------------------------------------
+
+bool NetworkActionPartTask::stepLoad() {
+  if (setupDone_) return true;
+  const bool battleLoaded = ActionPartTask::stepLoad();
+  const bool membersReady = stepMemberSetup();
+  if (!battleLoaded || !membersReady) return false;
+  ActionPartTask::createMessageControl();
+  PlayerInfoManager::create(this);
+  setupDone_ = true;
+  return true;
+}
+
+bool NetworkActionPartTask::stepMemberSetup() {
+  ovn::Matching* session = ovn::Matching::getInstance();
+  NetMatching* match = NetMatching::getInstance();
+  if (!session || !match) return true;
+  const OnlineBattleServices& services = online();
+  switch (memberSetupState_) {
+    case 0: {
+      match->setBattlePhase();
+      localMember_ = session->getOwnIndex();
+      memberCount_ = match->listedCount();
+      absentCount_ = memberCount_ - session->memberCount();
+      pendingMembers_.clear();
+      allyMask_ = enemyMask_ = 0;
+      for (std::int32_t i = 0; i < match->listedCount(); ++i) {
+        const NetMatching::ListedMember listed = match->listedAt(i);
+        pendingMembers_.push(PendingMember{listed.member, listed.team});
+        (listed.team == team_ ? allyMask_ : enemyMask_) |= 1 << listed.member;
+      }
+      for (std::int32_t m = 0; m < kMembers; ++m) {
+        if (m != localMember_) members_[m].state = kSlotToSpawn;
+      }
+      spawnPending_ = 0;
+      memberSetupState_ = 2;
+      return false;
+    }
+    case 2: {
+      for (const PendingMember& pending : pendingMembers_) {
+        if (pending.member == localMember_ || pending.member < 0 || pending.member >= kMembers) continue;
+        MemberSlot& slot = members_[pending.member];
+        if (slot.state == kSlotToSpawn) {
+          const NetMatching::MemberRecord* record = match->memberRecord(pending.member);
+          if (slot.hero.isAlive() && services.removeHero) services.removeHero(slot.hero);
+          slot.hero = services.createMemberHero
+                          ? services.createMemberHero(pending.member, record ? record->charaIndex : 0, pending.team,
+                                                      record ? record->costume : 0)
+                          : ovn::WeakHandle();
+          ++spawnPending_;
+          slot.state = kSlotSpawning;
+        } else if (slot.state == kSlotSpawning) {
+          if (services.isMemberHeroLoaded && !services.isMemberHeroLoaded(slot.hero)) continue;
+          const bool present = session->isMemberPresent(pending.member);
+          const std::int32_t kind = present || !session->isHost() ? kControllerNetwork : kControllerAi;
+          if (services.readyMemberHero) services.readyMemberHero(slot.hero, kind);
+          slot.state = kSlotSpawned;
+          --spawnPending_;
+        }
+      }
+      if (spawnPending_ == 0) {
+        match->setAllLoaded();
+        memberSetupState_ = 3;
+      }
+      return false;
+    }
+    case 3:
+      for (std::int32_t m = 0; m < kMembers; ++m) {
+        if (session->isMemberPresent(m) && !match->isMemberReady(m)) return false;
+      }
+      memberSetupState_ = 4;
+      return false;
+    case 4: {
+      for (const PendingMember& pending : pendingMembers_) {
+        const std::int32_t m = pending.member;
+        if (m < 0 || m >= kMembers) continue;
+        match->setMemberLoading(m, false);
+        if (m == localMember_) continue;
+        const MemberSlot& slot = members_[m];
+        if (slot.hero.isAlive()) match->attachPlayerActor(slot.hero, m);
+        if (session->isMemberPresent(m)) {
+          if (services.bindMemberHero) services.bindMemberHero(slot.hero, m, false);
+        } else {
+          presence_[m] = 0;
+          substituteAi(m);
+        }
+      }
+      for (std::int32_t m = 0; m < kMembers; ++m) match->setPlayerLoaded(m, true);
+      pendingMembers_.clear();
+      if (NetTask* net = NetTask::getInstance()) net->setSessionFlag(true);
+      memberSetupState_ = 5;
+      return true;
+    }
+    default: return true;
+  }
+}
+
+void NetworkActionPartTask::substituteAi(std::int32_t member) {
+  const ovn::Matching* session = ovn::Matching::getInstance();
+  if (NetMatching* match = NetMatching::getInstance()) match->markAbsent(member);
+  const MemberSlot& slot = members_[member];
+  if (!slot.hero.isAlive() || !session) return;
+  if (auto label = online().substituteMemberHero) label(slot.hero, session->getHostIndex(), session->isHost());
+}
+
+// ---- Battle -------------------------------------------------------------------------------
+
+void NetworkActionPartTask::startBattle() {
+  const StageData* set = getSetRecord();
+  const GameRuleDB* rules = GameRuleDB::getInstance();
+  const std::uint32_t setId = getSetNameHash();
+  const auto baseOf = [rules, setId](std::int32_t team) -> std::uint32_t {
+    return rules ? static_cast<std::uint32_t>(rules->findStageTypedId(setId, team)) : 0;
+  };
+  contestedAreas_.clear();
+  if (set) {
+    AreaDataList areas;
+    set->copyAreaData(areas, team_ == 1);
+    const std::uint32_t otherBase = baseOf(getOtherTeam());
+    for (std::uint64_t i = 0; i < areas.count; ++i) {
+      const std::uint32_t id = areas.entries[i].resourceId;
+      if (id == otherBase) continue;
+      message::appendData data;
+      data.intsA.push(static_cast<std::int32_t>(id));
+      data.pushBool(true);
+      post(512, 180093, message::ROUTE_LOCAL, data);
+    }
+    AreaDataList team0;
+    set->copyAreaData(team0, false);
+    AreaDataList team1;
+    set->copyAreaData(team1, true);
+    for (std::uint64_t i = 0; i < team0.count; ++i) {
+      if (team0.entries[i].resourceId != baseOf(0)) contestedAreas_.push(team0.entries[i].resourceId);
+    }
+    for (std::uint64_t i = 0; i < team1.count; ++i) {
+      const std::uint32_t id = team1.entries[i].resourceId;
+      if (id != baseOf(1) && !isContestedArea(id)) contestedAreas_.push(id);
+    }
+  }
+  if (!ovn::Matching::getInstance()) {
+    localTest_ = true;
+    return;
+  }
+  localTest_ = false;
+  ActionPartTask::startBattle();
+  if (PointMamager* points = PointMamager::getInstance()) {
+    points->reset();
+    if (rules) points->setTarget(rules->captureTime());
+    points->setGaugeShown(true);
+  }
+  const char* versus = rules ? rules->findStageTextA(setId, team_) : nullptr;
+  if (versus && versus[0] != '\0') post(32, 100043, message::ROUTE_LOCAL);
+  if (BattleLogManager* log = BattleLogManager::getInstance()) log->setEnabled(true);
+  wavesHeld_ = true;
+}
+
+void NetworkActionPartTask::onStartReady() { wavesHeld_ = false; }
+
+void NetworkActionPartTask::updateBattle(float dt) { ActionPartTask::updateBattle(dt); }
+
+float NetworkActionPartTask::battleTime() const {
+  if (const TeamPointManager* clock = TeamPointManager::getInstance()) return clock->elapsed();
+  return getSceneSeconds();
+}
+
+void NetworkActionPartTask::watchLeavers() {
+  const ovn::Matching* session = ovn::Matching::getInstance();
+  if (!session || session->getOwnIndex() < 0 || session->getHostIndex() < 0 ||
+      !session->isMemberPresent(session->getOwnIndex())) {
+    return;
+  }
+  for (std::int32_t m = 0; m < kMembers; ++m) {
+    if (presence_[m] != 1 || session->isMemberPresent(m)) continue;
+    substituteAi(m);
+    presence_[m] = 2;
+  }
+}
+
+void NetworkActionPartTask::updateWaves(float time) {
+  const GameRuleDB* rules = GameRuleDB::getInstance();
+  if (!rules) return;
+  const std::int32_t rows = rules->magicBasePhaseCount();
+  const auto nextStartPassed = [rules, rows, time](std::int32_t row) {
+    const MagicBasePhase* next = row + 1 < rows ? rules->magicBasePhaseAt(row + 1) : nullptr;
+    return next && time > next->times[0];
+  };
+  if (wavePhase_ < 0) {
+    // A row whose successor has started is over, open end or not.
+    for (std::int32_t row = 0; row < rows; ++row) {
+      const MagicBasePhase* phase = rules->magicBasePhaseAt(row);
+      if (phase->times[0] < time && (phase->times[1] < 0.0f || time < phase->times[1]) && !nextStartPassed(row)) {
+        wavePhase_ = row;
+        waveStart_ = -1.0f;
+        break;
+      }
+    }
+    if (wavePhase_ < 0) return;
+  }
+  const MagicBasePhase* phase = rules->magicBasePhaseAt(wavePhase_);
+  if (!phase) {
+    wavePhase_ = -1;
+    return;
+  }
+  if ((phase->times[1] > 0.0f && time > phase->times[1]) || nextStartPassed(wavePhase_)) {
+    post(1, 33, message::ROUTE_LOCAL);
+    wavePhase_ = -1;
+    return;
+  }
+  const float duration = phase->times[2];
+  const float interval = phase->times[3];
+  const auto startWave = [this]() {
+    message::appendData data;
+    data.intsB.push(wavePhase_);
+    post(1, 31, message::ROUTE_LOCAL, data);
+    waveArmed_ = false;
+  };
+  if (waveStart_ < 0.0f) {
+    if (waveArmed_) {
+      startWave();
+      waveStart_ = phase->times[0];
+    }
+  } else if (waveArmed_ && time > waveStart_ + duration + interval) {
+    startWave();
+    waveStart_ += duration + interval;
+  } else if (time > waveStart_ + duration) {
+    post(1, 33, message::ROUTE_LOCAL);
+  }
+}
+
+void NetworkActionPartTask::updateReminder(float time) {
+  const GameRuleDB* rules = GameRuleDB::getInstance();
+  const float interval = rules ? rules->reminderInterval() : 0.0f;
+  // No interval, no reminder (a zero one would fire every frame).
+  if (remindersStopped_ || interval <= 0.0f || !(interval < time - lastReminder_)) return;
+  post(4, 40047, message::ROUTE_LOCAL);
+  lastReminder_ = time;
+}
+
+void NetworkActionPartTask::updateWhileRunning(float) {
+  ovn::Matching* session = ovn::Matching::getInstance();
+  if (session) {
+    MultiGameTask* period = MultiGameTask::getInstance();
+    if (period && period->state() == 19) period->finishMatch();
+    watchLeavers();
+    if (!wavesHeld_ && session->isHost()) {
+      const float time = battleTime();
+      updateWaves(time);
+      updateReminder(time);
+    }
+  } else if (localTest_) {
+    ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance();
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (fade && !fade->isFading(1)) fade->startFade(1, true, black, 1.0f, false);
+  }
+  if (readyBits_ != 0 && session) {
+    bool all = true;
+    for (std::int32_t m = 0; m < kMembers; ++m) {
+      if (session->isMemberPresent(m) && (readyBits_ & (1 << m)) == 0) all = false;
+    }
+    if (all) {
+      if (session->isHost()) post(1, 62, kRouteLocalAndPeers);
+      readyBits_ = 0;
+    }
+  }
+  if (resultRequested_) {
+    createOnlineResult();
+    resultRequested_ = false;
+  }
+  if (resultShowRequested_ && session) fillResultWhenComplete();
+}
+
+// ---- Result -----------------------------------------------------------------------------
+
+void NetworkActionPartTask::declareWinner(std::int32_t team) {
+  if (team < 0 || team > 2) return;
+  winnerTeam_ = team;
+}
+
+void NetworkActionPartTask::storeComboOf(std::int32_t member, std::int32_t value) {
+  if (!isSessionHost()) return;
+  const OnlineBattleServices& services = online();
+  const std::int32_t heroes = services.heroCount ? std::min(services.heroCount(), kMembers) : 0;
+  for (std::int32_t i = 0; i < heroes; ++i) {
+    OnlineHero hero;
+    if (services.heroAt(i, hero) && hero.memberIndex == member) comboValues_[i] = ComboValue{value, true};
+  }
+}
+
+void NetworkActionPartTask::storeComboAt(std::int32_t index, std::int32_t value) {
+  if (index < 0 || index >= kMembers || comboValues_[index].received) return;
+  comboValues_[index] = ComboValue{value, true};
+}
+
+void NetworkActionPartTask::createResult(std::int32_t team) {
+  resultRequested_ = true;
+  declareWinner(team);
+}
+
+void NetworkActionPartTask::showResult() { resultShowRequested_ = true; }
+
+void NetworkActionPartTask::createOnlineResult() {
+  if (isSessionHost()) {
+    const OnlineBattleServices& services = online();
+    const std::int32_t heroes = services.heroCount ? std::min(services.heroCount(), kMembers) : 0;
+    for (std::int32_t i = 0; i < heroes; ++i) {
+      OnlineHero hero;
+      if (services.heroAt(i, hero) && hero.memberIndex == 0) comboValues_[i] = ComboValue{hero.combo, true};
+    }
+  } else {
+    const GameScoreReciever* score = getScoreReceiver();
+    const std::int32_t best = score ? score->maxCombo.get() : 0;
+    EventPacketManager::send(ovn::Matching::kAllMembers, EventPacketManager::kTypeResultComboCorrect,
+                             kComboPacketSize, &best);
+  }
+  if (MultiGameTask* period = MultiGameTask::getInstance()) period->resultCreated = true;
+}
+
+void NetworkActionPartTask::fillResultWhenComplete() {
+  const ovn::Matching* session = ovn::Matching::getInstance();
+  const OnlineBattleServices& services = online();
+  const std::int32_t heroes = services.heroCount ? std::min(services.heroCount(), kMembers) : 0;
+  for (std::int32_t i = 0; i < heroes; ++i) {
+    OnlineHero hero;
+    if (services.heroAt(i, hero) && hero.memberIndex != 0 && hero.aiControlled) comboValues_[i] = ComboValue{0, true};
+  }
+  // The wait covers the members the session reports, never more than the
+  // eight entries; a member who left sends nothing and counts as received.
+  const std::int32_t waitFor = std::min(session ? session->memberCount() : 0, kMembers);
+  for (std::int32_t i = 0; i < waitFor; ++i) {
+    if (!comboValues_[i].received && presence_[i] != 2) return;
+  }
+  if (session && session->isHost()) {
+    std::int32_t values[kMembers];
+    for (std::int32_t i = 0; i < kMembers; ++i) values[i] = comboValues_[i].value;
+    EventPacketManager::send(ovn::Matching::kAllMembers, EventPacketManager::kTypeResultDistribute,
+                             kDistributePacketSize, values);
+  }
+  resultFilled_ = true;
+  if (MultiGameTask* period = MultiGameTask::getInstance()) period->resultShown = true;
+  resultShowRequested_ = false;
+}
+
+// ---- Messages -----------------------------------------------------------------------------
+
+void NetworkActionPartTask::onModeMessage(const messageData& message) {
+  const message::appendData& data = message.data;
+  switch (message.code) {
+    case 13: post(1, 12, hostRouting()); break;
+    case 57: remindersStopped_ = true; break;
+    case 59:
+      if (isSessionHost()) {
+        const std::int32_t team = data.intsB.at(0);
+        declareWinner(team);
+        EventPacketManager::send(ovn::Matching::kAllMembers, EventPacketManager::kTypeResultWinnerDistribute,
+                                 kWinnerPacketSize, &team);
+      }
+      break;
+    case 60: waveArmed_ = true; break;
+    case 61: {
+      const std::int32_t member = data.intsB.at(0);
+      if (member >= 0 && member < kMembers) readyBits_ |= 1 << member;
+      break;
+    }
+    case 100001: clockHeld_ = true; break;
+    case 100005: clockHeld_ = false; break;
+    case 180008: wavesHeld_ = true; break;
+    case 180010: wavesHeld_ = false; break;
+    case 220061:
+      if (data.intsA.at(0) == 0 && data.intsA.at(1) == 2) countDownDone_ = true;
+      break;
+    case 220063: {
+      const bool won = data.intsB.at(0) == team_;
+      message::appendData text;
+      text.intsA.push(static_cast<std::int32_t>(ovn::crc32String(won ? "SYS_MES_info_win" : "SYS_MES_info_lose")));
+      post(2048, won ? 220095 : 220097, message::ROUTE_LOCAL, text);
+      break;
+    }
+    default: break;
+  }
+}
+
+// ---- Members ------------------------------------------------------------------------------
+
+std::int32_t NetworkActionPartTask::getMemberIndex(const PlayerActor* actor) const {
+  if (!actor) return -1;
+  if (isLocalPlayer(actor)) return localMember_;
+  const auto same = online().isSameActor;
+  for (std::int32_t m = 0; m < kMembers; ++m) {
+    if (same && members_[m].hero.isAlive() && same(members_[m].hero, actor)) return m;
+  }
+  return -1;
+}
+
+ovn::WeakHandle NetworkActionPartTask::getMemberActor(std::int32_t index) const {
+  if (index < 0 || index >= kMembers) return ovn::WeakHandle();
+  return members_[index].hero;
+}
+
+bool NetworkActionPartTask::isContestedArea(std::uint32_t areaId) const {
+  for (std::uint32_t id : contestedAreas_) {
+    if (id == areaId) return true;
+  }
+  return false;
+}
+
+// ---- End ----------------------------------------------------------------------------------
+
+void NetworkActionPartTask::onFinish(std::int32_t exitCode) {
+  ActionPartTask::onFinish(exitCode);
+  if (NetTask* net = NetTask::getInstance()) {
+    net->setStageClock(getSceneSeconds());
+    net->setSessionFlag(false);
+  }
+  if (NetMatching* match = NetMatching::getInstance()) {
+    for (std::int32_t m = 0; m < kMembers; ++m) match->setPlayerLoaded(m, false);
+  }
+  onlineBattleCount_ = std::min(onlineBattleCount_ + 1, kCountCap);
+}
+
+}  // namespace vask

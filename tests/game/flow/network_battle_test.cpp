@@ -1,0 +1,246 @@
+// The online battle scene: its managers, the member set-up with AI
+// stand-ins and leavers, ready marks, magic-base waves and the reminder,
+// the winner and combo packets.
+
+#include "game/flow/network_action_part_task.h"
+
+#include "game/flow/battle_log_manager.h"
+#include "game/flow/point_mamager.h"
+#include "game/flow/sequence_param.h"
+#include "game/flow/symbol_chat_manager.h"
+#include "game/flow/team_point_manager.h"
+#include "game/net/net_matching.h"
+#include "tests/game/flow/online_fixture.h"
+
+namespace vask::test {
+namespace {
+
+using ovn::test::DbRecord;
+using ovn::test::dbRecordTable;
+
+class NetworkBattleTest : public OnlineFixture {
+protected:
+  void TearDown() override {
+    root_.destroyChildren();
+    NetMatching::destroyInstance();
+    OnlineFixture::TearDown();
+  }
+  // A room of members 0-3 (3 absent), this machine member own, member 0
+  // hosting.
+  NetworkActionPartTask* makeScene(std::int32_t own = 0) {
+    openSession(own, 0, {0, 1, 2});
+    net_->setSessionFlag(true);
+    NetMatching* match = NetMatching::createInstance();
+    for (std::int32_t m = 0; m < 4; ++m) {
+      match->listMember(m, m & 1);
+      match->setMemberRecord(m, m & 1, 0, 0, "m");
+      match->setMemberReady(m, m != 3);
+    }
+    NetworkActionPartSequenceParam param;
+    param.firstValue = 0;  // team 0
+    param.secondValue = 300;
+    return NetworkActionPartTask::createInstance(&root_, param);
+  }
+  bool load(NetworkActionPartTask* scene) {
+    for (int i = 0; i < 40; ++i) {
+      frame();
+      if (scene->stepLoad()) return true;
+    }
+    return false;
+  }
+  static message::messageData modeMessage(std::int32_t code, std::vector<std::int32_t> l0 = {},
+                                 std::vector<std::int32_t> l1 = {}) {
+    message::messageData m;
+    m.category = 1;
+    m.code = code;
+    for (std::int32_t v : l0) m.data.intsA.push(v);
+    for (std::int32_t v : l1) m.data.intsB.push(v);
+    return m;
+  }
+  // The match clock at time seconds (as the host's own sync would set it).
+  static void setClock(float seconds) {
+    std::uint8_t packet[8] = {};
+    const std::uint32_t limit = 300;
+    std::memcpy(packet, &seconds, 4);
+    std::memcpy(packet + 4, &limit, 4);
+    TeamPointManager::getInstance()->applyClock(0, packet, 8);
+  }
+};
+
+TEST_F(NetworkBattleTest, TheSceneMakesItsManagersAndSetsUpTheMembers) {
+  NetworkActionPartTask* scene = makeScene();
+  EXPECT_EQ(NetworkActionPartTask::getInstance(), scene);
+  EXPECT_NE(PointMamager::getInstance(), nullptr);
+  EXPECT_NE(SymbolChatManager::getInstance(), nullptr);
+  EXPECT_NE(BattleLogManager::getInstance(), nullptr);
+  ASSERT_NE(TeamPointManager::getInstance(), nullptr);
+  EXPECT_EQ(TeamPointManager::getInstance()->timeLimit(), 300u);
+  EXPECT_EQ(scene->getBattleTimeLimit(), 300);
+  EXPECT_TRUE(scene->isOnline());
+  EXPECT_EQ(scene->presence(2), 1);
+  EXPECT_EQ(scene->presence(3), 0);
+
+  ASSERT_TRUE(load(scene));
+  EXPECT_EQ(scene->getAllyMemberMask(), 0x5);
+  EXPECT_EQ(scene->getEnemyMemberMask(), 0xA);
+  ASSERT_EQ(memberHeroes_.size(), 3u);  // members 1, 2 and 3
+  EXPECT_EQ(memberHero(1)->controllerKind, 4);
+  EXPECT_EQ(memberHero(1)->boundTo, 1);
+  // The absent member's hero is an AI stand-in under the host, once.
+  EXPECT_EQ(memberHero(3)->controllerKind, 2);
+  EXPECT_EQ(memberHero(3)->substituted, 1);
+  EXPECT_EQ(memberHero(3)->boundTo, 0);
+  EXPECT_TRUE(NetMatching::getInstance()->isAbsent(3));
+  EXPECT_TRUE(scene->getMemberActor(2).isAlive());
+  EXPECT_FALSE(scene->getMemberActor(8).isAlive());
+
+  // A member who leaves is labelled once, and only once.
+  session_->setPresent(2, false);
+  scene->updateWhileRunning(0.1f);
+  scene->updateWhileRunning(0.1f);
+  EXPECT_EQ(memberHero(2)->substituted, 1);
+  EXPECT_EQ(scene->presence(2), 2);
+  EXPECT_EQ(memberHero(1)->substituted, 0);
+}
+
+TEST_F(NetworkBattleTest, ReadyMarksReachTheHostsAnnouncement) {
+  NetworkActionPartTask* scene = makeScene();
+  auto& heard = listen(1);
+  scene->onModeMessage(modeMessage(61));
+  EXPECT_EQ(scene->readyBits(), 1);
+  scene->onModeMessage(modeMessage(61, {}, {9}));
+  scene->onModeMessage(modeMessage(61, {}, {-1}));
+  EXPECT_EQ(scene->readyBits(), 1);
+  scene->onModeMessage(modeMessage(61, {}, {1}));
+  scene->updateWhileRunning(0.1f);
+  deliver();
+  EXPECT_TRUE(withCode(heard, 62).empty());
+  scene->onModeMessage(modeMessage(61, {}, {2}));
+  scene->updateWhileRunning(0.1f);
+  deliver();
+  EXPECT_EQ(withCode(heard, 62).size(), 1u);
+  EXPECT_EQ(scene->readyBits(), 0);
+}
+
+TEST_F(NetworkBattleTest, WavesFollowThePhaseRowsAndWaitForTheLastWaveToFinish) {
+  loadRules({dbRecordTable("magicBasePhase", 72, {0, 8, 16, 24},
+                           {DbRecord(72).text(0, "0").text(8, "INFINITY").text(16, "10").text(24, "5"),
+                            DbRecord(72).text(0, "100").text(8, "200").text(16, "10").text(24, "0")})});
+  NetworkActionPartTask* scene = makeScene();
+  auto& heard = listen(1);
+  const auto step = [&](float time) {
+    setClock(time);
+    scene->updateWhileRunning(0.0f);
+    deliver();
+    std::vector<std::int32_t> codes;
+    for (const auto& m : heard) {
+      if (m.code == 31 || m.code == 33) codes.push_back(m.code == 31 ? 100 + m.data.intsB.at(0) : 33);
+    }
+    heard.clear();
+    return codes;
+  };
+  EXPECT_EQ(step(1.0f), std::vector<std::int32_t>{100});  // the first wave needs no 60
+  EXPECT_EQ(step(5.0f), std::vector<std::int32_t>{});
+  EXPECT_EQ(step(11.0f), std::vector<std::int32_t>{33});
+  EXPECT_EQ(step(16.0f), std::vector<std::int32_t>{33});  // no 60 yet: no new wave
+  scene->onModeMessage(modeMessage(60));
+  EXPECT_EQ(step(16.0f), std::vector<std::int32_t>{100});
+  // The open-ended row ends when the next row's start passes; the next row
+  // waits for 60.
+  EXPECT_EQ(step(101.0f), std::vector<std::int32_t>{33});
+  EXPECT_EQ(step(102.0f), std::vector<std::int32_t>{});
+  EXPECT_EQ(scene->wavePhase(), 1);
+  scene->onModeMessage(modeMessage(60));
+  EXPECT_EQ(step(103.0f), std::vector<std::int32_t>{101});
+  // Held waves do nothing.
+  scene->onModeMessage(modeMessage(180008));
+  EXPECT_EQ(step(250.0f), std::vector<std::int32_t>{});
+}
+
+TEST_F(NetworkBattleTest, RemindersNeedAPositiveInterval) {
+  for (const char* interval : {"0", "30"}) {
+    SCOPED_TRACE(interval);
+    loadRules({dbRecordTable("reminderInterval", 8, {0}, {DbRecord(8).text(0, interval)})});
+    NetworkActionPartTask* scene = makeScene();
+    auto& heard = listen(4);
+    std::size_t sent = 0;
+    for (float time : {1.0f, 2.0f, 31.0f, 45.0f, 62.0f}) {
+      setClock(time);
+      scene->updateWhileRunning(0.0f);
+      deliver();
+      sent = withCode(heard, 40047).size();
+    }
+    EXPECT_EQ(sent, interval[0] == '0' ? 0u : 2u);
+    scene->onModeMessage(modeMessage(57));
+    setClock(200.0f);
+    scene->updateWhileRunning(0.0f);
+    deliver();
+    EXPECT_EQ(withCode(heard, 40047).size(), sent);
+    root_.destroyChildren();
+    closeSession();
+    NetMatching::destroyInstance();
+    GameRuleDB::destroyInstance();
+    platform::file::clearMemoryFiles();
+    messages_ = message::MessageSystem::create(&root_);
+  }
+}
+
+TEST_F(NetworkBattleTest, ResultPacketsAreCheckedAndKeepWhatArrived) {
+  NetworkActionPartTask* scene = makeScene(1);  // a client
+  const std::int32_t team = 1;
+  EventPacketManager::dispatch(12, 2, &team, 4);  // not the host
+  EXPECT_EQ(scene->winnerTeam(), 0);
+  const std::int32_t two[2] = {1, 1};
+  EventPacketManager::dispatch(12, 0, two, 8);  // not 4 bytes
+  EXPECT_EQ(scene->winnerTeam(), 0);
+  EventPacketManager::dispatch(12, 0, &team, 4);
+  EXPECT_EQ(scene->winnerTeam(), 1);
+
+  scene->storeComboAt(3, 7);
+  std::int32_t values[8] = {10, 11, 12, 13, 14, 15, 16, 17};
+  EventPacketManager::dispatch(14, 0, values, 28);  // short: dropped
+  EXPECT_FALSE(scene->comboValue(0).received);
+  EventPacketManager::dispatch(14, 0, values, 32);
+  EXPECT_EQ(scene->comboValue(0).value, 10);
+  EXPECT_EQ(scene->comboValue(3).value, 7);  // already received: kept
+  EXPECT_EQ(scene->comboValue(7).value, 17);
+  scene->storeComboAt(8, 1);
+  scene->storeComboAt(-1, 1);
+
+  // The winner is announced from this team's side.
+  auto& hud = listen(2048);
+  scene->onModeMessage(modeMessage(220063, {}, {0}));
+  scene->onModeMessage(modeMessage(220063, {}, {1}));
+  deliver();
+  EXPECT_EQ(withCode(hud, 220095).size(), 1u);
+  EXPECT_EQ(withCode(hud, 220097).size(), 1u);
+  EXPECT_TRUE(NetworkActionPartTask::isCountDownPending());
+  scene->onModeMessage(modeMessage(220061, {0, 2}));
+  EXPECT_FALSE(NetworkActionPartTask::isCountDownPending());
+}
+
+TEST_F(NetworkBattleTest, TheHostDistributesTheCombosOnceEveryMemberSentOne) {
+  NetworkActionPartTask* scene = makeScene();
+  heroes_ = {{1, 0, 10, 0, true, false, true, 12}, {2, 1, 10, 1, true, false, true, 0},
+             {3, 0, 10, 2, true, false, true, 0}, {4, 1, 10, 0, false, true, true, 0}};
+  scene->createResult(0);
+  scene->updateWhileRunning(0.0f);
+  EXPECT_EQ(scene->comboValue(0).value, 12);  // the host's own hero
+  EXPECT_EQ(scene->comboValue(3).value, 0);   // the stand-in under the host
+  const std::int32_t combo = 30;
+  EventPacketManager::dispatch(13, 1, &combo, 4);
+  EXPECT_EQ(scene->comboValue(1).value, 30);
+  scene->showResult();
+  takeSent();
+  scene->updateWhileRunning(0.0f);
+  EXPECT_FALSE(scene->resultFilled());  // member 2 has not sent its combo
+  session_->setPresent(2, false);
+  scene->updateWhileRunning(0.0f);  // it left: the wait is over
+  EXPECT_TRUE(scene->resultFilled());
+  const auto sent = ofType(takeSent(), ovn::KIND_EVENT, 14);
+  ASSERT_EQ(sent.size(), 1u);  // to member 1, the one still present
+  ASSERT_EQ(sent[0].payload.size(), 32u);
+}
+
+}  // namespace
+}  // namespace vask::test
