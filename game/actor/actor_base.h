@@ -51,6 +51,7 @@
 #include "game/camera/dead_camera.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/motion_command_runtime.h"
+#include "game/chara/damage/hit_info.h"
 #include "game/chara/status/chara_status.h"
 #include "game/resource/effect_actor.h"
 #include "game/stage/game_task.h"
@@ -329,7 +330,7 @@ public:
   virtual void move(float /*dt*/) {}
   virtual void reduceHitPoints() {}
   virtual bool onHit() { return true; }
-  virtual void onDamage() {}
+  virtual void onDamage(const HitInfo& /*hit*/) {}
   virtual bool onHitCheck() { return true; }
   virtual bool onImpact() { return true; }
   virtual bool reserved23() { return true; }

@@ -4,9 +4,13 @@
 
 #include "engine/core/random.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/state_base.h"
+#include "game/chara/control/controller_ai_pad.h"
+#include "game/chara/status/chara_status.h"
+#include "game/chara/status/status_effect_block.h"
+#include "game/flow/action_part_task.h"
 #include "game/menu/pause/pause_task.h"
 #include "game/net/net_task.h"
-#include "game/chara/status/chara_status.h"
 
 namespace vask {
 namespace {
@@ -14,6 +18,7 @@ namespace {
 namespace math = ovn::math;
 
 ActorMajor::RouteSearch gRouteSearch = nullptr;
+ActorMajor::StateCreator gFakeFloatDamageCreator = nullptr;
 const MajorActorTuning* gTuning = nullptr;
 const MajorActorTuning kNoTuning{};
 
@@ -31,6 +36,7 @@ constexpr float kDegrees = math::kTwoPi / 360.0f;
 
 void ActorMajor::setRouteSearch(RouteSearch search) { gRouteSearch = search; }
 void ActorMajor::setTuning(const MajorActorTuning* record) { gTuning = record; }
+void ActorMajor::setFakeFloatDamageCreator(StateCreator creator) { gFakeFloatDamageCreator = creator; }
 
 ActorMajor::ActorMajor(ovn::TaskBase* parent, const char* name, std::int32_t team, std::int32_t category,
                        std::uint32_t modelFlags, const char* modelFilePath)
@@ -46,6 +52,10 @@ ActorMajor::ActorMajor(ovn::TaskBase* parent, const char* name, std::int32_t tea
 }
 
 ActorMajor::~ActorMajor() { unitTarget_.release(); }
+
+void ActorMajor::registerStates() {
+  if (gFakeFloatDamageCreator) addState(gFakeFloatDamageCreator(this, kStateFakeFloatDamage));
+}
 
 // ---- Hit-stop and timers --------------------------------------------------------------------------
 
@@ -63,6 +73,7 @@ void ActorMajor::startEffectTimer(float seconds) {
 }
 
 void ActorMajor::updateBody(float dt) {
+  applyAreaEffects();
   const bool strongShake = charaId_ == 605 && actionMode_ == 13;
   const float amplitude = strongShake ? 0.2f : 0.1f;
   const float speed = strongShake ? 20.0f : 10.0f;
@@ -121,7 +132,10 @@ void ActorMajor::updateBody(float dt) {
     }
   }
 
-  if (flags2_ & kOcclusionTest) {
+  const ActionPartTask* scene = ActionPartTask::getInstance();
+  if ((flags2_ & kOcclusionTest) && scene && scene->isDeadCameraTarget(this)) {
+    // The dead camera frames this actor: the test rests.
+  } else if (flags2_ & kOcclusionTest) {
     CameraParams view;  // the defaults stand without a camera unit
     if (cameraUnit_) view = cameraUnit_->record().params;
     const float toActor = math::lengthSquared3(view.eye - position_).x;
@@ -135,12 +149,27 @@ void ActorMajor::updateBody(float dt) {
     flags2_ &= ~kOccluding;
   }
 
+  if (StatusEffectBlock* block = getStatusEffectBlock()) block->update(dt);
+  // The look-at of the model slots joins with their sight control.
   updateCaughtActors();
   if (actionMode_ == 2 || actionMode_ == 3) modeFlag_ = 0;
+  reportMarker();
   if (countdown_ > 0.0f) {
     countdown_ -= dt;
     if (countdown_ < 0.0f) countdown_ = 0.0f;
   }
+}
+
+void ActorMajor::reportMarker() {
+  if ((classBits_ & kClassHero) && (flags3_ & kReportMarker)) {
+    const bool player = NetTask::isSessionActive() ? getNetIndex() >= 0 : (flags_ & kActorPlayer) != 0;
+    postState(player, getControllerKind() == CON_PAD);
+  }
+  if (!isNamedUnit() || !isActorActive()) return;
+  const ActorManager* manager = ActorManager::getInstance();
+  const ActorBase* player = manager ? manager->getPlayerActor(false) : nullptr;
+  if (!player || player->getTeam() == team_) return;
+  if (!(classBits_ & kClassEnemy) || areaId_ == player->getAreaId()) postState(false, false);
 }
 
 void ActorMajor::postUpdate(float dt) {
@@ -154,6 +183,7 @@ void ActorMajor::postUpdate(float dt) {
       flags2_ &= ~(kHitStopRequest | kHitStopRunning | kAnimationFrozen);
     }
   }
+  syncStatusEffectVisuals();
 }
 
 void ActorMajor::setPendingPlacementA(const math::Vector4& position, const math::Vector4& rotation) {
@@ -185,10 +215,12 @@ void ActorMajor::updateModel(float dt) {
 }
 
 void ActorMajor::updateMotionCommand(float dt) {
+  bool tick = false;
   if (!(flags_ & kActorPlayer)) {
     probeTimer_ += dt;
     if (probeTimer_ > 0.5f) {
       probeTimer_ = 0.0f;
+      tick = true;
       const ActorManager* manager = ActorManager::getInstance();
       const ActorBase* player = manager ? manager->getPlayerActor(false) : nullptr;
       if (player) {
@@ -196,7 +228,11 @@ void ActorMajor::updateMotionCommand(float dt) {
                                                               : kFar;
       }
     }
+    // The enemy manager's nearest-enemy offer (ids 501, 504 and 606) joins
+    // with the enemy manager.
   }
+  updateLockOnMarker();
+  refreshHpBar(dt, tick);
   ActorSimpleModel::updateMotionCommand(dt);
 }
 
@@ -238,8 +274,52 @@ void ActorMajor::reset() {
 void ActorMajor::resetAll() {
   reset();
   resetExtra();
+  // The HP bar, when there is one, is reset by its own hooks.
   routeTimer_ = ovn::randomFloatMax((classBits_ & kClassHero) ? 0.33f : 0.5f);
   flags2_ &= ~(kNamedUnitA | kSpawnUnit | kNamedUnitB | 0x80000000u);
+}
+
+// ---- Spawn values, LOD, inflicted damage ---------------------------------------------------------------
+
+void ActorMajor::setAiSpawnValue1(std::int32_t value) {
+  if (auto* ai = dynamic_cast<AIControllerPad*>(findController(CON_AI))) ai->setSpawnValue1(value);
+}
+
+void ActorMajor::setAiSpawnValue2(std::int32_t value) {
+  if (auto* ai = dynamic_cast<AIControllerPad*>(findController(CON_AI))) ai->setSpawnValue2(value);
+}
+
+void ActorMajor::setAiSpawnFlag(std::uint8_t flag) {
+  if (auto* ai = dynamic_cast<AIControllerPad*>(findController(CON_AI))) ai->setSpawnFlag(flag);
+}
+
+void ActorMajor::setLodModel() {
+  const bool lod = (flags3_ & kLodModel) != 0;
+  setModelSwitchByName("SET_LOD", lod);
+  setModelSwitchByName("SET_NOMAL", !lod);
+}
+
+void ActorMajor::inflictDamage(ActorBase* target, std::int32_t kind, float damage, const math::Vector4& offset,
+                               bool absolute) {
+  HitInfo hit;
+  hit.attacker = target ? this : nullptr;
+  hit.target = target ? target : this;
+  hit.hitInt1 = kind;
+  hit.hitShort1 = kind;
+  hit.hitFloat4 = damage;
+  if (absolute) {
+    hit.hitPoint = offset;
+  } else {
+    const float yaw = rotation_.y;
+    const float c = std::cos(yaw);
+    const float sn = std::sin(yaw);
+    // Turned about the vertical axis: the forward of yaw is (sin, 0, cos).
+    hit.hitPoint = math::Vector4{position_.x + offset.x * c + offset.z * sn, position_.y + offset.y,
+                                 position_.z - offset.x * sn + offset.z * c, 0.0f};
+  }
+  hit.attackPosition = hit.hitPoint;
+  if (target && target->getActionMode() == 1) return;
+  hit.target->onDamage(hit);
 }
 
 // ---- Caught actors -------------------------------------------------------------------------------

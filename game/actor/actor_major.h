@@ -16,10 +16,18 @@
 // search. Without the record the knock-back does not decay and the spin
 // keeps its speed; without the search the route goes straight at the goal.
 //
-// Still to join: the status-effect block's advance, the look-at, the map
-// markers (heroes, named units), the HP bar with the job text, the damage
-// and status-effect helpers, the battle scene's dead-camera check of the
-// occlusion test, and the fake float-damage state.
+// Damage helpers (actor_major_damage.cpp): the damage state of a damage
+// kind, the reaction yaw, knock-back scaling, the hit spark, the timed
+// status effects of the character status (entries 1 to 11, shown by added
+// effects of kinds 10 to 20), protection from lethal hits and the area
+// effects of field shots. Installed from above (null removes): the damage-
+// reaction rows, the field shots near an actor and the creator of the
+// shared fake float-damage state; without them reactions have no row (yaw
+// 0, no axis scale), no area effect applies and no such state is made.
+//
+// Still to join: the look-at of the model slots, the HP bar with its job
+// text and lock-on marker (its hooks are empty), the enemy manager's
+// nearest-enemy offer and the move collision's ground following.
 //
 // Threads: the task tree's thread; updateMotionCommand runs in the actor
 // manager's animation pass like the model actor's animate.
@@ -30,6 +38,7 @@
 #include "engine/core/vector_math.h"
 #include "game/actor/actor_simple_model.h"
 #include "game/chara/damage/attack_set.h"
+#include "game/chara/damage/hit_info.h"
 
 namespace vask {
 
@@ -88,6 +97,7 @@ public:
   static constexpr std::uint32_t kNamedUnitB = 0x4000000;
   static constexpr std::uint32_t kBoss = 0x40000000;
   // Bits of flags3.
+  static constexpr std::uint32_t kLodModel = 0x2;
   static constexpr std::uint32_t kActionFlagsSet = 0x4;
   static constexpr std::uint32_t kReportMarker = 0x20;
   static constexpr float kFar = 3.4028235e38f;
@@ -98,6 +108,39 @@ public:
                                const ovn::math::Vector4& goal, bool jumpEdges, ovn::math::Vector4& out);
   static void setRouteSearch(RouteSearch search);
   static void setTuning(const MajorActorTuning* tuning);
+
+  // The damage-reaction data's answers for the helpers.
+  struct DamageReactionSource {
+    // The row of reactionId: its yaw offset and cone (radians); false
+    // without a row.
+    bool (*findRow)(std::int32_t reactionId, float& yawOffset, float& cone);
+    // The per-axis knock-back scale for actor, starting from (1, 1, 1);
+    // false when none applies.
+    bool (*axisScale)(const ActorMajor& actor, ovn::math::Vector4& scale);
+  };
+  static void setDamageReactionSource(const DamageReactionSource* source);
+  // A field shot whose radius reaches an actor, with its hero record's
+  // values resolved.
+  struct FieldShotEntry {
+    std::int32_t team = 0;
+    std::uint8_t priority = 0;
+    std::uint8_t effectKind = 0;  // 3 slow, 4 damage, 5 heal, 6 clear the shot's value
+    float percent = 0.0f;
+    std::uint8_t active = 0;
+    std::int32_t value = 0;
+    ovn::WeakHandle shot;
+  };
+  struct FieldShotSource {
+    // Appends the field shots within horizontal reach of actor.
+    void (*collect)(const ActorMajor& actor, ovn::SimpleVector<FieldShotEntry>& out);
+    // The shot's value := 0.
+    void (*clearValue)(const ovn::WeakHandle& shot);
+  };
+  static void setFieldShotSource(const FieldShotSource* source);
+  // Makes the shared fake float-damage state (id 29) for owner.
+  using StateCreator = StateBase* (*)(ActorMajor* owner, std::uint32_t id);
+  static void setFakeFloatDamageCreator(StateCreator creator);
+  static constexpr std::uint32_t kStateFakeFloatDamage = 29;
 
   ActorMajor(ovn::TaskBase* parent, const char* name, std::int32_t team, std::int32_t category,
              std::uint32_t modelFlags, const char* modelFilePath);
@@ -124,6 +167,9 @@ public:
   ovn::math::Vector4 getCatcherRotation() const override { return catcherRotation_; }
   bool isCaught() const override { return caught_ != 0; }
   void updateCaughtActors() override;
+  // The shared fake float-damage state (id 29); subclasses call it, the
+  // masters do not.
+  void registerStates() override;
 
   // ---- Own virtual operations -------------------------------------------------------------------
   virtual void setupParts() {}
@@ -148,6 +194,12 @@ public:
   }
   virtual bool resistsHit(std::int32_t /*level*/) const { return false; }
   virtual float getExtraAttackBonus() const { return 0.0f; }
+  // The HP bar's hooks: they act only with an HP bar widget, which the
+  // characters get with the bar's own work.
+  virtual void resetHpBar(std::int32_t /*gaugeType*/) {}
+  virtual void setHpBarVisible(bool /*visible*/) {}
+  virtual void updateLockOnMarker() {}
+  virtual void refreshHpBar(float /*dt*/, bool /*tick*/) {}
 
   // ---- Operations used by other parts ---------------------------------------------------------
   // The unit flag, only when asked with the stored, non-negative index.
@@ -182,6 +234,57 @@ public:
   bool protectFromLethalDamage(const ActorBase* attacker, float& damage);
   float randomYawOffset() const;
   float randomSpeedFactor() const;
+  // Hands a spawn record's values to the hero AI controller (kind 2), when
+  // the actor has one.
+  void setAiSpawnValue1(std::int32_t value);
+  void setAiSpawnValue2(std::int32_t value);
+  void setAiSpawnFlag(std::uint8_t flag);
+  // The model's node groups: "SET_LOD" on and "SET_NOMAL" off while flags3
+  // bit 1 is set, the reverse otherwise.
+  void setLodModel();
+  // A hit of kind and damage from this actor: at offset turned by the yaw
+  // and added to the position (absolute: at offset). To target's onDamage,
+  // unless its action mode is 1; without target to this actor's own,
+  // without attacker.
+  void inflictDamage(ActorBase* target, std::int32_t kind, float damage, const ovn::math::Vector4& offset,
+                     bool absolute);
+
+  // ---- Damage and status helpers (actor_major_damage.cpp) -------------------------------------
+  // damageKind and damageValue := kind and value, then the kind's damage
+  // state, forced (22, the class's own, for 0, 12 and unknown kinds).
+  void startDamageReaction(std::int32_t kind, std::int32_t value, const HitInfo* hit);
+  static std::uint32_t damageStateOf(std::int32_t kind);
+  // The yaw the damage state turns the actor to.
+  float computeReactionYaw(const HitInfo& hit, std::int32_t reactionId) const;
+  // Scales vector by randomSpeedFactor (when longer than 0.001), then, alive
+  // and with applyTable, by the reaction data's axis scale.
+  void scaleKnockBack(ovn::math::Vector4& vector, bool applyTable) const;
+  // The hit spark at the actor's position and rotation, or at position.
+  void spawnHitEffect(const HitInfo& hit, std::uint32_t hitFlags);
+  void spawnHitEffectAt(const HitInfo& hit, std::uint32_t hitFlags, const ovn::math::Vector4& position,
+                        const ovn::math::Vector4& rotation);
+  // Starts status effect kind (1 to 11) for duration, ending the effects
+  // it excludes; true when a kind 2 or 5 to 10 started (or kind 2 runs).
+  bool applyStatusEffect(std::int32_t kind, float duration, float interval, float amount);
+  void endStatusEffect(std::int32_t kind, bool force);
+  void clearStatusEffects();
+  void holdStatusEffects(bool held);
+  // Ends the running effects 2 and 5 to 10.
+  void endEffectsOnHit();
+  // The added effects of kinds 10 to 20 follow the running entries 1 to 11.
+  void syncStatusEffectVisuals();
+  // Time factor 1, then the strongest field shot's effect on the actor.
+  void applyAreaEffects();
+  bool hasActorAddEffect(const ActorBase* actor, std::int32_t kind, std::int32_t value) const;
+  std::int32_t addActorAddEffect(ActorBase* actor, std::int32_t kind, std::int32_t count, const char* name,
+                                 std::int32_t value);
+  void removeActorAddEffect(const ActorBase* actor, std::int32_t kind, std::int32_t value, bool immediate);
+  std::uint16_t getDamageKind() const { return damageKind_; }
+  std::int16_t getDamageValue() const { return damageValue_; }
+  float getHitHeight() const { return hitHeight_; }
+  std::int16_t getReactionId() const { return reactionId_; }
+  std::int16_t getHitKind() const { return hitKind_; }
+  std::uint32_t getHitFlags() const { return hitFlags_; }
   // Placements the special-skill formation control hands over.
   void setPendingPlacementA(const ovn::math::Vector4& position, const ovn::math::Vector4& rotation);
   void setPendingPlacementB(const ovn::math::Vector4& position, const ovn::math::Vector4& rotation);
@@ -216,6 +319,9 @@ protected:
   // Removes entry index, keeping the order of the rest.
   void eraseCaught(std::uint32_t index);
   void steer(ovn::math::Vector4& out, bool& jumpEdge, const ovn::math::Vector4& goal, float dt, bool jumps);
+  // Update body steps 11 and 12: heroes that report every frame, and named
+  // units the player's side should see.
+  void reportMarker();
 
   std::uint16_t damageKind_ = 0;
   std::int16_t damageValue_ = 0;

@@ -1,0 +1,55 @@
+#pragma once
+// HitInfo: the description of one hit as the struck actor receives it: who
+// hit, with what, where, and the values the attack carried.
+//
+// Least form: the record only; hit resolution, which fills it from the
+// attack lists' overlaps, joins with the collision shape pool.
+//
+// Threads: a plain record.
+
+#include <cstdint>
+
+#include "engine/core/vector_math.h"
+
+namespace vask {
+
+class ActorBase;
+
+struct HitInfo {
+  ActorBase* attacker = nullptr;  // null when the launcher of a shot is gone
+  ActorBase* target = nullptr;
+  ActorBase* shot = nullptr;  // the shot when the attack belongs to one
+  ovn::math::Vector4 ownerRotation;
+  std::uint32_t shapeNameId = 0;
+  ovn::math::Vector4 hitPoint;
+  ovn::math::Vector4 hitNormal;
+  ovn::math::Vector4 attackPosition;
+  float radius = 0.0f;
+  std::uint32_t attackFlags = 0;
+  std::int32_t extraInt1 = 0;
+  float hitFloat4 = 0.0f;
+  float hitFloat5 = 0.0f;
+  std::int32_t hitInt2 = 0;
+  std::uint8_t hitByte3 = 0;
+  std::int32_t hitByte2 = 0;
+  float hitFloat6 = 0.0f;
+  std::int32_t hitShort1 = 0;
+  std::uint32_t reactionId = 0;
+  std::uint32_t altReactionId = 0;
+  std::int8_t hitSide = 0;
+  float hitFloat3 = 0.0f;
+  std::int32_t hitInt1 = 0;
+  std::int32_t extraInt2 = 0;
+  std::uint32_t hitSerial = 0;
+  std::int32_t attackerId = 0;
+  std::int16_t attribute = 0;
+  std::int16_t alignmentId = 0;
+  std::uint32_t alignmentRate = 0;
+  std::uint32_t alignmentValue2 = 0;
+  std::uint32_t alignmentValue3 = 0;
+  std::uint32_t alignmentValue4 = 0;
+  float tiltRange = 0.0f;
+  float speedPercent = 0.0f;
+};
+
+}  // namespace vask
