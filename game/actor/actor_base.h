@@ -528,7 +528,8 @@ public:
   virtual void setValue159(std::int32_t /*value*/) {}
   virtual std::int32_t getValue160() const { return 0; }
   virtual void hook161() {}
-  virtual void hook162() {}
+  // An attack (false) or a shot (true) of the motion commands started.
+  virtual void hook162(bool /*shot*/) {}
   virtual bool hook163() { return true; }
   virtual void catchActor(ActorBase* /*victim*/, std::int32_t /*attackId*/) {}
   virtual void releaseCaughtActor(ActorBase* /*victim*/) {}

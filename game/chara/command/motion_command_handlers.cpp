@@ -5,11 +5,8 @@
 // and NO_HITBRANCH). The camera commands are in
 // motion_command_handlers_camera.cpp.
 //
-// Rows that still move on without acting: PLAY3D_NODE, STOP3D_NODE,
-// CAMERA_3D_SHAKE (the model actor's joint sounds and node positions), SHOT
-// (its shots), ATTACK_PARTS_SET (the parts' attack sets) and GRAVITYSW (the
-// move collision); LABEL, COMMENT, GROUP_RESET, FACE_EYE and FACE_MOUTH
-// never act.
+// GRAVITYSW moves on without acting until model actors own a move
+// collision; LABEL, COMMENT, GROUP_RESET, FACE_EYE and FACE_MOUTH never act.
 // Handlers read only the words a command carries (MotionCommandArgs).
 #include <cmath>
 #include <iterator>
@@ -27,6 +24,8 @@
 #include "game/actor/actor_manager.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/sound/sound_manager.h"
+#include "game/camera/camera_handles.h"
+#include "game/database/shot_parameter_db.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/random.h"
 #include "engine/render/config/render_config.h"
@@ -51,8 +50,8 @@ const P::Handler P::kHandlers[] = {
     &P::cmdAddMotion,  // 2 ADDMOTION
     &P::cmdPlayVoice,  // 3 PLAYVOICE
     &P::cmdPlay3d,  // 4 PLAY3D
-    &P::moveOn,  // 5 PLAY3D_NODE
-    &P::moveOn,  // 6 STOP3D_NODE
+    &P::cmdPlay3dNode,  // 5 PLAY3D_NODE
+    &P::cmdStop3dNode,  // 6 STOP3D_NODE
     &P::cmdPlay2d,  // 7 PLAY2D
     &P::cmdTimedOnly,  // 8 SE_STOP
     &P::cmdAttackStart1p,  // 9 ATTACK_START_1PMODE
@@ -89,7 +88,7 @@ const P::Handler P::kHandlers[] = {
     &P::cmdLandCancel2,  // 40 LANDCANCEL2
     &P::cmdJump,  // 41 JUMP
     &P::cmdJumpNg,  // 42 JUMP_NG
-    &P::moveOn,  // 43 SHOT
+    &P::cmdShot,  // 43 SHOT
     &P::cmdStop,  // 44 STOP
     &P::cmdPlayMc,  // 45 PLAYMC
     &P::cmdDispOn,  // 46 DISPON
@@ -165,13 +164,13 @@ const P::Handler P::kHandlers[] = {
     &P::cmdPositionParts,  // 116 POSITION_PARTS
     &P::cmdCameraPosition,  // 117 CAMERA_POSITION
     &P::cmdCameraEnd,  // 118 CAMERA_END
-    &P::moveOn,  // 119 ATTACK_PARTS_SET
+    &P::cmdAttackPartsSet,  // 119 ATTACK_PARTS_SET
     &P::cmdCameraFov,  // 120 CAMERA_FOV
     &P::cmdCameraZRot,  // 121 CAMERA_ZROT
     &P::cmdCameraDistanceOffset,  // 122 CAMERA_DISTANCE_OFFSET
     &P::cmdCameraContinue,  // 123 CAMERA_CONTINUE
     &P::cmdRushCameraShake,  // 124 RUSH_CAMERA_SHAKE
-    &P::moveOn,  // 125 CAMERA_3D_SHAKE
+    &P::cmdCamera3dShake,  // 125 CAMERA_3D_SHAKE
 };
 bool P::moveOn(const MotionCommandArgs&, std::int32_t) {
   static_assert(std::size(kHandlers) == kMotionCommandCount, "one handler per command id");
@@ -421,7 +420,7 @@ bool P::startListAttack(const MotionCommandArgs& args, std::int32_t track, bool 
   request.hitByte3 = fake ? std::uint8_t{0} : static_cast<std::uint8_t>(major->getValue150());
   fillAttackCommon(request, *major, currentId_, args.word(2), attackIdForSlot(args.word(2)), true);
   major->getAttackSet().startAttack(request, true);
-  if (!fake) major->hook162();
+  if (!fake) major->hook162(false);
   return true;
 }
 
@@ -447,6 +446,60 @@ bool P::cmdAtkStart(const MotionCommandArgs& args, std::int32_t track) {
   request.hitByte2 = static_cast<std::int8_t>(args.word(16));
   fillAttackCommon(request, *major, currentId_, args.word(12), attackIdForSlot(args.word(12)), false);
   major->getAttackSet().startAttack(request, true);
+  return true;
+}
+
+bool P::cmdAttackPartsSet(const MotionCommandArgs& args, std::int32_t) {
+  ActorMajor* major = asMajor(owner());
+  if (!major || !inSlotRange(args.word(2)) || !inSlotRange(args.word(3))) return true;
+  const std::int32_t part = weaponIndexById(major->getCharaId(), static_cast<std::uint32_t>(args.word(0)));
+  CharaPartsModel* parts = part >= 0 ? major->getPart(part, -1) : nullptr;
+  if (!parts) return true;
+  const std::int32_t attribute = parseAttackAttribute(nameAt(args.word(20)));
+  major->prepareAttack(attackCounter_, attribute);
+  AttackRequest request;
+  request.slot = static_cast<std::int8_t>(args.word(2));
+  request.nodeId = static_cast<std::uint32_t>(args.word(4));
+  request.offset = ovn::math::Vector4{args.real(6), args.real(7), args.real(8), 0.0f};
+  request.radius = args.real(9);
+  request.flatRatio = args.real(10) / 100.0f;
+  request.reactionId = static_cast<std::uint32_t>(args.word(11));
+  request.altReactionId = static_cast<std::uint32_t>(args.word(13));
+  request.tiltRange = args.real(15);
+  request.speedPercent = args.real(16);
+  request.hitSide = static_cast<std::int8_t>(args.word(17));
+  request.hitFloat3 = args.real(18);
+  request.attribute = static_cast<std::int8_t>(attribute);
+  request.hitShort1 = static_cast<std::int16_t>(args.word(21));
+  request.hitInt1 = args.word(22);
+  request.hitFloat4 = major->getFloat154();
+  request.hitFloat5 = major->getFloat156();
+  request.hitFloat6 = major->getFloat152();
+  request.hitByte2 = static_cast<std::int8_t>(major->getValue158());
+  request.alignmentId = static_cast<std::int16_t>(major->getValue160());
+  request.hitInt2 = major->getValue148();
+  fillAttackCommon(request, *major, currentId_, args.word(3), attackIdForSlot(args.word(3)), true);
+  parts->startAttack(request, args.real(24), args.real(25));
+  return true;
+}
+
+bool P::cmdShot(const MotionCommandArgs& args, std::int32_t track) {
+  ActorSimpleModel* model = modelOwner();
+  if (!model) return true;
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  std::int32_t part = -1;
+  const std::uint32_t node = parseNodeWithWeapon(model->getCharaId(), nameAt(args.word(2)), part);
+  const auto shotId = static_cast<std::uint32_t>(args.word(3));
+  const ShotParameterDB& shots = ShotParameterDB::instance();
+  const char* attributeText = shots.table().text(shotIndex(shotId), ShotParameterDB::kAttribute);
+  const std::int32_t attribute = attributeText ? parseAttackAttribute(attributeText) : 0;
+  model->prepareAttack(attackCounter_, attribute);
+  nextAttackCounter();
+  std::uint32_t actionFlags = 0;
+  if (ActorMajor* major = asMajor(model)) major->getActionFlags(actionFlags);
+  model->launchShotAtJoint(args.word(3), node, part, static_cast<std::int32_t>(actionFlags),
+                           attackIdForSlot(args.word(5)), attribute);
+  model->hook162(true);
   return true;
 }
 
@@ -987,6 +1040,52 @@ bool P::cmdRandomSe(const MotionCommandArgs& args, std::int32_t track) {
   // The sound manager's random cue answers with an empty handle: nothing
   // ever plays, so only the wait remains.
   return isFrameReached(args.real(0), track, false);
+}
+
+bool P::nodePosition(ActorSimpleModel& model, std::int32_t nameIndex, ovn::math::Vector4& out) const {
+  std::int32_t part = -1;
+  const std::uint32_t node = parseNodeWithWeapon(model.getCharaId(), nameAt(nameIndex), part);
+  ovn::math::Vector4 angles;
+  return model.jointPosAngles(node, part, out, angles);
+}
+
+bool P::cmdPlay3dNode(const MotionCommandArgs& args, std::int32_t track) {
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  ActorSimpleModel* model = modelOwner();
+  if (!model) return true;
+  const std::int32_t bank = SoundManager::sheetIndexByNameId(static_cast<std::uint32_t>(args.word(4)));
+  if (args.word(8) != 0) {
+    std::int32_t part = -1;
+    const std::uint32_t node = parseNodeWithWeapon(model->getCharaId(), nameAt(args.word(3)), part);
+    model->addJointSound(args.word(1) != 0 ? 1 : 0, part, node, bank, static_cast<std::uint32_t>(args.word(6)));
+    return true;
+  }
+  ovn::math::Vector4 position;
+  if (!nodePosition(*model, args.word(3), position)) return true;
+  MotionSoundRequest* sound = newSoundRequest();
+  sound->atPosition = 1;
+  sound->bank = bank;
+  sound->cueNameIndex = args.word(7);
+  sound->position = position;
+  return true;
+}
+
+bool P::cmdStop3dNode(const MotionCommandArgs& args, std::int32_t track) {
+  if (!isFrameReached(args.real(0), track, false)) return false;
+  if (ActorSimpleModel* model = modelOwner()) model->stopJointSounds(args.word(1) != 0 ? 1 : 0);
+  return true;
+}
+
+bool P::cmdCamera3dShake(const MotionCommandArgs& args, std::int32_t) {
+  ActorSimpleModel* model = modelOwner();
+  if (!model || isCameraSuppressed()) return true;
+  ovn::math::Vector4 position;
+  if (!nodePosition(*model, args.word(3), position)) return true;
+  const ActorManager* manager = ActorManager::getInstance();
+  if (const ActorBase* player = manager ? manager->getPlayerActor(false) : nullptr) {
+    startCameraUnitShakeAt(player->getCameraUnit(), static_cast<std::uint32_t>(args.word(0)), position);
+  }
+  return true;
 }
 
 // ---- Effects bound to parts, the ray effect, resident effects ----

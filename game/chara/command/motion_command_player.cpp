@@ -260,11 +260,11 @@ void MotionCommandPlayer::interrupt() {
 }
 
 void MotionCommandPlayer::endAttacks() {
-  // A model owner's joint sounds join with the model actor's joint sounds.
   ActorBase* actor = owner();
   if (actor && (actor->getClassBits() & ActorBase::kClassMajor)) {
     static_cast<ActorMajor*>(actor)->getAttackSet().endAll(kMotionAttackSlots);
   }
+  if (ActorSimpleModel* model = modelOwner()) model->stopJointSounds(-1);
 }
 
 void MotionCommandPlayer::setHitTarget(ActorBase* actor, std::int32_t damageKind, bool hitFlag) {

@@ -346,6 +346,14 @@ private:
   bool cmdRadialBlur(const MotionCommandArgs& args, std::int32_t track);
   bool cmdAttackFakeStart(const MotionCommandArgs& args, std::int32_t track);
   bool cmdAtkStart(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdAttackPartsSet(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdShot(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdPlay3dNode(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdStop3dNode(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdCamera3dShake(const MotionCommandArgs& args, std::int32_t track);
+  // The world position of the node path at nameIndex on model (a part's
+  // joint or one found in its models); false without model or joint.
+  bool nodePosition(ActorSimpleModel& model, std::int32_t nameIndex, ovn::math::Vector4& out) const;
   // ATTACK_START and ATTACK_FAKE_START (fake: no hand-over, no counter, no
   // hook162, four owner values left 0).
   bool startListAttack(const MotionCommandArgs& args, std::int32_t track, bool fake);

@@ -24,6 +24,7 @@
 
 #include "engine/core/matrix.h"
 #include "engine/core/shared_block.h"
+#include "game/chara/damage/attack_set.h"
 #include "game/chara/parts/parts_owner.h"
 #include "game/resource/animated_model.h"
 #include "game/resource/model_physics.h"
@@ -148,6 +149,10 @@ public:
                  const ovn::math::Vector4& worldOffset, const ovn::math::Vector4& angles);
   // After a placement: one transform step with dt 0.
   virtual void start(std::int32_t a, std::int32_t b);
+  // A part that holds its own model starts an attack record of the motion
+  // commands on itself, with two reals of the command (ATTACK_PARTS_SET);
+  // parts without attacks of their own ignore it.
+  virtual void startAttack(const AttackRequest& /*request*/, float /*a*/, float /*b*/) {}
   std::uint32_t placementId() const { return placementId_; }
   const ovn::math::Vector4& placementOffset() const { return placementOffset_; }
   const ovn::math::Vector4& extraOffset() const { return extraOffset_; }

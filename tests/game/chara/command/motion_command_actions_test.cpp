@@ -12,6 +12,7 @@
 #include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/controller_base.h"
+#include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/motion_table.h"
 #include "game/enemy/enemy_manager.h"
@@ -49,6 +50,12 @@ public:
   explicit PadController(ControllerOwner* owner) : ControllerBase(owner, CON_PAD) {}
   std::int32_t getPadIndex() const override { return 2; }
 };
+
+std::vector<ShotLaunchParam>* launches = nullptr;
+ShotBase* recordLaunch(const ShotLaunchParam& request) {
+  if (launches) launches->push_back(request);
+  return nullptr;
+}
 
 class PlayerCommandActions : public MotionCommandPlayerFixture {
 protected:
@@ -243,6 +250,56 @@ TEST_F(PlayerCommandActions, ThePadsVibrationAndTheEnemySideFollowThePlayersComm
   player_->step(kDt);
   EXPECT_FALSE(enemies->isCullingStopped());
   EnemyManager::destroy();
+}
+
+TEST_F(PlayerCommandActions, ShotsAndSoundsGoToTheirJoints) {
+  std::vector<ShotLaunchParam> launched;
+  launches = &launched;
+  ShotLaunchParam::setLauncher(&recordLaunch);
+  frame(actor_);  // posed once: the joints have their places
+  std::vector<McomWord> positioned(9, McomWord(0));
+  positioned[0] = -1000;
+  positioned[3] = McomWord("Head");
+  positioned[4] = nameId("BANK_ACTION");
+  positioned[7] = McomWord("SE_SWING");
+  std::vector<McomWord> missing = positioned;
+  missing[3] = McomWord("NoSuchJoint");
+  std::vector<McomWord> following = positioned;
+  following[1] = 1;
+  following[6] = 55;
+  following[8] = 1;
+  // STOP3D_NODE with id 0 leaves the sound of id 1 alone.
+  playList({mcomCommand(43, {-1000, 0, McomWord("Head"), 0x1234, 0, 0}), mcomCommand(5, positioned),
+            mcomCommand(5, missing), mcomCommand(5, following), mcomCommand(6, {-1000, 0})});
+  player_->step(kDt);
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(launched[0].shotId, 0x1234u);
+  EXPECT_EQ(launched[0].nodeId, ovn::crc32String("Head"));
+  EXPECT_EQ(launched[0].modelSlot, -1);
+  EXPECT_NE(launched[0].hitSerial, 0u);
+  EXPECT_EQ(launched[0].extraWord, 0);  // no shot record: attribute 0
+  EXPECT_EQ(player_->attackCounter(), 1);
+  // The joint sound plays at once and follows its joint; the positioned one
+  // is queued at the joint (the missing joint queues nothing).
+  EXPECT_EQ(actor_->getJointSoundCount(), 1u);
+  player_->postStep(kDt);
+  std::vector<McomActor::Sound> named;
+  for (const McomActor::Sound& sound : actor_->sounds) {
+    if (sound.name == "SE_SWING") named.push_back(sound);
+  }
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].sheet, 3);
+  EXPECT_TRUE(named[0].atPosition);
+
+  // A stop ends every joint sound; STOP3D_NODE those of its id.
+  player_->stop(1, false, 0);
+  EXPECT_EQ(actor_->getJointSoundCount(), 0u);
+  playList({mcomCommand(5, following), mcomCommand(6, {-1000, 1})}, "second.mcb");
+  player_->step(kDt);
+  EXPECT_EQ(actor_->getJointSoundCount(), 0u);
+  EXPECT_EQ(actor_->sounds.size(), 3u);
+  ShotLaunchParam::setLauncher(nullptr);
+  launches = nullptr;
 }
 
 }  // namespace
