@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "engine/core/name_id.h"
+#include "engine/online/matching.h"
 #include "game/database/minion_param.h"
+#include "game/net/net_matching.h"
 #include "game/rules/territory_enemy_link.h"
 #include "game/rules/territory_main_area.h"
 #include "game/rules/territory_post.h"
@@ -322,7 +324,7 @@ void SpCharaInfo::defeat(bool withEffect) {
   if (floorRatio > 0.0f) setFloor(0.0f);
   if (camp == 2 && kind != 2) {
     if (TerritoryManager* manager = TerritoryManager::instance()) {
-      const std::int32_t total = manager->countDefeat(kind);
+      const std::int32_t total = manager->addDefeat(kind);
       appendData data;
       data.pushInt(total);
       data.pushInt(area && area->isPlayerInArea() ? i32(TerritoryManager::playerCharaId()) : 0);
@@ -837,6 +839,13 @@ void SpCharaInfo::postVisibility() {
   data.bools.push(visibility);
   territory::post(kCodeVisibility, data);
   visibilitySent = visibility;
+}
+
+void SpCharaInfo::setNetId(std::int32_t id) {
+  netId = id;
+  const ovn::Matching* session = ovn::Matching::getInstance();
+  NetMatching* net = NetMatching::getInstance();
+  if (session && net) net->addNetEnemy(session->getOwnIndex(), netId, session->isHost());
 }
 
 void SpCharaInfo::postHpRatio() const {

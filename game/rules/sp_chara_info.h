@@ -264,6 +264,9 @@ public:
   }
   // {512, 180025}: the actor's health.
   void postHpRatio() const;
+  // The online synchronisation's number of this character, registered for
+  // this machine's member while a session runs.
+  void setNetId(std::int32_t id);
   // The event message of kind (other may be null); only while in an area.
   void raise(std::int32_t eventKind, const SpCharaInfo* other);
   // The next spawn point: its own list's, else its area's, else 0.

@@ -12,7 +12,6 @@
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/event_packet_manager.h"
-#include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 #include "game/rules/access_leave_observer.h"
 #include "game/rules/area_invasion_effect.h"
@@ -399,14 +398,9 @@ bool TerritoryManager::isPreparedForAreas() {
     for (MainAreaInfo* area : mainAreas_) area->initialize();
     pinchTimerSideOne_ = kPinchInterval;
     pinchTimerSideTwo_ = kPinchInterval;
-    const ovn::Matching* session = ovn::Matching::getInstance();
-    NetMatching* net = NetMatching::getInstance();
     std::int32_t netId = kFirstNetId;
     for (MainAreaInfo* area : mainAreas_) {
-      for (SpCharaInfo* chara : area->charas()) {
-        chara->netId = netId++;
-        if (session && net) net->addNetEnemy(session->getOwnIndex(), chara->netId, session->isHost());
-      }
+      for (SpCharaInfo* chara : area->charas()) chara->setNetId(netId++);
     }
     for (MainAreaInfo* area : mainAreas_) {
       if (area->getOwner() == 1 || area->getOwner() == 2) area->addAscendancy();

@@ -202,7 +202,7 @@ public:
   bool isHostMessage(const messageData& message) const;
   // One more defeated side-2 character of kind (0-4; others count nowhere);
   // returns the heroes' and shadow heroes' defeats together.
-  std::int32_t countDefeat(std::int32_t kind) {
+  std::int32_t addDefeat(std::int32_t kind) {
     if (kind >= 0 && kind < 5) ++defeatCounts_[kind];
     return defeatCounts_[0] + defeatCounts_[1];
   }
