@@ -8,7 +8,9 @@
 #include "engine/effect/effect_manager.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_effect_helpers.h"
+#include "game/actor/actor_effect.h"
 #include "game/actor/actor_simple_model.h"
+#include "game/resource/animated_model.h"
 #include "tests/game/actor/actor_fixture.h"
 #include "tests/game/resource/effect_pool_fixture.h"
 
@@ -33,10 +35,13 @@ public:
     slots_[slot].parts.push(part);
     return part;
   }
+  // Every slot answers a bare model, so slots can be switched.
+  AnimatedModel* getModel(std::int32_t) override { return &bare; }
   void setCurrent(std::int32_t slot) { currentSlot_ = slot; }
   void setReady(std::int32_t slot, bool ready) { slots_[slot].ready = ready ? 1 : 0; }
   std::int32_t effectId(std::int32_t slot, std::int32_t entry) const { return slots_[slot].effectIds[entry]; }
   ModelSetupRecord records[kSlotCount];
+  AnimatedModel bare{AnimatedModel::kFlagNoDebugItems};
 };
 
 ModelSetupEffect entry(std::uint8_t flagA, std::uint8_t flagB, std::int32_t part = -1) {
@@ -162,6 +167,51 @@ TEST_F(ModelEffectsTest, TheEffectsFollowTheCurrentSlot) {
   actor_->updateModelEffects(0.1f);
   EXPECT_EQ(actor_->getEffectsSlot(), -1);
   EXPECT_EQ(list_->getEntryCount(), 0u);
+}
+
+TEST_F(ModelEffectsTest, ASlotSwitchThatMovesEffectsMovesThemAtOnce) {
+  actor_->records[0].effects.push(entry(0, 0));
+  actor_->records[1].effects.push(entry(0, 0));
+  actor_->records[1].effects.push(entry(0, 0));
+  actor_->updateModelEffects(0.1f);
+  ASSERT_EQ(actor_->getEffectsSlot(), 0);
+  actor_->changeModelSlot(1, true, false);
+  EXPECT_EQ(actor_->getEffectsSlot(), 1);
+  EXPECT_EQ(actor_->effectId(0, 0), 0);
+  EXPECT_EQ(list_->getEntryCount(), 2u);
+  actor_->changeModelSlot(0, false, false);  // not moved: the next frame does it
+  EXPECT_EQ(actor_->getEffectsSlot(), 1);
+  actor_->updateModelEffects(0.1f);
+  EXPECT_EQ(actor_->getEffectsSlot(), 0);
+  EXPECT_EQ(list_->getEntryCount(), 1u);
+}
+
+TEST_F(ModelEffectsTest, AHitSparkRequestCarriesTheKindBits) {
+  ActorEffect* service = ActorEffect::getInstance();
+  ASSERT_NE(service, nullptr);
+  struct Case {
+    std::uint32_t flags;
+    bool player;
+    std::uint32_t kindBits;
+  };
+  std::uint32_t index = 0;
+  for (const Case c : {Case{0x8000, false, 0x1}, Case{0x800000, false, 0x4}, Case{0x200, false, 0x0},
+                       Case{0x200, true, 0x8}, Case{0x808200, true, 0xD}}) {
+    if (c.player) {
+      actor_->addActorFlags(ActorBase::kActorPlayer);
+    } else {
+      actor_->removeActorFlags(ActorBase::kActorPlayer);
+    }
+    addHitEffect(actor_, ovn::math::Vector4{1.0f, 2.0f, 3.0f, 0.0f}, ovn::math::Vector4{}, 4, 5, false, c.flags, 0x100);
+    const HitEffectEntry& hit = service->entry(index++);
+    EXPECT_EQ(hit.flags, 0x100u | c.kindBits) << c.flags;
+    EXPECT_EQ(hit.effectKind, 4);
+    EXPECT_EQ(hit.impactSoundKind, 5);
+    EXPECT_EQ(hit.soundsOnPlayer, c.player ? 1 : 0);
+  }
+  actor_->removeActorFlags(ActorBase::kActorPlayer);
+  addHitEffect(actor_, ovn::math::Vector4{}, ovn::math::Vector4{}, 4, 5, true, 0, 0);
+  EXPECT_EQ(service->entry(index).soundsOnPlayer, 1);
 }
 
 TEST_F(ModelEffectsTest, OwnerHelpersAddRemoveAndStop) {

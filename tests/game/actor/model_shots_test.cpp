@@ -231,6 +231,44 @@ TEST_F(ModelShotsTest, PartAndSetupLookups) {
   EXPECT_EQ(index, -1);
 }
 
+TEST_F(ModelShotsTest, AnEffectAtAJointTakesTheJointsPlaceAndAngles) {
+  TestModelActor* actor = posed();
+  const std::uint32_t head = ovn::crc32String("Head");
+  std::int32_t index = -1;
+  AnimatedModel* model = actor->findJointModel(head, index, -1);
+  ASSERT_NE(model, nullptr);
+  const ovn::math::Matrix4& joint = *model->controller()->getJointMatrix(index);
+  EffectRequest request;
+  request.joint = head;
+  request.part = static_cast<std::uint32_t>(-1);
+  request.offset = Vector4{0.0f, 0.5f, 0.0f, 0.0f};
+  request.direction = Vector4{0.0f, 0.25f, 0.0f, 0.0f};
+  request.attach = EffectRequest::kAttachNone;
+  Vector4 offset = request.offset;
+  Vector4 direction = request.direction;
+  actor->getEffectTransform(request, offset, direction);
+  const Vector4 expected = ovn::math::transform(Vector4{0.0f, 0.5f, 0.0f, 1.0f}, joint);
+  EXPECT_FLOAT_EQ(offset.x, expected.x);
+  EXPECT_FLOAT_EQ(offset.y, expected.y);
+  EXPECT_FLOAT_EQ(direction.y, ovn::math::matrixToEulerAngles(joint).y + 0.25f);
+
+  // Attach 5 places at its joint itself; joint 0 or an unknown part changes nothing.
+  for (const auto& change : {std::pair<std::uint32_t, std::int32_t>{head, EffectRequest::kAttachJoint},
+                             std::pair<std::uint32_t, std::int32_t>{0u, EffectRequest::kAttachNone}}) {
+    request.joint = change.first;
+    request.attach = change.second;
+    offset = request.offset;
+    actor->getEffectTransform(request, offset, direction);
+    EXPECT_FLOAT_EQ(offset.y, 0.5f);
+  }
+  request.joint = head;
+  request.attach = EffectRequest::kAttachNone;
+  request.part = 7;
+  offset = request.offset;
+  actor->getEffectTransform(request, offset, direction);
+  EXPECT_FLOAT_EQ(offset.y, 0.5f);
+}
+
 TEST_F(ModelShotsTest, JointSoundsStopByIdOrAllKeepingTheOrder) {
   TestModelActor* actor = posed();
   const std::uint32_t head = ovn::crc32String("Head");
