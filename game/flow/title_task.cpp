@@ -131,12 +131,6 @@ TitleTask::~TitleTask() {
     sound->releaseMixState(kMovieMixState);
     sound->releaseCueSheet(SoundManager::kMainThemeSheet);
   }
-  root_ = D2aObjSimpleInLoopOut2();
-  group_ = TitleButtonGroup();
-  for (std::int32_t i = 0; i < kButtonCount; ++i) {
-    buttons_[i] = D2aObjActivePassiveButton();
-    effects_[i][0] = effects_[i][1] = D2aObjABButton();
-  }
   ovn::memory::destroyTagged(layout_);
   stopVideo();
   if (instance == this) instance = nullptr;
