@@ -25,15 +25,12 @@
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "platform/file/file.h"
-#include "tests/support/database_cell_writer.h"
-#include "tests/support/database_record_writer.h"
-#include "tests/support/keyed_table_writer.h"
+#include "tests/support/stage_set_writer.h"
 #include "tests/support/task_frames.h"
 
 namespace {
 
 using ovn::fuzz::require;
-using ovn::test::KeyedCell;
 
 constexpr std::size_t kMaxRecords = 64;
 constexpr std::uint32_t kMaxListLength = 12;
@@ -58,22 +55,12 @@ void loadStageSets() {
                 {9, 6}, {10, 10}, {11, 11}, {12, 12}, {13, 302}, {14, 30}}},
         {"s2", {{0, 8}, {1, 3}, {30, 4}}},
     };
-    std::vector<ovn::test::DbRecord> rows;
+    std::vector<std::string> names;
     for (const auto& [name, charas] : sets) {
-      rows.push_back(ovn::test::DbRecord(288).text(0, "st").text(40, name));
-      std::vector<std::vector<KeyedCell>> cells;
-      for (const auto& [kind, id] : charas) cells.push_back({KeyedCell::integer(kind), KeyedCell::integer(id)});
-      addFile("resource/common/database/set/" + name + ".bin",
-              ovn::test::writeKeyedCellFile(
-                  9, {ovn::test::dbCellTable("CommonBaseData", {"laFileName_"}, {{KeyedCell::string(name + ".la")}}),
-                      ovn::test::dbCellTable("CharaData", {"charaListIndex_", "charaId_"}, cells)})
-                  .bytes);
+      names.push_back(name);
+      addFile(ovn::test::stageSetPath(name), ovn::test::writeStageSetFile(name, charas));
     }
-    std::vector<std::uint32_t> texts;
-    for (std::uint32_t at = 0; at <= 72; at += 8) texts.push_back(at);
-    addFile(vask::Set::kStagePath, ovn::test::writeKeyedRecordFile(
-                                       10, {ovn::test::dbRecordTable("StageDataStruct", 288, texts, rows)})
-                                       .bytes);
+    addFile(vask::Set::kStagePath, ovn::test::writeStageList(names));
     vask::Set* set = vask::Set::createInstance();
     for (int frame = 0; frame < 1000 && set->updateLoading(); ++frame) settle(*ovn::Loader::getInstance());
     return true;

@@ -16,13 +16,11 @@
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "tests/game/database/database_fixture.h"
-#include "tests/support/database_cell_writer.h"
+#include "tests/support/stage_set_writer.h"
 
 namespace vask::test {
 namespace {
 
-using ovn::test::DbRecord;
-using ovn::test::KeyedCell;
 using Charas = std::vector<std::pair<std::int32_t, std::int32_t>>;  // (record kind, character id)
 
 class ActorCacheTest : public DatabaseFixture {
@@ -39,20 +37,12 @@ protected:
   }
   // Stage sets, each with its character table.
   void writeStages(const std::vector<std::pair<std::string, Charas>>& sets) {
-    std::vector<DbRecord> rows;
+    std::vector<std::string> names;
     for (const auto& [name, charas] : sets) {
-      rows.push_back(DbRecord(288).text(0, "st").text(40, name));
-      std::vector<std::vector<KeyedCell>> cells;
-      for (const auto& [kind, id] : charas) cells.push_back({KeyedCell::integer(kind), KeyedCell::integer(id)});
-      addFile(("resource/common/database/set/" + name + ".bin").c_str(),
-              ovn::test::writeKeyedCellFile(
-                  9, {ovn::test::dbCellTable("CommonBaseData", {"laFileName_"}, {{KeyedCell::string(name + ".la")}}),
-                      ovn::test::dbCellTable("CharaData", {"charaListIndex_", "charaId_"}, cells)})
-                  .bytes);
+      names.push_back(name);
+      addFile(ovn::test::stageSetPath(name).c_str(), ovn::test::writeStageSetFile(name, charas));
     }
-    std::vector<std::uint32_t> texts;
-    for (std::uint32_t at = 0; at <= 72; at += 8) texts.push_back(at);
-    addRecordFile(Set::kStagePath, {ovn::test::dbRecordTable("StageDataStruct", 288, texts, rows)});
+    addFile(Set::kStagePath, ovn::test::writeStageList(names));
     Set* set = Set::createInstance();
     ASSERT_TRUE(load(*set));
   }

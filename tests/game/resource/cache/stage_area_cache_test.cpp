@@ -8,12 +8,11 @@
 #include "game/resource/cache/area_cache_controllers.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/area_description_writer.h"
-#include "tests/support/database_cell_writer.h"
+#include "tests/support/stage_set_writer.h"
 
 namespace vask::test {
 namespace {
 
-using ovn::test::DbRecord;
 using ovn::test::KeyedCell;
 
 class StageAreaCacheTest : public DatabaseFixture {
@@ -26,13 +25,10 @@ protected:
   // Stage sets named by sets, set s with area file "<s>.la" listing the
   // given map files (and one gadget file).
   void writeStages(const std::vector<std::pair<std::string, std::vector<std::string>>>& sets) {
-    std::vector<DbRecord> rows;
+    std::vector<std::string> names;
     for (const auto& [name, maps] : sets) {
-      rows.push_back(DbRecord(288).text(0, "st").text(40, name));
-      addFile(("resource/common/database/set/" + name + ".bin").c_str(),
-              ovn::test::writeKeyedCellFile(
-                  9, {ovn::test::dbCellTable("CommonBaseData", {"laFileName_"}, {{KeyedCell::string(name + ".la")}})})
-                  .bytes);
+      names.push_back(name);
+      addFile(ovn::test::stageSetPath(name).c_str(), ovn::test::writeStageSetFile(name, {}));
       ovn::test::AreaDescriptionSpec spec;
       spec.resources.push_back({"g.gdt", "resourceTypeGadget", "G", {}, {}});
       for (const std::string& map : maps) {
@@ -41,9 +37,7 @@ protected:
       }
       addFile((name + ".la").c_str(), ovn::test::writeAreaDescription(spec));
     }
-    std::vector<std::uint32_t> texts;
-    for (std::uint32_t at = 0; at <= 72; at += 8) texts.push_back(at);
-    addRecordFile(Set::kStagePath, {ovn::test::dbRecordTable("StageDataStruct", 288, texts, rows)});
+    addFile(Set::kStagePath, ovn::test::writeStageList(names));
     Set* set = Set::createInstance();
     ASSERT_TRUE(load(*set));
   }
