@@ -17,6 +17,7 @@
 #include "game/camera/camera_unit_com.h"
 #include "game/camera/dead_camera.h"
 #include "game/chara/hero/battle_managers.h"
+#include "game/chara/kind/command_list.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/shot/damage_reaction_data.h"
 #include "game/chara/status/battle_components.h"
@@ -429,6 +430,7 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
   steps.parts[BootTask::kStepHeroDatabases].start = [](ovn::TaskBase*) {
     vask::startDatabaseLoad();
     vask::CommandListFile::createInstance();
+    vask::CommandList::createInstance();
   };
   steps.parts[BootTask::kStepHeroDatabases].isDone = [] {
     return !vask::loadHeroDatabases() && isDatabaseReady<vask::CommandListFile>();

@@ -2,6 +2,7 @@
 
 #include "engine/app/boot_pools.h"
 #include "engine/text/text_database_system.h"
+#include "game/chara/kind/command_list.h"
 #include "game/database/alignment_color_table.h"
 #include "game/database/basecamp.h"
 #include "game/database/blink_lip_db.h"
@@ -54,6 +55,7 @@ const ShutdownStep kShutdownOrder[] = {
     {"ShotParameterDB", &ShotParameterDB::shutdown},
     {"hero data", &destroyHeroData},
     {"CommandListFile", &CommandListFile::destroyInstance},
+    {"CommandList", &CommandList::destroyInstance},
     {"MotionTable", &MotionTable::destroy},
     {"text database",
      [] {

@@ -6,6 +6,7 @@
 #include "game/database/tutorial.h"
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/flow/bgm.h"
+#include "game/flow/d2a_now_loading.h"
 #include "game/flow/now_loading_task.h"
 #include "game/flow/sequence_vask_data.h"
 #include "game/menu/option/save_load_menu_task.h"
@@ -193,17 +194,17 @@ void GameSequenceBase::applyUserData(UserOptions& options, UserSlotData& record)
   recordPlayTimeBase_ = record.playTime();
   totalPlayTimeBase_ = options.totalPlayTime;
   if (const Gallery* gallery = Gallery::getInstance()) {
-    ovn::SimpleVector<NowLoadingTask::GalleryUnlock> unlocks;
+    ovn::SimpleVector<D2ANowLoading::EncyclopediaFlag> flags;
     for (const GalleryItem& item : gallery->items) {
-      NowLoadingTask::GalleryUnlock entry;
+      D2ANowLoading::EncyclopediaFlag entry;
       entry.id = item.id;
       if (record.isEncyclopediaUnlocked(item.id)) {
-        entry.unlocked = true;
+        entry.open = true;
         entry.seen = !record.isEncyclopediaNew(item.id);
       }
-      unlocks.push(entry);
+      flags.push(entry);
     }
-    if (NowLoadingTask* screen = NowLoadingTask::getInstance()) screen->setGalleryUnlocks(unlocks);
+    if (D2ANowLoading* screen = D2ANowLoading::getInstance()) screen->setEncyclopediaFlags(flags);
     if (gallery->events.count() > 0) loadingTipsAllowed_ = record.isEventUnlocked(gallery->events[0].event.nameId);
   }
   const Tutorial* tutorials = Tutorial::getInstance();

@@ -88,6 +88,11 @@ public:
   // Once loading and fading are done.
   virtual void start() {}
   virtual bool skipsLoadingScreen() const { return false; }
+  // The loading screen's two flags, as the load passes them to
+  // NowLoadingTask::show (kind 2, this, showsLoadingTips() &&
+  // loadingTipsAllowed()): this one (non-zero) is the screen's tips flag,
+  // showsLoadingTips its 3D-scene flag. Stage scenes show tips; the title
+  // shows neither tips nor, on its first load, the 3D scene.
   virtual std::int32_t loadingScreenVariant() const { return 0; }
   // The loading screen shows tips (the scene's 18th slot), and its 3D scene
   // (19th slot); the loading screen reads both.

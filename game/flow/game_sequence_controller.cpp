@@ -110,7 +110,7 @@ GameSequenceController::~GameSequenceController() {
 
 void GameSequenceController::setStepEcho(StepEcho echo) { stepEcho = echo; }
 
-void GameSequenceController::echoStep(const char* format, ...) const {
+void GameSequenceController::echoStep(const char* format, ...) {
   if (!stepEcho) return;
   char line[160];
   va_list arguments;

@@ -192,6 +192,8 @@ public:
   using StepEcho = void (*)(const char* line);
   // Null removes it.
   static void setStepEcho(StepEcho echo);
+  // One line of the flow's log through the echo (nothing without one).
+  static void echoStep(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 protected:
   void setupUnits(ovn::SequenceHolder* holder) override;
@@ -219,7 +221,6 @@ private:
   void giveUserData(GameSequenceBase& scene);
   void giveSlots(GameSequenceBase& scene);
   void unlockEvent(std::int32_t eventId);
-  void echoStep(const char* format, ...) const;
 
   ovn::SimpleVector<CodeEntry> codeTable_;
   NextSequenceInfo nextInfo_;

@@ -1,5 +1,10 @@
 #include "game/flow/now_loading_task.h"
 
+
+#include "engine/app/color_fade_task.h"
+#include "game/flow/action_part_task.h"
+#include "game/flow/d2a_now_loading.h"
+
 namespace vask {
 namespace {
 
@@ -15,6 +20,10 @@ NowLoadingTask* NowLoadingTask::create(ovn::TaskBase* parent) {
   return task;
 }
 
+NowLoadingTask::NowLoadingTask(ovn::TaskBase* parent) : TaskBase(parent, "NowLoadingTask", 0, 0) {
+  screen_ = new ("D2ANowLoading") D2ANowLoading(this);
+}
+
 NowLoadingTask* NowLoadingTask::getInstance() { return instance.load(); }
 
 NowLoadingTask::~NowLoadingTask() {
@@ -22,19 +31,28 @@ NowLoadingTask::~NowLoadingTask() {
   instance.compare_exchange_strong(self, nullptr);
 }
 
-void NowLoadingTask::show(std::int32_t kind, std::int32_t variant, bool tips) {
+void NowLoadingTask::show(std::int32_t kind, std::int32_t tips, bool scene3d) {
   kind_.store(kind);
-  variant_ = variant;
-  tips_ = tips;
-  viewBusy_.store(true);
+  if (!screen_) return;
+  const std::int32_t before = screen_->mode();
+  switch (kind) {
+    case 2: screen_->open(D2ANowLoading::kSceneLoad, tips != 0, scene3d); break;
+    case 3: screen_->open(D2ANowLoading::kAreaLoad, tips != 0, scene3d); break;
+    case 4: screen_->open(D2ANowLoading::kBasecamp, tips != 0, scene3d); break;
+    default: break;
+  }
+  const std::int32_t after = screen_->mode();
+  if (before == D2ANowLoading::kIndicator && after != D2ANowLoading::kIndicator && screen_->isOpen()) {
+    blackTime_ = 0.0f;
+    indicatorShown_ = false;
+  }
 }
 
-// The view has no closing animation yet: it is idle at once.
-void NowLoadingTask::requestClose() { viewBusy_.store(false); }
+void NowLoadingTask::requestClose() { closeRequested_ = true; }
 
-bool NowLoadingTask::isShowing() const { return kind_.load() == 1 || viewBusy_.load(); }
+bool NowLoadingTask::isShowing() const { return kind_.load() == kNoRequest || (screen_ && screen_->isOpen()); }
 
-bool NowLoadingTask::isIdle() const { return kind_.load() == 1 || !viewBusy_.load(); }
+bool NowLoadingTask::isIdle() const { return kind_.load() == kNoRequest || !screen_ || screen_->isClosed(); }
 
 bool NowLoadingTask::isLoadingScreenShowing() {
   const NowLoadingTask* task = instance.load();
@@ -44,6 +62,40 @@ bool NowLoadingTask::isLoadingScreenShowing() {
 bool NowLoadingTask::isLoadingScreenIdle() {
   const NowLoadingTask* task = instance.load();
   return !task || task->isIdle();
+}
+
+bool NowLoadingTask::isHeldBlack() const {
+  const ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance();
+  if (!fades) return false;
+  for (std::int32_t channel = 1; channel <= 2; ++channel) {
+    if (fades->isUncovering(channel) || fades->isCaptureFading(channel)) return false;
+  }
+  if (!fades->isFadeOut(1) && !fades->isFadeOut(2)) return false;
+  const ActionPartTask* battle = ActionPartTask::getInstance();
+  return !battle || battle->isActive();
+}
+
+void NowLoadingTask::execute(float dt) {
+  const ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance();
+  if (countThisFrame_ && isHeldBlack()) {
+    blackTime_ += dt;
+  } else if (!fades || !fades->isFadeOut(1)) {
+    blackTime_ = 0.0f;
+  }
+  if (blackTime_ > kIndicatorSeconds) blackTime_ = kIndicatorSeconds;
+  if (blackTime_ < 0.0f) blackTime_ = 0.0f;
+  if (indicatorShown_ && blackTime_ == 0.0f) {
+    indicatorShown_ = false;
+    if (screen_ && screen_->mode() == D2ANowLoading::kIndicator) screen_->close();
+  } else if (!indicatorShown_ && blackTime_ >= kIndicatorSeconds) {
+    indicatorShown_ = true;
+  }
+  if (indicatorShown_ && screen_ && screen_->isClosed()) screen_->open(D2ANowLoading::kIndicator, false, false);
+  countThisFrame_ = false;
+  if (closeRequested_) {
+    if (kind_.load() != kNoRequest && screen_) screen_->close();
+    closeRequested_ = false;
+  }
 }
 
 }  // namespace vask

@@ -1,36 +1,36 @@
 #pragma once
-// NowLoadingTask: the loading screen shown between scenes, a child of
-// RootTask.
+// NowLoadingTask: the interface through which the game asks for the loading
+// screen, a child of the game task created once at start-up. Its
+// constructor creates the screen, D2ANowLoading, as its child.
 //
-// So far it keeps the state the rest of the program asks of it: its kind
-// and arguments (the boot shows it, kind 2, when the logos end; the scenes
-// show it while they load and ask it to close once they have), whether its
-// view is busy, and the gallery unlock list the scenes hand it for its tips.
-// It draws nothing yet: its view is busy from a show to the close request,
-// which it honours at once. While it shows, the main window may not close;
-// the first scene that loads behind it closes it.
+// Kinds: 1 no request (from construction until the first show); 2 a scene
+// loads (sequence bases and the boot: screen mode 1); 3 areas load (mode 2);
+// 4 the basecamp (mode 4). Each show passes a tips flag and a 3D flag.
 //
-// isShowing and isIdle: kind 1 counts as both (that kind is never shown by
-// the view).
+// By itself it shows the plain indicator (mode 3) once the screen has been
+// held black for a second, and closes it in the first frame in which fade
+// channel 1 is uncovered again. The black time counts in the frames in which
+// the event task asks for it (it holds the screen black), unless fade
+// channel 1 or 2 is uncovering or holding a captured screen, neither covers
+// the screen, or a battle scene stands inactive.
 //
-// Threads: MainThread; isShowing may be read from any thread.
+// isShowing and isIdle: kind 1 counts as both.
+//
+// Threads: MainThread; isShowing and isIdle may be read from any thread.
 
 #include <atomic>
 #include <cstdint>
 
 #include "engine/app/task_base.h"
-#include "engine/core/simple_vector.h"
 
 namespace vask {
 
+class D2ANowLoading;
+
 class NowLoadingTask final : public ovn::TaskBase {
 public:
-  // A gallery entry as the loading tips see it.
-  struct GalleryUnlock {
-    std::int32_t id = 0;
-    bool unlocked = false;
-    bool seen = false;
-  };
+  static constexpr std::int32_t kNoRequest = 1;
+  static constexpr float kIndicatorSeconds = 1.0f;
 
   // Allocates (tag "NowLoadingTask", heap 0) under parent unless one
   // exists; returns the instance (null without a parent).
@@ -38,35 +38,40 @@ public:
   static NowLoadingTask* getInstance();
   ~NowLoadingTask() override;
 
-  bool query() override { return true; }
+  // The black time, the indicator and a pending close.
+  void execute(float dt) override;
 
-  // Shows the screen of kind with a variant and, when tips, the loading tips.
-  void show(std::int32_t kind, std::int32_t variant, bool tips);
-  // Asks the view to close.
+  // Stores kind; kinds 2, 3 and 4 open the screen with the flags.
+  void show(std::int32_t kind, std::int32_t tips, bool scene3d);
+  // The screen closes in the next execute (never for kind 1).
   void requestClose();
+  // The screen stays black this frame: the black time may count.
+  void countBlackTime() { countThisFrame_ = true; }
   std::int32_t kind() const { return kind_.load(); }
-  std::int32_t variant() const { return variant_; }
-  bool showsTips() const { return tips_; }
-  // Kind 1, or the view is busy.
+  // Kind 1, or the screen is open.
   bool isShowing() const;
-  // Kind 1, or the view is idle.
+  // Kind 1, or the screen is closed.
   bool isIdle() const;
   // The instance shows (false without one): the entry point's query.
   static bool isLoadingScreenShowing();
   // The instance is idle (true without one).
   static bool isLoadingScreenIdle();
 
-  void setGalleryUnlocks(const ovn::SimpleVector<GalleryUnlock>& unlocks) { galleryUnlocks_ = unlocks; }
-  const ovn::SimpleVector<GalleryUnlock>& galleryUnlocks() const { return galleryUnlocks_; }
+  D2ANowLoading* screen() const { return screen_; }
+  float blackTime() const { return blackTime_; }
+  bool isIndicatorShown() const { return indicatorShown_; }
 
 private:
-  explicit NowLoadingTask(ovn::TaskBase* parent) : TaskBase(parent, "NowLoadingTask", 0, 0) {}
+  explicit NowLoadingTask(ovn::TaskBase* parent);
+  // Whether the screen is held black this frame.
+  bool isHeldBlack() const;
 
-  std::atomic<std::int32_t> kind_{0};
-  std::int32_t variant_ = 0;
-  bool tips_ = false;
-  std::atomic<bool> viewBusy_{false};
-  ovn::SimpleVector<GalleryUnlock> galleryUnlocks_;
+  std::atomic<std::int32_t> kind_{kNoRequest};
+  float blackTime_ = 0.0f;
+  bool indicatorShown_ = false;
+  bool countThisFrame_ = false;
+  bool closeRequested_ = false;
+  D2ANowLoading* screen_ = nullptr;
 };
 
 }  // namespace vask

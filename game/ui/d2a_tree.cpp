@@ -45,4 +45,25 @@ bool isD2aTreeLoaded(ovn::D2aTask* task) {
   return loaded;
 }
 
+void setD2aTreeLoop(ovn::D2aTask* task, bool loop) {
+  forTree(task, [loop](ovn::D2aTask& node) {
+    if (loop) {
+      node.flags_ |= ovn::D2aTask::kFlagLoop;
+    } else {
+      node.flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagLoop);
+    }
+  });
+}
+
+void setD2aTreePlaying(ovn::D2aTask* task, bool playing, bool rewind) {
+  forTree(task, [playing, rewind](ovn::D2aTask& node) {
+    if (playing) {
+      node.flags_ |= ovn::D2aTask::kFlagPlaying;
+    } else {
+      node.flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagPlaying);
+      if (rewind) node.setFrame(0.0f);
+    }
+  });
+}
+
 }  // namespace vask

@@ -28,5 +28,10 @@ void setD2aTreeLayer(ovn::D2aTask* task, std::int32_t layerIndex);
 void setD2aTreeDepth(ovn::D2aTask* task, float depth);
 // The task and every child below it have finished loading; false for null.
 bool isD2aTreeLoaded(ovn::D2aTask* task);
+// The loop flag of the task and every child below it.
+void setD2aTreeLoop(ovn::D2aTask* task, bool loop);
+// The playing flag of the task and every child below it; stopping with
+// rewind also puts each on frame 0.
+void setD2aTreePlaying(ovn::D2aTask* task, bool playing, bool rewind);
 
 }  // namespace vask

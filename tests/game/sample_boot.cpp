@@ -19,6 +19,9 @@ namespace {
 // that builds its part (the same list as run_over_sample_tree.cmake).
 constexpr const char* kKnownNotices[] = {
     "text database: no text files are read yet, every key is missing",
+    // A fresh record has no encyclopedia entry open: a stage's loading
+    // screen finds no tip to show.
+    "[D2ANowLoading] encyclopedia open count 0",
 };
 
 std::mutex noticeMutex;

@@ -2,11 +2,14 @@
 // rooms, the private room's talks, the profile titles and the theater
 // speakers.
 
+#include <cstdio>
 #include <string>
 
 #include "tests/support/d2b_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
+#include "tests/support/dds_writer.h"
+#include "tests/support/efp_package_writer.h"
 #include "tests/support/sample_tree_parts.h"
 
 namespace ovn::test::detail {
@@ -120,9 +123,35 @@ std::vector<std::uint8_t> theaterFile() {
                                rows)});
 }
 
+// The loading screen: its layout and effect packages, read when the game
+// task creates it; a tip's character picture, read when a scene shows tips,
+// for every character a tip may draw (the heroes of rows 1 to 27 of the
+// character-id table and the two masters).
+void addLoadingScreenFiles(SampleFiles& files) {
+  add(files, "resource/common/d2anime/startup_l_loading_00.d2b",
+      writeD2bLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}), SampleUse::kLenient);
+  for (const char* name : {"xu_loading_000_00", "xu_loading_000_01"}) {
+    EfpPackageWriter writer;
+    writer.nodes.resize(1);
+    writer.nodes[0].file = std::string(sample::kBootPackages[0].nodeEffect) + ".eff";
+    writer.nodes[0].endFrame = 30;
+    const std::string text = writer.text();
+    add(files, std::string("resource/common/efp/") + name + ".efp", std::vector<std::uint8_t>(text.begin(), text.end()),
+        SampleUse::kLenient);
+  }
+  const int kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
+                       21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 301, 302};
+  for (int kind : kinds) {
+    char path[96];
+    std::snprintf(path, sizeof(path), "resource/target/win/texture/ui_startup_ch%03d_m01_tips_00_00.dds", kind);
+    add(files, path, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  }
+}
+
 }  // namespace
 
 void addMenuFiles(SampleFiles& files) {
+  addLoadingScreenFiles(files);
   const std::string database = "resource/common/database/";
   add(files, database + "gallery/gallery.bin", galleryFile());
   add(files, database + "basecamp/basecamp_text.bin", basecampTextFile());

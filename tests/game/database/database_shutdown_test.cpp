@@ -10,6 +10,7 @@
 
 #include "engine/app/boot_pools.h"
 #include "engine/text/text_database_system.h"
+#include "game/chara/kind/command_list.h"
 #include "game/database/alignment_color_table.h"
 #include "game/database/basecamp.h"
 #include "game/database/blink_lip_db.h"
@@ -56,6 +57,7 @@ std::map<std::string, std::function<bool()>> liveness() {
       {"ItemData", [] { return ItemData::getInstance() != nullptr; }},
       {"hero data", [] { return HeroDB::getInstance() != nullptr; }},
       {"CommandListFile", [] { return CommandListFile::getInstance() != nullptr; }},
+      {"CommandList", [] { return CommandList::getInstance() != nullptr; }},
       {"text database",
        [] { return ovn::TextDatabaseSystem::instance() != nullptr || StageTextParamRecord::getInstance() != nullptr; }},
       {"EventTextureDatabase", [] { return EventTextureDatabase::getInstance() != nullptr; }},
@@ -109,6 +111,7 @@ TEST_F(DatabaseFixture, ShutdownDestroysTheDatabasesInItsOrder) {
   ShotParameterDB::resetLoadState();
   startDatabaseLoad();
   CommandListFile::createInstance();
+  CommandList::createInstance();
   MotionTable::request();
   ovn::TextDatabaseSystem::createInstance();
   StageTextParamRecord::createInstance();
@@ -133,11 +136,9 @@ TEST_F(DatabaseFixture, ShutdownDestroysTheDatabasesInItsOrder) {
   destroyGameDatabases(&recordStep);
   recorder = nullptr;
 
-  // (The command list runtime, destroyed after the command list file, is
-  // not built yet.)
   const std::vector<std::string> expected = {
       "MotionCommandPool", "EffectPool", "AlignmentColorTable", "Gadget", "ItemBox", "HeroAiParam", "Gallery",
-      "level databases", "ItemData", "ShotParameterDB", "hero data", "CommandListFile", "MotionTable",
+      "level databases", "ItemData", "ShotParameterDB", "hero data", "CommandListFile", "CommandList", "MotionTable",
       "text database", "EventTextureDatabase", "StageSelect", "Set", "Basecamp", "Myroom", "StageList", "Tutorial",
       "ResultDB", "BlinkLipDB", "EventSequenceDB", "XscaPool", "GameRuleDB", "SideMissionDatabaseImple",
       "UserTitleDB"};

@@ -58,7 +58,8 @@ TEST_F(GameSequenceBaseTest, LoadingStatesWithAndWithoutTheLoadingScreen) {
   EXPECT_EQ(quick->loadState(), 1);
   // Its save menu child becomes active in the first pass: loaded at once.
   frame();
-  EXPECT_FALSE(screen->isShowing());
+  EXPECT_EQ(screen->kind(), NowLoadingTask::kNoRequest);  // never asked for
+  EXPECT_TRUE(screen->isIdle());
   EXPECT_EQ(quick->loadState(), 4);
   EXPECT_LT(loadFrames(quick), 3);
   EXPECT_EQ(quick->loadState(), 5);

@@ -321,7 +321,7 @@ TEST_F(GameSequenceControllerTest, TheLaunchTakesTheSaveDataAndLeadsToTheTitle) 
   EXPECT_FALSE(vibration->isEnabled());
   // Running, ending, released: then 8 frames to the title.
   ASSERT_TRUE(runUntil([&] {
-    EXPECT_EQ(screen->kind(), 0) << "a loading screen was shown";
+    EXPECT_EQ(screen->kind(), NowLoadingTask::kNoRequest) << "a loading screen was shown";
     return controller_->state() == ovn::SequenceController::kStateSettling;
   }));
   EXPECT_EQ(controller_->current(), nullptr);

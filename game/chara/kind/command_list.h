@@ -1,0 +1,46 @@
+#pragma once
+// CommandList: the kind ids of the heroes the player can select, in roster
+// order. Menus ask it whether a hero may be chosen; the loading screen asks
+// it which heroes its tips and pictures may show.
+//
+// The roster is the user data's list of playable characters; until the
+// user data keeps it, the fill takes the character-id table's rows 1 to 27,
+// the roster's order and length. Only main heroes (1 to 30) are listed.
+//
+// Without the singleton every hero may be chosen (contains is true) and the
+// list is empty.
+//
+// Threads: created and destroyed by the boot and the shutdown on MainThread;
+// read from the task tree's thread.
+
+#include <cstdint>
+
+#include "engine/core/simple_vector.h"
+
+namespace vask {
+
+class CommandList {
+public:
+  static constexpr std::int32_t kRosterCount = 27;
+
+  // Creates the singleton (tag "CommandList::instance_", heap 0) unless it
+  // exists, then fills it; returns it.
+  static CommandList* createInstance();
+  static void destroyInstance();
+  static CommandList* getInstance();
+
+  // 0 without the singleton.
+  static std::int32_t count();
+  // -1 outside 0..count - 1 or without the singleton.
+  static std::int32_t idAt(std::int32_t index);
+  // True without the singleton; else whether the list holds id.
+  static bool contains(std::int32_t id);
+
+private:
+  CommandList() = default;
+  void fill();
+
+  ovn::SimpleVector<std::int32_t> heroes_;
+};
+
+}  // namespace vask

@@ -1,0 +1,35 @@
+#include "game/chara/kind/command_list.h"
+
+#include <gtest/gtest.h>
+
+namespace vask {
+namespace {
+
+TEST(CommandListTest, WithoutTheListEveryKindMayBeChosen) {
+  ASSERT_EQ(CommandList::getInstance(), nullptr);
+  for (std::int32_t id : {1, 18, 291, 301, -1}) EXPECT_TRUE(CommandList::contains(id)) << id;
+  EXPECT_EQ(CommandList::count(), 0);
+  EXPECT_EQ(CommandList::idAt(0), -1);
+}
+
+TEST(CommandListTest, ListsTheMainHeroesOfTheRosterInOrder) {
+  CommandList* list = CommandList::createInstance();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(CommandList::createInstance(), list);  // the first list stays
+  // Rows 1 to 27: heroes 1 to 17 and 21 to 30.
+  ASSERT_EQ(CommandList::count(), 27);
+  EXPECT_EQ(CommandList::idAt(0), 1);
+  EXPECT_EQ(CommandList::idAt(16), 17);
+  EXPECT_EQ(CommandList::idAt(17), 21);
+  EXPECT_EQ(CommandList::idAt(26), 30);
+  EXPECT_EQ(CommandList::idAt(27), -1);
+  EXPECT_EQ(CommandList::idAt(-1), -1);
+  EXPECT_TRUE(CommandList::contains(21));
+  for (std::int32_t id : {18, 291, 301, 302, -1}) EXPECT_FALSE(CommandList::contains(id)) << id;
+  CommandList::destroyInstance();
+  EXPECT_EQ(CommandList::getInstance(), nullptr);
+  CommandList::destroyInstance();
+}
+
+}  // namespace
+}  // namespace vask
