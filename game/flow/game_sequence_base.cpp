@@ -96,7 +96,7 @@ bool GameSequenceBase::updateLoad() {
 void GameSequenceBase::showLoadingScreen() {
   if (skipsLoadingScreen()) return;
   if (NowLoadingTask* screen = NowLoadingTask::getInstance()) {
-    screen->show(kLoadingKind, loadingScreenVariant(), showsLoadingTips() && loadingTipsAllowed_);
+    screen->show(kLoadingKind, loadingScreenVariant(), showsLoading3d() && loadingTipsAllowed_);
   }
 }
 

@@ -89,15 +89,14 @@ public:
   virtual void start() {}
   virtual bool skipsLoadingScreen() const { return false; }
   // The loading screen's two flags, as the load passes them to
-  // NowLoadingTask::show (kind 2, this, showsLoadingTips() &&
-  // loadingTipsAllowed()): this one (non-zero) is the screen's tips flag,
-  // showsLoadingTips its 3D-scene flag. Stage scenes show tips; the title
-  // shows neither tips nor, on its first load, the 3D scene.
+  // NowLoadingTask::show (kind 2, loadingScreenVariant(), showsLoading3d()
+  // && loadingTipsAllowed()): the variant (non-zero) is the screen's tips
+  // flag, showsLoading3d its 3D-scene flag, which follows showsLoadingTips
+  // unless a scene decides it itself. Stage scenes show tips; the title
+  // shows none, and its first load shows no 3D scene.
   virtual std::int32_t loadingScreenVariant() const { return 0; }
-  // The loading screen shows tips (the scene's 18th slot), and its 3D scene
-  // (19th slot); the loading screen reads both.
   virtual bool showsLoadingTips() const { return true; }
-  virtual bool showsLoading3d() const { return true; }
+  virtual bool showsLoading3d() const { return showsLoadingTips(); }
   virtual bool skipsFadeIn() const { return false; }
   // The controller saves when the scene ends.
   virtual bool wantsAutoSave() const { return false; }
