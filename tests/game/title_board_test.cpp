@@ -87,8 +87,11 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   pressB(boot);
   ASSERT_TRUE(runUntil(boot, [] { return !steps.empty() && steps.back() == "sequence: Main Menu"; }, 600))
       << steps.back();
-  EXPECT_EQ(steps, (std::vector<std::string>{"save data: load result 2", "sequence: Lounch", "sequence: Title",
-                                             "sequence: Main Menu"}));
+  // The boot's loading screen (no tips, the 3D rows) closes once the title
+  // has loaded.
+  EXPECT_EQ(steps, (std::vector<std::string>{"save data: load result 2",
+                                             "loading screen: mode 1, tips off, 3D rows playing", "sequence: Lounch",
+                                             "sequence: Title", "loading screen: closed", "sequence: Main Menu"}));
   // The title's theme asks for the sound device, which is not built yet.
   for (const std::string& notice : boot.unexpectedNotices()) {
     EXPECT_EQ(notice, "[SoundManager]cue BGM_MAINTHEME_M not played: no sound device");

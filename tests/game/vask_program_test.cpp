@@ -138,9 +138,12 @@ TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
   ASSERT_TRUE(game.waitForOutput("boot finished, sequence: Title", 60s))
       << "the game ended or stalled before its boot finished in the title";
   std::vector<std::string> steps;
+  std::vector<std::string> loadingScreen;
   bool bootFinished = false;
   for (const ChildProcess::Line& line : game.output()) {
-    if (!isStatusLine(line.text)) {
+    if (line.text.rfind("loading screen: ", 0) == 0) {
+      loadingScreen.push_back(line.text);
+    } else if (!isStatusLine(line.text)) {
       steps.push_back(line.text);
     } else if (line.text.find("boot finished") != std::string::npos) {
       bootFinished = true;
@@ -150,6 +153,10 @@ TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
     }
   }
   EXPECT_EQ(steps, (std::vector<std::string>{"save data: load result 2", "sequence: Lounch", "sequence: Title"}));
+  // The boot's loading screen: no tips, the 3D rows (it closes once the
+  // title has loaded, which may come after the status line above).
+  ASSERT_FALSE(loadingScreen.empty());
+  EXPECT_EQ(loadingScreen[0], "loading screen: mode 1, tips off, 3D rows playing");
   ASSERT_TRUE(game.waitForOutput("boot finished, sequence: Title", 10s)) << "the game did not run on in the title";
   ASSERT_TRUE(game.signal(SIGINT));
   int code = -1;
