@@ -231,6 +231,7 @@ TEST_F(AreaLoaderTest, EnteringAnAreaThatIsNotReadyPausesAndShowsTheLoadingDispl
   EXPECT_LT(framesUntil([loader] { return !loader->isLoadingBlocked(); }), 50);
   EXPECT_EQ(loader->getResource(1)->state(), AreaResource::IS_ACTIVE);
   EXPECT_EQ(pause_->resumeRequestMask(), AreaLoader::kPauseBit);
+  frame();  // the loading screen closes in its next step
   EXPECT_FALSE(loading_->isShowing());
   EXPECT_TRUE(loader->areInsideAreasReady());
 }

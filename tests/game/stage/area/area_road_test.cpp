@@ -90,6 +90,7 @@ TEST_F(AreaRoadTest, TheCameraCarriesTheStreamingFromAreaToArea) {
   road(1);
   EXPECT_FALSE(loader->isLoadingBlocked());
   EXPECT_EQ(pause_->resumeRequestMask(), AreaLoader::kPauseBit);
+  road(1);  // the loading screen closes in its next step
   EXPECT_FALSE(loading_->isShowing());
 
   // B's model draws, placed by its map's properties.
@@ -109,6 +110,7 @@ TEST_F(AreaRoadTest, TheCameraCarriesTheStreamingFromAreaToArea) {
   EXPECT_TRUE(noticeContains("LoadError"));
   EXPECT_TRUE(noticeContains("missing.mdl"));
   EXPECT_FALSE(loader->isLoadingBlocked());
+  road(1);  // the loading screen closes in its next step
   EXPECT_FALSE(loading_->isShowing());
 }
 
