@@ -2,8 +2,11 @@
 
 #include "engine/core/name_id.h"
 #include "game/database/stage_list.h"
+#include "game/flow/action_part_task.h"
+#include "game/rules/capture_point_game.h"
 #include "game/rules/event_stack_works.h"
 #include "game/rules/item_relay_commands.h"
+#include "game/rules/magic_base_system.h"
 #include "game/rules/message_control_script_manager.h"
 #include "game/rules/message_control_work.h"
 #include "game/rules/module_mutex_manager.h"
@@ -47,14 +50,7 @@ MessageControlManager::MessageControlManager(ovn::TaskBase* parent, const char* 
       subscription_(kCategoryMask, [this](const message::messageData& message) { onMessage(message); }) {
   instance = this;
   ModuleMutexManager::create(this);
-  if (online) {
-    itemBoxWork_ = new ("MessageControlDestoryItemBox") MessageControlMultiCommandWork(
-        this, "MessageControlDestoryItemBox", MessageControlDestoryItemBoxCommand::kCategory,
-        MessageControlDestoryItemBoxCommand::kRequest);
-    dropItemWork_ = new ("MessageControlGetDropItem") MessageControlMultiCommandWork(
-        this, "MessageControlGetDropItem", MessageControlGetDropItemCommand::kCategory,
-        MessageControlGetDropItemCommand::kRequest);
-  }
+  if (online) createOnlineWorks(stageName);
   createEventStackWorks(this, set ? ovn::crc32String(set->name_) : 0, online, team, charaMap);
   StageCharaInfo listA;  // the characters and the areas
   ovn::SimpleVector<CharaData> listB;
@@ -79,6 +75,48 @@ MessageControlManager::MessageControlManager(ovn::TaskBase* parent, const char* 
         if (unit && unit->state_ != 0) host->addUnitState(unit->unitId_, scriptUnitState(unit->state_));
       }
     }
+  }
+}
+
+void MessageControlManager::createOnlineWorks(const char* stageName) {
+  const ActionPartTask* scene = ActionPartTask::getInstance();
+  new ("MessageControlSingletonWork<MessageControlCapturePointGame>") MessageControlSingletonWork(
+      this, "MessageControlCapturePointGame", 1, capture_point::kGameStart,
+      new ("MessageControlClass") MessageControlCapturePointGame(scene ? scene->getBattleTimeLimit() : 0));
+  new ("MessageControlSingletonWork<MessageControlStartMagicBaseSystem>") MessageControlSingletonWork(
+      this, "MessageControlStartMagicBaseSystem", 1, magic_base::kWaveStart,
+      new ("MessageControlClass") MessageControlStartMagicBaseSystem());
+  new ("MessageControlSingletonWork<MessageControlStartCapturePoint>") MessageControlSingletonWork(
+      this, "MessageControlStartCapturePoint", 4, capture_point::kRequest,
+      new ("MessageControlClass") MessageControlStartCapturePoint(stageName ? ovn::crc32String(stageName) : 0));
+  itemBoxWork_ = new ("MessageControlDestoryItemBox") MessageControlMultiCommandWork(
+      this, "MessageControlDestoryItemBox", MessageControlDestoryItemBoxCommand::kCategory,
+      MessageControlDestoryItemBoxCommand::kRequest);
+  dropItemWork_ = new ("MessageControlGetDropItem") MessageControlMultiCommandWork(
+      this, "MessageControlGetDropItem", MessageControlGetDropItemCommand::kCategory,
+      MessageControlGetDropItemCommand::kRequest);
+  struct Relay {
+    const char* tag;
+    const char* name;
+    std::int32_t category;
+    std::int32_t code;
+    std::int32_t reply;
+    ControlCommandBase* command;
+  };
+  const Relay relays[] = {
+      {"MessageControlSingletonWork<MessageControlStartMagicBase>", "MessageControlStartMagicBase", 4,
+       magic_base::kStart, magic_base::kStartReply, new ("MessageControlClass") MessageControlStartMagicBase()},
+      {"MessageControlSingletonWork<MessageControlReportMagicBaseFall>", "MessageControlReportMagicBaseFall", 4,
+       magic_base::kFall, magic_base::kFallReply, new ("MessageControlClass") MessageControlReportMagicBaseFall()},
+      {"MessageControlSingletonWork<MessageControlStopMagicBase>", "MessageControlStopMagicBase", 4, magic_base::kStop,
+       magic_base::kStopReply, new ("MessageControlClass") MessageControlStopMagicBase()},
+      {"MessageControlSingletonWork<MessageControlBattleLog>", "MessageControlBattleLog", 1,
+       item_relay::kBattleLogRequest, item_relay::kBattleLogReply, new ("MessageControlClass") MessageControlBattleLog()},
+  };
+  for (const Relay& relay : relays) {
+    auto* work = new (relay.tag) MessageControlQueuedSingletonWork(this, relay.name, relay.category, relay.code,
+                                                                   relay.command);
+    work->setReplyCode(relay.reply);
   }
 }
 

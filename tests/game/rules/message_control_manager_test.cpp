@@ -5,8 +5,10 @@
 
 #include <cstdio>
 
+#include "game/rules/capture_point_game.h"
 #include "game/rules/event_stack_works.h"
 #include "game/rules/item_relay_commands.h"
+#include "game/rules/magic_base_system.h"
 #include "game/rules/message_control_script_manager.h"
 #include "game/rules/message_control_work.h"
 #include "game/rules/module_mutex_manager.h"
@@ -31,6 +33,10 @@ protected:
   template <class T>
   static bool is(ovn::TaskBase* task) {
     return dynamic_cast<T*>(task) != nullptr;
+  }
+  template <class T>
+  static bool is(ControlCommandBase* command) {
+    return dynamic_cast<T*>(command) != nullptr;
   }
 
   StageData set_;
@@ -67,9 +73,30 @@ TEST_F(MessageControlManagerTest, OfflineAndOnlineWorksComeInTheirOrder) {
   manager = create(true);
   first = manager->firstChild();
   EXPECT_TRUE(is<ModuleMutexManager>(first));
-  EXPECT_EQ(first->nextSibling(), manager->itemBoxWork());
+  // The capture-point game, the magic-base system and the capture cycles,
+  // the item works, then the queued relays.
+  const auto commandOf = [](ovn::TaskBase* task) {
+    auto* work = dynamic_cast<MessageControlWork*>(task);
+    return work && work->commandCount() == 1 ? work->getCommand(0) : nullptr;
+  };
+  ovn::TaskBase* work = first->nextSibling();
+  EXPECT_TRUE(is<MessageControlCapturePointGame>(commandOf(work)));
+  work = work->nextSibling();
+  EXPECT_TRUE(is<MessageControlStartMagicBaseSystem>(commandOf(work)));
+  work = work->nextSibling();
+  EXPECT_TRUE(is<MessageControlStartCapturePoint>(commandOf(work)));
+  EXPECT_EQ(work->nextSibling(), manager->itemBoxWork());
   EXPECT_EQ(manager->itemBoxWork()->nextSibling(), manager->dropItemWork());
-  multi = manager->dropItemWork()->nextSibling();
+  work = manager->dropItemWork()->nextSibling();
+  EXPECT_TRUE(is<MessageControlStartMagicBase>(commandOf(work)));
+  work = work->nextSibling();
+  EXPECT_TRUE(is<MessageControlReportMagicBaseFall>(commandOf(work)));
+  work = work->nextSibling();
+  EXPECT_TRUE(is<MessageControlStopMagicBase>(commandOf(work)));
+  work = work->nextSibling();
+  EXPECT_TRUE(is<MessageControlBattleLog>(commandOf(work)));
+  EXPECT_TRUE(is<MessageControlQueuedSingletonWork>(work));
+  multi = work->nextSibling();
   EXPECT_TRUE(is<MessageControlMultiEventControlStackWork>(multi));
   EXPECT_EQ(multi->nextSibling()->nextSibling(), manager->parentWork());
   EXPECT_EQ(manager->itemBoxWork()->commandCount(), 0);
