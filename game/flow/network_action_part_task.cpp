@@ -22,6 +22,7 @@
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 #include "game/rules/values/message_observable.h"
+#include "game/ui/common_dialog.h"
 
 namespace vask {
 namespace {
@@ -483,6 +484,39 @@ void NetworkActionPartTask::onModeMessage(const messageData& message) {
     }
     default: break;
   }
+}
+
+// ---- End ----------------------------------------------------------------------------------
+
+void NetworkActionPartTask::onEndRequested() {
+  if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance()) {
+    const float half[4] = {0.0f, 0.0f, 0.0f, 0.5f};
+    fade->startFade(0, false, half, 0.5f, false);
+    fade->startFade(1, false, half, 0.5f, false);
+  }
+  // The dialog's rows carry no button keys yet: the two buttons are the
+  // decision and cancel pair ("continue" or "return to room", and "return
+  // to the top menu").
+  resetDialog(0);
+  setDialogMessageId(ovn::crc32String("SYS_COMMON_vs_endvs"), 0);
+  setDialogButtonsDecisionCancel(0);
+  openDialog(true, 0, false, 0, true);
+  dialogSeconds_ = 0.0f;
+}
+
+bool NetworkActionPartTask::isReadyToEnd(float dt) {
+  if (isAnyDialogOpen()) {
+    if (dialogSeconds_ >= 0.0f) {
+      dialogSeconds_ += dt;
+      if (dialogSeconds_ > kDialogSeconds) {
+        closeDialog(false, 0);
+        dialogSeconds_ = -1.0f;
+      }
+    }
+    return false;
+  }
+  if (NetTask* net = NetTask::getInstance()) net->setReturnToRoom(getDialogResult(0) == 1);
+  return true;
 }
 
 // ---- Members ------------------------------------------------------------------------------

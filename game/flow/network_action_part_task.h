@@ -42,6 +42,7 @@ class NetworkActionPartTask : public ActionPartTask {
 public:
   static constexpr std::int32_t kMembers = 8;
   static constexpr std::int32_t kCountCap = 99999999;
+  static constexpr float kDialogSeconds = 20.0f;
 
   // Slot states of the member table.
   static constexpr std::int32_t kSlotIdle = 1;
@@ -89,6 +90,12 @@ public:
   void onStartReady() override;
   void updateWhileRunning(float dt) override;
   void onModeMessage(const messageData& message) override;
+  // The end dialog: both fade channels to half, dialog 0 with
+  // "SYS_COMMON_vs_endvs" and two buttons.
+  void onEndRequested() override;
+  // False while a dialog is open (it closes itself after 20 s); then button
+  // 1 asks to return to the room, anything else not.
+  bool isReadyToEnd(float dt) override;
   void createMessageControl() override {}
   std::int32_t getAllyMemberMask() const override { return allyMask_; }
   std::int32_t getEnemyMemberMask() const override { return enemyMask_; }
@@ -173,6 +180,7 @@ private:
   ovn::SimpleVector<std::uint32_t> contestedAreas_;
   bool localTest_ = false;
   bool setupDone_ = false;
+  float dialogSeconds_ = 0.0f;
 };
 
 }  // namespace vask

@@ -41,6 +41,11 @@ public:
   }
   void setMemberMask(std::uint32_t mask) { memberMask_ = mask; }
   void dropMemberTable() { freeMemberTable(); }
+  // Member hostIndex hosts the room (this machine when it is its own).
+  void setHostRole(std::int32_t hostIndex) {
+    hostIndex_ = hostIndex;
+    host_ = hostIndex == ownIndex_;
+  }
 
   // The room flow as the transport would report it.
   void setStatus(std::int32_t status, std::int32_t error0 = 0, std::int32_t error1 = 0) {

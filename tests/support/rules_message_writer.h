@@ -25,7 +25,8 @@ namespace ovn::test {
 // The codes of the stage rules the harness's works and commands use, then
 // those of the battle scene and the stage-rule manager, then the reports,
 // assignments, requests and answers of the information works and the
-// event-stack works, then those of the territory (kRulesTerritoryCodes of
+// event-stack works, then those of the online battle's managers, modes and
+// relays, then those of the territory (kRulesTerritoryCodes of
 // them from kRulesTerritoryFirstCode on: for these the harness reads a tag
 // below the number of its areas as that area's id, and in L0 a value below
 // 32 as the id of area (value mod areas), 32 to 63 as the id of character
@@ -39,6 +40,10 @@ inline constexpr std::int32_t kRulesMessageCodes[] = {
     220112, 220094, 220092, 220106, 220090, 40026,  40027,  40028,  40029,  40082,  100029, 100030,
     100034, 100035, 100036, 100041, 100043, 81,     180113, 100028, 100033, 100045, 83,     85,
     52,     11,     220062,
+    // The online battle's managers, scene, modes and relays.
+    56,     57,     58,     59,     60,     61,     62,     71,     9,      31,     33,     35,
+    180108, 220058, 220059, 220060, 220061, 220063, 220073, 40034,  40035,  40036,  40037,  40038,
+    40039,  40040,  40041,  40042,  40043,  40044,  40045,
     1,      4,      5,      15,     40067,  80029,  160012, 180027, 200001, 200002, 200003, 200008,
     200009, 200010, 200011, 200015, 200017, 200033, 200034, 200035, 200036, 200037, 200038, 200039,
     200040, 200052, 200053, 200058, 200059, 200060, 200061, 200066, 200067, 200068, 200071, 200094,
@@ -50,7 +55,7 @@ inline constexpr std::int32_t kRulesMessageCodes[] = {
     200081, 200082, 200083, 200090, 200092, 200111, 200114, 200118, 200120, 200122, 200124, 200126,
     200128, 200130, 200132, 200134, 200136, 200138, 200140, 200142, 200144, 200146, 200148, 200150,
     200154, 200156, 200158, 200072, 200074, 200076, 200084, 200086, 200088, 200109, 200116, 200153};
-inline constexpr std::uint32_t kRulesTerritoryFirstCode = 87;
+inline constexpr std::uint32_t kRulesTerritoryFirstCode = 118;
 inline constexpr std::uint32_t kRulesTerritoryCodes = 102;
 inline constexpr std::uint32_t kRulesMessageCodeCount = sizeof(kRulesMessageCodes) / sizeof(kRulesMessageCodes[0]);
 inline constexpr std::uint32_t kRulesMessageHeaderBytes = 10;

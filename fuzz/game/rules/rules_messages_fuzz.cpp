@@ -3,7 +3,9 @@
 // rules, of the battle scene and of the territory, lists of any length, any
 // tag, senders 0 to 7 and any routing, posted between frames into a world
 // of works, commands, channels, a player-status mirror, an online
-// stage-rule manager with its event-stack and information works, the
+// stage-rule manager with its event-stack, information, capture-point,
+// magic-base and relay works, the online battle's managers (points, symbol
+// chat, clock, player panel, battle log), the
 // offline player information work, a running battle scene (whose player's
 // status the sender publishes) with its territory of four areas, and a text
 // database whose lines the reports find, which then runs a few frames more.
@@ -27,8 +29,13 @@
 #include "fuzz/byte_reader.h"
 #include "game/database/stage_data.h"
 #include "game/flow/action_part_task.h"
+#include "game/flow/battle_log_manager.h"
 #include "game/flow/battle_services.h"
+#include "game/flow/player_info_manager.h"
+#include "game/flow/point_mamager.h"
 #include "game/flow/sequence_param.h"
+#include "game/flow/symbol_chat_manager.h"
+#include "game/flow/team_point_manager.h"
 #include "game/rules/message_control_manager.h"
 #include "game/rules/control_command_triggers.h"
 #include "game/rules/message_control_work.h"
@@ -180,6 +187,11 @@ struct World {
     set.copyAreaData(info.areas, false);
     new ("MessageControlPlayerSituationInfomationWork") vask::MessageControlPlayerSituationInfomationWork(&root, info);
     vask::MessageControlManager::create(&root, "st001", &set, true, 3, nullptr, 0, false, nullptr);
+    vask::PointMamager::create(&root)->setTarget(50.0f);
+    vask::SymbolChatManager::create(&root);
+    vask::TeamPointManager::create(&root, 60);
+    vask::PlayerInfoManager::create(&root);
+    vask::BattleLogManager::create(&root);
     vask::setBattleServices(&kBattleServices);
     vask::TrophyTask::createInstance(&root);
     vask::ActionPartSequenceParam param;
