@@ -60,7 +60,7 @@ public:
   ~Hero() override;
 
   std::int32_t getType() const override { return kTypeCode; }
-  void registerStates() override {}
+  void registerStates() override { ActorMajor::registerStates(); }
   std::int32_t getCostume() const override { return costume_; }
   void setCostume(std::int32_t costume) override { costume_ = costume; }
 
