@@ -141,7 +141,8 @@ void EffectDrawBuffer::nextFrame() {
 }
 
 template <class Fill>
-bool EffectDrawBuffer::append(const EffectVertex* vertices, std::uint32_t count, bool withLife, Fill fill) {
+bool EffectDrawBuffer::append(const EffectVertex* vertices, std::uint32_t count, bool withLife, Fill fill,
+                              const std::uint16_t* color) {
   EffectBuffer<EffectVertex>& v = this->vertices();
   EffectBuffer<std::uint16_t>& i = indices();
   EffectBuffer<std::uint32_t>& l = life();
@@ -163,7 +164,11 @@ bool EffectDrawBuffer::append(const EffectVertex* vertices, std::uint32_t count,
   if (count & 1u) *out++ = static_cast<std::uint16_t>(c + count - 1);
   i.cursor_ = out;
   i.used_ += indexCount;
+  EffectVertex* staged = v.cursor_;
   v.push(vertices, count);
+  if (color) {
+    for (std::uint32_t k = 0; k < count; ++k) std::memcpy(staged[k].color, color, sizeof staged[k].color);
+  }
   if (withLife) {
     fill(l.cursor_);
     l.cursor_ += count;
@@ -176,14 +181,19 @@ bool EffectDrawBuffer::append(const EffectVertex* vertices, std::uint32_t count,
 }
 
 bool EffectDrawBuffer::appendStrip(const EffectVertex* vertices, const std::uint32_t* life, std::uint32_t count) {
-  return append(vertices, count, life != nullptr,
-                [&](std::uint32_t* out) { std::memcpy(out, life, std::size_t{count} * sizeof(std::uint32_t)); });
+  return append(
+      vertices, count, life != nullptr,
+      [&](std::uint32_t* out) { std::memcpy(out, life, std::size_t{count} * sizeof(std::uint32_t)); }, nullptr);
 }
 
-bool EffectDrawBuffer::appendStrip(const EffectVertex* vertices, std::uint32_t life, std::uint32_t count) {
-  return append(vertices, count, true, [&](std::uint32_t* out) {
-    for (std::uint32_t k = 0; k < count; ++k) out[k] = life;
-  });
+bool EffectDrawBuffer::appendStrip(const EffectVertex* vertices, std::uint32_t life, std::uint32_t count,
+                                   const std::uint16_t* color) {
+  return append(
+      vertices, count, true,
+      [&](std::uint32_t* out) {
+        for (std::uint32_t k = 0; k < count; ++k) out[k] = life;
+      },
+      color);
 }
 
 // ---- Variants ----

@@ -95,8 +95,10 @@ public:
   // room; otherwise the overflow notice (once) and a drop counted. True when
   // stored.
   bool appendStrip(const EffectVertex* vertices, const std::uint32_t* life, std::uint32_t count);
-  // The same with one life value for every vertex of the strip.
-  bool appendStrip(const EffectVertex* vertices, std::uint32_t life, std::uint32_t count);
+  // The same with one life value for every vertex of the strip and, when
+  // color is given, its four half floats as every staged vertex's colour.
+  bool appendStrip(const EffectVertex* vertices, std::uint32_t life, std::uint32_t count,
+                   const std::uint16_t* color = nullptr);
 
   EffectBuffer<EffectVertex>& vertices() { return vertices_[slot_]; }
   EffectBuffer<std::uint32_t>& life() { return life_[slot_]; }
@@ -114,7 +116,7 @@ public:
 private:
   // The indices and vertices of a strip; life values written by fill.
   template <class Fill>
-  bool append(const EffectVertex* vertices, std::uint32_t count, bool withLife, Fill fill);
+  bool append(const EffectVertex* vertices, std::uint32_t count, bool withLife, Fill fill, const std::uint16_t* color);
 };
 
 // The sprite variant index of eight feature switches: the first two give

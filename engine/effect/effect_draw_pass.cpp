@@ -220,11 +220,13 @@ void setDepthTests(RenderContext& context, std::uint64_t flags, const EffectEmit
 // The sprite's variant switches: draw-flag bits 4, 21, 38, 36, 37, 35, 30
 // and 39.
 std::int32_t variantOf(std::uint64_t flags) {
-  const bool features[8] = {drawBit(flags, effect::kDrawFogLight),      drawBit(flags, effect::kDrawAlphaTexture),
-                            drawBit(flags, effect::kDrawSoftParticle),  drawBit(flags, effect::kDrawGradientLife),
-                            drawBit(flags, effect::kDrawGradient),      drawBit(flags, effect::kDrawVolumeDecal),
-                            drawBit(flags, effect::kDrawVariantBit6),   drawBit(flags, effect::kDrawAlphaDither)};
-  return spriteVariantIndex(features);
+  static constexpr std::uint32_t kBits[8] = {effect::kDrawFogLight,     effect::kDrawAlphaTexture,
+                                             effect::kDrawSoftParticle, effect::kDrawGradientLife,
+                                             effect::kDrawGradient,     effect::kDrawVolumeDecal,
+                                             effect::kDrawVariantBit6,  effect::kDrawAlphaDither};
+  std::int32_t index = 0;
+  for (std::int32_t i = 0; i < 8; ++i) index |= static_cast<std::int32_t>((flags >> kBits[i]) & 1u) << i;
+  return index;
 }
 
 bool differs(float a, float b) { return !(std::fabs(a - b) < kEpsilon); }
@@ -607,12 +609,11 @@ void drawParticleSprite(RenderContext& context, const ParticleSprite& sprite) {
     shaders->batchPending_ = true;
   }
   const auto count = static_cast<std::uint32_t>(sprite.vertexCount_);
-  if (!sprite.keepVertexColors_) {
-    std::uint16_t color[4] = {m::floatToHalf(sprite.baseColor_.x), m::floatToHalf(sprite.baseColor_.y),
-                              m::floatToHalf(sprite.baseColor_.z), m::floatToHalf(sprite.baseColor_.w)};
-    for (std::uint32_t i = 0; i < count; ++i) std::memcpy(sprite.vertices_[i].color, color, sizeof color);
-  }
-  buffer->appendStrip(sprite.vertices_, std::uint32_t{m::floatToHalf(sprite.life_)}, count);
+  // The base colour replaces the vertex colours in the staged copy.
+  const std::uint16_t color[4] = {m::floatToHalf(sprite.baseColor_.x), m::floatToHalf(sprite.baseColor_.y),
+                                  m::floatToHalf(sprite.baseColor_.z), m::floatToHalf(sprite.baseColor_.w)};
+  buffer->appendStrip(sprite.vertices_, std::uint32_t{m::floatToHalf(sprite.life_)}, count,
+                      sprite.keepVertexColors_ ? nullptr : color);
   shaders->lastSprite_ = &sprite;
 }
 
