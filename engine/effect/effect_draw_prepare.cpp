@@ -106,7 +106,7 @@ __m128i halfLanes(__m128 x) {
 // The (u0, u1, v0, v1) of a quad's texture rectangle (u, v, w, h), mirrored
 // left to right and top to bottom when asked, each scaled about the pivot:
 // (c - p) s + p = c s + p (1 - s).
-__m128 quadUvLanes(float u, float v, float w, float h, float s, float pivotU, float pivotV, bool mirrorU,
+[[gnu::always_inline]] inline __m128 quadUvLanes(float u, float v, float w, float h, float s, float pivotU, float pivotV, bool mirrorU,
                    bool mirrorV) {
   if (mirrorU) u += w, w = -w;
   if (mirrorV) v += h, h = -h;
@@ -312,7 +312,7 @@ void turnAxisOnto(m::Matrix4& basis, std::int32_t axis, const m::Vector4& target
 
 // The emissive factor e: emissive rgb x alpha, negatives raised to 0 when
 // asked, over the exposure compensation with draw flag 33.
-m::Vector4 emissiveOf(const ParticleDrawState& d, bool clampNegative, const EffectDrawView& view) {
+[[gnu::always_inline]] inline m::Vector4 emissiveOf(const ParticleDrawState& d, bool clampNegative, const EffectDrawView& view) {
   const __m128 emissive = m::detail::load(d.emissive);
   __m128 e = _mm_and_ps(_mm_mul_ps(emissive, _mm_shuffle_ps(emissive, emissive, _MM_SHUFFLE(3, 3, 3, 3))),
                         m::detail::xyzBits());
