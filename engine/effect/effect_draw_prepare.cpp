@@ -124,6 +124,13 @@ std::int32_t turnOf(bool turn270, bool turn90, bool turn180) {
   return 0;
 }
 
+// The turns of the colour, alpha and distortion textures by the record.
+void trackTurns(const NB_EPM& epm, std::int32_t turns[3]) {
+  turns[0] = turnOf(epm.flag1Bit(kFlag1ColorTurn270), epm.flag1Bit(kFlag1ColorTurn90), epm.flag1Bit(kFlag1ColorTurn180));
+  turns[1] = turnOf(epm.flag2Bit(2), epm.flag2Bit(0), epm.flag2Bit(1));
+  turns[2] = turnOf(epm.flag2Bit(5), epm.flag2Bit(3), epm.flag2Bit(4));
+}
+
 // One texture's frame rectangle, UV scale and pivot, and how it is turned.
 struct TextureFrame {
   float u = 0.0f, v = 0.0f, w = 1.0f, h = 1.0f;
@@ -170,10 +177,8 @@ struct Frames {
     const float pivots[3][2] = {{image.colorPivotU, image.colorPivotV},
                                 {image.alphaPivotU, image.alphaPivotV},
                                 {image.distortionPivotU, image.distortionPivotV}};
-    const std::int32_t turns[3] = {
-        turnOf(epm.flag1Bit(kFlag1ColorTurn270), epm.flag1Bit(kFlag1ColorTurn90), epm.flag1Bit(kFlag1ColorTurn180)),
-        turnOf(epm.flag2Bit(2), epm.flag2Bit(0), epm.flag2Bit(1)),
-        turnOf(epm.flag2Bit(5), epm.flag2Bit(3), epm.flag2Bit(4))};
+    std::int32_t turns[3];
+    trackTurns(epm, turns);
     for (int t = 0; t < 3; ++t) {
       TextureFrame& f = track[t];
       f.u = uv[t][0] + uvVectors[t]->x;
@@ -393,10 +398,8 @@ struct EmitterSetup {
     pivots[0][0] = image.colorPivotU, pivots[0][1] = image.colorPivotV;
     pivots[1][0] = image.alphaPivotU, pivots[1][1] = image.alphaPivotV;
     pivots[2][0] = image.distortionPivotU, pivots[2][1] = image.distortionPivotV;
-    const std::int32_t turns[3] = {
-        turnOf(epm.flag1Bit(kFlag1ColorTurn270), epm.flag1Bit(kFlag1ColorTurn90), epm.flag1Bit(kFlag1ColorTurn180)),
-        turnOf(epm.flag2Bit(2), epm.flag2Bit(0), epm.flag2Bit(1)),
-        turnOf(epm.flag2Bit(5), epm.flag2Bit(3), epm.flag2Bit(4))};
+    std::int32_t turns[3];
+    trackTurns(epm, turns);
     // The texture's corners clockwise from its top-left as (u, v) indices
     // into (u0, u1, v0, v1); the quad's vertices TL, BL, TR, BR are its
     // corners 0, 3, 1, 2 (see storeQuadUvs).
