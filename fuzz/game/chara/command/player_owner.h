@@ -1,6 +1,7 @@
 #pragma once
 // The motion-command fuzz targets' owner: a fighting character (a major
-// actor, so the attack, effect and switch commands act) with the fuzz
+// actor, so the attack, effect and switch commands act; the player's, with
+// a play camera, so the camera and enemy-side commands act too) with the fuzz
 // body ("hero.mdl") and two motions ("MOT_0001", "MOT_0002"), set up once
 // for the run, and the motion-command pool. run() loads the bytes as a
 // binary motion-command file, plays every entry on a fresh player for 60
@@ -8,6 +9,7 @@
 // inside its stream.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/app/boot_pools.h"
@@ -19,6 +21,8 @@
 #include "fuzz/game/resource/animated_model_fixture.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_major.h"
+#include "game/camera/camera_handles.h"
+#include "game/camera/camera_unit_play.h"
 #include "game/chara/command/motion_command_player.h"
 #include "game/database/motion_table.h"
 #include "game/resource/animated_model.h"
@@ -29,7 +33,12 @@ namespace vask::fuzz {
 
 class PlayerOwner final : public ActorMajor {
 public:
-  explicit PlayerOwner(ovn::TaskBase* parent) : ActorMajor(parent, "MCOM", 0, kCategoryNone, 0, "hero.msr") {}
+  explicit PlayerOwner(ovn::TaskBase* parent) : ActorMajor(parent, "MCOM", 0, kCategoryNone, 0, "hero.msr") {
+    addActorFlags(kActorPlayer);
+    cameraUnit_ = CameraUnitPtr(std::make_shared<CameraUnitPLAY>("MCOM"));
+    setCameraUnitWeight(cameraUnit_, 1.0f);
+    activateCameraUnit(cameraUnit_, true, 0.0f);
+  }
   void registerStates() override {}
   // The owner plays nothing itself: the requests reach it and stop here.
   std::int32_t playAttachedEffect(const EffectRequest&) override { return 0; }

@@ -73,8 +73,9 @@ protected:
     if (jux::CollisionManager::instance_) jux::CollisionManager::destroy();
     wall_.reset();
     wallShape_.reset();
-    MotionCommandPlayerFixture::TearDown();
+    // The database's files go back to the loader before it ends.
     HeroDB::destroyInstance();
+    MotionCommandPlayerFixture::TearDown();
   }
   void playOnHero(std::vector<McomCommand> commands, const char* path = "test.mcb") {
     commands.push_back(ovn::test::mcomStop());
