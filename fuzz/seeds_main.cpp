@@ -20,7 +20,9 @@ SeedRegistrar::SeedRegistrar(const char* target, SeedMaker maker) { registry().e
 }  // namespace ovn::fuzz
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  // A folder named like an option is almost always a mistyped flag: writing the corpus there litters the
+  // working directory, so it is refused.
+  if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
     std::fprintf(stderr, "usage: fuzz_seeds <corpus folder>\n");
     return 2;
   }
