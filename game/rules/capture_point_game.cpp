@@ -6,6 +6,7 @@
 #include "game/database/game_rule_db.h"
 #include "game/flow/action_part_task.h"
 #include "game/rules/control_command_triggers.h"
+#include "game/rules/item_relay_commands.h"
 #include "game/rules/rules_gadget_link.h"
 
 namespace vask {
@@ -25,16 +26,6 @@ bool anyCaptured(const MessageQuery& query) {
     if (answer.data.bools.at(0) != 0) return true;
   }
   return false;
-}
-
-// A host-side post that completes at once; elsewhere the codes are set and
-// the query stays idle.
-void postOnHost(MessageQuery& query, std::int32_t category, std::int32_t code, const message::appendData& data) {
-  query.reset();
-  query.setRequestCode(code);
-  if (!message::isHostOrOffline()) return;
-  query.setMode(MessageQuery::MODE_NONE_NEEDED);
-  message::sendMessage({category, code, query.tag()}, kRouteLocalAndPeers, false, data);
 }
 
 }  // namespace
@@ -170,13 +161,13 @@ void ControlCommandShowGameEndUi::arm(MessageQuery& query) {
   data.pushInt(0);
   data.pushInt(2);
   data.intsB.push(winningTeam_);
-  postOnHost(query, 2048, kEndScreen, data);
+  item_relay::postOnHost(query, 2048, kEndScreen, data);
 }
 
 void ControlCommandShowResult::arm(MessageQuery& query) {
   appendData data;
   data.intsB.push(winnersMask_);
-  postOnHost(query, 32, kGameClear, data);
+  item_relay::postOnHost(query, 32, kGameClear, data);
 }
 
 MessageControlCapturePointGame::MessageControlCapturePointGame(std::int32_t summaryRequired)

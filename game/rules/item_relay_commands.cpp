@@ -12,17 +12,16 @@ namespace {
 
 constexpr std::int32_t kRouteLocalAndPeers = message::ROUTE_LOCAL | message::ROUTE_HOST;
 
-// A host-side post that completes at once; elsewhere the codes are set and
-// the query stays idle.
-void postOnHost(MessageQuery& query, std::int32_t category, std::int32_t code, const message::appendData& data) {
+}  // namespace
+
+void item_relay::postOnHost(MessageQuery& query, std::int32_t category, std::int32_t code,
+                            const message::appendData& data) {
   query.reset();
   query.setRequestCode(code);
   if (!message::isHostOrOffline()) return;
   query.setMode(MessageQuery::MODE_NONE_NEEDED);
   message::sendMessage({category, code, query.tag()}, kRouteLocalAndPeers, false, data);
 }
-
-}  // namespace
 
 void ControlCommandRequestDestoryItemBox::onCommandStart(const messageData& request) {
   itemBoxWord_ = request.data.intsA.at(0);
@@ -71,7 +70,7 @@ void ControlCommandRequestGetItemInfomation::arm(MessageQuery& query) {
   data.pushInt(static_cast<std::int32_t>(ovn::crc32String("SYS_TEXT_GET_ULTIMATE_CIRCUIT")));
   data.intsB.push(itemValue_);
   data.intsB.push(memberIndex_);
-  postOnHost(query, 2048, item_relay::kSystemInformation, data);
+  item_relay::postOnHost(query, 2048, item_relay::kSystemInformation, data);
 }
 
 void ControlCommandReportBattleLog::onCommandStart(const messageData& request) {
@@ -84,7 +83,7 @@ void ControlCommandReportBattleLog::arm(MessageQuery& query) {
   appendData data;
   data.intsB.push(logKind_);
   for (std::int32_t i = 0; i < logWordCount_; ++i) data.pushInt(logWords_[i]);
-  postOnHost(query, 1, item_relay::kBattleLogLine, data);
+  item_relay::postOnHost(query, 1, item_relay::kBattleLogLine, data);
 }
 
 MessageControlDestoryItemBoxCommand::MessageControlDestoryItemBoxCommand(std::int32_t replyTag)

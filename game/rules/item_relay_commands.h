@@ -39,6 +39,11 @@ inline constexpr std::int32_t kBattleLogRequest = 91;
 inline constexpr std::int32_t kBattleLogReply = 92;
 inline constexpr std::int32_t kBattleLogLine = 72;
 inline constexpr std::int32_t kMaxLogWords = 8;
+
+// A post to every member (routing 3) that completes the query at once, made
+// only on the host or offline; elsewhere the query gets its request code and
+// stays idle.
+void postOnHost(MessageQuery& query, std::int32_t category, std::int32_t code, const message::appendData& data);
 }  // namespace item_relay
 
 class ControlCommandRequestDestoryItemBox : public MessageControlTrigger {

@@ -8,6 +8,8 @@
 #include "engine/core/random.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/hero_db.h"
+#include "game/flow/action_part_task.h"
+#include "game/flow/sequence_param.h"
 #include "game/flow/online_battle_services.h"
 #include "game/flow/point_mamager.h"
 #include "game/rules/capture_point_game.h"
@@ -347,6 +349,11 @@ TEST_F(OnlineModesTest, RelaysPostEachBaseToEveryMemberOnlyOnTheHost) {
 
 TEST_F(OnlineModesTest, TheGettersOwnBitIsNeverInTheItemMask) {
   EXPECT_EQ(ControlCommandRequestGetItemInfomation::othersMask(0), 0);  // no battle
+  // Offline the player's team is member 0 alone: its getter leaves nothing.
+  ActionPartTask::createInstance(&root_, ActionPartSequenceParam());
+  EXPECT_EQ(ControlCommandRequestGetItemInfomation::othersMask(0), 0);
+  EXPECT_EQ(ControlCommandRequestGetItemInfomation::othersMask(3), 1);
+  EXPECT_EQ(ControlCommandRequestGetItemInfomation::othersMask(32), 0);  // bit 32 & 31 = bit 0
   host();
   ControlCommandRequestGetItemInfomation info(7);
   messageData request;
