@@ -263,8 +263,6 @@ void NetworkActionPartTask::startBattle() {
 
 void NetworkActionPartTask::onStartReady() { wavesHeld_ = false; }
 
-void NetworkActionPartTask::updateBattle(float dt) { ActionPartTask::updateBattle(dt); }
-
 float NetworkActionPartTask::battleTime() const {
   if (const TeamPointManager* clock = TeamPointManager::getInstance()) return clock->elapsed();
   return getSceneSeconds();

@@ -85,7 +85,6 @@ public:
   std::int32_t getTeam() const override { return team_; }
   bool stepLoad() override;
   void startBattle() override;
-  void updateBattle(float dt) override;
   void onFinish(std::int32_t exitCode) override;
   void onStartReady() override;
   void updateWhileRunning(float dt) override;
