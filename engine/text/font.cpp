@@ -42,4 +42,9 @@ void Font::drawText(float, float, float, float, const char* text, std::uint32_t,
   if (instance && text) ++instance->debugTexts_;
 }
 
+void Font::drawTextW(float, float, float, float, float, const char16_t* text, std::uint32_t, std::uint32_t,
+                     std::int32_t, float, std::int32_t, float, float, std::uint32_t, float) {
+  if (instance && text && text[0]) ++instance->wideTexts_;
+}
+
 }  // namespace ovn

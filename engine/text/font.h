@@ -5,8 +5,9 @@
 // frame it runs two steps: update, on MainThread right after the task tree's
 // draw phase, and swap, in the frame loop's swap step after the render
 // thread has finished its frame. So far it is the singleton with those two
-// steps; the font table, glyph cache and outline fonts come with the text
-// drawing, and the steps then tend the outline fonts and the glyph cache.
+// steps and the text queue's entry points (their texts are counted); the
+// font table, glyph cache and outline fonts come with the text drawing,
+// and the steps then tend the outline fonts and the glyph cache.
 //
 // Threads: create and destroy run on the application's first thread while no
 // frame runs; update on MainThread, swap on the frame loop's thread, never
@@ -50,6 +51,21 @@ public:
   static void drawText(float x, float y, float sizeX, float sizeY, const char* text, std::uint32_t color,
                        std::uint32_t backColor);
   std::uint32_t debugTextCount() const { return debugTexts_.load(); }
+  // Queues one line of UTF-16 text (zero-terminated) with its top-left
+  // corner at (x, y) on the current layer at depth: glyphs of font fontId,
+  // size x height pixels, in colour (0xAARRGGBB; alpha 0 draws no text),
+  // spacing pixels added after each character. Flags: bit 0 proportional,
+  // bit 5 handed to the renderer, bit 6 no width rate, bit 7 no rounding.
+  // effectKind 0 none, 1 shadow, 2 and 3 four- and eight-way outlines, 4
+  // thick outline, 5 distance-field edge, 6 glow, at offset (dx, dy) in
+  // effectColor (alpha 0: none); rotation in radians about (x, y).
+  // Counted only: nothing is drawn until the font table exists (and
+  // nothing at all without the font manager or for an empty text).
+  static void drawTextW(float x, float y, float depth, float size, float height, const char16_t* text,
+                        std::uint32_t color, std::uint32_t flags = 0, std::int32_t fontId = 0, float spacing = 0.0f,
+                        std::int32_t effectKind = 0, float dx = 0.0f, float dy = 0.0f, std::uint32_t effectColor = 0,
+                        float rotation = 0.0f);
+  std::uint32_t wideTextCount() const { return wideTexts_.load(); }
 
 private:
   Font() = default;
@@ -61,6 +77,8 @@ private:
   // Any thread may ask (the text box ends input from the window's thread).
   std::atomic<std::uint32_t> outlineCacheRequests_{0};
   std::atomic<std::uint32_t> debugTexts_{0};
+  // Draw phases run on the distribution threads.
+  std::atomic<std::uint32_t> wideTexts_{0};
 };
 
 }  // namespace ovn

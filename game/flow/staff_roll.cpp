@@ -25,6 +25,9 @@ constexpr float kEndFadeSeconds = 5.0f;
 constexpr float kBgmFadeSeconds = 5.0f;
 constexpr std::int32_t kHidePreloadFrames = 5;
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+// Texts are set by the glyphs' own widths, 2 pixels apart (as measured).
+constexpr std::uint32_t kTextFlags = 1;
+constexpr float kTextSpacing = 2.0f;
 
 std::uint32_t readU32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
@@ -363,7 +366,16 @@ void StaffRollTask::draw(float) {
     if (layout.drawn) {
       const std::uint32_t color = static_cast<std::uint32_t>(layout.alpha) << 24 | 0xFFFFFFu;
       for (std::uint32_t i = 0; i < layout.used; ++i) {
-        // Text cells are drawn once the font draws UTF-16 text.
+        const StaffRollFile::Cell cell = roll_.cell(row, i);
+        if (cell.kind == StaffRollFile::kText) {
+          if (cell.hasText()) {
+            const auto size = static_cast<float>(cell.size);
+            const std::uint32_t textColor = static_cast<std::uint32_t>(layout.alpha) << 24 | (cell.color & 0xFFFFFFu);
+            ovn::Font::drawTextW(layout.x[i], layout.y, 0.0f, size, size, cell.text, textColor, kTextFlags, 0,
+                                 kTextSpacing);
+          }
+          continue;
+        }
         const ovn::Texture* picture = cellPicture(row, i);
         if (!picture || !picture->isReady()) continue;
         helper->drawTexture(layout.x[i], layout.y, 0.0f, measure.pictureWidth(row, i), measure.pictureHeight(row, i),

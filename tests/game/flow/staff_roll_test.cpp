@@ -8,7 +8,11 @@
 
 #include "engine/app/color_fade_task.h"
 #include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/text/font.h"
 #include "game/stage/game_task.h"
+#include "platform/file/file.h"
+#include "tests/engine/render/draw/draw_fixture.h"
 #include "tests/game/resource/light_data_fixture.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/staff_roll_writer.h"
@@ -216,6 +220,48 @@ TEST_F(StaffRollTaskTest, TimedPicturesTakeTheNextQuadrantOnlyAfterALoadedOne) {
   EXPECT_STREQ(roll->shownPicture(), "");
   for (int i = 0; i < 5; ++i) frame(roll);
   EXPECT_EQ(roll->pictureSlot(), 1);
+}
+
+// The roll over the renderer, with the font manager: its text cells go to
+// the font as they scroll into the area.
+class StaffRollDrawTest : public ovn::test::DrawTest {
+protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+    ovn::Font::create();
+  }
+  void TearDown() override {
+    root_.destroyChildren();
+    setStaffRollActive(false);
+    ovn::Font::destroy();
+    ovn::Loader::destroy();
+    ovn::ErrorMessage::destroy();
+    platform::file::clearMemoryFiles();
+    DrawTest::TearDown();
+  }
+  ovn::TaskBase root_{nullptr, "root", 0, 0};
+};
+
+TEST_F(StaffRollDrawTest, TextCellsWithTextDrawThroughTheFontOnceInTheArea) {
+  StaffRollFileSpec spec;
+  spec.rows = {{text(u"A", 20), text(u"", 20), text(u"BC", 20)}, {text(u"", 20)}};
+  spec.events = {{3, 100.0f, ""}};
+  const std::vector<std::uint8_t> bytes = spec.bytes();
+  platform::file::addMemoryFile(kShortPath, bytes.data(), bytes.size());
+  StaffRollTask* roll = StaffRollTask::create(&root_, 0, false);
+  ovn::Loader* loader = ovn::Loader::getInstance();
+  for (int i = 0; i < 10 && !roll->query(); ++i) {
+    for (int pass = 0; pass < 100 && loader->activeCount() > 0; ++pass) loader->update();
+  }
+  ASSERT_EQ(roll->state(), StaffRollTask::kScrolling);
+  const ovn::Font* font = ovn::Font::getInstance();
+  roll->draw(0.0f);
+  EXPECT_EQ(font->wideTextCount(), 0u);  // below the area: transparent
+  roll->execute(5.0f);                   // halfway up
+  roll->draw(0.0f);
+  EXPECT_EQ(font->wideTextCount(), 2u);  // "A" and "BC"; the empty cell and row draw nothing
 }
 
 }  // namespace
