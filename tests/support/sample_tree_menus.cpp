@@ -126,18 +126,20 @@ std::vector<std::uint8_t> theaterFile() {
 // The loading screen: its layout and effect packages, read when the game
 // task creates it; a tip's character picture, read when a scene shows tips,
 // for every character a tip may draw (the heroes of rows 1 to 27 of the
-// character-id table and the two masters).
+// character-id table and the two masters). The main menu's 3D background
+// effect, read when a menu shows that background.
 void addLoadingScreenFiles(SampleFiles& files) {
   add(files, "resource/common/d2anime/startup_l_loading_00.d2b",
       writeD2bLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}), SampleUse::kLenient);
-  for (const char* name : {"xu_loading_000_00", "xu_loading_000_01"}) {
+  for (const char* name : {"xu_loading_000_00", "xu_loading_000_01", "xu_mainmenu_000_00"}) {
     EfpPackageWriter writer;
     writer.nodes.resize(1);
     writer.nodes[0].file = std::string(sample::kBootPackages[0].nodeEffect) + ".eff";
     writer.nodes[0].endFrame = 30;
     const std::string text = writer.text();
+    const bool atStartUp = std::string(name).rfind("xu_loading", 0) == 0;
     add(files, std::string("resource/common/efp/") + name + ".efp", std::vector<std::uint8_t>(text.begin(), text.end()),
-        SampleUse::kLenient);
+        atStartUp ? SampleUse::kLenient : SampleUse::kNamed);
   }
   const int kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
                        21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 301, 302};

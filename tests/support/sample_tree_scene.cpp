@@ -55,6 +55,12 @@ void addSceneFiles(SampleFiles& files) {
   add(files, "resource/target/win/model/gim_blood.mdl", writePackBlocks({onePrimitiveScene("gim_blood")}),
       SampleUse::kLate);
   add(files, "resource/target/win/shader/lit.csp", litShaderPack(), SampleUse::kLate);
+  // The menus' 3D backgrounds and the main menu's effect, loaded when a
+  // menu shows its background.
+  for (const char* name : {"ui_3dbg_mainmenu_00_00", "ui_3dbg_costume_00_00", "ui_3dbg_viewer_00_01"}) {
+    add(files, std::string("resource/target/win/model/") + name + ".mdl", writePackBlocks({onePrimitiveScene(name)}),
+        SampleUse::kNamed);
+  }
   add(files, "resource/target/win/texture/ui_com_2dfilter_00_00.dds", makeDds2D(16, 16, 1, 28).bytes());
   // The layout reader comes with the D2a runtime: until then the layout's
   // bytes are taken as they are.
