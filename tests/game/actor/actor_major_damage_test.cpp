@@ -8,12 +8,16 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/app/message/message_system.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_major.h"
+#include "game/actor/actor_manager.h"
+#include "game/actor/send_state_manager.h"
 #include "game/actor/state_base.h"
 #include "game/chara/control/controller_ai_pad.h"
 #include "game/chara/status/chara_status.h"
 #include "game/chara/status/status_effect_block.h"
+#include "game/stage/game_task.h"
 #include "tests/game/actor/actor_fixture.h"
 
 namespace vask {
@@ -332,6 +336,42 @@ TEST_F(ActorMajorDamageTest, SpawnValuesTheBlocksStepAndTheSharedFakeFloatState)
   actor->registerStates();
   ASSERT_EQ(actor->getStateCount(), 1u);
   EXPECT_TRUE(actor->changeState(ActorMajor::kStateFakeFloatDamage, true, 0));
+}
+
+}  // namespace
+}  // namespace vask
+
+namespace vask {
+namespace {
+
+TEST_F(ActorMajorDamageTest, HeroesAndNamedUnitsReportTheirMarkers) {
+  message::MessageSystem* system = message::MessageSystem::create(root_);
+  ASSERT_NE(system, nullptr);
+  GameTask* game = GameTask::createInstance(root_);
+  DamageMajor* player = major("PLAYER", 0);
+  player->setClassBits(ActorBase::kClassHero | ActorBase::kClassMajor);
+  game->setPlayer(player);
+  DamageMajor* hero = major("HERO", 0);
+  hero->setClassBits(ActorBase::kClassHero | ActorBase::kClassMajor);
+  hero->addActorFlags(ActorBase::kActorPlayer);
+  hero->addFlags3(ActorMajor::kReportMarker);
+  DamageMajor* named = major("NAMED", 1);
+  named->addFlags2(ActorMajor::kNamedUnitA);
+  named->setClassBits(ActorBase::kClassMajor);  // not an enemy: reported from any area
+  DamageMajor* quiet = major("QUIET", 1);        // neither
+  for (DamageMajor* actor : {player, hero, named, quiet}) actor->updateBody(0.0f);
+  sendStateManager::getInstance()->postExecute(0.0f);
+
+  const ActorManager* manager = ActorManager::getInstance();
+  ActorStateRecord record;
+  ASSERT_TRUE(manager->findStateRecord(0, hero->getNameHash(), record));
+  EXPECT_EQ(record.playerFlag, 1);
+  EXPECT_EQ(record.padControlled, 0);
+  ASSERT_TRUE(manager->findStateRecord(0, named->getNameHash(), record));
+  EXPECT_EQ(record.playerFlag, 0);
+  EXPECT_FALSE(manager->findStateRecord(0, quiet->getNameHash(), record));
+  EXPECT_FALSE(manager->findStateRecord(0, player->getNameHash(), record));
+  game->setPlayer(nullptr);
 }
 
 }  // namespace
