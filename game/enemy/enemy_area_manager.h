@@ -53,10 +53,9 @@ public:
   // otherwise whether the sub area's files have finished loading (false
   // when no sub area has that id).
   bool isSubAreaLoaded(std::uint32_t areaId) const;
-  // The areas' enemy data the territory hands over are ready. The
-  // territory hands none over yet (the stage unit table and the areas' data
-  // come with enemy management): true.
-  bool isReady() const { return true; }
+  // What the territory makes its characters from is ready: the sector table
+  // has loaded (or none was asked for). Polls its load.
+  bool isReady() { return sectorTable_.updateLoading(); }
   // Drops the sub area and its files.
   void removeSubArea(std::uint32_t areaId);
   std::uint32_t subAreaCount() const { return subAreas_.count(); }

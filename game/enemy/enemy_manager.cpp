@@ -12,7 +12,7 @@ EnemyManager* instance = nullptr;
 class EnemyTerritoryLink final : public TerritoryEnemyLink {
 public:
   bool isAreaDataReady() override {
-    const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+    EnemyAreaManager* areas = EnemyAreaManager::getInstance();
     return !areas || areas->isReady();
   }
   void refreshArea(std::uint32_t areaId) override {

@@ -51,7 +51,10 @@ TEST_F(EnemyAreaManagerTest, RowValuesFollowTheDifficultyAndTheTerritoryReadsThe
   ASSERT_NE(manager, nullptr);
   TerritoryEnemyLink& link = EnemyManager::territoryLink();
   EXPECT_TRUE(manager->isSectorTableReady());  // nothing asked for
+  EXPECT_TRUE(link.isAreaDataReady());
   EXPECT_EQ(link.unitTable(), nullptr);
+  manager->loadSectorTable("stage/sector.bin");  // still loading: not ready
+  EXPECT_FALSE(link.isAreaDataReady());
   loadTable(*manager, {{Cell::integer(10), Cell::integer(11), Cell::integer(-3), Cell::raw(0, 0)}});
   EXPECT_EQ(link.unitTable(), &manager->sectorTable());
 

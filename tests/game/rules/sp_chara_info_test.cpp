@@ -223,7 +223,8 @@ TEST_F(SpCharaInfoTest, AnIntruderStartsTakingTheAreaAndMeetsItsFightWhenOneRuns
   raider->appearNow(false);
   deliver();
   EXPECT_EQ(events(raider), (std::vector<std::int32_t>{15, 15, 17, 7}));
-  const messageData& starts = seen(200097)[seen(200097).size() - 2];
+  const std::vector<messageData> raised = seen(200097);
+  const messageData& starts = raised[raised.size() - 2];
   EXPECT_EQ(starts.data.intsA.at(0), 17);
   const auto other = static_cast<std::uint32_t>(starts.data.intsA.at(4));
   EXPECT_TRUE(other == guard->charaId || other == home->charaId);
