@@ -56,7 +56,7 @@ void fatal(const char* text) { std::fprintf(stderr, "Fatal Error: %s\n", text); 
 
 // The status line: frames submitted so far, the frame rate over the last
 // second, the boot's step and logo state while it runs, and the sequence
-// unit that runs.
+// unit that runs with what it says of its state.
 class StatusLine {
 public:
   explicit StatusLine(bool on) : on_(on), last_(platform::clock::nowNs()) {}
@@ -78,8 +78,12 @@ public:
       std::snprintf(boot, sizeof boot, "boot: starting");
     }
     char unit[64];
+    char detail[64];
     SequenceController::copyRunningUnitName(unit, sizeof unit);
-    if (unit[0]) {
+    SequenceController::copyRunningUnitDetail(detail, sizeof detail);
+    if (unit[0] && detail[0]) {
+      std::printf("frame %u, %.1f fps, %s, sequence: %s (%s)\n", frames, fps, boot, unit, detail);
+    } else if (unit[0]) {
       std::printf("frame %u, %.1f fps, %s, sequence: %s\n", frames, fps, boot, unit);
     } else {
       std::printf("frame %u, %.1f fps, %s\n", frames, fps, boot);

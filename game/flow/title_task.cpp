@@ -1,5 +1,7 @@
 #include "game/flow/title_task.h"
 
+#include <cstdio>
+
 #include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_send.h"
 #include "engine/app/video_player.h"
@@ -66,7 +68,13 @@ bool playerBusy(const VideoPlayer* player) {
   return player && (player->isPrepared() || player->isPlaying() || player->isStopping());
 }
 
+// Each change of movie is a step of the flow's log; a loop's restarts are
+// not.
+const char* lastMovie = nullptr;
+
 void requestMovie(VideoPlayer* player, const char* name, bool opening) {
+  if (name != lastMovie) GameSequenceController::echoStep("title: movie %s", name);
+  lastMovie = name;
   std::int32_t width = 0;
   std::int32_t height = 0;
   if (const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance()) {
@@ -116,6 +124,7 @@ TitleTask* TitleTask::getInstance() { return instance; }
 
 void TitleTask::resetFirstTitle() {
   firstTitle = true;
+  lastMovie = nullptr;
   loading3dAsked = false;
 }
 
@@ -133,6 +142,8 @@ TitleTask::~TitleTask() {
   }
   ovn::memory::destroyTagged(layout_);
   stopVideo();
+  lastMovie = nullptr;
+  ovn::SequenceController::setRunningUnitDetail("");
   if (instance == this) instance = nullptr;
 }
 
@@ -551,6 +562,18 @@ void TitleTask::updateScene(float dt) {
   }
   updateSkip();
   updateWidgets(dt);
+  publishStates();
+}
+
+// The status line shows the title's and the movie's state.
+void TitleTask::publishStates() {
+  if (titleState_ == publishedTitleState_ && movieState_ == publishedMovieState_) return;
+  publishedTitleState_ = titleState_;
+  publishedMovieState_ = movieState_;
+  char detail[48];
+  std::snprintf(detail, sizeof detail, "title state %d, movie state %d", static_cast<int>(titleState_),
+                static_cast<int>(movieState_));
+  ovn::SequenceController::setRunningUnitDetail(detail);
 }
 
 }  // namespace vask

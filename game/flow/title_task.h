@@ -114,6 +114,7 @@ private:
   // Opens dialog 0 asking messageKey with decision and cancel; whether it
   // opened.
   bool askConfirmation(const char* messageKey);
+  void publishStates();
 
   std::int32_t loaded_ = 0;
   D2aObjSimpleInLoopOut2 root_;
@@ -142,6 +143,8 @@ private:
   bool noSave_ = true;
   bool loopUnavailable_ = false;
   bool themeFaded_ = false;
+  std::int32_t publishedTitleState_ = -1;
+  std::int32_t publishedMovieState_ = -1;
   ovn::sound::SoundHandle theme_;
 };
 

@@ -88,10 +88,11 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   ASSERT_TRUE(runUntil(boot, [] { return !steps.empty() && steps.back() == "sequence: Main Menu"; }, 600))
       << steps.back();
   // The boot's loading screen (no tips, the 3D rows) closes once the title
-  // has loaded.
+  // has loaded; the title logs its opening movie.
   EXPECT_EQ(steps, (std::vector<std::string>{"save data: load result 2",
                                              "loading screen: mode 1, tips off, 3D rows playing", "sequence: Lounch",
-                                             "sequence: Title", "loading screen: closed", "sequence: Main Menu"}));
+                                             "sequence: Title", "loading screen: closed", "title: movie title_op",
+                                             "sequence: Main Menu"}));
   // The title's theme asks for the sound device, which is not built yet.
   for (const std::string& notice : boot.unexpectedNotices()) {
     EXPECT_EQ(notice, "[SoundManager]cue BGM_MAINTHEME_M not played: no sound device");

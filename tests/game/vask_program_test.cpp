@@ -130,13 +130,15 @@ TEST_F(VaskProgram, CloseRequestDuringTheBootEndsTheGameWhenTheBootEnds) {
 // 12 s) into its flow of scenes and on; a SIGINT then ends it with exit code
 // 0. Beside its status lines it prints each step of the flow: the start-up
 // result of the save data (2: a fresh tree has no save file), then each scene
-// it starts, the launch scene and the title, where it waits; the status line
-// names the running scene. The frame limit lies far beyond the run.
+// it starts, the launch scene and the title, where it waits, and each movie
+// the title plays; the status line names the running scene and the title's
+// states. The frame limit lies far beyond the run.
 TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
   ChildProcess game(program_, {"--frames", "100000"}, dir_.join("data"));
   ASSERT_TRUE(game.started());
-  ASSERT_TRUE(game.waitForOutput("boot finished, sequence: Title", 60s))
-      << "the game ended or stalled before its boot finished in the title";
+  ASSERT_TRUE(game.waitForOutput("title: movie title_op", 60s))
+      << "the game ended or stalled before its title's opening movie";
+  ASSERT_TRUE(game.waitForOutput("boot finished, sequence: Title", 10s)) << "no status line of the title";
   std::vector<std::string> steps;
   std::vector<std::string> loadingScreen;
   bool bootFinished = false;
@@ -152,12 +154,19 @@ TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
       EXPECT_TRUE(isBootLine(line.text)) << line.text;
     }
   }
-  EXPECT_EQ(steps, (std::vector<std::string>{"save data: load result 2", "sequence: Lounch", "sequence: Title"}));
+  // The title logs each change of movie; its status lines name the title's
+  // and the movie's states.
+  ASSERT_GE(steps.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 4),
+            (std::vector<std::string>{"save data: load result 2", "sequence: Lounch", "sequence: Title",
+                                      "title: movie title_op"}));
+  for (std::size_t i = 4; i < steps.size(); ++i) EXPECT_EQ(steps[i], "title: movie title_loop") << i;
   // The boot's loading screen: no tips, the 3D rows (it closes once the
   // title has loaded, which may come after the status line above).
   ASSERT_FALSE(loadingScreen.empty());
   EXPECT_EQ(loadingScreen[0], "loading screen: mode 1, tips off, 3D rows playing");
-  ASSERT_TRUE(game.waitForOutput("boot finished, sequence: Title", 10s)) << "the game did not run on in the title";
+  ASSERT_TRUE(game.waitForOutput("boot finished, sequence: Title (title state 0, movie state ", 10s))
+      << "the game did not run on in the title";
   ASSERT_TRUE(game.signal(SIGINT));
   int code = -1;
   ASSERT_TRUE(game.waitForExit(10s, &code));

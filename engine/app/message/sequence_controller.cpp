@@ -19,11 +19,21 @@ thread::Mutex& runningNameMutex() {
   return mutex;
 }
 char runningName[kRunningNameBytes] = {};
+char runningDetail[kRunningNameBytes] = {};
 
+// A new unit starts without the previous one's detail.
 void publishRunningName(const char* name) {
   thread::ScopedLock lock(runningNameMutex());
   std::strncpy(runningName, name ? name : "", kRunningNameBytes - 1);
   runningName[kRunningNameBytes - 1] = '\0';
+  runningDetail[0] = '\0';
+}
+
+void copyUnder(char* out, std::size_t size, const char* text) {
+  if (!out || size == 0) return;
+  thread::ScopedLock lock(runningNameMutex());
+  std::strncpy(out, text, size - 1);
+  out[size - 1] = '\0';
 }
 
 }  // namespace
@@ -122,12 +132,15 @@ SequenceController::~SequenceController() {
   delete holder_;
 }
 
-void SequenceController::copyRunningUnitName(char* out, std::size_t size) {
-  if (!out || size == 0) return;
+void SequenceController::copyRunningUnitName(char* out, std::size_t size) { copyUnder(out, size, runningName); }
+
+void SequenceController::setRunningUnitDetail(const char* detail) {
   thread::ScopedLock lock(runningNameMutex());
-  std::strncpy(out, runningName, size - 1);
-  out[size - 1] = '\0';
+  std::strncpy(runningDetail, detail ? detail : "", kRunningNameBytes - 1);
+  runningDetail[kRunningNameBytes - 1] = '\0';
 }
+
+void SequenceController::copyRunningUnitDetail(char* out, std::size_t size) { copyUnder(out, size, runningDetail); }
 
 SequenceController* SequenceController::getInstance() { return instance; }
 

@@ -177,6 +177,11 @@ public:
   // Copies that name into out (size bytes, always terminated; empty while
   // no controller runs a unit). Any thread: the status line reads it.
   static void copyRunningUnitName(char* out, std::size_t size);
+  // What the running unit says of its state (at most 63 characters; empty
+  // until it says something, and again when another unit starts), and its
+  // copy as copyRunningUnitName makes it. Any thread.
+  static void setRunningUnitDetail(const char* detail);
+  static void copyRunningUnitDetail(char* out, std::size_t size);
   SequenceHolder* holder() const { return holder_; }
   bool isSetUp() const { return setUp_; }
 

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -405,6 +406,9 @@ TEST_F(TitleFlowTest, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   ASSERT_TRUE(runUntil([&] { return title->titleState() == TitleTask::kTitleMenu; }));
   EXPECT_EQ(title->cursor(), 0);
   EXPECT_EQ(title->movieState(), 4);
+  char detail[64];
+  ovn::SequenceController::copyRunningUnitDetail(detail, sizeof detail);
+  EXPECT_STREQ(detail, "title state 2, movie state 4");  // for the status line
 
   std::vector<message::messageData>& flow = listen(1);
   press(ovn::PAD_MENU_CIRCLE);
@@ -413,6 +417,9 @@ TEST_F(TitleFlowTest, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   for (const message::messageData& m : flow) freshRecord |= m.code == GameSequenceController::kCodeFreshRecord;
   EXPECT_TRUE(freshRecord);
   EXPECT_EQ(steps.back(), "sequence: Main Menu");
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), "title: movie title_op"), 1);
+  ovn::SequenceController::copyRunningUnitDetail(detail, sizeof detail);
+  EXPECT_STREQ(detail, "");  // the next scene starts without it
 }
 
 // Movies that cannot be read count as ended: the menu still comes when the
