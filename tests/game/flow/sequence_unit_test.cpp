@@ -100,7 +100,9 @@ TEST_F(SequenceUnitTest, MainMenuPageAndArgument) {
 TEST_F(SequenceUnitTest, CreatorsSetTheGameModeAndBuildTheirScenes) {
   static bool released;
   released = false;
-  FlowServices services;
+  // Static: the scenes still ask the services when the fixture ends them.
+  static FlowServices services;
+  services = FlowServices();
   services.releaseActors = [](bool) { released = true; };
   services.createBasecamp = [](ovn::TaskBase* parent, const BasecampSequenceParam& param) -> ovn::SequenceTask* {
     return new ("TestBasecamp") TestBasecamp(parent, param);
