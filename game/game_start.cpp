@@ -307,6 +307,9 @@ const vask::OnlineBattleServices kOnlineBattleServices = [] {
     out = onlineHero(*static_cast<const vask::ActorBase*>(player));
     return true;
   };
+  services.setTeamBaseArea = [](std::int32_t team, std::uint32_t areaId) {
+    if (vask::TerritoryManager* territory = vask::TerritoryManager::instance()) territory->setBaseArea(team, areaId);
+  };
   services.isSameActor = [](const ovn::WeakHandle& hero, const vask::PlayerActor* actor) {
     return actor && hero.isAlive() && hero.object() == static_cast<const void*>(asActor(actor));
   };

@@ -112,6 +112,13 @@ bool NetworkActionPartTask::stepLoad() {
   const bool battleLoaded = ActionPartTask::stepLoad();
   const bool membersReady = stepMemberSetup();
   if (!battleLoaded || !membersReady) return false;
+  // The team bases the game-rule database names for the set.
+  const GameRuleDB* rules = GameRuleDB::getInstance();
+  if (auto setBase = online().setTeamBaseArea; rules && setBase) {
+    for (std::int32_t team = 0; team < 2; ++team) {
+      setBase(team, static_cast<std::uint32_t>(rules->findStageTypedId(getSetNameHash(), team)));
+    }
+  }
   ActionPartTask::createMessageControl();
   PlayerInfoManager::create(this);
   setupDone_ = true;

@@ -7,7 +7,8 @@
 // waves and the reminder on the host, decides and distributes the winner,
 // and exchanges each member's best combo for the result. It creates the
 // online battle's managers: the point race, the symbol chat, the match
-// clock and the battle log (then the player panel at the end of loading).
+// clock and the battle log; at the end of loading it gives the territory
+// the two team bases of the game-rule database and makes the player panel.
 //
 // Without a session (a local test of an online stage) only the area lists
 // are built at battle start and the screen fades in; no online step runs.

@@ -59,6 +59,10 @@ struct OnlineBattleServices {
   // The handle holds actor.
   bool (*isSameActor)(const ovn::WeakHandle& hero, const PlayerActor* actor) = nullptr;
 
+  // ---- The battle's territory ----
+  // The territory manager's base area of team (0 or 1).
+  void (*setTeamBaseArea)(std::int32_t team, std::uint32_t areaId) = nullptr;
+
   // ---- Two-bar team gauge of the multiplayer HUD ----
   bool (*isTeamGaugeOpen)() = nullptr;
   void (*openTeamGauge)(bool open) = nullptr;

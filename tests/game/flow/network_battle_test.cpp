@@ -80,7 +80,10 @@ TEST_F(NetworkBattleTest, TheSceneMakesItsManagersAndSetsUpTheMembers) {
   EXPECT_EQ(scene->presence(2), 1);
   EXPECT_EQ(scene->presence(3), 0);
 
+  loadRules({});
   ASSERT_TRUE(load(scene));
+  ASSERT_EQ(hud_.teamBases.size(), 2u);  // no set record: no base areas
+  EXPECT_EQ(hud_.teamBases[1], (std::pair<std::int32_t, std::uint32_t>{1, 0}));
   EXPECT_EQ(scene->getAllyMemberMask(), 0x5);
   EXPECT_EQ(scene->getEnemyMemberMask(), 0xA);
   ASSERT_EQ(memberHeroes_.size(), 3u);  // members 1, 2 and 3

@@ -43,6 +43,7 @@ struct HudLog {
   bool clockOpen = false;
   std::int32_t clockState = 2;
   float clockTime = -1.0f;
+  std::vector<std::pair<std::int32_t, std::uint32_t>> teamBases;
 };
 
 // The heroes the member set-up makes: member, controller kind, the member
@@ -213,6 +214,7 @@ private:
       hero.owner.weakHandle(hero.handle);
       return hero.handle;
     };
+    s.setTeamBaseArea = [](std::int32_t team, std::uint32_t area) { current()->hud_.teamBases.emplace_back(team, area); };
     s.isMemberHeroLoaded = [](const ovn::WeakHandle& hero) { return hero.isAlive(); };
     s.readyMemberHero = [](const ovn::WeakHandle& hero, std::int32_t kind) {
       if (hero.isAlive()) hero.get<MemberHero>()->controllerKind = kind;
