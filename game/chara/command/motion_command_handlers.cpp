@@ -377,6 +377,35 @@ void fillAttackCommon(AttackRequest& request, ActorMajor& major, std::uint32_t l
   request.campIndex = major.getTeam();
 }
 
+// The words ATTACK_START and ATTACK_PARTS_SET share (the latter carries
+// each one word later), the node and the size aside.
+void fillListAttackWords(AttackRequest& request, const MotionCommandArgs& args, std::int32_t shift,
+                         std::int32_t attribute) {
+  request.slot = static_cast<std::int8_t>(args.word(1 + shift));
+  request.offset = ovn::math::Vector4{args.real(5 + shift), args.real(6 + shift), args.real(7 + shift), 0.0f};
+  request.flatRatio = args.real(9 + shift) / 100.0f;
+  request.reactionId = static_cast<std::uint32_t>(args.word(10 + shift));
+  request.altReactionId = static_cast<std::uint32_t>(args.word(12 + shift));
+  request.tiltRange = args.real(14 + shift);
+  request.speedPercent = args.real(15 + shift);
+  request.hitSide = static_cast<std::int8_t>(args.word(16 + shift));
+  request.hitFloat3 = args.real(17 + shift);
+  request.attribute = static_cast<std::int8_t>(attribute);
+  request.hitShort1 = static_cast<std::int16_t>(args.word(20 + shift));
+  request.hitInt1 = args.word(21 + shift);
+}
+
+// The owner's seven attack values.
+void fillOwnerValues(AttackRequest& request, const ActorMajor& major) {
+  request.hitFloat4 = major.getFloat154();
+  request.hitFloat5 = major.getFloat156();
+  request.hitFloat6 = major.getFloat152();
+  request.hitByte2 = static_cast<std::int8_t>(major.getValue158());
+  request.alignmentId = static_cast<std::int16_t>(major.getValue160());
+  request.hitInt2 = major.getValue148();
+  request.hitByte3 = static_cast<std::uint8_t>(major.getValue150());
+}
+
 }  // namespace
 
 bool P::startListAttack(const MotionCommandArgs& args, std::int32_t track, bool fake) {
@@ -394,30 +423,19 @@ bool P::startListAttack(const MotionCommandArgs& args, std::int32_t track, bool 
   }
 
   AttackRequest request;
-  request.slot = static_cast<std::int8_t>(args.word(1));
+  fillListAttackWords(request, args, 0, attribute);
   std::int32_t part = -1;
   request.nodeId = parseNodeWithWeapon(major->getCharaId(), nameAt(args.word(4)), part);
   request.modelSlot = part;
-  request.offset = ovn::math::Vector4{args.real(5), args.real(6), args.real(7), 0.0f};
   request.radius = args.real(8) + major->getAttackBonus();
-  request.flatRatio = args.real(9) / 100.0f;
-  request.reactionId = static_cast<std::uint32_t>(args.word(10));
-  request.altReactionId = static_cast<std::uint32_t>(args.word(12));
-  request.tiltRange = args.real(14);
-  request.speedPercent = args.real(15);
-  request.hitSide = static_cast<std::int8_t>(args.word(16));
-  request.hitFloat3 = args.real(17);
-  request.attribute = static_cast<std::int8_t>(attribute);
-  request.hitShort1 = static_cast<std::int16_t>(args.word(20));
-  request.hitInt1 = args.word(21);
-  // A fake attack carries only the owner values that shape its reach.
-  request.hitFloat4 = fake ? 0.0f : major->getFloat154();
-  request.hitFloat5 = major->getFloat156();
-  request.hitFloat6 = fake ? 0.0f : major->getFloat152();
-  request.hitByte2 = static_cast<std::int8_t>(major->getValue158());
-  request.alignmentId = fake ? std::int16_t{0} : static_cast<std::int16_t>(major->getValue160());
-  request.hitInt2 = major->getValue148();
-  request.hitByte3 = fake ? std::uint8_t{0} : static_cast<std::uint8_t>(major->getValue150());
+  fillOwnerValues(request, *major);
+  if (fake) {
+    // A fake attack carries only the owner values that shape its reach.
+    request.hitFloat4 = 0.0f;
+    request.hitFloat6 = 0.0f;
+    request.alignmentId = 0;
+    request.hitByte3 = 0;
+  }
   fillAttackCommon(request, *major, currentId_, args.word(2), attackIdForSlot(args.word(2)), true);
   major->getAttackSet().startAttack(request, true);
   if (!fake) major->hook162(false);
@@ -458,26 +476,11 @@ bool P::cmdAttackPartsSet(const MotionCommandArgs& args, std::int32_t) {
   const std::int32_t attribute = parseAttackAttribute(nameAt(args.word(20)));
   major->prepareAttack(attackCounter_, attribute);
   AttackRequest request;
-  request.slot = static_cast<std::int8_t>(args.word(2));
+  fillListAttackWords(request, args, 1, attribute);
   request.nodeId = static_cast<std::uint32_t>(args.word(4));
-  request.offset = ovn::math::Vector4{args.real(6), args.real(7), args.real(8), 0.0f};
   request.radius = args.real(9);
-  request.flatRatio = args.real(10) / 100.0f;
-  request.reactionId = static_cast<std::uint32_t>(args.word(11));
-  request.altReactionId = static_cast<std::uint32_t>(args.word(13));
-  request.tiltRange = args.real(15);
-  request.speedPercent = args.real(16);
-  request.hitSide = static_cast<std::int8_t>(args.word(17));
-  request.hitFloat3 = args.real(18);
-  request.attribute = static_cast<std::int8_t>(attribute);
-  request.hitShort1 = static_cast<std::int16_t>(args.word(21));
-  request.hitInt1 = args.word(22);
-  request.hitFloat4 = major->getFloat154();
-  request.hitFloat5 = major->getFloat156();
-  request.hitFloat6 = major->getFloat152();
-  request.hitByte2 = static_cast<std::int8_t>(major->getValue158());
-  request.alignmentId = static_cast<std::int16_t>(major->getValue160());
-  request.hitInt2 = major->getValue148();
+  fillOwnerValues(request, *major);
+  request.hitByte3 = 0;
   fillAttackCommon(request, *major, currentId_, args.word(3), attackIdForSlot(args.word(3)), true);
   parts->startAttack(request, args.real(24), args.real(25));
   return true;
