@@ -344,6 +344,8 @@ void ActorSimpleModel::launchShotAtJoint(std::int32_t kind, std::uint32_t jointH
 
 void ActorSimpleModel::collectAlignmentEffects(std::int32_t slot, std::int32_t charaId) {
   if (slot < 0 || slot >= kSlotCount) return;
+  // A slot set up again collects anew.
+  slots_[slot].alignmentEffects.clear();
   AlignmentColorTable::findForChara(slots_[slot].alignmentEffects, modelFiles_[slot].pathHash, charaId);
 }
 

@@ -16,6 +16,9 @@
 #include "game/net/net_task.h"
 #include "game/resource/animated_model.h"
 #include "tests/game/actor/model_actor_fixture.h"
+#include "game/database/alignment_color_table.h"
+#include "tests/support/item_table_writer.h"
+#include "tests/support/keyed_table_writer.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/queued_packets.h"
 
@@ -267,6 +270,32 @@ TEST_F(ModelShotsTest, AnEffectAtAJointTakesTheJointsPlaceAndAngles) {
   offset = request.offset;
   actor->getEffectTransform(request, offset, direction);
   EXPECT_FLOAT_EQ(offset.y, 0.5f);
+}
+
+TEST_F(ModelShotsTest, ASlotCollectsItsCharactersAlignmentEffectsAtSetUp) {
+  const char* path = "/resource/common/character/enemy01.chr";
+  ovn::test::ModelSetupSpec spec;
+  spec.modelFile = "hero.mdl";
+  spec.motions = {{"m0.mtb", "MOT_0001"}};
+  addFile(path + 1, ovn::test::writeModelSetup(spec));  // the loader reads it without the leading '/'
+  const auto row = [](const char* who, const char* effect, std::int8_t copies) {
+    return ovn::test::itemTableRecord("FIRE").text(0, who).text(16, effect).i8(24, copies);
+  };
+  addFile(AlignmentColorTable::kPath,
+          ovn::test::writeKeyedRecordFile(
+              10, {ovn::test::itemRecordTable("FIRE", {row("enemy01", "eff_enemy", 2), row("enemy02", "eff_x", 1)})})
+              .bytes);
+  AlignmentColorTable::reset();
+  for (int frame = 0; frame < 100 && AlignmentColorTable::updateLoading(); ++frame) settle();
+
+  TestModelActor* actor = makeReady(path);
+  const ovn::SimpleVector<AlignmentEffect>& list = actor->getAlignmentEffects(-1);
+  ASSERT_EQ(list.count(), 2u);
+  EXPECT_EQ(list[0].effectId, ovn::crc32String("eff_enemy"));
+  // Set up again, the slot collects anew.
+  actor->collectAlignmentEffects(0, -1);
+  EXPECT_EQ(actor->getAlignmentEffects(0).count(), 2u);
+  AlignmentColorTable::release();
 }
 
 TEST_F(ModelShotsTest, JointSoundsStopByIdOrAllKeepingTheOrder) {
