@@ -13,6 +13,7 @@
 #include "engine/text/d2a_task.h"
 #include "game/flow/bgm.h"
 #include "game/flow/game_sequence_controller.h"
+#include "game/flow/menu_3d_background.h"
 #include "game/menu/common/menu_input.h"
 #include "game/menu/option/save_load_menu_task.h"
 #include "game/save/user_slot_data.h"
@@ -117,6 +118,7 @@ TitleTask::TitleTask(ovn::TaskBase* parent) : GameSequenceBase(parent, "TitleTas
                                                     kLayoutFile, 1);
   saveLoadMenu_ = SaveLoadMenuTask::createInstance(this, kSaveLoadKind);
   if (saveLoadMenu_) saveLoadMenu_->createPage(1);
+  Menu3dBackGroundManager::create(this);
   if (SoundManager* sound = SoundManager::getInstance()) sound->loadCueSheet(SoundManager::kMainThemeSheet, "maintheme.acb");
 }
 
@@ -461,6 +463,9 @@ void TitleTask::updateLoad() {
   switch (loadMenuState_) {
     case 2:
       if (menu) menu->open();
+      if (Menu3dBackGroundManager* background = Menu3dBackGroundManager::getInstance()) {
+        background->showBackground(0, false, true);
+      }
       stopVideo();
       movieState_ = 7;
       themeFaded_ = false;
@@ -487,6 +492,7 @@ void TitleTask::updateLoad() {
       break;
     case 4:
       if (isFading(1) || (menu && !menu->isClosed())) break;
+      if (Menu3dBackGroundManager* background = Menu3dBackGroundManager::getInstance()) background->hideBackground();
       cutToBlack(0);
       movieState_ = 4;
       fade(1, true, kScreenFadeSeconds);

@@ -13,9 +13,11 @@
 // change nothing, a button without its layout counts as pressed at once and
 // the root without one counts as past its "in".
 //
+// The 3D background (id 0) shows behind the load menu.
+//
 // Not built yet: the notice and button texts (they wait for the layout's
-// text setters), the 3D background behind the load menu, and the hold while
-// a debug menu is open (no debug menu has an open query yet).
+// text setters), and the hold while a debug menu is open (no debug menu has
+// an open query yet).
 //
 // Threads: the task tree's thread.
 

@@ -22,6 +22,7 @@
 #include "game/flow/action_part_task.h"
 #include "game/flow/launch_sequence.h"
 #include "game/flow/main_menu_sequence.h"
+#include "game/flow/menu_3d_background.h"
 #include "game/flow/now_loading_task.h"
 #include "game/flow/sequence_vask_data.h"
 #include "game/flow/title_task.h"
@@ -503,8 +504,9 @@ TEST_F(TitleFlowTest, DialogsConfirmNewGameOverASaveAndExit) {
   platform::window::clearMessageQueue();
 }
 
-// Load opens the save/load menu of kind 53; the menu closing without a
-// load brings the title's menu back with the loop movie.
+// Load opens the save/load menu of kind 53 over the 3D background; the
+// menu closing without a load hides it and brings the title's menu back
+// with the loop movie.
 TEST_F(TitleFlowTest, LoadOpensTheMenuAndComesBackWhenItCloses) {
   saveFile(1);
   TitleTask* title = titleMenu();
@@ -516,8 +518,12 @@ TEST_F(TitleFlowTest, LoadOpensTheMenuAndComesBackWhenItCloses) {
   press(ovn::PAD_MENU_CIRCLE);
   ASSERT_TRUE(runUntil([&] { return title->movieState() == 7; }));
   EXPECT_EQ(title->titleState(), TitleTask::kTitleLoad);
+  Menu3dBackGroundManager* background = Menu3dBackGroundManager::getInstance();
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->currentBackground(), 0);  // behind the menu
   ASSERT_TRUE(runUntil([&] { return title->titleState() == TitleTask::kTitleMenu; }));
   EXPECT_EQ(title->cursor(), TitleTask::kButtonLoad);
+  EXPECT_EQ(background->currentBackground(), -1);
   EXPECT_EQ(title->movieState(), 4);
   ASSERT_TRUE(runUntil([&] { return title->movieState() == 6; }));  // the loop plays again
 }
