@@ -6,6 +6,7 @@
 #include "game/flow/action_part_task.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/net/net_tasks.h"
 #include "game/net/online_services.h"
 
 namespace vask {
@@ -40,6 +41,10 @@ MultiGameTask* MultiGameTask::getInstance() { return instance; }
 
 MultiGameTask::MultiGameTask(ovn::TaskBase* parent) : TaskBase(parent, "MultiGameTask", 0, kParallelMask) {
   instance = this;
+  // The platform's online switches do nothing on this system; the web and
+  // leaderboard services are installed by the platform layer when it has
+  // them.
+  NetMonitorTask::create(this);
 }
 
 MultiGameTask::~MultiGameTask() {
@@ -178,7 +183,7 @@ void MultiGameTask::execute(float dt) {
       } else if (session && session->isConnected()) {
         connectionSeen_ = true;
         if (net() && net()->isChatRestricted()) {
-          net()->showNetworkError(-1);
+          NetErrorTask::create(net(), -1);
           state_ = 5;
         } else {
           state_ = 8;
@@ -186,8 +191,11 @@ void MultiGameTask::execute(float dt) {
       }
       break;
     case 5:
-      // The error notice closes when the player dismisses it.
-      state_ = checkAbort(dt) ? 11 : 8;
+      if (checkAbort(dt)) {
+        state_ = 11;
+      } else if (!NetErrorTask::getInstance()) {
+        state_ = 8;
+      }
       break;
     case 8:
       if (checkAbort(dt)) {
@@ -238,8 +246,9 @@ void MultiGameTask::execute(float dt) {
       NetMatching::requestEnd();
       state_ = 12;
       break;
-    case 12:
-      if (NetMatching::getInstance()) break;
+    case 12: {
+      const NetMonitorTask* monitor = NetMonitorTask::getInstance();
+      if (NetErrorTask::getInstance() || (monitor && monitor->isNoticeShowing()) || NetMatching::getInstance()) break;
       if (net()) {
         net()->setOnlineFlag(0, false);
         net()->setSessionFlag(false);
@@ -248,6 +257,7 @@ void MultiGameTask::execute(float dt) {
       if (ActionPartTask* scene = ActionPartTask::getInstance()) scene->finishToNext();
       kill();
       break;
+    }
     case 13:
       if (checkAbort(dt)) {
         state_ = 11;
@@ -258,6 +268,7 @@ void MultiGameTask::execute(float dt) {
         if (session->isRoomComplete()) {
           roomMemberCount_ = session->memberCount();
           if (match) match->beginBattleSetup();
+          NetKeepTask::create(net(), kKeepAliveSeconds);
           state_ = 14;
         }
       } else if (match && match->isSearching()) {

@@ -21,6 +21,7 @@
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/net/net_tasks.h"
 #include "game/rules/values/message_observable.h"
 #include "game/ui/common_dialog.h"
 
@@ -201,6 +202,7 @@ bool NetworkActionPartTask::stepMemberSetup() {
       }
       for (std::int32_t m = 0; m < kMembers; ++m) match->setPlayerLoaded(m, true);
       pendingMembers_.clear();
+      if (NetKeepTask* keep = NetKeepTask::getInstance()) keep->arm();
       if (NetTask* net = NetTask::getInstance()) net->setSessionFlag(true);
       memberSetupState_ = 5;
       return true;

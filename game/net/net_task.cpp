@@ -1,6 +1,7 @@
 #include "game/net/net_task.h"
 
 #include "engine/app/message/message_network.h"
+#include "game/net/net_tasks.h"
 
 namespace vask {
 
@@ -32,6 +33,11 @@ void NetTask::setOnlineGameCreator(OnlineGameCreator create) { onlineGameCreator
 void NetTask::startOnlineGame(std::int32_t mode) {
   mode_ = mode;
   if (onlineGameCreator) onlineGameCreator(this);
+}
+
+void NetTask::showNetworkError(std::int32_t code) {
+  lastError_ = code;
+  NetErrorTask::create(this, code);
 }
 
 bool NetTask::isSessionActive() { return isOnlineActive() || (instance && instance->sessionFlag_); }

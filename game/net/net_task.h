@@ -92,9 +92,9 @@ public:
   // The stage clock in seconds, kept when an online scene ends.
   float stageClock() const { return stageClock_; }
   void setStageClock(float seconds) { stageClock_ = seconds; }
-  // Shows a network error code (the network error task); the last code
-  // shown stays readable, 0 before any.
-  void showNetworkError(std::int32_t code) { lastError_ = code; }
+  // Shows a network error code (the network error task, net_tasks.h); the
+  // last code shown stays readable, 0 before any.
+  void showNetworkError(std::int32_t code);
   std::int32_t lastNetworkError() const { return lastError_; }
 
 private:

@@ -8,6 +8,7 @@
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
 #include "game/net/net_matching.h"
+#include "game/net/net_tasks.h"
 #include "game/net/online_services.h"
 #include "tests/game/flow/online_fixture.h"
 
@@ -139,6 +140,27 @@ TEST_F(MultiGameTaskTest, TheSteamQuickMatchNeverRejoinsTheAvoidedRoom) {
   frame();
   EXPECT_EQ(session_->joinedRoom(), 9u);
   EXPECT_EQ(task->lastJoinedRoomId(), 9u);
+}
+
+TEST_F(MultiGameTaskTest, ARestrictedChatIsShownBeforeTheRoomChoiceAndACompleteRoomIsKeptAlive) {
+  openSession(0, 0, {0, 1});
+  net_->setMode(NetTask::kModeLan);
+  net_->setRestrictionFlags(1);
+  task_ = MultiGameTask::createInstance(net_);
+  frame();
+  frame();
+  session_->setConnected(true);
+  net_->setRestrictionFlags(1);  // the platform reports it once connected
+  frame();
+  EXPECT_EQ(task_->state(), 5);
+  ASSERT_NE(NetErrorTask::getInstance(), nullptr);
+  EXPECT_EQ(NetErrorTask::getInstance()->code(), -1);
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(NetErrorTask::getInstance(), nullptr);
+  EXPECT_EQ(task_->state(), 10);
+  startMatchInScene();
+  ASSERT_NE(NetKeepTask::getInstance(), nullptr);
+  EXPECT_EQ(NetKeepTask::getInstance()->seconds(), 180.0f);
 }
 
 TEST_F(MultiGameTaskTest, AbortEndsThePeriodAndTheTask) {
