@@ -192,6 +192,28 @@ public:
     out = actionFlags_;
     return actionFlags_;
   }
+  // The subclasses reduce their hit points here; 1.
+  virtual std::int32_t applyHitDamage(const HitInfo& /*hit*/, std::uint32_t /*flags*/, float /*amount*/) { return 1; }
+  virtual void getAimPoint(ovn::math::Vector4& out, std::int32_t /*index*/) const { out = position_; }
+  // Called by the float-type damage states and the hero update.
+  virtual void hook300() {}
+  virtual void onFloatDamageStart() {}
+  virtual void onFloatDamageEnd() {}
+  virtual void hook303() {}
+  // Entering and leaving the damage states.
+  virtual void onDamageStateEnter() {}
+  virtual void onDamageStateExit(std::uint32_t /*nextId*/) {}
+  virtual void countHit(std::uint32_t /*flags*/) {}
+  // The hero answers these from its lock-on.
+  virtual bool hasLockOnTarget() const { return false; }
+  virtual bool isLockOnSoftOnly() const { return false; }
+  virtual ActorBase* getLockOnTarget() const { return nullptr; }
+  virtual ovn::WeakHandle getLockOnTargetRef() const { return ovn::WeakHandle{}; }
+  virtual ovn::math::Vector4 getLockOnPosition() const { return ovn::math::Vector4{}; }
+  virtual std::int32_t getLockOnPoint() const { return 0; }
+  virtual void* hook315() { return nullptr; }
+  virtual void* hook316() { return nullptr; }
+  virtual void hook317() {}
   virtual bool resistsHit(std::int32_t /*level*/) const { return false; }
   virtual float getExtraAttackBonus() const { return 0.0f; }
   // The HP bar's hooks: they act only with an HP bar widget, which the
