@@ -1,5 +1,6 @@
 #include "game/flow/option_list_items.h"
 
+#include "engine/core/name_id.h"
 #include "game/menu/common/menu_input.h"
 #include "game/stage/filter_2d_effect.h"
 #include "game/ui/d2a_tree.h"
@@ -46,7 +47,7 @@ void D2aObjOptionItemState::onFinished(std::int32_t state) {
 
 D2aOptionCheckItem::D2aOptionCheckItem(ovn::D2aTask* task)
     : D2aObjOptionItemState(task),
-      cursorMark_(findD2aChild(task, "com_g_cursor_00", 0)),
+      cursorMark_(ovn::crc32String("com_p_cursor_00"), findD2aChild(task, "com_g_cursor_00", 0)),
       checkBox_(findD2aChild(task, "option_p_checkbox_00", 0)) {}
 
 void D2aOptionCheckItem::update(float dt) {
@@ -58,9 +59,9 @@ void D2aOptionCheckItem::update(float dt) {
 void D2aOptionCheckItem::setState(std::int32_t state, bool reverse, bool force) {
   D2aObjOptionItemState::setState(state, reverse, force);
   if (state == 1) {
-    cursorMark_.setState(0, false, true);
+    cursorMark_.setState(D2aObjInOutActiveDisable::kShowActive, false, true);
   } else if (state == 5) {
-    cursorMark_.setState(3, false, true);
+    cursorMark_.setState(D2aObjInOutActiveDisable::kClose, false, true);
   } else if (state == 0) {
     cursorMark_.stop();
   }

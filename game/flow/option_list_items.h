@@ -23,6 +23,7 @@
 #include "engine/core/simple_array.h"
 #include "engine/core/simple_string_wide.h"
 #include "game/ui/d2a_obj_base.h"
+#include "game/ui/d2a_obj_composite.h"
 
 namespace vask {
 
@@ -40,8 +41,9 @@ public:
   static constexpr std::uint32_t kMarkedCapacity = 64;
 
   D2aOptionCheckItem() = default;
-  // Binds the cursor mark to the entry's first "com_g_cursor_00" child and
-  // the check box to its first "option_p_checkbox_00" child.
+  // Binds the cursor mark to the entry's first "com_g_cursor_00" child (its
+  // content to that child's "com_p_cursor_00") and the check box to the
+  // entry's first "option_p_checkbox_00" child.
   explicit D2aOptionCheckItem(ovn::D2aTask* task);
   // Copies the data fields of the state objects and the name.
   D2aOptionCheckItem(const D2aOptionCheckItem& other) = default;
@@ -59,11 +61,11 @@ public:
   const ovn::SimpleStringWide& name() const { return name_; }
   // The text last shown in the name object.
   const ovn::SimpleStringWide& shownName() const { return shownName_; }
-  const D2aObjBase& cursorMark() const { return cursorMark_; }
+  const D2aObjInOutActiveDisable& cursorMark() const { return cursorMark_; }
   const D2aObjOptionItemState& checkBox() const { return checkBox_; }
 
 private:
-  D2aObjBase cursorMark_;
+  D2aObjInOutActiveDisable cursorMark_;
   D2aObjOptionItemState checkBox_;
   ovn::SimpleStringWide name_;
   ovn::SimpleStringWide shownName_;

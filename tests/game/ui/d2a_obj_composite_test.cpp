@@ -1,0 +1,98 @@
+// The window-and-content widget over a layout with one child layout (no
+// labels: each state lasts one frame): which commands replay the window,
+// and the content stopped once the window has closed.
+#include "game/ui/d2a_obj_composite.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/name_id.h"
+#include "engine/text/d2a_task.h"
+#include "platform/file/file.h"
+
+namespace vask {
+namespace {
+
+class D2aObjCompositeTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+    const char bytes[] = "layout";
+    for (const char* file : {"com_g_cursor_00.d2b", "com_p_cursor_00.d2b"}) {
+      platform::file::addMemoryFile(file, bytes, sizeof bytes);
+    }
+    layout_ = new ovn::D2aTask("com_g_cursor_00.d2b", 1);
+    ovn::D2aRefFile ref;
+    ref.file.assignCStr("com_p_cursor_00");
+    ref.fileNameId = ovn::crc32String("com_p_cursor_00");
+    layout_->data().refFiles.push(ref);
+    for (int pass = 0; pass < 100 && !layout_->checkLoaded(); ++pass) ovn::Loader::getInstance()->update();
+    ASSERT_EQ(layout_->childCount(), 1u);
+  }
+  void TearDown() override {
+    delete layout_;
+    ovn::Loader::getInstance()->collect(true);
+    ovn::Loader::destroy();
+    ovn::ErrorMessage::destroy();
+    platform::file::clearMemoryFiles();
+  }
+  // Every playing label of the tree runs to its end; the widget sees it.
+  void finish(D2aObjInOutActiveDisable& cursor) {
+    layout_->setFrame(2.0f);
+    layout_->getChild(0)->setFrame(2.0f);
+    cursor.update(0.0f);
+  }
+  ovn::D2aTask* layout_ = nullptr;
+};
+
+TEST_F(D2aObjCompositeTest, CommandsDriveTheWindowAndItsContent) {
+  D2aObjInOutActiveDisable cursor(ovn::crc32String("com_p_cursor_00"), layout_);
+  EXPECT_EQ(cursor.content().task(), layout_->getChild(0));
+  cursor.setState(D2aObjInOutActiveDisable::kShowActive, false, true);
+  EXPECT_TRUE(cursor.window().isState(D2aObjSimpleInOut::kIn));
+  EXPECT_EQ(cursor.content().state(), D2aObjActiveDisable::kLoopActive);
+  finish(cursor);  // "in" holds, "loop_active" loops
+  EXPECT_FALSE(cursor.window().isPlaying());
+  EXPECT_TRUE(cursor.content().isState(D2aObjActiveDisable::kLoopActive));
+
+  // The content plays and the window is not closing: only the content
+  // switches; from disabled it comes back through "disable_to_active".
+  cursor.setState(D2aObjInOutActiveDisable::kGoDisabled, false, true);
+  finish(cursor);
+  EXPECT_TRUE(cursor.content().isState(D2aObjActiveDisable::kLoopDisable));
+  cursor.setState(D2aObjInOutActiveDisable::kShowActive, false, true);
+  EXPECT_FALSE(cursor.window().isPlaying());
+  EXPECT_TRUE(cursor.content().isState(D2aObjActiveDisable::kDisableToActive));
+
+  // Show disabled before the window closed changes only the content.
+  cursor.setState(D2aObjInOutActiveDisable::kShowDisabled, false, true);
+  EXPECT_FALSE(cursor.window().isPlaying());
+  // Closed: every update stops the content; show disabled reopens.
+  cursor.setState(D2aObjInOutActiveDisable::kClose, false, true);
+  finish(cursor);
+  EXPECT_TRUE(cursor.window().isEnded());
+  EXPECT_FALSE(cursor.content().isPlaying());
+  cursor.setState(D2aObjInOutActiveDisable::kShowDisabled, false, true);
+  EXPECT_TRUE(cursor.window().isState(D2aObjSimpleInOut::kIn));
+  EXPECT_TRUE(cursor.content().isState(D2aObjActiveDisable::kLoopDisable));
+  cursor.setState(7, false, true);  // not a command
+  cursor.stop();
+  EXPECT_FALSE(cursor.isPlaying());
+}
+
+TEST_F(D2aObjCompositeTest, WithoutLayoutsNothingHappens) {
+  D2aObjInOutActiveDisable none;
+  none.setState(D2aObjInOutActiveDisable::kShowActive, false, true);
+  none.update(1.0f);
+  EXPECT_FALSE(none.isPlaying());
+  // A missing child leaves the content unbound; the window still plays.
+  D2aObjInOutActiveDisable windowOnly(ovn::crc32String("missing"), layout_);
+  windowOnly.setState(D2aObjInOutActiveDisable::kShowActive, false, true);
+  EXPECT_EQ(windowOnly.content().task(), nullptr);
+  EXPECT_TRUE(windowOnly.window().isState(D2aObjSimpleInOut::kIn));
+}
+
+}  // namespace
+}  // namespace vask
