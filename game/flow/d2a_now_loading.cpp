@@ -19,6 +19,7 @@
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/gallery.h"
 #include "game/flow/game_sequence_controller.h"
+#include "game/flow/now_loading_task.h"
 #include "game/stage/filter_2d_effect.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/d2a_tree.h"
@@ -72,6 +73,7 @@ D2ANowLoading::~D2ANowLoading() {
     ovn::memory::release(d2anime_);
     d2anime_ = nullptr;
   }
+  if (NowLoadingTask* owner = NowLoadingTask::getInstance()) owner->forgetScreen(this);
   if (instance == this) instance = nullptr;
 }
 

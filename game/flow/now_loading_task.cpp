@@ -21,10 +21,15 @@ NowLoadingTask* NowLoadingTask::create(ovn::TaskBase* parent) {
 }
 
 NowLoadingTask::NowLoadingTask(ovn::TaskBase* parent) : TaskBase(parent, "NowLoadingTask", 0, 0) {
-  screen_ = new ("D2ANowLoading") D2ANowLoading(this);
+  screen_.store(new ("D2ANowLoading") D2ANowLoading(this));
 }
 
 NowLoadingTask* NowLoadingTask::getInstance() { return instance.load(); }
+
+void NowLoadingTask::forgetScreen(const D2ANowLoading* screen) {
+  D2ANowLoading* expected = const_cast<D2ANowLoading*>(screen);
+  screen_.compare_exchange_strong(expected, nullptr);
+}
 
 NowLoadingTask::~NowLoadingTask() {
   NowLoadingTask* self = this;
@@ -33,16 +38,17 @@ NowLoadingTask::~NowLoadingTask() {
 
 void NowLoadingTask::show(std::int32_t kind, std::int32_t tips, bool scene3d) {
   kind_.store(kind);
-  if (!screen_) return;
-  const std::int32_t before = screen_->mode();
+  D2ANowLoading* screen = screen_.load();
+  if (!screen) return;
+  const std::int32_t before = screen->mode();
   switch (kind) {
-    case 2: screen_->open(D2ANowLoading::kSceneLoad, tips != 0, scene3d); break;
-    case 3: screen_->open(D2ANowLoading::kAreaLoad, tips != 0, scene3d); break;
-    case 4: screen_->open(D2ANowLoading::kBasecamp, tips != 0, scene3d); break;
+    case 2: screen->open(D2ANowLoading::kSceneLoad, tips != 0, scene3d); break;
+    case 3: screen->open(D2ANowLoading::kAreaLoad, tips != 0, scene3d); break;
+    case 4: screen->open(D2ANowLoading::kBasecamp, tips != 0, scene3d); break;
     default: break;
   }
-  const std::int32_t after = screen_->mode();
-  if (before == D2ANowLoading::kIndicator && after != D2ANowLoading::kIndicator && screen_->isOpen()) {
+  const std::int32_t after = screen->mode();
+  if (before == D2ANowLoading::kIndicator && after != D2ANowLoading::kIndicator && screen->isOpen()) {
     blackTime_ = 0.0f;
     indicatorShown_ = false;
   }
@@ -50,9 +56,15 @@ void NowLoadingTask::show(std::int32_t kind, std::int32_t tips, bool scene3d) {
 
 void NowLoadingTask::requestClose() { closeRequested_ = true; }
 
-bool NowLoadingTask::isShowing() const { return kind_.load() == kNoRequest || (screen_ && screen_->isOpen()); }
+bool NowLoadingTask::isShowing() const {
+  const D2ANowLoading* screen = screen_.load();
+  return kind_.load() == kNoRequest || (screen && screen->isOpen());
+}
 
-bool NowLoadingTask::isIdle() const { return kind_.load() == kNoRequest || !screen_ || screen_->isClosed(); }
+bool NowLoadingTask::isIdle() const {
+  const D2ANowLoading* screen = screen_.load();
+  return kind_.load() == kNoRequest || !screen || screen->isClosed();
+}
 
 bool NowLoadingTask::isLoadingScreenShowing() {
   const NowLoadingTask* task = instance.load();
@@ -76,6 +88,7 @@ bool NowLoadingTask::isHeldBlack() const {
 }
 
 void NowLoadingTask::execute(float dt) {
+  D2ANowLoading* screen = screen_.load();
   const ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance();
   if (countThisFrame_ && isHeldBlack()) {
     blackTime_ += dt;
@@ -86,14 +99,14 @@ void NowLoadingTask::execute(float dt) {
   if (blackTime_ < 0.0f) blackTime_ = 0.0f;
   if (indicatorShown_ && blackTime_ == 0.0f) {
     indicatorShown_ = false;
-    if (screen_ && screen_->mode() == D2ANowLoading::kIndicator) screen_->close();
+    if (screen && screen->mode() == D2ANowLoading::kIndicator) screen->close();
   } else if (!indicatorShown_ && blackTime_ >= kIndicatorSeconds) {
     indicatorShown_ = true;
   }
-  if (indicatorShown_ && screen_ && screen_->isClosed()) screen_->open(D2ANowLoading::kIndicator, false, false);
+  if (indicatorShown_ && screen && screen->isClosed()) screen->open(D2ANowLoading::kIndicator, false, false);
   countThisFrame_ = false;
   if (closeRequested_) {
-    if (kind_.load() != kNoRequest && screen_) screen_->close();
+    if (kind_.load() != kNoRequest && screen) screen->close();
     closeRequested_ = false;
   }
 }

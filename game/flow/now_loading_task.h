@@ -57,7 +57,9 @@ public:
   // The instance is idle (true without one).
   static bool isLoadingScreenIdle();
 
-  D2ANowLoading* screen() const { return screen_; }
+  D2ANowLoading* screen() const { return screen_.load(); }
+  // The screen is being destroyed: it is no longer asked.
+  void forgetScreen(const D2ANowLoading* screen);
   float blackTime() const { return blackTime_; }
   bool isIndicatorShown() const { return indicatorShown_; }
 
@@ -71,7 +73,7 @@ private:
   bool indicatorShown_ = false;
   bool countThisFrame_ = false;
   bool closeRequested_ = false;
-  D2ANowLoading* screen_ = nullptr;
+  std::atomic<D2ANowLoading*> screen_{nullptr};
 };
 
 }  // namespace vask
