@@ -134,6 +134,7 @@ void D2ANowLoading::open(std::int32_t mode, bool tips, bool scene3d) {
   scene3dWanted_ = scene3d;
   if (mode == kSceneLoad) {
     if (SceneEffectArea* area = SceneEffectArea::getInstance()) {
+      if (savedLook_ < 0) savedLook_ = area->activeBaseIndex_;
       area->activeBaseIndex_ = kLoadingLook;
       area->applyArea();
     }
@@ -173,9 +174,15 @@ void D2ANowLoading::close() {
   }
 }
 
+// The loading look goes: the look it replaced comes back, unless someone
+// chose another look meanwhile.
 void D2ANowLoading::reapplySceneEffect() {
+  const std::int32_t saved = savedLook_;
+  savedLook_ = -1;
   SceneEffectArea* area = SceneEffectArea::getInstance();
-  if (area && area->activeBaseIndex_ != 0) area->applyArea();
+  if (!area || saved < 0 || area->activeBaseIndex_ != kLoadingLook) return;
+  area->activeBaseIndex_ = saved;
+  area->applyArea();
 }
 
 // ---------------------------------------------------------------- frame

@@ -183,6 +183,8 @@ private:
   float look_[2] = {0.0f, 0.0f};
   float move_[2] = {0.0f, 0.0f};
   float lookInput_[2] = {0.0f, 0.0f};
+  // The scene-effect look that mode 1's loading look replaced; -1 none.
+  std::int32_t savedLook_ = -1;
   bool scene3dWanted_ = false;
   bool effectsPlaying_ = false;
   bool setUp_ = false;

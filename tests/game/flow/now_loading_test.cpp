@@ -15,6 +15,7 @@
 #include "game/chara/kind/command_list.h"
 #include "game/flow/d2a_now_loading.h"
 #include "game/flow/now_loading_task.h"
+#include "game/stage/scene_effect_area.h"
 #include "tests/game/flow/flow_fixture.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/error_notice.h"
@@ -245,6 +246,21 @@ TEST_F(NowLoadingTest, TheFlightJumpsBackPast10000AndTheSticksKeepItInItsBox) {
     EXPECT_GT(std::fabs(screen_->cameraPosition().x), 77.0f);
   }
   ovn::CPAD::destroy();
+}
+
+TEST_F(NowLoadingTest, AScenesLoadingLookGivesWayToTheLookItReplaced) {
+  SceneEffectArea* area = SceneEffectArea::createInstance(&root_);
+  ASSERT_NE(area, nullptr);
+  area->activeBaseIndex_ = 1;
+  task_->show(2, 0, false);
+  EXPECT_EQ(area->activeBaseIndex_, 2);
+  task_->show(3, 0, false);  // leaving mode 1
+  EXPECT_EQ(area->activeBaseIndex_, 1);
+  task_->show(2, 0, false);
+  area->activeBaseIndex_ = 5;  // another look chosen meanwhile stays
+  task_->requestClose();
+  frame();
+  EXPECT_EQ(area->activeBaseIndex_, 5);
 }
 
 TEST(NowLoadingInput, TheSticksAreSmoothedOnlyOnTheWayBack) {
