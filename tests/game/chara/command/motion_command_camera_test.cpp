@@ -124,6 +124,26 @@ TEST_F(PlayerCameraCommands, APositionWithAClearViewMovesTheCameraAndTheStopRest
   EXPECT_NE(unit()->moves().fov.goal, 0.5f / kDegrees);  // back to the unit's own
 }
 
+TEST_F(PlayerCameraCommands, TheSideCheckKeepsTheCamerasSideAndALookBackFlipsIt) {
+  // The camera stands on the hero's left (+x, facing +z); the eye asked for
+  // lies on the right: with the side check its x offsets are mirrored.
+  setCameraUnitEye(unit(), Vector4{3.0f, 3.0f, -6.0f, 0.0f});
+  const McomCommand sided = mcomCommand(117, {500, 0, McomWord("-"), 300, 1, -2000, 2000, -4000, 1000, -1000, 6000});
+  playOnHero({sided});
+  heroPlayer_->step(kDt);
+  EXPECT_FLOAT_EQ(unit()->moves().eyeMove.goal.x, 2.0f);
+  EXPECT_FLOAT_EQ(unit()->moves().targetMove.goal.x, 1.0f);
+  EXPECT_FALSE(heroPlayer_->isCameraFlipped());
+
+  // An eye ahead of the hero looking back flips the camera; the stop turns
+  // it back (a play camera with a target turns behind it) and clears it.
+  playOnHero({mcomCommand(117, {500, 0, McomWord("-"), 300, 0, 0, 2000, 4000, 0, -1000, -6000})}, "ahead.mcb");
+  heroPlayer_->step(kDt);
+  EXPECT_TRUE(heroPlayer_->isCameraFlipped());
+  heroPlayer_->stop(1, false, 0);
+  EXPECT_FALSE(heroPlayer_->isCameraFlipped());
+}
+
 TEST_F(PlayerCameraCommands, AnObstacleBlocksThePositionAndTheNextFovRestoresInstead) {
   buildWall();
   playOnHero({cameraPosition(), mcomCommand(120, {500, 0, 0, 400, 200})});
