@@ -371,5 +371,33 @@ TEST_F(OnlineModesTest, TheGettersOwnBitIsNeverInTheItemMask) {
   EXPECT_TRUE(info.query().isComplete());
 }
 
+TEST_F(OnlineModesTest, ADroppedItemIsRemovedEverywhereThenAnnounced) {
+  host();
+  auto* work = new ("MessageControlGetDropItem") MessageControlMultiCommandWork(
+      &root_, "MessageControlGetDropItem", MessageControlGetDropItemCommand::kCategory,
+      MessageControlGetDropItemCommand::kRequest);
+  work->addCommand(new ("MessageControlClass") MessageControlGetDropItemCommand(5));
+  // No vector: the zero vector is relayed.
+  post(4, MessageControlGetDropItemCommand::kRequest, 5, modeInts({7, 8}, {1, 20, 30, 40}));
+  frame();
+  frame();
+  const auto removes = seen(item_relay::kRemoveDrop);
+  ASSERT_EQ(removes.size(), 1u);
+  EXPECT_EQ(removes[0].data.vectors.at(0).x, 0.0f);
+  EXPECT_EQ(removes[0].data.intsA.at(1), 8);
+  EXPECT_EQ(removes[0].data.intsB.at(0), 20);
+  EXPECT_EQ(removes[0].data.intsB.at(1), 30);
+  EXPECT_EQ(removes[0].data.tag, 5);
+  EXPECT_TRUE(seen(item_relay::kSystemInformation).empty());  // every member must answer first
+  post(4, item_relay::kRemoveDropDone, 5);
+  peers_->injectFromPeers({4, item_relay::kRemoveDropDone, 5});
+  for (int i = 0; i < 4; ++i) frame();
+  const auto notices = seen(item_relay::kSystemInformation);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].data.intsB.at(0), 40);  // the item value L1[3]
+  EXPECT_EQ(notices[0].data.intsB.at(1), 1);   // the getter L1[0]
+  EXPECT_EQ(seen(MessageControlGetDropItemCommand::kReply).size(), 1u);
+}
+
 }  // namespace
 }  // namespace vask::test
