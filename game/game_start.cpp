@@ -63,6 +63,7 @@
 #include "game/flow/sequence_param.h"
 #include "game/hud/battle_huds.h"
 #include "game/hud/d2a_ingame_hud.h"
+#include "game/hud/multi_huds.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/menu/network/network_room_task.h"
 #include "game/resource/add_content_manager.h"
@@ -284,9 +285,9 @@ vask::OnlineHero onlineHero(const vask::ActorBase& actor) {
   return hero;
 }
 
-// The heroes of the actor manager for the online battle's managers. The
-// multiplayer HUD views and the member heroes' set-up calls are not made
-// yet, so their entries stay empty.
+// The heroes of the actor manager, the multiplayer HUD views and the
+// territory for the online battle's managers. The member heroes' set-up
+// calls are not made yet, so their entries stay empty.
 const vask::OnlineBattleServices kOnlineBattleServices = [] {
   vask::OnlineBattleServices services;
   services.heroCount = []() -> std::int32_t {
@@ -306,6 +307,58 @@ const vask::OnlineBattleServices kOnlineBattleServices = [] {
     if (!player) return false;
     out = onlineHero(*static_cast<const vask::ActorBase*>(player));
     return true;
+  };
+  services.createViews = [](ovn::TaskBase* parent) {
+    vask::HudMultiIconLog::create(parent);
+    vask::HudMultiPlayerInfo::create(parent);
+    vask::HudMultiKohGauge::create(parent);
+    vask::HudTwoBarGauge::create(parent);
+  };
+  services.isTeamGaugeOpen = [] {
+    const vask::HudTwoBarGauge* gauge = vask::HudTwoBarGauge::getInstance();
+    return gauge && gauge->isOpen();
+  };
+  services.openTeamGauge = [](bool open) {
+    if (vask::HudTwoBarGauge* gauge = vask::HudTwoBarGauge::getInstance()) gauge->open(open);
+  };
+  services.setTeamGaugeBar = [](std::int32_t bar, float ratio) {
+    if (vask::HudTwoBarGauge* gauge = vask::HudTwoBarGauge::getInstance()) gauge->setBar(bar, ratio);
+  };
+  services.addLogEntry = [](std::int32_t kind, const char16_t* text) {
+    if (vask::HudMultiIconLog* log = vask::HudMultiIconLog::getInstance()) log->addEntry(kind, text);
+  };
+  services.setPanelSlotName = [](std::int32_t slot, const char16_t* name) {
+    vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance();
+    if (panel && vask::HudMultiPlayerInfo::validSlot(slot)) panel->slot(slot).name = name ? name : u"";
+  };
+  services.showPanelSymbol = [](std::int32_t slot, std::int32_t symbol) {
+    vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance();
+    if (panel && vask::HudMultiPlayerInfo::validSlot(slot)) panel->slot(slot).symbol = symbol;
+  };
+  services.showPanelSlots = [](std::int32_t count) {
+    if (vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance()) panel->showSlots(count);
+  };
+  services.setPanelSlot = [](std::int32_t slot, std::int32_t state, std::int32_t a, std::int32_t b, std::int32_t c,
+                             bool markA, bool markB) {
+    vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance();
+    if (!panel || !vask::HudMultiPlayerInfo::validSlot(slot)) return;
+    vask::HudMultiPlayerInfo::Slot& view = panel->slot(slot);
+    view.state = state;
+    view.values[0] = a;
+    view.values[1] = b;
+    view.values[2] = c;
+    view.marks[0] = markA;
+    view.marks[1] = markB;
+  };
+  services.openClockGauge = [](bool open) {
+    if (vask::HudMultiKohGauge* gauge = vask::HudMultiKohGauge::getInstance()) gauge->open(open);
+  };
+  services.clockGaugeState = []() -> std::int32_t {
+    const vask::HudMultiKohGauge* gauge = vask::HudMultiKohGauge::getInstance();
+    return gauge ? gauge->state() : 0;
+  };
+  services.setClockGaugeTime = [](float seconds) {
+    if (vask::HudMultiKohGauge* gauge = vask::HudMultiKohGauge::getInstance()) gauge->setTime(seconds);
   };
   services.setTeamBaseArea = [](std::int32_t team, std::uint32_t areaId) {
     if (vask::TerritoryManager* territory = vask::TerritoryManager::instance()) territory->setBaseArea(team, areaId);

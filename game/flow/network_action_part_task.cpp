@@ -88,6 +88,7 @@ NetworkActionPartTask::NetworkActionPartTask(ovn::TaskBase* parent, const Networ
   for (std::int32_t m = 0; m < kMembers; ++m) members_[m].team = m & 1;
   const ovn::Matching* session = ovn::Matching::getInstance();
   for (std::int32_t m = 0; m < kMembers; ++m) presence_[m] = session && session->isMemberPresent(m) ? 1 : 0;
+  if (auto createViews = online().createViews) createViews(this);
   PointMamager::create(this);
   SymbolChatManager::create(this);
   TeamPointManager::create(this, battleTimeLimit_);

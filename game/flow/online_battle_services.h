@@ -12,6 +12,10 @@
 
 #include "engine/core/shared_block.h"
 
+namespace ovn {
+class TaskBase;
+}  // namespace ovn
+
 namespace vask {
 
 class PlayerActor;
@@ -63,6 +67,10 @@ struct OnlineBattleServices {
   // The territory manager's base area of team (0 or 1).
   void (*setTeamBaseArea)(std::int32_t team, std::uint32_t areaId) = nullptr;
 
+  // ---- Multiplayer HUD views ----
+  // Makes the views under the online battle scene.
+  void (*createViews)(ovn::TaskBase* parent) = nullptr;
+
   // ---- Two-bar team gauge of the multiplayer HUD ----
   bool (*isTeamGaugeOpen)() = nullptr;
   void (*openTeamGauge)(bool open) = nullptr;
@@ -73,7 +81,7 @@ struct OnlineBattleServices {
 
   // ---- Player panel (HudMultiPlayerInfo) ----
   void (*setPanelSlotName)(std::int32_t slot, const char16_t* name) = nullptr;
-  void (*showPanelSymbol)(std::uint32_t actorId, std::int32_t symbol) = nullptr;
+  void (*showPanelSymbol)(std::int32_t slot, std::int32_t symbol) = nullptr;
   void (*showPanelSlots)(std::int32_t count) = nullptr;
   // A slot's state, its three status values and two marks, every frame.
   void (*setPanelSlot)(std::int32_t slot, std::int32_t state, std::int32_t a, std::int32_t b, std::int32_t c,

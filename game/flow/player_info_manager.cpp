@@ -148,11 +148,13 @@ void PlayerInfoManager::onMessage(const message::messageData& message) {
     case kCodeEventStart: visible_ = false; break;
     case kCodeEventEnd: visible_ = true; break;
     case kCodeStatus: applyStatus(message.data); break;
-    case kCodeSymbol:
-      if (services.showPanelSymbol) {
-        services.showPanelSymbol(static_cast<std::uint32_t>(message.data.intsA.at(0)), message.data.intsB.at(0));
+    case kCodeSymbol: {
+      const auto actorId = static_cast<std::uint32_t>(message.data.intsA.at(0));
+      for (std::int32_t slot = 0; slot < count_ && services.showPanelSymbol; ++slot) {
+        if (entries_[slot].actorId == actorId) services.showPanelSymbol(slot, message.data.intsB.at(0));
       }
       break;
+    }
     case kCodeShow:
       if (services.showPanelSlots) services.showPanelSlots(count_);
       break;

@@ -164,6 +164,16 @@ TEST_F(PlayerPanelTest, TheListHoldsThePlayerTeammatesThenOpponentsUpToEight) {
   post(2048, 220060);
   deliver();
   EXPECT_EQ(hud_.slotsShown, 8);
+  // A symbol shows on its player's slot; an actor without a slot shows none.
+  message::appendData symbol;
+  symbol.intsA.push(21);
+  symbol.intsB.push(3);
+  post(2048, 220059, symbol);
+  symbol.intsA = {};
+  symbol.intsA.push(99);
+  post(2048, 220059, symbol);
+  deliver();
+  EXPECT_EQ(hud_.symbols, (std::vector<std::pair<std::int32_t, std::int32_t>>{{5, 3}}));
 }
 
 TEST_F(PlayerPanelTest, StatusUpdatesAreBoundedByWhatTheListsHold) {

@@ -35,7 +35,7 @@ using SentPacket = ovn::test::QueuedPacket;
 
 struct HudLog {
   std::vector<std::pair<std::int32_t, std::u16string>> entries;
-  std::vector<std::pair<std::uint32_t, std::int32_t>> symbols;
+  std::vector<std::pair<std::int32_t, std::int32_t>> symbols;
   std::vector<std::u16string> slotNames = std::vector<std::u16string>(8);
   std::int32_t slotsShown = -1;
   bool teamGaugeOpen = false;
@@ -199,9 +199,7 @@ private:
     s.setPanelSlotName = [](std::int32_t slot, const char16_t* name) {
       if (slot >= 0 && slot < 8) current()->hud_.slotNames[static_cast<std::size_t>(slot)] = name;
     };
-    s.showPanelSymbol = [](std::uint32_t actor, std::int32_t symbol) {
-      current()->hud_.symbols.emplace_back(actor, symbol);
-    };
+    s.showPanelSymbol = [](std::int32_t slot, std::int32_t symbol) { current()->hud_.symbols.emplace_back(slot, symbol); };
     s.showPanelSlots = [](std::int32_t count) { current()->hud_.slotsShown = count; };
     s.openClockGauge = [](bool open) { current()->hud_.clockOpen = open; };
     s.clockGaugeState = [] { return current()->hud_.clockState; };
