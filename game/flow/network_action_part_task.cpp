@@ -24,6 +24,7 @@
 #include "game/net/net_tasks.h"
 #include "game/rules/values/message_observable.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/d2a_network_views.h"
 
 namespace vask {
 namespace {
@@ -93,6 +94,11 @@ NetworkActionPartTask::NetworkActionPartTask(ovn::TaskBase* parent, const Networ
   SymbolChatManager::create(this);
   TeamPointManager::create(this, battleTimeLimit_);
   BattleLogManager::create(this);
+  if (getSetRecord()) {
+    stageIntro_ = new ("D2aNetworkStageIntroduction")
+        D2aNetworkStageIntroduction(this, getStageId(), getSetNameHash(), respawnRow_);
+  }
+  countDown_ = new ("D2aBattleCountDown") D2aBattleCountDown(this);
   EventPacketManager::setReceiver(EventPacketManager::kTypeResultWinnerDistribute, &receiveWinner);
   EventPacketManager::setReceiver(EventPacketManager::kTypeResultComboCorrect, &receiveCombo);
   EventPacketManager::setReceiver(EventPacketManager::kTypeResultDistribute, &receiveDistribute);
@@ -480,9 +486,26 @@ void NetworkActionPartTask::onModeMessage(const messageData& message) {
     case 100005: clockHeld_ = false; break;
     case 180008: wavesHeld_ = true; break;
     case 180010: wavesHeld_ = false; break;
-    case 220061:
-      if (data.intsA.at(0) == 0 && data.intsA.at(1) == 2) countDownDone_ = true;
+    case 71:
+      if (!stageIntro_) break;
+      if (data.intsA.at(0) == 0) stageIntro_->show();
+      if (data.intsA.at(0) == 1) stageIntro_->next();
+      if (data.intsA.at(0) == 2) stageIntro_->close();
       break;
+    case 220061: {
+      const std::int32_t seconds = data.intsA.at(0);
+      const std::int32_t mode = data.intsA.at(1);
+      if (seconds != 0) {
+        countDown_->start(seconds, mode);
+        break;
+      }
+      countDown_->showMessage(mode);
+      if (mode == 2) {
+        countDown_->setSideText(data.intsB.at(0));
+        countDownDone_ = true;
+      }
+      break;
+    }
     case 220063: {
       const bool won = data.intsB.at(0) == team_;
       message::appendData text;

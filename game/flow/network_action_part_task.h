@@ -18,8 +18,11 @@
 // sends "ResultWinnerDistribute"; 60 arms the next wave; 61 marks member
 // L1[0] ready (0 when absent; a member outside 0-7 is ignored); 100001 /
 // 100005 hold / release the clock overlay; 180008 / 180010 hold / release
-// the waves; 220061 with L0 [0, 2] marks the countdown done; 220063 tells
-// the win (L1[0] == team) or the loss.
+// the waves; 71 shows (L0[0] 0), steps (1) or closes (2) the stage
+// introduction; 220061 starts the countdown (L0 [seconds, mode]) or, with
+// 0 seconds, shows its mode's message (mode 2: with the side text L1[0],
+// and the countdown is done); 220063 tells the win (L1[0] == team) or the
+// loss.
 //
 // Event packets received (outside input, checked): 12
 // "ResultWinnerDistribute" (exactly 4 bytes, only from the host), 13
@@ -37,6 +40,8 @@
 
 namespace vask {
 
+class D2aBattleCountDown;
+class D2aNetworkStageIntroduction;
 class NetworkActionPartSequenceParam;
 
 class NetworkActionPartTask : public ActionPartTask {
@@ -128,6 +133,8 @@ public:
   std::int32_t onlineBattleCount() const { return onlineBattleCount_; }
   bool resultFilled() const { return resultFilled_; }
   const ovn::SimpleVector<std::uint32_t>& contestedAreas() const { return contestedAreas_; }
+  D2aNetworkStageIntroduction* stageIntro() const { return stageIntro_; }
+  D2aBattleCountDown* countDown() const { return countDown_; }
 
 protected:
   NetworkActionPartTask(ovn::TaskBase* parent, const NetworkActionPartSequenceParam& param);
@@ -181,6 +188,8 @@ private:
   bool localTest_ = false;
   bool setupDone_ = false;
   float dialogSeconds_ = 0.0f;
+  D2aNetworkStageIntroduction* stageIntro_ = nullptr;
+  D2aBattleCountDown* countDown_ = nullptr;
 };
 
 }  // namespace vask

@@ -10,6 +10,7 @@
 #include "game/flow/symbol_chat_manager.h"
 #include "game/flow/team_point_manager.h"
 #include "game/net/net_matching.h"
+#include "game/ui/d2a_network_views.h"
 #include "tests/game/flow/online_fixture.h"
 
 namespace vask::test {
@@ -218,8 +219,15 @@ TEST_F(NetworkBattleTest, ResultPacketsAreCheckedAndKeepWhatArrived) {
   EXPECT_EQ(withCode(hud, 220095).size(), 1u);
   EXPECT_EQ(withCode(hud, 220097).size(), 1u);
   EXPECT_TRUE(NetworkActionPartTask::isCountDownPending());
-  scene->onModeMessage(modeMessage(220061, {0, 2}));
+  scene->onModeMessage(modeMessage(220061, {3, 1}));
+  EXPECT_EQ(scene->countDown()->seconds(), 3);
+  EXPECT_TRUE(NetworkActionPartTask::isCountDownPending());
+  scene->onModeMessage(modeMessage(220061, {0, 2}, {1}));
   EXPECT_FALSE(NetworkActionPartTask::isCountDownPending());
+  EXPECT_EQ(scene->countDown()->message(), 2);
+  EXPECT_EQ(scene->countDown()->sideText(), 1);
+  EXPECT_EQ(scene->stageIntro(), nullptr);  // no set record
+  scene->onModeMessage(modeMessage(71, {0}));
 }
 
 TEST_F(NetworkBattleTest, TheHostDistributesTheCombosOnceEveryMemberSentOne) {
