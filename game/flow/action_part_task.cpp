@@ -8,6 +8,7 @@
 #include "engine/app/timer.h"
 #include "engine/core/name_id.h"
 #include "engine/render/device/graphics_context.h"
+#include "engine/text/text_database_system.h"
 #include "game/camera/dead_camera.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/chara/kind/hero_chara_id.h"
@@ -21,6 +22,8 @@
 #include "game/flow/sequence_param.h"
 #include "game/flow/sequence_vask_data.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
+#include "game/rules/mission/challenge_mission_manager.h"
+#include "game/rules/mission/side_mission_handle.h"
 #include "game/rules/values/message_observable.h"
 #include "game/save/trophy_task.h"
 #include "game/save/user_options.h"
@@ -107,6 +110,7 @@ ActionPartTask::ActionPartTask(ovn::TaskBase* parent, const StageSequenceParam& 
     return request.data.intsA.at(0) <= info.intsA.at(0);
   });
   createTask(BattleTask::kActionKeyhelp, this);
+  challengeMissions_ = ChallengeMissionManager::create();
   createTask(BattleTask::kGetItemMessageManager, this);
 }
 
@@ -122,6 +126,8 @@ ActionPartTask::~ActionPartTask() {
     timer->freezeRequest_ = false;
     timer->frozen_ = false;
   }
+  for (SideMissionHandle*& handle : sideMissions_) SideMissionHandle::destroy(handle);
+  ChallengeMissionManager::destroy(challengeMissions_);
   delete scoreReceiver_;
   if (damageReactionCreated_) {
     if (auto destroy = services().destroyDamageReaction) destroy();
@@ -156,6 +162,7 @@ void ActionPartTask::onLaunched() {
     pause->setSupports(supportCharaIds_, values);
     if (isOnline()) pause->markOnline();
   }
+  if (challengeMissions_) challengeMissions_->setup(getStageId(), getSetRecord());
 }
 
 void ActionPartTask::createTerritory() {
@@ -319,11 +326,15 @@ void ActionPartTask::updateBattle(float dt) {
     send(1, 52);
     resultShown_ = false;
   }
+  // Side missions count time only while the stage clock runs.
+  const float missionDt = isTimerStopped() ? 0.0f : dt;
+  for (SideMissionHandle* handle : sideMissions_) handle->update(missionDt);
   if (scoreReceiver_ && scoreReceiver_->takeReceived()) {
     message::appendData kills;
     kills.intsA.push(scoreReceiver_->totalKill.get());
     answers_.answer(kCodeKillCountAnswer, kills);
   }
+  if (challengeMissions_) challengeMissions_->update(missionDt);
   if (messageControlIdleNotice_) {
     auto idle = services().isUltimateIdle;
     if (!idle || idle()) {
@@ -391,6 +402,16 @@ void ActionPartTask::handleStageMessage(const messageData& message) {
     case 160030:
       if (data.intsA.at(0) != 0 && data.intsA.at(0) != 1) return;
       if (auto hide = services().hideKeyhelp) hide(data.intsA.at(0));
+      break;
+    case 160031:
+      if (challengeEnabled_ && challengeMissions_) {
+        const bool noIndex = stageHasNoIndex();
+        message::appendData notice;
+        notice.intsB.push(noIndex ? 31 : 30);
+        notice.pushBool(true);
+        message::sendMessage({32, 100013, 0}, message::ROUTE_LOCAL, false, notice);
+        challengeMissions_->begin(noIndex ? 1 : 0);
+      }
       break;
     case 160034: clearConfirmed_ = true; break;
     case 180033: pickUpItem(data.intsB.at(0)); break;
@@ -474,9 +495,32 @@ void ActionPartTask::countAreas(std::int32_t& held, std::int32_t& total) const {
   count(excluded, held, total);
 }
 
-void ActionPartTask::buildSideMissionResults(StageResultInput&) {
-  // Each side-mission handle adds its bond bonus and result here.
+void ActionPartTask::buildSideMissionResults(StageResultInput& input) {
   bondBonuses_.clear();
+  std::int32_t levelRises = 0;
+  TrophyTask* trophies = TrophyTask::getInstance();
+  for (const SideMissionHandle* handle : sideMissions_) {
+    const std::int32_t charaId = handle->getCharaId();
+    const std::int32_t before = charaId == getPlayerCharaId() && scoreReceiver_ ? scoreReceiver_->kizunaExp.get()
+                                                                               : getCharaBondAtStart(charaId);
+    const bool completed = handle->getResult() == 1;
+    std::int32_t after = before;
+    if (completed) {
+      const std::int32_t bonus = handle->getDoubleFlag() != 0 ? 2 * kSideMissionBond : kSideMissionBond;
+      bondBonuses_.push(CharaBond{charaId, bonus});
+      after = capCount(static_cast<std::int64_t>(before) + bonus);
+      if (trophies && trophies->reportBondLevel30(charaId, before, after)) ++levelRises;
+    }
+    StageResultInput::SideMission result;
+    result.charaId = charaId;
+    result.value = handle->getSideMissionId();
+    result.completed = completed;
+    result.levelBefore = getKizunaLevel(before);
+    result.levelAfter = getKizunaLevel(after);
+    result.doubled = handle->getDoubleFlag() != 0;
+    input.sideMissions.push(result);
+  }
+  if (levelRises > 0 && trophies) trophies->reportBondMaxCount(bondMaxCount_ + levelRises);
 }
 
 void ActionPartTask::createResult(std::int32_t) {
@@ -695,10 +739,17 @@ void ActionPartTask::writeUserRecord(UserSlotData& record) {
 void ActionPartTask::writeModeRecord(UserSlotData& record) { record.setSortieCount(getPlayerCharaId(), sortieCount_); }
 
 void ActionPartTask::setUpSideMissions(SequenceVaskData& data) {
-  if (IngamePauseMenuTask* pause = IngamePauseMenuTask::getInstance()) {
-    for (const SequenceVaskData::Entry& entry : data.entries) {
-      pause->registerSideMission(entry.second, entry.first, entry.flag, getCharaBondAtStart(entry.first));
-    }
+  IngamePauseMenuTask* pause = IngamePauseMenuTask::getInstance();
+  for (const SequenceVaskData::Entry& entry : data.entries) {
+    char nameKey[40];
+    ovn::TextDatabaseSystem::formatCharaNameKey(entry.first, nameKey, sizeof nameKey);
+    SideMissionHandle* handle =
+        SideMissionHandle::create(static_cast<std::int32_t>(ovn::crc32String(nameKey)), getStageId(),
+                                  getSetNameHash(), entry.second, entry.first, entry.flag ? 1 : 0);
+    handle->setup();
+    handle->start();
+    sideMissions_.push(handle);
+    if (pause) pause->registerSideMission(entry.second, entry.first, entry.flag, getCharaBondAtStart(entry.first));
   }
   supportCharaIds_[0] = data.value(0);
   supportCharaIds_[1] = data.value(1);

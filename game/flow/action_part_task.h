@@ -22,7 +22,7 @@
 // kind; 50 the result; 51 shows it; 78-80 achievements; 82 and 84 the
 // scripted start's positions and ready notice (answered 83, 85); 89
 // interrupts the ultimate (90 once it is idle); 160029/160030 the key help
-// (slots 0 and 1 only); 160031 the challenge outcome; 160034 the clear;
+// (slots 0 and 1 only); 160031 begins the challenge missions; 160034 the clear;
 // 180033 a pick-up; 180037 the charm-skill report; 180047 the health report.
 // Requests 160027 (-> 160028, the player's character) and 160025 (-> 160026
 // once the kill count reaches L0) are answered on category 256.
@@ -45,9 +45,11 @@
 namespace vask {
 
 class ActionPartSequenceParam;
+class ChallengeMissionManager;
 class DeadCameraActor;
 class GameScoreReciever;
 class PlayerActor;
+class SideMissionHandle;
 
 class ActionPartTask : public StageSequenceBase {
 public:
@@ -198,6 +200,10 @@ public:
   bool isDeadCameraUnitActive() const;
 
   GameScoreReciever* getScoreReceiver() const { return scoreReceiver_; }
+  // The accepted side missions, one handle each, in the sequence data's
+  // order; the stage's challenge missions (null only if not made).
+  const ovn::SimpleVector<SideMissionHandle*>& sideMissions() const { return sideMissions_; }
+  ChallengeMissionManager* challengeMissions() const { return challengeMissions_; }
   void requestMinimapRefresh();
   // Leaves the scene backwards, marked as a flagged end (the pause menu's
   // quit page).
@@ -303,6 +309,8 @@ private:
   std::int32_t sortieCount_ = 0;
   std::int32_t money_ = 0;
   GameScoreReciever* scoreReceiver_ = nullptr;
+  ovn::SimpleVector<SideMissionHandle*> sideMissions_;
+  ChallengeMissionManager* challengeMissions_ = nullptr;
   SpecialAttackSlot specialAttack_[2];
   std::int32_t supportCharaIds_[2] = {-1, -1};
   std::int32_t haltKind_ = 0;

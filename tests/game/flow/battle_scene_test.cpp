@@ -12,13 +12,18 @@
 
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
+#include "engine/text/text_database_system.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/item_data.h"
+#include "game/database/side_mission_db.h"
 #include "game/database/stage_set.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/battle_services.h"
+#include "game/flow/sequence_vask_data.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
+#include "game/rules/mission/challenge_mission_manager.h"
+#include "game/rules/mission/side_mission_handle.h"
 #include "game/rules/values/message_observable.h"
 #include "game/save/trophy_task.h"
 #include "game/save/user_options.h"
@@ -142,6 +147,7 @@ protected:
     ItemData::destroyInstance();
     GameRuleDB::destroyInstance();
     CostumeManager::destroyInstance();
+    SideMissionDatabaseImple::destroyInstance();
     FlowTest::TearDown();
   }
 
@@ -459,6 +465,59 @@ TEST_F(BattleSceneTest, ResultAndRecordWriteBack) {
   battle->writeUserData(record);
   deliver();
   EXPECT_EQ(count(hud, 220117), 2);
+}
+
+TEST_F(BattleSceneTest, AcceptedSideMissionsCountAndGrantTheirBondPoints) {
+  loadStageData();
+  std::vector<std::uint32_t> texts = {8, 16, 24};
+  for (std::uint32_t at = 64; at <= 184; at += 8) texts.push_back(at);
+  std::vector<ovn::test::DbRecord> rows;
+  for (std::int32_t id : {5, 6}) {
+    rows.push_back(ovn::test::DbRecord(SideMissionDatabaseImple::kRecordSize)
+                       .i32(0, id).text(8, "SM_TEXT").text(16, "NP_COUNT").text(24, "1").f32(48, -1.0f));
+  }
+  addRecordFile(SideMissionDatabaseImple::kPath,
+                {ovn::test::dbRecordTable("SideMissionData", SideMissionDatabaseImple::kRecordSize, texts, rows)});
+  SideMissionDatabaseImple::createInstance();
+  ASSERT_TRUE(runUntil([] { return !SideMissionDatabaseImple::updateLoading(); }));
+  std::vector<message::messageData>& missions = listen(256);
+  UserSlotData record;
+  record.setBondPoints(7, 100);
+  record.setFlagAt(9, 1);
+  ActionPartTask* battle = startBattle(record);
+  SequenceVaskData data;
+  data.entries.push(SequenceVaskData::Entry{7, 5, false});
+  data.entries.push(SequenceVaskData::Entry{8, 6, true});
+  data.entries.push(SequenceVaskData::Entry{9, 404, false});  // no such row: never completes
+  battle->receiveSequenceData(data);
+  ASSERT_EQ(battle->sideMissions().count(), 3u);
+  deliver();
+  EXPECT_EQ(count(missions, 160020), 2);
+  char key[40];
+  ovn::TextDatabaseSystem::formatCharaNameKey(7, key, sizeof key);
+  EXPECT_EQ(missions.front().data.intsA.at(0), static_cast<std::int32_t>(ovn::crc32String(key)));
+
+  post(512, 180005);
+  post(1, 50);
+  ASSERT_NE(battle->stageResult(), nullptr);
+  const auto& results = battle->stageResult()->input().sideMissions;
+  ASSERT_EQ(results.count(), 3u);
+  EXPECT_TRUE(results[0].completed);
+  EXPECT_EQ(results[0].value, 5);
+  EXPECT_TRUE(results[1].doubled);
+  EXPECT_FALSE(results[2].completed);
+  ASSERT_EQ(battle->bondBonuses().count(), 2u);
+  EXPECT_EQ(battle->bondBonuses()[0].charaId, 7);
+  EXPECT_EQ(battle->bondBonuses()[0].points, 50);
+  EXPECT_EQ(battle->bondBonuses()[1].points, 100);
+
+  // The challenge missions were set up with the stage (which lists none):
+  // 160031 announces nothing, but tells the HUD the outcome.
+  ASSERT_NE(battle->challengeMissions(), nullptr);
+  std::vector<message::messageData>& events = listen(32);
+  post(256, 160031);
+  EXPECT_EQ(count(events, 100013), 1);
+  EXPECT_EQ(battle->challengeMissions()->state(), 0);
 }
 
 TEST_F(BattleSceneTest, RewardsStopAtEightAndNewCostumesAtSixteen) {
