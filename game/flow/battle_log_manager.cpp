@@ -17,10 +17,6 @@ BattleLogManager* instance = nullptr;
 
 constexpr std::int32_t kCodeLog = 72;
 constexpr std::int32_t kCodeUltimate = 220036;
-constexpr std::int32_t kCodeEventStart = 100015;
-constexpr std::int32_t kCodeEventEnd = 100016;
-constexpr std::int32_t kCodeSuspend = 180008;
-constexpr std::int32_t kCodeResume = 180010;
 
 constexpr std::u16string_view kFriendPlaceholder = u"[friend_name]";
 constexpr std::u16string_view kEnemyPlaceholder = u"[enemy_name]";
@@ -130,10 +126,10 @@ void BattleLogManager::onMessage(const message::messageData& message) {
       addLog(kKindUltimate, &id, 1);
       break;
     }
-    case kCodeEventStart:
-    case kCodeSuspend: visible_ = false; break;
-    case kCodeEventEnd:
-    case kCodeResume: visible_ = true; break;
+    case online_code::kEventStart:
+    case online_code::kSuspend: visible_ = false; break;
+    case online_code::kEventEnd:
+    case online_code::kResume: visible_ = true; break;
     default: break;
   }
 }

@@ -86,6 +86,7 @@ NetworkActionPartTask::NetworkActionPartTask(ovn::TaskBase* parent, const Networ
       team_(param.firstValue == 1 ? 1 : 0),
       battleTimeLimit_(param.secondValue > 0 ? static_cast<std::uint32_t>(param.secondValue) : 0) {
   instance = this;
+  if (MultiGameTask* period = MultiGameTask::getInstance()) period->resultCreated = false;
   for (std::int32_t m = 0; m < kMembers; ++m) members_[m].team = m & 1;
   const ovn::Matching* session = ovn::Matching::getInstance();
   for (std::int32_t m = 0; m < kMembers; ++m) presence_[m] = session && session->isMemberPresent(m) ? 1 : 0;
@@ -484,8 +485,8 @@ void NetworkActionPartTask::onModeMessage(const messageData& message) {
     }
     case 100001: clockHeld_ = true; break;
     case 100005: clockHeld_ = false; break;
-    case 180008: wavesHeld_ = true; break;
-    case 180010: wavesHeld_ = false; break;
+    case online_code::kSuspend: wavesHeld_ = true; break;
+    case online_code::kResume: wavesHeld_ = false; break;
     case 71:
       if (!stageIntro_) break;
       if (data.intsA.at(0) == 0) stageIntro_->show();

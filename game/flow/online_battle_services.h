@@ -94,6 +94,15 @@ struct OnlineBattleServices {
   void (*setClockGaugeTime)(float seconds) = nullptr;
 };
 
+// Codes every manager of the online battle follows: a story event starts /
+// ends, and the battle is suspended / resumed.
+namespace online_code {
+inline constexpr std::int32_t kEventStart = 100015;
+inline constexpr std::int32_t kEventEnd = 100016;
+inline constexpr std::int32_t kSuspend = 180008;
+inline constexpr std::int32_t kResume = 180010;
+}  // namespace online_code
+
 // Null removes them.
 void setOnlineBattleServices(const OnlineBattleServices* services);
 // The installed services; an empty set when none are installed.

@@ -15,8 +15,6 @@ namespace {
 PlayerInfoManager* instance = nullptr;
 
 constexpr std::int32_t kCodeHide = 1;
-constexpr std::int32_t kCodeEventStart = 100015;
-constexpr std::int32_t kCodeEventEnd = 100016;
 constexpr std::int32_t kCodeStatus = 220058;
 constexpr std::int32_t kCodeSymbol = 220059;
 constexpr std::int32_t kCodeShow = 220060;
@@ -145,8 +143,8 @@ void PlayerInfoManager::onMessage(const message::messageData& message) {
     case kCodeHide:
       if (services.showPanelSlots) services.showPanelSlots(0);
       break;
-    case kCodeEventStart: visible_ = false; break;
-    case kCodeEventEnd: visible_ = true; break;
+    case online_code::kEventStart: visible_ = false; break;
+    case online_code::kEventEnd: visible_ = true; break;
     case kCodeStatus: applyStatus(message.data); break;
     case kCodeSymbol: {
       const auto actorId = static_cast<std::uint32_t>(message.data.intsA.at(0));

@@ -20,8 +20,6 @@ constexpr std::int32_t kRouteLocalAndPeers = message::ROUTE_LOCAL | message::ROU
 constexpr std::int32_t kCodeAddPoints = 56;
 constexpr std::int32_t kCodeTimeUp = 57;
 constexpr std::int32_t kCodeWinner = 59;
-constexpr std::int32_t kCodeSuspend = 180008;
-constexpr std::int32_t kCodeResume = 180010;
 constexpr std::int32_t kCodeCountDown = 220061;
 
 void receiveStandings(std::int32_t sender, const void* payload, std::uint32_t length) {
@@ -193,8 +191,8 @@ void PointMamager::onMessage(const message::messageData& message) {
     case kCodeTimeUp:
       if (isSessionHost()) timeUp();
       break;
-    case kCodeSuspend: suspend(); break;
-    case kCodeResume: resume(); break;
+    case online_code::kSuspend: suspend(); break;
+    case online_code::kResume: resume(); break;
     default: break;
   }
 }

@@ -17,10 +17,6 @@ TeamPointManager* instance = nullptr;
 
 constexpr std::int32_t kCodeClose = 1;
 constexpr std::int32_t kCodeEnd = 35;
-constexpr std::int32_t kCodeEventStart = 100015;
-constexpr std::int32_t kCodeEventEnd = 100016;
-constexpr std::int32_t kCodeSuspend = 180008;
-constexpr std::int32_t kCodeResume = 180010;
 constexpr std::int32_t kCodeStart = 220060;
 constexpr std::int32_t kCodeWarning = 220061;
 constexpr std::int32_t kCodeStop = 220073;
@@ -147,10 +143,10 @@ void TeamPointManager::onMessage(const message::messageData& message) {
       state_ = kClosing;
       if (services.openClockGauge) services.openClockGauge(false);
       break;
-    case kCodeEventStart:
-    case kCodeSuspend: visible_ = false; break;
-    case kCodeEventEnd:
-    case kCodeResume: visible_ = true; break;
+    case online_code::kEventStart:
+    case online_code::kSuspend: visible_ = false; break;
+    case online_code::kEventEnd:
+    case online_code::kResume: visible_ = true; break;
     default: break;
   }
 }
