@@ -244,7 +244,7 @@ float DifficultyDB::vsModeAttrRate() const { return vsModeTable_.f32(0, kLevelAt
 float DifficultyDB::vsModeAttrResist() const { return vsModeTable_.f32(0, kLevelAttrResist); }
 
 const std::uint8_t* DifficultyDB::findRateRow(std::int32_t kind) const {
-  const std::int32_t chara = shadowBaseCharaId(kind);
+  const std::int32_t chara = shadowHeroBaseId(kind);
   for (std::int32_t row = 0; row < rateTable_.rows(); ++row) {
     if (parseCharaId(rateTable_.text(row, 0)) == chara) return rateTable_.record(row);
   }

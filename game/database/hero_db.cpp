@@ -302,6 +302,15 @@ std::int32_t profileListEntry(std::int32_t chara, std::uint32_t offset, std::int
 
 }  // namespace
 
+bool hasHeroData(std::int32_t chara) {
+  const HeroDB* db = HeroDB::getInstance();
+  if (!db || db->findCharaIndex(chara) < 0) return false;
+  const std::uint8_t* record = db->findTextRecord(chara, 0);
+  std::int32_t first = 0;
+  if (record) std::memcpy(&first, record, sizeof first);
+  return first != 0;
+}
+
 std::int32_t heroTextRecordInt(std::int32_t chara) {
   const HeroDB* db = HeroDB::getInstance();
   return db ? db->textRecordInt(chara) : 0;

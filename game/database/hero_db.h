@@ -366,6 +366,10 @@ std::int32_t parseCharaId(const char* text);
 // writes an empty text and returns false.
 bool formatCharaId(char* buffer, std::int32_t chara);
 
+// The hero database has a form-0 record of the character whose first
+// 32-bit value is not 0 (false without the database).
+bool hasHeroData(std::int32_t chara);
+
 // The form-0 record's profile fields (the first character's for an unknown
 // one; 0 without records). An index past a list reads entry 0.
 std::int32_t heroTextRecordInt(std::int32_t chara);

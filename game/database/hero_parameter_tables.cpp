@@ -149,7 +149,7 @@ std::uint16_t HeroDB::getClassSkillKey(std::int32_t classIndex) const {
 }
 
 std::int32_t HeroDB::cameraRow(std::int32_t chara) const {
-  const std::int32_t base = shadowBaseCharaId(chara);
+  const std::int32_t base = shadowHeroBaseId(chara);
   for (std::int32_t row = 0; row < camera_.rows(); ++row) {
     if (rowChara(camera_, row) == base) return row;
   }
@@ -239,7 +239,7 @@ float HeroDB::getCounterRushValue(std::int32_t index) const {
 }
 
 std::int32_t HeroDB::getCounterRushHeroInt(std::int32_t chara) const {
-  const std::int32_t base = shadowBaseCharaId(chara);
+  const std::int32_t base = shadowHeroBaseId(chara);
   for (std::int32_t row = 0; row < counterRushHero_.rows(); ++row) {
     if (rowChara(counterRushHero_, row) == base) return counterRushHero_.i32(row, 8);
   }
@@ -247,8 +247,8 @@ std::int32_t HeroDB::getCounterRushHeroInt(std::int32_t chara) const {
 }
 
 float HeroDB::getCounterRushHeroValue(std::int32_t a, std::int32_t b) const {
-  const std::int32_t baseA = shadowBaseCharaId(a);
-  const std::int32_t baseB = shadowBaseCharaId(b);
+  const std::int32_t baseA = shadowHeroBaseId(a);
+  const std::int32_t baseB = shadowHeroBaseId(b);
   std::int32_t rowA = -1;
   std::int32_t column = -1;
   for (std::int32_t row = 0; row < counterRushHero_.rows(); ++row) {

@@ -605,7 +605,7 @@ void ActionPartTask::readUserRecord(UserSlotData& record) {
   if (startExp_ < 0) startExp_ = record.experience(getPlayerCharaId());
   charaBond_.clear();
   bondMaxCount_ = 0;
-  for (std::int32_t row = 0; row < charaIdRowCount(); ++row) {
+  for (std::int32_t row = 0; row < charaIdCount(); ++row) {
     const std::int32_t id = charaIdAt(row);
     if (!isValidCharaId(id)) continue;
     const std::int32_t points = record.bondPoints(id);
@@ -677,7 +677,7 @@ void ActionPartTask::collectNewCostumes(const UserSlotData& record) {
   const CostumeManager* costumes = CostumeManager::getInstance();
   const StageRecord* stage = getStageRecord();
   if (!costumes || !stage) return;
-  for (std::int32_t row = 0; row < charaIdRowCount(); ++row) {
+  for (std::int32_t row = 0; row < charaIdCount(); ++row) {
     const std::int32_t charaId = charaIdAt(row);
     if (!isValidCharaId(charaId)) continue;
     for (std::uint32_t i = 0; i < costumes->getCostumeCount(); ++i) {

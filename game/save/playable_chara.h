@@ -15,6 +15,8 @@ inline constexpr std::int32_t kAdditionalCharaId = 17;
 // True only for the additional character.
 bool isAdditionalCharaId(std::int32_t id);
 inline constexpr std::int32_t kPlayableCharaCount = 27;
+// The roster of playable characters: its length and the id at an index.
+constexpr std::int32_t playableCharaCount() { return kPlayableCharaCount; }
 
 // True for the 27 playable ids.
 bool isPlayableCharaId(std::int32_t id);

@@ -4,6 +4,7 @@
 
 #include "engine/core/memory.h"
 #include "game/chara/kind/hero_chara_id.h"
+#include "game/save/playable_chara.h"
 
 namespace vask {
 namespace {
@@ -17,7 +18,7 @@ CommandList* CommandList::createInstance() {
   void* block = ovn::memory::allocate(sizeof(CommandList), "CommandList::instance_", 0);
   if (!block) return nullptr;
   instance = new (block) CommandList();
-  instance->fill();
+  instance->fill(playableCharaCount(), &playableCharaIdAt);
   return instance;
 }
 
@@ -31,11 +32,11 @@ void CommandList::destroyInstance() {
 
 CommandList* CommandList::getInstance() { return instance; }
 
-void CommandList::fill() {
+void CommandList::fill(std::int32_t count, std::int32_t (*rosterIdAt)(std::int32_t index)) {
   heroes_.clear();
-  for (std::int32_t row = 1; row <= kRosterCount; ++row) {
-    const std::int32_t id = charaIdAt(row);
-    if (id >= 1 && id <= 30) heroes_.push(id);
+  for (std::int32_t index = 0; index < count; ++index) {
+    const std::int32_t id = rosterIdAt(index);
+    if (isMainHeroId(id)) heroes_.push(id);
   }
 }
 

@@ -3,9 +3,8 @@
 // order. Menus ask it whether a hero may be chosen; the loading screen asks
 // it which heroes its tips and pictures may show.
 //
-// The roster is the user data's list of playable characters; until the
-// user data keeps it, the fill takes the character-id table's rows 1 to 27,
-// the roster's order and length. Only main heroes (1 to 30) are listed.
+// The roster is the save data's list of playable characters
+// (playableCharaIdAt); only main heroes (1 to 30) are listed, in its order.
 //
 // Without the singleton every hero may be chosen (contains is true) and the
 // list is empty.
@@ -21,8 +20,6 @@ namespace vask {
 
 class CommandList {
 public:
-  static constexpr std::int32_t kRosterCount = 27;
-
   // Creates the singleton (tag "CommandList::instance_", heap 0) unless it
   // exists, then fills it; returns it.
   static CommandList* createInstance();
@@ -36,9 +33,13 @@ public:
   // True without the singleton; else whether the list holds id.
   static bool contains(std::int32_t id);
 
+  // Clears the list, then appends the main heroes (1 to 30) among the
+  // roster's ids 0..count - 1 in order; createInstance fills it from the
+  // save data's roster.
+  void fill(std::int32_t count, std::int32_t (*rosterIdAt)(std::int32_t index));
+
 private:
   CommandList() = default;
-  void fill();
 
   ovn::SimpleVector<std::int32_t> heroes_;
 };

@@ -127,7 +127,7 @@ void StageActorCacheController::onStageChanged(std::int32_t stageId) {
 
 void StageActorCacheController::updateFromUserData(const UserOptions&, const UserSlotData& userData) {
   if (isCachingEnabled()) return;
-  for (std::int32_t row = 0; row < charaIdRowCount(); ++row) {
+  for (std::int32_t row = 0; row < charaIdCount(); ++row) {
     const std::int32_t id = charaIdAt(row);
     if (id != 17 && isPlainHero(id)) setVariant(id, userData.heroCostume(id));
   }
