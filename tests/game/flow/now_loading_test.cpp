@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app/color_fade_task.h"
@@ -17,6 +19,7 @@
 #include "game/flow/now_loading_task.h"
 #include "game/stage/scene_effect_area.h"
 #include "tests/game/flow/flow_fixture.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/error_notice.h"
 
@@ -261,6 +264,29 @@ TEST_F(NowLoadingTest, AScenesLoadingLookGivesWayToTheLookItReplaced) {
   task_->requestClose();
   frame();
   EXPECT_EQ(area->activeBaseIndex_, 5);
+}
+
+// The window's thread asks whether the screen shows (the close permission)
+// while the task tree opens and closes it.
+TEST_F(NowLoadingTest, TheShowingQueryMayBeAskedFromAnotherThread) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> asked{0};
+  std::thread window([&] {
+    while (!stop.load()) {
+      NowLoadingTask::isLoadingScreenShowing();
+      NowLoadingTask::isLoadingScreenIdle();
+      asked.fetch_add(1);
+    }
+  });
+  for (int i = 0; i < 20; ++i) {
+    task_->show(2 + i % 3, 0, i % 2 == 0);
+    frame();
+    task_->requestClose();
+    frame();
+  }
+  EXPECT_TRUE(ovn::test::eventually([&] { return asked.load() > 0; }));
+  stop.store(true);
+  window.join();
 }
 
 TEST(NowLoadingInput, TheSticksAreSmoothedOnlyOnTheWayBack) {
