@@ -33,6 +33,8 @@ const ovn::math::Vector4 kStartPosition{0.0f, 4.0f, 0.0f, 0.0f};
 const ovn::math::Vector4 kStartTarget{50.0f, 12.0f, -200.0f, 0.0f};
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kVignetDepth = 5001.0f;
+// The "now loading" square stands in front of everything else.
+constexpr float kSquareDepth = -10000.0f;
 // The priority of the flight camera: above every scene camera.
 constexpr std::int32_t kCameraPriority = 1;
 // The loading look of the scene-effect area (its base set 2).
@@ -94,6 +96,14 @@ void D2ANowLoading::setUp() {
   setD2aTreeLayer(d2anime_, kLayer);
   setD2aTreeDepth(d2anime_, kRootDepth);
   setD2aTreePlaying(d2anime_, false, true);
+  tipPictureState_ = D2aObjSimpleInLoopOut2(findD2aChild(d2anime_, "startup_p_ch_tips_00", 0));
+  squareGroup_ = findD2aChild(d2anime_, "com_g_square_loading_00", 0);
+  if (squareGroup_) {
+    setD2aTreeDepth(squareGroup_, kSquareDepth);
+    loadingText_ = findD2aChild(squareGroup_, "startup_p_msg_loading_00", 0);
+    squarePart_ = findD2aChild(squareGroup_, "com_p_square_loading_00", 0);
+  }
+  tipTextState_ = D2aObjSimpleInLoopOut2(findD2aChild(d2anime_, "startup_p_msg_tips_00", 0));
   CameraController* cameras = CameraController::getInstance();
   if (cameras && !cameraUnit_ && cameras->createUnit(cameraUnit_, "NowLoading", kCameraXsca, kCameraPriority, 0, 0)) {
     fov_[0] = fov_[1] = kCameraFov;
@@ -115,6 +125,7 @@ void D2ANowLoading::open(std::int32_t mode, bool tips, bool scene3d) {
     setD2aTreePlaying(d2anime_, true, false);
     d2anime_->playLabel("in", false, false, 1.0f, true);
     panelState_ = kPanelIn;
+    tipPictureState_.stop();
     tipPictureStarted_ = false;
   }
   if (tips && !wasShowingTips) {
@@ -203,14 +214,30 @@ void D2ANowLoading::execute(float dt) {
     return;
   }
   d2anime_->update(dt);
-  if (tipsWanted_ && !tipPictureStarted_ && !tipPicture_.updateWhenLoaded()) tipPictureStarted_ = true;
-  if (panelState_ == kPanelIn && isD2aLabelEndReached(d2anime_, "in")) panelState_ = kPanelLoop;
-  if (panelState_ == kPanelLoop) {
-    // The panel's "loop" plays on its own objects; the layout holds still
-    // until the runtime finds them, so the layout itself plays it.
-    d2anime_->playLabel("loop", true, false, 1.0f, false);
+  tipPictureState_.update(dt);
+  if (tipsWanted_ && !tipPictureStarted_ && !tipPicture_.updateWhenLoaded()) {
+    tipPictureStarted_ = true;
+    tipPictureState_.setState(0, false, false);
   }
-  if (tipsWanted_ && !tipShown_) showTipText();
+  const ovn::D2aTask* square = squareGroup_ ? squareGroup_ : d2anime_;
+  if (panelState_ == kPanelIn && isD2aLabelEndReached(square, "in")) panelState_ = kPanelLoop;
+  if (panelState_ == kPanelLoop) {
+    if (loadingText_ || squarePart_) {
+      // The layout holds its last frame; the text and the square loop.
+      setD2aTreePlaying(d2anime_, false, false);
+      for (ovn::D2aTask* part : {loadingText_, squarePart_}) {
+        if (!part) continue;
+        part->flags_ |= ovn::D2aTask::kFlagPlaying;
+        part->playLabel("loop", true, false, 1.0f, false);
+      }
+    } else {
+      d2anime_->playLabel("loop", true, false, 1.0f, false);
+    }
+  }
+  if (tipsWanted_) {
+    if (!tipShown_) showTipText();
+    tipTextState_.update(dt);
+  }
   if (scene3dWanted_) updateFlight(dt);
 }
 
@@ -258,6 +285,8 @@ void D2ANowLoading::chooseTipCharacter() {
 
 void D2ANowLoading::showTipText() {
   tipShown_ = true;
+  setD2aTreeLayer(tipTextState_.task(), kLayer);
+  tipTextState_.setState(0, false, false);
   if (chosenTip_ < 0) chooseTip();
   lastTip_ = chosenTip_;
   const Gallery* gallery = Gallery::getInstance();

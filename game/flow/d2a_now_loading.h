@@ -17,11 +17,13 @@
 // again at the start. The sticks move the camera within x -80..80 and height
 // 0..10 and turn the look by up to 45 degrees each way.
 //
-// The layout's objects (the tip texts, the picture objects, the "now
-// loading" texts) are written once the D2a runtime finds a layout's
-// children; until then the tip is chosen and its picture loaded, and the
-// layout's own labels drive the panel. A layout that fails to load still
-// opens and closes (the screen closes at once), so no scene waits for it.
+// The panel's parts (the square group, its "now loading" text and square,
+// the tip picture and tip text) are the layout's child layouts; a part the
+// layout does not hold leaves the layout's own labels to drive the panel.
+// The texts and pictures of the layout's objects are written once the D2a
+// runtime writes object texts and textures; until then the tip is chosen
+// and its picture loaded. A layout that fails to load still opens and
+// closes (the screen closes at once), so no scene waits for it.
 //
 // Threads: the task tree's thread; isOpen may be read from any thread.
 
@@ -36,6 +38,7 @@
 #include "engine/render/resource/texture.h"
 #include "game/camera/camera_unit.h"
 #include "game/ui/d2a_base_task.h"
+#include "game/ui/d2a_obj_base.h"
 
 namespace ovn {
 class D2aTask;
@@ -168,6 +171,12 @@ private:
   ovn::SimpleVector<EncyclopediaFlag> encyclopediaFlags_;
   std::int32_t chosenTip_ = -1;
   ovn::Texture tipPicture_;
+  // The panel's parts, bound at set-up (null when the layout lacks them).
+  ovn::D2aTask* squareGroup_ = nullptr;
+  ovn::D2aTask* loadingText_ = nullptr;
+  ovn::D2aTask* squarePart_ = nullptr;
+  D2aObjSimpleInLoopOut2 tipPictureState_;
+  D2aObjSimpleInLoopOut2 tipTextState_;
   ovn::SimpleString tipPicturePath_;
   ovn::SimpleStringWide tipTitle_;
   ovn::SimpleStringWide tipBody_;

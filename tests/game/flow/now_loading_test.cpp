@@ -289,6 +289,57 @@ TEST_F(NowLoadingTest, TheShowingQueryMayBeAskedFromAnotherThread) {
   window.join();
 }
 
+// A layout holding the panel's parts: the square group stands in front, and
+// once its "in" has played the layout holds while the text and the square
+// loop.
+TEST_F(NowLoadingTest, ThePanelsPartsLoopWhileTheLayoutHolds) {
+  task_->destroyNow();
+  const std::vector<std::uint8_t> empty = ovn::test::writeD2bLayout({});
+  for (const char* file : {"com_g_square_loading_00", "startup_p_msg_loading_00", "com_p_square_loading_00",
+                           "startup_p_ch_tips_00", "startup_p_msg_tips_00"}) {
+    addFile((std::string(file) + ".d2b").c_str(), empty);
+  }
+  auto refer = [](ovn::D2aTask* layout, const char* file) {
+    ovn::D2aRefFile ref;
+    ref.file.assignCStr(file);
+    ref.fileNameId = test::nameId(file);
+    layout->data().refFiles.push(ref);
+  };
+  task_ = NowLoadingTask::create(&root_);
+  screen_ = task_->screen();
+  ovn::D2aTask* layout = screen_->layoutTask();
+  for (const char* file : {"com_g_square_loading_00", "startup_p_ch_tips_00", "startup_p_msg_tips_00"}) {
+    refer(layout, file);
+  }
+  for (int i = 0; i < 10 && layout->childCount() == 0; ++i) {
+    settle();
+    frame();
+  }
+  ovn::D2aTask* group = layout->getChild(0);
+  ASSERT_NE(group, nullptr);
+  refer(group, "startup_p_msg_loading_00");
+  refer(group, "com_p_square_loading_00");
+  for (int i = 0; i < 20 && !screen_->isSetUp(); ++i) {
+    settle();
+    frame();
+  }
+  ASSERT_TRUE(screen_->isSetUp());
+  ASSERT_EQ(group->childCount(), 2u);
+
+  task_->show(2, 0, false);
+  for (int i = 0; i < 10 && screen_->panelState() == D2ANowLoading::kPanelIn; ++i) frame();
+  ASSERT_EQ(screen_->panelState(), D2ANowLoading::kPanelLoop);
+  frame();
+  EXPECT_EQ(layout->flags_ & ovn::D2aTask::kFlagPlaying, 0);
+  for (std::int32_t i = 0; i < 2; ++i) {
+    EXPECT_NE(group->getChild(i)->flags_ & ovn::D2aTask::kFlagPlaying, 0) << i;
+    EXPECT_NE(group->getChild(i)->flags_ & ovn::D2aTask::kFlagLoop, 0) << i;
+  }
+  task_->requestClose();
+  for (int i = 0; i < 10 && !screen_->isClosed(); ++i) frame();
+  EXPECT_TRUE(screen_->isClosed());
+}
+
 TEST(NowLoadingInput, TheSticksAreSmoothedOnlyOnTheWayBack) {
   EXPECT_EQ(D2ANowLoading::smoothInput(0.2f, 0.5f), 0.5f);
   EXPECT_EQ(D2ANowLoading::smoothInput(0.5f, -0.5f), -0.5f);
