@@ -359,6 +359,7 @@ void NetworkActionPartTask::updateReminder(float time) {
 }
 
 void NetworkActionPartTask::updateWhileRunning(float) {
+  if (PointMamager* points = PointMamager::getInstance()) points->updateGauge();
   ovn::Matching* session = ovn::Matching::getInstance();
   if (session) {
     MultiGameTask* period = MultiGameTask::getInstance();

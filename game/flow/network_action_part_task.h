@@ -93,6 +93,8 @@ public:
   void startBattle() override;
   void onFinish(std::int32_t exitCode) override;
   void onStartReady() override;
+  // The team gauge, members who left, the host's waves and reminder, the
+  // ready announcement and the result's steps.
   void updateWhileRunning(float dt) override;
   void onModeMessage(const messageData& message) override;
   // The end dialog: both fade channels to half, dialog 0 with

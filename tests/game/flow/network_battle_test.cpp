@@ -98,6 +98,14 @@ TEST_F(NetworkBattleTest, TheSceneMakesItsManagersAndSetsUpTheMembers) {
   EXPECT_TRUE(scene->getMemberActor(2).isAlive());
   EXPECT_FALSE(scene->getMemberActor(8).isAlive());
 
+  // The team gauge follows the point race's switch.
+  PointMamager::getInstance()->setGaugeShown(true);
+  scene->updateWhileRunning(0.1f);
+  EXPECT_TRUE(hud_.teamGaugeOpen);
+  PointMamager::getInstance()->setGaugeShown(false);
+  scene->updateWhileRunning(0.1f);
+  EXPECT_FALSE(hud_.teamGaugeOpen);
+
   // A member who leaves is labelled once, and only once.
   session_->setPresent(2, false);
   scene->updateWhileRunning(0.1f);
