@@ -9,6 +9,7 @@
 #include "engine/text/text_database_system.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_free_camera_world.h"
+#include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/master_effect.h"
 #include "game/basecamp/basecamp_task.h"
@@ -83,6 +84,7 @@
 #include "game/stage/area/area_enemy_link.h"
 #include "game/stage/area/area_gadget_link.h"
 #include "game/stage/area/area_loader.h"
+#include "game/stage/area/area_resource.h"
 #include "game/stage/before_actor.h"
 #include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/game_task.h"
@@ -579,6 +581,18 @@ void createActorSystemTasks() {
   CacheManager::createInstance(game);
 }
 
+namespace {
+
+// The ground under position from the map of areaId (see AreaHeightSource).
+std::int32_t areaGroundHeight(std::int32_t areaId, const ovn::math::Vector4& position, float& height) {
+  const AreaLoader* loader = AreaLoader::instance();
+  const AreaResourceMap* map = loader ? loader->findMapResource(static_cast<std::uint32_t>(areaId)) : nullptr;
+  if (!map || !map->hasHeightMap()) return -1;
+  return map->queryHeight(position, height) ? 1 : 0;
+}
+
+}  // namespace
+
 void installGameStart() {
   ovn::Application::setGameServices(&kServices);
   ovn::TopPriorityTask::setGameTasks(&kSystemTasks);
@@ -606,9 +620,12 @@ void installGameStart() {
   CameraUnitCOM::setEnemyCulling(&cullEnemiesOfPlayerGroup);
   CameraUnitFREE::setWorld(&freeCameraWorld);
   SceneEffectArea::setServices(&kSceneLookServices);
+  // The actors' ground probes ask the area maps first.
+  setAreaHeightSource(&areaGroundHeight);
 }
 
 void uninstallGameStart() {
+  setAreaHeightSource(nullptr);
   ovn::Application::setGameServices(nullptr);
   ovn::TopPriorityTask::setGameTasks(nullptr);
   GameTask::setServices(nullptr);

@@ -113,6 +113,7 @@ public:
 
   void setClassBits(std::uint32_t bits) { classBits_ = bits; }
   void setCharaId(std::int32_t id) { charaId_ = id; }
+  void setTeam(std::int32_t team) { team_ = team; }
   void setCues(std::int32_t effectSheet, std::int32_t voiceSheet) { setCueSheets(effectSheet, voiceSheet); }
   RecordingState* addRecordingState(std::uint32_t id) {
     auto* state = new ("RecordingState") RecordingState(this, id, log_);
