@@ -23,6 +23,7 @@
 #include "game/flow/sequence_vask_data.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/rules/mission/challenge_mission_manager.h"
+#include "game/rules/mission/mission_observer.h"
 #include "game/rules/mission/side_mission_handle.h"
 #include "game/rules/values/message_observable.h"
 #include "game/save/trophy_task.h"
@@ -150,6 +151,7 @@ void ActionPartTask::onLaunched() {
   createTask(BattleTask::kSlowEffect, this);
   ShotParameterDB::releaseOwnedTypes();
   if (!isOnline()) createTask(BattleTask::kRushManager, this);
+  MissionObserver::create(this);
   if (!isOnline()) createTask(BattleTask::kGoldDropManager, this);
   createTask(BattleTask::kVaskAttackManager, this);
   createTerritory();

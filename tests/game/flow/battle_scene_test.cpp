@@ -23,6 +23,7 @@
 #include "game/flow/sequence_vask_data.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/rules/mission/challenge_mission_manager.h"
+#include "game/rules/mission/mission_observer.h"
 #include "game/rules/mission/side_mission_handle.h"
 #include "game/rules/values/message_observable.h"
 #include "game/save/trophy_task.h"
@@ -256,6 +257,12 @@ TEST_F(BattleSceneTest, StartMakesTheBattleTasksInOrderLoadsAndStartsTheBattle) 
       T::kIngameHud,       T::kMasterEffect,          T::kCameraEffect,   T::kMagicResidue,    T::kWordEffect,
       T::kSlowEffect,      T::kRushManager,           T::kGoldDropManager, T::kVaskAttackManager};
   EXPECT_EQ(asked.tasks, order);
+  // The mission observer is the scene's own child.
+  bool observer = false;
+  for (ovn::TaskBase* child = battle->firstChild(); child; child = child->nextSibling()) {
+    observer = observer || dynamic_cast<MissionObserver*>(child) != nullptr;
+  }
+  EXPECT_TRUE(observer);
   EXPECT_EQ(battle->loadStepIndex(), 6);
   EXPECT_TRUE(battle->setName().equals("field_a"));
   ASSERT_EQ(asked.controls, 1);
