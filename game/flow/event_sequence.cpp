@@ -1,14 +1,18 @@
 #include "game/flow/event_sequence.h"
 
-#include "engine/core/error_message.h"
+#include "engine/core/name_id.h"
+#include "game/database/stage_data.h"
+#include "game/event/runtime/event_actor_camera.h"
+#include "game/event/runtime/event_manager.h"
 #include "game/flow/sequence_param.h"
+#include "game/save/trophy_task.h"
+#include "game/save/user_slot_data.h"
 
 namespace vask {
 namespace {
 
 EventSequence* instance = nullptr;
 constexpr std::int32_t kChainEndFinishDelay = 3;
-constexpr const char* kNotPlayedNotice = "event scene: the event is not played yet, the scene stays";
 
 }  // namespace
 
@@ -22,14 +26,82 @@ EventSequence* EventSequence::getInstance() { return instance; }
 EventSequence::EventSequence(ovn::TaskBase* parent, const EventSequenceParam& param)
     : StageSequenceBase(parent, "EventSequence", param),
       eventName_(param.setName),
-      eventId_(param.branchId()),
       viewOnly_(param.flag),
-      finishDelay_(param.isChainEnd ? kChainEndFinishDelay : 0) {
-  if (ovn::ErrorMessage* notices = ovn::ErrorMessage::instance_) notices->add(kNotPlayedNotice, true, false);
-}
+      finishDelay_(param.isChainEnd ? kChainEndFinishDelay : 0),
+      eventId_(param.branchId()) {}
 
 EventSequence::~EventSequence() {
   if (instance == this) instance = nullptr;
+}
+
+bool EventSequence::stepLoad() {
+  switch (eventLoadState_) {
+    case 1:
+    case 2:
+      ++eventLoadState_;
+      return false;
+    case 3: {
+      EventActorCamera* camera = EventActorCamera::getInstance();
+      if (!camera || !camera->isReady()) return false;
+      if (const StageData* set = getSetRecord()) {
+        const float* start = set->eventVector;
+        camera->moveTo(ovn::math::Vector4{start[0], start[1], start[2], start[3]}, 0.0f);
+      }
+      eventLoadState_ = 4;
+      return false;
+    }
+    case 4:
+      eventLoadState_ = 5;
+      return false;
+    default:
+      return eventLoadState_ == 5;
+  }
+}
+
+void EventSequence::startBattle() {
+  if (EventManager* events = EventManager::getInstance()) events->startEventByAlias(eventName_.c_str(), -1, 0);
+  finishArmed_ = true;
+}
+
+void EventSequence::updateBattle(float) {
+  const EventManager* events = EventManager::getInstance();
+  if (!finishArmed_ || !events || events->isAnyEventPlaying()) return;
+  if (finishDelay_ > 0) {
+    --finishDelay_;
+    return;
+  }
+  if (finishToEndRequested_) {
+    finishToEnd(!viewOnly_);
+  } else if (branchCode_ != 0) {
+    finishToBranch(branchCode_);
+  } else {
+    finishToNext();
+  }
+  finishArmed_ = false;
+}
+
+void EventSequence::handleStageMessage(const messageData& message) {
+  const std::int32_t value = message.data.intsA.at(0);
+  switch (message.code) {
+    case kCodeRecordValue: recordValue_ = value; break;
+    case kCodeFinish:
+      branchCode_ = value;
+      finishToEndRequested_ = message.data.bools.at(0) != 0;
+      break;
+    case kCodeAchievement:
+      if (viewOnly_) break;
+      if (TrophyTask* trophies = TrophyTask::getInstance()) trophies->unlockForEvent(value);
+      break;
+    default:
+      break;
+  }
+}
+
+void EventSequence::writeUserRecord(UserSlotData& record) {
+  if (viewOnly_) return;
+  if (recordValue_ != 0) record.setEventValue(recordValue_);
+  const std::uint32_t nameId = ovn::crc32String(eventName_.c_str());
+  if (!record.isEventUnlocked(nameId)) record.unlockEvent(nameId);
 }
 
 }  // namespace vask

@@ -3,13 +3,14 @@
 // scenes, started from an event step of the next-sequence list. At most one
 // at a time, reachable through getInstance().
 //
-// Built so far: the instance and what the scene keeps of its step while it
-// is constructed (the event's name and name id, the view-only switch, the
-// frames it waits after the event at a chain's end); it loads its stage as
-// every stage scene does and then stays, which a notice on the error list
-// says. The event camera, starting the event script, waiting for its end,
-// the exits the script chooses and the record it writes come with the event
-// scene.
+// It loads its stage as every stage scene does; its own loading waits for
+// the event camera actor to be ready and places it at the set record's
+// event start. Then it starts the event script by its alias and, once no
+// event plays any more (and, at a chain's end, three frames later), leaves
+// with the exit the script chose: message 69 asks for the end of the chain
+// (B[0]) or a branch (L0[0]); else the next step. Message 68 hands over a
+// value for the user record and 80 an achievement (neither when the event
+// is only viewed). Writing back marks the event seen.
 //
 // Threads: MainThread (task code).
 
@@ -24,6 +25,10 @@ class EventSequenceParam;
 
 class EventSequence final : public StageSequenceBase {
 public:
+  static constexpr std::int32_t kCodeRecordValue = 68;
+  static constexpr std::int32_t kCodeFinish = 69;
+  static constexpr std::int32_t kCodeAchievement = 80;
+
   // The running scene when there is one; otherwise the scene (tag
   // "EventSequence") of param under parent, which becomes the instance
   // (null without a parent).
@@ -37,17 +42,39 @@ public:
   std::int32_t getEventId() const { return eventId_; }
   // The scene changes nothing in the user record and grants nothing.
   bool isViewOnly() const { return viewOnly_; }
-  // Frames waited after the event before the scene ends: 3 at a chain's
-  // end, else 0.
+  // Frames still waited after the event before the scene ends: 3 at a
+  // chain's end, else 0.
   std::int32_t getFinishDelay() const { return finishDelay_; }
+  // The scene's own loading: 0 before it, 1-5 (5 done).
+  std::int32_t eventLoadState() const { return eventLoadState_; }
+  std::int32_t recordValue() const { return recordValue_; }
+
+  // ---- The stage scene's hooks ----
+  void draw(float) override {}
+  std::int32_t loadingScreenVariant() const override { return 1; }
+  bool showsLoadingTips() const override { return true; }
+  bool skipsFadeIn() const override { return true; }
+  bool wantsAutoSave() const override { return false; }
+  void writeUserRecord(UserSlotData& record) override;
+  void beginLoad() override { eventLoadState_ = 1; }
+  bool stepLoad() override;
+  void startBattle() override;
+  void updateBattle(float dt) override;
+  bool hasScriptedStart() const override { return true; }
+  void handleStageMessage(const messageData& message) override;
 
 private:
   EventSequence(ovn::TaskBase* parent, const EventSequenceParam& param);
 
+  std::int32_t eventLoadState_ = 0;
   ovn::SimpleString eventName_;
-  std::int32_t eventId_ = 0;
+  std::int32_t recordValue_ = 0;
   bool viewOnly_ = false;
+  bool finishToEndRequested_ = false;
+  std::int32_t branchCode_ = 0;
+  bool finishArmed_ = false;
   std::int32_t finishDelay_ = 0;
+  std::int32_t eventId_ = 0;
 };
 
 }  // namespace vask

@@ -223,6 +223,7 @@ void UserSlotData::resetForNewGame() {
   for (std::uint8_t& state : tutorials_) state = 0;
   for (CharaRecord& chara : charas_) chara = CharaRecord{};
   money_ = 0;
+  eventValue_ = 0;
   for (std::int32_t& counter : stock_) counter = 0;
   for (ItemSlot& slot : items_) slot = ItemSlot{};
   for (auto& flags : itemFlags_) flags[0] = flags[1] = 0;

@@ -175,6 +175,9 @@ public:
   // Flag byte 0-15 (9: the challenge missions are open); 0 / nothing outside.
   std::uint8_t flagAt(std::int32_t index) const;
   void setFlagAt(std::int32_t index, std::uint8_t value);
+  // The value the last event scene handed over (its script's choice).
+  std::int32_t eventValue() const { return eventValue_; }
+  void setEventValue(std::int32_t value) { eventValue_ = value; }
 
   // ---- Stage results ----
   // Keeps the best (lowest) rank of each stage, character and difficulty.
@@ -268,6 +271,7 @@ private:
   char16_t secondName_[kNameUnits] = {};
   CharaRecord charas_[kPlayableCharaCount];
   std::int32_t money_ = 0;
+  std::int32_t eventValue_ = 0;
   std::int32_t stock_[kStockCount] = {};
   ItemSlot items_[kItemSlotCount];
   std::uint8_t itemFlags_[kItemFlagCount][2] = {};

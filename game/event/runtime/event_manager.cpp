@@ -28,6 +28,11 @@ bool EventManager::isEventPlayingByMode(std::int32_t mode) const {
   return invoker && invoker->isPlayingMode(mode);
 }
 
+void EventManager::startEventByAlias(const char* alias, std::int32_t, std::int32_t) {
+  lastStartedAlias_.assignCStr(alias ? alias : "");
+  ++startedCount_;
+}
+
 EventManager::~EventManager() {
   EventInvoker::destroyInstance();
   if (instance == this) instance = nullptr;

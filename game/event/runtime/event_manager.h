@@ -3,8 +3,9 @@
 // one singleton under the top-priority task.
 //
 // Built so far: the task, the event invoker it owns (created with the
-// manager, destroyed with it), the event-mode and playing queries and the
-// control flag. The resource store, the 2D event views, the
+// manager, destroyed with it), the event-mode and playing queries, the
+// control flag, and the start of an event by its alias, which is recorded
+// (the invoker does not run scripts yet). The resource store, the 2D event views, the
 // configuration lists, the input and skip manager, the sub-task list and the
 // per-frame steps come with the manager's own Parts.
 //
@@ -13,6 +14,7 @@
 #include <cstdint>
 
 #include "engine/app/task_base.h"
+#include "engine/core/simple_string.h"
 #include "game/rules/values/text_rotation_manager.h"
 
 namespace vask {
@@ -33,6 +35,15 @@ public:
   bool isEventModeActive() const;
   // An event of that coroutine mode (0 normal, 1 seamless, 2 quick) plays.
   bool isEventPlayingByMode(std::int32_t mode) const;
+  // An event of mode 0, 1 or 2 plays.
+  bool isAnyEventPlaying() const {
+    return isEventPlayingByMode(0) || isEventPlayingByMode(1) || isEventPlayingByMode(2);
+  }
+  // Starts the event script of that alias (priority, caller arguments):
+  // recorded, last alias and count, until the invoker runs scripts.
+  void startEventByAlias(const char* alias, std::int32_t priority, std::int32_t argument);
+  const ovn::SimpleString& lastStartedAlias() const { return lastStartedAlias_; }
+  std::int32_t startedCount() const { return startedCount_; }
 
   // Set by the script command that waits for a button, cleared when the
   // event mode starts.
@@ -43,6 +54,8 @@ public:
 
 private:
   TextRotationManager textRotation_;
+  ovn::SimpleString lastStartedAlias_;
+  std::int32_t startedCount_ = 0;
   explicit EventManager(ovn::TaskBase* parent);
 };
 

@@ -168,10 +168,6 @@ TEST_F(SequenceUnitTest, TemporaryUnitsLeaveTheStepQueued) {
   EXPECT_EQ(scene->getEventId(), event.eventId);
   EXPECT_TRUE(scene->isViewOnly());
   EXPECT_EQ(scene->getFinishDelay(), 3);
-  // It plays no event yet, and says so.
-  ASSERT_GT(noticeCount(), 0u);
-  EXPECT_TRUE(ovn::ErrorMessage::instance_->entry(noticeCount() - 1)->equals(
-      "event scene: the event is not played yet, the scene stays"));
 
   ASSERT_EQ(c->nextInfo().count(), 1);
   const auto* queued = dynamic_cast<const EventSequenceParam*>(c->nextInfo().at(0));

@@ -1,0 +1,136 @@
+// The event scene: its own loading waits for the event camera, the event
+// starts by its alias, and once no event plays the scene leaves with the exit
+// the script chose; what it writes into the user record and grants.
+
+#include "game/flow/event_sequence.h"
+
+#include "engine/core/name_id.h"
+#include "game/event/runtime/event_actor_camera.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/flow/sequence_param.h"
+#include "game/save/trophy_task.h"
+#include "game/save/user_slot_data.h"
+#include "tests/game/flow/flow_fixture.h"
+
+namespace vask::test {
+namespace {
+
+using message::messageData;
+
+class EventSequenceTest : public FlowTest {
+protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    events_ = EventManager::createInstance(&root_);
+  }
+  EventSequence* make(bool viewOnly = false, bool chainEnd = false) {
+    EventSequenceParam param;
+    param.stageName.assignCStr("st001");
+    param.setName.assignCStr("ev_a");
+    param.flag = viewOnly;
+    param.isChainEnd = chainEnd;
+    return EventSequence::createInstance(&root_, param);
+  }
+  // The scene's own loading to its end, then the start.
+  void loadAndStart(EventSequence* scene) {
+    scene->beginLoad();
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(scene->stepLoad());
+    EXPECT_TRUE(scene->stepLoad());
+    scene->startBattle();
+  }
+  static messageData finishMessage(std::int32_t branch, std::vector<std::uint8_t> bytes) {
+    messageData m;
+    m.code = EventSequence::kCodeFinish;
+    m.data.intsA.push(branch);
+    for (std::uint8_t b : bytes) m.data.bools.push(b);
+    return m;
+  }
+
+  EventManager* events_ = nullptr;
+};
+
+TEST_F(EventSequenceTest, WithoutAReadyEventCameraTheLoadingStaysInState3) {
+  EventSequence* scene = make();
+  scene->beginLoad();
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(scene->stepLoad());
+  EXPECT_EQ(scene->eventLoadState(), 3);
+  EventActorCamera camera;
+  EXPECT_FALSE(scene->stepLoad());
+  EXPECT_EQ(scene->eventLoadState(), 3);
+  camera.setReady(true);
+  EXPECT_FALSE(scene->stepLoad());
+  EXPECT_FALSE(scene->stepLoad());
+  EXPECT_TRUE(scene->stepLoad());
+  scene->startBattle();
+  EXPECT_TRUE(events_->lastStartedAlias().equals("ev_a"));
+}
+
+TEST_F(EventSequenceTest, TheScriptsChoiceSelectsTheExit) {
+  struct Case {
+    std::int32_t branch;
+    std::vector<std::uint8_t> bytes;
+    bool viewOnly;
+    std::int32_t exit;
+    bool saveMenu;
+  };
+  const Case cases[] = {
+      {0, {}, false, ProgressSequenceBase::kExitForward, false},
+      {5, {}, false, ProgressSequenceBase::kExitForward, false},  // a branch: forward with its code
+      {5, {1}, false, ProgressSequenceBase::kExitToEnd, true},    // the end, whatever the int
+      {0, {1}, true, ProgressSequenceBase::kExitToEnd, false},    // viewed only: no save menu
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.branch << " " << c.bytes.size() << " " << c.viewOnly);
+    EventActorCamera camera;
+    camera.setReady(true);
+    EventSequence* scene = make(c.viewOnly);
+    loadAndStart(scene);
+    scene->handleStageMessage(finishMessage(c.branch, c.bytes));
+    scene->updateBattle(0.0f);
+    EXPECT_EQ(scene->exitKind(), c.exit);
+    if (c.branch != 0 && c.bytes.empty()) {
+      EXPECT_EQ(scene->exitCode(), c.branch);
+    }
+    EXPECT_EQ(scene->getWantsSaveMenu(), c.saveMenu);
+    scene->destroyNow();
+  }
+}
+
+TEST_F(EventSequenceTest, AChainsEndWaitsThreeFramesAndAsksForTheSaveMenu) {
+  EventActorCamera camera;
+  camera.setReady(true);
+  EventSequence* scene = make(false, true);
+  loadAndStart(scene);
+  for (int i = 0; i < 3; ++i) {
+    scene->updateBattle(0.0f);
+    EXPECT_EQ(scene->exitKind(), ProgressSequenceBase::kExitNone);
+  }
+  scene->updateBattle(0.0f);
+  EXPECT_EQ(scene->exitKind(), ProgressSequenceBase::kExitForward);
+  EXPECT_TRUE(scene->getWantsSaveMenu());
+}
+
+TEST_F(EventSequenceTest, TheRecordGetsTheValueAndTheSeenFlagUnlessViewOnly) {
+  TrophyTask* trophies = TrophyTask::createInstance(&root_);
+  for (bool viewOnly : {false, true}) {
+    SCOPED_TRACE(viewOnly);
+    EventSequence* scene = make(viewOnly);
+    messageData value;
+    value.code = EventSequence::kCodeRecordValue;
+    value.data.intsA.push(12);
+    scene->handleStageMessage(value);
+    value.code = EventSequence::kCodeAchievement;
+    scene->handleStageMessage(value);
+    UserSlotData record;
+    scene->writeUserRecord(record);
+    EXPECT_EQ(record.eventValue(), viewOnly ? 0 : 12);
+    scene->destroyNow();
+  }
+  // Only the event that was not just viewed grants its achievement.
+  ASSERT_EQ(trophies->calls().count(), 1u);
+  EXPECT_EQ(trophies->calls()[0].kind, TrophyTask::kUnlockForEvent);
+  EXPECT_EQ(trophies->calls()[0].a, 12);
+}
+
+}  // namespace
+}  // namespace vask::test
