@@ -179,10 +179,16 @@ void D2ANowLoading::close() {
   if (scene3dWanted_) stopEffects();
   // A screen that never appeared (not set up yet) or has no layout to play
   // "out" with is closed at once: no scene waits for it.
-  if (!setUp_ || !d2anime_ || d2anime_->state() == ovn::D2aTask::kStateFailed) {
-    mode_.store(kClosed);
-    GameSequenceController::echoStep("loading screen: closed");
+  if (!setUp_ || !d2anime_ || d2anime_->state() == ovn::D2aTask::kStateFailed) finishClose();
+}
+
+void D2ANowLoading::finishClose() {
+  setD2aTreePlaying(d2anime_, false, true);
+  if (Filter2DEffect* filters = Filter2DEffect::getInstance()) {
+    filters->startVignet(false, kVignetDepth, ovn::D2aTask::kDefaultLayer);
   }
+  mode_.store(kClosed);
+  GameSequenceController::echoStep("loading screen: closed");
 }
 
 // The loading look goes: the look it replaced comes back, unless someone
@@ -203,14 +209,7 @@ void D2ANowLoading::execute(float dt) {
   if (mode == kClosed || !d2anime_) return;
   if (!open_) {
     d2anime_->update(dt);
-    if (isD2aLabelEndReached(d2anime_, "out") || d2anime_->state() == ovn::D2aTask::kStateFailed) {
-      setD2aTreePlaying(d2anime_, false, true);
-      if (Filter2DEffect* filters = Filter2DEffect::getInstance()) {
-        filters->startVignet(false, kVignetDepth, ovn::D2aTask::kDefaultLayer);
-      }
-      mode_.store(kClosed);
-      GameSequenceController::echoStep("loading screen: closed");
-    }
+    if (isD2aLabelEndReached(d2anime_, "out") || d2anime_->state() == ovn::D2aTask::kStateFailed) finishClose();
     return;
   }
   d2anime_->update(dt);

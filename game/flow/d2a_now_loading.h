@@ -154,6 +154,9 @@ private:
   void stopEffects();
   void sendCameraRecord();
   void reapplySceneEffect();
+  // "out" played (or none to play): the tree rewound and stopped, the
+  // vignette off, mode 0.
+  void finishClose();
 
   std::atomic<std::int32_t> mode_{kClosed};
   bool open_ = false;
