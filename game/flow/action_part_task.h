@@ -270,6 +270,8 @@ public:
 protected:
   // The online battle passes its own parameter and task name.
   ActionPartTask(ovn::TaskBase* parent, const StageSequenceParam& param, const char* name = "ActionPartTask");
+  // A result is shown: {1, 52} follows once isResultFinished answers true.
+  void markResultShown() { resultShown_ = true; }
 
 private:
   struct SpecialAttackSlot {

@@ -1,6 +1,7 @@
 #include "game/flow/network_action_part_task.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/app/color_fade_task.h"
@@ -18,6 +19,7 @@
 #include "game/flow/sequence_param.h"
 #include "game/flow/symbol_chat_manager.h"
 #include "game/flow/team_point_manager.h"
+#include "game/menu/result/stage_result_multi.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
@@ -68,6 +70,11 @@ void receiveDistribute(std::int32_t, const void* payload, std::uint32_t length) 
 }
 
 const OnlineBattleServices& online() { return onlineBattleServices(); }
+
+std::int32_t placePoints(std::int32_t humanCount, std::int32_t place, std::int32_t category) {
+  const GameRuleDB* rules = GameRuleDB::getInstance();
+  return rules ? rules->findEvaluation(humanCount, place, category) : 0;
+}
 
 }  // namespace
 
@@ -363,7 +370,13 @@ void NetworkActionPartTask::updateWhileRunning(float) {
   ovn::Matching* session = ovn::Matching::getInstance();
   if (session) {
     MultiGameTask* period = MultiGameTask::getInstance();
-    if (period && period->state() == 19) period->finishMatch();
+    if (period && period->state() == 19) {
+      NetTask* net = NetTask::getInstance();
+      if (multiResult_ && net && net->rankingPoints() >= 0) {
+        net->setRankingPoints(net->rankingPoints() + multiResult_->selfPoints());
+      }
+      period->finishMatch();
+    }
     watchLeavers();
     if (!wavesHeld_ && session->isHost()) {
       const float time = battleTime();
@@ -435,7 +448,55 @@ void NetworkActionPartTask::createOnlineResult() {
     EventPacketManager::send(ovn::Matching::kAllMembers, EventPacketManager::kTypeResultComboCorrect,
                              kComboPacketSize, &best);
   }
+  StageResultMulti::setPlacePoints(&placePoints);
+  multiResult_ = StageResultMulti::create(this);
+  markResultShown();
   if (MultiGameTask* period = MultiGameTask::getInstance()) period->resultCreated = true;
+}
+
+bool NetworkActionPartTask::isResultFinished() const {
+  return !multiResult_ || multiResult_->state() == StageResultMulti::kClosed;
+}
+
+void NetworkActionPartTask::fillResult() {
+  if (!multiResult_) return;
+  if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance()) fade->captureScreen(0);
+  const ovn::Matching* session = ovn::Matching::getInstance();
+  const NetMatching* match = NetMatching::getInstance();
+  MultiResultRecord rows[StageResultMulti::kPlayers];
+  std::int32_t rowMember[StageResultMulti::kPlayers] = {-1, -1, -1, -1};
+  std::int32_t present = 0;
+  // Member m sits in room slot m: the slots of a team alternate, so the
+  // local team's slots give the rows m / 2.
+  for (std::int32_t m = 0; m < kMembers; ++m) {
+    if (session && session->isMemberPresent(m)) ++present;
+    if ((m & 1) != team_) continue;
+    MultiResultRecord& row = rows[m / 2];
+    const NetMatching::MemberRecord* record = match ? match->memberRecord(m) : nullptr;
+    const bool substitute = !record || !record->used || presence_[m] != 1;
+    row.isAi = substitute ? 1 : 0;
+    row.isSelf = m == localMember_ ? 1 : 0;
+    if (record && record->used) std::snprintf(row.name, sizeof row.name, "%s", record->name);
+    row.scores[0] = comboValues_[m].value;
+    rowMember[m / 2] = substitute && session ? session->getHostIndex() : m;
+  }
+  const OnlineBattleServices& services = online();
+  const std::int32_t heroes = services.heroCount ? services.heroCount() : 0;
+  bool used[kMembers * 4] = {};
+  for (std::int32_t r = 0; r < StageResultMulti::kPlayers; ++r) {
+    for (std::int32_t i = 0; i < heroes && i < kMembers * 4; ++i) {
+      OnlineHero hero;
+      if (used[i] || !services.heroAt(i, hero) || hero.team != team_ || hero.memberIndex != rowMember[r]) continue;
+      used[i] = true;
+      rows[r].valid = 1;
+      rows[r].heroKind = hero.charaId;
+      break;
+    }
+  }
+  multiResult_->setRecords(rows);
+  multiResult_->setWon(team_ == winnerTeam_);
+  multiResult_->setHumanCount(present);
+  multiResult_->setDataReady();
 }
 
 void NetworkActionPartTask::fillResultWhenComplete() {
@@ -458,6 +519,7 @@ void NetworkActionPartTask::fillResultWhenComplete() {
     EventPacketManager::send(ovn::Matching::kAllMembers, EventPacketManager::kTypeResultDistribute,
                              kDistributePacketSize, values);
   }
+  fillResult();
   resultFilled_ = true;
   if (MultiGameTask* period = MultiGameTask::getInstance()) period->resultShown = true;
   resultShowRequested_ = false;

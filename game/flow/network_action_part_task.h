@@ -43,6 +43,7 @@ namespace vask {
 class D2aBattleCountDown;
 class D2aNetworkStageIntroduction;
 class NetworkActionPartSequenceParam;
+class StageResultMulti;
 
 class NetworkActionPartTask : public ActionPartTask {
 public:
@@ -108,7 +109,8 @@ public:
   std::int32_t getEnemyMemberMask() const override { return enemyMask_; }
   void createResult(std::int32_t team) override;
   void showResult() override;
-  bool isResultFinished() const override { return true; }
+  // No online result, or it has closed.
+  bool isResultFinished() const override;
   std::int32_t getMemberIndex(const PlayerActor* actor) const override;
   ovn::WeakHandle getMemberActor(std::int32_t index) const override;
   std::int32_t getRespawnRow() const override { return respawnRow_; }
@@ -134,6 +136,7 @@ public:
   const ComboValue& comboValue(std::int32_t index) const { return comboValues_[index & 7]; }
   std::int32_t onlineBattleCount() const { return onlineBattleCount_; }
   bool resultFilled() const { return resultFilled_; }
+  StageResultMulti* multiResult() const { return multiResult_; }
   const ovn::SimpleVector<std::uint32_t>& contestedAreas() const { return contestedAreas_; }
   D2aNetworkStageIntroduction* stageIntro() const { return stageIntro_; }
   D2aBattleCountDown* countDown() const { return countDown_; }
@@ -157,6 +160,7 @@ private:
   void updateReminder(float time);
   void createOnlineResult();
   void fillResultWhenComplete();
+  void fillResult();
 
   std::int32_t team_ = 0;
   std::int32_t allyMask_ = 0;
@@ -178,6 +182,7 @@ private:
   std::int32_t readyBits_ = 0;
   bool remindersStopped_ = false;
   ComboValue comboValues_[kMembers];
+  StageResultMulti* multiResult_ = nullptr;
   bool resultRequested_ = false;
   bool resultShowRequested_ = false;
   bool resultFilled_ = false;

@@ -9,6 +9,7 @@
 #include "game/flow/sequence_param.h"
 #include "game/flow/symbol_chat_manager.h"
 #include "game/flow/team_point_manager.h"
+#include "game/menu/result/stage_result_multi.h"
 #include "game/net/net_matching.h"
 #include "game/ui/d2a_network_views.h"
 #include "tests/game/flow/online_fixture.h"
@@ -259,6 +260,27 @@ TEST_F(NetworkBattleTest, TheHostDistributesTheCombosOnceEveryMemberSentOne) {
   const auto sent = ofType(takeSent(), ovn::KIND_EVENT, 14);
   ASSERT_EQ(sent.size(), 1u);  // to member 1, the one still present
   ASSERT_EQ(sent[0].payload.size(), 32u);
+
+  // The result gets this team's rows (members 0 and 2: rows 0 and 1), ranks
+  // them and, once closed, lets the battle send {1, 52}.
+  StageResultMulti* result = scene->multiResult();
+  ASSERT_NE(result, nullptr);
+  EXPECT_FALSE(scene->isResultFinished());
+  auto& heard = listen(1);
+  // (The scene has not loaded here, so its children do not run: the
+  // result is stepped by hand.)
+  for (int i = 0; i < 25 && !scene->isResultFinished(); ++i) result->execute(1.0f);
+  EXPECT_TRUE(scene->isResultFinished());
+  EXPECT_TRUE(result->won());
+  EXPECT_EQ(result->player(0).isSelf, 1);
+  EXPECT_EQ(result->player(0).valid, 1);
+  EXPECT_EQ(result->player(0).heroKind, 10);
+  EXPECT_EQ(result->player(0).scores[0], 12);
+  EXPECT_EQ(result->player(1).isAi, 1);  // member 2 left
+  EXPECT_EQ(result->player(2).valid, 0);
+  scene->updateBattle(0.0f);
+  deliver();
+  EXPECT_EQ(withCode(heard, 52).size(), 1u);
 }
 
 }  // namespace
