@@ -12,6 +12,7 @@
 #include "game/rules/module_mutex_manager.h"
 #include "game/rules/other_information.h"
 #include "game/rules/territory_area_blow_work.h"
+#include "game/rules/ultimate_control.h"
 
 namespace vask {
 namespace {
@@ -50,7 +51,13 @@ MessageControlManager::MessageControlManager(ovn::TaskBase* parent, const char* 
       subscription_(kCategoryMask, [this](const message::messageData& message) { onMessage(message); }) {
   instance = this;
   ModuleMutexManager::create(this);
-  if (online) createOnlineWorks(stageName);
+  if (online) {
+    createOnlineWorks(stageName);
+  } else {
+    ultimateWork_ = new ("MessageControlSingletonWork<MessageControlUltimate>") MessageControlSingletonWork(
+        this, "MessageControlUltimateWork", ultimate::kCategory, ultimate::kRequest,
+        new ("MessageControlClass") MessageControlUltimate(0));
+  }
   createEventStackWorks(this, set ? ovn::crc32String(set->name_) : 0, online, team, charaMap);
   StageCharaInfo listA;  // the characters and the areas
   ovn::SimpleVector<CharaData> listB;
@@ -80,6 +87,9 @@ MessageControlManager::MessageControlManager(ovn::TaskBase* parent, const char* 
 
 void MessageControlManager::createOnlineWorks(const char* stageName) {
   const ActionPartTask* scene = ActionPartTask::getInstance();
+  ultimateWork_ = new ("MessageControlSingletonWork<MessageControlUltimateBattle>") MessageControlSingletonWork(
+      this, "MessageControlUltimateWork", ultimate::kCategory, ultimate::kRequest,
+      new ("MessageControlClass") MessageControlUltimateBattle());
   new ("MessageControlSingletonWork<MessageControlCapturePointGame>") MessageControlSingletonWork(
       this, "MessageControlCapturePointGame", 1, capture_point::kGameStart,
       new ("MessageControlClass") MessageControlCapturePointGame(scene ? scene->getBattleTimeLimit() : 0));

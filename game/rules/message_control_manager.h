@@ -6,15 +6,15 @@
 // (MessageControlParent) and, when the set record names a mission script,
 // the mission-script host under that parent.
 //
-// Works: online battles have, in this order, the capture-point game (1, 9),
+// Works: online battles have, in this order, the ultimate (512, 180003,
+// ultimate_control.h), the capture-point game (1, 9),
 // the magic-base system (1, 31), the capture cycles (4, 40042), the
 // item-box work ("MessageControlDestoryItemBox") and the drop-item work
 // ("MessageControlGetDropItem"), multi-command works of category 4 without
 // a command at start, then the queued relays of the magic bases (4: 40032,
 // 40034, 40036) and of the battle log (1, 91); then come the event-stack
-// works (event_stack_works.h). MessageControlParent holds the
-// territory-area-blow work first. The ultimate works join in their places
-// with their commands.
+// works (event_stack_works.h); offline battles have only the ultimate before
+// them. MessageControlParent holds the territory-area-blow work first.
 //
 // Messages (mask 548): 40073 adds one item-box and one drop-item command
 // for the item id L0[0] (reply tag = the id) to those works when they exist;

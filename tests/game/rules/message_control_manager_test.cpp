@@ -13,6 +13,7 @@
 #include "game/rules/message_control_work.h"
 #include "game/rules/module_mutex_manager.h"
 #include "game/rules/territory_area_blow_work.h"
+#include "game/rules/ultimate_control.h"
 #include "tests/game/rules/rules_fixture.h"
 
 namespace vask::test {
@@ -53,7 +54,15 @@ TEST_F(MessageControlManagerTest, OfflineAndOnlineWorksComeInTheirOrder) {
   EXPECT_EQ(create(false), manager);  // one at a time
   ovn::TaskBase* first = manager->firstChild();
   EXPECT_TRUE(is<ModuleMutexManager>(first));
-  ovn::TaskBase* multi = first->nextSibling();
+  // Offline, the ultimate comes alone before the event-stack works.
+  const auto commandOf = [](ovn::TaskBase* task) {
+    auto* work = dynamic_cast<MessageControlWork*>(task);
+    return work && work->commandCount() == 1 ? work->getCommand(0) : nullptr;
+  };
+  ASSERT_EQ(first->nextSibling(), manager->ultimateWork());
+  EXPECT_TRUE(is<MessageControlUltimate>(commandOf(manager->ultimateWork())));
+  EXPECT_FALSE(is<MessageControlUltimateBattle>(commandOf(manager->ultimateWork())));
+  ovn::TaskBase* multi = manager->ultimateWork()->nextSibling();
   EXPECT_TRUE(is<MessageControlMultiEventControlStackWork>(multi));
   EXPECT_TRUE(is<MessageControlQuickEventControlStackWork>(multi->nextSibling()));
   EXPECT_EQ(multi->nextSibling()->nextSibling(), manager->parentWork());
@@ -73,13 +82,11 @@ TEST_F(MessageControlManagerTest, OfflineAndOnlineWorksComeInTheirOrder) {
   manager = create(true);
   first = manager->firstChild();
   EXPECT_TRUE(is<ModuleMutexManager>(first));
-  // The capture-point game, the magic-base system and the capture cycles,
-  // the item works, then the queued relays.
-  const auto commandOf = [](ovn::TaskBase* task) {
-    auto* work = dynamic_cast<MessageControlWork*>(task);
-    return work && work->commandCount() == 1 ? work->getCommand(0) : nullptr;
-  };
-  ovn::TaskBase* work = first->nextSibling();
+  // The ultimate, the capture-point game, the magic-base system and the
+  // capture cycles, the item works, then the queued relays.
+  ASSERT_EQ(first->nextSibling(), manager->ultimateWork());
+  EXPECT_TRUE(is<MessageControlUltimateBattle>(commandOf(manager->ultimateWork())));
+  ovn::TaskBase* work = manager->ultimateWork()->nextSibling();
   EXPECT_TRUE(is<MessageControlCapturePointGame>(commandOf(work)));
   work = work->nextSibling();
   EXPECT_TRUE(is<MessageControlStartMagicBaseSystem>(commandOf(work)));
