@@ -19,6 +19,7 @@
 #include "game/camera/dead_camera.h"
 #include "game/chara/hero/battle_managers.h"
 #include "game/chara/kind/command_list.h"
+#include "game/chara/control/role/controller_support.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/shot/damage_reaction_data.h"
 #include "game/chara/status/battle_components.h"
@@ -191,7 +192,7 @@ const vask::SceneEffectArea::Services kSceneLookServices = [] {
     const auto* actor = game ? dynamic_cast<const vask::ActorBase*>(game->getPlayer()) : nullptr;
     if (!actor || !(actor->getClassBits() & vask::ActorBase::kClassHero)) return false;
     const auto* hero = dynamic_cast<const vask::Hero*>(actor);
-    return hero && hero->getParameterBlockIndex() == 1 && vask::Hero::usesDimmedLook(hero);
+    return hero && hero->getParameterForm() == 1 && vask::Hero::usesDimmedLook(hero);
   };
   services.isEventPlayingByTrigger = [](std::int32_t trigger) {
     const vask::EventManager* events = vask::EventManager::getInstance();
@@ -601,6 +602,8 @@ void installGameStart() {
   SoundManager::setEffectSequencerCreator([](ovn::TaskBase* parent) { EffectSequencer::create(parent); });
   // The actor manager creates heroes, which sit above it.
   ActorManager::setHeroClass(&Hero::kManagerClass);
+  // The hero's support controller sits above the hero.
+  installRoleControllers();
   StageSequenceBase::setActorAddEffectCreator([](ovn::TaskBase* parent) { ActorAddEffect::createInstance(parent); });
   // The enemy side sits above the area resources that hand it their files.
   AreaEnemyLink::install(&EnemyAreaManager::areaLink());

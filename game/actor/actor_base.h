@@ -189,6 +189,7 @@ public:
   std::uint32_t getFlags4() const { return flags4_; }
   void addFlags4(std::uint32_t bits) { flags4_ |= bits; }
   void removeFlags4(std::uint32_t bits) { flags4_ &= ~bits; }
+  std::uint32_t getFlags5() const { return flags5_; }
   std::uint8_t getStopFlags() const { return stopFlags_; }
   void setStopFlags(std::uint8_t bits) { stopFlags_ = bits; }
   float getFlagTimer() const { return flagTimer_; }

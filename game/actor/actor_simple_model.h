@@ -461,14 +461,15 @@ public:
   virtual void collectAlignmentEffects(std::int32_t slot, std::int32_t charaId);
   // A foot touched the ground (motion events 6 and 7).
   virtual void onFootEvent(std::uint32_t eventId, bool soundOnly);
-  // A motion-driven move (the motion commands MOVE and MOVEY): distance over
-  // duration from start, along direction (null: the facing) or, for the
-  // second form, along the facing turned by yawOffset. The classes that move
-  // by motion (masters, heroes, enemies) take them; the model actor stays.
-  virtual void startArc(float /*distance*/, float /*duration*/, float /*start*/, bool /*flag*/,
-                        const ovn::math::Vector4* /*direction*/, bool /*useFrame*/) {}
-  virtual void startArc2(float /*distance*/, float /*yawOffset*/, float /*duration*/, float /*start*/,
-                         bool /*useFrame*/) {}
+  // A motion-driven move (the motion commands MOVE and MOVEY): speed until
+  // end, fading out after start (seconds, or motion frames with byFrame),
+  // along direction (null: the facing; fixedDirection keeps it) or, for the
+  // second form, along the facing turned by angle. The classes that move by
+  // motion (masters, heroes, enemies) take them; the model actor stays.
+  virtual void startMotionMove(float /*speed*/, float /*end*/, float /*start*/, bool /*fixedDirection*/,
+                               const ovn::math::Vector4* /*direction*/, bool /*byFrame*/) {}
+  virtual void startMotionMoveTurned(float /*speed*/, float /*angle*/, float /*end*/, float /*start*/,
+                                     bool /*byFrame*/) {}
   // Shows or hides part id; the classes with a weapon drawer implement it.
   virtual void setPartShown(bool /*shown*/, std::int32_t /*id*/) {}
   // A motion started on an additive layer by the motion commands.

@@ -137,10 +137,24 @@ bool SoundManager::isCueSheetLoading(std::int32_t) const { return false; }
 
 void SoundManager::releaseCueSheet(std::int32_t slot) {
   if (slot >= 0 && slot < kSheetSlots) sheetFiles_[slot][0] = 0;
+  if (slot >= kSheetSlots && slot < kSheetSlots + kNamedSheets) namedSheets_[slot - kSheetSlots][0] = 0;
 }
 
 const char* SoundManager::cueSheetFile(std::int32_t slot) const {
-  return slot >= 0 && slot < kSheetSlots ? sheetFiles_[slot] : "";
+  if (slot >= 0 && slot < kSheetSlots) return sheetFiles_[slot];
+  if (slot >= kSheetSlots && slot < kSheetSlots + kNamedSheets) return namedSheets_[slot - kSheetSlots];
+  return "";
+}
+
+std::int32_t SoundManager::loadCueSheetByName(const char* name) {
+  // A cut name would name another sheet: refused.
+  if (!name || !name[0] || std::strlen(name) >= kNamedSheetCapacity) return -1;
+  for (std::int32_t i = 0; i < kNamedSheets; ++i) {
+    if (namedSheets_[i][0]) continue;
+    std::snprintf(namedSheets_[i], kNamedSheetCapacity, "%s", name);
+    return kSheetSlots + i;
+  }
+  return -1;
 }
 
 void SoundManager::requestMixState(std::int32_t state, std::int32_t) {

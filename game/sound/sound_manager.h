@@ -107,8 +107,16 @@ public:
   bool loadCueSheet(std::int32_t slot, const char* file);
   bool isCueSheetLoading(std::int32_t slot) const;
   void releaseCueSheet(std::int32_t slot);
-  // The file of a slot's sheet; "" when none.
+  // The file of a slot's sheet, or of a sheet loaded by name; "" when none.
   const char* cueSheetFile(std::int32_t slot) const;
+  // Cue sheets loaded by name (the characters' sound-effect and voice
+  // sheets): the id of a new sheet (from kSheetSlots on), kept until
+  // released through releaseCueSheet; -1 for a null or empty name, one of
+  // kNamedSheetCapacity characters or more, or when all kNamedSheets ids are
+  // taken. Like the slots, a sheet counts as loaded at once.
+  static constexpr std::int32_t kNamedSheets = 64;
+  static constexpr std::uint32_t kNamedSheetCapacity = 128;
+  std::int32_t loadCueSheetByName(const char* name);
 
   // Batches of character cue sheets: between begin and end the sheet of
   // each character number asked for is listed once; end would load the
@@ -164,6 +172,7 @@ private:
   float listenerAngle_ = 0.0f;
   std::uint32_t requestCount_ = 0;
   char sheetFiles_[kSheetSlots][32] = {};
+  char namedSheets_[kNamedSheets][kNamedSheetCapacity] = {};
   bool mixStates_[kMixStates] = {};
   std::int32_t charaSheets_[kMaxCharaSheets] = {};
   std::uint32_t charaSheetCount_ = 0;

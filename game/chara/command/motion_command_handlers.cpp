@@ -1170,7 +1170,7 @@ bool P::cmdMove(const MotionCommandArgs& args, std::int32_t track) {
   ActorSimpleModel* modelActor = modelOwner();
   if (!modelActor) return true;
   if (!isFrameReached(args.real(0), track, false)) return false;
-  modelActor->startArc(args.real(1) * speedScale(), args.real(2), args.real(3), args.word(4) != 0, nullptr, false);
+  modelActor->startMotionMove(args.real(1) * speedScale(), args.real(2), args.real(3), args.word(4) != 0, nullptr, false);
   return true;
 }
 
@@ -1178,7 +1178,7 @@ bool P::cmdMoveY(const MotionCommandArgs& args, std::int32_t track) {
   ActorSimpleModel* modelActor = modelOwner();
   if (!modelActor) return true;
   if (!isFrameReached(args.real(0), track, false)) return false;
-  modelActor->startArc2(args.real(1), args.real(2), args.real(3), args.real(4), false);
+  modelActor->startMotionMoveTurned(args.real(1), args.real(2), args.real(3), args.real(4), false);
   return true;
 }
 

@@ -1,10 +1,18 @@
 #include "game/chara/hero/hero.h"
 
 #include "engine/core/memory.h"
+#include "game/camera/target_point.h"
+#include "game/chara/control/controller_ai_pad.h"
+#include "game/chara/control/controller_network.h"
+#include "game/chara/control/controller_pad.h"
+#include "game/chara/damage/chara_collision.h"
+#include "game/chara/kind/hero_chara_id.h"
 #include "game/flow/action_part_task.h"
 
 namespace vask {
 namespace {
+
+const Hero::RoleControllers* roleControllers = nullptr;
 
 ActorBase* createHero(ovn::TaskBase* parent, const char* name, std::int32_t value, std::uint32_t heroFlags,
                       std::int32_t charaId, const SpawnDescription& setup) {
@@ -23,9 +31,16 @@ bool stageHasSupport() {
   return scene && (scene->getSupportCharaId(0) != -1 || scene->getSupportCharaId(1) != -1);
 }
 
+// Components of the hero's component list (tag "MODULE"): the head lines
+// (kind 4, sub-kinds 1 and 2) and the player's lock-on (kind 5).
+constexpr std::int32_t kHeadLineKind = 4;
+constexpr std::int32_t kLockOnKind = 5;
+
 }  // namespace
 
 const ActorManager::HeroClass Hero::kManagerClass = {&createHero, &supportCharacter};
+
+void Hero::setRoleControllers(const RoleControllers* rc) { roleControllers = rc; }
 
 // ---- SupportHero -------------------------------------------------------------------
 
@@ -48,41 +63,76 @@ const ovn::WeakHandle* SupportHero::getSupportCharacter(std::int32_t slot) const
   return slot == 0 || slot == 1 ? &supportCharas_[slot] : nullptr;
 }
 
+// ---- HeroStatusEffectBlock -----------------------------------------------------------
+
+void* HeroStatusEffectBlock::operator new(std::size_t size) {
+  return ovn::memory::allocateOrDie(size, 16, "ADDBUF", nullptr);
+}
+
+void HeroStatusEffectBlock::operator delete(void* block) { ovn::memory::release(block); }
+
+void HeroStatusEffectBlock::onChanged() { owner_.onStatusEffectChanged(); }
+
 // ---- Hero ------------------------------------------------------------------------------
 
 Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint32_t spawnFlags,
            std::int32_t charaId, const SpawnDescription& setup)
-    : ActorMajor(parent, name, camp, kCategoryHero, 0, nullptr), spawnFlags_(spawnFlags), spawnInfo_(setup) {
-  classBits_ |= kClassHero;
+    : ActorMajor(parent, name, camp, kCategoryHero, 0, nullptr),
+      spawnFlags_(spawnFlags),
+      spawnInfo_(setup),
+      messageSubscription_(0x701, [this](const message::messageData& message) { handleMessage(message); }) {
   charaId_ = charaId;
   if (spawnFlags & kSpawnPlayer) flags_ |= kActorPlayer;
-  // A support hero never holds supports of its own.
-  if ((spawnFlags & kSpawnPlayer) && !(spawnFlags & kSpawnSupport) && stageHasSupport()) {
-    supportHero_ = new SupportHero(getSelfHandle());
+  classBits_ |= kClassHero;
+  ovn::makeShared(target_, new TargetPoint());
+
+  // The role's controllers, after the ControllerNone every actor has.
+  const bool support = (spawnFlags & kSpawnSupport) != 0;
+  if (support) {
+    flags_ |= kActorSupport;
+    if (roleControllers && roleControllers->createSupport) addController(roleControllers->createSupport(this));
+  } else if (isMasterCharaId(charaId)) {
+    addController(new ("Controller_MASTER_GADGET") Controller_MASTER_GADGET(this));
+    addController(new ("AIControllerPad") AIControllerPad(this));
+  } else {
+    // A support hero never holds supports of its own.
+    if ((spawnFlags & kSpawnPlayer) && stageHasSupport()) supportHero_ = new SupportHero(getSelfHandle());
+    addController(new ("ControllerPad") ControllerPad(this, CON_PAD));
+    addController(new ("AIControllerPad") AIControllerPad(this));
+    addController(new ("Controller_NETWORK") Controller_NETWORK(this));
+    if (roleControllers && roleControllers->createSupport) addController(roleControllers->createSupport(this));
   }
+
+  flags3_ |= kHeroClassMark;
+  addComponent(new ("MODULE") ActorComponent(kHeadLineKind, 1));
+  const GameTask* game = GameTask::getInstance();
+  if (!game || !game->isPlayer(this)) addComponent(new ("MODULE") ActorComponent(kHeadLineKind, 2));
+  if (spawnFlags & kSpawnPlayer) addComponent(new ("MODULE") ActorComponent(kLockOnKind, 0));
+
+  // Not live until the set-up ends, which clears the set-up mark again.
+  flags_ &= ~kActorPresent;
+  flags_ |= kSetupRunning;
+
+  statusEffects_ = new HeroStatusEffectBlock(*this);
+  bloodDrop_ = new ("ADDBUF") BloodDrop(this);
 }
 
-Hero::~Hero() { delete supportHero_; }
+Hero::~Hero() {
+  delete statusEffects_;
+  statusEffects_ = nullptr;
+  delete supportHero_;
+  supportHero_ = nullptr;
+  releaseVoiceCueSheets();
+  destroyCollisions();
+  // bloodDrop_ is a child task: the task tree deletes it with the hero.
+}
+
+bool Hero::isMaster() const { return isMasterCharaId(charaId_); }
+
+void Hero::handleMessage(const message::messageData&) {}
 
 bool Hero::usesDimmedLook(const Hero*) { return false; }
 
-void Hero::startScriptedJump(float gravity, float rate, float startTime, float speed, bool groundAtApex) {
-  const bool airborne = (flags_ & kActorOnGround) == 0;
-  jumpGroundAtApex_ = groundAtApex ? 1 : 0;
-  jumpTime_ = startTime;
-  jumpGravity_ = gravity;
-  jumpRate_ = rate;
-  jumpSpeed_ = speed;
-  flags3_ |= kMoveJumping | kMoveAirControl | kMoveVelocity;
-  flags3_ &= ~(kMoveDirect | kMoveWalking);
-  flags_ |= kActorRising;
-  if (!airborne) jumpCount_ = 0;
-}
-
-void Hero::resetJump() {
-  jumpCount_ = 0;
-  flags3_ &= ~kMoveJumping;
-  flags_ &= ~kActorRising;
-}
+bool Hero::isOnGround() const { return moveCollision_ ? moveCollision_->isOnGround() : !isAirborne(); }
 
 }  // namespace vask

@@ -1,25 +1,56 @@
 #pragma once
 // Hero: a playable character (heroes 1 to 30, the shadow heroes and a master
-// in hero form). Created by the actor manager (createHero) under one of its
-// containers, with the actor name the manager formats, the camp, the spawn
-// flags, the character id and the spawn description.
+// in hero form). Created by the actor manager (createHero, tag "Hero") under
+// one of its containers, with the actor name the manager formats, the camp,
+// the spawn flags, the kind id and the spawn description.
 //
-// Built so far: construction (a fighting character, category hero, class
-// bit 0x1, the player flag of a player hero), the costume and the support
-// holder that the manager empties when the player goes. The hero's
-// controllers, states, model, gauges and the rest of its life come with
-// the hero's own parts.
+// Roles, from the spawn flags and the kind id: the player's hero (spawn
+// flag 0x200: actor flag 0x1000000), a support hero (0x400: actor flag
+// 0x2000000), a master in hero form (kind 301 or 302) and any other hero (the
+// AI's, or a peer's online). The constructor makes the role's controllers:
+//   support hero:  Controller_Support (15)
+//   master:        Controller_MASTER_GADGET (16), AI (2, "AIControllerPad")
+//   other heroes:  ControllerPad (1), AI (2), Controller_NETWORK (4),
+//                  Controller_Support (15)
+// after the ControllerNone every actor starts with. The support controller
+// sits above this library: its creator is installed at start-up
+// (setRoleControllers); without it no kind 15 is made.
+//
+// Flag words (ActorBase): in flags, bit 0x1 means airborne and 0x2 that the
+// rising part of a jump runs (isAirborne, isRising); isOnGround answers the
+// move collision's ground contact instead. flags3 is the hero's motion-mode
+// word (kMove* below).
+//
+// Movement (hero_move.cpp): move integrates the frame's displacement (the
+// actor framework calls it from the model update), with walking and turning,
+// motion-driven moves, jumps, air control, gravity blends, blasts and pushes.
+//
+// Model change (hero_model.cpp): the outer machine (stepModelChange) swaps a
+// slot's voice cue sheets and rebuilds the move and damage collisions for
+// the model; the inner slot switch is the model actor's.
+//
+// Still to join: the set-up machine, states, message handling, the weapon
+// drawer, the score sender, the command-spell hooks, the player work record,
+// the lock-on and head-line components' own work, and the look-at bone.
 //
 // Threads: the task tree's thread (an actor).
 
 #include <cstdint>
 
+#include "engine/app/message/message_subscription.h"
 #include "engine/core/shared_block.h"
+#include "engine/core/vector_math.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/spawn_description.h"
+#include "game/chara/status/hero_status.h"
+#include "game/chara/status/status_effect_block.h"
 
 namespace vask {
+
+struct HeroMovementBlock;
+class CharaMoveCollisionNormal;
+class CharaDamageCollisionNormal;
 
 // The player hero's support holder (tag "SupportHero"): built so far, the
 // stage's two support characters, which the actor manager hands it when it
@@ -44,68 +75,211 @@ private:
   ovn::WeakHandle supportCharas_[2];
 };
 
+// The hero's status-effect block (tag "ADDBUF"): its removal callback does
+// nothing, its change callback calls the hero's onStatusEffectChanged.
+class HeroStatusEffectBlock final : public StatusEffectBlock {
+public:
+  explicit HeroStatusEffectBlock(class Hero& owner) : owner_(owner) {}
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
+  void onRemoved() {}
+  void onChanged();
+
+private:
+  class Hero& owner_;
+};
+
+// The hero's blood drops (a child task "BloodDrop", tag "ADDBUF").
+class BloodDrop final : public ovn::TaskBase {
+public:
+  explicit BloodDrop(ovn::TaskBase* parent) : TaskBase(parent, "BloodDrop", 0, 0) {}
+  void draw(float) override {}
+};
+
 class Hero : public ActorMajor {
 public:
   // Spawn flags (the manager's hero flags).
+  static constexpr std::uint32_t kSpawnEventSet = 0x2;
   static constexpr std::uint32_t kSpawnPlayer = 0x200;
   static constexpr std::uint32_t kSpawnSupport = 0x400;
+  static constexpr std::uint32_t kSpawnSkipModelChange = 0x1000;
+  static constexpr std::uint32_t kSpawnCostumeChosen = 0x4000;
   static constexpr std::int32_t kTypeCode = 6;
+  // Bits of flags.
+  static constexpr std::uint32_t kHeroAirborne = 0x1;
+  static constexpr std::uint32_t kActorRising = 0x2;
+  static constexpr std::uint32_t kSetupRunning = 0x200000;
+  static constexpr std::uint32_t kActorSupport = 0x2000000;
+  // Bits of flags2.
+  static constexpr std::uint32_t kMotionMoveRunning = 0x2;
+  static constexpr std::uint32_t kAirSteering = 0x8;
+  // Bits of flags3, the hero's motion-mode word.
+  static constexpr std::uint32_t kHeroClassMark = 0x100;
+  static constexpr std::uint32_t kMoveWalking = 0x200;
+  static constexpr std::uint32_t kMoveTurnPending = 0x400;
+  static constexpr std::uint32_t kMoveVelocity = 0x800;
+  static constexpr std::uint32_t kMoveDirect = 0x1000;
+  static constexpr std::uint32_t kMoveJumping = 0x2000;
+  static constexpr std::uint32_t kMoveAirControl = 0x4000;
+  static constexpr std::uint32_t kMoveGravityBlend = 0x20000;
+  static constexpr std::uint32_t kMoveFalling = 0x40000;
+  static constexpr std::uint32_t kMoveBoosted = 0x2000000;
+  static constexpr std::uint32_t kMoveFlying = 0x4000000;
+  // Bits of flags4.
+  static constexpr std::uint32_t kLevelPose = 0x400000;
+  // Bits of flags5.
+  static constexpr std::uint32_t kInputLock = 0x8000000;
+  static constexpr std::uint32_t kCollisionsBuilt = 0x20;
+  // Bits of flags6.
+  static constexpr std::uint32_t kNoRise = 0x8;
+  // Speed factors never go above it.
+  static constexpr float kSpeedRateCap = 1.45f;
+  // The jump states.
+  static constexpr std::uint32_t kStateJump = 6;
+  static constexpr std::uint32_t kStateAreaJump = 8;
 
   // The hero class as the actor manager creates it; installed at start-up
   // (ActorManager::setHeroClass).
   static const ActorManager::HeroClass kManagerClass;
 
+  // The creators of the controllers that sit above this library (null
+  // members make nothing); rc must outlive the installation, null removes.
+  struct RoleControllers {
+    ControllerBase* (*createSupport)(ControllerOwner* owner);
+  };
+  static void setRoleControllers(const RoleControllers* rc);
+
   Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint32_t spawnFlags, std::int32_t charaId,
        const SpawnDescription& setup);
   ~Hero() override;
 
+  // ---- Identity and roles ---------------------------------------------------------------------
   std::int32_t getType() const override { return kTypeCode; }
-  void registerStates() override { ActorMajor::registerStates(); }
-  std::int32_t getCostume() const override { return costume_; }
-  void setCostume(std::int32_t costume) override { costume_ = costume; }
-
-  CharaStatus* getStatus() override { return &status_; }
-
+  bool isPlayerHero() const { return (flags_ & kActorPlayer) != 0; }
+  bool isSupportHero() const { return (flags_ & kActorSupport) != 0; }
+  bool isMaster() const;
   std::uint32_t getSpawnFlags() const { return spawnFlags_; }
   const SpawnDescription& getSpawnInfo() const { return spawnInfo_; }
   // The support holder: a player hero's, made when the battle scene names
   // a support character; null otherwise.
   SupportHero* getSupportHero() const { return supportHero_; }
+  void registerStates() override { ActorMajor::registerStates(); }
+  std::int32_t getCostume() const override { return costumeId_; }
+  void setCostume(std::int32_t costume) override { costumeId_ = costume; }
+  CharaStatus* getStatus() override { return &status_; }
+  HeroStatus& getHeroStatus() { return status_; }
+  StatusEffectBlock* getStatusEffectBlock() override { return statusEffects_; }
+  // The status-effect block changed; nothing for the hero.
+  virtual void onStatusEffectChanged() {}
+  BloodDrop* getBloodDrop() const { return bloodDrop_; }
+  // The message handler of categories 0x1, 0x100, 0x200 and 0x400; the
+  // hero answers no message yet.
+  void handleMessage(const message::messageData& message);
+  std::int32_t getMessageHandlerId() const { return messageSubscription_.id(); }
 
-  // The character parameter block in use (1 the second). 0 until the
-  // hero's parameter blocks exist.
-  virtual std::int32_t getParameterBlockIndex() const { return 0; }
-  // The hero's current parameter block asks for the dimmed look; false
-  // until the parameter blocks exist (and for a null hero).
+  // The character parameter block in use (0 normal, 1 overdrive).
+  std::int32_t getParameterForm() const override { return parameterForm_; }
+  void setParameterForm(std::int32_t form) { parameterForm_ = form; }
+  // Kept for the hero's later parameter work: the second block's look.
   static bool usesDimmedLook(const Hero* hero);
 
-  // ---- What the motion commands set on a hero ----
-  // Bits of flags3 (the hero's motion-mode word) and flags.
-  static constexpr std::uint32_t kMoveWalking = 0x200;
-  static constexpr std::uint32_t kMoveVelocity = 0x800;
-  static constexpr std::uint32_t kMoveDirect = 0x1000;
-  static constexpr std::uint32_t kMoveJumping = 0x2000;
-  static constexpr std::uint32_t kMoveAirControl = 0x4000;
-  static constexpr std::uint32_t kActorRising = 0x2;
-  // A jump along the motion's curve (JUMP, JUMP_NG): the jump values, the
-  // rising part and air control on, velocity mode; the jump count starts
-  // again unless the hero is already in the air. The rise itself is stepped
-  // by the hero's movement.
+  // ---- Ground --------------------------------------------------------------------------------
+  // flags bit 0x1: the hero is in the air (the hero's own sense of the bit).
+  bool isAirborne() const { return (flags_ & kHeroAirborne) != 0; }
+  bool isRising() const { return (flags_ & kActorRising) != 0; }
+  // The move collision's ground contact; without one, not airborne.
+  bool isOnGround() const override;
+
+  // ---- Movement (hero_move.cpp) ---------------------------------------------------------------
+  // The frame's movement (the actor framework's move step).
+  void move(float dt) override;
+  // kind 0 normal, 1 high, 2 area jump.
+  void startJump(std::int32_t kind, bool fromGround, bool boosted);
+  // A jump along the motion's curve (JUMP, JUMP_NG).
   void startScriptedJump(float gravity, float rate, float startTime, float speed, bool groundAtApex);
-  // Jump count 0, the rising part off (JUMP_RESET).
+  // One more jump, at most the common table's value 9.
+  void countJump();
+  // Jump count 0, jump speed from parameter 12, the rise off.
   void resetJump();
-  // The direct move of MOVEDIRECT (world space); flags3 bit 0x1000 marks it.
-  void setDirectMove(const ovn::math::Vector4& move) { directMove_ = move; }
-  const ovn::math::Vector4& getDirectMove() const { return directMove_; }
+  void endRise();
+  void startFall();
+  void startGravityBlend(float gravity, float time);
+  void startMotionMove(float speed, float end, float start, bool fixedDirection, const ovn::math::Vector4* direction,
+                       bool byFrame) override;
+  void startMotionMoveTurned(float speed, float angle, float end, float start, bool byFrame) override;
+  void startBlast(const ovn::math::Vector4& center, float speed, float deceleration, float rangeSq);
+  // This frame's blast displacement (the update body steps it).
+  void stepBlast(float dt);
+  void startPush(const ovn::math::Vector4& velocity, float damping);
+  // Walk speed and turn target from the stick.
+  void updateWalk();
+  // The air control of a running jump.
+  void updateAirControl(float dt);
+  void setSpeedScales(float walk, float turn) {
+    walkSpeedScale_ = walk;
+    turnSpeedScale_ = turn;
+  }
+  void resetSpeedScales() { setSpeedScales(1.0f, 1.0f); }
+  // The controller's stick heading and amount; zero while the input lock
+  // (flags5 0x8000000) is on or without a controller.
+  ovn::math::Vector4 stickVector(float* amount = nullptr) const;
+  // out := the direction to point: Euler angles, or a look rotation about
+  // the up axis (asRotation).
+  void directionTo(const ovn::math::Vector4& point, ovn::math::Vector4& out, bool asRotation) const;
+  void beginDamageMotion();
+  void endDamageMotion(std::uint32_t nextState);
+  void warpTo(const ovn::math::Vector4& position) override { onTeleport(position, true); }
+  void onTeleport(const ovn::math::Vector4& position, bool keepCollision);
+  void resetMotionFlags();
+  void onStateChanged() override;
+  // matrix := matrix x the hero's rotation and carried offset, while flags4
+  // 0x100 is set.
+  void getOffsetMatrix(ovn::math::Matrix4& matrix) const;
+  ovn::math::Vector4 getExtraOffset() const { return {}; }
+  float getSizeFactor() const { return 1.0f; }
+  float getParameter26() const;
+  float getParameter27() const;
+  // The speed factor: speedRate_ (at most 1.45); 1 in action classes 12, 14
+  // and 18 and while flying.
+  float speedRateCapped() const;
+  // The parameter block of the form in use (null before the hero data).
+  virtual const HeroMovementBlock* movementBlock() const;
+
+  // The direct move of MOVEDIRECT (world space): the actor velocity, added
+  // unscaled while flags3 0x1000 (raw mode) is set.
+  void setDirectMove(const ovn::math::Vector4& move) { velocity_ = move; }
+  const ovn::math::Vector4& getDirectMove() const { return velocity_; }
   // The factor on the game gravity (GRAVITY_RATE; 1.0 after a list stops).
   void setGravityScale(float scale) { gravityScale_ = scale; }
   float getGravityScale() const { return gravityScale_; }
+  float getGravity() const override { return gravity_; }
   std::int32_t getJumpCount() const { return jumpCount_; }
+  std::int32_t getJumpKind() const { return jumpKind_; }
   float getJumpGravity() const { return jumpGravity_; }
   float getJumpRate() const { return jumpRate_; }
   float getJumpTime() const { return jumpTime_; }
   float getJumpSpeed() const { return jumpSpeed_; }
+  float getAirSpeed() const { return airSpeed_; }
+  float getAirForward() const { return airForward_; }
   bool isJumpGroundAtApex() const { return jumpGroundAtApex_ != 0; }
+  const ovn::math::Vector4& getMoveDelta() const { return moveDelta_; }
+  ovn::math::Vector4& velocity() { return velocity_; }
+  // The ground tilt of the model (zero: upright) and the up vector the walk
+  // follows.
+  void setTilt(const ovn::math::Vector4& tilt) { tilt_ = tilt; }
+  void setUpVector(const ovn::math::Vector4& up) { upVector_ = up; }
+  float getWalkSpeed() const { return walkSpeed_; }
+  void setWalkSpeed(float speed) { walkSpeed_ = speed; }
+  float getTurnSpeed() const { return turnSpeed_; }
+  void setTurnSpeed(float radiansPerFrame) { turnSpeed_ = radiansPerFrame; }
+  void setTurnTarget(const ovn::math::Vector4& rotation) {
+    turnTarget_ = rotation;
+    flags3_ |= kMoveTurnPending;
+  }
+  float getSpeedRate() const { return speedRate_; }
+  void setSpeedRate(float rate) { speedRate_ = rate; }
+  bool isPushActive() const { return pushActive_ != 0; }
+  bool isBlastActive() const { return blastActive_ != 0; }
   // The hero's states keep PAD from enabling pad input while this answers
   // true; no state locks it yet.
   virtual bool isPadLocked() const { return false; }
@@ -114,23 +288,109 @@ public:
   std::int32_t getHeroRecordId() const { return heroRecordId_; }
   void setHeroRecordId(std::int32_t id) { heroRecordId_ = id; }
 
+  // ---- Model change and collisions (hero_model.cpp) ---------------------------------------------
+  static constexpr std::int32_t kModelChangeVoices = 0x2;
+  // Changes slot 0 to the hero's own kind: flags 3, step 1.
+  void requestModelChange();
+  // One step of the outer machine; true when the change is complete.
+  bool stepModelChange();
+  bool hasModelChange() const { return modelChangeStep_ != 0; }
+  void setModelChangeFlags(std::int32_t flags) { modelChangeFlags_ = flags; }
+  std::int32_t getModelChangeFlags() const { return modelChangeFlags_; }
+  std::int32_t getModelChangeStep() const { return modelChangeStep_; }
+  // The move and damage collisions for the current radius and height.
+  void createCollisions();
+  void destroyCollisions();
+  CharaMoveCollisionNormal* getMoveCollision() const { return moveCollision_; }
+  CharaDamageCollisionNormal* getDamageCollision() const { return damageCollision_; }
+  // The damage collision's camp mask of a camp: 128, 256, 512 for 0 to 2.
+  static std::uint32_t campMask(std::int32_t camp);
+  // The two voice cue sheets (hero and voice), -1 when none.
+  std::int32_t getHeroCueSheet() const { return cueSheets_[0]; }
+  std::int32_t getVoiceCueSheet() const { return cueSheets_[1]; }
+  void releaseVoiceCueSheets();
+
+protected:
+  // The rise of a jump, step s.
+  void stepRise(float s);
+  void stepMotionMove(float s);
+  void stepTurnAndWalk(float s);
+  void horizontalSetUp(bool boosted);
+  // Loads the hero data's two cue sheets (with flag 0x2 of the change).
+  void loadVoiceCueSheets();
+
 private:
   std::uint32_t spawnFlags_ = 0;
-  std::int32_t costume_ = 0;
   SpawnDescription spawnInfo_;
   SupportHero* supportHero_ = nullptr;
+  HeroStatusEffectBlock* statusEffects_ = nullptr;
+  BloodDrop* bloodDrop_ = nullptr;
+  vask::message::MessageSubscription messageSubscription_;
+  HeroStatus status_{this};
+
+  // Jump.
   std::int32_t jumpCount_ = 0;
   float jumpGravity_ = 0.0f;
   float jumpTime_ = 0.0f;
   float jumpRate_ = 0.0f;
+  float jumpBoostTime_ = 0.0f;
   float jumpSpeed_ = 0.0f;
+  std::int32_t jumpKind_ = 0;
+  float jumpElapsed_ = 0.0f;
+  ovn::math::Vector4 jumpDirection_;
   std::uint8_t jumpGroundAtApex_ = 1;
+  float airStrafe_ = 0.0f;
+  float airForward_ = 0.0f;
+  float airSpeed_ = 0.0f;
+  float airTime_ = 0.0f;
+  // Motion-driven move.
+  float motionMoveTime_ = 0.0f;
+  float motionMoveEnd_ = 0.0f;
+  float motionMoveStart_ = 0.0f;
+  float motionMoveStartFrame_ = 0.0f;
+  float motionMoveSpeed_ = 0.0f;
+  ovn::math::Vector4 motionMoveDirection_;
+  float motionMoveSpan_ = 0.0f;
+  std::uint8_t motionMoveFixedDirection_ = 0;
+  std::uint8_t motionMoveByFrame_ = 0;
+  std::int32_t motionMovePhase_ = 0;
+  // Turning, walking, gravity.
+  ovn::math::Vector4 turnTarget_;
+  float turnSpeed_ = ovn::math::kPi / 2.0f;
+  float gravity_ = 9.8f;
+  float gravityBlendTime_ = 0.0f;
+  float gravityBlendElapsed_ = 0.0f;
+  float gravityFrom_ = 0.0f;
   float gravityScale_ = 1.0f;
-  ovn::math::Vector4 directMove_;
+  ovn::math::Vector4 moveDelta_;
+  ovn::math::Vector4 velocity_;
+  ovn::math::Vector4 upVector_{0.0f, 1.0f, 0.0f, 0.0f};
+  ovn::math::Vector4 tilt_;
+  float walkSpeed_ = 0.0f;
+  // Blast and push.
+  std::uint8_t blastActive_ = 0;
+  ovn::math::Vector4 blastCenter_;
+  ovn::math::Vector4 blastStep_;
+  float blastSpeed_ = 0.0f;
+  float blastDeceleration_ = 0.0f;
+  float blastRangeSq_ = 0.0f;
+  std::uint8_t pushActive_ = 0;
+  ovn::math::Vector4 pushVelocity_;
+  float pushDamping_ = 0.0f;
+  float walkSpeedScale_ = 1.0f;
+  float turnSpeedScale_ = 1.0f;
+  float speedRate_ = 1.0f;
+  // Model change.
+  std::int32_t modelChangeCharaId_ = -1;
+  std::int32_t modelChangeSlot_ = 0;
+  std::int32_t modelChangeFlags_ = 0;
+  std::uint8_t modelChangeStep_ = 0;
+  CharaMoveCollisionNormal* moveCollision_ = nullptr;
+  CharaDamageCollisionNormal* damageCollision_ = nullptr;
+
+  std::int32_t costumeId_ = 0;
+  std::int32_t parameterForm_ = 0;
   std::int32_t heroRecordId_ = 0;
-  // The hero's own variant (experience, gauges) replaces it with the
-  // hero's status parts.
-  CharaStatus status_{this};
 };
 
 }  // namespace vask

@@ -58,13 +58,13 @@ public:
     (void)soundOnly;
   }
   // The model actor's hooks the commands call, as text.
-  void startArc(float distance, float duration, float start, bool flag, const ovn::math::Vector4* direction,
-                bool useFrame) override {
+  void startMotionMove(float distance, float duration, float start, bool flag, const ovn::math::Vector4* direction,
+                       bool useFrame) override {
     hooks.push_back("arc " + std::to_string(distance) + " " + std::to_string(duration) + " " + std::to_string(start) +
                     " " + std::to_string(flag) + " " + std::to_string(direction != nullptr) + " " +
                     std::to_string(useFrame));
   }
-  void startArc2(float distance, float yawOffset, float duration, float start, bool useFrame) override {
+  void startMotionMoveTurned(float distance, float yawOffset, float duration, float start, bool useFrame) override {
     hooks.push_back("arc2 " + std::to_string(distance) + " " + std::to_string(yawOffset) + " " +
                     std::to_string(duration) + " " + std::to_string(start) + " " + std::to_string(useFrame));
   }

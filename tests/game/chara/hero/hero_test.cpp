@@ -1,9 +1,16 @@
 // The hero as the actor manager makes it: its category, class bit, camp,
 // costume and player flag; the support holder of a player hero on a stage
-// with support characters, whose heroes go with the player.
+// with support characters, whose heroes go with the player; the controllers
+// and owned objects of each role; the two senses of flags bit 0x1.
 #include "game/chara/hero/hero.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/chara/control/role/controller_support.h"
+#include "game/chara/damage/chara_collision.h"
+#include "game/camera/target_point.h"
 
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
@@ -18,15 +25,22 @@ protected:
     root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
     manager_ = ActorManager::createInstance(root_);
     ActorManager::setHeroClass(&Hero::kManagerClass);
+    installRoleControllers();
     game_ = GameTask::createInstance(root_);
     manager_->resetForStage();
   }
   void TearDown() override {
     ActorManager::setHeroClass(nullptr);
+    Hero::setRoleControllers(nullptr);
     root_->destroyNow();
   }
   Hero* hero(std::int32_t charaId, std::uint32_t flags, std::int32_t value = 0) {
     return dynamic_cast<Hero*>(manager_->createHeroWithoutSetup(charaId, 0, value, flags, 0));
+  }
+  static std::vector<std::int32_t> kinds(Hero* hero) {
+    std::vector<std::int32_t> out;
+    hero->forEachController([&out](ControllerBase& controller) { out.push_back(controller.getKind()); });
+    return out;
   }
 
   ovn::TaskBase* root_ = nullptr;
@@ -84,6 +98,91 @@ TEST_F(HeroTest, APlayerHeroHoldsTheStagesSupportCharacters) {
   EXPECT_EQ(game_->getPlayer(), nullptr);
   EXPECT_FALSE(supportHandle.isAlive());
   EXPECT_TRUE(bystanderHandle.isAlive());
+}
+
+TEST_F(HeroTest, EachRoleGetsItsControllers) {
+  using Kinds = std::vector<std::int32_t>;
+  struct Case {
+    std::int32_t charaId;
+    std::uint32_t flags;
+    Kinds kinds;
+  };
+  const Case cases[] = {
+      {9, 0, {CON_NONE, CON_PAD, CON_AI, CON_NETWORK, CON_SUPPORT_HERO}},
+      {291, Hero::kSpawnPlayer, {CON_NONE, CON_PAD, CON_AI, CON_NETWORK, CON_SUPPORT_HERO}},
+      {301, 0, {CON_NONE, CON_MASTER_GADGET, CON_AI}},
+      {302, Hero::kSpawnPlayer, {CON_NONE, CON_MASTER_GADGET, CON_AI}},
+      {4, Hero::kSpawnSupport, {CON_NONE, CON_SUPPORT_HERO}},
+      {4, Hero::kSpawnSupport | Hero::kSpawnPlayer, {CON_NONE, CON_SUPPORT_HERO}},
+  };
+  for (const Case& c : cases) {
+    Hero* made = hero(c.charaId, c.flags);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(kinds(made), c.kinds) << c.charaId << " " << c.flags;
+    EXPECT_EQ(made->isSupportHero(), (c.flags & Hero::kSpawnSupport) != 0);
+    EXPECT_EQ(made->getType(), 6);
+  }
+
+  // Without the installed creator no support controller is made.
+  Hero::setRoleControllers(nullptr);
+  EXPECT_EQ(kinds(hero(9, 0)), (Kinds{CON_NONE, CON_PAD, CON_AI, CON_NETWORK}));
+}
+
+TEST_F(HeroTest, OwnsItsTargetComponentsAndStatusObjects) {
+  Hero* made = hero(3, 0);
+  Hero* player = hero(3, Hero::kSpawnPlayer);
+  for (Hero* h : {made, player}) {
+    // The camera target with its camera values.
+    const ovn::WeakHandle target = h->getTargetRef();
+    ASSERT_TRUE(target.isAlive());
+    EXPECT_FLOAT_EQ(target.get<TargetPoint>()->range, 5.9f);
+    EXPECT_FLOAT_EQ(target.get<TargetPoint>()->lockOnScale, 1.0f);
+    EXPECT_NE(h->getComponents().find(4, 1), nullptr);
+    EXPECT_NE(h->getComponents().find(4, 2), nullptr);
+    EXPECT_NE(h->getStatusEffectBlock(), nullptr);
+    EXPECT_EQ(h->getStatus(), &h->getHeroStatus());
+    ASSERT_NE(h->getBloodDrop(), nullptr);
+    EXPECT_EQ(h->getBloodDrop()->parent(), h);
+    // Not live until its set-up ends.
+    EXPECT_FALSE(h->hasActorFlag(ActorBase::kActorPresent));
+    EXPECT_TRUE(h->hasActorFlag(Hero::kSetupRunning));
+    EXPECT_TRUE(h->getFlags3() & Hero::kHeroClassMark);
+  }
+  // Only the player's hero has the lock-on component.
+  EXPECT_EQ(made->getComponents().find(5, 0), nullptr);
+  EXPECT_NE(player->getComponents().find(5, 0), nullptr);
+}
+
+TEST_F(HeroTest, AirborneIsTheHerosSenseOfTheFirstFlagUntilItHasAMoveCollision) {
+  Hero* made = hero(1, 0);
+  // The hero's sense: bit 0x1 is in the air.
+  EXPECT_FALSE(made->isAirborne());
+  EXPECT_TRUE(made->isOnGround());
+  made->addActorFlags(Hero::kHeroAirborne);
+  EXPECT_TRUE(made->isAirborne());
+  EXPECT_FALSE(made->isOnGround());
+  // With a move collision the ground contact answers, whatever the bit.
+  made->createCollisions();
+  EXPECT_TRUE(made->isOnGround());
+  made->getMoveCollision()->setAirborne(true);
+  EXPECT_FALSE(made->isOnGround());
+  made->removeActorFlags(Hero::kHeroAirborne);
+  EXPECT_FALSE(made->isOnGround());
+}
+
+TEST_F(HeroTest, AThousandHeroesComeAndGo) {
+  // Run under the leak checker: every owned object goes with its hero.
+  for (int i = 0; i < 1000; ++i) {
+    auto* made = new ("Hero") Hero(root_, "H", i % 4, i % 2 ? Hero::kSpawnPlayer : 0u, i % 3 ? 9 : 301,
+                                   SpawnDescription{});
+    made->createCollisions();
+    made->destroyNow();
+  }
+  std::int32_t heroes = 0;
+  for (ovn::TaskBase* child = root_->firstChild(); child; child = child->nextSibling()) {
+    if (dynamic_cast<Hero*>(child)) ++heroes;
+  }
+  EXPECT_EQ(heroes, 0);
 }
 
 }  // namespace

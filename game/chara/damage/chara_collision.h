@@ -1,0 +1,100 @@
+#pragma once
+// The collisions a character body carries: the move collision (it keeps the
+// character on the ground and out of walls) and the damage collision (the
+// volume attacks hit). Both are capsules described by CharaCollisionDesc
+// and held by their owner through a copy of its self handle.
+//
+// Least forms: the description and the switches and values the characters
+// set and read (enabled, ground contact, airborne, fall value, position);
+// the collision tests against the stage and the hit volumes come with the
+// collision work of shots and damage.
+//
+// Threads: the owner's (the task tree's).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/shared_block.h"
+#include "engine/core/vector_math.h"
+
+namespace vask {
+
+struct CharaCollisionDesc {
+  // The move collision's collision group and the groups it collides with;
+  // the damage collision's camp mask (mask) and flags (group).
+  std::uint32_t group = 0;
+  std::uint32_t mask = 0;
+  ovn::WeakHandle owner;
+  float offsetA = 0.0f;
+  float offsetB = 0.0f;
+  float radius = 0.0f;
+  float height = 0.0f;
+  float margin = 0.0f;
+};
+
+class CharaCollisionBase {
+public:
+  explicit CharaCollisionBase(const CharaCollisionDesc& desc) : desc_(desc) {}
+  virtual ~CharaCollisionBase() = default;
+  CharaCollisionBase(const CharaCollisionBase&) = delete;
+  CharaCollisionBase& operator=(const CharaCollisionBase&) = delete;
+
+  // Tagged allocation ("moveCollision", "damageCollision"), heap 0.
+  static void* operator new(std::size_t size, const char* tag);
+  static void operator delete(void* block);
+  static void operator delete(void* block, const char* tag);
+
+  const CharaCollisionDesc& desc() const { return desc_; }
+  void setEnabled(bool on) { enabled_ = on; }
+  bool isEnabled() const { return enabled_; }
+  // Moves the volume to position; teleported: not swept from the old one.
+  void moveTo(const ovn::math::Vector4& position, bool teleported) {
+    position_ = position;
+    teleported_ = teleported;
+  }
+  const ovn::math::Vector4& getPosition() const { return position_; }
+  bool wasTeleported() const { return teleported_; }
+
+private:
+  CharaCollisionDesc desc_;
+  ovn::math::Vector4 position_;
+  bool enabled_ = true;
+  bool teleported_ = false;
+};
+
+class CharaMoveCollisionNormal final : public CharaCollisionBase {
+public:
+  explicit CharaMoveCollisionNormal(const CharaCollisionDesc& desc) : CharaCollisionBase(desc) {}
+
+  // Ground contact: while it is off the body does not snap to the ground
+  // (a rising jump).
+  void setGroundContact(bool on) { groundContact_ = on; }
+  bool hasGroundContact() const { return groundContact_; }
+  void setAirborne(bool on) { airborne_ = on; }
+  bool isAirborne() const { return airborne_; }
+  // The body stands on the ground.
+  bool isOnGround() const { return groundContact_ && !airborne_; }
+  void clearVerticalMotion() { verticalSpeed_ = 0.0f; }
+  float getVerticalSpeed() const { return verticalSpeed_; }
+  void setFallValue(float value) { fallValue_ = value; }
+  float getFallValue() const { return fallValue_; }
+  // Starts the body's vertical motion over (a jump's apex, a scripted jump).
+  void restart() {
+    verticalSpeed_ = 0.0f;
+    fallValue_ = 0.0f;
+  }
+
+private:
+  bool groundContact_ = true;
+  bool airborne_ = false;
+  float verticalSpeed_ = 0.0f;
+  float fallValue_ = 0.0f;
+};
+
+class CharaDamageCollisionNormal final : public CharaCollisionBase {
+public:
+  explicit CharaDamageCollisionNormal(const CharaCollisionDesc& desc) : CharaCollisionBase(desc) {}
+  std::uint32_t getCampMask() const { return desc().mask; }
+};
+
+}  // namespace vask

@@ -1,0 +1,140 @@
+// The hero's model change: the outer machine that swaps a slot's model with
+// its voice cue sheets and rebuilds the move and damage collisions.
+#include <algorithm>
+#include <cstdio>
+
+#include "game/chara/damage/chara_collision.h"
+#include "game/chara/hero/hero.h"
+#include "game/database/hero_data.h"
+#include "game/net/net_task.h"
+#include "game/sound/sound_manager.h"
+#include "game/stage/game_task.h"
+
+namespace vask {
+namespace {
+
+// Steps of the outer machine.
+constexpr std::uint8_t kChangeStart = 1;
+constexpr std::uint8_t kChangeSwitching = 2;
+constexpr std::uint8_t kChangeFinishing = 4;
+
+}  // namespace
+
+std::uint32_t Hero::campMask(std::int32_t camp) {
+  switch (camp) {
+    case 0: return 128;
+    case 1: return 256;
+    case 2: return 512;
+    default: return 0;
+  }
+}
+
+void Hero::requestModelChange() {
+  modelChangeCharaId_ = charaId_;
+  modelChangeSlot_ = 0;
+  modelChangeFlags_ = 3;
+  modelChangeStep_ = kChangeStart;
+}
+
+bool Hero::stepModelChange() {
+  switch (modelChangeStep_) {
+    case kChangeStart:
+      flags5_ &= ~kCollisionsBuilt;
+      releaseModel(modelChangeSlot_);
+      createModels(0, modelChangeSlot_);
+      destroyCollisions();
+      restartSlotSetup();
+      if (modelChangeFlags_ & kModelChangeVoices) releaseVoiceCueSheets();
+      modelChangeStep_ = kChangeSwitching;
+      return false;
+    case kChangeSwitching:
+      // The slot's set-up is the inner machine.
+      if (!setupModelSlot(nullptr, 0, modelChangeSlot_, false, true)) return false;
+      if (modelChangeFlags_ & kModelChangeVoices) loadVoiceCueSheets();
+      modelChangeStep_ = kChangeFinishing;
+      return false;
+    case kChangeFinishing: {
+      const SoundManager* sound = SoundManager::getInstance();
+      if (sound && ((cueSheets_[0] >= 0 && sound->isCueSheetLoading(cueSheets_[0])) ||
+                    (cueSheets_[1] >= 0 && sound->isCueSheetLoading(cueSheets_[1])))) {
+        return false;
+      }
+      createCollisions();
+      flags5_ |= kCollisionsBuilt;
+      modelChangeStep_ = 0;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void Hero::loadVoiceCueSheets() {
+  SoundManager* sound = SoundManager::getInstance();
+  const HeroData* data = findHeroData(modelChangeCharaId_);
+  if (!sound || !data) return;
+  if (data->firstCueSheet[0]) cueSheets_[0] = sound->loadCueSheetByName(data->firstCueSheet);
+  if (!data->secondCueSheet[0]) return;
+  // Online, another player's hero speaks with the sheet made for peers.
+  const GameTask* game = GameTask::getInstance();
+  const bool player = game && game->isPlayer(this);
+  if (!NetTask::isOnlineActive() || player) {
+    cueSheets_[1] = sound->loadCueSheetByName(data->secondCueSheet);
+    return;
+  }
+  char name[SoundManager::kNamedSheetCapacity];
+  const int written = std::snprintf(name, sizeof name, "%s_m", data->secondCueSheet);
+  if (written > 0 && static_cast<std::size_t>(written) < sizeof name) cueSheets_[1] = sound->loadCueSheetByName(name);
+}
+
+void Hero::releaseVoiceCueSheets() {
+  SoundManager* sound = SoundManager::getInstance();
+  for (std::int32_t& sheet : cueSheets_) {
+    if (sheet >= 0 && sound) sound->releaseCueSheet(sheet);
+    sheet = -1;
+  }
+}
+
+void Hero::createCollisions() {
+  destroyCollisions();
+  // A support hero collides only with the stage.
+  const bool support = isSupportHero() || getControllerKind() == CON_SUPPORT_HERO;
+  CharaCollisionDesc move;
+  move.group = support ? 0u : 4u;
+  move.mask = support ? 3u : 15u;
+  move.owner = getSelfHandle();
+  move.offsetA = 0.0f;
+  move.offsetB = 0.25f;
+  move.radius = collisionRadius_;
+  move.height = collisionHeight_;
+  move.margin = 0.001f;
+  moveCollision_ = new ("moveCollision") CharaMoveCollisionNormal(move);
+
+  CharaCollisionDesc damage;
+  damage.group = 15;
+  damage.mask = campMask(team_);
+  damage.owner = getSelfHandle();
+  damage.offsetA = 0.0f;
+  damage.offsetB = 0.25f;
+  damage.radius = collisionRadius_;
+  damage.height = collisionHeight_;
+  damageCollision_ = new ("damageCollision") CharaDamageCollisionNormal(damage);
+
+  if (isActorSuspended()) {
+    moveCollision_->setEnabled(false);
+    damageCollision_->setEnabled(false);
+  }
+  moveCollision_->moveTo(position_, true);
+  damageCollision_->moveTo(position_, true);
+  moveCollision_->setFallValue(0.0f);
+  gravity_ = gravity();
+}
+
+void Hero::destroyCollisions() {
+  delete moveCollision_;
+  moveCollision_ = nullptr;
+  delete damageCollision_;
+  damageCollision_ = nullptr;
+}
+
+}  // namespace vask

@@ -1,0 +1,124 @@
+// The hero's model change over hero data of the test's own and the sound
+// manager stand-in: the voice cue sheets kept or reloaded (with "_m" for a
+// peer's hero online), the collisions rebuilt with their camp masks, and a
+// model without a setup record or motion-command file that still completes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/actor/actor_manager.h"
+#include "game/chara/damage/chara_collision.h"
+#include "game/chara/hero/hero.h"
+#include "game/database/game_databases.h"
+#include "game/database/hero_data.h"
+#include "game/database/hero_db.h"
+#include "game/net/net_task.h"
+#include "game/sound/sound_manager.h"
+#include "game/stage/game_task.h"
+#include "tests/game/database/database_fixture.h"
+#include "tests/support/hero_table_writer.h"
+
+namespace vask::test {
+namespace {
+
+using ovn::test::DbRecord;
+
+class HeroModelTest : public DatabaseFixture {
+protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    addRecordFile(HeroDB::kParameterPath,
+                  {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001"), DbRecord(256).text(0, "ch001_f")}),
+                   ovn::test::heroPathTable({DbRecord(760).text(0, "ch001").text(8, "ch001_se").text(16, "ch001_voice")})});
+    startDatabaseLoad();
+    bool loaded = false;
+    for (int frame = 0; frame < 1000 && !loaded; ++frame) {
+      loaded = !loadHeroDatabases();
+      settle();
+    }
+    ASSERT_TRUE(loaded && areHeroDatabasesLoaded());
+    manager_ = ActorManager::createInstance(&root_);
+    game_ = GameTask::createInstance(&root_);
+    sound_ = SoundManager::createInstance(&root_);
+  }
+  void TearDown() override {
+    root_.destroyChildren();
+    destroyHeroData();
+    DatabaseFixture::TearDown();
+  }
+
+  // Runs the change to its end; false when it never completes.
+  static bool change(Hero& hero, std::int32_t flags) {
+    hero.requestModelChange();
+    hero.setModelChangeFlags(flags);
+    for (int step = 0; step < 20; ++step) {
+      if (hero.stepModelChange()) return !hero.hasModelChange();
+    }
+    return false;
+  }
+  std::string sheet(std::int32_t id) const { return sound_->cueSheetFile(id); }
+
+  ActorManager* manager_ = nullptr;
+  GameTask* game_ = nullptr;
+  SoundManager* sound_ = nullptr;
+};
+
+TEST_F(HeroModelTest, TheVoiceSheetsAreKeptWithoutTheVoiceFlagAndReloadedWithIt) {
+  auto* hero = new ("Hero") Hero(&root_, "H", 1, 0, 1, SpawnDescription{});
+  ASSERT_TRUE(change(*hero, 3));
+  EXPECT_EQ(sheet(hero->getHeroCueSheet()), "ch001_se");
+  EXPECT_EQ(sheet(hero->getVoiceCueSheet()), "ch001_voice");
+  const std::int32_t voice = hero->getVoiceCueSheet();
+
+  // Without bit 0x2 the loaded sheets stay as they are.
+  ASSERT_TRUE(change(*hero, 1));
+  EXPECT_EQ(hero->getVoiceCueSheet(), voice);
+  EXPECT_EQ(sheet(voice), "ch001_voice");
+
+  // The model's collisions come back with the change.
+  ASSERT_NE(hero->getMoveCollision(), nullptr);
+  ASSERT_NE(hero->getDamageCollision(), nullptr);
+  EXPECT_TRUE(hero->getFlags5() & Hero::kCollisionsBuilt);
+  EXPECT_EQ(hero->getMoveCollision()->desc().group, 4u);
+  EXPECT_EQ(hero->getMoveCollision()->desc().mask, 15u);
+  EXPECT_FLOAT_EQ(hero->getMoveCollision()->desc().margin, 0.001f);
+
+  // Destroying the hero releases both sheets.
+  const std::int32_t se = hero->getHeroCueSheet();
+  hero->destroyNow();
+  EXPECT_EQ(sheet(se), "");
+  EXPECT_EQ(sheet(voice), "");
+}
+
+TEST_F(HeroModelTest, OnlineAPeersHeroSpeaksWithTheSheetForPeers) {
+  NetTask* net = NetTask::create(&root_);
+  ASSERT_NE(net, nullptr);
+  net->setOnlineFlag(0, true);
+  auto* peer = new ("Hero") Hero(&root_, "P", 1, 0, 1, SpawnDescription{});
+  auto* player = new ("Hero") Hero(&root_, "Q", 0, Hero::kSpawnPlayer, 1, SpawnDescription{});
+  game_->setPlayer(player);
+  ASSERT_TRUE(change(*peer, 3));
+  ASSERT_TRUE(change(*player, 3));
+  EXPECT_EQ(sheet(peer->getVoiceCueSheet()), "ch001_voice_m");
+  EXPECT_EQ(sheet(player->getVoiceCueSheet()), "ch001_voice");
+  EXPECT_EQ(sheet(peer->getHeroCueSheet()), "ch001_se");
+}
+
+TEST_F(HeroModelTest, TheDamageCollisionTakesTheCampsMask) {
+  const std::uint32_t masks[] = {128, 256, 512, 0, 0};
+  for (std::int32_t camp = 0; camp < 5; ++camp) {
+    auto* hero = new ("Hero") Hero(&root_, "C", camp, 0, 1, SpawnDescription{});
+    ASSERT_TRUE(change(*hero, 1)) << camp;
+    EXPECT_EQ(hero->getDamageCollision()->getCampMask(), masks[camp]) << camp;
+    EXPECT_EQ(Hero::campMask(camp), masks[camp]);
+  }
+  EXPECT_EQ(Hero::campMask(-1), 0u);
+  // A support hero's move collision meets only the stage.
+  auto* support = new ("Hero") Hero(&root_, "S", 0, Hero::kSpawnSupport, 1, SpawnDescription{});
+  ASSERT_TRUE(change(*support, 1));
+  EXPECT_EQ(support->getMoveCollision()->desc().group, 0u);
+  EXPECT_EQ(support->getMoveCollision()->desc().mask, 3u);
+}
+
+}  // namespace
+}  // namespace vask::test

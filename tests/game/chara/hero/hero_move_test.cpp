@@ -1,0 +1,189 @@
+// The hero's movement over a parameter block of the test's own and the hero
+// common table: turning, the capped speed rate, repeated jumps and their
+// count, the network-driven hero, pushes, the gravity blend and the rise.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/value_packing.h"
+#include "game/actor/actor_manager.h"
+#include "game/chara/damage/chara_collision.h"
+#include "game/chara/hero/hero.h"
+#include "game/database/hero_data.h"
+#include "game/database/hero_db.h"
+#include "tests/game/database/database_fixture.h"
+
+namespace vask::test {
+namespace {
+
+namespace m = ovn::math;
+using m::Vector4;
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kJumpCountMax = 3.0f;
+
+// A hero reading the test's parameter block.
+class MoveHero final : public Hero {
+public:
+  explicit MoveHero(ovn::TaskBase* parent) : Hero(parent, "MOVE", 0, 0, 1, SpawnDescription{}) {
+    block.jumpSpeed = 6.0f;
+    block.jumpRepeatFactor = 0.5f;
+    block.jumpTimeScale = 1.0f;
+    block.jumpGravity = 9.8f;
+    block.move4 = 2.0f;
+    block.move9 = 20.0f;
+    block.move10 = 0.5f;
+    setActive(true);
+  }
+  const HeroMovementBlock* movementBlock() const override { return &block; }
+  HeroMovementBlock block;
+};
+
+class HeroMoveTest : public DatabaseFixture {
+protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    std::vector<ovn::test::DbRecord> common(10, ovn::test::DbRecord(4));
+    common[9].f32(0, kJumpCountMax);
+    addRecordFile(HeroDB::kParameterPath, {ovn::test::dbRecordTable("HeroCommonParameter", 4, {}, common)});
+    HeroDB::createInstance();
+    ASSERT_TRUE(load(*HeroDB::getInstance()));
+    manager_ = ActorManager::createInstance(&root_);
+    hero_ = new ("Hero") MoveHero(&root_);
+  }
+  void TearDown() override {
+    root_.destroyChildren();
+    HeroDB::destroyInstance();
+    DatabaseFixture::TearDown();
+  }
+
+  ActorManager* manager_ = nullptr;
+  MoveHero* hero_ = nullptr;
+};
+
+TEST_F(HeroMoveTest, AHalfTurnTakesTwoStepsAtAQuarterTurnEach) {
+  hero_->addFlags3(Hero::kMoveWalking);
+  hero_->setTurnTarget(Vector4{0.0f, m::kPi, 0.0f, 0.0f});
+  hero_->move(kFrame);
+  EXPECT_NEAR(hero_->getRotation().y, m::kPi / 2.0f, 1e-5f);
+  EXPECT_FALSE(hero_->getFlags3() & Hero::kMoveTurnPending);
+  hero_->setTurnTarget(Vector4{0.0f, m::kPi, 0.0f, 0.0f});
+  hero_->move(kFrame);
+  EXPECT_NEAR(std::abs(hero_->getRotation().y), m::kPi, 1e-5f);
+  // The walk follows the new facing.
+  hero_->setWalkSpeed(3.0f);
+  hero_->move(kFrame);
+  EXPECT_NEAR(hero_->getPosition().z, -3.0f * kFrame, 1e-5f);
+  EXPECT_NEAR(hero_->getMoveDelta().z, -3.0f, 1e-5f);
+}
+
+TEST_F(HeroMoveTest, TheSpeedRateIsCappedAndOneWhileDamaged) {
+  hero_->addFlags3(Hero::kMoveVelocity);
+  hero_->velocity() = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+  hero_->setSpeedRate(2.0f);
+  hero_->move(kFrame);
+  EXPECT_NEAR(hero_->getPosition().x, 1.45f * kFrame, 1e-6f);
+  hero_->setActionMode(12);
+  hero_->move(kFrame);
+  EXPECT_NEAR(hero_->getPosition().x, 2.45f * kFrame, 1e-6f);
+  // Raw mode adds the velocity unscaled.
+  hero_->removeFlags3(Hero::kMoveVelocity);
+  hero_->setDirectMove(Vector4{0.0f, 0.0f, 0.5f, 0.0f});
+  hero_->addFlags3(Hero::kMoveDirect);
+  hero_->move(kFrame);
+  EXPECT_FLOAT_EQ(hero_->getPosition().z, 0.5f);
+}
+
+TEST_F(HeroMoveTest, ANetworkDrivenHeroDoesNotMoveItself) {
+  hero_->addFlags3(Hero::kMoveVelocity);
+  hero_->velocity() = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+  hero_->changeController(CON_NETWORK);
+  ASSERT_EQ(hero_->getControllerKind(), CON_NETWORK);
+  hero_->move(kFrame);
+  EXPECT_EQ(hero_->getPosition().x, 0.0f);
+  hero_->changeController(CON_AI);
+  hero_->move(kFrame);
+  EXPECT_GT(hero_->getPosition().x, 0.0f);
+}
+
+TEST_F(HeroMoveTest, RepeatedJumpsScaleTheSpeedAndTheCountStops) {
+  hero_->startJump(0, true, false);
+  EXPECT_EQ(hero_->getJumpCount(), 1);
+  EXPECT_FLOAT_EQ(hero_->getJumpSpeed(), 6.0f);
+  EXPECT_TRUE(hero_->getFlags3() & Hero::kMoveJumping);
+  EXPECT_TRUE(hero_->isRising());
+  const float expected[] = {3.0f, 1.5f, 1.5f};  // the count stops at 3
+  for (float speed : expected) {
+    hero_->startJump(0, false, false);
+    EXPECT_FLOAT_EQ(hero_->getJumpSpeed(), speed);
+  }
+  EXPECT_EQ(hero_->getJumpCount(), 3);
+  // A high jump from the ground starts the count at 0; an area jump flies
+  // at speed 10 with full forward.
+  hero_->startJump(1, true, false);
+  EXPECT_EQ(hero_->getJumpCount(), 0);
+  hero_->startJump(2, true, false);
+  EXPECT_FLOAT_EQ(hero_->getJumpSpeed(), 15.0f);
+  EXPECT_FLOAT_EQ(hero_->getAirSpeed(), 10.0f);
+  EXPECT_FLOAT_EQ(hero_->getAirForward(), 1.0f);
+  hero_->resetJump();
+  EXPECT_EQ(hero_->getJumpCount(), 0);
+  EXPECT_FLOAT_EQ(hero_->getJumpSpeed(), 6.0f);
+  EXPECT_FALSE(hero_->isRising());
+}
+
+TEST_F(HeroMoveTest, TheRiseEndsAtItsTopAndTheFallGravityBlendsBack) {
+  hero_->createCollisions();
+  hero_->startJump(0, true, false);
+  EXPECT_FALSE(hero_->getMoveCollision()->hasGroundContact());
+  float top = 0.0f;
+  for (int frame = 0; frame < 60 && (hero_->getFlags3() & Hero::kMoveJumping); ++frame) {
+    hero_->move(kFrame);
+    top = std::max(top, hero_->getPosition().y);
+  }
+  // v^2 / 2g, give or take the frame steps.
+  EXPECT_NEAR(top, 36.0f / (2.0f * 9.8f), 0.15f);
+  EXPECT_FALSE(hero_->isRising());
+  EXPECT_TRUE(hero_->getFlags3() & Hero::kMoveFalling);
+  EXPECT_TRUE(hero_->getMoveCollision()->hasGroundContact());
+  // The fall gravity blends from parameter 9 back to 9.8 over parameter 10's
+  // half second, from the frame the rise ended.
+  EXPECT_NEAR(hero_->getGravity(), 20.0f - 10.2f * kFrame / 0.5f, 1e-4f);
+  for (int frame = 0; frame < 16; ++frame) hero_->move(kFrame);
+  EXPECT_FLOAT_EQ(hero_->getGravity(), 9.8f);
+  EXPECT_FALSE(hero_->getFlags3() & Hero::kMoveGravityBlend);
+}
+
+TEST_F(HeroMoveTest, APushAgainstTheFramesMovementStopsAtOnce) {
+  hero_->startPush(Vector4{0.5f, 0.0f, 0.0f, 0.0f}, 0.0f);
+  hero_->move(kFrame);
+  EXPECT_TRUE(hero_->isPushActive());
+  EXPECT_FLOAT_EQ(hero_->getPosition().x, 0.5f);
+  // Walking the other way this frame.
+  hero_->addFlags3(Hero::kMoveWalking);
+  hero_->setRotation(Vector4{0.0f, -m::kPi / 2.0f, 0.0f, 0.0f});
+  hero_->setWalkSpeed(1.0f);
+  hero_->move(kFrame);
+  EXPECT_FALSE(hero_->isPushActive());
+  EXPECT_NEAR(hero_->getPosition().x, 0.5f - kFrame, 1e-5f);
+}
+
+TEST_F(HeroMoveTest, MotionMovesFadeOutAfterTheirStart) {
+  hero_->startMotionMove(3.0f, 1.0f, 0.5f, true, nullptr, false);
+  EXPECT_TRUE(hero_->getFlags2() & Hero::kMotionMoveRunning);
+  float previous = 0.0f;
+  float lastStep = 3.0f;
+  for (int frame = 0; frame < 40; ++frame) {
+    hero_->move(kFrame);
+    const float step = hero_->getPosition().z - previous;
+    EXPECT_LE(step, lastStep + 1e-6f);
+    lastStep = step;
+    previous = hero_->getPosition().z;
+  }
+  EXPECT_FALSE(hero_->getFlags2() & Hero::kMotionMoveRunning);
+  // Half a second at full speed, then a linear fade: 1.5 + 0.75.
+  EXPECT_NEAR(hero_->getPosition().z, 2.25f, 0.1f);
+}
+
+}  // namespace
+}  // namespace vask::test
