@@ -40,6 +40,11 @@ inline constexpr std::int32_t kRulesMessageCodes[] = {
     220112, 220094, 220092, 220106, 220090, 40026,  40027,  40028,  40029,  40082,  100029, 100030,
     100034, 100035, 100036, 100041, 100043, 81,     180113, 100028, 100033, 100045, 83,     85,
     52,     11,     220062,
+    // The missions: the observer's requests and reports, the side-mission
+    // conditions' reports and answers, the challenge HUD.
+    160001, 160002, 160003, 160004, 160005, 160006, 160007, 160008, 160009, 160010, 160011, 160013,
+    160014, 160015, 160016, 160017, 180036, 180038, 180039, 180040, 180041, 180042, 180043, 180044,
+    180045, 180046, 180048, 180049, 21,     220067, 220068,
     // The online battle's managers, scene, modes and relays.
     56,     57,     58,     59,     60,     61,     62,     71,     9,      31,     33,     35,
     180108, 220058, 220059, 220060, 220061, 220063, 220073, 40034,  40035,  40036,  40037,  40038,
@@ -55,7 +60,7 @@ inline constexpr std::int32_t kRulesMessageCodes[] = {
     200081, 200082, 200083, 200090, 200092, 200111, 200114, 200118, 200120, 200122, 200124, 200126,
     200128, 200130, 200132, 200134, 200136, 200138, 200140, 200142, 200144, 200146, 200148, 200150,
     200154, 200156, 200158, 200072, 200074, 200076, 200084, 200086, 200088, 200109, 200116, 200153};
-inline constexpr std::uint32_t kRulesTerritoryFirstCode = 118;
+inline constexpr std::uint32_t kRulesTerritoryFirstCode = 149;
 inline constexpr std::uint32_t kRulesTerritoryCodes = 102;
 inline constexpr std::uint32_t kRulesMessageCodeCount = sizeof(kRulesMessageCodes) / sizeof(kRulesMessageCodes[0]);
 inline constexpr std::uint32_t kRulesMessageHeaderBytes = 10;

@@ -7,8 +7,10 @@
 // magic-base and relay works, the online battle's managers (points, symbol
 // chat, clock, player panel, battle log), the
 // offline player information work, a running battle scene (whose player's
-// status the sender publishes) with its territory of four areas, and a text
-// database whose lines the reports find, which then runs a few frames more.
+// status the sender publishes) with its territory of four areas and its
+// mission observer and challenge missions (one of each row type, begun),
+// side-mission conditions of every kind, and a text database whose lines the
+// reports find, which then runs a few frames more.
 // The bytes of each player report also make a script's player line (its key
 // suffix). A fresh world per input keeps runs repeatable.
 #include <cstddef>
@@ -37,6 +39,8 @@
 #include "game/flow/symbol_chat_manager.h"
 #include "game/flow/team_point_manager.h"
 #include "game/rules/message_control_manager.h"
+#include "game/rules/mission/challenge_mission_manager.h"
+#include "game/rules/mission/side_mission_work.h"
 #include "game/rules/control_command_triggers.h"
 #include "game/rules/message_control_work.h"
 #include "game/rules/values/message_observable.h"
@@ -219,6 +223,34 @@ struct World {
       area.neighbors[1] = static_cast<std::int32_t>((a + kAreas - 1) % kAreas);
     }
     set.areaCount_ = kAreas;
+    // One condition of every kind, counting from the start (the battle's
+    // mission observer and challenge manager exist with the battle), and a
+    // challenge of each row type begun.
+    for (std::int32_t kind = 1; kind <= vask::SideMissionWork::kKindTimeLimit; ++kind) {
+      vask::SideMissionParams params;
+      params.key = kind & 3;
+      params.target = kind;
+      params.timeLimit = kind % 3;
+      params.hpBorder = kind % 2 ? 0.5f : -1.0f;
+      params.trackedChara = kind % 4 == 0 ? kPlayer : 0;
+      vask::SideMissionWork* work = vask::createSideMissionWork(nullptr, kind, params);
+      work->activate();
+      work->arm();
+      conditions.push_back(work);
+    }
+    for (std::int32_t type = 1; type <= 6; ++type) {
+      vask::ChallengeMission row;
+      row.missionType_ = type;
+      row.targetCharIndices.push(0);
+      row.targetCharIndices.push(21);
+      row.escortCharIndices.push(1);
+      row.hpRate_ = 0.5f;
+      row.timeLimit_ = type % 2 ? 1.0f : 0.0f;
+      set.challengeMissions.push(row);
+    }
+    challenges = vask::ChallengeMissionManager::create();
+    challenges->setup(ovn::crc32String("st001"), &set);
+    challenges->begin(0);
     territory = vask::TerritoryManager::create(&root, &set, "st001", 0, true, true, 0, 1, 1, 0);
     for (std::uint32_t c = 0; c < kCharas; ++c) {
       char name[16];
@@ -231,6 +263,8 @@ struct World {
     }
   }
   ~World() {
+    for (vask::SideMissionWork*& work : conditions) vask::destroySideMissionWork(work);
+    vask::ChallengeMissionManager::destroy(challenges);
     sender.reset();
     mirror.reset();
     talks.clear();
@@ -272,6 +306,8 @@ struct World {
     ovn::TaskBase::runPhase(&root, ovn::TaskBase::kPhasePostExecute, kFrame);
     root.deleteDeadChildren();
     for (auto& talk : talks) talk->update(kFrame);
+    for (vask::SideMissionWork* work : conditions) work->update(kFrame);
+    if (challenges) challenges->update(kFrame);
     sender->money.set(sender->money.get() + mirror->maxCombo.get() % 3);
     sender->publish();
     mirror->takeReceived();
@@ -304,6 +340,8 @@ struct World {
   char areaNames[kAreas][16] = {};
   std::uint32_t charaIds[kCharas] = {};
   vask::TerritoryManager* territory = nullptr;
+  std::vector<vask::SideMissionWork*> conditions;
+  vask::ChallengeMissionManager* challenges = nullptr;
 };
 
 }  // namespace

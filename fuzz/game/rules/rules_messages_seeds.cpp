@@ -158,9 +158,46 @@ OVN_FUZZ_SEEDS(rules_messages) {
       {.frames = 2, .code = 4},
       {.frames = 8, .code = 200037},
   };
+  // The missions: observer items, cycles, states and targets with held
+  // requests, the conditions' reports with and without their keys, at-once
+  // answers, health reports, and the challenge HUD starting, skipping and
+  // coming late.
+  std::vector<RulesMessage> missions = {
+      {.code = 40026, .intsA = {0, 4}},
+      {.code = 160001, .tag = 3, .intsA = {4}},
+      {.code = 160003, .intsA = {4}, .bools = {1}},
+      {.code = 160007, .intsA = {2, 3}},
+      {.code = 160007, .intsA = {2, 5}},
+      {.code = 21, .tag = 2},
+      {.code = 160005, .intsA = {2, 5}},
+      {.code = 160016, .intsA = {8, 1}},
+      {.code = 160013, .intsA = {8, 1}},
+      {.code = 40071, .intsA = {7}},
+      {.code = 160010, .tag = 1, .intsA = {1}},
+      {.code = 160008, .tag = 2},
+      {.code = 160012},
+      {.frames = 1, .code = 40072, .intsA = {7}},
+      {.code = 40029, .intsA = {0, 4}},
+      {.code = 180046, .intsA = {2147483647}, .bools = {1, 1, 1}},
+      {.code = 180046, .intsA = {5}},
+      {.code = 180049, .intsA = {400}},
+      {.code = 180041, .tag = 0, .intsA = {1}},
+      {.code = 180041, .tag = 1, .intsA = {2}},
+      {.code = 180043, .tag = 9},
+      {.code = 180045, .tag = 1},
+      {.code = 180038, .intsB = {0, 1, 0, 2147483647, 0, 2147483647}},
+      {.code = 180048, .floats = {0.25f}},
+      {.code = 200097, .intsA = {22, 0, 0, 7}, .floats = {0.1f}},
+      {.code = 220067},
+      {.frames = 4, .code = 220068},
+      {.code = 220067},
+      {.code = 220068},
+      {.code = 220068},
+      {.frames = 15, .code = 220067},
+  };
   std::vector<std::uint8_t> cut = writeRulesMessages(requests);
   cut.resize(cut.size() - 3);
   return {writeRulesMessages(blows), writeRulesMessages(ultimate), writeRulesMessages(requests), cut,
           writeRulesMessages(battle), writeRulesMessages(situations), writeRulesMessages(events),
-          writeRulesMessages(territory)};
+          writeRulesMessages(territory), writeRulesMessages(missions)};
 }
