@@ -9,7 +9,9 @@
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
 #include "engine/online/matching.h"
+#include "game/database/difficulty_db.h"
 #include "game/database/game_rule_db.h"
+#include "game/database/user_title_db.h"
 #include "game/database/stage_data.h"
 #include "game/flow/battle_log_manager.h"
 #include "game/flow/multi_game_task.h"
@@ -25,6 +27,8 @@
 #include "game/net/net_task.h"
 #include "game/net/net_tasks.h"
 #include "game/rules/values/message_observable.h"
+#include "game/save/user_options.h"
+#include "game/save/user_slot_data.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_network_views.h"
 
@@ -70,6 +74,47 @@ void receiveDistribute(std::int32_t, const void* payload, std::uint32_t length) 
 }
 
 const OnlineBattleServices& online() { return onlineBattleServices(); }
+
+// A count grown by delta, kept within 0..99,999,999.
+std::int64_t capped(std::int64_t count, std::int64_t delta) {
+  return std::clamp<std::int64_t>(count + delta, 0, NetworkActionPartTask::kCountCap);
+}
+
+void addToTotal(UserOptions& options, std::int32_t position, std::int64_t delta) {
+  options.setOnlineTotal(position, static_cast<std::int32_t>(capped(options.onlineTotal(position), delta)));
+}
+
+// Titles of the user title table not yet held whose count (uses, wins or
+// losses of the title's character, or the totals for character 0) reaches
+// the title's threshold.
+void grantTitles(UserOptions& options) {
+  const UserTitleDB* titles = UserTitleDB::getInstance();
+  if (!titles) return;
+  static const std::uint32_t kUse = ovn::crc32String("USE_NUM");
+  static const std::uint32_t kWin = ovn::crc32String("WIN_NUM");
+  static const std::uint32_t kLose = ovn::crc32String("LOSE_NUM");
+  const SaveDate today = todaySaveDate();
+  const auto count = static_cast<std::int32_t>(std::min<std::uint32_t>(titles->count(), UserOptions::kTitleCount));
+  for (std::int32_t i = 0; i < count; ++i) {
+    const UserTitle* title = titles->titleAt(i);
+    if (!title || options.isTitleOwned(i)) continue;
+    const std::uint32_t kind = title->secondText.nameId;
+    const bool total = title->chara == 0;
+    std::int32_t value = 0;
+    if (kind == kUse) {
+      value = total ? options.onlineTotal(UserOptions::kTotalUses) : options.charaUses(title->chara);
+    } else if (kind == kWin) {
+      value = total ? options.onlineTotal(UserOptions::kTotalWins) : options.charaWins(title->chara);
+    } else if (kind == kLose) {
+      value = total ? options.onlineTotal(UserOptions::kTotalLosses) : options.charaLosses(title->chara);
+    } else {
+      continue;
+    }
+    if (value < title->number) continue;
+    options.markTitle(i);
+    options.setTitleDate(i, today);
+  }
+}
 
 std::int32_t placePoints(std::int32_t humanCount, std::int32_t place, std::int32_t category) {
   const GameRuleDB* rules = GameRuleDB::getInstance();
@@ -612,6 +657,51 @@ bool NetworkActionPartTask::isReadyToEnd(float dt) {
   }
   if (NetTask* net = NetTask::getInstance()) net->setReturnToRoom(getDialogResult(0) == 1);
   return true;
+}
+
+// ---- User data ----------------------------------------------------------------------------
+
+void NetworkActionPartTask::readModeRecord(UserSlotData& record) {
+  onlineBattleCount_ = record.onlineBattleCount(getPlayerCharaId());
+}
+
+void NetworkActionPartTask::writeModeRecord(UserSlotData& record) {
+  record.setOnlineBattleCount(getPlayerCharaId(), onlineBattleCount_);
+}
+
+void NetworkActionPartTask::onWriteOptions(UserOptions& options) {
+  if (!multiResult_) return;
+  const std::int32_t chara = getPlayerCharaId();
+  const GameScoreReciever* score = getScoreReceiver();
+  const std::int32_t level = score ? getLevelFromExp(score->exp.get()) : 0;
+  const NetTask* net = NetTask::getInstance();
+  OnlineHero hero;
+  if (net && net->onlineFlag() && findPlayerHero(hero)) {
+    options.setCharaValue(chara, UserOptions::kCharaLevelSum,
+                          capped(options.charaValue(chara, UserOptions::kCharaLevelSum), level));
+    options.setCharaValue(chara, UserOptions::kCharaBattles,
+                          capped(options.charaValue(chara, UserOptions::kCharaBattles), 1));
+    if (net->rankingPoints() >= 0) options.setCharaValue(chara, UserOptions::kCharaRankingPoints, net->rankingPoints());
+  }
+  addToTotal(options, UserOptions::kTotalUses, 1);
+  addToTotal(options, UserOptions::kTotalLevelSum, level);
+  if (score) {
+    addToTotal(options, UserOptions::kTotalBaseCount, std::max(0, score->totalMagicbase.get()));
+    addToTotal(options, UserOptions::kTotalPointSum, std::max(0, score->totalAddPoint.get()));
+    if (score->maxCombo.get() > options.onlineTotal(UserOptions::kTotalBestCombo)) {
+      options.setOnlineTotal(UserOptions::kTotalBestCombo, std::min(score->maxCombo.get(), kCountCap));
+    }
+  }
+  options.setCharaUses(chara, static_cast<std::int64_t>(options.charaUses(chara)) + 1);
+  if (multiResult_->selfIsMvp()) addToTotal(options, UserOptions::kTotalMvpCount, 1);
+  if (team_ == winnerTeam_) {
+    addToTotal(options, UserOptions::kTotalWins, 1);
+    options.setCharaWins(chara, static_cast<std::int64_t>(options.charaWins(chara)) + 1);
+  } else {
+    addToTotal(options, UserOptions::kTotalLosses, 1);
+    options.setCharaLosses(chara, static_cast<std::int64_t>(options.charaLosses(chara)) + 1);
+  }
+  grantTitles(options);
 }
 
 // ---- Members ------------------------------------------------------------------------------

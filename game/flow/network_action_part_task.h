@@ -105,6 +105,12 @@ public:
   // 1 asks to return to the room, anything else not.
   bool isReadyToEnd(float dt) override;
   void createMessageControl() override {}
+  // The player hero's online battle count.
+  void readModeRecord(UserSlotData& record) override;
+  void writeModeRecord(UserSlotData& record) override;
+  // Once a result exists: the player's online statistics, and the titles
+  // they now reach (dated today). Every count stops at 99,999,999.
+  void onWriteOptions(UserOptions& options) override;
   std::int32_t getAllyMemberMask() const override { return allyMask_; }
   std::int32_t getEnemyMemberMask() const override { return enemyMask_; }
   void createResult(std::int32_t team) override;

@@ -273,6 +273,15 @@ void UserSlotData::setSortieCount(std::int32_t charaId, std::int64_t count) {
   if (CharaRecord* chara = charaRecord(charaId)) chara->sorties = clampTo(count, kCountCap);
 }
 
+std::int32_t UserSlotData::onlineBattleCount(std::int32_t charaId) const {
+  const CharaRecord* chara = charaRecord(charaId);
+  return chara ? chara->onlineBattles : 0;
+}
+
+void UserSlotData::setOnlineBattleCount(std::int32_t charaId, std::int64_t count) {
+  if (CharaRecord* chara = charaRecord(charaId)) chara->onlineBattles = clampTo(count, kCountCap);
+}
+
 // ---- Money, stock counters, items ----
 
 void UserSlotData::setMoney(std::int64_t money) { money_ = clampTo(money, kCountCap); }

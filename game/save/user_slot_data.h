@@ -155,6 +155,9 @@ public:
   void setExperience(std::int32_t charaId, std::int64_t exp);
   std::int32_t sortieCount(std::int32_t charaId) const;
   void setSortieCount(std::int32_t charaId, std::int64_t count);
+  // The battles the character fought online (the online battle keeps it).
+  std::int32_t onlineBattleCount(std::int32_t charaId) const;
+  void setOnlineBattleCount(std::int32_t charaId, std::int64_t count);
 
   // ---- Money, stock counters, items ----
   std::int32_t money() const { return money_; }
@@ -218,6 +221,7 @@ private:
     std::int32_t bond = 0;
     std::int32_t exp = 0;
     std::int32_t sorties = 0;
+    std::int32_t onlineBattles = 0;
   };
   struct StageResult {
     std::uint32_t stageId = 0;

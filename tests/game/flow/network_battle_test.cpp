@@ -9,7 +9,10 @@
 #include "game/flow/sequence_param.h"
 #include "game/flow/symbol_chat_manager.h"
 #include "game/flow/team_point_manager.h"
+#include "game/database/user_title_db.h"
 #include "game/menu/result/stage_result_multi.h"
+#include "game/save/user_options.h"
+#include "game/save/user_slot_data.h"
 #include "game/net/net_matching.h"
 #include "game/ui/d2a_network_views.h"
 #include "tests/game/flow/online_fixture.h"
@@ -24,6 +27,7 @@ class NetworkBattleTest : public OnlineFixture {
 protected:
   void TearDown() override {
     root_.destroyChildren();
+    UserTitleDB::destroyInstance();
     NetMatching::destroyInstance();
     OnlineFixture::TearDown();
   }
@@ -41,6 +45,7 @@ protected:
     NetworkActionPartSequenceParam param;
     param.firstValue = 0;  // team 0
     param.secondValue = 300;
+    param.setCharacter(5, 0);
     return NetworkActionPartTask::createInstance(&root_, param);
   }
   bool load(NetworkActionPartTask* scene) {
@@ -281,6 +286,73 @@ TEST_F(NetworkBattleTest, TheHostDistributesTheCombosOnceEveryMemberSentOne) {
   scene->updateBattle(0.0f);
   deliver();
   EXPECT_EQ(withCode(heard, 52).size(), 1u);
+}
+
+TEST_F(NetworkBattleTest, AMatchCountsIntoTheOnlineRecordAndGrantsTheTitlesItReaches) {
+  addRecordFile(UserTitleDB::kPath,
+                {dbRecordTable("DB_UserTitleData", UserTitleDB::kRecordSize, {0, 8, 16, 32},
+                               {DbRecord(40).text(0, "t0").text(8, "total").text(16, "USE_NUM").i32(24, 3),
+                                DbRecord(40).text(0, "t1").text(8, "ch005").text(16, "WIN_NUM").i32(24, 1),
+                                DbRecord(40).text(0, "t2").text(8, "total").text(16, "LOSE_NUM").i32(24, 1),
+                                DbRecord(40).text(0, "t3").text(8, "total").text(16, "USE_NUM").i32(24, 4),
+                                DbRecord(40).text(0, "t4").text(8, "total").text(16, "OTHER").i32(24, 0)})});
+  UserTitleDB* titles = UserTitleDB::createInstance();
+  ASSERT_TRUE(DatabaseFixture::load(*titles));
+  NetworkActionPartTask* scene = makeScene();
+  UserOptions options;
+  scene->onWriteOptions(options);  // no result yet: nothing counted
+  EXPECT_EQ(options.onlineTotal(UserOptions::kTotalUses), 0);
+
+  scene->createResult(0);  // this machine's team wins
+  scene->updateWhileRunning(0.0f);
+  ASSERT_NE(scene->multiResult(), nullptr);
+  options.setOnlineTotal(UserOptions::kTotalUses, 2);
+  options.setOnlineTotal(UserOptions::kTotalLevelSum, UserOptions::kCharaCountCap);
+  options.setOnlineTotal(UserOptions::kTotalWins, NetworkActionPartTask::kCountCap);
+  options.setCharaWins(5, 2000000);  // kept at 999,999
+  EXPECT_EQ(options.charaWins(5), UserOptions::kCharaCountCap);
+  options.setCharaWins(5, 0);
+  scene->onWriteOptions(options);
+  EXPECT_EQ(options.onlineTotal(UserOptions::kTotalUses), 3);
+  EXPECT_EQ(options.onlineTotal(UserOptions::kTotalWins), NetworkActionPartTask::kCountCap);  // capped
+  EXPECT_EQ(options.onlineTotal(UserOptions::kTotalLosses), 0);
+  EXPECT_EQ(options.charaUses(5), 1);
+  EXPECT_EQ(options.charaWins(5), 1);
+  // Three battles and a win of character 5 reach titles 0 and 1; no loss,
+  // no fourth battle, and an unknown condition grants nothing.
+  EXPECT_TRUE(options.isTitleOwned(0));
+  EXPECT_TRUE(options.isTitleOwned(1));
+  EXPECT_FALSE(options.isTitleOwned(2));
+  EXPECT_FALSE(options.isTitleOwned(3));
+  EXPECT_FALSE(options.isTitleOwned(4));
+  EXPECT_EQ(options.titleDate(0).year, todaySaveDate().year);
+
+  // The hero's online battle count goes back to the record, capped.
+  UserSlotData record;
+  record.setOnlineBattleCount(5, NetworkActionPartTask::kCountCap);
+  scene->readUserRecord(record);
+  EXPECT_EQ(scene->onlineBattleCount(), NetworkActionPartTask::kCountCap);
+  scene->onFinish(0);
+  record.setOnlineBattleCount(5, 0);
+  scene->writeModeRecord(record);
+  EXPECT_EQ(record.onlineBattleCount(5), NetworkActionPartTask::kCountCap);
+}
+
+TEST(OnlineRecord, CharacterCountsAndTitlesKeepTheirBounds) {
+  UserOptions options;
+  options.setCharaUses(18, 5);  // not playable
+  EXPECT_EQ(options.charaUses(18), 0);
+  options.setCharaLosses(17, -3);
+  EXPECT_EQ(options.charaLosses(17), 0);
+  EXPECT_EQ(options.selectedTitle(0), -1);
+  options.markTitle(650);
+  options.markTitle(700);
+  options.markTitle(-1);
+  EXPECT_TRUE(options.isTitleOwned(650));
+  EXPECT_FALSE(options.isTitleOwned(700));
+  options.setCharaValue(5, UserOptions::kCharaRankingPoints, 1LL << 40);
+  EXPECT_EQ(options.charaValue(5, UserOptions::kCharaRankingPoints), 1LL << 40);
+  EXPECT_EQ(options.charaValue(5, 3), 0);
 }
 
 }  // namespace
