@@ -10,6 +10,7 @@
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_free_camera_world.h"
 #include "game/actor/actor_geometry.h"
+#include "game/actor/enemy_side.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/master_effect.h"
 #include "game/basecamp/basecamp_task.h"
@@ -625,10 +626,13 @@ void installGameStart() {
   SceneEffectArea::setServices(&kSceneLookServices);
   // The actors' ground probes ask the area maps first.
   setAreaHeightSource(&areaGroundHeight);
+  // The actor manager's messages, loader and HP bars ask the enemy side.
+  setEnemySide(&EnemyManager::actorSide());
 }
 
 void uninstallGameStart() {
   setAreaHeightSource(nullptr);
+  setEnemySide(nullptr);
   ovn::Application::setGameServices(nullptr);
   ovn::TopPriorityTask::setGameTasks(nullptr);
   GameTask::setServices(nullptr);

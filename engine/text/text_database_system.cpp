@@ -186,6 +186,13 @@ void TextDatabaseSystem::getString(std::uint32_t keyId, SimpleStringWide& out, b
   out.assignCStr(u"DUMMY TEXT");
 }
 
+void wrapOutlineFontTag(SimpleStringWide& text) {
+  SimpleStringWide wrapped(u"<olfont>");
+  if (!text.empty()) wrapped.append(text.c_str(), text.length());
+  wrapped.appendCStr(u"</olfont>");
+  text = wrapped;
+}
+
 void TextDatabaseSystem::getRawString(std::uint32_t keyId, SimpleStringWide& out) const {
   out.assign(nullptr, 0);
   TextRecord record;

@@ -50,6 +50,11 @@ struct TextDbFile {
   const std::uint8_t* textOf(const std::uint8_t* entry, std::uint64_t& units) const;
 };
 
+// Wraps text in the outline-font tag: "<olfont>" text "</olfont>", which
+// draws it in the outline font that can show any character a player
+// entered.
+void wrapOutlineFontTag(SimpleStringWide& text);
+
 class TextDatabaseSystem {
 public:
   // Creates the singleton when absent (tag "TextDatabaseSystem::instance_",

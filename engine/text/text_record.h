@@ -45,11 +45,18 @@ public:
   // The entry's stored UTF-16 text into out; "DUMMY TEXT" without an entry
   // or file.
   void getSourceText(SimpleStringWide& out) const;
+  // The processed text into out. No text runs through the text pipeline
+  // yet, so it is the stored text ("DUMMY TEXT" without an entry or file).
+  void getText(SimpleStringWide& out) const { getSourceText(out); }
+  // The text holds the player's name and asks for the outline font; set by
+  // the text pipeline's name tags (none yet).
+  bool hasPlayerName() const { return playerName_; }
 
 private:
   const std::uint8_t* entry_ = nullptr;
   const TextDbFile* file_ = nullptr;
   bool missing_ = false;
+  bool playerName_ = false;
 };
 
 }  // namespace ovn

@@ -190,6 +190,11 @@ public:
   void addFlags4(std::uint32_t bits) { flags4_ |= bits; }
   void removeFlags4(std::uint32_t bits) { flags4_ &= ~bits; }
   std::uint32_t getFlags5() const { return flags5_; }
+  void addFlags5(std::uint32_t bits) { flags5_ |= bits; }
+  void removeFlags5(std::uint32_t bits) { flags5_ &= ~bits; }
+  std::uint32_t getFlags6() const { return flags6_; }
+  void addFlags6(std::uint32_t bits) { flags6_ |= bits; }
+  void removeFlags6(std::uint32_t bits) { flags6_ &= ~bits; }
   std::uint8_t getStopFlags() const { return stopFlags_; }
   void setStopFlags(std::uint8_t bits) { stopFlags_ = bits; }
   float getFlagTimer() const { return flagTimer_; }
@@ -594,10 +599,14 @@ public:
   // First step of every execute: timeScale := 1, or the scene's slow-motion
   // factor while it is in slow motion and the actor is not exempt.
   virtual void updateTimeScale(float dt);
-  virtual bool releaseResources() { return true; }
+  // The load requests of placed actors (the actor loader): release the
+  // models (at once when immediate), step their loading, ask for them by
+  // the placement's name id; loading and ready as dt passes. By default an
+  // actor is neither loading nor ready.
+  virtual bool releaseResources(bool /*immediate*/) { return true; }
   virtual bool stepResources() { return true; }
-  virtual void requestResources() {}
-  virtual bool isResourceLoading() const { return false; }
+  virtual void requestResources(std::uint32_t /*nameHash*/) {}
+  virtual bool isResourceLoading(float /*dt*/) const { return false; }
   virtual bool isResourceReady() const { return false; }
   virtual void hook224() {}
   virtual void hook225() {}

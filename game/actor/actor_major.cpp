@@ -11,6 +11,7 @@
 #include "game/flow/action_part_task.h"
 #include "game/menu/pause/pause_task.h"
 #include "game/net/net_task.h"
+#include "game/ui/mdl_enemy_hp.h"
 
 namespace vask {
 namespace {
@@ -51,7 +52,11 @@ ActorMajor::ActorMajor(ovn::TaskBase* parent, const char* name, std::int32_t tea
   attackSet_.setOwner(getSelfHandle());
 }
 
-ActorMajor::~ActorMajor() { unitTarget_.release(); }
+ActorMajor::~ActorMajor() {
+  // The bar is a child task: it goes with the actor.
+  hpBar_ = nullptr;
+  unitTarget_.release();
+}
 
 void ActorMajor::registerStates() {
   if (gFakeFloatDamageCreator) addState(gFakeFloatDamageCreator(this, kStateFakeFloatDamage));
@@ -274,7 +279,7 @@ void ActorMajor::reset() {
 void ActorMajor::resetAll() {
   reset();
   resetExtra();
-  // The HP bar, when there is one, is reset by its own hooks.
+  if (hpBar_) hpBar_->reset();
   routeTimer_ = ovn::randomFloatMax((classBits_ & kClassHero) ? 0.33f : 0.5f);
   flags2_ &= ~(kNamedUnitA | kSpawnUnit | kNamedUnitB | 0x80000000u);
 }

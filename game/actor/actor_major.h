@@ -25,8 +25,13 @@
 // shared fake float-damage state; without them reactions have no row (yaw
 // 0, no axis scale), no area effect applies and no such state is made.
 //
-// Still to join: the look-at of the model slots, the HP bar with its job
-// text and lock-on marker (its hooks are empty), the enemy manager's
+// HP bar (actor_major_hp_bar.cpp): resetHpBar makes or refreshes the bar
+// widget (a child task) from the two text keys; every frame
+// updateLockOnMarker shows the marker on the player's lock-on target and
+// refreshHpBar decides which parts show, with the job text or icon the
+// actor manager's tag tables give.
+//
+// Still to join: the look-at of the model slots, the enemy manager's
 // nearest-enemy offer and the move collision's ground following.
 //
 // Threads: the task tree's thread; updateMotionCommand runs in the actor
@@ -39,6 +44,10 @@
 #include "game/actor/actor_simple_model.h"
 #include "game/chara/damage/attack_set.h"
 #include "game/chara/damage/hit_info.h"
+
+namespace ovn {
+class SimpleStringWide;
+}
 
 namespace vask {
 
@@ -79,6 +88,8 @@ struct MajorActorTuning {
   float spinDuration = 0.0f;           // seconds
   float spinDeceleration = 0.0f;       // degrees per second squared
 };
+
+class MdlEnemyHP;
 
 class ActorMajor : public ActorSimpleModel {
 public:
@@ -216,12 +227,25 @@ public:
   virtual void hook317() {}
   virtual bool resistsHit(std::int32_t /*level*/) const { return false; }
   virtual float getExtraAttackBonus() const { return 0.0f; }
-  // The HP bar's hooks: they act only with an HP bar widget, which the
-  // characters get with the bar's own work.
-  virtual void resetHpBar(std::int32_t /*gaugeType*/) {}
-  virtual void setHpBarVisible(bool /*visible*/) {}
-  virtual void updateLockOnMarker() {}
-  virtual void refreshHpBar(float /*dt*/, bool /*tick*/) {}
+  // The HP bar (actor_major_hp_bar.cpp). resetHpBar builds the texts and
+  // creates, replaces or updates the widget (heroes pass 1 on the player's
+  // team, else 4; enemies their spawn value).
+  virtual void resetHpBar(std::int32_t gaugeType);
+  // Bits 1, 2 and 4 of the widget together; nothing without one.
+  virtual void setHpBarVisible(bool visible);
+  virtual void updateLockOnMarker();
+  // The display rule, every frame; tick in the frames of the distance probe.
+  virtual void refreshHpBar(float dt, bool tick);
+
+  bool isMarkerSuppressed() const override;
+  MdlEnemyHP* getHpBar() const { return hpBar_; }
+  // The status-mark byte of the widget; nothing without one.
+  void setHpBarStatusMark(std::uint8_t mark);
+  // The two text keys (cut to 63 characters); empty ones look nothing up.
+  void setJobTextKey(const char* key);
+  void setHpBarTextKey(const char* key);
+  const char* getJobTextKey() const { return jobTextKey_; }
+  std::int32_t getLastJobIcon() const { return lastJobIcon_; }
 
   // ---- Operations used by other parts ---------------------------------------------------------
   // The unit flag, only when asked with the stored, non-negative index.
@@ -389,6 +413,16 @@ protected:
   std::uint8_t caught_ = 0;
   ovn::SimpleVector<CaughtActor> caughtActors_;
   float countdown_ = 0.0f;
+  MdlEnemyHP* hpBar_ = nullptr;
+  char jobTextKey_[64] = {};
+  char hpBarTextKey_[64] = {};
+  std::int32_t lastJobIcon_ = -1;
+
+private:
+  // Step 8 of the display rule: the job line's text, icon and style.
+  void refreshJobLine(MdlEnemyHP& bar);
+  // The widget's text of jobTextKey (empty when missing).
+  void jobText(ovn::SimpleStringWide& out) const;
 };
 
 }  // namespace vask

@@ -92,6 +92,8 @@ ActorManager::ActorManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Actor
   for (ovn::TaskBase*& container : containers_) container = new ("ACT_CON") ActorContainer(this);
   stateSender_ = sendStateManager::create(this);
   ovn::CollisionParallelTask::setUpdate(ovn::CollisionParallelTask::kActorManager, &parallelUpdate);
+  bindResponder();
+  if (void* block = ovn::memory::allocate(sizeof(ActorLoader), "ACT_LOADER", 0)) loader_ = new (block) ActorLoader();
 }
 
 ActorManager::~ActorManager() {
@@ -100,6 +102,11 @@ ActorManager::~ActorManager() {
     instance = nullptr;
   }
   releaseAll(true);
+  if (loader_) {
+    loader_->~ActorLoader();
+    ovn::memory::release(loader_);
+    loader_ = nullptr;
+  }
 }
 
 ovn::TaskBase* ActorManager::container(std::int32_t index) const {
@@ -493,6 +500,7 @@ bool ActorManager::findStateRecord(std::int32_t buffer, std::uint32_t nameHash, 
 void ActorManager::clearForSceneEnd() {
   releaseAll(false);
   if (HitHelper* hits = HitHelper::getInstance()) hits->clearPoints();
+  defeatWatch_.clear();
   hintByte_ = 0;
   hintTimer_ = 0.0f;
   if (ActorEffect* effects = ActorEffect::getInstance()) effects->reset();
@@ -502,8 +510,11 @@ void ActorManager::clearForSceneEnd() {
 }
 
 void ActorManager::resetForStage() {
+  defeatWatch_.clear();
   cutInFlag_ = 0;
+  if (loader_) loader_->cancel();
   if (stateSender_) stateSender_->clear();
+  pendingMarkers_.clear();
   endOfBattleSwitch_ = 0;
   bulletHoldMask_ = 0;
   holdMask_ = 0;
@@ -511,6 +522,8 @@ void ActorManager::resetForStage() {
   serialCounter.store(0, std::memory_order_relaxed);
   hintByte_ = 0;
   hintTimer_ = 0.0f;
+  tableC_.clear();
+  tableCFullNoticed_ = false;
   inputLockTimer_ = 0.0f;
   pauseByte_ = 0;
 }
@@ -526,6 +539,7 @@ void ActorManager::execute(float dt) {
   currentDecoy_ = nullptr;
   const List& decoys = lists_[ActorBase::kCategoryDecoy];
   if (decoys.count() > 0 && !isSuspendedActor(decoys[0].actor)) currentDecoy_ = decoys[0].actor;
+  defeatWatch_.age(dt, isDefeatWatchFrozen());
   if (hintTimer_ > 0.0f) {
     hintTimer_ -= dt;
     if (hintTimer_ <= 0.0f) {
@@ -533,10 +547,20 @@ void ActorManager::execute(float dt) {
       hintByte_ = 0;
     }
   }
+  stepBattleEnd();
   if (inputLockTimer_ > 0.0f) {
     inputLockTimer_ -= dt;
     if (inputLockTimer_ <= 0.0f) inputLockTimer_ = 0.0f;
   }
+}
+
+void ActorManager::postExecute(float dt) {
+  if (loader_) loader_->step(dt);
+}
+
+void ActorManager::setPlacementTables(const ActorLoader::Placement* placements, std::uint32_t count,
+                                      const char* const* names, std::uint32_t nameCount) {
+  if (loader_) loader_->setTables(placements, count, names, nameCount);
 }
 
 void ActorManager::collisionParallelUpdate(float dt) {

@@ -18,11 +18,19 @@
 // characters' library installs the hero class (setHeroClass) at start-up;
 // without it no hero is created.
 //
+// Messages (actor_manager_messages.cpp): the subscription (mask 0x627)
+// turns the game's requests into actor operations, the responder (category
+// 512) answers the defeat watch's requests, and the load requests go to the
+// actor loader. World services (actor_manager_services.cpp): the end of
+// battle, hit points and healing, markers, the decoy's placement and the
+// queries over the lists; they walk a copy of a list, holding each entry,
+// so that a release during the walk cannot shift entries under them.
+//
 // Still to join, with the classes they need: the NPC, mob and decoy
-// factories (and the decoys the player's removal takes along), the messages,
-// load requests, defeat watch, end-of-battle sequence and world services,
-// and the special-skill control. The game task creates the manager under
-// itself at the end of the boot (createActorSystemTasks).
+// factories (and the decoys the player's removal takes along) and the
+// special-skill control with the special attack's 3D event. The game task
+// creates the manager under itself at the end of the boot
+// (createActorSystemTasks).
 //
 // Threads: the task tree's thread; collisionParallelUpdate runs in the
 // frame's parallel phase, and the containers' children draw on the
@@ -31,9 +39,13 @@
 
 #include <cstdint>
 
+#include "engine/app/message/message_answer.h"
+#include "engine/app/message/message_subscription.h"
 #include "engine/app/task_base.h"
 #include "engine/core/shared_block.h"
 #include "engine/core/simple_vector.h"
+#include "game/actor/actor_loader.h"
+#include "game/actor/defeat_watch.h"
 #include "game/actor/send_state_manager.h"
 #include "game/actor/spawn_description.h"
 
@@ -42,6 +54,7 @@ namespace vask {
 class ActorBase;
 class ActorCacheModel;
 class UserSlotData;
+struct EffectRequest;
 
 class ActorManager : public ovn::TaskBase {
 public:
@@ -233,6 +246,102 @@ public:
   // parallel task calls it once per frame while the manager exists.
   void collisionParallelUpdate(float dt);
 
+  // ---- Messages (actor_manager_messages.cpp) -------------------------------------------
+  static constexpr std::int32_t kSubscriptionMask = 0x627;
+  static constexpr std::int32_t kResponderCategory = 0x200;
+  static constexpr std::int32_t kRequestAllDefeated = 180040;
+  static constexpr std::int32_t kAnswerAllDefeated = 180041;
+  static constexpr std::int32_t kRequestCount = 180042;
+  static constexpr std::int32_t kAnswerCount = 180043;
+  static constexpr std::int32_t kRequestActor = 180044;
+  static constexpr std::int32_t kAnswerActor = 180045;
+  // Tables A and B hold at most this many entries; a watch of all listed
+  // heroes at most kMaxListedNames names (a longer list is cut).
+  static constexpr std::uint32_t kTableCapacity = 64;
+  static constexpr std::uint32_t kMaxListedNames = 64;
+
+  // The subscription's handler: every code it knows, whatever its category.
+  void onMessage(const message::messageData& message);
+  // A defeat reported by an enemy's or hero's onDead: a qualifying one
+  // (defeatFlags bit 0x2, a major actor of another team than the player's,
+  // a named unit or a hero) goes to the defeat watch, and the watches it
+  // satisfies are answered.
+  void onActorDefeated(ActorBase* actor, std::uint32_t defeatFlags);
+  // The defeat watch's settled callback: an all-listed watch answers 180041
+  // with 2 (expired).
+  void onWatchExpired(std::int32_t kind, const ovn::SimpleVector<std::uint32_t>& names);
+  // Table A's state and table B's value of id; -1 when absent.
+  std::int32_t getTagState(std::int32_t id) const;
+  std::int32_t getTagValue(std::int32_t id) const;
+  MessageAnswer& responder() { return responder_; }
+  DefeatWatch& defeatWatch() { return defeatWatch_; }
+  ActorLoader* loader() const { return loader_; }
+  // The stage's placements for the loader (see ActorLoader::setTables).
+  void setPlacementTables(const ActorLoader::Placement* placements, std::uint32_t count, const char* const* names,
+                          std::uint32_t nameCount);
+  // While 0 the load requests load nothing.
+  std::uint8_t getLoadHold() const { return loadHold_; }
+  void setLoadHold(std::uint8_t hold) { loadHold_ = hold; }
+  // post-execute: the loader's step.
+  void postExecute(float dt) override;
+
+  // ---- World services (actor_manager_services.cpp) ---------------------------------------
+  // The end of battle: begin (message 100001) blocks the player's input and
+  // starts the freeze steps; step runs them each frame (hook36 on every
+  // enemy, hero and mob, then, once the heroes have settled, the shots hold
+  // and 100002, 100003 go out); release (100005) lets everything go again
+  // and posts 100006.
+  void beginBattleEnd();
+  void stepBattleEnd();
+  void releaseBattleEnd();
+  void finishBattleEnd();
+  void setBattleEndHold(bool flag);
+  // False while some held, live hero of category that is not suspended, is
+  // active or hidden, has hook42 true and hook43 false.
+  bool areHeroesSettled(std::int32_t category);
+
+  // Hit points of the first actor of category with nameHash := ratio of its
+  // maximum, never below 1 (no death); a rise plays the cure effect.
+  void setHitPointRatio(std::uint32_t nameHash, std::int32_t category, float ratio);
+  // Heals the enemies and heroes of team in area (flags: 1 named units only,
+  // 2 add ratio x maximum, 4 top up to ratio x maximum) except excluded,
+  // within maximumDistance of centre when it is positive.
+  void healTeamInArea(std::uint32_t flags, const ActorBase* excluded, std::int32_t team, std::int32_t areaId,
+                      const ovn::math::Vector4& centre, float ratio, float maximumDistance);
+  // healTeamInArea(5, player, the player's team, area, -, ratio, 0).
+  void healPlayerTeamInArea(std::int32_t areaId, float ratio);
+  // The cure effect request the healing plays.
+  static EffectRequest cureEffectRequest();
+
+  // Markers: status effects the manager puts on heroes (kinds 0, 1, 2).
+  struct MarkerRecord {
+    std::int32_t nameHash = 0;
+    std::uint64_t count = 0;
+    std::int32_t ids[8] = {};
+  };
+  void addMarker(std::uint32_t nameHash, std::int32_t kind);
+  void removeMarker(std::uint32_t nameHash, std::int32_t kind);
+  void applyPendingMarker(ActorBase* hero);
+  // Table C's record of nameHash; an empty one when absent.
+  const MarkerRecord& getMarkers(std::uint32_t nameHash) const;
+  bool hasMarker(std::uint32_t nameHash, std::int32_t id) const;
+  std::uint32_t getPendingMarkerCount() const { return pendingMarkers_.count(); }
+
+  // Shots: the vanish of every shot of actor (null: every shot). The shots'
+  // vanish comes with the shot actors: until then nothing vanishes.
+  void removeBulletsOf(ActorBase* actor);
+
+  // The decoy: placed in front of owner, or at the first of the right-angle
+  // directions not blocked within 1 m; null owner: shown where it is.
+  bool isDecoyActive() const;
+  void placeDecoy(bool appear, const ActorBase* owner, float lifetime);
+
+  // 1 for an actor without the player flag; else the active, unsuspended,
+  // living heroes and enemies of other teams in its area; 0 for null.
+  std::int32_t countHostilesInArea(const ActorBase* actor);
+  // Offline always; online the battle scene's answer (false without one).
+  bool isAreaOpen(std::int32_t areaId) const;
+
   // ---- Switches and values read by actors ----------------------------------------------
   // While 0, no actor draws; 1 at construction.
   std::uint8_t getDrawSwitch() const { return drawSwitch_; }
@@ -279,6 +388,9 @@ public:
   // While set, defeats do not start the dead camera.
   std::uint8_t getBlockingFlag() const { return blockingFlag_; }
   void setBlockingFlag(std::uint8_t on) { blockingFlag_ = on; }
+  // The HP bars' display range: 2 near (50 units), anything else far.
+  std::int32_t getHpBarDistanceMode() const { return hpBarDistanceMode_; }
+  void setHpBarDistanceMode(std::int32_t mode) { hpBarDistanceMode_ = mode; }
   std::int32_t getValue20007() const { return value20007_; }
   void setValue20007(std::int32_t value) { value20007_ = value; }
   // The model actors' time scaling reads it; 0.87.
@@ -311,6 +423,39 @@ private:
   // The costume createHero ends with (see there).
   std::int32_t chooseCostume(std::int32_t charaId, std::int32_t costume, bool keepZero) const;
 
+  struct TagEntry {
+    std::int32_t id;
+    std::int32_t value;
+  };
+  struct PendingMarker {
+    std::uint32_t nameHash;
+    std::int32_t kind;
+  };
+  // A copy of a list's actors, each held (its strong count raised) until
+  // the walk ends; entries already released are left out.
+  class HeldWalk;
+
+  // Messages.
+  void bindResponder();
+  void onRequest(const message::messageData& request);
+  bool acceptAnswer(std::uint32_t code, const message::messageData& request, const message::appendData& data);
+  void buildAnswer(message::appendData& answer, std::uint32_t code, const message::appendData& data);
+  void setTagState(std::int32_t id);
+  void clearTagStates();
+  void setTagValue(std::int32_t id, std::int32_t value);
+  static void noteTableFull(const char* table, bool& given);
+  void rollCall(const message::messageData& m);
+  void startSpecialAttack(std::uint32_t nameHash);
+  void appearHeroInArea(const message::messageData& m);
+  void swapHeroes(const message::messageData& m);
+  void checkArea(const message::messageData& m);
+  // Services.
+  void applyMarker(ActorBase* hero, std::int32_t kind);
+  void unapplyMarker(ActorBase* hero, std::int32_t kind);
+  void recordMarker(std::uint32_t nameHash, std::int32_t id);
+  void forgetMarker(std::uint32_t nameHash, std::int32_t id);
+  bool isDefeatWatchFrozen() const;
+
   List lists_[kCategoryCount];
   ovn::TaskBase* containers_[kContainerCount] = {};
   std::int32_t freezeStep_ = 0;
@@ -332,6 +477,21 @@ private:
   std::uint8_t pauseByte_ = 0;
   std::int32_t cursor_ = -1;
   sendStateManager* stateSender_ = nullptr;
+  std::uint8_t loadHold_ = 0;
+  std::int32_t hpBarDistanceMode_ = 0;
+  ovn::SimpleVector<TagEntry> tableA_;
+  ovn::SimpleVector<TagEntry> tableB_;
+  bool tableAFullNoticed_ = false;
+  bool tableBFullNoticed_ = false;
+  ovn::SimpleVector<MarkerRecord> tableC_;
+  bool tableCFullNoticed_ = false;
+  ovn::SimpleVector<PendingMarker> pendingMarkers_;
+  DefeatWatch defeatWatch_;
+  ActorLoader* loader_ = nullptr;
+  MessageAnswer responder_{kResponderCategory};
+  // Last: registered once everything it reaches exists.
+  message::MessageSubscription subscription_{kSubscriptionMask,
+                                             [this](const message::messageData& m) { onMessage(m); }};
 };
 
 }  // namespace vask

@@ -75,6 +75,25 @@ TerritoryEnemyLink& EnemyManager::territoryLink() {
   return link;
 }
 
+const EnemySide& EnemyManager::actorSide() {
+  static const EnemySide side{
+      [] { return getInstance() != nullptr; },
+      [] { return std::int32_t{0}; },
+      [](std::int32_t) -> ActorBase* { return nullptr; },
+      [] { return getInstance() && getInstance()->isHpMarkerHidden(); },
+      [] { return EnemyAreaManager::getInstance() != nullptr; },
+      [](std::int32_t, std::int32_t, ovn::math::Vector4&, std::int32_t&) { return false; },
+      [](std::int32_t, ovn::math::Vector4&) { return false; },
+      [](std::uint32_t) {},
+      [](std::uint32_t) -> ActorBase* { return nullptr; },
+      [](std::int32_t, std::int32_t) { return false; },
+      [](std::int32_t, const ovn::WeakHandle&) {},
+      [](std::int32_t, std::uint32_t, std::int32_t) {},
+      [](std::uint32_t, std::int32_t, bool) { return false; },
+  };
+  return side;
+}
+
 // The enemy lists come with enemy management; until then there is no enemy
 // to mark.
 void EnemyManager::cullPlayerGroup() {}

@@ -16,6 +16,7 @@
 
 #include "engine/app/task_base.h"
 #include "game/actor/actor_add_effect.h"
+#include "game/actor/enemy_side.h"
 
 namespace vask {
 
@@ -53,6 +54,15 @@ public:
   // The territory's way to the enemy side: forwards to this manager and the
   // enemy area manager when they exist.
   static TerritoryEnemyLink& territoryLink();
+  // The actors' way to the enemy side (installed at start-up): the manager
+  // and the area manager while they exist. Their actor list, battle units,
+  // hero pool and spawn points come with enemy management: until then the
+  // list is empty and no unit, pooled hero or spawn point is found.
+  static const EnemySide& actorSide();
+
+  // While set, the characters' HP markers stay hidden.
+  bool isHpMarkerHidden() const { return hpMarkerHidden_ != 0; }
+  void setHpMarkerHidden(bool on) { hpMarkerHidden_ = on ? 1 : 0; }
 
   // The culled bit 0x400 on every enemy of the two enemy lists whose group
   // is the player's (cull), and bits 0x400 and 0x800 off again with the
@@ -83,6 +93,7 @@ private:
   float cullingTimer_ = 0.0f;
   std::uint8_t cullingStopped_ = 0;
   std::uint8_t enemyStop_ = 0;
+  std::uint8_t hpMarkerHidden_ = 0;
 };
 
 }  // namespace vask

@@ -199,6 +199,19 @@ public:
   bool isDeadCameraTarget(const DeadCameraActor* actor) const;
   bool isDeadCameraUnitActive() const;
 
+  // The option that shows the hit-point gauges over characters [on].
+  bool isHpGaugeOptionOn() const { return hpGaugeOption_ != 0; }
+  void setHpGaugeOption(bool on) { hpGaugeOption_ = on ? 1 : 0; }
+  // While not 0, characters show no markers over them.
+  std::uint32_t getMarkerHideWord() const { return markerHideWord_; }
+  void setMarkerHideWord(std::uint32_t word) { markerHideWord_ = word; }
+  // What the marker of the player's kind 0 says: 0 none, 1 on the player's
+  // team, 2 on another team.
+  std::int32_t getMarkerWord() const { return markerWord_; }
+  void setMarkerWord(std::int32_t word) { markerWord_ = word; }
+  // Online, whether an area takes part in the area checks [true].
+  virtual bool isAreaOpen(std::int32_t /*areaId*/) const { return true; }
+
   GameScoreReciever* getScoreReceiver() const { return scoreReceiver_; }
   // The accepted side missions, one handle each, in the sequence data's
   // order; the stage's challenge missions (null only if not made).
@@ -291,6 +304,9 @@ private:
   void trackBond();
 
   std::uint32_t freezeWord_ = 0;
+  std::uint8_t hpGaugeOption_ = 1;
+  std::uint32_t markerHideWord_ = 0;
+  std::int32_t markerWord_ = 0;
   std::int32_t loadStep_ = 0;
   ovn::SimpleString setName_;
   std::int32_t endState_ = 0;

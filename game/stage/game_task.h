@@ -114,6 +114,9 @@ public:
   // Writes a copy of the player's self handle into out (empty when there is
   // no player); returns out.
   ovn::WeakHandle& getPlayerRef(ovn::WeakHandle& out) const;
+  // -1 while nothing overlays the battle HUD.
+  std::int32_t getOverlayWord() const { return overlayWord_; }
+  void setOverlayWord(std::int32_t word) { overlayWord_ = word; }
   std::int32_t getPlayerCharaKind() const { return playerCharaKind_; }
   void setPlayerCharaKind(std::int32_t kind) { playerCharaKind_ = kind; }
 
@@ -170,6 +173,7 @@ private:
   void updateCursor();
 
   std::int32_t playerCharaKind_ = -1;
+  std::int32_t overlayWord_ = -1;
   PlayerActor* player_ = nullptr;
   std::int32_t queryStep_ = 0;
   bool stageFlag_ = true;

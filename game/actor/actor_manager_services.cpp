@@ -1,0 +1,425 @@
+// The actor manager's world services: the end of battle, hit points and
+// healing, markers, shots, the decoy's placement and the queries over the
+// category lists. The walks that call into actors hold every entry of a
+// copy of the list (HeldWalk), so that an actor released by what the walk
+// calls is still there until the walk ends, and the list cannot shift under
+// the walker.
+
+#include <cmath>
+#include <vector>
+
+#include "engine/app/message/message_send.h"
+#include "engine/collision/physics/collision_hit.h"
+#include "engine/collision/physics/collision_manager.h"
+#include "engine/core/error_message.h"
+#include "engine/core/name_id.h"
+#include "game/actor/actor_base.h"
+#include "game/actor/actor_major.h"
+#include "game/actor/actor_manager.h"
+#include "game/actor/effect_request.h"
+#include "game/actor/enemy_side.h"
+#include "game/chara/status/chara_status.h"
+#include "game/flow/action_part_task.h"
+#include "game/net/net_task.h"
+#include "game/stage/game_task.h"
+
+namespace vask {
+
+using ovn::math::Vector4;
+
+class ActorManager::HeldWalk {
+public:
+  HeldWalk(const ActorManager& manager, std::int32_t category) {
+    if (category < 0 || category >= kCategoryCount) return;
+    const List& list = manager.lists_[category];
+    refs_.reserve(list.count());
+    for (const Held& held : list) {
+      ovn::SharedRef ref;
+      // Entries whose count already reached 0 are passed over.
+      if (ref.assignFromWeak(held.actor->getSelfHandle())) refs_.push_back(ref);
+    }
+  }
+  std::size_t count() const { return refs_.size(); }
+  ActorBase* at(std::size_t i) const { return refs_[i].get<ActorBase>(); }
+
+private:
+  std::vector<ovn::SharedRef> refs_;
+};
+
+namespace {
+
+constexpr std::int32_t kCategory32 = 0x20;
+constexpr std::uint32_t kPlayerCharacter = 0x1000000;  // flags2 and flags
+constexpr std::uint32_t kSupportHero = 0x2000000;
+constexpr float kDecoyProbeRadius = 0.5f;
+
+bool isDefeated(const ActorBase* actor) { return actor->hasActorFlag(ActorBase::kActorDefeated); }
+
+bool isSuspendedActor(const ActorBase* actor) { return actor->isSuspended(); }
+
+}  // namespace
+
+// ---- End of battle -----------------------------------------------------------------------------------
+
+void ActorManager::beginBattleEnd() {
+  if (ActorBase* player = getPlayerActor(false)) player->addActorFlags(ActorBase::kActorInputBlocked);
+  endOfBattleSwitch_ = 1;
+  freezeStep_ = 1;
+}
+
+void ActorManager::stepBattleEnd() {
+  // Offline, a busy player hero holds the sequence back; that report comes
+  // with the heroes' own states.
+  if (freezeStep_ == 1) {
+    for (const std::int32_t category : {ActorBase::kCategoryEnemy, ActorBase::kCategoryHero, ActorBase::kCategoryMob}) {
+      HeldWalk walk(*this, category);
+      for (std::size_t i = 0; i < walk.count(); ++i) walk.at(i)->hook36();
+    }
+    freezeStep_ = 2;
+  } else if (freezeStep_ == 2) {
+    if (ActorBase* player = getPlayerActor(true); player && player->hook42() && !player->hook43()) return;
+    if (const ActionPartTask* scene = ActionPartTask::getInstance(); scene && scene->isDeadCameraActive()) return;
+    if (!areHeroesSettled(ActorBase::kCategoryHero)) return;
+    setBulletHoldBit(true, 1);
+    holdMask_ |= 0x1;
+    message::sendMessageData(message::MessageHeader{kCategory32, 100002, -1}, message::ROUTE_LOCAL, false);
+    message::sendMessageData(message::MessageHeader{kCategory32, 100003, -1}, message::ROUTE_LOCAL, false);
+    freezeStep_ = 0;
+  }
+}
+
+void ActorManager::releaseBattleEnd() {
+  setBulletHoldBit(false, 1);
+  holdMask_ &= ~0x1u;
+  if (ActorBase* player = getPlayerActor(false)) player->removeActorFlags(ActorBase::kActorInputBlocked);
+  finishBattleEnd();
+  for (const std::int32_t category : {ActorBase::kCategoryEnemy, ActorBase::kCategoryHero, ActorBase::kCategoryMob}) {
+    HeldWalk walk(*this, category);
+    for (std::size_t i = 0; i < walk.count(); ++i) walk.at(i)->hook38();
+  }
+  message::sendMessageData(message::MessageHeader{kCategory32, 100006, -1}, message::ROUTE_LOCAL, false);
+}
+
+void ActorManager::finishBattleEnd() {
+  for (std::int32_t category = 1; category < kCategoryCount; ++category) {
+    HeldWalk walk(*this, category);
+    for (std::size_t i = 0; i < walk.count(); ++i) walk.at(i)->hook126();
+  }
+}
+
+void ActorManager::setBattleEndHold(bool flag) {
+  for (const std::int32_t category : {ActorBase::kCategoryEnemy, ActorBase::kCategoryHero, ActorBase::kCategoryMob}) {
+    HeldWalk walk(*this, category);
+    for (std::size_t i = 0; i < walk.count(); ++i) walk.at(i)->hook37(flag);
+  }
+}
+
+bool ActorManager::areHeroesSettled(std::int32_t category) {
+  HeldWalk walk(*this, category);
+  for (std::size_t i = 0; i < walk.count(); ++i) {
+    ActorBase* actor = walk.at(i);
+    if (!(actor->getClassBits() & ActorBase::kClassHero) || isSuspendedActor(actor)) continue;
+    if (!actor->isActorActive() && !actor->isHidden()) continue;
+    if (actor->hook42() && !actor->hook43()) return false;
+  }
+  return true;
+}
+
+// ---- Hit points and healing ----------------------------------------------------------------------
+
+EffectRequest ActorManager::cureEffectRequest() {
+  EffectRequest request;
+  request.effect = ovn::crc32String("xb_cord_cure_000_00");
+  request.joint = 0;
+  request.part = static_cast<std::uint32_t>(-1);
+  request.value = 1.0f;
+  request.key = 656;
+  request.attach = EffectRequest::kAttachModel;
+  request.advance = -1.0f;
+  request.speed = 1.0f;
+  return request;
+}
+
+void ActorManager::setHitPointRatio(std::uint32_t nameHash, std::int32_t category, float ratio) {
+  HeldWalk walk(*this, category);
+  for (std::size_t i = 0; i < walk.count(); ++i) {
+    ActorBase* actor = walk.at(i);
+    if (actor->getNameHash() != nameHash) continue;
+    CharaStatus* status = actor->getStatus();
+    if (!status) return;
+    const float maximum = status->getMaxHp();
+    const float target = maximum * ratio;
+    const float current = status->getHp();
+    // Non-lethal: the hit points stop at 1.
+    status->applyDamage(current - target, CharaStatus::kHitLeaveOne);
+    if (target > current) actor->playAttachedEffect(cureEffectRequest());
+    // The heroes' HUD gauge and the enemies' gauge component, which show
+    // the new ratio animated, come with those characters.
+    return;
+  }
+}
+
+void ActorManager::healTeamInArea(std::uint32_t flags, const ActorBase* excluded, std::int32_t team,
+                                  std::int32_t areaId, const Vector4& centre, float ratio, float maximumDistance) {
+  const auto healOf = [&](const CharaStatus& status) {
+    const float amount = status.getMaxHp() * ratio;
+    float heal = 0.0f;
+    if (flags & 0x2) heal = amount;
+    if ((flags & 0x4) && amount > status.getHp()) heal = amount - status.getHp();
+    return heal;
+  };
+  const auto within = [&](const ActorBase* actor) {
+    if (maximumDistance <= 0.0f) return true;
+    const Vector4 d = actor->getPosition() - centre;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) <= maximumDistance;
+  };
+  {
+    HeldWalk walk(*this, ActorBase::kCategoryEnemy);
+    for (std::size_t i = 0; i < walk.count(); ++i) {
+      ActorBase* enemy = walk.at(i);
+      if (isDefeated(enemy) || enemy == excluded || enemy->getTeam() != team) continue;
+      if ((flags & 0x1) && !enemy->isNamedUnit()) continue;
+      if (enemy->getAreaId() != areaId || !within(enemy)) continue;
+      CharaStatus* status = enemy->getStatus();
+      if (!status) continue;
+      const float heal = healOf(*status);
+      if (heal > 0.0f) status->applyDamage(-heal, 1);
+      enemy->playAttachedEffect(cureEffectRequest());
+    }
+  }
+  HeldWalk walk(*this, ActorBase::kCategoryHero);
+  for (std::size_t i = 0; i < walk.count(); ++i) {
+    ActorBase* hero = walk.at(i);
+    if (isDefeated(hero) || hero == excluded || hero->isNetworkDriven()) continue;
+    if (hero->getTeam() != team || hero->getAreaId() != areaId) continue;
+    const bool visible = !isSuspendedActor(hero) && hero->isPresent() && hero->hasActorFlag(ActorBase::kActorControllable);
+    if (maximumDistance > 0.0f && (!visible || !within(hero))) continue;
+    CharaStatus* status = hero->getStatus();
+    if (!status) continue;
+    const float heal = healOf(*status);
+    if (heal > 0.0f) status->applyDamage(-heal, 1);
+    if (visible) hero->playAttachedEffect(cureEffectRequest());
+  }
+}
+
+void ActorManager::healPlayerTeamInArea(std::int32_t areaId, float ratio) {
+  const ActorBase* player = getPlayerActor(false);
+  if (player) healTeamInArea(5, player, player->getTeam(), areaId, Vector4{}, ratio, 0.0f);
+}
+
+// ---- Markers -----------------------------------------------------------------------------------------
+
+namespace {
+
+const ActorManager::MarkerRecord kNoMarkers{};
+
+}  // namespace
+
+const ActorManager::MarkerRecord& ActorManager::getMarkers(std::uint32_t nameHash) const {
+  for (const MarkerRecord& record : tableC_) {
+    if (record.nameHash == static_cast<std::int32_t>(nameHash)) return record;
+  }
+  return kNoMarkers;
+}
+
+bool ActorManager::hasMarker(std::uint32_t nameHash, std::int32_t id) const {
+  const MarkerRecord& record = getMarkers(nameHash);
+  for (std::uint64_t i = 0; i < record.count; ++i) {
+    if (record.ids[i] == id) return true;
+  }
+  return false;
+}
+
+void ActorManager::recordMarker(std::uint32_t nameHash, std::int32_t id) {
+  for (MarkerRecord& record : tableC_) {
+    if (record.nameHash != static_cast<std::int32_t>(nameHash)) continue;
+    for (std::uint64_t i = 0; i < record.count; ++i) {
+      if (record.ids[i] == id) return;
+    }
+    if (record.count < 8) record.ids[record.count++] = id;
+    return;
+  }
+  if (tableC_.count() >= kTableCapacity) {
+    noteTableFull("C", tableCFullNoticed_);
+    return;
+  }
+  MarkerRecord record;
+  record.nameHash = static_cast<std::int32_t>(nameHash);
+  record.count = 1;
+  record.ids[0] = id;
+  tableC_.push(record);
+}
+
+void ActorManager::forgetMarker(std::uint32_t nameHash, std::int32_t id) {
+  for (std::uint32_t r = 0; r < tableC_.count(); ++r) {
+    MarkerRecord& record = tableC_[r];
+    if (record.nameHash != static_cast<std::int32_t>(nameHash)) continue;
+    std::uint64_t kept = 0;
+    for (std::uint64_t i = 0; i < record.count; ++i) {
+      if (record.ids[i] != id) record.ids[kept++] = record.ids[i];
+    }
+    record.count = kept;
+    if (kept == 0) tableC_.eraseAt(r);
+    return;
+  }
+}
+
+void ActorManager::applyMarker(ActorBase* hero, std::int32_t kind) {
+  ActionPartTask* scene = ActionPartTask::getInstance();
+  std::int32_t id = -1;
+  if (kind == 0) {
+    const ActorBase* player = getPlayerActor(false);
+    if (hero == player) {
+      id = 50;
+    } else if (player && hero->getTeam() != player->getTeam()) {
+      id = 60;
+      if (auto* major = dynamic_cast<ActorMajor*>(hero)) major->setHpBarStatusMark(1);
+      if (scene) scene->setMarkerWord(2);
+    } else if (scene) {
+      scene->setMarkerWord(1);
+    }
+  } else if (kind == 1) {
+    id = 10000;
+  } else if (kind == 2) {
+    id = 10001;
+  }
+  if (id < 0) return;
+  hero->addStatusEffect(id, 0);
+  recordMarker(hero->getNameHash(), id);
+}
+
+void ActorManager::unapplyMarker(ActorBase* hero, std::int32_t kind) {
+  std::int32_t id = -1;
+  if (kind == 1) {
+    id = 10000;
+  } else if (kind == 2) {
+    id = 10001;
+  } else if (kind == 0) {
+    if (hero == getPlayerActor(false)) {
+      id = 50;
+    } else {
+      id = 60;
+      if (auto* major = dynamic_cast<ActorMajor*>(hero)) major->setHpBarStatusMark(0);
+    }
+    if (ActionPartTask* scene = ActionPartTask::getInstance()) scene->setMarkerWord(0);
+  }
+  if (id < 0) return;
+  hero->removeStatusEffect(id, 0);
+  forgetMarker(hero->getNameHash(), id);
+}
+
+void ActorManager::addMarker(std::uint32_t nameHash, std::int32_t kind) {
+  if (ActorBase* hero = findHeroByNameHash(nameHash)) {
+    applyMarker(hero, kind);
+    return;
+  }
+  const EnemySide* side = getEnemySide();
+  if (side && side->setUnitMarker && side->setUnitMarker(nameHash, kind, true)) return;
+  pendingMarkers_.push(PendingMarker{nameHash, kind});
+}
+
+void ActorManager::removeMarker(std::uint32_t nameHash, std::int32_t kind) {
+  std::uint32_t kept = 0;
+  for (std::uint32_t i = 0; i < pendingMarkers_.count(); ++i) {
+    if (pendingMarkers_[i].nameHash != nameHash) pendingMarkers_[kept++] = pendingMarkers_[i];
+  }
+  while (pendingMarkers_.count() > kept) pendingMarkers_.eraseAt(pendingMarkers_.count() - 1);
+  if (ActorBase* hero = findHeroByNameHash(nameHash)) {
+    unapplyMarker(hero, kind);
+    return;
+  }
+  const EnemySide* side = getEnemySide();
+  if (side && side->setUnitMarker) side->setUnitMarker(nameHash, kind, false);
+}
+
+void ActorManager::applyPendingMarker(ActorBase* hero) {
+  if (!hero) return;
+  for (std::uint32_t i = 0; i < pendingMarkers_.count(); ++i) {
+    if (pendingMarkers_[i].nameHash != hero->getNameHash()) continue;
+    const std::int32_t kind = pendingMarkers_[i].kind;
+    pendingMarkers_.eraseAt(i);
+    applyMarker(hero, kind);
+    return;
+  }
+}
+
+// ---- Shots -----------------------------------------------------------------------------------------
+
+void ActorManager::removeBulletsOf(ActorBase*) {
+  // The shots' vanish operation and their owner and target handles come
+  // with the shot actors: until then no shot is listed that could vanish.
+}
+
+// ---- The decoy --------------------------------------------------------------------------------------
+
+bool ActorManager::isDecoyActive() const {
+  return currentDecoy_ && currentDecoy_->isActorActive();
+}
+
+void ActorManager::placeDecoy(bool appear, const ActorBase* owner, float) {
+  const List& decoys = lists_[ActorBase::kCategoryDecoy];
+  if (decoys.count() == 0 || isSuspendedActor(decoys[0].actor)) return;
+  ActorBase* decoy = decoys[0].actor;
+  // The decoy's appearance (shown or hidden, its lifetime) comes with the
+  // decoy actor; here it is placed.
+  (void)appear;
+  if (!owner) return;
+  const float yaw = owner->getRotation().y;
+  Vector4 direction{std::sin(yaw), 0.0f, std::cos(yaw), 0.0f};
+  const Vector4 from = owner->getPosition();
+  Vector4 position = from;
+  jux::CollisionManager* collision = jux::CollisionManager::instance_;
+  for (std::int32_t attempt = 0; attempt < 4; ++attempt) {
+    const Vector4 start{from.x, from.y + 0.7f, from.z, 0.0f};
+    const Vector4 end{start.x + 2.0f * direction.x, start.y, start.z + 2.0f * direction.z, 0.0f};
+    jux::CollisionHitList hits;
+    bool blocked = false;
+    if (collision && collision->sweepSphereNearest(start, end, 3, kDecoyProbeRadius, nullptr, &hits) &&
+        hits.count() > 0) {
+      const Vector4 d = hits.at(0).position - start;
+      blocked = d.x * d.x + d.y * d.y + d.z * d.z <= 1.0f;
+    }
+    if (!blocked) {
+      position = Vector4{from.x + direction.x, from.y, from.z + direction.z, from.w};
+      break;
+    }
+    // A right angle about the vertical axis.
+    direction = Vector4{direction.z, 0.0f, -direction.x, 0.0f};
+  }
+  decoy->setPosition(position);
+  decoy->setRotation(Vector4{0.0f, std::atan2(direction.x, direction.z), 0.0f, 0.0f});
+  decoy->setArea(owner->getAreaId(), owner->getAreaMask());
+}
+
+// ---- Queries -----------------------------------------------------------------------------------------
+
+std::int32_t ActorManager::countHostilesInArea(const ActorBase* actor) {
+  if (!actor) return 0;
+  if (!actor->hasActorFlag(kPlayerCharacter)) return 1;
+  std::int32_t count = 0;
+  for (const std::int32_t category : {ActorBase::kCategoryHero, ActorBase::kCategoryEnemy}) {
+    HeldWalk walk(*this, category);
+    for (std::size_t i = 0; i < walk.count(); ++i) {
+      const ActorBase* other = walk.at(i);
+      if (isDefeated(other) || isSuspendedActor(other) || !other->isActorActive()) continue;
+      if (other->getTeam() == actor->getTeam() || other->getAreaId() != actor->getAreaId()) continue;
+      if (!(other->getAreaMask() & actor->getAreaMask())) continue;
+      ++count;
+    }
+  }
+  return count;
+}
+
+bool ActorManager::isAreaOpen(std::int32_t areaId) const {
+  if (!NetTask::isOnlineActive()) return true;
+  const ActionPartTask* scene = ActionPartTask::getInstance();
+  return scene && scene->isAreaOpen(areaId);
+}
+
+bool ActorManager::isDefeatWatchFrozen() const {
+  if (endOfBattleSwitch_) return true;
+  const ActionPartTask* scene = ActionPartTask::getInstance();
+  return scene && (scene->getFreezeWord() != 0 || scene->isDeadCameraActive());
+}
+
+}  // namespace vask
