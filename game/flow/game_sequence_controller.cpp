@@ -11,6 +11,7 @@
 #include "engine/text/text_tag_helper.h"
 #include "game/database/event_sequence_db.h"
 #include "game/database/gallery.h"
+#include "game/database/stage_list.h"
 #include "game/flow/game_sequence_base.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/sequence_unit.h"
@@ -89,6 +90,7 @@ GameSequenceController* GameSequenceController::createInstance(ovn::TaskBase* pa
   UserDataHooks hooks;
   hooks.eventIndex = &eventIndexOf;
   hooks.encyclopediaIndex = &encyclopediaIndexOf;
+  hooks.stageIndex = &stageIndexHook;
   registerUserDataHooks(hooks, texts);
   instance = new ("GameSequenceController") GameSequenceController(parent);
   return instance;

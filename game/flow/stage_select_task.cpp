@@ -1,11 +1,69 @@
 #include "game/flow/stage_select_task.h"
 
+#include "engine/app/color_fade_task.h"
+#include "engine/app/message/message_send.h"
+#include "engine/core/name_id.h"
+#include "game/database/stage_list.h"
+#include "game/database/stage_select.h"
+#include "game/flow/bgm.h"
+#include "game/flow/flow_services.h"
 #include "game/flow/sequence_param.h"
+#include "game/flow/sequence_vask_data.h"
+#include "game/menu/common/menu_input.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/menu/pause/pause_task.h"
+#include "game/menu/stage_select/d2a_stage_select.h"
+#include "game/save/user_options.h"
+#include "game/ui/common_dialog.h"
 
 namespace vask {
 namespace {
 
 StageSelectTask* instance = nullptr;
+
+constexpr std::int32_t kCategoryEventTutorial = 32;
+constexpr std::int32_t kCodeTutorialRequest = 100013;
+constexpr std::int32_t kTutorialStageSelect = 69;
+constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kTransitionSeconds = 0.75f;
+constexpr float kReturnFadeSeconds = 1.0f;
+constexpr float kDecideFadeSeconds = 0.1f;
+constexpr std::int32_t kSoundCursor = 3;
+constexpr std::int32_t kSoundSelect = 6;
+constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kSoundWarn = 8;
+// The start-point dialog's buttons; 0 is its cancel.
+constexpr std::int32_t kStartButtonFirst = 1;
+constexpr std::int32_t kStartButtonBasecamp = 2;
+constexpr std::int32_t kStartButtonAfterBattle = 3;
+constexpr std::int32_t kDialogYes = 1;
+
+bool isFinalStage(std::uint32_t id) {
+  return id == ovn::crc32String("st025") || id == ovn::crc32String("st026") || id == ovn::crc32String("st027");
+}
+
+// The stages the small map offers only once "st025" or "st026" has a result.
+bool isLateStage(std::uint32_t id) {
+  static const char* const kLate[] = {"st005", "st010", "st014", "st015", "st019", "st023", "st024", "st027"};
+  for (const char* name : kLate) {
+    if (ovn::crc32String(name) == id) return true;
+  }
+  return false;
+}
+
+bool validPage(std::int32_t page) { return page >= 0 && page < StageSelectTask::kPageCount; }
+
+const StageRecord* stageRecord(std::uint32_t id) {
+  const StageList* list = StageList::getInstance();
+  return list ? list->findById(id) : nullptr;
+}
+
+bool hasBasecampStep(std::uint32_t id) {
+  const StageRecord* record = stageRecord(id);
+  return record && record->basecampSetName[0] != '\0';
+}
+
+bool isDialogShown() { return isAnyDialogOpen(); }
 
 }  // namespace
 
@@ -18,10 +76,543 @@ StageSelectTask* StageSelectTask::createInstance(ovn::TaskBase* parent, const St
 StageSelectTask* StageSelectTask::getInstance() { return instance; }
 
 StageSelectTask::StageSelectTask(ovn::TaskBase* parent, const StageSelectSequenceParam& param)
-    : GameSequenceBase(parent, "StageSelectTask"), flag_(param.flag) {}
+    : GameSequenceBase(parent, "StageSelectTask"),
+      flag_(param.flag),
+      subscription_(kCategoryEventTutorial, [](const messageData&) {}) {
+  for (auto& page : pages_) page.setGrowth(2.0f);
+  PauseTask::createInstance(this);
+  if (const FlowServices& services = flowServices(); services.createGadgetManager) {
+    services.createGadgetManager(this, nullptr);
+  }
+  D2AScrollInfo::createInstance(this);
+}
 
 StageSelectTask::~StageSelectTask() {
+  if (PauseTask* pause = PauseTask::getInstance()) pause->destroyNow();
+  if (D2AScrollInfo* info = D2AScrollInfo::getInstance()) info->hideAll();
   if (instance == this) instance = nullptr;
+}
+
+// ---- Loading -------------------------------------------------------------------------
+
+bool StageSelectTask::loadStep() {
+  switch (loadState_) {
+    case 0:
+      reductionView_ = new ("D2aStageSelectReduction") D2aStageSelectReduction(this);
+      expansionView_ = new ("D2aStageSelectExpansion") D2aStageSelectExpansion(this);
+      buildPages();
+      loadState_ = 1;
+      return false;
+    case 1:
+    case 2:
+    case 3:
+      // The globe, its effects and their resident list join these steps.
+      loadState_ = 4;
+      return false;
+    default:
+      return true;
+  }
+}
+
+void StageSelectTask::buildPages() {
+  for (auto& page : pages_) page.clear();
+  const StageList* list = StageList::getInstance();
+  if (!list) return;
+  const std::uint32_t first = ovn::crc32String("st000");
+  for (std::uint32_t i = 0; i < list->count(); ++i) {
+    const StageRecord* record = list->recordAt(i);
+    if (!record || record->id == 0) continue;
+    const std::int32_t page = record->id == first ? 0 : record->index;
+    if (!validPage(page)) continue;
+    ovn::SimpleVector<std::uint32_t>& stages = pages_[page];
+    if (reductionView_) reductionView_->placeStage(record->id, static_cast<std::int32_t>(stages.count()));
+    stages.push(record->id);
+  }
+}
+
+// ---- Save data -----------------------------------------------------------------------
+
+void StageSelectTask::onApplyUserData(UserOptions& options, UserSlotData& record) {
+  userData_ = record;
+  startDialogOption_ = options.startPointDialog != 0;
+}
+
+void StageSelectTask::onWriteUserData(UserSlotData& record) {
+  if (const StageSelect* table = StageSelect::getInstance()) {
+    for (std::uint32_t i = 0; i < table->count(); ++i) {
+      const StageSelectRecord* row = table->recordAt(i);
+      if (!row) continue;
+      const std::uint32_t id = row->key.nameId;
+      if (!userData_.isStageNew(id) && record.isStageNew(id)) record.markStageSeen(id);
+      record.setStageValue(id, userData_.stageValue(id));
+    }
+  }
+  if (state_ != 0) record.setFocusStageId(0);
+  if (decided_) record.setLastSmallMapStage(selectionId_);
+  if (state_ >= 1 && state_ <= 5) {
+    record.setLastViewWasSmallMap(1);
+    record.setLastSmallMapStage(lastSmallMapStage_);
+  } else if (state_ == 6 || state_ == 8) {
+    record.setLastViewWasSmallMap(0);
+    record.setLastLargeViewStage(selectionId_);
+  }
+}
+
+// ---- The hand-over -------------------------------------------------------------------
+
+void StageSelectTask::selectNext(NextSequenceInfo& info) {
+  if (!decided_) {
+    info.setNextCode(kSequenceMainMenu);
+    return;
+  }
+  const std::uint32_t stage = selectionId_;
+  StageSelectSequenceParam again;
+  again.flag = false;
+  info.setSingle(again, SequenceVaskData(), true);
+  info.buildStageChain(stage, true);
+  if (isFinalStage(stage)) {
+    info.add(MainMenuSequenceParam());
+  } else {
+    info.add(again);
+  }
+  std::int32_t index = -1;
+  switch (startMode_) {
+    case kStartBasecamp: index = info.indexOfKind(kSequenceBasecamp); break;
+    case kStartBattle: index = info.indexOfKind(kSequenceActionPart); break;
+    case kStartAfterBattle: {
+      const std::int32_t battle = info.indexOfKind(kSequenceActionPart);
+      index = battle < 0 ? -1 : battle + 1;
+      break;
+    }
+    default: break;
+  }
+  if (index >= 0 && index < info.count()) info.setCurrent(index);
+}
+
+// ---- Pages ---------------------------------------------------------------------------
+
+std::int32_t StageSelectTask::pageCount(std::int32_t page) const {
+  return validPage(page) ? static_cast<std::int32_t>(pages_[page].count()) : 0;
+}
+
+std::uint32_t StageSelectTask::stageAt(std::int32_t page, std::int32_t position) const {
+  if (position < 0 || position >= pageCount(page)) return 0;
+  return pages_[page][static_cast<std::uint32_t>(position)];
+}
+
+bool StageSelectTask::isFinalCleared() const {
+  return userData_.hasStageRecord(ovn::crc32String("st025")) || userData_.hasStageRecord(ovn::crc32String("st026"));
+}
+
+bool StageSelectTask::findSelectionRecord(std::int32_t page, std::int32_t position) {
+  const std::uint32_t id = stageAt(page, position);
+  const StageSelect* table = StageSelect::getInstance();
+  if (id == 0 || !table) return false;
+  const StageSelectRecord& record = table->findByKeyId(id);
+  if (record.key.nameId != id) return false;
+  if (state_ == 8 && !userData_.stageFlag(id)) return false;
+  if (state_ == 4 && isLateStage(id) && !isFinalCleared()) return false;
+  selection_ = &record;
+  selectionId_ = id;
+  return true;
+}
+
+bool StageSelectTask::pageHasStage(std::int32_t page, bool requireUnlocked) const {
+  for (std::int32_t i = 0; i < pageCount(page); ++i) {
+    if (!requireUnlocked || userData_.stageFlag(stageAt(page, i))) return true;
+  }
+  return false;
+}
+
+// A page with nothing that qualifies anywhere leaves the page where it was
+// after a full round rather than searching for ever.
+void StageSelectTask::stepPage(std::int32_t step, bool requireUnlocked) {
+  std::int32_t page = page_;
+  for (std::int32_t tried = 0; tried < kPageCount; ++tried) {
+    page = ((page + step) % kPageCount + kPageCount) % kPageCount;
+    if (pageHasStage(page, requireUnlocked)) break;
+  }
+  page_ = page;
+}
+
+void StageSelectTask::nextPage(std::int32_t step, bool requireUnlocked) { stepPage(step, requireUnlocked); }
+void StageSelectTask::previousPage(std::int32_t step, bool requireUnlocked) { stepPage(-step, requireUnlocked); }
+
+void StageSelectTask::stepInPage(std::int32_t step) {
+  const std::int32_t count = pageCount(page_);
+  if (count <= 0) return;
+  const std::int32_t start = position_;
+  std::int32_t position = ((position_ + step) % count + count) % count;
+  const std::int32_t unit = step < 0 ? -1 : 1;
+  for (std::int32_t tried = 0; tried < count; ++tried) {
+    if (findSelectionRecord(page_, position) || position == start) break;
+    position = ((position + unit) % count + count) % count;
+  }
+  position_ = position;
+}
+
+void StageSelectTask::nextInPage(std::int32_t step) { stepInPage(step); }
+void StageSelectTask::previousInPage(std::int32_t step) { stepInPage(-step); }
+
+// Bounded by the page's count: a page where nothing qualifies keeps its
+// position instead of turning for ever.
+void StageSelectTask::settleSelection() {
+  const std::int32_t count = pageCount(page_);
+  if (count <= 0) return;
+  if (position_ < 0 || position_ >= count) position_ = 0;
+  for (std::int32_t tried = 0; tried < count; ++tried) {
+    if (findSelectionRecord(page_, position_)) return;
+    position_ = (position_ + 1) % count;
+  }
+}
+
+void StageSelectTask::focusStage(std::uint32_t stageId) {
+  for (std::int32_t page = 0; page < kPageCount; ++page) {
+    for (std::int32_t position = 0; position < pageCount(page); ++position) {
+      if (stageAt(page, position) != stageId) continue;
+      if (findSelectionRecord(page, position)) {
+        page_ = page;
+        position_ = position;
+        return;
+      }
+    }
+  }
+  page_ = 0;
+  position_ = 0;
+  if (!findSelectionRecord(0, 0)) {
+    selection_ = nullptr;
+    selectionId_ = 0;
+  }
+}
+
+void StageSelectTask::selectUnlockedOnPage() {
+  if (!pageHasStage(page_, true)) previousPage(1, true);
+  settleSelection();
+  if (!userData_.stageFlag(selectionId_)) {
+    previousInPage(1);
+    settleSelection();
+  }
+}
+
+void StageSelectTask::markSeen(std::uint32_t stageId) { userData_.markStageSeen(stageId); }
+
+// ---- States --------------------------------------------------------------------------
+
+void StageSelectTask::updateScene(float) {
+  switch (state_) {
+    case 0:
+      enterSelect();
+      break;
+    case 1:
+      setInfoCaption(0, false);
+      enterReductionMode();
+      decided_ = false;
+      smallMapMode_ = true;
+      state_ = findNewlyCleared() != 0 || findNewlyUnlocked() != 0 ? 2 : 3;
+      break;
+    case 2:
+      showPendingMarks();
+      break;
+    case 3:
+      focusPendingStage();
+      break;
+    case 4:
+      updateReductionInput();
+      break;
+    case 5:
+      waitReductionClosed();
+      break;
+    case 6:
+      setInfoCaption(1, false);
+      decided_ = false;
+      smallMapMode_ = true;
+      state_ = 8;
+      break;
+    case 8:
+      updateExpansion();
+      break;
+    default:
+      break;
+  }
+  if (reductionView_) {
+    reductionView_->page = page_;
+    reductionView_->stage = selectionId_;
+  }
+  if (expansionView_) {
+    expansionView_->page = page_;
+    expansionView_->stage = selectionId_;
+  }
+}
+
+void StageSelectTask::enterSelect() {
+  ending_ = false;
+  focusStage(userData_.lastSmallMapStage());
+  lastSmallMapStage_ = selectionId_;
+  setInfoCaption(0, true);
+  state_ = 1;
+  const std::uint8_t userFlag = userData_.flagAt(3);
+  if (reductionView_) {
+    reductionView_->userFlag = userFlag;
+    reductionView_->finalCleared = isFinalCleared();
+    reductionView_->page = page_;
+    reductionView_->stage = selectionId_;
+    reductionView_->setCursorStage(lastSmallMapStage_);
+    reductionView_->masterFace = userData_.masterGender();
+    reductionView_->open();
+  }
+  if (expansionView_) expansionView_->userFlag = userFlag;
+  enterReductionMode();
+  playBgm("BGM_EVENT_STRATEGY", 7, 0, 1, 1.0f, 1.0f, 1.0f, 0);
+}
+
+// The globe's small-map spin starts here once it exists.
+void StageSelectTask::enterReductionMode() { smallMapMode_ = true; }
+
+void StageSelectTask::setInfoCaption(std::int32_t, bool open) {
+  D2AScrollInfo* info = D2AScrollInfo::getInstance();
+  if (!info) return;
+  if (open) info->setAllPartsVisible(true);
+}
+
+std::uint32_t StageSelectTask::findNewlyCleared() const {
+  const StageList* list = StageList::getInstance();
+  if (!list) return 0;
+  for (std::uint32_t i = 0; i < list->count(); ++i) {
+    const StageRecord* record = list->recordAt(i);
+    if (record && record->id != 0 && userData_.hasStageRecord(record->id) && userData_.stageValue(record->id) != 2) {
+      return record->id;
+    }
+  }
+  return 0;
+}
+
+std::uint32_t StageSelectTask::findNewlyUnlocked() const {
+  const StageList* list = StageList::getInstance();
+  if (!list) return 0;
+  for (std::uint32_t i = 0; i < list->count(); ++i) {
+    const StageRecord* record = list->recordAt(i);
+    if (record && record->id != 0 && userData_.stageFlag(record->id) && userData_.stageValue(record->id) == 0) {
+      return record->id;
+    }
+  }
+  return 0;
+}
+
+void StageSelectTask::showPendingMarks() {
+  D2aStageSelectReduction* map = reductionView_;
+  if (!map || map->state() != D2aStageSelectReduction::kIdle || map->isBusy()) {
+    if (!map) state_ = 3;
+    return;
+  }
+  if (const std::uint32_t cleared = findNewlyCleared()) {
+    map->playClearMark(cleared);
+    userData_.setStageValue(cleared, 2);
+  } else if (const std::uint32_t unlocked = findNewlyUnlocked()) {
+    map->playUnlockMark(unlocked);
+    userData_.setStageValue(unlocked, 1);
+  } else {
+    state_ = 3;
+  }
+}
+
+void StageSelectTask::focusPendingStage() {
+  D2aStageSelectReduction* map = reductionView_;
+  const bool idle = !map || map->state() == D2aStageSelectReduction::kIdle;
+  if (idle && userData_.focusStageId() != 0) {
+    focusStage(userData_.focusStageId());
+    if (map) map->setCursorStage(selectionId_);
+    lastSmallMapStage_ = selectionId_;
+    userData_.setFocusStageId(0);
+  }
+  if (map && map->isBusy()) return;
+  if (map) map->startInput();
+  state_ = 4;
+  message::postMessageFloatBool({kCategoryEventTutorial, kCodeTutorialRequest, 0}, 1, false, kTutorialStageSelect, 1);
+}
+
+void StageSelectTask::fadeOut(float seconds) {
+  if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) fades->startFade(1, false, kBlack, seconds, false);
+}
+
+void StageSelectTask::updateReductionInput() {
+  D2aStageSelectReduction* map = reductionView_;
+  const bool idle = !map || map->state() == D2aStageSelectReduction::kIdle;
+  if (returnDialogOpen_) {
+    if (!returning_ && idle && !isDialogShown()) {
+      // A dialog that could not open (no window for it) counts as a yes:
+      // else the player could never leave.
+      const std::int32_t result = isDialogOpenedOnce_ ? getDialogResult(0) : kDialogYes;
+      if (result == kDialogYes) {
+        fadeOut(kReturnFadeSeconds);
+        stopBgm(0.3f, 0);
+        if (map) map->close();
+        returning_ = true;
+      } else {
+        returnDialogOpen_ = false;
+      }
+    }
+    if (returning_ && !ending_ && (!map || map->state() == D2aStageSelectReduction::kClosed)) {
+      ending_ = true;
+      requestSequenceEnd();
+    }
+    return;
+  }
+  if (decided_) {
+    if (startDialogOpen_) {
+      if (isDialogShown()) return;
+      const std::int32_t result = isDialogOpenedOnce_ ? getDialogResult(0) : kStartButtonFirst;
+      startDialogOpen_ = false;
+      if (result == kStartButtonFirst) {
+        startMode_ = kStartFirst;
+      } else if (result == kStartButtonBasecamp) {
+        startMode_ = hasBasecampStep(selectionId_) ? kStartBasecamp : kStartBattle;
+      } else if (result == kStartButtonAfterBattle) {
+        startMode_ = kStartAfterBattle;
+      } else {
+        decided_ = false;
+        return;
+      }
+      usedStartDialog_ = true;
+    }
+    leaveReduction();
+    return;
+  }
+  if (!isDialogShown() && idle) readReductionKeys();
+}
+
+void StageSelectTask::leaveReduction() {
+  selectUnlockedOnPage();
+  transitionTime_ = kTransitionSeconds;
+  turnBase_ = 0.0f;
+  smallMapMode_ = true;
+  if (reductionView_) reductionView_->close();
+  state_ = 5;
+  if (!usedStartDialog_) playUiSound(kSoundSelect);
+  if (expansionView_) expansionView_->page = page_;
+}
+
+void StageSelectTask::readReductionKeys() {
+  if (isMenuKeyTriggered(kMenuKeyDecide)) {
+    const std::uint32_t id = selectionId_;
+    markSeen(id);
+    decided_ = id != 0 && userData_.stageFlag(id);
+    if (reductionView_) reductionView_->playSelect();
+    if (!decided_) {
+      playUiSound(kSoundWarn);
+      return;
+    }
+    usedStartDialog_ = false;
+    if (userData_.hasStageRecord(id) && startDialogOption_) {
+      playUiSound(kSoundSelect);
+      closeAllDialogs();
+      resetDialog(0);
+      setDialogMessageId(ovn::crc32String("SYS_MENU_1-3-1_dialog_mes_1"), 0);
+      if (CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(0)) {
+        dialog->addRow(CommonFrexibleDialog::kRowButtons, 3);
+      }
+      openDialog(true, 0, false, 0, true);
+      isDialogOpenedOnce_ = isDialogOpen(0);
+      startDialogOpen_ = true;
+    } else {
+      startMode_ = kStartFirst;
+    }
+    return;
+  }
+  if (isMenuKeyTriggered(kMenuKeyCancel)) {
+    closeAllDialogs();
+    resetDialog(0);
+    setDialogMessageId(ovn::crc32String("SYS_COMMON_return_mainmenu_dialog"), 0);
+    setDialogButtonsDecisionCancel(0);
+    openDialog(true, 0, false, 0, true);
+    isDialogOpenedOnce_ = isDialogOpen(0);
+    returnDialogOpen_ = true;
+    returning_ = false;
+    playUiSound(kSoundCancel);
+    return;
+  }
+  if (isMenuUp(kMenuRepeat)) {
+    markSeen(selectionId_);
+    previousInPage(1);
+  } else if (isMenuDown(kMenuRepeat)) {
+    markSeen(selectionId_);
+    nextInPage(1);
+  } else if (isMenuRight(kMenuRepeat)) {
+    changePageKeepingSlot(true);
+  } else if (isMenuLeft(kMenuRepeat)) {
+    changePageKeepingSlot(false);
+  } else {
+    return;
+  }
+  if (reductionView_) reductionView_->setCursorStage(selectionId_);
+  playUiSound(kSoundCursor);
+}
+
+// The cursor keeps its place on the map when it can: it looks for the
+// stage on the same slot of the new page, then tries the neighbouring slots
+// -1, +2, -3, ... and gives up when a round would need a third offset.
+void StageSelectTask::changePageKeepingSlot(bool forward) {
+  markSeen(selectionId_);
+  std::int32_t slot = reductionView_ ? reductionView_->slotOfStage(selectionId_) : 0;
+  if (forward) {
+    nextPage(1, false);
+  } else {
+    previousPage(1, false);
+  }
+  settleSelection();
+  const std::int32_t start = position_;
+  std::int32_t offset = 1;
+  const std::int32_t limit = 4 * kPageCount * kPageCount;
+  for (std::int32_t guard = 0; guard < limit; ++guard) {
+    const std::int32_t here = reductionView_ ? reductionView_->slotOfStage(selectionId_) : slot;
+    if (here == slot) return;
+    previousInPage(1);
+    settleSelection();
+    if (position_ != start) continue;
+    std::int32_t used = 0;
+    do {
+      if (++used > 2) return;
+      slot += (offset % 2 != 0) ? -offset : offset;
+      ++offset;
+    } while (slot < 0 || slot >= kPageCount);
+  }
+}
+
+void StageSelectTask::waitReductionClosed() {
+  if (reductionView_ && reductionView_->state() != D2aStageSelectReduction::kClosed) return;
+  if (expansionView_) expansionView_->open();
+  state_ = 6;
+}
+
+void StageSelectTask::updateExpansion() {
+  D2aStageSelectExpansion* view = expansionView_;
+  if (decided_) {
+    if (view && view->state() == D2aStageSelectExpansion::kClosing) fadeOut(kReturnFadeSeconds);
+    if ((!view || view->closedAfterDecision()) && !ending_) {
+      ending_ = true;
+      requestSequenceEnd();
+    }
+    return;
+  }
+  if (ending_ || !view) return;
+  const std::int32_t viewState = view->state();
+  if (viewState == D2aStageSelectExpansion::kClosed || viewState == D2aStageSelectExpansion::kIdle) {
+    decided_ = true;
+    view->playDecide();
+    return;
+  }
+  if (viewState == D2aStageSelectExpansion::kReady && smallMapMode_) {
+    selectUnlockedOnPage();
+    transitionTime_ = 0.0f;
+    turnBase_ = view->turnBase();
+    smallMapMode_ = false;
+  }
+  if (isMenuKeyTriggered(kMenuKeyDecide) && !isDialogShown()) {
+    fadeOut(kDecideFadeSeconds);
+    smallMapMode_ = false;
+    decided_ = true;
+    ending_ = true;
+    requestSequenceEnd();
+  }
 }
 
 }  // namespace vask

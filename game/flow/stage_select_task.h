@@ -1,22 +1,45 @@
 #pragma once
-// StageSelectTask: the stage select, the scene of unit "Stage Select". One
-// instance at a time.
+// StageSelectTask: the story's stage select, the scene of unit "Stage
+// Select". One instance at a time.
 //
-// Built so far: the scene, its instance and the flag of its parameter
-// (copied while it is constructed). It loads at once and then waits: the
-// stage list, the stage buttons and the chains it starts come with the
-// stage select.
+// The player moves a cursor over the stages of eight pages (chapters) on the
+// small map, then sees the chosen stage in the large view and confirms it;
+// the scene then rebuilds the next-sequence list (a stage-select step, the
+// stage's steps, the step to return to) and leaves at the start point the
+// player chose. Backing out through the return dialog leaves to the main
+// menu.
+//
+// States: 0 enter, 1 small map set up, 2 new marks, 3 focus, 4 small map
+// input, 5 small map closing, 6 large view set up, 8 large view (no 7: the
+// large view never returns to the small map).
+//
+// Built so far: the load steps, the states, the pages and their cursor, the
+// keys and both dialogs, the hand-over and the save data it reads and
+// writes. The sky ball, the screen's effects, its camera unit and the info
+// scroll's texts come with the globe.
 //
 // Threads: the task tree's thread.
 
+#include <cstdint>
+
+#include "engine/app/message/message_subscription.h"
+#include "engine/core/simple_vector.h"
 #include "game/flow/game_sequence_base.h"
+#include "game/save/user_slot_data.h"
 
 namespace vask {
 
+class D2aStageSelectExpansion;
+class D2aStageSelectReduction;
 class StageSelectSequenceParam;
+struct StageSelectRecord;
 
 class StageSelectTask final : public GameSequenceBase {
 public:
+  static constexpr std::int32_t kPageCount = 8;
+  // Where the chosen stage's list starts (the start-point dialog's answer).
+  enum StartMode : std::int32_t { kStartFirst = 1, kStartBasecamp = 2, kStartBattle = 3, kStartAfterBattle = 4 };
+
   // Allocates the scene (tag "StageSelectTask") under parent; null without
   // one.
   static StageSelectTask* createInstance(ovn::TaskBase* parent, const StageSelectSequenceParam& param);
@@ -25,10 +48,113 @@ public:
 
   bool flag() const { return flag_; }
 
+  // ---- The scene base's hooks ----
+  bool loadStep() override;
+  // The screen's record is uploaded when it ends.
+  bool wantsAutoSave() const override { return true; }
+  void updateScene(float dt) override;
+  // Copies the record and the start-point option.
+  void onApplyUserData(UserOptions& options, UserSlotData& record) override;
+  void onWriteUserData(UserSlotData& record) override;
+  // The hand-over: to the main menu when nothing was decided, else the
+  // chosen stage's list.
+  void selectNext(NextSequenceInfo& info) override;
+
+  // ---- What the views ask ----
+  // The best rank of the stage at a difficulty in the screen's record.
+  std::int32_t stageResultAt(std::uint32_t stageId, std::int32_t difficulty) const {
+    return userData_.stageResult(stageId, difficulty);
+  }
+  std::int32_t difficultyValue() const { return userData_.difficulty(); }
+
+  // ---- Queries ----
+  std::int32_t state() const { return state_; }
+  std::int32_t page() const { return page_; }
+  std::int32_t position() const { return position_; }
+  // The stage under the cursor (0 none).
+  std::uint32_t selectedStage() const { return selectionId_; }
+  bool isDecided() const { return decided_; }
+  std::int32_t startMode() const { return startMode_; }
+  const UserSlotData& userData() const { return userData_; }
+  D2aStageSelectReduction* reductionView() const { return reductionView_; }
+  D2aStageSelectExpansion* expansionView() const { return expansionView_; }
+
+  // ---- Navigation over the pages (also the tests' way in) ----
+  // page += step, wrapping past 7 to 0 (below 0 to 7), until the page holds
+  // an unlocked stage (any stage when !requireUnlocked); at most eight
+  // pages are tried.
+  void nextPage(std::int32_t step, bool requireUnlocked);
+  void previousPage(std::int32_t step, bool requireUnlocked);
+  // position += step within the page, wrapping, until a selectable stage or
+  // the start.
+  void nextInPage(std::int32_t step);
+  void previousInPage(std::int32_t step);
+  // position + 1, wrapping, until a selectable stage (at most the page's
+  // count).
+  void settleSelection();
+  // Takes the selectable stage at (page, position) as the selection; false
+  // when there is none. Page indices outside 0-7 hold nothing.
+  bool findSelectionRecord(std::int32_t page, std::int32_t position);
+  // Moves to the stage; (0, 0) when it is not selectable.
+  void focusStage(std::uint32_t stageId);
+  void selectUnlockedOnPage();
+  // Stages on a page (StageList order; "st000" belongs to page 0).
+  std::int32_t pageCount(std::int32_t page) const;
+  std::uint32_t stageAt(std::int32_t page, std::int32_t position) const;
+
 private:
   StageSelectTask(ovn::TaskBase* parent, const StageSelectSequenceParam& param);
 
+  void buildPages();
+  bool pageHasStage(std::int32_t page, bool requireUnlocked) const;
+  void stepPage(std::int32_t step, bool requireUnlocked);
+  void stepInPage(std::int32_t step);
+  bool isFinalCleared() const;
+  void markSeen(std::uint32_t stageId);
+
+  void enterSelect();
+  void enterReductionMode();
+  void setInfoCaption(std::int32_t mode, bool open);
+  std::uint32_t findNewlyCleared() const;
+  std::uint32_t findNewlyUnlocked() const;
+  void showPendingMarks();
+  void focusPendingStage();
+  void updateReductionInput();
+  void readReductionKeys();
+  void changePageKeepingSlot(bool forward);
+  void leaveReduction();
+  void waitReductionClosed();
+  void updateExpansion();
+  void fadeOut(float seconds);
+
+  D2aStageSelectReduction* reductionView_ = nullptr;
+  D2aStageSelectExpansion* expansionView_ = nullptr;
+  std::int32_t loadState_ = 0;
+  std::int32_t state_ = 0;
+  std::int32_t position_ = 0;
+  std::int32_t page_ = 0;
+  std::uint32_t selectionId_ = 0;
+  const StageSelectRecord* selection_ = nullptr;
+  std::uint32_t lastSmallMapStage_ = 0;
+  float transitionTime_ = 0.0f;
+  float turnBase_ = 0.0f;
+  bool decided_ = false;
+  bool ending_ = false;
+  std::int32_t startMode_ = kStartFirst;
+  bool startDialogOpen_ = false;
+  // The start-point dialog decided (its select sound was played on opening).
+  bool usedStartDialog_ = false;
+  // The last dialog opened for real (else no window exists to answer it).
+  bool isDialogOpenedOnce_ = false;
+  bool returnDialogOpen_ = false;
+  // The return dialog answered yes: the small map closes, then the scene ends.
+  bool returning_ = false;
+  bool smallMapMode_ = false;
+  bool startDialogOption_ = true;
   bool flag_;
+  UserSlotData userData_;
+  ovn::SimpleVector<std::uint32_t> pages_[kPageCount];
+  message::MessageSubscription subscription_;
 };
 
 }  // namespace vask

@@ -23,6 +23,8 @@ struct UserDataHooks {
   std::int32_t (*eventIndex)(std::uint32_t eventId) = nullptr;
   // A gallery item's id to its index in the gallery's item list.
   std::int32_t (*encyclopediaIndex)(std::int32_t itemId) = nullptr;
+  // A stage's name id to its index in the stage list.
+  std::int32_t (*stageIndex)(std::uint32_t stageId) = nullptr;
 };
 
 // Binds the hooks and copies the four default names (null reads as empty;

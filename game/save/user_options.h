@@ -4,8 +4,8 @@
 //
 // Built so far: the total play time over all slots, the upload value, the
 // vibration setting, the first three game options (the battle reads them),
-// and the online battle record and titles (the online battle writes them
-// after a match).
+// the online battle record and titles (the online battle writes them after a
+// match), and the stage select's start-point question.
 // The game, camera, sound and screen options and the key assignment join
 // them with the option pages.
 //
@@ -58,6 +58,9 @@ struct UserOptions {
   std::uint8_t vibration = 1;
   // The first three game options.
   bool gameOptions[3] = {true, true, false};
+  // The Game page's item 6: the stage select asks where a cleared stage
+  // starts (1 on).
+  std::uint8_t startPointDialog = 1;
 
   // ---- Online battle record ----
   // Position 0 to 8 (0 / nothing outside).

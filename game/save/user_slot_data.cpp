@@ -152,6 +152,31 @@ UnlockFlag& UserSlotData::encyclopediaFlag(std::int32_t itemId) {
   return const_cast<UnlockFlag&>(static_cast<const UserSlotData*>(this)->encyclopediaFlag(itemId));
 }
 
+std::int32_t UserSlotData::stageSlotIndex(std::uint32_t stageId) {
+  const auto hook = userDataHooks().stageIndex;
+  const std::int32_t index = hook ? hook(stageId) : -1;
+  return index >= 0 && index < kStageSlotCount ? index : -1;
+}
+
+const UnlockFlag& UserSlotData::stageSlot(std::uint32_t stageId) const {
+  const std::int32_t index = stageSlotIndex(stageId);
+  return index >= 0 ? stageFlags_[index] : dummyFlag;
+}
+
+UnlockFlag& UserSlotData::stageSlot(std::uint32_t stageId) {
+  return const_cast<UnlockFlag&>(static_cast<const UserSlotData*>(this)->stageSlot(stageId));
+}
+
+std::int32_t UserSlotData::stageValue(std::uint32_t stageId) const {
+  const std::int32_t index = stageSlotIndex(stageId);
+  return index >= 0 ? stageValues_[index] : 0;
+}
+
+void UserSlotData::setStageValue(std::uint32_t stageId, std::int32_t value) {
+  const std::int32_t index = stageSlotIndex(stageId);
+  if (index >= 0) stageValues_[index] = value;
+}
+
 bool UserSlotData::isEventUnlocked(std::uint32_t eventId) const { return eventFlag(eventId).isUnlocked(); }
 bool UserSlotData::isEventNew(std::uint32_t eventId) const { return eventFlag(eventId).isNew(); }
 std::uint8_t UserSlotData::unlockEvent(std::uint32_t eventId) { return eventFlag(eventId).unlock(); }
@@ -231,6 +256,10 @@ void UserSlotData::resetForNewGame() {
   for (std::uint8_t& flag : flagBytes_) flag = 0;
   stageResults_.clear();
   lastStageIds_[0] = lastStageIds_[1] = 0;
+  for (UnlockFlag& flag : stageFlags_) flag.reset();
+  for (std::int32_t& value : stageValues_) value = 0;
+  focusStageId_ = lastSmallMapStage_ = lastLargeViewStage_ = 0;
+  lastViewWasSmallMap_ = 0;
   initialised_ = 1;
 }
 
@@ -340,6 +369,15 @@ std::int32_t UserSlotData::stageResultRank(std::uint32_t stageId, std::int32_t c
     if (result.stageId == stageId && result.charaId == charaId && result.difficulty == difficulty) return result.rank;
   }
   return -1;
+}
+
+std::int32_t UserSlotData::stageResult(std::uint32_t stageId, std::int32_t difficulty) const {
+  std::int32_t best = -1;
+  for (const StageResult& result : stageResults_) {
+    if (result.stageId != stageId || result.difficulty != difficulty) continue;
+    if (best < 0 || result.rank < best) best = result.rank;
+  }
+  return best;
 }
 
 bool UserSlotData::hasStageRecord(std::uint32_t stageId) const {

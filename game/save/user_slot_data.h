@@ -63,6 +63,7 @@ public:
   static constexpr std::int32_t kItemSlotCount = 500;
   static constexpr std::int32_t kItemFlagCount = 512;
   static constexpr std::int32_t kFlagByteCount = 16;
+  static constexpr std::int32_t kStageSlotCount = 150;
 
   // One slot of the item table (id 0: empty).
   struct ItemSlot {
@@ -193,6 +194,29 @@ public:
   // both.
   std::uint32_t lastStageId(std::int32_t index) const;
   void setLastStageIds(std::uint32_t stageId);
+  // The best rank of the stage at a difficulty over every character; -1
+  // without a result.
+  std::int32_t stageResult(std::uint32_t stageId, std::int32_t difficulty) const;
+
+  // ---- Stage select (slots by the stage's index in the stage list) ----
+  // The flag byte: 0 locked, 1 unlocked and new, 2 unlocked and seen.
+  bool stageFlag(std::uint32_t stageId) const { return stageSlot(stageId).isUnlocked(); }
+  bool isStageNew(std::uint32_t stageId) const { return stageSlot(stageId).isNew(); }
+  void unlockStage(std::uint32_t stageId) { stageSlot(stageId).unlock(); }
+  void markStageSeen(std::uint32_t stageId) { stageSlot(stageId).markSeen(); }
+  // The mark the stage select showed: 0 none, 1 the unlock, 2 the clear.
+  std::int32_t stageValue(std::uint32_t stageId) const;
+  void setStageValue(std::uint32_t stageId, std::int32_t value);
+  // The stage the stage select focuses when it opens (0 none).
+  std::uint32_t focusStageId() const { return focusStageId_; }
+  void setFocusStageId(std::uint32_t stageId) { focusStageId_ = stageId; }
+  std::uint32_t lastSmallMapStage() const { return lastSmallMapStage_; }
+  void setLastSmallMapStage(std::uint32_t stageId) { lastSmallMapStage_ = stageId; }
+  std::uint32_t lastLargeViewStage() const { return lastLargeViewStage_; }
+  void setLastLargeViewStage(std::uint32_t stageId) { lastLargeViewStage_ = stageId; }
+  // The stage select was left from its small map (1) or its large view (0).
+  std::int32_t lastViewWasSmallMap() const { return lastViewWasSmallMap_; }
+  void setLastViewWasSmallMap(std::int32_t value) { lastViewWasSmallMap_ = value; }
 
   // ---- Names ----
   // The master's two names (at most 63 units each, zero-terminated): the
@@ -252,6 +276,10 @@ private:
   UnlockFlag& eventFlag(std::uint32_t eventId);
   const UnlockFlag& eventFlag(std::uint32_t eventId) const;
   UnlockFlag& encyclopediaFlag(std::int32_t itemId);
+  // The slot's index of a stage; -1 without one.
+  static std::int32_t stageSlotIndex(std::uint32_t stageId);
+  const UnlockFlag& stageSlot(std::uint32_t stageId) const;
+  UnlockFlag& stageSlot(std::uint32_t stageId);
   const UnlockFlag& encyclopediaFlag(std::int32_t itemId) const;
 
   std::int32_t selectedHero_ = -1;
@@ -283,6 +311,12 @@ private:
   std::uint8_t flagBytes_[kFlagByteCount] = {};
   ovn::SimpleVector<StageResult> stageResults_;
   std::uint32_t lastStageIds_[2] = {};
+  UnlockFlag stageFlags_[kStageSlotCount];
+  std::int32_t stageValues_[kStageSlotCount] = {};
+  std::uint32_t focusStageId_ = 0;
+  std::uint32_t lastSmallMapStage_ = 0;
+  std::uint32_t lastLargeViewStage_ = 0;
+  std::int32_t lastViewWasSmallMap_ = 0;
   std::int32_t languageIndex_ = 0;
 };
 
