@@ -31,6 +31,7 @@
 #include "game/save/user_slot_data.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_network_views.h"
+#include "game/ui/team_information.h"
 
 namespace vask {
 namespace {
@@ -138,7 +139,6 @@ NetworkActionPartTask::NetworkActionPartTask(ovn::TaskBase* parent, const Networ
       team_(param.firstValue == 1 ? 1 : 0),
       battleTimeLimit_(param.secondValue > 0 ? static_cast<std::uint32_t>(param.secondValue) : 0) {
   instance = this;
-  if (MultiGameTask* period = MultiGameTask::getInstance()) period->resultCreated = false;
   for (std::int32_t m = 0; m < kMembers; ++m) members_[m].team = m & 1;
   const ovn::Matching* session = ovn::Matching::getInstance();
   for (std::int32_t m = 0; m < kMembers; ++m) presence_[m] = session && session->isMemberPresent(m) ? 1 : 0;
@@ -158,12 +158,19 @@ NetworkActionPartTask::NetworkActionPartTask(ovn::TaskBase* parent, const Networ
 }
 
 NetworkActionPartTask::~NetworkActionPartTask() {
+  TeamInformation::destroy();
   if (instance == this) {
     instance = nullptr;
     EventPacketManager::setReceiver(EventPacketManager::kTypeResultWinnerDistribute, nullptr);
     EventPacketManager::setReceiver(EventPacketManager::kTypeResultComboCorrect, nullptr);
     EventPacketManager::setReceiver(EventPacketManager::kTypeResultDistribute, nullptr);
   }
+}
+
+void NetworkActionPartTask::onLaunched() {
+  ActionPartTask::onLaunched();
+  TeamInformation::create();
+  if (MultiGameTask* period = MultiGameTask::getInstance()) period->resultCreated = false;
 }
 
 // ---- Loading ----------------------------------------------------------------------------
@@ -174,11 +181,14 @@ bool NetworkActionPartTask::stepLoad() {
   const bool membersReady = stepMemberSetup();
   if (!battleLoaded || !membersReady) return false;
   // The team bases the game-rule database names for the set.
+  // The team bases the game-rule database names for the set. (The base
+  // spots, gadgets standing in the base area, are not looked up yet: the
+  // teams keep their default start point.)
   const GameRuleDB* rules = GameRuleDB::getInstance();
-  if (auto setBase = online().setTeamBaseArea; rules && setBase) {
-    for (std::int32_t team = 0; team < 2; ++team) {
-      setBase(team, static_cast<std::uint32_t>(rules->findStageTypedId(getSetNameHash(), team)));
-    }
+  for (std::int32_t team = 0; rules && team < TeamInformation::kTeams; ++team) {
+    const std::int32_t area = rules->findStageTypedId(getSetNameHash(), team);
+    if (TeamInformation* teams = TeamInformation::getInstance()) teams->setTeamPoints(team, area, nullptr, 0);
+    if (auto setBase = online().setTeamBaseArea; setBase && team < 2) setBase(team, static_cast<std::uint32_t>(area));
   }
   ActionPartTask::createMessageControl();
   PlayerInfoManager::create(this);
@@ -246,6 +256,7 @@ bool NetworkActionPartTask::stepMemberSetup() {
       memberSetupState_ = 4;
       return false;
     case 4: {
+      publishTeamStatus();
       for (const PendingMember& pending : pendingMembers_) {
         const std::int32_t m = pending.member;
         if (m < 0 || m >= kMembers) continue;
@@ -319,6 +330,7 @@ void NetworkActionPartTask::startBattle() {
   }
   localTest_ = false;
   ActionPartTask::startBattle();
+  if (TeamInformation* teams = TeamInformation::getInstance()) teams->setStarted();
   if (PointMamager* points = PointMamager::getInstance()) {
     points->reset();
     if (rules) points->setTarget(rules->captureTime());
@@ -331,6 +343,32 @@ void NetworkActionPartTask::startBattle() {
 }
 
 void NetworkActionPartTask::onStartReady() { wavesHeld_ = false; }
+
+void NetworkActionPartTask::updateBattle(float dt) {
+  ActionPartTask::updateBattle(dt);
+  publishTeamStatus();
+}
+
+void NetworkActionPartTask::publishTeamStatus() const {
+  if (!TeamInformation::getInstance()) return;
+  const OnlineBattleServices& services = online();
+  const ovn::Matching* session = ovn::Matching::getInstance();
+  const std::int32_t heroes = services.heroCount ? std::min(services.heroCount(), kMembers * 4) : 0;
+  TeamInformation::MemberStatus status[kMembers * 4];
+  std::int32_t count = 0;
+  for (std::int32_t i = 0; i < heroes; ++i) {
+    OnlineHero hero;
+    if (!services.heroAt(i, hero)) continue;
+    TeamInformation::MemberStatus& entry = status[count++];
+    entry.actorId = hero.actorId;
+    // The hero's status bytes and state bytes come with its status object;
+    // without one they stay 0.
+    entry.flags[0] = hero.team == team_ ? 1 : 0;
+    entry.flags[1] = hero.memberControlled && session && session->isMemberPresent(hero.memberIndex) ? 1 : 0;
+    entry.flags[2] = hero.alive ? 0 : 1;
+  }
+  TeamInformation::postTeamStatusMessage(status, count);
+}
 
 float NetworkActionPartTask::battleTime() const {
   if (const TeamPointManager* clock = TeamPointManager::getInstance()) return clock->elapsed();

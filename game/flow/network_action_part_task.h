@@ -90,8 +90,14 @@ public:
   // ---- The battle scene's operations ----
   bool isOnline() const override { return true; }
   std::int32_t getTeam() const override { return team_; }
+  // The battle scene's start, then the team information (and the online
+  // game task's result-created mark is cleared).
+  void onLaunched() override;
   bool stepLoad() override;
   void startBattle() override;
+  // The battle's frame, then the team information posts the members'
+  // status.
+  void updateBattle(float dt) override;
   void onFinish(std::int32_t exitCode) override;
   void onStartReady() override;
   // The team gauge, members who left, the host's waves and reminder, the
@@ -159,6 +165,7 @@ private:
   // One step of the member set-up; true once it has finished.
   bool stepMemberSetup();
   void substituteAi(std::int32_t member);
+  void publishTeamStatus() const;
   void watchLeavers();
   // The battle time of the waves and the reminder.
   float battleTime() const;

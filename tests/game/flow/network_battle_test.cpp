@@ -13,6 +13,7 @@
 #include "game/menu/result/stage_result_multi.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
+#include "game/ui/team_information.h"
 #include "game/net/net_matching.h"
 #include "game/ui/d2a_network_views.h"
 #include "tests/game/flow/online_fixture.h"
@@ -283,9 +284,22 @@ TEST_F(NetworkBattleTest, TheHostDistributesTheCombosOnceEveryMemberSentOne) {
   EXPECT_EQ(result->player(0).scores[0], 12);
   EXPECT_EQ(result->player(1).isAi, 1);  // member 2 left
   EXPECT_EQ(result->player(2).valid, 0);
+  TeamInformation::create();  // (made when the scene launches)
+  auto& hud = listen(2048);
   scene->updateBattle(0.0f);
   deliver();
   EXPECT_EQ(withCode(heard, 52).size(), 1u);
+
+  // Every frame the members' status reaches the panel: hero 1 (member 0,
+  // present, this team) and hero 4 (the other team, AI-driven).
+  const auto status = withCode(hud, TeamInformation::kCodeStatus);
+  ASSERT_EQ(status.size(), 1u);
+  ASSERT_EQ(status[0].data.intsA.at(0), 4);
+  ASSERT_EQ(status[0].data.bools.size(), 20u);
+  EXPECT_EQ(status[0].data.bools.at(0), 1);
+  EXPECT_EQ(status[0].data.bools.at(1), 1);
+  EXPECT_EQ(status[0].data.bools.at(15), 0);
+  EXPECT_EQ(status[0].data.bools.at(16), 0);
 }
 
 TEST_F(NetworkBattleTest, AMatchCountsIntoTheOnlineRecordAndGrantsTheTitlesItReaches) {

@@ -1,0 +1,94 @@
+#include "game/ui/team_information.h"
+
+#include <new>
+
+#include "engine/app/message/message_send.h"
+#include "engine/app/message/message_system.h"
+#include "engine/core/memory.h"
+
+namespace vask {
+namespace {
+
+TeamInformation* instance = nullptr;
+
+bool validTeam(std::int32_t team) { return team >= 0 && team < TeamInformation::kTeams; }
+
+}  // namespace
+
+TeamInformation* TeamInformation::create() {
+  void* block = ovn::memory::allocate(sizeof(TeamInformation), "TeamInformation", 0);
+  return block ? new (block) TeamInformation() : nullptr;
+}
+
+void TeamInformation::destroy() {
+  TeamInformation* doomed = instance;
+  if (!doomed) return;
+  doomed->~TeamInformation();
+  ovn::memory::release(doomed);
+}
+
+TeamInformation* TeamInformation::getInstance() { return instance; }
+
+TeamInformation::TeamInformation() {
+  for (std::int32_t t = 0; t < kTeams; ++t) teams_[t].index = t;
+  if (instance) destroy();
+  instance = this;
+}
+
+TeamInformation::~TeamInformation() {
+  if (instance == this) instance = nullptr;
+}
+
+void TeamInformation::setTeamPoints(std::int32_t team, std::int32_t target, const StartPoint* points,
+                                    std::int32_t count) {
+  if (!validTeam(team)) return;
+  Team& entry = teams_[team];
+  entry.target = target;
+  for (std::int32_t i = 0; i < count && i < entry.pointCount && points; ++i) entry.points[i] = points[i];
+}
+
+std::int32_t TeamInformation::teamTarget(std::int32_t team) const { return validTeam(team) ? teams_[team].target : 0; }
+
+bool TeamInformation::getStartPoint(std::int32_t team, std::int32_t memberNumber, StartPoint& out) const {
+  if (!validTeam(team) || teams_[team].target == 0 || memberNumber < 0 || memberNumber / 2 > 4) return false;
+  const Team& entry = teams_[team];
+  const std::int32_t point = memberNumber / 2;
+  out = point < entry.pointCount ? entry.points[point] : entry.fallback;
+  return true;
+}
+
+std::int32_t TeamInformation::assignMemberNumber(std::int32_t team, std::int32_t memberNumber) {
+  if (memberNumber >= 0 || !validTeam(team)) return memberNumber;
+  return teams_[team].nextMember++;
+}
+
+bool TeamInformation::isTeamTarget(std::int32_t team, std::int32_t target) const {
+  return validTeam(team) && teams_[team].target == target;
+}
+
+void TeamInformation::setMemberFlag(std::int32_t member) {
+  if (inRange(member)) members_[member].flag = 1;
+}
+
+void TeamInformation::clearMemberFlag(std::int32_t member) {
+  if (inRange(member)) members_[member].flag = 0;
+}
+
+void TeamInformation::setMemberValue(std::int32_t member, float value) {
+  if (inRange(member)) members_[member].value = value;
+}
+
+void TeamInformation::postTeamStatusMessage(const MemberStatus* heroes, std::int32_t count) {
+  if (!message::MessageSystem::getInstance()) return;
+  message::appendData data;
+  const std::int32_t n = heroes && count > 0 ? count : 0;
+  data.intsA.push(n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    data.intsA.push(static_cast<std::int32_t>(heroes[i].actorId));
+    for (std::int32_t v : heroes[i].values) data.intsB.push(v);
+    for (std::uint8_t f : heroes[i].flags) data.bools.push(f);
+  }
+  message::sendMessage({2048, kCodeStatus, 0}, message::ROUTE_LOCAL, false, data);
+}
+
+}  // namespace vask
