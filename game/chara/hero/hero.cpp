@@ -122,7 +122,7 @@ Hero::~Hero() {
   statusEffects_ = nullptr;
   delete supportHero_;
   supportHero_ = nullptr;
-  releaseVoiceCueSheets();
+  releaseMotionSets();
   destroyCollisions();
   // bloodDrop_ is a child task: the task tree deletes it with the hero.
 }

@@ -309,6 +309,29 @@ public:
   std::int32_t getHeroCueSheet() const { return cueSheets_[0]; }
   std::int32_t getVoiceCueSheet() const { return cueSheets_[1]; }
   void releaseVoiceCueSheets();
+  // Withdraws the model (no change running: marked for release after
+  // kWithdrawFrames counted frames); the effects stop, the hero leaves
+  // play. Suspended or forced: the models go at once. True when marked.
+  static constexpr std::uint8_t kWithdrawMark = 18;
+  static constexpr std::int32_t kWithdrawFrames = 5;
+  bool withdrawModel(bool force);
+  std::uint8_t getWithdrawMark() const { return modelWithdrawMark_; }
+  // Counts a frame of a withdrawn model; true when it released it.
+  bool releaseWithdrawnModel(float dt);
+  // The hero leaves play without model: slot 0's model and parts, the
+  // collisions, extra set 0 and the voice sheets go.
+  void releaseModels();
+  // The extra motion-command set of a model slot (0, or 1 for any other):
+  // the motion-command file the hero data gives for the slot's model, from
+  // the hero database folder, handed to the motion-command player. Without
+  // a file the set stays empty.
+  void loadExtraMotionSet(std::int32_t slot);
+  bool isExtraMotionSetLoading(std::int32_t slot) const;
+  std::uint32_t getExtraMotionContainer(std::int32_t slot) const {
+    return extraMotionSets_[slot == 0 ? 0 : 1].containerId;
+  }
+  // Both extra sets and the voice sheets (destruction).
+  void releaseMotionSets();
 
 protected:
   // The rise of a jump, step s.
@@ -318,6 +341,12 @@ protected:
   void horizontalSetUp(bool boosted);
   // Loads the hero data's two cue sheets (with flag 0x2 of the change).
   void loadVoiceCueSheets();
+  struct ExtraMotionSet {
+    std::int32_t residentEffect = 0;
+    std::uint32_t containerId = 0;
+    std::int32_t soundType = 0;
+  };
+  static void releaseMotionSet(ExtraMotionSet& set);
 
 private:
   std::uint32_t spawnFlags_ = 0;
@@ -385,6 +414,11 @@ private:
   std::int32_t modelChangeSlot_ = 0;
   std::int32_t modelChangeFlags_ = 0;
   std::uint8_t modelChangeStep_ = 0;
+  // The inner step: 1 the slot's set-up, 17 its extra set loading.
+  std::int32_t modelSwitchStep_ = 1;
+  std::uint8_t modelWithdrawMark_ = 0;
+  std::int32_t modelChangeRetries_ = 0;
+  ExtraMotionSet extraMotionSets_[2];
   CharaMoveCollisionNormal* moveCollision_ = nullptr;
   CharaDamageCollisionNormal* damageCollision_ = nullptr;
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/app/boot_pools.h"
+#include "engine/effect/effect_manager.h"
+#include "game/actor/actor_add_effect.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/hero_data.h"
@@ -17,6 +20,11 @@ namespace {
 constexpr std::uint8_t kChangeStart = 1;
 constexpr std::uint8_t kChangeSwitching = 2;
 constexpr std::uint8_t kChangeFinishing = 4;
+// Steps of the inner machine.
+constexpr std::int32_t kSwitchSetUp = 1;
+constexpr std::int32_t kSwitchMotionSet = 17;
+
+constexpr const char* kHeroDatabaseFolder = "resource/common/database/hero/";
 
 }  // namespace
 
@@ -44,12 +52,18 @@ bool Hero::stepModelChange() {
       createModels(0, modelChangeSlot_);
       destroyCollisions();
       restartSlotSetup();
+      modelSwitchStep_ = kSwitchSetUp;
       if (modelChangeFlags_ & kModelChangeVoices) releaseVoiceCueSheets();
       modelChangeStep_ = kChangeSwitching;
       return false;
     case kChangeSwitching:
-      // The slot's set-up is the inner machine.
-      if (!setupModelSlot(nullptr, 0, modelChangeSlot_, false, true)) return false;
+      // The inner machine: the slot's set-up, then its extra motion set.
+      if (modelSwitchStep_ == kSwitchSetUp) {
+        if (!setupModelSlot(nullptr, 0, modelChangeSlot_, false, true)) return false;
+        loadExtraMotionSet(modelChangeSlot_);
+        modelSwitchStep_ = kSwitchMotionSet;
+      }
+      if (isExtraMotionSetLoading(modelChangeSlot_)) return false;
       if (modelChangeFlags_ & kModelChangeVoices) loadVoiceCueSheets();
       modelChangeStep_ = kChangeFinishing;
       return false;
@@ -93,6 +107,80 @@ void Hero::releaseVoiceCueSheets() {
     if (sheet >= 0 && sound) sound->releaseCueSheet(sheet);
     sheet = -1;
   }
+}
+
+void Hero::loadExtraMotionSet(std::int32_t slot) {
+  ExtraMotionSet& set = extraMotionSets_[slot == 0 ? 0 : 1];
+  if (motionCommand_) motionCommand_->stop(0, false, 0);
+  ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance();
+  if (pool && set.containerId) pool->release(set.containerId);
+  set.containerId = 0;
+  const ModelSetupRecord* record = setupRecord(slot);
+  const char* file = heroMotionFileForModel(modelChangeCharaId_, record ? record->modelFile : "", 0);
+  if (!pool || !file || !file[0]) return;
+  char path[ovn::MotionCommandPool::kPathCapacity];
+  const int written = std::snprintf(path, sizeof path, "%s%s", kHeroDatabaseFolder, file);
+  if (written <= 0 || static_cast<std::size_t>(written) >= sizeof path) return;
+  set.containerId = pool->load(path);
+  if (motionCommand_) motionCommand_->setContainerId(set.containerId);
+}
+
+bool Hero::isExtraMotionSetLoading(std::int32_t slot) const {
+  const ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance();
+  const std::uint32_t id = extraMotionSets_[slot == 0 ? 0 : 1].containerId;
+  return pool && id && pool->isLoading(id);
+}
+
+void Hero::releaseMotionSet(ExtraMotionSet& set) {
+  if (ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance(); pool && set.containerId) {
+    pool->release(set.containerId);
+  }
+  set = ExtraMotionSet{};
+}
+
+void Hero::releaseMotionSets() {
+  for (ExtraMotionSet& set : extraMotionSets_) releaseMotionSet(set);
+  releaseVoiceCueSheets();
+}
+
+bool Hero::withdrawModel(bool force) {
+  bool marked = false;
+  if (modelChangeStep_ == 0) {
+    modelWithdrawMark_ = kWithdrawMark;
+    modelChangeRetries_ = 0;
+    marked = true;
+  }
+  if (ActorAddEffect* registry = ActorAddEffect::getInstance()) registry->removeAllFor(this, true);
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
+    effects->stop(effectOwner(), ovn::EffectManager::kAllIds, false);
+  }
+  changeState(0, true, 0);
+  setPresent(false);
+  if (isActorSuspended() || force) {
+    releaseModels();
+    modelChangeStep_ = 0;
+    modelWithdrawMark_ = 0;
+  }
+  return marked;
+}
+
+bool Hero::releaseWithdrawnModel(float) {
+  if (modelWithdrawMark_ != kWithdrawMark) return false;
+  if (++modelChangeRetries_ < kWithdrawFrames) return false;
+  releaseModels();
+  modelWithdrawMark_ = 0;
+  modelChangeRetries_ = 0;
+  return true;
+}
+
+void Hero::releaseModels() {
+  setActive(false);
+  flags5_ &= ~kCollisionsBuilt;
+  destroyParts(0);
+  releaseModel(0);
+  destroyCollisions();
+  releaseMotionSet(extraMotionSets_[0]);
+  releaseVoiceCueSheets();
 }
 
 void Hero::createCollisions() {

@@ -120,5 +120,31 @@ TEST_F(HeroModelTest, TheDamageCollisionTakesTheCampsMask) {
   EXPECT_EQ(support->getMoveCollision()->desc().mask, 3u);
 }
 
+TEST_F(HeroModelTest, AWithdrawnModelGoesAfterFiveFramesOrAtOnceWhenForced) {
+  auto* hero = new ("Hero") Hero(&root_, "W", 0, 0, 1, SpawnDescription{});
+  ASSERT_TRUE(change(*hero, 3));
+  hero->setActive(true);
+  EXPECT_TRUE(hero->withdrawModel(false));
+  EXPECT_EQ(hero->getWithdrawMark(), Hero::kWithdrawMark);
+  EXPECT_FALSE(hero->isPresent());
+  for (int frame = 1; frame < Hero::kWithdrawFrames; ++frame) EXPECT_FALSE(hero->releaseWithdrawnModel(0.0f)) << frame;
+  EXPECT_NE(hero->getMoveCollision(), nullptr);
+  EXPECT_TRUE(hero->releaseWithdrawnModel(0.0f));
+  EXPECT_EQ(hero->getWithdrawMark(), 0);
+  EXPECT_FALSE(hero->isActorActive());
+  EXPECT_EQ(hero->getMoveCollision(), nullptr);
+  EXPECT_EQ(hero->getVoiceCueSheet(), -1);
+  EXPECT_FALSE(hero->releaseWithdrawnModel(0.0f));
+
+  // Forced: at once; while a change runs nothing is marked.
+  ASSERT_TRUE(change(*hero, 3));
+  EXPECT_TRUE(hero->withdrawModel(true));
+  EXPECT_EQ(hero->getWithdrawMark(), 0);
+  EXPECT_EQ(hero->getDamageCollision(), nullptr);
+  hero->requestModelChange();
+  EXPECT_FALSE(hero->withdrawModel(false));
+  EXPECT_EQ(hero->getExtraMotionContainer(0), 0u);  // no motion-command file: no set
+}
+
 }  // namespace
 }  // namespace vask::test
