@@ -191,6 +191,8 @@ public:
   bool isOnGround() const override;
 
   // ---- Movement (hero_move.cpp) ---------------------------------------------------------------
+  // The major actor's body, then this frame's blast and air control.
+  void updateBody(float dt) override;
   // The frame's movement (the actor framework's move step).
   void move(float dt) override;
   // kind 0 normal, 1 high, 2 area jump.

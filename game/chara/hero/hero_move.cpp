@@ -88,6 +88,12 @@ Vector4 Hero::stickVector(float* amount) const {
 
 // ---- The frame's integration ----------------------------------------------------------
 
+void Hero::updateBody(float dt) {
+  ActorMajor::updateBody(dt);
+  stepBlast(dt);
+  updateAirControl(dt);
+}
+
 void Hero::move(float dt) {
   if (!isActorActive()) return;
   moveDelta_ = Vector4{};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/name_id.h"
 
 namespace vask {
@@ -78,6 +80,28 @@ TEST(SoundManager, CueSheetSlotsAndMixStatesAreKeptUntilReleased) {
   EXPECT_FALSE(sound->isMixStateRequested(3));
   sound->requestMixState(8, 0);  // outside: nothing
   EXPECT_FALSE(sound->isMixStateRequested(8));
+  root.destroyChildren();
+}
+
+TEST(SoundManager, SheetsLoadedByNameTakeIdsAfterTheSlotsUntilReleased) {
+  ovn::TaskBase root(nullptr, "root", 0, 0);
+  SoundManager* sound = SoundManager::createInstance(&root);
+  ASSERT_NE(sound, nullptr);
+  const std::string tooLong(SoundManager::kNamedSheetCapacity, 'x');
+  for (const char* name : {static_cast<const char*>(nullptr), "", tooLong.c_str()}) {
+    EXPECT_EQ(sound->loadCueSheetByName(name), -1);
+  }
+  const std::int32_t first = sound->loadCueSheetByName("ch001_voice");
+  EXPECT_EQ(first, SoundManager::kSheetSlots);
+  EXPECT_STREQ(sound->cueSheetFile(first), "ch001_voice");
+  EXPECT_FALSE(sound->isCueSheetLoading(first));
+  std::int32_t last = first;
+  for (std::int32_t i = 1; i < SoundManager::kNamedSheets; ++i) last = sound->loadCueSheetByName("more");
+  EXPECT_EQ(last, SoundManager::kSheetSlots + SoundManager::kNamedSheets - 1);
+  EXPECT_EQ(sound->loadCueSheetByName("full"), -1);
+  sound->releaseCueSheet(first);
+  EXPECT_STREQ(sound->cueSheetFile(first), "");
+  EXPECT_EQ(sound->loadCueSheetByName("again"), first);
   root.destroyChildren();
 }
 

@@ -185,5 +185,36 @@ TEST_F(HeroMoveTest, MotionMovesFadeOutAfterTheirStart) {
   EXPECT_NEAR(hero_->getPosition().z, 2.25f, 0.1f);
 }
 
+TEST_F(HeroMoveTest, ABlastPushesAwayFromItsCentreUntilItsSpeedIsSpent) {
+  // An enemy's self-destruct: speed 7, deceleration 14, no range.
+  hero_->setPosition(Vector4{0.0f, 0.0f, 2.0f, 0.0f});
+  hero_->startBlast(Vector4{}, 7.0f, 14.0f, 0.0f);
+  float pushed = 0.0f;
+  for (int frame = 0; frame < 20; ++frame) {
+    hero_->updateBody(kFrame);
+    hero_->move(kFrame);
+    pushed = hero_->getPosition().z - 2.0f;
+  }
+  // 7 t - 7 t^2 over half a second.
+  EXPECT_NEAR(pushed, 1.75f, 0.15f);
+  EXPECT_EQ(hero_->getPosition().x, 0.0f);
+  hero_->updateBody(kFrame);
+  EXPECT_FALSE(hero_->isBlastActive());
+  // With a range, a hero outside it is not pushed.
+  hero_->startBlast(Vector4{}, 7.0f, 14.0f, 1.0f);
+  hero_->stepBlast(kFrame);
+  EXPECT_FALSE(hero_->isBlastActive());
+}
+
+TEST_F(HeroMoveTest, AnAreaJumpFliesAheadAtFullForward) {
+  hero_->setRotation(Vector4{0.0f, m::kPi / 2.0f, 0.0f, 0.0f});
+  hero_->startJump(2, true, false);
+  hero_->updateAirControl(kFrame);
+  EXPECT_NEAR(hero_->velocity().x, 10.0f, 1e-4f);
+  EXPECT_NEAR(hero_->velocity().z, 0.0f, 1e-4f);
+  EXPECT_TRUE(hero_->getFlags3() & Hero::kMoveVelocity);
+  EXPECT_EQ(hero_->getWalkSpeed(), 0.0f);
+}
+
 }  // namespace
 }  // namespace vask::test
