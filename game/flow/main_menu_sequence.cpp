@@ -1,23 +1,148 @@
 #include "game/flow/main_menu_sequence.h"
 
+#include "engine/core/name_id.h"
+#include "game/database/tutorial.h"
+#include "game/flow/menu_task.h"
+#include "game/flow/sequence_param.h"
+#include "game/flow/sequence_vask_data.h"
+#include "game/save/user_slot_data.h"
+
 namespace vask {
 namespace {
 
 MainMenuSequence* instance = nullptr;
+
+constexpr std::int32_t kCategoryInfo = 2048;
+constexpr std::int32_t kFlagGallery = 0;
+constexpr std::int32_t kFlagMultiplayer = 1;
+constexpr std::int32_t kFlagFirstStageDone = 4;
+constexpr std::int32_t kFlagAnotherBattle = 5;
+constexpr std::int32_t kAnotherBattlePage = 3;
+constexpr std::int32_t kEventGalleryPage = 9;
+
+MainMenuSequenceParam menuStep(std::int32_t page, std::int32_t argument, std::int32_t extra) {
+  MainMenuSequenceParam param;
+  param.page = page;
+  param.argument = argument;
+  param.extra = extra;
+  return param;
+}
+
+StageSelectSequenceParam stageSelectStep(bool flag) {
+  StageSelectSequenceParam param;
+  param.flag = flag;
+  return param;
+}
 
 }  // namespace
 
 MainMenuSequence* MainMenuSequence::createInstance(ovn::TaskBase* parent, std::int32_t page, std::int32_t argument,
                                                    std::int32_t extra) {
   if (!parent) return nullptr;
-  instance = new ("MainMenuSequence") MainMenuSequence(parent, page, argument, extra);
+  instance = new ("MainMenuSequence::instance__") MainMenuSequence(parent, page, argument, extra);
   return instance;
 }
 
 MainMenuSequence* MainMenuSequence::getInstance() { return instance; }
 
+MainMenuSequence::MainMenuSequence(ovn::TaskBase* parent, std::int32_t page, std::int32_t argument,
+                                   std::int32_t extra)
+    : GameSequenceBase(parent, "MainMenuSequence"),
+      page_(page),
+      argument_(argument),
+      extra_(extra),
+      subscription_(kCategoryInfo, [this](const messageData& m) { onInfoMessage(m); }) {
+  doneTutorials_.setGrowth(2.0f);
+  menuData_.thirdValue = extra;
+  menuTask_ = MenuTask::setTask(this, page, argument);
+}
+
 MainMenuSequence::~MainMenuSequence() {
   if (instance == this) instance = nullptr;
+}
+
+void MainMenuSequence::setNextCode(std::int32_t code) {
+  nextCode_ = code;
+  requestSequenceEnd();
+}
+
+void MainMenuSequence::setNextEventName(const char* name) {
+  std::size_t i = 0;
+  for (; name && name[i] != '\0' && i + 1 < sizeof nextEventName_; ++i) nextEventName_[i] = name[i];
+  nextEventName_[i] = '\0';
+}
+
+bool MainMenuSequence::isTutorialDone(std::int32_t tutorialId) const {
+  for (std::int32_t done : doneTutorials_) {
+    if (done == tutorialId) return true;
+  }
+  return false;
+}
+
+void MainMenuSequence::onInfoMessage(const messageData& message) {
+  if (message.code != kCodeTutorialClosed) return;
+  const std::int32_t id = message.data.intsB.size() > 0 ? message.data.intsB.at(0) : 0;
+  if (!isTutorialDone(id)) doneTutorials_.push(id);
+}
+
+void MainMenuSequence::onApplyUserData(UserOptions&, UserSlotData& record) {
+  menuData_.anotherBattleUnlocked = record.flagAt(kFlagAnotherBattle) != 0;
+  menuData_.multiplayerUnlocked = record.flagAt(kFlagMultiplayer) != 0;
+  menuData_.galleryUnlocked = record.flagAt(kFlagGallery) != 0;
+  menuData_.profileRegistered = record.isProfileRegistered();
+  menuData_.masterSelection = record.masterGender();
+  if (record.hasResumePoint()) {
+    resumeStageId_ = static_cast<std::uint32_t>(record.resumeFirst());
+    resumeStepIndex_ = record.resumeSecond();
+  }
+  firstStageDone_ = record.flagAt(kFlagFirstStageDone) != 0;
+  doneTutorials_.clear();
+  if (const Tutorial* tutorials = Tutorial::getInstance()) {
+    const std::uint32_t count = tutorials->entryCount();
+    for (std::uint32_t i = 0; i < count && i < UserSlotData::kTutorialStateCount; ++i) {
+      const auto index = static_cast<std::int32_t>(i);
+      const TutorialEntry* entry = tutorials->findByIndex(index);
+      if (entry && record.tutorialState(index) != 0 && !isTutorialDone(entry->id)) doneTutorials_.push(entry->id);
+    }
+  }
+}
+
+void MainMenuSequence::onWriteUserData(UserSlotData& record) {
+  if (menuData_.profileRegistered) record.setProfileRegistered(true);
+  record.setMasterGender(menuData_.masterSelection);
+}
+
+void MainMenuSequence::selectNext(NextSequenceInfo& info) {
+  switch (nextCode_) {
+    case kCodeStory:
+      if (firstStageDone_ && resumeStageId_ != 0) {
+        info.setSingle(stageSelectStep(false), SequenceVaskData(), false);
+        info.buildStageChain(resumeStageId_, false);
+        info.add(stageSelectStep(false));
+        info.setCurrent(resumeStepIndex_);
+      } else if (firstStageDone_) {
+        info.setNextCode(kSequenceStageSelect);
+      } else {
+        // The first play: the opening stages, then the stage select.
+        info.setSingle(menuStep(-1, 0, 0), SequenceVaskData(), true);
+        info.buildStageChain(ovn::crc32String("st000"), true);
+        info.buildStageChain(ovn::crc32String("st001"), true);
+        if (resumeStageId_ != 0) info.setCurrent(resumeStepIndex_);
+        info.add(stageSelectStep(true));
+      }
+      break;
+    case kCodeAnotherBattle:
+      info.setSingle(menuStep(kAnotherBattlePage, 0, extra_), SequenceVaskData(), false);
+      info.buildStageChain(nextStageId_, false);
+      info.add(menuStep(kAnotherBattlePage, 0, extra_));
+      break;
+    case kCodeEventReplay:
+      info.setSingle(menuStep(kEventGalleryPage, nextEventValue_, 0));
+      break;
+    default:
+      info.setNextCode(nextCode_);
+      break;
+  }
 }
 
 }  // namespace vask

@@ -2,22 +2,55 @@
 // MainMenuSequence: the main menu, the scene of unit "Main Menu". One
 // instance at a time.
 //
-// Built so far: the scene, its instance and the page, argument and extra
-// value it opens with. It loads at once and then waits: the menu task, its
-// pages and the choice of the next scene come with the main menu.
+// It keeps a copy of the save data the menu pages show and edit
+// (MenuUserDataCache), the tutorials already seen, and what to do when the
+// menu ends (nextCode): 1 title, 8 story, 4 multiplayer, 6 a stage of the
+// another-battle list, 7 an event replay; other codes name the unit to
+// restart at. Its child MenuTask creates the pages and runs them.
+//
+// Not yet: the gallery and options records, the ten slot summaries of the
+// save/load page and the previous-save-data bonus (the hero database has no
+// bonus costume query yet); an event replay (7) returns to the gallery page
+// without queueing the event.
 //
 // Threads: the task tree's thread.
 
 #include <cstdint>
 
+#include "engine/app/message/message_subscription.h"
+#include "engine/core/simple_vector.h"
 #include "game/flow/game_sequence_base.h"
 
 namespace vask {
 
+class MenuTask;
+
+// The save data the menu pages work on.
+struct MenuUserDataCache {
+  // Save-data flags 5, 1 and 0.
+  bool anotherBattleUnlocked = false;
+  bool multiplayerUnlocked = false;
+  bool galleryUnlocked = false;
+  // The current profile.
+  bool profileRegistered = false;
+  // 0 plays master 301, anything else 302.
+  std::int32_t masterSelection = 0;
+  // The page the menu was opened with a third value for.
+  std::int32_t thirdValue = 0;
+};
+
 class MainMenuSequence final : public GameSequenceBase {
 public:
-  // Allocates the scene (tag "MainMenuSequence") under parent; null without
-  // one.
+  static constexpr std::int32_t kCodeTitle = 1;
+  static constexpr std::int32_t kCodeMultiplayer = 4;
+  static constexpr std::int32_t kCodeAnotherBattle = 6;
+  static constexpr std::int32_t kCodeEventReplay = 7;
+  static constexpr std::int32_t kCodeStory = 8;
+  static constexpr std::int32_t kEventNameSize = 64;
+
+  // Allocates the scene (tag "MainMenuSequence::instance__") under parent
+  // with its menu task (the page it opens, the gallery event value); null
+  // without a parent.
   static MainMenuSequence* createInstance(ovn::TaskBase* parent, std::int32_t page, std::int32_t argument,
                                           std::int32_t extra);
   static MainMenuSequence* getInstance();
@@ -27,13 +60,46 @@ public:
   std::int32_t argument() const { return argument_; }
   std::int32_t extra() const { return extra_; }
 
+  // Stores the code and ends the scene ({1, 6}).
+  void setNextCode(std::int32_t code);
+  std::int32_t nextCode() const { return nextCode_; }
+  void setNextStageId(std::uint32_t stageId) { nextStageId_ = stageId; }
+  // Copied with at most 63 characters (null: empty).
+  void setNextEventName(const char* name);
+  const char* nextEventName() const { return nextEventName_; }
+  void setNextEventValue(std::int32_t value) { nextEventValue_ = value; }
+  const MenuUserDataCache& getMenuData() const { return menuData_; }
+  MenuUserDataCache& getMenuData() { return menuData_; }
+  bool isTutorialDone(std::int32_t tutorialId) const;
+  const ovn::SimpleVector<std::int32_t>& doneTutorials() const { return doneTutorials_; }
+  bool isBenefitsPending() const { return benefitsPending_; }
+  void clearBenefitsPending() { benefitsPending_ = false; }
+  MenuTask* menuTask() const { return menuTask_; }
+
+  // ---- The scene base's hooks ----
+  void onApplyUserData(UserOptions& options, UserSlotData& record) override;
+  void onWriteUserData(UserSlotData& record) override;
+  void selectNext(NextSequenceInfo& info) override;
+
 private:
-  MainMenuSequence(ovn::TaskBase* parent, std::int32_t page, std::int32_t argument, std::int32_t extra)
-      : GameSequenceBase(parent, "MainMenuSequence"), page_(page), argument_(argument), extra_(extra) {}
+  MainMenuSequence(ovn::TaskBase* parent, std::int32_t page, std::int32_t argument, std::int32_t extra);
+  void onInfoMessage(const messageData& message);
 
   std::int32_t page_;
   std::int32_t argument_;
   std::int32_t extra_;
+  std::int32_t nextCode_ = kCodeTitle;
+  bool firstStageDone_ = true;
+  std::uint32_t nextStageId_ = 0;
+  char nextEventName_[kEventNameSize] = {};
+  bool benefitsPending_ = false;
+  std::uint32_t resumeStageId_ = 0;
+  std::int32_t resumeStepIndex_ = 0;
+  std::int32_t nextEventValue_ = 0;
+  MenuUserDataCache menuData_;
+  ovn::SimpleVector<std::int32_t> doneTutorials_;
+  MenuTask* menuTask_ = nullptr;
+  message::MessageSubscription subscription_;
 };
 
 }  // namespace vask

@@ -209,6 +209,7 @@ void UserSlotData::setResumePoint(std::int32_t first, std::int32_t second) {
 
 void UserSlotData::clearResumePoint() {
   resumeValid_ = 0;
+  profileRegistered_ = 0;
   resumeFirst_ = 0;
 }
 

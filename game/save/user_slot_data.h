@@ -146,6 +146,9 @@ public:
   void markChecked() { checked_ = 1; }
   // The new-game reset has run.
   bool isInitialised() const { return initialised_ != 0; }
+  // The player has entered the profile (master and names).
+  bool isProfileRegistered() const { return profileRegistered_ != 0; }
+  void setProfileRegistered(bool registered) { profileRegistered_ = registered ? 1 : 0; }
 
   // ---- Characters (the 27 playable ones; playable_chara.h) ----
   // 0 for a character that is not playable; a set for one changes nothing.
@@ -299,6 +302,7 @@ private:
   std::uint8_t resumeValid_ = 0;
   std::uint8_t checked_ = 0;
   std::uint8_t initialised_ = 0;
+  std::uint8_t profileRegistered_ = 0;
   char16_t firstName_[kNameUnits] = {};
   char16_t secondName_[kNameUnits] = {};
   CharaRecord charas_[kPlayableCharaCount];

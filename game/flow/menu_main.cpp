@@ -1,0 +1,199 @@
+#include "game/flow/menu_main.h"
+
+#include "engine/app/color_fade_task.h"
+#include "engine/core/name_id.h"
+#include "game/flow/bgm.h"
+#include "game/flow/main_menu_sequence.h"
+#include "game/flow/menu_3d_background.h"
+#include "game/flow/menu_task.h"
+#include "game/menu/common/menu_input.h"
+#include "game/ui/common_dialog.h"
+
+namespace vask {
+namespace {
+
+constexpr std::int32_t kTargets[MenuMain::kEntryCount] = {2, 3, 4, 5, 40};
+constexpr std::int32_t kStoryPage = 2;
+constexpr std::int32_t kTitlePage = 0;
+constexpr std::int32_t kMultiplayerPage = 4;
+constexpr std::int32_t kSoundCursor = 3;
+constexpr std::int32_t kSoundSelectMenu = 4;
+constexpr std::int32_t kSoundWarn = 8;
+constexpr std::int32_t kDialogYes = 1;
+
+// The entry the cursor starts on: the one leading back to the page the menu
+// came from.
+std::int32_t entryForPage(std::int32_t page) {
+  switch (page) {
+    case 3: return 1;
+    case 4: return 2;
+    case 5: return 3;
+    case 40: return 4;
+    default: return 0;
+  }
+}
+
+// Pages the top page can lead to: those that end the main menu and those
+// the menu task can make.
+bool canLeadTo(std::int32_t page) {
+  return page == kStoryPage || page == kMultiplayerPage || page == kTitlePage || MenuTask::canCreatePage(page);
+}
+
+}  // namespace
+
+MenuMain* MenuMain::setTask(ovn::TaskBase* parent, std::int32_t fromPage) {
+  return parent ? new ("MenuMain::setTask") MenuMain(parent, fromPage) : nullptr;
+}
+
+std::int32_t MenuMain::targetOf(std::int32_t entry) {
+  return entry >= 0 && entry < kEntryCount ? kTargets[entry] : -1;
+}
+
+MenuMain::MenuMain(ovn::TaskBase* parent, std::int32_t fromPage) : MenuPageBase(parent, "MenuMain", 0) {
+  pageId_ = kPageId;
+  setupItems();
+  menuView_.setCursor(entryForPage(fromPage));
+}
+
+std::int32_t MenuMain::storyTarget(bool hasProfile) {
+  return !hasProfile && MenuTask::canCreatePage(kProfilePage) ? kProfilePage : kStoryPage;
+}
+
+void MenuMain::setMenuData(const MenuUserDataCache& data) {
+  hasProfile_ = data.profileRegistered;
+  maleMaster_ = !data.profileRegistered || data.masterSelection == 0;
+  itemEnabled_[1] = data.anotherBattleUnlocked;
+  itemEnabled_[2] = data.multiplayerUnlocked;
+  itemEnabled_[3] = data.galleryUnlocked;
+}
+
+void MenuMain::setupItems() {
+  const std::int32_t cursor = menuView_.cursor();
+  menuView_.clearButtons();
+  for (std::int32_t i = 0; i < kEntryCount; ++i) menuView_.addButton(kTargets[i], itemEnabled_[i]);
+  menuView_.setCursor(cursor);
+}
+
+const char* MenuMain::masterPicture() const {
+  return maleMaster_ ? "ui_mainmenu_chara_story_ch301_00_00.dds" : "ui_mainmenu_chara_story_ch302_00_00.dds";
+}
+
+bool MenuMain::isLoaded() {
+  if (!MenuPageBase::isLoaded()) return false;
+  switch (loadState_) {
+    case 0:
+      setupItems();
+      loadState_ = 1;
+      return false;
+    case 1:
+    case 2:
+    case 3:
+      // The view's parts and button pictures bind in these steps.
+      ++loadState_;
+      return false;
+    default:
+      return true;
+  }
+}
+
+void MenuMain::startOpen() {
+  MenuPageBase::startOpen();
+  if (Menu3dBackGroundManager* back = Menu3dBackGroundManager::getInstance()) back->showBackground(0, false, true);
+}
+
+void MenuMain::open() {
+  setupItems();
+  MenuPageBase::open();
+  if (MainMenuSequence* sequence = MainMenuSequence::getInstance(); sequence && sequence->isBenefitsPending()) {
+    closeAllDialogs();
+    resetDialog(0);
+    setDialogMessageId(ovn::crc32String("SYS_COMMON_benefits_prev_savedata"), 0);
+    setDialogButtonDecision(0);
+    openDialog(false, 0, false, 0, true);
+    sequence->clearBenefitsPending();
+  }
+  if (Menu3dBackGroundManager* back = Menu3dBackGroundManager::getInstance()) back->setEffectPosition(0);
+  playBgm("BGM_MAINTHEME", 7, 0, 1, 1.0f, 1.0f, 1.0f, 0);
+}
+
+void MenuMain::moveCursor(std::int32_t step) {
+  const std::int32_t start = menuView_.cursor();
+  for (std::int32_t i = 1; i <= kEntryCount; ++i) {
+    const std::int32_t entry = ((start + step * i) % kEntryCount + kEntryCount) % kEntryCount;
+    if (isItemEnabled(entry)) {
+      if (entry != start) playUiSound(kSoundCursor);
+      menuView_.setCursor(entry);
+      return;
+    }
+  }
+}
+
+void MenuMain::handleInput() {
+  if (isAnyDialogOpen() || nextPageId_ != -1) return;
+  if (isUpRepeated()) moveCursor(-1);
+  if (isDownRepeated()) moveCursor(1);
+  if (isDecidePressed() && isCursorItemEnabled()) {
+    std::int32_t target = getCurrentId();
+    if (target == kStoryPage) target = storyTarget(hasProfile_);
+    if (!canLeadTo(target)) {
+      playUiSound(kSoundWarn);
+      return;
+    }
+    playUiSound(kSoundSelectMenu);
+    menuView_.setDecided(true);
+    nextPageId_ = target;
+    leftByDecide_ = true;
+    return;
+  }
+  if (isCancelPressed()) {
+    resetDialog(0);
+    setDialogMessageId(ovn::crc32String("SYS_MENU_0-5_dialog_mes_0"), 0);
+    setDialogButtonsDecisionCancel(0);
+    openDialog(true, 0, false, 0, true);
+    quitDialogOpen_ = true;
+  }
+}
+
+void MenuMain::stepActive(float) {
+  if (quitDialogOpen_) {
+    if (isAnyDialogOpen()) return;
+    quitDialogOpen_ = false;
+    if (getDialogResult(0) == kDialogYes) {
+      nextPageId_ = kTitlePage;
+      setState(kStateClosing);
+    }
+    return;
+  }
+  handleInput();
+  if (nextPageId_ != -1) setState(kStateClosing);
+}
+
+void MenuMain::startClose() {
+  MenuPageBase::startClose();
+  startFadeForState(1);
+}
+
+void MenuMain::stepOpening(float dt) {
+  if (ovn::ColorFadeTask::isAnyFading()) return;
+  MenuPageBase::stepOpening(dt);
+}
+
+void MenuMain::stepWaitClose(float) {
+  if (ovn::ColorFadeTask::isAnyFading()) return;
+  setState(kStateClosed);
+}
+
+void MenuMain::close() {
+  MenuPageBase::close();
+  MainMenuSequence* sequence = MainMenuSequence::getInstance();
+  if (!sequence) return;
+  if (nextPageId_ == kTitlePage) {
+    sequence->setNextCode(MainMenuSequence::kCodeTitle);
+  } else if (nextPageId_ == kStoryPage) {
+    sequence->setNextCode(MainMenuSequence::kCodeStory);
+  } else if (nextPageId_ == kMultiplayerPage) {
+    sequence->setNextCode(MainMenuSequence::kCodeMultiplayer);
+  }
+}
+
+}  // namespace vask

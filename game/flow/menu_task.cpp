@@ -1,0 +1,132 @@
+#include "game/flow/menu_task.h"
+
+#include "engine/app/color_fade_task.h"
+#include "game/flow/bgm.h"
+#include "game/flow/gallery_effect.h"
+#include "game/flow/main_menu_sequence.h"
+#include "game/flow/menu_3d_background.h"
+#include "game/flow/menu_background.h"
+#include "game/flow/menu_main.h"
+#include "game/flow/scroll_background.h"
+#include "game/menu/pause/pause_task.h"
+
+namespace vask {
+namespace {
+
+MenuTask* instance = nullptr;
+
+constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+}  // namespace
+
+MenuTask* MenuTask::setTask(ovn::TaskBase* parent, std::int32_t startPage, std::int32_t galleryEventValue) {
+  if (!instance && parent) instance = new ("MenuTask::setTask") MenuTask(parent, startPage, galleryEventValue);
+  return instance;
+}
+
+MenuTask* MenuTask::getInstance() { return instance; }
+
+MenuTask::MenuTask(ovn::TaskBase* parent, std::int32_t startPage, std::int32_t galleryEventValue)
+    : MenuTaskBase(parent, startPage), galleryEventValue_(galleryEventValue) {
+  if (startPage == kEventGalleryPage) {
+    if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) {
+      fades->startFade(MenuPageBase::kFadeChannel, false, kBlack, 0.0f, true);
+    }
+  }
+  if (!BackgroundTask::getInstance()) BackgroundTask::create(this);
+  if (!Background2dWeaponTextureManager::getInstance()) Background2dWeaponTextureManager::create(this);
+  if (!D2aGalleryEffect::getInstance()) D2aGalleryEffect::create(this);
+  if (!Menu3dBackGroundManager::getInstance()) Menu3dBackGroundManager::create(this);
+  if (!D2aScrollBackground::getInstance()) D2aScrollBackground::create(this);
+  PauseTask::createInstance(this);
+}
+
+MenuTask::~MenuTask() {
+  if (instance == this) instance = nullptr;
+}
+
+bool MenuTask::query() {
+  switch (loadState_) {
+    case 0:
+      loadState_ = 1;
+      return false;
+    case 1:
+      // The event manager prepares the menu's stage here once it can.
+      loadState_ = 2;
+      return false;
+    case 2:
+      if (isReady()) {
+        startMenu();
+        loadState_ = 3;
+      }
+      return false;
+    default:
+      return true;
+  }
+}
+
+void MenuTask::startMenu() {
+  MenuTaskBase::startMenu();
+  playBgm(startPageId_ == kEventGalleryPage ? "BGM_MENU" : "BGM_MAINTHEME", 7, 0, 1, 1.0f, 1.0f, 1.0f, 0);
+  changePage(startPageId_);
+}
+
+bool MenuTask::canCreatePage(std::int32_t pageId) { return pageId == kTopPage; }
+
+MenuPageBase* MenuTask::createPage(std::int32_t pageId) {
+  MenuPageBase* page = nullptr;
+  if (pageId == kTopPage) page = MenuMain::setTask(this, currentPageId_ == kNoPage ? 2 : currentPageId_);
+  addPage(page);
+  return page;
+}
+
+void MenuTask::changePage(std::int32_t pageId) {
+  if (pageId == kNoPage || pageId == kLeaveLevel) {
+    MenuTaskBase::changePage(pageId);
+    return;
+  }
+  if (!hasPage(pageId)) createPage(pageId);
+  pendingPageId_ = pageId;
+}
+
+void MenuTask::execute(float dt) {
+  if (pendingPageId_ != kNoPage) {
+    MenuPageBase* page = findPage(pendingPageId_);
+    if (!page) {
+      pendingPageId_ = kNoPage;
+    } else if (page->hasFlags(kFlagActive)) {
+      loadPageData(page);
+      MenuTaskBase::changePage(pendingPageId_);
+      pendingPageId_ = kNoPage;
+    }
+  }
+  updateMenu(dt);
+}
+
+void MenuTask::preparePage(std::int32_t pageId) {
+  savePageData();
+  if (!hasPage(pageId)) createPage(pageId);
+}
+
+void MenuTask::swap(float dt) {
+  if (requestedPageId_ != kNoPage) {
+    if (MenuPageBase* current = currentPage()) {
+      removePage(current->getPageId());
+      current->kill();
+    }
+    if (requestedPageId_ == kGalleryTopPage) galleryEventValue_ = 0;
+  }
+  MenuTaskBase::swap(dt);
+}
+
+void MenuTask::loadPageData(MenuPageBase* page) {
+  const MainMenuSequence* sequence = MainMenuSequence::getInstance();
+  if (!page || !sequence) return;
+  if (page->getPageId() == kTopPage) static_cast<MenuMain*>(page)->setMenuData(sequence->getMenuData());
+}
+
+// The top page keeps no data of its own; the other pages write theirs back
+// here once they exist.
+void MenuTask::savePageData() {}
+
+}  // namespace vask

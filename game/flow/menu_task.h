@@ -1,0 +1,65 @@
+#pragma once
+// MenuTask: the main menu's menu task. It creates the main-menu pages by
+// page id, feeds them the main menu's copy of the save data, plays the menu
+// music and makes the menu decorations (background picture, weapon
+// textures, gallery effect, 3D background, scroll background) and the pause
+// task when they are absent.
+//
+// A page change: the closing page lets the task create the next page so it
+// loads during the closing animation; in the swap phase the old page is
+// removed and killed; once the new page is loaded it gets the data and
+// becomes current.
+//
+// Built so far: the top page (1). The other pages (another battle, gallery,
+// profile, options, save/load) come with their menus: the top page does not
+// lead to a page that cannot be made.
+//
+// Threads: the task tree's thread.
+
+#include <cstdint>
+
+#include "game/flow/menu_task_base.h"
+
+namespace vask {
+
+class MenuTask final : public MenuTaskBase {
+public:
+  static constexpr std::int32_t kTopPage = 1;
+  static constexpr std::int32_t kOptionPage = 40;
+  static constexpr std::int32_t kGalleryTopPage = 5;
+  static constexpr std::int32_t kEventGalleryPage = 9;
+
+  // The instance (tag "MenuTask::setTask") under parent when none exists
+  // and a parent is given.
+  static MenuTask* setTask(ovn::TaskBase* parent, std::int32_t startPage, std::int32_t galleryEventValue);
+  static MenuTask* getInstance();
+  ~MenuTask() override;
+
+  bool query() override;
+  void execute(float dt) override;
+  void swap(float dt) override;
+
+  void changePage(std::int32_t pageId) override;
+  void preparePage(std::int32_t pageId) override;
+  void startMenu() override;
+
+  // The page of that id appended to the list; null for an id no page is
+  // made for.
+  MenuPageBase* createPage(std::int32_t pageId);
+  static bool canCreatePage(std::int32_t pageId);
+  void loadPageData(MenuPageBase* page);
+  void savePageData();
+
+  std::int32_t pendingPageId() const { return pendingPageId_; }
+  std::int32_t galleryEventValue() const { return galleryEventValue_; }
+  std::int32_t loadState() const { return loadState_; }
+
+private:
+  MenuTask(ovn::TaskBase* parent, std::int32_t startPage, std::int32_t galleryEventValue);
+
+  std::int32_t pendingPageId_ = kNoPage;
+  std::int32_t loadState_ = 0;
+  std::int32_t galleryEventValue_;
+};
+
+}  // namespace vask

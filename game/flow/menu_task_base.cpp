@@ -1,0 +1,474 @@
+#include "game/flow/menu_task_base.h"
+
+#include "engine/app/color_fade_task.h"
+#include "engine/core/name_id.h"
+#include "engine/text/text_database_system.h"
+#include "game/event/event2d/event2d_tutorial.h"
+#include "game/flow/bgm.h"
+#include "game/flow/gallery_effect.h"
+#include "game/flow/main_menu_sequence.h"
+#include "game/flow/menu_3d_background.h"
+#include "game/flow/menu_background.h"
+#include "game/flow/now_loading_task.h"
+#include "game/flow/scroll_background.h"
+#include "game/menu/common/menu_input.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/menu/pause/pause_task.h"
+#include "game/ui/common_dialog.h"
+
+namespace vask {
+namespace {
+
+constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr std::int32_t kSaveLoadFirstMode = 52;
+constexpr std::int32_t kSaveLoadSecondMode = 53;
+constexpr std::int32_t kSoundSelectMenu = 4;
+constexpr std::int32_t kSoundCancel = 7;
+constexpr std::uint32_t kFlagPageHidden = 0x1;
+// The button animation states of a press.
+constexpr std::int32_t kButtonPressStates[] = {7, 8};
+
+std::int32_t canonicalPage(std::int32_t pageId) {
+  return pageId == kSaveLoadFirstMode || pageId == kSaveLoadSecondMode ? MenuTaskBase::kSaveLoadPage : pageId;
+}
+
+bool isAnyFadeRunning() { return ovn::ColorFadeTask::isAnyFading(); }
+
+bool scrollBackgroundClosing() {
+  const D2aScrollBackground* scroll = D2aScrollBackground::getInstance();
+  return scroll && scroll->isClosing();
+}
+
+bool scrollBackgroundOpening() {
+  const D2aScrollBackground* scroll = D2aScrollBackground::getInstance();
+  return scroll && scroll->isOpening();
+}
+
+// The menu layer of a page: 30 for the option-like pages, else 27.
+std::int32_t layerForPage(std::int32_t pageId) {
+  const bool optionLike = (pageId >= 40 && pageId <= 43) || (pageId >= 46 && pageId <= 49) || pageId == 55;
+  return optionLike ? 30 : 27;
+}
+
+}  // namespace
+
+// ---- MenuTaskBase ----------------------------------------------------------------------
+
+MenuTaskBase::MenuTaskBase(ovn::TaskBase* parent, std::int32_t startPageId)
+    : TaskBase(parent, "MenuTaskBase", 0, 0), currentPageId_(startPageId), startPageId_(startPageId) {
+  pages_.setGrowth(2.0f);
+  CommonFrexibleDialog::createInstance(this, 0);
+  resetHelpBar(false);
+}
+
+MenuTaskBase::~MenuTaskBase() {
+  pages_.clear();
+  if (PauseTask* pause = PauseTask::getInstance()) pause->destroyNow();
+  stopBgm(-1.0f, 0);
+  if (NowLoadingTask* loading = NowLoadingTask::getInstance()) loading->requestClose();
+  if (BackgroundTask* background = BackgroundTask::getInstance()) background->flip();
+  resetHelpBar(true);
+}
+
+void MenuTaskBase::resetHelpBar(bool hide) {
+  D2AScrollInfo* help = D2AScrollInfo::getInstance();
+  if (help && hide) help->hideAll();
+}
+
+bool MenuTaskBase::isReady() {
+  switch (readyState_) {
+    case 0:
+      readyState_ = 1;
+      return false;
+    case 1: {
+      bool ready = areChildrenActive();
+      if (const D2AScrollInfo* help = D2AScrollInfo::getInstance()) ready = ready && help->isActive();
+      if (ready) readyState_ = 2;
+      return false;
+    }
+    case 2:
+      readyState_ = 3;
+      return false;
+    default:
+      return true;
+  }
+}
+
+void MenuTaskBase::updateMenu(float) {
+  if (closeState_ == 1 && !isAnyFadeRunning()) {
+    stopBgm(-1.0f, 0);
+    closeState_ = 2;
+  } else if (closeState_ == 2) {
+    kill();
+  }
+}
+
+void MenuTaskBase::swap(float) {
+  if (requestedPageId_ == kNoPage) return;
+  const std::int32_t page = requestedPageId_;
+  requestedPageId_ = kNoPage;
+  changePage(page);
+}
+
+void MenuTaskBase::changePage(std::int32_t pageId) {
+  if (pageId == kNoPage) return;
+  if (pageId == kLeaveLevel) {
+    clearCurrentPage();
+    return;
+  }
+  MenuPageBase* page = findPage(pageId);
+  if (!page) return;
+  previousPageId_ = currentPageId_;
+  currentPageId_ = canonicalPage(pageId);
+  page->start();
+  page->setPreviousPageId(previousPageId_);
+  // Page 51's two modes (save, load) are chosen by the save/load page
+  // itself from the id it was opened with once it exists.
+}
+
+MenuPageBase* MenuTaskBase::findPage(std::int32_t pageId) const {
+  const std::int32_t index = findPageIndex(pageId);
+  return index < 0 ? nullptr : pages_[static_cast<std::uint32_t>(index)];
+}
+
+std::int32_t MenuTaskBase::findPageIndex(std::int32_t pageId) const {
+  const std::int32_t id = canonicalPage(pageId);
+  for (std::uint32_t i = 0; i < pages_.count(); ++i) {
+    if (pages_[i] && pages_[i]->getPageId() == id) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+void MenuTaskBase::addPage(MenuPageBase* page) {
+  if (page) pages_.push(page);
+}
+
+void MenuTaskBase::removePage(std::int32_t pageId) {
+  const std::int32_t index = findPageIndex(pageId);
+  if (index < 0) return;
+  for (std::uint32_t i = static_cast<std::uint32_t>(index); i + 1 < pages_.count(); ++i) pages_[i] = pages_[i + 1];
+  pages_.resize(pages_.count() - 1);
+}
+
+void MenuTaskBase::startMenu() {
+  for (MenuPageBase* page : pages_) page->prepare();
+  for (MenuPageBase* page : pages_) page->prepareLate();
+}
+
+void MenuTaskBase::preparePageLate(std::int32_t pageId) {
+  if (MenuPageBase* page = findPage(pageId)) {
+    page->setPreparedByOwner(true);
+    page->prepareLate();
+  }
+}
+
+std::int32_t MenuTaskBase::currentPageState() const {
+  const MenuPageBase* page = currentPage();
+  return page ? page->state() : MenuPageBase::kStateClosed;
+}
+
+bool MenuTaskBase::isCurrentLeftByCancel() const {
+  const MenuPageBase* page = currentPage();
+  return page && page->isLeftByCancel();
+}
+
+bool MenuTaskBase::isPageLeftByCancel(std::int32_t pageId) const {
+  const MenuPageBase* page = findPage(pageId);
+  return page && !page->hasFlags(kFlagPageHidden) && page->isLeftByCancel();
+}
+
+bool MenuTaskBase::isCurrentDecided() const {
+  const MenuPageBase* page = currentPage();
+  return page && page->isDecided();
+}
+
+bool MenuTaskBase::isPageDecided(std::int32_t pageId) const {
+  const MenuPageBase* page = findPage(pageId);
+  return page && page->isDecided();
+}
+
+std::int32_t MenuTaskBase::currentItemId() const {
+  const MenuPageBase* page = currentPage();
+  return page ? page->getCurrentId() : -1;
+}
+
+std::int32_t MenuTaskBase::pageItemId(std::int32_t pageId) const {
+  const MenuPageBase* page = findPage(pageId);
+  return page ? page->getCurrentId() : -1;
+}
+
+std::int32_t MenuTaskBase::currentCursor() const {
+  const MenuPageBase* page = currentPage();
+  return page ? page->getCursor() : -1;
+}
+
+std::int32_t MenuTaskBase::currentNextPageId() const {
+  const MenuPageBase* page = currentPage();
+  return page ? page->nextPageId() : -1;
+}
+
+void MenuTaskBase::clearPageDecided(std::int32_t pageId) {
+  if (MenuPageBase* page = findPage(pageId)) page->clearDecided();
+}
+
+// ---- MenuPageBase ----------------------------------------------------------------------
+
+std::int32_t MenuPageBase::tutorialIdForPage(std::int32_t pageId) {
+  static const struct {
+    std::int32_t page;
+    std::int32_t tutorial;
+  } kTable[] = {{3, 70},  {21, 52}, {22, 59}, {23, 57}, {24, 58}, {26, 62}, {28, 63},
+                {29, 68}, {30, 64}, {31, 54}, {32, 56}, {35, 53}, {37, 55}};
+  for (const auto& row : kTable) {
+    if (row.page == pageId) return row.tutorial;
+  }
+  return -1;
+}
+
+MenuPageBase::MenuPageBase(ovn::TaskBase* parent, const char* name, std::int32_t layoutKind)
+    : TaskBase(parent, name, 0, 0), menuView_(layoutKind) {}
+
+MenuPageBase::~MenuPageBase() = default;
+
+MenuTaskBase* MenuPageBase::owner() const { return dynamic_cast<MenuTaskBase*>(parent()); }
+
+void MenuPageBase::update(float dt) {
+  if (running_ && step_) (this->*step_)(dt);
+}
+
+void MenuPageBase::start() {
+  running_ = true;
+  nextPageId_ = -1;
+  setState(kStateWaitOpen);
+}
+
+void MenuPageBase::setState(std::int32_t state) {
+  step_ = nullptr;
+  state_ = state;
+  switch (state) {
+    case kStateWaitOpen: startOpen(); break;
+    case kStateOpening: open(); break;
+    case kStateActive: activate(); break;
+    case kStateConfirm: startConfirm(); break;
+    case kStateEnterSub: enterSubState(); break;
+    case kStateSubActive: activateSubState(); break;
+    case kStateClosing: startClose(); break;
+    case kStateClosed: close(); break;
+    default: break;
+  }
+}
+
+void MenuPageBase::startOpen() { step_ = &MenuPageBase::stepWaitOpen; }
+
+void MenuPageBase::stepWaitOpen(float) {
+  if (isAnyFadeRunning() || scrollBackgroundClosing()) return;
+  if (const BackgroundTask* background = BackgroundTask::getInstance(); background && background->isLoading()) return;
+  if (const Menu3dBackGroundManager* back = Menu3dBackGroundManager::getInstance(); back && back->isBusy()) return;
+  if (areChildrenActive()) setState(kStateOpening);
+}
+
+void MenuPageBase::open() {
+  step_ = &MenuPageBase::stepOpening;
+  if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->setAllPartsVisible(true);
+  onStateHook(kStateOpening);
+  if (D2aGalleryEffect* gallery = D2aGalleryEffect::getInstance()) gallery->onPage(pageId_, kStateOpening);
+  if (menuView_.buttonCount() > 0) menuView_.setCursor(findButtonIndex(previousPageId_));
+  if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) {
+    const bool clear = fades->isChannelIdle(kFadeChannel) || fades->isUncovering(kFadeChannel);
+    const bool covered = fades->isScreenCovered() || fades->isCovering(kFadeChannel);
+    if (!clear && (fadeOnOpen_ || covered)) startFadeForState(0);
+  }
+  tutorialWait_ = false;
+  confirmAccepted_ = false;
+  leftByCancel_ = false;
+}
+
+void MenuPageBase::stepOpening(float) {
+  if (isAnyFadeRunning() || scrollBackgroundOpening()) return;
+  if (canActivate()) setState(kStateActive);
+}
+
+void MenuPageBase::activate() {
+  activatedFlag_ = false;
+  step_ = &MenuPageBase::stepActive;
+}
+
+void MenuPageBase::stepActive(float) {
+  if (tutorialWait_) {
+    --tutorialWaitCounter_;
+    if (isTutorialDone() || tutorialWaitCounter_ < 0) {
+      tutorialWait_ = false;
+      tutorialWaitCounter_ = 0;
+    }
+  }
+  if (isInputAllowed()) handleInput();
+  if (nextPageId_ != -1) setState(kStateClosing);
+}
+
+void MenuPageBase::startConfirm() { openConfirmDialog(); }
+
+void MenuPageBase::openConfirmDialog() {
+  step_ = &MenuPageBase::stepConfirm;
+  if (!ovn::TextDatabaseSystem::instance()) return;
+  resetDialog(0);
+  setDialogMessageId(ovn::crc32String("SYS_MENU_9-1_dialog_mes"), 0);
+  setDialogButtonsDecisionCancel(0);
+  openDialog(true, 0, false, 0, true);
+}
+
+void MenuPageBase::stepConfirm(float) { stepConfirmDialog(); }
+
+void MenuPageBase::stepConfirmDialog() {
+  if (isAnyDialogOpen()) return;
+  if (getDialogResult(0) == 1) {
+    confirmAccepted_ = true;
+    nextPageId_ = getNextPage();
+    leftByCancel_ = true;
+    setState(kStateClosing);
+    return;
+  }
+  confirmAccepted_ = false;
+  leftByCancel_ = false;
+  setState(kStateActive);
+}
+
+void MenuPageBase::enterSubState() { step_ = &MenuPageBase::stepSubState; }
+void MenuPageBase::stepSubState(float) { setState(kStateSubActive); }
+void MenuPageBase::activateSubState() { step_ = &MenuPageBase::stepActive; }
+
+void MenuPageBase::startClose() {
+  step_ = &MenuPageBase::stepWaitClose;
+  if (MenuTaskBase* menu = owner()) menu->preparePage(nextPageId_);
+  if (fadeOnClose_) {
+    if (const ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance();
+        fades && !fades->isScreenCovered() && !fades->isCovering(kFadeChannel)) {
+      startFadeForState(1);
+    }
+  }
+  onStateHook(kStateClosing);
+  if (D2aGalleryEffect* gallery = D2aGalleryEffect::getInstance()) gallery->onPage(nextPageId_, kStateClosing);
+}
+
+void MenuPageBase::stepWaitClose(float) {
+  if (isAnyFadeRunning() || scrollBackgroundClosing()) return;
+  step_ = nullptr;
+  state_ = kStateClosed;
+  close();
+}
+
+void MenuPageBase::close() {
+  step_ = &MenuPageBase::stepClosed;
+  if (MenuTaskBase* menu = owner()) menu->requestPage(nextPageId_);
+  if (menuView_.buttonCount() > 0) menuView_.setDisplayed(false);
+  onStateHook(kStateClosed);
+  if (D2aGalleryEffect* gallery = D2aGalleryEffect::getInstance()) gallery->onPage(nextPageId_, kStateClosed);
+  if (nextPageId_ == MenuTaskBase::kLeaveLevel) {
+    if (BackgroundTask* background = BackgroundTask::getInstance()) background->flip();
+  }
+}
+
+void MenuPageBase::stepClosed(float) { running_ = false; }
+
+void MenuPageBase::onStateHook(std::int32_t state) {
+  D2aScrollBackground* scroll = D2aScrollBackground::getInstance();
+  if (!scroll) return;
+  if (state == kStateOpening) {
+    scroll->setKind(D2aScrollBackground::kindForPage(pageId_), D2aScrollBackground::depthForPage(pageId_),
+                    layerForPage(pageId_));
+  } else if (state == kStateClosing && D2aScrollBackground::kindForPage(nextPageId_) == 0) {
+    scroll->hide(false);
+  }
+}
+
+bool MenuPageBase::isItemEnabled(std::int32_t index) const {
+  const D2aCommonMenuView::Button* button = menuView_.buttonAt(index);
+  return button && button->enabled;
+}
+
+void MenuPageBase::handleInput() {
+  if (isCancelPressed()) onCancel();
+}
+
+bool MenuPageBase::isUpRepeated() const { return isMenuUp(kMenuRepeat); }
+bool MenuPageBase::isDownRepeated() const { return isMenuDown(kMenuRepeat); }
+bool MenuPageBase::isLeftRepeated() const { return isMenuLeft(kMenuRepeat); }
+bool MenuPageBase::isRightRepeated() const { return isMenuRight(kMenuRepeat); }
+bool MenuPageBase::isDirectionReleased() const {
+  return isMenuUp(kMenuReleased) || isMenuDown(kMenuReleased) || isMenuLeft(kMenuReleased) ||
+         isMenuRight(kMenuReleased);
+}
+bool MenuPageBase::isDecidePressed() const { return isMenuKeyTriggered(kMenuKeyDecide); }
+bool MenuPageBase::isCancelPressed() const { return isMenuKeyTriggered(kMenuKeyCancel); }
+
+bool MenuPageBase::isInputAllowed() {
+  if (isAnyDialogOpen() || tutorialWait_) return false;
+  if (const D2aCommonMenuView::Button* button = menuView_.buttonAt(menuView_.cursor())) {
+    for (std::int32_t pressing : kButtonPressStates) {
+      if (button->state == pressing) return false;
+    }
+  }
+  return true;
+}
+
+void MenuPageBase::onCancel() {
+  playUiSound(kSoundCancel);
+  if (needsConfirmOnCancel()) {
+    setState(kStateConfirm);
+    return;
+  }
+  nextPageId_ = getNextPage();
+  leftByCancel_ = true;
+}
+
+void MenuPageBase::onDecide() {
+  playUiSound(kSoundSelectMenu);
+  nextPageId_ = getNextPage();
+  leftByDecide_ = true;
+}
+
+void MenuPageBase::holdForTutorial() {
+  if (Event2DTutorial::getInstance()) setFlags(kFlagPauseRequest);
+}
+
+void MenuPageBase::releaseForTutorial() {
+  if (!Event2DTutorial::getInstance()) clearFlags(kFlagPauseRequest);
+}
+
+bool MenuPageBase::isTutorialDone() { return isTutorialDoneInContext(tutorialIdForPage(pageId_)); }
+
+bool MenuPageBase::isTutorialDoneInContext(std::int32_t tutorialId) {
+  if (!Event2DTutorial::getInstance()) return true;
+  // The pause menu, the basecamp and the network room answer first once
+  // they keep their lists of shown tutorials.
+  if (const MainMenuSequence* menu = MainMenuSequence::getInstance()) return menu->isTutorialDone(tutorialId);
+  return false;
+}
+
+std::int32_t MenuPageBase::findButtonIndex(std::int32_t id) const {
+  for (std::int32_t i = 0; i < menuView_.buttonCount(); ++i) {
+    const D2aCommonMenuView::Button* button = menuView_.buttonAt(i);
+    if (id == -1 ? button->enabled : button->id == id) return i;
+  }
+  return 0;
+}
+
+void MenuPageBase::getText(const char* key, ovn::SimpleStringWide& out) const {
+  getTextById(key ? ovn::crc32String(key) : 0u, out);
+}
+
+void MenuPageBase::getTextById(std::uint32_t keyId, ovn::SimpleStringWide& out) const {
+  if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->getString(keyId, out, false);
+}
+
+void MenuPageBase::addTutorialWait() {
+  const std::int32_t base = tutorialWaitCounter_ < 0 ? 0 : tutorialWaitCounter_;
+  tutorialWaitCounter_ = base + 5 > 10 ? 10 : base + 5;
+}
+
+void MenuPageBase::startFadeForState(std::int32_t n) {
+  ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance();
+  if (!fades || (n != 0 && n != 1)) return;
+  fades->startFade(kFadeChannel, n == 0, kBlack, kFadeSeconds, false);
+}
+
+}  // namespace vask

@@ -1,0 +1,266 @@
+#pragma once
+// MenuTaskBase and MenuPageBase: the frame of every menu screen. A menu task
+// owns its pages (child tasks) and shows one at a time; a page is a state
+// machine of eight states whose entries and per-frame steps the page
+// classes override, with the shared behaviour of the menu decorations (help
+// bar, scroll background, gallery effect, background picture, 3D
+// background), the screen fade, the confirm dialog, the cancel key and the
+// tutorial wait.
+//
+// A page leaves by naming the next page (nextPageId_); when it has closed
+// it requests that page from its menu task, which changes pages in its swap
+// phase, so that no page changes the list while the pages of a frame run.
+//
+// Page ids run from 1 to 77 over all menus; 52 and 53 stand for page 51
+// (the save/load page in its two modes); -2 leaves the menu level without a
+// new page.
+//
+// Page states: 0 waiting to open, 1 opening, 2 active, 3 confirm dialog,
+// 4 entering the sub state, 5 sub state active, 6 closing, 7 closed.
+//
+// Every decoration is optional: a call is skipped while its task is absent.
+// Not yet driven: the menu's layout on its layer, the vignette filter, the
+// help bar's texts and key help (they come with the widgets and the D2a
+// texts) and the actor containers that stand still while a menu loads.
+//
+// Threads: the task tree's thread (execute and swap phases).
+
+#include <cstdint>
+
+#include "engine/app/task_base.h"
+#include "engine/core/simple_string_wide.h"
+#include "engine/core/simple_vector.h"
+#include "game/ui/d2a_common_menu_view.h"
+
+namespace vask {
+
+class MenuPageBase;
+
+class MenuTaskBase : public ovn::TaskBase {
+public:
+  static constexpr std::int32_t kNoPage = -1;
+  static constexpr std::int32_t kLeaveLevel = -2;
+  static constexpr std::int32_t kSaveLoadPage = 51;
+  static constexpr std::int32_t kPageIdLimit = 78;
+
+  MenuTaskBase(ovn::TaskBase* parent, std::int32_t startPageId);
+  ~MenuTaskBase() override;
+
+  // Ready once every page and every descendant is active (states 0-3).
+  bool query() override { return isReady(); }
+  void execute(float dt) override { updateMenu(dt); }
+  void executePaused(float dt) override {
+    if (runWhilePaused_) updateMenu(dt);
+  }
+  void draw(float) override {}
+  // Applies the requested page.
+  void swap(float dt) override;
+
+  bool isReady();
+  // A close request (closeState 1) stops the music once no fade runs, then
+  // the menu ends itself.
+  virtual void updateMenu(float dt);
+  // -1 nothing; -2 clearCurrentPage; 52/53 page 51 in its first/second mode;
+  // an id no page has changes nothing.
+  virtual void changePage(std::int32_t pageId);
+  virtual void clearCurrentPage() { currentPageId_ = kNoPage; }
+  virtual bool hasPage(std::int32_t pageId) const { return findPage(pageId) != nullptr; }
+  // Creates a page ahead of time [nothing].
+  virtual void preparePage(std::int32_t) {}
+  // prepare, then prepareLate of every page in list order.
+  virtual void startMenu();
+  // The first page with that id (52/53: page 51); null when none.
+  virtual MenuPageBase* findPage(std::int32_t pageId) const;
+  std::int32_t findPageIndex(std::int32_t pageId) const;
+
+  // Below 78 requests the page (applied in the swap phase); anything else
+  // requests nothing.
+  void requestPage(std::int32_t pageId) { requestedPageId_ = pageId < kPageIdLimit ? pageId : kNoPage; }
+  void addPage(MenuPageBase* page);
+  // Out of the list (order kept); the task itself is not deleted.
+  void removePage(std::int32_t pageId);
+  void preparePageLate(std::int32_t pageId);
+  void requestClose() {
+    if (closeState_ == 0) closeState_ = 1;
+  }
+
+  // ---- Page queries (the value in brackets without the page) ----
+  MenuPageBase* currentPage() const { return findPage(currentPageId_); }
+  // [7]
+  std::int32_t currentPageState() const;
+  // [false]; a page by id also answers false while it carries task flag 1.
+  bool isCurrentLeftByCancel() const;
+  bool isPageLeftByCancel(std::int32_t pageId) const;
+  bool isCurrentDecided() const;
+  bool isPageDecided(std::int32_t pageId) const;
+  // [-1]
+  std::int32_t currentItemId() const;
+  std::int32_t pageItemId(std::int32_t pageId) const;
+  std::int32_t currentCursor() const;
+  std::int32_t currentNextPageId() const;
+  void clearPageDecided(std::int32_t pageId);
+  // The help bar's start-up values on layers 27 and 30; hidden when hide.
+  static void resetHelpBar(bool hide);
+
+  std::int32_t currentPageId() const { return currentPageId_; }
+  std::int32_t previousPageId() const { return previousPageId_; }
+  std::int32_t requestedPageId() const { return requestedPageId_; }
+  std::int32_t startPageId() const { return startPageId_; }
+  std::int32_t readyState() const { return readyState_; }
+  std::int32_t closeState() const { return closeState_; }
+  std::int32_t pageCount() const { return static_cast<std::int32_t>(pages_.count()); }
+
+protected:
+  ovn::SimpleVector<MenuPageBase*> pages_;
+  std::int32_t previousPageId_ = kNoPage;
+  std::int32_t currentPageId_;
+  std::int32_t requestedPageId_ = kNoPage;
+  std::int32_t startPageId_;
+  std::int32_t readyState_ = 0;
+  std::int32_t closeState_ = 0;
+  bool runWhilePaused_ = true;
+};
+
+class MenuPageBase : public ovn::TaskBase {
+public:
+  enum State : std::int32_t {
+    kStateWaitOpen = 0,
+    kStateOpening = 1,
+    kStateActive = 2,
+    kStateConfirm = 3,
+    kStateEnterSub = 4,
+    kStateSubActive = 5,
+    kStateClosing = 6,
+    kStateClosed = 7
+  };
+  // The tutorial of a page id; -1 for pages without one.
+  static std::int32_t tutorialIdForPage(std::int32_t pageId);
+  // The colour-fade channel and time of every page change.
+  static constexpr std::int32_t kFadeChannel = 1;
+  static constexpr float kFadeSeconds = 0.4f;
+
+  MenuPageBase(ovn::TaskBase* parent, const char* name, std::int32_t layoutKind);
+  ~MenuPageBase() override;
+
+  bool query() override { return isLoaded(); }
+  void execute(float dt) override { update(dt); }
+  void executePaused(float) override {}
+  void draw(float) override {}
+
+  // Every descendant is active.
+  virtual bool isLoaded() { return areChildrenActive(); }
+
+  // ---- State entries ----
+  virtual void startOpen();
+  virtual void open();
+  virtual void activate();
+  virtual void startConfirm();
+  virtual void enterSubState();
+  virtual void activateSubState();
+  virtual void startClose();
+  virtual void close();
+  // ---- Steps ----
+  virtual void stepWaitOpen(float dt);
+  virtual void stepOpening(float dt);
+  virtual void stepActive(float dt);
+  virtual void stepConfirm(float dt);
+  virtual void stepSubState(float dt);
+  virtual void stepWaitClose(float dt);
+  virtual void stepClosed(float dt);
+
+  virtual void prepare() {}
+  virtual void prepareLate() {}
+  // Runs the page from state 0 with no next page.
+  virtual void start();
+  virtual void stop() { running_ = false; }
+  // 0-7 run the state's entry; other values are only stored.
+  virtual void setState(std::int32_t state);
+  virtual bool canActivate() { return true; }
+  std::int32_t getPageId() const { return pageId_; }
+  // Where decide or cancel leaves to [-1: nowhere].
+  virtual std::int32_t getNextPage() { return -1; }
+  virtual bool canOperate() { return isInputAllowed() && state_ == kStateActive; }
+  std::int32_t getCursor() const { return menuView_.cursor(); }
+  std::int32_t getButtonCount() const { return menuView_.buttonCount(); }
+  bool isItemEnabled(std::int32_t index) const;
+  bool isCursorItemEnabled() const { return isItemEnabled(menuView_.cursor()); }
+  std::int32_t getCurrentId() const { return menuView_.currentId(); }
+  bool isDecided() const { return menuView_.isDecided(); }
+  bool isLeftByCancel() const { return leftByCancel_; }
+  bool isLeftByDecide() const { return leftByDecide_; }
+  void clearDecided() { menuView_.setDecided(false); }
+  virtual void setupItems() {}
+  void update(float dt);
+  // The cancel key: onCancel.
+  virtual void handleInput();
+  bool isUpRepeated() const;
+  bool isDownRepeated() const;
+  bool isLeftRepeated() const;
+  bool isRightRepeated() const;
+  bool isDirectionReleased() const;
+  bool isDecidePressed() const;
+  bool isCancelPressed() const;
+  virtual void openConfirmDialog();
+  virtual void stepConfirmDialog();
+  virtual bool needsConfirmOnCancel() { return false; }
+  // No dialog open, the button at the cursor not pressing, no tutorial wait.
+  virtual bool isInputAllowed();
+  virtual void onCancel();
+  virtual void onDecide();
+  // The decorations' part of entering states 1, 6 and 7.
+  virtual void onStateHook(std::int32_t state);
+  // Task flag 0x100 while the 2D tutorial is busy; cleared once it is not.
+  void holdForTutorial();
+  void releaseForTutorial();
+  virtual bool isTutorialDone();
+  // The button with that id (-1: the first enabled one); 0 when none.
+  std::int32_t findButtonIndex(std::int32_t id) const;
+
+  void getText(const char* key, ovn::SimpleStringWide& out) const;
+  void getTextById(std::uint32_t keyId, ovn::SimpleStringWide& out) const;
+  bool isActive() const { return running_ && state_ != kStateClosed; }
+  bool isBusy() const { return leftByCancel_ || state_ == kStateConfirm; }
+  void addTutorialWait();
+  // 0 clears channel 1, 1 covers it (black, 0.4 s); others do nothing.
+  static void startFadeForState(std::int32_t n);
+  // Whether the menu that runs has shown the tutorial: true without a 2D
+  // tutorial; else the pause menu, the basecamp, the network room or the
+  // main menu answers, the first that exists (false when none does).
+  static bool isTutorialDoneInContext(std::int32_t tutorialId);
+
+  std::int32_t state() const { return state_; }
+  std::int32_t nextPageId() const { return nextPageId_; }
+  void setNextPageId(std::int32_t id) { nextPageId_ = id; }
+  std::int32_t previousPageId() const { return previousPageId_; }
+  void setPreviousPageId(std::int32_t id) { previousPageId_ = id; }
+  void setPreparedByOwner(bool prepared) { preparedByOwner_ = prepared; }
+  bool isRunning() const { return running_; }
+  bool isConfirmAccepted() const { return confirmAccepted_; }
+  bool isTutorialWaiting() const { return tutorialWait_; }
+  D2aCommonMenuView& menuView() { return menuView_; }
+  const D2aCommonMenuView& menuView() const { return menuView_; }
+
+protected:
+  using Step = void (MenuPageBase::*)(float);
+
+  MenuTaskBase* owner() const;
+
+  Step step_ = nullptr;
+  std::int32_t state_ = kStateWaitOpen;
+  std::int32_t pageId_ = -1;
+  std::int32_t nextPageId_ = -1;
+  std::int32_t previousPageId_ = -1;
+  std::int32_t tutorialWaitCounter_ = 0;
+  bool tutorialWait_ = false;
+  bool running_ = false;
+  bool preparedByOwner_ = false;
+  bool activatedFlag_ = false;
+  D2aCommonMenuView menuView_;
+  bool fadeOnOpen_ = false;
+  bool fadeOnClose_ = false;
+  bool leftByCancel_ = false;
+  bool leftByDecide_ = false;
+  bool confirmAccepted_ = false;
+};
+
+}  // namespace vask

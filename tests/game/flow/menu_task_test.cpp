@@ -1,0 +1,318 @@
+// The menu framework and the main menu: a page's states (cancel without a
+// target, the confirm dialog's answers, leaving the level), page changes only
+// in the swap phase and waiting for a running fade, the save/load aliases,
+// then the main menu: its top page's entries and quit dialog, the page it
+// comes back to, the tutorials it has seen and where the story leads.
+#include "game/flow/menu_task.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/color_fade_task.h"
+#include "engine/app/message/message_send.h"
+#include "engine/input/controller.h"
+#include "engine/input/pad_buttons.h"
+#include "game/flow/main_menu_sequence.h"
+#include "game/flow/menu_background.h"
+#include "game/flow/menu_main.h"
+#include "game/flow/sequence_param.h"
+#include "game/save/user_options.h"
+#include "game/save/user_slot_data.h"
+#include "game/ui/common_dialog.h"
+#include "tests/game/flow/flow_fixture.h"
+
+namespace vask::test {
+namespace {
+
+using NextSequenceInfo = GameSequenceController::NextSequenceInfo;
+
+class TestPage final : public MenuPageBase {
+public:
+  TestPage(ovn::TaskBase* parent, std::int32_t id, std::int32_t next) : MenuPageBase(parent, "TestPage", 0), next_(next) {
+    pageId_ = id;
+  }
+  std::int32_t getNextPage() override { return next_; }
+  bool needsConfirmOnCancel() override { return confirm; }
+  void leave(std::int32_t id) { nextPageId_ = id; }
+
+  bool confirm = false;
+
+private:
+  std::int32_t next_;
+};
+
+class TestMenu final : public MenuTaskBase {
+public:
+  explicit TestMenu(ovn::TaskBase* parent) : MenuTaskBase(parent, -1) {}
+  TestPage* add(std::int32_t id, std::int32_t next) {
+    auto* page = new ("TestPage") TestPage(this, id, next);
+    addPage(page);
+    return page;
+  }
+};
+
+class MenuTaskTest : public FlowTest {
+protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    ovn::Controller::create();
+  }
+  void TearDown() override {
+    root_.destroyChildren();
+    ovn::Controller::destroy();
+    FlowTest::TearDown();
+  }
+  // A frame with the swap phase the menus change pages in.
+  void swapFrame() {
+    frame();
+    ovn::TaskBase::runPhase(&root_, ovn::TaskBase::kPhaseSwap, 0.0f);
+  }
+  void press(std::uint64_t bits) {
+    ovn::Controller* input = ovn::Controller::getInstance();
+    ovn::Controller::PadSlot& pad = input->slot(static_cast<std::int32_t>(input->getCurrentPad()));
+    pad.pressed = bits;
+    swapFrame();
+    pad.pressed = 0;
+  }
+  // Runs page to its active state.
+  void activate(MenuTaskBase& menu, std::int32_t id) {
+    menu.changePage(id);
+    ASSERT_TRUE(runUntil([&] { return menu.currentPageState() == MenuPageBase::kStateActive; }));
+  }
+  CommonFrexibleDialog* dialog() {
+    CommonFrexibleDialog* made = CommonFrexibleDialog::getInstance(0);
+    if (made && !made->getView()) made->createView();
+    return made;
+  }
+  void answer(std::int32_t result) {
+    dialog()->setResult(result);
+    dialog()->setState(0);
+  }
+};
+
+TEST_F(MenuTaskTest, CancelWithoutTargetOnlyMarksThePage) {
+  auto* menu = new ("TestMenu") TestMenu(&root_);
+  TestPage* page = menu->add(20, -1);
+  activate(*menu, 20);
+  press(ovn::PAD_MENU_CROSS);
+  EXPECT_TRUE(page->isLeftByCancel());
+  EXPECT_EQ(page->state(), MenuPageBase::kStateActive);
+  EXPECT_EQ(menu->currentPageId(), 20);
+}
+
+TEST_F(MenuTaskTest, SaveLoadAliasesAndRequestsOutsideTheIds) {
+  auto* menu = new ("TestMenu") TestMenu(&root_);
+  TestPage* saveLoad = menu->add(51, -1);
+  EXPECT_TRUE(menu->hasPage(53));
+  EXPECT_EQ(menu->findPage(52), saveLoad);
+  menu->changePage(52);
+  EXPECT_EQ(menu->currentPageId(), 51);
+  EXPECT_TRUE(saveLoad->isRunning());
+  menu->changePage(30);  // no such page: nothing changes
+  EXPECT_EQ(menu->currentPageId(), 51);
+  menu->requestPage(78);
+  EXPECT_EQ(menu->requestedPageId(), -1);
+  menu->requestPage(77);
+  EXPECT_EQ(menu->requestedPageId(), 77);
+}
+
+// The confirm dialog (filled once the text database exists): 0 and 2
+// return to the page, 1 leaves it by cancel.
+TEST_F(MenuTaskTest, ConfirmDialogAnswers) {
+  auto* menu = new ("TestMenu") TestMenu(&root_);
+  TestPage* page = menu->add(20, 21);
+  menu->add(21, -1);
+  page->confirm = true;
+  activate(*menu, 20);
+  dialog();
+  for (std::int32_t result : {0, 2}) {
+    press(ovn::PAD_MENU_CROSS);
+    ASSERT_EQ(page->state(), MenuPageBase::kStateConfirm) << result;
+    answer(result);
+    swapFrame();
+    EXPECT_EQ(page->state(), MenuPageBase::kStateActive) << result;
+    EXPECT_FALSE(page->isLeftByCancel());
+  }
+  press(ovn::PAD_MENU_CROSS);
+  answer(1);
+  swapFrame();
+  EXPECT_TRUE(page->isConfirmAccepted());
+  EXPECT_TRUE(page->isLeftByCancel());
+  EXPECT_EQ(page->nextPageId(), 21);
+}
+
+// A page that leaves requests its target when it has closed; the menu
+// changes pages only in its swap phase, and the next page waits in state 0
+// while a fade runs.
+TEST_F(MenuTaskTest, PagesChangeInTheSwapPhaseAndWaitForFades) {
+  ovn::ColorFadeTask* fades = ovn::ColorFadeTask::create(&root_);
+  auto* menu = new ("TestMenu") TestMenu(&root_);
+  TestPage* first = menu->add(20, -1);
+  TestPage* second = menu->add(21, -1);
+  activate(*menu, 20);
+  first->leave(21);
+  frame();  // closing
+  frame();  // closed: requests 21
+  EXPECT_EQ(first->state(), MenuPageBase::kStateClosed);
+  EXPECT_EQ(menu->requestedPageId(), 21);
+  EXPECT_EQ(menu->currentPageId(), 20);
+  const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  fades->startFade(1, false, black, 1.0f, false);
+  ovn::TaskBase::runPhase(&root_, ovn::TaskBase::kPhaseSwap, 0.0f);
+  EXPECT_EQ(menu->currentPageId(), 21);
+  EXPECT_EQ(menu->previousPageId(), 20);
+  EXPECT_EQ(second->previousPageId(), 20);
+  swapFrame();
+  EXPECT_EQ(second->state(), MenuPageBase::kStateWaitOpen);
+  // The fade moves in its post-execute step.
+  for (int i = 0; i < 60 && second->state() != MenuPageBase::kStateActive; ++i) {
+    EXPECT_TRUE(ovn::ColorFadeTask::isAnyFading() || second->state() != MenuPageBase::kStateWaitOpen);
+    fades->postExecute(1.0f / 30.0f);
+    swapFrame();
+  }
+  EXPECT_EQ(second->state(), MenuPageBase::kStateActive);
+}
+
+TEST_F(MenuTaskTest, LeavingTheLevelFlipsTheBackgroundAndClearsThePage) {
+  BackgroundTask* background = BackgroundTask::create(&root_);
+  auto* menu = new ("TestMenu") TestMenu(&root_);
+  TestPage* page = menu->add(20, -2);
+  activate(*menu, 20);
+  const std::int32_t front = background->front();
+  press(ovn::PAD_MENU_CROSS);
+  ASSERT_TRUE(runUntil([&] { return page->state() == MenuPageBase::kStateClosed; }));
+  EXPECT_NE(background->front(), front);
+  ovn::TaskBase::runPhase(&root_, ovn::TaskBase::kPhaseSwap, 0.0f);
+  EXPECT_EQ(menu->currentPageId(), -1);
+}
+
+class MainMenuTest : public MenuTaskTest {
+protected:
+  MainMenuSequence* mainMenu(std::int32_t page = 1) {
+    MainMenuSequence* sequence = MainMenuSequence::createInstance(&root_, page, 0, 0);
+    sequence->onApplyUserData(options_, record_);
+    sequence->onLaunched();
+    return sequence;
+  }
+  MenuMain* topPage() { return static_cast<MenuMain*>(MenuTask::getInstance()->findPage(1)); }
+  void runToTop() {
+    ASSERT_TRUE(runUntil([&] {
+      ovn::TaskBase::runPhase(&root_, ovn::TaskBase::kPhaseSwap, 0.0f);
+      return topPage() && topPage()->state() == MenuPageBase::kStateActive;
+    }));
+  }
+  UserOptions options_;
+  UserSlotData record_;
+};
+
+TEST_F(MainMenuTest, TopPageEntriesFollowTheRecord) {
+  record_.setFlagAt(1, 1);  // multiplayer only
+  MainMenuSequence* sequence = mainMenu();
+  runToTop();
+  MenuMain* top = topPage();
+  EXPECT_EQ(top->getCursor(), 0);
+  EXPECT_FALSE(top->isItemEnabled(1));
+  EXPECT_TRUE(top->isItemEnabled(2));
+  EXPECT_FALSE(top->isItemEnabled(3));
+  EXPECT_TRUE(top->isMaleMaster());
+  EXPECT_EQ(std::string(top->masterPicture()), "ui_mainmenu_chara_story_ch301_00_00.dds");
+  press(ovn::PAD_KEY_DOWN);
+  EXPECT_EQ(top->getCursor(), 2);  // the disabled entry is passed over
+  press(ovn::PAD_KEY_DOWN);
+  EXPECT_EQ(top->getCursor(), 4);
+  press(ovn::PAD_KEY_UP);
+  press(ovn::PAD_KEY_UP);
+  EXPECT_EQ(top->getCursor(), 0);
+  EXPECT_EQ(sequence->nextCode(), MainMenuSequence::kCodeTitle);
+}
+
+// Cancel asks first; only the first button leads to the title.
+TEST_F(MainMenuTest, CancelAsksBeforeTheTitle) {
+  auto& ends = listen(1);
+  MainMenuSequence* sequence = mainMenu();
+  runToTop();
+  dialog();
+  press(ovn::PAD_MENU_CROSS);
+  ASSERT_TRUE(isDialogOpen(0));
+  EXPECT_EQ(dialog()->messageId(), nameId("SYS_MENU_0-5_dialog_mes_0"));
+  answer(2);
+  swapFrame();
+  EXPECT_EQ(topPage()->state(), MenuPageBase::kStateActive);
+  press(ovn::PAD_MENU_CROSS);
+  answer(1);
+  ASSERT_TRUE(runUntil([&] { return !ends.empty() || (deliver(), false); }));
+  NextSequenceInfo info;
+  sequence->selectNext(info);
+  ASSERT_EQ(info.count(), 1);
+  EXPECT_EQ(info.at(0)->kind(), kSequenceTitle);
+}
+
+TEST_F(MainMenuTest, ReturningFromOptionsPutsTheCursorOnTheFifthEntry) {
+  mainMenu();
+  runToTop();
+  MenuTask* menu = MenuTask::getInstance();
+  auto* options = new ("TestPage") TestPage(menu, 40, -1);
+  menu->addPage(options);
+  topPage()->setNextPageId(-1);
+  menu->requestPage(40);
+  ASSERT_TRUE(runUntil([&] {
+    ovn::TaskBase::runPhase(&root_, ovn::TaskBase::kPhaseSwap, 0.0f);
+    return options->state() == MenuPageBase::kStateActive;
+  }));
+  EXPECT_EQ(menu->findPage(1), nullptr);  // the top page went with the change
+  options->leave(1);
+  frame();  // closing: the top page is made again, from page 40
+  ASSERT_NE(topPage(), nullptr);
+  runToTop();
+  EXPECT_EQ(topPage()->getCursor(), 4);
+}
+
+TEST_F(MainMenuTest, SeenTutorialsAreKeptOnce) {
+  MainMenuSequence* sequence = mainMenu();
+  for (int i = 0; i < 2; ++i) {
+    message::postMessageFloatLocal({2048, GameSequenceBase::kCodeTutorialClosed, 0}, 69);
+    deliver();
+  }
+  EXPECT_EQ(sequence->doneTutorials().count(), 1u);
+  EXPECT_TRUE(sequence->isTutorialDone(69));
+}
+
+// Story: the first play queues the opening stages and then the stage
+// select; later plays go to the stage select, or resume a chain.
+TEST_F(MainMenuTest, StoryQueuesTheOpeningStagesOnTheFirstPlay) {
+  loadStages({{"st000", "", "", "", "b0", "", ""}, {"st001", "", "", "", "b1", "", ""}});
+  record_.setProfileRegistered(true);
+  auto& ends = listen(1);
+  MainMenuSequence* sequence = mainMenu();
+  runToTop();
+  press(ovn::PAD_MENU_CIRCLE);
+  ASSERT_TRUE(runUntil([&] { return !ends.empty() || (deliver(), false); }));
+  EXPECT_EQ(sequence->nextCode(), MainMenuSequence::kCodeStory);
+  NextSequenceInfo info;
+  sequence->selectNext(info);
+  std::vector<std::int32_t> kinds;
+  for (std::int32_t i = 0; i < info.count(); ++i) kinds.push_back(info.at(i)->kind());
+  EXPECT_EQ(kinds, (std::vector<std::int32_t>{kSequenceMainMenu, kSequenceActionPart, kSequenceActionPart,
+                                               kSequenceStageSelect}));
+  EXPECT_TRUE(static_cast<const StageSelectSequenceParam*>(info.at(3))->flag);
+  endTasks();
+
+  record_.setFlagAt(4, 1);
+  sequence = mainMenu();
+  sequence->setNextCode(MainMenuSequence::kCodeStory);
+  NextSequenceInfo later;
+  sequence->selectNext(later);
+  ASSERT_EQ(later.count(), 1);
+  EXPECT_EQ(later.at(0)->kind(), kSequenceStageSelect);
+}
+
+TEST_F(MainMenuTest, StoryWithoutProfileAsksForOneWhenItCan) {
+  EXPECT_EQ(MenuMain::storyTarget(true), 2);
+  // The profile pages are not made yet: the story goes on without one.
+  EXPECT_EQ(MenuMain::storyTarget(false), MenuTask::canCreatePage(MenuMain::kProfilePage) ? 6 : 2);
+}
+
+}  // namespace
+}  // namespace vask::test
