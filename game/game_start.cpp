@@ -354,6 +354,13 @@ const vask::OnlineBattleServices kOnlineBattleServices = [] {
     view.marks[0] = markA;
     view.marks[1] = markB;
   };
+  services.setPanelSlotIcon = [](std::int32_t slot, std::int32_t charaId) {
+    vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance();
+    if (panel && vask::HudMultiPlayerInfo::validSlot(slot)) panel->slot(slot).charaId = charaId;
+  };
+  services.setPanelPositionMarks = [](const bool (&marks)[8]) {
+    if (vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance()) panel->setPositionMarks(marks);
+  };
   services.openClockGauge = [](bool open) {
     if (vask::HudMultiKohGauge* gauge = vask::HudMultiKohGauge::getInstance()) gauge->open(open);
   };

@@ -86,6 +86,14 @@ struct OnlineBattleServices {
   // A slot's state, its three status values and two marks, every frame.
   void (*setPanelSlot)(std::int32_t slot, std::int32_t state, std::int32_t a, std::int32_t b, std::int32_t c,
                        bool markA, bool markB) = nullptr;
+  // A slot's character icon.
+  void (*setPanelSlotIcon)(std::int32_t slot, std::int32_t charaId) = nullptr;
+  // The panel's eight position marks, every frame.
+  void (*setPanelPositionMarks)(const bool (&marks)[8]) = nullptr;
+  // The positions held by the stage's position holders (gadgets, category
+  // 5, of controller kind 23 whose state query answers 1 and that belong to
+  // no team): their count; at most max are written to out.
+  std::int32_t (*heldPositions)(std::int32_t* out, std::int32_t max) = nullptr;
 
   // ---- Match clock gauge (HudMultiKohGauge) ----
   void (*openClockGauge)(bool open) = nullptr;

@@ -79,7 +79,10 @@ bool PlayerInfoManager::buildList() {
     texts->getRawString(kAiNameKey, text);
     aiName_ = text.empty() ? u"" : text.c_str();
   }
-  for (std::int32_t slot = 0; slot < count_; ++slot) applyName(slot);
+  for (std::int32_t slot = 0; slot < count_; ++slot) {
+    applyName(slot);
+    if (services.setPanelSlotIcon) services.setPanelSlotIcon(slot, entries_[slot].charaId);
+  }
   return true;
 }
 
@@ -106,13 +109,27 @@ bool PlayerInfoManager::query() {
 
 void PlayerInfoManager::execute(float) {
   const OnlineBattleServices& services = onlineBattleServices();
-  if (!services.setPanelSlot) return;
-  for (std::int32_t i = 0; i < count_; ++i) {
+  for (std::int32_t i = 0; i < count_ && services.setPanelSlot; ++i) {
     const PlayerInfoEntry& entry = entries_[i];
     const std::int32_t state = 3 - (entry.flags[3] == 0 ? 1 : 0) - (entry.flags[4] == 0 ? 2 : 0);
     services.setPanelSlot(i, state, entry.status[2], entry.status[0], entry.status[1], entry.flags[2] == 0,
                           entry.flags[0] == 0);
   }
+  updatePositionMarks();
+}
+
+void PlayerInfoManager::updatePositionMarks() const {
+  const OnlineBattleServices& services = onlineBattleServices();
+  if (!services.heldPositions || !services.setPanelPositionMarks) return;
+  std::int32_t held[kPositionHolders];
+  const std::int32_t count = std::min(services.heldPositions(held, kPositionHolders), kPositionHolders);
+  bool marks[8] = {};
+  for (std::int32_t i = 0; i < count; ++i) {
+    // A position the panel has no mark for leaves the marks as they were.
+    if (held[i] < 0 || held[i] > 7) return;
+    marks[held[i]] = true;
+  }
+  services.setPanelPositionMarks(marks);
 }
 
 void PlayerInfoManager::applyStatus(const message::appendData& data) {

@@ -62,6 +62,9 @@ private:
   explicit PlayerInfoManager(ovn::TaskBase* parent);
 
   void applyName(std::int32_t slot) const;
+  // The eight position marks from the stage's position holders.
+  void updatePositionMarks() const;
+  static constexpr std::int32_t kPositionHolders = 32;
   void applyStatus(const message::appendData& data);
 
   std::int32_t loadState_ = 0;

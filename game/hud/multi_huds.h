@@ -58,6 +58,7 @@ public:
     std::int32_t values[3] = {};
     bool marks[2] = {};
     std::int32_t symbol = -1;
+    std::int32_t charaId = -1;  // the icon
   };
   static HudMultiPlayerInfo* create(ovn::TaskBase* parent) { return createOnce(parent); }
   // Slot 0 to 7; others are ignored (slot 0 is read for them).
@@ -66,6 +67,11 @@ public:
   static bool validSlot(std::int32_t index) { return index >= 0 && index < kSlots; }
   std::int32_t shownSlots() const { return shown_; }
   void showSlots(std::int32_t count) { shown_ = count < 0 ? 0 : count > kSlots ? kSlots : count; }
+  // The eight position marks.
+  bool positionMark(std::int32_t index) const { return validSlot(index) && positionMarks_[index]; }
+  void setPositionMarks(const bool (&marks)[kSlots]) {
+    for (std::int32_t i = 0; i < kSlots; ++i) positionMarks_[i] = marks[i];
+  }
 
 private:
   friend class ovn::InstanceTask<HudMultiPlayerInfo>;
@@ -73,6 +79,7 @@ private:
 
   Slot slots_[kSlots];
   std::int32_t shown_ = 0;
+  bool positionMarks_[kSlots] = {};
 };
 
 class HudMultiKohGauge final : public ovn::InstanceTask<HudMultiKohGauge> {

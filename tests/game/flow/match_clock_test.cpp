@@ -161,6 +161,7 @@ TEST_F(PlayerPanelTest, TheListHoldsThePlayerTeammatesThenOpponentsUpToEight) {
   EXPECT_EQ(panel->entryAt(0)->flags[0], 1);
   EXPECT_EQ(panel->entryAt(4)->flags[0], 0);
   EXPECT_EQ(hud_.slotNames[1], u"p2");
+  EXPECT_EQ(hud_.slotIcons[4], panel->entryAt(4)->charaId);
   post(2048, 220060);
   deliver();
   EXPECT_EQ(hud_.slotsShown, 8);
@@ -199,6 +200,21 @@ TEST_F(PlayerPanelTest, StatusUpdatesAreBoundedByWhatTheListsHold) {
   post(2048, 220058, status(1, {11}, 3, 5, 0));
   deliver();
   EXPECT_EQ(hud_.slotNames[1], u"AI");
+}
+
+TEST_F(PlayerPanelTest, PositionMarksFollowTheHoldersAndAPositionPastSevenKeepsThem) {
+  PlayerInfoManager::create(&root_);
+  for (int i = 0; i < 5; ++i) frame();
+  hud_.heldPositions = {2, 5, 2};
+  frame();
+  EXPECT_EQ(hud_.positionMarks, (std::vector<bool>{false, false, true, false, false, true, false, false}));
+  hud_.heldPositions = {1, 8};  // no mark for 8: this frame's update is cancelled
+  frame();
+  EXPECT_TRUE(hud_.positionMarks[5]);
+  EXPECT_FALSE(hud_.positionMarks[1]);
+  hud_.heldPositions = std::vector<std::int32_t>(40, 0);  // more holders than are read
+  frame();
+  EXPECT_EQ(hud_.positionMarks, (std::vector<bool>{true, false, false, false, false, false, false, false}));
 }
 
 }  // namespace

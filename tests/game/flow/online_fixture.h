@@ -44,6 +44,9 @@ struct HudLog {
   std::int32_t clockState = 2;
   float clockTime = -1.0f;
   std::vector<std::pair<std::int32_t, std::uint32_t>> teamBases;
+  std::vector<std::int32_t> slotIcons = std::vector<std::int32_t>(8, -1);
+  std::vector<std::int32_t> heldPositions;
+  std::vector<bool> positionMarks;
 };
 
 // The heroes the member set-up makes: member, controller kind, the member
@@ -201,6 +204,17 @@ private:
     };
     s.showPanelSymbol = [](std::int32_t slot, std::int32_t symbol) { current()->hud_.symbols.emplace_back(slot, symbol); };
     s.showPanelSlots = [](std::int32_t count) { current()->hud_.slotsShown = count; };
+    s.setPanelSlotIcon = [](std::int32_t slot, std::int32_t charaId) {
+      if (slot >= 0 && slot < 8) current()->hud_.slotIcons[static_cast<std::size_t>(slot)] = charaId;
+    };
+    s.setPanelPositionMarks = [](const bool (&marks)[8]) {
+      current()->hud_.positionMarks.assign(marks, marks + 8);
+    };
+    s.heldPositions = [](std::int32_t* out, std::int32_t max) {
+      const auto& held = current()->hud_.heldPositions;
+      for (std::size_t i = 0; i < held.size() && static_cast<std::int32_t>(i) < max; ++i) out[i] = held[i];
+      return static_cast<std::int32_t>(held.size());
+    };
     s.openClockGauge = [](bool open) { current()->hud_.clockOpen = open; };
     s.clockGaugeState = [] { return current()->hud_.clockState; };
     s.setClockGaugeTime = [](float seconds) { current()->hud_.clockTime = seconds; };
