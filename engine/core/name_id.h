@@ -37,6 +37,19 @@ std::uint32_t crc32Update(std::uint32_t state, const void* data, std::uint64_t l
 // Meant for checking the table; null gives 0xFFFFFFFF like the table form.
 std::uint32_t crc32StringBitwise(const char* text);
 
+// The same value computed at compile time, bit by bit: the ids that screens
+// keep as constants are fixed when the program is built, so no start-up
+// order between static objects matters for them.
+constexpr std::uint32_t crc32Constant(const char* text) {
+  if (!text) return kNameIdStart;
+  std::uint32_t crc = kNameIdStart;
+  for (; *text != '\0'; ++text) {
+    crc ^= static_cast<std::uint32_t>(static_cast<unsigned char>(*text)) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return ~crc;
+}
+
 // A name kept with its id. The id is 0 while no name is set.
 // Copying copies the name deeply and the id by value.
 class NamedId {

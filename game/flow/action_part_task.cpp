@@ -79,10 +79,12 @@ std::int32_t capCount(std::int64_t value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, kCountCap));
 }
 
+// The pause menu's quit button by the stage's origin: the stage select, the
+// main menu; none from the basecamp (or anywhere else).
 std::uint32_t quitTextIdOf(std::int32_t origin) {
   switch (origin) {
-    case 1: return ovn::crc32String("SYS_MENU_2-2_button_8");
-    case 2: return ovn::crc32String("SYS_COMMON_return_mainmenu");
+    case 1: return ovn::crc32Constant("SYS_MENU_2-2_button_8");
+    case 2: return ovn::crc32Constant("SYS_COMMON_return_mainmenu");
     default: return 0;
   }
 }

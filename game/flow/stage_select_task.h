@@ -102,6 +102,17 @@ public:
   std::int32_t pageCount(std::int32_t page) const;
   std::uint32_t stageAt(std::int32_t page, std::int32_t position) const;
 
+  // ---- Area groups ----
+  static constexpr std::int32_t kAreaGroupCount = 5;
+  // The stage-select area effect of each group.
+  static constexpr const char* kAreaEffects[kAreaGroupCount] = {
+      "xu_stageselectarea_000_00", "xu_stageselectarea_000_01", "xu_stageselectarea_000_02",
+      "xu_stageselectarea_000_03", "xu_stageselectarea_000_04"};
+  // The group of a stage record's area name: "roma_01".."roma_10" 0,
+  // "heian_*" 1, "mirsel_*" 2, "kodai_*" 3, "teito_*" 4 (the first match
+  // wins); an empty, null or unknown name 0.
+  static std::int32_t areaGroupOf(const char* areaName);
+
 private:
   StageSelectTask(ovn::TaskBase* parent, const StageSelectSequenceParam& param);
 

@@ -35,9 +35,13 @@ TEST(NameId, KnownValues) {
   for (const Case& c : cases) {
     EXPECT_EQ(crc32String(c.text), c.expected) << c.text;
     EXPECT_EQ(crc32StringBitwise(c.text), c.expected) << c.text;
+    EXPECT_EQ(crc32Constant(c.text), c.expected) << c.text;
     EXPECT_EQ(crc32Buffer(c.text, std::strlen(c.text)), c.expected) << c.text;
   }
   EXPECT_NE(crc32String("ABC"), crc32String("abc"));
+  // The compile-time form is a constant expression.
+  static_assert(crc32Constant("123456789") == 0xFC891918u && crc32Constant("") == 0u &&
+                crc32Constant(nullptr) == 0xFFFFFFFFu);
 }
 
 TEST(NameId, BitwiseFormMatchesTableOnRandomNames) {
