@@ -9,10 +9,13 @@
 #include "game/flow/bgm.h"
 #include "game/flow/flow_services.h"
 #include "game/flow/sequence_param.h"
+#include "game/menu/pause/pause_task.h"
 #include "game/net/net_task.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
 #include "game/stage/scene_effect_area.h"
+#include "game/sound/sound_manager.h"
+#include "tools/debug/crash_info.h"
 
 namespace vask {
 
@@ -31,6 +34,10 @@ constexpr std::int32_t kCodeStartPosition = 180016;
 constexpr std::int32_t kCodeStartPositionsDone = 180018;
 constexpr std::int32_t kCodeStartReady = 180058;
 constexpr std::int32_t kStageCategory = 512;
+constexpr std::int32_t kInfoCategory = 2048;
+constexpr std::int32_t kCodeExtraChara = 220134;
+// The mix state a stage holds while it loads.
+constexpr std::int32_t kLoadingMixState = 3;
 
 const StageCharaRecord kNoCharaRecord;
 
@@ -69,10 +76,15 @@ StageSequenceBase::StageSequenceBase(ovn::TaskBase* parent, const char* name, co
   DifficultyDB::setStageRowQuery(&runningStageRow);
   NetTask::setStageOnlineQuery(&runningStageOnline);
   if (GameTask* game = GameTask::getInstance()) game->setStageFlag(true);
+  if (ovn::COREDUMPED_INFO* crash = ovn::COREDUMPED_INFO::current.load()) {
+    crash->setStageName(stageRecord_ ? stageRecord_->name : stageName_.c_str());
+    crash->setPlayerCharacter(characterKind_);
+  }
 }
 
 StageSequenceBase::~StageSequenceBase() {
   if (instance != this) return;
+  if (PauseTask* pause = PauseTask::getInstance()) pause->destroyNow();
   if (const FlowServices& services = flowServices(); services.clearGadgets) services.clearGadgets();
   instance = nullptr;
   DifficultyDB::setStageRowQuery(nullptr);
@@ -112,18 +124,45 @@ void StageSequenceBase::onApplyUserData(UserOptions& options, UserSlotData& reco
 }
 
 bool StageSequenceBase::loadStep() {
-  if (!loadBegun_) {
-    loadBegun_ = true;
-    setUpStage();
-    beginLoad();
+  if (stageLoadState_ == 1 && !loadLogged_) {
+    loadLogged_ = true;
+    GameSequenceController::echoStep("stage: load state 1");
   }
-  if (!stepLoad()) return false;
-  if (!playerSpawned_) spawnPlayer();
-  return areChildrenActive();
+  const std::int32_t before = stageLoadState_;
+  switch (stageLoadState_) {
+    case 1:
+      setUpStage();
+      stageLoadState_ = 2;
+      break;
+    case 2:
+      // The enemy areas build here once their manager is below the flow.
+      stageLoadState_ = 3;
+      break;
+    case 3:
+      spawnPlayer();
+      stageLoadState_ = 4;
+      break;
+    case 4:
+      stageLoadState_ = 5;
+      break;
+    case 5:
+      beginLoad();
+      stageLoadState_ = 6;
+      break;
+    case 6:
+      if (stepLoad()) stageLoadState_ = 7;
+      break;
+    case 7:
+      if (areChildrenActive()) stageLoadState_ = 8;
+      break;
+    default:
+      break;
+  }
+  if (stageLoadState_ != before) GameSequenceController::echoStep("stage: load state %d", static_cast<int>(stageLoadState_));
+  return stageLoadState_ >= 8;
 }
 
 void StageSequenceBase::spawnPlayer() {
-  playerSpawned_ = true;
   if (auto spawn = battleServices().spawnPlayer) {
     playerActorId_ = spawn(characterKind_, costume_, getCharaRecord(characterKind_), sideSwap_);
   }
@@ -133,6 +172,7 @@ void StageSequenceBase::spawnPlayer() {
 
 void StageSequenceBase::start() {
   if (!defersStageMusic()) playStageMusic();
+  if (SoundManager* sound = SoundManager::getInstance()) sound->releaseMixState(kLoadingMixState);
   resetStageCamera();
   if (GameTask* game = GameTask::getInstance()) game->setStageFlag(false);
   if (!hasScriptedStart()) {
@@ -141,6 +181,8 @@ void StageSequenceBase::start() {
   }
   startBattle();
   battleRunning_ = true;
+  stageLoadState_ = kLoadStarted;
+  GameSequenceController::echoStep("stage: start");
 }
 
 void StageSequenceBase::playStageMusic() const {
@@ -204,11 +246,36 @@ void StageSequenceBase::resetStageCamera() {
 }
 
 void StageSequenceBase::begin() {
+  if (SoundManager* sound = SoundManager::getInstance()) sound->requestMixState(kLoadingMixState, 1);
+  PauseTask::createInstance(this);
   if (const FlowServices& services = flowServices(); services.createGadgetManager) {
     const Set* set = Set::getInstance();
     services.createGadgetManager(this, set ? set->findStageData(setName_.c_str()) : nullptr);
   }
   if (addEffectCreator) addEffectCreator(this);
+  began_ = true;
+  announceExtraCharas();
+}
+
+// The set's extra characters (masters as the player's master) that are
+// flagged are announced to the HUD's name display.
+void StageSequenceBase::announceExtraCharas() const {
+  if (!setRecord_) return;
+  CharaAttributeList extras;
+  setRecord_->appendCharaAttributes(extras, sideSwap_);
+  for (std::uint64_t i = 0; i < extras.count; ++i) {
+    const CharaAttributeData& entry = extras.entries[i];
+    if (entry.hideNameFlag_) message::postMessageFloatLocal({kInfoCategory, kCodeExtraChara, 0}, entry.attCharaId_);
+  }
+}
+
+std::uint32_t StageSequenceBase::returnButtonTextId(std::int32_t kind) {
+  switch (kind) {
+    case 1: return ovn::crc32String("SYS_MENU_2-2_button_8");
+    case 2: return ovn::crc32String("SYS_COMMON_return_mainmenu");
+    case 3: return ovn::crc32String("SYS_MENU_3-1_button_7");
+    default: return 0;
+  }
 }
 
 }  // namespace vask

@@ -7,21 +7,24 @@
 // Built so far: the instance, what the scene keeps of its parameter (stage
 // and set names, character, costume, difficulty; copied while it is
 // constructed), the stage record (the stage list's record of the stage
-// name, else of "st001", else its first) and the set record, the difficulty
-// row, the online query, the team, the side-swap flag (the master is 301),
-// the per-character records (experience and bond points from the record;
-// the skill and equipment values come with the stage sequence) and map, the
-// part of the begin step that creates the list of effects added to actors
-// (that list is an actor service above this library: the game installs its
-// creator), the player's hero (made through the battle services once the
-// scene's own loading is done: then onPlayerCreated and spawnSupports), the
-// start (the stage music unless deferred, the start positions and the
+// name, else of "st001", else its first) and the set record, the crash
+// record's stage and character, the difficulty row, the online query, the
+// team, the side-swap flag (the master is 301), the per-character records
+// (experience and bond points from the record; the skill and equipment
+// values come with the stage sequence) and map, the begin step (the pause
+// task, the loading mix state, the gadget manager, the list of effects
+// added to actors, which is an actor service above this library: the game
+// installs its creator; the set's flagged extra characters), the load
+// states 1-8 (the area loader and the stage's look, the player's hero made
+// through the battle services, then the scene's own loading), the start
+// (the stage music unless deferred, the start positions and the
 // start-ready notice unless the start is scripted, then the battle), the
 // music again on message 77, and the hooks through which the stage scenes
 // take part in the scene base: the user record read and written, the side
 // missions, their own loading steps, the start and the per-frame update of
-// the battle, and the stage's messages. The managers, areas, characters and
-// events of the stage's own set-up come with the stage sequence.
+// the battle, and the stage's messages. Not yet: the set's characters,
+// territories, event scripts, spawn list and enemy managers (their managers
+// are not below the flow yet).
 //
 // Threads: MainThread (task code).
 
@@ -54,9 +57,11 @@ public:
   // The player's team index: 0 offline; online battles give the member's.
   virtual std::int32_t getTeam() const { return 0; }
 
-  // Before the first load step (when the controller has started the scene):
-  // creates the gadget manager with the set record, then the actor effect
-  // list (the installed creators, with the sequence as parent).
+  // Before the first load step (when the controller has started the scene,
+  // after the save data): the sound's loading mix state, the pause task,
+  // the gadget manager with the set record, the actor effect list (the
+  // installed creators, with the sequence as parent), then {2048, 220134}
+  // for each flagged extra character of the set (masters as the player's).
   virtual void begin();
 
   // Installs (null removes) the creator of the actor effect list; start-up
@@ -105,10 +110,21 @@ public:
   void onApplyUserData(UserOptions& options, UserSlotData& record) override;
   void onWriteUserData(UserSlotData& record) override { writeUserRecord(record); }
   void receiveSequenceData(SequenceVaskData& data) override { setUpSideMissions(data); }
-  // setUpStage and beginLoad once, then stepLoad until it answers true;
-  // then the player's hero once (onPlayerCreated when one was made,
-  // spawnSupports); done when every child task is active.
+  // One load state per call (logged "stage: load state N"): 1 setUpStage,
+  // 2 the enemy areas, 3 the player's hero (onPlayerCreated when one was
+  // made, spawnSupports), 4 the actors' work, 5 beginLoad, 6 stepLoad until
+  // it answers true, 7 every child task active; true from 8 on.
   bool loadStep() override;
+  // 1 at construction, 8 once loaded, 10 once started (the scene base's
+  // loadState is its own).
+  std::int32_t stageLoadState() const { return stageLoadState_; }
+  static constexpr std::int32_t kLoadStarted = 10;
+  bool hasBegun() const { return began_; }
+  // The event name of the player's mob.
+  static constexpr const char* kPlayerMobEventName = "SYSTEM_EVENT_MOB_PLAYER";
+  // The text of the return button of a kind (1 basecamp, 2 main menu, 3
+  // stage select); 0 for any other kind.
+  static std::uint32_t returnButtonTextId(std::int32_t kind);
   // The stage music unless defersStageMusic, resetStageCamera, unless
   // hasScriptedStart the start positions and the start-ready notice, then
   // startBattle; the battle runs from then on.
@@ -161,6 +177,7 @@ protected:
 private:
   void playStageMusic() const;
   void spawnPlayer();
+  void announceExtraCharas() const;
 
   const StageRecord* stageRecord_ = nullptr;
   const StageData* setRecord_ = nullptr;
@@ -168,7 +185,6 @@ private:
   StageCharaRecord charaRecords_[kPlayableCharaCount];
   CharaMap charaMap_;
   std::uint32_t playerActorId_ = 0;
-  bool playerSpawned_ = false;
   std::int32_t difficultyIndex_ = 0;
   ovn::SimpleString stageName_;
   ovn::SimpleString setName_;
@@ -176,7 +192,9 @@ private:
   std::int32_t costume_ = 0;
   bool difficultyFixed_ = false;
   std::int32_t difficulty_ = 0;
-  bool loadBegun_ = false;
+  std::int32_t stageLoadState_ = 1;
+  bool loadLogged_ = false;
+  bool began_ = false;
   bool battleRunning_ = false;
 };
 

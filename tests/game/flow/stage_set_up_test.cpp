@@ -5,6 +5,9 @@
 
 #include "game/database/stage_set.h"
 #include "game/flow/action_part_task.h"
+#include "game/save/user_options.h"
+#include "game/save/user_slot_data.h"
+#include "tools/debug/crash_info.h"
 #include "tests/game/flow/flow_fixture.h"
 
 namespace vask::test {
@@ -110,6 +113,45 @@ TEST_F(StageSetUpTest, ARecordNamingNeitherOrNoRecordMakesNoLoader) {
   battle->destroyNow();
   ActionPartTask::createInstance(&root_, other)->setUpStage();
   EXPECT_EQ(calls.descriptions + calls.fileLists, 0);
+}
+
+}  // namespace
+}  // namespace vask::test
+
+namespace vask::test {
+namespace {
+
+std::vector<std::string> echoed;
+
+// A stage scene steps through its load states one a frame, logs each and
+// its start, and writes its stage and character into the crash record.
+TEST_F(StageSetUpTest, LoadStatesRunInOrderAndTheCrashRecordNamesTheStage) {
+  echoed.clear();
+  GameSequenceController::setStepEcho([](const char* line) { echoed.emplace_back(line); });
+  ovn::COREDUMPED_INFO crash;
+  ovn::COREDUMPED_INFO::current.store(&crash);
+  loadStages({{"st001", "", "", "", "b1", "", ""}});
+  ActionPartSequenceParam param;
+  param.stageName.assignCStr("st404");  // unknown: the record of "st001" stands in
+  param.characterKind = 7;
+  ActionPartTask* battle = ActionPartTask::createInstance(&root_, param);
+  EXPECT_STREQ(crash.stageName, "st001");
+  EXPECT_EQ(crash.playerCharacter, 7);
+  ovn::COREDUMPED_INFO::current.store(nullptr);
+  UserOptions options;
+  UserSlotData record;
+  battle->applyUserData(options, record);
+  battle->onLaunched();
+  EXPECT_TRUE(battle->hasBegun());
+  EXPECT_EQ(battle->stageLoadState(), 1);
+  ASSERT_TRUE(runUntil([battle] { return battle->loadState() == 5; }));
+  EXPECT_EQ(battle->stageLoadState(), StageSequenceBase::kLoadStarted);
+  const std::vector<std::string> expected = {"stage: load state 1", "stage: load state 2", "stage: load state 3", "stage: load state 4",
+                                             "stage: load state 5", "stage: load state 6", "stage: load state 7",
+                                             "stage: load state 8", "stage: start"};
+  EXPECT_EQ(echoed, expected);
+  EXPECT_EQ(StageSequenceBase::returnButtonTextId(2), nameId("SYS_COMMON_return_mainmenu"));
+  EXPECT_EQ(StageSequenceBase::returnButtonTextId(4), 0u);
 }
 
 }  // namespace
