@@ -515,6 +515,7 @@ void ActorManager::resetForStage() {
   if (loader_) loader_->cancel();
   if (stateSender_) stateSender_->clear();
   pendingMarkers_.clear();
+  pendingFullNoticed_ = false;
   endOfBattleSwitch_ = 0;
   bulletHoldMask_ = 0;
   holdMask_ = 0;

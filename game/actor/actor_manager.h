@@ -326,6 +326,9 @@ public:
   const MarkerRecord& getMarkers(std::uint32_t nameHash) const;
   bool hasMarker(std::uint32_t nameHash, std::int32_t id) const;
   std::uint32_t getPendingMarkerCount() const { return pendingMarkers_.count(); }
+  // Markers for heroes not there yet wait up to this many; further ones
+  // are dropped with one notice.
+  static constexpr std::uint32_t kMaxPendingMarkers = 64;
 
   // Shots: the vanish of every shot of actor (null: every shot). The shots'
   // vanish comes with the shot actors: until then nothing vanishes.
@@ -339,6 +342,52 @@ public:
   // 1 for an actor without the player flag; else the active, unsuspended,
   // living heroes and enemies of other teams in its area; 0 for null.
   std::int32_t countHostilesInArea(const ActorBase* actor);
+  // The candidates of the nearest-opponent searches are alive, present, not
+  // suspended, not support heroes and not on the hidden controller (15).
+  // The nearest hero (then enemy with includeEnemies) of another team than
+  // team in actor's area (3D distance; the first of equals wins); null when
+  // actor's area mask is 0.
+  ActorBase* findNearestOpponent(const ActorBase* actor, bool includeEnemies, std::int32_t team);
+  // The nearest hero not of team in the area; a positive limit drops those
+  // whose squared distance exceeds it.
+  ActorBase* findNearestHeroInArea(std::int32_t areaId, const ovn::math::Vector4& position, std::int32_t team,
+                                   float limit);
+  // The same of any team.
+  ActorBase* findNearestHeroInAreaAny(std::int32_t areaId, const ovn::math::Vector4& position);
+  // For the hero of nameHash: 0 when missing or area -1, 1 without the
+  // player flag, else the living active heroes and enemies not of team in
+  // the area sharing a bit of its area mask.
+  std::int32_t countHostilesNear(std::uint32_t nameHash, std::int32_t areaId, std::int32_t team);
+  // False when the player is of another team, or when another hero of the
+  // actor's team carries the player flag while the actor is in play.
+  bool isOnlyPlayerCharacterOfTeam(const ActorBase* actor);
+  // A present, living hero of actor's team (hook185, or actor itself) whose
+  // hook180(value) is true.
+  bool hasTeamHeroAccepting(ActorBase* actor, std::int32_t value);
+  // True for any actor but an enemy; for an enemy, a hero in play closer
+  // than 100 m.
+  bool isHeroWithin100m(const ActorBase* actor);
+  // The player, or a support or hidden-controller hero, is hidden.
+  bool isPlayerTeamHidden();
+  bool hasActiveHook76(std::int32_t category);
+  // A living present master hero (not support, not hidden) in the area.
+  bool hasMasterInArea(std::int32_t areaId);
+  // A hero closer than 1 m horizontally.
+  bool isHeroNear(const ovn::math::Vector4& position) const;
+  // 0x10 a boss; 4 on other's side (the player's without other), else 8;
+  // 2 more for an enemy with flags5 bit 0x8.
+  void computeHitFlags(std::uint32_t& out, const ActorBase* actor, const ActorBase* other) const;
+  // The first decoy when not suspended and active, else null.
+  ActorBase* getActiveDecoy() const;
+  // The active current decoy's position (in the area when checkArea).
+  bool getDecoyPosition(ovn::math::Vector4& out, bool checkArea, std::int32_t areaId, std::uint32_t areaMask) const;
+  // Bit 0 of argument shows the hint for 3 s; the hero code reads it.
+  void showHint(std::uint32_t argument);
+  bool isHintShown() const { return hintByte_ != 0; }
+  void clearHint() { setHint(0, 0.0f); }
+  // The cut-in flag off; hook215(false) then hook39 on every enemy, hero
+  // and mob (the special-skill control's start).
+  void resetSkillTargets();
   // Offline always; online the battle scene's answer (false without one).
   bool isAreaOpen(std::int32_t areaId) const;
 
@@ -485,6 +534,7 @@ private:
   bool tableBFullNoticed_ = false;
   ovn::SimpleVector<MarkerRecord> tableC_;
   bool tableCFullNoticed_ = false;
+  bool pendingFullNoticed_ = false;
   ovn::SimpleVector<PendingMarker> pendingMarkers_;
   DefeatWatch defeatWatch_;
   ActorLoader* loader_ = nullptr;

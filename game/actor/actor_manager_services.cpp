@@ -18,6 +18,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/actor/effect_request.h"
 #include "game/actor/enemy_side.h"
+#include "game/chara/kind/hero_chara_id.h"
 #include "game/chara/status/chara_status.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
@@ -315,6 +316,10 @@ void ActorManager::addMarker(std::uint32_t nameHash, std::int32_t kind) {
   }
   const EnemySide* side = getEnemySide();
   if (side && side->setUnitMarker && side->setUnitMarker(nameHash, kind, true)) return;
+  if (pendingMarkers_.count() >= kMaxPendingMarkers) {
+    noteTableFull("of pending markers", pendingFullNoticed_);
+    return;
+  }
   pendingMarkers_.push(PendingMarker{nameHash, kind});
 }
 
@@ -414,6 +419,220 @@ bool ActorManager::isAreaOpen(std::int32_t areaId) const {
   if (!NetTask::isOnlineActive()) return true;
   const ActionPartTask* scene = ActionPartTask::getInstance();
   return scene && scene->isAreaOpen(areaId);
+}
+
+// ---- Queries over the heroes and enemies -----------------------------------------------------------
+
+namespace {
+
+constexpr std::int32_t kControllerHidden = 15;  // a hero kept out of the fight
+
+// Alive (held), not dead, not suspended, present, not a support hero and
+// not on the hidden controller.
+bool isOpponentCandidate(const ActorBase* actor) {
+  return !isDefeated(actor) && !isSuspendedActor(actor) && actor->isPresent() && !actor->hasActorFlag(kSupportHero) &&
+         actor->getControllerKind() != kControllerHidden;
+}
+
+float distanceSq(const Vector4& a, const Vector4& b) {
+  const Vector4 d = a - b;
+  return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+}  // namespace
+
+ActorBase* ActorManager::findNearestOpponent(const ActorBase* actor, bool includeEnemies, std::int32_t team) {
+  if (!actor || actor->getAreaMask() == 0) return nullptr;
+  ActorBase* best = nullptr;
+  float bestSq = 0.0f;
+  for (const std::int32_t category : {ActorBase::kCategoryHero, ActorBase::kCategoryEnemy}) {
+    if (category == ActorBase::kCategoryEnemy && !includeEnemies) break;
+    HeldWalk walk(*this, category);
+    for (std::size_t i = 0; i < walk.count(); ++i) {
+      ActorBase* other = walk.at(i);
+      if (!isOpponentCandidate(other) || other->getTeam() == team || other->getAreaId() != actor->getAreaId()) continue;
+      const float d = distanceSq(other->getPosition(), actor->getPosition());
+      if (!best || d < bestSq) {
+        best = other;
+        bestSq = d;
+      }
+    }
+  }
+  return best;
+}
+
+ActorBase* ActorManager::findNearestHeroInArea(std::int32_t areaId, const Vector4& position, std::int32_t team,
+                                               float limit) {
+  ActorBase* best = nullptr;
+  float bestSq = 0.0f;
+  HeldWalk walk(*this, ActorBase::kCategoryHero);
+  for (std::size_t i = 0; i < walk.count(); ++i) {
+    ActorBase* hero = walk.at(i);
+    if (!isOpponentCandidate(hero) || hero->getTeam() == team || hero->getAreaId() != areaId) continue;
+    const float d = distanceSq(hero->getPosition(), position);
+    if (limit > 0.0f && d > limit) continue;
+    if (!best || d < bestSq) {
+      best = hero;
+      bestSq = d;
+    }
+  }
+  return best;
+}
+
+ActorBase* ActorManager::findNearestHeroInAreaAny(std::int32_t areaId, const Vector4& position) {
+  ActorBase* best = nullptr;
+  float bestSq = 0.0f;
+  HeldWalk walk(*this, ActorBase::kCategoryHero);
+  for (std::size_t i = 0; i < walk.count(); ++i) {
+    ActorBase* hero = walk.at(i);
+    if (!isOpponentCandidate(hero) || hero->getAreaId() != areaId) continue;
+    const float d = distanceSq(hero->getPosition(), position);
+    if (!best || d < bestSq) {
+      best = hero;
+      bestSq = d;
+    }
+  }
+  return best;
+}
+
+std::int32_t ActorManager::countHostilesNear(std::uint32_t nameHash, std::int32_t areaId, std::int32_t team) {
+  const ActorBase* hero = findHeroByNameHash(nameHash);
+  if (!hero || areaId == -1) return 0;
+  if (!hero->hasActorFlag(kPlayerCharacter)) return 1;
+  std::int32_t count = 0;
+  for (const std::int32_t category : {ActorBase::kCategoryHero, ActorBase::kCategoryEnemy}) {
+    HeldWalk walk(*this, category);
+    for (std::size_t i = 0; i < walk.count(); ++i) {
+      const ActorBase* other = walk.at(i);
+      if (isDefeated(other) || isSuspendedActor(other) || !other->isActorActive() || other->getTeam() == team) continue;
+      if (other->getAreaId() != areaId || !(other->getAreaMask() & hero->getAreaMask())) continue;
+      ++count;
+    }
+  }
+  return count;
+}
+
+bool ActorManager::isOnlyPlayerCharacterOfTeam(const ActorBase* actor) {
+  if (!actor) return false;
+  const ActorBase* player = getPlayerActor(false);
+  if (player && player->getTeam() != actor->getTeam()) return false;
+  if (!actor->isActorActive() || isSuspendedActor(actor) || isDefeated(actor)) return true;
+  HeldWalk walk(*this, ActorBase::kCategoryHero);
+  for (std::size_t i = 0; i < walk.count(); ++i) {
+    const ActorBase* other = walk.at(i);
+    if (other != actor && other->hasActorFlag(kPlayerCharacter) && other->getTeam() == actor->getTeam()) return false;
+  }
+  return true;
+}
+
+bool ActorManager::hasTeamHeroAccepting(ActorBase* actor, std::int32_t value) {
+  if (!actor) return false;
+  HeldWalk walk(*this, ActorBase::kCategoryHero);
+  for (std::size_t i = 0; i < walk.count(); ++i) {
+    ActorBase* hero = walk.at(i);
+    if (hero->getTeam() != actor->getTeam() || isDefeated(hero) || isSuspendedActor(hero) || !hero->isPresent()) continue;
+    if ((hero->hook185() || hero == actor) && hero->hook180(value)) return true;
+  }
+  return false;
+}
+
+bool ActorManager::isHeroWithin100m(const ActorBase* actor) {
+  if (!actor) return false;
+  if (!(actor->getClassBits() & ActorBase::kClassEnemy)) return true;
+  HeldWalk walk(*this, ActorBase::kCategoryHero);
+  for (std::size_t i = 0; i < walk.count(); ++i) {
+    const ActorBase* hero = walk.at(i);
+    if (!hero->isActorActive() || !hero->isPresent() || isSuspendedActor(hero)) continue;
+    if (distanceSq(hero->getPosition(), actor->getPosition()) < 10000.0f) return true;
+  }
+  return false;
+}
+
+bool ActorManager::isPlayerTeamHidden() {
+  if (const ActorBase* player = getPlayerActor(false); player && player->isHidden()) return true;
+  HeldWalk walk(*this, ActorBase::kCategoryHero);
+  for (std::size_t i = 0; i < walk.count(); ++i) {
+    const ActorBase* hero = walk.at(i);
+    if ((hero->hasActorFlag(kSupportHero) || hero->getControllerKind() == kControllerHidden) && hero->isHidden()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ActorManager::hasActiveHook76(std::int32_t category) {
+  HeldWalk walk(*this, category);
+  for (std::size_t i = 0; i < walk.count(); ++i) {
+    ActorBase* actor = walk.at(i);
+    if ((actor->getClassBits() & ActorBase::kClassHero) && actor->isActorActive() && !isDefeated(actor) &&
+        actor->hook76()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ActorManager::hasMasterInArea(std::int32_t areaId) {
+  HeldWalk walk(*this, ActorBase::kCategoryHero);
+  for (std::size_t i = 0; i < walk.count(); ++i) {
+    const ActorBase* hero = walk.at(i);
+    if (!isMasterCharaId(hero->getCharaId()) || isDefeated(hero) || !hero->isPresent()) continue;
+    if (hero->getAreaId() != areaId || hero->hasActorFlag(kSupportHero)) continue;
+    if (hero->getControllerKind() != kControllerHidden) return true;
+  }
+  return false;
+}
+
+bool ActorManager::isHeroNear(const Vector4& position) const {
+  for (const Held& held : lists_[ActorBase::kCategoryHero]) {
+    const Vector4 d = held.actor->getPosition() - position;
+    if (d.x * d.x + d.z * d.z < 1.0f) return true;
+  }
+  return false;
+}
+
+void ActorManager::computeHitFlags(std::uint32_t& out, const ActorBase* actor, const ActorBase* other) const {
+  out = 0;
+  if (!actor) return;
+  if ((actor->getClassBits() & ActorBase::kClassMajor) && actor->isBoss()) out |= 0x10;
+  bool sameSide;
+  if (other) {
+    sameSide = actor->getTeam() == other->getTeam();
+  } else {
+    const GameTask* game = GameTask::getInstance();
+    sameSide = game && game->isPlayerTeam(actor->getTeam());
+  }
+  out |= sameSide ? 0x4u : 0x8u;
+  if ((actor->getClassBits() & ActorBase::kClassEnemy) && (actor->getFlags5() & 0x8)) out |= 0x2;
+}
+
+ActorBase* ActorManager::getActiveDecoy() const {
+  const List& decoys = lists_[ActorBase::kCategoryDecoy];
+  if (decoys.count() == 0) return nullptr;
+  ActorBase* decoy = decoys[0].actor;
+  return !isSuspendedActor(decoy) && decoy->isActorActive() ? decoy : nullptr;
+}
+
+bool ActorManager::getDecoyPosition(Vector4& out, bool checkArea, std::int32_t areaId, std::uint32_t areaMask) const {
+  if (!isDecoyActive()) return false;
+  if (checkArea && !currentDecoy_->isInArea(areaId, areaMask)) return false;
+  out = currentDecoy_->getPosition();
+  return true;
+}
+
+void ActorManager::showHint(std::uint32_t argument) {
+  if (argument & 1) setHint(1, 3.0f);
+}
+
+void ActorManager::resetSkillTargets() {
+  cutInFlag_ = 0;
+  for (const std::int32_t category : {ActorBase::kCategoryEnemy, ActorBase::kCategoryHero, ActorBase::kCategoryMob}) {
+    HeldWalk walk(*this, category);
+    for (std::size_t i = 0; i < walk.count(); ++i) {
+      walk.at(i)->hook215(false);
+      walk.at(i)->hook39();
+    }
+  }
 }
 
 bool ActorManager::isDefeatWatchFrozen() const {

@@ -198,3 +198,50 @@ TEST_F(ActorServicesTest, AReleaseDuringAWalkShiftsNothingUnderTheWalker) {
 
 }  // namespace
 }  // namespace vask
+
+namespace vask {
+namespace {
+
+TEST_F(ActorServicesTest, NearestOpponentsAndSideQueries) {
+  Fighter* me = fighter(ActorBase::kCategoryHero, "ME", 1, 4, 100.0f);
+  Fighter* nearHero = fighter(ActorBase::kCategoryHero, "NEAR", 2, 4, 100.0f);
+  Fighter* nearerEnemy = fighter(ActorBase::kCategoryEnemy, "ENEMY", 2, 4, 100.0f);
+  Fighter* hidden = fighter(ActorBase::kCategoryHero, "HIDDEN", 2, 4, 100.0f);
+  for (Fighter* f : {me, nearHero, nearerEnemy, hidden}) f->setPresent(true);
+  nearHero->setPosition(Vector4{0, 0, 5, 0});
+  nearerEnemy->setPosition(Vector4{0, 3, 0, 0});  // 3D distance
+  hidden->setPosition(Vector4{0, 0, 1, 0});
+  hidden->addActorFlags(0x2000000);  // a support hero is never an opponent
+  EXPECT_EQ(manager_->findNearestOpponent(me, false, 1), nearHero);
+  EXPECT_EQ(manager_->findNearestOpponent(me, true, 1), nearerEnemy);
+  me->setArea(4, 0);
+  EXPECT_EQ(manager_->findNearestOpponent(me, true, 1), nullptr);
+  EXPECT_EQ(manager_->findNearestHeroInArea(4, Vector4{}, 1, 16.0f), nullptr);
+  EXPECT_EQ(manager_->findNearestHeroInArea(4, Vector4{}, 1, 0.0f), nearHero);
+  EXPECT_EQ(manager_->findNearestHeroInAreaAny(4, Vector4{0, 0, 4, 0}), nearHero);
+
+  // Hit flags: same side 4, other side 8, enemies with flags5 bit 8 add 2.
+  std::uint32_t flags = 0;
+  manager_->computeHitFlags(flags, me, nearHero);
+  EXPECT_EQ(flags, 8u);
+  nearerEnemy->setClassBits(ActorBase::kClassEnemy);
+  nearerEnemy->addFlags5(0x8);
+  manager_->computeHitFlags(flags, nearerEnemy, nearHero);
+  EXPECT_EQ(flags, 6u);
+
+  // An enemy is within 100 m of a hero in play.
+  EXPECT_FALSE(manager_->isHeroWithin100m(nearerEnemy));
+  nearHero->setActive(true);
+  EXPECT_TRUE(manager_->isHeroWithin100m(nearerEnemy));
+  EXPECT_TRUE(manager_->isHeroWithin100m(me));
+}
+
+TEST_F(ActorServicesTest, PendingMarkersAreBounded) {
+  for (std::uint32_t i = 0; i < ActorManager::kMaxPendingMarkers + 5; ++i) manager_->addMarker(0x100 + i, 1);
+  EXPECT_EQ(manager_->getPendingMarkerCount(), ActorManager::kMaxPendingMarkers);
+  manager_->resetForStage();
+  EXPECT_EQ(manager_->getPendingMarkerCount(), 0u);
+}
+
+}  // namespace
+}  // namespace vask
