@@ -18,6 +18,17 @@ void sendMessage(const MessageHeader& header, std::int32_t routing, bool immedia
   }
 }
 
+void postMessageWithData(const MessageHeader& header, const appendData& data) {
+  sendMessage(header, ROUTE_LOCAL, false, data);
+}
+
+void postMessageFloatFloat(const MessageHeader& header, std::int32_t routing, std::int32_t a, std::int32_t b) {
+  appendData data;
+  data.intsB.push(a);
+  data.intsB.push(b);
+  sendMessage(header, routing, false, data);
+}
+
 void sendMessageData(const MessageHeader& header, std::int32_t routing, bool immediate) {
   sendMessage(header, routing, immediate, appendData());
 }

@@ -25,6 +25,12 @@ struct MessageHeader {
 };
 
 void sendMessage(const MessageHeader& header, std::int32_t routing, bool immediate, appendData data);
+// A copy of data, routing 1, through the main queue to every handler of the
+// header's category (the actor framework's name for sendMessageCopy).
+void postMessageWithData(const MessageHeader& header, const appendData& data);
+// The two values, in order, in intsB (ids and counts travel there bit for
+// bit), sent as sendMessageData sends.
+void postMessageFloatFloat(const MessageHeader& header, std::int32_t routing, std::int32_t a, std::int32_t b);
 // sendMessage with an empty payload.
 void sendMessageData(const MessageHeader& header, std::int32_t routing, bool immediate);
 void sendMessageData(const MessageHeader& header);  // routing 1, main queue

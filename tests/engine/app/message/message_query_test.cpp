@@ -211,11 +211,14 @@ TEST_F(MessageQueryTest, SendHelpersFillTheirListsAndRouteLocally) {
   message::sendMessageWithIntFloat({1, 15, 0}, message::ROUTE_LOCAL, false, 12, 2.5f);
   message::postMessageIntFloatFloatLocal({1, 16, 0}, 13, 0.25f, 0.75f);
   message::postMessageIntIntIntBool({1, 17, 0}, message::ROUTE_LOCAL, false, 1, 2, 3, 200);
-  message::postMessageFloat({1, 18, 0}, message::ROUTE_LOCAL, true, 11);
+  message::postMessageWithData({1, 18, 0}, assembled);
+  message::postMessageFloatFloat({1, 19, 0}, message::ROUTE_LOCAL, 4, -4);
+  message::postMessageFloat({1, 20, 0}, message::ROUTE_LOCAL, true, 11);
   frame();
   const Lists expected[] = {
       {{}, {}, {0.5f}, {}},   {{}, {5}, {}, {}},    {{6}, {7}, {}, {}},         {{8, 9}, {}, {}, {}},
       {{10}, {}, {}, {}},     {{12}, {}, {2.5f}, {}}, {{13}, {}, {0.25f, 0.75f}, {}}, {{1, 2, 3}, {}, {}, {200}},
+      {{}, {}, {0.5f}, {}},   {{}, {4, -4}, {}, {}},
   };
   ASSERT_EQ(got.size(), std::size(expected));
   for (std::size_t i = 0; i < got.size(); ++i) {
