@@ -10,6 +10,10 @@
 // listened codes and show the message to their command. The peers queue the
 // same records and deliver by code to one slot each. The benchmark reports
 // microseconds a frame for each and ours over the multimap bus ("ratio").
+// The second run adds eight active side-mission conditions (kill counts with
+// an unreachable target), which hear every message of categories 512 and
+// 1024 as the game delivers them; each peer gets the same eight listeners on
+// the codes of those categories.
 //
 // Arbitration: 17 channels with 8 waiting requests each; a frame grants
 // every channel, then the holders give their channels back. The peer keeps
@@ -31,6 +35,7 @@
 #include "game/rules/control_command_base.h"
 #include "game/rules/message_control_work.h"
 #include "game/rules/module_mutex_manager.h"
+#include "game/rules/mission/side_mission_work.h"
 
 namespace {
 
@@ -84,11 +89,21 @@ void deliverQueued(std::vector<messageData>& queue, Deliver deliver) {
 
 void BM_MessagesThroughWorks(benchmark::State& state) {
   std::uint64_t heard = 0;
+  const auto conditions = static_cast<std::int32_t>(state.range(0));
 
   // Ours.
   MessageSystem* system = MessageSystem::create(nullptr);
   ovn::TaskBase root(nullptr, "root", 0, 0);
   for (std::int32_t w = 0; w < kWorks; ++w) new ("CountingWork") CountingWork(&root, codeOf(w), &heard);
+  std::vector<vask::SideMissionWork*> active;
+  for (std::int32_t c = 0; c < conditions; ++c) {
+    vask::SideMissionParams params;
+    params.key = c;
+    params.target = 0x7FFFFFFF;
+    vask::SideMissionWork* work = vask::createSideMissionWork(nullptr, 2, params);
+    work->activate();
+    active.push_back(work);
+  }
   system->dispatchMain(0.0f);  // the subscriptions take effect
 
   // The peers' listeners hear the same as a work and its command.
@@ -99,10 +114,21 @@ void BM_MessagesThroughWorks(benchmark::State& state) {
   std::unordered_map<std::int32_t, boost::signals2::signal<void(const messageData&)>> boostBus;
   std::unordered_map<std::int32_t, sigc::signal<void(const messageData&)>> sigcBus;
   std::unordered_multimap<std::int32_t, std::function<void(const messageData&)>> multimapBus;
+  // A condition's listener: the kill count it would add.
+  std::int64_t counted = 0;
+  auto condition = [&counted](const messageData& message) {
+    if (message.code == 180046) counted += message.data.intsA.at(0);
+  };
   for (std::int32_t w = 0; w < kWorks; ++w) {
     boostBus[codeOf(w)].connect(listener);
     sigcBus[codeOf(w)].connect(listener);
     multimapBus.emplace(codeOf(w), listener);
+    if ((categoryOf(codeOf(w)) & 0x600) == 0) continue;
+    for (std::int32_t c = 0; c < conditions; ++c) {
+      boostBus[codeOf(w)].connect(condition);
+      sigcBus[codeOf(w)].connect(condition);
+      multimapBus.emplace(codeOf(w), condition);
+    }
   }
   std::vector<messageData> queue;
   queue.reserve(kMessages);
@@ -154,6 +180,8 @@ void BM_MessagesThroughWorks(benchmark::State& state) {
     });
   }
   benchmark::DoNotOptimize(heard);
+  benchmark::DoNotOptimize(counted);
+  for (vask::SideMissionWork*& work : active) vask::destroySideMissionWork(work);
   const auto n = static_cast<double>(state.iterations());
   state.counters["works_us"] = ours / n;
   state.counters["signals2_us"] = boost / n;
@@ -163,7 +191,7 @@ void BM_MessagesThroughWorks(benchmark::State& state) {
   root.destroyChildren();
   system->destroyNow();
 }
-BENCHMARK(BM_MessagesThroughWorks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MessagesThroughWorks)->Arg(0)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // ---- Arbitration -------------------------------------------------------------------------
 
