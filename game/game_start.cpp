@@ -22,7 +22,7 @@
 #include "game/chara/kind/command_list.h"
 #include "game/chara/control/role/controller_support.h"
 #include "game/chara/hero/hero.h"
-#include "game/chara/shot/damage_reaction_data.h"
+#include "game/chara/damage/damage_reaction_data.h"
 #include "game/chara/status/battle_components.h"
 #include "game/chara/status/effect_sequencer.h"
 #include "game/database/alignment_color_table.h"

@@ -187,6 +187,7 @@ public:
   void addFlags3(std::uint32_t bits) { flags3_ |= bits; }
   void removeFlags3(std::uint32_t bits) { flags3_ &= ~bits; }
   std::uint32_t getFlags4() const { return flags4_; }
+  std::uint32_t getFlags5() const { return flags5_; }
   void addFlags4(std::uint32_t bits) { flags4_ |= bits; }
   void removeFlags4(std::uint32_t bits) { flags4_ &= ~bits; }
   std::uint32_t getFlags5() const { return flags5_; }
@@ -335,10 +336,14 @@ public:
   virtual void restart() {}
   virtual void move(float /*dt*/) {}
   virtual void reduceHitPoints() {}
-  virtual bool onHit() { return true; }
-  virtual void onDamage(const HitInfo& /*hit*/) {}
-  virtual bool onHitCheck() { return true; }
-  virtual bool onImpact() { return true; }
+  // The hit slots of hit resolution, in this order: an attack of this
+  // actor (or of its shot) hit a character (onHit), this actor was hit
+  // (onDamage: it fills result), hit a gadget (onHitCheck), hit a decoy
+  // (onImpact).
+  virtual bool onHit(const DamageInfo& /*damage*/, HitResult& /*result*/) { return true; }
+  virtual void onDamage(const HitInfo& /*hit*/, HitResult& /*result*/) {}
+  virtual bool onHitCheck(const DamageInfo& /*damage*/, HitResult& /*result*/) { return true; }
+  virtual bool onImpact(const DamageInfo& /*damage*/, HitResult& /*result*/) { return true; }
   virtual bool reserved23() { return true; }
   // The move collision landed.
   virtual void hook24() {}

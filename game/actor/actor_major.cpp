@@ -49,10 +49,11 @@ ActorMajor::ActorMajor(ovn::TaskBase* parent, const char* name, std::int32_t tea
   if (team >= 0) hostileTeams_ = ~(1u << (static_cast<std::uint32_t>(team) & 31u));
   onTeamChanged();
   caughtActors_.setGrowth(2.0f);
-  attackSet_.setOwner(getSelfHandle());
+  attackSet_.setOwner(this);
 }
 
 ActorMajor::~ActorMajor() {
+  attackSet_.endAll(0);
   // The bar is a child task: it goes with the actor.
   hpBar_ = nullptr;
   unitTarget_.release();
@@ -189,6 +190,10 @@ void ActorMajor::postUpdate(float dt) {
     }
   }
   syncStatusEffectVisuals();
+  // The attacks follow their nodes; what they overlapped in the last
+  // physics step is hit.
+  attackSet_.update(position_, dt, 0.0f);
+  attackSet_.list().checkHits();
 }
 
 void ActorMajor::setPendingPlacementA(const math::Vector4& position, const math::Vector4& rotation) {
@@ -324,7 +329,8 @@ void ActorMajor::inflictDamage(ActorBase* target, std::int32_t kind, float damag
   }
   hit.attackPosition = hit.hitPoint;
   if (target && target->getActionMode() == 1) return;
-  hit.target->onDamage(hit);
+  HitResult result;
+  hit.target->onDamage(hit, result);
 }
 
 // ---- Caught actors -------------------------------------------------------------------------------

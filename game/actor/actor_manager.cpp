@@ -11,7 +11,12 @@
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_cache_model.h"
 #include "game/actor/actor_effect.h"
+#include "game/actor/actor_hit_ops.h"
 #include "game/actor/hit_helper.h"
+#include "game/chara/damage/attack_packets.h"
+#include "game/chara/damage/collision_shape_pool.h"
+#include "game/chara/damage/damage_reaction_data.h"
+#include "game/actor/actor_major.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/save/user_slot_data.h"
@@ -61,6 +66,19 @@ bool validCategory(std::int32_t category) { return category >= 0 && category < A
 
 bool isSuspendedActor(const ActorBase* actor) { return actor->isSuspended(); }
 
+// The damage reactions' answers to the major actors' damage helpers.
+bool findReactionRow(std::int32_t reactionId, float& yawOffset, float& cone) {
+  const DamageReaction* reaction = DamageReactionData::find(static_cast<std::uint32_t>(reactionId));
+  if (!reaction) return false;
+  yawOffset = reaction->knockYawOffset;
+  cone = reaction->knockSpread;
+  return true;
+}
+bool reactionAxisScale(const ActorMajor& actor, ovn::math::Vector4& scale) {
+  return DamageReactionData::applyCommonScale(&actor, scale);
+}
+const ActorMajor::DamageReactionSource kReactionSource = {&findReactionRow, &reactionAxisScale};
+
 }  // namespace
 
 // ---- Instance ---------------------------------------------------------------------------
@@ -94,6 +112,10 @@ ActorManager::ActorManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Actor
   ovn::CollisionParallelTask::setUpdate(ovn::CollisionParallelTask::kActorManager, &parallelUpdate);
   bindResponder();
   if (void* block = ovn::memory::allocate(sizeof(ActorLoader), "ACT_LOADER", 0)) loader_ = new (block) ActorLoader();
+  CollisionShapePool::create();
+  HitActorOps::install(&actorHitOps());
+  ActorMajor::setDamageReactionSource(&kReactionSource);
+  installAttackPacketReceivers(true);
 }
 
 ActorManager::~ActorManager() {
@@ -106,6 +128,12 @@ ActorManager::~ActorManager() {
     loader_->~ActorLoader();
     ovn::memory::release(loader_);
     loader_ = nullptr;
+  }
+  if (!instance) {
+    installAttackPacketReceivers(false);
+    ActorMajor::setDamageReactionSource(nullptr);
+    HitActorOps::install(nullptr);
+    CollisionShapePool::destroy();
   }
 }
 
@@ -155,6 +183,7 @@ void ActorManager::releaseAll(bool includeCache) {
     if (category == ActorBase::kCategoryCache && !includeCache) continue;
     while (lists_[category].count() > 0) releaseAt(lists_[category], 0);
   }
+  CollisionShapePool::releaseAll();
 }
 
 // ---- Lookups --------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "tests/support/camera_animation_writer.h"
 #include "tests/support/camera_parameter_writer.h"
+#include "tests/support/damage_reaction_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/effect_file_writer.h"
 #include "tests/support/efp_package_writer.h"
@@ -150,6 +151,12 @@ void addBattleFiles(SampleFiles& files) {
   add(files, database + "gadget/itembox.bin", itemBoxFile());
   add(files, database + "gadget/gadget.bin", gadgetFile());
   add(files, database + "shot/shot_parameter.bin", shotFile());
+  // A plain flinch, a launch and a smash; the common table scales the local
+  // player's character.
+  add(files, database + "system/damage_reaction.bin",
+      damageReactionFile({damageReactionRow("DAMAGE_NORMAL", 1), damageReactionRow("DAMAGE_FLOAT", 5),
+                          damageReactionRow("DAMAGE_SMASH", 12)},
+                         {damageReactionCommonRow(1.0f, 1.0f, 1.0f, 4)}));
   add(files, database + "effect/alignmenteffect.bin", statusEffectFile());
   add(files, kEffectTablePath, effectTableFile());
   for (const sample::BootEffect& effect : sample::kBootEffects) {

@@ -1,19 +1,20 @@
 #pragma once
-// HitInfo: the description of one hit as the struck actor receives it: who
-// hit, with what, where, and the values the attack carried.
+// The records of one hit: HitInfo (what the struck actor receives: who hit,
+// with what, where, and the values the attack carried), HitResult (what the
+// struck actor answers) and DamageInfo (what the attacker and its shot are
+// told). Hit resolution (AttackList::checkHits) fills them.
 //
-// Least form: the record only; hit resolution, which fills it from the
-// attack lists' overlaps, joins with the collision shape pool.
-//
-// Threads: a plain record.
+// Threads: plain records.
 
 #include <cstdint>
 
+#include "engine/core/shared_block.h"
 #include "engine/core/vector_math.h"
 
 namespace vask {
 
 class ActorBase;
+struct DamageInfo;
 
 struct HitInfo {
   ActorBase* attacker = nullptr;  // null when the launcher of a shot is gone
@@ -50,6 +51,45 @@ struct HitInfo {
   std::uint32_t alignmentValue4 = 0;
   float tiltRange = 0.0f;
   float speedPercent = 0.0f;
+
+  // Fills damage (zeroed first) from this hit, with reactionId as its
+  // reaction. The handles are taken from the actors' self handles.
+  void toDamageInfo(DamageInfo& damage, std::uint32_t reactionId) const;
+};
+
+// The struck actor's answer; the attacker reads it.
+struct HitResult {
+  std::uint16_t flags = 0;
+  float value = 0.0f;
+  std::uint32_t reactionId = 0;
+};
+
+// What the attacker and its shot receive after a hit.
+struct DamageInfo {
+  std::uint32_t reactionId = 0;
+  float hitFloat4 = 0.0f;
+  float hitFloat5 = 0.0f;
+  ovn::math::Vector4 hitPoint;
+  ovn::math::Vector4 attackPosition;
+  ovn::WeakHandle target;
+  ovn::WeakHandle attacker;
+  ovn::WeakHandle shot;
+  std::uint32_t attackFlags = 0;
+  std::int32_t attribute = 0;
+  std::int16_t hitByte2 = 0;
+  std::int32_t hitInt2 = 0;
+  std::uint8_t hitByte3 = 0;
+  std::int16_t hitShort1 = 0;
+  std::int32_t extraInt2 = 0;
+  float hitFloat3 = 0.0f;
+  std::int32_t hitInt1 = 0;
+
+  // Lets the three handles go.
+  void releaseHandles() {
+    target.release();
+    attacker.release();
+    shot.release();
+  }
 };
 
 }  // namespace vask

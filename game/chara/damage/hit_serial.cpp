@@ -11,7 +11,7 @@ std::uint32_t nextHitSerial() {
   std::uint32_t current = counter.load(std::memory_order_relaxed);
   std::uint32_t next;
   do {
-    next = current + 1 == 0 ? 1 : current + 1;
+    next = followingHitSerial(current);
   } while (!counter.compare_exchange_weak(current, next, std::memory_order_relaxed));
   return next;
 }

@@ -41,7 +41,7 @@ public:
   void registerStates() override { ActorMajor::registerStates(); }
   CharaStatus* getStatus() override { return &status; }
   StatusEffectBlock* getStatusEffectBlock() override { return block; }
-  void onDamage(const HitInfo& hit) override { hits.push_back(hit); }
+  void onDamage(const HitInfo& hit, HitResult& /*result*/) override { hits.push_back(hit); }
   void setClassBits(std::uint32_t bits) { classBits_ = bits; }
   void setCharaId(std::int32_t id) { charaId_ = id; }
   void addStates(std::initializer_list<std::uint32_t> ids) {

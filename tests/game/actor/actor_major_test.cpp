@@ -11,6 +11,7 @@
 #include "engine/core/name_id.h"
 #include "game/net/net_task.h"
 #include "tests/game/actor/actor_fixture.h"
+#include "tests/support/loaded_damage_reactions.h"
 
 namespace vask {
 namespace {
@@ -45,7 +46,7 @@ TEST_F(ActorMajorTest, ConstructionSetsTheClassTeamAndType) {
   EXPECT_EQ(actor->getTeam(), 2);
   EXPECT_EQ(actor->getHostileTeams(), ~4u);
   EXPECT_EQ(actor->getAttackOwner().kind, 1);
-  EXPECT_EQ(actor->getAttackOwner().owner, actor);
+  EXPECT_EQ(actor->getAttackOwner().actor, actor);
   EXPECT_EQ(actor->getPoseVariant(), 1);
   EXPECT_FLOAT_EQ(actor->getDistanceToPlayerSq(), ActorMajor::kFar);
   EXPECT_EQ(actor->getDamageRecord().applyReactionScale, 1);
@@ -156,8 +157,10 @@ TEST_F(ActorMajorTest, TheEffectTimerAndCountdownRunDown) {
 TEST_F(ActorMajorTest, CaughtActorsFollowWhileTheAttackLives) {
   TestMajor* catcher = major("CATCHER");
   TestMajor* victim = major("VICTIM", 0);
+  test::LoadedDamageReactions reactions{"HIT"};
   AttackRequest request;
   request.slot = 2;
+  request.reactionId = ovn::crc32String("HIT");
   const std::int32_t attack = catcher->getAttackSet().startAttack(request, true);
   catcher->setPosition({1.0f, 2.0f, 3.0f, 0.0f});
   catcher->catchActor(victim, attack);

@@ -35,6 +35,7 @@
 #include "game/database/motion_table.h"
 #include "game/resource/animated_model.h"
 #include "platform/file/file.h"
+#include "tests/support/loaded_damage_reactions.h"
 #include "tests/support/model_setup_writer.h"
 #include "tests/support/motion_command_file_writer.h"
 
@@ -270,6 +271,7 @@ std::vector<std::uint8_t> attackFile(bool acting) {
   start[2] = 3;
   start[4] = ovn::test::McomWord("Spine1");
   start[8] = 1000;
+  start[10] = static_cast<std::int32_t>(ovn::crc32String("HIT"));
   start[19] = ovn::test::McomWord("FIRE");
   std::vector<ovn::test::McomWord> effect = {-1000, 7, 0, 0, ovn::test::McomWord("SWORD"), 0};
   std::vector<ovn::test::McomWord> end = {-1000, 1};
@@ -304,10 +306,12 @@ struct AttackScene {
       }
     }
   }
-  void frame(int side) {
+  void frame(int side, bool purge = true) {
     for (vask::MotionCommandPlayer* player : players[side]) {
       player->step(kDt);
       player->postStep(kDt);
+      // The owner's hit test gives the ended attacks' shapes back each frame.
+      if (purge) static_cast<vask::ActorMajor*>(player->owner())->getAttackSet().list().purge();
     }
   }
   // Under a root of their own; the base scene's actor manager names them.
@@ -318,6 +322,7 @@ struct AttackScene {
 
 void BM_AttackHandlersAgainstComments(benchmark::State& state) {
   Scene base;  // the loader, the model files, the pool and the motion table
+  vask::test::LoadedDamageReactions reactions{"HIT"};
   AttackScene scene(base.loader);
   double seconds[2] = {0.0, 0.0};
   scene.frame(0);
@@ -326,6 +331,7 @@ void BM_AttackHandlersAgainstComments(benchmark::State& state) {
     seconds[0] += ovn::bench::seconds([&] { scene.frame(0); });
     seconds[1] += ovn::bench::seconds([&] { scene.frame(1); });
   }
+  scene.frame(0, false);  // the frame's ended attacks stay for the check
   auto* major = static_cast<BenchMajor*>(scene.players[0].front()->owner());
   if (!major || major->getAttackSet().slot(1).attackId >= 0 || major->getAttackSet().list().count() == 0) {
     state.SkipWithError("the lists did not start and end attacks");

@@ -7,6 +7,7 @@
 // the radial blur and the part placement's packet.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 
 #include "engine/core/name_id.h"
@@ -18,6 +19,7 @@
 #include "game/chara/damage/motion_keywords.h"
 #include "game/net/net_task.h"
 #include "tests/game/chara/command/motion_command_player_fixture.h"
+#include "tests/support/loaded_damage_reactions.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/queued_packets.h"
 
@@ -61,6 +63,7 @@ McomCommand attackStart(std::int32_t id, std::int32_t slot, std::int32_t group, 
   words[5] = 100;
   words[8] = 1500;
   words[9] = 50000;
+  words[10] = static_cast<std::int32_t>(ovn::crc32String("HIT"));
   words[19] = McomWord(attribute);
   return mcomCommand(id, words);
 }
@@ -69,6 +72,7 @@ class PlayerCommandEffects : public MotionCommandPlayerFixture {
 protected:
   void SetUp() override {
     MotionCommandPlayerFixture::SetUp();
+    reactions_ = std::make_unique<LoadedDamageReactions>(std::initializer_list<const char*>{"HIT"});
     major_ = new ("McomMajor") McomMajor(root_);
     major_->createModels(1, -1);
     ASSERT_TRUE(setUp(major_));
@@ -78,6 +82,7 @@ protected:
   }
   void TearDown() override {
     if (NetTask* net = NetTask::getInstance()) net->destroyNow();
+    reactions_.reset();
     MotionCommandPlayerFixture::TearDown();
   }
   // Loads lists for the major actor's player and starts "A", which then
@@ -92,6 +97,7 @@ protected:
 
   McomMajor* major_ = nullptr;
   MotionCommandPlayer* majorPlayer_ = nullptr;
+  std::unique_ptr<LoadedDamageReactions> reactions_;
 };
 
 TEST_F(PlayerCommandEffects, EffectKeysChooseTheAttachAndEffect2NodePathsTheirPart) {
@@ -175,7 +181,7 @@ TEST_F(PlayerCommandEffects, FakeAndDirectAttacksHandNothingOverAndLeaveTheCount
   atk[0] = 6;
   atk[1] = -1000;
   atk[2] = 1234;
-  atk[4] = 7;
+  atk[4] = static_cast<std::int32_t>(ovn::crc32String("HIT"));
   atk[6] = 3;
   atk[9] = 1000;
   atk[10] = 25000;
@@ -193,7 +199,7 @@ TEST_F(PlayerCommandEffects, FakeAndDirectAttacksHandNothingOverAndLeaveTheCount
   EXPECT_EQ(direct.slot, 6);
   EXPECT_FLOAT_EQ(direct.radius, 1.5f);
   EXPECT_FLOAT_EQ(direct.flatRatio, 0.25f);
-  EXPECT_EQ(direct.reactionId, 7u);
+  EXPECT_EQ(direct.reactionId, ovn::crc32String("HIT"));
   EXPECT_EQ(direct.attribute, 3);
   EXPECT_EQ(direct.hitSerial, fake.hitSerial);  // group 5 for both
   // Neither counts nor hands anything to a major actor that is no hero.
