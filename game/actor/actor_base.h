@@ -187,7 +187,6 @@ public:
   void addFlags3(std::uint32_t bits) { flags3_ |= bits; }
   void removeFlags3(std::uint32_t bits) { flags3_ &= ~bits; }
   std::uint32_t getFlags4() const { return flags4_; }
-  std::uint32_t getFlags5() const { return flags5_; }
   void addFlags4(std::uint32_t bits) { flags4_ |= bits; }
   void removeFlags4(std::uint32_t bits) { flags4_ &= ~bits; }
   std::uint32_t getFlags5() const { return flags5_; }
