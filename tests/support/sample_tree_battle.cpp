@@ -152,11 +152,12 @@ void addBattleFiles(SampleFiles& files) {
   add(files, database + "gadget/gadget.bin", gadgetFile());
   add(files, database + "shot/shot_parameter.bin", shotFile());
   // A plain flinch, a launch and a smash; the common table scales the local
-  // player's character.
+  // player's character. Read by a battle's set-up, not at start-up.
   add(files, database + "system/damage_reaction.bin",
       damageReactionFile({damageReactionRow("DAMAGE_NORMAL", 1), damageReactionRow("DAMAGE_FLOAT", 5),
                           damageReactionRow("DAMAGE_SMASH", 12)},
-                         {damageReactionCommonRow(1.0f, 1.0f, 1.0f, 4)}));
+                         {damageReactionCommonRow(1.0f, 1.0f, 1.0f, 4)}),
+      SampleUse::kNamed);
   add(files, database + "effect/alignmenteffect.bin", statusEffectFile());
   add(files, kEffectTablePath, effectTableFile());
   for (const sample::BootEffect& effect : sample::kBootEffects) {
