@@ -12,6 +12,7 @@
 #include "game/database/difficulty_db.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/user_title_db.h"
+#include "game/event/runtime/event_manager.h"
 #include "game/database/stage_data.h"
 #include "game/flow/battle_log_manager.h"
 #include "game/flow/multi_game_task.h"
@@ -492,7 +493,36 @@ void NetworkActionPartTask::updateWhileRunning(float) {
 
 void NetworkActionPartTask::declareWinner(std::int32_t team) {
   if (team < 0 || team > 2) return;
+  EventManager* events = EventManager::getInstance();
+  const GameRuleDB* rules = GameRuleDB::getInstance();
+  const char* victory = rules ? rules->findStageTextB(getSetNameHash(), team_) : nullptr;
+  for (std::uint64_t i = 0; events && victory && i < eventCharas_[team].count(); ++i) {
+    const EventChara& chara = eventCharas_[team][i];
+    if (!chara.handle.isAlive()) continue;
+    char key[48];
+    std::snprintf(key, sizeof key, "EX_CHARA_NETMEMBER_TEAMWIN_INDEX%d", static_cast<int>(i));
+    events->setEventReplaceText(victory, key, chara.name);
+  }
   winnerTeam_ = team;
+}
+
+void NetworkActionPartTask::spawnOtherMembers() {
+  const NetMatching* match = NetMatching::getInstance();
+  const auto create = online().createEventChara;
+  if (!match || !create) return;
+  std::int32_t perTeam[2] = {};
+  const std::int32_t listed = std::min(match->listedCount(), memberCount_ > 0 ? memberCount_ : match->listedCount());
+  for (std::int32_t i = 0; i < listed; ++i) {
+    const NetMatching::ListedMember member = match->listedAt(i);
+    if (member.team != 0 && member.team != 1) continue;
+    const NetMatching::MemberRecord* record = match->memberRecord(member.member);
+    if (!record) continue;
+    EventChara chara;
+    std::snprintf(chara.name, sizeof chara.name, "EX_CHARA_NETMEMBER_TEAM%d_INDEX%d", static_cast<int>(member.team),
+                  static_cast<int>(perTeam[member.team]++));
+    chara.handle = create(chara.name, record->charaIndex, record->costume);
+    eventCharas_[member.team].push(chara);
+  }
 }
 
 void NetworkActionPartTask::storeComboOf(std::int32_t member, std::int32_t value) {

@@ -79,8 +79,9 @@ public:
   static bool isCountDownPending();
 
   // ---- Operations of the packet handlers ----
-  // Team 0-2: winnerTeam (the victory event's member names come with the
-  // event manager).
+  // Team 0-2: winnerTeam; with the event manager, the team's live event
+  // characters play "EX_CHARA_NETMEMBER_TEAMWIN_INDEX<i>" in the victory
+  // event the game-rule database names for the set and this machine's team.
   void declareWinner(std::int32_t team);
   // Host only: the combo of every hero of member.
   void storeComboOf(std::int32_t member, std::int32_t value);
@@ -119,6 +120,9 @@ public:
   void onWriteOptions(UserOptions& options) override;
   std::int32_t getAllyMemberMask() const override { return allyMask_; }
   std::int32_t getEnemyMemberMask() const override { return enemyMask_; }
+  // An event character "EX_CHARA_NETMEMBER_TEAM<t>_INDEX<n>" for each listed
+  // member of team 0 or 1 (n counts that team's members).
+  void spawnOtherMembers() override;
   void createResult(std::int32_t team) override;
   void showResult() override;
   // No online result, or it has closed.
@@ -150,6 +154,9 @@ public:
   bool resultFilled() const { return resultFilled_; }
   StageResultMulti* multiResult() const { return multiResult_; }
   const ovn::SimpleVector<std::uint32_t>& contestedAreas() const { return contestedAreas_; }
+  std::int32_t eventCharaCount(std::int32_t team) const {
+    return team >= 0 && team < 3 ? static_cast<std::int32_t>(eventCharas_[team].count()) : 0;
+  }
   D2aNetworkStageIntroduction* stageIntro() const { return stageIntro_; }
   D2aBattleCountDown* countDown() const { return countDown_; }
 
@@ -157,6 +164,10 @@ protected:
   NetworkActionPartTask(ovn::TaskBase* parent, const NetworkActionPartSequenceParam& param);
 
 private:
+  struct EventChara {
+    ovn::WeakHandle handle;
+    char name[48] = {};
+  };
   struct PendingMember {
     std::int32_t member = -1;
     std::int32_t team = 0;
@@ -186,6 +197,7 @@ private:
   MemberSlot members_[kMembers];
   ovn::SimpleVector<PendingMember> pendingMembers_;
   std::int32_t presence_[kMembers] = {};
+  ovn::SimpleVector<EventChara> eventCharas_[3];
   bool waveArmed_ = true;
   std::int32_t wavePhase_ = -1;
   float waveStart_ = -1.0f;

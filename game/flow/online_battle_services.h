@@ -60,6 +60,9 @@ struct OnlineBattleServices {
   // "SYS_COMMON_net_ai", and AI control when aiControl.
   void (*substituteMemberHero)(const ovn::WeakHandle& hero, std::int32_t hostMember, bool aiControl) = nullptr;
   void (*removeHero)(const ovn::WeakHandle& hero) = nullptr;
+  // An event character of that name playing member's character (index
+  // 0-26) in its costume; an empty handle when none was made.
+  ovn::WeakHandle (*createEventChara)(const char* name, std::int32_t charaIndex, std::int32_t costume) = nullptr;
   // The handle holds actor.
   bool (*isSameActor)(const ovn::WeakHandle& hero, const PlayerActor* actor) = nullptr;
 

@@ -33,6 +33,29 @@ void EventManager::startEventByAlias(const char* alias, std::int32_t, std::int32
   ++startedCount_;
 }
 
+void EventManager::setEventReplaceText(const char* eventName, const char* target, const char* replacement) {
+  if (!eventName || !target || !replacement) return;
+  for (ReplaceText& entry : replaceTexts_) {
+    if (entry.event.equals(eventName) && entry.target.equals(target)) {
+      entry.replacement.assignCStr(replacement);
+      return;
+    }
+  }
+  ReplaceText entry;
+  entry.event.assignCStr(eventName);
+  entry.target.assignCStr(target);
+  entry.replacement.assignCStr(replacement);
+  replaceTexts_.push(entry);
+}
+
+const char* EventManager::eventReplaceText(const char* eventName, const char* target) const {
+  if (!eventName || !target) return nullptr;
+  for (const ReplaceText& entry : replaceTexts_) {
+    if (entry.event.equals(eventName) && entry.target.equals(target)) return entry.replacement.c_str();
+  }
+  return nullptr;
+}
+
 EventManager::~EventManager() {
   EventInvoker::destroyInstance();
   if (instance == this) instance = nullptr;

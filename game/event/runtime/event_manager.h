@@ -15,6 +15,7 @@
 
 #include "engine/app/task_base.h"
 #include "engine/core/simple_string.h"
+#include "engine/core/simple_vector.h"
 #include "game/rules/values/text_rotation_manager.h"
 
 namespace vask {
@@ -52,8 +53,22 @@ public:
   // The rotating text lists of the event scripts.
   TextRotationManager& textRotation() { return textRotation_; }
 
+  // Within the event named eventName, the character named target is played
+  // by the character named replacement (the online battle's victory event
+  // casts the winning members this way). A later call for the same event
+  // and target replaces the earlier one; null texts are ignored.
+  void setEventReplaceText(const char* eventName, const char* target, const char* replacement);
+  // The replacement set for target in eventName; null when none.
+  const char* eventReplaceText(const char* eventName, const char* target) const;
+
 private:
+  struct ReplaceText {
+    ovn::SimpleString event;
+    ovn::SimpleString target;
+    ovn::SimpleString replacement;
+  };
   TextRotationManager textRotation_;
+  ovn::SimpleVector<ReplaceText> replaceTexts_;
   ovn::SimpleString lastStartedAlias_;
   std::int32_t startedCount_ = 0;
   explicit EventManager(ovn::TaskBase* parent);

@@ -102,5 +102,18 @@ TEST_F(EventInvokerTest, ManagersAreSingletonsUnderTheirParent) {
   EXPECT_EQ(manager3d->options(), ovn::TaskBase::kOptionTimeChannel);
 }
 
+TEST_F(EventInvokerTest, ReplacementCharactersAreKeptPerEventAndTarget) {
+  EXPECT_EQ(manager_->eventReplaceText("win", "A"), nullptr);
+  manager_->setEventReplaceText("win", "A", "x");
+  manager_->setEventReplaceText("win", "B", "y");
+  manager_->setEventReplaceText("lose", "A", "z");
+  manager_->setEventReplaceText("win", "A", "w");  // replaces x
+  manager_->setEventReplaceText(nullptr, "A", "v");
+  EXPECT_STREQ(manager_->eventReplaceText("win", "A"), "w");
+  EXPECT_STREQ(manager_->eventReplaceText("win", "B"), "y");
+  EXPECT_STREQ(manager_->eventReplaceText("lose", "A"), "z");
+  EXPECT_EQ(manager_->eventReplaceText("lose", "B"), nullptr);
+}
+
 }  // namespace
 }  // namespace vask

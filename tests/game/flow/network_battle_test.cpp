@@ -352,6 +352,18 @@ TEST_F(NetworkBattleTest, AMatchCountsIntoTheOnlineRecordAndGrantsTheTitlesItRea
   EXPECT_EQ(record.onlineBattleCount(5), NetworkActionPartTask::kCountCap);
 }
 
+TEST_F(NetworkBattleTest, ListedMembersBecomeEventCharactersNumberedPerTeam) {
+  NetworkActionPartTask* scene = makeScene();
+  ASSERT_TRUE(load(scene));  // the player's hero comes, then the members'
+  EXPECT_EQ(hud_.eventCharas,
+            (std::vector<std::string>{"EX_CHARA_NETMEMBER_TEAM0_INDEX0", "EX_CHARA_NETMEMBER_TEAM1_INDEX0",
+                                      "EX_CHARA_NETMEMBER_TEAM0_INDEX1", "EX_CHARA_NETMEMBER_TEAM1_INDEX1"}));
+  EXPECT_EQ(scene->eventCharaCount(0), 2);
+  EXPECT_EQ(scene->eventCharaCount(1), 2);
+  scene->declareWinner(1);  // no victory event named: only the winner is kept
+  EXPECT_EQ(scene->winnerTeam(), 1);
+}
+
 TEST(OnlineRecord, CharacterCountsAndTitlesKeepTheirBounds) {
   UserOptions options;
   options.setCharaUses(18, 5);  // not playable

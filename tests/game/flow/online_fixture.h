@@ -47,6 +47,7 @@ struct HudLog {
   std::vector<std::int32_t> slotIcons = std::vector<std::int32_t>(8, -1);
   std::vector<std::int32_t> heldPositions;
   std::vector<bool> positionMarks;
+  std::vector<std::string> eventCharas;
 };
 
 // The heroes the member set-up makes: member, controller kind, the member
@@ -157,6 +158,7 @@ protected:
   std::uint32_t playerId_ = 0;
   HudLog hud_;
   std::list<MemberHero> memberHeroes_;
+  std::list<MemberHero> eventCharaHolders_;
   MemberHero* memberHero(std::int32_t member) {
     for (MemberHero& hero : memberHeroes_) {
       if (hero.member == member) return &hero;
@@ -225,6 +227,13 @@ private:
       ovn::makeShared(hero.owner, &hero, [](void*) {});
       hero.owner.weakHandle(hero.handle);
       return hero.handle;
+    };
+    s.createEventChara = [](const char* name, std::int32_t, std::int32_t) {
+      current()->hud_.eventCharas.emplace_back(name);
+      MemberHero& chara = current()->eventCharaHolders_.emplace_back();
+      ovn::makeShared(chara.owner, &chara, [](void*) {});
+      chara.owner.weakHandle(chara.handle);
+      return chara.handle;
     };
     s.setTeamBaseArea = [](std::int32_t team, std::uint32_t area) { current()->hud_.teamBases.emplace_back(team, area); };
     s.isMemberHeroLoaded = [](const ovn::WeakHandle& hero) { return hero.isAlive(); };
