@@ -10,7 +10,9 @@
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
+#include "engine/core/value_packing.h"
 #include "engine/effect/effect_manager.h"
+#include "engine/render/draw/draw_helper.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/text_database_system.h"
 #include "game/camera/camera_controller.h"
@@ -241,7 +243,23 @@ void D2ANowLoading::execute(float dt) {
 }
 
 void D2ANowLoading::draw(float) {
-  if (mode_.load() != kClosed && d2anime_) d2anime_->draw();
+  if (mode_.load() == kClosed || !d2anime_) return;
+  d2anime_->draw();
+  if (tipShown_) drawTipPanel();
+}
+
+// The tip's backing panel, sized to its text.
+void D2ANowLoading::drawTipPanel() const {
+  ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
+  if (!helper) return;
+  constexpr float kPanelColor[4] = {0.0f, 0.0f, 0.0f, 0.5f};
+  const std::uint32_t color = ovn::math::colorToArgb8(kPanelColor);
+  const float x = kTipPanelX;
+  const float y = kTipPanelY;
+  const float key = 0.0f;
+  ovn::LayerListElement* previous = helper->setLayerIndex(kLayer);
+  helper->drawRect(&x, &y, &key, &tipPanelWidth_, &tipPanelHeight_, &color, ovn::Draw2DOptions{}, nullptr);
+  helper->setLayer(previous);
 }
 
 // ---------------------------------------------------------------- tips

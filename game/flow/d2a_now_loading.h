@@ -146,6 +146,7 @@ public:
 private:
   void setUp();
   void showTipText();
+  void drawTipPanel() const;
   void startCamera();
   void stopCamera();
   void placeRows();

@@ -2,17 +2,25 @@
 // manual clock (1/30 s a frame), played on the virtual board: a pad's B
 // (the circle, decide) skips the logos and the title's opening movie, then
 // decides "new game"; the title posts the fresh-record message and the main
-// menu follows.
+// menu follows. From the main menu, story leads through the stage select
+// into a stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/name_id.h"
+#include "game/database/stage_list.h"
 #include "game/flow/game_sequence_controller.h"
+#include "game/flow/menu_task.h"
+#include "game/flow/sequence_param.h"
+#include "game/flow/stage_select_task.h"
 #include "game/flow/title_task.h"
 #include "platform/clock/clock.h"
 #include "platform/input/virtual_board.h"
+#include "game/save/user_slot_data.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/temp_directory.h"
@@ -97,6 +105,64 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   for (const std::string& notice : boot.unexpectedNotices()) {
     EXPECT_EQ(notice, "[SoundManager]cue BGM_MAINTHEME_M not played: no sound device");
   }
+}
+
+// With a slot that has a profile and has played its first stage, the main
+// menu's story leads to the stage select; deciding a stage twice (the small
+// map, then the large view) queues it and its first scene loads and starts.
+TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = nullptr;
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&controller] {
+        controller = GameSequenceController::getInstance();
+        // The record's stage slots follow the stage list once it has loaded.
+        return controller && controller->isActive() && controller->currentRecord() &&
+               stageIndexHook(ovn::crc32String(ovn::test::sample::kStages[0].id)) >= 0;
+      },
+      3000));
+  const std::uint32_t stage = ovn::crc32String(ovn::test::sample::kStages[0].id);
+  UserSlotData* record = controller->currentRecord();
+  record->setProfileRegistered(true);
+  record->setFlagAt(4, 1);
+  record->unlockStage(stage);
+  record->setLastSmallMapStage(stage);
+  controller->nextInfo().setSingle(MainMenuSequenceParam());
+  ovn::SequenceController::start();
+  pad_ = board::plugXInputPad();
+  ASSERT_NE(pad_, 0u);
+
+  ASSERT_TRUE(runUntil(
+      boot,
+      [] {
+        const MenuTask* menu = MenuTask::getInstance();
+        return menu && menu->currentPageState() == MenuPageBase::kStateActive;
+      },
+      3000));
+  pressB(boot);  // story
+  ASSERT_TRUE(runUntil(
+      boot, [] { return StageSelectTask::getInstance() && StageSelectTask::getInstance()->state() == 4; }, 3000));
+  EXPECT_EQ(StageSelectTask::getInstance()->selectedStage(), stage);
+  pressB(boot);  // the small map
+  ASSERT_TRUE(runUntil(boot, [] { return StageSelectTask::getInstance()->state() == 8; }, 300))
+      << StageSelectTask::getInstance()->state();
+  pressB(boot);  // the large view
+  ASSERT_TRUE(runUntil(boot, [] { return !steps.empty() && steps.back() == "stage: start"; }, 20000))
+      << steps.back();
+  const auto selectAt = std::find(steps.begin(), steps.end(), "sequence: Stage Select");
+  ASSERT_NE(selectAt, steps.end());
+  std::vector<std::string> after;
+  for (auto it = selectAt + 1; it != steps.end(); ++it) {
+    if (it->rfind("sequence: ", 0) == 0 || it->rfind("stage: ", 0) == 0) after.push_back(*it);
+  }
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after[0].rfind("sequence: ", 0), 0u) << after[0];  // the stage's first scene
+  const std::vector<std::string> loading(after.begin() + 1, after.end());
+  EXPECT_EQ(loading, (std::vector<std::string>{"stage: load state 1", "stage: load state 2", "stage: load state 3",
+                                               "stage: load state 4", "stage: load state 5", "stage: load state 6",
+                                               "stage: load state 7", "stage: load state 8", "stage: start"}));
 }
 
 }  // namespace
