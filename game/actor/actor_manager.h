@@ -390,6 +390,16 @@ public:
   void resetSkillTargets();
   // Offline always; online the battle scene's answer (false without one).
   bool isAreaOpen(std::int32_t areaId) const;
+  // 180053 (category 512, routed by host) with the three values and the
+  // vector.
+  void sendAreaNotice(std::int32_t a, std::int32_t b, std::int32_t c, const ovn::math::Vector4& v);
+  // The first state record of the announced buffer whose player flag (pad
+  // flag) is set; false without one or without the sender.
+  bool findPlayerState(ActorStateRecord& out, std::int32_t buffer) const;
+  bool findPadControlledState(ActorStateRecord& out, std::int32_t buffer) const;
+  // Every mob of nameHash enters state 50 (51), forced.
+  void setMobState50(std::uint32_t nameHash);
+  void setMobState51(std::uint32_t nameHash);
 
   // ---- Switches and values read by actors ----------------------------------------------
   // While 0, no actor draws; 1 at construction.

@@ -256,6 +256,18 @@ void ActorManager::onMessage(const messageData& m) {
     case 180011:
       pauseByte_ = 0;
       break;
+    case 180010:
+    case 40027:
+    case 180060:
+    case 180061:
+    case 180062:
+    case 180063:
+    case 180064:
+    case 180065:
+    case 180082:
+      // The special-skill control, the heroes' gauge block and setting
+      // word and the status's value entries come with their own classes.
+      break;
     case 180012:
       appearHeroInArea(m);
       break;
@@ -369,6 +381,15 @@ void ActorManager::rollCall(const messageData& m) {
   }
 }
 
+void ActorManager::sendAreaNotice(std::int32_t a, std::int32_t b, std::int32_t c, const ovn::math::Vector4& v) {
+  appendData data;
+  data.pushInt(a);
+  data.pushInt(b);
+  data.pushInt(c);
+  data.pushVector(v);
+  post(kCategory512, 180053, routeByHost(), data, -1);
+}
+
 void ActorManager::startSpecialAttack(std::uint32_t) {
   // The 3D event of the special attack comes with the special-skill
   // control and the heroes' special attacks: until then it fails at once.
@@ -425,7 +446,7 @@ void ActorManager::appearHeroInArea(const messageData& m) {
   const std::uint32_t bit = areaBit >= 0 ? 1u << (static_cast<std::uint32_t>(areaBit) & 31u) : 0u;
   hero->setArea(area, hero->getAreaMask() | bit);
   float ground = 0.0f;
-  if (probeGroundHeight(area, position + ovn::math::Vector4{0.0f, 0.0f, 0.0f, 0.0f}, 50.0f, -50.0f, ground, false)) {
+  if (probeGroundHeight(area, position, 50.0f, -50.0f, ground, false)) {
     position.y = ground + 0.2f;
   }
   hero->warpTo(position);
@@ -483,7 +504,6 @@ void ActorManager::swapHeroes(const messageData& m) {
 }
 
 void ActorManager::checkArea(const messageData& m) {
-  const GameTask* game = GameTask::getInstance();
   ActorBase* player = getPlayerActor(true);
   bool named = false;
   bool captured = false;
@@ -509,7 +529,6 @@ void ActorManager::checkArea(const messageData& m) {
   data.pushBool(named);
   data.pushBool(captured);
   data.pushBool(hostiles);
-  (void)game;
   post(kCategory512, 180031, routeByHost(), data, m.data.tag);
 }
 

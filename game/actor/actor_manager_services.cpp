@@ -635,6 +635,40 @@ void ActorManager::resetSkillTargets() {
   }
 }
 
+bool ActorManager::findPlayerState(ActorStateRecord& out, std::int32_t buffer) const {
+  ActorStateRecord record;
+  for (std::int32_t i = 0; getStateRecord(buffer, i, record); ++i) {
+    if (!record.playerFlag) continue;
+    out = record;
+    return true;
+  }
+  return false;
+}
+
+bool ActorManager::findPadControlledState(ActorStateRecord& out, std::int32_t buffer) const {
+  ActorStateRecord record;
+  for (std::int32_t i = 0; getStateRecord(buffer, i, record); ++i) {
+    if (!record.padControlled) continue;
+    out = record;
+    return true;
+  }
+  return false;
+}
+
+void ActorManager::setMobState50(std::uint32_t nameHash) {
+  HeldWalk walk(*this, ActorBase::kCategoryMob);
+  for (std::size_t i = 0; i < walk.count(); ++i) {
+    if (walk.at(i)->getNameHash() == nameHash) walk.at(i)->changeState(50, true, 0);
+  }
+}
+
+void ActorManager::setMobState51(std::uint32_t nameHash) {
+  HeldWalk walk(*this, ActorBase::kCategoryMob);
+  for (std::size_t i = 0; i < walk.count(); ++i) {
+    if (walk.at(i)->getNameHash() == nameHash) walk.at(i)->changeState(51, true, 0);
+  }
+}
+
 bool ActorManager::isDefeatWatchFrozen() const {
   if (endOfBattleSwitch_) return true;
   const ActionPartTask* scene = ActionPartTask::getInstance();

@@ -373,3 +373,34 @@ TEST_F(ActorLoaderTest, RequestsLoadAndReleaseThePlacedActors) {
 
 }  // namespace
 }  // namespace vask
+
+namespace vask {
+namespace {
+
+TEST_F(ActorMessagesTest, StateRecordsMobStatesAndTheAreaNotice) {
+  ActorStateRecord record;
+  record.nameHash = 11;
+  manager_->postState(record);
+  record.nameHash = 12;
+  record.playerFlag = 1;
+  manager_->postState(record);
+  sendStateManager::getInstance()->postExecute(0.0f);
+  ActorStateRecord found;
+  ASSERT_TRUE(manager_->findPlayerState(found, 0));
+  EXPECT_EQ(found.nameHash, 12u);
+  EXPECT_FALSE(manager_->findPadControlledState(found, 0));
+  EXPECT_FALSE(manager_->findPlayerState(found, 7));
+
+  RecordingActor* mob = makeReady(ActorBase::kCategoryMob, "MOB");
+  mob->addRecordingState(50);
+  manager_->setMobState50(mob->getNameHash());
+  EXPECT_EQ(mob->getCurrentStateId(), 50u);
+
+  manager_->sendAreaNotice(1, 2, 3, Vector4{1, 2, 3, 4});
+  dispatch();
+  ASSERT_EQ(seen(180053).size(), 1u);
+  EXPECT_EQ(seen(180053)[0].ints, (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace vask
