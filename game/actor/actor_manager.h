@@ -370,6 +370,9 @@ public:
   // The player, or a support or hidden-controller hero, is hidden.
   bool isPlayerTeamHidden();
   bool hasActiveHook76(std::int32_t category);
+  // A hero of category with flag bit bit, counting the flag words from
+  // flags on, 32 bits each (flags, flags2 ... flags6); false past them.
+  bool hasActorWithFlagBit(std::int32_t category, std::int32_t bit) const;
   // A living present master hero (not support, not hidden) in the area.
   bool hasMasterInArea(std::int32_t areaId);
   // A hero closer than 1 m horizontally.

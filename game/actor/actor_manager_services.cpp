@@ -572,6 +572,19 @@ bool ActorManager::hasActiveHook76(std::int32_t category) {
   return false;
 }
 
+bool ActorManager::hasActorWithFlagBit(std::int32_t category, std::int32_t bit) const {
+  if (category < 0 || category >= kCategoryCount || bit < 0 || bit >= 6 * 32) return false;
+  const std::uint32_t mask = 1u << (bit % 32);
+  for (const Held& held : lists_[category]) {
+    const ActorBase* actor = held.actor;
+    if (!(actor->getClassBits() & ActorBase::kClassHero)) continue;
+    const std::uint32_t words[6] = {actor->getActorFlags(), actor->getFlags2(), actor->getFlags3(),
+                                    actor->getFlags4(), actor->getFlags5(), actor->getFlags6()};
+    if (words[bit / 32] & mask) return true;
+  }
+  return false;
+}
+
 bool ActorManager::hasMasterInArea(std::int32_t areaId) {
   HeldWalk walk(*this, ActorBase::kCategoryHero);
   for (std::size_t i = 0; i < walk.count(); ++i) {

@@ -234,6 +234,14 @@ TEST_F(ActorServicesTest, NearestOpponentsAndSideQueries) {
   nearHero->setActive(true);
   EXPECT_TRUE(manager_->isHeroWithin100m(nearerEnemy));
   EXPECT_TRUE(manager_->isHeroWithin100m(me));
+
+  // Flag bits count across the words: 32 + 2 is flags2 bit 2.
+  me->setClassBits(ActorBase::kClassHero);
+  me->addFlags2(0x4);
+  EXPECT_TRUE(manager_->hasActorWithFlagBit(ActorBase::kCategoryHero, 34));
+  EXPECT_FALSE(manager_->hasActorWithFlagBit(ActorBase::kCategoryHero, 35));
+  EXPECT_FALSE(manager_->hasActorWithFlagBit(ActorBase::kCategoryHero, 6 * 32));
+  EXPECT_FALSE(manager_->hasActorWithFlagBit(ActorBase::kCategoryHero, -1));
 }
 
 TEST_F(ActorServicesTest, PendingMarkersAreBounded) {
