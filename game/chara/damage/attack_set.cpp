@@ -209,10 +209,18 @@ void AttackList::removeAll() {
   for (AttackEntry& e : entries_) e.removeFlag = 1;
 }
 
+void AttackList::releaseShape(const AttackEntry& entry) const {
+  // After the pool took every shape back (all actors removed) a shape may
+  // have been lent again: only a shape still lent to this list goes back.
+  if (entry.shape && entry.shape->inUse && entry.shape->phantom.owner_ == owner_) {
+    CollisionShapePool::release(entry.shapeId, false);
+  }
+}
+
 void AttackList::purge() {
   for (std::uint32_t i = 0; i < entries_.count();) {
     if (entries_[i].removeFlag) {
-      CollisionShapePool::release(entries_[i].shapeId, false);
+      releaseShape(entries_[i]);
       entries_.eraseAt(i);
     } else {
       ++i;
@@ -221,7 +229,7 @@ void AttackList::purge() {
 }
 
 void AttackList::clear() {
-  for (const AttackEntry& e : entries_) CollisionShapePool::release(e.shapeId, false);
+  for (const AttackEntry& e : entries_) releaseShape(e);
   entries_.clear();
 }
 

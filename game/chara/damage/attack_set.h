@@ -178,6 +178,7 @@ public:
 private:
   // The owner's actor (null without one).
   ActorBase* ownerActor() const { return owner_ && owner_->kind == 1 ? owner_->actor : nullptr; }
+  void releaseShape(const AttackEntry& entry) const;
   void fillHitInfo(HitInfo& hit, ActorBase& target, const AttackEntry& entry, const ovn::math::Vector4& hitPoint,
                    const ovn::math::Vector4& hitNormal, const ovn::math::Vector4& attackPosition);
 

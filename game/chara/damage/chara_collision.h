@@ -1,13 +1,13 @@
 #pragma once
 // The collisions a character body carries: the move collision (it keeps the
-// character on the ground and out of walls) and the damage collision (the
-// volume attacks hit). Both are capsules described by CharaCollisionDesc
-// and held by their owner through a copy of its self handle.
+// character on the ground and out of walls), described by CharaCollisionDesc
+// and held by its owner through a copy of its self handle, and the damage
+// collisions (the volumes attacks hit, chara_damage_collision.h).
 //
-// Least forms: the description and the switches and values the characters
-// set and read (enabled, ground contact, airborne, fall value, position);
-// the collision tests against the stage and the hit volumes come with the
-// collision work of shots and damage.
+// Least form of the move collision: the description and the switches and
+// values the characters set and read (enabled, ground contact, airborne,
+// fall value, position); its tests against the stage come with the move
+// collisions.
 //
 // Threads: the owner's (the task tree's).
 
@@ -16,6 +16,7 @@
 
 #include "engine/core/shared_block.h"
 #include "engine/core/vector_math.h"
+#include "game/chara/damage/chara_damage_collision.h"
 
 namespace vask {
 
@@ -89,12 +90,6 @@ private:
   bool airborne_ = false;
   float verticalSpeed_ = 0.0f;
   float fallValue_ = 0.0f;
-};
-
-class CharaDamageCollisionNormal final : public CharaCollisionBase {
-public:
-  explicit CharaDamageCollisionNormal(const CharaCollisionDesc& desc) : CharaCollisionBase(desc) {}
-  std::uint32_t getCampMask() const { return desc().mask; }
 };
 
 }  // namespace vask

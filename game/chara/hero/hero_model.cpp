@@ -198,22 +198,22 @@ void Hero::createCollisions() {
   move.margin = 0.001f;
   moveCollision_ = new ("moveCollision") CharaMoveCollisionNormal(move);
 
-  CharaCollisionDesc damage;
-  damage.group = 15;
-  damage.mask = campMask(team_);
-  damage.owner = getSelfHandle();
-  damage.offsetA = 0.0f;
-  damage.offsetB = 0.25f;
+  // The damage capsule is in the damage group of the hero's camp.
+  CollisionDesc damage;
+  damage.filterGroup = static_cast<std::int32_t>(campMask(team_));
+  damage.filterMask = 15;
+  damage.ownerRef = const_cast<CollisionOwnerRef*>(&getAttackOwner());
+  damage.offset = ovn::math::Vector4{0.0f, 0.25f, 0.0f, 0.0f};
   damage.radius = collisionRadius_;
   damage.height = collisionHeight_;
-  damageCollision_ = new ("damageCollision") CharaDamageCollisionNormal(damage);
+  damageCollision_ = new ("damageCollision") CharaDamageCollisionNormal(this, damage);
 
   if (isActorSuspended()) {
     moveCollision_->setEnabled(false);
-    damageCollision_->setEnabled(false);
+    damageCollision_->setActive(false);
   }
   moveCollision_->moveTo(position_, true);
-  damageCollision_->moveTo(position_, true);
+  damageCollision_->place(position_);
   moveCollision_->setFallValue(0.0f);
   gravity_ = gravity();
 }

@@ -531,7 +531,7 @@ void Hero::onTeleport(const Vector4& position, bool keepCollision) {
   // The model actor's warp also lets the model physics settle again.
   ActorSimpleModel::warpTo(position);
   if (moveCollision_) moveCollision_->moveTo(position_, keepCollision);
-  if (damageCollision_) damageCollision_->moveTo(position_, true);
+  if (damageCollision_) damageCollision_->place(position_);
   if (keepCollision) publishTransform();
   moveDelta_ = Vector4{};
 }

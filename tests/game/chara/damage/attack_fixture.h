@@ -111,6 +111,7 @@ protected:
     f->setActive(true);
     return f;
   }
+public:
   // A request of f's camp and hit mask with the reaction, radius and serial.
   static AttackRequest requestOf(const ActorBase& f, std::int32_t slot, float radius, std::uint32_t serial = 7) {
     AttackRequest r;
@@ -123,6 +124,7 @@ protected:
     r.hitMask = f.getHostileTeams();
     return r;
   }
+protected:
   // One physics step: the overlaps of the attacks' last placement.
   static void physics() { jux::CollisionManager::instance_->step(1.0f / 30.0f); }
 

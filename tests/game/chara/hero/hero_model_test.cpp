@@ -109,7 +109,7 @@ TEST_F(HeroModelTest, TheDamageCollisionTakesTheCampsMask) {
   for (std::int32_t camp = 0; camp < 5; ++camp) {
     auto* hero = new ("Hero") Hero(&root_, "C", camp, 0, 1, SpawnDescription{});
     ASSERT_TRUE(change(*hero, 1)) << camp;
-    EXPECT_EQ(hero->getDamageCollision()->getCampMask(), masks[camp]) << camp;
+    EXPECT_EQ(hero->getDamageCollision()->firstObject()->group_, masks[camp]) << camp;
     EXPECT_EQ(Hero::campMask(camp), masks[camp]);
   }
   EXPECT_EQ(Hero::campMask(-1), 0u);
