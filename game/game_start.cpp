@@ -305,6 +305,12 @@ const vask::OnlineBattleServices kOnlineBattleServices = [] {
     out = onlineHero(*actor);
     return true;
   };
+  services.heroOf = [](const ovn::WeakHandle& hero, vask::OnlineHero& out) {
+    const vask::ActorBase* actor = hero.isAlive() ? hero.get<vask::ActorBase>() : nullptr;
+    if (!actor) return false;
+    out = onlineHero(*actor);
+    return true;
+  };
   services.playerHero = [](vask::OnlineHero& out) {
     const vask::GameTask* game = vask::GameTask::getInstance();
     const vask::PlayerActor* player = game ? game->getPlayer() : nullptr;

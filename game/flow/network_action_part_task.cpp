@@ -11,9 +11,9 @@
 #include "engine/online/matching.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/game_rule_db.h"
+#include "game/database/stage_data.h"
 #include "game/database/user_title_db.h"
 #include "game/event/runtime/event_manager.h"
-#include "game/database/stage_data.h"
 #include "game/flow/battle_log_manager.h"
 #include "game/flow/multi_game_task.h"
 #include "game/flow/online_battle_services.h"
@@ -504,6 +504,36 @@ void NetworkActionPartTask::declareWinner(std::int32_t team) {
     events->setEventReplaceText(victory, key, chara.name);
   }
   winnerTeam_ = team;
+}
+
+void NetworkActionPartTask::collectStartPositions(ovn::SimpleVector<StartPosition>& list) const {
+  const OnlineBattleServices& services = online();
+  const GameRuleDB* rules = GameRuleDB::getInstance();
+  const char* mapName = rules ? rules->findStageSetName(getSetNameHash()) : nullptr;
+  const std::uint32_t mapId = mapName && mapName[0] != '\0' ? ovn::crc32String(mapName) : 0;
+  std::int32_t perTeam[3] = {};
+  for (std::int32_t m = 0; m < kMembers; ++m) {
+    OnlineHero hero;
+    if (m == localMember_) {
+      if (!findPlayerHero(hero)) continue;
+    } else if (!services.heroOf || !services.heroOf(members_[m].hero, hero)) {
+      continue;
+    }
+    StartPosition start;
+    start.actorId = hero.actorId;
+    if (hero.team >= 0 && hero.team <= 2) {
+      char locator[40];
+      std::snprintf(locator, sizeof locator, "start_point_team%d_%03d", static_cast<int>(hero.team),
+                    static_cast<int>(perTeam[hero.team]++));
+      ovn::math::Vector4 position{0.0f, 0.0f, 0.0f, 0.0f};
+      ovn::math::Vector4 direction{0.0f, 0.0f, 0.0f, 0.0f};
+      if (mapId != 0 && services.findLocator && services.findLocator(mapId, locator, position, direction)) {
+        start.position = position;
+        start.direction = direction;
+      }
+    }
+    list.push(start);
+  }
 }
 
 void NetworkActionPartTask::spawnOtherMembers() {

@@ -120,6 +120,11 @@ public:
   void onWriteOptions(UserOptions& options) override;
   std::int32_t getAllyMemberMask() const override { return allyMask_; }
   std::int32_t getEnemyMemberMask() const override { return enemyMask_; }
+  // Members 0-7 in order, each with a live hero: the locator
+  // "start_point_team<t>_<n>" (n counts team t's members, three digits) of
+  // the area map the game-rule database names for the set; zero without
+  // the map, the locator, or for a team outside 0-2.
+  void collectStartPositions(ovn::SimpleVector<StartPosition>& list) const override;
   // An event character "EX_CHARA_NETMEMBER_TEAM<t>_INDEX<n>" for each listed
   // member of team 0 or 1 (n counts that team's members).
   void spawnOtherMembers() override;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/core/shared_block.h"
+#include "engine/core/vector_math.h"
 
 namespace ovn {
 class TaskBase;
@@ -65,6 +66,14 @@ struct OnlineBattleServices {
   ovn::WeakHandle (*createEventChara)(const char* name, std::int32_t charaIndex, std::int32_t costume) = nullptr;
   // The handle holds actor.
   bool (*isSameActor)(const ovn::WeakHandle& hero, const PlayerActor* actor) = nullptr;
+  // The live hero a handle holds; false for an empty or dead handle.
+  bool (*heroOf)(const ovn::WeakHandle& hero, OnlineHero& out) = nullptr;
+
+  // ---- Area maps ----
+  // The locator of that name in the area map of that name id: its position
+  // and orientation; false without the map or the locator.
+  bool (*findLocator)(std::uint32_t areaMapId, const char* name, ovn::math::Vector4& position,
+                      ovn::math::Vector4& direction) = nullptr;
 
   // ---- The battle's territory ----
   // The territory manager's base area of team (0 or 1).

@@ -196,14 +196,25 @@ void StageSequenceBase::onStageMessage(const messageData& message) {
   handleStageMessage(message);
 }
 
+void StageSequenceBase::collectStartPositions(ovn::SimpleVector<StartPosition>& list) const {
+  if (!setRecord_ || !setRecord_->hasInitTransform) return;
+  StartPosition start;
+  start.actorId = playerActorId_;
+  start.position = ovn::math::Vector4{setRecord_->initPos[0], setRecord_->initPos[1], setRecord_->initPos[2],
+                                      setRecord_->initPos[3]};
+  start.direction = ovn::math::Vector4{setRecord_->initRot[0], setRecord_->initRot[1], setRecord_->initRot[2],
+                                       setRecord_->initRot[3]};
+  list.push(start);
+}
+
 void StageSequenceBase::broadcastStartPositions() {
-  if (setRecord_ && setRecord_->hasInitTransform) {
+  ovn::SimpleVector<StartPosition> starts;
+  collectStartPositions(starts);
+  for (const StartPosition& start : starts) {
     message::appendData data;
-    data.intsA.push(static_cast<std::int32_t>(playerActorId_));
-    data.vectors.push(ovn::math::Vector4{setRecord_->initPos[0], setRecord_->initPos[1], setRecord_->initPos[2],
-                                         setRecord_->initPos[3]});
-    data.vectors.push(ovn::math::Vector4{setRecord_->initRot[0], setRecord_->initRot[1], setRecord_->initRot[2],
-                                         setRecord_->initRot[3]});
+    data.intsA.push(static_cast<std::int32_t>(start.actorId));
+    data.vectors.push(start.position);
+    data.vectors.push(start.direction);
     message::sendMessage({kStageCategory, kCodeStartPosition, 0}, 1, false, data);
   }
   message::sendMessageData({kStageCategory, kCodeStartPositionsDone, 0}, 1, false);

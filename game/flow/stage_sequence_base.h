@@ -31,6 +31,8 @@
 #include <cstdint>
 
 #include "engine/core/simple_string.h"
+#include "engine/core/simple_vector.h"
+#include "engine/core/vector_math.h"
 #include "game/flow/battle_services.h"
 #include "game/flow/game_sequence_base.h"
 #include "game/save/playable_chara.h"
@@ -87,10 +89,18 @@ public:
   // The record of a playable character; a record of zeros for any other id.
   const StageCharaRecord& getCharaRecord(std::int32_t charaId) const;
   const CharaMap& getCharaMap() const { return charaMap_; }
-  // Posts {512, 180016} per start position (L0 [actor id], V [position,
-  // direction]): the player's, when the set record has a start transform;
-  // then {512, 180018}.
+  // One actor's start: where and facing what it begins the stage.
+  struct StartPosition {
+    std::uint32_t actorId = 0;
+    ovn::math::Vector4 position{0.0f, 0.0f, 0.0f, 0.0f};
+    ovn::math::Vector4 direction{0.0f, 0.0f, 0.0f, 0.0f};
+  };
+  // Posts {512, 180016} per collected start position (L0 [actor id], V
+  // [position, direction]), then {512, 180018}.
   void broadcastStartPositions();
+  // The start positions of the stage [the player's, when the set record
+  // has a start transform].
+  virtual void collectStartPositions(ovn::SimpleVector<StartPosition>& list) const;
   // {512, 180058} with L0 [1], then onStartReady.
   void sendStartReady();
 

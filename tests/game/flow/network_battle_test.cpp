@@ -364,6 +364,23 @@ TEST_F(NetworkBattleTest, ListedMembersBecomeEventCharactersNumberedPerTeam) {
   EXPECT_EQ(scene->winnerTeam(), 1);
 }
 
+TEST_F(NetworkBattleTest, StartPositionsListTheMembersHeroesInMemberOrder) {
+  NetworkActionPartTask* scene = makeScene(1);  // this machine is member 1
+  ASSERT_TRUE(load(scene));
+  heroes_ = {{7, 1, 10, 1, true, false, true, 0}};
+  playerId_ = 7;
+  ovn::SimpleVector<StageSequenceBase::StartPosition> starts;
+  scene->collectStartPositions(starts);
+  // Members 0, 2 and 3 through their slots, member 1 through the player;
+  // no area map named for the set: every position is zero.
+  ASSERT_EQ(starts.count(), 4u);
+  EXPECT_EQ(starts[0].actorId, 100u);
+  EXPECT_EQ(starts[1].actorId, 7u);
+  EXPECT_EQ(starts[2].actorId, 102u);
+  EXPECT_EQ(starts[3].actorId, 103u);
+  EXPECT_EQ(starts[1].position.x, 0.0f);
+}
+
 TEST(OnlineRecord, CharacterCountsAndTitlesKeepTheirBounds) {
   UserOptions options;
   options.setCharaUses(18, 5);  // not playable

@@ -235,6 +235,14 @@ private:
       chara.owner.weakHandle(chara.handle);
       return chara.handle;
     };
+    s.heroOf = [](const ovn::WeakHandle& handle, OnlineHero& out) {
+      if (!handle.isAlive()) return false;
+      const MemberHero* hero = handle.get<MemberHero>();
+      out = OnlineHero();
+      out.actorId = static_cast<std::uint32_t>(100 + hero->member);
+      out.team = hero->team;
+      return true;
+    };
     s.setTeamBaseArea = [](std::int32_t team, std::uint32_t area) { current()->hud_.teamBases.emplace_back(team, area); };
     s.isMemberHeroLoaded = [](const ovn::WeakHandle& hero) { return hero.isAlive(); };
     s.readyMemberHero = [](const ovn::WeakHandle& hero, std::int32_t kind) {
