@@ -25,7 +25,6 @@ constexpr std::int32_t kCategoryEventTutorial = 32;
 constexpr std::int32_t kCodeTutorialRequest = 100013;
 constexpr std::int32_t kTutorialStageSelect = 69;
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-constexpr float kTransitionSeconds = 0.75f;
 constexpr float kReturnFadeSeconds = 1.0f;
 constexpr float kDecideFadeSeconds = 0.1f;
 constexpr std::int32_t kSoundCursor = 3;
@@ -298,7 +297,11 @@ void StageSelectTask::markSeen(std::uint32_t stageId) { userData_.markStageSeen(
 
 // ---- States --------------------------------------------------------------------------
 
-void StageSelectTask::updateScene(float) {
+std::uint32_t StageSelectTask::selectionAreaId() const { return selection_ ? selection_->mapPoint.nameId : 0; }
+
+const char* StageSelectTask::selectionAreaKey() const { return selection_ ? selection_->mapPoint.text.c_str() : ""; }
+
+void StageSelectTask::updateScene(float dt) {
   switch (state_) {
     case 0:
       enterSelect();
@@ -307,29 +310,34 @@ void StageSelectTask::updateScene(float) {
       setInfoCaption(0, false);
       enterReductionMode();
       decided_ = false;
-      smallMapMode_ = true;
+      ball_.setSmallMapMode(true);
       state_ = findNewlyCleared() != 0 || findNewlyUnlocked() != 0 ? 2 : 3;
       break;
     case 2:
+      ball_.updateSmallMapBall(dt);
       showPendingMarks();
       break;
     case 3:
+      ball_.updateSmallMapBall(dt);
       focusPendingStage();
       break;
     case 4:
+      ball_.updateSmallMapBall(dt);
       updateReductionInput();
       break;
     case 5:
+      ball_.updateBallTurn(dt, selectionAreaKey());
+      ball_.updateBallPosition(dt);
       waitReductionClosed();
       break;
     case 6:
       setInfoCaption(1, false);
       decided_ = false;
-      smallMapMode_ = true;
+      ball_.setSmallMapMode(true);
       state_ = 8;
       break;
     case 8:
-      updateExpansion();
+      updateExpansion(dt);
       break;
     default:
       break;
@@ -347,7 +355,9 @@ void StageSelectTask::updateScene(float) {
 void StageSelectTask::enterSelect() {
   ending_ = false;
   focusStage(userData_.lastSmallMapStage());
+  ball_.setTurnTarget(selectionAreaId());
   lastSmallMapStage_ = selectionId_;
+  ball_.snap();
   setInfoCaption(0, true);
   state_ = 1;
   const std::uint8_t userFlag = userData_.flagAt(3);
@@ -365,8 +375,9 @@ void StageSelectTask::enterSelect() {
   playBgm("BGM_EVENT_STRATEGY", 7, 0, 1, 1.0f, 1.0f, 1.0f, 0);
 }
 
-// The globe's small-map spin starts here once it exists.
-void StageSelectTask::enterReductionMode() { smallMapMode_ = true; }
+// The screen's small-map effects (the ball's mode effect, the scene look)
+// start here once the effects exist.
+void StageSelectTask::enterReductionMode() {}
 
 void StageSelectTask::setInfoCaption(std::int32_t, bool open) {
   D2AScrollInfo* info = D2AScrollInfo::getInstance();
@@ -482,9 +493,8 @@ void StageSelectTask::updateReductionInput() {
 
 void StageSelectTask::leaveReduction() {
   selectUnlockedOnPage();
-  transitionTime_ = kTransitionSeconds;
-  turnBase_ = 0.0f;
-  smallMapMode_ = true;
+  ball_.setTurnTarget(selectionAreaId());
+  ball_.beginTransition(StageSelectSkyBall::kTransitionSeconds, 0.0f, true);
   if (reductionView_) reductionView_->close();
   state_ = 5;
   if (!usedStartDialog_) playUiSound(kSoundSelect);
@@ -579,12 +589,15 @@ void StageSelectTask::changePageKeepingSlot(bool forward) {
 
 void StageSelectTask::waitReductionClosed() {
   if (reductionView_ && reductionView_->state() != D2aStageSelectReduction::kClosed) return;
+  ball_.leaveSmallMap();
   if (expansionView_) expansionView_->open();
   state_ = 6;
 }
 
-void StageSelectTask::updateExpansion() {
+void StageSelectTask::updateExpansion(float dt) {
   D2aStageSelectExpansion* view = expansionView_;
+  ball_.updateBallTurn(dt, selectionAreaKey());
+  ball_.updateBallPosition(dt);
   if (decided_) {
     if (view && view->state() == D2aStageSelectExpansion::kClosing) fadeOut(kReturnFadeSeconds);
     if ((!view || view->closedAfterDecision()) && !ending_) {
@@ -594,21 +607,22 @@ void StageSelectTask::updateExpansion() {
     return;
   }
   if (ending_ || !view) return;
+  if (ball_.isTurnDone()) ball_.updateIdleWobble(dt);
   const std::int32_t viewState = view->state();
   if (viewState == D2aStageSelectExpansion::kClosed || viewState == D2aStageSelectExpansion::kIdle) {
     decided_ = true;
     view->playDecide();
     return;
   }
-  if (viewState == D2aStageSelectExpansion::kReady && smallMapMode_) {
+  if (viewState == D2aStageSelectExpansion::kReady && ball_.isSmallMapMode()) {
     selectUnlockedOnPage();
-    transitionTime_ = 0.0f;
-    turnBase_ = view->turnBase();
-    smallMapMode_ = false;
+    ball_.setTurnTarget(selectionAreaId());
+    // The ball now turns to the stage's area.
+    ball_.beginTransition(0.0f, view->turnBase(), false);
   }
   if (isMenuKeyTriggered(kMenuKeyDecide) && !isDialogShown()) {
     fadeOut(kDecideFadeSeconds);
-    smallMapMode_ = false;
+    ball_.setSmallMapMode(false);
     decided_ = true;
     ending_ = true;
     requestSequenceEnd();

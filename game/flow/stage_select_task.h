@@ -14,9 +14,10 @@
 // large view never returns to the small map).
 //
 // Built so far: the load steps, the states, the pages and their cursor, the
-// keys and both dialogs, the hand-over and the save data it reads and
-// writes. The sky ball, the screen's effects, its camera unit and the info
-// scroll's texts come with the globe.
+// keys and both dialogs, the hand-over, the save data it reads and writes,
+// and the sky ball's motion (StageSelectSkyBall). The ball's gadget, the
+// screen's effects, its camera unit and the info scroll's texts come with
+// the gadgets and the D2a texts.
 //
 // Threads: the task tree's thread.
 
@@ -25,6 +26,7 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/simple_vector.h"
 #include "game/flow/game_sequence_base.h"
+#include "game/flow/stage_select_sky_ball.h"
 #include "game/save/user_slot_data.h"
 
 namespace vask {
@@ -66,6 +68,9 @@ public:
     return userData_.stageResult(stageId, difficulty);
   }
   std::int32_t difficultyValue() const { return userData_.difficulty(); }
+  bool isTurnNearlyDone() const { return ball_.isTurnNearlyDone(); }
+  const StageSelectSkyBall& skyBall() const { return ball_; }
+  StageSelectSkyBall& skyBall() { return ball_; }
 
   // ---- Queries ----
   std::int32_t state() const { return state_; }
@@ -135,7 +140,10 @@ private:
   void changePageKeepingSlot(bool forward);
   void leaveReduction();
   void waitReductionClosed();
-  void updateExpansion();
+  void updateExpansion(float dt);
+  // The selection's area on the ball (0 and "" without a selection).
+  std::uint32_t selectionAreaId() const;
+  const char* selectionAreaKey() const;
   void fadeOut(float seconds);
 
   D2aStageSelectReduction* reductionView_ = nullptr;
@@ -147,8 +155,6 @@ private:
   std::uint32_t selectionId_ = 0;
   const StageSelectRecord* selection_ = nullptr;
   std::uint32_t lastSmallMapStage_ = 0;
-  float transitionTime_ = 0.0f;
-  float turnBase_ = 0.0f;
   bool decided_ = false;
   bool ending_ = false;
   std::int32_t startMode_ = kStartFirst;
@@ -160,11 +166,11 @@ private:
   bool returnDialogOpen_ = false;
   // The return dialog answered yes: the small map closes, then the scene ends.
   bool returning_ = false;
-  bool smallMapMode_ = false;
   bool startDialogOption_ = true;
   bool flag_;
   UserSlotData userData_;
   ovn::SimpleVector<std::uint32_t> pages_[kPageCount];
+  StageSelectSkyBall ball_;
   message::MessageSubscription subscription_;
 };
 

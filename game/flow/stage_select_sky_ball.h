@@ -1,0 +1,109 @@
+#pragma once
+// StageSelectSkyBall: the stage select's globe, the ball whose model
+// carries one locator per stage area. While the small map is in control it
+// sits in the middle of the view and spins slowly; for the large view it
+// moves aside and turns (always forward) until the chosen stage's area
+// faces the camera, then idles with a small wobble and bob. It marks the
+// screen mode and the chosen area with effects.
+//
+// Built so far: the ball's pose (position, Euler angles x, y, z in radians,
+// y the yaw; rotation about y, then x, then z), its motion, the locators it
+// is given and the area effect it would attach. The ball's gadget
+// ("ACS_SKY_BALL", a model gadget of the gadget manager) and the effects
+// themselves join it with the gadgets above the flow: until then the pose
+// is kept here.
+//
+// Threads: the task tree's thread.
+
+#include <cstdint>
+
+#include "engine/core/simple_vector.h"
+#include "engine/core/vector_math.h"
+
+namespace vask {
+
+class StageSelectSkyBall {
+public:
+  using Vector4 = ovn::math::Vector4;
+
+  struct Locator {
+    std::uint32_t nameId;
+    Vector4 position;
+  };
+
+  static constexpr float kTransitionSeconds = 0.75f;
+  static constexpr float kWobblePeriod = 30.0f;
+  static const Vector4 kSmallMapPosition;
+  static const Vector4 kRestingPosition;
+  static const Vector4 kLowRestingPosition;
+  // The area effects "xu_stageselectarea_000_00" .. "_04".
+  static constexpr std::int32_t kAreaEffectCount = 5;
+
+  StageSelectSkyBall();
+
+  // The effect index (0-4) of an area key; 0 for a key not in the table.
+  static std::int32_t areaEffectIndex(const char* areaKey);
+
+  void addLocator(std::uint32_t nameId, const Vector4& position);
+  // Aims the ball at the area's locator (the zero vector when missing).
+  void setTurnTarget(std::uint32_t areaId);
+  float turnDuration() const;
+  float turnProgress() const;
+  void advanceTurn(float dt);
+  bool isTurnDone() const;
+  bool isTurnNearlyDone() const;
+  // The ball settles in the middle and spins 2 degrees a second.
+  void updateSmallMapBall(float dt);
+  // 4 pi a second while the small map still rules, else the turn (and the
+  // area effect once it is done).
+  void updateBallTurn(float dt, const char* areaKey);
+  void updateBallPosition(float dt);
+  void updateIdleWobble(float dt);
+  // The area effect n attached (an index outside 0-4: an empty name).
+  void playAreaEffect(std::int32_t n);
+  // The small map's turn: the transition from where the ball is.
+  void beginTransition(float seconds, float turnBase, bool smallMapMode);
+  void leaveSmallMap();
+  // The ball snaps to its target.
+  void snap();
+
+  const Vector4& position() const { return position_; }
+  const Vector4& angles() const { return angles_; }
+  void setPose(const Vector4& position, const Vector4& angles) {
+    position_ = position;
+    angles_ = angles;
+  }
+  const Vector4& targetAngles() const { return targetAngles_; }
+  const Vector4& targetPosition() const { return targetPosition_; }
+  void setTargetPosition(const Vector4& position) { targetPosition_ = position; }
+  const Vector4& bobOffset() const { return bobOffset_; }
+  const Vector4& wobbleAngles() const { return wobbleAngles_; }
+  std::int32_t areaEffect() const { return areaEffect_; }
+  bool isSmallMapMode() const { return smallMapMode_; }
+  void setSmallMapMode(bool on) { smallMapMode_ = on; }
+  float transitionTime() const { return transitionTime_; }
+
+private:
+  const Vector4* findLocator(std::uint32_t nameId) const;
+
+  Vector4 position_;
+  Vector4 angles_;
+  float transitionTime_ = 0.0f;
+  float turnBase_ = 0.0f;
+  Vector4 startPosition_;
+  Vector4 startAngles_;
+  Vector4 targetPosition_;
+  Vector4 targetAngles_;
+  float turnElapsed_ = 0.0f;
+  bool ballEffectOn_ = false;
+  std::int32_t areaEffect_ = -1;
+  std::uint32_t areaEffectAreaId_ = 0;
+  float wobbleTimeYaw_ = 0.0f;
+  float wobbleTimeBob_ = 0.0f;
+  Vector4 bobOffset_;
+  Vector4 wobbleAngles_;
+  ovn::SimpleVector<Locator> locators_;
+  bool smallMapMode_ = true;
+};
+
+}  // namespace vask

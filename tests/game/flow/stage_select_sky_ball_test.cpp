@@ -1,0 +1,115 @@
+// The stage select's globe as recorded poses: the turn's length and its
+// forward direction, the spins on the small map and in the hand-over, the
+// idle wobble's period and size, the hemisphere of a locator and the area
+// effect chosen by an area key.
+#include "game/flow/stage_select_sky_ball.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/name_id.h"
+
+namespace vask::test {
+namespace {
+
+using Vector4 = ovn::math::Vector4;
+constexpr float kPi = ovn::math::kPi;
+constexpr float kDegree = 2.0f * kPi / 360.0f;
+
+// A ball aimed from yaw start at a locator that gives the target yaw
+// (above the equator: tilt -50 degrees added).
+StageSelectSkyBall aimed(float startYaw, float targetYaw) {
+  StageSelectSkyBall ball;
+  const float yaw = targetYaw + 50.0f * kDegree;  // the locator's own yaw
+  ball.addLocator(1, Vector4{-std::sin(yaw), 1.0f, std::cos(yaw), 0.0f});
+  ball.setPose(Vector4{}, Vector4{0.0f, startYaw, 0.0f, 0.0f});
+  ball.setTurnTarget(1);
+  ball.beginTransition(0.0f, 0.0f, false);
+  return ball;
+}
+
+TEST(StageSelectSkyBall, TurnLastsHalfASecondPlusHalfPerPiAndGoesForward) {
+  const StageSelectSkyBall half = aimed(0.0f, kPi / 2.0f);
+  EXPECT_NEAR(half.targetAngles().y, kPi / 2.0f, 1e-4f);
+  EXPECT_NEAR(half.turnDuration(), 0.75f, 1e-4f);
+
+  // A target 0.1 rad behind the start is reached the long way round.
+  StageSelectSkyBall back = aimed(0.5f, 0.4f);
+  EXPECT_NEAR(back.turnDuration(), 0.5f + 0.05f / kPi, 1e-4f);
+  float previous = back.angles().y;
+  float turned = 0.0f;
+  for (int i = 0; i < 40; ++i) {
+    back.updateBallTurn(1.0f / 30.0f, "");
+    float step = back.angles().y - previous;
+    if (step < -kPi) step += 2.0f * kPi;
+    EXPECT_GE(step, 0.0f) << i;
+    turned += step;
+    previous = back.angles().y;
+  }
+  EXPECT_TRUE(back.isTurnDone());
+  EXPECT_NEAR(turned, 2.0f * kPi - 0.1f, 0.05f);
+  EXPECT_NEAR(back.angles().y, 0.4f, 1e-3f);
+}
+
+TEST(StageSelectSkyBall, SpinsOnTheSmallMapAndInTheHandOver) {
+  StageSelectSkyBall ball;
+  ball.updateSmallMapBall(1.0f);
+  EXPECT_NEAR(ball.angles().y, 2.0f * kDegree, 1e-5f);
+  EXPECT_NEAR(ball.angles().z, -0.05f, 1e-5f);
+  EXPECT_NEAR(ball.position().z, -42.5f, 1e-4f);
+  ball.setTurnTarget(0);
+  ball.beginTransition(StageSelectSkyBall::kTransitionSeconds, 0.0f, true);
+  const float before = ball.angles().y;
+  ball.updateBallTurn(0.1f, "");
+  EXPECT_NEAR(ball.angles().y - before, 0.4f * kPi, 1e-4f);
+  EXPECT_TRUE(ball.isTurnNearlyDone());  // the small map still rules
+  // The position eases from the middle to the resting point in 0.75 s.
+  for (int i = 0; i < 30; ++i) ball.updateBallPosition(1.0f / 30.0f);
+  EXPECT_NEAR(ball.position().x, 17.5f, 1e-4f);
+  EXPECT_NEAR(ball.position().y, -12.5f, 1e-4f);
+}
+
+TEST(StageSelectSkyBall, WobbleRepeatsEveryThirtySeconds) {
+  StageSelectSkyBall ball;
+  float highest = 0.0f;
+  float highestBob = 0.0f;
+  for (int i = 0; i < 900; ++i) {
+    ball.updateIdleWobble(1.0f / 30.0f);
+    highest = std::fmax(highest, ball.wobbleAngles().y);
+    highestBob = std::fmax(highestBob, ball.bobOffset().y);
+  }
+  EXPECT_NEAR(highest, 2.0f * kDegree, 1e-4f);
+  EXPECT_NEAR(highestBob, 0.5f, 1e-3f);
+  const float yaw = ball.wobbleAngles().y;
+  for (int i = 0; i < 900; ++i) ball.updateIdleWobble(1.0f / 30.0f);
+  EXPECT_NEAR(ball.wobbleAngles().y, yaw, 1e-4f);
+}
+
+TEST(StageSelectSkyBall, LocatorHemisphereAndAreaEffects) {
+  StageSelectSkyBall ball;
+  ball.addLocator(1, Vector4{0.0f, 0.0f, 1.0f, 0.0f});   // on the equator: below
+  ball.addLocator(2, Vector4{0.0f, 0.1f, 1.0f, 0.0f});
+  ball.setTurnTarget(1);
+  EXPECT_FLOAT_EQ(ball.targetPosition().y, StageSelectSkyBall::kLowRestingPosition.y);
+  EXPECT_NEAR(ball.targetAngles().x, -30.0f * kDegree, 1e-5f);
+  ball.setTurnTarget(2);
+  EXPECT_FLOAT_EQ(ball.targetPosition().y, StageSelectSkyBall::kRestingPosition.y);
+  ball.setTurnTarget(99);  // no locator: the zero direction
+  EXPECT_NEAR(ball.targetAngles().y, -85.0f * kDegree, 1e-5f);
+
+  EXPECT_EQ(StageSelectSkyBall::areaEffectIndex("roma_01"), 0);
+  EXPECT_EQ(StageSelectSkyBall::areaEffectIndex("varnel_10"), 2);
+  EXPECT_EQ(StageSelectSkyBall::areaEffectIndex("teito_03"), 4);
+  EXPECT_EQ(StageSelectSkyBall::areaEffectIndex("teito_11"), 0);
+  EXPECT_EQ(StageSelectSkyBall::areaEffectIndex(nullptr), 0);
+  // Once the turn is done the area's effect is attached, once.
+  StageSelectSkyBall turned = aimed(0.0f, 0.2f);
+  for (int i = 0; i < 60; ++i) turned.updateBallTurn(1.0f / 30.0f, "kodai_05");
+  EXPECT_EQ(turned.areaEffect(), 3);
+  turned.leaveSmallMap();
+  EXPECT_EQ(turned.areaEffect(), -1);
+}
+
+}  // namespace
+}  // namespace vask::test
