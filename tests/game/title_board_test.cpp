@@ -163,6 +163,12 @@ TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
   EXPECT_EQ(loading, (std::vector<std::string>{"stage: load state 1", "stage: load state 2", "stage: load state 3",
                                                "stage: load state 4", "stage: load state 5", "stage: load state 6",
                                                "stage: load state 7", "stage: load state 8", "stage: start"}));
+  // No sound device and no character loads are built yet; nothing else.
+  for (const std::string& notice : boot.unexpectedNotices()) {
+    const bool silent =
+        notice.rfind("[SoundManager]cue ", 0) == 0 && notice.find(" not played: no sound device") != std::string::npos;
+    EXPECT_TRUE(silent || notice == "[ActorCacheModel] character resources are not cached yet") << notice;
+  }
 }
 
 }  // namespace

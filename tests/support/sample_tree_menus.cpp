@@ -169,6 +169,13 @@ void addMenuFiles(SampleFiles& files) {
   add(files, "resource/common/d2anime/startup_l_title_00.d2b",
       writeD2bLayout({{"in", 0, 10}, {"loop", 10, 70}, {"out", 70, 80}}), SampleUse::kLate);
   add(files, database + "event/theater_event_data.bin", theaterFile());
+  // The menu decorations the main menu makes: the weapon pictures' room
+  // layout, the gallery effect's two layouts and the scroll background.
+  for (const char* layout : {"basecamp_l_dormitory_room_bg_00.d2b", "gallery_l_effect_00.d2b", "gallery_g_effect_00.d2b",
+                             "com_l_bg_list_00.d2b"}) {
+    add(files, std::string("resource/common/d2anime/") + layout,
+        writeD2bLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}), SampleUse::kNamed);
+  }
 }
 
 }  // namespace ovn::test::detail
