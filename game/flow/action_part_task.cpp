@@ -475,7 +475,8 @@ void ActionPartTask::pickUpItem(std::int32_t itemId) {
     sendIntValue(1, 73, 0, 5);
     return;
   }
-  const std::int32_t counter = itemId - kFirstStockItem;
+  // Any id may arrive in the message: the difference is taken in 64 bits.
+  const std::int64_t counter = static_cast<std::int64_t>(itemId) - kFirstStockItem;
   if (counter < 0 || counter > 2) return;
   if (stock_[counter] - stockAtStart_[counter] < kStockGainCap) ++stock_[counter];
   sendIntValue(1, 73, 0, 7);

@@ -326,32 +326,26 @@ float ChallengeMissionManager::getElapsed(std::int32_t col) const {
   return handle ? handle->getElapsed() : 0.0f;
 }
 
-std::int32_t ChallengeMissionManager::getTarget(std::int32_t col) const {
+std::int32_t ChallengeMissionManager::countOf(std::int32_t col, std::int32_t (SideMissionHandle::*value)() const) const {
   const Entry* entry = currentEntry();
   if (!entry || entry->handles.count() == 0) return 0;
   if (col >= 0) {
     const SideMissionHandle* handle = handleAt(*entry, col);
-    return handle ? handle->getTarget() : 0;
+    return handle ? (handle->*value)() : 0;
   }
   std::int64_t sum = 0;
   for (const SideMissionHandle* handle : entry->handles) {
-    if (handle->getKind() != SideMissionWork::kKindTimeLimit) sum += handle->getTarget();
+    if (handle->getKind() != SideMissionWork::kKindTimeLimit) sum += (handle->*value)();
   }
   return static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
 }
 
+std::int32_t ChallengeMissionManager::getTarget(std::int32_t col) const {
+  return countOf(col, &SideMissionHandle::getTarget);
+}
+
 std::int32_t ChallengeMissionManager::getCount(std::int32_t col) const {
-  const Entry* entry = currentEntry();
-  if (!entry || entry->handles.count() == 0) return 0;
-  if (col >= 0) {
-    const SideMissionHandle* handle = handleAt(*entry, col);
-    return handle ? handle->getCount() : 0;
-  }
-  std::int64_t sum = 0;
-  for (const SideMissionHandle* handle : entry->handles) {
-    if (handle->getKind() != SideMissionWork::kKindTimeLimit) sum += handle->getCount();
-  }
-  return static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+  return countOf(col, &SideMissionHandle::getCount);
 }
 
 const ovn::SimpleStringWide& ChallengeMissionManager::getText(std::int32_t index) const {

@@ -95,6 +95,8 @@ private:
 
   const ovn::SimpleVector<Entry>& selected() const { return listSelector_ == 1 ? randomList_ : challengeList_; }
   const Entry* currentEntry() const;
+  // A handle's value, or the sum over the entry's handles but time limits.
+  std::int32_t countOf(std::int32_t col, std::int32_t (SideMissionHandle::*value)() const) const;
   bool allDone(const Entry& entry) const;
   void next();
   void buildChallengeList(const StageData& set);

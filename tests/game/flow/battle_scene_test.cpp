@@ -377,6 +377,7 @@ TEST_F(BattleSceneTest, MessagesSteerTheBattle) {
   EXPECT_EQ(count(system, 73), 1001);
   EXPECT_EQ(system.back().data.intsB.at(0), 7);
   post(512, 180033, ints({}, {99}));
+  post(512, 180033, ints({}, {INT32_MIN}));  // far below the stock items
   EXPECT_EQ(count(system, 73), 1001);
 
   // 160027 with the player's character; 160025 held until the kill count
