@@ -163,7 +163,12 @@ public:
   // The support holder: a player hero's, made when the battle scene names
   // a support character; null otherwise.
   SupportHero* getSupportHero() const { return supportHero_; }
-  void registerStates() override { ActorMajor::registerStates(); }
+  // The last step of the set-up: the states, and the set-up mark (flags
+  // 0x200000) goes.
+  void registerStates() override {
+    ActorMajor::registerStates();
+    flags_ &= ~kSetupRunning;
+  }
   std::int32_t getCostume() const override { return costumeId_; }
   void setCostume(std::int32_t costume) override { costumeId_ = costume; }
   CharaStatus* getStatus() override { return &status_; }
@@ -269,7 +274,8 @@ public:
   // The ground tilt of the model (zero: upright) and the up vector the walk
   // follows.
   void setTilt(const ovn::math::Vector4& tilt) { tilt_ = tilt; }
-  void setUpVector(const ovn::math::Vector4& up) { upVector_ = up; }
+  // A zero vector keeps the world's up.
+  void setUpVector(const ovn::math::Vector4& up);
   float getWalkSpeed() const { return walkSpeed_; }
   void setWalkSpeed(float speed) { walkSpeed_ = speed; }
   float getTurnSpeed() const { return turnSpeed_; }

@@ -71,6 +71,10 @@ float Hero::getParameter27() const {
   return block ? block->constant14[1] : 0.0f;
 }
 
+void Hero::setUpVector(const Vector4& up) {
+  upVector_ = m::lengthSquared3(up).x > 0.0f ? m::normalize3(up) : Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+}
+
 float Hero::speedRateCapped() const {
   const std::int32_t mode = getActionMode();
   if (mode == 12 || mode == 14 || mode == 18 || (flags3_ & kMoveFlying)) return 1.0f;
@@ -167,7 +171,7 @@ void Hero::stepTurnAndWalk(float s) {
   const float limit = turnSpeed_ * 30.0f * s;
   yaw = m::wrapAngleToPi(yaw + std::clamp(difference, -limit, limit));
   rotation_.y = yaw;
-  const Vector4 walk = tiltOnto(scaled(yawDirection(yaw), walkSpeed_), m::normalize3(upVector_));
+  const Vector4 walk = tiltOnto(scaled(yawDirection(yaw), walkSpeed_), upVector_);
   moveDelta_ = m::add(moveDelta_, walk);
   position_ = addScaled(position_, walk, s);
 }
@@ -402,7 +406,7 @@ void Hero::stepRise(float s) {
   const float speed = jumpSpeed_ - jumpTime_ * jumpGravity_;
   float rise = speed * s * jumpRate_;
   if ((flags6_ & kNoRise) && rise > 0.0f) rise = 0.0f;
-  position_ = addScaled(position_, m::normalize3(upVector_), rise);
+  position_ = addScaled(position_, upVector_, rise);
   if (speed < 0.0f) {
     endRise();
     if (moveCollision_) {

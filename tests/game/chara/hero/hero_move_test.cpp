@@ -75,6 +75,15 @@ TEST_F(HeroMoveTest, AHalfTurnTakesTwoStepsAtAQuarterTurnEach) {
   hero_->move(kFrame);
   EXPECT_NEAR(hero_->getPosition().z, -3.0f * kFrame, 1e-5f);
   EXPECT_NEAR(hero_->getMoveDelta().z, -3.0f, 1e-5f);
+  // On a slope the walk follows the ground: with the ground's up tilted a
+  // quarter turn towards +z the ground rises towards -z, and the facing
+  // (0, 0, -1) walks straight up; a zero up keeps the world's.
+  hero_->setUpVector(Vector4{0.0f, 0.0f, 1.0f, 0.0f});
+  hero_->move(kFrame);
+  EXPECT_NEAR(hero_->getMoveDelta().y, 3.0f, 1e-4f);
+  hero_->setUpVector(Vector4{});
+  hero_->move(kFrame);
+  EXPECT_NEAR(hero_->getMoveDelta().z, -3.0f, 1e-5f);
 }
 
 TEST_F(HeroMoveTest, TheSpeedRateIsCappedAndOneWhileDamaged) {
