@@ -139,6 +139,30 @@ TEST_F(HeroMoveTest, RepeatedJumpsScaleTheSpeedAndTheCountStops) {
   EXPECT_EQ(hero_->getJumpCount(), 0);
   EXPECT_FLOAT_EQ(hero_->getJumpSpeed(), 6.0f);
   EXPECT_FALSE(hero_->isRising());
+
+  // A scripted jump restarts the count only from the ground (flags bit 0x1
+  // clear: the hero's own sense of the bit).
+  hero_->startJump(0, true, false);
+  hero_->addActorFlags(Hero::kHeroAirborne);
+  hero_->startScriptedJump(9.8f, 1.0f, 0.0f, 4.0f, false);
+  EXPECT_EQ(hero_->getJumpCount(), 1);
+  EXPECT_FALSE(hero_->isJumpGroundAtApex());
+  hero_->removeActorFlags(Hero::kHeroAirborne);
+  hero_->startScriptedJump(9.8f, 1.0f, 0.0f, 4.0f, true);
+  EXPECT_EQ(hero_->getJumpCount(), 0);
+  EXPECT_FLOAT_EQ(hero_->getJumpSpeed(), 4.0f);
+}
+
+TEST_F(HeroMoveTest, DirectionsToAPoint) {
+  hero_->setPosition(Vector4{1.0f, 0.0f, 1.0f, 0.0f});
+  Vector4 out;
+  hero_->directionTo(Vector4{2.0f, 0.0f, 1.0f, 0.0f}, out, true);
+  EXPECT_NEAR(out.y, m::kPi / 2.0f, 1e-5f);
+  EXPECT_EQ(out.x, 0.0f);
+  hero_->directionTo(Vector4{1.0f, 0.0f, 0.0f, 0.0f}, out, false);
+  EXPECT_NEAR(std::abs(out.y), m::kPi, 1e-5f);
+  hero_->directionTo(hero_->getPosition(), out, false);  // no direction: zero angles
+  EXPECT_EQ(out.y, 0.0f);
 }
 
 TEST_F(HeroMoveTest, TheRiseEndsAtItsTopAndTheFallGravityBlendsBack) {
