@@ -4,12 +4,12 @@
 // the lists' bounded reads (absent ones read 0), lists are cut to bounds,
 // and names, categories and indices are looked up, never used as offsets.
 
-#include <cstdio>
-
 #include "engine/app/message/message_network.h"
 #include "engine/app/message/message_send.h"
 #include "engine/core/error_message.h"
 #include "engine/online/matching.h"
+#include "engine/text/text_database_system.h"
+#include "engine/text/text_record.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_loader.h"
@@ -20,8 +20,6 @@
 #include "game/chara/status/chara_status.h"
 #include "game/stage/game_task.h"
 #include "game/ui/mdl_enemy_hp.h"
-#include "engine/text/text_database_system.h"
-#include "engine/text/text_record.h"
 
 namespace vask {
 
