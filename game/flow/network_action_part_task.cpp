@@ -759,6 +759,18 @@ bool NetworkActionPartTask::isReadyToEnd(float dt) {
 
 // ---- User data ----------------------------------------------------------------------------
 
+void NetworkActionPartTask::readCharaSkills(StageCharaRecord& chara, std::int32_t charaId,
+                                            const UserSlotData& record) const {
+  const std::int32_t preset = record.activeSkillPresetNumber(charaId);
+  for (std::int32_t i = 0; i < UserSlotData::kPresetSkillCount; ++i) {
+    chara.skills[i] = record.activeSkillPresetSkill(charaId, preset, i);
+  }
+}
+
+std::int32_t NetworkActionPartTask::readCharaCostume(std::int32_t charaId, const UserSlotData& record) const {
+  return record.heroOnlineCostume(charaId);
+}
+
 void NetworkActionPartTask::readModeRecord(UserSlotData& record) {
   onlineBattleCount_ = record.onlineBattleCount(getPlayerCharaId());
 }

@@ -112,6 +112,10 @@ public:
   // 1 asks to return to the room, anything else not.
   bool isReadyToEnd(float dt) override;
   void createMessageControl() override {}
+  // Online, a character plays its selected active-skill preset and its
+  // online costume.
+  void readCharaSkills(StageCharaRecord& chara, std::int32_t charaId, const UserSlotData& record) const override;
+  std::int32_t readCharaCostume(std::int32_t charaId, const UserSlotData& record) const override;
   // The player hero's online battle count.
   void readModeRecord(UserSlotData& record) override;
   void writeModeRecord(UserSlotData& record) override;

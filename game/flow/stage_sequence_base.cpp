@@ -109,15 +109,20 @@ const StageCharaRecord& StageSequenceBase::getCharaRecord(std::int32_t charaId) 
   return index < 0 ? kNoCharaRecord : charaRecords_[index];
 }
 
+std::int32_t StageSequenceBase::readCharaCostume(std::int32_t charaId, const UserSlotData& record) const {
+  return record.heroCostume(charaId);
+}
+
 void StageSequenceBase::onApplyUserData(UserOptions& options, UserSlotData& record) {
   if (!difficultyFixed_) difficulty_ = record.difficulty();
   sideSwap_ = record.masterGender() == 0;
   charaMap_.clear();
   for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
     const std::int32_t charaId = playableCharaIdAt(i);
+    readCharaSkills(charaRecords_[i], charaId, record);
     charaRecords_[i].exp = record.experience(charaId);
     charaRecords_[i].bond = record.bondPoints(charaId);
-    charaMap_.push(CharaMapEntry{charaId, record.heroCostume(charaId)});
+    charaMap_.push(CharaMapEntry{charaId, readCharaCostume(charaId, record)});
   }
   readUserRecord(record);
   readOptions(options);

@@ -115,8 +115,8 @@ public:
   // ---- The scene base's hooks, given to the stage scenes ----
   // The scene base's start, then begin.
   void onLaunched() override;
-  // Side swap, character records and map, then readUserRecord and
-  // readOptions.
+  // Side swap, character records (readCharaSkills, experience, bond) and
+  // map (readCharaCostume), then readUserRecord and readOptions.
   void onApplyUserData(UserOptions& options, UserSlotData& record) override;
   void onWriteUserData(UserSlotData& record) override { writeUserRecord(record); }
   void receiveSequenceData(SequenceVaskData& data) override { setUpSideMissions(data); }
@@ -156,6 +156,11 @@ public:
   virtual bool usesViewEye() const { return true; }
 
   // ---- Stage hooks (defaults in brackets) ----
+  // The per-character fills of applying the user data: the character's four
+  // skill values [none: the record keeps no offline skills yet] and its
+  // costume [the hero's offline costume].
+  virtual void readCharaSkills(StageCharaRecord&, std::int32_t /*charaId*/, const UserSlotData&) const {}
+  virtual std::int32_t readCharaCostume(std::int32_t charaId, const UserSlotData& record) const;
   virtual void readUserRecord(UserSlotData&) {}
   virtual void readOptions(UserOptions&) {}
   // The stage's results into the record.

@@ -106,6 +106,30 @@ void UserSlotData::setHeroOnlineCostume(std::int32_t heroId, std::int32_t costum
   if (HeroRecord* record = heroRecord(heroId)) record->onlineCostume = costume;
 }
 
+std::int32_t UserSlotData::activeSkillPresetSkill(std::int32_t heroId, std::int32_t preset,
+                                                 std::int32_t position) const {
+  const HeroRecord* record = findHero(heroId);
+  if (!record || preset < 0 || preset >= kActiveSkillPresetCount || position < 0 || position >= kPresetSkillCount) {
+    return 0;
+  }
+  return record->activeSkills[preset][position];
+}
+
+void UserSlotData::setActiveSkillPresetSkill(std::int32_t heroId, std::int32_t preset, std::int32_t position,
+                                             std::int32_t skillId) {
+  if (preset < 0 || preset >= kActiveSkillPresetCount || position < 0 || position >= kPresetSkillCount) return;
+  if (HeroRecord* record = heroRecord(heroId)) record->activeSkills[preset][position] = skillId;
+}
+
+std::int32_t UserSlotData::activeSkillPresetNumber(std::int32_t heroId) const {
+  const HeroRecord* record = findHero(heroId);
+  return record ? record->activePreset : 0;
+}
+
+void UserSlotData::setActiveSkillPresetNumber(std::int32_t heroId, std::int32_t preset) {
+  if (HeroRecord* record = heroRecord(heroId)) record->activePreset = preset;
+}
+
 bool UserSlotData::heroFlag(std::int32_t heroId, std::int32_t index) const {
   const HeroRecord* record = findHero(heroId);
   return record && validHeroFlag(index) && record->flags[index] != 0;

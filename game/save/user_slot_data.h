@@ -50,6 +50,8 @@ public:
   // selected.
   static constexpr std::int32_t kAdditionalSelectionStandIn = 24;
   static constexpr std::int32_t kHeroFlagCount = 5;
+  static constexpr std::int32_t kActiveSkillPresetCount = 14;
+  static constexpr std::int32_t kPresetSkillCount = 4;
   static constexpr std::int32_t kEventFlagCount = 512;
   static constexpr std::int32_t kEncyclopediaFlagCount = 256;
   static constexpr std::int32_t kExtraKindCount = 10;
@@ -99,6 +101,15 @@ public:
   // Ignored when every record is taken by other heroes.
   void setHeroCostume(std::int32_t heroId, std::int32_t costume);
   void setHeroOnlineCostume(std::int32_t heroId, std::int32_t costume);
+  // The hero's active-skill presets for online play (0 to 13), four skill
+  // ids each (position 0 to 3): a read outside, or of a hero without a
+  // record, gives 0; a write outside is ignored.
+  std::int32_t activeSkillPresetSkill(std::int32_t heroId, std::int32_t preset, std::int32_t position) const;
+  void setActiveSkillPresetSkill(std::int32_t heroId, std::int32_t preset, std::int32_t position,
+                                 std::int32_t skillId);
+  // The hero's selected active-skill preset (0 without a record).
+  std::int32_t activeSkillPresetNumber(std::int32_t heroId) const;
+  void setActiveSkillPresetNumber(std::int32_t heroId, std::int32_t preset);
   // The hero's unlock bytes: flag index 0 to 4, and the pair flags (index 0
   // to 4, half 0 to 1). Reads outside give false; a set outside, or for a
   // hero that has no record and gets none, does nothing and answers false.
@@ -270,6 +281,8 @@ private:
     std::int32_t onlineCostume = 0;
     std::uint8_t flags[kHeroFlagCount] = {};
     std::uint8_t pairFlags[kHeroFlagCount][2] = {};
+    std::int32_t activePreset = 0;
+    std::int32_t activeSkills[kActiveSkillPresetCount][kPresetSkillCount] = {};
   };
 
   const HeroRecord* findHero(std::int32_t heroId) const;

@@ -352,6 +352,35 @@ TEST_F(NetworkBattleTest, AMatchCountsIntoTheOnlineRecordAndGrantsTheTitlesItRea
   EXPECT_EQ(record.onlineBattleCount(5), NetworkActionPartTask::kCountCap);
 }
 
+TEST_F(NetworkBattleTest, CharactersPlayTheirOnlinePresetsAndCostumes) {
+  NetworkActionPartTask* scene = makeScene();
+  UserSlotData record;
+  record.setHeroCostume(5, 1);
+  record.setHeroOnlineCostume(5, 3);
+  record.setActiveSkillPresetNumber(5, 2);
+  for (std::int32_t i = 0; i < 4; ++i) {
+    record.setActiveSkillPresetSkill(5, 0, i, 90 + i);  // not the selected one
+    record.setActiveSkillPresetSkill(5, 2, i, 10 + i);
+  }
+  record.setExperience(5, 77);
+  UserOptions options;
+  scene->onApplyUserData(options, record);
+  const StageCharaRecord& chara = scene->getCharaRecord(5);
+  for (std::int32_t i = 0; i < 4; ++i) EXPECT_EQ(chara.skills[i], 10 + i);
+  EXPECT_EQ(chara.exp, 77);
+  bool found = false;
+  for (const CharaMapEntry& entry : scene->getCharaMap()) {
+    if (entry.charaId != 5) continue;
+    found = true;
+    EXPECT_EQ(entry.costume, 3);
+  }
+  EXPECT_TRUE(found);
+  // A selected preset number outside 0-13 plays no skills.
+  record.setActiveSkillPresetNumber(5, 14);
+  scene->onApplyUserData(options, record);
+  for (std::int32_t i = 0; i < 4; ++i) EXPECT_EQ(scene->getCharaRecord(5).skills[i], 0);
+}
+
 TEST_F(NetworkBattleTest, ListedMembersBecomeEventCharactersNumberedPerTeam) {
   NetworkActionPartTask* scene = makeScene();
   ASSERT_TRUE(load(scene));  // the player's hero comes, then the members'

@@ -36,6 +36,22 @@ TEST(UserSlotData, CostumesPerHeroDefaultToZero) {
   EXPECT_EQ(user.heroCostume(127), 0);
 }
 
+TEST(UserSlotData, ActiveSkillPresetsKeepFourSkillsOfFourteenPresets) {
+  UserSlotData user;
+  EXPECT_EQ(user.activeSkillPresetSkill(3, 0, 0), 0);  // no record yet
+  EXPECT_EQ(user.activeSkillPresetNumber(3), 0);
+  user.setActiveSkillPresetSkill(3, 13, 3, 42);
+  user.setActiveSkillPresetSkill(3, 14, 0, 7);   // ignored
+  user.setActiveSkillPresetSkill(3, -1, 0, 7);   // ignored
+  user.setActiveSkillPresetSkill(3, 0, 4, 7);    // ignored
+  user.setActiveSkillPresetNumber(3, 13);
+  EXPECT_EQ(user.activeSkillPresetSkill(3, 13, 3), 42);
+  EXPECT_EQ(user.activeSkillPresetNumber(3), 13);
+  for (std::int32_t preset : {-1, 14}) EXPECT_EQ(user.activeSkillPresetSkill(3, preset, 0), 0);
+  for (std::int32_t position : {-1, 4}) EXPECT_EQ(user.activeSkillPresetSkill(3, 13, position), 0);
+  EXPECT_EQ(user.activeSkillPresetSkill(4, 13, 3), 0);  // another hero
+}
+
 TEST(UserSlotData, PlayableIndexesCoverTheTwentySevenIds) {
   for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
     const std::int32_t id = playableCharaIdAt(i);
