@@ -391,6 +391,10 @@ public:
   // The cut-in flag off; hook215(false) then hook39 on every enemy, hero
   // and mob (the special-skill control's start).
   void resetSkillTargets();
+  // Before an enemy spawn: every hero in play that is not a master, a
+  // support hero or on the hidden controller loses its shots and, unless
+  // defeated, goes back to idle with its motion commands stopped.
+  void resetHeroesForEnemySpawn();
   // Offline always; online the battle scene's answer (false without one).
   bool isAreaOpen(std::int32_t areaId) const;
   // 180053 (category 512, routed by host) with the three values and the

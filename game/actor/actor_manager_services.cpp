@@ -18,6 +18,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/actor/effect_request.h"
 #include "game/actor/enemy_side.h"
+#include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/chara/status/chara_status.h"
 #include "game/flow/action_part_task.h"
@@ -679,6 +680,21 @@ void ActorManager::setMobState51(std::uint32_t nameHash) {
   HeldWalk walk(*this, ActorBase::kCategoryMob);
   for (std::size_t i = 0; i < walk.count(); ++i) {
     if (walk.at(i)->getNameHash() == nameHash) walk.at(i)->changeState(51, true, 0);
+  }
+}
+
+void ActorManager::resetHeroesForEnemySpawn() {
+  HeldWalk walk(*this, ActorBase::kCategoryHero);
+  for (std::size_t i = 0; i < walk.count(); ++i) {
+    ActorBase* hero = walk.at(i);
+    if (isSuspendedActor(hero) || isMasterCharaId(hero->getCharaId()) || hero->hasActorFlag(kSupportHero) ||
+        hero->getControllerKind() == kControllerHidden) {
+      continue;
+    }
+    removeBulletsOf(hero);
+    if (isDefeated(hero)) continue;
+    hero->resetToIdle();
+    if (MotionCommandRuntime* runtime = hero->getMotionCommand()) runtime->stop(0, false, 0);
   }
 }
 

@@ -37,6 +37,8 @@ public:
   }
   void addStatusEffect(std::int32_t id, std::int32_t) override { statusEffects.push_back(id); }
   void removeStatusEffect(std::int32_t id, std::int32_t) override { statusEffects.push_back(-id); }
+  void resetToIdle() override { ++idles; }
+  int idles = 0;
   CharaStatus own{this};
   std::vector<std::uint32_t> effects;
   std::vector<std::int32_t> statusEffects;
@@ -242,6 +244,19 @@ TEST_F(ActorServicesTest, NearestOpponentsAndSideQueries) {
   EXPECT_FALSE(manager_->hasActorWithFlagBit(ActorBase::kCategoryHero, 35));
   EXPECT_FALSE(manager_->hasActorWithFlagBit(ActorBase::kCategoryHero, 6 * 32));
   EXPECT_FALSE(manager_->hasActorWithFlagBit(ActorBase::kCategoryHero, -1));
+}
+
+TEST_F(ActorServicesTest, EnemySpawnsResetOnlyTheHeroesInPlay) {
+  Fighter* hero = fighter(ActorBase::kCategoryHero, "HERO", 1, 1, 100.0f);
+  Fighter* master = fighter(ActorBase::kCategoryHero, "MASTER", 1, 1, 100.0f);
+  master->setCharaId(301);
+  Fighter* down = fighter(ActorBase::kCategoryHero, "DOWN", 1, 1, 100.0f);
+  down->addActorFlags(ActorBase::kActorDefeated);
+  Fighter* support = fighter(ActorBase::kCategoryHero, "SUPPORT", 1, 1, 100.0f);
+  support->addActorFlags(0x2000000);
+  manager_->resetHeroesForEnemySpawn();
+  EXPECT_EQ(hero->idles, 1);
+  EXPECT_EQ(master->idles + down->idles + support->idles, 0);
 }
 
 TEST_F(ActorServicesTest, PendingMarkersAreBounded) {
