@@ -166,7 +166,9 @@ CollisionManager::~CollisionManager() {
 
 // Objects and constraints their owners have not taken out yet leave the
 // world before it goes, so that nothing in Bullet refers to a destroyed
-// world and the objects know they are out.
+// world and the objects know they are out. Objects whose owners asked for
+// their destruction have no owner left: the next pass that would have
+// deleted them is this one.
 void CollisionManager::takeEverythingOutOfWorld() {
   for (CollisionConstraintBase* constraint : constraints_) {
     if (btTypedConstraint* bullet = constraint->bulletConstraint()) world_->world_->removeConstraint(bullet);
@@ -179,6 +181,7 @@ void CollisionManager::takeEverythingOutOfWorld() {
       obj->registered_ = false;
       obj->pendingRegistered_ = false;
       syncObject(obj, wasInWorld);
+      if (obj->deferred_ && obj->destroyRequested_) delete obj;
     }
     listOfKind(kind)->clear();
   }

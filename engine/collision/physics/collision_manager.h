@@ -73,7 +73,8 @@ public:
   static void create();
   // Destroys the manager when it exists and nulls instance_. Objects and
   // constraints still listed are taken out of the Bullet world first (and
-  // marked unregistered), not deleted: their owners delete them.
+  // marked unregistered), not deleted: their owners delete them. Deferred
+  // objects whose destruction was requested are deleted.
   static void destroy();
 
   // One frame of physics: the pending pass, statics stopped, hit lists

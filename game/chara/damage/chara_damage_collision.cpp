@@ -47,8 +47,9 @@ void retire(jux::CollisionObjectBase* object) {
   if (!object) return;
   object->ownsShape_ = true;
   jux::CollisionManager* manager = jux::CollisionManager::instance_;
-  if (!manager || !object->registered_) {
-    if (manager) manager->removeObject(object);
+  // A deferred object's registration may still wait for the pending pass.
+  const bool listed = object->deferred_ ? object->pendingRegistered_ || object->registered_ : object->registered_;
+  if (!manager || !listed) {
     delete object;
     return;
   }
