@@ -63,7 +63,9 @@ MenuTaskBase::MenuTaskBase(ovn::TaskBase* parent, std::int32_t startPageId)
 
 MenuTaskBase::~MenuTaskBase() {
   pages_.clear();
-  if (PauseTask* pause = PauseTask::getInstance()) pause->destroyNow();
+  // Killed, not deleted here: this destructor runs inside the delete pass
+  // that walks the pause task's siblings.
+  if (PauseTask* pause = PauseTask::getInstance()) pause->kill();
   stopBgm(-1.0f, 0);
   if (NowLoadingTask* loading = NowLoadingTask::getInstance()) loading->requestClose();
   if (BackgroundTask* background = BackgroundTask::getInstance()) background->flip();

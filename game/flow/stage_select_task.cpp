@@ -87,7 +87,9 @@ StageSelectTask::StageSelectTask(ovn::TaskBase* parent, const StageSelectSequenc
 }
 
 StageSelectTask::~StageSelectTask() {
-  if (PauseTask* pause = PauseTask::getInstance()) pause->destroyNow();
+  // Killed, not deleted here: this destructor runs inside the delete pass
+  // that walks the pause task's siblings.
+  if (PauseTask* pause = PauseTask::getInstance()) pause->kill();
   if (D2AScrollInfo* info = D2AScrollInfo::getInstance()) info->hideAll();
   if (instance == this) instance = nullptr;
 }

@@ -84,7 +84,9 @@ StageSequenceBase::StageSequenceBase(ovn::TaskBase* parent, const char* name, co
 
 StageSequenceBase::~StageSequenceBase() {
   if (instance != this) return;
-  if (PauseTask* pause = PauseTask::getInstance()) pause->destroyNow();
+  // Killed, not deleted here: this destructor runs inside the delete pass
+  // that walks the pause task's siblings.
+  if (PauseTask* pause = PauseTask::getInstance()) pause->kill();
   if (const FlowServices& services = flowServices(); services.clearGadgets) services.clearGadgets();
   instance = nullptr;
   DifficultyDB::setStageRowQuery(nullptr);
