@@ -35,6 +35,7 @@
 #include "engine/input/input_device.h"
 #include "engine/input/touch_device.h"
 #include "engine/model/model_draw.h"
+#include "engine/online/msg_dialog.h"
 #include "engine/postfx/post_effect.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
@@ -239,6 +240,10 @@ Application::Application() {
   ErrorMessage::create();
   if (ErrorMessage* list = ErrorMessage::instance_) list->drawCallback_ = &printNotice;
   trace("ErrorMessage");
+  // 23: the message dialog (the user service's overlay set-up comes with the
+  // user services).
+  MsgDialog::createInstance();
+  trace("MsgDialog");
   // 24-25.
   EffectManager::create(kEffectEmitters, kEffectParticles, kEffectRequests, false);
   effect::EffectResourceManager::create(2048, 2048, 256, 0x8000, 0, 256, 0);
@@ -288,6 +293,7 @@ Application::~Application() {
   jux::CollisionManager::destroy();
   ErrorMessage::destroy();
   Controller::destroy();
+  MsgDialog::destroyInstance();
   effect::EffectResourceManager::destroyInstance();
   EffectManager::destroyInstance();
   setEffectModelFactory(nullptr);

@@ -3,6 +3,8 @@
 #include "engine/core/date_time.h"
 #include "engine/core/random.h"
 #include "engine/online/matching.h"
+#include "engine/online/msg_dialog.h"
+#include "engine/online/web_api.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
@@ -41,14 +43,17 @@ MultiGameTask* MultiGameTask::getInstance() { return instance; }
 
 MultiGameTask::MultiGameTask(ovn::TaskBase* parent) : TaskBase(parent, "MultiGameTask", 0, kParallelMask) {
   instance = this;
-  // The platform's online switches do nothing on this system; the web and
-  // leaderboard services are installed by the platform layer when it has
-  // them.
+  // The platform's online switches do nothing on this system; the
+  // leaderboard service is installed by the platform layer when it has one.
   NetMonitorTask::create(this);
+  jux::WebApi::createInstance();
+  if (jux::WebApi* web = jux::WebApi::getInstance()) web->begin();
 }
 
 MultiGameTask::~MultiGameTask() {
   if (ScoreRankingSteam* board = ScoreRankingSteam::getInstance()) board->abandon();
+  if (jux::WebApi* web = jux::WebApi::getInstance()) web->end();
+  jux::WebApi::destroyInstance();
   if (instance == this) instance = nullptr;
   NetMatching::destroyInstance();
 }
@@ -66,10 +71,22 @@ void MultiGameTask::finishMatch() {
 bool MultiGameTask::checkError(float dt) {
   ovn::Matching* session = ovn::Matching::getInstance();
   if (!session) return false;
-  if (session->update(dt) != kStatusFailed) return false;
-  const std::int32_t code = session->errorWord(0) != 0 ? session->errorWord(0) : session->errorWord(1);
+  std::int32_t code = 0;
+  if (session->update(dt) == kStatusFailed) {
+    code = session->errorWord(0) != 0 ? session->errorWord(0) : session->errorWord(1);
+  } else {
+    // Only an error the web service holds ends the match: its code query
+    // answers -1 whether or not one is pending.
+    jux::WebApi* web = jux::WebApi::getInstance();
+    if (!web || !web->queryA() || web->queryB() >= 0) return false;
+    code = web->queryB();
+    web->clear();
+  }
   NetMatching::requestEnd();
-  if (code != 0 && net()) net()->showNetworkError(code);
+  if (code == 0) return true;
+  ovn::MsgDialog* dialog = ovn::MsgDialog::getInstance();
+  if (!connectionSeen_ && dialog && !dialog->isClosed()) dialog->cancel();
+  if (net()) net()->showNetworkError(code);
   return true;
 }
 

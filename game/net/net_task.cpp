@@ -1,6 +1,7 @@
 #include "game/net/net_task.h"
 
 #include "engine/app/message/message_network.h"
+#include "engine/online/msg_dialog.h"
 #include "game/net/net_tasks.h"
 
 namespace vask {
@@ -44,6 +45,10 @@ bool NetTask::isSessionActive() { return isOnlineActive() || (instance && instan
 
 NetTask::NetTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "NetTask", 0, kNetTaskParallelMask) {
   message::setNetTaskHostFlag(&hostFlag_);
+}
+
+void NetTask::execute(float) {
+  if (ovn::MsgDialog* dialog = ovn::MsgDialog::getInstance()) dialog->update();
 }
 
 NetTask::~NetTask() {

@@ -7,9 +7,9 @@
 // flag's address with the message system while it exists
 // (vask::message::setNetTaskHostFlag), so isHostOrOffline() follows it.
 //
-// Built so far: the instance and its host, online and session flags. The
-// per-frame stepping of the session manager, packet manager, session and
-// dialog joins it with those services.
+// Built so far: the instance and its host, online and session flags, and the
+// message dialog's step each frame. The per-frame stepping of the session
+// manager, packet manager and session joins it with those services.
 //
 // Threads: the main task thread.
 
@@ -28,6 +28,8 @@ public:
   static NetTask* getInstance();
 
   ~NetTask() override;
+  // The message dialog's frame step.
+  void execute(float dt) override;
 
   // Non-zero when this machine hosts the session; 1 at construction.
   std::uint8_t hostFlag() const { return hostFlag_; }

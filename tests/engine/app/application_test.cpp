@@ -18,6 +18,7 @@
 #include "engine/effect/effect_resource_manager.h"
 #include "engine/input/touch_device.h"
 #include "engine/model/model_draw.h"
+#include "engine/online/msg_dialog.h"
 #include "engine/postfx/post_effect.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/graphics_context.h"
@@ -168,6 +169,7 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   // The home base's limit of the models drawn a frame reaches the model
   // drawer.
   ASSERT_NE(ModelDraw::getInstance(), nullptr);
+  EXPECT_NE(MsgDialog::getInstance(), nullptr);
   Application::setModelDrawLimit(true);
   EXPECT_EQ(ModelDraw::getInstance()->modelLimit_.load(), 64);
   Application::setModelDrawLimit(false);
@@ -187,6 +189,7 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   EXPECT_EQ(TouchDevice::getInstance(), nullptr);
   EXPECT_EQ(postEffectChainParts(), std::vector<bool>(8, false));
   EXPECT_EQ(EffectManager::getInstance(), nullptr);
+  EXPECT_EQ(MsgDialog::getInstance(), nullptr);
   EXPECT_EQ(effect::EffectResourceManager::getInstance(), nullptr);
   EXPECT_EQ(getEffectModelFactory(), nullptr);
   EffectEmitterSystem::setSelectionMask(selection);
@@ -196,7 +199,7 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
       // construction
       "heaps", "Loader", "BootConfig", "Config", "NetConfig", "pack", "AddContentManager", "Timer", "LiveStreaming",
       "switches", "GraphicsDevice", "RenderManager", "CPAD", "ModelDraw", "RenderManager::setup", "command storage",
-      "ErrorMessage", "EffectManager", "CollisionManager", "system threads", "start threads",
+      "ErrorMessage", "MsgDialog", "EffectManager", "CollisionManager", "system threads", "start threads",
       // destruction
       "system threads", "Timer", "databases", "LiveStreaming", "services", "GraphicsDevice", "configuration", "Loader",
       "heaps"};

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "engine/online/web_api.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
 #include "game/net/net_matching.h"
@@ -165,10 +166,15 @@ TEST_F(MultiGameTaskTest, ARestrictedChatIsShownBeforeTheRoomChoiceAndACompleteR
 
 TEST_F(MultiGameTaskTest, AbortEndsThePeriodAndTheTask) {
   MultiGameTask* task = begin(NetTask::kModeLan);
+  // The web service lives with the period; its -1 code never ends it.
+  EXPECT_NE(jux::WebApi::getInstance(), nullptr);
+  EXPECT_EQ(task->state(), 10);
+  EXPECT_EQ(net_->lastNetworkError(), 0);
   task->abort();
   for (int i = 0; i < 10; ++i) frame();  // 11, 12, then the delete passes
   EXPECT_EQ(MultiGameTask::getInstance(), nullptr);
   EXPECT_EQ(NetMatching::getInstance(), nullptr);
+  EXPECT_EQ(jux::WebApi::getInstance(), nullptr);
   EXPECT_EQ(net_->mode(), 0);
   EXPECT_FALSE(net_->onlineFlag());
 }
