@@ -865,7 +865,7 @@ bool ActionPartTask::isLocalPlayer(const PlayerActor* actor) const {
 bool ActionPartTask::isSpecialStage() const {
   if (!getSetRecord()) return false;
   const std::uint32_t id = getSetNameHash();
-  return id == ovn::crc32String("st025") || id == ovn::crc32String("st026");
+  return id == ovn::crc32Constant("st025") || id == ovn::crc32Constant("st026");
 }
 
 std::int32_t ActionPartTask::getStockGained(std::int32_t index) const {

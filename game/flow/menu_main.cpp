@@ -12,6 +12,9 @@
 namespace vask {
 namespace {
 
+constexpr std::uint32_t kBenefitsMessage = ovn::crc32Constant("SYS_COMMON_benefits_prev_savedata");
+constexpr std::uint32_t kConfirmMessage = ovn::crc32Constant("SYS_MENU_0-5_dialog_mes_0");
+
 constexpr std::int32_t kTargets[MenuMain::kEntryCount] = {2, 3, 4, 5, 40};
 constexpr std::int32_t kStoryPage = 2;
 constexpr std::int32_t kTitlePage = 0;
@@ -107,7 +110,7 @@ void MenuMain::open() {
   if (MainMenuSequence* sequence = MainMenuSequence::getInstance(); sequence && sequence->isBenefitsPending()) {
     closeAllDialogs();
     resetDialog(0);
-    setDialogMessageId(ovn::crc32String("SYS_COMMON_benefits_prev_savedata"), 0);
+    setDialogMessageId(kBenefitsMessage, 0);
     setDialogButtonDecision(0);
     openDialog(false, 0, false, 0, true);
     sequence->clearBenefitsPending();
@@ -147,7 +150,7 @@ void MenuMain::handleInput() {
   }
   if (isCancelPressed()) {
     resetDialog(0);
-    setDialogMessageId(ovn::crc32String("SYS_MENU_0-5_dialog_mes_0"), 0);
+    setDialogMessageId(kConfirmMessage, 0);
     setDialogButtonsDecisionCancel(0);
     openDialog(true, 0, false, 0, true);
     quitDialogOpen_ = true;

@@ -19,6 +19,9 @@
 namespace vask {
 namespace {
 
+// The yes/no question every menu page asks through openConfirmDialog.
+constexpr std::uint32_t kPageConfirmMessage = ovn::crc32Constant("SYS_MENU_9-1_dialog_mes");
+
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr std::int32_t kSaveLoadFirstMode = 52;
 constexpr std::int32_t kSaveLoadSecondMode = 53;
@@ -313,7 +316,7 @@ void MenuPageBase::openConfirmDialog() {
   step_ = &MenuPageBase::stepConfirm;
   if (!ovn::TextDatabaseSystem::instance()) return;
   resetDialog(0);
-  setDialogMessageId(ovn::crc32String("SYS_MENU_9-1_dialog_mes"), 0);
+  setDialogMessageId(kPageConfirmMessage, 0);
   setDialogButtonsDecisionCancel(0);
   openDialog(true, 0, false, 0, true);
 }

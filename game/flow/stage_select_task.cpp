@@ -37,15 +37,28 @@ constexpr std::int32_t kStartButtonBasecamp = 2;
 constexpr std::int32_t kStartButtonAfterBattle = 3;
 constexpr std::int32_t kDialogYes = 1;
 
-bool isFinalStage(std::uint32_t id) {
-  return id == ovn::crc32String("st025") || id == ovn::crc32String("st026") || id == ovn::crc32String("st027");
-}
+// The pair whose result opens the late stages.
+constexpr std::uint32_t kUnlockStages[] = {ovn::crc32Constant("st025"), ovn::crc32Constant("st026")};
+
+// A chain for one of these returns to the main menu, not to the stage select.
+constexpr std::uint32_t kFinalStages[] = {ovn::crc32Constant("st025"), ovn::crc32Constant("st026"),
+                                          ovn::crc32Constant("st027")};
 
 // The stages the small map offers only once "st025" or "st026" has a result.
-bool isLateStage(std::uint32_t id) {
-  static const char* const kLate[] = {"st005", "st010", "st014", "st015", "st019", "st023", "st024", "st027"};
-  for (const char* name : kLate) {
-    if (ovn::crc32String(name) == id) return true;
+constexpr std::uint32_t kLateStages[] = {ovn::crc32Constant("st005"), ovn::crc32Constant("st010"),
+                                         ovn::crc32Constant("st014"), ovn::crc32Constant("st015"),
+                                         ovn::crc32Constant("st019"), ovn::crc32Constant("st023"),
+                                         ovn::crc32Constant("st024"), ovn::crc32Constant("st027")};
+
+constexpr std::uint32_t kFirstStage = ovn::crc32Constant("st000");
+
+constexpr std::uint32_t kReplayQuestion = ovn::crc32Constant("SYS_MENU_1-3-1_dialog_mes_1");
+constexpr std::uint32_t kReturnQuestion = ovn::crc32Constant("SYS_COMMON_return_mainmenu_dialog");
+
+template <std::size_t N>
+bool isOneOf(const std::uint32_t (&ids)[N], std::uint32_t id) {
+  for (std::uint32_t candidate : ids) {
+    if (candidate == id) return true;
   }
   return false;
 }
@@ -119,11 +132,10 @@ void StageSelectTask::buildPages() {
   for (auto& page : pages_) page.clear();
   const StageList* list = StageList::getInstance();
   if (!list) return;
-  const std::uint32_t first = ovn::crc32String("st000");
   for (std::uint32_t i = 0; i < list->count(); ++i) {
     const StageRecord* record = list->recordAt(i);
     if (!record || record->id == 0) continue;
-    const std::int32_t page = record->id == first ? 0 : record->index;
+    const std::int32_t page = record->id == kFirstStage ? 0 : record->index;
     if (!validPage(page)) continue;
     ovn::SimpleVector<std::uint32_t>& stages = pages_[page];
     if (reductionView_) reductionView_->placeStage(record->id, static_cast<std::int32_t>(stages.count()));
@@ -171,7 +183,7 @@ void StageSelectTask::selectNext(NextSequenceInfo& info) {
   again.flag = false;
   info.setSingle(again, SequenceVaskData(), true);
   info.buildStageChain(stage, true);
-  if (isFinalStage(stage)) {
+  if (isOneOf(kFinalStages, stage)) {
     info.add(MainMenuSequenceParam());
   } else {
     info.add(again);
@@ -202,7 +214,7 @@ std::uint32_t StageSelectTask::stageAt(std::int32_t page, std::int32_t position)
 }
 
 bool StageSelectTask::isFinalCleared() const {
-  return userData_.hasStageRecord(ovn::crc32String("st025")) || userData_.hasStageRecord(ovn::crc32String("st026"));
+  return userData_.hasStageRecord(kUnlockStages[0]) || userData_.hasStageRecord(kUnlockStages[1]);
 }
 
 bool StageSelectTask::findSelectionRecord(std::int32_t page, std::int32_t position) {
@@ -212,7 +224,7 @@ bool StageSelectTask::findSelectionRecord(std::int32_t page, std::int32_t positi
   const StageSelectRecord& record = table->findByKeyId(id);
   if (record.key.nameId != id) return false;
   if (state_ == 8 && !userData_.stageFlag(id)) return false;
-  if (state_ == 4 && isLateStage(id) && !isFinalCleared()) return false;
+  if (state_ == 4 && isOneOf(kLateStages, id) && !isFinalCleared()) return false;
   selection_ = &record;
   selectionId_ = id;
   return true;
@@ -518,7 +530,7 @@ void StageSelectTask::readReductionKeys() {
       playUiSound(kSoundSelect);
       closeAllDialogs();
       resetDialog(0);
-      setDialogMessageId(ovn::crc32String("SYS_MENU_1-3-1_dialog_mes_1"), 0);
+      setDialogMessageId(kReplayQuestion, 0);
       if (CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(0)) {
         dialog->addRow(CommonFrexibleDialog::kRowButtons, 3);
       }
@@ -533,7 +545,7 @@ void StageSelectTask::readReductionKeys() {
   if (isMenuKeyTriggered(kMenuKeyCancel)) {
     closeAllDialogs();
     resetDialog(0);
-    setDialogMessageId(ovn::crc32String("SYS_COMMON_return_mainmenu_dialog"), 0);
+    setDialogMessageId(kReturnQuestion, 0);
     setDialogButtonsDecisionCancel(0);
     openDialog(true, 0, false, 0, true);
     isDialogOpenedOnce_ = isDialogOpen(0);

@@ -289,9 +289,9 @@ void StageSequenceBase::announceExtraCharas() const {
 
 std::uint32_t StageSequenceBase::returnButtonTextId(std::int32_t kind) {
   switch (kind) {
-    case 1: return ovn::crc32String("SYS_MENU_2-2_button_8");
-    case 2: return ovn::crc32String("SYS_COMMON_return_mainmenu");
-    case 3: return ovn::crc32String("SYS_MENU_3-1_button_7");
+    case 1: return ovn::crc32Constant("SYS_MENU_2-2_button_8");
+    case 2: return ovn::crc32Constant("SYS_COMMON_return_mainmenu");
+    case 3: return ovn::crc32Constant("SYS_MENU_3-1_button_7");
     default: return 0;
   }
 }

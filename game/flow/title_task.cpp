@@ -26,6 +26,10 @@
 namespace vask {
 namespace {
 
+// The title's two decision/cancel questions: before a new game, before leaving.
+constexpr std::uint32_t kNewGameQuestion = ovn::crc32Constant("SYS_MENU_0-2-1_dialog_mes_4");
+constexpr std::uint32_t kExitQuestion = ovn::crc32Constant("SYS_MENU_0-4_dialog_exit");
+
 TitleTask* instance = nullptr;
 bool firstTitle = true;
 bool loading3dAsked = false;
@@ -405,9 +409,9 @@ void TitleTask::updateMenu() {
   }
 }
 
-bool TitleTask::askConfirmation(const char* messageKey) {
+bool TitleTask::askConfirmation(std::uint32_t messageId) {
   resetDialog(0);
-  setDialogMessageId(ovn::crc32String(messageKey), 0);
+  setDialogMessageId(messageId, 0);
   setDialogButtonsDecisionCancel(0);
   openDialog(true, 0, false, 0, true);
   root_.setState(D2aObjSimpleInLoopOut2::kOut, false, true);
@@ -423,7 +427,7 @@ void TitleTask::updateNewGame() {
         newGameState_ = 2;
         break;
       }
-      dialogShown_ = askConfirmation("SYS_MENU_0-2-1_dialog_mes_4");
+      dialogShown_ = askConfirmation(kNewGameQuestion);
       newGameState_ = 1;
       break;
     case 1:
@@ -443,7 +447,7 @@ void TitleTask::updateNewGame() {
 
 void TitleTask::updateExit() {
   if (exitState_ == 0) {
-    dialogShown_ = askConfirmation("SYS_MENU_0-4_dialog_exit");
+    dialogShown_ = askConfirmation(kExitQuestion);
     exitState_ = 1;
     return;
   }

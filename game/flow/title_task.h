@@ -115,7 +115,7 @@ private:
   void returnToMenu(std::int32_t rootState);
   // Opens dialog 0 asking messageKey with decision and cancel; whether it
   // opened.
-  bool askConfirmation(const char* messageKey);
+  bool askConfirmation(std::uint32_t messageId);
   void publishStates();
 
   std::int32_t loaded_ = 0;

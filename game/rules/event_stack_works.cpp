@@ -212,7 +212,7 @@ void createEventStackWorks(ovn::TaskBase* manager, std::uint32_t setNameId, bool
                              game_clear::kRequest);
     return;
   }
-  if (setNameId == ovn::crc32String("st025") || setNameId == ovn::crc32String("st026")) {
+  if (setNameId == ovn::crc32Constant("st025") || setNameId == ovn::crc32Constant("st026")) {
     auto* stack = new ("MessageControlMultiStackWork") MessageControlMultiStackWork(manager);
     stack->addCommandForCode(new ("MessageControlGameClearEvent") MessageControlGameClearEvent(true, nullptr, false, true),
                              game_clear::kRequest);
