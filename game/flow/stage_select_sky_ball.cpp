@@ -1,9 +1,8 @@
 #include "game/flow/stage_select_sky_ball.h"
 
 #include <cmath>
-#include <cstdio>
 
-#include "engine/core/name_id.h"
+#include "game/flow/area_name_table.h"
 
 namespace vask {
 namespace {
@@ -50,6 +49,10 @@ Vector4 tiltFor(bool above) {
                : Vector4{-30.0f * kDegree, -85.0f * kDegree, -75.0f * kDegree, 0.0f};
 }
 
+constexpr const char* kAreaRegions[StageSelectSkyBall::kAreaEffectCount] = {"roma", "heian", "varnel", "kodai",
+                                                                             "teito"};
+constexpr auto kAreas = makeAreaNameTable(kAreaRegions);
+
 }  // namespace
 
 const Vector4 StageSelectSkyBall::kSmallMapPosition{0.0f, 0.0f, -42.5f, 0.0f};
@@ -61,19 +64,7 @@ StageSelectSkyBall::StageSelectSkyBall() {
   locators_.reserve(8);
 }
 
-std::int32_t StageSelectSkyBall::areaEffectIndex(const char* areaKey) {
-  if (!areaKey) return 0;
-  static const char* const kAreas[kAreaEffectCount] = {"roma", "heian", "varnel", "kodai", "teito"};
-  const std::uint32_t id = ovn::crc32String(areaKey);
-  for (std::int32_t area = 0; area < kAreaEffectCount; ++area) {
-    for (int n = 1; n <= 10; ++n) {
-      char name[16];
-      std::snprintf(name, sizeof name, "%s_%02d", kAreas[area], n);
-      if (ovn::crc32String(name) == id) return area;
-    }
-  }
-  return 0;
-}
+std::int32_t StageSelectSkyBall::areaEffectIndex(const char* areaKey) { return findAreaRegion(kAreas, areaKey); }
 
 void StageSelectSkyBall::addLocator(std::uint32_t nameId, const Vector4& position) {
   locators_.push(Locator{nameId, Vector4{position.x, position.y, position.z, 0.0f}});

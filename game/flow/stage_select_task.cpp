@@ -5,6 +5,7 @@
 #include "engine/core/name_id.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_select.h"
+#include "game/flow/area_name_table.h"
 #include "game/flow/bgm.h"
 #include "game/flow/flow_services.h"
 #include "game/flow/sequence_param.h"
@@ -647,41 +648,12 @@ void StageSelectTask::updateExpansion(float dt) {
 
 namespace {
 
-struct AreaGroupEntry {
-  std::uint32_t nameId = 0;
-  std::int32_t group = 0;
-};
-
-// The five regions' ten areas each, "roma_01" to "teito_10", in order; the
-// ids are fixed when the program is built.
-constexpr auto kAreaGroups = [] {
-  constexpr const char* kRegions[StageSelectTask::kAreaGroupCount] = {"roma", "heian", "mirsel", "kodai", "teito"};
-  struct Table {
-    AreaGroupEntry entries[50];
-  } table{};
-  for (std::int32_t region = 0; region < StageSelectTask::kAreaGroupCount; ++region) {
-    for (std::int32_t number = 1; number <= 10; ++number) {
-      char name[16] = {};
-      std::int32_t length = 0;
-      for (const char* c = kRegions[region]; *c != '\0'; ++c) name[length++] = *c;
-      name[length++] = '_';
-      name[length++] = static_cast<char>('0' + number / 10);
-      name[length++] = static_cast<char>('0' + number % 10);
-      table.entries[region * 10 + number - 1] = {ovn::crc32Constant(name), region};
-    }
-  }
-  return table;
-}();
+constexpr const char* kAreaRegions[StageSelectTask::kAreaGroupCount] = {"roma", "heian", "mirsel", "kodai", "teito"};
+constexpr auto kAreaGroups = makeAreaNameTable(kAreaRegions);
+static_assert(kAreaGroups[29].nameId == ovn::crc32Constant("mirsel_10") && kAreaGroups[29].region == 2);
 
 }  // namespace
 
-std::int32_t StageSelectTask::areaGroupOf(const char* areaName) {
-  if (!areaName || areaName[0] == '\0') return 0;
-  const std::uint32_t id = ovn::crc32String(areaName);
-  for (const AreaGroupEntry& entry : kAreaGroups.entries) {
-    if (entry.nameId == id) return entry.group;
-  }
-  return 0;
-}
+std::int32_t StageSelectTask::areaGroupOf(const char* areaName) { return findAreaRegion(kAreaGroups, areaName); }
 
 }  // namespace vask
