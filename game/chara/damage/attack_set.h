@@ -179,6 +179,10 @@ private:
   // The owner's actor (null without one).
   ActorBase* ownerActor() const { return owner_ && owner_->kind == 1 ? owner_->actor : nullptr; }
   void releaseShape(const AttackEntry& entry) const;
+  // The gadget (onHitCheck) and decoy (onImpact) paths after their own
+  // rules: the hit without hit serial, attacker id and value C.
+  void sideHit(ActorBase& target, const AttackEntry& entry, const ovn::math::Vector4& hitPoint,
+               const ovn::math::Vector4& hitNormal, std::uint32_t flags, bool decoy);
   void fillHitInfo(HitInfo& hit, ActorBase& target, const AttackEntry& entry, const ovn::math::Vector4& hitPoint,
                    const ovn::math::Vector4& hitNormal, const ovn::math::Vector4& attackPosition);
 

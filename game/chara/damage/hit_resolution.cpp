@@ -289,12 +289,27 @@ void AttackList::hitGadget(ActorBase& target, AttackEntry& entry, const math::Ve
   if (!ops || !owner || !DamageReactionData::find(entry.reactionId)) return;
   const bool isShot = (ops->flagWord(*owner, 0) & kShot) != 0;
   const std::uint32_t flags = entry.attackFlags | (isShot ? ops->shotFlags(*owner) : 0u);
-  ActorBase* attacker = isShot ? ops->shotLauncher(*owner) : owner;
-  ActorBase* shot = isShot ? owner : nullptr;
   if (flags & 0x400) {
     const std::int32_t mode = ops->actionMode(target);
     if (mode == 12 || mode == 13 || mode == 1) return;
   }
+  sideHit(target, entry, hitPoint, hitNormal, flags, false);
+}
+
+void AttackList::hitDecoy(ActorBase& target, AttackEntry& entry, const math::Vector4& hitPoint,
+                          const math::Vector4& hitNormal) {
+  if (!HitActorOps::get() || !ownerActor()) return;
+  sideHit(target, entry, hitPoint, hitNormal, 0, true);
+  entry.hitInt1 = 0;
+}
+
+void AttackList::sideHit(ActorBase& target, const AttackEntry& entry, const math::Vector4& hitPoint,
+                         const math::Vector4& hitNormal, std::uint32_t flags, bool decoy) {
+  const HitActorOps* ops = HitActorOps::get();
+  ActorBase* owner = ownerActor();
+  const bool isShot = (ops->flagWord(*owner, 0) & kShot) != 0;
+  ActorBase* attacker = isShot ? ops->shotLauncher(*owner) : owner;
+  ActorBase* shot = isShot ? owner : nullptr;
   HitInfo hit;
   math::Vector4 attackPosition;
   if (entry.collision) entry.collision->getPosition(attackPosition);
@@ -309,37 +324,17 @@ void AttackList::hitGadget(ActorBase& target, AttackEntry& entry, const math::Ve
   ops->onDamage(target, hit, result);
   DamageInfo damage;
   hit.toDamageInfo(damage, entry.reactionId);
-  if (attacker && damage.attacker.isAlive()) ops->onHitCheck(*attacker, damage, result);
-  if (shot && damage.shot.isAlive()) ops->onHitCheck(*shot, damage, result);
+  // The struck actor's reaction may have removed the attacker or the shot.
+  for (ActorBase* told : {attacker, shot}) {
+    const ovn::WeakHandle& handle = told == attacker ? damage.attacker : damage.shot;
+    if (!told || !handle.isAlive()) continue;
+    if (decoy) {
+      ops->onImpact(*told, damage, result);
+    } else {
+      ops->onHitCheck(*told, damage, result);
+    }
+  }
   damage.releaseHandles();
-}
-
-void AttackList::hitDecoy(ActorBase& target, AttackEntry& entry, const math::Vector4& hitPoint,
-                          const math::Vector4& hitNormal) {
-  const HitActorOps* ops = HitActorOps::get();
-  ActorBase* owner = ownerActor();
-  if (!ops || !owner) return;
-  const bool isShot = (ops->flagWord(*owner, 0) & kShot) != 0;
-  ActorBase* attacker = isShot ? ops->shotLauncher(*owner) : owner;
-  ActorBase* shot = isShot ? owner : nullptr;
-  HitInfo hit;
-  math::Vector4 attackPosition;
-  if (entry.collision) entry.collision->getPosition(attackPosition);
-  fillHitInfo(hit, target, entry, hitPoint, hitNormal, attackPosition);
-  hit.attacker = attacker;
-  hit.shot = shot;
-  hit.attackFlags = 0;
-  hit.hitFloat5 = 0.0f;
-  hit.hitSerial = 0;
-  hit.attackerId = 0;
-  HitResult result;
-  ops->onDamage(target, hit, result);
-  DamageInfo damage;
-  hit.toDamageInfo(damage, entry.reactionId);
-  if (attacker && damage.attacker.isAlive()) ops->onImpact(*attacker, damage, result);
-  if (shot && damage.shot.isAlive()) ops->onImpact(*shot, damage, result);
-  damage.releaseHandles();
-  entry.hitInt1 = 0;
 }
 
 void AttackList::sendNetworkHit(ActorBase& owner, ActorBase& target, const AttackEntry& entry,

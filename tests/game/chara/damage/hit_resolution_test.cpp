@@ -115,6 +115,39 @@ TEST_F(HitTest, ASingleHitAttackEndsAtItsFirstTarget) {
   EXPECT_FALSE(CollisionShapePool::getInstance()->shape(id).inUse);
 }
 
+TEST_F(HitTest, GadgetsAndDecoysTakeTheirOwnPaths) {
+  Fighter* hero = fighter("HERO", 0, ActorBase::kCategoryHero, Vector4{});
+  Fighter* gadget = fighter("GADGET", 1, ActorBase::kCategoryGadget, Vector4{0.2f, 0.0f, 0.0f, 0.0f});
+  gadget->addBody(0.5f);
+  AttackRequest r = requestOf(*hero, 0, 1.0f, 41);
+  r.hitInt1 = 5;
+  r.hitFloat5 = 2.0f;
+  hero->getAttackSet().startAttack(r, true);
+  physics();
+  hero->getAttackSet().list().checkHits();
+  ASSERT_EQ(gadget->taken.size(), 1u);
+  EXPECT_EQ(gadget->taken[0].hitSerial, 0u);
+  EXPECT_EQ(gadget->taken[0].attackerId, 0);
+  EXPECT_FLOAT_EQ(gadget->taken[0].hitFloat5, 0.0f);
+  EXPECT_EQ(gadget->taken[0].shapeNameId, 0u);
+  ASSERT_EQ(hero->gadgetLanded.size(), 1u);
+  EXPECT_TRUE(hero->landed.empty());
+  gadget->dropBody();
+
+  Fighter* decoy = fighter("DECOY", 1, ActorBase::kCategoryDecoy, Vector4{0.2f, 0.0f, 0.0f, 0.0f});
+  decoy->addBody(0.5f);
+  r.hitSerial = 42;
+  r.attackFlags = 0x10;
+  hero->getAttackSet().startAttack(r, true);
+  physics();
+  hero->getAttackSet().list().checkHits();
+  ASSERT_EQ(decoy->taken.size(), 1u);
+  EXPECT_EQ(decoy->taken[0].attackFlags, 0u);
+  EXPECT_EQ(decoy->taken[0].hitInt1, 5);
+  EXPECT_EQ(hero->decoyLanded.size(), 1u);
+  EXPECT_EQ(hero->getAttackSet().list().at(0).hitInt1, 0);  // later hits carry 0
+}
+
 TEST_F(HitTest, ReceiversMayStartAttacksWhileTheListIsWalked) {
   Fighter* hero = fighter("HERO", 0, ActorBase::kCategoryHero, Vector4{});
   Fighter* enemy = fighter("ENEMY", 1, ActorBase::kCategoryEnemy, Vector4{0.2f, 0.0f, 0.0f, 0.0f});
