@@ -95,10 +95,14 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   pressB(boot);
   ASSERT_TRUE(runUntil(boot, [] { return !steps.empty() && steps.back() == "sequence: Main Menu"; }, 600))
       << steps.back();
+  // The save data's result is logged from its own loading thread, so it may
+  // come before or after the loading screen opens: it is checked apart.
+  const auto saveLine = std::find(steps.begin(), steps.end(), "save data: load result 2");
+  ASSERT_NE(saveLine, steps.end());
+  steps.erase(saveLine);
   // The boot's loading screen (no tips, the 3D rows) closes once the title
   // has loaded; the title logs its opening movie.
-  EXPECT_EQ(steps, (std::vector<std::string>{"save data: load result 2",
-                                             "loading screen: mode 1, tips off, 3D rows playing", "sequence: Lounch",
+  EXPECT_EQ(steps, (std::vector<std::string>{"loading screen: mode 1, tips off, 3D rows playing", "sequence: Lounch",
                                              "sequence: Title", "loading screen: closed", "title: movie title_op",
                                              "sequence: Main Menu"}));
   // The title's theme asks for the sound device, which is not built yet.
