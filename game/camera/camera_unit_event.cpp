@@ -21,6 +21,8 @@ namespace {
 
 constexpr float kDegreesToRadians = kTwoPi / 360.0f;
 constexpr float kRadiansToDegrees = 360.0f / kTwoPi;
+// The player's turn keeps the pitch within -60 .. 60 degrees; the yaw is free.
+constexpr float kPitchLimit = 60.0f * kDegreesToRadians;
 const Vector4 kUp{0.0f, 1.0f, 0.0f, 0.0f};
 
 Vector4 lerp(const Vector4& a, const Vector4& b, float p) {
@@ -365,9 +367,8 @@ void CameraUnitEVENT2::turnByInput(float dt) {
   const float threshold = (1.0f - o.optionValueC) * 0.8f;
   if (q <= threshold) return;
   const float w = (q - threshold) / (1.0f - threshold) * dt;
-  const float limit = 60.0f * kDegreesToRadians;
   pitch_ = ovn::math::wrapAngleToPi(v * o.speedB * w + pitch_);
-  pitch_ = pitch_ < -limit ? -limit : (pitch_ > limit ? limit : pitch_);
+  pitch_ = pitch_ < -kPitchLimit ? -kPitchLimit : (pitch_ > kPitchLimit ? kPitchLimit : pitch_);
   yaw_ = ovn::math::wrapAngleToPi(h * o.speedA * w + yaw_);
 }
 

@@ -4,7 +4,6 @@
 
 #include "engine/core/name_id.h"
 #include "engine/core/path.h"
-#include "engine/render/device/graphics_context.h"
 #include "engine/render/draw/draw_helper.h"
 #include "game/menu/common/menu_input.h"
 
@@ -19,36 +18,40 @@ const char* const kPictures[BackgroundTask::kPictureCount] = {
     "ui_bg_privateroom_00_00.dds",  "ui_bg_privateroom_00_01.dds",
 };
 
-const Background2dWeaponTextureManager::Attach kAttaches[Background2dWeaponTextureManager::kAttachCount] = {
-    {1, "n_attach_rightwall_00", 128, 512},  {2, "n_attach_ch002", 256, 128},
-    {3, "n_attach_ch003", 256, 512},         {4, "n_attach_leftwall_00", 256, 1024},
-    {5, "n_attach_desk_00", 256, 256},       {6, "n_attach_ch006", 128, 256},
-    {7, "n_attach_rightwall_01", 512, 1024}, {8, "n_attach_desk_00", 256, 256},
-    {9, "n_attach_leftwall_00", 256, 1024},  {10, "n_attach_leftwall_01", 256, 512},
-    {12, "n_attach_ch012", 512, 128},        {13, "n_attach_rightwall_01", 512, 1024},
-    {14, "n_attach_ch014", 256, 512},        {15, "n_attach_rightwall_01", 512, 1024},
-    {16, "n_attach_leftwall_01", 256, 512},  {17, "n_attach_ch003", 256, 512},
-    {21, "n_attach_desk_00", 256, 256},      {22, "n_attach_bedside_00", 256, 256},
-    {23, "n_attach_rightwall_00", 128, 512}, {24, "n_attach_ch024", 128, 512},
-    {25, "n_attach_leftwall_00", 256, 1024}, {26, "n_attach_leftwall_00", 512, 1024},
-    {27, "n_attach_rightwall_01", 512, 1024}, {28, "n_attach_bedside_00", 256, 256},
-    {29, "n_attach_rightwall_01", 512, 1024}, {30, "n_attach_rightwall_01", 512, 1024},
+constexpr Background2dWeaponTextureManager::Attach kAttaches[Background2dWeaponTextureManager::kAttachCount] = {
+    {1, ovn::crc32Constant("n_attach_rightwall_00"), 128, 512},
+    {2, ovn::crc32Constant("n_attach_ch002"), 256, 128},
+    {3, ovn::crc32Constant("n_attach_ch003"), 256, 512},
+    {4, ovn::crc32Constant("n_attach_leftwall_00"), 256, 1024},
+    {5, ovn::crc32Constant("n_attach_desk_00"), 256, 256},
+    {6, ovn::crc32Constant("n_attach_ch006"), 128, 256},
+    {7, ovn::crc32Constant("n_attach_rightwall_01"), 512, 1024},
+    {8, ovn::crc32Constant("n_attach_desk_00"), 256, 256},
+    {9, ovn::crc32Constant("n_attach_leftwall_00"), 256, 1024},
+    {10, ovn::crc32Constant("n_attach_leftwall_01"), 256, 512},
+    {12, ovn::crc32Constant("n_attach_ch012"), 512, 128},
+    {13, ovn::crc32Constant("n_attach_rightwall_01"), 512, 1024},
+    {14, ovn::crc32Constant("n_attach_ch014"), 256, 512},
+    {15, ovn::crc32Constant("n_attach_rightwall_01"), 512, 1024},
+    {16, ovn::crc32Constant("n_attach_leftwall_01"), 256, 512},
+    {17, ovn::crc32Constant("n_attach_ch003"), 256, 512},
+    {21, ovn::crc32Constant("n_attach_desk_00"), 256, 256},
+    {22, ovn::crc32Constant("n_attach_bedside_00"), 256, 256},
+    {23, ovn::crc32Constant("n_attach_rightwall_00"), 128, 512},
+    {24, ovn::crc32Constant("n_attach_ch024"), 128, 512},
+    {25, ovn::crc32Constant("n_attach_leftwall_00"), 256, 1024},
+    {26, ovn::crc32Constant("n_attach_leftwall_00"), 512, 1024},
+    {27, ovn::crc32Constant("n_attach_rightwall_01"), 512, 1024},
+    {28, ovn::crc32Constant("n_attach_bedside_00"), 256, 256},
+    {29, ovn::crc32Constant("n_attach_rightwall_01"), 512, 1024},
+    {30, ovn::crc32Constant("n_attach_rightwall_01"), 512, 1024},
 };
 
-// The 2D screen: the layout size and letterbox margins.
-struct Screen {
-  float x, y, width, height;
-};
-Screen screen() {
-  const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance();
-  if (!graphics) {
-    const ovn::GraphicsSettings& settings = ovn::GraphicsContext::getSettings();
-    return {0.0f, 0.0f, static_cast<float>(settings.width2D), static_cast<float>(settings.height2D)};
-  }
-  return {-graphics->letterboxX_, -graphics->letterboxY_,
-          static_cast<float>(graphics->width2D_) + 2.0f * graphics->letterboxX_,
-          static_cast<float>(graphics->height2D_) + 2.0f * graphics->letterboxY_};
-}
+// The picture's quad bleeds past each edge of the 2D screen (1920 x 1080):
+// its top-left corner is the negated bleed.
+constexpr float kPictureBleed[2] = {115.0f, 65.0f};
+constexpr float kPictureCorner[2] = {-kPictureBleed[0], -kPictureBleed[1]};
+constexpr float kPictureSize[2] = {2150.0f, 1210.0f};
 
 // path with its extension made "dds".
 ovn::SimpleString ddsName(const char* path) {
@@ -164,8 +167,8 @@ void BackgroundTask::draw(float) {
   const ovn::Texture& picture = textures_[front_];
   if (!picture.isReady()) return;  // a failed load draws nothing, not the white texture
   ovn::LayerListElement* saved = helper->setLayerIndex(layer_);
-  const Screen s = screen();
-  helper->drawTexture(s.x, s.y, depth_, s.width, s.height, 0xFFFFFFFFu, &picture, ovn::Draw2DOptions{}, nullptr);
+  helper->drawTexture(kPictureCorner[0], kPictureCorner[1], depth_, kPictureSize[0], kPictureSize[1], 0xFFFFFFFFu,
+                      &picture, ovn::Draw2DOptions{}, nullptr);
   helper->setLayer(saved);
   if (isPrivateRoom()) {
     if (Background2dWeaponTextureManager* weapon = Background2dWeaponTextureManager::getInstance()) {
@@ -238,7 +241,7 @@ void Background2dWeaponTextureManager::draw(float depth, std::int32_t layer) {
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
   const Attach* attach = findAttach(characterId_);
   if (!visible_ || !helper || !attach || !texture_.isReady()) return;
-  const ovn::D2aCommon* point = layout_.data().findObjectByHash(ovn::crc32String(attach->objectName));
+  const ovn::D2aCommon* point = layout_.data().findObjectByHash(attach->nodeId);
   if (!point) return;
   ovn::LayerListElement* saved = helper->setLayerIndex(layer);
   helper->drawTexture(point->position[0].value, point->position[1].value, depth - 1.0f, attach->width, attach->height,

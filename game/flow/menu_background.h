@@ -97,7 +97,7 @@ public:
 
   struct Attach {
     std::int32_t characterId;
-    const char* objectName;
+    std::uint32_t nodeId;  // the attach object of the room layout
     float width;
     float height;
   };

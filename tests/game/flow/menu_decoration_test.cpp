@@ -189,6 +189,10 @@ TEST_F(MenuBackgroundTest, ThePrivateRoomWaitsForTheCharacterPicture) {
   EXPECT_EQ(Background2dWeaponTextureManager::findAttach(11), nullptr);
   ASSERT_NE(Background2dWeaponTextureManager::findAttach(30), nullptr);
   EXPECT_EQ(Background2dWeaponTextureManager::findAttach(30)->width, 512.0f);
+  EXPECT_EQ(Background2dWeaponTextureManager::findAttach(30)->nodeId, ovn::crc32String("n_attach_rightwall_01"));
+  ASSERT_NE(Background2dWeaponTextureManager::findAttach(2), nullptr);
+  EXPECT_EQ(Background2dWeaponTextureManager::findAttach(2)->nodeId, ovn::crc32String("n_attach_ch002"));
+  EXPECT_EQ(Background2dWeaponTextureManager::findAttach(2)->height, 128.0f);
 }
 
 }  // namespace
