@@ -6,6 +6,8 @@
 namespace vask {
 namespace {
 
+constexpr std::uint32_t kAllNode = ovn::crc32Constant("n_all");
+
 D2aGalleryEffect* instance = nullptr;
 
 }  // namespace
@@ -48,18 +50,17 @@ void D2aGalleryEffect::execute(float dt) {
       loadState_ = 2;
       return;
     case 2: {
-      const std::uint32_t all = ovn::crc32String("n_all");
       for (std::int32_t i = 0; i < 2; ++i) {
         parts_[i][0] = D2aObjBase(findD2aChild(&effects_[i], "gallery_p_effect_line_00", 0));
         parts_[i][1] = D2aObjBase(findD2aChild(&effects_[i], "gallery_p_effect_square_00", 0));
         for (D2aObjBase& part : parts_[i]) {
           if (ovn::D2aTask* task = part.task()) {
             task->flags_ |= ovn::D2aTask::kFlagDisplay;
-            task->setObjectPosByHash(all, kEffectDepth, 4, 0);
+            task->setObjectPosByHash(kAllNode, kEffectDepth, 4, 0);
           }
         }
       }
-      main_.setObjectPosByHash(all, kEffectDepth, 4, 0);
+      main_.setObjectPosByHash(kAllNode, kEffectDepth, 4, 0);
       loadState_ = 3;
       return;
     }
