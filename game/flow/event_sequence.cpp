@@ -80,6 +80,11 @@ void EventSequence::updateBattle(float) {
   finishArmed_ = false;
 }
 
+void EventSequence::collectEventNames(ovn::SimpleVector<ovn::SimpleString>& first,
+                                      ovn::SimpleVector<ovn::SimpleString>&) const {
+  first.push(eventName_);
+}
+
 void EventSequence::handleStageMessage(const messageData& message) {
   const std::int32_t value = message.data.intsA.at(0);
   switch (message.code) {

@@ -62,6 +62,10 @@ public:
   void updateBattle(float dt) override;
   bool hasScriptedStart() const override { return true; }
   void handleStageMessage(const messageData& message) override;
+  // The event script registers with the stage's own events.
+  void collectEventNames(ovn::SimpleVector<ovn::SimpleString>& first,
+                         ovn::SimpleVector<ovn::SimpleString>& second) const override;
+  bool usesEventStageSetup() const override { return true; }
 
 private:
   EventSequence(ovn::TaskBase* parent, const EventSequenceParam& param);

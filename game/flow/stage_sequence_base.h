@@ -184,6 +184,12 @@ public:
   virtual void updateBattle(float) {}
   // Every message the stage receives.
   virtual void handleStageMessage(const messageData&) {}
+  // Event names the event manager registers with the stage's own events
+  // (the first list) and beside them (the second) [none].
+  virtual void collectEventNames(ovn::SimpleVector<ovn::SimpleString>& /*first*/,
+                                 ovn::SimpleVector<ovn::SimpleString>& /*second*/) const {}
+  // The event manager's stage set-up runs for this stage [false].
+  virtual bool usesEventStageSetup() const { return false; }
 
 protected:
   // Becomes the instance; keeps what it needs of param.

@@ -132,5 +132,17 @@ TEST_F(EventSequenceTest, TheRecordGetsTheValueAndTheSeenFlagUnlessViewOnly) {
   EXPECT_EQ(trophies->calls()[0].a, 12);
 }
 
+TEST_F(EventSequenceTest, TheEventNameJoinsTheStagesOwnEventsAndTheEventSetUpRuns) {
+  EventSequence* scene = make();
+  ovn::SimpleVector<ovn::SimpleString> first;
+  ovn::SimpleVector<ovn::SimpleString> second;
+  first.push(ovn::SimpleString("st001_event_group"));
+  scene->collectEventNames(first, second);
+  ASSERT_EQ(first.count(), 2u);
+  EXPECT_STREQ(first[1].c_str(), "ev_a");
+  EXPECT_EQ(second.count(), 0u);
+  EXPECT_TRUE(scene->usesEventStageSetup());
+}
+
 }  // namespace
 }  // namespace vask::test
