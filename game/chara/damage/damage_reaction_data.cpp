@@ -85,7 +85,8 @@ void DamageReactionData::build() {
   const DbRecordTable rows(file_, file_.findTable(ovn::crc32String("DamageReaction")), kReactionRowSize,
                            {kName, kCounterShot});
   if (!rows.present()) {
-    ovn::ErrorMessage::reportLoadError(kPath);
+    // A file that failed to load was reported by its loader already.
+    if (file_.getVersion() != 0) ovn::ErrorMessage::reportLoadError(kPath);
     return;
   }
   for (std::int32_t row = 0; row < rows.rows(); ++row) {

@@ -51,8 +51,9 @@ protected:
     for (int frame = 0; frame < 100 && DamageReactionData::isLoading(); ++frame) settle();
     DamageReactionData::parse();
   }
+  // Exactly one load error names the file.
   static bool noticed() {
-    return ovn::test::hasErrorNotice(std::string("LoadError: ") + DamageReactionData::kPath);
+    return ovn::test::countErrorNotices(std::string("LoadError: ") + DamageReactionData::kPath, true) == 1;
   }
   std::vector<std::uint8_t> bytes_;
 };
