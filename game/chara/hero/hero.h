@@ -247,7 +247,7 @@ public:
   float getParameter26() const;
   float getParameter27() const;
   // The speed factor: speedRate_ (at most 1.45); 1 in action classes 12, 14
-  // and 18 and while flying.
+  // and 18, while flying and during the actor manager's end-of-battle freeze.
   float speedRateCapped() const;
   // The parameter block of the form in use (null before the hero data).
   virtual const HeroMovementBlock* movementBlock() const;

@@ -6,6 +6,7 @@
 
 #include "engine/core/matrix.h"
 #include "engine/core/value_packing.h"
+#include "game/actor/actor_manager.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/hero_data.h"
@@ -78,6 +79,8 @@ void Hero::setUpVector(const Vector4& up) {
 float Hero::speedRateCapped() const {
   const std::int32_t mode = getActionMode();
   if (mode == 12 || mode == 14 || mode == 18 || (flags3_ & kMoveFlying)) return 1.0f;
+  // The end-of-battle freeze plays every hero at its own pace.
+  if (const ActorManager* manager = ActorManager::getInstance(); manager && manager->getEndOfBattleSwitch()) return 1.0f;
   return std::min(speedRate_, kSpeedRateCap);
 }
 

@@ -86,15 +86,20 @@ TEST_F(HeroMoveTest, AHalfTurnTakesTwoStepsAtAQuarterTurnEach) {
   EXPECT_NEAR(hero_->getMoveDelta().z, -3.0f, 1e-5f);
 }
 
-TEST_F(HeroMoveTest, TheSpeedRateIsCappedAndOneWhileDamaged) {
+TEST_F(HeroMoveTest, TheSpeedRateIsCappedAndOneWhileDamagedOrFrozen) {
   hero_->addFlags3(Hero::kMoveVelocity);
   hero_->velocity() = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
   hero_->setSpeedRate(2.0f);
   hero_->move(kFrame);
   EXPECT_NEAR(hero_->getPosition().x, 1.45f * kFrame, 1e-6f);
-  hero_->setActionMode(12);
+  // The end-of-battle freeze (message 100001 to 100005) plays it at 1 too.
+  manager_->setEndOfBattleSwitch(1);
   hero_->move(kFrame);
   EXPECT_NEAR(hero_->getPosition().x, 2.45f * kFrame, 1e-6f);
+  manager_->setEndOfBattleSwitch(0);
+  hero_->setActionMode(12);
+  hero_->move(kFrame);
+  EXPECT_NEAR(hero_->getPosition().x, 3.45f * kFrame, 1e-6f);
   // Raw mode adds the velocity unscaled.
   hero_->removeFlags3(Hero::kMoveVelocity);
   hero_->setDirectMove(Vector4{0.0f, 0.0f, 0.5f, 0.0f});
