@@ -257,6 +257,9 @@ public:
   // Online, synchronised, and the current controller (if any) is not the
   // network controller.
   bool isNetworkLocal() const;
+  // A hero in the middle of something the end-of-battle freeze must not cut
+  // (the hero class answers); false for every other actor.
+  virtual bool isBusy() const { return false; }
   // This frame's state record (name id, character, team, position,
   // rotation and the two flags) to the actor state sender, through the actor
   // manager; nothing while the task is suspended or without a message

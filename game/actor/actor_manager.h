@@ -55,6 +55,7 @@ class ActorBase;
 class ActorCacheModel;
 class UserSlotData;
 struct EffectRequest;
+struct HitInfo;
 
 class ActorManager : public ovn::TaskBase {
 public:
@@ -380,6 +381,10 @@ public:
   // 0x10 a boss; 4 on other's side (the player's without other), else 8;
   // 2 more for an enemy with flags5 bit 0x8.
   void computeHitFlags(std::uint32_t& out, const ActorBase* actor, const ActorBase* other) const;
+  // Hands a hit (a shot's request, already in the struck actor's form) to
+  // its target's onDamage, unless the target is in action mode 1 or 14 or
+  // its hook76 refuses hits. Null target: nothing.
+  void deliverHitRequest(const HitInfo& hit) const;
   // The first decoy when not suspended and active, else null.
   ActorBase* getActiveDecoy() const;
   // The active current decoy's position (in the area when checkArea).

@@ -19,6 +19,7 @@
 #include "game/actor/effect_request.h"
 #include "game/actor/enemy_side.h"
 #include "game/chara/control/motion_command_runtime.h"
+#include "game/chara/damage/hit_info.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/chara/status/chara_status.h"
 #include "game/flow/action_part_task.h"
@@ -70,8 +71,11 @@ void ActorManager::beginBattleEnd() {
 }
 
 void ActorManager::stepBattleEnd() {
-  // Offline, a busy player hero holds the sequence back; that report comes
-  // with the heroes' own states.
+  // Offline, a busy player hero holds the sequence back.
+  if (!NetTask::isOnlineActive()) {
+    const ActorBase* player = getPlayerActor(true);
+    if (player && (player->getClassBits() & ActorBase::kClassHero) && player->isBusy()) return;
+  }
   if (freezeStep_ == 1) {
     for (const std::int32_t category : {ActorBase::kCategoryEnemy, ActorBase::kCategoryHero, ActorBase::kCategoryMob}) {
       HeldWalk walk(*this, category);
@@ -618,6 +622,15 @@ void ActorManager::computeHitFlags(std::uint32_t& out, const ActorBase* actor, c
   }
   out |= sameSide ? 0x4u : 0x8u;
   if ((actor->getClassBits() & ActorBase::kClassEnemy) && (actor->getFlags5() & 0x8)) out |= 0x2;
+}
+
+void ActorManager::deliverHitRequest(const HitInfo& hit) const {
+  ActorBase* target = hit.target;
+  if (!target) return;
+  const std::int32_t mode = target->getActionMode();
+  if (mode == 1 || mode == 14 || target->hook76()) return;
+  HitResult result;
+  target->onDamage(hit, result);
 }
 
 ActorBase* ActorManager::getActiveDecoy() const {

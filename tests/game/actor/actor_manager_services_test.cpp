@@ -12,6 +12,7 @@
 #include "engine/collision/physics/collision_object.h"
 #include "engine/collision/physics/collision_shape.h"
 #include "game/actor/effect_request.h"
+#include "game/chara/damage/hit_info.h"
 #include "game/chara/status/chara_status.h"
 #include "game/stage/game_task.h"
 #include "tests/game/actor/actor_fixture.h"
@@ -38,7 +39,13 @@ public:
   void addStatusEffect(std::int32_t id, std::int32_t) override { statusEffects.push_back(id); }
   void removeStatusEffect(std::int32_t id, std::int32_t) override { statusEffects.push_back(-id); }
   void resetToIdle() override { ++idles; }
+  void onDamage(const HitInfo&, HitResult&) override { ++damages; }
+  bool hook76() override { return refusesHits; }
+  bool isBusy() const override { return busy; }
   int idles = 0;
+  int damages = 0;
+  bool refusesHits = false;
+  bool busy = false;
   CharaStatus own{this};
   std::vector<std::uint32_t> effects;
   std::vector<std::int32_t> statusEffects;
@@ -264,6 +271,47 @@ TEST_F(ActorServicesTest, PendingMarkersAreBounded) {
   EXPECT_EQ(manager_->getPendingMarkerCount(), ActorManager::kMaxPendingMarkers);
   manager_->resetForStage();
   EXPECT_EQ(manager_->getPendingMarkerCount(), 0u);
+}
+
+TEST_F(ActorServicesTest, HitsReachOnlyTargetsThatTakeThem) {
+  Fighter* target = fighter(ActorBase::kCategoryEnemy, "TARGET", 2, 1, 100.0f);
+  target->setActive(true);
+  HitInfo hit;
+  manager_->deliverHitRequest(hit);  // no target: nothing
+  hit.target = target;
+  manager_->deliverHitRequest(hit);
+  EXPECT_EQ(target->damages, 1);
+  for (const std::int32_t mode : {1, 14}) {
+    target->setActionMode(mode);
+    manager_->deliverHitRequest(hit);
+  }
+  EXPECT_EQ(target->damages, 1);
+  target->setActionMode(2);
+  target->refusesHits = true;
+  manager_->deliverHitRequest(hit);
+  EXPECT_EQ(target->damages, 1);
+  target->refusesHits = false;
+  manager_->deliverHitRequest(hit);
+  EXPECT_EQ(target->damages, 2);
+}
+
+TEST_F(ActorServicesTest, ABusyPlayerHeroHoldsTheBattleEndBackOffline) {
+  GameTask* game = GameTask::createInstance(root_);
+  Fighter* player = fighter(ActorBase::kCategoryHero, "PLAYER", 1, 1, 100.0f);
+  game->setPlayer(player);
+  player->busy = true;
+  manager_->beginBattleEnd();
+  manager_->stepBattleEnd();
+  EXPECT_EQ(manager_->getFreezeStep(), 2);  // busy, but not a hero: no hold
+  player->setClassBits(ActorBase::kClassHero);
+  manager_->setFreezeStep(1);
+  manager_->stepBattleEnd();
+  manager_->stepBattleEnd();
+  EXPECT_EQ(manager_->getFreezeStep(), 1);
+  player->busy = false;
+  manager_->stepBattleEnd();
+  EXPECT_EQ(manager_->getFreezeStep(), 2);
+  game->setPlayer(nullptr);
 }
 
 }  // namespace
