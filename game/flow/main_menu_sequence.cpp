@@ -1,6 +1,7 @@
 #include "game/flow/main_menu_sequence.h"
 
 #include "engine/core/name_id.h"
+#include "game/database/stage_list.h"
 #include "game/database/tutorial.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/sequence_param.h"
@@ -136,9 +137,15 @@ void MainMenuSequence::selectNext(NextSequenceInfo& info) {
       info.buildStageChain(nextStageId_, false);
       info.add(menuStep(kAnotherBattlePage, 0, extra_));
       break;
-    case kCodeEventReplay:
-      info.setSingle(menuStep(kEventGalleryPage, nextEventValue_, 0));
+    case kCodeEventReplay: {
+      // A replay belongs to no stage: its scenes play on their own sets
+      // (the stage falls back as an unnamed one does) and record nothing.
+      static const StageRecord kNoStage;
+      info.setSingle(menuStep(kEventGalleryPage, 0, 0), SequenceVaskData(), false);
+      info.addEventList(nextEventName_, kNoStage, false, 0, false);
+      info.add(menuStep(kEventGalleryPage, nextEventValue_, 0));
       break;
+    }
     default:
       info.setNextCode(nextCode_);
       break;

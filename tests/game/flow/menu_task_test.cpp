@@ -308,6 +308,34 @@ TEST_F(MainMenuTest, StoryQueuesTheOpeningStagesOnTheFirstPlay) {
   EXPECT_EQ(later.at(0)->kind(), kSequenceStageSelect);
 }
 
+// An event replay queues the list's scenes between the gallery and the
+// gallery reopened on that event; an unknown list queues none.
+TEST_F(MainMenuTest, EventReplayQueuesTheListBetweenGalleryPages) {
+  loadEvents({{"ev_gallery", {"a", "b"}}});
+  MainMenuSequence* sequence = mainMenu();
+  sequence->setNextEventName("ev_gallery");
+  sequence->setNextEventValue(3);
+  sequence->setNextCode(MainMenuSequence::kCodeEventReplay);
+  NextSequenceInfo info;
+  sequence->selectNext(info);
+  std::vector<std::int32_t> kinds;
+  for (std::int32_t i = 0; i < info.count(); ++i) kinds.push_back(info.at(i)->kind());
+  ASSERT_EQ(kinds, (std::vector<std::int32_t>{kSequenceMainMenu, kSequenceEvent, kSequenceEvent, kSequenceMainMenu}));
+  const auto* first = static_cast<const MainMenuSequenceParam*>(info.at(0));
+  const auto* back = static_cast<const MainMenuSequenceParam*>(info.at(3));
+  EXPECT_EQ(first->page, 9);
+  EXPECT_EQ(first->argument, 0);
+  EXPECT_EQ(back->page, 9);
+  EXPECT_EQ(back->argument, 3);
+  EXPECT_STREQ(static_cast<const EventSequenceParam*>(info.at(1))->setName.c_str(), "a");
+  EXPECT_EQ(info.current(), 0);
+
+  sequence->setNextEventName("ev_missing");
+  NextSequenceInfo none;
+  sequence->selectNext(none);
+  EXPECT_EQ(none.count(), 2);
+}
+
 TEST_F(MainMenuTest, StoryWithoutProfileAsksForOneWhenItCan) {
   EXPECT_EQ(MenuMain::storyTarget(true), 2);
   // The profile pages are not made yet: the story goes on without one.
