@@ -126,8 +126,8 @@ void MainMenuSequence::selectNext(NextSequenceInfo& info) {
       } else {
         // The first play: the opening stages, then the stage select.
         info.setSingle(menuStep(-1, 0, 0), SequenceVaskData(), true);
-        info.buildStageChain(ovn::crc32String("st000"), true);
-        info.buildStageChain(ovn::crc32String("st001"), true);
+        info.buildStageChain(ovn::crc32Constant("st000"), true);
+        info.buildStageChain(ovn::crc32Constant("st001"), true);
         if (resumeStageId_ != 0) info.setCurrent(resumeStepIndex_);
         info.add(stageSelectStep(true));
       }
