@@ -306,6 +306,10 @@ public:
   void setModelChangeFlags(std::int32_t flags) { modelChangeFlags_ = flags; }
   std::int32_t getModelChangeFlags() const { return modelChangeFlags_; }
   std::int32_t getModelChangeStep() const { return modelChangeStep_; }
+  // getModelSlotData: the slot's loaded setup record; a slot other than 0 of
+  // a hero wearing another kind's model (a kind override) answers the
+  // model change's data instead. Null while the slot's file loads.
+  const ModelSetupRecord* setupRecord(std::int32_t slot) override;
   // The move and damage collisions for the current radius and height.
   void createCollisions();
   void destroyCollisions();
@@ -419,6 +423,11 @@ private:
   float speedRate_ = 1.0f;
   // Model change.
   std::int32_t modelChangeCharaId_ = -1;
+  // Slot 0's record when the change was asked for (lives with the slot's
+  // file handle, as long as the hero).
+  const ModelSetupRecord* modelChangeData_ = nullptr;
+  // The kind whose model the hero wears; -1 none (set with the model set).
+  std::int32_t charaIdOverride_ = -1;
   std::int32_t modelChangeSlot_ = 0;
   std::int32_t modelChangeFlags_ = 0;
   std::uint8_t modelChangeStep_ = 0;

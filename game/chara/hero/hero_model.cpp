@@ -39,9 +39,15 @@ std::uint32_t Hero::campMask(std::int32_t camp) {
 
 void Hero::requestModelChange() {
   modelChangeCharaId_ = charaId_;
+  modelChangeData_ = ActorSimpleModel::setupRecord(0);
   modelChangeSlot_ = 0;
   modelChangeFlags_ = 3;
   modelChangeStep_ = kChangeStart;
+}
+
+const ModelSetupRecord* Hero::setupRecord(std::int32_t slot) {
+  if (slot != 0 && modelChangeData_ && charaIdOverride_ != -1) return modelChangeData_;
+  return ActorSimpleModel::setupRecord(slot);
 }
 
 bool Hero::stepModelChange() {
