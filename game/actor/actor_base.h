@@ -555,6 +555,9 @@ public:
   // A weak reference to the target record (empty without one).
   ovn::WeakHandle getTargetRef() const override;
   virtual ovn::WeakHandle getTargetRef2() const;
+  // The actor this one belongs to (a summoner, a launcher); empty unless
+  // the class keeps one.
+  virtual ovn::WeakHandle getOwnerHandle() const { return {}; }
   // Writes position and rotation into the target record.
   virtual void publishTransform();
   // Switches the actor's camera unit on (blending over 0 seconds) or off.

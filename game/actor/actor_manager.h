@@ -381,6 +381,9 @@ public:
   // 0x10 a boss; 4 on other's side (the player's without other), else 8;
   // 2 more for an enemy with flags5 bit 0x8.
   void computeHitFlags(std::uint32_t& out, const ActorBase* actor, const ActorBase* other) const;
+  // Kills every major actor of the category (player characters spared)
+  // whose live owner has actor's serial.
+  void killOwnedActors(const ActorBase* actor, std::int32_t category);
   // Hands a hit (a shot's request, already in the struck actor's form) to
   // its target's onDamage, unless the target is in action mode 1 or 14 or
   // its hook76 refuses hits. Null target: nothing.

@@ -360,6 +360,18 @@ void ActorManager::removeBulletsOf(ActorBase*) {
   // with the shot actors: until then no shot is listed that could vanish.
 }
 
+void ActorManager::killOwnedActors(const ActorBase* actor, std::int32_t category) {
+  if (!actor) return;
+  HeldWalk walk(*this, category);
+  for (std::size_t i = 0; i < walk.count(); ++i) {
+    ActorBase* owned = walk.at(i);
+    if (owned->hasActorFlag(ActorBase::kActorPlayer) || !(owned->getClassBits() & ActorBase::kClassMajor)) continue;
+    const ovn::WeakHandle owner = owned->getOwnerHandle();
+    const ActorBase* ownerActor = owner.isAlive() ? owner.get<ActorBase>() : nullptr;
+    if (ownerActor && ownerActor->getSerial() == actor->getSerial()) owned->kill();
+  }
+}
+
 // ---- The decoy --------------------------------------------------------------------------------------
 
 bool ActorManager::isDecoyActive() const {

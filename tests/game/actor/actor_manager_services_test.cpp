@@ -42,10 +42,12 @@ public:
   void onDamage(const HitInfo&, HitResult&) override { ++damages; }
   bool hook76() override { return refusesHits; }
   bool isBusy() const override { return busy; }
+  ovn::WeakHandle getOwnerHandle() const override { return owner; }
   int idles = 0;
   int damages = 0;
   bool refusesHits = false;
   bool busy = false;
+  ovn::WeakHandle owner;
   CharaStatus own{this};
   std::vector<std::uint32_t> effects;
   std::vector<std::int32_t> statusEffects;
@@ -312,6 +314,25 @@ TEST_F(ActorServicesTest, ABusyPlayerHeroHoldsTheBattleEndBackOffline) {
   manager_->stepBattleEnd();
   EXPECT_EQ(manager_->getFreezeStep(), 2);
   game->setPlayer(nullptr);
+}
+
+TEST_F(ActorServicesTest, OnlyMajorActorsOfALiveOwnerAreKilled) {
+  Fighter* summoner = fighter(ActorBase::kCategoryEnemy, "SUMMONER", 2, 1, 100.0f);
+  Fighter* stranger = fighter(ActorBase::kCategoryEnemy, "STRANGER", 2, 1, 100.0f);
+  Fighter* summoned = fighter(ActorBase::kCategoryEnemy, "SUMMONED", 2, 1, 100.0f);
+  Fighter* player = fighter(ActorBase::kCategoryEnemy, "PLAYER", 2, 1, 100.0f);
+  Fighter* minor = fighter(ActorBase::kCategoryEnemy, "MINOR", 2, 1, 100.0f);
+  Fighter* others = fighter(ActorBase::kCategoryEnemy, "OTHERS", 2, 1, 100.0f);
+  for (Fighter* f : {summoned, player, minor}) f->owner = summoner->getSelfHandle();
+  others->owner = stranger->getSelfHandle();
+  for (Fighter* f : {summoned, player, others}) f->setClassBits(ActorBase::kClassMajor);
+  player->addActorFlags(ActorBase::kActorPlayer);
+  manager_->killOwnedActors(summoner, ActorBase::kCategoryHero);  // another list
+  manager_->killOwnedActors(nullptr, ActorBase::kCategoryEnemy);
+  EXPECT_FALSE(summoned->isDead());
+  manager_->killOwnedActors(summoner, ActorBase::kCategoryEnemy);
+  EXPECT_TRUE(summoned->isDead());
+  EXPECT_FALSE(player->isDead() || minor->isDead() || others->isDead() || summoner->isDead());
 }
 
 }  // namespace
