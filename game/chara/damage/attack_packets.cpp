@@ -113,6 +113,14 @@ void receiveAttackHit(std::int32_t sender, const void* payload, std::uint32_t le
   hit.attacker = attacker;
   hit.target = target;
   hit.attackFlags |= kNetworkHit;
+  // The alignment values travel as their row's key.
+  AttackEntry alignment;
+  alignment.alignmentId = hit.alignmentId;
+  lookUpAlignment(alignment);
+  std::memcpy(&hit.alignmentRate, &alignment.alignmentRate, sizeof(hit.alignmentRate));
+  hit.alignmentValue2 = alignment.alignmentValue2;
+  hit.alignmentValue3 = alignment.alignmentValue3;
+  hit.alignmentValue4 = alignment.alignmentValue4;
   HitResult result;
   result.reactionId = (ops->flagWord(*target, 1) & 0x1) ? hit.altReactionId : hit.reactionId;
   ops->onDamage(*target, hit, result);
