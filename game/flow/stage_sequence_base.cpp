@@ -1,11 +1,16 @@
 #include "game/flow/stage_sequence_base.h"
 
+#include <cstdio>
+
 #include "engine/app/message/message_send.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
+#include "game/chara/kind/hero_chara_id.h"
 #include "game/database/difficulty_db.h"
+#include "game/database/hero_data.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_set.h"
+#include "game/event/event3d/event3d_manager.h"
 #include "game/flow/bgm.h"
 #include "game/flow/flow_services.h"
 #include "game/flow/sequence_param.h"
@@ -40,6 +45,23 @@ constexpr std::int32_t kCodeExtraChara = 220134;
 constexpr std::int32_t kLoadingMixState = 3;
 
 const StageCharaRecord kNoCharaRecord;
+
+// The 3D event a character's actor loads in advance (the hero entry's event
+// kind 0), at the priority of the stage's loads.
+constexpr std::int32_t kAdvanceEventKind = 0;
+constexpr std::int32_t kAdvanceEventPriority = 3;
+
+// Groups 30-39 and 50-59 are placed by the rules (territories, summons),
+// never made as the stage's characters.
+bool isMadeAtStage(std::int32_t group) { return !((group >= 30 && group <= 39) || (group >= 50 && group <= 59)); }
+
+void addDistinct(ovn::SimpleVector<std::int32_t>& kinds, std::int32_t kind) {
+  if (kind < 0) return;
+  for (std::int32_t held : kinds) {
+    if (held == kind) return;
+  }
+  kinds.push(kind);
+}
 
 // The stage list's record of name; else of "st001"; else its first.
 const StageRecord* findStageRecord(const ovn::SimpleString& name) {
@@ -109,6 +131,13 @@ std::uint32_t StageSequenceBase::getSetNameHash() const {
 const StageCharaRecord& StageSequenceBase::getCharaRecord(std::int32_t charaId) const {
   const std::int32_t index = playableCharaIndex(charaId);
   return index < 0 ? kNoCharaRecord : charaRecords_[index];
+}
+
+std::int32_t StageSequenceBase::getCharaCostume(std::int32_t charaId) const {
+  for (const CharaMapEntry& entry : charaMap_) {
+    if (entry.charaId == charaId) return entry.costume;
+  }
+  return 0;
 }
 
 std::int32_t StageSequenceBase::readCharaCostume(std::int32_t charaId, const UserSlotData& record) const {
@@ -255,6 +284,30 @@ void StageSequenceBase::setUpStage() {
   // The stage's look.
   if (data->saFileName_[0] != '\0') {
     if (SceneEffectArea* look = SceneEffectArea::getInstance()) look->loadStageSceneEffect(data->saFileName_, start);
+  }
+  loadCharaEvents(*data);
+}
+
+// Every distinct kind made at the stage (the set's characters for the
+// player's hero and master, and the hero) has its 3D event loaded ahead; a
+// master also its "de_ch<kind>.event".
+void StageSequenceBase::loadCharaEvents(const StageData& data) const {
+  Event3dManager* events = Event3dManager::getInstance();
+  if (!events) return;
+  ovn::SimpleVector<CharaData> entries;
+  data.appendCharaData(entries, characterKind_, sideSwap_);
+  ovn::SimpleVector<std::int32_t> kinds;
+  for (const CharaData& entry : entries) {
+    if (isMadeAtStage(entry.charaListIndex_)) addDistinct(kinds, entry.charaId_);
+  }
+  addDistinct(kinds, characterKind_);
+  for (std::int32_t kind : kinds) {
+    events->acquireLoader(heroEntryName(kind, static_cast<std::uint32_t>(getCharaCostume(kind)), kAdvanceEventKind),
+                          kAdvanceEventPriority, 0);
+    if (!isMasterCharaId(kind)) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "de_ch%03d.event", static_cast<int>(kind));
+    events->acquireLoader(name, kAdvanceEventPriority, 0);
   }
 }
 

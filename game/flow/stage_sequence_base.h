@@ -22,9 +22,10 @@
 // music again on message 77, and the hooks through which the stage scenes
 // take part in the scene base: the user record read and written, the side
 // missions, their own loading steps, the start and the per-frame update of
-// the battle, and the stage's messages. Not yet: the set's characters,
-// territories, event scripts, spawn list and enemy managers (their managers
-// are not below the flow yet).
+// the battle, and the stage's messages, and the 3D events of the set's
+// characters asked for in advance. Not yet: the requests of the set's
+// characters, territories, event scripts, spawn list and enemy managers
+// (their managers are not below the flow yet).
 //
 // Threads: MainThread (task code).
 
@@ -89,6 +90,8 @@ public:
   // The record of a playable character; a record of zeros for any other id.
   const StageCharaRecord& getCharaRecord(std::int32_t charaId) const;
   const CharaMap& getCharaMap() const { return charaMap_; }
+  // The costume of a playable character; 0 for any other id.
+  std::int32_t getCharaCostume(std::int32_t charaId) const;
   // One actor's start: where and facing what it begins the stage.
   struct StartPosition {
     std::uint32_t actorId = 0;
@@ -148,6 +151,7 @@ public:
   // one (path through the resource path resolver, start position, load
   // group), else from its stage resource name and resource files; none when
   // it names neither or the set has no record of this sequence's set name.
+  // Then the 3D events of the set's characters load in advance (loadCharaEvents).
   virtual void setUpStage();
   // At stage start: the area loader follows the eye of camera view 0
   // (point mode 1 + usesViewEye()).
@@ -199,6 +203,7 @@ private:
   void playStageMusic() const;
   void spawnPlayer();
   void announceExtraCharas() const;
+  void loadCharaEvents(const StageData& data) const;
 
   const StageRecord* stageRecord_ = nullptr;
   const StageData* setRecord_ = nullptr;

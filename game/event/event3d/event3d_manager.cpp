@@ -1,5 +1,7 @@
 #include "game/event/event3d/event3d_manager.h"
 
+#include <cstring>
+
 namespace vask {
 namespace {
 Event3dManager* instance = nullptr;
@@ -17,6 +19,21 @@ Event3dManager::Event3dManager(ovn::TaskBase* parent)
 
 Event3dManager::~Event3dManager() {
   if (instance == this) instance = nullptr;
+}
+
+void Event3dManager::acquireLoader(const char* name, std::int32_t /*priority*/, std::int32_t /*flag*/) {
+  if (!name || name[0] == '\0' || hasLoader(name)) return;
+  ovn::SimpleString entry;
+  entry.assignCStr(name);
+  loaders_.push(entry);
+}
+
+bool Event3dManager::hasLoader(const char* name) const {
+  if (!name) return false;
+  for (const ovn::SimpleString& entry : loaders_) {
+    if (std::strcmp(entry.c_str(), name) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace vask

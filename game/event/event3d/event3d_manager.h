@@ -3,12 +3,17 @@
 // top-priority task.
 //
 // Built so far: the singleton task (options 1: its delta is the scaled game
-// delta). Its configuration lists, loaders and the per-frame steps come with
-// the 3D event Parts; with nothing to read yet its query answers at once.
+// delta) and the names of the event files asked for in advance. The files'
+// reading, its configuration lists and the per-frame steps come with the 3D
+// event player; with nothing to read yet its query answers at once.
 //
 // Threads: the task tree's thread.
 
+#include <cstdint>
+
 #include "engine/app/task_base.h"
+#include "engine/core/simple_string.h"
+#include "engine/core/simple_vector.h"
 
 namespace vask {
 
@@ -25,7 +30,17 @@ public:
   // Parts): false.
   bool isPlaying() const { return false; }
 
+  // Starts loading the event file name (priority, flag) once per name: a
+  // later call for a name already asked for, or a null or empty name, does
+  // nothing. Kept as names until the 3D event player reads the files.
+  void acquireLoader(const char* name, std::int32_t priority, std::int32_t flag);
+  // A loader was asked for that name.
+  bool hasLoader(const char* name) const;
+  std::uint32_t loaderCount() const { return static_cast<std::uint32_t>(loaders_.count()); }
+
 private:
+  ovn::SimpleVector<ovn::SimpleString> loaders_;
+
   explicit Event3dManager(ovn::TaskBase* parent);
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/database/stage_set.h"
+#include "game/event/event3d/event3d_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
@@ -59,9 +60,15 @@ protected:
   }
   // The set database holding one record (the event map's set file, which is
   // always read) with the given common-base cells; a battle of that set.
-  ActionPartTask* battleOf(const std::vector<std::string>& names, const std::vector<KeyedCell>& cells) {
+  // charas: {kind, group} rows of its character table.
+  ActionPartTask* battleOf(const std::vector<std::string>& names, const std::vector<KeyedCell>& cells,
+                           const std::vector<std::pair<std::int32_t, std::int32_t>>& charas = {}) {
+    std::vector<std::vector<KeyedCell>> charaRows;
+    for (const auto& [kind, group] : charas) charaRows.push_back({KeyedCell::integer(kind), KeyedCell::integer(group)});
+    std::vector<ovn::test::KeyedCellTable> tables = {ovn::test::dbCellTable("CommonBaseData", names, {cells})};
+    if (!charaRows.empty()) tables.push_back(ovn::test::dbCellTable("CharaData", {"charaId_", "charaListIndex_"}, charaRows));
     addFile((std::string("resource/common/database/set/") + Set::kEventMapName + ".bin").c_str(),
-            ovn::test::writeKeyedCellFile(9, {ovn::test::dbCellTable("CommonBaseData", names, {cells})}).bytes);
+            ovn::test::writeKeyedCellFile(9, tables).bytes);
     Set* set = Set::createInstance();
     EXPECT_TRUE(load(*set));
     ActionPartSequenceParam param;
@@ -113,6 +120,40 @@ TEST_F(StageSetUpTest, ARecordNamingNeitherOrNoRecordMakesNoLoader) {
   battle->destroyNow();
   ActionPartTask::createInstance(&root_, other)->setUpStage();
   EXPECT_EQ(calls.descriptions + calls.fileLists, 0);
+}
+
+// The set's masters (as the user's master selection makes them) get their
+// "de_ch<kind>.event" ahead of the stage, once per kind; groups 30-39 and
+// 50-59 are not made at the stage, so their kinds load nothing.
+TEST_F(StageSetUpTest, MastersMadeAtTheStageLoadTheirEventFiles) {
+  struct Case {
+    std::int32_t masterSelection;
+    std::int32_t group;
+    std::vector<std::string> loaded;
+  };
+  const std::vector<Case> cases = {{0, 0, {"de_ch301.event", "de_ch302.event"}},
+                                   {1, 0, {"de_ch302.event"}},
+                                   {0, 33, {}},
+                                   {0, 55, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group + 100 * c.masterSelection);
+    Event3dManager* events = Event3dManager::createInstance(&root_);
+    ActionPartTask* battle = battleOf({"bgmFileName_"}, {KeyedCell::string("bgm")}, {{301, c.group}, {302, c.group + 1}, {7, 12}});
+    UserOptions options;
+    UserSlotData record;
+    record.setMasterGender(c.masterSelection);
+    battle->applyUserData(options, record);
+    battle->setUpStage();
+    battle->setUpStage();  // asked again: still once per file
+    std::vector<std::string> loaded;
+    for (const char* name : {"de_ch301.event", "de_ch302.event"}) {
+      if (events->hasLoader(name)) loaded.emplace_back(name);
+    }
+    EXPECT_EQ(loaded, c.loaded);
+    EXPECT_EQ(events->loaderCount(), c.loaded.size());
+    endTasks();
+    Set::destroyInstance();
+  }
 }
 
 }  // namespace
