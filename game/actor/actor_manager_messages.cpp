@@ -16,6 +16,7 @@
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/enemy_side.h"
+#include "game/chara/damage/chara_collision.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/chara/status/chara_status.h"
 #include "game/stage/game_task.h"
@@ -395,6 +396,15 @@ void ActorManager::startSpecialAttack(std::uint32_t) {
   post(kCategory32, 180009, routeByHost(), appendData(), -1);
 }
 
+namespace {
+
+CharaMoveCollisionNormal* moveCollisionOf(ActorBase* actor) {
+  auto* model = dynamic_cast<ActorSimpleModel*>(actor);
+  return model ? model->getMoveCollision() : nullptr;
+}
+
+}  // namespace
+
 void ActorManager::appearHeroInArea(const messageData& m) {
   const EnemySide* side = getEnemySide();
   if (!enemyManagerExists() || !side->areaManagerExists || !side->areaManagerExists()) return;
@@ -450,7 +460,10 @@ void ActorManager::appearHeroInArea(const messageData& m) {
   hero->warpTo(position);
   hero->changeController(isMasterCharaId(hero->getCharaId()) ? 16 : 2);
   hero->addFlags2(0x1000000);
-  hero->setCollisionEnabled(true);
+  if (CharaMoveCollisionNormal* body = moveCollisionOf(hero)) {
+    hero->setCollisionEnabled(true);
+    body->setEnabled(true);
+  }
   hero->removeFlags3(0x20000000);
   hero->removeActorFlags(0x44);
   applyPendingMarker(hero);
@@ -484,6 +497,7 @@ void ActorManager::swapHeroes(const messageData& m) {
   old->setActive(false);
   old->setArea(-1, 0);
   old->setCollisionEnabled(false);
+  if (CharaMoveCollisionNormal* body = moveCollisionOf(old)) body->setEnabled(false);
 
   next->resume();
   next->setActive(true);
@@ -491,6 +505,7 @@ void ActorManager::swapHeroes(const messageData& m) {
   next->warpTo(position);
   next->setRotation(rotation);
   next->setCollisionEnabled(true);
+  if (CharaMoveCollisionNormal* body = moveCollisionOf(next)) body->setEnabled(true);
   next->resetToIdle();
   next->removeActorFlags(ActorBase::kActorDefeated);
   if (CharaStatus* status = next->getStatus(); status && oldStatus) {

@@ -52,6 +52,7 @@
 namespace vask {
 
 class ActorMotionPool;
+class CharaMoveCollisionNormal;
 class CharaSightControl;
 class EventEfModel;
 
@@ -445,6 +446,9 @@ public:
   std::int32_t getValue160() const override { return shotValue159_; }
 
   // ---- Own virtual operations ------------------------------------------------------------------
+  // The capsule that moves the actor through the world; null unless the
+  // class builds one.
+  virtual CharaMoveCollisionNormal* getMoveCollision() const { return nullptr; }
   // The motion-command runtime's postStep, when the actor has a runtime
   // (from animate, in the actor manager's animation pass).
   virtual void updateMotionCommand(float dt) {

@@ -313,7 +313,7 @@ public:
   // The move and damage collisions for the current radius and height.
   void createCollisions();
   void destroyCollisions();
-  CharaMoveCollisionNormal* getMoveCollision() const { return moveCollision_; }
+  CharaMoveCollisionNormal* getMoveCollision() const override { return moveCollision_; }
   CharaDamageCollisionNormal* getDamageCollision() const { return damageCollision_; }
   // The damage collision's camp mask of a camp: 128, 256, 512 for 0 to 2.
   static std::uint32_t campMask(std::int32_t camp);

@@ -16,6 +16,8 @@
 #include "game/actor/actor_loader.h"
 #include "game/actor/defeat_watch.h"
 #include "game/actor/enemy_side.h"
+#include "game/actor/actor_simple_model.h"
+#include "game/chara/damage/chara_collision.h"
 #include "game/stage/game_task.h"
 #include "tests/game/actor/actor_fixture.h"
 
@@ -400,6 +402,33 @@ TEST_F(ActorMessagesTest, StateRecordsMobStatesAndTheAreaNotice) {
   dispatch();
   ASSERT_EQ(seen(180053).size(), 1u);
   EXPECT_EQ(seen(180053)[0].ints, (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+// A hero with a move collision body.
+class BodyHero final : public ActorSimpleModel {
+public:
+  BodyHero(ovn::TaskBase* parent, const char* name)
+      : ActorSimpleModel(parent, name, kCategoryHero, 0, nullptr),
+        body(new ("moveCollision") CharaMoveCollisionNormal(CharaCollisionDesc{})) {
+    classBits_ |= kClassHero | kClassMajor;
+  }
+  void registerStates() override {}
+  CharaMoveCollisionNormal* getMoveCollision() const override { return body.get(); }
+  std::unique_ptr<CharaMoveCollisionNormal> body;
+};
+
+TEST_F(ActorMessagesTest, AHeroSwapMovesTheBodyOverToTheNewHero) {
+  auto* old = new ("BodyHero") BodyHero(root_, "OLD");
+  auto* next = new ("BodyHero") BodyHero(root_, "NEXT");
+  next->body->setEnabled(false);
+  old->setArea(3, 1);
+  old->setPosition(Vector4{1, 2, 3, 0});
+  send(180013, payload({static_cast<std::int32_t>(old->getNameHash()), static_cast<std::int32_t>(next->getNameHash())}));
+  EXPECT_FALSE(old->body->isEnabled());
+  EXPECT_TRUE(next->body->isEnabled());
+  EXPECT_EQ(next->getAreaId(), 3);
+  EXPECT_EQ(old->getAreaId(), -1);
+  EXPECT_EQ(seen(180014).size(), 1u);
 }
 
 }  // namespace
