@@ -105,6 +105,7 @@ const char* ActorManager::getCategoryName(std::int32_t category) {
 
 ActorManager::ActorManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "ActorManager", 0, 0) {
   for (List& list : lists_) list.reserve(kReservedEntries);
+  resetAreaJumpTuning();
   ActorEffect::create(this);
   HitHelper::create(this);
   for (ovn::TaskBase*& container : containers_) container = new ("ACT_CON") ActorContainer(this);

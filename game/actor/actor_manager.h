@@ -426,6 +426,14 @@ public:
   void setEndOfBattleSwitch(std::uint8_t on) { endOfBattleSwitch_ = on; }
   std::int32_t getFreezeStep() const { return freezeStep_; }
   void setFreezeStep(std::int32_t step) { freezeStep_ = step; }
+  // The heroes' area-jump tuning: 18 values, the eleventh a count
+  // (getAreaJumpCount); 0 outside the block.
+  static constexpr std::int32_t kAreaJumpTuningCount = 18;
+  float getAreaJumpTuning(std::int32_t index) const {
+    return index >= 0 && index < kAreaJumpTuningCount ? areaJumpTuning_[index] : 0.0f;
+  }
+  std::int32_t getAreaJumpCount() const { return static_cast<std::int32_t>(areaJumpTuning_[10]); }
+  void resetAreaJumpTuning();
   // The first decoy not suspended, as of this frame's execute; null none.
   ActorBase* getCurrentDecoy() const { return currentDecoy_; }
   // The hint byte stays up for seconds (counted down by execute).
@@ -536,6 +544,7 @@ private:
   std::uint8_t drawSwitch_ = 1;
   std::uint8_t hintByte_ = 0;
   float hintTimer_ = 0.0f;
+  float areaJumpTuning_[kAreaJumpTuningCount] = {};
   std::int32_t value20007_ = 0;
   std::uint8_t endOfBattleSwitch_ = 0;
   ovn::SimpleVector<CharaSetting> charaSettings_;

@@ -5,7 +5,9 @@
 // calls is still there until the walk ends, and the list cannot shift under
 // the walker.
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "engine/app/message/message_send.h"
@@ -692,6 +694,12 @@ bool ActorManager::findPadControlledState(ActorStateRecord& out, std::int32_t bu
     return true;
   }
   return false;
+}
+
+void ActorManager::resetAreaJumpTuning() {
+  static constexpr float kDefaults[kAreaJumpTuningCount] = {0.15f, 80.0f,  0.3f, 1.2f, 1.0f, 60.0f, 180.0f, 0.38f, 30.0f,
+                                                            90.0f, 0.0f,   90.0f, 5.0f, 0.0f, 0.0f,  2.5f,   2.5f,  10.0f};
+  std::copy(std::begin(kDefaults), std::end(kDefaults), areaJumpTuning_);
 }
 
 void ActorManager::setMobState50(std::uint32_t nameHash) {

@@ -335,5 +335,14 @@ TEST_F(ActorServicesTest, OnlyMajorActorsOfALiveOwnerAreKilled) {
   EXPECT_FALSE(player->isDead() || minor->isDead() || others->isDead() || summoner->isDead());
 }
 
+TEST_F(ActorServicesTest, AreaJumpTuningStartsAtItsDefaults) {
+  EXPECT_EQ(manager_->getAreaJumpTuning(0), 0.15f);
+  EXPECT_EQ(manager_->getAreaJumpTuning(7), 0.38f);
+  EXPECT_EQ(manager_->getAreaJumpTuning(17), 10.0f);
+  EXPECT_EQ(manager_->getAreaJumpCount(), 0);
+  EXPECT_EQ(manager_->getAreaJumpTuning(18), 0.0f);
+  EXPECT_EQ(manager_->getAreaJumpTuning(-1), 0.0f);
+}
+
 }  // namespace
 }  // namespace vask
