@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "engine/core/name_id.h"
 #include "game/flow/menu_task_base.h"
 
 namespace vask {
@@ -26,6 +27,31 @@ public:
   static constexpr std::int32_t kPageId = 1;
   static constexpr std::int32_t kEntryCount = 5;
   static constexpr std::int32_t kProfilePage = 6;
+
+  // Object names of the list view "mainmenu_l_mainmenu_00.d2b".
+  // The header text and the message object that shows it.
+  static constexpr std::uint32_t kHeaderText = ovn::crc32Constant("SYS_MENU_0-5_HEADER");
+  static constexpr std::uint32_t kHeaderObject = ovn::crc32Constant("m_caption_00_anim");
+  // Button n is the n-th object of this name.
+  static constexpr std::uint32_t kButton = ovn::crc32Constant("mainmenu_g_btn_00");
+  // The animated objects of the entries: story, extra, multiplayer, gallery, option.
+  static constexpr std::uint32_t kStoryPart = ovn::crc32Constant("mainmenu_p_story_00");
+  static constexpr std::uint32_t kExtraGroup = ovn::crc32Constant("mainmenu_g_extra_00");
+  static constexpr std::uint32_t kMultiGroup = ovn::crc32Constant("mainmenu_g_multi_00");
+  static constexpr std::uint32_t kGalleryPart = ovn::crc32Constant("mainmenu_p_gallery_00");
+  static constexpr std::uint32_t kOptionGroup = ovn::crc32Constant("mainmenu_g_option_00");
+  static constexpr std::uint32_t kLineDecoration = ovn::crc32Constant("mainmenu_p_line_cyber_00");
+  // The four delta decorations (each at depth kDeltaDepth).
+  static constexpr std::uint32_t kDeltaDecorations[4] = {
+      ovn::crc32Constant("com_p_deco_delta_left_00"), ovn::crc32Constant("com_p_deco_delta_left_01"),
+      ovn::crc32Constant("com_p_deco_delta_right_00"), ovn::crc32Constant("com_p_deco_delta_right_01")};
+  static constexpr std::int32_t kDeltaDepth = 5000;
+  // The circuit decorations, left then right: the 00 part loops "loop_A",
+  // the 01 part "loop_B", each ending kCircuitEndLead frames before its label's end.
+  static constexpr std::uint32_t kCircuitParts[2][2] = {
+      {ovn::crc32Constant("com_p_deco_circuit_left_00"), ovn::crc32Constant("com_p_deco_circuit_left_01")},
+      {ovn::crc32Constant("com_p_deco_circuit_right_00"), ovn::crc32Constant("com_p_deco_circuit_right_01")}};
+  static constexpr std::int32_t kCircuitEndLead = 90;
 
   // Allocates the page (tag "MenuMain::setTask") under parent; fromPage is
   // the page the menu came from.

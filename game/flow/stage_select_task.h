@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "engine/app/message/message_subscription.h"
+#include "engine/core/name_id.h"
 #include "engine/core/simple_vector.h"
 #include "game/flow/game_sequence_base.h"
 #include "game/flow/stage_select_sky_ball.h"
@@ -39,6 +40,8 @@ struct StageSelectRecord;
 class StageSelectTask final : public GameSequenceBase {
 public:
   static constexpr std::int32_t kPageCount = 8;
+  // The text the stage select writes into the menus' help bar (D2AScrollInfo).
+  static constexpr std::uint32_t kHelpBarText = ovn::crc32Constant("SYS_MENU_1-3-1_INFO");
   // Where the chosen stage's list starts (the start-point dialog's answer).
   enum StartMode : std::int32_t { kStartFirst = 1, kStartBasecamp = 2, kStartBattle = 3, kStartAfterBattle = 4 };
 

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+#include "engine/core/name_id.h"
 #include "engine/sound/sound_handle.h"
 #include "game/flow/game_sequence_base.h"
 #include "game/ui/d2a_obj_base.h"
@@ -49,6 +50,23 @@ private:
 
 class TitleTask final : public GameSequenceBase {
 public:
+  // The title's online check: its question, its notice while it connects
+  // and its result messages. Only the message keys exist so far; the check
+  // itself comes with the title's online start.
+  class TarvisTusChecker {
+  public:
+    // Yes/no question asked when neither the start argument nor the stored flag is set.
+    static constexpr std::uint32_t kQuestion = ovn::crc32Constant("SYS_MENU_0-4_dialog_tus1");
+    // One-button message shown in place of the question when either is set.
+    static constexpr std::uint32_t kNotice = ovn::crc32Constant("SYS_MENU_0-4_dialog_tus5");
+    // Shown without buttons while the check connects.
+    static constexpr std::uint32_t kConnecting = ovn::crc32Constant("SYS_COMMON_net_info_connecting");
+    // Result messages: kind 3 (code 0), kind 2 (code -1), kind 1 (every other case).
+    static constexpr std::uint32_t kResultDone = ovn::crc32Constant("SYS_MENU_0-4_dialog_tus5");
+    static constexpr std::uint32_t kResultRefused = ovn::crc32Constant("SYS_MENU_0-4_dialog_tus6");
+    static constexpr std::uint32_t kResultError = ovn::crc32Constant("SYS_COMMON_net_connection_err");
+  };
+
   enum TitleState : std::int32_t {
     kTitleMovie = 0, kTitleAppear = 1, kTitleMenu = 2, kTitleNewGame = 3, kTitleLoad = 4,
     kTitleExit = 5, kTitleLeave = 6, kTitleLeaving = 7, kTitleDone = 8,
