@@ -1,6 +1,8 @@
 #include "game/chara/hero/hero.h"
 
 #include "engine/core/memory.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_handles.h"
 #include "game/camera/target_point.h"
 #include "game/chara/control/controller_ai_pad.h"
 #include "game/chara/control/controller_network.h"
@@ -125,6 +127,23 @@ Hero::~Hero() {
   releaseMotionSets();
   destroyCollisions();
   // bloodDrop_ is a child task: the task tree deletes it with the hero.
+}
+
+void Hero::registerStates() {
+  ActorMajor::registerStates();
+  // The player's own hero is drawn over every other player hero's camera.
+  constexpr std::int32_t kOwnPriority = 9;
+  constexpr std::int32_t kOtherPriority = 10;
+  constexpr std::int32_t kInterpolation = 1;
+  CameraController* cameras = CameraController::getInstance();
+  if (isPlayerHero() && cameras && !cameraUnit_) {
+    const GameTask* game = GameTask::getInstance();
+    const std::int32_t priority = game && game->isPlayer(this) ? kOwnPriority : kOtherPriority;
+    if (cameras->createUnit(cameraUnit_, "HERO", kCameraPlay, priority, kInterpolation, 0)) {
+      setCameraUnitFollowTarget(cameraUnit_, this);
+    }
+  }
+  flags_ &= ~kSetupRunning;
 }
 
 bool Hero::isMaster() const { return isMasterCharaId(charaId_); }

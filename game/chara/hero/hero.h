@@ -163,12 +163,10 @@ public:
   // The support holder: a player hero's, made when the battle scene names
   // a support character; null otherwise.
   SupportHero* getSupportHero() const { return supportHero_; }
-  // The last step of the set-up: the states, and the set-up mark (flags
+  // The last step of the set-up: the states, a player hero's play camera
+  // "HERO" following its camera target, and the set-up mark (flags
   // 0x200000) goes.
-  void registerStates() override {
-    ActorMajor::registerStates();
-    flags_ &= ~kSetupRunning;
-  }
+  void registerStates() override;
   std::int32_t getCostume() const override { return costumeId_; }
   void setCostume(std::int32_t costume) override { costumeId_ = costume; }
   CharaStatus* getStatus() override { return &status_; }

@@ -10,6 +10,8 @@
 
 #include "game/chara/control/role/controller_support.h"
 #include "game/chara/damage/chara_collision.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_handles.h"
 #include "game/camera/target_point.h"
 
 #include "game/flow/action_part_task.h"
@@ -154,6 +156,36 @@ TEST_F(HeroTest, OwnsItsTargetComponentsAndStatusObjects) {
   // Only the player's hero has the lock-on component.
   EXPECT_EQ(made->getComponents().find(5, 0), nullptr);
   EXPECT_NE(player->getComponents().find(5, 0), nullptr);
+}
+
+TEST_F(HeroTest, APlayerHeroMakesItsPlayCameraAtTheEndOfItsSetUp) {
+  // Without a camera controller no unit is made.
+  Hero* early = hero(1, Hero::kSpawnPlayer);
+  early->registerStates();
+  EXPECT_FALSE(early->getCameraUnit());
+
+  CameraController::createInstance(root_);
+  CameraController* cameras = CameraController::getInstance();
+  ASSERT_NE(cameras, nullptr);
+  Hero* other = hero(2, 0);
+  Hero* peer = hero(3, Hero::kSpawnPlayer);
+  Hero* own = hero(4, Hero::kSpawnPlayer);
+  game_->setPlayer(own);
+  for (Hero* h : {other, peer, own}) h->registerStates();
+  EXPECT_FALSE(other->getCameraUnit());
+  for (Hero* h : {peer, own}) {
+    const CameraUnitPtr& unit = h->getCameraUnit();
+    ASSERT_TRUE(unit);
+    EXPECT_STREQ(unit->name(), "HERO");
+    EXPECT_EQ(unit->record().kind, kCameraPlay);
+    EXPECT_EQ(unit->record().priority, h == own ? 9 : 10);
+    EXPECT_FALSE(unit->isActive());
+    EXPECT_EQ(unit->getTargetRef().get<TargetPoint>(), h->getTargetRef().get<TargetPoint>());
+  }
+  // The unit goes with its hero.
+  const std::uint32_t units = cameras->unitCount();
+  peer->destroyNow();
+  EXPECT_EQ(cameras->unitCount(), units - 1);
 }
 
 TEST_F(HeroTest, AirborneIsTheHerosSenseOfTheFirstFlagUntilItHasAMoveCollision) {
