@@ -21,7 +21,8 @@
 //   attack position; 60 u32 attack flags; 64 c16 radius; 66 c16 value A;
 //   68 c16 value C; 70 c16 value B; 72 u8 record value; 73 u8 value D; 74
 //   u8 zero; 76 i32 hit-effect parameter; 80 u32 reaction id; 84 u32
-//   airborne reaction id; 88 i32 hit name id; 92 i32 attacker id; 96 u32
+//   airborne reaction id; 88 i32 hit name id; 92 i32 attacker id (a shot's
+//   serial number for a shot's hit); 96 u32
 //   hit serial; 100 c16 hit-stop seconds; 102 u16 alignment id (i16); 104
 //   u16 attribute (i16); 108 c16 tilt range; 110 c16 speed percent; 112 3 x
 //   f32 target position.

@@ -350,6 +350,9 @@ void AttackList::sendNetworkHit(ActorBase& owner, ActorBase& target, const Attac
   fillHitInfo(hit, target, entry, hitPoint, hitNormal, attackPosition);
   hit.shapeNameId = shapeNameId;
   hit.attackFlags = entry.attackFlags | (isShot ? ops->shotFlags(owner) : 0u);
+  // A shot's hits travel under its own serial number (the launcher stands as
+  // the attacker), so the peer keeps one record per shot and hit serial.
+  if (isShot) hit.attackerId = static_cast<std::int32_t>(ops->serial(owner));
   std::uint8_t packet[kAttackHitPacketSize];
   writeAttackHitPacket(packet, ops->netIndex(target), ops->netIndex(side), hit, ops->position(target));
   EventPacketManager::send(8, kEventTypeAttackHit, sizeof(packet), packet);

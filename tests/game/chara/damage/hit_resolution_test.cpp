@@ -330,5 +330,36 @@ TEST_F(NetworkHitTest, ATargetDrivenByAPeerIsToldByPacket21AndAppliesItOnce) {
   EXPECT_TRUE(remote->taken[0].attackFlags & 0x40000);
 }
 
+TEST_F(NetworkHitTest, AShotsHitOnAPeersTargetCarriesTheShotsSerialAndNamesItsLauncher) {
+  online();
+  ShotOps ops(actorHitOps());
+  HitActorOps::install(&ops);
+  Fighter* launcher = fighter("LAUNCHER", 0, ActorBase::kCategoryHero, Vector4{0.0f, 0.0f, 5.0f, 0.0f});
+  launcher->setNetIndices(0, 0);
+  launcher->addActorFlags(ActorBase::kActorNetworkSynced);
+  Fighter* shot = fighter("SHOT", 0, ActorBase::kCategoryShot, Vector4{});
+  shot->setClassBits(ActorBase::kClassShot);
+  ops.shot_ = shot;
+  ops.launcher_ = launcher;
+  Fighter* remote = fighter("REMOTE", 1, ActorBase::kCategoryHero, Vector4{0.2f, 0.0f, 0.0f, 0.0f});
+  driveRemotely(remote, 1);
+  remote->addBody(0.5f);
+  strike(shot, 1.0f, 41);
+  physics();
+  shot->getAttackSet().list().checkHits();
+  HitActorOps::install(&actorHitOps());
+  std::vector<std::uint8_t> packet;
+  for (const auto& p : ovn::test::queuedPackets()) {
+    if (p.type == kEventTypeAttackHit) packet = p.payload;
+  }
+  ASSERT_EQ(packet.size(), 124u);
+  EXPECT_EQ(packet[0], 1);  // the target
+  EXPECT_EQ(packet[1], 0);  // the launcher
+  std::uint32_t carried = 0;
+  for (int i = 3; i >= 0; --i) carried = carried << 8 | packet[92 + i];
+  EXPECT_EQ(carried, actorHitOps().serial(*shot));
+  EXPECT_NE(carried, actorHitOps().serial(*launcher));
+}
+
 }  // namespace
 }  // namespace vask::test
