@@ -353,12 +353,7 @@ bool ActorSimpleModel::query() {
       }
       // The root joint stays out of the main cross-fade: its motion is the
       // actor's.
-      for (modelPattern& s : slots_) {
-        jux::animation::AnimationController* controller = s.model ? s.model->controller() : nullptr;
-        if (!controller) continue;
-        const std::uint16_t track = controller->trackOfJoint(controller->findJoint("Reference"));
-        controller->referenceTrack_ = track == jux::animation::AnimationController::kNoTrack ? -1 : track;
-      }
+      for (std::int32_t i = 0; i < kSlotCount; ++i) bindReferenceTrack(i);
       if (const ModelSetupRecord* record = setupRecord(0)) {
         const Vector4& scale = slots_[0].scale;
         collisionRadius_ = record->radius * (scale.x < scale.z ? scale.x : scale.z);
@@ -371,6 +366,26 @@ bool ActorSimpleModel::query() {
     default:
       return false;
   }
+}
+
+void ActorSimpleModel::bindReferenceTrack(std::int32_t slot) {
+  modelPattern* s = slotAt(slot);
+  jux::animation::AnimationController* controller = s && s->model ? s->model->controller() : nullptr;
+  if (!controller) return;
+  const std::uint16_t track = controller->trackOfJoint(controller->findJoint("Reference"));
+  controller->referenceTrack_ = track == jux::animation::AnimationController::kNoTrack ? -1 : track;
+}
+
+void ActorSimpleModel::holdPhysics(std::int32_t) {
+  modelPattern* s = slotAt(-1);
+  if (s && physicsReady(*s)) s->physics.resetPose();
+}
+
+void ActorSimpleModel::createSightControl(std::int32_t slot) {
+  modelPattern* s = slotAt(slot);
+  if (!s || !s->model) return;
+  delete s->sight;
+  s->sight = new CharaSightControl();
 }
 
 bool ActorSimpleModel::setupModelSlot(const ModelSetupRecord* record, std::int32_t partsArg, std::int32_t index,

@@ -222,6 +222,15 @@ public:
   void extractRootMotion(float dt);
   // Places the slot's model (slot < 0: current) at the actor's transform.
   void applyModelTransform(std::int32_t slot);
+  // Keeps the slot's (< 0: current) "Reference" joint out of its
+  // controller's main cross-fade (nothing without a controller).
+  void bindReferenceTrack(std::int32_t slot);
+  // The current slot's ready physics keeps its bodies on the pose for its
+  // next three updates; slot is not used.
+  void holdPhysics(std::int32_t slot);
+  // A new look-at control for the slot (< 0: current) with a model, in place
+  // of the slot's previous one.
+  void createSightControl(std::int32_t slot);
   void setPhysicsOff(bool off, std::int32_t slot);
   void setCollisionAndPhysics(bool enable);
   bool isPhysicsOff(std::int32_t slot) const;

@@ -70,6 +70,14 @@ bool Hero::stepModelChange() {
         modelSwitchStep_ = kSwitchMotionSet;
       }
       if (isExtraMotionSetLoading(modelChangeSlot_)) return false;
+      if (slot(modelChangeSlot_).model) {
+        // The new model starts on the actor's transform, its swinging parts
+        // on the pose, its root joint out of the cross-fade.
+        bindReferenceTrack(modelChangeSlot_);
+        holdPhysics(modelChangeSlot_);
+        applyModelTransform(modelChangeSlot_);
+        createSightControl(modelChangeSlot_);
+      }
       if (modelChangeFlags_ & kModelChangeVoices) loadVoiceCueSheets();
       modelChangeStep_ = kChangeFinishing;
       return false;

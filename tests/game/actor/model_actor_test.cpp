@@ -238,6 +238,28 @@ TEST_F(ModelSlotTest, ResetKeepsTheSlotTheModelsAndTheSetUp) {
   EXPECT_EQ(actor->registered, 1);
 }
 
+TEST_F(ModelSlotTest, AModelMadeAgainTakesItsRootTrackAndANewSightControl) {
+  TestModelActor* actor = makeReady();
+  jux::animation::AnimationController* controller = actor->getModel(0)->controller();
+  ASSERT_NE(controller, nullptr);
+  const std::int32_t track = controller->referenceTrack_;
+  EXPECT_GE(track, 0);
+  controller->referenceTrack_ = -1;
+  actor->bindReferenceTrack(0);
+  EXPECT_EQ(controller->referenceTrack_, track);
+
+  EXPECT_EQ(actor->slot(0).sight, nullptr);
+  actor->createSightControl(0);
+  const CharaSightControl* first = actor->slot(0).sight;
+  EXPECT_NE(first, nullptr);
+  actor->createSightControl(-1);  // the current slot: replaced
+  EXPECT_NE(actor->slot(0).sight, nullptr);
+  actor->createSightControl(1);  // no model there
+  EXPECT_EQ(actor->slot(1).sight, nullptr);
+  actor->bindReferenceTrack(1);
+  actor->holdPhysics(0);  // no physics: nothing
+}
+
 // ---- Per frame --------------------------------------------------------------------------------------
 
 class ModelFrameTest : public ModelActorFixture {
@@ -406,7 +428,7 @@ protected:
   }
 };
 
-TEST_F(ModelPhysicsFrameTest, TheModelAdvancesOnceAFrameWithPhysicsOnAndOff) {
+TEST_F(ModelPhysicsFrameTest, TheModelAdvancesOnceAFrameWithPhysicsOnAndOffAndAHoldKeepsThePose) {
   auto* actor = new ("TestModelActor") TestModelActor(root_, "PHYS", ActorSimpleModel::kModelPhysics, "physics.msr");
   actor->createModels(1, -1);
   ASSERT_TRUE(setUp(actor));
@@ -424,6 +446,12 @@ TEST_F(ModelPhysicsFrameTest, TheModelAdvancesOnceAFrameWithPhysicsOnAndOff) {
     frame(actor);
     EXPECT_NEAR(model->getMotionFrame(0) - before, kDt * 30.0f * 0.87f, 1e-3f);
   }
+  // A held physics stays on the pose for three updates.
+  for (int i = 0; i < 4; ++i) frame(actor);
+  ModelPhysics& physics = actor->slotAt(-1)->physics;
+  EXPECT_EQ(physics.skipFrames_, 0);
+  actor->holdPhysics(5);
+  EXPECT_EQ(physics.skipFrames_, ModelPhysics::kResetFrames);
 }
 
 // ---- Locators and the IK switch ------------------------------------------------------------------
