@@ -63,6 +63,57 @@ private:
   bool teleported_ = false;
 };
 
+// ---- Move body rules ----------------------------------------------------------------
+// The rules of the move collision's kinematic body that need no physics
+// world: its mass, the capsule's cylinder and the fall integration.
+
+// What the mass of a move body depends on. The numbers are the actors' own:
+// class bits (0x1 hero, 0x2 enemy, 0x100 decoy), the flags word (0x1000000
+// a player's character) and the type code (getType: 20 NPC, 19).
+struct MoveBodyOwner {
+  std::uint32_t classBits = 0;
+  std::int32_t charaId = 0;
+  std::uint32_t flags = 0;
+  std::int32_t typeCode = 0;
+  bool lightNpc = false;
+};
+
+// The first rule that applies: the two giant heroes (301, 302) and enemies
+// from id 507 up are immovable (1,000,000); a player's hero 3000, another
+// hero 2000, another enemy 1; decoys 5000; NPCs 500 when light, else 10000;
+// type 19 2500; anything else 1.
+float moveBodyMass(const MoveBodyOwner& owner);
+
+// Height of the capsule's cylinder: the total height less both caps, and
+// 0.001 when nothing is left (a capsule of height 0 is not a capsule).
+inline float moveBodyCylinderHeight(float radius, float height) {
+  const float cylinder = height - 2.0f * radius;
+  return cylinder <= 0.0f ? 0.001f : cylinder;
+}
+
+// Vertical fall of an airborne move body. One step moves y by the old
+// velocity, then the velocity by the old acceleration, then takes the new
+// acceleration as gravity with a drag proportional to the new velocity: so
+// from rest nothing moves on the first frame, and the body starts dropping
+// on the third.
+struct MoveBodyFall {
+  float velocity = 0.0f;
+  float accel = 0.0f;
+  float gravityScale = 1.0f;
+
+  // y after one frame of dt under gravity (a positive downward pull).
+  float step(float y, float dt, float gravity) {
+    y += velocity * dt;
+    velocity += accel * dt;
+    accel = -gravity - (gravityScale / 60.0f) * velocity;
+    return y;
+  }
+  void stop() {
+    velocity = 0.0f;
+    accel = 0.0f;
+  }
+};
+
 class CharaMoveCollisionNormal final : public CharaCollisionBase {
 public:
   explicit CharaMoveCollisionNormal(const CharaCollisionDesc& desc) : CharaCollisionBase(desc) {}
