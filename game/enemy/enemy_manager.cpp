@@ -1,5 +1,10 @@
 #include "game/enemy/enemy_manager.h"
 
+#include <cstring>
+
+#include "engine/app/boot_pools.h"
+#include "engine/core/name_id.h"
+
 #include "game/enemy/enemy_area_manager.h"
 #include "game/rules/territory_enemy_link.h"
 #include "game/rules/territory_manager.h"
@@ -60,9 +65,56 @@ EnemyManager::EnemyManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Enemy
 }
 
 EnemyManager::~EnemyManager() {
+  if (ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance()) {
+    for (const auto& file : mcomFiles_) {
+      if (file->binary) pool->release(file->id);
+    }
+  }
   if (instance != this) return;
   ActorAddEffect::setPulseSettings(nullptr);
   instance = nullptr;
+}
+
+void EnemyManager::requestMotionCommandFile(const char* fileName) {
+  if (!fileName || !*fileName) return;
+  const std::uint32_t id = ovn::crc32String(fileName);
+  if (findMotionCommandFile(id)) return;
+  auto file = std::make_unique<McomData>();
+  file->id = id;
+  file->binary = std::strncmp(fileName, "bin", 3) == 0;
+  if (file->binary) {
+    ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance();
+    if (!pool) return;  // nothing loaded: asked again once the pool exists
+    pool->load(fileName);
+  } else {
+    file->handle.load(fileName);
+  }
+  mcomFiles_.push_back(std::move(file));
+}
+
+const EnemyManager::McomData* EnemyManager::findMotionCommandFile(std::uint32_t id) const {
+  for (const auto& file : mcomFiles_) {
+    if (file->id == id) return file.get();
+  }
+  return nullptr;
+}
+
+std::uint8_t EnemyManager::isBinaryMotionCommandFile(std::uint32_t id) const {
+  const McomData* file = findMotionCommandFile(id);
+  return file ? (file->binary ? 1 : 0) : 255;
+}
+
+bool EnemyManager::isMotionCommandFileReady(std::uint32_t id) const {
+  const McomData* file = findMotionCommandFile(id);
+  if (!file) return false;
+  if (!file->binary) return file->handle.lists() != nullptr;
+  const ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance();
+  return pool && pool->find(id) && !pool->isLoading(id);
+}
+
+const LH_MotionCommand* EnemyManager::getMotionCommandFile(std::uint32_t id) const {
+  const McomData* file = findMotionCommandFile(id);
+  return file && !file->binary ? &file->handle : nullptr;
 }
 
 void EnemyManager::updatePendingAreas(bool) {}

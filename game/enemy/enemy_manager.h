@@ -14,9 +14,14 @@
 //
 // Threads: the task tree's thread.
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "engine/app/task_base.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/enemy_side.h"
+#include "game/chara/control/motion_command_loader_core.h"
 
 namespace vask {
 
@@ -86,8 +91,32 @@ public:
   void setEnemyStop(bool on) { enemyStop_ = on ? 1 : 0; }
   bool isEnemyStop() const { return enemyStop_ != 0; }
 
+  // The enemies' motion-command files, each requested once per name id
+  // (the CRC-32 of the file name, which is also the id the answers take). A
+  // name beginning "bin" is a binary file of the MotionCommandPool; any
+  // other is a JSON command file loaded through its handle. A null or empty
+  // name requests nothing.
+  void requestMotionCommandFile(const char* fileName);
+  // 1 binary, 0 JSON, 255 for an id never requested.
+  std::uint8_t isBinaryMotionCommandFile(std::uint32_t id) const;
+  // Whether the file has finished loading: the JSON lists are built, or the
+  // binary container has indexed its file. False for an unknown id.
+  bool isMotionCommandFileReady(std::uint32_t id) const;
+  // The JSON file's handle (for the runtime's list source); null for a
+  // binary or unknown id.
+  const LH_MotionCommand* getMotionCommandFile(std::uint32_t id) const;
+
 private:
+  struct McomData {
+    bool binary = false;
+    std::uint32_t id = 0;
+    LH_MotionCommand handle;
+  };
+
   explicit EnemyManager(ovn::TaskBase* parent);
+  const McomData* findMotionCommandFile(std::uint32_t id) const;
+
+  std::vector<std::unique_ptr<McomData>> mcomFiles_;
 
   ActorAddEffect::PulseSettings pulse_{1.32f, 1.2f, 1.0f};
   float cullingTimer_ = 0.0f;

@@ -9,6 +9,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/json.h"
 #include "engine/core/load/json_core.h"
+#include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "game/chara/control/motion_command.h"
 #include "game/chara/damage/damage_keywords.h"
@@ -308,6 +309,18 @@ void MotionCommandLoaderCore::clearLists() {
     delete list;
   }
   lists_.clear();
+}
+
+void LH_MotionCommand::load(const char* path, std::int32_t) {
+  release(false);
+  if (ovn::Loader* loader = ovn::Loader::getInstance()) {
+    take(loader->request<MotionCommandLoaderCore>(path, true, nullptr));
+  }
+}
+
+const MotionCommandLoaderCore* LH_MotionCommand::lists() const {
+  if (getState() != ovn::LOAD_STATE_READY) return nullptr;
+  return dynamic_cast<const MotionCommandLoaderCore*>(core());
 }
 
 }  // namespace vask

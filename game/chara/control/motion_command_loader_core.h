@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "engine/core/load/load_core.h"
+#include "engine/core/load/load_handle.h"
 #include "engine/core/simple_vector.h"
 
 namespace ovn {
@@ -70,6 +71,17 @@ private:
   void addList(const char* name, const std::int32_t* words, std::int32_t count);
 
   ovn::SimpleVector<MotionCommandList*> lists_;
+};
+
+// The handle users hold on a shared command file.
+class LH_MotionCommand : public ovn::LoadHandle {
+public:
+  // Releases the core held, then takes the shared core of path. flag is
+  // ignored.
+  void load(const char* path, std::int32_t flag = 0) override;
+  // The core once its lists are built; null while loading, after a failure
+  // or without a core.
+  const MotionCommandLoaderCore* lists() const;
 };
 
 }  // namespace vask
