@@ -43,6 +43,7 @@
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/spawn_description.h"
+#include "game/chara/damage/hit_info.h"
 #include "game/chara/status/hero_status.h"
 #include "game/chara/status/status_effect_block.h"
 
@@ -343,6 +344,35 @@ public:
   // Both extra sets and the voice sheets (destruction).
   void releaseMotionSets();
 
+  // ---- Damage (hero_damage.cpp) --------------------------------------------------------------
+  // Bits of flags5: the counter hold.
+  static constexpr std::uint32_t kCounterHold = 0x8000000 | 0x10000000;
+  // Bit of the hit-point floor's flags: a hero already at or below the floor
+  // is put back one point above it.
+  static constexpr std::uint32_t kHpFloorLift = 0x20;
+  // Clears the counter hold (flags5 0x8000000 and 0x10000000).
+  void clearCounterHold() { removeFlags5(kCounterHold); }
+  // The computer-driven floor: a hero not defeated with aiHpFloorRatio_
+  // positive keeps at least max hp x ratio. At or below the floor: with
+  // kHpFloorLift hp := floor + 1 and false; otherwise hp := floor (at least
+  // 1) and true, and an amount past the floor is marked reported (once,
+  // when reportHpFloor_ is set). Above the floor, or other heroes: false.
+  bool applyHpFloor(float amount, std::uint32_t flags);
+  // Mode 0: hp := hp / 2, at least 1. Other modes do nothing.
+  void halveHp(std::int32_t mode);
+  // A peer's hit kept for later: the record and both result words.
+  void storePendingDamage(const HitInfo& hit, const HitResult& result);
+  void markPendingDamage() { hasPendingDamage_ = true; }
+  // With a record pending clears the counter hold; then forgets the record.
+  void applyPendingDamage();
+  bool hasPendingDamage() const { return hasPendingDamage_; }
+  const HitInfo& pendingHit() const { return pendingHit_; }
+  const HitResult& pendingResult() const { return pendingResult_; }
+  void setAiHpFloorRatio(float ratio) { aiHpFloorRatio_ = ratio; }
+  float getAiHpFloorRatio() const { return aiHpFloorRatio_; }
+  void setReportHpFloor(bool on) { reportHpFloor_ = on; }
+  bool hpFloorReported() const { return hpFloorReported_; }
+
 protected:
   // The rise of a jump, step s.
   void stepRise(float s);
@@ -436,6 +466,14 @@ private:
   ExtraMotionSet extraMotionSets_[2];
   CharaMoveCollisionNormal* moveCollision_ = nullptr;
   CharaDamageCollisionNormal* damageCollision_ = nullptr;
+
+  // Damage.
+  float aiHpFloorRatio_ = -1.0f;
+  bool reportHpFloor_ = false;
+  bool hpFloorReported_ = false;
+  bool hasPendingDamage_ = false;
+  HitInfo pendingHit_;
+  HitResult pendingResult_;
 
   std::int32_t costumeId_ = 0;
   std::int32_t parameterForm_ = 0;
