@@ -1,5 +1,7 @@
 #include "game/chara/damage/chara_collision.h"
 
+#include <cmath>
+
 #include "engine/core/memory.h"
 
 namespace vask {
@@ -28,6 +30,36 @@ float moveBodyMass(const MoveBodyOwner& owner) {
   if (owner.typeCode == kTypeNpc) return owner.lightNpc ? 500.0f : 10000.0f;
   if (owner.typeCode == kTypeHeavy) return 2500.0f;
   return 1.0f;
+}
+
+bool moveBodyLands(float gap, float drop, bool onGround, std::uint32_t ownerFlags) {
+  const bool airborne = (ownerFlags & 0x1u) != 0;
+  const bool narrow = !onGround && airborne && (ownerFlags & 0x2u) == 0;
+  if (gap > (narrow ? 0.01f : 0.25f)) return false;
+  if (airborne && (drop < 0.0f || onGround)) return false;
+  return true;
+}
+
+ovn::math::Vector4 moveBodyWallStop(const ovn::math::Vector4& from, const ovn::math::Vector4& current,
+                                    float fraction, const ovn::math::Vector4& hitPoint,
+                                    const ovn::math::Vector4& hitNormal, float radius,
+                                    ovn::math::Vector4& wallNormal) {
+  constexpr float kHair = 0.000001f;
+  wallNormal = hitNormal;
+  if (fraction <= 0.0f) {
+    const float push = radius + kHair;
+    return ovn::math::Vector4{hitPoint.x + hitNormal.x * push, hitPoint.y + hitNormal.y * push,
+                              hitPoint.z + hitNormal.z * push, 0.0f};
+  }
+  const float dx = current.x - from.x;
+  const float dy = current.y - from.y;
+  const float dz = current.z - from.z;
+  const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+  if (length == 0.0f) return from;
+  const ovn::math::Vector4 n{dx / length, dy / length, dz / length, 0.0f};
+  wallNormal = n;
+  return ovn::math::Vector4{from.x + dx * fraction - n.x * kHair, from.y + dy * fraction - n.y * kHair,
+                            from.z + dz * fraction - n.z * kHair, 0.0f};
 }
 
 }  // namespace vask

@@ -114,6 +114,26 @@ struct MoveBodyFall {
   }
 };
 
+// Whether the ground under a move body lands it. gap: the feet's height
+// above the ground found; drop: how far the feet went down this frame
+// (negative while rising); ownerFlags: the owner's flags word, whose bit 0x1
+// the fight code reads as airborne and whose bit 0x2 keeps the wide
+// threshold. The threshold is 0.25, narrowed to 0.01 for a body already in
+// the air with its airborne bit set and bit 0x2 clear, so a falling
+// character is not pulled down from a height. An airborne character never
+// lands while rising, nor while the body still counts as on the ground.
+bool moveBodyLands(float gap, float drop, bool onGround, std::uint32_t ownerFlags);
+
+// Where a move body whose sweep from `from` to `current` met a wall at
+// fraction ends, and the wall normal it keeps. Touching at the start
+// (fraction <= 0) pushes the body out of the wall along the hit normal by
+// its radius; otherwise it stops along its path a hair (0.000001) short of
+// the hit, and the kept normal is the movement direction.
+ovn::math::Vector4 moveBodyWallStop(const ovn::math::Vector4& from, const ovn::math::Vector4& current,
+                                    float fraction, const ovn::math::Vector4& hitPoint,
+                                    const ovn::math::Vector4& hitNormal, float radius,
+                                    ovn::math::Vector4& wallNormal);
+
 class CharaMoveCollisionNormal final : public CharaCollisionBase {
 public:
   explicit CharaMoveCollisionNormal(const CharaCollisionDesc& desc) : CharaCollisionBase(desc) {}

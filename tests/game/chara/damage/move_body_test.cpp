@@ -1,5 +1,6 @@
-// Move body rules: the mass by owner, the capsule's cylinder and the fall
-// integration (a body at rest drops nothing on its first two frames).
+// Move body rules: the mass by owner, the capsule's cylinder, the fall
+// integration (a body at rest drops nothing on its first two frames), the
+// landing thresholds and where a wall stops a body.
 #include <gtest/gtest.h>
 
 #include "game/chara/damage/chara_collision.h"
@@ -56,6 +57,53 @@ TEST(MoveBody, FallFromRestMovesNothingUntilTheThirdFrame) {
   EXPECT_EQ(fall.velocity, 0.0f);
   EXPECT_EQ(fall.accel, 0.0f);
   EXPECT_EQ(fall.step(1.0f, dt, gravity), 1.0f);
+}
+
+TEST(MoveBody, LandingThresholdNarrowsForAnAirborneBody) {
+  struct Case {
+    float gap;
+    float drop;
+    bool onGround;
+    std::uint32_t flags;
+    bool lands;
+  };
+  const Case cases[] = {
+      {0.2f, 0.0f, true, 0x0, true},     // standing 0.2 above the ground
+      {0.25f, 0.1f, false, 0x0, true},   // the wide threshold is inclusive
+      {0.26f, 0.1f, false, 0x0, false},
+      {0.2f, 0.1f, false, 0x1, false},   // falling after a launch: only within 0.01
+      {0.01f, 0.1f, false, 0x1, true},
+      {0.2f, 0.1f, false, 0x3, true},    // bit 0x2 keeps the wide threshold
+      {0.0f, -0.1f, false, 0x1, false},  // rising never lands
+      {0.0f, -0.1f, false, 0x0, true},   // ... unless not airborne
+      {0.0f, 0.1f, true, 0x1, false},    // airborne while still on the ground
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(moveBodyLands(c.gap, c.drop, c.onGround, c.flags), c.lands)
+        << c.gap << " " << c.drop << " " << c.onGround << " " << c.flags;
+  }
+}
+
+TEST(MoveBody, WallStopsTheBodyAHairShortOfTheHit) {
+  using ovn::math::Vector4;
+  Vector4 normal;
+  const Vector4 from{0.0f, 1.0f, 0.0f, 0.0f};
+  const Vector4 to{2.0f, 1.0f, 0.0f, 0.0f};
+  const Vector4 wall{-1.0f, 0.0f, 0.0f, 0.0f};
+  Vector4 stop = moveBodyWallStop(from, to, 0.5f, Vector4{1.4f, 1.0f, 0.0f, 0.0f}, wall, 0.4f, normal);
+  EXPECT_FLOAT_EQ(stop.x, 1.0f - 0.000001f);
+  EXPECT_FLOAT_EQ(stop.y, 1.0f);
+  EXPECT_FLOAT_EQ(normal.x, 1.0f);  // the movement direction is kept
+
+  // Touching at the start: pushed out along the wall's normal by the radius.
+  stop = moveBodyWallStop(from, to, 0.0f, Vector4{0.3f, 1.0f, 0.0f, 0.0f}, wall, 0.4f, normal);
+  EXPECT_FLOAT_EQ(stop.x, 0.3f - (0.4f + 0.000001f));
+  EXPECT_FLOAT_EQ(normal.x, -1.0f);
+
+  // Not moving: the body stays where it was.
+  stop = moveBodyWallStop(from, from, 0.5f, Vector4{}, wall, 0.4f, normal);
+  EXPECT_EQ(stop.x, from.x);
+  EXPECT_EQ(stop.y, from.y);
 }
 
 }  // namespace
