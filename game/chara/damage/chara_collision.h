@@ -124,6 +124,18 @@ struct MoveBodyFall {
 // lands while rising, nor while the body still counts as on the ground.
 bool moveBodyLands(float gap, float drop, bool onGround, std::uint32_t ownerFlags);
 
+// Whether an enemy's body moved so little this frame that its wall sweep
+// first looks at the stage objects it already overlaps. The squared
+// distance is compared with 0.25 x radius, not with a squared length, so
+// for a radius under 4 the reach is wider than a quarter radius. It is kept
+// so: the enemies' behaviour against walls is tuned with this reach.
+inline bool moveBodyBarelyMoved(const ovn::math::Vector4& from, const ovn::math::Vector4& current, float radius) {
+  const float dx = current.x - from.x;
+  const float dy = current.y - from.y;
+  const float dz = current.z - from.z;
+  return dx * dx + dy * dy + dz * dz <= 0.25f * radius;
+}
+
 // Where a move body whose sweep from `from` to `current` met a wall at
 // fraction ends, and the wall normal it keeps. Touching at the start
 // (fraction <= 0) pushes the body out of the wall along the hit normal by

@@ -1,6 +1,7 @@
 // Move body rules: the mass by owner, the capsule's cylinder, the fall
 // integration (a body at rest drops nothing on its first two frames), the
-// landing thresholds and where a wall stops a body.
+// landing thresholds, the enemies' wall pre-check and where a wall stops a
+// body.
 #include <gtest/gtest.h>
 
 #include "game/chara/damage/chara_collision.h"
@@ -104,6 +105,16 @@ TEST(MoveBody, WallStopsTheBodyAHairShortOfTheHit) {
   stop = moveBodyWallStop(from, from, 0.5f, Vector4{}, wall, 0.4f, normal);
   EXPECT_EQ(stop.x, from.x);
   EXPECT_EQ(stop.y, from.y);
+}
+
+TEST(MoveBody, BarelyMovedComparesTheSquaredDistanceWithAQuarterRadius) {
+  using ovn::math::Vector4;
+  const Vector4 from{0.0f, 0.0f, 0.0f, 0.0f};
+  // Radius 0.4: the reach is 0.1 squared, a distance of about 0.316, not 0.1.
+  EXPECT_TRUE(moveBodyBarelyMoved(from, Vector4{0.3f, 0.0f, 0.0f, 0.0f}, 0.4f));
+  EXPECT_FALSE(moveBodyBarelyMoved(from, Vector4{0.32f, 0.0f, 0.0f, 0.0f}, 0.4f));
+  EXPECT_TRUE(moveBodyBarelyMoved(from, Vector4{0.0f, 0.2f, 0.2f, 0.0f}, 0.4f));  // 0.08 <= 0.1
+  EXPECT_TRUE(moveBodyBarelyMoved(from, from, 0.0f));
 }
 
 }  // namespace
