@@ -65,7 +65,8 @@ private:
 
 // ---- Move body rules ----------------------------------------------------------------
 // The rules of the move collision's kinematic body that need no physics
-// world: its mass, the capsule's cylinder and the fall integration.
+// world: its mass, the capsule's cylinder, the fall integration, landing,
+// the enemies' wall pre-check and the stop at a wall.
 
 // What the mass of a move body depends on. The numbers are the actors' own:
 // class bits (0x1 hero, 0x2 enemy, 0x100 decoy), the flags word (0x1000000
