@@ -31,6 +31,16 @@ void textPositionInfo(std::int32_t* line, char* excerpt, std::uint64_t excerptSi
   }
 }
 
+void reportJsonSyntaxError(const char* path, const char* text, const char* errorAt) {
+  if (!text || !ErrorMessage::instance_) return;
+  std::int32_t line = -1;
+  char excerpt[kJsonErrorExcerpt + 1];
+  textPositionInfo(&line, excerpt, sizeof(excerpt), text, errorAt);
+  char message[LoadCore::kPathCapacity + kJsonErrorExcerpt + 32];
+  std::snprintf(message, sizeof(message), "[JSON] %s %d/%s", path ? path : "", line, excerpt);
+  ErrorMessage::instance_->add(message, false, false);
+}
+
 JsonCore::~JsonCore() { delete document_; }
 
 LoadState JsonCore::process() {
@@ -38,16 +48,7 @@ LoadState JsonCore::process() {
   const char* text = reinterpret_cast<const char*>(data());
   document_ = new JsonDocument();
   document_->parse(text ? text : "");
-  if (document_->error() && text) {
-    std::int32_t line = -1;
-    char excerpt[kJsonErrorExcerpt + 1];
-    textPositionInfo(&line, excerpt, sizeof(excerpt), text, document_->end());
-    if (ErrorMessage::instance_) {
-      char message[kPathCapacity + kJsonErrorExcerpt + 32];
-      std::snprintf(message, sizeof(message), "[JSON] %s %d/%s", path(), line, excerpt);
-      ErrorMessage::instance_->add(message, false, false);
-    }
-  }
+  if (document_->error()) reportJsonSyntaxError(path(), text, document_->end());
   onRoot(document_->root());
   freeData();
   return setState(LOAD_STATE_READY);

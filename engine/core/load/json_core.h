@@ -31,6 +31,11 @@ inline constexpr std::uint64_t kJsonErrorExcerpt = 31;
 void textPositionInfo(std::int32_t* line, char* excerpt, std::uint64_t excerptSize, const char* start,
                       const char* position);
 
+// Adds the syntax-error notice "[JSON] <path> <line>/<text at the error>"
+// to the error list (nothing without a list or a text); errorAt is where
+// parsing stopped.
+void reportJsonSyntaxError(const char* path, const char* text, const char* errorAt);
+
 class JsonCore : public LoadCore {
 public:
   explicit JsonCore(const char* path) : LoadCore(path) {}

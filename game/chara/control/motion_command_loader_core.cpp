@@ -205,12 +205,7 @@ bool MotionCommandLoaderCore::parse(const char* text) {
   ovn::JsonDocument document;
   document.parse(text);
   if (document.error()) {
-    std::int32_t line = -1;
-    char excerpt[ovn::kJsonErrorExcerpt + 1];
-    ovn::textPositionInfo(&line, excerpt, sizeof(excerpt), text, document.end());
-    char message[kPathCapacity + ovn::kJsonErrorExcerpt + 32];
-    std::snprintf(message, sizeof(message), "[JSON] %s %d/%s", path(), line, excerpt);
-    notice(message);
+    ovn::reportJsonSyntaxError(path(), text, document.end());
     return false;
   }
   const ovn::JsonElement* root = document.root();
