@@ -6,10 +6,9 @@
 #include "engine/core/random.h"
 #include "engine/core/value_packing.h"
 #include "engine/effect/effect_emitter_system.h"
-
-#include "engine/effect/particle_gpu.h"
 #include "engine/effect/effect_graph.h"
 #include "engine/effect/effect_step.h"
+#include "engine/effect/particle_gpu.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/frame/render_camera.h"
 #include "engine/render/frame/render_manager.h"

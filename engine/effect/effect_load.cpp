@@ -1,7 +1,5 @@
 #include "engine/effect/effect_load.h"
 
-#include "engine/effect/effect_model.h"
-
 #include <atomic>
 #include <cstdio>
 #include <cstring>
