@@ -65,24 +65,12 @@ const char* D2aObjABButtonB::labelName(std::int32_t state) const { return state 
 
 // ---- D2aObjABButton ----
 
-namespace {
-
-// Stops a layout and, one level down, its children.
-void stopTree(ovn::D2aTask* layout) {
-  if (!layout) return;
-  constexpr auto kClear = static_cast<std::uint8_t>(~(ovn::D2aTask::kFlagPlaying | ovn::D2aTask::kFlagLoop));
-  layout->flags_ &= kClear;
-  layout->setFrame(0.0f);
-  for (std::uint32_t i = 0; i < layout->childCount(); ++i) stopTree(layout->getChild(static_cast<std::int32_t>(i)));
-}
-
-}  // namespace
-
 D2aObjABButton::D2aObjABButton(ovn::D2aTask* layout, std::uint8_t withToActive, std::uint8_t withSwitch,
                                std::uint8_t withPress, std::uint8_t alternate)
     : withToActive_(withToActive), withSwitch_(withSwitch), withPress_(withPress), alternate_(alternate),
       layout_(layout) {
-  stopTree(layout_);
+  setD2aTreeLoop(layout_, false);
+  setD2aTreePlaying(layout_, false, true);
   layerA_ = D2aObjABButtonA(findD2aChild(layout_, "com_p_eff_cyber_00", 0));
   layerB_ = D2aObjABButtonB(findD2aChild(layout_, "com_p_eff_cyber_01", 0));
 }
