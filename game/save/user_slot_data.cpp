@@ -285,6 +285,8 @@ void UserSlotData::resetForNewGame() {
   for (std::int32_t& value : stageValues_) value = 0;
   focusStageId_ = lastSmallMapStage_ = lastLargeViewStage_ = 0;
   lastViewWasSmallMap_ = 0;
+  profileRegistered_ = 0;
+  supportHeroes_[0] = supportHeroes_[1] = -1;
   initialised_ = 1;
 }
 

@@ -99,9 +99,14 @@ TEST(UserSlotData, BattleValuesAreClampedAndKeptPerCharacter) {
   UserSlotData copy;
   copy = user;
   EXPECT_EQ(copy.stageResultRank(77, 3, 1), 0);
+  copy.setProfileRegistered(true);
+  copy.setSupportHeroId(0, 5);
   copy.resetForNewGame();
   EXPECT_FALSE(copy.hasStageRecord(77));
   EXPECT_EQ(copy.bondPoints(21), 0);
+  // The old game's profile and support heroes do not carry into the new one.
+  EXPECT_FALSE(copy.isProfileRegistered());
+  EXPECT_EQ(copy.supportHeroId(0), -1);
 }
 
 }  // namespace
