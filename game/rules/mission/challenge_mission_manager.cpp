@@ -105,6 +105,10 @@ void ChallengeMissionManager::buildChallengeList(const StageData& set) {
     const std::int32_t type = row.missionType_;
     if (type < 0 || type > 6) continue;
     if (type == 0 && groups.count() == 0) continue;
+    // A random row that draws nothing makes no entry: an entry without handles
+    // would count on the HUD and be judged failed.
+    const std::int32_t drawn = type == 0 ? draw(groups, working, previous) : 0;
+    if (type == 0 && drawn == 0) continue;
     challengeList_.push(Entry());
     Entry& entry = challengeList_[challengeList_.count() - 1];
     entry.type = type;
@@ -112,13 +116,10 @@ void ChallengeMissionManager::buildChallengeList(const StageData& set) {
     ovn::SimpleVector<const CharaData*> targets;
     for (std::int32_t index : row.targetCharIndices) targets.push(set.charaByListIndex(index));
     switch (type) {
-      case 0: {
-        const std::int32_t id = draw(groups, working, previous);
-        if (id == 0) break;
-        add(entry, SideMissionHandle::create(key, stageId_, stageKey_, id, -1, 0));
-        previous = id;
+      case 0:
+        add(entry, SideMissionHandle::create(key, stageId_, stageKey_, drawn, -1, 0));
+        previous = drawn;
         break;
-      }
       case 1:
       case 2:
         for (const CharaData* chara : targets) {
@@ -157,11 +158,11 @@ void ChallengeMissionManager::buildRandomList() {
   std::int32_t previous = 0;
   while (groups.count() > 0 && static_cast<std::int32_t>(randomList_.count()) < kMaxRandomEntries) {
     const std::int32_t key = ownerKey();
+    const std::int32_t id = draw(groups, working, previous);
+    if (id == 0) break;
     randomList_.push(Entry());
     Entry& entry = randomList_[randomList_.count() - 1];
     entry.type = 0;
-    const std::int32_t id = draw(groups, working, previous);
-    if (id == 0) break;
     add(entry, SideMissionHandle::create(key, stageId_, stageKey_, id, -1, 0));
     previous = id;
   }

@@ -172,5 +172,20 @@ TEST_F(ChallengeMissionTest, RandomMissionsNeverRepeatACategoryInARow) {
   }
 }
 
+// With one category only, the draw after the first finds nothing: the lists
+// end there instead of carrying an entry without handles (judged failed).
+TEST_F(ChallengeMissionTest, ADrawThatFindsNothingMakesNoEntry) {
+  std::vector<MissionRow> rows;
+  for (std::int32_t id = 1; id <= 3; ++id) rows.push_back(MissionRow{id, "T", "KO_COUNT", "5"});
+  loadMissions(rows);
+  addRow(0, {});
+  addRow(0, {});
+  build();
+  ASSERT_EQ(manager_->challengeList().count(), 1u);
+  EXPECT_EQ(manager_->challengeList()[0].handles.count(), 1u);
+  ASSERT_EQ(manager_->randomList().count(), 1u);
+  EXPECT_EQ(manager_->randomList()[0].handles.count(), 1u);
+}
+
 }  // namespace
 }  // namespace vask::test
