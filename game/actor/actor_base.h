@@ -353,8 +353,12 @@ public:
   virtual bool onActorEvent(std::int32_t /*event*/) { return true; }
   virtual void onMotionCommandStart(std::uint32_t /*listId*/) {}
   virtual void onMotionCommandEnd(std::uint32_t /*listId*/) {}
-  void onDead(std::uint32_t /*hitFlags*/) override {}
-  bool hook30(float /*oldHitPoints*/, std::uint32_t /*hitFlags*/) override { return false; }
+  // The status's hooks: its death (heroes and enemies start their death
+  // handling), the hit-point floor (an override that clamps the hit points
+  // itself returns true) and the damage done, which goes to the peers.
+  void onDeath(std::uint32_t /*hitFlags*/) override {}
+  bool hpFloorHook(float /*oldHitPoints*/, std::uint32_t /*hitFlags*/) override { return false; }
+  void onDamageApplied(float amount, std::uint32_t hitFlags) override { sendStatusSync(amount, hitFlags); }
   virtual void hook31() {}
   virtual bool isHidden() const { return false; }
   virtual std::int32_t getModelSlot() const { return 0; }
@@ -519,7 +523,7 @@ public:
   // Sends the status values to the other players (event packet 23) when
   // the sync test passes (bit 0x8 of syncFlags: network-driven, else
   // network-local), syncFlags lacks 0x10 and the actor has a status.
-  void sendStatusSync(float value, std::uint32_t syncFlags) override;
+  virtual void sendStatusSync(float value, std::uint32_t syncFlags);
   // Clears flag 2 of the actor's effect id and stops it with stopFlag; when
   // online, the actor is not network-driven and has a net index, the stop
   // goes to the other players (one-time packet 3).

@@ -263,7 +263,7 @@ public:
 
   // The subscription's handler: every code it knows, whatever its category.
   void onMessage(const message::messageData& message);
-  // A defeat reported by an enemy's or hero's onDead: a qualifying one
+  // A defeat reported by an enemy's or hero's onDeath: a qualifying one
   // (defeatFlags bit 0x2, a major actor of another team than the player's,
   // a named unit or a hero) goes to the defeat watch, and the watches it
   // satisfies are answered.

@@ -46,9 +46,9 @@ std::int32_t CharaStatus::applyDamage(float amount, std::uint32_t hitFlags) {
     hp_ = 1.0f;
     amount = old - 1.0f;
   }
-  if (owner_) owner_->sendStatusSync(amount, hitFlags);
+  if (owner_) owner_->onDamageApplied(amount, hitFlags);
   if (healedToMax) return kHealedToMax;
-  if (owner_ && owner_->hook30(old, hitFlags)) return kFloorTookOver;
+  if (owner_ && owner_->hpFloorHook(old, hitFlags)) return kFloorTookOver;
   if (hp_ > 0.0f) {
     flags_ &= ~kDead;
     return kAlive;
@@ -58,7 +58,7 @@ std::int32_t CharaStatus::applyDamage(float amount, std::uint32_t hitFlags) {
   flags_ |= kDown;
   if (flags_ & kDead) return kDied;
   flags_ |= kDead;
-  if (owner_) owner_->onDead(hitFlags);
+  if (owner_) owner_->onDeath(hitFlags);
   return kDied;
 }
 
@@ -71,7 +71,7 @@ void CharaStatus::setHp(float value, std::uint32_t hitFlags) {
   }
   if (flags_ & kDead) return;
   flags_ |= kDown | kDead;
-  if (owner_) owner_->onDead(hitFlags);
+  if (owner_) owner_->onDeath(hitFlags);
 }
 
 void CharaStatus::setAilment(std::int32_t k, float duration, float interval, float amount) {

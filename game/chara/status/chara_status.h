@@ -22,17 +22,23 @@
 
 namespace vask {
 
+// What an attacker's status is asked to compute a hit's damage from (the
+// damage formulas' query).
+struct DamageQuery;
+
 // What the status needs of its owner.
 class StatusOwner {
 public:
   // The owner cannot be killed: the lethal bit of hits is dropped.
   virtual bool statusOwnerUndying() const = 0;
-  // The hit points reached 0 through a lethal hit (once per death).
-  virtual void onDead(std::uint32_t hitFlags) = 0;
-  // The owner's hit-point floor: true when it took over the hit.
-  virtual bool hook30(float oldHitPoints, std::uint32_t hitFlags) = 0;
-  // A hit of amount was applied (the owner sends its status to the peers).
-  virtual void sendStatusSync(float amount, std::uint32_t hitFlags) = 0;
+  // The hit points reached 0 through a lethal hit or setHp (once per death).
+  virtual void onDeath(std::uint32_t hitFlags) = 0;
+  // Asked after the damage is subtracted: true when the owner's own
+  // hit-point floor took the hit over.
+  virtual bool hpFloorHook(float oldHitPoints, std::uint32_t hitFlags) = 0;
+  // The damage actually done (after the hold at one hit point); the owner
+  // forwards it, for instance to the peers.
+  virtual void onDamageApplied(float amount, std::uint32_t hitFlags) = 0;
 
 protected:
   ~StatusOwner() = default;
@@ -74,6 +80,9 @@ public:
   virtual std::int32_t getExp() const { return 0; }
   // A negative amount heals. See the result codes above.
   virtual std::int32_t applyDamage(float amount, std::uint32_t hitFlags);
+  // The damage that this status's owner deals (the variants' formulas);
+  // outFactor, when given, receives the formula's factor. 0 here.
+  virtual float computeDamage(const DamageQuery& /*query*/, float* /*outFactor*/) { return 0.0f; }
   virtual float getAttackValue() const { return 0.0f; }
   virtual float getDefenceValue() const { return 0.0f; }
   virtual void setDefenceValue(float /*value*/) {}

@@ -15,9 +15,9 @@ namespace {
 class RecordingOwner final : public StatusOwner {
 public:
   bool statusOwnerUndying() const override { return undying; }
-  void onDead(std::uint32_t hitFlags) override { deaths.push_back(hitFlags); }
-  bool hook30(float, std::uint32_t) override { return floor; }
-  void sendStatusSync(float amount, std::uint32_t hitFlags) override {
+  void onDeath(std::uint32_t hitFlags) override { deaths.push_back(hitFlags); }
+  bool hpFloorHook(float, std::uint32_t) override { return floor; }
+  void onDamageApplied(float amount, std::uint32_t hitFlags) override {
     synced.push_back(amount);
     syncFlags = hitFlags;
   }
@@ -66,6 +66,14 @@ TEST_F(CharaStatusTest, ANonLethalHitLeavesZeroAndTheNextLethalHitDefeatsOnce) {
   status_.setHp(0.0f, 0);
   EXPECT_EQ(owner_.deaths.size(), 2u);
   EXPECT_TRUE(status_.isDown());
+}
+
+TEST_F(CharaStatusTest, ALethalHitOfExactlyTheHitPointsDefeatsOnceThenIsIgnored) {
+  EXPECT_EQ(status_.applyDamage(200.0f, CharaStatus::kHitLethal), CharaStatus::kDied);
+  EXPECT_FLOAT_EQ(status_.getHp(), 0.0f);
+  EXPECT_EQ(owner_.deaths.size(), 1u);
+  EXPECT_EQ(status_.applyDamage(200.0f, CharaStatus::kHitLethal), CharaStatus::kIgnored);
+  EXPECT_EQ(owner_.deaths.size(), 1u);
 }
 
 TEST_F(CharaStatusTest, HoldAtOneAndLeaveOneKeepOneHitPointAndReportOldMinusOne) {
