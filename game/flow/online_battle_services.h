@@ -123,6 +123,10 @@ inline constexpr std::int32_t kSuspend = 180008;
 inline constexpr std::int32_t kResume = 180010;
 }  // namespace online_code
 
+// The symbol chat, the player panel and the match clock are all allocated
+// under the symbol chat's tag, so the memory reports count them together.
+inline constexpr const char* kOnlineManagerTag = "SymbolChatManager";
+
 // Null removes them.
 void setOnlineBattleServices(const OnlineBattleServices* services);
 // The installed services; an empty set when none are installed.

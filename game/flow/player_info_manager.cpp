@@ -34,7 +34,7 @@ std::u16string memberName(const OnlineHero& hero) {
 }  // namespace
 
 PlayerInfoManager* PlayerInfoManager::create(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("SymbolChatManager") PlayerInfoManager(parent);
+  if (!instance && parent) instance = new (kOnlineManagerTag) PlayerInfoManager(parent);
   return instance;
 }
 

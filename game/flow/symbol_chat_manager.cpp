@@ -27,7 +27,7 @@ void receiveSymbol(std::int32_t, const void* payload, std::uint32_t length) {
 }  // namespace
 
 SymbolChatManager* SymbolChatManager::create(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("SymbolChatManager") SymbolChatManager(parent);
+  if (!instance && parent) instance = new (kOnlineManagerTag) SymbolChatManager(parent);
   return instance;
 }
 

@@ -34,7 +34,7 @@ bool battleSessionRuns() {
 }  // namespace
 
 TeamPointManager* TeamPointManager::create(ovn::TaskBase* parent, std::uint32_t timeLimit) {
-  if (!instance && parent) instance = new ("SymbolChatManager") TeamPointManager(parent, timeLimit);
+  if (!instance && parent) instance = new (kOnlineManagerTag) TeamPointManager(parent, timeLimit);
   return instance;
 }
 
