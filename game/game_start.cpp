@@ -251,6 +251,15 @@ const vask::FlowServices kFlowServices = [] {
   services.clearGadgets = [] {
     if (vask::GadgetManager* manager = vask::GadgetManager::getInstance()) manager->clearGroups();
   };
+  services.releaseStageActors = [] {
+    if (vask::ActorManager* actors = vask::ActorManager::getInstance()) {
+      actors->removePlayerActor();
+      actors->releaseAll(false);
+    }
+  };
+  services.resetActorStage = [] {
+    if (vask::ActorManager* actors = vask::ActorManager::getInstance()) actors->resetForStage();
+  };
   return services;
 }();
 

@@ -71,6 +71,10 @@ const char* getCurrentBgmName() {
   return stream ? stream->currentRequestName() : "";
 }
 
+void releaseBgmLayers() {
+  if (SoundStream* stream = SoundStream::getInstance()) stream->releaseBgmLayer();
+}
+
 void resetBgmRequests() {
   if (SoundStream* stream = SoundStream::getInstance()) stream->resetRequestState();
 }

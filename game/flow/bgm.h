@@ -52,6 +52,8 @@ void setBgmStreamFlag(std::uint8_t value);
 const char* getCurrentBgmName();
 // Clears the sound stream's request state (each scene as it starts).
 void resetBgmRequests();
+// Releases every BGM layer of the stream (a stage's end).
+void releaseBgmLayers();
 // The last request given to playBgm (all zero before any) and their number.
 const BgmRequest& lastBgmRequest();
 std::uint32_t bgmRequestCount();

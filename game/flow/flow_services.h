@@ -51,6 +51,12 @@ struct FlowServices {
   void (*createGadgetManager)(ovn::TaskBase* parent, const StageData* setRecord) = nullptr;
   // GadgetManager::clearGroups; nothing without a manager.
   void (*clearGadgets)() = nullptr;
+  // The end of a stage: ActorManager::removePlayerActor (the player the game
+  // task holds), then its other actors (releaseAll without the cache).
+  void (*releaseStageActors)() = nullptr;
+  // ActorManager::resetForStage: a stage scene's construction and end, and
+  // the main menu's end.
+  void (*resetActorStage)() = nullptr;
 };
 
 // Null removes them.

@@ -1,7 +1,9 @@
 #include "game/flow/menu_task.h"
 
 #include "engine/app/color_fade_task.h"
+#include "game/event/runtime/event_manager.h"
 #include "game/flow/bgm.h"
+#include "game/flow/flow_services.h"
 #include "game/flow/gallery_effect.h"
 #include "game/flow/main_menu_sequence.h"
 #include "game/flow/menu_3d_background.h"
@@ -42,7 +44,10 @@ MenuTask::MenuTask(ovn::TaskBase* parent, std::int32_t startPage, std::int32_t g
 }
 
 MenuTask::~MenuTask() {
-  if (instance == this) instance = nullptr;
+  if (instance != this) return;
+  if (EventManager* events = EventManager::getInstance()) events->resetStage();
+  if (const FlowServices& services = flowServices(); services.resetActorStage) services.resetActorStage();
+  instance = nullptr;
 }
 
 bool MenuTask::query() {

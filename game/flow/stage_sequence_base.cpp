@@ -11,6 +11,7 @@
 #include "game/database/stage_list.h"
 #include "game/database/stage_set.h"
 #include "game/event/event3d/event3d_manager.h"
+#include "game/event/runtime/event_manager.h"
 #include "game/flow/bgm.h"
 #include "game/flow/flow_services.h"
 #include "game/flow/sequence_param.h"
@@ -93,6 +94,7 @@ StageSequenceBase::StageSequenceBase(ovn::TaskBase* parent, const char* name, co
       difficultyFixed_(param.difficultyFixed),
       difficulty_(param.difficulty) {
   instance = this;
+  if (const FlowServices& services = flowServices(); services.resetActorStage) services.resetActorStage();
   stageRecord_ = findStageRecord(stageName_);
   setRecord_ = findSetRecord(setName_);
   DifficultyDB::setStageRowQuery(&runningStageRow);
@@ -106,10 +108,15 @@ StageSequenceBase::StageSequenceBase(ovn::TaskBase* parent, const char* name, co
 
 StageSequenceBase::~StageSequenceBase() {
   if (instance != this) return;
+  if (EventManager* events = EventManager::getInstance()) events->resetStage();
+  const FlowServices& services = flowServices();
+  if (services.releaseStageActors) services.releaseStageActors();
+  releaseBgmLayers();
   // Killed, not deleted here: this destructor runs inside the delete pass
   // that walks the pause task's siblings.
   if (PauseTask* pause = PauseTask::getInstance()) pause->kill();
-  if (const FlowServices& services = flowServices(); services.clearGadgets) services.clearGadgets();
+  if (services.resetActorStage) services.resetActorStage();
+  if (services.clearGadgets) services.clearGadgets();
   instance = nullptr;
   DifficultyDB::setStageRowQuery(nullptr);
   NetTask::setStageOnlineQuery(nullptr);

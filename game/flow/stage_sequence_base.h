@@ -23,7 +23,10 @@
 // take part in the scene base: the user record read and written, the side
 // missions, their own loading steps, the start and the per-frame update of
 // the battle, and the stage's messages, and the 3D events of the set's
-// characters asked for in advance. Not yet: the requests of the set's
+// characters asked for in advance, and the end (the event manager's stage
+// reset, the player's and the other stage actors released, every BGM layer
+// let go, the pause task, the actors' stage state reset, the gadgets
+// cleared). Not yet: the requests of the set's
 // characters, territories, event scripts, spawn list and enemy managers
 // (their managers are not below the flow yet).
 //

@@ -84,6 +84,10 @@ void SoundStream::resetRequestState() {
   hasCurrent_ = false;
 }
 
+void SoundStream::releaseBgmLayer() {
+  if (hasCurrent_) requestStop(-1.0f, 0);
+}
+
 void SoundStream::execute(float) {
   for (std::uint32_t i = 0; i < queue_.count(); ++i) {
     const Request& request = queue_[i];

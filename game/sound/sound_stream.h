@@ -59,6 +59,9 @@ public:
   void requestStop(float fadeTime, std::int32_t flag);
   // Drops the queued requests and the current one.
   void resetRequestState();
+  // Lets go of every BGM layer: the music that sounds stops with its own
+  // fade (a stop request with fade time -1); nothing when none sounds.
+  void releaseBgmLayer();
 
   const ovn::SimpleVector<Request>& queued() const { return queue_; }
   bool hasCurrent() const { return hasCurrent_; }

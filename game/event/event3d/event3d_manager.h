@@ -37,6 +37,8 @@ public:
   // A loader was asked for that name.
   bool hasLoader(const char* name) const;
   std::uint32_t loaderCount() const { return static_cast<std::uint32_t>(loaders_.count()); }
+  // Every loader goes (a stage's end).
+  void releaseAllLoaders() { loaders_.clear(); }
 
 private:
   ovn::SimpleVector<ovn::SimpleString> loaders_;

@@ -1,5 +1,6 @@
 #include "game/event/runtime/event_manager.h"
 
+#include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_invoker.h"
 
 namespace vask {
@@ -54,6 +55,23 @@ const char* EventManager::eventReplaceText(const char* eventName, const char* ta
     if (entry.event.equals(eventName) && entry.target.equals(target)) return entry.replacement.c_str();
   }
   return nullptr;
+}
+
+std::int32_t EventManager::getEventFlag(std::int32_t i) const {
+  return i >= 1 && i <= kEventFlagCount ? eventFlags_[i - 1] : 0;
+}
+
+void EventManager::setEventFlag(std::int32_t i, std::int32_t value) {
+  if (i >= 1 && i <= kEventFlagCount) eventFlags_[i - 1] = value;
+}
+
+bool EventManager::isHeroCharaId(std::int32_t id) {
+  return (id >= 1 && id <= 16) || (id >= 21 && id <= 30) || id == 301 || id == 302;
+}
+
+void EventManager::resetStage() {
+  if (Event3dManager* events = Event3dManager::getInstance()) events->releaseAllLoaders();
+  textRotation_.clear();
 }
 
 EventManager::~EventManager() {

@@ -5,7 +5,10 @@
 // Built so far: the task, the event invoker it owns (created with the
 // manager, destroyed with it), the event-mode and playing queries, the
 // control flag, and the start of an event by its alias, which is recorded
-// (the invoker does not run scripts yet). The resource store, the 2D event views, the
+// (the invoker does not run scripts yet), the event flags 1-30 (the heroes'
+// costumes), the hero kind test and the stage reset (the 3D event loaders
+// and the rotating texts; the stage's event entries and spawn list come
+// with the stage preparation). The resource store, the 2D event views, the
 // configuration lists, the input and skip manager, the sub-task list and the
 // per-frame steps come with the manager's own Parts.
 //
@@ -53,6 +56,17 @@ public:
   // The rotating text lists of the event scripts.
   TextRotationManager& textRotation() { return textRotation_; }
 
+  // Event flag i (1 to 30): 0 for any other index. Setting one outside
+  // 1-30 does nothing.
+  std::int32_t getEventFlag(std::int32_t i) const;
+  void setEventFlag(std::int32_t i, std::int32_t value);
+  static constexpr std::int32_t kEventFlagCount = 30;
+  // The character kinds the events cast as heroes: 1-16, 21-30, 301, 302.
+  static bool isHeroCharaId(std::int32_t id);
+  // The end of a stage's (or a menu's) events: the 3D event loaders are
+  // released and the rotating texts cleared.
+  void resetStage();
+
   // Within the event named eventName, the character named target is played
   // by the character named replacement (the online battle's victory event
   // casts the winning members this way). A later call for the same event
@@ -68,6 +82,7 @@ private:
     ovn::SimpleString replacement;
   };
   TextRotationManager textRotation_;
+  std::int32_t eventFlags_[kEventFlagCount] = {};
   ovn::SimpleVector<ReplaceText> replaceTexts_;
   ovn::SimpleString lastStartedAlias_;
   std::int32_t startedCount_ = 0;

@@ -30,6 +30,8 @@ public:
   void next(std::int32_t key);
   // The entry shown now; the zero entry for an unknown key or an empty group.
   Entry current(std::int32_t key) const;
+  // Every group goes.
+  void clear() { groups_.clear(); }
 
 private:
   struct Group {

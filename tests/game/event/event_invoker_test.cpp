@@ -115,5 +115,18 @@ TEST_F(EventInvokerTest, ReplacementCharactersAreKeptPerEventAndTarget) {
   EXPECT_EQ(manager_->eventReplaceText("lose", "B"), nullptr);
 }
 
+// Event flags exist for 1 to 30 only; the hero kinds the events cast are
+// their own list (17 to 20 are not among them).
+TEST_F(EventInvokerTest, EventFlagsOutsideOneToThirtyAreIgnored) {
+  manager_->setEventFlag(30, 5);
+  manager_->setEventFlag(31, 5);
+  manager_->setEventFlag(0, 5);
+  EXPECT_EQ(manager_->getEventFlag(30), 5);
+  EXPECT_EQ(manager_->getEventFlag(31), 0);
+  EXPECT_EQ(manager_->getEventFlag(0), 0);
+  for (std::int32_t id : {1, 16, 21, 30, 301, 302}) EXPECT_TRUE(EventManager::isHeroCharaId(id)) << id;
+  for (std::int32_t id : {0, 17, 20, 31, 290, 303}) EXPECT_FALSE(EventManager::isHeroCharaId(id)) << id;
+}
+
 }  // namespace
 }  // namespace vask

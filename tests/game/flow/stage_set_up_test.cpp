@@ -5,6 +5,8 @@
 
 #include "game/database/stage_set.h"
 #include "game/event/event3d/event3d_manager.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/sound/sound_stream.h"
 #include "game/flow/action_part_task.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
@@ -154,6 +156,38 @@ TEST_F(StageSetUpTest, MastersMadeAtTheStageLoadTheirEventFiles) {
     endTasks();
     Set::destroyInstance();
   }
+}
+
+std::vector<std::string> stageCalls;
+
+// The end of a stage scene: the event manager's stage data go first, then
+// the player and the other actors, the music's layers, the actors' stage
+// state (reset as the scene was made, too) and the gadgets.
+TEST_F(StageSetUpTest, TheEndReleasesEventsActorsMusicAndGadgetsInOrder) {
+  stageCalls.clear();
+  services_.releaseStageActors = [] { stageCalls.emplace_back("actors"); };
+  services_.resetActorStage = [] { stageCalls.emplace_back("reset"); };
+  services_.clearGadgets = [] { stageCalls.emplace_back("gadgets"); };
+  Event3dManager* events = Event3dManager::createInstance(&root_);
+  EventManager* eventManager = EventManager::createInstance(&root_);
+  SoundStream* stream = SoundStream::createInstance(&root_);
+  eventManager->textRotation().addGroup("hints");
+  ActionPartTask* battle = battleOf({"bgmFileName_"}, {KeyedCell::string("bgm_stage")});
+  EXPECT_EQ(stageCalls, std::vector<std::string>{"reset"});
+  events->acquireLoader("de_ch301.event", 3, 0);
+  stream->requestPlay("bgm_stage", 1, 1, 1, 1.0f, 1.0f, 1.0f, 0);
+  stream->execute(0.0f);
+  battle->destroyNow();
+  EXPECT_EQ(stageCalls, (std::vector<std::string>{"reset", "actors", "reset", "gadgets"}));
+  EXPECT_EQ(events->loaderCount(), 0u);
+  EXPECT_FALSE(eventManager->textRotation().find(static_cast<std::int32_t>(nameId("hints"))));
+  ASSERT_EQ(stream->queued().count(), 1u);
+  EXPECT_EQ(stream->queued()[0].kind, SoundStream::RequestKind::kStop);
+  EXPECT_FLOAT_EQ(stream->queued()[0].fadeTime, -1.0f);
+  // Nothing sounds: releasing the layers asks for nothing.
+  stream->execute(0.0f);
+  stream->releaseBgmLayer();
+  EXPECT_EQ(stream->queued().count(), 0u);
 }
 
 }  // namespace
