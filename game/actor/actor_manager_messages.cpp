@@ -42,8 +42,6 @@ float floatAt(const messageData& m, std::uint32_t i) { return m.data.floats.at(i
 bool byteAt(const messageData& m, std::uint32_t i) { return m.data.bools.at(i) != 0; }
 std::uint32_t nameAt(const messageData& m, std::uint32_t i) { return static_cast<std::uint32_t>(intAt(m, i)); }
 
-std::int32_t routeByHost() { return message::isHostOrOffline() ? message::ROUTE_LOCAL : message::ROUTE_HOST; }
-
 void post(std::int32_t category, std::int32_t code, std::int32_t routing, const appendData& data, std::int32_t tag) {
   message::sendMessage(message::MessageHeader{category, code, tag}, routing, false, data);
 }
@@ -386,14 +384,14 @@ void ActorManager::sendAreaNotice(std::int32_t a, std::int32_t b, std::int32_t c
   data.pushInt(b);
   data.pushInt(c);
   data.pushVector(v);
-  post(kCategory512, 180053, routeByHost(), data, -1);
+  post(kCategory512, 180053, message::hostRouting(), data, -1);
 }
 
 void ActorManager::startSpecialAttack(std::uint32_t) {
   // The 3D event of the special attack comes with the special-skill
   // control and the heroes' special attacks: until then it fails at once.
   cutInFlag_ = 0;
-  post(kCategory32, 180009, routeByHost(), appendData(), -1);
+  post(kCategory32, 180009, message::hostRouting(), appendData(), -1);
 }
 
 namespace {
@@ -542,7 +540,7 @@ void ActorManager::checkArea(const messageData& m) {
   data.pushBool(named);
   data.pushBool(captured);
   data.pushBool(hostiles);
-  post(kCategory512, 180031, routeByHost(), data, m.data.tag);
+  post(kCategory512, 180031, message::hostRouting(), data, m.data.tag);
 }
 
 }  // namespace vask

@@ -64,7 +64,6 @@ void createTask(BattleTask kind, ovn::TaskBase* parent) {
 }
 
 // Local when this machine decides (host or offline), else to the host.
-std::int32_t hostRouting() { return message::isHostOrOffline() ? message::ROUTE_LOCAL : message::ROUTE_HOST; }
 
 void send(std::int32_t category, std::int32_t code) {
   message::sendMessageData({category, code, 0}, message::ROUTE_LOCAL, false);
@@ -342,7 +341,7 @@ void ActionPartTask::updateBattle(float dt) {
   if (messageControlIdleNotice_) {
     auto idle = services().isUltimateIdle;
     if (!idle || idle()) {
-      message::sendMessageData({1, 90, 0}, hostRouting(), false);
+      message::sendMessageData({1, 90, 0}, message::hostRouting(), false);
       messageControlIdleNotice_ = false;
     }
   }
@@ -354,7 +353,7 @@ void ActionPartTask::handleStageMessage(const messageData& message) {
   const message::appendData& data = message.data;
   switch (message.code) {
     case 1:
-      message::sendMessageData({1, 2, 0}, hostRouting(), false);
+      message::sendMessageData({1, 2, 0}, message::hostRouting(), false);
       break;
     case 10:
       if (endState_ == 0) {
@@ -448,14 +447,14 @@ void ActionPartTask::showKeyhelp(const messageData& message) {
     height = static_cast<float>(context->renderHeight_.load());
   }
   const float y = std::clamp(message.data.floats.at(0), 0.0f, 1.0f);
-  show(static_cast<std::uint32_t>(message.data.intsA.at(0)), width * 0.5f, height * y, message.data.intsA.at(1));
+  show(message::intToId(message.data.intsA.at(0)), width * 0.5f, height * y, message.data.intsA.at(1));
 }
 
 void ActionPartTask::reportDefeat(const messageData& message) {
   TrophyTask* trophies = TrophyTask::getInstance();
   if (!trophies) return;
   const std::int32_t chara = message.data.intsB.at(0);
-  const auto defeated = static_cast<std::uint32_t>(message.data.intsA.at(0));
+  const auto defeated = message::intToId(message.data.intsA.at(0));
   trophies->reportKill(chara, message.data.intsA.at(1));
   const StageData* set = getSetRecord();
   if (!set) return;
@@ -721,12 +720,12 @@ void ActionPartTask::writeUserRecord(UserSlotData& record) {
       const std::int32_t group = reward.secondGroup ? 1 : 0;
       if (index < 0 || record.itemFlag(index, group)) continue;
       record.setItemFlag(index, group);
-      sendIntValue(2048, 220117, static_cast<std::int32_t>(ovn::crc32String("SYS_UNLOCK_043")), 0);
+      sendIntValue(2048, 220117, message::idToInt(ovn::crc32String("SYS_UNLOCK_043")), 0);
     }
     const CostumeManager* costumes = CostumeManager::getInstance();
     for (std::uint32_t i = 0; i < newCostumes_.count; ++i) {
       const std::uint32_t id = newCostumes_.ids[i];
-      sendIntValue(1, 67, static_cast<std::int32_t>(id), costumes ? costumes->getCostumeCharaId(id) : -1);
+      sendIntValue(1, 67, message::idToInt(id), costumes ? costumes->getCostumeCharaId(id) : -1);
     }
   }
   if (scoreReceiver_) {
@@ -749,7 +748,7 @@ void ActionPartTask::setUpSideMissions(SequenceVaskData& data) {
     char nameKey[40];
     ovn::TextDatabaseSystem::formatCharaNameKey(entry.first, nameKey, sizeof nameKey);
     SideMissionHandle* handle =
-        SideMissionHandle::create(static_cast<std::int32_t>(ovn::crc32String(nameKey)), getStageId(),
+        SideMissionHandle::create(message::idToInt(ovn::crc32String(nameKey)), getStageId(),
                                   getSetNameHash(), entry.second, entry.first, entry.flag ? 1 : 0);
     handle->setup();
     handle->start();

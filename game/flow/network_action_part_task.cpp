@@ -39,14 +39,11 @@ namespace {
 
 NetworkActionPartTask* instance = nullptr;
 
-constexpr std::int32_t kRouteLocalAndPeers = message::ROUTE_LOCAL | message::ROUTE_HOST;
 constexpr std::int32_t kControllerNetwork = 4;
 constexpr std::int32_t kControllerAi = 2;
 constexpr std::uint32_t kWinnerPacketSize = 4;
 constexpr std::uint32_t kComboPacketSize = 4;
 constexpr std::uint32_t kDistributePacketSize = 32;
-
-std::int32_t hostRouting() { return message::isHostOrOffline() ? message::ROUTE_LOCAL : message::ROUTE_HOST; }
 
 void post(std::int32_t category, std::int32_t code, std::int32_t routing, message::appendData data = {}) {
   message::sendMessage({category, code, 0}, routing, false, data);
@@ -189,7 +186,7 @@ bool NetworkActionPartTask::stepLoad() {
   for (std::int32_t team = 0; rules && team < TeamInformation::kTeams; ++team) {
     const std::int32_t area = rules->findStageTypedId(getSetNameHash(), team);
     if (TeamInformation* teams = TeamInformation::getInstance()) teams->setTeamPoints(team, area, nullptr, 0);
-    if (auto setBase = online().setTeamBaseArea; setBase && team < 2) setBase(team, static_cast<std::uint32_t>(area));
+    if (auto setBase = online().setTeamBaseArea; setBase && team < 2) setBase(team, message::intToId(area));
   }
   ActionPartTask::createMessageControl();
   PlayerInfoManager::create(this);
@@ -298,7 +295,7 @@ void NetworkActionPartTask::startBattle() {
   const GameRuleDB* rules = GameRuleDB::getInstance();
   const std::uint32_t setId = getSetNameHash();
   const auto baseOf = [rules, setId](std::int32_t team) -> std::uint32_t {
-    return rules ? static_cast<std::uint32_t>(rules->findStageTypedId(setId, team)) : 0;
+    return rules ? message::intToId(rules->findStageTypedId(setId, team)) : 0;
   };
   contestedAreas_.clear();
   if (set) {
@@ -309,7 +306,7 @@ void NetworkActionPartTask::startBattle() {
       const std::uint32_t id = areas.entries[i].resourceId;
       if (id == otherBase) continue;
       message::appendData data;
-      data.intsA.push(static_cast<std::int32_t>(id));
+      data.pushId(id);
       data.pushBool(true);
       post(512, 180093, message::ROUTE_LOCAL, data);
     }
@@ -478,7 +475,7 @@ void NetworkActionPartTask::updateWhileRunning(float) {
       if (session->isMemberPresent(m) && (readyBits_ & (1 << m)) == 0) all = false;
     }
     if (all) {
-      if (session->isHost()) post(1, 62, kRouteLocalAndPeers);
+      if (session->isHost()) post(1, 62, message::ROUTE_LOCAL_AND_HOST);
       readyBits_ = 0;
     }
   }
@@ -673,7 +670,7 @@ void NetworkActionPartTask::fillResultWhenComplete() {
 void NetworkActionPartTask::onModeMessage(const messageData& message) {
   const message::appendData& data = message.data;
   switch (message.code) {
-    case 13: post(1, 12, hostRouting()); break;
+    case 13: post(1, 12, message::hostRouting()); break;
     case 57: remindersStopped_ = true; break;
     case 59:
       if (isSessionHost()) {
@@ -716,7 +713,7 @@ void NetworkActionPartTask::onModeMessage(const messageData& message) {
     case 220063: {
       const bool won = data.intsB.at(0) == team_;
       message::appendData text;
-      text.intsA.push(static_cast<std::int32_t>(ovn::crc32String(won ? "SYS_MES_info_win" : "SYS_MES_info_lose")));
+      text.pushId(ovn::crc32String(won ? "SYS_MES_info_win" : "SYS_MES_info_lose"));
       post(2048, won ? 220095 : 220097, message::ROUTE_LOCAL, text);
       break;
     }

@@ -16,7 +16,6 @@ namespace {
 PointMamager* instance = nullptr;
 
 // Delivered here and sent to the other members.
-constexpr std::int32_t kRouteLocalAndPeers = message::ROUTE_LOCAL | message::ROUTE_HOST;
 constexpr std::int32_t kCodeAddPoints = 56;
 constexpr std::int32_t kCodeTimeUp = 57;
 constexpr std::int32_t kCodeWinner = 59;
@@ -183,7 +182,7 @@ void PointMamager::onMessage(const message::messageData& message) {
         addTeamPoints(team, points);
       }
       for (std::uint32_t i = 0; i < data.intsA.size(); ++i) {
-        const auto actorId = static_cast<std::uint32_t>(data.intsA.at(i));
+        const auto actorId = message::intToId(data.intsA.at(i));
         if (actorId != 0) addMemberPoints(actorId, points);
       }
       break;
@@ -240,7 +239,7 @@ void PointMamager::timeUpStep(float dt) {
         message::appendData data;
         data.intsA.push(0);
         data.intsA.push(3);
-        message::sendMessage({1, kCodeCountDown, 0}, kRouteLocalAndPeers, false, data);
+        message::sendMessage({1, kCodeCountDown, 0}, message::ROUTE_LOCAL_AND_HOST, false, data);
       }
     }
   } else if (phase_ == kPhaseOvertime) {
@@ -266,7 +265,7 @@ void PointMamager::sendWinner(std::int32_t team) {
   message::appendData data;
   data.intsB.push(team);
   for (std::int32_t t = 0; t < kTeams; ++t) data.floats.push(teamRatio(t));
-  const std::int32_t routing = message::isHostOrOffline() ? message::ROUTE_LOCAL : message::ROUTE_HOST;
+  const std::int32_t routing = message::hostRouting();
   message::sendMessage({1, kCodeWinner, 0}, routing, false, data);
 }
 

@@ -117,7 +117,7 @@ void TeamPointManager::advance(float dt) {
     elapsed_ = limit;
     if (!timeUpSent_ && battleSessionRuns()) {
       timeUpSent_ = true;
-      const std::int32_t routing = message::isHostOrOffline() ? message::ROUTE_LOCAL : message::ROUTE_HOST;
+      const std::int32_t routing = message::hostRouting();
       message::sendMessage({1, kCodeEnd, 0}, routing, false, {});
     }
   } else if (!warned_ && elapsed_ >= limit - kWarningSeconds) {

@@ -14,12 +14,9 @@ namespace {
 
 using namespace capture_point;
 
-constexpr std::int32_t kRouteLocalAndPeers = message::ROUTE_LOCAL | message::ROUTE_HOST;
 constexpr float kEndScreenSeconds = 5.0f;
 constexpr float kFadeOutSeconds = 0.5f;
 constexpr std::int32_t kOpaqueBlack = static_cast<std::int32_t>(0xFF000000u);
-
-std::int32_t hostRouting() { return message::isHostOrOffline() ? message::ROUTE_LOCAL : message::ROUTE_HOST; }
 
 bool anyCaptured(const MessageQuery& query) {
   for (const message::messageData& answer : query.answers()) {
@@ -45,7 +42,7 @@ CapturePointPair ControlCommandRequestStartCapturePoint::pick() const {
   if (lastPickCount_ == 0 && rules) {
     const std::uint32_t initial = rules->findInitialCapturePoint(stageId_);
     for (std::int32_t i = 0; i < candidateCount_; ++i) {
-      if (static_cast<std::uint32_t>(candidates_[i].pointId) == initial) return candidates_[i];
+      if (message::intToId(candidates_[i].pointId) == initial) return candidates_[i];
     }
   }
   const auto differs = [this](const CapturePointPair& pair, bool byGroup) {
@@ -81,12 +78,12 @@ void ControlCommandRequestStartCapturePoint::arm(MessageQuery& query) {
   query.setAnswerCode(kReport);
   if (!message::isHostOrOffline()) return;
   query.setQuery(kSwitch, kReport, data);
-  message::sendMessage({4, kSwitch, query.tag()}, kRouteLocalAndPeers, false, data);
+  message::sendMessage({4, kSwitch, query.tag()}, message::ROUTE_LOCAL_AND_HOST, false, data);
 }
 
 void ControlCommandRequestStartCapturePoint::onComplete(MessageQuery& query) {
   if (!message::isHostOrOffline()) return;
-  message::sendMessageData({4, anyCaptured(query) ? kCaptured : kNotCaptured, 0}, kRouteLocalAndPeers, false);
+  message::sendMessageData({4, anyCaptured(query) ? kCaptured : kNotCaptured, 0}, message::ROUTE_LOCAL_AND_HOST, false);
 }
 
 MessageControlStartCapturePoint::MessageControlStartCapturePoint(std::uint32_t stageId)
@@ -98,7 +95,7 @@ MessageControlStartCapturePoint::MessageControlStartCapturePoint(std::uint32_t s
         if (candidateCount_ >= kMaxPoints) break;
         RulesGadget gadget;
         if (!findRulesGadget(id, gadget) || gadget.kind != kGadgetKind) continue;
-        candidates_[candidateCount_++] = CapturePointPair{static_cast<std::int32_t>(id), gadget.group};
+        candidates_[candidateCount_++] = CapturePointPair{message::idToInt(id), gadget.group};
       }
     }
   }
@@ -135,7 +132,7 @@ bool MessageControlStartCapturePoint::sendReply(std::int32_t categoryMask, std::
   data.intsB.push(teamLow_);
   data.pushFloat(gaugeHigh_);
   data.pushFloat(gaugeLow_);
-  message::sendMessage({categoryMask, replyCode, 0}, hostRouting(), false, data);
+  message::sendMessage({categoryMask, replyCode, 0}, message::hostRouting(), false, data);
   return true;
 }
 
@@ -202,7 +199,7 @@ std::int32_t MessageControlCapturePointGame::onTriggerAnswered(std::int32_t inde
   result.intsB.push(teamHigh);
   passTriggerData(resultTrigger_, result);
   passTriggerData(endUiTrigger_, result);
-  if (message::isHostOrOffline()) message::sendMessageData({2048, kResultIn, 0}, kRouteLocalAndPeers, false);
+  if (message::isHostOrOffline()) message::sendMessageData({2048, kResultIn, 0}, message::ROUTE_LOCAL_AND_HOST, false);
   return kVerdictStop;
 }
 

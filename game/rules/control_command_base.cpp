@@ -93,7 +93,7 @@ std::uint32_t ControlCommandBase::triggerPhaseBits(std::int32_t index) const {
 // ---- Running ---------------------------------------------------------------------------
 
 void ControlCommandBase::post(std::int32_t code, const appendData& data) const {
-  const std::int32_t routing = message::isHostOrOffline() ? message::ROUTE_LOCAL : message::ROUTE_HOST;
+  const std::int32_t routing = message::hostRouting();
   message::sendMessage({categoryMask_, code, replyTag_}, routing, false, data);
 }
 

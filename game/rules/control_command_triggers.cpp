@@ -18,7 +18,7 @@ using message::appendData;
 // The host's broadcasts: here and to every other member, queued.
 void sendFromHost(std::int32_t code, const appendData& data) {
   if (!message::isHostOrOffline()) return;
-  message::sendMessage({system_information::kCategory, code, 0}, message::ROUTE_LOCAL | message::ROUTE_HOST, false,
+  message::sendMessage({system_information::kCategory, code, 0}, message::ROUTE_LOCAL_AND_HOST, false,
                        data);
 }
 

@@ -10,8 +10,6 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kRouteLocalAndPeers = message::ROUTE_LOCAL | message::ROUTE_HOST;
-
 }  // namespace
 
 void item_relay::postOnHost(MessageQuery& query, std::int32_t category, std::int32_t code,
@@ -20,7 +18,7 @@ void item_relay::postOnHost(MessageQuery& query, std::int32_t category, std::int
   query.setRequestCode(code);
   if (!message::isHostOrOffline()) return;
   query.setMode(MessageQuery::MODE_NONE_NEEDED);
-  message::sendMessage({category, code, query.tag()}, kRouteLocalAndPeers, false, data);
+  message::sendMessage({category, code, query.tag()}, message::ROUTE_LOCAL_AND_HOST, false, data);
 }
 
 void ControlCommandRequestDestoryItemBox::onCommandStart(const messageData& request) {
@@ -67,7 +65,7 @@ void ControlCommandRequestGetItemInfomation::arm(MessageQuery& query) {
   appendData data;
   data.pushInt(2);
   data.pushInt(othersMask(memberIndex_));
-  data.pushInt(static_cast<std::int32_t>(ovn::crc32String("SYS_TEXT_GET_ULTIMATE_CIRCUIT")));
+  data.pushId(ovn::crc32String("SYS_TEXT_GET_ULTIMATE_CIRCUIT"));
   data.intsB.push(itemValue_);
   data.intsB.push(memberIndex_);
   item_relay::postOnHost(query, 2048, item_relay::kSystemInformation, data);

@@ -16,10 +16,6 @@ namespace {
 
 using namespace magic_base;
 
-constexpr std::int32_t kRouteLocalAndPeers = message::ROUTE_LOCAL | message::ROUTE_HOST;
-
-std::int32_t hostRouting() { return message::isHostOrOffline() ? message::ROUTE_LOCAL : message::ROUTE_HOST; }
-
 // Removes element index, the others keeping their order.
 template <class T>
 void removeAt(T* list, std::int32_t& count, std::int32_t index) {
@@ -30,7 +26,7 @@ void removeAt(T* list, std::int32_t& count, std::int32_t index) {
 // A relay's post: on the host a post that completes at once, elsewhere
 // nothing.
 void relay(const message::appendData& data, std::int32_t code) {
-  if (message::isHostOrOffline()) message::sendMessage({4, code, 0}, kRouteLocalAndPeers, false, data);
+  if (message::isHostOrOffline()) message::sendMessage({4, code, 0}, message::ROUTE_LOCAL_AND_HOST, false, data);
 }
 
 }  // namespace
@@ -80,7 +76,7 @@ void ControlCommandStartMagicBase::onCommandStart(const messageData& request) {
     const std::uint32_t* id = rules->magicBaseAt(i);
     RulesGadget gadget;
     if (!id || !findRulesGadget(*id, gadget) || !gadget.alive) continue;
-    if (gadget.kind == kGadgetKind && gadget.state != 1) candidates[candidateCount++] = static_cast<std::int32_t>(*id);
+    if (gadget.kind == kGadgetKind && gadget.state != 1) candidates[candidateCount++] = message::idToInt(*id);
   }
   const std::int32_t draws = std::min(candidateCount, valueCount);
   std::int32_t work[kMaxClasses];
@@ -107,14 +103,14 @@ void ControlCommandStartMagicBase::arm(MessageQuery& query) {
     data.intsB.push(triples_[i].classValue);
     data.intsB.push(triples_[i].phaseValue);
   }
-  message::sendMessage({4, kStart, 0}, hostRouting(), false, data);
+  message::sendMessage({4, kStart, 0}, message::hostRouting(), false, data);
   query.waitFor(kWaveEnd, MessageQuery::MODE_ANY);
 }
 
 void ControlCommandStartMagicBase::onComplete(MessageQuery&) {
   appendData data;
   for (std::int32_t i = 0; i < count_; ++i) data.pushInt(triples_[i].baseId);
-  message::sendMessage({4, kStop, 0}, hostRouting(), false, data);
+  message::sendMessage({4, kStop, 0}, message::hostRouting(), false, data);
 }
 
 MessageControlStartMagicBaseSystem::MessageControlStartMagicBaseSystem()
@@ -123,7 +119,7 @@ MessageControlStartMagicBaseSystem::MessageControlStartMagicBaseSystem()
 }
 
 void MessageControlStartMagicBaseSystem::onFinish(bool) {
-  message::sendMessageData({1, kWaveFinished, 0}, hostRouting(), false);
+  message::sendMessageData({1, kWaveFinished, 0}, message::hostRouting(), false);
 }
 
 const ControlCommandStartMagicBase* MessageControlStartMagicBaseSystem::waveTrigger() const {

@@ -78,7 +78,7 @@ void TerritoryInvasionOverwhelm::requestResult(std::int32_t side, bool byPlayer)
   data.intsB.push(manager->ownTeamIndex());
   data.intsB.push(side);
   data.pushBool(byPlayer);
-  message::sendMessage({kCategory, kCodeResult, static_cast<std::int32_t>(areaId_)}, message::ROUTE_LOCAL | message::ROUTE_HOST, false,
+  message::sendMessage({kCategory, kCodeResult, message::idToInt(areaId_)}, message::ROUTE_LOCAL_AND_HOST, false,
                        data);
 }
 

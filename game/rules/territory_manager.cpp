@@ -609,7 +609,7 @@ void TerritoryManager::updatePinch(float dt, float& timer, std::int32_t side, st
   appendData data;
   data.intsB.push(teamIndex);
   message::sendMessage({territory::categoryOf(kCodePinch), kCodePinch, 0},
-                       message::isHostOrOffline() ? message::ROUTE_LOCAL : message::ROUTE_HOST, false, data);
+                       message::hostRouting(), false, data);
   timer = 0.0f;
 }
 

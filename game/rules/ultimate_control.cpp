@@ -14,11 +14,9 @@ using message::messageData;
 
 namespace {
 
-constexpr std::int32_t kBroadcast = message::ROUTE_LOCAL | message::ROUTE_HOST;
-
 // Host-side broadcast, routing 3; nothing on a client.
 void broadcast(std::int32_t category, std::int32_t code, const appendData& data) {
-  if (message::isHostOrOffline()) message::sendMessage({category, code, 0}, kBroadcast, false, data);
+  if (message::isHostOrOffline()) message::sendMessage({category, code, 0}, message::ROUTE_LOCAL_AND_HOST, false, data);
 }
 
 // The words the ultimate's event triggers carry from the start message and

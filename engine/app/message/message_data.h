@@ -27,7 +27,13 @@ enum Route : std::int32_t {
   ROUTE_LOCAL = 1,  // deliver to the handlers of this machine
   ROUTE_HOST = 2,   // send to the session host; on the host, to every member
   ROUTE_ALL = 4,    // send to every member
+  // Deliver here and, through the host, to every member (the host's relay).
+  ROUTE_LOCAL_AND_HOST = ROUTE_LOCAL | ROUTE_HOST,
 };
+
+// Name ids (u32) travel bit for bit in the int lists (i32).
+constexpr std::int32_t idToInt(std::uint32_t id) { return static_cast<std::int32_t>(id); }
+constexpr std::uint32_t intToId(std::int32_t value) { return static_cast<std::uint32_t>(value); }
 
 template <class T>
 class InlineList {
@@ -96,6 +102,7 @@ struct appendData {
 
   // Thin typed pushes (intsB is filled through intsB.push).
   void pushInt(std::int32_t v) { intsA.push(v); }
+  void pushId(std::uint32_t id) { intsA.push(idToInt(id)); }
   void pushFloat(float v) { floats.push(v); }
   void pushVector(const ovn::math::Vector4& v) { vectors.push(v); }
   void pushBool(bool v) { bools.push(v ? 1 : 0); }

@@ -1,5 +1,6 @@
 #include "engine/app/message/message_network.h"
 
+#include "engine/app/message/message_data.h"
 #include "engine/online/matching.h"
 
 namespace vask::message {
@@ -16,6 +17,8 @@ const EventPacketHook* eventPacketHook() { return installedEventPacketHook; }
 void setNetTaskHostFlag(const std::uint8_t* hostFlag) { netTaskHostFlag = hostFlag; }
 
 bool isHostOrOffline() { return netTaskHostFlag == nullptr || *netTaskHostFlag != 0; }
+
+std::int32_t hostRouting() { return isHostOrOffline() ? ROUTE_LOCAL : ROUTE_HOST; }
 
 std::int32_t getNetworkSenderId() {
   ovn::Matching* matching = ovn::Matching::getInstance();

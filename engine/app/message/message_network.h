@@ -47,6 +47,9 @@ void setNetTaskHostFlag(const std::uint8_t* hostFlag);
 
 // True when no NetTask exists or its host flag is set.
 bool isHostOrOffline();
+// ROUTE_LOCAL on the host or offline, else ROUTE_HOST: a client's message
+// reaches only the host, which delivers it.
+std::int32_t hostRouting();
 // The local member index of the active matching session, or 0 without one.
 std::int32_t getNetworkSenderId();
 

@@ -120,7 +120,7 @@ void MessageQuery::queryMembers(std::int32_t code, std::int32_t answerCode, mess
     answerCode_ = answerCode;
     return;
   }
-  ask(code, answerCode, MODE_EVERY_MEMBER, message::ROUTE_LOCAL | message::ROUTE_HOST, data);
+  ask(code, answerCode, MODE_EVERY_MEMBER, message::ROUTE_LOCAL_AND_HOST, data);
 }
 
 void MessageQuery::post(std::int32_t code, message::appendData data) {

@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::int32_t kMarkerCategory = 2048;
 constexpr std::int32_t kBaseCategory = 512;
-constexpr std::int32_t kRelayRouting = message::ROUTE_LOCAL | message::ROUTE_HOST;
 
 void postMarker(std::int32_t code, std::int32_t id, bool full) {
   appendData data;
@@ -32,7 +31,7 @@ void postBase(std::int32_t code, std::int32_t team, std::int32_t kind) {
   appendData data;
   data.intsB.push(team);
   data.intsB.push(kind);
-  message::sendMessage({kBaseCategory, code, 0}, kRelayRouting, false, data);
+  message::sendMessage({kBaseCategory, code, 0}, message::ROUTE_LOCAL_AND_HOST, false, data);
 }
 
 }  // namespace
@@ -180,7 +179,7 @@ void Imple::relayBase(const messageData& m) {
   if (kind == 100) {
     appendData data;
     data.intsA.push(m.data.intsA.at(1));
-    message::sendMessage({kBaseCategory, 180087, 0}, kRelayRouting, false, data);
+    message::sendMessage({kBaseCategory, 180087, 0}, message::ROUTE_LOCAL_AND_HOST, false, data);
     return;
   }
   if (!GameRuleDB::getInstance()) return;

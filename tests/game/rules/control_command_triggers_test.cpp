@@ -64,7 +64,7 @@ TEST_F(TriggerKindTest, NoticeQueriesTakeChannel2InTurnAndWaitForEveryMember) {
   EXPECT_EQ(intsB(shown[0]), (std::vector<std::int32_t>{7, 8}));
   ASSERT_EQ(peers.forwards().size(), 1u);
   EXPECT_EQ(peers.forwards()[0].member, ovn::Matching::kAllMembers);
-  EXPECT_EQ(peers.forwards()[0].message.data.routing, message::ROUTE_LOCAL | message::ROUTE_HOST);
+  EXPECT_EQ(peers.forwards()[0].message.data.routing, message::ROUTE_LOCAL_AND_HOST);
 
   post(info::kCategory, info::kShown, 2);  // this machine's answer
   peers.inject(1, {info::kCategory, info::kShown, 2});

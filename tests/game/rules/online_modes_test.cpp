@@ -119,7 +119,6 @@ protected:
   std::unique_ptr<ovn::test::PeerSimulator> peers_;
 };
 
-
 std::uint32_t modeId(const char* text) { return ovn::crc32String(text); }
 
 appendData modeInts(std::vector<std::int32_t> a, std::vector<std::int32_t> b = {}) {
@@ -315,7 +314,7 @@ TEST_F(OnlineModesTest, RelaysPostEachBaseToEveryMemberOnlyOnTheHost) {
   EXPECT_EQ(switches[1].data.intsA.at(0), 6);
   EXPECT_EQ(switches[1].data.intsB.at(0), 3);
   EXPECT_EQ(switches[1].data.bools.at(0), 1);
-  EXPECT_EQ(switches[1].data.routing, message::ROUTE_LOCAL | message::ROUTE_HOST);
+  EXPECT_EQ(switches[1].data.routing, message::ROUTE_LOCAL_AND_HOST);
   seen_.clear();
   post(4, magic_base::kStop, 0, modeInts({7}));
   post(4, magic_base::kFall, 0, modeInts({1, 2, 3}, {4, 5, 6, 7}));

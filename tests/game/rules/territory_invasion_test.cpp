@@ -38,7 +38,7 @@ TEST_F(TerritoryInvasionTest, LastSideOneDefenderDefeatedTurnsTheAreaOverAtOnceA
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].data.intsB.at(0), 1);  // ownTeamIndex
   EXPECT_EQ(results[0].data.intsB.at(1), 2);
-  EXPECT_EQ(results[0].data.routing, message::ROUTE_LOCAL | message::ROUTE_HOST);
+  EXPECT_EQ(results[0].data.routing, message::ROUTE_LOCAL_AND_HOST);
   step();
   EXPECT_EQ(area(1)->getOwner(), 2);
   EXPECT_TRUE(seen(200020).empty());  // the player is neither in it nor next to it

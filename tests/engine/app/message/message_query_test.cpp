@@ -176,7 +176,7 @@ TEST_F(MessageQueryTest, MemberAndHostOnlyAsksGoOutOnlyFromTheHost) {
       ASSERT_EQ(peers.forwards().size(), 1u);
       EXPECT_EQ(peers.forwards()[0].member, ovn::Matching::kAllMembers);
       EXPECT_EQ(peers.forwards()[0].message.code, kRequest);
-      EXPECT_EQ(peers.forwards()[0].message.data.routing, message::ROUTE_LOCAL | message::ROUTE_HOST);
+      EXPECT_EQ(peers.forwards()[0].message.data.routing, message::ROUTE_LOCAL_AND_HOST);
       answerFrom(0);
       peers.injectFromPeers({kCategory, kAnswer, kTag});
       frame();
