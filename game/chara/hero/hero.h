@@ -360,13 +360,17 @@ public:
   bool applyHpFloor(float amount, std::uint32_t flags);
   // Mode 0: hp := hp / 2, at least 1. Other modes do nothing.
   void halveHp(std::int32_t mode);
-  // A peer's hit kept for later: the record and both result words.
+  // A peer's hit kept until the hero is back on the field: the record and
+  // both result words; the record is pending from then on. Its actors are
+  // kept as handles (they may be gone by the time it is applied).
   void storePendingDamage(const HitInfo& hit, const HitResult& result);
   void markPendingDamage() { hasPendingDamage_ = true; }
   // With a record pending clears the counter hold; then forgets the record.
   void applyPendingDamage();
   bool hasPendingDamage() const { return hasPendingDamage_; }
-  const HitInfo& pendingHit() const { return pendingHit_; }
+  // The kept record with its actors looked up again: null for one that is
+  // gone.
+  HitInfo pendingHit() const;
   const HitResult& pendingResult() const { return pendingResult_; }
   void setAiHpFloorRatio(float ratio) { aiHpFloorRatio_ = ratio; }
   float getAiHpFloorRatio() const { return aiHpFloorRatio_; }
@@ -472,7 +476,10 @@ private:
   bool reportHpFloor_ = false;
   bool hpFloorReported_ = false;
   bool hasPendingDamage_ = false;
-  HitInfo pendingHit_;
+  HitInfo pendingHit_;  // its actor pointers stay null: the handles below stand for them
+  ovn::WeakHandle pendingAttacker_;
+  ovn::WeakHandle pendingTarget_;
+  ovn::WeakHandle pendingShot_;
   HitResult pendingResult_;
 
   std::int32_t costumeId_ = 0;

@@ -26,14 +26,46 @@ void Hero::halveHp(std::int32_t mode) {
   status_.setHp(std::max(status_.getHp() * 0.5f, 1.0f), 0);
 }
 
+namespace {
+
+void keepHandle(ovn::WeakHandle& handle, const ActorBase* actor) {
+  if (actor) {
+    handle.assign(actor->getSelfHandle());
+  } else {
+    handle.release();
+  }
+}
+
+ActorBase* lookUp(const ovn::WeakHandle& handle) { return handle.isAlive() ? handle.get<ActorBase>() : nullptr; }
+
+}  // namespace
+
 void Hero::storePendingDamage(const HitInfo& hit, const HitResult& result) {
   pendingHit_ = hit;
+  keepHandle(pendingAttacker_, hit.attacker);
+  keepHandle(pendingTarget_, hit.target);
+  keepHandle(pendingShot_, hit.shot);
+  pendingHit_.attacker = nullptr;
+  pendingHit_.target = nullptr;
+  pendingHit_.shot = nullptr;
   pendingResult_ = result;
+  hasPendingDamage_ = true;
+}
+
+HitInfo Hero::pendingHit() const {
+  HitInfo hit = pendingHit_;
+  hit.attacker = lookUp(pendingAttacker_);
+  hit.target = lookUp(pendingTarget_);
+  hit.shot = lookUp(pendingShot_);
+  return hit;
 }
 
 void Hero::applyPendingDamage() {
   if (hasPendingDamage_) clearCounterHold();
   pendingHit_ = HitInfo{};
+  pendingAttacker_.release();
+  pendingTarget_.release();
+  pendingShot_.release();
   pendingResult_ = HitResult{};
   hasPendingDamage_ = false;
 }

@@ -81,7 +81,7 @@ TEST_F(HeroDamageTest, HalvingKeepsOnePointAndOnlyMode0Halves) {
   EXPECT_FLOAT_EQ(hp(), 1.0f);
 }
 
-TEST_F(HeroDamageTest, APendingHitIsKeptAndItsApplyClearsTheCounterHoldOnlyWhenMarked) {
+TEST_F(HeroDamageTest, AStoredHitIsPendingAndItsApplyClearsTheCounterHold) {
   HitInfo hit;
   hit.attackFlags = 0x40000;
   hit.hitInt1 = 77;
@@ -89,15 +89,12 @@ TEST_F(HeroDamageTest, APendingHitIsKeptAndItsApplyClearsTheCounterHoldOnlyWhenM
   result.flags = 0x20;
   result.value = 0.5f;
 
-  // Stored but never marked: nothing pending, the hold stays.
+  // Nothing kept: applying leaves the hold alone.
   hero_->addFlags5(Hero::kCounterHold);
-  hero_->storePendingDamage(hit, result);
   hero_->applyPendingDamage();
   EXPECT_EQ(hero_->getFlags5() & Hero::kCounterHold, Hero::kCounterHold);
-  EXPECT_EQ(hero_->pendingHit().hitInt1, 0);
 
   hero_->storePendingDamage(hit, result);
-  hero_->markPendingDamage();
   ASSERT_TRUE(hero_->hasPendingDamage());
   EXPECT_EQ(hero_->pendingHit().attackFlags, 0x40000u);
   EXPECT_EQ(hero_->pendingHit().hitInt1, 77);
@@ -107,6 +104,24 @@ TEST_F(HeroDamageTest, APendingHitIsKeptAndItsApplyClearsTheCounterHoldOnlyWhenM
   EXPECT_FALSE(hero_->hasPendingDamage());
   EXPECT_EQ(hero_->getFlags5() & Hero::kCounterHold, 0u);
   EXPECT_EQ(hero_->pendingHit().attackFlags, 0u);
+}
+
+TEST_F(HeroDamageTest, AKeptHitForgetsAnAttackerRemovedBeforeItIsApplied) {
+  auto* attacker = new ("Hero") Hero(&root_, "ATTACKER", 1, 0, 2, SpawnDescription{});
+  auto* shot = new ("Hero") Hero(&root_, "SHOT", 1, 0, 3, SpawnDescription{});
+  HitInfo hit;
+  hit.attacker = attacker;
+  hit.shot = shot;
+  hit.target = hero_;
+  hero_->storePendingDamage(hit, HitResult{});
+  EXPECT_EQ(hero_->pendingHit().attacker, attacker);
+  EXPECT_EQ(hero_->pendingHit().shot, shot);
+
+  attacker->destroyNow();
+  const HitInfo kept = hero_->pendingHit();
+  EXPECT_EQ(kept.attacker, nullptr);
+  EXPECT_EQ(kept.shot, shot);
+  EXPECT_EQ(kept.target, hero_);
 }
 
 }  // namespace
