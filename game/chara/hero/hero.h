@@ -39,6 +39,7 @@
 
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/shared_block.h"
+#include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
@@ -50,6 +51,8 @@
 namespace vask {
 
 struct HeroMovementBlock;
+struct HeroComboEntry;
+struct HeroComboStep;
 class CharaMoveCollisionNormal;
 class CharaDamageCollisionNormal;
 
@@ -372,6 +375,58 @@ public:
   // gone.
   HitInfo pendingHit() const;
   const HitResult& pendingResult() const { return pendingResult_; }
+  // ---- Attack table and chain (hero_attack.cpp) ------------------------------------------------
+  // The attack table is the form's combo rows (heroParameterBlock2): a row
+  // fits when its level range (value25 to value26) holds the status level
+  // and its airborne byte (flags[0]) equals the hero's; a step matches a
+  // command by its command kind (button) and dash flag (value112).
+  static constexpr std::int32_t kComboSteps = 10;
+  enum AttackLookup : std::int32_t { kAttackNone = 0, kAttackFound = 1, kAttackSealed = 2, kAttackSpecial = 3 };
+  // Bits the attack chain uses. flags: the chain continues from a heavy
+  // attack. flags3: the steering mark (kMoveWalking). flags4: an action
+  // started in the air lands first; busy; the chain-step mark; the skill
+  // and maneuver attacks run. flags5: a triggered skill; a combo may follow
+  // the skill. flags6: an attack motion runs.
+  static constexpr std::uint32_t kHeavyChain = 0x10000;
+  static constexpr std::uint32_t kLandingPending = 0x4;
+  static constexpr std::uint32_t kBusy = 0x2;
+  static constexpr std::uint32_t kChainStep = 0x20000000;
+  static constexpr std::uint32_t kSkillRunning = 0x1000000;
+  static constexpr std::uint32_t kManeuverRunning = 0x1000000 | 0x2000000;
+  static constexpr std::uint32_t kKeepFacing = 0x8000;  // flags2
+  static constexpr std::uint32_t kTriggeredSkill = 0x8;
+  static constexpr std::uint32_t kSkillCombo = 0x10000;
+  static constexpr std::uint32_t kAttackRunning = 0x1;
+  // The command kind and dash flag of an attack command (7 and 18 light, 8
+  // and 19 heavy, 18 and 19 out of a dash, 20 and 21 the modified heavy, 28
+  // the dodge attack); false for any other command.
+  static bool attackCommandKind(std::int32_t command, std::int32_t& kind, bool& dash);
+  // The attack candidates of step (0 to 9) for command: at step 0 the rows
+  // that fit; later the candidates whose step matches (a dash command
+  // falls back to steps without the dash flag when none has one). 0 none
+  // (also rising, busy, in a boosted jump, a step above 9), 1 candidates,
+  // 2 the status seals attacks, 3 a special command (24 to 27) was taken.
+  std::int32_t selectAttackCandidates(std::int32_t step, std::int32_t command, bool airborne);
+  // The motion label id of step of the first candidate whose step matches
+  // command (the dash variant first); 0 when none.
+  std::uint32_t attackIdForCommand(std::int32_t step, std::int32_t command) const;
+  // The first candidate (the row the chain plays); null when none.
+  const HeroComboEntry* currentAttackRow() const;
+  std::uint32_t getAttackCandidateCount() const { return attackCandidates_.count(); }
+  std::int32_t getComboStep() const { return comboStep_; }
+  void setComboStep(std::int32_t step) { comboStep_ = step; }
+  // The command accepted for the next step of a chain (0 none).
+  std::int32_t getRequestedCommand() const { return requestedCommand_; }
+  void setRequestedCommand(std::int32_t command) { requestedCommand_ = command; }
+  // The motion label of the skill the skill attack plays (chosen with the
+  // skill; 0 none).
+  std::uint32_t getSkillLabel() const { return skillLabel_; }
+  void setSkillLabel(std::uint32_t label) { skillLabel_ = label; }
+  // Hands a combo step's attack values to the attack-value setters: A, B,
+  // D, C, the damage level (at least 9 in the boosted form), the hit
+  // reaction value.
+  void setComboAttackValues(const HeroComboStep& step);
+
   void setAiHpFloorRatio(float ratio) { aiHpFloorRatio_ = ratio; }
   float getAiHpFloorRatio() const { return aiHpFloorRatio_; }
   void setReportHpFloor(bool on) { reportHpFloor_ = on; }
@@ -481,6 +536,12 @@ private:
   ovn::WeakHandle pendingTarget_;
   ovn::WeakHandle pendingShot_;
   HitResult pendingResult_;
+
+  // Attack chain.
+  ovn::SimpleVector<const HeroComboEntry*> attackCandidates_;
+  std::int32_t comboStep_ = 0;
+  std::int32_t requestedCommand_ = 0;
+  std::uint32_t skillLabel_ = 0;
 
   std::int32_t costumeId_ = 0;
   std::int32_t parameterForm_ = 0;

@@ -106,6 +106,10 @@ public:
     attackBase_ = attack;
     defenceBase_ = defence;
   }
+  // While set the character may not start attacks (its attack table
+  // answers "sealed").
+  bool attackSeal() const { return attackSeal_ != 0; }
+  void setAttackSeal(bool on) { attackSeal_ = on ? 1 : 0; }
   bool holdAtOne() const { return holdAtOne_ != 0; }
   void setHoldAtOne(bool on) { holdAtOne_ = on ? 1 : 0; }
   StatusOwner* owner() const { return owner_; }
@@ -142,6 +146,7 @@ protected:
   float attackBase_ = 0.0f;
   float defenceBase_ = 0.0f;
   std::uint8_t holdAtOne_ = 0;
+  std::uint8_t attackSeal_ = 0;
   StatusOwner* owner_ = nullptr;
   StatusAilment ailments_[kAilmentCount];
 };

@@ -1,0 +1,368 @@
+// The hero's attack states and the control step they share.
+#include "game/chara/hero/state/hero_attack_states.h"
+
+#include <initializer_list>
+
+#include "engine/animation/leg_ik.h"
+#include "engine/app/message/message_send.h"
+#include "engine/core/name_id.h"
+#include "game/chara/control/controller_base.h"
+#include "game/chara/control/motion_command_runtime.h"
+#include "game/chara/hero/hero.h"
+#include "game/database/hero_data.h"
+#include "game/database/hero_db.h"
+#include "game/resource/animated_model.h"
+
+namespace vask {
+namespace {
+
+// Motion flags the attack states read.
+constexpr std::int32_t kFlagEnd = 0;
+constexpr std::int32_t kFlagSteering = 2;
+constexpr std::int32_t kFlagComboWindow = 6;
+constexpr std::int32_t kFlagBufferWindow = 8;
+constexpr std::int32_t kFlagGuardCancel = 14;
+constexpr std::int32_t kFlagDodgeCancel = 15;
+constexpr std::int32_t kFlagJumpCancel = 16;
+constexpr std::int32_t kFlagNoContinuation = 21;
+
+// Commands.
+constexpr std::int32_t kCommandJump = 5;
+constexpr std::int32_t kCommandLight = 7;
+constexpr std::int32_t kCommandHeavy = 8;
+constexpr std::int32_t kCommandDashHeavy = 19;
+constexpr std::int32_t kCommandBuffered = 20;
+constexpr std::int32_t kCommandDodge = 28;
+
+constexpr std::uint32_t kStateGuard = 10;
+constexpr std::uint32_t kStateAvoid = 15;
+constexpr std::uint32_t kStateGuardBack = 11;
+constexpr std::int32_t kActionAttack = 10;
+constexpr std::int32_t kControllerAi = 2;
+constexpr std::int32_t kControllerSupport = 15;
+constexpr std::int32_t kCommonJumpCountMax = 9;
+// The lookup index at which only a skill continues.
+constexpr std::int32_t kSkillOnlyStep = 99;
+constexpr float kManeuverPower = 100.0f;
+constexpr std::int32_t kManeuverResistance = 9;
+
+constexpr std::int32_t kMessageSkillStart = 180090;
+constexpr std::int32_t kMessageSkillEnd = 180091;
+constexpr std::int32_t kMessageManeuverStart = 180102;
+
+// The commands each state takes into its buffer.
+constexpr std::int32_t kAcceptAttack[] = {5, 7, 8, 9, 10, 13, 18, 19, 20, 24, 25, 26, 27, 28};
+constexpr std::int32_t kAcceptSkill[] = {5, 7, 8, 9, 18, 19, 20, 24, 25, 26, 27, 28};
+
+std::int32_t jumpLimit() {
+  const HeroDB* db = HeroDB::getInstance();
+  return db ? db->heroTableInt(kCommonJumpCountMax) : 0;
+}
+
+void post(std::int32_t code, std::int32_t value) {
+  message::sendMessageWithInt(message::MessageHeader{1 << (code / 20000), code, -1}, message::ROUTE_LOCAL, false,
+                              value);
+}
+
+void setLegIk(Hero& hero, bool on) {
+  AnimatedModel* model = hero.getModel(-1);
+  if (auto* ik = model ? dynamic_cast<jux::animation::HumanLegIK*>(model->getIK()) : nullptr) ik->setEnabled(on);
+}
+
+InputRecord* input(Hero& hero) {
+  ControllerBase* controller = hero.getController();
+  return controller ? &controller->getCommandInput() : nullptr;
+}
+
+bool isHeavyCommand(std::int32_t command) {
+  return command == kCommandHeavy || command == kCommandDashHeavy || command == kCommandBuffered;
+}
+
+// The cancel windows and the command buffer of an attack state's control
+// step; true when a cancel or the continuation ended the step.
+template <class Continue>
+bool runWindows(Hero& hero, bool& restoreMovement, bool& holdAim, const std::int32_t* acceptBegin, const std::int32_t* acceptEnd, Continue continuation) {
+  MotionCommandRuntime* motion = hero.getMotionCommand();
+  if (!motion) return false;
+  // The player's hero steers while the motion lets it.
+  if (hero.isPlayerHero()) {
+    if (motion->isFlagOn(kFlagSteering)) {
+      hero.addFlags3(Hero::kMoveWalking);
+    } else {
+      hero.removeFlags3(Hero::kMoveWalking);
+    }
+  }
+  // An attack in the air uses up the ground jump.
+  if (hero.isAirborne() && hero.getJumpCount() == 0) hero.countJump();
+
+  InputRecord* in = input(hero);
+  if (motion->isFlagOn(kFlagComboWindow)) {
+    const std::int32_t requested = hero.getRequestedCommand();
+    if (!motion->isFlagOn(kFlagNoContinuation) && requested != 0 && continuation()) return true;
+    if (motion->isFlagOn(kFlagGuardCancel) && !hero.isAirborne() && in && in->hasButton(kButtonGuard)) {
+      hero.changeState(kStateGuard, false, 0);
+      return true;
+    }
+    if (motion->isFlagOn(kFlagJumpCancel) && requested == kCommandJump) {
+      hero.removeActorFlags(Hero::kHeavyChain);
+      holdAim = false;
+      if (hero.getJumpCount() < jumpLimit()) {
+        // The jump owns the movement from here.
+        restoreMovement = false;
+        const bool airborne = hero.isAirborne();
+        if (airborne && hero.getJumpCount() == 0) hero.countJump();
+        hero.startJump(0, !airborne, true);
+        hero.playVoice(-1, "ACT_ETC_ACTCANCEL", nullptr, 1.0f, 0);
+        if (in && in->getCommand() == kCommandJump) in->setCommand(0);
+        return true;
+      }
+    }
+    if (motion->isFlagOn(kFlagDodgeCancel) && requested == kCommandDodge) {
+      hero.removeActorFlags(Hero::kHeavyChain);
+      if (hero.getCurrentStateId() == kStateGuardBack) hero.playVoice(-1, "ACT_ETC_ACTCANCEL", nullptr, 1.0f, 0);
+      hero.changeState(kStateAvoid, true, 0);
+      hero.playVoice(-1, "ACT_ETC_ACTCANCEL", nullptr, 1.0f, 0);
+      return true;
+    }
+    // Commands 9 (special attack), 10 (maneuver attack) and 13 (boosted
+    // form) would start here; the hero offers none of them yet.
+  }
+
+  const std::int32_t command = in ? in->getCommand() : 0;
+  if (motion->isFlagOn(kFlagBufferWindow) && hero.getRequestedCommand() != kCommandJump && command != 0) {
+    for (const std::int32_t* c = acceptBegin; c != acceptEnd; ++c) {
+      if (*c != command) continue;
+      hero.setRequestedCommand(command);
+      motion->requestComboLoop();
+      break;
+    }
+  }
+  return false;
+}
+
+// What every attack state's exit shares.
+void leaveAttack(Hero& hero) {  setLegIk(hero, true);
+  hero.removeFlags3(Hero::kMoveWalking);
+  if (hero.getFlags4() & Hero::kLevelPose) {
+    ovn::math::Vector4 rotation = hero.getRotation();
+    rotation.x = 0.0f;
+    rotation.z = 0.0f;
+    hero.setRotation(rotation);
+  }
+  hero.resetSpeedScales();
+  hero.setWalkSpeed(0.0f);
+  hero.setMoveSpeed(0.0f);
+  hero.setFloat153(0.0f);
+}
+
+// What every attack state's enter shares.
+void enterAttack(Hero& hero) {
+  if (hero.isAirborne()) setLegIk(hero, false);
+  hero.setActionMode(kActionAttack);
+  hero.resetSpeedScales();
+  hero.addFlags3(Hero::kMoveWalking);
+}
+
+bool endOfMotion(Hero& hero) {
+  const MotionCommandRuntime* motion = hero.getMotionCommand();
+  return !motion || motion->isFlagOn(kFlagEnd);
+}
+
+void playForced(Hero& hero, std::uint32_t label) {
+  if (MotionCommandRuntime* motion = hero.getMotionCommand()) motion->playById(label, 0, true, false);
+}
+
+}  // namespace
+
+// ---- State_ATTACK ---------------------------------------------------------------------------
+
+State_ATTACK::State_ATTACK(Hero* owner) : StateBase(owner, "STATE_ATTACK", kId), hero_(*owner) {}
+
+void State_ATTACK::enter(std::int32_t) {
+  enterAttack(hero_);
+  const bool supported = hero_.isSupportHero() || hero_.getControllerKind() == kControllerSupport;
+  if (!supported) hero_.setComboStep(0);
+  restoreMovement_ = true;
+  const bool airborne = hero_.isAirborne();
+  if (airborne) {
+    hero_.addFlags4(Hero::kLandingPending);
+  } else {
+    hero_.removeFlags4(Hero::kLandingPending);
+  }
+  faceInput_ = !airborne && !hero_.hasActorFlag(Hero::kHeavyChain) && !(hero_.getFlags2() & Hero::kKeepFacing);
+  hero_.removeFlags2(Hero::kKeepFacing);
+  if (faceInput_) {
+    float amount = 0.0f;
+    const ovn::math::Vector4 heading = hero_.stickVector(&amount);
+    if (amount > 0.0f) {
+      ovn::math::Vector4 rotation = hero_.getRotation();
+      rotation.y = heading.y;
+      hero_.setRotation(rotation);
+    }
+  }
+  hero_.setRequestedCommand(0);
+  const HeroComboEntry* row = hero_.currentAttackRow();
+  const std::int32_t step = hero_.getComboStep();
+  const std::uint32_t label = row && step >= 0 && step < Hero::kComboSteps ? row->steps[step].motionNameId : 0;
+  startStep(label, hero_.hasActorFlag(Hero::kHeavyChain) ? kCommandHeavy : kCommandLight);
+  holdAim_ = true;
+}
+
+void State_ATTACK::startStep(std::uint32_t label, std::int32_t command) {
+  if (isHeavyCommand(command)) {
+    hero_.addActorFlags(Hero::kHeavyChain);
+    hero_.addFlags4(Hero::kChainStep);
+  }
+  if (hero_.getFlags4() & Hero::kLandingPending) hero_.addFlags4(Hero::kChainStep);
+  const HeroComboEntry* row = hero_.currentAttackRow();
+  const std::int32_t step = hero_.getComboStep();
+  if (row && step >= 0 && step < Hero::kComboSteps) hero_.setComboAttackValues(row->steps[step]);
+  if (step > 0) hero_.addFlags4(Hero::kChainStep);
+  playForced(hero_, label);
+}
+
+bool State_ATTACK::continueChain() {
+  const std::int32_t next = hero_.getComboStep() + 1;
+  const std::int32_t requested = hero_.getRequestedCommand();
+  const std::int32_t found = hero_.selectAttackCandidates(next, requested, hero_.isAirborne());
+  if (found == Hero::kAttackSpecial) {
+    hero_.changeState(State_SkillATTACK::kId, true, 0);
+    return true;
+  }
+  if (found != Hero::kAttackFound) return false;
+  const std::uint32_t label = hero_.attackIdForCommand(next, requested);
+  if (label == 0) return false;
+  hero_.setComboStep(next);
+  hero_.removeActorFlags(Hero::kHeavyChain);
+  startStep(label, requested);
+  hero_.setRequestedCommand(0);
+  return true;
+}
+
+void State_ATTACK::control(float) {
+  if (!runWindows(hero_, restoreMovement_, holdAim_, std::begin(kAcceptAttack),
+                  std::end(kAcceptAttack), [this] { return continueChain(); })) {
+    hero_.updateWalk();
+  }
+}
+
+void State_ATTACK::update(float) {
+  if (endOfMotion(hero_)) {
+    hero_.resetToIdle();
+  } else {
+    hero_.addFlags6(Hero::kAttackRunning);
+  }
+}
+
+void State_ATTACK::exit(std::uint32_t) {
+  hero_.removeFlags6(Hero::kAttackRunning);
+  hero_.removeFlags4(Hero::kChainStep);
+  leaveAttack(hero_);
+}
+
+// ---- State_SkillATTACK ---------------------------------------------------------------------
+
+State_SkillATTACK::State_SkillATTACK(Hero* owner) : StateBase(owner, "STATE_ATTACK", kId), hero_(*owner) {}
+
+void State_SkillATTACK::enter(std::int32_t) {
+  enterAttack(hero_);
+  hero_.setComboStep(0);
+  restoreMovement_ = true;
+  hero_.removeFlags4(Hero::kLandingPending);
+  hero_.addFlags4(Hero::kSkillRunning);
+  hero_.setRequestedCommand(0);
+  playForced(hero_, hero_.getSkillLabel());
+  hero_.removeFlags5(Hero::kTriggeredSkill);
+  if (hero_.isPlayerHero()) hero_.setArmorLevel(kManeuverResistance);
+  holdAim_ = true;
+  hero_.removeFlags2(Hero::kKeepFacing);
+  post(kMessageSkillStart, static_cast<std::int32_t>(hero_.getNameHash()));
+}
+
+bool State_SkillATTACK::continueChain() {
+  const std::int32_t requested = hero_.getRequestedCommand();
+  const bool airborne = hero_.isAirborne();
+  std::int32_t found = Hero::kAttackNone;
+  if (hero_.getFlags5() & Hero::kSkillCombo) found = hero_.selectAttackCandidates(0, requested, airborne);
+  if (found != Hero::kAttackFound && found != Hero::kAttackSpecial) {
+    found = hero_.selectAttackCandidates(kSkillOnlyStep, requested, airborne);
+  }
+  if (found == Hero::kAttackSpecial) {
+    hero_.removeFlags4(Hero::kChainStep);
+    hero_.changeState(kId, true, 0);
+    return true;
+  }
+  if (found != Hero::kAttackFound) return false;
+  if (ControllerBase* controller = hero_.getController()) controller->onCommandUsed(requested);
+  hero_.changeState(State_ATTACK::kId, true, 0);
+  return true;
+}
+
+void State_SkillATTACK::control(float) {
+  if (!runWindows(hero_, restoreMovement_, holdAim_, std::begin(kAcceptSkill),
+                  std::end(kAcceptSkill), [this] { return continueChain(); })) {
+    hero_.updateWalk();
+  }
+}
+
+void State_SkillATTACK::update(float) {
+  if (endOfMotion(hero_)) hero_.resetToIdle();
+}
+
+void State_SkillATTACK::exit(std::uint32_t) {
+  post(kMessageSkillEnd, static_cast<std::int32_t>(hero_.getNameHash()));
+  hero_.removeFlags4(Hero::kSkillRunning);
+  hero_.removeFlags5(Hero::kSkillCombo);
+  leaveAttack(hero_);
+}
+
+// ---- State_Km_ATTACK -----------------------------------------------------------------------
+
+State_Km_ATTACK::State_Km_ATTACK(Hero* owner) : StateBase(owner, "STATE_KM_ATTACK", kId), hero_(*owner) {}
+
+void State_Km_ATTACK::enter(std::int32_t) {
+  enterAttack(hero_);
+  hero_.setComboStep(0);
+  restoreMovement_ = true;
+  hero_.removeFlags4(Hero::kLandingPending);
+  hero_.addFlags4(Hero::kManeuverRunning);
+  hero_.setRequestedCommand(0);
+  hero_.setFloat153(kManeuverPower);
+  if (MotionCommandRuntime* motion = hero_.getMotionCommand()) motion->playByName("NP_1", 0, true, false);
+  hero_.setActionFlag(ovn::crc32String("KAVERNE_MANEUVER"));
+  if (hero_.isPlayerHero()) hero_.setArmorLevel(kManeuverResistance);
+  holdAim_ = true;
+  post(kMessageSkillStart, static_cast<std::int32_t>(hero_.getNameHash()));
+  if (hero_.isPlayerHero()) {
+    message::sendMessageWithBool(message::MessageHeader{1 << (kMessageManeuverStart / 20000), kMessageManeuverStart, -1},
+                                 message::ROUTE_LOCAL, false, true);
+  }
+}
+
+bool State_Km_ATTACK::continueChain() {
+  if (hero_.selectAttackCandidates(kSkillOnlyStep, hero_.getRequestedCommand(), hero_.isAirborne()) !=
+      Hero::kAttackSpecial) {
+    return false;
+  }
+  hero_.changeState(State_SkillATTACK::kId, true, 0);
+  return true;
+}
+
+void State_Km_ATTACK::control(float) {
+  if (!runWindows(hero_, restoreMovement_, holdAim_, std::begin(kAcceptSkill),
+                  std::end(kAcceptSkill), [this] { return continueChain(); })) {
+    hero_.updateWalk();
+  }
+}
+
+void State_Km_ATTACK::update(float) {
+  if (endOfMotion(hero_)) hero_.resetToIdle();
+}
+
+void State_Km_ATTACK::exit(std::uint32_t) {
+  post(kMessageSkillEnd, static_cast<std::int32_t>(hero_.getNameHash()));
+  hero_.removeFlags4(Hero::kManeuverRunning);
+  leaveAttack(hero_);
+}
+
+}  // namespace vask
