@@ -9,6 +9,7 @@
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
+#include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_packets.h"
 #include "game/actor/state_base.h"
@@ -426,6 +427,28 @@ void ActorBase::sendStatusSync(float value, std::uint32_t syncFlags) {
   writeStatusSyncPacket(payload, getNetIndex(), (flags_ & kActorDefeated) != 0, status->getHp(), status->getMaxHp(),
                         value);
   EventPacketManager::send(kAllMembers, kEventTypeStatusSync, kStatusSyncPacketSize, payload);
+}
+
+void ActorBase::attachStatusEffect(std::int32_t kind, std::uint32_t effectId, std::int32_t node,
+                                   std::int32_t instance) {
+  ActorAddEffect* registry = ActorAddEffect::getInstance();
+  if (!registry) return;
+  AddEffectRequest request;
+  request.kind = kind;
+  request.actor = this;
+  request.entryFlags = ActorAddEffect::kHiddenAtBattleEnd | ActorAddEffect::kPlaysEffect;
+  request.effectId = effectId;
+  request.value = instance;
+  request.partId = node;
+  registry->add(request);
+}
+
+void ActorBase::detachStatusEffect(std::int32_t kind, std::int32_t instance) {
+  if (ActorAddEffect* registry = ActorAddEffect::getInstance()) registry->removeFor(this, kind, instance, false);
+}
+
+void ActorBase::showAddedEffects() {
+  if (ActorAddEffect* registry = ActorAddEffect::getInstance()) registry->includeActor(nameHash_);
 }
 
 void ActorBase::writeSyncTransform(float record[6]) const {

@@ -53,6 +53,7 @@
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/hit_info.h"
 #include "game/chara/status/chara_status.h"
+#include "game/chara/status/status_effect_block.h"
 #include "game/resource/effect_actor.h"
 #include "game/stage/game_task.h"
 
@@ -82,7 +83,8 @@ class ActorBase : public ovn::TaskBase,
                   public PlayerActor,
                   public CameraTargetOwner,
                   public DeadCameraActor,
-                  public StatusOwner {
+                  public StatusOwner,
+                  public StatusEffectOwner {
 public:
   // Categories (the actor manager keeps one list per category).
   enum Category : std::int32_t {
@@ -316,6 +318,13 @@ public:
   bool getDeadCameraNode(std::uint32_t nodeNameId, ovn::math::Vector4& out) override;
   // StatusOwner: the "undead" flag (0x2000 of flags) drops lethal hits.
   bool statusOwnerUndying() const override { return (flags_ & kActorUndead) != 0; }
+  // StatusEffectOwner: active and not defeated; the added effects of the
+  // status effects (ActorAddEffect entries of this actor, flags 0x81).
+  bool statusEffectOwnerInPlay() const override { return (flags_ & (kActorActive | kActorDefeated)) == kActorActive; }
+  void attachStatusEffect(std::int32_t kind, std::uint32_t effectId, std::int32_t node,
+                          std::int32_t instance) override;
+  void detachStatusEffect(std::int32_t kind, std::int32_t instance) override;
+  void showAddedEffects() override;
 
   // ---- Virtual operations, in slot order -------------------------------------------
   // The task's own: pause and resume (suspend, resume: the components first),
@@ -414,7 +423,7 @@ public:
   virtual void storePreviousPosition();
   virtual std::int32_t getCharaId() const { return charaId_; }
   virtual bool isOutOfPlay() const { return !(isPresent() && (flags_ & kActorControllable)); }
-  virtual CharaStatus* getStatus() { return nullptr; }
+  CharaStatus* getStatus() override { return nullptr; }
   virtual ModelObject* getModelObject(std::int32_t /*slot*/) { return nullptr; }
   // The model of a slot (-1 the current one).
   virtual AnimatedModel* getModel(std::int32_t /*slot*/) { return nullptr; }
@@ -518,7 +527,7 @@ public:
   virtual bool readSyncMotionA(const std::uint8_t* /*packet*/) { return true; }
   virtual bool readSyncMotionB(const std::uint8_t* /*event*/) { return true; }
   virtual void setNetIndices(std::int32_t /*a*/, std::int32_t /*b*/) {}
-  virtual std::int32_t getNetIndex() const { return -1; }
+  std::int32_t getNetIndex() const override { return -1; }
   virtual std::int32_t getNetIndex2() const { return 0; }
   // Sends the status values to the other players (event packet 23) when
   // the sync test passes (bit 0x8 of syncFlags: network-driven, else

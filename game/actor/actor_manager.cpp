@@ -16,9 +16,11 @@
 #include "game/chara/damage/attack_packets.h"
 #include "game/chara/damage/collision_shape_pool.h"
 #include "game/chara/damage/damage_reaction_data.h"
+#include "game/chara/status/status_effect_packets.h"
 #include "game/actor/actor_major.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/chara/kind/hero_chara_id.h"
+#include "game/net/net_task.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
 
@@ -79,6 +81,14 @@ bool reactionAxisScale(const ActorMajor& actor, ovn::math::Vector4& scale) {
 }
 const ActorMajor::DamageReactionSource kReactionSource = {&findReactionRow, &reactionAxisScale};
 
+// A member's status-effect packets act on that member's own hero, while the
+// network game runs.
+StatusEffectBlock* memberHeroEffects(std::int32_t member) {
+  if (!NetTask::isSessionActive()) return nullptr;
+  ActorBase* actor = actorHitOps().actorOfNetIndex(member);
+  return actor && actor->getCategory() == ActorBase::kCategoryHero ? actor->getStatusEffectBlock() : nullptr;
+}
+
 }  // namespace
 
 // ---- Instance ---------------------------------------------------------------------------
@@ -117,6 +127,7 @@ ActorManager::ActorManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Actor
   HitActorOps::install(&actorHitOps());
   ActorMajor::setDamageReactionSource(&kReactionSource);
   installAttackPacketReceivers(true);
+  installStatusEffectPacketReceivers(&memberHeroEffects);
 }
 
 ActorManager::~ActorManager() {
@@ -132,6 +143,7 @@ ActorManager::~ActorManager() {
   }
   if (!instance) {
     installAttackPacketReceivers(false);
+    installStatusEffectPacketReceivers(nullptr);
     ActorMajor::setDamageReactionSource(nullptr);
     HitActorOps::install(nullptr);
     CollisionShapePool::destroy();

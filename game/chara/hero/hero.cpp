@@ -67,13 +67,10 @@ const ovn::WeakHandle* SupportHero::getSupportCharacter(std::int32_t slot) const
 
 // ---- HeroStatusEffectBlock -----------------------------------------------------------
 
-void* HeroStatusEffectBlock::operator new(std::size_t size) {
-  return ovn::memory::allocateOrDie(size, 16, "ADDBUF", nullptr);
-}
-
-void HeroStatusEffectBlock::operator delete(void* block) { ovn::memory::release(block); }
-
-void HeroStatusEffectBlock::onChanged() { owner_.onStatusEffectChanged(); }
+HeroStatusEffectBlock::HeroStatusEffectBlock(Hero& owner)
+    : StatusEffectBlock(&owner, nullptr, [](std::int32_t, StatusEffectOwner* hero) {
+        static_cast<Hero*>(hero)->onStatusEffectChanged();
+      }) {}
 
 // ---- Hero ------------------------------------------------------------------------------
 

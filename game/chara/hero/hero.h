@@ -79,18 +79,11 @@ private:
   ovn::WeakHandle supportCharas_[2];
 };
 
-// The hero's status-effect block (tag "ADDBUF"): its removal callback does
-// nothing, its change callback calls the hero's onStatusEffectChanged.
+// The hero's status-effect block: no start callback; a slot's end calls the
+// hero's onStatusEffectChanged.
 class HeroStatusEffectBlock final : public StatusEffectBlock {
 public:
-  explicit HeroStatusEffectBlock(class Hero& owner) : owner_(owner) {}
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block);
-  void onRemoved() {}
-  void onChanged();
-
-private:
-  class Hero& owner_;
+  explicit HeroStatusEffectBlock(class Hero& owner);
 };
 
 // The hero's blood drops (a child task "BloodDrop", tag "ADDBUF").

@@ -2,6 +2,7 @@
 
 #include "engine/app/parallel_tasks.h"
 #include "engine/app/root_task.h"
+#include "game/ui/game_timers.h"
 
 namespace vask {
 namespace {
@@ -24,11 +25,13 @@ PauseTask* PauseTask::getInstance() { return instance; }
 PauseTask::PauseTask(ovn::TaskBase* owner)
     : ovn::TaskBase(ovn::RootTask::getInstance(), "PauseTask", 0, 0), owner_(owner) {
   ovn::CollisionParallelTask::setPauseQuery(&gameIsPaused);
+  setGamePausedQuery(&gameIsPaused);
 }
 
 PauseTask::~PauseTask() {
   if (instance != this) return;
   ovn::CollisionParallelTask::setPauseQuery(nullptr);
+  setGamePausedQuery(nullptr);
   instance = nullptr;
 }
 

@@ -4,7 +4,8 @@
 // once a frame in its swap step.
 //
 // Built so far: the instance, the three masks with the request calls, and
-// the pause query the parallel tasks read (installed while the task exists).
+// the pause query the parallel tasks and the game timers read (installed
+// while the task exists).
 // Applying the requests at the swap step, freezing the system tasks and the
 // holders' special rules come with the pause Part; until then nothing makes
 // the active mask non-zero.

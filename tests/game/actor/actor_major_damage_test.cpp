@@ -25,12 +25,6 @@ namespace {
 
 using ovn::math::Vector4;
 
-class CountingBlock final : public StatusEffectBlock {
-public:
-  void update(float dt) override { advanced += dt; }
-  float advanced = 0.0f;
-};
-
 class DamageMajor final : public ActorMajor {
 public:
   DamageMajor(ovn::TaskBase* parent, const char* name, std::int32_t team)
@@ -324,10 +318,14 @@ TEST_F(ActorMajorDamageTest, SpawnValuesTheBlocksStepAndTheSharedFakeFloatState)
   EXPECT_EQ(ai->getSpawnValue2(), -6);
   EXPECT_EQ(ai->getSpawnFlag(), 1);
 
-  CountingBlock block;
+  StatusEffectBlock block(actor, nullptr, nullptr);
+  StatusEffectRequest effect;
+  effect.slot = 2;
+  effect.duration = 1.0f;
+  ASSERT_TRUE(block.apply(effect, 0));
   actor->block = &block;
   actor->updateBody(0.25f);
-  EXPECT_FLOAT_EQ(block.advanced, 0.25f);
+  EXPECT_FLOAT_EQ(block.slot(2).remaining, 0.75f);
   actor->block = nullptr;
 
   actor->registerStates();

@@ -1,7 +1,8 @@
 // The hero as the actor manager makes it: its category, class bit, camp,
 // costume and player flag; the support holder of a player hero on a stage
 // with support characters, whose heroes go with the player; the controllers
-// and owned objects of each role; the two senses of flags bit 0x1.
+// and owned objects of each role; the two senses of flags bit 0x1; a peer's
+// status-effect packets reaching its own hero.
 #include "game/chara/hero/hero.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,13 @@
 #include "game/camera/camera_handles.h"
 #include "game/camera/target_point.h"
 
+#include "game/chara/status/status_effect_packets.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/net_task.h"
 #include "game/stage/game_task.h"
+#include "tests/support/status_effect_packet_writer.h"
 
 namespace vask {
 namespace {
@@ -203,6 +208,38 @@ TEST_F(HeroTest, AirborneIsTheHerosSenseOfTheFirstFlagUntilItHasAMoveCollision) 
   EXPECT_FALSE(made->isOnGround());
   made->removeActorFlags(Hero::kHeroAirborne);
   EXPECT_FALSE(made->isOnGround());
+}
+
+TEST_F(HeroTest, APeersStatusEffectPacketsReachItsOwnHeroWhileTheNetworkGameRuns) {
+  Hero* peer = hero(1, 0);
+  Hero* other = hero(2, 0);
+  peer->setNetIndices(1, 0);
+  other->setNetIndices(2, 0);
+  ovn::test::StatusEffectStartPacketFields fields;
+  fields.netIndex = 1;
+  fields.slot = 20;
+  fields.duration = 300;
+  const std::vector<std::uint8_t> start = ovn::test::writeStatusEffectStartPacket(fields);
+  const auto deliver = [](std::int32_t type, std::int32_t sender, const std::vector<std::uint8_t>& bytes) {
+    EventPacketManager::dispatch(static_cast<std::uint16_t>(type), sender, bytes.data(),
+                                 static_cast<std::uint32_t>(bytes.size()));
+  };
+  StatusEffectBlock* effects = peer->getStatusEffectBlock();
+  ASSERT_NE(effects, nullptr);
+  deliver(kEventTypeStatusEffectStart, 1, start);  // no network game
+  EXPECT_FALSE(effects->isActive(20));
+
+  NetTask* net = NetTask::create(root_);
+  ASSERT_NE(net, nullptr);
+  net->setSessionFlag(true);
+  deliver(kEventTypeStatusEffectStart, 2, start);  // another member's hero
+  EXPECT_FALSE(effects->isActive(20));
+  deliver(kEventTypeStatusEffectStart, 1, start);
+  EXPECT_TRUE(effects->isActive(20));
+  EXPECT_FLOAT_EQ(effects->slot(20).remaining, 3.0f);
+  EXPECT_FALSE(other->getStatusEffectBlock()->isActive(20));
+  deliver(kEventTypeStatusEffectEnd, 1, ovn::test::writeStatusEffectEndPacket(1, 20));
+  EXPECT_FALSE(effects->isActive(20));
 }
 
 TEST_F(HeroTest, AThousandHeroesComeAndGo) {
