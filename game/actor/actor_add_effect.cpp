@@ -87,7 +87,7 @@ ActorBase* ActorAddEffect::liveActor(const Entry& entry) {
 }
 
 AnimatedModel* ActorAddEffect::modelOf(ActorBase* actor, std::int32_t part) {
-  AnimatedModel* model = part >= 0 ? actor->getPartModel(part) : nullptr;
+  AnimatedModel* model = part >= 0 ? actor->getPartModel(part, -1) : nullptr;
   return model ? model : actor->getModel(-1);
 }
 

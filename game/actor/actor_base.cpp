@@ -666,7 +666,7 @@ std::int32_t ActorBase::playAttachedEffect(const EffectRequest& request) {
         direction = rotation_;
         break;
       case EffectRequest::kAttachPart:
-        target = getPartModel(static_cast<std::int32_t>(request.part));
+        target = getPartModel(static_cast<std::int32_t>(request.part), -1);
         if (replayed && !target) return 0;
         break;
       case EffectRequest::kAttachJoint: {

@@ -409,8 +409,9 @@ public:
                                   ovn::math::Vector4& /*direction*/) {}
   virtual void createParts(std::int32_t /*slot*/) {}
   virtual void createPartsFor(std::int32_t /*slot*/) {}
-  // The model of a part (the base: getModel of the same argument).
-  virtual AnimatedModel* getPartModel(std::int32_t part) { return getModel(part); }
+  // The model of the part with that id in slot (< 0: the current one); the
+  // base: getModel of the slot.
+  virtual AnimatedModel* getPartModel(std::int32_t /*id*/, std::int32_t slot) { return getModel(slot); }
   virtual void setModelSwitchByName(const char* /*name*/, bool /*on*/) {}
   virtual void setModelSwitchById(std::uint32_t /*nameId*/, bool /*on*/) {}
   virtual void setFlag40() {}

@@ -8,6 +8,7 @@
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/core/json.h"
 #include "engine/core/random.h"
+#include "engine/core/value_packing.h"
 #include "engine/online/matching.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_major.h"
@@ -23,7 +24,6 @@ namespace {
 using ovn::math::Vector4;
 
 constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
 // The physics groups of the ground and the walls.
 constexpr std::uint16_t kGroundMask = 3;
 
@@ -169,12 +169,7 @@ std::int32_t nodeIndexByHash(AnimatedModel* model, std::uint32_t hash) {
 
 // ---- Angles and movement ------------------------------------------------------------------------
 
-float wrapAngle(float angle) {
-  float r = angle - std::trunc(angle / kTwoPi) * kTwoPi;
-  if (r < -kPi) r += kTwoPi;
-  if (r > kPi) r -= kTwoPi;
-  return r;
-}
+float wrapAngle(float angle) { return ovn::math::wrapAngleToPi(angle); }
 
 Vector4 wrapAngles(const Vector4& rotation) {
   return Vector4{wrapAngle(rotation.x), wrapAngle(rotation.y), wrapAngle(rotation.z), 0.0f};
@@ -197,19 +192,14 @@ float signedAngleBetween(Vector4& a, Vector4& b) {
 }
 
 float turnAngleToward(float current, float target, float maxStep) {
-  float d = std::fmod(target - current, kTwoPi);
-  if (d > kPi) d -= kTwoPi;
-  if (d < -kPi) d += kTwoPi;
+  float d = ovn::math::wrapAngleToPi(target - current);
   if (std::fabs(d) >= 3.1415f) {
     d -= 3.1416f;
   } else if (std::fabs(d) <= 0.001f) {
     return current;
   }
   const float step = std::fabs(d) <= maxStep ? d : std::copysign(maxStep, d);
-  float r = std::fmod(current + step, kTwoPi);
-  if (r > kPi) r -= kTwoPi;
-  if (r < -kPi) r += kTwoPi;
-  return r;
+  return ovn::math::wrapAngleToPi(current + step);
 }
 
 Vector4 steerVelocity(float maxSpeed, float acceleration, float dt, const Vector4& velocity, const Vector4& toTarget,

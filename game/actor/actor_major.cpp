@@ -156,7 +156,7 @@ void ActorMajor::updateBody(float dt) {
   }
 
   if (StatusEffectBlock* block = getStatusEffectBlock()) block->update(dt);
-  // The look-at of the model slots joins with their sight control.
+  updateLookAt(dt);
   updateCaughtActors();
   if (actionMode_ == 2 || actionMode_ == 3) modeFlag_ = 0;
   reportMarker();

@@ -13,6 +13,7 @@
 #include "game/actor/hit_helper.h"
 #include "game/actor/model_fade_component.h"
 #include "game/actor/model_slot_objects.h"
+#include "game/chara/hero/sight/chara_sight_control.h"
 #include "game/database/motion_table.h"
 #include "game/database/sub_resource_loader.h"
 #include "game/resource/animated_model.h"
@@ -379,13 +380,6 @@ void ActorSimpleModel::bindReferenceTrack(std::int32_t slot) {
 void ActorSimpleModel::holdPhysics(std::int32_t) {
   modelPattern* s = slotAt(-1);
   if (s && physicsReady(*s)) s->physics.resetPose();
-}
-
-void ActorSimpleModel::createSightControl(std::int32_t slot) {
-  modelPattern* s = slotAt(slot);
-  if (!s || !s->model) return;
-  delete s->sight;
-  s->sight = new CharaSightControl();
 }
 
 bool ActorSimpleModel::setupModelSlot(const ModelSetupRecord* record, std::int32_t partsArg, std::int32_t index,

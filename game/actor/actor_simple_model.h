@@ -6,7 +6,9 @@
 // engine model and its helpers for each slot, runs the slot's set-up (model
 // file, motion pack, motions, physics, extra resources, parts), animates the
 // current slot and places it every frame, and hands released engine models
-// to a delayed-delete task (SimpleModel).
+// to a delayed-delete task (SimpleModel). Each slot also pools motions that
+// event scenes register at run time (loadPoolMotions) and owns the look-at
+// control of its sight joints, which the look-at services drive.
 //
 // Set-up: subclasses call createModels and setModelFile before the first
 // set-up step (as a rule in their constructors). The task's query runs the
@@ -32,8 +34,7 @@
 //
 // Still to join: the move and damage collisions (every collision branch
 // takes its "no collision" form until a subclass owns them, and foot events
-// need their ground), the look-at services and the network sync of layers
-// and parts.
+// need their ground) and the network sync of layers and parts.
 //
 // Threads: the task tree's thread, except animate (see above).
 
@@ -43,6 +44,7 @@
 #include "engine/core/simple_vector.h"
 #include "game/actor/actor_base.h"
 #include "game/chara/parts/chara_parts_model.h"
+#include "game/chara/hero/sight/sight_owner.h"
 #include "game/chara/parts/parts_owner.h"
 #include "game/database/alignment_color_table.h"
 #include "game/resource/model_physics.h"
@@ -55,8 +57,9 @@ class ActorMotionPool;
 class CharaMoveCollisionNormal;
 class CharaSightControl;
 class EventEfModel;
+struct PoolMotionList;
 
-class ActorSimpleModel : public ActorBase, public PartsOwner {
+class ActorSimpleModel : public ActorBase, public PartsOwner, public SightOwner {
 public:
   static constexpr std::int32_t kSlotCount = 3;
   static constexpr std::uint32_t kPathCapacity = 128;
@@ -74,6 +77,8 @@ public:
   static constexpr std::uint32_t kRootRestart = 0x1;
   static constexpr std::uint32_t kAnimationFrozen = 0x10;
   static constexpr std::uint32_t kSetupDone = 0x20;
+  static constexpr std::uint32_t kLookAtOn = 0x40;
+  static constexpr std::uint32_t kLookAlongCamera = 0x80;
   static constexpr std::uint32_t kUseAttachMatrix = 0x100;
   static constexpr std::uint32_t kPlaceInPostUpdate = 0x200;
   static constexpr std::uint32_t kAlwaysDrawParts = 0x1000;
@@ -90,6 +95,8 @@ public:
     kSetupNextSlot = 4,
     kSetupBase = 7,
   };
+  // Look modes.
+  enum LookMode : std::int32_t { kLookActorJoint = 0, kLookPosition = 1, kLookNone = 2 };
   // Layer weight ramp modes.
   enum RampMode : std::int32_t { kRampIdle = 0, kRampRunning = 1, kRampSetOnce = 2 };
   // A motion index from a motion name (the motion table's by default).
@@ -208,6 +215,54 @@ public:
   // The string is empty or only spaces.
   static bool isBlankName(const char* text);
 
+  // ---- Motion pool and look-at (actor_simple_model_slot_services.cpp) -------------------------------
+  // Registers the motions of one file (path) on slot's model; the path's
+  // name id, 0 for a slot outside 0 to 2 or without a pool. A path loaded
+  // again only counts one more use.
+  std::uint32_t loadPoolMotions(std::int32_t slot, PoolMotionList& list, const char* path);
+  // One use less of that file in every slot; the last unregisters its
+  // motions.
+  void releasePoolMotions(std::uint32_t pathHash);
+  // Plays a pooled motion (by its file name) on the current model: weight,
+  // start, end, loop and force as the model's playMotion takes them, the
+  // controller's cross-fade time, then the layer's speed. False when no
+  // file of the pool registered it.
+  bool playPoolMotion(std::int32_t layer, float weight, const char* name, float blendTime, float speed,
+                      float startFrame, float endFrame, bool loop, bool force);
+
+  // The look-at control of the slot (< 0: current) from its setup record's
+  // sight data: the sight joint, the limits and one joint callback per
+  // sight joint; none without a record with sight joints. Replaces the
+  // slot's previous control.
+  void createSightControl(std::int32_t slot);
+  // Back to the record's limits and joint weights.
+  void refreshSightControl(std::int32_t slot);
+  void setSightLimits(std::int32_t slot, const ovn::math::Vector4& limitA, const ovn::math::Vector4& limitB);
+  // On the current slot's control.
+  void setSightJoint(std::uint32_t jointHash, float pitchWeight, float yawWeight, float rollWeight);
+  void restoreSightJoints();
+  void clearSightJoints();
+  // The look-at services; nothing without a control on the current slot.
+  // mode kLookPosition looks at position; blend is the control's follow
+  // rate (or blend time); option != 0 blends.
+  void startLookAtPosition(float blend, std::int32_t mode, const ovn::math::Vector4& position, std::int32_t option);
+  // At joint jointName (null: the body) of target, offset in its frame; an
+  // empty or dead handle switches look-at off (blend 1.0).
+  void startLookAtActor(float blend, const ovn::WeakHandle& target, const char* jointName,
+                        const ovn::math::Vector4& offset, std::uint8_t byteOption, std::int32_t option);
+  void releaseLookAt(float blend);
+  void stopLookAt(std::int32_t slot);
+  void setLookBlend(float blend);
+  void setSightByteOption(std::uint8_t value);
+  bool getLookTarget(ovn::math::Vector4& out) const;
+  bool isLookTargetPlayer() const;
+  // Once a frame from the subclasses' update bodies: the look point, then
+  // the control's update.
+  void updateLookAt(float dt);
+  std::int32_t getLookMode() const { return lookMode_; }
+  const ovn::math::Vector4& getLastLookPoint() const { return lastLookPoint_; }
+  CharaSightControl* getSightControl(std::int32_t slot) const { return slotOrCurrent(slot).sight; }
+
   // ---- Per frame (actor_simple_model_frame.cpp) -----------------------------------------------------
   void updateTimeScale(float dt) override;
   void update(float dt) override;
@@ -228,9 +283,6 @@ public:
   // The current slot's ready physics keeps its bodies on the pose for its
   // next three updates; slot is not used.
   void holdPhysics(std::int32_t slot);
-  // A new look-at control for the slot (< 0: current) with a model, in place
-  // of the slot's previous one.
-  void createSightControl(std::int32_t slot);
   void setPhysicsOff(bool off, std::int32_t slot);
   void setCollisionAndPhysics(bool enable);
   bool isPhysicsOff(std::int32_t slot) const;
@@ -349,7 +401,8 @@ public:
   // ---- Part and setup lookups (slot < 0: current) ---------------------------------------------
   // The index in the current slot of the part with id; -1 none.
   std::int32_t partIndexById(std::int32_t id) const;
-  AnimatedModel* getPartModel(std::int32_t id, std::int32_t slot);
+  // Null for a slot of 3 or more or without such a part.
+  AnimatedModel* getPartModel(std::int32_t id, std::int32_t slot) override;
   AnimatedModel* getPartModelAt(std::int32_t index, std::int32_t slot);
   bool isPartVisible(std::int32_t id, std::int32_t slot);
   void setPartShownById(bool flag, std::int32_t id, std::int32_t slot);
@@ -397,7 +450,6 @@ public:
   // part, the hero database or the record.
   void placePartAtSpecialPosition(std::int32_t key, std::int32_t positionId);
   CharaPartsModel* getPartAt(std::int32_t index, std::int32_t slot);
-  AnimatedModel* getPartModel(std::int32_t id) override;
   std::uint32_t getPartVisibleMask() const { return partVisibleMask_; }
   void hook232(std::uint32_t mask) override { partVisibleMask_ = mask; }
   // The bit of a part id; 0 for a negative id.
@@ -499,6 +551,10 @@ public:
   bool partsOwnerJointsFinal() const override;
   float partsOwnerFade() const override;
 
+  // ---- SightOwner ------------------------------------------------------------------------------
+  AnimatedModel* sightOwnerModel() override { return getModel(-1); }
+  ovn::math::Vector4 sightOwnerRotation() const override { return rotation_; }
+
 protected:
   // The pieces of the set-up step.
   void applySlotScale(std::int32_t index);
@@ -518,6 +574,8 @@ protected:
     std::uint32_t jointHash = 0;
     ovn::sound::SoundHandle handle;
   };
+  // Looks along the camera's view unless it looks back at the actor.
+  void lookAtCamera(CharaSightControl& sight);
   // Removes every registered entry of slot's record (all) and forgets it.
   void dropModelEffects(std::int32_t slot);
 
@@ -570,6 +628,14 @@ protected:
   float timeFactor_ = 1.0f;
   std::uint8_t syncPending_ = 0;
   ovn::SimpleVector<JointSound> jointSounds_;
+  // Look-at.
+  ovn::WeakHandle lookTarget_;
+  std::uint32_t lookJointHash_ = 0;
+  std::int32_t lookMode_ = kLookActorJoint;
+  ovn::math::Vector4 lookOffset_;
+  ovn::math::Vector4 lastLookPoint_;
+  std::int32_t lookOption_ = 0;
+  float lookBlend_ = 0.0f;
 };
 
 }  // namespace vask

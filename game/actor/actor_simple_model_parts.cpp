@@ -163,9 +163,4 @@ CharaPartsModel* ActorSimpleModel::getPartAt(std::int32_t index, std::int32_t sl
   return s->parts[static_cast<std::uint32_t>(index)];
 }
 
-AnimatedModel* ActorSimpleModel::getPartModel(std::int32_t id) {
-  CharaPartsModel* part = getPart(id, -1);
-  return part ? &part->model() : nullptr;
-}
-
 }  // namespace vask

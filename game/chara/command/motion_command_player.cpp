@@ -77,7 +77,7 @@ ActorSimpleModel* MotionCommandPlayer::modelOwner() const {
 AnimatedModel* MotionCommandPlayer::ownerModel() const {
   ActorBase* actor = owner();
   if (!actor) return nullptr;
-  return partIndex_ < 0 ? actor->getModel(-1) : actor->getPartModel(partIndex_);
+  return partIndex_ < 0 ? actor->getModel(-1) : actor->getPartModel(partIndex_, -1);
 }
 
 ovn::MotionCommandContainer* MotionCommandPlayer::container() const {

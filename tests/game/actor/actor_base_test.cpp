@@ -97,7 +97,7 @@ TEST_F(ActorBaseTest, AClassWithOnlyItsStatesAndTypeIsReadyAfterThreeQueries) {
   actor->swap(0.1f);
   EXPECT_EQ(actor->getType(), 17);
   EXPECT_EQ(actor->getGravity(), 9.80665f);
-  EXPECT_EQ(actor->getPartModel(3), actor->getModel(3));
+  EXPECT_EQ(actor->getPartModel(0, 3), actor->getModel(3));
 }
 
 TEST_F(ActorBaseTest, StartingControllersAndUnreadyComponentsHoldTheSetUp) {

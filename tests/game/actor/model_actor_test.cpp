@@ -238,7 +238,7 @@ TEST_F(ModelSlotTest, ResetKeepsTheSlotTheModelsAndTheSetUp) {
   EXPECT_EQ(actor->registered, 1);
 }
 
-TEST_F(ModelSlotTest, AModelMadeAgainTakesItsRootTrackAndANewSightControl) {
+TEST_F(ModelSlotTest, AModelMadeAgainTakesItsRootTrack) {
   TestModelActor* actor = makeReady();
   jux::animation::AnimationController* controller = actor->getModel(0)->controller();
   ASSERT_NE(controller, nullptr);
@@ -247,15 +247,6 @@ TEST_F(ModelSlotTest, AModelMadeAgainTakesItsRootTrackAndANewSightControl) {
   controller->referenceTrack_ = -1;
   actor->bindReferenceTrack(0);
   EXPECT_EQ(controller->referenceTrack_, track);
-
-  EXPECT_EQ(actor->slot(0).sight, nullptr);
-  actor->createSightControl(0);
-  const CharaSightControl* first = actor->slot(0).sight;
-  EXPECT_NE(first, nullptr);
-  actor->createSightControl(-1);  // the current slot: replaced
-  EXPECT_NE(actor->slot(0).sight, nullptr);
-  actor->createSightControl(1);  // no model there
-  EXPECT_EQ(actor->slot(1).sight, nullptr);
   actor->bindReferenceTrack(1);
   actor->holdPhysics(0);  // no physics: nothing
 }

@@ -110,8 +110,8 @@ TEST_F(ModelPartsTest, APartFollowsItsJointWithItsOffset) {
   // The joint moved onto the body's current placement, plus the offset.
   EXPECT_NEAR(one->model().worldMatrix().row[3].x, 2.0f, 1e-4f);
   EXPECT_NEAR(one->model().worldMatrix().row[3].y, head->row[3].y + 0.25f, 1e-4f);
-  EXPECT_EQ(actor->getPartModel(1), &one->model());
-  EXPECT_EQ(actor->getPartModel(7), nullptr);
+  EXPECT_EQ(actor->getPartModel(1, -1), &one->model());
+  EXPECT_EQ(actor->getPartModel(7, -1), nullptr);
   // The parts go with their slot.
   actor->destroyParts(0);
   EXPECT_EQ(actor->getPartCount(0), 0u);

@@ -1,0 +1,123 @@
+#pragma once
+// CharaSightControl (tag "CharaSightControl"): turns a character's head
+// (and any further joints) towards a point of interest. Each model slot of
+// a model actor with sight joints in its setup record owns one; the actor
+// registers a joint callback per sight joint with the slot's model, which
+// hands the joint's matrix to applyToJoint after the motion is evaluated,
+// and runs update once a frame.
+//
+// Angles are radians in (pitch, yaw, roll, 0); yaw is relative to the
+// owner's rotation and every angle is clamped into [minAngles, maxAngles]
+// (roll only with rollEnabled). Each update takes followRate of the
+// remaining angle (a fraction per update, not per second; negative snaps);
+// a blended look at a point moves from where it started to the target
+// over followRate seconds instead.
+//
+// Not built: looking at an actor (mode 2) and the joint revisions (their
+// translation corrections); a mode-2 look is taken as looking ahead.
+//
+// Threads: the owner's phases (the joint callback runs in its animation
+// pass).
+
+#include <cstdint>
+
+#include "engine/core/matrix.h"
+#include "engine/core/simple_vector.h"
+#include "engine/core/vector_math.h"
+
+namespace vask {
+
+class SightOwner;
+
+class CharaSightControl {
+public:
+  enum Mode : std::int32_t { kLookAhead = 0, kLookAtPoint = 1, kLookAtActor = 2 };
+  static constexpr std::uint32_t kJointNameCapacity = 32;
+  struct SightJoint {
+    char name[kJointNameCapacity] = {};  // cut to 31 characters
+    std::uint32_t nameHash = 0;
+    float pitchWeight = 0.0f;
+    float yawWeight = 0.0f;
+    float rollWeight = 0.0f;
+  };
+
+  CharaSightControl() = default;
+  virtual ~CharaSightControl();
+  CharaSightControl(const CharaSightControl&) = delete;
+  CharaSightControl& operator=(const CharaSightControl&) = delete;
+
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
+
+  // ---- Virtual operations, in their order ------------------------------------------------------
+  // The rotation of a listed joint from the current angles and its weights;
+  // the identity for a joint not listed.
+  virtual ovn::math::Matrix4 jointRotation(std::uint32_t nameHash) const;
+  // Once a frame: moves the angles towards the target's.
+  virtual void update(float dt);
+  // The joint callback: turns a listed joint's matrix in place (keeping its
+  // translation). False before the first update and for a joint not listed.
+  virtual bool applyToJoint(ovn::math::Matrix4& matrix, std::uint32_t nameHash);
+  // The angles (pitch, yaw, 0, 0) of a direction.
+  virtual ovn::math::Vector4 toAngles(const ovn::math::Vector4& direction) const;
+  // Each angle wrapped into [-pi, pi], yaw made relative to the owner's,
+  // then clamped to the limits.
+  virtual ovn::math::Vector4 clampAngles(const ovn::math::Vector4& angles) const;
+
+  // ---- Set-up --------------------------------------------------------------------------------
+  // Stores the owner and finds both joints in its current model's skeleton
+  // (-1 without a controller or joint).
+  void setJoints(SightOwner* owner, std::uint32_t eyeJointHash, std::uint32_t targetJointHash);
+  void addJoint(const char* name, float pitchWeight, float yawWeight, float rollWeight);
+  // Every listed joint with that name id (or name) takes the weights.
+  void setJointWeights(std::uint32_t nameHash, float pitchWeight, float yawWeight, float rollWeight);
+  void setJointWeights(const char* name, float pitchWeight, float yawWeight, float rollWeight);
+
+  // ---- Looks ---------------------------------------------------------------------------------
+  // Unless force is false while a blended look at a point runs: looks at
+  // point, following at rate (blend: blending over rate seconds).
+  void lookAtPoint(const ovn::math::Vector4& point, float rate, bool blend, bool force);
+  // Back to looking ahead at rate.
+  void stopLook(float rate);
+
+  // The translation of the eye (target) joint's matrix in the owner's
+  // current model; zero without owner, controller or joint.
+  ovn::math::Vector4 getEyePosition() const;
+  ovn::math::Vector4 getTargetJointPosition() const;
+
+  std::int32_t getMode() const { return mode_; }
+  const ovn::math::Vector4& getTargetPoint() const { return targetPoint_; }
+  const ovn::math::Vector4& getAngles() const { return angles_; }
+  std::int32_t getEyeJoint() const { return eyeJoint_; }
+  std::int32_t getTargetJoint() const { return targetJoint_; }
+  bool isUpdated() const { return updated_ != 0; }
+  bool isBlending() const { return blending_ != 0; }
+  const ovn::SimpleVector<SightJoint>& joints() const { return joints_; }
+
+  // Written directly by the owning actor.
+  float followRate_ = 0.3f;  // also the blend time of a blended look
+  std::uint8_t rollEnabled_ = 0;
+  std::uint8_t postMultiply_ = 0;  // rotation before the joint's matrix (else after)
+  ovn::math::Vector4 minAngles_;   // (pitch, yaw, roll, -)
+  ovn::math::Vector4 maxAngles_;
+
+private:
+  ovn::math::Vector4 jointPosition(std::int32_t joint) const;
+  float ownerYaw() const;
+
+  SightOwner* owner_ = nullptr;
+  std::int32_t eyeJoint_ = -1;
+  std::int32_t targetJoint_ = -1;
+  std::int32_t mode_ = kLookAhead;
+  ovn::math::Vector4 targetPoint_;
+  std::uint8_t updated_ = 0;
+  ovn::SimpleVector<SightJoint> joints_;
+  ovn::math::Vector4 angles_;
+  ovn::math::Vector4 lastAngles_;
+  float blendElapsed_ = 0.0f;
+  std::uint8_t blending_ = 0;
+  float blendDuration_ = 0.0f;
+  ovn::math::Vector4 blendStart_;
+};
+
+}  // namespace vask
