@@ -43,6 +43,18 @@ float transitionEase(float remaining) {
   return std::sin((1.0f - remaining / StageSelectSkyBall::kTransitionSeconds) * kPi * 0.5f);
 }
 
+// v turned about y by a.y, then about x by a.x, then about z by a.z.
+Vector4 rotateYXZ(const Vector4& v, const Vector4& a) {
+  const float cy = std::cos(a.y), sy = std::sin(a.y);
+  const float x1 = v.x * cy + v.z * sy;
+  const float z1 = -v.x * sy + v.z * cy;
+  const float cx = std::cos(a.x), sx = std::sin(a.x);
+  const float y2 = v.y * cx - z1 * sx;
+  const float z2 = v.y * sx + z1 * cx;
+  const float cz = std::cos(a.z), sz = std::sin(a.z);
+  return Vector4{x1 * cz - y2 * sz, x1 * sz + y2 * cz, z2, 0.0f};
+}
+
 // The tilt that shows a locator's hemisphere (degrees).
 Vector4 tiltFor(bool above) {
   return above ? Vector4{0.0f, -50.0f * kDegree, -15.0f * kDegree, 0.0f}
@@ -58,6 +70,7 @@ constexpr auto kAreas = makeAreaNameTable(kAreaRegions);
 const Vector4 StageSelectSkyBall::kSmallMapPosition{0.0f, 0.0f, -42.5f, 0.0f};
 const Vector4 StageSelectSkyBall::kRestingPosition{17.5f, -12.5f, -37.5f, 0.0f};
 const Vector4 StageSelectSkyBall::kLowRestingPosition{17.5f, 4.5f, -37.5f, 0.0f};
+const Vector4 StageSelectSkyBall::kModelRotationOffset{-10.0f * kDegree, 0.0f, -15.0f * kDegree, 0.0f};
 
 StageSelectSkyBall::StageSelectSkyBall() {
   locators_.setGrowth(2.0f);
@@ -95,6 +108,15 @@ void StageSelectSkyBall::setTurnTarget(std::uint32_t areaId) {
   targetAngles_ = wrapOnce(addXyz(Vector4{0.0f, yaw, 0.0f, 0.0f}, tiltFor(above)));
   targetPosition_ = above ? kRestingPosition : kLowRestingPosition;
   startAngles_ = wrapOnce(angles_);
+}
+
+// Once the turn is done the area's joint sits where the held pose puts it;
+// the ball's model answers it itself when the ball is a model gadget.
+Vector4 StageSelectSkyBall::selectionScreenAnchor() const {
+  const Vector4* found = findLocator(areaEffectAreaId_);
+  const Vector4 locator = found ? *found : Vector4{};
+  const Vector4 angles = addXyz(isTurnDone() ? angles_ : targetAngles_, kModelRotationOffset);
+  return addXyz(position_, rotateYXZ(locator, angles));
 }
 
 float StageSelectSkyBall::turnDuration() const {
@@ -189,8 +211,12 @@ void StageSelectSkyBall::beginTransition(float seconds, float turnBase, bool sma
 }
 
 void StageSelectSkyBall::leaveSmallMap() {
-  areaEffect_ = -1;
+  stopBallEffects();
   areaEffectAreaId_ = 0;
+}
+
+void StageSelectSkyBall::stopBallEffects() {
+  areaEffect_ = -1;
   ballEffectOn_ = false;
 }
 

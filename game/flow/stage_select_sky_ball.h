@@ -8,10 +8,10 @@
 //
 // Built so far: the ball's pose (position, Euler angles x, y, z in radians,
 // y the yaw; rotation about y, then x, then z), its motion, the locators it
-// is given and the area effect it would attach. The ball's gadget
-// ("ACS_SKY_BALL", a model gadget of the gadget manager) and the effects
-// themselves join it with the gadgets above the flow: until then the pose
-// is kept here.
+// is given, the large view's anchor and the area effect it would attach.
+// The ball's gadget ("ACS_SKY_BALL", a model gadget of the gadget manager),
+// its locators read from the model and the effects attached to it join it
+// with the model gadgets: until then the pose is kept here.
 //
 // Threads: the task tree's thread.
 
@@ -36,6 +36,8 @@ public:
   static const Vector4 kSmallMapPosition;
   static const Vector4 kRestingPosition;
   static const Vector4 kLowRestingPosition;
+  // The model's rotation offset while it turns to an area (radians).
+  static const Vector4 kModelRotationOffset;
   // The area effects "xu_stageselectarea_000_00" .. "_04".
   static constexpr std::int32_t kAreaEffectCount = 5;
 
@@ -52,6 +54,11 @@ public:
   void advanceTurn(float dt);
   bool isTurnDone() const;
   bool isTurnNearlyDone() const;
+  // The world point of the chosen area that the large view projects to
+  // place its panel: the area's locator turned by the target angles (the
+  // angles the ball holds once the turn is done) plus the model's rotation
+  // offset, about y, then x, then z, from the ball's position.
+  Vector4 selectionScreenAnchor() const;
   // The ball settles in the middle and spins 2 degrees a second.
   void updateSmallMapBall(float dt);
   // 4 pi a second while the small map still rules, else the turn (and the
@@ -64,6 +71,8 @@ public:
   // The small map's turn: the transition from where the ball is.
   void beginTransition(float seconds, float turnBase, bool smallMapMode);
   void leaveSmallMap();
+  // The ball's effects stop: no area effect is on.
+  void stopBallEffects();
   // The ball snaps to its target.
   void snap();
 

@@ -3,6 +3,7 @@
 #include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
+#include "engine/effect/effect_manager.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_select.h"
 #include "game/flow/area_name_table.h"
@@ -14,7 +15,10 @@
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/pause/pause_task.h"
 #include "game/menu/stage_select/d2a_stage_select.h"
+#include "game/resource/effect_file_list.h"
+#include "game/resource/effect_pool.h"
 #include "game/save/user_options.h"
+#include "game/stage/scene_effect_area.h"
 #include "game/ui/common_dialog.h"
 
 namespace vask {
@@ -78,6 +82,19 @@ bool hasBasecampStep(std::uint32_t id) {
 
 bool isDialogShown() { return isAnyDialogOpen(); }
 
+// Each screen mode's effect played once, and the one attached to the ball.
+constexpr const char* kSmallMapOnce = "xu_stageselect_001_00";
+constexpr const char* kLargeViewOnce = "xu_stageselect_000_00";
+constexpr const char* kSmallMapAttached = "xu_stageselect_001_01";
+constexpr const char* kLargeViewAttached = "xu_stageselect_000_01";
+constexpr std::uint32_t kOnceEffectFlags = 8;
+// Every effect of an owner.
+constexpr std::int32_t kAllEffects = -2;
+
+void stopOwnedEffects(const void* owner) {
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) effects->stop(owner, kAllEffects, false);
+}
+
 }  // namespace
 
 StageSelectTask* StageSelectTask::createInstance(ovn::TaskBase* parent, const StageSelectSequenceParam& param) {
@@ -104,6 +121,13 @@ StageSelectTask::~StageSelectTask() {
   // Killed, not deleted here: this destructor runs inside the delete pass
   // that walks the pause task's siblings.
   if (PauseTask* pause = PauseTask::getInstance()) pause->kill();
+  ball_.stopBallEffects();
+  stopOwnedEffects(this);
+  if (SceneEffectArea* area = SceneEffectArea::getInstance(); area && area->activeBaseIndex_ != kLookAfter) {
+    area->activeBaseIndex_ = kLookAfter;
+    area->applyArea();
+  }
+  if (EffectPool* pool = EffectPool::getInstance(); pool && effectListId_ != 0) pool->releaseResident(effectListId_);
   if (D2AScrollInfo* info = D2AScrollInfo::getInstance()) info->hideAll();
   if (instance == this) instance = nullptr;
 }
@@ -119,9 +143,17 @@ bool StageSelectTask::loadStep() {
       loadState_ = 1;
       return false;
     case 1:
+      // The ball's gadget is spawned here once model gadgets exist.
+      loadState_ = 2;
+      return false;
     case 2:
+      registerEffects();
+      loadState_ = 3;
+      return false;
     case 3:
-      // The globe, its effects and their resident list join these steps.
+      if (EffectPool* pool = EffectPool::getInstance(); pool && effectListId_ != 0 && pool->isLoading(effectListId_)) {
+        return false;
+      }
       loadState_ = 4;
       return false;
     default:
@@ -349,6 +381,7 @@ void StageSelectTask::updateScene(float dt) {
       setInfoCaption(1, false);
       decided_ = false;
       ball_.setSmallMapMode(true);
+      enterExpansionMode();
       state_ = 8;
       break;
     case 8:
@@ -390,9 +423,43 @@ void StageSelectTask::enterSelect() {
   playBgm("BGM_EVENT_STRATEGY", 7, 0, 1, 1.0f, 1.0f, 1.0f, 0);
 }
 
-// The screen's small-map effects (the ball's mode effect, the scene look)
-// start here once the effects exist.
-void StageSelectTask::enterReductionMode() {}
+void StageSelectTask::registerEffects() {
+  EffectPool* pool = EffectPool::getInstance();
+  if (!pool || effectListId_ != 0) return;
+  EffectFileList files;
+  for (const char* name : kAreaEffects) files.add(name, true, false);
+  for (const char* name : {kSmallMapOnce, kLargeViewOnce, kSmallMapAttached, kLargeViewAttached}) {
+    files.add(name, true, false);
+  }
+  effectListId_ = pool->addResidentFromList(kEffectListName, files);
+}
+
+// The mode effect attached to the ball joins here once the ball's gadget
+// exists; its area effect is let go with it.
+void StageSelectTask::enterScreenMode(std::int32_t look, std::int32_t otherLook, const char* onceEffect) {
+  stopOwnedEffects(this);
+  ball_.stopBallEffects();
+  if (SceneEffectArea* area = SceneEffectArea::getInstance(); area && area->activeBaseIndex_ != look) {
+    const bool blend = area->activeBaseIndex_ == otherLook;
+    area->activeBaseIndex_ = look;
+    if (blend) {
+      area->blendTo(area->baseSets_[look], kLookBlendSeconds);
+    } else {
+      area->applyArea();
+    }
+  }
+  EffectPool::Found found;
+  if (EffectPool* pool = EffectPool::getInstance(); pool && pool->findByName(onceEffect, found)) {
+    constexpr float kOrigin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    constexpr float kNoRotation[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    found.container->playWithOffset(static_cast<std::uint32_t>(found.index), this, nullptr, kOrigin, kNoRotation,
+                                    1.0f, 0, kOnceEffectFlags, 1.0f, -1, -1);
+  }
+}
+
+void StageSelectTask::enterReductionMode() { enterScreenMode(kLookSmallMap, kLookLargeView, kSmallMapOnce); }
+
+void StageSelectTask::enterExpansionMode() { enterScreenMode(kLookLargeView, kLookSmallMap, kLargeViewOnce); }
 
 void StageSelectTask::setInfoCaption(std::int32_t, bool open) {
   D2AScrollInfo* info = D2AScrollInfo::getInstance();

@@ -15,9 +15,12 @@
 //
 // Built so far: the load steps, the states, the pages and their cursor, the
 // keys and both dialogs, the hand-over, the save data it reads and writes,
-// and the sky ball's motion (StageSelectSkyBall). The ball's gadget, the
-// screen's effects, its camera unit and the info scroll's texts come with
-// the gadgets and the D2a texts.
+// the sky ball's motion (StageSelectSkyBall), the screen's effects (the
+// resident list "StageSelectEffect", the once-played mode effect of each
+// screen mode) and the scene look of each mode (base set 4 on the small
+// map, 3 in the large view; back to 1 at the end). The ball's gadget and
+// the effects attached to it, its camera unit and the info scroll's texts
+// come with the model gadgets and the D2a texts.
 //
 // Threads: the task tree's thread.
 
@@ -72,8 +75,29 @@ public:
   }
   std::int32_t difficultyValue() const { return userData_.difficulty(); }
   bool isTurnNearlyDone() const { return ball_.isTurnNearlyDone(); }
+  ovn::math::Vector4 selectionScreenAnchor() const { return ball_.selectionScreenAnchor(); }
   const StageSelectSkyBall& skyBall() const { return ball_; }
   StageSelectSkyBall& skyBall() { return ball_; }
+
+  // ---- Effects ----
+  static constexpr const char* kEffectListName = "StageSelectEffect";
+  // The scene looks (SceneEffectArea base sets) of the two screen modes,
+  // and the one the screen leaves behind.
+  static constexpr std::int32_t kLookLargeView = 3;
+  static constexpr std::int32_t kLookSmallMap = 4;
+  static constexpr std::int32_t kLookAfter = 1;
+  static constexpr float kLookBlendSeconds = 0.75f;
+  // The resident list's id (0 before it is registered or without a pool).
+  std::uint32_t effectListId() const { return effectListId_; }
+  // The files of the resident list, in order: the five area effects, the
+  // small map's and the large view's once-played effects, then the two
+  // mode effects attached to the ball.
+  void registerEffects();
+  // The screen mode's effects and look: every effect the task owns stops,
+  // the scene look becomes the mode's (blended from the other mode's, else
+  // at once) and the mode's effect plays once at the origin.
+  void enterReductionMode();
+  void enterExpansionMode();
 
   // ---- Queries ----
   std::int32_t state() const { return state_; }
@@ -132,7 +156,7 @@ private:
   void markSeen(std::uint32_t stageId);
 
   void enterSelect();
-  void enterReductionMode();
+  void enterScreenMode(std::int32_t look, std::int32_t otherLook, const char* onceEffect);
   void setInfoCaption(std::int32_t mode, bool open);
   std::uint32_t findNewlyCleared() const;
   std::uint32_t findNewlyUnlocked() const;
@@ -174,6 +198,7 @@ private:
   UserSlotData userData_;
   ovn::SimpleVector<std::uint32_t> pages_[kPageCount];
   StageSelectSkyBall ball_;
+  std::uint32_t effectListId_ = 0;
   message::MessageSubscription subscription_;
 };
 

@@ -111,5 +111,27 @@ TEST(StageSelectSkyBall, LocatorHemisphereAndAreaEffects) {
   EXPECT_EQ(turned.areaEffect(), -1);
 }
 
+// The large view's anchor: the chosen area's locator turned about y, then
+// x, then z by the target angles plus the model's offset, from the ball.
+// A straight-up locator (yaw 0, tilt (0, -50, -15) degrees, offset (-10,
+// 0, -15)) lands where those turns put it by hand; a missing locator gives
+// the ball's own position.
+TEST(StageSelectSkyBall, AnchorTurnsTheLocatorAboutYThenXThenZ) {
+  StageSelectSkyBall ball;
+  ball.addLocator(7, Vector4{0.0f, 2.0f, 0.0f, 0.0f});
+  ball.setPose(Vector4{1.0f, 2.0f, 3.0f, 0.0f}, Vector4{});
+  ball.setTurnTarget(7);
+  const Vector4 anchor = ball.selectionScreenAnchor();
+  const float up = 2.0f * std::cos(10.0f * kDegree);
+  EXPECT_NEAR(anchor.x, 1.0f + up * std::sin(30.0f * kDegree), 1e-4f);
+  EXPECT_NEAR(anchor.y, 2.0f + up * std::cos(30.0f * kDegree), 1e-4f);
+  EXPECT_NEAR(anchor.z, 3.0f - 2.0f * std::sin(10.0f * kDegree), 1e-4f);
+  ball.setTurnTarget(99);
+  const Vector4 none = ball.selectionScreenAnchor();
+  EXPECT_FLOAT_EQ(none.x, 1.0f);
+  EXPECT_FLOAT_EQ(none.y, 2.0f);
+  EXPECT_FLOAT_EQ(none.z, 3.0f);
+}
+
 }  // namespace
 }  // namespace vask::test

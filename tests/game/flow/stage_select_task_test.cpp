@@ -15,8 +15,10 @@
 #include "game/database/stage_select.h"
 #include "game/flow/sequence_param.h"
 #include "game/menu/stage_select/d2a_stage_select.h"
+#include "game/resource/effect_pool.h"
 #include "game/save/user_data_hooks.h"
 #include "game/save/user_options.h"
+#include "game/stage/scene_effect_area.h"
 #include "game/ui/common_dialog.h"
 #include "tests/game/flow/flow_fixture.h"
 
@@ -231,6 +233,34 @@ TEST_F(StageSelectTaskTest, DecidedStageIsHandedOverWithTheStepAfterIt) {
     EXPECT_EQ(written.lastViewWasSmallMap(), 0);
     endTasks();
   }
+}
+
+// The screen's effects are one resident list, held while the screen lives;
+// each screen mode has its own scene look, switched by a blend from the
+// other mode's look and at once from any other, and the screen leaves
+// look 1 behind.
+TEST_F(StageSelectTaskTest, EffectListAndSceneLooksFollowTheScreenMode) {
+  loadPages({{"st001", "1", ""}});
+  unlock({"st001"});
+  EffectPool::createInstance();
+  SceneEffectArea* area = SceneEffectArea::createInstance(&root_);
+  ASSERT_NE(area, nullptr);
+  StageSelectTask* task = openSelect();
+  const EffectPool* pool = EffectPool::getInstance();
+  ASSERT_EQ(pool->residentCount(), 1u);
+  EXPECT_STREQ(pool->resident(0).name, StageSelectTask::kEffectListName);
+  EXPECT_EQ(pool->resident(0).nameId, task->effectListId());
+  EXPECT_EQ(area->activeBaseIndex_, StageSelectTask::kLookSmallMap);
+  EXPECT_FLOAT_EQ(area->blendDuration_, 1.0f);  // applied at once: it came from look 0
+  task->focusStage(nameId("st001"));
+  press(ovn::PAD_MENU_CIRCLE);
+  ASSERT_TRUE(runUntil([&] { return task->state() == 8; }));
+  EXPECT_EQ(area->activeBaseIndex_, StageSelectTask::kLookLargeView);
+  EXPECT_FLOAT_EQ(area->blendDuration_, 0.0f);  // a blend (at once while the look task is inactive)
+  task->destroyNow();
+  EXPECT_EQ(area->activeBaseIndex_, StageSelectTask::kLookAfter);
+  EXPECT_EQ(pool->residentCount(), 0u);
+  EffectPool::destroyInstance();
 }
 
 // A stage with a result asks where it starts: the first step, the basecamp
