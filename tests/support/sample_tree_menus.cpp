@@ -150,10 +150,27 @@ void addLoadingScreenFiles(SampleFiles& files) {
   }
 }
 
+// The stage select's effect packages, its resident list read when the
+// screen loads: the five area effects and the two screen modes' pairs.
+void addStageSelectFiles(SampleFiles& files) {
+  for (const char* name : {"xu_stageselectarea_000_00", "xu_stageselectarea_000_01", "xu_stageselectarea_000_02",
+                           "xu_stageselectarea_000_03", "xu_stageselectarea_000_04", "xu_stageselect_001_00",
+                           "xu_stageselect_000_00", "xu_stageselect_001_01", "xu_stageselect_000_01"}) {
+    EfpPackageWriter writer;
+    writer.nodes.resize(1);
+    writer.nodes[0].file = std::string(sample::kBootPackages[0].nodeEffect) + ".eff";
+    writer.nodes[0].endFrame = 30;
+    const std::string text = writer.text();
+    add(files, std::string("resource/common/efp/") + name + ".efp", std::vector<std::uint8_t>(text.begin(), text.end()),
+        SampleUse::kNamed);
+  }
+}
+
 }  // namespace
 
 void addMenuFiles(SampleFiles& files) {
   addLoadingScreenFiles(files);
+  addStageSelectFiles(files);
   const std::string database = "resource/common/database/";
   add(files, database + "gallery/gallery.bin", galleryFile());
   add(files, database + "basecamp/basecamp_text.bin", basecampTextFile());
