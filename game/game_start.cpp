@@ -20,8 +20,10 @@
 #include "game/camera/dead_camera.h"
 #include "game/chara/hero/battle_managers.h"
 #include "game/chara/kind/command_list.h"
+#include "game/chara/command/enemy_motion_command.h"
 #include "game/chara/control/role/controller_support.h"
 #include "game/chara/hero/hero.h"
+#include "game/enemy/actor_enemy_base.h"
 #include "game/chara/damage/damage_reaction_data.h"
 #include "game/chara/status/battle_components.h"
 #include "game/chara/status/effect_sequencer.h"
@@ -650,11 +652,14 @@ void installGameStart() {
   setAreaHeightSource(&areaGroundHeight);
   // The actor manager's messages, loader and HP bars ask the enemy side.
   setEnemySide(&EnemyManager::actorSide());
+  // Enemies with a JSON command file run it on the enemy runtime.
+  Actor_EnemyBase::setMotionCommandMaker(&EnemyMotionCommand::makeForEnemy);
 }
 
 void uninstallGameStart() {
   setAreaHeightSource(nullptr);
   setEnemySide(nullptr);
+  Actor_EnemyBase::setMotionCommandMaker(nullptr);
   ovn::Application::setGameServices(nullptr);
   ovn::TopPriorityTask::setGameTasks(nullptr);
   GameTask::setServices(nullptr);

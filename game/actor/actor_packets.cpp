@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/byte_order.h"
+#include "engine/core/value_packing.h"
 
 namespace vask {
 
@@ -16,14 +17,6 @@ std::int16_t loadInt16(const std::uint8_t* p) { return static_cast<std::int16_t>
 std::uint8_t netIndexByte(std::int32_t netIndex) { return static_cast<std::uint8_t>(netIndex); }
 
 }  // namespace
-
-std::int16_t toHundredths(float value) {
-  float scaled = value * 100.0f;
-  if (std::isnan(scaled)) return 0;
-  if (scaled < -32768.0f) scaled = -32768.0f;
-  if (scaled > 32767.0f) scaled = 32767.0f;
-  return static_cast<std::int16_t>(scaled);
-}
 
 void writeEffectPlayPacket(std::uint8_t out[kEffectPlayPacketSize], std::int32_t netIndex,
                            const EffectRequest& request) {
@@ -40,9 +33,9 @@ void writeEffectPlayPacket(std::uint8_t out[kEffectPlayPacketSize], std::int32_t
   storeFloat(out + 28, request.offset.y);
   storeFloat(out + 32, request.offset.z);
   ovn::storeLittleEndian32(out + 36, request.key);
-  ovn::storeLittleEndian16(out + 40, static_cast<std::uint16_t>(toHundredths(request.value)));
-  ovn::storeLittleEndian16(out + 42, static_cast<std::uint16_t>(toHundredths(request.advance)));
-  ovn::storeLittleEndian16(out + 44, static_cast<std::uint16_t>(toHundredths(request.speed)));
+  ovn::storeLittleEndian16(out + 40, static_cast<std::uint16_t>(ovn::math::packCenti(request.value)));
+  ovn::storeLittleEndian16(out + 42, static_cast<std::uint16_t>(ovn::math::packCenti(request.advance)));
+  ovn::storeLittleEndian16(out + 44, static_cast<std::uint16_t>(ovn::math::packCenti(request.speed)));
   ovn::storeLittleEndian16(out + 46, static_cast<std::uint16_t>(request.userBits));
 }
 
@@ -77,6 +70,14 @@ void writeEffectStopPacket(std::uint8_t out[kEffectStopPacketSize], std::int32_t
   ovn::storeLittleEndian32(out + 4, static_cast<std::uint32_t>(id));
 }
 
+void writeEffectSpeedPacket(std::uint8_t out[kEffectSpeedPacketSize], std::int32_t netIndex, std::int32_t key,
+                            float speed) {
+  out[0] = netIndexByte(netIndex);
+  out[1] = 0;
+  ovn::storeLittleEndian16(out + 2, static_cast<std::uint16_t>(ovn::math::packCenti(speed)));
+  ovn::storeLittleEndian32(out + 4, static_cast<std::uint32_t>(key));
+}
+
 void writeStatusSyncPacket(std::uint8_t out[kStatusSyncPacketSize], std::int32_t netIndex, bool defeated, float hp,
                            float maxHp, float value) {
   out[0] = netIndexByte(netIndex);
@@ -96,10 +97,10 @@ void writeShotLaunchPacket(std::uint8_t out[kShotLaunchPacketSize], const ShotLa
   ovn::storeLittleEndian32(out + 12, static_cast<std::uint32_t>(shot.flags));
   ovn::storeLittleEndian32(out + 16, static_cast<std::uint32_t>(shot.valueC));
   ovn::storeLittleEndian32(out + 20, static_cast<std::uint32_t>(shot.shotValue1));
-  ovn::storeLittleEndian16(out + 24, static_cast<std::uint16_t>(toHundredths(shot.shotValue3)));
-  ovn::storeLittleEndian16(out + 26, static_cast<std::uint16_t>(toHundredths(shot.shotValue4)));
+  ovn::storeLittleEndian16(out + 24, static_cast<std::uint16_t>(ovn::math::packCenti(shot.shotValue3)));
+  ovn::storeLittleEndian16(out + 26, static_cast<std::uint16_t>(ovn::math::packCenti(shot.shotValue4)));
   ovn::storeLittleEndian16(out + 28, static_cast<std::uint16_t>(shot.shotValue7));
-  ovn::storeLittleEndian16(out + 30, static_cast<std::uint16_t>(toHundredths(shot.shotValue5)));
+  ovn::storeLittleEndian16(out + 30, static_cast<std::uint16_t>(ovn::math::packCenti(shot.shotValue5)));
   out[32] = static_cast<std::uint8_t>(shot.valueD);
   out[33] = static_cast<std::uint8_t>(shot.shotValue2);
   out[34] = static_cast<std::uint8_t>(shot.shotValue6);

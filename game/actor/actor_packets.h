@@ -37,6 +37,7 @@ namespace vask {
 inline constexpr std::uint32_t kEffectPlayPacketSize = 48;
 inline constexpr std::uint32_t kActorSoundPacketSize = 20;
 inline constexpr std::uint32_t kEffectStopPacketSize = 8;
+inline constexpr std::uint32_t kEffectSpeedPacketSize = 8;
 inline constexpr std::uint32_t kClearHeldPacketSize = 4;
 inline constexpr std::uint32_t kStatusSyncPacketSize = 16;
 inline constexpr std::uint32_t kShotLaunchPacketSize = 64;
@@ -44,10 +45,6 @@ inline constexpr std::uint32_t kShotLaunchPacketSize = 64;
 inline constexpr std::int32_t kEventTypeStatusSync = 23;
 inline constexpr std::int32_t kEventTypeShotLaunch = 24;
 inline constexpr std::int32_t kEventTypeClearHeld = 39;
-
-// A value as a signed 16-bit count of hundredths: value x 100 clamped to
-// -32768..32767 before the conversion (NaN gives 0).
-std::int16_t toHundredths(float value);
 
 // Writes the type 2 payload of a play of request by the actor of netIndex.
 void writeEffectPlayPacket(std::uint8_t out[kEffectPlayPacketSize], std::int32_t netIndex,
@@ -60,6 +57,10 @@ bool readEffectPlayPacket(const std::uint8_t* data, std::size_t length, std::uin
 
 void writeEffectStopPacket(std::uint8_t out[kEffectStopPacketSize], std::int32_t netIndex, std::int32_t id,
                            bool stopFlag);
+// Type 4, an effect's speed: the net index byte, a zero byte, the speed in
+// hundredths (16 bits), the effect key (32 bits).
+void writeEffectSpeedPacket(std::uint8_t out[kEffectSpeedPacketSize], std::int32_t netIndex, std::int32_t key,
+                            float speed);
 void writeStatusSyncPacket(std::uint8_t out[kStatusSyncPacketSize], std::int32_t netIndex, bool defeated, float hp,
                            float maxHp, float value);
 

@@ -9,9 +9,12 @@
 // Built so far: construction as an enemy of the base kind 500, the enemy
 // controller the enemy states and battle units steer it through, the state
 // byte whose bits 0, 2 and 3 hide the effects of the enemy's motion
-// commands, the target priority and the death-completion hook. Its minion
-// data, unit membership, target, status, states, spawn, damage and
-// per-frame update come with the enemy actors.
+// commands, the target priority, the death-completion hook and the
+// motion-command runtime of a JSON command file (the set-up asks the enemy
+// manager for the file, creates the runtime and hands it the file once
+// loaded). Its minion data (which names the command file), unit
+// membership, target, status, states, spawn, damage and per-frame update
+// come with the enemy actors.
 //
 // Threads: the task tree's thread (an actor).
 
@@ -23,6 +26,12 @@ namespace vask {
 
 class Actor_EnemyBase : public ActorSimpleModel {
 public:
+  // Makes the JSON command files' runtime for an enemy. The runtime lives
+  // above the enemies; the game installs its maker at start-up (null: the
+  // enemies run without a runtime).
+  using MotionCommandMaker = MotionCommandRuntime* (*)(Actor_EnemyBase& enemy);
+  static void setMotionCommandMaker(MotionCommandMaker make);
+
   static constexpr std::int32_t kTypeCode = 5;
   // The kind id the base sets; the kinds store their own.
   static constexpr std::int32_t kBaseKind = 500;
@@ -48,9 +57,28 @@ public:
   std::int32_t getTargetPriority() const { return targetPriority_; }
   void setTargetPriority(std::int32_t priority) { targetPriority_ = priority; }
 
+  // The enemy's motion-command file (null or "" for none), before its
+  // set-up; its name id is the id the enemy manager keeps the file under.
+  void setMotionCommandFile(const char* fileName);
+  std::uint32_t getMotionCommandFileId() const { return motionCommandFileId_; }
+
+  // The set-up's motion-command stages: a file was named; the enemy manager
+  // is asked for it and, for a JSON file, the runtime is created; the set-up
+  // waits until the file has loaded (or failed) and the runtime holds it.
+  bool needsMotionCommand() const override { return motionCommandFileId_ != 0; }
+  void createMotionCommand() override;
+  bool isMotionCommandLoading() const override;
+
 protected:
   std::uint8_t stateByte_ = 0;
   std::int32_t targetPriority_ = 0;
+
+private:
+  static constexpr std::int32_t kFileNameCapacity = 64;
+  char motionCommandFile_[kFileNameCapacity] = {};
+  std::uint32_t motionCommandFileId_ = 0;
+  // The runtime holds the file (or never will): the set-up goes on.
+  mutable bool motionCommandSourced_ = false;
 };
 
 }  // namespace vask

@@ -5,6 +5,9 @@
 #include "engine/app/boot_pools.h"
 #include "engine/core/name_id.h"
 
+#include "game/actor/actor_manager.h"
+#include "game/chara/control/motion_command_runtime.h"
+#include "game/enemy/actor_enemy_base.h"
 #include "game/enemy/enemy_area_manager.h"
 #include "game/rules/territory_enemy_link.h"
 #include "game/rules/territory_manager.h"
@@ -115,6 +118,17 @@ bool EnemyManager::isMotionCommandFileReady(std::uint32_t id) const {
 const LH_MotionCommand* EnemyManager::getMotionCommandFile(std::uint32_t id) const {
   const McomData* file = findMotionCommandFile(id);
   return file && !file->binary ? &file->handle : nullptr;
+}
+
+void EnemyManager::playMotionCommandOnUnits(const char* fileName, const char* listName) {
+  const ActorManager* actors = ActorManager::getInstance();
+  if (!actors || !fileName || !listName) return;
+  const std::uint32_t id = ovn::crc32String(fileName);
+  for (std::int32_t i = 0; i < actors->getActorCount(ActorBase::kCategoryEnemy); ++i) {
+    auto* enemy = dynamic_cast<Actor_EnemyBase*>(actors->getActor(ActorBase::kCategoryEnemy, i, true));
+    MotionCommandRuntime* runtime = enemy ? enemy->getMotionCommand() : nullptr;
+    if (runtime && enemy->getMotionCommandFileId() == id) runtime->playByName(listName, 1, true, false);
+  }
 }
 
 void EnemyManager::updatePendingAreas(bool) {}

@@ -105,6 +105,10 @@ public:
   // The JSON file's handle (for the runtime's list source); null for a
   // binary or unknown id.
   const LH_MotionCommand* getMotionCommandFile(std::uint32_t id) const;
+  // Every enemy whose motion-command file is fileName plays listName on its
+  // runtime (restarting it when it runs). The enemies are those the actor
+  // manager lists (the manager keeps no enemy list of its own yet).
+  void playMotionCommandOnUnits(const char* fileName, const char* listName);
 
 private:
   struct McomData {

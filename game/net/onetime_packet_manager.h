@@ -27,6 +27,7 @@ public:
   // Types the actors send.
   static constexpr std::int32_t kTypeActorEffectPlay = 2;
   static constexpr std::int32_t kTypeActorEffectStop = 3;
+  static constexpr std::int32_t kTypeActorEffectSpeed = 4;
   static constexpr std::int32_t kTypeActorPlaySe = 6;
   static constexpr std::int32_t kTypePointStandings = 9;
   static constexpr std::int32_t kTypeSymbol = 12;

@@ -14,6 +14,7 @@
 #include "game/chara/command/motion_command_player.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/random.h"
+#include "engine/core/value_packing.h"
 #include "engine/render/config/render_config.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
@@ -339,14 +340,6 @@ constexpr std::uint32_t kHeroMoving = 0x200u;              // flags3
 constexpr std::uint32_t kHeroFlag4Bits = (1u << 24) | (1u << 29);
 constexpr std::uint32_t kHeroAttackFlag = 0x400000u;
 constexpr std::uint32_t kComboCorrectCut = 0x8000u;        // flags2
-constexpr std::int32_t kLockedActionMode = 18;
-
-bool isHero(const ActorBase* actor) { return actor && (actor->getClassBits() & ActorBase::kClassHero); }
-// The hero class itself (class bit 0x1 alone may mark a stand-in).
-Hero* asHero(ActorBase* actor) { return isHero(actor) ? dynamic_cast<Hero*>(actor) : nullptr; }
-ActorMajor* asMajor(ActorBase* actor) {
-  return actor && (actor->getClassBits() & ActorBase::kClassMajor) ? static_cast<ActorMajor*>(actor) : nullptr;
-}
 bool inSlotRange(std::int32_t value) { return value >= 0 && value < AttackSet::kSlotCount; }
 
 }  // namespace
@@ -368,7 +361,7 @@ void fillAttackCommon(AttackRequest& request, ActorMajor& major, std::uint32_t l
   request.sourceId = static_cast<std::int32_t>(listId);
   std::uint32_t actionFlags = 0;
   major.getActionFlags(actionFlags);
-  if (heroAddition && isHero(&major) && (major.getFlags4() & kHeroFlag4Bits)) actionFlags |= kHeroAttackFlag;
+  if (heroAddition && isHeroActor(&major) && (major.getFlags4() & kHeroFlag4Bits)) actionFlags |= kHeroAttackFlag;
   request.attackFlags = actionFlags;
   request.hitGroup = group;
   request.hitSerial = static_cast<std::uint32_t>(attackId);
@@ -409,7 +402,7 @@ void fillOwnerValues(AttackRequest& request, const ActorMajor& major) {
 }  // namespace
 
 bool P::startListAttack(const MotionCommandArgs& args, std::int32_t track, bool fake) {
-  ActorMajor* major = asMajor(owner());
+  ActorMajor* major = majorOwner(owner());
   if (!major || isAttacksSuppressed()) return true;
   if (!isFrameReached(args.real(0), track, false)) return false;
   // A slot or group outside the set's sixteen starts nothing.
@@ -418,7 +411,7 @@ bool P::startListAttack(const MotionCommandArgs& args, std::int32_t track, bool 
   if (!fake) {
     major->prepareAttack(attackCounter_, attribute);
     nextAttackCounter();
-  } else if (isHero(major)) {
+  } else if (isHeroActor(major)) {
     major->prepareAttack(0, 0);
   }
 
@@ -444,7 +437,7 @@ bool P::startListAttack(const MotionCommandArgs& args, std::int32_t track, bool 
 
 bool P::cmdAtkStart(const MotionCommandArgs& args, std::int32_t track) {
   if (!isFrameReached(args.real(1), track, false)) return false;
-  ActorMajor* major = asMajor(owner());
+  ActorMajor* major = majorOwner(owner());
   if (!major || !inSlotRange(args.word(0)) || !inSlotRange(args.word(12))) return true;
   AttackRequest request;
   request.slot = static_cast<std::int8_t>(args.word(0));
@@ -468,7 +461,7 @@ bool P::cmdAtkStart(const MotionCommandArgs& args, std::int32_t track) {
 }
 
 bool P::cmdAttackPartsSet(const MotionCommandArgs& args, std::int32_t) {
-  ActorMajor* major = asMajor(owner());
+  ActorMajor* major = majorOwner(owner());
   if (!major || !inSlotRange(args.word(2)) || !inSlotRange(args.word(3))) return true;
   const std::int32_t part = weaponIndexById(major->getCharaId(), static_cast<std::uint32_t>(args.word(0)));
   CharaPartsModel* parts = part >= 0 ? major->getPart(part, -1) : nullptr;
@@ -499,7 +492,7 @@ bool P::cmdShot(const MotionCommandArgs& args, std::int32_t track) {
   model->prepareAttack(attackCounter_, attribute);
   nextAttackCounter();
   std::uint32_t actionFlags = 0;
-  if (ActorMajor* major = asMajor(model)) major->getActionFlags(actionFlags);
+  if (ActorMajor* major = majorOwner(model)) major->getActionFlags(actionFlags);
   model->launchShotAtJoint(args.word(3), node, part, static_cast<std::int32_t>(actionFlags),
                            attackIdForSlot(args.word(5)), attribute);
   model->hook162(true);
@@ -512,7 +505,7 @@ bool P::cmdAttackStart1p(const MotionCommandArgs& args, std::int32_t track) {
 
 bool P::cmdAttackEnd(const MotionCommandArgs& args, std::int32_t track) {
   if (!isFrameReached(args.real(0), track, false)) return false;
-  if (ActorMajor* major = asMajor(owner())) major->getAttackSet().endAttack(args.word(1), true);
+  if (ActorMajor* major = majorOwner(owner())) major->getAttackSet().endAttack(args.word(1), true);
   return true;
 }
 
@@ -521,7 +514,7 @@ bool P::cmdAttackEnd1p(const MotionCommandArgs& args, std::int32_t track) {
 }
 
 bool P::cmdAtkExtension(const MotionCommandArgs& args, std::int32_t) {
-  if (ActorMajor* major = asMajor(owner())) major->setActionFlag(static_cast<std::uint32_t>(args.word(0)));
+  if (ActorMajor* major = majorOwner(owner())) major->setActionFlag(static_cast<std::uint32_t>(args.word(0)));
   return true;
 }
 
@@ -590,13 +583,7 @@ bool P::cmdRotate(const MotionCommandArgs& args, std::int32_t) {
   ActorBase* actor = owner();
   if (!actor) return true;
   ovn::math::Vector4 rotation = actor->getRotation();
-  float yaw = std::fmod(rotation.y + args.real(0), ovn::math::kTwoPi);
-  if (yaw > ovn::math::kPi) {
-    yaw -= ovn::math::kTwoPi;
-  } else if (yaw < -ovn::math::kPi) {
-    yaw += ovn::math::kTwoPi;
-  }
-  rotation.y = yaw;
+  rotation.y = ovn::math::wrapAngleToPi(rotation.y + args.real(0));
   actor->setRotation(rotation);
   return true;
 }
@@ -611,21 +598,13 @@ bool P::cmdDispOff(const MotionCommandArgs&, std::int32_t) {
   return true;
 }
 
-namespace {
-
-void setActionModeUnlessLocked(ActorBase* actor, std::int32_t mode) {
-  if (actor && actor->getActionMode() != kLockedActionMode) actor->setActionMode(mode);
-}
-
-}  // namespace
-
 bool P::cmdRigidEnd(const MotionCommandArgs&, std::int32_t) {
-  if (ActorBase* actor = owner(); isHero(actor)) setActionModeUnlessLocked(actor, 3);
+  if (ActorBase* actor = owner(); isHeroActor(actor)) setActionModeUnlessLocked(actor, 3);
   return true;
 }
 
 bool P::cmdButtonEnable(const MotionCommandArgs&, std::int32_t) {
-  if (ActorBase* actor = owner(); isHero(actor)) setActionModeUnlessLocked(actor, 5);
+  if (ActorBase* actor = owner(); isHeroActor(actor)) setActionModeUnlessLocked(actor, 5);
   return true;
 }
 
@@ -635,17 +614,17 @@ bool P::cmdGap(const MotionCommandArgs&, std::int32_t) {
 }
 
 bool P::cmdMoveStart(const MotionCommandArgs&, std::int32_t) {
-  if (ActorBase* actor = owner(); isHero(actor)) actor->addFlags3(kHeroMoving);
+  if (ActorBase* actor = owner(); isHeroActor(actor)) actor->addFlags3(kHeroMoving);
   return true;
 }
 
 bool P::cmdMoveEnd(const MotionCommandArgs&, std::int32_t) {
-  if (ActorBase* actor = owner(); isHero(actor)) actor->removeFlags3(kHeroMoving);
+  if (ActorBase* actor = owner(); isHeroActor(actor)) actor->removeFlags3(kHeroMoving);
   return true;
 }
 
 bool P::cmdPadSense(const MotionCommandArgs& args, std::int32_t) {
-  if (ActorMajor* major = asMajor(owner())) major->setPadSense(args.real(0), args.real(1));
+  if (ActorMajor* major = majorOwner(owner())) major->setPadSense(args.real(0), args.real(1));
   return true;
 }
 
@@ -895,7 +874,7 @@ bool P::cmdPad(const MotionCommandArgs& args, std::int32_t) {
   if (!model) return true;
   const bool on = args.word(0) != 0;
   // A pad-locked hero keeps its pad off unless the pad override is on.
-  if (const Hero* hero = asHero(model); on && hero && hero->isPadLocked() && !padOverride_) {
+  if (const Hero* hero = heroOwner(model); on && hero && hero->isPadLocked() && !padOverride_) {
     return true;
   }
   setFlag(kFlagPad, on);
@@ -1183,7 +1162,7 @@ bool P::cmdMoveY(const MotionCommandArgs& args, std::int32_t track) {
 }
 
 bool P::cmdMoveDirect(const MotionCommandArgs& args, std::int32_t) {
-  Hero* hero = asHero(owner());
+  Hero* hero = heroOwner(owner());
   if (!hero) return true;
   const ovn::math::Vector4 local{args.real(0), args.real(1), args.real(2), 0.0f};
   hero->setDirectMove(turnByYaw(local, hero->getRotation().y));
@@ -1192,7 +1171,7 @@ bool P::cmdMoveDirect(const MotionCommandArgs& args, std::int32_t) {
 }
 
 bool P::cmdGravityRate(const MotionCommandArgs& args, std::int32_t) {
-  if (Hero* hero = asHero(owner())) {
+  if (Hero* hero = heroOwner(owner())) {
     const float rate = args.real(0);
     hero->setGravityScale(rate < 0.0f ? 1.0f : rate);
   }
@@ -1200,19 +1179,19 @@ bool P::cmdGravityRate(const MotionCommandArgs& args, std::int32_t) {
 }
 
 bool P::cmdJump(const MotionCommandArgs& args, std::int32_t) {
-  if (Hero* hero = asHero(owner())) hero->startScriptedJump(args.real(0), args.real(1), args.real(2), args.real(3), true);
+  if (Hero* hero = heroOwner(owner())) hero->startScriptedJump(args.real(0), args.real(1), args.real(2), args.real(3), true);
   return true;
 }
 
 bool P::cmdJumpNg(const MotionCommandArgs& args, std::int32_t) {
-  if (Hero* hero = asHero(owner())) {
+  if (Hero* hero = heroOwner(owner())) {
     hero->startScriptedJump(args.real(0), args.real(1), args.real(2), args.real(3), false);
   }
   return true;
 }
 
 bool P::cmdJumpReset(const MotionCommandArgs&, std::int32_t) {
-  if (Hero* hero = asHero(owner())) hero->resetJump();
+  if (Hero* hero = heroOwner(owner())) hero->resetJump();
   return true;
 }
 
@@ -1244,17 +1223,9 @@ bool P::cmdEnemyCullingStart(const MotionCommandArgs&, std::int32_t) {
 bool P::cmdEnemyStop(const MotionCommandArgs& args, std::int32_t) {
   const ActorBase* actor = owner();
   if (!actor || !actor->hasActorFlag(ActorBase::kActorPlayer)) return true;
-  setEnemyStop(actor, args.word(0) != 0);
+  setMotionEnemyStop(actor, args.word(0) != 0);
+  enemyStop_ = args.word(0) != 0 ? 1 : 0;
   return true;
-}
-
-void P::setEnemyStop(const ActorBase* actor, bool on) {
-  if (EnemyManager* enemies = EnemyManager::getInstance()) enemies->setEnemyStop(on);
-  if (ActorManager* manager = ActorManager::getInstance()) {
-    manager->setBulletHoldBit(on, 0);
-    manager->setAlliesFrozen(actor, on);
-  }
-  enemyStop_ = on ? 1 : 0;
 }
 
 }  // namespace vask

@@ -38,19 +38,10 @@ constexpr std::int32_t kCommandNoHitBranch = static_cast<std::int32_t>(MotionCom
 constexpr std::uint32_t kHeroReferenceCut = 0x10000000u;
 constexpr std::uint32_t kHeroPadInput = 0x8u;       // flags2
 constexpr std::uint32_t kHeroStopMark = 0x4000u;    // flags4
-constexpr std::uint32_t kModelAirborne = 0x2u;      // flags2, cleared on landing
-constexpr std::uint32_t kHeroLandClear3 = 0x4000u | 0x800u;
-constexpr std::uint32_t kHeroLandClear4 = 0x4u;
 // Characters whose hit branch follows any hit-branch mode.
 bool isBranchTargetKind(std::int32_t charaId) { return charaId == 603 || charaId == 604 || charaId == 605; }
 
-// The ray effect's ground test and the upward face limit.
-constexpr std::uint16_t kStageMask = 3;
-constexpr float kUpFacing = -0.999f;
-
 }  // namespace
-
-float MotionCommandArgs::real(std::int32_t i) const { return decodeMotionReal(word(i)); }
 
 MotionCommandPlayer::MotionCommandPlayer(ActorBase* owner, std::uint32_t containerId, bool useOwnerTimeFactor,
                                          std::int32_t debugLines)
@@ -233,7 +224,10 @@ void MotionCommandPlayer::stop(std::int32_t stopMode, bool keepLastId, std::uint
     setFlag(kFlagFaceChanged, false);
   }
   stopEffects(stopMode, false);
-  if (enemyStop_) setEnemyStop(actor, false);
+  if (enemyStop_) {
+    setMotionEnemyStop(actor, false);
+    enemyStop_ = 0;
+  }
   if (!keepLastId) clearAttackIds();
 }
 
@@ -393,12 +387,8 @@ bool MotionCommandPlayer::runBranches() {
       request->request.attach = EffectRequest::kAttachGround;
       request->request.speed = speedScale();
     }
-    model->removeFlags2(kModelAirborne);
-    if (model->getClassBits() & ActorBase::kClassHero) {
-      model->removeFlags3(kHeroLandClear3);
-      model->removeFlags4(kHeroLandClear4);
-      model->setModelHeldFlag(true);
-    }
+    clearLandingFlags(*model);
+    if (model->getClassBits() & ActorBase::kClassHero) model->setModelHeldFlag(true);
     // The move collision's gravity switch comes with the move collision.
     if (playById(landMotion_, kBranchStopMode, true, true)) return true;
     // A landing list the file lacks is dropped, or the test would land again
@@ -438,27 +428,16 @@ bool MotionCommandPlayer::padTest() const {
 
 void MotionCommandPlayer::placeRayEffect() {
   ActorSimpleModel* model = modelOwner();
-  jux::CollisionManager* collision = jux::CollisionManager::instance_;
-  if (!model || !collision) return;
-  const Vector4 from = ovn::math::clearW(model->getPosition());
-  const Vector4 to{from.x, from.y + rayHeightOffset_, from.z, 0.0f};
-  jux::CollisionHitList hits;
-  if (!collision->rayTestNearest(from, to, kStageMask, nullptr, &hits) || hits.count() == 0) return;
-  const jux::CollisionHit& hit = hits.at(0);
-  const Vector4 down{0.0f, -1.0f, 0.0f, 0.0f};
-  const Vector4 normal = ovn::math::clearW(hit.normal);
-  Vector4 direction = ovn::math::dot3Scalar(normal, down) <= kUpFacing
-                          ? model->getForward()
-                          : ovn::math::cross3(ovn::math::cross3(normal, down), normal);
-  direction = ovn::math::normalize3(ovn::math::clearW(direction));
-  ovn::math::directionToAngles(direction);
+  if (!model) return;
+  EffectRequest placed;
+  if (!vask::placeRayEffect(*model, rayHeightOffset_, placed)) return;
   MotionEffectRequest* request = newEffectRequest();
   request->request.effect = rayEffect_;
   request->request.key = static_cast<std::uint32_t>(rayEffectKey_);
-  request->request.offset = Vector4{hit.position.x, hit.position.y, hit.position.z, 0.0f};
-  request->request.direction = Vector4{direction.x, direction.y, 0.0f, 0.0f};
+  request->request.offset = placed.offset;
+  request->request.direction = placed.direction;
   request->request.speed = speedScale();
-  request->request.attach = EffectRequest::kAttachNone;
+  request->request.attach = placed.attach;
   setFlag(kFlagRayEffect, false);
 }
 

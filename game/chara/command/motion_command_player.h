@@ -27,6 +27,7 @@
 #include "engine/core/shared_block.h"
 #include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
+#include "game/chara/command/motion_command_common.h"
 #include "game/chara/command/motion_command_request.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "tools/debug/debug_log_window.h"
@@ -41,15 +42,6 @@ class ActorBase;
 class ActorSimpleModel;
 class AnimatedModel;
 class Hero;
-
-// The argument words of one command: words past its count read as 0.
-struct MotionCommandArgs {
-  const std::int32_t* words = nullptr;
-  std::int32_t count = 0;
-  std::int32_t word(std::int32_t i) const { return i >= 0 && i < count ? words[i] : 0; }
-  // word x 0.001.
-  float real(std::int32_t i) const;
-};
 
 class MotionCommandPlayer final : public MotionCommandRuntime {
 public:
@@ -73,8 +65,6 @@ public:
   static constexpr float kCameraRestoreTime = 0.2f;
   static constexpr float kDelayedStopTime = 0.05f;
   static constexpr float kLandGraceTime = 0.1f;
-  // Effect keys of the DELAY keywords, stopped a little after the others.
-  static constexpr std::int32_t kDelayKeys[3] = {192, 208, 224};
   static constexpr std::int32_t kLandEffectKey = 304;
   static constexpr std::uint32_t kFrameLogColor = 0xff00ffc0u;
 
@@ -265,7 +255,6 @@ private:
   void runEffectRequests();
   void runSoundRequests();
   void addStartedKey(std::int32_t key);
-  void stopKey(std::int32_t key, std::int32_t stopMode);
 
   // Handlers (motion_command_handlers.cpp).
   bool moveOn(const MotionCommandArgs& args, std::int32_t track);
@@ -380,9 +369,6 @@ private:
   bool cmdEnemyCullingStop(const MotionCommandArgs& args, std::int32_t track);
   bool cmdEnemyCullingStart(const MotionCommandArgs& args, std::int32_t track);
   bool cmdEnemyStop(const MotionCommandArgs& args, std::int32_t track);
-  // The enemy manager's stop switch, the shots' hold bit 0 and the frozen
-  // allies of actor's team, and the player's enemy stop.
-  void setEnemyStop(const ActorBase* actor, bool on);
   // Camera commands (motion_command_handlers_camera.cpp).
   bool cmdCamera(const MotionCommandArgs& args, std::int32_t track);
   bool cmdXscaCamera(const MotionCommandArgs& args, std::int32_t track);

@@ -48,7 +48,7 @@ void MotionCommandPlayer::postStep(float dt) {
     delayedStopTimer_ -= dt * speedScale();
     if (delayedStopTimer_ <= 0.0f) {
       delayedStopTimer_ = 0.0f;
-      for (std::int32_t key : kDelayKeys) stopKey(key, 1);
+      for (std::int32_t key : kDelayEffectKeys) stopOwnerEffectKey(owner(), key, 1);
     }
   }
   runEffectRequests();
@@ -148,7 +148,7 @@ void MotionCommandPlayer::runEffectRequests() {
         break;
       }
       case MotionEffectRequest::kStop:
-        stopKey(key, r.attach);
+        stopOwnerEffectKey(actor, key, r.attach);
         break;
       case MotionEffectRequest::kTimeFactor:
         if (effects) effects->setSpeedFactor(actor->effectOwner(), key, r.speed);
@@ -195,26 +195,12 @@ void MotionCommandPlayer::addStartedKey(std::int32_t key) {
   startedKeys_.push(key);
 }
 
-void MotionCommandPlayer::stopKey(std::int32_t key, std::int32_t stopMode) {
-  ActorBase* actor = owner();
-  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
-  if (!actor || !effects) return;
-  // A model owner's stop reaches the other players too.
-  if (actor->getClassBits() & ActorBase::kClassModel) {
-    actor->stopEffectSynced(key, stopMode != 0);
-    return;
-  }
-  effects->clearFlags(actor->effectOwner(), key, kEffectHidden);
-  effects->stop(actor->effectOwner(), key, stopMode != 0);
-}
-
 void MotionCommandPlayer::stopEffects(std::int32_t stopMode, bool immediate) {
   for (std::int32_t key : startedKeys_) {
-    const bool delayed = key == kDelayKeys[0] || key == kDelayKeys[1] || key == kDelayKeys[2];
-    if (delayed && !immediate) {
+    if (isDelayEffectKey(key) && !immediate) {
       delayedStopTimer_ = kDelayedStopTime;
     } else {
-      stopKey(key, stopMode);
+      stopOwnerEffectKey(owner(), key, stopMode);
     }
   }
   startedKeys_.clear();

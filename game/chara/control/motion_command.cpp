@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/value_packing.h"
+
 namespace vask {
 namespace {
 
@@ -148,12 +150,8 @@ std::int32_t motionCommandIdByName(const char* name) {
 const char* motionCommandName(std::int32_t id) { return id >= 0 && id < kMotionCommandCount ? kNames[id] : nullptr; }
 
 std::int32_t encodeMotionReal(float value) {
-  const float scaled = value * 1000.0f;
-  if (std::isnan(scaled)) return 0;
   // Past 2^31 the conversion would be undefined: the ends of the range hold.
-  if (scaled >= 2147483648.0f) return INT32_MAX;
-  if (scaled <= -2147483648.0f) return INT32_MIN;
-  return static_cast<std::int32_t>(scaled);
+  return ovn::math::truncateSaturated(value * 1000.0f);
 }
 
 std::int32_t encodeMotionAngle(float degrees) { return encodeMotionReal(degrees * (6.2831855f / 360.0f)); }

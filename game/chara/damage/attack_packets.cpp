@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/byte_order.h"
+#include "engine/core/value_packing.h"
 #include "game/chara/damage/attack_set.h"
 #include "game/chara/damage/collision_shape_pool.h"
 #include "game/chara/damage/hit_actor_ops.h"
@@ -15,13 +16,7 @@ namespace {
 
 namespace math = ovn::math;
 
-std::uint16_t c16(float value) {
-  float scaled = value * 100.0f;
-  if (std::isnan(scaled)) return 0;
-  if (scaled < -32768.0f) scaled = -32768.0f;
-  if (scaled > 32767.0f) scaled = 32767.0f;
-  return static_cast<std::uint16_t>(static_cast<std::int16_t>(scaled));
-}
+std::uint16_t c16(float value) { return static_cast<std::uint16_t>(math::packCenti(value)); }
 
 float fromC16(const std::uint8_t* p) {
   return static_cast<float>(static_cast<std::int16_t>(ovn::loadLittleEndian16(p))) * 0.01f;

@@ -15,6 +15,7 @@
 #include "engine/collision/physics/collision_shape.h"
 #include "engine/core/matrix.h"
 #include "engine/core/name_id.h"
+#include "engine/core/value_packing.h"
 #include "engine/effect/effect_manager.h"
 #include "engine/online/packet_manager.h"
 #include "game/actor/actor_packets.h"
@@ -371,7 +372,7 @@ TEST(ActorPackets, SoundPacketsReadBackAndRefuseOtherSizes) {
   };
   const Case cases[] = {{400.0f, 32767}, {-400.0f, -32768}, {1.234f, 123}, {-0.015f, -1},
                         {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 32767}};
-  for (const Case& c : cases) EXPECT_EQ(toHundredths(c.value), c.hundredths) << c.value;
+  for (const Case& c : cases) EXPECT_EQ(ovn::math::packCenti(c.value), c.hundredths) << c.value;
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(ActorGeometry, WrapAngleReducesIntoPlusMinusPi) {
     float in, out;
   } cases[] = {{3 * kPi / 2, -kPi / 2}, {-kPi, -kPi}, {0.5f, 0.5f}, {-5 * kPi / 2, -kPi / 2}, {13.0f, 13.0f - 4 * kPi}};
   for (const auto& c : cases) EXPECT_NEAR(wrapAngle(c.in), c.out, 1e-5f) << c.in;
-  const Vector4 all = wrapAngles(Vector4{3 * kPi / 2, 0.25f, -3 * kPi / 2, 9.0f});
+  const Vector4 all = vask::wrapAngles(Vector4{3 * kPi / 2, 0.25f, -3 * kPi / 2, 9.0f});
   EXPECT_NEAR(all.x, -kPi / 2, 1e-5f);
   EXPECT_NEAR(all.z, kPi / 2, 1e-5f);
   EXPECT_EQ(all.w, 0.0f);

@@ -77,12 +77,26 @@ public:
   void setExpression(std::int32_t face, float speed) override {
     hooks.push_back("face " + std::to_string(face) + " " + std::to_string(speed));
   }
+  // The model actor's handling, answered from the front of answers while
+  // any are left.
+  bool onActorEvent(std::int32_t event) override {
+    events.push_back(event);
+    const bool handled = ActorSimpleModel::onActorEvent(event);
+    if (answers.empty()) return handled;
+    const bool answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  std::int32_t getValue78() const override { return variant; }
 
   std::vector<EffectRequest> effects;
   std::vector<Sound> sounds;
   std::vector<std::string> log;
   std::vector<std::uint32_t> feet;
   std::vector<std::string> hooks;
+  std::vector<std::int32_t> events;
+  std::vector<bool> answers;
+  std::int32_t variant = 0;
 };
 
 class MotionCommandPlayerFixture : public ModelActorFixture {

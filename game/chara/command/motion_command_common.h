@@ -1,0 +1,65 @@
+#pragma once
+// What the two motion-command runtimes (the player, which runs binary
+// files, and the enemy runtime, which runs JSON lists) do the same way: the
+// argument words of a command, the owner's class tests, the stop of one of
+// the owner's effect keys, the effect placed on the ground under the owner,
+// the enemy stop and the flags a landing clears.
+//
+// Threads: the owner's phases on the task tree's thread.
+
+#include <cstdint>
+
+namespace vask {
+
+class ActorBase;
+class ActorMajor;
+class ActorSimpleModel;
+class Hero;
+struct EffectRequest;
+
+// The argument words of one command: words past its count read as 0.
+struct MotionCommandArgs {
+  const std::int32_t* words = nullptr;
+  std::int32_t count = 0;
+  std::int32_t word(std::int32_t i) const { return i >= 0 && i < count ? words[i] : 0; }
+  // word x 0.001.
+  float real(std::int32_t i) const;
+};
+
+// The actor with class bit 0x1 as the hero class (class bit 0x1 alone may
+// mark a stand-in: null then), 0x800 as a major actor, 0x400 as a model
+// actor; null otherwise.
+bool isHeroActor(const ActorBase* actor);
+Hero* heroOwner(ActorBase* actor);
+ActorMajor* majorOwner(ActorBase* actor);
+ActorSimpleModel* modelOwnerOf(ActorBase* actor);
+
+// setActionMode (mode) unless the actor's action mode is the locked one (18).
+void setActionModeUnlessLocked(ActorBase* actor, std::int32_t mode);
+
+// The effect keys of the DELAY keywords, stopped a little after the others.
+inline constexpr std::int32_t kDelayEffectKeys[3] = {192, 208, 224};
+inline bool isDelayEffectKey(std::int32_t key) {
+  return key == kDelayEffectKeys[0] || key == kDelayEffectKeys[1] || key == kDelayEffectKeys[2];
+}
+// Stops the actor's effects of key with stopMode: a model actor through its
+// own synced stop (the other players stop them too), any other actor
+// through the effect manager (its hidden flag cleared first).
+void stopOwnerEffectKey(ActorBase* actor, std::int32_t key, std::int32_t stopMode);
+
+// The ray effect: a ray from the model actor's position heightOffset up
+// (negative: down) against the stage; on a hit, request gets the hit point
+// as offset and, as direction angles, the down axis along the surface (the
+// facing on level ground), with attach 0. False without a hit (or without
+// the collision manager): the caller tries again at the next step.
+bool placeRayEffect(ActorSimpleModel& model, float heightOffset, EffectRequest& request);
+
+// The enemy stop of ENEMYSTOP: the enemy manager's stop switch, the shots'
+// hold bit 0 and the frozen allies of actor's team, all on or off.
+void setMotionEnemyStop(const ActorBase* actor, bool on);
+
+// A landing branch fires: flags2 bit 0x2 off, and for a hero flags3 bits
+// 0x4000 and 0x800 and flags4 bit 0x4 off.
+void clearLandingFlags(ActorSimpleModel& model);
+
+}  // namespace vask
