@@ -23,8 +23,8 @@ namespace {
 
 using ovn::test::DbRecord;
 
-constexpr float kFrame = 1.0f / 30.0f;
-constexpr float kJumpCountMax = 2.0f;
+constexpr float kAttackFrame = 1.0f / 30.0f;
+constexpr float kAttackJumpCountMax = 2.0f;
 
 std::uint32_t id(const std::string& name) { return ovn::crc32String(name.c_str()); }
 
@@ -56,7 +56,7 @@ protected:
     DbRecord high = comboRow(5, 0, 50, 99);
     step(high, 0, "A", "lv0");
     std::vector<DbRecord> common(10, DbRecord(4));
-    common[9].f32(0, kJumpCountMax);
+    common[9].f32(0, kAttackJumpCountMax);
     addRecordFile(HeroDB::kParameterPath,
                   {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001")}),
                    ovn::test::heroComboTable({light, heavy, dash, air, high}),
@@ -88,7 +88,7 @@ protected:
   void frame(std::int32_t command, std::initializer_list<std::int32_t> flags) {
     motion_->setFlags(flags);
     input().setCommand(command);
-    hero_->getCurrentState()->control(kFrame);
+    hero_->getCurrentState()->control(kAttackFrame);
   }
   void startLight() {
     ASSERT_EQ(hero_->selectAttackCandidates(0, 7, hero_->isAirborne()), Hero::kAttackFound);
@@ -220,7 +220,7 @@ TEST_F(HeroAttackTest, ABufferedJumpStaysAndCancelsIntoTheJumpWhileJumpsAreLeft)
   hero_->removeFlags3(Hero::kMoveBoosted);  // the cancel jump's boost
   startLight();
   frame(5, {8});
-  while (hero_->getJumpCount() < static_cast<std::int32_t>(kJumpCountMax)) hero_->countJump();
+  while (hero_->getJumpCount() < static_cast<std::int32_t>(kAttackJumpCountMax)) hero_->countJump();
   frame(0, {6, 16});
   EXPECT_EQ(hero_->getCurrentStateId(), State_ATTACK::kId);
 }
