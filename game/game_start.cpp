@@ -297,12 +297,15 @@ vask::OnlineHero onlineHero(const vask::ActorBase& actor) {
   hero.memberControlled = actor.getController() != nullptr && actor.getControllerKind() != vask::CON_AI &&
                           hero.memberIndex >= 0;
   hero.alive = !actor.isDeadInTree();
+  if (const auto* member = dynamic_cast<const vask::Hero*>(&actor)) hero.teamMemberNumber = member->getTeamMemberIndex();
   return hero;
 }
 
+vask::ActorBase* heroActor(const ovn::WeakHandle& hero) { return hero.isAlive() ? hero.get<vask::ActorBase>() : nullptr; }
+
 // The heroes of the actor manager, the multiplayer HUD views and the
-// territory for the online battle's managers. The member heroes' set-up
-// calls are not made yet, so their entries stay empty.
+// territory for the online battle's managers. Making the other members'
+// heroes waits for the hero's set-up machine, so those entries stay empty.
 const vask::OnlineBattleServices kOnlineBattleServices = [] {
   vask::OnlineBattleServices services;
   services.heroCount = []() -> std::int32_t {
@@ -328,6 +331,29 @@ const vask::OnlineBattleServices kOnlineBattleServices = [] {
     if (!player) return false;
     out = onlineHero(*static_cast<const vask::ActorBase*>(player));
     return true;
+  };
+  services.playerHandle = []() -> ovn::WeakHandle {
+    const vask::GameTask* game = vask::GameTask::getInstance();
+    const vask::PlayerActor* player = game ? game->getPlayer() : nullptr;
+    return player ? asActor(player)->getSelfHandle() : ovn::WeakHandle();
+  };
+  services.setTeamMemberNumber = [](const ovn::WeakHandle& hero, std::int32_t number) {
+    if (auto* member = dynamic_cast<vask::Hero*>(heroActor(hero))) member->setTeamMemberIndex(number);
+  };
+  services.bindMemberHero = [](const ovn::WeakHandle& hero, std::int32_t member, bool remote) {
+    if (vask::ActorBase* actor = heroActor(hero)) actor->setNetIndices(member, remote ? 1 : 0);
+  };
+  // The name plate and the substitute flag come with the hero's name plate
+  // and network state.
+  services.substituteMemberHero = [](const ovn::WeakHandle& hero, std::int32_t hostMember, bool aiControl) {
+    vask::ActorBase* actor = heroActor(hero);
+    if (!actor) return;
+    actor->setNetIndices(hostMember, 1);
+    if (aiControl) actor->changeController(vask::CON_AI);
+  };
+  services.removeHero = [](const ovn::WeakHandle& hero) {
+    vask::ActorManager* actors = vask::ActorManager::getInstance();
+    if (vask::ActorBase* actor = heroActor(hero); actors && actor) actors->removeActor(actor);
   };
   services.createViews = [](ovn::TaskBase* parent) {
     vask::HudMultiIconLog::create(parent);

@@ -171,6 +171,13 @@ void NetworkActionPartTask::onLaunched() {
   if (MultiGameTask* period = MultiGameTask::getInstance()) period->resultCreated = false;
 }
 
+void NetworkActionPartTask::draw(float) {
+  TeamInformation* teams = TeamInformation::getInstance();
+  OnlineHero hero;
+  if (clockHeld_ || !teams || !findPlayerHero(hero) || hero.memberIndex < 0) return;
+  teams->drawLocalCountdown(hero.team, hero.memberIndex, hero.teamMemberNumber);
+}
+
 // ---- Loading ----------------------------------------------------------------------------
 
 bool NetworkActionPartTask::stepLoad() {
@@ -212,6 +219,7 @@ bool NetworkActionPartTask::stepMemberSetup() {
         pendingMembers_.push(PendingMember{listed.member, listed.team});
         (listed.team == team_ ? allyMask_ : enemyMask_) |= 1 << listed.member;
       }
+      registerTeamMember(services.playerHandle ? services.playerHandle() : ovn::WeakHandle());
       for (std::int32_t m = 0; m < kMembers; ++m) {
         if (m != localMember_) members_[m].state = kSlotToSpawn;
       }
@@ -230,6 +238,7 @@ bool NetworkActionPartTask::stepMemberSetup() {
                           ? services.createMemberHero(pending.member, record ? record->charaIndex : 0, pending.team,
                                                       record ? record->costume : 0)
                           : ovn::WeakHandle();
+          registerTeamMember(slot.hero);
           ++spawnPending_;
           slot.state = kSlotSpawning;
         } else if (slot.state == kSlotSpawning) {
@@ -259,7 +268,14 @@ bool NetworkActionPartTask::stepMemberSetup() {
         const std::int32_t m = pending.member;
         if (m < 0 || m >= kMembers) continue;
         match->setMemberLoading(m, false);
-        if (m == localMember_) continue;
+        if (m == localMember_) {
+          // This machine's network player is the player's hero.
+          const ovn::WeakHandle player = services.playerHandle ? services.playerHandle() : ovn::WeakHandle();
+          if (!player.isAlive()) continue;
+          match->attachPlayerActor(player, m);
+          if (services.bindMemberHero) services.bindMemberHero(player, m, false);
+          continue;
+        }
         const MemberSlot& slot = members_[m];
         if (slot.hero.isAlive()) match->attachPlayerActor(slot.hero, m);
         if (session->isMemberPresent(m)) {
@@ -278,6 +294,15 @@ bool NetworkActionPartTask::stepMemberSetup() {
     }
     default: return true;
   }
+}
+
+void NetworkActionPartTask::registerTeamMember(const ovn::WeakHandle& handle) const {
+  TeamInformation* teams = TeamInformation::getInstance();
+  const OnlineBattleServices& services = online();
+  OnlineHero hero;
+  if (!teams || !services.heroOf || !services.setTeamMemberNumber || !services.heroOf(handle, hero)) return;
+  const std::int32_t number = teams->assignMemberNumber(hero.team, hero.teamMemberNumber);
+  if (number != hero.teamMemberNumber) services.setTeamMemberNumber(handle, number);
 }
 
 void NetworkActionPartTask::substituteAi(std::int32_t member) {

@@ -94,6 +94,9 @@ public:
   // The battle scene's start, then the team information (and the online
   // game task's result-created mark is cleared).
   void onLaunched() override;
+  // The local player's countdown of the team information, unless the clock
+  // overlay is held.
+  void draw(float dt) override;
   bool stepLoad() override;
   void startBattle() override;
   // The battle's frame, then the team information posts the members'
@@ -185,6 +188,9 @@ private:
   // One step of the member set-up; true once it has finished.
   bool stepMemberSetup();
   void substituteAi(std::int32_t member);
+  // The team information gives the hero its team's next member number
+  // when it has none.
+  void registerTeamMember(const ovn::WeakHandle& hero) const;
   void publishTeamStatus() const;
   void watchLeavers();
   // The battle time of the waves and the reminder.

@@ -37,6 +37,9 @@ struct OnlineHero {
   bool alive = true;
   // Its current combo counter.
   std::int32_t combo = 0;
+  // Its number among its team's members (-1 until the team information
+  // gives it one).
+  std::int32_t teamMemberNumber = -1;
 };
 
 struct OnlineBattleServices {
@@ -45,6 +48,10 @@ struct OnlineBattleServices {
   bool (*heroAt)(std::int32_t index, OnlineHero& out) = nullptr;
   // The game task's player actor as a hero; false without one.
   bool (*playerHero)(OnlineHero& out) = nullptr;
+  // The game task's player actor; an empty handle without one.
+  ovn::WeakHandle (*playerHandle)() = nullptr;
+  // The hero's number among its team's members.
+  void (*setTeamMemberNumber)(const ovn::WeakHandle& hero, std::int32_t number) = nullptr;
 
   // ---- The other members' heroes (the online battle's member set-up) ----
   // A hero for member with its character index (0-26), team and costume;

@@ -1,10 +1,14 @@
 #include "game/ui/team_information.h"
 
+#include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/message_system.h"
 #include "engine/core/memory.h"
+#include "engine/render/frame/render_manager.h"
+#include "engine/text/font.h"
 
 namespace vask {
 namespace {
@@ -76,6 +80,32 @@ void TeamInformation::clearMemberFlag(std::int32_t member) {
 
 void TeamInformation::setMemberValue(std::int32_t member, float value) {
   if (inRange(member)) members_[member].value = value;
+}
+
+void TeamInformation::countdownText(float value, char (&out)[24]) {
+  if (!std::isfinite(value)) value = 0.0f;
+  if (value >= 10.0f) {
+    // Kept within the int range the whole part is printed with.
+    std::snprintf(out, sizeof out, "%d.00", static_cast<int>(std::fmin(value, 99999999.0)));
+  } else {
+    std::snprintf(out, sizeof out, "%2.2f", std::fmax(value, -99999999.0));
+  }
+}
+
+void TeamInformation::drawLocalCountdown(std::int32_t team, std::int32_t member, std::int32_t memberNumber) const {
+  if (!ovn::Font::getInstance() || !memberFlag(member) || memberNumber >= 10) return;
+  StartPoint point;
+  if (!getStartPoint(team, memberNumber, point)) return;
+  ovn::RenderManager* render = ovn::RenderManager::getInstance();
+  ovn::math::Vector4 screen{0.0f, 0.0f, 0.0f, 0.0f};
+  if (!render || !render->worldToScreen(screen, point.position, false, -1)) return;
+  char text[24];
+  countdownText(members_[member].value, text);
+  char16_t wide[24] = {};
+  for (std::size_t i = 0; i + 1 < sizeof wide / sizeof wide[0] && text[i] != '\0'; ++i) wide[i] = text[i];
+  // White text with an eight-way outline in translucent black.
+  ovn::Font::drawTextW(screen.x, screen.y, 10000.0f, 16.0f, 16.0f, wide, 0xFFFFFFFFu, 0, 0, 0.0f, 3, 2.0f, 2.0f,
+                       0x50000000u);
 }
 
 void TeamInformation::postTeamStatusMessage(const MemberStatus* heroes, std::int32_t count) {

@@ -69,6 +69,16 @@ public:
   bool memberFlag(std::int32_t member) const { return inRange(member) && members_[member].flag != 0; }
   float memberValue(std::int32_t member) const { return inRange(member) ? members_[member].value : 0.0f; }
 
+  // The local player's countdown, once per frame while the online battle
+  // draws: with the font system, when member slot member (0-7) has its flag
+  // and the hero's team has a target, the slot's value (countdownText) at
+  // the screen point of the hero's start point (member number below 10),
+  // depth 10000. The caller passes the local hero's team, member index
+  // and member number, and calls only for a hero driven by a member.
+  void drawLocalCountdown(std::int32_t team, std::int32_t member, std::int32_t memberNumber) const;
+  // "%d.00" of the whole part from 10 up, else two decimals ("%2.2f").
+  static void countdownText(float value, char (&out)[24]);
+
   // Set by the online battle's start step.
   void setStarted() { started_ = 1; }
   bool isStarted() const { return started_ != 0; }

@@ -166,6 +166,10 @@ public:
   void registerStates() override;
   std::int32_t getCostume() const override { return costumeId_; }
   void setCostume(std::int32_t costume) override { costumeId_ = costume; }
+  // The hero's number among its team's members in an online battle: -1
+  // until the online battle's team information gives it one.
+  std::int32_t getTeamMemberIndex() const { return teamMemberIndex_; }
+  void setTeamMemberIndex(std::int32_t index) { teamMemberIndex_ = index; }
   CharaStatus* getStatus() override { return &status_; }
   HeroStatus& getHeroStatus() { return status_; }
   StatusEffectBlock* getStatusEffectBlock() override { return statusEffects_; }
@@ -537,6 +541,7 @@ private:
   std::uint32_t skillLabel_ = 0;
 
   std::int32_t costumeId_ = 0;
+  std::int32_t teamMemberIndex_ = -1;
   std::int32_t parameterForm_ = 0;
   std::int32_t heroRecordId_ = 0;
 };

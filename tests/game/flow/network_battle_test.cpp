@@ -122,6 +122,21 @@ TEST_F(NetworkBattleTest, TheSceneMakesItsManagersAndSetsUpTheMembers) {
   EXPECT_EQ(memberHero(1)->substituted, 0);
 }
 
+TEST_F(NetworkBattleTest, TheLocalHeroIsThisMachinesPlayerAndEveryHeroGetsItsTeamsNextNumber) {
+  NetworkActionPartTask* scene = makeScene(2);
+  MemberHero* player = makePlayerHandle(0);
+  TeamInformation::create();  // (made when the scene launches)
+  loadRules({});
+  ASSERT_TRUE(load(scene));
+  EXPECT_EQ(player->boundTo, 2);
+  EXPECT_EQ(NetMatching::getInstance()->playerActor(2).object(), player->handle.object());
+  // The local hero is registered first, the others in the match's order.
+  EXPECT_EQ(player->teamMemberNumber, 0);
+  EXPECT_EQ(memberHero(0)->teamMemberNumber, 1);
+  EXPECT_EQ(memberHero(1)->teamMemberNumber, 0);
+  EXPECT_EQ(memberHero(3)->teamMemberNumber, 1);
+}
+
 TEST_F(NetworkBattleTest, ReadyMarksReachTheHostsAnnouncement) {
   NetworkActionPartTask* scene = makeScene();
   auto& heard = listen(1);

@@ -58,6 +58,7 @@ struct MemberHero {
   std::int32_t controllerKind = 0;
   std::int32_t boundTo = -1;
   std::int32_t substituted = 0;
+  std::int32_t teamMemberNumber = -1;
   ovn::SharedRef owner;
   ovn::WeakHandle handle;
 };
@@ -159,9 +160,19 @@ protected:
   HudLog hud_;
   std::list<MemberHero> memberHeroes_;
   std::list<MemberHero> eventCharaHolders_;
+  // The player's hero as a handle (playerHandle), once made.
+  MemberHero* makePlayerHandle(std::int32_t team) {
+    MemberHero& hero = memberHeroes_.emplace_back();
+    hero.team = team;
+    ovn::makeShared(hero.owner, &hero, [](void*) {});
+    hero.owner.weakHandle(hero.handle);
+    playerHandle_ = &hero;
+    return &hero;
+  }
+  MemberHero* playerHandle_ = nullptr;
   MemberHero* memberHero(std::int32_t member) {
     for (MemberHero& hero : memberHeroes_) {
-      if (hero.member == member) return &hero;
+      if (hero.member == member && &hero != playerHandle_) return &hero;
     }
     return nullptr;
   }
@@ -241,7 +252,14 @@ private:
       out = OnlineHero();
       out.actorId = static_cast<std::uint32_t>(100 + hero->member);
       out.team = hero->team;
+      out.teamMemberNumber = hero->teamMemberNumber;
       return true;
+    };
+    s.playerHandle = [] {
+      return current()->playerHandle_ ? current()->playerHandle_->handle : ovn::WeakHandle();
+    };
+    s.setTeamMemberNumber = [](const ovn::WeakHandle& hero, std::int32_t number) {
+      if (hero.isAlive()) hero.get<MemberHero>()->teamMemberNumber = number;
     };
     s.setTeamBaseArea = [](std::int32_t team, std::uint32_t area) { current()->hud_.teamBases.emplace_back(team, area); };
     s.isMemberHeroLoaded = [](const ovn::WeakHandle& hero) { return hero.isAlive(); };

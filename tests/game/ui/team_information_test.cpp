@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/app/message/message_system.h"
@@ -65,6 +66,23 @@ TEST_F(TeamInformationTest, StartPointsFollowTheMemberNumberWhileTheTeamHasATarg
   EXPECT_EQ(TeamInformation::getInstance(), again);
   EXPECT_EQ(again->assignMemberNumber(0, -1), 0);
   EXPECT_EQ(again->teamTarget(1), 0);
+}
+
+TEST_F(TeamInformationTest, TheCountdownShowsTwoDecimalsBelowTenAndWholeSecondsFromTen) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  for (const Case& c : {Case{9.5f, "9.50"}, Case{12.7f, "12.00"}, Case{10.0f, "10.00"}, Case{0.0f, "0.00"},
+                        Case{1e30f, "99999999.00"}, Case{-1e30f, "-99999999.00"}}) {
+    SCOPED_TRACE(c.value);
+    char text[24];
+    TeamInformation::countdownText(c.value, text);
+    EXPECT_STREQ(text, c.text);
+  }
+  char text[24];
+  TeamInformation::countdownText(std::numeric_limits<float>::quiet_NaN(), text);
+  EXPECT_STREQ(text, "0.00");
 }
 
 TEST_F(TeamInformationTest, TheStatusMessageListsEachHerosIdValuesAndFlags) {
