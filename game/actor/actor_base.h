@@ -457,7 +457,8 @@ public:
   virtual ovn::math::Vector4 getAttachPointPosition(std::int32_t /*point*/) { return ovn::math::Vector4{}; }
   virtual bool isAttachPointOn(std::int32_t /*point*/) const { return false; }
   virtual bool isMarkerSuppressed() const { return false; }
-  virtual void resetToIdle() {}
+  // Back to the neutral state; toWait asks for the wait state itself.
+  virtual void resetToIdle(bool /*toWait*/ = false) {}
   // Per-life reset: components, flags 0x10, 0x400, 0x40000, 0x400000,
   // 0x800000 and 0x4000000, the flag timer and the held actors.
   virtual void reset();

@@ -190,6 +190,12 @@ void ActorMajor::postUpdate(float dt) {
     }
   }
   syncStatusEffectVisuals();
+  // Heroes step theirs in their model update, right after the motion moved
+  // the nodes.
+  if (!(classBits_ & kClassHero)) stepAttackSet(dt);
+}
+
+void ActorMajor::stepAttackSet(float dt) {
   // The attacks follow their nodes; what they overlapped in the last
   // physics step is hit.
   attackSet_.update(position_, dt, 0.0f);

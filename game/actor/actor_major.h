@@ -336,6 +336,10 @@ public:
   void setPendingPlacementB(const ovn::math::Vector4& position, const ovn::math::Vector4& rotation);
 
   AttackSet& getAttackSet() { return attackSet_; }
+  // The attack set follows the actor's nodes and hits what its attacks
+  // overlapped in the last physics step (the post-update's last step; a
+  // hero's model update).
+  void stepAttackSet(float dt);
   const CollisionOwnerRef& getAttackOwner() const { return attackOwner_; }
   DamageRecord& getDamageRecord() { return damageRecord_; }
   RouteRecord& getRoute() { return route_; }

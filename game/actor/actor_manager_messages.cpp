@@ -465,7 +465,7 @@ void ActorManager::appearHeroInArea(const messageData& m) {
   hero->removeFlags3(0x20000000);
   hero->removeActorFlags(0x44);
   applyPendingMarker(hero);
-  if (!attach) hero->resetToIdle();
+  if (!attach) hero->resetToIdle(true);
   ActorStateRecord record;
   record.nameHash = hero->getNameHash();
   record.charaId = hero->getCharaId();
@@ -504,7 +504,7 @@ void ActorManager::swapHeroes(const messageData& m) {
   next->setRotation(rotation);
   next->setCollisionEnabled(true);
   if (CharaMoveCollisionNormal* body = moveCollisionOf(next)) body->setEnabled(true);
-  next->resetToIdle();
+  next->resetToIdle(false);
   next->removeActorFlags(ActorBase::kActorDefeated);
   if (CharaStatus* status = next->getStatus(); status && oldStatus) {
     status->setMaxHp(maxHp);

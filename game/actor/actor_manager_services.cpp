@@ -726,7 +726,7 @@ void ActorManager::resetHeroesForEnemySpawn() {
     }
     removeBulletsOf(hero);
     if (isDefeated(hero)) continue;
-    hero->resetToIdle();
+    hero->resetToIdle(false);
     if (MotionCommandRuntime* runtime = hero->getMotionCommand()) runtime->stop(0, false, 0);
   }
 }

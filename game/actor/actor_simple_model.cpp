@@ -177,6 +177,12 @@ void ActorSimpleModel::setModelFile(const char* path, std::int32_t index) {
   file.pathHash = ovn::crc32String(path);
 }
 
+bool ActorSimpleModel::requestModelFile(std::int32_t index) {
+  if (index < 0 || index >= kSlotCount || !modelFiles_[index].path[0]) return false;
+  modelFiles_[index].handle.load(modelFiles_[index].path, 1);
+  return true;
+}
+
 const ActorSimpleModel::ModelFile* ActorSimpleModel::getModelFile(std::int32_t index) const {
   return index >= 0 && index < kSlotCount ? &modelFiles_[index] : nullptr;
 }
@@ -309,10 +315,7 @@ bool ActorSimpleModel::query() {
     case kSetupRequestFile: {
       // A slot without a file has nothing to wait for (no request, no
       // load error).
-      if (setupIndex_ < kSlotCount) {
-        ModelFile& file = modelFiles_[setupIndex_];
-        if (file.path[0]) file.handle.load(file.path, 1);
-      }
+      requestModelFile(setupIndex_);
       setupStep_ = kSetupWaitFile;
       return false;
     }
@@ -342,31 +345,35 @@ bool ActorSimpleModel::query() {
       ++setupIndex_;
       setupStep_ = setupIndex_ < modelCount_ ? kSetupRequestFile : kSetupBase;
       return false;
-    case kSetupBase: {
-      if (!ActorBase::query()) return false;
-      for (std::int32_t i = 0; i < kSlotCount; ++i) {
-        modelPattern& s = slots_[i];
-        if (!s.model) continue;
-        s.model->stopMotion(0);
-        applyPose(*s.model);
-        if (physicsReady(s)) s.physics.resetPose();
-        applyModelTransform(i);
-      }
-      // The root joint stays out of the main cross-fade: its motion is the
-      // actor's.
-      for (std::int32_t i = 0; i < kSlotCount; ++i) bindReferenceTrack(i);
-      if (const ModelSetupRecord* record = setupRecord(0)) {
-        const Vector4& scale = slots_[0].scale;
-        collisionRadius_ = record->radius * (scale.x < scale.z ? scale.x : scale.z);
-        collisionHeight_ = record->height * scale.y;
-      }
+    case kSetupBase:
+      if (!finishModelSetup()) return false;
       flags2_ |= kSetupDone;
       registerStates();
       return true;
-    }
     default:
       return false;
   }
+}
+
+bool ActorSimpleModel::finishModelSetup() {
+  if (!ActorBase::query()) return false;
+  for (std::int32_t i = 0; i < kSlotCount; ++i) {
+    modelPattern& s = slots_[i];
+    if (!s.model) continue;
+    s.model->stopMotion(0);
+    applyPose(*s.model);
+    if (physicsReady(s)) s.physics.resetPose();
+    applyModelTransform(i);
+  }
+  // The root joint stays out of the main cross-fade: its motion is the
+  // actor's.
+  for (std::int32_t i = 0; i < kSlotCount; ++i) bindReferenceTrack(i);
+  if (const ModelSetupRecord* record = setupRecord(0)) {
+    const Vector4& scale = slots_[0].scale;
+    collisionRadius_ = record->radius * (scale.x < scale.z ? scale.x : scale.z);
+    collisionHeight_ = record->height * scale.y;
+  }
+  return true;
 }
 
 void ActorSimpleModel::bindReferenceTrack(std::int32_t slot) {

@@ -176,6 +176,9 @@ public:
   // stays empty): cut, it would name another file.
   void setModelFile(const char* path, std::int32_t index);
   const ModelFile* getModelFile(std::int32_t index) const;
+  // Starts loading the slot's setup file; false (nothing asked) for a slot
+  // without a path.
+  bool requestModelFile(std::int32_t index);
   // The effect slots of status-modifier visuals that the slot's setup record
   // defines (slot < 0: the current one); null without a record.
   const ovn::SimpleVector<ModelEffectSlot>* getModelEffectSlots(std::int32_t slot);
@@ -457,6 +460,11 @@ public:
 
   // ---- ActorBase operations ------------------------------------------------------------------
   bool query() override;
+  // The base step of the set-up, after the slots: false while the
+  // controllers, the motion command or the components start; then the slots'
+  // models take their first pose and the collision size comes from slot 0's
+  // record. Classes with a set-up machine of their own end it with this.
+  bool finishModelSetup();
   std::int32_t getType() const override { return 1; }
   void resetModelFlags() override;
   bool onActorEvent(std::int32_t kind) override;

@@ -176,6 +176,10 @@ public:
   MotionSoundRequest* newSoundRequest() override;
   MotionEffectRequest* newEffectRequest() override;
 
+  // Whether the owner may jump now: with no list playing, or in the list's
+  // jump-cancel window (flag 16).
+  bool canJump() const { return !flag(kFlagPlaying) || flag(kFlagCancelType3); }
+
   // ---- The command handlers' view ----
   // The frame check of the timed commands: frame (of layer 0) passed in
   // this step on track, or the track's motion changed under it; with

@@ -1,8 +1,6 @@
 #include "game/chara/hero/hero.h"
 
 #include "engine/core/memory.h"
-#include "game/camera/camera_controller.h"
-#include "game/camera/camera_handles.h"
 #include "game/camera/target_point.h"
 #include "game/chara/control/controller_ai_pad.h"
 #include "game/chara/control/controller_network.h"
@@ -108,9 +106,9 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
   if (!game || !game->isPlayer(this)) addComponent(new ("MODULE") ActorComponent(kHeadLineKind, 2));
   if (spawnFlags & kSpawnPlayer) addComponent(new ("MODULE") ActorComponent(kLockOnKind, 0));
 
-  // Not live until the set-up ends, which clears the set-up mark again.
+  // Not live, and its input held, until the set-up ends.
   flags_ &= ~kActorPresent;
-  flags_ |= kSetupRunning;
+  flags_ |= kActorInputBlocked;
 
   statusEffects_ = new HeroStatusEffectBlock(*this);
   bloodDrop_ = new ("ADDBUF") BloodDrop(this);
@@ -126,26 +124,7 @@ Hero::~Hero() {
   // bloodDrop_ is a child task: the task tree deletes it with the hero.
 }
 
-void Hero::registerStates() {
-  ActorMajor::registerStates();
-  // The player's own hero is drawn over every other player hero's camera.
-  constexpr std::int32_t kOwnPriority = 9;
-  constexpr std::int32_t kOtherPriority = 10;
-  constexpr std::int32_t kInterpolation = 1;
-  CameraController* cameras = CameraController::getInstance();
-  if (isPlayerHero() && cameras && !cameraUnit_) {
-    const GameTask* game = GameTask::getInstance();
-    const std::int32_t priority = game && game->isPlayer(this) ? kOwnPriority : kOtherPriority;
-    if (cameras->createUnit(cameraUnit_, "HERO", kCameraPlay, priority, kInterpolation, 0)) {
-      setCameraUnitFollowTarget(cameraUnit_, this);
-    }
-  }
-  flags_ &= ~kSetupRunning;
-}
-
 bool Hero::isMaster() const { return isMasterCharaId(charaId_); }
-
-void Hero::handleMessage(const message::messageData&) {}
 
 bool Hero::usesDimmedLook(const Hero*) { return false; }
 

@@ -53,6 +53,7 @@ namespace vask {
 struct HeroMovementBlock;
 struct HeroComboEntry;
 struct HeroComboStep;
+class StateBase;
 class CharaMoveCollisionNormal;
 class CharaDamageCollisionNormal;
 
@@ -105,7 +106,6 @@ public:
   // Bits of flags.
   static constexpr std::uint32_t kHeroAirborne = 0x1;
   static constexpr std::uint32_t kActorRising = 0x2;
-  static constexpr std::uint32_t kSetupRunning = 0x200000;
   static constexpr std::uint32_t kActorSupport = 0x2000000;
   // Bits of flags2.
   static constexpr std::uint32_t kMotionMoveRunning = 0x2;
@@ -160,10 +160,6 @@ public:
   // The support holder: a player hero's, made when the battle scene names
   // a support character; null otherwise.
   SupportHero* getSupportHero() const { return supportHero_; }
-  // The last step of the set-up: the states, a player hero's play camera
-  // "HERO" following its camera target, and the set-up mark (flags
-  // 0x200000) goes.
-  void registerStates() override;
   std::int32_t getCostume() const override { return costumeId_; }
   void setCostume(std::int32_t costume) override { costumeId_ = costume; }
   // The hero's number among its team's members in an online battle: -1
@@ -176,8 +172,9 @@ public:
   // The status-effect block changed; nothing for the hero.
   virtual void onStatusEffectChanged() {}
   BloodDrop* getBloodDrop() const { return bloodDrop_; }
-  // The message handler of categories 0x1, 0x100, 0x200 and 0x400; the
-  // hero answers no message yet.
+  // The message handler of categories 0x1, 0x100, 0x200 and 0x400. So far
+  // it answers 180058: a value not 0 releases the hero's held input (flags
+  // 0x200000; online also flags6 0x20), 0 holds it.
   void handleMessage(const message::messageData& message);
   std::int32_t getMessageHandlerId() const { return messageSubscription_.id(); }
 
@@ -195,7 +192,9 @@ public:
   bool isOnGround() const override;
 
   // ---- Movement (hero_move.cpp) ---------------------------------------------------------------
-  // The major actor's body, then this frame's blast and air control.
+  // The update body (hero_setup.cpp): the major actor's body, the hit-flag
+  // timer, the blast, the cool-downs, the command-spell menu or the charm
+  // skills, the command dispatch, then the air control.
   void updateBody(float dt) override;
   // The frame's movement (the actor framework's move step).
   void move(float dt) override;
@@ -203,6 +202,9 @@ public:
   void startJump(std::int32_t kind, bool fromGround, bool boosted);
   // A jump along the motion's curve (JUMP, JUMP_NG).
   void startScriptedJump(float gravity, float rate, float startTime, float speed, bool groundAtApex);
+  // A value of the hero common table ("HeroCommonParameter"); 0 without
+  // the hero database.
+  static float commonValue(std::int32_t row);
   // One more jump, at most the common table's value 9.
   void countJump();
   // Jump count 0, jump speed from parameter 12, the rise off.
@@ -320,15 +322,17 @@ public:
   std::int32_t getHeroCueSheet() const { return cueSheets_[0]; }
   std::int32_t getVoiceCueSheet() const { return cueSheets_[1]; }
   void releaseVoiceCueSheets();
-  // Withdraws the model (no change running: marked for release after
-  // kWithdrawFrames counted frames); the effects stop, the hero leaves
-  // play. Suspended or forced: the models go at once. True when marked.
+  // Withdraws the model (no change running: marked for release once more
+  // than kWithdrawFrames frames were counted); the effects stop, the hero
+  // leaves play. Suspended or forced: the models go at once. True when
+  // marked.
   static constexpr std::uint8_t kWithdrawMark = 18;
   static constexpr std::int32_t kWithdrawFrames = 5;
   bool withdrawModel(bool force);
   std::uint8_t getWithdrawMark() const { return modelWithdrawMark_; }
-  // Counts a frame of a withdrawn model; true when it released it.
-  bool releaseWithdrawnModel(float dt);
+  // Counts a frame of a withdrawn model (the pre-update, outside the event
+  // mode, with a time step); true when it released it, on the sixth.
+  bool releaseWithdrawnModel();
   // The hero leaves play without model: slot 0's model and parts, the
   // collisions, extra set 0 and the voice sheets go.
   void releaseModels();
@@ -429,7 +433,137 @@ public:
   void setReportHpFloor(bool on) { reportHpFloor_ = on; }
   bool hpFloorReported() const { return hpFloorReported_; }
 
+  // ---- Set-up and the frame (hero_setup.cpp) ---------------------------------------------------
+  // Steps of the set-up machine: 1 begin, 8/9 the costume's model file, 10
+  // the slot's own file, 11 its loading, 12 the model change, 13 the last
+  // waits and the state registration, 14 ready. Never back.
+  static constexpr std::int32_t kSetupBegin = 1;
+  static constexpr std::int32_t kSetupCostumeFile = 8;
+  static constexpr std::int32_t kSetupSlotFile = 10;
+  static constexpr std::int32_t kSetupLoading = 11;
+  static constexpr std::int32_t kSetupModelChange = 12;
+  static constexpr std::int32_t kSetupFinish = 13;
+  static constexpr std::int32_t kSetupReady = 14;
+  // flags4: the model is drawn (decided in the post-update, read by the
+  // draw).
+  static constexpr std::uint32_t kDrawModel = 0x80000;
+  // flags: the hit-flag timer ran out.
+  static constexpr std::uint32_t kHitFlagReady = 0x20000000;
+  // flags3: a hit pushed the hero back (the repel request).
+  static constexpr std::uint32_t kRepelRequest = 0x8;
+  // flags5: the dodge window; the mimic start and end requests.
+  static constexpr std::uint32_t kDodgeWindow = 0x2;
+  static constexpr std::uint32_t kMimicStartRequest = 0x4000;
+  static constexpr std::uint32_t kMimicEndRequest = 0x8000;
+  // The task's query runs the set-up machine.
+  bool query() override { return setupStep(); }
+  // One step of the set-up machine; true once ready.
+  bool setupStep();
+  std::int32_t getSetupStep() const { return setupStep_; }
+  // The costume's model file (empty without a costume entry).
+  const char* getCostumeModelPath() const { return costumeModelPath_; }
+  std::int32_t getMasterCueSheet() const { return masterCueSheet_; }
+  // The states of the state table (once), the model's first motion, the
+  // status bound, a player hero's play camera "HERO" following its camera
+  // target, both collisions off.
+  void registerStates() override;
+  void preUpdate(float dt) override;
+  void postUpdate(float dt) override;
+  // The model update: the major actor's, then the attack set follows the
+  // model and the overlaps of the last physics step hit. Nothing while
+  // inactive or while skipModelUpdate_ is set.
+  void updateModel(float dt) override;
+  void setSkipModelUpdate(bool on) { skipModelUpdate_ = on ? 1 : 0; }
+  // The model is drawn only with kDrawModel; the draw writes nothing of the
+  // hero's (draw steps may run on the distribution threads).
+  void drawBody(float dt) override;
+  bool hasRepelRequest() const { return (flags3_ & kRepelRequest) != 0; }
+  void clearRepelRequest() { flags3_ &= ~kRepelRequest; }
+  void setHitFlagTimer(float seconds) { hitFlagTimer_ = seconds; }
+  // The dodge window (flags5 kDodgeWindow) with its timer.
+  void openDodgeWindow(float seconds) {
+    flags5_ |= kDodgeWindow;
+    dodgeTimer_ = seconds;
+  }
+  float getDodgeTimer() const { return dodgeTimer_; }
+
+  // ---- States (hero_states.cpp) -----------------------------------------------------------
+  // One row of the hero's state table.
+  struct StateRow {
+    std::uint32_t id;
+    const char* tag;
+    const char* name;
+    // Who gets the state.
+    enum Who : std::uint8_t { kEveryHero, kMasterOnly, kPlayerOnly } who;
+    // Creates the state object; null while its class is not built.
+    StateBase* (*create)(Hero& hero, const StateRow& row);
+  };
+  // The table, in registration order.
+  static const StateRow* stateTable(std::uint32_t* count);
+  // Whether the hero gets row's state.
+  bool registersState(const StateRow& row) const;
+  // The hero returns to its neutral state: the controller's stick input
+  // stops; a network-driven hero goes to state 0 with action class 0 (its
+  // peer names the next one); toWait: state 2; airborne with a controller:
+  // a fall into state 6; else state 7 after an action started in the air
+  // (flags4 kLandingPending, cleared here), or 2.
+  void resetToIdle(bool toWait = false) override;
+  // The hero's states.
+  static constexpr std::uint32_t kStateMasterWait = 3;
+  static constexpr std::uint32_t kStateWait = 2;
+  static constexpr std::uint32_t kStateWalk = 4;
+  static constexpr std::uint32_t kStateJumpStart = 5;
+  static constexpr std::uint32_t kStateLanding = 7;
+  static constexpr std::uint32_t kStateGuard = 10;
+  static constexpr std::uint32_t kStateGuardBack = 11;
+  static constexpr std::uint32_t kStateAttack = 14;
+  static constexpr std::uint32_t kStateAvoid = 15;
+  static constexpr std::uint32_t kStateSpecialAttack = 16;
+  static constexpr std::uint32_t kStateSkillAttack = 20;
+  static constexpr std::uint32_t kStateManeuverAttack = 21;
+  static constexpr std::uint32_t kStateWarp = 53;
+  static constexpr std::uint32_t kStateMimic = 56;
+  static constexpr std::uint32_t kStateMimicEnd = 57;
+
+  // ---- Command dispatch (hero_command.cpp) -------------------------------------------------
+  // Command flags of the controller.
+  static constexpr std::uint32_t kCommandGuard = 0x1;
+  static constexpr std::uint32_t kCommandSkillModifier = 0x400;
+  static constexpr std::uint32_t kCommandMenu = 0x1000;
+  // flags5: the command-spell menu is open.
+  static constexpr std::uint32_t kCommandSpellMenuOpen = 0x2000000;
+  // The command of this frame becomes an action: jump, attack, cancel,
+  // guard or walk.
+  void dispatchCommand(std::int32_t command, std::uint32_t flags, float stickAmount);
+  // Attacks sealed: the seal effect, and on the ground the repelled state.
+  void playSealFeedback();
+  // The action cancel: the dodge state, forced ("ACT_ETC_ACTCANCEL" out of
+  // a guard knock-back).
+  bool cancelAction();
+  // The command-spell menu (a player hero's, online).
+  void handleCommandSpellMenu(std::uint32_t flags, std::int32_t secondCommand);
+  // The charm skills of the second command field; with the menu button held
+  // the command-spell menu opens instead when it can.
+  void useCharmSkillByCommand(std::uint32_t flags);
+  bool openCommandSpellMenu();
+  bool closeCommandSpellMenu();
+  bool isCommandSpellMenuOpen() const { return (flags5_ & kCommandSpellMenuOpen) != 0; }
+  bool canUseCommandSpells(std::uint32_t flags) const;
+  float getCommandSpellCooldown() const { return commandSpellCooldown_; }
+  // The input lock of the active skills (flags5 kInputLock) and the time
+  // before it may lock again.
+  void lockInput() { flags5_ |= kInputLock; }
+  void unlockInput() { flags5_ &= ~kInputLock; }
+  void setInputLockCooldown(float seconds) { inputLockCooldown_ = seconds; }
+
 protected:
+  // Commands 21 and 23: an attack of the table, the controller told.
+  bool startAttackFrom(std::int32_t command, ControllerBase* controller);
+  // The motion-command player lets an airborne hero jump again.
+  bool motionAllowsJump() const;
+  // With the skill modifier held on the ground (and the lock's cool-down
+  // over) the input locks for the skills; else it is released.
+  void stepSkillLock(std::uint32_t flags);
   // The rise of a jump, step s.
   void stepRise(float s);
   void stepMotionMove(float s);
@@ -539,6 +673,22 @@ private:
   std::int32_t comboStep_ = 0;
   std::int32_t requestedCommand_ = 0;
   std::uint32_t skillLabel_ = 0;
+
+  // Set-up.
+  std::int32_t setupStep_ = kSetupBegin;
+  std::int32_t setupModelSlot_ = 0;
+  char costumeModelPath_[256] = {};
+  std::uint32_t costumeModelPathId_ = 0;
+  std::int32_t masterCueSheet_ = -1;
+  std::int32_t masterMale_ = 1;
+  std::int32_t skipModelUpdate_ = 0;
+  // The frame.
+  float hitFlagTimer_ = 0.0f;
+  float dodgeTimer_ = 0.0f;
+  std::int32_t dodgeWork_ = 0;
+  // Commands.
+  float commandSpellCooldown_ = 0.0f;
+  float inputLockCooldown_ = 0.0f;
 
   std::int32_t costumeId_ = 0;
   std::int32_t teamMemberIndex_ = -1;

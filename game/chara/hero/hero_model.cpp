@@ -178,10 +178,11 @@ bool Hero::withdrawModel(bool force) {
   return marked;
 }
 
-bool Hero::releaseWithdrawnModel(float) {
+bool Hero::releaseWithdrawnModel() {
   if (modelWithdrawMark_ != kWithdrawMark) return false;
-  if (++modelChangeRetries_ < kWithdrawFrames) return false;
+  if (++modelChangeRetries_ <= kWithdrawFrames) return false;
   releaseModels();
+  modelChangeStep_ = 0;
   modelWithdrawMark_ = 0;
   modelChangeRetries_ = 0;
   return true;

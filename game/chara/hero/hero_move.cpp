@@ -29,11 +29,6 @@ constexpr std::int32_t kCommonJumpCountMax = 9;
 // The layer whose motion times motion-driven moves.
 constexpr std::int32_t kBodyLayer = 0;
 
-float commonValue(std::int32_t row) {
-  const HeroDB* db = HeroDB::getInstance();
-  return db ? db->heroTableInt(row) : 0.0f;
-}
-
 Vector4 scaled(const Vector4& v, float s) { return Vector4{v.x * s, v.y * s, v.z * s, 0.0f}; }
 
 Vector4 addScaled(const Vector4& a, const Vector4& v, float s) {
@@ -59,6 +54,11 @@ Vector4 tiltOnto(const Vector4& v, const Vector4& up) {
 bool isZero3(const Vector4& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
 }  // namespace
+
+float Hero::commonValue(std::int32_t row) {
+  const HeroDB* db = HeroDB::getInstance();
+  return db ? db->heroTableInt(row) : 0.0f;
+}
 
 const HeroMovementBlock* Hero::movementBlock() const { return heroParameterBlock(charaId_, parameterForm_); }
 
@@ -94,12 +94,6 @@ Vector4 Hero::stickVector(float* amount) const {
 }
 
 // ---- The frame's integration ----------------------------------------------------------
-
-void Hero::updateBody(float dt) {
-  ActorMajor::updateBody(dt);
-  stepBlast(dt);
-  updateAirControl(dt);
-}
 
 void Hero::move(float dt) {
   if (!isActorActive()) return;

@@ -52,6 +52,9 @@ public:
   // Set by the script command that waits for a button, cleared when the
   // event mode starts.
   bool controlFlag_ = false;
+  // Heroes other than the player's are drawn while it is set; the event
+  // command that shows or hides all heroes switches it.
+  std::uint8_t drawAllHeroes_ = 1;
 
   // The rotating text lists of the event scripts.
   TextRotationManager& textRotation() { return textRotation_; }

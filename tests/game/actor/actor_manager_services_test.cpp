@@ -38,7 +38,7 @@ public:
   }
   void addStatusEffect(std::int32_t id, std::int32_t) override { statusEffects.push_back(id); }
   void removeStatusEffect(std::int32_t id, std::int32_t) override { statusEffects.push_back(-id); }
-  void resetToIdle() override { ++idles; }
+  void resetToIdle(bool) override { ++idles; }
   void onDamage(const HitInfo&, HitResult&) override { ++damages; }
   bool hook76() override { return refusesHits; }
   bool isBusy() const override { return busy; }

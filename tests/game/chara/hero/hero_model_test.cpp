@@ -120,21 +120,29 @@ TEST_F(HeroModelTest, TheDamageCollisionTakesTheCampsMask) {
   EXPECT_EQ(support->getMoveCollision()->desc().mask, 3u);
 }
 
-TEST_F(HeroModelTest, AWithdrawnModelGoesAfterFiveFramesOrAtOnceWhenForced) {
+TEST_F(HeroModelTest, AWithdrawnModelGoesOnTheSixthCountedFrameOrAtOnceWhenForced) {
   auto* hero = new ("Hero") Hero(&root_, "W", 0, 0, 1, SpawnDescription{});
   ASSERT_TRUE(change(*hero, 3));
   hero->setActive(true);
   EXPECT_TRUE(hero->withdrawModel(false));
   EXPECT_EQ(hero->getWithdrawMark(), Hero::kWithdrawMark);
   EXPECT_FALSE(hero->isPresent());
-  for (int frame = 1; frame < Hero::kWithdrawFrames; ++frame) EXPECT_FALSE(hero->releaseWithdrawnModel(0.0f)) << frame;
-  EXPECT_NE(hero->getMoveCollision(), nullptr);
-  EXPECT_TRUE(hero->releaseWithdrawnModel(0.0f));
+  // The pre-update counts frames with a time step, outside the event mode.
+  hero->preUpdate(0.0f);
+  manager_->setEndOfBattleSwitch(1);
+  hero->preUpdate(0.016f);
+  manager_->setEndOfBattleSwitch(0);
+  for (int frame = 1; frame <= 5; ++frame) {
+    hero->preUpdate(0.016f);
+    EXPECT_NE(hero->getMoveCollision(), nullptr) << frame;
+  }
+  EXPECT_EQ(hero->getWithdrawMark(), Hero::kWithdrawMark);
+  hero->preUpdate(0.016f);
   EXPECT_EQ(hero->getWithdrawMark(), 0);
   EXPECT_FALSE(hero->isActorActive());
   EXPECT_EQ(hero->getMoveCollision(), nullptr);
   EXPECT_EQ(hero->getVoiceCueSheet(), -1);
-  EXPECT_FALSE(hero->releaseWithdrawnModel(0.0f));
+  EXPECT_FALSE(hero->releaseWithdrawnModel());
 
   // Forced: at once; while a change runs nothing is marked.
   ASSERT_TRUE(change(*hero, 3));

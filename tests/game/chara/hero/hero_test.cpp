@@ -152,12 +152,9 @@ TEST_F(HeroTest, OwnsItsTargetComponentsAndStatusObjects) {
     EXPECT_EQ(h->getBloodDrop()->parent(), h);
     // Not live until its set-up ends.
     EXPECT_FALSE(h->hasActorFlag(ActorBase::kActorPresent));
-    EXPECT_TRUE(h->hasActorFlag(Hero::kSetupRunning));
+    EXPECT_TRUE(h->hasActorFlag(ActorBase::kActorInputBlocked));
     EXPECT_TRUE(h->getFlags3() & Hero::kHeroClassMark);
   }
-  // The end of the set-up lifts the mark.
-  made->registerStates();
-  EXPECT_FALSE(made->hasActorFlag(Hero::kSetupRunning));
   // Only the player's hero has the lock-on component.
   EXPECT_EQ(made->getComponents().find(5, 0), nullptr);
   EXPECT_NE(player->getComponents().find(5, 0), nullptr);

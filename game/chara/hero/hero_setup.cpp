@@ -1,0 +1,209 @@
+// The hero's set-up machine and the parts of its frame around the states:
+// the pre-update, the post-update, the model update and the draw.
+#include <cstring>
+
+#include "engine/core/name_id.h"
+#include "game/actor/actor_manager.h"
+#include "game/chara/command/motion_command_player.h"
+#include "game/chara/hero/hero.h"
+#include "game/chara/kind/costume_manager.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/net/net_task.h"
+#include "game/sound/sound_manager.h"
+#include "game/stage/game_task.h"
+
+namespace vask {
+namespace {
+
+// Online, a hero whose owner left (flags6) and that had started play
+// (flags3) is taken over by its AI; with kLeaveSync it keeps its peer's sync.
+constexpr std::uint32_t kNetworkLeft = 0x10;
+constexpr std::uint32_t kLeaveSync = 0x20;
+constexpr std::uint32_t kPlayStarted = 0x20;
+constexpr std::uint32_t kLeaveSyncMark = 0x8000000;  // flags4
+constexpr std::uint32_t kInvincible = 0x4;           // flags
+constexpr std::int32_t kMessageStartReady = 180058;
+
+bool inEventMode() {
+  const ActorManager* manager = ActorManager::getInstance();
+  return manager && manager->getEndOfBattleSwitch() != 0;
+}
+
+}  // namespace
+
+// ---- Set-up ------------------------------------------------------------------------------
+
+bool Hero::setupStep() {
+  switch (setupStep_) {
+    case kSetupBegin: {
+      flags2_ &= ~kSetupDone;
+      setActive(false);
+      attackSet_.setOwner(this);
+      setMotionCommand(new MotionCommandPlayer(this, 0, true, 0));
+      // The costume's own model file, when the costume has an entry.
+      const CostumeManager* costumes = CostumeManager::getInstance();
+      const CostumeEntry* entry = costumes ? costumes->findEntry(static_cast<std::uint32_t>(costumeId_)) : nullptr;
+      std::memset(costumeModelPath_, 0, sizeof costumeModelPath_);
+      costumeModelPathId_ = 0;
+      if (entry && std::strlen(entry->chrPath) < sizeof costumeModelPath_) {
+        std::memcpy(costumeModelPath_, entry->chrPath, std::strlen(entry->chrPath));
+        costumeModelPathId_ = ovn::crc32String(costumeModelPath_);
+      }
+      setupStep_ = costumeId_ != 0 ? kSetupCostumeFile : kSetupSlotFile;
+      return false;
+    }
+    case kSetupCostumeFile:
+      setModelFile(costumeModelPath_, setupModelSlot_);
+      setupStep_ = kSetupCostumeFile + 1;
+      return false;
+    case kSetupCostumeFile + 1:
+      requestModelFile(setupModelSlot_);
+      setupStep_ = kSetupLoading;
+      return false;
+    case kSetupSlotFile:
+      // Nothing to load: the hero waits for a file name.
+      if (!requestModelFile(setupModelSlot_)) return false;
+      setupStep_ = kSetupLoading;
+      return false;
+    case kSetupLoading: {
+      const ModelFile* file = getModelFile(setupModelSlot_);
+      if (file && file->handle.isLoading()) return false;
+      if (spawnFlags_ & kSpawnSkipModelChange) {
+        setupStep_ = kSetupFinish;
+        return false;
+      }
+      modelChangeCharaId_ = charaId_;
+      modelChangeData_ = ActorSimpleModel::setupRecord(setupModelSlot_);
+      modelChangeSlot_ = 0;
+      modelChangeFlags_ = 3;
+      modelChangeStep_ = 1;
+      modelWithdrawMark_ = 0;
+      setupStep_ = kSetupModelChange;
+      return false;
+    }
+    case kSetupModelChange:
+      if (!stepModelChange()) return false;
+      // The master's voice sheet joins here with the player's effect
+      // sequencer.
+      masterCueSheet_ = -1;
+      setupStep_ = kSetupFinish;
+      return false;
+    case kSetupFinish: {
+      const SoundManager* sound = SoundManager::getInstance();
+      if (masterCueSheet_ >= 0 && sound && sound->isCueSheetLoading(masterCueSheet_)) return false;
+      if (!finishModelSetup()) return false;
+      registerStates();
+      flags2_ |= kSetupDone;
+      // The player's hero stays held until its stage lets it go (180058);
+      // online every hero waits for that.
+      if (!NetTask::isOnlineActive() && !isPlayerHero()) flags_ &= ~kActorInputBlocked;
+      setupStep_ = kSetupReady;
+      return false;
+    }
+    case kSetupReady:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Hero::handleMessage(const message::messageData& message) {
+  if (message.code != kMessageStartReady) return;
+  // The value comes as a byte, or from the stage as an int.
+  const message::appendData& data = message.data;
+  const bool release = data.bools.size() > 0 ? data.bools.at(0) != 0 : data.intsA.at(0) != 0;
+  if (!release) {
+    flags_ |= kActorInputBlocked;
+    return;
+  }
+  flags_ &= ~kActorInputBlocked;
+  if (NetTask::isOnlineActive()) flags6_ |= kLeaveSync;
+}
+
+// ---- The frame ------------------------------------------------------------------------------
+
+void Hero::preUpdate(float dt) {
+  if (!inEventMode() && dt != 0.0f && releaseWithdrawnModel()) return;
+  const std::int32_t actionClass = getActionMode();
+  if ((flags5_ & kMimicEndRequest) && actionClass <= 6 && (isOnGround() || isNetworkDriven())) {
+    flags5_ &= ~kMimicEndRequest;
+    changeState(kStateMimicEnd, false, 0);
+    return;
+  }
+  if (flags5_ & kMimicStartRequest) {
+    unlockInput();
+    clearRepelRequest();
+    changeState(kStateMimic, false, 0);
+    return;
+  }
+  if (hasRepelRequest()) {
+    // The repelled state joins here with the hero's damage reactions.
+    clearRepelRequest();
+  }
+}
+
+void Hero::updateBody(float dt) {
+  ActorMajor::updateBody(dt);
+  if (hitFlagTimer_ != 0.0f) {
+    hitFlagTimer_ -= dt;
+    if (hitFlagTimer_ <= 0.0f) {
+      hitFlagTimer_ = 0.0f;
+      flags_ |= kHitFlagReady;
+    }
+  }
+  stepBlast(dt);
+  commandSpellCooldown_ = commandSpellCooldown_ > dt ? commandSpellCooldown_ - dt : 0.0f;
+  inputLockCooldown_ = inputLockCooldown_ > dt ? inputLockCooldown_ - dt : 0.0f;
+
+  if (ControllerBase* controller = getController()) {
+    const InputRecord& input = controller->getCommandInput();
+    const std::uint32_t flags = input.getButtons();
+    if (isCommandSpellMenuOpen()) {
+      handleCommandSpellMenu(flags, controller->getSkillInput().getCommand());
+    } else {
+      useCharmSkillByCommand(flags);
+    }
+    float stick = 0.0f;
+    stickVector(&stick);
+    dispatchCommand(input.getCommand(), flags, stick);
+  }
+  updateAirControl(dt);
+}
+
+void Hero::postUpdate(float dt) {
+  ActorMajor::postUpdate(dt);
+  // The draw only reads this: decided here, on the task tree's thread.
+  flags4_ |= kDrawModel;
+  const EventManager* events = EventManager::getInstance();
+  if (!isPlayerHero() && events && !events->drawAllHeroes_) flags4_ &= ~kDrawModel;
+
+  if ((flags5_ & kDodgeWindow) && dodgeTimer_ > 0.0f) {
+    dodgeTimer_ -= dt;
+    if (dodgeTimer_ <= 0.0f) {
+      flags5_ &= ~kDodgeWindow;
+      dodgeTimer_ = 0.0f;
+      dodgeWork_ = 0;
+    }
+  }
+
+  // Online, the AI takes over a hero whose owner left.
+  if (NetTask::isOnlineActive() && (flags6_ & kNetworkLeft) && (flags3_ & kPlayStarted) && !inEventMode()) {
+    flags6_ &= ~kNetworkLeft;
+    flags_ &= ~kInvincible;
+    setPhysicsOff(false, -1);
+    changeController(CON_AI);
+    if (flags6_ & kLeaveSync) flags4_ |= kLeaveSyncMark;
+  }
+}
+
+void Hero::updateModel(float dt) {
+  if (skipModelUpdate_ != 0 || !isActorActive()) return;
+  ActorMajor::updateModel(dt);
+  stepAttackSet(dt);
+}
+
+void Hero::drawBody(float dt) {
+  if (flags4_ & kDrawModel) ActorMajor::drawBody(dt);
+}
+
+}  // namespace vask

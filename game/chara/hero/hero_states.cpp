@@ -1,0 +1,132 @@
+// The hero's state table, its registration and the return to idle.
+#include "game/actor/state_base.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_handles.h"
+#include "game/chara/control/controller_base.h"
+#include "game/chara/damage/chara_collision.h"
+#include "game/chara/hero/hero.h"
+#include "game/chara/hero/state/hero_attack_states.h"
+#include "game/stage/game_task.h"
+
+namespace vask {
+namespace {
+
+using Row = Hero::StateRow;
+
+template <class State>
+StateBase* create(Hero& hero, const Row& row) {
+  return new (row.tag) State(&hero);
+}
+
+// The rows in registration order. A row without a creator waits for its
+// state class; the state change to its id then runs no state.
+constexpr Row kStateTable[] = {
+    {3, "State_MasterWait", "STATE_WAIT", Row::kMasterOnly, nullptr},
+    {2, "State_WAIT", "STATE_WAIT", Row::kEveryHero, nullptr},
+    {4, "State_WALK", "STATE_WALK", Row::kEveryHero, nullptr},
+    {5, "State_JUMPSTART", "STATE_JUMPSTART", Row::kEveryHero, nullptr},
+    {6, "State_JUMP", "STATE_JUMP", Row::kEveryHero, nullptr},
+    {8, "State_AREAJUMP", "STATE_AREAJUMP", Row::kEveryHero, nullptr},
+    {14, "State_ATTACK", "STATE_ATTACK", Row::kEveryHero, &create<State_ATTACK>},
+    {40, "State_EVENT", "STATE_EVENT", Row::kEveryHero, nullptr},
+    {10, "State_GUARD", "STATE_GUARD", Row::kEveryHero, nullptr},
+    {11, "State_GUARDBACK", "STATE_GUARDBACK", Row::kEveryHero, nullptr},
+    {13, "State_AIR_PASSIVE", "STATE_AIR_PASSIVE", Row::kEveryHero, nullptr},
+    {23, "State_COMBODAMAGE", "STATE_COMBODAMAGE", Row::kEveryHero, nullptr},
+    {25, "State_FLOATDAMAGE", "STATE_FLOATDAMAGE", Row::kEveryHero, nullptr},
+    {26, "State_SUCTIONFLOATDAMAGE", "STATE_SUCTION_FLOATDAMAGE", Row::kEveryHero, nullptr},
+    {27, "State_SMASHDAMAGE", "STATE_SMASHDAMAGE", Row::kEveryHero, nullptr},
+    {28, "State_HOLDDAMAGE", "STATE_HOLD_DAMAGE", Row::kEveryHero, nullptr},
+    {30, "State_TornadoDamage", "STATE_TORNADODAMAGE", Row::kEveryHero, nullptr},
+    {31, "State_HorTornadoDamage", "STATE_HOR_TORNADODAMAGE", Row::kEveryHero, nullptr},
+    {24, "State_DOWNDamage", "STATE_DOWNDAMAGE", Row::kEveryHero, nullptr},
+    {36, "State_DOWN", "STATE_DOWN", Row::kEveryHero, nullptr},
+    {37, "State_GETUP", "STATE_GETUP", Row::kEveryHero, nullptr},
+    {7, "State_LANDING", "STATE_LANDING", Row::kEveryHero, nullptr},
+    {12, "State_REPELLED", "STATE_REPELLED", Row::kEveryHero, nullptr},
+    {34, "State_WITHDRAW", "STATE_WITHDRAW", Row::kEveryHero, nullptr},
+    {45, "State_IronMaidenDamage", "STATE_IRONMAIDEN_DAMAGE", Row::kEveryHero, nullptr},
+    {46, "State_EventDamage", "STATE_EVENT_DAMAGE", Row::kEveryHero, nullptr},
+    {50, "State_EventDead", "STATE_EVENT_DEAD", Row::kEveryHero, nullptr},
+    {47, "State_EventFloatDamage", "STATE_EVENT_FLOATDAMAGE", Row::kEveryHero, nullptr},
+    {48, "State_EventTornadoDamage", "STATE_EVENT_TORNADODAMAGE", Row::kEveryHero, nullptr},
+    {49, "State_EventSpiralDamage", "STATE_EVENT_SPIRALDAMAGE", Row::kEveryHero, nullptr},
+    {20, "State_SkillATTACK", "STATE_ATTACK", Row::kEveryHero, &create<State_SkillATTACK>},
+    {21, "State_Km_ATTACK", "STATE_KM_ATTACK", Row::kEveryHero, &create<State_Km_ATTACK>},
+    {15, "State_Avoid", "STATE_AVOID", Row::kEveryHero, nullptr},
+    {42, "State_Respawn", "STATE_RESPAWN", Row::kEveryHero, nullptr},
+    {16, "State_SPECIALATTACK", "STATE_SPECIAL_ATTACK", Row::kEveryHero, nullptr},
+    {52, "State_REIJYUWARP", "STATE_LANDING", Row::kPlayerOnly, nullptr},
+    {53, "State_Warp", "STATE_WARP", Row::kEveryHero, nullptr},
+    {54, "State_RushMode", "STATE_RUSHMODE", Row::kEveryHero, nullptr},
+    {56, "State_Mimic", "STATE_MIMIC", Row::kEveryHero, nullptr},
+    {57, "State_MimicEnd", "STATE_MIMICEnd", Row::kEveryHero, nullptr},
+};
+
+constexpr std::uint32_t kFallState = 6;
+
+}  // namespace
+
+const Hero::StateRow* Hero::stateTable(std::uint32_t* count) {
+  if (count) *count = sizeof kStateTable / sizeof kStateTable[0];
+  return kStateTable;
+}
+
+bool Hero::registersState(const StateRow& row) const {
+  switch (row.who) {
+    case StateRow::kMasterOnly: return isMaster();
+    case StateRow::kPlayerOnly: return isPlayerHero();
+    default: return true;
+  }
+}
+
+void Hero::registerStates() {
+  // Once: a second call finds the states registered.
+  if (getStateCount() == 0) {
+    ActorMajor::registerStates();
+    for (const StateRow& row : kStateTable) {
+      if (row.create && registersState(row)) addState(row.create(*this, row));
+    }
+  }
+
+  // The player's own hero is drawn over every other player hero's camera.
+  constexpr std::int32_t kOwnPriority = 9;
+  constexpr std::int32_t kOtherPriority = 10;
+  constexpr std::int32_t kInterpolation = 1;
+  CameraController* cameras = CameraController::getInstance();
+  if (isPlayerHero() && cameras && !cameraUnit_) {
+    const GameTask* game = GameTask::getInstance();
+    const std::int32_t priority = game && game->isPlayer(this) ? kOwnPriority : kOtherPriority;
+    if (cameras->createUnit(cameraUnit_, "HERO", kCameraPlay, priority, kInterpolation, 0)) {
+      setCameraUnitFollowTarget(cameraUnit_, this);
+    }
+  }
+
+  // The spawn places the hero and switches its collisions and physics on.
+  setCollisionEnabled(false);
+  if (moveCollision_) moveCollision_->setGroundContact(false);
+  setPhysicsOff(true, -1);
+}
+
+void Hero::resetToIdle(bool toWait) {
+  if (ControllerBase* controller = getController()) controller->stopInput(false);
+  std::uint32_t next = kStateWait;
+  if (isNetworkDriven()) {
+    // The peer that drives the hero names its next state.
+    setActionMode(0);
+    next = 0;
+  } else if (toWait) {
+    next = kStateWait;
+  } else if (isAirborne() && getControllerKind() != CON_NONE) {
+    jumpKind_ = 1;
+    jumpDirection_ = ovn::math::Vector4{};
+    horizontalSetUp(false);
+    next = kFallState;
+  } else if (flags4_ & kLandingPending) {
+    next = kStateLanding;
+  }
+  flags4_ &= ~kLandingPending;
+  changeState(next, false, 0);
+}
+
+}  // namespace vask

@@ -1,0 +1,252 @@
+// The hero's set-up machine over hero data of the test's own, its state
+// table and registration, the return to idle, the held input and the draw
+// flag decided in the post-update.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/app/message/message_send.h"
+#include "engine/app/message/message_system.h"
+#include "engine/core/name_id.h"
+#include "game/actor/actor_manager.h"
+#include "game/actor/state_base.h"
+#include "game/chara/hero/hero.h"
+#include "game/chara/kind/costume_manager.h"
+#include "game/database/game_databases.h"
+#include "game/database/hero_data.h"
+#include "game/database/hero_db.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/net/net_task.h"
+#include "game/sound/sound_manager.h"
+#include "game/stage/game_task.h"
+#include "tests/game/database/database_fixture.h"
+#include "tests/support/hero_table_writer.h"
+#include "tests/support/model_setup_writer.h"
+
+namespace vask::test {
+namespace {
+
+using ovn::test::DbRecord;
+
+constexpr const char* kCostumeChr = "resource/chara/ch001/ch001_c01.mdl";
+constexpr const char* kOwnChr = "resource/chara/ch001/ch001.mdl";
+
+// A model setup record of the collision size only.
+std::vector<std::uint8_t> setupBytes(float radius) {
+  ovn::test::ModelSetupSpec spec;
+  spec.radius = radius;
+  spec.height = 1.7f;
+  return ovn::test::writeModelSetup(spec);
+}
+
+class HeroSetupTest : public DatabaseFixture {
+protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    addRecordFile(HeroDB::kParameterPath,
+                  {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001"), DbRecord(256).text(0, "ch001_f")}),
+                   ovn::test::heroPathTable({DbRecord(760).text(0, "ch001")})});
+    addFile(kCostumeChr, setupBytes(0.6f));
+    addFile(kOwnChr, setupBytes(0.4f));
+    startDatabaseLoad();
+    bool loaded = false;
+    for (int frame = 0; frame < 1000 && !loaded; ++frame) {
+      loaded = !loadHeroDatabases();
+      settle();
+    }
+    ASSERT_TRUE(loaded && areHeroDatabasesLoaded());
+    CostumeEntry costume;
+    std::strcpy(costume.chrPath, kCostumeChr);
+    std::strcpy(costume.idText, "ch001_c01");
+    ASSERT_NE(CostumeManager::getInstance(), nullptr);
+    CostumeManager::getInstance()->addCostume(1, costume);
+    messages_ = message::MessageSystem::create(&root_);
+    manager_ = ActorManager::createInstance(&root_);
+    GameTask::createInstance(&root_);
+    SoundManager::createInstance(&root_);
+  }
+  void TearDown() override {
+    root_.destroyChildren();
+    destroyHeroData();
+    DatabaseFixture::TearDown();
+  }
+
+  Hero* hero(std::int32_t charaId, std::uint32_t spawnFlags) {
+    return new ("Hero") Hero(&root_, "SETUP", 0, spawnFlags, charaId, SpawnDescription{});
+  }
+  // Steps the machine (the loader working in between) and lists the steps
+  // it passed, in order, until it is ready or the calls run out.
+  std::vector<std::int32_t> run(Hero& h, int calls = 200) {
+    std::vector<std::int32_t> steps{h.getSetupStep()};
+    for (int call = 0; call < calls; ++call) {
+      const bool ready = h.setupStep();
+      settle();
+      if (steps.back() != h.getSetupStep()) steps.push_back(h.getSetupStep());
+      if (ready) break;
+    }
+    return steps;
+  }
+
+  message::MessageSystem* messages_ = nullptr;
+  ActorManager* manager_ = nullptr;
+};
+
+TEST_F(HeroSetupTest, TheMachineRunsForwardByTheCostumeAndTheSpawnFlag) {
+  using Steps = std::vector<std::int32_t>;
+  // A costume with an entry: its model file, then the model change.
+  Hero* costumed = hero(1, 0);
+  costumed->setCostume(static_cast<std::int32_t>(ovn::crc32String("ch001_c01")));
+  EXPECT_EQ(run(*costumed), (Steps{1, 8, 9, 11, 12, 13, 14}));
+  EXPECT_TRUE(costumed->setupStep());
+  EXPECT_STREQ(costumed->getCostumeModelPath(), kCostumeChr);
+  EXPECT_FLOAT_EQ(costumed->getCollisionRadius(), 0.6f);
+  EXPECT_NE(costumed->getMoveCollision(), nullptr);
+  EXPECT_NE(costumed->getMotionCommand(), nullptr);
+  EXPECT_TRUE(costumed->getFlags2() & ActorSimpleModel::kSetupDone);
+
+  // Costume 0: the slot's own file; spawn flag 0x1000 skips the change.
+  Hero* own = hero(1, Hero::kSpawnSkipModelChange);
+  own->setModelFile(kOwnChr, 0);
+  EXPECT_EQ(run(*own), (Steps{1, 10, 11, 13, 14}));
+  EXPECT_FLOAT_EQ(own->getCollisionRadius(), 0.4f);
+  EXPECT_EQ(own->getMoveCollision(), nullptr);
+
+  // Costume 0 and no file name: it waits in step 10.
+  Hero* waiting = hero(1, 0);
+  EXPECT_EQ(run(*waiting, 50), (Steps{1, 10}));
+  EXPECT_FALSE(waiting->getFlags2() & ActorSimpleModel::kSetupDone);
+}
+
+TEST_F(HeroSetupTest, OfflineOnlyThePlayersHeroStaysHeldUntilItsStageLetsItGo) {
+  Hero* other = hero(1, Hero::kSpawnSkipModelChange);
+  Hero* player = hero(1, Hero::kSpawnSkipModelChange | Hero::kSpawnPlayer);
+  for (Hero* h : {other, player}) {
+    h->setModelFile(kOwnChr, 0);
+    EXPECT_TRUE(h->hasActorFlag(ActorBase::kActorInputBlocked));
+    run(*h);
+    ASSERT_EQ(h->getSetupStep(), Hero::kSetupReady);
+  }
+  EXPECT_FALSE(other->hasActorFlag(ActorBase::kActorInputBlocked));
+  EXPECT_TRUE(player->hasActorFlag(ActorBase::kActorInputBlocked));
+
+  // The stage's start (an int 1) releases it, a 0 holds it again.
+  message::sendMessageWithInt({0x200, 180058, 0}, message::ROUTE_LOCAL, false, 1);
+  messages_->dispatchMain(0.0f);
+  EXPECT_FALSE(player->hasActorFlag(ActorBase::kActorInputBlocked));
+  message::sendMessageWithBool({0x200, 180058, 0}, message::ROUTE_LOCAL, false, false);
+  messages_->dispatchMain(0.0f);
+  EXPECT_TRUE(player->hasActorFlag(ActorBase::kActorInputBlocked));
+}
+
+TEST_F(HeroSetupTest, TheStateTableInItsOrderAndWhoGetsWhichRow) {
+  std::uint32_t count = 0;
+  const Hero::StateRow* rows = Hero::stateTable(&count);
+  ASSERT_EQ(count, 40u);
+  // The master's wait first, then the table's order.
+  EXPECT_EQ(rows[0].id, 3u);
+  EXPECT_EQ(rows[1].id, 2u);
+  std::vector<std::uint32_t> ids;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    ids.push_back(rows[i].id);
+    EXPECT_NE(rows[i].id, 29u);  // the major actor's own, registered before
+  }
+  const std::vector<std::uint32_t> expected{3,  2,  4,  5,  6,  8,  14, 40, 10, 11, 13, 23, 25, 26,
+                                            27, 28, 30, 31, 24, 36, 37, 7,  12, 34, 45, 46, 50, 47,
+                                            48, 49, 20, 21, 15, 42, 16, 52, 53, 54, 56, 57};
+  EXPECT_EQ(ids, expected);
+  const auto row = [&](std::uint32_t id) -> const Hero::StateRow& {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (rows[i].id == id) return rows[i];
+    }
+    return rows[0];
+  };
+  EXPECT_STREQ(row(16).tag, "State_SPECIALATTACK");
+  EXPECT_STREQ(row(16).name, "STATE_SPECIAL_ATTACK");
+  EXPECT_STREQ(row(57).tag, "State_MimicEnd");
+  EXPECT_STREQ(row(57).name, "STATE_MIMICEnd");
+  EXPECT_STREQ(row(52).name, "STATE_LANDING");
+  EXPECT_STREQ(row(20).name, "STATE_ATTACK");
+
+  // Masters get 3 besides 2; only the player's hero gets 52.
+  struct Case {
+    std::int32_t charaId;
+    std::uint32_t spawnFlags;
+    bool master;
+    bool player;
+  };
+  for (const Case& c : {Case{1, 0, false, false}, Case{301, 0, true, false}, Case{302, 0, true, false},
+                        Case{1, Hero::kSpawnPlayer, false, true}}) {
+    const Hero* h = hero(c.charaId, c.spawnFlags);
+    EXPECT_EQ(h->registersState(row(3)), c.master) << c.charaId;
+    EXPECT_TRUE(h->registersState(row(2)));
+    EXPECT_EQ(h->registersState(row(52)), c.player) << c.charaId;
+  }
+
+  // The built states, once, by id with their tags' names.
+  Hero* h = hero(1, 0);
+  h->registerStates();
+  const std::uint32_t registered = h->getStateCount();
+  h->registerStates();
+  EXPECT_EQ(h->getStateCount(), registered);
+  for (const std::uint32_t id : {14u, 20u, 21u}) {
+    ASSERT_TRUE(h->changeState(id, false, 0)) << id;
+    EXPECT_STREQ(h->getCurrentState()->getName(), row(id).name);
+  }
+}
+
+TEST_F(HeroSetupTest, TheReturnToIdle) {
+  Hero* h = hero(1, 0);
+  h->setActive(true);
+  h->changeController(CON_PAD);
+
+  // On the ground: the wait, or the landing after an action begun in the
+  // air (the mark goes).
+  h->resetToIdle(false);
+  EXPECT_EQ(h->getCurrentStateId(), Hero::kStateWait);
+  h->addFlags4(Hero::kLandingPending);
+  h->resetToIdle(false);
+  EXPECT_EQ(h->getCurrentStateId(), Hero::kStateLanding);
+  EXPECT_FALSE(h->getFlags4() & Hero::kLandingPending);
+  // Asked for the wait: the wait, in the air too.
+  h->addActorFlags(Hero::kHeroAirborne);
+  h->addFlags4(Hero::kLandingPending);
+  h->resetToIdle(true);
+  EXPECT_EQ(h->getCurrentStateId(), Hero::kStateWait);
+  // Airborne with a controller: a fall.
+  h->resetToIdle(false);
+  EXPECT_EQ(h->getCurrentStateId(), Hero::kStateJump);
+  EXPECT_EQ(h->getJumpKind(), 1);
+  // Without one (kind 0), the wait.
+  h->changeController(CON_NONE);
+  h->resetToIdle(false);
+  EXPECT_EQ(h->getCurrentStateId(), Hero::kStateWait);
+
+  // Network driven: state 0 and action class 0, the peer decides.
+  NetTask* net = NetTask::create(&root_);
+  net->setSessionFlag(true);
+  h->addActorFlags(ActorBase::kActorNetworkSynced);
+  h->setNetIndices(1, 0);
+  h->changeController(CON_NETWORK);
+  ASSERT_TRUE(h->isNetworkDriven());
+  h->setActionMode(10);
+  h->resetToIdle(true);
+  EXPECT_EQ(h->getCurrentStateId(), 0u);
+  EXPECT_EQ(h->getActionMode(), 0);
+}
+
+TEST_F(HeroSetupTest, TheDrawFlagIsDecidedInThePostUpdate) {
+  EventManager* events = EventManager::createInstance(&root_);
+  Hero* other = hero(1, 0);
+  Hero* player = hero(1, Hero::kSpawnPlayer);
+  for (const std::uint8_t shown : {1, 0}) {
+    events->drawAllHeroes_ = shown;
+    for (Hero* h : {other, player}) h->postUpdate(0.016f);
+    EXPECT_EQ((other->getFlags4() & Hero::kDrawModel) != 0, shown != 0);
+    EXPECT_TRUE(player->getFlags4() & Hero::kDrawModel);
+  }
+}
+
+}  // namespace
+}  // namespace vask::test
