@@ -2,7 +2,7 @@
 // path with use counts, event indices running out, a name two files share),
 // the look-at control made from the setup record's sight data, and the
 // look-at services (a position, another actor's joint, a dead target, the
-// camera's view).
+// camera's view), and the character variant of the model actor.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "engine/core/shared_block.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/render/frame/screen.h"
+#include "game/actor/actor_simple_model_chara.h"
 #include "game/actor/model_slot_objects.h"
 #include "game/chara/hero/sight/chara_sight_control.h"
 #include "tests/game/actor/model_actor_fixture.h"
@@ -297,6 +298,29 @@ TEST_F(LookAtTest, TheCameraGivesTheLookPointWithoutATargetAndAlongItsViewUnless
 
   ovn::RenderManager::setCurrentScreen(nullptr);
   ovn::RenderManager::destroy();
+}
+
+// ---- Character variant -----------------------------------------------------------------------------
+
+class TestChara : public ActorSimpleModelChara {
+public:
+  using ActorSimpleModelChara::ActorSimpleModelChara;
+  void registerStates() override {}
+};
+
+TEST_F(SlotServicesTest, TheCharacterVariantKeepsItsNameAndMarksItsClass) {
+  const char* name = "MOB_0123456789_0123456789_0123456789";  // 36 characters
+  auto* mob = new ("ActorSimpleModelChara")
+      TestChara(root_, name, ActorBase::kCategoryMob, ActorSimpleModel::kModelPhysics, "hero.msr");
+  EXPECT_EQ(std::string(mob->getName()), std::string(name, 31));
+  EXPECT_EQ(mob->getNameHash(), ovn::crc32String(std::string(name, 31).c_str()));
+  EXPECT_EQ(mob->getClassBits() & (ActorBase::kClassCharaVariant | ActorBase::kClassModel),
+            ActorBase::kClassCharaVariant | ActorBase::kClassModel);
+  EXPECT_EQ(mob->getType(), 3);
+  EXPECT_EQ(mob->getCategory(), ActorBase::kCategoryMob);
+  EXPECT_EQ(mob->getModelFlags(), ActorSimpleModel::kModelPhysics);
+  mob->createModels(1, -1);
+  EXPECT_TRUE(setUp(mob));
 }
 
 }  // namespace
