@@ -21,7 +21,8 @@ void putCenti(std::uint8_t* out, std::size_t offset, float v) { put16(out, offse
 std::int16_t get16(const std::uint8_t* in, std::size_t offset) {
   return static_cast<std::int16_t>(ovn::loadLittleEndian16(in + offset));
 }
-float getCenti(const std::uint8_t* in, std::size_t offset) { return static_cast<float>(get16(in, offset)) * 0.01f; }
+// Divided by 100: the nearest float to the value the peer sent.
+float getCenti(const std::uint8_t* in, std::size_t offset) { return static_cast<float>(get16(in, offset)) / 100.0f; }
 
 void copyName(char* out, const std::uint8_t* in) {
   std::memcpy(out, in, kNameBytes);

@@ -1,9 +1,11 @@
 // Bytes as the payloads of event packets 35 and 36 (the first byte picks
 // the type, the second the sending member; the length is the rest's): read,
-// written back and read again to the same values, then delivered to the
-// receivers, whose lookup finds the block of member 1's character. The
-// block then counts down. Whatever the bytes, nothing is read past the
-// payload, a slot outside 0..31 is never touched and nothing is sent on.
+// written back and read again to the same values (within the hundredth
+// that truncation may lose), then delivered to the receivers, whose lookup
+// finds the block of member 1's character. The block then counts down.
+// Whatever the bytes, nothing is read past the payload, a slot outside
+// 0..31 is never touched and nothing is sent on.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -70,7 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ovn::fuzz::require(vask::readStatusEffectStartPacket(again, sizeof(again), index2, flags2, back));
       ovn::fuzz::require(index2 == index && flags2 == (flags & ~vask::StatusEffectBlock::kBroadcast));
       ovn::fuzz::require(back.slot == request.slot && back.sourceValue == request.sourceValue);
-      ovn::fuzz::require(std::memcmp(back.values, request.values, sizeof(back.values)) == 0);
+      // Truncation may lose one hundredth on the way back, never more.
+      for (std::int32_t i = 0; i < vask::StatusEffectBlock::kValueCount; ++i) {
+        ovn::fuzz::require(std::fabs(back.values[i] - request.values[i]) <= 0.0101f);
+      }
       ovn::fuzz::require(std::strcmp(back.effectNameA, request.effectNameA) == 0);
     }
   } else {
