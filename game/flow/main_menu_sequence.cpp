@@ -1,12 +1,21 @@
 #include "game/flow/main_menu_sequence.h"
 
+#include <cstring>
+
 #include "engine/core/name_id.h"
+#include "game/chara/kind/command_list.h"
+#include "game/chara/kind/costume_manager.h"
+#include "game/database/difficulty_db.h"
 #include "game/database/stage_list.h"
+#include "game/database/stage_select.h"
 #include "game/database/tutorial.h"
+#include "game/event/runtime/event_manager.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/sequence_vask_data.h"
+#include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
+#include "game/stage/game_task.h"
 
 namespace vask {
 namespace {
@@ -35,7 +44,45 @@ StageSelectSequenceParam stageSelectStep(bool flag) {
   return param;
 }
 
+void copyName(char16_t (&out)[MenuProfileSummary::kNameUnits], const char16_t* name) {
+  std::size_t i = 0;
+  for (; name && name[i] != u'\0' && i + 1 < MenuProfileSummary::kNameUnits; ++i) out[i] = name[i];
+  out[i] = u'\0';
+}
+
+// The costume a character is granted for previous save data; 0 when none.
+std::uint32_t previousSaveBonusCostume(std::int32_t charaId) {
+  const CostumeManager* costumes = CostumeManager::getInstance();
+  if (!costumes) return 0;
+  ovn::SimpleVector<std::uint32_t> ids;
+  costumes->listCostumesByUnlock(charaId, CostumeManager::kUnlockTarvisData, ids);
+  return ids.count() == 0 ? 0 : ids[0];
+}
+
+constexpr std::int32_t kEventHeroLast = 30;
+
 }  // namespace
+
+MenuProfileSummary MenuProfileSummary::of(const UserSlotData& record) {
+  MenuProfileSummary summary;
+  summary.registered = record.isProfileRegistered();
+  copyName(summary.firstName, record.firstName());
+  copyName(summary.secondName, record.secondName());
+  summary.masterSelection = record.masterGender();
+  const std::int32_t hero = record.selectedHeroId();
+  summary.heroId = CommandList::contains(hero) ? hero : kFallbackHero;
+  summary.costume = record.heroCostume(summary.heroId);
+  summary.level = getLevelFromExp(record.experience(summary.heroId));
+  summary.timeStamp = record.timeStamp();
+  summary.playTime = record.playTime();
+  return summary;
+}
+
+std::int32_t MenuUserDataCache::newAnotherBattleCount() const {
+  std::int32_t count = 0;
+  for (const AnotherBattleEntry& entry : anotherBattle) count += entry.unlockState == 1 ? 1 : 0;
+  return count;
+}
 
 MainMenuSequence* MainMenuSequence::createInstance(ovn::TaskBase* parent, std::int32_t page, std::int32_t argument,
                                                    std::int32_t extra) {
@@ -86,17 +133,32 @@ void MainMenuSequence::onInfoMessage(const messageData& message) {
   if (!isTutorialDone(id)) doneTutorials_.push(id);
 }
 
-void MainMenuSequence::onApplyUserData(UserOptions&, UserSlotData& record) {
+void MainMenuSequence::onApplyUserData(UserOptions& options, UserSlotData& record) {
+  userDataApplied_ = true;
   menuData_.anotherBattleUnlocked = record.flagAt(kFlagAnotherBattle) != 0;
   menuData_.multiplayerUnlocked = record.flagAt(kFlagMultiplayer) != 0;
   menuData_.galleryUnlocked = record.flagAt(kFlagGallery) != 0;
+  readAnotherBattle(record);
+  menuData_.options.vibration = options.vibration;
+  std::memcpy(menuData_.options.gameOptions, options.gameOptions, sizeof options.gameOptions);
+  menuData_.options.startPointDialog = options.startPointDialog;
   menuData_.profileRegistered = record.isProfileRegistered();
   menuData_.masterSelection = record.masterGender();
+  menuData_.profile = MenuProfileSummary::of(record);
   if (record.hasResumePoint()) {
     resumeStageId_ = static_cast<std::uint32_t>(record.resumeFirst());
     resumeStepIndex_ = record.resumeSecond();
   }
   firstStageDone_ = record.flagAt(kFlagFirstStageDone) != 0;
+  if (GameTask* game = GameTask::getInstance(); game && game->hasPreviousSaveData()) {
+    game->setPreviousSaveData(false);
+    grantPreviousSaveBonus(record);
+  }
+  if (EventManager* events = EventManager::getInstance()) {
+    for (std::int32_t id = 1; id <= kEventHeroLast; ++id) {
+      if (EventManager::isHeroCharaId(id)) events->setEventFlag(id, record.heroCostume(id));
+    }
+  }
   doneTutorials_.clear();
   if (const Tutorial* tutorials = Tutorial::getInstance()) {
     const std::uint32_t count = tutorials->entryCount();
@@ -108,9 +170,55 @@ void MainMenuSequence::onApplyUserData(UserOptions&, UserSlotData& record) {
   }
 }
 
+// The rows of the stage-select table whose stage the stage list keeps out
+// of the story.
+void MainMenuSequence::readAnotherBattle(const UserSlotData& record) {
+  menuData_.anotherBattle.clear();
+  const StageSelect* table = StageSelect::getInstance();
+  const StageList* stages = StageList::getInstance();
+  if (!table || !stages) return;
+  for (std::uint32_t i = 0; i < table->count(); ++i) {
+    const StageSelectRecord* row = table->recordAt(i);
+    const StageRecord* stage = row ? stages->findById(row->key.nameId) : nullptr;
+    if (!stage || !stage->hasNoIndex()) continue;
+    const std::uint32_t id = row->key.nameId;
+    const std::int32_t state = record.isStageNew(id) ? 1 : record.stageFlag(id) ? 2 : 0;
+    menuData_.anotherBattle.push(AnotherBattleEntry{id, state, record.stageValue(id)});
+  }
+}
+
+// Each bonus costume the slot lacks is granted; the dialog is due when one
+// was.
+void MainMenuSequence::grantPreviousSaveBonus(UserSlotData& record) {
+  for (std::int32_t chara : kBonusCharas) {
+    const std::uint32_t costume = previousSaveBonusCostume(chara);
+    if (costume == 0 || record.heroItemFlag(chara, costume)) continue;
+    record.setHeroItemFlag(chara, costume);
+    benefitsPending_ = true;
+  }
+}
+
+void MainMenuSequence::onApplySlot(std::int32_t index, UserSlotData& record) {
+  if (index < 0 || index >= MenuUserDataCache::kSlotCount) return;
+  menuData_.slots[index] = MenuProfileSummary::of(record);
+}
+
 void MainMenuSequence::onWriteUserData(UserSlotData& record) {
+  if (!userDataApplied_) return;
+  for (const AnotherBattleEntry& entry : menuData_.anotherBattle) {
+    if (entry.unlockState == 2) record.markStageSeen(entry.id);
+  }
   if (menuData_.profileRegistered) record.setProfileRegistered(true);
+  record.setFirstName(menuData_.profile.firstName);
+  record.setSecondName(menuData_.profile.secondName);
   record.setMasterGender(menuData_.masterSelection);
+}
+
+void MainMenuSequence::onWriteOptions(UserOptions& options) {
+  if (!userDataApplied_) return;
+  options.vibration = menuData_.options.vibration;
+  std::memcpy(options.gameOptions, menuData_.options.gameOptions, sizeof options.gameOptions);
+  options.startPointDialog = menuData_.options.startPointDialog;
 }
 
 void MainMenuSequence::selectNext(NextSequenceInfo& info) {

@@ -11,6 +11,13 @@ namespace {
 
 CostumeManager* instance = nullptr;
 
+// The unlock-kind table; null for a kind without a text.
+const char* unlockKindText(std::int32_t kind) {
+  static constexpr const char* kKindTexts[] = {"-", "TARVISDATA", "KIZUNA", nullptr, "STAGE", ""};
+  if (kind < 0 || kind >= static_cast<std::int32_t>(sizeof kKindTexts / sizeof kKindTexts[0])) return nullptr;
+  return kKindTexts[kind];
+}
+
 }  // namespace
 
 CostumeManager* CostumeManager::createInstance() {
@@ -64,10 +71,18 @@ const CostumeEntry* CostumeManager::findEntry(std::uint32_t id) const {
   return nullptr;
 }
 
+void CostumeManager::listCostumesByUnlock(std::int32_t charaId, std::int32_t kind,
+                                          ovn::SimpleVector<std::uint32_t>& out) const {
+  out.clear();
+  const char* text = unlockKindText(kind);
+  if (!text) return;
+  for (const CostumeEntry& entry : entries_) {
+    if (entry.charaId == charaId && std::strcmp(entry.unlockKind, text) == 0) out.push(entry.id);
+  }
+}
+
 bool CostumeManager::matchesUnlock(std::uint32_t id, std::int32_t kind, const char* param) const {
-  static constexpr const char* kKindTexts[] = {"-", "TARVISDATA", "KIZUNA", nullptr, "STAGE", ""};
-  if (kind < 0 || kind >= static_cast<std::int32_t>(sizeof kKindTexts / sizeof kKindTexts[0])) return false;
-  const char* text = kKindTexts[kind];
+  const char* text = unlockKindText(kind);
   const CostumeEntry* entry = findEntry(id);
   if (!text || !entry || std::strcmp(entry->unlockKind, text) != 0) return false;
   if (entry->unlockParam[0] == '\0') return param == nullptr;

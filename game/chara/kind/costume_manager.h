@@ -95,6 +95,10 @@ public:
   // empty and param is null, or its parameter equals param. False for an
   // unknown id or a kind without a text (3, or outside the table).
   bool matchesUnlock(std::uint32_t id, std::int32_t kind, const char* param) const;
+  // out is cleared, then gets the id of every costume of the character whose
+  // unlock kind is kind's text, whatever its parameter (nothing for a kind
+  // without a text).
+  void listCostumesByUnlock(std::int32_t charaId, std::int32_t kind, ovn::SimpleVector<std::uint32_t>& out) const;
 
   std::uint32_t getCostumeCount() const { return entries_.count(); }
   // The id of the costume at index, 0 outside the registry.

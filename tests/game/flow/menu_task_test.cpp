@@ -14,12 +14,17 @@
 #include "engine/app/message/message_send.h"
 #include "engine/input/controller.h"
 #include "engine/input/pad_buttons.h"
+#include "game/chara/kind/costume_manager.h"
+#include "game/database/stage_select.h"
+#include "game/event/runtime/event_manager.h"
 #include "game/flow/main_menu_sequence.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/menu_main.h"
 #include "game/flow/sequence_param.h"
+#include "game/save/user_data_hooks.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
+#include "game/stage/game_task.h"
 #include "game/ui/common_dialog.h"
 #include "tests/game/flow/flow_fixture.h"
 
@@ -190,6 +195,13 @@ TEST_F(MenuTaskTest, LeavingTheLevelFlipsTheBackgroundAndClearsThePage) {
 
 class MainMenuTest : public MenuTaskTest {
 protected:
+  void TearDown() override {
+    root_.destroyChildren();
+    registerUserDataHooks(UserDataHooks{}, nullptr);
+    StageSelect::destroyInstance();
+    CostumeManager::destroyInstance();
+    MenuTaskTest::TearDown();
+  }
   MainMenuSequence* mainMenu(std::int32_t page = 1) {
     MainMenuSequence* sequence = MainMenuSequence::createInstance(&root_, page, 0, 0);
     sequence->onApplyUserData(options_, record_);
@@ -340,6 +352,100 @@ TEST_F(MainMenuTest, StoryWithoutProfileAsksForOneWhenItCan) {
   EXPECT_EQ(MenuMain::storyTarget(true), 2);
   // The profile pages are not made yet: the story goes on without one.
   EXPECT_EQ(MenuMain::storyTarget(false), MenuTask::canCreatePage(MenuMain::kProfilePage) ? 6 : 2);
+}
+
+// Previous save data grant the slot each of the four characters' bonus
+// costume it lacks, once: the top page then shows the notice; a slot that
+// owns all four shows none. The heroes' costumes reach the event manager.
+TEST_F(MainMenuTest, PreviousSaveDataGrantsTheMissingBonusCostumesOnce) {
+  CostumeManager* costumes = CostumeManager::createInstance();
+  for (std::int32_t chara : MainMenuSequence::kBonusCharas) {
+    CostumeEntry entry;
+    std::snprintf(entry.idText, sizeof entry.idText, "bonus_%d", chara);
+    std::snprintf(entry.unlockKind, sizeof entry.unlockKind, "TARVISDATA");
+    costumes->addCostume(chara, entry);
+  }
+  const std::uint32_t bonus16 = nameId("bonus_16");
+  EventManager* events = EventManager::createInstance(&root_);
+  GameTask* game = GameTask::createInstance(&root_);
+  record_.setHeroCostume(21, 3);
+  for (std::int32_t owned : {3, 4}) {
+    SCOPED_TRACE(owned);
+    for (std::int32_t i = 0; i < owned; ++i) {
+      const std::int32_t chara = MainMenuSequence::kBonusCharas[i];
+      record_.setHeroItemFlag(chara, nameId(("bonus_" + std::to_string(chara)).c_str()));
+    }
+    game->setPreviousSaveData(true);
+    MainMenuSequence* sequence = mainMenu();
+    EXPECT_FALSE(game->hasPreviousSaveData());
+    EXPECT_TRUE(record_.heroItemFlag(16, bonus16));
+    EXPECT_EQ(sequence->isBenefitsPending(), owned == 3);
+    dialog();
+    runToTop();
+    EXPECT_EQ(isDialogOpen(0) && dialog()->messageId() == nameId("SYS_COMMON_benefits_prev_savedata"), owned == 3);
+    EXPECT_FALSE(sequence->isBenefitsPending());
+    EXPECT_EQ(events->getEventFlag(21), 3);
+    sequence->destroyNow();
+    closeAllDialogs();
+  }
+}
+
+// The copy the pages work on: the another-battle stages (stage-select rows
+// whose stage has no lookup index) with the slot's marks, the options and
+// a summary per slot; writing back keeps the entries the pages saw, the
+// profile and the options.
+TEST_F(MainMenuTest, TheCopyHoldsAnotherBattleOptionsAndSlotSummaries) {
+  std::vector<ovn::test::DbRecord> rows;
+  std::vector<ovn::test::DbRecord> selectRows;
+  for (const auto& [name, page] : std::vector<std::pair<std::string, std::string>>{
+           {"st001", "1"}, {"ex001", ""}, {"ex002", ""}, {"ex003", ""}}) {
+    rows.push_back(ovn::test::DbRecord(StageList::kRecordSize).text(0, name).text(8, page).text(40, name + "_b"));
+    selectRows.push_back(ovn::test::DbRecord(StageSelect::kRecordSize).text(0, name));
+  }
+  addRecordFile(StageList::kPath, {ovn::test::dbRecordTable("StageDataStruct", StageList::kRecordSize,
+                                                            {0, 8, 16, 24, 32, 40, 48, 56, 64, 72}, rows)});
+  ASSERT_TRUE(load(*StageList::createInstance()));
+  addRecordFile(StageSelect::kPath, {ovn::test::dbRecordTable("StageSelectStruct", StageSelect::kRecordSize,
+                                                              {0, 8, 24, 32, 40, 48, 56, 64, 72}, selectRows)});
+  ASSERT_TRUE(load(*StageSelect::createInstance()));
+  UserDataHooks hooks;
+  hooks.stageIndex = &stageIndexHook;
+  registerUserDataHooks(hooks, nullptr);
+  record_.unlockStage(nameId("ex001"));  // new
+  record_.unlockStage(nameId("ex002"));
+  record_.markStageSeen(nameId("ex002"));
+  record_.setStageValue(nameId("ex002"), 2);
+  record_.selectHero(7);
+  record_.setHeroCostume(7, 2);
+  options_.startPointDialog = 0;
+  MainMenuSequence* sequence = mainMenu();
+  MenuUserDataCache& data = sequence->getMenuData();
+  ASSERT_EQ(data.anotherBattle.count(), 3u);
+  EXPECT_EQ(data.anotherBattle[0].id, nameId("ex001"));
+  EXPECT_EQ(data.anotherBattle[0].unlockState, 1);
+  EXPECT_EQ(data.anotherBattle[1].unlockState, 2);
+  EXPECT_EQ(data.anotherBattle[1].value, 2);
+  EXPECT_EQ(data.anotherBattle[2].unlockState, 0);
+  EXPECT_EQ(data.newAnotherBattleCount(), 1);
+  EXPECT_EQ(data.options.startPointDialog, 0);
+  EXPECT_EQ(data.profile.heroId, 7);
+  EXPECT_EQ(data.profile.costume, 2);
+  UserSlotData other;
+  other.setFirstName(u"Ada");
+  sequence->onApplySlot(3, other);
+  sequence->onApplySlot(10, other);  // no such slot
+  EXPECT_EQ(std::u16string(data.slots[3].firstName), u"Ada");
+  // The another-battle page saw the new entry; an options page changed one.
+  data.anotherBattle[0].unlockState = 2;
+  data.options.startPointDialog = 1;
+  data.profileRegistered = true;
+  sequence->onWriteUserData(record_);
+  UserOptions written;
+  written.startPointDialog = 0;
+  sequence->onWriteOptions(written);
+  EXPECT_FALSE(record_.isStageNew(nameId("ex001")));
+  EXPECT_TRUE(record_.isProfileRegistered());
+  EXPECT_EQ(written.startPointDialog, 1);
 }
 
 }  // namespace
