@@ -166,6 +166,8 @@ public:
 
   // ---- State read by tests and tools ----
   std::int32_t position() const { return position_; }
+  // Words of the stream the position runs in.
+  std::int32_t streamLength() const { return streamLength_; }
   float previousFrame() const { return previousFrame_; }
   float motionStart() const { return motionStart_; }
   float motionEnd() const { return motionEnd_; }

@@ -274,8 +274,9 @@ bool MotionCommandLoaderCore::buildList(const char* name, const ovn::JsonElement
 }
 
 void MotionCommandLoaderCore::addList(const char* name, const std::int32_t* words, std::int32_t count) {
+  if (!words || count < 0) count = 0;
   auto* list = new MotionCommandList();
-  std::strncpy(list->name, name, MotionCommandList::kNameCapacity - 1);
+  std::strncpy(list->name, name ? name : "", MotionCommandList::kNameCapacity - 1);
   list->nameId = ovn::crc32String(list->name);
   if (count > 0) {
     list->stream = new std::int32_t[static_cast<std::size_t>(count)];

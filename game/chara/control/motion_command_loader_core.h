@@ -57,6 +57,11 @@ public:
   // false on a JSON syntax error (nothing added, one "[JSON]" notice).
   bool parse(const char* text);
 
+  // Adds a list of ready words under name (cut to 31 characters): the words
+  // are copied and their labels found. The text's lists come through it;
+  // tools and tests add word lists of their own.
+  void addList(const char* name, const std::int32_t* words, std::int32_t count);
+
   // The first list with that name id; null when none.
   const MotionCommandList* findList(std::uint32_t nameId) const;
   bool hasList(std::uint32_t nameId) const { return findList(nameId) != nullptr; }
@@ -68,7 +73,6 @@ public:
 private:
   // Builds one list from its member array; false when it must be dropped.
   bool buildList(const char* name, const ovn::JsonElement& commands);
-  void addList(const char* name, const std::int32_t* words, std::int32_t count);
 
   ovn::SimpleVector<MotionCommandList*> lists_;
 };
