@@ -16,12 +16,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <lua.hpp>
-
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/game/chara/command/lua_timeline.h"
 #include "bench/ratio_clock.h"
 #include "engine/app/boot_pools.h"
 #include "engine/app/motion_command_container.h"
@@ -40,6 +39,9 @@
 #include "tests/support/motion_command_file_writer.h"
 
 namespace {
+
+using vask::bench::LuaTimeline;
+using vask::bench::luaFired;
 
 constexpr float kDt = 1.0f / 30.0f;
 constexpr int kActors = 200;
@@ -141,65 +143,9 @@ struct Scene {
   std::vector<vask::MotionCommandPlayer*> players;
 };
 
-// The Lua side: the frame and the commands reached, as C functions.
-float luaFrame = 0.0f;
-std::int64_t luaFired = 0;
-int frameOf(lua_State* L) {
-  lua_pushnumber(L, luaFrame);
-  return 1;
-}
-int fire(lua_State*) {
-  ++luaFired;
-  return 0;
-}
-
-// One coroutine per track: wait for each frame of the timeline, fire, and
-// start over after the loop's end.
-constexpr const char* kTimeline = R"(
-local t = ...
-while true do
-  local last = frame()
-  for i = 0, 17 do
-    local f = t + 3 * i
-    while true do
-      local now = frame()
-      if (last <= f and f < now) or (last < f and f <= now) then break end
-      last = now
-      coroutine.yield()
-    end
-    fire()
-  end
-  while frame() >= t + 51 do coroutine.yield() end
-end
-)";
-
-struct LuaScene {
-  LuaScene() {
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    lua_register(L, "frame", &frameOf);
-    lua_register(L, "fire", &fire);
-    for (int i = 0; i < kActors * kTracks; ++i) {
-      lua_State* thread = lua_newthread(L);
-      luaL_ref(L, LUA_REGISTRYINDEX);  // anchored, off the main stack
-      threads.push_back(thread);
-      luaL_loadstring(thread, kTimeline);
-      lua_pushinteger(thread, i % kTracks);
-      lua_resume(thread, nullptr, 1);
-    }
-  }
-  ~LuaScene() { lua_close(L); }
-  void frame(float f) {
-    luaFrame = f;
-    for (lua_State* thread : threads) lua_resume(thread, nullptr, 0);
-  }
-  lua_State* L = nullptr;
-  std::vector<lua_State*> threads;
-};
-
 void BM_StepAgainstLuaCoroutines(benchmark::State& state) {
   Scene scene;
-  LuaScene lua;
+  LuaTimeline lua(kActors * kTracks, kTracks);
   luaFired = 0;
   double seconds[2] = {0.0, 0.0};
   float f = 0.0f;
