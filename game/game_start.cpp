@@ -297,7 +297,10 @@ vask::OnlineHero onlineHero(const vask::ActorBase& actor) {
   hero.memberControlled = actor.getController() != nullptr && actor.getControllerKind() != vask::CON_AI &&
                           hero.memberIndex >= 0;
   hero.alive = !actor.isDeadInTree();
-  if (const auto* member = dynamic_cast<const vask::Hero*>(&actor)) hero.teamMemberNumber = member->getTeamMemberIndex();
+  if (const auto* member = dynamic_cast<const vask::Hero*>(&actor)) {
+    hero.teamMemberNumber = member->getTeamMemberIndex();
+    hero.level = const_cast<vask::Hero*>(member)->getHeroStatus().level();
+  }
   return hero;
 }
 

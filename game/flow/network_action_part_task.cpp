@@ -8,9 +8,12 @@
 #include "engine/app/message/message_network.h"
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
+#include "engine/core/simple_string_wide.h"
 #include "engine/online/matching.h"
+#include "engine/text/text_database_system.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/game_rule_db.h"
+#include "game/database/kizuna_level_db.h"
 #include "game/database/stage_data.h"
 #include "game/database/user_title_db.h"
 #include "game/event/runtime/event_manager.h"
@@ -115,6 +118,21 @@ void grantTitles(UserOptions& options) {
   }
 }
 
+// The text of user title index into out (cut to fit); empty without the
+// title or its text.
+void titleText(std::int32_t index, char16_t (&out)[MultiResultRecord::kNameLength]) {
+  out[0] = u'\0';
+  const UserTitleDB* titles = UserTitleDB::getInstance();
+  const std::uint32_t key = titles ? titles->nameIdAt(index) : 0;
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (key == 0 || !texts) return;
+  ovn::SimpleStringWide text;
+  texts->getRawString(key, text);
+  const std::uint64_t length = std::min<std::uint64_t>(text.length(), MultiResultRecord::kNameLength - 1);
+  if (length > 0) std::memcpy(out, text.c_str(), length * sizeof(char16_t));
+  out[length] = u'\0';
+}
+
 std::int32_t placePoints(std::int32_t humanCount, std::int32_t place, std::int32_t category) {
   const GameRuleDB* rules = GameRuleDB::getInstance();
   return rules ? rules->findEvaluation(humanCount, place, category) : 0;
@@ -185,14 +203,20 @@ bool NetworkActionPartTask::stepLoad() {
   const bool battleLoaded = ActionPartTask::stepLoad();
   const bool membersReady = stepMemberSetup();
   if (!battleLoaded || !membersReady) return false;
-  // The team bases the game-rule database names for the set.
-  // The team bases the game-rule database names for the set. (The base
-  // spots, gadgets standing in the base area, are not looked up yet: the
-  // teams keep their default start point.)
+  // The team bases the game-rule database names for the set, each with the
+  // five base spots standing in it (a spot not found stays zero).
   const GameRuleDB* rules = GameRuleDB::getInstance();
+  const auto findSpot = online().findBaseSpot;
   for (std::int32_t team = 0; rules && team < TeamInformation::kTeams; ++team) {
     const std::int32_t area = rules->findStageTypedId(getSetNameHash(), team);
-    if (TeamInformation* teams = TeamInformation::getInstance()) teams->setTeamPoints(team, area, nullptr, 0);
+    TeamInformation::StartPoint spots[TeamInformation::kStartPoints];
+    for (std::int32_t i = 0; findSpot && i < TeamInformation::kStartPoints; ++i) {
+      const std::uint32_t spot = rules->spawnPointAt(i);
+      if (spot != 0) findSpot(message::intToId(area), spot, spots[i].position, spots[i].direction);
+    }
+    if (TeamInformation* teams = TeamInformation::getInstance()) {
+      teams->setTeamPoints(team, area, spots, TeamInformation::kStartPoints);
+    }
     if (auto setBase = online().setTeamBaseArea; setBase && team < 2) setBase(team, message::intToId(area));
   }
   ActionPartTask::createMessageControl();
@@ -641,7 +665,10 @@ void NetworkActionPartTask::fillResult() {
     const bool substitute = !record || !record->used || presence_[m] != 1;
     row.isAi = substitute ? 1 : 0;
     row.isSelf = m == localMember_ ? 1 : 0;
-    if (record && record->used) std::snprintf(row.name, sizeof row.name, "%s", record->name);
+    if (record && record->used) {
+      std::snprintf(row.name, sizeof row.name, "%s", record->name);
+      titleText(record->title, row.title);
+    }
     row.scores[0] = comboValues_[m].value;
     rowMember[m / 2] = substitute && session ? session->getHostIndex() : m;
   }
@@ -655,6 +682,7 @@ void NetworkActionPartTask::fillResult() {
       used[i] = true;
       rows[r].valid = 1;
       rows[r].heroKind = hero.charaId;
+      rows[r].heroValue = hero.level;
       break;
     }
   }
@@ -817,6 +845,7 @@ void NetworkActionPartTask::onWriteOptions(UserOptions& options) {
   }
   addToTotal(options, UserOptions::kTotalUses, 1);
   addToTotal(options, UserOptions::kTotalLevelSum, level);
+  addToTotal(options, UserOptions::kTotalSecondLevelSum, score ? getKizunaLevel(score->kizunaExp.get()) : 0);
   if (score) {
     addToTotal(options, UserOptions::kTotalBaseCount, std::max(0, score->totalMagicbase.get()));
     addToTotal(options, UserOptions::kTotalPointSum, std::max(0, score->totalAddPoint.get()));

@@ -37,6 +37,8 @@ struct OnlineHero {
   bool alive = true;
   // Its current combo counter.
   std::int32_t combo = 0;
+  // Its status's level.
+  std::int32_t level = 0;
   // Its number among its team's members (-1 until the team information
   // gives it one).
   std::int32_t teamMemberNumber = -1;
@@ -81,6 +83,11 @@ struct OnlineBattleServices {
   // and orientation; false without the map or the locator.
   bool (*findLocator)(std::uint32_t areaMapId, const char* name, ovn::math::Vector4& position,
                       ovn::math::Vector4& direction) = nullptr;
+
+  // The base spot spotId standing in area areaId (a gadget, category 5,
+  // flagged as a spot): its position and orientation; false without one.
+  bool (*findBaseSpot)(std::uint32_t areaId, std::uint32_t spotId, ovn::math::Vector4& position,
+                       ovn::math::Vector4& direction) = nullptr;
 
   // ---- The battle's territory ----
   // The territory manager's base area of team (0 or 1).

@@ -159,6 +159,10 @@ public:
   // to 63 bytes.
   void setMemberRecord(std::int32_t member, std::int32_t team, std::int32_t charaIndex, std::int32_t costume,
                        const char* name);
+  // The user title (index of the title table) member 0 to 7 shows.
+  void setMemberTitle(std::int32_t member, std::int32_t title) {
+    if (inRange(member)) members_[member].title = title;
+  }
   // The member's name, "" when the record is unused.
   const char* memberName(std::int32_t member) const;
 

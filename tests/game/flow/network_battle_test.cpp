@@ -126,8 +126,13 @@ TEST_F(NetworkBattleTest, TheLocalHeroIsThisMachinesPlayerAndEveryHeroGetsItsTea
   NetworkActionPartTask* scene = makeScene(2);
   MemberHero* player = makePlayerHandle(0);
   TeamInformation::create();  // (made when the scene launches)
-  loadRules({});
+  loadRules({dbRecordTable("spawnPoint", 8, {0},
+                           {DbRecord(8).text(0, "spot_a"), DbRecord(8).text(0, ""), DbRecord(8).text(0, "spot_b")})});
   ASSERT_TRUE(load(scene));
+  // Each team's base asks for the named spots in the table's order.
+  const std::pair<std::uint32_t, std::uint32_t> a{0, ovn::crc32String("spot_a")};
+  const std::pair<std::uint32_t, std::uint32_t> b{0, ovn::crc32String("spot_b")};
+  EXPECT_EQ(hud_.baseSpots, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{a, b, a, b, a, b}));
   EXPECT_EQ(player->boundTo, 2);
   EXPECT_EQ(NetMatching::getInstance()->playerActor(2).object(), player->handle.object());
   // The local hero is registered first, the others in the match's order.
@@ -264,6 +269,14 @@ TEST_F(NetworkBattleTest, TheHostDistributesTheCombosOnceEveryMemberSentOne) {
   NetworkActionPartTask* scene = makeScene();
   heroes_ = {{1, 0, 10, 0, true, false, true, 12}, {2, 1, 10, 1, true, false, true, 0},
              {3, 0, 10, 2, true, false, true, 0}, {4, 1, 10, 0, false, true, true, 0}};
+  heroes_[0].level = 7;
+  // Member 0 shows title 1, whose text is longer than a row holds.
+  addRecordFile(UserTitleDB::kPath, {dbRecordTable("DB_UserTitleData", UserTitleDB::kRecordSize, {0, 8, 16, 32},
+                                                   {DbRecord(40).text(0, "t0"), DbRecord(40).text(0, "t1")})});
+  ASSERT_TRUE(DatabaseFixture::load(*UserTitleDB::createInstance()));
+  texts({{"t1", std::u16string(80, u'T')}});
+  NetMatching::getInstance()->setMemberTitle(0, 1);
+  NetMatching::getInstance()->setMemberTitle(2, 5);  // no such title
   scene->createResult(0);
   scene->updateWhileRunning(0.0f);
   EXPECT_EQ(scene->comboValue(0).value, 12);  // the host's own hero
@@ -296,7 +309,10 @@ TEST_F(NetworkBattleTest, TheHostDistributesTheCombosOnceEveryMemberSentOne) {
   EXPECT_EQ(result->player(0).isSelf, 1);
   EXPECT_EQ(result->player(0).valid, 1);
   EXPECT_EQ(result->player(0).heroKind, 10);
+  EXPECT_EQ(result->player(0).heroValue, 7);
   EXPECT_EQ(result->player(0).scores[0], 12);
+  EXPECT_EQ(std::u16string(result->player(0).title), std::u16string(63, u'T'));
+  EXPECT_EQ(result->player(1).title[0], u'\0');
   EXPECT_EQ(result->player(1).isAi, 1);  // member 2 left
   EXPECT_EQ(result->player(2).valid, 0);
   TeamInformation::create();  // (made when the scene launches)

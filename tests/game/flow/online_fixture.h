@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/app/message/message_system.h"
+#include "engine/core/name_id.h"
 #include "engine/core/unicode_helper.h"
 #include "engine/online/packet_manager.h"
 #include "engine/text/text_database_system.h"
@@ -48,6 +49,8 @@ struct HudLog {
   std::vector<std::int32_t> heldPositions;
   std::vector<bool> positionMarks;
   std::vector<std::string> eventCharas;
+  // Base spots asked for: {area, spot id}.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> baseSpots;
 };
 
 // The heroes the member set-up makes: member, controller kind, the member
@@ -260,6 +263,14 @@ private:
     };
     s.setTeamMemberNumber = [](const ovn::WeakHandle& hero, std::int32_t number) {
       if (hero.isAlive()) hero.get<MemberHero>()->teamMemberNumber = number;
+    };
+    s.findBaseSpot = [](std::uint32_t area, std::uint32_t spot, ovn::math::Vector4& position,
+                        ovn::math::Vector4& direction) {
+      current()->hud_.baseSpots.emplace_back(area, spot);
+      if (spot != ovn::crc32String("spot_b")) return false;
+      position = ovn::math::Vector4{static_cast<float>(area), 2.0f, 3.0f, 1.0f};
+      direction = ovn::math::Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+      return true;
     };
     s.setTeamBaseArea = [](std::int32_t team, std::uint32_t area) { current()->hud_.teamBases.emplace_back(team, area); };
     s.isMemberHeroLoaded = [](const ovn::WeakHandle& hero) { return hero.isAlive(); };
