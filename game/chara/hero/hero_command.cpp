@@ -166,9 +166,8 @@ bool Hero::startAttackFrom(std::int32_t command, ControllerBase* controller) {
 }
 
 bool Hero::motionAllowsJump() const {
-  const MotionCommandRuntime* runtime = getMotionCommand();
-  if (!runtime || runtime->runtimeKind() != MotionCommandRuntime::kPlayerRuntime) return true;
-  return static_cast<const MotionCommandPlayer*>(runtime)->canJump();
+  const auto* player = dynamic_cast<const MotionCommandPlayer*>(getMotionCommand());
+  return !player || player->canJump();
 }
 
 void Hero::stepSkillLock(std::uint32_t flags) {
