@@ -23,6 +23,7 @@
 #include "game/chara/command/enemy_motion_command.h"
 #include "game/chara/control/role/controller_support.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/damage/attack_packets.h"
 #include "game/enemy/actor_enemy_base.h"
 #include "game/chara/damage/damage_reaction_data.h"
 #include "game/chara/status/battle_components.h"
@@ -61,6 +62,7 @@
 #include "game/flow/flow_services.h"
 #include "game/flow/multi_game_task.h"
 #include "game/flow/online_battle_services.h"
+#include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/now_loading_task.h"
@@ -656,6 +658,8 @@ void installGameStart() {
   SoundManager::setEffectSequencerCreator([](ovn::TaskBase* parent) { EffectSequencer::create(parent); });
   // The actor manager creates heroes, which sit above it.
   ActorManager::setHeroClass(&Hero::kManagerClass);
+  // How a peer's hero took a hit reaches its copies here.
+  EventPacketManager::setReceiver(kEventTypeHitForward, &Hero::receiveForwardedHit);
   // The hero's support controller sits above the hero.
   installRoleControllers();
   StageSequenceBase::setActorAddEffectCreator([](ovn::TaskBase* parent) { ActorAddEffect::createInstance(parent); });
@@ -694,6 +698,7 @@ void uninstallGameStart() {
   GameTask::setServices(nullptr);
   SoundManager::setEffectSequencerCreator(nullptr);
   ActorManager::setHeroClass(nullptr);
+  EventPacketManager::setReceiver(kEventTypeHitForward, nullptr);
   StageSequenceBase::setActorAddEffectCreator(nullptr);
   AreaEnemyLink::install(nullptr);
   TerritoryEnemyLink::install(nullptr);

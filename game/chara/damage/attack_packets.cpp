@@ -279,6 +279,63 @@ bool readAttackHitPacket(const std::uint8_t* in, std::size_t length, std::uint8_
   return true;
 }
 
+void writeHitForwardPacket(std::uint8_t out[kHitForwardPacketSize], std::int32_t heroNetIndex,
+                           std::int32_t attackerNetIndex, const HitInfo& h, std::uint32_t reactionId,
+                           const HitResult& result) {
+  std::memset(out, 0, kHitForwardPacketSize);
+  out[0] = static_cast<std::uint8_t>(heroNetIndex);
+  out[1] = static_cast<std::uint8_t>(attackerNetIndex);
+  out[2] = static_cast<std::uint8_t>(h.hitSide);
+  out[3] = h.hitByte3;
+  put32(out, 4, h.attackFlags);
+  put32(out, 8, reactionId);
+  put32(out, 12, static_cast<std::uint32_t>(h.hitInt2));
+  putVector(out, 16, h.hitPoint);
+  putFloat(out, 28, h.hitFloat4);
+  put16(out, 32, c16(h.hitFloat6));
+  put16(out, 34, c16(h.hitFloat5));
+  put16(out, 36, c16(h.hitFloat3));
+  out[38] = static_cast<std::uint8_t>(h.hitByte2);
+  put32(out, 40, static_cast<std::uint32_t>(h.hitInt1));
+  put32(out, 44, static_cast<std::uint32_t>(h.hitShort1));
+  put32(out, 48, h.hitSerial);
+  put32(out, 52, static_cast<std::uint32_t>(h.attackerId));
+  put16(out, 56, result.flags);
+  putFloat(out, 60, result.value);
+}
+
+bool readHitForwardPacket(const std::uint8_t* in, std::size_t length, std::uint8_t& heroNetIndex,
+                          std::uint8_t& attackerNetIndex, HitInfo& out, HitResult& result) {
+  if (!in || length != kHitForwardPacketSize) return false;
+  HitInfo h;
+  h.hitSide = static_cast<std::int8_t>(in[2]);
+  h.hitByte3 = in[3];
+  h.attackFlags = get32(in, 4);
+  h.reactionId = get32(in, 8);
+  h.altReactionId = h.reactionId;
+  h.hitInt2 = getI32(in, 12);
+  h.hitPoint = getVector(in, 16);
+  h.hitFloat4 = getFloat(in, 28);
+  HitResult r;
+  r.flags = static_cast<std::uint16_t>(in[56] | (in[57] << 8));
+  r.value = getFloat(in, 60);
+  if (!finite(h.hitPoint) || !std::isfinite(h.hitFloat4) || !std::isfinite(r.value)) return false;
+  h.hitFloat6 = fromC16(in + 32);
+  h.hitFloat5 = fromC16(in + 34);
+  h.hitFloat3 = fromC16(in + 36);
+  h.hitByte2 = static_cast<std::int8_t>(in[38]);
+  h.hitInt1 = getI32(in, 40);
+  h.hitShort1 = getI32(in, 44);
+  h.hitSerial = get32(in, 48);
+  h.attackerId = getI32(in, 52);
+  r.reactionId = h.reactionId;
+  heroNetIndex = in[0];
+  attackerNetIndex = in[1];
+  out = h;
+  result = r;
+  return true;
+}
+
 void installAttackPacketReceivers(bool on) {
   EventPacketManager::setReceiver(kEventTypeAttackHit, on ? &receiveAttackHit : nullptr);
   EventPacketManager::setReceiver(kEventTypeAttackStart, on ? &receiveAttackStart : nullptr);

@@ -26,6 +26,15 @@
 //   hit serial; 100 c16 hit-stop seconds; 102 u16 alignment id (i16); 104
 //   u16 attribute (i16); 108 c16 tilt range; 110 c16 speed percent; 112 3 x
 //   f32 target position.
+// Type 22 "HitForward" (64 bytes), a hit on a hero as the member driving the
+// hero answered it, to every member:
+//   0 u8 hero net index; 1 u8 attacker net index (255 none); 2 u8 hit side
+//   (i8); 3 u8 attack kind; 4 u32 attack flags; 8 u32 reaction id (the
+//   airborne one when the hero was in the air); 12 i32 attack id; 16 3 x
+//   f32 hit point; 28 f32 damage; 32 c16 guard damage; 34 c16 value C; 36
+//   c16 hit-stop seconds; 38 u8 value D; 39 zero; 40 i32 hit name id; 44
+//   i32 hit-effect parameter; 48 u32 hit serial; 52 i32 attacker id; 56 u16
+//   result flags; 58 zero; 60 f32 result hit-stop seconds.
 //
 // Threads: no state; any thread.
 
@@ -38,10 +47,14 @@ namespace vask {
 
 struct AttackRequest;
 struct HitInfo;
+struct HitResult;
 
 inline constexpr std::uint32_t kAttackStartPacketSize = 88;
 inline constexpr std::uint32_t kAttackEndPacketSize = 4;
 inline constexpr std::uint32_t kAttackHitPacketSize = 124;
+inline constexpr std::uint32_t kHitForwardPacketSize = 64;
+inline constexpr std::int32_t kEventTypeHitForward = 22;
+inline constexpr std::uint8_t kNoNetIndex = 255;
 inline constexpr std::int32_t kEventTypeAttackHit = 21;
 inline constexpr std::int32_t kEventTypeAttackStart = 27;
 inline constexpr std::int32_t kEventTypeAttackEnd = 28;
@@ -61,6 +74,17 @@ void writeAttackHitPacket(std::uint8_t out[kAttackHitPacketSize], std::int32_t t
 // is 124.
 bool readAttackHitPacket(const std::uint8_t* data, std::size_t length, std::uint8_t& targetNetIndex,
                          std::uint8_t& attackerNetIndex, HitInfo& out);
+
+// The hit's reaction is reactionId (the caller picks the ground or the air
+// one); its actors stand as net indices.
+void writeHitForwardPacket(std::uint8_t out[kHitForwardPacketSize], std::int32_t heroNetIndex,
+                           std::int32_t attackerNetIndex, const HitInfo& hit, std::uint32_t reactionId,
+                           const HitResult& result);
+// Fills out's values (its reactionId and altReactionId both take the
+// packet's reaction; not its actors) and result; false, both untouched,
+// unless length is 64 and the hit point and the floats are finite.
+bool readHitForwardPacket(const std::uint8_t* data, std::size_t length, std::uint8_t& heroNetIndex,
+                          std::uint8_t& attackerNetIndex, HitInfo& out, HitResult& result);
 
 // Installs (or, with false, removes) the receivers of types 21, 27 and 28.
 void installAttackPacketReceivers(bool on);

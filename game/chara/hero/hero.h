@@ -354,6 +354,60 @@ public:
   // Bit of the hit-point floor's flags: a hero already at or below the floor
   // is put back one point above it.
   static constexpr std::uint32_t kHpFloorLift = 0x20;
+  // Bits of HitResult::flags the hero writes.
+  static constexpr std::uint16_t kResultReacted = 0x1;
+  static constexpr std::uint16_t kResultGuarded = 0x2;  // or a support hero took the hit
+  static constexpr std::uint16_t kResultProtectedNow = 0x4;
+  static constexpr std::uint16_t kResultProtectedBefore = 0x8;
+  static constexpr std::uint16_t kResultAirRecovery = 0x10;
+  static constexpr std::uint16_t kResultHandled = 0x20;
+  static constexpr std::uint16_t kResultGuardBroken = 0x40;
+  static constexpr std::uint16_t kResultForwarded = 0x200;
+  static constexpr std::uint16_t kResultCountered = 0x800;
+  static constexpr std::uint16_t kResultReaction9 = 0x1000;
+  static constexpr std::uint16_t kResultEnded = 0x2000;  // fell, a rush started, or a master was hit
+  // Bits of flags3 while the hero leaves or is away from the field, and
+  // while it guards.
+  static constexpr std::uint32_t kLeavingField = 0x10000000;
+  static constexpr std::uint32_t kWithdrawing = 0x20000000;
+  static constexpr std::uint32_t kGuarding = 0x8000;
+  // flags5: the counter window.
+  static constexpr std::uint32_t kCounterWindow = 0x4;
+  static constexpr std::uint32_t kStateWithdraw = 34;
+  static constexpr std::uint32_t kStateRepelled = 12;
+  // The guard gauge a guard break costs besides the hit's guard damage.
+  static constexpr float kGuardBreakCost = 1000.0f;
+  static constexpr float kGuardBreakHitStop = 0.2f;
+
+  // A hit on the hero (hit resolution's call). The hit record's values as
+  // the hero reads them: damage hitFloat4, guard damage hitFloat6, hit stop
+  // hitFloat3, attack id hitInt2, attack kind hitByte3, reaction ids
+  // reactionId (ground) and altReactionId (air). Away from the field (state
+  // 34, flags3 kWithdrawing or kLeavingField) the hit is only forwarded.
+  void onDamage(const HitInfo& hit, HitResult& result) override;
+  // Chooses and starts the reaction (guard, guard break, damage state, air
+  // recovery); true when the hero reacted. A guard break sets the hit's
+  // hit stop.
+  bool reactToHit(HitInfo& hit, HitResult& result);
+  // 0 hit points taken, 1 the hero fell (resultFlags gets kResultEnded).
+  std::int32_t applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlags, float damage);
+  // The repel hook keeps mode; state 12.
+  void enterRepelled(std::int32_t mode);
+  std::int32_t getRepelMode() const { return repelMode_; }
+  // Event packet 22 to every member: the hit with the reaction id of the
+  // hero's ground or air state, and the result.
+  void forwardHitToPeers(const HitInfo& hit, const HitResult& result);
+  // The receiver of packet 22 (installed at game start): a hero copy driven
+  // by the sender keeps a hit that reached it away from the field as its
+  // pending hit; otherwise it shows the hit's spark and hit stop.
+  static void receiveForwardedHit(std::int32_t sender, const void* payload, std::uint32_t length);
+  // The hit-point floor every hit respects (max hp x ratio); not positive:
+  // none.
+  void setHpFloorRatio(float ratio) { hpFloorRatio_ = ratio; }
+  float getHpFloorRatio() const { return hpFloorRatio_; }
+  bool isAwayFromField() const {
+    return (flags3_ & (kLeavingField | kWithdrawing)) != 0 || getCurrentStateId() == kStateWithdraw;
+  }
   // Clears the counter hold (flags5 0x8000000 and 0x10000000).
   void clearCounterHold() { removeFlags5(kCounterHold); }
   // The computer-driven floor: a hero not defeated with aiHpFloorRatio_
@@ -564,6 +618,8 @@ protected:
   // With the skill modifier held on the ground (and the lock's cool-down
   // over) the input locks for the skills; else it is released.
   void stepSkillLock(std::uint32_t flags);
+  // The guard-break effect on the model.
+  void playGuardBreak();
   // The rise of a jump, step s.
   void stepRise(float s);
   void stepMotionMove(float s);
@@ -659,6 +715,9 @@ private:
 
   // Damage.
   float aiHpFloorRatio_ = -1.0f;
+  float hpFloorRatio_ = -1.0f;
+  std::int32_t repelMode_ = 0;
+  std::int32_t lastAttackKind_ = -1;
   bool reportHpFloor_ = false;
   bool hpFloorReported_ = false;
   bool hasPendingDamage_ = false;

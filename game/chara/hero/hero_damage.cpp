@@ -1,10 +1,353 @@
-// The hero's hit points under damage: the computer-driven floor, halving,
-// and a peer's hit kept until the hero is back on the field.
+// What a hit does to the hero: the reaction it chooses (guard, guard break,
+// damage state), the hit points it loses under the floors, the hit stop,
+// the hit forwarded to the other members, the computer-driven floor,
+// halving, and a peer's hit kept until the hero is back on the field.
 #include <algorithm>
+#include <cmath>
 
+#include "engine/app/message/message_send.h"
+#include "engine/core/name_id.h"
+#include "game/actor/effect_request.h"
+#include "game/chara/control/controller_base.h"
+#include "game/chara/damage/attack_packets.h"
+#include "game/chara/damage/damage_reaction_data.h"
+#include "game/chara/damage/hit_actor_ops.h"
 #include "game/chara/hero/hero.h"
+#include "game/database/hero_db.h"
+#include "game/menu/common/vibration_control_task.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/net_task.h"
+#include "game/stage/game_task.h"
 
 namespace vask {
+namespace {
+
+// Hit flags the hero tests.
+constexpr std::uint32_t kHitUnblockable = 0x1;
+constexpr std::uint32_t kHitGuardCrush = 0x4;
+constexpr std::uint32_t kHitForcedReaction = 0x10;
+constexpr std::uint32_t kHitNoCounter = 0x80;
+constexpr std::uint32_t kHitIgnoresGuard = 0x800;
+constexpr std::uint32_t kHitThroughDodge = 0x2000;
+constexpr std::uint32_t kHitHeavy = 0x4000;
+constexpr std::uint32_t kHitMark4 = 0x10000;
+constexpr std::uint32_t kHitFromPeer = 0x40000;
+constexpr std::uint32_t kHitNoGroundGuard = 0x400000;
+constexpr std::uint32_t kHitFromBehind = 0x800000;
+constexpr std::uint32_t kHitKeepOne = 0x2000000;
+constexpr std::uint32_t kHitCritical = 0x4000000;
+
+// Flag bits of the hero's words that hits read or write.
+constexpr std::uint32_t kUntouchable = 0x4 | 0x8 | 0x10;  // flags
+constexpr std::uint32_t kCounterFollow = 0x10000;         // flags
+constexpr std::uint32_t kHitStopBits = 0x20010;           // flags2
+constexpr std::uint32_t kReactionMark = 0x400;            // flags4
+constexpr std::uint32_t kHitMark = 0x8000000;             // flags4
+constexpr std::uint32_t kNoGroundGuardMark = 0x40000000;  // flags4
+constexpr std::uint32_t kNoGuardLogic = 0x200 | 0x800;    // flags5
+constexpr std::uint32_t kCriticalWindow = 0x200;          // flags5
+
+constexpr std::uint32_t kStateSkillAttack = 20;
+constexpr std::uint32_t kStateGuardBack = 11;
+constexpr std::uint32_t kStateAirRecovery = 13;
+constexpr std::int32_t kReactionNonPlayerOnly = 10;
+constexpr std::int32_t kReactionAlways = 9;
+constexpr std::int32_t kCommonBackHitAngle = 13;  // degrees
+// Damage kinds handed to the status (its hit flags).
+constexpr std::uint32_t kDamageLethal = 1;
+constexpr std::uint32_t kDamageKeepOne = 32;
+constexpr std::uint32_t kDamageByPlayer = 2;
+constexpr std::uint32_t kDamageIgnoredGuard = 0x80;
+constexpr std::uint32_t kDamageHeavy = 0x100;
+constexpr std::uint32_t kDamageCritical = 0x200;
+constexpr std::uint32_t kDamageBoostedAttacker = 0x400;
+constexpr std::uint32_t kGuardBreakKey = 432;
+constexpr std::int32_t kAllMembers = 8;
+constexpr std::int32_t kMessageCounter = 74;
+constexpr std::int32_t kMessageFell = 79;
+
+// The class the hit bookkeeping (the hit spark) takes for a result.
+std::uint32_t hitClassOf(std::uint16_t result) {
+  std::uint32_t c = 0;
+  if (result & Hero::kResultGuarded) {
+    c = 1;
+  } else {
+    if (result & 0x4000) c |= 8;
+    if (result & 0x8000) c |= 16;
+  }
+  if (result & Hero::kResultAirRecovery) c += 2;
+  if (result & Hero::kResultGuardBroken) c += 4;
+  return c;
+}
+
+bool isHeroActor(const ActorBase* actor) { return actor && (actor->getClassBits() & ActorBase::kClassHero) != 0; }
+
+void postMessage(std::int32_t code, const message::appendData& data) {
+  message::sendMessage(message::MessageHeader{1 << (code / 20000), code, -1}, message::ROUTE_LOCAL, false, data);
+}
+
+float commonValue(std::int32_t row) {
+  const HeroDB* db = HeroDB::getInstance();
+  return db ? db->heroTableInt(row) : 0.0f;
+}
+
+}  // namespace
+
+// ---- The hit ----------------------------------------------------------------------------------
+
+void Hero::onDamage(const HitInfo& received, HitResult& result) {
+  HitInfo hit = received;
+  if (hit.attackFlags & kHitIgnoresGuard) clearCounterHold();
+  if (hit.attackFlags & kHitMark4) flags4_ |= kHitMark;
+  if (isAwayFromField()) {
+    if (hit.attackFlags & kHitFromPeer) {
+      result.flags |= kResultForwarded;
+      forwardHitToPeers(hit, result);
+    }
+    return;
+  }
+  flags3_ &= ~kMoveBoosted;
+  const bool protectedBefore = (status_.protection() & 1) != 0;
+
+  // From behind: the attacker stands within the back-hit angle behind the
+  // hero's facing.
+  if (hit.attacker && !(hit.attackFlags & kHitIgnoresGuard)) {
+    const ovn::math::Vector4& from = hit.attacker->getPosition();
+    const float dx = position_.x - from.x;
+    const float dz = position_.z - from.z;
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (length > 0.0f) {
+      const ovn::math::Vector4 facing = getForward();
+      const float cosine = std::clamp((dx * facing.x + dz * facing.z) / length, -1.0f, 1.0f);
+      if (std::acos(cosine) < commonValue(kCommonBackHitAngle) * ovn::math::kPi / 180.0f) {
+        hit.attackFlags |= kHitFromBehind;
+      }
+    }
+  }
+
+  bool reacted = false;
+  if ((flags5_ & kCounterWindow) && !(hit.attackFlags & (kHitNoCounter | kHitHeavy | kHitIgnoresGuard))) {
+    result.flags = static_cast<std::uint16_t>((result.flags | kResultCountered) & ~kResultHandled);
+    flags5_ &= ~kCounterWindow;
+    if (!NetTask::isSessionActive()) {
+      message::appendData data;
+      data.pushInt(1);
+      data.pushFloat(0.1f);
+      data.pushFloat(0.75f);
+      postMessage(kMessageCounter, data);
+    }
+    flags_ |= kCounterFollow;
+    flags4_ &= ~kChainStep;
+    flags5_ |= kTriggeredSkill;
+    changeState(kStateSkillAttack, false, 0);
+  } else {
+    // A clash with the attacker would take the hit first; none starts yet.
+    reacted = reactToHit(hit, result);
+  }
+
+  const float hitStop = result.value > 0.0f ? result.value : hit.hitFloat3;
+  startHitStop(hitStop);
+  if (reacted) result.flags |= kResultReacted;
+  result.flags &= ~kResultProtectedBefore;
+  if (status_.protection() & 1) result.flags |= protectedBefore ? kResultProtectedBefore : kResultProtectedNow;
+  if (hit.attackFlags & kHitFromPeer) forwardHitToPeers(hit, result);
+  spawnHitEffect(hit, hitClassOf(result.flags));
+}
+
+bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
+  result.flags &= ~(kResultAirRecovery | kResultHandled | kResultReaction9);
+  if ((flags_ & kUntouchable) && !(hit.attackFlags & kHitThroughDodge)) return false;
+  float d = (flags_ & kActorNoDamage) ? 0.0f : hit.hitFloat4;
+  if (!(flags2_ & kHitStopRunning)) {
+    hitStopTime_ = 0.0f;
+    flags2_ &= ~kHitStopBits;
+  }
+  const DamageReaction* reaction = DamageReactionData::find(isAirborne() ? hit.altReactionId : hit.reactionId);
+  const std::int32_t kind = reaction ? reaction->kind : 0;
+  if (kind == kReactionAlways) result.flags |= kResultReaction9;
+
+  bool play = true;
+  if (!(flags5_ & kNoGuardLogic) && !(hit.attackFlags & kHitIgnoresGuard)) {
+    // Below the hero's resistance the hit does not move it.
+    if (static_cast<std::int32_t>(hit.hitByte3) < getArmorLevel()) play = false;
+    lastAttackKind_ = -1;
+    if (flags3_ & kGuarding) {
+      HeroStatus& status = status_;
+      if (hit.attackFlags & kHitUnblockable) {
+        playGuardBreak();
+        result.flags = static_cast<std::uint16_t>((result.flags & ~kResultGuarded) | kResultGuardBroken);
+        play = true;
+      } else {
+        spawnHitEffect(hit, 1);
+        float gauge = status.gauge(HeroStatus::kGaugeGuard) - hit.hitFloat6;
+        if (gauge <= 0.0f || (hit.attackFlags & kHitGuardCrush)) {
+          gauge -= kGuardBreakCost;
+          hit.hitFloat3 = kGuardBreakHitStop;
+          playGuardBreak();
+          result.flags |= kResultGuardBroken;
+          play = true;
+        } else {
+          result.flags |= kResultGuarded;
+          play = (hit.attackFlags & kHitForcedReaction) != 0;
+          d = 0.0f;
+        }
+        status.setGauge(HeroStatus::kGaugeGuard, gauge);
+      }
+    }
+  }
+  const bool guarded = (result.flags & kResultGuarded) != 0;
+
+  ActorBase* source = hit.shot ? hit.shot : hit.attacker;
+  if (source) damageRecord_.attackerPosition = source->getPosition();
+
+  const std::int32_t hp = applyDamageToHp(hit, result.flags, d);
+  if (hp == 1 || (flags3_ & kLeavingField) || (result.flags & kResultEnded)) {
+    status_.resetModifiers();
+    const GameTask* game = GameTask::getInstance();
+    if (hp == 1 && !NetTask::isSessionActive() && hit.attacker && game &&
+        game->isPlayer(static_cast<const PlayerActor*>(hit.attacker))) {
+      message::appendData data;
+      data.pushInt(static_cast<std::int32_t>(nameHash_));
+      data.pushInt(hit.hitInt2);
+      data.pushFloat(static_cast<float>(hit.attacker->getCharaId()));
+      data.pushFloat(1.0f);
+      postMessage(kMessageFell, data);
+    }
+    play = true;
+  }
+  if (kind == kReactionNonPlayerOnly && isPlayerHero()) play = false;
+  if (kind == kReactionAlways) play = true;
+  // A master takes its hits in its wait state.
+  if (isMaster()) play = false;
+  if (isPlayerHero() && play && d > 0.0f) {
+    VibrationControlTask* vibration = VibrationControlTask::getInstance();
+    const ControllerBase* controller = getController();
+    if (vibration && controller) {
+      const bool light = lastAttackKind_ < 1 || parameterForm_ != 0;
+      vibration->requestVibration(controller->getPadIndex(), ovn::crc32String(light ? "DAMAGE_L" : "DAMAGE_H"), 0);
+    }
+  }
+
+  if (play) {
+    if (hit.attackFlags & (kHitCritical | 0x20)) {
+      flags4_ |= kReactionMark;
+    } else {
+      flags4_ &= ~kReactionMark;
+    }
+    if (hit.attackFlags & kHitNoGroundGuard) flags4_ |= kNoGroundGuardMark;
+    // Face the hit (or the attacker), unless an unguarded hit came from
+    // behind.
+    const bool facePoint = reaction && (reaction->flags & DamageReaction::kFaceHitPoint);
+    if (facePoint || hit.attacker) {
+      const ovn::math::Vector4 at = facePoint || !hit.attacker ? hit.hitPoint : hit.attacker->getPosition();
+      const float dx = at.x - position_.x;
+      const float dz = at.z - position_.z;
+      const float length = std::sqrt(dx * dx + dz * dz);
+      const ovn::math::Vector4 facing = getForward();
+      const bool behind = length > 0.0f && (dx * facing.x + dz * facing.z) / length < -0.7f;
+      if (length > 0.0f && (guarded || !behind)) rotation_.y = std::atan2(dx, dz);
+    }
+    lastAttackKind_ = hit.hitByte3;
+    if (guarded) {
+      changeState(kStateGuardBack, false, 0);
+      lastAttackKind_ = -1;
+      result.flags |= kResultHandled;
+      return true;
+    }
+    startDamageReaction(kind, reaction ? reaction->subKind : 0, &hit);
+    result.flags |= kResultHandled;
+  } else if ((result.flags & kResultAirRecovery) && isAirborne()) {
+    changeState(kStateAirRecovery, false, 0);
+    result.flags |= kResultHandled;
+    return true;
+  }
+  return d > 0.0f;
+}
+
+std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlags, float damage) {
+  ActorBase* attacker = hit.attacker;
+  const float maxHp = status_.getMaxHp();
+  float amount = damage;
+  if (hpFloorRatio_ > 0.0f) amount = std::min(amount, std::max(status_.getHp() - maxHp * hpFloorRatio_, 0.0f));
+  if (!isPlayerHero()) {
+    // Other heroes take a quarter from the enemies' side.
+    if (attacker && !isHeroActor(attacker) && !isMaster()) amount *= 0.25f;
+    protectFromLethalDamage(attacker, amount);
+    if (aiHpFloorRatio_ > 0.0f) amount = std::min(amount, status_.getHp() - maxHp * aiHpFloorRatio_);
+    if (amount < 0.0f) amount = 0.0f;
+  }
+
+  std::uint32_t kind = (hit.attackFlags & kHitKeepOne) ? kDamageKeepOne : kDamageLethal;
+  const GameTask* game = GameTask::getInstance();
+  if (isHeroActor(attacker) && attacker->hasActorFlag(kActorPlayer) && game &&
+      game->isPlayer(static_cast<const PlayerActor*>(attacker))) {
+    kind |= kDamageByPlayer;
+  }
+  if ((flags5_ & kCriticalWindow) && (hit.attackFlags & kHitCritical)) kind |= kDamageCritical;
+  if (hit.attackFlags & kHitIgnoresGuard) kind |= kDamageIgnoredGuard;
+  if (hit.attackFlags & kHitHeavy) kind |= kDamageHeavy;
+  if (isHeroActor(attacker) && attacker->getParameterForm() != 0) kind |= kDamageBoostedAttacker;
+
+  if (damage > 0.0f && amount <= 0.0f) amount = 1.0f;
+  const std::int32_t status = status_.applyDamage(amount, kind);
+  std::int32_t outcome = 0;
+  if (status == CharaStatus::kDied) {
+    outcome = 1;
+    resultFlags |= kResultEnded;
+  }
+  if (status == CharaStatus::kFloorTookOver || isMaster()) resultFlags |= kResultEnded;
+  return outcome;
+}
+
+void Hero::enterRepelled(std::int32_t mode) {
+  repelMode_ = mode;
+  changeState(kStateRepelled, false, 0);
+}
+
+void Hero::playGuardBreak() {
+  EffectRequest request;
+  request.effect = ovn::crc32String("xb_common_any_010_20");
+  request.attach = EffectRequest::kAttachModel;
+  request.key = kGuardBreakKey;
+  request.requestFlags = EffectRequest::kRequestPlay;
+  playAttachedEffect(request);
+}
+
+// ---- The hit to the other members --------------------------------------------------------------
+
+void Hero::forwardHitToPeers(const HitInfo& hit, const HitResult& result) {
+  const std::int32_t attackerIndex = hit.attacker ? hit.attacker->getNetIndex() : -1;
+  std::uint8_t packet[kHitForwardPacketSize];
+  writeHitForwardPacket(packet, getNetIndex(), attackerIndex >= 0 ? attackerIndex : kNoNetIndex, hit,
+                        isAirborne() ? hit.altReactionId : hit.reactionId, result);
+  EventPacketManager::send(kAllMembers, kEventTypeHitForward, sizeof packet, packet);
+}
+
+void Hero::receiveForwardedHit(std::int32_t sender, const void* payload, std::uint32_t length) {
+  const HitActorOps* ops = HitActorOps::get();
+  std::uint8_t heroIndex = 0;
+  std::uint8_t attackerIndex = 0;
+  HitInfo hit;
+  HitResult result;
+  if (!ops ||
+      !readHitForwardPacket(static_cast<const std::uint8_t*>(payload), length, heroIndex, attackerIndex, hit, result)) {
+    return;
+  }
+  // Only the member that drives the hero tells how it took a hit.
+  if (ops->drivingMember(heroIndex) != sender) return;
+  auto* hero = dynamic_cast<Hero*>(ops->actorOfNetIndex(heroIndex));
+  if (!hero || !hero->isNetworkDriven()) return;
+  hit.target = hero;
+  hit.attacker = attackerIndex == kNoNetIndex ? nullptr : ops->actorOfNetIndex(attackerIndex);
+  if (hero->isAwayFromField()) {
+    hero->storePendingDamage(hit, result);
+    return;
+  }
+  hero->spawnHitEffect(hit, hitClassOf(result.flags));
+  hero->startHitStop(result.value);
+}
+
+// ---- Floors and halving -------------------------------------------------------------------------
 
 bool Hero::applyHpFloor(float amount, std::uint32_t flags) {
   if ((status_.getFlags() & CharaStatus::kDead) != 0 || !(aiHpFloorRatio_ > 0.0f)) return false;

@@ -110,6 +110,9 @@ public:
   // answers "sealed").
   bool attackSeal() const { return attackSeal_ != 0; }
   void setAttackSeal(bool on) { attackSeal_ = on ? 1 : 0; }
+  // Bit 0: the character is protected (hit results report it).
+  std::uint8_t protection() const { return protection_; }
+  void setProtection(std::uint8_t bits) { protection_ = bits; }
   bool holdAtOne() const { return holdAtOne_ != 0; }
   void setHoldAtOne(bool on) { holdAtOne_ = on ? 1 : 0; }
   StatusOwner* owner() const { return owner_; }
@@ -147,6 +150,7 @@ protected:
   float defenceBase_ = 0.0f;
   std::uint8_t holdAtOne_ = 0;
   std::uint8_t attackSeal_ = 0;
+  std::uint8_t protection_ = 0;
   StatusOwner* owner_ = nullptr;
   StatusAilment ailments_[kAilmentCount];
 };

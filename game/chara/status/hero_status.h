@@ -1,8 +1,9 @@
 #pragma once
 // HeroStatus: the status of a hero, constructed with the hero as owner.
 //
-// Least form: the character status itself; the hero's gauges, experience,
-// combo and kill counts join with the hero status's own work.
+// Least form: the character status and the four gauges (0 drive, 1 guard,
+// 2 ultimate, 3 damage); experience, combo and kill counts join with the
+// hero status's own work.
 //
 // Threads: the owner's (the task tree's).
 
@@ -12,7 +13,23 @@ namespace vask {
 
 class HeroStatus : public CharaStatus {
 public:
+  static constexpr std::int32_t kGaugeDrive = 0;
+  static constexpr std::int32_t kGaugeGuard = 1;
+  static constexpr std::int32_t kGaugeUltimate = 2;
+  static constexpr std::int32_t kGaugeDamage = 3;
+  static constexpr std::int32_t kGaugeCount = 4;
+
   explicit HeroStatus(StatusOwner* owner) : CharaStatus(owner) {}
+
+  // Gauges outside 0 to 3 read 0 and ignore writes.
+  float gauge(std::int32_t index) const { return validGauge(index) ? gauges_[index] : 0.0f; }
+  void setGauge(std::int32_t index, float value) {
+    if (validGauge(index)) gauges_[index] = value;
+  }
+
+private:
+  static bool validGauge(std::int32_t index) { return index >= 0 && index < kGaugeCount; }
+  float gauges_[kGaugeCount] = {};
 };
 
 }  // namespace vask

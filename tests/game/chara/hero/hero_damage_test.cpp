@@ -1,31 +1,261 @@
-// The hero's hit points under damage: the computer-driven floor, halving and
-// a peer's hit kept until the hero is back.
+// What a hit does to the hero: the reactions, guard and guard break, the
+// quarter rule and the floors, the hit forwarded to the other members and
+// its receiver, halving, and a peer's hit kept until the hero is back.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/effect_request.h"
+#include "game/chara/control/controller_base.h"
+#include "game/chara/damage/attack_packets.h"
 #include "game/chara/hero/hero.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/net_task.h"
 #include "tests/game/database/database_fixture.h"
 
 namespace vask::test {
 namespace {
+
+// A hero that records the effects it plays.
+class RecordingHero final : public Hero {
+public:
+  RecordingHero(ovn::TaskBase* parent, const char* name, std::uint32_t spawnFlags, std::int32_t charaId)
+      : Hero(parent, name, 0, spawnFlags, charaId, SpawnDescription{}) {
+    setActive(true);
+    getHeroStatus().setMaxHp(1000.0f);
+    getHeroStatus().setHp(1000.0f, 0);
+  }
+  std::int32_t playAttachedEffect(const EffectRequest& request) override {
+    effects.push_back(request.effect);
+    return 0;
+  }
+  std::vector<std::uint32_t> effects;
+};
+
+// A fighter of the enemies' side.
+class Enemy final : public ActorMajor {
+public:
+  explicit Enemy(ovn::TaskBase* parent) : ActorMajor(parent, "ENEMY", 1, kCategoryEnemy, 0, nullptr) {
+    classBits_ |= kClassEnemy;
+  }
+  void registerStates() override {}
+};
 
 class HeroDamageTest : public DatabaseFixture {
 protected:
   void SetUp() override {
     DatabaseFixture::SetUp();
     ActorManager::createInstance(&root_);
-    hero_ = new ("Hero") Hero(&root_, "DAMAGE", 0, 0, 1, SpawnDescription{});
-    hero_->getHeroStatus().setMaxHp(1000.0f);
-    hero_->getHeroStatus().setHp(1000.0f, 0);
+    hero_ = new ("Hero") RecordingHero(&root_, "DAMAGE", 0, 1);
   }
   void TearDown() override {
+    EventPacketManager::setReceiver(kEventTypeHitForward, nullptr);
     root_.destroyChildren();
     DatabaseFixture::TearDown();
   }
   float hp() const { return hero_->getHeroStatus().getHp(); }
+  static HitInfo hitOf(float damage, std::uint32_t flags = 0, ActorBase* attacker = nullptr) {
+    HitInfo hit;
+    hit.hitFloat4 = damage;
+    hit.attackFlags = flags;
+    hit.attacker = attacker;
+    return hit;
+  }
+  HitResult hitHero(const HitInfo& hit) {
+    HitResult result;
+    hero_->onDamage(hit, result);
+    return result;
+  }
 
-  Hero* hero_ = nullptr;
+  RecordingHero* hero_ = nullptr;
 };
+
+TEST_F(HeroDamageTest, AwayFromTheFieldAHitIsOnlyForwarded) {
+  const auto away = [this](std::int32_t how) {
+    if (how == 0) hero_->changeState(Hero::kStateWithdraw, false, 0);
+    if (how == 1) hero_->addFlags3(Hero::kWithdrawing);
+    if (how == 2) hero_->addFlags3(Hero::kLeavingField);
+  };
+  for (std::int32_t how = 0; how < 3; ++how) {
+    SCOPED_TRACE(how);
+    hero_->changeState(0, false, 0);
+    hero_->removeFlags3(Hero::kWithdrawing | Hero::kLeavingField);
+    away(how);
+    EXPECT_EQ(hitHero(hitOf(100.0f, 0x40000)).flags, Hero::kResultForwarded);
+    EXPECT_EQ(hitHero(hitOf(100.0f)).flags, 0);
+    EXPECT_FLOAT_EQ(hp(), 1000.0f);
+  }
+  hero_->changeState(0, false, 0);
+  hero_->removeFlags3(Hero::kWithdrawing | Hero::kLeavingField);
+  const HitResult taken = hitHero(hitOf(100.0f, 0x40000));
+  EXPECT_FLOAT_EQ(hp(), 900.0f);
+  EXPECT_TRUE(taken.flags & Hero::kResultHandled);
+}
+
+TEST_F(HeroDamageTest, AGuardTakesTheGuardGaugeAndBreaksWhenItEmptiesOrTheHitIsUnblockable) {
+  const std::uint32_t breakEffect = ovn::crc32String("xb_common_any_010_20");
+  hero_->addFlags3(Hero::kGuarding);
+  hero_->getHeroStatus().setGauge(HeroStatus::kGaugeGuard, 500.0f);
+  HitInfo guarded = hitOf(100.0f);
+  guarded.hitFloat6 = 200.0f;
+  HitResult result = hitHero(guarded);
+  EXPECT_TRUE(result.flags & Hero::kResultGuarded);
+  EXPECT_FLOAT_EQ(hp(), 1000.0f);
+  EXPECT_FLOAT_EQ(hero_->getHeroStatus().gauge(HeroStatus::kGaugeGuard), 300.0f);
+  EXPECT_EQ(hero_->getCurrentStateId(), 0u);  // no reaction
+  guarded.attackFlags = 0x10;                 // a forced one knocks the guard back
+  guarded.hitFloat6 = 0.0f;
+  result = hitHero(guarded);
+  EXPECT_TRUE(result.flags & Hero::kResultGuarded);
+  EXPECT_EQ(hero_->getCurrentStateId(), 11u);
+  EXPECT_FLOAT_EQ(hp(), 1000.0f);
+  EXPECT_TRUE(hero_->effects.empty());
+  guarded.attackFlags = 0;
+
+  // Emptying the gauge breaks the guard: the hit lands and stops for 0.2 s.
+  guarded.hitFloat6 = 400.0f;
+  result = hitHero(guarded);
+  EXPECT_FALSE(result.flags & Hero::kResultGuarded);
+  EXPECT_TRUE(result.flags & Hero::kResultGuardBroken);
+  EXPECT_FLOAT_EQ(hero_->getHeroStatus().gauge(HeroStatus::kGaugeGuard), -1100.0f);
+  EXPECT_FLOAT_EQ(hero_->getHitStopTime(), 0.2f);
+  EXPECT_FLOAT_EQ(hp(), 900.0f);
+  ASSERT_EQ(hero_->effects.size(), 1u);
+  EXPECT_EQ(hero_->effects[0], breakEffect);
+
+  // An unblockable hit breaks a full guard at once.
+  hero_->getHeroStatus().setGauge(HeroStatus::kGaugeGuard, 500.0f);
+  result = hitHero(hitOf(100.0f, 0x1));
+  EXPECT_TRUE(result.flags & Hero::kResultGuardBroken);
+  EXPECT_FLOAT_EQ(hero_->getHeroStatus().gauge(HeroStatus::kGaugeGuard), 500.0f);
+  EXPECT_FLOAT_EQ(hp(), 800.0f);
+  EXPECT_EQ(hero_->effects.size(), 2u);
+}
+
+TEST_F(HeroDamageTest, TheEnemiesSideDealsAQuarterToHeroesNeitherThePlayersNorMasters) {
+  auto* enemy = new ("Enemy") Enemy(&root_);
+  auto* player = new ("Hero") RecordingHero(&root_, "PLAYER", Hero::kSpawnPlayer, 1);
+  auto* master = new ("Hero") RecordingHero(&root_, "MASTER", 0, 301);
+  auto* ally = new ("Hero") RecordingHero(&root_, "ALLY", 0, 2);
+  struct Case {
+    RecordingHero* hero;
+    ActorBase* attacker;
+    float hpAfter;
+  };
+  const Case cases[] = {
+      {hero_, enemy, 975.0f}, {player, enemy, 900.0f}, {master, enemy, 900.0f}, {hero_, ally, 900.0f},
+      {hero_, nullptr, 900.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hero->getName());
+    c.hero->getHeroStatus().setHp(1000.0f, 0);
+    HitResult result;
+    c.hero->onDamage(hitOf(100.0f, 0, c.attacker), result);
+    EXPECT_FLOAT_EQ(c.hero->getHeroStatus().getHp(), c.hpAfter);
+  }
+}
+
+TEST_F(HeroDamageTest, TheHitPointFloorHoldsOnlyWithAPositiveRatio) {
+  hitHero(hitOf(900.0f));  // -1.0: no floor
+  EXPECT_FLOAT_EQ(hp(), 100.0f);
+  hero_->getHeroStatus().setHp(1000.0f, 0);
+  hero_->setHpFloorRatio(0.5f);
+  hitHero(hitOf(900.0f));
+  EXPECT_FLOAT_EQ(hp(), 500.0f);
+
+  // A defeating hit ends the hero.
+  hero_->setHpFloorRatio(-1.0f);
+  const HitResult result = hitHero(hitOf(5000.0f));
+  EXPECT_TRUE(result.flags & Hero::kResultEnded);
+  EXPECT_TRUE(hero_->getHeroStatus().getFlags() & CharaStatus::kDead);
+}
+
+TEST_F(HeroDamageTest, AHitInTheCounterWindowIsCounteredUnlessItCannotBe) {
+  hero_->addFlags5(Hero::kCounterWindow);
+  HitResult result = hitHero(hitOf(100.0f, 0x80));  // cannot be countered
+  EXPECT_FALSE(result.flags & Hero::kResultCountered);
+  EXPECT_FLOAT_EQ(hp(), 900.0f);
+  result = hitHero(hitOf(100.0f));
+  EXPECT_TRUE(result.flags & Hero::kResultCountered);
+  EXPECT_FLOAT_EQ(hp(), 900.0f);
+  EXPECT_EQ(hero_->getCurrentStateId(), 20u);  // the skill attack answers
+  EXPECT_FALSE(hero_->getFlags5() & Hero::kCounterWindow);
+}
+
+TEST_F(HeroDamageTest, TheForwardedHitPacketReadsBackAndRefusesBadInput) {
+  HitInfo hit = hitOf(123.5f, 0x40001);
+  hit.hitPoint = ovn::math::Vector4{1.0f, 2.0f, 3.0f, 0.0f};
+  hit.hitFloat6 = 40.0f;
+  hit.hitFloat3 = 0.25f;
+  hit.hitInt2 = -9;
+  hit.hitByte3 = 4;
+  hit.hitSerial = 77;
+  HitResult result;
+  result.flags = 0x2021;
+  result.value = 0.5f;
+  std::uint8_t packet[kHitForwardPacketSize];
+  writeHitForwardPacket(packet, 3, kNoNetIndex, hit, 0xABCD, result);
+
+  std::uint8_t hero = 0;
+  std::uint8_t attacker = 0;
+  HitInfo back;
+  HitResult backResult;
+  ASSERT_TRUE(readHitForwardPacket(packet, sizeof packet, hero, attacker, back, backResult));
+  EXPECT_EQ(hero, 3);
+  EXPECT_EQ(attacker, kNoNetIndex);
+  EXPECT_EQ(back.attackFlags, 0x40001u);
+  EXPECT_EQ(back.reactionId, 0xABCDu);
+  EXPECT_EQ(back.altReactionId, 0xABCDu);
+  EXPECT_EQ(back.hitInt2, -9);
+  EXPECT_EQ(back.hitByte3, 4);
+  EXPECT_EQ(back.hitSerial, 77u);
+  EXPECT_FLOAT_EQ(back.hitFloat4, 123.5f);
+  EXPECT_FLOAT_EQ(back.hitFloat6, 40.0f);
+  EXPECT_FLOAT_EQ(back.hitFloat3, 0.25f);
+  EXPECT_FLOAT_EQ(back.hitPoint.z, 3.0f);
+  EXPECT_EQ(backResult.flags, 0x2021);
+  EXPECT_FLOAT_EQ(backResult.value, 0.5f);
+
+  HitInfo untouched;
+  for (std::size_t length : {std::size_t{0}, std::size_t{63}, std::size_t{65}}) {
+    EXPECT_FALSE(readHitForwardPacket(packet, length, hero, attacker, untouched, backResult));
+  }
+  EXPECT_FALSE(readHitForwardPacket(nullptr, sizeof packet, hero, attacker, untouched, backResult));
+  const float nan = std::nanf("");
+  std::memcpy(packet + 28, &nan, sizeof nan);
+  EXPECT_FALSE(readHitForwardPacket(packet, sizeof packet, hero, attacker, untouched, backResult));
+  EXPECT_EQ(untouched.attackFlags, 0u);
+}
+
+TEST_F(HeroDamageTest, APeersHeroCopyKeepsAHitForwardedAwayFromTheFieldOnlyFromItsDriver) {
+  // The hero is the copy of member 2's character.
+  NetTask::create(&root_)->setSessionFlag(true);
+  hero_->addActorFlags(ActorBase::kActorNetworkSynced);
+  hero_->setNetIndices(2, 0);
+  hero_->changeController(CON_NETWORK);
+  ASSERT_TRUE(hero_->isNetworkDriven());
+  EventPacketManager::setReceiver(kEventTypeHitForward, &Hero::receiveForwardedHit);
+  HitResult result;
+  result.flags = Hero::kResultForwarded;
+  std::uint8_t packet[kHitForwardPacketSize];
+  writeHitForwardPacket(packet, 2, kNoNetIndex, hitOf(50.0f, 0x40000), 0, result);
+
+  hero_->addFlags3(Hero::kWithdrawing);
+  EventPacketManager::dispatch(kEventTypeHitForward, 3, packet, sizeof packet);  // not its driver
+  EXPECT_FALSE(hero_->hasPendingDamage());
+  EventPacketManager::dispatch(kEventTypeHitForward, 2, packet, sizeof packet - 1);
+  EXPECT_FALSE(hero_->hasPendingDamage());
+  EventPacketManager::dispatch(kEventTypeHitForward, 2, packet, sizeof packet);
+  ASSERT_TRUE(hero_->hasPendingDamage());
+  EXPECT_EQ(hero_->pendingHit().target, hero_);
+  EXPECT_FLOAT_EQ(hero_->pendingHit().hitFloat4, 50.0f);
+  EXPECT_EQ(hero_->pendingResult().flags, Hero::kResultForwarded);
+  EXPECT_FLOAT_EQ(hp(), 1000.0f);  // the copy's hit points are its driver's to change
+}
 
 TEST_F(HeroDamageTest, TheFloorHoldsOnlyAtOrBelowItAndOnlyWithAPositiveRatio) {
   struct Case {
@@ -107,8 +337,8 @@ TEST_F(HeroDamageTest, AStoredHitIsPendingAndItsApplyClearsTheCounterHold) {
 }
 
 TEST_F(HeroDamageTest, AKeptHitForgetsAnAttackerRemovedBeforeItIsApplied) {
-  auto* attacker = new ("Hero") Hero(&root_, "ATTACKER", 1, 0, 2, SpawnDescription{});
-  auto* shot = new ("Hero") Hero(&root_, "SHOT", 1, 0, 3, SpawnDescription{});
+  auto* attacker = new ("Hero") RecordingHero(&root_, "ATTACKER", 0, 2);
+  auto* shot = new ("Hero") RecordingHero(&root_, "SHOT", 0, 3);
   HitInfo hit;
   hit.attacker = attacker;
   hit.shot = shot;
