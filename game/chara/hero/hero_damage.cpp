@@ -13,7 +13,6 @@
 #include "game/chara/damage/damage_reaction_data.h"
 #include "game/chara/damage/hit_actor_ops.h"
 #include "game/chara/hero/hero.h"
-#include "game/database/hero_db.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
@@ -84,11 +83,6 @@ bool isHeroActor(const ActorBase* actor) { return actor && (actor->getClassBits(
 
 void postMessage(std::int32_t code, const message::appendData& data) {
   message::sendMessage(message::MessageHeader{1 << (code / 20000), code, -1}, message::ROUTE_LOCAL, false, data);
-}
-
-float commonValue(std::int32_t row) {
-  const HeroDB* db = HeroDB::getInstance();
-  return db ? db->heroTableInt(row) : 0.0f;
 }
 
 }  // namespace

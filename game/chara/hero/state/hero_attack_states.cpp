@@ -10,7 +10,6 @@
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/hero_data.h"
-#include "game/database/hero_db.h"
 #include "game/resource/animated_model.h"
 
 namespace vask {
@@ -54,10 +53,7 @@ constexpr std::int32_t kMessageManeuverStart = 180102;
 constexpr std::int32_t kAcceptAttack[] = {5, 7, 8, 9, 10, 13, 18, 19, 20, 24, 25, 26, 27, 28};
 constexpr std::int32_t kAcceptSkill[] = {5, 7, 8, 9, 18, 19, 20, 24, 25, 26, 27, 28};
 
-std::int32_t jumpLimit() {
-  const HeroDB* db = HeroDB::getInstance();
-  return db ? db->heroTableInt(kCommonJumpCountMax) : 0;
-}
+std::int32_t jumpLimit() { return static_cast<std::int32_t>(Hero::commonValue(kCommonJumpCountMax)); }
 
 void post(std::int32_t code, std::int32_t value) {
   message::sendMessageWithInt(message::MessageHeader{1 << (code / 20000), code, -1}, message::ROUTE_LOCAL, false,
