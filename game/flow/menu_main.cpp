@@ -19,7 +19,8 @@ constexpr std::int32_t kTargets[MenuMain::kEntryCount] = {2, 3, 4, 5, 40};
 constexpr std::int32_t kStoryPage = 2;
 constexpr std::int32_t kTitlePage = 0;
 constexpr std::int32_t kMultiplayerPage = 4;
-constexpr std::int32_t kSoundCursor = 3;
+constexpr std::int32_t kAnotherBattleEntry = 1;
+constexpr std::int32_t kGalleryEntry = 3;
 constexpr std::int32_t kSoundSelectMenu = 4;
 constexpr std::int32_t kSoundWarn = 8;
 constexpr std::int32_t kDialogYes = 1;
@@ -54,6 +55,7 @@ std::int32_t MenuMain::targetOf(std::int32_t entry) {
 
 MenuMain::MenuMain(ovn::TaskBase* parent, std::int32_t fromPage) : MenuPageBase(parent, "MenuMain", 0) {
   pageId_ = kPageId;
+  controller_.createView(this);
   setupItems();
   menuView_.setCursor(entryForPage(fromPage));
 }
@@ -75,6 +77,7 @@ void MenuMain::setupItems() {
   menuView_.clearButtons();
   for (std::int32_t i = 0; i < kEntryCount; ++i) menuView_.addButton(kTargets[i], itemEnabled_[i]);
   menuView_.setCursor(cursor);
+  controller_.bindButtonPictures();
 }
 
 const char* MenuMain::masterPicture() const {
@@ -89,9 +92,13 @@ bool MenuMain::isLoaded() {
       loadState_ = 1;
       return false;
     case 1:
+      if (!view() || !view()->isLoaded()) return false;
+      controller_.bindButtonPictures();
+      loadState_ = 2;
+      return false;
     case 2:
     case 3:
-      // The view's parts and button pictures bind in these steps.
+      // The view's button icons load (none are busy without the layout).
       ++loadState_;
       return false;
     default:
@@ -102,11 +109,14 @@ bool MenuMain::isLoaded() {
 void MenuMain::startOpen() {
   MenuPageBase::startOpen();
   if (Menu3dBackGroundManager* back = Menu3dBackGroundManager::getInstance()) back->showBackground(0, false, true);
+  if (view()) view()->setMasterPicture(masterPicture());
 }
 
 void MenuMain::open() {
   setupItems();
   MenuPageBase::open();
+  controller_.show();
+  showBadges();
   if (MainMenuSequence* sequence = MainMenuSequence::getInstance(); sequence && sequence->isBenefitsPending()) {
     closeAllDialogs();
     resetDialog(0);
@@ -119,22 +129,18 @@ void MenuMain::open() {
   playBgm("BGM_MAINTHEME", 7, 0, 1, 1.0f, 1.0f, 1.0f, 0);
 }
 
-void MenuMain::moveCursor(std::int32_t step) {
-  const std::int32_t start = menuView_.cursor();
-  for (std::int32_t i = 1; i <= kEntryCount; ++i) {
-    const std::int32_t entry = ((start + step * i) % kEntryCount + kEntryCount) % kEntryCount;
-    if (isItemEnabled(entry)) {
-      if (entry != start) playUiSound(kSoundCursor);
-      menuView_.setCursor(entry);
-      return;
-    }
-  }
+// Entry 1 counts the new another-battle stages, entry 3 the new gallery
+// items (none until the gallery record exists); a disabled entry shows none.
+void MenuMain::showBadges() {
+  const MainMenuSequence* sequence = MainMenuSequence::getInstance();
+  const std::int32_t newStages = sequence ? sequence->getMenuData().newAnotherBattleCount() : 0;
+  controller_.setBadge(kAnotherBattleEntry, isItemEnabled(kAnotherBattleEntry) ? newStages : MainMenu::kNoBadge);
+  controller_.setBadge(kGalleryEntry, isItemEnabled(kGalleryEntry) ? 0 : MainMenu::kNoBadge);
 }
 
 void MenuMain::handleInput() {
   if (isAnyDialogOpen() || nextPageId_ != -1) return;
-  if (isUpRepeated()) moveCursor(-1);
-  if (isDownRepeated()) moveCursor(1);
+  controller_.update();
   if (isDecidePressed() && isCursorItemEnabled()) {
     std::int32_t target = getCurrentId();
     if (target == kStoryPage) target = storyTarget(hasProfile_);
@@ -143,7 +149,7 @@ void MenuMain::handleInput() {
       return;
     }
     playUiSound(kSoundSelectMenu);
-    menuView_.setDecided(true);
+    controller_.decide();
     nextPageId_ = target;
     leftByDecide_ = true;
     return;
@@ -168,11 +174,12 @@ void MenuMain::stepActive(float) {
     return;
   }
   handleInput();
-  if (nextPageId_ != -1) setState(kStateClosing);
+  if (nextPageId_ != -1 && controller_.isDecideFinished()) setState(kStateClosing);
 }
 
 void MenuMain::startClose() {
   MenuPageBase::startClose();
+  controller_.hide();
   startFadeForState(1);
 }
 

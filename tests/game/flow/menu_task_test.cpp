@@ -300,6 +300,7 @@ TEST_F(MainMenuTest, StoryQueuesTheOpeningStagesOnTheFirstPlay) {
   MainMenuSequence* sequence = mainMenu();
   runToTop();
   press(ovn::PAD_MENU_CIRCLE);
+  EXPECT_EQ(topPage()->view()->buttonState(0), MainMenuController::kStateDecided);
   ASSERT_TRUE(runUntil([&] { return !ends.empty() || (deliver(), false); }));
   EXPECT_EQ(sequence->nextCode(), MainMenuSequence::kCodeStory);
   NextSequenceInfo info;
@@ -446,6 +447,46 @@ TEST_F(MainMenuTest, TheCopyHoldsAnotherBattleOptionsAndSlotSummaries) {
   EXPECT_FALSE(record_.isStageNew(nameId("ex001")));
   EXPECT_TRUE(record_.isProfileRegistered());
   EXPECT_EQ(written.startPointDialog, 1);
+}
+
+// The top page's view: the buttons get their atlas cells, the cursor's
+// state 5 and the others' 3, a disabled one 10 that the cursor passes over;
+// the another-battle badge counts the new stages; a move while the key is
+// held makes the entry wait for the key's release before it enters.
+TEST_F(MainMenuTest, TheViewShowsStatesPicturesBadgesAndDefersEntriesWhileHeld) {
+  record_.setFlagAt(5, 1);  // another battle
+  record_.setFlagAt(0, 1);  // gallery
+  MainMenuSequence* sequence = mainMenu();
+  sequence->getMenuData().anotherBattle.push(AnotherBattleEntry{1, 1, 0});
+  sequence->getMenuData().anotherBattle.push(AnotherBattleEntry{2, 2, 0});
+  runToTop();
+  MenuMain* top = topPage();
+  MainMenu* view = top->view();
+  ASSERT_NE(view, nullptr);
+  const std::vector<std::int32_t> shown = {5, 3, 10, 3, 3};
+  for (std::int32_t i = 0; i < 5; ++i) EXPECT_EQ(view->buttonState(i), shown[i]) << i;
+  EXPECT_TRUE(view->picture(4).bound);
+  EXPECT_FLOAT_EQ(view->picture(4).v0, 0.25f);
+  EXPECT_FLOAT_EQ(view->picture(3).u1, 1.0f);
+  EXPECT_EQ(view->badge(1), 1);
+  EXPECT_EQ(view->badge(2), MainMenu::kNoBadge);
+  EXPECT_EQ(view->headerText(), MainMenu::kHeaderText);
+  EXPECT_STREQ(view->masterPicture(), "ui_mainmenu_chara_story_ch301_00_00.dds");
+
+  ovn::Controller* input = ovn::Controller::getInstance();
+  ovn::Controller::PadSlot& pad = input->slot(static_cast<std::int32_t>(input->getCurrentPad()));
+  pad.held = ovn::PAD_KEY_DOWN;
+  press(ovn::PAD_KEY_DOWN);
+  EXPECT_EQ(top->getCursor(), 1);
+  EXPECT_EQ(view->entryState(1), 0);  // the first move enters at once
+  EXPECT_EQ(view->entryState(0), 2);
+  press(ovn::PAD_KEY_DOWN);  // still held: cursor on 3, its entry waits
+  EXPECT_EQ(top->getCursor(), 3);
+  EXPECT_EQ(view->buttonState(2), 10);
+  EXPECT_EQ(view->entryState(3), -1);
+  pad.held = 0;
+  swapFrame();
+  EXPECT_EQ(view->entryState(3), 0);
 }
 
 }  // namespace

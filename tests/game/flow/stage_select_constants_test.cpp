@@ -31,9 +31,9 @@ TEST(ScreenNameIds, MatchTheRuntimeHashOfTheirTexts) {
   };
   for (const Case& c : {Case{Checker::kQuestion, "SYS_MENU_0-4_dialog_tus1"},
                         Case{Checker::kResultError, "SYS_COMMON_net_connection_err"},
-                        Case{MenuMain::kHeaderText, "SYS_MENU_0-5_HEADER"},
-                        Case{MenuMain::kDeltaDecorations[3], "com_p_deco_delta_right_01"},
-                        Case{MenuMain::kCircuitParts[1][0], "com_p_deco_circuit_right_00"},
+                        Case{MainMenu::kHeaderText, "SYS_MENU_0-5_HEADER"},
+                        Case{MainMenu::kDeltaDecorations[3], "com_p_deco_delta_right_01"},
+                        Case{MainMenu::kCircuitParts[1][0], "com_p_deco_circuit_right_00"},
                         Case{StageSelectTask::kHelpBarText, "SYS_MENU_1-3-1_INFO"}}) {
     EXPECT_EQ(c.id, ovn::crc32String(c.text)) << c.text;
   }

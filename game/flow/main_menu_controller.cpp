@@ -1,0 +1,148 @@
+#include "game/flow/main_menu_controller.h"
+
+#include "game/menu/common/menu_input.h"
+#include "game/ui/d2a_common_menu_view.h"
+
+namespace vask {
+namespace {
+
+constexpr std::int32_t kEntryEnter = 0;
+constexpr std::int32_t kEntryLeave = 2;
+constexpr std::int32_t kViewShow = 0;
+constexpr std::int32_t kViewHide = 2;
+constexpr std::int32_t kSoundCursor = 3;
+
+}  // namespace
+
+void MainMenu::setButtonState(std::int32_t i, std::int32_t state) {
+  if (valid(i)) buttonStates_[i] = state;
+}
+
+std::int32_t MainMenu::buttonState(std::int32_t i) const { return valid(i) ? buttonStates_[i] : kNoState; }
+
+void MainMenu::bindButtonPicture(std::int32_t i) {
+  if (!valid(i)) return;
+  Picture& cell = pictures_[i];
+  const float column = static_cast<float>(i % kAtlasColumns);
+  const float row = static_cast<float>(i / kAtlasColumns);
+  cell = Picture{true, column * kAtlasCell, row * kAtlasCell, (column + 1.0f) * kAtlasCell, (row + 1.0f) * kAtlasCell};
+}
+
+MainMenu::Picture MainMenu::picture(std::int32_t i) const { return valid(i) ? pictures_[i] : Picture{}; }
+
+void MainMenu::setBadge(std::int32_t i, std::int32_t number) {
+  if (valid(i)) badges_[i] = number;
+}
+
+std::int32_t MainMenu::badge(std::int32_t i) const { return valid(i) ? badges_[i] : kNoBadge; }
+
+void MainMenu::playEntryState(std::int32_t i, std::int32_t state) {
+  if (valid(i)) entryStates_[i] = state;
+}
+
+std::int32_t MainMenu::entryState(std::int32_t i) const { return valid(i) ? entryStates_[i] : kNoState; }
+
+void MainMenuController::createView(ovn::TaskBase* parent) {
+  if (!view_ && parent) view_ = new ("MainMenu") MainMenu(parent);
+}
+
+void MainMenuController::update() {
+  if (list_.buttonCount() == 0 || locked_) return;
+  const bool up = isMenuUp(kMenuRepeat);
+  const bool down = isMenuDown(kMenuRepeat);
+  if (up || down) {
+    move(up ? -1 : 1);
+    return;
+  }
+  if (!holding_) return;
+  const bool released = !isMenuUp(kMenuHeld) && !isMenuDown(kMenuHeld);
+  if (released || isMenuKeyTriggered(kMenuKeyDecide) || isMenuKeyTriggered(kMenuKeyCancel)) {
+    holding_ = false;
+    if (enterPending_) enterCursorEntry();
+    enterPending_ = false;
+  }
+}
+
+void MainMenuController::move(std::int32_t step) {
+  const std::int32_t count = list_.buttonCount();
+  const std::int32_t start = list_.cursor();
+  std::int32_t target = start;
+  for (std::int32_t i = 1; i <= count; ++i) {
+    const std::int32_t index = ((start + step * i) % count + count) % count;
+    const D2aCommonMenuView::Button* button = list_.buttonAt(index);
+    if (button && button->enabled) {
+      target = index;
+      break;
+    }
+  }
+  if (target == start) return;
+  if (view_) view_->playEntryState(start, kEntryLeave);
+  playUiSound(kSoundCursor);
+  list_.setCursor(target);
+  setButtonStates(false);
+  if (holding_) {
+    enterPending_ = true;
+  } else {
+    enterCursorEntry();
+    holding_ = true;
+  }
+}
+
+void MainMenuController::enterCursorEntry() {
+  if (view_) view_->playEntryState(list_.cursor(), kEntryEnter);
+}
+
+void MainMenuController::setButtonStates(bool focused) {
+  if (!view_) return;
+  for (std::int32_t i = 0; i < list_.buttonCount(); ++i) {
+    const D2aCommonMenuView::Button* button = list_.buttonAt(i);
+    std::int32_t state = kStateDisabled;
+    if (button->enabled) {
+      if (i == list_.cursor()) {
+        state = focused ? kStateCursorFocused : kStateCursor;
+      } else {
+        state = focused ? kStateOtherFocused : kStateOther;
+      }
+    }
+    view_->setButtonState(i, state);
+  }
+}
+
+void MainMenuController::show() {
+  if (!view_) return;
+  view_->setViewState(kViewShow);
+  for (std::int32_t i = 0; i < list_.buttonCount(); ++i) view_->setButtonState(i, kStateShown);
+  setButtonStates(false);
+  enterCursorEntry();
+  view_->setHeaderText(MainMenu::kHeaderText);
+}
+
+void MainMenuController::hide() {
+  if (!view_) return;
+  view_->setViewState(kViewHide);
+  view_->playEntryState(list_.cursor(), kEntryLeave);
+}
+
+void MainMenuController::setBadge(std::int32_t i, std::int32_t number) {
+  if (view_) view_->setBadge(i, number);
+}
+
+void MainMenuController::bindButtonPictures() {
+  if (!view_) return;
+  for (std::int32_t i = 0; i < list_.buttonCount(); ++i) {
+    if (list_.buttonAt(i)->enabled && !view_->picture(i).bound) view_->bindButtonPicture(i);
+  }
+}
+
+void MainMenuController::decide() {
+  list_.setDecided(true);
+  if (view_) view_->setButtonState(list_.cursor(), kStateDecided);
+}
+
+bool MainMenuController::isDecideFinished() const {
+  if (!view_ || !view_->hasEntry(list_.cursor())) return true;
+  const std::int32_t state = view_->entryState(list_.cursor());
+  return state != kStateDecided && state != kStatePressed;
+}
+
+}  // namespace vask

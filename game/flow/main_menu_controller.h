@@ -1,0 +1,168 @@
+#pragma once
+// The main menu top page's view and its button list.
+//
+// MainMenu: the view "mainmenu_l_mainmenu_00.d2b": five entries (story,
+// another battle, multiplayer, gallery, options), one button picture per
+// entry (a cell of a 4 x 4 atlas), a badge number per button, the header
+// text and the master's picture. Built so far as recorded states: the
+// view's show state, each button's state, picture cell and badge, each
+// entry's played state, the header and the master picture. The layout file,
+// its objects and animations come with the D2a texts; until then the view
+// has no entry objects, so a decide animation counts as finished at once.
+//
+// MainMenuController: moves the page's cursor over the enabled buttons of
+// the page's list and keeps the view's button states: at the cursor 5
+// (focused 6), other enabled buttons 3 (focused 4), disabled 10, all 2 while
+// the view shows itself, the decided button 7. The entry under the cursor
+// enters (plays state 0) on the first move since the keys were let go;
+// while a direction stays held further moves defer that until it is let go
+// or decide or cancel is pressed.
+//
+// Threads: the task tree's thread.
+
+#include <cstdint>
+
+#include "engine/app/task_base.h"
+#include "engine/core/name_id.h"
+
+namespace vask {
+
+class D2aCommonMenuView;
+
+class MainMenu final : public ovn::TaskBase {
+public:
+  static constexpr const char* kLayout = "mainmenu_l_mainmenu_00.d2b";
+  static constexpr std::int32_t kButtonCount = 5;
+  static constexpr std::int32_t kNoBadge = -1;
+  static constexpr std::int32_t kNoState = -1;
+  // The 4 x 4 atlas of the button pictures.
+  static constexpr std::int32_t kAtlasColumns = 4;
+  static constexpr float kAtlasCell = 0.25f;
+
+  // Object names of the layout.
+  static constexpr std::uint32_t kHeaderText = ovn::crc32Constant("SYS_MENU_0-5_HEADER");
+  static constexpr std::uint32_t kHeaderObject = ovn::crc32Constant("m_caption_00_anim");
+  static constexpr std::uint32_t kMasterObject = ovn::crc32Constant("t_chara_master_00");
+  // Button n is the n-th object of this name.
+  static constexpr std::uint32_t kButton = ovn::crc32Constant("mainmenu_g_btn_00");
+  // The entries' objects: story, extra, multiplayer, gallery, option.
+  static constexpr std::uint32_t kEntryObjects[kButtonCount] = {
+      ovn::crc32Constant("mainmenu_p_story_00"), ovn::crc32Constant("mainmenu_g_extra_00"),
+      ovn::crc32Constant("mainmenu_g_multi_00"), ovn::crc32Constant("mainmenu_p_gallery_00"),
+      ovn::crc32Constant("mainmenu_g_option_00")};
+  static constexpr std::uint32_t kLineDecoration = ovn::crc32Constant("mainmenu_p_line_cyber_00");
+  // The four delta decorations (each at depth kDeltaDepth).
+  static constexpr std::uint32_t kDeltaDecorations[4] = {
+      ovn::crc32Constant("com_p_deco_delta_left_00"), ovn::crc32Constant("com_p_deco_delta_left_01"),
+      ovn::crc32Constant("com_p_deco_delta_right_00"), ovn::crc32Constant("com_p_deco_delta_right_01")};
+  static constexpr std::int32_t kDeltaDepth = 5000;
+  // The circuit decorations, left then right, each a pair with the value
+  // kCircuitValue.
+  static constexpr std::uint32_t kCircuitParts[2][2] = {
+      {ovn::crc32Constant("com_p_deco_circuit_left_00"), ovn::crc32Constant("com_p_deco_circuit_left_01")},
+      {ovn::crc32Constant("com_p_deco_circuit_right_00"), ovn::crc32Constant("com_p_deco_circuit_right_01")}};
+  static constexpr std::int32_t kCircuitValue = 90;
+
+  // A button picture: its atlas cell (u0, v0) - (u1, v1).
+  struct Picture {
+    bool bound = false;
+    float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
+  };
+
+  explicit MainMenu(ovn::TaskBase* parent) : TaskBase(parent, "MainMenu", 0, 0) {}
+
+  bool isLoaded() const { return true; }
+  // The view's animation state: 0 showing, 2 hiding (-1 before either).
+  void setViewState(std::int32_t state) { viewState_ = state; }
+  std::int32_t viewState() const { return viewState_; }
+
+  // Button i (0-4; others are ignored / answer the empty values).
+  void setButtonState(std::int32_t i, std::int32_t state);
+  std::int32_t buttonState(std::int32_t i) const;
+  // Shows picture cell i of the atlas in button i.
+  void bindButtonPicture(std::int32_t i);
+  Picture picture(std::int32_t i) const;
+  // The badge number of button i; kNoBadge hides it.
+  void setBadge(std::int32_t i, std::int32_t number);
+  std::int32_t badge(std::int32_t i) const;
+  // The entry of button i plays a state (0 enter, 2 leave).
+  void playEntryState(std::int32_t i, std::int32_t state);
+  std::int32_t entryState(std::int32_t i) const;
+  // The view has an animated entry object for button i (none until the
+  // layout is read).
+  bool hasEntry(std::int32_t) const { return false; }
+
+  void setHeaderText(std::uint32_t textId) { headerText_ = textId; }
+  std::uint32_t headerText() const { return headerText_; }
+  void setMasterPicture(const char* name) { masterPicture_ = name; }
+  const char* masterPicture() const { return masterPicture_; }
+
+private:
+  static bool valid(std::int32_t i) { return i >= 0 && i < kButtonCount; }
+
+  std::int32_t viewState_ = kNoState;
+  std::int32_t buttonStates_[kButtonCount] = {kNoState, kNoState, kNoState, kNoState, kNoState};
+  std::int32_t entryStates_[kButtonCount] = {kNoState, kNoState, kNoState, kNoState, kNoState};
+  std::int32_t badges_[kButtonCount] = {kNoBadge, kNoBadge, kNoBadge, kNoBadge, kNoBadge};
+  Picture pictures_[kButtonCount];
+  std::uint32_t headerText_ = 0;
+  const char* masterPicture_ = "";
+};
+
+class MainMenuController {
+public:
+  // Button states the view shows.
+  static constexpr std::int32_t kStateShown = 2;
+  static constexpr std::int32_t kStateOther = 3;
+  static constexpr std::int32_t kStateOtherFocused = 4;
+  static constexpr std::int32_t kStateCursor = 5;
+  static constexpr std::int32_t kStateCursorFocused = 6;
+  static constexpr std::int32_t kStateDecided = 7;
+  static constexpr std::int32_t kStatePressed = 8;
+  static constexpr std::int32_t kStateDisabled = 10;
+
+  // The controller works on the page's list (buttons, cursor, decided).
+  explicit MainMenuController(D2aCommonMenuView& list) : list_(list) {}
+
+  // Makes the view (tag "MainMenu") under parent.
+  void createView(ovn::TaskBase* parent);
+  MainMenu* view() const { return view_; }
+
+  // One frame of the keys: up and down move the cursor over the enabled
+  // buttons (wrapping). Nothing without buttons or while locked.
+  void update();
+  void setLocked(bool locked) { locked_ = locked; }
+  // The page took the decision: the list is decided, the cursor button
+  // plays its decide animation (7).
+  void decide();
+  // Every button's state: the cursor's and the others' (focused or not),
+  // the disabled ones 10.
+  void setButtonStates(bool focused);
+  // The view shows: its state 0, every button 2, then the unfocused states,
+  // the cursor's entry enters, the header text.
+  void show();
+  // The view and the cursor's entry leave (state 2).
+  void hide();
+  // Button i shows number as its badge (kNoBadge hides it).
+  void setBadge(std::int32_t i, std::int32_t number);
+  // Binds every enabled button's picture not yet bound.
+  void bindButtonPictures();
+  // The decided button's animation has ended: the view has no entry for it,
+  // or the entry has left states 7 and 8.
+  bool isDecideFinished() const;
+
+  bool isHolding() const { return holding_; }
+
+private:
+  void move(std::int32_t step);
+  void enterCursorEntry();
+
+  D2aCommonMenuView& list_;
+  MainMenu* view_ = nullptr;
+  bool locked_ = false;
+  // A direction is held since the last move; the entry's enter waits.
+  bool holding_ = false;
+  bool enterPending_ = false;
+};
+
+}  // namespace vask
