@@ -83,6 +83,7 @@
 #include "game/rules/message_control_manager.h"
 #include "game/rules/territory_enemy_link.h"
 #include "game/rules/territory_manager.h"
+#include "game/save/playable_chara.h"
 #include "game/save/trophy_task.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_stream.h"
@@ -306,11 +307,15 @@ vask::OnlineHero onlineHero(const vask::ActorBase& actor) {
   return hero;
 }
 
+// The spawn flags of another online member's hero (16899): a player's hero
+// keeping the costume its member chose.
+constexpr std::uint32_t kMemberHeroFlags =
+    vask::ActorManager::kHeroPlayerFlags | vask::ActorManager::kHeroKeepCostume;
+
 vask::ActorBase* heroActor(const ovn::WeakHandle& hero) { return hero.isAlive() ? hero.get<vask::ActorBase>() : nullptr; }
 
 // The heroes of the actor manager, the multiplayer HUD views and the
-// territory for the online battle's managers. Making the other members'
-// heroes waits for the hero's set-up machine, so those entries stay empty.
+// territory for the online battle's managers.
 const vask::OnlineBattleServices kOnlineBattleServices = [] {
   vask::OnlineBattleServices services;
   services.heroCount = []() -> std::int32_t {
@@ -355,6 +360,27 @@ const vask::OnlineBattleServices kOnlineBattleServices = [] {
     if (!actor) return;
     actor->setNetIndices(hostMember, 1);
     if (aiControl) actor->changeController(vask::CON_AI);
+  };
+  // Another member's hero: its playable character, its team as the camp,
+  // and the member number; the member's set-up values come
+  // with the room's member records, so the spawn description stays zeroed.
+  services.createMemberHero = [](std::int32_t member, std::int32_t charaIndex, std::int32_t team,
+                                 std::int32_t costume) -> ovn::WeakHandle {
+    vask::ActorManager* actors = vask::ActorManager::getInstance();
+    const std::int32_t charaId = vask::playableCharaIdAt(charaIndex);
+    vask::ActorBase* hero =
+        actors && charaId > 0 ? actors->createHero(charaId, 0, team, kMemberHeroFlags, costume, member, {}) : nullptr;
+    return hero ? hero->getSelfHandle() : ovn::WeakHandle();
+  };
+  services.isMemberHeroLoaded = [](const ovn::WeakHandle& hero) {
+    const vask::ActorBase* actor = heroActor(hero);
+    return !actor || actor->getSetupStage() >= vask::ActorBase::kSetupReady;
+  };
+  services.readyMemberHero = [](const ovn::WeakHandle& hero, std::int32_t controllerKind) {
+    vask::ActorBase* actor = heroActor(hero);
+    if (!actor) return;
+    actor->changeController(controllerKind);
+    actor->setActive(true);
   };
   services.removeHero = [](const ovn::WeakHandle& hero) {
     vask::ActorManager* actors = vask::ActorManager::getInstance();

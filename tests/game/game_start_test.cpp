@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/app/message/message_system.h"
 #include "game/actor/actor_manager.h"
+#include "game/chara/hero/hero.h"
+#include "game/flow/online_battle_services.h"
 #include "game/flow/now_loading_task.h"
 #include "game/resource/cache/cache_manager.h"
 #include "game/stage/before_actor.h"
@@ -52,6 +56,36 @@ TEST_F(GameStartTest, TheGameTaskMakesTheLoadingScreenAndThenTheActorSystemTasks
   EXPECT_EQ(BeforeActor::getInstance()->nextSibling(), ActorManager::getInstance());
   EXPECT_EQ(ActorManager::getInstance()->nextSibling(), CacheManager::getInstance());
   EXPECT_EQ(CacheManager::getInstance()->nextSibling(), nullptr);
+}
+
+TEST_F(GameStartTest, AnotherMembersHeroIsMadeBoundAndStoodInFor) {
+  GameTask::createInstance(root_);
+  createActorSystemTasks();
+  const OnlineBattleServices& online = onlineBattleServices();
+  ASSERT_NE(online.createMemberHero, nullptr);
+  EXPECT_FALSE(online.createMemberHero(1, 27, 1, 0).isAlive());  // no playable character 27
+  const ovn::WeakHandle handle = online.createMemberHero(3, 4, 1, 0);
+  ASSERT_TRUE(handle.isAlive());
+  auto* hero = dynamic_cast<Hero*>(handle.get<ActorBase>());
+  ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(hero->getTeam(), 1);
+  EXPECT_EQ(hero->getCharaId(), 5);
+  EXPECT_NE(std::string(hero->getName()).find("_N3"), std::string::npos);
+
+  OnlineHero seen;
+  ASSERT_TRUE(online.heroOf(handle, seen));
+  EXPECT_EQ(seen.teamMemberNumber, -1);
+  online.setTeamMemberNumber(handle, 2);
+  ASSERT_TRUE(online.heroOf(handle, seen));
+  EXPECT_EQ(seen.teamMemberNumber, 2);
+
+  online.bindMemberHero(handle, 3, false);
+  EXPECT_EQ(hero->getNetIndex(), 3);
+  EXPECT_EQ(hero->getNetIndex2(), 0);
+  online.substituteMemberHero(handle, 0, true);
+  EXPECT_EQ(hero->getNetIndex(), 0);
+  EXPECT_EQ(hero->getNetIndex2(), 1);  // driven by the host's AI
+  online.removeHero(handle);
 }
 
 }  // namespace
