@@ -119,6 +119,7 @@ Hero::~Hero() {
   statusEffects_ = nullptr;
   delete supportHero_;
   supportHero_ = nullptr;
+  stopBodyEffects();
   releaseMotionSets();
   destroyCollisions();
   // bloodDrop_ is a child task: the task tree deletes it with the hero.

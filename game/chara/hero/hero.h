@@ -540,6 +540,8 @@ public:
     dodgeTimer_ = seconds;
   }
   float getDodgeTimer() const { return dodgeTimer_; }
+  // The hero's effects lose their play flags and stop.
+  void stopBodyEffects();
 
   // ---- States (hero_states.cpp) -----------------------------------------------------------
   // One row of the hero's state table.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/name_id.h"
+#include "engine/effect/effect_manager.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/command/motion_command_player.h"
 #include "game/chara/hero/hero.h"
@@ -194,6 +195,15 @@ void Hero::postUpdate(float dt) {
     changeController(CON_AI);
     if (flags6_ & kLeaveSync) flags4_ |= kLeaveSyncMark;
   }
+}
+
+void Hero::stopBodyEffects() {
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  if (!effects) return;
+  // The resident body effect and its screen glow join here with the
+  // hero's body effects.
+  effects->clearFlags(effectOwner(), ovn::EffectManager::kAllIds, ~0u);
+  effects->stop(effectOwner(), ovn::EffectManager::kAllIds, false);
 }
 
 void Hero::updateModel(float dt) {

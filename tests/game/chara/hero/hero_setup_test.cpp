@@ -196,6 +196,31 @@ TEST_F(HeroSetupTest, TheStateTableInItsOrderAndWhoGetsWhichRow) {
   }
 }
 
+// Counts its entries and exits.
+class CountingState final : public StateBase {
+public:
+  CountingState(ActorBase* owner, std::uint32_t id) : StateBase(owner, "COUNTING", id) {}
+  void enter(std::int32_t) override { ++enters; }
+  void exit(std::uint32_t) override { ++exits; }
+  int enters = 0;
+  int exits = 0;
+};
+
+TEST_F(HeroSetupTest, TheSameIdWithoutForceRunsNoExitOrEnter) {
+  Hero* h = hero(1, 0);
+  auto* wait = new ("CountingState") CountingState(h, Hero::kStateWait);
+  h->addState(wait);
+  ASSERT_TRUE(h->changeState(Hero::kStateWait, false, 0));
+  EXPECT_EQ(wait->enters, 1);
+  h->changeState(Hero::kStateWait, false, 0);
+  EXPECT_EQ(wait->enters, 1);
+  EXPECT_EQ(wait->exits, 0);
+  // Forced, the state restarts.
+  h->changeState(Hero::kStateWait, true, 0);
+  EXPECT_EQ(wait->enters, 2);
+  EXPECT_EQ(wait->exits, 1);
+}
+
 TEST_F(HeroSetupTest, TheReturnToIdle) {
   Hero* h = hero(1, 0);
   h->setActive(true);
