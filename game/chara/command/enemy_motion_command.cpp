@@ -46,6 +46,8 @@ constexpr std::uint32_t kKeyHidden = 0x2u;
 constexpr std::uint32_t kKeyOffScreen = 0x4u;
 // The enemy runtime's attack slots (of the set's sixteen).
 constexpr std::int32_t kRuntimeAttackSlots = 8;
+// The part of an effect request on the current model.
+constexpr std::uint32_t kNoPart = 0xFFFFFFFFu;
 // The largest forward count of a queued effect forward (steps).
 constexpr float kMaxForwardSteps = 32767.0f;
 
@@ -462,6 +464,7 @@ void EnemyMotionCommand::step(float dt) {
     ActorSimpleModel* model = modelOwner();
     EffectRequest request;
     if (model && placeRayEffect(*model, rayEffectHeight_, request)) {
+      request.part = kNoPart;
       request.effect = rayEffect_;
       request.key = rayEffectKey_;
       model->playAttachedEffect(request);
@@ -481,6 +484,7 @@ bool EnemyMotionCommand::runBranches() {
       EffectRequest request;
       request.effect = landCancelEffect_;
       request.key = kLandEffectKey;
+      request.part = kNoPart;
       request.attach = EffectRequest::kAttachGround;
       model->playAttachedEffect(request);
     }

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "engine/core/byte_order.h"
+#include "engine/core/matrix.h"
 #include "engine/core/random.h"
 #include "engine/core/value_packing.h"
 #include "engine/effect/effect_manager.h"
@@ -827,12 +827,9 @@ bool E::cmdMoveDirect(const MotionCommandArgs& args) {
   }
   trace_.print(": MOVEDIRECT %.2f %.2f %.2f", static_cast<double>(args.real(0)), static_cast<double>(args.real(1)),
                static_cast<double>(args.real(2)));
-  const float yaw = hero->getRotation().y;
-  const float c = std::cos(yaw);
-  const float s = std::sin(yaw);
-  const float x = args.real(0);
-  const float z = args.real(2);
-  hero->setDirectMove(ovn::math::Vector4{x * c + z * s, args.real(1), z * c - x * s, 0.0f});
+  const ovn::math::Vector4 local{args.real(0), args.real(1), args.real(2), 0.0f};
+  const ovn::math::Vector4 turn{0.0f, hero->getRotation().y, 0.0f, 0.0f};
+  hero->setDirectMove(ovn::math::transform3x3(local, ovn::math::makeRotationFromAngles(turn)));
   hero->addFlags3(Hero::kMoveDirect);
   return true;
 }

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "engine/core/name_id.h"
+#include "game/actor/actor_major.h"
 #include "game/chara/command/enemy_motion_command.h"
 #include "game/chara/control/motion_command_loader_core.h"
 #include "game/enemy/actor_enemy_base.h"
 #include "game/enemy/enemy_manager.h"
 #include "tests/game/chara/command/motion_command_player_fixture.h"
 #include "tests/support/error_notice.h"
+#include "tests/support/loaded_damage_reactions.h"
 #include "tests/support/motion_command_json_writer.h"
 
 namespace vask::test {
@@ -296,6 +298,44 @@ TEST_F(EnemyRuntime, QueuedRequestsRunAfterTheStepAndGrowByDoubling) {
   runtime_->step(kDt);
   runtime_->postStep(kDt);
   EXPECT_EQ(actor_->effects.size(), 3u);
+}
+
+class EnemyMajor final : public ActorMajor {
+public:
+  explicit EnemyMajor(ovn::TaskBase* parent) : ActorMajor(parent, "MAJOR", 1, kCategoryEnemy, 0, "hero.msr") {}
+  void registerStates() override {}
+};
+
+// ATK_START with slot, its time at once, the joint "Spine1", the reaction
+// "HIT", size 1.5, percentage 25 and the attack-id slot idSlot.
+ovn::test::JsonCommand atkStart(const char* slot, const char* idSlot) {
+  ovn::test::JsonCommand command = {"ATK_START", slot, "-1", "\"Spine1\"", "\"HIT\"", "\"\"", "\"FIRE\"",
+                                    "0",         "0",  "1.5", "25",             "0",        idSlot};
+  command.resize(33, "0");
+  return command;
+}
+
+TEST_F(EnemyRuntime, AttacksStartOnlyInTheSetsSlotsAndIdSlots) {
+  LoadedDamageReactions reactions{"HIT"};
+  auto* major = new ("EnemyMajor") EnemyMajor(root_);
+  major->createModels(1, -1);
+  ASSERT_TRUE(setUp(major));
+  major->setActive(true);
+  runtime_ = new EnemyMotionCommand(major, 0);
+  major->setMotionCommand(runtime_);
+  addSource({{"A", {atkStart("6", "5"), atkStart("20", "1"), atkStart("2", "16"), {"STOP"}}}});
+  ASSERT_TRUE(play("A"));
+  runtime_->step(kDt);
+  const AttackList& attacks = major->getAttackSet().list();
+  ASSERT_EQ(attacks.count(), 1u);
+  EXPECT_EQ(attacks.at(0).slot, 6);
+  EXPECT_FLOAT_EQ(attacks.at(0).radius, 1.5f);
+  EXPECT_FLOAT_EQ(attacks.at(0).flatRatio, 0.25f);
+  EXPECT_EQ(attacks.at(0).reactionId, ovn::crc32String("HIT"));
+  EXPECT_EQ(static_cast<std::int32_t>(attacks.at(0).hitSerial), runtime_->attackIdForSlot(5));
+  // The list's stop ends the runtime's attacks.
+  runtime_->stop(1, false, 0);
+  EXPECT_EQ(major->getAttackSet().slot(6).attackId, -1);
 }
 
 // The enemy's set-up: a JSON file named by the enemy makes it an enemy
