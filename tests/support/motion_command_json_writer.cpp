@@ -46,6 +46,7 @@ std::vector<std::string> brokenMotionCommandJsonTexts() {
       "{\"comlist\":[{\"name\":\"A\"}],\"A\":[\"ATK_START\",1,2]}",
       "{\"comlist\":{\"name\":\"A\"},\"A\":[\"END\"]}",
       "{\"comlist\":[1,null,{\"name\":7}],\"A\":{\"END\":1}}",
+      "{\"comlist\":[{\"nam\":\"A\"}],\"A\":[\"END\"]}",
       "[\"comlist\"]",
       "",
       tooLong,

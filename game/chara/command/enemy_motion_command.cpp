@@ -54,13 +54,6 @@ constexpr float kMaxForwardSteps = 32767.0f;
 // Characters whose hit branch follows any hit-branch kind.
 bool isBranchTargetKind(std::int32_t charaId) { return charaId == 603 || charaId == 604 || charaId == 605; }
 
-// Gives a queue room for one more record: one at first, doubled when full.
-template <class T>
-T* nextRecord(ovn::SimpleVector<T>& queue, std::int32_t& used) {
-  if (static_cast<std::uint32_t>(used) >= queue.count()) queue.resize(queue.count() == 0 ? 1 : queue.count() * 2);
-  return &queue[static_cast<std::uint32_t>(used++)];
-}
-
 }  // namespace
 
 EnemyMotionCommand::EnemyMotionCommand(ActorBase* owner, std::int32_t traceLines) : trace_("MCOM", traceLines) {
@@ -365,13 +358,13 @@ void EnemyMotionCommand::updateEffectVisibility() {
 // ---- Requests ---------------------------------------------------------------------------------
 
 MotionSoundRequest* EnemyMotionCommand::newSoundRequest() {
-  MotionSoundRequest* request = nextRecord(soundQueue_, soundUsed_);
+  MotionSoundRequest* request = nextQueueRecord(soundQueue_, soundUsed_, 1);
   *request = MotionSoundRequest{};
   return request;
 }
 
 MotionEffectRequest* EnemyMotionCommand::newEffectRequest() {
-  MotionEffectRequest* request = nextRecord(effectQueue_, effectUsed_);
+  MotionEffectRequest* request = nextQueueRecord(effectQueue_, effectUsed_, 1);
   request->clear();
   return request;
 }

@@ -18,7 +18,6 @@
 #include "engine/core/random.h"
 #include "engine/core/value_packing.h"
 #include "engine/effect/effect_manager.h"
-#include "engine/render/config/render_config.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_packets.h"
 #include "game/actor/actor_simple_model.h"
@@ -1183,18 +1182,7 @@ bool E::cmdRadialBlur(const MotionCommandArgs& args) {
   trace_.print(": RADIAL BLUR (%.2f,%.2f) %.2f %.2f %.2f %.2f", static_cast<double>(args.real(0)),
                static_cast<double>(args.real(1)), static_cast<double>(args.real(2)), static_cast<double>(args.real(3)),
                static_cast<double>(args.real(4)), static_cast<double>(args.real(5)));
-  ovn::RenderConfig* config = ovn::RenderConfig::getInstance();
-  if (!config) return true;
-  config->radialBlurEnable = false;
-  config->radialBlurElapsed = 0.0f;
-  config->radialBlurPower = 0.0f;
-  config->radialBlurCenter[0] = args.real(0);
-  config->radialBlurCenter[1] = args.real(1);
-  config->radialBlurMaxPower = args.real(2);
-  config->radialBlurStopMagTime = args.real(3);
-  config->radialBlurStopMinTime = args.real(4);
-  config->radialBlurStartMinTime = args.real(5);
-  config->radialBlurEnable = true;
+  startMotionRadialBlur(args);
   return true;
 }
 

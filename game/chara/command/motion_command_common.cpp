@@ -4,6 +4,7 @@
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/core/matrix.h"
 #include "engine/effect/effect_manager.h"
+#include "engine/render/config/render_config.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_simple_model.h"
@@ -83,6 +84,21 @@ void setMotionEnemyStop(const ActorBase* actor, bool on) {
     manager->setBulletHoldBit(on, 0);
     manager->setAlliesFrozen(actor, on);
   }
+}
+
+void startMotionRadialBlur(const MotionCommandArgs& args) {
+  ovn::RenderConfig* config = ovn::RenderConfig::getInstance();
+  if (!config) return;
+  config->radialBlurEnable = false;
+  config->radialBlurElapsed = 0.0f;
+  config->radialBlurPower = 0.0f;
+  config->radialBlurCenter[0] = args.real(0);
+  config->radialBlurCenter[1] = args.real(1);
+  config->radialBlurMaxPower = args.real(2);
+  config->radialBlurStopMagTime = args.real(3);
+  config->radialBlurStopMinTime = args.real(4);
+  config->radialBlurStartMinTime = args.real(5);
+  config->radialBlurEnable = true;
 }
 
 void clearLandingFlags(ActorSimpleModel& model) {

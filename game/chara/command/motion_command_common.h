@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "engine/core/simple_vector.h"
+
 namespace vask {
 
 class ActorBase;
@@ -57,6 +59,21 @@ bool placeRayEffect(ActorSimpleModel& model, float heightOffset, EffectRequest& 
 // The enemy stop of ENEMYSTOP: the enemy manager's stop switch, the shots'
 // hold bit 0 and the frozen allies of actor's team, all on or off.
 void setMotionEnemyStop(const ActorBase* actor, bool on);
+
+// RADIAL_BLUR: the post-processing radial blur restarts from nothing with
+// centre (w0, w1), power w2, its two stop times w3 and w4 and its start
+// time w5 (reals); nothing without the render configuration.
+void startMotionRadialBlur(const MotionCommandArgs& args);
+
+// The record at used of a request queue, which grows to firstCapacity at
+// first and doubles whenever it is full; used goes up by one.
+template <class T>
+T* nextQueueRecord(ovn::SimpleVector<T>& queue, std::int32_t& used, std::uint32_t firstCapacity) {
+  if (static_cast<std::uint32_t>(used) >= queue.count()) {
+    queue.resize(queue.count() == 0 ? firstCapacity : queue.count() * 2);
+  }
+  return &queue[static_cast<std::uint32_t>(used++)];
+}
 
 // A landing branch fires: flags2 bit 0x2 off, and for a hero flags3 bits
 // 0x4000 and 0x800 and flags4 bit 0x4 off.

@@ -15,7 +15,6 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/random.h"
 #include "engine/core/value_packing.h"
-#include "engine/render/config/render_config.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_simple_model.h"
@@ -810,18 +809,7 @@ bool P::cmdPositionParts(const MotionCommandArgs& args, std::int32_t) {
 }
 
 bool P::cmdRadialBlur(const MotionCommandArgs& args, std::int32_t) {
-  ovn::RenderConfig* config = ovn::RenderConfig::getInstance();
-  if (!config) return true;
-  config->radialBlurEnable = false;
-  config->radialBlurElapsed = 0.0f;
-  config->radialBlurPower = 0.0f;
-  config->radialBlurCenter[0] = args.real(0);
-  config->radialBlurCenter[1] = args.real(1);
-  config->radialBlurMaxPower = args.real(2);
-  config->radialBlurStopMagTime = args.real(3);
-  config->radialBlurStopMinTime = args.real(4);
-  config->radialBlurStartMinTime = args.real(5);
-  config->radialBlurEnable = true;
+  startMotionRadialBlur(args);
   return true;
 }
 

@@ -16,29 +16,21 @@ namespace {
 constexpr std::uint32_t kEffectHidden = 0x2;  // flag 2 of an owner's key
 constexpr std::uint32_t kPlayFlagAreaJump = 0x1;
 
-// Gives a queue room for one more record: 10 at first, doubled when full.
-template <class T>
-T* nextRecord(ovn::SimpleVector<T>& queue, std::int32_t& used) {
-  if (queue.count() == 0) {
-    queue.resize(10);
-  } else if (static_cast<std::uint32_t>(used) >= queue.count()) {
-    queue.resize(queue.count() * 2);
-  }
-  return &queue[static_cast<std::uint32_t>(used++)];
-}
+// The queues start with room for 10 records.
+constexpr std::uint32_t kFirstQueueCapacity = 10;
 
 std::uint32_t userBit(std::int32_t bit) { return 1u << (static_cast<std::uint32_t>(bit) & 31u); }
 
 }  // namespace
 
 MotionSoundRequest* MotionCommandPlayer::newSoundRequest() {
-  MotionSoundRequest* request = nextRecord(soundQueue_, soundUsed_);
+  MotionSoundRequest* request = nextQueueRecord(soundQueue_, soundUsed_, kFirstQueueCapacity);
   *request = MotionSoundRequest{};
   return request;
 }
 
 MotionEffectRequest* MotionCommandPlayer::newEffectRequest() {
-  MotionEffectRequest* request = nextRecord(effectQueue_, effectUsed_);
+  MotionEffectRequest* request = nextQueueRecord(effectQueue_, effectUsed_, kFirstQueueCapacity);
   request->clear();
   return request;
 }

@@ -216,8 +216,10 @@ bool MotionCommandLoaderCore::parse(const char* text) {
     const ovn::JsonElement* entry = entries->getItem(e);
     if (!entry || entry->type() != ovn::JsonElement::kObject) continue;
     char name[MotionCommandList::kNameCapacity] = {};
-    const std::string_view full = entry->getMember("name") ? std::string_view(textOf(entry->getMember("name")))
-                                                           : std::string_view();
+    // An entry without a name reads as the name "" (a view that points at
+    // something, so the copy below never reads through null).
+    const ovn::JsonElement* nameElement = entry->getMember("name");
+    const std::string_view full(nameElement ? textOf(nameElement) : "");
     std::memcpy(name, full.data(), std::min<std::size_t>(full.size(), MotionCommandList::kNameCapacity - 1));
     const ovn::JsonElement* commands = root->getMember(name);
     if (!commands || commands->type() != ovn::JsonElement::kArray) continue;
