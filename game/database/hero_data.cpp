@@ -184,8 +184,8 @@ void fillCombo(HeroComboEntry& entry, const std::uint8_t* row) {
   entry.comboValue = readField<std::int32_t>(row, 20);
   entry.flags[0] = row[24] & 1;
   entry.flags[1] = (row[24] >> 1) & 1;
-  entry.value25 = row[25];
-  entry.value26 = row[26];
+  entry.lowestLevel = row[25];
+  entry.highestLevel = row[26];
   const std::uint32_t* ids = buttonIds();
   for (std::uint32_t j = 0; j < 10; ++j) {
     const char* motion = textField(row, 296 + 8 * j);
@@ -198,14 +198,14 @@ void fillCombo(HeroComboEntry& entry, const std::uint8_t* row) {
     HeroComboStep& step = entry.steps[j];
     step.button = number;
     step.motionNameId = ovn::crc32String(motion);
-    step.value112 = row[112 + j];
-    step.value244 = row[244 + j];
-    step.value254 = readField<std::int16_t>(row, 254 + 2 * j);
+    step.dashFlag = row[112 + j];
+    step.damageLevel = row[244 + j];
+    step.hitReaction = readField<std::int16_t>(row, 254 + 2 * j);
     copyCut(step.motionName, motion);
-    step.value124 = readField<std::int32_t>(row, 124 + 4 * j);
-    step.value164 = readField<std::int32_t>(row, 164 + 4 * j);
-    step.value204 = readField<std::int32_t>(row, 204 + 4 * j);
-    step.value274 = row[274 + 2 * j];
+    step.attackValueB = readField<std::int32_t>(row, 124 + 4 * j);
+    step.attackValueA = readField<std::int32_t>(row, 164 + 4 * j);
+    step.attackValueC = readField<std::int32_t>(row, 204 + 4 * j);
+    step.attackValueD = row[274 + 2 * j];
   }
 }
 

@@ -18,25 +18,28 @@ namespace vask {
 
 class SpecialPosition;
 
+// One step of a combo: the command kind that plays it (button), the motion
+// label, and what the attack states hand to the hit processing. The attack
+// values A, B and C hold f32 bits.
 struct HeroComboStep {
   std::int32_t button = 0;  // 1 "A", 2 "B", 3 "C", 4 "HA", 5 "HB"; 0 unused
   std::uint32_t motionNameId = 0;
-  std::uint8_t value112 = 0;
-  std::uint8_t value244 = 0;
-  std::int16_t value254 = 0;
+  std::uint8_t dashFlag = 0;
+  std::uint8_t damageLevel = 0;  // an i8
+  std::int16_t hitReaction = 0;
   char motionName[64] = {};
-  std::int32_t value124 = 0;
-  std::int32_t value164 = 0;
-  std::int32_t value204 = 0;
-  std::uint8_t value274 = 0;
+  std::int32_t attackValueB = 0;
+  std::int32_t attackValueA = 0;
+  std::int32_t attackValueC = 0;
+  std::uint8_t attackValueD = 0;
 };
 
 struct HeroComboEntry {
   std::int32_t comboId = 0;
   std::int32_t comboValue = 0;
-  std::uint8_t flags[2] = {};
-  std::int32_t value25 = 0;
-  std::int32_t value26 = 99;
+  std::uint8_t flags[2] = {};  // flags[0]: a combo of the air
+  std::int32_t lowestLevel = 0;
+  std::int32_t highestLevel = 99;
   HeroComboStep steps[10];
 };
 

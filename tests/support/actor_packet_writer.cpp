@@ -23,4 +23,18 @@ std::vector<std::uint8_t> writeActorSoundPacket(const ActorSoundPacketFields& fi
   return w.bytes();
 }
 
+std::vector<std::uint8_t> writeHitForwardPacket(const HitForwardPacketFields& f) {
+  ByteWriter w;
+  w.u8(f.heroNetIndex).u8(f.attackerNetIndex).u8(static_cast<std::uint8_t>(f.hitSide)).u8(f.attackKind);
+  w.u32(f.attackFlags).u32(f.reactionId).u32(static_cast<std::uint32_t>(f.attackId));
+  for (float v : f.hitPoint) w.f32(v);
+  w.f32(f.damage);
+  w.u16(static_cast<std::uint16_t>(f.guardDamage)).u16(static_cast<std::uint16_t>(f.valueC));
+  w.u16(static_cast<std::uint16_t>(f.hitStop)).u8(f.valueD).u8(0);
+  w.u32(static_cast<std::uint32_t>(f.hitNameId)).u32(static_cast<std::uint32_t>(f.hitEffect));
+  w.u32(f.hitSerial).u32(static_cast<std::uint32_t>(f.attackerId));
+  w.u16(f.resultFlags).u16(0).f32(f.resultHitStop);
+  return w.bytes();
+}
+
 }  // namespace ovn::test

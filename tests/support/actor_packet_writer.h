@@ -1,7 +1,8 @@
 #pragma once
 // The payloads actors send each other online, written field by field
 // (little-endian) for tests and fuzz seeds: one-time packet 2, effect
-// played (48 bytes), and one-time packet 6, actor sound (20 bytes).
+// played (48 bytes), one-time packet 6, actor sound (20 bytes), and event
+// packet 22, a hit on a hero forwarded to the other members (64 bytes).
 
 #include <cstdint>
 #include <vector>
@@ -33,5 +34,28 @@ struct ActorSoundPacketFields {
   float position[3] = {};
 };
 std::vector<std::uint8_t> writeActorSoundPacket(const ActorSoundPacketFields& fields);
+
+struct HitForwardPacketFields {
+  std::uint8_t heroNetIndex = 0;
+  std::uint8_t attackerNetIndex = 255;  // none
+  std::int8_t hitSide = 0;
+  std::uint8_t attackKind = 0;
+  std::uint32_t attackFlags = 0;
+  std::uint32_t reactionId = 0;
+  std::int32_t attackId = 0;
+  float hitPoint[3] = {};
+  float damage = 0.0f;
+  std::int16_t guardDamage = 0;  // hundredths
+  std::int16_t valueC = 0;
+  std::int16_t hitStop = 0;
+  std::uint8_t valueD = 0;
+  std::int32_t hitNameId = 0;
+  std::int32_t hitEffect = 0;
+  std::uint32_t hitSerial = 0;
+  std::int32_t attackerId = 0;
+  std::uint16_t resultFlags = 0;
+  float resultHitStop = 0.0f;
+};
+std::vector<std::uint8_t> writeHitForwardPacket(const HitForwardPacketFields& fields);
 
 }  // namespace ovn::test

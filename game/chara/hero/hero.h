@@ -432,9 +432,9 @@ public:
   const HitResult& pendingResult() const { return pendingResult_; }
   // ---- Attack table and chain (hero_attack.cpp) ------------------------------------------------
   // The attack table is the form's combo rows (heroParameterBlock2): a row
-  // fits when its level range (value25 to value26) holds the status level
-  // and its airborne byte (flags[0]) equals the hero's; a step matches a
-  // command by its command kind (button) and dash flag (value112).
+  // fits when its level range (lowestLevel to highestLevel) holds the
+  // status level and its airborne byte (flags[0]) equals the hero's; a step
+  // matches a command by its command kind (button) and dash flag.
   static constexpr std::int32_t kComboSteps = 10;
   enum AttackLookup : std::int32_t { kAttackNone = 0, kAttackFound = 1, kAttackSealed = 2, kAttackSpecial = 3 };
   // Bits the attack chain uses. flags: the chain continues from a heavy

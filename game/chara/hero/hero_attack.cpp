@@ -13,7 +13,7 @@ namespace {
 constexpr std::int32_t kBoostedDamageLevel = 9;
 
 bool stepMatches(const HeroComboStep& step, std::int32_t kind, bool dash) {
-  return step.button == kind && (step.value112 != 0) == dash;
+  return step.button == kind && (step.dashFlag != 0) == dash;
 }
 
 // The i32 values of a step are f32 bits.
@@ -67,7 +67,7 @@ std::int32_t Hero::selectAttackCandidates(std::int32_t step, std::int32_t comman
     const std::int32_t level = status_.level();
     const auto collect = [&](bool withDash) {
       for (const HeroComboEntry& row : *rows) {
-        if (level < row.value25 || level > row.value26 || (row.flags[0] != 0) != airborne) continue;
+        if (level < row.lowestLevel || level > row.highestLevel || (row.flags[0] != 0) != airborne) continue;
         if (stepMatches(row.steps[0], kind, withDash)) attackCandidates_.push(&row);
       }
     };
@@ -111,14 +111,14 @@ const HeroComboEntry* Hero::currentAttackRow() const {
 }
 
 void Hero::setComboAttackValues(const HeroComboStep& step) {
-  setFloat153(stepValue(step.value164));  // A
-  setFloat151(stepValue(step.value124));  // B
-  setValue157(step.value274);             // D
-  setFloat155(stepValue(step.value204));  // C
-  std::int32_t level = static_cast<std::int8_t>(step.value244);
+  setFloat153(stepValue(step.attackValueA));  // A
+  setFloat151(stepValue(step.attackValueB));  // B
+  setValue157(step.attackValueD);             // D
+  setFloat155(stepValue(step.attackValueC));  // C
+  std::int32_t level = static_cast<std::int8_t>(step.damageLevel);
   if (parameterForm_ != 0 && level < kBoostedDamageLevel) level = kBoostedDamageLevel;
   setValue149(level);
-  setValue159(step.value254);
+  setValue159(step.hitReaction);
 }
 
 }  // namespace vask

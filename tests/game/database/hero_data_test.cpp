@@ -243,15 +243,15 @@ TEST_F(HeroDataFixture, MovementBlocksAndCombos) {
   EXPECT_EQ(entry.comboValue, 77);
   EXPECT_EQ(entry.flags[0], 0);
   EXPECT_EQ(entry.flags[1], 1);
-  EXPECT_EQ(entry.value25, 255);
-  EXPECT_EQ(entry.value26, 4);
+  EXPECT_EQ(entry.lowestLevel, 255);
+  EXPECT_EQ(entry.highestLevel, 4);
   EXPECT_EQ(entry.steps[0].button, 1);
   EXPECT_STREQ(entry.steps[0].motionName, "atk_a");
   EXPECT_EQ(entry.steps[0].motionNameId, ovn::crc32String("atk_a"));
-  EXPECT_EQ(entry.steps[0].value112, 11);
-  EXPECT_EQ(entry.steps[0].value124, 12);
-  EXPECT_EQ(entry.steps[0].value254, -13);
-  EXPECT_EQ(entry.steps[0].value274, 0xFF);
+  EXPECT_EQ(entry.steps[0].dashFlag, 11);
+  EXPECT_EQ(entry.steps[0].attackValueB, 12);
+  EXPECT_EQ(entry.steps[0].hitReaction, -13);
+  EXPECT_EQ(entry.steps[0].attackValueD, 0xFF);
   EXPECT_EQ(entry.steps[1].button, 5);
   EXPECT_EQ(entry.steps[2].button, 0);  // "Z" ends the steps
   EXPECT_EQ(entry.steps[3].button, 0);

@@ -16,6 +16,7 @@
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "tests/game/database/database_fixture.h"
+#include "tests/support/actor_packet_writer.h"
 
 namespace vask::test {
 namespace {
@@ -219,6 +220,24 @@ TEST_F(HeroDamageTest, TheForwardedHitPacketReadsBackAndRefusesBadInput) {
   EXPECT_FLOAT_EQ(back.hitPoint.z, 3.0f);
   EXPECT_EQ(backResult.flags, 0x2021);
   EXPECT_FLOAT_EQ(backResult.value, 0.5f);
+
+  // The fixture writer lays the packet out the same way.
+  ovn::test::HitForwardPacketFields fields;
+  fields.heroNetIndex = 3;
+  fields.attackKind = 4;
+  fields.attackFlags = 0x40001;
+  fields.reactionId = 0xABCD;
+  fields.attackId = -9;
+  fields.hitPoint[0] = 1.0f;
+  fields.hitPoint[1] = 2.0f;
+  fields.hitPoint[2] = 3.0f;
+  fields.damage = 123.5f;
+  fields.guardDamage = 4000;
+  fields.hitStop = 25;
+  fields.hitSerial = 77;
+  fields.resultFlags = 0x2021;
+  fields.resultHitStop = 0.5f;
+  EXPECT_EQ(ovn::test::writeHitForwardPacket(fields), std::vector<std::uint8_t>(packet, packet + sizeof packet));
 
   HitInfo untouched;
   for (std::size_t length : {std::size_t{0}, std::size_t{63}, std::size_t{65}}) {
