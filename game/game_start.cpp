@@ -265,6 +265,15 @@ const vask::FlowServices kFlowServices = [] {
   services.resetActorStage = [] {
     if (vask::ActorManager* actors = vask::ActorManager::getInstance()) actors->resetForStage();
   };
+  services.setActorContainersEnabled = [](bool enabled) {
+    vask::ActorManager* actors = vask::ActorManager::getInstance();
+    if (!actors) return;
+    if (enabled) {
+      actors->enableContainers();
+    } else {
+      actors->disableContainers();
+    }
+  };
   return services;
 }();
 

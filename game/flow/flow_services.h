@@ -55,8 +55,11 @@ struct FlowServices {
   // task holds), then its other actors (releaseAll without the cache).
   void (*releaseStageActors)() = nullptr;
   // ActorManager::resetForStage: a stage scene's construction and end, and
-  // the main menu's end.
+  // a menu task's end.
   void (*resetActorStage)() = nullptr;
+  // ActorManager::enableContainers / disableContainers (all but the cache
+  // container): the actors stand still while a menu loads.
+  void (*setActorContainersEnabled)(bool enabled) = nullptr;
 };
 
 // Null removes them.

@@ -3,7 +3,6 @@
 #include "engine/app/color_fade_task.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/bgm.h"
-#include "game/flow/flow_services.h"
 #include "game/flow/gallery_effect.h"
 #include "game/flow/main_menu_sequence.h"
 #include "game/flow/menu_3d_background.h"
@@ -46,7 +45,6 @@ MenuTask::MenuTask(ovn::TaskBase* parent, std::int32_t startPage, std::int32_t g
 MenuTask::~MenuTask() {
   if (instance != this) return;
   if (EventManager* events = EventManager::getInstance()) events->resetStage();
-  if (const FlowServices& services = flowServices(); services.resetActorStage) services.resetActorStage();
   instance = nullptr;
 }
 

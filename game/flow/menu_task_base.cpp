@@ -5,6 +5,7 @@
 #include "engine/text/text_database_system.h"
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/flow/bgm.h"
+#include "game/flow/flow_services.h"
 #include "game/flow/gallery_effect.h"
 #include "game/flow/main_menu_sequence.h"
 #include "game/flow/menu_3d_background.h"
@@ -37,6 +38,12 @@ std::int32_t canonicalPage(std::int32_t pageId) {
 
 bool isAnyFadeRunning() { return ovn::ColorFadeTask::isAnyFading(); }
 
+void setActorContainersEnabled(bool enabled) {
+  if (const FlowServices& services = flowServices(); services.setActorContainersEnabled) {
+    services.setActorContainersEnabled(enabled);
+  }
+}
+
 bool scrollBackgroundClosing() {
   const D2aScrollBackground* scroll = D2aScrollBackground::getInstance();
   return scroll && scroll->isClosing();
@@ -60,11 +67,15 @@ std::int32_t layerForPage(std::int32_t pageId) {
 MenuTaskBase::MenuTaskBase(ovn::TaskBase* parent, std::int32_t startPageId)
     : TaskBase(parent, "MenuTaskBase", 0, 0), currentPageId_(startPageId), startPageId_(startPageId) {
   pages_.setGrowth(2.0f);
+  setActorContainersEnabled(false);
   CommonFrexibleDialog::createInstance(this, 0);
   resetHelpBar(false);
 }
 
 MenuTaskBase::~MenuTaskBase() {
+  // A menu ended before it was ready gives the actors back their run.
+  if (readyState_ < 3) setActorContainersEnabled(true);
+  if (const FlowServices& services = flowServices(); services.resetActorStage) services.resetActorStage();
   pages_.clear();
   // Killed, not deleted here: this destructor runs inside the delete pass
   // that walks the pause task's siblings.
@@ -92,6 +103,7 @@ bool MenuTaskBase::isReady() {
       return false;
     }
     case 2:
+      setActorContainersEnabled(true);
       readyState_ = 3;
       return false;
     default:

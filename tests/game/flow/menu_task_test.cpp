@@ -107,6 +107,27 @@ TEST_F(MenuTaskTest, CancelWithoutTargetOnlyMarksThePage) {
   EXPECT_EQ(menu->currentPageId(), 20);
 }
 
+std::vector<std::string> actorCalls;
+
+// The actors stand still while a menu loads and run again once it is ready
+// (or ends before that); the menu's end resets the actors' stage state.
+TEST_F(MenuTaskTest, ActorsStandStillWhileTheMenuLoads) {
+  FlowServices services;
+  services.setActorContainersEnabled = [](bool enabled) { actorCalls.emplace_back(enabled ? "run" : "stop"); };
+  services.resetActorStage = [] { actorCalls.emplace_back("reset"); };
+  setFlowServices(&services);
+  for (const bool ready : {true, false}) {
+    actorCalls.clear();
+    auto* menu = new ("TestMenu") TestMenu(&root_);
+    EXPECT_EQ(actorCalls, std::vector<std::string>{"stop"});
+    if (ready) {
+      ASSERT_TRUE(runUntil([&] { return menu->readyState() == 3; }));
+    }
+    menu->destroyNow();
+    EXPECT_EQ(actorCalls, (std::vector<std::string>{"stop", "run", "reset"})) << ready;
+  }
+}
+
 TEST_F(MenuTaskTest, SaveLoadAliasesAndRequestsOutsideTheIds) {
   auto* menu = new ("TestMenu") TestMenu(&root_);
   TestPage* saveLoad = menu->add(51, -1);
