@@ -74,14 +74,15 @@ ActorSimpleModel::~ActorSimpleModel() {
   for (std::int32_t i = 0; i < kSlotCount; ++i) {
     destroyParts(i);
     modelPattern& s = slots_[i];
+    // The pool's files unregister their motions from the model: before it.
+    delete s.sight;
+    delete s.motionPool;
+    delete s.eventEfModel;
     if (s.model) {
       if (HitHelper* helper = HitHelper::getInstance()) helper->removeModel(s.model);
       s.physics.unload();
       ovn::memory::destroyTagged(s.model);
     }
-    delete s.sight;
-    delete s.motionPool;
-    delete s.eventEfModel;
     for (std::uint32_t handle : s.subResources) SubResourceLoader::release(handle);
   }
   modelCount_ = 0;
