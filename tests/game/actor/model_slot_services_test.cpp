@@ -194,8 +194,8 @@ protected:
   void SetUp() override {
     SlotServicesTest::SetUp();
     actor_ = makeReady("sight.msr");
-    // The test motions carry no root scale: the model keeps its own.
-    actor_->removeActorFlags(ActorSimpleModel::kRootScale);
+    // A body motion, which also starts the root motion over.
+    actor_->getModel(-1)->playMotion(0, kMot0001, 1.0f, 0.0f, -1.0f, true, true);
     actor_->createSightControl(-1);
     actor_->setSightJoint(ovn::crc32String("Spine0"), 0.0f, 0.0f, 0.0f);
     sight_ = actor_->getSightControl(-1);
