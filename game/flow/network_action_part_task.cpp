@@ -9,6 +9,7 @@
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
+#include "engine/core/wide_string.h"
 #include "engine/online/matching.h"
 #include "engine/text/text_database_system.h"
 #include "game/database/difficulty_db.h"
@@ -128,9 +129,7 @@ void titleText(std::int32_t index, char16_t (&out)[MultiResultRecord::kNameLengt
   if (key == 0 || !texts) return;
   ovn::SimpleStringWide text;
   texts->getRawString(key, text);
-  const std::uint64_t length = std::min<std::uint64_t>(text.length(), MultiResultRecord::kNameLength - 1);
-  if (length > 0) std::memcpy(out, text.c_str(), length * sizeof(char16_t));
-  out[length] = u'\0';
+  ovn::wcsncpyTruncWrapper(out, MultiResultRecord::kNameLength, text.c_str(), text.length());
 }
 
 std::int32_t placePoints(std::int32_t humanCount, std::int32_t place, std::int32_t category) {

@@ -7,6 +7,7 @@
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/message_system.h"
 #include "engine/core/memory.h"
+#include "engine/core/wide_string.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/font.h"
 
@@ -101,8 +102,8 @@ void TeamInformation::drawLocalCountdown(std::int32_t team, std::int32_t member,
   if (!render || !render->worldToScreen(screen, point.position, false, -1)) return;
   char text[24];
   countdownText(members_[member].value, text);
-  char16_t wide[24] = {};
-  for (std::size_t i = 0; i + 1 < sizeof wide / sizeof wide[0] && text[i] != '\0'; ++i) wide[i] = text[i];
+  char16_t wide[24];
+  ovn::mbstowcsWrapper(wide, text, sizeof wide / sizeof wide[0]);
   // White text with an eight-way outline in translucent black.
   ovn::Font::drawTextW(screen.x, screen.y, 10000.0f, 16.0f, 16.0f, wide, 0xFFFFFFFFu, 0, 0, 0.0f, 3, 2.0f, 2.0f,
                        0x50000000u);
