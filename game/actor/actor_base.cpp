@@ -277,6 +277,16 @@ bool ActorBase::changeState(std::uint32_t id, bool force, std::int32_t argument)
   return true;
 }
 
+void ActorBase::startFall() {
+  constexpr std::uint32_t kStateFall = 35;
+  // States that carry the actor through the air themselves, or hold it.
+  constexpr std::uint32_t kKeep[] = {6, 8, 9, 13, 15, 18, 25, 26, 27, 30, 31, 35, 40, 45, 46, 47, 48, 50, 51};
+  for (std::uint32_t id : kKeep) {
+    if (currentStateId_ == id) return;
+  }
+  changeState(kStateFall, false, 0);
+}
+
 // ---- Set-up and the frame ---------------------------------------------------------------
 
 bool ActorBase::query() {

@@ -117,7 +117,9 @@ public:
 
   // Bits of the flags word that several classes share.
   enum ActorFlag : std::uint32_t {
-    kActorOnGround = 0x1,
+    // Set by jumps and launching damage states, cleared when the move
+    // collision or a landing state puts the actor on the ground.
+    kActorAirborne = 0x1,
     kActorInvincible = 0x10,
     kActorDefeated = 0x40,
     kActorActive = 0x80,
@@ -356,8 +358,8 @@ public:
   virtual bool onHitCheck(const DamageInfo& /*damage*/, HitResult& /*result*/) { return true; }
   virtual bool onImpact(const DamageInfo& /*damage*/, HitResult& /*result*/) { return true; }
   virtual bool reserved23() { return true; }
-  // The move collision landed.
-  virtual void hook24() {}
+  // The move collision landed the actor.
+  virtual void onLanded() {}
   virtual void reserved25() {}
   virtual bool onActorEvent(std::int32_t /*event*/) { return true; }
   virtual void onMotionCommandStart(std::uint32_t /*listId*/) {}
@@ -431,7 +433,7 @@ public:
   virtual std::int32_t getId68() const { return -1; }
   virtual void setArmorLevel(std::int32_t /*level*/) {}
   virtual std::int32_t getArmorLevel() const { return 0; }
-  virtual bool isOnGround() const { return (flags_ & kActorOnGround) != 0; }
+  virtual bool isOnGround() const { return (flags_ & kActorAirborne) == 0; }
   virtual bool isBoss() const { return false; }
   virtual bool isNamedUnit() const { return false; }
   virtual void hook74() {}
@@ -497,6 +499,15 @@ public:
   // (0, 0, 1) turned by rotation (w 0).
   ovn::math::Vector4 getForward() const override;
   virtual float getGravity() const { return kDefaultGravity; }
+  // An NPC's light flag (a lighter move body); false for other classes.
+  virtual bool isLightNpc() const { return false; }
+  // Whether the move collision may start the fall of an enemy whose
+  // ground is gone.
+  virtual bool isFallStateBlocked() const { return false; }
+  // The fall when the ground is gone: state 35, unless the current state
+  // is one that moves the actor through the air itself (a damage, event,
+  // fall or iron-maiden state ...).
+  void startFall();
   virtual void resetActionFlags() {}
   virtual std::int32_t getValue122() const { return -1; }
   virtual ovn::math::Vector4 getOffsetVector() const { return {}; }

@@ -125,7 +125,7 @@ ActorBase* searchPass(ActorManager& manager, std::int32_t category, const Search
     if (actor->getTeam() == p.team) continue;
     if ((actor->getClassBits() & ActorBase::kClassEnemy) && !(actor->getFlags3() & kEnemyTargetable)) continue;
     if (!(flags & ActorBase::kActorControllable) || !(flags & ActorBase::kActorActive) || (flags & kExcluded)) continue;
-    const bool onGround = (flags & ActorBase::kActorOnGround) != 0;
+    const bool onGround = (flags & ActorBase::kActorAirborne) == 0;
     if (onGround ? !(p.groundFilter & 2) : !(p.groundFilter & 1)) continue;
     if (p.mark && (flags & kMarked)) continue;
     const Vector4 d = horizontal(actor->getPosition() - p.origin);

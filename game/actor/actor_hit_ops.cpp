@@ -98,6 +98,20 @@ public:
   bool onImpact(ActorBase& a, const DamageInfo& damage, HitResult& result) const override {
     return a.onImpact(damage, result);
   }
+  std::int32_t typeCode(const ActorBase& a) const override { return a.getType(); }
+  bool isLightNpc(const ActorBase& a) const override { return a.isLightNpc(); }
+  float gravity(const ActorBase& a) const override { return a.getGravity(); }
+  std::uint32_t taskFlags(const ActorBase& a) const override { return a.flags(); }
+  void setAirborne(ActorBase& a, bool on) const override {
+    if (on) {
+      a.addActorFlags(ActorBase::kActorAirborne);
+    } else {
+      a.removeActorFlags(ActorBase::kActorAirborne);
+    }
+  }
+  void onLanded(ActorBase& a) const override { a.onLanded(); }
+  bool isFallStateBlocked(const ActorBase& a) const override { return a.isFallStateBlocked(); }
+  void startFall(ActorBase& a) const override { a.ActorBase::startFall(); }
 };
 
 const ActorHitOps kOps;

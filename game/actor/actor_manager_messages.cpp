@@ -396,7 +396,7 @@ void ActorManager::startSpecialAttack(std::uint32_t) {
 
 namespace {
 
-CharaMoveCollisionNormal* moveCollisionOf(ActorBase* actor) {
+CharaMoveCollision* moveCollisionOf(ActorBase* actor) {
   auto* model = dynamic_cast<ActorSimpleModel*>(actor);
   return model ? model->getMoveCollision() : nullptr;
 }
@@ -458,9 +458,9 @@ void ActorManager::appearHeroInArea(const messageData& m) {
   hero->warpTo(position);
   hero->changeController(isMasterCharaId(hero->getCharaId()) ? 16 : 2);
   hero->addFlags2(0x1000000);
-  if (CharaMoveCollisionNormal* body = moveCollisionOf(hero)) {
+  if (CharaMoveCollision* body = moveCollisionOf(hero)) {
     hero->setCollisionEnabled(true);
-    body->setEnabled(true);
+    body->setActive(true);
   }
   hero->removeFlags3(0x20000000);
   hero->removeActorFlags(0x44);
@@ -495,7 +495,7 @@ void ActorManager::swapHeroes(const messageData& m) {
   old->setActive(false);
   old->setArea(-1, 0);
   old->setCollisionEnabled(false);
-  if (CharaMoveCollisionNormal* body = moveCollisionOf(old)) body->setEnabled(false);
+  if (CharaMoveCollision* body = moveCollisionOf(old)) body->setActive(false);
 
   next->resume();
   next->setActive(true);
@@ -503,7 +503,7 @@ void ActorManager::swapHeroes(const messageData& m) {
   next->warpTo(position);
   next->setRotation(rotation);
   next->setCollisionEnabled(true);
-  if (CharaMoveCollisionNormal* body = moveCollisionOf(next)) body->setEnabled(true);
+  if (CharaMoveCollision* body = moveCollisionOf(next)) body->setActive(true);
   next->resetToIdle(false);
   next->removeActorFlags(ActorBase::kActorDefeated);
   if (CharaStatus* status = next->getStatus(); status && oldStatus) {

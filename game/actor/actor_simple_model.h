@@ -54,7 +54,7 @@
 namespace vask {
 
 class ActorMotionPool;
-class CharaMoveCollisionNormal;
+class CharaMoveCollision;
 class CharaSightControl;
 class EventEfModel;
 struct PoolMotionList;
@@ -516,8 +516,11 @@ public:
 
   // ---- Own virtual operations ------------------------------------------------------------------
   // The capsule that moves the actor through the world; null unless the
-  // class builds one.
-  virtual CharaMoveCollisionNormal* getMoveCollision() const { return nullptr; }
+  // class builds one. While it exists and is active, the model update hands
+  // it the frame's new position and the post-update takes the position it
+  // resolved (walls, ground, falls); isOnGround asks it.
+  virtual CharaMoveCollision* getMoveCollision() const { return nullptr; }
+  bool isOnGround() const override;
   // The motion-command runtime's postStep, when the actor has a runtime
   // (from animate, in the actor manager's animation pass).
   virtual void updateMotionCommand(float dt) {

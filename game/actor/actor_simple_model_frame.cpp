@@ -10,6 +10,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_simple_model.h"
 #include "game/actor/model_fade_component.h"
+#include "game/chara/damage/chara_collision.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/resource/animated_model.h"
@@ -65,7 +66,7 @@ void ActorSimpleModel::updateTimeScale(float dt) {
 
 void ActorSimpleModel::update(float dt) {
   const float scaled = dt * timeScale_;
-  if (areaId_ != -1 && (!(flags_ & kActorOnGround) || rememberedArea_ == -1)) rememberedArea_ = areaId_;
+  if (areaId_ != -1 && (!(flags_ & kActorAirborne) || rememberedArea_ == -1)) rememberedArea_ = areaId_;
   ActorBase::update(scaled);
   updateModelEffects(scaled);
   stepScaleBlend(scaled);
@@ -172,7 +173,13 @@ void ActorSimpleModel::updateModel(float dt) {
     motionCommand_->checkLandCancel(scaled, landingPoint);
   }
   rotation_ = ovn::math::add(angles, rootDeltaRotation_);
-  position_ = ovn::math::add(position, delta);
+  CharaMoveCollision* body = getMoveCollision();
+  if (body && body->isActive() && collisionMoves_) {
+    // The body carries the actor there; postUpdate takes where it ended.
+    body->update(scaled, scaled, ovn::math::add(position, delta));
+  } else {
+    position_ = ovn::math::add(position, delta);
+  }
   if (physics) {
     modelPattern& s = slots_[currentSlot_];
     applyModelTransform(-1);
@@ -209,7 +216,14 @@ void ActorSimpleModel::applyModelTransform(std::int32_t slot) {
 
 // ---- Post-execute and draw ------------------------------------------------------------------
 
+bool ActorSimpleModel::isOnGround() const {
+  const CharaMoveCollision* body = getMoveCollision();
+  return body && body->isActive() ? body->isOnGround() : ActorBase::isOnGround();
+}
+
 void ActorSimpleModel::postUpdate(float dt) {
+  const CharaMoveCollision* body = getMoveCollision();
+  if (body && body->isActive() && getControllerKind() != CON_NETWORK) position_ = *body->getResolvedPosition();
   hook161();
   if (AnimatedModel* model = getModel(-1)) {
     lastMotionFrame_ = model->getMotionFrame(0);
@@ -378,7 +392,7 @@ void ActorSimpleModel::setTint(std::int32_t variant, const Vector4& colour, cons
 // ---- Ground -------------------------------------------------------------------------------------
 
 bool ActorSimpleModel::probeGroundBelow(Vector4& out, bool onlyWhenFalling) {
-  if (onlyWhenFalling && !(flags_ & kActorOnGround)) return true;
+  if (onlyWhenFalling && !(flags_ & kActorAirborne)) return true;
   const Vector4 end{position_.x, position_.y - kProbeDrop, position_.z, 0.0f};
   const Vector4 d = ovn::math::clearW(ovn::math::subtract(end, previousPosition_));
   Vector4 direction = kDown;

@@ -66,7 +66,7 @@ public:
       : ActorBase(parent, "FIGHTER", category) {
     team_ = team;
     position_ = position;
-    flags_ |= kActorActive | kActorControllable | kActorOnGround;
+    flags_ |= kActorActive | kActorControllable;
     if (category == kCategoryEnemy) {
       classBits_ |= kClassEnemy;
       flags3_ |= 0x80000;

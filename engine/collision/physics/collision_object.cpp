@@ -264,10 +264,17 @@ void CollisionObjectKinematic::moveTo(const Vector4& target, float dt) {
   if (!(step > 0.0f) || !body) return;
   const btVector3 velocity = (toBullet(target) - body->getWorldTransform().getOrigin()) / step;
   action_->velocity_ = Vector4{velocity.x(), velocity.y(), velocity.z(), 0.0f};
+  // Bullet runs actions after it integrates: the body must carry the
+  // velocity already, or it would reach the target one step late.
+  body->setLinearVelocity(velocity);
   body->activate(true);
 }
 
-void CollisionObjectKinematic::stopLinear() { action_->velocity_ = Vector4{}; }
+void CollisionObjectKinematic::stopLinear() {
+  action_->velocity_ = Vector4{};
+  // Nor may the last step's velocity carry the body on by itself.
+  if (btRigidBody* body = rigidBody()) body->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+}
 
 void CollisionObjectKinematic::callPostStep() {
   if (postStepCallback_) postStepCallback_(callbackUserData_);

@@ -148,8 +148,10 @@ public:
   CollisionObjectKinematic(CollisionShapeBase* shape, const CollisionFilter& filter, void* owner, float mass);
   ~CollisionObjectKinematic() override;
 
+  // The body's velocity (and the action's) becomes the one that reaches
+  // target within the next step.
   void moveTo(const ovn::math::Vector4& target, float dt) override;
-  // The wanted velocity becomes 0.
+  // The wanted velocity and the body's become 0.
   void stopLinear() override;
 
   // The post-step callback with callbackUserData_; nothing when none.

@@ -2,17 +2,13 @@
 
 #include <cmath>
 
+#include "engine/collision/physics/collision_manager.h"
+#include "engine/collision/physics/collision_object.h"
+#include "engine/collision/physics/collision_shape.h"
 #include "engine/core/memory.h"
+#include "game/chara/damage/hit_actor_ops.h"
 
 namespace vask {
-
-void* CharaCollisionBase::operator new(std::size_t size, const char* tag) {
-  return ovn::memory::allocateOrDie(size, 16, tag, nullptr);
-}
-
-void CharaCollisionBase::operator delete(void* block) { ovn::memory::release(block); }
-
-void CharaCollisionBase::operator delete(void* block, const char*) { ovn::memory::release(block); }
 
 float moveBodyMass(const MoveBodyOwner& owner) {
   constexpr std::uint32_t kHero = 0x1;
@@ -60,6 +56,222 @@ ovn::math::Vector4 moveBodyWallStop(const ovn::math::Vector4& from, const ovn::m
   wallNormal = n;
   return ovn::math::Vector4{from.x + dx * fraction - n.x * kHair, from.y + dy * fraction - n.y * kHair,
                             from.z + dz * fraction - n.z * kHair, 0.0f};
+}
+
+// ---- Move collisions ------------------------------------------------------------------------------
+
+namespace {
+
+namespace math = ovn::math;
+
+constexpr std::uint32_t kStageGroups = 0x1 | 0x2;
+constexpr std::uint32_t kOwnerActive = 0x80;
+constexpr std::uint32_t kClassEnemy = 0x2;
+// The owner task's flag word: active, and not paused.
+constexpr std::uint32_t kTaskActive = 0x2;
+constexpr std::uint32_t kTaskPaused = 0x1;
+constexpr float kProbeLift = 0.5f;
+constexpr float kProbeDepth = 2.5f;
+constexpr float kWallSweepScale = 0.9f;
+
+math::Vector4 raised(const math::Vector4& v, float dy) { return math::Vector4{v.x, v.y + dy, v.z, 0.0f}; }
+
+// The post-step call of the collision manager.
+void groundStepCallback(void* userData) {
+  auto* collision = static_cast<CharaMoveCollisionNormal*>(userData);
+  const HitActorOps* ops = HitActorOps::get();
+  ActorBase* owner = collision->owner();
+  if (!ops || !owner) return;
+  const std::uint32_t task = ops->taskFlags(*owner);
+  if ((task & kTaskActive) && !(task & kTaskPaused)) collision->groundStep();
+}
+
+}  // namespace
+
+void* CharaMoveCollision::operator new(std::size_t size, const char* tag) {
+  return ovn::memory::allocateOrDie(size, 16, tag, nullptr);
+}
+
+void CharaMoveCollision::operator delete(void* block) { ovn::memory::release(block); }
+
+void CharaMoveCollision::operator delete(void* block, const char*) { ovn::memory::release(block); }
+
+CharaMoveCollisionNormal::CharaMoveCollisionNormal(ActorBase* owner, const CollisionDesc& desc)
+    : CharaMoveCollision(owner, nullptr),
+      ownerRef_(desc.ownerRef),
+      radius_(desc.radius),
+      height_(desc.height),
+      probeRadius_(desc.probeRadius),
+      offset_(desc.offset),
+      startOffset_(desc.offset) {
+  const HitActorOps* ops = HitActorOps::get();
+  MoveBodyOwner body;
+  if (owner && ops) {
+    feet_ = ops->position(*owner);
+    body = MoveBodyOwner{ops->flagWord(*owner, 0), ops->kindId(*owner), ops->flagWord(*owner, 1),
+                         ops->typeCode(*owner), ops->isLightNpc(*owner)};
+  }
+  feet_.w = 0.0f;
+  prevFeet_ = feet_;
+  const char* tag = "CharaMoveCollisionNormal::CharaMoveCollisionNormal";
+  shape_ = new (tag) jux::CollisionShapeCapsule(radius_, moveBodyCylinderHeight(radius_, height_));
+  const jux::CollisionFilter filter{static_cast<std::uint32_t>(desc.filterGroup),
+                                    static_cast<std::uint32_t>(desc.filterMask),
+                                    static_cast<std::uint32_t>(desc.attribute)};
+  object_ = new (tag) jux::CollisionObjectKinematic(shape_, filter, ownerRef_, moveBodyMass(body));
+  object_->postStepCallback_ = groundStepCallback;
+  object_->callbackUserData_ = this;
+  object_->setPosition(raised(feet_, centreHeight()));
+  object_->setDeferred(true);
+  registerCollisionObject(object_);
+}
+
+CharaMoveCollisionNormal::~CharaMoveCollisionNormal() {
+  // The manager may step again before its safe point: no call back into
+  // this collision.
+  object_->postStepCallback_ = nullptr;
+  object_->callbackUserData_ = nullptr;
+  retireCollisionObject(object_);
+}
+
+void CharaMoveCollisionNormal::setActive(bool on) { object_->setActive(on); }
+
+bool CharaMoveCollisionNormal::isActive() const {
+  return object_->deferred_ ? object_->pendingEnabled_ : object_->enabled_;
+}
+
+void CharaMoveCollisionNormal::setMask(std::uint32_t mask) { object_->mask_ = mask; }
+
+math::Vector4 CharaMoveCollisionNormal::bodyFeet() const {
+  math::Vector4 at;
+  object_->getPosition(at);
+  return raised(at, -centreHeight());
+}
+
+void CharaMoveCollisionNormal::setAirTime(float value, float /*speed*/) {
+  airTime_ = value;
+  if (value <= 0.0f) fall_.stop();
+}
+
+void CharaMoveCollisionNormal::warp(const math::Vector4& position, bool /*withHeight*/) {
+  feet_ = position;
+  feet_.w = 0.0f;
+  prevFeet_ = feet_;
+  object_->setPosition(raised(feet_, centreHeight()));
+  stopFall();
+}
+
+void CharaMoveCollisionNormal::update(float moveTime, float dt, const math::Vector4& targetFeet) {
+  if (isActive() && !jux::CollisionManager::instance_) {
+    // Without a physics world nothing stops the body: it stands at the
+    // target at once.
+    warp(targetFeet, true);
+  } else if (isActive()) {
+    prevFeet_ = bodyFeet();
+    math::Vector4 target = raised(targetFeet, centreHeight());
+    const HitActorOps* ops = HitActorOps::get();
+    const float gravity = owner_ && ops ? ops->gravity(*owner_) : 0.0f;
+    if (gravityOn_ && !onGround_ && gravity > 0.0f && !fallLock_) target.y = fall_.step(target.y, dt, gravity);
+    object_->moveTo(target, moveTime);
+  }
+  lastDt_ = dt;
+}
+
+void CharaMoveCollisionNormal::setOwnerAirborne(bool on) {
+  const HitActorOps* ops = HitActorOps::get();
+  if (owner_ && ops) ops->setAirborne(*owner_, on);
+}
+
+bool CharaMoveCollisionNormal::sweepMove() {
+  jux::CollisionManager* manager = jux::CollisionManager::instance_;
+  if (!manager) return false;
+  math::Vector4 current;
+  object_->getPosition(current);
+  const math::Vector4 from = raised(prevFeet_, centreHeight());
+  bool hit = false;
+  const HitActorOps* ops = HitActorOps::get();
+  const bool enemy = owner_ && ops && (ops->flagWord(*owner_, 0) & kClassEnemy);
+  if (enemy && moveBodyBarelyMoved(from, current, radius_)) {
+    // An enemy that barely moved: only a stage object it already touches
+    // counts as a wall.
+    const jux::CollisionHitList& touching = object_->hits_;
+    for (std::uint32_t i = 0; i < touching.count(); ++i) {
+      const jux::CollisionHit& contact = touching.at(i);
+      if (contact.object && (contact.object->group_ & kStageGroups)) {
+        wallNormal_ = contact.normal;
+        hit = true;
+        break;
+      }
+    }
+    if (!hit) return false;
+  }
+  jux::CollisionHitList found;
+  if (!manager->sweepSphereNearest(from, current, kStageGroups, kWallSweepScale * radius_, nullptr, &found) ||
+      found.count() == 0) {
+    return hit;
+  }
+  const jux::CollisionHit& wall = found.at(0);
+  current = moveBodyWallStop(from, current, wall.fraction, wall.position, wall.normal, radius_, wallNormal_);
+  object_->setPosition(current);
+  return true;
+}
+
+void CharaMoveCollisionNormal::groundStep() {
+  if (!object_->enabled_ || !(object_->mask_ & kStageGroups)) return;
+  if (fallLock_) {
+    feet_ = bodyFeet();
+    wallHit_ = 0;
+    setOwnerAirborne(false);
+    onGround_ = 1;
+    return;
+  }
+  wallHit_ = sweepMove() ? 1 : 0;
+
+  const HitActorOps* ops = HitActorOps::get();
+  const std::uint32_t ownerFlags = owner_ && ops ? ops->flagWord(*owner_, 1) : 0u;
+  const math::Vector4 feet = bodyFeet();
+  jux::CollisionHitList ground;
+  bool found = false;
+  jux::CollisionManager* manager = jux::CollisionManager::instance_;
+  if (manager && (gravityOn_ || snapOn_)) {
+    const math::Vector4 top = raised(feet, kProbeLift);
+    found = manager->sweepSphereNearest(top, raised(top, -kProbeDepth), kStageGroups, probeRadius_, ownerRef_,
+                                        &ground) &&
+            ground.count() > 0;
+  }
+  if (found) {
+    const jux::CollisionHit& h = ground.at(0);
+    const float drop = prevFeet_.y - feet.y;
+    const float gap = feet.y - h.position.y;
+    if (moveBodyLands(gap, drop, onGround_ != 0, ownerFlags)) {
+      math::Vector4 at;
+      object_->getPosition(at);
+      feet_ = math::Vector4{at.x, h.position.y, at.z, 0.0f};
+      object_->setPosition(math::Vector4{at.x, h.position.y + centreHeight(), at.z, 0.0f});
+      if (!onGround_) {
+        if (owner_ && ops) ops->onLanded(*owner_);
+        stopFall();
+      }
+      setOwnerAirborne(false);
+      onGround_ = 1;
+      airTime_ = 0.0f;
+      groundNormal_ = h.normal;
+      groundAttr_ = h.object ? static_cast<std::int32_t>(h.object->attributes_) : 0;
+      return;
+    }
+  }
+  if (!(ownerFlags & kOwnerActive)) return;
+  setOwnerAirborne(true);
+  feet_ = feet;
+  if (!onGround_) {
+    const std::int32_t kind = ops->actionMode(*owner_);
+    if (kind == 2 || kind == 3 || kind == 4 || kind == 10) airTime_ += lastDt_;
+  }
+  onGround_ = 0;
+  groundAttr_ = 0;
+  if ((ops->flagWord(*owner_, 0) & kClassEnemy) && !ops->isFallStateBlocked(*owner_) && airTime_ > 0.0f) {
+    ops->startFall(*owner_);
+  }
 }
 
 }  // namespace vask

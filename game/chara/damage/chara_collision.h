@@ -1,67 +1,46 @@
 #pragma once
-// The collisions a character body carries: the move collision (it keeps the
-// character on the ground and out of walls), described by CharaCollisionDesc
-// and held by its owner through a copy of its self handle, and the damage
-// collisions (the volumes attacks hit, chara_damage_collision.h).
+// Move collisions: the body with which a character stands, walks, falls and
+// bumps into walls and other characters (the damage collisions, the volumes
+// attacks hit, are in chara_damage_collision.h).
 //
-// Least form of the move collision: the description and the switches and
-// values the characters set and read (enabled, ground contact, airborne,
-// fall value, position); its tests against the stage come with the move
-// collisions.
+// CharaMoveCollisionNormal is one kinematic capsule in the physics world.
+// Every frame its owner asks it to move to a new position (update: the fall
+// is added and the body is given the velocity that reaches the target); the
+// physics step carries the body there, pushing lighter bodies; after the
+// step the collision manager calls back into groundStep, which stops the
+// body at walls, finds the ground under it, lands the character or lets it
+// fall, and leaves the resulting feet position for the owner to take
+// (getResolvedPosition).
 //
-// Threads: the owner's (the task tree's).
+// The owner's values come through HitActorOps (this library sits below the
+// actors). Bit 0x1 of the owner's flags word is the airborne bit: the move
+// collision clears it when it lands the character and sets it when the
+// ground is gone; onGround_ and that bit are the two halves of the landed
+// state.
+//
+// Destruction hands the object and its shape to the collision manager,
+// which deletes them at its next safe point, so a step in flight never
+// calls back into a freed move collision.
+//
+// Threads: the task tree's thread (update in the owner's update, groundStep
+// from inside the collision manager's step, before the owner reads the
+// feet).
 
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/shared_block.h"
 #include "engine/core/vector_math.h"
 #include "game/chara/damage/chara_damage_collision.h"
 
+namespace jux {
+class CollisionObjectKinematic;
+class CollisionShapeCapsule;
+}  // namespace jux
+
 namespace vask {
 
-struct CharaCollisionDesc {
-  // The move collision's collision group and the groups it collides with;
-  // the damage collision's camp mask (mask) and flags (group).
-  std::uint32_t group = 0;
-  std::uint32_t mask = 0;
-  ovn::WeakHandle owner;
-  float offsetA = 0.0f;
-  float offsetB = 0.0f;
-  float radius = 0.0f;
-  float height = 0.0f;
-  float margin = 0.0f;
-};
-
-class CharaCollisionBase {
-public:
-  explicit CharaCollisionBase(const CharaCollisionDesc& desc) : desc_(desc) {}
-  virtual ~CharaCollisionBase() = default;
-  CharaCollisionBase(const CharaCollisionBase&) = delete;
-  CharaCollisionBase& operator=(const CharaCollisionBase&) = delete;
-
-  // Tagged allocation ("moveCollision", "damageCollision"), heap 0.
-  static void* operator new(std::size_t size, const char* tag);
-  static void operator delete(void* block);
-  static void operator delete(void* block, const char* tag);
-
-  const CharaCollisionDesc& desc() const { return desc_; }
-  void setEnabled(bool on) { enabled_ = on; }
-  bool isEnabled() const { return enabled_; }
-  // Moves the volume to position; teleported: not swept from the old one.
-  void moveTo(const ovn::math::Vector4& position, bool teleported) {
-    position_ = position;
-    teleported_ = teleported;
-  }
-  const ovn::math::Vector4& getPosition() const { return position_; }
-  bool wasTeleported() const { return teleported_; }
-
-private:
-  CharaCollisionDesc desc_;
-  ovn::math::Vector4 position_;
-  bool enabled_ = true;
-  bool teleported_ = false;
-};
+class ActorBase;
+class AnimatedModel;
 
 // ---- Move body rules ----------------------------------------------------------------
 // The rules of the move collision's kinematic body that need no physics
@@ -118,11 +97,11 @@ struct MoveBodyFall {
 // Whether the ground under a move body lands it. gap: the feet's height
 // above the ground found; drop: how far the feet went down this frame
 // (negative while rising); ownerFlags: the owner's flags word, whose bit 0x1
-// the fight code reads as airborne and whose bit 0x2 keeps the wide
-// threshold. The threshold is 0.25, narrowed to 0.01 for a body already in
-// the air with its airborne bit set and bit 0x2 clear, so a falling
-// character is not pulled down from a height. An airborne character never
-// lands while rising, nor while the body still counts as on the ground.
+// is the airborne bit and whose bit 0x2 keeps the wide threshold. The
+// threshold is 0.25, narrowed to 0.01 for a body already in the air with
+// its airborne bit set and bit 0x2 clear, so a falling character is not
+// pulled down from a height. An airborne character never lands while
+// rising, nor while the body still counts as on the ground.
 bool moveBodyLands(float gap, float drop, bool onGround, std::uint32_t ownerFlags);
 
 // Whether an enemy's body moved so little this frame that its wall sweep
@@ -147,33 +126,139 @@ ovn::math::Vector4 moveBodyWallStop(const ovn::math::Vector4& from, const ovn::m
                                     const ovn::math::Vector4& hitNormal, float radius,
                                     ovn::math::Vector4& wallNormal);
 
-class CharaMoveCollisionNormal final : public CharaCollisionBase {
+// ---- Move collisions ------------------------------------------------------------------
+
+class CharaMoveCollision {
 public:
-  explicit CharaMoveCollisionNormal(const CharaCollisionDesc& desc) : CharaCollisionBase(desc) {}
+  CharaMoveCollision(ActorBase* owner, AnimatedModel* model) : owner_(owner), model_(model) {}
+  virtual ~CharaMoveCollision() = default;
+  CharaMoveCollision(const CharaMoveCollision&) = delete;
+  CharaMoveCollision& operator=(const CharaMoveCollision&) = delete;
 
-  // Ground contact: while it is off the body does not snap to the ground
-  // (a rising jump).
-  void setGroundContact(bool on) { groundContact_ = on; }
-  bool hasGroundContact() const { return groundContact_; }
-  void setAirborne(bool on) { airborne_ = on; }
-  bool isAirborne() const { return airborne_; }
-  // The body stands on the ground.
-  bool isOnGround() const { return groundContact_ && !airborne_; }
-  void clearVerticalMotion() { verticalSpeed_ = 0.0f; }
-  float getVerticalSpeed() const { return verticalSpeed_; }
-  void setFallValue(float value) { fallValue_ = value; }
-  float getFallValue() const { return fallValue_; }
-  // Starts the body's vertical motion over (a jump's apex, a scripted jump).
-  void restart() {
-    verticalSpeed_ = 0.0f;
-    fallValue_ = 0.0f;
-  }
+  // Tagged allocation (the owners use "moveCollision"), heap 0.
+  static void* operator new(std::size_t size, const char* tag);
+  static void operator delete(void* block);
+  static void operator delete(void* block, const char* tag);
 
-private:
-  bool groundContact_ = true;
-  bool airborne_ = false;
-  float verticalSpeed_ = 0.0f;
-  float fallValue_ = 0.0f;
+  // Moves the body towards targetFeet within moveTime (the fall added);
+  // dt is kept for the air time.
+  virtual void update(float moveTime, float dt, const ovn::math::Vector4& targetFeet) = 0;
+  // After the physics step: walls, ground, landing and falling.
+  virtual void groundStep() = 0;
+  // Switches the body (deferred: from the next physics step).
+  virtual void setActive(bool on) = 0;
+  virtual bool isActive() const = 0;
+  // While set, the character is held on the ground wherever it is.
+  virtual void setFallLock(bool /*on*/) {}
+  // The feet position the owner takes after the step.
+  virtual const ovn::math::Vector4* getResolvedPosition() const = 0;
+  virtual void setFeet(const ovn::math::Vector4& position) = 0;
+  // Feet and body at position at once, and the fall stopped.
+  virtual void warp(const ovn::math::Vector4& position, bool withHeight) = 0;
+  virtual void warpAll(const ovn::math::Vector4& position) = 0;
+  virtual void setGravityOn(bool on) = 0;
+  virtual bool isGravityOn() const = 0;
+  // The ground snap: with gravity off, the ground is still probed.
+  virtual void setSnapOn(bool on) = 0;
+  virtual bool isSnapOn() const = 0;
+  virtual bool isOnGround() const = 0;
+  // The air time; a value of 0 or less also stops the fall.
+  virtual void setAirTime(float value, float speed) = 0;
+  virtual void stopFall() = 0;
+  virtual float radiusOf(std::int32_t index) const = 0;
+  virtual float getRadius() const = 0;
+  virtual float getHeight() const = 0;
+  virtual void setGravityScale(float value) = 0;
+  virtual float velocity() const = 0;
+  virtual float accel() const = 0;
+  virtual float gravityScale() const = 0;
+  virtual bool hitWall() const = 0;
+  // Height of the body's centre above the feet.
+  virtual float centreHeight() const { return 0.0f; }
+  // The collision mask of the body.
+  virtual void setMask(std::uint32_t /*mask*/) {}
+
+  ActorBase* owner() const { return owner_; }
+  float lastDt() const { return lastDt_; }
+
+protected:
+  ActorBase* owner_;
+  AnimatedModel* model_;
+  float lastDt_ = 0.0f;
+};
+
+class CharaMoveCollisionNormal : public CharaMoveCollision {
+public:
+  // The description's owner record, radius, total height, probe radius,
+  // offset and filter words; the body starts at the owner's position.
+  CharaMoveCollisionNormal(ActorBase* owner, const CollisionDesc& desc);
+  ~CharaMoveCollisionNormal() override;
+
+  void update(float moveTime, float dt, const ovn::math::Vector4& targetFeet) override;
+  void groundStep() override;
+  void setActive(bool on) override;
+  bool isActive() const override;
+  void setFallLock(bool on) override { fallLock_ = on ? 1 : 0; }
+  const ovn::math::Vector4* getResolvedPosition() const override { return &feet_; }
+  void setFeet(const ovn::math::Vector4& position) override { feet_ = position; }
+  // The flag is not looked at: the body always stands centreHeight above.
+  void warp(const ovn::math::Vector4& position, bool withHeight) override;
+  void warpAll(const ovn::math::Vector4& position) override { warp(position, true); }
+  void setGravityOn(bool on) override { gravityOn_ = on ? 1 : 0; }
+  bool isGravityOn() const override { return gravityOn_ != 0; }
+  void setSnapOn(bool on) override { snapOn_ = on ? 1 : 0; }
+  bool isSnapOn() const override { return snapOn_ != 0; }
+  bool isOnGround() const override { return onGround_ != 0; }
+  void setAirTime(float value, float speed) override;
+  void stopFall() override { setAirTime(0.0f, 0.0f); }
+  float radiusOf(std::int32_t) const override { return radius_; }
+  float getRadius() const override { return radius_; }
+  float getHeight() const override { return height_; }
+  void setGravityScale(float value) override { fall_.gravityScale = value; }
+  float velocity() const override { return fall_.velocity; }
+  float accel() const override { return fall_.accel; }
+  float gravityScale() const override { return fall_.gravityScale; }
+  bool hitWall() const override { return wallHit_ != 0; }
+  float centreHeight() const override { return offset_.y + height_ * 0.5f; }
+  void setMask(std::uint32_t mask) override;
+
+  float airTime() const { return airTime_; }
+  float probeRadius() const { return probeRadius_; }
+  std::int32_t groundAttribute() const { return groundAttr_; }
+  const ovn::math::Vector4& groundNormal() const { return groundNormal_; }
+  const ovn::math::Vector4& wallNormal() const { return wallNormal_; }
+  const ovn::math::Vector4& previousFeet() const { return prevFeet_; }
+  jux::CollisionObjectKinematic* object() const { return object_; }
+  jux::CollisionShapeCapsule* shape() const { return shape_; }
+
+protected:
+  // The wall stop after the step; true when a wall was met.
+  bool sweepMove();
+  // The body's feet: its position lowered by centreHeight.
+  ovn::math::Vector4 bodyFeet() const;
+  // The owner lands or leaves the ground.
+  void setOwnerAirborne(bool on);
+
+  jux::CollisionObjectKinematic* object_ = nullptr;
+  jux::CollisionShapeCapsule* shape_ = nullptr;
+  CollisionOwnerRef* ownerRef_ = nullptr;
+  float radius_ = 0.0f;
+  float height_ = 0.0f;
+  float probeRadius_ = 0.0f;
+  ovn::math::Vector4 offset_;
+  ovn::math::Vector4 startOffset_;
+  ovn::math::Vector4 feet_;
+  ovn::math::Vector4 prevFeet_;
+  ovn::math::Vector4 groundNormal_{0.0f, 1.0f, 0.0f, 0.0f};
+  ovn::math::Vector4 wallNormal_;
+  std::uint8_t onGround_ = 0;
+  std::uint8_t wallHit_ = 0;
+  std::int32_t groundAttr_ = 0;
+  std::uint8_t gravityOn_ = 1;
+  std::uint8_t snapOn_ = 0;
+  float airTime_ = 0.0f;
+  MoveBodyFall fall_;
+  std::uint8_t fallLock_ = 0;
 };
 
 }  // namespace vask

@@ -41,9 +41,11 @@ math::Vector4 vectorAt(const ovn::JsonElement* object, const char* key) {
   return math::Vector4{numberAt(value, "x"), numberAt(value, "y"), numberAt(value, "z"), 0.0f};
 }
 
+}  // namespace
+
 // Takes the object out of the world; the manager deletes it with its shape
 // at its next safe point (at once without a manager).
-void retire(jux::CollisionObjectBase* object) {
+void retireCollisionObject(jux::CollisionObjectBase* object) {
   if (!object) return;
   object->ownsShape_ = true;
   jux::CollisionManager* manager = jux::CollisionManager::instance_;
@@ -58,11 +60,9 @@ void retire(jux::CollisionObjectBase* object) {
   object->destroyRequested_ = true;
 }
 
-void registerObject(jux::CollisionObjectBase* object) {
+void registerCollisionObject(jux::CollisionObjectBase* object) {
   if (jux::CollisionManager* manager = jux::CollisionManager::instance_) manager->addObject(object);
 }
-
-}  // namespace
 
 void* CharaDamageCollision::operator new(std::size_t size, const char* tag) {
   return ovn::memory::allocateOrDie(size, 16, tag, nullptr);
@@ -91,10 +91,10 @@ CharaDamageCollisionNormal::CharaDamageCollisionNormal(ActorBase* owner, const C
       jux::CollisionObjectPhantom(shape_, filter, ownerRef_);
   place(position_);
   object_->setDeferred(true);
-  registerObject(object_);
+  registerCollisionObject(object_);
 }
 
-CharaDamageCollisionNormal::~CharaDamageCollisionNormal() { retire(object_); }
+CharaDamageCollisionNormal::~CharaDamageCollisionNormal() { retireCollisionObject(object_); }
 
 void CharaDamageCollisionNormal::setActive(bool on) { object_->setActive(on); }
 
@@ -158,13 +158,13 @@ CharaDamageCollisionMulti::CharaDamageCollisionMulti(ActorBase* owner, AnimatedM
     std::snprintf(object->name_, sizeof(object->name_), "DamageCollisionMulti%c", static_cast<char>('0' + i));
     shapes_.push(shape);
     objects_.push(object);
-    registerObject(object);
+    registerCollisionObject(object);
     entry.shapeNameId = ovn::crc32String(object->name_);
   }
 }
 
 CharaDamageCollisionMulti::~CharaDamageCollisionMulti() {
-  for (jux::CollisionObjectPhantom* object : objects_) retire(object);
+  for (jux::CollisionObjectPhantom* object : objects_) retireCollisionObject(object);
 }
 
 void CharaDamageCollisionMulti::setActive(bool on) {

@@ -54,6 +54,14 @@ struct CollisionDesc {
   float probeRadius = 0.0f;
 };
 
+// Registers a character's collision object with the collision manager
+// (nothing without one).
+void registerCollisionObject(jux::CollisionObjectBase* object);
+// Takes a character's collision object out of the world; the manager
+// deletes it with its shape at its next safe point (at once when there is
+// no manager or the object was never listed).
+void retireCollisionObject(jux::CollisionObjectBase* object);
+
 class CharaDamageCollision {
 public:
   CharaDamageCollision(ActorBase* owner, AnimatedModel* model) : owner_(owner), model_(model) {}

@@ -91,6 +91,22 @@ public:
   virtual bool onHitCheck(ActorBase& actor, const DamageInfo& damage, HitResult& result) const = 0;
   virtual bool onImpact(ActorBase& actor, const DamageInfo& damage, HitResult& result) const = 0;
 
+  // ---- Move collisions --------------------------------------------------------------------
+  // The class's type code (getType: 19, 20 NPC ...) and an NPC's light flag.
+  virtual std::int32_t typeCode(const ActorBase& actor) const = 0;
+  virtual bool isLightNpc(const ActorBase& actor) const = 0;
+  // The downward pull of the actor's fall (9.80665 unless its class says).
+  virtual float gravity(const ActorBase& actor) const = 0;
+  // The actor's task flag word (0x2 active, 0x1 paused).
+  virtual std::uint32_t taskFlags(const ActorBase& actor) const = 0;
+  // Sets or clears the airborne bit (0x1) of the flags word.
+  virtual void setAirborne(ActorBase& actor, bool on) const = 0;
+  // The move collision landed the actor.
+  virtual void onLanded(ActorBase& actor) const = 0;
+  // An enemy whose ground is gone starts its fall unless its class blocks it.
+  virtual bool isFallStateBlocked(const ActorBase& actor) const = 0;
+  virtual void startFall(ActorBase& actor) const = 0;
+
 protected:
   ~HitActorOps() = default;
 };

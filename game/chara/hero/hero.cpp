@@ -129,6 +129,5 @@ bool Hero::isMaster() const { return isMasterCharaId(charaId_); }
 
 bool Hero::usesDimmedLook(const Hero*) { return false; }
 
-bool Hero::isOnGround() const { return moveCollision_ ? moveCollision_->isOnGround() : !isAirborne(); }
 
 }  // namespace vask

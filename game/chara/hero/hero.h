@@ -54,7 +54,7 @@ struct HeroMovementBlock;
 struct HeroComboEntry;
 struct HeroComboStep;
 class StateBase;
-class CharaMoveCollisionNormal;
+class CharaMoveCollision;
 class CharaDamageCollisionNormal;
 
 // The player hero's support holder (tag "SupportHero"): built so far, the
@@ -104,7 +104,6 @@ public:
   static constexpr std::uint32_t kSpawnCostumeChosen = 0x4000;
   static constexpr std::int32_t kTypeCode = 6;
   // Bits of flags.
-  static constexpr std::uint32_t kHeroAirborne = 0x1;
   static constexpr std::uint32_t kActorRising = 0x2;
   static constexpr std::uint32_t kActorSupport = 0x2000000;
   // Bits of flags2.
@@ -185,11 +184,9 @@ public:
   static bool usesDimmedLook(const Hero* hero);
 
   // ---- Ground --------------------------------------------------------------------------------
-  // flags bit 0x1: the hero is in the air (the hero's own sense of the bit).
-  bool isAirborne() const { return (flags_ & kHeroAirborne) != 0; }
+  // flags bit 0x1: the hero is in the air.
+  bool isAirborne() const { return (flags_ & kActorAirborne) != 0; }
   bool isRising() const { return (flags_ & kActorRising) != 0; }
-  // The move collision's ground contact; without one, not airborne.
-  bool isOnGround() const override;
 
   // ---- Movement (hero_move.cpp) ---------------------------------------------------------------
   // The update body (hero_setup.cpp): the major actor's body, the hit-flag
@@ -314,7 +311,7 @@ public:
   // The move and damage collisions for the current radius and height.
   void createCollisions();
   void destroyCollisions();
-  CharaMoveCollisionNormal* getMoveCollision() const override { return moveCollision_; }
+  CharaMoveCollision* getMoveCollision() const override { return moveCollision_; }
   CharaDamageCollisionNormal* getDamageCollision() const { return damageCollision_; }
   // The damage collision's camp mask of a camp: 128, 256, 512 for 0 to 2.
   static std::uint32_t campMask(std::int32_t camp);
@@ -712,7 +709,7 @@ private:
   std::uint8_t modelWithdrawMark_ = 0;
   std::int32_t modelChangeRetries_ = 0;
   ExtraMotionSet extraMotionSets_[2];
-  CharaMoveCollisionNormal* moveCollision_ = nullptr;
+  CharaMoveCollision* moveCollision_ = nullptr;
   CharaDamageCollisionNormal* damageCollision_ = nullptr;
 
   // Damage.

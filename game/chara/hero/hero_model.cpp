@@ -202,16 +202,15 @@ void Hero::createCollisions() {
   destroyCollisions();
   // A support hero collides only with the stage.
   const bool support = isSupportHero() || getControllerKind() == CON_SUPPORT_HERO;
-  CharaCollisionDesc move;
-  move.group = support ? 0u : 4u;
-  move.mask = support ? 3u : 15u;
-  move.owner = getSelfHandle();
-  move.offsetA = 0.0f;
-  move.offsetB = 0.25f;
+  CollisionDesc move;
+  move.filterGroup = support ? 0 : 4;
+  move.filterMask = support ? 3 : 15;
+  move.ownerRef = const_cast<CollisionOwnerRef*>(&getAttackOwner());
+  move.offset = ovn::math::Vector4{0.0f, 0.25f, 0.0f, 0.0f};
   move.radius = collisionRadius_;
   move.height = collisionHeight_;
-  move.margin = 0.001f;
-  moveCollision_ = new ("moveCollision") CharaMoveCollisionNormal(move);
+  move.probeRadius = 0.001f;
+  moveCollision_ = new ("moveCollision") CharaMoveCollisionNormal(this, move);
 
   // The damage capsule is in the damage group of the hero's camp.
   CollisionDesc damage;
@@ -224,12 +223,11 @@ void Hero::createCollisions() {
   damageCollision_ = new ("damageCollision") CharaDamageCollisionNormal(this, damage);
 
   if (isActorSuspended()) {
-    moveCollision_->setEnabled(false);
+    moveCollision_->setActive(false);
     damageCollision_->setActive(false);
   }
-  moveCollision_->moveTo(position_, true);
+  moveCollision_->warp(position_, true);
   damageCollision_->place(position_);
-  moveCollision_->setFallValue(0.0f);
   gravity_ = gravity();
 }
 

@@ -279,7 +279,7 @@ void Hero::endRise() {
 
 void Hero::startFall() {
   endRise();
-  if (moveCollision_) moveCollision_->setGroundContact(true);
+  if (moveCollision_) moveCollision_->setGravityOn(true);
   const HeroMovementBlock* block = movementBlock();
   startGravityBlend(block ? block->move9 : 9.8f, block ? block->move10 : 0.0f);
 }
@@ -325,11 +325,10 @@ void Hero::startJump(std::int32_t kind, bool fromGround, bool boosted) {
   flags3_ |= kMoveJumping;
   flags3_ &= ~kMoveFalling;
   if (moveCollision_) {
-    moveCollision_->clearVerticalMotion();
-    moveCollision_->setAirborne(true);
-    moveCollision_->setGroundContact(false);
+    moveCollision_->stopFall();
+    moveCollision_->setGravityOn(false);
   }
-  flags_ |= kActorRising;
+  flags_ |= kActorAirborne | kActorRising;
   horizontalSetUp(boosted);
 
   if (fromGround) {
@@ -356,12 +355,11 @@ void Hero::startScriptedJump(float gravity, float rate, float startTime, float s
   jumpGravity_ = gravity;
   jumpRate_ = rate;
   if (moveCollision_) {
-    moveCollision_->restart();
-    moveCollision_->setGroundContact(false);
-    moveCollision_->setAirborne(true);
+    moveCollision_->stopFall();
+    moveCollision_->setGravityOn(false);
   }
   flags3_ |= kMoveJumping;
-  flags_ |= kActorRising;
+  flags_ |= kActorAirborne | kActorRising;
   horizontalSetUp(false);
   jumpSpeed_ = speed;
   if (!airborne) jumpCount_ = 0;
@@ -407,8 +405,8 @@ void Hero::stepRise(float s) {
   if (speed < 0.0f) {
     endRise();
     if (moveCollision_) {
-      if (jumpGroundAtApex_) moveCollision_->setGroundContact(true);
-      moveCollision_->restart();
+      if (jumpGroundAtApex_) moveCollision_->setGravityOn(true);
+      moveCollision_->stopFall();
     }
     const HeroMovementBlock* block = movementBlock();
     startGravityBlend(block ? block->move9 : 9.8f, block ? block->move10 : 0.0f);
@@ -515,7 +513,7 @@ void Hero::endDamageMotion(std::uint32_t nextState) {
 void Hero::resetMotionFlags() {
   flags3_ &= ~(kMoveVelocity | kMoveDirect | kMoveJumping | kMoveAirControl | kMoveBoosted);
   flags3_ |= kMoveFalling;
-  flags_ &= ~(kHeroAirborne | kActorRising);
+  flags_ &= ~(kActorAirborne | kActorRising);
   flags2_ &= ~kMotionMoveRunning;
   velocity_ = Vector4{};
   pushActive_ = 0;
@@ -531,7 +529,15 @@ void Hero::onStateChanged() {
 void Hero::onTeleport(const Vector4& position, bool keepCollision) {
   // The model actor's warp also lets the model physics settle again.
   ActorSimpleModel::warpTo(position);
-  if (moveCollision_) moveCollision_->moveTo(position_, keepCollision);
+  if (moveCollision_) {
+    // A kept collision jumps with the hero; otherwise the body is carried
+    // to the new feet by the next steps.
+    if (keepCollision) {
+      moveCollision_->warp(position_, true);
+    } else {
+      moveCollision_->setFeet(position_);
+    }
+  }
   if (damageCollision_) damageCollision_->place(position_);
   if (keepCollision) publishTransform();
   moveDelta_ = Vector4{};

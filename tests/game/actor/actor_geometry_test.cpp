@@ -204,7 +204,7 @@ protected:
     RecordingActor* actor = makeReady(category, "FIGHTER");
     actor->setTeam(team);
     actor->setPosition(Vector4{x, 0, z, 0});
-    actor->addActorFlags(ActorBase::kActorControllable | ActorBase::kActorOnGround);
+    actor->addActorFlags(ActorBase::kActorControllable);
     if (category == ActorBase::kCategoryEnemy) {
       actor->setClassBits(ActorBase::kClassEnemy);
       actor->addFlags3(0x80000);

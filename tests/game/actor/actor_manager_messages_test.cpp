@@ -409,23 +409,23 @@ class BodyHero final : public ActorSimpleModel {
 public:
   BodyHero(ovn::TaskBase* parent, const char* name)
       : ActorSimpleModel(parent, name, kCategoryHero, 0, nullptr),
-        body(new ("moveCollision") CharaMoveCollisionNormal(CharaCollisionDesc{})) {
+        body(new ("moveCollision") CharaMoveCollisionNormal(this, CollisionDesc{})) {
     classBits_ |= kClassHero | kClassMajor;
   }
   void registerStates() override {}
-  CharaMoveCollisionNormal* getMoveCollision() const override { return body.get(); }
+  CharaMoveCollision* getMoveCollision() const override { return body.get(); }
   std::unique_ptr<CharaMoveCollisionNormal> body;
 };
 
 TEST_F(ActorMessagesTest, AHeroSwapMovesTheBodyOverToTheNewHero) {
   auto* old = new ("BodyHero") BodyHero(root_, "OLD");
   auto* next = new ("BodyHero") BodyHero(root_, "NEXT");
-  next->body->setEnabled(false);
+  next->body->setActive(false);
   old->setArea(3, 1);
   old->setPosition(Vector4{1, 2, 3, 0});
   send(180013, payload({static_cast<std::int32_t>(old->getNameHash()), static_cast<std::int32_t>(next->getNameHash())}));
-  EXPECT_FALSE(old->body->isEnabled());
-  EXPECT_TRUE(next->body->isEnabled());
+  EXPECT_FALSE(old->body->isActive());
+  EXPECT_TRUE(next->body->isActive());
   EXPECT_EQ(next->getAreaId(), 3);
   EXPECT_EQ(old->getAreaId(), -1);
   EXPECT_EQ(seen(180014).size(), 1u);

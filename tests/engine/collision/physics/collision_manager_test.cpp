@@ -461,8 +461,12 @@ TEST_F(CollisionManagerTest, KinematicObjectsMoveToTheirTargetOnceWithoutGravity
   manager_->step(0.1f);
   EXPECT_EQ(mover->action_->velocity_.y, 0.0f);
   EXPECT_EQ(calls, 1);
-
+  // There within the step, and nothing carries it on.
   Vector4 position;
+  mover->getPosition(position);
+  EXPECT_NEAR(position.y, 2.0f, 1e-4f);
+  EXPECT_EQ(mover->rigidBody()->getLinearVelocity().length2(), 0.0f);
+
   for (int frame = 0; frame < 3; ++frame) {
     manager_->step(1.0f / 30.0f);
     mover->getPosition(position);

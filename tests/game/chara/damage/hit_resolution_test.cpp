@@ -212,6 +212,14 @@ public:
   void onDamage(ActorBase& a, const HitInfo& h, HitResult& r) const override { base_.onDamage(a, h, r); }
   bool onHitCheck(ActorBase& a, const DamageInfo& d, HitResult& r) const override { return base_.onHitCheck(a, d, r); }
   bool onImpact(ActorBase& a, const DamageInfo& d, HitResult& r) const override { return base_.onImpact(a, d, r); }
+  std::int32_t typeCode(const ActorBase& a) const override { return base_.typeCode(a); }
+  bool isLightNpc(const ActorBase& a) const override { return base_.isLightNpc(a); }
+  float gravity(const ActorBase& a) const override { return base_.gravity(a); }
+  std::uint32_t taskFlags(const ActorBase& a) const override { return base_.taskFlags(a); }
+  void setAirborne(ActorBase& a, bool on) const override { base_.setAirborne(a, on); }
+  void onLanded(ActorBase& a) const override { base_.onLanded(a); }
+  bool isFallStateBlocked(const ActorBase& a) const override { return base_.isFallStateBlocked(a); }
+  void startFall(ActorBase& a) const override { base_.startFall(a); }
 
   const ActorBase* shot_ = nullptr;
   ActorBase* launcher_ = nullptr;

@@ -95,7 +95,7 @@ protected:
     hero_->changeState(State_ATTACK::kId, true, 0);
   }
   void setAirborne(bool falling) {
-    hero_->addActorFlags(Hero::kHeroAirborne);
+    hero_->addActorFlags(Hero::kActorAirborne);
     if (falling) hero_->addFlags3(Hero::kMoveFalling);
   }
 

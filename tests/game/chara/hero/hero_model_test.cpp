@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/collision/physics/collision_object.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/hero/hero.h"
@@ -79,9 +80,11 @@ TEST_F(HeroModelTest, TheVoiceSheetsAreKeptWithoutTheVoiceFlagAndReloadedWithIt)
   ASSERT_NE(hero->getMoveCollision(), nullptr);
   ASSERT_NE(hero->getDamageCollision(), nullptr);
   EXPECT_TRUE(hero->getFlags5() & Hero::kCollisionsBuilt);
-  EXPECT_EQ(hero->getMoveCollision()->desc().group, 4u);
-  EXPECT_EQ(hero->getMoveCollision()->desc().mask, 15u);
-  EXPECT_FLOAT_EQ(hero->getMoveCollision()->desc().margin, 0.001f);
+  const auto* body = static_cast<const CharaMoveCollisionNormal*>(hero->getMoveCollision());
+  EXPECT_EQ(body->object()->group_, 4u);
+  EXPECT_EQ(body->object()->mask_, 15u);
+  EXPECT_FLOAT_EQ(body->probeRadius(), 0.001f);
+  EXPECT_FLOAT_EQ(body->centreHeight(), 0.25f + hero->getMoveCollision()->getHeight() * 0.5f);
 
   // Destroying the hero releases both sheets.
   const std::int32_t se = hero->getHeroCueSheet();
@@ -116,8 +119,9 @@ TEST_F(HeroModelTest, TheDamageCollisionTakesTheCampsMask) {
   // A support hero's move collision meets only the stage.
   auto* support = new ("Hero") Hero(&root_, "S", 0, Hero::kSpawnSupport, 1, SpawnDescription{});
   ASSERT_TRUE(change(*support, 1));
-  EXPECT_EQ(support->getMoveCollision()->desc().group, 0u);
-  EXPECT_EQ(support->getMoveCollision()->desc().mask, 3u);
+  const auto* body = static_cast<const CharaMoveCollisionNormal*>(support->getMoveCollision());
+  EXPECT_EQ(body->object()->group_, 0u);
+  EXPECT_EQ(body->object()->mask_, 3u);
 }
 
 TEST_F(HeroModelTest, AWithdrawnModelGoesOnTheSixthCountedFrameOrAtOnceWhenForced) {

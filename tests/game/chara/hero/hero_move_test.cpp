@@ -148,11 +148,11 @@ TEST_F(HeroMoveTest, RepeatedJumpsScaleTheSpeedAndTheCountStops) {
   // A scripted jump restarts the count only from the ground (flags bit 0x1
   // clear: the hero's own sense of the bit).
   hero_->startJump(0, true, false);
-  hero_->addActorFlags(Hero::kHeroAirborne);
+  hero_->addActorFlags(Hero::kActorAirborne);
   hero_->startScriptedJump(9.8f, 1.0f, 0.0f, 4.0f, false);
   EXPECT_EQ(hero_->getJumpCount(), 1);
   EXPECT_FALSE(hero_->isJumpGroundAtApex());
-  hero_->removeActorFlags(Hero::kHeroAirborne);
+  hero_->removeActorFlags(Hero::kActorAirborne);
   hero_->startScriptedJump(9.8f, 1.0f, 0.0f, 4.0f, true);
   EXPECT_EQ(hero_->getJumpCount(), 0);
   EXPECT_FLOAT_EQ(hero_->getJumpSpeed(), 4.0f);
@@ -173,7 +173,8 @@ TEST_F(HeroMoveTest, DirectionsToAPoint) {
 TEST_F(HeroMoveTest, TheRiseEndsAtItsTopAndTheFallGravityBlendsBack) {
   hero_->createCollisions();
   hero_->startJump(0, true, false);
-  EXPECT_FALSE(hero_->getMoveCollision()->hasGroundContact());
+  EXPECT_FALSE(hero_->getMoveCollision()->isGravityOn());
+  EXPECT_TRUE(hero_->isAirborne());
   float top = 0.0f;
   for (int frame = 0; frame < 60 && (hero_->getFlags3() & Hero::kMoveJumping); ++frame) {
     hero_->move(kFrame);
@@ -183,7 +184,7 @@ TEST_F(HeroMoveTest, TheRiseEndsAtItsTopAndTheFallGravityBlendsBack) {
   EXPECT_NEAR(top, 36.0f / (2.0f * 9.8f), 0.15f);
   EXPECT_FALSE(hero_->isRising());
   EXPECT_TRUE(hero_->getFlags3() & Hero::kMoveFalling);
-  EXPECT_TRUE(hero_->getMoveCollision()->hasGroundContact());
+  EXPECT_TRUE(hero_->getMoveCollision()->isGravityOn());
   // The fall gravity blends from parameter 9 back to 9.8 over parameter 10's
   // half second, from the frame the rise ended.
   EXPECT_NEAR(hero_->getGravity(), 20.0f - 10.2f * kFrame / 0.5f, 1e-4f);

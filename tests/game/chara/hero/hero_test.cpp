@@ -190,21 +190,20 @@ TEST_F(HeroTest, APlayerHeroMakesItsPlayCameraAtTheEndOfItsSetUp) {
   EXPECT_EQ(cameras->unitCount(), units - 1);
 }
 
-TEST_F(HeroTest, AirborneIsTheHerosSenseOfTheFirstFlagUntilItHasAMoveCollision) {
+TEST_F(HeroTest, TheFirstFlagIsAirborneUntilTheMoveCollisionAnswers) {
   Hero* made = hero(1, 0);
-  // The hero's sense: bit 0x1 is in the air.
   EXPECT_FALSE(made->isAirborne());
   EXPECT_TRUE(made->isOnGround());
-  made->addActorFlags(Hero::kHeroAirborne);
+  made->addActorFlags(ActorBase::kActorAirborne);
   EXPECT_TRUE(made->isAirborne());
   EXPECT_FALSE(made->isOnGround());
-  // With a move collision the ground contact answers, whatever the bit.
+  // With an active move collision its ground contact answers, whatever the
+  // bit: a new body has not landed yet.
+  made->removeActorFlags(ActorBase::kActorAirborne);
   made->createCollisions();
+  EXPECT_FALSE(made->isOnGround());
+  made->getMoveCollision()->setActive(false);
   EXPECT_TRUE(made->isOnGround());
-  made->getMoveCollision()->setAirborne(true);
-  EXPECT_FALSE(made->isOnGround());
-  made->removeActorFlags(Hero::kHeroAirborne);
-  EXPECT_FALSE(made->isOnGround());
 }
 
 TEST_F(HeroTest, APeersStatusEffectPacketsReachItsOwnHeroWhileTheNetworkGameRuns) {
