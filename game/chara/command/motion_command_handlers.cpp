@@ -5,8 +5,7 @@
 // and NO_HITBRANCH). The camera commands are in
 // motion_command_handlers_camera.cpp.
 //
-// GRAVITYSW moves on without acting until model actors own a move
-// collision; LABEL, COMMENT, GROUP_RESET, FACE_EYE and FACE_MOUTH never act.
+// LABEL, COMMENT, GROUP_RESET, FACE_EYE and FACE_MOUTH never act.
 // Handlers read only the words a command carries (MotionCommandArgs).
 #include <cmath>
 #include <iterator>
@@ -18,6 +17,7 @@
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_simple_model.h"
+#include "game/chara/damage/chara_collision.h"
 #include "game/camera/camera_handles.h"
 #include "game/chara/control/motion_command.h"
 #include "game/chara/damage/attack_set.h"
@@ -102,7 +102,7 @@ const P::Handler P::kHandlers[] = {
     &P::cmdEnemyCullingStop,  // 54 ENEMYCULLINGSTOP
     &P::cmdEnemyCullingStart,  // 55 ENEMYCULLINGSTART
     &P::cmdTimedOnly,  // 56 CAMERA_RANDOM
-    &P::moveOn,  // 57 GRAVITYSW
+    &P::cmdGravitySw,  // 57 GRAVITYSW
     &P::cmdPadHold,  // 58 PADHOLD
     &P::cmdCameraReset,  // 59 CAMERA_RESET
     &P::cmdCameraNormal,  // 60 CAMERA_NORMAL
@@ -1155,6 +1155,13 @@ bool P::cmdMoveDirect(const MotionCommandArgs& args, std::int32_t) {
   const ovn::math::Vector4 local{args.real(0), args.real(1), args.real(2), 0.0f};
   hero->setDirectMove(turnByYaw(local, hero->getRotation().y));
   hero->addFlags3(Hero::kMoveDirect);
+  return true;
+}
+
+bool P::cmdGravitySw(const MotionCommandArgs& args, std::int32_t) {
+  if (ActorSimpleModel* model = modelOwner()) {
+    if (CharaMoveCollision* body = model->getMoveCollision()) body->setGravityOn(args.word(0) != 0);
+  }
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_simple_model.h"
 #include "game/chara/control/motion_command.h"
+#include "game/chara/damage/chara_collision.h"
 #include "game/chara/damage/hit_serial.h"
 #include "game/chara/hero/hero.h"
 #include "game/event/runtime/event_manager.h"
@@ -389,7 +390,7 @@ bool MotionCommandPlayer::runBranches() {
     }
     clearLandingFlags(*model);
     if (model->getClassBits() & ActorBase::kClassHero) model->setModelHeldFlag(true);
-    // The move collision's gravity switch comes with the move collision.
+    if (CharaMoveCollision* body = model->getMoveCollision()) body->setGravityOn(true);
     if (playById(landMotion_, kBranchStopMode, true, true)) return true;
     // A landing list the file lacks is dropped, or the test would land again
     // every step without a command running.

@@ -365,6 +365,7 @@ private:
   bool cmdMove(const MotionCommandArgs& args, std::int32_t track);
   bool cmdMoveY(const MotionCommandArgs& args, std::int32_t track);
   bool cmdMoveDirect(const MotionCommandArgs& args, std::int32_t track);
+  bool cmdGravitySw(const MotionCommandArgs& args, std::int32_t track);
   bool cmdGravityRate(const MotionCommandArgs& args, std::int32_t track);
   bool cmdJump(const MotionCommandArgs& args, std::int32_t track);
   bool cmdJumpNg(const MotionCommandArgs& args, std::int32_t track);

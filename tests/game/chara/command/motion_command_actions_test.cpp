@@ -12,6 +12,7 @@
 #include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/controller_base.h"
+#include "game/chara/damage/chara_collision.h"
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/motion_table.h"
@@ -177,8 +178,10 @@ TEST_F(PlayerCommandActions, HeroesTakeTheDirectMoveGravityJumpsAndThePadLock) {
   hero->setRotation(ovn::math::Vector4{0.0f, ovn::math::kPi / 2.0f, 0.0f, 0.0f});
   // Gravity rates below 0 read as 1.0.
   // The jump's velocity mode ends a direct move: JUMP goes first.
+  // GRAVITYSW 0 switches the move collision's gravity off.
+  hero->createCollisions();
   playList({mcomCommand(41, {9800, 1000, 200, 5000}), mcomCommand(34, {0, 0, 2000}), mcomCommand(73, {-1}),
-            mcomCommand(73, {500}), mcomCommand(36, {1})});
+            mcomCommand(73, {500}), mcomCommand(57, {1}), mcomCommand(57, {0}), mcomCommand(36, {1})});
   hero->removeFlags2(MotionCommandPlayer::kPadInputFlag);
   hero->padLocked = true;
   MotionCommandPlayer* player = heroPlayer(hero);
@@ -190,6 +193,7 @@ TEST_F(PlayerCommandActions, HeroesTakeTheDirectMoveGravityJumpsAndThePadLock) {
   EXPECT_NEAR(std::abs(hero->getDirectMove().x), 2.0f, 1e-5f);
   EXPECT_TRUE(hero->getFlags3() & Hero::kMoveDirect);
   EXPECT_FLOAT_EQ(hero->getGravityScale(), 0.5f);
+  EXPECT_FALSE(hero->getMoveCollision()->isGravityOn());
   EXPECT_FLOAT_EQ(hero->getJumpGravity(), 9.8f);
   EXPECT_FLOAT_EQ(hero->getJumpRate(), 1.0f);
   EXPECT_FLOAT_EQ(hero->getJumpTime(), 0.2f);
