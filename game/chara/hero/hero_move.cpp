@@ -325,10 +325,12 @@ void Hero::startJump(std::int32_t kind, bool fromGround, bool boosted) {
   flags3_ |= kMoveJumping;
   flags3_ &= ~kMoveFalling;
   if (moveCollision_) {
+    // The body leaves the ground: no fall of its own while the hero rises.
     moveCollision_->stopFall();
+    flags_ |= kActorAirborne;
     moveCollision_->setGravityOn(false);
   }
-  flags_ |= kActorAirborne | kActorRising;
+  flags_ |= kActorRising;
   horizontalSetUp(boosted);
 
   if (fromGround) {
@@ -356,10 +358,11 @@ void Hero::startScriptedJump(float gravity, float rate, float startTime, float s
   jumpRate_ = rate;
   if (moveCollision_) {
     moveCollision_->stopFall();
+    flags_ |= kActorAirborne;
     moveCollision_->setGravityOn(false);
   }
   flags3_ |= kMoveJumping;
-  flags_ |= kActorAirborne | kActorRising;
+  flags_ |= kActorRising;
   horizontalSetUp(false);
   jumpSpeed_ = speed;
   if (!airborne) jumpCount_ = 0;

@@ -19,7 +19,7 @@ namespace {
 
 using ovn::math::Vector4;
 
-constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kBodyFrame = 1.0f / 30.0f;
 
 class Lander final : public ActorMajor {
 public:
@@ -75,8 +75,8 @@ protected:
   }
   // One frame: the body asked to stand at target, the physics step.
   void frame(CharaMoveCollision& b, const Vector4& target) {
-    b.update(kFrame, kFrame, target);
-    jux::CollisionManager::instance_->step(kFrame);
+    b.update(kBodyFrame, kBodyFrame, target);
+    jux::CollisionManager::instance_->step(kBodyFrame);
   }
   static float centreY(const CharaMoveCollisionNormal& b) {
     Vector4 at;
@@ -194,7 +194,7 @@ TEST_F(MoveCollisionTest, AnEnemyWalkingOffALedgeStartsItsFallOnTheSecondAirFram
   EXPECT_EQ(b.airTime(), 0.0f);  // the first airborne frame does not count
   EXPECT_EQ(enemy->getCurrentStateId(), 0u);
   frame(b, *b.getResolvedPosition());
-  EXPECT_FLOAT_EQ(b.airTime(), kFrame);
+  EXPECT_FLOAT_EQ(b.airTime(), kBodyFrame);
   EXPECT_EQ(enemy->getCurrentStateId(), 35u);
   // A hero's body does not start a fall.
   body_.reset();
@@ -226,12 +226,12 @@ TEST_F(MoveCollisionTest, DestructionLeavesTheBodyToTheWorldsSafePoint) {
   jux::CollisionManager& world = *jux::CollisionManager::instance_;
   const std::uint32_t before = world.objectsOfKind(jux::CollisionObjectBase::kKinematic)->count();
   body(actor);
-  world.step(kFrame);
+  world.step(kBodyFrame);
   EXPECT_EQ(world.objectsOfKind(jux::CollisionObjectBase::kKinematic)->count(), before + 1);
   body_.reset();
   // Still listed until the next step, which must not call back into it.
   EXPECT_EQ(world.objectsOfKind(jux::CollisionObjectBase::kKinematic)->count(), before + 1);
-  world.step(kFrame);
+  world.step(kBodyFrame);
   EXPECT_EQ(world.objectsOfKind(jux::CollisionObjectBase::kKinematic)->count(), before);
 }
 
