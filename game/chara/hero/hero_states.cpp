@@ -104,7 +104,7 @@ void Hero::registerStates() {
 
   // The spawn places the hero and switches its collisions and physics on.
   setCollisionEnabled(false);
-  if (moveCollision_) moveCollision_->setGroundContact(false);
+  if (moveCollision_) moveCollision_->setGravityOn(false);
   setPhysicsOff(true, -1);
 }
 

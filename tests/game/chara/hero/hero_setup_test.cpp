@@ -235,7 +235,7 @@ TEST_F(HeroSetupTest, TheReturnToIdle) {
   EXPECT_EQ(h->getCurrentStateId(), Hero::kStateLanding);
   EXPECT_FALSE(h->getFlags4() & Hero::kLandingPending);
   // Asked for the wait: the wait, in the air too.
-  h->addActorFlags(Hero::kHeroAirborne);
+  h->addActorFlags(Hero::kActorAirborne);
   h->addFlags4(Hero::kLandingPending);
   h->resetToIdle(true);
   EXPECT_EQ(h->getCurrentStateId(), Hero::kStateWait);
