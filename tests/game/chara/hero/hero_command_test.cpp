@@ -127,10 +127,10 @@ TEST_F(HeroCommandTest, APadPressBecomesTheAttackStatePlayingItsRowsLabel) {
 
 TEST_F(HeroCommandTest, NoAttackWhileRisingSealedOrBusyInAnAction) {
   // Rising: nothing; falling: the (air) rows, none here.
-  hero_->addActorFlags(Hero::kHeroAirborne);
+  hero_->addActorFlags(Hero::kActorAirborne);
   hero_->dispatchCommand(7, 0, 0.0f);
   EXPECT_EQ(state(), 0u);
-  hero_->removeActorFlags(Hero::kHeroAirborne);
+  hero_->removeActorFlags(Hero::kActorAirborne);
 
   // Sealed: the seal's feedback, no attack.
   hero_->getHeroStatus().setAttackSeal(true);
@@ -149,7 +149,7 @@ TEST_F(HeroCommandTest, TheJumpUpToTheMaximumCountThenGuardWalkAndCancel) {
   EXPECT_EQ(state(), Hero::kStateJumpStart);
   // Again in the air while jumps are left; at the maximum nothing.
   hero_->changeState(0, true, 0);
-  hero_->addActorFlags(Hero::kHeroAirborne);
+  hero_->addActorFlags(Hero::kActorAirborne);
   hero_->countJump();
   hero_->dispatchCommand(5, 0, 0.0f);
   EXPECT_EQ(hero_->getJumpCount(), 2);
@@ -158,7 +158,7 @@ TEST_F(HeroCommandTest, TheJumpUpToTheMaximumCountThenGuardWalkAndCancel) {
   hero_->dispatchCommand(5, 0, 0.0f);
   EXPECT_EQ(hero_->getJumpCount(), 2);
   EXPECT_EQ(state(), 0u);
-  hero_->removeActorFlags(Hero::kHeroAirborne);
+  hero_->removeActorFlags(Hero::kActorAirborne);
 
   // Guard held: the guard; the stick alone: the walk; 28: the dodge.
   hero_->dispatchCommand(0, Hero::kCommandGuard, 1.0f);
