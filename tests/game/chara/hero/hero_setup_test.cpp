@@ -261,6 +261,54 @@ TEST_F(HeroSetupTest, TheReturnToIdle) {
   EXPECT_EQ(h->getActionMode(), 0);
 }
 
+TEST_F(HeroSetupTest, TimersAndRequestsOfTheFrame) {
+  Hero* h = hero(1, 0);
+  h->setActive(true);
+  // The hit-flag timer sets its bit when it runs out.
+  h->removeActorFlags(Hero::kHitFlagReady);
+  h->setHitFlagTimer(0.05f);
+  h->updateBody(0.03f);
+  EXPECT_FALSE(h->hasActorFlag(Hero::kHitFlagReady));
+  h->updateBody(0.03f);
+  EXPECT_TRUE(h->hasActorFlag(Hero::kHitFlagReady));
+  // The dodge window closes when its time is up.
+  h->openDodgeWindow(0.05f);
+  h->postUpdate(0.03f);
+  EXPECT_TRUE(h->getFlags5() & Hero::kDodgeWindow);
+  h->postUpdate(0.03f);
+  EXPECT_FALSE(h->getFlags5() & Hero::kDodgeWindow);
+  EXPECT_FLOAT_EQ(h->getDodgeTimer(), 0.0f);
+  // The mimic end waits for a free hero on the ground; the mimic start
+  // goes at once and drops a repel request.
+  h->addFlags5(Hero::kMimicEndRequest);
+  h->setActionMode(10);
+  h->preUpdate(0.016f);
+  EXPECT_NE(h->getCurrentStateId(), Hero::kStateMimicEnd);
+  h->setActionMode(2);
+  h->preUpdate(0.016f);
+  EXPECT_EQ(h->getCurrentStateId(), Hero::kStateMimicEnd);
+  EXPECT_FALSE(h->getFlags5() & Hero::kMimicEndRequest);
+  h->addFlags5(Hero::kMimicStartRequest);
+  h->addFlags3(Hero::kRepelRequest);
+  h->preUpdate(0.016f);
+  EXPECT_EQ(h->getCurrentStateId(), Hero::kStateMimic);
+  EXPECT_FALSE(h->hasRepelRequest());
+}
+
+TEST_F(HeroSetupTest, OnlineTheAiTakesOverAHeroWhoseOwnerLeft) {
+  Hero* h = hero(1, 0);
+  h->setActive(true);
+  h->changeController(CON_NETWORK);
+  h->addFlags6(0x10);  // the owner left
+  h->addFlags3(0x20);  // after the start of play
+  h->postUpdate(0.016f);
+  EXPECT_EQ(h->getControllerKind(), CON_NETWORK);  // offline: nothing
+  NetTask::create(&root_)->setOnlineFlag(0, true);
+  h->postUpdate(0.016f);
+  EXPECT_EQ(h->getControllerKind(), CON_AI);
+  EXPECT_FALSE(h->getFlags6() & 0x10);
+}
+
 TEST_F(HeroSetupTest, TheDrawFlagIsDecidedInThePostUpdate) {
   EventManager* events = EventManager::createInstance(&root_);
   Hero* other = hero(1, 0);
