@@ -285,20 +285,23 @@ bool EnemyMotionCommand::playMotion(std::uint32_t motion, float start, float end
 
 // ---- Effects ----------------------------------------------------------------------------------
 
+void EnemyMotionCommand::flagKey(std::uint32_t key, std::uint32_t bits, bool on) const {
+  const ActorBase* actor = owner();
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  if (!actor || !effects) return;
+  if (on) {
+    effects->setFlags(actor->effectOwner(), static_cast<std::int32_t>(key), bits);
+  } else {
+    effects->clearFlags(actor->effectOwner(), static_cast<std::int32_t>(key), bits);
+  }
+}
+
 void EnemyMotionCommand::registerEffectKey(std::uint32_t key) {
   if (key == 0) return;
   bool known = false;
   for (std::uint32_t started : startedKeys_) known = known || started == key;
   if (!known) startedKeys_.push(key);
-  ActorBase* actor = owner();
-  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
-  if (!actor || !effects) return;
-  const auto id = static_cast<std::int32_t>(key);
-  if (effectsHidden_) {
-    effects->setFlags(actor->effectOwner(), id, kKeyHidden);
-  } else {
-    effects->clearFlags(actor->effectOwner(), id, kKeyHidden);
-  }
+  flagKey(key, kKeyHidden, effectsHidden_ != 0);
 }
 
 void EnemyMotionCommand::stopEffects(std::int32_t stopMode, bool immediate) {
@@ -329,28 +332,13 @@ void EnemyMotionCommand::updateEffectVisibility() {
     hidden = hidden || (enemy && enemy->hidesRuntimeEffects()) || !actor->isPresent() ||
              (actor->getActorFlags() & kEnemyHidden) != 0;
   }
-  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
   if (hidden != (effectsHidden_ != 0)) {
-    for (std::uint32_t key : startedKeys_) {
-      if (!effects) break;
-      if (hidden) {
-        effects->setFlags(actor->effectOwner(), static_cast<std::int32_t>(key), kKeyHidden);
-      } else {
-        effects->clearFlags(actor->effectOwner(), static_cast<std::int32_t>(key), kKeyHidden);
-      }
-    }
+    for (std::uint32_t key : startedKeys_) flagKey(key, kKeyHidden, hidden);
     effectsHidden_ = hidden ? 1 : 0;
   }
   const bool onScreen = actor->isPresent();
   if (onScreen != (effectsShown_ != 0)) {
-    for (std::uint32_t key : startedKeys_) {
-      if (!effects) break;
-      if (onScreen) {
-        effects->clearFlags(actor->effectOwner(), static_cast<std::int32_t>(key), kKeyOffScreen);
-      } else {
-        effects->setFlags(actor->effectOwner(), static_cast<std::int32_t>(key), kKeyOffScreen);
-      }
-    }
+    for (std::uint32_t key : startedKeys_) flagKey(key, kKeyOffScreen, !onScreen);
     effectsShown_ = onScreen ? 1 : 0;
   }
 }

@@ -211,6 +211,8 @@ private:
   void reportRunaway();
   const MotionCommandList* findList(std::uint32_t id, std::int32_t row, std::int32_t variant, bool anyVariant) const;
   void registerEffectKey(std::uint32_t key);
+  // Sets (on) or clears the effect manager's bits on the owner's key.
+  void flagKey(std::uint32_t key, std::uint32_t bits, bool on) const;
   void runEffectRequests();
   void runSoundRequests();
 

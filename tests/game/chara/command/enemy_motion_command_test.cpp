@@ -231,6 +231,30 @@ TEST_F(EnemyRuntime, StopHaltsAndEndStopsEffectsWithTheDelayKeysLater) {
   EXPECT_FALSE(emitting(delayKey));
 }
 
+TEST_F(EnemyRuntime, StartedEffectsFollowTheOwnersVisibility) {
+  addSource({{"L", {{"EFFECT", "-1", "\"E\"", "\"SWORD\"", "0"}, {"STOP"}}}});
+  ASSERT_TRUE(play("L"));
+  stepAt(0.0f);
+  const auto key = static_cast<std::int32_t>(runtime_->startedKeys()[0]);
+  startEmitters(key);
+  // The flags of the key's emitters (all alike).
+  const auto flags = [&] {
+    for (const ovn::EffectEmitter* e = effects_->emitterSystem().liveEmitters(); e; e = e->next) {
+      if (e->owner == actor_->effectOwner() && e->id == key) return static_cast<std::uint32_t>(e->flags);
+    }
+    return 0xFFFFu;
+  };
+  // Off screen: flag 4 on the started keys; an owner that is not an enemy
+  // hides them only while its update is stopped.
+  actor_->setPresent(false);
+  runtime_->updateEffectVisibility();
+  EXPECT_EQ(flags() & 0x6u, 0x4u);
+  EXPECT_FALSE(runtime_->isEffectsHidden());
+  actor_->setPresent(true);
+  runtime_->updateEffectVisibility();
+  EXPECT_EQ(flags() & 0x6u, 0u);
+}
+
 TEST_F(EnemyRuntime, AddedMotionsChooseTheirLayers) {
   addSource({{"L", {{"ADDMOTION", "1", "5", "true", "0", "-1"}, {"ADDMOTION_STOP", "4"}, {"STOP"}}},
              {"M", {{"ADDMOTION_STOP", "5"}, {"STOP"}}}});
