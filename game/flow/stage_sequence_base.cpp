@@ -5,6 +5,7 @@
 #include "engine/app/message/message_send.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
+#include "game/chara/damage/collision_shape_pool.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/hero_data.h"
@@ -44,6 +45,7 @@ constexpr std::int32_t kInfoCategory = 2048;
 constexpr std::int32_t kCodeExtraChara = 220134;
 // The mix state a stage holds while it loads.
 constexpr std::int32_t kLoadingMixState = 3;
+constexpr float kStageMusicStopFade = 1.0f;
 
 const StageCharaRecord kNoCharaRecord;
 
@@ -214,7 +216,7 @@ void StageSequenceBase::spawnPlayer() {
 }
 
 void StageSequenceBase::start() {
-  if (!defersStageMusic()) playStageMusic();
+  startStageMusic();
   if (SoundManager* sound = SoundManager::getInstance()) sound->releaseMixState(kLoadingMixState);
   resetStageCamera();
   if (GameTask* game = GameTask::getInstance()) game->setStageFlag(false);
@@ -226,6 +228,16 @@ void StageSequenceBase::start() {
   battleRunning_ = true;
   stageLoadState_ = kLoadStarted;
   GameSequenceController::echoStep("stage: start");
+}
+
+// A stage that defers its music, or whose set names none, starts silent.
+void StageSequenceBase::startStageMusic() const {
+  if (!setRecord_) return;
+  if (defersStageMusic() || setRecord_->bgmFileName_[0] == '\0') {
+    stopBgm(kStageMusicStopFade, 0);
+  } else {
+    playStageMusic();
+  }
 }
 
 void StageSequenceBase::playStageMusic() const {
@@ -330,6 +342,8 @@ void StageSequenceBase::begin() {
     const Set* set = Set::getInstance();
     services.createGadgetManager(this, set ? set->findStageData(setName_.c_str()) : nullptr);
   }
+  // The shapes the last stage lent out are free again.
+  CollisionShapePool::releaseAll();
   if (addEffectCreator) addEffectCreator(this);
   began_ = true;
   announceExtraCharas();

@@ -141,7 +141,8 @@ public:
   // The text of the return button of a kind (1 basecamp, 2 main menu, 3
   // stage select); 0 for any other kind.
   static std::uint32_t returnButtonTextId(std::int32_t kind);
-  // The stage music unless defersStageMusic, resetStageCamera, unless
+  // The stage music (a set whose music is deferred or that names none stops
+  // the music playing, fade 1 s), resetStageCamera, unless
   // hasScriptedStart the start positions and the start-ready notice, then
   // startBattle; the battle runs from then on.
   void start() override;
@@ -178,7 +179,8 @@ public:
   virtual bool stepLoad() { return true; }
   // The stage starts without the start-position broadcast [false].
   virtual bool hasScriptedStart() const { return false; }
-  // The set record's music does not start with the stage [false].
+  // The set record's music does not start with the stage: the stage starts
+  // silent [false].
   virtual bool defersStageMusic() const { return false; }
   // After the start-ready notice [nothing].
   virtual void onStartReady() {}
@@ -203,6 +205,7 @@ protected:
   StageSequenceBase(ovn::TaskBase* parent, const char* name, const StageSequenceParam& param);
 
 private:
+  void startStageMusic() const;
   void playStageMusic() const;
   void spawnPlayer();
   void announceExtraCharas() const;

@@ -158,6 +158,18 @@ TEST_F(StageSetUpTest, MastersMadeAtTheStageLoadTheirEventFiles) {
   }
 }
 
+// A stage whose set names no music, or whose scene defers it (the battle
+// starts it on message 77), starts by stopping the music that plays.
+TEST_F(StageSetUpTest, AStageWithoutMusicOrDeferringItStartsSilent) {
+  SoundStream* stream = SoundStream::createInstance(&root_);
+  ActionPartTask* battle = battleOf({"bgmFileName_"}, {KeyedCell::string("bgm_stage")});
+  battle->start();
+  ASSERT_GE(stream->queued().count(), 1u);
+  const SoundStream::Request& last = stream->queued()[stream->queued().count() - 1];
+  EXPECT_EQ(last.kind, SoundStream::RequestKind::kStop);
+  EXPECT_FLOAT_EQ(last.fadeTime, 1.0f);
+}
+
 std::vector<std::string> stageCalls;
 
 // The end of a stage scene: the event manager's stage data go first, then
