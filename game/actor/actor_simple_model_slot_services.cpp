@@ -140,7 +140,9 @@ void ActorSimpleModel::restoreSightJoints() {
   const ModelSetupRecord* record = setupRecord(currentSlot_);
   CharaSightControl* sight = slots_[currentSlot_].sight;
   if (!record || !sight) return;
-  for (const ModelSetupSightJoint& joint : record->sightJoints) sight->setJointWeights(joint.joint, joint.a, joint.b, 0.0f);
+  for (const ModelSetupSightJoint& joint : record->sightJoints) {
+    sight->setJointWeights(joint.joint, joint.a, joint.b, 0.0f);
+  }
 }
 
 void ActorSimpleModel::clearSightJoints() {
