@@ -513,7 +513,6 @@ public:
   std::int32_t getSetupStep() const { return setupStep_; }
   // The costume's model file (empty without a costume entry).
   const char* getCostumeModelPath() const { return costumeModelPath_; }
-  std::int32_t getMasterCueSheet() const { return masterCueSheet_; }
   // The states of the state table (once), the model's first motion, the
   // status bound, a player hero's play camera "HERO" following its camera
   // target, both collisions off.
@@ -562,7 +561,6 @@ public:
   // (flags4 kLandingPending, cleared here), or 2.
   void resetToIdle(bool toWait = false) override;
   // The hero's states.
-  static constexpr std::uint32_t kStateMasterWait = 3;
   static constexpr std::uint32_t kStateWait = 2;
   static constexpr std::uint32_t kStateWalk = 4;
   static constexpr std::uint32_t kStateJumpStart = 5;
@@ -571,9 +569,7 @@ public:
   static constexpr std::uint32_t kStateGuardBack = 11;
   static constexpr std::uint32_t kStateAttack = 14;
   static constexpr std::uint32_t kStateAvoid = 15;
-  static constexpr std::uint32_t kStateSpecialAttack = 16;
   static constexpr std::uint32_t kStateSkillAttack = 20;
-  static constexpr std::uint32_t kStateManeuverAttack = 21;
   static constexpr std::uint32_t kStateWarp = 53;
   static constexpr std::uint32_t kStateMimic = 56;
   static constexpr std::uint32_t kStateMimicEnd = 57;
@@ -603,11 +599,16 @@ public:
   bool isCommandSpellMenuOpen() const { return (flags5_ & kCommandSpellMenuOpen) != 0; }
   bool canUseCommandSpells(std::uint32_t flags) const;
   float getCommandSpellCooldown() const { return commandSpellCooldown_; }
-  // The input lock of the active skills (flags5 kInputLock) and the time
-  // before it may lock again.
-  void lockInput() { flags5_ |= kInputLock; }
-  void unlockInput() { flags5_ &= ~kInputLock; }
-  void setInputLockCooldown(float seconds) { inputLockCooldown_ = seconds; }
+  // The input lock of the active skills (while the skill modifier is held
+  // the skill buttons choose skills); unlocking with a cool-down other than
+  // 0 keeps it from locking again for that long.
+  void lockInput() { inputLocked_ = 1; }
+  void unlockInput(float cooldown) {
+    if (!inputLocked_) return;
+    inputLocked_ = 0;
+    if (cooldown != 0.0f) inputLockCooldown_ = cooldown;
+  }
+  bool isInputLocked() const { return inputLocked_ != 0; }
 
 protected:
   // Commands 21 and 23: an attack of the table, the controller told.
@@ -738,7 +739,6 @@ private:
   char costumeModelPath_[256] = {};
   std::uint32_t costumeModelPathId_ = 0;
   std::int32_t masterCueSheet_ = -1;
-  std::int32_t masterMale_ = 1;
   std::int32_t skipModelUpdate_ = 0;
   // The frame.
   float hitFlagTimer_ = 0.0f;
@@ -747,6 +747,7 @@ private:
   // Commands.
   float commandSpellCooldown_ = 0.0f;
   float inputLockCooldown_ = 0.0f;
+  std::uint8_t inputLocked_ = 0;
 
   std::int32_t costumeId_ = 0;
   std::int32_t teamMemberIndex_ = -1;

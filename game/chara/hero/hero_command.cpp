@@ -65,11 +65,11 @@ void Hero::dispatchCommand(std::int32_t command, std::uint32_t flags, float stic
   bool handled = false;
   if (!accepting || (flags3_ & kAwayFromField)) {
     if (state == kStateSkillAttack) {
-      unlockInput();
+      unlockInput(0.0f);
     } else if (actionClass == 6 || actionClass == 7 || actionClass == 10) {
       stepSkillLock(flags);
     }
-    if (state == kStateSkillAttack || (flags4_ & kSpecialRunning)) unlockInput();
+    if (state == kStateSkillAttack || (flags4_ & kSpecialRunning)) unlockInput(0.0f);
     if (!isPlayerHero() && actionClass == 12 && !guarding && (flags4_ & 0x80) && isOnGround() &&
         (flags & kCommandGuard)) {
       changeState(kStateGuard, false, 0);
@@ -174,7 +174,7 @@ void Hero::stepSkillLock(std::uint32_t flags) {
   if ((flags & kCommandSkillModifier) && isOnGround() && inputLockCooldown_ <= 0.0f) {
     lockInput();
   } else {
-    unlockInput();
+    unlockInput(0.0f);
   }
 }
 

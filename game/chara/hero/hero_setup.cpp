@@ -11,7 +11,6 @@
 #include "game/event/runtime/event_manager.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_manager.h"
-#include "game/stage/game_task.h"
 
 namespace vask {
 namespace {
@@ -132,7 +131,7 @@ void Hero::preUpdate(float dt) {
     return;
   }
   if (flags5_ & kMimicStartRequest) {
-    unlockInput();
+    unlockInput(-1.0f);
     clearRepelRequest();
     changeState(kStateMimic, false, 0);
     return;

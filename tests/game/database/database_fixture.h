@@ -11,6 +11,7 @@
 #include "engine/app/task_base.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
+#include "game/database/game_databases.h"
 #include "platform/file/file.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/keyed_table_writer.h"
@@ -46,6 +47,17 @@ protected:
     for (int frame = 0; frame < 1000; ++frame) {
       if (!db.updateLoading()) return true;
       settle();
+    }
+    return false;
+  }
+  // The boot's hero database step run to its end, the loader working in
+  // between; false when it never ends or the data did not load.
+  bool loadHeroData() {
+    startDatabaseLoad();
+    for (int frame = 0; frame < 1000; ++frame) {
+      const bool loading = loadHeroDatabases();
+      settle();
+      if (!loading) return areHeroDatabasesLoaded();
     }
     return false;
   }

@@ -56,13 +56,7 @@ protected:
                   {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001")}),
                    ovn::test::heroComboTable({light, heavy}),
                    ovn::test::dbRecordTable("HeroCommonParameter", 4, {}, common)});
-    startDatabaseLoad();
-    bool loaded = false;
-    for (int frame = 0; frame < 1000 && !loaded; ++frame) {
-      loaded = !loadHeroDatabases();
-      settle();
-    }
-    ASSERT_TRUE(loaded && areHeroDatabasesLoaded());
+    ASSERT_TRUE(loadHeroData());
     pad_ = board::plugDirectInputPad(0x1234, 0x5678);
     ovn::CPAD::create(0);
     ovn::RenderManager::create();
@@ -168,6 +162,18 @@ TEST_F(HeroCommandTest, TheJumpUpToTheMaximumCountThenGuardWalkAndCancel) {
   EXPECT_EQ(state(), Hero::kStateWalk);
   hero_->dispatchCommand(28, 0, 1.0f);
   EXPECT_EQ(state(), Hero::kStateAvoid);
+}
+
+TEST_F(HeroCommandTest, TheSkillModifierLocksTheSkillInputOnTheGroundOnly) {
+  hero_->dispatchCommand(0, Hero::kCommandSkillModifier, 0.0f);
+  EXPECT_TRUE(hero_->isInputLocked());
+  // The skill lock is not the stick's input lock.
+  EXPECT_FALSE(hero_->getFlags5() & Hero::kInputLock);
+  hero_->dispatchCommand(0, 0, 0.0f);
+  EXPECT_FALSE(hero_->isInputLocked());
+  hero_->addActorFlags(ActorBase::kActorAirborne);
+  hero_->dispatchCommand(0, Hero::kCommandSkillModifier, 0.0f);
+  EXPECT_FALSE(hero_->isInputLocked());
 }
 
 TEST_F(HeroCommandTest, TheCommandSpellMenuReopensOnlyAfterItsCoolDown) {

@@ -31,13 +31,7 @@ protected:
     addRecordFile(HeroDB::kParameterPath,
                   {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001"), DbRecord(256).text(0, "ch001_f")}),
                    ovn::test::heroPathTable({DbRecord(760).text(0, "ch001").text(8, "ch001_se").text(16, "ch001_voice")})});
-    startDatabaseLoad();
-    bool loaded = false;
-    for (int frame = 0; frame < 1000 && !loaded; ++frame) {
-      loaded = !loadHeroDatabases();
-      settle();
-    }
-    ASSERT_TRUE(loaded && areHeroDatabasesLoaded());
+    ASSERT_TRUE(loadHeroData());
     manager_ = ActorManager::createInstance(&root_);
     game_ = GameTask::createInstance(&root_);
     sound_ = SoundManager::createInstance(&root_);

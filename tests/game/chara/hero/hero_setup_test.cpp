@@ -50,13 +50,7 @@ protected:
                    ovn::test::heroPathTable({DbRecord(760).text(0, "ch001")})});
     addFile(kCostumeChr, setupBytes(0.6f));
     addFile(kOwnChr, setupBytes(0.4f));
-    startDatabaseLoad();
-    bool loaded = false;
-    for (int frame = 0; frame < 1000 && !loaded; ++frame) {
-      loaded = !loadHeroDatabases();
-      settle();
-    }
-    ASSERT_TRUE(loaded && areHeroDatabasesLoaded());
+    ASSERT_TRUE(loadHeroData());
     CostumeEntry costume;
     std::strcpy(costume.chrPath, kCostumeChr);
     std::strcpy(costume.idText, "ch001_c01");
