@@ -311,7 +311,7 @@ vask::OnlineHero onlineHero(const vask::ActorBase& actor) {
   hero.alive = !actor.isDeadInTree();
   if (const auto* member = dynamic_cast<const vask::Hero*>(&actor)) {
     hero.teamMemberNumber = member->getTeamMemberIndex();
-    hero.level = const_cast<vask::Hero*>(member)->getHeroStatus().level();
+    hero.level = member->getHeroStatus().level();
   }
   return hero;
 }

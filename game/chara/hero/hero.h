@@ -167,6 +167,7 @@ public:
   void setTeamMemberIndex(std::int32_t index) { teamMemberIndex_ = index; }
   CharaStatus* getStatus() override { return &status_; }
   HeroStatus& getHeroStatus() { return status_; }
+  const HeroStatus& getHeroStatus() const { return status_; }
   StatusEffectBlock* getStatusEffectBlock() override { return statusEffects_; }
   // The status-effect block changed; nothing for the hero.
   virtual void onStatusEffectChanged() {}
