@@ -14,10 +14,10 @@
 // receivers that the game's tasks install for their types while they exist
 // (the online battle scene: 12 "ResultWinnerDistribute", 13
 // "ResultComboCorrect", 14 "ResultDistribute"; the actor manager: 21
-// "Attack", 27 "AttackCollision", 28 "StopCollision"). The handlers of the room
-// types join it with the session manager and the network objects; until
-// then packets without a receiver are consumed without effect, as are
-// packets of a type above 49. Receivers check the sender and the length
+// "Attack", 27 "AttackCollision", 28 "StopCollision", 35 "StartBuf", 36
+// "EndBuf"). The handlers of the room types join it with the session
+// manager and the network objects; until then packets without a receiver
+// are consumed without effect, as are packets of a type above 49. Receivers check the sender and the length
 // themselves (every payload is outside input).
 //
 // Threads: the main task thread; handlers run under the session's lock on the
