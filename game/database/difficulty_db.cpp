@@ -6,6 +6,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
+#include "engine/core/value_packing.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_db.h"
 #include "game/database/stage_list.h"
@@ -75,14 +76,6 @@ std::int32_t clampLevel(std::int32_t level) {
 // A class index read from the table, kept inside the arrays of 19.
 std::uint32_t classOffset(std::int32_t cls) {
   return static_cast<std::uint32_t>(cls >= 0 && cls < kClassCount ? cls : kDefaultClass) * 4;
-}
-
-// Truncates toward zero, saturating outside the i32 range (NaN gives 0).
-std::int32_t truncateToInt(float value) {
-  if (value != value) return 0;
-  if (value <= -2147483648.0f) return INT32_MIN;
-  if (value >= 2147483648.0f) return INT32_MAX;
-  return static_cast<std::int32_t>(value);
 }
 
 std::int32_t kindOfValue(std::int8_t value) { return value == 0 || value == 2 || value == 3 ? value : 1; }
@@ -219,7 +212,7 @@ std::int32_t DifficultyDB::levelStat(std::int32_t kind, std::int32_t level, bool
   const std::uint8_t* rate = findRateRow(kind);
   if (!rate) return value;
   const std::int32_t row = static_cast<std::int32_t>((rate - rateTable_.record(0)) / kRateSize);
-  return truncateToInt(static_cast<float>(value) * rateTable_.f32(row, rateField));
+  return ovn::math::truncateSaturated(static_cast<float>(value) * rateTable_.f32(row, rateField));
 }
 
 std::int32_t DifficultyDB::hpForLevel(std::int32_t kind, std::int32_t level, bool applyRate) const {
@@ -366,7 +359,7 @@ std::int32_t DifficultyDB::expReward(std::int32_t level, std::int32_t baseExp) c
   }
   const float value = static_cast<float>(baseExp) * levelFactor * difficultyFactor + 0.5f;
   if (!(value >= 2.0f)) return 1;
-  return truncateToInt(value);
+  return ovn::math::truncateSaturated(value);
 }
 
 float DifficultyDB::heroExpBase(std::int32_t kind, bool flag) const {
@@ -429,13 +422,13 @@ std::int32_t getDropTable(std::int32_t row) { return db() ? db()->dropTable(row)
 const char* getStageName(std::int32_t row) { return db() ? db()->stageName(row) : nullptr; }
 float getHeroExpBase(std::int32_t kind, bool flag) { return db() ? db()->heroExpBase(kind, flag) : 0.0f; }
 std::int32_t getScaledHp(std::int32_t kind, std::uint16_t flags) {
-  return db() ? truncateToInt(db()->scaledHp(kind, flags)) : 0;
+  return db() ? ovn::math::truncateSaturated(db()->scaledHp(kind, flags)) : 0;
 }
 std::int32_t getScaledAttack(std::int32_t kind, std::uint16_t flags) {
-  return db() ? truncateToInt(db()->scaledAttack(kind, flags)) : 0;
+  return db() ? ovn::math::truncateSaturated(db()->scaledAttack(kind, flags)) : 0;
 }
 std::int32_t getScaledDefense(std::int32_t kind, std::uint16_t flags) {
-  return db() ? truncateToInt(db()->scaledDefense(kind, flags)) : 0;
+  return db() ? ovn::math::truncateSaturated(db()->scaledDefense(kind, flags)) : 0;
 }
 std::int32_t getExpReward(std::int32_t level, std::int32_t baseExp) {
   return db() ? db()->expReward(level, baseExp) : 1;

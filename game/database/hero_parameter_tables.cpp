@@ -8,6 +8,7 @@
 
 #include "engine/core/name_id.h"
 #include "engine/core/shared_block.h"
+#include "engine/core/value_packing.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_db.h"
 #include "game/net/net_task.h"
@@ -121,10 +122,7 @@ std::int32_t HeroDB::getSpecialWorkCount(std::int32_t level) const {
   const std::int32_t row = level < 0 ? 1 : (level >= 3 ? 4 : level + 1);
   const float value = specialWork_.f32(row, 0);
   // Counts are whole numbers; a value outside the integers saturates.
-  if (value != value) return 0;
-  if (value <= -2147483648.0f) return INT32_MIN;
-  if (value >= 2147483648.0f) return INT32_MAX;
-  return static_cast<std::int32_t>(value);
+  return ovn::math::truncateSaturated(value);
 }
 
 float HeroDB::getSpecialWorkValue(std::int32_t flag) const { return specialWork_.f32(flag != 0 ? 1 : 0, 0); }
