@@ -37,6 +37,7 @@ constexpr float kDegrees = math::kTwoPi / 360.0f;
 
 void ActorMajor::setRouteSearch(RouteSearch search) { gRouteSearch = search; }
 void ActorMajor::setTuning(const MajorActorTuning* record) { gTuning = record; }
+const MajorActorTuning& ActorMajor::getTuning() { return tuning(); }
 void ActorMajor::setFakeFloatDamageCreator(StateCreator creator) { gFakeFloatDamageCreator = creator; }
 
 ActorMajor::ActorMajor(ovn::TaskBase* parent, const char* name, std::int32_t team, std::int32_t category,
@@ -227,6 +228,13 @@ void ActorMajor::updateModel(float dt) {
     rotation_ = placementARotation_;
     flags2_ &= ~kPlacementA;
   }
+  // The damage states' movement of this frame, once (none in hit-stop).
+  if (!(flags2_ & kHitStopRunning)) {
+    position_.x += frameMovement_.x;
+    position_.y += frameMovement_.y;
+    position_.z += frameMovement_.z;
+  }
+  frameMovement_ = math::Vector4{};
   ActorSimpleModel::updateModel(dt);
 }
 
@@ -480,8 +488,8 @@ bool ActorMajor::protectFromLethalDamage(const ActorBase* attacker, float& damag
 }
 
 float ActorMajor::randomYawOffset() const {
-  if (!(damageRecord_.yawSpread > 0.0f)) return 0.0f;
-  return -(damageRecord_.yawSpread * ovn::randomFloat() * math::kTwoPi / 360.0f);
+  if (!(damageRecord_.tiltRange > 0.0f)) return 0.0f;
+  return -(damageRecord_.tiltRange * ovn::randomFloat() * math::kTwoPi / 360.0f);
 }
 
 float ActorMajor::randomSpeedFactor() const {

@@ -43,6 +43,7 @@
 #include "engine/core/vector_math.h"
 #include "game/actor/actor_simple_model.h"
 #include "game/chara/damage/attack_set.h"
+#include "game/chara/damage/damage_record.h"
 #include "game/chara/damage/hit_info.h"
 
 namespace ovn {
@@ -51,23 +52,6 @@ class SimpleStringWide;
 
 namespace vask {
 
-// The last received hit as the damage states read it.
-struct DamageRecord {
-  ovn::math::Vector4 knockBack;
-  ovn::math::Vector4 vectorA;
-  ovn::math::Vector4 vectorB;
-  ovn::math::Vector4 attackerPosition;
-  std::uint8_t follow = 0;
-  float value = 0.0f;
-  float yawSpread = 0.0f;      // degrees
-  float speedPercent = 0.0f;   // percent
-  std::int32_t reactionIndexPlusOne = 0;
-  std::uint8_t byteValue = 0;
-  float reactionYaw = 0.0f;
-  std::int32_t holdingAttackId = 0;
-  std::uint32_t axisLockBits = 0;
-  std::uint8_t applyReactionScale = 1;
-};
 
 // The route state the area manager's route search fills.
 struct RouteRecord {
@@ -119,6 +103,8 @@ public:
                                const ovn::math::Vector4& goal, bool jumpEdges, ovn::math::Vector4& out);
   static void setRouteSearch(RouteSearch search);
   static void setTuning(const MajorActorTuning* tuning);
+  // The installed record, or one of zeros.
+  static const MajorActorTuning& getTuning();
 
   // The damage-reaction data's answers for the helpers.
   struct DamageReactionSource {
@@ -211,9 +197,17 @@ public:
   virtual void onFloatDamageStart() {}
   virtual void onFloatDamageEnd() {}
   virtual void hook303() {}
-  // Entering and leaving the damage states.
+  // Entering and leaving the damage states, the damage flag they hold
+  // while they run, and a dead character's landing.
   virtual void onDamageStateEnter() {}
   virtual void onDamageStateExit(std::uint32_t /*nextId*/) {}
+  virtual void setDamageFlag() {}
+  virtual void clearDamageFlag() {}
+  virtual void onDeadLanding() {}
+  // The factor of the ground slide's deceleration (enemies have their own).
+  virtual float getSlideFactor() const { return 1.0f; }
+  // The downward pull of the damage states.
+  virtual float getDamageGravity() const { return 9.8f; }
   virtual void countHit(std::uint32_t /*flags*/) {}
   // The hero answers these from its lock-on.
   virtual bool hasLockOnTarget() const { return false; }
@@ -296,12 +290,17 @@ public:
                      bool absolute);
 
   // ---- Damage and status helpers (actor_major_damage.cpp) -------------------------------------
-  // damageKind and damageValue := kind and value, then the kind's damage
-  // state, forced (22, the class's own, for 0, 12 and unknown kinds).
+  // damageKind and damageValue (and the record's kind and sub-kind) := kind
+  // and value, then the kind's damage state, forced (22, the class's own,
+  // for 0, 12 and unknown kinds); kind 2 first switches the move
+  // collision's gravity on. A state the class did not register sends the
+  // actor back to neutral with one notice (it would run no state at all).
   void startDamageReaction(std::int32_t kind, std::int32_t value, const HitInfo* hit);
   static std::uint32_t damageStateOf(std::int32_t kind);
   // The yaw the damage state turns the actor to.
   float computeReactionYaw(const HitInfo& hit, std::int32_t reactionId) const;
+  // The same from a reaction's yaw offset and spread (radians).
+  float knockYaw(const HitInfo& hit, float yawOffset, float cone) const;
   // Scales vector by randomSpeedFactor (when longer than 0.001), then, alive
   // and with applyTable, by the reaction data's axis scale.
   void scaleKnockBack(ovn::math::Vector4& vector, bool applyTable) const;
@@ -346,6 +345,10 @@ public:
   float getRouteTimer() const { return routeTimer_; }
   const ovn::math::Vector4& getShakeOffset() const { return shakeOffset_; }
   ovn::math::Vector4& knockBackVelocity() { return knockBackVelocity_; }
+  // The movement the damage states give this frame: added to the position
+  // by the model update (not in hit-stop), then cleared.
+  ovn::math::Vector4& frameMovement() { return frameMovement_; }
+  bool isInHitStop() const { return (flags2_ & kHitStopRunning) != 0; }
   ovn::math::Vector4& extraVelocity() { return extraVelocity_; }
   float getDistanceToPlayerSq() const { return distanceToPlayerSq_; }
   float getSpinSpeed() const { return spinSpeed_; }
@@ -380,6 +383,7 @@ protected:
   ovn::math::Vector4 extraVelocity_;
   ovn::math::Vector4 shakeOffset_;
   ovn::math::Vector4 knockBackVelocity_;
+  ovn::math::Vector4 frameMovement_;
   std::int32_t unitIndex_ = -1;
   std::uint8_t unitFlag_ = 0;
   std::uint8_t shakeRising_ = 1;

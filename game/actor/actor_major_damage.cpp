@@ -3,12 +3,15 @@
 // spark, the timed status effects of the character status and their
 // visuals, and the area effects of field shots.
 #include <cmath>
+#include <cstdio>
 
+#include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_effect.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
+#include "game/chara/damage/chara_collision.h"
 #include "game/chara/status/chara_status.h"
 
 namespace vask {
@@ -71,13 +74,34 @@ std::uint32_t ActorMajor::damageStateOf(std::int32_t kind) {
 void ActorMajor::startDamageReaction(std::int32_t kind, std::int32_t value, const HitInfo* /*hit*/) {
   damageKind_ = static_cast<std::uint16_t>(kind);
   damageValue_ = static_cast<std::int16_t>(value);
-  // The down state (kind 2) first switches on the move collision's ground
-  // following, and the iron maiden state (kind 9) takes the hit: both join
-  // with the move collision and that state.
-  changeState(damageStateOf(kind), true, 0);
+  damageRecord_.kind = static_cast<std::int16_t>(kind);
+  damageRecord_.subKind = static_cast<std::int16_t>(value);
+  constexpr std::int32_t kKindDown = 2;
+  if (kind == kKindDown) {
+    if (CharaMoveCollision* body = getMoveCollision()) body->setGravityOn(true);
+  }
+  // The iron maiden state (kind 9) takes the hit as its argument when it
+  // is built.
+  const std::uint32_t state = damageStateOf(kind);
+  if (changeState(state, true, 0)) return;
+  // A class without the state (the boss robot has no 24, 28, 30, 31 or
+  // 45) would be left running no state: it goes back to neutral instead.
+  if (ovn::ErrorMessage* notices = ovn::ErrorMessage::instance_) {
+    char text[96];
+    std::snprintf(text, sizeof(text), "[WARNING][damage]%s: no damage state %u", getName(), state);
+    notices->add(text, true, false);
+  }
+  resetToIdle(false);
 }
 
 float ActorMajor::computeReactionYaw(const HitInfo& hit, std::int32_t reactionId) const {
+  float yawOffset = 0.0f;
+  float cone = 0.0f;
+  if (!gReactions || !gReactions->findRow || !gReactions->findRow(reactionId, yawOffset, cone)) return 0.0f;
+  return knockYaw(hit, yawOffset, cone);
+}
+
+float ActorMajor::knockYaw(const HitInfo& hit, float yawOffset, float cone) const {
   math::Vector4 source = position_;
   float yaw = rotation_.y;
   // A shot's second position (kinds 6 and 13) joins with the shots.
@@ -94,9 +118,6 @@ float ActorMajor::computeReactionYaw(const HitInfo& hit, std::int32_t reactionId
     d.x /= length;
     d.z /= length;
   }
-  float yawOffset = 0.0f;
-  float cone = 0.0f;
-  if (!gReactions || !gReactions->findRow || !gReactions->findRow(reactionId, yawOffset, cone)) return 0.0f;
   yaw += yawOffset;
   if (cone >= kFullCone) return yawOf(d);
   if (cone <= 0.0f) return yaw;

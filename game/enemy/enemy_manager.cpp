@@ -65,6 +65,7 @@ EnemyManager* EnemyManager::getInstance() { return instance; }
 
 EnemyManager::EnemyManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "EnemyManager", kOptionTimeChannel, 0) {
   ActorAddEffect::setPulseSettings(&pulse_);
+  ActorMajor::setTuning(&unitParameters_);
 }
 
 EnemyManager::~EnemyManager() {
@@ -75,6 +76,7 @@ EnemyManager::~EnemyManager() {
   }
   if (instance != this) return;
   ActorAddEffect::setPulseSettings(nullptr);
+  ActorMajor::setTuning(nullptr);
   instance = nullptr;
 }
 

@@ -20,6 +20,7 @@
 
 #include "engine/app/task_base.h"
 #include "game/actor/actor_add_effect.h"
+#include "game/actor/actor_major.h"
 #include "game/actor/enemy_side.h"
 #include "game/chara/control/motion_command_loader_core.h"
 
@@ -110,6 +111,13 @@ public:
   // manager lists (the manager keeps no enemy list of its own yet).
   void playMotionCommandOnUnits(const char* fileName, const char* listName);
 
+  // The unit parameters the characters' damage states read (installed in
+  // ActorMajor while the manager lives): the roll wobble's delay (s),
+  // amplitude (degrees), swing speed (degrees/s) and decay (degrees/s^2),
+  // and the ground slide's deceleration. The defaults stand until the
+  // parameter file replaces them.
+  const MajorActorTuning& getUnitParameters() const { return unitParameters_; }
+
 private:
   struct McomData {
     bool binary = false;
@@ -123,6 +131,7 @@ private:
   std::vector<std::unique_ptr<McomData>> mcomFiles_;
 
   ActorAddEffect::PulseSettings pulse_{1.32f, 1.2f, 1.0f};
+  MajorActorTuning unitParameters_{10.0f, 320.0f, 3.5f, 0.2f, 540.0f};
   float cullingTimer_ = 0.0f;
   std::uint8_t cullingStopped_ = 0;
   std::uint8_t enemyStop_ = 0;

@@ -191,8 +191,10 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
   }
   const bool guarded = (result.flags & kResultGuarded) != 0;
 
-  ActorBase* source = hit.shot ? hit.shot : hit.attacker;
-  if (source) damageRecord_.attackerPosition = source->getPosition();
+  if (reaction) {
+    damageRecord_.fill(*reaction, hit, position_);
+    damageRecord_.knockYaw = knockYaw(hit, reaction->knockYawOffset, reaction->knockSpread);
+  }
 
   const std::int32_t hp = applyDamageToHp(hit, result.flags, d);
   if (hp == 1 || (flags3_ & kLeavingField) || (result.flags & kResultEnded)) {

@@ -49,7 +49,7 @@ TEST_F(ActorMajorTest, ConstructionSetsTheClassTeamAndType) {
   EXPECT_EQ(actor->getAttackOwner().actor, actor);
   EXPECT_EQ(actor->getPoseVariant(), 1);
   EXPECT_FLOAT_EQ(actor->getDistanceToPlayerSq(), ActorMajor::kFar);
-  EXPECT_EQ(actor->getDamageRecord().applyReactionScale, 1);
+  EXPECT_FALSE(actor->getDamageRecord().useCommonScale);
 }
 
 TEST_F(ActorMajorTest, AHitStopDuringAHitStopOnlyProlongsIt) {

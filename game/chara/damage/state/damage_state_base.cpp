@@ -1,0 +1,137 @@
+#include "game/chara/damage/state/damage_state_base.h"
+
+#include "engine/core/matrix.h"
+#include "game/actor/actor_major.h"
+#include "game/chara/control/motion_command_runtime.h"
+#include "game/chara/damage/chara_collision.h"
+#include "game/resource/animated_model.h"
+
+namespace vask {
+namespace {
+
+namespace math = ovn::math;
+
+constexpr std::int32_t kLayers[MultiHitTimer::kLayerCount] = {0, 3, 4, 5, 6};
+// flags bit 0x4: held (the hero damage handler sets it for "rushStart").
+constexpr std::uint32_t kHeldFlag = 0x4;
+// Stop mode and overlay the damage states hand the command stream.
+constexpr std::int32_t kStopMode = 1;
+
+}  // namespace
+
+// ---- Repeated hits ------------------------------------------------------------------------------------
+
+void MultiHitTimer::init(std::int32_t count) {
+  remaining = count;
+  interval = kInterval;
+  active = false;
+  freezeLeft = 0.0f;
+  speedsSaved = false;
+}
+
+void MultiHitTimer::tick(ActorMajor& chara, std::uint32_t label, float dt) {
+  if (remaining <= 0 || active) return;
+  interval -= dt;
+  // A frame without time (hit-stop) never deals the hit.
+  if (interval > 0.0f || !(dt > 0.0f)) return;
+  active = true;
+  if (!speedsSaved) {
+    if (AnimatedModel* model = chara.getModel(-1)) {
+      for (std::int32_t i = 0; i < kLayerCount; ++i) savedSpeeds[i] = model->getMotionSpeed(kLayers[i]);
+    }
+    speedsSaved = true;
+  }
+  freezeLeft = kFreeze;
+  chara.startSpin();
+  interval = kInterval;
+  if (label != 0) {
+    if (MotionCommandRuntime* runtime = chara.getMotionCommand()) runtime->playById(label, 0, true, false);
+  }
+  --remaining;
+  if (remaining < 0) remaining = 0;
+}
+
+bool MultiHitTimer::update(ActorMajor& chara, float dt) {
+  if (!active) return false;
+  AnimatedModel* model = chara.getModel(-1);
+  if (model) {
+    for (std::int32_t layer : kLayers) model->setMotionSpeed(layer, 0.0f);
+  }
+  freezeLeft -= dt;
+  if (freezeLeft <= 0.0f) {
+    active = false;
+    restore(chara);
+  }
+  chara.stepSpin(dt);
+  chara.frameMovement() = math::Vector4{};
+  return true;
+}
+
+void MultiHitTimer::restore(ActorMajor& chara) {
+  if (!speedsSaved) return;
+  if (AnimatedModel* model = chara.getModel(-1)) {
+    for (std::int32_t i = 0; i < kLayerCount; ++i) model->setMotionSpeed(kLayers[i], savedSpeeds[i]);
+  }
+  speedsSaved = false;
+}
+
+// ---- Damage states ------------------------------------------------------------------------------------
+
+DamageStateBase::DamageStateBase(ActorMajor* owner, const char* name, std::uint32_t id) : StateBase(owner, name, id) {}
+
+ActorMajor& DamageStateBase::chara() const { return *static_cast<ActorMajor*>(owner_); }
+
+ActorBase* DamageStateBase::validAttacker(const ovn::WeakHandle& attacker) {
+  if (!attacker.isAlive()) return nullptr;
+  auto* actor = attacker.get<ActorBase>();
+  if (!actor || !actor->isActorActive() || actor->isPaused() || !actor->isPresent()) return nullptr;
+  if (actor->getActorFlags() & ActorBase::kActorDefeated) return nullptr;
+  return actor;
+}
+
+bool DamageStateBase::isValidAttacker(const ovn::WeakHandle& attacker) { return validAttacker(attacker) != nullptr; }
+
+void DamageStateBase::enterCommon(bool damageFlag) {
+  ActorMajor& c = chara();
+  c.setActionMode(kActionKindDamage);
+  c.onDamageStateEnter();
+  if (damageFlag) c.setDamageFlag();
+  const CharaMoveCollision* body = c.getMoveCollision();
+  savedGravityOn_ = body ? body->isGravityOn() : true;
+}
+
+math::Vector4 DamageStateBase::scaleKnock(const math::Vector4& velocity) const {
+  math::Vector4 v = velocity;
+  chara().scaleKnockBack(v, chara().getDamageRecord().useCommonScale);
+  v.w = 0.0f;
+  return v;
+}
+
+math::Vector4 DamageStateBase::rotateKnock(const math::Vector4& velocity) const {
+  ActorMajor& c = chara();
+  const math::Vector4 angles{c.randomYawOffset(), c.getDamageRecord().knockYaw, 0.0f, 0.0f};
+  math::Vector4 v = math::transform3x3(velocity, math::makeRotationFromAngles(angles));
+  v.w = 0.0f;
+  return v;
+}
+
+void DamageStateBase::exitCommon(std::uint32_t nextId, MultiHitTimer* timer) {
+  ActorMajor& c = chara();
+  if (timer) timer->restore(c);
+  if (carried_) {
+    if (ActorBase* attacker = attacker_.isAlive() ? attacker_.get<ActorBase>() : nullptr) {
+      attacker->releaseCaughtActor(&c);
+    }
+    carried_ = false;
+  }
+  c.clearDamageFlag();
+  if (MotionCommandRuntime* runtime = c.getMotionCommand()) runtime->stop(kStopMode, false, 0);
+  if (AnimatedModel* model = c.getModel(-1)) {
+    for (std::int32_t layer = kExtraLayerFirst; layer <= kExtraLayerLast; ++layer) model->stopMotion(layer);
+  }
+  c.onDamageStateExit(nextId);
+  c.removeActorFlags(kHeldFlag);
+  if (CharaMoveCollision* body = c.getMoveCollision()) body->setGravityOn(savedGravityOn_);
+}
+
+}  // namespace vask

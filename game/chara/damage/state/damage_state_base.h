@@ -1,0 +1,110 @@
+#pragma once
+// The base of the damage states: the ids every character kind shares, the
+// repeated-hit timer and what the states have in common on entry and exit.
+//
+// A damage state is entered through ActorMajor::startDamageReaction, which
+// changes state with force, so a new hit runs exit and enter again. The
+// states read the character's DamageRecord on entry and keep their own
+// copies. Entry: action kind 12, the hooks onDamageStateEnter (and in most
+// states setDamageFlag), the move collision's gravity switch saved. The
+// knock velocity is prepared by scaleKnockVelocity (the random factor, the
+// common scale) and turned into the world by the random tilt and the knock
+// yaw. Exit, in this order: the timer's speeds back, out of the attacker's
+// carry list, clearDamageFlag, the command stream stopped, motion layers 3
+// to 6 stopped, onDamageStateExit (next id), flags bit 0x4 cleared, the
+// gravity switch as saved.
+//
+// Threads: the task tree's thread (the character's update).
+
+#include <cstdint>
+
+#include "engine/core/shared_block.h"
+#include "engine/core/vector_math.h"
+#include "game/actor/state_base.h"
+
+namespace vask {
+
+class ActorBase;
+class ActorMajor;
+
+enum DamageStateId : std::uint32_t {
+  kStateOwnDamage = 22,  // the character class's own
+  kStateComboDamage = 23,
+  kStateDownDamage = 24,
+  kStateFloatDamage = 25,
+  kStateSuctionFloatDamage = 26,
+  kStateSmashDamage = 27,
+  kStateHoldDamage = 28,
+  kStateFakeFloatDamage = 29,
+  kStateTornadoDamage = 30,
+  kStateHorTornadoDamage = 31,
+  kStateLyingDown = 36,
+  kStateGetUp = 37,
+  kStateIronMaidenDamage = 45,
+  kStateEventDamage = 46,
+  kStateEventFloatDamage = 47,
+  kStateEventTornadoDamage = 48,
+  kStateEventSpiralDamage = 49,
+  kStateEventDead = 50,
+  kStateEventSpawn = 51,
+};
+
+// The repeated hits of one reaction: after the first, one more every 0.1 s
+// (counted only in frames with time), each freezing motion layers 0 and 3
+// to 6 for 0.08 s, starting the roll wobble and replaying the damage label.
+class MultiHitTimer {
+public:
+  static constexpr std::int32_t kLayerCount = 5;
+  static constexpr float kInterval = 0.1f;
+  static constexpr float kFreeze = 0.08f;
+
+  void init(std::int32_t count);
+  // First in the state's update, every frame; label 0 replays nothing.
+  void tick(ActorMajor& chara, std::uint32_t label, float dt);
+  // Where the state would move the character: true while a freeze runs
+  // (the character stands still this frame).
+  bool update(ActorMajor& chara, float dt);
+  // On exit: the saved speeds back.
+  void restore(ActorMajor& chara);
+
+  std::int32_t remaining = 0;
+  float interval = kInterval;
+  bool active = false;
+  float freezeLeft = 0.0f;
+  bool speedsSaved = false;
+  float savedSpeeds[kLayerCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+class DamageStateBase : public StateBase {
+public:
+  static constexpr std::int32_t kActionKindDamage = 12;
+  // The motion layers the damage states stop on exit.
+  static constexpr std::int32_t kExtraLayerFirst = 3;
+  static constexpr std::int32_t kExtraLayerLast = 6;
+
+  // Whether a damage record's attacker still counts: alive, active, its
+  // task not paused, shown and not dead.
+  static bool isValidAttacker(const ovn::WeakHandle& attacker);
+  // The attacker of a valid handle, else null.
+  static ActorBase* validAttacker(const ovn::WeakHandle& attacker);
+
+protected:
+  DamageStateBase(ActorMajor* owner, const char* name, std::uint32_t id);
+
+  ActorMajor& chara() const;
+  // Entry steps: action kind 12, onDamageStateEnter, setDamageFlag when
+  // asked; the gravity switch is saved for the exit.
+  void enterCommon(bool damageFlag);
+  // velocity scaled by scaleKnockVelocity (the record's common-scale flag).
+  ovn::math::Vector4 scaleKnock(const ovn::math::Vector4& velocity) const;
+  // velocity turned by the random tilt (pitch) and the record's knock yaw.
+  ovn::math::Vector4 rotateKnock(const ovn::math::Vector4& velocity) const;
+  // The common exit; timer may be null.
+  void exitCommon(std::uint32_t nextId, MultiHitTimer* timer);
+
+  bool savedGravityOn_ = true;
+  bool carried_ = false;
+  ovn::WeakHandle attacker_;
+};
+
+}  // namespace vask
