@@ -97,6 +97,7 @@ StageSequenceBase::StageSequenceBase(ovn::TaskBase* parent, const char* name, co
       difficulty_(param.difficulty) {
   instance = this;
   if (const FlowServices& services = flowServices(); services.resetActorStage) services.resetActorStage();
+  if (GameTask* game = GameTask::getInstance(); game && characterKind_ >= 0) game->setPlayerCharaKind(characterKind_);
   stageRecord_ = findStageRecord(stageName_);
   setRecord_ = findSetRecord(setName_);
   DifficultyDB::setStageRowQuery(&runningStageRow);
@@ -210,6 +211,12 @@ bool StageSequenceBase::loadStep() {
 void StageSequenceBase::spawnPlayer() {
   if (auto spawn = battleServices().spawnPlayer) {
     playerActorId_ = spawn(characterKind_, costume_, getCharaRecord(characterKind_), sideSwap_);
+  }
+  if (EventManager* events = EventManager::getInstance()) {
+    events->setStageEventConfig(playerActorId_, kPlayerMobEventName, characterKind_, costume_);
+    for (std::int32_t kind = 1; kind <= EventManager::kEventFlagCount; ++kind) {
+      if (EventManager::isHeroCharaId(kind)) events->setEventFlag(kind, getCharaCostume(kind));
+    }
   }
   if (playerActorId_ != 0) onPlayerCreated(playerActorId_);
   spawnSupports();

@@ -69,8 +69,17 @@ bool EventManager::isHeroCharaId(std::int32_t id) {
   return (id >= 1 && id <= 16) || (id >= 21 && id <= 30) || id == 301 || id == 302;
 }
 
+void EventManager::setStageEventConfig(std::uint32_t id, const char* name, std::int32_t charaId,
+                                       std::int32_t charaValue) {
+  currentStageEvent_.id = id;
+  currentStageEvent_.name.assignCStr(name ? name : "");
+  currentStageEvent_.charaId = charaId;
+  currentStageEvent_.charaValue = charaValue;
+}
+
 void EventManager::resetStage() {
   if (Event3dManager* events = Event3dManager::getInstance()) events->releaseAllLoaders();
+  currentStageEvent_ = StageEventConfig{};
   textRotation_.clear();
 }
 

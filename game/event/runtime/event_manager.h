@@ -66,8 +66,18 @@ public:
   static constexpr std::int32_t kEventFlagCount = 30;
   // The character kinds the events cast as heroes: 1-16, 21-30, 301, 302.
   static bool isHeroCharaId(std::int32_t id);
+  // The player's entry of the stage's events: its actor's name id, the event
+  // name it plays under, its character kind and value (the costume).
+  struct StageEventConfig {
+    std::uint32_t id = 0;
+    ovn::SimpleString name;
+    std::int32_t charaId = 0;
+    std::int32_t charaValue = 0;
+  };
+  void setStageEventConfig(std::uint32_t id, const char* name, std::int32_t charaId, std::int32_t charaValue);
+  const StageEventConfig& stageEventConfig() const { return currentStageEvent_; }
   // The end of a stage's (or a menu's) events: the 3D event loaders are
-  // released and the rotating texts cleared.
+  // released, the player's entry and the rotating texts cleared.
   void resetStage();
 
   // Within the event named eventName, the character named target is played
@@ -86,6 +96,7 @@ private:
   };
   TextRotationManager textRotation_;
   std::int32_t eventFlags_[kEventFlagCount] = {};
+  StageEventConfig currentStageEvent_;
   ovn::SimpleVector<ReplaceText> replaceTexts_;
   ovn::SimpleString lastStartedAlias_;
   std::int32_t startedCount_ = 0;

@@ -221,12 +221,14 @@ TEST_F(StageSetUpTest, LoadStatesRunInOrderAndTheCrashRecordNamesTheStage) {
   ActionPartSequenceParam param;
   param.stageName.assignCStr("st404");  // unknown: the record of "st001" stands in
   param.characterKind = 7;
+  EventManager* events = EventManager::createInstance(&root_);
   ActionPartTask* battle = ActionPartTask::createInstance(&root_, param);
   EXPECT_STREQ(crash.stageName, "st001");
   EXPECT_EQ(crash.playerCharacter, 7);
   ovn::COREDUMPED_INFO::current.store(nullptr);
   UserOptions options;
   UserSlotData record;
+  record.setHeroCostume(7, 2);
   battle->applyUserData(options, record);
   battle->onLaunched();
   EXPECT_TRUE(battle->hasBegun());
@@ -237,6 +239,10 @@ TEST_F(StageSetUpTest, LoadStatesRunInOrderAndTheCrashRecordNamesTheStage) {
                                              "stage: load state 5", "stage: load state 6", "stage: load state 7",
                                              "stage: load state 8", "stage: start"};
   EXPECT_EQ(echoed, expected);
+  // The events know the player's entry and the heroes' costumes.
+  EXPECT_STREQ(events->stageEventConfig().name.c_str(), StageSequenceBase::kPlayerMobEventName);
+  EXPECT_EQ(events->stageEventConfig().charaId, 7);
+  EXPECT_EQ(events->getEventFlag(7), 2);
   EXPECT_EQ(StageSequenceBase::returnButtonTextId(2), nameId("SYS_COMMON_return_mainmenu"));
   EXPECT_EQ(StageSequenceBase::returnButtonTextId(4), 0u);
 }
