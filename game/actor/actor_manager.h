@@ -477,6 +477,17 @@ public:
   void setValue20007(std::int32_t value) { value20007_ = value; }
   // The model actors' time scaling reads it; 0.87.
   float getTimeFactor() const { return timeFactor_; }
+  // The face controls' eye-closing timing: seconds between two closings
+  // (minimum, maximum), seconds the eyes stay closed, chance (0 to 1) of a
+  // second closing at once.
+  struct EyeCloseTiming {
+    float minWait = 5.0f;
+    float maxWait = 8.0f;
+    float closedTime = 0.1f;
+    float doubleChance = 0.3f;
+  };
+  const EyeCloseTiming& getEyeCloseTiming() const { return eyeCloseTiming_; }
+  void setEyeCloseTiming(const EyeCloseTiming& timing) { eyeCloseTiming_ = timing; }
 
 private:
   // The manager's strong reference of one actor (tag "SP_<category> <name>").
@@ -551,6 +562,7 @@ private:
   std::int32_t charaCounters_[kCharaCounterCount] = {};
   ActorBase* currentDecoy_ = nullptr;
   float timeFactor_ = 0.87f;
+  EyeCloseTiming eyeCloseTiming_;
   std::uint8_t blockingFlag_ = 0;
   std::uint8_t cutInFlag_ = 0;
   std::uint32_t bulletHoldMask_ = 0;
