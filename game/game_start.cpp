@@ -311,7 +311,10 @@ vask::OnlineHero onlineHero(const vask::ActorBase& actor) {
   hero.alive = !actor.isDeadInTree();
   if (const auto* member = dynamic_cast<const vask::Hero*>(&actor)) {
     hero.teamMemberNumber = member->getTeamMemberIndex();
-    hero.level = member->getHeroStatus().level();
+    const vask::HeroStatus& status = member->getHeroStatus();
+    hero.level = status.level();
+    hero.netKills = status.netKills();
+    hero.netDeaths = status.netDeaths();
   }
   return hero;
 }

@@ -14,7 +14,6 @@
 #include "engine/text/text_database_system.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/game_rule_db.h"
-#include "game/database/kizuna_level_db.h"
 #include "game/database/stage_data.h"
 #include "game/database/user_title_db.h"
 #include "game/event/runtime/event_manager.h"
@@ -407,8 +406,10 @@ void NetworkActionPartTask::publishTeamStatus() const {
     if (!services.heroAt(i, hero)) continue;
     TeamInformation::MemberStatus& entry = status[count++];
     entry.actorId = hero.actorId;
-    // The hero's status bytes and state bytes come with its status object;
-    // without one they stay 0.
+    // The float status value and the status object's two state bytes come
+    // with the hero status's own work; they stay 0.
+    entry.values[0] = hero.netKills;
+    entry.values[1] = hero.netDeaths;
     entry.flags[0] = hero.team == team_ ? 1 : 0;
     entry.flags[1] = hero.memberControlled && session && session->isMemberPresent(hero.memberIndex) ? 1 : 0;
     entry.flags[2] = hero.alive ? 0 : 1;
@@ -682,6 +683,8 @@ void NetworkActionPartTask::fillResult() {
       rows[r].valid = 1;
       rows[r].heroKind = hero.charaId;
       rows[r].heroValue = hero.level;
+      // Category 1, where the fewest rank first: times defeated.
+      rows[r].scores[1] = hero.netDeaths;
       break;
     }
   }
@@ -835,7 +838,8 @@ void NetworkActionPartTask::onWriteOptions(UserOptions& options) {
   const std::int32_t level = score ? getLevelFromExp(score->exp.get()) : 0;
   const NetTask* net = NetTask::getInstance();
   OnlineHero hero;
-  if (net && net->onlineFlag() && findPlayerHero(hero)) {
+  const bool hasHero = findPlayerHero(hero);
+  if (net && net->onlineFlag() && hasHero) {
     options.setCharaValue(chara, UserOptions::kCharaLevelSum,
                           capped(options.charaValue(chara, UserOptions::kCharaLevelSum), level));
     options.setCharaValue(chara, UserOptions::kCharaBattles,
@@ -843,8 +847,9 @@ void NetworkActionPartTask::onWriteOptions(UserOptions& options) {
     if (net->rankingPoints() >= 0) options.setCharaValue(chara, UserOptions::kCharaRankingPoints, net->rankingPoints());
   }
   addToTotal(options, UserOptions::kTotalUses, 1);
-  addToTotal(options, UserOptions::kTotalLevelSum, level);
-  addToTotal(options, UserOptions::kTotalSecondLevelSum, score ? getKizunaLevel(score->kizunaExp.get()) : 0);
+  // The two sums take the hero's two online counters (0 without a hero).
+  addToTotal(options, UserOptions::kTotalLevelSum, hero.netKills);
+  addToTotal(options, UserOptions::kTotalSecondLevelSum, hero.netDeaths);
   if (score) {
     addToTotal(options, UserOptions::kTotalBaseCount, std::max(0, score->totalMagicbase.get()));
     addToTotal(options, UserOptions::kTotalPointSum, std::max(0, score->totalAddPoint.get()));

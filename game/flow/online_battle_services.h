@@ -37,8 +37,11 @@ struct OnlineHero {
   bool alive = true;
   // Its current combo counter.
   std::int32_t combo = 0;
-  // Its status's level.
+  // Its status's level, and its two online counters: heroes it defeated
+  // and times it was defeated (0-99).
   std::int32_t level = 0;
+  std::int32_t netKills = 0;
+  std::int32_t netDeaths = 0;
   // Its number among its team's members (-1 until the team information
   // gives it one).
   std::int32_t teamMemberNumber = -1;

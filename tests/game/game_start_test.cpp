@@ -76,8 +76,12 @@ TEST_F(GameStartTest, AnotherMembersHeroIsMadeBoundAndStoodInFor) {
   ASSERT_TRUE(online.heroOf(handle, seen));
   EXPECT_EQ(seen.teamMemberNumber, -1);
   online.setTeamMemberNumber(handle, 2);
+  hero->getHeroStatus().setNetKills(3);
+  hero->getHeroStatus().setNetDeaths(120);  // kept at 99
   ASSERT_TRUE(online.heroOf(handle, seen));
   EXPECT_EQ(seen.teamMemberNumber, 2);
+  EXPECT_EQ(seen.netKills, 3);
+  EXPECT_EQ(seen.netDeaths, 99);
 
   online.bindMemberHero(handle, 3, false);
   EXPECT_EQ(hero->getNetIndex(), 3);

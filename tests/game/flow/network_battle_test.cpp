@@ -270,6 +270,7 @@ TEST_F(NetworkBattleTest, TheHostDistributesTheCombosOnceEveryMemberSentOne) {
   heroes_ = {{1, 0, 10, 0, true, false, true, 12}, {2, 1, 10, 1, true, false, true, 0},
              {3, 0, 10, 2, true, false, true, 0}, {4, 1, 10, 0, false, true, true, 0}};
   heroes_[0].level = 7;
+  heroes_[0].netDeaths = 3;
   // Member 0 shows title 1, whose text is longer than a row holds.
   addRecordFile(UserTitleDB::kPath, {dbRecordTable("DB_UserTitleData", UserTitleDB::kRecordSize, {0, 8, 16, 32},
                                                    {DbRecord(40).text(0, "t0"), DbRecord(40).text(0, "t1")})});
@@ -311,6 +312,7 @@ TEST_F(NetworkBattleTest, TheHostDistributesTheCombosOnceEveryMemberSentOne) {
   EXPECT_EQ(result->player(0).heroKind, 10);
   EXPECT_EQ(result->player(0).heroValue, 7);
   EXPECT_EQ(result->player(0).scores[0], 12);
+  EXPECT_EQ(result->player(0).scores[1], 3);
   EXPECT_EQ(std::u16string(result->player(0).title), std::u16string(63, u'T'));
   EXPECT_EQ(result->player(1).title[0], u'\0');
   EXPECT_EQ(result->player(1).isAi, 1);  // member 2 left
@@ -327,6 +329,7 @@ TEST_F(NetworkBattleTest, TheHostDistributesTheCombosOnceEveryMemberSentOne) {
   ASSERT_EQ(status.size(), 1u);
   ASSERT_EQ(status[0].data.intsA.at(0), 4);
   ASSERT_EQ(status[0].data.bools.size(), 20u);
+  EXPECT_EQ(status[0].data.intsB.at(1), 3);  // hero 1's times defeated
   EXPECT_EQ(status[0].data.bools.at(0), 1);
   EXPECT_EQ(status[0].data.bools.at(1), 1);
   EXPECT_EQ(status[0].data.bools.at(15), 0);
@@ -351,6 +354,11 @@ TEST_F(NetworkBattleTest, AMatchCountsIntoTheOnlineRecordAndGrantsTheTitlesItRea
   scene->createResult(0);  // this machine's team wins
   scene->updateWhileRunning(0.0f);
   ASSERT_NE(scene->multiResult(), nullptr);
+  heroes_ = {{1, 0, 5, 0, true, false, true, 0}};
+  heroes_[0].netKills = 4;
+  heroes_[0].netDeaths = 2;
+  playerId_ = 1;
+  options.setOnlineTotal(UserOptions::kTotalSecondLevelSum, 10);
   options.setOnlineTotal(UserOptions::kTotalUses, 2);
   options.setOnlineTotal(UserOptions::kTotalLevelSum, UserOptions::kCharaCountCap);
   options.setOnlineTotal(UserOptions::kTotalWins, NetworkActionPartTask::kCountCap);
@@ -361,6 +369,8 @@ TEST_F(NetworkBattleTest, AMatchCountsIntoTheOnlineRecordAndGrantsTheTitlesItRea
   EXPECT_EQ(options.onlineTotal(UserOptions::kTotalUses), 3);
   EXPECT_EQ(options.onlineTotal(UserOptions::kTotalWins), NetworkActionPartTask::kCountCap);  // capped
   EXPECT_EQ(options.onlineTotal(UserOptions::kTotalLosses), 0);
+  EXPECT_EQ(options.onlineTotal(UserOptions::kTotalLevelSum), UserOptions::kCharaCountCap + 4);  // heroes defeated
+  EXPECT_EQ(options.onlineTotal(UserOptions::kTotalSecondLevelSum), 12);                        // times defeated
   EXPECT_EQ(options.charaUses(5), 1);
   EXPECT_EQ(options.charaWins(5), 1);
   // Three battles and a win of character 5 reach titles 0 and 1; no loss,
