@@ -185,8 +185,7 @@ void Hero::playSealFeedback() {
   seal.attach = EffectRequest::kAttachModel;
   seal.requestFlags = EffectRequest::kRequestPlay;
   playAttachedEffect(seal);
-  // The repelled state joins here on the ground with the hero's damage
-  // reactions.
+  if (isOnGround()) enterRepelled(1);
 }
 
 bool Hero::cancelAction() {

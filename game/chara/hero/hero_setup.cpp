@@ -9,6 +9,7 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/event/runtime/event_manager.h"
+#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_manager.h"
 
@@ -137,7 +138,8 @@ void Hero::preUpdate(float dt) {
     return;
   }
   if (hasRepelRequest()) {
-    // The repelled state joins here with the hero's damage reactions.
+    const ActionPartTask* scene = ActionPartTask::getInstance();
+    if (!inEventMode() && actionClass != 12 && !(scene && scene->isUltimateActive())) enterRepelled(1);
     clearRepelRequest();
   }
 }

@@ -126,10 +126,12 @@ TEST_F(HeroCommandTest, NoAttackWhileRisingSealedOrBusyInAnAction) {
   EXPECT_EQ(state(), 0u);
   hero_->removeActorFlags(Hero::kActorAirborne);
 
-  // Sealed: the seal's feedback, no attack.
+  // Sealed: the seal's feedback, on the ground the repelled state.
   hero_->getHeroStatus().setAttackSeal(true);
   hero_->dispatchCommand(7, 0, 0.0f);
-  EXPECT_EQ(state(), 0u);
+  EXPECT_EQ(state(), Hero::kStateRepelled);
+  EXPECT_EQ(hero_->getRepelMode(), 1);
+  hero_->changeState(0, true, 0);
   hero_->getHeroStatus().setAttackSeal(false);
 
   // In an action (class 10) commands wait for the states.

@@ -287,6 +287,18 @@ TEST_F(HeroSetupTest, TimersAndRequestsOfTheFrame) {
   h->preUpdate(0.016f);
   EXPECT_EQ(h->getCurrentStateId(), Hero::kStateMimic);
   EXPECT_FALSE(h->hasRepelRequest());
+  h->removeFlags5(Hero::kMimicStartRequest);
+  // A repel request: the repelled state, unless the hero is down (class 12).
+  h->setActionMode(12);
+  h->addFlags3(Hero::kRepelRequest);
+  h->preUpdate(0.016f);
+  EXPECT_EQ(h->getCurrentStateId(), Hero::kStateMimic);
+  EXPECT_FALSE(h->hasRepelRequest());
+  h->setActionMode(2);
+  h->addFlags3(Hero::kRepelRequest);
+  h->preUpdate(0.016f);
+  EXPECT_EQ(h->getCurrentStateId(), Hero::kStateRepelled);
+  EXPECT_EQ(h->getRepelMode(), 1);
 }
 
 TEST_F(HeroSetupTest, OnlineTheAiTakesOverAHeroWhoseOwnerLeft) {
