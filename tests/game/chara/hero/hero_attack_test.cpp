@@ -257,5 +257,34 @@ TEST_F(HeroAttackTest, ThePlayersHeroSteersOnlyInTheSteeringWindow) {
   EXPECT_FALSE(hero_->getFlags3() & Hero::kMoveWalking);
 }
 
+TEST_F(HeroAttackTest, TheManeuverAttackGoesOnlyIntoASkillAndTheSkillAttackIntoTheChainWhenAllowed) {
+  hero_->changeState(State_Km_ATTACK::kId, true, 0);
+  EXPECT_EQ(motion_->lastLabel(), id("NP_1"));
+  EXPECT_FLOAT_EQ(hero_->getFloat154(), 100.0f);
+  EXPECT_EQ(hero_->getFlags4() & Hero::kManeuverRunning, Hero::kManeuverRunning);
+  EXPECT_EQ(hero_->getActionMode(), 10);
+  frame(7, {8});
+  frame(0, {6});
+  EXPECT_EQ(hero_->getCurrentStateId(), State_Km_ATTACK::kId);  // no chain out of it
+  hero_->changeState(0, false, 0);
+  EXPECT_EQ(hero_->getFlags4() & Hero::kManeuverRunning, 0u);
+  EXPECT_FLOAT_EQ(hero_->getFloat154(), 0.0f);
+
+  hero_->setSkillLabel(id("SKILL_1"));
+  hero_->addFlags5(Hero::kTriggeredSkill);
+  hero_->changeState(State_SkillATTACK::kId, true, 0);
+  EXPECT_EQ(motion_->lastLabel(), id("SKILL_1"));
+  EXPECT_FALSE(hero_->getFlags5() & Hero::kTriggeredSkill);
+  EXPECT_TRUE(hero_->getFlags4() & Hero::kSkillRunning);
+  frame(7, {8});
+  frame(0, {6});
+  EXPECT_EQ(hero_->getCurrentStateId(), State_SkillATTACK::kId);  // no combo after this skill
+  hero_->addFlags5(Hero::kSkillCombo);
+  frame(0, {6});
+  EXPECT_EQ(hero_->getCurrentStateId(), State_ATTACK::kId);
+  EXPECT_EQ(motion_->lastLabel(), id("l0"));
+  EXPECT_FALSE(hero_->getFlags5() & Hero::kSkillCombo);  // the skill's exit took it
+}
+
 }  // namespace
 }  // namespace vask::test
