@@ -610,9 +610,10 @@ protected:
   std::int32_t lastMotionId_ = -1;
   float lastMotionFrame_ = 0.0f;
   ovn::math::Vector4 rootScale_{1.0f, 1.0f, 1.0f, 0.0f};
-  ovn::math::Vector4 previousRootRotation_;
+  // The rest pose until a root motion gives its first frame.
+  ovn::math::Vector4 previousRootRotation_{0.0f, 0.0f, 0.0f, 1.0f};
   ovn::math::Vector4 previousRootTranslation_;
-  ovn::math::Vector4 previousRootScale_;
+  ovn::math::Vector4 previousRootScale_{1.0f, 1.0f, 1.0f, 0.0f};
   ovn::math::Vector4 rootDeltaTranslation_;
   ovn::math::Vector4 rootDeltaRotation_;
   ovn::math::Vector4 attachOffset_;

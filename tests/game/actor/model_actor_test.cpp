@@ -297,6 +297,20 @@ TEST_F(ModelFrameTest, RootMotionMovesTheActorAndALoopGivesAZeroStep) {
   EXPECT_NEAR(actor_->getRootTranslationDelta().z, step, 1e-3f);
 }
 
+TEST_F(ModelActorTest, WithoutABodyMotionTheRootKeepsAUnitScale) {
+  // No motion ever started on layer 0: the first frames must not take the
+  // root's scale from a previous frame that never was (a zero scale folds
+  // the model and its joints to a point).
+  TestModelActor* actor = makeReady();
+  for (int i = 0; i < 2; ++i) {
+    frame(actor);
+    const Vector4 scale = actor->getRootScale();
+    EXPECT_EQ(scale.x, 1.0f);
+    EXPECT_EQ(scale.y, 1.0f);
+    EXPECT_EQ(scale.z, 1.0f);
+  }
+}
+
 TEST_F(ModelFrameTest, RootMotionNotGivenMovesNeitherModelNorActor) {
   actor_->addActorFlags(ActorSimpleModel::kRootNotGiven);
   const Vector4 start = actor_->getPosition();
