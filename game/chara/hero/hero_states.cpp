@@ -5,6 +5,7 @@
 #include "game/chara/control/controller_base.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/damage/state/state_combo_damage.h"
+#include "game/chara/damage/state/state_float_damage.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_attack_states.h"
 #include "game/stage/game_task.h"
@@ -34,7 +35,7 @@ constexpr Row kStateTable[] = {
     {11, "State_GUARDBACK", "STATE_GUARDBACK", Row::kEveryHero, nullptr},
     {13, "State_AIR_PASSIVE", "STATE_AIR_PASSIVE", Row::kEveryHero, nullptr},
     {23, "State_COMBODAMAGE", "STATE_COMBODAMAGE", Row::kEveryHero, &create<State_ComboDamage>},
-    {25, "State_FLOATDAMAGE", "STATE_FLOATDAMAGE", Row::kEveryHero, nullptr},
+    {25, "State_FLOATDAMAGE", "STATE_FLOATDAMAGE", Row::kEveryHero, &create<State_FloatDamage>},
     {26, "State_SUCTIONFLOATDAMAGE", "STATE_SUCTION_FLOATDAMAGE", Row::kEveryHero, nullptr},
     {27, "State_SMASHDAMAGE", "STATE_SMASHDAMAGE", Row::kEveryHero, nullptr},
     {28, "State_HOLDDAMAGE", "STATE_HOLD_DAMAGE", Row::kEveryHero, nullptr},

@@ -166,7 +166,7 @@ Matrix4 CharaSightControl::jointRotation(std::uint32_t nameHash) const {
 }
 
 bool CharaSightControl::applyToJoint(Matrix4& matrix, std::uint32_t nameHash) {
-  if (!updated_) return false;
+  if (!updated_ || !active_) return false;
   for (const SightJoint& joint : joints_) {
     if (joint.nameHash != nameHash) continue;
     const Vector4 translation = matrix.row[3];

@@ -56,7 +56,8 @@ public:
   // Once a frame: moves the angles towards the target's.
   virtual void update(float dt);
   // The joint callback: turns a listed joint's matrix in place (keeping its
-  // translation). False before the first update and for a joint not listed.
+  // translation). False before the first update, while off and for a joint
+  // not listed.
   virtual bool applyToJoint(ovn::math::Matrix4& matrix, std::uint32_t nameHash);
   // The angles (pitch, yaw, 0, 0) of a direction.
   virtual ovn::math::Vector4 toAngles(const ovn::math::Vector4& direction) const;
@@ -92,6 +93,10 @@ public:
   std::int32_t getTargetJoint() const { return targetJoint_; }
   bool isUpdated() const { return updated_ != 0; }
   bool isBlending() const { return blending_ != 0; }
+  // While off (a character in a damage state) no joint is turned; on at
+  // construction.
+  void setActive(bool on) { active_ = on ? 1 : 0; }
+  bool isActive() const { return active_ != 0; }
   const ovn::SimpleVector<SightJoint>& joints() const { return joints_; }
 
   // Written directly by the owning actor.
@@ -111,6 +116,7 @@ private:
   std::int32_t mode_ = kLookAhead;
   ovn::math::Vector4 targetPoint_;
   std::uint8_t updated_ = 0;
+  std::uint8_t active_ = 1;
   ovn::SimpleVector<SightJoint> joints_;
   ovn::math::Vector4 angles_;
   ovn::math::Vector4 lastAngles_;

@@ -1,7 +1,7 @@
 // The look-at control on the small test body: following a point by a
 // fraction per update, snapping, the slow follow at a yaw limit, blended
 // looks that a soft request does not restart, the angles made relative to
-// the owner, and the joint callback's rotation.
+// the owner, and the joint callback's rotation (none while switched off).
 #include "game/chara/hero/sight/chara_sight_control.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +139,7 @@ TEST_F(SightControlTest, AnglesAreWrappedAndMadeRelativeToTheOwner) {
   EXPECT_NEAR(sight_->clampAngles(Vector4{0.0f, 0.0f, 3.1f, 0.0f}).z, 3.0f, 1e-6f);
 }
 
-TEST_F(SightControlTest, TheJointCallbackTurnsOnlyListedJointsAfterTheFirstUpdate) {
+TEST_F(SightControlTest, TheJointCallbackTurnsOnlyListedJointsAfterTheFirstUpdateWhileOn) {
   Matrix4 joint = ovn::math::translationMatrix(Vector4{0.0f, 1.5f, 0.0f, 1.0f});
   const std::uint32_t head = ovn::crc32String("Head");
   EXPECT_FALSE(sight_->applyToJoint(joint, head));
@@ -147,6 +147,10 @@ TEST_F(SightControlTest, TheJointCallbackTurnsOnlyListedJointsAfterTheFirstUpdat
   sight_->lookAtPoint(pointAtYaw(kQuarterPi), -1.0f, false, true);
   sight_->update(0.1f);
   EXPECT_FALSE(sight_->applyToJoint(joint, ovn::crc32String("Spine0")));
+  sight_->setActive(false);  // switched off: nothing turns
+  EXPECT_FALSE(sight_->applyToJoint(joint, head));
+  EXPECT_EQ(joint.row[2].x, 0.0f);
+  sight_->setActive(true);
   ASSERT_TRUE(sight_->applyToJoint(joint, head));
   EXPECT_NEAR(joint.row[2].x, std::sin(kQuarterPi), 1e-5f);
   EXPECT_NEAR(joint.row[2].z, std::cos(kQuarterPi), 1e-5f);
