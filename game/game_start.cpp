@@ -259,7 +259,7 @@ const vask::FlowServices kFlowServices = [] {
   services.releaseStageActors = [] {
     if (vask::ActorManager* actors = vask::ActorManager::getInstance()) {
       actors->removePlayerActor();
-      actors->releaseAll(false);
+      actors->clearForSceneEnd();
     }
   };
   services.resetActorStage = [] {

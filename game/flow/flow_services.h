@@ -52,7 +52,7 @@ struct FlowServices {
   // GadgetManager::clearGroups; nothing without a manager.
   void (*clearGadgets)() = nullptr;
   // The end of a stage: ActorManager::removePlayerActor (the player the game
-  // task holds), then its other actors (releaseAll without the cache).
+  // task holds), then clearForSceneEnd (every other actor but the cache's).
   void (*releaseStageActors)() = nullptr;
   // ActorManager::resetForStage: a stage scene's construction and end, and
   // a menu task's end.

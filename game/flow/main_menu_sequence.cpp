@@ -59,8 +59,6 @@ std::uint32_t previousSaveBonusCostume(std::int32_t charaId) {
   return ids.count() == 0 ? 0 : ids[0];
 }
 
-constexpr std::int32_t kEventHeroLast = 30;
-
 }  // namespace
 
 MenuProfileSummary MenuProfileSummary::of(const UserSlotData& record) {
@@ -155,7 +153,7 @@ void MainMenuSequence::onApplyUserData(UserOptions& options, UserSlotData& recor
     grantPreviousSaveBonus(record);
   }
   if (EventManager* events = EventManager::getInstance()) {
-    for (std::int32_t id = 1; id <= kEventHeroLast; ++id) {
+    for (std::int32_t id = 1; id <= EventManager::kEventFlagCount; ++id) {
       if (EventManager::isHeroCharaId(id)) events->setEventFlag(id, record.heroCostume(id));
     }
   }

@@ -123,6 +123,17 @@ std::vector<std::uint8_t> theaterFile() {
                                rows)});
 }
 
+// A one-node effect package of the menus, playing a boot effect for 30
+// frames.
+void addMenuEffectPackage(SampleFiles& files, const char* name, SampleUse use) {
+  EfpPackageWriter writer;
+  writer.nodes.resize(1);
+  writer.nodes[0].file = std::string(sample::kBootPackages[0].nodeEffect) + ".eff";
+  writer.nodes[0].endFrame = 30;
+  const std::string text = writer.text();
+  add(files, std::string("resource/common/efp/") + name + ".efp", std::vector<std::uint8_t>(text.begin(), text.end()), use);
+}
+
 // The loading screen: its layout and effect packages, read when the game
 // task creates it; a tip's character picture, read when a scene shows tips,
 // for every character a tip may draw (the heroes of rows 1 to 27 of the
@@ -132,14 +143,8 @@ void addLoadingScreenFiles(SampleFiles& files) {
   add(files, "resource/common/d2anime/startup_l_loading_00.d2b",
       writeD2bLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}), SampleUse::kLenient);
   for (const char* name : {"xu_loading_000_00", "xu_loading_000_01", "xu_mainmenu_000_00"}) {
-    EfpPackageWriter writer;
-    writer.nodes.resize(1);
-    writer.nodes[0].file = std::string(sample::kBootPackages[0].nodeEffect) + ".eff";
-    writer.nodes[0].endFrame = 30;
-    const std::string text = writer.text();
     const bool atStartUp = std::string(name).rfind("xu_loading", 0) == 0;
-    add(files, std::string("resource/common/efp/") + name + ".efp", std::vector<std::uint8_t>(text.begin(), text.end()),
-        atStartUp ? SampleUse::kLenient : SampleUse::kNamed);
+    addMenuEffectPackage(files, name, atStartUp ? SampleUse::kLenient : SampleUse::kNamed);
   }
   const int kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
                        21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 301, 302};
@@ -156,13 +161,7 @@ void addStageSelectFiles(SampleFiles& files) {
   for (const char* name : {"xu_stageselectarea_000_00", "xu_stageselectarea_000_01", "xu_stageselectarea_000_02",
                            "xu_stageselectarea_000_03", "xu_stageselectarea_000_04", "xu_stageselect_001_00",
                            "xu_stageselect_000_00", "xu_stageselect_001_01", "xu_stageselect_000_01"}) {
-    EfpPackageWriter writer;
-    writer.nodes.resize(1);
-    writer.nodes[0].file = std::string(sample::kBootPackages[0].nodeEffect) + ".eff";
-    writer.nodes[0].endFrame = 30;
-    const std::string text = writer.text();
-    add(files, std::string("resource/common/efp/") + name + ".efp", std::vector<std::uint8_t>(text.begin(), text.end()),
-        SampleUse::kNamed);
+    addMenuEffectPackage(files, name, SampleUse::kNamed);
   }
 }
 
