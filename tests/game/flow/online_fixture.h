@@ -164,13 +164,18 @@ protected:
   std::list<MemberHero> memberHeroes_;
   std::list<MemberHero> eventCharaHolders_;
   // The player's hero as a handle (playerHandle), once made.
-  MemberHero* makePlayerHandle(std::int32_t team) {
-    MemberHero& hero = memberHeroes_.emplace_back();
+  // A new entry of list that a handle holds (the list keeps it in place).
+  static MemberHero& addHeld(std::list<MemberHero>& list, std::int32_t member, std::int32_t team) {
+    MemberHero& hero = list.emplace_back();
+    hero.member = member;
     hero.team = team;
     ovn::makeShared(hero.owner, &hero, [](void*) {});
     hero.owner.weakHandle(hero.handle);
-    playerHandle_ = &hero;
-    return &hero;
+    return hero;
+  }
+  MemberHero* makePlayerHandle(std::int32_t team) {
+    playerHandle_ = &addHeld(memberHeroes_, -1, team);
+    return playerHandle_;
   }
   MemberHero* playerHandle_ = nullptr;
   MemberHero* memberHero(std::int32_t member) {
@@ -235,19 +240,11 @@ private:
     s.clockGaugeState = [] { return current()->hud_.clockState; };
     s.setClockGaugeTime = [](float seconds) { current()->hud_.clockTime = seconds; };
     s.createMemberHero = [](std::int32_t member, std::int32_t, std::int32_t team, std::int32_t) {
-      MemberHero& hero = current()->memberHeroes_.emplace_back();
-      hero.member = member;
-      hero.team = team;
-      ovn::makeShared(hero.owner, &hero, [](void*) {});
-      hero.owner.weakHandle(hero.handle);
-      return hero.handle;
+      return addHeld(current()->memberHeroes_, member, team).handle;
     };
     s.createEventChara = [](const char* name, std::int32_t, std::int32_t) {
       current()->hud_.eventCharas.emplace_back(name);
-      MemberHero& chara = current()->eventCharaHolders_.emplace_back();
-      ovn::makeShared(chara.owner, &chara, [](void*) {});
-      chara.owner.weakHandle(chara.handle);
-      return chara.handle;
+      return addHeld(current()->eventCharaHolders_, -1, 0).handle;
     };
     s.heroOf = [](const ovn::WeakHandle& handle, OnlineHero& out) {
       if (!handle.isAlive()) return false;
