@@ -592,6 +592,19 @@ public:
   bool cancelAction();
   // The command-spell menu (a player hero's, online).
   void handleCommandSpellMenu(std::uint32_t flags, std::int32_t secondCommand);
+  // The aim target: kept while shown and not defeated (flags 0x4, 0x8 and
+  // 0x10 clear, present, not suspended), else the nearest opponent in front
+  // (kind 1: anywhere; kind 2: within angle degrees and range; other kinds:
+  // the common table's values 10 and 11), searched on the ground or in the
+  // air as searchFlags says (searchTarget's filter; 0: at the hero's own
+  // level). The hero turns to it;
+  // false without one.
+  bool acquireAimTarget(std::int32_t kind, bool flatten, std::int32_t searchFlags, float angle, float range);
+  // Faces the aim target (a higher target at most 0.5 above its feet; with
+  // flatten level); false without one.
+  bool turnToAimTarget(bool flatten);
+  ActorBase* getAimTarget() const { return aimTarget_.isAlive() ? aimTarget_.get<ActorBase>() : nullptr; }
+  void dropAimTarget() { aimTarget_.release(); }
   // The charm skills of the second command field; with the menu button held
   // the command-spell menu opens instead when it can.
   void useCharmSkillByCommand(std::uint32_t flags);
@@ -746,6 +759,7 @@ private:
   float dodgeTimer_ = 0.0f;
   std::int32_t dodgeWork_ = 0;
   // Commands.
+  ovn::WeakHandle aimTarget_;
   float commandSpellCooldown_ = 0.0f;
   float inputLockCooldown_ = 0.0f;
   std::uint8_t inputLocked_ = 0;

@@ -1,8 +1,11 @@
 // The hero's command dispatch: the controller's command of the frame
 // becomes a jump, an attack chosen from the attack table, an action cancel,
 // the guard or the walk; the command-spell menu.
+#include <cmath>
+
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
+#include "game/actor/actor_geometry.h"
 #include "game/actor/effect_request.h"
 #include "game/chara/command/motion_command_player.h"
 #include "game/chara/hero/hero.h"
@@ -12,6 +15,11 @@ namespace vask {
 namespace {
 
 constexpr std::int32_t kCommonJumpCountMax = 9;
+constexpr std::int32_t kCommonAimAngle = 10;
+constexpr std::int32_t kCommonAimRange = 11;
+// An aim target with one of these is hidden or out of play.
+constexpr std::uint32_t kAimLost = 0x4 | 0x8 | 0x10;
+constexpr float kAimAboveFeet = 0.5f;
 constexpr std::int32_t kCommonCommandSpellCooldown = 52;
 
 constexpr std::int32_t kCommandJump = 5;
@@ -108,6 +116,7 @@ void Hero::dispatchCommand(std::int32_t command, std::uint32_t flags, float stic
       case 27: {
         const std::int32_t found = selectAttackCandidates(0, command, airborne);
         if (found == kAttackFound) {
+          dropAimTarget();
           if (command == kCommandBuffered && controller) controller->onCommandUsed(command);
           if (command == kCommandHeavy || command == kCommandDashHeavy || command == kCommandBuffered) {
             flags_ |= kHeavyChain;
@@ -153,6 +162,7 @@ void Hero::dispatchCommand(std::int32_t command, std::uint32_t flags, float stic
 bool Hero::startAttackFrom(std::int32_t command, ControllerBase* controller) {
   const std::int32_t found = selectAttackCandidates(0, command, isAirborne());
   if (found == kAttackFound) {
+    dropAimTarget();
     if (controller) controller->onCommandUsed(command);
     flags_ &= ~kHeavyChain;
     changeState(kStateAttack, true, 0);
@@ -191,6 +201,47 @@ void Hero::playSealFeedback() {
 bool Hero::cancelAction() {
   if (getCurrentStateId() == kStateGuardBack) playVoice(-1, kCancelCue, nullptr, 1.0f, 0);
   changeState(kStateAvoid, true, 0);
+  return true;
+}
+
+// ---- Aim ------------------------------------------------------------------------------------------
+
+bool Hero::acquireAimTarget(std::int32_t kind, bool flatten, std::int32_t searchFlags, float angle, float range) {
+  if (const ActorBase* held = getAimTarget()) {
+    if (!(held->getActorFlags() & kAimLost) && held->isPresent() && !held->isSuspended()) return turnToAimTarget(flatten);
+    dropAimTarget();
+  }
+  if (kind == 1) {
+    angle = 0.0f;
+    range = 0.0f;
+  } else if (kind != 2) {
+    angle = commonValue(kCommonAimAngle);
+    range = commonValue(kCommonAimRange);
+  }
+  // By default the targets at the hero's own level: the filter's bit 1
+  // admits actors on the ground, bit 0 those in the air.
+  if (searchFlags == 0) searchFlags = isAirborne() ? 1 : 2;
+  // No angle: the whole circle.
+  const float minCos = angle > 0.0f ? std::cos(angle * ovn::math::kPi / 180.0f) : -1.0f;
+  const ActorBase* found = searchTarget(this, position_, getForward(), minCos, 0.0f, range, searchFlags, 0, false, false);
+  if (!found) return false;
+  aimTarget_.assign(found->getSelfHandle());
+  return turnToAimTarget(flatten);
+}
+
+bool Hero::turnToAimTarget(bool flatten) {
+  const ActorBase* target = getAimTarget();
+  if (!target) return false;
+  ovn::math::Vector4 point = target->getPosition();
+  if (flatten) {
+    point.y = position_.y;
+  } else if (point.y > position_.y) {
+    point.y += kAimAboveFeet;
+  }
+  ovn::math::Vector4 angles;
+  directionTo(point, angles, false);
+  rotation_.y = angles.y;
+  if (!flatten) rotation_.x = angles.x;
   return true;
 }
 

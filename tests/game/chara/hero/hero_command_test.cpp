@@ -166,6 +166,26 @@ TEST_F(HeroCommandTest, TheJumpUpToTheMaximumCountThenGuardWalkAndCancel) {
   EXPECT_EQ(state(), Hero::kStateAvoid);
 }
 
+TEST_F(HeroCommandTest, TheAimTargetIsFoundKeptAndDroppedWhenItFalls) {
+  EXPECT_FALSE(hero_->acquireAimTarget(1, true, 0, 0.0f, 0.0f));
+  auto* foe = new ("Hero") Hero(&root_, "FOE", 1, 0, 1, SpawnDescription{});
+  foe->setActive(true);
+  foe->setPresent(true);
+  foe->setControllable(true);
+  foe->setPosition(ovn::math::Vector4{3.0f, 2.0f, 3.0f, 0.0f});
+  ASSERT_TRUE(hero_->acquireAimTarget(1, true, 0, 0.0f, 0.0f));
+  EXPECT_EQ(hero_->getAimTarget(), foe);
+  EXPECT_NEAR(hero_->getRotation().y, ovn::math::kPi / 4.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(hero_->getRotation().x, 0.0f);  // flattened
+  // Kind 2 within a range it is not in: the held target is kept all the
+  // same.
+  EXPECT_TRUE(hero_->acquireAimTarget(2, true, 0, 10.0f, 1.0f));
+  // Out of play (flags 0x10) it is dropped, and nobody else stands there.
+  foe->addActorFlags(ActorBase::kActorInvincible);
+  EXPECT_FALSE(hero_->acquireAimTarget(1, true, 0, 0.0f, 0.0f));
+  EXPECT_EQ(hero_->getAimTarget(), nullptr);
+}
+
 TEST_F(HeroCommandTest, TheSkillModifierLocksTheSkillInputOnTheGroundOnly) {
   hero_->dispatchCommand(0, Hero::kCommandSkillModifier, 0.0f);
   EXPECT_TRUE(hero_->isInputLocked());
