@@ -12,6 +12,7 @@
 #include "game/actor/actor_geometry.h"
 #include "game/actor/enemy_side.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/actor_master.h"
 #include "game/actor/master_effect.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/menu_startup.h"
@@ -21,6 +22,7 @@
 #include "game/chara/hero/battle_managers.h"
 #include "game/chara/kind/command_list.h"
 #include "game/chara/command/enemy_motion_command.h"
+#include "game/chara/command/motion_command_player.h"
 #include "game/chara/control/role/controller_support.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/damage/attack_packets.h"
@@ -725,12 +727,17 @@ void installGameStart() {
   setEnemySide(&EnemyManager::actorSide());
   // Enemies with a JSON command file run it on the enemy runtime.
   Actor_EnemyBase::setMotionCommandMaker(&EnemyMotionCommand::makeForEnemy);
+  // The masters run their binary command files on the player.
+  Actor_Master::setMotionCommandMaker([](ActorBase& master) -> MotionCommandRuntime* {
+    return new MotionCommandPlayer(&master, 0, true, 0);
+  });
 }
 
 void uninstallGameStart() {
   setAreaHeightSource(nullptr);
   setEnemySide(nullptr);
   Actor_EnemyBase::setMotionCommandMaker(nullptr);
+  Actor_Master::setMotionCommandMaker(nullptr);
   ovn::Application::setGameServices(nullptr);
   ovn::TopPriorityTask::setGameTasks(nullptr);
   GameTask::setServices(nullptr);
