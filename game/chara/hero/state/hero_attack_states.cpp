@@ -34,9 +34,8 @@ constexpr std::int32_t kCommandBuffered = 20;
 constexpr std::int32_t kCommandDodge = 28;
 
 constexpr std::uint32_t kStateGuard = 10;
-constexpr std::uint32_t kStateAvoid = 15;
-constexpr std::uint32_t kStateGuardBack = 11;
 constexpr std::int32_t kActionAttack = 10;
+constexpr std::int32_t kFaceSerious = 1;
 constexpr std::int32_t kControllerAi = 2;
 constexpr std::int32_t kControllerSupport = 15;
 constexpr std::int32_t kCommonJumpCountMax = 9;
@@ -115,8 +114,7 @@ bool runWindows(Hero& hero, bool& restoreMovement, bool& holdAim, const std::int
     }
     if (motion->isFlagOn(kFlagDodgeCancel) && requested == kCommandDodge) {
       hero.removeActorFlags(Hero::kHeavyChain);
-      if (hero.getCurrentStateId() == kStateGuardBack) hero.playVoice(-1, "ACT_ETC_ACTCANCEL", nullptr, 1.0f, 0);
-      hero.changeState(kStateAvoid, true, 0);
+      hero.cancelAction();
       hero.playVoice(-1, "ACT_ETC_ACTCANCEL", nullptr, 1.0f, 0);
       return true;
     }
@@ -154,6 +152,7 @@ void leaveAttack(Hero& hero) {  setLegIk(hero, true);
 // What every attack state's enter shares.
 void enterAttack(Hero& hero) {
   if (hero.isAirborne()) setLegIk(hero, false);
+  hero.setExpression(kFaceSerious, 0.0f);
   hero.setActionMode(kActionAttack);
   hero.resetSpeedScales();
   hero.addFlags3(Hero::kMoveWalking);
