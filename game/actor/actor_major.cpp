@@ -385,7 +385,7 @@ void ActorMajor::updateCaughtActors() {
     auto* victim = entry.handle.isAlive() ? entry.handle.get<ActorBase>() : nullptr;
     bool keep = false;
     if (victim) {
-      const bool live = attackSet_.hasAttack(entry.attackId);
+      const bool live = attackSet_.hasAttackWithSerial(static_cast<std::uint32_t>(entry.attackId));
       victim->setCatcherTransform(position_, rotation_, live);
       keep = live;
     }

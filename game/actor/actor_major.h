@@ -366,6 +366,8 @@ public:
 protected:
   struct CaughtActor {
     ovn::WeakHandle handle;
+    // The hit serial of the carrying attack: the victim stays caught while
+    // an attack of that serial lives.
     std::int32_t attackId = 0;
   };
 

@@ -258,6 +258,14 @@ void AttackList::setRadius(float radius) {
   }
 }
 
+bool AttackSet::hasAttackWithSerial(std::uint32_t hitSerial) const {
+  for (std::uint32_t i = 0; i < list_.count(); ++i) {
+    const AttackEntry& e = list_.at(i);
+    if (e.hitSerial == hitSerial && !e.removeFlag) return true;
+  }
+  return false;
+}
+
 AttackEntry* AttackList::findBySerial(std::uint32_t hitSerial) {
   for (AttackEntry& e : entries_) {
     if (e.hitSerial == hitSerial) return &e;

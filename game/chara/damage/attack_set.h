@@ -244,6 +244,9 @@ public:
   void sendAttackEnd(std::int32_t slot) const;
   // The set still holds a live attack with that id.
   bool hasAttack(std::int32_t attackId) const { return list_.findLive(attackId) != nullptr; }
+  // The set still holds a live attack of that hit serial (a carry lasts
+  // while the attack of the carrying hit lives).
+  bool hasAttackWithSerial(std::uint32_t hitSerial) const;
   const AttackSlot& slot(std::int32_t index) const { return slots_[index & (kSlotCount - 1)]; }
   AttackList& list() { return list_; }
   const AttackList& list() const { return list_; }

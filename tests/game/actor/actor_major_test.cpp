@@ -161,10 +161,12 @@ TEST_F(ActorMajorTest, CaughtActorsFollowWhileTheAttackLives) {
   AttackRequest request;
   request.slot = 2;
   request.reactionId = ovn::crc32String("HIT");
-  const std::int32_t attack = catcher->getAttackSet().startAttack(request, true);
+  // The carry is keyed by the carrying hit's serial.
+  request.hitSerial = 77;
+  ASSERT_GE(catcher->getAttackSet().startAttack(request, true), 0);
   catcher->setPosition({1.0f, 2.0f, 3.0f, 0.0f});
-  catcher->catchActor(victim, attack);
-  catcher->catchActor(victim, attack);  // caught again: still one entry
+  catcher->catchActor(victim, 77);
+  catcher->catchActor(victim, 77);  // caught again: still one entry
   EXPECT_EQ(catcher->getCaughtCount(), 1u);
   EXPECT_TRUE(victim->isCaught());
 
@@ -181,7 +183,8 @@ TEST_F(ActorMajorTest, CaughtActorsFollowWhileTheAttackLives) {
   EXPECT_FLOAT_EQ(victim->getCatcherPosition().x, 7.0f);
   EXPECT_EQ(catcher->getCaughtCount(), 0u);
 
-  catcher->catchActor(victim, catcher->getAttackSet().startAttack(request, true));
+  catcher->getAttackSet().startAttack(request, true);
+  catcher->catchActor(victim, 77);
   catcher->releaseCaughtActor(victim);
   EXPECT_EQ(catcher->getCaughtCount(), 0u);
 }

@@ -221,6 +221,21 @@ TEST_F(ComboDamageTest, ACarriedCharacterTooFarFromItsTargetIsLetGo) {
     attacker->updateCaughtActors();
     EXPECT_EQ(attacker->getCaughtCount(), 0u);
   }
+  // The attacker holds the character while the attack of the carrying hit
+  // (its serial) lives.
+  Victim* v = victim(ActorBase::kClassHero, Vector4{1.0f, 0.0f, 0.0f, 0.0f});
+  v->getDamageRecord().attacker.assign(attacker->getSelfHandle());
+  v->getDamageRecord().carry = true;
+  v->getDamageRecord().carrySerial = 41;
+  AttackRequest request = AttackFixture::requestOf(*attacker, 0, 0.5f, 41);
+  ASSERT_GE(attacker->getAttackSet().startAttack(request, true), 0);
+  hit(v);
+  attacker->updateCaughtActors();
+  EXPECT_TRUE(v->isCaught());
+  attacker->getAttackSet().endAttack(0, false);
+  attacker->updateCaughtActors();
+  EXPECT_FALSE(v->isCaught());
+  EXPECT_EQ(attacker->getCaughtCount(), 0u);
 }
 
 }  // namespace
