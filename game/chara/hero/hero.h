@@ -29,9 +29,15 @@
 // slot's voice cue sheets and rebuilds the move and damage collisions for
 // the model; the inner slot switch is the model actor's.
 //
-// Still to join: the set-up machine, states, message handling, the weapon
-// drawer, the score sender, the command-spell hooks, the player work record,
-// the lock-on and head-line components' own work, and the look-at bone.
+// Set-up and frame (hero_setup.cpp): the set-up machine loads the costume's
+// or the slot's model file, changes to the model and registers the states
+// (hero_states.cpp); the pre-update, update body and post-update run the
+// hero's requests and timers around the state machine, and the command
+// dispatch (hero_command.cpp) turns the controller's command into states.
+//
+// Still to join: most of the message handling, the weapon drawer, the
+// score sender, the command-spell hooks, the player work record, the lock-on
+// and head-line components' own work, and the look-at bone.
 //
 // Threads: the task tree's thread (an actor).
 
