@@ -1190,7 +1190,7 @@ bool E::cmdPadVibration(const MotionCommandArgs& args) {
   trace_.print(": PAD_VIBRATION %d", args.word(0));
   const ActorBase* actor = owner();
   VibrationControlTask* vibration = VibrationControlTask::getInstance();
-  if (!actor || !actor->hasActorFlag(ActorBase::kActorPlayer) || !vibration) return true;
+  if (!isLocalPlayerActor(actor) || !vibration) return true;
   const ControllerBase* controller = actor->getController();
   const std::int32_t pad = controller && controller->getKind() == CON_PAD ? controller->getPadIndex() : -1;
   vibration->requestVibration(pad, static_cast<std::uint32_t>(args.word(0)), 0);
@@ -1201,7 +1201,7 @@ bool E::cmdEnemyCullingStop(const MotionCommandArgs&) {
   trace_.print(": ENEMY_CULLING_STOP");
   const ActorBase* actor = owner();
   EnemyManager* enemies = EnemyManager::getInstance();
-  if (actor && actor->hasActorFlag(ActorBase::kActorPlayer) && enemies) enemies->holdCulling();
+  if (isLocalPlayerActor(actor) && enemies) enemies->holdCulling();
   return true;
 }
 
@@ -1209,14 +1209,14 @@ bool E::cmdEnemyCullingStart(const MotionCommandArgs&) {
   trace_.print(": ENEMY_CULLING_START");
   const ActorBase* actor = owner();
   EnemyManager* enemies = EnemyManager::getInstance();
-  if (actor && actor->hasActorFlag(ActorBase::kActorPlayer) && enemies) enemies->releaseCulling();
+  if (isLocalPlayerActor(actor) && enemies) enemies->releaseCulling();
   return true;
 }
 
 bool E::cmdEnemyStop(const MotionCommandArgs& args) {
   trace_.print(": ENEMYSTOP %d", args.word(0));
   const ActorBase* actor = owner();
-  if (!actor || !actor->hasActorFlag(ActorBase::kActorPlayer)) return true;
+  if (!isLocalPlayerActor(actor)) return true;
   setMotionEnemyStop(actor, args.word(0) != 0);
   enemyStopActive_ = args.word(0) != 0 ? 1 : 0;
   return true;

@@ -11,6 +11,7 @@
 #include "game/chara/control/motion_command.h"
 #include "game/chara/hero/hero.h"
 #include "game/enemy/enemy_manager.h"
+#include "game/net/net_task.h"
 
 namespace vask {
 namespace {
@@ -76,6 +77,13 @@ bool placeRayEffect(ActorSimpleModel& model, float heightOffset, EffectRequest& 
   request.direction = Vector4{direction.x, direction.y, 0.0f, 0.0f};
   request.attach = EffectRequest::kAttachNone;
   return true;
+}
+
+bool isLocalPlayerActor(const ActorBase* actor) {
+  if (!actor || !actor->hasActorFlag(ActorBase::kActorPlayer)) return false;
+  if (!NetTask::isSessionActive()) return true;
+  const ActorManager* actors = ActorManager::getInstance();
+  return actors && actors->getPlayerActor(false) == actor;
 }
 
 void setMotionEnemyStop(const ActorBase* actor, bool on) {

@@ -56,6 +56,11 @@ void stopOwnerEffectKey(ActorBase* actor, std::int32_t key, std::int32_t stopMod
 // the collision manager): the caller tries again at the next step.
 bool placeRayEffect(ActorSimpleModel& model, float heightOffset, EffectRequest& request);
 
+// Whether actor is this machine's player. In a network session every
+// member's hero carries the player flag; only this machine's own may move
+// its camera, shake its pad or stop and hold the enemies.
+bool isLocalPlayerActor(const ActorBase* actor);
+
 // The enemy stop of ENEMYSTOP: the enemy manager's stop switch, the shots'
 // hold bit 0 and the frozen allies of actor's team, all on or off.
 void setMotionEnemyStop(const ActorBase* actor, bool on);

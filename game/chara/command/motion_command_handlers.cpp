@@ -1204,20 +1204,20 @@ bool P::cmdPadVibration(const MotionCommandArgs& args, std::int32_t) {
 bool P::cmdEnemyCullingStop(const MotionCommandArgs&, std::int32_t) {
   const ActorBase* actor = owner();
   EnemyManager* enemies = EnemyManager::getInstance();
-  if (actor && actor->hasActorFlag(ActorBase::kActorPlayer) && enemies) enemies->holdCulling();
+  if (isLocalPlayerActor(actor) && enemies) enemies->holdCulling();
   return true;
 }
 
 bool P::cmdEnemyCullingStart(const MotionCommandArgs&, std::int32_t) {
   const ActorBase* actor = owner();
   EnemyManager* enemies = EnemyManager::getInstance();
-  if (actor && actor->hasActorFlag(ActorBase::kActorPlayer) && enemies) enemies->releaseCulling();
+  if (isLocalPlayerActor(actor) && enemies) enemies->releaseCulling();
   return true;
 }
 
 bool P::cmdEnemyStop(const MotionCommandArgs& args, std::int32_t) {
   const ActorBase* actor = owner();
-  if (!actor || !actor->hasActorFlag(ActorBase::kActorPlayer)) return true;
+  if (!isLocalPlayerActor(actor)) return true;
   setMotionEnemyStop(actor, args.word(0) != 0);
   enemyStop_ = args.word(0) != 0 ? 1 : 0;
   return true;

@@ -65,7 +65,7 @@ Vector4 P::turnByYaw(const Vector4& offset, float yaw) {
 }
 
 bool P::isCameraSubject(const ActorBase* actor) {
-  if (!actor || !actor->hasActorFlag(ActorBase::kActorPlayer)) return false;
+  if (!isLocalPlayerActor(actor)) return false;
   const ActionPartTask* scene = ActionPartTask::getInstance();
   return !(scene && scene->isDeadCameraActive());
 }

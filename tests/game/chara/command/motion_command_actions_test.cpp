@@ -18,6 +18,8 @@
 #include "game/database/motion_table.h"
 #include "game/enemy/enemy_manager.h"
 #include "game/menu/common/vibration_control_task.h"
+#include "game/net/net_task.h"
+#include "game/stage/game_task.h"
 #include "tests/game/chara/command/motion_command_player_fixture.h"
 
 namespace vask::test {
@@ -253,6 +255,27 @@ TEST_F(PlayerCommandActions, ThePadsVibrationAndTheEnemySideFollowThePlayersComm
   playList({mcomCommand(55)}, "second.mcb");
   player_->step(kDt);
   EXPECT_FALSE(enemies->isCullingStopped());
+  EnemyManager::destroy();
+}
+
+TEST_F(PlayerCommandActions, InASessionOnlyThisMachinesPlayerStopsTheEnemies) {
+  EnemyManager* enemies = EnemyManager::create(root_);
+  NetTask* net = NetTask::create(root_);
+  net->setSessionFlag(true);
+  // Every member's hero carries the player flag in a session.
+  actor_->addActorFlags(ActorBase::kActorPlayer);
+  playList({mcomCommand(54), mcomCommand(64, {1})});
+  player_->step(kDt);
+  EXPECT_FALSE(enemies->isCullingStopped());
+  EXPECT_FALSE(enemies->isEnemyStop());
+
+  GameTask* game = GameTask::createInstance(root_);
+  game->setPlayer(actor_);
+  ASSERT_TRUE(replay());
+  player_->step(kDt);
+  EXPECT_TRUE(enemies->isCullingStopped());
+  EXPECT_TRUE(enemies->isEnemyStop());
+  player_->stop(1, false, 0);
   EnemyManager::destroy();
 }
 
