@@ -539,6 +539,9 @@ void EnemyMotionCommand::runCommands() {
     argumentCount_ = args.count;
     const Handler handler = id >= 0 && id < kMotionCommandCount ? kHandlers[id] : &EnemyMotionCommand::cmdEnd;
     if ((this->*handler)(args)) {
+      // A command that stopped the list and still went on (a branch to a
+      // list without commands, an owner callback) leaves the rest unrun.
+      if (!flag(kFlagPlaying)) return;
       if (id == kCommandGoto) {
         // GOTO has placed the position itself (a jump or the next command).
         jumps += position_ <= p ? 1 : 0;

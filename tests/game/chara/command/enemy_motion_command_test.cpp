@@ -199,6 +199,19 @@ TEST_F(EnemyRuntime, StartsKeepTheRunningListUnlessRestartedAndFailForUnknownLis
   EXPECT_STREQ(runtime_->currentListName(), "---");
 }
 
+TEST_F(EnemyRuntime, ABranchThatStopsTheListRunsNoFurtherCommand) {
+  // PLAYMC to a list without commands stops the running list: what follows
+  // the branch must not run on a stopped runtime (nothing would undo it).
+  addSource({{"L", {{"PLAYMC", "\"EMPTY\""}, {"INVINCIBLE_ON"}, {"PLAYVOICE", "-1", "\"V1\""}, {"STOP"}}},
+             {"EMPTY", {}}});
+  ASSERT_TRUE(play("L"));
+  stepAt(0.0f);
+  EXPECT_FALSE(runtime_->isPlaying());
+  EXPECT_TRUE(runtime_->isEnded());
+  EXPECT_FALSE(actor_->hasActorFlag(ActorBase::kActorInvincible));
+  EXPECT_TRUE(actor_->sounds.empty());
+}
+
 TEST_F(EnemyRuntime, StopHaltsAndEndStopsEffectsWithTheDelayKeysLater) {
   addSource({{"L", {{"EFFECT", "-1", "\"E\"", "\"DELAY1\"", "0"}, {"EFFECT", "-1", "\"E\"", "\"SWORD\"", "0"},
                     {"CALLBACK", "-1", "\"FOOT_L\""}, {"END"}}},
