@@ -255,6 +255,10 @@ const vask::FlowServices kFlowServices = [] {
   services.createGadgetManager = [](ovn::TaskBase* parent, const vask::StageData* setRecord) {
     if (vask::GadgetManager* manager = vask::GadgetManager::createInstance(parent)) manager->addSupportBarrage(setRecord);
   };
+  services.createEnemyManagers = [](ovn::TaskBase* parent) {
+    vask::EnemyManager::create(parent);
+    vask::EnemyAreaManager::createInstance(parent);
+  };
   services.clearGadgets = [] {
     if (vask::GadgetManager* manager = vask::GadgetManager::getInstance()) manager->clearGroups();
   };

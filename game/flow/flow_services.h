@@ -49,6 +49,9 @@ struct FlowServices {
   // GadgetManager::createInstance under parent, then addSupportBarrage with
   // the stage's set record (null when the set has none).
   void (*createGadgetManager)(ovn::TaskBase* parent, const StageData* setRecord) = nullptr;
+  // EnemyManager::create and EnemyAreaManager::createInstance under parent
+  // (a stage scene's begin).
+  void (*createEnemyManagers)(ovn::TaskBase* parent) = nullptr;
   // GadgetManager::clearGroups; nothing without a manager.
   void (*clearGadgets)() = nullptr;
   // The end of a stage: ActorManager::removePlayerActor (the player the game

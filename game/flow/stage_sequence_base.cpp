@@ -345,10 +345,12 @@ void StageSequenceBase::resetStageCamera() {
 void StageSequenceBase::begin() {
   if (SoundManager* sound = SoundManager::getInstance()) sound->requestMixState(kLoadingMixState, 1);
   PauseTask::createInstance(this);
-  if (const FlowServices& services = flowServices(); services.createGadgetManager) {
+  const FlowServices& services = flowServices();
+  if (services.createGadgetManager) {
     const Set* set = Set::getInstance();
     services.createGadgetManager(this, set ? set->findStageData(setName_.c_str()) : nullptr);
   }
+  if (services.createEnemyManagers) services.createEnemyManagers(this);
   // The shapes the last stage lent out are free again.
   CollisionShapePool::releaseAll();
   if (addEffectCreator) addEffectCreator(this);

@@ -65,8 +65,9 @@ public:
 
   // Before the first load step (when the controller has started the scene,
   // after the save data): the sound's loading mix state, the pause task,
-  // the gadget manager with the set record, the actor effect list (the
-  // installed creators, with the sequence as parent), then {2048, 220134}
+  // the gadget manager with the set record, the enemy managers, the
+  // collision shapes freed, the actor effect list (the installed creators,
+  // with the sequence as parent), then {2048, 220134}
   // for each flagged extra character of the set (masters as the player's).
   virtual void begin();
 

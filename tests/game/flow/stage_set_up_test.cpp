@@ -172,25 +172,27 @@ TEST_F(StageSetUpTest, AStageWithoutMusicOrDeferringItStartsSilent) {
 
 std::vector<std::string> stageCalls;
 
-// The end of a stage scene: the event manager's stage data go first, then
-// the player and the other actors, the music's layers, the actors' stage
+// The begin of a stage scene makes the enemy managers. Its end: the event
+// manager's stage data go first, then the player and the other actors, the music's layers, the actors' stage
 // state (reset as the scene was made, too) and the gadgets.
 TEST_F(StageSetUpTest, TheEndReleasesEventsActorsMusicAndGadgetsInOrder) {
   stageCalls.clear();
   services_.releaseStageActors = [] { stageCalls.emplace_back("actors"); };
   services_.resetActorStage = [] { stageCalls.emplace_back("reset"); };
   services_.clearGadgets = [] { stageCalls.emplace_back("gadgets"); };
+  services_.createEnemyManagers = [](ovn::TaskBase*) { stageCalls.emplace_back("enemies"); };
   Event3dManager* events = Event3dManager::createInstance(&root_);
   EventManager* eventManager = EventManager::createInstance(&root_);
   SoundStream* stream = SoundStream::createInstance(&root_);
   eventManager->textRotation().addGroup("hints");
   ActionPartTask* battle = battleOf({"bgmFileName_"}, {KeyedCell::string("bgm_stage")});
   EXPECT_EQ(stageCalls, std::vector<std::string>{"reset"});
+  battle->begin();
   events->acquireLoader("de_ch301.event", 3, 0);
   stream->requestPlay("bgm_stage", 1, 1, 1, 1.0f, 1.0f, 1.0f, 0);
   stream->execute(0.0f);
   battle->destroyNow();
-  EXPECT_EQ(stageCalls, (std::vector<std::string>{"reset", "actors", "reset", "gadgets"}));
+  EXPECT_EQ(stageCalls, (std::vector<std::string>{"reset", "enemies", "actors", "reset", "gadgets"}));
   EXPECT_EQ(events->loaderCount(), 0u);
   EXPECT_FALSE(eventManager->textRotation().find(static_cast<std::int32_t>(nameId("hints"))));
   ASSERT_EQ(stream->queued().count(), 1u);
