@@ -883,6 +883,11 @@ std::int32_t NetworkActionPartTask::getMemberIndex(const PlayerActor* actor) con
 
 ovn::WeakHandle NetworkActionPartTask::getMemberActor(std::int32_t index) const {
   if (index < 0 || index >= kMembers) return ovn::WeakHandle();
+  // This machine's slot holds no hero: its member is the player's hero.
+  if (index == localMember_) {
+    const auto player = online().playerHandle;
+    return player ? player() : ovn::WeakHandle();
+  }
   return members_[index].hero;
 }
 

@@ -135,6 +135,7 @@ TEST_F(NetworkBattleTest, TheLocalHeroIsThisMachinesPlayerAndEveryHeroGetsItsTea
   EXPECT_EQ(hud_.baseSpots, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{a, b, a, b, a, b}));
   EXPECT_EQ(player->boundTo, 2);
   EXPECT_EQ(NetMatching::getInstance()->playerActor(2).object(), player->handle.object());
+  EXPECT_EQ(scene->getMemberActor(2).object(), player->handle.object());
   // The local hero is registered first, the others in the match's order.
   EXPECT_EQ(player->teamMemberNumber, 0);
   EXPECT_EQ(memberHero(0)->teamMemberNumber, 1);
