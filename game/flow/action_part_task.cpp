@@ -63,8 +63,6 @@ void createTask(BattleTask kind, ovn::TaskBase* parent) {
   if (auto create = services().createTask) create(kind, parent);
 }
 
-// Local when this machine decides (host or offline), else to the host.
-
 void send(std::int32_t category, std::int32_t code) {
   message::sendMessageData({category, code, 0}, message::ROUTE_LOCAL, false);
 }

@@ -15,7 +15,6 @@ namespace {
 
 PointMamager* instance = nullptr;
 
-// Delivered here and sent to the other members.
 constexpr std::int32_t kCodeAddPoints = 56;
 constexpr std::int32_t kCodeTimeUp = 57;
 constexpr std::int32_t kCodeWinner = 59;

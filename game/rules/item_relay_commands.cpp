@@ -8,9 +8,6 @@
 #include "game/flow/action_part_task.h"
 
 namespace vask {
-namespace {
-
-}  // namespace
 
 void item_relay::postOnHost(MessageQuery& query, std::int32_t category, std::int32_t code,
                             const message::appendData& data) {
