@@ -28,7 +28,7 @@
 namespace platform::d3d11::impl {
 
 struct PipelineState;
-struct ResourceCore;
+class ResourceCore;
 struct SubresourceLayout;
 struct DrawMemory;
 class DeviceImpl;
