@@ -12,6 +12,8 @@
 #include "game/actor/actor_cache_model.h"
 #include "game/actor/actor_effect.h"
 #include "game/actor/actor_hit_ops.h"
+#include "game/actor/actor_npc.h"
+#include "game/actor/actor_pad_master.h"
 #include "game/actor/hit_helper.h"
 #include "game/chara/damage/attack_packets.h"
 #include "game/chara/damage/collision_shape_pool.h"
@@ -434,13 +436,29 @@ ActorCacheModel* ActorManager::createCacheActor(const char* name) {
   return new ("AS") ActorCacheModel(containers_[kCacheContainer], name ? name : "");
 }
 
+ActorBase* ActorManager::createNpc(std::int32_t charaId, std::int32_t costume, bool padMaster, std::int32_t value) {
+  if (charaId == -1) return nullptr;
+  costume = chooseCostume(charaId, costume, false);
+  char name[64];
+  std::snprintf(name, sizeof(name), "BC_NPC_%s", charaIdName(charaId));
+  if (padMaster) return new ("AS") ActorMaster(containers_[0], name, charaId, costume, 0);
+  return new ("AS") ActorNpc(containers_[0], name, charaId, costume, 0, static_cast<std::uint8_t>(value));
+}
+
+std::uint32_t ActorManager::spawnPlayerAsMaster(std::int32_t charaId, std::int32_t costume) {
+  removePlayerActor();
+  if (charaId == -1) return 0;
+  ActorBase* master = createNpc(charaId, costume, true, 0);
+  if (!master) return 0;
+  if (GameTask* game = GameTask::getInstance()) game->setPlayer(master);
+  return master->getNameHash();
+}
+
 std::uint32_t ActorManager::spawnPlayerActor(std::int32_t charaId, std::int32_t costume, std::int32_t value,
                                              const SpawnDescription& setup, bool flag, bool forceHero) {
   removePlayerActor();
   if (charaId == -1) return 0;
-  // The pad-driven master form of the masters comes with the home-base
-  // NPC factory (createNpc).
-  if (isMasterCharaId(charaId) && !forceHero) return 0;
+  if (isMasterCharaId(charaId) && !forceHero) return spawnPlayerAsMaster(charaId, costume);
   ActorBase* hero = createHero(charaId, 0, value, kHeroPlayerFlags, costume, -1, setup);
   if (!hero) return 0;
   // The player's decoy (createDecoy) comes with the decoy actor.

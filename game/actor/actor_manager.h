@@ -183,14 +183,21 @@ public:
   // A cache actor named name (tag "AS") under the cache container; the
   // caller keeps a copy of its self handle.
   ActorCacheModel* createCacheActor(const char* name);
+  // A home-base character of charaId under container 0, team 0, named
+  // "BC_NPC_" with its internal name: the pad-driven master (ActorMaster)
+  // with padMaster, else an ActorNpc whose partner flag is value. Costume
+  // as createHero's. Null for chara id -1.
+  ActorBase* createNpc(std::int32_t charaId, std::int32_t costume, bool padMaster, std::int32_t value);
   // Replaces the player's character: the old one goes (removePlayerActor);
   // for a chara id other than -1 a hero (flags 0x203, container 0) is made
-  // the game task's player and its hook212 gets flag. Returns the player's
-  // name id, 0 when none was made. Masters (301, 302) without forceHero
-  // take the pad-driven master form, which comes with the home-base NPCs:
-  // until then they get no actor.
+  // the game task's player and its hook212 gets flag; masters (301, 302)
+  // without forceHero take the pad-driven master form (createNpc). Returns
+  // the player's name id, 0 when none was made.
   std::uint32_t spawnPlayerActor(std::int32_t charaId, std::int32_t costume, std::int32_t value,
                                  const SpawnDescription& setup, bool flag, bool forceHero);
+  // The player's character goes; for a chara id other than -1 the
+  // pad-driven master of charaId becomes the player.
+  std::uint32_t spawnPlayerAsMaster(std::int32_t charaId, std::int32_t costume);
   // Removes the player's support heroes, then the player, and clears the
   // game task's player; nothing without a player.
   void removePlayerActor();

@@ -51,7 +51,7 @@ private:
 
 class Actor_Master : public ActorMajor {
 public:
-  static constexpr std::int32_t kCategory = 7;
+  static constexpr std::int32_t kCategory = kCategoryMaster;
   static constexpr std::uint32_t kStateWait = 2;
   static constexpr std::uint32_t kStateWalk = 4;
   static constexpr std::uint32_t kCostumePathCapacity = 256;

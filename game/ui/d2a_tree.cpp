@@ -38,6 +38,11 @@ void setD2aTreeDepth(ovn::D2aTask* task, float depth) {
   forTree(task, [root, depth](ovn::D2aTask& node) { node.setObjectPosByHash(root, depth, 4, 0); });
 }
 
+void setD2aTreeLayerAndDepth(ovn::D2aTask* task, std::int32_t layerIndex, float depth) {
+  setD2aTreeLayer(task, layerIndex);
+  setD2aTreeDepth(task, depth);
+}
+
 bool isD2aTreeLoaded(ovn::D2aTask* task) {
   if (!task) return false;
   bool loaded = true;

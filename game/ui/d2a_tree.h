@@ -26,6 +26,8 @@ void setD2aTreeLayer(ovn::D2aTask* task, std::int32_t layerIndex);
 // The "_root_" depth (its priority channel) of the task and of every child
 // below it.
 void setD2aTreeDepth(ovn::D2aTask* task, float depth);
+// Both: the layer of the tree and the depth of its "_root_" objects.
+void setD2aTreeLayerAndDepth(ovn::D2aTask* task, std::int32_t layerIndex, float depth);
 // The task and every child below it have finished loading; false for null.
 bool isD2aTreeLoaded(ovn::D2aTask* task);
 // The loop flag of the task and every child below it.

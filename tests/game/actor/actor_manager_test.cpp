@@ -17,6 +17,7 @@
 #include "game/actor/actor_cache_model.h"
 #include "game/actor/hit_helper.h"
 #include "game/chara/kind/costume_manager.h"
+#include "game/chara/kind/hero_chara_id.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
 #include "tests/engine/app/task_frame.h"
@@ -324,9 +325,16 @@ TEST_F(ActorManagerTest, ThePlayerIsReplacedWithItsSupportHeroes) {
   EXPECT_EQ(manager_->getActor(ActorBase::kCategoryHero, 0, true), bystander);
   EXPECT_EQ(manager_->getPlayerActor(false)->getNameHash(), next);
 
-  // A master without forceHero has no form yet; -1 only removes.
-  EXPECT_EQ(manager_->spawnPlayerActor(301, 0, 0, SpawnDescription{}, false, false), 0u);
-  EXPECT_EQ(manager_->getPlayerActor(false), nullptr);
+  // A master without forceHero takes the pad-driven master form; -1 only
+  // removes.
+  const std::uint32_t master = manager_->spawnPlayerActor(301, 0, 0, SpawnDescription{}, false, false);
+  ActorBase* form = manager_->getPlayerActor(false);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->getNameHash(), master);
+  EXPECT_EQ(std::string(form->getName()), std::string("BC_NPC_") + charaIdName(301));
+  EXPECT_EQ(form->getType(), 19);
+  EXPECT_EQ(form->getCategory(), ActorBase::kCategoryMaster);
+  EXPECT_EQ(manager_->getActorCount(ActorBase::kCategoryDecoy), 0);
   EXPECT_NE(manager_->spawnPlayerActor(301, 0, 0, SpawnDescription{}, false, true), 0u);
   EXPECT_EQ(manager_->spawnPlayerActor(-1, 0, 0, SpawnDescription{}, false, false), 0u);
   EXPECT_EQ(manager_->getPlayerActor(false), nullptr);

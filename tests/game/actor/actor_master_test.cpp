@@ -15,6 +15,7 @@
 #include "game/chara/control/controller_base.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/stage/game_task.h"
+#include "tests/game/actor/camera_holder.h"
 #include "tests/game/actor/model_actor_fixture.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
 
@@ -24,25 +25,6 @@ namespace {
 using ovn::math::Vector4;
 
 constexpr std::int32_t kMasterChara = 301;
-
-class TestCameraUnit final : public CameraUnitBase {
-public:
-  TestCameraUnit(std::int32_t kind, const Vector4& eye) : CameraUnitBase("TEST", kind) {
-    CameraParams params;
-    params.eye = eye;
-    setParams(params);
-  }
-  void update(float) override {}
-  void debugDraw() override {}
-};
-
-// A player actor that holds a camera unit.
-class CameraHolder final : public ActorBase {
-public:
-  explicit CameraHolder(ovn::TaskBase* parent) : ActorBase(parent, "PLAYER", kCategoryHero) {}
-  void registerStates() override {}
-  void giveCamera(const CameraUnitPtr& unit) { cameraUnit_ = unit; }
-};
 
 class ActorMasterTest : public ModelActorFixture {
 protected:
@@ -158,7 +140,7 @@ TEST_F(ActorMasterTest, ThePlayersCameraEyeTooNearHidesTheMasterUnlessFirstPerso
       {7, {0.1f, 1.7f, 0.0f, 0.0f}, true},  // the first-person unit
   };
   for (const auto& c : cases) {
-    player->giveCamera(CameraUnitPtr(std::make_shared<TestCameraUnit>(c.kind, c.eye)));
+    player->giveCamera(CameraUnitPtr(std::make_shared<FixedCameraUnit>(c.kind, c.eye, Vector4{})));
     master->setPresent(true);
     master->execute(1.0f / 30.0f);
     EXPECT_EQ(master->isPresent(), c.present) << c.kind << " " << c.eye.x;

@@ -1,0 +1,77 @@
+#pragma once
+// vask::ActorNpc: a character of the home base that nobody plays, a master
+// driven by the NPC controller. It turns its head to the player's character
+// when that character comes near in front of it (the state batch 180118),
+// takes the home-base scene's messages (180016 place, 180017 show or hide,
+// 180018 activate in the wait state, 180039 the bonus icon) and draws the
+// side-mission bonus icon ("sidemis_p_icon_bonus_00.d2b") above its head
+// while the scene has switched it on. The partner never shows its icon.
+//
+// Threads: the task tree's thread; messages arrive on it. The icon draws in
+// the actor's draw step.
+
+#include <cstdint>
+
+#include "engine/app/message/message_subscription.h"
+#include "engine/text/d2a_task.h"
+#include "game/actor/actor_master.h"
+
+namespace vask {
+
+class State_WAIT;
+
+class ActorNpc : public Actor_Master {
+public:
+  static constexpr std::int32_t kMessageCategory = 512;
+  static constexpr std::int32_t kType = 20;
+  static constexpr const char* kIconFile = "sidemis_p_icon_bonus_00.d2b";
+  static constexpr float kHeadHeight = 1.1f;
+
+  // The bonus icon: its layout and whether the scene switched it on.
+  struct BonusIcon {
+    ovn::D2aTask task{nullptr, 1};
+    std::uint8_t shown = 0;
+  };
+
+  ActorNpc(ovn::TaskBase* parent, const char* name, std::int32_t charaId, std::int32_t costume, std::int32_t team,
+           std::uint8_t partner);
+  ~ActorNpc() override;
+
+  bool query() override;
+  void execute(float dt) override;
+  void draw(float dt) override;
+  std::int32_t getType() const override { return kType; }
+  void registerStates() override;
+  void resetLook() override;
+  bool isPartner() const override { return partner_ != 0; }
+  void setPartner(std::uint8_t partner) override { partner_ = partner; }
+
+  void onMessage(const message::messageData& message);
+  // Turns the head to the player's character at position (name id nameId).
+  void lookAtPlayer(const ovn::math::Vector4& position, std::uint32_t nameId);
+
+  const BonusIcon& getBonusIcon() const { return bonusIcon_; }
+  bool isIconVisible() const { return iconVisible_ != 0; }
+  float getLookBlend() const { return lookBlend_; }
+  float getLookReleaseBlend() const { return lookReleaseBlend_; }
+  const ovn::math::Vector4& getTargetPosition() const { return targetPosition_; }
+
+private:
+  void startIcon();
+  void updateIcon(float dt);
+  void updateLookBlend(float dt);
+  State_WAIT* waitState() const;
+
+  std::uint8_t partner_ = 0;
+  ovn::math::Vector4 targetPosition_;
+  float lookReleaseBlend_ = 0.4f;
+  float lookBlend_ = 0.4f;
+  float lookTimer_ = 0.0f;
+  std::uint8_t iconVisible_ = 0;
+  BonusIcon bonusIcon_;
+  // Last: registered once everything it reaches exists.
+  message::MessageSubscription subscription_{kMessageCategory,
+                                             [this](const message::messageData& m) { onMessage(m); }};
+};
+
+}  // namespace vask

@@ -1,0 +1,249 @@
+// The pad-driven master and the home-base NPC: their messages (placing,
+// showing, views, paused input, the state batch), the gravity after a fall,
+// the NPC's head look at the player by angle and the bonus icon's rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/name_id.h"
+#include "game/actor/actor_npc.h"
+#include "game/actor/actor_pad_master.h"
+#include "game/camera/camera_unit.h"
+#include "game/chara/control/controller_base.h"
+#include "game/database/game_databases.h"
+#include "game/database/hero_data.h"
+#include "game/database/hero_db.h"
+#include "game/stage/game_task.h"
+#include "tests/game/actor/camera_holder.h"
+#include "tests/game/actor/model_actor_fixture.h"
+#include "tests/support/database_record_writer.h"
+#include "tests/support/hero_table_writer.h"
+#include "tests/support/keyed_table_writer.h"
+
+namespace vask::test {
+namespace {
+
+using ovn::math::Vector4;
+
+message::messageData messageOf(std::int32_t code) {
+  message::messageData m;
+  m.category = 512;
+  m.code = code;
+  return m;
+}
+
+class HomeBaseTest : public ModelActorFixture {
+protected:
+  void TearDown() override {
+    destroyActors();
+    destroyHeroData();
+    ModelActorFixture::TearDown();
+  }
+  // Hero data with character 301's fall: gravity 4 (move 9) blending back
+  // over 2 s (move 10).
+  void loadMasterParameters() {
+    ovn::test::DbRecord row(256);
+    row.text(0, "ch301").f32(68, 4.0f).f32(72, 2.0f);
+    addFile(HeroDB::kParameterPath,
+            ovn::test::writeKeyedRecordFile(10, {ovn::test::heroParameterTable({row})}).bytes);
+    startDatabaseLoad();
+    bool loaded = false;
+    for (int frame = 0; frame < 1000 && !loaded; ++frame) {
+      loaded = !loadHeroDatabases();
+      settle();
+    }
+    ASSERT_TRUE(loaded && areHeroDatabasesLoaded());
+    ASSERT_EQ(heroParameterBlock(301, 0)->move9, 4.0f);
+  }
+  ActorMaster* makePadMaster() {
+    return new ("AS") ActorMaster(root_, "BC_NPC_PAD", 301, 0, 0);
+  }
+  ActorNpc* makeNpc(const char* name, std::uint8_t partner = 0) {
+    return new ("AS") ActorNpc(root_, name, 302, 0, 0, partner);
+  }
+};
+
+TEST_F(HomeBaseTest, PlacingWithoutVectorsGoesToTheOriginAndOtherNamesAreIgnored) {
+  ActorMaster* master = makePadMaster();
+  ActorNpc* npc = makeNpc("BC_NPC_A");
+  for (ActorBase* actor : {static_cast<ActorBase*>(master), static_cast<ActorBase*>(npc)}) {
+    actor->setPosition(Vector4{5.0f, 1.0f, 5.0f, 0.0f});
+    actor->setRotation(Vector4{0.0f, 2.0f, 0.0f, 0.0f});
+  }
+  message::messageData other = messageOf(180016);
+  other.data.pushId(ovn::crc32String("SOMEONE_ELSE"));
+  other.data.pushVector(Vector4{9.0f, 9.0f, 9.0f, 0.0f});
+  master->onMessage(other);
+  npc->onMessage(other);
+  EXPECT_EQ(master->getPosition().x, 5.0f);
+  EXPECT_EQ(npc->getPosition().x, 5.0f);
+
+  for (ActorBase* actor : {static_cast<ActorBase*>(master), static_cast<ActorBase*>(npc)}) {
+    message::messageData place = messageOf(180016);
+    place.data.pushId(actor->getNameHash());
+    if (actor == master) {
+      master->onMessage(place);
+    } else {
+      npc->onMessage(place);
+    }
+    EXPECT_EQ(actor->getPosition().x, 0.0f);
+    EXPECT_EQ(actor->getPosition().z, 0.0f);
+    EXPECT_EQ(actor->getRotation().y, 0.0f);
+  }
+  EXPECT_TRUE(npc->isActorActive());
+}
+
+TEST_F(HomeBaseTest, ShowingTakesItsByteAndAnEmptyPayloadHides) {
+  ActorMaster* master = makePadMaster();
+  ActorNpc* npc = makeNpc("BC_NPC_A");
+  npc->onMessage(messageOf(180017));
+  EXPECT_TRUE(npc->isHiddenByScene());
+  message::messageData show = messageOf(180017);
+  show.data.pushBool(true);
+  npc->onMessage(show);
+  EXPECT_FALSE(npc->isHiddenByScene());
+  master->onMessage(messageOf(180017));
+  EXPECT_TRUE(master->isHiddenByScene());
+  master->onMessage(show);
+  EXPECT_FALSE(master->isHiddenByScene());
+}
+
+TEST_F(HomeBaseTest, TheViewMessageTogglesFromNoCameraToThirdPerson) {
+  ActorMaster* master = makePadMaster();
+  ASSERT_EQ(master->getViewMode(), ActorMaster::kViewNone);
+  master->onMessage(messageOf(180052));
+  EXPECT_EQ(master->getViewMode(), ActorMaster::kViewThirdPerson);
+  master->onMessage(messageOf(180052));
+  EXPECT_EQ(master->getViewMode(), ActorMaster::kViewFirstPerson);
+  message::messageData given = messageOf(180052);
+  given.data.intsB.push(-1);
+  master->onMessage(given);
+  EXPECT_EQ(master->getViewMode(), ActorMaster::kViewNone);
+}
+
+TEST_F(HomeBaseTest, WhileInputIsPausedNeitherBodyNorMoveRun) {
+  ActorMaster* master = makePadMaster();
+  master->setActive(true);
+  message::messageData pause = messageOf(180021);
+  pause.data.pushBool(true);
+  master->onMessage(pause);
+  ASSERT_TRUE(master->isInputPaused());
+  master->setMoveSpeed(3.0f);
+  master->addFlags3(Actor_Master::kWalking);
+  master->move(1.0f);
+  EXPECT_EQ(master->getPosition().z, 0.0f);
+  master->getController()->setStick(1.0f, Vector4{});
+  master->updateBody(0.1f);
+  EXPECT_NE(master->getCurrentStateId(), Actor_Master::kStateWalk);
+  message::messageData resume = messageOf(180021);
+  resume.data.pushBool(false);
+  master->onMessage(resume);
+  master->move(1.0f);
+  EXPECT_NEAR(master->getPosition().z, 3.0f, 1e-5f);
+}
+
+TEST_F(HomeBaseTest, GravityIsBackToNormalAtTheFirstMoveAfterLanding) {
+  loadMasterParameters();
+  ActorMaster* master = makePadMaster();
+  master->addActorFlags(ActorBase::kActorAirborne);
+  master->beginFall();
+  EXPECT_EQ(master->getGravity(), 4.0f);
+  master->move(0.5f);  // a quarter of the blend
+  EXPECT_NEAR(master->getGravity(), 4.0f + (9.8f - 4.0f) * 0.25f, 1e-4f);
+  master->removeActorFlags(ActorBase::kActorAirborne);  // the ground
+  master->move(0.01f);
+  EXPECT_EQ(master->getGravity(), 9.8f);
+  EXPECT_FALSE(master->getFlags3() & Actor_Master::kGravityBlend);
+}
+
+TEST_F(HomeBaseTest, TheStateBatchOffersOtherCharactersToTheHeadLook) {
+  ActorMaster* master = makePadMaster();
+  message::messageData pin = messageOf(180051);
+  pin.data.pushId(ovn::crc32String("PINNED"));
+  master->onMessage(pin);
+  master->offerLookCandidate(Vector4{0.0f, 0.0f, 3.0f, 0.0f}, ovn::crc32String("NEAR"));
+  master->offerLookCandidate(Vector4{0.0f, 0.0f, 10.0f, 0.0f}, ovn::crc32String("PINNED"));
+  EXPECT_EQ(master->getLookTargetId(), ovn::crc32String("PINNED"));  // a pinned target counts as 0 m
+  EXPECT_EQ(master->getLookTargetDistance(), 0.0f);
+  master->offerLookCandidate(Vector4{0.0f, 0.0f, 1.0f, 0.0f}, ovn::crc32String("NEARER"));
+  EXPECT_EQ(master->getLookTargetId(), ovn::crc32String("PINNED"));
+  // Unpinned, the nearer candidate wins.
+  master->onMessage(messageOf(180051));
+  EXPECT_EQ(master->getLookTargetId(), 0u);
+  master->offerLookCandidate(Vector4{0.0f, 0.0f, 3.0f, 0.0f}, ovn::crc32String("NEAR"));
+  master->offerLookCandidate(Vector4{0.0f, 0.0f, 1.0f, 0.0f}, ovn::crc32String("NEARER"));
+  EXPECT_EQ(master->getLookTargetId(), ovn::crc32String("NEARER"));
+  // A batch that claims more records than it holds is read to its end.
+  message::messageData batch = messageOf(180118);
+  batch.data.intsB.push(0);
+  batch.data.intsB.push(0x7FFFFFFF);
+  master->onMessage(batch);
+}
+
+TEST_F(HomeBaseTest, TheNpcLooksAtAPlayerAheadButNotFarToTheSide) {
+  ActorNpc* npc = makeNpc("BC_NPC_A");
+  ActorNpc* player = makeNpc("BC_NPC_PLAYER");
+  const float yaw120 = 120.0f * ovn::math::kPi / 180.0f;
+  const struct {
+    Vector4 position;
+    bool looked;
+  } cases[] = {
+      {{0.0f, 0.0f, 10.0f, 0.0f}, true},                                     // range 15
+      {{10.0f * std::sin(yaw120), 0.0f, 10.0f * std::cos(yaw120), 0.0f}, false},  // range about 5.5
+      {{5.0f * std::sin(yaw120), 0.0f, 5.0f * std::cos(yaw120), 0.0f}, true},
+  };
+  for (const auto& c : cases) {
+    player->setPosition(c.position);
+    npc->lookAtPlayer(c.position, player->getNameHash());
+    EXPECT_EQ(npc->isLookingAtActor(), c.looked) << c.position.x << " " << c.position.z;
+  }
+  // While the NPC walks it never turns its head.
+  player->setPosition(Vector4{0.0f, 0.0f, 3.0f, 0.0f});
+  npc->getController()->setStick(0.5f, Vector4{});
+  npc->lookAtPlayer(player->getPosition(), player->getNameHash());
+  EXPECT_FALSE(npc->isLookingAtActor());
+  EXPECT_EQ(npc->getLookBlend(), 0.4f);
+  EXPECT_EQ(npc->getLookReleaseBlend(), 0.4f);
+}
+
+TEST_F(HomeBaseTest, TheIconShowsForItsCharacterInFrontOfTheCameraAndNeverForThePartner) {
+  GameTask* game = GameTask::createInstance(root_);
+  auto* player = new ("CameraHolder") CameraHolder(root_);
+  game->setPlayer(player);
+  // The camera at (0, 2, -10) looking along +z.
+  player->giveCamera(CameraUnitPtr(
+      std::make_shared<FixedCameraUnit>(2, Vector4{0.0f, 2.0f, -10.0f, 0.0f}, Vector4{0.0f, 2.0f, 0.0f, 0.0f})));
+  ActorNpc* npc = makeNpc("BC_NPC_A");
+  ActorNpc* partner = makeNpc("BC_NPC_B", 1);
+  EXPECT_TRUE(partner->isPartner());
+
+  message::messageData other = messageOf(180039);
+  other.data.intsB.push(5);
+  other.data.pushBool(true);
+  npc->onMessage(other);
+  EXPECT_EQ(npc->getBonusIcon().shown, 0);
+
+  message::messageData on = messageOf(180039);
+  on.data.intsB.push(302);
+  on.data.pushBool(true);
+  npc->onMessage(on);
+  partner->onMessage(on);
+  EXPECT_EQ(npc->getBonusIcon().shown, 1);
+  EXPECT_TRUE(npc->isIconVisible());
+  EXPECT_EQ(partner->getBonusIcon().shown, 1);  // kept, but the partner never draws it
+
+  // Behind the camera: not visible this frame.
+  npc->setPosition(Vector4{0.0f, 0.0f, -20.0f, 0.0f});
+  npc->onMessage(on);
+  EXPECT_FALSE(npc->isIconVisible());
+
+  message::messageData off = messageOf(180039);
+  off.data.intsB.push(302);
+  npc->onMessage(off);
+  EXPECT_EQ(npc->getBonusIcon().shown, 0);
+  game->clearPlayer(player);
+}
+
+}  // namespace
+}  // namespace vask::test
