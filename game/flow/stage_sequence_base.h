@@ -12,23 +12,25 @@
 // team, the side-swap flag (the master is 301), the per-character records
 // (experience and bond points from the record; the skill and equipment
 // values come with the stage sequence) and map, the begin step (the pause
-// task, the loading mix state, the gadget manager, the list of effects
-// added to actors, which is an actor service above this library: the game
-// installs its creator; the set's flagged extra characters), the load
-// states 1-8 (the area loader and the stage's look, the player's hero made
-// through the battle services, then the scene's own loading), the start
-// (the stage music unless deferred, the start positions and the
-// start-ready notice unless the start is scripted, then the battle), the
-// music again on message 77, and the hooks through which the stage scenes
-// take part in the scene base: the user record read and written, the side
-// missions, their own loading steps, the start and the per-frame update of
-// the battle, and the stage's messages, and the 3D events of the set's
-// characters asked for in advance, and the end (the event manager's stage
-// reset, the player's and the other stage actors released, every BGM layer
-// let go, the pause task, the actors' stage state reset, the gadgets
-// cleared). Not yet: the requests of the set's
-// characters, territories, event scripts, spawn list and enemy managers
-// (their managers are not below the flow yet).
+// task, the loading mix state, the gadget manager, the enemy managers, the
+// collision shapes freed, the list of effects added to actors, which is an
+// actor service above this library: the game installs its creator; the
+// set's flagged extra characters), the load states 1-8 (the area loader and
+// the stage's look, the player's hero made through the battle services and
+// its entry and the heroes' costumes given to the event manager, then the
+// scene's own loading), the start (the stage music, or silence when it is
+// deferred or the set names none; the start positions and the start-ready
+// notice unless the start is scripted, then the battle), the music again on
+// message 77, the hooks through which the stage scenes take part in the
+// scene base (the user record read and written, the side missions, their
+// own loading steps, the start and the per-frame update of the battle, and
+// the stage's messages), the 3D events of the set's characters asked for in
+// advance, and the end (the event manager's stage reset, the player's and
+// the other stage actors released, every BGM layer let go, the pause task,
+// the actors' stage state reset, the gadgets cleared). Not yet: the
+// requests, groups and visibility of the set's characters, territories,
+// event scripts, spawn list and way points, the enemy managers' waits, the
+// second music cue and the start camera (their services are not there yet).
 //
 // Threads: MainThread (task code).
 
