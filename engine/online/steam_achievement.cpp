@@ -9,7 +9,38 @@ namespace {
 
 std::atomic<SteamAchievement*> instance{nullptr};
 
+char apiLetter(std::int32_t number) {
+  switch (number) {
+    case 0:
+      return 'P';
+    case 8:
+    case 10:
+    case 18:
+    case 19:
+    case 32:
+      return 'S';
+    case 12:
+    case 25:
+    case 41:
+      return 'G';
+    default:
+      return 'B';
+  }
+}
+
 }  // namespace
+
+SteamAchievement::SteamAchievement() {
+  for (std::int32_t n = 0; n < kAchievementCount; ++n) {
+    Record& record = records_[n];
+    record.number = n;
+    const std::int32_t shown = n + 1;
+    record.apiName[0] = apiLetter(n);
+    record.apiName[1] = static_cast<char>('0' + shown / 100);
+    record.apiName[2] = static_cast<char>('0' + shown / 10 % 10);
+    record.apiName[3] = static_cast<char>('0' + shown % 10);
+  }
+}
 
 void SteamAchievement::createInstance() {
   if (instance.load(std::memory_order_acquire)) return;
@@ -27,5 +58,32 @@ void SteamAchievement::destroyInstance() {
 }
 
 SteamAchievement* SteamAchievement::getInstance() { return instance.load(std::memory_order_acquire); }
+
+void SteamAchievement::unlock(std::int32_t number) {
+  if (isIgnoringUnlocks()) return;
+  Record* found = nullptr;
+  for (Record& record : records_) {
+    if (record.number == number && !record.held) {
+      found = &record;
+      break;
+    }
+  }
+  if (!found) return;
+  found->held = 1;
+  std::int32_t count = 0;
+  for (std::int32_t n = 1; n < kAchievementCount; ++n) count += records_[n].held ? 1 : 0;
+  trophyCount_ = count;
+  storePending_ = 1;
+}
+
+void SteamAchievement::storeTrophyCount() { storePending_ = 0; }
+
+bool SteamAchievement::isHeld(std::int32_t number) const {
+  return number >= 0 && number < kAchievementCount && records_[number].held != 0;
+}
+
+const char* SteamAchievement::apiName(std::int32_t number) const {
+  return number >= 0 && number < kAchievementCount ? records_[number].apiName : nullptr;
+}
 
 }  // namespace jux::userservice

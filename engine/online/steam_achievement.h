@@ -2,15 +2,21 @@
 // SteamAchievement: the middle library's link to the store's achievements.
 //
 // One instance exists while achievements can be granted (the trophy task
-// creates it when the store is running). So far it carries the flag that the
-// frame loop sets when it ends, after which no further unlock request is
-// passed on to the store; the records, the unlock and the store calls come
-// with the store's user services.
+// creates it when the store is running). It keeps the game's 44 achievement
+// records (number n has the API name of a letter and n + 1 in three digits,
+// "P001" to "B044") and the "trophycnt" statistic: the number of held
+// achievements other than number 0. After the frame loop ends it ignores
+// every further unlock request.
+//
+// Least form: there is no store client, so a set achievement counts as
+// stored at once (held), and storing the statistic only clears its pending
+// mark; reading the player's achievements from the store comes with the
+// store's user services.
 //
 // Threads: created and destroyed on MainThread by the trophy task (or at
 // start-up and shutdown); the ignore flag is written by the frame loop on
 // AppRunThread after its last frame and read by unlock requests on MainThread,
-// so it is an atomic byte.
+// so it is an atomic byte. The records are MainThread's.
 
 #include <atomic>
 #include <cstdint>
@@ -19,6 +25,8 @@ namespace jux::userservice {
 
 class SteamAchievement {
 public:
+  static constexpr std::int32_t kAchievementCount = 44;
+
   // Nothing when an instance exists; otherwise allocates it (tag
   // "SteamAchievement").
   static void createInstance();
@@ -31,13 +39,35 @@ public:
   void ignoreFurtherUnlocks() { ignoreUnlocks_.store(1, std::memory_order_release); }
   bool isIgnoringUnlocks() const { return ignoreUnlocks_.load(std::memory_order_acquire) != 0; }
 
+  // Sets achievement n unless it is held, unknown (outside 0 to 43) or
+  // unlocks are ignored; the trophy count is recounted and its store marked
+  // pending.
+  void unlock(std::int32_t number);
+  // Writes the trophy count when it is pending.
+  void storeTrophyCount();
+
+  bool isHeld(std::int32_t number) const;
+  // "P001" for 0, "B044" for 43; null outside 0 to 43.
+  const char* apiName(std::int32_t number) const;
+  std::int32_t trophyCount() const { return trophyCount_; }
+  bool isStorePending() const { return storePending_ != 0; }
+
 private:
-  SteamAchievement() = default;
+  struct Record {
+    std::int32_t number = 0;
+    char apiName[5] = {};
+    std::uint8_t held = 0;
+  };
+
+  SteamAchievement();
   ~SteamAchievement() = default;
   SteamAchievement(const SteamAchievement&) = delete;
   SteamAchievement& operator=(const SteamAchievement&) = delete;
 
   std::atomic<std::uint8_t> ignoreUnlocks_{0};
+  Record records_[kAchievementCount];
+  std::uint8_t storePending_ = 0;
+  std::int32_t trophyCount_ = 0;
 };
 
 }  // namespace jux::userservice

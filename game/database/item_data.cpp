@@ -505,6 +505,28 @@ const InstallSkillRecord* ItemData::installSkillAt(std::int32_t index) const { r
 
 const DressRecord* ItemData::findDress(std::int32_t id) const { return recordAt(dresses_, indexOfId(dresses_, id)); }
 std::int32_t ItemData::findDressIndex(std::int32_t id) const { return indexOfId(dresses_, id); }
+
+DressInstance ItemData::makeDress(std::int32_t id, std::int32_t flag) const {
+  DressInstance dress;
+  dress.dressId = id;
+  dress.stamp = flag;
+  const DressRecord* record = findDress(id);
+  if (!record) return dress;
+  for (std::int32_t slot = 0; slot < DressInstance::kSlotCount; ++slot) {
+    if (static_cast<std::uint32_t>(slot) < record->charmSkillSlots.count()) {
+      const DressCharmSkillSlot& charm = record->charmSkillSlots[slot];
+      dress.slots[slot].charmSkillId = static_cast<std::int32_t>(charm.charmSkillId);
+      dress.slots[slot].level = static_cast<std::int16_t>(charm.low);
+    }
+    if (static_cast<std::uint32_t>(slot) < record->bonusSlots.count()) {
+      const DressBonusSlot& bonus = record->bonusSlots[slot];
+      dress.bonus[slot].skillId = static_cast<std::int32_t>(bonus.id);
+      dress.bonus[slot].percent[0] = bonus.low;
+      dress.bonus[slot].percent[1] = bonus.high;
+    }
+  }
+  return dress;
+}
 const DressRecord* ItemData::dressAt(std::int32_t index) const { return recordAt(dresses_, index); }
 
 const ovn::SimpleVector<PartsRow>* ItemData::findPartsTable(std::int32_t difficulty, bool extra) const {

@@ -17,6 +17,7 @@
 #include "engine/core/keyed_table.h"
 #include "engine/core/simple_vector.h"
 #include "game/database/db_record_table.h"
+#include "game/ui/install_skills.h"
 
 namespace vask {
 
@@ -243,6 +244,10 @@ public:
   const DressRecord* findDress(std::int32_t id) const;
   std::int32_t findDressIndex(std::int32_t id) const;
   const DressRecord* dressAt(std::int32_t index) const;
+  // A new instance of dress id (stamp = flag): its record's charm skills
+  // (one use each, at the slot's low level) and bonus skills; only the id
+  // and stamp when the dress is unknown.
+  DressInstance makeDress(std::int32_t id, std::int32_t flag) const;
 
   // Empties both stage pools, then puts every install skill whose entry for
   // the stage has bit 0 (bit 1) set at the difficulty (clamped to 0-3) into

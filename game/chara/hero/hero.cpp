@@ -6,7 +6,9 @@
 #include "game/chara/control/controller_network.h"
 #include "game/chara/control/controller_pad.h"
 #include "game/chara/damage/chara_collision.h"
+#include "game/chara/hero/player_work.h"
 #include "game/chara/kind/hero_chara_id.h"
+#include "game/database/item_data.h"
 #include "game/flow/action_part_task.h"
 
 namespace vask {
@@ -105,6 +107,7 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
   const GameTask* game = GameTask::getInstance();
   if (!game || !game->isPlayer(this)) addComponent(new ("MODULE") ActorComponent(kHeadLineKind, 2));
   if (spawnFlags & kSpawnPlayer) addComponent(new ("MODULE") ActorComponent(kLockOnKind, 0));
+  if (spawnFlags & kSpawnPlayer) createPlayerWork();
 
   // Not live, and its input held, until the set-up ends.
   flags_ &= ~kActorPresent;
@@ -115,6 +118,8 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
 }
 
 Hero::~Hero() {
+  PlayerWork::destroy(playerWork_);
+  playerWork_ = nullptr;
   delete statusEffects_;
   statusEffects_ = nullptr;
   delete supportHero_;
@@ -123,6 +128,19 @@ Hero::~Hero() {
   releaseMotionSets();
   destroyCollisions();
   // bloodDrop_ is a child task: the task tree deletes it with the hero.
+}
+
+void Hero::createPlayerWork() {
+  playerWork_ = PlayerWork::create();
+  if (!playerWork_) return;
+  DressInstance dress;
+  if (const ItemData* items = ItemData::getInstance()) {
+    dress = items->makeDress(spawnInfo_.dressId, spawnInfo_.dressFlag);
+  } else {
+    dress.dressId = spawnInfo_.dressId;
+    dress.stamp = spawnInfo_.dressFlag;
+  }
+  playerWork_->loadDress(dress, spawnInfo_.hasDress != 0);
 }
 
 bool Hero::isMaster() const { return isMasterCharaId(charaId_); }

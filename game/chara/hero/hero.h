@@ -36,7 +36,7 @@
 // dispatch (hero_command.cpp) turns the controller's command into states.
 //
 // Still to join: most of the message handling, the weapon drawer, the
-// score sender, the command-spell hooks, the player work record, the lock-on
+// score sender, the command-spell hooks, the lock-on
 // and head-line components' own work, and the look-at bone.
 //
 // Threads: the task tree's thread (an actor).
@@ -62,6 +62,7 @@ struct HeroComboStep;
 class StateBase;
 class CharaMoveCollision;
 class CharaDamageCollisionNormal;
+class PlayerWork;
 
 // The player hero's support holder (tag "SupportHero"): built so far, the
 // stage's two support characters, which the actor manager hands it when it
@@ -165,6 +166,9 @@ public:
   // The support holder: a player hero's, made when the battle scene names
   // a support character; null otherwise.
   SupportHero* getSupportHero() const { return supportHero_; }
+  // The player work record: the player's hero's only (null for the others,
+  // and when its allocation failed).
+  PlayerWork* getPlayerWork() const { return playerWork_; }
   std::int32_t getCostume() const override { return costumeId_; }
   void setCostume(std::int32_t costume) override { costumeId_ = costume; }
   // The hero's number among its team's members in an online battle: -1
@@ -655,6 +659,9 @@ protected:
   static void releaseMotionSet(ExtraMotionSet& set);
 
 private:
+  // Makes and loads the player work record (constructor, player's hero).
+  void createPlayerWork();
+
   std::uint32_t spawnFlags_ = 0;
   SpawnDescription spawnInfo_;
   SupportHero* supportHero_ = nullptr;
@@ -662,6 +669,7 @@ private:
   BloodDrop* bloodDrop_ = nullptr;
   vask::message::MessageSubscription messageSubscription_;
   HeroStatus status_{this};
+  PlayerWork* playerWork_ = nullptr;
 
   // Jump.
   std::int32_t jumpCount_ = 0;

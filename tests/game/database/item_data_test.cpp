@@ -305,6 +305,20 @@ TEST_F(ItemDataTest, DressRowsSlotsAndStageValues) {
   EXPECT_EQ(record->stageValues[1].values[0], 10);
   EXPECT_EQ(record->stageValues[1].values[3], 13);
   EXPECT_EQ(record->stageValues[69].values[2], 7);
+
+  // An instance: the record's charm skills with one use each, its bonus
+  // skills with their percentages; an unknown dress keeps only id and stamp.
+  const DressInstance made = data.makeDress(40, 6);
+  EXPECT_EQ(made.dressId, 40);
+  EXPECT_EQ(made.stamp, 6);
+  EXPECT_EQ(made.slots[1].charmSkillId, 17);
+  EXPECT_EQ(made.slots[1].level, -1);
+  EXPECT_EQ(made.slots[1].uses, 1);
+  EXPECT_EQ(made.bonus[3].skillId, 8);
+  EXPECT_EQ(made.bonus[3].percent[0], 200);
+  const DressInstance unknown = data.makeDress(99, 1);
+  EXPECT_EQ(unknown.dressId, 99);
+  EXPECT_EQ(unknown.slots[1].charmSkillId, 0);
 }
 
 TEST_F(ItemDataTest, StagePoolsFollowTheBitsOfTheStageAndDifficulty) {

@@ -1,0 +1,93 @@
+// The player work record: only the player's hero holds one; the dress it
+// loads sets the charm-skill slots and their uses; its counter 0 reaches
+// achievement 23 once.
+#include "game/chara/hero/player_work.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/online/steam_achievement.h"
+#include "game/chara/hero/hero.h"
+#include "game/stage/game_task.h"
+
+namespace vask {
+namespace {
+
+using jux::userservice::SteamAchievement;
+
+TEST(PlayerWorkTest, InitialValues) {
+  PlayerWork* work = PlayerWork::create();
+  ASSERT_NE(work, nullptr);
+  EXPECT_EQ(work->skills.selected, -1);
+  EXPECT_EQ(work->cap, 99999999);
+  EXPECT_EQ(work->hasDress, 0);
+  for (float rate : {work->ultimateGainRate, work->ultimateLossRate, work->driveGainRate, work->driveLossRate})
+    EXPECT_EQ(rate, 1.0f);
+  for (std::int32_t slot = 0; slot < 4; ++slot) {
+    EXPECT_EQ(work->dress.slots[slot].uses, 1);
+    EXPECT_EQ(work->usesLeftOf(slot), 0);
+  }
+  PlayerWork::destroy(work);
+  PlayerWork::destroy(nullptr);
+}
+
+TEST(PlayerWorkTest, DressSetsTheCharmSkillsAndTheirUses) {
+  PlayerWork work;
+  DressInstance dress;
+  dress.dressId = 4;
+  dress.slots[0] = {20021, 1, 2};
+  dress.slots[2] = {20111, 3, 0};
+  dress.bonus[0] = {30001, {50, 0}};
+
+  // Without a dress nothing is usable.
+  work.loadDress(dress, false);
+  EXPECT_EQ(work.charmSkillId(0), 0);
+  for (std::int32_t slot = 0; slot < 4; ++slot) {
+    EXPECT_EQ(charmSkillState(work.charmSkillId(slot), work.usesLeftOf(slot), CharmSkillCaster{}), 0);
+  }
+
+  work.loadDress(dress, true);
+  EXPECT_EQ(work.charmSkillId(0), 20021);
+  EXPECT_EQ(work.charmSkillId(2), 20111);
+  EXPECT_EQ(work.charmSkillId(4), 0);
+  EXPECT_EQ(work.usesLeftOf(2), 3);
+  EXPECT_FLOAT_EQ(work.dressSkills.entries[0][0].value, 0.5f);
+  work.spendUse(0);
+  EXPECT_EQ(charmSkillState(work.charmSkillId(0), work.usesLeftOf(0), CharmSkillCaster{true}), 0);
+
+  // Loading again clears the uses and the table.
+  work.loadDress(dress, false);
+  EXPECT_EQ(work.usesLeftOf(2), 0);
+  EXPECT_EQ(work.dressSkills.entries[0][0].skillId, 0);
+}
+
+TEST(PlayerWorkTest, OverdriveCounterUnlocksItsAchievementOnce) {
+  SteamAchievement::createInstance();
+  PlayerWork work;
+  for (int i = 0; i < 3; ++i) work.countUse(0);
+  EXPECT_FALSE(SteamAchievement::getInstance()->isHeld(23));
+  work.countUse(0);
+  work.countUse(0);
+  EXPECT_TRUE(SteamAchievement::getInstance()->isHeld(23));
+  EXPECT_EQ(SteamAchievement::getInstance()->trophyCount(), 1);
+  SteamAchievement::destroyInstance();
+}
+
+TEST(PlayerWorkTest, OnlyThePlayersHeroHasOne) {
+  auto* root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
+  ActorManager* manager = ActorManager::createInstance(root);
+  ActorManager::setHeroClass(&Hero::kManagerClass);
+  GameTask::createInstance(root);
+  manager->resetForStage();
+  auto* player = dynamic_cast<Hero*>(manager->createHeroWithoutSetup(1, 0, 0, Hero::kSpawnPlayer, 0));
+  auto* other = dynamic_cast<Hero*>(manager->createHeroWithoutSetup(2, 0, 0, 0, 0));
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(player->getPlayerWork(), nullptr);
+  EXPECT_EQ(player->getPlayerWork()->hasDress, 0);
+  EXPECT_EQ(other->getPlayerWork(), nullptr);
+  ActorManager::setHeroClass(nullptr);
+  root->destroyNow();
+}
+
+}  // namespace
+}  // namespace vask
