@@ -571,6 +571,18 @@ public:
   // a fall into state 6; else state 7 after an action started in the air
   // (flags4 kLandingPending, cleared here), or 2.
   void resetToIdle(bool toWait = false) override;
+  // flags4: a dodge handed the hero to the walk (it starts running).
+  static constexpr std::uint32_t kDodgeIntoWalk = 0x4000000;
+  // flags5: a master shows its stances and aura.
+  static constexpr std::uint32_t kStanceMark = 0x40000000;
+  // flags6: the knocked-out notice (raised every 2 s while knocked out).
+  static constexpr std::uint32_t kKnockedOutNotice = 0x2;
+  // A run that ends in a jump, a dodge or a stop carries on this long.
+  static constexpr float kRunCarryOverTime = 0.1f;
+  float getRunCarryOver() const { return runCarryOver_; }
+  void setRunCarryOver(float seconds) { runCarryOver_ = seconds; }
+  // A hero whose idle stance never turns to its "STAY_B" variant.
+  virtual bool disablesIdleVariant() const { return false; }
   // The hero's states.
   static constexpr std::uint32_t kStateWait = 2;
   static constexpr std::uint32_t kStateWalk = 4;
@@ -777,6 +789,8 @@ private:
   float commandSpellCooldown_ = 0.0f;
   float inputLockCooldown_ = 0.0f;
   std::uint8_t inputLocked_ = 0;
+
+  float runCarryOver_ = 0.0f;
 
   std::int32_t costumeId_ = 0;
   std::int32_t teamMemberIndex_ = -1;

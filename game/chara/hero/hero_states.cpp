@@ -8,6 +8,7 @@
 #include "game/chara/damage/state/state_float_damage.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_attack_states.h"
+#include "game/chara/hero/state/hero_ground_states.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -23,9 +24,9 @@ StateBase* create(Hero& hero, const Row& row) {
 // The rows in registration order. A row without a creator waits for its
 // state class; the state change to its id then runs no state.
 constexpr Row kStateTable[] = {
-    {3, "State_MasterWait", "STATE_WAIT", Row::kMasterOnly, nullptr},
-    {2, "State_WAIT", "STATE_WAIT", Row::kEveryHero, nullptr},
-    {4, "State_WALK", "STATE_WALK", Row::kEveryHero, nullptr},
+    {3, "State_MasterWait", "STATE_WAIT", Row::kMasterOnly, &create<hero::State_MasterWait>},
+    {2, "State_WAIT", "STATE_WAIT", Row::kEveryHero, &create<hero::State_WAIT>},
+    {4, "State_WALK", "STATE_WALK", Row::kEveryHero, &create<hero::State_WALK>},
     {5, "State_JUMPSTART", "STATE_JUMPSTART", Row::kEveryHero, nullptr},
     {6, "State_JUMP", "STATE_JUMP", Row::kEveryHero, nullptr},
     {8, "State_AREAJUMP", "STATE_AREAJUMP", Row::kEveryHero, nullptr},

@@ -26,6 +26,8 @@ public:
 
   std::uint32_t flags = 0;
   std::vector<std::uint32_t> played;
+  // Labels the motion-command file lacks (every other one is there).
+  std::vector<std::uint32_t> missing;
 
   std::int32_t runtimeKind() const override { return kPlayerRuntime; }
   void step(float) override {}
@@ -76,7 +78,12 @@ public:
     return playById(ovn::crc32String(name), stopMode, restart, keep);
   }
   void stop(std::int32_t, bool, std::uint32_t) override {}
-  bool rowHasList(std::uint32_t, std::int32_t) const override { return true; }
+  bool rowHasList(std::uint32_t id, std::int32_t) const override {
+    for (std::uint32_t m : missing) {
+      if (m == id) return false;
+    }
+    return true;
+  }
   bool playMotion(std::uint32_t, float, float, bool) override { return true; }
   void stopEffects(std::int32_t, bool) override {}
   void endAttacks() override {}
