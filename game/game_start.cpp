@@ -368,6 +368,9 @@ const vask::OnlineBattleServices kOnlineBattleServices = [] {
   services.setTeamMemberNumber = [](const ovn::WeakHandle& hero, std::int32_t number) {
     if (auto* member = dynamic_cast<vask::Hero*>(heroActor(hero))) member->setTeamMemberIndex(number);
   };
+  services.setHeroTeam = [](const ovn::WeakHandle& hero, std::int32_t team) {
+    if (vask::ActorBase* actor = heroActor(hero)) actor->setTeam(team);
+  };
   services.bindMemberHero = [](const ovn::WeakHandle& hero, std::int32_t member, bool remote) {
     if (vask::ActorBase* actor = heroActor(hero)) actor->setNetIndices(member, remote ? 1 : 0);
   };

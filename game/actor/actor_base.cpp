@@ -112,6 +112,12 @@ void ActorBase::setName(const char* name) {
   nameHash_ = ovn::crc32String(name_);
 }
 
+void ActorBase::setTeam(std::int32_t team) {
+  team_ = team;
+  if (team >= 0) hostileTeams_ = ~(1u << (static_cast<std::uint32_t>(team) & 31u));
+  onTeamChanged();
+}
+
 bool ActorBase::isFrozenByScene() const {
   const ActionPartTask* scene = ActionPartTask::getInstance();
   if (!scene || scene->getFreezeWord() == 0 || (flags_ & kActorFreezeExempt)) return false;

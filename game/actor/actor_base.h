@@ -167,6 +167,8 @@ public:
   std::uint32_t getClassBits() const { return classBits_; }
   std::int32_t getTeam() const { return team_; }
   std::uint32_t getHostileTeams() const { return hostileTeams_; }
+  // The actor joins team; a team (0 or more) makes every other team hostile.
+  void setTeam(std::int32_t team);
   std::int32_t getAreaId() const { return areaId_; }
   std::uint32_t getAreaMask() const { return areaMask_; }
   void setArea(std::int32_t areaId, std::uint32_t areaMask) {

@@ -241,7 +241,10 @@ bool NetworkActionPartTask::stepMemberSetup() {
         pendingMembers_.push(PendingMember{listed.member, listed.team});
         (listed.team == team_ ? allyMask_ : enemyMask_) |= 1 << listed.member;
       }
-      registerTeamMember(services.playerHandle ? services.playerHandle() : ovn::WeakHandle());
+      // The player's hero spawned on team 0: it joins this machine's team.
+      const ovn::WeakHandle player = services.playerHandle ? services.playerHandle() : ovn::WeakHandle();
+      if (services.setHeroTeam) services.setHeroTeam(player, team_);
+      registerTeamMember(player);
       for (std::int32_t m = 0; m < kMembers; ++m) {
         if (m != localMember_) members_[m].state = kSlotToSpawn;
       }

@@ -57,6 +57,8 @@ struct OnlineBattleServices {
   ovn::WeakHandle (*playerHandle)() = nullptr;
   // The hero's number among its team's members.
   void (*setTeamMemberNumber)(const ovn::WeakHandle& hero, std::int32_t number) = nullptr;
+  // The hero joins team, every other team hostile.
+  void (*setHeroTeam)(const ovn::WeakHandle& hero, std::int32_t team) = nullptr;
 
   // ---- The other members' heroes (the online battle's member set-up) ----
   // A hero for member with its character index (0-26), team and costume;

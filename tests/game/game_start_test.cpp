@@ -71,6 +71,9 @@ TEST_F(GameStartTest, AnotherMembersHeroIsMadeBoundAndStoodInFor) {
   EXPECT_EQ(hero->getTeam(), 1);
   EXPECT_EQ(hero->getCharaId(), 5);
   EXPECT_NE(std::string(hero->getName()).find("_N3"), std::string::npos);
+  online.setHeroTeam(handle, 0);
+  EXPECT_EQ(hero->getTeam(), 0);
+  EXPECT_EQ(hero->getHostileTeams(), ~1u);
 
   OnlineHero seen;
   ASSERT_TRUE(online.heroOf(handle, seen));

@@ -32,9 +32,9 @@ protected:
     NetMatching::destroyInstance();
     OnlineFixture::TearDown();
   }
-  // A room of members 0-3 (3 absent), this machine member own, member 0
-  // hosting.
-  NetworkActionPartTask* makeScene(std::int32_t own = 0) {
+  // A room of members 0-3 (3 absent), this machine member own on team,
+  // member 0 hosting.
+  NetworkActionPartTask* makeScene(std::int32_t own = 0, std::int32_t team = 0) {
     openSession(own, 0, {0, 1, 2});
     net_->setSessionFlag(true);
     NetMatching* match = NetMatching::createInstance();
@@ -44,7 +44,7 @@ protected:
       match->setMemberReady(m, m != 3);
     }
     NetworkActionPartSequenceParam param;
-    param.firstValue = 0;  // team 0
+    param.firstValue = team;
     param.secondValue = 300;
     param.setCharacter(5, 0);
     return NetworkActionPartTask::createInstance(&root_, param);
@@ -141,6 +141,19 @@ TEST_F(NetworkBattleTest, TheLocalHeroIsThisMachinesPlayerAndEveryHeroGetsItsTea
   EXPECT_EQ(memberHero(0)->teamMemberNumber, 1);
   EXPECT_EQ(memberHero(1)->teamMemberNumber, 0);
   EXPECT_EQ(memberHero(3)->teamMemberNumber, 1);
+}
+
+TEST_F(NetworkBattleTest, ThePlayersHeroJoinsThisMachinesTeam) {
+  NetworkActionPartTask* scene = makeScene(1, 1);
+  MemberHero* player = makePlayerHandle(0);  // the player spawns on team 0
+  TeamInformation::create();
+  loadRules({});
+  ASSERT_TRUE(load(scene));
+  EXPECT_EQ(player->team, 1);
+  // Team 1's numbers: the player first, then member 3.
+  EXPECT_EQ(player->teamMemberNumber, 0);
+  EXPECT_EQ(memberHero(3)->teamMemberNumber, 1);
+  EXPECT_EQ(memberHero(0)->teamMemberNumber, 0);
 }
 
 TEST_F(NetworkBattleTest, ReadyMarksReachTheHostsAnnouncement) {

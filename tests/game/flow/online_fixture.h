@@ -258,6 +258,9 @@ private:
     s.playerHandle = [] {
       return current()->playerHandle_ ? current()->playerHandle_->handle : ovn::WeakHandle();
     };
+    s.setHeroTeam = [](const ovn::WeakHandle& hero, std::int32_t team) {
+      if (hero.isAlive()) hero.get<MemberHero>()->team = team;
+    };
     s.setTeamMemberNumber = [](const ovn::WeakHandle& hero, std::int32_t number) {
       if (hero.isAlive()) hero.get<MemberHero>()->teamMemberNumber = number;
     };
