@@ -14,10 +14,13 @@
 #include "game/camera/camera_unit.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/kind/costume_manager.h"
+#include "game/database/basecamp.h"
 #include "game/stage/game_task.h"
 #include "tests/game/actor/camera_holder.h"
 #include "tests/game/actor/model_actor_fixture.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
+#include "tests/support/database_record_writer.h"
+#include "tests/support/keyed_table_writer.h"
 
 namespace vask::test {
 namespace {
@@ -47,6 +50,7 @@ protected:
   }
   void TearDown() override {
     destroyActors();
+    Basecamp::destroyInstance();
     CostumeManager::destroyInstance();
     ModelActorFixture::TearDown();
   }
@@ -228,6 +232,43 @@ TEST_F(ActorMasterTest, DuringHitStopTheMoveLeavesTheTransform) {
   master->move(0.5f);
   EXPECT_GT(master->getPosition().z, 0.0f);
   EXPECT_GT(master->getRotation().y, 0.0f);
+}
+
+// Idle sets of character 301 from the home-base record: set 1 holds one
+// item, set 2 two.
+TEST_F(ActorMasterTest, AOneItemIdleSetNeverChangesItemAndTwoItemsAlternate) {
+  ovn::test::DbRecord row(400);
+  row.text(0, "ch301").text(8, "").text(16, "idle_one").text(144, "idle_a").text(152, "idle_b");
+  addFile(Basecamp::kTextPath, ovn::test::writeKeyedRecordFile(10, {}).bytes);
+  addFile(Basecamp::kPath, ovn::test::writeKeyedRecordFile(
+                               10, {ovn::test::dbRecordTable("MotionSetData", 400, {0, 8, 16, 24, 144, 152}, {row})})
+                               .bytes);
+  Basecamp* basecamp = Basecamp::createInstance();
+  for (int frame = 0; frame < 1000 && basecamp->updateLoading(); ++frame) settle();
+  ASSERT_TRUE(basecamp->isReady());
+  ASSERT_EQ(basecamp->findMotionSet(kMasterChara).groups[1].entryCount, 2u);
+
+  Actor_Master* master = makeMaster();
+  ASSERT_TRUE(setUpMaster(master));
+  FakeMotionRuntime* runtime = giveRuntime(master);
+  auto* wait = static_cast<State_WAIT*>(master->getCurrentState());
+  master->setIdleSet(1);
+  wait->update(1.0f / 30.0f);
+  EXPECT_EQ(wait->getCurrentItem(), 0);
+  EXPECT_EQ(runtime->lastLabel(), ovn::crc32String("idle_one"));
+  const std::size_t plays = runtime->played.size();
+  for (int i = 0; i < 10; ++i) wait->update(1.0f / 30.0f);  // the still model counts a loop each time
+  EXPECT_EQ(wait->getCurrentItem(), 0);
+  EXPECT_EQ(runtime->played.size(), plays);
+  EXPECT_FALSE(wait->hasIdleVariation());
+
+  master->setIdleSet(2);
+  wait->update(1.0f / 30.0f);
+  EXPECT_EQ(runtime->lastLabel(), ovn::crc32String("idle_a"));
+  EXPECT_TRUE(wait->hasIdleVariation());
+  wait->update(1.0f / 30.0f);  // repeat count 0: the first loop changes
+  EXPECT_EQ(wait->getCurrentItem(), 1);
+  EXPECT_EQ(runtime->lastLabel(), ovn::crc32String("idle_b"));
 }
 
 }  // namespace
