@@ -4,6 +4,7 @@
 #include "game/actor/actor_major.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/chara_collision.h"
+#include "game/chara/damage/hit_actor_ops.h"
 #include "game/resource/animated_model.h"
 
 namespace vask {
@@ -49,6 +50,17 @@ void MultiHitTimer::tick(ActorMajor& chara, std::uint32_t label, float dt) {
   }
   --remaining;
   if (remaining < 0) remaining = 0;
+  // The attacker counts the repeated hit: a character itself, a shot
+  // through the character that launched it.
+  const DamageRecord& record = chara.getDamageRecord();
+  ActorBase* attacker = record.attacker.isAlive() ? record.attacker.get<ActorBase>() : nullptr;
+  if (attacker && (attacker->getClassBits() & ActorBase::kClassShot)) {
+    const HitActorOps* ops = HitActorOps::get();
+    attacker = ops ? ops->shotLauncher(*attacker) : nullptr;
+  }
+  if (attacker && (attacker->getClassBits() & ActorBase::kClassMajor)) {
+    static_cast<ActorMajor*>(attacker)->countHit(record.hitFlags);
+  }
 }
 
 bool MultiHitTimer::update(ActorMajor& chara, float dt) {

@@ -51,7 +51,8 @@ enum DamageStateId : std::uint32_t {
 
 // The repeated hits of one reaction: after the first, one more every 0.1 s
 // (counted only in frames with time), each freezing motion layers 0 and 3
-// to 6 for 0.08 s, starting the roll wobble and replaying the damage label.
+// to 6 for 0.08 s, starting the roll wobble, replaying the damage label and
+// counted by the attacker (countHit with the hit's flags).
 class MultiHitTimer {
 public:
   static constexpr std::int32_t kLayerCount = 5;

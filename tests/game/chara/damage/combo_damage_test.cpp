@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
@@ -42,6 +43,14 @@ public:
   State_ComboDamage* state = nullptr;
   CharaMoveCollisionNormal* body = nullptr;
   int neutral = 0;
+};
+
+class Counter final : public ActorMajor {
+public:
+  explicit Counter(ovn::TaskBase* parent) : ActorMajor(parent, "COUNTER", 0, kCategoryHero, 0, nullptr) {}
+  void registerStates() override {}
+  void countHit(std::uint32_t flags) override { counted.push_back(flags); }
+  std::vector<std::uint32_t> counted;
 };
 
 class ComboDamageTest : public AttackFixture {
@@ -101,6 +110,9 @@ TEST_F(ComboDamageTest, KindsEnterTheirStatesAndAMissingStateGoesBackToNeutral) 
 
 TEST_F(ComboDamageTest, RepeatedHitsComeATenthApartAndFreezeNeverInHitStop) {
   Victim* v = victim();
+  auto* attacker = new ("Counter") Counter(root_);
+  v->getDamageRecord().attacker.assign(attacker->getSelfHandle());
+  v->getDamageRecord().hitFlags = 0x55;
   MultiHitTimer timer;
   timer.init(3 - 1);
   int repeats = 0;
@@ -121,6 +133,7 @@ TEST_F(ComboDamageTest, RepeatedHitsComeATenthApartAndFreezeNeverInHitStop) {
     if (timer.update(*v, dt)) frozen += dt;
   }
   EXPECT_EQ(repeats, 2);
+  EXPECT_EQ(attacker->counted, (std::vector<std::uint32_t>{0x55, 0x55}));
   EXPECT_GE(firstAt, 0.1f - 1e-4f);
   EXPECT_LE(firstAt, 0.1f + step + 1e-4f);
   EXPECT_EQ(timer.remaining, 0);
