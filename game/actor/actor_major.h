@@ -296,6 +296,9 @@ public:
   // collision's gravity on. A state the class did not register sends the
   // actor back to neutral with one notice (it would run no state at all).
   void startDamageReaction(std::int32_t kind, std::int32_t value, const HitInfo* hit);
+  // While startDamageReaction enters the iron maiden state (kind 9): its
+  // hit, for the state's enter; null otherwise.
+  const HitInfo* enteringHit() const { return enteringHit_; }
   static std::uint32_t damageStateOf(std::int32_t kind);
   // The yaw the damage state turns the actor to.
   float computeReactionYaw(const HitInfo& hit, std::int32_t reactionId) const;
@@ -386,6 +389,7 @@ protected:
   ovn::math::Vector4 shakeOffset_;
   ovn::math::Vector4 knockBackVelocity_;
   ovn::math::Vector4 frameMovement_;
+  const HitInfo* enteringHit_ = nullptr;
   std::int32_t unitIndex_ = -1;
   std::uint8_t unitFlag_ = 0;
   std::uint8_t shakeRising_ = 1;

@@ -71,7 +71,7 @@ std::uint32_t ActorMajor::damageStateOf(std::int32_t kind) {
   }
 }
 
-void ActorMajor::startDamageReaction(std::int32_t kind, std::int32_t value, const HitInfo* /*hit*/) {
+void ActorMajor::startDamageReaction(std::int32_t kind, std::int32_t value, const HitInfo* hit) {
   damageKind_ = static_cast<std::uint16_t>(kind);
   damageValue_ = static_cast<std::int16_t>(value);
   damageRecord_.kind = static_cast<std::int16_t>(kind);
@@ -80,10 +80,14 @@ void ActorMajor::startDamageReaction(std::int32_t kind, std::int32_t value, cons
   if (kind == kKindDown) {
     if (CharaMoveCollision* body = getMoveCollision()) body->setGravityOn(true);
   }
-  // The iron maiden state (kind 9) takes the hit as its argument when it
-  // is built.
+  // The iron maiden state (kind 9) takes the hit: a state's argument is a
+  // number, so the hit is held for the change (enteringHit).
   const std::uint32_t state = damageStateOf(kind);
-  if (changeState(state, true, 0)) return;
+  constexpr std::int32_t kKindIronMaiden = 9;
+  enteringHit_ = kind == kKindIronMaiden ? hit : nullptr;
+  const bool entered = changeState(state, true, 0);
+  enteringHit_ = nullptr;
+  if (entered) return;
   // A class without the state (the boss robot has no 24, 28, 30, 31 or
   // 45) would be left running no state: it goes back to neutral instead.
   if (ovn::ErrorMessage* notices = ovn::ErrorMessage::instance_) {

@@ -53,6 +53,14 @@ public:
   std::vector<std::uint32_t> counted;
 };
 
+// State 45 as a stand-in: the hit it is entered with.
+class HitTaker final : public StateBase {
+public:
+  explicit HitTaker(ActorMajor* owner) : StateBase(owner, "TAKER", kStateIronMaidenDamage) {}
+  void enter(std::int32_t) override { taken = static_cast<ActorMajor*>(owner_)->enteringHit(); }
+  const HitInfo* taken = nullptr;
+};
+
 class ComboDamageTest : public AttackFixture {
 protected:
   void SetUp() override {
@@ -106,6 +114,15 @@ TEST_F(ComboDamageTest, KindsEnterTheirStatesAndAMissingStateGoesBackToNeutral) 
   hit(v);
   EXPECT_EQ(v->getCurrentStateId(), State_ComboDamage::kId);
   EXPECT_EQ(v->neutral, 2);
+
+  // Kind 9 hands its hit to state 45.
+  auto* taker = new ("HitTaker") HitTaker(v);
+  v->addState(taker);
+  HitInfo info;
+  v->startDamageReaction(9, 0, &info);
+  EXPECT_EQ(v->getCurrentStateId(), 45u);
+  EXPECT_EQ(taker->taken, &info);
+  EXPECT_EQ(v->enteringHit(), nullptr);
 }
 
 TEST_F(ComboDamageTest, RepeatedHitsComeATenthApartAndFreezeNeverInHitStop) {
