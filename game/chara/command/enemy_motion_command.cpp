@@ -67,7 +67,11 @@ EnemyMotionCommand::EnemyMotionCommand(ActorBase* owner, std::int32_t traceLines
   trace_.setFontSize(24.0f);
 }
 
-EnemyMotionCommand::~EnemyMotionCommand() = default;
+EnemyMotionCommand::~EnemyMotionCommand() {
+  // A runtime that goes in the middle of its enemy stop (its actor removed
+  // or the runtime replaced) must not leave the enemies and shots stopped.
+  if (enemyStopActive_) setMotionEnemyStop(owner(), false);
+}
 
 MotionCommandRuntime* EnemyMotionCommand::makeForEnemy(Actor_EnemyBase& enemy) {
   return new EnemyMotionCommand(&enemy, 0);

@@ -55,7 +55,11 @@ MotionCommandPlayer::MotionCommandPlayer(ActorBase* owner, std::uint32_t contain
   debugLog_.setColors(0xFF404040u, 0xFFFFFFFFu, 0x99102030u, 0x99405060u);
 }
 
-MotionCommandPlayer::~MotionCommandPlayer() = default;
+MotionCommandPlayer::~MotionCommandPlayer() {
+  // A runtime that goes in the middle of its enemy stop (its actor removed
+  // or the runtime replaced) must not leave the enemies and shots stopped.
+  if (enemyStop_) setMotionEnemyStop(owner(), false);
+}
 
 // ---- Owner and file ---------------------------------------------------------------------
 

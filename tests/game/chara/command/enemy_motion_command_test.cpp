@@ -212,6 +212,19 @@ TEST_F(EnemyRuntime, ABranchThatStopsTheListRunsNoFurtherCommand) {
   EXPECT_TRUE(actor_->sounds.empty());
 }
 
+TEST_F(EnemyRuntime, ARuntimeGoneInItsEnemyStopLetsTheEnemiesGo) {
+  EnemyManager* enemies = EnemyManager::create(root_);
+  actor_->addActorFlags(ActorBase::kActorPlayer);
+  addSource({{"L", {{"MOTION", "3", "true", "0", "-1"}, {"ENEMYSTOP", "true"}, {"FRAMEWAIT", "28"}, {"END"}}}});
+  ASSERT_TRUE(play("L"));
+  stepAt(0.0f);
+  ASSERT_TRUE(enemies->isEnemyStop());
+  actor_->setMotionCommand(nullptr);
+  runtime_ = nullptr;
+  EXPECT_FALSE(enemies->isEnemyStop());
+  EnemyManager::destroy();
+}
+
 TEST_F(EnemyRuntime, StopHaltsAndEndStopsEffectsWithTheDelayKeysLater) {
   addSource({{"L", {{"EFFECT", "-1", "\"E\"", "\"DELAY1\"", "0"}, {"EFFECT", "-1", "\"E\"", "\"SWORD\"", "0"},
                     {"CALLBACK", "-1", "\"FOOT_L\""}, {"END"}}},

@@ -279,6 +279,24 @@ TEST_F(PlayerCommandActions, InASessionOnlyThisMachinesPlayerStopsTheEnemies) {
   EnemyManager::destroy();
 }
 
+TEST_F(PlayerCommandActions, ARuntimeGoneInItsEnemyStopLetsTheEnemiesGo) {
+  EnemyManager* enemies = EnemyManager::create(root_);
+  auto* ally = new ("Hero") LockableHero(root_, actor_->getTeam());
+  ally->setActive(true);
+  actor_->addActorFlags(ActorBase::kActorPlayer);
+  playList({mcomCommand(64, {1})});
+  player_->step(kDt);
+  ASSERT_TRUE(enemies->isEnemyStop());
+  ASSERT_TRUE(ally->getStopFlags() & ActorBase::kStopFrozen);
+  // The owner's runtime is replaced (as when the actor goes) mid-stop.
+  player_ = new MotionCommandPlayer(actor_, player_->containerId(), false, 16);
+  actor_->setMotionCommand(player_);
+  EXPECT_FALSE(enemies->isEnemyStop());
+  EXPECT_EQ(manager_->getBulletHoldMask(), 0u);
+  EXPECT_FALSE(ally->getStopFlags() & ActorBase::kStopFrozen);
+  EnemyManager::destroy();
+}
+
 TEST_F(PlayerCommandActions, ShotsAndSoundsGoToTheirJoints) {
   std::vector<ShotLaunchParam> launched;
   launches = &launched;
