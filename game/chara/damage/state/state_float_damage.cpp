@@ -175,7 +175,7 @@ void State_FloatDamage::update(float dt) {
 
 ActorBase* State_FloatDamage::followedAttacker() const {
   ActorBase* attacker = attacker_.isAlive() ? attacker_.get<ActorBase>() : nullptr;
-  if (!attacker || isDead(*attacker) || !attacker->isActorActive() || attacker->isPaused()) return nullptr;
+  if (!attacker || isDead(*attacker) || !attacker->isActorActive() || attacker->isSuspended()) return nullptr;
   if (attacker->getAreaId() != chara().getAreaId() || attacker->getActionMode() != kAttacking) return nullptr;
   return attacker;
 }

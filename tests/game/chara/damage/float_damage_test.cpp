@@ -1,7 +1,7 @@
 // The float damage state: the launch lift, the start and descent labels of
 // heroes and enemies, the hang, the stuck fall counted as a landing, the
-// lying time before getting up (or the dead landing), the missing start
-// label, and the gravity switch on exit.
+// lying time before getting up (or the dead landing), the attacker a kind-13
+// float follows, the missing start label, and the gravity switch on exit.
 #include <gtest/gtest.h>
 
 #include "engine/core/error_message.h"
@@ -166,6 +166,26 @@ TEST_F(FloatDamageTest, AStuckFallLandsTheHeroWhoLiesAFifthOfASecondThenGetsUp) 
   EXPECT_EQ(dead->getCurrentStateId(), State_FloatDamage::kId);
   EXPECT_GE(dead->deadLandings, 2);
   EXPECT_TRUE(dead->getFlags4() & 0x10000u);
+}
+
+TEST_F(FloatDamageTest, AKind13FloatFollowsItsAttackerUntilTheAttackerIsSuspended) {
+  Fighter* attacker = fighter("ATTACKER", 0, ActorBase::kCategoryHero, Vector4{0.0f, 5.0f, 10.0f, 0.0f});
+  attacker->setActionMode(10);
+  Floater* f = floater();
+  DamageRecord& record = f->getDamageRecord();
+  record.knockVelocity = Vector4{0.0f, 3.0f, 2.0f, 0.0f};
+  record.hitCount = 1;
+  record.attacker.assign(attacker->getSelfHandle());
+  f->startDamageReaction(13, 0, nullptr);
+  ASSERT_TRUE(f->floating().isFollowingAttacker());
+  f->floating().update(kFrame);  // phase 0
+  f->floating().update(kFrame);
+  EXPECT_TRUE(f->floating().isFollowingAttacker());
+
+  // An attacker whose task is suspended no longer carries the character.
+  attacker->setFlags(ovn::TaskBase::kFlagSuspended);
+  f->floating().update(kFrame);
+  EXPECT_FALSE(f->floating().isFollowingAttacker());
 }
 
 TEST_F(FloatDamageTest, WithoutAStartLabelTheCharacterGoesBackToNeutral) {
