@@ -158,9 +158,11 @@ void enterAttack(Hero& hero) {
   hero.addFlags3(Hero::kMoveWalking);
 }
 
+// A motion that is not playing has ended too: a label the motion file
+// lacks never starts, and its end flag would never come.
 bool endOfMotion(Hero& hero) {
   const MotionCommandRuntime* motion = hero.getMotionCommand();
-  return !motion || motion->isFlagOn(kFlagEnd);
+  return !motion || motion->isFlagOn(kFlagEnd) || !motion->isPlaying();
 }
 
 void playForced(Hero& hero, std::uint32_t label) {

@@ -12,7 +12,8 @@
 // window in which the requested command continues the chain (unless flag
 // 21 is on) or cancels into guard (flag 14, guard held on the ground), a
 // jump (flag 16, under the jump limit) or a dodge (flag 15). Flag 0 is the
-// end of the motion: the state returns the hero to idle.
+// end of the motion (so is a motion that does not play: a label the file
+// lacks): the state returns the hero to idle.
 //
 // Threads: the task tree's thread (the hero's update).
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
+#include "game/chara/command/motion_command_player.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_attack_states.h"
@@ -284,6 +285,20 @@ TEST_F(HeroAttackTest, TheManeuverAttackGoesOnlyIntoASkillAndTheSkillAttackIntoT
   EXPECT_EQ(hero_->getCurrentStateId(), State_ATTACK::kId);
   EXPECT_EQ(motion_->lastLabel(), id("l0"));
   EXPECT_FALSE(hero_->getFlags5() & Hero::kSkillCombo);  // the skill's exit took it
+}
+
+TEST_F(HeroAttackTest, AnAttackWhoseMotionDoesNotPlayReturnsToIdle) {
+  // A player that plays nothing (no model, no motion file): the label of
+  // the row never starts and no end flag will come.
+  hero_->setMotionCommand(new MotionCommandPlayer(hero_, 0, true, 0));
+  for (std::uint32_t state : {State_ATTACK::kId, State_SkillATTACK::kId, State_Km_ATTACK::kId}) {
+    SCOPED_TRACE(state);
+    ASSERT_EQ(hero_->selectAttackCandidates(0, 7, false), Hero::kAttackFound);
+    hero_->changeState(state, true, 0);
+    ASSERT_EQ(hero_->getCurrentStateId(), state);
+    hero_->getCurrentState()->update(kAttackFrame);
+    EXPECT_EQ(hero_->getCurrentStateId(), Hero::kStateWait);
+  }
 }
 
 }  // namespace
