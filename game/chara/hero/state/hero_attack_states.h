@@ -13,7 +13,8 @@
 // 21 is on) or cancels into guard (flag 14, guard held on the ground), a
 // jump (flag 16, under the jump limit) or a dodge (flag 15). Flag 0 is the
 // end of the motion (so is a motion that does not play: a label the file
-// lacks): the state returns the hero to idle.
+// lacks): the state returns the hero to idle. The attack and skill attack
+// let the aim target go on leaving, unless a jump cancel keeps it.
 //
 // Threads: the task tree's thread (the hero's update).
 

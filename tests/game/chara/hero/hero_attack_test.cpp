@@ -301,5 +301,33 @@ TEST_F(HeroAttackTest, AnAttackWhoseMotionDoesNotPlayReturnsToIdle) {
   }
 }
 
+TEST_F(HeroAttackTest, LeavingAnAttackLetsTheAimTargetGoUnlessAJumpCancelKeepsIt) {
+  auto* foe = new ("Hero") Hero(&root_, "FOE", 1, 0, 1, SpawnDescription{});
+  foe->setActive(true);
+  foe->setPresent(true);
+  foe->setControllable(true);
+  foe->setPosition(ovn::math::Vector4{0.0f, 0.0f, 3.0f, 0.0f});
+  const auto aim = [this, foe] {
+    ASSERT_TRUE(hero_->acquireAimTarget(1, true, 0, 0.0f, 0.0f));
+    ASSERT_EQ(hero_->getAimTarget(), foe);
+  };
+  for (std::uint32_t state : {State_ATTACK::kId, State_SkillATTACK::kId}) {
+    SCOPED_TRACE(state);
+    ASSERT_EQ(hero_->selectAttackCandidates(0, 7, false), Hero::kAttackFound);
+    hero_->changeState(state, true, 0);
+    aim();
+    hero_->changeState(0, false, 0);
+    EXPECT_EQ(hero_->getAimTarget(), nullptr);
+  }
+
+  // The jump out of the attack keeps aiming.
+  startLight();
+  aim();
+  frame(5, {8});
+  frame(0, {6, 16});
+  ASSERT_EQ(hero_->getCurrentStateId(), Hero::kStateJump);
+  EXPECT_EQ(hero_->getAimTarget(), foe);
+}
+
 }  // namespace
 }  // namespace vask::test
