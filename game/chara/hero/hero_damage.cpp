@@ -123,6 +123,8 @@ void Hero::onDamage(const HitInfo& received, HitResult& result) {
   if ((flags5_ & kCounterWindow) && !(hit.attackFlags & (kHitNoCounter | kHitHeavy | kHitIgnoresGuard))) {
     result.flags = static_cast<std::uint16_t>((result.flags | kResultCountered) & ~kResultHandled);
     flags5_ &= ~kCounterWindow;
+    // The counter strikes where the hero turns, not at what it aimed at.
+    dropAimTarget();
     if (!NetTask::isSessionActive()) {
       message::appendData data;
       data.pushInt(1);

@@ -176,6 +176,12 @@ TEST_F(HeroDamageTest, TheHitPointFloorHoldsOnlyWithAPositiveRatio) {
 }
 
 TEST_F(HeroDamageTest, AHitInTheCounterWindowIsCounteredUnlessItCannotBe) {
+  auto* foe = new ("Hero") Hero(&root_, "FOE", 1, 0, 2, SpawnDescription{});
+  foe->setActive(true);
+  foe->setPresent(true);
+  foe->setControllable(true);
+  foe->setPosition(ovn::math::Vector4{0.0f, 0.0f, 3.0f, 0.0f});
+  ASSERT_TRUE(hero_->acquireAimTarget(1, true, 0, 0.0f, 0.0f));
   hero_->addFlags5(Hero::kCounterWindow);
   HitResult result = hitHero(hitOf(100.0f, 0x80));  // cannot be countered
   EXPECT_FALSE(result.flags & Hero::kResultCountered);
@@ -185,6 +191,7 @@ TEST_F(HeroDamageTest, AHitInTheCounterWindowIsCounteredUnlessItCannotBe) {
   EXPECT_FLOAT_EQ(hp(), 900.0f);
   EXPECT_EQ(hero_->getCurrentStateId(), 20u);  // the skill attack answers
   EXPECT_FALSE(hero_->getFlags5() & Hero::kCounterWindow);
+  EXPECT_EQ(hero_->getAimTarget(), nullptr);
 }
 
 TEST_F(HeroDamageTest, TheForwardedHitPacketReadsBackAndRefusesBadInput) {
