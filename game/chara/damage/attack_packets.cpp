@@ -319,7 +319,13 @@ bool readHitForwardPacket(const std::uint8_t* in, std::size_t length, std::uint8
   HitResult r;
   r.flags = static_cast<std::uint16_t>(in[56] | (in[57] << 8));
   r.value = getFloat(in, 60);
-  if (!finite(h.hitPoint) || !std::isfinite(h.hitFloat4) || !std::isfinite(r.value)) return false;
+  // The result's hit stop freezes the hero's copy: no longer than the
+  // hit's own hit stop can say (a c16).
+  constexpr float kLongestHitStop = 327.67f;
+  if (!finite(h.hitPoint) || !std::isfinite(h.hitFloat4) || !std::isfinite(r.value) ||
+      r.value > kLongestHitStop) {
+    return false;
+  }
   h.hitFloat6 = fromC16(in + 32);
   h.hitFloat5 = fromC16(in + 34);
   h.hitFloat3 = fromC16(in + 36);

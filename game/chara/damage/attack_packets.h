@@ -82,7 +82,8 @@ void writeHitForwardPacket(std::uint8_t out[kHitForwardPacketSize], std::int32_t
                            const HitResult& result);
 // Fills out's values (its reactionId and altReactionId both take the
 // packet's reaction; not its actors) and result; false, both untouched,
-// unless length is 64 and the hit point and the floats are finite.
+// unless length is 64, the hit point and the floats are finite and the
+// result hit stop is at most 327.67 s (what a c16 holds).
 bool readHitForwardPacket(const std::uint8_t* data, std::size_t length, std::uint8_t& heroNetIndex,
                           std::uint8_t& attackerNetIndex, HitInfo& out, HitResult& result);
 

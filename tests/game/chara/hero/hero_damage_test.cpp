@@ -251,6 +251,13 @@ TEST_F(HeroDamageTest, TheForwardedHitPacketReadsBackAndRefusesBadInput) {
     EXPECT_FALSE(readHitForwardPacket(packet, length, hero, attacker, untouched, backResult));
   }
   EXPECT_FALSE(readHitForwardPacket(nullptr, sizeof packet, hero, attacker, untouched, backResult));
+  // A result hit stop no hit could carry would freeze the copy for good.
+  const float forever = 1e30f;
+  std::memcpy(packet + 60, &forever, sizeof forever);
+  EXPECT_FALSE(readHitForwardPacket(packet, sizeof packet, hero, attacker, untouched, backResult));
+  result.value = -1.0f;
+  writeHitForwardPacket(packet, 3, kNoNetIndex, hit, 0xABCD, result);
+  EXPECT_TRUE(readHitForwardPacket(packet, sizeof packet, hero, attacker, back, backResult));  // none is fine
   const float nan = std::nanf("");
   std::memcpy(packet + 28, &nan, sizeof nan);
   EXPECT_FALSE(readHitForwardPacket(packet, sizeof packet, hero, attacker, untouched, backResult));
