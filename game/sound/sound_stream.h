@@ -71,6 +71,12 @@ public:
   // A play is current or queued; its name (the latest) is copied to out.
   bool findPlaying(ovn::SimpleString& out) const;
 
+  // The overdrive music: the player's hero in overdrive switches it on and
+  // off. Least form: the switch is kept; the music it plays comes with the
+  // stream's own playback.
+  void setOverdriveBgm(bool on) { overdriveBgm_ = on ? 1 : 0; }
+  bool isOverdriveBgm() const { return overdriveBgm_ != 0; }
+
   // The BGM channel's flag byte (the only channel, kind 0).
   void setChannelFlag(std::uint8_t value) { channelFlag_ = value; }
   std::uint8_t channelFlag() const { return channelFlag_; }
@@ -78,6 +84,7 @@ public:
 private:
   explicit SoundStream(ovn::TaskBase* parent) : TaskBase(parent, "SoundStream", 0, 0) {}
   void enqueue(const Request& request);
+  std::uint8_t overdriveBgm_ = 0;
 
   ovn::SimpleVector<Request> queue_;
   Request current_;

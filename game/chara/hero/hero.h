@@ -101,7 +101,7 @@ public:
   void draw(float) override {}
 };
 
-class Hero : public ActorMajor {
+class Hero : public ActorMajor, public HeroGaugeOwner {
 public:
   // Spawn flags (the manager's hero flags).
   static constexpr std::uint32_t kSpawnEventSet = 0x2;
@@ -193,6 +193,72 @@ public:
   void setParameterForm(std::int32_t form) { parameterForm_ = form; }
   // Kept for the hero's later parameter work: the second block's look.
   static bool usesDimmedLook(const Hero* hero);
+
+  // ---- Gauges and overdrive (hero_gauge.cpp) ---------------------------------------------------
+  // Permission bits of flags5 (set: forbidden); the actor manager sets them
+  // on the local player's actor from messages 180096 to 180100.
+  static constexpr std::uint32_t kUltimateGainBlocked = 0x80000;
+  static constexpr std::uint32_t kDriveGainBlocked = 0x100000;
+  static constexpr std::uint32_t kOverdriveBlocked = 0x200000;
+  static constexpr std::uint32_t kUltimateBlocked = 0x400000;
+  static constexpr std::uint32_t kSpecialAttackBlocked = 0x800000;
+  // flags4: a charm skill's free overdrive (no full gauge needed).
+  static constexpr std::uint32_t kFreeOverdrive = 0x40000;
+  // flags4: the overdrive is refused; the drain stops (with 0x2000000) or
+  // is scaled by common value 17 (with 0x1000000); its end waits (0x10).
+  static constexpr std::uint32_t kOverdriveSealed = 0x10000;
+  static constexpr std::uint32_t kDrainScaled = 0x1000000;
+  static constexpr std::uint32_t kDrainStopped = 0x2000000;
+  static constexpr std::uint32_t kOverdriveEndHeld = 0x10;
+  // flags6: the action lock (also the clash).
+  static constexpr std::uint32_t kActionLock = 0x40;
+  static constexpr std::int32_t kMessageOverdriveStarted = 180104;
+  static constexpr std::int32_t kMessageOverdriveEnded = 180103;
+  static constexpr std::int32_t kMessageOverdriveMusic = 220031;
+  // The special attack and the ultimate wait this long after a start.
+  static constexpr float kOverdriveLockTime = 1.0f;
+
+  void addDriveGauge(float amount, bool force);
+  void addUltimateGauge(float amount, bool force);
+  // Drive-gauge change per second while in overdrive (0 or negative).
+  float overdriveDrainRate() const;
+  // True when the request was taken (stepOverdrive starts it).
+  bool requestOverdrive(bool requireFullGauge);
+  virtual void setOverdriveForm(bool on);
+  void enterOverdriveFull();
+  void stepOverdrive(float dt);
+  void playOverdriveEffect(bool starting);
+  bool isShownToPlayerSide() const;
+  bool isActionLocked() const;
+  float gaugeValue(std::int32_t index) const { return status_.gauge(index); }
+  float gaugeMax(std::int32_t index) const { return status_.gaugeMax(index); }
+  float gaugeRatio(std::int32_t index) const;
+  bool isGaugeFull(std::int32_t index) const { return gaugeValue(index) >= gaugeMax(index); }
+  bool isGaugeEmpty(std::int32_t index) const { return gaugeValue(index) <= 0.0f; }
+  bool isUltimateGaugeFull() const { return isGaugeFull(HeroStatus::kGaugeUltimate); }
+  // value = min(value, maximum); no lower clamp.
+  void setGaugeValue(std::int32_t index, float value);
+  void allowUltimateGain(bool allow) { allowAction(kUltimateGainBlocked, allow); }
+  void allowDriveGain(bool allow) { allowAction(kDriveGainBlocked, allow); }
+  void allowOverdrive(bool allow) { allowAction(kOverdriveBlocked, allow); }
+  void allowUltimate(bool allow) { allowAction(kUltimateBlocked, allow); }
+  void allowSpecialAttack(bool allow) { allowAction(kSpecialAttackBlocked, allow); }
+  bool isDriveGainBlocked() const { return (flags5_ & kDriveGainBlocked) != 0; }
+  bool isInOverdrive() const { return parameterForm_ != 0; }
+  std::int32_t getOverdriveRequest() const { return overdriveRequest_; }
+  // Above 0 for 1.0 s after an overdrive start.
+  float getOverdriveLockTime() const { return overdriveLockTime_; }
+  // The character can use the drive gauge (its parameter block of the
+  // form in use has a second form).
+  bool isDriveEnabled() const;
+
+  // HeroGaugeOwner: the player work record's rates (1.0 without one), the
+  // parameter form, the network drive and the game's player.
+  GaugeRates gaugeRates() const override;
+  std::int32_t getForm() const override { return parameterForm_; }
+  bool gaugeOwnerNetworkDriven() const override { return isNetworkDriven(); }
+  bool gaugeOwnerIsPlayer() const override;
+  float formGaugeDrain() const override { return overdriveDrainRate(); }
 
   // ---- Ground --------------------------------------------------------------------------------
   // flags bit 0x1: the hero is in the air.
@@ -671,6 +737,13 @@ protected:
   static void releaseMotionSet(ExtraMotionSet& set);
 
 private:
+  void allowAction(std::uint32_t blockedBit, bool allow) {
+    if (allow) {
+      flags5_ &= ~blockedBit;
+    } else {
+      flags5_ |= blockedBit;
+    }
+  }
   // Makes and loads the player work record (constructor, player's hero).
   void createPlayerWork();
 
@@ -680,7 +753,7 @@ private:
   HeroStatusEffectBlock* statusEffects_ = nullptr;
   BloodDrop* bloodDrop_ = nullptr;
   vask::message::MessageSubscription messageSubscription_;
-  HeroStatus status_{this};
+  HeroStatus status_{this, this};
   PlayerWork* playerWork_ = nullptr;
 
   // Jump.
@@ -795,6 +868,8 @@ private:
   std::int32_t costumeId_ = 0;
   std::int32_t teamMemberIndex_ = -1;
   std::int32_t parameterForm_ = 0;
+  std::int32_t overdriveRequest_ = 0;
+  float overdriveLockTime_ = 0.0f;
   std::int32_t heroRecordId_ = 0;
 };
 

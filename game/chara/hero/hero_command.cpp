@@ -31,6 +31,8 @@ constexpr std::int32_t kCommandBuffered = 20;
 constexpr std::int32_t kCommandModifiedHeavy = 21;
 constexpr std::int32_t kCommandSkillAttack = 23;
 constexpr std::int32_t kCommandCancel = 28;
+constexpr std::int32_t kCommandManeuver = 10;
+constexpr std::int32_t kCommandOverdrive = 13;
 constexpr std::int32_t kCommandSpellFirst = 14;
 constexpr std::int32_t kCommandSpellLast = 17;
 
@@ -65,9 +67,11 @@ void Hero::dispatchCommand(std::int32_t command, std::uint32_t flags, float stic
 
   bool accepting = actionClass < 6 || (actionClass == 6 && (command == 9 || command == 10 || command == kCommandCancel));
   if (!accepting && actionClass == 12 && !airborne) {
-    // Out of a knock-down only the gauge actions: their gauges join with
-    // the hero's gauges.
-    accepting = command == 10 && parameterForm_ == 1;
+    // Out of a knock-down only the gauge actions (the ultimate's joins with
+    // its trigger).
+    accepting = (command == 10 && parameterForm_ == 1) ||
+                (command == kCommandOverdrive &&
+                 (isGaugeFull(HeroStatus::kGaugeDrive) || (flags4_ & kFreeOverdrive)));
   }
 
   bool handled = false;
@@ -133,6 +137,16 @@ void Hero::dispatchCommand(std::int32_t command, std::uint32_t flags, float stic
       }
       case kCommandCancel:
         handled = cancelAction();
+        break;
+      case kCommandOverdrive:
+        // Tried twice; handled either way.
+        if (!requestOverdrive(true)) requestOverdrive(true);
+        handled = true;
+        break;
+      case kCommandManeuver:
+        // The maneuver attack itself joins with the special-action triggers;
+        // out of the overdrive the command asks for it.
+        if (!isInOverdrive()) handled = requestOverdrive(true);
         break;
       case kCommandModifiedHeavy:
       case kCommandSkillAttack:

@@ -170,6 +170,10 @@ void Hero::updateBody(float dt) {
     dispatchCommand(input.getCommand(), flags, stick);
   }
   updateAirControl(dt);
+  if (isSuspended() || !(flags_ & kActorActive)) return;
+  // The status's per-frame step (its drive-gauge drain) runs with the hero.
+  status_.update(dt);
+  stepOverdrive(dt);
 }
 
 void Hero::postUpdate(float dt) {

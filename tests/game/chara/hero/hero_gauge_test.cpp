@@ -1,0 +1,248 @@
+// The hero's gauges and overdrive over a hero table with a second form: the
+// drive gauge's gains and full notice, event mode, the overdrive's request,
+// start (music, counter, lock time) and end as the drain empties the gauge,
+// the free overdrive, and the stage rules' five switches for the local
+// player's actor only.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/app/message/message_send.h"
+#include "engine/app/message/message_subscription.h"
+#include "engine/app/message/message_system.h"
+#include "engine/online/steam_achievement.h"
+#include "game/actor/actor_manager.h"
+#include "game/chara/hero/hero.h"
+#include "game/chara/hero/player_work.h"
+#include "game/database/game_databases.h"
+#include "game/database/hero_data.h"
+#include "game/database/hero_db.h"
+#include "game/sound/sound_stream.h"
+#include "game/stage/game_task.h"
+#include "tests/game/database/database_fixture.h"
+#include "tests/support/hero_table_writer.h"
+
+namespace vask::test {
+namespace {
+
+using ovn::test::DbRecord;
+
+constexpr float kGaugeDrain = 25.0f;
+constexpr float kGaugeFrame = 0.1f;
+
+class HeroGaugeTest : public DatabaseFixture {
+protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    std::vector<DbRecord> common(40, DbRecord(4));
+    common[14].f32(0, 100.0f);
+    common[15].f32(0, kGaugeDrain);
+    common[27].f32(0, 100.0f);
+    // Character 1 has a second form; character 2 none.
+    addRecordFile(HeroDB::kParameterPath,
+                  {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001"), DbRecord(256).text(0, "ch001b"),
+                                                  DbRecord(256).text(0, "ch002"), DbRecord(256)}),
+                   ovn::test::dbRecordTable("HeroCommonParameter", 4, {}, common)});
+    ASSERT_TRUE(loadHeroData());
+    messages_ = message::MessageSystem::create(&root_);
+    manager_ = ActorManager::createInstance(&root_);
+    game_ = GameTask::createInstance(&root_);
+    SoundStream::createInstance(&root_);
+    jux::userservice::SteamAchievement::createInstance();
+    hero_ = makeHero(1, Hero::kSpawnPlayer);
+    game_->setPlayer(hero_);
+    recorder_ = new message::MessageSubscription(0xA00, [this](const message::messageData& m) {
+      received_.push_back(Received{m.code, m.data.bools.size() > 0 ? m.data.bools.at(0) : 255});
+    });
+  }
+  void TearDown() override {
+    delete recorder_;
+    jux::userservice::SteamAchievement::destroyInstance();
+    root_.destroyChildren();
+    destroyHeroData();
+    DatabaseFixture::TearDown();
+  }
+  Hero* makeHero(std::int32_t chara, std::uint32_t flags) {
+    Hero* hero = new ("Hero") Hero(&root_, "GAUGE", 0, flags, chara, SpawnDescription{});
+    hero->setActive(true);
+    hero->addActorFlags(ActorBase::kActorPresent);
+    return hero;
+  }
+  struct Received {
+    std::int32_t code;
+    std::int32_t byte;
+  };
+  std::vector<Received> take() {
+    messages_->dispatchMain(0.0f);
+    std::vector<Received> out;
+    out.swap(received_);
+    return out;
+  }
+  std::int32_t count(const std::vector<Received>& list, std::int32_t code) const {
+    std::int32_t n = 0;
+    for (const Received& r : list) n += r.code == code ? 1 : 0;
+    return n;
+  }
+  float drive() const { return hero_->gaugeValue(HeroStatus::kGaugeDrive); }
+
+  message::MessageSystem* messages_ = nullptr;
+  ActorManager* manager_ = nullptr;
+  GameTask* game_ = nullptr;
+  Hero* hero_ = nullptr;
+  message::MessageSubscription* recorder_ = nullptr;
+  std::vector<Received> received_;
+};
+
+TEST_F(HeroGaugeTest, AFillingGainPostsOnceAndGainsAtTheMaximumAreDropped) {
+  hero_->addDriveGauge(60.0f, false);
+  EXPECT_EQ(count(take(), 180101), 0);
+  hero_->addDriveGauge(60.0f, false);
+  EXPECT_FLOAT_EQ(drive(), 100.0f);
+  const auto filled = take();
+  ASSERT_EQ(count(filled, 180101), 1);
+  EXPECT_EQ(filled[0].byte, 1);
+  hero_->addDriveGauge(10.0f, false);
+  EXPECT_EQ(count(take(), 180101), 0);
+
+  // A character without a second form, and a blocked gain, gain nothing.
+  Hero* plain = makeHero(2, 0);
+  plain->addDriveGauge(50.0f, false);
+  EXPECT_FLOAT_EQ(plain->gaugeValue(HeroStatus::kGaugeDrive), 0.0f);
+  plain->addUltimateGauge(30.0f, false);
+  EXPECT_FLOAT_EQ(plain->gaugeValue(HeroStatus::kGaugeUltimate), 30.0f);
+  plain->allowUltimateGain(false);
+  plain->addUltimateGauge(30.0f, false);
+  EXPECT_FLOAT_EQ(plain->gaugeValue(HeroStatus::kGaugeUltimate), 30.0f);
+}
+
+TEST_F(HeroGaugeTest, EventModeIgnoresGainsUnlessForced) {
+  manager_->setEndOfBattleSwitch(1);
+  hero_->addDriveGauge(40.0f, false);
+  hero_->addUltimateGauge(40.0f, false);
+  EXPECT_FLOAT_EQ(drive(), 0.0f);
+  EXPECT_FLOAT_EQ(hero_->gaugeValue(HeroStatus::kGaugeUltimate), 0.0f);
+  hero_->addDriveGauge(40.0f, true);
+  hero_->addUltimateGauge(40.0f, true);
+  EXPECT_FLOAT_EQ(drive(), 40.0f);
+  EXPECT_FLOAT_EQ(hero_->gaugeValue(HeroStatus::kGaugeUltimate), 40.0f);
+  EXPECT_FALSE(hero_->requestOverdrive(false));  // nor an overdrive
+}
+
+TEST_F(HeroGaugeTest, OverdriveStartsOnAFullGaugeRunsDownAndEnds) {
+  EXPECT_FALSE(hero_->requestOverdrive(true));
+  hero_->addDriveGauge(100.0f, false);
+  ASSERT_TRUE(hero_->requestOverdrive(true));
+  EXPECT_FALSE(hero_->requestOverdrive(true));  // one request pending
+  take();
+  hero_->update(kGaugeFrame);
+  EXPECT_TRUE(hero_->isInOverdrive());
+  EXPECT_EQ(hero_->getArmorLevel(), 12);
+  EXPECT_EQ(hero_->getOverdriveRequest(), 0);
+  EXPECT_FLOAT_EQ(hero_->getOverdriveLockTime(), Hero::kOverdriveLockTime);
+  EXPECT_TRUE(SoundStream::getInstance()->isOverdriveBgm());
+  EXPECT_EQ(hero_->getPlayerWork()->counters.values[0], 1);
+  auto started = take();
+  EXPECT_EQ(count(started, 180104), 1);
+  EXPECT_EQ(count(started, 220031), 1);
+
+  // Drains at common value 15 per second from the next frame; the lock time
+  // runs out after 1 s.
+  for (int frame = 0; frame < 10; ++frame) hero_->update(kGaugeFrame);
+  EXPECT_NEAR(drive(), 100.0f - 10 * kGaugeFrame * kGaugeDrain, 1e-3f);
+  EXPECT_FLOAT_EQ(hero_->getOverdriveLockTime(), 0.0f);
+  EXPECT_FALSE(hero_->requestOverdrive(false));  // already in overdrive
+  int frames = 0;
+  while (hero_->isInOverdrive() && frames++ < 100) hero_->update(kGaugeFrame);
+  EXPECT_FALSE(hero_->isInOverdrive());
+  EXPECT_EQ(hero_->getArmorLevel(), 3);
+  EXPECT_FALSE(SoundStream::getInstance()->isOverdriveBgm());
+  const auto ended = take();
+  EXPECT_EQ(count(ended, 180103), 1);
+  ASSERT_EQ(count(ended, 220031), 1);
+}
+
+TEST_F(HeroGaugeTest, AFreeOverdriveNeedsNoGaugeAndFillsIt) {
+  hero_->addFlags4(Hero::kFreeOverdrive);
+  ASSERT_TRUE(hero_->requestOverdrive(true));
+  hero_->stepOverdrive(kGaugeFrame);
+  EXPECT_TRUE(hero_->isInOverdrive());
+  EXPECT_FLOAT_EQ(drive(), 100.0f);
+  EXPECT_FALSE(hero_->getFlags4() & Hero::kFreeOverdrive);
+}
+
+TEST_F(HeroGaugeTest, TheFourthOverdriveUnlocksItsAchievement) {
+  for (int start = 0; start < 4; ++start) {
+    hero_->addFlags4(Hero::kFreeOverdrive);
+    ASSERT_TRUE(hero_->requestOverdrive(true));
+    hero_->stepOverdrive(kGaugeFrame);
+    hero_->setGaugeValue(HeroStatus::kGaugeDrive, 0.0f);
+    hero_->stepOverdrive(kGaugeFrame);
+    ASSERT_FALSE(hero_->isInOverdrive());
+    EXPECT_EQ(jux::userservice::SteamAchievement::getInstance()->isHeld(23), start == 3) << start;
+  }
+}
+
+TEST_F(HeroGaugeTest, StageSwitchesReachOnlyTheLocalPlayersActor) {
+  Hero* other = makeHero(1, 0);
+  struct Case {
+    std::int32_t code;
+    std::uint32_t bit;
+  };
+  const Case cases[] = {{180096, Hero::kUltimateGainBlocked},
+                        {180097, Hero::kDriveGainBlocked},
+                        {180098, Hero::kOverdriveBlocked},
+                        {180099, Hero::kUltimateBlocked},
+                        {180100, Hero::kSpecialAttackBlocked}};
+  for (const Case& c : cases) {
+    message::sendMessageWithBool({0x200, c.code, -1}, false);
+    take();
+    EXPECT_TRUE(hero_->getFlags5() & c.bit) << c.code;
+    EXPECT_FALSE(other->getFlags5() & c.bit) << c.code;
+  }
+  hero_->addDriveGauge(100.0f, false);
+  EXPECT_FLOAT_EQ(drive(), 0.0f);
+  other->addDriveGauge(100.0f, false);
+  EXPECT_FALSE(hero_->requestOverdrive(false));
+  EXPECT_TRUE(other->requestOverdrive(true));
+  for (const Case& c : cases) {
+    message::sendMessageWithBool({0x200, c.code, -1}, true);
+    take();
+    EXPECT_FALSE(hero_->getFlags5() & c.bit) << c.code;
+  }
+  hero_->addDriveGauge(100.0f, false);
+  EXPECT_TRUE(hero_->requestOverdrive(true));
+}
+
+TEST_F(HeroGaugeTest, GaugeQueriesAndTheStatusClamp) {
+  HeroStatus& status = hero_->getHeroStatus();
+  EXPECT_EQ(status.addGauge(HeroStatus::kGaugeUltimate, 90.0f), HeroStatus::kGaugeChanged);
+  EXPECT_EQ(status.addGauge(HeroStatus::kGaugeUltimate, 30.0f), HeroStatus::kGaugeFilled);
+  EXPECT_EQ(status.addGauge(HeroStatus::kGaugeUltimate, 30.0f), HeroStatus::kGaugeChanged);
+  EXPECT_TRUE(hero_->isUltimateGaugeFull());
+  EXPECT_EQ(status.addGauge(HeroStatus::kGaugeUltimate, -200.0f), HeroStatus::kGaugeEmptied);
+  EXPECT_TRUE(hero_->isGaugeEmpty(HeroStatus::kGaugeUltimate));
+  EXPECT_EQ(status.addGauge(7, 1.0f), HeroStatus::kGaugeChanged);
+  EXPECT_FLOAT_EQ(hero_->gaugeRatio(7), 0.0f);
+
+  // The player work record's rates scale the drive gauge's gains and losses.
+  hero_->getPlayerWork()->driveGainRate = 0.5f;
+  hero_->getPlayerWork()->driveLossRate = 2.0f;
+  hero_->addDriveGauge(40.0f, false);
+  EXPECT_FLOAT_EQ(drive(), 20.0f);
+  EXPECT_FLOAT_EQ(hero_->gaugeRatio(HeroStatus::kGaugeDrive), 0.2f);
+  status.addGauge(HeroStatus::kGaugeDrive, -5.0f);
+  EXPECT_FLOAT_EQ(drive(), 10.0f);
+  hero_->setGaugeValue(HeroStatus::kGaugeDrive, 500.0f);
+  EXPECT_FLOAT_EQ(drive(), 100.0f);
+  hero_->setGaugeValue(HeroStatus::kGaugeDrive, -5.0f);
+  EXPECT_FLOAT_EQ(drive(), -5.0f);
+  EXPECT_FLOAT_EQ(hero_->gaugeRatio(HeroStatus::kGaugeDrive), 0.0f);
+
+  status.fillGauge(HeroStatus::kGaugeDrive);
+  EXPECT_FLOAT_EQ(drive(), 100.0f);
+  const auto filled = take();
+  ASSERT_EQ(count(filled, 180101), 1);
+}
+
+}  // namespace
+}  // namespace vask::test
