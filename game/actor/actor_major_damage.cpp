@@ -201,6 +201,9 @@ void ActorMajor::spawnHitEffectAt(const HitInfo& hit, std::uint32_t hitFlags, co
   reactionId_ = static_cast<std::int16_t>(kind);
   hitFlags_ = hit.attackFlags;
   hitKind_ = static_cast<std::int16_t>(hit.hitShort1);
+  // The damage states replay it for their repeated hits.
+  damageRecord_.hitEffectKind = static_cast<std::int16_t>(kind);
+  damageRecord_.hitEffectParam = static_cast<std::int16_t>(hit.hitShort1);
 
   ActorEffect* service = ActorEffect::getInstance();
   if (!service) return;

@@ -1,6 +1,7 @@
 #include "game/chara/damage/state/damage_state_base.h"
 
 #include "engine/core/matrix.h"
+#include "game/actor/actor_effect.h"
 #include "game/actor/actor_major.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/chara_collision.h"
@@ -17,6 +18,27 @@ constexpr std::int32_t kLayers[MultiHitTimer::kLayerCount] = {0, 3, 4, 5, 6};
 constexpr std::uint32_t kHeldFlag = 0x4;
 // Stop mode and overlay the damage states hand the command stream.
 constexpr std::int32_t kStopMode = 1;
+
+// The last hit's spark again, at the hit's height and the body's front.
+void replayHitEffect(ActorMajor& chara, ActorBase* attacker) {
+  ActorEffect* service = ActorEffect::getInstance();
+  if (!service) return;
+  const DamageRecord& record = chara.getDamageRecord();
+  const math::Vector4 forward = chara.getForward();
+  const float reach = chara.getCollisionRadius();
+  const math::Vector4& at = chara.getPosition();
+  HitEffectRequest request;
+  request.position =
+      math::Vector4{at.x + forward.x * reach, at.y + record.hitHeight + forward.y * reach, at.z + forward.z * reach, 0.0f};
+  request.direction = chara.getRotation();
+  request.victim = &chara;
+  request.attacker = attacker ? attacker : &chara;
+  request.effectKind = static_cast<std::uint16_t>(record.hitEffectKind);
+  request.impactSoundKind = static_cast<std::uint16_t>(record.hitEffectParam);
+  request.flags = record.hitFlags;
+  request.soundsOnPlayer = attacker && attacker->hasActorFlag(ActorBase::kActorPlayer) ? 1 : 0;
+  service->addHitEffect(request);
+}
 
 }  // namespace
 
@@ -50,10 +72,11 @@ void MultiHitTimer::tick(ActorMajor& chara, std::uint32_t label, float dt) {
   }
   --remaining;
   if (remaining < 0) remaining = 0;
-  // The attacker counts the repeated hit: a character itself, a shot
-  // through the character that launched it.
   const DamageRecord& record = chara.getDamageRecord();
   ActorBase* attacker = record.attacker.isAlive() ? record.attacker.get<ActorBase>() : nullptr;
+  replayHitEffect(chara, attacker);
+  // The attacker counts the repeated hit: a character itself, a shot
+  // through the character that launched it.
   if (attacker && (attacker->getClassBits() & ActorBase::kClassShot)) {
     const HitActorOps* ops = HitActorOps::get();
     attacker = ops ? ops->shotLauncher(*attacker) : nullptr;

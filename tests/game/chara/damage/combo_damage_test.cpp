@@ -1,6 +1,6 @@
 // The damage-state base and the combo damage state: the state each damage
 // kind enters (and the return to neutral when the class lacks it), the
-// repeated-hit timer, the knock factor, the damage label by situation and
+// repeated-hit timer (spark and count again), the knock factor, the damage label by situation and
 // sub-kind, the launch lift, the ground slide's stop, and the carry let go
 // by distance.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
+#include "game/actor/actor_effect.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/damage/state/state_combo_damage.h"
 #include "tests/game/chara/damage/attack_fixture.h"
@@ -126,6 +127,8 @@ TEST_F(ComboDamageTest, KindsEnterTheirStatesAndAMissingStateGoesBackToNeutral) 
 }
 
 TEST_F(ComboDamageTest, RepeatedHitsComeATenthApartAndFreezeNeverInHitStop) {
+  ActorEffect* effects = ActorEffect::create(root_);
+  ASSERT_NE(effects, nullptr);
   Victim* v = victim();
   auto* attacker = new ("Counter") Counter(root_);
   v->getDamageRecord().attacker.assign(attacker->getSelfHandle());
@@ -151,6 +154,7 @@ TEST_F(ComboDamageTest, RepeatedHitsComeATenthApartAndFreezeNeverInHitStop) {
   }
   EXPECT_EQ(repeats, 2);
   EXPECT_EQ(attacker->counted, (std::vector<std::uint32_t>{0x55, 0x55}));
+  EXPECT_EQ(effects->busyEntryCount(), 2u);  // the last hit's spark, each time
   EXPECT_GE(firstAt, 0.1f - 1e-4f);
   EXPECT_LE(firstAt, 0.1f + step + 1e-4f);
   EXPECT_EQ(timer.remaining, 0);
