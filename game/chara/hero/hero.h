@@ -639,6 +639,11 @@ public:
   void resetToIdle(bool toWait = false) override;
   // flags4: a dodge handed the hero to the walk (it starts running).
   static constexpr std::uint32_t kDodgeIntoWalk = 0x4000000;
+  // flags5: the dodge lasts its dodge time (the motion script may end it).
+  static constexpr std::uint32_t kDodgeTimerMark = 0x1;
+  // Dodges in a row (at most 10), kept while one dodge chains into the next.
+  std::int32_t getDodgeChain() const { return dodgeChain_; }
+  void setDodgeChain(std::int32_t count) { dodgeChain_ = count; }
   // flags5: a master shows its stances and aura.
   static constexpr std::uint32_t kStanceMark = 0x40000000;
   // flags6: the knocked-out notice (raised every 2 s while knocked out).
@@ -864,6 +869,7 @@ private:
   std::uint8_t inputLocked_ = 0;
 
   float runCarryOver_ = 0.0f;
+  std::int32_t dodgeChain_ = 0;
 
   std::int32_t costumeId_ = 0;
   std::int32_t teamMemberIndex_ = -1;

@@ -8,6 +8,7 @@
 #include "game/chara/damage/state/state_float_damage.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_attack_states.h"
+#include "game/chara/hero/state/hero_avoid_state.h"
 #include "game/chara/hero/state/hero_ground_states.h"
 #include "game/stage/game_task.h"
 
@@ -56,7 +57,7 @@ constexpr Row kStateTable[] = {
     {49, "State_EventSpiralDamage", "STATE_EVENT_SPIRALDAMAGE", Row::kEveryHero, nullptr},
     {20, "State_SkillATTACK", "STATE_ATTACK", Row::kEveryHero, &create<State_SkillATTACK>},
     {21, "State_Km_ATTACK", "STATE_KM_ATTACK", Row::kEveryHero, &create<State_Km_ATTACK>},
-    {15, "State_Avoid", "STATE_AVOID", Row::kEveryHero, nullptr},
+    {15, "State_Avoid", "STATE_AVOID", Row::kEveryHero, &create<State_Avoid>},
     {42, "State_Respawn", "STATE_RESPAWN", Row::kEveryHero, nullptr},
     {16, "State_SPECIALATTACK", "STATE_SPECIAL_ATTACK", Row::kEveryHero, nullptr},
     {52, "State_REIJYUWARP", "STATE_LANDING", Row::kPlayerOnly, nullptr},
