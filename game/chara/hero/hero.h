@@ -63,6 +63,7 @@ class StateBase;
 class CharaMoveCollision;
 class CharaDamageCollisionNormal;
 class PlayerWork;
+struct InstallSkillLoadout;
 
 // The player hero's support holder (tag "SupportHero"): built so far, the
 // stage's two support characters, which the actor manager hands it when it
@@ -169,6 +170,43 @@ public:
   // The player work record: the player's hero's only (null for the others,
   // and when its allocation failed).
   PlayerWork* getPlayerWork() const { return playerWork_; }
+  // ---- Installed-skill bonuses (hero_skills.cpp) -----------------------------------------------
+  // What the player's installed skills (the work record's loadout) give.
+  // V(e) is the loadout's value of skill effect e, H(e) whether it has it.
+  // A hero that is not the player's, or has no record, answers 0, 1.0 (the
+  // two rates) or false.
+  static constexpr float kSkillSpeedRateMax = 1.6f;
+  static constexpr float kSkillDrainFactorMin = 0.01f;
+  static constexpr float kSkillLowHpRatio = 0.3f;
+  // Attack flags skillAttackBonus reads: 0x800 only V(10012); 0x6000000
+  // adds V(10016); 0x8000 adds V(10033).
+  static constexpr std::uint32_t kAttackSkillOnly = 0x800;
+  static constexpr std::uint32_t kAttackSkillSpecial = 0x6000000;
+  static constexpr std::uint32_t kAttackSkillCritical = 0x8000;
+  float skillValue(std::int32_t effect, float argument = 0.0f) const;
+  bool hasSkill(std::int32_t effect) const;
+  // 3 with H(10006), 2 with H(10005), 4 with H(10004), 1 with H(10003).
+  std::int32_t skillAttribute() const;
+  // V(10014) x 100, never negative.
+  float skillValue10014() const;
+  // 1 + V(10001) within 1.0 to 1.6.
+  float skillSpeedRate() const;
+  // V(10002), + V(10025) against a hero, + V(10011) and the reaction
+  // kind's effect (1 10007, 2 10008, 3 10010, 4 10009) for a reaction.
+  float skillDefenceBonus(const ActorBase* attacker, std::int32_t reactionKind, float value) const;
+  // H(10011) or the reaction kind's effect; never for kind 0.
+  bool skillResistsReaction(std::int32_t reactionKind) const;
+  float skillGaugeBonus() const { return skillValue(10023); }
+  float skillAttackBonus(const ActorBase* target, std::uint32_t attackFlags) const;
+  float skillValue10015() const { return skillValue(10015); }
+  float skillItemBonus() const { return skillValue(10019); }
+  float skillValue10031() const { return skillValue(10031) * 100.0f; }
+  float skillValue10032() const { return skillValue(10032); }
+  bool skillHas10036() const { return hasSkill(10036); }
+  // 1 - V(10037); 0.01 when that is negative.
+  float skillOverdriveDrainFactor() const;
+  float skillValue10038() const { return skillValue(10038); }
+
   std::int32_t getCostume() const override { return costumeId_; }
   void setCostume(std::int32_t costume) override { costumeId_ = costume; }
   // The hero's number among its team's members in an online battle: -1
@@ -751,6 +789,8 @@ private:
   }
   // Makes and loads the player work record (constructor, player's hero).
   void createPlayerWork();
+  // The player's loadout; null for other heroes and without a record.
+  const InstallSkillLoadout* skillLoadout() const;
 
   std::uint32_t spawnFlags_ = 0;
   SpawnDescription spawnInfo_;
