@@ -83,6 +83,9 @@ struct DamageInfo {
   std::int32_t extraInt2 = 0;
   float hitFloat3 = 0.0f;
   std::int32_t hitInt1 = 0;
+  // The camera shake of the attack (name id; 0 none). The attack data
+  // carries none yet.
+  std::uint32_t shakeId = 0;
 
   // Lets the three handles go.
   void releaseHandles() {

@@ -542,6 +542,39 @@ public:
   // gone.
   HitInfo pendingHit() const;
   const HitResult& pendingResult() const { return pendingResult_; }
+  // ---- Own hits and experience (hero_hits.cpp) -------------------------------------------------
+  // Bits of the word an own hit comes with (the struck side's result).
+  static constexpr std::uint16_t kAttackLanded = 0x1;
+  static constexpr std::uint16_t kAttackNoCount = 0x2;  // registered as class 66, not counted
+  static constexpr std::uint16_t kAttackRepelled = 0x10;
+  static constexpr std::uint16_t kAttackGivesExperience = 0x40;
+  static constexpr std::uint16_t kAttackHitWindow = 0x100;
+  static constexpr std::uint16_t kAttackCountOnly = 0x1000;
+  // flags4: the level-up presentation runs at the next update.
+  static constexpr std::uint32_t kLevelUpShow = 0x100;
+  static constexpr std::int32_t kMaxExperience = 99999999;
+  static constexpr std::int32_t kMaxLevel = 150;
+  // The attack set's report of an own hit: onAttackHit with the result's
+  // flags.
+  bool onHit(const DamageInfo& damage, HitResult& result) override;
+  // An own hit: the hit-flag window closes, the motion player learns the
+  // target; repelled (0x10) the repelled state (mode 2); landed (0x1) the
+  // hit counts when it dealt damage; landed or repelled, the player's
+  // camera shakes and the hit stop starts. Always false.
+  bool onAttackHit(const DamageInfo& damage, std::uint16_t flags);
+  // An own attack deflected: with 0x10 the repelled state (mode 1).
+  void onAttackRepelled(const DamageInfo& damage, std::uint16_t flags);
+  // The shake and hit stop of an own hit, the 0.5 s hit-flag window with
+  // 0x100; false without a target.
+  bool onAttackHitEffect(const DamageInfo& damage, std::uint16_t flags);
+  // Experience for the player's hero offline (at most 99,999,999); levels
+  // reached from the level table (at most 150) apply their hit points, heal
+  // 30 % once and post 220057 with the new level.
+  void gainExperience(std::int32_t amount);
+  // An enemy of another camp hit: a hero or enemy character gives the
+  // level table's amount for its level, gained with flag 0x40.
+  void onHitEnemyExperience(ActorBase& enemy, std::uint16_t flags);
+
   // ---- Attack table and chain (hero_attack.cpp) ------------------------------------------------
   // The attack table is the form's combo rows (heroParameterBlock2): a row
   // fits when its level range (lowestLevel to highestLevel) holds the
@@ -644,7 +677,13 @@ public:
   void drawBody(float dt) override;
   bool hasRepelRequest() const { return (flags3_ & kRepelRequest) != 0; }
   void clearRepelRequest() { flags3_ &= ~kRepelRequest; }
-  void setHitFlagTimer(float seconds) { hitFlagTimer_ = seconds; }
+  // The hit-flag window: kHitFlagReady is off until the timer runs out;
+  // closeHitFlag ends it at once.
+  void setHitFlagTimer(float seconds) {
+    hitFlagTimer_ = seconds;
+    flags_ &= ~kHitFlagReady;
+  }
+  void closeHitFlag();
   // The dodge window (flags5 kDodgeWindow) with its timer.
   void openDodgeWindow(float seconds) {
     flags5_ |= kDodgeWindow;

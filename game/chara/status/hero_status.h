@@ -92,12 +92,18 @@ public:
   void setNetKills(std::uint8_t count) { netKills_ = count < kNetCountCap ? count : kNetCountCap; }
   void setNetDeaths(std::uint8_t count) { netDeaths_ = count < kNetCountCap ? count : kNetCountCap; }
 
+  // The experience (the hero keeps it within 0 to 99,999,999).
+  std::int32_t getExp() const override { return experience_; }
+  std::int32_t getExperience() const { return experience_; }
+  void setExperience(std::int32_t value) { experience_ = value; }
+
 private:
   static bool validGauge(std::int32_t index) { return index >= 0 && index < kGaugeCount; }
   HeroGaugeOwner* gaugeOwner_ = nullptr;
   Gauge gauges_[kGaugeCount];
   std::uint8_t netKills_ = 0;
   std::uint8_t netDeaths_ = 0;
+  std::int32_t experience_ = 0;
 };
 
 }  // namespace vask

@@ -1,0 +1,130 @@
+// The hero's own attack hits and repels, and the experience it gains.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/message/message_send.h"
+#include "game/camera/camera_handles.h"
+#include "game/chara/control/motion_command_runtime.h"
+#include "game/chara/damage/damage_reaction_data.h"
+#include "game/chara/hero/hero.h"
+#include "game/database/difficulty_db.h"
+#include "game/net/net_task.h"
+#include "game/stage/game_task.h"
+
+namespace vask {
+namespace {
+
+using ovn::math::Vector4;
+
+// The enemy kinds a hero in its boosted turn faces when it hits them.
+constexpr std::int32_t kFacedKindFirst = 603;
+constexpr std::int32_t kFacedKindLast = 605;
+// flags4: the hero turns to the enemies it hits; the level-up presentation
+// runs at the next update.
+constexpr std::uint32_t kFaceHitEnemies = 0x4000;
+constexpr std::uint32_t kLevelUpShow = 0x100;
+// flags3: an own hit's effects ran.
+constexpr std::uint32_t kHitEffectsRan = 0x8000000;
+constexpr float kHitFlagWindow = 0.5f;
+constexpr float kLevelUpHeal = 0.3f;
+constexpr std::int32_t kMessageLevelUp = 220057;
+
+std::int32_t reactionKind(std::uint32_t reactionId) {
+  const DamageReaction* reaction = DamageReactionData::find(reactionId);
+  return reaction ? reaction->kind : 0;
+}
+
+}  // namespace
+
+bool Hero::onHit(const DamageInfo& damage, HitResult& result) { return onAttackHit(damage, result.flags); }
+
+void Hero::closeHitFlag() {
+  hitFlagTimer_ = 0.0f;
+  flags_ |= kHitFlagReady;
+}
+
+bool Hero::onAttackHit(const DamageInfo& damage, std::uint16_t flags) {
+  ActorBase* target = damage.target.isAlive() ? damage.target.get<ActorBase>() : nullptr;
+  closeHitFlag();
+  if (MotionCommandRuntime* motion = getMotionCommand()) {
+    motion->setHitTarget(target, reactionKind(damage.reactionId), (flags & kAttackNoCount) != 0);
+  }
+  if (flags & kAttackRepelled) {
+    enterRepelled(2);
+  } else if (flags & kAttackLanded) {
+    // Hits that deal nothing are not registered or counted.
+    if (damage.hitFloat4 > 0.0f && !(flags & kAttackNoCount)) countHit(flags);
+  } else if (flags & kAttackCountOnly) {
+    countHit(flags);
+  }
+
+  if (target && (flags & kAttackLanded) && (target->getClassBits() & kClassEnemy) && target->getTeam() != getTeam() &&
+      (flags4_ & kFaceHitEnemies) && !(damage.attackFlags & 0x4800) && target->getCharaId() >= kFacedKindFirst &&
+      target->getCharaId() <= kFacedKindLast) {
+    const Vector4 to = ovn::math::subtract(target->getPosition(), position_);
+    const float yaw = rotation_.y;
+    if (std::sin(yaw) * to.x + std::cos(yaw) * to.z > 0.0f) rotation_.y = std::atan2(to.x, to.z);
+  }
+  if (!(flags & (kAttackLanded | kAttackRepelled))) return false;
+
+  const GameTask* game = GameTask::getInstance();
+  if (game && game->isPlayer(this) && damage.shakeId != 0) startCameraUnitShake(cameraUnit_, damage.shakeId);
+  if (damage.hitFloat3 > 0.0f) startHitStop(damage.hitFloat3);
+  return false;
+}
+
+void Hero::onAttackRepelled(const DamageInfo& damage, std::uint16_t flags) {
+  ActorBase* target = damage.target.isAlive() ? damage.target.get<ActorBase>() : nullptr;
+  closeHitFlag();
+  if (MotionCommandRuntime* motion = getMotionCommand()) {
+    motion->setHitTarget(target, reactionKind(damage.reactionId), false);
+  }
+  if (flags & kAttackRepelled) enterRepelled(1);
+}
+
+bool Hero::onAttackHitEffect(const DamageInfo& damage, std::uint16_t flags) {
+  if (!damage.target.isAlive()) return false;
+  const GameTask* game = GameTask::getInstance();
+  if (isPlayerHero() && game && game->isPlayer(this) && damage.shakeId != 0) {
+    startCameraUnitShake(cameraUnit_, damage.shakeId);
+  }
+  if (damage.hitFloat3 > 0.0f) startHitStop(damage.hitFloat3);
+  if (flags & kAttackHitWindow) setHitFlagTimer(kHitFlagWindow);
+  // The status's gain on a landed hit joins with the hero's gauges.
+  flags3_ |= kHitEffectsRan;
+  return true;
+}
+
+void Hero::gainExperience(std::int32_t amount) {
+  if (!isPlayerHero() || NetTask::isOnlineActive()) return;
+  const std::int64_t total = static_cast<std::int64_t>(status_.getExperience()) + amount;
+  status_.setExperience(static_cast<std::int32_t>(std::clamp<std::int64_t>(total, 0, kMaxExperience)));
+  const std::int32_t before = status_.level();
+  std::int32_t level = before;
+  while (level < kMaxLevel && getExpForLevel(level + 1) <= status_.getExperience() && getExpForLevel(level + 1) > 0) {
+    ++level;
+  }
+  if (level == before) return;
+  status_.setLevel(level);
+  const std::int32_t maxHp = getHpForLevel(getCharaId(), level, true);
+  if (maxHp > 0) status_.setMaxHp(static_cast<float>(maxHp));
+  const float max = status_.getMaxHp();
+  status_.setHp(std::min(max, status_.getHp() + kLevelUpHeal * max), 0);
+  flags4_ |= kLevelUpShow;
+  message::sendMessageWithInt(message::MessageHeader{1 << (kMessageLevelUp / 20000), kMessageLevelUp, -1},
+                              message::ROUTE_LOCAL, false, level);
+}
+
+void Hero::onHitEnemyExperience(ActorBase& enemy, std::uint16_t flags) {
+  if (enemy.getTeam() == getTeam()) return;
+  std::int32_t amount = 0;
+  if (enemy.getClassBits() & (kClassHero | kClassEnemy)) {
+    const CharaStatus* status = enemy.getStatus();
+    amount = status ? getExpForLevel(status->level()) : 0;
+  }
+  if (flags & kAttackGivesExperience) gainExperience(amount);
+  // Marking the enemy finished by this hero (flag 0x2) joins with the
+  // enemies' own finishing record.
+}
+
+}  // namespace vask

@@ -1,0 +1,129 @@
+// The hero's own hits and its experience: a hit's hit stop and repel, the
+// hit-flag window, levels gained from the level table (healed once, one
+// message, stopping at 150), and the heroes that gain nothing.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/app/message/message_system.h"
+#include "game/actor/actor_manager.h"
+#include "game/chara/damage/hit_info.h"
+#include "game/chara/hero/hero.h"
+#include "game/database/difficulty_db.h"
+#include "tests/game/chara/hero/fake_motion_runtime.h"
+#include "tests/game/database/database_fixture.h"
+#include "tests/support/database_record_writer.h"
+
+namespace vask::test {
+namespace {
+
+using ovn::test::DbRecord;
+
+// Level l needs (l - 1)^2 x 10 experience; 150 rows.
+ovn::test::KeyedRecordTable hitLevelTable() {
+  std::vector<DbRecord> levels;
+  for (std::int32_t l = 1; l <= 150; ++l) {
+    levels.push_back(DbRecord(28).i32(0, l).i32(4, 1000 + l).i32(16, (l - 1) * (l - 1) * 10));
+  }
+  return ovn::test::dbRecordTable("LV_TABLE", 28, {}, levels);
+}
+
+class HeroHitsTest : public DatabaseFixture {
+protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    addRecordFile(DifficultyDB::kPath, {hitLevelTable()});
+    DifficultyDB* db = DifficultyDB::createInstance();
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(load(*db));
+    messages_ = message::MessageSystem::create(&root_);
+    ActorManager::createInstance(&root_);
+    hero_ = new ("Hero") Hero(&root_, "HITS", 0, Hero::kSpawnPlayer, 1, SpawnDescription{});
+    hero_->setActive(true);
+    motion_ = new FakeMotionRuntime();
+    hero_->setMotionCommand(motion_);
+    foe_ = new ("Hero") Hero(&root_, "FOE", 1, 0, 1, SpawnDescription{});
+    hit_.target.assign(foe_->getSelfHandle());
+  }
+  void TearDown() override {
+    hit_.releaseHandles();
+    root_.destroyChildren();
+    DifficultyDB::destroyInstance();
+    DatabaseFixture::TearDown();
+  }
+
+  message::MessageSystem* messages_ = nullptr;
+  Hero* hero_ = nullptr;
+  Hero* foe_ = nullptr;
+  FakeMotionRuntime* motion_ = nullptr;
+  DamageInfo hit_;
+};
+
+TEST_F(HeroHitsTest, AHitWithoutDamageStillStartsTheHitStopAndARepelEntersTheRepelledState) {
+  hit_.hitFloat3 = 0.15f;
+  hero_->setHitFlagTimer(1.0f);
+  EXPECT_FALSE(hero_->hasActorFlag(Hero::kHitFlagReady));
+  EXPECT_FALSE(hero_->onAttackHit(hit_, Hero::kAttackLanded));
+  EXPECT_TRUE(hero_->hasActorFlag(Hero::kHitFlagReady));  // the window closed
+  EXPECT_FLOAT_EQ(hero_->getHitStopTime(), 0.15f);
+  EXPECT_TRUE(hero_->getFlags2() & ActorMajor::kHitStopRequest);
+
+  // Neither landed nor repelled: no hit stop.
+  hero_->removeFlags2(ActorMajor::kHitStopRequest);
+  hit_.hitFloat3 = 0.3f;
+  hero_->onAttackHit(hit_, Hero::kAttackCountOnly);
+  EXPECT_FLOAT_EQ(hero_->getHitStopTime(), 0.15f);
+
+  hero_->onAttackHit(hit_, Hero::kAttackRepelled);
+  EXPECT_EQ(hero_->getCurrentStateId(), Hero::kStateRepelled);
+  EXPECT_EQ(hero_->getRepelMode(), 2);
+  hero_->changeState(0, false, 0);
+  hero_->onAttackRepelled(hit_, Hero::kAttackRepelled);
+  EXPECT_EQ(hero_->getCurrentStateId(), Hero::kStateRepelled);
+  EXPECT_EQ(hero_->getRepelMode(), 1);
+
+  // The hit effects: without a target nothing; with one the window opens.
+  hero_->closeHitFlag();
+  DamageInfo none;
+  EXPECT_FALSE(hero_->onAttackHitEffect(none, Hero::kAttackHitWindow));
+  EXPECT_TRUE(hero_->onAttackHitEffect(hit_, Hero::kAttackHitWindow));
+  EXPECT_FALSE(hero_->hasActorFlag(Hero::kHitFlagReady));
+}
+
+TEST_F(HeroHitsTest, SeveralLevelsInOneGainHealOnceAndPostTheFinalLevel) {
+  HeroStatus& status = hero_->getHeroStatus();
+  status.setLevel(1);
+  status.setMaxHp(100.0f);
+  status.setHp(10.0f, 0);
+  std::vector<std::int32_t> levels;
+  messages_->subscribe(0x800, [&](const message::messageData& m) {
+    if (m.code == 220057) levels.push_back(m.data.intsA.at(0));
+  });
+  hero_->gainExperience(95);  // level 4 needs 90, level 5 160
+  EXPECT_EQ(status.level(), 4);
+  EXPECT_EQ(status.getExperience(), 95);
+  EXPECT_FLOAT_EQ(status.getMaxHp(), 1004.0f);
+  EXPECT_FLOAT_EQ(status.getHp(), 10.0f + 0.3f * 1004.0f);
+  messages_->dispatchMain(0.0f);
+  EXPECT_EQ(levels, std::vector<std::int32_t>{4});
+  EXPECT_TRUE(hero_->getFlags4() & Hero::kLevelUpShow);
+
+  hero_->gainExperience(Hero::kMaxExperience);
+  EXPECT_EQ(status.level(), Hero::kMaxLevel);
+  EXPECT_EQ(status.getExperience(), Hero::kMaxExperience);
+}
+
+TEST_F(HeroHitsTest, OnlyThePlayersHeroGainsExperience) {
+  foe_->gainExperience(1000);
+  EXPECT_EQ(foe_->getHeroStatus().getExperience(), 0);
+  foe_->getHeroStatus().setLevel(5);
+  hero_->getHeroStatus().setLevel(1);
+  // A hero of the other camp gives its level's amount, with flag 0x40 only.
+  hero_->onHitEnemyExperience(*foe_, 0);
+  EXPECT_EQ(hero_->getHeroStatus().getExperience(), 0);
+  hero_->onHitEnemyExperience(*foe_, Hero::kAttackGivesExperience);
+  EXPECT_EQ(hero_->getHeroStatus().getExperience(), 160);
+}
+
+}  // namespace
+}  // namespace vask::test
