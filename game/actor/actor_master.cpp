@@ -32,7 +32,6 @@ using ovn::math::Vector4;
 Actor_Master::MotionCommandMaker gMotionCommandMaker = nullptr;
 float gSharedTurnRate = Actor_Master::kDefaultTurnRate;
 
-constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
 constexpr std::int32_t kEventResetParts = 24;
 constexpr float kHeadLookRate = 0.5f;
 constexpr float kHeadLookWeightSpeed = 1.0f;
@@ -458,6 +457,16 @@ float Actor_Master::distanceBetween(const Vector4& a, const Vector4& b, bool ful
 
 bool Actor_Master::isInViewCone(const Vector4& point, const Vector4& from, const Vector4& rotation, float angle) {
   return horizontalAngle(rotation, from, point) < angle * 0.5f * kDegreesToRadians;
+}
+
+bool Actor_Master::placeFromMessage(const message::appendData& data) {
+  if (data.intsA.size() < 1 || static_cast<std::uint32_t>(data.intsA.at(0)) != nameHash_) return false;
+  Vector4 position = data.vectors.at(0);
+  position.w = 0.0f;
+  warpTo(position);
+  auxVectors_[0] = position;
+  rotation_ = data.vectors.at(1);
+  return true;
 }
 
 void Actor_Master::postMasterState() {

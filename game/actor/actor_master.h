@@ -25,6 +25,7 @@
 
 #include <cstdint>
 
+#include "engine/app/message/message_data.h"
 #include "engine/core/vector_math.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/face_control.h"
@@ -66,6 +67,13 @@ public:
   // A camera eye nearer than this (horizontally) hides the master.
   static constexpr float kCameraHideDistance = 0.8f;
   static constexpr float kDefaultTurnRate = 1.57f;
+  static constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+  // The home-base scene's messages that masters and NPCs share (category
+  // 512), and the state batch they read.
+  static constexpr std::int32_t kMessagePlace = 180016;
+  static constexpr std::int32_t kMessageShow = 180017;
+  static constexpr std::int32_t kMessageActivate = 180018;
+  static constexpr std::int32_t kMessageStateBatch = 180118;
   static constexpr const char* kMotionCommandFolder = "resource/common/database/hero/";
 
   using MotionCommandMaker = MotionCommandRuntime* (*)(ActorBase& owner);
@@ -175,6 +183,12 @@ public:
   float getArcRemaining() const { return arcRemaining_; }
 
 protected:
+  // The placing message (kMessagePlace) addressed to this actor (ints[0] its
+  // name id): warped to vectors[0], kept there (the first aux vector), and
+  // turned to vectors[1]; absent vectors read as zero. False, changing
+  // nothing, for another actor.
+  bool placeFromMessage(const message::appendData& data);
+
   float lookFar_ = 15.0f;
   float lookNear_ = 2.0f;
   float lookAngle_ = 330.0f;

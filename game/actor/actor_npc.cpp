@@ -21,16 +21,11 @@ namespace {
 
 using ovn::math::Vector4;
 
-constexpr std::int32_t kMsgPlace = 180016;
-constexpr std::int32_t kMsgShow = 180017;
-constexpr std::int32_t kMsgActivate = 180018;
 constexpr std::int32_t kMsgIcon = 180039;
-constexpr std::int32_t kMsgStateBatch = 180118;
 constexpr std::int32_t kIconLayer = 27;
 constexpr float kIconDepth = 10000.0f;
 constexpr float kHeldBlendTime = 0.8f;
 constexpr float kBlendStep = 0.025f;
-constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
 
 // The angle (0 to pi) of two directions in the x-z plane; 0 when either has
 // no horizontal length.
@@ -208,22 +203,17 @@ void ActorNpc::lookAtPlayer(const Vector4& position, std::uint32_t nameId) {
 void ActorNpc::onMessage(const message::messageData& message) {
   const message::appendData& data = message.data;
   switch (message.code) {
-    case kMsgPlace: {
-      if (data.intsA.size() < 1 || static_cast<std::uint32_t>(data.intsA.at(0)) != nameHash_) break;
-      Vector4 position = data.vectors.at(0);  // zero when absent
-      position.w = 0.0f;
-      warpTo(position);
-      auxVectors_[0] = position;
-      rotation_ = data.vectors.at(1);
+    case kMessagePlace: {
+      if (!placeFromMessage(data)) break;
       if (ControllerBase* controller = getController()) controller->setStick(0.0f, Vector4{});
       restartPhysicsSettling();
       setActive(true);
       break;
     }
-    case kMsgShow:
+    case kMessageShow:
       hidden_ = data.bools.at(0) ? 0 : 1;  // an empty payload hides
       break;
-    case kMsgActivate:
+    case kMessageActivate:
       setActive(true);
       changeState(kStateWait, false, 0);
       break;
@@ -232,7 +222,7 @@ void ActorNpc::onMessage(const message::messageData& message) {
       bonusIcon_.shown = data.bools.at(0) ? 1 : 0;
       updateIcon(0.0f);
       break;
-    case kMsgStateBatch: {
+    case kMessageStateBatch: {
       const ActorManager* manager = ActorManager::getInstance();
       ActorStateRecord record;
       if (manager && manager->findPlayerState(record, data.intsB.at(0))) lookAtPlayer(record.position, record.nameHash);

@@ -27,19 +27,14 @@ namespace {
 
 using ovn::math::Vector4;
 
-constexpr std::int32_t kMsgPlace = 180016;
-constexpr std::int32_t kMsgShow = 180017;
-constexpr std::int32_t kMsgActivate = 180018;
 constexpr std::int32_t kMsgPauseInput = 180021;
 constexpr std::int32_t kMsgPinLook = 180051;
 constexpr std::int32_t kMsgView = 180052;
 constexpr std::int32_t kMsgAllowInput = 180058;
-constexpr std::int32_t kMsgStateBatch = 180118;
 constexpr std::int32_t kCommandJump = 5;
 constexpr std::int32_t kStopModeRestart = 1;
 constexpr float kStandingAmount = 1e-6f;
 constexpr float kLookBlend = 0.4f;
-constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
 const Vector4 kStartPosition{0.0f, 2.0f, 48.0f, 0.0f};
 
 const HeroMovementBlock* parameters(std::int32_t charaId) { return heroParameterBlock(charaId, 0); }
@@ -417,13 +412,7 @@ void ActorMaster::offerLookCandidate(const Vector4& point, std::uint32_t nameId)
 
 void ActorMaster::placeAt(const message::messageData& message) {
   const message::appendData& data = message.data;
-  if (data.intsA.size() < 1 || static_cast<std::uint32_t>(data.intsA.at(0)) != nameHash_) return;
-  // Absent vectors read as zero.
-  Vector4 position = data.vectors.at(0);
-  position.w = 0.0f;
-  warpTo(position);
-  auxVectors_[0] = position;
-  rotation_ = data.vectors.at(1);
+  if (!placeFromMessage(data)) return;
   publishTransform();
   setCameraUnitAngles(cameraUnit_, 10.0f * kDegreesToRadians, 70.0f * kDegreesToRadians);
   postMasterState();
@@ -432,13 +421,13 @@ void ActorMaster::placeAt(const message::messageData& message) {
 void ActorMaster::onMessage(const message::messageData& message) {
   const message::appendData& data = message.data;
   switch (message.code) {
-    case kMsgPlace:
+    case kMessagePlace:
       placeAt(message);
       break;
-    case kMsgShow:
+    case kMessageShow:
       hidden_ = data.bools.at(0) ? 0 : 1;
       break;
-    case kMsgActivate:
+    case kMessageActivate:
       setActive(true);
       publishTransform();
       resetCameraUnitUpAndFov(cameraUnit_, 2);
@@ -472,7 +461,7 @@ void ActorMaster::onMessage(const message::messageData& message) {
         flags_ |= kActorInputBlocked;
       }
       break;
-    case kMsgStateBatch: {
+    case kMessageStateBatch: {
       const ActorManager* manager = ActorManager::getInstance();
       if (!manager) break;
       const std::int32_t buffer = data.intsB.at(0);
