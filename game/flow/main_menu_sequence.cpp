@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/localisation.h"
 #include "engine/core/name_id.h"
 #include "game/chara/kind/command_list.h"
 #include "game/chara/kind/costume_manager.h"
@@ -207,8 +208,12 @@ void MainMenuSequence::onWriteUserData(UserSlotData& record) {
     if (entry.unlockState == 2) record.markStageSeen(entry.id);
   }
   if (menuData_.profileRegistered) record.setProfileRegistered(true);
-  record.setFirstName(menuData_.profile.firstName);
-  record.setSecondName(menuData_.profile.secondName);
+  // A record of another language lent the copy its default names, not the
+  // stored ones: writing those back would lose the names the player gave.
+  if (record.languageIndex() == ovn::getLanguageIndex()) {
+    record.setFirstName(menuData_.profile.firstName);
+    record.setSecondName(menuData_.profile.secondName);
+  }
   record.setMasterGender(menuData_.masterSelection);
 }
 

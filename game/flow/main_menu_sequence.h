@@ -133,7 +133,8 @@ public:
   void onApplyUserData(UserOptions& options, UserSlotData& record) override;
   // The summary of slot index (0-9; others are ignored).
   void onApplySlot(std::int32_t index, UserSlotData& record) override;
-  // The another-battle entries seen, the profile.
+  // The another-battle entries seen, the profile (its names only into a
+  // record of the current language, whose stored names the copy shows).
   void onWriteUserData(UserSlotData& record) override;
   void onWriteOptions(UserOptions& options) override;
   void selectNext(NextSequenceInfo& info) override;

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_send.h"
+#include "engine/core/localisation.h"
 #include "engine/input/controller.h"
 #include "engine/input/pad_buttons.h"
 #include "game/chara/kind/costume_manager.h"
@@ -468,6 +470,29 @@ TEST_F(MainMenuTest, TheCopyHoldsAnotherBattleOptionsAndSlotSummaries) {
   EXPECT_FALSE(record_.isStageNew(nameId("ex001")));
   EXPECT_TRUE(record_.isProfileRegistered());
   EXPECT_EQ(written.startPointDialog, 1);
+}
+
+// A record written under another language shows the default names; writing
+// the copy back keeps the names the player gave (the copy never held them).
+TEST_F(MainMenuTest, TheNamesAreWrittenBackOnlyWhenTheCopyHeldTheStoredOnes) {
+  const std::int32_t language = ovn::getLanguageIndex();
+  for (const bool sameLanguage : {true, false}) {
+    record_ = UserSlotData{};
+    record_.setFirstName(u"Ada");
+    record_.setSecondName(u"Lovelace");
+    record_.setLanguageIndex(sameLanguage ? language : (language + 1) % ovn::kLanguageCount);
+    MainMenuSequence* sequence = mainMenu();
+    MenuProfileSummary& profile = sequence->getMenuData().profile;
+    if (sameLanguage) {
+      EXPECT_EQ(std::u16string(profile.firstName), u"Ada");
+      std::copy_n(u"Bea", 4, profile.firstName);  // the profile page renamed the master
+    }
+    sequence->onWriteUserData(record_);
+    sequence->destroyNow();
+    record_.setLanguageIndex(language);
+    EXPECT_EQ(std::u16string(record_.firstName()), sameLanguage ? u"Bea" : u"Ada") << sameLanguage;
+    EXPECT_EQ(std::u16string(record_.secondName()), u"Lovelace") << sameLanguage;
+  }
 }
 
 // The top page's view: the buttons get their atlas cells, the cursor's
