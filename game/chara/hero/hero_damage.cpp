@@ -266,12 +266,23 @@ std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlag
   ActorBase* attacker = hit.attacker;
   const float maxHp = status_.getMaxHp();
   float amount = damage;
-  if (hpFloorRatio_ > 0.0f) amount = std::min(amount, std::max(status_.getHp() - maxHp * hpFloorRatio_, 0.0f));
+  // A floor (or the lethal-hit protection) that takes the whole hit holds:
+  // the one-point least damage below would wear it down a point a hit.
+  bool floorHeld = false;
+  if (hpFloorRatio_ > 0.0f) {
+    const float room = std::max(status_.getHp() - maxHp * hpFloorRatio_, 0.0f);
+    floorHeld = amount >= room;
+    amount = std::min(amount, room);
+  }
   if (!isPlayerHero()) {
     // Other heroes take a quarter from the enemies' side.
     if (attacker && !isHeroActor(attacker) && !isMaster()) amount *= 0.25f;
-    protectFromLethalDamage(attacker, amount);
-    if (aiHpFloorRatio_ > 0.0f) amount = std::min(amount, status_.getHp() - maxHp * aiHpFloorRatio_);
+    if (protectFromLethalDamage(attacker, amount)) floorHeld = true;
+    if (aiHpFloorRatio_ > 0.0f) {
+      const float room = status_.getHp() - maxHp * aiHpFloorRatio_;
+      floorHeld = floorHeld || amount >= room;
+      amount = std::min(amount, room);
+    }
     if (amount < 0.0f) amount = 0.0f;
   }
 
@@ -286,7 +297,7 @@ std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlag
   if (hit.attackFlags & kHitHeavy) kind |= kDamageHeavy;
   if (isHeroActor(attacker) && attacker->getParameterForm() != 0) kind |= kDamageBoostedAttacker;
 
-  if (damage > 0.0f && amount <= 0.0f) amount = 1.0f;
+  if (damage > 0.0f && amount <= 0.0f && !floorHeld) amount = 1.0f;
   const std::int32_t status = status_.applyDamage(amount, kind);
   std::int32_t outcome = 0;
   if (status == CharaStatus::kDied) {

@@ -167,6 +167,15 @@ TEST_F(HeroDamageTest, TheHitPointFloorHoldsOnlyWithAPositiveRatio) {
   hero_->setHpFloorRatio(0.5f);
   hitHero(hitOf(900.0f));
   EXPECT_FLOAT_EQ(hp(), 500.0f);
+  hitHero(hitOf(100.0f));  // at the floor the hits stop taking any
+  EXPECT_FLOAT_EQ(hp(), 500.0f);
+  hero_->setHpFloorRatio(-1.0f);
+  hero_->setAiHpFloorRatio(0.25f);  // the computer-driven floor holds the same way
+  hero_->getHeroStatus().setHp(250.0f, 0);
+  hitHero(hitOf(100.0f));
+  EXPECT_FLOAT_EQ(hp(), 250.0f);
+  hero_->setAiHpFloorRatio(-1.0f);
+  hero_->getHeroStatus().setHp(1000.0f, 0);
 
   // A defeating hit ends the hero.
   hero_->setHpFloorRatio(-1.0f);
