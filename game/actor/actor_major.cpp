@@ -46,9 +46,7 @@ ActorMajor::ActorMajor(ovn::TaskBase* parent, const char* name, std::int32_t tea
       attackOwner_{1, this},
       attackSet_(&attackOwner_) {
   classBits_ |= kClassMajor;
-  team_ = team;
-  if (team >= 0) hostileTeams_ = ~(1u << (static_cast<std::uint32_t>(team) & 31u));
-  onTeamChanged();
+  setTeam(team);
   caughtActors_.setGrowth(2.0f);
   attackSet_.setOwner(this);
 }
