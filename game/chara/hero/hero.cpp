@@ -8,6 +8,7 @@
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/hero/player_work.h"
 #include "game/chara/kind/hero_chara_id.h"
+#include "game/database/hero_db.h"
 #include "game/database/item_data.h"
 #include "game/flow/action_part_task.h"
 
@@ -112,6 +113,20 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
   // Not live, and its input held, until the set-up ends.
   flags_ &= ~kActorPresent;
   flags_ |= kActorInputBlocked;
+
+  // The gauge maxima of the hero table (drive: common value 14, ultimate:
+  // 27, damage: 30); a missing or empty value keeps the status's default.
+  if (const HeroDB* db = HeroDB::getInstance()) {
+    const struct {
+      std::int32_t gauge;
+      float max;
+    } maxima[] = {{HeroStatus::kGaugeDrive, db->getCommon14()},
+                  {HeroStatus::kGaugeUltimate, db->getCommon27()},
+                  {HeroStatus::kGaugeDamage, db->heroTableInt(kCommonDamageGaugeMax)}};
+    for (const auto& m : maxima) {
+      if (m.max > 0.0f) status_.setGaugeMax(m.gauge, m.max);
+    }
+  }
 
   statusEffects_ = new HeroStatusEffectBlock(*this);
   bloodDrop_ = new ("ADDBUF") BloodDrop(this);

@@ -255,6 +255,7 @@ public:
   static constexpr std::int32_t kMessageOverdriveMusic = 220031;
   // The special attack and the ultimate wait this long after a start.
   static constexpr float kOverdriveLockTime = 1.0f;
+  static constexpr std::int32_t kCommonDamageGaugeMax = 30;
 
   void addDriveGauge(float amount, bool force);
   void addUltimateGauge(float amount, bool force);

@@ -38,6 +38,7 @@ protected:
     common[14].f32(0, 100.0f);
     common[15].f32(0, kGaugeDrain);
     common[27].f32(0, 100.0f);
+    common[30].f32(0, 60.0f);
     // Character 1 has a second form; character 2 none.
     addRecordFile(HeroDB::kParameterPath,
                   {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001"), DbRecord(256).text(0, "ch001b"),
@@ -161,6 +162,16 @@ TEST_F(HeroGaugeTest, OverdriveStartsOnAFullGaugeRunsDownAndEnds) {
   ASSERT_EQ(count(ended, 220031), 1);
 }
 
+TEST_F(HeroGaugeTest, CommandThirteenAsksForTheOverdriveEvenWhenKnockedDown) {
+  hero_->registerStates();
+  hero_->dispatchCommand(13, 0, 0.0f);
+  EXPECT_EQ(hero_->getOverdriveRequest(), 0);  // the gauge is empty
+  hero_->addDriveGauge(100.0f, false);
+  hero_->setActionMode(12);
+  hero_->dispatchCommand(13, 0, 0.0f);
+  EXPECT_EQ(hero_->getOverdriveRequest(), 1);
+}
+
 TEST_F(HeroGaugeTest, AFreeOverdriveNeedsNoGaugeAndFillsIt) {
   hero_->addFlags4(Hero::kFreeOverdrive);
   ASSERT_TRUE(hero_->requestOverdrive(true));
@@ -215,6 +226,8 @@ TEST_F(HeroGaugeTest, StageSwitchesReachOnlyTheLocalPlayersActor) {
 
 TEST_F(HeroGaugeTest, GaugeQueriesAndTheStatusClamp) {
   HeroStatus& status = hero_->getHeroStatus();
+  EXPECT_FLOAT_EQ(hero_->gaugeMax(HeroStatus::kGaugeDamage), 60.0f);  // the hero table's value
+  EXPECT_FLOAT_EQ(hero_->gaugeMax(HeroStatus::kGaugeGuard), HeroStatus::kDefaultGaugeMax);
   EXPECT_EQ(status.addGauge(HeroStatus::kGaugeUltimate, 90.0f), HeroStatus::kGaugeChanged);
   EXPECT_EQ(status.addGauge(HeroStatus::kGaugeUltimate, 30.0f), HeroStatus::kGaugeFilled);
   EXPECT_EQ(status.addGauge(HeroStatus::kGaugeUltimate, 30.0f), HeroStatus::kGaugeChanged);
