@@ -28,8 +28,8 @@ void replayHitEffect(ActorMajor& chara, ActorBase* attacker) {
   const float reach = chara.getCollisionRadius();
   const math::Vector4& at = chara.getPosition();
   HitEffectRequest request;
-  request.position =
-      math::Vector4{at.x + forward.x * reach, at.y + record.hitHeight + forward.y * reach, at.z + forward.z * reach, 0.0f};
+  request.position = math::Vector4{at.x + forward.x * reach, at.y + record.hitHeight + forward.y * reach,
+                                   at.z + forward.z * reach, 0.0f};
   request.direction = chara.getRotation();
   request.victim = &chara;
   request.attacker = attacker ? attacker : &chara;

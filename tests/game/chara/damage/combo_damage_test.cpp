@@ -1,8 +1,8 @@
 // The damage-state base and the combo damage state: the state each damage
 // kind enters (and the return to neutral when the class lacks it), the
-// repeated-hit timer (spark and count again), the knock factor, the damage label by situation and
-// sub-kind, the launch lift, the ground slide's stop, and the carry let go
-// by distance.
+// repeated-hit timer (spark and count again), the knock factor, the damage
+// label by situation and sub-kind, the launch lift, the ground slide's
+// stop, and the carry let go by distance or kept while its attack lives.
 #include <gtest/gtest.h>
 
 #include <memory>
