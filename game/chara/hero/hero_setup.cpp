@@ -156,6 +156,8 @@ void Hero::updateBody(float dt) {
   stepBlast(dt);
   commandSpellCooldown_ = commandSpellCooldown_ > dt ? commandSpellCooldown_ - dt : 0.0f;
   inputLockCooldown_ = inputLockCooldown_ > dt ? inputLockCooldown_ - dt : 0.0f;
+  // A run carries over only into a walk that starts at once.
+  runCarryOver_ = runCarryOver_ > dt ? runCarryOver_ - dt : 0.0f;
 
   if (ControllerBase* controller = getController()) {
     const InputRecord& input = controller->getCommandInput();

@@ -120,6 +120,16 @@ TEST_F(HeroGroundStatesTest, AFullStickChargesTheRunAndTheRunCarriesIntoTheNextW
   hero_->changeState(hero::State_WALK::kId, true, 0);
   EXPECT_FLOAT_EQ(walk->getRunBlend(), 1.0f);
   EXPECT_FLOAT_EQ(walk->getRunCharge(), kRunChargeTime);
+  // A walk started later than the carry-over starts walking.
+  stick(0.6f);
+  frame(0.05f);
+  hero_->changeState(0, false, 0);
+  ASSERT_GT(hero_->getRunCarryOver(), 0.0f);
+  stick(0.0f);
+  for (int i = 0; i < 4; ++i) hero_->updateBody(kGroundFrame);
+  EXPECT_FLOAT_EQ(hero_->getRunCarryOver(), 0.0f);
+  hero_->changeState(hero::State_WALK::kId, true, 0);
+  EXPECT_FLOAT_EQ(walk->getRunBlend(), 0.0f);
 }
 
 TEST_F(HeroGroundStatesTest, ReleasingTheStickStopsThroughWalkEndOrIdlesAtOnce) {
