@@ -11,12 +11,14 @@
 #include "game/actor/actor_pad_master.h"
 #include "game/camera/camera_unit.h"
 #include "game/chara/control/controller_base.h"
+#include "game/chara/kind/costume_manager.h"
 #include "game/database/game_databases.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
 #include "game/stage/game_task.h"
 #include "tests/game/actor/camera_holder.h"
 #include "tests/game/actor/model_actor_fixture.h"
+#include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/hero_table_writer.h"
 #include "tests/support/keyed_table_writer.h"
@@ -37,14 +39,16 @@ class HomeBaseTest : public ModelActorFixture {
 protected:
   void TearDown() override {
     destroyActors();
+    CostumeManager::destroyInstance();
     destroyHeroData();
     ModelActorFixture::TearDown();
   }
-  // Hero data with character 301's fall: gravity 4 (move 9) blending back
+  // Hero data with character 301's jump: no rise speed, a rise deceleration
+  // of 20 at time scale 1, then a fall with gravity 4 (move 9) blending back
   // over 2 s (move 10).
   void loadMasterParameters() {
     ovn::test::DbRecord row(256);
-    row.text(0, "ch301").f32(68, 4.0f).f32(72, 2.0f);
+    row.text(0, "ch301").f32(64, 20.0f).f32(68, 4.0f).f32(72, 2.0f).f32(76, 1.0f);
     addFile(HeroDB::kParameterPath,
             ovn::test::writeKeyedRecordFile(10, {ovn::test::heroParameterTable({row})}).bytes);
     startDatabaseLoad();
@@ -243,6 +247,61 @@ TEST_F(HomeBaseTest, TheIconShowsForItsCharacterInFrontOfTheCameraAndNeverForThe
   npc->onMessage(off);
   EXPECT_EQ(npc->getBonusIcon().shown, 0);
   game->clearPlayer(player);
+}
+
+TEST_F(HomeBaseTest, TheJumpStartsRisesFallsAndLandsBackInTheWaitState) {
+  loadMasterParameters();
+  CostumeManager::createInstance();
+  CostumeEntry entry;
+  std::strcpy(entry.chrPath, "hero.msr");
+  std::strcpy(entry.idText, "MASTER_DEFAULT");
+  entry.flags = CostumeManager::kFlagDefault;
+  CostumeManager::getInstance()->addCostume(301, entry);
+  ActorMaster* master = makePadMaster();
+  master->setActive(true);
+  bool ready = false;
+  for (int pass = 0; pass < 2000 && !ready; ++pass) {
+    ready = master->query();
+    settle();
+  }
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(master->getViewMode(), ActorMaster::kViewThirdPerson);
+  EXPECT_EQ(master->getControllerKind(), CON_PAD);
+  EXPECT_EQ(master->getPosition().z, 48.0f);
+  auto* runtime = new FakeMotionRuntime();
+  master->setMotionCommand(runtime);
+
+  // The pad asks for a jump: the start list plays until it ends.
+  master->getController()->getCommandInput().setCommand(5);
+  master->updateBody(1.0f / 30.0f);
+  ASSERT_EQ(master->getCurrentStateId(), ActorMaster::kStateJumpStart);
+  EXPECT_EQ(runtime->lastLabel(), ovn::crc32String("JUMP_START"));
+  runtime->markEnded();
+  master->getCurrentState()->control(1.0f / 30.0f);
+  ASSERT_EQ(master->getCurrentStateId(), ActorMaster::kStateJump);
+  EXPECT_EQ(runtime->lastLabel(), ovn::crc32String("JUMP"));
+  EXPECT_TRUE(master->hasActorFlag(ActorBase::kActorAirborne | ActorMaster::kRising));
+  EXPECT_TRUE(master->getFlags3() & Actor_Master::kJumpRise);
+  // Without a rise speed the first step already falls: gravity 4 starts
+  // blending back at once.
+  master->move(1.0f / 30.0f);
+  EXPECT_FALSE(master->hasActorFlag(ActorMaster::kRising));
+  EXPECT_TRUE(master->getFlags3() & Actor_Master::kGravityBlend);
+  EXPECT_NEAR(master->getGravity(), 4.0f + (9.8f - 4.0f) / 60.0f, 1e-4f);
+  // No new jump start from the jump state itself.
+  master->getController()->getCommandInput().setCommand(5);
+  master->updateBody(1.0f / 30.0f);
+  EXPECT_EQ(master->getCurrentStateId(), ActorMaster::kStateJump);
+  // The ground: landing, then the wait state at the end of its list.
+  master->removeActorFlags(ActorBase::kActorAirborne);
+  master->getCurrentState()->control(1.0f / 30.0f);
+  ASSERT_EQ(master->getCurrentStateId(), ActorMaster::kStateLanding);
+  EXPECT_EQ(runtime->lastLabel(), ovn::crc32String("LANDING"));
+  master->move(1.0f / 30.0f);
+  EXPECT_EQ(master->getGravity(), 9.8f);
+  runtime->markEnded();
+  master->getCurrentState()->update(1.0f / 30.0f);
+  EXPECT_EQ(master->getCurrentStateId(), Actor_Master::kStateWait);
 }
 
 }  // namespace
