@@ -114,7 +114,10 @@ std::vector<std::string> actorCalls;
 // The actors stand still while a menu loads and run again once it is ready
 // (or ends before that); the menu's end resets the actors' stage state.
 TEST_F(MenuTaskTest, ActorsStandStillWhileTheMenuLoads) {
-  FlowServices services;
+  // Static: a menu left by a failed step still reaches the services when
+  // the fixture destroys it.
+  static FlowServices services;
+  services = FlowServices();
   services.setActorContainersEnabled = [](bool enabled) { actorCalls.emplace_back(enabled ? "run" : "stop"); };
   services.resetActorStage = [] { actorCalls.emplace_back("reset"); };
   setFlowServices(&services);
