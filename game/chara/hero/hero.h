@@ -575,6 +575,20 @@ public:
   // An enemy of another camp hit: a hero or enemy character gives the
   // level table's amount for its level, gained with flag 0x40.
   void onHitEnemyExperience(ActorBase& enemy, std::uint16_t flags);
+  // Status-effect helpers (nothing, or false, without the block). The
+  // player's own actor online tells its peers when it clears slots.
+  // Slots 0 to 31; the timed buffs 14 to 20.
+  void clearAllStatusEffects();
+  void clearTimedBuffs();
+  // Slot 29, or the kind's own stance slot (18 for kind 11, 15 for 21).
+  bool hasStanceEffect() const;
+  // The block's time stands still while frozen; a thaw takes effect only
+  // for an active hero whose task is not suspended.
+  void freezeStatusEffects();
+  void thawStatusEffects();
+  // flags3 0x80000000 off; a positive speed factor of the block becomes
+  // the motion player's speed.
+  void applyStatusMotionSpeed();
 
   // ---- Attack table and chain (hero_attack.cpp) ------------------------------------------------
   // The attack table is the form's combo rows (heroParameterBlock2): a row

@@ -7,6 +7,7 @@
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/damage_reaction_data.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/status/status_effect_block.h"
 #include "game/database/difficulty_db.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
@@ -28,6 +29,12 @@ constexpr std::uint32_t kHitEffectsRan = 0x8000000;
 constexpr float kHitFlagWindow = 0.5f;
 constexpr float kLevelUpHeal = 0.3f;
 constexpr std::int32_t kMessageLevelUp = 220057;
+// Status-effect slots: the timed buffs; the stance.
+constexpr std::int32_t kFirstTimedBuff = 14;
+constexpr std::int32_t kLastTimedBuff = 20;
+constexpr std::int32_t kStanceSlot = 29;
+// flags3: the status's motion speed is applied.
+constexpr std::uint32_t kStatusMotionSpeed = 0x80000000;
 
 std::int32_t reactionKind(std::uint32_t reactionId) {
   const DamageReaction* reaction = DamageReactionData::find(reactionId);
@@ -125,6 +132,53 @@ void Hero::onHitEnemyExperience(ActorBase& enemy, std::uint16_t flags) {
   if (flags & kAttackGivesExperience) gainExperience(amount);
   // Marking the enemy finished by this hero (flag 0x2) joins with the
   // enemies' own finishing record.
+}
+
+// ---- Status-effect helpers ---------------------------------------------------------------------
+
+namespace {
+
+bool clearsToPeers(const Hero& hero) {
+  const GameTask* game = GameTask::getInstance();
+  return game && game->isPlayer(&hero) && NetTask::isOnlineActive();
+}
+
+}  // namespace
+
+void Hero::clearAllStatusEffects() {
+  if (!statusEffects_) return;
+  const bool toPeers = clearsToPeers(*this);
+  for (std::int32_t slot = 0; slot < StatusEffectBlock::kSlotCount; ++slot) statusEffects_->clear(slot, toPeers);
+}
+
+void Hero::clearTimedBuffs() {
+  if (!statusEffects_) return;
+  const bool toPeers = clearsToPeers(*this);
+  for (std::int32_t slot = kFirstTimedBuff; slot <= kLastTimedBuff; ++slot) statusEffects_->clear(slot, toPeers);
+}
+
+bool Hero::hasStanceEffect() const {
+  if (!statusEffects_) return false;
+  if (statusEffects_->isActive(kStanceSlot)) return true;
+  if (getCharaId() == 11) return statusEffects_->isActive(18);
+  if (getCharaId() == 21) return statusEffects_->isActive(15);
+  return false;
+}
+
+void Hero::freezeStatusEffects() {
+  if (statusEffects_) statusEffects_->setPaused(true);
+}
+
+void Hero::thawStatusEffects() {
+  if (statusEffects_ && (flags_ & kActorActive) && !isSuspended()) statusEffects_->setPaused(false);
+}
+
+void Hero::applyStatusMotionSpeed() {
+  flags3_ &= ~kStatusMotionSpeed;
+  if (!statusEffects_) return;
+  const float rate = statusEffects_->motionSpeedRate();
+  MotionCommandRuntime* motion = getMotionCommand();
+  if (rate > 0.0f && motion) motion->setSpeedMultiplier(rate);
 }
 
 }  // namespace vask

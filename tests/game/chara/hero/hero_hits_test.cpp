@@ -9,6 +9,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/chara/damage/hit_info.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/status/status_effect_block.h"
 #include "game/database/difficulty_db.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/database/database_fixture.h"
@@ -123,6 +124,38 @@ TEST_F(HeroHitsTest, OnlyThePlayersHeroGainsExperience) {
   EXPECT_EQ(hero_->getHeroStatus().getExperience(), 0);
   hero_->onHitEnemyExperience(*foe_, Hero::kAttackGivesExperience);
   EXPECT_EQ(hero_->getHeroStatus().getExperience(), 160);
+}
+
+TEST_F(HeroHitsTest, TheTimedBuffsClearAloneAndTheStanceSlotDependsOnTheKind) {
+  StatusEffectBlock* block = hero_->getStatusEffectBlock();
+  ASSERT_NE(block, nullptr);
+  for (std::int32_t slot : {13, 14, 20, 21, 29}) ASSERT_TRUE(block->applySimple(slot, 10.0f, nullptr, nullptr, 0, 0));
+  EXPECT_TRUE(hero_->hasStanceEffect());
+  hero_->clearTimedBuffs();
+  EXPECT_TRUE(block->isActive(13));
+  EXPECT_FALSE(block->isActive(14));
+  EXPECT_FALSE(block->isActive(20));
+  EXPECT_TRUE(block->isActive(21));
+  hero_->clearAllStatusEffects();
+  EXPECT_FALSE(block->isActive(29));
+  EXPECT_FALSE(hero_->hasStanceEffect());
+
+  // Kind 21's own stance slot is 15; kind 1 has none besides 29.
+  ASSERT_TRUE(block->applySimple(15, 10.0f, nullptr, nullptr, 0, 0));
+  EXPECT_FALSE(hero_->hasStanceEffect());
+  Hero* kind21 = new ("Hero") Hero(&root_, "K21", 0, 0, 21, SpawnDescription{});
+  ASSERT_TRUE(kind21->getStatusEffectBlock()->applySimple(15, 10.0f, nullptr, nullptr, 0, 0));
+  EXPECT_TRUE(kind21->hasStanceEffect());
+
+  // A thaw takes effect only for an active hero.
+  hero_->freezeStatusEffects();
+  EXPECT_TRUE(block->isPaused());
+  hero_->setActive(false);
+  hero_->thawStatusEffects();
+  EXPECT_TRUE(block->isPaused());
+  hero_->setActive(true);
+  hero_->thawStatusEffects();
+  EXPECT_FALSE(block->isPaused());
 }
 
 }  // namespace
