@@ -127,10 +127,13 @@ protected:
     bus::advanceClock(2 * kMs);
     return done;
   }
-  // deliver, then checks that the port has at least unread states.
+  // deliver, then waits until the port has at least unread states: the
+  // reader counts its read before it stores the state, and the sleepers
+  // deliver waits for may be other devices' threads.
   static bool feed(bus::DeviceId device, std::int32_t handle, std::vector<std::uint8_t> bytes,
                    std::int32_t unread, std::uint32_t sleepers = 2) {
-    return deliver(device, std::move(bytes), sleepers) && portView(recordOf(handle)).unread >= unread;
+    return deliver(device, std::move(bytes), sleepers) &&
+           eventually([&] { return portView(recordOf(handle)).unread >= unread; });
   }
   static std::uint64_t hostNowUs() { return std::uint64_t{platform::clock::timeGetTime()} * 1000; }
 
