@@ -94,7 +94,7 @@ float Hero::overdriveDrainRate() const {
   float rate = db->getCommonNeg15();
   if (flags4_ & (kDrainScaled | kOverdriveSealed)) rate *= db->getCommon17();
   if (flags3_ & kMoveFlying) rate *= db->heroTableInt(18);
-  return rate;
+  return rate * skillOverdriveDrainFactor();
 }
 
 bool Hero::isActionLocked() const { return sceneHoldsActors() || (flags6_ & kActionLock) != 0; }

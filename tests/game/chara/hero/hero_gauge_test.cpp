@@ -172,6 +172,15 @@ TEST_F(HeroGaugeTest, CommandThirteenAsksForTheOverdriveEvenWhenKnockedDown) {
   EXPECT_EQ(hero_->getOverdriveRequest(), 1);
 }
 
+TEST_F(HeroGaugeTest, TheDrainFollowsTheInstalledSkillAndStopsWhenHeld) {
+  EXPECT_FLOAT_EQ(hero_->overdriveDrainRate(), -kGaugeDrain);
+  // Effect 10037 at 1.2 leaves the smallest factor, 0.01.
+  hero_->getPlayerWork()->skills.valuesA[10037 - InstallSkillLoadout::kFirstEffect] = 1.2f;
+  EXPECT_FLOAT_EQ(hero_->overdriveDrainRate(), -kGaugeDrain * 0.01f);
+  hero_->addFlags6(Hero::kActionLock);
+  EXPECT_FLOAT_EQ(hero_->overdriveDrainRate(), 0.0f);
+}
+
 TEST_F(HeroGaugeTest, AFreeOverdriveNeedsNoGaugeAndFillsIt) {
   hero_->addFlags4(Hero::kFreeOverdrive);
   ASSERT_TRUE(hero_->requestOverdrive(true));
