@@ -431,6 +431,12 @@ public:
   // actors. 0 at construction.
   std::uint8_t getEndOfBattleSwitch() const { return endOfBattleSwitch_; }
   void setEndOfBattleSwitch(std::uint8_t on) { endOfBattleSwitch_ = on; }
+  // The event mode (messages 100001 to 100005): the switch of the instance;
+  // false without one.
+  static bool inEventMode() {
+    const ActorManager* manager = getInstance();
+    return manager && manager->getEndOfBattleSwitch() != 0;
+  }
   std::int32_t getFreezeStep() const { return freezeStep_; }
   void setFreezeStep(std::int32_t step) { freezeStep_ = step; }
   // The heroes' area-jump tuning: 18 values, the eleventh a count

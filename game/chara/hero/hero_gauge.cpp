@@ -24,11 +24,6 @@ constexpr std::uint32_t kNormalResistance = 3;
 constexpr std::int32_t kClassLanding = 10;
 constexpr std::uint32_t kLandingHold = 0x1;  // flags6, with action class 10
 
-bool inEventMode() {
-  const ActorManager* manager = ActorManager::getInstance();
-  return manager && manager->getEndOfBattleSwitch() != 0;
-}
-
 bool sceneHoldsActors() {
   const ActionPartTask* scene = ActionPartTask::getInstance();
   return scene && scene->getFreezeWord() != 0;
@@ -67,7 +62,7 @@ bool Hero::gaugeOwnerIsPlayer() const {
 }
 
 void Hero::addDriveGauge(float amount, bool force) {
-  if (inEventMode() && !force) return;
+  if (ActorManager::inEventMode() && !force) return;
   if (!isDriveEnabled() || (flags5_ & kDriveGainBlocked) || isNetworkDriven()) return;
   bool playerHero = false;
   if (!isInOverdrive()) {
@@ -80,7 +75,7 @@ void Hero::addDriveGauge(float amount, bool force) {
 }
 
 void Hero::addUltimateGauge(float amount, bool force) {
-  if ((inEventMode() && !force) || (flags5_ & kUltimateGainBlocked)) return;
+  if ((ActorManager::inEventMode() && !force) || (flags5_ & kUltimateGainBlocked)) return;
   status_.addGauge(HeroStatus::kGaugeUltimate, amount);
 }
 
@@ -102,7 +97,9 @@ bool Hero::isActionLocked() const { return sceneHoldsActors() || (flags6_ & kAct
 bool Hero::requestOverdrive(bool requireFullGauge) {
   if (!isDriveEnabled() || (flags5_ & kOverdriveBlocked) || (flags4_ & kOverdriveSealed)) return false;
   const ActionPartTask* scene = ActionPartTask::getInstance();
-  if ((scene && scene->isUltimateActive(nullptr)) || isBusy() || inEventMode() || isActionLocked()) return false;
+  if ((scene && scene->isUltimateActive(nullptr)) || isBusy() || ActorManager::inEventMode() || isActionLocked()) {
+    return false;
+  }
   if (overdriveRequest_ != 0 || isInOverdrive()) return false;
   if (!(flags4_ & kFreeOverdrive) && requireFullGauge && !isGaugeFull(HeroStatus::kGaugeDrive)) return false;
   overdriveRequest_ = 1;
@@ -131,7 +128,9 @@ void Hero::stepOverdrive(float dt) {
         gaugeValue(HeroStatus::kGaugeDrive) > 0.0f) {
       return;
     }
-    if (inEventMode() || (getActionMode() == kClassLanding && (flags6_ & kLandingHold)) || isAirborne()) return;
+    if (ActorManager::inEventMode() || (getActionMode() == kClassLanding && (flags6_ & kLandingHold)) || isAirborne()) {
+      return;
+    }
     if (isShownToPlayerSide()) playOverdriveEffect(false);
     if (isPlayerHero()) setOverdriveMusic(false);
     setOverdriveForm(false);

@@ -25,11 +25,6 @@ constexpr std::uint32_t kLeaveSyncMark = 0x8000000;  // flags4
 constexpr std::uint32_t kInvincible = 0x4;           // flags
 constexpr std::int32_t kMessageStartReady = 180058;
 
-bool inEventMode() {
-  const ActorManager* manager = ActorManager::getInstance();
-  return manager && manager->getEndOfBattleSwitch() != 0;
-}
-
 }  // namespace
 
 // ---- Set-up ------------------------------------------------------------------------------
@@ -124,7 +119,7 @@ void Hero::handleMessage(const message::messageData& message) {
 // ---- The frame ------------------------------------------------------------------------------
 
 void Hero::preUpdate(float dt) {
-  if (!inEventMode() && dt != 0.0f && releaseWithdrawnModel()) return;
+  if (!ActorManager::inEventMode() && dt != 0.0f && releaseWithdrawnModel()) return;
   const std::int32_t actionClass = getActionMode();
   if ((flags5_ & kMimicEndRequest) && actionClass <= 6 && (isOnGround() || isNetworkDriven())) {
     flags5_ &= ~kMimicEndRequest;
@@ -139,7 +134,7 @@ void Hero::preUpdate(float dt) {
   }
   if (hasRepelRequest()) {
     const ActionPartTask* scene = ActionPartTask::getInstance();
-    if (!inEventMode() && actionClass != 12 && !(scene && scene->isUltimateActive())) enterRepelled(1);
+    if (!ActorManager::inEventMode() && actionClass != 12 && !(scene && scene->isUltimateActive())) enterRepelled(1);
     clearRepelRequest();
   }
 }
@@ -195,7 +190,8 @@ void Hero::postUpdate(float dt) {
   }
 
   // Online, the AI takes over a hero whose owner left.
-  if (NetTask::isOnlineActive() && (flags6_ & kNetworkLeft) && (flags3_ & kPlayStarted) && !inEventMode()) {
+  if (NetTask::isOnlineActive() && (flags6_ & kNetworkLeft) && (flags3_ & kPlayStarted) &&
+      !ActorManager::inEventMode()) {
     flags6_ &= ~kNetworkLeft;
     flags_ &= ~kInvincible;
     setPhysicsOff(false, -1);
