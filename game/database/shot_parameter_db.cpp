@@ -375,7 +375,7 @@ AnimatedModel* shotModel(std::uint32_t modelId) {
 
 // ---- rows ----
 
-const std::uint8_t* shotParameter(std::int32_t index) { return database.table_.record(index); }
+ShotData shotParameter(std::int32_t index) { return ShotData(&database.table_, index); }
 
 std::int32_t shotIndex(std::uint32_t nameId) {
   const ShotParameterDB& db = database;
@@ -388,18 +388,13 @@ std::int32_t shotIndex(std::uint32_t nameId) {
 
 std::int32_t shotIndexByName(const char* name) { return name ? shotIndex(ovn::crc32String(name)) : -1; }
 
-const std::uint8_t* shotParameterByNameId(std::uint32_t nameId) {
-  const std::int32_t row = shotIndex(nameId);
-  return row < 0 ? nullptr : shotParameter(row);
-}
+ShotData shotParameterByNameId(std::uint32_t nameId) { return shotParameter(shotIndex(nameId)); }
 
-const std::uint8_t* shotParameterByName(const char* name) {
-  return name ? shotParameterByNameId(ovn::crc32String(name)) : nullptr;
-}
+ShotData shotParameterByName(const char* name) { return name ? shotParameterByNameId(ovn::crc32String(name)) : ShotData(); }
 
 const char* shotName(std::uint32_t nameId) {
   const std::int32_t row = shotIndex(nameId);
-  return row < 0 ? nullptr : database.table().text(row, ShotParameterDB::kName);
+  return shotParameter(row).name();
 }
 
 }  // namespace vask

@@ -26,6 +26,7 @@
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
 #include "game/database/db_record_table.h"
+#include "game/database/shot_data.h"
 
 namespace vask {
 
@@ -87,13 +88,10 @@ class ShotParameterDB {
 public:
   static constexpr const char* kPath = "resource/common/database/shot/shot_parameter.bin";
   static constexpr std::uint32_t kRecordSize = 384;
-  // Row fields the pool and the lookups read.
+  // Row fields the pool reads (the shots read rows through ShotData).
   static constexpr std::uint32_t kName = 0;
-  static constexpr std::uint32_t kKind = 8;
   static constexpr std::uint32_t kModelCount = 52;
-  static constexpr std::uint32_t kLaunchModel = 256;
   static constexpr std::uint32_t kSecondModel = 264;
-  static constexpr std::uint32_t kAttribute = 360;
   // Model counts read from the table are kept inside 0..kMaxTableModels.
   static constexpr std::int32_t kMaxTableModels = 64;
   // Paths of this many characters or more (after the path resolver) are
@@ -144,7 +142,7 @@ public:
   ShotParameterDB& operator=(const ShotParameterDB&) = delete;
 
 private:
-  friend const std::uint8_t* shotParameter(std::int32_t index);
+  friend ShotData shotParameter(std::int32_t index);
   friend std::int32_t shotIndex(std::uint32_t nameId);
   friend std::uint32_t acquireShotModel(const void* owner, std::uint32_t nameId);
   friend void releaseShotModel(std::uint32_t modelId);
@@ -172,10 +170,11 @@ private:
   ShotModelSource* source_ = nullptr;
 };
 
-// Rows, linear in row order (first match wins). Null or -1 without a table.
-const std::uint8_t* shotParameter(std::int32_t index);
-const std::uint8_t* shotParameterByNameId(std::uint32_t nameId);
-const std::uint8_t* shotParameterByName(const char* name);
+// Rows (first match of a name wins): no row (false) or -1 without a table
+// or outside it.
+ShotData shotParameter(std::int32_t index);
+ShotData shotParameterByNameId(std::uint32_t nameId);
+ShotData shotParameterByName(const char* name);
 const char* shotName(std::uint32_t nameId);
 std::int32_t shotIndex(std::uint32_t nameId);
 std::int32_t shotIndexByName(const char* name);

@@ -48,12 +48,12 @@ void BM_ShotParameterByNameId(benchmark::State& state) {
   std::unordered_map<std::uint32_t, const std::uint8_t*> map;
   for (const std::string& key : keys) {
     ids.push_back(ovn::crc32String(key.c_str()));
-    map.emplace(ids.back(), vask::shotParameter(static_cast<std::int32_t>(ids.size() - 1)));
+    map.emplace(ids.back(), vask::shotParameter(static_cast<std::int32_t>(ids.size() - 1)).record());
   }
   ovn::bench::lookupsSideBySide(
       state, ids.size(),
       [&] {
-        for (std::uint32_t id : ids) benchmark::DoNotOptimize(vask::shotParameterByNameId(id));
+        for (std::uint32_t id : ids) benchmark::DoNotOptimize(vask::shotParameterByNameId(id).record());
       },
       [&] {
         for (std::uint32_t id : ids) {

@@ -29,19 +29,33 @@ bool endsWith(const char* text, const char* suffix) {
   return n >= m && std::strcmp(text + n - m, suffix) == 0;
 }
 
+// Every named read of a row: the texts must end inside the file (strlen
+// under ASan), the scales must come back positive.
+void readRow(const vask::ShotData& row) {
+  const char* texts[] = {row.name(),        row.childShot(),   row.launchEffect(), row.flightEffect(), row.endEffect(),
+                         row.landEffect(),  row.launchModel(), row.flightModel(),  row.wallEffect(),   row.hitEffect(),
+                         row.vibration(),   row.cameraShake(), row.reaction(),     row.altReaction(),  row.attribute(),
+                         row.hitName()};
+  for (const char* text : texts) {
+    if (text) (void)std::strlen(text);
+  }
+  require(row.launchScale() > 0.0f && row.flightScale() > 0.0f && row.endScale() > 0.0f && row.landScale() > 0.0f);
+  require(row.kindParam(-1) == 0.0f && row.kindParam(vask::ShotData::kKindParams) == 0.0f);
+}
+
 void lookups(const ShotParameterDB& db) {
   for (std::int32_t row = 0; row < db.rowCount(); ++row) {
-    require(vask::shotParameter(row) != nullptr);
+    require(vask::shotParameter(row).row() == row);
+    readRow(vask::shotParameter(row));
     const std::uint32_t id = db.rowNameId(row);
     const std::int32_t first = vask::shotIndex(id);
     require(first >= 0 && first <= row && db.rowNameId(first) == id);
-    require(vask::shotParameterByNameId(id) == vask::shotParameter(first));
+    require(vask::shotParameterByNameId(id).record() == vask::shotParameter(first).record());
     if (const char* name = db.table().text(row, ShotParameterDB::kName)) {
       require(vask::shotIndexByName(name) == vask::shotIndex(ovn::crc32String(name)));
     }
   }
-  require(vask::shotParameter(db.rowCount()) == nullptr);
-  require(vask::shotParameter(-1) == nullptr);
+  require(!vask::shotParameter(db.rowCount()) && !vask::shotParameter(-1));
   for (const vask::ShotModelType& type : db.types()) {
     require(type.count >= 1 && type.count <= ShotParameterDB::kMaxTableModels);
     require(type.typeId != 0 && type.owner == nullptr);

@@ -485,8 +485,7 @@ bool P::cmdShot(const MotionCommandArgs& args, std::int32_t track) {
   std::int32_t part = -1;
   const std::uint32_t node = parseNodeWithWeapon(model->getCharaId(), nameAt(args.word(2)), part);
   const auto shotId = static_cast<std::uint32_t>(args.word(3));
-  const ShotParameterDB& shots = ShotParameterDB::instance();
-  const char* attributeText = shots.table().text(shotIndex(shotId), ShotParameterDB::kAttribute);
+  const char* attributeText = shotParameter(shotIndex(shotId)).attribute();
   const std::int32_t attribute = attributeText ? parseAttackAttribute(attributeText) : 0;
   model->prepareAttack(attackCounter_, attribute);
   nextAttackCounter();
