@@ -18,7 +18,6 @@ namespace vask {
 namespace {
 
 constexpr std::int32_t kSoundDriveGaugeMax = 26;  // "SYS_DRV_GAUGE_MAX"
-constexpr std::int32_t kMessageDriveGaugeFull = 180101;
 constexpr std::uint32_t kStrongResistance = 12;
 constexpr std::uint32_t kNormalResistance = 3;
 constexpr std::int32_t kClassLanding = 10;
@@ -70,7 +69,7 @@ void Hero::addDriveGauge(float amount, bool force) {
     playerHero = isPlayerHero();
   }
   if (status_.addGauge(HeroStatus::kGaugeDrive, amount) != HeroStatus::kGaugeFilled) return;
-  if (gaugeOwnerIsPlayer()) postByte(0x200, kMessageDriveGaugeFull, true);
+  if (gaugeOwnerIsPlayer()) postByte(0x200, HeroStatus::kMessageDriveGaugeFull, true);
   if (!force && playerHero) playUiSound(kSoundDriveGaugeMax);
 }
 
