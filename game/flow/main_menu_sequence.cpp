@@ -149,7 +149,10 @@ void MainMenuSequence::onApplyUserData(UserOptions& options, UserSlotData& recor
     resumeStepIndex_ = record.resumeSecond();
   }
   firstStageDone_ = record.flagAt(kFlagFirstStageDone) != 0;
-  if (GameTask* game = GameTask::getInstance(); game && game->hasPreviousSaveData()) {
+  // Without the costume table the bonus cannot be told: the mark stays
+  // for a later visit rather than the bonus being lost for good.
+  if (GameTask* game = GameTask::getInstance();
+      game && game->hasPreviousSaveData() && CostumeManager::getInstance()) {
     game->setPreviousSaveData(false);
     grantPreviousSaveBonus(record);
   }

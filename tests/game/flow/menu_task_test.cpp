@@ -417,6 +417,15 @@ TEST_F(MainMenuTest, PreviousSaveDataGrantsTheMissingBonusCostumesOnce) {
   }
 }
 
+TEST_F(MainMenuTest, PreviousSaveDataWaitsForTheCostumeTable) {
+  GameTask* game = GameTask::createInstance(&root_);
+  game->setPreviousSaveData(true);
+  MainMenuSequence* sequence = mainMenu();
+  EXPECT_TRUE(game->hasPreviousSaveData());
+  EXPECT_FALSE(sequence->isBenefitsPending());
+  sequence->destroyNow();
+}
+
 // The copy the pages work on: the another-battle stages (stage-select rows
 // whose stage has no lookup index) with the slot's marks, the options and
 // a summary per slot; writing back keeps the entries the pages saw, the
