@@ -86,7 +86,10 @@ void State_FloatDamage::enter(std::int32_t) {
   // The launch: scaled, divided by the weight, turned into the world.
   knock_ = scaleKnock(record.knockVelocity);
   if (knock_.x * knock_.x + knock_.y * knock_.y + knock_.z * knock_.z > 0.0f) {
-    const float weight = c.getWeight();
+    // A weight the data leaves at zero (or makes no number) launches as
+    // weight 1 rather than to infinity.
+    const float given = c.getWeight();
+    const float weight = given > 0.0f && std::isfinite(given) ? given : 1.0f;
     knock_ = rotateKnock(math::Vector4{knock_.x / weight, knock_.y / weight, knock_.z / weight, 0.0f});
   } else {
     knock_ = math::Vector4{};

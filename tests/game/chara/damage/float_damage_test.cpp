@@ -4,6 +4,8 @@
 // float follows, the missing start label, and the gravity switch on exit.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "game/chara/damage/chara_collision.h"
@@ -38,12 +40,14 @@ public:
   void resetToIdle(bool) override { ++neutral; }
   void onDeadLanding() override { ++deadLandings; }
   CharaMoveCollision* getMoveCollision() const override { return body; }
+  float getWeight() const override { return weight; }
   void setCharaId(std::int32_t id) { charaId_ = id; }
   State_FloatDamage& floating() { return *state; }
 
   FakeMotionRuntime* runtime = nullptr;
   State_FloatDamage* state = nullptr;
   CharaMoveCollisionNormal* body = nullptr;
+  float weight = 1.0f;
   int neutral = 0;
   int deadLandings = 0;
 };
@@ -96,6 +100,19 @@ TEST_F(FloatDamageTest, AnUpwardLaunchLiftsExactly0_2OnTheFirstFrame) {
     f->floating().update(kFrame);
     EXPECT_EQ(f->frameMovement().y, up > 0.0f ? 0.2f : 0.0f) << up;
     EXPECT_EQ(f->floating().phase(), 1);
+  }
+}
+
+TEST_F(FloatDamageTest, AWeightOfZeroLaunchesAsWeightOne) {
+  for (float weight : {0.0f, -2.0f, 2.0f}) {
+    Floater* f = floater(ActorBase::kClassEnemy);
+    f->weight = weight;
+    launch(f, 6.0f);
+    f->floating().update(kFrame);
+    f->floating().update(kFrame);
+    const Vector4 moved = f->frameMovement();
+    ASSERT_TRUE(std::isfinite(moved.x) && std::isfinite(moved.y) && std::isfinite(moved.z)) << weight;
+    EXPECT_GT(moved.z, 0.0f) << weight;
   }
 }
 
