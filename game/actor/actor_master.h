@@ -128,6 +128,7 @@ public:
   void startMotionMoveTurned(float distance, float yawOffset, float duration, float start, bool useFrame) override;
   void setPartShown(bool shown, std::int32_t id) override { setPartShownById(shown, id, -1); }
   void setExpression(std::int32_t face, float speed) override { faceControl_.setExpression(face, speed, false); }
+  void stopEyeLook(float speed) override { faceControl_.stopLooking(speed); }
 
   // ---- Operations ----------------------------------------------------------------------------
   void createMoveCollision();
@@ -148,8 +149,6 @@ public:
   // The eyes at actor's "Head" joint, or at the camera for null.
   void setEyeTarget(ActorBase* actor);
   void setEyeClosing(bool on) { faceControl_.setEyeClosing(on); }
-  // The facial hook of the model actor: the eyes stop looking.
-  void stopEyeLook(float speed) { faceControl_.stopLooking(speed); }
   static float distanceBetween(const ovn::math::Vector4& a, const ovn::math::Vector4& b, bool full);
   static bool isInViewCone(const ovn::math::Vector4& point, const ovn::math::Vector4& from,
                            const ovn::math::Vector4& rotation, float angle);

@@ -553,6 +553,8 @@ public:
   // The first facial hook: the facial expression (heroes and mobs forward it
   // to their face control).
   virtual void setExpression(std::int32_t /*face*/, float /*speed*/) {}
+  // The facial hook that fades the eyes' look out at speed (per second).
+  virtual void stopEyeLook(float /*speed*/) {}
 
   // ---- PartsOwner ------------------------------------------------------------------------------
   std::int32_t partsOwnerSlot() const override { return currentSlot_; }

@@ -91,6 +91,14 @@ TEST_F(ActorMasterTest, WithoutAMotionCommandFileTheSetUpEndsInTheWaitState) {
   EXPECT_EQ(master->getFaceControl().getExpression(), -1);  // the body has no face motions
 }
 
+TEST_F(ActorMasterTest, TheModelActorsEyeLookHookFadesTheFacesLookOut) {
+  Actor_Master* master = makeMaster();
+  master->getFaceControl().lookAtCamera(FaceControl::kAxisHorizontal, 0.5f, 1.0f);
+  ActorSimpleModel& model = *master;
+  model.stopEyeLook(0.2f);
+  EXPECT_EQ(master->getFaceControl().getLookWeightSpeed(), -0.2f);
+}
+
 TEST_F(ActorMasterTest, TheWalkTurnsAtMostTheTurnLimitTheShortWay) {
   Actor_Master* master = makeMaster();
   master->setMoveSpeed(1.0f);
