@@ -67,6 +67,9 @@ public:
   float getLookTargetDistance() const { return lookTargetDistance_; }
   std::uint32_t getPinnedLookTarget() const { return pinnedLookTarget_; }
   float getForwardFactor() const { return forwardFactor_; }
+  float getSideFactor() const { return sideFactor_; }
+  float getLookTime() const { return lookTime_; }
+  float getLookPause() const { return lookPause_; }
 
 private:
   friend class State_JUMP;

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "engine/core/name_id.h"
 #include "game/actor/actor_npc.h"
@@ -41,16 +43,25 @@ protected:
     destroyActors();
     CostumeManager::destroyInstance();
     destroyHeroData();
+    Actor_Master::setSharedTurnRate(Actor_Master::kDefaultTurnRate);
     ModelActorFixture::TearDown();
   }
   // Hero data with character 301's jump: no rise speed, a rise deceleration
   // of 20 at time scale 1, then a fall with gravity 4 (move 9) blending back
-  // over 2 s (move 10).
+  // over 2 s (move 10); a jump speed of 2 (move 4) and a side speed of 3
+  // (move 5). The air control's rates (hero table rows 4 to 8): side 2,
+  // forward 1, braking 4, decay 1, forward factor at least 0.25.
   void loadMasterParameters() {
     ovn::test::DbRecord row(256);
-    row.text(0, "ch301").f32(64, 20.0f).f32(68, 4.0f).f32(72, 2.0f).f32(76, 1.0f);
+    row.text(0, "ch301").f32(44, 2.0f).f32(48, 3.0f).f32(64, 20.0f).f32(68, 4.0f).f32(72, 2.0f).f32(76, 1.0f);
+    std::vector<ovn::test::DbRecord> common;
+    for (float value : {0.0f, 0.0f, 0.0f, 0.0f, 2.0f, 1.0f, 4.0f, 1.0f, 0.25f}) {
+      common.push_back(ovn::test::DbRecord(4).f32(0, value));
+    }
     addFile(HeroDB::kParameterPath,
-            ovn::test::writeKeyedRecordFile(10, {ovn::test::heroParameterTable({row})}).bytes);
+            ovn::test::writeKeyedRecordFile(10, {ovn::test::heroParameterTable({row}),
+                                                 ovn::test::heroTable("HeroCommonParameter", common)})
+                .bytes);
     startDatabaseLoad();
     bool loaded = false;
     for (int frame = 0; frame < 1000 && !loaded; ++frame) {
@@ -62,6 +73,26 @@ protected:
   }
   ActorMaster* makePadMaster() {
     return new ("AS") ActorMaster(root_, "BC_NPC_PAD", 301, 0, 0);
+  }
+  // A pad master of character 301 through its set-up, with a fake runtime.
+  void readyPadMaster(ActorMaster*& master, FakeMotionRuntime*& runtime) {
+    ASSERT_NO_FATAL_FAILURE(loadMasterParameters());
+    CostumeManager::createInstance();
+    CostumeEntry entry;
+    std::strcpy(entry.chrPath, "hero.msr");
+    std::strcpy(entry.idText, "MASTER_DEFAULT");
+    entry.flags = CostumeManager::kFlagDefault;
+    CostumeManager::getInstance()->addCostume(301, entry);
+    master = makePadMaster();
+    master->setActive(true);
+    bool ready = false;
+    for (int pass = 0; pass < 2000 && !ready; ++pass) {
+      ready = master->query();
+      settle();
+    }
+    ASSERT_TRUE(ready);
+    runtime = new FakeMotionRuntime();
+    master->setMotionCommand(runtime);
   }
   ActorNpc* makeNpc(const char* name, std::uint8_t partner = 0) {
     return new ("AS") ActorNpc(root_, name, 302, 0, 0, partner);
@@ -250,26 +281,12 @@ TEST_F(HomeBaseTest, TheIconShowsForItsCharacterInFrontOfTheCameraAndNeverForThe
 }
 
 TEST_F(HomeBaseTest, TheJumpStartsRisesFallsAndLandsBackInTheWaitState) {
-  loadMasterParameters();
-  CostumeManager::createInstance();
-  CostumeEntry entry;
-  std::strcpy(entry.chrPath, "hero.msr");
-  std::strcpy(entry.idText, "MASTER_DEFAULT");
-  entry.flags = CostumeManager::kFlagDefault;
-  CostumeManager::getInstance()->addCostume(301, entry);
-  ActorMaster* master = makePadMaster();
-  master->setActive(true);
-  bool ready = false;
-  for (int pass = 0; pass < 2000 && !ready; ++pass) {
-    ready = master->query();
-    settle();
-  }
-  ASSERT_TRUE(ready);
+  ActorMaster* master = nullptr;
+  FakeMotionRuntime* runtime = nullptr;
+  ASSERT_NO_FATAL_FAILURE(readyPadMaster(master, runtime));
   EXPECT_EQ(master->getViewMode(), ActorMaster::kViewThirdPerson);
   EXPECT_EQ(master->getControllerKind(), CON_PAD);
   EXPECT_EQ(master->getPosition().z, 48.0f);
-  auto* runtime = new FakeMotionRuntime();
-  master->setMotionCommand(runtime);
 
   // The pad asks for a jump: the start list plays until it ends.
   master->getController()->getCommandInput().setCommand(5);
@@ -302,6 +319,112 @@ TEST_F(HomeBaseTest, TheJumpStartsRisesFallsAndLandsBackInTheWaitState) {
   runtime->markEnded();
   master->getCurrentState()->update(1.0f / 30.0f);
   EXPECT_EQ(master->getCurrentStateId(), Actor_Master::kStateWait);
+}
+
+TEST_F(HomeBaseTest, AirControlSteersTheJumpByItsFactorsWithinTheirLimits) {
+  ActorMaster* master = nullptr;
+  FakeMotionRuntime* runtime = nullptr;
+  ASSERT_NO_FATAL_FAILURE(readyPadMaster(master, runtime));
+  ControllerBase* pad = master->getController();
+  const float pi = ovn::math::kPi;
+  master->setRotation(Vector4{});
+  Actor_Master::setSharedTurnRate(0.0f);  // the facing stays along +z
+  pad->setStick(1.0f, Vector4{});
+  master->startJump();
+  ASSERT_EQ(master->getCurrentStateId(), ActorMaster::kStateJump);
+  EXPECT_EQ(master->getForwardFactor(), 0.0f);  // nothing carried over from a walk
+  // Frames of 0.25 s: the stick, then the factors and the jump's extra
+  // velocity (jump speed 2 x forward ahead, side speed 3 x side).
+  const struct {
+    std::int32_t view;
+    float turnRate;
+    float amount;
+    float yaw;
+    float forward;
+    float side;
+    Vector4 velocity;
+  } frames[] = {
+      {ActorMaster::kViewThirdPerson, 0.0f, 0.0f, 0.0f, 0.25f, 0.0f, {0.0f, 0.0f, 0.5f, 0.0f}},  // the minimum at once
+      {ActorMaster::kViewThirdPerson, 0.0f, 1.0f, 0.0f, 0.75f, 0.0f, {0.0f, 0.0f, 1.5f, 0.0f}},  // 2 x 0.25 x 1 ahead
+      {ActorMaster::kViewThirdPerson, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, {0.0f, 0.0f, 2.0f, 0.0f}},   // capped at 1
+      {ActorMaster::kViewThirdPerson, 0.0f, 0.0f, 0.0f, 0.75f, 0.0f, {0.0f, 0.0f, 1.5f, 0.0f}},  // decay 0.25 x 1
+      // The facing turns by the turn rate x 0.25 s only, and the velocity follows it.
+      {ActorMaster::kViewThirdPerson, 1.0f, 1.0f, pi / 2, 1.0f, 0.0f,
+       {2.0f * std::sin(0.25f), 0.0f, 2.0f * std::cos(0.25f), 0.0f}},
+      // Without a view the facing takes the stick's yaw and the factors
+      // measure it against +z: braking backwards, side steps sideways; no
+      // velocity.
+      {ActorMaster::kViewNone, 100.0f, 1.0f, pi, 0.25f, 0.0f, {}},
+      {ActorMaster::kViewNone, 100.0f, 1.0f, pi / 2, 0.25f, -0.5f, {}},
+      {ActorMaster::kViewNone, 100.0f, 1.0f, pi / 2, 0.25f, -1.0f, {}},
+      {ActorMaster::kViewNone, 100.0f, 1.0f, pi / 2, 0.25f, -1.0f, {}},  // limited to -1
+      {ActorMaster::kViewNone, 100.0f, 1.0f, -pi / 2, 0.25f, -0.5f, {}},
+      {ActorMaster::kViewNone, 100.0f, 0.0f, 0.0f, 0.25f, -0.25f, {}},
+      // First person: the stick's yaw carries the stick amount x jump speed.
+      {ActorMaster::kViewFirstPerson, 0.0f, 0.5f, pi / 2, 0.75f, -0.25f, {1.0f, 0.0f, 0.0f, 0.0f}},
+  };
+  for (std::size_t i = 0; i < std::size(frames); ++i) {
+    const auto& f = frames[i];
+    master->setViewMode(f.view);
+    Actor_Master::setSharedTurnRate(f.turnRate);
+    pad->setStick(f.amount, Vector4{0.0f, f.yaw, 0.0f, 0.0f});
+    master->updateBody(0.25f);
+    EXPECT_NEAR(master->getForwardFactor(), f.forward, 1e-5f) << i;
+    EXPECT_NEAR(master->getSideFactor(), f.side, 1e-5f) << i;
+    EXPECT_NEAR(master->extraVelocity().x, f.velocity.x, 1e-5f) << i;
+    EXPECT_NEAR(master->extraVelocity().z, f.velocity.z, 1e-5f) << i;
+    if (i == 4) {
+      EXPECT_NEAR(master->getRotation().y, 0.25f, 1e-5f);
+    }
+  }
+}
+
+TEST_F(HomeBaseTest, TheHeadLookPausesAfterTwoSecondsWalkingAndAfterItsDrawnTimeStanding) {
+  ActorMaster* master = makePadMaster();
+  ActorNpc* other = makeNpc("BC_NPC_OTHER");
+  other->setPosition(Vector4{0.0f, 0.0f, 3.0f, 0.0f});
+  master->offerLookCandidate(other->getPosition(), other->getNameHash());
+  ASSERT_EQ(master->getLookTargetId(), other->getNameHash());
+  ControllerBase* pad = master->getController();
+
+  // Walking: the head looks for 2 s, then rests 3 s.
+  pad->setStick(1.0f, Vector4{});
+  for (int frame = 0; frame < 4; ++frame) {
+    master->updateBody(0.5f);
+    EXPECT_TRUE(master->isLookingAtActor());
+  }
+  EXPECT_EQ(master->getLookPause(), 0.0f);
+  master->updateBody(0.5f);
+  EXPECT_EQ(master->getLookPause(), 3.0f);
+  master->updateBody(1.0f);
+  EXPECT_FALSE(master->isLookingAtActor());
+  EXPECT_EQ(master->getLookTime(), 0.0f);
+  EXPECT_EQ(master->getLookPause(), 2.0f);
+
+  // Standing: the rest runs out, then a look of 2 to 4 s and a rest of 2 to 6 s.
+  pad->setStick(0.0f, Vector4{});
+  master->updateBody(1.0f);
+  master->updateBody(1.0f);
+  EXPECT_FALSE(master->isLookingAtActor());
+  EXPECT_LE(master->getLookPause(), 0.0f);
+  int frames = 0;
+  for (; frames < 20 && master->getLookPause() <= 0.0f; ++frames) {
+    master->updateBody(0.25f);
+    EXPECT_TRUE(master->isLookingAtActor());
+  }
+  EXPECT_GT(frames * 0.25f, 2.0f);
+  EXPECT_LE(frames * 0.25f, 4.25f);
+  EXPECT_GE(master->getLookPause(), 2.0f);
+  EXPECT_LE(master->getLookPause(), 6.0f);
+
+  // A pinned target ends the rest and holds the look.
+  message::messageData pin = messageOf(180051);
+  pin.data.pushId(other->getNameHash());
+  master->onMessage(pin);
+  master->updateBody(0.25f);
+  EXPECT_TRUE(master->isLookingAtActor());
+  EXPECT_EQ(master->getLookPause(), 3.0f);
+  EXPECT_EQ(master->getLookTime(), 0.0f);
 }
 
 }  // namespace
