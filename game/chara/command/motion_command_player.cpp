@@ -248,7 +248,7 @@ void MotionCommandPlayer::reset() {
   attackCounter_ = 0;
   delayedStopTimer_ = 0.0f;
   stopEffects(0, true);
-  flags_ = 0;
+  flags_ = std::uint64_t{1} << kFlagStopped;
   for (float& time : cameraRestoreTime_) time = kCameraRestoreTime;
 }
 

@@ -407,7 +407,9 @@ private:
   std::int32_t motionMark_[kMaxTracks] = {};
   bool blocked_[kMaxTracks] = {};
   float previousFrame_ = 0.0f;
-  std::uint64_t flags_ = 0;
+  // A player that has run nothing counts as ended: a state that starts a
+  // list the file lacks must not wait for an end that never comes.
+  std::uint64_t flags_ = std::uint64_t{1} << kFlagStopped;
   std::int32_t entry_ = -1;
   std::uint32_t lastStartedId_ = 0;
   std::uint32_t currentId_ = 0;

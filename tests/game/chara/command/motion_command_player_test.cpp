@@ -26,7 +26,11 @@ TEST_F(PlayerLists, StartsOnlyKnownListsAndRestartsOnlyWhenAsked) {
   loadLists({{"A", {mcomMotion("MOT_0001", true, 0.0f, -1.0f), mcomFrameWait(30.0f)}}, {"B", {}}});
   EXPECT_FALSE(play("MISSING"));
   EXPECT_FALSE(player_->isPlaying());
+  // Nothing run yet counts as ended: a state waiting for the end of a list
+  // the file lacks goes on.
+  EXPECT_TRUE(player_->isEnded());
   ASSERT_TRUE(play("A"));
+  EXPECT_FALSE(player_->isEnded());
   EXPECT_TRUE(player_->isPlaying());
   EXPECT_TRUE(player_->isPlayingList("A"));
   EXPECT_EQ(player_->currentListId(), ovn::crc32String("A"));
@@ -55,6 +59,9 @@ TEST_F(PlayerLists, StartsOnlyKnownListsAndRestartsOnlyWhenAsked) {
   EXPECT_EQ(player_->currentListName(), nullptr);
   EXPECT_EQ(player_->lastStartedListId(), 0u);
   EXPECT_EQ(player_->entryIndex(), -1);
+  ASSERT_TRUE(play("A"));
+  player_->reset();
+  EXPECT_TRUE(player_->isEnded());
 }
 
 TEST_F(PlayerLists, AReleasedFileStopsTheListAtTheNextStep) {
