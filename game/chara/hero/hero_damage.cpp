@@ -220,7 +220,9 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
   if (isPlayerHero() && play && d > 0.0f) {
     VibrationControlTask* vibration = VibrationControlTask::getInstance();
     const ControllerBase* controller = getController();
-    if (vibration && controller) {
+    // Only a hero driven by this machine's pad shakes it: in a session every
+    // member's hero carries the player flag.
+    if (vibration && controller && controller->getKind() == CON_PAD) {
       const bool light = lastAttackKind_ < 1 || parameterForm_ != 0;
       vibration->requestVibration(controller->getPadIndex(), ovn::crc32String(light ? "DAMAGE_L" : "DAMAGE_H"), 0);
     }

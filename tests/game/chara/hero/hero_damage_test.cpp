@@ -13,6 +13,7 @@
 #include "game/chara/control/controller_base.h"
 #include "game/chara/damage/attack_packets.h"
 #include "game/chara/hero/hero.h"
+#include "game/menu/common/vibration_control_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "tests/game/database/database_fixture.h"
@@ -157,6 +158,23 @@ TEST_F(HeroDamageTest, TheEnemiesSideDealsAQuarterToHeroesNeitherThePlayersNorMa
     HitResult result;
     c.hero->onDamage(hitOf(100.0f, 0, c.attacker), result);
     EXPECT_FLOAT_EQ(c.hero->getHeroStatus().getHp(), c.hpAfter);
+  }
+}
+
+TEST_F(HeroDamageTest, OnlyAHeroOnThisMachinesPadShakesItWhenHit) {
+  VibrationControlTask* vibration = VibrationControlTask::createInstance(&root_);
+  auto* enemy = new ("Enemy") Enemy(&root_);
+  for (const std::int32_t kind : {CON_NETWORK, CON_PAD}) {
+    SCOPED_TRACE(kind);
+    auto* player = new ("Hero") RecordingHero(&root_, "PLAYER", Hero::kSpawnPlayer, 1);
+    // The player's hero has a pad and a network controller (a member's).
+    ASSERT_NE(player->findController(kind), nullptr);
+    player->changeController(kind);
+    const std::int32_t pad = player->getController()->getPadIndex();
+    ASSERT_EQ(vibration->requestedRow(pad), 0u);
+    HitResult result;
+    player->onDamage(hitOf(100.0f, 0, enemy), result);
+    EXPECT_EQ(vibration->requestedRow(pad) != 0, kind == CON_PAD);
   }
 }
 
