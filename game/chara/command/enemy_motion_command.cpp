@@ -21,7 +21,6 @@
 #include "game/flow/action_part_task.h"
 #include "game/resource/animated_model.h"
 #include "game/resource/effect_file_container.h"
-#include "game/resource/effect_pool.h"
 
 namespace vask {
 namespace {
@@ -378,16 +377,9 @@ void EnemyMotionCommand::runEffectRequests() {
         actor->playAttachedEffect(r);
         if (!request.keepUntracked) registerEffectKey(r.key);
         break;
-      case MotionEffectRequest::kResident: {
-        EffectPool* pool = EffectPool::getInstance();
-        EffectPool::Found found;
-        if (pool && pool->find(r.effect, found) && found.container) {
-          found.container->playForActor(static_cast<std::uint32_t>(found.index), actor, nullptr, key,
-                                        static_cast<std::uint32_t>(actor->getEffectFlags()), 1.0f);
-          registerEffectKey(r.key);
-        }
+      case MotionEffectRequest::kResident:
+        if (playResidentEffect(*actor, r.effect, key)) registerEffectKey(r.key);
         break;
-      }
       case MotionEffectRequest::kStop:
         stopOwnerEffectKey(actor, key, r.attach);
         break;

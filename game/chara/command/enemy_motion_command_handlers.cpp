@@ -1105,11 +1105,7 @@ bool E::cmdCameraEffect(const MotionCommandArgs& args) {
   if (!isDue(args.real(0))) return false;
   trace_.setLineColor(kEffectColor);
   traceEffect(": EFFECT", args.real(0), static_cast<std::uint32_t>(args.word(1)));
-  EffectPool* pool = EffectPool::getInstance();
-  EffectPool::Found found;
-  if (pool && pool->find(static_cast<std::uint32_t>(args.word(1)), found) && found.container) {
-    found.container->playForActor(static_cast<std::uint32_t>(found.index), model, nullptr, args.word(2),
-                                  static_cast<std::uint32_t>(model->getEffectFlags()), 1.0f);
+  if (playResidentEffect(*model, static_cast<std::uint32_t>(args.word(1)), args.word(2))) {
     registerEffectKey(static_cast<std::uint32_t>(args.word(2)));
   }
   return true;

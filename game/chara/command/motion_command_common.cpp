@@ -12,6 +12,7 @@
 #include "game/chara/hero/hero.h"
 #include "game/enemy/enemy_manager.h"
 #include "game/net/net_task.h"
+#include "game/resource/effect_pool.h"
 
 namespace vask {
 namespace {
@@ -76,6 +77,15 @@ bool placeRayEffect(ActorSimpleModel& model, float heightOffset, EffectRequest& 
   request.offset = Vector4{hit.position.x, hit.position.y, hit.position.z, 0.0f};
   request.direction = Vector4{direction.x, direction.y, 0.0f, 0.0f};
   request.attach = EffectRequest::kAttachNone;
+  return true;
+}
+
+bool playResidentEffect(ActorBase& actor, std::uint32_t effect, std::int32_t key) {
+  EffectPool* pool = EffectPool::getInstance();
+  EffectPool::Found found;
+  if (!pool || !pool->find(effect, found) || !found.container) return false;
+  found.container->playForActor(static_cast<std::uint32_t>(found.index), &actor, nullptr, key,
+                                static_cast<std::uint32_t>(actor.getEffectFlags()), 1.0f);
   return true;
 }
 

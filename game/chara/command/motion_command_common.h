@@ -56,6 +56,10 @@ void stopOwnerEffectKey(ActorBase* actor, std::int32_t key, std::int32_t stopMod
 // the collision manager): the caller tries again at the next step.
 bool placeRayEffect(ActorSimpleModel& model, float heightOffset, EffectRequest& request);
 
+// Starts the resident effect of the effect pool named effect on actor under
+// key; false when the pool does not hold it.
+bool playResidentEffect(ActorBase& actor, std::uint32_t effect, std::int32_t key);
+
 // Whether actor is this machine's player. In a network session every
 // member's hero carries the player flag; only this machine's own may move
 // its camera, shake its pad or stop and hold the enemies.

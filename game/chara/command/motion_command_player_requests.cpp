@@ -7,7 +7,6 @@
 #include "game/actor/actor_base.h"
 #include "game/chara/command/motion_command_player.h"
 #include "game/resource/effect_file_container.h"
-#include "game/resource/effect_pool.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -129,16 +128,9 @@ void MotionCommandPlayer::runEffectRequests() {
     const EffectRequest& r = request.request;
     const auto key = static_cast<std::int32_t>(r.key);
     switch (request.kind) {
-      case MotionEffectRequest::kResident: {
-        EffectPool* pool = EffectPool::getInstance();
-        EffectPool::Found found;
-        if (pool && pool->find(r.effect, found) && found.container) {
-          found.container->playForActor(static_cast<std::uint32_t>(found.index), actor, nullptr, key,
-                                        static_cast<std::uint32_t>(actor->getEffectFlags()), 1.0f);
-          if (!request.keepUntracked) addStartedKey(key);
-        }
+      case MotionEffectRequest::kResident:
+        if (playResidentEffect(*actor, r.effect, key) && !request.keepUntracked) addStartedKey(key);
         break;
-      }
       case MotionEffectRequest::kStop:
         stopOwnerEffectKey(actor, key, r.attach);
         break;
