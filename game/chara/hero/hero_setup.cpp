@@ -45,7 +45,9 @@ bool Hero::setupStep() {
         std::memcpy(costumeModelPath_, entry->chrPath, std::strlen(entry->chrPath));
         costumeModelPathId_ = ovn::crc32String(costumeModelPath_);
       }
-      setupStep_ = costumeId_ != 0 ? kSetupCostumeFile : kSetupSlotFile;
+      // A costume without a model file of its own (no entry, or an empty
+      // path) keeps the slot's file: loading an empty name would clear it.
+      setupStep_ = costumeId_ != 0 && costumeModelPath_[0] != '\0' ? kSetupCostumeFile : kSetupSlotFile;
       return false;
     }
     case kSetupCostumeFile:

@@ -111,6 +111,15 @@ TEST_F(HeroSetupTest, TheMachineRunsForwardByTheCostumeAndTheSpawnFlag) {
   Hero* waiting = hero(1, 0);
   EXPECT_EQ(run(*waiting, 50), (Steps{1, 10}));
   EXPECT_FALSE(waiting->getFlags2() & ActorSimpleModel::kSetupDone);
+
+  // A costume with no entry keeps the slot's own file and finishes with it.
+  Hero* unknown = hero(1, 0);
+  unknown->setCostume(static_cast<std::int32_t>(ovn::crc32String("ch001_c99")));
+  unknown->setModelFile(kOwnChr, 0);
+  EXPECT_EQ(run(*unknown), (Steps{1, 10, 11, 12, 13, 14}));
+  EXPECT_STREQ(unknown->getCostumeModelPath(), "");
+  EXPECT_FLOAT_EQ(unknown->getCollisionRadius(), 0.4f);
+  EXPECT_TRUE(unknown->getFlags2() & ActorSimpleModel::kSetupDone);
 }
 
 TEST_F(HeroSetupTest, OfflineOnlyThePlayersHeroStaysHeldUntilItsStageLetsItGo) {
