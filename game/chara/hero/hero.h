@@ -206,6 +206,16 @@ public:
   // 1 - V(10037); 0.01 when that is negative.
   float skillOverdriveDrainFactor() const;
   float skillValue10038() const { return skillValue(10038); }
+  // The skill-class bonuses: they ask only for a work record, not for the
+  // player's hero. Class index i (0 to 7) of the hero database's class
+  // table pairs with effect 10039, 10042, 10040, 10044, 10041, 10045, 10043,
+  // 10046. The sum of the effects of the classes whose key is classKey.
+  float skillCategoryBonus(std::uint16_t classKey) const;
+  // 0 unless used; else the database's own-class bonus plus the above.
+  float skillKindBonus(std::uint16_t classKey, bool used) const;
+  // Whether the skill's class (0: none, false) is the hero's own class, or
+  // a class whose effect the loadout raises above 0.
+  bool skillEffectOnCategory(std::int32_t skillId) const;
 
   std::int32_t getCostume() const override { return costumeId_; }
   void setCostume(std::int32_t costume) override { costumeId_ = costume; }

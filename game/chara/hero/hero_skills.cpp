@@ -1,8 +1,10 @@
 // The bonuses and switches the player's installed skills give the hero.
 #include <algorithm>
+#include <iterator>
 
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/player_work.h"
+#include "game/database/hero_db.h"
 
 namespace vask {
 namespace {
@@ -17,6 +19,13 @@ std::int32_t reactionEffect(std::int32_t kind) {
     default: return 0;
   }
 }
+
+// The class bonus effect of each class index of the class table.
+constexpr std::int32_t kClassEffects[] = {10039, 10042, 10040, 10044, 10041, 10045, 10043, 10046};
+constexpr std::int32_t kClassCount = static_cast<std::int32_t>(std::size(kClassEffects));
+
+// The class bonuses ask for a work record only, whoever's hero it is.
+const InstallSkillLoadout* anyLoadout(const PlayerWork* work) { return work ? &work->skills : nullptr; }
 
 }  // namespace
 
@@ -85,6 +94,37 @@ float Hero::skillOverdriveDrainFactor() const {
   if (!skillLoadout()) return 1.0f;
   const float factor = 1.0f - skillValue(10037);
   return factor < 0.0f ? kSkillDrainFactorMin : factor;
+}
+
+float Hero::skillCategoryBonus(std::uint16_t classKey) const {
+  const InstallSkillLoadout* loadout = anyLoadout(playerWork_);
+  const HeroDB* db = HeroDB::getInstance();
+  if (!loadout || !db) return 0.0f;
+  float bonus = 0.0f;
+  for (std::int32_t index = 0; index < kClassCount; ++index) {
+    if (db->getClassSkillKey(index) == classKey) bonus += installSkillValue(*loadout, kClassEffects[index], 0.0f);
+  }
+  return bonus;
+}
+
+float Hero::skillKindBonus(std::uint16_t classKey, bool used) const {
+  if (!used) return 0.0f;
+  const HeroDB* db = HeroDB::getInstance();
+  return (db ? db->getCommon45() : 0.0f) + skillCategoryBonus(classKey);
+}
+
+bool Hero::skillEffectOnCategory(std::int32_t skillId) const {
+  const HeroDB* db = HeroDB::getInstance();
+  const std::uint16_t classKey = db ? db->getSkillClassKey(skillId) : 0;
+  if (classKey == 0) return false;
+  if (const InstallSkillLoadout* loadout = anyLoadout(playerWork_)) {
+    for (std::int32_t index = 0; index < kClassCount; ++index) {
+      if (db->getClassSkillKey(index) == classKey && installSkillValue(*loadout, kClassEffects[index], 0.0f) > 0.0f) {
+        return true;
+      }
+    }
+  }
+  return db->isClassSkill(db->textRecordInt(getCharaId()), skillId);
 }
 
 }  // namespace vask

@@ -1,12 +1,15 @@
 // The installed-skill bonuses of the player's hero: the rates' limits, the
 // attack bonus's exclusive flag, the defence and resistance by reaction
-// kind, and the neutral answers of any other hero.
+// kind, the skill-class bonuses over a small class table, and the neutral
+// answers of any other hero.
 #include <gtest/gtest.h>
 
 #include "game/actor/actor_manager.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/player_work.h"
+#include "game/database/hero_db.h"
 #include "tests/game/database/database_fixture.h"
+#include "tests/support/hero_table_writer.h"
 
 namespace vask::test {
 namespace {
@@ -22,7 +25,30 @@ protected:
   }
   void TearDown() override {
     root_.destroyChildren();
+    HeroDB::destroyInstance();
     DatabaseFixture::TearDown();
+  }
+  // Character 1 of class 2; classes 0 and 3 share key 7, class 1 has 8 and
+  // class 2 (its own) 9; the own-class bonus (common row 45) is 0.5.
+  void loadClasses() {
+    using ovn::test::activeSkillRow;
+    using ovn::test::DbRecord;
+    using ovn::test::heroRecord;
+    using ovn::test::heroTable;
+    std::vector<DbRecord> classes;
+    for (const std::int16_t key : {7, 8, 9, 7}) classes.push_back(heroRecord("ClassExParameter").i16(8, key));
+    std::vector<DbRecord> common(46, heroRecord("HeroCommonParameter"));
+    common[45].f32(0, 0.5f);
+    addRecordFile(HeroDB::kParameterPath,
+                  {heroTable("HeroParameter", {heroRecord("HeroParameter").text(0, "ch001").i8(192, 2),
+                                               heroRecord("HeroParameter").text(0, "ch001_f")}),
+                   heroTable("ClassExParameter", classes), heroTable("HeroCommonParameter", common),
+                   heroTable("activeskill", {activeSkillRow(301, "ch001", 1, 1, 1).i16(34, 7),
+                                             activeSkillRow(302, "ch001", 1, 2, 1).i16(34, 9),
+                                             activeSkillRow(303, "ch001", 1, 3, 1),
+                                             activeSkillRow(304, "ch001", 1, 4, 1).i16(34, 8)})});
+    HeroDB::createInstance();
+    ASSERT_TRUE(load(*HeroDB::getInstance()));
   }
   void set(std::int32_t effect, float value) {
     player_->getPlayerWork()->skills.valuesA[effect - InstallSkillLoadout::kFirstEffect] = value;
@@ -92,6 +118,34 @@ TEST_F(HeroSkillsTest, AttackDefenceAndResistanceReadTheirEffects) {
   EXPECT_EQ(player_->skillAttribute(), 2);
   set(10014, -0.5f);
   EXPECT_FLOAT_EQ(player_->skillValue10014(), 0.0f);
+}
+
+TEST_F(HeroSkillsTest, SkillClassBonusesFollowTheClassTable) {
+  ASSERT_NO_FATAL_FAILURE(loadClasses());
+  set(10039, 0.1f);  // class 0, key 7
+  set(10044, 0.2f);  // class 3, key 7 too
+  set(10042, 0.4f);  // class 1, key 8
+  EXPECT_FLOAT_EQ(player_->skillCategoryBonus(7), 0.3f);
+  EXPECT_FLOAT_EQ(player_->skillCategoryBonus(8), 0.4f);
+  EXPECT_FLOAT_EQ(player_->skillCategoryBonus(5), 0.0f);
+  EXPECT_FLOAT_EQ(player_->skillKindBonus(7, false), 0.0f);
+  EXPECT_FLOAT_EQ(player_->skillKindBonus(7, true), 0.5f + 0.3f);
+
+  // Keys 7 and 8 by a raised effect, 9 as the character's own class; a skill
+  // without a class, or unknown, never.
+  EXPECT_TRUE(player_->skillEffectOnCategory(301));
+  EXPECT_TRUE(player_->skillEffectOnCategory(304));
+  EXPECT_TRUE(player_->skillEffectOnCategory(302));
+  EXPECT_FALSE(player_->skillEffectOnCategory(303));
+  EXPECT_FALSE(player_->skillEffectOnCategory(999));
+  set(10042, -0.4f);  // only a value above 0 counts
+  EXPECT_FALSE(player_->skillEffectOnCategory(304));
+
+  // No work record: no class effects; the base bonus and the own class stay.
+  EXPECT_FLOAT_EQ(other_->skillCategoryBonus(7), 0.0f);
+  EXPECT_FLOAT_EQ(other_->skillKindBonus(7, true), 0.5f);
+  EXPECT_TRUE(other_->skillEffectOnCategory(302));
+  EXPECT_FALSE(other_->skillEffectOnCategory(301));
 }
 
 TEST_F(HeroSkillsTest, AnotherHeroGetsTheNeutralAnswers) {
