@@ -12,6 +12,7 @@
 #include "game/actor/actor_cache_model.h"
 #include "game/actor/actor_effect.h"
 #include "game/actor/actor_hit_ops.h"
+#include "game/actor/actor_mob.h"
 #include "game/actor/actor_npc.h"
 #include "game/actor/actor_pad_master.h"
 #include "game/actor/hit_helper.h"
@@ -434,6 +435,34 @@ ActorBase* ActorManager::createHeroWithoutSetup(std::int32_t charaId, std::int32
 
 ActorCacheModel* ActorManager::createCacheActor(const char* name) {
   return new ("AS") ActorCacheModel(containers_[kCacheContainer], name ? name : "");
+}
+
+void ActorManager::createMob(ovn::WeakHandle& out, const char* name, const char* modelFile,
+                             const char* motionCommandFile, std::int32_t charaId, std::uint32_t modelFlags) {
+  MobSpawnDescription description;
+  description.name = name;
+  description.modelFile = modelFile;
+  description.motionCommandFile = motionCommandFile;
+  description.charaId = charaId;
+  description.modelFlags = modelFlags;
+  const Actor_Mob* mob = Actor_Mob::create(containers_[kMobContainer], description);
+  out = mob ? mob->getSelfHandle() : ovn::WeakHandle{};
+}
+
+void ActorManager::createMobForChara(ovn::WeakHandle& out, const char* name, std::int32_t charaId,
+                                     std::int32_t costume, std::uint32_t modelFlags, const char* motionCommandFile,
+                                     std::int32_t enemyVariant) {
+  // Character 16's models take physics.
+  constexpr std::int32_t kPhysicsChara = 16;
+  MobSpawnDescription description;
+  description.name = name;
+  description.motionCommandFile = motionCommandFile;
+  description.charaId = charaId;
+  description.costume = costume;
+  description.modelFlags = modelFlags | (charaId == kPhysicsChara ? ActorSimpleModel::kModelPhysics : 0u);
+  description.enemyVariant = enemyVariant;
+  const Actor_Mob* mob = Actor_Mob::create(containers_[kMobContainer], description);
+  out = mob ? mob->getSelfHandle() : ovn::WeakHandle{};
 }
 
 ActorBase* ActorManager::createNpc(std::int32_t charaId, std::int32_t costume, bool padMaster, std::int32_t value) {

@@ -183,6 +183,15 @@ public:
   // A cache actor named name (tag "AS") under the cache container; the
   // caller keeps a copy of its self handle.
   ActorCacheModel* createCacheActor(const char* name);
+  // A mob (Actor_Mob) under the mob container; out gets a copy of its self
+  // handle (emptied when none was made). createMob: the model file names
+  // the setup file, costume 0, no enemy variant. createMobForChara: the
+  // character's costume (0 its default) and enemy variant, no model file;
+  // character 16 gets model flag 0x1.
+  void createMob(ovn::WeakHandle& out, const char* name, const char* modelFile, const char* motionCommandFile,
+                 std::int32_t charaId, std::uint32_t modelFlags);
+  void createMobForChara(ovn::WeakHandle& out, const char* name, std::int32_t charaId, std::int32_t costume,
+                         std::uint32_t modelFlags, const char* motionCommandFile, std::int32_t enemyVariant);
   // A home-base character of charaId under container 0, team 0, named
   // "BC_NPC_" with its internal name: the pad-driven master (ActorMaster)
   // with padMaster, else an ActorNpc whose partner flag is value. Costume

@@ -66,18 +66,6 @@ float moveAmountOf(const ActorBase& actor) {
 
 }  // namespace
 
-// ---- MasterFaceControl ----------------------------------------------------------------------
-
-void MasterFaceControl::update(float dt) {
-  if (owner_->isActorActive()) FaceControl::update(dt);
-}
-
-std::int32_t MasterFaceControl::faceCharaId() const { return owner_->getCharaId(); }
-
-AnimatedModel* MasterFaceControl::faceModel() { return owner_->getModel(-1); }
-
-void MasterFaceControl::faceModelSwitch(const char* name, bool on) { owner_->setModelSwitchByName(name, on); }
-
 // ---- Statics ----------------------------------------------------------------------------------
 
 void Actor_Master::setMotionCommandMaker(MotionCommandMaker make) { gMotionCommandMaker = make; }

@@ -38,18 +38,6 @@ class MotionCommandRuntime;
 class Actor_Master;
 
 // The master's face: runs only while its owner is active.
-class MasterFaceControl final : public FaceControl {
-public:
-  explicit MasterFaceControl(Actor_Master* owner) : owner_(owner) {}
-  void update(float dt) override;
-  std::int32_t faceCharaId() const override;
-  AnimatedModel* faceModel() override;
-  void faceModelSwitch(const char* name, bool on) override;
-
-private:
-  Actor_Master* owner_;
-};
-
 class Actor_Master : public ActorMajor {
 public:
   static constexpr std::int32_t kCategory = kCategoryMaster;
@@ -156,7 +144,7 @@ public:
   // The walk's turn (limited while turnLimited) and move along the facing.
   void turnAndMove(ovn::math::Vector4& position, ovn::math::Vector4& rotation, float dt);
 
-  MasterFaceControl& getFaceControl() { return faceControl_; }
+  ActorFaceControl& getFaceControl() { return faceControl_; }
   std::int32_t getMasterSetupStage() const { return masterSetupStage_; }
   std::int32_t getMotionLoadStage() const { return motionLoadStage_; }
   std::uint32_t getMotionCommandFileId() const { return motionCommandFileId_; }
@@ -219,7 +207,7 @@ protected:
   char costumeFile_[kCostumePathCapacity] = {};
   std::uint32_t costumeFileHash_ = 0;
   std::int32_t costume_ = 0;
-  MasterFaceControl faceControl_{this};
+  ActorFaceControl faceControl_{this};
   std::int32_t clothSoundVariant_ = 0;
   CharaMoveCollision* moveCollision_ = nullptr;
 

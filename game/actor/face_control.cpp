@@ -404,4 +404,16 @@ void FaceControl::updateEyes(float dt) {
   }
 }
 
+// ---- ActorFaceControl ---------------------------------------------------------------------------
+
+void ActorFaceControl::update(float dt) {
+  if (owner_->isActorActive()) FaceControl::update(dt);
+}
+
+std::int32_t ActorFaceControl::faceCharaId() const { return owner_->getCharaId(); }
+
+AnimatedModel* ActorFaceControl::faceModel() { return owner_->getModel(-1); }
+
+void ActorFaceControl::faceModelSwitch(const char* name, bool on) { owner_->setModelSwitchByName(name, on); }
+
 }  // namespace vask

@@ -22,6 +22,7 @@
 namespace vask {
 
 class AnimatedModel;
+class ActorBase;
 
 class FaceControl {
 public:
@@ -154,6 +155,19 @@ private:
   std::uint32_t lookAxes_ = kAxisHorizontal | kAxisVertical;
   std::int32_t expression_ = -1;
   std::uint32_t disabled_ = 0;
+};
+
+// The face of an actor's current model: runs while the actor is active.
+class ActorFaceControl final : public FaceControl {
+public:
+  explicit ActorFaceControl(ActorBase* owner) : owner_(owner) {}
+  void update(float dt) override;
+  std::int32_t faceCharaId() const override;
+  AnimatedModel* faceModel() override;
+  void faceModelSwitch(const char* name, bool on) override;
+
+private:
+  ActorBase* owner_;
 };
 
 }  // namespace vask

@@ -1,0 +1,179 @@
+// Mobs: what the actor manager fills for them, the model source, the event-
+// state gate, the end-of-battle hooks and the deferred release.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "game/actor/actor_manager.h"
+#include "game/actor/actor_mob.h"
+#include "game/chara/kind/costume_manager.h"
+#include "tests/game/actor/model_actor_fixture.h"
+
+namespace vask::test {
+namespace {
+
+class MobTest : public ModelActorFixture {
+protected:
+  void TearDown() override {
+    destroyActors();
+    CostumeManager::destroyInstance();
+    ModelActorFixture::TearDown();
+  }
+  Actor_Mob* mob(const ovn::WeakHandle& handle) { return static_cast<Actor_Mob*>(handle.get<ActorBase>()); }
+  Actor_Mob* readyMob(const char* name = "CAST") {
+    ovn::WeakHandle handle;
+    manager_->createMob(handle, name, "hero.msr", nullptr, 40, 0);
+    Actor_Mob* actor = mob(handle);
+    EXPECT_NE(actor, nullptr);
+    EXPECT_TRUE(setUp(actor));
+    actor->setActive(true);
+    return actor;
+  }
+  // A state the mob can enter: the event states themselves come later.
+  class EventState final : public StateBase {
+  public:
+    using StateBase::StateBase;
+  };
+};
+
+TEST_F(MobTest, TheManagerFillsTheDescription) {
+  ovn::WeakHandle handle;
+  manager_->createMob(handle, "EVENT_CAST_01", "hero.msr", "bin_cast.mcb", 40, 0x800);
+  Actor_Mob* first = mob(handle);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->parent(), manager_->container(ActorManager::kMobContainer));
+  EXPECT_EQ(first->getCategory(), ActorBase::kCategoryMob);
+  EXPECT_EQ(first->getClassBits() & (ActorBase::kClassMob | ActorBase::kClassCharaVariant),
+            ActorBase::kClassMob | ActorBase::kClassCharaVariant);
+  EXPECT_EQ(first->getType(), 0x11);
+  EXPECT_STREQ(first->getName(), "EVENT_CAST_01");
+  EXPECT_EQ(first->getCharaId(), 40);
+  EXPECT_EQ(first->getModelFlags(), 0x800u);
+  EXPECT_EQ(first->getEnemyVariant(), -1);
+  EXPECT_EQ(first->getCostume(), 0);
+  EXPECT_STREQ(first->getModelFile(0)->path, "hero.msr");
+  EXPECT_STREQ(first->getMotionCommandFile(), "bin_cast.mcb");
+  EXPECT_TRUE(first->getFlags2() & Actor_Mob::kHasMotionCommandFile);
+  EXPECT_EQ(manager_->getActorCount(ActorBase::kCategoryMob), 1);
+
+  // Character 16 takes model flag 0x1 on top of the caller's; others do not.
+  struct Case {
+    std::int32_t charaId;
+    std::uint32_t flags;
+    std::uint32_t expected;
+  };
+  for (const Case& c : {Case{16, 0x800, 0x801}, Case{15, 0x800, 0x800}, Case{16, 0x1, 0x1}}) {
+    ovn::WeakHandle forChara;
+    manager_->createMobForChara(forChara, "CAST", c.charaId, 0, c.flags, nullptr, 3);
+    ASSERT_NE(mob(forChara), nullptr);
+    EXPECT_EQ(mob(forChara)->getModelFlags(), c.expected) << c.charaId;
+    EXPECT_EQ(mob(forChara)->getEnemyVariant(), 3);
+    EXPECT_FALSE(mob(forChara)->getFlags2() & Actor_Mob::kHasMotionCommandFile);
+  }
+  EXPECT_EQ(Actor_Mob::create(nullptr, MobSpawnDescription{}), nullptr);
+}
+
+TEST_F(MobTest, TheModelComesFromTheCostumeTheFileOrTheDefault) {
+  auto addCostume = [](std::int32_t charaId, const char* idText, const char* path, bool isDefault) {
+    CostumeEntry entry;
+    std::snprintf(entry.idText, sizeof(entry.idText), "%s", idText);
+    std::snprintf(entry.chrPath, sizeof(entry.chrPath), "%s", path);
+    entry.flags = isDefault ? CostumeManager::kFlagDefault : 0;
+    CostumeManager::createInstance()->addCostume(charaId, entry);
+    return ovn::crc32String(idText);
+  };
+  const std::uint32_t defaultCostume = addCostume(3, "ch003_c00", "ch003.msr", true);
+  const std::uint32_t other = addCostume(3, "ch003_c01", "ch003_c01.msr", false);
+
+  ovn::WeakHandle handle;
+  // A costume wins over the caller's file.
+  MobSpawnDescription description;
+  description.charaId = 3;
+  description.costume = static_cast<std::int32_t>(other);
+  description.modelFile = "hero.msr";
+  Actor_Mob* byCostume = Actor_Mob::create(root_, description);
+  EXPECT_STREQ(byCostume->getModelFile(0)->path, "ch003_c01.msr");
+  // No costume: the file, costume 0.
+  manager_->createMob(handle, "FILE", "hero.msr", nullptr, 3, 0);
+  EXPECT_STREQ(mob(handle)->getModelFile(0)->path, "hero.msr");
+  EXPECT_EQ(mob(handle)->getCostume(), 0);
+  // Neither: the default costume, kept.
+  manager_->createMobForChara(handle, "DEFAULT", 3, 0, 0, nullptr, -1);
+  EXPECT_STREQ(mob(handle)->getModelFile(0)->path, "ch003.msr");
+  EXPECT_EQ(mob(handle)->getCostume(), static_cast<std::int32_t>(defaultCostume));
+  // An enemy without its files sets up without a model.
+  manager_->createMobForChara(handle, "ENEMY", 701, 0, 0, nullptr, 0);
+  EXPECT_STREQ(mob(handle)->getModelFile(0)->path, "");
+  EXPECT_TRUE(setUp(mob(handle)));
+}
+
+TEST_F(MobTest, OnlyTheEventStatesChange) {
+  Actor_Mob* actor = readyMob();
+  for (std::uint32_t id : {46u, 47u, 48u, 49u, 50u, 51u}) {
+    actor->addState(new ("EventState") EventState(actor, "EVENT", id));
+  }
+  // Tornado and spiral are registered, yet never entered; nor is any state
+  // outside the event ones.
+  for (std::uint32_t id : {48u, 49u, 1u, 0u}) {
+    EXPECT_TRUE(actor->changeState(id, true, 0)) << id;
+    EXPECT_EQ(actor->getCurrentStateId(), 0u) << id;
+  }
+  for (std::uint32_t id : {46u, 47u, 50u, 51u}) {
+    EXPECT_TRUE(actor->changeState(id, false, 0));
+    EXPECT_EQ(actor->getCurrentStateId(), id);
+  }
+}
+
+TEST_F(MobTest, AtTheBattleEndAMobIsUpdatedButNotShown) {
+  Actor_Mob* actor = readyMob();
+  actor->setActive(false);
+  actor->suspend();
+  actor->hook36();
+  EXPECT_TRUE(actor->isActorActive());
+  EXPECT_FALSE(actor->isSuspended());
+  EXPECT_FALSE(actor->isPresent());
+  EXPECT_FALSE(actor->hasActorFlag(ActorBase::kActorControllable));
+
+  actor->hook38();
+  EXPECT_FALSE(actor->isActorActive());
+  EXPECT_TRUE(actor->isSuspended());
+
+  EXPECT_FALSE(actor->hook75());
+  actor->hook74();
+  EXPECT_TRUE(actor->hook75());
+}
+
+TEST_F(MobTest, AReleaseWaitsSixUpdatesAndARepeatStartsOver) {
+  Actor_Mob* actor = readyMob();
+  // Nothing loaded: nothing to wait for.
+  EXPECT_TRUE(actor->releaseResources(false));
+  EXPECT_FALSE(actor->isReleasePending());
+
+  actor->requestResources(0);
+  EXPECT_TRUE(actor->isResourceLoading(0.0f));
+  while (actor->stepResources()) {
+  }
+  ASSERT_TRUE(actor->isResourceReady());
+  actor->requestResources(0);  // loaded: nothing to ask again
+  EXPECT_FALSE(actor->isResourceLoading(0.0f));
+
+  actor->releaseResources(false);
+  for (int update = 1; update <= 3; ++update) frame(actor);
+  actor->releaseResources(false);  // the count starts again
+  for (int update = 1; update <= 5; ++update) {
+    frame(actor);
+    EXPECT_TRUE(actor->isResourceReady()) << update;
+  }
+  frame(actor);
+  EXPECT_FALSE(actor->isResourceReady());
+  EXPECT_FALSE(actor->isReleasePending());
+
+  // Asked at once: gone at once.
+  actor->requestResources(0);
+  actor->stepResources();
+  actor->releaseResources(true);
+  EXPECT_FALSE(actor->isResourceReady());
+}
+
+}  // namespace
+}  // namespace vask::test
