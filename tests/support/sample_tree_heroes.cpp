@@ -85,7 +85,11 @@ std::vector<std::uint8_t> heroParameterFile() {
                     {DbRecord(12).f32(0, 1.0f).i32(8, 0), DbRecord(12).f32(0, 1.2f).i32(8, 1),
                      DbRecord(12).f32(0, 1.4f).i32(8, 2), DbRecord(12).f32(0, 1.6f).i32(8, 3)}),
       dbRecordTable("InstallSkillBoost", 4, {}, {DbRecord(4).f32(0, 1.0f), DbRecord(4).f32(0, 1.25f)}),
-      heroTable("ClassExParameter", {heroRecord("ClassExParameter").i16(8, 11), heroRecord("ClassExParameter").i16(8, 12)}),
+      // Class rows: damage-gauge rate and its overdrive bonus, skill key,
+      // overdrive drain percentage.
+      heroTable("ClassExParameter",
+                {heroRecord("ClassExParameter").f32(0, 1.0f).f32(4, 0.5f).i16(8, 11).i16(36, 100),
+                 heroRecord("ClassExParameter").f32(0, 1.2f).f32(4, 0.5f).i16(8, 12).i16(36, 80)}),
       heroTable("activeskill", skills),
       heroTable("ActiveskillIconColor", {heroRecord("ActiveskillIconColor").f32(0, 1.0f)}),
       heroTable("AlignmentTable", {heroRecord("AlignmentTable").f32(0, 0.5f)}),

@@ -69,8 +69,8 @@ const ovn::WeakHandle* SupportHero::getSupportCharacter(std::int32_t slot) const
 // ---- HeroStatusEffectBlock -----------------------------------------------------------
 
 HeroStatusEffectBlock::HeroStatusEffectBlock(Hero& owner)
-    : StatusEffectBlock(&owner, nullptr, [](std::int32_t, StatusEffectOwner* hero) {
-        static_cast<Hero*>(hero)->onStatusEffectChanged();
+    : StatusEffectBlock(&owner, nullptr, [](std::int32_t slot, StatusEffectOwner* hero) {
+        static_cast<Hero*>(hero)->onStatusEffectEnded(slot);
       }) {}
 
 // ---- Hero ------------------------------------------------------------------------------

@@ -89,7 +89,7 @@ private:
 };
 
 // The hero's status-effect block: no start callback; a slot's end calls the
-// hero's onStatusEffectChanged.
+// hero's onStatusEffectEnded with the slot.
 class HeroStatusEffectBlock final : public StatusEffectBlock {
 public:
   explicit HeroStatusEffectBlock(class Hero& owner);
@@ -227,8 +227,9 @@ public:
   HeroStatus& getHeroStatus() { return status_; }
   const HeroStatus& getHeroStatus() const { return status_; }
   StatusEffectBlock* getStatusEffectBlock() override { return statusEffects_; }
-  // The status-effect block changed; nothing for the hero.
-  virtual void onStatusEffectChanged() {}
+  // One of the hero's status-effect slots ended; nothing for the hero
+  // itself.
+  virtual void onStatusEffectEnded(std::int32_t /*slot*/) {}
   BloodDrop* getBloodDrop() const { return bloodDrop_; }
   // The message handler of categories 0x1, 0x100, 0x200 and 0x400. So far
   // it answers 180058: a value not 0 releases the hero's held input (flags
@@ -266,11 +267,23 @@ public:
   // The special attack and the ultimate wait this long after a start.
   static constexpr float kOverdriveLockTime = 1.0f;
   static constexpr std::int32_t kCommonDamageGaugeMax = 30;
+  // Percentages added to damage-gauge gains under status modifier 5, any
+  // of 6 to 10, and 11 (or while slowed).
+  static constexpr std::int32_t kCommonDamageBonusA = 40;
+  static constexpr std::int32_t kCommonDamageBonusB = 41;
+  static constexpr std::int32_t kCommonDamageBonusC = 42;
 
   void addDriveGauge(float amount, bool force);
   void addUltimateGauge(float amount, bool force);
   // Drive-gauge change per second while in overdrive (0 or negative).
   float overdriveDrainRate() const;
+  // A damage-gauge gain with the status modifiers' bonuses, times
+  // damageGaugeRate; nothing in rush mode.
+  void addGaugeFromDamage(float gain);
+  // The character's damage-gauge factor: its class row's rate (1.0 without
+  // a row) plus the row's bonus in overdrive, plus the status effects'
+  // rate bonus.
+  float damageGaugeRate() const;
   // True when the request was taken (stepOverdrive starts it).
   bool requestOverdrive(bool requireFullGauge);
   virtual void setOverdriveForm(bool on);
@@ -767,6 +780,7 @@ public:
   static constexpr std::uint32_t kStateAvoid = 15;
   static constexpr std::uint32_t kStateSkillAttack = 20;
   static constexpr std::uint32_t kStateWarp = 53;
+  static constexpr std::uint32_t kStateRushMode = 54;
   static constexpr std::uint32_t kStateMimic = 56;
   static constexpr std::uint32_t kStateMimicEnd = 57;
 

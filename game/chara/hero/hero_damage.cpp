@@ -298,6 +298,8 @@ std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlag
   if (hit.attackFlags & kHitIgnoresGuard) kind |= kDamageIgnoredGuard;
   if (hit.attackFlags & kHitHeavy) kind |= kDamageHeavy;
   if (isHeroActor(attacker) && attacker->getParameterForm() != 0) kind |= kDamageBoostedAttacker;
+  // The attack's gauge value (its third float) fills the damage gauge.
+  if (amount > 0.0f) addGaugeFromDamage(hit.hitFloat5);
 
   if (damage > 0.0f && amount <= 0.0f && !floorHeld) amount = 1.0f;
   const std::int32_t status = status_.applyDamage(amount, kind);

@@ -1,6 +1,8 @@
 // The hero's gauges and overdrive: gains to the drive and ultimate gauges,
 // the overdrive's request, start and end, its drain, and the permission
 // switches the stage rules set.
+#include <cstring>
+
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
 #include "game/actor/effect_request.h"
@@ -30,6 +32,23 @@ bool sceneHoldsActors() {
 
 void postByte(std::int32_t category, std::int32_t code, bool value) {
   message::sendMessageWithBool(message::MessageHeader{category, code, -1}, value);
+}
+
+// The character's "ClassExParameter" row (through its class index), or null.
+const std::uint8_t* classRow(const HeroDB& db, std::int32_t chara) {
+  return db.getClassExRecord(db.textRecordInt(chara));
+}
+
+// The class row's damage-gauge rate, its overdrive bonus and its drain
+// percentage.
+constexpr std::uint32_t kClassDamageGaugeRate = 0;
+constexpr std::uint32_t kClassDamageGaugeBonus = 4;
+constexpr std::uint32_t kClassDrainPercent = 36;
+
+float classFloat(const std::uint8_t* row, std::uint32_t offset) {
+  float value;
+  std::memcpy(&value, row + offset, sizeof value);
+  return value;
 }
 
 void setOverdriveMusic(bool on) {
@@ -88,7 +107,41 @@ float Hero::overdriveDrainRate() const {
   float rate = db->getCommonNeg15();
   if (flags4_ & (kDrainScaled | kOverdriveSealed)) rate *= db->getCommon17();
   if (flags3_ & kMoveFlying) rate *= db->heroTableInt(18);
+  if (const std::uint8_t* row = classRow(*db, charaId_)) {
+    std::int16_t percent;
+    std::memcpy(&percent, row + kClassDrainPercent, sizeof percent);
+    rate *= static_cast<float>(percent) / 100.0f;
+  }
   return rate * skillOverdriveDrainFactor();
+}
+
+void Hero::addGaugeFromDamage(float gain) {
+  if (getCurrentStateId() == kStateRushMode) return;
+  float g = gain;
+  if (const HeroDB* db = HeroDB::getInstance()) {
+    // Each bonus grows on the gain the previous one left.
+    const auto bonus = [&](bool on, std::int32_t row) {
+      if (on) g += g * db->heroTableInt(row) / 100.0f;
+    };
+    bool anyOfSixToTen = false;
+    for (std::int32_t k = 6; k <= 10; ++k) anyOfSixToTen = anyOfSixToTen || status_.ailment(k).active != 0;
+    bonus(status_.ailment(5).active != 0, kCommonDamageBonusA);
+    bonus(anyOfSixToTen, kCommonDamageBonusB);
+    bonus(status_.ailment(11).active != 0 || getTimeScale() < 1.0f, kCommonDamageBonusC);
+  }
+  status_.addGauge(HeroStatus::kGaugeDamage, g * damageGaugeRate());
+}
+
+float Hero::damageGaugeRate() const {
+  const HeroDB* db = HeroDB::getInstance();
+  const std::uint8_t* row = db ? classRow(*db, charaId_) : nullptr;
+  float rate = 1.0f;
+  if (row) {
+    rate = classFloat(row, kClassDamageGaugeRate);
+    if (isInOverdrive()) rate += classFloat(row, kClassDamageGaugeBonus);
+  }
+  if (statusEffects_) rate += statusEffects_->boostValue9();
+  return rate;
 }
 
 bool Hero::isActionLocked() const { return sceneHoldsActors() || (flags6_ & kActionLock) != 0; }

@@ -138,6 +138,20 @@ TEST_F(HeroDamageTest, AGuardTakesTheGuardGaugeAndBreaksWhenItEmptiesOrTheHitIsU
   EXPECT_EQ(hero_->effects.size(), 2u);
 }
 
+TEST_F(HeroDamageTest, ALandedHitFillsTheDamageGaugeWithItsGaugeValueAndAGuardedOneDoesNot) {
+  HeroStatus& status = hero_->getHeroStatus();
+  status.setGaugeMax(HeroStatus::kGaugeDamage, 100.0f);
+  HitInfo hit = hitOf(100.0f);
+  hit.hitFloat5 = 7.0f;
+  hitHero(hit);
+  EXPECT_FLOAT_EQ(status.gauge(HeroStatus::kGaugeDamage), 7.0f);  // factor 1.0 without the database
+  hero_->changeState(0, false, 0);
+  hero_->addFlags3(Hero::kGuarding);
+  status.setGauge(HeroStatus::kGaugeGuard, 500.0f);
+  EXPECT_TRUE(hitHero(hit).flags & Hero::kResultGuarded);
+  EXPECT_FLOAT_EQ(status.gauge(HeroStatus::kGaugeDamage), 7.0f);
+}
+
 TEST_F(HeroDamageTest, TheEnemiesSideDealsAQuarterToHeroesNeitherThePlayersNorMasters) {
   auto* enemy = new ("Enemy") Enemy(&root_);
   auto* player = new ("Hero") RecordingHero(&root_, "PLAYER", Hero::kSpawnPlayer, 1);

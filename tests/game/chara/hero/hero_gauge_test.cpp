@@ -34,16 +34,23 @@ class HeroGaugeTest : public DatabaseFixture {
 protected:
   void SetUp() override {
     DatabaseFixture::SetUp();
-    std::vector<DbRecord> common(40, DbRecord(4));
+    std::vector<DbRecord> common(43, DbRecord(4));
     common[14].f32(0, 100.0f);
     common[15].f32(0, kGaugeDrain);
     common[27].f32(0, 100.0f);
     common[30].f32(0, 60.0f);
-    // Character 1 has a second form; character 2 none.
+    common[40].f32(0, 50.0f);
+    common[41].f32(0, 20.0f);
+    common[42].f32(0, 10.0f);
+    // Character 1 has a second form and class 0; character 2 neither, and
+    // class 1.
     addRecordFile(HeroDB::kParameterPath,
                   {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001"), DbRecord(256).text(0, "ch001b"),
-                                                  DbRecord(256).text(0, "ch002"), DbRecord(256)}),
-                   ovn::test::dbRecordTable("HeroCommonParameter", 4, {}, common)});
+                                                  DbRecord(256).text(0, "ch002").i8(192, 1), DbRecord(256)}),
+                   ovn::test::dbRecordTable("HeroCommonParameter", 4, {}, common),
+                   ovn::test::heroTable("ClassExParameter",
+                                        {ovn::test::heroRecord("ClassExParameter").f32(0, 2.0f).f32(4, 1.0f).i16(36, 100),
+                                         ovn::test::heroRecord("ClassExParameter").f32(0, 0.5f).i16(36, 40)})});
     ASSERT_TRUE(loadHeroData());
     messages_ = message::MessageSystem::create(&root_);
     manager_ = ActorManager::createInstance(&root_);
@@ -179,6 +186,35 @@ TEST_F(HeroGaugeTest, TheDrainFollowsTheInstalledSkillAndStopsWhenHeld) {
   EXPECT_FLOAT_EQ(hero_->overdriveDrainRate(), -kGaugeDrain * 0.01f);
   hero_->addFlags6(Hero::kActionLock);
   EXPECT_FLOAT_EQ(hero_->overdriveDrainRate(), 0.0f);
+}
+
+TEST_F(HeroGaugeTest, TheClassRowScalesTheDrainAndTheDamageGauge) {
+  Hero* other = makeHero(2, 0);
+  EXPECT_FLOAT_EQ(other->overdriveDrainRate(), -kGaugeDrain * 0.4f);
+  other->addGaugeFromDamage(10.0f);
+  EXPECT_FLOAT_EQ(other->gaugeValue(HeroStatus::kGaugeDamage), 5.0f);
+
+  // Character 1: rate 2.0, and 3.0 in overdrive.
+  EXPECT_FLOAT_EQ(hero_->damageGaugeRate(), 2.0f);
+  hero_->setOverdriveForm(true);
+  EXPECT_FLOAT_EQ(hero_->damageGaugeRate(), 3.0f);
+  hero_->setOverdriveForm(false);
+}
+
+TEST_F(HeroGaugeTest, StatusModifiersRaiseADamageGainOneOnTheOther) {
+  const auto gainOf = [this](float gain) {
+    hero_->setGaugeValue(HeroStatus::kGaugeDamage, 0.0f);
+    hero_->addGaugeFromDamage(gain);
+    return hero_->gaugeValue(HeroStatus::kGaugeDamage);
+  };
+  EXPECT_FLOAT_EQ(gainOf(5.0f), 10.0f);
+  HeroStatus& status = hero_->getHeroStatus();
+  status.setAilment(5, 10.0f, 0.0f, 0.0f);
+  status.setAilment(8, 10.0f, 0.0f, 0.0f);
+  status.setAilment(9, 10.0f, 0.0f, 0.0f);  // modifiers 6 to 10 count once
+  EXPECT_FLOAT_EQ(gainOf(10.0f), 10.0f * 1.5f * 1.2f * 2.0f);
+  status.setAilment(11, 10.0f, 0.0f, 0.0f);
+  EXPECT_FLOAT_EQ(gainOf(10.0f), 10.0f * 1.5f * 1.2f * 1.1f * 2.0f);
 }
 
 TEST_F(HeroGaugeTest, AFreeOverdriveNeedsNoGaugeAndFillsIt) {
