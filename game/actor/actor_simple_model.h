@@ -520,6 +520,9 @@ public:
   // it the frame's new position and the post-update takes the position it
   // resolved (walls, ground, falls); isOnGround asks it.
   virtual CharaMoveCollision* getMoveCollision() const { return nullptr; }
+  // The move collision's ground snap: with its gravity off it still probes
+  // the ground and lands the actor. Nothing without a move collision.
+  void setMoveCollisionSwitch(bool on);
   bool isOnGround() const override;
   // The motion-command runtime's postStep, when the actor has a runtime
   // (from animate, in the actor manager's animation pass).

@@ -221,6 +221,10 @@ bool ActorSimpleModel::isOnGround() const {
   return body && body->isActive() ? body->isOnGround() : ActorBase::isOnGround();
 }
 
+void ActorSimpleModel::setMoveCollisionSwitch(bool on) {
+  if (CharaMoveCollision* body = getMoveCollision()) body->setSnapOn(on);
+}
+
 void ActorSimpleModel::postUpdate(float dt) {
   const CharaMoveCollision* body = getMoveCollision();
   if (body && body->isActive() && getControllerKind() != CON_NETWORK) position_ = *body->getResolvedPosition();

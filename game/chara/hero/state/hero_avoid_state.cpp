@@ -101,6 +101,7 @@ void State_Avoid::enter(std::int32_t) {
   verticalAcceleration_ = 0.0f;
   air_ = false;
   if (hero_.isAirborne()) {
+    hero_.setMoveCollisionSwitch(true);
     if (CharaMoveCollision* collision = hero_.getMoveCollision()) collision->setGravityOn(false);
     air_ = true;
     const MotionCommandRuntime* motion = hero_.getMotionCommand();

@@ -170,6 +170,19 @@ TEST_F(HeroAvoidTest, AChainedDodgeRestartsItsDistanceAndTime) {
   EXPECT_EQ(hero_->getDodgeChain(), 1);
 }
 
+TEST_F(HeroAvoidTest, AnAirDodgeStopsFollowingTheGroundButStillProbesForIt) {
+  hero_->createCollisions();
+  ASSERT_FALSE(hero_->getMoveCollision()->isSnapOn());
+  dodge();  // on the ground: the move collision stays as it was
+  EXPECT_TRUE(hero_->getMoveCollision()->isGravityOn());
+  EXPECT_FALSE(hero_->getMoveCollision()->isSnapOn());
+  hero_->changeState(hero::State_WAIT::kId, true, 0);
+  hero_->addActorFlags(ActorBase::kActorAirborne);
+  dodge();
+  EXPECT_FALSE(hero_->getMoveCollision()->isGravityOn());
+  EXPECT_TRUE(hero_->getMoveCollision()->isSnapOn());
+}
+
 TEST_F(HeroAvoidTest, ASlowedDashWithTheStickHeldHandsOverToTheRunningWalk) {
   stick(1.0f);
   State_Avoid* avoid = dodge();
