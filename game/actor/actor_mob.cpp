@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "engine/collision/physics/collision_manager.h"
+#include "engine/collision/physics/collision_object.h"
 #include "engine/core/name_id.h"
+#include "game/actor/actor_effect.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_data.h"
@@ -17,6 +20,8 @@ constexpr std::uint32_t kEventDead = 50;
 constexpr std::uint32_t kEventSpawn = 51;
 
 // onActorEvent kinds.
+constexpr std::int32_t kEventFoot = 6;
+constexpr std::int32_t kEventFootSound = 7;
 constexpr std::int32_t kEventPartsShown = 23;
 constexpr std::int32_t kEventPartsReset = 24;
 
@@ -112,10 +117,27 @@ void Actor_Mob::hook38() {
 }
 
 bool Actor_Mob::onActorEvent(std::int32_t event) {
-  // Foot events (6, 7) need the ground probe, which joins with the move
-  // collision's ray test; part events (100) with the weapon parts.
+  // Part events (100) join with the weapon parts.
+  if (event == kEventFoot) onFootEvent(getMotionCommandEventId(), false);
+  if (event == kEventFootSound) onFootEvent(getMotionCommandEventId(), true);
   if (event == kEventPartsShown || event == kEventPartsReset) resetPartsShown();
   return true;
+}
+
+void Actor_Mob::onFootEvent(std::uint32_t eventId, bool soundOnly) {
+  // A mob has no move collision: it looks for the ground under itself.
+  constexpr float kProbeAbove = 0.5f;
+  constexpr float kProbeBelow = 2.0f;
+  constexpr std::uint16_t kGroundMask = 3;
+  jux::CollisionManager* collision = jux::CollisionManager::instance_;
+  ActorEffect* effects = ActorEffect::getInstance();
+  if (!collision || !effects) return;
+  const ovn::math::Vector4 from{position_.x, position_.y + kProbeAbove, position_.z, 0.0f};
+  const ovn::math::Vector4 to{position_.x, position_.y - kProbeBelow, position_.z, 0.0f};
+  jux::CollisionHitList hits;
+  if (!collision->rayTestNearest(from, to, kGroundMask, nullptr, &hits) || hits.count() == 0) return;
+  const jux::CollisionHit& hit = hits.at(0);
+  effects->addFootEvent(this, eventId, hit.object ? hit.object->attributes_ : 0u, soundOnly);
 }
 
 void Actor_Mob::setWeaponVisible(const char* partName, bool visible, std::int32_t value) {

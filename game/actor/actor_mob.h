@@ -13,10 +13,10 @@
 //
 // Built so far: the spawn description, the model source (enemy file,
 // costume, model file, default costume), the event-state gate, the end-of-
-// battle hooks, the deferred release and the weapon-visibility switch. The
-// resource machine's effect container, motion-command file and cue sheets,
-// the event states themselves and the ground probe of foot events join with
-// their owners.
+// battle hooks, the deferred release, the weapon-visibility switch and the
+// foot events' ground probe. The resource machine's effect container,
+// motion-command file and cue sheets and the event states themselves join
+// with their owners.
 //
 // Threads: the task tree's thread.
 
@@ -73,6 +73,9 @@ public:
   void setExpression(std::int32_t face, float speed) override { face_.setExpression(face, speed, false); }
   void stopEyeLook(float speed) override { face_.stopLooking(speed); }
   bool onActorEvent(std::int32_t event) override;
+  // A ray from 0.5 m above the mob to 2 m below it finds the ground whose
+  // attribute bits the foot event takes; no ground, no event.
+  void onFootEvent(std::uint32_t eventId, bool soundOnly) override;
   // The weapon drawer of hero mobs joins with the heroes' parts; until then
   // the part of that id in the current slot.
   void setPartShown(bool shown, std::int32_t id) override { setPartShownById(shown, id, -1); }

@@ -4,6 +4,12 @@
 
 #include <cstdio>
 
+#include "engine/collision/physics/collision_group.h"
+#include "engine/collision/physics/collision_manager.h"
+#include "engine/collision/physics/collision_object.h"
+#include "engine/collision/physics/collision_shape.h"
+#include "engine/core/name_id.h"
+#include "game/actor/actor_effect.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_mob.h"
 #include "game/chara/kind/costume_manager.h"
@@ -173,6 +179,35 @@ TEST_F(MobTest, AReleaseWaitsSixUpdatesAndARepeatStartsOver) {
   actor->stepResources();
   actor->releaseResources(true);
   EXPECT_FALSE(actor->isResourceReady());
+}
+
+TEST_F(MobTest, AFootEventTakesTheGroundUnderTheMob) {
+  Actor_Mob* actor = readyMob();
+  ActorEffect* effects = ActorEffect::getInstance();
+  ASSERT_NE(effects, nullptr);
+  const std::uint32_t right = ovn::crc32String("RIGHT_FOOT");
+  actor->onFootEvent(right, false);  // no collision world
+  EXPECT_EQ(effects->footEventCount(), 0);
+
+  jux::CollisionManager::create();
+  // Ground of attribute 0x80 whose top is at height 0.
+  auto* box = new jux::CollisionShapeBox(20.0f, 2.0f, 20.0f);
+  auto* ground = new jux::CollisionObjectStatic(box, {jux::CollisionGroup::GROUND, 0xFFFFFFFFu, 0x80}, nullptr);
+  ground->setPosition(ovn::math::Vector4{0.0f, -1.0f, 0.0f, 0.0f});
+  jux::CollisionManager::instance_->addObject(ground);
+
+  // Within 2 m above the ground: one event; higher up: none.
+  actor->warpTo(ovn::math::Vector4{0.0f, 1.5f, 0.0f, 0.0f});
+  actor->onFootEvent(right, true);
+  EXPECT_EQ(effects->footEventCount(), 1);
+  actor->warpTo(ovn::math::Vector4{0.0f, 2.5f, 0.0f, 0.0f});
+  actor->onFootEvent(right, true);
+  EXPECT_EQ(effects->footEventCount(), 1);
+
+  jux::CollisionManager::destroy();
+  delete ground;
+  delete box;
+  effects->reset();
 }
 
 }  // namespace
