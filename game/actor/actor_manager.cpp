@@ -10,6 +10,7 @@
 #include "engine/online/matching.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_cache_model.h"
+#include "game/actor/actor_decoy.h"
 #include "game/actor/actor_effect.h"
 #include "game/actor/actor_hit_ops.h"
 #include "game/actor/actor_mob.h"
@@ -490,7 +491,7 @@ std::uint32_t ActorManager::spawnPlayerActor(std::int32_t charaId, std::int32_t 
   if (isMasterCharaId(charaId) && !forceHero) return spawnPlayerAsMaster(charaId, costume);
   ActorBase* hero = createHero(charaId, 0, value, kHeroPlayerFlags, costume, -1, setup);
   if (!hero) return 0;
-  // The player's decoy (createDecoy) comes with the decoy actor.
+  createDecoy(hero);
   hero->hook212(flag);
   if (GameTask* game = GameTask::getInstance()) game->setPlayer(hero);
   return hero->getNameHash();
@@ -501,8 +502,29 @@ void ActorManager::removePlayerActor() {
   ActorBase* player = getPlayerActor(false);
   if (!game || !player) return;
   removeSupportHeroes();
+  removeDecoysOf(player);
   removeActor(player);
   game->clearPlayer(player);
+}
+
+Actor_Decoy* ActorManager::createDecoy(const ActorBase* hero) {
+  Actor_Decoy* decoy = Actor_Decoy::create(containers_[0]);
+  if (!decoy) return nullptr;
+  decoy->setName("DECOY");
+  if (hero) decoy->setOwnerHandle(hero->getSelfHandle());
+  return decoy;
+}
+
+void ActorManager::removeDecoysOf(const ActorBase* actor) {
+  List& decoys = lists_[ActorBase::kCategoryDecoy];
+  for (std::uint32_t i = 0; i < decoys.count();) {
+    const ovn::WeakHandle owner = decoys[i].actor->getOwnerHandle();
+    if (!owner.isAlive() || owner.get<ActorBase>() == actor) {
+      releaseAt(decoys, i);
+    } else {
+      ++i;
+    }
+  }
 }
 
 void ActorManager::removeSupportHeroes() {
@@ -587,6 +609,10 @@ bool ActorManager::findStateRecord(std::int32_t buffer, std::uint32_t nameHash, 
 // ---- Scenes -------------------------------------------------------------------------------------
 
 void ActorManager::clearForSceneEnd() {
+  const List& decoys = lists_[ActorBase::kCategoryDecoy];
+  if (decoys.count() > 0 && !isSuspendedActor(decoys[0].actor)) {
+    if (auto* decoy = dynamic_cast<Actor_Decoy*>(decoys[0].actor)) decoy->setAppear(false, true, nullptr, nullptr, 0.0f);
+  }
   releaseAll(false);
   if (HitHelper* hits = HitHelper::getInstance()) hits->clearPoints();
   defeatWatch_.clear();

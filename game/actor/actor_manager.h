@@ -26,8 +26,7 @@
 // queries over the lists; they walk a copy of a list, holding each entry,
 // so that a release during the walk cannot shift entries under them.
 //
-// Still to join, with the classes they need: the NPC, mob and decoy
-// factories (and the decoys the player's removal takes along) and the
+// Still to join, with the classes they need: the mob factory and the
 // special-skill control with the special attack's 3D event. The game task
 // creates the manager under itself at the end of the boot
 // (createActorSystemTasks).
@@ -53,6 +52,7 @@ namespace vask {
 
 class ActorBase;
 class ActorCacheModel;
+class Actor_Decoy;
 class UserSlotData;
 struct EffectRequest;
 struct HitInfo;
@@ -197,9 +197,16 @@ public:
   // with padMaster, else an ActorNpc whose partner flag is value. Costume
   // as createHero's. Null for chara id -1.
   ActorBase* createNpc(std::int32_t charaId, std::int32_t costume, bool padMaster, std::int32_t value);
+  // The player hero's decoy (Actor_Decoy) under container 0, named
+  // "DECOY" and owned by hero (a weak copy of its self handle).
+  Actor_Decoy* createDecoy(const ActorBase* hero);
+  // Every decoy whose owner is gone or is actor is released (the others
+  // keep their order).
+  void removeDecoysOf(const ActorBase* actor);
   // Replaces the player's character: the old one goes (removePlayerActor);
-  // for a chara id other than -1 a hero (flags 0x203, container 0) is made
-  // the game task's player and its hook212 gets flag; masters (301, 302)
+  // for a chara id other than -1 a hero (flags 0x203, container 0) with
+  // its decoy (createDecoy) is made the game task's player and its hook212
+  // gets flag; masters (301, 302)
   // without forceHero take the pad-driven master form (createNpc). Returns
   // the player's name id, 0 when none was made.
   std::uint32_t spawnPlayerActor(std::int32_t charaId, std::int32_t costume, std::int32_t value,
@@ -207,7 +214,7 @@ public:
   // The player's character goes; for a chara id other than -1 the
   // pad-driven master of charaId becomes the player.
   std::uint32_t spawnPlayerAsMaster(std::int32_t charaId, std::int32_t costume);
-  // Removes the player's support heroes, then the player, and clears the
+  // Removes the player's support heroes and decoys, then the player, and clears the
   // game task's player; nothing without a player.
   void removePlayerActor();
   // The live heroes in the player's support holder (when the player is a

@@ -16,6 +16,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "game/actor/actor_base.h"
+#include "game/actor/actor_decoy.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/effect_request.h"
@@ -113,9 +114,12 @@ void ActorManager::finishBattleEnd() {
     HeldWalk walk(*this, category);
     for (std::size_t i = 0; i < walk.count(); ++i) walk.at(i)->hook126();
   }
+  if (auto* decoy = dynamic_cast<Actor_Decoy*>(currentDecoy_); decoy && decoy->isActive()) decoy->setHeld(false);
 }
 
 void ActorManager::setBattleEndHold(bool flag) {
+  // The decoy is held whatever the flag.
+  if (auto* decoy = dynamic_cast<Actor_Decoy*>(currentDecoy_); decoy && decoy->isActive()) decoy->setHeld(true);
   for (const std::int32_t category : {ActorBase::kCategoryEnemy, ActorBase::kCategoryHero, ActorBase::kCategoryMob}) {
     HeldWalk walk(*this, category);
     for (std::size_t i = 0; i < walk.count(); ++i) walk.at(i)->hook37(flag);
@@ -380,14 +384,15 @@ bool ActorManager::isDecoyActive() const {
   return currentDecoy_ && currentDecoy_->isActorActive();
 }
 
-void ActorManager::placeDecoy(bool appear, const ActorBase* owner, float) {
+void ActorManager::placeDecoy(bool appear, const ActorBase* owner, float lifetime) {
   const List& decoys = lists_[ActorBase::kCategoryDecoy];
   if (decoys.count() == 0 || isSuspendedActor(decoys[0].actor)) return;
-  ActorBase* decoy = decoys[0].actor;
-  // The decoy's appearance (shown or hidden, its lifetime) comes with the
-  // decoy actor; here it is placed.
-  (void)appear;
-  if (!owner) return;
+  auto* decoy = dynamic_cast<Actor_Decoy*>(decoys[0].actor);
+  if (!decoy) return;
+  if (!owner) {
+    decoy->setAppear(appear, true, nullptr, nullptr, 0.0f);
+    return;
+  }
   const float yaw = owner->getRotation().y;
   Vector4 direction{std::sin(yaw), 0.0f, std::cos(yaw), 0.0f};
   const Vector4 from = owner->getPosition();
@@ -410,8 +415,8 @@ void ActorManager::placeDecoy(bool appear, const ActorBase* owner, float) {
     // A right angle about the vertical axis.
     direction = Vector4{direction.z, 0.0f, -direction.x, 0.0f};
   }
-  decoy->setPosition(position);
-  decoy->setRotation(Vector4{0.0f, std::atan2(direction.x, direction.z), 0.0f, 0.0f});
+  const Vector4 rotation{0.0f, std::atan2(direction.x, direction.z), 0.0f, 0.0f};
+  decoy->setAppear(appear, true, &position, &rotation, lifetime);
   decoy->setArea(owner->getAreaId(), owner->getAreaMask());
 }
 

@@ -287,6 +287,8 @@ void addHeroFiles(SampleFiles& files) {
   add(files, "resource/common/parameter/hero/sp_position.json", textBytes(specialPositionText()));
   add(files, kHeroes[0].chrPath, textBytes(characterText(0.4f, 1.7f)), SampleUse::kNamed, hero + "hero_parameter.bin");
   add(files, kHeroes[1].chrPath, textBytes(characterText(0.5f, 1.8f)), SampleUse::kNamed, hero + "hero_parameter.bin");
+  // The player's decoy, read when a battle makes the player's hero.
+  add(files, "resource/common/character/ch800_w01_00.chr", textBytes(characterText(0.3f, 1.2f)), SampleUse::kNamed);
 }
 
 }  // namespace ovn::test::detail

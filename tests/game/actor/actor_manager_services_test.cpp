@@ -11,6 +11,7 @@
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/collision/physics/collision_object.h"
 #include "engine/collision/physics/collision_shape.h"
+#include "game/actor/actor_decoy.h"
 #include "game/actor/effect_request.h"
 #include "game/chara/damage/hit_info.h"
 #include "game/chara/status/chara_status.h"
@@ -152,12 +153,15 @@ protected:
 };
 
 TEST_F(DecoyPlacementTest, AWallCloserThanAMetreTurnsTheDecoyByRightAngles) {
-  RecordingActor* decoy = make(ActorBase::kCategoryDecoy, "DECOY");
   RecordingActor* owner = make(ActorBase::kCategoryHero, "OWNER");
+  Actor_Decoy* decoy = manager_->createDecoy(owner);
+  ASSERT_NE(decoy, nullptr);
   owner->setArea(3, 2);
   // Open ground: a metre in front.
   manager_->placeDecoy(true, owner, 10.0f);
   EXPECT_NEAR(decoy->getPosition().z, 1.0f, 1e-5f);
+  EXPECT_TRUE(decoy->isActive());
+  EXPECT_FLOAT_EQ(decoy->getLifetime(), 10.0f);
   EXPECT_EQ(decoy->getAreaId(), 3);
   EXPECT_EQ(decoy->getAreaMask(), 2u);
   // A wall 0.9 m ahead, and one on the first right angle: the third

@@ -309,6 +309,14 @@ TEST_F(ActorManagerTest, ThePlayerIsReplacedWithItsSupportHeroes) {
   EXPECT_TRUE(player->hasActorFlag(ActorBase::kActorPlayer));
   EXPECT_EQ(log_.back(), "hook212 1");
   EXPECT_EQ(manager_->findPlayerHeroByNameHash(name, true), player);
+  // The player hero comes with its decoy, named "DECOY" and owned by it.
+  ASSERT_EQ(manager_->getActorCount(ActorBase::kCategoryDecoy), 1);
+  ActorBase* decoy = manager_->getActor(ActorBase::kCategoryDecoy, 0, true);
+  EXPECT_EQ(std::string(decoy->getName()), "DECOY");
+  EXPECT_EQ(decoy->getNameHash(), ovn::crc32String("DECOY"));
+  EXPECT_EQ(decoy->getType(), 17);
+  EXPECT_EQ(decoy->getOwnerHandle().get<ActorBase>(), player);
+  const ovn::WeakHandle decoyHandle = decoy->getSelfHandle();
 
   TestHero* support = hero(2, ActorManager::kHeroSupportFlags);
   TestHero* bystander = hero(3);
@@ -321,6 +329,11 @@ TEST_F(ActorManagerTest, ThePlayerIsReplacedWithItsSupportHeroes) {
   // A new player: the old one and its supports go, other heroes stay.
   const std::uint32_t next = manager_->spawnPlayerActor(4, 0, 0, SpawnDescription{}, false, true);
   EXPECT_FALSE(playerHandle.isAlive());
+  // Its decoy went with it; the new player has its own.
+  EXPECT_FALSE(decoyHandle.isAlive());
+  ASSERT_EQ(manager_->getActorCount(ActorBase::kCategoryDecoy), 1);
+  EXPECT_EQ(manager_->getActor(ActorBase::kCategoryDecoy, 0, true)->getOwnerHandle().get<ActorBase>(),
+            manager_->getPlayerActor(false));
   EXPECT_EQ(manager_->getActorCount(ActorBase::kCategoryHero), 2);
   EXPECT_EQ(manager_->getActor(ActorBase::kCategoryHero, 0, true), bystander);
   EXPECT_EQ(manager_->getPlayerActor(false)->getNameHash(), next);
