@@ -130,21 +130,18 @@ void Actor_Decoy::deleteCollisions() {
 
 void Actor_Decoy::createCollisions() {
   deleteCollisions();
-  CollisionDesc move;
-  move.filterGroup = 4;
-  move.filterMask = 15;
-  move.ownerRef = &collisionOwner_;
-  move.offset = Vector4{0.0f, 0.25f, 0.0f, 0.0f};
-  move.radius = collisionRadius_;
-  move.height = collisionHeight_;
-  moveCollision_ = new ("MoveCollision") CharaMoveCollisionNormal(this, move);
-  CollisionDesc damage;
-  damage.filterGroup = 128;
-  damage.ownerRef = &collisionOwner_;
-  damage.offset = Vector4{0.0f, 0.25f, 0.0f, 0.0f};
-  damage.radius = collisionRadius_;
-  damage.height = collisionHeight_;
-  damageCollision_ = new ("damageCollision") CharaDamageCollisionNormal(this, damage);
+  // Both capsules stand on the same offset with the definition's size.
+  CollisionDesc desc;
+  desc.ownerRef = &collisionOwner_;
+  desc.offset = Vector4{0.0f, 0.25f, 0.0f, 0.0f};
+  desc.radius = collisionRadius_;
+  desc.height = collisionHeight_;
+  desc.filterGroup = 4;
+  desc.filterMask = 15;
+  moveCollision_ = new ("MoveCollision") CharaMoveCollisionNormal(this, desc);
+  desc.filterGroup = 128;
+  desc.filterMask = 0;
+  damageCollision_ = new ("damageCollision") CharaDamageCollisionNormal(this, desc);
   warpTo(position_);
 }
 
