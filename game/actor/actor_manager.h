@@ -26,8 +26,8 @@
 // queries over the lists; they walk a copy of a list, holding each entry,
 // so that a release during the walk cannot shift entries under them.
 //
-// Still to join, with the classes they need: the mob factory and the
-// special-skill control with the special attack's 3D event. The game task
+// Still to join, with the classes it needs: the special-skill control
+// with the special attack's 3D event. The game task
 // creates the manager under itself at the end of the boot
 // (createActorSystemTasks).
 //
