@@ -5,14 +5,15 @@
 // - CameraEffect: the camera's screen effects;
 // - MagicResidue: the orbs defeated enemies leave for the player's hero;
 // - wordEffect: the short texts that float over characters;
-// - slowEffect: the slow-motion requests sent by message.
+// - slowEffect (slow_effect.h): the slow-motion requests sent by message.
 //
-// Least forms: each is its task and instance (the scene's start is recorded
+// Least forms (but slowEffect): each is its task and instance (the scene's start is recorded
 // by their existence); what each does comes with its character-status Part.
 //
 // Threads: the task tree's thread.
 
 #include "engine/app/instance_task.h"
+#include "game/chara/status/slow_effect.h"
 
 namespace vask {
 
@@ -54,16 +55,6 @@ public:
 private:
   friend class ovn::InstanceTask<wordEffect>;
   explicit wordEffect(ovn::TaskBase* parent) : InstanceTask(parent) {}
-};
-
-class slowEffect final : public ovn::InstanceTask<slowEffect> {
-public:
-  static constexpr const char* kTag = "slowEffect";
-  static slowEffect* create(ovn::TaskBase* parent) { return createOnce(parent); }
-
-private:
-  friend class ovn::InstanceTask<slowEffect>;
-  explicit slowEffect(ovn::TaskBase* parent) : InstanceTask(parent) {}
 };
 
 }  // namespace vask
