@@ -31,8 +31,6 @@ constexpr float kCarrySnap = 0.2f;
 constexpr float kCarryLetGo = 0.5f;
 constexpr float kRelabelTime = 0.1f;
 constexpr float kRelabelLift = 0.1f;
-constexpr float kFallCheckTime = 0.5f;
-constexpr float kStuckDrop = 0.01f;
 
 const char* const kEnemyLabels[State_ComboDamage::kRowCount][State_ComboDamage::kSubKindCount] = {
     {"NORMAL_DAMAGER", nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -209,8 +207,7 @@ void State_ComboDamage::update(float dt) {
         c.frameMovement() = knock_.y > 0.0f && knock_.y < kLaunchLift ? math::Vector4{0.0f, kLaunchLift, 0.0f, 0.0f}
                                                                        : math::Vector4{};
       }
-      fallCheckTimer_ = 0.0f;
-      fallCheckHeight_ = c.getPosition().y;
+      fallCheck_.start(c.getPosition().y);
       velocity_ = knock_;
       phase_ = 1;
       break;
@@ -299,17 +296,9 @@ void State_ComboDamage::move(float dt) {
     if (body && !body->isSnapOn() && velocity_.y < 0.0f) {
       // The move collision probes for the ground and lands the character.
       body->setSnapOn(true);
-      fallCheckHeight_ = position.y;
+      fallCheck_.start(position.y);
     }
-    bool stuck = false;
-    if (velocity_.y < 0.0f) {
-      fallCheckTimer_ += dt;
-      if (fallCheckTimer_ > kFallCheckTime) {
-        fallCheckTimer_ = 0.0f;
-        stuck = fallCheckHeight_ - position.y < kStuckDrop;
-        fallCheckHeight_ = position.y;
-      }
-    }
+    const bool stuck = fallCheck_.step(velocity_.y, dt, position.y);
     math::Vector4 rotation = c.getRotation();
     if (isEnemy(c) && isFlying(c) && velocity_.y < 0.0f && !isDead(c)) {
       rotation.z = 0.0f;

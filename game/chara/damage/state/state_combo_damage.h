@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "engine/core/vector_math.h"
+#include "game/chara/damage/float_damage_rules.h"
 #include "game/chara/damage/state/damage_state_base.h"
 
 namespace vask {
@@ -67,8 +68,7 @@ private:
   ovn::math::Vector4 gravity_;
   ovn::math::Vector4 holdOffset_;
   ovn::math::Vector4 holdTarget_;
-  float fallCheckTimer_ = 0.0f;
-  float fallCheckHeight_ = 0.0f;
+  FallStuckCheck fallCheck_;
   std::uint32_t label_ = 0;
   bool fallLabelPlayed_ = false;
   float relabelTimer_ = 0.0f;
