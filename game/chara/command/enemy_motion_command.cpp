@@ -247,7 +247,7 @@ void EnemyMotionCommand::reset() {
   labels_ = nullptr;
   position_ = 0;
   for (std::vector<ListSource>& row : sources_) row.clear();
-  flags_ = 0;
+  flags_ = std::uint64_t{1} << kFlagEnded;
 }
 
 void EnemyMotionCommand::interrupt() {

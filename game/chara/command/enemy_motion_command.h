@@ -350,7 +350,8 @@ private:
   const std::int32_t* labels_ = nullptr;
   std::int32_t position_ = 0;
   float previousFrame_ = 0.0f;
-  std::uint64_t flags_ = 0;
+  // A runtime that has run nothing counts as ended, as the player's does.
+  std::uint64_t flags_ = std::uint64_t{1} << kFlagEnded;
   const MotionCommandList* currentList_ = nullptr;
   std::uint32_t startedListId_ = 0;
   float blendTime_ = kDefaultBlendTime;

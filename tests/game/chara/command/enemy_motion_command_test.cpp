@@ -199,6 +199,18 @@ TEST_F(EnemyRuntime, StartsKeepTheRunningListUnlessRestartedAndFailForUnknownLis
   EXPECT_STREQ(runtime_->currentListName(), "---");
 }
 
+TEST_F(EnemyRuntime, NothingRunYetOrAResetCountsAsEnded) {
+  // A state waiting for the end of a list the file lacks must go on.
+  EXPECT_TRUE(runtime_->isEnded());
+  addSource({{"L", {{"MOTION", "3", "true", "0", "-1"}, {"FRAMEWAIT", "28"}, {"END"}}}});
+  EXPECT_FALSE(play("MISSING"));
+  EXPECT_TRUE(runtime_->isEnded());
+  ASSERT_TRUE(play("L"));
+  EXPECT_FALSE(runtime_->isEnded());
+  runtime_->reset();
+  EXPECT_TRUE(runtime_->isEnded());
+}
+
 TEST_F(EnemyRuntime, ABranchThatStopsTheListRunsNoFurtherCommand) {
   // PLAYMC to a list without commands stops the running list: what follows
   // the branch must not run on a stopped runtime (nothing would undo it).
