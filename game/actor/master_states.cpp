@@ -220,8 +220,9 @@ void State_WALK::update(float) {
   } else if (walkPhase_ == kPhaseStopping) {
     amount = lastAmount_;
   }
-  // The top boost is the parameters' extra 1.
-  const float topBoost = walk ? walk->extra1 : 1.0f;
+  // The top boost is the run speed multiplier (extra 2), as the heroes' run
+  // reads it; extra 1 is the run's charge time.
+  const float topBoost = walk ? walk->extra2 : 1.0f;
   const float boostFactor = std::max(0.0f, topBoost - 1.0f) * boost_ + 1.0f;
   const float divisor = walk ? walk->move0 : 0.0f;
   const float speed = divisor != 0.0f ? speedBase_ / divisor * walk->move1 * amount * boostFactor : 0.0f;

@@ -51,9 +51,12 @@ protected:
   // over 2 s (move 10); a jump speed of 2 (move 4) and a side speed of 3
   // (move 5). The air control's rates (hero table rows 4 to 8): side 2,
   // forward 1, braking 4, decay 1, forward factor at least 0.25.
-  void loadMasterParameters() {
+  static ovn::test::DbRecord masterRow() {
     ovn::test::DbRecord row(256);
     row.text(0, "ch301").f32(44, 2.0f).f32(48, 3.0f).f32(64, 20.0f).f32(68, 4.0f).f32(72, 2.0f).f32(76, 1.0f);
+    return row;
+  }
+  void loadMasterParameters(const ovn::test::DbRecord& row = masterRow()) {
     std::vector<ovn::test::DbRecord> common;
     for (float value : {0.0f, 0.0f, 0.0f, 0.0f, 2.0f, 1.0f, 4.0f, 1.0f, 0.25f}) {
       common.push_back(ovn::test::DbRecord(4).f32(0, value));
@@ -75,8 +78,9 @@ protected:
     return new ("AS") ActorMaster(root_, "BC_NPC_PAD", 301, 0, 0);
   }
   // A pad master of character 301 through its set-up, with a fake runtime.
-  void readyPadMaster(ActorMaster*& master, FakeMotionRuntime*& runtime) {
-    ASSERT_NO_FATAL_FAILURE(loadMasterParameters());
+  void readyPadMaster(ActorMaster*& master, FakeMotionRuntime*& runtime,
+                      const ovn::test::DbRecord& row = masterRow()) {
+    ASSERT_NO_FATAL_FAILURE(loadMasterParameters(row));
     CostumeManager::createInstance();
     CostumeEntry entry;
     std::strcpy(entry.chrPath, "hero.msr");
@@ -319,6 +323,23 @@ TEST_F(HomeBaseTest, TheJumpStartsRisesFallsAndLandsBackInTheWaitState) {
   runtime->markEnded();
   master->getCurrentState()->update(1.0f / 30.0f);
   EXPECT_EQ(master->getCurrentStateId(), Actor_Master::kStateWait);
+}
+
+// The walk takes its top boost from the run speed multiplier (extra 2, row
+// +32) of character 301, not from the run charge time (extra 1, row +28).
+TEST_F(HomeBaseTest, TheWalkBoostsBySpeedMultiplierAtAFullStick) {
+  ActorMaster* master = nullptr;
+  FakeMotionRuntime* runtime = nullptr;
+  ovn::test::DbRecord row = masterRow();
+  row.f32(16, 1.0f).f32(20, 2.0f).f32(40, 1.0f).f32(28, 0.5f).f32(32, 3.0f);
+  ASSERT_NO_FATAL_FAILURE(readyPadMaster(master, runtime, row));
+  master->getController()->setStick(1.0f, Vector4{});
+  master->updateBody(1.0f / 30.0f);
+  ASSERT_EQ(master->getCurrentStateId(), Actor_Master::kStateWalk);
+  master->getCurrentState()->control(1.0f / 30.0f);
+  master->getCurrentState()->update(1.0f / 30.0f);
+  // speed 1 / 1 x 2 x stick 1 x boost ((3 - 1) x 1 + 1)
+  EXPECT_FLOAT_EQ(master->getMoveSpeed(), 6.0f);
 }
 
 TEST_F(HomeBaseTest, AirControlSteersTheJumpByItsFactorsWithinTheirLimits) {
