@@ -20,6 +20,7 @@
 #include "game/chara/damage/attack_packets.h"
 #include "game/chara/damage/collision_shape_pool.h"
 #include "game/chara/damage/damage_reaction_data.h"
+#include "game/chara/status/effects_hidden.h"
 #include "game/chara/status/status_effect_packets.h"
 #include "game/actor/actor_major.h"
 #include "game/chara/kind/costume_manager.h"
@@ -132,11 +133,13 @@ ActorManager::ActorManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Actor
   ActorMajor::setDamageReactionSource(&kReactionSource);
   installAttackPacketReceivers(true);
   installStatusEffectPacketReceivers(&memberHeroEffects);
+  setEffectsHiddenQuery([] { return instance && instance->effectsHidden(); });
 }
 
 ActorManager::~ActorManager() {
   if (instance == this) {
     ovn::CollisionParallelTask::setUpdate(ovn::CollisionParallelTask::kActorManager, nullptr);
+    setEffectsHiddenQuery(nullptr);
     instance = nullptr;
   }
   releaseAll(true);

@@ -443,6 +443,8 @@ public:
   // While 0, no actor draws; 1 at construction.
   std::uint8_t getDrawSwitch() const { return drawSwitch_; }
   void setDrawSwitch(std::uint8_t on) { drawSwitch_ = on; }
+  // The battle's effects are hidden while no actor draws.
+  bool effectsHidden() const { return drawSwitch_ == 0; }
   // On once the end of battle began: the scene's freeze no longer stops
   // actors. 0 at construction.
   std::uint8_t getEndOfBattleSwitch() const { return endOfBattleSwitch_; }

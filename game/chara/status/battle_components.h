@@ -2,17 +2,19 @@
 // The battle scene's character effect tasks, one instance each while a
 // battle runs, created by the scene as its children when it starts:
 // - LockonArrow: the lock-on arrow over the targeted character;
-// - CameraEffect: the camera's screen effects;
+// - CameraEffect (camera_effect.h): the screen effects asked for by message;
 // - MagicResidue: the orbs defeated enemies leave for the player's hero;
 // - wordEffect: the short texts that float over characters;
 // - slowEffect (slow_effect.h): the slow-motion requests sent by message.
 //
-// Least forms (but slowEffect): each is its task and instance (the scene's start is recorded
-// by their existence); what each does comes with its character-status Part.
+// Least forms (MagicResidue, wordEffect): each is its task and instance
+// (the scene's start is recorded by their existence); what each does comes
+// with its character-status Part.
 //
 // Threads: the task tree's thread.
 
 #include "engine/app/instance_task.h"
+#include "game/chara/status/camera_effect.h"
 #include "game/chara/status/slow_effect.h"
 
 namespace vask {
@@ -25,16 +27,6 @@ public:
 private:
   friend class ovn::InstanceTask<LockonArrow>;
   explicit LockonArrow(ovn::TaskBase* parent) : InstanceTask(parent) {}
-};
-
-class CameraEffect final : public ovn::InstanceTask<CameraEffect> {
-public:
-  static constexpr const char* kTag = "CameraEffect";
-  static CameraEffect* create(ovn::TaskBase* parent) { return createOnce(parent); }
-
-private:
-  friend class ovn::InstanceTask<CameraEffect>;
-  explicit CameraEffect(ovn::TaskBase* parent) : InstanceTask(parent) {}
 };
 
 class MagicResidue final : public ovn::InstanceTask<MagicResidue> {
