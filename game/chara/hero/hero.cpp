@@ -66,13 +66,6 @@ const ovn::WeakHandle* SupportHero::getSupportCharacter(std::int32_t slot) const
   return slot == 0 || slot == 1 ? &supportCharas_[slot] : nullptr;
 }
 
-// ---- HeroStatusEffectBlock -----------------------------------------------------------
-
-HeroStatusEffectBlock::HeroStatusEffectBlock(Hero& owner)
-    : StatusEffectBlock(&owner, nullptr, [](std::int32_t slot, StatusEffectOwner* hero) {
-        static_cast<Hero*>(hero)->onStatusEffectEnded(slot);
-      }) {}
-
 // ---- Hero ------------------------------------------------------------------------------
 
 Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint32_t spawnFlags,
@@ -128,7 +121,7 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
     }
   }
 
-  statusEffects_ = new HeroStatusEffectBlock(*this);
+  statusEffects_ = new HeroStatusEffectBlock(this, this);
   bloodDrop_ = new ("ADDBUF") BloodDrop(this);
 }
 

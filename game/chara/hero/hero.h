@@ -52,6 +52,7 @@
 #include "game/actor/spawn_description.h"
 #include "game/chara/damage/hit_info.h"
 #include "game/chara/status/hero_status.h"
+#include "game/chara/status/hero_status_effect_block.h"
 #include "game/chara/status/status_effect_block.h"
 
 namespace vask {
@@ -88,13 +89,6 @@ private:
   ovn::WeakHandle supportCharas_[2];
 };
 
-// The hero's status-effect block: no start callback; a slot's end calls the
-// hero's onStatusEffectEnded with the slot.
-class HeroStatusEffectBlock final : public StatusEffectBlock {
-public:
-  explicit HeroStatusEffectBlock(class Hero& owner);
-};
-
 // The hero's blood drops (a child task "BloodDrop", tag "ADDBUF").
 class BloodDrop final : public ovn::TaskBase {
 public:
@@ -102,7 +96,7 @@ public:
   void draw(float) override {}
 };
 
-class Hero : public ActorMajor, public HeroGaugeOwner {
+class Hero : public ActorMajor, public HeroGaugeOwner, public HeroStatusEffectOwner {
 public:
   // Spawn flags (the manager's hero flags).
   static constexpr std::uint32_t kSpawnEventSet = 0x2;
@@ -229,7 +223,29 @@ public:
   StatusEffectBlock* getStatusEffectBlock() override { return statusEffects_; }
   // One of the hero's status-effect slots ended; nothing for the hero
   // itself.
-  virtual void onStatusEffectEnded(std::int32_t /*slot*/) {}
+  void onStatusEffectEnded(std::int32_t /*slot*/) override {}
+
+  // ---- HeroStatusEffectOwner (hero_status_effects.cpp) ------------------------------------------
+  std::int32_t statusEffectKind() const override { return getCharaId(); }
+  bool statusEffectOwnerAlive() const override { return (flags_ & kActorDefeated) == 0; }
+  bool statusEffectOwnerNetworkDriven() const override { return isNetworkDriven(); }
+  bool statusEffectOwnerPaused() const override { return isActorSuspended(); }
+  bool statusEffectOwnerIsPlayer() const override { return gaugeOwnerIsPlayer(); }
+  bool statusEffectAuraVisible() const override { return (flags_ & kActorActive) != 0 && !isHidden(); }
+  bool allyPlayerDistanceSq(float* out) const override;
+  void addStatusEffectVisual(std::int32_t kind, std::uint32_t effectId, std::int32_t node, std::int32_t instance,
+                             std::uint32_t soundId, const StatusEffectTint& tint, std::uint32_t flags) override;
+  void removeStatusEffectVisual(std::int32_t kind, std::int32_t instance, bool force) override;
+  void setStatusEffectVisualState(std::int32_t kind, std::int32_t state, std::int32_t instance) override;
+  void setStatusEffectVisualIntensity(std::int32_t kind, float value, std::int32_t instance) override;
+  void hideStatusEffectVisuals() override;
+  void playStatusEffect(const char* name) override;
+  void playStatusEffectEndCue() override;
+  // Character 24's guardian bits and character 23's mimic mode: see
+  // hero_status_effects.cpp for what they do before the bits and the mimic
+  // forms are built.
+  void setGuardianBits(bool withdraw, bool send) override;
+  void setMimicMode(bool on) override;
   BloodDrop* getBloodDrop() const { return bloodDrop_; }
   // The message handler of categories 0x1, 0x100, 0x200 and 0x400. So far
   // it answers 180058: a value not 0 releases the hero's held input (flags

@@ -1,0 +1,136 @@
+// The hero's side of its status-effect block: the attached visuals and
+// their tints, the one-shot effects and the end cue, the ally distance the
+// glow and the aura read, and the two character-specific switches the slots'
+// ends reach.
+#include <cstring>
+
+#include "game/actor/actor_add_effect.h"
+#include "game/chara/hero/hero.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/net_task.h"
+#include "game/resource/effect_file_container.h"
+#include "game/resource/effect_pool.h"
+#include "game/stage/game_task.h"
+
+namespace vask {
+namespace {
+
+constexpr std::int32_t kAllMembers = 8;
+constexpr std::int32_t kEventTypeMimicMode = 40;
+constexpr std::int32_t kEventTypeGuardianBits = 41;
+constexpr std::int32_t kCueSheetStatus = 3;
+constexpr std::int32_t kEffectPlayFlags = 0x4B4A;
+constexpr std::int32_t kGuardianChara = 24;
+constexpr std::int32_t kMimicChara = 23;
+
+// The tint record as the add-effect list's colour fade: mode, colour, then
+// t1..t8 are the intensity, the time until the fade-out, the low and high
+// ends, the two rests, the oscillation speed and the fade speed.
+ColourFadeDesc fadeOf(const StatusEffectTint& tint) {
+  ColourFadeDesc fade;
+  fade.fadeKind = tint.mode;
+  fade.target = ovn::math::Vector4{tint.colour[0], tint.colour[1], tint.colour[2], tint.colour[3]};
+  fade.extra = 0.0f;
+  fade.intensity = tint.t[0];
+  fade.remaining = tint.t[1];
+  fade.low = tint.t[2];
+  fade.high = tint.t[3];
+  fade.holdLow = tint.t[4];
+  fade.holdHigh = tint.t[5];
+  fade.oscSpeed = tint.t[6];
+  fade.fadeSpeed = tint.t[7];
+  return fade;
+}
+
+void sendInt32(std::int32_t type, const std::int32_t* values, std::uint32_t count) {
+  std::uint8_t payload[8];
+  std::memcpy(payload, values, count * sizeof(std::int32_t));
+  EventPacketManager::send(kAllMembers, type, count * sizeof(std::int32_t), payload);
+}
+
+}  // namespace
+
+bool Hero::allyPlayerDistanceSq(float* out) const {
+  const GameTask* game = GameTask::getInstance();
+  const PlayerActor* player = game ? game->getPlayer() : nullptr;
+  if (!player || player->getPlayerTeam() != getTeam()) return false;
+  const ovn::math::Vector4& p = player->getPlayerPosition();
+  const float dx = p.x - position_.x;
+  const float dy = p.y - position_.y;
+  const float dz = p.z - position_.z;
+  *out = dx * dx + dy * dy + dz * dz;
+  return true;
+}
+
+void Hero::addStatusEffectVisual(std::int32_t kind, std::uint32_t effectId, std::int32_t node, std::int32_t instance,
+                                 std::uint32_t soundId, const StatusEffectTint& tint, std::uint32_t flags) {
+  ActorAddEffect* registry = ActorAddEffect::getInstance();
+  if (!registry) return;
+  const ColourFadeDesc fade = fadeOf(tint);
+  AddEffectRequest request;
+  request.kind = kind;
+  request.actor = this;
+  request.entryFlags = flags;
+  request.effectId = effectId;
+  request.fade = (flags & kVisualTint) ? &fade : nullptr;
+  request.value = instance;
+  request.partId = node;
+  request.cueId = soundId;
+  registry->add(request);
+}
+
+void Hero::removeStatusEffectVisual(std::int32_t kind, std::int32_t instance, bool force) {
+  if (ActorAddEffect* registry = ActorAddEffect::getInstance()) registry->removeFor(this, kind, instance, force);
+}
+
+void Hero::setStatusEffectVisualState(std::int32_t kind, std::int32_t state, std::int32_t instance) {
+  if (ActorAddEffect* registry = ActorAddEffect::getInstance()) registry->setFadeKind(this, kind, instance, state);
+}
+
+void Hero::setStatusEffectVisualIntensity(std::int32_t kind, float value, std::int32_t instance) {
+  if (ActorAddEffect* registry = ActorAddEffect::getInstance()) registry->setFadeAlpha(this, kind, instance, value);
+}
+
+void Hero::hideStatusEffectVisuals() {
+  if (ActorAddEffect* registry = ActorAddEffect::getInstance()) registry->excludeActor(nameHash_);
+}
+
+void Hero::playStatusEffect(const char* name) {
+  EffectPool* pool = EffectPool::getInstance();
+  EffectPool::Found found;
+  if (!pool || !pool->findByName(name, found)) return;
+  found.container->playForActor(static_cast<std::uint32_t>(found.index), this, getModel(-1), kEffectPlayFlags,
+                                static_cast<std::uint32_t>(getEffectFlags()), 1.0f);
+}
+
+void Hero::playStatusEffectEndCue() { playVoice(kCueSheetStatus, "ACT_ETC_STATUSUP_END", nullptr, 1.0f, 0); }
+
+// Character 24: the peers learn of the switch (event packet 41, the flag);
+// showing and withdrawing the bits themselves is the guardian bits' own
+// work.
+void Hero::setGuardianBits(bool withdraw, bool send) {
+  if (getCharaId() != kGuardianChara) return;
+  if (send && NetTask::isOnlineActive() && !isNetworkDriven()) {
+    const std::int32_t flag = withdraw ? 1 : 0;
+    sendInt32(kEventTypeGuardianBits, &flag, 1);
+  }
+}
+
+// Character 23: true ends the timed buffs and drops the pending mimic end;
+// false requests the end (the pre-update then leaves the mimic form). The
+// local hero tells the peers (event packet 40: 1 for true, 2 for false).
+void Hero::setMimicMode(bool on) {
+  if (getCharaId() != kMimicChara) return;
+  if (on) {
+    clearTimedBuffs();
+    flags5_ &= ~kMimicEndRequest;
+  } else {
+    flags5_ |= kMimicEndRequest;
+  }
+  if (NetTask::isOnlineActive() && !isNetworkDriven()) {
+    const std::int32_t values[2] = {on ? 1 : 2, 0};
+    sendInt32(kEventTypeMimicMode, values, 2);
+  }
+}
+
+}  // namespace vask
