@@ -175,6 +175,10 @@ public:
     areaId_ = areaId;
     areaMask_ = areaMask;
   }
+  // The name id of the actor this one is locked on to (0: none): heroes keep
+  // it (the lock-on and the hero AI write it), other actors have none.
+  virtual std::uint32_t getLockTargetNameHash() const { return 0; }
+  virtual void setLockTargetNameHash(std::uint32_t /*nameHash*/) {}
   // areaId is id and areaMask shares a bit with bits.
   bool isInArea(std::int32_t id, std::uint32_t bits) const { return areaId_ == id && (areaMask_ & bits) != 0; }
 
@@ -596,7 +600,9 @@ public:
   virtual StatusEffectBlock* getStatusEffectBlock() { return nullptr; }
   virtual bool hook179() { return false; }
   virtual bool hook180(std::int32_t /*value*/) { return false; }
-  virtual void hook181(std::int32_t /*value*/, bool /*flag*/) {}
+  // The lock markers: value 1 shows, 0 hides; flag false marks the actor
+  // as a target (at its attach point point), true as the locking owner.
+  virtual void hook181(std::int32_t /*value*/, bool /*flag*/, std::int32_t /*point*/) {}
   // The last strong handle went: the task is killed.
   virtual void onHandleReleased() { kill(); }
   virtual void hook183() {}

@@ -5,6 +5,9 @@
 // member null, the enemy manager counts as absent and every question finds
 // nothing.
 //
+// Every member defaults to null, so a partial side (in tests) names only
+// what it answers.
+//
 // Threads: install and uninstall at start-up and shutdown; the calls come
 // from the task tree's thread.
 
@@ -19,36 +22,42 @@ class ActorBase;
 
 struct EnemySide {
   // The enemy manager exists.
-  bool (*managerExists)();
+  bool (*managerExists)() = nullptr;
   // The enemy manager's actor list.
-  std::int32_t (*actorCount)();
-  ActorBase* (*actorAt)(std::int32_t index);
+  std::int32_t (*actorCount)() = nullptr;
+  ActorBase* (*actorAt)(std::int32_t index) = nullptr;
   // The manager's byte that hides the HP markers.
-  bool (*isHpMarkerHidden)();
+  bool (*isHpMarkerHidden)() = nullptr;
   // The enemy area manager exists.
-  bool (*areaManagerExists)();
+  bool (*areaManagerExists)() = nullptr;
   // Spawn point pointId of the area (0: none asked), else the area's
   // default spawn point: its position and area bit. False without either.
   bool (*findSpawnPoint)(std::int32_t areaId, std::int32_t pointId, ovn::math::Vector4& position,
-                         std::int32_t& areaBit);
+                         std::int32_t& areaBit) = nullptr;
   // The start position of the area's sub-area record with points.
-  bool (*findSubAreaStart)(std::int32_t areaId, ovn::math::Vector4& position);
+  bool (*findSubAreaStart)(std::int32_t areaId, ovn::math::Vector4& position) = nullptr;
   // The hero unit of the name id leaves (its entry cleared, its actor out
   // of its area).
-  void (*withdrawHeroUnit)(std::uint32_t nameHash);
+  void (*withdrawHeroUnit)(std::uint32_t nameHash) = nullptr;
   // The battle-unit entry of the name id gets a pooled hero of its
   // character, set up from the entry and added to the unit actors; null
   // without an entry or a pooled hero.
-  ActorBase* (*spawnUnitHero)(std::uint32_t nameHash);
+  ActorBase* (*spawnUnitHero)(std::uint32_t nameHash) = nullptr;
   // The area has a leader unit of kind.
-  bool (*hasLeaderUnit)(std::int32_t areaId, std::int32_t kind);
+  bool (*hasLeaderUnit)(std::int32_t areaId, std::int32_t kind) = nullptr;
   // The area's leader unit takes the hero.
-  void (*attachToLeader)(std::int32_t areaId, const ovn::WeakHandle& hero);
+  void (*attachToLeader)(std::int32_t areaId, const ovn::WeakHandle& hero) = nullptr;
   // The hero's battle unit (character, name id) moves to the area.
-  void (*moveHeroUnit)(std::int32_t charaId, std::uint32_t nameHash, std::int32_t areaId);
+  void (*moveHeroUnit)(std::int32_t charaId, std::uint32_t nameHash, std::int32_t areaId) = nullptr;
   // The enemy unit of the name id shows (on) or drops its marker of kind;
   // false without such a unit.
-  bool (*setUnitMarker)(std::uint32_t nameHash, std::int32_t kind, bool on);
+  bool (*setUnitMarker)(std::uint32_t nameHash, std::int32_t kind, bool on) = nullptr;
+  // Visits the members of the area's active battle units whose members the
+  // player's lock-on may take, in unit and member order.
+  void (*forEachLockOnMember)(std::int32_t areaId, void (*visit)(ActorBase* member, void* context),
+                              void* context) = nullptr;
+  // The enemy manager's special-skill flag (set while a formation holds).
+  void (*setSpecialSkill)(bool on) = nullptr;
 };
 
 // Installs (null removes) the enemy side.

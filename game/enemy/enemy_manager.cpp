@@ -158,8 +158,45 @@ const EnemySide& EnemyManager::actorSide() {
       [](std::int32_t, const ovn::WeakHandle&) {},
       [](std::int32_t, std::uint32_t, std::int32_t) {},
       [](std::uint32_t, std::int32_t, bool) { return false; },
+      [](std::int32_t areaId, void (*visit)(ActorBase*, void*), void* context) {
+        if (const EnemyManager* manager = getInstance()) manager->forEachLockOnMember(areaId, visit, context);
+      },
+      [](bool on) {
+        if (EnemyManager* manager = getInstance()) manager->setSpecialSkill(on);
+      },
   };
   return side;
+}
+
+EnemyUnitBase* EnemyManager::createBattleUnit(std::int32_t area, std::int32_t, std::int32_t level) {
+  battleUnits_.push_back(std::make_unique<EnemyUnitBase>(level));
+  battleUnits_.back()->setAreaId(area);
+  return battleUnits_.back().get();
+}
+
+void EnemyManager::removeBattleUnit(EnemyUnitBase* unit) {
+  for (auto it = battleUnits_.begin(); it != battleUnits_.end(); ++it) {
+    if (it->get() == unit) {
+      battleUnits_.erase(it);
+      return;
+    }
+  }
+}
+
+EnemyUnitBase* EnemyManager::getBattleUnit(std::int32_t index) const {
+  return index >= 0 && index < getBattleUnitCount() ? battleUnits_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+void EnemyManager::forEachLockOnMember(std::int32_t areaId, void (*visit)(ActorBase*, void*), void* context) const {
+  for (const auto& unit : battleUnits_) {
+    if (unit->getAreaId() != areaId || !(unit->getStatusBits() & EnemyUnitBase::kStatusActive) ||
+        !(unit->getOptionBits() & (EnemyUnitBase::kOptionLockOnA | EnemyUnitBase::kOptionLockOnB))) {
+      continue;
+    }
+    for (std::int32_t i = 0; i < unit->getMemberCount(); ++i) {
+      if (ActorBase* member = unit->getMember(i)) visit(member, context);
+    }
+  }
 }
 
 // The enemy lists come with enemy management; until then there is no enemy

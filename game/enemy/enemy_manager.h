@@ -9,8 +9,10 @@
 // read them), and the two area queries of the area resources (no pending
 // areas and no battle units yet: an area is ready once the territory
 // manager's set-up is), and the culling of the player's group, which finds
-// no enemies yet. The tuning record, minion files, units, enemy list
-// and the per-frame passes come with enemy management.
+// no enemies yet; the list of battle units (made and removed here) and the
+// members of theirs that the player's lock-on may take. The tuning record,
+// minion files, the units' kinds and records, the enemy list and the
+// per-frame passes come with enemy management.
 //
 // Threads: the task tree's thread.
 
@@ -23,6 +25,7 @@
 #include "game/actor/actor_major.h"
 #include "game/actor/enemy_side.h"
 #include "game/chara/control/motion_command_loader_core.h"
+#include "game/enemy/enemy_unit_base.h"
 
 namespace vask {
 
@@ -65,6 +68,28 @@ public:
   // hero pool and spawn points come with enemy management: until then the
   // list is empty and no unit, pooled hero or spawn point is found.
   static const EnemySide& actorSide();
+
+  // ---- Battle units ----
+  // A new unit of area (its level given) appended to the list of battle
+  // units, which owns it. The unit kinds come with the battle units: every
+  // unit is of the base kind, whatever its equipment kind.
+  EnemyUnitBase* createBattleUnit(std::int32_t area, std::int32_t equipKind, std::int32_t level);
+  // Deletes unit and removes it from the list (the others keep their
+  // order); a null or unknown unit is ignored.
+  void removeBattleUnit(EnemyUnitBase* unit);
+  std::int32_t getBattleUnitCount() const { return static_cast<std::int32_t>(battleUnits_.size()); }
+  // Null outside 0 to count - 1.
+  EnemyUnitBase* getBattleUnit(std::int32_t index) const;
+  // Visits, in list order, every member of each active unit of the area
+  // whose option bits make its members lock-on candidates (0x8000 or
+  // 0x20000); members that are gone are passed over. A visit must not add
+  // or remove units.
+  void forEachLockOnMember(std::int32_t areaId, void (*visit)(ActorBase* member, void* context),
+                           void* context) const;
+
+  // Set while a special skill holds its formation.
+  bool isSpecialSkill() const { return specialSkill_ != 0; }
+  void setSpecialSkill(bool on) { specialSkill_ = on ? 1 : 0; }
 
   // While set, the characters' HP markers stay hidden.
   bool isHpMarkerHidden() const { return hpMarkerHidden_ != 0; }
@@ -129,6 +154,7 @@ private:
   const McomData* findMotionCommandFile(std::uint32_t id) const;
 
   std::vector<std::unique_ptr<McomData>> mcomFiles_;
+  std::vector<std::unique_ptr<EnemyUnitBase>> battleUnits_;
 
   ActorAddEffect::PulseSettings pulse_{1.32f, 1.2f, 1.0f};
   MajorActorTuning unitParameters_{10.0f, 320.0f, 3.5f, 0.2f, 540.0f};
@@ -136,6 +162,7 @@ private:
   std::uint8_t cullingStopped_ = 0;
   std::uint8_t enemyStop_ = 0;
   std::uint8_t hpMarkerHidden_ = 0;
+  std::uint8_t specialSkill_ = 0;
 };
 
 }  // namespace vask

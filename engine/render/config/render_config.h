@@ -443,6 +443,8 @@ public:
   bool ps4Mode = false;                 // "PS4Mode"
   float ps4ModeCameraHeight = 0.6f;     // "PS4ModeCameraHeight"
   bool drawPointLight = false;          // "DrawPointLight"
+  // While 1, the lock-on shows its markers on the target and the player.
+  std::uint8_t markerSwitch = 1;
   std::int32_t vertexCount2D = 256;     // "2DVertexCount"; written by the application at start-up
 
   // When set, the layers take their viewport from the first six floats of

@@ -1,6 +1,7 @@
 #include "game/chara/hero/hero.h"
 
 #include "engine/core/memory.h"
+#include "game/actor/lock_on_component.h"
 #include "game/camera/target_point.h"
 #include "game/chara/control/controller_ai_pad.h"
 #include "game/chara/control/controller_network.h"
@@ -35,9 +36,8 @@ bool stageHasSupport() {
 }
 
 // Components of the hero's component list (tag "MODULE"): the head lines
-// (kind 4, sub-kinds 1 and 2) and the player's lock-on (kind 5).
+// (kind 4, sub-kinds 1 and 2) and the player's lock-on.
 constexpr std::int32_t kHeadLineKind = 4;
-constexpr std::int32_t kLockOnKind = 5;
 
 }  // namespace
 
@@ -100,7 +100,7 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
   addComponent(new ("MODULE") ActorComponent(kHeadLineKind, 1));
   const GameTask* game = GameTask::getInstance();
   if (!game || !game->isPlayer(this)) addComponent(new ("MODULE") ActorComponent(kHeadLineKind, 2));
-  if (spawnFlags & kSpawnPlayer) addComponent(new ("MODULE") ActorComponent(kLockOnKind, 0));
+  if (spawnFlags & kSpawnPlayer) addComponent(new ("MODULE") LockOnComponent());
   if (spawnFlags & kSpawnPlayer) createPlayerWork();
 
   // Not live, and its input held, until the set-up ends.

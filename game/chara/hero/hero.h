@@ -154,6 +154,9 @@ public:
   // ---- Identity and roles ---------------------------------------------------------------------
   std::int32_t getType() const override { return kTypeCode; }
   bool isPlayerHero() const { return (flags_ & kActorPlayer) != 0; }
+  // The name id of the actor the hero is locked on to (0: none).
+  std::uint32_t getLockTargetNameHash() const override { return lockTargetNameHash_; }
+  void setLockTargetNameHash(std::uint32_t nameHash) override { lockTargetNameHash_ = nameHash; }
   bool isSupportHero() const { return (flags_ & kActorSupport) != 0; }
   bool isMaster() const;
   std::uint32_t getSpawnFlags() const { return spawnFlags_; }
@@ -889,6 +892,7 @@ private:
   std::uint32_t spawnFlags_ = 0;
   SpawnDescription spawnInfo_;
   SupportHero* supportHero_ = nullptr;
+  std::uint32_t lockTargetNameHash_ = 0;
   HeroStatusEffectBlock* statusEffects_ = nullptr;
   BloodDrop* bloodDrop_ = nullptr;
   vask::message::MessageSubscription messageSubscription_;

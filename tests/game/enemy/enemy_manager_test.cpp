@@ -1,8 +1,11 @@
-// The enemy manager's instance, and the pulse values it hands to the
-// colour pulses of actors' added effects while it exists.
+// The enemy manager's instance, the pulse values it hands to the colour
+// pulses of actors' added effects while it exists, and the battle units
+// whose members the lock-on may take.
 #include "game/enemy/enemy_manager.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "game/resource/animated_model.h"
 #include "tests/game/actor/actor_fixture.h"
@@ -49,6 +52,57 @@ TEST_F(EnemyManagerTest, OneInstanceUntilItIsDestroyed) {
   EnemyManager::destroy();
   EXPECT_EQ(EnemyManager::getInstance(), nullptr);
   EXPECT_TRUE(manager->isDead());
+}
+
+void collect(ActorBase* member, void* context) { static_cast<std::vector<ActorBase*>*>(context)->push_back(member); }
+
+TEST_F(EnemyManagerTest, LockOnMembersComeFromActiveUnitsOfTheAreaWithTheirOptionBits) {
+  EnemyManager* manager = EnemyManager::create(root_);
+  ASSERT_NE(manager, nullptr);
+  test::RecordingActor* members[4] = {makeReady(ActorBase::kCategoryEnemy, "M0"),
+                                      makeReady(ActorBase::kCategoryEnemy, "M1"),
+                                      makeReady(ActorBase::kCategoryEnemy, "M2"),
+                                      makeReady(ActorBase::kCategoryEnemy, "M3")};
+  const struct {
+    std::int32_t area;
+    bool active;
+    std::uint64_t options;
+  } units[] = {
+      {7, true, EnemyUnitBase::kOptionLockOnB},  // taken
+      {7, false, EnemyUnitBase::kOptionLockOnA},  // inactive
+      {8, true, EnemyUnitBase::kOptionLockOnA},  // another area
+      {7, true, 0x10},                           // no lock-on bit
+  };
+  for (std::int32_t i = 0; i < 4; ++i) {
+    EnemyUnitBase* unit = manager->createBattleUnit(units[i].area, 501, 1);
+    ASSERT_NE(unit, nullptr);
+    if (units[i].active) unit->addStatusBits(EnemyUnitBase::kStatusActive);
+    unit->setOptionBits(units[i].options);
+    unit->addMember(members[i]);
+    unit->addMember(members[i]);  // once only
+  }
+  EnemyUnitBase* taken = manager->getBattleUnit(0);
+  taken->addMember(members[3]);
+  EXPECT_EQ(taken->getMemberCount(), 2);
+  EXPECT_EQ(manager->getBattleUnit(4), nullptr);
+
+  std::vector<ActorBase*> seen;
+  manager->forEachLockOnMember(7, &collect, &seen);
+  EXPECT_EQ(seen, (std::vector<ActorBase*>{members[0], members[3]}));
+
+  // A member that is gone reads null and is passed over; a removed member
+  // and a removed unit are gone from the answers.
+  manager_->removeActor(members[0]);
+  EXPECT_EQ(taken->getMember(0), nullptr);
+  taken->removeMember(members[3]);
+  EXPECT_EQ(taken->getMemberCount(), 1);
+  seen.clear();
+  manager->forEachLockOnMember(7, &collect, &seen);
+  EXPECT_TRUE(seen.empty());
+  manager->removeBattleUnit(taken);
+  EXPECT_EQ(manager->getBattleUnitCount(), 3);
+  EXPECT_EQ(manager->getBattleUnit(0)->getAreaId(), 7);
+  EnemyManager::destroy();
 }
 
 TEST_F(EnemyManagerTest, PulsesReadTheManagersValuesWhileItExists) {

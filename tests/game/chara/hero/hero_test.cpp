@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "game/actor/lock_on_component.h"
 #include "game/chara/control/role/controller_support.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/camera/camera_controller.h"
@@ -157,7 +158,7 @@ TEST_F(HeroTest, OwnsItsTargetComponentsAndStatusObjects) {
   }
   // Only the player's hero has the lock-on component.
   EXPECT_EQ(made->getComponents().find(5, 0), nullptr);
-  EXPECT_NE(player->getComponents().find(5, 0), nullptr);
+  EXPECT_NE(dynamic_cast<LockOnComponent*>(player->getComponents().find(5, 0)), nullptr);
 }
 
 TEST_F(HeroTest, APlayerHeroMakesItsPlayCameraAtTheEndOfItsSetUp) {
