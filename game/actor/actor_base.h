@@ -590,6 +590,11 @@ public:
   // The actor this one belongs to (a summoner, a launcher); empty unless
   // the class keeps one.
   virtual ovn::WeakHandle getOwnerHandle() const { return {}; }
+  // The actor this one is attached to (a shot's target); empty unless the
+  // class keeps one.
+  virtual ovn::WeakHandle getTargetHandle() const { return {}; }
+  // The attack flag word of the class's own attacks (a shot's); 0 here.
+  virtual std::uint32_t getAttackFlags() const { return 0; }
   // Writes position and rotation into the target record.
   virtual void publishTransform();
   // Switches the actor's camera unit on (blending over 0 seconds) or off.
@@ -722,9 +727,10 @@ protected:
   std::vector<ovn::WeakHandle> heldActors_;
   float timeScale_ = 1.0f;
 
-private:
   // The scene is frozen and the freeze applies to this actor.
   bool isFrozenByScene() const;
+
+private:
   bool isOnline() const;
   // The actor may make sound now (the empty-handle rules).
   bool maySound() const;

@@ -10,6 +10,12 @@
 namespace vask {
 namespace {
 
+// The live actor of one of a shot's handles; null when it went or a is no
+// shot.
+ActorBase* shotHandleActor(const ActorBase& a, const ovn::WeakHandle& handle) {
+  return (a.getClassBits() & ActorBase::kClassShot) && handle.isAlive() ? handle.get<ActorBase>() : nullptr;
+}
+
 class ActorHitOps final : public HitActorOps {
 public:
   std::uint32_t nameId(const ActorBase& a) const override { return a.getNameHash(); }
@@ -80,9 +86,9 @@ public:
     return partModel;
   }
   std::int32_t attackAlignment(ActorBase& /*a*/) const override { return 0; }
-  ActorBase* shotLauncher(const ActorBase& /*shot*/) const override { return nullptr; }
-  ActorBase* shotSecondActor(const ActorBase& /*shot*/) const override { return nullptr; }
-  std::uint32_t shotFlags(const ActorBase& /*shot*/) const override { return 0; }
+  ActorBase* shotLauncher(const ActorBase& shot) const override { return shotHandleActor(shot, shot.getOwnerHandle()); }
+  ActorBase* shotSecondActor(const ActorBase& shot) const override { return shotHandleActor(shot, shot.getTargetHandle()); }
+  std::uint32_t shotFlags(const ActorBase& shot) const override { return shot.getAttackFlags(); }
   std::int32_t shotHitPhase(const ActorBase& /*shot*/) const override { return 0; }
   bool canAttack(ActorBase& /*a*/, ActorBase& /*target*/, std::uint32_t /*flags*/,
                  std::int32_t /*attackerId*/) const override {

@@ -227,7 +227,7 @@ ActorBase* ActorManager::getActor(std::int32_t category, std::int32_t index, boo
 }
 
 void ActorManager::setBulletHoldBit(bool on, std::int32_t bit) {
-  // A shot's flags bit 0x40 holds it where it is.
+  // A shot's frozen bit (0x40 of its third flag word) holds it where it is.
   constexpr std::uint32_t kShotHeld = 0x40;
   if (bit >= 0 && bit < 32) {
     const std::uint32_t mask = 1u << static_cast<std::uint32_t>(bit);
@@ -235,9 +235,9 @@ void ActorManager::setBulletHoldBit(bool on, std::int32_t bit) {
   }
   for (const Held& held : lists_[ActorBase::kCategoryShot]) {
     if (bulletHoldMask_ != 0) {
-      held.actor->addActorFlags(kShotHeld);
+      held.actor->addFlags2(kShotHeld);
     } else {
-      held.actor->removeActorFlags(kShotHeld);
+      held.actor->removeFlags2(kShotHeld);
     }
   }
 }
@@ -557,11 +557,15 @@ void ActorManager::setCacheContainerEnabled(bool enabled) {
 }
 
 void ActorManager::enableContainers() {
-  for (std::int32_t i = 0; i < kCacheContainer; ++i) setContainerEnabled(containers_[i], true);
+  for (std::int32_t i = 0; i < kContainerCount; ++i) {
+    if (i != kCacheContainer) setContainerEnabled(containers_[i], true);
+  }
 }
 
 void ActorManager::disableContainers() {
-  for (std::int32_t i = 0; i < kCacheContainer; ++i) setContainerEnabled(containers_[i], false);
+  for (std::int32_t i = 0; i < kContainerCount; ++i) {
+    if (i != kCacheContainer) setContainerEnabled(containers_[i], false);
+  }
 }
 
 // ---- Character settings -------------------------------------------------------------------------

@@ -60,11 +60,13 @@ struct HitInfo;
 class ActorManager : public ovn::TaskBase {
 public:
   static constexpr std::int32_t kCategoryCount = 9;
-  static constexpr std::int32_t kContainerCount = 6;
+  static constexpr std::int32_t kContainerCount = 7;
   // Container 0 holds the player, the home-base NPCs, the decoy and heroes
-  // created by default; 1 to 3 heroes created with that index; 4 mobs.
+  // created by default; 1 to 3 heroes created with that index; 4 mobs; 5
+  // the cache actors; 6 the shots and their launchers.
   static constexpr std::int32_t kMobContainer = 4;
   static constexpr std::int32_t kCacheContainer = 5;
+  static constexpr std::int32_t kShotContainer = 6;
   static constexpr std::uint32_t kReservedEntries = 512;
 
   // Hero flags the manager reads (the others are the hero's own).
@@ -228,6 +230,8 @@ public:
   void enableContainers();
   void disableContainers();
   ovn::TaskBase* container(std::int32_t index) const;
+  // The parent of every shot and shot launcher.
+  ovn::TaskBase* shotContainer() const { return containers_[kShotContainer]; }
 
   // ---- Character settings (from the user data) -------------------------------------
   // One record per playable character (heroes and masters) with the costume
@@ -487,8 +491,8 @@ public:
   std::uint32_t getBulletHoldMask() const { return bulletHoldMask_; }
   void setBulletHoldMask(std::uint32_t mask) { bulletHoldMask_ = mask; }
   // Sets or clears bit bit (0 to 31) of the bullet hold mask; then every
-  // listed shot holds (flags bit 0x40) while the mask is not 0, and lets go
-  // when it is.
+  // listed shot holds (its frozen bit, 0x40 of flags2) while the mask is not
+  // 0, and lets go when it is.
   void setBulletHoldBit(bool on, std::int32_t bit);
   // Every listed hero other than actor, and every listed enemy, that is
   // active, not suspended and of actor's team stands (stopFlags bit 0x2)

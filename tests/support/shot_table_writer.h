@@ -16,11 +16,11 @@ DbRecord shotRow(const std::string& name, const std::string& modelPath, std::int
 
 // The fields the shots read, for rows that fly; empty texts are null.
 struct ShotRowFields {
-  std::string name;
-  std::string flightModel;
+  std::string name{};
+  std::string flightModel{};
   std::int32_t modelCount = 0;
   std::int8_t kind = 0;
-  std::string childShot;
+  std::string childShot{};
   float childDelay = 0.0f;
   std::int8_t stageCollision = 0;
   std::int8_t pattern = 0;
@@ -38,14 +38,14 @@ struct ShotRowFields {
   float homingDelay = 0.0f;
   float homingTime = 0.0f;
   float kindParams[5] = {};
-  std::string launchEffect;
-  std::string flightEffect;
-  std::string endEffect;
-  std::string landEffect;
-  std::string wallEffect;
-  std::string hitEffect;
-  std::string vibration;
-  std::string cameraShake;
+  std::string launchEffect{};
+  std::string flightEffect{};
+  std::string endEffect{};
+  std::string landEffect{};
+  std::string wallEffect{};
+  std::string hitEffect{};
+  std::string vibration{};
+  std::string cameraShake{};
   std::string reaction = "DAMAGE_S";
   std::string attribute = "NORMAL";
 };

@@ -41,6 +41,9 @@ struct ShotLaunchParam {
   std::int32_t extraWord = 0;
   std::int32_t modelSlot = -1;  // the owner's part holding nodeId; -1 the owner's model first
   std::uint32_t nodeId = 0;
+  // Generations of child shots above the shots of this request (0 when an
+  // actor fires); shots cap it so that rows naming each other end.
+  std::int32_t childDepth = 0;
 
   // The last shot an immediate launch made; null for a burst, for a shot
   // without row, when nothing could be made, and without a launcher.

@@ -120,7 +120,8 @@ TEST_F(ActorManagerTest, OneInstanceWithItsCompanionsUnderAParent) {
     EXPECT_EQ(manager_->container(i)->parent(), manager_);
     EXPECT_EQ(manager_->container(i)->parallelMask(), 8u);  // the actors draw on the distribution threads
   }
-  EXPECT_EQ(manager_->container(6), nullptr);
+  EXPECT_EQ(manager_->shotContainer(), manager_->container(ActorManager::kShotContainer));
+  EXPECT_EQ(manager_->container(ActorManager::kContainerCount), nullptr);
 }
 
 TEST_F(ActorManagerTest, CategoriesOutsideOneToEightAreRefusedByTheLookups) {
