@@ -13,6 +13,7 @@
 #include "game/actor/enemy_side.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_master.h"
+#include "game/actor/actor_mob.h"
 #include "game/actor/master_effect.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/menu_startup.h"
@@ -28,6 +29,7 @@
 #include "game/chara/damage/attack_packets.h"
 #include "game/enemy/actor_enemy_base.h"
 #include "game/chara/damage/damage_reaction_data.h"
+#include "game/chara/damage/state/state_event.h"
 #include "game/chara/status/battle_components.h"
 #include "game/chara/status/effect_sequencer.h"
 #include "game/database/alignment_color_table.h"
@@ -734,6 +736,8 @@ void installGameStart() {
   setEnemySide(&EnemyManager::actorSide());
   // Enemies with a JSON command file run it on the enemy runtime.
   Actor_EnemyBase::setMotionCommandMaker(&EnemyMotionCommand::makeForEnemy);
+  // Mobs take the event states of the fight code.
+  Actor_Mob::setEventStateMaker(&makeEventState);
   // The masters run their binary command files on the player.
   Actor_Master::setMotionCommandMaker([](ActorBase& master) -> MotionCommandRuntime* {
     return new MotionCommandPlayer(&master, 0, true, 0);
@@ -745,6 +749,7 @@ void uninstallGameStart() {
   setEnemySide(nullptr);
   Actor_EnemyBase::setMotionCommandMaker(nullptr);
   Actor_Master::setMotionCommandMaker(nullptr);
+  Actor_Mob::setEventStateMaker(nullptr);
   ovn::Application::setGameServices(nullptr);
   ovn::TopPriorityTask::setGameTasks(nullptr);
   GameTask::setServices(nullptr);

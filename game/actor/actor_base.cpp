@@ -255,10 +255,11 @@ void ActorBase::addState(StateBase* state) {
   if (state) states_.push(state);
 }
 
-StateBase* ActorBase::getCurrentState() const {
-  if (currentStateId_ == 0) return nullptr;
+StateBase* ActorBase::getCurrentState() const { return currentStateId_ == 0 ? nullptr : findState(currentStateId_); }
+
+StateBase* ActorBase::findState(std::uint32_t id) const {
   for (StateBase* state : states_) {
-    if (state->getId() == currentStateId_) return state;
+    if (state->getId() == id) return state;
   }
   return nullptr;
 }

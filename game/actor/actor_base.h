@@ -255,6 +255,8 @@ public:
   void addState(StateBase* state);
   // The first state of the current id; null when none (or the id is 0).
   StateBase* getCurrentState() const;
+  // The first registered state of id; null when none.
+  StateBase* findState(std::uint32_t id) const;
   std::uint32_t getCurrentStateId() const { return currentStateId_; }
   // The current state's isFinished; true without a current state.
   bool isCurrentStateFinished() const;

@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::uint32_t kEventDamage = 46;
 constexpr std::uint32_t kEventFloatDamage = 47;
+constexpr std::uint32_t kEventTornadoDamage = 48;
+constexpr std::uint32_t kEventSpiralDamage = 49;
 constexpr std::uint32_t kEventDead = 50;
 constexpr std::uint32_t kEventSpawn = 51;
 
@@ -73,9 +75,19 @@ void Actor_Mob::chooseModelSource(const MobSpawnDescription& description) {
 
 // ---- States --------------------------------------------------------------------------------------
 
+namespace {
+Actor_Mob::EventStateMaker eventStateMaker = nullptr;
+}  // namespace
+
+void Actor_Mob::setEventStateMaker(EventStateMaker make) { eventStateMaker = make; }
+
 void Actor_Mob::registerStates() {
-  // The event damage, dead and spawn states join with the event-damage
-  // states of the fight code; until then changeState finds none of them.
+  // In this order; the states themselves are the fight code's.
+  static constexpr std::uint32_t kEventStates[] = {kEventDamage,        kEventDead,         kEventFloatDamage,
+                                                   kEventTornadoDamage, kEventSpiralDamage, kEventSpawn};
+  if (eventStateMaker && getStateCount() == 0) {
+    for (std::uint32_t id : kEventStates) addState(eventStateMaker(this, id));
+  }
   hookMobReady();
   resetAll();
   for (std::int32_t slot = 0; slot < getModelCount(); ++slot) createSightControl(slot);

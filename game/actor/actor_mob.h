@@ -13,10 +13,10 @@
 //
 // Built so far: the spawn description, the model source (enemy file,
 // costume, model file, default costume), the event-state gate, the end-of-
-// battle hooks, the deferred release, the weapon-visibility switch and the
-// foot events' ground probe. The resource machine's effect container,
-// motion-command file and cue sheets and the event states themselves join
-// with their owners.
+// battle hooks, the deferred release, the weapon-visibility switch, the
+// foot events' ground probe and the event states. The resource machine's
+// effect container, motion-command file and cue sheets join with their
+// owners.
 //
 // Threads: the task tree's thread.
 
@@ -49,6 +49,12 @@ public:
   static constexpr std::uint32_t kLoadCueSheets = 0x2000;
   // Updates a pending release waits.
   static constexpr std::int32_t kReleaseDelay = 6;
+
+  // The event states (46 to 51) sit above the actors: the game installs
+  // their maker at start-up (null: the mob registers none). It returns the
+  // state of an id allocated under its class name, or null.
+  using EventStateMaker = StateBase* (*)(ActorSimpleModel* owner, std::uint32_t id);
+  static void setEventStateMaker(EventStateMaker make);
 
   // Null without a parent.
   static Actor_Mob* create(ovn::TaskBase* parent, const MobSpawnDescription& description);

@@ -5,6 +5,7 @@
 #include "game/chara/control/controller_base.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/damage/state/state_combo_damage.h"
+#include "game/chara/damage/state/state_event.h"
 #include "game/chara/damage/state/state_float_damage.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_attack_states.h"
@@ -50,11 +51,11 @@ constexpr Row kStateTable[] = {
     {12, "State_REPELLED", "STATE_REPELLED", Row::kEveryHero, nullptr},
     {34, "State_WITHDRAW", "STATE_WITHDRAW", Row::kEveryHero, nullptr},
     {45, "State_IronMaidenDamage", "STATE_IRONMAIDEN_DAMAGE", Row::kEveryHero, nullptr},
-    {46, "State_EventDamage", "STATE_EVENT_DAMAGE", Row::kEveryHero, nullptr},
-    {50, "State_EventDead", "STATE_EVENT_DEAD", Row::kEveryHero, nullptr},
-    {47, "State_EventFloatDamage", "STATE_EVENT_FLOATDAMAGE", Row::kEveryHero, nullptr},
-    {48, "State_EventTornadoDamage", "STATE_EVENT_TORNADODAMAGE", Row::kEveryHero, nullptr},
-    {49, "State_EventSpiralDamage", "STATE_EVENT_SPIRALDAMAGE", Row::kEveryHero, nullptr},
+    {46, "State_Event_Damage", "STATE_EVENT_DAMAGE", Row::kEveryHero, &create<State_Event_Damage>},
+    {50, "State_Event_Dead", "STATE_EVENT_DEAD", Row::kEveryHero, &create<State_Event_Dead>},
+    {47, "State_Event_FloatDamage", "STATE_EVENT_FLOATDAMAGE", Row::kEveryHero, &create<State_Event_FloatDamage>},
+    {48, "State_Event_TornadoDamage", "STATE_EVENT_TORNADODAMAGE", Row::kEveryHero, &create<State_Event_TornadoDamage>},
+    {49, "State_Event_SpiralDamage", "STATE_EVENT_SPIRALDAMAGE", Row::kEveryHero, &create<State_Event_SpiralDamage>},
     {20, "State_SkillATTACK", "STATE_ATTACK", Row::kEveryHero, &create<State_SkillATTACK>},
     {21, "State_Km_ATTACK", "STATE_KM_ATTACK", Row::kEveryHero, &create<State_Km_ATTACK>},
     {15, "State_Avoid", "STATE_AVOID", Row::kEveryHero, &create<State_Avoid>},

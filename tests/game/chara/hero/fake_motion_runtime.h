@@ -68,8 +68,9 @@ public:
   void playByNameHold(const char* name, bool, std::int32_t stopMode, bool restart) override {
     playByName(name, stopMode, restart, false);
   }
-  // A new list clears the flags of the old one.
+  // A new list clears the flags of the old one; a missing one plays not.
   bool playById(std::uint32_t id, std::int32_t, bool, bool) override {
+    if (!rowHasList(id, 0)) return false;
     played.push_back(id);
     flags = 0;
     return true;

@@ -9,6 +9,7 @@
 #include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/controller_base.h"
+#include "game/chara/damage/chara_collision.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_attack_states.h"
 #include "game/chara/hero/state/hero_avoid_state.h"

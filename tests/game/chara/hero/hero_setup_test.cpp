@@ -170,6 +170,8 @@ TEST_F(HeroSetupTest, TheStateTableInItsOrderAndWhoGetsWhichRow) {
   EXPECT_STREQ(row(57).tag, "State_MimicEnd");
   EXPECT_STREQ(row(57).name, "STATE_MIMICEnd");
   EXPECT_STREQ(row(52).name, "STATE_LANDING");
+  EXPECT_STREQ(row(46).tag, "State_Event_Damage");
+  EXPECT_STREQ(row(50).tag, "State_Event_Dead");
   EXPECT_STREQ(row(20).name, "STATE_ATTACK");
 
   // Masters get 3 besides 2; only the player's hero gets 52.
