@@ -131,6 +131,8 @@ TEST_F(EventStatesTest, AFloatWithoutUpwardSpeedFallsAtOnceAndLandsOnTheProbedFl
     eventGroundHeight = 2.0f;
     setAreaHeightSource(k.ground ? &eventGround : nullptr);
     EventCast* c = eventCast(k.classBits);
+    // The plain start label, whatever the draw.
+    c->runtime->missing = {eventLabel("FLOATDAMAGE_P_START")};
     auto* work = static_cast<EventFloatRequest*>(c->findState(47)->getWork());
     work->sourcePosition = Vector4{0.0f, 5.0f, -3.0f, 0.0f};
     work->launchVelocity = Vector4{0.0f, 0.0f, 3.0f, 0.0f};
