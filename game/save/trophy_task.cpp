@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "engine/online/steam_achievement.h"
+
 namespace vask {
 namespace {
 
@@ -43,6 +45,14 @@ void TrophyTask::reportBondMaxCount(std::int32_t n) { note(kBondMaxCount, n); }
 void TrophyTask::reportDefeat(std::int32_t charaId, std::int32_t value) { note(kDefeat, charaId, value); }
 void TrophyTask::reportKill(std::int32_t charaId, std::int32_t kind) { note(kKill, charaId, kind); }
 void TrophyTask::reportEvent(std::int32_t event) { note(kEvent, event); }
+
+void TrophyTask::checkCount28(std::int32_t count) {
+  note(kCount28, count);
+  constexpr std::int32_t kKillAchievement = 28;
+  constexpr std::int32_t kKillsNeeded = 1000;
+  if (count < kKillsNeeded) return;
+  if (auto* achievements = jux::userservice::SteamAchievement::getInstance()) achievements->unlock(kKillAchievement);
+}
 
 std::int32_t TrophyTask::bondAchievementValueOf(const UserSlotData&) {
   note(kBondAchievementValue, 0);

@@ -34,6 +34,7 @@ public:
     kEvent,
     kBondAchievementValue,
     kAllAreasCheck,
+    kCount28,
   };
   struct Call {
     CallKind kind;
@@ -64,6 +65,9 @@ public:
   void reportEvent(std::int32_t event);
   std::int32_t bondAchievementValueOf(const UserSlotData& record);
   bool allAreasCheck(std::uint32_t stageId, const UserSlotData& record);
+  // Grants achievement 28 once count (the player's defeated enemies) is
+  // 1000 or more.
+  void checkCount28(std::int32_t count);
 
   const ovn::SimpleVector<Call>& calls() const { return calls_; }
 

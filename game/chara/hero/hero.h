@@ -96,7 +96,7 @@ public:
   void draw(float) override {}
 };
 
-class Hero : public ActorMajor, public HeroGaugeOwner, public HeroStatusEffectOwner {
+class Hero : public ActorMajor, public HeroStatusOwner, public HeroStatusEffectOwner {
 public:
   // Spawn flags (the manager's hero flags).
   static constexpr std::uint32_t kSpawnEventSet = 0x2;
@@ -333,13 +333,30 @@ public:
   // form in use has a second form).
   bool isDriveEnabled() const;
 
-  // HeroGaugeOwner: the player work record's rates (1.0 without one), the
+  // HeroStatusOwner: the player work record's rates (1.0 without one), the
   // parameter form, the network drive and the game's player.
   GaugeRates gaugeRates() const override;
   std::int32_t getForm() const override { return parameterForm_; }
   bool gaugeOwnerNetworkDriven() const override { return isNetworkDriven(); }
   bool gaugeOwnerIsPlayer() const override;
   float formGaugeDrain() const override { return overdriveDrainRate(); }
+  std::int32_t heroStatusKind() const override { return getCharaId(); }
+  std::uint32_t heroStatusActorId() const override { return nameHash_; }
+  // Active and shown, and not in hit stop.
+  bool heroStatusRunning() const override {
+    return (flags_ & kActorActive) != 0 && isPresent() && !isInHitStop();
+  }
+  // The motion-command runtime reached a stop.
+  bool heroMotionFrozen() const override { return getMotionCommand() && getMotionCommand()->isHalted(); }
+  std::int32_t heroStateId() const override { return static_cast<std::int32_t>(getCurrentStateId()); }
+  std::int32_t heroControllerKind() const override { return getControllerKind(); }
+  // No hero relays its combo hits yet, and none has a points bonus, reacts
+  // to experience before it is added or keeps a combo display record.
+  bool relaysComboHits() const override { return false; }
+  float pointsBonus() const override { return 0.0f; }
+  const StatusEffectBlock* heroStatusEffectBlock() const override { return statusEffects_; }
+  void onExpGained(std::int32_t /*amount*/, std::int32_t /*flag*/) override {}
+  void resetComboDisplay() override {}
 
   // ---- Ground --------------------------------------------------------------------------------
   // flags bit 0x1: the hero is in the air.

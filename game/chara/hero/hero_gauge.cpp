@@ -63,7 +63,7 @@ bool Hero::isDriveEnabled() const {
   return block && block->hasSecondForm != 0;
 }
 
-HeroGaugeOwner::GaugeRates Hero::gaugeRates() const {
+HeroStatusOwner::GaugeRates Hero::gaugeRates() const {
   GaugeRates rates;
   if (const PlayerWork* work = playerWork_) {
     rates.driveGain = work->driveGainRate;
