@@ -6,9 +6,9 @@
 // never keeps the actor alive and notices when it is gone. Components are
 // found by kind (2 model fade, 4 head line, 5 lock-on) and sub-kind.
 //
-// The list (ActorComponentList) is a member of every actor; the model-fade
-// component is model_fade_component.h. The head-line and lock-on components
-// come with the lock-on and the hero's head line.
+// The list (ActorComponentList) is a member of every actor; the components
+// are model_fade_component.h, head_line_component.h and
+// lock_on_component.h.
 //
 // Threads: the owner's phases; the draw phase on a distribution thread.
 

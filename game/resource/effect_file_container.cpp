@@ -379,6 +379,13 @@ std::int32_t EffectFileContainer::play(std::uint32_t index, const void* owner, A
   return playPackage(index, owner, model, kOrigin, kOrigin, 1.0f, id, flags, speed, bankA, bankB, false);
 }
 
+std::int32_t EffectFileContainer::playAttached(std::uint32_t index, const void* owner, const ovn::math::Matrix4* matrix,
+                                               std::int32_t id, std::uint32_t flags, float speed, std::int32_t bankA,
+                                               std::int32_t bankB) {
+  static constexpr float kOrigin[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  return playPackage(index, owner, nullptr, kOrigin, kOrigin, 1.0f, id, flags, speed, bankA, bankB, false, matrix);
+}
+
 std::int32_t EffectFileContainer::playSerial(std::uint32_t index, const void* owner, AnimatedModel* model,
                                              std::int32_t id, std::uint32_t flags, float speed, std::int32_t bankA,
                                              std::int32_t bankB) {
@@ -415,7 +422,7 @@ std::int32_t EffectFileContainer::playPackage(std::uint32_t index, const void* o
                                               const float position[4],
                                               const float rotation[4], float startValue, std::int32_t id,
                                               std::uint32_t flags, float speed, std::int32_t bankA,
-                                              std::int32_t bankB, bool withOffset) {
+                                              std::int32_t bankB, bool withOffset, const ovn::math::Matrix4* follow) {
   const bool returnSerial = (flags & kPlayReturnSerial) != 0;
   if (index >= count_) return returnSerial ? 0 : -1;
   if (id <= 0) id = makeInstanceId();
@@ -429,8 +436,9 @@ std::int32_t EffectFileContainer::playPackage(std::uint32_t index, const void* o
   if (effects) {
     static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     ovn::thread::ScopedLock hold(playLock());
-    // The nodes follow the model (the world without one), seen by camera 0.
-    serial = effects->play(&file->package(), model, nullptr, position, rotation, startValue, kWhite, 1, owner, id,
+    // The nodes follow the matrix, else the model (the world without
+    // either), seen by camera 0.
+    serial = effects->play(&file->package(), model, follow, position, rotation, startValue, kWhite, 1, owner, id,
                            (flags & kPlayOption) ? 1 : 0, -1, -1);
     if (flags & kPlayRequestBit4) effects->setRequestCategory(serial, kRequestBit4);
     if (!(flags & kPlayNoRequestBit8)) effects->setRequestCategory(serial, kRequestBit8);

@@ -214,6 +214,10 @@ public:
                                   const float position[4], const float rotation[4], float startValue,
                                   std::int32_t id, std::uint32_t flags, float speed, std::int32_t bankA,
                                   std::int32_t bankB);
+  // play with the nodes following matrix (a world matrix that must outlive
+  // the play) in place of a model: the effect moves with it every frame.
+  std::int32_t playAttached(std::uint32_t index, const void* owner, const ovn::math::Matrix4* matrix, std::int32_t id,
+                            std::uint32_t flags, float speed, std::int32_t bankA, std::int32_t bankB);
   // Plays the entry's plain effect at matrix (16 floats, required) with id
   // as given: creation options 2, 3 and 4 from kPlayRequestBit4,
   // kPlayNoRequestBit8 (inverted) and kPlayRequestBit16 (they stay set for
@@ -252,7 +256,7 @@ private:
   std::int32_t playPackage(std::uint32_t index, const void* owner, const AnimatedModel* model,
                            const float position[4], const float rotation[4],
                            float startValue, std::int32_t id, std::uint32_t flags, float speed, std::int32_t bankA,
-                           std::int32_t bankB, bool withOffset);
+                           std::int32_t bankB, bool withOffset, const ovn::math::Matrix4* follow = nullptr);
   // Allocates count zeroed entries; false (kStateLoaded, no entries) when
   // count is 0 or below or memory runs out.
   bool allocateEntries(std::int32_t count);

@@ -1,6 +1,7 @@
 #include "game/chara/hero/hero.h"
 
 #include "engine/core/memory.h"
+#include "game/actor/head_line_component.h"
 #include "game/actor/lock_on_component.h"
 #include "game/camera/target_point.h"
 #include "game/chara/control/controller_ai_pad.h"
@@ -35,9 +36,6 @@ bool stageHasSupport() {
   return scene && (scene->getSupportCharaId(0) != -1 || scene->getSupportCharaId(1) != -1);
 }
 
-// Components of the hero's component list (tag "MODULE"): the head lines
-// (kind 4, sub-kinds 1 and 2) and the player's lock-on.
-constexpr std::int32_t kHeadLineKind = 4;
 
 }  // namespace
 
@@ -97,9 +95,9 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
   }
 
   flags3_ |= kHeroClassMark;
-  addComponent(new ("MODULE") ActorComponent(kHeadLineKind, 1));
+  addComponent(new HeadLineComponent(1));
   const GameTask* game = GameTask::getInstance();
-  if (!game || !game->isPlayer(this)) addComponent(new ("MODULE") ActorComponent(kHeadLineKind, 2));
+  if (!game || !game->isPlayer(this)) addComponent(new HeadLineComponent(2));
   if (spawnFlags & kSpawnPlayer) addComponent(new ("MODULE") LockOnComponent());
   if (spawnFlags & kSpawnPlayer) createPlayerWork();
 
