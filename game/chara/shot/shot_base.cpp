@@ -498,7 +498,7 @@ void ShotBase::updateModel(float dt) {
   const ShotData data = row();
   Vector4 p = position_;
   if (held_) {
-    holdStep();
+    holdStep(dt);
   } else {
     move(dt);
   }

@@ -179,8 +179,9 @@ public:
                             std::int32_t endKind);
   virtual void end(bool silent, std::int32_t endKind);
   // The kinds' flight step is the actor's move(dt): it writes displacement_
-  // (setDisplacement); holdStep replaces it while the shot is held.
-  virtual void holdStep() {}
+  // (setDisplacement); holdStep, with the same dt, replaces it while the
+  // shot is held.
+  virtual void holdStep(float /*dt*/) {}
   virtual void finish(const ovn::math::Vector4& point, const ovn::math::Vector4& angles, bool silent,
                       std::int32_t endKind);
   virtual void onFire() {}
