@@ -8,6 +8,7 @@
 #include "engine/app/top_priority_task.h"
 #include "engine/text/text_database_system.h"
 #include "game/actor/actor_add_effect.h"
+#include "game/actor/actor_cache_model.h"
 #include "game/actor/actor_free_camera_world.h"
 #include "game/actor/actor_geometry.h"
 #include "game/actor/enemy_side.h"
@@ -738,10 +739,13 @@ void installGameStart() {
   Actor_EnemyBase::setMotionCommandMaker(&EnemyMotionCommand::makeForEnemy);
   // Mobs take the event states of the fight code.
   Actor_Mob::setEventStateMaker(&makeEventState);
-  // The masters run their binary command files on the player.
-  Actor_Master::setMotionCommandMaker([](ActorBase& master) -> MotionCommandRuntime* {
-    return new MotionCommandPlayer(&master, 0, true, 0);
-  });
+  // The masters and the cache actors run their binary command files on the
+  // player (owner time factor, no debug lines).
+  const auto makePlayer = [](ActorBase& owner) -> MotionCommandRuntime* {
+    return new MotionCommandPlayer(&owner, 0, true, 0);
+  };
+  Actor_Master::setMotionCommandMaker(makePlayer);
+  ActorCacheModel::setMotionCommandMaker(makePlayer);
 }
 
 void uninstallGameStart() {
@@ -750,6 +754,7 @@ void uninstallGameStart() {
   Actor_EnemyBase::setMotionCommandMaker(nullptr);
   Actor_Master::setMotionCommandMaker(nullptr);
   Actor_Mob::setEventStateMaker(nullptr);
+  ActorCacheModel::setMotionCommandMaker(nullptr);
   ovn::Application::setGameServices(nullptr);
   ovn::TopPriorityTask::setGameTasks(nullptr);
   GameTask::setServices(nullptr);

@@ -436,6 +436,11 @@ public:
   // The cancel hook of every part of slot.
   void partsHook16(std::int32_t slot);
   virtual void resetPartsShown();
+  // The parts' shown state as the class's weapon drawer wants it, and the
+  // drawer's own hook: the model actor has no drawer (classes with one
+  // override both).
+  virtual void queryPartsShown(std::int32_t /*value*/) {}
+  virtual void delegateHook() {}
   virtual void partsHookA();
   virtual void partsHookB();
   // The attach of every part of slot.

@@ -28,6 +28,7 @@ constexpr std::uint32_t kCostumeSlots = 10;
 // "HeroPathData" fields.
 constexpr std::uint32_t kCueSheet1 = 8;
 constexpr std::uint32_t kCueSheet2 = 16;
+constexpr std::uint32_t kResidentEffect = 24;
 constexpr std::uint32_t kModelFiles = 32;
 constexpr std::uint32_t kCostumeIds = 112;
 constexpr std::uint32_t kDisplayNames = 192;
@@ -478,6 +479,11 @@ bool heroEntryIsM99(std::int32_t chara, std::uint32_t costumeId) {
   if (!p) return false;
   const std::int32_t slot = costumeSlot(p, costumeId);
   return variantOf(textField(p, kModelFiles + 8 * static_cast<std::uint32_t>(slot < 0 ? 0 : slot))) == 1;
+}
+
+const char* heroResidentEffect(std::int32_t chara) {
+  const char* name = textField(formZeroPath(chara), kResidentEffect);
+  return name ? name : "";
 }
 
 bool heroViewerMotionFile(char* buffer, std::int32_t chara, std::uint32_t costumeId) {

@@ -120,6 +120,9 @@ const char* heroEntryName(std::int32_t chara, std::uint32_t costumeId, std::int3
 const char* heroMotionFile(std::int32_t chara, std::uint32_t costumeId, std::int32_t kind);
 const char* heroMotionFileForModel(std::int32_t chara, const char* modelFile, std::int32_t kind);
 bool heroEntryIsM99(std::int32_t chara, std::uint32_t costumeId);
+// The name of the character's resident effect container; an empty text
+// when it has none.
+const char* heroResidentEffect(std::int32_t chara);
 // The gallery viewer's motion-command file into buffer (128 characters);
 // false (and an empty text) when it does not fit.
 bool heroViewerMotionFile(char* buffer, std::int32_t chara, std::uint32_t costumeId);

@@ -167,11 +167,15 @@ TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
   EXPECT_EQ(loading, (std::vector<std::string>{"stage: load state 1", "stage: load state 2", "stage: load state 3",
                                                "stage: load state 4", "stage: load state 5", "stage: load state 6",
                                                "stage: load state 7", "stage: load state 8", "stage: start"}));
-  // No sound device and no character loads are built yet; nothing else.
+  // No sound device; the player's cached heroes read their character
+  // definitions through the model setup loader, which takes json2bin
+  // documents only. Nothing else.
   for (const std::string& notice : boot.unexpectedNotices()) {
     const bool silent =
         notice.rfind("[SoundManager]cue ", 0) == 0 && notice.find(" not played: no sound device") != std::string::npos;
-    EXPECT_TRUE(silent || notice == "[ActorCacheModel] character resources are not cached yet") << notice;
+    const bool definition = notice.rfind("LoadError: resource/common/character/", 0) == 0 &&
+                            notice.find(".chr (not a json2bin document)") != std::string::npos;
+    EXPECT_TRUE(silent || definition) << notice;
   }
 }
 

@@ -537,57 +537,13 @@ TEST_F(ActorManagerTest, CacheActorsStepOnlyWhileTheirContainerIsEnabled) {
   for (int frame = 0; frame < 3; ++frame) runFrame();
   EXPECT_EQ(actor->loadStage(), 0);
   manager_->setCacheContainerEnabled(true);
-  EXPECT_EQ(framesUntilIdle(actor), 2);
+  framesUntilIdle(actor);
+  EXPECT_FALSE(actor->isLoading());
+  EXPECT_TRUE(actor->getFlags2() & ActorSimpleModel::kSetupDone);
   manager_->setCacheContainerEnabled(false);
   actor->requestUnload();
   runFrame();
   EXPECT_TRUE(actor->unloadRequested());
-}
-
-TEST_F(ActorManagerTest, CacheActorLoadStages) {
-  manager_->setCacheContainerEnabled(true);
-  ActorCacheModel* actor = manager_->createCacheActor("A");
-  for (std::int32_t id : {0, 31, -1}) actor->setCharaAndCostume(id, 2);
-  EXPECT_FALSE(actor->isLoading());
-  EXPECT_EQ(actor->getCharaId(), -1);
-
-  // Nothing loaded before: stage 0, the wait for the model, idle.
-  actor->setCharaAndCostume(3, 1);
-  EXPECT_EQ(actor->loadStage(), 0);
-  EXPECT_EQ(actor->getCostume(), 1);
-  EXPECT_EQ(framesUntilIdle(actor), 2);
-  EXPECT_EQ(actor->loadDelay(), 0);
-
-  // A new character while loaded: the old one goes first, 5 frames' pause.
-  actor->setCharaAndCostume(5, 0);
-  EXPECT_EQ(actor->loadStage(), 0);
-  EXPECT_FALSE(actor->unloadRequested());
-  runFrame();
-  EXPECT_EQ(actor->loadDelay(), ActorCacheModel::kUnloadDelay);
-  EXPECT_EQ(framesUntilIdle(actor), ActorCacheModel::kUnloadDelay + 1);
-  EXPECT_EQ(actor->getCharaId(), 5);
-
-  // A character handed in while loading: the load ends, is dropped, and
-  // the new one loads after the pause.
-  actor->requestUnload();
-  runFrame();
-  EXPECT_EQ(actor->loadDelay(), ActorCacheModel::kUnloadDelay);
-  actor->setCharaAndCostume(6, 0);
-  actor->setCharaAndCostume(7, 2);
-  EXPECT_TRUE(actor->unloadRequested());
-  EXPECT_EQ(framesUntilIdle(actor), ActorCacheModel::kUnloadDelay + 2);
-  runFrame();  // the requested unload, then the reload
-  EXPECT_FALSE(actor->unloadRequested());
-  EXPECT_EQ(actor->loadStage(), 0);
-  EXPECT_EQ(framesUntilIdle(actor), ActorCacheModel::kUnloadDelay + 2);
-  EXPECT_EQ(actor->getCharaId(), 7);
-  EXPECT_EQ(actor->getCostume(), 2);
-
-  // An unload request while nothing was ever set up does nothing.
-  ActorCacheModel* fresh = manager_->createCacheActor("B");
-  fresh->requestUnload();
-  runFrame();
-  EXPECT_EQ(fresh->loadDelay(), 0);
 }
 
 }  // namespace

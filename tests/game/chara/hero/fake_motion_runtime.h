@@ -25,6 +25,7 @@ public:
   std::uint32_t lastLabel() const { return played.empty() ? 0 : played.back(); }
 
   std::uint32_t flags = 0;
+  std::uint32_t container = 0;
   std::vector<std::uint32_t> played;
   // Labels the motion-command file lacks (every other one is there).
   std::vector<std::uint32_t> missing;
@@ -100,8 +101,8 @@ public:
   void updateEffectVisibility() override {}
   std::int32_t sourceCount(std::int32_t) const override { return 0; }
   std::int32_t listCount(std::int32_t, std::int32_t) const override { return 0; }
-  void setContainerId(std::uint32_t) override {}
-  std::uint32_t containerId() const override { return 0; }
+  void setContainerId(std::uint32_t id) override { container = id; }
+  std::uint32_t containerId() const override { return container; }
   std::int32_t attackCounter() const override { return 0; }
   void nextAttackCounter() override {}
   void setSpeedMultiplier(float) override {}

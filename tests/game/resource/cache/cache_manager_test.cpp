@@ -97,7 +97,8 @@ TEST_F(CacheManagerTest, PlayerHeroLoadsOncePerPairAndAgainAfterAClear) {
   EXPECT_EQ(actor->getCharaId(), 3);
   EXPECT_EQ(actor->getCostume(), 1);
   EXPECT_TRUE(manager->isAnyCaching());
-  EXPECT_EQ(framesWhileCaching(manager), 2);
+  // A costume load passes nine stages, one a frame while nothing is found.
+  EXPECT_EQ(framesWhileCaching(manager), 9);
 
   // The same pair, and hero -1, change nothing.
   manager->setHeroAll(3, 1);
@@ -113,7 +114,7 @@ TEST_F(CacheManagerTest, PlayerHeroLoadsOncePerPairAndAgainAfterAClear) {
   EXPECT_FALSE(actor->unloadRequested());
   manager->setHeroAll(3, 1);
   EXPECT_TRUE(manager->isAnyCaching());
-  EXPECT_EQ(framesWhileCaching(manager), ActorCacheModel::kUnloadDelay + 2);
+  EXPECT_EQ(framesWhileCaching(manager), ActorCacheModel::kUnloadDelay + 9);
 }
 
 TEST_F(CacheManagerTest, UserDataSelectsThePlayersHeroInItsCostume) {
