@@ -120,7 +120,8 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
   }
 
   statusEffects_ = new HeroStatusEffectBlock(this, this);
-  bloodDrop_ = new ("ADDBUF") BloodDrop(this);
+  bloodDrop_ = new (BloodDrop::kTag) BloodDrop(this);
+  bloodDrop_->setOwner(this);
 }
 
 Hero::~Hero() {

@@ -35,6 +35,9 @@
 // hero's requests and timers around the state machine, and the command
 // dispatch (hero_command.cpp) turns the controller's command into states.
 //
+// Messages: the start-ready release (180058) and the blood drops' heal
+// (180059: float 0 the amount, int 0 the name id of the hero it is for).
+//
 // Still to join: most of the message handling, the weapon drawer, the
 // score sender, the command-spell hooks, the lock-on
 // and head-line components' own work, and the look-at bone.
@@ -48,6 +51,7 @@
 #include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
 #include "game/actor/actor_major.h"
+#include "game/actor/blood_drop.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/spawn_description.h"
 #include "game/chara/damage/hit_info.h"
@@ -87,13 +91,6 @@ public:
 private:
   ovn::WeakHandle owner_;
   ovn::WeakHandle supportCharas_[2];
-};
-
-// The hero's blood drops (a child task "BloodDrop", tag "ADDBUF").
-class BloodDrop final : public ovn::TaskBase {
-public:
-  explicit BloodDrop(ovn::TaskBase* parent) : TaskBase(parent, "BloodDrop", 0, 0) {}
-  void draw(float) override {}
 };
 
 class Hero : public ActorMajor, public HeroStatusOwner, public HeroStatusEffectOwner {

@@ -106,6 +106,15 @@ bool Hero::setupStep() {
 }
 
 void Hero::handleMessage(const message::messageData& message) {
+  if (message.code == BloodDrop::kMessageHeal) {
+    // A blood drop arrived: heal by its amount when it is ours and we are
+    // alive, live and active.
+    const message::appendData& data = message.data;
+    if ((flags_ & kActorDefeated) || !(flags_ & kActorPresent) || !(flags_ & kActorActive)) return;
+    if (message::intToId(data.intsA.at(0)) != nameHash_) return;
+    status_.applyDamage(-data.floats.at(0), CharaStatus::kHitLethal);
+    return;
+  }
   if (message.code != kMessageStartReady) return;
   // The value comes as a byte, or from the stage as an int.
   const message::appendData& data = message.data;

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "engine/app/message/message_system.h"
+#include "engine/core/name_id.h"
 #include "game/actor/lock_on_component.h"
 #include "game/chara/control/role/controller_support.h"
 #include "game/chara/damage/chara_collision.h"
@@ -159,6 +161,37 @@ TEST_F(HeroTest, OwnsItsTargetComponentsAndStatusObjects) {
   // Only the player's hero has the lock-on component.
   EXPECT_EQ(made->getComponents().find(5, 0), nullptr);
   EXPECT_NE(dynamic_cast<LockOnComponent*>(player->getComponents().find(5, 0)), nullptr);
+}
+
+TEST_F(HeroTest, ItsBloodDropsHealItWhileItIsAliveLiveAndActive) {
+  message::MessageSystem* messages = message::MessageSystem::create(root_);
+  Hero* made = hero(3, 0);
+  Hero* other = hero(4, 0);
+  for (Hero* h : {made, other}) {
+    h->addActorFlags(ActorBase::kActorPresent | ActorBase::kActorActive);
+    h->getHeroStatus().setMaxHp(1000.0f);
+    h->getHeroStatus().setHp(100.0f, 0);
+  }
+  BloodDrop* drops = made->getBloodDrop();
+  // No effect is resident: the drop ends at its start and heals its own
+  // hero only.
+  const auto healed = [&] {
+    drops->spawnOne(ovn::crc32String("xb_ch004_act_006_03"), ovn::math::Vector4{}, 5.0f);
+    drops->postExecute(0.0f);
+    messages->dispatchMain(0.0f);
+    return made->getHeroStatus().getHp();
+  };
+  EXPECT_FLOAT_EQ(healed(), 150.0f);
+  EXPECT_FLOAT_EQ(other->getHeroStatus().getHp(), 100.0f);
+  // Not live yet, inactive, or defeated (the drop itself ends at once):
+  // no heal.
+  for (const std::uint32_t flag : {ActorBase::kActorPresent, ActorBase::kActorActive}) {
+    made->removeActorFlags(flag);
+    EXPECT_FLOAT_EQ(healed(), 150.0f);
+    made->addActorFlags(flag);
+  }
+  made->addActorFlags(ActorBase::kActorDefeated);
+  EXPECT_FLOAT_EQ(healed(), 150.0f);
 }
 
 TEST_F(HeroTest, APlayerHeroMakesItsPlayCameraAtTheEndOfItsSetUp) {
