@@ -336,6 +336,7 @@ public:
   // Placements the special-skill formation control hands over.
   void setPendingPlacementA(const ovn::math::Vector4& position, const ovn::math::Vector4& rotation);
   void setPendingPlacementB(const ovn::math::Vector4& position, const ovn::math::Vector4& rotation);
+  const ovn::math::Vector4& getPendingPlacementAPosition() const { return placementAPosition_; }
 
   AttackSet& getAttackSet() { return attackSet_; }
   // The attack set follows the actor's nodes and hits what its attacks

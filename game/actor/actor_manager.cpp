@@ -18,6 +18,7 @@
 #include "game/actor/actor_pad_master.h"
 #include "game/actor/hit_helper.h"
 #include "game/chara/damage/attack_packets.h"
+#include "game/actor/special_skill_control.h"
 #include "game/chara/damage/collision_shape_pool.h"
 #include "game/chara/damage/damage_reaction_data.h"
 #include "game/chara/status/effects_hidden.h"
@@ -129,6 +130,7 @@ ActorManager::ActorManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Actor
   bindResponder();
   if (void* block = ovn::memory::allocate(sizeof(ActorLoader), "ACT_LOADER", 0)) loader_ = new (block) ActorLoader();
   CollisionShapePool::create();
+  SpecialSkillControl::create();
   HitActorOps::install(&actorHitOps());
   ActorMajor::setDamageReactionSource(&kReactionSource);
   installAttackPacketReceivers(true);
@@ -154,6 +156,7 @@ ActorManager::~ActorManager() {
     ActorMajor::setDamageReactionSource(nullptr);
     HitActorOps::install(nullptr);
     CollisionShapePool::destroy();
+    SpecialSkillControl::destroy();
   }
 }
 
@@ -643,6 +646,7 @@ void ActorManager::resetForStage() {
   holdMask_ = 0;
   heroCounter = 0;
   serialCounter.store(0, std::memory_order_relaxed);
+  if (SpecialSkillControl* control = SpecialSkillControl::getInstance()) control->reset();
   hintByte_ = 0;
   hintTimer_ = 0.0f;
   tableC_.clear();
@@ -671,6 +675,7 @@ void ActorManager::execute(float dt) {
     }
   }
   stepBattleEnd();
+  if (SpecialSkillControl* control = SpecialSkillControl::getInstance()) control->update(dt);
   if (inputLockTimer_ > 0.0f) {
     inputLockTimer_ -= dt;
     if (inputLockTimer_ <= 0.0f) inputLockTimer_ = 0.0f;

@@ -16,6 +16,7 @@
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/enemy_side.h"
+#include "game/actor/special_skill_control.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/chara/status/chara_status.h"
@@ -254,6 +255,10 @@ void ActorManager::onMessage(const messageData& m) {
       pauseByte_ = 0;
       break;
     case 180010:
+      if (SpecialSkillControl* control = SpecialSkillControl::getInstance()) {
+        control->endFormation(nameAt(m, 0), int2At(m, 0));
+      }
+      break;
     case 40027:
     case 180060:
     case 180061:
@@ -262,8 +267,8 @@ void ActorManager::onMessage(const messageData& m) {
     case 180064:
     case 180065:
     case 180082:
-      // The special-skill control, the heroes' gauge block and setting
-      // word and the status's value entries come with their own classes.
+      // The heroes' gauge block and setting word and the status's value
+      // entries come with their own classes.
       break;
     case 180012:
       appearHeroInArea(m);

@@ -580,7 +580,12 @@ protected:
   // The pieces of the set-up step.
   void applySlotScale(std::int32_t index);
   bool copySlotRecords(const ModelSetupRecord* record, std::int32_t index);
+
+public:
+  // The slot's model back in its idle pose, its layers stopped.
   void resetModelPose(std::int32_t index);
+
+protected:
   // The current slot's physics is ready and switched on.
   bool isPhysicsDriving() const;
   // Physics ready on a slot (bound to its model).

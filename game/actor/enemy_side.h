@@ -58,6 +58,8 @@ struct EnemySide {
                               void* context) = nullptr;
   // The enemy manager's special-skill flag (set while a formation holds).
   void (*setSpecialSkill)(bool on) = nullptr;
+  // The enemy's defeat ends, for the reason's name id.
+  void (*completeEnemyDeath)(ActorBase* enemy, std::uint32_t reasonId, std::int32_t value) = nullptr;
 };
 
 // Installs (null removes) the enemy side.

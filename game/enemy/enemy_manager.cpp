@@ -164,6 +164,9 @@ const EnemySide& EnemyManager::actorSide() {
       [](bool on) {
         if (EnemyManager* manager = getInstance()) manager->setSpecialSkill(on);
       },
+      [](ActorBase* enemy, std::uint32_t reasonId, std::int32_t value) {
+        if (auto* base = dynamic_cast<Actor_EnemyBase*>(enemy)) base->completeDeath(reasonId, value);
+      },
   };
   return side;
 }
