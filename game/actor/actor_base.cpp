@@ -426,6 +426,18 @@ void ActorBase::postState(bool playerFlag, bool padControlled) const {
   manager->postState(record);
 }
 
+void ActorBase::getDamageFacts(DamageFacts& out) const {
+  out.typeFlags = classBits_;
+  out.kind = getCharaId();
+  out.form = getParameterForm();
+  out.actionKind = getActionMode();
+  out.playerHero = (flags_ & kActorPlayer) != 0;
+  const GameTask* game = GameTask::getInstance();
+  out.onPlayerTeam = game && game->isPlayerTeam(team_);
+  out.localPlayerHero = (classBits_ & kClassHero) && out.onPlayerTeam && game->isPlayer(this);
+  out.networkDriven = isNetworkDriven();
+}
+
 bool ActorBase::isNetworkDriven() const {
   if (!(flags_ & kActorNetworkSynced) || getNetIndex() < 0 || !isOnline()) return false;
   return controllers_.count() > 0 && getControllerKind() == CON_NETWORK;

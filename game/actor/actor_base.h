@@ -378,6 +378,9 @@ public:
   void onDeath(std::uint32_t /*hitFlags*/) override {}
   bool hpFloorHook(float /*oldHitPoints*/, std::uint32_t /*hitFlags*/) override { return false; }
   void onDamageApplied(float amount, std::uint32_t hitFlags) override { sendStatusSync(amount, hitFlags); }
+  // The class bits, kind, form, action kind, player and team bits and the
+  // network drive; subclasses add their grade or situation bits.
+  void getDamageFacts(DamageFacts& out) const override;
   virtual void hook31() {}
   virtual bool isHidden() const { return false; }
   virtual std::int32_t getModelSlot() const { return 0; }
@@ -604,7 +607,7 @@ public:
   // The actor's camera unit (empty without one); shakes go to it.
   const CameraUnitPtr& getCameraUnit() const { return cameraUnit_; }
   virtual void* getSubObject177() { return nullptr; }
-  virtual StatusEffectBlock* getStatusEffectBlock() { return nullptr; }
+  StatusEffectBlock* getStatusEffectBlock() override { return nullptr; }
   virtual bool hook179() { return false; }
   virtual bool hook180(std::int32_t /*value*/) { return false; }
   // The lock markers: value 1 shows, 0 hides; flag false marks the actor

@@ -341,6 +341,10 @@ float DifficultyDB::scaledDefense(std::int32_t kind, std::uint16_t flags) const 
   return scaled(baseDefense(kind, flags));
 }
 
+std::int32_t DifficultyDB::bossDefence(std::int32_t kind, std::uint16_t attributeMask) const {
+  return ovn::math::truncateSaturated(scaledDefense(kind, attributeMask));
+}
+
 std::int32_t DifficultyDB::expReward(std::int32_t level, std::int32_t baseExp) const {
   const std::int32_t row = currentRow();
   std::int64_t difference = static_cast<std::int64_t>(stageLevel(row)) - level;

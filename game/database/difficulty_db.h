@@ -95,6 +95,9 @@ public:
   float scaledHp(std::int32_t kind, std::uint16_t flags) const;
   float scaledAttack(std::int32_t kind, std::uint16_t flags) const;
   float scaledDefense(std::int32_t kind, std::uint16_t flags) const;
+  // The defence of a kind (the boss, 701) for an attribute mask: its scaled
+  // defence under those parameter flags, as a whole number.
+  std::int32_t bossDefence(std::int32_t kind, std::uint16_t attributeMask) const;
   std::int32_t expReward(std::int32_t level, std::int32_t baseExp) const;
   float heroExpBase(std::int32_t kind, bool flag) const;
   std::int32_t groupOfRow(std::int32_t row) const;

@@ -225,7 +225,7 @@ public:
   // itself.
   void onStatusEffectEnded(std::int32_t /*slot*/) override {}
 
-  // ---- HeroStatusEffectOwner (hero_status_effects.cpp) ------------------------------------------
+  // ---- HeroStatusEffectOwner (hero_status_hooks.cpp) ------------------------------------------
   std::int32_t statusEffectKind() const override { return getCharaId(); }
   bool statusEffectOwnerAlive() const override { return (flags_ & kActorDefeated) == 0; }
   bool statusEffectOwnerNetworkDriven() const override { return isNetworkDriven(); }
@@ -242,7 +242,7 @@ public:
   void playStatusEffect(const char* name) override;
   void playStatusEffectEndCue() override;
   // Character 24's guardian bits and character 23's mimic mode: see
-  // hero_status_effects.cpp for what they do before the bits and the mimic
+  // hero_status_hooks.cpp for what they do before the bits and the mimic
   // forms are built.
   void setGuardianBits(bool withdraw, bool send) override;
   void setMimicMode(bool on) override;
@@ -354,6 +354,18 @@ public:
   const StatusEffectBlock* heroStatusEffectBlock() const override { return statusEffects_; }
   void onExpGained(std::int32_t /*amount*/, std::int32_t /*flag*/) override {}
   void resetComboDisplay() override {}
+  // The damage formula's attack bonuses: the installed skills' bonus
+  // (skillAttackBonus); skill slots and skill levels add nothing yet, and
+  // heroes have no grade yet.
+  float levelAttack(StatusOwner* target, std::uint32_t hitFlags) const override;
+  float skillAttack(StatusOwner* /*target*/, std::int32_t /*skillSlot*/) const override { return 0.0f; }
+  float skillLevelBonus(std::int32_t /*skillSlot*/, std::int32_t /*skillLevel*/) const override { return 0.0f; }
+  std::int32_t skillLevel(std::int32_t skillId) const override;
+  std::int32_t grade() const { return 0; }
+  void getDamageFacts(DamageFacts& out) const override {
+    ActorMajor::getDamageFacts(out);
+    out.grade = grade();
+  }
 
   // ---- Ground --------------------------------------------------------------------------------
   // flags bit 0x1: the hero is in the air.

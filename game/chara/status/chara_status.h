@@ -22,13 +22,36 @@
 
 namespace vask {
 
-// What an attacker's status is asked to compute a hit's damage from (the
-// damage formulas' query).
+class CharaStatus;
+class StatusEffectBlock;
+// What an attacker's status is asked to compute a hit's damage from
+// (damage_formula.h).
 struct DamageQuery;
+
+// What the damage formulas read of a character (attacker or target).
+struct DamageFacts {
+  std::uint32_t typeFlags = 0;  // the actor's class bits: 0x1 hero, 0x2 enemy, 0x8 gadget
+  std::int32_t kind = 0;        // character kind id
+  std::int32_t form = 0;        // parameter block in use
+  std::int32_t actionKind = 0;  // the current state's action kind
+  std::int32_t grade = 0;       // heroes
+  std::uint16_t situationBits = 0;  // enemies' own bits for the rate tables
+  float defenceFactor = 1.0f;   // kind 605's special record in action kind 13
+  bool playerHero = false;      // a player's hero (any peer's)
+  bool localPlayerHero = false;  // the hero this machine's player controls
+  bool onPlayerTeam = false;
+  bool marked = false;
+  bool partnerIsType27 = false;
+  bool networkDriven = false;
+};
 
 // What the status needs of its owner.
 class StatusOwner {
 public:
+  // The damage formulas' view of the owner; neutral here.
+  virtual void getDamageFacts(DamageFacts& /*out*/) const {}
+  virtual CharaStatus* getStatus() { return nullptr; }
+  virtual StatusEffectBlock* getStatusEffectBlock() { return nullptr; }
   // The owner cannot be killed: the lethal bit of hits is dropped.
   virtual bool statusOwnerUndying() const = 0;
   // The hit points reached 0 through a lethal hit or setHp (once per death).

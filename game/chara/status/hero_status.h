@@ -22,13 +22,15 @@
 #include <cstdint>
 
 #include "game/chara/status/chara_status.h"
+#include "game/chara/status/damage_formula.h"
 
 namespace vask {
 
 class StatusEffectBlock;
 
-// What the hero status asks of the hero that owns it.
-class HeroStatusOwner {
+// What the hero status asks of the hero that owns it (its damage formula
+// reads the hero's attack bonuses).
+class HeroStatusOwner : public DamageHeroAttacker {
 public:
   // The gain and loss factors of the drive and ultimate gauges.
   struct GaugeRates {
@@ -133,6 +135,10 @@ public:
   // Gauge 3 waits again: state 0, no delay, value min(maximum, 0).
   void resetGauge3() override;
   void addCombo() override { addComboHits(1); }
+  // The hero formula (damage_formula.h).
+  float computeDamage(const DamageQuery& query, float* outFactor) override {
+    return heroDamage(*this, heroOwner_, query, outFactor);
+  }
 
   // ---- Level and experience ------------------------------------------------------------------------
   // owner, level 1 and the level stats (refilled) from the experience

@@ -48,6 +48,10 @@ public:
   const StatusEffectBlock* heroStatusEffectBlock() const override { return nullptr; }
   void onExpGained(std::int32_t amount, std::int32_t) override { gained.push_back(amount); }
   void resetComboDisplay() override { ++comboResets; }
+  float levelAttack(StatusOwner*, std::uint32_t) const override { return 0.0f; }
+  float skillAttack(StatusOwner*, std::int32_t) const override { return 0.0f; }
+  float skillLevelBonus(std::int32_t, std::int32_t) const override { return 0.0f; }
+  std::int32_t skillLevel(std::int32_t) const override { return 0; }
 
   GaugeRates rates;
   std::int32_t form = 0;

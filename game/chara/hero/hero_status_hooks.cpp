@@ -1,4 +1,5 @@
-// The hero's side of its status-effect block: the attached visuals and
+// The hero's side of its status and status-effect block: the damage
+// formula's attack bonuses, the status-effect visuals and
 // their tints, the one-shot effects and the end cue, the ally distance the
 // glow and the aura read, and the two character-specific switches the slots'
 // ends reach.
@@ -49,6 +50,15 @@ void sendInt32(std::int32_t type, const std::int32_t* values, std::uint32_t coun
 }
 
 }  // namespace
+
+float Hero::levelAttack(StatusOwner* target, std::uint32_t hitFlags) const {
+  return skillAttackBonus(dynamic_cast<const ActorBase*>(target), hitFlags);
+}
+
+std::int32_t Hero::skillLevel(std::int32_t skillId) const {
+  const ActorManager* manager = ActorManager::getInstance();
+  return manager ? manager->skillLevel(this, skillId) : 0;
+}
 
 bool Hero::allyPlayerDistanceSq(float* out) const {
   const GameTask* game = GameTask::getInstance();
