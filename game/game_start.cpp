@@ -739,13 +739,14 @@ void installGameStart() {
   Actor_EnemyBase::setMotionCommandMaker(&EnemyMotionCommand::makeForEnemy);
   // Mobs take the event states of the fight code.
   Actor_Mob::setEventStateMaker(&makeEventState);
-  // The masters and the cache actors run their binary command files on the
-  // player (owner time factor, no debug lines).
+  // The masters, the cache actors and the mobs run their binary command
+  // files on the player (owner time factor, no debug lines).
   const auto makePlayer = [](ActorBase& owner) -> MotionCommandRuntime* {
     return new MotionCommandPlayer(&owner, 0, true, 0);
   };
   Actor_Master::setMotionCommandMaker(makePlayer);
   ActorCacheModel::setMotionCommandMaker(makePlayer);
+  Actor_Mob::setMotionCommandMaker(makePlayer);
 }
 
 void uninstallGameStart() {
@@ -755,6 +756,7 @@ void uninstallGameStart() {
   Actor_Master::setMotionCommandMaker(nullptr);
   Actor_Mob::setEventStateMaker(nullptr);
   ActorCacheModel::setMotionCommandMaker(nullptr);
+  Actor_Mob::setMotionCommandMaker(nullptr);
   ovn::Application::setGameServices(nullptr);
   ovn::TopPriorityTask::setGameTasks(nullptr);
   GameTask::setServices(nullptr);

@@ -2,13 +2,22 @@
 
 #include <cstdio>
 
+#include "engine/app/boot_pools.h"
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/collision/physics/collision_object.h"
 #include "engine/core/name_id.h"
+#include "engine/effect/effect_manager.h"
+#include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_effect.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/chara/kind/hero_chara_id.h"
+#include "game/camera/target_point.h"
+#include "game/chara/control/motion_command_runtime.h"
 #include "game/database/hero_data.h"
+#include "game/database/hero_db.h"
+#include "game/resource/animated_model.h"
+#include "game/resource/effect_pool.h"
+#include "game/sound/sound_manager.h"
 
 namespace vask {
 
@@ -27,7 +36,17 @@ constexpr std::int32_t kEventFootSound = 7;
 constexpr std::int32_t kEventPartsShown = 23;
 constexpr std::int32_t kEventPartsReset = 24;
 
+constexpr const char* kMotionCommandFolder = "resource/common/database/hero/";
+constexpr float kFirstPoseStep = 1.0f / 60.0f;
+
+Actor_Mob::MotionCommandMaker motionCommandMaker = nullptr;
+Actor_Mob::EventStateMaker eventStateMaker = nullptr;
+
 }  // namespace
+
+void Actor_Mob::setMotionCommandMaker(MotionCommandMaker make) { motionCommandMaker = make; }
+
+void Actor_Mob::setEventStateMaker(EventStateMaker make) { eventStateMaker = make; }
 
 Actor_Mob* Actor_Mob::create(ovn::TaskBase* parent, const MobSpawnDescription& description) {
   if (!parent) return nullptr;
@@ -48,10 +67,16 @@ Actor_Mob::Actor_Mob(ovn::TaskBase* parent, const MobSpawnDescription& descripti
   }
   createModels(1, -1);
   chooseModelSource(description);
+  if (isHeroCharaId(charaId_)) {
+    // Heroes are aimed at and followed by cameras like playable ones.
+    ovn::makeShared(target_, new TargetPoint());
+    if (const HeroDB* db = HeroDB::getInstance()) db->applyCamera(charaId_, getTargetRef2(), false);
+  }
+  if (motionCommandMaker) setMotionCommand(motionCommandMaker(*this));
   if (heroEntryIsM99(charaId_, static_cast<std::uint32_t>(costume_))) face_.setDisabled(true);
 }
 
-Actor_Mob::~Actor_Mob() { releaseNow(); }
+Actor_Mob::~Actor_Mob() { releaseNow(false); }
 
 void Actor_Mob::chooseModelSource(const MobSpawnDescription& description) {
   const CostumeManager* costumes = CostumeManager::getInstance();
@@ -74,12 +99,6 @@ void Actor_Mob::chooseModelSource(const MobSpawnDescription& description) {
 }
 
 // ---- States --------------------------------------------------------------------------------------
-
-namespace {
-Actor_Mob::EventStateMaker eventStateMaker = nullptr;
-}  // namespace
-
-void Actor_Mob::setEventStateMaker(EventStateMaker make) { eventStateMaker = make; }
 
 void Actor_Mob::registerStates() {
   // In this order; the states themselves are the fight code's.
@@ -167,27 +186,153 @@ void Actor_Mob::setWeaponVisible(const char* partName, bool visible, std::int32_
   }
 }
 
-// ---- Resources ---------------------------------------------------------------------------------
+// ---- Set-up and resources ---------------------------------------------------------------------
+
+bool Actor_Mob::query() {
+  if (flags2_ & kSetupDone) return true;
+  switch (mobSetupStep_) {
+    case 0:
+      requestModelFile(0);
+      mobSetupStep_ = 1;
+      return false;
+    case 1:
+      if (modelFiles_[0].handle.isLoading()) return false;
+      if (modelFlags_ & kModelNoSetupRecord) {
+        mobSetupStep_ = 3;
+      } else {
+        requestResources(0);
+        mobSetupStep_ = 2;
+      }
+      return false;
+    case 2:
+      if (stepResources()) return false;
+      mobSetupStep_ = 3;
+      return false;
+    case 3:
+      // The base set-up, the first pose and the collision size.
+      if (!finishModelSetup()) return false;
+      registerStates();
+      flags2_ |= kSetupDone;
+      mobSetupStep_ = 4;
+      return true;
+    default:
+      return true;
+  }
+}
 
 void Actor_Mob::requestResources(std::uint32_t /*nameHash*/) {
-  if (isResourceReady()) return;
+  if (isResourceReady() || resourceStep_ != 0) return;
+  resourceSlot_ = 0;
+  modelPattern& s = slots_[resourceSlot_];
+  applySlotScale(resourceSlot_);
+  // A release took the slot's objects: they come back first.
+  if (!s.model) createModels(0, resourceSlot_);
+  if (!isEnemyCharaId(charaId_)) FaceControl::registerFaceJoints(s.model);
+  copySlotRecords(setupRecord(resourceSlot_), resourceSlot_);
+  restartSlotSetup();
+  setupModelSlot(nullptr, 0, resourceSlot_, true, true);
   resourceStep_ = 1;
 }
 
+bool Actor_Mob::setupResourceSlot() {
+  if (!setupModelSlot(nullptr, 0, resourceSlot_, true, true)) return false;
+  modelPattern& s = slots_[resourceSlot_];
+  if (AnimatedModel* model = s.model) {
+    s.motionPack.applyMotions(*model);
+    // One first step so the model stands in its pose before it is drawn.
+    model->animate(kFirstPoseStep);
+    model->computeJointMatrices();
+    applyModelTransform(resourceSlot_);
+    bindReferenceTrack(resourceSlot_);
+  }
+  return true;
+}
+
+void Actor_Mob::loadMotionCommands() {
+  ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance();
+  const char* name = motionCommandFile_[0] ? motionCommandFile_
+                                           : heroMotionFile(charaId_, static_cast<std::uint32_t>(costume_), 0);
+  if (!pool || !name || !name[0]) return;
+  char path[ovn::MotionCommandPool::kPathCapacity];
+  const int written = std::snprintf(path, sizeof path, "%s%s", kMotionCommandFolder, name);
+  // A path cut to fit would name another file.
+  if (written <= 0 || static_cast<std::size_t>(written) >= sizeof path) return;
+  motionCommandDataId_ = pool->load(path);
+  if (motionCommand_) motionCommand_->setContainerId(motionCommandDataId_);
+}
+
+void Actor_Mob::loadCueSheets() {
+  SoundManager* sound = SoundManager::getInstance();
+  const HeroData* data = findHeroData(charaId_);
+  // The record of this character only (the lookup answers another
+  // character's record for an unknown one).
+  if (!sound || !data || data->charaNumber != charaId_) return;
+  if (data->firstCueSheet[0]) cueSheets_[0] = sound->loadCueSheetByName(data->firstCueSheet);
+  if (data->secondCueSheet[0]) cueSheets_[1] = sound->loadCueSheetByName(data->secondCueSheet);
+}
+
 bool Actor_Mob::stepResources() {
-  if (resourceStep_ == 0) return false;
-  // The slot's set-up, the effect container, the motion-command file and
-  // the cue sheets join as steps 1 to 6 with their pools; until then the
-  // request is ready at the next step.
-  resourceStep_ = 0;
-  flags2_ |= kResourcesReady;
-  return false;
+  switch (resourceStep_) {
+    case 1:
+      if (!setupResourceSlot()) return true;
+      resourceStep_ = 2;
+      return true;
+    case 2:
+      if (modelFlags_ & kLoadEffectContainer) {
+        EffectPool* pool = EffectPool::getInstance();
+        if (!pool) {
+          effectContainerId_ = -1;
+        } else if (isHeroCharaId(charaId_)) {
+          const char* name = heroResidentEffect(charaId_);
+          if (name[0]) effectContainerId_ = static_cast<std::int32_t>(pool->addResident(name, false));
+        } else {
+          char name[EffectFile::kNameCapacity];
+          const int written = std::snprintf(name, sizeof name, "%s_mob", charaIdName(charaId_));
+          if (written > 0 && static_cast<std::size_t>(written) < sizeof name) {
+            effectContainerId_ = static_cast<std::int32_t>(pool->addResident(name, false));
+          }
+        }
+        resourceStep_ = 3;
+        return true;
+      }
+      resourceStep_ = 4;
+      return true;
+    case 3: {
+      EffectPool* pool = EffectPool::getInstance();
+      if (pool && effectContainerId_ > 0 && pool->isLoading(static_cast<std::uint32_t>(effectContainerId_))) {
+        return true;
+      }
+      [[fallthrough]];
+    }
+    case 4:
+      loadMotionCommands();
+      resourceStep_ = 5;
+      return true;
+    case 5: {
+      const ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance();
+      if (pool && motionCommandDataId_ != 0 && pool->isLoading(motionCommandDataId_)) return true;
+      if ((modelFlags_ & kLoadCueSheets) && isHeroCharaId(charaId_)) loadCueSheets();
+      resourceStep_ = 6;
+      return true;
+    }
+    case 6: {
+      const SoundManager* sound = SoundManager::getInstance();
+      for (std::int32_t sheet : cueSheets_) {
+        if (sheet >= 0 && sound && sound->isCueSheetLoading(sheet)) return true;
+      }
+      resourceStep_ = 0;
+      flags2_ |= kResourcesReady;
+      return false;
+    }
+    default:
+      return false;
+  }
 }
 
 bool Actor_Mob::isResourceLoading(float /*dt*/) const { return resourceStep_ != 0 && !isResourceReady(); }
 
 bool Actor_Mob::releaseResources(bool immediate) {
-  if (immediate) {
+  if (immediate || isDead()) {
     releaseNow();
   } else if (isResourceReady()) {
     // A second request starts the wait again.
@@ -197,9 +342,31 @@ bool Actor_Mob::releaseResources(bool immediate) {
   return true;
 }
 
-void Actor_Mob::releaseNow() {
+void Actor_Mob::releaseNow(bool withSlot) {
   releasePending_ = 0;
   releaseFrameCount_ = 0;
+  if (effectContainerId_ > 0) {
+    if (EffectPool* pool = EffectPool::getInstance()) pool->releaseResident(static_cast<std::uint32_t>(effectContainerId_));
+  }
+  if (motionCommandDataId_ != 0) {
+    // The runtime must not read the container after it goes.
+    if (motionCommand_) motionCommand_->setContainerId(0);
+    if (ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance()) pool->release(motionCommandDataId_);
+  }
+  SoundManager* sound = SoundManager::getInstance();
+  for (std::int32_t& sheet : cueSheets_) {
+    if (sheet >= 0 && sound) sound->releaseCueSheet(sheet);
+    sheet = -1;
+  }
+  if (withSlot) {
+    destroyParts(resourceSlot_);
+    releaseModel(resourceSlot_);
+    if (ActorAddEffect* registry = ActorAddEffect::getInstance()) registry->removeAllFor(this, true);
+    if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
+      effects->stop(effectOwner(), ovn::EffectManager::kAllIds, false);
+    }
+  }
+  resourceStep_ = 0;
   effectContainerId_ = 0;
   motionCommandDataId_ = 0;
   flags2_ &= ~kResourcesReady;

@@ -11,12 +11,14 @@
 // while they are loaded waits six updates (a second request starts the wait
 // again), so a scene that hands the mob back and forth does not reload it.
 //
-// Built so far: the spawn description, the model source (enemy file,
-// costume, model file, default costume), the event-state gate, the end-of-
-// battle hooks, the deferred release, the weapon-visibility switch, the
-// foot events' ground probe and the event states. The resource machine's
-// effect container, motion-command file and cue sheets join with their
-// owners.
+// Set-up: the model file, then (unless the mob has no models) the resource
+// machine, then the base set-up and the states. The resources are slot 0's
+// model and parts, the mob's effect container (model flag 0x800), its
+// motion-command file and, for heroes with model flag 0x2000, the hero's
+// two cue sheets; releasing them lets all of these go.
+//
+// Not yet: the enemy manager's character files of enemy mobs and the hero
+// weapon drawer (a hero mob's weapons show and hide as parts of its slot).
 //
 // Threads: the task tree's thread.
 
@@ -50,6 +52,10 @@ public:
   // Updates a pending release waits.
   static constexpr std::int32_t kReleaseDelay = 6;
 
+  // The motion-command runtime of mobs sits above the actors: the game
+  // installs its maker at start-up (null: the mob runs no commands).
+  using MotionCommandMaker = MotionCommandRuntime* (*)(ActorBase& owner);
+  static void setMotionCommandMaker(MotionCommandMaker make);
   // The event states (46 to 51) sit above the actors: the game installs
   // their maker at start-up (null: the mob registers none). It returns the
   // state of an id allocated under its class name, or null.
@@ -63,6 +69,9 @@ public:
   ~Actor_Mob() override;
 
   std::int32_t getType() const override { return kType; }
+  // The model file, the resources (skipped without models), the base
+  // set-up; then the states, flags2 0x20 and ready.
+  bool query() override;
   std::int32_t getCostume() const override { return costume_; }
   void registerStates() override;
   // Only the event states 46, 47, 50 and 51 change (never forced); any
@@ -107,6 +116,11 @@ public:
   virtual void hookMob4() {}
 
   std::int32_t getEnemyVariant() const { return enemyVariant_; }
+  std::int32_t getResourceStep() const { return resourceStep_; }
+  // The resident effect container's name id (-1: no effect pool), the
+  // motion-command container's id; 0 while none is held.
+  std::int32_t getEffectContainerId() const { return effectContainerId_; }
+  std::uint32_t getMotionCommandDataId() const { return motionCommandDataId_; }
   const char* getMotionCommandFile() const { return motionCommandFile_; }
   bool isReleasePending() const { return releasePending_ != 0; }
   std::int32_t getReleaseFrameCount() const { return releaseFrameCount_; }
@@ -114,16 +128,24 @@ public:
 
 private:
   void chooseModelSource(const MobSpawnDescription& description);
-  void releaseNow();
+  // The containers, the cue sheets and the effects; with the slot, its
+  // parts and model too (not while the mob is destroyed: the model actor
+  // lets them go at once then).
+  void releaseNow(bool withSlot = true);
+  bool setupResourceSlot();
+  void loadMotionCommands();
+  void loadCueSheets();
 
   char motionCommandFile_[256] = {};
   ActorFaceControl face_{this};
   std::int32_t enemyVariant_ = -1;
   std::int32_t effectContainerId_ = 0;
   std::int32_t costume_ = 0;
-  std::int32_t motionCommandDataId_ = 0;
+  std::uint32_t motionCommandDataId_ = 0;
+  std::int32_t mobSetupStep_ = 0;
   std::int32_t mark_ = 0;
   std::int32_t resourceStep_ = 0;
+  std::int32_t resourceSlot_ = 0;
   std::uint8_t releasePending_ = 0;
   std::int32_t releaseFrameCount_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "engine/app/boot_pools.h"
 #include "engine/collision/physics/collision_group.h"
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/collision/physics/collision_object.h"
@@ -99,6 +100,8 @@ TEST_F(MobTest, TheModelComesFromTheCostumeTheFileOrTheDefault) {
   description.modelFile = "hero.msr";
   Actor_Mob* byCostume = Actor_Mob::create(root_, description);
   EXPECT_STREQ(byCostume->getModelFile(0)->path, "ch003_c01.msr");
+  // A hero is aimed at through its target point.
+  EXPECT_TRUE(byCostume->getTargetRef().isAlive());
   // No costume: the file, costume 0.
   manager_->createMob(handle, "FILE", "hero.msr", nullptr, 3, 0);
   EXPECT_STREQ(mob(handle)->getModelFile(0)->path, "hero.msr");
@@ -110,6 +113,7 @@ TEST_F(MobTest, TheModelComesFromTheCostumeTheFileOrTheDefault) {
   // An enemy without its files sets up without a model.
   manager_->createMobForChara(handle, "ENEMY", 701, 0, 0, nullptr, 0);
   EXPECT_STREQ(mob(handle)->getModelFile(0)->path, "");
+  EXPECT_FALSE(mob(handle)->getTargetRef().isAlive());
   EXPECT_TRUE(setUp(mob(handle)));
 }
 
@@ -151,14 +155,7 @@ TEST_F(MobTest, AtTheBattleEndAMobIsUpdatedButNotShown) {
 
 TEST_F(MobTest, AReleaseWaitsSixUpdatesAndARepeatStartsOver) {
   Actor_Mob* actor = readyMob();
-  // Nothing loaded: nothing to wait for.
-  EXPECT_TRUE(actor->releaseResources(false));
-  EXPECT_FALSE(actor->isReleasePending());
-
-  actor->requestResources(0);
-  EXPECT_TRUE(actor->isResourceLoading(0.0f));
-  while (actor->stepResources()) {
-  }
+  // The set-up loaded the resources.
   ASSERT_TRUE(actor->isResourceReady());
   actor->requestResources(0);  // loaded: nothing to ask again
   EXPECT_FALSE(actor->isResourceLoading(0.0f));
@@ -173,11 +170,55 @@ TEST_F(MobTest, AReleaseWaitsSixUpdatesAndARepeatStartsOver) {
   frame(actor);
   EXPECT_FALSE(actor->isResourceReady());
   EXPECT_FALSE(actor->isReleasePending());
+  EXPECT_EQ(actor->getModel(0), nullptr);
+  // Nothing loaded: nothing to wait for.
+  EXPECT_TRUE(actor->releaseResources(false));
+  EXPECT_FALSE(actor->isReleasePending());
 
-  // Asked at once: gone at once.
+  // Asked again, the slot comes back; asked at once, it goes at once.
   actor->requestResources(0);
-  actor->stepResources();
+  EXPECT_TRUE(actor->isResourceLoading(0.0f));
+  for (int pass = 0; pass < 2000 && actor->stepResources(); ++pass) settle();
+  ASSERT_TRUE(actor->isResourceReady());
+  EXPECT_NE(actor->getModel(0), nullptr);
+  frame(actor);
   actor->releaseResources(true);
+  EXPECT_FALSE(actor->isResourceReady());
+  EXPECT_EQ(actor->getModel(0), nullptr);
+}
+
+TEST_F(MobTest, TheResourcesHoldTheMotionCommandFileAndAReleaseLetsItGo) {
+  ovn::MotionCommandPool::create();
+  ovn::WeakHandle handle;
+  // Model flag 0x800 without an effect pool: no container, the set-up goes on.
+  manager_->createMob(handle, "CAST", "hero.msr", "bin_cast.mcb", 40, Actor_Mob::kLoadEffectContainer);
+  Actor_Mob* actor = mob(handle);
+  ASSERT_TRUE(setUp(actor));
+  EXPECT_TRUE(actor->isResourceReady());
+  EXPECT_EQ(actor->getEffectContainerId(), -1);
+  ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance();
+  ASSERT_EQ(pool->count(), 1u);
+  EXPECT_STREQ(pool->entryAt(0).path, "resource/common/database/hero/bin_cast.mcb");
+  EXPECT_EQ(actor->getMotionCommandDataId(), pool->entryAt(0).id);
+
+  actor->releaseResources(true);
+  EXPECT_EQ(pool->count(), 0u);
+  EXPECT_EQ(actor->getMotionCommandDataId(), 0u);
+  EXPECT_EQ(actor->getEffectContainerId(), 0);
+  actor->requestResources(0);
+  for (int pass = 0; pass < 2000 && actor->stepResources(); ++pass) settle();
+  EXPECT_EQ(pool->count(), 1u);
+  destroyActors();
+  EXPECT_EQ(pool->count(), 0u);
+  ovn::MotionCommandPool::destroy();
+}
+
+TEST_F(MobTest, WithoutModelsTheSetUpSkipsTheResources) {
+  ovn::WeakHandle handle;
+  manager_->createMob(handle, "CAST", "hero.msr", nullptr, 40, ActorSimpleModel::kModelNoSetupRecord);
+  Actor_Mob* actor = mob(handle);
+  ASSERT_TRUE(setUp(actor));
+  EXPECT_TRUE(actor->getFlags2() & ActorSimpleModel::kSetupDone);
   EXPECT_FALSE(actor->isResourceReady());
 }
 
