@@ -496,13 +496,14 @@ void ShotBase::updateModel(float dt) {
     }
   }
   const ShotData data = row();
-  Vector4 p = position_;
   if (held_) {
     holdStep(dt);
   } else {
     move(dt);
   }
-  p = p + displacement_;
+  // A step may place the shot itself (the ground hugger sets its height)
+  // before its displacement is added.
+  Vector4 p = position_ + displacement_;
   speed_ += data.acceleration() * dt;
   if (isBeam()) {
     const Vector4 d = p - origin_;

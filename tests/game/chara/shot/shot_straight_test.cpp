@@ -4,8 +4,13 @@
 
 #include <cmath>
 
+#include "engine/collision/physics/collision_object.h"
+#include "engine/collision/physics/collision_shape.h"
 #include "engine/core/matrix.h"
+#include "game/chara/shot/shot_ground.h"
 #include "game/chara/shot/shot_normal.h"
+#include "game/chara/shot/shot_screw.h"
+#include "game/chara/shot/shot_soldier.h"
 #include "tests/game/chara/shot/shot_fixture.h"
 
 namespace vask::test {
@@ -16,12 +21,31 @@ using ovn::test::ShotRowFields;
 
 class ShotStraightTest : public ShotFixture {
 protected:
+  void TearDown() override {
+    for (auto& block : blocks_) {
+      jux::CollisionManager::instance_->removeObject(block.first);
+      delete block.first;
+      delete block.second;
+    }
+    blocks_.clear();
+    ShotFixture::TearDown();
+  }
+  // A static stage box (group 1), its top face centred at top.
+  void stage(const Vector4& top, float width, float height, float depth) {
+    auto* shape = new ("TestStage") jux::CollisionShapeBox(width, height, depth);
+    auto* object = new ("TestStage") jux::CollisionObjectStatic(shape, jux::CollisionFilter{1, 0xffff, 7}, nullptr);
+    object->setPosition(Vector4{top.x, top.y - height * 0.5f, top.z, 0.0f});
+    jux::CollisionManager::instance_->addObject(object);
+    blocks_.push_back({object, shape});
+    physics();
+  }
   template <class Kind>
   Kind* make(const ShotLaunchParam& r, const char* tag) {
     auto* shot = new (tag) Kind(manager_->shotContainer(), tag, r);
     shot->fire();
     return shot;
   }
+  std::vector<std::pair<jux::CollisionObjectBase*, jux::CollisionShapeBase*>> blocks_;
 };
 
 TEST_F(ShotStraightTest, ANormalShotFliesAlongItsForwardAndFacesWhereItGoes) {
@@ -47,6 +71,74 @@ TEST_F(ShotStraightTest, ANormalShotFliesAlongItsForwardAndFacesWhereItGoes) {
   EXPECT_EQ(stand->getPosition().x, 0.0f);
   EXPECT_EQ(stand->getPosition().z, 0.0f);
   EXPECT_EQ(stand->getRotation().z, 0.4f);
+}
+
+TEST_F(ShotStraightTest, AGroundShotSitsJustAboveTheGroundButKeepsItsHeightOverADeepGap) {
+  ASSERT_TRUE(loadShots({ovn::test::shotRow(ShotRowFields{.name = "G", .lifetime = -1.0f})}));
+  stage(Vector4{0.0f, 0.0f, 0.0f, 0.0f}, 40.0f, 1.0f, 40.0f);
+  stage(Vector4{100.0f, -17.5f, 0.0f, 0.0f}, 40.0f, 1.0f, 40.0f);
+  stage(Vector4{200.0f, -18.5f, 0.0f, 0.0f}, 40.0f, 1.0f, 40.0f);
+  struct Case {
+    float x;
+    float expectedY;
+  };
+  for (const Case& c : {Case{0.0f, 0.1f}, Case{100.0f, -17.4f}, Case{200.0f, 2.0f}}) {
+    Shot_Ground* shot = make<Shot_Ground>(request("G", Vector4{c.x, 2.0f, 0.0f, 0.0f}), "Shot_Ground");
+    EXPECT_EQ(shot->getType(), 28);
+    frame();
+    EXPECT_NEAR(shot->getPosition().y, c.expectedY, 1e-4f) << c.x;
+    EXPECT_NEAR(shot->getPosition().z, 1.0f, 1e-4f) << c.x;
+    shot->vanish();
+  }
+}
+
+TEST_F(ShotStraightTest, ASoldierShotWithoutItsModelCarriesNoEffectAndReleasesNothing) {
+  ASSERT_TRUE(loadShots({ovn::test::shotRow(ShotRowFields{.name = "S", .childShot = "KID", .lifetime = -1.0f}),
+                         ovn::test::shotRow(ShotRowFields{.name = "KID"})}));
+  Shot_Soldier* shot = make<Shot_Soldier>(request("S"), "Shot_Soldier");
+  EXPECT_EQ(shot->getType(), 16);
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(shot->getPhase(), Shot_Soldier::kPhaseWaiting);
+  EXPECT_EQ(shot->getEffectSerial(), 0);
+  EXPECT_TRUE(launched_.empty());
+  EXPECT_NEAR(shot->getPosition().z, 3.0f, 1e-4f);
+}
+
+TEST_F(ShotStraightTest, AScrewShotCirclesItsOwnerOnAWideningSpiral) {
+  ShotRowFields spiral{.name = "SCREW", .speed = 90.0f, .lifetime = -1.0f, .radiusStart = 0.0f, .radiusEnd = 0.0f};
+  spiral.kindParams[0] = 2.0f;
+  spiral.kindParams[1] = 0.0f;  // grows over 1 s
+  ShotRowFields back = spiral;
+  back.name = "BACK";
+  back.speed = -90.0f;
+  ASSERT_TRUE(loadShots({ovn::test::shotRow(spiral), ovn::test::shotRow(back)}));
+  owner_->setPosition(Vector4{10.0f, 0.0f, 0.0f, 0.0f});
+  struct Case {
+    const char* name;
+    float sign;
+  };
+  for (const Case& c : {Case{"SCREW", 1.0f}, Case{"BACK", -1.0f}}) {
+    Shot_Screw* shot = make<Shot_Screw>(request(c.name, Vector4{10.0f, 0.0f, 1.0f, 0.0f}), "Shot_Screw");
+    EXPECT_EQ(shot->getType(), 25);
+    EXPECT_NEAR(shot->getCentre().x, 10.0f, 1e-5f);
+    EXPECT_NEAR(shot->getCentre().y, 0.006f, 1e-5f);
+    EXPECT_NEAR(shot->getStartRadius(), 1.0f, 1e-5f);
+    // A second: a quarter turn, the radius grown from 1 to 3.
+    for (int i = 0; i < 10; ++i) frame();
+    const Vector4 p = shot->getPosition();
+    EXPECT_NEAR(p.x, 10.0f + c.sign * 3.0f, 1e-3f) << c.name;
+    EXPECT_NEAR(p.z, 0.0f, 1e-3f) << c.name;
+    // Facing the way it goes: along the circle, away from the launch side.
+    const Vector4 facing = ovn::math::makeRotationFromAngles(shot->getRotation()).row[2];
+    EXPECT_LT(facing.z, 0.0f) << c.name;
+    shot->vanish();
+  }
+
+  // Launched at its centre: no radial direction, it stays there.
+  Shot_Screw* still = make<Shot_Screw>(request("SCREW", Vector4{10.0f, 0.006f, 0.0f, 0.0f}), "Shot_Screw");
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_NEAR(still->getPosition().x, 10.0f, 1e-5f);
+  EXPECT_NEAR(still->getPosition().z, 0.0f, 1e-5f);
 }
 
 }  // namespace
