@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "engine/core/vector_math.h"
+#include "game/actor/master_effect.h"
 #include "game/actor/state_base.h"
 
 namespace vask {
@@ -97,13 +98,9 @@ public:
   void exit(std::uint32_t nextId) override;
   void update(float dt) override;
 
-  // The work block other code uses: the one-shot request, the battle flag
-  // and the shake vector.
-  struct Work {
-    bool oneShot = false;
-    bool battle = false;
-    ovn::math::Vector4 shake;
-  };
+  // The work block other code uses (a MasterWaitWork): the one-shot
+  // request, the battle flag and the shake vector; masterEffect writes the
+  // first two.
   void* getWork() override { return &work_; }
 
   std::int32_t getStance() const { return stance_; }
@@ -113,7 +110,7 @@ private:
   void stopAll();
 
   Hero& hero_;
-  Work work_;
+  MasterWaitWork work_;
   std::int32_t stance_ = kBaseStay;
   std::int32_t hpStage_ = -1;
   std::int32_t shownStage_ = -1;

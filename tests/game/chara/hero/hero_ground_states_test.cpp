@@ -219,7 +219,7 @@ TEST_F(HeroGroundStatesTest, AMasterShowsItsStanceAndHpStageByItsHitPoints) {
   status.setHp(1000.0f, 0);
   hero_->changeState(hero::State_MasterWait::kId, true, 0);
   auto* wait = static_cast<hero::State_MasterWait*>(hero_->getCurrentState());
-  auto* work = static_cast<hero::State_MasterWait::Work*>(wait->getWork());
+  auto* work = static_cast<MasterWaitWork*>(wait->getWork());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     status.setHp(c.hp, 0);
