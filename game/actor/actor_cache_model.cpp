@@ -209,7 +209,6 @@ void ActorCacheModel::releaseFiles() {
   if (EffectPool* pool = EffectPool::getInstance(); pool && residentEffectId_ != 0) {
     pool->releaseResident(residentEffectId_);
   }
-  if (MotionCommandRuntime* runtime = getMotionCommand()) runtime->reset();
   if (ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance(); pool && motionCommandFileId_ != 0) {
     pool->release(motionCommandFileId_);
   }
@@ -229,6 +228,7 @@ void ActorCacheModel::unloadResources() {
   destroyParts(0);
   releaseModel(0);
   createModels(0, 0);
+  if (MotionCommandRuntime* runtime = getMotionCommand()) runtime->reset();
   releaseFiles();
   loadStage_ = reloadAfterUnload_ ? kStageBegin : kStageIdle;
   flags2_ &= ~kSetupDone;

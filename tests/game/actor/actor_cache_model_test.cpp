@@ -210,6 +210,18 @@ TEST_F(ActorCacheModelTest, ANewCharacterWhileLoadedUnloadsWaitsFiveFramesAndLoa
   runFrame();
   EXPECT_EQ(fresh->loadDelay(), 0);
   EXPECT_TRUE(fresh->unloadRequested());
+
+  // An actor that goes half way through a load lets its files go.
+  actor->requestUnload();
+  runFrame();
+  fresh->setCharaAndCostume(kChara, 0);
+  for (int frame = 0; frame < 200 && fresh->loadStage() != 9; ++frame) runFrame();
+  ASSERT_EQ(fresh->loadStage(), 9);
+  EXPECT_EQ(EffectPool::getInstance()->residentCount(), 1u);
+  EXPECT_EQ(ovn::MotionCommandPool::getInstance()->count(), 1u);
+  fresh->destroyNow();
+  EXPECT_EQ(EffectPool::getInstance()->residentCount(), 0u);
+  EXPECT_EQ(ovn::MotionCommandPool::getInstance()->count(), 0u);
 }
 
 TEST_F(ActorCacheModelTest, NothingRunsWhileTheLoadingScreenIsUp) {
