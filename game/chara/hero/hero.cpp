@@ -105,19 +105,7 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
   flags_ &= ~kActorPresent;
   flags_ |= kActorInputBlocked;
 
-  // The gauge maxima of the hero table (drive: common value 14, ultimate:
-  // 27, damage: 30); a missing or empty value keeps the status's default.
-  if (const HeroDB* db = HeroDB::getInstance()) {
-    const struct {
-      std::int32_t gauge;
-      float max;
-    } maxima[] = {{HeroStatus::kGaugeDrive, db->getCommon14()},
-                  {HeroStatus::kGaugeUltimate, db->getCommon27()},
-                  {HeroStatus::kGaugeDamage, db->heroTableInt(kCommonDamageGaugeMax)}};
-    for (const auto& m : maxima) {
-      if (m.max > 0.0f) status_.setGaugeMax(m.gauge, m.max);
-    }
-  }
+  status_.loadGaugeMaxima();
 
   statusEffects_ = new HeroStatusEffectBlock(this, this);
   bloodDrop_ = new (BloodDrop::kTag) BloodDrop(this);

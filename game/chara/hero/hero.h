@@ -282,7 +282,6 @@ public:
   static constexpr std::int32_t kMessageOverdriveMusic = 220031;
   // The special attack and the ultimate wait this long after a start.
   static constexpr float kOverdriveLockTime = 1.0f;
-  static constexpr std::int32_t kCommonDamageGaugeMax = 30;
   // Percentages added to damage-gauge gains under status modifier 5, any
   // of 6 to 10, and 11 (or while slowed).
   static constexpr std::int32_t kCommonDamageBonusA = 40;
@@ -621,8 +620,8 @@ public:
   static constexpr std::uint16_t kAttackCountOnly = 0x1000;
   // flags4: the level-up presentation runs at the next update.
   static constexpr std::uint32_t kLevelUpShow = 0x100;
-  static constexpr std::int32_t kMaxExperience = 99999999;
-  static constexpr std::int32_t kMaxLevel = 150;
+  static constexpr std::int32_t kMaxExperience = HeroStatus::kCounterCap;
+  static constexpr std::int32_t kMaxLevel = HeroStatus::kMaxLevel;
   // The attack set's report of an own hit: onAttackHit with the result's
   // flags.
   bool onHit(const DamageInfo& damage, HitResult& result) override;

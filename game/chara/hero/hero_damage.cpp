@@ -13,6 +13,7 @@
 #include "game/chara/damage/damage_reaction_data.h"
 #include "game/chara/damage/hit_actor_ops.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/status/damage_formula.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
@@ -268,6 +269,15 @@ std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlag
   ActorBase* attacker = hit.attacker;
   const float maxHp = status_.getMaxHp();
   float amount = damage;
+  // The attacker's status turns the hit's power into its damage (the
+  // hero's entry passes no attribute).
+  if (CharaStatus* attackerStatus = attacker ? attacker->getStatus() : nullptr) {
+    DamageQuery query;
+    query.power = damage;
+    query.target = this;
+    query.hitFlags = hit.attackFlags;
+    amount = attackerStatus->computeDamage(query, nullptr);
+  }
   // A floor (or the lethal-hit protection) that takes the whole hit holds:
   // the one-point least damage below would wear it down a point a hit.
   bool floorHeld = false;

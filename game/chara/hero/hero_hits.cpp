@@ -104,14 +104,9 @@ bool Hero::onAttackHitEffect(const DamageInfo& damage, std::uint16_t flags) {
 
 void Hero::gainExperience(std::int32_t amount) {
   if (!isPlayerHero() || NetTask::isOnlineActive()) return;
-  const std::int64_t total = static_cast<std::int64_t>(status_.getExperience()) + amount;
-  status_.setExperience(static_cast<std::int32_t>(std::clamp<std::int64_t>(total, 0, kMaxExperience)));
-  const std::int32_t before = status_.level();
-  std::int32_t level = before;
-  while (level < kMaxLevel && getExpForLevel(level + 1) <= status_.getExperience() && getExpForLevel(level + 1) > 0) {
-    ++level;
-  }
-  if (level == before) return;
+  const std::int32_t levels = status_.addExp(amount, 0);
+  if (levels == 0) return;
+  const std::int32_t level = std::min(status_.level() + levels, kMaxLevel);
   status_.setLevel(level);
   const std::int32_t maxHp = getHpForLevel(getCharaId(), level, true);
   if (maxHp > 0) status_.setMaxHp(static_cast<float>(maxHp));

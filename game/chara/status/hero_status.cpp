@@ -235,20 +235,22 @@ void HeroStatus::reinitialise(StatusOwner* owner) {
   bondCounter_ = 0;
   netKills_ = 0;
   netDeaths_ = 0;
-  float maxima[kGaugeCount] = {kDefaultGaugeMax, kDefaultGaugeMax, kDefaultGaugeMax, kDefaultGaugeMax};
-  if (const HeroDB* db = HeroDB::getInstance()) {
-    const std::int32_t kind = heroOwner_ ? heroOwner_->heroStatusKind() : 0;
-    const std::uint8_t* row = db->findTextRecord(kind, 0);
-    const float values[kGaugeCount] = {db->getCommon14(), row ? rowFloat(row, kRowGauge1Max) : 0.0f,
-                                       db->getCommon27(), db->heroTableInt(kCommonDamageGaugeMax)};
-    // A missing or empty value keeps the default maximum.
-    for (std::int32_t g = 0; g < kGaugeCount; ++g) {
-      if (values[g] > 0.0f) maxima[g] = values[g];
-    }
-  }
+  for (Gauge& gauge : gauges_) gauge = Gauge{};
+  loadGaugeMaxima();
   for (std::int32_t g = 0; g < kGaugeCount; ++g) {
-    gauges_[g].max = gauges_[g].baseMax = maxima[g];
-    gauges_[g].value = g == kGaugeDamage ? std::min(maxima[g], 0.0f) : 0.0f;
+    gauges_[g].value = g == kGaugeDamage ? std::min(gauges_[g].max, 0.0f) : 0.0f;
+  }
+}
+
+void HeroStatus::loadGaugeMaxima() {
+  const HeroDB* db = HeroDB::getInstance();
+  if (!db) return;
+  const std::int32_t kind = heroOwner_ ? heroOwner_->heroStatusKind() : 0;
+  const std::uint8_t* row = db->findTextRecord(kind, 0);
+  const float values[kGaugeCount] = {db->getCommon14(), row ? rowFloat(row, kRowGauge1Max) : 0.0f,
+                                     db->getCommon27(), db->heroTableInt(kCommonDamageGaugeMax)};
+  for (std::int32_t g = 0; g < kGaugeCount; ++g) {
+    if (values[g] > 0.0f) setGaugeMax(g, values[g]);
   }
 }
 

@@ -145,6 +145,10 @@ public:
   // held; then the counters, the experience and the gauges are zeroed and
   // the maxima taken from the databases (100 each without the hero's).
   void reinitialise(StatusOwner* owner);
+  // The gauge maxima of the hero's data: drive common value 14, guard the
+  // character's text-table row, ultimate common value 27, damage common
+  // value 30; a missing or empty value keeps the maximum.
+  void loadGaugeMaxima();
   // level := the experience's level; the attack, defence and hit-point
   // maximum of that level (the fixed online values in online play; kept
   // without the difficulty table). refill: full hit points, not dead.

@@ -163,8 +163,10 @@ TEST_F(HeroDamageTest, TheEnemiesSideDealsAQuarterToHeroesNeitherThePlayersNorMa
     float hpAfter;
   };
   const Case cases[] = {
-      {hero_, enemy, 975.0f}, {player, enemy, 900.0f}, {master, enemy, 900.0f}, {hero_, ally, 900.0f},
-      {hero_, nullptr, 900.0f},
+      {hero_, enemy, 975.0f}, {player, enemy, 900.0f}, {master, enemy, 900.0f},
+      // A hero's hit is its status's damage formula: without rate tables
+      // the least of one point.
+      {hero_, ally, 999.0f}, {hero_, nullptr, 900.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hero->getName());
