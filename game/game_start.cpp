@@ -30,7 +30,9 @@
 #include "game/chara/damage/attack_packets.h"
 #include "game/enemy/actor_enemy_base.h"
 #include "game/chara/damage/damage_reaction_data.h"
+#include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/damage/state/state_event.h"
+#include "game/chara/shot/shot_launcher.h"
 #include "game/chara/status/battle_components.h"
 #include "game/chara/status/effect_sequencer.h"
 #include "game/database/alignment_color_table.h"
@@ -747,9 +749,12 @@ void installGameStart() {
   Actor_Master::setMotionCommandMaker(makePlayer);
   ActorCacheModel::setMotionCommandMaker(makePlayer);
   Actor_Mob::setMotionCommandMaker(makePlayer);
+  // Everything that fires projectiles reaches the shots, which sit above it.
+  ShotLaunchParam::setLauncher(&launchShot);
 }
 
 void uninstallGameStart() {
+  ShotLaunchParam::setLauncher(nullptr);
   setAreaHeightSource(nullptr);
   setEnemySide(nullptr);
   Actor_EnemyBase::setMotionCommandMaker(nullptr);

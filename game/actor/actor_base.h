@@ -598,6 +598,9 @@ public:
   // The actor this one is attached to (a shot's target); empty unless the
   // class keeps one.
   virtual ovn::WeakHandle getTargetHandle() const { return {}; }
+  // A shot ends at once, without end effect or child; nothing for other
+  // actors.
+  virtual void vanish() {}
   // The attack flag word of the class's own attacks (a shot's); 0 here.
   virtual std::uint32_t getAttackFlags() const { return 0; }
   // Writes position and rotation into the target record.

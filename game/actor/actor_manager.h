@@ -362,8 +362,8 @@ public:
   // are dropped with one notice.
   static constexpr std::uint32_t kMaxPendingMarkers = 64;
 
-  // Shots: the vanish of every shot of actor (null: every shot). The shots'
-  // vanish comes with the shot actors: until then nothing vanishes.
+  // Shots: every shot whose owner or target is actor vanishes (null: every
+  // shot).
   void removeBulletsOf(ActorBase* actor);
 
   // The decoy: placed in front of owner, or at the first of the right-angle

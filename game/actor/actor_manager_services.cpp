@@ -361,9 +361,18 @@ void ActorManager::applyPendingMarker(ActorBase* hero) {
 
 // ---- Shots -----------------------------------------------------------------------------------------
 
-void ActorManager::removeBulletsOf(ActorBase*) {
-  // The shots' vanish operation and their owner and target handles come
-  // with the shot actors: until then no shot is listed that could vanish.
+void ActorManager::removeBulletsOf(ActorBase* actor) {
+  HeldWalk walk(*this, ActorBase::kCategoryShot);
+  for (std::size_t i = 0; i < walk.count(); ++i) {
+    ActorBase* shot = walk.at(i);
+    if (!actor) {
+      shot->vanish();
+      continue;
+    }
+    for (const ovn::WeakHandle& handle : {shot->getOwnerHandle(), shot->getTargetHandle()}) {
+      if (handle.isAlive() && handle.get<ActorBase>() == actor) shot->vanish();
+    }
+  }
 }
 
 void ActorManager::killOwnedActors(const ActorBase* actor, std::int32_t category) {

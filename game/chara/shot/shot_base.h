@@ -174,7 +174,7 @@ public:
   // ---- The shot's own operations, in slot order ----------------------------------------
   virtual void checkStage(float dt);
   virtual void onEnd(bool /*silent*/, std::int32_t /*endKind*/) {}
-  virtual void vanish();
+  void vanish() override;
   virtual void endAtSurface(const ovn::math::Vector4& point, const ovn::math::Vector4& normal, bool silent,
                             std::int32_t endKind);
   virtual void end(bool silent, std::int32_t endKind);

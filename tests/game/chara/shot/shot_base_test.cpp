@@ -17,19 +17,14 @@ namespace {
 using ovn::math::Vector4;
 using ovn::test::ShotRowFields;
 
-ovn::test::DbRecord row(ShotRowFields f) {
-  if (f.reaction == "DAMAGE_S") f.reaction = "HIT";
-  return ovn::test::shotRow(f);
-}
-
 class ShotBaseTest : public ShotFixture {};
 
 TEST_F(ShotBaseTest, TheRowGivesTheShotItsValuesAndAnAttackOnlyWithAnEndRadius) {
-  ASSERT_TRUE(loadShots({row({.name = "BOTH", .kind = 3, .lifetime = 2.5f, .hitCount = 4, .radiusStart = 0.5f,
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "BOTH", .kind = 3, .lifetime = 2.5f, .hitCount = 4, .radiusStart = 0.5f,
                               .radiusEnd = 0.5f}),
-                         row({.name = "NONE", .radiusStart = 0.0f, .radiusEnd = -1.0f}),
-                         row({.name = "STARTONLY", .radiusStart = 0.5f, .radiusEnd = 0.0f}),
-                         row({.name = "CHILD", .childShot = "BOTH"})}));
+                         shotRowOf({.name = "NONE", .radiusStart = 0.0f, .radiusEnd = -1.0f}),
+                         shotRowOf({.name = "STARTONLY", .radiusStart = 0.5f, .radiusEnd = 0.0f}),
+                         shotRowOf({.name = "CHILD", .childShot = "BOTH"})}));
   struct Case {
     const char* name;
     std::uint32_t requestFlags;
@@ -57,9 +52,9 @@ TEST_F(ShotBaseTest, TheRowGivesTheShotItsValuesAndAnAttackOnlyWithAnEndRadius) 
 }
 
 TEST_F(ShotBaseTest, ALifetimeRunsOutAndEndsTheShotWithItsEndEffectButANegativeOneNever) {
-  ASSERT_TRUE(loadShots({row({.name = "TIMED", .lifetime = 1.0f, .radiusStart = 0.0f, .radiusEnd = 0.0f,
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "TIMED", .lifetime = 1.0f, .radiusStart = 0.0f, .radiusEnd = 0.0f,
                                .flightEffect = "fx_flight", .endEffect = "fx_end"}),
-                         row({.name = "ENDLESS", .lifetime = -1.0f, .radiusStart = 0.0f, .radiusEnd = 0.0f})}));
+                         shotRowOf({.name = "ENDLESS", .lifetime = -1.0f, .radiusStart = 0.0f, .radiusEnd = 0.0f})}));
   ShotBase* timed = fire(request("TIMED"));
   ShotBase* endless = fire(request("ENDLESS"));
   EXPECT_EQ(playing(timed, timed->getEffectId(0)), packageOf("fx_flight"));
@@ -76,7 +71,7 @@ TEST_F(ShotBaseTest, ALifetimeRunsOutAndEndsTheShotWithItsEndEffectButANegativeO
 }
 
 TEST_F(ShotBaseTest, AnOwnerThatStopsOrGoesEndsItsShots) {
-  ASSERT_TRUE(loadShots({row({.name = "S", .lifetime = -1.0f})}));
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "S", .lifetime = -1.0f})}));
   ShotBase* shot = fire(request("S"));
   frame();
   EXPECT_TRUE(listed(shot));
@@ -92,7 +87,7 @@ TEST_F(ShotBaseTest, AnOwnerThatStopsOrGoesEndsItsShots) {
 }
 
 TEST_F(ShotBaseTest, AHitThroughTheWorldReachesTheVictimAndUsesTheShotUp) {
-  ASSERT_TRUE(loadShots({row({.name = "ONE", .lifetime = -1.0f, .hitCount = 1, .hitEffect = "fx_hit"})}));
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "ONE", .lifetime = -1.0f, .hitCount = 1, .hitEffect = "fx_hit"})}));
   Fighter* victim = fighter("VICTIM", 1, ActorBase::kCategoryEnemy, Vector4{0.0f, 0.0f, 2.0f, 0.0f});
   victim->addBody(0.5f);
   ShotBase* shot = fire(request("ONE"));
@@ -105,8 +100,8 @@ TEST_F(ShotBaseTest, AHitThroughTheWorldReachesTheVictimAndUsesTheShotUp) {
 }
 
 TEST_F(ShotBaseTest, HitsCountDownUnlessNegativeAndHitsOnTheTargetDoNotCount) {
-  ASSERT_TRUE(loadShots({row({.name = "TWO", .lifetime = -1.0f, .hitCount = 2}),
-                         row({.name = "MANY", .lifetime = -1.0f, .hitCount = -1})}));
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "TWO", .lifetime = -1.0f, .hitCount = 2}),
+                         shotRowOf({.name = "MANY", .lifetime = -1.0f, .hitCount = -1})}));
   Fighter* target = fighter("TARGET", 1, ActorBase::kCategoryEnemy, Vector4{});
   Fighter* other = fighter("OTHER", 1, ActorBase::kCategoryEnemy, Vector4{});
   auto hitOn = [](ShotBase* shot, const ActorBase* victim) {
@@ -136,9 +131,9 @@ TEST_F(ShotBaseTest, HitsCountDownUnlessNegativeAndHitsOnTheTargetDoNotCount) {
 }
 
 TEST_F(ShotBaseTest, TheRadiusGrowsOverItsTimeOrIsTheEndRadiusAtOnce) {
-  ASSERT_TRUE(loadShots({row({.name = "GROW", .lifetime = -1.0f, .radiusStart = 0.5f, .radiusEnd = 1.5f,
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "GROW", .lifetime = -1.0f, .radiusStart = 0.5f, .radiusEnd = 1.5f,
                               .radiusGrowTime = 1.0f}),
-                         row({.name = "NOW", .lifetime = -1.0f, .radiusStart = 0.5f, .radiusEnd = 1.5f})}));
+                         shotRowOf({.name = "NOW", .lifetime = -1.0f, .radiusStart = 0.5f, .radiusEnd = 1.5f})}));
   ShotBase* grow = fire(request("GROW"));
   ShotBase* now = fire(request("NOW"));
   EXPECT_FLOAT_EQ(grow->getRadius(), 0.5f);
@@ -171,7 +166,7 @@ TEST_F(ShotBaseTest, TheEndEffectFollowsTheEndKind) {
   };
   std::vector<ovn::test::DbRecord> rows;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    rows.push_back(row({.name = "CASE" + std::to_string(i), .lifetime = -1.0f, .endEffect = cases[i].end,
+    rows.push_back(shotRowOf({.name = "CASE" + std::to_string(i), .lifetime = -1.0f, .endEffect = cases[i].end,
                         .landEffect = "fx_land", .wallEffect = cases[i].wall, .hitEffect = cases[i].hit}));
   }
   ASSERT_TRUE(loadShots(rows));
@@ -188,9 +183,9 @@ TEST_F(ShotBaseTest, TheEndEffectFollowsTheEndKind) {
 }
 
 TEST_F(ShotBaseTest, AChildLaunchesWhereTheShotEndedUnlessItVanishedOrHitAWallWithStageCollisionTwo) {
-  ASSERT_TRUE(loadShots({row({.name = "P1", .childShot = "KID", .stageCollision = 1, .lifetime = -1.0f}),
-                         row({.name = "P2", .childShot = "KID", .stageCollision = 2, .lifetime = -1.0f}),
-                         row({.name = "KID", .lifetime = -1.0f})}));
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "P1", .childShot = "KID", .stageCollision = 1, .lifetime = -1.0f}),
+                         shotRowOf({.name = "P2", .childShot = "KID", .stageCollision = 2, .lifetime = -1.0f}),
+                         shotRowOf({.name = "KID", .lifetime = -1.0f})}));
   const Vector4 up{0.0f, 1.0f, 0.0f, 0.0f};
   const Vector4 side{-1.0f, 0.0f, 0.0f, 0.0f};
   const Vector4 at{3.0f, 0.0f, 4.0f, 0.0f};
@@ -214,7 +209,7 @@ TEST_F(ShotBaseTest, AChildLaunchesWhereTheShotEndedUnlessItVanishedOrHitAWallWi
 }
 
 TEST_F(ShotBaseTest, AShotNamingItselfAsChildStopsAfterEightGenerations) {
-  ASSERT_TRUE(loadShots({row({.name = "LOOP", .childShot = "LOOP", .lifetime = 0.05f, .radiusStart = 0.0f,
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "LOOP", .childShot = "LOOP", .lifetime = 0.05f, .radiusStart = 0.0f,
                               .radiusEnd = 0.0f})}));
   fire(request("LOOP"));
   for (int i = 0; i < 30; ++i) frame();
@@ -233,7 +228,7 @@ TEST_F(ShotBaseTest, EffectIdsStepByThirtyTwoAndNeverGiveZero) {
 TEST_F(ShotBaseTest, ABeamStopsAtItsLengthAndScalesItsLengthEffectToATenth) {
   ShotRowFields beam{.name = "BEAM", .kind = 6, .lifetime = -1.0f, .flightEffect = "fx_beam"};
   beam.kindParams[0] = 5.0f;
-  ASSERT_TRUE(loadShots({row(beam)}));
+  ASSERT_TRUE(loadShots({shotRowOf(beam)}));
   ShotBase* shot = fire(request("BEAM"));
   const char* parts[3] = {"fx_beam_S", "fx_beam_L", "fx_beam_E"};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(playing(shot, shot->getEffectId(i)), packageOf(parts[i])) << i;
@@ -250,7 +245,7 @@ TEST_F(ShotBaseTest, ABeamStopsAtItsLengthAndScalesItsLengthEffectToATenth) {
 }
 
 TEST_F(ShotBaseTest, TheShotContainerRunsWithTheOthersAndTheBulletHoldFreezesShots) {
-  ASSERT_TRUE(loadShots({row({.name = "S", .lifetime = -1.0f})}));
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "S", .lifetime = -1.0f})}));
   manager_->enableContainers();
   EXPECT_TRUE(manager_->shotContainer()->query());
   manager_->disableContainers();

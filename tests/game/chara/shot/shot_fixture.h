@@ -21,6 +21,13 @@
 
 namespace vask::test {
 
+// A written row whose attacks use the fixture's "HIT" reaction unless the
+// fields name another.
+inline ovn::test::DbRecord shotRowOf(ovn::test::ShotRowFields f) {
+  if (f.reaction == "DAMAGE_S") f.reaction = "HIT";
+  return ovn::test::shotRow(f);
+}
+
 // A kind that flies straight along its forward at its speed.
 class StraightShot final : public ShotBase {
 public:
