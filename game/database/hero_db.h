@@ -96,6 +96,12 @@ public:
   // The "HeroParameter" record of the character's form; row 0 for an
   // unknown character; null without rows.
   const std::uint8_t* findTextRecord(std::int32_t chara, std::int32_t form) const;
+  // The column of a residue grade among the residue bases of a
+  // "HeroParameter" record (its floats 39 to 46): the grade held to 0..7.
+  static constexpr std::int32_t kResidueColumns = 8;
+  std::int32_t residueColumn(std::int32_t grade) const {
+    return grade < 0 ? 0 : (grade >= kResidueColumns ? kResidueColumns - 1 : grade);
+  }
   // The "HeroPathData" record of the character's form; null when unknown.
   const std::uint8_t* findModelRecord(std::int32_t chara, std::int32_t form) const;
   // The character's pair index k, or -1.

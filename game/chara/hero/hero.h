@@ -57,6 +57,7 @@
 #include "game/chara/damage/hit_info.h"
 #include "game/chara/status/hero_status.h"
 #include "game/chara/status/hero_status_effect_block.h"
+#include "game/chara/status/magic_residue.h"
 #include "game/chara/status/status_effect_block.h"
 
 namespace vask {
@@ -93,7 +94,7 @@ private:
   ovn::WeakHandle supportCharas_[2];
 };
 
-class Hero : public ActorMajor, public HeroStatusOwner, public HeroStatusEffectOwner {
+class Hero : public ActorMajor, public HeroStatusOwner, public HeroStatusEffectOwner, public ResidueReceiver {
 public:
   // Spawn flags (the manager's hero flags).
   static constexpr std::uint32_t kSpawnEventSet = 0x2;
@@ -288,8 +289,8 @@ public:
   static constexpr std::int32_t kCommonDamageBonusB = 41;
   static constexpr std::int32_t kCommonDamageBonusC = 42;
 
-  void addDriveGauge(float amount, bool force);
-  void addUltimateGauge(float amount, bool force);
+  void addDriveGauge(float amount, bool force) override;
+  void addUltimateGauge(float amount, bool force) override;
   // Drive-gauge change per second while in overdrive (0 or negative).
   float overdriveDrainRate() const;
   // A damage-gauge gain with the status modifiers' bonuses, times
@@ -320,7 +321,8 @@ public:
   void allowOverdrive(bool allow) { allowAction(kOverdriveBlocked, allow); }
   void allowUltimate(bool allow) { allowAction(kUltimateBlocked, allow); }
   void allowSpecialAttack(bool allow) { allowAction(kSpecialAttackBlocked, allow); }
-  bool isDriveGainBlocked() const { return (flags5_ & kDriveGainBlocked) != 0; }
+  // Also: the hero takes no magic residue.
+  bool isDriveGainBlocked() const override { return (flags5_ & kDriveGainBlocked) != 0; }
   bool isInOverdrive() const { return parameterForm_ != 0; }
   std::int32_t getOverdriveRequest() const { return overdriveRequest_; }
   // Above 0 for 1.0 s after an overdrive start.
@@ -365,6 +367,17 @@ public:
     ActorMajor::getDamageFacts(out);
     out.grade = grade();
   }
+
+  // ---- Magic residue (ResidueReceiver) -------------------------------------------------------------
+  // Least forms: no bonus on residue and grade 0 until the hero's grade
+  // and the residue bonus join the hero's data.
+  float residueBonus() const override { return 0.0f; }
+  std::int32_t grade() const override { return 0; }
+  std::int32_t residueChara() const override { return getCharaId(); }
+  const StatusEffectBlock* residueEffects() const override { return statusEffects_; }
+  std::uint32_t residueActorId() const override { return getNameHash(); }
+  const ovn::math::Vector4& residuePosition() const override { return getPosition(); }
+  bool residueIsLocal() const override { return !isNetworkDriven(); }
 
   // ---- Ground --------------------------------------------------------------------------------
   // flags bit 0x1: the hero is in the air.

@@ -3,18 +3,19 @@
 // battle runs, created by the scene as its children when it starts:
 // - LockonArrow: the lock-on arrow over the targeted character;
 // - CameraEffect (camera_effect.h): the screen effects asked for by message;
-// - MagicResidue: the orbs defeated enemies leave for the player's hero;
+// - MagicResidue (magic_residue.h): the orbs defeated enemies leave for the
+//   player's hero;
 // - wordEffect: the short texts that float over characters;
 // - slowEffect (slow_effect.h): the slow-motion requests sent by message.
 //
-// Least forms (MagicResidue, wordEffect): each is its task and instance
-// (the scene's start is recorded by their existence); what each does comes
-// with its character-status Part.
+// Least form (wordEffect): its task and instance (the scene's start is
+// recorded by its existence); the texts come with their own work.
 //
 // Threads: the task tree's thread.
 
 #include "engine/app/instance_task.h"
 #include "game/chara/status/camera_effect.h"
+#include "game/chara/status/magic_residue.h"
 #include "game/chara/status/slow_effect.h"
 
 namespace vask {
@@ -27,16 +28,6 @@ public:
 private:
   friend class ovn::InstanceTask<LockonArrow>;
   explicit LockonArrow(ovn::TaskBase* parent) : InstanceTask(parent) {}
-};
-
-class MagicResidue final : public ovn::InstanceTask<MagicResidue> {
-public:
-  static constexpr const char* kTag = "MagicResidue";
-  static MagicResidue* create(ovn::TaskBase* parent) { return createOnce(parent); }
-
-private:
-  friend class ovn::InstanceTask<MagicResidue>;
-  explicit MagicResidue(ovn::TaskBase* parent) : InstanceTask(parent) {}
 };
 
 class wordEffect final : public ovn::InstanceTask<wordEffect> {

@@ -7,7 +7,19 @@
 namespace {
 
 // Code indexes of the harness's table.
-enum Pick : std::uint8_t { kCollect, kAttractor, kSlow, kSlowEnd, kSuspend, kResume, kStart, kStop, kFollow, kUnfollow };
+enum Pick : std::uint8_t {
+  kCollect,
+  kAttractor,
+  kSlow,
+  kSlowEnd,
+  kSuspend,
+  kResume,
+  kStart,
+  kStop,
+  kFollow,
+  kUnfollow,
+  kDefeat = 0x40
+};
 
 struct Record {
   std::uint8_t frames;
@@ -58,5 +70,16 @@ OVN_FUZZ_SEEDS(battle_messages) {
               {3, kSuspend, {}},
               {1, kResume, {}},
               {1, kSlowEnd, {0}}}),
+      // Residue: an attractor in reach of one defeat, flights to it and to
+      // the player, a variant, a defeat while following, then collection.
+      script({{0, kAttractor, {3}, {}, {2.0f}, {4.0f, 0.0f, 0.0f, 1.0f}, {1}},
+              {7, kDefeat, {2}, {}, {}, {5.0f, 0.0f, 0.0f, 1.0f}},
+              {7, kDefeat, {5}, {}, {}, {-20.0f, 3.0f, 9.0f, 1.0f}},
+              {7, kDefeat, {4}, {}, {}, {0.0f, 0.0f, 30.0f, 1.0f}, {1}},
+              {0, kFollow, {1}},
+              {3, kDefeat, {1}, {}, {}, {1.0f, 1.0f, 1.0f, 1.0f}},
+              {0, kUnfollow, {1}},
+              {0, kDefeat, {5}, {}, {}, {40.0f, 0.0f, 0.0f, 1.0f}},
+              {1, kCollect, {}}}),
   };
 }
