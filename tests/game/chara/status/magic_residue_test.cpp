@@ -34,7 +34,7 @@ Vector4 at(float x, float y, float z) {
 }
 
 // The player's hero as the residue sees it; records its gauge gains.
-class FakeHero final : public PlayerActor, public ResidueReceiver {
+class ResidueHero final : public PlayerActor, public ResidueReceiver {
 public:
   void markAsPlayer() override {}
   const ovn::WeakHandle& getSelfHandle() const override { return handle_; }
@@ -152,7 +152,7 @@ protected:
   message::MessageSystem* messages_ = nullptr;
   GameTask* game_ = nullptr;
   MagicResidue* residue_ = nullptr;
-  FakeHero hero_;
+  ResidueHero hero_;
   message::MessageSubscription* recorder_ = nullptr;
   std::vector<Report> reports_;
 };
@@ -206,7 +206,7 @@ TEST_F(MagicResidueTest, OrbsFlyToTheHeroAndFillItsGauges) {
   ASSERT_TRUE(flyAll());
   ASSERT_EQ(hero_.gains.size(), 4u);
   std::int32_t ultimate = 0;
-  for (const FakeHero::Gain& gain : hero_.gains) {
+  for (const ResidueHero::Gain& gain : hero_.gains) {
     EXPECT_FALSE(gain.force);
     EXPECT_FLOAT_EQ(gain.amount, gain.gauge == 2 ? 1.0f : 3.5f);
     ultimate += gain.gauge == 2 ? 1 : 0;
