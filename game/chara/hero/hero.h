@@ -362,17 +362,17 @@ public:
   float skillAttack(StatusOwner* /*target*/, std::int32_t /*skillSlot*/) const override { return 0.0f; }
   float skillLevelBonus(std::int32_t /*skillSlot*/, std::int32_t /*skillLevel*/) const override { return 0.0f; }
   std::int32_t skillLevel(std::int32_t skillId) const override;
-  std::int32_t grade() const { return 0; }
+  // Also the grade the magic residue reads.
+  std::int32_t grade() const override { return 0; }
   void getDamageFacts(DamageFacts& out) const override {
     ActorMajor::getDamageFacts(out);
     out.grade = grade();
   }
 
   // ---- Magic residue (ResidueReceiver) -------------------------------------------------------------
-  // Least forms: no bonus on residue and grade 0 until the hero's grade
-  // and the residue bonus join the hero's data.
+  // Least form: no bonus on residue until the residue bonus joins the
+  // hero's data.
   float residueBonus() const override { return 0.0f; }
-  std::int32_t grade() const override { return 0; }
   std::int32_t residueChara() const override { return getCharaId(); }
   const StatusEffectBlock* residueEffects() const override { return statusEffects_; }
   std::uint32_t residueActorId() const override { return getNameHash(); }
