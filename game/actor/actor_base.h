@@ -74,6 +74,8 @@ struct AttachPoint {
   std::uint32_t jointHash = 0;
   ovn::math::Vector4 offset;
   // Per-point flags of the fighting characters; their reset clears them.
+  // As a lock-on point: flags[0] taken (the point cannot be followed),
+  // flags[1] the homing shots' claim count (never below 0).
   std::uint8_t flags[2] = {};
 };
 
@@ -465,6 +467,8 @@ public:
   virtual bool isPresent() const { return (flags_ & kActorPresent) != 0; }
   virtual void setControllable(bool on);
   virtual const AttachPoint* getAttachPoints() const { return nullptr; }
+  // The same points for changing their flags.
+  virtual AttachPoint* getAttachPoints() { return nullptr; }
   virtual std::int32_t getAttachPointCount() const { return 0; }
   // The world position of an attach point.
   virtual ovn::math::Vector4 getAttachPointPosition(std::int32_t /*point*/) { return ovn::math::Vector4{}; }

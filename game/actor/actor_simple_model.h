@@ -482,6 +482,7 @@ public:
   // matrix applied to the offset; the actor's position out of range or
   // without the model or joint.
   const AttachPoint* getAttachPoints() const override { return locators_.data(); }
+  AttachPoint* getAttachPoints() override { return locators_.data(); }
   std::int32_t getAttachPointCount() const override { return static_cast<std::int32_t>(locators_.count()); }
   ovn::math::Vector4 getAttachPointPosition(std::int32_t index) override;
   bool isAttachPointOn(std::int32_t index) const override;

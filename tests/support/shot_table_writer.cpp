@@ -31,6 +31,7 @@ DbRecord shotRow(const ShotRowFields& f) {
   row.f32(0x28, f.spread).f32(0x2c, f.burstInterval).i8(0x30, f.burstOrder).f32(0x38, f.speed);
   row.f32(0x3c, f.acceleration).f32(0x40, f.lifetime).i32(0x44, f.hitCount).f32(0x4c, f.radiusStart);
   row.f32(0x50, f.radiusEnd).f32(0x54, f.radiusGrowTime).f32(0x68, f.homingDelay).f32(0x6c, f.homingTime);
+  row.f32(0x70, f.homingPitchRate).f32(0x74, f.homingYawRate);
   for (std::uint32_t i = 0; i < 5; ++i) row.f32(0xb8 + 4 * i, f.kindParams[i]);
   return row;
 }

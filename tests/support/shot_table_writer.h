@@ -37,6 +37,8 @@ struct ShotRowFields {
   float radiusGrowTime = 0.0f;
   float homingDelay = 0.0f;
   float homingTime = 0.0f;
+  float homingPitchRate = 0.0f;
+  float homingYawRate = 0.0f;
   float kindParams[5] = {};
   std::string launchEffect{};
   std::string flightEffect{};

@@ -40,6 +40,13 @@ public:
   void setActionMode(std::int32_t mode) override { actionMode_ = mode; }
   void setClassBits(std::uint32_t bits) { classBits_ = bits; }
   void setCharaId(std::int32_t id) { charaId_ = id; }
+  // A lock-on point; without a model every point sits at the actor.
+  void addPoint(bool enabled = true) {
+    AttachPoint point;
+    point.used = enabled ? 1 : 0;
+    locators_.push(point);
+  }
+  ActorBase* getLockOnTarget() const override { return lockOn; }
   void onDamage(const HitInfo& hit, HitResult& result) override {
     taken.push_back(hit);
     reactions.push_back(result.reactionId);
@@ -87,6 +94,7 @@ public:
   std::vector<std::uint32_t> gadgetLanded;
   std::vector<std::uint32_t> decoyLanded;
   std::function<void(const HitInfo&)> onTaken;
+  ActorBase* lockOn = nullptr;
   std::vector<std::pair<jux::CollisionObjectBase*, jux::CollisionShapeBase*>> bodies;
 };
 
