@@ -65,4 +65,19 @@ bool Actor_EnemyBase::isMotionCommandLoading() const {
   return false;
 }
 
+void Actor_EnemyBase::situationBits(std::uint16_t& out) const {
+  std::uint16_t bits = 0x8;
+  const GameTask* game = GameTask::getInstance();
+  if (game && game->isPlayerTeam(team_)) bits |= 0x4;
+  const std::uint32_t state = getCurrentStateId();
+  const std::int32_t kind = getCharaId();
+  if (kind == 505 && (state == 300 || state == 301)) bits |= 0x20;
+  if (kind == 701) {
+    bits |= 0x10;
+    if (state == 100) bits |= 0x80;
+    if (state == 101) bits |= 0x400;
+  }
+  out = bits;
+}
+
 }  // namespace vask

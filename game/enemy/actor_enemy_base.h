@@ -69,6 +69,16 @@ public:
   void createMotionCommand() override;
   bool isMotionCommandLoading() const override;
 
+  // The enemy's own situation bits for the damage rate tables: 0x8, 0x4 on
+  // the player's team; kind 505 in states 300 and 301 0x20; the boss (701)
+  // 0x10, with 0x80 in state 100 or 0x400 in state 101. The state flag that
+  // adds 0x2 and the mark come with the enemy states.
+  void situationBits(std::uint16_t& out) const;
+  void getDamageFacts(DamageFacts& out) const override {
+    ActorSimpleModel::getDamageFacts(out);
+    situationBits(out.situationBits);
+  }
+
 protected:
   std::uint8_t stateByte_ = 0;
   std::int32_t targetPriority_ = 0;

@@ -83,5 +83,25 @@ TEST(ActorEnemyBase, HeavyKindsStepHeavily) {
   root.destroyChildren();
 }
 
+TEST(ActorEnemyBase, SituationBitsFollowKindStateAndTeam) {
+  ovn::TaskBase root(nullptr, "Root", 0, 0);
+  ASSERT_NE(ActorManager::createInstance(&root), nullptr);
+  const struct {
+    std::int32_t charaId;
+    std::uint32_t state;
+    std::uint16_t bits;
+  } cases[] = {{501, 300, 0x8}, {505, 300, 0x28}, {505, 2, 0x8}, {701, 100, 0x98}, {701, 101, 0x418}, {701, 2, 0x18}};
+  for (const auto& c : cases) {
+    auto* enemy = new ("KindEnemy") KindEnemy(&root, c.charaId);
+    enemy->changeState(c.state, true, 0);
+    DamageFacts facts;
+    enemy->getDamageFacts(facts);
+    EXPECT_EQ(facts.situationBits, c.bits) << c.charaId << " " << c.state;
+    EXPECT_EQ(facts.kind, c.charaId);
+    EXPECT_NE(facts.typeFlags & ActorBase::kClassEnemy, 0u);
+  }
+  root.destroyChildren();
+}
+
 }  // namespace
 }  // namespace vask
