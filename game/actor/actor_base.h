@@ -178,7 +178,7 @@ public:
     areaMask_ = areaMask;
   }
   // The name id of the actor this one is locked on to (0: none): heroes keep
-  // it (the lock-on and the hero AI write it), other actors have none.
+  // it (the player's lock-on writes it), other actors have none.
   virtual std::uint32_t getLockTargetNameHash() const { return 0; }
   virtual void setLockTargetNameHash(std::uint32_t /*nameHash*/) {}
   // areaId is id and areaMask shares a bit with bits.

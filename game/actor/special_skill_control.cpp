@@ -463,9 +463,9 @@ void SpecialSkillControl::launchAll(const Vector4& origin, const LaunchParameter
 
 void SpecialSkillControl::startTornadoDamage(float a, float b, float c, float d, float e, float f) {
   forEachFormed([=](ActorBase& actor) {
-    auto* request = requestOf<EventTornadoRequest>(actor, kStateEventTornadoDamage);
-    if (!actor.findState(kStateEventTornadoDamage)) return;
-    if (request) {
+    StateBase* state = actor.findState(kStateEventTornadoDamage);
+    if (!state) return;
+    if (auto* request = static_cast<EventTornadoRequest*>(state->getWork())) {
       request->spinSpeed = a;
       request->riseSpeed = b;
       request->growRate = d;

@@ -14,6 +14,7 @@
 #include "engine/core/json.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/random.h"
+#include "game/actor/actor_major.h"
 #include "game/actor/event_state_requests.h"
 #include "game/actor/special_skill_control.h"
 #include "game/database/game_databases.h"
@@ -38,6 +39,16 @@ public:
   RequestState(ActorBase* owner, std::uint32_t id) : StateBase(owner, "STATE_EVENT_TEST", id) {}
   void* getWork() override { return &request; }
   Request request;
+};
+
+// An enemy that keeps the placements the formation hands it.
+class PlacedEnemy final : public ActorMajor {
+public:
+  PlacedEnemy(ovn::TaskBase* parent, std::int32_t chara) : ActorMajor(parent, "PLACED", 1, kCategoryEnemy, 0, nullptr) {
+    charaId_ = chara;
+    classBits_ |= kClassEnemy;
+  }
+  void registerStates() override {}
 };
 
 class FormationTest : public test::ActorFixture {
@@ -171,6 +182,27 @@ TEST_F(FormationTest, OpponentsTakeTheirSpotsAlliesAreHiddenAndGroupsFallBackOnO
   control_->setFormationShown(false);
   EXPECT_FALSE(player->isPresent());
   EXPECT_FALSE(mid->isPresent());
+}
+
+TEST_F(FormationTest, ALaterCutMovesTheFormedAgainAndTheEndReturnsThemToWhereTheyStoodFirst) {
+  loadRows("[" + row(0, 0, 0, 10, 2.0f) + "," + row(1, 0, 0, 20) + "]");
+  RecordingActor* skillUser = user();
+  auto* enemy = new ("PlacedEnemy") PlacedEnemy(root_, 501);
+  enemy->setActive(true);
+  enemy->setArea(1, 1);
+  enemy->setPosition(Vector4{3, 0, 3, 0});
+  control_->startFormation(skillUser->getNameHash(), 0, Vector4{}, Vector4{});
+  EXPECT_FLOAT_EQ(enemy->getPosition().z, 10.0f);
+  EXPECT_FLOAT_EQ(enemy->getActorScale().x, 2.0f);
+  control_->startFormation(skillUser->getNameHash(), 1, Vector4{}, Vector4{});
+  EXPECT_FLOAT_EQ(enemy->getPosition().z, 20.0f);
+  EXPECT_FLOAT_EQ(enemy->getActorScale().x, 1.0f);
+
+  control_->endFormation(skillUser->getNameHash(), 0);
+  EXPECT_FLOAT_EQ(enemy->getPosition().x, 3.0f);
+  EXPECT_FLOAT_EQ(enemy->getPosition().z, 3.0f);
+  EXPECT_FALSE(enemy->getFlags2() & SpecialSkillControl::kInFormation);
+  EXPECT_TRUE(enemy->getFlags2() & SpecialSkillControl::kReturnToPlace);
 }
 
 TEST_F(FormationTest, ReactionsFillTheRequestsOfTheStatesTheActorsHave) {
