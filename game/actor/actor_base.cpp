@@ -1,5 +1,6 @@
 #include "game/actor/actor_base.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "engine/app/message/message_system.h"
 #include "engine/collision/physics/collision_hit.h"
 #include "engine/collision/physics/collision_manager.h"
+#include "engine/core/byte_order.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
 #include "game/actor/actor_add_effect.h"
@@ -480,24 +482,22 @@ void ActorBase::showAddedEffects() {
   if (ActorAddEffect* registry = ActorAddEffect::getInstance()) registry->includeActor(nameHash_);
 }
 
-void ActorBase::writeSyncTransform(float record[6]) const {
-  record[0] = position_.x;
-  record[1] = position_.y;
-  record[2] = position_.z;
-  record[3] = rotation_.x;
-  record[4] = rotation_.y;
-  record[5] = rotation_.z;
+void ActorBase::writeSyncTransform(std::uint8_t* record) {
+  const float values[6] = {position_.x, position_.y, position_.z, rotation_.x, rotation_.y, rotation_.z};
+  for (int i = 0; i < 6; ++i) ovn::storeLittleEndian32(record + 4 + 4 * i, std::bit_cast<std::uint32_t>(values[i]));
 }
 
-void ActorBase::readSyncTransform(const float record[6]) {
+void ActorBase::readSyncTransform(const std::uint8_t* record) {
   if (isSyncSuppressed()) return;
-  // A peer's record is outside input: a position that is not finite would
-  // carry into the physics world.
+  float values[6];
   for (int i = 0; i < 6; ++i) {
-    if (!std::isfinite(record[i])) return;
+    values[i] = std::bit_cast<float>(ovn::loadLittleEndian32(record + 4 + 4 * i));
+    // A peer's record is outside input: a position that is not finite
+    // would carry into the physics world.
+    if (!std::isfinite(values[i])) return;
   }
-  warpTo(Vector4{record[0], record[1], record[2], 0.0f});
-  rotation_ = Vector4{record[3], record[4], record[5], 0.0f};
+  warpTo(Vector4{values[0], values[1], values[2], 0.0f});
+  rotation_ = Vector4{values[3], values[4], values[5], 0.0f};
 }
 
 // ---- Held actors --------------------------------------------------------------------------

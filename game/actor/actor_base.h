@@ -542,12 +542,22 @@ public:
                                             std::uint32_t soundFlags);
   virtual std::int32_t reserved131() { return 0; }
   virtual bool isSyncSuppressed() const { return (flags_ & kActorSyncSuppressed) != 0; }
-  // Position x, y, z and rotation x, y, z into six floats of a sync record.
-  virtual void writeSyncTransform(float record[6]) const;
+  // The sync transform record (kSyncTransformSize bytes, little-endian):
+  // 4 3 x f32 position; 16 3 x f32 rotation angles; 28 u8 snap; 29 u8 skip
+  // (nothing to apply); 32 three part states {i8 part id (-1, sent as 255:
+  // none); u8 value B; u8 value A; u8 0}. The base writes and reads bytes
+  // 4 to 27.
+  static constexpr std::size_t kSyncTransformSize = 44;
+  // The sync motion record (kSyncMotionSize bytes): 4 six layers (0, 1, 3
+  // to 6) of {u32 motion id (bits 0-11, 0xFFF none), loop flag (bit 12),
+  // fixed-point frame (bits 13-31); f32 speed; f32 weight}; 76 u8 layer
+  // mode; 77 u8 skip.
+  static constexpr std::size_t kSyncMotionSize = 78;
+  virtual void writeSyncTransform(std::uint8_t* record);
   // Unless synchronisation is suppressed: warps to the record's position
   // and takes its rotation. A record with a value that is not finite is
   // refused (nothing changes).
-  virtual void readSyncTransform(const float record[6]);
+  virtual void readSyncTransform(const std::uint8_t* record);
   virtual void writeSyncMotion(std::uint8_t* /*record*/) {}
   virtual void readSyncMotion(const std::uint8_t* /*record*/) {}
   virtual void writeSyncStatus(std::uint8_t* /*record*/) {}

@@ -34,7 +34,7 @@
 //
 // Still to join: the move and damage collisions (every collision branch
 // takes its "no collision" form until a subclass owns them, and foot events
-// need their ground) and the network sync of layers and parts.
+// need their ground).
 //
 // Threads: the task tree's thread, except animate (see above).
 
@@ -498,6 +498,29 @@ public:
   void hook125() override;
   ovn::math::Vector4 getOffsetVector() const override { return offset_; }
   void setOffsetVector(const ovn::math::Vector4& offset) override { offset_ = offset; }
+  // ---- Network sync (actor_simple_model_sync.cpp) ------------------------------------------------
+  // Synchronised (flags 0x80000) and not suppressed.
+  bool isSyncing() const;
+  // The transform record with the part states; skipped while suspended,
+  // inactive or not syncing. The snap byte takes syncPending (cleared).
+  void writeSyncTransform(std::uint8_t* record) override;
+  // Syncing and not skipped: a network-driven actor hands the transform to
+  // its network controller (and warps on a snap), others take it as the
+  // base does; the parts named by the part states apply their values.
+  void readSyncTransform(const std::uint8_t* record) override;
+  // Skipped for a mirror, without a hero within 100 m, when not syncing or
+  // without a model.
+  void writeSyncMotion(std::uint8_t* record) override;
+  // Only on a mirror that syncs. A layer mode above 9 refuses the record; a
+  // motion the model lacks and values that are no numbers skip the layer.
+  void readSyncMotion(const std::uint8_t* record) override;
+  // A motion packet (16 bytes, type 30); false unless the actor is a
+  // mirror. A layer or mode beyond the model, or a motion it lacks, is
+  // ignored.
+  bool readSyncMotionA(const std::uint8_t* packet) override;
+  // The swap phase: one motion packet per layer that changed this frame,
+  // to every member, while online and the actor is driven here.
+  void sendSyncMotion() override;
   void setNetIndices(std::int32_t a, std::int32_t b) override {
     netIndexA_ = a;
     netIndexB_ = b;

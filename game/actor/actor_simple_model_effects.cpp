@@ -19,6 +19,7 @@
 #include "game/resource/animated_model.h"
 #include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
+#include "game/stage/game_task.h"
 
 namespace vask {
 
@@ -216,7 +217,11 @@ std::int32_t ActorSimpleModel::getEffectFlags() const {
   if (isPresent() && !(flags2_ & kEffectsInactive)) flags |= kEffectShown;
   if (flags_ & kActorPlayer) flags |= kEffectPlayer;
   if (isShadowHeroId(getCharaId())) flags |= kEffectShadowHero;
-  if (NetTask::isOnlineActive() && !(flags_ & kActorPlayer)) flags |= kEffectOnline;
+  // Online, every actor but this machine's player: another member's hero
+  // carries the player flag too, so the game task names the player.
+  const GameTask* game = GameTask::getInstance();
+  const bool localPlayer = game ? game->isPlayer(this) : (flags_ & kActorPlayer) != 0;
+  if (NetTask::isOnlineActive() && !localPlayer) flags |= kEffectOnline;
   return flags;
 }
 

@@ -1,13 +1,12 @@
 // What a peer's packets make an actor do: the first byte picks the reader,
 // the rest is its payload. 0: a one-time packet 2 (effect played), decoded
 // and replayed on the actor as the receiver does (effect flags 0x20); 1: a
-// one-time packet 6 (actor sound), played at the actor; 2: a sync record of
-// six floats read by readSyncTransform. Wrong sizes are refused by the
+// one-time packet 6 (actor sound), played at the actor; 2: a sync transform
+// record read by readSyncTransform. Wrong sizes are refused by the
 // readers; the actor has no model, part or joint, and the effect manager
 // and sound manager take what plays.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "engine/effect/effect_manager.h"
 #include "game/actor/actor_base.h"
@@ -60,10 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     default: {
-      float record[6];
-      if (length != sizeof(record)) break;
-      std::memcpy(record, payload, sizeof(record));
-      setup.actor->readSyncTransform(record);
+      if (length != vask::ActorBase::kSyncTransformSize) break;
+      setup.actor->readSyncTransform(payload);
       break;
     }
   }

@@ -3,7 +3,7 @@
 
 #include "fuzz/seeds.h"
 #include "tests/support/actor_packet_writer.h"
-#include "tests/support/byte_writer.h"
+#include "tests/support/actor_sync_writer.h"
 
 using ovn::test::ActorSoundPacketFields;
 using ovn::test::EffectPlayPacketFields;
@@ -40,8 +40,10 @@ OVN_FUZZ_SEEDS(actor_replay) {
   seeds.push_back(selected(1, ovn::test::writeActorSoundPacket(positioned)));
   seeds.push_back(selected(1, ovn::test::writeActorSoundPacket({.flags = 0x1, .cueSheet = 4, .cue = 9})));
 
-  ovn::test::ByteWriter transform;
-  for (float v : {1.0f, 2.0f, 3.0f, 0.0f, 0.5f, 0.0f}) transform.f32(v);
-  seeds.push_back(selected(2, transform.bytes()));
+  ovn::test::SyncTransformFields transform;
+  transform.position[0] = 1.0f;
+  transform.position[2] = 3.0f;
+  transform.rotation[1] = 0.5f;
+  seeds.push_back(selected(2, ovn::test::writeSyncTransformRecord(transform)));
   return seeds;
 }

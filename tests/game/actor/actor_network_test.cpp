@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "engine/online/packet_manager.h"
 #include "engine/online/packet_record.h"
@@ -16,6 +17,7 @@
 #include "game/net/onetime_packet_manager.h"
 #include "game/stage/game_task.h"
 #include "tests/game/actor/actor_fixture.h"
+#include "tests/support/actor_sync_writer.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/queued_packets.h"
 
@@ -142,23 +144,27 @@ TEST_F(ActorNetworkTest, SyncTransformRoundTripsAndRefusesValuesThatAreNotFinite
   RecordingActor* actor = make();
   actor->warpTo(Vector4{1, 2, 3, 0});
   actor->setRotation(Vector4{0.1f, 0.2f, 0.3f, 0});
-  float record[6] = {};
-  actor->writeSyncTransform(record);
-  EXPECT_EQ(record[2], 3.0f);
-  EXPECT_EQ(record[4], 0.2f);
+  std::vector<std::uint8_t> record(ActorBase::kSyncTransformSize);
+  actor->writeSyncTransform(record.data());
+  ovn::test::SyncTransformFields fields;
+  ASSERT_TRUE(ovn::test::readSyncTransformRecord(record, fields));
+  EXPECT_EQ(fields.position[2], 3.0f);
+  EXPECT_EQ(fields.rotation[1], 0.2f);
 
   RecordingActor* mirror = make();
-  mirror->readSyncTransform(record);
+  mirror->readSyncTransform(record.data());
   EXPECT_EQ(mirror->getPosition().y, 2.0f);
   EXPECT_EQ(mirror->getPreviousPosition().y, 2.0f);  // warped, not moved
   EXPECT_EQ(mirror->getRotation().z, 0.3f);
 
-  const float bad[6] = {std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 0, 0};
-  mirror->readSyncTransform(bad);
+  ovn::test::SyncTransformFields bad;
+  bad.position[0] = std::numeric_limits<float>::quiet_NaN();
+  mirror->readSyncTransform(ovn::test::writeSyncTransformRecord(bad).data());
   EXPECT_EQ(mirror->getPosition().x, 1.0f);
-  const float moved[6] = {9, 9, 9, 0, 0, 0};
+  ovn::test::SyncTransformFields moved;
+  moved.position[0] = 9.0f;
   mirror->addActorFlags(ActorBase::kActorSyncSuppressed);
-  mirror->readSyncTransform(moved);
+  mirror->readSyncTransform(ovn::test::writeSyncTransformRecord(moved).data());
   EXPECT_EQ(mirror->getPosition().x, 1.0f);
 }
 

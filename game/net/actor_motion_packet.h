@@ -1,0 +1,53 @@
+#pragma once
+// Event packet type 30 "ActorMotion" (16 bytes): one motion layer of an
+// actor's model, sent to every member when the layer changed this frame, so
+// that the actor's mirrors play the same motion. Fields, little-endian:
+//   0 u8 network index (the packet builder's);
+//   1 u8 bits 0-3 layer mode, bit 4 loop, bit 5 same motion (only speed
+//     and weight change);
+//   2 u8 layer; 3 zero;
+//   4 u16 motion id; 6 i16 blend time x 100; 8 i16 frame x 100;
+//   10 i16 speed x 100; 12 i16 layer weight x 100; 14 2 zero bytes.
+// The hundredths are clamped to 16 bits, so a frame past 327 arrives as
+// 327.67 rather than wrapped to a negative one.
+//
+// Frames of sync records travel in the online layer's fixed-point form
+// (encodeNetFrame): 12 whole bits, 6 fraction bits and a sign bit, 19 bits
+// that fit above the 13 bits of a record's motion id and flag.
+//
+// Threads: no state; any thread.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vask {
+
+inline constexpr std::int32_t kEventTypeActorMotion = 30;
+inline constexpr std::uint32_t kActorMotionPacketSize = 16;
+// The bits of a fixed-point frame.
+inline constexpr std::uint32_t kNetFrameBits = 19;
+
+struct ActorMotionPacket {
+  std::uint8_t netIndex = 0;
+  std::uint8_t layerMode = 0;  // 0 to 15
+  bool loop = false;
+  bool sameMotion = false;
+  std::uint8_t layer = 0;
+  std::uint16_t motion = 0;
+  float blendTime = 0.0f;
+  float frame = 0.0f;
+  float speed = 0.0f;
+  float weight = 0.0f;
+};
+
+void writeActorMotionPacket(std::uint8_t out[kActorMotionPacketSize], const ActorMotionPacket& packet);
+// False, out untouched, unless length is 16.
+bool readActorMotionPacket(const void* data, std::size_t length, ActorMotionPacket& out);
+
+// A frame in kNetFrameBits bits; 0 for a frame of 4096 or more, or not a
+// number.
+std::uint32_t encodeNetFrame(float frame);
+// The frame of the low kNetFrameBits bits of bits (higher bits ignored).
+float decodeNetFrame(std::uint32_t bits);
+
+}  // namespace vask
