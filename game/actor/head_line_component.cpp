@@ -135,8 +135,8 @@ void HeadLineComponent::placeLine(ActorBase& owner, std::uint32_t effectId, cons
   EffectPool::Found found;
   if (!pool || !pool->find(effectId, found) || !found.container) return;
   const std::int32_t instance =
-      found.container->playAttached(static_cast<std::uint32_t>(found.index), this, &lineMatrix_, effectId_,
-                                    static_cast<std::uint32_t>(owner.getEffectFlags()), 1.0f, -1, -1);
+      found.container->playWithMatrix(static_cast<std::uint32_t>(found.index), this, &lineMatrix_, effectId_,
+                                      static_cast<std::uint32_t>(owner.getEffectFlags()), 1.0f, -1, -1);
   effectInstance_ = instance > 0 ? instance : 0;
 }
 

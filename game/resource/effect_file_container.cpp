@@ -379,9 +379,10 @@ std::int32_t EffectFileContainer::play(std::uint32_t index, const void* owner, A
   return playPackage(index, owner, model, kOrigin, kOrigin, 1.0f, id, flags, speed, bankA, bankB, false);
 }
 
-std::int32_t EffectFileContainer::playAttached(std::uint32_t index, const void* owner, const ovn::math::Matrix4* matrix,
-                                               std::int32_t id, std::uint32_t flags, float speed, std::int32_t bankA,
-                                               std::int32_t bankB) {
+std::int32_t EffectFileContainer::playWithMatrix(std::uint32_t index, const void* owner,
+                                                 const ovn::math::Matrix4* matrix, std::int32_t id,
+                                                 std::uint32_t flags, float speed, std::int32_t bankA,
+                                                 std::int32_t bankB) {
   static constexpr float kOrigin[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   return playPackage(index, owner, nullptr, kOrigin, kOrigin, 1.0f, id, flags, speed, bankA, bankB, false, matrix);
 }

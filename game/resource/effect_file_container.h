@@ -216,8 +216,9 @@ public:
                                   std::int32_t bankB);
   // play with the nodes following matrix (a world matrix that must outlive
   // the play) in place of a model: the effect moves with it every frame.
-  std::int32_t playAttached(std::uint32_t index, const void* owner, const ovn::math::Matrix4* matrix, std::int32_t id,
-                            std::uint32_t flags, float speed, std::int32_t bankA, std::int32_t bankB);
+  std::int32_t playWithMatrix(std::uint32_t index, const void* owner, const ovn::math::Matrix4* matrix,
+                              std::int32_t id, std::uint32_t flags, float speed, std::int32_t bankA,
+                              std::int32_t bankB);
   // Plays the entry's plain effect at matrix (16 floats, required) with id
   // as given: creation options 2, 3 and 4 from kPlayRequestBit4,
   // kPlayNoRequestBit8 (inverted) and kPlayRequestBit16 (they stay set for

@@ -165,6 +165,7 @@ ShotBase::ShotBase(ovn::TaskBase* parent, const char* name, const ShotLaunchPara
 }
 
 ShotBase::~ShotBase() {
+  stopBeamEffectsNow();
   deleteAttackList();
   releaseModel();
   targetHandle_.release();
@@ -366,15 +367,21 @@ void ShotBase::playBeamEffects(const Vector4& root) {
   const math::Matrix4 turned = placed(effectRotation_, root);
   math::Matrix4 length = turned;
   length.row[2] = length.row[2] * 0.01f;
-  const math::Matrix4* matrices[3] = {&turned, &length, &turned};
-  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  const math::Matrix4* placedAs[3] = {&turned, &length, &turned};
+  const ActorBase* owner = ownerActor();
+  EffectPool* pool = EffectPool::getInstance();
   for (int i = 0; i < 3; ++i) {
-    const std::uint32_t id = playEffect(beamEffectIds_[i], nullptr, root, effectRotation_, 1.0f);
-    if (!id) continue;
-    effectIds_[i] = id;
-    beamMatrices_[i] = *matrices[i];
-    beamRequests_[i] = 1;
-    if (effects) effects->setMatrix(this, static_cast<std::int32_t>(id), beamMatrices_[i]);
+    EffectPool::Found found;
+    if (!beamEffectIds_[i] || !pool || !pool->find(beamEffectIds_[i], found)) continue;
+    // The beam's effects follow its matrices, which updateModel rewrites
+    // every frame.
+    math::matrixIdentity(beamMatrices_[i]);
+    effectIds_[i] = nextEffectId();
+    beamRequests_[i] = found.container->playWithMatrix(
+        static_cast<std::uint32_t>(found.index), this, &beamMatrices_[i], static_cast<std::int32_t>(effectIds_[i]),
+        static_cast<std::uint32_t>(effectFlags_) | EffectFileContainer::kPlayReturnSerial, 1.0f,
+        owner ? owner->soundEffectBank() : -1, owner ? owner->voiceBank() : -1);
+    beamMatrices_[i] = *placedAs[i];
   }
 }
 
@@ -390,8 +397,9 @@ void ShotBase::execute(float dt) {
     }
   }
   if (flags2_ & kShotEnding) {
+    // The effects told to stop fade out first.
     const ovn::EffectManager* effects = ovn::EffectManager::getInstance();
-    for (std::uint32_t id : effectIds_) {
+    for (std::uint32_t id : fadingIds_) {
       if (id && effects && effects->isPlaying(this, static_cast<std::int32_t>(id))) return;
     }
     if (ActorManager* manager = ActorManager::getInstance()) {
@@ -543,9 +551,6 @@ void ShotBase::updateModel(float dt) {
     if (effectIds_[0]) beamMatrices_[0] = turned;
     if (effectIds_[1]) beamMatrices_[1] = length;
     if (effectIds_[2]) beamMatrices_[2] = placed(drawRotation_, p);
-    for (int i = 0; i < 3; ++i) {
-      if (effectIds_[i] && effects) effects->setMatrix(this, static_cast<std::int32_t>(effectIds_[i]), beamMatrices_[i]);
-    }
   } else if ((flags2_ & kShotEffectFollows) && effectIds_[0] && effects) {
     const auto id = static_cast<std::int32_t>(effectIds_[0]);
     effects->setPosition(this, id, p);
@@ -767,14 +772,25 @@ void ShotBase::finish(const Vector4& point, const Vector4& angles, bool silent, 
 
 void ShotBase::stopEffects(bool vanish) {
   ovn::EffectManager* effects = ovn::EffectManager::getInstance();
-  for (std::uint32_t& id : effectIds_) {
-    if (!id) continue;
+  for (int i = 0; i < 3; ++i) {
+    if (!effectIds_[i]) continue;
     if (effects) {
-      const auto key = static_cast<std::int32_t>(id);
+      const auto key = static_cast<std::int32_t>(effectIds_[i]);
       effects->clearFlags(this, key, 0x2);
       effects->setPaused(this, key, false);
       effects->stop(this, key, !vanish);
     }
+    fadingIds_[i] = vanish ? 0 : effectIds_[i];
+    effectIds_[i] = 0;
+  }
+}
+
+void ShotBase::stopBeamEffectsNow() {
+  if (!isBeam()) return;
+  stopEffects(true);
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  for (std::uint32_t& id : fadingIds_) {
+    if (id && effects) effects->stop(this, static_cast<std::int32_t>(id), false);
     id = 0;
   }
 }
@@ -786,6 +802,8 @@ void ShotBase::stop() {
 }
 
 void ShotBase::onHandleReleased() {
+  // A beam's effects follow the shot's matrices, which go with it.
+  stopBeamEffectsNow();
   stopEffects(false);
   releaseModel();
   deleteAttackList();

@@ -264,6 +264,8 @@ protected:
   std::uint8_t effectsShown_ = 1;
   // Generations of child shots above this one (0 for a shot its owner fired).
   std::int32_t childDepth_ = 0;
+  // The effects stopped softly: an ending shot waits until they are gone.
+  std::uint32_t fadingIds_[3] = {};
 
 private:
   void resolveBeamEffects(const ShotData& data);
@@ -272,6 +274,8 @@ private:
   void runModelSequence();
   void playEndEffect(const ovn::math::Vector4& point, const ovn::math::Vector4& angles, std::int32_t endKind);
   void setEffectFlagOnAll(std::uint32_t bits, bool on);
+  // Stops a beam's effects, live and fading, at once.
+  void stopBeamEffectsNow();
 };
 
 }  // namespace vask

@@ -8,6 +8,10 @@
 #include "game/chara/damage/hit_actor_ops.h"
 #include "game/chara/damage/hit_serial.h"
 #include "game/chara/shot/shot_base.h"
+#include "game/chara/shot/shot_ground.h"
+#include "game/chara/shot/shot_normal.h"
+#include "game/chara/shot/shot_screw.h"
+#include "game/chara/shot/shot_soldier.h"
 #include "game/database/shot_parameter_db.h"
 
 namespace vask {
@@ -94,9 +98,17 @@ void ShotSpread::advance() {
 ShotBase* createShot(std::int32_t kind, ovn::TaskBase* parent, const ShotLaunchParam& request) {
   // The kinds join the table as they are built.
   switch (kind) {
+    case 0:
+    case 6:
+    case 10:
+      return new ("Shot_Normal") Shot_Normal(parent, "Shot_Normal", request);
+    case 11:
+      return new ("Shot_Soldier") Shot_Soldier(parent, "Shot_Soldier", request);
+    case 15:
+      return new ("Shot_Screw") Shot_Screw(parent, "Shot_Screw", request);
+    case 19:
+      return new ("Shot_Ground") Shot_Ground(parent, "Shot_Ground", request);
     default:
-      (void)parent;
-      (void)request;
       return nullptr;
   }
 }

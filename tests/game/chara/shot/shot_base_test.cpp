@@ -231,7 +231,14 @@ TEST_F(ShotBaseTest, ABeamStopsAtItsLengthAndScalesItsLengthEffectToATenth) {
   ASSERT_TRUE(loadShots({shotRowOf(beam)}));
   ShotBase* shot = fire(request("BEAM"));
   const char* parts[3] = {"fx_beam_S", "fx_beam_L", "fx_beam_E"};
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(playing(shot, shot->getEffectId(i)), packageOf(parts[i])) << i;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(playing(shot, shot->getEffectId(i)), packageOf(parts[i])) << i;
+    // The parts follow the beam's matrices.
+    const ovn::EffectPlayRequest* r =
+        ovn::EffectManager::getInstance()->findRequest(shot, static_cast<std::int32_t>(shot->getEffectId(i)));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->target, &shot->getBeamMatrix(i));
+  }
   auto lengthScale = [&] { return ovn::math::vectorLength3(shot->getBeamMatrix(1).row[2]); };
   EXPECT_NEAR(lengthScale(), 0.01f, 1e-6f);
   shot->updateModel(0.0f);

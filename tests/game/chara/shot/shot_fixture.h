@@ -4,7 +4,7 @@
 // (one resident "ShotFx" holding the effects the tests name) and the shot
 // table loaded from written "ShotData" rows. An owner fighter launches;
 // frame() runs one frame of every listed shot (execute, post-execute,
-// draw) and a physics step.
+// draw), a physics step and the effects' step.
 
 #include <gtest/gtest.h>
 
@@ -121,6 +121,7 @@ protected:
     }
     for (ShotBase* shot : shots()) shot->draw(dt);
     physics();
+    ovn::EffectManager::getInstance()->update(dt);
   }
   // The shot is still listed by the manager.
   bool listed(const ShotBase* shot) const {

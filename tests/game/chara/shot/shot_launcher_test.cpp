@@ -111,6 +111,75 @@ TEST_F(ShotLauncherTest, ABurstEndsWhenItsOwnerGoesOrIsDefeated) {
   EXPECT_TRUE(orphan->isDead());
 }
 
+TEST_F(ShotLauncherTest, TheFactoryMakesTheClassOfAKindCode) {
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "S"})}));
+  struct Case {
+    std::int32_t kind;
+    std::int32_t type;  // -1: nothing is made
+  };
+  const Case cases[] = {{0, 8}, {6, 8}, {10, 8}, {11, 16}, {15, 25}, {19, 28}, {4, -1}, {20, -1}, {-1, -1}};
+  for (const Case& c : cases) {
+    ShotBase* shot = createShot(c.kind, manager_->shotContainer(), request("S"));
+    EXPECT_EQ(shot ? shot->getType() : -1, c.type) << c.kind;
+  }
+}
+
+TEST_F(ShotLauncherTest, AVolleySpreadsAlternatelyWithOneSerialFromAPointJustAboveTheLaunch) {
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "FAN5", .count = 5, .spread = 10.0f}),
+                         shotRowOf({.name = "FAN4", .count = 4, .spread = 10.0f}),
+                         shotRowOf({.name = "LINE3", .pattern = 1, .count = 3, .spread = 2.0f})}));
+  const float g = 10.0f * 3.14159265f / 180.0f;
+  struct Case {
+    const char* name;
+    std::vector<float> yaws;
+  };
+  const Case cases[] = {{"FAN5", {0.0f, -g, g, -2.0f * g, 2.0f * g}}, {"FAN4", {-g / 2, g / 2, -1.5f * g, 1.5f * g}}};
+  for (const Case& c : cases) {
+    ShotLaunchParam r = request(c.name, Vector4{1.0f, 0.0f, 0.0f, 0.0f});
+    r.hitSerial = 0;
+    ShotBase* last = launchShot(r);
+    const std::vector<ShotBase*> made = shots();
+    ASSERT_EQ(made.size(), c.yaws.size()) << c.name;
+    EXPECT_EQ(last, made.back());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      EXPECT_NEAR(made[i]->getRotation().y, c.yaws[i], 1e-5f) << c.name << " " << i;
+      EXPECT_NEAR(made[i]->getPosition().y, 0.006f, 1e-6f);
+      EXPECT_EQ(made[i]->getHitSerial(), made[0]->getHitSerial());
+    }
+    EXPECT_NE(made[0]->getHitSerial(), 0u);
+    for (ShotBase* shot : made) manager_->removeActor(shot);
+  }
+  launchShot(request("LINE3", Vector4{}, 3.14159265f / 2.0f));  // facing +x: the line runs along -z
+  const std::vector<ShotBase*> line = shots();
+  ASSERT_EQ(line.size(), 3u);
+  const float offsets[3] = {0.0f, -2.0f, 2.0f};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(line[i]->getPosition().z, -offsets[i], 1e-5f) << i;
+    EXPECT_NEAR(line[i]->getRotation().y, 3.14159265f / 2.0f, 1e-5f);
+  }
+}
+
+TEST_F(ShotLauncherTest, ABurstSweepsOrAlternatesByItsOrder) {
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "SWEEP", .count = 4, .spread = 10.0f, .burstInterval = 0.1f,
+                                    .burstOrder = 1}),
+                         shotRowOf({.name = "ALTERNATE", .count = 4, .spread = 10.0f, .burstInterval = 0.1f})}));
+  const float g = 10.0f * 3.14159265f / 180.0f;
+  struct Case {
+    const char* name;
+    float steps[4];
+  };
+  const Case cases[] = {{"SWEEP", {1.5f, 0.5f, -0.5f, -1.5f}}, {"ALTERNATE", {-0.5f, 0.5f, -1.5f, 1.5f}}};
+  for (const Case& c : cases) {
+    launchShot(request(c.name));
+    ShotLauncher* launcher = launchers()[0];
+    for (int frame = 0; frame < 20 && !launcher->isDead(); ++frame) launcher->execute(0.1f);
+    const std::vector<ShotBase*> made = shots();
+    ASSERT_EQ(made.size(), 4u) << c.name;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(made[i]->getRotation().y, c.steps[i] * g, 1e-5f) << c.name << " " << i;
+    for (ShotBase* shot : made) manager_->removeActor(shot);
+  }
+}
+
 TEST_F(ShotLauncherTest, TheManagerVanishesTheShotsOwnedByOrAttachedToAnActor) {
   ASSERT_TRUE(loadShots({shotRowOf({.name = "S", .childShot = "S", .lifetime = -1.0f, .endEffect = "fx_end"})}));
   Fighter* other = fighter("OTHER", 1, ActorBase::kCategoryEnemy, Vector4{});
