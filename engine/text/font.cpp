@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/core/memory.h"
+#include "engine/core/unicode_helper.h"
 
 namespace ovn {
 namespace {
@@ -30,7 +31,10 @@ Font* Font::getInstance() { return instance; }
 // Nothing to tend until the font table and the outline fonts exist.
 void Font::update(float) {}
 
-void Font::swap() {}
+void Font::swap() {
+  std::lock_guard<std::mutex> hold(queueLock_);
+  queue_.clear();
+}
 
 void Font::loadFonts(const void* data, std::uint32_t size) { fontConfigSize_ = data ? size : 0; }
 
@@ -42,9 +46,37 @@ void Font::drawText(float, float, float, float, const char* text, std::uint32_t,
   if (instance && text) ++instance->debugTexts_;
 }
 
-void Font::drawTextW(float, float, float, float, float, const char16_t* text, std::uint32_t, std::uint32_t,
-                     std::int32_t, float, std::int32_t, float, float, std::uint32_t, float) {
-  if (instance && text && text[0]) ++instance->wideTexts_;
+void Font::drawTextW(float x, float y, float depth, float size, float height, const char16_t* text,
+                     std::uint32_t color, std::uint32_t flags, std::int32_t fontId, float spacing,
+                     std::int32_t effectKind, float dx, float dy, std::uint32_t effectColor, float rotation) {
+  if (!instance || !text || !text[0]) return;
+  ++instance->wideTexts_;
+  std::lock_guard<std::mutex> hold(instance->queueLock_);
+  if (instance->queue_.size() >= kQueueCapacity) return;
+  instance->queue_.push_back(QueuedText{x, y, depth, size, height, text, color, flags, fontId, spacing, effectKind, dx,
+                                        dy, effectColor, rotation});
+}
+
+void Font::drawText(float x, float y, float depth, float size, float height, const char* text, std::uint32_t color,
+                    std::uint32_t flags, std::int32_t fontId, float spacing, std::int32_t effectKind, float dx,
+                    float dy, std::uint32_t effectColor, float rotation) {
+  const UnicodeHelper* unicode = UnicodeHelper::instance_;
+  if (!instance || !unicode || !text) return;
+  std::u16string wide;
+  unicode->utf8ToWideStd(wide, text);
+  drawTextW(x, y, depth, size, height, wide.c_str(), color, flags, fontId, spacing, effectKind, dx, dy, effectColor,
+            rotation);
+}
+
+std::vector<Font::QueuedText> Font::queuedTexts() const {
+  std::lock_guard<std::mutex> hold(queueLock_);
+  return queue_;
+}
+
+float Font::measureText(float size, const char16_t* text, bool, std::int32_t, float spacing) const {
+  float width = 0.0f;
+  for (const char16_t* c = text; c && *c; ++c) width += (*c <= 0xFF ? size * 0.5f : size) + spacing;
+  return width;
 }
 
 }  // namespace ovn

@@ -5,9 +5,10 @@
 // frame it runs two steps: update, on MainThread right after the task tree's
 // draw phase, and swap, in the frame loop's swap step after the render
 // thread has finished its frame. So far it is the singleton with those two
-// steps and the text queue's entry points (their texts are counted); the
-// font table, glyph cache and outline fonts come with the text drawing,
-// and the steps then tend the outline fonts and the glyph cache.
+// steps and the text queue: the runs queued in a frame are kept (as given)
+// until the swap and measured at the fixed advances of a font without
+// glyphs; the font table, glyph cache and outline fonts come with the text
+// drawing, and the steps then tend the outline fonts and the glyph cache.
 //
 // Threads: create and destroy run on the application's first thread while no
 // frame runs; update on MainThread, swap on the frame loop's thread, never
@@ -15,6 +16,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace ovn {
 
@@ -30,7 +34,8 @@ public:
 
   // Per-frame step after the task tree's draw phase; dt in seconds.
   void update(float dt);
-  // Per-frame step of the swap: glyph cache upkeep.
+  // Per-frame step of the swap: glyph cache upkeep; the frame's queued runs
+  // are handed on (so far: dropped).
   void swap();
 
   // Takes the font configuration's bytes (the boot hands them over once
@@ -66,6 +71,35 @@ public:
                         std::int32_t effectKind = 0, float dx = 0.0f, float dy = 0.0f, std::uint32_t effectColor = 0,
                         float rotation = 0.0f);
   std::uint32_t wideTextCount() const { return wideTexts_.load(); }
+  // drawTextW with UTF-8 text, converted while the engine's Unicode helper
+  // exists (without it nothing is queued).
+  static void drawText(float x, float y, float depth, float size, float height, const char* text,
+                       std::uint32_t color, std::uint32_t flags = 0, std::int32_t fontId = 0, float spacing = 0.0f,
+                       std::int32_t effectKind = 0, float dx = 0.0f, float dy = 0.0f, std::uint32_t effectColor = 0,
+                       float rotation = 0.0f);
+
+  // One run queued by drawTextW (or drawText) in the frame, as given.
+  struct QueuedText {
+    float x, y, depth, size, height;
+    std::u16string text;
+    std::uint32_t color, flags;
+    std::int32_t fontId;
+    float spacing;
+    std::int32_t effectKind;
+    float dx, dy;
+    std::uint32_t effectColor;
+    float rotation;
+  };
+  // At most this many runs are kept a frame; later ones are only counted.
+  static constexpr std::uint32_t kQueueCapacity = 4096;
+  // A copy of the runs queued since the last swap, in queue order.
+  std::vector<QueuedText> queuedTexts() const;
+
+  // Width of text (UTF-16, zero-terminated; null: 0) at size in font
+  // fontId, spacing added after every character. Until the font table
+  // exists no character has a glyph: each advances size / 2 up to U+00FF,
+  // size above. useMetrics picks the glyph metrics once glyphs exist.
+  float measureText(float size, const char16_t* text, bool useMetrics, std::int32_t fontId, float spacing) const;
 
 private:
   Font() = default;
@@ -79,6 +113,8 @@ private:
   std::atomic<std::uint32_t> debugTexts_{0};
   // Draw phases run on the distribution threads.
   std::atomic<std::uint32_t> wideTexts_{0};
+  mutable std::mutex queueLock_;
+  std::vector<QueuedText> queue_;
 };
 
 }  // namespace ovn

@@ -12,6 +12,7 @@
 #include "game/actor/actor_cache_model.h"
 #include "game/actor/actor_decoy.h"
 #include "game/actor/actor_effect.h"
+#include "game/actor/actor_geometry.h"
 #include "game/actor/actor_hit_ops.h"
 #include "game/actor/actor_mob.h"
 #include "game/actor/actor_npc.h"
@@ -23,10 +24,12 @@
 #include "game/chara/damage/damage_reaction_data.h"
 #include "game/chara/status/effects_hidden.h"
 #include "game/chara/status/status_effect_packets.h"
+#include "game/chara/status/word_effect.h"
 #include "game/actor/actor_major.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/net/net_task.h"
+#include "game/resource/animated_model.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
 
@@ -95,6 +98,26 @@ StatusEffectBlock* memberHeroEffects(std::int32_t member) {
   return actor && actor->getCategory() == ActorBase::kCategoryHero ? actor->getStatusEffectBlock() : nullptr;
 }
 
+// The floating texts' view of the actors: a node of the actor's current
+// model (its position without one), and a member's hero online.
+bool wordAnchor(const ovn::WeakHandle& handle, std::uint32_t node, ovn::math::Vector4& out) {
+  ActorBase* actor = handle.isAlive() ? static_cast<ActorBase*>(handle.object()) : nullptr;
+  if (!actor) return false;
+  AnimatedModel* model = actor->getModel(actor->getModelSlot());
+  if (!model || !getModelNodePosition(model, node, out)) out = actor->getPosition();
+  return true;
+}
+
+bool wordMemberActor(std::int32_t member, ovn::WeakHandle& out) {
+  if (!NetTask::isSessionActive()) return false;
+  ActorBase* actor = actorHitOps().actorOfNetIndex(member);
+  if (!actor || actor->getCategory() != ActorBase::kCategoryHero) return false;
+  out = actor->getSelfHandle();
+  return out.isAlive();
+}
+
+constexpr wordEffect::ActorHooks kWordHooks{&wordAnchor, &wordMemberActor};
+
 }  // namespace
 
 // ---- Instance ---------------------------------------------------------------------------
@@ -136,12 +159,14 @@ ActorManager::ActorManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Actor
   installAttackPacketReceivers(true);
   installStatusEffectPacketReceivers(&memberHeroEffects);
   setEffectsHiddenQuery([] { return instance && instance->effectsHidden(); });
+  wordEffect::setActorHooks(&kWordHooks);
 }
 
 ActorManager::~ActorManager() {
   if (instance == this) {
     ovn::CollisionParallelTask::setUpdate(ovn::CollisionParallelTask::kActorManager, nullptr);
     setEffectsHiddenQuery(nullptr);
+    wordEffect::setActorHooks(nullptr);
     instance = nullptr;
   }
   releaseAll(true);
