@@ -37,6 +37,8 @@ public:
 
   // Appends the file unless name is null or its name id is listed already.
   void add(const char* name, bool isPackage, bool slow);
+  // Empties the list of files (the name stays).
+  void clear() { items_.clear(); }
 
   std::int32_t count() const { return static_cast<std::int32_t>(items_.count()); }
   const Item& item(std::int32_t index) const;

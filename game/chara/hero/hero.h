@@ -55,6 +55,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/actor/spawn_description.h"
 #include "game/chara/damage/hit_info.h"
+#include "game/chara/status/charm_skill_effect.h"
 #include "game/chara/status/hero_status.h"
 #include "game/chara/status/hero_status_effect_block.h"
 #include "game/chara/status/magic_residue.h"
@@ -219,6 +220,7 @@ public:
   std::int32_t getTeamMemberIndex() const { return teamMemberIndex_; }
   void setTeamMemberIndex(std::int32_t index) { teamMemberIndex_ = index; }
   CharaStatus* getStatus() override { return &status_; }
+  const CharmSkillEffect& getCharmSkillEffect() const { return charmSkills_; }
   HeroStatus& getHeroStatus() { return status_; }
   const HeroStatus& getHeroStatus() const { return status_; }
   StatusEffectBlock* getStatusEffectBlock() override { return statusEffects_; }
@@ -932,6 +934,9 @@ private:
   SupportHero* supportHero_ = nullptr;
   std::uint32_t lockTargetNameHash_ = 0;
   HeroStatusEffectBlock* statusEffects_ = nullptr;
+  // The dress's charm-skill effects, resident for a hero driven over the
+  // network (loaded at set-up; released with the hero).
+  CharmSkillEffect charmSkills_;
   BloodDrop* bloodDrop_ = nullptr;
   vask::message::MessageSubscription messageSubscription_;
   HeroStatus status_{this, this};

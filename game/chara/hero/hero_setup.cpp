@@ -36,6 +36,8 @@ bool Hero::setupStep() {
       setActive(false);
       attackSet_.setOwner(this);
       setMotionCommand(new MotionCommandPlayer(this, 0, true, 0));
+      // Another machine's hero shows its dress's charm skills here.
+      if (isNetworkDriven()) charmSkills_.load(spawnInfo_.hasDress ? spawnInfo_.dressId : 0, getNetIndex(), false);
       // The costume's own model file, when the costume has an entry.
       const CostumeManager* costumes = CostumeManager::getInstance();
       const CostumeEntry* entry = costumes ? costumes->findEntry(static_cast<std::uint32_t>(costumeId_)) : nullptr;
@@ -89,6 +91,7 @@ bool Hero::setupStep() {
     case kSetupFinish: {
       const SoundManager* sound = SoundManager::getInstance();
       if (masterCueSheet_ >= 0 && sound && sound->isCueSheetLoading(masterCueSheet_)) return false;
+      if (charmSkills_.isLoading()) return false;
       if (!finishModelSetup()) return false;
       registerStates();
       flags2_ |= kSetupDone;

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
+#include "engine/app/parallel_tasks.h"
 #include "engine/app/resource_path_resolver.h"
 #include "engine/app/root_task.h"
 #include "engine/app/timer.h"
@@ -249,6 +251,52 @@ TEST_F(EffectSequencerFrameTest, CollisionParallelTaskRunsTheSequencerEachFrame)
 
   root_->destroyNow();
   EXPECT_EQ(EffectSequencer::getInstance(), nullptr);
+}
+
+// The HUD's parallel pass queues cues on the other distribution thread while
+// the collision pass drains them: every cue is either still queued or
+// dropped after its wait, never lost half-written.
+class CueHud final : public ovn::TaskBase, public ovn::ParallelHud {
+public:
+  explicit CueHud(ovn::TaskBase* parent) : TaskBase(parent, "CueHud", 0, 0) {}
+  bool query() override { return true; }
+  const ovn::TaskBase& hudTask() const override { return *this; }
+  void collisionParallelUpdate(float) override {}
+  void collisionParallelUpdatePaused(float) override {}
+  void collisionParallelPostUpdate(float) override {}
+  void hudParallelUpdate(float) override {
+    EffectSequencer* sequencer = EffectSequencer::getInstance();
+    if (!sequencer || stop.load()) return;
+    // Timed cues of a request the effect manager does not know: they wait
+    // a tenth of a second, then go unplayed.
+    for (std::int32_t i = 0; i < kCuesPerFrame; ++i) sequencer->addCue(this, i, 999, 0.5f, 0, kCuePosition, 0, "HUD");
+    added.fetch_add(kCuesPerFrame);
+  }
+  void hudParallelUpdatePaused(float) override {}
+  void hudParallelPostUpdate(float) override {}
+
+  static constexpr std::int32_t kCuesPerFrame = 64;
+  std::atomic<bool> stop{false};
+  std::atomic<std::int32_t> added{0};
+};
+
+TEST_F(EffectSequencerFrameTest, CuesQueuedFromTheHudPassWhileTheCollisionPassDrainsThemStayWhole) {
+  ASSERT_NE(ovn::TopPriorityTask::create(root_), nullptr);
+  frame();
+  EffectSequencer* sequencer = EffectSequencer::getInstance();
+  ASSERT_NE(sequencer, nullptr);
+  auto* hud = new ("CueHud") CueHud(root_);
+  ovn::CollisionParallelTask::setHud(hud);
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_GE(hud->added.load(), 18 * CueHud::kCuesPerFrame);
+  // At most the cues of the last three frames wait (0.04 s a frame, dropped
+  // past 0.1 s), each whole.
+  EXPECT_LE(sequencer->cueCount(), 3u * CueHud::kCuesPerFrame);
+  EXPECT_STREQ(sequencer->cue(0).cueName, "HUD");
+  hud->stop.store(true);
+  for (int i = 0; i < 4; ++i) frame();
+  EXPECT_EQ(sequencer->cueCount(), 0u);
+  ovn::CollisionParallelTask::setHud(nullptr);
 }
 
 }  // namespace
