@@ -115,7 +115,7 @@ void Hero::handleMessage(const message::messageData& message) {
     const message::appendData& data = message.data;
     if ((flags_ & kActorDefeated) || !(flags_ & kActorPresent) || !(flags_ & kActorActive)) return;
     if (message::intToId(data.intsA.at(0)) != nameHash_) return;
-    status_.applyDamage(-data.floats.at(0), CharaStatus::kHitLethal);
+    status_.applyDamage(-data.floats.at(0), 1);  // a heal passes hit flags 1, as the area heals do
     return;
   }
   if (message.code != kMessageStartReady) return;
