@@ -211,6 +211,60 @@ void ChrData::parse(const char* data, std::int32_t size) {
   } while (text.nextLine());
 }
 
+namespace {
+
+// Field for field; what a definition has no counterpart for stays at the
+// record's default (no modifier effect slots), and its extra path and each
+// effect's third flag are not read by a model slot.
+void buildSetupRecord(const ChrData& chr, ModelSetupRecord& r) {
+  r.modelFile = chr.modelPath.c_str();
+  r.motionPack = chr.preloadPaths[0].c_str();
+  r.motionPackAlt = chr.preloadPaths[1].c_str();
+  r.motionPackAlt2 = chr.preloadPaths[2].c_str();
+  r.modelData = chr.skeletonPath.c_str();
+  r.physicsFile = chr.physicsPath.c_str();
+  r.sightJoint = chr.sightJointA.c_str();
+  r.radius = chr.collision[0];
+  r.height = chr.collision[1];
+  r.scale = ovn::math::Vector4{chr.scale[0], chr.scale[1], chr.scale[2], chr.scale[3]};
+  for (int i = 0; i < 4; ++i) {
+    r.sightLimits[i] = chr.sightAngles[i];
+    r.setupBytes[i] = chr.eventEffects[i];
+  }
+  r.setupCount = static_cast<std::int8_t>(chr.optionByte);
+  r.motions.reserve(chr.motions.count());
+  for (const std::string& text : chr.motions) r.motions.push(text.c_str());
+  r.attachments.reserve(chr.attachments.count());
+  for (const ChrAttachment& from : chr.attachments) {
+    ModelSetupAttachment a;
+    a.id = from.id;
+    a.modelName = from.modelPath.c_str();
+    a.attachNode = from.jointNameId;
+    a.rotation = ovn::math::Vector4{from.rotation[0], from.rotation[1], from.rotation[2], 0.0f};
+    a.offset = ovn::math::Vector4{from.position[0], from.position[1], from.position[2], 0.0f};
+    a.scale = ovn::math::Vector4{from.scale[0], from.scale[1], from.scale[2], 0.0f};
+    a.extraName = from.pathA.c_str();
+    a.motionPack = from.pathB.c_str();
+    a.physics = from.pathC.c_str();
+    a.pinReference = from.flagA;
+    a.fullReset = from.flagB;
+    r.attachments.push(a);
+  }
+  r.sightJoints.reserve(chr.sightJoints.count());
+  for (const ChrSightJoint& joint : chr.sightJoints) {
+    r.sightJoints.push(ModelSetupSightJoint{joint.jointName.c_str(), joint.first, joint.second});
+  }
+  r.subResources.reserve(chr.shotModels.count());
+  for (const ChrShotModel& shot : chr.shotModels) r.subResources.push(ModelSetupResource{shot.text.c_str(), shot.value});
+  r.effects.reserve(chr.effects.count());
+  for (const ChrEffect& effect : chr.effects) {
+    r.effects.push(ModelSetupEffect{static_cast<std::uint8_t>(effect.a), static_cast<std::uint8_t>(effect.b),
+                                    effect.nameId, effect.n});
+  }
+}
+
+}  // namespace
+
 ChrLoader::~ChrLoader() {
   if (!record_) return;
   record_->~ChrData();
@@ -222,9 +276,14 @@ ovn::LoadState ChrLoader::process() {
   if (void* block = ovn::memory::allocate(sizeof(ChrData), "ChrLoader", 0)) {
     record_ = new (block) ChrData();
     record_->parse(reinterpret_cast<const char*>(data()), static_cast<std::int32_t>(size()));
+    buildSetupRecord(*record_, setup_);
   }
   freeData();
   return setState(ovn::LOAD_STATE_READY);
+}
+
+const ModelSetupRecord* ChrLoader::setupRecord() const {
+  return state() == ovn::LOAD_STATE_READY && record_ ? &setup_ : nullptr;
 }
 
 void LH_Chr::load(const char* path, std::int32_t) {

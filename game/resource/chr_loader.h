@@ -27,6 +27,7 @@
 
 #include "engine/core/load/load_handle.h"
 #include "engine/core/simple_vector.h"
+#include "game/resource/model_setup.h"
 
 namespace vask {
 
@@ -105,9 +106,14 @@ public:
 
   // Null until parsed, or when the record could not be allocated.
   const ChrData* record() const { return record_; }
+  // The record as a model slot reads it (a costume names the definition
+  // its model is built from): null unless READY with a record. Its texts
+  // point into the record.
+  const ModelSetupRecord* setupRecord() const;
 
 private:
   ChrData* record_ = nullptr;
+  ModelSetupRecord setup_;
 };
 
 class LH_Chr : public ovn::LoadHandle {

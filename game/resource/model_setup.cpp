@@ -5,6 +5,8 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
+#include "engine/core/text_util.h"
+#include "game/resource/chr_loader.h"
 
 namespace vask {
 
@@ -42,6 +44,11 @@ private:
   const ovn::Json2BinCore& core_;
   bool ok_ = true;
 };
+
+bool isCharacterDefinition(const char* path) {
+  const std::size_t length = std::strlen(path);
+  return length >= 4 && ovn::compareNoCase(path + length - 4, ".chr") == 0;
+}
 
 }  // namespace
 
@@ -154,12 +161,17 @@ void LH_Json2Bin::load(const char* path, std::int32_t) {
   release(false);
   ovn::Loader* loader = ovn::Loader::getInstance();
   if (!loader || !path) return;
-  take(loader->request<ModelSetupCore>(path, true, nullptr));
+  if (isCharacterDefinition(path)) {
+    take(loader->request<ChrLoader>(path, true, nullptr));
+  } else {
+    take(loader->request<ModelSetupCore>(path, true, nullptr));
+  }
 }
 
 const ModelSetupRecord* LH_Json2Bin::record() const {
-  const auto* setup = dynamic_cast<const ModelSetupCore*>(core());
-  return setup ? setup->record() : nullptr;
+  if (const auto* setup = dynamic_cast<const ModelSetupCore*>(core())) return setup->record();
+  const auto* definition = dynamic_cast<const ChrLoader*>(core());
+  return definition ? definition->setupRecord() : nullptr;
 }
 
 }  // namespace vask

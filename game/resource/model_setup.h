@@ -4,7 +4,9 @@
 // file, collision sizes, scale, attached parts, sight joints, extra
 // resources, effects and the effect slots of status-modifier visuals). One
 // json2bin document ("json2bin", header kind 1) per record, loaded through
-// LH_Json2Bin.
+// LH_Json2Bin. A costume names a character definition (".chr", ChrLoader)
+// instead: LH_Json2Bin takes that file's shared definition core and reads
+// the definition as the record (chr_loader.h gives the field for field).
 //
 // Document layout (little-endian; a text is an index into the document's
 // string pool, 0xFFFFFFFF for none):
@@ -162,8 +164,10 @@ private:
 // The load handle of a model setup file.
 class LH_Json2Bin : public ovn::LoadHandle {
 public:
-  // Releases the core held and takes the shared ModelSetupCore of path;
-  // flag is ignored.
+  // Releases the core held and takes the shared core of path: a
+  // ModelSetupCore, or for a path ending in ".chr" (any letter case) the
+  // ChrLoader that every other reader of the definition shares. flag is
+  // ignored.
   void load(const char* path, std::int32_t flag = 0) override;
   // The record once loaded; null while loading, after a failure, or without
   // a core.

@@ -167,15 +167,12 @@ TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
   EXPECT_EQ(loading, (std::vector<std::string>{"stage: load state 1", "stage: load state 2", "stage: load state 3",
                                                "stage: load state 4", "stage: load state 5", "stage: load state 6",
                                                "stage: load state 7", "stage: load state 8", "stage: start"}));
-  // No sound device; the player's cached heroes read their character
-  // definitions through the model setup loader, which takes json2bin
-  // documents only. Nothing else.
+  // No sound device; nothing else (the player's cached heroes read their
+  // costumes' character definitions without a load error).
   for (const std::string& notice : boot.unexpectedNotices()) {
-    const bool silent =
-        notice.rfind("[SoundManager]cue ", 0) == 0 && notice.find(" not played: no sound device") != std::string::npos;
-    const bool definition = notice.rfind("LoadError: resource/common/character/", 0) == 0 &&
-                            notice.find(".chr (not a json2bin document)") != std::string::npos;
-    EXPECT_TRUE(silent || definition) << notice;
+    EXPECT_TRUE(notice.rfind("[SoundManager]cue ", 0) == 0 &&
+                notice.find(" not played: no sound device") != std::string::npos)
+        << notice;
   }
 }
 

@@ -1,7 +1,8 @@
 // Character definition files: arbitrary bytes as a ".chr" file through the
 // loader's core. The record must come out whole: motions in pairs, every
 // path within the loader's 255 characters, the event-effect and option
-// bytes in range.
+// bytes in range; a model slot's handle of the file shares the core and
+// reads the same lists.
 #include <cstdint>
 
 #include "engine/core/error_message.h"
@@ -48,6 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const vask::ChrData* record = handle.record();
     require((record != nullptr) == (handle.getState() == ovn::LOAD_STATE_READY));
     if (record) checkRecord(*record);
+    // A model slot named the same file reads it from the same core.
+    vask::LH_Json2Bin slot;
+    slot.load("character/fuzz.chr");
+    require(slot.core() == handle.core());
+    const vask::ModelSetupRecord* setup = slot.record();
+    require((setup != nullptr) == (record != nullptr));
+    if (setup) {
+      require(setup->motions.count() == record->motions.count());
+      require(setup->attachments.count() == record->attachments.count());
+      require(setup->effects.count() == record->effects.count());
+    }
   }
   ovn::Loader::destroy();
   ovn::ErrorMessage::destroy();

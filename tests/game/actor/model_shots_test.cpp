@@ -17,6 +17,7 @@
 #include "game/resource/animated_model.h"
 #include "tests/game/actor/model_actor_fixture.h"
 #include "game/database/alignment_color_table.h"
+#include "tests/support/chr_writer.h"
 #include "tests/support/item_table_writer.h"
 #include "tests/support/keyed_table_writer.h"
 #include "tests/support/matching_stub.h"
@@ -274,10 +275,9 @@ TEST_F(ModelShotsTest, AnEffectAtAJointTakesTheJointsPlaceAndAngles) {
 
 TEST_F(ModelShotsTest, ASlotCollectsItsCharactersAlignmentEffectsAtSetUp) {
   const char* path = "/resource/common/character/enemy01.chr";
-  ovn::test::ModelSetupSpec spec;
-  spec.modelFile = "hero.mdl";
-  spec.motions = {{"m0.mtb", "MOT_0001"}};
-  addFile(path + 1, ovn::test::writeModelSetup(spec));  // the loader reads it without the leading '/'
+  // A character definition, as a costume names it.
+  const std::string definition = ovn::test::writeTabLines({{"MODEL", "hero.mdl"}, {"MOTION", "m0.mtb", "MOT_0001"}});
+  addFile(path + 1, std::vector<std::uint8_t>(definition.begin(), definition.end()));  // read without the leading '/'
   const auto row = [](const char* who, const char* effect, std::int8_t copies) {
     return ovn::test::itemTableRecord("FIRE").text(0, who).text(16, effect).i8(24, copies);
   };
