@@ -1,10 +1,7 @@
 #include "game/actor/actor_cache_model.h"
 
-#include <cstdio>
-
 #include "engine/app/boot_pools.h"
 #include "engine/app/motion_command_container.h"
-#include "engine/core/error_message.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/hero_data.h"
@@ -173,14 +170,7 @@ std::uint32_t ActorCacheModel::loadMotionCommandFile() {
   const char* name = heroMotionFile(charaId_, static_cast<std::uint32_t>(getCostume()), 0);
   if (!pool || !name || !*name) return 0;
   char path[kMotionCommandPathCapacity];
-  const int written = std::snprintf(path, sizeof path, "%s%s", kMotionCommandFolder, name);
-  if (written < 0 || static_cast<std::size_t>(written) >= sizeof path) {
-    // Cut, the path would name another file.
-    if (ovn::ErrorMessage* list = ovn::ErrorMessage::instance_) {
-      list->addFormat("[ActorCacheModel]motion command file name too long: %.64s...", name);
-    }
-    return 0;
-  }
+  if (!heroMotionCommandPath(path, sizeof path, name, "ActorCacheModel")) return 0;
   const std::uint32_t id = pool->load(path);
   if (MotionCommandRuntime* runtime = getMotionCommand()) runtime->setContainerId(id);
   return id;

@@ -37,8 +37,7 @@ public:
   // Character ids a cache actor takes.
   static constexpr std::int32_t kFirstCharaId = 1;
   static constexpr std::int32_t kLastCharaId = 30;
-  // The motion-command file's folder, and the longest path it keeps.
-  static constexpr const char* kMotionCommandFolder = "resource/common/database/hero/";
+  // The longest motion-command file path it keeps.
   static constexpr std::uint32_t kMotionCommandPathCapacity = 64;
 
   // The runtime a new cache actor runs its command files on (null: none).

@@ -207,9 +207,7 @@ void Actor_Master::createMotionCommand() {
   const char* name = heroMotionFile(charaId_, static_cast<std::uint32_t>(costume_), 0);
   if (!name || !*name) return;
   char path[ovn::MotionCommandPool::kPathCapacity];
-  const int written = std::snprintf(path, sizeof path, "%s%s", kMotionCommandFolder, name);
-  // A path cut to fit would name another file.
-  if (written < 0 || static_cast<std::size_t>(written) >= sizeof path) return;
+  if (!heroMotionCommandPath(path, sizeof path, name, "Actor_Master")) return;
   motionCommandFileId_ = pool->load(path);
   if (gMotionCommandMaker) {
     if (MotionCommandRuntime* runtime = gMotionCommandMaker(*this)) {

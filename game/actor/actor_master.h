@@ -62,7 +62,6 @@ public:
   static constexpr std::int32_t kMessageShow = 180017;
   static constexpr std::int32_t kMessageActivate = 180018;
   static constexpr std::int32_t kMessageStateBatch = 180118;
-  static constexpr const char* kMotionCommandFolder = "resource/common/database/hero/";
 
   using MotionCommandMaker = MotionCommandRuntime* (*)(ActorBase& owner);
   static void setMotionCommandMaker(MotionCommandMaker make);

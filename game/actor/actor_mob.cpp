@@ -36,7 +36,6 @@ constexpr std::int32_t kEventFootSound = 7;
 constexpr std::int32_t kEventPartsShown = 23;
 constexpr std::int32_t kEventPartsReset = 24;
 
-constexpr const char* kMotionCommandFolder = "resource/common/database/hero/";
 constexpr float kFirstPoseStep = 1.0f / 60.0f;
 
 Actor_Mob::MotionCommandMaker motionCommandMaker = nullptr;
@@ -254,9 +253,7 @@ void Actor_Mob::loadMotionCommands() {
                                            : heroMotionFile(charaId_, static_cast<std::uint32_t>(costume_), 0);
   if (!pool || !name || !name[0]) return;
   char path[ovn::MotionCommandPool::kPathCapacity];
-  const int written = std::snprintf(path, sizeof path, "%s%s", kMotionCommandFolder, name);
-  // A path cut to fit would name another file.
-  if (written <= 0 || static_cast<std::size_t>(written) >= sizeof path) return;
+  if (!heroMotionCommandPath(path, sizeof path, name, "Actor_Mob")) return;
   motionCommandDataId_ = pool->load(path);
   if (motionCommand_) motionCommand_->setContainerId(motionCommandDataId_);
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/core/load/json_core.h"
+#include "engine/core/error_message.h"
 #include "engine/core/json.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
@@ -492,6 +493,16 @@ bool heroViewerMotionFile(char* buffer, std::int32_t chara, std::uint32_t costum
   const int written = std::snprintf(buffer, 128, "%s", file);
   if (written >= 0 && written < 128) return true;
   buffer[0] = '\0';
+  return false;
+}
+
+bool heroMotionCommandPath(char* buffer, std::size_t size, const char* name, const char* owner) {
+  const int written = std::snprintf(buffer, size, "resource/common/database/hero/%s", name);
+  if (written >= 0 && static_cast<std::size_t>(written) < size) return true;
+  if (size > 0) buffer[0] = '\0';
+  if (ovn::ErrorMessage* list = ovn::ErrorMessage::instance_) {
+    list->addFormat("[%s]motion command file name too long: %.64s...", owner, name);
+  }
   return false;
 }
 

@@ -10,6 +10,7 @@
 // Threads: built and destroyed on the main thread by the boot; read-only
 // afterwards.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/simple_vector.h"
@@ -120,6 +121,11 @@ const char* heroEntryName(std::int32_t chara, std::uint32_t costumeId, std::int3
 const char* heroMotionFile(std::int32_t chara, std::uint32_t costumeId, std::int32_t kind);
 const char* heroMotionFileForModel(std::int32_t chara, const char* modelFile, std::int32_t kind);
 bool heroEntryIsM99(std::int32_t chara, std::uint32_t costumeId);
+// "resource/common/database/hero/" followed by a motion-command file name
+// into buffer (size bytes). A path that does not fit is refused rather
+// than cut (it would name another file): false, an empty text and the
+// notice "[<owner>]motion command file name too long: <name>...".
+bool heroMotionCommandPath(char* buffer, std::size_t size, const char* name, const char* owner);
 // The name of the character's resident effect container; an empty text
 // when it has none.
 const char* heroResidentEffect(std::int32_t chara);

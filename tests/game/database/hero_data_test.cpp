@@ -19,6 +19,7 @@
 #include "game/database/hero_db.h"
 #include "game/database/special_position.h"
 #include "tests/game/database/database_fixture.h"
+#include "tests/support/error_notice.h"
 #include "tests/support/hero_table_writer.h"
 
 namespace vask::test {
@@ -76,6 +77,20 @@ TEST(HeroDataText, ListsAndPaths) {
   ASSERT_TRUE(heroAiFilePath(buffer, 7));
   EXPECT_STREQ(buffer, "resource/common/database/hero/svai_ch007.bin");
   EXPECT_EQ(gravity(), 9.8f);
+}
+
+// The folder is 30 characters: a 64-byte buffer takes a name of 33.
+TEST(HeroDataText, AMotionCommandPathThatWouldBeCutIsRefusedWithTheOwnersNotice) {
+  ovn::ErrorMessage::create();
+  char path[64];
+  const std::string fits(33, 'm');
+  ASSERT_TRUE(heroMotionCommandPath(path, sizeof path, fits.c_str(), "Actor_Master"));
+  EXPECT_EQ(std::string(path), "resource/common/database/hero/" + fits);
+  const std::string tooLong(34, 'm');
+  EXPECT_FALSE(heroMotionCommandPath(path, sizeof path, tooLong.c_str(), "Actor_Master"));
+  EXPECT_STREQ(path, "");
+  EXPECT_TRUE(ovn::test::hasErrorNotice("[Actor_Master]motion command file name too long: " + tooLong + "..."));
+  ovn::ErrorMessage::destroy();
 }
 
 class HeroDataFixture : public DatabaseFixture {
