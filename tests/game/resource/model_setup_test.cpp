@@ -20,6 +20,20 @@
 namespace vask {
 namespace {
 
+// The sword both forms of a record attach: id 33 at the right hand, turned
+// 90 degrees about y, raised 0.5, twice as wide, with its physics file.
+void expectSword(const ModelSetupAttachment& a) {
+  EXPECT_EQ(a.id, 33);
+  EXPECT_STREQ(a.modelName, "sword.mdl");
+  EXPECT_EQ(a.attachNode, ovn::crc32String("RightHand"));
+  EXPECT_NEAR(a.rotation.y, ovn::math::kPi / 2.0f, 1e-6f);
+  EXPECT_EQ(a.offset.z, 0.5f);
+  EXPECT_EQ(a.scale.x, 2.0f);
+  EXPECT_STREQ(a.physics, "sword.blp");
+  EXPECT_TRUE(a.pinReference);
+  EXPECT_FALSE(a.fullReset);
+}
+
 class ModelSetupTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -89,17 +103,8 @@ TEST_F(ModelSetupTest, EveryFieldReadsBack) {
   ASSERT_EQ(r->motions.count(), 4u);
   EXPECT_STREQ(r->motions[3], "MOT_0002");
   ASSERT_EQ(r->attachments.count(), 1u);
-  const ModelSetupAttachment& a = r->attachments[0];
-  EXPECT_EQ(a.id, 33);
-  EXPECT_STREQ(a.modelName, "sword.mdl");
-  EXPECT_EQ(a.attachNode, ovn::crc32String("RightHand"));
-  EXPECT_NEAR(a.rotation.y, ovn::math::kPi / 2.0f, 1e-6f);
-  EXPECT_EQ(a.offset.z, 0.5f);
-  EXPECT_EQ(a.scale.x, 2.0f);
-  EXPECT_STREQ(a.motionPack, "");
-  EXPECT_STREQ(a.physics, "sword.blp");
-  EXPECT_TRUE(a.pinReference);
-  EXPECT_FALSE(a.fullReset);
+  expectSword(r->attachments[0]);
+  EXPECT_STREQ(r->attachments[0].motionPack, "");
   ASSERT_EQ(r->sightJoints.count(), 1u);
   EXPECT_EQ(r->sightJoints[0].b, 1.0f);
   ASSERT_EQ(r->subResources.count(), 1u);
@@ -196,18 +201,9 @@ TEST_F(ModelSetupTest, ACharacterDefinitionIsReadAsTheRecordFromItsSharedCore) {
   EXPECT_STREQ(r->motions[0], "m0.mtb");
   EXPECT_STREQ(r->motions[1], "MOT_0001");
   ASSERT_EQ(r->attachments.count(), 1u);
-  const ModelSetupAttachment& a = r->attachments[0];
-  EXPECT_EQ(a.id, 33);
-  EXPECT_STREQ(a.modelName, "sword.mdl");
-  EXPECT_EQ(a.attachNode, ovn::crc32String("RightHand"));
-  EXPECT_NEAR(a.rotation.y, ovn::math::kPi / 2.0f, 1e-6f);
-  EXPECT_EQ(a.offset.z, 0.5f);
-  EXPECT_EQ(a.scale.x, 2.0f);
-  EXPECT_STREQ(a.extraName, "");
-  EXPECT_STREQ(a.motionPack, "sword.pack");
-  EXPECT_STREQ(a.physics, "sword.blp");
-  EXPECT_TRUE(a.pinReference);
-  EXPECT_FALSE(a.fullReset);
+  expectSword(r->attachments[0]);
+  EXPECT_STREQ(r->attachments[0].extraName, "");
+  EXPECT_STREQ(r->attachments[0].motionPack, "sword.pack");
   ASSERT_EQ(r->sightJoints.count(), 1u);
   EXPECT_STREQ(r->sightJoints[0].joint, "Neck");
   EXPECT_EQ(r->sightJoints[0].b, 1.0f);
