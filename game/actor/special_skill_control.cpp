@@ -111,9 +111,13 @@ Vector4 SpiralCurve::evaluate(float t) const {
 // ---- FormationRows --------------------------------------------------------------------------
 
 FormationRows::FormationRows(std::int32_t charaId) {
-  const std::int32_t count = getSpecialPositionCount(charaId);
-  for (std::int32_t i = 0; i < count; ++i) {
-    if (const SpecialPosition* row = getSpecialPositionAt(charaId, i)) rows_.push_back(row);
+  // The hero data answers an unknown character with the first record: a
+  // user without rows of its own (an enemy) must not place its opponents on
+  // another character's spots, so it gets none.
+  const HeroData* record = findHeroData(charaId);
+  if (!record || record->charaNumber != charaId) return;
+  for (const SpecialPosition* row : record->specialPositions) {
+    if (row) rows_.push_back(row);
   }
 }
 

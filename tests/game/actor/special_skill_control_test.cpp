@@ -152,6 +152,19 @@ TEST_F(FormationTest, BossesTakeGroupThreeAloneAndFourAndFiveInPairsButNeverAThi
   EXPECT_FLOAT_EQ(third->getPosition().x, 3.0f);
 }
 
+TEST_F(FormationTest, AUserWithoutRowsOfItsOwnLeavesItsOpponentsWhereTheyStand) {
+  // Only character 1 has rows; an enemy of character 701 using a skill must
+  // not borrow them.
+  loadRows("[" + row(0, 0, 0, 10, 2.0f) + "," + row(0, 2, 5, 0) + "]");
+  RecordingActor* boss = actor(ActorBase::kCategoryEnemy, "BOSS", 701, 1, Vector4{9, 0, 9, 0});
+  RecordingActor* hero = actor(ActorBase::kCategoryHero, "HERO", 1, 0, Vector4{4, 0, 4, 0});
+  control_->startFormation(boss->getNameHash(), 0, Vector4{}, Vector4{});
+  EXPECT_TRUE(formed(hero));
+  EXPECT_FLOAT_EQ(hero->getPosition().x, 4.0f);
+  EXPECT_FLOAT_EQ(hero->getPosition().z, 4.0f);
+  for (std::int32_t i = 0; i < SpecialSkillControl::kUseCountCapacity; ++i) EXPECT_EQ(control_->useCounts()[i], 0);
+}
+
 TEST_F(FormationTest, OpponentsTakeTheirSpotsAlliesAreHiddenAndGroupsFallBackOnOrdinarySpots) {
   // Cut 2, turned half a turn about y around (100, 0, 0).
   loadRows("[" + row(2, 0, 0, 10, 2.0f) + "," + row(2, 2, 5, 0) + "," + row(2, 2, 6, 0) + "," + row(1, 0, 7, 7) +
