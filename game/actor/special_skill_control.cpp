@@ -278,9 +278,10 @@ void SpecialSkillControl::startFormation(std::uint32_t userNameHash, std::int32_
   }
 
   const bool online = isOnline();
-  const auto qualifies = [&](const ActorBase& enemy) {
-    return (online || enemy.getAreaId() == user->getAreaId()) &&
-           enemy.hasActorFlag(ActorBase::kActorDefeated | ActorBase::kActorActive);
+  const auto qualifies = [&](const ActorBase& enemy) { return online || enemy.getAreaId() == user->getAreaId(); };
+  // Bosses and mid-sized enemies stand in the picture also when defeated.
+  const auto inPicture = [&](const ActorBase& enemy) {
+    return qualifies(enemy) && enemy.hasActorFlag(ActorBase::kActorDefeated | ActorBase::kActorActive);
   };
   const std::int32_t enemies = manager->getActorCount(ActorBase::kCategoryEnemy);
   // At most two bosses: one alone stands on group 3, two on groups 4 and 5.
@@ -288,7 +289,7 @@ void SpecialSkillControl::startFormation(std::uint32_t userNameHash, std::int32_
   std::int32_t bossCount = 0;
   for (std::int32_t i = 0; i < enemies && bossCount < 2; ++i) {
     ActorBase* enemy = manager->getActor(ActorBase::kCategoryEnemy, i, false);
-    if (enemy && qualifies(*enemy) && enemy->getCharaId() == kBossChara) bosses[bossCount++] = enemy;
+    if (enemy && inPicture(*enemy) && enemy->getCharaId() == kBossChara) bosses[bossCount++] = enemy;
   }
   if (bossCount == 2) {
     placeEnemy(*user, *bosses[0], 4, at);
@@ -298,7 +299,7 @@ void SpecialSkillControl::startFormation(std::uint32_t userNameHash, std::int32_
   }
   for (std::int32_t i = 0; i < enemies; ++i) {
     ActorBase* enemy = manager->getActor(ActorBase::kCategoryEnemy, i, true);
-    if (enemy && qualifies(*enemy) && isMidSized(*enemy) && enemy->getCharaId() != kBossChara) {
+    if (enemy && inPicture(*enemy) && isMidSized(*enemy) && enemy->getCharaId() != kBossChara) {
       placeEnemy(*user, *enemy, 1, at);
     }
   }

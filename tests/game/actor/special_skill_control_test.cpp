@@ -21,6 +21,7 @@
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
 #include "game/database/special_position.h"
+#include "game/net/net_task.h"
 #include "platform/file/file.h"
 #include "tests/game/actor/actor_fixture.h"
 #include "tests/support/database_record_writer.h"
@@ -69,6 +70,7 @@ protected:
   }
   void TearDown() override {
     listener_.reset();
+    NetTask::setStageOnlineQuery(nullptr);
     destroyHeroData();
     ovn::Loader::destroy();
     ovn::ErrorMessage::destroy();
@@ -195,6 +197,22 @@ TEST_F(FormationTest, OpponentsTakeTheirSpotsAlliesAreHiddenAndGroupsFallBackOnO
   control_->setFormationShown(false);
   EXPECT_FALSE(player->isPresent());
   EXPECT_FALSE(mid->isPresent());
+}
+
+TEST_F(FormationTest, OnlineAnEligibleEnemyIsPlacedAndWokenEvenWhileInactiveHere) {
+  loadRows("[" + row(0, 0, 0, 10) + "]");
+  NetTask::setStageOnlineQuery([] { return true; });
+  RecordingActor* skillUser = user();
+  RecordingActor* eligible = actor(ActorBase::kCategoryEnemy, "PEER", 501, 1, Vector4{3, 0, 3, 0});
+  eligible->setActive(false);
+  eligible->addFlags3(0x80000);
+  RecordingActor* other = actor(ActorBase::kCategoryEnemy, "OTHER", 501, 1, Vector4{4, 0, 4, 0});
+  other->setActive(false);
+  control_->startFormation(skillUser->getNameHash(), 0, Vector4{}, Vector4{});
+  EXPECT_TRUE(formed(eligible));
+  EXPECT_TRUE(eligible->isActorActive());
+  EXPECT_FLOAT_EQ(eligible->getPosition().z, 10.0f);
+  EXPECT_FALSE(other->getFlags2() & SpecialSkillControl::kInFormation);
 }
 
 TEST_F(FormationTest, ALaterCutMovesTheFormedAgainAndTheEndReturnsThemToWhereTheyStoodFirst) {
