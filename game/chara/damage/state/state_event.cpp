@@ -8,6 +8,7 @@
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_simple_model.h"
 #include "game/actor/model_fade_component.h"
+#include "game/actor/special_skill_control.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/resource/animated_model.h"
@@ -29,6 +30,9 @@ constexpr std::int32_t kLastExtraLayer = 6;
 constexpr std::int32_t kFallDownKind = 603;
 constexpr std::int32_t kBossRobot = 701;
 constexpr float kFloorProbe = 10.0f;
+// The boss robot shrinks over the last fifth of its spiral, to a fifth.
+constexpr float kShrinkRatio = 0.2f;
+constexpr float kTinyDuration = 1.1920929e-7f;
 constexpr float kDegrees = 2.0f * math::kPi / 360.0f;
 
 const char* const kFloatStart = "FLOATDAMAGE_START";
@@ -358,16 +362,50 @@ void State_Event_SpiralDamage::enter(std::int32_t) {
   c.setPresent(false);
   const float turn = 2.0f * math::kPi;
   c.setRotation(math::Vector4{ovn::randomFloatMax(turn), ovn::randomFloatMax(turn), ovn::randomFloatMax(turn), 0.0f});
+  const SpecialSkillControl* control = SpecialSkillControl::getInstance();
+  const float range = control ? control->spiral().stateValueD : 0.0f;
+  spin_ = math::Vector4{ovn::randomFloatRange(-range, range), ovn::randomFloatRange(-range, range),
+                        ovn::randomFloatRange(-range, range), 0.0f};
 }
 
 void State_Event_SpiralDamage::update(float dt) {
+  ActorSimpleModel& c = chara();
   if (request_.startDelay > 0.0f) {
     request_.startDelay -= dt;
-    chara().setPresent(false);
+    c.setPresent(false);
     return;
   }
-  // The path along the formation's spiral joins with the special-skill
-  // control that owns the curve; until then the character waits hidden.
+  const SpecialSkillControl* control = SpecialSkillControl::getInstance();
+  if (!control) return;
+  const SpiralCurve& spiral = control->spiral();
+  if (firstStep_) {
+    // The outer, high end of the spiral, somewhat off the curve.
+    progress_ = spiral.duration;
+    speed_ = spiral.stateValueA;
+    const float range = spiral.stateValueC;
+    offset_ = math::Vector4{ovn::randomFloatRange(-range, range), ovn::randomFloatRange(-range, range),
+                            ovn::randomFloatRange(-range, range), 0.0f};
+    firstStep_ = false;
+  }
+  if (progress_ <= 0.0f) {
+    c.setPresent(false);
+    return;
+  }
+  math::Vector4 at = spiral.evaluate(progress_) + offset_;
+  at.w = c.getPosition().w;
+  c.setPosition(at);
+  const float speed = speed_;
+  speed_ += spiral.stateValueB * dt * speed_;
+  progress_ -= speed * dt;
+  c.setPresent(true);
+  c.setRotation(c.getRotation() + spin_ * dt);
+  if (c.getCharaId() == kBossRobot && std::fabs(spiral.duration) > kTinyDuration) {
+    const float ratio = progress_ / spiral.duration;
+    if (ratio <= kShrinkRatio) {
+      const float k = std::fmax(ratio / kShrinkRatio, kShrinkRatio);
+      c.setActorScale(math::Vector4{k, k, k, c.getActorScale().w});
+    }
+  }
 }
 
 void State_Event_SpiralDamage::exit(std::uint32_t) {

@@ -156,8 +156,10 @@ private:
   ovn::math::Vector4 verticalVelocity_;
 };
 
-// Hidden, without collisions, for the request's start delay; then along the
-// formation's spiral.
+// Hidden, without collisions, for the request's start delay; then, while
+// the special-skill control exists, along its spiral from the outer, high
+// end inwards and down (shown, spinning, a random offset off the curve),
+// hidden again at its end. The boss robot shrinks over the last fifth.
 class State_Event_SpiralDamage final : public EventStateBase {
 public:
   static constexpr std::uint32_t kId = kStateEventSpiralDamage;

@@ -10,6 +10,7 @@
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_mob.h"
 #include "game/actor/actor_simple_model_chara.h"
+#include "game/actor/special_skill_control.h"
 #include "game/chara/damage/state/state_event.h"
 #include "tests/game/actor/actor_fixture.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
@@ -264,9 +265,33 @@ TEST_F(EventStatesTest, ASpiralMemberWaitsHiddenWithoutCollisionsForItsDelay) {
     EXPECT_FALSE(c->isPresent());
   }
   EXPECT_LE(work->startDelay, 0.0f);
+  // Then shown at the outer end of the formation's spiral, at most its
+  // offset range off the curve.
+  const SpiralCurve& spiral = SpecialSkillControl::getInstance()->spiral();
+  const Vector4 outer = spiral.evaluate(spiral.duration);
+  c->getCurrentState()->update(0.1f);
+  EXPECT_TRUE(c->isPresent());
+  for (float d : {c->getPosition().x - outer.x, c->getPosition().y - outer.y, c->getPosition().z - outer.z}) {
+    EXPECT_LE(std::fabs(d), spiral.stateValueC + 1e-4f);
+  }
+  EXPECT_LT(c->state<State_Event_SpiralDamage>().progress(), spiral.duration);
   EXPECT_FALSE(c->isCurrentStateFinished());
   c->changeState(46, true, 0);
   EXPECT_TRUE(c->collisions);
+}
+
+TEST_F(EventStatesTest, AtTheEndOfItsSpiralTheMemberHidesAndTheBossRobotShrinksToAFifth) {
+  EventCast* boss = eventCast(ActorBase::kClassEnemy, 701);
+  boss->changeState(49, true, 0);
+  auto& spiral = boss->state<State_Event_SpiralDamage>();
+  const float duration = SpecialSkillControl::getInstance()->spiral().duration;
+  int updates = 0;
+  for (; updates < 100000 && (updates == 0 || spiral.progress() > 0.0f); ++updates) spiral.update(0.1f);
+  ASSERT_LE(spiral.progress(), 0.0f);
+  EXPECT_EQ(boss->getActorScale().x, 0.2f);
+  spiral.update(0.1f);
+  EXPECT_FALSE(boss->isPresent());
+  EXPECT_GT(duration, 0.0f);
 }
 
 TEST_F(EventStatesTest, AMobRegistersTheSixEventStates) {
