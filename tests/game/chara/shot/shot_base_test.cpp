@@ -208,6 +208,41 @@ TEST_F(ShotBaseTest, AChildLaunchesWhereTheShotEndedUnlessItVanishedOrHitAWallWi
   EXPECT_EQ(launched_.size(), 2u);
 }
 
+TEST_F(ShotBaseTest, StageContactEndsOnAWallOrAFloorButNotOnAFloorItGrazes) {
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "S", .childShot = "KID", .stageCollision = 2, .lifetime = -1.0f,
+                                    .radiusStart = 0.0f, .radiusEnd = 0.0f, .landEffect = "fx_land",
+                                    .wallEffect = "fx_wall"}),
+                         shotRowOf({.name = "KID", .lifetime = -1.0f})}));
+  stage(Vector4{0.0f, 0.0f, 0.0f, 0.0f}, 40.0f, 1.0f, 40.0f);  // the floor
+  stage(Vector4{0.0f, 5.0f, 3.0f, 0.0f}, 10.0f, 5.0f, 1.0f);   // a wall across +z, its face at z 2.5
+  struct Case {
+    const char* what;
+    float height;
+    float pitch;  // radians, down
+    float yaw;
+    const char* effect;  // null: the shot flies on
+    bool child;
+  };
+  const Case cases[] = {
+      {"wall", 1.0f, 0.0f, 0.0f, "fx_wall", false},
+      {"floor", 0.5f, 0.5f, 0.0f, "fx_land", true},
+      {"grazing", 0.003f, 0.005f, 3.14159265f, nullptr, false},  // away from the wall
+  };
+  for (const Case& c : cases) {
+    launched_.clear();
+    ShotLaunchParam r = request("S", Vector4{0.0f, c.height, 0.0f, 0.0f}, c.yaw);
+    r.rotation.x = c.pitch;
+    ShotBase* shot = fire(r);
+    const std::uint32_t next = ShotBase::nextEffectId() + 32;
+    for (int i = 0; i < 4 && listed(shot); ++i) frame();
+    EXPECT_EQ(listed(shot), c.effect == nullptr) << c.what;
+    EXPECT_EQ(playing(shot, next), c.effect ? packageOf(c.effect) : nullptr) << c.what;
+    EXPECT_EQ(launched_.size(), c.child ? 1u : 0u) << c.what;
+    if (listed(shot)) manager_->removeActor(shot);
+    for (ShotBase* kid : shots()) manager_->removeActor(kid);
+  }
+}
+
 TEST_F(ShotBaseTest, AShotNamingItselfAsChildStopsAfterEightGenerations) {
   ASSERT_TRUE(loadShots({shotRowOf({.name = "LOOP", .childShot = "LOOP", .lifetime = 0.05f, .radiusStart = 0.0f,
                               .radiusEnd = 0.0f})}));

@@ -1,16 +1,18 @@
 #pragma once
 // Shots over the real pieces: the physics world, the actor manager with its
 // shot container, the damage reactions "HIT" and "HIT_AIR", the effect pool
-// (one resident "ShotFx" holding the effects the tests name) and the shot
-// table loaded from written "ShotData" rows. An owner fighter launches;
-// frame() runs one frame of every listed shot (execute, post-execute,
-// draw), a physics step and the effects' step.
+// (one resident "ShotFx" holding the effects the tests name), the shot
+// table loaded from written "ShotData" rows and static stage boxes. An
+// owner fighter launches; frame() runs one frame of every listed shot
+// (execute, post-execute, draw), a physics step and the effects' step.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/collision/physics/collision_object.h"
+#include "engine/collision/physics/collision_shape.h"
 #include "engine/effect/effect_manager.h"
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/shot/shot_base.h"
@@ -58,6 +60,12 @@ protected:
     owner_ = fighter("OWNER", 0, ActorBase::kCategoryHero, ovn::math::Vector4{});
   }
   void TearDown() override {
+    for (auto& block : blocks_) {
+      jux::CollisionManager::instance_->removeObject(block.first);
+      delete block.first;
+      delete block.second;
+    }
+    blocks_.clear();
     ShotLaunchParam::setLauncher(nullptr);
     fixture = nullptr;
     AttackFixture::TearDown();
@@ -74,6 +82,16 @@ protected:
       settle();
     }
     return false;
+  }
+
+  // A static stage box (group 1), its top face centred at top.
+  void stage(const ovn::math::Vector4& top, float width, float height, float depth) {
+    auto* shape = new ("TestStage") jux::CollisionShapeBox(width, height, depth);
+    auto* object = new ("TestStage") jux::CollisionObjectStatic(shape, jux::CollisionFilter{1, 0xffff, 7}, nullptr);
+    object->setPosition(ovn::math::Vector4{top.x, top.y - height * 0.5f, top.z, 0.0f});
+    jux::CollisionManager::instance_->addObject(object);
+    blocks_.push_back({object, shape});
+    physics();
   }
 
   // A request of the owner for the shot named name at position, yaw.
@@ -148,6 +166,7 @@ protected:
   EffectPool* pool_ = nullptr;
   Fighter* owner_ = nullptr;
   std::vector<ShotLaunchParam> launched_;
+  std::vector<std::pair<jux::CollisionObjectBase*, jux::CollisionShapeBase*>> blocks_;
 };
 
 }  // namespace vask::test

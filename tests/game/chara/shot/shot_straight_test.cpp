@@ -21,31 +21,12 @@ using ovn::test::ShotRowFields;
 
 class ShotStraightTest : public ShotFixture {
 protected:
-  void TearDown() override {
-    for (auto& block : blocks_) {
-      jux::CollisionManager::instance_->removeObject(block.first);
-      delete block.first;
-      delete block.second;
-    }
-    blocks_.clear();
-    ShotFixture::TearDown();
-  }
-  // A static stage box (group 1), its top face centred at top.
-  void stage(const Vector4& top, float width, float height, float depth) {
-    auto* shape = new ("TestStage") jux::CollisionShapeBox(width, height, depth);
-    auto* object = new ("TestStage") jux::CollisionObjectStatic(shape, jux::CollisionFilter{1, 0xffff, 7}, nullptr);
-    object->setPosition(Vector4{top.x, top.y - height * 0.5f, top.z, 0.0f});
-    jux::CollisionManager::instance_->addObject(object);
-    blocks_.push_back({object, shape});
-    physics();
-  }
   template <class Kind>
   Kind* make(const ShotLaunchParam& r, const char* tag) {
     auto* shot = new (tag) Kind(manager_->shotContainer(), tag, r);
     shot->fire();
     return shot;
   }
-  std::vector<std::pair<jux::CollisionObjectBase*, jux::CollisionShapeBase*>> blocks_;
 };
 
 TEST_F(ShotStraightTest, ANormalShotFliesAlongItsForwardAndFacesWhereItGoes) {
