@@ -333,7 +333,11 @@ void HeroStatus::addComboHits(std::int32_t n) {
     postInts(kMessageCombo, {combo_});
   }
   if (heroOwner_ && heroOwner_->relaysComboHits() && !NetTask::isOnlineActive()) {
-    postInts(kMessageRelayComboHits, {static_cast<std::int32_t>(heroOwner_->heroStatusActorId()), n});
+    // The owner in the first list, the hits in the second.
+    message::appendData data;
+    data.pushId(heroOwner_->heroStatusActorId());
+    data.intsB.push(n);
+    post(kMessageRelayComboHits, data);
   }
   comboTimer_ = commonValue(kCommonComboTime);
 }

@@ -70,6 +70,7 @@ struct Posted {
   std::int32_t code;
   std::vector<std::int32_t> ints;
   float real;
+  std::vector<std::int32_t> second;
 };
 
 class HeroStatusTest : public DatabaseFixture {
@@ -92,8 +93,9 @@ protected:
     ASSERT_TRUE(loadHeroData());
     messages_ = message::MessageSystem::create(&root_);
     recorder_ = std::make_unique<message::MessageSubscription>(0xE00 | 0x200, [this](const message::messageData& m) {
-      Posted p{m.code, {}, m.data.floats.size() ? m.data.floats.at(0) : -1.0f};
+      Posted p{m.code, {}, m.data.floats.size() ? m.data.floats.at(0) : -1.0f, {}};
       for (std::uint32_t i = 0; i < m.data.intsA.size(); ++i) p.ints.push_back(m.data.intsA.at(i));
+      for (std::uint32_t i = 0; i < m.data.intsB.size(); ++i) p.second.push_back(m.data.intsB.at(i));
       posted_.push_back(p);
     });
     status_.setMaxHp(100.0f);
@@ -249,7 +251,9 @@ TEST_F(HeroStatusTest, TheComboRunsOnItsTimerAndEndsWithItsMessage) {
   status_.addComboHits(2);
   got = take();
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].ints, (std::vector<std::int32_t>{0x1234, 2}));
+  EXPECT_EQ(got[0].code, HeroStatus::kMessageRelayComboHits);
+  EXPECT_EQ(got[0].ints, std::vector<std::int32_t>{0x1234});
+  EXPECT_EQ(got[0].second, std::vector<std::int32_t>{2});
 }
 
 TEST_F(HeroStatusTest, TheDamageGaugeWaitsDrainsAndIdles) {
