@@ -814,7 +814,7 @@ void ShotBase::onHandleReleased() {
 
 void ShotBase::launchChild(const Vector4& position, const Vector4& rotation) {
   ActorBase* owner = ownerActor();
-  if (!childShotId_ || !owner || childDepth_ >= kMaxChildDepth) return;
+  if (!childShotId_ || !owner || childDepth_ >= kMaxChildDepth || !childRoomLeft()) return;
   if (row().childNewSerial()) hitSerial_ = nextHitSerial();
   ShotLaunchParam request;
   request.shotId = childShotId_;
@@ -839,6 +839,11 @@ void ShotBase::launchChild(const Vector4& position, const Vector4& rotation) {
   request.childDepth = childDepth_ + 1;
   ShotBase* child = request.launch();
   if (child && (flags2_ & kShotChildSpin)) child->setRotationVectors(drawRotation_, spinAngle_, spinRate_);
+}
+
+bool ShotBase::childRoomLeft() {
+  const ActorManager* manager = ActorManager::getInstance();
+  return !manager || manager->getActorCount(kCategoryShot) < kMaxShotsForChildren;
 }
 
 std::int32_t ShotBase::addAttack(const Vector4& position, const Vector4& rotation, std::int32_t slot) {

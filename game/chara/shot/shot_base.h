@@ -193,6 +193,12 @@ public:
   // Child generations are capped: a child of this depth launches no
   // further child (a row naming itself would multiply shots without end).
   static constexpr std::int32_t kMaxChildDepth = 8;
+  // Child shots are not launched while the manager lists this many shots:
+  // rows whose children fan out multiply even within eight generations
+  // (127 shots a volley). Shots beyond the shapes fly without attack anyway.
+  static constexpr std::int32_t kMaxShotsForChildren = 1024;
+  // Whether a child launch may add shots now.
+  static bool childRoomLeft();
 
 protected:
   bool isBeam() const { return kind_ == ShotData::kBeamKindA || kind_ == ShotData::kBeamKindB; }

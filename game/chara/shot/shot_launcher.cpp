@@ -9,7 +9,9 @@
 #include "game/chara/damage/hit_serial.h"
 #include "game/chara/shot/shot_base.h"
 #include "game/chara/shot/shot_ground.h"
+#include "game/chara/shot/shot_homing.h"
 #include "game/chara/shot/shot_normal.h"
+#include "game/chara/shot/shot_parabola.h"
 #include "game/chara/shot/shot_screw.h"
 #include "game/chara/shot/shot_soldier.h"
 #include "game/database/shot_parameter_db.h"
@@ -102,6 +104,10 @@ ShotBase* createShot(std::int32_t kind, ovn::TaskBase* parent, const ShotLaunchP
     case 6:
     case 10:
       return new ("Shot_Normal") Shot_Normal(parent, "Shot_Normal", request);
+    case 1:
+      return new ("Shot_Homing") Shot_Homing(parent, "Shot_Homing", request);
+    case 3:
+      return new ("Shot_Parabola") Shot_Parabola(parent, "Shot_Parabola", request);
     case 11:
       return new ("Shot_Soldier") Shot_Soldier(parent, "Shot_Soldier", request);
     case 15:
@@ -176,6 +182,12 @@ void ShotLauncher::execute(float dt) {
     return;
   }
   if (owner->isUpdateStopped()) return;
+  // A burst of child shots ends once the shots are too many (see
+  // ShotBase::kMaxShotsForChildren).
+  if (request_.childDepth > 0 && !ShotBase::childRoomLeft()) {
+    kill();
+    return;
+  }
   if (interval_ > 0.0f) {
     interval_ -= dt;
     return;

@@ -253,6 +253,22 @@ TEST_F(ShotBaseTest, AShotNamingItselfAsChildStopsAfterEightGenerations) {
   EXPECT_TRUE(shots().empty());
 }
 
+TEST_F(ShotBaseTest, NoChildIsLaunchedWhileTheManagerListsTheMostShotsForChildren) {
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "P", .childShot = "KID", .lifetime = -1.0f, .radiusStart = 0.0f,
+                                    .radiusEnd = 0.0f}),
+                         shotRowOf({.name = "KID", .lifetime = -1.0f, .radiusStart = 0.0f, .radiusEnd = 0.0f})}));
+  ShotBase* first = fire(request("P"));
+  ShotBase* second = fire(request("P"));
+  for (std::int32_t i = 2; i < ShotBase::kMaxShotsForChildren; ++i) fire(request("KID"));
+  EXPECT_FALSE(ShotBase::childRoomLeft());
+  first->end(false, ShotBase::kEndExpired);
+  EXPECT_TRUE(launched_.empty());
+  frame();  // the ended shot leaves the list
+  EXPECT_TRUE(ShotBase::childRoomLeft());
+  second->end(false, ShotBase::kEndExpired);
+  EXPECT_EQ(launched_.size(), 1u);
+}
+
 TEST_F(ShotBaseTest, EffectIdsStepByThirtyTwoAndNeverGiveZero) {
   const std::uint32_t a = ShotBase::nextEffectId();
   const std::uint32_t b = ShotBase::nextEffectId();
