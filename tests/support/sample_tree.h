@@ -166,7 +166,12 @@ struct BootPackage {
   const char* name;
   const char* nodeEffect;
 };
-inline constexpr BootPackage kBootPackages[] = {{"System", "ef_sys_warp", "ef_sys_flash"}};
+// The magic residue's orbs fly with four of them.
+inline constexpr BootPackage kBootPackages[] = {{"System", "ef_sys_warp", "ef_sys_flash"},
+                                                {"ActionCommon", "xb_common_any_023_00", "ef_sys_flash"},
+                                                {"ActionCommon", "xb_common_any_023_01", "ef_sys_flash"},
+                                                {"ActionCommon", "xb_common_any_024_00", "ef_sys_flash"},
+                                                {"ActionCommon", "xb_common_any_024_01", "ef_sys_flash"}};
 // camera/camera_parameter.bin: its shakes and its default field of view
 // (common parameter 0, degrees).
 inline constexpr const char* kCameraShakes[] = {"shake_small", "shake_land"};

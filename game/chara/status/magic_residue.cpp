@@ -1,11 +1,13 @@
 #include "game/chara/status/magic_residue.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
+#include "engine/core/value_packing.h"
 #include "engine/effect/effect_manager.h"
 #include "game/chara/status/status_effect_block.h"
 #include "game/database/hero_db.h"
@@ -96,7 +98,9 @@ float MagicResidue::amountOf(std::int32_t kind, bool variant) {
   float c = recordFloat(row, 39 + db->residueColumn(hero->grade()));
   c *= recordFloat(row, 34 + kKindColumn[kind]);
   if (const StatusEffectBlock* effects = hero->residueEffects()) c *= effects->residueGainRate();
-  return hero->residueBonus() * c + c;
+  const float amount = hero->residueBonus() * c + c;
+  // The rates come from a file: what is not a finite gain gives nothing.
+  return std::isfinite(amount) && amount > 0.0f ? amount : 0.0f;
 }
 
 void MagicResidue::spawn(const void* /*actor*/, const Vector4& position, std::int32_t kind, std::int32_t value,
@@ -146,7 +150,7 @@ void MagicResidue::spawn(const void* /*actor*/, const Vector4& position, std::in
       const ResidueAttractor& attractor = attractors_[a];
       const Vector4 to = minus(attractor.position, start);
       const float distanceSq = dot(to, to);
-      if (!attractor.enabled || distanceSq > attractor.radius * attractor.radius) continue;
+      if (!attractor.enabled || !(distanceSq <= attractor.radius * attractor.radius)) continue;
       if (orb.attractorId == 0 || distanceSq < nearest) {
         orb.attractorId = attractor.id;
         nearest = distanceSq;
@@ -269,7 +273,8 @@ float MagicResidue::collect(const ResidueOrb& orb, bool silent) {
     message::sendMessage({1, kMessageDelivered, -1}, message::ROUTE_LOCAL, false, data);
   }
   ++collectedCount_;
-  collectedTotal_ += static_cast<std::int32_t>(orb.amount);
+  const std::int32_t whole = ovn::math::truncateSaturated(orb.amount);
+  collectedTotal_ = whole > INT32_MAX - collectedTotal_ ? INT32_MAX : collectedTotal_ + whole;
   return orb.amount;
 }
 

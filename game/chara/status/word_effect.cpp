@@ -6,6 +6,7 @@
 
 #include "engine/core/name_id.h"
 #include "engine/core/unicode_helper.h"
+#include "engine/core/value_packing.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/font.h"
 #include "game/chara/status/effects_hidden.h"
@@ -82,9 +83,10 @@ void wordEffect::addText(const ovn::WeakHandle& actor, float xOffset, const char
 
 void wordEffect::showDamage(const ovn::WeakHandle& actor, float damage, float rate, std::uint32_t colour) {
   char text[64];
-  const auto whole = static_cast<std::int32_t>(damage);
+  // Values from peers: any float prints without undefined conversions.
+  const std::int32_t whole = ovn::math::truncateSaturated(damage);
   if (rate >= 1.01f || rate <= 0.99f) {
-    std::snprintf(text, sizeof(text), "%d (%d%%)", whole, static_cast<std::int32_t>(rate * 100.0f));
+    std::snprintf(text, sizeof(text), "%d (%d%%)", whole, ovn::math::truncateSaturated(rate * 100.0f));
     colour = rate >= 1.01f ? 0xFFFFC040u : 0xFF40C0FFu;
   } else {
     std::snprintf(text, sizeof(text), "%d", whole);

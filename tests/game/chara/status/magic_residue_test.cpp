@@ -79,12 +79,12 @@ protected:
                                         KeyedCell::string("xb_common_any_024_00.eff"),
                                         KeyedCell::string("xb_common_any_023_00.eff")})});
     ASSERT_NE(boot(), nullptr);
-    // Character 1: base 0.4 at grade 0; kind rates 1 (kind 1), 19 (kind
-    // 2), 2.5 (kind 5); its second row, which the variant reads: kind 4's
-    // rate 5.
+    // Character 1: base 0.4 at grade 0; kind rates NaN (kind 3), 1 (kind
+    // 1), 19 (kind 2), 2.5 (kind 5); its second row, which the variant
+    // reads: kind 4's rate 5.
     using ovn::test::DbRecord;
     DbRecord row(256);
-    row.text(0, "ch001").f32(4 * 39, 0.4f).f32(4 * 35, 1.0f).f32(4 * 36, 19.0f).f32(4 * 38, 2.5f);
+    row.text(0, "ch001").f32(4 * 39, 0.4f).f32(4 * 34, std::nanf("")).f32(4 * 35, 1.0f).f32(4 * 36, 19.0f).f32(4 * 38, 2.5f);
     DbRecord variant(256);
     variant.f32(4 * 39, 0.4f).f32(4 * 37, 5.0f);
     addMemoryFile(HeroDB::kParameterPath,
@@ -160,6 +160,7 @@ protected:
 TEST_F(MagicResidueTest, AmountsCarryTheirFractionsToTheNextDefeat) {
   EXPECT_FLOAT_EQ(MagicResidue::amountOf(1, false), 0.4f);
   EXPECT_FLOAT_EQ(MagicResidue::amountOf(0, false), 0.0f);
+  EXPECT_FLOAT_EQ(MagicResidue::amountOf(3, false), 0.0f);  // a rate that is not a number gives nothing
   hero_.bonus = 0.5f;
   EXPECT_FLOAT_EQ(MagicResidue::amountOf(5, false), 1.5f);
   hero_.bonus = 0.0f;

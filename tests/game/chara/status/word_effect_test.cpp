@@ -88,7 +88,7 @@ TEST_F(WordEffectTest, DamageNumbersTakeTheirTextAndColourFromTheRate) {
   const Case cases[] = {
       {1234.9f, 1.25f, "1234 (125%)", 0xFFC040u}, {80.0f, 0.5f, "80 (50%)", 0x40C0FFu},
       {499.0f, 1.0f, "499", 0x123456u},           {500.0f, 1.005f, "500", 0xFFFF40u},
-      {1000.0f, 0.995f, "1000", 0xFFC040u},
+      {1000.0f, 0.995f, "1000", 0xFFC040u},       {3.0e9f, 1.0f, "2147483647", 0xFFC040u},
   };
   for (const Case& c : cases) {
     words_->showDamage(hero_.handle, c.damage, c.rate, 0xFF123456u);
@@ -100,17 +100,17 @@ TEST_F(WordEffectTest, DamageNumbersTakeTheirTextAndColourFromTheRate) {
     EXPECT_EQ(text.state, wordEffect::kShowing);
   }
   // Each new number sent the one before into its leaving phase.
-  ASSERT_EQ(damage().size(), 5u);
+  ASSERT_EQ(damage().size(), 6u);
   for (std::size_t i = 0; i + 1 < damage().size(); ++i) EXPECT_EQ(damage()[i].state, wordEffect::kLeaving);
-  // Digits and spaces advance half the size: "1000" is 4 x 12 wide.
-  EXPECT_FLOAT_EQ(damage().back().width, 48.0f);
+  // Digits advance half the size: "2147483647" is 10 x 12 wide.
+  EXPECT_FLOAT_EQ(damage().back().width, 120.0f);
 
   // No actor, no font manager: nothing.
   words_->showDamage(ovn::WeakHandle{}, 5.0f, 1.0f, 0);
   ovn::Font::destroy();
   words_->showDamage(hero_.handle, 5.0f, 1.0f, 0);
   ovn::Font::create();
-  EXPECT_EQ(damage().size(), 5u);
+  EXPECT_EQ(damage().size(), 6u);
 }
 
 TEST_F(WordEffectTest, NoticesOnlyByTheirIndexAndToThePeersAsPacketEleven) {
