@@ -218,6 +218,7 @@ void checkBattle() {
   const ShotParameterDB& shots = ShotParameterDB::instance();
   EXPECT_EQ(shots.rowCount(), static_cast<std::int32_t>(std::size(sample::kShots)));
   EXPECT_EQ(shots.rowNameId(2), idOf(sample::kShots[2]));
+  EXPECT_EQ(shotParameterByName(sample::kShots[0]).count(), 1);  // rows that fly
   std::uint32_t color[4] = {};
   AlignmentColorTable::getColor(color, 3);
   EXPECT_EQ(color[2], 2u);

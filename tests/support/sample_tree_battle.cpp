@@ -95,10 +95,13 @@ std::vector<std::uint8_t> gadgetFile() {
   return cellFile({gadgetTable(rows)});
 }
 
-// Shots without pooled models: their models come with the shot model issue.
+// Straight shots without pooled models (their models come with the shot
+// model issue): one shot each, a second's flight, hitting once.
 std::vector<std::uint8_t> shotFile() {
   std::vector<DbRecord> rows;
-  for (const char* name : sample::kShots) rows.push_back(shotRow(name, "", 0));
+  for (const char* name : sample::kShots) {
+    rows.push_back(shotRow(ShotRowFields{.name = name, .reaction = "DAMAGE_NORMAL"}));
+  }
   return recordFile({shotTable(rows)});
 }
 
