@@ -94,6 +94,10 @@ void Hero::registerStates() {
     }
   }
 
+  // The status starts over bound to the hero: level and strength of its
+  // experience, full hit points, the gauges' maxima.
+  status_.reinitialise(this);
+
   // The player's own hero is drawn over every other player hero's camera.
   constexpr std::int32_t kOwnPriority = 9;
   constexpr std::int32_t kOtherPriority = 10;
