@@ -1,0 +1,56 @@
+#include <cmath>
+#include <limits>
+
+#include "fuzz/seeds.h"
+#include "tests/support/shot_table_writer.h"
+
+namespace {
+
+using ovn::test::ShotRowFields;
+
+ovn::fuzz::Seed table(const std::vector<ShotRowFields>& fields) {
+  std::vector<ovn::test::DbRecord> rows;
+  for (const ShotRowFields& f : fields) rows.push_back(ovn::test::shotRow(f));
+  return ovn::test::writeKeyedRecordFile(10, {ovn::test::shotTable(rows)}).bytes;
+}
+
+}  // namespace
+
+OVN_FUZZ_SEEDS(shot_rows) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<ovn::fuzz::Seed> seeds;
+  // Each kind the factory makes, flying into the enemies.
+  std::vector<ShotRowFields> kinds;
+  for (std::int8_t kind : {0, 1, 3, 6, 10, 11, 15, 19}) {
+    ShotRowFields f{.name = "KIND" + std::to_string(kind), .kind = kind, .speed = 8.0f, .lifetime = 2.0f,
+                    .hitCount = 2, .reaction = "HIT"};
+    f.homingTime = kind == 1 || kind == 3 ? -1.0f : 0.0f;
+    f.homingYawRate = 30.0f;
+    f.homingPitchRate = 30.0f;
+    f.kindParams[0] = kind == 6 ? 5.0f : 1.0f;
+    kinds.push_back(f);
+  }
+  seeds.push_back(table(kinds));
+  // Fans, lines and bursts of each order.
+  seeds.push_back(table({{.name = "FAN", .pattern = 1, .count = 7, .spread = 10.0f, .reaction = "HIT"},
+                         {.name = "LINE", .pattern = 2, .count = 4, .spread = 0.5f, .reaction = "HIT"},
+                         {.name = "BURST1", .count = 4, .burstInterval = 0.1f, .burstOrder = 1, .reaction = "HIT"},
+                         {.name = "BURST2", .pattern = 1, .count = 5, .spread = 5.0f, .burstInterval = 0.05f,
+                          .burstOrder = 2, .reaction = "HIT"}}));
+  // Children naming themselves and each other, fanning out, ending at once.
+  seeds.push_back(table({{.name = "SELF", .childShot = "SELF", .pattern = 1, .count = 3, .spread = 20.0f,
+                          .lifetime = 0.0f, .reaction = "HIT"},
+                         {.name = "A", .childShot = "B", .count = 2, .lifetime = 0.0f},
+                         {.name = "B", .childShot = "A", .count = 2, .burstInterval = 0.02f, .lifetime = 0.0f},
+                         {.name = "WIDE", .childShot = "WIDE", .pattern = 1, .count = 127, .spread = 2.0f,
+                          .lifetime = 0.05f, .radiusStart = 0.0f, .radiusEnd = 0.0f}}));
+  // Odd values: NaN and negative speeds, radii and times, no lifetime.
+  seeds.push_back(table({{.name = "NAN", .kind = 3, .speed = nan, .lifetime = nan, .radiusEnd = nan,
+                          .homingDelay = nan, .homingTime = nan},
+                         {.name = "NEG", .kind = 15, .speed = -90.0f, .acceleration = -5.0f, .lifetime = -1.0f,
+                          .hitCount = -1, .radiusStart = -1.0f, .radiusEnd = -1.0f, .radiusGrowTime = -1.0f},
+                         {.name = "ZERO", .kind = 1, .count = 0, .lifetime = 0.0f},
+                         {.name = "GROUND", .kind = 19, .childShot = "MISSING", .childDelay = 0.1f, .stageCollision = 1,
+                          .lifetime = 0.5f}}));
+  return seeds;
+}
