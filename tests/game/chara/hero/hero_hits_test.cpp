@@ -158,5 +158,30 @@ TEST_F(HeroHitsTest, TheTimedBuffsClearAloneAndTheStanceSlotDependsOnTheKind) {
   EXPECT_FALSE(block->isPaused());
 }
 
+TEST_F(HeroHitsTest, TheHerosSlotEndsReachItsMimicModeAndItsOwnHandler) {
+  // Character 23: the end of slot 22 requests the mimic form's end; the
+  // mimic mode ends the timed buffs and drops the request.
+  Hero* mimic = new ("Hero") Hero(&root_, "K23", 0, 0, 23, SpawnDescription{});
+  StatusEffectBlock* block = mimic->getStatusEffectBlock();
+  ASSERT_NE(block, nullptr);
+  ASSERT_TRUE(block->applySimple(22, 10.0f, nullptr, nullptr, 0, 0));
+  block->clear(22, false);
+  EXPECT_NE(mimic->getFlags5() & Hero::kMimicEndRequest, 0u);
+  ASSERT_TRUE(block->applySimple(16, 10.0f, nullptr, nullptr, 0, 0));
+  mimic->setMimicMode(true);
+  EXPECT_EQ(mimic->getFlags5() & Hero::kMimicEndRequest, 0u);
+  EXPECT_FALSE(block->isActive(16));
+  // Other characters have no mimic mode.
+  hero_->setMimicMode(false);
+  EXPECT_EQ(hero_->getFlags5() & Hero::kMimicEndRequest, 0u);
+
+  // Regeneration holds the hero at one hit point while it runs.
+  const float drain[2] = {5.0f, 0.0f};
+  ASSERT_TRUE(hero_->getStatusEffectBlock()->applySimple(28, 0.0f, drain, nullptr, 0, 0));
+  EXPECT_TRUE(hero_->getHeroStatus().holdAtOne());
+  hero_->getStatusEffectBlock()->clear(28, false);
+  EXPECT_FALSE(hero_->getHeroStatus().holdAtOne());
+}
+
 }  // namespace
 }  // namespace vask::test
