@@ -346,8 +346,10 @@ public:
   bool heroStatusRunning() const override {
     return (flags_ & kActorActive) != 0 && isPresent() && !isInHitStop();
   }
-  // The motion-command runtime reached a stop.
-  bool heroMotionFrozen() const override { return getMotionCommand() && getMotionCommand()->isHalted(); }
+  // The motion-command runtime reached a stop, or a skill runs.
+  bool heroMotionFrozen() const override {
+    return (flags4_ & kSkillRunning) != 0 || (getMotionCommand() && getMotionCommand()->isHalted());
+  }
   std::int32_t heroStateId() const override { return static_cast<std::int32_t>(getCurrentStateId()); }
   std::int32_t heroControllerKind() const override { return getControllerKind(); }
   // No hero relays its combo hits yet, and none has a points bonus, reacts
