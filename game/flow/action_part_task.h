@@ -161,6 +161,9 @@ public:
   std::uint32_t getFreezeWord() const { return freezeWord_; }
   void setFreezeBits(std::uint32_t bits) { freezeWord_ |= bits; }
   void clearFreezeBits(std::uint32_t bits) { freezeWord_ &= ~bits; }
+  // The hold: any freeze bit holds every actor, and then no support and no
+  // rush may start.
+  bool isHolding() const { return freezeWord_ != 0; }
   // A hero's special attack runs: its staging holds the freeze bit 0x1.
   bool isUltimateActive() const { return (freezeWord_ & kFreezeSpecialAttack) != 0; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The battle's HUD tasks that the battle scene creates as its children:
 // - D2APlayerInfoHUD: the player information panels;
+// - ActiveSkillHud: the active-skill panel with the skill input lock;
 // - D2APlayerHUD: the player's own HUD, built from the scene's set-up record
 //   once the player's hero exists;
 // - D2aActionKeyhelp: the two-slot action key help (a text at a position);
@@ -27,6 +28,25 @@ public:
 private:
   friend class ovn::InstanceTask<D2APlayerInfoHUD>;
   explicit D2APlayerInfoHUD(ovn::TaskBase* parent) : InstanceTask(parent) {}
+};
+
+// The active-skill panel: shows the skill input lock and refreshes its
+// slots. Least form: keeps whether the lock is shown and counts refreshes.
+class ActiveSkillHud final : public ovn::InstanceTask<ActiveSkillHud> {
+public:
+  static constexpr const char* kTag = "ActiveSkillHud";
+  static ActiveSkillHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
+  void showLock(bool shown) { lockShown_ = shown; }
+  bool isLockShown() const { return lockShown_; }
+  void refresh(std::int32_t /*what*/, std::int32_t /*value*/) { ++refreshCount_; }
+  std::int32_t refreshCount() const { return refreshCount_; }
+
+private:
+  friend class ovn::InstanceTask<ActiveSkillHud>;
+  explicit ActiveSkillHud(ovn::TaskBase* parent) : InstanceTask(parent) {}
+
+  bool lockShown_ = false;
+  std::int32_t refreshCount_ = 0;
 };
 
 class D2APlayerHUD final : public ovn::InstanceTask<D2APlayerHUD> {

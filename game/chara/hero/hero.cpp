@@ -64,6 +64,9 @@ const ovn::WeakHandle* SupportHero::getSupportCharacter(std::int32_t slot) const
   return slot == 0 || slot == 1 ? &supportCharas_[slot] : nullptr;
 }
 
+// No supporter is chosen until the support choice joins.
+bool SupportHero::request(std::int32_t /*kind*/, bool /*deferred*/, std::int32_t /*argument*/) { return false; }
+
 // ---- Hero ------------------------------------------------------------------------------
 
 Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint32_t spawnFlags,
@@ -73,6 +76,7 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
       spawnInfo_(setup),
       messageSubscription_(0x701, [this](const message::messageData& message) { handleMessage(message); }) {
   charaId_ = charaId;
+  actionTable_.setNameKey(nameHash_);
   if (spawnFlags & kSpawnPlayer) flags_ |= kActorPlayer;
   classBits_ |= kClassHero;
   ovn::makeShared(target_, new TargetPoint());

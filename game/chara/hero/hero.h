@@ -55,6 +55,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/actor/spawn_description.h"
 #include "game/chara/damage/hit_info.h"
+#include "game/chara/hero/hero_action_table.h"
 #include "game/chara/status/charm_skill_effect.h"
 #include "game/chara/status/hero_status.h"
 #include "game/chara/status/hero_status_effect_block.h"
@@ -89,6 +90,8 @@ public:
   void setSupportCharacter(std::int32_t slot, const ActorBase* actor);
   // The handle of slot 0 or 1; null for another slot.
   const ovn::WeakHandle* getSupportCharacter(std::int32_t slot) const;
+  // A support wanted (kinds 0 to 6): true when a supporter was chosen.
+  bool request(std::int32_t kind, bool deferred, std::int32_t argument);
 
 private:
   ovn::WeakHandle owner_;
@@ -884,15 +887,123 @@ public:
   bool canUseCommandSpells(std::uint32_t flags) const;
   float getCommandSpellCooldown() const { return commandSpellCooldown_; }
   // The input lock of the active skills (while the skill modifier is held
-  // the skill buttons choose skills); unlocking with a cool-down other than
-  // 0 keeps it from locking again for that long.
-  void lockInput() { inputLocked_ = 1; }
-  void unlockInput(float cooldown) {
-    if (!inputLocked_) return;
-    inputLocked_ = 0;
-    if (cooldown != 0.0f) inputLockCooldown_ = cooldown;
-  }
+  // the skill buttons choose skills): the action table's skills and the
+  // active-skill HUD's lock follow it. Unlocking with a cool-down other
+  // than 0 keeps it from locking again for that long (hero_hooks.cpp).
+  void lockInput();
+  void unlockInput(float cooldown);
   bool isInputLocked() const { return inputLocked_ != 0; }
+
+  // ---- Hooks and small operations (hero_hooks.cpp) ----------------------------------------------
+  // The action table: the four skill slots, their cool-downs and the chain.
+  HeroActionTable& getActionTable() { return actionTable_; }
+  const HeroActionTable& getActionTable() const { return actionTable_; }
+  void continueSkillChain(std::int32_t kind, bool hold) { actionTable_.continueChain(kind, hold); }
+  void clearSkillChain() { actionTable_.clearChain(); }
+  // The cool-downs' speed: the hero database's combo rate for the status
+  // combo count, times the status effects' speed factor when positive,
+  // times 3 while dash-boosted; within 1.0 to 3.0.
+  float dashFactor() const;
+  // flags5: dash-boosted (180116 sets it, 180117 clears it; the skill HUD
+  // reads it); the counter flag and its hold; the repel requests.
+  static constexpr std::uint32_t kDashBoosted = 0x20000000;
+  static constexpr std::uint32_t kCounterFlag = 0x10000000;
+  static constexpr std::uint32_t kCounterHoldBit = 0x8000000;
+  static constexpr std::uint32_t kTargetableByAIGate = 0x20;
+  bool isDashBoosted() const { return (flags5_ & kDashBoosted) != 0; }
+  void setCounterFlag(bool on);
+  void setCounterHold();
+  bool hasRepelRequest2() const { return (flags5_ & (kMimicStartRequest | kMimicEndRequest)) != 0; }
+  // With flags5 0x20 the hero answers flags 0x100000; otherwise true.
+  bool isTargetableByAI() const;
+  // The status-effect block has any of its stance effects 14 to 21 active.
+  bool hasSpecialStance() const;
+  // False while flying (flags3 0x4000000); otherwise true.
+  bool canTakeStatusEffect() const;
+  // The guard window: its time is the hero database's float 0 (the
+  // common value 0 without a float list), open while above 0.
+  void openGuardWindow();
+  void closeGuardWindow();
+  bool isGuardWindowOpen() const { return guardWindowOpen_ != 0; }
+  float getGuardWindowTime() const { return guardWindowTime_; }
+  void stepGuardWindow(float dt);
+  // A guard starts: a pending support call goes to the support holder
+  // (kind 1); then, unless forced, online or flags4 0x2000000, the guard
+  // window opens.
+  void onGuardStart(bool forced);
+  // A guard ends: true without a second pending support call; else it goes
+  // to the support holder (kind 0) and the answer is whether that failed.
+  bool onGuardRelease();
+  // The support calls a guard hands to the support holder.
+  void setPendingSupport(std::int32_t value) { pendingSupport_ = {1, value}; }
+  void clearPendingSupport() { pendingSupport_ = {}; }
+  void setPendingSupport2(std::int32_t value) { pendingSupport2_ = {1, value}; }
+  void clearPendingSupport2() { pendingSupport2_ = {}; }
+  bool hasPendingSupport2() const { return pendingSupport2_.set != 0; }
+  std::int32_t getPendingSupport2() const { return pendingSupport2_.value; }
+  // The air recovery: armed, it opens once the hero has been airborne in
+  // action class 12 for the common table's value 2; open, a held special
+  // button turns it into state 13.
+  void armAirRecovery() { airRecoveryPhase_ = 1, airRecoveryTime_ = 0.0f; }
+  void disarmAirRecovery() { airRecoveryPhase_ = 0, airRecoveryTime_ = 0.0f; }
+  std::int32_t getAirRecoveryPhase() const { return airRecoveryPhase_; }
+  void stepAirRecovery(float dt);
+  // False with flags4 0x400, on the ground or while hit-exempt; else bit
+  // 0x10 of the controller's buttons.
+  bool isSpecialButtonHeld() const;
+  // Ranks 0 to 3 (clamped).
+  void setStrengthRank(std::int32_t rank);
+  void setSpawnRank(std::int32_t rank);
+  std::int32_t getStrengthRank() const { return strengthRank_; }
+  // The larger of the spawn and strength ranks.
+  std::int32_t effectiveStrengthRank() const;
+  // Not busy and in parameter form 0.
+  bool canRequestDriveNow() const { return !isBusy() && parameterForm_ == 0; }
+  // With a hit-point floor ratio above 0, the damage is lowered so hit
+  // points stay at or above maximum x ratio.
+  float limitDamageToFloor(float damage) const;
+  bool isBusyFree() const { return !isBusy(); }
+  // Not in event mode and flags 0x1000 clear.
+  bool canShowPresentation() const;
+  // flags3 0x200, 0x800, 0x1000 off and the reaction words 0.
+  void clearReactionWork();
+  // The withdrawal step's answer for kind 1 (flags 0x1000 set: cleared, 2
+  // for the player's camp, else the AI looks for an evasion, 2; clear: 0
+  // offline, 2 online), kind 2 (4) and other kinds (0).
+  std::int32_t withdrawStepResult(std::int32_t kind);
+  // The first step of every hero update: a leave request (flags3
+  // kLeavingField) outside event mode, action locks and action class 9 or
+  // above changes to state 34. True when the withdrawal started.
+  bool processLeaveRequest();
+  void setFreeOverdrive() { flags4_ |= kFreeOverdrive; }
+  // The pad's index when the pad controller is current, else -1.
+  std::int32_t padIndex() const;
+  void clearStateBit30() { flags4_ &= ~0x40000000u; }
+  void closeDodgeWindow();
+  // Counts the dodge window down; at 0 it closes.
+  void stepDodgeWindow(float dt);
+  // The current controller when it is the hero AI, else null.
+  ControllerBase* aiController() const;
+  bool isAiControlled() const { return getControllerKind() == CON_AI; }
+  void setKnockback(const ovn::math::Vector4& vector, float value);
+  void clearKnockback() { knockback_ = {}; }
+  bool hasKnockback() const { return knockback_.set != 0; }
+  // An area event of kind 1 or 2 for an area.
+  void setAreaEvent(std::int32_t kind, std::int32_t area, bool active) { areaEvent_ = {kind, area, active ? 1 : 0}; }
+  bool isAreaEventKind1() const { return isAreaEventKind(1); }
+  bool isAreaEventKind2() const { return isAreaEventKind(2); }
+  // 301 for true, 302 for false.
+  static std::int32_t masterKindId(bool first) { return first ? 301 : 302; }
+  static bool isEventMode() { return ActorManager::inEventMode(); }
+  // The rows of the attack table at the status level.
+  std::int32_t countRowsAtLevel() const;
+  // attackCandidates_ := the row whose id is rowId (none for 0 or no match).
+  void setAttackRows(std::int32_t rowId);
+  // speedRate_ 1.0 and flags3 0x800000, 0x1000000 off; the player's hero
+  // takes its skill speed rate and, with skill value 10014 above 0, its
+  // recovery and the revivable mark.
+  void applySpeedSkills();
+  float getRecoverHp() const { return recoverHp_; }
 
 protected:
   // Commands 21 and 23: an attack of the table, the controller told.
@@ -1050,6 +1161,34 @@ private:
   float commandSpellCooldown_ = 0.0f;
   float inputLockCooldown_ = 0.0f;
   std::uint8_t inputLocked_ = 0;
+  // Hooks.
+  struct PendingSupport {
+    std::uint8_t set = 0;
+    std::int32_t value = 0;
+  };
+  struct AreaEvent {
+    std::int32_t kind = 0;
+    std::int32_t area = 0;
+    std::int32_t active = 0;
+  };
+  struct Knockback {
+    std::uint8_t set = 0;
+    ovn::math::Vector4 vector;
+    float value = 0.0f;
+  };
+  bool isAreaEventKind(std::int32_t kind) const;
+  HeroActionTable actionTable_;
+  std::int32_t airRecoveryPhase_ = 0;
+  float airRecoveryTime_ = 0.0f;
+  std::uint8_t guardWindowOpen_ = 0;
+  float guardWindowTime_ = 0.0f;
+  PendingSupport pendingSupport_;
+  PendingSupport pendingSupport2_;
+  AreaEvent areaEvent_;
+  Knockback knockback_;
+  std::int32_t spawnRank_ = 0;
+  std::int32_t strengthRank_ = 0;
+  float recoverHp_ = 0.0f;
 
   float runCarryOver_ = 0.0f;
   std::int32_t dodgeChain_ = 0;

@@ -155,6 +155,7 @@ void Hero::preUpdate(float dt) {
 
 void Hero::updateBody(float dt) {
   ActorMajor::updateBody(dt);
+  processLeaveRequest();
   if (hitFlagTimer_ != 0.0f) {
     hitFlagTimer_ -= dt;
     if (hitFlagTimer_ <= 0.0f) {
@@ -181,6 +182,7 @@ void Hero::updateBody(float dt) {
     dispatchCommand(input.getCommand(), flags, stick);
   }
   updateAirControl(dt);
+  stepAirRecovery(dt);
   if (isSuspended() || !(flags_ & kActorActive)) return;
   // The status's per-frame step (its drive-gauge drain) runs with the hero.
   status_.update(dt);
@@ -189,19 +191,17 @@ void Hero::updateBody(float dt) {
 
 void Hero::postUpdate(float dt) {
   ActorMajor::postUpdate(dt);
+  stepGuardWindow(dt);
+  if (getControllerKind() != CON_NETWORK) {
+    const bool skipCurrent = getActionMode() > 6 && (flags4_ & kSkillRunning) != 0;
+    if (actionTable_.step(*this, skipCurrent, status_.comboTimer() > 0.0f, dt)) actionTable_.endChain();
+  }
   // The draw only reads this: decided here, on the task tree's thread.
   flags4_ |= kDrawModel;
   const EventManager* events = EventManager::getInstance();
   if (!isPlayerHero() && events && !events->drawAllHeroes_) flags4_ &= ~kDrawModel;
 
-  if ((flags5_ & kDodgeWindow) && dodgeTimer_ > 0.0f) {
-    dodgeTimer_ -= dt;
-    if (dodgeTimer_ <= 0.0f) {
-      flags5_ &= ~kDodgeWindow;
-      dodgeTimer_ = 0.0f;
-      dodgeWork_ = 0;
-    }
-  }
+  stepDodgeWindow(dt);
 
   // Online, the AI takes over a hero whose owner left.
   if (NetTask::isOnlineActive() && (flags6_ & kNetworkLeft) && (flags3_ & kPlayStarted) &&

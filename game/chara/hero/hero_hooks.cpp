@@ -1,0 +1,252 @@
+// The hero's small hooks and operations: guard and dodge windows, the air
+// recovery, the skill input lock, the leave request, ranks and the short
+// tests the update, damage and state code ask.
+#include <algorithm>
+
+#include "game/chara/control/controller_base.h"
+#include "game/chara/hero/hero.h"
+#include "game/database/hero_data.h"
+#include "game/database/hero_db.h"
+#include "game/flow/action_part_task.h"
+#include "game/hud/battle_huds.h"
+#include "game/net/net_task.h"
+#include "game/stage/game_task.h"
+
+namespace vask {
+namespace {
+
+// flags4: the guard window stays shut.
+constexpr std::uint32_t kNoGuardWindow = 0x2000000;
+// flags4: the special button is ignored.
+constexpr std::uint32_t kSpecialButtonOff = 0x400;
+// flags3: flying (no status effects, plain speed).
+constexpr std::uint32_t kFlying = 0x4000000;
+// flags3: the revivable mark and the two speed marks applySpeedSkills resets.
+constexpr std::uint32_t kRevivable = 0x1000000;
+constexpr std::uint32_t kSpeedMarks = 0x800000 | 0x1000000;
+// flags3: the reaction marks.
+constexpr std::uint32_t kReactionMarks = 0x200 | 0x800 | 0x1000;
+// flags: a presentation, a withdrawal or a leave is held off.
+constexpr std::uint32_t kHeldOff = 0x1000;
+// flags: the AI may target the hero.
+constexpr std::uint32_t kAiTargetable = 0x100000;
+// flags2: the hero cannot leave the field.
+constexpr std::uint32_t kLeaveBlocked = 0x20000;
+// The controller's special button.
+constexpr std::uint32_t kSpecialButton = 0x10;
+constexpr std::int32_t kActionClassAirDamage = 12;
+constexpr std::uint32_t kStateAirPassive = 13;
+constexpr std::int32_t kCommonAirRecoveryDelay = 2;
+constexpr float kDashFactorMax = 3.0f;
+
+}  // namespace
+
+// ---- Skill input lock ----------------------------------------------------------------------------
+
+void Hero::lockInput() {
+  if (inputLocked_) return;
+  actionTable_.setSkillsEnabled();
+  if (ActiveSkillHud* hud = ActiveSkillHud::getInstance()) hud->showLock(true);
+  inputLocked_ = 1;
+}
+
+void Hero::unlockInput(float cooldown) {
+  if (!inputLocked_) return;
+  actionTable_.clearSkillsEnabled();
+  if (ActiveSkillHud* hud = ActiveSkillHud::getInstance()) {
+    hud->showLock(false);
+    hud->refresh(1, 0);
+  }
+  inputLocked_ = 0;
+  if (cooldown != 0.0f) inputLockCooldown_ = cooldown;
+}
+
+// ---- Small tests and setters ----------------------------------------------------------------------
+
+float Hero::dashFactor() const {
+  const HeroDB* db = HeroDB::getInstance();
+  float factor = db ? db->getComboRate(status_.combo()) : 1.0f;
+  if (statusEffects_ && statusEffects_->boostRate4() > 0.0f) factor *= statusEffects_->boostRate4();
+  if (flags5_ & kDashBoosted) factor *= 3.0f;
+  return std::clamp(factor, 1.0f, kDashFactorMax);
+}
+
+void Hero::setCounterFlag(bool on) {
+  if (on) {
+    flags5_ |= kCounterFlag;
+  } else {
+    flags5_ &= ~kCounterFlag;
+  }
+}
+
+void Hero::setCounterHold() {
+  flags5_ |= kCounterHoldBit;
+  setCounterFlag(true);
+}
+
+bool Hero::isTargetableByAI() const {
+  return (flags5_ & kTargetableByAIGate) ? (flags_ & kAiTargetable) != 0 : true;
+}
+
+bool Hero::hasSpecialStance() const {
+  if (!statusEffects_) return false;
+  for (std::int32_t slot = 14; slot <= 21; ++slot) {
+    if (statusEffects_->isActive(slot)) return true;
+  }
+  return false;
+}
+
+bool Hero::canTakeStatusEffect() const { return (flags3_ & kFlying) == 0; }
+
+void Hero::setStrengthRank(std::int32_t rank) { strengthRank_ = std::clamp(rank, 0, 3); }
+void Hero::setSpawnRank(std::int32_t rank) { spawnRank_ = std::clamp(rank, 0, 3); }
+std::int32_t Hero::effectiveStrengthRank() const { return std::max(spawnRank_, strengthRank_); }
+
+float Hero::limitDamageToFloor(float damage) const {
+  if (hpFloorRatio_ <= 0.0f) return damage;
+  const float floor = status_.getMaxHp() * hpFloorRatio_;
+  const float room = std::max(status_.getHp() - floor, 0.0f);
+  return std::min(damage, room);
+}
+
+bool Hero::canShowPresentation() const { return !ActorManager::inEventMode() && (flags_ & kHeldOff) == 0; }
+
+bool Hero::isSpecialButtonHeld() const {
+  if ((flags4_ & kSpecialButtonOff) || !isAirborne()) return false;
+  const ControllerBase* controller = getController();
+  return controller && (controller->getCommandInput().getButtons() & kSpecialButton) != 0;
+}
+
+void Hero::clearReactionWork() { flags3_ &= ~kReactionMarks; }
+
+std::int32_t Hero::padIndex() const {
+  const ControllerBase* controller = getController();
+  return controller && getControllerKind() == CON_PAD ? controller->getPadIndex() : -1;
+}
+
+ControllerBase* Hero::aiController() const { return getControllerKind() == CON_AI ? getController() : nullptr; }
+
+void Hero::setKnockback(const ovn::math::Vector4& vector, float value) {
+  knockback_ = {1, {vector.x, vector.y, vector.z, 0.0f}, value};
+}
+
+bool Hero::isAreaEventKind(std::int32_t kind) const {
+  return areaEvent_.active != 0 && areaEvent_.area == getAreaId() && areaEvent_.kind == kind;
+}
+
+std::int32_t Hero::countRowsAtLevel() const {
+  const ovn::SimpleVector<HeroComboEntry>* rows = heroParameterBlock2(charaId_, parameterForm_);
+  if (!rows) return 0;
+  std::int32_t count = 0;
+  for (const HeroComboEntry& row : *rows) count += row.lowestLevel == status_.level() ? 1 : 0;
+  return count;
+}
+
+void Hero::setAttackRows(std::int32_t rowId) {
+  attackCandidates_.clear();
+  const ovn::SimpleVector<HeroComboEntry>* rows = heroParameterBlock2(charaId_, parameterForm_);
+  if (rowId == 0 || !rows) return;
+  for (const HeroComboEntry& row : *rows) {
+    if (row.comboId == rowId) {
+      attackCandidates_.push(&row);
+      return;
+    }
+  }
+}
+
+void Hero::applySpeedSkills() {
+  speedRate_ = 1.0f;
+  flags3_ &= ~kSpeedMarks;
+  const GameTask* game = GameTask::getInstance();
+  if (!game || !game->isPlayer(this)) return;
+  speedRate_ = skillSpeedRate();
+  if (skillValue10014() > 0.0f) {
+    recoverHp_ = skillValue10014();
+    flags3_ |= kRevivable;
+  }
+}
+
+// ---- Guard, dodge and air-recovery windows -------------------------------------------------------------
+
+void Hero::openGuardWindow() {
+  guardWindowOpen_ = 0;
+  if (!HeroDB::getInstance()) return;
+  guardWindowTime_ = commonValue(0);
+  if (guardWindowTime_ > 0.0f) guardWindowOpen_ = 1;
+}
+
+void Hero::closeGuardWindow() {
+  guardWindowOpen_ = 0;
+  guardWindowTime_ = 0.0f;
+}
+
+void Hero::stepGuardWindow(float dt) {
+  if (!guardWindowOpen_) return;
+  guardWindowTime_ -= dt;
+  if (guardWindowTime_ <= 0.0f) closeGuardWindow();
+}
+
+void Hero::onGuardStart(bool forced) {
+  if (pendingSupport_.set) {
+    if (supportHero_) supportHero_->request(1, false, pendingSupport_.value);
+    clearPendingSupport();
+  }
+  if (forced || NetTask::isOnlineActive() || (flags4_ & kNoGuardWindow)) return;
+  openGuardWindow();
+}
+
+bool Hero::onGuardRelease() {
+  if (!pendingSupport2_.set) return true;
+  const std::int32_t value = pendingSupport2_.value;
+  clearPendingSupport2();
+  return !(supportHero_ && supportHero_->request(0, false, value));
+}
+
+void Hero::closeDodgeWindow() {
+  flags5_ &= ~kDodgeWindow;
+  dodgeTimer_ = 0.0f;
+  dodgeWork_ = 0;
+}
+
+void Hero::stepDodgeWindow(float dt) {
+  if (!(flags5_ & kDodgeWindow) || dodgeTimer_ <= 0.0f) return;
+  dodgeTimer_ -= dt;
+  if (dodgeTimer_ <= 0.0f) closeDodgeWindow();
+}
+
+void Hero::stepAirRecovery(float dt) {
+  if ((flags2_ & kLeaveBlocked) || !isAirborne() || getActionMode() != kActionClassAirDamage) return;
+  if (airRecoveryPhase_ == 1) {
+    if (flags_ & kActorDefeated) {
+      disarmAirRecovery();
+      return;
+    }
+    airRecoveryTime_ += dt;
+    if (airRecoveryTime_ >= commonValue(kCommonAirRecoveryDelay)) airRecoveryPhase_ = 2;
+  } else if (airRecoveryPhase_ == 2 && isSpecialButtonHeld()) {
+    changeState(kStateAirPassive, false, 0);
+  }
+}
+
+// ---- Withdrawal ---------------------------------------------------------------------------------------
+
+std::int32_t Hero::withdrawStepResult(std::int32_t kind) {
+  if (kind == 2) return 4;
+  if (kind != 1) return 0;
+  if (!(flags_ & kHeldOff)) return NetTask::isOnlineActive() ? 2 : 0;
+  flags_ &= ~kHeldOff;
+  return 2;
+}
+
+bool Hero::processLeaveRequest() {
+  if (!(flags3_ & kLeavingField) || isActionLocked() || (flags_ & kHeldOff) || ActorManager::inEventMode() ||
+      (flags3_ & kWithdrawing) || getActionMode() >= 9) {
+    return false;
+  }
+  const ActionPartTask* scene = ActionPartTask::getInstance();
+  if (scene && scene->isHolding()) return false;
+  changeState(kStateWithdraw, false, 0);
+  return true;
+}
+
+}  // namespace vask
