@@ -14,6 +14,14 @@ struct SeedRegistrar {
   SeedRegistrar(const char* target, SeedMaker maker);
 };
 
+// A seed of a target whose first byte picks the reader: selector, then the
+// payload.
+inline Seed selected(std::uint8_t selector, const std::vector<std::uint8_t>& payload) {
+  Seed seed{selector};
+  seed.insert(seed.end(), payload.begin(), payload.end());
+  return seed;
+}
+
 }  // namespace ovn::fuzz
 
 #define OVN_FUZZ_SEEDS(target)                                                          \
