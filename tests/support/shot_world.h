@@ -10,6 +10,7 @@
 // loader must exist before the world is made.
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -76,7 +77,10 @@ public:
     owner_->setPosition(ovn::math::Vector4{0.0f, 0.0f, 0.0f, 0.0f});
     owner_->setActive(true);
     for (std::int32_t i = 0; i < enemies; ++i) {
-      auto* enemy = new ("ShotWorldFighter") ShotWorldFighter(root_, "ENEMY", 1, ActorBase::kCategoryEnemy);
+      // Hit records know their targets by name: each enemy has its own.
+      char name[16];
+      std::snprintf(name, sizeof(name), "ENEMY%d", i);
+      auto* enemy = new ("ShotWorldFighter") ShotWorldFighter(root_, name, 1, ActorBase::kCategoryEnemy);
       enemy->setPosition(ovn::math::Vector4{static_cast<float>(i % 10) - 4.5f, 1.0f, 4.0f + static_cast<float>(i / 10), 0.0f});
       enemy->setActive(true);
       enemy->addBody(0.4f);
@@ -128,8 +132,8 @@ public:
 
   // One frame of dt for the shot container's tasks (execute, post-execute,
   // draw, as the task tree runs them but with dt given: the actors' time
-  // channel is the game timer's), then a physics step and the delete pass.
-  void frame(float dt) {
+  // channel is the game timer's), then the delete pass.
+  void runShots(float dt) {
     ovn::TaskBase* shots = manager_->shotContainer();
     for (ovn::TaskBase* t = shots->firstChild(); t; t = t->nextSibling()) {
       if (!t->isDead()) t->execute(dt);
@@ -140,8 +144,13 @@ public:
     for (ovn::TaskBase* t = shots->firstChild(); t; t = t->nextSibling()) {
       if (!t->isDead()) t->draw(dt);
     }
-    jux::CollisionManager::instance_->step(dt);
     shots->deleteDeadChildren();
+  }
+  // The physics step: the overlaps of the attacks' new places.
+  static void step(float dt) { jux::CollisionManager::instance_->step(dt); }
+  void frame(float dt) {
+    runShots(dt);
+    step(dt);
   }
   // Every shot and launcher goes at once.
   void clearShots() {

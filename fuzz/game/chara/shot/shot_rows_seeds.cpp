@@ -32,17 +32,17 @@ OVN_FUZZ_SEEDS(shot_rows) {
   }
   seeds.push_back(table(kinds));
   // Fans, lines and bursts of each order.
-  seeds.push_back(table({{.name = "FAN", .pattern = 1, .count = 7, .spread = 10.0f, .reaction = "HIT"},
-                         {.name = "LINE", .pattern = 2, .count = 4, .spread = 0.5f, .reaction = "HIT"},
+  seeds.push_back(table({{.name = "FAN", .pattern = 0, .count = 7, .spread = 10.0f, .reaction = "HIT"},
+                         {.name = "LINE", .pattern = 1, .count = 4, .spread = 0.5f, .reaction = "HIT"},
                          {.name = "BURST1", .count = 4, .burstInterval = 0.1f, .burstOrder = 1, .reaction = "HIT"},
-                         {.name = "BURST2", .pattern = 1, .count = 5, .spread = 5.0f, .burstInterval = 0.05f,
+                         {.name = "BURST2", .pattern = 0, .count = 5, .spread = 5.0f, .burstInterval = 0.05f,
                           .burstOrder = 2, .reaction = "HIT"}}));
   // Children naming themselves and each other, fanning out, ending at once.
-  seeds.push_back(table({{.name = "SELF", .childShot = "SELF", .pattern = 1, .count = 3, .spread = 20.0f,
+  seeds.push_back(table({{.name = "SELF", .childShot = "SELF", .pattern = 0, .count = 3, .spread = 20.0f,
                           .lifetime = 0.0f, .reaction = "HIT"},
                          {.name = "A", .childShot = "B", .count = 2, .lifetime = 0.0f},
                          {.name = "B", .childShot = "A", .count = 2, .burstInterval = 0.02f, .lifetime = 0.0f},
-                         {.name = "WIDE", .childShot = "WIDE", .pattern = 1, .count = 127, .spread = 2.0f,
+                         {.name = "WIDE", .childShot = "WIDE", .pattern = 0, .count = 127, .spread = 2.0f,
                           .lifetime = 0.05f, .radiusStart = 0.0f, .radiusEnd = 0.0f}}));
   // Odd values: NaN and negative speeds, radii and times, no lifetime.
   seeds.push_back(table({{.name = "NAN", .kind = 3, .speed = nan, .lifetime = nan, .radiusEnd = nan,
