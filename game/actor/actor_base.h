@@ -664,6 +664,13 @@ public:
   virtual void hook212(bool /*flag*/) {}
   virtual bool hook213() { return false; }
   virtual void hook214() {}
+  // The special skill's steps for its user (SpecialSkillControl): the use
+  // is counted when the skill ends for the player's actor; 0.2 s later the
+  // skill's hit lands with the target mask it was started with, and 0.5 s
+  // after the end the performance ends. Only heroes do anything.
+  virtual void countSpecialUse() {}
+  virtual void ultimateHit(std::uint32_t /*targetMask*/) {}
+  virtual void onSpecialSkillEnd(float /*dt*/) {}
   virtual void hook215(bool /*flag*/) {}
   virtual void hook216() {}
   virtual void hook217() {}

@@ -577,8 +577,7 @@ void SpecialSkillControl::endFormation(std::uint32_t userNameHash, std::int32_t 
       if (body && user->hasActorFlag(ActorBase::kActorAirborne) && !body->isSnapOn()) body->setSnapOn(true);
       endActor_.assign(user->getSelfHandle());
     }
-    // The hero's special-skill end notice (when the user is the player)
-    // comes with the heroes' special skills.
+    if (player == user) user->countSpecialUse();
   }
   endState_ = kEndFirstWait;
 }
@@ -654,18 +653,23 @@ void SpecialSkillControl::stepEnd(float dt) {
   if (endState_ == kEndFirstWait) {
     endTimer_ += dt;
     if (endTimer_ > 0.2f) {
-      // The hero's special-skill follow-up (with endValue_) comes with the
-      // heroes' special skills.
+      if (ActorBase* user = heroEndActor()) user->ultimateHit(static_cast<std::uint32_t>(endValue_));
       endState_ = kEndSecondWait;
     }
   } else if (endState_ == kEndSecondWait) {
     endTimer_ += dt;
-    if (endTimer_ > 0.5f) finishEnd();
+    if (endTimer_ > 0.5f) finishEnd(dt);
   }
 }
 
-void SpecialSkillControl::finishEnd() {
+ActorBase* SpecialSkillControl::heroEndActor() const {
+  ActorBase* user = endActor_.isAlive() ? endActor_.get<ActorBase>() : nullptr;
+  return user && (user->getClassBits() & ActorBase::kClassHero) ? user : nullptr;
+}
+
+void SpecialSkillControl::finishEnd(float dt) {
   endState_ = kEndIdle;
+  if (ActorBase* user = heroEndActor()) user->onSpecialSkillEnd(dt);
   if (isOnline()) {
     const ActorManager* manager = ActorManager::getInstance();
     ActorBase* player = manager ? manager->getPlayerActor(false) : nullptr;
@@ -676,8 +680,8 @@ void SpecialSkillControl::finishEnd() {
       playerHookTimer_ = 4.0f;
     }
   }
-  // The hero's special-skill follow-up ends, and the battle scene's
-  // special-skill end step runs, with the heroes' special skills.
+  // The battle scene's special-skill end step comes with the battle
+  // scene's special attacks.
   message::sendMessage(message::MessageHeader{0x200, kEndMessage, 0}, message::hostRouting(), false,
                        message::appendData());
 }

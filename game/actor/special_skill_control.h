@@ -9,7 +9,10 @@
 // values, tornado damage, spiral damage along the shared spiral curve with
 // staggered starts). When the skill ends, every placed actor goes back to
 // where it stood, and a short end sequence hands control back to the user:
-// 0.5 s after the end the message 180011 goes out once.
+// the player's actor counts the use at once, 0.2 s after the end a hero user
+// lands its skill's hit (ultimateHit with the end's value as target mask),
+// and 0.5 s after the end its performance ends (onSpecialSkillEnd) and the
+// message 180011 goes out once.
 //
 // One instance: the actor manager creates it in its constructor, destroys it
 // in its destructor, steps it in its execute phase, resets it at the start
@@ -173,7 +176,9 @@ private:
   void applyDown(ActorBase& hero);
   void startSpiral(std::int32_t category);
   void stepEnd(float dt);
-  void finishEnd();
+  void finishEnd(float dt);
+  // endActor_ while it lives and is a hero; else null.
+  ActorBase* heroEndActor() const;
   void stepPlayerHook(float dt);
   template <class Op>
   void forEachFormed(Op op);

@@ -734,6 +734,21 @@ public:
   void setReportHpFloor(bool on) { reportHpFloor_ = on; }
   bool hpFloorReported() const { return hpFloorReported_; }
 
+  // ---- The ultimate (hero_ultimate.cpp) -----------------------------------------------------------
+  // The player's hero counts the use (its work record's counter 1).
+  void countSpecialUse() override;
+  // Every opponent is struck at once with the ultimate's hit, all with one
+  // hit serial: offline every hero in the user's area; online the heroes
+  // whose player bit is in targetMask wherever they stand, and the other
+  // heroes in the user's area; then the enemies in the user's area. The
+  // user's timed modifiers run on again.
+  void ultimateHit(std::uint32_t targetMask) override;
+  // Strikes target with the ultimate's hit (not one of the user's team).
+  void applyUltimateHit(ActorBase* target, std::uint32_t serial);
+  // The counter hold ends; the local player's kind 15 falls (its hit points
+  // all lost, state 24).
+  void onSpecialSkillEnd(float dt) override;
+
   // ---- Set-up and the frame (hero_setup.cpp) ---------------------------------------------------
   // Steps of the set-up machine: 1 begin, 8/9 the costume's model file, 10
   // the slot's own file, 11 its loading, 12 the model change, 13 the last
