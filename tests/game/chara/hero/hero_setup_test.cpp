@@ -17,12 +17,15 @@
 #include "game/database/game_databases.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
+#include "game/database/item_data.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/net/net_task.h"
+#include "game/resource/effect_pool.h"
 #include "game/sound/sound_manager.h"
 #include "game/stage/game_task.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/hero_table_writer.h"
+#include "tests/support/item_table_writer.h"
 #include "tests/support/model_setup_writer.h"
 
 namespace vask::test {
@@ -141,6 +144,41 @@ TEST_F(HeroSetupTest, OfflineOnlyThePlayersHeroStaysHeldUntilItsStageLetsItGo) {
   message::sendMessageWithBool({0x200, 180058, 0}, message::ROUTE_LOCAL, false, false);
   messages_->dispatchMain(0.0f);
   EXPECT_TRUE(player->hasActorFlag(ActorBase::kActorInputBlocked));
+}
+
+TEST_F(HeroSetupTest, AHeroDrivenOverTheNetworkKeepsItsDressCharmSkillEffectsResident) {
+  // Dress 10 holds charm skill 3, whose effect is "eff_charm".
+  using ovn::test::itemRecordTable;
+  using ovn::test::itemTableRecord;
+  addRecordFile(ItemData::kPath,
+                {itemRecordTable("CHARMSKILL", {itemTableRecord("CHARMSKILL").i32(0, 3).text(32, "eff_charm")}),
+                 itemRecordTable("DRESS", {itemTableRecord("DRESS").i32(0, 10).i32(48, 3)})});
+  ItemData* items = ItemData::createInstance();
+  ASSERT_NE(items, nullptr);
+  for (int frame = 0; frame < 1000 && items->isLoading(); ++frame) settle();
+  EffectPool::createInstance();
+  NetTask::create(&root_)->setSessionFlag(true);
+
+  SpawnDescription dressed;
+  dressed.dressId = 10;
+  dressed.hasDress = 1;
+  Hero* remote = new ("Hero") Hero(&root_, "REMOTE", 0, Hero::kSpawnSkipModelChange, 1, dressed);
+  remote->addActorFlags(ActorBase::kActorNetworkSynced);
+  remote->setNetIndices(1, 0);
+  remote->changeController(CON_NETWORK);
+  ASSERT_TRUE(remote->isNetworkDriven());
+  Hero* local = new ("Hero") Hero(&root_, "LOCAL", 0, Hero::kSpawnSkipModelChange, 1, dressed);
+  for (Hero* h : {remote, local}) {
+    h->setModelFile(kOwnChr, 0);
+    run(*h);
+    ASSERT_EQ(h->getSetupStep(), Hero::kSetupReady);
+  }
+  EXPECT_EQ(remote->getCharmSkillEffect().residentId(), ovn::crc32String("CharmSkillEffect_1"));
+  ASSERT_EQ(remote->getCharmSkillEffect().count(), 1);
+  EXPECT_STREQ(remote->getCharmSkillEffect().itemName(0), "eff_charm");
+  EXPECT_EQ(local->getCharmSkillEffect().residentId(), 0u);
+  EffectPool::destroyInstance();
+  ItemData::destroyInstance();
 }
 
 TEST_F(HeroSetupTest, TheStateTableInItsOrderAndWhoGetsWhichRow) {
