@@ -9,10 +9,12 @@
 #include "game/chara/control/controller_pad.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/hero/player_work.h"
+#include "game/chara/hero/support_hero.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_db.h"
 #include "game/database/item_data.h"
 #include "game/flow/action_part_task.h"
+#include "game/net/net_task.h"
 
 namespace vask {
 namespace {
@@ -43,30 +45,6 @@ const ActorManager::HeroClass Hero::kManagerClass = {&createHero, &supportCharac
 
 void Hero::setRoleControllers(const RoleControllers* rc) { roleControllers = rc; }
 
-// ---- SupportHero -------------------------------------------------------------------
-
-void* SupportHero::operator new(std::size_t size) {
-  return ovn::memory::allocateOrDie(size, 16, "SupportHero", nullptr);
-}
-
-void SupportHero::operator delete(void* block) { ovn::memory::release(block); }
-
-void SupportHero::setSupportCharacter(std::int32_t slot, const ActorBase* actor) {
-  if (slot != 0 && slot != 1) return;
-  if (actor) {
-    supportCharas_[slot].assign(actor->getSelfHandle());
-  } else {
-    supportCharas_[slot].release();
-  }
-}
-
-const ovn::WeakHandle* SupportHero::getSupportCharacter(std::int32_t slot) const {
-  return slot == 0 || slot == 1 ? &supportCharas_[slot] : nullptr;
-}
-
-// No supporter is chosen until the support choice joins.
-bool SupportHero::request(std::int32_t /*kind*/, bool /*deferred*/, std::int32_t /*argument*/) { return false; }
-
 // ---- Hero ------------------------------------------------------------------------------
 
 Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint32_t spawnFlags,
@@ -90,8 +68,12 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
     addController(new ("Controller_MASTER_GADGET") Controller_MASTER_GADGET(this));
     addController(new ("AIControllerPad") AIControllerPad(this));
   } else {
-    // A support hero never holds supports of its own.
-    if ((spawnFlags & kSpawnPlayer) && stageHasSupport()) supportHero_ = new SupportHero(getSelfHandle());
+    // A support hero never holds supports of its own. Online, other
+    // members' heroes carry the player flag as well, and no support is
+    // granted there: only the offline player's hero holds one.
+    if ((spawnFlags & kSpawnPlayer) && stageHasSupport() && !NetTask::isOnlineActive()) {
+      supportHero_ = new SupportHero(getSelfHandle());
+    }
     addController(new ("ControllerPad") ControllerPad(this, CON_PAD));
     addController(new ("AIControllerPad") AIControllerPad(this));
     addController(new ("Controller_NETWORK") Controller_NETWORK(this));

@@ -68,35 +68,11 @@ struct HeroMovementBlock;
 struct HeroComboEntry;
 struct HeroComboStep;
 class StateBase;
+class SupportHero;
 class CharaMoveCollision;
 class CharaDamageCollisionNormal;
 class PlayerWork;
 struct InstallSkillLoadout;
-
-// The player hero's support holder (tag "SupportHero"): built so far, the
-// stage's two support characters, which the actor manager hands it when it
-// spawns them.
-class SupportHero {
-public:
-  explicit SupportHero(const ovn::WeakHandle& owner) { owner_.assign(owner); }
-  SupportHero(const SupportHero&) = delete;
-  SupportHero& operator=(const SupportHero&) = delete;
-
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block);
-
-  // Slot 0 or 1 takes a copy of actor's self handle (null empties it);
-  // other slots are ignored.
-  void setSupportCharacter(std::int32_t slot, const ActorBase* actor);
-  // The handle of slot 0 or 1; null for another slot.
-  const ovn::WeakHandle* getSupportCharacter(std::int32_t slot) const;
-  // A support wanted (kinds 0 to 6): true when a supporter was chosen.
-  bool request(std::int32_t kind, bool deferred, std::int32_t argument);
-
-private:
-  ovn::WeakHandle owner_;
-  ovn::WeakHandle supportCharas_[2];
-};
 
 class Hero : public ActorMajor, public HeroStatusOwner, public HeroStatusEffectOwner, public ResidueReceiver {
 public:
@@ -254,8 +230,13 @@ public:
   void setMimicMode(bool on) override;
   BloodDrop* getBloodDrop() const { return bloodDrop_; }
   // The message handler of categories 0x1, 0x100, 0x200 and 0x400. So far
-  // it answers 180058: a value not 0 releases the hero's held input (flags
-  // 0x200000; online also flags6 0x20), 0 holds it.
+  // it answers the support messages and 180058: a value not 0 releases the
+  // hero's held input (flags 0x200000; online also flags6 0x20), 0 holds it.
+  // 180054 (the supporter arrived: ints [owner's name id, record id],
+  // second ints [theme row]) and 180055 (the supporter is done) go to the
+  // support holder.
+  static constexpr std::int32_t kMessageSupportArrived = 180054;
+  static constexpr std::int32_t kMessageSupportDone = 180055;
   void handleMessage(const message::messageData& message);
   std::int32_t getMessageHandlerId() const { return messageSubscription_.id(); }
 

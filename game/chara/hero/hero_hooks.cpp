@@ -5,6 +5,7 @@
 
 #include "game/chara/control/controller_base.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/support_hero.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
 #include "game/flow/action_part_task.h"

@@ -7,6 +7,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/chara/command/motion_command_player.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/support_hero.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/action_part_task.h"
@@ -30,6 +31,7 @@ constexpr std::int32_t kMessageStartReady = 180058;
 // ---- Set-up ------------------------------------------------------------------------------
 
 bool Hero::setupStep() {
+  if (supportHero_) supportHero_->markReady();
   switch (setupStep_) {
     case kSetupBegin: {
       flags2_ &= ~kSetupDone;
@@ -118,6 +120,20 @@ void Hero::handleMessage(const message::messageData& message) {
     status_.applyDamage(-data.floats.at(0), 1);  // a heal passes hit flags 1, as the area heals do
     return;
   }
+  if (message.code == kMessageSupportArrived || message.code == kMessageSupportDone) {
+    const message::appendData& data = message.data;
+    const ActionPartTask* scene = ActionPartTask::getInstance();
+    if (!supportHero_ || data.intsA.size() == 0) return;
+    if (message.code == kMessageSupportDone) {
+      supportHero_->release();
+      return;
+    }
+    // The arrival is addressed by the owner's name id.
+    if ((scene && scene->isHolding()) || message::intToId(data.intsA.at(0)) != nameHash_) return;
+    supportHero_->onSupporterArrived(data.intsA.size() > 1 ? data.intsA.at(1) : 0,
+                                     data.intsB.size() > 0 ? data.intsB.at(0) : -1);
+    return;
+  }
   if (message.code != kMessageStartReady) return;
   // The value comes as a byte, or from the stage as an int.
   const message::appendData& data = message.data;
@@ -156,6 +172,7 @@ void Hero::preUpdate(float dt) {
 void Hero::updateBody(float dt) {
   ActorMajor::updateBody(dt);
   processLeaveRequest();
+  if (supportHero_) supportHero_->update(dt);
   if (hitFlagTimer_ != 0.0f) {
     hitFlagTimer_ -= dt;
     if (hitFlagTimer_ <= 0.0f) {

@@ -4,6 +4,7 @@
 // and owned objects of each role; the two senses of flags bit 0x1; a peer's
 // status-effect packets reaching its own hero.
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/support_hero.h"
 
 #include <gtest/gtest.h>
 

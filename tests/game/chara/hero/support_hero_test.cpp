@@ -1,0 +1,158 @@
+// The player's support holder: who may be chosen, the refusals, the summon
+// message with its theme rows, the high-air drop, the idle release; and
+// which heroes own a holder.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/app/message/message_subscription.h"
+#include "engine/app/message/message_system.h"
+#include "game/actor/actor_manager.h"
+#include "game/chara/hero/hero.h"
+#include "game/chara/hero/support_hero.h"
+#include "game/database/hero_db.h"
+#include "game/database/voice_data_db.h"
+#include "game/flow/action_part_task.h"
+#include "game/flow/sequence_param.h"
+#include "game/net/net_task.h"
+#include "game/stage/game_task.h"
+#include "tests/game/database/database_fixture.h"
+#include "tests/support/hero_table_writer.h"
+
+namespace vask::test {
+namespace {
+
+using ovn::test::heroRecord;
+using ovn::test::heroTable;
+using ovn::test::supportRow;
+
+class SupportHeroTest : public DatabaseFixture {
+protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    // Character 2 supports with record 900 (type 3, always) from level 1;
+    // its two generic theme rows (flag 1) name no partner of character 1.
+    addRecordFile(HeroDB::kSupportPath,
+                  {heroTable("Support", {supportRow(900, "ch002", 1, "supportUp1Adjust").i16(50, 3)}),
+                   heroTable("supportUp1Adjust", {heroRecord("supportUp1Adjust").i16(0, 0).i16(2, 99).f32(4, 100.0f)})});
+    HeroDB::createInstance();
+    ASSERT_TRUE(load(*HeroDB::getInstance()));
+    addRecordFile(VoiceDataDB::kPath, {heroTable("supportVoice", {theme("bgm_a", "ch002", "ch009"),
+                                                                  theme("bgm_b", "ch002", "ch008")})});
+    VoiceDataDB::createInstance();
+    ASSERT_TRUE(load(*VoiceDataDB::getInstance()));
+    messages_ = message::MessageSystem::create(&root_);
+    ActorManager::createInstance(&root_);
+    game_ = GameTask::createInstance(&root_);
+    owner_ = new ("Hero") Hero(&root_, "OWNER", 0, Hero::kSpawnPlayer, 1, SpawnDescription{});
+    owner_->setActive(true);
+    game_->setPlayer(owner_);
+    recorder_ = new message::MessageSubscription(0x200, [this](const message::messageData& m) {
+      if (m.code == SupportHero::kMessageSummon) summons_.push_back(m.data.intsB.at(0));
+    });
+    holder_ = new SupportHero(owner_->getSelfHandle());
+  }
+  void TearDown() override {
+    delete holder_;
+    delete recorder_;
+    root_.destroyChildren();
+    VoiceDataDB::destroyInstance();
+    HeroDB::destroyInstance();
+    DatabaseFixture::TearDown();
+  }
+  static ovn::test::DbRecord theme(const char* cue, const char* supporter, const char* partner) {
+    return heroRecord("supportVoice").text(0, cue).text(8, cue).text(16, supporter).text(24, partner).i32(32, 1);
+  }
+  // A support character (spawned as a support hero) waits off the field.
+  Hero* makeAlly(const char* name, std::int32_t chara, bool active, std::uint32_t flags = 0) {
+    Hero* hero = new ("Hero") Hero(&root_, name, 0, flags, chara, SpawnDescription{});
+    hero->setActive(active);
+    return hero;
+  }
+  void deliver() { messages_->dispatchMain(0.0f); }
+
+  message::MessageSystem* messages_ = nullptr;
+  GameTask* game_ = nullptr;
+  Hero* owner_ = nullptr;
+  SupportHero* holder_ = nullptr;
+  message::MessageSubscription* recorder_ = nullptr;
+  std::vector<std::int32_t> summons_;
+};
+
+TEST_F(SupportHeroTest, ARequestWhileASupporterIsActiveFailsWithoutChoosing) {
+  Hero* ally = makeAlly("ALLY", 2, true);
+  ASSERT_TRUE(holder_->request(2, true, 0));
+  EXPECT_EQ(holder_->getSupporter(), ally);
+  EXPECT_EQ(holder_->getPendingRecord(), 900);
+  holder_->setSupportCharacter(0, makeAlly("WAIT", 2, false, Hero::kSpawnSupport));
+  EXPECT_FALSE(holder_->request(3, true, 0));
+  EXPECT_EQ(holder_->getSupporter(), ally);
+  holder_->release();
+  EXPECT_FALSE(holder_->hasSupporter());
+  EXPECT_FALSE(holder_->request(0, true, 0));  // kind 0 needs a trigger skill: none
+  EXPECT_FALSE(holder_->request(7, true, 0));  // no such kind
+}
+
+TEST_F(SupportHeroTest, ASupportCharacterAlreadyOnTheFieldIsNotOffered) {
+  Hero* waiting = makeAlly("WAIT", 2, true, Hero::kSpawnSupport);
+  holder_->setSupportCharacter(1, waiting);
+  EXPECT_FALSE(holder_->request(2, true, 0));
+  waiting->setActive(false);
+  ASSERT_TRUE(holder_->request(2, true, 0));
+  EXPECT_EQ(holder_->getSupporter(), waiting);
+  EXPECT_EQ(holder_->getSupporterKind(), 1);
+}
+
+TEST_F(SupportHeroTest, TwoSummonsOfOneSupporterAlternateBetweenItsThemeRows) {
+  makeAlly("ALLY", 2, true);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(holder_->request(2, false, 0));
+    holder_->release();
+  }
+  deliver();
+  EXPECT_EQ(summons_, (std::vector<std::int32_t>{0, 1, 0}));
+}
+
+TEST_F(SupportHeroTest, ASummonHighInTheAirIsDroppedAndTheSlotFreed) {
+  makeAlly("ALLY", 2, true);
+  ASSERT_TRUE(holder_->request(2, true, 0));
+  owner_->addActorFlags(ActorBase::kActorAirborne);  // no ground within 5.0 below
+  EXPECT_TRUE(holder_->summonPending(owner_->getPosition()));
+  EXPECT_FALSE(holder_->hasSupporter());
+  deliver();
+  EXPECT_TRUE(summons_.empty());
+}
+
+TEST_F(SupportHeroTest, AnIdleSupporterIsLetGoAfterTwoSeconds) {
+  Hero* ally = makeAlly("ALLY", 2, true);
+  ASSERT_TRUE(holder_->request(2, true, 0));
+  holder_->update(1.5f);
+  EXPECT_TRUE(holder_->hasSupporter());  // active on the field: never idle
+  ally->setActive(false);
+  holder_->update(1.5f);
+  EXPECT_TRUE(holder_->hasSupporter());
+  holder_->update(0.5f);
+  EXPECT_FALSE(holder_->hasSupporter());
+}
+
+TEST_F(SupportHeroTest, OnlyTheOfflinePlayersHeroOwnsAHolder) {
+  // The owner above was made without a battle scene: no holder.
+  EXPECT_EQ(owner_->getSupportHero(), nullptr);
+  ActionPartTask* scene = ActionPartTask::createInstance(&root_, ActionPartSequenceParam());
+  ASSERT_NE(scene, nullptr);
+  scene->setSupportCharaId(1, 2);
+  const auto make = [this](std::uint32_t flags) {
+    return new ("Hero") Hero(&root_, "H", 0, flags, 1, SpawnDescription{});
+  };
+  EXPECT_NE(make(Hero::kSpawnPlayer)->getSupportHero(), nullptr);
+  EXPECT_EQ(make(0)->getSupportHero(), nullptr);
+  EXPECT_EQ(make(Hero::kSpawnPlayer | Hero::kSpawnSupport)->getSupportHero(), nullptr);
+  // Online, another member's hero carries the player flag too (16899); no
+  // support is ever granted online, so no hero holds one there.
+  NetTask::create(&root_)->setOnlineFlag(0, true);
+  EXPECT_EQ(make(16899)->getSupportHero(), nullptr);
+  EXPECT_EQ(make(Hero::kSpawnPlayer)->getSupportHero(), nullptr);
+}
+
+}  // namespace
+}  // namespace vask::test
