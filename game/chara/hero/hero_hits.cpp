@@ -108,8 +108,9 @@ void Hero::gainExperience(std::int32_t amount) {
   if (levels == 0) return;
   const std::int32_t level = std::min(status_.level() + levels, kMaxLevel);
   status_.setLevel(level);
-  const std::int32_t maxHp = getHpForLevel(getCharaId(), level, true);
-  if (maxHp > 0) status_.setMaxHp(static_cast<float>(maxHp));
+  // The new level's attack and defence (the damage formulas read them) and
+  // hit-point maximum.
+  status_.applyLevelStats();
   const float max = status_.getMaxHp();
   status_.setHp(std::min(max, status_.getHp() + kLevelUpHeal * max), 0);
   flags4_ |= kLevelUpShow;

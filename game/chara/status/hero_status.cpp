@@ -255,9 +255,16 @@ void HeroStatus::loadGaugeMaxima() {
 }
 
 void HeroStatus::updateLevel(bool refill) {
-  const DifficultyDB* db = DifficultyDB::getInstance();
-  if (db) {
-    level_ = db->levelFromExp(exp_);
+  if (const DifficultyDB* db = DifficultyDB::getInstance()) level_ = db->levelFromExp(exp_);
+  applyLevelStats();
+  if (refill) {
+    hp_ = maxHp_;
+    flags_ &= ~kDead;
+  }
+}
+
+void HeroStatus::applyLevelStats() {
+  if (const DifficultyDB* db = DifficultyDB::getInstance()) {
     if (NetTask::isOnlineActive()) {
       attackBase_ = static_cast<float>(db->vsModeAttack());
       defenceBase_ = static_cast<float>(db->vsModeDefense());
@@ -268,10 +275,6 @@ void HeroStatus::updateLevel(bool refill) {
       defenceBase_ = static_cast<float>(db->defenseForLevel(kind, level_, true));
       maxHp_ = static_cast<float>(db->hpForLevel(kind, level_, true));
     }
-  }
-  if (refill) {
-    hp_ = maxHp_;
-    flags_ &= ~kDead;
   }
 }
 

@@ -153,6 +153,9 @@ public:
   // maximum of that level (the fixed online values in online play; kept
   // without the difficulty table). refill: full hit points, not dead.
   void updateLevel(bool refill);
+  // The attack, defence and hit-point maximum of the level held (the fixed
+  // online values in online play; kept without the difficulty table).
+  void applyLevelStats();
   // The levels above the current one the new experience reaches (never past
   // 150); the level itself is changed by the caller (updateLevel).
   std::int32_t addExp(std::int32_t amount, std::int32_t flag);

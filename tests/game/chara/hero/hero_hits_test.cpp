@@ -20,11 +20,12 @@ namespace {
 
 using ovn::test::DbRecord;
 
-// Level l needs (l - 1)^2 x 10 experience; 150 rows.
+// Level l needs (l - 1)^2 x 10 experience; 150 rows (attack 10 l, defence
+// 5 l).
 ovn::test::KeyedRecordTable hitLevelTable() {
   std::vector<DbRecord> levels;
   for (std::int32_t l = 1; l <= 150; ++l) {
-    levels.push_back(DbRecord(28).i32(0, l).i32(4, 1000 + l).i32(16, (l - 1) * (l - 1) * 10));
+    levels.push_back(DbRecord(28).i32(0, l).i32(4, 1000 + l).i32(8, 10 * l).i32(12, 5 * l).i32(16, (l - 1) * (l - 1) * 10));
   }
   return ovn::test::dbRecordTable("LV_TABLE", 28, {}, levels);
 }
@@ -104,6 +105,9 @@ TEST_F(HeroHitsTest, SeveralLevelsInOneGainHealOnceAndPostTheFinalLevel) {
   EXPECT_EQ(status.level(), 4);
   EXPECT_EQ(status.getExperience(), 95);
   EXPECT_FLOAT_EQ(status.getMaxHp(), 1004.0f);
+  // The damage formulas weigh the new level's attack and defence.
+  EXPECT_FLOAT_EQ(status.attackBase(), 40.0f);
+  EXPECT_FLOAT_EQ(status.defenceBase(), 20.0f);
   EXPECT_FLOAT_EQ(status.getHp(), 10.0f + 0.3f * 1004.0f);
   messages_->dispatchMain(0.0f);
   EXPECT_EQ(levels, std::vector<std::int32_t>{4});
