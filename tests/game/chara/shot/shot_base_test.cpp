@@ -9,6 +9,7 @@
 
 #include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
+#include "game/menu/common/vibration_control_task.h"
 #include "tests/game/chara/shot/shot_fixture.h"
 
 namespace vask::test {
@@ -267,6 +268,26 @@ TEST_F(ShotBaseTest, NoChildIsLaunchedWhileTheManagerListsTheMostShotsForChildre
   EXPECT_TRUE(ShotBase::childRoomLeft());
   second->end(false, ShotBase::kEndExpired);
   EXPECT_EQ(launched_.size(), 1u);
+}
+
+// A pad controller on pad 2.
+class PadTwo final : public ControllerBase {
+public:
+  explicit PadTwo(ControllerOwner* owner) : ControllerBase(owner, CON_PAD) {}
+  std::int32_t getPadIndex() const override { return 2; }
+};
+
+TEST_F(ShotBaseTest, APlayersShotShakesItsPadAtFire) {
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "S", .lifetime = -1.0f, .vibration = "SHOT_V"})}));
+  VibrationControlTask* vibration = VibrationControlTask::createInstance(root_);
+  ASSERT_NE(vibration, nullptr);
+  owner_->addController(new ("PadTwo") PadTwo(owner_));
+  owner_->changeController(CON_PAD);
+  fire(request("S"));
+  EXPECT_EQ(vibration->requestedRow(2), 0u);  // not the player
+  owner_->addActorFlags(ActorBase::kActorPlayer);
+  fire(request("S"));
+  EXPECT_EQ(vibration->requestedRow(2), ovn::crc32String("SHOT_V"));
 }
 
 TEST_F(ShotBaseTest, EffectIdsStepByThirtyTwoAndNeverGiveZero) {
