@@ -14,8 +14,10 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/message/message_system.h"
 #include "engine/app/task_base.h"
+#include "engine/core/name_id.h"
 #include "engine/core/shared_block.h"
 #include "game/database/hero_db.h"
+#include "game/sound/sound_manager.h"
 #include "game/stage/game_task.h"
 #include "tests/game/resource/effect_pool_fixture.h"
 #include "tests/support/hero_table_writer.h"
@@ -97,6 +99,8 @@ protected:
     messages_ = message::MessageSystem::create(&root_);
     game_ = GameTask::createInstance(&root_);
     game_->setPlayer(&hero_);
+    sound_ = SoundManager::createInstance(&root_);
+    ASSERT_NE(sound_, nullptr);
     residue_ = MagicResidue::create(&root_);
     ASSERT_NE(residue_, nullptr);
     recorder_ = new message::MessageSubscription(1 | 2048, [this](const message::messageData& m) {
@@ -151,6 +155,7 @@ protected:
   ovn::TaskBase root_{nullptr, "root", 0, 0};
   message::MessageSystem* messages_ = nullptr;
   GameTask* game_ = nullptr;
+  SoundManager* sound_ = nullptr;
   MagicResidue* residue_ = nullptr;
   ResidueHero hero_;
   message::MessageSubscription* recorder_ = nullptr;
@@ -213,6 +218,10 @@ TEST_F(MagicResidueTest, OrbsFlyToTheHeroAndFillItsGauges) {
     ultimate += gain.gauge == 2 ? 1 : 0;
   }
   EXPECT_EQ(ultimate, 2);
+  // Each arrival plays its gauge's cue for the local player.
+  EXPECT_EQ(sound_->requestCount(), 4u);
+  const std::uint32_t cue = sound_->lastRequest().cueId;
+  EXPECT_TRUE(cue == ovn::crc32String("ACT_MD_GAIN") || cue == ovn::crc32String("ACT_HG_GAIN"));
   // One report per collecting frame, with the whole amounts collected.
   std::int32_t total = 0;
   for (const Report& report : take()) {
@@ -275,6 +284,7 @@ TEST_F(MagicResidueTest, CollectingAllDeliversSilentlyAndReportsThePairsOnce) {
   EXPECT_EQ(residue_->orbs().count(), 0u);
   ASSERT_EQ(hero_.gains.size(), 2u);
   EXPECT_TRUE(hero_.gains[0].force);
+  EXPECT_EQ(sound_->requestCount(), 0u);  // silently
   EXPECT_FLOAT_EQ(hero_.gains[0].amount, 4.0f);
   std::vector<Report> reports = take();
   ASSERT_EQ(reports.size(), 1u);
