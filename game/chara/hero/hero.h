@@ -730,6 +730,41 @@ public:
   // all lost, state 24).
   void onSpecialSkillEnd(float dt) override;
 
+  // ---- Event, withdraw and warp states (state/hero_event_states.cpp) --------------------------------
+  // flags: hits are ignored (warps, withdraw, special attack); an event
+  // drives the hero.
+  static constexpr std::uint32_t kInvincibleMark = 0x4;
+  static constexpr std::uint32_t kInEventMark = 0x8;
+  // flags5: a warp is asked for, until the warp state has run.
+  static constexpr std::uint32_t kWarpSequence = 0x2000;
+  static constexpr std::uint32_t kStateEvent = 40;
+  static constexpr std::uint32_t kStateCommandSpellWarp = 52;
+  // The pending warp the warp states clear on enter (with kWarpSequence).
+  struct WarpFields {
+    std::int32_t area = 0;
+    std::int32_t value = 0;
+    std::int32_t paid = 0;
+  };
+  const WarpFields& getWarpFields() const { return warpFields_; }
+  void setWarpFields(const WarpFields& fields) { warpFields_ = fields; }
+  void clearWarpFields() {
+    flags5_ &= ~kWarpSequence;
+    warpFields_ = {};
+  }
+  // Where the warp state asks the stage to take the hero: a warp point id
+  // (0: none), else the fallback id.
+  void setWarpTarget(std::int32_t pointId, std::int32_t fallbackId) {
+    warpPointId_ = pointId;
+    warpFallbackId_ = fallbackId;
+  }
+  std::int32_t getWarpPointId() const { return warpPointId_; }
+  std::int32_t getWarpFallbackId() const { return warpFallbackId_; }
+  // The point the warp state stores for the stage (0.1 above the hero).
+  const ovn::math::Vector4& getWarpDestination() const { return warpDestination_; }
+  void setWarpDestination(const ovn::math::Vector4& point) { warpDestination_ = point; }
+  // The current model's leg IK on or off (nothing without one).
+  void setLegIk(bool on);
+
   // ---- Set-up and the frame (hero_setup.cpp) ---------------------------------------------------
   // Steps of the set-up machine: 1 begin, 8/9 the costume's model file, 10
   // the slot's own file, 11 its loading, 12 the model change, 13 the last
@@ -1195,6 +1230,10 @@ private:
   std::int32_t overdriveRequest_ = 0;
   float overdriveLockTime_ = 0.0f;
   std::int32_t heroRecordId_ = 0;
+  WarpFields warpFields_;
+  std::int32_t warpPointId_ = 0;
+  std::int32_t warpFallbackId_ = 0;
+  ovn::math::Vector4 warpDestination_;
 };
 
 }  // namespace vask

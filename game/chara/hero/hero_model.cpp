@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/animation/leg_ik.h"
 #include "engine/app/boot_pools.h"
 #include "engine/effect/effect_manager.h"
 #include "game/actor/actor_add_effect.h"
@@ -236,6 +237,11 @@ void Hero::destroyCollisions() {
   moveCollision_ = nullptr;
   delete damageCollision_;
   damageCollision_ = nullptr;
+}
+
+void Hero::setLegIk(bool on) {
+  AnimatedModel* model = getModel(-1);
+  if (auto* ik = model ? dynamic_cast<jux::animation::HumanLegIK*>(model->getIK()) : nullptr) ik->setEnabled(on);
 }
 
 }  // namespace vask

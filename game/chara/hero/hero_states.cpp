@@ -10,6 +10,7 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_attack_states.h"
 #include "game/chara/hero/state/hero_avoid_state.h"
+#include "game/chara/hero/state/hero_event_states.h"
 #include "game/chara/hero/state/hero_ground_states.h"
 #include "game/stage/game_task.h"
 
@@ -33,7 +34,7 @@ constexpr Row kStateTable[] = {
     {6, "State_JUMP", "STATE_JUMP", Row::kEveryHero, nullptr},
     {8, "State_AREAJUMP", "STATE_AREAJUMP", Row::kEveryHero, nullptr},
     {14, "State_ATTACK", "STATE_ATTACK", Row::kEveryHero, &create<State_ATTACK>},
-    {40, "State_EVENT", "STATE_EVENT", Row::kEveryHero, nullptr},
+    {40, "State_EVENT", "STATE_EVENT", Row::kEveryHero, &create<hero::State_EVENT>},
     {10, "State_GUARD", "STATE_GUARD", Row::kEveryHero, nullptr},
     {11, "State_GUARDBACK", "STATE_GUARDBACK", Row::kEveryHero, nullptr},
     {13, "State_AIR_PASSIVE", "STATE_AIR_PASSIVE", Row::kEveryHero, nullptr},
@@ -49,7 +50,7 @@ constexpr Row kStateTable[] = {
     {37, "State_GETUP", "STATE_GETUP", Row::kEveryHero, nullptr},
     {7, "State_LANDING", "STATE_LANDING", Row::kEveryHero, nullptr},
     {12, "State_REPELLED", "STATE_REPELLED", Row::kEveryHero, nullptr},
-    {34, "State_WITHDRAW", "STATE_WITHDRAW", Row::kEveryHero, nullptr},
+    {34, "State_WITHDRAW", "STATE_WITHDRAW", Row::kEveryHero, &create<hero::State_WITHDRAW>},
     {45, "State_IronMaidenDamage", "STATE_IRONMAIDEN_DAMAGE", Row::kEveryHero, nullptr},
     {46, "State_Event_Damage", "STATE_EVENT_DAMAGE", Row::kEveryHero, &create<State_Event_Damage>},
     {50, "State_Event_Dead", "STATE_EVENT_DEAD", Row::kEveryHero, &create<State_Event_Dead>},
@@ -61,8 +62,8 @@ constexpr Row kStateTable[] = {
     {15, "State_Avoid", "STATE_AVOID", Row::kEveryHero, &create<State_Avoid>},
     {42, "State_Respawn", "STATE_RESPAWN", Row::kEveryHero, nullptr},
     {16, "State_SPECIALATTACK", "STATE_SPECIAL_ATTACK", Row::kEveryHero, nullptr},
-    {52, "State_REIJYUWARP", "STATE_LANDING", Row::kPlayerOnly, nullptr},
-    {53, "State_Warp", "STATE_WARP", Row::kEveryHero, nullptr},
+    {52, "State_REIJYUWARP", "STATE_LANDING", Row::kPlayerOnly, &create<hero::State_REIJYUWARP>},
+    {53, "State_Warp", "STATE_WARP", Row::kEveryHero, &create<hero::State_Warp>},
     {54, "State_RushMode", "STATE_RUSHMODE", Row::kEveryHero, nullptr},
     {56, "State_Mimic", "STATE_MIMIC", Row::kEveryHero, nullptr},
     {57, "State_MimicEnd", "STATE_MIMICEnd", Row::kEveryHero, nullptr},

@@ -3,7 +3,6 @@
 
 #include <initializer_list>
 
-#include "engine/animation/leg_ik.h"
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
 #include "game/chara/control/controller_base.h"
@@ -57,11 +56,6 @@ std::int32_t jumpLimit() { return static_cast<std::int32_t>(Hero::commonValue(kC
 void post(std::int32_t code, std::int32_t value) {
   message::sendMessageWithInt(message::MessageHeader{1 << (code / 20000), code, -1}, message::ROUTE_LOCAL, false,
                               value);
-}
-
-void setLegIk(Hero& hero, bool on) {
-  AnimatedModel* model = hero.getModel(-1);
-  if (auto* ik = model ? dynamic_cast<jux::animation::HumanLegIK*>(model->getIK()) : nullptr) ik->setEnabled(on);
 }
 
 InputRecord* input(Hero& hero) {
@@ -135,7 +129,7 @@ bool runWindows(Hero& hero, bool& restoreMovement, bool& holdAim, const std::int
 }
 
 // What every attack state's exit shares.
-void leaveAttack(Hero& hero) {  setLegIk(hero, true);
+void leaveAttack(Hero& hero) {  hero.setLegIk(true);
   hero.removeFlags3(Hero::kMoveWalking);
   if (hero.getFlags4() & Hero::kLevelPose) {
     ovn::math::Vector4 rotation = hero.getRotation();
@@ -151,7 +145,7 @@ void leaveAttack(Hero& hero) {  setLegIk(hero, true);
 
 // What every attack state's enter shares.
 void enterAttack(Hero& hero) {
-  if (hero.isAirborne()) setLegIk(hero, false);
+  if (hero.isAirborne()) hero.setLegIk(false);
   hero.setExpression(kFaceSerious, 0.0f);
   hero.setActionMode(kActionAttack);
   hero.resetSpeedScales();
