@@ -577,19 +577,23 @@ public:
   void stopEffectSynced(std::int32_t id, bool stopFlag);
   virtual void sendSyncMotion() {}
   virtual void onTeamChanged() {}
-  virtual void setValue147(std::int32_t /*value*/) {}
+  // The attack values the hit processing and the launched shots read
+  // (getters beside each): the attack id (0 clears all), its kind, the
+  // power (damage), the second power (guard damage), the third value, the
+  // count and the second count (the hit reaction).
+  virtual void setAttackId(std::int32_t /*value*/) {}
   virtual std::int32_t getValue148() const { return 0; }
-  virtual void setValue149(std::int32_t /*value*/) {}
+  virtual void setAttackKind(std::int32_t /*value*/) {}
   virtual std::int32_t getValue150() const { return 0; }
-  virtual void setFloat151(float /*value*/) {}
+  virtual void setAttackPower2(float /*value*/) {}
   virtual float getFloat152() const { return 0.0f; }
-  virtual void setFloat153(float /*value*/) {}
+  virtual void setAttackPower(float /*value*/) {}
   virtual float getFloat154() const { return 0.0f; }
-  virtual void setFloat155(float /*value*/) {}
+  virtual void setAttackValue3(float /*value*/) {}
   virtual float getFloat156() const { return 0.0f; }
-  virtual void setValue157(std::int32_t /*value*/) {}
+  virtual void setAttackCount(std::int32_t /*value*/) {}
   virtual std::int32_t getValue158() const { return 0; }
-  virtual void setValue159(std::int32_t /*value*/) {}
+  virtual void setAttackCount2(std::int32_t /*value*/) {}
   virtual std::int32_t getValue160() const { return 0; }
   virtual void hook161() {}
   // An attack (false) or a shot (true) of the motion commands started.

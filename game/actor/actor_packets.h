@@ -65,7 +65,7 @@ void writeStatusSyncPacket(std::uint8_t out[kStatusSyncPacketSize], std::int32_t
                            float maxHp, float value);
 
 // A shot launched at a joint, as the other players replay it: the launch's
-// arguments and the actor's seven shot values (the setValue147 .. 159
+// arguments and the actor's seven attack values (getValue148 .. getValue160
 // order: i32, u8, f32, f32, f32, i32, i32).
 struct ShotLaunchPacket {
   std::uint8_t netIndex = 0;

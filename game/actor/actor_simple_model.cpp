@@ -518,13 +518,7 @@ void ActorSimpleModel::reset() {
   for (LayerRamp& ramp : layerRamps_) ramp = LayerRamp{};
   partVisibleMask_ = 0xFFFFFFFFu;
   refreshParts(currentSlot_);
-  shotValue147_ = 0;
-  shotValue149_ = 0;
-  shotFloat151_ = 0.0f;
-  shotFloat153_ = 0.0f;
-  shotFloat155_ = 0.0f;
-  shotValue157_ = 0;
-  shotValue159_ = 0;
+  clearAttackValues();
   effectsSlot_ = -1;
   setControllable(true);
   if (AnimatedModel* model = getModel(-1); model && model->getIK()) model->getIK()->reset();
@@ -605,5 +599,15 @@ AnimatedModel* ActorSimpleModel::getModel(std::int32_t slot) {
 void ActorSimpleModel::moveAway() { warpTo(Vector4{10000.0f, -10000.0f, 10000.0f, 0.0f}); }
 
 void ActorSimpleModel::warpTo(const Vector4& position) { ActorBase::warpTo(position); }
+
+void ActorSimpleModel::clearAttackValues() {
+  shotValue147_ = 0;
+  shotValue149_ = 0;
+  shotFloat151_ = 0.0f;
+  shotFloat153_ = 0.0f;
+  shotFloat155_ = 0.0f;
+  shotValue157_ = 0;
+  shotValue159_ = 0;
+}
 
 }  // namespace vask

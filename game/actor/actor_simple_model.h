@@ -527,20 +527,28 @@ public:
   }
   std::int32_t getNetIndex() const override { return netIndexA_; }
   std::int32_t getNetIndex2() const override { return netIndexB_; }
-  // The values handed to the shots the actor launches.
-  void setValue147(std::int32_t value) override { shotValue147_ = value; }
+  // The values handed to the shots the actor launches; an attack id of 0
+  // clears all seven.
+  void setAttackId(std::int32_t value) override {
+    if (value == 0) {
+      clearAttackValues();
+    } else {
+      shotValue147_ = value;
+    }
+  }
+  void clearAttackValues();
   std::int32_t getValue148() const override { return shotValue147_; }
-  void setValue149(std::int32_t value) override { shotValue149_ = static_cast<std::uint8_t>(value); }
+  void setAttackKind(std::int32_t value) override { shotValue149_ = static_cast<std::uint8_t>(value); }
   std::int32_t getValue150() const override { return shotValue149_; }
-  void setFloat151(float value) override { shotFloat151_ = value; }
+  void setAttackPower2(float value) override { shotFloat151_ = value; }
   float getFloat152() const override { return shotFloat151_; }
-  void setFloat153(float value) override { shotFloat153_ = value; }
+  void setAttackPower(float value) override { shotFloat153_ = value; }
   float getFloat154() const override { return shotFloat153_; }
-  void setFloat155(float value) override { shotFloat155_ = value; }
+  void setAttackValue3(float value) override { shotFloat155_ = value; }
   float getFloat156() const override { return shotFloat155_; }
-  void setValue157(std::int32_t value) override { shotValue157_ = value; }
+  void setAttackCount(std::int32_t value) override { shotValue157_ = value; }
   std::int32_t getValue158() const override { return shotValue157_; }
-  void setValue159(std::int32_t value) override { shotValue159_ = value; }
+  void setAttackCount2(std::int32_t value) override { shotValue159_ = value; }
   std::int32_t getValue160() const override { return shotValue159_; }
 
   // ---- Own virtual operations ------------------------------------------------------------------

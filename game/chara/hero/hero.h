@@ -1035,6 +1035,18 @@ public:
   // recovery and the revivable mark.
   void applySpeedSkills();
   float getRecoverHp() const { return recoverHp_; }
+  // The attack values of the skill attack (state 20) at level (0..9): the
+  // current slot's skill, its record's kind, the power of the level or of
+  // the nearest lower level with power, and the level's other values.
+  // Other states only clear the values.
+  void setupAttackParameters(std::int32_t level, std::int32_t& outKind);
+  // Status effects a stage rule starts and stops: codes 10, 20, 30, 40, 50,
+  // 60, 10000 and 10001 take slots 23 to 28, 30 and 31 with the rule's two
+  // values and duration (none: unlimited); rule 60's value is a share in
+  // percent of the maximum hit points, lost. Other codes do nothing.
+  void startRuleEffect(std::int32_t code);
+  void stopRuleEffect(std::int32_t code);
+  static std::int32_t ruleEffectSlot(std::int32_t code);
 
 protected:
   // Commands 21 and 23: an attack of the table, the controller told.
@@ -1208,6 +1220,9 @@ private:
     float value = 0.0f;
   };
   bool isAreaEventKind(std::int32_t kind) const;
+  // The game's player actor in an online match.
+  bool isOnlinePlayer() const;
+  void applyRuleEffect(std::int32_t code, std::int32_t slot, std::uint32_t flags);
   HeroActionTable actionTable_;
   std::int32_t airRecoveryPhase_ = 0;
   float airRecoveryTime_ = 0.0f;

@@ -111,14 +111,14 @@ const HeroComboEntry* Hero::currentAttackRow() const {
 }
 
 void Hero::setComboAttackValues(const HeroComboStep& step) {
-  setFloat153(stepValue(step.attackValueA));  // A
-  setFloat151(stepValue(step.attackValueB));  // B
-  setValue157(step.attackValueD);             // D
-  setFloat155(stepValue(step.attackValueC));  // C
+  setAttackPower(stepValue(step.attackValueA));  // A
+  setAttackPower2(stepValue(step.attackValueB));  // B
+  setAttackCount(step.attackValueD);             // D
+  setAttackValue3(stepValue(step.attackValueC));  // C
   std::int32_t level = static_cast<std::int8_t>(step.damageLevel);
   if (parameterForm_ != 0 && level < kBoostedDamageLevel) level = kBoostedDamageLevel;
-  setValue149(level);
-  setValue159(step.hitReaction);
+  setAttackKind(level);
+  setAttackCount2(step.hitReaction);
 }
 
 }  // namespace vask

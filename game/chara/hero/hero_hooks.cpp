@@ -6,6 +6,7 @@
 #include "game/chara/control/controller_base.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/support_hero.h"
+#include "game/database/game_rule_db.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
 #include "game/flow/action_part_task.h"
@@ -39,6 +40,8 @@ constexpr std::int32_t kActionClassAirDamage = 12;
 constexpr std::uint32_t kStateAirPassive = 13;
 constexpr std::int32_t kCommonAirRecoveryDelay = 2;
 constexpr float kDashFactorMax = 3.0f;
+// The skill record's kind code.
+constexpr std::uint32_t kSkillKindOffset = 32;
 
 }  // namespace
 
@@ -248,6 +251,84 @@ bool Hero::processLeaveRequest() {
   if (scene && scene->isHolding()) return false;
   changeState(kStateWithdraw, false, 0);
   return true;
+}
+
+// ---- Attack parameters and rule effects ---------------------------------------------------------------
+
+void Hero::setupAttackParameters(std::int32_t level, std::int32_t& outKind) {
+  setAttackId(0);
+  level = std::clamp(level, 0, HeroActionTable::kLevels - 1);
+  if (getCurrentStateId() != kStateSkillAttack) return;
+  const HeroActionTable& table = actionTable_;
+  const std::int32_t slot = table.currentSlot();
+  const std::int32_t skill = table.currentSkill();
+  const std::uint8_t* record = skill > 0 ? findHeroRecord(skill) : nullptr;
+  // A level without power takes the nearest lower level that has some.
+  std::int32_t power = 0;
+  for (std::int32_t at = level; at >= 0 && power <= 0; --at) power = table.getSlotLevelValue(slot, HeroActionTable::kPower, at);
+  setAttackId(skill);
+  setAttackKind(record ? record[kSkillKindOffset] : 0);
+  setAttackPower(static_cast<float>(std::max(power, 0)));
+  setAttackValue3(static_cast<float>(table.getSlotLevelValue(slot, HeroActionTable::kValue3, level)));
+  setAttackCount(table.getSlotLevelValue(slot, HeroActionTable::kCount, level));
+  setAttackPower2(static_cast<float>(table.getSlotLevelValue(slot, HeroActionTable::kPower2, level)));
+  setAttackCount2(table.getSlotLevelValue(slot, HeroActionTable::kCount2, level));
+  (void)outKind;
+}
+
+std::int32_t Hero::ruleEffectSlot(std::int32_t code) {
+  switch (code) {
+    case 10: return 23;
+    case 20: return 24;
+    case 30: return 25;
+    case 40: return 26;
+    case 50: return 27;
+    case 60: return 28;
+    case 10000: return 30;
+    case 10001: return 31;
+    default: return -1;
+  }
+}
+
+bool Hero::isOnlinePlayer() const {
+  const GameTask* game = GameTask::getInstance();
+  return game && game->isPlayer(this) && NetTask::isOnlineActive();
+}
+
+void Hero::applyRuleEffect(std::int32_t code, std::int32_t slot, std::uint32_t flags) {
+  const GameRuleDB* rules = GameRuleDB::getInstance();
+  const GameRuleBuf::Values* values = rules ? rules->findBuf(code) : nullptr;
+  StatusEffectRequest request;
+  request.slot = slot;
+  if (values) {
+    request.values[0] = values->value;
+    request.values[1] = values->secondValue;
+    // A regeneration rule is a share of the maximum: a loss per second.
+    if (code == 60) request.values[0] = -(status_.getMaxHp() * values->value / 100.0f);
+    request.duration = values->duration > 0.0f ? values->duration : -1.0f;
+  } else {
+    request.duration = -1.0f;
+  }
+  statusEffects_->apply(request, flags);
+}
+
+void Hero::startRuleEffect(std::int32_t code) {
+  const std::int32_t slot = ruleEffectSlot(code);
+  if (!statusEffects_ || slot < 0) return;
+  std::uint32_t flags = isOnlinePlayer() ? StatusEffectBlock::kBroadcast : 0;
+  if (slot == 23 || slot == 24) flags |= StatusEffectBlock::kExtend;
+  applyRuleEffect(code, slot, flags);
+}
+
+void Hero::stopRuleEffect(std::int32_t code) {
+  const std::int32_t slot = ruleEffectSlot(code);
+  if (!statusEffects_ || slot < 0) return;
+  const bool online = isOnlinePlayer();
+  if (code == 10 || code == 20) {
+    applyRuleEffect(code, slot, StatusEffectBlock::kReduce | (online ? StatusEffectBlock::kBroadcast : 0u));
+  } else {
+    statusEffects_->clear(slot, online);
+  }
 }
 
 }  // namespace vask

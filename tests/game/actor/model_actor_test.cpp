@@ -226,7 +226,7 @@ TEST_F(ModelSlotTest, ResetKeepsTheSlotTheModelsAndTheSetUp) {
   actor->stepScaleBlend(0.5f);
   actor->hook232(0x5u);
   actor->addFlags2(ActorSimpleModel::kAnimationFrozen | ActorSimpleModel::kAlwaysDrawParts);
-  actor->setFloat151(4.0f);
+  actor->setAttackPower2(4.0f);
   actor->reset();
   EXPECT_EQ(actor->getModelSlot(), 1);
   EXPECT_EQ(actor->getModel(1), model);

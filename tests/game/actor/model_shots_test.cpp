@@ -82,13 +82,13 @@ protected:
 
 TEST_F(ModelShotsTest, AShotFromAJointCarriesTheJointAndTheActorsShotValues) {
   TestModelActor* actor = posed();
-  actor->setValue147(7);
-  actor->setValue149(3);
-  actor->setFloat151(1.5f);
-  actor->setFloat153(2.5f);
-  actor->setFloat155(3.5f);
-  actor->setValue157(4);
-  actor->setValue159(9);
+  actor->setAttackId(7);
+  actor->setAttackKind(3);
+  actor->setAttackPower2(1.5f);
+  actor->setAttackPower(2.5f);
+  actor->setAttackValue3(3.5f);
+  actor->setAttackCount(4);
+  actor->setAttackCount2(9);
   const std::uint32_t head = ovn::crc32String("Head");
   std::int32_t index = -1;
   AnimatedModel* model = actor->findJointModel(head, index, -1);
@@ -155,9 +155,9 @@ TEST_F(ModelShotsTest, ANetworkLocalActorSendsItsShotAsEventPacket24) {
   EventPacketManager::createInstance();
   NetTask* net = NetTask::create(root_);
   TestModelActor* actor = posed();
-  actor->setValue147(7);
-  actor->setFloat151(1.5f);
-  actor->setValue159(-2);
+  actor->setAttackId(7);
+  actor->setAttackPower2(1.5f);
+  actor->setAttackCount2(-2);
   const std::uint32_t head = ovn::crc32String("Head");
   actor->launchShotAtJoint(0x55, head, -1, 0x10, 77, 3);  // offline: nothing sent
   EXPECT_TRUE(ovn::test::queuedPackets().empty());

@@ -140,7 +140,7 @@ void leaveAttack(Hero& hero) {  hero.setLegIk(true);
   hero.resetSpeedScales();
   hero.setWalkSpeed(0.0f);
   hero.setMoveSpeed(0.0f);
-  hero.setFloat153(0.0f);
+  hero.setAttackPower(0.0f);
 }
 
 // What every attack state's enter shares.
@@ -320,7 +320,7 @@ void State_Km_ATTACK::enter(std::int32_t) {
   hero_.removeFlags4(Hero::kLandingPending);
   hero_.addFlags4(Hero::kManeuverRunning);
   hero_.setRequestedCommand(0);
-  hero_.setFloat153(kManeuverPower);
+  hero_.setAttackPower(kManeuverPower);
   if (MotionCommandRuntime* motion = hero_.getMotionCommand()) motion->playByName("NP_1", 0, true, false);
   hero_.setActionFlag(ovn::crc32String("KAVERNE_MANEUVER"));
   if (hero_.isPlayerHero()) hero_.setArmorLevel(kManeuverResistance);

@@ -1,0 +1,125 @@
+// The hero's small hooks: the skill attack's values by level, the stage
+// rules' status effects, the guard, dodge and air-recovery windows and the
+// leave request.
+#include <gtest/gtest.h>
+
+#include "game/actor/actor_manager.h"
+#include "game/chara/hero/hero.h"
+#include "game/database/game_rule_db.h"
+#include "game/database/hero_db.h"
+#include "tests/game/database/database_fixture.h"
+#include "tests/support/hero_table_writer.h"
+
+namespace vask::test {
+namespace {
+
+class HeroHooksTest : public DatabaseFixture {
+protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    ActorManager::createInstance(&root_);
+    hero_ = new ("Hero") Hero(&root_, "H", 0, 0, 1, SpawnDescription{});
+  }
+  void TearDown() override {
+    root_.destroyChildren();
+    GameRuleDB::destroyInstance();
+    HeroDB::destroyInstance();
+    DatabaseFixture::TearDown();
+  }
+  Hero* hero_ = nullptr;
+};
+
+TEST_F(HeroHooksTest, ASkillLevelWithoutPowerTakesTheNearestLowerLevelWithPower) {
+  // Skill 501 (kind 2): power 40 at level 1, 0 at levels 2 to 4, 70 at 5;
+  // count 3 at level 4.
+  auto skill = ovn::test::activeSkillRow(501, "ch001", 1, 1, 1).i8(32, 2).i32(112 + 4, 40).i32(112 + 20, 70);
+  skill.i8(52 + 4, 3);
+  addRecordFile(HeroDB::kParameterPath, {ovn::test::heroTable("activeskill", {skill})});
+  HeroDB::createInstance();
+  ASSERT_TRUE(load(*HeroDB::getInstance()));
+  hero_->getActionTable().setSkillSlot(1, 501);
+  hero_->getActionTable().setCurrentCommand(25);
+  std::int32_t kind = 0;
+  hero_->setupAttackParameters(4, kind);  // not in the skill attack: cleared only
+  EXPECT_EQ(hero_->getValue148(), 0);
+  hero_->registerStates();
+  hero_->changeState(Hero::kStateSkillAttack, true, 0);
+  ASSERT_EQ(hero_->getCurrentStateId(), Hero::kStateSkillAttack);
+  struct Case {
+    std::int32_t level;
+    float power;
+    std::int32_t count;
+  };
+  const Case cases[] = {{1, 40.0f, 0}, {4, 40.0f, 3}, {5, 70.0f, 0}, {0, 0.0f, 0}, {12, 70.0f, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    hero_->setupAttackParameters(c.level, kind);
+    EXPECT_EQ(hero_->getValue148(), 501);
+    EXPECT_EQ(hero_->getValue150(), 2);
+    EXPECT_FLOAT_EQ(hero_->getFloat154(), c.power);
+    EXPECT_EQ(hero_->getValue158(), c.count);
+  }
+}
+
+TEST_F(HeroHooksTest, RuleSixtyIsAHitPointLossRelativeToTheMaximum) {
+  addRecordFile(GameRuleDB::kPath,
+                {ovn::test::dbRecordTable("bufList", 12, {},
+                                          {ovn::test::DbRecord(12).i32(0, 60).f32(4, 10.0f).f32(8, 5.0f),
+                                           ovn::test::DbRecord(12).i32(0, 30).f32(4, 0.5f).f32(8, 0.0f)})});
+  ASSERT_TRUE(load(*GameRuleDB::createInstance()));
+  hero_->getHeroStatus().setMaxHp(2000.0f);
+  StatusEffectBlock* block = hero_->getStatusEffectBlock();
+  hero_->startRuleEffect(60);
+  ASSERT_TRUE(block->isActive(28));
+  EXPECT_FLOAT_EQ(block->getValues(28)[0], -200.0f);
+  hero_->startRuleEffect(30);
+  ASSERT_TRUE(block->isActive(25));
+  EXPECT_FLOAT_EQ(block->getValues(25)[0], 0.5f);
+  hero_->startRuleEffect(31);  // no such rule: nothing
+  hero_->stopRuleEffect(30);
+  EXPECT_FALSE(block->isActive(25));
+  EXPECT_EQ(Hero::ruleEffectSlot(10001), 31);
+  EXPECT_EQ(Hero::ruleEffectSlot(11), -1);
+}
+
+TEST_F(HeroHooksTest, WindowsOpenAndRunOut) {
+  hero_->openDodgeWindow(0.2f);
+  hero_->stepDodgeWindow(0.1f);
+  EXPECT_TRUE(hero_->getFlags5() & Hero::kDodgeWindow);
+  hero_->stepDodgeWindow(0.1f);
+  EXPECT_FALSE(hero_->getFlags5() & Hero::kDodgeWindow);
+  // Without the hero database the guard window stays shut.
+  hero_->openGuardWindow();
+  EXPECT_FALSE(hero_->isGuardWindowOpen());
+  // A pending second support call goes (here to no holder: failed) and is
+  // cleared.
+  EXPECT_TRUE(hero_->onGuardRelease());
+  hero_->setPendingSupport2(5);
+  EXPECT_TRUE(hero_->onGuardRelease());
+  EXPECT_FALSE(hero_->hasPendingSupport2());
+}
+
+TEST_F(HeroHooksTest, RanksAndSmallTests) {
+  hero_->setStrengthRank(7);
+  hero_->setSpawnRank(-2);
+  EXPECT_EQ(hero_->effectiveStrengthRank(), 3);
+  hero_->setStrengthRank(1);
+  hero_->setSpawnRank(2);
+  EXPECT_EQ(hero_->effectiveStrengthRank(), 2);
+  EXPECT_EQ(Hero::masterKindId(true), 301);
+  EXPECT_EQ(Hero::masterKindId(false), 302);
+  EXPECT_EQ(hero_->withdrawStepResult(2), 4);
+  EXPECT_EQ(hero_->withdrawStepResult(3), 0);
+  EXPECT_EQ(hero_->withdrawStepResult(1), 0);  // offline
+  EXPECT_FLOAT_EQ(hero_->dashFactor(), 1.0f);
+  hero_->addFlags5(Hero::kDashBoosted);
+  EXPECT_FLOAT_EQ(hero_->dashFactor(), 3.0f);
+  hero_->setHpFloorRatio(0.5f);
+  hero_->getHeroStatus().setMaxHp(100.0f);
+  hero_->getHeroStatus().setHp(80.0f, 0);
+  EXPECT_FLOAT_EQ(hero_->limitDamageToFloor(50.0f), 30.0f);
+  EXPECT_FLOAT_EQ(hero_->limitDamageToFloor(10.0f), 10.0f);
+}
+
+}  // namespace
+}  // namespace vask::test
