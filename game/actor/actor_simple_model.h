@@ -54,6 +54,7 @@
 namespace vask {
 
 class ActorMotionPool;
+class CharaDamageCollision;
 class CharaMoveCollision;
 class CharaSightControl;
 class EventEfModel;
@@ -557,6 +558,10 @@ public:
   // it the frame's new position and the post-update takes the position it
   // resolved (walls, ground, falls); isOnGround asks it.
   virtual CharaMoveCollision* getMoveCollision() const { return nullptr; }
+  // The character's damage capsule, of the classes that have one.
+  virtual CharaDamageCollision* getDamageCollision() const { return nullptr; }
+  // The damage capsule joins the damage group of the new team's side.
+  void onTeamChanged() override;
   // The move collision's ground snap: with its gravity off it still probes
   // the ground and lands the actor. Nothing without a move collision.
   void setMoveCollisionSwitch(bool on);

@@ -9,6 +9,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_simple_model.h"
 #include "game/chara/control/controller_network.h"
+#include "game/chara/damage/chara_damage_collision.h"
 #include "game/chara/parts/chara_parts_model.h"
 #include "game/net/actor_motion_packet.h"
 #include "game/net/event_packet_manager.h"
@@ -210,6 +211,10 @@ void ActorSimpleModel::sendSyncMotion() {
     writeActorMotionPacket(packet, motion);
     EventPacketManager::send(kAllMembers, kEventTypeActorMotion, kActorMotionPacketSize, packet);
   }
+}
+
+void ActorSimpleModel::onTeamChanged() {
+  if (CharaDamageCollision* body = getDamageCollision()) body->setGroup(CharaDamageCollision::sideMask(team_));
 }
 
 }  // namespace vask

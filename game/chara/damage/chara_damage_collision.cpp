@@ -107,6 +107,15 @@ void CharaDamageCollisionNormal::place(const math::Vector4& position) {
   object_->setPosition(math::Vector4{position.x, position.y + offset_.y + height_ * 0.5f, position.z, 0.0f});
 }
 
+std::uint32_t CharaDamageCollision::sideMask(std::int32_t team) {
+  switch (team) {
+    case 0: return 0x80;
+    case 1: return 0x100;
+    case 2: return 0x200;
+    default: return 0;
+  }
+}
+
 void CharaDamageCollisionNormal::setGroup(std::uint32_t group) { object_->group_ = group; }
 
 // ---- Multiple shapes -------------------------------------------------------------------------------

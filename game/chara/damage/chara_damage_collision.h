@@ -73,6 +73,10 @@ public:
   CharaDamageCollision(const CharaDamageCollision&) = delete;
   CharaDamageCollision& operator=(const CharaDamageCollision&) = delete;
 
+  // The damage group of a team's side: 0x80, 0x100 and 0x200 for teams 0
+  // to 2, none for any other.
+  static std::uint32_t sideMask(std::int32_t team);
+
   virtual void update(const ovn::math::Vector4& position) = 0;
   virtual void setActive(bool on) = 0;
   virtual void setActiveByLevel(bool on, bool negativeLevels) = 0;

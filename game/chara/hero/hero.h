@@ -54,6 +54,7 @@
 #include "game/actor/blood_drop.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/spawn_description.h"
+#include "game/chara/damage/chara_damage_collision.h"
 #include "game/chara/damage/hit_info.h"
 #include "game/chara/hero/hero_action_table.h"
 #include "game/chara/status/charm_skill_effect.h"
@@ -70,7 +71,6 @@ struct HeroComboStep;
 class StateBase;
 class SupportHero;
 class CharaMoveCollision;
-class CharaDamageCollisionNormal;
 class PlayerWork;
 struct InstallSkillLoadout;
 
@@ -496,7 +496,7 @@ public:
   void createCollisions();
   void destroyCollisions();
   CharaMoveCollision* getMoveCollision() const override { return moveCollision_; }
-  CharaDamageCollisionNormal* getDamageCollision() const { return damageCollision_; }
+  CharaDamageCollisionNormal* getDamageCollision() const override { return damageCollision_; }
   // The damage collision's camp mask of a camp: 128, 256, 512 for 0 to 2.
   static std::uint32_t campMask(std::int32_t camp);
   // The two voice cue sheets (hero and voice), -1 when none.

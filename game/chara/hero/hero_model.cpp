@@ -29,14 +29,7 @@ constexpr const char* kHeroDatabaseFolder = "resource/common/database/hero/";
 
 }  // namespace
 
-std::uint32_t Hero::campMask(std::int32_t camp) {
-  switch (camp) {
-    case 0: return 128;
-    case 1: return 256;
-    case 2: return 512;
-    default: return 0;
-  }
-}
+std::uint32_t Hero::campMask(std::int32_t camp) { return CharaDamageCollision::sideMask(camp); }
 
 void Hero::requestModelChange() {
   modelChangeCharaId_ = charaId_;

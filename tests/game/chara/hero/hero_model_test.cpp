@@ -110,6 +110,13 @@ TEST_F(HeroModelTest, TheDamageCollisionTakesTheCampsMask) {
     EXPECT_EQ(Hero::campMask(camp), masks[camp]);
   }
   EXPECT_EQ(Hero::campMask(-1), 0u);
+  // A hero that changes teams moves its capsule to the new side.
+  auto* turned = new ("Hero") Hero(&root_, "T", 0, 0, 1, SpawnDescription{});
+  ASSERT_TRUE(change(*turned, 1));
+  turned->setTeam(2);
+  EXPECT_EQ(turned->getDamageCollision()->firstObject()->group_, 512u);
+  turned->setTeam(7);
+  EXPECT_EQ(turned->getDamageCollision()->firstObject()->group_, 0u);
   // A support hero's move collision meets only the stage.
   auto* support = new ("Hero") Hero(&root_, "S", 0, Hero::kSpawnSupport, 1, SpawnDescription{});
   ASSERT_TRUE(change(*support, 1));
