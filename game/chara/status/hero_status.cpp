@@ -1,6 +1,7 @@
 #include "game/chara/status/hero_status.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/app/message/message_send.h"
@@ -366,6 +367,9 @@ std::int32_t HeroStatus::addGauge(std::int32_t index, float amount) {
       amount *= amount > 0.0f ? rates.ultimateGain : rates.ultimateLoss;
     }
   }
+  // An amount that is not a number (a broken rate or table value) would
+  // stick in the gauge for good: nothing changes.
+  if (std::isnan(amount)) return kGaugeChanged;
   Gauge& gauge = gauges_[index];
   const float old = gauge.value;
   const float sum = old + amount;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -131,6 +132,15 @@ TEST_F(HeroStatusTest, GaugesClampAndReportFillingAndEmptying) {
   status_.setGauge(HeroStatus::kGaugeGuard, 50.0f);
   EXPECT_EQ(status_.addGauge(HeroStatus::kGaugeGuard, -200.0f), HeroStatus::kGaugeEmptied);
   EXPECT_FLOAT_EQ(status_.gauge(HeroStatus::kGaugeGuard), 0.0f);
+  // Not a number (a broken rate or table value): the gauge keeps its value
+  // and still fills afterwards.
+  EXPECT_EQ(status_.addGauge(HeroStatus::kGaugeGuard, std::nanf("")), HeroStatus::kGaugeChanged);
+  EXPECT_FLOAT_EQ(status_.gauge(HeroStatus::kGaugeGuard), 0.0f);
+  owner_.rates.driveGain = std::nanf("");
+  status_.setGaugeMax(HeroStatus::kGaugeDrive, 100.0f);
+  EXPECT_EQ(status_.addGauge(HeroStatus::kGaugeDrive, 10.0f), HeroStatus::kGaugeChanged);
+  owner_.rates.driveGain = 1.0f;
+  EXPECT_EQ(status_.addGauge(HeroStatus::kGaugeDrive, 100.0f), HeroStatus::kGaugeFilled);
 
   // The ultimate gauge: a whole maximum with the gain rate; a fraction
   // reports whether it was full.
