@@ -66,13 +66,15 @@ public:
   explicit ShotWorld(std::int32_t enemies) {
     jux::CollisionManager::create();
     floorShape_ = new ("ShotWorldFloor") jux::CollisionShapeBox(400.0f, 1.0f, 400.0f);
-    floor_ = new ("ShotWorldFloor") jux::CollisionObjectStatic(floorShape_, jux::CollisionFilter{1, 0xffff, 7}, nullptr);
+    floor_ =
+        new ("ShotWorldFloor") jux::CollisionObjectStatic(floorShape_, jux::CollisionFilter{1, 0xffff, 7}, nullptr);
     floor_->setPosition(ovn::math::Vector4{0.0f, -0.5f, 0.0f, 0.0f});
     jux::CollisionManager::instance_->addObject(floor_);
     root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
     manager_ = ActorManager::createInstance(root_);
     reactions_ = std::make_unique<LoadedDamageReactions>(
-        std::vector<ovn::test::DbRecord>{ovn::test::damageReactionRow("HIT", 1), ovn::test::damageReactionRow("HIT_AIR", 5)});
+        std::vector<ovn::test::DbRecord>{ovn::test::damageReactionRow("HIT", 1),
+                                         ovn::test::damageReactionRow("HIT_AIR", 5)});
     owner_ = new ("ShotWorldFighter") ShotWorldFighter(root_, "OWNER", 0, ActorBase::kCategoryHero);
     owner_->setPosition(ovn::math::Vector4{0.0f, 0.0f, 0.0f, 0.0f});
     owner_->setActive(true);
@@ -81,7 +83,8 @@ public:
       char name[16];
       std::snprintf(name, sizeof(name), "ENEMY%d", i);
       auto* enemy = new ("ShotWorldFighter") ShotWorldFighter(root_, name, 1, ActorBase::kCategoryEnemy);
-      enemy->setPosition(ovn::math::Vector4{static_cast<float>(i % 10) - 4.5f, 1.0f, 4.0f + static_cast<float>(i / 10), 0.0f});
+      const float x = static_cast<float>(i % 10) - 4.5f;
+      enemy->setPosition(ovn::math::Vector4{x, 1.0f, 4.0f + static_cast<float>(i / 10), 0.0f});
       enemy->setActive(true);
       enemy->addBody(0.4f);
       enemies_.push_back(enemy);

@@ -14,8 +14,8 @@ using ovn::math::Vector4;
 using ovn::test::ShotRowFields;
 
 ovn::test::DbRecord homingRow(const char* name, float delay, float time, float rate) {
-  return ovn::test::shotRow(ShotRowFields{.name = name, .kind = 1, .lifetime = -1.0f, .hitCount = -1, .radiusStart = 0.0f,
-                                          .radiusEnd = 0.0f, .homingDelay = delay, .homingTime = time,
+  return ovn::test::shotRow(ShotRowFields{.name = name, .kind = 1, .lifetime = -1.0f, .hitCount = -1,
+                                          .radiusStart = 0.0f, .radiusEnd = 0.0f, .homingDelay = delay, .homingTime = time,
                                           .homingPitchRate = rate, .homingYawRate = rate});
 }
 

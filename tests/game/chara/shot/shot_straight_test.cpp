@@ -11,6 +11,8 @@
 #include "game/chara/shot/shot_normal.h"
 #include "game/chara/shot/shot_screw.h"
 #include "game/chara/shot/shot_soldier.h"
+#include "game/database/shot_model_source.h"
+#include "tests/game/resource/animated_model_fixture.h"
 #include "tests/game/chara/shot/shot_fixture.h"
 
 namespace vask::test {
@@ -83,6 +85,52 @@ TEST_F(ShotStraightTest, ASoldierShotWithoutItsModelCarriesNoEffectAndReleasesNo
   EXPECT_EQ(shot->getEffectSerial(), 0);
   EXPECT_TRUE(launched_.empty());
   EXPECT_NEAR(shot->getPosition().z, 3.0f, 1e-4f);
+}
+
+// Soldier shots with a pooled flight model (the four-joint body, no joint
+// "Null_R", no motion: its motion frame stays 0).
+class ShotSoldierModelTest : public ShotStraightTest {
+protected:
+  void SetUp() override {
+    ShotStraightTest::SetUp();
+    ShotParameterDB::setModelSource(&AnimatedShotModelSource::instance());
+    addMemoryFile("shot/soldier.mdl",
+                  ovn::test::writePackBlocks({ovn::test::onePrimitiveScene("body"), std::nullopt, std::nullopt,
+                                              bodyBoneTree(), bodyAnimationSkeleton()}));
+  }
+  void TearDown() override {
+    ShotStraightTest::TearDown();
+    ShotParameterDB::setModelSource(nullptr);
+  }
+};
+
+TEST_F(ShotSoldierModelTest, TheChildLeavesOnceAtTheShotWithoutItsJointAndNeverWhileTimeStandsStill) {
+  ShotRowFields soldier{.name = "SOLDIER", .flightModel = "shot/soldier.mdl", .modelCount = 2, .kind = 11,
+                        .childShot = "KID", .lifetime = -1.0f};
+  ShotRowFields late = soldier;
+  late.name = "LATE";
+  late.kindParams[0] = 1000.0f;  // a frame the motion never reaches
+  ASSERT_TRUE(loadShots({ovn::test::shotRow(soldier), ovn::test::shotRow(late),
+                         ovn::test::shotRow(ShotRowFields{.name = "KID"})}));
+  const Vector4 at{1.0f, 2.0f, 3.0f, 0.0f};
+  Shot_Soldier* shot = make<Shot_Soldier>(request("SOLDIER", at), "Shot_Soldier");
+  Shot_Soldier* never = make<Shot_Soldier>(request("LATE", at), "Shot_Soldier");
+  ASSERT_NE(shotModel(shot->getModelId()), nullptr);
+  ASSERT_NE(shotModel(never->getModelId()), nullptr);
+  frame(0.0f);
+  frame(0.0f);
+  EXPECT_EQ(shot->getPhase(), Shot_Soldier::kPhaseWaiting);
+  EXPECT_TRUE(launched_.empty());
+  frame();
+  ASSERT_EQ(launched_.size(), 1u);
+  EXPECT_EQ(launched_[0].shotId, ovn::crc32String("KID"));
+  EXPECT_NEAR(launched_[0].position.x, at.x, 1e-5f);
+  EXPECT_NEAR(launched_[0].position.y, at.y, 1e-5f);
+  EXPECT_NEAR(launched_[0].position.z, at.z, 1e-5f);
+  EXPECT_EQ(shot->getPhase(), Shot_Soldier::kPhaseReleased);
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(launched_.size(), 1u);
+  EXPECT_EQ(never->getPhase(), Shot_Soldier::kPhaseWaiting);
 }
 
 TEST_F(ShotStraightTest, AScrewShotCirclesItsOwnerOnAWideningSpiral) {
