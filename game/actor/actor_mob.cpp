@@ -13,6 +13,7 @@
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/camera/target_point.h"
 #include "game/chara/control/motion_command_runtime.h"
+#include "game/chara/parts/chara_parts_model.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
 #include "game/resource/animated_model.h"
@@ -35,6 +36,8 @@ constexpr std::int32_t kEventFoot = 6;
 constexpr std::int32_t kEventFootSound = 7;
 constexpr std::int32_t kEventPartsShown = 23;
 constexpr std::int32_t kEventPartsReset = 24;
+// The action event of slot 0's part 0.
+constexpr std::int32_t kEventPart = 100;
 
 constexpr float kFirstPoseStep = 1.0f / 60.0f;
 
@@ -147,7 +150,9 @@ void Actor_Mob::hook38() {
 }
 
 bool Actor_Mob::onActorEvent(std::int32_t event) {
-  // Part events (100) join with the weapon parts.
+  if (event == kEventPart) {
+    if (CharaPartsModel* part = getPart(0, 0)) part->onActionEvent();
+  }
   if (event == kEventFoot) onFootEvent(getMotionCommandEventId(), false);
   if (event == kEventFootSound) onFootEvent(getMotionCommandEventId(), true);
   if (event == kEventPartsShown || event == kEventPartsReset) resetPartsShown();

@@ -14,6 +14,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_mob.h"
 #include "game/chara/kind/costume_manager.h"
+#include "game/chara/parts/chara_parts_model.h"
 #include "tests/game/actor/model_actor_fixture.h"
 
 namespace vask::test {
@@ -132,6 +133,25 @@ TEST_F(MobTest, OnlyTheEventStatesChange) {
     EXPECT_TRUE(actor->changeState(id, false, 0));
     EXPECT_EQ(actor->getCurrentStateId(), id);
   }
+}
+
+TEST_F(MobTest, EventHundredIsTheActionEventOfSlot0sPart0) {
+  struct CountingPart final : CharaPartsModel {
+    using CharaPartsModel::CharaPartsModel;
+    void onActionEvent() override { ++events; }
+    int events = 0;
+  };
+  Actor_Mob* actor = readyMob();
+  PartsDescriptor descriptor;
+  descriptor.id = 1;
+  auto* other = new ("SM_PARTS") CountingPart(descriptor);
+  descriptor.id = 0;
+  auto* first = new ("SM_PARTS") CountingPart(descriptor);
+  actor->slotAt(0)->parts.push(other);
+  actor->slotAt(0)->parts.push(first);
+  EXPECT_TRUE(actor->onActorEvent(100));
+  EXPECT_EQ(first->events, 1);
+  EXPECT_EQ(other->events, 0);
 }
 
 TEST_F(MobTest, AtTheBattleEndAMobIsUpdatedButNotShown) {
