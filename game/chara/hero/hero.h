@@ -570,7 +570,8 @@ public:
   // recovery); true when the hero reacted. A guard break sets the hit's
   // hit stop.
   bool reactToHit(HitInfo& hit, HitResult& result);
-  // 0 hit points taken, 1 the hero fell (resultFlags gets kResultEnded).
+  // 0 hit points taken, 1 the hero fell (resultFlags gets kResultEnded), 2
+  // a support took a hit that would have taken all hit points.
   std::int32_t applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlags, float damage);
   // The repel hook keeps mode; state 12.
   void enterRepelled(std::int32_t mode);
@@ -690,6 +691,9 @@ public:
   // (also rising, busy, in a boosted jump, a step above 9), 1 candidates,
   // 2 the status seals attacks, 3 a special command (24 to 27) was taken.
   std::int32_t selectAttackCandidates(std::int32_t step, std::int32_t command, bool airborne);
+  // Message 220086 (category 0x800, ints [command]): the player's hero took
+  // a skill command.
+  static constexpr std::int32_t kMessageSkillTaken = 220086;
   // The motion label id of step of the first candidate whose step matches
   // command (the dash variant first); 0 when none.
   std::uint32_t attackIdForCommand(std::int32_t step, std::int32_t command) const;
@@ -1051,6 +1055,9 @@ public:
 protected:
   // Commands 21 and 23: an attack of the table, the controller told.
   bool startAttackFrom(std::int32_t command, ControllerBase* controller);
+  // Commands 24 to 27: the action table takes the command; a slot with a
+  // skill starts the skill attack (out of a guard as a heavy chain).
+  bool startSkillAttack(std::int32_t command, bool fromGuard);
   // The motion-command player lets an airborne hero jump again.
   bool motionAllowsJump() const;
   // With the skill modifier held on the ground (and the lock's cool-down

@@ -2,7 +2,9 @@
 // and the attack values a combo step hands to the hit processing.
 #include <cstring>
 
+#include "engine/app/message/message_send.h"
 #include "game/chara/hero/hero.h"
+#include "game/stage/game_task.h"
 #include "game/database/hero_data.h"
 
 namespace vask {
@@ -56,8 +58,17 @@ std::int32_t Hero::selectAttackCandidates(std::int32_t step, std::int32_t comman
   if (status_.attackSeal()) return kAttackSealed;
   std::int32_t kind = 0;
   bool dash = false;
-  // Commands 24 to 27 are the action table's special commands, which this
-  // hero does not offer yet.
+  // Commands 24 to 27 are the action table's skills (at any step, also the
+  // skill-only lookup): on the ground, when its slot is ready; the player
+  // needs the skill input lock, the AI and a support hero do not.
+  if (HeroActionTable::commandSlot(command) >= 0 && command < 0x1000) {
+    if (airborne) return kAttackNone;
+    const std::int32_t controllerKind = getControllerKind();
+    if (!actionTable_.isSkillReady(command, controllerKind != CON_AI && controllerKind != CON_SUPPORT_HERO)) return kAttackNone;
+    const GameTask* game = GameTask::getInstance();
+    if (game && game->isPlayer(this)) message::postMessageIntInt({0x800, kMessageSkillTaken, -1}, command, 0, false);
+    return kAttackSpecial;
+  }
   if (!attackCommandKind(command, kind, dash) || step < 0 || step >= kComboSteps) return kAttackNone;
 
   if (step == 0) {

@@ -119,7 +119,10 @@ void Hero::dispatchCommand(std::int32_t command, std::uint32_t flags, float stic
       case 26:
       case 27: {
         const std::int32_t found = selectAttackCandidates(0, command, airborne);
-        if (found == kAttackFound) {
+        if (found == kAttackSpecial) {
+          dropAimTarget();
+          handled = startSkillAttack(command, false);
+        } else if (found == kAttackFound) {
           dropAimTarget();
           if (command == kCommandBuffered && controller) controller->onCommandUsed(command);
           if (command == kCommandHeavy || command == kCommandDashHeavy || command == kCommandBuffered) {
@@ -170,7 +173,25 @@ void Hero::dispatchCommand(std::int32_t command, std::uint32_t flags, float stic
 
   if (guarding && !handled && (command == kCommandModifiedHeavy || command == kCommandSkillAttack)) {
     startAttackFrom(command, controller);
+  } else if (guarding && !handled && HeroActionTable::commandSlot(command) >= 0) {
+    if (selectAttackCandidates(0, command, isAirborne()) == kAttackSpecial) {
+      dropAimTarget();
+      startSkillAttack(command, true);
+    }
   }
+}
+
+bool Hero::startSkillAttack(std::int32_t command, bool fromGuard) {
+  actionTable_.setCurrentCommand(command);
+  if (actionTable_.currentSkill() == 0) return false;
+  if (fromGuard) {
+    flags_ |= kHeavyChain;
+  } else {
+    flags_ &= ~kHeavyChain;
+  }
+  flags4_ &= ~kChainStep;
+  changeState(kStateSkillAttack, true, 0);
+  return true;
 }
 
 bool Hero::startAttackFrom(std::int32_t command, ControllerBase* controller) {

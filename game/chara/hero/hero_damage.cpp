@@ -13,6 +13,7 @@
 #include "game/chara/damage/damage_reaction_data.h"
 #include "game/chara/damage/hit_actor_ops.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/support_hero.h"
 #include "game/chara/status/damage_formula.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/net/event_packet_manager.h"
@@ -200,6 +201,14 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
   }
 
   const std::int32_t hp = applyDamageToHp(hit, result.flags, d);
+  if (hp == 2) {
+    // The support took it: no reaction; the supporter comes to the hit.
+    play = false;
+    const ovn::math::Vector4 front = position_ + getForward();
+    supportHero_->summonPending(hit.shot       ? hit.shot->getPosition()
+                                : hit.attacker ? hit.attacker->getPosition()
+                                               : front);
+  }
   if (hp == 1 || (flags3_ & kLeavingField) || (result.flags & kResultEnded)) {
     status_.resetModifiers();
     const GameTask* game = GameTask::getInstance();
@@ -297,6 +306,8 @@ std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlag
     }
     if (amount < 0.0f) amount = 0.0f;
   }
+  // A support steps in for a hit that would take all hit points.
+  if (supportHero_ && amount > 0.0f && amount >= status_.getHp() && supportHero_->request(6, true, 0)) return 2;
 
   std::uint32_t kind = (hit.attackFlags & kHitKeepOne) ? kDamageKeepOne : kDamageLethal;
   const GameTask* game = GameTask::getInstance();

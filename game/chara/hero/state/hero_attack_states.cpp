@@ -9,6 +9,7 @@
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/hero_data.h"
+#include "game/database/hero_db.h"
 #include "game/resource/animated_model.h"
 
 namespace vask {
@@ -40,6 +41,10 @@ constexpr std::int32_t kControllerSupport = 15;
 constexpr std::int32_t kCommonJumpCountMax = 9;
 // The lookup index at which only a skill continues.
 constexpr std::int32_t kSkillOnlyStep = 99;
+// The skill record's kind code, which the chain keeps, and the chain's
+// message (220115: ints [0], second ints [chain level]).
+constexpr std::uint32_t kSkillChainKind = 32;
+constexpr std::int32_t kMessageChainUpdate = 220115;
 constexpr float kManeuverPower = 100.0f;
 constexpr std::int32_t kManeuverResistance = 9;
 
@@ -266,6 +271,15 @@ void State_SkillATTACK::enter(std::int32_t) {
   playForced(hero_, hero_.getSkillLabel());
   hero_.removeFlags5(Hero::kTriggeredSkill);
   if (hero_.isPlayerHero()) hero_.setArmorLevel(kManeuverResistance);
+  // The skill chain rises with every skill in a row; the slot cools down.
+  HeroActionTable& table = hero_.getActionTable();
+  const std::int32_t skill = table.currentSkill();
+  const std::uint8_t* record = skill > 0 ? findHeroRecord(skill) : nullptr;
+  table.continueChain(record ? record[kSkillChainKind] : 0, false);
+  if (table.chainLevel() > 1) {
+    message::postMessageIntValue({0x800, kMessageChainUpdate, -1}, 0, table.chainLevel(), false);
+  }
+  table.startCooldown(table.currentSlot());
   holdAim_ = true;
   hero_.removeFlags2(Hero::kKeepFacing);
   post(kMessageSkillStart, static_cast<std::int32_t>(hero_.getNameHash()));
@@ -281,6 +295,7 @@ bool State_SkillATTACK::continueChain() {
   }
   if (found == Hero::kAttackSpecial) {
     hero_.removeFlags4(Hero::kChainStep);
+    hero_.getActionTable().setCurrentCommand(requested);
     hero_.changeState(kId, true, 0);
     return true;
   }

@@ -18,6 +18,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/hero_action_table.h"
 #include "game/database/game_databases.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
@@ -55,6 +56,7 @@ protected:
     addRecordFile(HeroDB::kParameterPath,
                   {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001")}),
                    ovn::test::heroComboTable({light, heavy}),
+                   ovn::test::heroTable("activeskill", {ovn::test::activeSkillRow(501, "ch001", 1, 1, 1).i32(48, 10)}),
                    ovn::test::dbRecordTable("HeroCommonParameter", 4, {}, common)});
     ASSERT_TRUE(loadHeroData());
     pad_ = board::plugDirectInputPad(0x1234, 0x5678);
@@ -219,6 +221,23 @@ TEST_F(HeroCommandTest, TheCommandSpellMenuReopensOnlyAfterItsCoolDown) {
   EXPECT_FALSE(hero_->isCommandSpellMenuOpen());
   hero_->updateBody(1.0f);
   EXPECT_TRUE(hero_->isCommandSpellMenuOpen());
+}
+
+TEST_F(HeroCommandTest, SkillCommandsNeedTheLockAndStartTheSlotsSkill) {
+  HeroActionTable& table = hero_->getActionTable();
+  table.setSkillSlot(1, 501);
+  // The first frame with the skill modifier only locks the input.
+  hero_->dispatchCommand(25, Hero::kCommandSkillModifier, 0.0f);
+  EXPECT_NE(state(), Hero::kStateSkillAttack);
+  ASSERT_TRUE(hero_->isInputLocked());
+  hero_->dispatchCommand(26, Hero::kCommandSkillModifier, 0.0f);  // an empty slot
+  EXPECT_NE(state(), Hero::kStateSkillAttack);
+  hero_->dispatchCommand(25, Hero::kCommandSkillModifier, 0.0f);
+  EXPECT_EQ(state(), Hero::kStateSkillAttack);
+  EXPECT_EQ(table.currentSlot(), 1);
+  EXPECT_EQ(table.chainLevel(), 1);
+  EXPECT_FLOAT_EQ(table.getSlotCooldownLeft(1), 10.0f);
+  EXPECT_FALSE(table.isSkillReady(25, true));
 }
 
 }  // namespace

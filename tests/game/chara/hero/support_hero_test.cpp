@@ -30,10 +30,12 @@ class SupportHeroTest : public DatabaseFixture {
 protected:
   void SetUp() override {
     DatabaseFixture::SetUp();
-    // Character 2 supports with record 900 (type 3, always) from level 1;
+    // Character 2 supports with records 900 (type 3) and 901 (type 7, the
+    // lethal hit), always, from level 1;
     // its two generic theme rows (flag 1) name no partner of character 1.
     addRecordFile(HeroDB::kSupportPath,
-                  {heroTable("Support", {supportRow(900, "ch002", 1, "supportUp1Adjust").i16(50, 3)}),
+                  {heroTable("Support", {supportRow(900, "ch002", 1, "supportUp1Adjust").i16(50, 3),
+                                         supportRow(901, "ch002", 1, "supportUp1Adjust").i16(50, 7)}),
                    heroTable("supportUp1Adjust", {heroRecord("supportUp1Adjust").i16(0, 0).i16(2, 99).f32(4, 100.0f)})});
     HeroDB::createInstance();
     ASSERT_TRUE(load(*HeroDB::getInstance()));
@@ -152,6 +154,25 @@ TEST_F(SupportHeroTest, OnlyTheOfflinePlayersHeroOwnsAHolder) {
   NetTask::create(&root_)->setOnlineFlag(0, true);
   EXPECT_EQ(make(16899)->getSupportHero(), nullptr);
   EXPECT_EQ(make(Hero::kSpawnPlayer)->getSupportHero(), nullptr);
+}
+
+TEST_F(SupportHeroTest, ASupportTakesTheHitThatWouldTakeAllHitPoints) {
+  ActionPartTask::createInstance(&root_, ActionPartSequenceParam())->setSupportCharaId(0, 2);
+  Hero* player = new ("Hero") Hero(&root_, "PLAYER", 0, Hero::kSpawnPlayer, 1, SpawnDescription{});
+  ASSERT_NE(player->getSupportHero(), nullptr);
+  player->setActive(true);
+  game_->setPlayer(player);
+  makeAlly("ALLY", 2, true);
+  player->getHeroStatus().setMaxHp(100.0f);
+  player->getHeroStatus().setHp(50.0f, 0);
+  HitInfo hit;
+  std::uint16_t flags = 0;
+  EXPECT_EQ(player->applyDamageToHp(hit, flags, 10.0f), 0);
+  EXPECT_FALSE(player->getSupportHero()->hasSupporter());
+  EXPECT_EQ(player->applyDamageToHp(hit, flags, 80.0f), 2);
+  EXPECT_TRUE(player->getSupportHero()->hasSupporter());
+  EXPECT_EQ(player->getSupportHero()->getPendingRecord(), 901);
+  EXPECT_FLOAT_EQ(player->getHeroStatus().getHp(), 40.0f);  // the lethal hit took nothing
 }
 
 }  // namespace
