@@ -9,6 +9,8 @@
 
 #include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
+#include "game/database/shot_parameter_db.h"
+#include "game/resource/animated_model.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "tests/game/chara/shot/shot_fixture.h"
 
@@ -288,6 +290,52 @@ TEST_F(ShotBaseTest, APlayersShotShakesItsPadAtFire) {
   owner_->addActorFlags(ActorBase::kActorPlayer);
   fire(request("S"));
   EXPECT_EQ(vibration->requestedRow(2), ovn::crc32String("SHOT_V"));
+}
+
+// Real, empty models for the shot model pool (nothing is loaded).
+class EmptyModelSource final : public ShotModelSource {
+public:
+  AnimatedModel* createModel(std::uint32_t, const char*) override {
+    return new AnimatedModel(AnimatedModel::kFlagNoDebugItems);
+  }
+  void deleteModel(AnimatedModel* model) override { delete model; }
+  void loadModel(AnimatedModel*, const char*) override {}
+  bool updateModel(AnimatedModel*) override { return false; }
+  void loadMotion(AnimatedModel*, std::int32_t, const char*) override {}
+  bool isMotionLoading(AnimatedModel*) override { return false; }
+  LH_Chr* startChr(const char*) override { return nullptr; }
+  bool isChrLoading(LH_Chr*) override { return false; }
+  bool chrDefinition(LH_Chr*, ShotChrDefinition&) override { return false; }
+  const char* chrMotion(LH_Chr*, std::int32_t) override { return nullptr; }
+  void deleteChr(LH_Chr*) override {}
+};
+
+class ShotModelTest : public ShotBaseTest {
+protected:
+  void SetUp() override {
+    ShotBaseTest::SetUp();
+    ShotParameterDB::setModelSource(&source_);
+  }
+  void TearDown() override {
+    ShotBaseTest::TearDown();
+    ShotParameterDB::setModelSource(nullptr);
+  }
+  EmptyModelSource source_;
+};
+
+TEST_F(ShotModelTest, AFlightModelIsTakenFromThePoolAndGoesBackWhenTheShotEnds) {
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "M", .flightModel = "shot/m.mdl", .modelCount = 1, .lifetime = -1.0f})}));
+  ShotBase* first = fire(request("M"));
+  ASSERT_NE(first->getModelId(), 0u);
+  EXPECT_NE(shotModel(first->getModelId()), nullptr);
+  EXPECT_NE(first->getFlags2() & ShotBase::kShotHasModel, 0u);
+  ShotBase* second = fire(request("M"));
+  EXPECT_EQ(second->getModelId(), 0u);  // the pool's one model is taken: the shot flies without
+  frame();
+  EXPECT_TRUE(listed(second));
+  first->end(false, ShotBase::kEndExpired);
+  EXPECT_EQ(first->getModelId(), 0u);
+  EXPECT_NE(fire(request("M"))->getModelId(), 0u);
 }
 
 TEST_F(ShotBaseTest, EffectIdsStepByThirtyTwoAndNeverGiveZero) {
