@@ -39,6 +39,8 @@ public:
     (void)fadeTime;
     if (!keep) release();
   }
+  // Pauses the voice, or lets a paused one go on.
+  void setPaused(bool paused) { (void)paused; }
   // The voice's 3D position (x, y, z, w).
   void setPosition(const float position[4]) { (void)position; }
 

@@ -674,6 +674,8 @@ public:
   static constexpr std::uint32_t kHeavyChain = 0x10000;
   static constexpr std::uint32_t kLandingPending = 0x4;
   static constexpr std::uint32_t kBusy = 0x2;
+  // The cannot-act mark (flags4 kBusy).
+  bool isBusy() const override { return (flags4_ & kBusy) != 0; }
   static constexpr std::uint32_t kChainStep = 0x20000000;
   static constexpr std::uint32_t kSkillRunning = 0x1000000;
   static constexpr std::uint32_t kManeuverRunning = 0x1000000 | 0x2000000;

@@ -12,6 +12,7 @@
 #include "game/chara/hero/state/hero_avoid_state.h"
 #include "game/chara/hero/state/hero_event_states.h"
 #include "game/chara/hero/state/hero_ground_states.h"
+#include "game/chara/hero/state/hero_special_attack_state.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -61,7 +62,7 @@ constexpr Row kStateTable[] = {
     {21, "State_Km_ATTACK", "STATE_KM_ATTACK", Row::kEveryHero, &create<State_Km_ATTACK>},
     {15, "State_Avoid", "STATE_AVOID", Row::kEveryHero, &create<State_Avoid>},
     {42, "State_Respawn", "STATE_RESPAWN", Row::kEveryHero, nullptr},
-    {16, "State_SPECIALATTACK", "STATE_SPECIAL_ATTACK", Row::kEveryHero, nullptr},
+    {16, "State_SPECIALATTACK", "STATE_SPECIAL_ATTACK", Row::kEveryHero, &create<hero::State_Hero_SpecialAttack>},
     {52, "State_REIJYUWARP", "STATE_LANDING", Row::kPlayerOnly, &create<hero::State_REIJYUWARP>},
     {53, "State_Warp", "STATE_WARP", Row::kEveryHero, &create<hero::State_Warp>},
     {54, "State_RushMode", "STATE_RUSHMODE", Row::kEveryHero, nullptr},
