@@ -9,10 +9,10 @@
 #include "engine/effect/effect_manager.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_effect.h"
-#include "game/chara/kind/costume_manager.h"
-#include "game/chara/kind/hero_chara_id.h"
 #include "game/camera/target_point.h"
 #include "game/chara/control/motion_command_runtime.h"
+#include "game/chara/kind/costume_manager.h"
+#include "game/chara/kind/hero_chara_id.h"
 #include "game/chara/parts/chara_parts_model.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
@@ -283,7 +283,7 @@ bool Actor_Mob::stepResources() {
       if (modelFlags_ & kLoadEffectContainer) {
         EffectPool* pool = EffectPool::getInstance();
         if (!pool) {
-          effectContainerId_ = -1;
+          effectContainerId_ = kNoEffectPool;
         } else if (isHeroCharaId(charaId_)) {
           const char* name = heroResidentEffect(charaId_);
           if (name[0]) effectContainerId_ = static_cast<std::int32_t>(pool->addResident(name, false));
@@ -301,7 +301,7 @@ bool Actor_Mob::stepResources() {
       return true;
     case 3: {
       EffectPool* pool = EffectPool::getInstance();
-      if (pool && effectContainerId_ > 0 && pool->isLoading(static_cast<std::uint32_t>(effectContainerId_))) {
+      if (pool && holdsEffectContainer() && pool->isLoading(static_cast<std::uint32_t>(effectContainerId_))) {
         return true;
       }
       [[fallthrough]];
@@ -347,7 +347,7 @@ bool Actor_Mob::releaseResources(bool immediate) {
 void Actor_Mob::releaseNow(bool withSlot) {
   releasePending_ = 0;
   releaseFrameCount_ = 0;
-  if (effectContainerId_ > 0) {
+  if (holdsEffectContainer()) {
     if (EffectPool* pool = EffectPool::getInstance()) pool->releaseResident(static_cast<std::uint32_t>(effectContainerId_));
   }
   if (motionCommandDataId_ != 0) {

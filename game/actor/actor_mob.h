@@ -51,6 +51,8 @@ public:
   static constexpr std::uint32_t kLoadCueSheets = 0x2000;
   // Updates a pending release waits.
   static constexpr std::int32_t kReleaseDelay = 6;
+  // The effect container id without an effect pool.
+  static constexpr std::int32_t kNoEffectPool = -1;
 
   // The motion-command runtime of mobs sits above the actors: the game
   // installs its maker at start-up (null: the mob runs no commands).
@@ -133,6 +135,8 @@ private:
   // lets them go at once then).
   void releaseNow(bool withSlot = true);
   bool setupResourceSlot();
+  // A name id (any bit pattern but 0 and -1) of a container the mob holds.
+  bool holdsEffectContainer() const { return effectContainerId_ != 0 && effectContainerId_ != kNoEffectPool; }
   void loadMotionCommands();
   void loadCueSheets();
 

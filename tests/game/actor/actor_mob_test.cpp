@@ -15,6 +15,7 @@
 #include "game/actor/actor_mob.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/chara/parts/chara_parts_model.h"
+#include "game/resource/effect_pool.h"
 #include "tests/game/actor/model_actor_fixture.h"
 
 namespace vask::test {
@@ -231,6 +232,23 @@ TEST_F(MobTest, TheResourcesHoldTheMotionCommandFileAndAReleaseLetsItGo) {
   destroyActors();
   EXPECT_EQ(pool->count(), 0u);
   ovn::MotionCommandPool::destroy();
+}
+
+TEST_F(MobTest, AnotherCharactersMobHoldsItsOwnEffectContainerUntilReleased) {
+  EffectPool::createInstance();
+  EffectPool* pool = EffectPool::getInstance();
+  const std::uint32_t before = pool->residentCount();
+  ovn::WeakHandle handle;
+  manager_->createMob(handle, "CAST", "hero.msr", nullptr, 301, Actor_Mob::kLoadEffectContainer);
+  Actor_Mob* actor = mob(handle);
+  ASSERT_TRUE(setUp(actor));
+  ASSERT_EQ(pool->residentCount(), before + 1);
+  EXPECT_STREQ(pool->resident(before).name, "MASTER_MALE_mob");
+  EXPECT_EQ(static_cast<std::uint32_t>(actor->getEffectContainerId()), ovn::crc32String("MASTER_MALE_mob"));
+  actor->releaseResources(true);
+  EXPECT_EQ(pool->residentCount(), before);
+  destroyActors();
+  EffectPool::destroyInstance();
 }
 
 TEST_F(MobTest, WithoutModelsTheSetUpSkipsTheResources) {
