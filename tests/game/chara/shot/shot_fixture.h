@@ -42,7 +42,9 @@ class ShotFixture : public AttackFixture, protected EffectPoolFixture {
 protected:
   // The effects the resident "ShotFx" holds (packages of these names).
   static std::vector<std::string> effectNames() {
-    return {"fx_launch", "fx_flight", "fx_end", "fx_land", "fx_wall", "fx_hit", "fx_beam_S", "fx_beam_L", "fx_beam_E"};
+    return {"fx_launch", "fx_flight", "fx_end",    "fx_land",
+            "fx_wall",   "fx_hit",    "fx_beam_S", "fx_beam_L",
+            "fx_beam_E", "xb_ch014_act_006_00"};  // the last: the soldier's carried effect
   }
 
   void SetUp() override {

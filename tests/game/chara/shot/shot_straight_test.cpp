@@ -104,6 +104,23 @@ protected:
   }
 };
 
+TEST_F(ShotSoldierModelTest, TheFlightEffectRidesTheModelUntilTheShotIsDeleted) {
+  ASSERT_TRUE(loadShots({ovn::test::shotRow(ShotRowFields{.name = "SOLDIER", .flightModel = "shot/soldier.mdl",
+                                                          .modelCount = 1, .kind = 11, .lifetime = -1.0f})}));
+  Shot_Soldier* shot = make<Shot_Soldier>(request("SOLDIER"), "Shot_Soldier");
+  frame();
+  const auto serial = static_cast<std::uint32_t>(shot->getEffectSerial());
+  ASSERT_NE(serial, 0u);
+  EXPECT_EQ(playing(shot, serial), packageOf("xb_ch014_act_006_00"));
+  // Ending and leaving the list does not stop it; the deletion does.
+  shot->vanish();
+  frame();
+  ASSERT_FALSE(listed(shot));
+  EXPECT_EQ(playing(shot, serial), packageOf("xb_ch014_act_006_00"));
+  for (int pass = 0; pass <= ovn::TaskBase::kDeleteCountdown; ++pass) manager_->shotContainer()->deleteDeadChildren();
+  EXPECT_EQ(playing(shot, serial), nullptr);
+}
+
 TEST_F(ShotSoldierModelTest, TheChildLeavesOnceAtTheShotWithoutItsJointAndNeverWhileTimeStandsStill) {
   ShotRowFields soldier{.name = "SOLDIER", .flightModel = "shot/soldier.mdl", .modelCount = 2, .kind = 11,
                         .childShot = "KID", .lifetime = -1.0f};
