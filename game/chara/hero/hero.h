@@ -570,6 +570,10 @@ public:
   // recovery); true when the hero reacted. A guard break sets the hit's
   // hit stop.
   bool reactToHit(HitInfo& hit, HitResult& result);
+  // A supporter takes the hit (not guarding): requests 4 (under a status
+  // modifier), 2 (in action class 12), 3 (a sub-actor's hit) and 5 (a heavy
+  // hit), each under its condition, the first granted settling it.
+  bool supportProtects(const HitInfo& hit);
   // 0 hit points taken, 1 the hero fell (resultFlags gets kResultEnded), 2
   // a support took a hit that would have taken all hit points.
   std::int32_t applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlags, float damage);
@@ -1041,6 +1045,15 @@ public:
   // recovery and the revivable mark.
   void applySpeedSkills();
   float getRecoverHp() const { return recoverHp_; }
+  // The status combo timer runs.
+  bool isComboRunning() const { return status_.comboTimer() > 0.0f; }
+  // Any of the status modifiers (ailments) 1 to 11 is active.
+  bool anyModifierActive() const;
+  // Below 9 with candidates: some candidate row has a command at step
+  // level and at level + 1.
+  bool hasAttackLevel(std::int32_t level) const;
+  // An attack kind below the hero's resistance does not move it.
+  bool isBelowStrengthThreshold(std::int32_t value) const { return value < getArmorLevel(); }
   // The attack values of the skill attack (state 20) at level (0..9): the
   // current slot's skill, its record's kind, the power of the level or of
   // the nearest lower level with power, and the level's other values.

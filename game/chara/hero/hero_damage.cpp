@@ -31,6 +31,8 @@ constexpr std::uint32_t kHitNoCounter = 0x80;
 constexpr std::uint32_t kHitIgnoresGuard = 0x800;
 constexpr std::uint32_t kHitThroughDodge = 0x2000;
 constexpr std::uint32_t kHitHeavy = 0x4000;
+// The action class of a hero in a damage state.
+constexpr std::int32_t kActionClassDamaged = 12;
 constexpr std::uint32_t kHitMark4 = 0x10000;
 constexpr std::uint32_t kHitFromPeer = 0x40000;
 constexpr std::uint32_t kHitNoGroundGuard = 0x400000;
@@ -165,9 +167,10 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
   if (kind == kReactionAlways) result.flags |= kResultReaction9;
 
   bool play = true;
+  bool supportTook = false;
   if (!(flags5_ & kNoGuardLogic) && !(hit.attackFlags & kHitIgnoresGuard)) {
     // Below the hero's resistance the hit does not move it.
-    if (static_cast<std::int32_t>(hit.hitByte3) < getArmorLevel()) play = false;
+    if (isBelowStrengthThreshold(static_cast<std::int32_t>(hit.hitByte3))) play = false;
     lastAttackKind_ = -1;
     if (flags3_ & kGuarding) {
       HeroStatus& status = status_;
@@ -191,6 +194,12 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
         }
         status.setGauge(HeroStatus::kGaugeGuard, gauge);
       }
+    } else if (supportProtects(hit)) {
+      // A supporter takes the hit in the hero's place.
+      supportTook = true;
+      result.flags |= kResultGuarded;
+      play = false;
+      d = 0.0f;
     }
   }
   const bool guarded = (result.flags & kResultGuarded) != 0;
@@ -201,7 +210,7 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
   }
 
   const std::int32_t hp = applyDamageToHp(hit, result.flags, d);
-  if (hp == 2) {
+  if (hp == 2 || supportTook) {
     // The support took it: no reaction; the supporter comes to the hit.
     play = false;
     const ovn::math::Vector4 front = position_ + getForward();
@@ -272,6 +281,16 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
     return true;
   }
   return d > 0.0f;
+}
+
+bool Hero::supportProtects(const HitInfo& hit) {
+  if (!supportHero_) return false;
+  // The first granted request settles it: a hero under a status modifier,
+  // one hit in the air, a hit from a sub-actor, then a heavy hit.
+  if (anyModifierActive() && supportHero_->request(4, true, 0)) return true;
+  if (getActionMode() == kActionClassDamaged && supportHero_->request(2, true, 0)) return true;
+  if (hit.attacker && (hit.attacker->getClassBits() & ActorBase::kClassShot) && supportHero_->request(3, true, 0)) return true;
+  return (hit.attackFlags & kHitHeavy) && supportHero_->request(5, true, 0);
 }
 
 std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlags, float damage) {

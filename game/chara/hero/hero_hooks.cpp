@@ -158,6 +158,21 @@ void Hero::setAttackRows(std::int32_t rowId) {
   }
 }
 
+bool Hero::anyModifierActive() const {
+  for (std::int32_t k = 1; k <= 11; ++k) {
+    if (status_.ailment(k).active) return true;
+  }
+  return false;
+}
+
+bool Hero::hasAttackLevel(std::int32_t level) const {
+  if (level < 0 || level >= 9) return false;
+  for (const HeroComboEntry* row : attackCandidates_) {
+    if (row->steps[level].button != 0 && row->steps[level + 1].button != 0) return true;
+  }
+  return false;
+}
+
 void Hero::applySpeedSkills() {
   speedRate_ = 1.0f;
   flags3_ &= ~kSpeedMarks;

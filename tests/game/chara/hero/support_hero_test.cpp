@@ -30,12 +30,13 @@ class SupportHeroTest : public DatabaseFixture {
 protected:
   void SetUp() override {
     DatabaseFixture::SetUp();
-    // Character 2 supports with records 900 (type 3) and 901 (type 7, the
-    // lethal hit), always, from level 1;
+    // Character 2 supports with records 900 (type 3), 901 (type 7, the
+    // lethal hit) and 902 (type 6, a heavy hit), always, from level 1;
     // its two generic theme rows (flag 1) name no partner of character 1.
     addRecordFile(HeroDB::kSupportPath,
                   {heroTable("Support", {supportRow(900, "ch002", 1, "supportUp1Adjust").i16(50, 3),
-                                         supportRow(901, "ch002", 1, "supportUp1Adjust").i16(50, 7)}),
+                                         supportRow(901, "ch002", 1, "supportUp1Adjust").i16(50, 7),
+                                         supportRow(902, "ch002", 1, "supportUp1Adjust").i16(50, 6)}),
                    heroTable("supportUp1Adjust", {heroRecord("supportUp1Adjust").i16(0, 0).i16(2, 99).f32(4, 100.0f)})});
     HeroDB::createInstance();
     ASSERT_TRUE(load(*HeroDB::getInstance()));
@@ -173,6 +174,13 @@ TEST_F(SupportHeroTest, ASupportTakesTheHitThatWouldTakeAllHitPoints) {
   EXPECT_TRUE(player->getSupportHero()->hasSupporter());
   EXPECT_EQ(player->getSupportHero()->getPendingRecord(), 901);
   EXPECT_FLOAT_EQ(player->getHeroStatus().getHp(), 40.0f);  // the lethal hit took nothing
+  player->getSupportHero()->release();
+  // Not guarding: a light hit goes to the hero, a heavy one to a supporter.
+  HitInfo heavy;
+  EXPECT_FALSE(player->supportProtects(heavy));
+  heavy.attackFlags = 0x4000;
+  EXPECT_TRUE(player->supportProtects(heavy));
+  EXPECT_EQ(player->getSupportHero()->getPendingRecord(), 902);
 }
 
 }  // namespace
