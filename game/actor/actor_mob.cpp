@@ -225,6 +225,10 @@ bool Actor_Mob::query() {
 }
 
 void Actor_Mob::requestResources(std::uint32_t /*nameHash*/) {
+  // Wanted again before a waiting release came due: the mob keeps what it
+  // has instead of losing it a few updates after it was asked for.
+  releasePending_ = 0;
+  releaseFrameCount_ = 0;
   if (isResourceReady() || resourceStep_ != 0) return;
   resourceSlot_ = 0;
   modelPattern& s = slots_[resourceSlot_];

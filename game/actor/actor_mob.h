@@ -9,7 +9,8 @@
 //
 // Resources can go and come back while the mob lives: a release asked for
 // while they are loaded waits six updates (a second request starts the wait
-// again), so a scene that hands the mob back and forth does not reload it.
+// again, a request for them ends it), so a scene that hands the mob back and
+// forth does not reload it.
 //
 // Set-up: the model file, then (unless the mob has no models) the resource
 // machine, then the base set-up and the states. The resources are slot 0's

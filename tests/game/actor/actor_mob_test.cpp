@@ -208,6 +208,20 @@ TEST_F(MobTest, AReleaseWaitsSixUpdatesAndARepeatStartsOver) {
   EXPECT_EQ(actor->getModel(0), nullptr);
 }
 
+TEST_F(MobTest, AskedAgainWhileAReleaseWaitsTheMobKeepsItsResources) {
+  Actor_Mob* actor = readyMob();
+  ASSERT_TRUE(actor->isResourceReady());
+  actor->releaseResources(false);
+  for (int update = 1; update <= 3; ++update) frame(actor);
+  // The scene wants the mob back before the release came due.
+  actor->requestResources(0);
+  EXPECT_FALSE(actor->isReleasePending());
+  for (int update = 1; update <= 10; ++update) frame(actor);
+  EXPECT_TRUE(actor->isResourceReady());
+  EXPECT_NE(actor->getModel(0), nullptr);
+  EXPECT_FALSE(actor->isResourceLoading(0.0f));
+}
+
 TEST_F(MobTest, TheResourcesHoldTheMotionCommandFileAndAReleaseLetsItGo) {
   ovn::MotionCommandPool::create();
   ovn::WeakHandle handle;
