@@ -384,7 +384,7 @@ Base* oneOf(Object* object) {
   if (object == nullptr) return nullptr;
   const std::type_info& type = typeid(*object);
   Base* found = nullptr;
-  ((found == nullptr && type == typeid(Impls) ? (found = static_cast<Impls*>(object), true) : false), ...);
+  (void)(((type == typeid(Impls)) && (found = static_cast<Impls*>(object)) != nullptr) || ...);
   return found;
 }
 
