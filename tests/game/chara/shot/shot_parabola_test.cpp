@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-#include "engine/collision/physics/collision_object.h"
-#include "engine/collision/physics/collision_shape.h"
 #include "game/chara/shot/shot_parabola.h"
 #include "tests/game/chara/shot/shot_fixture.h"
 
@@ -17,14 +15,6 @@ using ovn::test::ShotRowFields;
 
 class ShotParabolaTest : public ShotFixture {
 protected:
-  void TearDown() override {
-    if (slab_) {
-      jux::CollisionManager::instance_->removeObject(slab_);
-      delete slab_;
-      delete slabShape_;
-    }
-    ShotFixture::TearDown();
-  }
   Shot_Parabola* launch(const char* name, const Vector4& rotation = {}) {
     ShotLaunchParam r = request(name);
     r.rotation = rotation;
@@ -32,8 +22,6 @@ protected:
     shot->fire();
     return shot;
   }
-  jux::CollisionObjectBase* slab_ = nullptr;
-  jux::CollisionShapeBase* slabShape_ = nullptr;
 };
 
 ShotRowFields thrown(const char* name, float pull) {
@@ -78,11 +66,7 @@ TEST_F(ShotParabolaTest, AThrowStraightUpPassesAFloorOnTheWayUpAndLandsOnItComin
   free->vanish();
 
   // A slab from 1.5 to 2.0 over the launch point.
-  slabShape_ = new ("TestStage") jux::CollisionShapeBox(4.0f, 0.5f, 4.0f);
-  slab_ = new ("TestStage") jux::CollisionObjectStatic(slabShape_, jux::CollisionFilter{1, 0xffff, 7}, nullptr);
-  slab_->setPosition(Vector4{0.0f, 1.75f, 0.0f, 0.0f});
-  jux::CollisionManager::instance_->addObject(slab_);
-  physics();
+  stage(Vector4{0.0f, 2.0f, 0.0f, 0.0f}, 4.0f, 0.5f, 4.0f);
   Shot_Parabola* stopped = launch("STOPS", straightUp);
   for (int i = 0; i < 3; ++i) frame();
   EXPECT_EQ(stopped->getFlags2() & ShotBase::kShotEnding, 0u);
