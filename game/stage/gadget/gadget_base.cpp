@@ -1,10 +1,14 @@
 #include "game/stage/gadget/gadget_base.h"
 
+#include <cstring>
+
+#include "engine/core/name_id.h"
 #include "game/database/gadget_db.h"
 
 namespace vask {
 
-GadgetBase::GadgetBase(ovn::TaskBase* parent, const char* name, std::int32_t category, std::uint32_t groupId,
+GadgetBase::GadgetBase(ovn::TaskBase *parent, const char *name,
+                       std::int32_t category, std::uint32_t groupId,
                        std::uint32_t dataId)
     : ActorBase(parent, name, category), groupId_(groupId), dataId_(dataId) {
   ovn::math::matrixIdentity(parentTransform_);
@@ -14,12 +18,69 @@ GadgetBase::GadgetBase(ovn::TaskBase* parent, const char* name, std::int32_t cat
   onTeamChanged();
 }
 
-std::int32_t GadgetBase::getDataType() const { return gadgetData_ ? gadgetData_->type : -1; }
-
-std::int32_t GadgetBase::getDataKind() const { return gadgetData_ ? gadgetData_->kind : -1; }
-
-GadgetBase* asGadget(ActorBase* actor) {
-  return actor && (actor->getClassBits() & ActorBase::kClassGadget) ? static_cast<GadgetBase*>(actor) : nullptr;
+std::int32_t GadgetBase::getDataType() const {
+  return gadgetData_ ? gadgetData_->type : -1;
 }
 
-}  // namespace vask
+std::int32_t GadgetBase::getDataKind() const {
+  return gadgetData_ ? gadgetData_->kind : -1;
+}
+
+const char *GadgetBase::getParamText(const char *name) const {
+  return gadgetData_ ? gadgetData_->paramText(ovn::crc32String(name)) : "";
+}
+
+std::int32_t GadgetBase::getParamInt(const char *name) const {
+  return gadgetData_ ? gadgetData_->paramInt(ovn::crc32String(name)) : 0;
+}
+
+float GadgetBase::getParamFloat(const char *name) const {
+  return gadgetData_ ? gadgetData_->paramFloat(ovn::crc32String(name)) : 0.0f;
+}
+
+void GadgetBase::registerEffects(const char *list, std::uint8_t attached) {
+  for (const std::string &name : splitGadgetNameList(list)) {
+    if (!name.empty())
+      effects_.push(GadgetEffectEntry{ovn::SimpleString(name.c_str()),
+                                      ovn::crc32String(name.c_str()),
+                                      attached});
+  }
+}
+
+void GadgetBase::registerEffectsFromParam(const char *name) {
+  registerEffects(getParamText(name), 1);
+}
+
+bool GadgetBase::isEffectAttached(std::uint32_t nameId) const {
+  for (const GadgetEffectEntry &effect : effects_) {
+    if (effect.nameId == nameId)
+      return effect.attached != 0;
+  }
+  return true;
+}
+
+std::vector<std::string> splitGadgetNameList(const char *list) {
+  std::vector<std::string> names;
+  if (!list)
+    return names;
+  std::string name;
+  for (const char *at = list; *at; ++at) {
+    if (*at == ',') {
+      names.push_back(name);
+      name.clear();
+    } else if (!std::strchr("\t\n\r \"", *at)) {
+      name += *at;
+    }
+  }
+  if (!name.empty())
+    names.push_back(name);
+  return names;
+}
+
+GadgetBase *asGadget(ActorBase *actor) {
+  return actor && (actor->getClassBits() & ActorBase::kClassGadget)
+             ? static_cast<GadgetBase *>(actor)
+             : nullptr;
+}
+
+} // namespace vask

@@ -13,6 +13,8 @@
 // Threads: the task tree's thread.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/core/matrix.h"
 #include "engine/core/simple_string.h"
@@ -40,8 +42,8 @@ public:
 
   // The actor (parent, name, category) becomes a gadget of the group and
   // placement file given: inactive, class bit 0x8, no team (-1).
-  GadgetBase(ovn::TaskBase* parent, const char* name, std::int32_t category, std::uint32_t groupId,
-             std::uint32_t dataId);
+  GadgetBase(ovn::TaskBase *parent, const char *name, std::int32_t category,
+             std::uint32_t groupId, std::uint32_t dataId);
   ~GadgetBase() override = default;
 
   // Gadgets run no actor states.
@@ -50,7 +52,7 @@ public:
   // The state the manager's registry records (0 here; kinds answer theirs).
   virtual std::int32_t getGadgetState() const { return 0; }
   // Fills the 16 extra bytes of the registry record (nothing here).
-  virtual void exportGadgetState(std::uint8_t* /*out*/) const {}
+  virtual void exportGadgetState(std::uint8_t * /*out*/) const {}
 
   // The gadget is still setting up: its task is not active yet.
   bool isSettingUp() const { return !isActive(); }
@@ -58,11 +60,25 @@ public:
   std::int32_t getDataType() const;
   std::int32_t getDataKind() const;
 
+  // The record's named parameter (first of that name): its text, or the
+  // text read as an integer or a float; "", 0 or 0.0 without a record or
+  // parameter.
+  const char *getParamText(const char *name) const;
+  std::int32_t getParamInt(const char *name) const;
+  float getParamFloat(const char *name) const;
+
+  // Appends one effect entry per non-empty name of the comma list.
+  void registerEffects(const char *list, std::uint8_t attached);
+  // registerEffects with the named parameter's text, attached.
+  void registerEffectsFromParam(const char *name);
+  // The attached byte of the first entry with nameId; true when none has it.
+  bool isEffectAttached(std::uint32_t nameId) const;
+
   // Name id of the group name, and data id of the placement file.
   std::uint32_t groupId_ = 0;
   std::uint32_t dataId_ = 0;
   // The gadget's row of the gadget database (not owned); null when none.
-  const GadgetData* gadgetData_ = nullptr;
+  const GadgetData *gadgetData_ = nullptr;
   // The group's placement transform (identity until placement).
   ovn::math::Matrix4 parentTransform_;
   ovn::math::Vector4 scale_;
@@ -74,8 +90,13 @@ public:
   std::uint32_t labelId_ = 0;
 };
 
+// The names of a comma list, in order: tab, line feed, carriage return,
+// space and '"' are dropped wherever they stand; two commas in a row give an
+// empty name; the last name is kept only when it is not empty.
+std::vector<std::string> splitGadgetNameList(const char *list);
+
 // The gadget behind an actor: the actor when it carries the gadget class
 // bit, else null (also for null).
-GadgetBase* asGadget(ActorBase* actor);
+GadgetBase *asGadget(ActorBase *actor);
 
-}  // namespace vask
+} // namespace vask
