@@ -111,10 +111,11 @@ TEST_F(HeroUltimateTest, OfflineOpponentsInTheUsersAreaAreStruckWithOneSerialAnd
   // The user's timed modifiers run again.
   EXPECT_EQ(user_->getHeroStatus().ailment(2).paused, 0);
 
-  // The next ultimate is a new attack.
+  // The next ultimate is a new attack (the list may move: keep the serial).
+  const std::uint32_t firstSerial = hit.hitSerial;
   user_->ultimateHit(0);
   ASSERT_EQ(near->hits.size(), 2u);
-  EXPECT_NE(near->hits[1].hitSerial, hit.hitSerial);
+  EXPECT_NE(near->hits[1].hitSerial, firstSerial);
 }
 
 TEST_F(HeroUltimateTest, OnlineTheMaskReachesPlayersAnywhereAndEveryoneElseOnlyInTheUsersArea) {
