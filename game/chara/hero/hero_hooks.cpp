@@ -32,8 +32,8 @@ constexpr std::uint32_t kReactionMarks = 0x200 | 0x800 | 0x1000;
 constexpr std::uint32_t kHeldOff = 0x1000;
 // flags: the AI may target the hero.
 constexpr std::uint32_t kAiTargetable = 0x100000;
-// flags2: the hero cannot leave the field.
-constexpr std::uint32_t kLeaveBlocked = 0x20000;
+// flags2: a hit stop holds the hero.
+constexpr std::uint32_t kHitStopMark = 0x20000;
 // The controller's special button.
 constexpr std::uint32_t kSpecialButton = 0x10;
 constexpr std::int32_t kActionClassAirDamage = 12;
@@ -234,7 +234,7 @@ void Hero::stepDodgeWindow(float dt) {
 }
 
 void Hero::stepAirRecovery(float dt) {
-  if ((flags2_ & kLeaveBlocked) || !isAirborne() || getActionMode() != kActionClassAirDamage) return;
+  if ((flags2_ & kHitStopMark) || !isAirborne() || getActionMode() != kActionClassAirDamage) return;
   if (airRecoveryPhase_ == 1) {
     if (flags_ & kActorDefeated) {
       disarmAirRecovery();

@@ -3,6 +3,8 @@
 // leave request.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/actor/actor_manager.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/game_rule_db.h"
@@ -119,6 +121,30 @@ TEST_F(HeroHooksTest, RanksAndSmallTests) {
   hero_->getHeroStatus().setHp(80.0f, 0);
   EXPECT_FLOAT_EQ(hero_->limitDamageToFloor(50.0f), 30.0f);
   EXPECT_FLOAT_EQ(hero_->limitDamageToFloor(10.0f), 10.0f);
+}
+
+TEST_F(HeroHooksTest, TheAirRecoveryOpensAfterTheDelayOnlyInTheAirWhileDamaged) {
+  std::vector<ovn::test::DbRecord> common(3, ovn::test::heroRecord("HeroCommonParameter"));
+  common[2].f32(0, 0.5f);
+  addRecordFile(HeroDB::kParameterPath, {ovn::test::heroTable("HeroCommonParameter", common)});
+  HeroDB::createInstance();
+  ASSERT_TRUE(load(*HeroDB::getInstance()));
+  hero_->setActive(true);
+  hero_->armAirRecovery();
+  hero_->setActionMode(12);
+  hero_->stepAirRecovery(1.0f);  // on the ground: the time does not run
+  EXPECT_EQ(hero_->getAirRecoveryPhase(), 1);
+  hero_->addActorFlags(ActorBase::kActorAirborne);
+  hero_->setActionMode(10);
+  hero_->stepAirRecovery(1.0f);  // another action class
+  EXPECT_EQ(hero_->getAirRecoveryPhase(), 1);
+  hero_->setActionMode(12);
+  hero_->stepAirRecovery(0.3f);
+  EXPECT_EQ(hero_->getAirRecoveryPhase(), 1);
+  hero_->stepAirRecovery(0.3f);
+  EXPECT_EQ(hero_->getAirRecoveryPhase(), 2);
+  hero_->disarmAirRecovery();
+  EXPECT_EQ(hero_->getAirRecoveryPhase(), 0);
 }
 
 }  // namespace
