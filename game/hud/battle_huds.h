@@ -60,12 +60,24 @@ public:
     return hud;
   }
   const PlayerHudSetup& setup() const { return setup_; }
+  // The show hook: it shows nothing itself; the last call is kept.
+  void setShown(bool shown, float time) {
+    lastShown_ = shown;
+    lastShowTime_ = time;
+    ++showCalls_;
+  }
+  bool lastShown() const { return lastShown_; }
+  float lastShowTime() const { return lastShowTime_; }
+  std::int32_t showCalls() const { return showCalls_; }
 
 private:
   friend class ovn::InstanceTask<D2APlayerHUD>;
   explicit D2APlayerHUD(ovn::TaskBase* parent) : InstanceTask(parent) {}
 
   PlayerHudSetup setup_;
+  bool lastShown_ = true;
+  float lastShowTime_ = 0.0f;
+  std::int32_t showCalls_ = 0;
 };
 
 class D2aActionKeyhelp final : public ovn::InstanceTask<D2aActionKeyhelp> {

@@ -740,6 +740,51 @@ public:
   // all lost, state 24).
   void onSpecialSkillEnd(float dt) override;
 
+  // ---- Special-action triggers (hero_triggers.cpp) ------------------------------------------------
+  // flags4: a respawn (state 42) is due. flags6: a knock-down is asked for
+  // (the bit of the knocked-out notice: a knocked-out hero asks every 2 s);
+  // event mode holds it. flags3: an online hero that can be revived in
+  // place.
+  static constexpr std::uint32_t kRespawnPending = 0x8000000;
+  static constexpr std::uint32_t kKnockDownRequest = 0x2;
+  static constexpr std::uint32_t kKnockDownHeld = 0x4;
+  static constexpr std::uint32_t kRevivable = 0x1000000;
+  static constexpr float kRespawnWait = 3.0f;
+  // Command 9: the ultimate (state 16, 220033) when its gauge is full.
+  // Command 10: the maneuver attack (state 21, 220035) in overdrive, else
+  // the overdrive asked for (unless forced). Both refuse for 1 s after an
+  // overdrive start, during a wind-up, under the stage's blocks, in the
+  // camp's home area, while the dead camera runs or the scene holds; under
+  // the seal they play its feedback, start nothing and answer true.
+  bool startUltimate();
+  bool startManeuverAttack(bool force);
+  // Status modifier 4 seals every attack.
+  bool isSealed() const;
+  // The ultimate ends (in state 16 only): the HUD hook, idle, 220034.
+  virtual void endUltimate();
+  // The local pad's hero passes both to the player HUD's show hook.
+  void setHudVisible(bool shown, float time);
+  virtual void requestKnockDown() { flags6_ |= kKnockDownRequest; }
+  // The pre-update's step: offline a knock-down enters state 36; online the
+  // hero respawns at the next frame.
+  void processKnockDownRequest();
+  // Kind 0: the respawn follows 3 s of play outside event mode; kinds 1
+  // and 2: the next frame. True when state 42 was entered.
+  bool stepRespawnDelay(float dt);
+  void setRespawnDelayKind(std::int32_t kind) { respawnDelayKind_ = kind; }
+  std::int32_t getRespawnDelayKind() const { return respawnDelayKind_; }
+  float getRespawnWait() const { return respawnWait_; }
+  void setRespawnWait(float seconds) { respawnWait_ = seconds; }
+  // The name id of the maneuver attack's motion "NP_1".
+  static std::uint32_t maneuverLabelId();
+  const ovn::math::Vector4& getNpStartPosition() const { return npStartPosition_; }
+
+private:
+  bool specialActionRefused(bool maneuver) const;
+  bool standsInHomeArea() const;
+
+public:
+
   // ---- Event, withdraw and warp states (state/hero_event_states.cpp) --------------------------------
   // flags: hits are ignored (warps, withdraw, special attack); an event
   // drives the hero.
@@ -1267,6 +1312,9 @@ private:
   std::int32_t overdriveRequest_ = 0;
   float overdriveLockTime_ = 0.0f;
   std::int32_t heroRecordId_ = 0;
+  ovn::math::Vector4 npStartPosition_;
+  std::int32_t respawnDelayKind_ = 0;
+  float respawnWait_ = 0.0f;
   WarpFields warpFields_;
   std::int32_t warpPointId_ = 0;
   std::int32_t warpFallbackId_ = 0;

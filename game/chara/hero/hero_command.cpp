@@ -31,6 +31,7 @@ constexpr std::int32_t kCommandBuffered = 20;
 constexpr std::int32_t kCommandModifiedHeavy = 21;
 constexpr std::int32_t kCommandSkillAttack = 23;
 constexpr std::int32_t kCommandCancel = 28;
+constexpr std::int32_t kCommandUltimate = 9;
 constexpr std::int32_t kCommandManeuver = 10;
 constexpr std::int32_t kCommandOverdrive = 13;
 constexpr std::int32_t kCommandSpellFirst = 14;
@@ -67,9 +68,10 @@ void Hero::dispatchCommand(std::int32_t command, std::uint32_t flags, float stic
 
   bool accepting = actionClass < 6 || (actionClass == 6 && (command == 9 || command == 10 || command == kCommandCancel));
   if (!accepting && actionClass == 12 && !airborne) {
-    // Out of a knock-down only the gauge actions (the ultimate's joins with
-    // its trigger).
-    accepting = (command == 10 && parameterForm_ == 1) ||
+    // Out of a knock-down only the gauge actions.
+    accepting = (command == kCommandUltimate &&
+                 (isUltimateGaugeFull() || (parameterForm_ == 0 && isGaugeFull(HeroStatus::kGaugeDrive)))) ||
+                (command == 10 && parameterForm_ == 1) ||
                 (command == kCommandOverdrive &&
                  (isGaugeFull(HeroStatus::kGaugeDrive) || (flags4_ & kFreeOverdrive)));
   }
@@ -146,10 +148,11 @@ void Hero::dispatchCommand(std::int32_t command, std::uint32_t flags, float stic
         if (!requestOverdrive(true)) requestOverdrive(true);
         handled = true;
         break;
+      case kCommandUltimate:
+        handled = startUltimate();
+        break;
       case kCommandManeuver:
-        // The maneuver attack itself joins with the special-action triggers;
-        // out of the overdrive the command asks for it.
-        if (!isInOverdrive()) handled = requestOverdrive(true);
+        handled = startManeuverAttack(false);
         break;
       case kCommandModifiedHeavy:
       case kCommandSkillAttack:

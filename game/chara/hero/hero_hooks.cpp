@@ -23,8 +23,8 @@ constexpr std::uint32_t kNoGuardWindow = 0x2000000;
 constexpr std::uint32_t kSpecialButtonOff = 0x400;
 // flags3: flying (no status effects, plain speed).
 constexpr std::uint32_t kFlying = 0x4000000;
-// flags3: the revivable mark and the two speed marks applySpeedSkills resets.
-constexpr std::uint32_t kRevivable = 0x1000000;
+// flags3: the two speed marks applySpeedSkills resets (the second is also
+// the revivable mark, kRevivable).
 constexpr std::uint32_t kSpeedMarks = 0x800000 | 0x1000000;
 // flags3: the reaction marks.
 constexpr std::uint32_t kReactionMarks = 0x200 | 0x800 | 0x1000;

@@ -7,6 +7,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/chara/command/motion_command_player.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/state/hero_special_attack_state.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/event/runtime/event_manager.h"
@@ -156,12 +157,23 @@ void Hero::preUpdate(float dt) {
     changeState(kStateMimicEnd, false, 0);
     return;
   }
+  // An event interrupted the special attack's wind-up: it goes on.
+  StateBase* special = findState(hero::State_Hero_SpecialAttack::kId);
+  const auto* windUp = special ? static_cast<const hero::State_Hero_SpecialAttack::Work*>(special->getWork()) : nullptr;
+  if (windUp && windUp->resume) {
+    flags5_ &= ~kMimicStartRequest;
+    if (!(flags_ & kActorDefeated) && actionClass < 5) {
+      changeState(hero::State_Hero_SpecialAttack::kId, false, 0);
+      return;
+    }
+  }
   if (flags5_ & kMimicStartRequest) {
     unlockInput(-1.0f);
     clearRepelRequest();
     changeState(kStateMimic, false, 0);
     return;
   }
+  processKnockDownRequest();
   if (hasRepelRequest()) {
     const ActionPartTask* scene = ActionPartTask::getInstance();
     if (!ActorManager::inEventMode() && actionClass != 12 && !(scene && scene->isUltimateActive())) enterRepelled(1);
@@ -172,6 +184,7 @@ void Hero::preUpdate(float dt) {
 void Hero::updateBody(float dt) {
   ActorMajor::updateBody(dt);
   processLeaveRequest();
+  stepRespawnDelay(dt);
   if (supportHero_) supportHero_->update(dt);
   if (hitFlagTimer_ != 0.0f) {
     hitFlagTimer_ -= dt;

@@ -32,6 +32,9 @@ constexpr std::int32_t kCommandHeavy = 8;
 constexpr std::int32_t kCommandDashHeavy = 19;
 constexpr std::int32_t kCommandBuffered = 20;
 constexpr std::int32_t kCommandDodge = 28;
+constexpr std::int32_t kCommandUltimate = 9;
+constexpr std::int32_t kCommandManeuver = 10;
+constexpr std::int32_t kCommandOverdrive = 13;
 
 constexpr std::uint32_t kStateGuard = 10;
 constexpr std::int32_t kActionAttack = 10;
@@ -117,8 +120,15 @@ bool runWindows(Hero& hero, bool& restoreMovement, bool& holdAim, const std::int
       hero.playVoice(-1, "ACT_ETC_ACTCANCEL", nullptr, 1.0f, 0);
       return true;
     }
-    // Commands 9 (special attack), 10 (maneuver attack) and 13 (boosted
-    // form) would start here; the hero offers none of them yet.
+    // The special attack out of any attack; the maneuver attack out of the
+    // attack and the skill attack; the boosted form out of the attack.
+    const std::uint32_t state = hero.getCurrentStateId();
+    if (requested == kCommandUltimate && hero.startUltimate()) return true;
+    if (requested == kCommandManeuver && (state == Hero::kStateAttack || state == Hero::kStateSkillAttack) &&
+        hero.startManeuverAttack(false)) {
+      return true;
+    }
+    if (requested == kCommandOverdrive && state == Hero::kStateAttack) hero.requestOverdrive(true);
   }
 
   const std::int32_t command = in ? in->getCommand() : 0;

@@ -184,7 +184,10 @@ TEST_F(HeroSpecialAttackTest, AnEventThatInterruptsTheWindUpResumesItWithoutANew
   hero->changeState(Hero::kStateEvent, false, 0);
   EXPECT_TRUE(stateOf(hero)->work().resume);
   EXPECT_NE(hero->getFlags4() & 0x10000, 0u);  // the wind-up goes on
-  hero->changeState(hero::State_Hero_SpecialAttack::kId, false, 0);
+  // Once the event hands the hero back, the pre-update goes on with it.
+  hero->changeState(Hero::kStateWait, false, 0);
+  hero->preUpdate(kSpecialFrame);
+  EXPECT_EQ(hero->getCurrentStateId(), hero::State_Hero_SpecialAttack::kId);
   EXPECT_TRUE(take().empty());
   EXPECT_FALSE(stateOf(hero)->work().resume);
   EXPECT_NEAR(stateOf(hero)->getWaitTimer(), 2.0f, 1e-3f);

@@ -15,6 +15,7 @@
 #include "game/chara/damage/hit_info.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/player_work.h"
+#include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"

@@ -5,6 +5,7 @@
 // and TSan builds; it takes about a second, the size the crowd needs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>

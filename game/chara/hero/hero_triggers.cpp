@@ -1,0 +1,142 @@
+// The hero's special-action triggers: the ultimate and the maneuver attack
+// asked for by commands 9 and 10, with the rules that refuse them; the end
+// of the ultimate; the knock-down request and the respawn countdown.
+#include "engine/app/message/message_send.h"
+#include "engine/core/name_id.h"
+#include "game/actor/actor_component.h"
+#include "game/chara/control/motion_command_runtime.h"
+#include "game/chara/hero/hero.h"
+#include "game/flow/action_part_task.h"
+#include "game/hud/battle_huds.h"
+#include "game/net/net_task.h"
+#include "game/stage/game_task.h"
+#include "game/ui/team_information.h"
+
+namespace vask {
+namespace {
+
+// flags4: the special attack's wind-up runs.
+constexpr std::uint32_t kSpecialRunning = 0x10000;
+// The status modifier that seals every attack.
+constexpr std::int32_t kSealModifier = 4;
+constexpr std::uint32_t kStateSpecialAttack = 16;
+constexpr std::uint32_t kStateManeuver = 21;
+constexpr std::uint32_t kStateDown = 36;
+constexpr std::uint32_t kStateRespawn = 42;
+constexpr std::int32_t kMessageUltimateStarted = 220033;
+constexpr std::int32_t kMessageUltimateEnded = 220034;
+constexpr std::int32_t kMessageManeuverStarted = 220035;
+constexpr std::int32_t kUltimateComponent = 16;
+
+void postNotice(std::int32_t code) {
+  message::sendMessage({0x800, code, -1}, message::ROUTE_LOCAL, false, message::appendData());
+}
+
+bool sceneHolds() {
+  const ActionPartTask* scene = ActionPartTask::getInstance();
+  return scene && scene->isHolding();
+}
+
+bool deadCameraRuns() {
+  const ActionPartTask* scene = ActionPartTask::getInstance();
+  return scene && scene->isDeadCameraActive();
+}
+
+}  // namespace
+
+bool Hero::isSealed() const { return status_.ailment(kSealModifier).active != 0; }
+
+bool Hero::specialActionRefused(bool maneuver) const {
+  if (overdriveLockTime_ > 0.0f) return true;
+  if (!maneuver) return false;
+  if (sceneHolds() || (flags6_ & kActionLock) || (flags4_ & kSpecialRunning) || isBusy()) return true;
+  return deadCameraRuns() || sceneHolds();
+}
+
+bool Hero::standsInHomeArea() const {
+  const TeamInformation* teams = TeamInformation::getInstance();
+  return teams && teams->isTeamTarget(getTeam(), areaId_);
+}
+
+bool Hero::startUltimate() {
+  if (specialActionRefused(false)) return false;
+  if (isAirborne() || isBusy() || (flags5_ & kSpecialAttackBlocked) || !isUltimateGaugeFull() || isActionLocked() ||
+      (flags4_ & kSpecialRunning)) {
+    return false;
+  }
+  if (isSealed()) {
+    playSealFeedback();
+    return true;
+  }
+  if (standsInHomeArea() || deadCameraRuns() || sceneHolds()) return false;
+  npStartPosition_ = position_;
+  npStartPosition_.y += 1.0f;
+  changeState(kStateSpecialAttack, false, 0);
+  postNotice(kMessageUltimateStarted);
+  return true;
+}
+
+bool Hero::startManeuverAttack(bool force) {
+  if (specialActionRefused(true)) return false;
+  if (!isInOverdrive() && !force) return requestOverdrive(true);
+  if (isAirborne() || (flags5_ & kUltimateBlocked)) return false;
+  if (isSealed()) {
+    playSealFeedback();
+    return true;
+  }
+  if (standsInHomeArea() || isGaugeEmpty(HeroStatus::kGaugeDrive)) return false;
+  // A character without its maneuver motion keeps its gauge.
+  const MotionCommandRuntime* motion = getMotionCommand();
+  if (!motion || !motion->rowHasList(maneuverLabelId(), 0)) return false;
+  changeState(kStateManeuver, false, 0);
+  postNotice(kMessageManeuverStarted);
+  return true;
+}
+
+std::uint32_t Hero::maneuverLabelId() { return ovn::crc32String("NP_1"); }
+
+void Hero::endUltimate() {
+  if (getCurrentStateId() != kStateSpecialAttack) return;
+  // The ultimate component's performance ends with the event runtime.
+  setHudVisible(false, 1.0f);
+  resetToIdle(false);
+  postNotice(kMessageUltimateEnded);
+}
+
+void Hero::setHudVisible(bool shown, float time) {
+  const GameTask* game = GameTask::getInstance();
+  if (getControllerKind() != CON_PAD || !(game && game->isPlayer(this))) return;
+  if (D2APlayerHUD* hud = D2APlayerHUD::getInstance()) hud->setShown(shown, time);
+}
+
+void Hero::processKnockDownRequest() {
+  if (ActorManager::inEventMode()) {
+    flags6_ |= kKnockDownHeld;
+    return;
+  }
+  if (flags6_ & kKnockDownRequest) {
+    flags6_ &= ~kKnockDownRequest;
+    if (!NetTask::isOnlineActive()) {
+      changeState(kStateDown, false, 0);
+    } else {
+      // A revivable hero gets up in place with the hero's recovery; until
+      // that joins it respawns like the others, keeping its mark.
+      flags4_ |= kRespawnPending;
+      respawnDelayKind_ = 1;
+    }
+  }
+  flags6_ &= ~kKnockDownHeld;
+}
+
+bool Hero::stepRespawnDelay(float dt) {
+  if (!(flags4_ & kRespawnPending) || ActorManager::inEventMode()) return false;
+  if (respawnDelayKind_ == 0) {
+    respawnWait_ += dt;
+    if (respawnWait_ < kRespawnWait) return false;
+  }
+  changeState(kStateRespawn, false, 0);
+  flags4_ &= ~kRespawnPending;
+  return true;
+}
+
+}  // namespace vask
