@@ -63,6 +63,15 @@ void copyText(char (&out)[kHeroAiNameLength], const char* text) {
   std::snprintf(out, sizeof out, "%s", text ? text : "");
 }
 
+// The fields every command record starts with.
+template <class Record>
+void fillHead(Record& record, const char* name, float weight, float guardChance, float guardLength) {
+  copyText(record.name, name);
+  record.weight = weight;
+  record.guardChance = guardChance;
+  record.guardLength = guardLength;
+}
+
 // A blank float cell (or one that is no number) takes the column's default.
 float cellOr(const HeroCommandParam& file, std::int32_t table, std::int32_t column, std::int32_t row, float fallback) {
   const float value = file.getFloat(table, column, row);
@@ -239,10 +248,7 @@ void HeroAiTables::parseTables(const HeroCommandParam& file, std::int32_t aiLeve
     switch (kind) {
       case kHeroAiAttack: {
         HeroAiAttackCommand attack;
-        copyText(attack.name, name);
-        attack.weight = weight;
-        attack.guardChance = guardChance;
-        attack.guardLength = rowValue(row, 21);
+        fillHead(attack, name, weight, guardChance, rowValue(row, 21));
         attack.serial = serials[mode]++;
         if (!parseTokens(file, def, attack)) break;
         attack.range = range * range;
@@ -259,10 +265,7 @@ void HeroAiTables::parseTables(const HeroCommandParam& file, std::int32_t aiLeve
       }
       case kHeroAiEvade: {
         HeroAiEvadeCommand evade;
-        copyText(evade.name, name);
-        evade.weight = weight;
-        evade.guardChance = guardChance;
-        evade.guardLength = rowValue(row, 21);
+        fillHead(evade, name, weight, guardChance, rowValue(row, 21));
         evade.pattern = file.getStringId(kDefine, 1, def);
         const float nearest = cellOr(file, kDefine, 14, def, 0.0f);
         const float farthest = cellOr(file, kDefine, 15, def, 0.0f);
@@ -274,20 +277,14 @@ void HeroAiTables::parseTables(const HeroCommandParam& file, std::int32_t aiLeve
       }
       case kHeroAiGuard: {
         HeroAiGuardCommand guard;
-        copyText(guard.name, name);
-        guard.weight = weight;
-        guard.guardChance = guardChance;
-        guard.guardLength = rowValue(row, 21);
+        fillHead(guard, name, weight, guardChance, rowValue(row, 21));
         guard.guardTime = cellOr(file, kDefine, 38, def, rowValue(row, 22));
         guardCommands[mode].push(guard);
         break;
       }
       case kHeroAiWait: {
         HeroAiWaitCommand wait;
-        copyText(wait.name, name);
-        wait.weight = weight;
-        wait.guardChance = guardChance;
-        wait.guardLength = rowValue(row, 21);
+        fillHead(wait, name, weight, guardChance, rowValue(row, 21));
         wait.minTime = cellOr(file, kDefine, 34, def, 1.0f);
         wait.maxTime = cellOr(file, kDefine, 35, def, 2.0f);
         wait.minDistance = cellOr(file, kDefine, 36, def, 4.0f);
@@ -297,9 +294,7 @@ void HeroAiTables::parseTables(const HeroCommandParam& file, std::int32_t aiLeve
       }
       default: {  // the three reactions
         HeroAiAttackCommand reaction;
-        copyText(reaction.name, name);
-        reaction.weight = weight;
-        reaction.guardChance = guardChance;
+        fillHead(reaction, name, weight, guardChance, 0.0f);
         reaction.reactionKind = kind == kHeroAiJumpReaction ? 0 : kind == kHeroAiDashReaction ? 1 : 2;
         if (!parseTokens(file, def, reaction)) break;
         reaction.range = range * range;
