@@ -252,16 +252,31 @@ TEST_F(MobTest, AnotherCharactersMobHoldsItsOwnEffectContainerUntilReleased) {
   EffectPool::createInstance();
   EffectPool* pool = EffectPool::getInstance();
   const std::uint32_t before = pool->residentCount();
-  ovn::WeakHandle handle;
-  manager_->createMob(handle, "CAST", "hero.msr", nullptr, 301, Actor_Mob::kLoadEffectContainer);
-  Actor_Mob* actor = mob(handle);
-  ASSERT_TRUE(setUp(actor));
-  ASSERT_EQ(pool->residentCount(), before + 1);
-  EXPECT_STREQ(pool->resident(before).name, "MASTER_MALE_mob");
-  EXPECT_EQ(static_cast<std::uint32_t>(actor->getEffectContainerId()), ovn::crc32String("MASTER_MALE_mob"));
-  actor->releaseResources(true);
-  EXPECT_EQ(pool->residentCount(), before);
+  // The boss robot's container has a name id with the top bit set (negative
+  // in the mob's signed field): it is held and let go like the other.
+  struct Case {
+    std::int32_t charaId;
+    const char* container;
+  };
+  std::uint32_t held = before;
+  for (const Case& c : {Case{301, "MASTER_MALE_mob"}, Case{701, "BOSS_ROBO_mob"}}) {
+    ovn::WeakHandle handle;
+    manager_->createMob(handle, "CAST", "hero.msr", nullptr, c.charaId, Actor_Mob::kLoadEffectContainer);
+    Actor_Mob* actor = mob(handle);
+    ASSERT_TRUE(setUp(actor));
+    ASSERT_EQ(pool->residentCount(), held + 1) << c.container;
+    EXPECT_STREQ(pool->resident(held).name, c.container);
+    EXPECT_EQ(static_cast<std::uint32_t>(actor->getEffectContainerId()), ovn::crc32String(c.container));
+    actor->releaseResources(true);
+    EXPECT_EQ(pool->residentCount(), held) << c.container;
+    // Asked again it is held again, until the mob goes (below).
+    actor->requestResources(0);
+    for (int pass = 0; pass < 2000 && actor->stepResources(); ++pass) settle();
+    EXPECT_EQ(pool->residentCount(), ++held) << c.container;
+  }
   destroyActors();
+  EXPECT_EQ(pool->residentCount(), before);
+  EXPECT_GE(ovn::crc32String("BOSS_ROBO_mob"), 0x80000000u);
   EffectPool::destroyInstance();
 }
 
