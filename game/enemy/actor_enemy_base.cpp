@@ -1,15 +1,31 @@
 #include "game/enemy/actor_enemy_base.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/name_id.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/enemy/enemy_manager.h"
+#include "game/stage/area/area_loader.h"
+#include "game/stage/area/area_resource.h"
+#include "game/stage/gadget/gadget_base.h"
+#include "game/stage/gadget/gadget_group.h"
+#include "game/stage/gadget/gadget_manager.h"
 
 namespace vask {
 namespace {
 
 Actor_EnemyBase::MotionCommandMaker motionCommandMaker = nullptr;
+
+// The raising gadgets: permanent records of data kind 4.
+constexpr std::int32_t kRaisingGadgetType = GadgetGroup::kTypeParmanent;
+constexpr std::int32_t kRaisingGadgetKind = 4;
+
+float horizontalDistance(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
+  const float dx = a.x - b.x;
+  const float dz = a.z - b.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
 
 }  // namespace
 
@@ -78,6 +94,48 @@ void Actor_EnemyBase::situationBits(std::uint16_t& out) const {
     if (state == 101) bits |= 0x400;
   }
   out = bits;
+}
+
+bool Actor_EnemyBase::isWithinHome(float factor) const {
+  if (!hasPlacement_) return false;
+  const ovn::math::Vector4& at = getPosition();
+  if (horizontalDistance(at, placement_.home) > factor * placement_.homeRadius + 0.1f) return false;
+  return charaId_ != 505 || std::fabs(at.y - placement_.home.y) <= 0.3f;
+}
+
+bool Actor_EnemyBase::floorHeightAt(const ovn::math::Vector4& point, float& height) const {
+  const AreaLoader* loader = AreaLoader::instance();
+  const AreaResourceMap* map = loader && hasPlacement_ ? loader->findMapResource(placement_.mapPartId) : nullptr;
+  return map && map->hasHeightMap() && map->queryHeight(point, height);
+}
+
+float Actor_EnemyBase::raisedGroundDistance(const ovn::math::Vector4& point, bool fromGadgets) const {
+  const GadgetManager* gadgets = GadgetManager::getInstance();
+  if (!gadgets) return -1.0f;
+  if (!fromGadgets) {
+    const GadgetManager::RaisedGround& raised = gadgets->raisedGround();
+    return raised.active && raised.groupId == group_ ? horizontalDistance(point, raised.position) : -1.0f;
+  }
+  const GadgetGroup* group = gadgets->groupAt(static_cast<std::uint32_t>(gadgets->findGroupIndex(group_)));
+  if (!group) return -1.0f;
+  float d = -1.0f;
+  for (GadgetBase* gadget : group->collectGadgetsOfType(kRaisingGadgetType)) {
+    if (gadget->getDataKind() == kRaisingGadgetKind && gadget->areaActive_ && gadget->enabled_) {
+      d = horizontalDistance(point, gadget->getPosition());
+    }
+  }
+  return d;
+}
+
+void Actor_EnemyBase::addEnemyFlags(std::int32_t word, std::uint32_t bits) {
+  switch (word) {
+    case 1: addActorFlags(bits); break;
+    case 2: addFlags2(bits); break;
+    case 3: addFlags3(bits); break;
+    case 4: addFlags4(bits); break;
+    case 5: addFlags5(bits); break;
+    default: break;
+  }
 }
 
 }  // namespace vask

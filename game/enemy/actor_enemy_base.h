@@ -21,10 +21,11 @@
 #include <cstdint>
 
 #include "game/actor/actor_simple_model.h"
+#include "game/chara/damage/enemy_move_collision.h"
 
 namespace vask {
 
-class Actor_EnemyBase : public ActorSimpleModel {
+class Actor_EnemyBase : public ActorSimpleModel, public EnemyGroundOwner {
 public:
   // Makes the JSON command files' runtime for an enemy. The runtime lives
   // above the enemies; the game installs its maker at start-up (null: the
@@ -79,6 +80,37 @@ public:
     situationBits(out.situationBits);
   }
 
+  // ---- Ground (what the enemy's move collision reads) ----
+  // The placement record the enemy was placed by; none until given.
+  void setPlacement(const EnemyPlacement& placement) {
+    placement_ = placement;
+    hasPlacement_ = true;
+  }
+  const EnemyPlacement* groundPlacement() const override { return hasPlacement_ ? &placement_ : nullptr; }
+  // Horizontally within factor x home radius + 0.1 of home (kind 505 also
+  // within 0.3 vertically); false without a placement.
+  bool isWithinHome(float factor) const override;
+  // The floor map of the placement's map part (the area loader's map
+  // resource of that id, active and with a height map).
+  bool floorHeightAt(const ovn::math::Vector4& point, float& height) const override;
+  // The gadget manager's raised-ground point when active and of the
+  // enemy's group; fromGadgets: the last active gadget of type 2 and data
+  // kind 4 in the enemy's gadget group. -1 when none.
+  float raisedGroundDistance(const ovn::math::Vector4& point, bool fromGadgets) const override;
+  float baseFloor() const override { return baseFloor_; }
+  void setBaseFloor(float height) override { baseFloor_ = height; }
+  void setHomeOffset(const ovn::math::Vector4& offset) override { homeOffset_ = offset; }
+  void addEnemyFlags(std::int32_t word, std::uint32_t bits) override;
+
+  // Name id of the enemy's group (its area's gadget group).
+  std::uint32_t group_ = 0;
+  // The first landing's height + 0.2, kept from then on.
+  float baseFloor_ = 0.0f;
+  // Where the enemy stood off home when it first bumped a wall there.
+  ovn::math::Vector4 homeOffset_;
+  // The hit lock byte hit resolution reads.
+  std::uint8_t hitLock_ = 0;
+
 protected:
   std::uint8_t stateByte_ = 0;
   std::int32_t targetPriority_ = 0;
@@ -89,6 +121,8 @@ private:
   std::uint32_t motionCommandFileId_ = 0;
   // The runtime holds the file (or never will): the set-up goes on.
   mutable bool motionCommandSourced_ = false;
+  EnemyPlacement placement_;
+  bool hasPlacement_ = false;
 };
 
 }  // namespace vask

@@ -28,6 +28,13 @@ float moveBodyMass(const MoveBodyOwner& owner) {
   return 1.0f;
 }
 
+MoveBodyOwner moveBodyOwnerOf(const ActorBase* owner) {
+  const HitActorOps* ops = HitActorOps::get();
+  if (!owner || !ops) return MoveBodyOwner{};
+  return MoveBodyOwner{ops->flagWord(*owner, 0), ops->kindId(*owner), ops->flagWord(*owner, 1), ops->typeCode(*owner),
+                       ops->isLightNpc(*owner)};
+}
+
 bool moveBodyLands(float gap, float drop, bool onGround, std::uint32_t ownerFlags) {
   const bool airborne = (ownerFlags & 0x1u) != 0;
   const bool narrow = !onGround && airborne && (ownerFlags & 0x2u) == 0;
@@ -76,9 +83,10 @@ constexpr float kWallSweepScale = 0.9f;
 
 math::Vector4 raised(const math::Vector4& v, float dy) { return math::Vector4{v.x, v.y + dy, v.z, 0.0f}; }
 
-// The post-step call of the collision manager.
-void groundStepCallback(void* userData) {
-  auto* collision = static_cast<CharaMoveCollisionNormal*>(userData);
+}  // namespace
+
+void CharaMoveCollision::groundStepCallback(void* userData) {
+  auto* collision = static_cast<CharaMoveCollision*>(userData);
   const HitActorOps* ops = HitActorOps::get();
   ActorBase* owner = collision->owner();
   if (!ops || !owner) return;
@@ -86,7 +94,18 @@ void groundStepCallback(void* userData) {
   if ((task & kTaskActive) && !(task & kTaskPaused)) collision->groundStep();
 }
 
-}  // namespace
+bool probeMoveGround(const math::Vector4& feet, float probeRadius, const void* ownerRef, jux::CollisionHit& out) {
+  jux::CollisionManager* manager = jux::CollisionManager::instance_;
+  if (!manager) return false;
+  const math::Vector4 top = raised(feet, kProbeLift);
+  jux::CollisionHitList ground;
+  if (!manager->sweepSphereNearest(top, raised(top, -kProbeDepth), kStageGroups, probeRadius, ownerRef, &ground) ||
+      ground.count() == 0) {
+    return false;
+  }
+  out = ground.at(0);
+  return true;
+}
 
 void* CharaMoveCollision::operator new(std::size_t size, const char* tag) {
   return ovn::memory::allocateOrDie(size, 16, tag, nullptr);
@@ -105,12 +124,7 @@ CharaMoveCollisionNormal::CharaMoveCollisionNormal(ActorBase* owner, const Colli
       offset_(desc.offset),
       startOffset_(desc.offset) {
   const HitActorOps* ops = HitActorOps::get();
-  MoveBodyOwner body;
-  if (owner && ops) {
-    feet_ = ops->position(*owner);
-    body = MoveBodyOwner{ops->flagWord(*owner, 0), ops->kindId(*owner), ops->flagWord(*owner, 1),
-                         ops->typeCode(*owner), ops->isLightNpc(*owner)};
-  }
+  if (owner && ops) feet_ = ops->position(*owner);
   feet_.w = 0.0f;
   prevFeet_ = feet_;
   const char* tag = "CharaMoveCollisionNormal::CharaMoveCollisionNormal";
@@ -118,9 +132,9 @@ CharaMoveCollisionNormal::CharaMoveCollisionNormal(ActorBase* owner, const Colli
   const jux::CollisionFilter filter{static_cast<std::uint32_t>(desc.filterGroup),
                                     static_cast<std::uint32_t>(desc.filterMask),
                                     static_cast<std::uint32_t>(desc.attribute)};
-  object_ = new (tag) jux::CollisionObjectKinematic(shape_, filter, ownerRef_, moveBodyMass(body));
+  object_ = new (tag) jux::CollisionObjectKinematic(shape_, filter, ownerRef_, moveBodyMass(moveBodyOwnerOf(owner)));
   object_->postStepCallback_ = groundStepCallback;
-  object_->callbackUserData_ = this;
+  object_->callbackUserData_ = static_cast<CharaMoveCollision*>(this);
   object_->setPosition(raised(feet_, centreHeight()));
   object_->setDeferred(true);
   registerCollisionObject(object_);
@@ -230,17 +244,8 @@ void CharaMoveCollisionNormal::groundStep() {
   const HitActorOps* ops = HitActorOps::get();
   const std::uint32_t ownerFlags = owner_ && ops ? ops->flagWord(*owner_, 1) : 0u;
   const math::Vector4 feet = bodyFeet();
-  jux::CollisionHitList ground;
-  bool found = false;
-  jux::CollisionManager* manager = jux::CollisionManager::instance_;
-  if (manager && (gravityOn_ || snapOn_)) {
-    const math::Vector4 top = raised(feet, kProbeLift);
-    found = manager->sweepSphereNearest(top, raised(top, -kProbeDepth), kStageGroups, probeRadius_, ownerRef_,
-                                        &ground) &&
-            ground.count() > 0;
-  }
-  if (found) {
-    const jux::CollisionHit& h = ground.at(0);
+  jux::CollisionHit h;
+  if ((gravityOn_ || snapOn_) && probeMoveGround(feet, probeRadius_, ownerRef_, h)) {
     const float drop = prevFeet_.y - feet.y;
     const float gap = feet.y - h.position.y;
     if (moveBodyLands(gap, drop, onGround_ != 0, ownerFlags)) {

@@ -33,6 +33,7 @@
 #include "game/chara/damage/chara_damage_collision.h"
 
 namespace jux {
+struct CollisionHit;
 class CollisionObjectKinematic;
 class CollisionShapeCapsule;
 }  // namespace jux
@@ -63,6 +64,8 @@ struct MoveBodyOwner {
 // hero 2000, another enemy 1; decoys 5000; NPCs 500 when light, else 10000;
 // type 19 2500; anything else 1.
 float moveBodyMass(const MoveBodyOwner& owner);
+// The mass facts of an actor (through HitActorOps; empty without them).
+MoveBodyOwner moveBodyOwnerOf(const ActorBase* owner);
 
 // Height of the capsule's cylinder: the total height less both caps, and
 // 0.001 when nothing is left (a capsule of height 0 is not a capsule).
@@ -126,6 +129,13 @@ ovn::math::Vector4 moveBodyWallStop(const ovn::math::Vector4& from, const ovn::m
                                     const ovn::math::Vector4& hitNormal, float radius,
                                     ovn::math::Vector4& wallNormal);
 
+// The ground probe of a move body whose feet are at feet: a sphere of
+// probeRadius (a ray when it is 0 or less) swept from 0.5 above the feet to
+// 2.0 below them against the stage groups (0x1, 0x2), passing over objects
+// of ownerRef. The first hit in out; false when nothing is hit or there is
+// no collision manager.
+bool probeMoveGround(const ovn::math::Vector4& feet, float probeRadius, const void* ownerRef, jux::CollisionHit& out);
+
 // ---- Move collisions ------------------------------------------------------------------
 
 class CharaMoveCollision {
@@ -180,6 +190,11 @@ public:
 
   ActorBase* owner() const { return owner_; }
   float lastDt() const { return lastDt_; }
+
+  // The collision manager's post-step call on a body whose user value is a
+  // move collision: its groundStep, while the owner task is active and not
+  // paused.
+  static void groundStepCallback(void* userData);
 
 protected:
   ActorBase* owner_;

@@ -30,15 +30,11 @@ math::Vector4 ownerPosition(const ActorBase* owner) {
 
 float finiteOr0(float v) { return std::isfinite(v) ? v : 0.0f; }
 
-float numberAt(const ovn::JsonElement* object, const char* key) {
-  const ovn::JsonElement* value = object->getMember(key);
-  return value ? finiteOr0(value->getFloat()) : 0.0f;
-}
-
 math::Vector4 vectorAt(const ovn::JsonElement* object, const char* key) {
   const ovn::JsonElement* value = object->getMember(key);
   if (!value || !value->asObject()) return math::Vector4{};
-  return math::Vector4{numberAt(value, "x"), numberAt(value, "y"), numberAt(value, "z"), 0.0f};
+  return math::Vector4{jointShapeNumber(value, "x"), jointShapeNumber(value, "y"), jointShapeNumber(value, "z"),
+                       0.0f};
 }
 
 }  // namespace
@@ -58,6 +54,61 @@ void retireCollisionObject(jux::CollisionObjectBase* object) {
   object->setDeferred(true);
   manager->removeObject(object);
   object->destroyRequested_ = true;
+}
+
+float jointShapeNumber(const ovn::JsonElement* object, const char* key) {
+  const ovn::JsonElement* value = object->getMember(key);
+  return value ? finiteOr0(value->getFloat()) : 0.0f;
+}
+
+bool readJointShape(const ovn::JsonElement* item, float scale, JointShapeDesc& out) {
+  if (!item || !item->asObject()) return false;
+  const ovn::JsonElement* node = item->getMember("node_name");
+  const std::string_view nodeName = node ? node->getString() : std::string_view{};
+  // The view's bytes end with a NUL; a missing name is the empty one.
+  out.nodeId = ovn::crc32String(nodeName.empty() ? "" : nodeName.data());
+  float radius = jointShapeNumber(item, "radius");
+  float height = jointShapeNumber(item, "height");
+  if (radius <= 0.0f) radius = kSmallest;
+  if (height <= 0.0f) height = kSmallest;
+  // Scaled values may overflow: they too read as 0 when not finite.
+  out.radius = finiteOr0(radius * scale);
+  out.height = finiteOr0(height * scale);
+  const ovn::JsonElement* follow = item->getMember("rot_follow_bone");
+  out.rotFollowBone = follow && follow->getBool() ? 1 : 0;
+  out.rotation = vectorAt(item, "rot") * kDegreesToRadians;
+  const math::Vector4 offset = vectorAt(item, "offset") * scale;
+  out.offset = math::Vector4{finiteOr0(offset.x), finiteOr0(offset.y), finiteOr0(offset.z), 0.0f};
+  return true;
+}
+
+std::uint32_t jointShapeCount(const ovn::JsonElement* root, std::uint32_t max, const char* what) {
+  const ovn::JsonArray* shapes = root ? root->asArray() : nullptr;
+  const std::uint32_t total = shapes ? shapes->count() : 0u;
+  if (total > max && ovn::ErrorMessage::instance_) {
+    ovn::ErrorMessage::instance_->addFormat("[ERROR][damage]%s: %u shapes, %u kept", what, total, max);
+  }
+  return total;
+}
+
+bool placeAtJoint(jux::animation::AnimationController* controller, std::uint32_t nodeId, bool rotFollowBone,
+                  const math::Vector4& rotation, const math::Vector4& offset, jux::CollisionObjectBase* object) {
+  const std::int32_t joint = controller ? controller->findJointByHash(nodeId) : -1;
+  const math::Matrix4* j = joint >= 0 ? controller->getJointMatrix(joint) : nullptr;
+  if (!j) return false;
+  const math::Vector4 origin{j->row[3].x, j->row[3].y, j->row[3].z, 0.0f};
+  if (rotFollowBone) {
+    const math::Matrix4 r = math::makeRotationFromAngles(rotation);
+    math::Matrix4 m;
+    for (int row = 0; row < 3; ++row) m.row[row] = math::transform3x3(r.row[row], *j);
+    m.row[3] = math::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    object->setTransform(m);
+    object->setPosition(origin + math::transform3x3(offset, m));
+  } else {
+    object->setRotation(math::makeRotationFromAngles(rotation));
+    object->setPosition(origin + offset);
+  }
+  return true;
 }
 
 void registerCollisionObject(jux::CollisionObjectBase* object) {
@@ -123,35 +174,22 @@ void CharaDamageCollisionNormal::setGroup(std::uint32_t group) { object_->group_
 CharaDamageCollisionMulti::CharaDamageCollisionMulti(ActorBase* owner, AnimatedModel* model, const CollisionDesc& desc)
     : CharaDamageCollision(owner, model), ownerRef_(desc.ownerRef), position_(ownerPosition(owner)) {
   const float scale = finiteOr0(desc.offset.x);
-  const ovn::JsonElement* root = desc.source;
-  const ovn::JsonArray* shapes = root ? root->asArray() : nullptr;
-  const std::uint32_t total = shapes ? shapes->count() : 0u;
-  if (total > kMaxShapes && ovn::ErrorMessage::instance_) {
-    ovn::ErrorMessage::instance_->addFormat("[ERROR][damage]DamageCollisionMulti: %u shapes, %u kept", total,
-                                            kMaxShapes);
-  }
+  const std::uint32_t total = jointShapeCount(desc.source, kMaxShapes, "DamageCollisionMulti");
   for (std::uint32_t i = 0; i < total && entries_.count() < kMaxShapes; ++i) {
-    const ovn::JsonElement* item = shapes->getItem(i);
-    if (!item || !item->asObject()) continue;
+    const ovn::JsonElement* item = desc.source->asArray()->getItem(i);
+    JointShapeDesc shape;
+    if (!readJointShape(item, scale, shape)) continue;
     DamageShapeEntry entry;
-    const ovn::JsonElement* node = item->getMember("node_name");
-    const std::string_view nodeName = node ? node->getString() : std::string_view{};
-    // The view's bytes end with a NUL; a missing name is the empty one.
-    entry.nodeId = ovn::crc32String(nodeName.empty() ? "" : nodeName.data());
-    float radius = numberAt(item, "radius");
-    float height = numberAt(item, "height");
-    if (radius <= 0.0f) radius = kSmallest;
-    if (height <= 0.0f) height = kSmallest;
-    entry.radius = radius * scale;
-    entry.height = height * scale;
-    const ovn::JsonElement* follow = item->getMember("rot_follow_bone");
-    entry.rotFollowBone = follow && follow->getBool() ? 1 : 0;
+    entry.nodeId = shape.nodeId;
+    entry.radius = shape.radius;
+    entry.height = shape.height;
+    entry.rotFollowBone = shape.rotFollowBone;
+    entry.rotation = shape.rotation;
+    entry.offset = shape.offset;
     const ovn::JsonElement* level = item->getMember("damage_lv");
     entry.damageLevel = level ? static_cast<std::int32_t>(level->getInt64()) : 0;
     const ovn::JsonElement* mark = item->getMember("mark");
     entry.mark = mark ? static_cast<std::int32_t>(mark->getInt64()) : -1;
-    entry.rotation = vectorAt(item, "rot") * kDegreesToRadians;
-    entry.offset = vectorAt(item, "offset") * scale;
     entries_.push(entry);
   }
 
@@ -208,22 +246,7 @@ void CharaDamageCollisionMulti::place(const math::Vector4& /*position*/) {
   if (!controller) return;
   for (std::uint32_t i = 0; i < entries_.count(); ++i) {
     const DamageShapeEntry& entry = entries_[i];
-    const std::int32_t joint = controller->findJointByHash(entry.nodeId);
-    const math::Matrix4* j = joint >= 0 ? controller->getJointMatrix(joint) : nullptr;
-    if (!j) continue;
-    const math::Vector4 origin{j->row[3].x, j->row[3].y, j->row[3].z, 0.0f};
-    if (entry.rotFollowBone) {
-      const math::Matrix4 r = math::makeRotationFromAngles(entry.rotation);
-      math::Matrix4 m;
-      for (int row = 0; row < 3; ++row) m.row[row] = math::transform3x3(r.row[row], *j);
-      m.row[3] = math::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
-      objects_[i]->setTransform(m);
-      const math::Vector4 turned = math::transform3x3(entry.offset, m);
-      objects_[i]->setPosition(origin + turned);
-    } else {
-      objects_[i]->setRotation(math::makeRotationFromAngles(entry.rotation));
-      objects_[i]->setPosition(origin + entry.offset);
-    }
+    placeAtJoint(controller, entry.nodeId, entry.rotFollowBone != 0, entry.rotation, entry.offset, objects_[i]);
   }
 }
 

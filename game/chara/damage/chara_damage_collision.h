@@ -30,6 +30,9 @@
 #include "engine/core/vector_math.h"
 #include "game/chara/damage/collision_shape_pool.h"
 
+namespace jux::animation {
+class AnimationController;
+}
 namespace ovn {
 class JsonElement;
 }
@@ -61,6 +64,33 @@ void registerCollisionObject(jux::CollisionObjectBase* object);
 // deletes it with its shape at its next safe point (at once when there is
 // no manager or the object was never listed).
 void retireCollisionObject(jux::CollisionObjectBase* object);
+
+// One element of a collision description file: a capsule that follows a
+// joint. The keys "node_name", "radius", "height", "rot_follow_bone", "rot"
+// (degrees) and "offset"; a radius or height of 0 or less reads as 0.01
+// before the scale, and values that are not finite read as 0.
+struct JointShapeDesc {
+  std::uint32_t nodeId = 0;
+  float radius = 0.0f;
+  float height = 0.0f;  // the cylinder part
+  std::uint8_t rotFollowBone = 0;
+  ovn::math::Vector4 rotation;  // radians
+  ovn::math::Vector4 offset;
+};
+
+// Reads item (false when it is not an object) at scale.
+bool readJointShape(const ovn::JsonElement* item, float scale, JointShapeDesc& out);
+// The elements a description file may give: the root's array length, and
+// at most max of them (a notice names what and how many were dropped).
+std::uint32_t jointShapeCount(const ovn::JsonElement* root, std::uint32_t max, const char* what);
+// The finite float of key (0 when missing or not finite).
+float jointShapeNumber(const ovn::JsonElement* object, const char* key);
+// Stands object on the joint of nodeId in controller: turned with the joint
+// (rotFollowBone) or only by rotation, offset added; false (object left
+// where it was) when the joint's matrix is not available.
+bool placeAtJoint(jux::animation::AnimationController* controller, std::uint32_t nodeId, bool rotFollowBone,
+                  const ovn::math::Vector4& rotation, const ovn::math::Vector4& offset,
+                  jux::CollisionObjectBase* object);
 
 class CharaDamageCollision {
 public:

@@ -158,6 +158,15 @@ public:
   std::uint8_t warpFlag() const { return warpFlag_; }
   std::int32_t warpValue() const { return warpValue_; }
   const StageData* stageSet() const { return stageSet_; }
+  // The raised-ground point: near it the enemies of its group stand on a
+  // lifted floor.
+  struct RaisedGround {
+    ovn::math::Vector4 position;
+    std::uint8_t active = 0;
+    std::uint32_t groupId = 0;
+  };
+  const RaisedGround& raisedGround() const { return raisedGround_; }
+  void setRaisedGround(const RaisedGround& point) { raisedGround_ = point; }
   // Pillar cannons start the cooldown when it is not above 0.
   float sharedCooldown() const { return sharedCooldown_; }
   void setSharedCooldown(float seconds) { sharedCooldown_ = seconds; }
@@ -192,6 +201,7 @@ private:
   float fadeTimer_ = 0.0f;
   const StageData* stageSet_ = nullptr;
   float sharedCooldown_ = 0.0f;
+  RaisedGround raisedGround_;
   std::uint8_t switchA_ = 0;
   std::uint8_t eventMode_ = 0;
   std::uint8_t switchD_ = 0;

@@ -9,6 +9,7 @@
 #include "game/actor/actor_effect.h"
 #include "game/actor/actor_manager.h"
 #include "game/sound/sound_manager.h"
+#include "game/stage/gadget/gadget_manager.h"
 
 namespace vask {
 namespace {
@@ -100,6 +101,46 @@ TEST(ActorEnemyBase, SituationBitsFollowKindStateAndTeam) {
     EXPECT_EQ(facts.kind, c.charaId);
     EXPECT_NE(facts.typeFlags & ActorBase::kClassEnemy, 0u);
   }
+  root.destroyChildren();
+}
+
+TEST(ActorEnemyBase, AnswersItsMoveCollisionFromItsPlacementAndTheRaisedGround) {
+  ovn::TaskBase root(nullptr, "Root", 0, 0);
+  ActorManager::createInstance(&root);
+  auto* enemy = new ("KindEnemy") KindEnemy(&root, 505);
+  EXPECT_EQ(enemy->groundPlacement(), nullptr);
+  EXPECT_FALSE(enemy->isWithinHome(1.0f));
+  EnemyPlacement placement;
+  placement.home = ovn::math::Vector4{10.0f, 0.0f, 0.0f, 0.0f};
+  placement.homeRadius = 2.0f;
+  enemy->setPlacement(placement);
+  ASSERT_NE(enemy->groundPlacement(), nullptr);
+  struct Case {
+    float x, y;
+    bool within;
+  };
+  // Within 2 + 0.1 horizontally; kind 505 also within 0.3 vertically.
+  for (const Case& c : {Case{12.05f, 0.0f, true}, Case{12.2f, 0.0f, false}, Case{11.0f, 0.3f, true},
+                        Case{11.0f, 0.5f, false}}) {
+    enemy->setPosition(ovn::math::Vector4{c.x, c.y, 0.0f, 0.0f});
+    EXPECT_EQ(enemy->isWithinHome(1.0f), c.within) << c.x << " " << c.y;
+  }
+  float height = 0.0f;
+  EXPECT_FALSE(enemy->floorHeightAt(placement.home, height));  // no area loader
+
+  EXPECT_EQ(enemy->raisedGroundDistance(placement.home, false), -1.0f);  // no gadget manager
+  GadgetManager* gadgets = GadgetManager::createInstance(&root);
+  enemy->group_ = 7;
+  gadgets->setRaisedGround(GadgetManager::RaisedGround{ovn::math::Vector4{13.0f, 5.0f, 4.0f, 0.0f}, 1, 7});
+  EXPECT_FLOAT_EQ(enemy->raisedGroundDistance(placement.home, false), 5.0f);  // horizontal
+  EXPECT_EQ(enemy->raisedGroundDistance(placement.home, true), -1.0f);      // no such gadget group
+  gadgets->setRaisedGround(GadgetManager::RaisedGround{ovn::math::Vector4{}, 1, 8});
+  EXPECT_EQ(enemy->raisedGroundDistance(placement.home, false), -1.0f);  // another group's
+
+  enemy->addEnemyFlags(3, 0x8000);
+  enemy->addEnemyFlags(4, 0x400);
+  EXPECT_EQ(enemy->getFlags3() & 0x8000, 0x8000u);
+  EXPECT_EQ(enemy->getFlags4() & 0x400, 0x400u);
   root.destroyChildren();
 }
 

@@ -2,9 +2,11 @@
 // collisions (a kinematic capsule each, the world step, the wall sweep and
 // ground probe of every body's ground step) against Bullet's
 // btKinematicCharacterController (a ghost capsule each, stepped by its own
-// world), with the same mesh, capsule and walk. Counters: the time of one
-// frame of all 200 on each side and the ratio, and how far apart the two
-// sides leave the characters' heights (mean absolute difference).
+// world), with the same mesh, capsule and walk. The second case walks 200
+// enemies whose ground step follows a floor map of the same surface (no
+// ground probe). Counters: the time of one frame of all 200 on each side
+// and the ratio, and how far apart the two sides leave the characters'
+// heights (mean absolute difference).
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -22,6 +24,7 @@
 #include "engine/collision/physics/collision_shape.h"
 #include "fuzz/game/chara/damage/damage_fuzz_world.h"
 #include "game/chara/damage/chara_collision.h"
+#include "game/chara/damage/enemy_move_collision.h"
 
 namespace {
 
@@ -37,6 +40,8 @@ constexpr float kHeight = 2.0f;
 constexpr int kCells = 64;
 constexpr float kCellSize = 1.0f;
 
+float groundHeight(float x, float z) { return 0.3f * std::sin(x * 0.4f) * std::cos(z * 0.3f); }
+
 // A gently rolling ground of kCells x kCells quads.
 struct Ground {
   Ground() {
@@ -45,7 +50,7 @@ struct Ground {
         const float px = (static_cast<float>(x) - kCells / 2.0f) * kCellSize;
         const float pz = (static_cast<float>(z) - kCells / 2.0f) * kCellSize;
         vertices.push_back(px);
-        vertices.push_back(0.3f * std::sin(px * 0.4f) * std::cos(pz * 0.3f));
+        vertices.push_back(groundHeight(px, pz));
         vertices.push_back(pz);
       }
     }
@@ -127,7 +132,26 @@ struct PeerWorld {
   std::vector<std::unique_ptr<btKinematicCharacterController>> controllers;
 };
 
-void BM_MoveCollisionsAgainstKinematicCharacterController(benchmark::State& state) {
+// The floor map of the enemies: the mesh's surface.
+class SurfaceFloor final : public vask::EnemyGroundOwner {
+public:
+  const vask::EnemyPlacement* groundPlacement() const override { return &placement_; }
+  bool isWithinHome(float) const override { return false; }
+  bool floorHeightAt(const Vector4& point, float& height) const override {
+    height = groundHeight(point.x, point.z);
+    return true;
+  }
+  float raisedGroundDistance(const Vector4&, bool) const override { return -1.0f; }
+  float baseFloor() const override { return 0.0f; }
+  void setBaseFloor(float) override {}
+  void setHomeOffset(const Vector4&) override {}
+  void addEnemyFlags(std::int32_t, std::uint32_t) override {}
+
+private:
+  vask::EnemyPlacement placement_;
+};
+
+void walk(benchmark::State& state, bool enemies) {
   vask::fuzz::DamageWorld& world = vask::fuzz::damageWorld();
   Ground ground;
   jux::BulletShapeHolder holder{ground.shape.get()};
@@ -135,22 +159,29 @@ void BM_MoveCollisionsAgainstKinematicCharacterController(benchmark::State& stat
   jux::CollisionObjectStatic stage(&stageShape, jux::CollisionFilter{1, 0xffff, 0}, nullptr);
   jux::CollisionManager::instance_->addObject(&stage);
 
+  SurfaceFloor floor;
   std::vector<DamageFighter*> owners;
   std::vector<std::unique_ptr<vask::CharaMoveCollisionNormal>> bodies;
   for (int i = 0; i < kCharacters; ++i) {
-    auto* owner = new ("DamageFighter") DamageFighter(world.root, "WALKER", 0, vask::ActorBase::kCategoryHero,
-                                                       vask::ActorBase::kClassHero);
+    auto* owner = enemies ? new ("DamageFighter") DamageFighter(world.root, "WALKER", 1, vask::ActorBase::kCategoryEnemy,
+                                                                 vask::ActorBase::kClassEnemy)
+                          : new ("DamageFighter") DamageFighter(world.root, "WALKER", 0, vask::ActorBase::kCategoryHero,
+                                                                 vask::ActorBase::kClassHero);
     owner->setPosition(startOf(i));
     owner->setActive(true);
     owner->setFlags(ovn::TaskBase::kFlagActive);
     vask::CollisionDesc desc;
-    desc.filterGroup = 4;
-    desc.filterMask = 15;
+    desc.filterGroup = enemies ? 8 : 4;
+    desc.filterMask = enemies ? 7 : 15;
     desc.ownerRef = const_cast<vask::CollisionOwnerRef*>(&owner->getAttackOwner());
     desc.radius = kRadius;
     desc.height = kHeight;
-    desc.probeRadius = 0.001f;
-    bodies.emplace_back(new ("moveCollision") vask::CharaMoveCollisionNormal(owner, desc));
+    desc.probeRadius = enemies ? 0.0f : 0.001f;
+    if (enemies) {
+      bodies.emplace_back(new ("moveCollision") vask::CharaMoveCollisionEnemy(owner, desc, &floor));
+    } else {
+      bodies.emplace_back(new ("moveCollision") vask::CharaMoveCollisionNormal(owner, desc));
+    }
     owners.push_back(owner);
   }
   PeerWorld peer(ground.shape.get());
@@ -191,6 +222,10 @@ void BM_MoveCollisionsAgainstKinematicCharacterController(benchmark::State& stat
   jux::CollisionManager::instance_->removeObject(&stage);
   for (DamageFighter* owner : owners) owner->destroyNow();
 }
+void BM_MoveCollisionsAgainstKinematicCharacterController(benchmark::State& state) { walk(state, false); }
 BENCHMARK(BM_MoveCollisionsAgainstKinematicCharacterController)->Unit(benchmark::kMillisecond);
+
+void BM_EnemiesOnFloorMapsAgainstKinematicCharacterController(benchmark::State& state) { walk(state, true); }
+BENCHMARK(BM_EnemiesOnFloorMapsAgainstKinematicCharacterController)->Unit(benchmark::kMillisecond);
 
 }  // namespace
