@@ -397,6 +397,9 @@ public:
   virtual bool hook42() { return false; }
   virtual bool hook43() { return true; }
   virtual void setCollisionEnabled(bool /*on*/) {}
+  // The end of a damage mode (the fake float's exit); heroes clear their
+  // damage-mode bit.
+  virtual void endDamageMode() {}
   virtual bool hook45() { return false; }
   // Plays request's effect (entry index of container) with the model,
   // position and direction through the container's for-actor play, then

@@ -565,6 +565,9 @@ public:
   // The move collision's ground snap: with its gravity off it still probes
   // the ground and lands the actor. Nothing without a move collision.
   void setMoveCollisionSwitch(bool on);
+  // Switches the move collision (deferred, from the next physics step); an
+  // enemy ignores switching it on while its flags4 has 0x4000000.
+  void setMoveCollisionEnabled(bool on);
   bool isOnGround() const override;
   // The motion-command runtime's postStep, when the actor has a runtime
   // (from animate, in the actor manager's animation pass).

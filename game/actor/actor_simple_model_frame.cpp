@@ -225,6 +225,12 @@ void ActorSimpleModel::setMoveCollisionSwitch(bool on) {
   if (CharaMoveCollision* body = getMoveCollision()) body->setSnapOn(on);
 }
 
+void ActorSimpleModel::setMoveCollisionEnabled(bool on) {
+  constexpr std::uint32_t kEnemyBodyHeld = 0x4000000;
+  if (on && (classBits_ & kClassEnemy) && (flags4_ & kEnemyBodyHeld)) return;
+  if (CharaMoveCollision* body = getMoveCollision()) body->setActive(on);
+}
+
 void ActorSimpleModel::postUpdate(float dt) {
   const CharaMoveCollision* body = getMoveCollision();
   if (body && body->isActive() && getControllerKind() != CON_NETWORK) position_ = *body->getResolvedPosition();

@@ -13,6 +13,9 @@
 // attacker while that attacker is alive, active, in the same area and
 // attacking.
 //
+// Two variants share its flight and landing: the suction float (id 26)
+// and the fake float (id 29), below.
+//
 // Threads: the task tree's thread.
 
 #include <cstdint>
@@ -23,7 +26,7 @@
 
 namespace vask {
 
-class State_FloatDamage final : public DamageStateBase {
+class State_FloatDamage : public DamageStateBase {
 public:
   static constexpr std::uint32_t kId = kStateFloatDamage;
   // flags2: in damage (set by the float states) and airborne damage.
@@ -44,15 +47,18 @@ public:
   float lyingTime() const { return lyingTime_; }
   bool isFollowingAttacker() const { return followAttacker_; }
 
-private:
-  void fly(float dt);
-  // The attacker a kind-13 float keeps in front of; null drops the follow.
-  ActorBase* followedAttacker() const;
+protected:
+  State_FloatDamage(ActorMajor* owner, const char* name, std::uint32_t id);
+
+  // P3 and P4 of a flight frame whose movement is set: the descent label
+  // the first time it points down (unless noDescent), the ground snap once
+  // falling, and the stuck check; true when stuck.
+  bool afterFlightStep(const ovn::math::Vector4& movement, float dt, bool noDescent);
   // Non-enemies: down on the ground, lying from the next update.
   void landOther();
   // Enemies: down once grounded (or stuck), lying when their landing label
-  // plays, else back to neutral.
-  void landEnemy(bool stuck);
+  // plays, else back to neutral; the gravity switch on or restored.
+  void landEnemy(bool stuck, bool gravityOn);
   void lie(float dt);
 
   std::int32_t phase_ = 0;
@@ -62,12 +68,97 @@ private:
   ovn::math::Vector4 gravity_;
   float hangTime_ = 0.0f;
   float lyingTime_ = 0.0f;
-  float elapsed_ = 0.0f;
   FallStuckCheck fallCheck_;
   std::int32_t subKind_ = 0;
   std::uint32_t label_ = 0;
   MultiHitTimer multiHit_;
+  // Lying: a non-enemy gets up unless dead, or (when set) also unless its
+  // status is down.
+  bool lyingChecksStatus_ = true;
+
+private:
+  void fly(float dt);
+  // The attacker a kind-13 float keeps in front of; null drops the follow.
+  ActorBase* followedAttacker() const;
+
+  float elapsed_ = 0.0f;
   bool followAttacker_ = false;
+};
+
+// State_SuctionFloatDamage (id 26, damage kind 4): the character rises and
+// falls like a float, but instead of flying along its knock it is pulled
+// horizontally towards a suction point beside its attacker: the attacker's
+// position (its own without a live attacker) plus the hold offset and a
+// random spread, turned by the attacker's yaw. While the hit carries, the
+// point follows the attacker. The pull speed is max(distance x holdOffset.y,
+// 0.1) x the knock's forward speed; a point within one frame's pull is
+// reached exactly. A point more than 25 below a rising character stops it
+// where it is.
+class State_SuctionFloatDamage final : public State_FloatDamage {
+public:
+  static constexpr std::uint32_t kId = kStateSuctionFloatDamage;
+  static constexpr float kFarBelow = -25.0f;
+
+  explicit State_SuctionFloatDamage(ActorMajor* owner);
+
+  void enter(std::int32_t argument) override;
+  void exit(std::uint32_t nextId) override;
+  void update(float dt) override;
+
+  const ovn::math::Vector4& suctionPoint() const { return suctionPoint_; }
+  float pullFactor() const { return pullFactor_; }
+
+private:
+  void computeSuctionPoint();
+  void pull(float dt);
+
+  bool carriedPoint_ = false;
+  ovn::math::Vector4 suctionPoint_;
+  ovn::math::Vector4 suctionSpread_;
+  ovn::math::Vector4 holdOffset_;
+  ovn::math::Vector4 anchorPosition_;
+  ovn::math::Vector4 anchorRotation_;
+  float pullFactor_ = 0.0f;
+};
+
+// State_Fake_FloatDamage (id 29, entered only by its id): a two-update
+// prelude that plays a float start label, launches the character with its
+// knock (the forward part never backwards), cuts the knock the next state
+// reads to 30 to 50 percent, makes one flight step (bouncing off height 0)
+// and hands over, forced: to the float (25), or for the big enemies 603
+// and 604 to their own damage state (22), a dead 604 to its smash death
+// (38). Its move collision stays off after it (the float turns it on when
+// it lands).
+class State_Fake_FloatDamage final : public DamageStateBase {
+public:
+  static constexpr std::uint32_t kId = kStateFakeFloatDamage;
+  static constexpr std::uint32_t kSmashDeath = 38;
+
+  explicit State_Fake_FloatDamage(ActorMajor* owner);
+
+  void enter(std::int32_t argument) override;
+  void exit(std::uint32_t nextId) override;
+  void update(float dt) override;
+
+  std::int32_t phase() const { return phase_; }
+  const ovn::math::Vector4& knock() const { return knock_; }
+  const ovn::math::Vector4& velocity() const { return velocity_; }
+
+private:
+  // The start label by kind and sub-kind (0 for none).
+  std::uint32_t startLabel() const;
+  void wobble(float dt);
+
+  std::int32_t phase_ = 0;
+  bool fallLabelPlayed_ = false;
+  bool bigKind_ = false;
+  ovn::math::Vector4 knock_;
+  ovn::math::Vector4 velocity_;
+  ovn::math::Vector4 gravity_;
+  float hangTime_ = 0.0f;
+  float wobbleTime_ = 0.0f;
+  float wobbleBase_ = 0.0f;
+  float wobbleSpeed_ = 0.0f;
 };
 
 }  // namespace vask
