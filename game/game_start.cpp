@@ -32,6 +32,7 @@
 #include "game/chara/damage/damage_reaction_data.h"
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/damage/state/state_event.h"
+#include "game/chara/damage/state/state_float_damage.h"
 #include "game/chara/shot/shot_launcher.h"
 #include "game/chara/status/battle_components.h"
 #include "game/chara/status/effect_sequencer.h"
@@ -741,6 +742,10 @@ void installGameStart() {
   Actor_EnemyBase::setMotionCommandMaker(&EnemyMotionCommand::makeForEnemy);
   // Mobs take the event states of the fight code.
   Actor_Mob::setEventStateMaker(&makeEventState);
+  // Every character registers the shared fake float of the damage states.
+  ActorMajor::setFakeFloatDamageCreator([](ActorMajor* owner, std::uint32_t) -> StateBase* {
+    return new ("State_Fake_FloatDamage") State_Fake_FloatDamage(owner);
+  });
   // The masters, the cache actors and the mobs run their binary command
   // files on the player (owner time factor, no debug lines).
   const auto makePlayer = [](ActorBase& owner) -> MotionCommandRuntime* {
@@ -760,6 +765,7 @@ void uninstallGameStart() {
   Actor_EnemyBase::setMotionCommandMaker(nullptr);
   Actor_Master::setMotionCommandMaker(nullptr);
   Actor_Mob::setEventStateMaker(nullptr);
+  ActorMajor::setFakeFloatDamageCreator(nullptr);
   ActorCacheModel::setMotionCommandMaker(nullptr);
   Actor_Mob::setMotionCommandMaker(nullptr);
   ovn::Application::setGameServices(nullptr);

@@ -566,7 +566,7 @@ public:
   // the ground and lands the actor. Nothing without a move collision.
   void setMoveCollisionSwitch(bool on);
   // Switches the move collision (deferred, from the next physics step); an
-  // enemy ignores switching it on while its flags4 has 0x4000000.
+  // enemy ignores switching it on while its flags5 has 0x4000000.
   void setMoveCollisionEnabled(bool on);
   bool isOnGround() const override;
   // The motion-command runtime's postStep, when the actor has a runtime

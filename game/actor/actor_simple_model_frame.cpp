@@ -226,8 +226,8 @@ void ActorSimpleModel::setMoveCollisionSwitch(bool on) {
 }
 
 void ActorSimpleModel::setMoveCollisionEnabled(bool on) {
-  constexpr std::uint32_t kEnemyBodyHeld = 0x4000000;
-  if (on && (classBits_ & kClassEnemy) && (flags4_ & kEnemyBodyHeld)) return;
+  constexpr std::uint32_t kEnemyBodyHeld = 0x4000000;  // flags5
+  if (on && (classBits_ & kClassEnemy) && (flags5_ & kEnemyBodyHeld)) return;
   if (CharaMoveCollision* body = getMoveCollision()) body->setActive(on);
 }
 

@@ -23,7 +23,8 @@ constexpr std::uint32_t kClassEnemy = 0x2;
 constexpr std::uint32_t kAirborne = 0x1;
 constexpr std::uint32_t kWideThreshold = 0x2;
 constexpr std::uint32_t kOwnerActive = 0x80;
-// flags3: has landed once; flags4: bumped a wall near home, and its block.
+// flags4 (flagsD_): has landed once; flags5 (flagsE_): bumped a wall near
+// home, and its block.
 constexpr std::uint32_t kLandedOnce = 0x8000;
 constexpr std::uint32_t kHomeWallBump = 0x400;
 constexpr std::uint32_t kHomeWallBlock = 0x800;
@@ -72,17 +73,17 @@ struct EnemyGroundStep {
     const math::Vector4 feet = raised(at, -centre);
     const float d = enemy->raisedGroundDistance(at, multi);
     const std::uint32_t flags = ops->flagWord(owner, 1);
-    const std::uint32_t flags3 = ops->flagWord(owner, 3);
+    const std::uint32_t flags4 = ops->flagWord(owner, 4);
     const std::int32_t action = ops->actionMode(owner);
     const bool airborne = (flags & kAirborne) != 0;
     const float drop = c.prevFeet_.y - feet.y;
 
     if (!multi && c.wallHit_ && (placement->kind == 2 || placement->kind == 10) && enemy->isWithinHome(1.0f) &&
-        !(ops->flagWord(owner, 4) & kHomeWallBlock)) {
+        !(ops->flagWord(owner, 5) & kHomeWallBlock)) {
       const math::Vector4 position = ops->position(owner);
       enemy->setHomeOffset(math::Vector4{position.x - placement->home.x, position.y - placement->home.y,
                                          position.z - placement->home.z, 0.0f});
-      if (!placement->wallMark) enemy->addEnemyFlags(4, kHomeWallBump);
+      if (!placement->wallMark) enemy->addEnemyFlags(5, kHomeWallBump);
     }
 
     // The floor map of the map part, else the collision world.
@@ -94,7 +95,7 @@ struct EnemyGroundStep {
       step = action == kCarefulAction ? 0.2f : 0.3f;
       target = floor + raisedGroundHeight(d) + step;
     }
-    const bool keepsFirstFloor = (placement->flags & kKeepFirstFloor) && (flags3 & kLandedOnce);
+    const bool keepsFirstFloor = (placement->flags & kKeepFirstFloor) && (flags4 & kLandedOnce);
     jux::CollisionHit ground;
     if (!floorFound && (c.gravityOn_ || c.snapOn_) && !keepsFirstFloor &&
         probeMoveGround(feet, probeRadius, c.ownerRef_, ground)) {
@@ -102,8 +103,8 @@ struct EnemyGroundStep {
       const float threshold = c.onGround_ ? 0.25f : (flags & kWideThreshold) ? 0.01f : airborne ? 0.25f : 0.01f;
       if (gap <= threshold && !(airborne && (drop < 0.0f || c.onGround_))) {
         c.feet_ = math::Vector4{at.x, ground.position.y, at.z, 0.0f};
-        if (!(flags3 & kLandedOnce)) {
-          enemy->addEnemyFlags(3, kLandedOnce);
+        if (!(flags4 & kLandedOnce)) {
+          enemy->addEnemyFlags(4, kLandedOnce);
           enemy->setBaseFloor(ground.position.y + 0.2f);
         }
         o->setPosition(math::Vector4{at.x, ground.position.y + centre, at.z, 0.0f});

@@ -41,7 +41,7 @@ constexpr Row kStateTable[] = {
     {13, "State_AIR_PASSIVE", "STATE_AIR_PASSIVE", Row::kEveryHero, nullptr},
     {23, "State_COMBODAMAGE", "STATE_COMBODAMAGE", Row::kEveryHero, &create<State_ComboDamage>},
     {25, "State_FLOATDAMAGE", "STATE_FLOATDAMAGE", Row::kEveryHero, &create<State_FloatDamage>},
-    {26, "State_SUCTIONFLOATDAMAGE", "STATE_SUCTION_FLOATDAMAGE", Row::kEveryHero, nullptr},
+    {26, "State_SUCTIONFLOATDAMAGE", "STATE_SUCTION_FLOATDAMAGE", Row::kEveryHero, &create<State_SuctionFloatDamage>},
     {27, "State_SMASHDAMAGE", "STATE_SMASHDAMAGE", Row::kEveryHero, nullptr},
     {28, "State_HOLDDAMAGE", "STATE_HOLD_DAMAGE", Row::kEveryHero, nullptr},
     {30, "State_TornadoDamage", "STATE_TORNADODAMAGE", Row::kEveryHero, nullptr},

@@ -137,10 +137,10 @@ TEST(ActorEnemyBase, AnswersItsMoveCollisionFromItsPlacementAndTheRaisedGround) 
   gadgets->setRaisedGround(GadgetManager::RaisedGround{ovn::math::Vector4{}, 1, 8});
   EXPECT_EQ(enemy->raisedGroundDistance(placement.home, false), -1.0f);  // another group's
 
-  enemy->addEnemyFlags(3, 0x8000);
-  enemy->addEnemyFlags(4, 0x400);
-  EXPECT_EQ(enemy->getFlags3() & 0x8000, 0x8000u);
-  EXPECT_EQ(enemy->getFlags4() & 0x400, 0x400u);
+  enemy->addEnemyFlags(4, 0x8000);
+  enemy->addEnemyFlags(5, 0x400);
+  EXPECT_EQ(enemy->getFlags4() & 0x8000, 0x8000u);
+  EXPECT_EQ(enemy->getFlags5() & 0x400, 0x400u);
   root.destroyChildren();
 }
 

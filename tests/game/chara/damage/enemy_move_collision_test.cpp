@@ -52,8 +52,8 @@ public:
   void setBaseFloor(float height) override { baseFloorValue = height; }
   void setHomeOffset(const Vector4& offset) override { homeOffset = offset; }
   void addEnemyFlags(std::int32_t word, std::uint32_t bits) override {
-    if (word == 3) flags3_ |= bits;
     if (word == 4) flags4_ |= bits;
+    if (word == 5) flags5_ |= bits;
   }
 
   EnemyPlacement placement;
@@ -200,7 +200,7 @@ TEST_F(EnemyMoveCollisionTest, AFirstLandingsHeightIsKeptOverAHoleWithPlacementB
     frame(b, e->getPosition());
     ASSERT_TRUE(b.isOnGround());
     EXPECT_NEAR(b.getResolvedPosition()->y, 0.0f, 1e-4f);
-    EXPECT_TRUE(e->getFlags3() & 0x8000);
+    EXPECT_TRUE(e->getFlags4() & 0x8000);
     EXPECT_NEAR(e->baseFloorValue, 0.2f, 1e-4f);
     // Over the hole: the kept floor, or the fall.
     for (int i = 0; i < 3; ++i) frame(b, Vector4{10.0f, b.getResolvedPosition()->y, 0.0f, 0.0f});
@@ -229,7 +229,7 @@ TEST_F(EnemyMoveCollisionTest, AWallBumpNearHomeRecordsTheOffsetAndMarksUnlessSw
     ASSERT_TRUE(b.hitWall());
     EXPECT_FLOAT_EQ(e->homeOffset.x, 1.0f);
     EXPECT_FLOAT_EQ(e->homeOffset.z, 0.5f);
-    EXPECT_EQ((e->getFlags4() & 0x400) != 0, !wallMark);
+    EXPECT_EQ((e->getFlags5() & 0x400) != 0, !wallMark);
     single_.reset();
   }
 }
