@@ -400,6 +400,12 @@ public:
   // The end of a damage mode (the fake float's exit); heroes clear their
   // damage-mode bit.
   virtual void endDamageMode() {}
+  // An enemy holding a shot tells it to end (false when it holds none);
+  // the enemy kinds answer.
+  virtual bool endHeldShot() { return false; }
+  // Online, a locally driven enemy with a network index tells the peers
+  // of its death; the enemy kinds answer.
+  virtual void notifyDeathOnline() {}
   virtual bool hook45() { return false; }
   // Plays request's effect (entry index of container) with the model,
   // position and direction through the container's for-actor play, then

@@ -6,7 +6,10 @@
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/damage/state/state_combo_damage.h"
 #include "game/chara/damage/state/state_event.h"
+#include "game/chara/damage/state/state_down_hold_damage.h"
 #include "game/chara/damage/state/state_float_damage.h"
+#include "game/chara/damage/state/state_smash_damage.h"
+#include "game/chara/damage/state/state_tornado_damage.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_attack_states.h"
 #include "game/chara/hero/state/hero_avoid_state.h"
@@ -42,11 +45,11 @@ constexpr Row kStateTable[] = {
     {23, "State_COMBODAMAGE", "STATE_COMBODAMAGE", Row::kEveryHero, &create<State_ComboDamage>},
     {25, "State_FLOATDAMAGE", "STATE_FLOATDAMAGE", Row::kEveryHero, &create<State_FloatDamage>},
     {26, "State_SUCTIONFLOATDAMAGE", "STATE_SUCTION_FLOATDAMAGE", Row::kEveryHero, &create<State_SuctionFloatDamage>},
-    {27, "State_SMASHDAMAGE", "STATE_SMASHDAMAGE", Row::kEveryHero, nullptr},
-    {28, "State_HOLDDAMAGE", "STATE_HOLD_DAMAGE", Row::kEveryHero, nullptr},
-    {30, "State_TornadoDamage", "STATE_TORNADODAMAGE", Row::kEveryHero, nullptr},
-    {31, "State_HorTornadoDamage", "STATE_HOR_TORNADODAMAGE", Row::kEveryHero, nullptr},
-    {24, "State_DOWNDamage", "STATE_DOWNDAMAGE", Row::kEveryHero, nullptr},
+    {27, "State_SMASHDAMAGE", "STATE_SMASHDAMAGE", Row::kEveryHero, &create<State_SmashDamage>},
+    {28, "State_HOLDDAMAGE", "STATE_HOLD_DAMAGE", Row::kEveryHero, &create<State_HoldDamage>},
+    {30, "State_TornadoDamage", "STATE_TORNADODAMAGE", Row::kEveryHero, &create<State_TornadoDamage>},
+    {31, "State_HorTornadoDamage", "STATE_HOR_TORNADODAMAGE", Row::kEveryHero, &create<State_HorTornadoDamage>},
+    {24, "State_DOWNDamage", "STATE_DOWNDAMAGE", Row::kEveryHero, &create<State_DOWNDamage>},
     {36, "State_DOWN", "STATE_DOWN", Row::kEveryHero, nullptr},
     {37, "State_GETUP", "STATE_GETUP", Row::kEveryHero, nullptr},
     {7, "State_LANDING", "STATE_LANDING", Row::kEveryHero, nullptr},

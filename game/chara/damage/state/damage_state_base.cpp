@@ -3,6 +3,7 @@
 #include "engine/core/matrix.h"
 #include "game/actor/actor_effect.h"
 #include "game/actor/actor_major.h"
+#include "game/chara/hero/sight/chara_sight_control.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/damage/hit_actor_ops.h"
@@ -17,7 +18,6 @@ constexpr std::int32_t kLayers[MultiHitTimer::kLayerCount] = {0, 3, 4, 5, 6};
 // flags bit 0x4: held (the hero damage handler sets it for "rushStart").
 constexpr std::uint32_t kHeldFlag = 0x4;
 // Stop mode and overlay the damage states hand the command stream.
-constexpr std::int32_t kStopMode = 1;
 
 // The last hit's spark again, at the hit's height and the body's front.
 void replayHitEffect(ActorMajor& chara, ActorBase* attacker) {
@@ -150,6 +150,41 @@ math::Vector4 DamageStateBase::rotateKnock(const math::Vector4& velocity) const 
   return v;
 }
 
+bool DamageStateBase::isEnemy(const ActorBase& actor) { return (actor.getClassBits() & ActorBase::kClassEnemy) != 0; }
+
+bool DamageStateBase::isDead(const ActorBase& actor) {
+  return (actor.getActorFlags() & ActorBase::kActorDefeated) != 0;
+}
+
+bool DamageStateBase::isAirborne(const ActorBase& actor) {
+  return (actor.getActorFlags() & ActorBase::kActorAirborne) != 0;
+}
+
+void DamageStateBase::stopExtraLayers(ActorMajor& chara) {
+  if (AnimatedModel* model = chara.getModel(-1)) {
+    for (std::int32_t layer = kExtraLayerFirst; layer <= kExtraLayerLast; ++layer) model->stopMotion(layer);
+  }
+}
+
+void DamageStateBase::standUpright(ActorMajor& chara) {
+  math::Vector4 rotation = chara.getRotation();
+  rotation.x = 0.0f;
+  rotation.z = 0.0f;
+  chara.setRotation(rotation);
+}
+
+void DamageStateBase::setSightActive(ActorMajor& chara, bool on) {
+  if (!(chara.getClassBits() & ActorBase::kClassHero)) return;
+  if (CharaSightControl* sight = chara.getSightControl(-1)) sight->setActive(on);
+}
+
+void DamageStateBase::setSwitches(ActorMajor& chara, bool gravity, bool snap) {
+  if (CharaMoveCollision* body = chara.getMoveCollision()) {
+    body->setGravityOn(gravity);
+    body->setSnapOn(snap);
+  }
+}
+
 void DamageStateBase::exitCommon(std::uint32_t nextId, MultiHitTimer* timer) {
   ActorMajor& c = chara();
   if (timer) timer->restore(c);
@@ -161,9 +196,7 @@ void DamageStateBase::exitCommon(std::uint32_t nextId, MultiHitTimer* timer) {
   }
   c.clearDamageFlag();
   if (MotionCommandRuntime* runtime = c.getMotionCommand()) runtime->stop(kStopMode, false, 0);
-  if (AnimatedModel* model = c.getModel(-1)) {
-    for (std::int32_t layer = kExtraLayerFirst; layer <= kExtraLayerLast; ++layer) model->stopMotion(layer);
-  }
+  stopExtraLayers(c);
   c.onDamageStateExit(nextId);
   c.removeActorFlags(kHeldFlag);
   if (CharaMoveCollision* body = c.getMoveCollision()) body->setGravityOn(savedGravityOn_);

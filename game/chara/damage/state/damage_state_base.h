@@ -103,6 +103,23 @@ protected:
   // The common exit; timer may be null.
   void exitCommon(std::uint32_t nextId, MultiHitTimer* timer);
 
+  // The command stream's stop mode on leaving.
+  static constexpr std::int32_t kStopMode = 1;
+  // flags2: airborne damage.
+  static constexpr std::uint32_t kAirborneDamageFlag = 0x4000;
+
+  static bool isEnemy(const ActorBase& actor);
+  static bool isDead(const ActorBase& actor);
+  static bool isAirborne(const ActorBase& actor);
+  // Motion layers 3 to 6 stopped.
+  static void stopExtraLayers(ActorMajor& chara);
+  // Pitch and roll to 0, the yaw kept.
+  static void standUpright(ActorMajor& chara);
+  // A hero's look-at control (others have none to switch).
+  static void setSightActive(ActorMajor& chara, bool on);
+  // The move collision's gravity and snap switches (nothing without one).
+  static void setSwitches(ActorMajor& chara, bool gravity, bool snap);
+
   bool savedGravityOn_ = true;
   bool carried_ = false;
   ovn::WeakHandle attacker_;

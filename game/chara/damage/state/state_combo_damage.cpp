@@ -57,8 +57,6 @@ math::Vector4 turnedByYaw(const math::Vector4& v, float yaw) {
 
 float lengthSq(const math::Vector4& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
-bool isDead(const ActorBase& actor) { return (actor.getActorFlags() & ActorBase::kActorDefeated) != 0; }
-bool isEnemy(const ActorBase& actor) { return (actor.getClassBits() & ActorBase::kClassEnemy) != 0; }
 bool isFlying(const ActorBase& actor) { return (actor.getFlags5() & kFlying) != 0; }
 
 bool play(ActorMajor& chara, std::uint32_t label) {

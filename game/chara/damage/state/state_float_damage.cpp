@@ -39,41 +39,6 @@ constexpr float kGroundProbeDepth = -10.0f;
 // Start labels are played with mode 0, the later ones with mode 1.
 constexpr std::int32_t kStartMode = 0;
 constexpr std::int32_t kLaterMode = 1;
-// The command stream's stop on leaving.
-constexpr std::int32_t kStopMode = 1;
-
-bool isEnemy(const ActorBase& actor) { return (actor.getClassBits() & ActorBase::kClassEnemy) != 0; }
-bool isDead(const ActorBase& actor) { return (actor.getActorFlags() & ActorBase::kActorDefeated) != 0; }
-bool isAirborne(const ActorBase& actor) { return (actor.getActorFlags() & ActorBase::kActorAirborne) != 0; }
-
-void stopExtraLayers(ActorMajor& chara) {
-  if (AnimatedModel* model = chara.getModel(-1)) {
-    for (std::int32_t layer = DamageStateBase::kExtraLayerFirst; layer <= DamageStateBase::kExtraLayerLast; ++layer) {
-      model->stopMotion(layer);
-    }
-  }
-}
-
-// Pitch and roll to 0, the yaw kept.
-void standUpright(ActorMajor& chara) {
-  math::Vector4 rotation = chara.getRotation();
-  rotation.x = 0.0f;
-  rotation.z = 0.0f;
-  chara.setRotation(rotation);
-}
-
-// A hero's look-at control is off while it floats.
-void setSightActive(ActorMajor& chara, bool on) {
-  if (!(chara.getClassBits() & ActorBase::kClassHero)) return;
-  if (CharaSightControl* sight = chara.getSightControl(-1)) sight->setActive(on);
-}
-
-void setSwitches(ActorMajor& chara, bool gravity, bool snap) {
-  if (CharaMoveCollision* body = chara.getMoveCollision()) {
-    body->setGravityOn(gravity);
-    body->setSnapOn(snap);
-  }
-}
 
 }  // namespace
 
@@ -261,7 +226,7 @@ void State_FloatDamage::landOther() {
   stopExtraLayers(c);
 }
 
-void State_FloatDamage::landEnemy(bool stuck, bool gravityOn) {
+bool State_FloatDamage::landEnemy(bool stuck, bool gravityOn) {
   ActorMajor& c = chara();
   bool grounded = !isAirborne(c);
   if (!grounded) {
@@ -270,7 +235,7 @@ void State_FloatDamage::landEnemy(bool stuck, bool gravityOn) {
     grounded = probeGroundHeight(c.getAreaId(), position, 0.0f, kGroundProbeDepth, height, false) &&
                position.y - height <= 0.0f;
   }
-  if (!grounded && !stuck) return;
+  if (!grounded && !stuck) return false;
   c.onFootEvent(ovn::crc32String("DOWN"), false);
   standUpright(c);
   velocity_.y = 0.0f;
@@ -278,6 +243,7 @@ void State_FloatDamage::landEnemy(bool stuck, bool gravityOn) {
   phase_ = 2;
   MotionCommandRuntime* runtime = c.getMotionCommand();
   if (!runtime || !runtime->playByName("FLOATDAMAGE_LANDING", kLaterMode, true, false)) c.resetToIdle(false);
+  return true;
 }
 
 void State_FloatDamage::lie(float dt) {

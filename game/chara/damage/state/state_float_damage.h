@@ -57,8 +57,9 @@ protected:
   // Non-enemies: down on the ground, lying from the next update.
   void landOther();
   // Enemies: down once grounded (or stuck), lying when their landing label
-  // plays, else back to neutral; the gravity switch on or restored.
-  void landEnemy(bool stuck, bool gravityOn);
+  // plays, else back to neutral; the gravity switch on or restored. True
+  // when it came down.
+  bool landEnemy(bool stuck, bool gravityOn);
   void lie(float dt);
 
   std::int32_t phase_ = 0;

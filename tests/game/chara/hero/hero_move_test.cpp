@@ -19,7 +19,7 @@ namespace {
 namespace m = ovn::math;
 using m::Vector4;
 
-constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kMoveFrame = 1.0f / 30.0f;
 constexpr float kJumpCountMax = 3.0f;
 
 // A hero reading the test's parameter block.
@@ -64,25 +64,25 @@ protected:
 TEST_F(HeroMoveTest, AHalfTurnTakesTwoStepsAtAQuarterTurnEach) {
   hero_->addFlags3(Hero::kMoveWalking);
   hero_->setTurnTarget(Vector4{0.0f, m::kPi, 0.0f, 0.0f});
-  hero_->move(kFrame);
+  hero_->move(kMoveFrame);
   EXPECT_NEAR(hero_->getRotation().y, m::kPi / 2.0f, 1e-5f);
   EXPECT_FALSE(hero_->getFlags3() & Hero::kMoveTurnPending);
   hero_->setTurnTarget(Vector4{0.0f, m::kPi, 0.0f, 0.0f});
-  hero_->move(kFrame);
+  hero_->move(kMoveFrame);
   EXPECT_NEAR(std::abs(hero_->getRotation().y), m::kPi, 1e-5f);
   // The walk follows the new facing.
   hero_->setWalkSpeed(3.0f);
-  hero_->move(kFrame);
-  EXPECT_NEAR(hero_->getPosition().z, -3.0f * kFrame, 1e-5f);
+  hero_->move(kMoveFrame);
+  EXPECT_NEAR(hero_->getPosition().z, -3.0f * kMoveFrame, 1e-5f);
   EXPECT_NEAR(hero_->getMoveDelta().z, -3.0f, 1e-5f);
   // On a slope the walk follows the ground: with the ground's up tilted a
   // quarter turn towards +z the ground rises towards -z, and the facing
   // (0, 0, -1) walks straight up; a zero up keeps the world's.
   hero_->setUpVector(Vector4{0.0f, 0.0f, 1.0f, 0.0f});
-  hero_->move(kFrame);
+  hero_->move(kMoveFrame);
   EXPECT_NEAR(hero_->getMoveDelta().y, 3.0f, 1e-4f);
   hero_->setUpVector(Vector4{});
-  hero_->move(kFrame);
+  hero_->move(kMoveFrame);
   EXPECT_NEAR(hero_->getMoveDelta().z, -3.0f, 1e-5f);
 }
 
@@ -90,21 +90,21 @@ TEST_F(HeroMoveTest, TheSpeedRateIsCappedAndOneWhileDamagedOrFrozen) {
   hero_->addFlags3(Hero::kMoveVelocity);
   hero_->velocity() = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
   hero_->setSpeedRate(2.0f);
-  hero_->move(kFrame);
-  EXPECT_NEAR(hero_->getPosition().x, 1.45f * kFrame, 1e-6f);
+  hero_->move(kMoveFrame);
+  EXPECT_NEAR(hero_->getPosition().x, 1.45f * kMoveFrame, 1e-6f);
   // The end-of-battle freeze (message 100001 to 100005) plays it at 1 too.
   manager_->setEndOfBattleSwitch(1);
-  hero_->move(kFrame);
-  EXPECT_NEAR(hero_->getPosition().x, 2.45f * kFrame, 1e-6f);
+  hero_->move(kMoveFrame);
+  EXPECT_NEAR(hero_->getPosition().x, 2.45f * kMoveFrame, 1e-6f);
   manager_->setEndOfBattleSwitch(0);
   hero_->setActionMode(12);
-  hero_->move(kFrame);
-  EXPECT_NEAR(hero_->getPosition().x, 3.45f * kFrame, 1e-6f);
+  hero_->move(kMoveFrame);
+  EXPECT_NEAR(hero_->getPosition().x, 3.45f * kMoveFrame, 1e-6f);
   // Raw mode adds the velocity unscaled.
   hero_->removeFlags3(Hero::kMoveVelocity);
   hero_->setDirectMove(Vector4{0.0f, 0.0f, 0.5f, 0.0f});
   hero_->addFlags3(Hero::kMoveDirect);
-  hero_->move(kFrame);
+  hero_->move(kMoveFrame);
   EXPECT_FLOAT_EQ(hero_->getPosition().z, 0.5f);
 }
 
@@ -113,10 +113,10 @@ TEST_F(HeroMoveTest, ANetworkDrivenHeroDoesNotMoveItself) {
   hero_->velocity() = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
   hero_->changeController(CON_NETWORK);
   ASSERT_EQ(hero_->getControllerKind(), CON_NETWORK);
-  hero_->move(kFrame);
+  hero_->move(kMoveFrame);
   EXPECT_EQ(hero_->getPosition().x, 0.0f);
   hero_->changeController(CON_AI);
-  hero_->move(kFrame);
+  hero_->move(kMoveFrame);
   EXPECT_GT(hero_->getPosition().x, 0.0f);
 }
 
@@ -177,7 +177,7 @@ TEST_F(HeroMoveTest, TheRiseEndsAtItsTopAndTheFallGravityBlendsBack) {
   EXPECT_TRUE(hero_->isAirborne());
   float top = 0.0f;
   for (int frame = 0; frame < 60 && (hero_->getFlags3() & Hero::kMoveJumping); ++frame) {
-    hero_->move(kFrame);
+    hero_->move(kMoveFrame);
     top = std::max(top, hero_->getPosition().y);
   }
   // v^2 / 2g, give or take the frame steps.
@@ -187,24 +187,24 @@ TEST_F(HeroMoveTest, TheRiseEndsAtItsTopAndTheFallGravityBlendsBack) {
   EXPECT_TRUE(hero_->getMoveCollision()->isGravityOn());
   // The fall gravity blends from parameter 9 back to 9.8 over parameter 10's
   // half second, from the frame the rise ended.
-  EXPECT_NEAR(hero_->getGravity(), 20.0f - 10.2f * kFrame / 0.5f, 1e-4f);
-  for (int frame = 0; frame < 16; ++frame) hero_->move(kFrame);
+  EXPECT_NEAR(hero_->getGravity(), 20.0f - 10.2f * kMoveFrame / 0.5f, 1e-4f);
+  for (int frame = 0; frame < 16; ++frame) hero_->move(kMoveFrame);
   EXPECT_FLOAT_EQ(hero_->getGravity(), 9.8f);
   EXPECT_FALSE(hero_->getFlags3() & Hero::kMoveGravityBlend);
 }
 
 TEST_F(HeroMoveTest, APushAgainstTheFramesMovementStopsAtOnce) {
   hero_->startPush(Vector4{0.5f, 0.0f, 0.0f, 0.0f}, 0.0f);
-  hero_->move(kFrame);
+  hero_->move(kMoveFrame);
   EXPECT_TRUE(hero_->isPushActive());
   EXPECT_FLOAT_EQ(hero_->getPosition().x, 0.5f);
   // Walking the other way this frame.
   hero_->addFlags3(Hero::kMoveWalking);
   hero_->setRotation(Vector4{0.0f, -m::kPi / 2.0f, 0.0f, 0.0f});
   hero_->setWalkSpeed(1.0f);
-  hero_->move(kFrame);
+  hero_->move(kMoveFrame);
   EXPECT_FALSE(hero_->isPushActive());
-  EXPECT_NEAR(hero_->getPosition().x, 0.5f - kFrame, 1e-5f);
+  EXPECT_NEAR(hero_->getPosition().x, 0.5f - kMoveFrame, 1e-5f);
 }
 
 TEST_F(HeroMoveTest, MotionMovesFadeOutAfterTheirStart) {
@@ -213,7 +213,7 @@ TEST_F(HeroMoveTest, MotionMovesFadeOutAfterTheirStart) {
   float previous = 0.0f;
   float lastStep = 3.0f;
   for (int frame = 0; frame < 40; ++frame) {
-    hero_->move(kFrame);
+    hero_->move(kMoveFrame);
     const float step = hero_->getPosition().z - previous;
     EXPECT_LE(step, lastStep + 1e-6f);
     lastStep = step;
@@ -230,25 +230,25 @@ TEST_F(HeroMoveTest, ABlastPushesAwayFromItsCentreUntilItsSpeedIsSpent) {
   hero_->startBlast(Vector4{}, 7.0f, 14.0f, 0.0f);
   float pushed = 0.0f;
   for (int frame = 0; frame < 20; ++frame) {
-    hero_->updateBody(kFrame);
-    hero_->move(kFrame);
+    hero_->updateBody(kMoveFrame);
+    hero_->move(kMoveFrame);
     pushed = hero_->getPosition().z - 2.0f;
   }
   // 7 t - 7 t^2 over half a second.
   EXPECT_NEAR(pushed, 1.75f, 0.15f);
   EXPECT_EQ(hero_->getPosition().x, 0.0f);
-  hero_->updateBody(kFrame);
+  hero_->updateBody(kMoveFrame);
   EXPECT_FALSE(hero_->isBlastActive());
   // With a range, a hero outside it is not pushed.
   hero_->startBlast(Vector4{}, 7.0f, 14.0f, 1.0f);
-  hero_->stepBlast(kFrame);
+  hero_->stepBlast(kMoveFrame);
   EXPECT_FALSE(hero_->isBlastActive());
 }
 
 TEST_F(HeroMoveTest, AnAreaJumpFliesAheadAtFullForward) {
   hero_->setRotation(Vector4{0.0f, m::kPi / 2.0f, 0.0f, 0.0f});
   hero_->startJump(2, true, false);
-  hero_->updateAirControl(kFrame);
+  hero_->updateAirControl(kMoveFrame);
   EXPECT_NEAR(hero_->velocity().x, 10.0f, 1e-4f);
   EXPECT_NEAR(hero_->velocity().z, 0.0f, 1e-4f);
   EXPECT_TRUE(hero_->getFlags3() & Hero::kMoveVelocity);
