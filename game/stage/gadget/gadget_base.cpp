@@ -1,5 +1,8 @@
 #include "game/stage/gadget/gadget_base.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/name_id.h"
@@ -36,6 +39,34 @@ std::int32_t GadgetBase::getParamInt(const char *name) const {
 
 float GadgetBase::getParamFloat(const char *name) const {
   return gadgetData_ ? gadgetData_->paramFloat(ovn::crc32String(name)) : 0.0f;
+}
+
+namespace {
+
+float fadeAlpha(float timer) {
+  return std::clamp((1.0f - 4.0f * timer) * 0.75f + 0.25f, 0.0f, 1.0f);
+}
+
+} // namespace
+
+void GadgetBase::stepFade(float dt, bool occluding) {
+  if (occluding) {
+    fadeTimer_ = fadeTimer_ < kFadeTime ? fadeTimer_ + dt : kFadeTime;
+  } else {
+    fadeTimer_ = fadeTimer_ > 0.0f ? fadeTimer_ - dt : 0.0f;
+  }
+  applyFade();
+}
+
+void GadgetBase::applyFade() {
+  const float alpha = fadeAlpha(fadeTimer_);
+  // The model takes the alpha once the gadget base owns its model.
+  if (std::fabs(alpha - alpha_) >= FLT_EPSILON)
+    alpha_ = alpha;
+}
+
+float GadgetBase::fadeDrawKey() const {
+  return fadeAlpha(fadeTimer_) < 1.0f ? kFadeDrawKey : 0.0f;
 }
 
 void GadgetBase::registerEffects(const char *list, std::uint8_t attached) {

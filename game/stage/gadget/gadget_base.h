@@ -35,8 +35,26 @@ struct GadgetEffectEntry {
   std::uint8_t attached = 0;
 };
 
+// A shape from a placement record's lists: kind 0 (first list) hides the
+// player from the camera and fades the gadget; kind 1 (second list) is the
+// kinds' own. size.x is the occlusion capsule's diameter, size.y its height;
+// rotation in radians.
+struct GadgetShape {
+  std::int32_t kind = 0;
+  ovn::math::Vector4 offset;
+  ovn::math::Vector4 rotation;
+  ovn::math::Vector4 size;
+};
+
 class GadgetBase : public ActorBase {
 public:
+  // The camera-occlusion fade: seconds to fade out (or back in), the alpha
+  // reached, and the draw-order key of a fading model (drawn after opaque
+  // models, which use 0).
+  static constexpr float kFadeTime = 0.25f;
+  static constexpr float kFadedAlpha = 0.25f;
+  static constexpr float kFadeDrawKey = -100000.0f;
+
   // The registry record's extra bytes.
   static constexpr std::uint32_t kStateExportSize = 16;
 
@@ -67,6 +85,16 @@ public:
   std::int32_t getParamInt(const char *name) const;
   float getParamFloat(const char *name) const;
 
+  // One fade step: the timer runs toward kFadeTime while occluding, toward
+  // 0 otherwise, stopping at either end; then applyFade.
+  void stepFade(float dt, bool occluding);
+  // Turns the fade timer into alpha_ (1 at 0 s, kFadedAlpha at kFadeTime),
+  // stored only when it changed by at least the float epsilon.
+  virtual void applyFade();
+  // The draw-order key of the gadget's models: kFadeDrawKey while the fade
+  // alpha is under 1, else 0.
+  float fadeDrawKey() const;
+
   // Appends one effect entry per non-empty name of the comma list.
   void registerEffects(const char *list, std::uint8_t attached);
   // registerEffects with the named parameter's text, attached.
@@ -85,6 +113,9 @@ public:
   std::uint8_t areaActive_ = 1;
   std::uint8_t enabled_ = 0;
   ovn::SimpleVector<GadgetEffectEntry> effects_;
+  ovn::SimpleVector<GadgetShape> shapes_;
+  float fadeTimer_ = 0.0f;
+  float alpha_ = 1.0f;
   ovn::SimpleString label_;
   // Name id of label_; 0 when the label is empty.
   std::uint32_t labelId_ = 0;

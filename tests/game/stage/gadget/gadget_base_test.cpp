@@ -68,3 +68,30 @@ TEST_F(GadgetBaseTest,
 
 } // namespace
 } // namespace vask::test
+
+namespace vask::test {
+namespace {
+
+TEST_F(GadgetBaseTest,
+       TheFadeTimerOvershootsOnceThenHoldsAndTheAlphaFollowsIt) {
+  GadgetBase *gadget = addGadget(manager_->addGroup("AREA_1"), 1);
+  EXPECT_EQ(gadget->alpha_, 1.0f);
+  EXPECT_EQ(gadget->fadeDrawKey(), 0.0f);
+  const float growing[] = {0.1f, 0.2f, 0.3f, 0.25f, 0.25f};
+  for (float timer : growing) {
+    gadget->stepFade(0.1f, true);
+    EXPECT_NEAR(gadget->fadeTimer_, timer, 1e-6f);
+    EXPECT_EQ(gadget->fadeDrawKey(), GadgetBase::kFadeDrawKey);
+  }
+  EXPECT_NEAR(gadget->alpha_, 0.25f, 1e-6f);
+  const float shrinking[] = {0.15f, 0.05f, -0.05f, 0.0f};
+  for (float timer : shrinking) {
+    gadget->stepFade(0.1f, false);
+    EXPECT_NEAR(gadget->fadeTimer_, timer, 1e-6f);
+  }
+  EXPECT_EQ(gadget->alpha_, 1.0f); // clamped
+  EXPECT_EQ(gadget->fadeDrawKey(), 0.0f);
+}
+
+} // namespace
+} // namespace vask::test
