@@ -21,6 +21,7 @@
 #include "game/chara/damage/chara_collision.h"
 #include "game/database/hero_data.h"
 #include "game/database/special_position.h"
+#include "game/flow/action_part_task.h"
 #include "game/flow/bgm.h"
 #include "game/net/net_task.h"
 
@@ -680,8 +681,8 @@ void SpecialSkillControl::finishEnd(float dt) {
       playerHookTimer_ = 4.0f;
     }
   }
-  // The battle scene's special-skill end step comes with the battle
-  // scene's special attacks.
+  // The hero's special attack is over for the battle scene.
+  if (ActionPartTask* scene = ActionPartTask::getInstance()) scene->clearUltimateActor(0);
   message::sendMessage(message::MessageHeader{0x200, kEndMessage, 0}, message::hostRouting(), false,
                        message::appendData());
 }

@@ -16,6 +16,8 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/player_work.h"
 #include "game/database/hero_data.h"
+#include "game/flow/action_part_task.h"
+#include "game/flow/sequence_param.h"
 #include "game/database/hero_db.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
@@ -162,6 +164,9 @@ TEST_F(HeroUltimateTest, TheSpecialSkillControlCountsHitsAtAFifthAndEndsAtHalfAS
   ASSERT_NE(control, nullptr);
   Target* foe = target(1, ActorBase::kCategoryEnemy, kUserArea);
   user_->addFlags5(Hero::kCounterHold);
+  ActionPartTask* scene = ActionPartTask::createInstance(&root_, ActionPartSequenceParam());
+  ASSERT_NE(scene, nullptr);
+  scene->setUltimateActor(user_);
 
   control->endFormation(user_->getNameHash(), 0);
   EXPECT_EQ(user_->getPlayerWork()->counters.values[1], 1);
@@ -174,6 +179,7 @@ TEST_F(HeroUltimateTest, TheSpecialSkillControlCountsHitsAtAFifthAndEndsAtHalfAS
   EXPECT_EQ(foe->hits.size(), 1u);
   EXPECT_EQ(user_->getFlags5() & Hero::kCounterHold, 0u);
   EXPECT_EQ(control->endState(), SpecialSkillControl::kEndIdle);
+  EXPECT_FALSE(scene->isUltimateActive(nullptr));  // the scene's special attack is over
 }
 
 TEST_F(HeroUltimateTest, TheLocalPlayersKindFifteenFallsAtTheEndOfItsUltimate) {
