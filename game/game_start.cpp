@@ -1,6 +1,8 @@
 #include "game/game_start.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/app/application.h"
 #include "engine/app/boot_task.h"
@@ -522,10 +524,13 @@ const vask::BattleServices kBattleServices = [] {
   services.flushScriptNotices = &vask::MessageControlManager::flushScriptNotices;
   services.interruptUltimate = &vask::MessageControlManager::interruptUltimate;
   services.isUltimateIdle = &vask::MessageControlManager::isUltimateIdle;
-  services.spawnPlayer = [](std::int32_t charaId, std::int32_t costume, const vask::StageCharaRecord&,
+  services.spawnPlayer = [](std::int32_t charaId, std::int32_t costume, const vask::StageCharaRecord& record,
                             bool sideSwap) -> std::uint32_t {
     vask::ActorManager* actors = vask::ActorManager::getInstance();
-    return actors ? actors->spawnPlayerActor(charaId, costume, 0, vask::SpawnDescription(), sideSwap, false) : 0;
+    // The character's record brings the active skills it takes into battle.
+    vask::SpawnDescription setup;
+    std::copy(std::begin(record.skills), std::end(record.skills), setup.skills);
+    return actors ? actors->spawnPlayerActor(charaId, costume, 0, setup, sideSwap, false) : 0;
   };
   services.readCharaValues = [](const vask::UserSlotData& record) {
     if (vask::ActorManager* actors = vask::ActorManager::getInstance()) actors->loadCharaSettings(record);

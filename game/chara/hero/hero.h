@@ -1085,6 +1085,10 @@ public:
   std::int32_t countRowsAtLevel() const;
   // attackCandidates_ := the row whose id is rowId (none for 0 or no match).
   void setAttackRows(std::int32_t rowId);
+  // Hands the hero's four equipped skills (its spawn's) to the action table
+  // with its kind. Without another character's form to take the
+  // parameters from, the kind and skills are the hero's own.
+  void applyKindParameters();
   // speedRate_ 1.0 and flags3 0x800000, 0x1000000 off; the player's hero
   // takes its skill speed rate and, with skill value 10014 above 0, its
   // recovery and the revivable mark.

@@ -97,6 +97,7 @@ bool Hero::setupStep() {
       if (charmSkills_.isLoading()) return false;
       if (!finishModelSetup()) return false;
       registerStates();
+      applyKindParameters();
       flags2_ |= kSetupDone;
       // The player's hero stays held until its stage lets it go (180058);
       // online every hero waits for that.

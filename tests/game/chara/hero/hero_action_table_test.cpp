@@ -3,6 +3,9 @@
 // skill input lock with the active-skill panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "game/actor/actor_manager.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/hero_action_table.h"
@@ -69,6 +72,21 @@ TEST_F(HeroActionTableTest, ReadinessNeedsASlotAndAnEndedCooldown) {
   EXPECT_FLOAT_EQ(table.getSlotCooldownLeft(0), 10.0f);
   table.resetCooldowns();
   EXPECT_FLOAT_EQ(table.getSlotCooldownLeft(0), 0.0f);
+}
+
+TEST_F(HeroActionTableTest, TheSpawnsSkillsFillTheSlotsWithTheirRecordsCooldowns) {
+  loadSkills();
+  SpawnDescription setup;
+  const std::int32_t skills[4] = {501, 0, 502, 777};
+  std::copy(std::begin(skills), std::end(skills), setup.skills);
+  Hero* hero = new ("Hero") Hero(&root_, "H", 0, 0, 1, setup);
+  hero->applyKindParameters();
+  const HeroActionTable& table = hero->getActionTable();
+  for (std::int32_t slot = 0; slot < 4; ++slot) EXPECT_EQ(table.getSlotSkill(slot), skills[slot]) << slot;
+  EXPECT_EQ(table.getSlotCooldownTime(0), 10);
+  EXPECT_EQ(table.getSlotCooldownTime(2), 4);
+  EXPECT_EQ(table.getSlotCooldownTime(3), 0);  // no record
+  EXPECT_FALSE(table.isSkillReady(25, false));  // the empty slot
 }
 
 TEST_F(HeroActionTableTest, SkillRecordValuesByLevel) {

@@ -70,8 +70,8 @@ protected:
     DatabaseFixture::TearDown();
   }
 
-  Hero* hero(std::int32_t charaId, std::uint32_t spawnFlags) {
-    return new ("Hero") Hero(&root_, "SETUP", 0, spawnFlags, charaId, SpawnDescription{});
+  Hero* hero(std::int32_t charaId, std::uint32_t spawnFlags, const SpawnDescription& setup = {}) {
+    return new ("Hero") Hero(&root_, "SETUP", 0, spawnFlags, charaId, setup);
   }
   // Steps the machine (the loader working in between) and lists the steps
   // it passed, in order, until it is ready or the calls run out.
@@ -104,9 +104,16 @@ TEST_F(HeroSetupTest, TheMachineRunsForwardByTheCostumeAndTheSpawnFlag) {
   EXPECT_TRUE(costumed->getFlags2() & ActorSimpleModel::kSetupDone);
 
   // Costume 0: the slot's own file; spawn flag 0x1000 skips the change.
-  Hero* own = hero(1, Hero::kSpawnSkipModelChange);
+  // The spawn's skills reach the action table when the set-up finishes.
+  SpawnDescription skilled;
+  skilled.skills[0] = 501;
+  skilled.skills[3] = 504;
+  Hero* own = hero(1, Hero::kSpawnSkipModelChange, skilled);
   own->setModelFile(kOwnChr, 0);
+  EXPECT_EQ(own->getActionTable().getSlotSkill(0), 0);
   EXPECT_EQ(run(*own), (Steps{1, 10, 11, 13, 14}));
+  EXPECT_EQ(own->getActionTable().getSlotSkill(0), 501);
+  EXPECT_EQ(own->getActionTable().getSlotSkill(3), 504);
   EXPECT_FLOAT_EQ(own->getCollisionRadius(), 0.4f);
   EXPECT_EQ(own->getMoveCollision(), nullptr);
 
