@@ -1004,7 +1004,8 @@ public:
   bool isTargetableByAI() const;
   // The status-effect block has any of its stance effects 14 to 21 active.
   bool hasSpecialStance() const;
-  // False while flying (flags3 0x4000000); otherwise true.
+  // False while flying (flags3 0x4000000) or while a warp is asked for;
+  // otherwise true.
   bool canTakeStatusEffect() const;
   // The guard window: its time is the hero database's float 0 (the
   // common value 0 without a float list), open while above 0.

@@ -100,7 +100,7 @@ bool Hero::hasSpecialStance() const {
   return false;
 }
 
-bool Hero::canTakeStatusEffect() const { return (flags3_ & kFlying) == 0; }
+bool Hero::canTakeStatusEffect() const { return (flags3_ & kFlying) == 0 && (flags5_ & kWarpSequence) == 0; }
 
 void Hero::setStrengthRank(std::int32_t rank) { strengthRank_ = std::clamp(rank, 0, 3); }
 void Hero::setSpawnRank(std::int32_t rank) { spawnRank_ = std::clamp(rank, 0, 3); }

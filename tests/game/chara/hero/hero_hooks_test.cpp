@@ -121,6 +121,12 @@ TEST_F(HeroHooksTest, RanksAndSmallTests) {
   hero_->getHeroStatus().setHp(80.0f, 0);
   EXPECT_FLOAT_EQ(hero_->limitDamageToFloor(50.0f), 30.0f);
   EXPECT_FLOAT_EQ(hero_->limitDamageToFloor(10.0f), 10.0f);
+  // A hero asked to warp takes no status effect until the warp has run.
+  EXPECT_TRUE(hero_->canTakeStatusEffect());
+  hero_->addFlags5(Hero::kWarpSequence);
+  EXPECT_FALSE(hero_->canTakeStatusEffect());
+  hero_->clearWarpFields();
+  EXPECT_TRUE(hero_->canTakeStatusEffect());
 }
 
 TEST_F(HeroHooksTest, TheAirRecoveryOpensAfterTheDelayOnlyInTheAirWhileDamaged) {
