@@ -3,7 +3,6 @@
 // of the ultimate; the knock-down request and the respawn countdown.
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
-#include "game/actor/actor_component.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
 #include "game/flow/action_part_task.h"
@@ -26,7 +25,6 @@ constexpr std::uint32_t kStateRespawn = 42;
 constexpr std::int32_t kMessageUltimateStarted = 220033;
 constexpr std::int32_t kMessageUltimateEnded = 220034;
 constexpr std::int32_t kMessageManeuverStarted = 220035;
-constexpr std::int32_t kUltimateComponent = 16;
 
 void postNotice(std::int32_t code) {
   message::sendMessage({0x800, code, -1}, message::ROUTE_LOCAL, false, message::appendData());
@@ -49,8 +47,7 @@ bool Hero::isSealed() const { return status_.ailment(kSealModifier).active != 0;
 bool Hero::specialActionRefused(bool maneuver) const {
   if (overdriveLockTime_ > 0.0f) return true;
   if (!maneuver) return false;
-  if (sceneHolds() || (flags6_ & kActionLock) || (flags4_ & kSpecialRunning) || isBusy()) return true;
-  return deadCameraRuns() || sceneHolds();
+  return sceneHolds() || (flags6_ & kActionLock) || (flags4_ & kSpecialRunning) || isBusy() || deadCameraRuns();
 }
 
 bool Hero::standsInHomeArea() const {
