@@ -69,16 +69,7 @@ void State_FloatDamage::enter(std::int32_t) {
   record.knockVelocity = math::Vector4{};
   record.hitVector = math::Vector4{};
 
-  bool played = false;
-  subKind_ = record.subKind;
-  label_ = 0;
-  if (MotionCommandRuntime* runtime = c.getMotionCommand()) {
-    const FloatLabelChoice choice =
-        chooseFloatStartLabel(isEnemy(c), record.subKind, c.getCharaId() == kAlwaysRandomKind);
-    subKind_ = choice.subKind;
-    label_ = choice.label;
-    played = runtime->playById(label_, kStartMode, true, false);
-  }
+  const bool played = playStartLabel(record, c.getCharaId() == kAlwaysRandomKind);
   setSightActive(c, false);
 
   // The state carries the character through the air itself.
@@ -156,15 +147,7 @@ ActorBase* State_FloatDamage::followedAttacker() const {
 
 void State_FloatDamage::fly(float dt) {
   ActorMajor& c = chara();
-  math::Vector4 step;
-  if (hangTime_ > 0.0f) {
-    hangTime_ -= dt;
-    step = math::Vector4{velocity_.x, 0.0f, velocity_.z, 0.0f};
-    c.stepSpin(dt);
-  } else {
-    velocity_ = velocity_ + gravity_ * dt;
-    step = velocity_;
-  }
+  math::Vector4 step = flightStep(dt);
   math::Vector4 movement = step * dt;
   const math::Vector4 position = c.getPosition();
   if (followAttacker_) {
@@ -192,6 +175,28 @@ void State_FloatDamage::fly(float dt) {
     return;
   }
   landEnemy(stuck, true);
+}
+
+bool State_FloatDamage::playStartLabel(const DamageRecord& record, bool alwaysRandom) {
+  ActorMajor& c = chara();
+  subKind_ = record.subKind;
+  label_ = 0;
+  MotionCommandRuntime* runtime = c.getMotionCommand();
+  if (!runtime) return false;
+  const FloatLabelChoice choice = chooseFloatStartLabel(isEnemy(c), record.subKind, alwaysRandom);
+  subKind_ = choice.subKind;
+  label_ = choice.label;
+  return runtime->playById(label_, kStartMode, true, false);
+}
+
+math::Vector4 State_FloatDamage::flightStep(float dt) {
+  if (hangTime_ > 0.0f) {
+    hangTime_ -= dt;
+    chara().stepSpin(dt);
+    return math::Vector4{velocity_.x, 0.0f, velocity_.z, 0.0f};
+  }
+  velocity_ = velocity_ + gravity_ * dt;
+  return velocity_;
 }
 
 bool State_FloatDamage::afterFlightStep(const math::Vector4& movement, float dt, bool noDescent) {
@@ -301,15 +306,7 @@ void State_SuctionFloatDamage::enter(std::int32_t) {
   record.knockVelocity = math::Vector4{};
   record.hitVector = math::Vector4{};
 
-  bool played = false;
-  subKind_ = record.subKind;
-  label_ = 0;
-  if (MotionCommandRuntime* runtime = c.getMotionCommand()) {
-    const FloatLabelChoice choice = chooseFloatStartLabel(isEnemy(c), record.subKind, false);
-    subKind_ = choice.subKind;
-    label_ = choice.label;
-    played = runtime->playById(label_, kStartMode, true, false);
-  }
+  const bool played = playStartLabel(record, false);
   setSightActive(c, false);
   c.addActorFlags(ActorBase::kActorAirborne);
   setSwitches(c, false, false);
@@ -380,15 +377,7 @@ void State_SuctionFloatDamage::update(float dt) {
 
 void State_SuctionFloatDamage::pull(float dt) {
   ActorMajor& c = chara();
-  math::Vector4 step;
-  if (hangTime_ > 0.0f) {
-    hangTime_ -= dt;
-    step = math::Vector4{velocity_.x, 0.0f, velocity_.z, 0.0f};
-    c.stepSpin(dt);
-  } else {
-    velocity_ = velocity_ + gravity_ * dt;
-    step = velocity_;
-  }
+  math::Vector4 step = flightStep(dt);
   if (carriedPoint_) computeSuctionPoint();
   const math::Vector4 position = c.getPosition();
   math::Vector4 to{suctionPoint_.x - position.x, suctionPoint_.y - position.y, suctionPoint_.z - position.z, 0.0f};

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "engine/core/vector_math.h"
+#include "game/chara/damage/damage_record.h"
 #include "game/chara/damage/float_damage_rules.h"
 #include "game/chara/damage/state/damage_state_base.h"
 
@@ -50,6 +51,13 @@ public:
 protected:
   State_FloatDamage(ActorMajor* owner, const char* name, std::uint32_t id);
 
+  // The record's start label by its sub-kind (alwaysRandom draws the
+  // sub-kind whatever it is); subKind_ and label_ follow the choice. False
+  // without a runtime or when the label does not play.
+  bool playStartLabel(const DamageRecord& record, bool alwaysRandom);
+  // A flight frame's step: sideways only (the roll wobble advancing) while
+  // the hang lasts, else the velocity under gravity.
+  ovn::math::Vector4 flightStep(float dt);
   // P3 and P4 of a flight frame whose movement is set: the descent label
   // the first time it points down (unless noDescent), the ground snap once
   // falling, and the stuck check; true when stuck.

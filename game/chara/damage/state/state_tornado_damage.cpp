@@ -63,15 +63,7 @@ void State_TornadoDamage::enter(std::int32_t) {
     record.attacker.get<ActorBase>()->catchActor(&c, static_cast<std::int32_t>(record.carrySerial));
   }
 
-  bool played = false;
-  subKind_ = record.subKind;
-  label_ = 0;
-  if (MotionCommandRuntime* runtime = c.getMotionCommand()) {
-    const FloatLabelChoice choice = chooseFloatStartLabel(isEnemy(c), record.subKind, false);
-    subKind_ = choice.subKind;
-    label_ = choice.label;
-    played = runtime->playById(label_, kStartMode, true, false);
-  }
+  const bool played = playStartLabel(record, false);
   setSightActive(c, false);
   c.addActorFlags(ActorBase::kActorAirborne);
   setSwitches(c, false, false);
