@@ -200,7 +200,7 @@ void HeroAiTables::buildModeBlocks(const HeroAiModeRows& rows) {
       block.specialPeriod = row->floatAt(3);
       block.hpPercentLimit = row->floatAt(4);
       block.specialEntries = toInt(row->floatAt(5));
-      block.field5 = row->floatAt(6);
+      block.spare = row->floatAt(6);
       block.formDelay = row->floatAt(7);
       block.formStartTime = row->floatAt(8);
       block.turnLimit = row->floatAt(9);

@@ -119,7 +119,7 @@ struct HeroAiModeBlock {
   float specialPeriod = -1.0f;
   float hpPercentLimit = 0.0f;
   std::int32_t specialEntries = -1;
-  float field5 = 0.0f;
+  float spare = 0.0f;  // not read by the AI
   float formDelay = 0.0f;
   float formStartTime = 0.0f;
   float turnLimit = 0.0f;
