@@ -37,6 +37,8 @@ constexpr std::uint32_t kLoopBit = 1u << 12;
 constexpr std::uint32_t kFrameShift = 13;
 // The most layers a model mode names.
 constexpr std::int32_t kLayerModeLimit = 9;
+// The largest speed or weight the motion packet's hundredths carry.
+constexpr float kSyncValueLimit = 327.67f;
 // layerChanges_: bit 0 a motion was started on the layer.
 constexpr std::uint32_t kLayerStarted = 0x1;
 
@@ -140,7 +142,9 @@ void ActorSimpleModel::readSyncMotion(const std::uint8_t* record) {
     const float speed = loadFloat(layerRecord + 4);
     const float weight = loadFloat(layerRecord + 8);
     layerRecord += kLayerRecordSize;
-    if (!std::isfinite(speed) || !std::isfinite(weight)) continue;
+    // Beyond what the motion packet can carry is no value of ours: a peer's
+    // 1e30 would run the layer's clock to infinity until its next change.
+    if (!(std::fabs(speed) <= kSyncValueLimit) || !(std::fabs(weight) <= kSyncValueLimit)) continue;
     const std::uint32_t motion = packed & kMotionBits;
     const bool none = motion == kMotionBits;
     const auto id = static_cast<std::int32_t>(motion);

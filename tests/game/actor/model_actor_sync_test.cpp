@@ -212,6 +212,19 @@ TEST_F(ModelSyncTest, AStoppedLayerTravelsAs0xFFFAndStopsItExceptLayer0) {
   fields.skip = 1;
   mirror_->readSyncMotion(ovn::test::writeSyncMotionRecord(fields).data());
   EXPECT_EQ(copy->getMotionId(1), kMot0002);
+
+  // A speed or weight no packet of ours carries (a peer's 1e30 would run the
+  // layer's clock to infinity) leaves the layer as it was.
+  fields.skip = 0;
+  fields.layers[1].motion = kMot0002;
+  for (const float bad : {1e30f, -1e30f, 400.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    fields.layers[0].speed = bad;
+    fields.layers[1].speed = 1.0f;
+    fields.layers[1].weight = bad;
+    mirror_->readSyncMotion(ovn::test::writeSyncMotionRecord(fields).data());
+    EXPECT_EQ(copy->getMotionSpeed(0), 2.0f) << bad;
+    EXPECT_EQ(copy->getLayerWeight(1), 1.0f) << bad;
+  }
 }
 
 TEST_F(ModelSyncTest, TheTransformRecordCarriesSnapAndPartStatesAndNoPartIsIgnored) {
