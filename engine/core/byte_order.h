@@ -5,6 +5,7 @@
 // Threads: no state; any thread. The caller has checked that the bytes are
 // there.
 
+#include <bit>
 #include <cstdint>
 
 namespace ovn {
@@ -20,6 +21,9 @@ inline std::uint32_t loadLittleEndian32(const std::uint8_t* p) {
 inline std::uint64_t loadLittleEndian64(const std::uint8_t* p) {
   return std::uint64_t{loadLittleEndian32(p)} | std::uint64_t{loadLittleEndian32(p + 4)} << 32;
 }
+
+// A 32-bit float stored little-endian.
+inline float loadLittleEndianFloat(const std::uint8_t* p) { return std::bit_cast<float>(loadLittleEndian32(p)); }
 
 inline std::uint16_t loadBigEndian16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[1] | p[0] << 8);
@@ -40,6 +44,10 @@ inline void storeLittleEndian16(std::uint8_t* p, std::uint16_t v) {
 
 inline void storeLittleEndian32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+inline void storeLittleEndianFloat(std::uint8_t* p, float value) {
+  storeLittleEndian32(p, std::bit_cast<std::uint32_t>(value));
 }
 
 }  // namespace ovn

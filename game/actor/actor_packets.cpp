@@ -1,6 +1,5 @@
 #include "game/actor/actor_packets.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -11,8 +10,6 @@ namespace vask {
 
 namespace {
 
-void storeFloat(std::uint8_t* p, float value) { ovn::storeLittleEndian32(p, std::bit_cast<std::uint32_t>(value)); }
-float loadFloat(const std::uint8_t* p) { return std::bit_cast<float>(ovn::loadLittleEndian32(p)); }
 std::int16_t loadInt16(const std::uint8_t* p) { return static_cast<std::int16_t>(ovn::loadLittleEndian16(p)); }
 std::uint8_t netIndexByte(std::int32_t netIndex) { return static_cast<std::uint8_t>(netIndex); }
 
@@ -26,12 +23,12 @@ void writeEffectPlayPacket(std::uint8_t out[kEffectPlayPacketSize], std::int32_t
   out[3] = request.requestFlags;
   ovn::storeLittleEndian32(out + 4, request.effect);
   ovn::storeLittleEndian32(out + 8, request.joint);
-  storeFloat(out + 12, request.direction.x);
-  storeFloat(out + 16, request.direction.y);
-  storeFloat(out + 20, request.direction.z);
-  storeFloat(out + 24, request.offset.x);
-  storeFloat(out + 28, request.offset.y);
-  storeFloat(out + 32, request.offset.z);
+  ovn::storeLittleEndianFloat(out + 12, request.direction.x);
+  ovn::storeLittleEndianFloat(out + 16, request.direction.y);
+  ovn::storeLittleEndianFloat(out + 20, request.direction.z);
+  ovn::storeLittleEndianFloat(out + 24, request.offset.x);
+  ovn::storeLittleEndianFloat(out + 28, request.offset.y);
+  ovn::storeLittleEndianFloat(out + 32, request.offset.z);
   ovn::storeLittleEndian32(out + 36, request.key);
   ovn::storeLittleEndian16(out + 40, static_cast<std::uint16_t>(ovn::math::packCenti(request.value)));
   ovn::storeLittleEndian16(out + 42, static_cast<std::uint16_t>(ovn::math::packCenti(request.advance)));
@@ -49,8 +46,8 @@ bool readEffectPlayPacket(const std::uint8_t* data, std::size_t length, std::uin
   request.requestFlags = data[3];
   request.effect = ovn::loadLittleEndian32(data + 4);
   request.joint = ovn::loadLittleEndian32(data + 8);
-  request.direction = ovn::math::Vector4{loadFloat(data + 12), loadFloat(data + 16), loadFloat(data + 20), 0.0f};
-  request.offset = ovn::math::Vector4{loadFloat(data + 24), loadFloat(data + 28), loadFloat(data + 32), 0.0f};
+  request.direction = ovn::math::Vector4{ovn::loadLittleEndianFloat(data + 12), ovn::loadLittleEndianFloat(data + 16), ovn::loadLittleEndianFloat(data + 20), 0.0f};
+  request.offset = ovn::math::Vector4{ovn::loadLittleEndianFloat(data + 24), ovn::loadLittleEndianFloat(data + 28), ovn::loadLittleEndianFloat(data + 32), 0.0f};
   request.key = ovn::loadLittleEndian32(data + 36);
   request.value = static_cast<float>(loadInt16(data + 40)) / 100.0f;
   request.advance = static_cast<float>(loadInt16(data + 42)) / 100.0f;
@@ -84,9 +81,9 @@ void writeStatusSyncPacket(std::uint8_t out[kStatusSyncPacketSize], std::int32_t
   out[1] = defeated ? 1 : 0;
   out[2] = 0;
   out[3] = 0;
-  storeFloat(out + 4, hp);
-  storeFloat(out + 8, maxHp);
-  storeFloat(out + 12, value);
+  ovn::storeLittleEndianFloat(out + 4, hp);
+  ovn::storeLittleEndianFloat(out + 8, maxHp);
+  ovn::storeLittleEndianFloat(out + 12, value);
 }
 
 void writeShotLaunchPacket(std::uint8_t out[kShotLaunchPacketSize], const ShotLaunchPacket& shot) {
@@ -105,12 +102,12 @@ void writeShotLaunchPacket(std::uint8_t out[kShotLaunchPacketSize], const ShotLa
   out[33] = static_cast<std::uint8_t>(shot.shotValue2);
   out[34] = static_cast<std::uint8_t>(shot.shotValue6);
   out[35] = shot.netIndex;
-  storeFloat(out + 40, shot.position.x);
-  storeFloat(out + 44, shot.position.y);
-  storeFloat(out + 48, shot.position.z);
-  storeFloat(out + 52, shot.angles.x);
-  storeFloat(out + 56, shot.angles.y);
-  storeFloat(out + 60, shot.angles.z);
+  ovn::storeLittleEndianFloat(out + 40, shot.position.x);
+  ovn::storeLittleEndianFloat(out + 44, shot.position.y);
+  ovn::storeLittleEndianFloat(out + 48, shot.position.z);
+  ovn::storeLittleEndianFloat(out + 52, shot.angles.x);
+  ovn::storeLittleEndianFloat(out + 56, shot.angles.y);
+  ovn::storeLittleEndianFloat(out + 60, shot.angles.z);
 }
 
 void writeActorSoundPacket(std::uint8_t out[kActorSoundPacketSize], const ActorSoundPacket& sound) {
@@ -119,9 +116,9 @@ void writeActorSoundPacket(std::uint8_t out[kActorSoundPacketSize], const ActorS
   ovn::storeLittleEndian16(out + 2, static_cast<std::uint16_t>(sound.cueSheet));
   ovn::storeLittleEndian32(out + 4, sound.cue);
   const ovn::math::Vector4 position = sound.hasPosition ? sound.position : ovn::math::Vector4{};
-  storeFloat(out + 8, position.x);
-  storeFloat(out + 12, position.y);
-  storeFloat(out + 16, position.z);
+  ovn::storeLittleEndianFloat(out + 8, position.x);
+  ovn::storeLittleEndianFloat(out + 12, position.y);
+  ovn::storeLittleEndianFloat(out + 16, position.z);
 }
 
 bool readActorSoundPacket(const std::uint8_t* data, std::size_t length, ActorSoundPacket& out) {
@@ -132,7 +129,7 @@ bool readActorSoundPacket(const std::uint8_t* data, std::size_t length, ActorSou
   sound.cueSheet = loadInt16(data + 2);
   sound.cue = ovn::loadLittleEndian32(data + 4);
   sound.hasPosition = (sound.flags & kSoundPacketNoPosition) == 0;
-  sound.position = ovn::math::Vector4{loadFloat(data + 8), loadFloat(data + 12), loadFloat(data + 16), 0.0f};
+  sound.position = ovn::math::Vector4{ovn::loadLittleEndianFloat(data + 8), ovn::loadLittleEndianFloat(data + 12), ovn::loadLittleEndianFloat(data + 16), 0.0f};
   out = sound;
   return true;
 }

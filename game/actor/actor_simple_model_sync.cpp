@@ -1,7 +1,6 @@
 // The model actor's network sync: the transform record with the part
 // states, the motion record of six layers, and the motion packet (event
 // type 30) of a layer that changed this frame.
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -42,9 +41,6 @@ constexpr float kSyncValueLimit = 327.67f;
 // layerChanges_: bit 0 a motion was started on the layer.
 constexpr std::uint32_t kLayerStarted = 0x1;
 
-float loadFloat(const std::uint8_t* at) { return std::bit_cast<float>(ovn::loadLittleEndian32(at)); }
-void storeFloat(std::uint8_t* at, float value) { ovn::storeLittleEndian32(at, std::bit_cast<std::uint32_t>(value)); }
-
 }  // namespace
 
 bool ActorSimpleModel::isSyncing() const {
@@ -81,7 +77,7 @@ void ActorSimpleModel::readSyncTransform(const std::uint8_t* record) {
   if (ControllerBase* controller = findController(CON_NETWORK)) {
     float values[6];
     for (std::int32_t i = 0; i < 6; ++i) {
-      values[i] = loadFloat(record + 4 + 4 * i);
+      values[i] = ovn::loadLittleEndianFloat(record + 4 + 4 * i);
       // A peer's record is outside input: nothing that is not a number
       // reaches the actor.
       if (!std::isfinite(values[i])) return;
@@ -124,8 +120,8 @@ void ActorSimpleModel::writeSyncMotion(std::uint8_t* record) {
     const std::uint32_t packed =
         motion | (model->isMotionLoop(layer) ? kLoopBit : 0) | encodeNetFrame(model->getMotionFrame(layer)) << kFrameShift;
     ovn::storeLittleEndian32(layerRecord, packed);
-    storeFloat(layerRecord + 4, model->getMotionSpeed(layer));
-    storeFloat(layerRecord + 8, model->getLayerWeight(layer));
+    ovn::storeLittleEndianFloat(layerRecord + 4, model->getMotionSpeed(layer));
+    ovn::storeLittleEndianFloat(layerRecord + 8, model->getLayerWeight(layer));
     layerRecord += kLayerRecordSize;
   }
 }
@@ -139,8 +135,8 @@ void ActorSimpleModel::readSyncMotion(const std::uint8_t* record) {
   const std::uint8_t* layerRecord = record + kLayerRecords;
   for (std::int32_t layer : kSyncedLayers) {
     const std::uint32_t packed = ovn::loadLittleEndian32(layerRecord);
-    const float speed = loadFloat(layerRecord + 4);
-    const float weight = loadFloat(layerRecord + 8);
+    const float speed = ovn::loadLittleEndianFloat(layerRecord + 4);
+    const float weight = ovn::loadLittleEndianFloat(layerRecord + 8);
     layerRecord += kLayerRecordSize;
     // Beyond what the motion packet can carry is no value of ours: a peer's
     // 1e30 would run the layer's clock to infinity until its next change.

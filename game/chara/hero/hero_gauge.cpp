@@ -3,6 +3,7 @@
 // switches the stage rules set.
 #include <cstring>
 
+#include "engine/core/byte_order.h"
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
 #include "game/actor/effect_request.h"
@@ -44,12 +45,6 @@ const std::uint8_t* classRow(const HeroDB& db, std::int32_t chara) {
 constexpr std::uint32_t kClassDamageGaugeRate = 0;
 constexpr std::uint32_t kClassDamageGaugeBonus = 4;
 constexpr std::uint32_t kClassDrainPercent = 36;
-
-float classFloat(const std::uint8_t* row, std::uint32_t offset) {
-  float value;
-  std::memcpy(&value, row + offset, sizeof value);
-  return value;
-}
 
 void setOverdriveMusic(bool on) {
   if (SoundStream* stream = SoundStream::getInstance()) stream->setOverdriveBgm(on);
@@ -137,8 +132,8 @@ float Hero::damageGaugeRate() const {
   const std::uint8_t* row = db ? classRow(*db, charaId_) : nullptr;
   float rate = 1.0f;
   if (row) {
-    rate = classFloat(row, kClassDamageGaugeRate);
-    if (isInOverdrive()) rate += classFloat(row, kClassDamageGaugeBonus);
+    rate = ovn::loadLittleEndianFloat(row + kClassDamageGaugeRate);
+    if (isInOverdrive()) rate += ovn::loadLittleEndianFloat(row + kClassDamageGaugeBonus);
   }
   if (statusEffects_) rate += statusEffects_->boostValue9();
   return rate;

@@ -1,7 +1,7 @@
+#include "engine/core/byte_order.h"
 #include "game/chara/status/damage_formula.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "game/chara/status/status_effect_block.h"
 #include "game/database/difficulty_db.h"
@@ -35,12 +35,6 @@ constexpr std::uint32_t kClassKindBonus = 12;
 float common(std::int32_t index) {
   const HeroDB* db = HeroDB::getInstance();
   return db ? db->heroTableInt(index) : 0.0f;
-}
-
-float readFloat(const std::uint8_t* row, std::uint32_t offset) {
-  float value;
-  std::memcpy(&value, row + offset, sizeof value);
-  return value;
 }
 
 bool isAttributeWithBit(std::int32_t attribute) { return attribute == 8 || attribute == 9 || attribute == 11; }
@@ -193,7 +187,7 @@ float heroDamage(CharaStatus& attacker, const DamageHeroAttacker* hero, const Da
       const std::uint8_t* row = db ? db->findRecord(query.skillId) : nullptr;
       if (row && sides.targetStatus && (query.hitFlags & DamageQuery::kPoisonBonus) &&
           sides.targetStatus->ailment(kPoisonAilment).active) {
-        x += readFloat(row, kSkillPoisonBonus);
+        x += ovn::loadLittleEndianFloat(row + kSkillPoisonBonus);
       }
     }
     if (StatusOwner* owner = attacker.owner()) {
@@ -206,7 +200,7 @@ float heroDamage(CharaStatus& attacker, const DamageHeroAttacker* hero, const Da
   float h = 1.0f;
   if ((query.hitFlags & DamageQuery::kKindBonus) && db) {
     if (const std::uint8_t* row = db->getClassExRecord(db->textRecordInt(sides.attacker.kind))) {
-      h = readFloat(row, kClassKindBonus);
+      h = ovn::loadLittleEndianFloat(row + kClassKindBonus);
     }
   }
 

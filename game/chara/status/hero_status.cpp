@@ -1,8 +1,8 @@
+#include "engine/core/byte_order.h"
 #include "game/chara/status/hero_status.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/app/message/message_send.h"
 #include "engine/core/value_packing.h"
@@ -51,12 +51,6 @@ void postInts(std::int32_t code, std::initializer_list<std::int32_t> values) {
 float commonValue(std::int32_t index) {
   const HeroDB* db = HeroDB::getInstance();
   return db ? db->heroTableInt(index) : 0.0f;
-}
-
-float rowFloat(const std::uint8_t* row, std::uint32_t offset) {
-  float value;
-  std::memcpy(&value, row + offset, sizeof value);
-  return value;
 }
 
 std::int32_t capCounter(std::int64_t value) {
@@ -152,7 +146,7 @@ void HeroStatus::regenerateGauge1(float dt) {
   if (const HeroDB* db = HeroDB::getInstance()) {
     if (const std::uint8_t* row = db->findTextRecord(heroOwner_->heroStatusKind(), heroOwner_->getForm())) {
       const bool ai = !NetTask::isOnlineActive() && heroOwner_->heroControllerKind() == kControllerAi;
-      rate = rowFloat(row, ai ? kRowGauge1RegenAi : kRowGauge1Regen);
+      rate = ovn::loadLittleEndianFloat(row + (ai ? kRowGauge1RegenAi : kRowGauge1Regen));
     }
   }
   if (!(rate > 0.0f)) rate = kDefaultGauge1Regen;
@@ -248,7 +242,7 @@ void HeroStatus::loadGaugeMaxima() {
   if (!db) return;
   const std::int32_t kind = heroOwner_ ? heroOwner_->heroStatusKind() : 0;
   const std::uint8_t* row = db->findTextRecord(kind, 0);
-  const float values[kGaugeCount] = {db->getCommon14(), row ? rowFloat(row, kRowGauge1Max) : 0.0f,
+  const float values[kGaugeCount] = {db->getCommon14(), row ? ovn::loadLittleEndianFloat(row + kRowGauge1Max) : 0.0f,
                                      db->getCommon27(), db->heroTableInt(kCommonDamageGaugeMax)};
   for (std::int32_t g = 0; g < kGaugeCount; ++g) {
     if (values[g] > 0.0f) setGaugeMax(g, values[g]);

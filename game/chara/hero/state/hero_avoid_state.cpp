@@ -1,9 +1,9 @@
 // The hero's dodge.
+#include "engine/core/byte_order.h"
 #include "game/chara/hero/state/hero_avoid_state.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
@@ -76,12 +76,6 @@ void face(Hero& hero, float yaw) {
   hero.setRotation(rotation);
 }
 
-float readRowFloat(const std::uint8_t* row, std::uint32_t offset) {
-  float value = 0.0f;
-  std::memcpy(&value, row + offset, sizeof value);
-  return value;
-}
-
 InputRecord* input(Hero& hero) {
   ControllerBase* controller = hero.getController();
   return controller ? &controller->getCommandInput() : nullptr;
@@ -125,8 +119,8 @@ void State_Avoid::loadSpeeds() {
   const HeroDB* db = HeroDB::getInstance();
   const std::uint8_t* row = db ? db->findTextRecord(hero_.getCharaId(), hero_.getParameterForm()) : nullptr;
   if (!row) return;
-  const float distance = readRowFloat(row, kDodgeDistanceOffset);
-  const float time = readRowFloat(row, kDodgeTimeOffset);
+  const float distance = ovn::loadLittleEndianFloat(row + kDodgeDistanceOffset);
+  const float time = ovn::loadLittleEndianFloat(row + kDodgeTimeOffset);
   // A row without a usable time keeps the defaults (no division by zero).
   if (!(time > 0.0f) || !std::isfinite(distance) || !std::isfinite(time)) return;
   deceleration_ = 2.0f * distance / (time * time);
