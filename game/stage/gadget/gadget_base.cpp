@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/core/name_id.h"
 #include "game/database/gadget_db.h"
+#include "game/stage/gadget/gadget_group.h"
+#include "game/stage/gadget/gadget_manager.h"
 
 namespace vask {
 
@@ -43,11 +47,52 @@ float GadgetBase::getParamFloat(const char *name) const {
 
 namespace {
 
+// Appends the first characters of part (at most budget, none for a budget
+// of 0 or less) reversed; returns how many.
+std::int64_t appendReversed(std::string &out, const char *part,
+                            std::int64_t budget) {
+  const std::int64_t length =
+      std::min<std::int64_t>(static_cast<std::int64_t>(std::strlen(part)),
+                             std::max<std::int64_t>(budget, 0));
+  for (std::int64_t i = length; i > 0; --i)
+    out += part[i - 1];
+  return length;
+}
+
 float fadeAlpha(float timer) {
   return std::clamp((1.0f - 4.0f * timer) * 0.75f + 0.25f, 0.0f, 1.0f);
 }
 
 } // namespace
+
+void GadgetBase::setGadgetName(const char *name) {
+  gadgetName_.assignCStr(name ? name : "");
+  const Gadget *database = Gadget::getInstance();
+  gadgetData_ = database ? database->findByName(gadgetName_.c_str()) : nullptr;
+  GadgetGroup *group = getGroup();
+  char counter[16];
+  std::snprintf(counter, sizeof counter, "%u",
+                group ? static_cast<std::uint32_t>(group->nextCounter(
+                            static_cast<std::int32_t>(
+                                ovn::crc32String(gadgetName_.c_str())),
+                            static_cast<std::int32_t>(dataId_)))
+                      : 0u);
+  char dataId[16];
+  std::snprintf(dataId, sizeof dataId, "%u", dataId_);
+  std::string actorName;
+  const std::int64_t c1 =
+      appendReversed(actorName, group ? group->getName() : "NO_GROUP", 13);
+  const std::int64_t c2 =
+      appendReversed(actorName, gadgetName_.c_str(), 18 - c1);
+  const std::int64_t c3 = appendReversed(actorName, counter, 21 - c1 - c2);
+  appendReversed(actorName, dataId, 31 - c1 - c2 - c3);
+  setName(actorName.c_str());
+}
+
+GadgetGroup *GadgetBase::getGroup() const {
+  GadgetManager *manager = GadgetManager::getInstance();
+  return manager ? manager->findGroup(groupId_) : nullptr;
+}
 
 void GadgetBase::stepFade(float dt, bool occluding) {
   if (occluding) {

@@ -85,6 +85,17 @@ public:
   std::int32_t getParamInt(const char *name) const;
   float getParamFloat(const char *name) const;
 
+  // Takes name as the gadget name, finds its gadget data record by it (exact
+  // match; null without one or without the database) and names the actor
+  // uniquely: each of the group name ("NO_GROUP" without the group), the
+  // gadget name, the group's instance number of (name, data id) and the data
+  // id is appended reversed, cut to its first 13, 18, 21 and 31 characters
+  // less what the parts before it used.
+  void setGadgetName(const char *name);
+  const char *getGadgetName() const { return gadgetName_.c_str(); }
+  // The manager's group of groupId_; null without manager or group.
+  GadgetGroup *getGroup() const;
+
   // One fade step: the timer runs toward kFadeTime while occluding, toward
   // 0 otherwise, stopping at either end; then applyFade.
   void stepFade(float dt, bool occluding);
@@ -116,6 +127,7 @@ public:
   ovn::SimpleVector<GadgetShape> shapes_;
   float fadeTimer_ = 0.0f;
   float alpha_ = 1.0f;
+  ovn::SimpleString gadgetName_;
   ovn::SimpleString label_;
   // Name id of label_; 0 when the label is empty.
   std::uint32_t labelId_ = 0;

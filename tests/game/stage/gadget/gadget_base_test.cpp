@@ -95,3 +95,36 @@ TEST_F(GadgetBaseTest,
 
 } // namespace
 } // namespace vask::test
+
+namespace vask::test {
+namespace {
+
+TEST_F(GadgetBaseTest,
+       ActorNamesJoinReversedCutPartsOfGroupNameCounterAndDataId) {
+  GadgetGroup *group =
+      manager_->addGroup("ABCDEFGHIJKLMNOPQRST"); // 20 characters
+  GadgetBase *first = addGadget(group, 42);
+  first->setGadgetName("WARP");
+  EXPECT_STREQ(first->getGadgetName(), "WARP");
+  EXPECT_EQ(first->gadgetData_, nullptr);     // no database
+  const std::string prefix = "MLKJIHGFEDCBA"; // first 13, reversed
+  EXPECT_STREQ(first->getName(), (prefix + "PRAW" + "0" + "24").c_str());
+  GadgetBase *second = addGadget(group, 42);
+  second->setGadgetName("WARP");
+  EXPECT_STREQ(second->getName(), (prefix + "PRAW" + "1" + "24").c_str());
+  // A long gadget name takes the 5 characters left of 18; the counter and
+  // the data id share what is left of 21 and 31.
+  GadgetBase *longName = addGadget(group, 1234567890);
+  longName->setGadgetName("0123456789");
+  EXPECT_STREQ(longName->getName(),
+               (prefix + "43210" + "0" + "0987654321").c_str());
+
+  auto *orphan = new ("Gadget")
+      GadgetBase(root_, "o", ActorBase::kCategoryGadget, 12345, 7);
+  orphan->setGadgetName("SW");
+  EXPECT_STREQ(orphan->getName(), "PUORG_ONWS07");
+  EXPECT_EQ(orphan->getGroup(), nullptr);
+}
+
+} // namespace
+} // namespace vask::test

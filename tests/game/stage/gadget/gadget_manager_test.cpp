@@ -20,7 +20,8 @@ TEST_F(GadgetManagerTest, OneInstanceUnderItsParent) {
   EXPECT_EQ(manager_->groupCount(), 0u);
   frame();
   ASSERT_EQ(manager_->groupCount(), 1u);
-  EXPECT_EQ(manager_->groupAt(0)->id(), ovn::crc32String("SYSTEM_GADGET_GROUP"));
+  EXPECT_EQ(manager_->groupAt(0)->id(),
+            ovn::crc32String("SYSTEM_GADGET_GROUP"));
   EXPECT_EQ(manager_->systemGroupId(), manager_->groupAt(0)->id());
   EXPECT_EQ(manager_->groupAt(0)->parent(), manager_);
 }
@@ -28,7 +29,7 @@ TEST_F(GadgetManagerTest, OneInstanceUnderItsParent) {
 TEST_F(GadgetManagerTest, BusyFromANewGroupUntilOneStepAfterAllAreReady) {
   addEmptyBundle("a.gdt");
   manager_->addGroup("A");
-  EXPECT_TRUE(manager_->isLoading());  // ready at once: the step to 2
+  EXPECT_TRUE(manager_->isLoading()); // ready at once: the step to 2
   EXPECT_FALSE(manager_->isLoading());
   EXPECT_FALSE(manager_->isLoading());
   // A file added to an existing group keeps the manager idle.
@@ -37,19 +38,21 @@ TEST_F(GadgetManagerTest, BusyFromANewGroupUntilOneStepAfterAllAreReady) {
   // A new group with a file: busy until its file is in, then once more.
   manager_->loadGadgetFile("B", "a.gdt");
   EXPECT_TRUE(manager_->isLoading());
-  GadgetGroup* b = manager_->findGroup(ovn::crc32String("B"));
+  GadgetGroup *b = manager_->findGroup(ovn::crc32String("B"));
   ASSERT_NE(b, nullptr);
-  for (int i = 0; i < 10 && b->loadState() != GadgetGroup::kReady; ++i) frame();
+  for (int i = 0; i < 10 && b->loadState() != GadgetGroup::kReady; ++i)
+    frame();
   // The frames ran the manager's own steps; a new group starts it again.
   manager_->addGroup("C");
   EXPECT_TRUE(manager_->isLoading());
   EXPECT_FALSE(manager_->isLoading());
-  EXPECT_EQ(manager_->getDataId("x/ACS_y"), ovn::crc32String("resource/common/gadget/x/ACS_y"));
+  EXPECT_EQ(manager_->getDataId("x/ACS_y"),
+            ovn::crc32String("resource/common/gadget/x/ACS_y"));
 }
 
 TEST_F(GadgetManagerTest, RemovingAndClearingGroups) {
   manager_->addGroup("A");
-  GadgetGroup* b = manager_->addGroup("B");
+  GadgetGroup *b = manager_->addGroup("B");
   manager_->addGroup("C");
   EXPECT_EQ(manager_->findGroupIndex(ovn::crc32String("C")), 2);
   EXPECT_EQ(manager_->findGroupIndex(ovn::crc32String("D")), -1);
@@ -58,40 +61,44 @@ TEST_F(GadgetManagerTest, RemovingAndClearingGroups) {
   EXPECT_TRUE(b->isDead());
   ASSERT_EQ(manager_->groupCount(), 2u);
   EXPECT_EQ(manager_->findGroupIndex(ovn::crc32String("C")), 1);
-  manager_->removeGroup(ovn::crc32String("D"));  // unknown: nothing
+  manager_->removeGroup(ovn::crc32String("D")); // unknown: nothing
   EXPECT_EQ(manager_->groupCount(), 2u);
 
-  GadgetGroup* system = manager_->addGroup(GadgetManager::kSystemGroupName);
-  GadgetGroup* a = manager_->findGroup(ovn::crc32String("A"));
+  GadgetGroup *system = manager_->addGroup(GadgetManager::kSystemGroupName);
+  GadgetGroup *a = manager_->findGroup(ovn::crc32String("A"));
   manager_->clearGroups();
   EXPECT_EQ(manager_->groupCount(), 0u);
   EXPECT_TRUE(system->isDead());
-  EXPECT_FALSE(a->isDead());  // dies with the scene
+  EXPECT_FALSE(a->isDead()); // dies with the scene
 }
 
 TEST_F(GadgetManagerTest, TheSharedCooldownStopsAtZeroAndWaitsWhileGroupsLoad) {
   frames(3);
   manager_->setSharedCooldown(0.1f);
-  manager_->loadGadgetFile("LOADING", "never_there.gdt");  // busy until the file fails
+  manager_->loadGadgetFile("LOADING",
+                           "never_there.gdt"); // busy until the file fails
   ovn::test::runExecuteFrame(root_, 0.05f);
   EXPECT_FLOAT_EQ(manager_->sharedCooldown(), 0.1f);
-  for (int i = 0; i < 10 && manager_->loadState() != 0; ++i) frame(0.05f);
+  for (int i = 0; i < 10 && manager_->loadState() != 0; ++i)
+    frame(0.05f);
   const float before = manager_->sharedCooldown();
   EXPECT_GT(before, 0.0f);
-  for (int i = 0; i < 10; ++i) frame(0.05f);
+  for (int i = 0; i < 10; ++i)
+    frame(0.05f);
   EXPECT_EQ(manager_->sharedCooldown(), 0.0f);
 }
 
 TEST_F(GadgetManagerTest, TheRegistryAddsOnceAndRefreshesByActor) {
-  GadgetGroup* g = manager_->addGroup("A");
-  const GadgetData wall = gadgetRecord(GadgetGroup::kTypeGimmick, GadgetGroup::kKindSacredWall);
-  GadgetBase* gadget = addGadget(g, 1, &wall, "wall_1");
+  GadgetGroup *g = manager_->addGroup("A");
+  const GadgetData wall =
+      gadgetRecord(GadgetGroup::kTypeGimmick, GadgetGroup::kKindSacredWall);
+  GadgetBase *gadget = addGadget(g, 1, &wall, "wall_1");
   gadget->setPosition(Vector4{1.0f, 2.0f, 3.0f, 0.0f});
   EXPECT_TRUE(manager_->addGadgetState(*gadget, 1));
   gadget->setPosition(Vector4{4.0f, 5.0f, 6.0f, 0.0f});
-  EXPECT_FALSE(manager_->addGadgetState(*gadget, 2));  // known: unchanged
+  EXPECT_FALSE(manager_->addGadgetState(*gadget, 2)); // known: unchanged
   ASSERT_EQ(manager_->gadgetStates().count(), 1u);
-  const GadgetStateRecord& record = manager_->gadgetStates()[0];
+  const GadgetStateRecord &record = manager_->gadgetStates()[0];
   EXPECT_EQ(record.kind, GadgetGroup::kKindSacredWall);
   EXPECT_EQ(record.groupId, static_cast<std::int32_t>(g->id()));
   EXPECT_EQ(record.actorId, gadget->getNameHash());
@@ -103,34 +110,39 @@ TEST_F(GadgetManagerTest, TheRegistryAddsOnceAndRefreshesByActor) {
   EXPECT_TRUE(manager_->updateGadgetState(*gadget, 3));
   EXPECT_EQ(manager_->gadgetStates()[0].position.x, 4.0f);
   EXPECT_EQ(manager_->gadgetStates()[0].flag, 3);
-  GadgetBase* other = addGadget(g, 1);  // no record: kind -1
+  GadgetBase *other = addGadget(g, 1); // no record: kind -1
   EXPECT_TRUE(manager_->updateGadgetState(*other, 0));
   ASSERT_EQ(manager_->gadgetStates().count(), 2u);
   EXPECT_EQ(manager_->gadgetStates()[1].kind, -1);
 }
 
-TEST_F(GadgetManagerTest, TheEventGadgetIsAnUnsuspendedPermanentMarkerLabelledEvent0) {
-  GadgetGroup* g = manager_->addGroup("A");
-  const GadgetData marker = gadgetRecord(GadgetGroup::kTypeParmanent, GadgetGroup::kKindMarker);
-  const GadgetData gimmickMarker = gadgetRecord(GadgetGroup::kTypeGimmick, GadgetGroup::kKindMarker);
+TEST_F(GadgetManagerTest,
+       TheEventGadgetIsAnUnsuspendedPermanentMarkerLabelledEvent0) {
+  GadgetGroup *g = manager_->addGroup("A");
+  const GadgetData marker =
+      gadgetRecord(GadgetGroup::kTypeParmanent, GadgetGroup::kKindMarker);
+  const GadgetData gimmickMarker =
+      gadgetRecord(GadgetGroup::kTypeGimmick, GadgetGroup::kKindMarker);
   addGadget(g, 1, &gimmickMarker, "event_0");
   addGadget(g, 1, &marker, "event_1");
-  GadgetBase* asleep = addGadget(g, 1, &marker, "event_0");
+  GadgetBase *asleep = addGadget(g, 1, &marker, "event_0");
   asleep->suspend();
   EXPECT_EQ(manager_->findEventGadget(g->id()), nullptr);
-  GadgetBase* event = addGadget(g, 1, &marker, "event_0");
+  GadgetBase *event = addGadget(g, 1, &marker, "event_0");
   EXPECT_EQ(manager_->findEventGadget(g->id()), event);
   EXPECT_EQ(manager_->findEventGadget(ovn::crc32String("B")), nullptr);
 }
 
 TEST_F(GadgetManagerTest, KindAndLabelQueriesGatherReadyGroupsInOrder) {
-  const GadgetData base = gadgetRecord(GadgetGroup::kTypeGimmick, GadgetGroup::kKindMagicBase);
-  GadgetGroup* a = manager_->addGroup("A");
-  GadgetGroup* b = manager_->addGroup("B");
-  GadgetBase* inB = addGadget(b, 1, &base, "x");
-  GadgetBase* inA = addGadget(a, 1, &base, "x");
+  const GadgetData base =
+      gadgetRecord(GadgetGroup::kTypeGimmick, GadgetGroup::kKindMagicBase);
+  GadgetGroup *a = manager_->addGroup("A");
+  GadgetGroup *b = manager_->addGroup("B");
+  GadgetBase *inB = addGadget(b, 1, &base, "x");
+  GadgetBase *inA = addGadget(a, 1, &base, "x");
   addGadget(a, 1, nullptr, "x");
-  GadgetManager::HandleList kind = manager_->collectGadgetsOfKind(GadgetGroup::kKindMagicBase);
+  GadgetManager::HandleList kind =
+      manager_->collectGadgetsOfKind(GadgetGroup::kKindMagicBase);
   ASSERT_EQ(kind.count(), 2u);
   EXPECT_EQ(kind[0].get<ActorBase>(), inA);
   EXPECT_EQ(kind[1].get<ActorBase>(), inB);
@@ -138,7 +150,8 @@ TEST_F(GadgetManagerTest, KindAndLabelQueriesGatherReadyGroupsInOrder) {
   // A group still loading is left out, except by the appending form.
   addEmptyBundle("b.gdt");
   manager_->loadGadgetFile("B", "b.gdt");
-  EXPECT_EQ(manager_->collectGadgetsOfKind(GadgetGroup::kKindMagicBase).count(), 1u);
+  EXPECT_EQ(manager_->collectGadgetsOfKind(GadgetGroup::kKindMagicBase).count(),
+            1u);
   GadgetManager::HandleList all;
   manager_->appendGadgetsOfKind(all, GadgetGroup::kKindMagicBase);
   EXPECT_EQ(all.count(), 2u);
@@ -151,12 +164,13 @@ TEST_F(GadgetManagerTest, MessagesSetTheHaltAndTheEventBlock) {
     bool blocked;
   };
   const Step steps[] = {
-      {20001, true, false},  {20002, false, false}, {20003, true, false},   {100006, false, false},
-      {100015, true, false}, {100016, false, false}, {100001, false, false}, {180008, false, true},
-      {20010, false, true},  {180010, false, true},  {20011, false, false}, {20010, false, true},
+      {20001, true, false},   {20002, false, false}, {20003, true, false},
+      {100006, false, false}, {100015, true, false}, {100016, false, false},
+      {100001, false, false}, {180008, false, true}, {20010, false, true},
+      {180010, false, true},  {20011, false, false}, {20010, false, true},
       {100005, false, false}, {20004, false, false}, {3, false, false},
   };
-  for (const Step& step : steps) {
+  for (const Step &step : steps) {
     post(step.code);
     messages_->dispatchMain(0.0f);
     EXPECT_EQ(manager_->isHalted(), step.halted) << step.code;
@@ -185,19 +199,21 @@ TEST_F(GadgetManagerTest, TheWarpPointAndTheLostMatrixSwitch) {
   EXPECT_EQ(manager_->warpFlag(), 1);
   EXPECT_EQ(manager_->warpValue(), 77);
 
-  GadgetGroup* g = manager_->addGroup("AREA_1");
+  GadgetGroup *g = manager_->addGroup("AREA_1");
   g->value_ = 5;
-  const GadgetData matrix = gadgetRecord(GadgetGroup::kTypeGimmick, GadgetGroup::kKindLostMatrix);
-  const GadgetData accessory = gadgetRecord(GadgetGroup::kTypeAccessories, GadgetGroup::kKindLostMatrix);
-  GadgetBase* on = addGadget(g, 1, &matrix);
-  GadgetBase* untouched = addGadget(g, 1, &accessory);
+  const GadgetData matrix =
+      gadgetRecord(GadgetGroup::kTypeGimmick, GadgetGroup::kKindLostMatrix);
+  const GadgetData accessory =
+      gadgetRecord(GadgetGroup::kTypeAccessories, GadgetGroup::kKindLostMatrix);
+  GadgetBase *on = addGadget(g, 1, &matrix);
+  GadgetBase *untouched = addGadget(g, 1, &accessory);
   message::appendData area;
   area.intsB.push(static_cast<std::int32_t>(g->id()));
   area.bools.push(1);
   post(40005, area);
   message::appendData unknown;
   unknown.intsB.push(12345);
-  post(40005, unknown);  // no such group: nothing, no answer
+  post(40005, unknown); // no such group: nothing, no answer
   messages_->dispatchMain(0.0f);
   EXPECT_EQ(on->enabled_, 1);
   EXPECT_EQ(untouched->enabled_, 0);
@@ -214,7 +230,7 @@ protected:
     GadgetFixture::SetUp();
     fade_ = ovn::ColorFadeTask::create(root_);
     ASSERT_NE(fade_, nullptr);
-    frames(3);  // the manager settles its own load state
+    frames(3); // the manager settles its own load state
   }
   // A frame in which the fade runs as well (its task waits for textures the
   // tests do not have).
@@ -228,7 +244,7 @@ protected:
     data.intsA.push(second);
     post(code, data);
   }
-  ovn::ColorFadeTask* fade_ = nullptr;
+  ovn::ColorFadeTask *fade_ = nullptr;
 };
 
 TEST_F(GadgetWarpTest, CoversWhiteThenPostsTheArrivalOnceThenUncovers) {
@@ -237,8 +253,9 @@ TEST_F(GadgetWarpTest, CoversWhiteThenPostsTheArrivalOnceThenUncovers) {
   EXPECT_TRUE(manager_->isFadeBusy());
   EXPECT_TRUE(fade_->isCovering(1));
   EXPECT_FLOAT_EQ(fade_->channel(1).duration, 1.5f);
-  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(fade_->channelColor(1)[i], 1.0f);
-  warp(40084, 33, 44);  // a second request while busy is dropped
+  for (int i = 0; i < 4; ++i)
+    EXPECT_FLOAT_EQ(fade_->channelColor(1)[i], 1.0f);
+  warp(40084, 33, 44); // a second request while busy is dropped
   int frames = 0;
   while (manager_->isFadeBusy() && frames < 400) {
     fadeFrame();
@@ -258,10 +275,12 @@ TEST_F(GadgetWarpTest, CoversWhiteThenPostsTheArrivalOnceThenUncovers) {
 
 TEST_F(GadgetWarpTest, TheEventWarpNamesEvent0AndSwapsItsValues) {
   warp(40085, 5, 6);
-  for (int i = 0; i < 60 && postedOf(40076).empty(); ++i) fadeFrame();
+  for (int i = 0; i < 60 && postedOf(40076).empty(); ++i)
+    fadeFrame();
   const std::vector<message::messageData> arrivals = postedOf(40076);
   ASSERT_EQ(arrivals.size(), 1u);
-  EXPECT_EQ(static_cast<std::uint32_t>(arrivals[0].data.intsA.at(0)), ovn::crc32String("event_0"));
+  EXPECT_EQ(static_cast<std::uint32_t>(arrivals[0].data.intsA.at(0)),
+            ovn::crc32String("event_0"));
   EXPECT_EQ(arrivals[0].data.intsA.at(1), 6);
   EXPECT_EQ(arrivals[0].data.intsA.at(2), 5);
 }
@@ -270,7 +289,8 @@ TEST_F(GadgetWarpTest, AnEarlyEndBeforeTheScreenIsCoveredPostsNoArrival) {
   warp(40084, 1, 2);
   fadeFrame();
   post(40086);
-  for (int i = 0; i < 200 && manager_->isFadeBusy(); ++i) fadeFrame();
+  for (int i = 0; i < 200 && manager_->isFadeBusy(); ++i)
+    fadeFrame();
   EXPECT_FALSE(manager_->isFadeBusy());
   EXPECT_TRUE(fade_->isChannelIdle(1) || !fade_->isFading(1));
   EXPECT_TRUE(postedOf(40076).empty());
@@ -290,5 +310,5 @@ TEST_F(GadgetFixture, WithoutTheColourFadeTaskTheWarpArrivesAtOnce) {
   EXPECT_EQ(arrivals[0].data.intsA.at(0), 9);
 }
 
-}  // namespace
-}  // namespace vask::test
+} // namespace
+} // namespace vask::test
