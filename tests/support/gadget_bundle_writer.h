@@ -16,10 +16,10 @@ class GadgetRecordWriter {
 public:
   explicit GadgetRecordWriter(std::uint32_t size) : bytes_(size, 0) {}
   // A text field (index into the blob's texts) or a list's element index.
-  GadgetRecordWriter &u64(std::uint32_t offset, std::uint64_t value);
-  GadgetRecordWriter &u32(std::uint32_t offset, std::uint32_t value);
-  GadgetRecordWriter &f32(std::uint32_t offset, float value);
-  const std::vector<std::uint8_t> &bytes() const { return bytes_; }
+  GadgetRecordWriter& u64(std::uint32_t offset, std::uint64_t value);
+  GadgetRecordWriter& u32(std::uint32_t offset, std::uint32_t value);
+  GadgetRecordWriter& f32(std::uint32_t offset, float value);
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
 private:
   std::vector<std::uint8_t> bytes_;
@@ -32,7 +32,6 @@ struct GadgetBlobSpec {
   std::vector<std::string> texts;
 };
 
-std::vector<std::uint8_t> writeGadgetBlob(const GadgetBlobSpec &spec,
-                                          Json2BinLayout *layout = nullptr);
+std::vector<std::uint8_t> writeGadgetBlob(const GadgetBlobSpec& spec, Json2BinLayout* layout = nullptr);
 
-} // namespace ovn::test
+}  // namespace ovn::test

@@ -60,8 +60,8 @@ public:
 
   // The actor (parent, name, category) becomes a gadget of the group and
   // placement file given: inactive, class bit 0x8, no team (-1).
-  GadgetBase(ovn::TaskBase *parent, const char *name, std::int32_t category,
-             std::uint32_t groupId, std::uint32_t dataId);
+  GadgetBase(ovn::TaskBase* parent, const char* name, std::int32_t category, std::uint32_t groupId,
+             std::uint32_t dataId);
   ~GadgetBase() override = default;
 
   // Gadgets run no actor states.
@@ -70,7 +70,7 @@ public:
   // The state the manager's registry records (0 here; kinds answer theirs).
   virtual std::int32_t getGadgetState() const { return 0; }
   // Fills the 16 extra bytes of the registry record (nothing here).
-  virtual void exportGadgetState(std::uint8_t * /*out*/) const {}
+  virtual void exportGadgetState(std::uint8_t* /*out*/) const {}
 
   // The gadget is still setting up: its task is not active yet.
   bool isSettingUp() const { return !isActive(); }
@@ -81,9 +81,9 @@ public:
   // The record's named parameter (first of that name): its text, or the
   // text read as an integer or a float; "", 0 or 0.0 without a record or
   // parameter.
-  const char *getParamText(const char *name) const;
-  std::int32_t getParamInt(const char *name) const;
-  float getParamFloat(const char *name) const;
+  const char* getParamText(const char* name) const;
+  std::int32_t getParamInt(const char* name) const;
+  float getParamFloat(const char* name) const;
 
   // Takes name as the gadget name, finds its gadget data record by it (exact
   // match; null without one or without the database) and names the actor
@@ -91,10 +91,10 @@ public:
   // gadget name, the group's instance number of (name, data id) and the data
   // id is appended reversed, cut to its first 13, 18, 21 and 31 characters
   // less what the parts before it used.
-  void setGadgetName(const char *name);
-  const char *getGadgetName() const { return gadgetName_.c_str(); }
+  void setGadgetName(const char* name);
+  const char* getGadgetName() const { return gadgetName_.c_str(); }
   // The manager's group of groupId_; null without manager or group.
-  GadgetGroup *getGroup() const;
+  GadgetGroup* getGroup() const;
 
   // One fade step: the timer runs toward kFadeTime while occluding, toward
   // 0 otherwise, stopping at either end; then applyFade.
@@ -107,9 +107,9 @@ public:
   float fadeDrawKey() const;
 
   // Appends one effect entry per non-empty name of the comma list.
-  void registerEffects(const char *list, std::uint8_t attached);
+  void registerEffects(const char* list, std::uint8_t attached);
   // registerEffects with the named parameter's text, attached.
-  void registerEffectsFromParam(const char *name);
+  void registerEffectsFromParam(const char* name);
   // The attached byte of the first entry with nameId; true when none has it.
   bool isEffectAttached(std::uint32_t nameId) const;
 
@@ -117,7 +117,7 @@ public:
   std::uint32_t groupId_ = 0;
   std::uint32_t dataId_ = 0;
   // The gadget's row of the gadget database (not owned); null when none.
-  const GadgetData *gadgetData_ = nullptr;
+  const GadgetData* gadgetData_ = nullptr;
   // The group's placement transform (identity until placement).
   ovn::math::Matrix4 parentTransform_;
   ovn::math::Vector4 scale_;
@@ -136,10 +136,10 @@ public:
 // The names of a comma list, in order: tab, line feed, carriage return,
 // space and '"' are dropped wherever they stand; two commas in a row give an
 // empty name; the last name is kept only when it is not empty.
-std::vector<std::string> splitGadgetNameList(const char *list);
+std::vector<std::string> splitGadgetNameList(const char* list);
 
 // The gadget behind an actor: the actor when it carries the gadget class
 // bit, else null (also for null).
-GadgetBase *asGadget(ActorBase *actor);
+GadgetBase* asGadget(ActorBase* actor);
 
-} // namespace vask
+}  // namespace vask

@@ -26,18 +26,18 @@ class GadgetKindData;
 
 struct GadgetKindEntry {
   std::int32_t kind = -1;
-  GadgetKindData *holder = nullptr;
+  GadgetKindData* holder = nullptr;
 };
 
 class GadgetJ2bBundle : public ovn::J2bDirectory {
 public:
-  explicit GadgetJ2bBundle(const char *path) : J2bDirectory(path) {}
+  explicit GadgetJ2bBundle(const char* path) : J2bDirectory(path) {}
   // Deletes the holders in list order.
   ~GadgetJ2bBundle() override;
 
   // The directory, refused also when two holder entries share bytes or one
   // starts off a multiple of 8.
-  bool read(const std::uint8_t *data, std::uint64_t size) override;
+  bool read(const std::uint8_t* data, std::uint64_t size) override;
   // The after-directory hook: one holder per entry of a kind with holder and
   // with data, in file order, each given its slice and stepped.
   void onLoaded() override { buildKindData(); }
@@ -45,18 +45,15 @@ public:
   // Steps every kind holder still pending; true when one was.
   virtual bool stepKindData();
   // A new holder for kind (owned by the caller), or null for a kind without.
-  virtual GadgetKindData *createKindData(std::int32_t kind);
+  virtual GadgetKindData* createKindData(std::int32_t kind);
   // Has every kind holder create its gadgets under group (one per record),
   // with the group's id and the bundle's path id.
-  virtual void createGadgets(GadgetGroup *group, std::uint32_t groupId,
-                             std::uint32_t bundleId);
+  virtual void createGadgets(GadgetGroup* group, std::uint32_t groupId, std::uint32_t bundleId);
 
-  const ovn::SimpleVector<GadgetKindEntry> &kindData() const {
-    return kindData_;
-  }
+  const ovn::SimpleVector<GadgetKindEntry>& kindData() const { return kindData_; }
 
 private:
   ovn::SimpleVector<GadgetKindEntry> kindData_;
 };
 
-} // namespace vask
+}  // namespace vask

@@ -13,7 +13,7 @@ namespace vask {
 
 namespace {
 
-constexpr const char *kKindNames[kGadgetKindLimit] = {
+constexpr const char* kKindNames[kGadgetKindLimit] = {
     "ACCESSORIES_MODEL", "ACCESSORIES_PLAYER",
     "BOSS_FIREWALL",     "CAPTURE_POINT",
     "CHECK_COLLISION",   "DOOR",
@@ -38,214 +38,173 @@ const std::array<KindNameId, 22> kKindTable = [] {
   std::array<KindNameId, 22> table{};
   std::size_t next = 0;
   for (std::int32_t kind = 0; kind < kGadgetKindLimit; ++kind) {
-    if (kKindNames[kind])
-      table[next++] = {ovn::crc32String(kKindNames[kind]), kind};
+    if (kKindNames[kind]) table[next++] = {ovn::crc32String(kKindNames[kind]), kind};
   }
   return table;
 }();
 
 constexpr GadgetListField kShapeLists[2] = {{64, 72, 0, 48}, {80, 88, 0, 48}};
 
-GadgetRecordLayout layoutOf(std::uint32_t size, std::uint32_t tables,
-                            std::initializer_list<std::uint16_t> texts,
+GadgetRecordLayout layoutOf(std::uint32_t size, std::uint32_t tables, std::initializer_list<std::uint16_t> texts,
                             std::initializer_list<GadgetListField> lists) {
   GadgetRecordLayout layout;
   layout.recordSize = size;
   layout.tableCount = tables;
-  for (std::uint16_t text : texts)
-    layout.textFields[layout.textCount++] = text;
-  for (const GadgetListField &list : lists)
-    layout.lists[layout.listCount++] = list;
+  for (std::uint16_t text : texts) layout.textFields[layout.textCount++] = text;
+  for (const GadgetListField& list : lists) layout.lists[layout.listCount++] = list;
   return layout;
 }
 
 const std::array<GadgetRecordLayout, kGadgetKindLimit> kLayouts = [] {
   std::array<GadgetRecordLayout, kGadgetKindLimit> t{};
-  t[kGadgetAccessoriesModel] = layoutOf(144, 1, {0, 96, 120, 128, 136},
-                                        {kShapeLists[0], kShapeLists[1]});
+  t[kGadgetAccessoriesModel] = layoutOf(144, 1, {0, 96, 120, 128, 136}, {kShapeLists[0], kShapeLists[1]});
   t[kGadgetAccessoriesPlayer] = layoutOf(80, 0, {0, 64}, {});
-  t[kGadgetBasecampDoor] = layoutOf(
-      160, 1, {0, 128, 144},
-      {{68, 72, 0, 48}, {80, 88, 0, 48}, {96, 104, 0, 48}, {112, 120, 0, 48}});
+  t[kGadgetBasecampDoor] =
+      layoutOf(160, 1, {0, 128, 144}, {{68, 72, 0, 48}, {80, 88, 0, 48}, {96, 104, 0, 48}, {112, 120, 0, 48}});
   t[kGadgetCapturePoint] = layoutOf(96, 0, {0, 64, 80}, {});
   t[kGadgetCheckCollision] = layoutOf(128, 0, {0, 64, 88, 96, 104, 112}, {});
-  t[kGadgetDestructableObj] =
-      layoutOf(144, 1, {0, 96, 112, 128}, {kShapeLists[0], kShapeLists[1]});
+  t[kGadgetDestructableObj] = layoutOf(144, 1, {0, 96, 112, 128}, {kShapeLists[0], kShapeLists[1]});
   t[kGadgetEffectArea] = layoutOf(96, 0, {0, 72}, {});
-  t[kGadgetEffectGroup] =
-      layoutOf(72, 1, {0, 8, 16, 24, 32}, {{56, 64, 0, 48}});
-  t[kGadgetItemFolder] = layoutOf(160, 1, {0, 96, 120, 128, 136, 152},
-                                  {kShapeLists[0], kShapeLists[1]});
+  t[kGadgetEffectGroup] = layoutOf(72, 1, {0, 8, 16, 24, 32}, {{56, 64, 0, 48}});
+  t[kGadgetItemFolder] = layoutOf(160, 1, {0, 96, 120, 128, 136, 152}, {kShapeLists[0], kShapeLists[1]});
   t[kGadgetLensFlare] = layoutOf(128, 1, {0, 88, 96}, {{72, 80, 0, 4}});
-  t[kGadgetMagicBase] =
-      layoutOf(128, 1, {0, 96, 120}, {kShapeLists[0], kShapeLists[1]});
-  t[kGadgetObstacle] =
-      layoutOf(128, 1, {0, 96, 120}, {kShapeLists[0], kShapeLists[1]});
-  t[kGadgetPathWall] =
-      layoutOf(144, 1, {0, 112, 128},
-               {kShapeLists[0], kShapeLists[1], {96, 104, 0, 48}});
-  t[kGadgetPillarCannon] =
-      layoutOf(128, 1, {0, 96, 112}, {kShapeLists[0], kShapeLists[1]});
-  t[kGadgetPointLight] = layoutOf(
-      192, 1, {0, 64}, {{76, 80, 0, 4}, {112, 120, 0, 4}, {152, 160, 0, 4}});
-  t[kGadgetSacredWall] =
-      layoutOf(128, 1, {0, 96, 112}, {kShapeLists[0], kShapeLists[1]});
-  t[kGadgetSound] =
-      layoutOf(176, 1, {0, 64, 80, 88, 96, 104, 112, 128}, {{156, 160, 0, 16}});
-  t[kGadgetWarpHole] =
-      layoutOf(160, 2, {0, 96, 120, 128},
-               {kShapeLists[0], kShapeLists[1], {136, 144, 1, 4}});
+  t[kGadgetMagicBase] = layoutOf(128, 1, {0, 96, 120}, {kShapeLists[0], kShapeLists[1]});
+  t[kGadgetObstacle] = layoutOf(128, 1, {0, 96, 120}, {kShapeLists[0], kShapeLists[1]});
+  t[kGadgetPathWall] = layoutOf(144, 1, {0, 112, 128}, {kShapeLists[0], kShapeLists[1], {96, 104, 0, 48}});
+  t[kGadgetPillarCannon] = layoutOf(128, 1, {0, 96, 112}, {kShapeLists[0], kShapeLists[1]});
+  t[kGadgetPointLight] = layoutOf(192, 1, {0, 64}, {{76, 80, 0, 4}, {112, 120, 0, 4}, {152, 160, 0, 4}});
+  t[kGadgetSacredWall] = layoutOf(128, 1, {0, 96, 112}, {kShapeLists[0], kShapeLists[1]});
+  t[kGadgetSound] = layoutOf(176, 1, {0, 64, 80, 88, 96, 104, 112, 128}, {{156, 160, 0, 16}});
+  t[kGadgetWarpHole] = layoutOf(160, 2, {0, 96, 120, 128}, {kShapeLists[0], kShapeLists[1], {136, 144, 1, 4}});
   return t;
 }();
 
 // Until a kind's own class exists, its records become plain gadgets.
-GadgetBase *makePlainGadget(GadgetGroup *group, const char *name,
-                            std::uint32_t groupId, const std::uint8_t *,
+GadgetBase* makePlainGadget(GadgetGroup* group, const char* name, std::uint32_t groupId, const std::uint8_t*,
                             std::uint32_t bundleId) {
-  return new ("Gadget")
-      GadgetBase(group, name, ActorBase::kCategoryGadget, groupId, bundleId);
+  return new ("Gadget") GadgetBase(group, name, ActorBase::kCategoryGadget, groupId, bundleId);
 }
 
 GadgetMaker makerOf(std::int32_t) { return makePlainGadget; }
 
-std::uint64_t loadU64(const std::uint8_t *at) {
+std::uint64_t loadU64(const std::uint8_t* at) {
   std::uint64_t value = 0;
   std::memcpy(&value, at, sizeof value);
   return value;
 }
 
-template <class T> void storePointer(std::uint8_t *at, T *pointer) {
+template <class T>
+void storePointer(std::uint8_t* at, T* pointer) {
   std::memcpy(at, &pointer, sizeof pointer);
 }
 
-} // namespace
+}  // namespace
 
 std::int32_t findGadgetKind(std::uint32_t nameId) {
-  for (const KindNameId &entry : kKindTable) {
-    if (entry.nameId == nameId)
-      return entry.kind;
+  for (const KindNameId& entry : kKindTable) {
+    if (entry.nameId == nameId) return entry.kind;
   }
   return -1;
 }
 
-const char *gadgetKindName(std::int32_t kind) {
+const char* gadgetKindName(std::int32_t kind) {
   return kind >= 0 && kind < kGadgetKindLimit ? kKindNames[kind] : nullptr;
 }
 
-const GadgetRecordLayout *gadgetRecordLayout(std::int32_t kind) {
-  if (kind < 0 || kind >= kGadgetKindLimit || kLayouts[kind].recordSize == 0)
-    return nullptr;
+const GadgetRecordLayout* gadgetRecordLayout(std::int32_t kind) {
+  if (kind < 0 || kind >= kGadgetKindLimit || kLayouts[kind].recordSize == 0) return nullptr;
   return &kLayouts[kind];
 }
 
 bool GadgetParamCore::onLoaded() {
   for (std::uint32_t i = 0; i < headerCount(); ++i) {
-    if (!relocateRecord(headerRecord(i)))
-      return false;
+    if (!relocateRecord(headerRecord(i))) return false;
   }
   return true;
 }
 
-bool GadgetParamCore::relocateRecord(std::uint8_t *record) const {
+bool GadgetParamCore::relocateRecord(std::uint8_t* record) const {
   for (std::uint8_t i = 0; i < layout_.textCount; ++i) {
-    const char *text = string(loadU64(record + layout_.textFields[i]));
-    if (!text)
-      return false;
+    const char* text = string(loadU64(record + layout_.textFields[i]));
+    if (!text) return false;
     storePointer(record + layout_.textFields[i], text);
   }
   for (std::uint8_t i = 0; i < layout_.listCount; ++i) {
-    const GadgetListField &list = layout_.lists[i];
+    const GadgetListField& list = layout_.lists[i];
     std::uint32_t count = 0;
     std::memcpy(&count, record + list.countOffset, sizeof count);
     const std::uint64_t first = loadU64(record + list.referenceOffset);
-    const ovn::Json2BinBlock *table = block(list.table);
+    const ovn::Json2BinBlock* table = block(list.table);
     if (!table || !table->elements) {
       // A table without elements can only back empty lists.
-      if (count != 0)
-        return false;
-      storePointer(record + list.referenceOffset,
-                   static_cast<std::uint8_t *>(nullptr));
+      if (count != 0) return false;
+      storePointer(record + list.referenceOffset, static_cast<std::uint8_t*>(nullptr));
       continue;
     }
-    const std::uint64_t elements = std::uint64_t{table->elementSize} *
-                                   std::uint64_t{table->elementCount} /
-                                   list.elementSize;
-    if (first > elements || count > elements - first)
-      return false;
-    storePointer(record + list.referenceOffset,
-                 table->elements + first * list.elementSize);
+    const std::uint64_t elements =
+        std::uint64_t{table->elementSize} * std::uint64_t{table->elementCount} / list.elementSize;
+    if (first > elements || count > elements - first) return false;
+    storePointer(record + list.referenceOffset, table->elements + first * list.elementSize);
   }
   return true;
 }
 
-const char *gadgetRecordText(const std::uint8_t *record, std::uint32_t offset) {
-  const char *text = nullptr;
+const char* gadgetRecordText(const std::uint8_t* record, std::uint32_t offset) {
+  const char* text = nullptr;
   std::memcpy(&text, record + offset, sizeof text);
   return text;
 }
 
 GadgetKindData::~GadgetKindData() { ovn::memory::destroyTagged(core_); }
 
-const std::uint8_t *GadgetKindData::getRecord(std::uint32_t index) const {
+const std::uint8_t* GadgetKindData::getRecord(std::uint32_t index) const {
   return core_ ? core_->record(index) : nullptr;
 }
 
-std::uint32_t GadgetKindData::getRecordCount() const {
-  return core_ ? core_->recordCount() : 0;
-}
+std::uint32_t GadgetKindData::getRecordCount() const { return core_ ? core_->recordCount() : 0; }
 
-void GadgetKindData::setSource(std::uint8_t *data, std::uint32_t size) {
-  if (core_)
-    core_->takeSlice(data, size);
+void GadgetKindData::setSource(std::uint8_t* data, std::uint32_t size) {
+  if (core_) core_->takeSlice(data, size);
 }
 
 void GadgetKindData::setLoadState(std::int32_t state) {
-  if (core_)
-    core_->setState(static_cast<ovn::LoadState>(state));
+  if (core_) core_->setState(static_cast<ovn::LoadState>(state));
 }
 
 bool GadgetKindData::isPending() const {
-  if (!core_)
-    return false;
+  if (!core_) return false;
   const ovn::LoadState state = core_->state();
   return state == ovn::LOAD_STATE_QUEUED || state == ovn::LOAD_STATE_READ;
 }
 
 void GadgetKindData::step() {
-  if (core_)
-    core_->process();
+  if (core_) core_->process();
 }
 
-void GadgetKindData::createGadgets(GadgetGroup *group, std::uint32_t groupId,
-                                   std::uint32_t bundleId) {
-  if (!core_)
-    return;
+void GadgetKindData::createGadgets(GadgetGroup* group, std::uint32_t groupId, std::uint32_t bundleId) {
+  if (!core_) return;
   for (std::uint32_t i = 0; i < core_->recordCount(); ++i) {
-    const std::uint8_t *record = core_->record(i);
+    const std::uint8_t* record = core_->record(i);
     maker_(group, gadgetRecordText(record, 0), groupId, record, bundleId);
   }
 }
 
-GadgetKindData *createGadgetKindData(std::int32_t kind,
-                                     const char *bundlePath) {
-  const GadgetRecordLayout *layout = gadgetRecordLayout(kind);
-  if (!layout)
-    return nullptr;
+GadgetKindData* createGadgetKindData(std::int32_t kind, const char* bundlePath) {
+  const GadgetRecordLayout* layout = gadgetRecordLayout(kind);
+  if (!layout) return nullptr;
   // The core's path names it in notices; the bundle's path is cut so that
   // "#KIND" always fits.
   const std::string name = std::string("#") + kKindNames[kind];
   std::string path = bundlePath ? bundlePath : "";
   const std::size_t room = ovn::LoadCore::kPathCapacity - 1 - name.size();
-  if (path.size() > room)
-    path.resize(room);
+  if (path.size() > room) path.resize(room);
   path += name;
-  auto *core = ovn::memory::createTagged<GadgetParamCore>(
-      "GADGET_J2BDATA", ovn::memory::getHeap(0), path.c_str(), *layout);
-  auto *holder = ovn::memory::createTagged<GadgetKindData>(
-      "GADGET_J2BDATA", ovn::memory::getHeap(0), kind, core, makerOf(kind));
-  if (!holder)
-    ovn::memory::destroyTagged(core);
+  auto* core =
+      ovn::memory::createTagged<GadgetParamCore>("GADGET_J2BDATA", ovn::memory::getHeap(0), path.c_str(), *layout);
+  auto* holder =
+      ovn::memory::createTagged<GadgetKindData>("GADGET_J2BDATA", ovn::memory::getHeap(0), kind, core, makerOf(kind));
+  if (!holder) ovn::memory::destroyTagged(core);
   return holder;
 }
 
-} // namespace vask
+}  // namespace vask

@@ -57,12 +57,12 @@ inline constexpr std::int32_t kGadgetKindLimit = 24;
 // The kind whose name has nameId (crc32String, case-sensitive); -1 when none.
 std::int32_t findGadgetKind(std::uint32_t nameId);
 // The name of kind, or null for a number without one.
-const char *gadgetKindName(std::int32_t kind);
+const char* gadgetKindName(std::int32_t kind);
 
 // Where relocation finds the pointer fields of one kind's records.
 struct GadgetListField {
-  std::uint16_t countOffset = 0;     // u32 element count
-  std::uint16_t referenceOffset = 0; // 8 bytes: element index, then pointer
+  std::uint16_t countOffset = 0;      // u32 element count
+  std::uint16_t referenceOffset = 0;  // 8 bytes: element index, then pointer
   std::uint8_t table = 0;
   std::uint8_t elementSize = 0;
 };
@@ -70,20 +70,18 @@ struct GadgetRecordLayout {
   std::uint32_t recordSize = 0;
   std::uint32_t tableCount = 0;
   std::uint8_t textCount = 0;
-  std::uint16_t textFields[8] =
-      {}; // offsets of 8-byte text fields; 0 is the name
+  std::uint16_t textFields[8] = {};  // offsets of 8-byte text fields; 0 is the name
   std::uint8_t listCount = 0;
   GadgetListField lists[4] = {};
 };
 // The record layout of a kind that has a holder; null for any other number.
-const GadgetRecordLayout *gadgetRecordLayout(std::int32_t kind);
+const GadgetRecordLayout* gadgetRecordLayout(std::int32_t kind);
 
 // One kind's records, read from a slice of the bundle's bytes (never its
 // own file: its path only names it in notices, "<bundle>#<KIND>").
 class GadgetParamCore : public ovn::Json2BinCore {
 public:
-  GadgetParamCore(const char *path, const GadgetRecordLayout &layout)
-      : Json2BinCore(path), layout_(layout) {}
+  GadgetParamCore(const char* path, const GadgetRecordLayout& layout) : Json2BinCore(path), layout_(layout) {}
 
   std::uint32_t blockCount() const override { return layout_.tableCount; }
   std::int32_t headerKind() const override { return 2; }
@@ -95,29 +93,25 @@ public:
 
   // The records once relocated (READY); a failed core, whose records may be
   // half rewritten, has none.
-  std::uint32_t recordCount() const {
-    return state() == ovn::LOAD_STATE_READY ? headerCount() : 0;
-  }
-  const std::uint8_t *record(std::uint32_t index) const {
+  std::uint32_t recordCount() const { return state() == ovn::LOAD_STATE_READY ? headerCount() : 0; }
+  const std::uint8_t* record(std::uint32_t index) const {
     return index < recordCount() ? headerRecord(index) : nullptr;
   }
-  const GadgetRecordLayout &layout() const { return layout_; }
+  const GadgetRecordLayout& layout() const { return layout_; }
 
 private:
-  bool relocateRecord(std::uint8_t *record) const;
+  bool relocateRecord(std::uint8_t* record) const;
 
-  const GadgetRecordLayout &layout_;
+  const GadgetRecordLayout& layout_;
 };
 
 // The text a relocated text field at offset of record points to.
-const char *gadgetRecordText(const std::uint8_t *record, std::uint32_t offset);
+const char* gadgetRecordText(const std::uint8_t* record, std::uint32_t offset);
 
 // Makes the gadget of one record under group (category 5), named name, or
 // null when it cannot be allocated.
-using GadgetMaker = GadgetBase *(*)(GadgetGroup *group, const char *name,
-                                    std::uint32_t groupId,
-                                    const std::uint8_t *record,
-                                    std::uint32_t bundleId);
+using GadgetMaker = GadgetBase* (*)(GadgetGroup* group, const char* name, std::uint32_t groupId,
+                                    const std::uint8_t* record, std::uint32_t bundleId);
 
 // The holder of one bundle entry: owns its core, lends it the entry's bytes
 // and makes one gadget per record.
@@ -125,37 +119,36 @@ class GadgetKindData {
 public:
   // A holder of kind without a core (the core's allocation failed) reads as
   // empty and makes nothing.
-  GadgetKindData(std::int32_t kind, GadgetParamCore *core, GadgetMaker maker)
+  GadgetKindData(std::int32_t kind, GadgetParamCore* core, GadgetMaker maker)
       : kind_(kind), core_(core), maker_(maker) {}
   virtual ~GadgetKindData();
-  GadgetKindData(const GadgetKindData &) = delete;
-  GadgetKindData &operator=(const GadgetKindData &) = delete;
+  GadgetKindData(const GadgetKindData&) = delete;
+  GadgetKindData& operator=(const GadgetKindData&) = delete;
 
   // Record index, or null (no core, no records, or index not below the count).
-  const std::uint8_t *getRecord(std::uint32_t index) const;
+  const std::uint8_t* getRecord(std::uint32_t index) const;
   std::uint32_t getRecordCount() const;
   // Lends the core size bytes at data (nothing is copied) and marks them read.
-  void setSource(std::uint8_t *data, std::uint32_t size);
+  void setSource(std::uint8_t* data, std::uint32_t size);
   void setLoadState(std::int32_t state);
   // Queued or read, not yet processed.
   bool isPending() const;
   // Reads and relocates the lent records when they are read (state 2).
   void step();
   // One gadget per record, in record order, each named by its first field.
-  virtual void createGadgets(GadgetGroup *group, std::uint32_t groupId,
-                             std::uint32_t bundleId);
+  virtual void createGadgets(GadgetGroup* group, std::uint32_t groupId, std::uint32_t bundleId);
 
   std::int32_t kind() const { return kind_; }
-  const GadgetParamCore *core() const { return core_; }
+  const GadgetParamCore* core() const { return core_; }
 
 private:
   std::int32_t kind_ = -1;
-  GadgetParamCore *core_ = nullptr;
+  GadgetParamCore* core_ = nullptr;
   GadgetMaker maker_ = nullptr;
 };
 
 // A holder for kind with its core (path "<bundlePath>#<KIND>"), or null for
 // a kind without holder or when memory is exhausted.
-GadgetKindData *createGadgetKindData(std::int32_t kind, const char *bundlePath);
+GadgetKindData* createGadgetKindData(std::int32_t kind, const char* bundlePath);
 
-} // namespace vask
+}  // namespace vask

@@ -14,7 +14,7 @@ namespace vask::fuzz {
 
 struct GadgetSeedKind {
   std::uint8_t kind;
-  const char *name;
+  const char* name;
   std::uint32_t recordSize;
   std::uint32_t tables;
 };
@@ -40,17 +40,14 @@ inline constexpr GadgetSeedKind kGadgetSeedKinds[] = {
     {23, "PILLAR_CANNON", 128, 1},
 };
 
-inline std::vector<std::uint8_t> gadgetSeedBlob(const GadgetSeedKind &kind,
-                                                std::uint32_t records) {
+inline std::vector<std::uint8_t> gadgetSeedBlob(const GadgetSeedKind& kind, std::uint32_t records) {
   ovn::test::GadgetBlobSpec spec;
   spec.recordSize = kind.recordSize;
   spec.texts = {kind.name, "b", "c,d"};
-  for (std::uint32_t t = 0; t < kind.tables; ++t)
-    spec.tables.push_back({48, 4, {7}, {}});
+  for (std::uint32_t t = 0; t < kind.tables; ++t) spec.tables.push_back({48, 4, {7}, {}});
   for (std::uint32_t r = 0; r < records; ++r)
-    spec.records.push_back(
-        ovn::test::GadgetRecordWriter(kind.recordSize).bytes());
+    spec.records.push_back(ovn::test::GadgetRecordWriter(kind.recordSize).bytes());
   return ovn::test::writeGadgetBlob(spec);
 }
 
-} // namespace vask::fuzz
+}  // namespace vask::fuzz

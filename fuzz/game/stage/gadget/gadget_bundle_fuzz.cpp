@@ -13,21 +13,17 @@
 #include "game/stage/gadget/gadget_j2b_bundle.h"
 #include "game/stage/gadget/gadget_manager.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data,
-                                      std::size_t size) {
-  if (size > (1u << 20))
-    return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > (1u << 20)) return 0;
   ovn::ErrorMessage::create();
   {
     ovn::TaskBase root(nullptr, "root", 0, 0);
     vask::ActorManager::createInstance(&root);
-    vask::GadgetManager *manager = vask::GadgetManager::createInstance(&root);
-    vask::GadgetGroup *group = manager->addGroup("AREA_1");
+    vask::GadgetManager* manager = vask::GadgetManager::createInstance(&root);
+    vask::GadgetGroup* group = manager->addGroup("AREA_1");
     vask::GadgetJ2bBundle bundle("resource/common/gadget/fuzz.gdt");
-    auto *bytes = static_cast<std::uint8_t *>(
-        ovn::memory::allocateAligned(16, size + 1, "fuzz", 0));
-    if (size)
-      std::memcpy(bytes, data, size);
+    auto* bytes = static_cast<std::uint8_t*>(ovn::memory::allocateAligned(16, size + 1, "fuzz", 0));
+    if (size) std::memcpy(bytes, data, size);
     bytes[size] = 0;
     bundle.storeData(bytes, static_cast<std::uint32_t>(size));
     bundle.setState(ovn::LOAD_STATE_READ);

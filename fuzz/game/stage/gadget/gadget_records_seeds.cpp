@@ -3,10 +3,9 @@
 
 OVN_FUZZ_SEEDS(gadget_records) {
   std::vector<ovn::fuzz::Seed> seeds;
-  for (const vask::fuzz::GadgetSeedKind &kind : vask::fuzz::kGadgetSeedKinds) {
+  for (const vask::fuzz::GadgetSeedKind& kind : vask::fuzz::kGadgetSeedKinds) {
     for (std::uint32_t records : {0u, 2u})
-      seeds.push_back(ovn::fuzz::selected(
-          kind.kind, vask::fuzz::gadgetSeedBlob(kind, records)));
+      seeds.push_back(ovn::fuzz::selected(kind.kind, vask::fuzz::gadgetSeedBlob(kind, records)));
   }
   return seeds;
 }
