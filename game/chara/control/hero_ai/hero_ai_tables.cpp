@@ -6,11 +6,12 @@
 
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
+#include "game/chara/control/controller_keywords.h"
 
 namespace vask {
 namespace {
 
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
+using control_keywords::degrees;
 constexpr std::int32_t kDefine = HeroCommandParam::kCommandDefine;
 constexpr std::int32_t kProbability = HeroCommandParam::kCommandProbability;
 
@@ -39,8 +40,6 @@ constexpr std::int32_t kTokenKinds[] = {0, 1, 2, 4, 5};
 constexpr std::int32_t kTokenCodes[] = {5, 7, 8, 9, 10};
 constexpr std::int32_t kNumberKind = 3;
 constexpr std::int32_t kNumberCode = 24;
-constexpr const char* kPatternNames[] = {"far_away", "jump_over", "consecutive_jump", "just_look"};
-constexpr std::int32_t kPatternKinds[] = {1, 2, 4, 5};
 
 const NameIds<7>& modeIds() {
   static const NameIds<7> ids(kModeNames);
@@ -52,10 +51,6 @@ const NameIds<7>& inputIds() {
 }
 const NameIds<5>& tokenIds() {
   static const NameIds<5> ids(kTokenNames);
-  return ids;
-}
-const NameIds<4>& patternIds() {
-  static const NameIds<4> ids(kPatternNames);
   return ids;
 }
 
@@ -167,15 +162,14 @@ void fillEvadeParams(const HeroCommandParam& file, std::int32_t row, HeroAiEvade
   const std::int32_t angleFirst = first == 16 ? 16 : first == 20 ? 21 : 32;
   for (std::int32_t c = first; c < first + count; ++c) {
     const float value = cellOr(file, kDefine, c, row, 0.0f);
-    evade.params.push(c == angleFirst || c == angleFirst + 1 ? value * kDegrees : value);
+    evade.params.push(c == angleFirst || c == angleFirst + 1 ? degrees(value) : value);
   }
 }
 
 }  // namespace
 
 std::int32_t heroAiEvadeKind(std::uint32_t patternId) {
-  const std::int32_t index = patternIds().find(patternId);
-  return index >= 0 ? kPatternKinds[index] : 0;
+  return control_keywords::kindOf(control_keywords::kHeroAiActions, patternId, 0);
 }
 
 void HeroAiTables::clear() {
@@ -242,7 +236,7 @@ void HeroAiTables::parseTables(const HeroCommandParam& file, std::int32_t aiLeve
     const char* name = file.getString(kDefine, 0, def);
     const float weight = cellOr(file, kProbability, 4, r, 0.0f);
     const float range = cellOr(file, kProbability, 5, r, 0.0f);
-    const float angle = cellOr(file, kProbability, 6, r, 0.0f) * kDegrees;
+    const float angle = degrees(cellOr(file, kProbability, 6, r, 0.0f));
     const float guardChance = cellOr(file, kProbability, 7, r, 0.0f);
 
     switch (kind) {
@@ -259,7 +253,7 @@ void HeroAiTables::parseTables(const HeroCommandParam& file, std::int32_t aiLeve
         attack.lookTime = rowValue(row, 15);
         attack.lookLength = rowValue(row, 16);
         attack.lookRange = lookRange;
-        attack.aimLimit = cellOr(file, kDefine, 13, def, -1.0f) * kDegrees;
+        attack.aimLimit = degrees(cellOr(file, kDefine, 13, def, -1.0f));
         attackCommands[mode].push(attack);
         break;
       }
@@ -295,13 +289,14 @@ void HeroAiTables::parseTables(const HeroCommandParam& file, std::int32_t aiLeve
       default: {  // the three reactions
         HeroAiAttackCommand reaction;
         fillHead(reaction, name, weight, guardChance, 0.0f);
-        reaction.reactionKind = kind == kHeroAiJumpReaction ? 0 : kind == kHeroAiDashReaction ? 1 : 2;
+        reaction.reactionKind =
+            control_keywords::kindOf(control_keywords::kHeroAiReactions, file.getStringId(kProbability, 2, r), 2);
         if (!parseTokens(file, def, reaction)) break;
         reaction.range = range * range;
         reaction.angle = angle;
         reaction.delay = cellOr(file, kDefine, 43, def, rowValue(row, 17));
         reaction.lookDefault = cellOr(file, kDefine, 44, def, rowValue(row, 18));
-        reaction.spareAngle = hasCell(file, 45, def) ? file.getFloat(kDefine, 45, def) * kDegrees : rowValue(row, 19);
+        reaction.spareAngle = hasCell(file, 45, def) ? degrees(file.getFloat(kDefine, 45, def)) : rowValue(row, 19);
         reaction.lookTime = cellOr(file, kDefine, 40, def, rowValue(row, 15));
         reaction.lookLength = cellOr(file, kDefine, 41, def, rowValue(row, 16));
         if (hasCell(file, 42, def)) {
