@@ -25,6 +25,7 @@
 #include "game/resource/animated_model.h"
 #include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
+#include "game/database/hero_data.h"
 #include "game/sound/sound_manager.h"
 
 namespace vask {
@@ -581,6 +582,33 @@ void ActorBase::prepareSoundPlay(SoundPlay& play, std::int32_t cueSheet, const V
     play.mode = ((classBits_ & kClassEnemy) && !keepsDistantSounds(charaId_)) ? 1u : 0u;
   }
   play.volume = isPresent() ? parameter : 0.0f;
+}
+
+void ActorBase::loadHeroCueSheets(std::int32_t charaId) {
+  SoundManager* sound = SoundManager::getInstance();
+  const HeroData* data = findHeroData(charaId);
+  // The record of this character only (the lookup answers another
+  // character's record for an unknown one).
+  if (!sound || !data || data->charaNumber != charaId) return;
+  if (data->firstCueSheet[0]) cueSheets_[0] = sound->loadCueSheetByName(data->firstCueSheet);
+  if (data->secondCueSheet[0]) cueSheets_[1] = sound->loadCueSheetByName(data->secondCueSheet);
+}
+
+bool ActorBase::areCueSheetsLoading() const {
+  const SoundManager* sound = SoundManager::getInstance();
+  if (!sound) return false;
+  for (std::int32_t sheet : cueSheets_) {
+    if (sheet >= 0 && sound->isCueSheetLoading(sheet)) return true;
+  }
+  return false;
+}
+
+void ActorBase::releaseCueSheets() {
+  SoundManager* sound = SoundManager::getInstance();
+  for (std::int32_t& sheet : cueSheets_) {
+    if (sheet >= 0 && sound) sound->releaseCueSheet(sheet);
+    sheet = -1;
+  }
 }
 
 ovn::sound::SoundHandle ActorBase::playSound(std::int32_t cueSheet, std::uint32_t cueId, const Vector4* position,

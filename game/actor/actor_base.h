@@ -718,6 +718,13 @@ protected:
     cueSheets_[0] = effectSheet;
     cueSheets_[1] = voiceSheet;
   }
+  // Loads the two cue sheets of hero character charaId's record; nothing
+  // for a character without a record of its own.
+  void loadHeroCueSheets(std::int32_t charaId);
+  // True while either of the actor's cue sheets is still loading.
+  bool areCueSheetsLoading() const;
+  // Lets both cue sheets go (each then -1).
+  void releaseCueSheets();
   // The frame order's after-steps of a request: its speed (bit 1) and user
   // bits (bit 3) applied to the actor's effects of its key.
   void applyEffectRequestAfterSteps(const EffectRequest& request);

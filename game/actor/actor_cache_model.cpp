@@ -146,12 +146,12 @@ void ActorCacheModel::stepLoad() {
       const ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance();
       ovn::MotionCommandContainer* container = pool ? pool->find(motionCommandFileId_) : nullptr;
       if (container && container->isLoading()) return;
-      requestCueSheets();
+      loadHeroCueSheets(charaId_);
       loadStage_ = kStageCueSheets;
       return;
     }
     case kStageCueSheets:
-      if (isCueSheetLoading()) return;
+      if (areCueSheetsLoading()) return;
       flags2_ |= kSetupDone;
       loadStage_ = kStageIdle;
       return;
@@ -176,25 +176,6 @@ std::uint32_t ActorCacheModel::loadMotionCommandFile() {
   return id;
 }
 
-void ActorCacheModel::requestCueSheets() {
-  SoundManager* sound = SoundManager::getInstance();
-  // The voice record of this character only (the lookup answers another
-  // character's record for an unknown one).
-  const HeroData* data = findHeroData(charaId_);
-  if (!sound || !data || data->charaNumber != charaId_) return;
-  if (data->firstCueSheet[0]) cueSheets_[0] = sound->loadCueSheetByName(data->firstCueSheet);
-  if (data->secondCueSheet[0]) cueSheets_[1] = sound->loadCueSheetByName(data->secondCueSheet);
-}
-
-bool ActorCacheModel::isCueSheetLoading() const {
-  const SoundManager* sound = SoundManager::getInstance();
-  if (!sound) return false;
-  for (std::int32_t sheet : cueSheets_) {
-    if (sheet != -1 && sound->isCueSheetLoading(sheet)) return true;
-  }
-  return false;
-}
-
 void ActorCacheModel::releaseFiles() {
   if (EffectPool* pool = EffectPool::getInstance(); pool && residentEffectId_ != 0) {
     pool->releaseResident(residentEffectId_);
@@ -202,12 +183,7 @@ void ActorCacheModel::releaseFiles() {
   if (ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance(); pool && motionCommandFileId_ != 0) {
     pool->release(motionCommandFileId_);
   }
-  SoundManager* sound = SoundManager::getInstance();
-  for (std::int32_t& sheet : cueSheets_) {
-    if (sheet < 0) continue;
-    if (sound) sound->releaseCueSheet(sheet);
-    sheet = -1;
-  }
+  releaseCueSheets();
   residentEffectId_ = 0;
   motionCommandFileId_ = 0;
 }

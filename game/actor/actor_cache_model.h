@@ -98,8 +98,6 @@ private:
   // Loads the motion-command file of the character and costume; its pool
   // id, 0 without a file or with a path that does not fit.
   std::uint32_t loadMotionCommandFile();
-  void requestCueSheets();
-  bool isCueSheetLoading() const;
   void unloadResources();
   // The effect container, the command file and the cue sheets.
   void releaseFiles();

@@ -267,16 +267,6 @@ void Actor_Mob::loadMotionCommands() {
   if (motionCommand_) motionCommand_->setContainerId(motionCommandDataId_);
 }
 
-void Actor_Mob::loadCueSheets() {
-  SoundManager* sound = SoundManager::getInstance();
-  const HeroData* data = findHeroData(charaId_);
-  // The record of this character only (the lookup answers another
-  // character's record for an unknown one).
-  if (!sound || !data || data->charaNumber != charaId_) return;
-  if (data->firstCueSheet[0]) cueSheets_[0] = sound->loadCueSheetByName(data->firstCueSheet);
-  if (data->secondCueSheet[0]) cueSheets_[1] = sound->loadCueSheetByName(data->secondCueSheet);
-}
-
 bool Actor_Mob::stepResources() {
   switch (resourceStep_) {
     case 1:
@@ -317,15 +307,12 @@ bool Actor_Mob::stepResources() {
     case 5: {
       const ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance();
       if (pool && motionCommandDataId_ != 0 && pool->isLoading(motionCommandDataId_)) return true;
-      if ((modelFlags_ & kLoadCueSheets) && isHeroCharaId(charaId_)) loadCueSheets();
+      if ((modelFlags_ & kLoadCueSheets) && isHeroCharaId(charaId_)) loadHeroCueSheets(charaId_);
       resourceStep_ = 6;
       return true;
     }
     case 6: {
-      const SoundManager* sound = SoundManager::getInstance();
-      for (std::int32_t sheet : cueSheets_) {
-        if (sheet >= 0 && sound && sound->isCueSheetLoading(sheet)) return true;
-      }
+      if (areCueSheetsLoading()) return true;
       resourceStep_ = 0;
       flags2_ |= kResourcesReady;
       return false;
@@ -359,11 +346,7 @@ void Actor_Mob::releaseNow(bool withSlot) {
     if (motionCommand_) motionCommand_->setContainerId(0);
     if (ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance()) pool->release(motionCommandDataId_);
   }
-  SoundManager* sound = SoundManager::getInstance();
-  for (std::int32_t& sheet : cueSheets_) {
-    if (sheet >= 0 && sound) sound->releaseCueSheet(sheet);
-    sheet = -1;
-  }
+  releaseCueSheets();
   if (withSlot) {
     destroyParts(resourceSlot_);
     releaseModel(resourceSlot_);

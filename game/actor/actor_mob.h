@@ -139,7 +139,6 @@ private:
   // A name id (any bit pattern but 0 and -1) of a container the mob holds.
   bool holdsEffectContainer() const { return effectContainerId_ != 0 && effectContainerId_ != kNoEffectPool; }
   void loadMotionCommands();
-  void loadCueSheets();
 
   char motionCommandFile_[256] = {};
   ActorFaceControl face_{this};

@@ -502,7 +502,6 @@ public:
   // The two voice cue sheets (hero and voice), -1 when none.
   std::int32_t getHeroCueSheet() const { return cueSheets_[0]; }
   std::int32_t getVoiceCueSheet() const { return cueSheets_[1]; }
-  void releaseVoiceCueSheets();
   // Withdraws the model (no change running: marked for release once more
   // than kWithdrawFrames frames were counted); the effects stop, the hero
   // leaves play. Suspended or forced: the models go at once. True when

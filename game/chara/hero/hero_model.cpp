@@ -53,7 +53,7 @@ bool Hero::stepModelChange() {
       destroyCollisions();
       restartSlotSetup();
       modelSwitchStep_ = kSwitchSetUp;
-      if (modelChangeFlags_ & kModelChangeVoices) releaseVoiceCueSheets();
+      if (modelChangeFlags_ & kModelChangeVoices) releaseCueSheets();
       modelChangeStep_ = kChangeSwitching;
       return false;
     case kChangeSwitching:
@@ -76,11 +76,7 @@ bool Hero::stepModelChange() {
       modelChangeStep_ = kChangeFinishing;
       return false;
     case kChangeFinishing: {
-      const SoundManager* sound = SoundManager::getInstance();
-      if (sound && ((cueSheets_[0] >= 0 && sound->isCueSheetLoading(cueSheets_[0])) ||
-                    (cueSheets_[1] >= 0 && sound->isCueSheetLoading(cueSheets_[1])))) {
-        return false;
-      }
+      if (areCueSheetsLoading()) return false;
       createCollisions();
       flags5_ |= kCollisionsBuilt;
       modelChangeStep_ = 0;
@@ -107,14 +103,6 @@ void Hero::loadVoiceCueSheets() {
   char name[SoundManager::kNamedSheetCapacity];
   const int written = std::snprintf(name, sizeof name, "%s_m", data->secondCueSheet);
   if (written > 0 && static_cast<std::size_t>(written) < sizeof name) cueSheets_[1] = sound->loadCueSheetByName(name);
-}
-
-void Hero::releaseVoiceCueSheets() {
-  SoundManager* sound = SoundManager::getInstance();
-  for (std::int32_t& sheet : cueSheets_) {
-    if (sheet >= 0 && sound) sound->releaseCueSheet(sheet);
-    sheet = -1;
-  }
 }
 
 void Hero::loadExtraMotionSet(std::int32_t slot) {
@@ -148,7 +136,7 @@ void Hero::releaseMotionSet(ExtraMotionSet& set) {
 
 void Hero::releaseMotionSets() {
   for (ExtraMotionSet& set : extraMotionSets_) releaseMotionSet(set);
-  releaseVoiceCueSheets();
+  releaseCueSheets();
 }
 
 bool Hero::withdrawModel(bool force) {
@@ -189,7 +177,7 @@ void Hero::releaseModels() {
   releaseModel(0);
   destroyCollisions();
   releaseMotionSet(extraMotionSets_[0]);
-  releaseVoiceCueSheets();
+  releaseCueSheets();
 }
 
 void Hero::createCollisions() {
