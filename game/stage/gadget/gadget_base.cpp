@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/app/config.h"
 #include "engine/core/name_id.h"
 #include "game/database/gadget_db.h"
 #include "game/stage/gadget/gadget_group.h"
@@ -98,6 +99,42 @@ void GadgetBase::applyFade() {
 
 float GadgetBase::fadeDrawKey() const { return fadeAlpha(fadeTimer_) < 1.0f ? kFadeDrawKey : 0.0f; }
 
+bool GadgetBase::isHalted() const {
+  const GadgetManager* manager = GadgetManager::getInstance();
+  return manager && manager->isHalted();
+}
+
+bool GadgetBase::isEventBlocked() const {
+  const GadgetManager* manager = GadgetManager::getInstance();
+  return manager && manager->isEventBlocked();
+}
+
+bool GadgetBase::isGroupLoading() const {
+  const GadgetGroup* group = getGroup();
+  return group && group->loadState() != GadgetGroup::kReady;
+}
+
+bool GadgetBase::isActive() const {
+  return !isGroupLoading() && areaActive_ && ovn::Config::isSwitchOn(ovn::Config::kDrawGadget) && ready_ &&
+         !isHalted() && !isEventBlocked() && !outOfArea_ && enabled_ && !suspended_;
+}
+
+void GadgetBase::setUpPlacement() {
+  initialScale_ = scale_;
+  if (const GadgetGroup* group = getGroup()) parentTransform_ = group->transform_;
+  ovn::math::Vector4 angles = parentTransform_.row[2];
+  ovn::math::directionToAngles(angles);
+  const ovn::math::Vector4& origin = parentTransform_.row[3];
+  const ovn::math::Vector4 position = getPosition();
+  ovn::math::Vector4 world = ovn::math::transform3x3(position, rotationMatrixInOrder(angles, 0));
+  world = {world.x + origin.x, world.y + origin.y, world.z + origin.z, position.w};
+  const ovn::math::Vector4 local = getRotation();
+  setPosition(world);
+  setRotation({angles.x + local.x, angles.y + local.y, angles.z + local.z, angles.w + local.w});
+  prevScale_ = scale_;
+  enabled_ = hiddenAtStart_ == 0;
+}
+
 void GadgetBase::registerEffects(const char* list, std::uint8_t attached) {
   for (const std::string& name : splitGadgetNameList(list)) {
     if (!name.empty())
@@ -128,6 +165,19 @@ std::vector<std::string> splitGadgetNameList(const char* list) {
   }
   if (!name.empty()) names.push_back(name);
   return names;
+}
+
+ovn::math::Matrix4 rotationMatrixInOrder(const ovn::math::Vector4& angles, std::int32_t order) {
+  const ovn::math::Matrix4 x = ovn::math::matrixFromAngles({angles.x, 0.0f, 0.0f, 0.0f});
+  const ovn::math::Matrix4 y = ovn::math::matrixFromAngles({0.0f, angles.y, 0.0f, 0.0f});
+  const ovn::math::Matrix4 z = ovn::math::matrixFromAngles({0.0f, 0.0f, angles.z, 0.0f});
+  using ovn::math::matrixMultiply;
+  switch (order) {
+    case 1: return matrixMultiply(matrixMultiply(y, x), z);
+    case 2: return matrixMultiply(matrixMultiply(x, z), y);
+    case 3: return matrixMultiply(matrixMultiply(z, x), y);
+    default: return matrixMultiply(matrixMultiply(x, y), z);
+  }
 }
 
 GadgetBase* asGadget(ActorBase* actor) {

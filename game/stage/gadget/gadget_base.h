@@ -3,12 +3,9 @@
 // gadget bundle into a gadget group and living as an actor of the gadget
 // category (5).
 //
-// Least form for now: what the groups and the manager's state registry read
-// (group and data ids, the gadget data record, the placement transform, the
-// enable and area flags, the effect list, the label, the scale, the state
-// query and export) and the construction that makes the actor a gadget. The
-// loading machine, placement, activity, drawing and the effect, sound and
-// motion services come with the gadget base's own Part.
+// Identity, data record, effect list, camera-occlusion fade, placement in
+// the group's transform and the activity rule. The loading machine, model,
+// collision, drawing and the effect, sound and motion services come later.
 //
 // Threads: the task tree's thread.
 
@@ -73,7 +70,25 @@ public:
   virtual void exportGadgetState(std::uint8_t* /*out*/) const {}
 
   // The gadget is still setting up: its task is not active yet.
-  bool isSettingUp() const { return !isActive(); }
+  bool isSettingUp() const { return !ovn::TaskBase::isActive(); }
+
+  // The gadget manager's halt switch and event block; false without it.
+  bool isHalted() const;
+  bool isEventBlocked() const;
+  // The gadget's group exists and is not ready.
+  virtual bool isGroupLoading() const;
+  // The gadget acts and draws: group ready, area active, "DrawGadget" on,
+  // ready, not halted or event-blocked, inside its area, enabled, not
+  // suspended. (The task's own flag is TaskBase::isActive.)
+  virtual bool isActive() const;
+  virtual void setReady(std::uint8_t value) { ready_ = value; }
+  virtual std::uint8_t getKindFlag() const { return kindFlag_; }
+
+  // Once, at the end of a kind's loading: keeps the scale as initialScale_,
+  // takes the group's transform, turns the local position and rotation into
+  // world ones by it (rotation order 0 whatever rotationOrder_ holds) and
+  // enables the gadget unless hiddenAtStart_.
+  void setUpPlacement();
   // The record's type and kind (database numbering); -1 without a record.
   std::int32_t getDataType() const;
   std::int32_t getDataKind() const;
@@ -120,18 +135,48 @@ public:
   const GadgetData* gadgetData_ = nullptr;
   // The group's placement transform (identity until placement).
   ovn::math::Matrix4 parentTransform_;
+  ovn::math::Vector4 prevRotation_;
   ovn::math::Vector4 scale_;
+  ovn::math::Vector4 prevScale_;
+  ovn::math::Vector4 initialScale_;
+  // Added to the rotation of the model transform only.
+  ovn::math::Vector4 rotationOffset_;
   std::uint8_t areaActive_ = 1;
+  std::uint8_t ready_ = 0;
   std::uint8_t enabled_ = 0;
+  std::uint8_t collisionEnabled_ = 0;
+  std::uint8_t suspended_ = 0;
+  std::uint8_t outOfArea_ = 0;
+  // 0 skips the draw's area test (outOfArea_ keeps its value).
+  std::uint8_t areaCulling_ = 1;
+  // Keep the model's skeleton although the record names no motion set.
+  std::uint8_t keepSkeleton_ = 0;
+  std::uint8_t transformDirty_ = 0;
   ovn::SimpleVector<GadgetEffectEntry> effects_;
-  ovn::SimpleVector<GadgetShape> shapes_;
+  std::uint8_t kindFlag_ = 0;
+  std::int32_t loadingStep_ = 0;
+  // How rotation angles become a matrix (rotationMatrixInOrder).
+  std::int32_t rotationOrder_ = 0;
   float fadeTimer_ = 0.0f;
   float alpha_ = 1.0f;
   ovn::SimpleString gadgetName_;
   ovn::SimpleString label_;
   // Name id of label_; 0 when the label is empty.
   std::uint32_t labelId_ = 0;
+  // A placement value each kind gives its own meaning.
+  std::int32_t placementValue_ = 0;
+  std::uint8_t hiddenAtStart_ = 0;
+  // Passed to the area loader's activity query.
+  std::uint8_t areaMode_ = 0;
+  ovn::SimpleString auxText_;
+  ovn::SimpleString auxText2_;
+  ovn::SimpleVector<GadgetShape> shapes_;
 };
+
+// The rotation matrix of angles (x, y, z radians; row vectors) applying the
+// axes in the order: 0 X, Y, Z; 1 Y, X, Z; 2 X, Z, Y; 3 Z, X, Y (other
+// values as 0).
+ovn::math::Matrix4 rotationMatrixInOrder(const ovn::math::Vector4& angles, std::int32_t order);
 
 // The names of a comma list, in order: tab, line feed, carriage return,
 // space and '"' are dropped wherever they stand; two commas in a row give an

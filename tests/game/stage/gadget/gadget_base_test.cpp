@@ -1,8 +1,11 @@
 // The gadget base's effect lists: comma lists split into names (blanks and
 // quotes dropped, empty names between commas), registered with their name
-// ids and attached flags, from texts or named parameters of the record.
+// ids and attached flags, from texts or named parameters of the record; the
+// fade, actor names, placement in the group's transform and activity.
 #include <cstdio>
+#include <functional>
 
+#include "engine/app/config.h"
 #include "tests/game/stage/gadget/gadget_fixture.h"
 
 namespace vask::test {
@@ -117,6 +120,85 @@ TEST_F(GadgetBaseTest, ActorNamesJoinReversedCutPartsOfGroupNameCounterAndDataId
   orphan->setGadgetName("SW");
   EXPECT_STREQ(orphan->getName(), "PUORG_ONWS07");
   EXPECT_EQ(orphan->getGroup(), nullptr);
+}
+
+TEST_F(GadgetBaseTest, PlacementTurnsLocalIntoWorldByTheGroupTransformAndEnablesUnlessHidden) {
+  GadgetGroup* plain = manager_->addGroup("PLAIN");
+  GadgetBase* kept = addGadget(plain, 1);
+  kept->setPosition({1.0f, 2.0f, 3.0f, 1.0f});
+  kept->setRotation({0.1f, 0.2f, 0.3f, 0.0f});
+  kept->scale_ = {2.0f, 2.0f, 2.0f, 0.0f};
+  // An empty group transform (third row zero) still faces +z.
+  plain->transform_ = ovn::math::matrixIdentity();
+  kept->setUpPlacement();
+  EXPECT_NEAR(kept->getPosition().x, 1.0f, 1e-5f);
+  EXPECT_NEAR(kept->getPosition().y, 2.0f, 1e-5f);
+  EXPECT_NEAR(kept->getPosition().z, 3.0f, 1e-5f);
+  EXPECT_NEAR(kept->getRotation().y, 0.2f, 1e-5f);
+  EXPECT_EQ(kept->initialScale_.x, 2.0f);
+  EXPECT_EQ(kept->prevScale_.x, 2.0f);
+  EXPECT_EQ(kept->enabled_, 1);
+
+  GadgetGroup* moved = manager_->addGroup("MOVED");
+  moved->transform_ = ovn::math::matrixIdentity();
+  moved->transform_.row[3] = {10.0f, 0.0f, 0.0f, 1.0f};
+  GadgetBase* shifted = addGadget(moved, 1);
+  shifted->setPosition({1.0f, 0.0f, 0.0f, 1.0f});
+  shifted->hiddenAtStart_ = 1;
+  shifted->setUpPlacement();
+  EXPECT_NEAR(shifted->getPosition().x, 11.0f, 1e-5f);
+  EXPECT_NEAR(shifted->getPosition().z, 0.0f, 1e-5f);
+  EXPECT_EQ(shifted->enabled_, 0);
+  shifted->setReady(1);
+  EXPECT_FALSE(shifted->isActive());
+
+  // A group turned a quarter about y (third row +x) turns the local +z onto +x.
+  GadgetGroup* turned = manager_->addGroup("TURNED");
+  turned->transform_ = ovn::math::matrixIdentity();
+  turned->transform_.row[2] = {1.0f, 0.0f, 0.0f, 0.0f};
+  GadgetBase* facing = addGadget(turned, 1);
+  facing->setPosition({0.0f, 0.0f, 5.0f, 1.0f});
+  facing->setUpPlacement();
+  EXPECT_NEAR(facing->getPosition().x, 5.0f, 1e-4f);
+  EXPECT_NEAR(facing->getPosition().z, 0.0f, 1e-4f);
+}
+
+TEST_F(GadgetBaseTest, ActiveOnlyWhenEveryConditionHolds) {
+  GadgetGroup* group = manager_->addGroup("AREA_1");
+  GadgetBase* gadget = addGadget(group, 1);
+  gadget->setUpPlacement();
+  EXPECT_FALSE(gadget->isActive());  // not ready
+  gadget->setReady(1);
+  EXPECT_TRUE(gadget->isActive());
+  struct Row {
+    const char* what;
+    std::function<void(bool)> set;
+  };
+  const Row rows[] = {
+      {"group loading", [&](bool on) { group->setLoadState(on ? GadgetGroup::kEffectsLoading : GadgetGroup::kReady); }},
+      {"area inactive", [&](bool on) { gadget->areaActive_ = !on; }},
+      {"out of area", [&](bool on) { gadget->outOfArea_ = on; }},
+      {"disabled", [&](bool on) { gadget->enabled_ = !on; }},
+      {"suspended", [&](bool on) { gadget->suspended_ = on; }},
+      {"halted", [&](bool on) { post(on ? 20001 : 20002); messages_->dispatchMain(0.0f); }},
+      {"event blocked",
+       [&](bool on) {
+         if (on) post(100001);  // event mode
+         post(on ? 20010 : 20011);
+         messages_->dispatchMain(0.0f);
+       }},
+      {"DrawGadget off", [&](bool on) { ovn::Config::getInstance()->setSwitch(ovn::Config::kDrawGadget, !on); }},
+  };
+  ovn::Config::createInstance();
+  for (const Row& row : rows) {
+    row.set(true);
+    EXPECT_FALSE(gadget->isActive()) << row.what;
+    row.set(false);
+    EXPECT_TRUE(gadget->isActive()) << row.what;
+  }
+  ovn::Config::destroyInstance();
+  // The task's own flag is a different thing: still off until the group runs it.
+  EXPECT_TRUE(gadget->isSettingUp());
 }
 
 }  // namespace
