@@ -27,6 +27,7 @@
 #include "game/chara/kind/command_list.h"
 #include "game/chara/command/enemy_motion_command.h"
 #include "game/chara/command/motion_command_player.h"
+#include "game/chara/control/hero_ai/controller_enemy_hero_ai.h"
 #include "game/chara/control/role/controller_support.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/damage/attack_packets.h"
@@ -706,6 +707,8 @@ std::int32_t areaGroundHeight(std::int32_t areaId, const ovn::math::Vector4& pos
   return map->queryHeight(position, height) ? 1 : 0;
 }
 
+const Hero::RoleControllers kRoleControllers = {&createSupportController, &createHeroAiController};
+
 }  // namespace
 
 void installGameStart() {
@@ -718,8 +721,8 @@ void installGameStart() {
   ActorManager::setHeroClass(&Hero::kManagerClass);
   // How a peer's hero took a hit reaches its copies here.
   EventPacketManager::setReceiver(kEventTypeHitForward, &Hero::receiveForwardedHit);
-  // The hero's support controller sits above the hero.
-  installRoleControllers();
+  // The hero's support and AI controllers sit above the hero.
+  Hero::setRoleControllers(&kRoleControllers);
   StageSequenceBase::setActorAddEffectCreator([](ovn::TaskBase* parent) { ActorAddEffect::createInstance(parent); });
   // The enemy side sits above the area resources that hand it their files.
   AreaEnemyLink::install(&EnemyAreaManager::areaLink());

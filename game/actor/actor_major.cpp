@@ -5,7 +5,7 @@
 #include "engine/core/random.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/state_base.h"
-#include "game/chara/control/controller_ai_pad.h"
+#include "game/chara/control/hero_ai_control.h"
 #include "game/chara/status/chara_status.h"
 #include "game/chara/status/status_effect_block.h"
 #include "game/flow/action_part_task.h"
@@ -303,16 +303,12 @@ void ActorMajor::resetAll() {
 
 // ---- Spawn values, LOD, inflicted damage ---------------------------------------------------------------
 
-void ActorMajor::setAiSpawnValue1(std::int32_t value) {
-  if (auto* ai = dynamic_cast<AIControllerPad*>(findController(CON_AI))) ai->setSpawnValue1(value);
+void ActorMajor::applyAiLevel(std::int32_t level) {
+  if (auto* ai = dynamic_cast<HeroAiControl*>(findController(CON_AI))) ai->setAiLevel(level);
 }
 
-void ActorMajor::setAiSpawnValue2(std::int32_t value) {
-  if (auto* ai = dynamic_cast<AIControllerPad*>(findController(CON_AI))) ai->setSpawnValue2(value);
-}
-
-void ActorMajor::setAiSpawnFlag(std::uint8_t flag) {
-  if (auto* ai = dynamic_cast<AIControllerPad*>(findController(CON_AI))) ai->setSpawnFlag(flag);
+void ActorMajor::applyStartInPlace(std::int32_t value) {
+  if (auto* ai = dynamic_cast<HeroAiControl*>(findController(CON_AI))) ai->setStartInPlace(value);
 }
 
 void ActorMajor::setLodModel() {

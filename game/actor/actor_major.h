@@ -274,11 +274,10 @@ public:
   bool protectFromLethalDamage(const ActorBase* attacker, float& damage);
   float randomYawOffset() const;
   float randomSpeedFactor() const;
-  // Hands a spawn record's values to the hero AI controller (kind 2), when
-  // the actor has one.
-  void setAiSpawnValue1(std::int32_t value);
-  void setAiSpawnValue2(std::int32_t value);
-  void setAiSpawnFlag(std::uint8_t flag);
+  // Hand a spawn request's AI level and start-in-place value to the hero AI
+  // controller (kind 2); nothing when the actor has none.
+  void applyAiLevel(std::int32_t level);
+  void applyStartInPlace(std::int32_t value);
   // The model's node groups: "SET_LOD" on and "SET_NOMAL" off while flags3
   // bit 1 is set, the reverse otherwise.
   void setLodModel();

@@ -4,7 +4,6 @@
 #include "game/actor/head_line_component.h"
 #include "game/actor/lock_on_component.h"
 #include "game/camera/target_point.h"
-#include "game/chara/control/controller_ai_pad.h"
 #include "game/chara/control/controller_network.h"
 #include "game/chara/control/controller_pad.h"
 #include "game/chara/damage/chara_collision.h"
@@ -59,14 +58,19 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
   classBits_ |= kClassHero;
   ovn::makeShared(target_, new TargetPoint());
 
-  // The role's controllers, after the ControllerNone every actor has.
+  // The role's controllers, after the ControllerNone every actor has; the
+  // installed creators make those that sit above this library.
+  using Maker = ControllerBase* (*)(ControllerOwner*);
+  auto addRoleController = [this](Maker RoleControllers::*maker) {
+    if (roleControllers && roleControllers->*maker) addController((roleControllers->*maker)(this));
+  };
   const bool support = (spawnFlags & kSpawnSupport) != 0;
   if (support) {
     flags_ |= kActorSupport;
-    if (roleControllers && roleControllers->createSupport) addController(roleControllers->createSupport(this));
+    addRoleController(&RoleControllers::createSupport);
   } else if (isMasterCharaId(charaId)) {
     addController(new ("Controller_MASTER_GADGET") Controller_MASTER_GADGET(this));
-    addController(new ("AIControllerPad") AIControllerPad(this));
+    addRoleController(&RoleControllers::createHeroAi);
   } else {
     // A support hero never holds supports of its own. Online, other
     // members' heroes carry the player flag as well, and no support is
@@ -75,9 +79,9 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
       supportHero_ = new SupportHero(getSelfHandle());
     }
     addController(new ("ControllerPad") ControllerPad(this, CON_PAD));
-    addController(new ("AIControllerPad") AIControllerPad(this));
+    addRoleController(&RoleControllers::createHeroAi);
     addController(new ("Controller_NETWORK") Controller_NETWORK(this));
-    if (roleControllers && roleControllers->createSupport) addController(roleControllers->createSupport(this));
+    addRoleController(&RoleControllers::createSupport);
   }
 
   flags3_ |= kHeroClassMark;

@@ -9,12 +9,12 @@
 // 0x2000000), a master in hero form (kind 301 or 302) and any other hero (the
 // AI's, or a peer's online). The constructor makes the role's controllers:
 //   support hero:  Controller_Support (15)
-//   master:        Controller_MASTER_GADGET (16), AI (2, "AIControllerPad")
+//   master:        Controller_MASTER_GADGET (16), ControllerEnemyHeroAi (2)
 //   other heroes:  ControllerPad (1), AI (2), Controller_NETWORK (4),
 //                  Controller_Support (15)
-// after the ControllerNone every actor starts with. The support controller
-// sits above this library: its creator is installed at start-up
-// (setRoleControllers); without it no kind 15 is made.
+// after the ControllerNone every actor starts with. The support and AI
+// controllers sit above this library: their creators are installed at
+// start-up (setRoleControllers); without them no kind 15 or 2 is made.
 //
 // Flag words (ActorBase): in flags, bit 0x1 means airborne and 0x2 that the
 // rising part of a jump runs (isAirborne, isRising); isOnGround answers the
@@ -122,6 +122,7 @@ public:
   // members make nothing); rc must outlive the installation, null removes.
   struct RoleControllers {
     ControllerBase* (*createSupport)(ControllerOwner* owner);
+    ControllerBase* (*createHeroAi)(ControllerOwner* owner);
   };
   static void setRoleControllers(const RoleControllers* rc);
 

@@ -14,7 +14,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/actor/send_state_manager.h"
 #include "game/actor/state_base.h"
-#include "game/chara/control/controller_ai_pad.h"
+#include "game/chara/control/hero_ai_control.h"
 #include "game/chara/status/chara_status.h"
 #include "game/chara/status/status_effect_block.h"
 #include "game/stage/game_task.h"
@@ -24,6 +24,16 @@ namespace vask {
 namespace {
 
 using ovn::math::Vector4;
+
+// A kind-2 controller that keeps what the actor hands it from a spawn request.
+class SpawnAi final : public ControllerBase, public HeroAiControl {
+public:
+  explicit SpawnAi(ControllerOwner* owner) : ControllerBase(owner, CON_AI) {}
+  void setAiLevel(std::int32_t value) override { level = value; }
+  void setStartInPlace(std::int32_t value) override { startInPlace = value; }
+  std::int32_t level = 0;
+  std::int32_t startInPlace = 1;
+};
 
 class DamageMajor final : public ActorMajor {
 public:
@@ -308,15 +318,13 @@ TEST_F(ActorMajorDamageTest, InflictedDamageGoesToTheTargetAtTheTurnedOffset) {
 
 TEST_F(ActorMajorDamageTest, SpawnValuesTheBlocksStepAndTheSharedFakeFloatState) {
   DamageMajor* actor = major();
-  actor->setAiSpawnValue1(4);  // no AI controller: nothing
-  auto* ai = new ("AIControllerPad") AIControllerPad(actor);
+  actor->applyAiLevel(300);  // no AI controller: nothing
+  auto* ai = new ("AIControllerPad") SpawnAi(actor);
   actor->addController(ai);
-  actor->setAiSpawnValue1(4);
-  actor->setAiSpawnValue2(-6);
-  actor->setAiSpawnFlag(1);
-  EXPECT_EQ(ai->getSpawnValue1(), 4);
-  EXPECT_EQ(ai->getSpawnValue2(), -6);
-  EXPECT_EQ(ai->getSpawnFlag(), 1);
+  actor->applyAiLevel(300);
+  actor->applyStartInPlace(0);
+  EXPECT_EQ(ai->level, 300);
+  EXPECT_EQ(ai->startInPlace, 0);
 
   StatusEffectBlock block(actor, nullptr, nullptr);
   StatusEffectRequest effect;

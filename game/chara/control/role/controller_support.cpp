@@ -1,16 +1,11 @@
 #include "game/chara/control/role/controller_support.h"
 
-#include "game/chara/hero/hero.h"
+#include "engine/core/memory.h"
 
 namespace vask {
-namespace {
 
-ControllerBase* createSupport(ControllerOwner* owner) { return new ("Controller_Support") Controller_Support(owner); }
-
-const Hero::RoleControllers kRoleControllers = {&createSupport};
-
-}  // namespace
-
-void installRoleControllers() { Hero::setRoleControllers(&kRoleControllers); }
+ControllerBase* createSupportController(ControllerOwner* owner) {
+  return new ("Controller_Support") Controller_Support(owner);
+}
 
 }  // namespace vask

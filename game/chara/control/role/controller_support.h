@@ -18,8 +18,7 @@ public:
   explicit Controller_Support(ControllerOwner* owner) : ControllerBase(owner, CON_SUPPORT_HERO) {}
 };
 
-// Installs the creators of this library's controllers into the hero class
-// (Hero::setRoleControllers); at start-up, before any hero exists.
-void installRoleControllers();
+// The hero's creator of its kind-15 controller (Hero::RoleControllers).
+ControllerBase* createSupportController(ControllerOwner* owner);
 
 }  // namespace vask

@@ -12,6 +12,7 @@
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
 #include "tests/game/database/database_fixture.h"
+#include "tests/game/chara/hero/role_controllers.h"
 
 namespace vask::test {
 namespace {
@@ -41,6 +42,9 @@ public:
 
 class HeroMoveTest : public DatabaseFixture {
 protected:
+  // The hero creates its support and AI controllers through these.
+  test::RoleControllersInstalled roles_;
+
   void SetUp() override {
     DatabaseFixture::SetUp();
     std::vector<ovn::test::DbRecord> common(10, ovn::test::DbRecord(4));

@@ -24,6 +24,7 @@
 #include "game/sound/sound_manager.h"
 #include "game/stage/game_task.h"
 #include "tests/game/database/database_fixture.h"
+#include "tests/game/chara/hero/role_controllers.h"
 #include "tests/support/hero_table_writer.h"
 #include "tests/support/item_table_writer.h"
 #include "tests/support/model_setup_writer.h"
@@ -46,6 +47,9 @@ std::vector<std::uint8_t> setupBytes(float radius) {
 
 class HeroSetupTest : public DatabaseFixture {
 protected:
+  // The hero creates its support and AI controllers through these.
+  test::RoleControllersInstalled roles_;
+
   void SetUp() override {
     DatabaseFixture::SetUp();
     addRecordFile(HeroDB::kParameterPath,

@@ -13,7 +13,7 @@
 #include "engine/app/message/message_system.h"
 #include "engine/core/name_id.h"
 #include "game/actor/lock_on_component.h"
-#include "game/chara/control/role/controller_support.h"
+#include "game/chara/control/hero_ai/controller_enemy_hero_ai.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_handles.h"
@@ -25,6 +25,7 @@
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
+#include "tests/game/chara/hero/role_controllers.h"
 #include "tests/support/status_effect_packet_writer.h"
 
 namespace vask {
@@ -32,17 +33,18 @@ namespace {
 
 class HeroTest : public ::testing::Test {
 protected:
+  // The hero creates its support and AI controllers through these.
+  test::RoleControllersInstalled roles_;
+
   void SetUp() override {
     root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
     manager_ = ActorManager::createInstance(root_);
     ActorManager::setHeroClass(&Hero::kManagerClass);
-    installRoleControllers();
     game_ = GameTask::createInstance(root_);
     manager_->resetForStage();
   }
   void TearDown() override {
     ActorManager::setHeroClass(nullptr);
-    Hero::setRoleControllers(nullptr);
     root_->destroyNow();
   }
   Hero* hero(std::int32_t charaId, std::uint32_t flags, std::int32_t value = 0) {
@@ -134,9 +136,21 @@ TEST_F(HeroTest, EachRoleGetsItsControllers) {
     EXPECT_EQ(made->getType(), 6);
   }
 
-  // Without the installed creator no support controller is made.
+  // The AI controller takes a spawn request's AI level and start-in-place.
+  Hero* master = hero(301, 0);
+  auto* ai = dynamic_cast<ControllerEnemyHeroAi*>(master->findController(CON_AI));
+  ASSERT_NE(ai, nullptr);
+  EXPECT_EQ(ai->getAiLevel(), 0);
+  EXPECT_TRUE(ai->getStartInPlace());
+  master->applyAiLevel(400);
+  master->applyStartInPlace(0);
+  EXPECT_EQ(ai->getAiLevel(), 400);
+  EXPECT_FALSE(ai->getStartInPlace());
+
+  // Without the installed creators no support or AI controller is made.
   Hero::setRoleControllers(nullptr);
-  EXPECT_EQ(kinds(hero(9, 0)), (Kinds{CON_NONE, CON_PAD, CON_AI, CON_NETWORK}));
+  EXPECT_EQ(kinds(hero(9, 0)), (Kinds{CON_NONE, CON_PAD, CON_NETWORK}));
+  EXPECT_EQ(kinds(hero(301, 0)), (Kinds{CON_NONE, CON_MASTER_GADGET}));
 }
 
 TEST_F(HeroTest, OwnsItsTargetComponentsAndStatusObjects) {
