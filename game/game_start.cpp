@@ -104,6 +104,7 @@
 #include "game/stage/area/area_loader.h"
 #include "game/stage/area/area_resource.h"
 #include "game/stage/before_actor.h"
+#include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/game_task.h"
 #include "game/stage/item_drop_tasks.h"
@@ -754,7 +755,7 @@ void installGameStart() {
   ActorMajor::setFakeFloatDamageCreator([](ActorMajor* owner, std::uint32_t) -> StateBase* {
     return new ("State_Fake_FloatDamage") State_Fake_FloatDamage(owner);
   });
-  // The masters, the cache actors and the mobs run their binary command
+  // The masters, the cache actors, the mobs and the gadgets run their binary command
   // files on the player (owner time factor, no debug lines).
   const auto makePlayer = [](ActorBase& owner) -> MotionCommandRuntime* {
     return new MotionCommandPlayer(&owner, 0, true, 0);
@@ -762,6 +763,7 @@ void installGameStart() {
   Actor_Master::setMotionCommandMaker(makePlayer);
   ActorCacheModel::setMotionCommandMaker(makePlayer);
   Actor_Mob::setMotionCommandMaker(makePlayer);
+  GadgetBase::setMotionCommandMaker(makePlayer);
   // Everything that fires projectiles reaches the shots, which sit above it.
   ShotLaunchParam::setLauncher(&launchShot);
 }
@@ -776,6 +778,7 @@ void uninstallGameStart() {
   ActorMajor::setFakeFloatDamageCreator(nullptr);
   ActorCacheModel::setMotionCommandMaker(nullptr);
   Actor_Mob::setMotionCommandMaker(nullptr);
+  GadgetBase::setMotionCommandMaker(nullptr);
   ovn::Application::setGameServices(nullptr);
   ovn::TopPriorityTask::setGameTasks(nullptr);
   GameTask::setServices(nullptr);

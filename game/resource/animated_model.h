@@ -249,6 +249,8 @@ public:
   const ovn::Model& model() const { return model_; }
   bool isReady() const { return ready_; }
   std::uint32_t flags() const { return flags_; }
+  // Adds kFlagNoController before the model is built (static models).
+  void markStatic() { flags_ |= kFlagNoController; }
 
   // ---- Kept for the owner ----
   // Per layer: 1 when a motion was started on it; bit 1 added when its

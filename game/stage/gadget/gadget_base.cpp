@@ -7,22 +7,129 @@
 #include <cstring>
 #include <string>
 
+#include "engine/app/boot_pools.h"
 #include "engine/app/config.h"
 #include "engine/core/name_id.h"
 #include "game/database/gadget_db.h"
+#include "game/database/motion_table.h"
+#include "game/resource/animated_model.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_manager.h"
 
 namespace vask {
 
+namespace {
+GadgetBase::MotionCommandMaker gMotionCommandMaker = nullptr;
+}  // namespace
+
+void GadgetBase::setMotionCommandMaker(MotionCommandMaker make) { gMotionCommandMaker = make; }
+
 GadgetBase::GadgetBase(ovn::TaskBase* parent, const char* name, std::int32_t category, std::uint32_t groupId,
                        std::uint32_t dataId)
-    : ActorBase(parent, name, category), groupId_(groupId), dataId_(dataId) {
+    : ActorBase(parent, name, category), groupId_(groupId), dataId_(dataId), motionSetHandle_(&MotionTable::findIndex) {
   ovn::math::matrixIdentity(parentTransform_);
   setActive(false);
   classBits_ |= kClassGadget;
   team_ = -1;
   onTeamChanged();
+}
+
+GadgetBase::~GadgetBase() {
+  gadgetData_ = nullptr;
+  motionSetHandle_.release(false);
+  if (ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance(); pool && motionCommandId_)
+    pool->release(motionCommandId_);
+}
+
+bool GadgetBase::query() {
+  switch (loadingStep_) {
+    case 0:
+      if (gMotionCommandMaker) setMotionCommand(gMotionCommandMaker(*this));
+      loadingStep_ = 1;
+      return false;
+    case 1:
+      loadingStep_ = gadgetData_ ? 2 : 11;
+      return false;
+    case 2:
+      registerEffects(gadgetData_->wakeup_effect, 1);
+      registerEffects(gadgetData_->wait_effect, 1);
+      registerEffects(gadgetData_->break_effect, 1);
+      registerEffects(gadgetData_->ext_effect, 1);
+      loadingStep_ = 3;
+      return false;
+    case 3:
+      if (!loadModel()) {
+        loadingStep_ = 9;
+        return false;
+      }
+      if (!gadgetData_->motion_set_list[0]) markModelStatic();
+      loadingStep_ = 4;
+      return false;
+    case 4:
+      if (!isModelLoading()) loadingStep_ = 5;
+      return false;
+    case 5:
+      loadingStep_ = loadMotionSet() ? 6 : 9;
+      return false;
+    case 6:
+      if (motionSetHandle_.isLoading()) return false;
+      bindMotionSet();
+      loadingStep_ = 7;
+      return false;
+    case 7:
+      loadingStep_ = loadMotionCommands() ? 8 : 9;
+      return false;
+    case 8:
+      if (!isMotionCommandLoading()) loadingStep_ = 9;
+      return false;
+    case 9:
+      loadingStep_ = createCollision() ? 10 : 11;
+      return false;
+    case 10:
+      // The collision set's own load step waits here once it exists.
+      loadingStep_ = 11;
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool GadgetBase::loadModel() {
+  if (!gadgetData_ || !gadgetData_->mdl_name[0]) return false;
+  model_ = std::make_shared<AnimatedModel>(kModelFlags | (gadgetData_->shadow ? AnimatedModel::kFlagShadow : 0u));
+  model_->load((std::string(gadgetData_->mdl_name) + ".mdl").c_str());
+  return true;
+}
+
+bool GadgetBase::createCollision() { return false; }
+
+bool GadgetBase::loadMotionSet() {
+  if (!gadgetData_ || !gadgetData_->motion_set_list[0]) return false;
+  motionSetHandle_.load((std::string(kDataFolder) + gadgetData_->motion_set_list).c_str());
+  return true;
+}
+
+bool GadgetBase::loadMotionCommands() {
+  ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance();
+  if (!pool || !gadgetData_ || !gadgetData_->motion_command_list[0]) return false;
+  motionCommandId_ = pool->load((std::string(kDataFolder) + gadgetData_->motion_command_list).c_str());
+  return true;
+}
+
+bool GadgetBase::bindMotionSet() {
+  if (model_) motionSetHandle_.applyMotions(*model_);
+  return true;
+}
+
+bool GadgetBase::isModelLoading() { return model_ && model_->update(); }
+
+bool GadgetBase::isMotionCommandLoading() const {
+  const ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance();
+  return pool && motionCommandId_ && pool->isLoading(motionCommandId_);
+}
+
+void GadgetBase::markModelStatic() {
+  if (model_ && !keepSkeleton_) model_->markStatic();
 }
 
 std::int32_t GadgetBase::getDataType() const { return gadgetData_ ? gadgetData_->type : -1; }

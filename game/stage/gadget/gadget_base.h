@@ -3,13 +3,15 @@
 // gadget bundle into a gadget group and living as an actor of the gadget
 // category (5).
 //
-// Identity, data record, effect list, camera-occlusion fade, placement in
-// the group's transform and the activity rule. The loading machine, model,
-// collision, drawing and the effect, sound and motion services come later.
+// Identity, data record, effect list, camera-occlusion fade, the loading
+// machine (model, motion set, motion commands), placement in the group's
+// transform and the activity rule. Collision, drawing and the effect, sound
+// and motion-command services come later.
 //
 // Threads: the task tree's thread.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,14 @@
 #include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
 #include "game/actor/actor_base.h"
+#include "game/resource/motion_pack.h"
 
 namespace vask {
 
+class AnimatedModel;
 struct GadgetData;
 class GadgetGroup;
+class MotionCommandRuntime;
 
 // One effect a gadget uses: played through the actor's attached-effect
 // path (attached 1) or once at the group's transform (0).
@@ -55,14 +60,42 @@ public:
   // The registry record's extra bytes.
   static constexpr std::uint32_t kStateExportSize = 16;
 
+  // Model flags: shadow adds AnimatedModel::kFlagShadow.
+  static constexpr std::uint32_t kModelFlags = 0x4204;
+  // Folder of the motion set and motion command files.
+  static constexpr const char* kDataFolder = "resource/common/gadget/data/";
+
+  // The motion-command player gadgets run (null: none); game start installs it.
+  using MotionCommandMaker = MotionCommandRuntime* (*)(ActorBase& owner);
+  static void setMotionCommandMaker(MotionCommandMaker make);
+
   // The actor (parent, name, category) becomes a gadget of the group and
   // placement file given: inactive, class bit 0x8, no team (-1).
   GadgetBase(ovn::TaskBase* parent, const char* name, std::int32_t category, std::uint32_t groupId,
              std::uint32_t dataId);
-  ~GadgetBase() override = default;
+  // Gives the motion command container back to the pool.
+  ~GadgetBase() override;
 
   // Gadgets run no actor states.
   void registerStates() override {}
+
+  // The loading machine, one step a call; true once done. Without a record
+  // it is done at once; without a model it skips the motion set and motion
+  // commands. Kinds run it first, then their own steps.
+  bool query() override;
+
+  virtual bool loadModel();
+  // The record names a collision set (FILE with a name, BOX, SPHERE, CUPSULE).
+  virtual bool createCollision();
+  virtual bool loadMotionSet();
+  virtual bool loadMotionCommands();
+  virtual bool bindMotionSet();
+  virtual bool isModelLoading();
+  // The container of motionCommandId_ still loads.
+  bool isMotionCommandLoading() const override;
+  // Stops the model creating an animation controller unless keepSkeleton_.
+  virtual void markModelStatic();
+  virtual AnimatedModel* getModel() const { return model_.get(); }
 
   // The state the manager's registry records (0 here; kinds answer theirs).
   virtual std::int32_t getGadgetState() const { return 0; }
@@ -133,6 +166,7 @@ public:
   std::uint32_t dataId_ = 0;
   // The gadget's row of the gadget database (not owned); null when none.
   const GadgetData* gadgetData_ = nullptr;
+  std::shared_ptr<AnimatedModel> model_;
   // The group's placement transform (identity until placement).
   ovn::math::Matrix4 parentTransform_;
   ovn::math::Vector4 prevRotation_;
@@ -154,6 +188,10 @@ public:
   std::uint8_t transformDirty_ = 0;
   ovn::SimpleVector<GadgetEffectEntry> effects_;
   std::uint8_t kindFlag_ = 0;
+  // Motion names resolve to their index of the motion table.
+  MotionPackHandle motionSetHandle_;
+  // Container id in the MotionCommandPool; 0 when none.
+  std::uint32_t motionCommandId_ = 0;
   std::int32_t loadingStep_ = 0;
   // How rotation angles become a matrix (rotationMatrixInOrder).
   std::int32_t rotationOrder_ = 0;

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <functional>
 
+#include "engine/app/boot_pools.h"
 #include "engine/app/config.h"
+#include "game/resource/animated_model.h"
 #include "tests/game/stage/gadget/gadget_fixture.h"
 
 namespace vask::test {
@@ -199,6 +201,62 @@ TEST_F(GadgetBaseTest, ActiveOnlyWhenEveryConditionHolds) {
   ovn::Config::destroyInstance();
   // The task's own flag is a different thing: still off until the group runs it.
   EXPECT_TRUE(gadget->isSettingUp());
+}
+
+// Runs the loading machine until done (bounded), the loader working between calls.
+int loadGadget(GadgetBase* gadget, ovn::Loader* loader) {
+  for (int call = 1; call <= 200; ++call) {
+    if (gadget->query()) return call;
+    for (int pass = 0; pass < 100 && loader->activeCount() > 0; ++pass) loader->update();
+  }
+  ADD_FAILURE() << "the loading machine never finished";
+  return 0;
+}
+
+TEST_F(GadgetBaseTest, LoadingRegistersTheRecordsEffectsAndBuildsOnlyWhatTheRecordNames) {
+  GadgetGroup* group = manager_->addGroup("AREA_1");
+  GadgetBase* bare = addGadget(group, 1);
+  EXPECT_EQ(loadGadget(bare, loader_), 3);  // player, no record, done
+  EXPECT_EQ(bare->effects_.count(), 0u);
+  EXPECT_EQ(bare->getModel(), nullptr);
+
+  GadgetData flat = gadgetRecord(1, 1);
+  std::snprintf(flat.wakeup_effect, sizeof flat.wakeup_effect, "w1,w2");
+  std::snprintf(flat.ext_effect, sizeof flat.ext_effect, "x1");
+  std::snprintf(flat.motion_set_list, sizeof flat.motion_set_list, "set.mtp");
+  flat.col_type = static_cast<std::int32_t>(GadgetCollisionType::FILE);  // without a name: no collision
+  GadgetBase* noModel = addGadget(group, 1, &flat);
+  loadGadget(noModel, loader_);
+  ASSERT_EQ(noModel->effects_.count(), 3u);
+  EXPECT_STREQ(noModel->effects_[2].name.c_str(), "x1");
+  EXPECT_EQ(noModel->getModel(), nullptr);  // no model: no motion set either
+  EXPECT_EQ(noModel->motionCommandId_, 0u);
+
+  ovn::MotionCommandPool::create();
+  GadgetData full = gadgetRecord(1, 1);
+  full.shadow = true;
+  std::snprintf(full.mdl_name, sizeof full.mdl_name, "missing_box");
+  std::snprintf(full.motion_command_list, sizeof full.motion_command_list, "box.mcl");
+  GadgetBase* modelled = addGadget(group, 1, &full);
+  EXPECT_GT(loadGadget(modelled, loader_), 0);  // files that fail stop loading
+  ASSERT_NE(modelled->getModel(), nullptr);
+  const std::uint32_t flags = modelled->getModel()->flags();
+  EXPECT_EQ(flags & 0x4206u, 0x4206u);
+  EXPECT_NE(flags & AnimatedModel::kFlagNoController, 0u);  // no motion set: static
+  // No motion set: the motion commands are skipped with it.
+  EXPECT_EQ(modelled->motionCommandId_, 0u);
+  modelled->destroyNow();
+
+  std::snprintf(full.motion_set_list, sizeof full.motion_set_list, "box.mtp");
+  GadgetBase* animated = addGadget(group, 1, &full);
+  EXPECT_GT(loadGadget(animated, loader_), 0);
+  EXPECT_EQ(animated->getModel()->flags() & AnimatedModel::kFlagNoController, 0u);
+  const std::uint32_t commands = animated->motionCommandId_;
+  EXPECT_EQ(commands, ovn::crc32String("resource/common/gadget/data/box.mcl"));
+  EXPECT_NE(ovn::MotionCommandPool::getInstance()->find(commands), nullptr);
+  animated->destroyNow();  // gives the container back
+  EXPECT_EQ(ovn::MotionCommandPool::getInstance()->find(commands), nullptr);
+  ovn::MotionCommandPool::destroy();
 }
 
 }  // namespace
