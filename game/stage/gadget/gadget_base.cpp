@@ -236,10 +236,54 @@ void GadgetBase::setUpPlacement() {
   ovn::math::Vector4 world = ovn::math::transform3x3(position, rotationMatrixInOrder(angles, 0));
   world = {world.x + origin.x, world.y + origin.y, world.z + origin.z, position.w};
   const ovn::math::Vector4 local = getRotation();
+  // The model takes the local transform; the next post-execute sees the
+  // moved position and rebuilds it from the world values.
+  updateModelTransform();
   setPosition(world);
   setRotation({angles.x + local.x, angles.y + local.y, angles.z + local.z, angles.w + local.w});
   prevScale_ = scale_;
   enabled_ = hiddenAtStart_ == 0;
+}
+
+void GadgetBase::applyModelTransform(AnimatedModel* model, const ovn::math::Vector4& position,
+                                     const ovn::math::Vector4& rotation, const ovn::math::Vector4& scale) {
+  ovn::math::Matrix4 world = rotationMatrixInOrder(rotation, rotationOrder_);
+  const float factors[3] = {scale.x, scale.y, scale.z};
+  for (int i = 0; i < 3; ++i) world.row[i] = ovn::math::multiply(world.row[i], ovn::math::broadcast(factors[i]));
+  world.row[3] = {position.x, position.y, position.z, 1.0f};
+  if (!model) return;
+  model->setWorldMatrix(world);
+  model->computeJointMatrices();
+}
+
+void GadgetBase::updateModelTransform() {
+  const ovn::math::Vector4 rotation = getRotation();
+  applyModelTransform(model_.get(), getPosition(),
+                      {rotation.x + rotationOffset_.x, rotation.y + rotationOffset_.y,
+                       rotation.z + rotationOffset_.z, rotation.w + rotationOffset_.w},
+                      scale_);
+}
+
+void GadgetBase::postExecute(float) {
+  if (!isActive()) return;
+  const auto differs = [](const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
+    return a.x != b.x || a.y != b.y || a.z != b.z || a.w != b.w;
+  };
+  if (differs(getPosition(), getPreviousPosition()) || differs(getRotation(), prevRotation_) ||
+      differs(scale_, prevScale_))
+    transformDirty_ = 1;
+  if (transformDirty_) {
+    updateModelTransform();
+    transformDirty_ = 0;
+  }
+  commitPreviousTransform();
+}
+
+void GadgetBase::commitPreviousTransform() {
+  previousPosition_ = getPosition();
+  savedPosition_ = getPosition();
+  prevRotation_ = getRotation();
+  prevScale_ = scale_;
 }
 
 void GadgetBase::registerEffects(const char* list, std::uint8_t attached) {

@@ -5,8 +5,9 @@
 //
 // Identity, data record, effect list, camera-occlusion fade, the loading
 // machine (model, motion set, motion commands), placement in the group's
-// transform and the activity rule. Collision, drawing and the effect, sound
-// and motion-command services come later.
+// transform, the activity rule and the model transform. Collision, the
+// frame's execute and draw and the effect, sound and motion-command services
+// come later.
 //
 // Threads: the task tree's thread.
 
@@ -96,6 +97,18 @@ public:
   // Stops the model creating an animation controller unless keepSkeleton_.
   virtual void markModelStatic();
   virtual AnimatedModel* getModel() const { return model_.get(); }
+
+  // Rotation (rotationOrder_) scaled row by row, position in row 3, as the
+  // model's world matrix; the model is updated with it. Nothing for null.
+  virtual void applyModelTransform(AnimatedModel* model, const ovn::math::Vector4& position,
+                                   const ovn::math::Vector4& rotation, const ovn::math::Vector4& scale);
+  // applyModelTransform of the gadget's model, position, rotation +
+  // rotationOffset_ and scale_.
+  virtual void updateModelTransform();
+  // While active: rebuilds the model transform when position, rotation or
+  // scale changed since the last frame, then commits them as previous.
+  void postExecute(float dt) override;
+  void commitPreviousTransform();
 
   // The state the manager's registry records (0 here; kinds answer theirs).
   virtual std::int32_t getGadgetState() const { return 0; }

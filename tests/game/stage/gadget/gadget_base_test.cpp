@@ -259,5 +259,22 @@ TEST_F(GadgetBaseTest, LoadingRegistersTheRecordsEffectsAndBuildsOnlyWhatTheReco
   ovn::MotionCommandPool::destroy();
 }
 
+TEST_F(GadgetBaseTest, PostExecuteCommitsTheTransformOnlyWhileActive) {
+  GadgetBase* gadget = addGadget(manager_->addGroup("AREA_1"), 1);
+  gadget->setUpPlacement();
+  gadget->setPosition({1.0f, 2.0f, 3.0f, 1.0f});
+  gadget->setRotation({0.0f, 0.5f, 0.0f, 0.0f});
+  gadget->scale_ = {2.0f, 2.0f, 2.0f, 0.0f};
+  gadget->postExecute(kFrame);  // not ready: nothing
+  EXPECT_EQ(gadget->prevRotation_.y, 0.0f);
+  EXPECT_EQ(gadget->getPreviousPosition().x, 0.0f);
+  gadget->setReady(1);
+  gadget->postExecute(kFrame);
+  EXPECT_EQ(gadget->prevRotation_.y, 0.5f);
+  EXPECT_EQ(gadget->prevScale_.x, 2.0f);
+  EXPECT_EQ(gadget->getPreviousPosition().x, 1.0f);
+  EXPECT_EQ(gadget->transformDirty_, 0);
+}
+
 }  // namespace
 }  // namespace vask::test
