@@ -264,6 +264,17 @@ void GadgetBase::updateModelTransform() {
                       scale_);
 }
 
+void GadgetBase::execute(float dt) {
+  setActive(enabled_ && areaActive_);
+  if (flags_ & kActorTimedFlag) {
+    flagTimer_ -= dt;
+    if (flagTimer_ <= 0.0f) {
+      flags_ &= ~kActorTimedFlag;
+      flagTimer_ = 0.0f;
+    }
+  }
+}
+
 void GadgetBase::postExecute(float) {
   if (!isActive()) return;
   const auto differs = [](const ovn::math::Vector4& a, const ovn::math::Vector4& b) {

@@ -105,6 +105,9 @@ public:
   // applyModelTransform of the gadget's model, position, rotation +
   // rotationOffset_ and scale_.
   virtual void updateModelTransform();
+  // Every frame: the actor is active while enabled_ and areaActive_; the
+  // timed flag counts down.
+  void execute(float dt) override;
   // While active: rebuilds the model transform when position, rotation or
   // scale changed since the last frame, then commits them as previous.
   void postExecute(float dt) override;

@@ -276,5 +276,24 @@ TEST_F(GadgetBaseTest, PostExecuteCommitsTheTransformOnlyWhileActive) {
   EXPECT_EQ(gadget->transformDirty_, 0);
 }
 
+TEST_F(GadgetBaseTest, ExecuteActivatesTheActorWhileEnabledInItsAreaAndRunsTheTimedFlagDown) {
+  GadgetBase* gadget = addGadget(manager_->addGroup("AREA_1"), 1);
+  gadget->execute(kFrame);
+  EXPECT_FALSE(gadget->isActorActive());  // not enabled yet
+  gadget->setUpPlacement();
+  gadget->execute(kFrame);
+  EXPECT_TRUE(gadget->isActorActive());
+  gadget->areaActive_ = 0;
+  gadget->execute(kFrame);
+  EXPECT_FALSE(gadget->isActorActive());
+
+  gadget->setTimedFlag(0.05f);
+  gadget->execute(kFrame);
+  EXPECT_NE(gadget->getActorFlags() & ActorBase::kActorTimedFlag, 0u);
+  gadget->execute(kFrame);
+  EXPECT_EQ(gadget->getActorFlags() & ActorBase::kActorTimedFlag, 0u);
+  EXPECT_EQ(gadget->getFlagTimer(), 0.0f);
+}
+
 }  // namespace
 }  // namespace vask::test
