@@ -109,9 +109,11 @@ public:
   // Forgets the tables, keeps the path (a path that does not fit 128
   // characters loads nothing) and requests the file.
   void load(const char* path);
-  // False while the file loads and before load; true once the tables are
-  // found.
+  // False while the file loads and before load; true once loading ended,
+  // found or not (hasTables tells).
   bool update();
+  // Both tables were found in the loaded file.
+  bool hasTables() const { return tables_[0] && tables_[1]; }
 
   // Cells of table 0 or 1; null, 0 or 0.0 outside (and for another table).
   const char* getString(std::int32_t table, std::int32_t column, std::int32_t row) const;

@@ -10,6 +10,7 @@
 #include "tests/support/command_list_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
+#include "tests/support/hero_ai_table_writer.h"
 #include "tests/support/hero_table_writer.h"
 #include "tests/support/sample_tree_parts.h"
 
@@ -287,6 +288,17 @@ void addHeroFiles(SampleFiles& files) {
   add(files, "resource/common/parameter/hero/sp_position.json", textBytes(specialPositionText()));
   add(files, kHeroes[0].chrPath, textBytes(characterText(0.4f, 1.7f)), SampleUse::kNamed, hero + "hero_parameter.bin");
   add(files, kHeroes[1].chrPath, textBytes(characterText(0.5f, 1.8f)), SampleUse::kNamed, hero + "hero_parameter.bin");
+  // Each hero's AI file, read when its AI controller starts up (the hero's
+  // set-up waits for it): one attack and one wait, offered at every level.
+  for (const sample::Hero& one : kHeroes) {
+    std::vector<HeroAiOfferRow> offers;
+    for (const std::int32_t level : {100, 200, 300, 400}) {
+      offers.push_back({level, "normal", "attack", "slash", 5.0f});
+      offers.push_back({level, "normal", "wait", "rest", 1.0f});
+    }
+    add(files, hero + "svai_" + one.code + ".bin", writeHeroAiFile({{"slash", {"W"}, {}}, {"rest", {}, {}}}, offers),
+        SampleUse::kNamed, hero + "hero_parameter.bin");
+  }
   // The player's decoy, read when a battle makes the player's hero.
   add(files, "resource/common/character/ch800_w01_00.chr", textBytes(characterText(0.3f, 1.2f)), SampleUse::kNamed);
 }

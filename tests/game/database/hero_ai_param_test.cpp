@@ -156,6 +156,7 @@ TEST_F(HeroAi, CommandTablesOfTheCharactersFile) {
     settle();
   }
   ASSERT_TRUE(ready);
+  EXPECT_TRUE(command.hasTables());
   EXPECT_EQ(command.rowCount(HeroCommandParam::kCommandDefine), 2);
   EXPECT_STREQ(command.getString(0, 0, 1), "jump");
   EXPECT_EQ(command.getStringId(0, 0, 0), ovn::crc32String("dash"));
@@ -173,6 +174,7 @@ TEST_F(HeroAi, CommandTablesOfTheCharactersFile) {
     settle();
   }
   ASSERT_TRUE(ready);
+  EXPECT_FALSE(command.hasTables());
   EXPECT_EQ(command.rowCount(0), 0);
   EXPECT_EQ(command.getString(0, 0, 0), nullptr);
 

@@ -25,6 +25,7 @@
 #include "game/stage/game_task.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/game/chara/hero/role_controllers.h"
+#include "tests/support/hero_ai_table_writer.h"
 #include "tests/support/hero_table_writer.h"
 #include "tests/support/item_table_writer.h"
 #include "tests/support/model_setup_writer.h"
@@ -56,6 +57,10 @@ protected:
                   {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001"), DbRecord(256).text(0, "ch001_f")}),
                    ovn::test::heroPathTable({DbRecord(760).text(0, "ch001")})});
     addFile(kCostumeChr, setupBytes(0.6f));
+    // The AI controller's file: the set-up waits for it.
+    char aiPath[128];
+    ASSERT_TRUE(heroAiFilePath(aiPath, 1));
+    addFile(aiPath, ovn::test::writeHeroAiFile({}, {}));
     addFile(kOwnChr, setupBytes(0.4f));
     ASSERT_TRUE(loadHeroData());
     CostumeEntry costume;
