@@ -7,6 +7,7 @@
 
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/name_id.h"
@@ -33,27 +34,32 @@ protected:
     for (const HeroSharedParam*& row : rows_.rows) row = &shared_;
     for (int i = 0; i < 5; ++i) rows_.fixed[i] = static_cast<float>(i + 2);
   }
+  void TearDown() override {
+    file_.reset();
+    DatabaseFixture::TearDown();
+  }
   // Writes the file, loads it and parses the rows of level.
   void parse(const std::vector<HeroAiCommandRow>& commands, const std::vector<HeroAiOfferRow>& offers,
              std::int32_t level = 1) {
     addFile(path_, ovn::test::writeHeroAiFile(commands, offers));
-    file_.load(path_);
+    file_->load(path_);
     bool ready = false;
     for (int frame = 0; frame < 100 && !ready; ++frame) {
-      ready = file_.update();
+      ready = file_->update();
       settle();
     }
     ASSERT_TRUE(ready);
     tables_.clear();
     tables_.buildModeBlocks(rows_);
-    tables_.parseTables(file_, level, rows_);
+    tables_.parseTables(*file_, level, rows_);
     tables_.computeShares(rows_);
   }
 
   char path_[128] = {};
   HeroSharedParam shared_;
   HeroAiModeRows rows_;
-  HeroCommandParam file_;
+  // Goes before the fixture's loader, which its file's handle returns to.
+  std::unique_ptr<HeroCommandParam> file_ = std::make_unique<HeroCommandParam>();
   HeroAiTables tables_;
 };
 
