@@ -275,6 +275,12 @@ void GadgetBase::execute(float dt) {
   }
 }
 
+void GadgetBase::draw(float dt) {
+  if (!isActive()) return;
+  if (model_) model_->updateAndDraw(dt, fadeDrawKey());
+  drawHook();
+}
+
 void GadgetBase::postExecute(float) {
   if (!isActive()) return;
   const auto differs = [](const ovn::math::Vector4& a, const ovn::math::Vector4& b) {

@@ -108,6 +108,11 @@ public:
   // Every frame: the actor is active while enabled_ and areaActive_; the
   // timed flag counts down.
   void execute(float dt) override;
+  // While active: the model's frame with the fade draw-order key, then
+  // drawHook.
+  void draw(float dt) override;
+  // Called at the end of an active gadget's draw.
+  virtual void drawHook() {}
   // While active: rebuilds the model transform when position, rotation or
   // scale changed since the last frame, then commits them as previous.
   void postExecute(float dt) override;

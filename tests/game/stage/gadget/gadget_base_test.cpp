@@ -295,5 +295,21 @@ TEST_F(GadgetBaseTest, ExecuteActivatesTheActorWhileEnabledInItsAreaAndRunsTheTi
   EXPECT_EQ(gadget->getFlagTimer(), 0.0f);
 }
 
+TEST_F(GadgetBaseTest, OnlyActiveGadgetsDraw) {
+  struct Counting : GadgetBase {
+    using GadgetBase::GadgetBase;
+    void drawHook() override { ++hooks; }
+    int hooks = 0;
+  };
+  GadgetGroup* group = manager_->addGroup("AREA_1");
+  auto* gadget = new ("Gadget") Counting(group, "c", ActorBase::kCategoryGadget, group->id(), 1);
+  gadget->setUpPlacement();
+  gadget->draw(kFrame);  // not ready
+  EXPECT_EQ(gadget->hooks, 0);
+  gadget->setReady(1);
+  gadget->draw(kFrame);
+  EXPECT_EQ(gadget->hooks, 1);
+}
+
 }  // namespace
 }  // namespace vask::test
