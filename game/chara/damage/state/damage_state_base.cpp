@@ -166,6 +166,13 @@ void DamageStateBase::stopExtraLayers(ActorMajor& chara) {
   }
 }
 
+bool DamageStateBase::holdForMotionLock(ActorMajor& chara) {
+  constexpr std::uint32_t kMotionLock = 0x40000000u | 0x80000000u;
+  if (!(chara.getFlags4() & kMotionLock)) return false;
+  chara.frameMovement() = math::Vector4{};
+  return true;
+}
+
 void DamageStateBase::standUpright(ActorMajor& chara) {
   math::Vector4 rotation = chara.getRotation();
   rotation.x = 0.0f;

@@ -119,6 +119,9 @@ protected:
   static void setSightActive(ActorMajor& chara, bool on);
   // The move collision's gravity and snap switches (nothing without one).
   static void setSwitches(ActorMajor& chara, bool gravity, bool snap);
+  // True while a motion lock (flags4 0x40000000 or 0x80000000) holds the
+  // character: its frame movement is cleared and the state's step waits.
+  static bool holdForMotionLock(ActorMajor& chara);
 
   bool savedGravityOn_ = true;
   bool carried_ = false;

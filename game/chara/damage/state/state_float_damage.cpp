@@ -21,7 +21,6 @@ namespace math = ovn::math;
 // flags4 (the damage code's flagsD_): lying, get-up request, motion frozen.
 constexpr std::uint32_t kLying = 0x10000;
 constexpr std::uint32_t kGetUpRequest = 0x80000;
-constexpr std::uint32_t kMotionLock = 0x40000000 | 0x80000000;
 // The character kinds with a rule of their own here.
 constexpr std::int32_t kAlwaysRandomKind = 501;  // "ENEMY_A1"
 constexpr std::int32_t kGravityOnKind = 505;     // "ENEMY_C1"
@@ -107,10 +106,7 @@ void State_FloatDamage::exit(std::uint32_t nextId) {
 
 void State_FloatDamage::update(float dt) {
   ActorMajor& c = chara();
-  if (c.getFlags4() & kMotionLock) {
-    c.frameMovement() = math::Vector4{};
-    return;
-  }
+  if (holdForMotionLock(c)) return;
   multiHit_.tick(c, label_, dt);
   switch (phase_) {
     case 0:
@@ -344,10 +340,7 @@ void State_SuctionFloatDamage::computeSuctionPoint() {
 
 void State_SuctionFloatDamage::update(float dt) {
   ActorMajor& c = chara();
-  if (c.getFlags4() & kMotionLock) {
-    c.frameMovement() = math::Vector4{};
-    return;
-  }
+  if (holdForMotionLock(c)) return;
   multiHit_.tick(c, label_, dt);
   if (multiHit_.update(c, dt)) return;
   switch (phase_) {
@@ -534,10 +527,7 @@ void State_Fake_FloatDamage::wobble(float dt) {
 
 void State_Fake_FloatDamage::update(float dt) {
   ActorMajor& c = chara();
-  if (c.getFlags4() & kMotionLock) {
-    c.frameMovement() = math::Vector4{};
-    return;
-  }
+  if (holdForMotionLock(c)) return;
   if (phase_ == 0) {
     if (AnimatedModel* model = c.getModel(-1)) model->setMotionSpeed(0, 1.0f);
     c.frameMovement() = math::Vector4{};

@@ -22,7 +22,6 @@ namespace math = ovn::math;
 // flags4 (the damage code's flagsD_): lying, get-up request, motion frozen.
 constexpr std::uint32_t kLying = 0x10000;
 constexpr std::uint32_t kGetUpRequest = 0x80000;
-constexpr std::uint32_t kMotionLock = 0x40000000 | 0x80000000;
 constexpr std::int32_t kStartMode = 0;
 constexpr std::int32_t kLaterMode = 1;
 constexpr float kStartStep = 0.2f;
@@ -111,10 +110,7 @@ void State_SmashDamage::exit(std::uint32_t nextId) {
 
 void State_SmashDamage::update(float dt) {
   ActorMajor& c = chara();
-  if (c.getFlags4() & kMotionLock) {
-    c.frameMovement() = math::Vector4{};
-    return;
-  }
+  if (holdForMotionLock(c)) return;
   multiHit_.tick(c, label_, dt);
   if (multiHit_.update(c, dt)) return;
   switch (phase_) {

@@ -17,7 +17,6 @@ namespace {
 
 namespace math = ovn::math;
 
-constexpr std::uint32_t kMotionLock = 0x40000000 | 0x80000000;  // flags4
 constexpr std::uint32_t kLying = 0x10000;                        // flags4
 constexpr float kDegrees = 2.0f * math::kPi / 360.0f;
 constexpr float kStartLift = 0.2f;
@@ -114,10 +113,7 @@ void State_TornadoDamage::update(float dt) {
       releasePending_ = true;
     }
   }
-  if (c.getFlags4() & kMotionLock) {
-    c.frameMovement() = math::Vector4{};
-    return;
-  }
+  if (holdForMotionLock(c)) return;
   multiHit_.tick(c, label_, dt);
   if (multiHit_.update(c, dt)) return;
   switch (phase_) {
@@ -286,10 +282,7 @@ void State_HorTornadoDamage::exit(std::uint32_t nextId) {
 
 void State_HorTornadoDamage::update(float dt) {
   ActorMajor& c = chara();
-  if (c.getFlags4() & kMotionLock) {
-    c.frameMovement() = math::Vector4{};
-    return;
-  }
+  if (holdForMotionLock(c)) return;
   multiHit_.tick(c, label_, dt);
   if (multiHit_.update(c, dt)) return;
   switch (phase_) {
