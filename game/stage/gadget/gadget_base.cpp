@@ -13,6 +13,7 @@
 #include "game/database/gadget_db.h"
 #include "game/database/motion_table.h"
 #include "game/resource/animated_model.h"
+#include "game/stage/gadget/gadget_collision.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_manager.h"
 
@@ -86,8 +87,7 @@ bool GadgetBase::query() {
       loadingStep_ = createCollision() ? 10 : 11;
       return false;
     case 10:
-      // The collision set's own load step waits here once it exists.
-      loadingStep_ = 11;
+      if (!collision_ || collision_->update()) loadingStep_ = 11;
       return false;
     default:
       return true;
@@ -101,7 +101,24 @@ bool GadgetBase::loadModel() {
   return true;
 }
 
-bool GadgetBase::createCollision() { return false; }
+bool GadgetBase::createCollision() {
+  if (!gadgetData_) return false;
+  const std::int32_t type = gadgetData_->col_type;
+  const bool named = type == static_cast<std::int32_t>(GadgetCollisionType::FILE) && gadgetData_->col_name[0];
+  if (!named && (type < static_cast<std::int32_t>(GadgetCollisionType::BOX) ||
+                 type > static_cast<std::int32_t>(GadgetCollisionType::CUPSULE)))
+    return false;
+  collision_ = std::make_shared<GadgetCollision>(this);
+  return true;
+}
+
+void GadgetBase::setCollisionEnabled(bool on) {
+  if (!collision_) return;
+  collision_->setEnabled(on);
+  collisionEnabled_ = on;
+}
+
+bool GadgetBase::isCollisionEnabled() const { return collision_ && collision_->isEnabled(); }
 
 bool GadgetBase::loadMotionSet() {
   if (!gadgetData_ || !gadgetData_->motion_set_list[0]) return false;
@@ -273,6 +290,7 @@ void GadgetBase::execute(float dt) {
       flagTimer_ = 0.0f;
     }
   }
+  if (collision_ && collision_->isEnabled()) collision_->updateTransform();
 }
 
 void GadgetBase::draw(float dt) {

@@ -4,10 +4,9 @@
 // category (5).
 //
 // Identity, data record, effect list, camera-occlusion fade, the loading
-// machine (model, motion set, motion commands), placement in the group's
-// transform, the activity rule and the model transform. Collision, the
-// frame's execute and draw and the effect, sound and motion-command services
-// come later.
+// machine (model, motion set, motion commands, collision set), placement in
+// the group's transform, the activity rule, the model transform and the
+// frame's execute, post-execute and draw.
 //
 // Threads: the task tree's thread.
 
@@ -26,6 +25,7 @@
 namespace vask {
 
 class AnimatedModel;
+class GadgetCollision;
 struct GadgetData;
 class GadgetGroup;
 class MotionCommandRuntime;
@@ -86,8 +86,14 @@ public:
   bool query() override;
 
   virtual bool loadModel();
-  // The record names a collision set (FILE with a name, BOX, SPHERE, CUPSULE).
+  // Makes the collision set when the record names one (FILE with a name,
+  // BOX, SPHERE, CUPSULE).
   virtual bool createCollision();
+  // Switches every object of the collision set (and keeps the value); nothing
+  // without a set.
+  void setCollisionEnabled(bool on) override;
+  // The collision set's own objects are enabled; false without a set.
+  bool isCollisionEnabled() const;
   virtual bool loadMotionSet();
   virtual bool loadMotionCommands();
   virtual bool bindMotionSet();
@@ -106,7 +112,7 @@ public:
   // rotationOffset_ and scale_.
   virtual void updateModelTransform();
   // Every frame: the actor is active while enabled_ and areaActive_; the
-  // timed flag counts down.
+  // timed flag counts down; an enabled collision set follows the gadget.
   void execute(float dt) override;
   // While active: the model's frame with the fade draw-order key, then
   // drawHook.
@@ -187,6 +193,8 @@ public:
   std::uint32_t dataId_ = 0;
   // The gadget's row of the gadget database (not owned); null when none.
   const GadgetData* gadgetData_ = nullptr;
+  // Built by the loading machine's collision step; empty until then.
+  std::shared_ptr<GadgetCollision> collision_;
   std::shared_ptr<AnimatedModel> model_;
   // The group's placement transform (identity until placement).
   ovn::math::Matrix4 parentTransform_;
