@@ -1,7 +1,11 @@
 #include "game/chara/damage/state/damage_state_base.h"
 
+#include <cmath>
+
 #include "engine/core/matrix.h"
+#include "engine/core/name_id.h"
 #include "game/actor/actor_effect.h"
+#include "game/actor/actor_geometry.h"
 #include "game/actor/actor_major.h"
 #include "game/chara/hero/sight/chara_sight_control.h"
 #include "game/chara/control/motion_command_runtime.h"
@@ -17,7 +21,7 @@ namespace math = ovn::math;
 constexpr std::int32_t kLayers[MultiHitTimer::kLayerCount] = {0, 3, 4, 5, 6};
 // flags bit 0x4: held (the hero damage handler sets it for "rushStart").
 constexpr std::uint32_t kHeldFlag = 0x4;
-// Stop mode and overlay the damage states hand the command stream.
+constexpr float kLandLift = 0.1f;
 
 // The last hit's spark again, at the hit's height and the body's front.
 void replayHitEffect(ActorMajor& chara, ActorBase* attacker) {
@@ -171,6 +175,94 @@ bool DamageStateBase::holdForMotionLock(ActorMajor& chara) {
   if (!(chara.getFlags4() & kMotionLock)) return false;
   chara.frameMovement() = math::Vector4{};
   return true;
+}
+
+float DamageStateBase::weightOf(const ActorMajor& chara) {
+  const float given = chara.getWeight();
+  return given > 0.0f && std::isfinite(given) ? given : 1.0f;
+}
+
+math::Vector4 DamageStateBase::launchKnock(const math::Vector4& velocity) const {
+  const math::Vector4 knock = scaleKnock(velocity);
+  if (!(knock.x * knock.x + knock.y * knock.y + knock.z * knock.z > 0.0f)) return math::Vector4{};
+  const float weight = weightOf(chara());
+  return rotateKnock(math::Vector4{knock.x / weight, knock.y / weight, knock.z / weight, 0.0f});
+}
+
+math::Vector4 DamageStateBase::takeOff() {
+  ActorMajor& c = chara();
+  setSightActive(c, false);
+  c.addActorFlags(ActorBase::kActorAirborne);
+  setSwitches(c, false, false);
+  math::Vector4 gravity = c.getDownVector() * c.getDamageGravity();
+  gravity.w = 0.0f;
+  return gravity;
+}
+
+bool DamageStateBase::holdFrame(MultiHitTimer& timer, std::uint32_t label, float dt) {
+  ActorMajor& c = chara();
+  if (holdForMotionLock(c)) return true;
+  timer.tick(c, label, dt);
+  return timer.update(c, dt);
+}
+
+bool DamageStateBase::fallStep(FallStuckCheck& check, float velocityY, float dt) {
+  ActorMajor& c = chara();
+  const float height = c.getPosition().y;
+  CharaMoveCollision* body = c.getMoveCollision();
+  if (body && !body->isSnapOn() && velocityY < 0.0f) {
+    // The move collision probes for the ground and lands the character.
+    body->setSnapOn(true);
+    check.start(height);
+  }
+  return check.step(velocityY, dt, height);
+}
+
+bool DamageStateBase::isGrounded(float depth) const {
+  const ActorMajor& c = chara();
+  if (!isAirborne(c)) return true;
+  float height = 0.0f;
+  const math::Vector4& position = c.getPosition();
+  return probeGroundHeight(c.getAreaId(), position, 0.0f, depth, height, false) && position.y - height <= 0.0f;
+}
+
+void DamageStateBase::downOnGround() {
+  ActorMajor& c = chara();
+  c.onFootEvent(ovn::crc32String("DOWN"), false);
+  standUpright(c);
+  c.frameMovement() = math::Vector4{0.0f, kLandLift, 0.0f, 0.0f};
+  c.setCollisionEnabled(true);
+  setSwitches(c, true, false);
+  c.removeActorFlags(ActorBase::kActorAirborne);
+  if (MotionCommandRuntime* runtime = c.getMotionCommand()) runtime->playByName("DOWN", kLaterMode, true, false);
+}
+
+void DamageStateBase::downEnemy(bool gravityOn) {
+  ActorMajor& c = chara();
+  c.onFootEvent(ovn::crc32String("DOWN"), false);
+  standUpright(c);
+  setSwitches(c, gravityOn, false);
+}
+
+void DamageStateBase::playLanding() {
+  ActorMajor& c = chara();
+  MotionCommandRuntime* runtime = c.getMotionCommand();
+  if (!runtime || !runtime->playByName("FLOATDAMAGE_LANDING", kLaterMode, true, false)) c.resetToIdle(false);
+}
+
+void DamageStateBase::enterAirborne(bool damageFlag, MultiHitTimer& timer) {
+  enterCommon(damageFlag);
+  ActorMajor& c = chara();
+  c.addFlags2(kAirborneDamageFlag);
+  timer.init(c.getDamageRecord().hitCount - 1);
+}
+
+void DamageStateBase::exitAirborne(std::uint32_t nextId, MultiHitTimer& timer, std::uint32_t flags2, bool gravityOn) {
+  ActorMajor& c = chara();
+  exitCommon(nextId, &timer);
+  c.removeFlags2(flags2);
+  setSwitches(c, gravityOn, false);
+  setSightActive(c, true);
 }
 
 void DamageStateBase::standUpright(ActorMajor& chara) {

@@ -21,6 +21,7 @@
 #include "engine/core/shared_block.h"
 #include "engine/core/vector_math.h"
 #include "game/actor/state_base.h"
+#include "game/chara/damage/float_damage_rules.h"
 
 namespace vask {
 
@@ -103,8 +104,11 @@ protected:
   // The common exit; timer may be null.
   void exitCommon(std::uint32_t nextId, MultiHitTimer* timer);
 
-  // The command stream's stop mode on leaving.
+  // The command stream's stop mode on leaving; start labels play with
+  // mode 0, the later ones with mode 1.
   static constexpr std::int32_t kStopMode = 1;
+  static constexpr std::int32_t kStartMode = 0;
+  static constexpr std::int32_t kLaterMode = 1;
   // flags2: airborne damage.
   static constexpr std::uint32_t kAirborneDamageFlag = 0x4000;
 
@@ -122,6 +126,39 @@ protected:
   // True while a motion lock (flags4 0x40000000 or 0x80000000) holds the
   // character: its frame movement is cleared and the state's step waits.
   static bool holdForMotionLock(ActorMajor& chara);
+  // The character's weight as a divisor: one the data leaves at zero (or
+  // makes no number) counts as 1 rather than launching to infinity.
+  static float weightOf(const ActorMajor& chara);
+
+  // A launch: the knock scaled, divided by the weight and turned into the
+  // world; no knock stays none.
+  ovn::math::Vector4 launchKnock(const ovn::math::Vector4& velocity) const;
+  // Into the air, carried by the state itself: the look-at off, the
+  // airborne flag on, gravity and snap off. Returns the damage gravity.
+  ovn::math::Vector4 takeOff();
+  // First in an airborne state's update: the motion lock, then the
+  // repeated hits. True when the state's own step waits this frame.
+  bool holdFrame(MultiHitTimer& timer, std::uint32_t label, float dt);
+  // A flight frame's fall: the ground snap goes on once falling (the stuck
+  // check starts again there), then the stuck check; true when stuck.
+  bool fallStep(FallStuckCheck& check, float velocityY, float dt);
+  // Whether the character is down: not airborne, or ground found within
+  // depth (negative) below it at or above its feet.
+  bool isGrounded(float depth) const;
+  // A non-enemy down: the "DOWN" foot event, upright, lifted by 0.1, its
+  // collision and gravity on, snap off, not airborne, "DOWN" playing.
+  void downOnGround();
+  // An enemy down: the "DOWN" foot event, upright, gravity as given and
+  // snap off; playLanding then plays its landing label.
+  void downEnemy(bool gravityOn);
+  // "FLOATDAMAGE_LANDING", or back to neutral when it does not play.
+  void playLanding();
+  // The entry of an airborne state: enterCommon, flags2 airborne damage,
+  // the repeated hits of the record (its count less the first).
+  void enterAirborne(bool damageFlag, MultiHitTimer& timer);
+  // The exit of an airborne state: exitCommon, the flags2 bits cleared,
+  // gravity as given and snap off, the look-at on.
+  void exitAirborne(std::uint32_t nextId, MultiHitTimer& timer, std::uint32_t flags2, bool gravityOn);
 
   bool savedGravityOn_ = true;
   bool carried_ = false;

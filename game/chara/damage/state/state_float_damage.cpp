@@ -29,15 +29,11 @@ constexpr std::int32_t kRandomSubKind = 3;
 // The attacker's action kind while it attacks.
 constexpr std::int32_t kAttacking = 10;
 constexpr float kLaunchLift = 0.2f;
-constexpr float kLandLift = 0.1f;
 constexpr float kLyingBeforeGetUp = 0.2f;
 constexpr float kRandomTurnDegrees = 60.0f;
 constexpr float kFollowDistance = 2.0f;
 constexpr float kFollowDrop = 1.0f;
 constexpr float kGroundProbeDepth = -10.0f;
-// Start labels are played with mode 0, the later ones with mode 1.
-constexpr std::int32_t kStartMode = 0;
-constexpr std::int32_t kLaterMode = 1;
 
 }  // namespace
 
@@ -50,32 +46,13 @@ void State_FloatDamage::enter(std::int32_t) {
   ActorMajor& c = chara();
   DamageRecord& record = c.getDamageRecord();
   c.addFlags2(kInDamage);
-  enterCommon(true);
-  c.addFlags2(kAirborneDamage);
-
-  // The launch: scaled, divided by the weight, turned into the world.
-  knock_ = scaleKnock(record.knockVelocity);
-  if (knock_.x * knock_.x + knock_.y * knock_.y + knock_.z * knock_.z > 0.0f) {
-    // A weight the data leaves at zero (or makes no number) launches as
-    // weight 1 rather than to infinity.
-    const float given = c.getWeight();
-    const float weight = given > 0.0f && std::isfinite(given) ? given : 1.0f;
-    knock_ = rotateKnock(math::Vector4{knock_.x / weight, knock_.y / weight, knock_.z / weight, 0.0f});
-  } else {
-    knock_ = math::Vector4{};
-  }
-  multiHit_.init(record.hitCount - 1);
+  enterAirborne(true, multiHit_);
+  knock_ = launchKnock(record.knockVelocity);
   record.knockVelocity = math::Vector4{};
   record.hitVector = math::Vector4{};
 
   const bool played = playStartLabel(record, c.getCharaId() == kAlwaysRandomKind);
-  setSightActive(c, false);
-
-  // The state carries the character through the air itself.
-  c.addActorFlags(ActorBase::kActorAirborne);
-  gravity_ = c.getDownVector() * c.getDamageGravity();
-  gravity_.w = 0.0f;
-  setSwitches(c, false, false);
+  gravity_ = takeOff();
   fallLabelPlayed_ = false;
   hangTime_ = record.hangTime;
   c.startSpin();
@@ -96,12 +73,9 @@ void State_FloatDamage::enter(std::int32_t) {
 }
 
 void State_FloatDamage::exit(std::uint32_t nextId) {
-  ActorMajor& c = chara();
-  exitCommon(nextId, &multiHit_);
-  c.removeFlags2(kInDamage | kAirborneDamage);
   // "ENEMY_C1" always leaves with its gravity on.
-  setSwitches(c, c.getCharaId() == kGravityOnKind ? true : savedGravityOn_, false);
-  setSightActive(c, true);
+  exitAirborne(nextId, multiHit_, kInDamage | kAirborneDamage,
+               chara().getCharaId() == kGravityOnKind ? true : savedGravityOn_);
 }
 
 void State_FloatDamage::update(float dt) {
@@ -203,47 +177,31 @@ bool State_FloatDamage::afterFlightStep(const math::Vector4& movement, float dt,
       runtime->playById(floatDescentLabel(isEnemy(c), subKind_), kLaterMode, true, false);
     }
   }
-  const float height = c.getPosition().y;
-  CharaMoveCollision* body = c.getMoveCollision();
-  if (body && !body->isSnapOn() && velocity_.y < 0.0f) {
-    // The move collision probes for the ground and lands the character.
-    body->setSnapOn(true);
-    fallCheck_.start(height);
-  }
-  return fallCheck_.step(velocity_.y, dt, height);
+  return fallStep(fallCheck_, velocity_.y, dt);
 }
 
 void State_FloatDamage::landOther() {
-  ActorMajor& c = chara();
-  c.onFootEvent(ovn::crc32String("DOWN"), false);
-  standUpright(c);
+  downOnGround();
   velocity_.y = 0.0f;
-  c.frameMovement() = math::Vector4{0.0f, kLandLift, 0.0f, 0.0f};
-  c.setCollisionEnabled(true);
-  setSwitches(c, true, false);
-  c.removeActorFlags(ActorBase::kActorAirborne);
   phase_ = 2;
-  if (MotionCommandRuntime* runtime = c.getMotionCommand()) runtime->playByName("DOWN", kLaterMode, true, false);
-  stopExtraLayers(c);
+  stopExtraLayers(chara());
 }
 
 bool State_FloatDamage::landEnemy(bool stuck, bool gravityOn) {
-  ActorMajor& c = chara();
-  bool grounded = !isAirborne(c);
-  if (!grounded) {
-    float height = 0.0f;
-    const math::Vector4& position = c.getPosition();
-    grounded = probeGroundHeight(c.getAreaId(), position, 0.0f, kGroundProbeDepth, height, false) &&
-               position.y - height <= 0.0f;
-  }
-  if (!grounded && !stuck) return false;
-  c.onFootEvent(ovn::crc32String("DOWN"), false);
-  standUpright(c);
+  if (!stuck && !isGrounded(kGroundProbeDepth)) return false;
+  downEnemy(gravityOn);
   velocity_.y = 0.0f;
-  setSwitches(c, gravityOn, false);
   phase_ = 2;
-  MotionCommandRuntime* runtime = c.getMotionCommand();
-  if (!runtime || !runtime->playByName("FLOATDAMAGE_LANDING", kLaterMode, true, false)) c.resetToIdle(false);
+  playLanding();
+  return true;
+}
+
+bool State_FloatDamage::landAfterFlight(const math::Vector4& movement, float dt, bool noDescent, bool asEnemy) {
+  const bool stuck = afterFlightStep(movement, dt, noDescent);
+  if (asEnemy) return landEnemy(stuck, savedGravityOn_);
+  if (!stuck && isAirborne(chara())) return false;
+  landOther();
+  chara().removeFlags4(kLying);
   return true;
 }
 
@@ -278,16 +236,13 @@ State_SuctionFloatDamage::State_SuctionFloatDamage(ActorMajor* owner)
 void State_SuctionFloatDamage::enter(std::int32_t) {
   ActorMajor& c = chara();
   DamageRecord& record = c.getDamageRecord();
-  enterCommon(true);
-  c.addFlags2(kAirborneDamage);
-  multiHit_.init(record.hitCount - 1);
+  enterAirborne(true, multiHit_);
 
   // A backward knock pulls as a forward one: the sign goes before the
   // weight and the turn.
   knock_ = scaleKnock(record.knockVelocity);
   if (knock_.z < 0.0f) knock_.z = -knock_.z;
-  const float given = c.getWeight();
-  const float weight = given > 0.0f && std::isfinite(given) ? given : 1.0f;
+  const float weight = weightOf(c);
   knock_ = rotateKnock(math::Vector4{knock_.x / weight, knock_.y / weight, knock_.z / weight, 0.0f});
   suctionSpread_ = math::Vector4{ovn::randomFloatSigned(knock_.x), 0.0f, ovn::randomFloatSigned(knock_.x), 0.0f};
   holdOffset_ = record.holdOffset;
@@ -303,11 +258,7 @@ void State_SuctionFloatDamage::enter(std::int32_t) {
   record.hitVector = math::Vector4{};
 
   const bool played = playStartLabel(record, false);
-  setSightActive(c, false);
-  c.addActorFlags(ActorBase::kActorAirborne);
-  setSwitches(c, false, false);
-  gravity_ = c.getDownVector() * c.getDamageGravity();
-  gravity_.w = 0.0f;
+  gravity_ = takeOff();
   hangTime_ = record.hangTime;
   fallLabelPlayed_ = false;
   c.startSpin();
@@ -316,11 +267,7 @@ void State_SuctionFloatDamage::enter(std::int32_t) {
 }
 
 void State_SuctionFloatDamage::exit(std::uint32_t nextId) {
-  ActorMajor& c = chara();
-  exitCommon(nextId, &multiHit_);
-  c.removeFlags2(kAirborneDamage);
-  setSwitches(c, savedGravityOn_, false);
-  setSightActive(c, true);
+  exitAirborne(nextId, multiHit_, kAirborneDamage, savedGravityOn_);
   attacker_.release();
 }
 
@@ -340,9 +287,7 @@ void State_SuctionFloatDamage::computeSuctionPoint() {
 
 void State_SuctionFloatDamage::update(float dt) {
   ActorMajor& c = chara();
-  if (holdForMotionLock(c)) return;
-  multiHit_.tick(c, label_, dt);
-  if (multiHit_.update(c, dt)) return;
+  if (holdFrame(multiHit_, label_, dt)) return;
   switch (phase_) {
     case 0: {
       if (AnimatedModel* model = c.getModel(-1)) model->setMotionSpeed(0, 1.0f);
@@ -391,15 +336,8 @@ void State_SuctionFloatDamage::pull(float dt) {
   math::Vector4 movement = step * dt;
   movement.w = 0.0f;
   c.frameMovement() = movement;
-  const bool stuck = afterFlightStep(movement, dt, false);
-  if (c.getClassBits() & ActorBase::kClassHero) {
-    if (!stuck && isAirborne(c)) return;
-    landOther();
-    c.removeFlags4(kLying);
-    return;
-  }
-  landEnemy(stuck, savedGravityOn_);
-  if (phase_ == 2) label_ = ovn::crc32String("FLOATDAMAGE_LANDING");
+  const bool hero = (c.getClassBits() & ActorBase::kClassHero) != 0;
+  if (landAfterFlight(movement, dt, false, !hero) && !hero) label_ = ovn::crc32String("FLOATDAMAGE_LANDING");
 }
 
 // ---- Fake float ---------------------------------------------------------------------------------

@@ -68,6 +68,10 @@ protected:
   // plays, else back to neutral; the gravity switch on or restored. True
   // when it came down.
   bool landEnemy(bool stuck, bool gravityOn);
+  // A pulled or whirled flight frame whose movement is set: P3 and P4, then
+  // down as an enemy (the gravity switch as saved) or as landOther, which
+  // also drops the lying flag. True when it came down.
+  bool landAfterFlight(const ovn::math::Vector4& movement, float dt, bool noDescent, bool asEnemy);
   void lie(float dt);
 
   std::int32_t phase_ = 0;

@@ -22,11 +22,8 @@ namespace math = ovn::math;
 // flags4 (the damage code's flagsD_): lying, get-up request, motion frozen.
 constexpr std::uint32_t kLying = 0x10000;
 constexpr std::uint32_t kGetUpRequest = 0x80000;
-constexpr std::int32_t kStartMode = 0;
-constexpr std::int32_t kLaterMode = 1;
 constexpr float kStartStep = 0.2f;
 constexpr float kStartLift = 0.22f;
-constexpr float kLandLift = 0.1f;
 constexpr float kLyingBeforeGetUp = 0.2f;
 constexpr float kFlightProbeDepth = -100.0f;
 constexpr float kWallProbeDepth = -10.0f;
@@ -67,17 +64,9 @@ void State_SmashDamage::enter(std::int32_t) {
   ActorMajor& c = chara();
   DamageRecord& record = c.getDamageRecord();
   c.addFlags2(kSmashed | kAirborneDamage);
-  enterCommon(true);
-  multiHit_.init(record.hitCount - 1);
+  enterAirborne(true, multiHit_);
 
-  knock_ = scaleKnock(record.knockVelocity);
-  if (knock_.x * knock_.x + knock_.y * knock_.y + knock_.z * knock_.z > 0.0f) {
-    const float given = c.getWeight();
-    const float weight = given > 0.0f && std::isfinite(given) ? given : 1.0f;
-    knock_ = rotateKnock(math::Vector4{knock_.x / weight, knock_.y / weight, knock_.z / weight, 0.0f});
-  } else {
-    knock_ = math::Vector4{};
-  }
+  knock_ = launchKnock(record.knockVelocity);
   record.knockVelocity = math::Vector4{};
   record.hitVector = math::Vector4{};
 
@@ -87,11 +76,7 @@ void State_SmashDamage::enter(std::int32_t) {
     label_ = ovn::crc32String("SMASHDAMAGE");
     played = runtime->playById(label_, kStartMode, true, false);
   }
-  setSightActive(c, false);
-  c.addActorFlags(ActorBase::kActorAirborne);
-  setSwitches(c, false, false);
-  gravity_ = c.getDownVector() * c.getDamageGravity();
-  gravity_.w = 0.0f;
+  gravity_ = takeOff();
   hangTime_ = record.hangTime;
   c.startSpin();
   phase_ = played ? 0 : 5;
@@ -100,19 +85,13 @@ void State_SmashDamage::enter(std::int32_t) {
 }
 
 void State_SmashDamage::exit(std::uint32_t nextId) {
-  ActorMajor& c = chara();
-  exitCommon(nextId, &multiHit_);
-  c.removeFlags2(kSmashed | kAirborneDamage);
-  setSwitches(c, savedGravityOn_, false);
-  standUpright(c);
-  setSightActive(c, true);
+  exitAirborne(nextId, multiHit_, kSmashed | kAirborneDamage, savedGravityOn_);
+  standUpright(chara());
 }
 
 void State_SmashDamage::update(float dt) {
   ActorMajor& c = chara();
-  if (holdForMotionLock(c)) return;
-  multiHit_.tick(c, label_, dt);
-  if (multiHit_.update(c, dt)) return;
+  if (holdFrame(multiHit_, label_, dt)) return;
   switch (phase_) {
     case 0: {
       if (AnimatedModel* model = c.getModel(-1)) model->setMotionSpeed(0, 1.0f);
@@ -167,42 +146,21 @@ void State_SmashDamage::fly(float dt) {
     c.setRotation(math::Vector4{away.x, away.y, 0.0f, 0.0f});
   }
 
-  const math::Vector4 position = c.getPosition();
-  CharaMoveCollision* body = c.getMoveCollision();
-  if (body && !body->isSnapOn() && velocity_.y < 0.0f) {
-    body->setSnapOn(true);
-    fallCheck_.start(position.y);
-  }
-  const bool stuck = fallCheck_.step(velocity_.y, dt, position.y);
+  const bool stuck = fallStep(fallCheck_, velocity_.y, dt);
   if (isEnemy(c)) {
-    float height = 0.0f;
-    const bool grounded = !isAirborne(c) ||
-                          (probeGroundHeight(c.getAreaId(), position, 0.0f, kFlightProbeDepth, height, false) &&
-                           height >= position.y);
-    if (grounded || stuck) {
+    if (stuck || isGrounded(kFlightProbeDepth)) {
       c.endHeldShot();
-      c.onFootEvent(ovn::crc32String("DOWN"), false);
-      standUpright(c);
+      downEnemy(savedGravityOn_);
       velocity_.y = 0.0f;
-      setSwitches(c, savedGravityOn_, false);
       phase_ = 4;
-      if (!isBig()) {
-        MotionCommandRuntime* runtime = c.getMotionCommand();
-        if (!runtime || !runtime->playByName("FLOATDAMAGE_LANDING", kLaterMode, true, false)) c.resetToIdle(false);
-      }
+      if (!isBig()) playLanding();
       return;
     }
   } else if (stuck || !isAirborne(c)) {
-    standUpright(c);
+    downOnGround();
     velocity_.y = 0.0f;
-    c.frameMovement() = math::Vector4{0.0f, kLandLift, 0.0f, 0.0f};
-    c.onFootEvent(ovn::crc32String("DOWN"), false);
     c.addFlags4(kLying);
-    c.setCollisionEnabled(true);
-    setSwitches(c, true, false);
-    c.removeActorFlags(ActorBase::kActorAirborne);
     phase_ = 4;
-    if (MotionCommandRuntime* runtime = c.getMotionCommand()) runtime->playByName("DOWN", kLaterMode, true, false);
     return;
   }
   testWall(movement);
@@ -275,17 +233,10 @@ void State_SmashDamage::onWall(float dt) {
     if (stuck || !isAirborne(c)) landFromWall();
     return;
   }
-  float height = 0.0f;
-  const bool grounded = !isAirborne(c) ||
-                        (probeGroundHeight(c.getAreaId(), position, 0.0f, kWallProbeDepth, height, false) &&
-                         position.y - height <= 0.0f);
-  if (!stuck && !grounded) return;
-  c.onFootEvent(ovn::crc32String("DOWN"), false);
-  standUpright(c);
-  setSwitches(c, savedGravityOn_, false);
+  if (!stuck && !isGrounded(kWallProbeDepth)) return;
+  downEnemy(savedGravityOn_);
   phase_ = 4;
-  if (isBig()) return;
-  if (!runtime || !runtime->playByName("FLOATDAMAGE_LANDING", kLaterMode, true, false)) c.resetToIdle(false);
+  if (!isBig()) playLanding();
 }
 
 void State_SmashDamage::slideDown(float dt) {
@@ -304,16 +255,9 @@ void State_SmashDamage::slideDown(float dt) {
 }
 
 void State_SmashDamage::landFromWall() {
-  ActorMajor& c = chara();
-  standUpright(c);
-  c.onFootEvent(ovn::crc32String("DOWN"), false);
-  c.frameMovement() = math::Vector4{0.0f, kLandLift, 0.0f, 0.0f};
-  c.removeFlags4(kLying);
-  c.setCollisionEnabled(true);
-  setSwitches(c, true, false);
-  c.removeActorFlags(ActorBase::kActorAirborne);
+  downOnGround();
+  chara().removeFlags4(kLying);
   phase_ = 4;
-  if (MotionCommandRuntime* runtime = c.getMotionCommand()) runtime->playByName("DOWN", kLaterMode, true, false);
 }
 
 void State_SmashDamage::lie(float dt) {

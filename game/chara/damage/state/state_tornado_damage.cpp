@@ -22,7 +22,6 @@ constexpr float kDegrees = 2.0f * math::kPi / 360.0f;
 constexpr float kStartLift = 0.2f;
 constexpr float kCircleLift = 1.1f;
 constexpr float kMostRise = 1.5f;
-constexpr std::int32_t kStartMode = 0;
 
 void startSpeed(ActorMajor& chara) {
   if (AnimatedModel* model = chara.getModel(-1)) model->setMotionSpeed(0, 1.0f);
@@ -40,9 +39,7 @@ State_TornadoDamage::State_TornadoDamage(ActorMajor* owner)
 void State_TornadoDamage::enter(std::int32_t) {
   ActorMajor& c = chara();
   DamageRecord& record = c.getDamageRecord();
-  enterCommon(false);
-  c.addFlags2(kAirborneDamage);
-  multiHit_.init(record.hitCount - 1);
+  enterAirborne(false, multiHit_);
 
   spinParams_ = record.knockVelocity;
   spinParams_.y *= c.randomSpeedFactor();
@@ -63,11 +60,7 @@ void State_TornadoDamage::enter(std::int32_t) {
   }
 
   const bool played = playStartLabel(record, false);
-  setSightActive(c, false);
-  c.addActorFlags(ActorBase::kActorAirborne);
-  setSwitches(c, false, false);
-  gravity_ = c.getDownVector() * c.getDamageGravity();
-  gravity_.w = 0.0f;
+  gravity_ = takeOff();
   hangTime_ = record.hangTime;
   fallLabelPlayed_ = false;
   released_ = false;
@@ -93,10 +86,7 @@ void State_TornadoDamage::exit(std::uint32_t nextId) {
     attacker->releaseCaughtActor(&c);
   }
   attacker_.release();
-  exitCommon(nextId, &multiHit_);
-  c.removeFlags2(kAirborneDamage);
-  setSwitches(c, savedGravityOn_, false);
-  setSightActive(c, true);
+  exitAirborne(nextId, multiHit_, kAirborneDamage, savedGravityOn_);
 }
 
 math::Vector4 State_TornadoDamage::circlePoint() const {
@@ -113,9 +103,7 @@ void State_TornadoDamage::update(float dt) {
       releasePending_ = true;
     }
   }
-  if (holdForMotionLock(c)) return;
-  multiHit_.tick(c, label_, dt);
-  if (multiHit_.update(c, dt)) return;
+  if (holdFrame(multiHit_, label_, dt)) return;
   switch (phase_) {
     case 0:
       startSpeed(c);
@@ -182,14 +170,7 @@ void State_TornadoDamage::whirl(float dt) {
   }
   if (position.y > source_.y + holdOffset_.y && movement.y > 0.0f) movement.y = 0.0f;
   c.frameMovement() = movement;
-  const bool stuck = afterFlightStep(movement, dt, false);
-  if (c.getClassBits() & ActorBase::kClassHero) {
-    if (!stuck && isAirborne(c)) return;
-    landOther();
-    c.removeFlags4(kLying);
-    return;
-  }
-  landEnemy(stuck, savedGravityOn_);
+  landAfterFlight(movement, dt, false, !(c.getClassBits() & ActorBase::kClassHero));
 }
 
 // ---- Horizontal tornado -----------------------------------------------------------------------------
@@ -202,17 +183,14 @@ State_HorTornadoDamage::State_HorTornadoDamage(ActorMajor* owner)
 void State_HorTornadoDamage::enter(std::int32_t) {
   ActorMajor& c = chara();
   DamageRecord& record = c.getDamageRecord();
-  enterCommon(false);
-  c.addFlags2(kAirborneDamage);
-  multiHit_.init(record.hitCount - 1);
+  enterAirborne(false, multiHit_);
 
   spinParams_ = record.knockVelocity;
   spinParams_.y *= kDegrees;
   if (spinParams_.x != 0.0f ? spinParams_.x < 0.0f : ovn::randomFloatRange(0.0f, 2.0f) <= 1.0f) {
     spinParams_.y = -spinParams_.y;
   }
-  const float given = c.getWeight();
-  const float weight = given > 0.0f && std::isfinite(given) ? given : 1.0f;
+  const float weight = weightOf(c);
   spinParams_ = math::Vector4{0.0f, spinParams_.y / weight, spinParams_.z / weight, 0.0f};
   holdOffset_ = record.holdOffset;
   const math::Vector4 source = record.sourcePosition;
@@ -230,11 +208,7 @@ void State_HorTornadoDamage::enter(std::int32_t) {
   if (record.subKind == 2) label = "FLOATDAMAGE_T_START";
   label_ = ovn::crc32String(label);
   runtime->playByName(label, kStartMode, true, false);
-  setSightActive(c, false);
-  c.addActorFlags(ActorBase::kActorAirborne);
-  setSwitches(c, false, false);
-  gravity_ = c.getDownVector() * c.getDamageGravity();
-  gravity_.w = 0.0f;
+  gravity_ = takeOff();
   released_ = false;
   radiusRate_ = 2.0f * holdOffset_.y;
 
@@ -273,18 +247,12 @@ void State_HorTornadoDamage::enter(std::int32_t) {
 }
 
 void State_HorTornadoDamage::exit(std::uint32_t nextId) {
-  ActorMajor& c = chara();
-  exitCommon(nextId, &multiHit_);
-  c.removeFlags2(kAirborneDamage);
-  setSwitches(c, savedGravityOn_, false);
-  setSightActive(c, true);
+  exitAirborne(nextId, multiHit_, kAirborneDamage, savedGravityOn_);
 }
 
 void State_HorTornadoDamage::update(float dt) {
   ActorMajor& c = chara();
-  if (holdForMotionLock(c)) return;
-  multiHit_.tick(c, label_, dt);
-  if (multiHit_.update(c, dt)) return;
+  if (holdFrame(multiHit_, label_, dt)) return;
   switch (phase_) {
     case 0:
       velocity_ = math::Vector4{};
@@ -360,15 +328,7 @@ void State_HorTornadoDamage::thrown(float dt) {
   movement.w = 0.0f;
   c.frameMovement() = movement;
   if (velocity_.y > 0.0f) return;
-  const bool stuck = afterFlightStep(movement, dt, true);
-  if (!isEnemy(c)) {
-    if (!stuck && isAirborne(c)) return;
-    landOther();
-    c.removeFlags4(kLying);
-    phase_ = 3;
-    return;
-  }
-  if (landEnemy(stuck, savedGravityOn_)) phase_ = 3;
+  if (landAfterFlight(movement, dt, true, isEnemy(c))) phase_ = 3;
 }
 
 }  // namespace vask
