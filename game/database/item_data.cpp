@@ -3,8 +3,10 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/date_time.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
 #include "game/database/database_text.h"
 
 namespace vask {
@@ -159,8 +161,8 @@ void ItemData::destroyInstance() {
   ItemData* data = instance_;
   if (!data) return;
   instance_ = nullptr;
-  data->firstStagePool_.clear();
-  data->secondStagePool_.clear();
+  data->stageDropListA_.clear();
+  data->stageDropListB_.clear();
   data->~ItemData();
   ovn::memory::release(data);
 }
@@ -477,14 +479,6 @@ const Record* recordAt(const ovn::SimpleVector<Record>& records, std::int32_t in
   return &records[static_cast<std::uint32_t>(index)];
 }
 
-// Row min(level, count) - 1 of rows; null for a level below 1 or no rows.
-template <class Record>
-const Record* levelRow(const ovn::SimpleVector<Record>& rows, std::int32_t level) {
-  if (level < 1 || rows.count() == 0) return nullptr;
-  const std::uint32_t clamped = static_cast<std::uint32_t>(level) < rows.count() ? static_cast<std::uint32_t>(level) : rows.count();
-  return &rows[clamped - 1];
-}
-
 }  // namespace
 
 const ItemRecord* ItemData::findItem(std::int32_t id) const { return recordAt(items_, indexOfId(items_, id)); }
@@ -500,33 +494,9 @@ const CharmSkillRecord* ItemData::charmSkillAt(std::int32_t index) const { retur
 const InstallSkillRecord* ItemData::findInstallSkill(std::int32_t id) const {
   return recordAt(installSkills_, indexOfId(installSkills_, id));
 }
-std::int32_t ItemData::findInstallSkillIndex(std::int32_t id) const { return indexOfId(installSkills_, id); }
 const InstallSkillRecord* ItemData::installSkillAt(std::int32_t index) const { return recordAt(installSkills_, index); }
 
 const DressRecord* ItemData::findDress(std::int32_t id) const { return recordAt(dresses_, indexOfId(dresses_, id)); }
-std::int32_t ItemData::findDressIndex(std::int32_t id) const { return indexOfId(dresses_, id); }
-
-DressInstance ItemData::makeDress(std::int32_t id, std::int32_t flag) const {
-  DressInstance dress;
-  dress.dressId = id;
-  dress.stamp = flag;
-  const DressRecord* record = findDress(id);
-  if (!record) return dress;
-  for (std::int32_t slot = 0; slot < DressInstance::kSlotCount; ++slot) {
-    if (static_cast<std::uint32_t>(slot) < record->charmSkillSlots.count()) {
-      const DressCharmSkillSlot& charm = record->charmSkillSlots[slot];
-      dress.slots[slot].charmSkillId = static_cast<std::int32_t>(charm.charmSkillId);
-      dress.slots[slot].level = static_cast<std::int16_t>(charm.low);
-    }
-    if (static_cast<std::uint32_t>(slot) < record->bonusSlots.count()) {
-      const DressBonusSlot& bonus = record->bonusSlots[slot];
-      dress.bonus[slot].skillId = static_cast<std::int32_t>(bonus.id);
-      dress.bonus[slot].percent[0] = bonus.low;
-      dress.bonus[slot].percent[1] = bonus.high;
-    }
-  }
-  return dress;
-}
 const DressRecord* ItemData::dressAt(std::int32_t index) const { return recordAt(dresses_, index); }
 
 const ovn::SimpleVector<PartsRow>* ItemData::findPartsTable(std::int32_t difficulty, bool extra) const {
@@ -562,41 +532,390 @@ std::int32_t ItemData::crossSaveRewardAt(std::int32_t index) const {
   return value ? *value : 0;
 }
 
-std::int32_t ItemData::goldDropPieceCount() const {
+// ---- What the game asks about items ----
+
+std::int32_t ItemData::getItemKind(std::int32_t id) const {
+  if (findInstallSkill(id)) return 2;
+  return findDress(id) ? 1 : 0;
+}
+
+std::uint32_t ItemData::getNameTextId(std::int32_t id) const {
+  if (const InstallSkillRecord* skill = findInstallSkill(id)) return skill->nameTextId;
+  if (const DressRecord* dress = findDress(id)) return dress->nameTextId;
+  const CharmSkillRecord* charm = findCharmSkill(id);
+  return charm ? charm->nameTextId : 0;
+}
+
+std::int32_t ItemData::getCategoryValue(std::int32_t id) const {
+  if (const InstallSkillRecord* skill = findInstallSkill(id)) return static_cast<std::int32_t>(skill->category);
+  if (const DressRecord* dress = findDress(id)) return static_cast<std::int32_t>(dress->grade);
+  // The charm-skill rows carry no category column.
+  return 0;
+}
+
+std::int32_t ItemData::getShopPrice(std::int32_t id) const {
+  if (const InstallSkillRecord* skill = findInstallSkill(id)) return skill->price;
+  const DressRecord* dress = findDress(id);
+  return dress ? dress->price : 0;
+}
+
+float ItemData::getShopRate(std::int32_t id) const {
+  if (const InstallSkillRecord* skill = findInstallSkill(id)) return skill->sellRate;
+  const DressRecord* dress = findDress(id);
+  return dress ? static_cast<float>(dressSellRate(dress->grade)) : 0.0f;
+}
+
+std::int32_t ItemData::getDressRateKey(std::int32_t id) const {
+  const DressRecord* dress = findDress(id);
+  return dress ? static_cast<std::int32_t>(dress->grade) : 0;
+}
+
+bool ItemData::copyEffectParams(std::int32_t id, float* out, std::int32_t n) const {
+  const InstallSkillRecord* skill = findInstallSkill(id);
+  if (!skill) return false;
+  constexpr std::int32_t kCount = static_cast<std::int32_t>(sizeof skill->coefficients / sizeof(float));
+  for (std::int32_t i = 0; i < n && i < kCount && out; ++i) out[i] = skill->coefficients[i];
+  return true;
+}
+
+std::int32_t ItemData::getDropLimit(std::int32_t kind) const {
+  const ItemRecord* item = findItem(kind);
+  return item ? item->maxOnField : 0;
+}
+
+std::int32_t ItemData::getListedInstallSkillCount() const {
+  std::int32_t count = 0;
+  for (const InstallSkillRecord& skill : installSkills_) count += skill.unlisted ? 0 : 1;
+  return count;
+}
+
+std::int32_t ItemData::getInstallSkillIndex(std::int32_t id) const { return indexOfId(installSkills_, id); }
+
+std::int32_t ItemData::getInstallSkillIdAt(std::int32_t index) const {
+  const InstallSkillRecord* skill = installSkillAt(index);
+  return skill ? skill->id : -1;
+}
+
+std::int32_t ItemData::getInstallSkillMaxLevel(std::int32_t id) const {
+  const InstallSkillRecord* skill = findInstallSkill(id);
+  return skill ? skill->maxLevel : 0;
+}
+
+std::int32_t ItemData::getInstallSkillType(std::int32_t id) const {
+  const InstallSkillRecord* skill = findInstallSkill(id);
+  return skill ? skill->type : 0;
+}
+
+std::int32_t ItemData::getInstallSkillGroup(std::int32_t id) const {
+  const InstallSkillRecord* skill = findInstallSkill(id);
+  return skill ? skill->byteValue : 0;
+}
+
+namespace {
+
+constexpr std::int32_t kLevelListLength = 2;
+
+const std::int32_t* levelList(const InstallSkillRecord& skill, std::int32_t list) {
+  switch (list) {
+    case 0: return skill.valuesA;
+    case 1: return skill.valuesB;
+    case 2: return skill.valuesC;
+    default: return nullptr;
+  }
+}
+
+// The number of effect kinds the skill names (they fill the slots from the
+// first one).
+std::int32_t effectKindCount(const InstallSkillRecord& skill) {
+  std::int32_t count = 0;
+  while (count < 2 && skill.effectIds[count] != 0) ++count;
+  return count;
+}
+
+}  // namespace
+
+std::int32_t ItemData::getInstallSkillListCount(std::int32_t id) const {
+  return findInstallSkill(id) ? kLevelListLength : 0;
+}
+
+std::int32_t ItemData::getInstallSkillListValue(std::int32_t id, std::int32_t list, std::int32_t i) const {
+  const InstallSkillRecord* skill = findInstallSkill(id);
+  const std::int32_t* values = skill ? levelList(*skill, list) : nullptr;
+  return values && i >= 0 && i < kLevelListLength ? values[i] : 0;
+}
+
+std::int32_t ItemData::getInstallSkillEffectKind(std::int32_t id, std::int32_t i) const {
+  const InstallSkillRecord* skill = findInstallSkill(id);
+  return skill && i >= 0 && i < effectKindCount(*skill) ? skill->effectIds[i] : 0;
+}
+
+bool ItemData::isInstallSkillCombined(std::int32_t id) const {
+  const InstallSkillRecord* skill = findInstallSkill(id);
+  return skill && skill->combined;
+}
+
+bool ItemData::isInstallSkillUnlisted(std::int32_t id) const {
+  const InstallSkillRecord* skill = findInstallSkill(id);
+  return skill && skill->unlisted;
+}
+
+bool ItemData::isMoneyItem(std::int32_t kind) const {
+  const ItemRecord* item = findItem(kind);
+  return item && item->kind == ItemKind::GOLD;
+}
+
+std::int32_t ItemData::getListedDressCount() const {
+  std::int32_t count = 0;
+  for (const DressRecord& dress : dresses_) count += dress.unlisted ? 0 : 1;
+  return count;
+}
+
+std::int32_t ItemData::getDressIndex(std::int32_t id) const { return indexOfId(dresses_, id); }
+
+std::int32_t ItemData::getDressIdAt(std::int32_t index) const {
+  const DressRecord* dress = dressAt(index);
+  return dress ? dress->id : -1;
+}
+
+std::int32_t ItemData::getDressValue(std::int32_t id, std::int32_t k) const {
+  const DressRecord* dress = findDress(id);
+  return dress && k >= 0 && k < 3 ? dress->params[k] : 0;
+}
+
+const DressCharmSkillSlot* ItemData::getDressCharmSkillSlot(std::int32_t id, std::int32_t i) const {
+  const DressRecord* dress = findDress(id);
+  return dress ? recordAt(dress->charmSkillSlots, i) : nullptr;
+}
+
+const ovn::SimpleVector<DressCharmSkillSlot>* ItemData::getDressCharmSkillIds(std::int32_t id,
+                                                                              std::int32_t (&out)[4]) const {
+  const DressRecord* dress = findDress(id);
+  for (std::int32_t i = 0; i < 4; ++i) {
+    const DressCharmSkillSlot* slot = dress ? recordAt(dress->charmSkillSlots, i) : nullptr;
+    out[i] = slot ? static_cast<std::int32_t>(slot->charmSkillId) : 0;
+  }
+  return dress ? &dress->charmSkillSlots : nullptr;
+}
+
+bool ItemData::dressHasTabledCharmSkill(std::int32_t id) const {
+  const DressRecord* dress = findDress(id);
+  if (!dress) return false;
+  for (const DressCharmSkillSlot& slot : dress->charmSkillSlots) {
+    const ovn::SimpleVector<CharmSkillLevelEntry>* entries = findNamedRows(charmSkillLevels_, slot.charmSkillId);
+    if (!entries) continue;
+    for (const CharmSkillLevelEntry& entry : *entries) {
+      if (entry.first != -4) return true;
+    }
+  }
+  return false;
+}
+
+std::int32_t ItemData::getDefaultDressId() const {
+  for (const DressRecord& dress : dresses_) {
+    if (dress.isDefault) return dress.id;
+  }
+  return 0;
+}
+
+bool ItemData::isDressUnlisted(std::int32_t id) const {
+  const DressRecord* dress = findDress(id);
+  return dress && dress->unlisted;
+}
+
+bool ItemData::isDressDefaultAt(std::int32_t index) const {
+  const DressRecord* dress = dressAt(index);
+  return dress && dress->isDefault != 0;
+}
+
+bool ItemData::getDressKizunaUnlock(std::int32_t index, std::int32_t& outHero, std::int32_t& outLevel) const {
+  const DressRecord* dress = dressAt(index);
+  if (!dress || dress->kizunaChara == -1) return false;
+  outHero = dress->kizunaChara;
+  outLevel = dress->kizunaLevel;
+  return true;
+}
+
+bool ItemData::hasDressKizunaLevel(std::int32_t index) const {
+  const DressRecord* dress = dressAt(index);
+  return dress && dress->kizunaLevel > 0;
+}
+
+bool ItemData::collectDressesForHero(std::int32_t heroValue, ovn::SimpleVector<std::int32_t>& outIndices,
+                                     ovn::SimpleVector<std::int32_t>& outLevels) const {
+  bool found = false;
+  for (std::uint32_t i = 0; i < dresses_.count(); ++i) {
+    if (dresses_[i].kizunaChara != heroValue) continue;
+    outIndices.push(static_cast<std::int32_t>(i));
+    outLevels.push(dresses_[i].kizunaLevel);
+    found = true;
+  }
+  return found;
+}
+
+std::int32_t ItemData::getCharmSkillIdAt(std::int32_t index) const {
+  const CharmSkillRecord* charm = charmSkillAt(index);
+  return charm ? charm->id : -1;
+}
+
+const char* ItemData::getCharmSkillName(std::int32_t id) const {
+  const CharmSkillRecord* charm = findCharmSkill(id);
+  return charm && charm->effectName[0] != '\0' ? charm->effectName : nullptr;
+}
+
+float ItemData::getCharmSkillDuration(std::int32_t id) const {
+  const CharmSkillRecord* charm = findCharmSkill(id);
+  return charm ? charm->castTime : 0.0f;
+}
+
+std::int32_t ItemData::getCharmSkillBaseLevel(std::int32_t id) const {
+  const CharmSkillRecord* charm = findCharmSkill(id);
+  return charm ? charm->levelBonus : 0;
+}
+
+std::int32_t ItemData::getCharmSkillClass(std::int32_t id) const {
+  const CharmSkillRecord* charm = findCharmSkill(id);
+  return charm ? charm->type : 0;
+}
+
+std::int32_t ItemData::getCharmSkillAuxValue(std::int32_t id) const {
+  const CharmSkillRecord* charm = findCharmSkill(id);
+  return charm ? charm->dialogValue : 0;
+}
+
+namespace {
+
+// Row min(row, count) - 1 of rows; null for a row below 1 or no rows.
+template <class Record>
+const Record* countedRow(const ovn::SimpleVector<Record>& rows, std::int32_t row) {
+  if (row < 1 || rows.count() == 0) return nullptr;
+  const std::uint32_t clamped = static_cast<std::uint32_t>(row) < rows.count() ? static_cast<std::uint32_t>(row) : rows.count();
+  return &rows[clamped - 1];
+}
+
+}  // namespace
+
+std::int32_t ItemData::getGoldBaseCount() const {
   return goldDropPrices_.count() > 0 ? goldDropPrices_[0].pieceCount : 0;
 }
 
-float ItemData::goldDropPieceValue(std::int32_t kind) const {
-  if (kind < 0 || kind > 3 || goldDropPrices_.count() == 0) return 0.0f;
-  return goldDropPrices_[0].pieceValue[kind];
+float ItemData::getGoldValue(std::int32_t tier) const {
+  if (tier < 0 || tier > 3 || goldDropPrices_.count() == 0) return 0.0f;
+  return goldDropPrices_[0].pieceValue[tier];
 }
 
-float ItemData::goldDropKindRate(std::int32_t level, std::int32_t kind) const {
-  const GoldDropRateRow* row = levelRow(goldDropRates_, level);
-  return row && kind >= 0 && kind <= 3 ? row->kindRate[kind] : 0.0f;
+float ItemData::getGoldTierChance(std::int32_t row, std::int32_t tier) const {
+  const GoldDropRateRow* found = countedRow(goldDropRates_, row);
+  return found && tier >= 0 && tier <= 3 ? found->kindRate[tier] : 0.0f;
 }
 
-std::int32_t ItemData::goldDropRateCount(std::int32_t level) const {
-  const GoldDropRateRow* row = levelRow(goldDropRates_, level);
-  return row ? row->count : 0;
+std::int32_t ItemData::getBigEnemyGoldCount(std::int32_t row) const {
+  const GoldDropRateRow* found = countedRow(goldDropRates_, row);
+  return found ? found->count : 0;
 }
 
-// ---- Stage pools ----
+void ItemData::getInstallSkillEffects(std::int32_t id, std::int32_t level, float (&out)[2][4]) const {
+  const InstallSkillRecord* skill = findInstallSkill(id);
+  if (!skill) return;
+  for (std::int32_t i = 0; i < 2; ++i) {
+    const InstallSkillRecord* provider = skill;
+    std::int32_t used = level;
+    std::int32_t kind = 0;
+    if (skill->combined) {
+      // A combined skill takes entry i from the skill its effect kind i
+      // names, at that skill's first effect kind and its own maximum level.
+      used = skill->maxLevel;
+      provider = i < effectKindCount(*skill) ? findInstallSkill(skill->effectIds[i]) : nullptr;
+      kind = provider && effectKindCount(*provider) > 0 ? provider->effectIds[0] : 0;
+    } else {
+      kind = i < effectKindCount(*skill) ? skill->effectIds[i] : 0;
+    }
+    out[i][0] = static_cast<float>(kind);
+    if (kind == 0 || !provider) continue;
+    const float* q = provider->coefficients;
+    if (kind == InstallSkillLoadout::kScaledEffect) {
+      out[i][1] = static_cast<float>(used + 1) * q[0];
+      out[i][2] = q[1];
+    } else {
+      out[i][1] = static_cast<float>(used) * q[0] + q[1];
+      out[i][3] = static_cast<float>(used) * q[2] + q[3];
+    }
+  }
+}
 
-void ItemData::buildStagePools(std::uint32_t stageNameId, std::int32_t difficulty) {
-  firstStagePool_.clear();
-  secondStagePool_.clear();
+bool ItemData::makeDress(DressInstance& instance, std::int32_t dressId, bool bonus) const {
+  const DressRecord* record = findDress(dressId);
+  if (!record) return false;
+  instance.flags |= DressInstance::kMade;
+  if (bonus) instance.flags |= DressInstance::kBonus;
+  instance.dressId = dressId;
+  instance.next = 0;
+  const ovn::DateTime now = ovn::currentDateTime();
+  instance.created.year = static_cast<std::int16_t>(now >> 40);
+  instance.created.month = static_cast<std::int8_t>((now >> 32) & 0xFF);
+  instance.created.day = static_cast<std::int8_t>((now >> 24) & 0xFF);
+  instance.created.hour = static_cast<std::int8_t>((now >> 16) & 0xFF);
+  instance.created.minute = static_cast<std::int8_t>((now >> 8) & 0xFF);
+  instance.created.second = static_cast<std::int8_t>(now & 0xFF);
+  const std::int32_t raise = bonus ? 1 : 0;
+  for (std::int32_t i = 0; i < DressInstance::kSlotCount; ++i) {
+    DressInstance::CharmSlot& slot = instance.slots[i];
+    slot.level = 0;
+    slot.randomised = 0;
+    const DressCharmSkillSlot* entry = recordAt(record->charmSkillSlots, i);
+    if (!entry || static_cast<std::int32_t>(entry->charmSkillId) <= 0) {
+      slot.charmSkillId = 0;
+      continue;
+    }
+    slot.charmSkillId = static_cast<std::int32_t>(entry->charmSkillId);
+    std::int32_t level = entry->low + raise;
+    if (entry->low != entry->high) {
+      level = ovn::randomRange(entry->low + raise, entry->high + raise);
+      slot.randomised = 1;
+    }
+    if (const CharmSkillRecord* charm = findCharmSkill(slot.charmSkillId)) level += charm->levelBonus;
+    slot.level = static_cast<std::int16_t>(level);
+  }
+  for (std::int32_t i = 0; i < DressInstance::kSlotCount; ++i) {
+    DressInstance::BonusSkill& extra = instance.bonus[i];
+    extra = DressInstance::BonusSkill{};
+    const DressBonusSlot* entry = recordAt(record->bonusSlots, i);
+    if (!entry) continue;
+    extra.skillId = static_cast<std::int32_t>(entry->id);
+    extra.level = static_cast<std::uint8_t>(ovn::randomRange(entry->low, entry->high));
+  }
+  return true;
+}
+
+// ---- Stage drop lists ----
+
+void ItemData::selectStageDrops(std::uint32_t stageNameId, std::int32_t difficulty) {
+  stageDropListA_.clear();
+  stageDropListB_.clear();
   for (const InstallSkillRecord& skill : installSkills_) {
     for (const StageValues& entry : skill.stageValues) {
       if (entry.stageNameId != stageNameId) continue;
-      const std::int64_t last = entry.count > 0 && entry.count <= 4 ? static_cast<std::int64_t>(entry.count) - 1 : 3;
-      const std::int64_t d = difficulty < 0 ? 0 : (difficulty > last ? last : difficulty);
-      const std::int32_t value = entry.values[d];
-      if (value & 1) firstStagePool_.push(skill.id);
-      if (value & 2) secondStagePool_.push(skill.id);
+      // The row's last column serves the difficulties past it.
+      const std::int64_t columns = entry.count < 4 ? static_cast<std::int64_t>(entry.count) : 4;
+      std::int64_t column = difficulty < columns - 1 ? difficulty : columns - 1;
+      if (column < 0) column = 0;
+      const std::int32_t flags = columns > 0 ? entry.values[column] : 0;
+      if (flags & 1) stageDropListA_.push(skill.id);
+      if (flags & 2) stageDropListB_.push(skill.id);
       break;
     }
   }
 }
+
+namespace {
+
+std::int32_t pickFrom(const ovn::SimpleVector<std::int32_t>& list) {
+  if (list.count() == 0) return -1;
+  return list[static_cast<std::uint32_t>(ovn::randomInt(static_cast<std::int32_t>(list.count()) - 1))];
+}
+
+}  // namespace
+
+std::int32_t ItemData::pickFromListA() const { return pickFrom(stageDropListA_); }
+std::int32_t ItemData::pickFromListB() const { return pickFrom(stageDropListB_); }
 
 }  // namespace vask

@@ -156,6 +156,9 @@ struct InstallSkillRecord {
   ovn::SimpleVector<StageValues> stageValues;  // 70 entries, in stage column order
   std::int32_t effectIds[2] = {};
   bool unlisted = false;
+  // Takes its effects from the skills its effect kinds name; no column of
+  // the file sets it, so every skill read is plain.
+  bool combined = false;
 };
 
 struct DressCharmSkillSlot {
@@ -218,7 +221,7 @@ public:
   // !updateLoading(): what the boot step polls.
   bool isLoading() { return !updateLoading(); }
 
-  // ---- Lookups: linear, first match wins ----
+  // ---- Lookups: linear, first match wins; null (or -1) when absent ----
   const ItemRecord* findItem(std::int32_t id) const;
   std::int32_t findItemIndex(std::int32_t id) const;
   const ItemRecord* itemAt(std::int32_t index) const;
@@ -231,30 +234,118 @@ public:
   const ovn::SimpleVector<PartsRow>* findPartsRows(std::uint32_t tableNameId) const;
   std::int32_t dressSellRate(DressGrade grade) const;
   std::int32_t crossSaveRewardAt(std::int32_t index) const;
-  // The gold-drop tables; 0 (0.0) on an empty table or outside the ranges.
-  // A level past the rows reads the last row.
-  std::int32_t goldDropPieceCount() const;
-  float goldDropPieceValue(std::int32_t kind) const;
-  float goldDropKindRate(std::int32_t level, std::int32_t kind) const;
-  std::int32_t goldDropRateCount(std::int32_t level) const;
 
   const InstallSkillRecord* findInstallSkill(std::int32_t id) const;
-  std::int32_t findInstallSkillIndex(std::int32_t id) const;
   const InstallSkillRecord* installSkillAt(std::int32_t index) const;
   const DressRecord* findDress(std::int32_t id) const;
-  std::int32_t findDressIndex(std::int32_t id) const;
   const DressRecord* dressAt(std::int32_t index) const;
-  // A new instance of dress id (stamp = flag): its record's charm skills
-  // (one use each, at the slot's low level) and bonus skills; only the id
-  // and stamp when the dress is unknown.
-  DressInstance makeDress(std::int32_t id, std::int32_t flag) const;
 
-  // Empties both stage pools, then puts every install skill whose entry for
-  // the stage has bit 0 (bit 1) set at the difficulty (clamped to 0-3) into
-  // the first (second) pool, in list order.
-  void buildStagePools(std::uint32_t stageNameId, std::int32_t difficulty);
-  const ovn::SimpleVector<std::int32_t>& firstStagePool() const { return firstStagePool_; }
-  const ovn::SimpleVector<std::int32_t>& secondStagePool() const { return secondStagePool_; }
+  // ---- What the game asks about items (missing record: the value in brackets) ----
+  // 2 for an install skill, 1 for a dress, else 0.
+  std::int32_t getItemKind(std::int32_t id) const;
+  // From the install skill, then the dress, then the charm skill [0].
+  std::uint32_t getNameTextId(std::int32_t id) const;
+  std::int32_t getCategoryValue(std::int32_t id) const;
+  // Install skill or dress [0].
+  std::int32_t getShopPrice(std::int32_t id) const;
+  // Install skill: its shop rate (percent); dress: the sale rate of its rate
+  // key [0].
+  float getShopRate(std::int32_t id) const;
+  std::int32_t getDressRateKey(std::int32_t id) const;
+  // Up to n of the install skill's effect parameters into out; false when
+  // the skill is absent.
+  bool copyEffectParams(std::int32_t id, float* out, std::int32_t n) const;
+  // The consumable's on-field limit [0].
+  std::int32_t getDropLimit(std::int32_t kind) const;
+  bool isInstallSkill(std::int32_t id) const { return findInstallSkill(id) != nullptr; }
+  bool isInstallSkillAt(std::int32_t index) const { return installSkillAt(index) != nullptr; }
+  std::int32_t getInstallSkillCount() const { return static_cast<std::int32_t>(installSkills_.count()); }
+  std::int32_t getListedInstallSkillCount() const;
+  std::int32_t getInstallSkillIndex(std::int32_t id) const;
+  std::int32_t getInstallSkillIdAt(std::int32_t index) const;
+  std::int32_t getInstallSkillMaxLevel(std::int32_t id) const;
+  std::int32_t getInstallSkillType(std::int32_t id) const;
+  std::int32_t getInstallSkillGroup(std::int32_t id) const;
+  // The length of its first per-level list [0].
+  std::int32_t getInstallSkillListCount(std::int32_t id) const;
+  // Value i of per-level list 0, 1 or 2; 0 outside the list.
+  std::int32_t getInstallSkillListValue(std::int32_t id, std::int32_t list, std::int32_t i) const;
+  std::int32_t getInstallSkillEffectKind(std::int32_t id, std::int32_t i) const;
+  bool isInstallSkillCombined(std::int32_t id) const;
+  bool isInstallSkillUnlisted(std::int32_t id) const;
+  // The consumable exists and its type is 1 (money).
+  bool isMoneyItem(std::int32_t kind) const;
+  // 30, 31 or 32.
+  static bool isStagePickKind(std::int32_t kind) { return kind >= 30 && kind <= 32; }
+  std::int32_t getDressCount() const { return static_cast<std::int32_t>(dresses_.count()); }
+  std::int32_t getListedDressCount() const;
+  std::int32_t getDressIndex(std::int32_t id) const;
+  std::int32_t getDressIdAt(std::int32_t index) const;
+  // Value k (0-2) of the dress; 0 for another k or an absent dress.
+  std::int32_t getDressValue(std::int32_t id, std::int32_t k) const;
+  const DressCharmSkillSlot* getDressCharmSkillSlot(std::int32_t id, std::int32_t i) const;
+  // The charm-skill ids of its four slots into out (zeros without the
+  // dress); the slot table or null.
+  const ovn::SimpleVector<DressCharmSkillSlot>* getDressCharmSkillIds(std::int32_t id, std::int32_t (&out)[4]) const;
+  // One of its charm skills has a value-table entry whose second value is
+  // not -4.
+  bool dressHasTabledCharmSkill(std::int32_t id) const;
+  // The first dress (list order) with its default byte set [0].
+  std::int32_t getDefaultDressId() const;
+  bool isDressUnlisted(std::int32_t id) const;
+  bool isDressDefaultAt(std::int32_t index) const;
+  // The bond pair of the dress at index; true when it has one (hero value
+  // not -1).
+  bool getDressKizunaUnlock(std::int32_t index, std::int32_t& outHero, std::int32_t& outLevel) const;
+  bool hasDressKizunaLevel(std::int32_t index) const;
+  // Appends index and bond level of every dress of heroValue; true when one
+  // was found.
+  bool collectDressesForHero(std::int32_t heroValue, ovn::SimpleVector<std::int32_t>& outIndices,
+                             ovn::SimpleVector<std::int32_t>& outLevels) const;
+  std::int32_t getCharmSkillCount() const { return static_cast<std::int32_t>(charmSkills_.count()); }
+  std::int32_t getCharmSkillIdAt(std::int32_t index) const;
+  // Its name when not empty [null].
+  const char* getCharmSkillName(std::int32_t id) const;
+  float getCharmSkillDuration(std::int32_t id) const;
+  std::int32_t getCharmSkillBaseLevel(std::int32_t id) const;
+  std::int32_t getCharmSkillClass(std::int32_t id) const;
+  std::int32_t getCharmSkillAuxValue(std::int32_t id) const;
+  // The gold tables: the base piece count and a piece's value of tier 0-3
+  // from the first value row (0 for another tier or no row); the tier's
+  // percent chance and the big enemy's piece count of row (counted from 1,
+  // past the rows the last) [0 for row < 1].
+  std::int32_t getGoldBaseCount() const;
+  float getGoldValue(std::int32_t tier) const;
+  float getGoldTierChance(std::int32_t row, std::int32_t tier) const;
+  std::int32_t getBigEnemyGoldCount(std::int32_t row) const;
+
+  // Two entries {effect kind, p1, p2, p3} of the skill at level (nothing
+  // written past what the skill has; kind 0 for none).
+  void getInstallSkillEffects(std::int32_t id, std::int32_t level, float (&out)[2][4]) const;
+
+  // Fills instance with a new dress of dressId: flag bits 0 (made) and 1
+  // (bonus), the local creation time, each charm-skill slot's level drawn
+  // from its range (raised by 1 with bonus, plus the charm skill's base
+  // level) and each extra entry's level from its range. False (instance
+  // untouched) when the dress is absent.
+  bool makeDress(DressInstance& instance, std::int32_t dressId, bool bonus) const;
+
+  // ---- The stage drop lists ----
+  // Empties both lists, then appends every install skill whose row for the
+  // stage has, in column min(difficulty, count - 1) (at least 0), bit 0 (list
+  // A) or bit 1 (list B), in list order.
+  void selectStageDrops(std::uint32_t stageNameId, std::int32_t difficulty);
+  const ovn::SimpleVector<std::int32_t>& stageDropListA() const { return stageDropListA_; }
+  const ovn::SimpleVector<std::int32_t>& stageDropListB() const { return stageDropListB_; }
+  // A random id of the list (the engine's generator); -1 when it is empty.
+  std::int32_t pickFromListA() const;
+  std::int32_t pickFromListB() const;
+
+  // ---- Rules that need the player (defined with the item rules, game/item) ----
+  // The drop roll of kind for the player.
+  bool rollDrop(std::int32_t kind) const;
+  // The stage drop pick of column: 30, 31, 32, 16 or -1.
+  std::int32_t pickStageDrop(std::int32_t column) const;
 
   // The lists, for the item logic that searches them by key.
   const ovn::SimpleVector<ItemRecord>& items() const { return items_; }
@@ -335,8 +426,8 @@ private:
   ovn::SimpleVector<NamedRowList<CharmSkillLevelEntry>> charmSkillLevels_;
   ovn::SimpleVector<GoldDropPriceRow> goldDropPrices_;
   ovn::SimpleVector<GoldDropRateRow> goldDropRates_;
-  ovn::SimpleVector<std::int32_t> firstStagePool_;
-  ovn::SimpleVector<std::int32_t> secondStagePool_;
+  ovn::SimpleVector<std::int32_t> stageDropListA_;
+  ovn::SimpleVector<std::int32_t> stageDropListB_;
 };
 
 }  // namespace vask

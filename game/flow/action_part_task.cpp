@@ -242,7 +242,7 @@ bool ActionPartTask::stepLoad() {
     }
     case 5:
       if (!areChildrenActive()) return false;
-      if (ItemData* items = ItemData::getInstance()) items->buildStagePools(getStageId(), getDifficulty());
+      if (ItemData* items = ItemData::getInstance()) items->selectStageDrops(getStageId(), getDifficulty());
       loadStep_ = 6;
       return false;
     default:
@@ -714,7 +714,7 @@ void ActionPartTask::writeUserRecord(UserSlotData& record) {
     for (std::uint32_t i = 0; i < rewards_.count; ++i) {
       const StageResultInput::Reward& reward = rewards_.entries[i];
       if (reward.kind != 0 && !(reward.kind == 1 && stageResult_->rank() == 0)) continue;
-      const std::int32_t index = itemData ? itemData->findDressIndex(reward.itemId) : -1;
+      const std::int32_t index = itemData ? itemData->getDressIndex(reward.itemId) : -1;
       const std::int32_t group = reward.secondGroup ? 1 : 0;
       if (index < 0 || record.itemFlag(index, group)) continue;
       record.setItemFlag(index, group);

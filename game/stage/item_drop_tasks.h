@@ -1,7 +1,6 @@
 #pragma once
 // The battle's item tasks, one instance each while a battle runs, created
 // by the battle scene as its children:
-// - ItemDropManager: the items enemies and boxes drop;
 // - goldDropManager (offline battles only): the gold pieces;
 // - GetItemMessageManager: the messages of items picked up.
 //
@@ -13,16 +12,6 @@
 #include "engine/app/instance_task.h"
 
 namespace vask {
-
-class ItemDropManager final : public ovn::InstanceTask<ItemDropManager> {
-public:
-  static constexpr const char* kTag = "ItemDropManager";
-  static ItemDropManager* create(ovn::TaskBase* parent) { return createOnce(parent); }
-
-private:
-  friend class ovn::InstanceTask<ItemDropManager>;
-  explicit ItemDropManager(ovn::TaskBase* parent) : InstanceTask(parent) {}
-};
 
 class goldDropManager final : public ovn::InstanceTask<goldDropManager> {
 public:

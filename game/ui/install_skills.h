@@ -51,22 +51,38 @@ float installSkillValue(const InstallSkillLoadout& loadout, std::int32_t effect,
 bool hasInstallSkill(const InstallSkillLoadout& loadout, std::int32_t effect);
 
 // An equipped dress: its four charm-skill slots (one use each when made)
-// and its bonus skills (ids with their percentages), as the item database
-// makes it.
+// and its bonus skills (ids with their percentages and the level the item
+// database drew), as the item database makes it.
 struct DressInstance {
   static constexpr std::int32_t kSlotCount = 4;
+  // Bits of flags.
+  static constexpr std::int32_t kMade = 0x1;
+  static constexpr std::int32_t kBonus = 0x2;
   struct CharmSlot {
     std::int32_t charmSkillId = 0;
     std::int32_t uses = 1;
     std::int16_t level = 0;
+    std::uint8_t randomised = 0;  // the level was drawn from a range
   };
   struct BonusSkill {
     std::int32_t skillId = 0;
     std::uint8_t percent[2] = {};
+    std::uint8_t level = 0;
+  };
+  // The local date and time of making.
+  struct Stamp {
+    std::int16_t year = 0;
+    std::int8_t day = 0;
+    std::int8_t month = 0;
+    std::int8_t hour = 0;
+    std::int8_t minute = 0;
+    std::int8_t second = 0;
   };
 
+  std::int32_t flags = 0;
   std::int32_t dressId = 0;
-  std::int32_t stamp = 0;
+  std::int32_t next = 0;
+  Stamp created;
   CharmSlot slots[kSlotCount];
   BonusSkill bonus[kSlotCount];
 };

@@ -6,7 +6,7 @@
 // cell then read by index); and the gadget database's whole load of those
 // rows through its load steps. Figures per pass over the table.
 //
-// Install-skill pools: ItemData::buildStagePools for one stage (the last
+// Install-skill pools: ItemData::selectStageDrops for one stage (the last
 // stage column, the scan's worst case) over 100 and 400 install skills,
 // once per battle, beside the same pools built with the stage's position
 // found once (every skill keeps its stages in one order).
@@ -149,12 +149,12 @@ public:
   std::vector<std::uint8_t> bytes_;
 };
 
-void BuildStagePools(benchmark::State& state) {
+void SelectStageDrops(benchmark::State& state) {
   SkillFile file(static_cast<std::int32_t>(state.range(0)));
   const std::uint32_t stage = ovn::crc32String("st118");
   for (auto _ : state) {
-    file.data_->buildStagePools(stage, 2);
-    benchmark::DoNotOptimize(file.data_->firstStagePool().count());
+    file.data_->selectStageDrops(stage, 2);
+    benchmark::DoNotOptimize(file.data_->stageDropListA().count());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -187,5 +187,5 @@ void StagePoolsByPosition(benchmark::State& state) {
 BENCHMARK(GadgetCellsByKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GadgetCellsByColumnCache)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GadgetDatabaseLoad)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BuildStagePools)->Arg(100)->Arg(400);
+BENCHMARK(SelectStageDrops)->Arg(100)->Arg(400);
 BENCHMARK(StagePoolsByPosition)->Arg(100)->Arg(400);

@@ -47,23 +47,23 @@ void itemLookups(vask::ItemData& data) {
     require(std::memchr(charm.effectName, 0, sizeof charm.effectName));
   }
   for (std::int32_t n : kNumbers) {
-    sink = sink + data.findItemIndex(n) + data.findCharmSkillIndex(n) + data.findInstallSkillIndex(n) +
-           data.findDressIndex(n) + data.crossSaveRewardAt(n) + data.goldDropRateCount(n);
+    sink = sink + data.findItemIndex(n) + data.findCharmSkillIndex(n) + data.getInstallSkillIndex(n) +
+           data.getDressIndex(n) + data.crossSaveRewardAt(n) + data.getBigEnemyGoldCount(n);
     sink = sink + (data.findItem(n) != nullptr) + (data.itemAt(n) != nullptr) + (data.charmSkillAt(n) != nullptr) +
            (data.installSkillAt(n) != nullptr) + (data.dressAt(n) != nullptr) + (data.findDress(n) != nullptr);
-    sinkF = sinkF + data.goldDropPieceValue(n) + data.goldDropKindRate(n, n & 3) + data.goldDropKindRate(1, n);
+    sinkF = sinkF + data.getGoldValue(n) + data.getGoldTierChance(n, n & 3) + data.getGoldTierChance(1, n);
     for (bool extra : {false, true}) {
       const ovn::SimpleVector<vask::PartsRow>* rows = data.findPartsTable(n, extra);
       if (rows) sinkF = sinkF + (*rows)[0].percent[0];
     }
   }
-  sink = sink + data.goldDropPieceCount();
+  sink = sink + data.getGoldBaseCount();
   for (std::uint32_t s = 0; s < vask::ItemData::kStageCount; s += 7) {
     for (std::int32_t difficulty : {-1, 0, 3, 4}) {
-      data.buildStagePools(ovn::crc32String(vask::ItemData::kStageNames[s]), difficulty);
-      for (std::int32_t id : data.firstStagePool()) require(data.findInstallSkill(id) != nullptr);
-      for (std::int32_t id : data.secondStagePool()) require(data.findInstallSkill(id) != nullptr);
-      require(data.firstStagePool().count() <= data.installSkills().count());
+      data.selectStageDrops(ovn::crc32String(vask::ItemData::kStageNames[s]), difficulty);
+      for (std::int32_t id : data.stageDropListA()) require(data.findInstallSkill(id) != nullptr);
+      for (std::int32_t id : data.stageDropListB()) require(data.findInstallSkill(id) != nullptr);
+      require(data.stageDropListA().count() <= data.installSkills().count());
     }
   }
 }

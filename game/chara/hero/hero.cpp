@@ -119,12 +119,11 @@ void Hero::createPlayerWork() {
   playerWork_ = PlayerWork::create();
   if (!playerWork_) return;
   DressInstance dress;
-  if (const ItemData* items = ItemData::getInstance()) {
-    dress = items->makeDress(spawnInfo_.dressId, spawnInfo_.dressFlag);
-  } else {
+  const ItemData* items = ItemData::getInstance();
+  if (!items || !items->makeDress(dress, spawnInfo_.dressId, (spawnInfo_.dressFlag & DressInstance::kBonus) != 0)) {
     dress.dressId = spawnInfo_.dressId;
-    dress.stamp = spawnInfo_.dressFlag;
   }
+  dress.flags = spawnInfo_.dressFlag;
   playerWork_->loadDress(dress, spawnInfo_.hasDress != 0);
 }
 

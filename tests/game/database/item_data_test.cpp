@@ -47,12 +47,12 @@ TEST_F(ItemDataTest, MissingFileEndsEveryStepEmpty) {
   EXPECT_EQ(data.parseStepIndex(), 16);
   EXPECT_EQ(data.items().count(), 0u);
   EXPECT_EQ(data.findItem(1), nullptr);
-  EXPECT_EQ(data.findInstallSkillIndex(1), -1);
+  EXPECT_EQ(data.getInstallSkillIndex(1), -1);
   EXPECT_EQ(data.findPartsTable(0, false), nullptr);
-  EXPECT_EQ(data.goldDropPieceCount(), 0);
-  EXPECT_EQ(data.goldDropPieceValue(0), 0.0f);
-  EXPECT_EQ(data.goldDropKindRate(1, 0), 0.0f);
-  EXPECT_EQ(data.goldDropRateCount(5), 0);
+  EXPECT_EQ(data.getGoldBaseCount(), 0);
+  EXPECT_EQ(data.getGoldValue(0), 0.0f);
+  EXPECT_EQ(data.getGoldTierChance(1, 0), 0.0f);
+  EXPECT_EQ(data.getBigEnemyGoldCount(5), 0);
   EXPECT_EQ(noticeCount(), 1u);  // the loader's LoadError
 }
 
@@ -211,17 +211,17 @@ TEST_F(ItemDataTest, PartsTableChoiceAndGoldDropEdges) {
       EXPECT_EQ((*rows)[0].percent[0], c.first);
     }
   }
-  EXPECT_EQ(data.goldDropPieceCount(), 30);
-  EXPECT_EQ(data.goldDropPieceValue(3), 4.5f);
-  EXPECT_EQ(data.goldDropPieceValue(4), 0.0f);
-  EXPECT_EQ(data.goldDropPieceValue(-1), 0.0f);
-  EXPECT_EQ(data.goldDropKindRate(0, 0), 0.0f);
-  EXPECT_EQ(data.goldDropKindRate(1, 0), 10.0f);
-  EXPECT_EQ(data.goldDropKindRate(9, 3), 7.0f);  // past the rows: the last
-  EXPECT_EQ(data.goldDropKindRate(2, 4), 0.0f);
-  EXPECT_EQ(data.goldDropRateCount(0), 0);
-  EXPECT_EQ(data.goldDropRateCount(1), 1);
-  EXPECT_EQ(data.goldDropRateCount(50), 2);
+  EXPECT_EQ(data.getGoldBaseCount(), 30);
+  EXPECT_EQ(data.getGoldValue(3), 4.5f);
+  EXPECT_EQ(data.getGoldValue(4), 0.0f);
+  EXPECT_EQ(data.getGoldValue(-1), 0.0f);
+  EXPECT_EQ(data.getGoldTierChance(0, 0), 0.0f);
+  EXPECT_EQ(data.getGoldTierChance(1, 0), 10.0f);
+  EXPECT_EQ(data.getGoldTierChance(9, 3), 7.0f);  // past the rows: the last
+  EXPECT_EQ(data.getGoldTierChance(2, 4), 0.0f);
+  EXPECT_EQ(data.getBigEnemyGoldCount(0), 0);
+  EXPECT_EQ(data.getBigEnemyGoldCount(1), 1);
+  EXPECT_EQ(data.getBigEnemyGoldCount(50), 2);
 }
 
 TEST_F(ItemDataTest, InstallSkillRowsAndTheirStageValues) {
@@ -250,7 +250,7 @@ TEST_F(ItemDataTest, InstallSkillRowsAndTheirStageValues) {
   EXPECT_EQ(record->sellRate, 25.0f);
   EXPECT_EQ(record->valuesC[1], 3);
   EXPECT_EQ(record->coefficients[5], 0.75f);
-  EXPECT_EQ(data.findInstallSkillIndex(302), 1);
+  EXPECT_EQ(data.getInstallSkillIndex(302), 1);
   EXPECT_EQ(data.installSkillAt(3), nullptr);
 
   const ovn::SimpleVector<StageValues>& stages = record->stageValues;
@@ -296,7 +296,7 @@ TEST_F(ItemDataTest, DressRowsSlotsAndStageValues) {
   EXPECT_EQ(plain->grade, DressGrade::D);
   EXPECT_EQ(plain->kizunaChara, -1);
   EXPECT_EQ(plain->charmSkillSlots.count(), 4u);  // empty slots stay
-  EXPECT_EQ(data.findDressIndex(41), 1);
+  EXPECT_EQ(data.getDressIndex(41), 1);
   EXPECT_EQ(data.dressAt(3), nullptr);  // index equal to the count
   EXPECT_EQ(data.findDress(99), nullptr);
 
@@ -306,19 +306,162 @@ TEST_F(ItemDataTest, DressRowsSlotsAndStageValues) {
   EXPECT_EQ(record->stageValues[1].values[3], 13);
   EXPECT_EQ(record->stageValues[69].values[2], 7);
 
-  // An instance: the record's charm skills with one use each, its bonus
-  // skills with their percentages; an unknown dress keeps only id and stamp.
-  const DressInstance made = data.makeDress(40, 6);
+  // A made dress: slot 1's level drawn from -1..4, the extra entry's level
+  // from 200..255; an unknown dress leaves the instance alone.
+  DressInstance made;
+  ASSERT_TRUE(data.makeDress(made, 40, false));
+  EXPECT_EQ(made.flags, DressInstance::kMade);
   EXPECT_EQ(made.dressId, 40);
-  EXPECT_EQ(made.stamp, 6);
+  EXPECT_EQ(made.slots[0].charmSkillId, 0);
   EXPECT_EQ(made.slots[1].charmSkillId, 17);
-  EXPECT_EQ(made.slots[1].level, -1);
+  EXPECT_EQ(made.slots[1].randomised, 1);
+  EXPECT_GE(made.slots[1].level, -1);
+  EXPECT_LE(made.slots[1].level, 4);
   EXPECT_EQ(made.slots[1].uses, 1);
   EXPECT_EQ(made.bonus[3].skillId, 8);
-  EXPECT_EQ(made.bonus[3].percent[0], 200);
-  const DressInstance unknown = data.makeDress(99, 1);
-  EXPECT_EQ(unknown.dressId, 99);
-  EXPECT_EQ(unknown.slots[1].charmSkillId, 0);
+  EXPECT_GE(made.bonus[3].level, 200);
+  EXPECT_NE(made.created.year, 0);
+  DressInstance unknown;
+  EXPECT_FALSE(data.makeDress(unknown, 99, true));
+  EXPECT_EQ(unknown.flags, 0);
+  EXPECT_EQ(unknown.dressId, 0);
+}
+
+// A slot whose range is one value is not drawn: minimum + 1 with the bonus,
+// plus the charm skill's base level.
+TEST_F(ItemDataTest, MakeDressFixedRangeWithBonusAddsTheBaseLevel) {
+  writeTables({itemRecordTable("DRESS", {dressRow(40).i32(48, 21).i8(64, 2).i8(68, 2)}),
+               itemRecordTable("CHARMSKILL", {itemTableRecord("CHARMSKILL").i32(0, 21).i32(76, 5)})});
+  const ItemData& data = loaded();
+  DressInstance made;
+  ASSERT_TRUE(data.makeDress(made, 40, true));
+  EXPECT_EQ(made.flags, DressInstance::kMade | DressInstance::kBonus);
+  EXPECT_EQ(made.slots[0].charmSkillId, 21);
+  EXPECT_EQ(made.slots[0].level, 3 + 5);
+  EXPECT_EQ(made.slots[0].randomised, 0);
+}
+
+// The object's accessors over one small file, with their defaults for what
+// is missing.
+TEST_F(ItemDataTest, AccessorsAnswerFromTheRightListWithTheirDefaults) {
+  writeTables({
+      itemRecordTable("ITEM", {itemTableRecord("ITEM").i32(0, 18).i32(24, 4).text(64, "GOLD"),
+                               itemTableRecord("ITEM").i32(0, 12).text(64, "RECOVER")}),
+      itemRecordTable("ABCODE", {skillRow(301).text(8, "skill_name").i8(16, 2).i32(20, 5).text(32, "ATTACK").i32(40, 10020)
+                                     .i32(52, 6).i8(64, 3).i32(68, 800).f32(72, 25.0f).f32(84, 2.0f).f32(88, 0.5f),
+                                 skillRow(302).i8(17, 1).i32(40, 10001).i32(44, 10002).f32(84, 1.0f).f32(88, 2.0f)
+                                     .f32(92, 3.0f).f32(96, 4.0f)}),
+      itemRecordTable("DRESS", {dressRow(40).text(8, "dress_name").text(40, "EX").i32(32, 900).i8(37, 7).i8(96, 0)
+                                    .i8(97, -1).i32(52, 21),
+                                dressRow(41).i8(16, 1).i8(96, 1).i8(97, 5).i8(98, 2)}),
+      itemRecordTable("DressSellRate", {itemTableRecord("DressSellRate").text(0, "EX").i32(8, 40)}),
+      itemRecordTable("CHARMSKILL", {itemTableRecord("CHARMSKILL").i32(0, 21).text(8, "charm_name").i8(41, 3)
+                                         .f32(52, 30.0f).i32(76, 2)}),
+      itemRecordTable("cdtable", {itemTableRecord("cdtable").i32(0, 21).i8(44, -4).i8(45, -4).i8(46, -4).i8(47, -4)
+                                      .i8(48, -4).i8(49, -4).i8(50, -4).i8(51, -4).i8(52, -4).i8(53, 0)}),
+      itemRecordTable("goldDropPrice", {itemTableRecord("goldDropPrice").f32(0, 10.0f).f32(12, 400.0f).i32(16, 30)}),
+      itemRecordTable("goldDropRate", {itemTableRecord("goldDropRate").f32(4, 50.0f).i32(16, 3),
+                                       itemTableRecord("goldDropRate").f32(4, 70.0f).i32(16, 8)}),
+  });
+  const ItemData& data = loaded();
+  EXPECT_EQ(data.getItemKind(301), 2);
+  EXPECT_EQ(data.getItemKind(40), 1);
+  EXPECT_EQ(data.getItemKind(21), 0);
+  EXPECT_EQ(data.getNameTextId(301), ovn::crc32String("skill_name"));
+  EXPECT_EQ(data.getNameTextId(40), ovn::crc32String("dress_name"));
+  EXPECT_EQ(data.getNameTextId(21), ovn::crc32String("charm_name"));
+  EXPECT_EQ(data.getNameTextId(7), 0u);
+  EXPECT_EQ(data.getCategoryValue(301), 1);
+  EXPECT_EQ(data.getShopPrice(40), 900);
+  EXPECT_EQ(data.getShopRate(301), 25.0f);
+  EXPECT_EQ(data.getShopRate(40), 40.0f);  // the EX sale rate
+  EXPECT_EQ(data.getDropLimit(18), 4);
+  EXPECT_EQ(data.getDropLimit(99), 0);
+  EXPECT_TRUE(data.isMoneyItem(18));
+  EXPECT_FALSE(data.isMoneyItem(12));
+  EXPECT_TRUE(ItemData::isStagePickKind(31));
+  EXPECT_FALSE(ItemData::isStagePickKind(16));
+  EXPECT_EQ(data.getListedInstallSkillCount(), 1);
+  EXPECT_EQ(data.getInstallSkillIdAt(1), 302);
+  EXPECT_EQ(data.getInstallSkillIdAt(2), -1);
+  EXPECT_EQ(data.getInstallSkillMaxLevel(301), 5);
+  EXPECT_EQ(data.getInstallSkillGroup(301), 3);
+  EXPECT_EQ(data.getInstallSkillListValue(301, 0, 1), 6);
+  EXPECT_EQ(data.getInstallSkillListValue(301, 0, 2), 0);
+  EXPECT_EQ(data.getInstallSkillListValue(301, 3, 0), 0);
+  EXPECT_EQ(data.getInstallSkillEffectKind(302, 1), 10002);
+  EXPECT_EQ(data.getInstallSkillEffectKind(301, 1), 0);
+  float params[8] = {};
+  EXPECT_TRUE(data.copyEffectParams(301, params, 2));
+  EXPECT_EQ(params[1], 0.5f);
+  EXPECT_EQ(params[2], 0.0f);
+  EXPECT_FALSE(data.copyEffectParams(99, params, 2));
+
+  // Effect values: 10020 grows with level + 1; others with level.
+  float effects[2][4] = {};
+  data.getInstallSkillEffects(301, 3, effects);
+  EXPECT_EQ(effects[0][0], 10020.0f);
+  EXPECT_EQ(effects[0][1], 8.0f);
+  EXPECT_EQ(effects[0][2], 0.5f);
+  EXPECT_EQ(effects[1][0], 0.0f);
+  float plain[2][4] = {};
+  data.getInstallSkillEffects(302, 2, plain);
+  EXPECT_EQ(plain[1][0], 10002.0f);
+  EXPECT_EQ(plain[1][1], 2.0f * 1.0f + 2.0f);
+  EXPECT_EQ(plain[1][3], 2.0f * 3.0f + 4.0f);
+
+  EXPECT_EQ(data.getListedDressCount(), 1);
+  EXPECT_EQ(data.getDressIdAt(1), 41);
+  EXPECT_EQ(data.getDressValue(40, 1), 7);
+  EXPECT_EQ(data.getDressValue(40, 3), 0);
+  EXPECT_EQ(data.getDefaultDressId(), 41);
+  std::int32_t ids[4] = {9, 9, 9, 9};
+  EXPECT_NE(data.getDressCharmSkillIds(40, ids), nullptr);
+  EXPECT_EQ(ids[1], 21);
+  EXPECT_EQ(data.getDressCharmSkillIds(99, ids), nullptr);
+  EXPECT_EQ(ids[1], 0);
+  EXPECT_TRUE(data.dressHasTabledCharmSkill(40));  // the tenth entry is not -4
+  std::int32_t hero = 0;
+  std::int32_t level = 0;
+  EXPECT_FALSE(data.getDressKizunaUnlock(0, hero, level));
+  EXPECT_TRUE(data.getDressKizunaUnlock(1, hero, level));
+  EXPECT_EQ(hero, 5);
+  EXPECT_EQ(level, 2);
+  ovn::SimpleVector<std::int32_t> indices;
+  ovn::SimpleVector<std::int32_t> levels;
+  EXPECT_TRUE(data.collectDressesForHero(5, indices, levels));
+  EXPECT_FALSE(data.collectDressesForHero(6, indices, levels));
+  ASSERT_EQ(indices.count(), 1u);
+  EXPECT_EQ(levels[0], 2);
+
+  EXPECT_EQ(data.getCharmSkillDuration(21), 30.0f);
+  EXPECT_EQ(data.getCharmSkillBaseLevel(21), 2);
+  EXPECT_EQ(data.getCharmSkillClass(21), 3);
+  EXPECT_EQ(data.getCharmSkillName(21), nullptr);  // no name text
+  EXPECT_EQ(data.getCharmSkillIdAt(1), -1);
+
+  // Gold: tier chances and the big enemy's count by row counted from 1.
+  EXPECT_EQ(data.getGoldBaseCount(), 30);
+  EXPECT_EQ(data.getGoldValue(3), 400.0f);
+  EXPECT_EQ(data.getGoldValue(4), 0.0f);
+  EXPECT_EQ(data.getGoldTierChance(1, 1), 50.0f);
+  EXPECT_EQ(data.getGoldTierChance(9, 1), 70.0f);
+  EXPECT_EQ(data.getGoldTierChance(0, 1), 0.0f);
+  EXPECT_EQ(data.getGoldTierChance(1, 4), 0.0f);
+  EXPECT_EQ(data.getBigEnemyGoldCount(2), 8);
+  EXPECT_EQ(data.getBigEnemyGoldCount(0), 0);
+}
+
+TEST_F(ItemDataTest, StageDropListsPickUniformlyOrGiveMinusOne) {
+  writeTables({itemRecordTable("ABCODE", {skillRow(1).i8(109, 1), skillRow(2).i8(109, 1)})});
+  ItemData& data = loaded();
+  EXPECT_EQ(data.pickFromListA(), -1);
+  data.selectStageDrops(ovn::crc32String("st001"), 0);
+  for (int i = 0; i < 20; ++i) {
+    const std::int32_t id = data.pickFromListA();
+    EXPECT_TRUE(id == 1 || id == 2) << id;
+  }
+  EXPECT_EQ(data.pickFromListB(), -1);
 }
 
 TEST_F(ItemDataTest, StagePoolsFollowTheBitsOfTheStageAndDifficulty) {
@@ -336,9 +479,9 @@ TEST_F(ItemDataTest, StagePoolsFollowTheBitsOfTheStageAndDifficulty) {
                         Case{"st001", 3, {2}, {}}, Case{"st001", 9, {2}, {}}, Case{"st001", -5, {1, 2}, {2}},
                         Case{"st000", 2, {}, {2}}, Case{"st404", 0, {}, {}}}) {
     SCOPED_TRACE(testing::Message() << c.stage << " " << c.difficulty);
-    data.buildStagePools(ovn::crc32String(c.stage), c.difficulty);
-    EXPECT_EQ(std::vector<std::int32_t>(data.firstStagePool().begin(), data.firstStagePool().end()), c.first);
-    EXPECT_EQ(std::vector<std::int32_t>(data.secondStagePool().begin(), data.secondStagePool().end()), c.second);
+    data.selectStageDrops(ovn::crc32String(c.stage), c.difficulty);
+    EXPECT_EQ(std::vector<std::int32_t>(data.stageDropListA().begin(), data.stageDropListA().end()), c.first);
+    EXPECT_EQ(std::vector<std::int32_t>(data.stageDropListB().begin(), data.stageDropListB().end()), c.second);
   }
 }
 
