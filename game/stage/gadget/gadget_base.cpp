@@ -12,10 +12,16 @@
 #include "engine/core/name_id.h"
 #include "game/database/gadget_db.h"
 #include "game/database/motion_table.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_handles.h"
+#include "game/chara/control/motion_command_runtime.h"
 #include "game/resource/animated_model.h"
+#include "game/stage/area/area_loader.h"
+#include "game/stage/game_task.h"
 #include "game/stage/gadget/gadget_collision.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_manager.h"
+#include "game/stage/gadget/gadget_occlusion.h"
 
 namespace vask {
 
@@ -81,7 +87,9 @@ bool GadgetBase::query() {
       loadingStep_ = loadMotionCommands() ? 8 : 9;
       return false;
     case 8:
-      if (!isMotionCommandLoading()) loadingStep_ = 9;
+      if (isMotionCommandLoading()) return false;
+      if (MotionCommandRuntime* player = getMotionCommand()) player->setContainerId(motionCommandId_);
+      loadingStep_ = 9;
       return false;
     case 9:
       loadingStep_ = createCollision() ? 10 : 11;
@@ -217,8 +225,9 @@ void GadgetBase::stepFade(float dt, bool occluding) {
 
 void GadgetBase::applyFade() {
   const float alpha = fadeAlpha(fadeTimer_);
-  // The model takes the alpha once the gadget base owns its model.
-  if (std::fabs(alpha - alpha_) >= FLT_EPSILON) alpha_ = alpha;
+  if (std::fabs(alpha - alpha_) < FLT_EPSILON) return;
+  if (model_) model_->setModelOpacity(alpha);
+  alpha_ = alpha;
 }
 
 float GadgetBase::fadeDrawKey() const { return fadeAlpha(fadeTimer_) < 1.0f ? kFadeDrawKey : 0.0f; }
@@ -283,6 +292,7 @@ void GadgetBase::updateModelTransform() {
 
 void GadgetBase::execute(float dt) {
   setActive(enabled_ && areaActive_);
+  if (MotionCommandRuntime* player = getMotionCommand()) player->step(dt);
   if (flags_ & kActorTimedFlag) {
     flagTimer_ -= dt;
     if (flagTimer_ <= 0.0f) {
@@ -291,12 +301,104 @@ void GadgetBase::execute(float dt) {
     }
   }
   if (collision_ && collision_->isEnabled()) collision_->updateTransform();
+  if (!outOfArea_) stepFade(dt, isOccludingPlayer());
 }
 
 void GadgetBase::draw(float dt) {
+  updateAreaTest();
   if (!isActive()) return;
-  if (model_) model_->updateAndDraw(dt, fadeDrawKey());
+  // The animation pass animated the model; the draw finishes its frame.
+  if (model_ && model_->isReady()) {
+    model_->postUpdate(0, dt, 0);
+    model_->draw(fadeDrawKey());
+  }
   drawHook();
+}
+
+void GadgetBase::animate(float dt) {
+  if (!ovn::TaskBase::isActive() || outOfArea_) return;
+  if (MotionCommandRuntime* player = getMotionCommand()) player->postStep(dt);
+  if (model_ && model_->isReady()) {
+    model_->animate(dt);
+    model_->computeJointMatrices();
+  }
+}
+
+void GadgetBase::updateAreaTest() {
+  if (!areaCulling_) return;
+  outOfArea_ = 0;
+  const AreaLoader* loader = AreaLoader::instance();
+  if (!loader) return;
+  const auto valid = [loader](std::int32_t index) {
+    return index >= 0 && static_cast<std::uint32_t>(index) < loader->areaCount();
+  };
+  if (!valid(areaIndex_)) {
+    const GadgetGroup* group = getGroup();
+    areaIndex_ = group && valid(group->areaIndex_) ? group->areaIndex_ : loader->findAreaAt(getPosition(), 1.0f);
+  }
+  outOfArea_ = !loader->isAreaShown(areaIndex_, areaMode_ == 0);
+}
+
+namespace {
+
+// One of the loader's areas of the id holds point.
+bool isPointInAreaOf(const AreaLoader& loader, const ovn::math::Vector4& point, std::uint32_t areaId) {
+  for (std::uint32_t i = 0; i < loader.areaCount(); ++i) {
+    const auto index = static_cast<std::int32_t>(i);
+    if (loader.getAreaNameId(index) == areaId && loader.testAreaRegions(index, point, 1.0f)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool GadgetBase::isCameraInArea(std::uint32_t areaId) const {
+  const CameraController* camera = CameraController::getInstance();
+  const AreaLoader* loader = AreaLoader::instance();
+  return camera && loader && isPointInAreaOf(*loader, camera->getViewEye(0), areaId);
+}
+
+void GadgetBase::updateOutOfAreaByCamera() {
+  outOfArea_ = 0;
+  const CameraController* camera = CameraController::getInstance();
+  const AreaLoader* loader = AreaLoader::instance();
+  if (camera && loader) outOfArea_ = !isPointInAreaOf(*loader, camera->getViewEye(0), groupId_);
+}
+
+bool GadgetBase::isGroupAreaShown() const {
+  const AreaLoader* loader = AreaLoader::instance();
+  return loader && loader->isAreaShown(loader->findAreaIndex(groupId_), false);
+}
+
+bool GadgetBase::isOccludingPlayer() const {
+  const GameTask* game = GameTask::getInstance();
+  const CameraController* camera = CameraController::getInstance();
+  const PlayerActor* player = game ? game->getPlayer() : nullptr;
+  if (!player || !camera) return false;
+  bool anyShape = false;
+  for (const GadgetShape& shape : shapes_) anyShape = anyShape || shape.kind == 0;
+  if (!anyShape) return false;
+  const auto* playerActor = dynamic_cast<const ActorBase*>(player);
+  const std::int32_t view = playerActor ? getCameraUnitViewIndex(playerActor->getCameraUnit()) : 0;
+  const ovn::math::Vector4 eye = camera->getViewCamera(view).eye_;
+  const ovn::math::Vector4& target = player->getPlayerPosition();
+  const ovn::math::Vector4& position = getPosition();
+  const ovn::math::Vector4& rotation = getRotation();
+  for (const GadgetShape& shape : shapes_) {
+    if (shape.kind != 0) continue;
+    const ovn::math::Vector4 size = shape.size * scale_;
+    ovn::math::Matrix4 basis = rotationMatrixInOrder(rotation + shape.rotation, rotationOrder_);
+    basis.row[0] = basis.row[0] * scale_.x;
+    basis.row[1] = basis.row[1] * scale_.y;
+    basis.row[2] = basis.row[2] * scale_.z;
+    const ovn::math::Vector4 centre = position + ovn::math::transform3x3(shape.offset, basis);
+    const float half = size.x * 0.5f;
+    const ovn::math::Vector4 a{centre.x, centre.y + half, centre.z, 0.0f};
+    const ovn::math::Vector4 b{centre.x + basis.row[1].x, centre.y + basis.row[1].y + half + size.y,
+                               centre.z + basis.row[1].z, 0.0f};
+    if (capsuleHidesPlayer(eye, target, a, b, shape.size.x * 0.5f)) return true;
+  }
+  return false;
 }
 
 void GadgetBase::postExecute(float) {

@@ -112,11 +112,20 @@ public:
   // rotationOffset_ and scale_.
   virtual void updateModelTransform();
   // Every frame: the actor is active while enabled_ and areaActive_; the
-  // timed flag counts down; an enabled collision set follows the gadget.
+  // motion-command player steps; the timed flag counts down; an enabled
+  // collision set follows the gadget; inside its area the gadget fades
+  // while it hides the player from the camera.
   void execute(float dt) override;
-  // While active: the model's frame with the fade draw-order key, then
-  // drawHook.
+  // The area test, then while active: the model's frame with the fade
+  // draw-order key, then drawHook.
   void draw(float dt) override;
+  // While the task is active and the gadget inside its area: the
+  // motion-command player's queued requests and the model's animation.
+  void animate(float dt) override;
+  // Unless areaCulling_ is 0: outOfArea_ is set when the gadget's area (kept
+  // while valid, else the group's, else the first area holding the gadget)
+  // is not shown; 0 without the area loader.
+  void updateAreaTest();
   // Called at the end of an active gadget's draw.
   virtual void drawHook() {}
   // While active: rebuilds the model transform when position, rotation or
@@ -131,6 +140,18 @@ public:
 
   // The gadget is still setting up: its task is not active yet.
   bool isSettingUp() const { return !ovn::TaskBase::isActive(); }
+
+  // One of the areas holding view 0's eye has the id; false without the
+  // camera controller or the area loader.
+  bool isCameraInArea(std::uint32_t areaId) const;
+  // outOfArea_ := view 0's eye is in no area of the group's id (0 without
+  // the camera controller or the area loader).
+  void updateOutOfAreaByCamera();
+  // The area of the group's id is shown; false without it or the loader.
+  bool isGroupAreaShown() const;
+  // A kind-0 shape stands between the camera of the player's view and the
+  // player; false without player, camera controller or such shapes.
+  bool isOccludingPlayer() const;
 
   // The gadget manager's halt switch and event block; false without it.
   bool isHalted() const;
@@ -212,6 +233,8 @@ public:
   std::uint8_t outOfArea_ = 0;
   // 0 skips the draw's area test (outOfArea_ keeps its value).
   std::uint8_t areaCulling_ = 1;
+  // The area loader's index of the gadget's area (-1: not found yet).
+  std::int32_t areaIndex_ = -1;
   // Keep the model's skeleton although the record names no motion set.
   std::uint8_t keepSkeleton_ = 0;
   std::uint8_t transformDirty_ = 0;
