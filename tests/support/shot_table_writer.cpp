@@ -33,6 +33,7 @@ DbRecord shotRow(const ShotRowFields& f) {
   row.f32(0x50, f.radiusEnd).f32(0x54, f.radiusGrowTime).f32(0x68, f.homingDelay).f32(0x6c, f.homingTime);
   row.f32(0x70, f.homingPitchRate).f32(0x74, f.homingYawRate);
   for (std::uint32_t i = 0; i < 5; ++i) row.f32(0xb8 + 4 * i, f.kindParams[i]);
+  for (std::uint32_t i = 0; i < 3; ++i) row.f32(0x78 + 4 * i, f.launchOffset[i]).f32(0x84 + 4 * i, f.launchAngles[i]);
   return row;
 }
 

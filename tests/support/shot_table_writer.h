@@ -50,6 +50,8 @@ struct ShotRowFields {
   std::string cameraShake{};
   std::string reaction = "DAMAGE_S";
   std::string attribute = "NORMAL";
+  float launchOffset[3] = {};
+  float launchAngles[3] = {};
 };
 DbRecord shotRow(const ShotRowFields& fields);
 // The "ShotData" table of rows.

@@ -26,6 +26,7 @@
 // Threads: the task tree's main thread; the effect-id counter is a plain
 // global of that thread.
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/matrix.h"
@@ -201,6 +202,12 @@ public:
   static bool childRoomLeft();
 
 protected:
+  // x, y and z are finite: kinds check what they compute from row values
+  // (which may be NaN or huge) before it reaches the collision world or
+  // the effects.
+  static bool isFinite3(const ovn::math::Vector4& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+  }
   bool isBeam() const { return kind_ == ShotData::kBeamKindA || kind_ == ShotData::kBeamKindB; }
   bool isGlobalStop() const;
   // Plays effectId (a name id) for this shot: on model when given, else at

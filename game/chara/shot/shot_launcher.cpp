@@ -8,12 +8,17 @@
 #include "game/chara/damage/hit_actor_ops.h"
 #include "game/chara/damage/hit_serial.h"
 #include "game/chara/shot/shot_base.h"
+#include "game/chara/shot/shot_boomelang.h"
+#include "game/chara/shot/shot_follow.h"
 #include "game/chara/shot/shot_ground.h"
 #include "game/chara/shot/shot_homing.h"
+#include "game/chara/shot/shot_lightning.h"
 #include "game/chara/shot/shot_normal.h"
 #include "game/chara/shot/shot_parabola.h"
 #include "game/chara/shot/shot_screw.h"
 #include "game/chara/shot/shot_soldier.h"
+#include "game/chara/shot/shot_spear.h"
+#include "game/chara/shot/shot_toss_laser.h"
 #include "game/database/shot_parameter_db.h"
 
 namespace vask {
@@ -106,10 +111,20 @@ ShotBase* createShot(std::int32_t kind, ovn::TaskBase* parent, const ShotLaunchP
       return new ("Shot_Normal") Shot_Normal(parent, "Shot_Normal", request);
     case 1:
       return new ("Shot_Homing") Shot_Homing(parent, "Shot_Homing", request);
+    case 2:
+      return new ("Shot_Follow") Shot_Follow(parent, "Shot_Follow", request);
     case 3:
       return new ("Shot_Parabola") Shot_Parabola(parent, "Shot_Parabola", request);
+    case 7:
+      return new ("Shot_Lightning") Shot_Lightning(parent, "Shot_Lightning", request);
+    case 8:
+      return new ("Shot_Spear") Shot_Spear(parent, "Shot_Spear", request);
+    case 9:
+      return new ("Shot_Boomelang") Shot_Boomelang(parent, "Shot_Boomelang", request);
     case 11:
       return new ("Shot_Soldier") Shot_Soldier(parent, "Shot_Soldier", request);
+    case 13:
+      return new ("Shot_TossLaser") Shot_TossLaser(parent, "Shot_TossLaser", request);
     case 15:
       return new ("Shot_Screw") Shot_Screw(parent, "Shot_Screw", request);
     case 19:

@@ -52,5 +52,29 @@ OVN_FUZZ_SEEDS(shot_rows) {
                          {.name = "ZERO", .kind = 1, .count = 0, .lifetime = 0.0f},
                          {.name = "GROUND", .kind = 19, .childShot = "MISSING", .childDelay = 0.1f, .stageCollision = 1,
                           .lifetime = 0.5f}}));
+  // The orbiting, striking and sweeping kinds with lifetimes, speeds and
+  // kind parameters of 0, negative and NaN, beside sane rows with one odd
+  // parameter (eight rows a seed: the target launches the first eight).
+  for (float odd : {0.0f, -3.0f, nan}) {
+    for (const std::vector<std::int8_t>& kinds : {std::vector<std::int8_t>{2, 7, 8, 9}, std::vector<std::int8_t>{13}}) {
+      std::vector<ShotRowFields> rows;
+      for (std::int8_t kind : kinds) {
+        ShotRowFields f{.name = "ODD" + std::to_string(kind), .kind = kind, .childShot = "KID", .speed = odd,
+                        .lifetime = odd, .hitCount = -1, .reaction = "HIT", .launchAngles = {0.0f, odd, 0.0f}};
+        for (float& p : f.kindParams) p = odd;
+        rows.push_back(f);
+        f.name = "SANE" + std::to_string(kind);
+        f.speed = 8.0f;
+        f.lifetime = 1.0f;
+        f.launchAngles[1] = 20.0f;
+        f.kindParams[1] = 2.0f;
+        f.kindParams[2] = 1.0f;
+        f.kindParams[3] = 1.0f;
+        rows.push_back(f);
+      }
+      rows.push_back({.name = "KID", .lifetime = 0.1f, .reaction = "HIT"});
+      seeds.push_back(table(rows));
+    }
+  }
   return seeds;
 }

@@ -44,7 +44,8 @@ protected:
   static std::vector<std::string> effectNames() {
     return {"fx_launch", "fx_flight", "fx_end",    "fx_land",
             "fx_wall",   "fx_hit",    "fx_beam_S", "fx_beam_L",
-            "fx_beam_E", "xb_ch014_act_006_00"};  // the last: the soldier's carried effect
+            "fx_beam_E", "xb_ch014_act_006_00",  // the soldier's carried effect
+            "xb_ch007_act_005_02"};              // the sweeping laser's trail mark
   }
 
   void SetUp() override {
