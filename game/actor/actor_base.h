@@ -455,6 +455,10 @@ public:
   virtual std::int32_t getId68() const { return -1; }
   virtual void setArmorLevel(std::int32_t /*level*/) {}
   virtual std::int32_t getArmorLevel() const { return 0; }
+  // The actor's attack power and defence value: none here; major actors
+  // answer their base values, heroes add their effects and skills.
+  virtual float attackPower() const { return 0.0f; }
+  virtual std::int32_t defenceValue() const { return 0; }
   virtual bool isOnGround() const { return (flags_ & kActorAirborne) == 0; }
   virtual bool isBoss() const { return false; }
   virtual bool isNamedUnit() const { return false; }

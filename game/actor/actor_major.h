@@ -147,6 +147,13 @@ public:
   std::int32_t getType() const override { return 4; }
   void setArmorLevel(std::int32_t level) override { armorLevel_ = level; }
   std::int32_t getArmorLevel() const override { return armorLevel_ > stateArmorLevel_ ? armorLevel_ : stateArmorLevel_; }
+  // The attack and defence base values.
+  float attackPower() const override { return attackBase_; }
+  std::int32_t defenceValue() const override { return defenceBase_; }
+  void setAttackBase(float value) { attackBase_ = value; }
+  float getAttackBase() const { return attackBase_; }
+  void setDefenceBase(std::int32_t value) { defenceBase_ = value; }
+  std::int32_t getDefenceBase() const { return defenceBase_; }
   bool isBoss() const override { return (flags2_ & kBoss) != 0; }
   bool isNamedUnit() const override { return (flags2_ & (kNamedUnitA | kNamedUnitB)) != 0; }
   void reset() override;
@@ -398,6 +405,8 @@ protected:
   float effectTimer_ = 0.0f;
   std::int32_t armorLevel_ = 0;
   std::int32_t stateArmorLevel_ = 0;
+  float attackBase_ = 0.0f;
+  std::int32_t defenceBase_ = 0;
   std::int32_t poseVariant_ = 1;
   ovn::math::Vector4 placementAPosition_;
   ovn::math::Vector4 placementARotation_;

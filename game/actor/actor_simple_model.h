@@ -601,6 +601,18 @@ public:
   // The first facial hook: the facial expression (heroes and mobs forward it
   // to their face control).
   virtual void setExpression(std::int32_t /*face*/, float /*speed*/) {}
+  // The facial hooks after the expression's (heroes and mobs forward them
+  // to their face): the mouth (an expression's follow-up motion 0 to 2, a
+  // larger index stops it), the eye pose with its weight, the mouth
+  // stopped, the automatic eye closing on or off, and the look at an actor
+  // (its joint, null for its position, an offset, the look axes and the
+  // turn rate); the look hook lets the handle go.
+  virtual void setMouth(std::int32_t /*index*/) {}
+  virtual void setEyelid(std::int32_t /*pose*/, float /*weight*/) {}
+  virtual void stopMouth() {}
+  virtual void setAutoEyelid(bool /*on*/) {}
+  virtual void lookAtFace(ovn::WeakHandle /*actor*/, const char* /*joint*/, const ovn::math::Vector4& /*offset*/,
+                          std::uint32_t /*axes*/, float /*rate*/) {}
   // The facial hook that fades the eyes' look out at speed (per second).
   virtual void stopEyeLook(float /*speed*/) {}
 

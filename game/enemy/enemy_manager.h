@@ -112,6 +112,12 @@ public:
   void releaseCulling() { cullingStopped_ = 0; }
   bool isCullingStopped() const { return cullingStopped_ != 0; }
   float getCullingTimer() const { return cullingTimer_; }
+  // The frozen enemy display (messages 100046 and 100005): while frozen
+  // the enemies are hidden and heroes cannot be targeted. No enemy list is
+  // kept yet, so only the flag changes.
+  void freezeEnemies() { frozen_ = 1; }
+  void unfreezeEnemies() { frozen_ = 0; }
+  bool isFrozen() const { return frozen_ != 0; }
   // The enemy stop: every unit and enemy held stands while it is on (no
   // units or enemy lists are kept yet, so only the switch is kept).
   void setEnemyStop(bool on) { enemyStop_ = on ? 1 : 0; }
@@ -161,6 +167,7 @@ private:
   float cullingTimer_ = 0.0f;
   std::uint8_t cullingStopped_ = 0;
   std::uint8_t enemyStop_ = 0;
+  std::uint8_t frozen_ = 0;
   std::uint8_t hpMarkerHidden_ = 0;
   std::uint8_t specialSkill_ = 0;
 };

@@ -195,6 +195,7 @@ public:
   // the scene is armed for it (the enemies' damage handling arms it while
   // it applies a hit from a qualifying attacker).
   void setDeadCameraArmed(bool armed) { deadCameraArmed_ = armed; }
+  bool isDeadCameraArmed() const { return deadCameraArmed_; }
   void startDeadCamera(DeadCameraActor* actor, std::int32_t value);
   // The defeat camera exists and runs; it frames actor; its unit has the
   // view.

@@ -786,8 +786,8 @@ bool E::cmdFace(const MotionCommandArgs& args) {
   return true;
 }
 
-// The eye and mouth hooks of the model actors are empty in every class
-// built so far: the commands only trace.
+// The eye hook of the model actors is empty in every class built so far:
+// the command only traces.
 bool E::cmdFaceEye(const MotionCommandArgs& args) {
   trace_.print(": CHANGE_FACE_EYE %d", args.word(0));
   return true;
@@ -795,6 +795,7 @@ bool E::cmdFaceEye(const MotionCommandArgs& args) {
 
 bool E::cmdFaceMouth(const MotionCommandArgs& args) {
   trace_.print(": CHANGE_FACE_MOUTH %d", args.word(0));
+  if (ActorSimpleModel* modelActor = modelOwner()) modelActor->setMouth(args.word(0));
   return true;
 }
 

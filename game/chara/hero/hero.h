@@ -52,6 +52,7 @@
 #include "engine/core/vector_math.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/blood_drop.h"
+#include "game/actor/face_control.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/spawn_description.h"
 #include "game/chara/damage/chara_damage_collision.h"
@@ -485,6 +486,10 @@ public:
   void requestModelChange();
   // One step of the outer machine; true when the change is complete.
   bool stepModelChange();
+  // A switch to another slot with a model first resets the motion
+  // commands onto the slot's extra set (when it has one) and gives the
+  // camera target the character's camera values.
+  void changeModelSlot(std::int32_t index, bool moveEffects, bool carryMotion) override;
   bool hasModelChange() const { return modelChangeStep_ != 0; }
   void setModelChangeFlags(std::int32_t flags) { modelChangeFlags_ = flags; }
   std::int32_t getModelChangeFlags() const { return modelChangeFlags_; }
@@ -929,6 +934,7 @@ public:
   static constexpr std::uint32_t kStateAttack = 14;
   static constexpr std::uint32_t kStateAvoid = 15;
   static constexpr std::uint32_t kStateSkillAttack = 20;
+  static constexpr std::uint32_t kStateManeuverAttack = 21;
   static constexpr std::uint32_t kStateWarp = 53;
   static constexpr std::uint32_t kStateRushMode = 54;
   static constexpr std::uint32_t kStateMimic = 56;
@@ -1002,10 +1008,47 @@ public:
   bool hasRepelRequest2() const { return (flags5_ & (kMimicStartRequest | kMimicEndRequest)) != 0; }
   // With flags5 0x20 the hero answers flags 0x100000; otherwise true.
   bool isTargetableByAI() const;
+  // False while the enemy display is frozen; else whether the hero is shown
+  // (the present flag).
+  bool isTargetable() const;
+  // The task suspend (nothing when suspended already): the body effects
+  // stop, the status effects pause, the motion commands reset, the attack
+  // set's attacks end and the overdrive's start lock goes.
+  void suspend() override;
+  // The attack base value times the status effects' attack factor, times 1
+  // plus the installed skills' attack value (10032); the defence base
+  // value plus the status effects' defence bonus.
+  float attackPower() const override;
+  std::int32_t defenceValue() const override;
+  // The facial hooks go to the hero's face (the eye hook stays empty).
+  void setExpression(std::int32_t face, float speed) override { faceAnimator_.setExpression(face, speed, false); }
+  void setMouth(std::int32_t index) override { faceAnimator_.playExpressionFollow(index); }
+  void setEyelid(std::int32_t pose, float weight) override { faceAnimator_.setEyePose(pose, weight); }
+  void stopMouth() override { faceAnimator_.stopTalking(); }
+  void setAutoEyelid(bool on) override { faceAnimator_.setEyeClosing(on); }
+  void lookAtFace(ovn::WeakHandle actor, const char* joint, const ovn::math::Vector4& offset, std::uint32_t axes,
+                  float rate) override;
+  void stopEyeLook(float speed) override { faceAnimator_.stopLooking(speed); }
+  const FaceControl& getFace() const { return faceAnimator_; }
+  // A status-effect change reaches onStatusEffectChanged (nothing for the
+  // hero itself).
+  void forwardStatusChange(std::int32_t slot) { onStatusEffectChanged(slot); }
+  virtual void onStatusEffectChanged(std::int32_t /*slot*/) {}
+  // The record an event leaves with the hero (kept, not read yet).
+  struct EventRecord {
+    std::int32_t a = 0;
+    std::int64_t b = 0;
+    std::int32_t c = 0;
+    std::int32_t d = 0;
+    std::uint8_t set = 0;
+  };
+  void setEventRecord(const EventRecord& record) { eventRecord_ = record; }
+  const EventRecord& getEventRecord() const { return eventRecord_; }
   // The status-effect block has any of its stance effects 14 to 21 active.
   bool hasSpecialStance() const;
-  // False while flying (flags3 0x4000000) or while a warp is asked for;
-  // otherwise true.
+  // False while flying (flags3 0x4000000), while a warp is asked for or
+  // while the status effects refuse more (their slot 10 runs); otherwise
+  // true.
   bool canTakeStatusEffect() const;
   // The guard window: its time is the hero database's float 0 (the
   // common value 0 without a float list), open while above 0.
@@ -1102,12 +1145,20 @@ public:
   // Below 9 with candidates: some candidate row has a command at step
   // level and at level + 1.
   bool hasAttackLevel(std::int32_t level) const;
-  // An attack kind below the hero's resistance does not move it.
-  bool isBelowStrengthThreshold(std::int32_t value) const { return value < getArmorLevel(); }
+  // An attack kind below the hero's threshold does not move it: always
+  // while the status effects hold one (boostFlag13), else below the
+  // resistance plus the status effects' bonus (extraCount).
+  bool isBelowStrengthThreshold(std::int32_t value) const;
+  // The attack-command check (selectAttackCandidates): 3 gives out 0, 1 the
+  // first candidate row's level word; the check's answer.
+  std::int32_t checkAttackCommand(std::int32_t step, std::int32_t command, bool airborne, std::int32_t& out);
   // The attack values of the skill attack (state 20) at level (0..9): the
   // current slot's skill, its record's kind, the power of the level or of
-  // the nearest lower level with power, and the level's other values.
-  // Other states only clear the values.
+  // the nearest lower level with power, and the level's other values. In
+  // other states the values are cleared; with status effects, character 1
+  // in its stance (hasKindOneBoost) gives kind 1 and character 14 in its
+  // stance (boostFlag13) kind 4, with the effects' count (boostCount6) as
+  // the second count, when outKind is still 0 and the count is not.
   void setupAttackParameters(std::int32_t level, std::int32_t& outKind);
   // Status effects a stage rule starts and stops: codes 10, 20, 30, 40, 50,
   // 60, 10000 and 10001 take slots 23 to 28, 30 and 31 with the rule's two
@@ -1292,6 +1343,8 @@ private:
     float value = 0.0f;
   };
   bool isAreaEventKind(std::int32_t kind) const;
+  // The stance branch of setupAttackParameters.
+  void setupStanceAttack(std::int32_t& outKind);
   // The game's player actor in an online match.
   bool isOnlinePlayer() const;
   void applyRuleEffect(std::int32_t code, std::int32_t slot, std::uint32_t flags);
@@ -1304,6 +1357,8 @@ private:
   PendingSupport pendingSupport2_;
   AreaEvent areaEvent_;
   Knockback knockback_;
+  EventRecord eventRecord_;
+  ActorFaceControl faceAnimator_{this};
   std::int32_t spawnRank_ = 0;
   std::int32_t strengthRank_ = 0;
   float recoverHp_ = 0.0f;

@@ -9,6 +9,7 @@
 #include "game/database/game_rule_db.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
+#include "game/enemy/enemy_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/hud/battle_huds.h"
 #include "game/net/net_task.h"
@@ -70,7 +71,7 @@ void Hero::unlockInput(float cooldown) {
 float Hero::dashFactor() const {
   const HeroDB* db = HeroDB::getInstance();
   float factor = db ? db->getComboRate(status_.combo()) : 1.0f;
-  if (statusEffects_ && statusEffects_->boostRate4() > 0.0f) factor *= statusEffects_->boostRate4();
+  if (statusEffects_ && statusEffects_->boostRate8() > 0.0f) factor *= statusEffects_->boostRate8();
   if (flags5_ & kDashBoosted) factor *= 3.0f;
   return std::clamp(factor, 1.0f, kDashFactorMax);
 }
@@ -92,6 +93,37 @@ bool Hero::isTargetableByAI() const {
   return (flags5_ & kTargetableByAIGate) ? (flags_ & kAiTargetable) != 0 : true;
 }
 
+bool Hero::isTargetable() const {
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  return !(enemies && enemies->isFrozen()) && isPresent();
+}
+
+void Hero::suspend() {
+  if (isActorSuspended()) return;
+  ActorMajor::suspend();
+  stopBodyEffects();
+  if (statusEffects_) statusEffects_->setPaused(true);
+  if (MotionCommandRuntime* motion = getMotionCommand()) motion->reset();
+  getAttackSet().endAll(0);
+  overdriveLockTime_ = 0.0f;
+}
+
+float Hero::attackPower() const {
+  float power = ActorMajor::attackPower();
+  if (statusEffects_) power *= statusEffects_->boostRate4();
+  return power * (1.0f + skillValue10032());
+}
+
+std::int32_t Hero::defenceValue() const {
+  const std::int32_t base = ActorMajor::defenceValue();
+  return statusEffects_ ? base + static_cast<std::int32_t>(statusEffects_->defenceBonus()) : base;
+}
+
+void Hero::lookAtFace(ovn::WeakHandle actor, const char* joint, const ovn::math::Vector4& offset, std::uint32_t axes,
+                      float rate) {
+  faceAnimator_.lookAtActor(actor, joint, offset, axes, rate, 1.0f);
+}
+
 bool Hero::hasSpecialStance() const {
   if (!statusEffects_) return false;
   for (std::int32_t slot = 14; slot <= 21; ++slot) {
@@ -100,7 +132,16 @@ bool Hero::hasSpecialStance() const {
   return false;
 }
 
-bool Hero::canTakeStatusEffect() const { return (flags3_ & kFlying) == 0 && (flags5_ & kWarpSequence) == 0; }
+bool Hero::canTakeStatusEffect() const {
+  if ((flags3_ & kFlying) || (flags5_ & kWarpSequence)) return false;
+  return !(statusEffects_ && statusEffects_->hasSlot10());
+}
+
+bool Hero::isBelowStrengthThreshold(std::int32_t value) const {
+  if (statusEffects_ && statusEffects_->boostFlag13()) return true;
+  const std::int32_t bonus = statusEffects_ ? statusEffects_->extraCount() : 0;
+  return value < getArmorLevel() + bonus;
+}
 
 void Hero::setStrengthRank(std::int32_t rank) { strengthRank_ = std::clamp(rank, 0, 3); }
 void Hero::setSpawnRank(std::int32_t rank) { spawnRank_ = std::clamp(rank, 0, 3); }
@@ -272,10 +313,41 @@ bool Hero::processLeaveRequest() {
 
 // ---- Attack parameters and rule effects ---------------------------------------------------------------
 
+std::int32_t Hero::checkAttackCommand(std::int32_t step, std::int32_t command, bool airborne, std::int32_t& out) {
+  const std::int32_t result = selectAttackCandidates(step, command, airborne);
+  if (result == kAttackSpecial) {
+    out = 0;
+  } else if (result == kAttackFound) {
+    const HeroComboEntry* row = currentAttackRow();
+    out = row ? row->lowestLevel : 0;
+  }
+  return result;
+}
+
+void Hero::setupStanceAttack(std::int32_t& outKind) {
+  if (!statusEffects_) return;
+  std::int32_t kind = 0;
+  if (charaId_ == 1 && statusEffects_->hasKindOneBoost(1)) {
+    kind = 1;
+  } else if (charaId_ == 14 && statusEffects_->boostFlag13()) {
+    kind = 4;
+  }
+  const std::int32_t count = kind != 0 ? statusEffects_->boostCount6() : 0;
+  if (outKind == 0 && count != 0) {
+    outKind = kind;
+    setAttackCount2(count);
+  }
+}
+
 void Hero::setupAttackParameters(std::int32_t level, std::int32_t& outKind) {
   setAttackId(0);
   level = std::clamp(level, 0, HeroActionTable::kLevels - 1);
-  if (getCurrentStateId() != kStateSkillAttack) return;
+  const std::uint32_t state = getCurrentStateId();
+  if (state == kStateManeuverAttack) return;
+  if (state != kStateSkillAttack) {
+    setupStanceAttack(outKind);
+    return;
+  }
   const HeroActionTable& table = actionTable_;
   const std::int32_t slot = table.currentSlot();
   const std::int32_t skill = table.currentSkill();
@@ -290,7 +362,6 @@ void Hero::setupAttackParameters(std::int32_t level, std::int32_t& outKind) {
   setAttackCount(table.getSlotLevelValue(slot, HeroActionTable::kCount, level));
   setAttackPower2(static_cast<float>(table.getSlotLevelValue(slot, HeroActionTable::kPower2, level)));
   setAttackCount2(table.getSlotLevelValue(slot, HeroActionTable::kCount2, level));
-  (void)outKind;
 }
 
 std::int32_t Hero::ruleEffectSlot(std::int32_t code) {

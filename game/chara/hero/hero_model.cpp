@@ -10,6 +10,7 @@
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/hero_data.h"
+#include "game/database/hero_db.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_manager.h"
 #include "game/stage/game_task.h"
@@ -44,12 +45,27 @@ const ModelSetupRecord* Hero::setupRecord(std::int32_t slot) {
   return ActorSimpleModel::setupRecord(slot);
 }
 
+void Hero::changeModelSlot(std::int32_t index, bool moveEffects, bool carryMotion) {
+  // The framework ignores the current slot and a slot without a model; so
+  // does the hero's own part of the switch.
+  if (index != getModelSlot() && getModel(index)) {
+    if (MotionCommandRuntime* motion = getMotionCommand()) {
+      motion->reset();
+      const std::uint32_t container = getExtraMotionContainer(index);
+      if (container != 0) motion->setContainerId(container);
+    }
+    if (const HeroDB* db = HeroDB::getInstance()) db->applyCamera(charaId_, getTargetRef2(), false);
+  }
+  ActorMajor::changeModelSlot(index, moveEffects, carryMotion);
+}
+
 bool Hero::stepModelChange() {
   switch (modelChangeStep_) {
     case kChangeStart:
       flags5_ &= ~kCollisionsBuilt;
       releaseModel(modelChangeSlot_);
       createModels(0, modelChangeSlot_);
+      FaceControl::registerFaceJoints(slot(modelChangeSlot_).model);
       destroyCollisions();
       restartSlotSetup();
       modelSwitchStep_ = kSwitchSetUp;
@@ -172,6 +188,7 @@ bool Hero::releaseWithdrawnModel() {
 
 void Hero::releaseModels() {
   setActive(false);
+  faceAnimator_.setModelReady(false);
   flags5_ &= ~kCollisionsBuilt;
   destroyParts(0);
   releaseModel(0);

@@ -223,6 +223,7 @@ void Hero::updateBody(float dt) {
 void Hero::postUpdate(float dt) {
   ActorMajor::postUpdate(dt);
   stepGuardWindow(dt);
+  faceAnimator_.update(dt);
   if (getControllerKind() != CON_NETWORK) {
     const bool skipCurrent = getActionMode() > 6 && (flags4_ & kSkillRunning) != 0;
     if (actionTable_.step(*this, skipCurrent, status_.comboTimer() > 0.0f, dt)) actionTable_.endChain();

@@ -16,6 +16,7 @@
 #include "game/chara/hero/state/hero_event_states.h"
 #include "game/chara/hero/state/hero_ground_states.h"
 #include "game/chara/hero/state/hero_special_attack_state.h"
+#include "game/database/hero_data.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -91,6 +92,11 @@ bool Hero::registersState(const StateRow& row) const {
 }
 
 void Hero::registerStates() {
+  // The face starts over; a costume of the alternative parameter set has
+  // none.
+  faceAnimator_.resetFace();
+  faceAnimator_.setDisabled(heroEntryIsM99(charaId_, static_cast<std::uint32_t>(costumeId_)));
+  faceAnimator_.setModelReady(getModel(-1) != nullptr);
   // Once: a second call finds the states registered.
   if (getStateCount() == 0) {
     ActorMajor::registerStates();

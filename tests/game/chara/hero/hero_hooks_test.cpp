@@ -9,6 +9,7 @@
 #include "game/chara/hero/hero.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/hero_db.h"
+#include "game/enemy/enemy_manager.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/hero_table_writer.h"
 
@@ -127,6 +128,85 @@ TEST_F(HeroHooksTest, RanksAndSmallTests) {
   EXPECT_FALSE(hero_->canTakeStatusEffect());
   hero_->clearWarpFields();
   EXPECT_TRUE(hero_->canTakeStatusEffect());
+}
+
+// Starts status-effect slot with value k set to v.
+void startEffect(StatusEffectBlock& block, std::int32_t slot, std::int32_t k, float v) {
+  StatusEffectRequest request;
+  request.slot = slot;
+  request.values[k] = v;
+  ASSERT_TRUE(block.apply(request, 0));
+}
+
+TEST_F(HeroHooksTest, StatusEffectsShapeAttackDefenceThresholdAndStance) {
+  StatusEffectBlock& block = *hero_->getStatusEffectBlock();
+  hero_->setAttackBase(100.0f);
+  hero_->setDefenceBase(10);
+  hero_->setArmorLevel(3);
+  EXPECT_FLOAT_EQ(hero_->attackPower(), 100.0f);
+  EXPECT_EQ(hero_->defenceValue(), 10);
+  EXPECT_TRUE(hero_->isBelowStrengthThreshold(2));
+  EXPECT_FALSE(hero_->isBelowStrengthThreshold(3));
+
+  startEffect(block, 1, 10, 0.5f);  // attack factor 1.5
+  startEffect(block, 0, 2, 5.0f);   // defence bonus 5
+  block.apply([] {
+    StatusEffectRequest r;
+    r.slot = 0;
+    r.values[9] = 2.0f;  // threshold bonus 2 on the same slot
+    return r;
+  }(), StatusEffectBlock::kExtend);
+  EXPECT_FLOAT_EQ(hero_->attackPower(), 150.0f);
+  EXPECT_EQ(hero_->defenceValue(), 15);
+  EXPECT_TRUE(hero_->isBelowStrengthThreshold(4));
+  EXPECT_FALSE(hero_->isBelowStrengthThreshold(5));
+  startEffect(block, 24, 0, 1.0f);  // holds against any attack
+  EXPECT_TRUE(hero_->isBelowStrengthThreshold(99));
+
+  // Character 1 in its stance: kind 1 with the effects' count, only when
+  // the caller has no kind yet; without a count nothing changes.
+  std::int32_t kind = 0;
+  startEffect(block, 18, 0, 1.0f);
+  hero_->setupAttackParameters(0, kind);
+  EXPECT_EQ(kind, 0);
+  block.apply([] {
+    StatusEffectRequest r;
+    r.slot = 1;
+    r.values[11] = 2.0f;
+    return r;
+  }(), StatusEffectBlock::kExtend);
+  hero_->setupAttackParameters(0, kind);
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(hero_->getValue160(), 2);
+  kind = 4;
+  hero_->setupAttackParameters(0, kind);
+  EXPECT_EQ(kind, 4);
+  EXPECT_EQ(hero_->getValue160(), 0);
+
+  // Slot 10 refuses further status effects.
+  EXPECT_TRUE(hero_->canTakeStatusEffect());
+  startEffect(block, 10, 0, 1.0f);
+  EXPECT_FALSE(hero_->canTakeStatusEffect());
+}
+
+TEST_F(HeroHooksTest, SuspendStopsTheHeroOnceAndAFrozenDisplayHidesItFromTargeting) {
+  hero_->setPresent(true);
+  EXPECT_TRUE(hero_->isTargetable());
+  ASSERT_NE(EnemyManager::create(&root_), nullptr);
+  EnemyManager::getInstance()->freezeEnemies();
+  EXPECT_FALSE(hero_->isTargetable());
+  EnemyManager::getInstance()->unfreezeEnemies();
+  EXPECT_TRUE(hero_->isTargetable());
+  hero_->setPresent(false);
+  EXPECT_FALSE(hero_->isTargetable());
+  EnemyManager::destroy();
+
+  hero_->suspend();
+  EXPECT_TRUE(hero_->isActorSuspended());
+  EXPECT_TRUE(hero_->getStatusEffectBlock()->isPaused());
+  hero_->getStatusEffectBlock()->setPaused(false);
+  hero_->suspend();  // already suspended: nothing
+  EXPECT_FALSE(hero_->getStatusEffectBlock()->isPaused());
 }
 
 TEST_F(HeroHooksTest, TheAirRecoveryOpensAfterTheDelayOnlyInTheAirWhileDamaged) {
