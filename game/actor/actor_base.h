@@ -400,6 +400,9 @@ public:
   // The end of a damage mode (the fake float's exit); heroes clear their
   // damage-mode bit.
   virtual void endDamageMode() {}
+  // The switch to the damage motion mode (the event states' entry): heroes
+  // move by the state from then on; others have no modes.
+  virtual void beginDamageMotion() {}
   // An enemy holding a shot tells it to end (false when it holds none);
   // the enemy kinds answer.
   virtual bool endHeldShot() { return false; }

@@ -60,6 +60,9 @@ struct EnemySide {
   void (*setSpecialSkill)(bool on) = nullptr;
   // The enemy's defeat ends, for the reason's name id.
   void (*completeEnemyDeath)(ActorBase* enemy, std::uint32_t reasonId, std::int32_t value) = nullptr;
+  // The enemy manager's common effect of kind (0 to 9) for actor at
+  // position (EnemyManager::playEnemyEffect, the actor's yaw).
+  void (*playEnemyEffect)(std::int32_t kind, const ovn::math::Vector4& position, ActorBase* actor) = nullptr;
 };
 
 // Installs (null removes) the enemy side.

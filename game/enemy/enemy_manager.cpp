@@ -10,12 +10,27 @@
 #include "game/enemy/actor_enemy_base.h"
 #include "game/enemy/enemy_area_manager.h"
 #include "game/rules/territory_enemy_link.h"
+#include "game/resource/effect_file_container.h"
+#include "game/resource/effect_pool.h"
 #include "game/rules/territory_manager.h"
 
 namespace vask {
 namespace {
 
 EnemyManager* instance = nullptr;
+
+struct EnemyEffectKind {
+  const char* name;
+  float scale;
+};
+
+// The common enemy effects by kind: hit sparks, the event spawn, dust and
+// bursts, the defeat burst; kind 8 has none.
+constexpr EnemyEffectKind kEnemyEffects[EnemyManager::kEnemyEffectKinds] = {
+    {"xb_common_enm_002_01", 1.0f}, {"xb_common_enm_002_01", 2.0f}, {"xe_common_evt_200_20", 1.0f},
+    {"xe_common_evt_200_20", 2.0f}, {"xb_common_enm_003_00", 1.0f}, {"xb_ZA0100_act_005_00", 1.0f},
+    {"xb_zb000_act_000_05", 1.0f},  {"xb_common_enm_003_00", 1.0f}, {nullptr, 0.0f},
+    {"xb_common_enm_001_00", 1.0f}};
 
 class EnemyTerritoryLink final : public TerritoryEnemyLink {
 public:
@@ -167,8 +182,26 @@ const EnemySide& EnemyManager::actorSide() {
       [](ActorBase* enemy, std::uint32_t reasonId, std::int32_t value) {
         if (auto* base = dynamic_cast<Actor_EnemyBase*>(enemy)) base->completeDeath(reasonId, value);
       },
+      [](std::int32_t kind, const ovn::math::Vector4& position, ActorBase* actor) {
+        if (EnemyManager* manager = getInstance()) manager->playEnemyEffect(kind, position, actor, false, {});
+      },
   };
   return side;
+}
+
+std::int32_t EnemyManager::playEnemyEffect(std::int32_t kind, const ovn::math::Vector4& position, ActorBase* actor,
+                                           bool useRotation, const ovn::math::Vector4& rotation) {
+  if (kind < 0 || kind >= kEnemyEffectKinds || !kEnemyEffects[kind].name || !actor) return -1;
+  const EffectPool* pool = EffectPool::getInstance();
+  EffectPool::Found found;
+  if (!pool || !pool->find(ovn::crc32String(kEnemyEffects[kind].name), found) || !found.container) return -1;
+  const float yaw = actor->getRotation().y;
+  const float at[4] = {position.x, position.y, position.z, 0.0f};
+  const float angles[4] = {useRotation ? rotation.x : 0.0f, useRotation ? rotation.y : yaw,
+                           useRotation ? rotation.z : 0.0f, 0.0f};
+  const std::uint32_t flags = (static_cast<std::uint32_t>(actor->getEffectFlags()) & 0x380u) | 0x800u;
+  return found.container->playWithOffsetForSoundActor(static_cast<std::uint32_t>(found.index), actor, this, nullptr,
+                                                      at, angles, kEnemyEffects[kind].scale, -1, flags, 1.0f);
 }
 
 EnemyUnitBase* EnemyManager::createBattleUnit(std::int32_t area, std::int32_t, std::int32_t level) {

@@ -142,6 +142,18 @@ public:
   // manager lists (the manager keeps no enemy list of its own yet).
   void playMotionCommandOnUnits(const char* fileName, const char* listName);
 
+  // ---- Enemy effects ----
+  static constexpr std::int32_t kEnemyEffectKinds = 10;
+  // Starts the common effect of kind (0 to 9) for actor at position, owned
+  // by the manager with the actor's sound banks: the given rotation when
+  // asked, else the actor's yaw; kinds 1 and 3 at twice the scale; the
+  // actor's effect flags 0x380 with 0x800. Kind 8, kinds outside, a null
+  // actor and an effect the resident containers lack play nothing (-1);
+  // otherwise the container's result. The per-kind running lists, their
+  // limits and spacing, and the camera tests come with the effect lists.
+  std::int32_t playEnemyEffect(std::int32_t kind, const ovn::math::Vector4& position, ActorBase* actor,
+                               bool useRotation, const ovn::math::Vector4& rotation);
+
   // The unit parameters the characters' damage states read (installed in
   // ActorMajor while the manager lives): the roll wobble's delay (s),
   // amplitude (degrees), swing speed (degrees/s) and decay (degrees/s^2),

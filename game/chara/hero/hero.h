@@ -417,7 +417,7 @@ public:
   // out := the direction to point: Euler angles, or a look rotation about
   // the up axis (asRotation).
   void directionTo(const ovn::math::Vector4& point, ovn::math::Vector4& out, bool asRotation) const;
-  void beginDamageMotion();
+  void beginDamageMotion() override;
   void endDamageMotion(std::uint32_t nextState);
   void warpTo(const ovn::math::Vector4& position) override { onTeleport(position, true); }
   void onTeleport(const ovn::math::Vector4& position, bool keepCollision);

@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_simple_model.h"
+#include "game/actor/enemy_side.h"
 #include "game/actor/model_fade_component.h"
 #include "game/actor/special_skill_control.h"
 #include "game/chara/control/motion_command_runtime.h"
@@ -30,6 +31,13 @@ constexpr std::int32_t kLastExtraLayer = 6;
 constexpr std::int32_t kFallDownKind = 603;
 constexpr std::int32_t kBossRobot = 701;
 constexpr float kFloorProbe = 10.0f;
+// The enemy manager's effects: the vanish, the spawn (twice the scale for
+// the big enemies 603 to 605).
+constexpr std::int32_t kVanishEffect = 7;
+constexpr std::int32_t kSpawnEffect = 2;
+constexpr std::int32_t kBigSpawnEffect = 3;
+constexpr std::int32_t kFirstBigKind = 603;
+constexpr std::int32_t kLastBigKind = 605;
 // The boss robot shrinks over the last fifth of its spiral, to a fifth.
 constexpr float kShrinkRatio = 0.2f;
 constexpr float kTinyDuration = 1.1920929e-7f;
@@ -58,7 +66,13 @@ void EventStateBase::enterCommon() {
   if (isHero()) {
     c.removeFlags4(kHeroFlags4Cleared);
     c.addFlags4(kHeroFlags4Set);
+    c.beginDamageMotion();
   }
+}
+
+void EventStateBase::playManagerEffect(std::int32_t kind) const {
+  const EnemySide* side = getEnemySide();
+  if (side && side->playEnemyEffect) side->playEnemyEffect(kind, chara().getPosition(), &chara());
 }
 
 bool EventStateBase::play(const char* label) const {
@@ -135,8 +149,7 @@ void State_Event_Dead::update(float) {
   const MotionCommandRuntime* runtime = chara().getMotionCommand();
   if (runtime && !runtime->isEnded()) return;
   chara().setPresent(false);
-  // The enemy manager's vanish effect (7) joins with the enemy manager's
-  // effect table.
+  playManagerEffect(kVanishEffect);
   vanished_ = true;
 }
 
@@ -167,8 +180,8 @@ void State_Event_Spawn::update(float dt) {
     if (auto* fade = dynamic_cast<ModelFadeComponent*>(c.getComponents().find(ModelFadeComponent::kKind, 0))) {
       fade->start(0.0f, 1.0f, kGrowTime);
     }
-    // The enemy manager's spawn effect (2, or 3 at twice the scale for the
-    // big enemies) joins with the enemy manager's effect table.
+    const std::int32_t kind = c.getCharaId();
+    playManagerEffect(kind >= kFirstBigKind && kind <= kLastBigKind ? kBigSpawnEffect : kSpawnEffect);
     c.setPresent(true);
     phase_ = 1;
   }

@@ -11,9 +11,11 @@
 //
 // Entry of 46 to 50: action kind 18, the motion's root movement left to
 // the state (flags 0x10000000); a hero's flags4 bits 0x200, 0x4000,
-// 0x10000 and 0x80000 cleared and 0x1000 set. The hero's flags5 bit 0x80
-// is cleared on entry by 46 and 50, on exit by 47 to 49. Every event state
-// stops the command stream on exit. finished is set on every update by
+// 0x10000 and 0x80000 cleared and 0x1000 set, and the hero switched to
+// its damage motion mode. The hero's flags5 bit 0x80 is cleared on entry
+// by 46 and 50, on exit by 47 to 49. Every event state stops the command
+// stream on exit. The dead state plays the enemy manager's vanish effect
+// once hidden, the spawn its spawn effect when shown. finished is set on every update by
 // 46, 47, 48 and 50, by 51 once grown, never by 49.
 //
 // Threads: the task tree's thread.
@@ -49,6 +51,8 @@ protected:
   bool playOrNeutral(const char* label) const;
   void stopCommands() const;
   void clearHeroFlag80() const;
+  // The enemy manager's effect of kind at the character's position.
+  void playManagerEffect(std::int32_t kind) const;
   // The start label of the float and spiral states: a random 0, 1 or 2; 1
   // is the P form (a hero's plain form), the others the plain form.
   const char* randomFloatLabel() const;

@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/core/name_id.h"
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_mob.h"
 #include "game/actor/actor_simple_model_chara.h"
+#include "game/actor/enemy_side.h"
 #include "game/actor/special_skill_control.h"
 #include "game/chara/damage/state/state_event.h"
 #include "tests/game/actor/actor_fixture.h"
@@ -40,6 +42,7 @@ public:
   void registerStates() override {}
   void resetToIdle(bool) override { ++neutral; }
   void setCollisionEnabled(bool on) override { collisions = on; }
+  void beginDamageMotion() override { ++damageMotions; }
   template <class State>
   State& state() {
     return *static_cast<State*>(getCurrentState());
@@ -47,8 +50,19 @@ public:
 
   FakeMotionRuntime* runtime = nullptr;
   int neutral = 0;
+  int damageMotions = 0;
   bool collisions = true;
 };
+
+// The enemy manager's effects the states ask for: kind and position.
+struct ManagerEffect {
+  std::int32_t kind;
+  Vector4 position;
+};
+std::vector<ManagerEffect> managerEffects;
+void recordManagerEffect(std::int32_t kind, const Vector4& position, ActorBase*) {
+  managerEffects.push_back({kind, position});
+}
 
 // Ground at a fixed height wherever the float state probes.
 float eventGroundHeight = 0.0f;
@@ -59,7 +73,14 @@ std::int32_t eventGround(std::int32_t, const Vector4&, float& height) {
 
 class EventStatesTest : public ActorFixture {
 protected:
+  void SetUp() override {
+    ActorFixture::SetUp();
+    managerEffects.clear();
+    side_.playEnemyEffect = &recordManagerEffect;
+    setEnemySide(&side_);
+  }
   void TearDown() override {
+    setEnemySide(nullptr);
     setAreaHeightSource(nullptr);
     Actor_Mob::setEventStateMaker(nullptr);
     ActorFixture::TearDown();
@@ -69,6 +90,8 @@ protected:
     c->setPosition(Vector4{0.0f, 5.0f, 0.0f, 0.0f});
     return c;
   }
+
+  EnemySide side_;
 };
 
 TEST_F(EventStatesTest, EntryResetsTheHeroBitsAndTheDamageLabelFallsBackToStayThenNeutral) {
@@ -80,6 +103,7 @@ TEST_F(EventStatesTest, EntryResetsTheHeroBitsAndTheDamageLabelFallsBackToStayTh
   EXPECT_TRUE(hero->hasActorFlag(ActorSimpleModel::kRootNotGiven));
   EXPECT_EQ(hero->getFlags4(), 0x1000u | 0x8u);
   EXPECT_EQ(hero->getFlags5() & 0x80u, 0u);
+  EXPECT_EQ(hero->damageMotions, 1);
   const std::uint32_t first = hero->runtime->lastLabel();
   EXPECT_TRUE(first == eventLabel("EVENT_DAMAGER") || first == eventLabel("EVENT_DAMAGEL"));
   EXPECT_FALSE(hero->isCurrentStateFinished());
@@ -100,6 +124,11 @@ TEST_F(EventStatesTest, EntryResetsTheHeroBitsAndTheDamageLabelFallsBackToStayTh
   hero->runtime->missing.push_back(eventLabel("STAY"));
   hero->changeState(46, true, 0);
   EXPECT_EQ(hero->neutral, 1);
+
+  // Others have no motion mode to switch.
+  EventCast* enemy = eventCast();
+  enemy->changeState(50, true, 0);
+  EXPECT_EQ(enemy->damageMotions, 0);
 }
 
 TEST_F(EventStatesTest, TheDeadStateHidesOnceTheDeathMotionEnds) {
@@ -111,10 +140,17 @@ TEST_F(EventStatesTest, TheDeadStateHidesOnceTheDeathMotionEnds) {
   dead.update(kEventFrame);
   EXPECT_TRUE(c->isPresent());
   EXPECT_TRUE(dead.isFinished());
+  EXPECT_TRUE(managerEffects.empty());
   c->runtime->markEnded();
+  c->setPosition(Vector4{1.0f, 2.0f, 3.0f, 0.0f});
   dead.update(kEventFrame);
   EXPECT_FALSE(c->isPresent());
   EXPECT_TRUE(dead.isVanished());
+  // The vanish effect, once, where it stands.
+  dead.update(kEventFrame);
+  ASSERT_EQ(managerEffects.size(), 1u);
+  EXPECT_EQ(managerEffects[0].kind, 7);
+  EXPECT_EQ(managerEffects[0].position.z, 3.0f);
 }
 
 TEST_F(EventStatesTest, AFloatWithoutUpwardSpeedFallsAtOnceAndLandsOnTheProbedFloorOrItsStartHeight) {
@@ -235,8 +271,11 @@ TEST_F(EventStatesTest, TheSpawnPopsInOverExactlyAFifthOfASecondAndLeavingEarlyR
   EXPECT_FALSE(c->isPresent());
   EXPECT_EQ(c->slot(0).scale.x, 0.0f);
   auto& spawn = c->state<State_Event_Spawn>();
+  EXPECT_TRUE(managerEffects.empty());
   spawn.update(0.1f);
   EXPECT_TRUE(c->isPresent());
+  ASSERT_EQ(managerEffects.size(), 1u);
+  EXPECT_EQ(managerEffects[0].kind, 2);
   EXPECT_EQ(spawn.phase(), 1);
   EXPECT_NEAR(c->slot(0).scale.y, 0.75f, 1e-6f);
   EXPECT_FALSE(spawn.isFinished());
@@ -249,6 +288,16 @@ TEST_F(EventStatesTest, TheSpawnPopsInOverExactlyAFifthOfASecondAndLeavingEarlyR
   c->getCurrentState()->update(0.05f);
   c->changeState(46, true, 0);
   EXPECT_EQ(c->slot(0).scale.x, 1.5f);
+
+  // The big enemies 603 to 605 pop in with the effect at twice the scale.
+  for (const auto& [kind, effect] : {std::pair{602, 2}, std::pair{603, 3}, std::pair{605, 3}, std::pair{606, 2}}) {
+    managerEffects.clear();
+    EventCast* big = eventCast(ActorBase::kClassEnemy, kind);
+    big->changeState(51, true, 0);
+    big->getCurrentState()->update(kEventFrame);
+    ASSERT_EQ(managerEffects.size(), 1u) << kind;
+    EXPECT_EQ(managerEffects[0].kind, effect) << kind;
+  }
 }
 
 TEST_F(EventStatesTest, ASpiralMemberWaitsHiddenWithoutCollisionsForItsDelay) {

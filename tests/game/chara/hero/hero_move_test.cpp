@@ -8,6 +8,7 @@
 #include "engine/core/value_packing.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/damage/chara_collision.h"
+#include "game/chara/damage/state/state_event.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
@@ -88,6 +89,17 @@ TEST_F(HeroMoveTest, AHalfTurnTakesTwoStepsAtAQuarterTurnEach) {
   hero_->setUpVector(Vector4{});
   hero_->move(kMoveFrame);
   EXPECT_NEAR(hero_->getMoveDelta().z, -3.0f, 1e-5f);
+}
+
+TEST_F(HeroMoveTest, AnEventStateSwitchesTheHeroToItsDamageMotion) {
+  hero_->addState(makeEventState(hero_, 48));
+  hero_->addFlags3(Hero::kMoveWalking);
+  hero_->velocity() = Vector4{1.0f, 0.0f, 2.0f, 0.0f};
+  hero_->changeState(48, true, 0);
+  EXPECT_TRUE(hero_->getFlags3() & Hero::kMoveDirect);
+  EXPECT_FALSE(hero_->getFlags3() & Hero::kMoveWalking);
+  EXPECT_EQ(hero_->velocity().x, 0.0f);
+  EXPECT_EQ(hero_->velocity().z, 0.0f);
 }
 
 TEST_F(HeroMoveTest, TheSpeedRateIsCappedAndOneWhileDamagedOrFrozen) {
