@@ -722,6 +722,11 @@ void EffectEmitterSystem::setColor(const void* owner, std::int32_t id, const m::
               [&](EffectEmitter& e) { e.color = color; });
 }
 
+void EffectEmitterSystem::addColor(const void* owner, std::int32_t id, const m::Vector4& color) {
+  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
+              [&](EffectEmitter& e) { e.color = e.color + color; });
+}
+
 void EffectEmitterSystem::setPosition(const void* owner, std::int32_t id, const m::Vector4& position) {
   forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
               [&](EffectEmitter& e) { e.matrix.row[3] = m::Vector4{position.x, position.y, position.z, 1.0f}; });

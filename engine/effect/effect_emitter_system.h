@@ -161,6 +161,7 @@ public:
   void setFlags(const void* owner, std::int32_t id, std::uint16_t bits);
   void clearFlags(const void* owner, std::int32_t id, std::uint16_t bits);
   void setColor(const void* owner, std::int32_t id, const math::Vector4& color);
+  void addColor(const void* owner, std::int32_t id, const math::Vector4& color);
   // The translation row (w 1).
   void setPosition(const void* owner, std::int32_t id, const math::Vector4& position);
   void addPosition(const void* owner, std::int32_t id, const math::Vector4& offset);

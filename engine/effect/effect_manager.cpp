@@ -333,6 +333,15 @@ void EffectManager::setColor(const void* owner, std::int32_t id, const float col
   if (hasLiveEmitters()) emitterSystem_.setColor(owner, id, m::Vector4{color[0], color[1], color[2], color[3]});
 }
 
+void EffectManager::addColor(const void* owner, std::int32_t id, const float color[4]) {
+  if (!color) return;
+  thread::ScopedLock hold(lock_);
+  forEachRequest(owner, id, [color](EffectPlayRequest& r) {
+    for (int i = 0; i < 4; ++i) r.color[i] += color[i];
+  });
+  if (hasLiveEmitters()) emitterSystem_.addColor(owner, id, m::Vector4{color[0], color[1], color[2], color[3]});
+}
+
 void EffectManager::setSize(const void* owner, std::int32_t id, float factor) {
   thread::ScopedLock hold(lock_);
   forEachRequest(owner, id, [factor](EffectPlayRequest& r) { r.scale = factor; });

@@ -157,6 +157,8 @@ public:
   // Requests take its translation and Euler angles; emitters the matrix.
   void setMatrix(const void* owner, std::int32_t id, const math::Matrix4& matrix);
   void setColor(const void* owner, std::int32_t id, const float color[4]);
+  // Adds color to the colour of the requests and emitters (null: nothing).
+  void addColor(const void* owner, std::int32_t id, const float color[4]);
   // Requests: scale = factor. Emitters: base scale x factor.
   void setSize(const void* owner, std::int32_t id, float factor);
   // Requests: scale x= factor. Emitters: base scale x factor.

@@ -10,12 +10,18 @@
 #include "engine/app/boot_pools.h"
 #include "engine/app/config.h"
 #include "engine/core/name_id.h"
+#include "engine/effect/effect_manager.h"
+#include "engine/app/motion_command_container.h"
 #include "game/database/gadget_db.h"
 #include "game/database/motion_table.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_handles.h"
 #include "game/chara/control/motion_command_runtime.h"
+#include "game/actor/effect_request.h"
 #include "game/resource/animated_model.h"
+#include "game/resource/effect_file_container.h"
+#include "game/resource/effect_pool.h"
+#include "game/sound/sound_manager.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/game_task.h"
 #include "game/stage/gadget/gadget_collision.h"
@@ -268,7 +274,153 @@ void GadgetBase::setUpPlacement() {
   setPosition(world);
   setRotation({angles.x + local.x, angles.y + local.y, angles.z + local.z, angles.w + local.w});
   prevScale_ = scale_;
+  initStatus();
   enabled_ = hiddenAtStart_ == 0;
+}
+
+void GadgetBase::initStatus() {
+  status_.setOwner(this);
+  status_.setLevel(1);
+  status_.setMaxHp(1.0f);
+  status_.setHp(status_.getMaxHp(), 0);  // a positive value clears dead
+}
+
+ModelObject* GadgetBase::getModelObject(std::int32_t) { return model_.get(); }
+
+void GadgetBase::drawModelFaded(float dt, AnimatedModel* model) const {
+  if (model) model->updateAndDraw(dt, fadeDrawKey());
+}
+
+void GadgetBase::setModelSwitchByName(const char* name, bool on) {
+  setModelSwitchById(ovn::crc32String(name ? name : ""), on);
+}
+
+void GadgetBase::setModelSwitchById(std::uint32_t nameId, bool on) {
+  if (model_) model_->model().setVisibilitySwitch(nameId, on);
+}
+
+std::int32_t GadgetBase::playAttachedEffect(const EffectRequest& request) {
+  if (isEffectAttached(request.effect)) return ActorBase::playAttachedEffect(request);
+  EffectPool::Found found;
+  const EffectPool* pool = EffectPool::getInstance();
+  if (!pool || !pool->find(request.effect, found) || !found.container) return 0;
+  ovn::math::Vector4 angles = parentTransform_.row[2];
+  ovn::math::directionToAngles(angles);
+  const ovn::math::Vector4& origin = parentTransform_.row[3];
+  const float at[4] = {origin.x, origin.y, origin.z, 0.0f};
+  const float rotation[4] = {angles.x, angles.y, angles.z, 0.0f};
+  const std::int32_t flags = request.effectFlags ? request.effectFlags : getEffectFlags();
+  const std::int32_t id = found.container->playWithOffsetForActor(
+      static_cast<std::uint32_t>(found.index), this, nullptr, at, rotation, request.value,
+      static_cast<std::int32_t>(request.key), static_cast<std::uint32_t>(flags), 1.0f);
+  return id < 0 ? 0 : id;
+}
+
+void GadgetBase::getEffectTransform(const EffectRequest& request, ovn::math::Vector4& offset,
+                                    ovn::math::Vector4& direction) {
+  if (!request.joint) return;
+  const ovn::math::Matrix4* joint = jointMatrix(model_.get(), request.joint);
+  if (!joint) return;
+  offset = ovn::math::transform({request.offset.x, request.offset.y, request.offset.z, 1.0f}, *joint);
+  direction = ovn::math::matrixToEulerAngles(*joint) + request.direction;
+}
+
+std::int32_t GadgetBase::playEffectAt(const char* name, const ovn::math::Vector4& offset,
+                                      const ovn::math::Vector4& rotation, float scale, std::int32_t effectId,
+                                      std::int32_t flags) {
+  EffectRequest request;
+  request.effect = ovn::crc32String(name ? name : "");
+  request.part = static_cast<std::uint32_t>(-1);
+  request.value = scale;
+  request.offset = offset;
+  request.direction = rotation;
+  request.key = static_cast<std::uint32_t>(effectId);
+  request.attach = EffectRequest::kAttachNone;
+  request.effectFlags = flags;
+  // The actor base's form: the override's group-transform play serves the
+  // requests of the motion commands and the actor framework only.
+  return ActorBase::playAttachedEffect(request);
+}
+
+std::int32_t GadgetBase::playEffect(const char* name, std::int32_t effectId, float scale, std::int32_t attach) {
+  EffectRequest request;
+  request.effect = ovn::crc32String(name ? name : "");
+  request.part = static_cast<std::uint32_t>(-1);
+  request.value = scale;
+  request.key = static_cast<std::uint32_t>(effectId);
+  request.attach = attach;
+  return ActorBase::playAttachedEffect(request);
+}
+
+std::int32_t GadgetBase::playEffectFollow(const char* name, std::int32_t effectId, float scale) {
+  return playEffect(name, effectId, scale, EffectRequest::kAttachModel);
+}
+
+std::int32_t GadgetBase::playEffectValue(const char* name, std::int32_t effectId) {
+  return playEffectFollow(name, effectId, 1.0f);
+}
+
+std::int32_t GadgetBase::playEffectName(const char* name) { return playEffectValue(name, 0); }
+
+void GadgetBase::stopEffects(std::int32_t effectId, bool expire) {
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) effects->stop(this, effectId, expire);
+}
+
+void GadgetBase::stopAllEffects() { stopEffects(ovn::EffectManager::kAllIds, false); }
+
+void GadgetBase::stopEffectRequest(std::uint32_t serial) {
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) effects->stopRequest(serial, false);
+}
+
+ovn::sound::SoundHandle GadgetBase::playSound(std::int32_t cueSheet, std::uint32_t cueId,
+                                              const ovn::math::Vector4* position, float volume, std::uint32_t) {
+  SoundManager* sound = SoundManager::getInstance();
+  if (!sound) return {};
+  const ovn::math::Vector4 at = position ? *position : getPosition();
+  return sound->playMappedCue(cueSheet, cueId, &at.x, 0, isActive() ? volume : 0.0f);
+}
+
+ovn::sound::SoundHandle GadgetBase::playVoice(std::int32_t cueSheet, const char* cueName,
+                                              const ovn::math::Vector4* position, float volume, std::uint32_t) {
+  SoundManager* sound = SoundManager::getInstance();
+  if (!sound) return {};
+  const ovn::math::Vector4 at = position ? *position : getPosition();
+  return sound->playCueByName(cueSheet, cueName, &at.x, 0, isActive() ? volume : 0.0f);
+}
+
+bool GadgetBase::playMotionCommand(const char* name, std::int32_t value, bool flag) {
+  MotionCommandRuntime* player = getMotionCommand();
+  if (!player || !name || !player->rowHasList(ovn::crc32String(name), 0)) return false;
+  player->playByName(name, value, !flag, false);
+  return true;
+}
+
+bool GadgetBase::playMotionCommandByIndex(std::int32_t index) {
+  const ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance();
+  const ovn::MotionCommandContainer* commands = pool ? pool->find(motionCommandId_) : nullptr;
+  const char* name = commands && index >= 0 && index < commands->getEntryCount() ? commands->getEntryName(index)
+                                                                                  : nullptr;
+  if (!model_ || !name) return false;
+  return playMotionCommand(name, 0, true);
+}
+
+void GadgetBase::stopMotionCommand() {
+  if (MotionCommandRuntime* player = getMotionCommand()) player->stop(1, false, 0);
+}
+
+void GadgetBase::holdMotionCommand() {
+  if (MotionCommandRuntime* player = getMotionCommand()) player->markEnded();
+}
+
+bool GadgetBase::isCurrentMotionCommand(const char* name) const {
+  const MotionCommandRuntime* player = getMotionCommand();
+  const char* current = player ? player->currentListName() : nullptr;
+  return current && current[0] && name && std::strcmp(current, name) == 0;
+}
+
+bool GadgetBase::isMotionCommandDone(const char* name) const {
+  const MotionCommandRuntime* player = getMotionCommand();
+  return !(isCurrentMotionCommand(name) && player && !player->isEnded());
 }
 
 void GadgetBase::applyModelTransform(AnimatedModel* model, const ovn::math::Vector4& position,

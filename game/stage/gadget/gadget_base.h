@@ -20,6 +20,7 @@
 #include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
 #include "game/actor/actor_base.h"
+#include "game/chara/status/damage_formula.h"
 #include "game/resource/motion_pack.h"
 
 namespace vask {
@@ -103,6 +104,71 @@ public:
   // Stops the model creating an animation controller unless keepSkeleton_.
   virtual void markModelStatic();
   virtual AnimatedModel* getModel() const { return model_.get(); }
+  // Every model index is the gadget's model.
+  AnimatedModel* getModel(std::int32_t /*slot*/) override { return model_.get(); }
+  ModelObject* getModelObject(std::int32_t slot) override;
+  virtual AnimatedModel* getModelAlias() const { return getModel(); }
+  virtual AnimatedModel* getSubModel() const { return nullptr; }
+  // A further model of a kind drawn in the gadget's frame with its fade
+  // draw-order key; nothing for null.
+  void drawModelFaded(float dt, AnimatedModel* model) const;
+  // The model's visibility switch (by name id); nothing without a model.
+  void setModelSwitchByName(const char* name, bool on) override;
+  void setModelSwitchById(std::uint32_t nameId, bool on) override;
+
+  // The status: owner the gadget, one unit of health, not dead.
+  virtual void initStatus();
+  CharaStatus* getStatus() override { return &status_; }
+
+  // ---- Effects ----
+  // An effect registered with attached 0 plays once at the group's
+  // transform, without the model; every other one as the actor's.
+  std::int32_t playAttachedEffect(const EffectRequest& request) override;
+  // A request naming a joint of the model's skeleton: the offset through the
+  // joint's matrix, the joint's angles added to the direction.
+  void getEffectTransform(const EffectRequest& request, ovn::math::Vector4& offset,
+                          ovn::math::Vector4& direction) override;
+  // The effect of the name as the actor's, under effectId (the key its stop
+  // uses), scaled, in the placement (attach) mode.
+  virtual std::int32_t playEffect(const char* name, std::int32_t effectId, float scale, std::int32_t attach);
+  // The same at offset with rotation; flags 0 take the actor's.
+  virtual std::int32_t playEffectAt(const char* name, const ovn::math::Vector4& offset,
+                                    const ovn::math::Vector4& rotation, float scale, std::int32_t effectId,
+                                    std::int32_t flags);
+  // On the model (attach 1); scale 1; effect id 0.
+  virtual std::int32_t playEffectFollow(const char* name, std::int32_t effectId, float scale);
+  virtual std::int32_t playEffectValue(const char* name, std::int32_t effectId);
+  virtual std::int32_t playEffectName(const char* name);
+  // The gadget's effects of the id (-2: all); expire lets them run out.
+  virtual void stopEffects(std::int32_t effectId, bool expire);
+  virtual void stopAllEffects();
+  virtual void stopEffectRequest(std::uint32_t serial);
+
+  // ---- Sounds: silent while not active; no position: the gadget's ----
+  ovn::sound::SoundHandle playSound(std::int32_t cueSheet, std::uint32_t cueId, const ovn::math::Vector4* position,
+                                    float volume, std::uint32_t soundFlags) override;
+  ovn::sound::SoundHandle playVoice(std::int32_t cueSheet, const char* cueName, const ovn::math::Vector4* position,
+                                    float volume, std::uint32_t soundFlags) override;
+
+  // ---- Motion commands (false or nothing without the player) ----
+  // Plays the command when the player's container holds it.
+  virtual bool playMotionCommand(const char* name, std::int32_t value, bool flag);
+  // The command at index of the gadget's container; false without a model
+  // or such a command.
+  virtual bool playMotionCommandByIndex(std::int32_t index);
+  virtual void stopMotionCommand();
+  // Marks the current command ended.
+  virtual void holdMotionCommand();
+  virtual bool isCurrentMotionCommand(const char* name) const;
+  // False only while name is the current command and not ended.
+  virtual bool isMotionCommandDone(const char* name) const;
+
+  // ---- Kinds' hooks (nothing here) ----
+  virtual void requestBreak() {}
+  virtual void kindHookA() {}
+  virtual void kindHookB() {}
+  virtual void wakeUp() {}
+  virtual void putDown() {}
 
   // Rotation (rotationOrder_) scaled row by row, position in row 3, as the
   // model's world matrix; the model is updated with it. Nothing for null.
@@ -131,7 +197,9 @@ public:
   // While active: rebuilds the model transform when position, rotation or
   // scale changed since the last frame, then commits them as previous.
   void postExecute(float dt) override;
+  // Position, rotation and scale become the previous ones.
   void commitPreviousTransform();
+  void storePreviousPosition() override { commitPreviousTransform(); }
 
   // The state the manager's registry records (0 here; kinds answer theirs).
   virtual std::int32_t getGadgetState() const { return 0; }
@@ -219,6 +287,8 @@ public:
   std::shared_ptr<AnimatedModel> model_;
   // The group's placement transform (identity until placement).
   ovn::math::Matrix4 parentTransform_;
+  // Hits by the gadget take the gadget formula.
+  GadgetStatus status_{this};
   ovn::math::Vector4 prevRotation_;
   ovn::math::Vector4 scale_;
   ovn::math::Vector4 prevScale_;

@@ -261,7 +261,7 @@ TEST_F(EffectManagerTest, AHardStopEndsEverythingAtOnceASoftOneWaitsForThePartic
   EXPECT_EQ(effects_->findRequest(this, 5), nullptr);
 }
 
-TEST_F(EffectManagerTest, SpeedSizeAndPauseReachRequestsAndEmitters) {
+TEST_F(EffectManagerTest, SpeedSizeColourAndPauseReachRequestsAndEmitters) {
   const EfpHandle& package = load({node("long.eff", 0)});
   play(package, 1);
   frame();
@@ -281,6 +281,17 @@ TEST_F(EffectManagerTest, SpeedSizeAndPauseReachRequestsAndEmitters) {
   effects_->setSize(this, 1, 2.0f);
   EXPECT_EQ(effects_->findRequest(this, 1)->scale, 2.0f);
   EXPECT_EQ(e->scale, 2.0f * base);
+  const float red[4] = {1.0f, 0.0f, 0.0f, 0.5f};
+  effects_->setColor(this, 1, red);
+  effects_->addColor(this, 1, red);
+  effects_->addColor(this, 2, red);  // no such id
+  effects_->addColor(this, 1, nullptr);
+  EXPECT_EQ(effects_->findRequest(this, 1)->color[0], 2.0f);
+  EXPECT_EQ(effects_->findRequest(this, 1)->color[1], 0.0f);
+  EXPECT_EQ(effects_->findRequest(this, 1)->color[3], 1.0f);
+  EXPECT_EQ(e->color.x, 2.0f);
+  EXPECT_EQ(e->color.w, 1.0f);
+
   effects_->setSize(this, 1, 1.0f);
   effects_->scaleSize(this, 1, 2.0f);
   effects_->scaleSize(this, 1, 2.0f);

@@ -29,6 +29,8 @@ public:
   std::vector<std::uint32_t> played;
   // Labels the motion-command file lacks (every other one is there).
   std::vector<std::uint32_t> missing;
+  // The name of the last list played by name.
+  std::string current;
 
   std::int32_t runtimeKind() const override { return kPlayerRuntime; }
   void step(float) override {}
@@ -48,7 +50,7 @@ public:
   bool hasHitTarget() const override { return false; }
   void setBlendTime(float) override {}
   const char* listName(std::int32_t, std::int32_t, std::int32_t) const override { return ""; }
-  const char* currentListName() const override { return ""; }
+  const char* currentListName() const override { return current.c_str(); }
   std::uint32_t currentListId() const override { return lastLabel(); }
   const char* lastStartedListName() const override { return ""; }
   std::uint32_t lastStartedListId() const override { return lastLabel(); }
@@ -77,7 +79,9 @@ public:
     return true;
   }
   bool playByName(const char* name, std::int32_t stopMode, bool restart, bool keep) override {
-    return playById(ovn::crc32String(name), stopMode, restart, keep);
+    if (!playById(ovn::crc32String(name), stopMode, restart, keep)) return false;
+    current = name;
+    return true;
   }
   void stop(std::int32_t, bool, std::uint32_t) override {}
   bool rowHasList(std::uint32_t id, std::int32_t) const override {

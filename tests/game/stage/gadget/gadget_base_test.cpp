@@ -8,6 +8,7 @@
 #include "engine/app/boot_pools.h"
 #include "engine/app/config.h"
 #include "game/resource/animated_model.h"
+#include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/stage/gadget/gadget_fixture.h"
 
 namespace vask::test {
@@ -249,7 +250,12 @@ TEST_F(GadgetBaseTest, LoadingRegistersTheRecordsEffectsAndBuildsOnlyWhatTheReco
 
   std::snprintf(full.motion_set_list, sizeof full.motion_set_list, "box.mtp");
   GadgetBase* animated = addGadget(group, 1, &full);
+  GadgetBase::setMotionCommandMaker([](ActorBase&) -> MotionCommandRuntime* { return new FakeMotionRuntime; });
   EXPECT_GT(loadGadget(animated, loader_), 0);
+  GadgetBase::setMotionCommandMaker(nullptr);
+  ASSERT_NE(animated->getMotionCommand(), nullptr);
+  // The player runs the gadget's container once it has loaded.
+  EXPECT_EQ(static_cast<FakeMotionRuntime*>(animated->getMotionCommand())->container, animated->motionCommandId_);
   EXPECT_EQ(animated->getModel()->flags() & AnimatedModel::kFlagNoController, 0u);
   const std::uint32_t commands = animated->motionCommandId_;
   EXPECT_EQ(commands, ovn::crc32String("resource/common/gadget/data/box.mcl"));
