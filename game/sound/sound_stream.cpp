@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "game/sound/sound_manager.h"
+
 namespace vask {
 namespace {
 
@@ -88,7 +90,8 @@ void SoundStream::releaseBgmLayer() {
   if (hasCurrent_) requestStop(-1.0f, 0);
 }
 
-void SoundStream::execute(float) {
+void SoundStream::execute(float dt) {
+  updateVoice(dt);
   for (std::uint32_t i = 0; i < queue_.count(); ++i) {
     const Request& request = queue_[i];
     if (request.kind == RequestKind::kStop) {
@@ -100,6 +103,69 @@ void SoundStream::execute(float) {
     }
   }
   queue_.clear();
+}
+
+std::int32_t SoundStream::playVoiceWithPriority(const char* name, std::int32_t flags, float fade,
+                                                std::int32_t chainId) {
+  if (!SoundManager::getInstance()) return 0;
+  if (!(flags & kVoiceFollowUp) && voice_.playing && (voice_.priority & 0xFFFF) < (flags & 0xFFFF)) return 0;
+  return startVoice(name, flags, fade, chainId);
+}
+
+std::int32_t SoundStream::startVoice(const char* name, std::int32_t flags, float fade, std::int32_t chainId) {
+  if (voice_.playing) {
+    // At most one follow-up waits for the playing line: the latest.
+    for (std::uint32_t i = 0; i < voice_.queue.count();) {
+      if (voice_.queue[i].chainId == voice_.id) {
+        voice_.queue.eraseAt(i);
+      } else {
+        ++i;
+      }
+    }
+  }
+  if (flags & kVoiceFollowUp) {
+    FollowUp entry;
+    copyName(entry.name, name);
+    entry.fade = fade;
+    entry.chainId = chainId;
+    voice_.queue.push(entry);
+    return chainId;
+  }
+  if (++voice_.nextId == 0) voice_.nextId = 1;
+  voice_.priority = flags;
+  voice_.playing = true;
+  copyName(voice_.name, name);
+  voice_.startTime = voice_.clock;
+  voice_.id = voice_.nextId;
+  return voice_.id;
+}
+
+void SoundStream::updateVoice(float dt) {
+  voice_.clock += dt;
+  // No stream channel plays a line yet: a playing line has ended by now.
+  if (!voice_.playing) return;
+  const std::int32_t finished = voice_.id;
+  for (std::uint32_t i = 0; i < voice_.queue.count(); ++i) {
+    if (voice_.queue[i].chainId != finished) continue;
+    const FollowUp next = voice_.queue[i];
+    voice_.queue.eraseAt(i);
+    startVoice(next.name, voice_.priority, next.fade, next.chainId);
+    return;
+  }
+  voice_.playing = false;
+  voice_.priority = kVoiceIdlePriority;
+  voice_.name[0] = '\0';
+  voice_.startTime = 0.0f;
+  voice_.id = 0;
+}
+
+bool SoundStream::isVoiceBusy(std::int32_t value) const {
+  if (!voice_.playing) return false;
+  if (voice_.priority == value) return true;
+  for (const FollowUp& entry : voice_.queue) {
+    if (entry.chainId == voice_.id) return true;
+  }
+  return false;
 }
 
 bool SoundStream::findPlaying(ovn::SimpleString& out) const {

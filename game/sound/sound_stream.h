@@ -5,10 +5,11 @@
 // and the last play or change becomes its current request.
 //
 // Built so far: the request queue, the current request and its name, the
-// request-state reset, the BGM channel's flag byte and the playing query.
-// Nothing is heard: the stream plays through the engine's stream controller
-// and sound device, which come with the game sound Parts; until then "playing"
-// means a current request exists.
+// request-state reset, the BGM channel's flag byte and the playing query; the
+// voice player's priorities and follow-up lines. Nothing is heard: the stream
+// plays through the engine's stream controller and sound device, which come
+// with the game sound Parts; until then "playing" means a current request
+// exists, and a voice line ends at the next frame (no channel plays it).
 //
 // Threads: the task tree's thread.
 
@@ -77,19 +78,56 @@ public:
   void setOverdriveBgm(bool on) { overdriveBgm_ = on ? 1 : 0; }
   bool isOverdriveBgm() const { return overdriveBgm_ != 0; }
 
+  // ---- Voice lines ---------------------------------------------------------------------------
+  // The voice player's flags: the priority in the low 16 bits (a smaller
+  // number is more important); kVoiceFollowUp queues the line after line
+  // chainId instead of playing it.
+  static constexpr std::int32_t kVoiceFollowUp = 0x10000;
+  static constexpr std::int32_t kVoiceIdlePriority = 5;
+  // A voice line. Refused (0) without the game's sound manager, or while a
+  // more important line plays (a follow-up is never refused). Queuing a
+  // follow-up drops the one queued before for the playing line. Returns
+  // the new line's id, or chainId for a follow-up.
+  std::int32_t playVoiceWithPriority(const char* name, std::int32_t flags, float fade, std::int32_t chainId);
+  // A line plays whose flags equal value, or one with follow-ups queued.
+  bool isVoiceBusy(std::int32_t value) const;
+  bool isVoiceLinePlaying() const { return voice_.playing; }
+  const char* voiceLineName() const { return voice_.name; }
+  std::int32_t voiceLinePriority() const { return voice_.priority; }
+
   // The BGM channel's flag byte (the only channel, kind 0).
   void setChannelFlag(std::uint8_t value) { channelFlag_ = value; }
   std::uint8_t channelFlag() const { return channelFlag_; }
 
 private:
+  struct FollowUp {
+    char name[kNameCapacity] = {};
+    float fade = 0.0f;
+    std::int32_t chainId = 0;
+  };
+  struct VoicePlayer {
+    std::int32_t priority = kVoiceIdlePriority;  // the playing line's flags
+    bool playing = false;
+    char name[kNameCapacity] = {};
+    float startTime = 0.0f;
+    std::int32_t id = 0;
+    float clock = 0.0f;
+    ovn::SimpleVector<FollowUp> queue;
+    std::int32_t nextId = 1;
+  };
+
   explicit SoundStream(ovn::TaskBase* parent) : TaskBase(parent, "SoundStream", 0, 0) {}
   void enqueue(const Request& request);
+  // Plays a line past the admission test; its id (chainId for a follow-up).
+  std::int32_t startVoice(const char* name, std::int32_t flags, float fade, std::int32_t chainId);
+  void updateVoice(float dt);
   std::uint8_t overdriveBgm_ = 0;
 
   ovn::SimpleVector<Request> queue_;
   Request current_;
   bool hasCurrent_ = false;
   std::uint8_t channelFlag_ = 0;
+  VoicePlayer voice_;
 };
 
 }  // namespace vask

@@ -95,6 +95,7 @@ bool Hero::setupStep() {
       const SoundManager* sound = SoundManager::getInstance();
       if (masterCueSheet_ >= 0 && sound && sound->isCueSheetLoading(masterCueSheet_)) return false;
       if (charmSkills_.isLoading()) return false;
+      if (supportHero_ && !supportHero_->isReady()) return false;
       if (!finishModelSetup()) return false;
       registerStates();
       applyKindParameters();

@@ -1,14 +1,20 @@
 #include "game/chara/hero/support_hero.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/app/message/message_send.h"
 #include "engine/collision/physics/collision_hit.h"
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/core/memory.h"
+#include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "game/actor/actor_base.h"
+#include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_handles.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/status/chara_status.h"
 #include "game/database/hero_db.h"
@@ -33,6 +39,20 @@ constexpr std::int32_t kCategorySupport = 0x200;
 constexpr std::int32_t kSupportControllerKind = 15;
 // The summon point when the caller gives none.
 const ovn::math::Vector4 kDefaultSummon{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr std::int32_t kThemePriority = 4;
+constexpr std::int32_t kMessageSlowMotion = 74;
+constexpr std::int32_t kSlowMotionKind = 4;
+constexpr float kSlowMotionTime = 1.5f;
+// The framing stands this far beside the pair's midpoint.
+constexpr float kCameraSide = 5.0f;
+constexpr float kZoomRate = 10.0f;  // per second
+constexpr float kCameraProbeGap = 0.1f;
+constexpr float kCameraOnBlend = 0.2f;
+constexpr float kCameraFreezeBlend = 0.5f;
+constexpr float kCameraOffBlend = 0.3f;
+constexpr std::uint8_t kCameraDelayFrames = 2;
+
+using ovn::math::Vector4;
 
 bool isActiveOnField(const ActorBase& actor) { return actor.hasActorFlag(ActorBase::kActorActive); }
 
@@ -42,6 +62,35 @@ std::int32_t supportType(std::int32_t recordId) {
   std::int16_t type = 0;
   if (record) std::memcpy(&type, record + kType, sizeof(type));
   return type;
+}
+
+// Spine0's height above the actor's feet (0 without a model or the node).
+float chestHeight(ActorBase& actor) {
+  static const std::uint32_t spine = ovn::crc32String("Spine0");
+  Vector4 node = actor.getPosition();
+  getModelNodePosition(actor.getModel(-1), spine, node);
+  return node.y - actor.getPosition().y;
+}
+
+// The horizontal unit direction from one point to another; (0, 0, 1) when
+// they stand on one spot.
+Vector4 flatDirection(const Vector4& from, const Vector4& to) {
+  const float x = to.x - from.x;
+  const float z = to.z - from.z;
+  const float length = std::sqrt(x * x + z * z);
+  if (!(length > 1e-6f)) return Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+  return Vector4{x / length, 0.0f, z / length, 0.0f};
+}
+
+// The nearest hit point on the walls and ground between two points.
+bool probe(const Vector4& from, const Vector4& to, Vector4& hit) {
+  jux::CollisionManager* collision = jux::CollisionManager::instance_;
+  jux::CollisionHitList hits;
+  if (!collision || !collision->rayTestNearest(from, to, kGroundMask, nullptr, &hits) || hits.count() == 0) {
+    return false;
+  }
+  hit = hits.at(0).position;
+  return true;
 }
 
 }  // namespace
@@ -54,6 +103,9 @@ void SupportHero::operator delete(void* block) { ovn::memory::release(block); }
 
 SupportHero::SupportHero(const ovn::WeakHandle& owner) {
   owner_.assign(owner);
+  if (CameraController* cameras = CameraController::getInstance()) {
+    cameras->createUnit(camera_, "SUPPORT", kCameraXsca, kCameraPriority, 0, 0);
+  }
   candidates_.reserve(10);
 }
 
@@ -216,17 +268,128 @@ void SupportHero::summon(std::int32_t recordId, std::uint32_t supporterName, std
   message::sendMessageCopy({kCategorySupport, kMessageSummon, -1}, data);
 }
 
-void SupportHero::onSupporterArrived(std::int32_t /*recordId*/, std::int32_t themeRow) {
+void SupportHero::onSupporterArrived(std::int32_t recordId, std::int32_t themeRow) {
   const VoiceDataDB* voices = VoiceDataDB::getInstance();
   SoundStream* stream = SoundStream::getInstance();
-  if (themeRow < 0 || !voices || !stream) return;
-  const char* first = voices->supportCue(themeRow, 0);
-  if (!first) return;
-  stream->requestPlay(first, 4, 0, 0, 1.0f, 1.0f, 1.0f, 0);
-  if (const char* second = voices->supportCue(themeRow, 1)) stream->requestPlay(second, 0x10004, 0, 0, 1.0f, 1.0f, 1.0f, 0);
+  const char* first = themeRow >= 0 && voices ? voices->supportCue(themeRow, 0) : nullptr;
+  if (first && stream && !stream->isVoiceBusy(kThemePriority)) {
+    const std::int32_t line = stream->playVoiceWithPriority(first, kThemePriority, 0.0f, 0);
+    const char* second = voices->supportCue(themeRow, 1);
+    if (line != 0 && second) {
+      stream->playVoiceWithPriority(second, SoundStream::kVoiceFollowUp | kThemePriority, 0.0f, line);
+    }
+  }
+
+  const std::int32_t type = supportType(recordId);
+  if (type == 1) {
+    if (!hasSupporter()) return;
+    if (const CameraController* cameras = CameraController::getInstance()) {
+      setCameraUnitEye(camera_, cameras->getViewEye(0));
+      setCameraUnitTargetPosition(camera_, cameras->getViewTarget(0));
+    }
+    activateCameraUnit(camera_, true, kCameraOnBlend);
+    cameraDelay_ = kCameraDelayFrames;
+    cameraFrozen_ = 0;
+  } else if (type >= 3 && type <= 7) {
+    message::appendData data;
+    data.pushInt(kSlowMotionKind);
+    data.pushFloat(currentCameraParameters().deadSlowMotion);
+    data.pushFloat(kSlowMotionTime);
+    message::postMessageWithData({1, kMessageSlowMotion, -1}, data);
+  }
+}
+
+void SupportHero::stepCamera(float dt) {
+  if (!isCameraUnitActive(camera_)) return;
+  const ActorBase* owner = owner_.isAlive() ? owner_.get<ActorBase>() : nullptr;
+  if (owner && owner->getActionMode() != kCameraActionClass) {
+    switchCameraOff();
+    return;
+  }
+  if (cameraDelay_ != 0) {
+    const std::uint8_t was = cameraDelay_--;
+    if (was == 1 || was >= 129) {
+      // The pair is framed where it stood when the support began.
+      cameraDelay_ = 0;
+      ActorBase* supporter = getSupporter();
+      ActorBase* self = owner_.isAlive() ? owner_.get<ActorBase>() : nullptr;
+      if (!supporter || !self) {
+        switchCameraOff();
+        return;
+      }
+      supporterPosition_ = supporter->getPosition();
+      ownerPosition_ = self->getPosition();
+      supporterChestHeight_ = chestHeight(*supporter);
+      ownerChestHeight_ = chestHeight(*self);
+      cameraFrozen_ = 1;
+      frameCamera(0.0f, 1.0f);
+      if (!isCameraUnitActive(camera_)) return;
+      startCameraUnitBlend(camera_, kCameraFreezeBlend);
+    }
+  }
+  frameCamera(dt, 1.3f);
+}
+
+void SupportHero::frameCamera(float dt, float zoomTarget) {
+  const ActorBase* owner = owner_.isAlive() ? owner_.get<ActorBase>() : nullptr;
+  const ActorBase* supporter = getSupporter();
+  if (!cameraFrozen_ && (!owner || !supporter)) {
+    switchCameraOff();
+    return;
+  }
+  const Vector4 h = cameraFrozen_ ? supporterPosition_ : supporter->getPosition();
+  const Vector4 o = cameraFrozen_ ? ownerPosition_ : owner->getPosition();
+  const Vector4 e = flatDirection(o, h);
+  const Vector4 m{(o.x + h.x) * 0.5f, 0.0f, (o.z + h.z) * 0.5f, 0.0f};
+  Vector4 n{-e.z, 0.0f, e.x, 0.0f};
+  if (owner) {
+    const Vector4 facing = owner->getForward();
+    if (n.x * facing.x + n.z * facing.z < 0.0f) n = Vector4{-n.x, 0.0f, -n.z, 0.0f};
+  }
+  const Vector4 q{m.x + kCameraSide * n.x, o.y + supporterChestHeight_, m.z + kCameraSide * n.z, 0.0f};
+  const Vector4 a = flatDirection(q, m);
+
+  const float step = kZoomRate * dt;
+  if (cameraZoom_ < zoomTarget) {
+    cameraZoom_ = std::min(cameraZoom_ + step, zoomTarget);
+  } else {
+    cameraZoom_ = std::max(cameraZoom_ - step, zoomTarget);
+  }
+  const float distance = cameraDistance_ * cameraZoom_;
+  Vector4 eye{q.x + a.x * distance, q.y + a.y * distance + eyeRaise_, q.z + a.z * distance, 0.0f};
+  Vector4 target{q.x, q.y + targetRaise_, q.z, 0.0f};
+
+  // Keep walls out from between the eye and what it looks at.
+  Vector4 hit;
+  if (probe(eye, target, hit)) target = Vector4{hit.x + a.x * kCameraProbeGap, hit.y, hit.z + a.z * kCameraProbeGap, 0.0f};
+  if (probe(target, eye, hit)) eye = Vector4{hit.x - a.x * kCameraProbeGap, hit.y, hit.z - a.z * kCameraProbeGap, 0.0f};
+
+  const float dx = target.x - eye.x;
+  const float dy = target.y - eye.y;
+  const float dz = target.z - eye.z;
+  const float least = distance * 0.5f;
+  if (dx * dx + dy * dy + dz * dz > least * least) {
+    setCameraUnitEye(camera_, eye);
+    setCameraUnitTargetPosition(camera_, target);
+  } else {
+    switchCameraOff();
+  }
+}
+
+void SupportHero::switchCameraOff() {
+  if (!isCameraUnitActive(camera_)) return;
+  if (const ActorBase* owner = owner_.isAlive() ? owner_.get<ActorBase>() : nullptr) {
+    const CameraUnitPtr& own = owner->getCameraUnit();
+    setCameraUnitManual(own, false);
+    resetCameraUnitAngle(own);
+    startCameraUnitBlend(own, kCameraOffBlend);
+    endCameraUnitFov(own, kCameraOffBlend, 0);
+  }
+  activateCameraUnit(camera_, false, 0.0f);
 }
 
 void SupportHero::update(float dt) {
+  stepCamera(dt);
   const ActorBase* supporter = getSupporter();
   if (!supporter) return;
   const ControllerBase* controller = supporter->getController();

@@ -15,6 +15,12 @@
 // in. Offline only: online, while the battle scene holds, and while a
 // supporter is active a request fails.
 //
+// When the supporter arrives (180054) its theme plays as two voice lines of
+// priority 4, the second after the first. A type-1 support is framed by the
+// holder's own camera unit "SUPPORT" (kind 3, priority 6) from beside the
+// pair while the owner's action class is 10; the other types ask for a slow
+// motion (message 74).
+//
 // Threads: the task tree's thread (the owner's update).
 
 #include <cstdint>
@@ -22,6 +28,7 @@
 #include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
 #include "engine/core/shared_block.h"
+#include "game/camera/camera_unit.h"
 
 namespace vask {
 
@@ -36,7 +43,11 @@ public:
   static constexpr float kIdleRelease = 2.0f;
   // The level a candidate counts with when there is no actor manager.
   static constexpr std::int32_t kDefaultLevel = 30;
+  static constexpr std::int32_t kCameraPriority = 6;
+  // The owner's action class while the support camera may run.
+  static constexpr std::int32_t kCameraActionClass = 10;
 
+  // The camera unit is made when the camera controller exists.
   explicit SupportHero(const ovn::WeakHandle& owner);
   ~SupportHero();
   SupportHero(const SupportHero&) = delete;
@@ -57,14 +68,20 @@ public:
   bool request(std::int32_t kind, bool deferred, std::int32_t argument);
   // Sends the deferred choice's summon at position; true.
   bool summonPending(const ovn::math::Vector4& position);
-  // Every frame from the owner's update body: an active supporter that is
-  // off the field, suspended or deciding by itself for 2 s is let go.
+  // Every frame from the owner's update body: the support camera runs; an
+  // active supporter that is off the field, suspended or deciding by itself
+  // for 2 s is let go.
   void update(float dt);
   bool hasSupporter() const { return supporter_.isAlive(); }
   ActorBase* getSupporter() const;
   std::int32_t getSupporterKind() const { return supporterKind_; }
-  // The supporter arrived (180054): the support's music.
+  // The supporter arrived (180054): the theme unless a line of priority 4
+  // plays; type 1 switches the support camera on (its framing waits two
+  // frames), types 3 to 7 ask for a slow motion.
   void onSupporterArrived(std::int32_t recordId, std::int32_t themeRow);
+  const CameraUnitPtr& getCamera() const { return camera_; }
+  bool isCameraFrozen() const { return cameraFrozen_ != 0; }
+  float getCameraZoom() const { return cameraZoom_; }
   // The supporter is done (180055, or idle).
   void release();
   void markReady() { ready_ = 1; }
@@ -87,6 +104,12 @@ private:
   std::int32_t chooseTheme(std::int32_t recordId, std::int32_t supporterChara);
   void summon(std::int32_t recordId, std::uint32_t supporterName, std::int32_t supporterChara,
               const ovn::math::Vector4* position);
+  void stepCamera(float dt);
+  // Places the camera beside the supporter and the owner, easing the zoom
+  // towards zoomTarget; switches it off when the pair cannot be framed.
+  void frameCamera(float dt, float zoomTarget);
+  // Hands the view back to the owner's camera.
+  void switchCameraOff();
 
   ovn::WeakHandle owner_;
   std::int32_t pendingKind_ = 0;
@@ -94,6 +117,17 @@ private:
   std::int32_t pendingRecord_ = -1;
   std::int32_t pendingChara_ = -1;
   ovn::WeakHandle supportCharas_[2];
+  CameraUnitPtr camera_;
+  float supporterChestHeight_ = 0.0f;
+  float ownerChestHeight_ = 0.0f;
+  float cameraDistance_ = 8.0f;
+  float eyeRaise_ = 2.0f;
+  float targetRaise_ = -0.5f;
+  float cameraZoom_ = 1.2f;
+  std::uint8_t cameraDelay_ = 0;  // frames before the framing freezes
+  std::uint8_t cameraFrozen_ = 0;
+  ovn::math::Vector4 supporterPosition_;
+  ovn::math::Vector4 ownerPosition_;
   ovn::WeakHandle supporter_;
   std::int32_t supporterKind_ = 0;
   ovn::SimpleVector<Candidate> candidates_;

@@ -3,11 +3,14 @@
 // which heroes own a holder.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/message/message_system.h"
 #include "game/actor/actor_manager.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_handles.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/database/hero_db.h"
@@ -15,6 +18,8 @@
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
 #include "game/net/net_task.h"
+#include "game/sound/sound_manager.h"
+#include "game/sound/sound_stream.h"
 #include "game/stage/game_task.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/hero_table_writer.h"
@@ -31,12 +36,14 @@ protected:
   void SetUp() override {
     DatabaseFixture::SetUp();
     // Character 2 supports with records 900 (type 3), 901 (type 7, the
-    // lethal hit) and 902 (type 6, a heavy hit), always, from level 1;
-    // its two generic theme rows (flag 1) name no partner of character 1.
+    // lethal hit), 902 (type 6, a heavy hit) and 903 (type 1, the guard
+    // release, trigger side 7), always, from level 1; its two generic theme
+    // rows (flag 1) name no partner of character 1.
     addRecordFile(HeroDB::kSupportPath,
                   {heroTable("Support", {supportRow(900, "ch002", 1, "supportUp1Adjust").i16(50, 3),
                                          supportRow(901, "ch002", 1, "supportUp1Adjust").i16(50, 7),
-                                         supportRow(902, "ch002", 1, "supportUp1Adjust").i16(50, 6)}),
+                                         supportRow(902, "ch002", 1, "supportUp1Adjust").i16(50, 6),
+                                         supportRow(903, "ch002", 1, "supportUp1Adjust").i16(50, 1).i32(44, 7)}),
                    heroTable("supportUp1Adjust", {heroRecord("supportUp1Adjust").i16(0, 0).i16(2, 99).f32(4, 100.0f)})});
     HeroDB::createInstance();
     ASSERT_TRUE(load(*HeroDB::getInstance()));
@@ -64,7 +71,8 @@ protected:
     DatabaseFixture::TearDown();
   }
   static ovn::test::DbRecord theme(const char* cue, const char* supporter, const char* partner) {
-    return heroRecord("supportVoice").text(0, cue).text(8, cue).text(16, supporter).text(24, partner).i32(32, 1);
+    const std::string second = std::string(cue) + "_2";
+    return heroRecord("supportVoice").text(0, cue).text(8, second).text(16, supporter).text(24, partner).i32(32, 1);
   }
   // A support character (spawned as a support hero) waits off the field.
   Hero* makeAlly(const char* name, std::int32_t chara, bool active, std::uint32_t flags = 0) {
@@ -181,6 +189,81 @@ TEST_F(SupportHeroTest, ASupportTakesTheHitThatWouldTakeAllHitPoints) {
   heavy.attackFlags = 0x4000;
   EXPECT_TRUE(player->supportProtects(heavy));
   EXPECT_EQ(player->getSupportHero()->getPendingRecord(), 902);
+}
+
+TEST_F(SupportHeroTest, TheThemePlaysAsTwoLinesUnlessALineOfItsPriorityPlays) {
+  SoundManager::createInstance(&root_);
+  SoundStream* stream = SoundStream::createInstance(&root_);
+  std::vector<std::vector<float>> slowMotions;
+  message::MessageSubscription slow(0x1, [&](const message::messageData& m) {
+    if (m.code == 74 && m.data.intsA.at(0) == 4) slowMotions.push_back({m.data.floats.at(0), m.data.floats.at(1)});
+  });
+  makeAlly("ALLY", 2, true);
+  ASSERT_TRUE(holder_->request(2, false, 0));
+  holder_->onSupporterArrived(900, 0);
+  EXPECT_STREQ(stream->voiceLineName(), "bgm_a");
+  holder_->onSupporterArrived(900, 1);  // the first theme is still on
+  EXPECT_STREQ(stream->voiceLineName(), "bgm_a");
+  stream->execute(0.0f);
+  EXPECT_STREQ(stream->voiceLineName(), "bgm_a_2");
+  EXPECT_EQ(stream->voiceLinePriority(), 4);
+  stream->execute(0.0f);
+  EXPECT_FALSE(stream->isVoiceLinePlaying());
+  holder_->onSupporterArrived(900, -1);  // no theme row: no line
+  EXPECT_FALSE(stream->isVoiceLinePlaying());
+  // Types 3 to 7 ask for a slow motion (the camera's value, 1.5 s); type 1
+  // does not, and switches no camera on without a camera controller.
+  deliver();
+  EXPECT_EQ(slowMotions, (std::vector<std::vector<float>>(3, {0.1f, 1.5f})));
+  holder_->onSupporterArrived(903, -1);
+  deliver();
+  EXPECT_EQ(slowMotions.size(), 3u);
+  EXPECT_FALSE(holder_->getCamera());
+}
+
+TEST_F(SupportHeroTest, ATypeOneSupportIsFramedFromBesideThePairUntilTheOwnersActionEnds) {
+  CameraController::createInstance(&root_);
+  SupportHero holder(owner_->getSelfHandle());
+  const CameraUnitPtr& camera = holder.getCamera();
+  ASSERT_TRUE(camera);
+  EXPECT_STREQ(camera->name(), "SUPPORT");
+  EXPECT_EQ(camera->kindCode(), kCameraXsca);
+  Hero* ally = makeAlly("ALLY", 2, true);
+  ally->setPosition(ovn::math::Vector4{4.0f, 0.0f, 0.0f, 0.0f});
+  owner_->setActionMode(10);
+  holder.onSupporterArrived(903, -1);  // no supporter yet: nothing
+  EXPECT_FALSE(isCameraUnitActive(camera));
+  ASSERT_TRUE(holder.request(2, false, 0));
+  holder.onSupporterArrived(903, -1);
+  EXPECT_TRUE(isCameraUnitActive(camera));
+
+  holder.update(0.0f);  // first frame of the delay: framed live, no zoom step
+  EXPECT_FALSE(holder.isCameraFrozen());
+  EXPECT_FLOAT_EQ(holder.getCameraZoom(), 1.2f);
+  holder.update(0.1f);  // frozen; zoom eases to 1.3 at 10 per second
+  EXPECT_TRUE(holder.isCameraFrozen());
+  EXPECT_FLOAT_EQ(holder.getCameraZoom(), 1.3f);
+  // Midpoint (2, 0, 0); beside it on the owner's facing side (0, 0, 5),
+  // looking back over the pair from 8 x 1.3 away, 2 up; target 0.5 down.
+  const auto expectPlaced = [&] {
+    const ovn::math::Vector4 eye = getCameraUnitEye(camera);
+    const ovn::math::Vector4 target = getCameraUnitTarget(camera);
+    EXPECT_NEAR(eye.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(eye.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(eye.z, 5.0f - 10.4f, 1e-4f);
+    EXPECT_NEAR(target.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(target.y, -0.5f, 1e-4f);
+    EXPECT_NEAR(target.z, 5.0f, 1e-4f);
+  };
+  expectPlaced();
+  ally->setPosition(ovn::math::Vector4{-30.0f, 0.0f, 9.0f, 0.0f});  // frozen: the framing stays
+  holder.update(0.1f);
+  expectPlaced();
+  EXPECT_TRUE(isCameraUnitActive(camera));
+
+  owner_->setActionMode(0);
+  holder.update(0.1f);
+  EXPECT_FALSE(isCameraUnitActive(camera));
 }
 
 }  // namespace
