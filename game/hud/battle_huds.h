@@ -3,7 +3,7 @@
 // - D2APlayerInfoHUD: the player information panels;
 // - ActiveSkillHud: the active-skill panel with the skill input lock;
 // - D2APlayerHUD: the player's own HUD, built from the scene's set-up record
-//   once the player's hero exists;
+//   once the player's hero exists, with its player panel PlayerInfoHud;
 // - D2aActionKeyhelp: the two-slot action key help (a text at a position);
 // - MinimapHud: the minimap, asked to rebuild its marks.
 //
@@ -49,14 +49,87 @@ private:
   std::int32_t refreshCount_ = 0;
 };
 
+// The active-skill cool-down panel beside the player's picture: hidden (0),
+// showing (1), shown (2) or hiding (3); a fade takes a sixth of a second.
+// Least form: the show state and its timer (no quads, no gauges).
+class PlayerASkillCooldown {
+public:
+  static constexpr std::int32_t kHidden = 0;
+  static constexpr std::int32_t kShowing = 1;
+  static constexpr std::int32_t kShown = 2;
+  static constexpr std::int32_t kHiding = 3;
+  static constexpr float kFadeTime = 1.0f / 6.0f;
+
+  void setup() { timer_ = 0.0f; }
+  // Nothing while showing or shown; else the fade in starts (immediate:
+  // shown at once).
+  void show(bool immediate) {
+    if (state_ == kShowing || state_ == kShown) return;
+    timer_ = 0.0f;
+    state_ = immediate ? kShown : kShowing;
+  }
+  // Nothing while hiding or hidden; else the fade out starts (immediate:
+  // hidden at once).
+  void hide(bool immediate) {
+    if (state_ == kHiding || state_ == kHidden) return;
+    timer_ = 0.0f;
+    state_ = immediate ? kHidden : kHiding;
+  }
+  void update(float dt) {
+    if (state_ != kShowing && state_ != kHiding) return;
+    timer_ += dt;
+    if (timer_ > kFadeTime) state_ = state_ == kShowing ? kShown : kHidden;
+  }
+  std::int32_t state() const { return state_; }
+
+private:
+  std::int32_t state_ = kHidden;
+  float timer_ = 0.0f;
+};
+
+// The player's own panel (gauges, picture, active-skill panel), one of the
+// player HUD's parts. Least form: the active-skill panel's showing; the
+// load shows it with a fade, as the layout set-up does.
+class PlayerInfoHud final : public ovn::InstanceTask<PlayerInfoHud> {
+public:
+  static constexpr const char* kTag = "PlayerInfoHud";
+  // The instance; a new one under parent when there is none.
+  static PlayerInfoHud* seTask(ovn::TaskBase* parent) { return createOnce(parent); }
+  bool query() override {
+    skillPanel_.setup();
+    skillPanel_.show(false);
+    return true;
+  }
+  void execute(float dt) override { skillPanel_.update(dt); }
+  // Shows or hides the active-skill panel (immediate: without the fade).
+  void setShown(bool show, bool immediate) {
+    if (show) {
+      skillPanel_.show(immediate);
+    } else {
+      skillPanel_.hide(immediate);
+    }
+  }
+  const PlayerASkillCooldown& skillPanel() const { return skillPanel_; }
+
+private:
+  friend class ovn::InstanceTask<PlayerInfoHud>;
+  explicit PlayerInfoHud(ovn::TaskBase* parent) : InstanceTask(parent) {}
+
+  PlayerASkillCooldown skillPanel_;
+};
+
 class D2APlayerHUD final : public ovn::InstanceTask<D2APlayerHUD> {
 public:
   static constexpr const char* kTag = "D2APlayerHUD";
-  // The instance; a new one keeping setup when there is none.
+  // The instance; a new one keeping setup, with its player panel, when
+  // there is none.
   static D2APlayerHUD* createInstance(ovn::TaskBase* parent, const PlayerHudSetup& setup) {
     const bool exists = getInstance() != nullptr;
     D2APlayerHUD* hud = createOnce(parent);
-    if (hud && !exists) hud->setup_ = setup;
+    if (hud && !exists) {
+      hud->setup_ = setup;
+      PlayerInfoHud::seTask(hud);
+    }
     return hud;
   }
   const PlayerHudSetup& setup() const { return setup_; }

@@ -62,6 +62,8 @@ void Hero::unlockInput(float cooldown) {
     hud->showLock(false);
     hud->refresh(1, 0);
   }
+  // Leaving the skill selection brings the player panel's skill list back.
+  if (PlayerInfoHud* info = PlayerInfoHud::getInstance()) info->setShown(true, false);
   inputLocked_ = 0;
   if (cooldown != 0.0f) inputLockCooldown_ = cooldown;
 }

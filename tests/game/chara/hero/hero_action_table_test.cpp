@@ -147,6 +147,9 @@ TEST_F(HeroActionTableTest, TheInputLockEnablesSkillsAndShowsOnThePanel) {
   Hero* hero = makeHero();
   ActiveSkillHud* hud = ActiveSkillHud::createInstance(&root_);
   ASSERT_NE(hud, nullptr);
+  D2APlayerHUD::createInstance(&root_, PlayerHudSetup{});
+  PlayerInfoHud* info = PlayerInfoHud::getInstance();
+  ASSERT_NE(info, nullptr);
   hero->lockInput();
   EXPECT_TRUE(hero->isInputLocked());
   EXPECT_TRUE(hero->getActionTable().skillsEnabled());
@@ -156,8 +159,12 @@ TEST_F(HeroActionTableTest, TheInputLockEnablesSkillsAndShowsOnThePanel) {
   EXPECT_FALSE(hero->getActionTable().skillsEnabled());
   EXPECT_FALSE(hud->isLockShown());
   EXPECT_EQ(hud->refreshCount(), 1);
+  // Leaving the selection fades the player panel's skill list in.
+  EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kShowing);
+  info->setShown(false, true);
   hero->unlockInput(0.5f);  // not locked: nothing
   EXPECT_EQ(hud->refreshCount(), 1);
+  EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kHidden);
 }
 
 }  // namespace

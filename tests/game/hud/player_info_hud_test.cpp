@@ -1,0 +1,54 @@
+// The player panel's active-skill list: its fades in and out, what a show
+// or hide does halfway, and the player HUD that makes the panel.
+#include <gtest/gtest.h>
+
+#include "game/hud/battle_huds.h"
+
+namespace vask {
+namespace {
+
+TEST(PlayerASkillCooldown, ShowsAndHidesWithASixthOfASecondFade) {
+  constexpr float kStep = 0.1f;
+  PlayerASkillCooldown panel;
+  EXPECT_EQ(panel.state(), PlayerASkillCooldown::kHidden);
+  panel.hide(false);  // hidden already
+  EXPECT_EQ(panel.state(), PlayerASkillCooldown::kHidden);
+  panel.show(false);
+  panel.update(kStep);
+  EXPECT_EQ(panel.state(), PlayerASkillCooldown::kShowing);
+  panel.show(true);  // showing: left to finish its fade
+  EXPECT_EQ(panel.state(), PlayerASkillCooldown::kShowing);
+  panel.update(kStep);
+  EXPECT_EQ(panel.state(), PlayerASkillCooldown::kShown);
+  panel.hide(false);
+  panel.update(kStep);
+  panel.show(false);  // halfway out: the fade in starts over
+  panel.update(kStep);
+  EXPECT_EQ(panel.state(), PlayerASkillCooldown::kShowing);
+  panel.hide(true);
+  EXPECT_EQ(panel.state(), PlayerASkillCooldown::kHidden);
+  panel.show(true);
+  EXPECT_EQ(panel.state(), PlayerASkillCooldown::kShown);
+}
+
+TEST(PlayerInfoHud, ThePlayerHudMakesThePanelWhichFadesItsSkillListInWhenLoaded) {
+  ovn::TaskBase root(nullptr, "root", 0, 0);
+  D2APlayerHUD* hud = D2APlayerHUD::createInstance(&root, PlayerHudSetup{});
+  ASSERT_NE(hud, nullptr);
+  PlayerInfoHud* info = PlayerInfoHud::getInstance();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(PlayerInfoHud::seTask(&root), info);  // one panel
+  EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kHidden);
+  EXPECT_TRUE(info->query());
+  EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kShowing);
+  info->execute(0.2f);
+  EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kShown);
+  info->setShown(false, false);
+  EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kHiding);
+  root.destroyChildren();
+  EXPECT_EQ(PlayerInfoHud::getInstance(), nullptr);
+  EXPECT_EQ(D2APlayerHUD::getInstance(), nullptr);
+}
+
+}  // namespace
+}  // namespace vask
