@@ -865,9 +865,12 @@ public:
   // inactive or while skipModelUpdate_ is set.
   void updateModel(float dt) override;
   void setSkipModelUpdate(bool on) { skipModelUpdate_ = on ? 1 : 0; }
-  // The model is drawn only with kDrawModel; the draw writes nothing of the
-  // hero's (draw steps may run on the distribution threads).
+  // The draw: the action table's cool-down marks for the player's own hero
+  // while it has a model and is shown, active and controllable; the model
+  // only with kDrawModel. It writes nothing of the hero's (draw steps may
+  // run on the distribution threads).
   void drawBody(float dt) override;
+  bool drawsCooldownMarks();
   bool hasRepelRequest() const { return (flags3_ & kRepelRequest) != 0; }
   void clearRepelRequest() { flags3_ &= ~kRepelRequest; }
   // The hit-flag window: kHitFlagReady is off until the timer runs out;

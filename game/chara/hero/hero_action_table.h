@@ -94,7 +94,7 @@ public:
   // running.
   bool step(const Hero& hero, bool skipCurrent, bool statusTimerRunning, float dt);
   // The draw hook's cool-down marks: nothing is drawn.
-  void drawCooldownMarks() {}
+  void drawCooldownMarks() const {}
 
   void setNameKey(std::uint32_t key) { nameKey_ = key; }
   std::uint32_t getNameKey() const { return nameKey_; }

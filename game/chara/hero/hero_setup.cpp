@@ -14,6 +14,7 @@
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_manager.h"
+#include "game/stage/game_task.h"
 
 namespace vask {
 namespace {
@@ -262,7 +263,14 @@ void Hero::updateModel(float dt) {
   stepAttackSet(dt);
 }
 
+bool Hero::drawsCooldownMarks() {
+  constexpr std::uint32_t kShownActive = kActorControllable | kActorActive;
+  const GameTask* game = GameTask::getInstance();
+  return getModel(-1) && game && game->isPlayer(this) && !isHidden() && (flags_ & kShownActive) == kShownActive;
+}
+
 void Hero::drawBody(float dt) {
+  if (drawsCooldownMarks()) actionTable_.drawCooldownMarks();
   if (flags4_ & kDrawModel) ActorMajor::drawBody(dt);
 }
 

@@ -1,6 +1,7 @@
 // The attack state on the motion-command player with a file from the
 // motion-command writer: the step's own list opens the buffer and combo
-// windows that chain the hero's combo rows.
+// windows that chain the hero's combo rows. And, with a hero that has its
+// model, whose draw shows the skill cool-down marks.
 #include <gtest/gtest.h>
 
 #include "engine/core/name_id.h"
@@ -10,6 +11,7 @@
 #include "game/database/game_databases.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
+#include "game/stage/game_task.h"
 #include "tests/game/chara/command/motion_command_player_fixture.h"
 #include "tests/support/hero_table_writer.h"
 #include "tests/support/keyed_table_writer.h"
@@ -70,6 +72,29 @@ TEST_F(HeroAttackMotion, TheStepsListOpensTheWindowsThatChainTheNextStep) {
   hero->getCurrentState()->control(kDt);  // played in the combo window
   EXPECT_EQ(hero->getComboStep(), 1);
   EXPECT_EQ(player->lastStartedListId(), ovn::crc32String("l1"));
+}
+
+TEST_F(HeroAttackMotion, OnlyThePlayersOwnShownHeroWithAModelDrawsTheCooldownMarks) {
+  GameTask* game = GameTask::createInstance(root_);
+  auto* bare = new ("Hero") Hero(root_, "BARE", 0, 0, 1, SpawnDescription{});
+  auto* hero = new ("Hero") Hero(root_, "HERO", 0, 0, 1, SpawnDescription{});
+  hero->createModels(1, -1);
+  hero->setModelFile("hero.msr", 0);
+  ASSERT_TRUE(setUp(hero));
+  for (Hero* h : {bare, hero}) {
+    h->setActive(true);
+    h->addActorFlags(ActorBase::kActorControllable);
+  }
+  EXPECT_FALSE(hero->drawsCooldownMarks());  // not the player's
+  game->setPlayer(hero);
+  EXPECT_TRUE(hero->drawsCooldownMarks());
+  hero->removeActorFlags(ActorBase::kActorControllable);
+  EXPECT_FALSE(hero->drawsCooldownMarks());
+  hero->addActorFlags(ActorBase::kActorControllable);
+  hero->setActive(false);
+  EXPECT_FALSE(hero->drawsCooldownMarks());
+  game->setPlayer(bare);
+  EXPECT_FALSE(bare->drawsCooldownMarks());  // no model
 }
 
 }  // namespace
