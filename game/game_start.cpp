@@ -723,6 +723,8 @@ void installGameStart() {
   ActorManager::setHeroClass(&Hero::kManagerClass);
   // How a peer's hero took a hit reaches its copies here.
   EventPacketManager::setReceiver(kEventTypeHitForward, &Hero::receiveForwardedHit);
+  // and how a peer's stage blows heroes off or respawns them.
+  EventPacketManager::setReceiver(Hero::kEventTypeHeroRespawn, &Hero::receiveRespawnPacket);
   // The hero's support and AI controllers sit above the hero.
   Hero::setRoleControllers(&kRoleControllers);
   StageSequenceBase::setActorAddEffectCreator([](ovn::TaskBase* parent) { ActorAddEffect::createInstance(parent); });
@@ -786,6 +788,7 @@ void uninstallGameStart() {
   SoundManager::setEffectSequencerCreator(nullptr);
   ActorManager::setHeroClass(nullptr);
   EventPacketManager::setReceiver(kEventTypeHitForward, nullptr);
+  EventPacketManager::setReceiver(Hero::kEventTypeHeroRespawn, nullptr);
   StageSequenceBase::setActorAddEffectCreator(nullptr);
   AreaEnemyLink::install(nullptr);
   TerritoryEnemyLink::install(nullptr);

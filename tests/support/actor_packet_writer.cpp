@@ -37,4 +37,10 @@ std::vector<std::uint8_t> writeHitForwardPacket(const HitForwardPacketFields& f)
   return w.bytes();
 }
 
+std::vector<std::uint8_t> writeHeroRespawnPacket(std::uint16_t members, bool respawn) {
+  ByteWriter w;
+  w.u32(members | (respawn ? 0x10000u : 0u));
+  return w.bytes();
+}
+
 }  // namespace ovn::test

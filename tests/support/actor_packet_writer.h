@@ -1,8 +1,9 @@
 #pragma once
 // The payloads actors send each other online, written field by field
 // (little-endian) for tests and fuzz seeds: one-time packet 2, effect
-// played (48 bytes), one-time packet 6, actor sound (20 bytes), and event
-// packet 22, a hit on a hero forwarded to the other members (64 bytes).
+// played (48 bytes), one-time packet 6, actor sound (20 bytes), event
+// packet 22, a hit on a hero forwarded to the other members (64 bytes), and
+// event packet 32, the heroes a stage blows off or respawns (4 bytes).
 
 #include <cstdint>
 #include <vector>
@@ -57,5 +58,8 @@ struct HitForwardPacketFields {
   float resultHitStop = 0.0f;
 };
 std::vector<std::uint8_t> writeHitForwardPacket(const HitForwardPacketFields& fields);
+
+// Bits 0 to 15 the members, bit 16 the kind (0 blow-off, 1 respawn).
+std::vector<std::uint8_t> writeHeroRespawnPacket(std::uint16_t members, bool respawn);
 
 }  // namespace ovn::test

@@ -776,6 +776,20 @@ public:
   // Kind 0: the respawn follows 3 s of play outside event mode; kinds 1
   // and 2: the next frame. True when state 42 was entered.
   bool stepRespawnDelay(float dt);
+  // A peer's stage blew the hero off (kind 0: a "fakeBlowOff" hit on
+  // itself through the actor manager, the respawn 3 s later) or asks for
+  // its respawn (kinds 1 and 2: the next frame). Other kinds only restart
+  // the wait.
+  void requestFakeBlowOff(std::int32_t kind);
+  // Event packet 32 "HeroRespawn": the heroes of the members in the mask
+  // take requestFakeBlowOff with the packet's kind.
+  static constexpr std::int32_t kEventTypeHeroRespawn = 32;
+  static constexpr std::uint32_t kHeroRespawnPacketSize = 4;
+  // Bits 0 to 15 the member mask, bit 16 the kind; false for another
+  // length.
+  static bool readHeroRespawnPacket(const std::uint8_t* data, std::uint32_t length, std::uint32_t& mask,
+                                    std::int32_t& kind);
+  static void receiveRespawnPacket(std::int32_t sender, const void* payload, std::uint32_t length);
   void setRespawnDelayKind(std::int32_t kind) { respawnDelayKind_ = kind; }
   std::int32_t getRespawnDelayKind() const { return respawnDelayKind_; }
   float getRespawnWait() const { return respawnWait_; }

@@ -1,8 +1,8 @@
 // The special-action triggers: commands 9 and 10 through the dispatch, the
 // refusals (gauges, the second after an overdrive start, the air, the
 // seal's feedback), the maneuver attack's motion, the end of the ultimate,
-// the knock-down request offline, online and held by event mode, and the
-// respawn countdown.
+// the knock-down request offline, online and held by event mode, the fake
+// blow-off a peer's packet asks for, and the respawn countdown.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,10 +17,12 @@
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
 #include "game/hud/battle_huds.h"
+#include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/database/database_fixture.h"
+#include "tests/support/actor_packet_writer.h"
 #include "tests/support/hero_table_writer.h"
 
 namespace vask::test {
@@ -36,7 +38,9 @@ public:
     effects.push_back(request.effect);
     return 0;
   }
+  void onDamage(const HitInfo& hit, HitResult&) override { hits.push_back(hit); }
   std::vector<std::uint32_t> effects;
+  std::vector<HitInfo> hits;
 };
 
 class HeroTriggersTest : public DatabaseFixture {
@@ -221,6 +225,56 @@ TEST_F(HeroTriggersTest, OnlineAKnockedDownHeroRespawnsAtTheNextFrameAndAWaitedR
   EXPECT_FALSE(hero_->stepRespawnDelay(0.5f));
   EXPECT_TRUE(hero_->stepRespawnDelay(0.5f));
   EXPECT_EQ(hero_->getCurrentStateId(), 42u);
+}
+
+TEST_F(HeroTriggersTest, APeersPacketBlowsTheMembersHeroesOffOrRespawnsThem) {
+  struct MatchingGone {
+    ~MatchingGone() { NetMatching::destroyInstance(); }
+  } gone;
+  NetMatching* matching = NetMatching::createInstance();
+  ASSERT_NE(matching, nullptr);
+  matching->attachPlayerActor(hero_->getSelfHandle(), 1);
+  const auto receive = [](const std::vector<std::uint8_t>& packet) {
+    Hero::receiveRespawnPacket(2, packet.data(), static_cast<std::uint32_t>(packet.size()));
+  };
+  hero_->setPosition(ovn::math::Vector4{1.0f, 2.0f, 3.0f, 0.0f});
+  hero_->setRespawnWait(1.0f);
+  hero_->setRespawnDelayKind(2);
+  receive(ovn::test::writeHeroRespawnPacket(0x2, false));
+  ASSERT_EQ(hero_->hits.size(), 1u);
+  const HitInfo& hit = hero_->hits[0];
+  EXPECT_EQ(hit.attacker, hero_);
+  EXPECT_EQ(hit.reactionId, ovn::crc32String("fakeBlowOff"));
+  EXPECT_EQ(hit.altReactionId, hit.reactionId);
+  EXPECT_EQ(hit.attackFlags, 0x10021u);
+  EXPECT_FLOAT_EQ(hit.hitPoint.z, 3.0f);
+  EXPECT_FLOAT_EQ(hit.tiltRange, 20.0f);
+  EXPECT_FLOAT_EQ(hit.speedPercent, 120.0f);
+  EXPECT_EQ(hero_->getRespawnDelayKind(), 0);
+  EXPECT_FLOAT_EQ(hero_->getRespawnWait(), 0.0f);
+  EXPECT_EQ(hero_->getFlags4() & Hero::kRespawnPending, 0u);
+  // A hero that is already struck down, one of another member, a short
+  // packet: nothing happens.
+  hero_->setActionMode(14);
+  receive(ovn::test::writeHeroRespawnPacket(0x2, false));
+  hero_->setActionMode(0);
+  receive(ovn::test::writeHeroRespawnPacket(0xFFFD, false));
+  std::vector<std::uint8_t> shorter = ovn::test::writeHeroRespawnPacket(0x2, false);
+  shorter.pop_back();
+  receive(shorter);
+  Hero::receiveRespawnPacket(2, nullptr, 4);
+  EXPECT_EQ(hero_->hits.size(), 1u);
+
+  receive(ovn::test::writeHeroRespawnPacket(0x2, true));
+  EXPECT_NE(hero_->getFlags4() & Hero::kRespawnPending, 0u);
+  EXPECT_EQ(hero_->getRespawnDelayKind(), 1);
+  EXPECT_TRUE(hero_->stepRespawnDelay(0.016f));
+  // Other kinds only restart the wait.
+  hero_->setRespawnWait(1.0f);
+  hero_->requestFakeBlowOff(3);
+  EXPECT_FLOAT_EQ(hero_->getRespawnWait(), 0.0f);
+  EXPECT_EQ(hero_->getFlags4() & Hero::kRespawnPending, 0u);
+  EXPECT_EQ(hero_->hits.size(), 1u);
 }
 
 }  // namespace
