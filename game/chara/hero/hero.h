@@ -1120,7 +1120,9 @@ public:
   std::int32_t withdrawStepResult(std::int32_t kind);
   // The first step of every hero update: a leave request (flags3
   // kLeavingField) outside event mode, action locks and action class 9 or
-  // above changes to state 34. True when the withdrawal started.
+  // above changes to state 34, and a hero whose hit-point floor was still
+  // to be reported starts the defeat camera. True when the withdrawal
+  // started.
   bool processLeaveRequest();
   void setFreeOverdrive() { flags4_ |= kFreeOverdrive; }
   // The pad's index when the pad controller is current, else -1.

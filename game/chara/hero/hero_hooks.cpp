@@ -307,9 +307,17 @@ bool Hero::processLeaveRequest() {
       (flags3_ & kWithdrawing) || getActionMode() >= 9) {
     return false;
   }
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  ActionPartTask* scene = ActionPartTask::getInstance();
   if (scene && scene->isHolding()) return false;
   changeState(kStateWithdraw, false, 0);
+  // A hero whose floor was to be reported leaves as if defeated: the
+  // defeat camera frames it whether or not the scene is armed for it.
+  if (scene && reportHpFloor_ && !hpFloorReported_) {
+    const bool armed = scene->isDeadCameraArmed();
+    scene->setDeadCameraArmed(true);
+    scene->startDeadCamera(this, 0);
+    scene->setDeadCameraArmed(armed);
+  }
   return true;
 }
 

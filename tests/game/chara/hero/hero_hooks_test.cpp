@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "game/actor/actor_manager.h"
+#include "game/camera/dead_camera.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/hero_db.h"
 #include "game/enemy/enemy_manager.h"
+#include "game/flow/action_part_task.h"
+#include "game/flow/sequence_param.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/hero_table_writer.h"
 
@@ -207,6 +210,32 @@ TEST_F(HeroHooksTest, SuspendStopsTheHeroOnceAndAFrozenDisplayHidesItFromTargeti
   hero_->getStatusEffectBlock()->setPaused(false);
   hero_->suspend();  // already suspended: nothing
   EXPECT_FALSE(hero_->getStatusEffectBlock()->isPaused());
+}
+
+TEST_F(HeroHooksTest, AHeroLeavingBeforeItsFloorWasReportedIsFramedByTheDefeatCamera) {
+  ActionPartTask* scene = ActionPartTask::createInstance(&root_, ActionPartSequenceParam());
+  DeadCamera* camera = DeadCamera::createInstance(&root_, false);
+  hero_->setActive(true);
+  hero_->addActorFlags(ActorBase::kActorTimedFlag);  // may be framed
+  EXPECT_FALSE(hero_->processLeaveRequest());  // no leave request
+  hero_->addFlags3(Hero::kLeavingField);
+  ASSERT_TRUE(hero_->processLeaveRequest());
+  EXPECT_EQ(camera->state(), 0);  // nothing to report
+  hero_->setReportHpFloor(true);
+  ASSERT_TRUE(hero_->processLeaveRequest());
+  EXPECT_EQ(camera->state(), 1);
+  EXPECT_FALSE(scene->isDeadCameraArmed());  // forced for the call only
+}
+
+TEST_F(HeroHooksTest, TheFacialHooksReachTheHerosFace) {
+  const FaceControl& face = hero_->getFace();
+  hero_->setAutoEyelid(true);
+  EXPECT_EQ(face.getCloseState(), FaceControl::kCloseWait);
+  hero_->lookAtFace(hero_->getSelfHandle(), "Head", ovn::math::Vector4{}, FaceControl::kAxisHorizontal, 0.5f);
+  EXPECT_EQ(face.getLookMode(), FaceControl::kLookActor);
+  EXPECT_FLOAT_EQ(face.getLookWeightSpeed(), 1.0f);
+  hero_->stopEyeLook(0.2f);
+  EXPECT_FLOAT_EQ(face.getLookWeightSpeed(), -0.2f);
 }
 
 TEST_F(HeroHooksTest, TheAirRecoveryOpensAfterTheDelayOnlyInTheAirWhileDamaged) {
