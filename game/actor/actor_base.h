@@ -385,6 +385,10 @@ public:
   void getDamageFacts(DamageFacts& out) const override;
   virtual void hook31() {}
   virtual bool isHidden() const { return false; }
+  // An offline ally of the player takes the player's targets (the hero AI).
+  virtual bool followsPlayerTargets() const { return false; }
+  // An aggressor unit's member (flags2 0x1000000 or 0x4000000).
+  virtual bool isAggressor() const { return (flags2_ & 0x5000000u) != 0; }
   virtual std::int32_t getModelSlot() const { return 0; }
   virtual std::int32_t getCostume() const { return 0; }
   virtual void setCostume(std::int32_t /*costume*/) {}

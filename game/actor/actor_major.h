@@ -220,8 +220,9 @@ public:
   virtual bool hasLockOnTarget() const { return false; }
   virtual bool isLockOnSoftOnly() const { return false; }
   virtual ActorBase* getLockOnTarget() const { return nullptr; }
-  virtual ovn::WeakHandle getLockOnTargetRef() const { return ovn::WeakHandle{}; }
-  virtual ovn::math::Vector4 getLockOnPosition() const { return ovn::math::Vector4{}; }
+  // out := a copy of the locked target's handle (empty without one).
+  virtual void copyLockOnTarget(ovn::WeakHandle& out) const { out.release(); }
+  virtual ovn::math::Vector4 getLockPosition() const { return ovn::math::Vector4{}; }
   virtual std::int32_t getLockOnPoint() const { return 0; }
   virtual void* hook315() { return nullptr; }
   virtual void* hook316() { return nullptr; }

@@ -157,7 +157,8 @@ bool ActorMajor::isMarkerSuppressed() const {
 void ActorMajor::updateLockOnMarker() {
   if (!hpBar_) return;
   const ActorMajor* player = playerMajor();
-  const ovn::WeakHandle target = player ? player->getLockOnTargetRef() : ovn::WeakHandle{};
+  ovn::WeakHandle target;
+  if (player) player->copyLockOnTarget(target);
   const auto* locked = target.isAlive() ? target.get<ActorBase>() : nullptr;
   if (locked && locked->getSerial() == getSerial()) {
     if (isMarkerSuppressed()) {

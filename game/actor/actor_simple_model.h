@@ -562,6 +562,9 @@ public:
   virtual CharaDamageCollision* getDamageCollision() const { return nullptr; }
   // The damage capsule joins the damage group of the new team's side.
   void onTeamChanged() override;
+  // A move collision exists, is switched on and touches the ground (the
+  // hero AI's readiness test of its owner).
+  bool moveComponentTest() const;
   // The move collision's ground snap: with its gravity off it still probes
   // the ground and lands the actor. Nothing without a move collision.
   void setMoveCollisionSwitch(bool on);

@@ -221,6 +221,11 @@ bool ActorSimpleModel::isOnGround() const {
   return body && body->isActive() ? body->isOnGround() : ActorBase::isOnGround();
 }
 
+bool ActorSimpleModel::moveComponentTest() const {
+  const CharaMoveCollision* body = getMoveCollision();
+  return body && body->isActive() && body->isOnGround();
+}
+
 void ActorSimpleModel::setMoveCollisionSwitch(bool on) {
   if (CharaMoveCollision* body = getMoveCollision()) body->setSnapOn(on);
 }

@@ -71,6 +71,8 @@ struct HeroMovementBlock {
   HeroJump jump;
   float jumpRepeatFactor = 1.0f;
   float move18 = 0.0f;
+  // The AI levels of the hero AI, in this order: default, one for each
+  // difficulty 0 to 3, bonus, online (aiLevel below names them).
   std::int32_t smallValues[7] = {};
   float constant14[2] = {14.0f, 14.0f};
   float pairedValues[8] = {};
@@ -82,6 +84,15 @@ struct HeroMovementBlock {
   float extra3 = 0.0f;
   std::uint8_t hasSecondForm = 0;
   ovn::SimpleVector<HeroComboEntry> comboEntries;
+
+  enum AiLevelSlot : std::int32_t {
+    kAiLevelDefault = 0,
+    kAiLevelDifficulty0 = 1,  // difficulties 0 to 3 follow
+    kAiLevelBonus = 5,
+    kAiLevelOnline = 6,
+  };
+  // One of the AI levels; 0 outside the slots.
+  std::int32_t aiLevel(std::int32_t slot) const { return slot >= 0 && slot < 7 ? smallValues[slot] : 0; }
 };
 
 struct HeroData {

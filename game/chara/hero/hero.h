@@ -685,6 +685,9 @@ public:
   static constexpr std::uint32_t kBusy = 0x2;
   // The cannot-act mark (flags4 kBusy).
   bool isBusy() const override { return (flags4_ & kBusy) != 0; }
+  // flags5: an offline ally that takes the player's targets.
+  static constexpr std::uint32_t kFollowsPlayerTargets = 0x1000;
+  bool followsPlayerTargets() const override { return (flags5_ & kFollowsPlayerTargets) != 0; }
   static constexpr std::uint32_t kChainStep = 0x20000000;
   static constexpr std::uint32_t kSkillRunning = 0x1000000;
   static constexpr std::uint32_t kManeuverRunning = 0x1000000 | 0x2000000;

@@ -140,6 +140,18 @@ public:
   void setHoldAtOne(bool on) { holdAtOne_ = on ? 1 : 0; }
   StatusOwner* owner() const { return owner_; }
   void setOwner(StatusOwner* owner) { owner_ = owner; }
+  // The value the hero AI writes from the mode it chose by hit points, and
+  // what it only reads: two hold flags (while either is set it counts no
+  // pressure and no special-mode time) and the special flag (no attacks
+  // are offered). Nothing else raises the flags yet.
+  std::int32_t aiModeValue() const { return aiModeValue_; }
+  void setAiModeValue(std::int32_t value) { aiModeValue_ = value; }
+  bool aiHoldAny() const { return (aiHold_[0] | aiHold_[1]) != 0; }
+  void setAiHold(std::int32_t i, bool on) {
+    if (i >= 0 && i < 2) aiHold_[i] = on ? 1 : 0;
+  }
+  bool aiSpecial() const { return aiSpecial_ != 0; }
+  void setAiSpecial(bool on) { aiSpecial_ = on ? 1 : 0; }
 
   // ---- Ailments (indexes outside 1 to 11 ignored) ------------------------------------------------
   // Starts or restarts ailment k: amount > 0 ticks every interval for
@@ -174,6 +186,9 @@ protected:
   std::uint8_t holdAtOne_ = 0;
   std::uint8_t attackSeal_ = 0;
   std::uint8_t protection_ = 0;
+  std::int32_t aiModeValue_ = 0;
+  std::uint8_t aiHold_[2] = {};
+  std::uint8_t aiSpecial_ = 0;
   StatusOwner* owner_ = nullptr;
   StatusAilment ailments_[kAilmentCount];
 };

@@ -32,7 +32,7 @@ public:
   void setDistance(float distanceSq) { distanceToPlayerSq_ = distanceSq; }
   bool hasLockOnTarget() const override { return target.isAlive(); }
   ActorBase* getLockOnTarget() const override { return target.isAlive() ? target.get<ActorBase>() : nullptr; }
-  ovn::WeakHandle getLockOnTargetRef() const override { return target; }
+  void copyLockOnTarget(ovn::WeakHandle& out) const override { out = target; }
   CharaStatus status{this};
   ovn::WeakHandle target;
 };

@@ -9,30 +9,110 @@
 // spawn request's AI level and start-in-place value through HeroAiControl.
 //
 // Start-up: restart requests the character's AI file; once it is found
-// onStartUp builds the mode blocks and parses the tables (a master in hero
-// form parses none; online every hero plays at AI level 400).
+// onStartUp builds the mode blocks from the shared rows of the owner's AI
+// level index and parses the tables (a master in hero form parses none;
+// online every hero plays at AI level 400).
 //
-// Least form: the life cycle, the AI level, the start-in-place value and the
-// tables; the action machine, the modes and the targets come with the AI's
-// own work. The modes' shared rows wait for the owner's AI level index: the
-// blocks keep their defaults until then.
+// Every frame runs one action (0 to 17), each with its own step:
+//   0 search, 1 decide, 2 wait, 3 approach, 4 attack, 5 climb, 6 guard,
+//   7 evade, 8 reaction, 9 air recovery, 10 special attack, 11 route,
+//   12 follow point, 13 follow player, 14 and 15 hold, 16 form start,
+//   17 follow actor.
+// Built here: the action machine and its frame bookkeeping, the behaviour
+// modes with the decision, the form sequence and the pressure rules
+// (hero_ai_modes.cpp), and the targets with the search (hero_ai_targets.cpp).
+// The steps of the other actions (attacks, reactions, waiting, guarding,
+// evading, orders) come with the AI's own behaviours: until then those
+// actions write no input and their choices (wait point, guard, evade,
+// reaction, attack command) pick nothing.
+//
+// The controller reaches its owner, target and threats only through weak
+// handles and keeps no actor pointer across frames.
 //
 // Threads: the owner's (the task tree's).
 
 #include <cstdint>
 
 #include "engine/core/shared_block.h"
+#include "engine/core/simple_vector.h"
+#include "engine/core/vector_math.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/hero_ai/hero_ai_tables.h"
 #include "game/chara/control/hero_ai_control.h"
 
 namespace vask {
 
+class ActorBase;
+class Hero;
+struct HeroMovementBlock;
+
+// The AI level index (0 to 10) of a hero's parameter block: online its
+// online level; else for camp 0 its default level; else its level for the
+// difficulty (0 to 3; any other gives 0) plus its bonus level for a boss or
+// on a boss map. Without a block 0.
+std::int32_t heroAiLevelIndex(const HeroMovementBlock* block, bool online, std::int32_t camp, std::int32_t difficulty,
+                              bool bossBonus);
+
+// The weighted pick of the decision: walks the shares in order, adding up
+// those above 0, and answers the first whose running sum reaches x; -1 when
+// none does.
+std::int32_t heroAiWeightedPick(const float* shares, std::int32_t count, float x);
+
 class ControllerEnemyHeroAi final : public ControllerBase, public HeroAiControl {
 public:
   static constexpr const char* kTag = "AIControllerPad";
 
+  enum Action : std::int32_t {
+    kActionSearch = 0,
+    kActionDecide = 1,
+    kActionWait = 2,
+    kActionApproach = 3,
+    kActionAttack = 4,
+    kActionClimb = 5,
+    kActionGuard = 6,
+    kActionEvade = 7,
+    kActionReaction = 8,
+    kActionAirRecovery = 9,
+    kActionSpecialAttack = 10,
+    kActionRoute = 11,
+    kActionFollowPoint = 12,
+    kActionFollowPlayer = 13,
+    kActionHold = 14,
+    kActionHoldIdle = 15,
+    kActionFormStart = 16,
+    kActionFollowActor = 17,
+  };
+  // Actions that go on without a target: 0, 11, 12, 13, 15, 17.
+  static constexpr std::uint32_t kTargetFreeActions = 0x2B801;
+  static constexpr std::int32_t kModeNone = 8;
+
+  // Bits of actionFlags_.
+  static constexpr std::uint32_t kDestinationKept = 0x1;
+  static constexpr std::uint32_t kComboStarted = 0x2;
+  static constexpr std::uint32_t kComboIssued = 0x4;
+  static constexpr std::uint32_t kLastDecisionWait = 0x20;
+  static constexpr std::uint32_t kAirRecoveryArmed = 0x40;
+  static constexpr std::uint32_t kObstacleBehind = 0x100;
+  static constexpr std::uint32_t kReaimNextToken = 0x400;
+
+  // Owner flags the AI reads or changes.
+  static constexpr std::uint32_t kFloatDamageMark = 0x8000000;  // flags2
+  static constexpr std::uint32_t kClassChangeUnit = 0x10;       // flags4 "class_change"
+  static constexpr std::uint32_t kInitialChangeUnit = 0x20;     // flags4 "initial_change"
+  static constexpr std::uint32_t kFormLock = 0x10000;           // flags4
+  static constexpr std::uint32_t kAreaJump = 0x10;              // flags5
+
+  // Action classes of the owner (its action mode).
+  static constexpr std::int32_t kClassWaiting = 2;
+  static constexpr std::int32_t kClassMoving = 3;
+  static constexpr std::int32_t kClassGuarding = 6;
+  static constexpr std::int32_t kClassAirRecovery = 9;
+  static constexpr std::int32_t kClassAttacking = 10;
+  static constexpr std::int32_t kClassSpecialAttack = 11;
+  static constexpr std::int32_t kClassDamaged = 12;
+
   explicit ControllerEnemyHeroAi(ControllerOwner* owner) : ControllerBase(owner, CON_AI) {}
+  ~ControllerEnemyHeroAi() override;
 
   void setAiLevel(std::int32_t level) override { aiLevel_ = level; }
   void setStartInPlace(std::int32_t value) override { startInPlace_ = value != 0; }
@@ -40,8 +120,15 @@ public:
   bool getStartInPlace() const { return startInPlace_ != 0; }
 
   // ---- Life cycle ---------------------------------------------------------------------------------------
+  void onUpdate(float dt) override;
+  void draw(float /*dt*/) const override {}
   void reset() override { clearTarget(); }
   void onStartUp() override;
+  // Resume with a mode reset (the special mode at once for an owner with a
+  // class-change unit flag).
+  void onReady() override;
+  // Resume.
+  void activate() override;
   // Unless the tables are parsed: start-up again, empty tables, and request
   // the AI file of the owner's character.
   void restart() override;
@@ -49,31 +136,233 @@ public:
   bool isStartingUp() override { return !commandParam_.update() || !commandParam_.hasTables(); }
   bool isAutonomous() const override { return true; }
 
-  // Releases the target; the air recovery is armed again and no mode is
-  // chosen.
+  // Releases the target; the air recovery is armed again, the special
+  // entries are forgotten and no mode is chosen.
   void clearTarget();
   void clearTables();
 
+  // ---- The action machine ---------------------------------------------------------------------------------
+  // Enters action n (see the class comment); its entry may turn an evade
+  // that finds nothing into a search.
+  void changeAction(std::int32_t n);
+  // Leaves the running action: scratch, limits and flags cleared, the mode
+  // chosen again when there is a target (or none was chosen yet).
+  void stop();
+  // stop, then the search without running a step.
+  void stopAndSearch() {
+    stop();
+    action_ = kActionSearch;
+  }
+  bool isPressureOver() const { return pressure_ > pressureLimit_; }
+  bool isSpecialAttackBroken() const { return specialAttackHits_ >= 1.0f; }
+  void addSpecialAttackHits(float hits) { specialAttackHits_ += hits; }
+  void setKnockBack(const ovn::math::Vector4& knock) { knockBack_ = knock; }
+  // The next evade looks with the command's look timings.
+  void startLookEvade();
+
+  // ---- Modes, decisions, form and pressure (hero_ai_modes.cpp) ---------------------------------------------
+  // Applies the block of mode m (the rampage reverses 5 and 6 use the blocks
+  // of 3 and 4); nothing without one.
+  void setMode(std::int32_t m);
+  // The mode by the owner's rampage level, else by its hit points.
+  void updateMode();
+  // Action 1: attack, evade, wait or guard by the mode's shares.
+  void decide();
+  // Action 16: the hero changes into its second form.
+  void formStart(float dt);
+  // Aborts a running form sequence while the owner is in its second form;
+  // with neutral it returns to its neutral state. True when it did.
+  bool endForm(bool neutral);
+  // endForm, then the owner back to its first form with gauge 0 empty.
+  void resetForm();
+  // Gauge 0 empty and the owner back to its first form; true when there is
+  // an owner.
+  bool leaveForm();
+
+  // ---- Targets (hero_ai_targets.cpp) -----------------------------------------------------------------------
+  // An attacker hit the owner: listed with a starting score, or raised (to
+  // 200 with max). The handle is released at the end.
+  void addThreat(ovn::WeakHandle& actor, bool max);
+  // Scores fall by 2 per second; dead, defeated, suspended and spent
+  // entries go.
+  void decayThreats(float dt);
+  // The best threat that is not hidden becomes the target.
+  bool pickTopThreat();
+  // Empties the list; unless the owner attacks, back to the search.
+  void clearThreats();
+  // Action 0: an order, a target by the threats, the player's targets or
+  // the priority rules, then the decision; an idle ally goes near the
+  // player.
+  void search();
+  // The point the AI aims at: the target's (its aim point for character
+  // 701), else the owner's; the decoy's for a weak threat of the player's
+  // enemies.
+  ovn::math::Vector4 targetPoint() const;
+  bool pickByRule(std::int32_t rule, bool boss, float hpLimit, float maxDistance);
+  bool pickUnit(bool aggressor, float maxDistance);
+  bool pickPlayerTarget();
+  ovn::math::Vector4 pointNearPlayer() const;
+
+  // ---- The owner's data ------------------------------------------------------------------------------------
+  // The owner's AI level index (heroAiLevelIndex from its current
+  // parameter block); 0 without an owner.
+  std::int32_t levelIndex() const;
+  // The shared parameter row of mode m for the owner: row mode class +
+  // 5 x level index, bounded by the rows; null without an owner, without
+  // the shared parameters or past their rows.
+  const HeroSharedParam* modeRow(std::int32_t m) const;
+
+  // ---- Read by tests and the owner -------------------------------------------------------------------------
   bool isTablesReady() const { return tablesReady_ != 0; }
   const HeroAiTables& tables() const { return tables_; }
+  std::int32_t getAction() const { return action_; }
+  std::int32_t getLastMainAction() const { return lastMainAction_; }
   std::int32_t getMode() const { return mode_; }
+  const HeroAiModeBlock& getModeBlock() const { return modeBlock_; }
   std::uint32_t getActionFlags() const { return actionFlags_; }
-
-  // Bits of actionFlags_.
-  static constexpr std::uint32_t kAirRecoveryArmed = 0x40;
+  float getWaitTime() const { return timerA_; }
+  const ovn::WeakHandle& getTarget() const { return target_; }
+  void setTarget(const ovn::WeakHandle& target) { target_ = target; }
+  float getThreatScore() const { return threatScore_; }
+  std::uint32_t threatCount() const { return threats_.count(); }
+  float threatScoreOf(const ActorBase* actor) const;
+  float getPressure() const { return pressure_; }
+  float getModeTimer() const { return modeTimer_; }
+  std::int32_t getFormState() const { return formState_; }
+  bool isFormGaugeFilled() const { return formGaugeFilled_ != 0; }
+  std::int32_t getSpecialSwitches() const { return specialSwitches_; }
+  std::uint32_t recentCommandCount() const { return recentCommands_.count(); }
+  bool isFirstDecision() const { return firstDecision_ != 0; }
 
 private:
+  struct Threat {
+    ovn::WeakHandle actor;
+    float score = 0.0f;
+  };
+
   // The owner's character id; -1 without an owner.
   std::int32_t ownerCharaId() const;
+  // The owning actor (it outlives its controllers); null without one.
+  ActorBase* ownerActor() const;
+  // The owner while its handle lives, else null.
+  Hero* ownerHero() const;
+  // The target while its handle lives, else null.
+  ActorBase* targetActor() const;
+  // The owner's rows of the seven modes and the fixed parameters.
+  HeroAiModeRows modeRows() const;
+  const HeroAiModeBlock* findBlock(std::int32_t m) const;
+  // Copies block into the mode fields (shared by setMode and updateMode).
+  void applyBlock(const HeroAiModeBlock& block, std::int32_t m, const Hero* owner);
+  // The rampage mode of the owner (3 to 6), or -1 below rampage level 1.
+  static std::int32_t rampageMode(const Hero& owner);
+  void clearScratch();
+  // Steps 1 to 5 of changeAction; keepRange keeps the range, angle limit
+  // and attack delay (action 8); keepEvade the evade kind (action 7).
+  void leaveAction(bool keepRange, bool keepEvade);
+  void runStep(float dt);
+  // Turns the stick to face point (magnitude amount) and, with turnOwner,
+  // the owner at once.
+  void faceTowards(Hero& owner, const ovn::math::Vector4& point, float amount, bool turnOwner);
+
+  // hero_ai_modes.cpp
+  void formRules(Hero& owner);
+  void specialCheck(Hero& owner, float dt);
+  void pressureBookkeeping(Hero& owner, float dt);
+  // True when it ends the frame.
+  bool pressureResponse(Hero& owner, float dt);
+
+  // The choices of the behaviours built with the AI's attacks, waiting,
+  // guarding and evading; until then they pick nothing.
+  float chooseWaitPoint();
+  void resetAttackCommand() {}
+  void chooseGuardCommand() {}
+  bool chooseEvade() { return false; }
+  bool findReaction() { return false; }
+  void drawAirRecovery() {}
+  void clearReactionMarks();
 
   std::uint8_t tablesReady_ = 0;
   std::int32_t aiLevel_ = 0;
+  std::int32_t action_ = 0;
+  std::int32_t lastMainAction_ = kActionHold;
+  std::int32_t evadeKind_ = 0;
   ovn::WeakHandle target_;
+  float threatScore_ = 0.0f;
+  std::int32_t step_ = 0;
+  std::int32_t count_ = 0;
+  std::int32_t phase_ = 0;
+  std::int32_t subKind_ = 0;
+  std::int32_t work_ = 0;
+  float timerA_ = 0.0f;
+  float timerB_ = 0.0f;
+  float timerC_ = 0.0f;
+  float timerD_ = 0.0f;
+  float timerE_ = 0.0f;
+  float sinceSpecialAttack_ = 0.0f;
+  float formTime_ = 0.0f;
+  float range_ = 0.0f;  // squared
+  float angleLimit_ = 0.0f;
+  float sideSign_ = 0.0f;
+  ovn::math::Vector4 storedPoint_;
+  ovn::math::Vector4 storedDirection_;
+  std::int32_t comboCode_ = 0;
+  std::int32_t commandCodes_[kHeroAiTokenCells] = {};
+  ovn::math::Vector4 destination_;
   std::uint32_t actionFlags_ = 0;
-  std::int32_t mode_ = 8;
+  float getUpGuardTime_ = 0.0f;
+  float lookTime_ = 0.0f;
+  float lookLength_ = 0.0f;
+  float lookRange_ = 0.0f;
+  float attackDelay_ = 0.0f;
+  float lookDefault_ = 0.0f;
+  std::int32_t mode_ = kModeNone;
+  HeroAiModeBlock modeBlock_;
+  float guardTime_ = 0.0f;
+  float guardElapsed_ = 0.0f;
+  float reactionDelay_ = 0.0f;
+  float specialAttackHits_ = 0.0f;
+  ovn::math::Vector4 knockBack_;
+  float modeTimer_ = 0.0f;
+  float pressure_ = 0.0f;
+  float hitWindow_ = 0.0f;
+  float guardRepeatTime_ = 0.0f;
+  std::int32_t guardRepeats_ = 0;
+  float pressureLimit_ = 0.0f;
+  float pressureCooldownLength_ = 0.0f;
+  float pressureCooldown_ = 0.0f;
+  float turnLimit_ = 0.0f;
+  float downGuardDelay_ = 0.0f;
+  float downTime_ = 0.0f;
+  float guardChanceBonus_ = 0.0f;
+  std::int32_t guardBonusCountdown_ = 1;
+  float guardBonusTimer_ = 0.0f;
+  float airRecoverDelay_ = 0.0f;
   std::uint8_t startInPlace_ = 1;
+  std::uint8_t firstDecision_ = 1;
+  std::uint8_t formGaugeFilled_ = 0;
+  std::int32_t specialSwitches_ = 0;
+  std::uint8_t reactionPrimed_ = 0;
+  std::uint8_t lookRequested_ = 0;
+  std::uint8_t specialHold_ = 0;
+  std::uint8_t specialUsed_ = 0;
+  std::uint8_t wallTestDone_ = 0;
+  std::uint8_t wallBehind_ = 0;
+  std::int32_t lastCode_ = 0;
+  std::uint8_t halfTimerSwitch_ = 0;
+  std::uint8_t carefulSeen_ = 0;
   HeroCommandParam commandParam_;
   HeroAiTables tables_;
+  ovn::SimpleVector<HeroTargetPriority> priorityRow_;
+  float priorityRowLimit_ = 0.0f;
+  ovn::SimpleVector<std::int32_t> recentCommands_;
+  ovn::SimpleVector<Threat> threats_;
+  std::int32_t routeGoal_ = -1;
+  ovn::math::Vector4 followPoint_;
+  std::uint8_t holdActive_ = 0;
+  std::int32_t holdState_ = 0;
+  std::uint8_t followPlayerActive_ = 0;
+  std::int32_t formState_ = 0;
+  std::uint8_t followActorActive_ = 0;
 };
 
 // The hero's creator of its kind-2 controller (Hero::RoleControllers).

@@ -1,0 +1,331 @@
+// The hero AI driving heroes the actor manager made: its level index and
+// mode rows, the action machine's target rule, a master's decisions, the
+// behaviour modes, the form gauge, the threats and the priority rules.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/memory.h"
+#include "game/actor/actor_manager.h"
+#include "game/chara/control/hero_ai/controller_enemy_hero_ai.h"
+#include "game/chara/hero/hero.h"
+#include "game/database/hero_db.h"
+#include "game/database/hero_data.h"
+#include "game/stage/game_task.h"
+#include "tests/game/chara/hero/role_controllers.h"
+#include "tests/game/database/database_fixture.h"
+#include "tests/support/database_cell_writer.h"
+#include "tests/support/hero_table_writer.h"
+
+namespace vask::test {
+namespace {
+
+using ovn::math::Vector4;
+using ovn::test::DbRecord;
+using ovn::test::KeyedCell;
+
+TEST(HeroAiLevelIndex, PicksTheLevelOfTheSessionCampAndDifficulty) {
+  HeroMovementBlock block;
+  const std::int32_t levels[7] = {2, 1, 3, 5, 7, 4, 9};  // default, difficulty 0 to 3, bonus, online
+  std::copy(levels, levels + 7, block.smallValues);
+  struct Case {
+    bool online;
+    std::int32_t camp, difficulty;
+    bool boss;
+    std::int32_t index;
+  };
+  const Case cases[] = {{true, 1, 2, true, 9},  {false, 0, 2, true, 2},  {false, 1, 2, false, 5},
+                        {false, 1, 2, true, 9}, {false, 1, 3, true, 10}, {false, 1, 4, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.online << " " << c.camp << " " << c.difficulty << " " << c.boss);
+    EXPECT_EQ(heroAiLevelIndex(&block, c.online, c.camp, c.difficulty, c.boss), c.index);
+  }
+  block.smallValues[0] = -5;
+  EXPECT_EQ(heroAiLevelIndex(&block, false, 0, 0, false), 0);
+  EXPECT_EQ(heroAiLevelIndex(nullptr, true, 0, 0, false), 0);
+}
+
+TEST(HeroAiWeightedPick, TakesTheFirstRunningSumThatReachesTheDraw) {
+  const float shares[4] = {0.2f, 0.0f, 0.5f, 0.3f};
+  EXPECT_EQ(heroAiWeightedPick(shares, 4, 0.0f), 0);
+  EXPECT_EQ(heroAiWeightedPick(shares, 4, 0.2f), 0);
+  EXPECT_EQ(heroAiWeightedPick(shares, 4, 0.21f), 2);
+  EXPECT_EQ(heroAiWeightedPick(shares, 4, 1.0f), 3);
+  EXPECT_EQ(heroAiWeightedPick(shares, 4, 1.5f), -1);
+  const float none[2] = {0.0f, -1.0f};
+  EXPECT_EQ(heroAiWeightedPick(none, 2, 0.0f), -1);
+}
+
+class HeroAiBehaviourTest : public DatabaseFixture {
+protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    writeHeroData();
+    ASSERT_TRUE(loadHeroData());
+    writeSharedRows();
+    HeroAiParam::createInstance();
+    ASSERT_TRUE(load(*HeroAiParam::getInstance()));
+    root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
+    manager_ = ActorManager::createInstance(root_);
+    ActorManager::setHeroClass(&Hero::kManagerClass);
+    game_ = GameTask::createInstance(root_);
+    manager_->resetForStage();
+    game_->setDifficulty(1);  // every hero at AI level index 0
+  }
+  void TearDown() override {
+    ActorManager::setHeroClass(nullptr);
+    root_->destroyNow();
+    HeroAiParam::destroyInstance();
+    destroyHeroData();
+    DatabaseFixture::TearDown();
+  }
+
+  // ch001 (AI levels 0 but 1 at difficulty 0) with a second form.
+  void writeHeroData() {
+    DbRecord first = DbRecord(256).text(0, "ch001").i8(10, 1);
+    DbRecord second = DbRecord(256).text(0, "ch001_f");
+    addRecordFile(HeroDB::kParameterPath, {ovn::test::heroParameterTable({first, second}),
+                                           ovn::test::heroComboTable({}), ovn::test::heroPathTable({})});
+  }
+  // Level 0 only: normal from 60 % hit points, careful from 0, rampage
+  // blocks from 50 %; status values 10 + mode class.
+  void writeSharedRows() {
+    std::vector<std::string> columns;
+    for (int c = 0; c < 26; ++c) columns.push_back("c" + std::to_string(c));
+    const float thresholds[5] = {60.0f, 0.0f, 0.0f, 50.0f, 50.0f};
+    std::vector<std::vector<KeyedCell>> rows;
+    for (int slot = 0; slot < 5; ++slot) {
+      std::vector<KeyedCell> row;
+      for (int c = 0; c < 26; ++c) {
+        if (c == 0 || c == 1 || c == 24) {
+          row.push_back(KeyedCell::integer(c == 24 ? 10 + slot : 0));
+        } else {
+          row.push_back(KeyedCell::number(c == 2 ? thresholds[slot] : 0.0f));
+        }
+      }
+      rows.push_back(row);
+    }
+    std::vector<KeyedCell> fixed = {KeyedCell::number(0.0f), KeyedCell::number(100.0f), KeyedCell::number(0.0f),
+                                    KeyedCell::number(0.0f), KeyedCell::number(0.0f)};
+    addFile(HeroAiParam::kParameterPath,
+            ovn::test::writeKeyedCellFile(9, {ovn::test::dbCellTable("SV_CMD_SHARED_PARAM", columns, rows),
+                                              ovn::test::dbCellTable("SV_FIXED_PARAMS", {"f0", "f1", "f2", "f3", "f4"},
+                                                                     {fixed})})
+                .bytes);
+    const std::string json =
+        "{\"target_priority_settings\": [{\"hp_lower_limit\": 0, "
+        "\"target_priority\": {\"hero_player\": 1, \"hero_route\": 1, \"hero_boss\": 2}}]}";
+    addFile(HeroAiParam::kPriorityPath, std::vector<std::uint8_t>(json.begin(), json.end()));
+  }
+
+  // A shown hero of the camp, driven by its pad.
+  Hero* hero(std::int32_t charaId, std::int32_t camp, const Vector4& position = Vector4{}) {
+    auto* made = dynamic_cast<Hero*>(manager_->createHeroWithoutSetup(charaId, 0, camp, 0, 0));
+    EXPECT_NE(made, nullptr);
+    made->addFlags2(ActorSimpleModel::kSetupDone);
+    made->setActive(true);
+    made->setPosition(position);
+    made->changeController(CON_PAD);
+    return made;
+  }
+  // The hero's AI controller, started up and current.
+  static ControllerEnemyHeroAi& ai(Hero* owner) {
+    auto* controller = dynamic_cast<ControllerEnemyHeroAi*>(owner->findController(CON_AI));
+    EXPECT_NE(controller, nullptr);
+    controller->onStartUp();
+    return *controller;
+  }
+
+  ovn::TaskBase* root_ = nullptr;
+  ActorManager* manager_ = nullptr;
+  GameTask* game_ = nullptr;
+  RoleControllersInstalled roles_;
+};
+
+TEST_F(HeroAiBehaviourTest, ModeRowsFollowTheOwnersLevelIndexAndStopAtTheRows) {
+  Hero* owner = hero(1, 1);
+  ControllerEnemyHeroAi& controller = ai(owner);
+  const HeroAiParam* param = HeroAiParam::getInstance();
+  // Camp 1 reads the difficulty's level: 1 at difficulty 0, 0 at 1.
+  game_->setDifficulty(0);
+  EXPECT_EQ(controller.levelIndex(), 1);
+  game_->setDifficulty(1);
+  EXPECT_EQ(controller.levelIndex(), 0);
+  game_->setDifficulty(0);
+  // Level 1 has no rows: every mode keeps the defaults.
+  EXPECT_EQ(controller.modeRow(0), nullptr);
+  game_->setDifficulty(1);
+  EXPECT_EQ(controller.modeRow(5), param->getSharedParam(0, 3));
+  EXPECT_EQ(controller.modeRow(6), param->getSharedParam(0, 4));
+  EXPECT_EQ(controller.modeRow(2), param->getSharedParam(0, 2));
+}
+
+TEST_F(HeroAiBehaviourTest, OnlyTheTargetFreeActionsSurviveTheLossOfTheTarget) {
+  Hero* owner = hero(9, 1);
+  ControllerEnemyHeroAi& controller = ai(owner);
+  EXPECT_EQ(controller.getLastMainAction(), ControllerEnemyHeroAi::kActionHold);
+  EXPECT_EQ(controller.getMode(), ControllerEnemyHeroAi::kModeNone);
+  controller.changeAction(ControllerEnemyHeroAi::kActionSearch);
+  EXPECT_EQ(controller.getMode(), 0);  // chosen without a target
+  for (std::int32_t n = 0; n <= ControllerEnemyHeroAi::kActionFollowActor; ++n) {
+    SCOPED_TRACE(n);
+    controller.changeAction(n);
+    const std::int32_t entered = controller.getAction();
+    controller.onUpdate(1.0f / 30.0f);
+    const bool survives = n == 0 || n == 11 || n == 12 || n == 13 || n == 15 || n == 17;
+    EXPECT_EQ(controller.getAction(), survives ? entered : 0);
+  }
+}
+
+TEST_F(HeroAiBehaviourTest, AMastersDecisionsAllWaitWithoutTime) {
+  Hero* master = hero(301, 1);
+  ControllerEnemyHeroAi& controller = ai(master);
+  for (std::int32_t round = 0; round < 3; ++round) {
+    controller.changeAction(ControllerEnemyHeroAi::kActionDecide);
+    controller.decide();
+    EXPECT_EQ(controller.getAction(), ControllerEnemyHeroAi::kActionWait);
+    EXPECT_EQ(controller.getWaitTime(), 0.0f);
+    EXPECT_TRUE(controller.getActionFlags() & ControllerEnemyHeroAi::kLastDecisionWait);
+  }
+  EXPECT_FALSE(controller.isFirstDecision());
+}
+
+TEST_F(HeroAiBehaviourTest, ADefeatedOwnerStopsAndWritesAZeroStick) {
+  Hero* owner = hero(9, 1);
+  ControllerEnemyHeroAi& controller = ai(owner);
+  controller.changeAction(ControllerEnemyHeroAi::kActionRoute);
+  controller.setStick(1.0f, Vector4{0.0f, 1.0f, 0.0f, 0.0f});
+  owner->addFlags4(ControllerEnemyHeroAi::kFormLock);
+  owner->addActorFlags(ActorBase::kActorDefeated);
+  controller.onUpdate(1.0f / 30.0f);
+  EXPECT_EQ(controller.getAction(), 0);
+  EXPECT_EQ(controller.getCommandInput().getStickAmount(), 0.0f);
+  EXPECT_EQ(controller.getCommandInput().stickHeading.y, 0.0f);
+  EXPECT_FALSE(owner->getFlags4() & ControllerEnemyHeroAi::kFormLock);
+}
+
+TEST_F(HeroAiBehaviourTest, TheRampageLevelPicksTheRampageModes) {
+  struct Case {
+    std::int32_t chara, rank, form;
+    std::int32_t mode, block;
+  };
+  const Case cases[] = {{1, 1, 1, 5, 3}, {1, 1, 0, 3, 3}, {1, 3, 1, 6, 4}, {9, 2, 1, 4, 4}, {9, 0, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.chara << " " << c.rank << " " << c.form);
+    Hero* owner = hero(c.chara, 1);
+    owner->setStrengthRank(c.rank);
+    owner->setParameterForm(c.form);
+    ControllerEnemyHeroAi& controller = ai(owner);
+    controller.updateMode();
+    EXPECT_EQ(controller.getMode(), c.mode);
+    EXPECT_EQ(controller.getModeBlock().mode, c.block);
+  }
+}
+
+TEST_F(HeroAiBehaviourTest, FallingHitPointsLeaveARampageModeForCareful) {
+  Hero* owner = hero(9, 1);
+  owner->setStrengthRank(1);
+  ControllerEnemyHeroAi& controller = ai(owner);
+  controller.updateMode();
+  ASSERT_EQ(controller.getMode(), 3);
+  // 30 % is below the rampage block's 50 % and the normal block's 60 %.
+  owner->getStatus()->setMaxHp(100.0f);
+  owner->getStatus()->setHp(30.0f, 0);
+  controller.updateMode();
+  EXPECT_EQ(controller.getMode(), 1);
+  EXPECT_EQ(owner->getStatus()->aiModeValue(), 11);
+  // A maximum of 0 reads as no hit points: careful again, no NaN.
+  owner->setStrengthRank(0);
+  owner->getStatus()->setMaxHp(0.0f);
+  controller.setMode(0);
+  controller.updateMode();
+  EXPECT_EQ(controller.getMode(), 1);
+}
+
+TEST_F(HeroAiBehaviourTest, TheFormGaugeGainsTwoPercentEveryFrameWhateverItsLength) {
+  Hero* owner = hero(1, 1);
+  Hero* enemy = hero(9, 0, Vector4{3.0f, 0.0f, 0.0f, 0.0f});
+  ControllerEnemyHeroAi& controller = ai(owner);
+  owner->setParameterForm(1);
+  owner->addActorFlags(ActorBase::kActorAirborne);  // on the ground a normal mode would end the form
+  HeroStatus& status = owner->getHeroStatus();
+  status.setGaugeMax(HeroStatus::kGaugeDrive, 100.0f);
+  status.setGauge(HeroStatus::kGaugeDrive, 1.0f);
+  controller.setTarget(enemy->getSelfHandle());
+  float expected = 1.0f;
+  for (float dt : {1.0f / 60.0f, 0.1f, 0.5f}) {
+    controller.onUpdate(dt);
+    expected += 2.0f;
+    EXPECT_EQ(controller.getFormState(), 1);
+    EXPECT_EQ(controller.getAction(), ControllerEnemyHeroAi::kActionFormStart);
+    EXPECT_FLOAT_EQ(status.gauge(HeroStatus::kGaugeDrive), expected);
+  }
+}
+
+TEST_F(HeroAiBehaviourTest, ThreatsRiseByTheirAttackerCapAt200AndDecay) {
+  Hero* owner = hero(9, 1);
+  Hero* player = hero(1, 0);
+  Hero* other = hero(9, 0);
+  game_->setPlayer(player);
+  ControllerEnemyHeroAi& controller = ai(owner);
+  auto hit = [&controller](Hero* attacker, bool max) {
+    ovn::WeakHandle handle = attacker->getSelfHandle();
+    controller.addThreat(handle, max);
+    EXPECT_FALSE(handle.isAlive());  // released
+  };
+  hit(player, false);
+  EXPECT_EQ(controller.threatScoreOf(player), 20.0f);
+  hit(player, false);
+  EXPECT_EQ(controller.threatScoreOf(player), 30.0f);
+  hit(other, false);
+  hit(other, false);
+  EXPECT_EQ(controller.threatScoreOf(other), 13.0f);
+  for (int i = 0; i < 20; ++i) hit(player, false);
+  EXPECT_EQ(controller.threatScoreOf(player), 200.0f);
+  controller.decayThreats(1.5f);
+  EXPECT_EQ(controller.threatScoreOf(player), 197.0f);
+  EXPECT_EQ(controller.threatScoreOf(other), 10.0f);
+  hit(other, true);
+  EXPECT_EQ(controller.threatScoreOf(other), 200.0f);
+  // A hidden threat stays listed but is never picked.
+  player->removeFlags2(ActorSimpleModel::kSetupDone);
+  ASSERT_TRUE(controller.pickTopThreat());
+  EXPECT_EQ(controller.getTarget().get<ActorBase>(), other);
+  other->removeFlags2(ActorSimpleModel::kSetupDone);
+  EXPECT_FALSE(controller.pickTopThreat());
+  EXPECT_EQ(controller.getThreatScore(), 0.0f);
+  EXPECT_EQ(controller.threatCount(), 2u);
+  // Defeated and spent entries go.
+  other->addActorFlags(ActorBase::kActorDefeated);
+  controller.decayThreats(98.0f);
+  EXPECT_EQ(controller.threatCount(), 1u);
+  controller.decayThreats(1.0f);
+  EXPECT_EQ(controller.threatCount(), 0u);
+}
+
+TEST_F(HeroAiBehaviourTest, RulesOfEqualPriorityAreAllTriedAndAWorseOneEndsTheWalk) {
+  Hero* owner = hero(9, 1);
+  Hero* player = hero(1, 0, Vector4{20.0f, 0.0f, 0.0f, 0.0f});
+  Hero* nearer = hero(9, 0, Vector4{5.0f, 0.0f, 0.0f, 0.0f});
+  Hero* boss = hero(9, 0, Vector4{1.0f, 0.0f, 0.0f, 0.0f});
+  boss->addFlags2(ActorMajor::kBoss);
+  game_->setPlayer(player);
+  ControllerEnemyHeroAi& controller = ai(owner);
+  // hero_player and hero_route share priority 1: the player is taken, then
+  // the nearer route hero; the boss rule (priority 2) is not tried.
+  controller.changeAction(ControllerEnemyHeroAi::kActionSearch);
+  controller.search();
+  EXPECT_EQ(controller.getTarget().get<ActorBase>(), nearer);
+  EXPECT_EQ(controller.getAction(), ControllerEnemyHeroAi::kActionDecide);
+  // Without the route hero the boss rule is still not reached.
+  nearer->addActorFlags(ActorBase::kActorDefeated);
+  controller.changeAction(ControllerEnemyHeroAi::kActionSearch);
+  controller.search();
+  EXPECT_EQ(controller.getTarget().get<ActorBase>(), player);
+}
+
+}  // namespace
+}  // namespace vask::test
