@@ -298,7 +298,7 @@ void createBattleTask(vask::BattleTask kind, ovn::TaskBase* parent) {
   using vask::BattleTask;
   switch (kind) {
     case BattleTask::kPlayerInfoHud: vask::D2APlayerInfoHUD::createInstance(parent); break;
-    case BattleTask::kItemDropManager: vask::ItemDropManager::create(parent); break;
+    case BattleTask::kItemDropManager: vask::ItemDropManager::createInstance(parent); break;
     case BattleTask::kLockonArrow: vask::LockonArrow::create(parent); break;
     case BattleTask::kIngameHud: vask::D2AIngameHUD::create(parent); break;
     case BattleTask::kMasterEffect: vask::masterEffect::create(parent); break;
@@ -769,10 +769,15 @@ void installGameStart() {
   GadgetBase::setMotionCommandMaker(makePlayer);
   // Everything that fires projectiles reaches the shots, which sit above it.
   ShotLaunchParam::setLauncher(&launchShot);
+  // Hidden enemies hide the dropped items' effects too.
+  EnemyManager::setHiddenListener([](bool hidden) {
+    if (ItemDropManager* drops = ItemDropManager::getInstance()) drops->stopBoxEffects(hidden);
+  });
 }
 
 void uninstallGameStart() {
   ShotLaunchParam::setLauncher(nullptr);
+  EnemyManager::setHiddenListener(nullptr);
   setAreaHeightSource(nullptr);
   setEnemySide(nullptr);
   Actor_EnemyBase::setMotionCommandMaker(nullptr);

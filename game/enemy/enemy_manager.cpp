@@ -18,6 +18,7 @@ namespace vask {
 namespace {
 
 EnemyManager* instance = nullptr;
+EnemyManager::HiddenListener hiddenListener = nullptr;
 
 struct EnemyEffectKind {
   const char* name;
@@ -77,6 +78,13 @@ void EnemyManager::destroy() {
 }
 
 EnemyManager* EnemyManager::getInstance() { return instance; }
+
+void EnemyManager::setHiddenListener(HiddenListener listener) { hiddenListener = listener; }
+
+void EnemyManager::setHidden(bool hidden) {
+  hidden_ = hidden ? 1 : 0;
+  if (hiddenListener) hiddenListener(hidden);
+}
 
 EnemyManager::EnemyManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "EnemyManager", kOptionTimeChannel, 0) {
   ActorAddEffect::setPulseSettings(&pulse_);

@@ -91,6 +91,14 @@ public:
   bool isSpecialSkill() const { return specialSkill_ != 0; }
   void setSpecialSkill(bool on) { specialSkill_ = on ? 1 : 0; }
 
+  // The hidden state: enemies and dropped items are not shown. Each change
+  // is handed to the hidden listener (the item drops stop their boxes'
+  // effects), which the game installs at start-up (null removes it).
+  using HiddenListener = void (*)(bool hidden);
+  static void setHiddenListener(HiddenListener listener);
+  void setHidden(bool hidden);
+  bool isHidden() const { return hidden_ != 0; }
+
   // While set, the characters' HP markers stay hidden.
   bool isHpMarkerHidden() const { return hpMarkerHidden_ != 0; }
   void setHpMarkerHidden(bool on) { hpMarkerHidden_ = on ? 1 : 0; }
@@ -181,6 +189,7 @@ private:
   std::uint8_t enemyStop_ = 0;
   std::uint8_t frozen_ = 0;
   std::uint8_t hpMarkerHidden_ = 0;
+  std::uint8_t hidden_ = 0;
   std::uint8_t specialSkill_ = 0;
 };
 

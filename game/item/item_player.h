@@ -15,6 +15,9 @@ struct PartsRow;
 ActorBase* itemPlayer();
 // The drop modifier of the actor's status-effect block; 1 without a block.
 float itemDropModifier(ActorBase& actor);
+// The drop column of the running stage's difficulty row; 0 without the
+// difficulty database.
+std::int32_t stageDropColumn();
 // The kind the cumulative chances (30, 31, 32, 16) of row give for r in
 // [0, 100]: the first kind whose own chance is above 0 and whose running sum
 // exceeds r; -1 when none does.

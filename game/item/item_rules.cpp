@@ -11,6 +11,7 @@
 #include "game/chara/status/chara_status.h"
 #include "game/chara/status/hero_status.h"
 #include "game/chara/status/status_effect_block.h"
+#include "game/database/difficulty_db.h"
 #include "game/database/item_data.h"
 #include "game/database/stage_list.h"
 #include "game/flow/stage_sequence_base.h"
@@ -28,6 +29,11 @@ ActorBase* itemPlayer() {
 float itemDropModifier(ActorBase& actor) {
   const StatusEffectBlock* block = actor.getStatusEffectBlock();
   return block ? block->itemRate() : 1.0f;
+}
+
+std::int32_t stageDropColumn() {
+  const DifficultyDB* difficulty = DifficultyDB::getInstance();
+  return difficulty ? difficulty->dropTable(difficulty->currentRow()) : 0;
 }
 
 namespace {

@@ -61,6 +61,12 @@ void addSceneFiles(SampleFiles& files) {
     add(files, std::string("resource/target/win/model/") + name + ".mdl", writePackBlocks({onePrimitiveScene(name)}),
         SampleUse::kNamed);
   }
+  // The models of dropped items, loaded when a battle drops one.
+  for (int i = 1; i <= 17; ++i) {
+    const std::string name = (i < 10 ? "gim_drop_0" : "gim_drop_") + std::to_string(i);
+    add(files, "resource/target/win/model/" + name + ".mdl", writePackBlocks({onePrimitiveScene(name.c_str())}),
+        SampleUse::kNamed);
+  }
   add(files, "resource/target/win/texture/ui_com_2dfilter_00_00.dds", makeDds2D(16, 16, 1, 28).bytes());
   // The layout reader comes with the D2a runtime: until then the layout's
   // bytes are taken as they are.

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+#include <memory>
 #include <vector>
 
+#include "engine/app/message/message_system.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/status/chara_status.h"
 #include "game/database/item_data.h"
@@ -22,6 +25,7 @@ class ItemFixture : public DatabaseFixture {
 protected:
   void SetUp() override {
     DatabaseFixture::SetUp();
+    messages_ = message::MessageSystem::create(&root_);
     manager_ = ActorManager::createInstance(&root_);
     game_ = GameTask::createInstance(&root_);
   }
@@ -45,10 +49,27 @@ protected:
     status_->setMaxHp(maxHp);
     status_->setHp(hp, 0);
     player_->status = status_.get();
+    for (int query = 0; query < 10 && !player_->query(); ++query) {
+    }
+    player_->setActive(true);
     game_->setPlayer(player_);
     return player_;
   }
+  // Delivers both message queues now.
+  void deliver() {
+    messages_->dispatchImmediate(0.0f);
+    messages_->dispatchMain(0.0f);
+  }
+  // The messages of one category as the message system delivers them.
+  std::vector<message::messageData>& listen(std::int32_t category) {
+    heard_.emplace_back();
+    std::vector<message::messageData>* list = &heard_.back();
+    messages_->subscribe(category, [list](const message::messageData& m) { list->push_back(m); });
+    return *list;
+  }
 
+  message::MessageSystem* messages_ = nullptr;
+  std::list<std::vector<message::messageData>> heard_;
   ActorManager* manager_ = nullptr;
   GameTask* game_ = nullptr;
   RecordingActor* player_ = nullptr;

@@ -54,7 +54,7 @@ TEST_F(ItemRulesTest, RecoveryDropsFollowTheHitPointRatioRow) {
   });
   makePlayer(100.0f, 100.0f);
   EXPECT_FALSE(items.rollDrop(12));  // no drop manager
-  ItemDropManager::create(&root_);
+  ItemDropManager::createInstance(&root_);
   EXPECT_TRUE(items.rollDrop(12));
   status_->setHp(20.0f, 0);
   EXPECT_FALSE(items.rollDrop(12));  // the row of 20% has rate 0
