@@ -17,6 +17,7 @@
 #include "game/chara/shot/shot_parabola.h"
 #include "game/chara/shot/shot_screw.h"
 #include "game/chara/shot/shot_soldier.h"
+#include "game/chara/shot/shot_soldier_counter.h"
 #include "game/chara/shot/shot_spear.h"
 #include "game/chara/shot/shot_toss_laser.h"
 #include "game/database/shot_parameter_db.h"
@@ -127,6 +128,8 @@ ShotBase* createShot(std::int32_t kind, ovn::TaskBase* parent, const ShotLaunchP
       return new ("Shot_TossLaser") Shot_TossLaser(parent, "Shot_TossLaser", request);
     case 15:
       return new ("Shot_Screw") Shot_Screw(parent, "Shot_Screw", request);
+    case 17:
+      return new ("Shot_SoldierCounter") Shot_SoldierCounter(parent, "Shot_SoldierCounter", request);
     case 19:
       return new ("Shot_Ground") Shot_Ground(parent, "Shot_Ground", request);
     default:

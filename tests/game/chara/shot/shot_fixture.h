@@ -45,7 +45,8 @@ protected:
     return {"fx_launch", "fx_flight", "fx_end",    "fx_land",
             "fx_wall",   "fx_hit",    "fx_beam_S", "fx_beam_L",
             "fx_beam_E", "xb_ch014_act_006_00",  // the soldier's carried effect
-            "xb_ch007_act_005_02"};              // the sweeping laser's trail mark
+            "xb_ch007_act_005_02",               // the sweeping laser's trail mark
+            "xb_ch014_act_005_00", "xb_ch014_act_005_02", "xb_ch014_act_005_01"};  // the counter's soldiers
   }
 
   void SetUp() override {
