@@ -419,6 +419,10 @@ public:
   void directionTo(const ovn::math::Vector4& point, ovn::math::Vector4& out, bool asRotation) const;
   void beginDamageMotion() override;
   void endDamageMotion(std::uint32_t nextState);
+  // The damage states' hooks: the damage motion on entry; on leaving, the
+  // flags4 bit 0x1000 and the flags5 bit 0x80 cleared and endDamageMotion.
+  void onDamageStateEnter() override { beginDamageMotion(); }
+  void onDamageStateExit(std::uint32_t nextId) override;
   void warpTo(const ovn::math::Vector4& position) override { onTeleport(position, true); }
   void onTeleport(const ovn::math::Vector4& position, bool keepCollision);
   void resetMotionFlags();

@@ -513,6 +513,12 @@ void Hero::endDamageMotion(std::uint32_t nextState) {
   }
 }
 
+void Hero::onDamageStateExit(std::uint32_t nextId) {
+  removeFlags4(0x1000u);
+  removeFlags5(0x80u);
+  endDamageMotion(nextId);
+}
+
 void Hero::resetMotionFlags() {
   flags3_ &= ~(kMoveVelocity | kMoveDirect | kMoveJumping | kMoveAirControl | kMoveBoosted);
   flags3_ |= kMoveFalling;

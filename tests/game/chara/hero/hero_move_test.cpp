@@ -102,6 +102,25 @@ TEST_F(HeroMoveTest, AnEventStateSwitchesTheHeroToItsDamageMotion) {
   EXPECT_EQ(hero_->velocity().z, 0.0f);
 }
 
+TEST_F(HeroMoveTest, TheDamageStatesSwitchTheMotionModeAndOnlyALastDamageStateSwitchesItBack) {
+  hero_->addFlags3(Hero::kMoveWalking);
+  hero_->velocity() = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+  hero_->onDamageStateEnter();
+  EXPECT_TRUE(hero_->getFlags3() & Hero::kMoveDirect);
+  EXPECT_FALSE(hero_->getFlags3() & Hero::kMoveWalking);
+  EXPECT_EQ(hero_->velocity().x, 0.0f);
+  // On to another damage state: the damage-mode bit stays.
+  hero_->addFlags4(0x1000u | 0x400u);
+  hero_->addFlags5(0x80u);
+  hero_->onDamageStateExit(25);
+  EXPECT_FALSE(hero_->getFlags3() & Hero::kMoveDirect);
+  EXPECT_EQ(hero_->getFlags4() & (0x1000u | 0x400u), 0x400u);
+  EXPECT_EQ(hero_->getFlags5() & 0x80u, 0u);
+  // Out of the damage states: it goes too.
+  hero_->onDamageStateExit(2);
+  EXPECT_EQ(hero_->getFlags4() & 0x400u, 0u);
+}
+
 TEST_F(HeroMoveTest, TheSpeedRateIsCappedAndOneWhileDamagedOrFrozen) {
   hero_->addFlags3(Hero::kMoveVelocity);
   hero_->velocity() = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
