@@ -91,6 +91,14 @@ EnemyManager::EnemyManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Enemy
   ActorMajor::setTuning(&unitParameters_);
 }
 
+void EnemyManager::onMessage(const message::messageData& message) {
+  if (message.code == kMessageFreeze) {
+    freezeEnemies();
+  } else if (message.code == kMessageUnfreeze) {
+    unfreezeEnemies();
+  }
+}
+
 EnemyManager::~EnemyManager() {
   if (ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance()) {
     for (const auto& file : mcomFiles_) {

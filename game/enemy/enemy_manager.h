@@ -10,7 +10,8 @@
 // areas and no battle units yet: an area is ready once the territory
 // manager's set-up is), and the culling of the player's group, which finds
 // no enemies yet; the list of battle units (made and removed here) and the
-// members of theirs that the player's lock-on may take. The tuning record,
+// members of theirs that the player's lock-on may take; the frozen display
+// (its messages set and clear only the flag yet). The tuning record,
 // minion files, the units' kinds and records, the enemy list and the
 // per-frame passes come with enemy management.
 //
@@ -20,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/app/message/message_subscription.h"
 #include "engine/app/task_base.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_major.h"
@@ -120,12 +122,18 @@ public:
   void releaseCulling() { cullingStopped_ = 0; }
   bool isCullingStopped() const { return cullingStopped_ != 0; }
   float getCullingTimer() const { return cullingTimer_; }
-  // The frozen enemy display (messages 100046 and 100005): while frozen
-  // the enemies are hidden and heroes cannot be targeted. No enemy list is
-  // kept yet, so only the flag changes.
+  // The frozen enemy display: while frozen the enemies are hidden and
+  // heroes cannot be targeted. No enemy list is kept yet, so only the flag
+  // changes.
   void freezeEnemies() { frozen_ = 1; }
   void unfreezeEnemies() { frozen_ = 0; }
   bool isFrozen() const { return frozen_ != 0; }
+  // The manager's handler (categories 0x431): 100046 freezes the enemy
+  // display, 100005 unfreezes it; the other codes are not handled yet.
+  static constexpr std::int32_t kMessageCategories = 0x431;
+  static constexpr std::int32_t kMessageFreeze = 100046;
+  static constexpr std::int32_t kMessageUnfreeze = 100005;
+  void onMessage(const message::messageData& message);
   // The enemy stop: every unit and enemy held stands while it is on (no
   // units or enemy lists are kept yet, so only the switch is kept).
   void setEnemyStop(bool on) { enemyStop_ = on ? 1 : 0; }
@@ -188,6 +196,8 @@ private:
   std::uint8_t cullingStopped_ = 0;
   std::uint8_t enemyStop_ = 0;
   std::uint8_t frozen_ = 0;
+  message::MessageSubscription subscription_{kMessageCategories,
+                                              [this](const message::messageData& m) { onMessage(m); }};
   std::uint8_t hpMarkerHidden_ = 0;
   std::uint8_t hidden_ = 0;
   std::uint8_t specialSkill_ = 0;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/app/message/message_system.h"
 #include "game/actor/actor_manager.h"
 #include "game/camera/dead_camera.h"
 #include "game/chara/hero/hero.h"
@@ -193,12 +194,17 @@ TEST_F(HeroHooksTest, StatusEffectsShapeAttackDefenceThresholdAndStance) {
 }
 
 TEST_F(HeroHooksTest, SuspendStopsTheHeroOnceAndAFrozenDisplayHidesItFromTargeting) {
+  message::MessageSystem* messages = message::MessageSystem::create(&root_);
   hero_->setPresent(true);
   EXPECT_TRUE(hero_->isTargetable());
   ASSERT_NE(EnemyManager::create(&root_), nullptr);
-  EnemyManager::getInstance()->freezeEnemies();
+  const auto post = [&](std::int32_t code) {
+    message::sendMessage(message::MessageHeader{0x20, code, -1}, message::ROUTE_LOCAL, false, message::appendData{});
+    messages->dispatchMain(0.0f);
+  };
+  post(EnemyManager::kMessageFreeze);
   EXPECT_FALSE(hero_->isTargetable());
-  EnemyManager::getInstance()->unfreezeEnemies();
+  post(EnemyManager::kMessageUnfreeze);
   EXPECT_TRUE(hero_->isTargetable());
   hero_->setPresent(false);
   EXPECT_FALSE(hero_->isTargetable());
