@@ -21,6 +21,8 @@
 
 namespace vask {
 
+class ActorBase;
+
 enum class ItemKind : std::int32_t {
   RECOVER = 0,
   GOLD = 1,
@@ -346,6 +348,20 @@ public:
   bool rollDrop(std::int32_t kind) const;
   // The stage drop pick of column: 30, 31, 32, 16 or -1.
   std::int32_t pickStageDrop(std::int32_t column) const;
+  // Applies consumable itemId to character (status, gauges, money,
+  // experience, status effects by the item's type), plays its cue unless
+  // silent and posts its notice (message 73: kind and value in intsB) unless
+  // an event blocks notices. amount: a money item's amount, negative to draw
+  // it from the item's money table. Nothing for an absent or dead character
+  // or an unknown item.
+  void useItem(std::int32_t itemId, ActorBase* character, std::int32_t gaugeContext, std::int32_t amount,
+               bool silent) const;
+  // Casts charm skill codeId by character: the effect of its id range, then
+  // one use of slot slotIndex (0-3; others spend nothing) and the cast
+  // effect. A cast from a peer spends no use and plays no cue.
+  void castCode(std::int32_t codeId, std::int32_t slotIndex, ActorBase* character, bool fromPeer) const;
+  // The notice of an item use: message 73 with kind and value in intsB.
+  static void postItemNotice(std::int32_t kind, std::int32_t value);
 
   // The lists, for the item logic that searches them by key.
   const ovn::SimpleVector<ItemRecord>& items() const { return items_; }
