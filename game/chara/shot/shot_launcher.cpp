@@ -9,6 +9,7 @@
 #include "game/chara/damage/hit_serial.h"
 #include "game/chara/shot/shot_base.h"
 #include "game/chara/shot/shot_boomelang.h"
+#include "game/chara/shot/shot_crawling.h"
 #include "game/chara/shot/shot_follow.h"
 #include "game/chara/shot/shot_ground.h"
 #include "game/chara/shot/shot_homing.h"
@@ -128,6 +129,8 @@ ShotBase* createShot(std::int32_t kind, ovn::TaskBase* parent, const ShotLaunchP
       return new ("Shot_TossLaser") Shot_TossLaser(parent, "Shot_TossLaser", request);
     case 15:
       return new ("Shot_Screw") Shot_Screw(parent, "Shot_Screw", request);
+    case 16:
+      return new ("Shot_Crawling") Shot_Crawling(parent, "Shot_Crawling", request);
     case 17:
       return new ("Shot_SoldierCounter") Shot_SoldierCounter(parent, "Shot_SoldierCounter", request);
     case 19:

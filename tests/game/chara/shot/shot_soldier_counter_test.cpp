@@ -21,7 +21,7 @@ using ovn::math::Vector4;
 using ovn::test::ShotRowFields;
 using Soldier = Shot_SoldierCounter::CounterSoldier;
 
-constexpr float kDt = 1.0f / 30.0f;
+constexpr float kCounterFrame = 1.0f / 30.0f;
 // Joints 2 to 7 stand 4 up, looking 30 degrees down the z axis.
 const float kHalfTilt = 15.0f * ovn::math::kPi / 180.0f;
 
@@ -88,7 +88,7 @@ TEST_F(ShotSoldierCounterTest, SixSoldiersWalkOutOnShuffledDelaysAndGoBackToTheP
   bool walked[6] = {};
   int frames = 0;
   for (; frames < 40 && shot->soldier(0).state != Shot_SoldierCounter::kGone; ++frames) {
-    frame(kDt);
+    frame(kCounterFrame);
     for (int i = 0; i < 6; ++i) {
       const Soldier& s = shot->soldier(i);
       if (s.state == Shot_SoldierCounter::kStarting && !started[i]) {
@@ -102,7 +102,7 @@ TEST_F(ShotSoldierCounterTest, SixSoldiersWalkOutOnShuffledDelaysAndGoBackToTheP
         EXPECT_GE(s.speed, 18.0f);
         EXPECT_LE(s.speed, 20.0f);
       } else if (s.state == Shot_SoldierCounter::kWalking && walked[i]) {
-        const float step = ovn::math::vectorLength3(s.position - last[i]) / kDt;
+        const float step = ovn::math::vectorLength3(s.position - last[i]) / kCounterFrame;
         EXPECT_NEAR(step, s.speed, 1e-2f) << i;
       }
       if (s.state == Shot_SoldierCounter::kWalking) walked[i] = true;
@@ -122,7 +122,7 @@ TEST_F(ShotSoldierCounterTest, SixSoldiersWalkOutOnShuffledDelaysAndGoBackToTheP
   EXPECT_EQ(shotModel(first.model)->worldMatrix().row[3].y, -10000.0f);
 
   EXPECT_EQ(soldierModelsInUse(), 6);
-  for (; frames < 70; ++frames) frame(kDt);
+  for (; frames < 70; ++frames) frame(kCounterFrame);
   EXPECT_FALSE(listed(shot));
   EXPECT_EQ(soldierModelsInUse(), 0);
 }
@@ -133,7 +133,7 @@ TEST_F(ShotSoldierCounterTest, WithoutJointsItsSoldiersStartAtTheWorldOrigin) {
   ASSERT_NE(plain, nullptr);
   int started = 0;
   for (int f = 0; f < 12; ++f) {
-    frame(kDt);
+    frame(kCounterFrame);
     for (int i = 0; i < 6; ++i) {
       const Soldier& s = plain->soldier(i);
       if (s.state != Shot_SoldierCounter::kStarting) continue;
@@ -145,7 +145,7 @@ TEST_F(ShotSoldierCounterTest, WithoutJointsItsSoldiersStartAtTheWorldOrigin) {
   }
   EXPECT_EQ(started, 6);
   plain->vanish();
-  frame(kDt);
+  frame(kCounterFrame);
   EXPECT_EQ(soldierModelsInUse(), 0);
 }
 
@@ -153,8 +153,8 @@ TEST_F(ShotSoldierCounterTest, WithoutSoldierModelsInThePoolTheShotEndsAtOnce) {
   ASSERT_TRUE(load(0));
   Shot_SoldierCounter* lonely = launch("COUNTER");
   ASSERT_NE(lonely, nullptr);
-  frame(kDt);  // the first soldier starts at once and finds no model
-  frame(kDt);
+  frame(kCounterFrame);  // the first soldier starts at once and finds no model
+  frame(kCounterFrame);
   EXPECT_FALSE(listed(lonely));
 }
 
