@@ -40,6 +40,11 @@ void ActorMajor::setTuning(const MajorActorTuning* record) { gTuning = record; }
 const MajorActorTuning& ActorMajor::getTuning() { return tuning(); }
 void ActorMajor::setFakeFloatDamageCreator(StateCreator creator) { gFakeFloatDamageCreator = creator; }
 
+const std::vector<ActorBase*>& ActorMajor::getLockOnCandidates() const {
+  static const std::vector<ActorBase*> kNone;
+  return kNone;
+}
+
 ActorMajor::ActorMajor(ovn::TaskBase* parent, const char* name, std::int32_t team, std::int32_t category,
                        std::uint32_t modelFlags, const char* modelFilePath)
     : ActorSimpleModel(parent, name, category, modelFlags, modelFilePath),

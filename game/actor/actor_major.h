@@ -38,6 +38,7 @@
 // manager's animation pass like the model actor's animate.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
@@ -216,10 +217,15 @@ public:
   // The downward pull of the damage states.
   virtual float getDamageGravity() const { return 9.8f; }
   virtual void countHit(std::uint32_t /*flags*/) {}
-  // The hero answers these from its lock-on.
+  // The hero answers these from its lock-on component; without one they
+  // answer none.
   virtual bool hasLockOnTarget() const { return false; }
+  virtual bool isLockOnActive() const { return false; }
   virtual bool isLockOnSoftOnly() const { return false; }
   virtual ActorBase* getLockOnTarget() const { return nullptr; }
+  // A static empty list without a component.
+  virtual const std::vector<ActorBase*>& getLockOnCandidates() const;
+  virtual bool isLocked() const { return false; }
   // out := a copy of the locked target's handle (empty without one).
   virtual void copyLockOnTarget(ovn::WeakHandle& out) const { out.release(); }
   virtual ovn::math::Vector4 getLockPosition() const { return ovn::math::Vector4{}; }

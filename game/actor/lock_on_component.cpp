@@ -45,7 +45,7 @@ void visitMember(ActorBase* member, void* context) {
 
 }  // namespace
 
-LockOnComponent::LockOnComponent() : ActorComponent(kKind, 0) {
+LockOnComponent::LockOnComponent(const LockOnParams& params) : ActorComponent(kKind, 0), params_(params) {
   candidates_.reserve(10);
   pointEntries_.reserve(20);
 }
@@ -155,7 +155,7 @@ bool LockOnComponent::keepsTarget(ActorBase* owner, ActorBase* target) const {
   // Set while an actor makes an area jump.
   constexpr std::uint32_t kAreaJumping = 0x4000000;
   if ((target->getFlags3() | owner->getFlags3()) & kAreaJumping) return false;
-  return horizontalDistanceSq(owner->getPosition(), lockPosition_) < keepRange_ * keepRange_;
+  return horizontalDistanceSq(owner->getPosition(), lockPosition_) < params_.keepDistance * params_.keepDistance;
 }
 
 void LockOnComponent::switchTarget(const ActorBase* owner, const Vector4& eye) {
@@ -171,7 +171,7 @@ void LockOnComponent::switchTarget(const ActorBase* owner, const Vector4& eye) {
     if (!actor || (entry.point == lockPoint_ && actor == target)) continue;
     const Vector4& c = actor->getPosition();
     const float distanceSq = horizontalDistanceSq(owner->getPosition(), c);
-    if (distanceSq > pointRange_ * pointRange_) continue;
+    if (distanceSq > params_.candidateDistance * params_.candidateDistance) continue;
     // The horizontal direction from the owner to the entry's actor; its side
     // of h is all that matters, so its length is left as it is.
     const float s = side(c.x - owner->getPosition().x, c.z - owner->getPosition().z);
@@ -253,7 +253,7 @@ void LockOnComponent::update(float) {
     for (std::int32_t j = 0; j < points; ++j) {
       if (!candidate->isAttachPointOn(j)) continue;
       const Vector4 p = candidate->getAttachPointPosition(j);
-      if (horizontalDistanceSq(origin, p) >= pointRange_ * pointRange_) continue;
+      if (horizontalDistanceSq(origin, p) >= params_.candidateDistance * params_.candidateDistance) continue;
       const float s = lineScore(origin, direction, p);
       if (s <= 0.0f) continue;
       PointEntry entry;

@@ -26,6 +26,19 @@ namespace vask {
 
 class ActorBase;
 
+// The lock-on's six parameters. A locked target farther than keepDistance
+// is released and lock points within candidateDistance are candidates;
+// reach, param1, param3 and param5 belong to the search and are kept for
+// it.
+struct LockOnParams {
+  float reach = 1000.0f;
+  float param1 = 0.6f;
+  float keepDistance = 80.0f;
+  float param3 = 1.8f;
+  float candidateDistance = 40.0f;
+  float param5 = 7.0f;
+};
+
 class LockOnComponent final : public ActorComponent {
 public:
   static constexpr std::int32_t kKind = 5;
@@ -40,7 +53,8 @@ public:
     float score = 0.0f;
   };
 
-  LockOnComponent();
+  explicit LockOnComponent(const LockOnParams& params = LockOnParams{});
+  const LockOnParams& params() const { return params_; }
 
   void update(float dt) override;
 
@@ -76,8 +90,6 @@ public:
   std::uint8_t requests = 0;
   ovn::math::Vector4 switchDirection;
 
-  static constexpr float kKeepRange = 80.0f;
-  static constexpr float kPointRange = 40.0f;
 
 private:
   ActorBase* ownerActor() const;
@@ -89,8 +101,7 @@ private:
   void switchTarget(const ActorBase* owner, const ovn::math::Vector4& eye);
   void updateLockPosition();
 
-  float keepRange_ = kKeepRange;
-  float pointRange_ = kPointRange;
+  LockOnParams params_;
   ovn::WeakHandle lockTarget_;
   ovn::WeakHandle softTarget_;
   std::uint8_t softOnly_ = 0;

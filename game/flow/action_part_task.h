@@ -166,6 +166,10 @@ public:
   bool isHolding() const { return freezeWord_ != 0; }
   // A hero's special attack runs: its staging holds the freeze bit 0x1.
   bool isUltimateActive() const { return (freezeWord_ & kFreezeSpecialAttack) != 0; }
+  // Online, the player's locked target is kept across the match's lock
+  // rules (the hero's isOnlineLockActive); set by the online battle.
+  bool isOnlineLock() const { return onlineLock_ != 0; }
+  void setOnlineLock(bool on) { onlineLock_ = on ? 1 : 0; }
 
   // The game timer runs a slow-down; false without a timer.
   bool isSlowMotion() const;
@@ -308,6 +312,7 @@ private:
   void trackBond();
 
   std::uint32_t freezeWord_ = 0;
+  std::uint8_t onlineLock_ = 0;
   std::uint8_t hpGaugeOption_ = 1;
   std::uint32_t markerHideWord_ = 0;
   std::int32_t markerWord_ = 0;

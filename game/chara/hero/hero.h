@@ -1010,6 +1010,38 @@ public:
   void unlockInput(float cooldown);
   bool isInputLocked() const { return inputLocked_ != 0; }
 
+  // ---- Lock-on, aim and area jumps (hero_lock_on.cpp) --------------------------------------------
+  // The lock-on component's answers; without one (every hero but the
+  // player's) none: false, false, null, the static empty list, an empty
+  // handle, the zero vector, false.
+  bool hasLockOnTarget() const override;
+  bool isLockOnActive() const override;
+  ActorBase* getLockOnTarget() const override;
+  const std::vector<ActorBase*>& getLockOnCandidates() const override;
+  void copyLockOnTarget(ovn::WeakHandle& out) const override;
+  ovn::math::Vector4 getLockPosition() const override;
+  bool isLocked() const override;
+  // The player's hero holds a locked target while the battle scene keeps
+  // locks online.
+  bool isOnlineLockActive() const;
+  // The post-update hands the controller's aim (a started look: the switch
+  // direction one unit ahead along it) and lock button (0x200) to the
+  // lock-on component.
+  void stepLockOnInput(float dt);
+  // Warps next to the locked target (facing it), or 20 ahead without one,
+  // on the ground and short of walls. True when it warped.
+  bool warpToTarget();
+  // Whether the hero stands in an area path's box facing along it
+  // (dot with the facing above 0.2, or flags5 0x10): the path's index, kind
+  // (1 at the path's end), boss tag, the segment start and direction.
+  void probeJumpPoint(float dt);
+  std::uint8_t canAreaJump() const;
+  std::int32_t getJumpPointIndex() const { return jumpPointIndex_; }
+  const ovn::math::Vector4& getJumpPointDirection() const { return jumpPointDirection_; }
+  // direction := the Euler angles of the rotation whose rows are
+  // direction x up, up and -direction (both normalised first).
+  static void facingFromDirection(ovn::math::Vector4& direction, const ovn::math::Vector4& up);
+
   // ---- Hooks and small operations (hero_hooks.cpp) ----------------------------------------------
   // The action table: the four skill slots, their cool-downs and the chain.
   HeroActionTable& getActionTable() { return actionTable_; }
@@ -1387,6 +1419,12 @@ private:
   ActorFaceControl faceAnimator_{this};
   std::int32_t spawnRank_ = 0;
   std::int32_t strengthRank_ = 0;
+  std::uint8_t jumpPointFound_ = 0;
+  std::int32_t jumpPointIndex_ = -1;
+  ovn::math::Vector4 jumpPointStart_;
+  ovn::math::Vector4 jumpPointDirection_;
+  std::uint8_t jumpPointKind_ = 0;
+  std::uint8_t jumpPointTag_ = 0;
   float recoverHp_ = 0.0f;
 
   float runCarryOver_ = 0.0f;

@@ -229,6 +229,7 @@ void Hero::postUpdate(float dt) {
   if (getControllerKind() != CON_NETWORK) {
     const bool skipCurrent = getActionMode() > 6 && (flags4_ & kSkillRunning) != 0;
     if (actionTable_.step(*this, skipCurrent, status_.comboTimer() > 0.0f, dt)) actionTable_.endChain();
+    stepLockOnInput(dt);
   }
   // The draw only reads this: decided here, on the task tree's thread.
   flags4_ |= kDrawModel;

@@ -253,5 +253,21 @@ TEST_F(LockOnTest, BattleUnitMembersFollowTheHeroes) {
   setEnemySide(nullptr);
 }
 
+TEST_F(LockOnTest, ItsParametersSetTheDistanceAtWhichALockIsReleased) {
+  LockableActor* owner = makeActor("SHORT", 0, {});
+  LockOnParams params;
+  params.keepDistance = 10.0f;
+  auto* lock = new LockOnComponent(params);
+  owner->addComponent(lock);
+  LockableActor* target = makeActor("T", 1, {{0.0f, 0.0f, 8.0f, 0.0f}});
+  lock->setTarget(target->getSelfHandle(), 0);
+  lock->update(0.0f);
+  ovn::WeakHandle handle;
+  EXPECT_TRUE(lock->getTargetHandle(handle).isAlive());
+  owner->setPosition(Vector4{0.0f, 0.0f, -3.0f, 0.0f});  // 11 away
+  lock->update(0.0f);
+  EXPECT_FALSE(lock->getTargetHandle(handle).isAlive());
+}
+
 }  // namespace
 }  // namespace vask

@@ -1,0 +1,114 @@
+// The hero's lock-on answers with and without its lock-on component, the
+// warp next to the target or ahead on the ground, and the facing built from
+// a direction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/actor/actor_geometry.h"
+#include "game/actor/actor_manager.h"
+#include "game/actor/lock_on_component.h"
+#include "game/chara/hero/hero.h"
+#include "game/stage/game_task.h"
+#include "tests/game/chara/hero/role_controllers.h"
+
+namespace vask {
+namespace {
+
+using ovn::math::Vector4;
+
+class HeroLockOnTest : public ::testing::Test {
+protected:
+  test::RoleControllersInstalled roles_;
+
+  void SetUp() override {
+    root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
+    manager_ = ActorManager::createInstance(root_);
+    ActorManager::setHeroClass(&Hero::kManagerClass);
+    GameTask::createInstance(root_);
+    manager_->resetForStage();
+  }
+  void TearDown() override {
+    setAreaHeightSource(nullptr);
+    ActorManager::setHeroClass(nullptr);
+    root_->destroyNow();
+  }
+  Hero* hero(std::uint32_t flags, std::int32_t camp) {
+    auto* made = dynamic_cast<Hero*>(manager_->createHeroWithoutSetup(1, 0, camp, flags, 0));
+    EXPECT_NE(made, nullptr);
+    made->setActive(true);
+    return made;
+  }
+
+  ovn::TaskBase* root_ = nullptr;
+  ActorManager* manager_ = nullptr;
+};
+
+TEST_F(HeroLockOnTest, WithoutTheComponentEveryQueryAnswersNone) {
+  Hero* ally = hero(0, 0);
+  Hero* other = hero(0, 1);
+  ASSERT_EQ(ally->getComponents().find(LockOnComponent::kKind, 0), nullptr);
+  EXPECT_FALSE(ally->hasLockOnTarget());
+  EXPECT_FALSE(ally->isLockOnActive());
+  EXPECT_EQ(ally->getLockOnTarget(), nullptr);
+  EXPECT_TRUE(ally->getLockOnCandidates().empty());
+  EXPECT_EQ(&ally->getLockOnCandidates(), &other->getLockOnCandidates());  // the one static list
+  ovn::WeakHandle handle = other->getSelfHandle();
+  ally->copyLockOnTarget(handle);
+  EXPECT_FALSE(handle.isAlive());
+  const Vector4 lock = ally->getLockPosition();
+  EXPECT_EQ(lock.x + lock.y + lock.z, 0.0f);
+  EXPECT_FALSE(ally->isLocked());
+  EXPECT_FALSE(ally->isOnlineLockActive());
+
+  // The player's hero answers from its component.
+  Hero* player = hero(ActorManager::kHeroPlayerFlags, 0);
+  auto* lockOn = static_cast<LockOnComponent*>(player->getComponents().find(LockOnComponent::kKind, 0));
+  ASSERT_NE(lockOn, nullptr);
+  EXPECT_EQ(lockOn->params().keepDistance, 80.0f);
+  EXPECT_EQ(lockOn->params().candidateDistance, 40.0f);
+  EXPECT_FALSE(player->hasLockOnTarget());
+  lockOn->setTarget(other->getSelfHandle(), 0);
+  EXPECT_TRUE(player->hasLockOnTarget());
+  EXPECT_EQ(player->getLockOnTarget(), other);
+  player->copyLockOnTarget(handle);
+  EXPECT_EQ(handle.get<ActorBase>(), other);
+}
+
+std::int32_t groundAtTwo(std::int32_t, const Vector4&, float& height) {
+  height = 2.0f;
+  return 1;
+}
+
+TEST_F(HeroLockOnTest, WithoutATargetTheWarpGoesTwentyAheadOnTheGround) {
+  setAreaHeightSource(&groundAtTwo);
+  Hero* player = hero(ActorManager::kHeroPlayerFlags, 0);
+  player->setPosition(Vector4{1.0f, 0.0f, 0.0f, 0.0f});
+  player->setRotation(Vector4{0.0f, ovn::math::kHalfPi, 0.0f, 0.0f});  // facing +x
+  ASSERT_TRUE(player->warpToTarget());
+  EXPECT_NEAR(player->getPosition().x, 21.0f, 1e-4f);
+  EXPECT_NEAR(player->getPosition().y, 2.0f, 1e-6f);
+  EXPECT_NEAR(player->getPosition().z, 0.0f, 1e-4f);
+
+  // With a target it lands beside it, its radii apart (none here), on the
+  // ground.
+  Hero* other = hero(0, 1);
+  other->setPosition(Vector4{30.0f, 7.0f, 4.0f, 0.0f});
+  static_cast<LockOnComponent*>(player->getComponents().find(LockOnComponent::kKind, 0))
+      ->setTarget(other->getSelfHandle(), 0);
+  ASSERT_TRUE(player->warpToTarget());
+  EXPECT_NEAR(player->getPosition().x, 30.0f, 1e-4f);
+  EXPECT_NEAR(player->getPosition().y, 2.0f, 1e-6f);
+  EXPECT_NEAR(player->getPosition().z, 4.0f, 1e-4f);
+}
+
+TEST(HeroFacing, TheRotationLooksAgainstTheDirection) {
+  Vector4 direction{0.0f, 0.0f, 3.0f, 0.0f};
+  Hero::facingFromDirection(direction, Vector4{0.0f, 2.0f, 0.0f, 0.0f});
+  EXPECT_NEAR(direction.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(std::fabs(direction.y), ovn::math::kPi, 1e-5f);
+  EXPECT_NEAR(direction.z, 0.0f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace vask
