@@ -206,6 +206,15 @@ bool DamageStateBase::holdFrame(MultiHitTimer& timer, std::uint32_t label, float
   return timer.update(c, dt);
 }
 
+void DamageStateBase::startFlight(FallStuckCheck& check, bool motionAtSpeedOne) {
+  ActorMajor& c = chara();
+  if (motionAtSpeedOne) {
+    if (AnimatedModel* model = c.getModel(-1)) model->setMotionSpeed(0, 1.0f);
+  }
+  c.addFlags2(kAirborneDamageFlag);
+  check.start(c.getPosition().y);
+}
+
 bool DamageStateBase::fallStep(FallStuckCheck& check, float velocityY, float dt) {
   ActorMajor& c = chara();
   const float height = c.getPosition().y;

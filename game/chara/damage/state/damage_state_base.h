@@ -139,6 +139,9 @@ protected:
   // First in an airborne state's update: the motion lock, then the
   // repeated hits. True when the state's own step waits this frame.
   bool holdFrame(MultiHitTimer& timer, std::uint32_t label, float dt);
+  // The flight's first frame: motion layer 0 at speed 1 (when asked), the
+  // flags2 airborne damage, the stuck check starting at the feet.
+  void startFlight(FallStuckCheck& check, bool motionAtSpeedOne);
   // A flight frame's fall: the ground snap goes on once falling (the stuck
   // check starts again there), then the stuck check; true when stuck.
   bool fallStep(FallStuckCheck& check, float velocityY, float dt);

@@ -5,7 +5,6 @@
 
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
-#include "game/actor/actor_geometry.h"
 #include "game/actor/actor_major.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/chara_collision.h"
@@ -86,8 +85,7 @@ void State_FloatDamage::update(float dt) {
     case 0:
       c.frameMovement() = knock_.y > 0.0f ? math::Vector4{0.0f, kLaunchLift, 0.0f, 0.0f} : math::Vector4{};
       velocity_ = knock_;
-      c.addFlags2(kAirborneDamage);
-      fallCheck_.start(c.getPosition().y);
+      startFlight(fallCheck_, false);
       phase_ = 1;
       break;
     case 1:
@@ -290,14 +288,12 @@ void State_SuctionFloatDamage::update(float dt) {
   if (holdFrame(multiHit_, label_, dt)) return;
   switch (phase_) {
     case 0: {
-      if (AnimatedModel* model = c.getModel(-1)) model->setMotionSpeed(0, 1.0f);
+      startFlight(fallCheck_, true);
       const float length = std::sqrt(knock_.x * knock_.x + knock_.y * knock_.y + knock_.z * knock_.z);
       const float rise = knock_.y > 0.0f ? 0.22f : length > 0.0f ? 0.2f * knock_.y / length : 0.0f;
       c.frameMovement() = math::Vector4{0.0f, rise, 0.0f, 0.0f};
       velocity_ = math::Vector4{0.0f, knock_.y, 0.0f, 0.0f};
       pullFactor_ = knock_.z;
-      c.addFlags2(kAirborneDamage);
-      fallCheck_.start(c.getPosition().y);
       phase_ = 1;
       break;
     }

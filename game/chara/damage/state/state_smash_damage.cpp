@@ -6,7 +6,6 @@
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/core/matrix.h"
 #include "engine/core/name_id.h"
-#include "game/actor/actor_geometry.h"
 #include "game/actor/actor_major.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/chara_collision.h"
@@ -94,15 +93,13 @@ void State_SmashDamage::update(float dt) {
   if (holdFrame(multiHit_, label_, dt)) return;
   switch (phase_) {
     case 0: {
-      if (AnimatedModel* model = c.getModel(-1)) model->setMotionSpeed(0, 1.0f);
+      startFlight(fallCheck_, true);
       math::Vector4 start = normalised(knock_) * kStartStep;
       if (knock_.y > 0.0f) start.y = kStartLift;
       start.w = 0.0f;
       c.frameMovement() = start;
       velocity_ = knock_;
       phase_ = 1;
-      c.addFlags2(kAirborneDamage);
-      fallCheck_.start(c.getPosition().y);
       break;
     }
     case 1:

@@ -10,7 +10,6 @@
 #include "game/actor/actor_major.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/chara_collision.h"
-#include "game/resource/animated_model.h"
 
 namespace vask {
 namespace {
@@ -22,10 +21,6 @@ constexpr float kDegrees = 2.0f * math::kPi / 360.0f;
 constexpr float kStartLift = 0.2f;
 constexpr float kCircleLift = 1.1f;
 constexpr float kMostRise = 1.5f;
-
-void startSpeed(ActorMajor& chara) {
-  if (AnimatedModel* model = chara.getModel(-1)) model->setMotionSpeed(0, 1.0f);
-}
 
 }  // namespace
 
@@ -106,12 +101,10 @@ void State_TornadoDamage::update(float dt) {
   if (holdFrame(multiHit_, label_, dt)) return;
   switch (phase_) {
     case 0:
-      startSpeed(c);
+      startFlight(fallCheck_, true);
       c.frameMovement() = spinParams_.y > 0.0f ? math::Vector4{0.0f, kStartLift, 0.0f, 0.0f} : math::Vector4{};
       velocity_ = math::Vector4{0.0f, spinParams_.y, 0.0f, 0.0f};
       phase_ = 1;
-      c.addFlags2(kAirborneDamage);
-      fallCheck_.start(c.getPosition().y);
       break;
     case 1:
       whirl(dt);
@@ -256,9 +249,7 @@ void State_HorTornadoDamage::update(float dt) {
   switch (phase_) {
     case 0:
       velocity_ = math::Vector4{};
-      c.addFlags2(kAirborneDamage);
-      startSpeed(c);
-      fallCheck_.start(c.getPosition().y);
+      startFlight(fallCheck_, true);
       phase_ = 1;
       break;
     case 1:
