@@ -115,7 +115,9 @@ TEST_F(ShotSoldierCounterTest, SixSoldiersWalkOutOnShuffledDelaysAndGoBackToTheP
   const Soldier& first = shot->soldier(0);
   ASSERT_EQ(first.state, Shot_SoldierCounter::kGone);
   EXPECT_LE(first.position.y, 2.3f);
-  EXPECT_NEAR(first.endPoint.y, 0.0f, 1e-4f);
+  // The ground comes from a 10-long ray: its hit carries the ray's float
+  // error, up to about 1e-4 of its length.
+  EXPECT_NEAR(first.endPoint.y, 0.0f, 1e-3f);
   EXPECT_NEAR(first.endPoint.z, first.position.z + 2.0f, 1e-4f);
   EXPECT_EQ(playing(shot, first.effects[Shot_SoldierCounter::kEndEffect]), packageOf("xb_ch014_act_005_01"));
   EXPECT_EQ(first.effects[Shot_SoldierCounter::kWalkEffect], 0u);
