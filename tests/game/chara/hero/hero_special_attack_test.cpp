@@ -1,11 +1,13 @@
 // The special attack's wind-up: the request it posts, the answers it takes
 // (only those addressed to its hero and member), the start (music, effect,
 // gauge, the event state), the cancels (a cancel answer, 5 s of silence)
-// and the resume after an event interrupted it.
+// and the resume after an event interrupted it; a member that does not host
+// asks the host alone.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "engine/app/message/message_network.h"
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/message/message_system.h"
@@ -17,6 +19,7 @@
 #include "game/flow/bgm.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/database/database_fixture.h"
+#include "tests/support/matching_stub.h"
 
 namespace vask::test {
 namespace {
@@ -109,6 +112,34 @@ TEST_F(HeroSpecialAttackTest, EnterAsksForTheAttackWithTheHerosRecord) {
   EXPECT_FLOAT_EQ(data.vectors.at(0).z, 3.0f);
   ASSERT_EQ(data.bools.size(), 1u);
   EXPECT_EQ(data.bools.at(0), 0);
+}
+
+// The members the event packet layer sent forwarded messages to.
+std::vector<std::int32_t> forwardedTo;
+
+TEST_F(HeroSpecialAttackTest, AMemberThatDoesNotHostSendsTheRequestToTheHostAlone) {
+  static const message::EventPacketHook layer{
+      [](void*, std::int32_t, std::int32_t, const message::messageData*) {},
+      [](std::int32_t member, std::int32_t type, std::uint32_t, const void*) {
+        if (type == message::kMessagePacketType) forwardedTo.push_back(member);
+      }};
+  struct Session {
+    Session() {
+      forwardedTo.clear();
+      message::setNetTaskHostFlag(&hostFlag);
+      message::setEventPacketHook(&layer);
+    }
+    ~Session() {
+      message::setEventPacketHook(nullptr);
+      message::setNetTaskHostFlag(nullptr);
+    }
+    std::uint8_t hostFlag = 0;
+    ovn::test::MatchingStub matching{2, 0, {0, 2}};  // this machine is member 2; member 0 hosts
+  } session;
+  SpecialHero* hero = makeHero(Hero::kSpawnPlayer);
+  hero->changeState(hero::State_Hero_SpecialAttack::kId, false, 0);
+  EXPECT_TRUE(take().empty());  // not answered here
+  EXPECT_EQ(forwardedTo, std::vector<std::int32_t>{0});
 }
 
 TEST_F(HeroSpecialAttackTest, AnswersForAnotherHeroOrMemberAreIgnoredAndSilenceCancelsAfterFiveSeconds) {
