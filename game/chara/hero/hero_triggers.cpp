@@ -3,8 +3,8 @@
 // of the ultimate; the knock-down request, the fake blow-off a peer asks
 // for and the respawn countdown.
 #include "engine/app/message/message_send.h"
-#include "engine/core/name_id.h"
 #include "engine/core/byte_order.h"
+#include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
