@@ -600,9 +600,10 @@ public:
   // none.
   void setHpFloorRatio(float ratio) { hpFloorRatio_ = ratio; }
   float getHpFloorRatio() const { return hpFloorRatio_; }
-  bool isAwayFromField() const {
-    return (flags3_ & (kLeavingField | kWithdrawing)) != 0 || getCurrentStateId() == kStateWithdraw;
-  }
+  bool isAwayFromField() const { return isHitExempt() || getCurrentStateId() == kStateWithdraw; }
+  // The hero may not be hit while it leaves the field (flags3
+  // kLeavingField or kWithdrawing).
+  bool isHitExempt() const { return (flags3_ & (kLeavingField | kWithdrawing)) != 0; }
   // Clears the counter hold (flags5 0x8000000 and 0x10000000).
   void clearCounterHold() { removeFlags5(kCounterHold); }
   // The computer-driven floor: a hero not defeated with aiHpFloorRatio_
@@ -1183,6 +1184,9 @@ public:
   // 301 for true, 302 for false.
   static std::int32_t masterKindId(bool first) { return first ? 301 : 302; }
   static bool isEventMode() { return ActorManager::inEventMode(); }
+  // The character's attack table of the form in use (null before the hero
+  // data).
+  const ovn::SimpleVector<HeroComboEntry>* attackTable() const;
   // The rows of the attack table at the status level.
   std::int32_t countRowsAtLevel() const;
   // attackCandidates_ := the row whose id is rowId (none for 0 or no match).

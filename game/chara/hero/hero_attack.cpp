@@ -73,7 +73,7 @@ std::int32_t Hero::selectAttackCandidates(std::int32_t step, std::int32_t comman
 
   if (step == 0) {
     attackCandidates_.clear();
-    const ovn::SimpleVector<HeroComboEntry>* rows = heroParameterBlock2(charaId_, parameterForm_);
+    const ovn::SimpleVector<HeroComboEntry>* rows = attackTable();
     if (!rows) return kAttackNone;
     const std::int32_t level = status_.level();
     const auto collect = [&](bool withDash) {

@@ -159,7 +159,7 @@ float Hero::limitDamageToFloor(float damage) const {
 bool Hero::canShowPresentation() const { return !ActorManager::inEventMode() && (flags_ & kHeldOff) == 0; }
 
 bool Hero::isSpecialButtonHeld() const {
-  if ((flags4_ & kSpecialButtonOff) || !isAirborne()) return false;
+  if ((flags4_ & kSpecialButtonOff) || !isAirborne() || isHitExempt()) return false;
   const ControllerBase* controller = getController();
   return controller && (controller->getCommandInput().getButtons() & kSpecialButton) != 0;
 }
@@ -181,8 +181,12 @@ bool Hero::isAreaEventKind(std::int32_t kind) const {
   return areaEvent_.active != 0 && areaEvent_.area == getAreaId() && areaEvent_.kind == kind;
 }
 
+const ovn::SimpleVector<HeroComboEntry>* Hero::attackTable() const {
+  return heroParameterBlock2(charaId_, parameterForm_);
+}
+
 std::int32_t Hero::countRowsAtLevel() const {
-  const ovn::SimpleVector<HeroComboEntry>* rows = heroParameterBlock2(charaId_, parameterForm_);
+  const ovn::SimpleVector<HeroComboEntry>* rows = attackTable();
   if (!rows) return 0;
   std::int32_t count = 0;
   for (const HeroComboEntry& row : *rows) count += row.lowestLevel == status_.level() ? 1 : 0;
@@ -191,7 +195,7 @@ std::int32_t Hero::countRowsAtLevel() const {
 
 void Hero::setAttackRows(std::int32_t rowId) {
   attackCandidates_.clear();
-  const ovn::SimpleVector<HeroComboEntry>* rows = heroParameterBlock2(charaId_, parameterForm_);
+  const ovn::SimpleVector<HeroComboEntry>* rows = attackTable();
   if (rowId == 0 || !rows) return;
   for (const HeroComboEntry& row : *rows) {
     if (row.comboId == rowId) {

@@ -132,6 +132,15 @@ TEST_F(HeroAttackTest, RowsAreChosenByLevelAirCommandAndDash) {
   }
   hero_->getHeroStatus().setLevel(1);
   EXPECT_EQ(hero_->selectAttackCandidates(10, 7, false), Hero::kAttackNone);
+  // The command check hands the first candidate's level word out; nothing
+  // found leaves it alone.
+  std::int32_t level = -1;
+  hero_->getHeroStatus().setLevel(60);
+  EXPECT_EQ(hero_->checkAttackCommand(0, 7, false, level), Hero::kAttackFound);
+  EXPECT_EQ(level, 1);
+  EXPECT_EQ(hero_->checkAttackCommand(0, 5, false, level), Hero::kAttackNone);
+  EXPECT_EQ(level, 1);
+  hero_->getHeroStatus().setLevel(1);
 
   // A rising hero cannot attack; once it falls only the air rows fit.
   setAirborne(false);
