@@ -1,0 +1,227 @@
+// Every special shot kind at once through the real task tree: a fan of 20
+// shots of each kind against 60 enemies for 300 frames, the draw phase on
+// the distribution threads, over pooled models with joints and motions
+// (fewer than the shots ask for, so some run short). Every shot ends and
+// every pooled model is back in the pool afterwards. Meant for the ASan
+// and TSan builds too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/parallel_tasks.h"
+#include "engine/app/root_task.h"
+#include "engine/app/timer.h"
+#include "engine/collision/physics/collision_manager.h"
+#include "engine/collision/physics/collision_object.h"
+#include "engine/collision/physics/collision_shape.h"
+#include "engine/core/name_id.h"
+#include "game/actor/actor_manager.h"
+#include "game/chara/shot/shot_base.h"
+#include "game/chara/shot/shot_launcher.h"
+#include "game/database/shot_parameter_db.h"
+#include "tests/engine/app/task_frame.h"
+#include "tests/game/chara/damage/attack_fixture.h"
+#include "tests/game/chara/shot/shot_model_files.h"
+#include "tests/game/resource/effect_pool_fixture.h"
+#include "tests/support/loaded_damage_reactions.h"
+#include "tests/support/shot_table_writer.h"
+
+namespace vask::test {
+namespace {
+
+using ovn::math::Vector4;
+using ovn::test::ShotRowFields;
+
+constexpr float kKindsDt = 1.0f / 30.0f;
+constexpr int kKindsFan = 20;
+constexpr int kKindsEnemies = 60;
+constexpr int kKindsFrames = 300;
+
+// One fan row of each special kind, with parameters that let it run its
+// whole course within the 300 frames.
+std::vector<ShotRowFields> kindRows() {
+  auto fan = [](const char* name, std::int8_t kind, float speed, float lifetime) {
+    ShotRowFields f{.name = name, .kind = kind, .childShot = "KID", .count = kKindsFan, .spread = 18.0f,
+                    .speed = speed, .lifetime = lifetime, .hitCount = 3, .radiusStart = 0.4f, .radiusEnd = 0.4f,
+                    .flightEffect = "fx_flight", .endEffect = "fx_end", .hitEffect = "fx_hit", .reaction = "HIT"};
+    return f;
+  };
+  std::vector<ShotRowFields> rows;
+  ShotRowFields follow = fan("FOLLOW", 2, 3.0f, 2.0f);
+  follow.kindParams[0] = 2.0f;
+  rows.push_back(follow);
+  ShotRowFields lightning = fan("LIGHTNING", 7, 8.0f, 1.0f);
+  lightning.kindParams[0] = 0.2f;
+  lightning.kindParams[1] = 1.0f;
+  lightning.kindParams[2] = 0.5f;
+  lightning.kindParams[3] = 0.5f;
+  rows.push_back(lightning);
+  ShotRowFields spear = fan("SPEAR", 8, 30.0f, 1.0f);
+  spear.kindParams[0] = 2.0f;
+  spear.kindParams[1] = 5.0f;
+  spear.kindParams[2] = 5.0f;
+  spear.kindParams[3] = 2.0f;
+  spear.kindParams[4] = 0.3f;
+  rows.push_back(spear);
+  ShotRowFields boomerang = fan("BOOMERANG", 9, 12.0f, 0.5f);
+  boomerang.kindParams[0] = 2.0f * ovn::math::kPi;
+  boomerang.kindParams[1] = 3.0f;
+  boomerang.kindParams[2] = 5.0f;
+  boomerang.kindParams[3] = 1.0f;
+  rows.push_back(boomerang);
+  ShotRowFields laser = fan("LASER", 13, 10.0f, 1.0f);
+  laser.launchAngles[1] = 30.0f;
+  laser.kindParams[0] = 6.0f;
+  laser.kindParams[2] = 0.2f;
+  rows.push_back(laser);
+  ShotRowFields crawl = fan("CRAWL", 16, 0.0f, 5.0f);
+  crawl.kindParams[0] = 4.0f;
+  crawl.kindParams[1] = 2.0f;
+  crawl.kindParams[2] = 0.3f;
+  rows.push_back(crawl);
+  ShotRowFields counter = fan("COUNTER", 17, 0.0f, 2.0f);
+  counter.flightModel = "shot/counter.mdl";
+  counter.modelCount = 8;
+  rows.push_back(counter);
+  rows.push_back({.name = "KID", .speed = 2.0f, .lifetime = 0.2f, .hitCount = 1, .radiusStart = 0.3f,
+                  .radiusEnd = 0.3f, .reaction = "HIT"});
+  // Pool rows: the models the kinds take by name.
+  rows.push_back({.name = "SOLDIERS", .flightModel = "ch014_w53_00_s.chr", .modelCount = 40});
+  rows.push_back({.name = "SEGMENTS", .flightModel = "ch021_w13_00_atk4.chr", .modelCount = 40});
+  return rows;
+}
+
+class ShotKindsCrowdTest : public ::testing::Test, protected EffectPoolFixture {
+protected:
+  void SetUp() override {
+    setUpPool();
+    writeTables({effectTable("ShotFx", {ovn::test::KeyedCell::string("fx_flight.efp"),
+                                        ovn::test::KeyedCell::string("fx_hit.efp"),
+                                        ovn::test::KeyedCell::string("fx_end.efp"),
+                                        ovn::test::KeyedCell::string("xb_ch007_act_005_02.efp"),
+                                        ovn::test::KeyedCell::string("xb_ch014_act_005_00.efp"),
+                                        ovn::test::KeyedCell::string("xb_ch014_act_005_02.efp"),
+                                        ovn::test::KeyedCell::string("xb_ch014_act_005_01.efp"),
+                                        ovn::test::KeyedCell::string("xb_ch021_act_004_01.efp"),
+                                        ovn::test::KeyedCell::string("xb_ch021_act_004_02.efp")})});
+    EffectPool* pool = boot();
+    ASSERT_NE(pool, nullptr);
+    addLoaded(*pool, "ShotFx");
+    jux::CollisionManager::create();
+    floorShape_ = new ("TestFloor") jux::CollisionShapeBox(200.0f, 1.0f, 200.0f);
+    floor_ = new ("TestFloor") jux::CollisionObjectStatic(floorShape_, jux::CollisionFilter{1, 0xffff, 7}, nullptr);
+    floor_->setPosition(Vector4{0.0f, -0.5f, 0.0f, 0.0f});
+    jux::CollisionManager::instance_->addObject(floor_);
+    reactions_ = std::make_unique<LoadedDamageReactions>(std::vector<ovn::test::DbRecord>{
+        ovn::test::damageReactionRow("HIT", 1), ovn::test::damageReactionRow("HIT_AIR", 5)});
+
+    ShotParameterDB::setModelSource(&JointedShotModelSource::instance());
+    std::vector<ShotModelJoint> joints(8);
+    for (int j = 2; j < 8; ++j) {
+      joints[j].translation = Vector4{static_cast<float>(j) - 4.5f, 4.0f, 0.0f, 0.0f};
+      joints[j].rotation = Vector4{0.2588190f, 0.0f, 0.0f, 0.9659258f};  // 30 degrees down
+    }
+    addResolvedFile("shot/counter.mdl", jointedShotModel(joints));
+    addResolvedFile("shot/two.mdl", jointedShotModel(2));
+    addResolvedFile("shot/motion.mtb", emptyMotion(0.5f));
+    addResolvedFile("ch014_w53_00_s.chr", shotChr("shot/two.mdl", {"shot/motion.mtb", "shot/motion.mtb",
+                                                                   "shot/motion.mtb"}));
+    addResolvedFile("ch021_w13_00_atk4.chr", shotChr("shot/two.mdl", {"shot/motion.mtb"}));
+    std::vector<ovn::test::DbRecord> rows;
+    for (const ShotRowFields& f : kindRows()) rows.push_back(ovn::test::shotRow(f));
+    addMemoryFile(ShotParameterDB::kPath, ovn::test::writeKeyedRecordFile(10, {ovn::test::shotTable(rows)}).bytes);
+    ShotParameterDB::resetLoadState();
+    for (int frame = 0; frame < 10000 && ShotParameterDB::updateLoading(); ++frame) settle();
+    ASSERT_EQ(ShotParameterDB::instance().rowCount(), static_cast<std::int32_t>(rows.size()));
+    ShotLaunchParam::setLauncher(&launchShot);
+    ovn::Timer::create(30);
+    ovn::Timer::getInstance()->scaledDelta_ = kKindsDt;
+    ovn::startTaskDistThreads();
+  }
+  void TearDown() override {
+    ShotLaunchParam::setLauncher(nullptr);
+    if (ovn::RootTask* root = ovn::RootTask::getInstance()) root->destroyNow();
+    ovn::releaseTaskDistThreads();
+    ovn::Timer::destroy();
+    reactions_.reset();
+    jux::CollisionManager::instance_->removeObject(floor_);
+    delete floor_;
+    delete floorShape_;
+    jux::CollisionManager::destroy();
+    ShotParameterDB::shutdown();
+    ShotParameterDB::resetLoadState();
+    ShotParameterDB::setModelSource(nullptr);
+    tearDownPool();
+  }
+
+  static std::int32_t pooledModelsInUse() {
+    std::int32_t n = 0;
+    const auto& pool = ShotParameterDB::instance().pool();
+    for (std::uint32_t i = 0; i < pool.count(); ++i) n += pool[i].inUse ? 1 : 0;
+    return n;
+  }
+
+  std::unique_ptr<LoadedDamageReactions> reactions_;
+  jux::CollisionShapeBase* floorShape_ = nullptr;
+  jux::CollisionObjectBase* floor_ = nullptr;
+};
+
+TEST_F(ShotKindsCrowdTest, TwentyShotsOfEveryKindAgainstSixtyEnemiesEndAndGiveEveryModelBack) {
+  ovn::RootTask* root = ovn::RootTask::create();
+  ASSERT_NE(root, nullptr);
+  ActorManager* manager = ActorManager::createInstance(root);
+  ASSERT_NE(manager, nullptr);
+  manager->enableContainers();
+  auto* owner = new ("Fighter") Fighter(manager->container(0), "OWNER", 0, ActorBase::kCategoryHero);
+  owner->setActive(true);
+  std::vector<Fighter*> enemies;
+  for (int i = 0; i < kKindsEnemies; ++i) {
+    const float angle = 6.2831853f * static_cast<float>(i % 12) / 12.0f;
+    const float distance = 3.0f + 1.5f * static_cast<float>(i / 12);
+    const std::string name = "ENEMY" + std::to_string(i);
+    auto* enemy = new ("Fighter") Fighter(manager->container(0), name.c_str(), 1, ActorBase::kCategoryEnemy);
+    enemy->setPosition(Vector4{distance * std::sin(angle), 0.0f, distance * std::cos(angle), 0.0f});
+    enemy->setActive(true);
+    enemy->addBody(0.6f, 0.5f);
+    enemies.push_back(enemy);
+  }
+  std::vector<std::uint32_t> kinds;
+  for (const ShotRowFields& f : kindRows()) {
+    if (f.count == kKindsFan) kinds.push_back(ovn::crc32String(f.name.c_str()));
+  }
+  std::int32_t mostShots = 0;
+  std::int32_t mostModels = 0;
+  for (int frame = 0; frame < kKindsFrames; ++frame) {
+    // A fan of each kind, one kind a frame, turning.
+    if (frame < static_cast<int>(kinds.size())) {
+      ShotLaunchParam fan;
+      fan.shotId = kinds[static_cast<std::size_t>(frame)];
+      fan.owner = owner->getSelfHandle();
+      fan.position = Vector4{0.0f, 0.5f, 0.0f, 0.0f};
+      fan.rotation = Vector4{0.0f, 0.9f * static_cast<float>(frame), 0.0f, 0.0f};
+      fan.hitMask = owner->getHostileTeams();
+      fan.hitFloat4 = 1.0f;
+      fan.launch();
+    }
+    ovn::test::runTaskFrame(*root, kKindsDt);
+    jux::CollisionManager::instance_->step(kKindsDt);
+    ovn::EffectManager::getInstance()->update(kKindsDt);
+    mostShots = std::max(mostShots, manager->getActorCount(ActorBase::kCategoryShot));
+    mostModels = std::max(mostModels, pooledModelsInUse());
+  }
+  EXPECT_GE(mostShots, kKindsFan * 3);
+  // The pool ran dry: the soldiers and segments asked for more.
+  EXPECT_EQ(mostModels, static_cast<std::int32_t>(ShotParameterDB::instance().pool().count()));
+  std::size_t damage = 0;
+  for (const Fighter* enemy : enemies) damage += enemy->taken.size();
+  EXPECT_GT(damage, 0u);
+  EXPECT_EQ(manager->getActorCount(ActorBase::kCategoryShot), 0);
+  EXPECT_EQ(pooledModelsInUse(), 0);
+}
+
+}  // namespace
+}  // namespace vask::test
