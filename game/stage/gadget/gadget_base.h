@@ -5,10 +5,14 @@
 //
 // Identity, data record, effect list, camera-occlusion fade, the loading
 // machine (model, motion set, motion commands, collision set), placement in
-// the group's transform, the activity rule, the model transform and the
-// frame's execute, post-execute and draw.
+// the group's transform, the activity rule, the model transform, the frame's
+// execute, post-execute, animate and draw, the status, and the effect,
+// sound and motion-command services the kinds call.
 //
-// Threads: the task tree's thread.
+// Threads: the task tree's thread; animate runs in the actor manager's
+// parallel phase and touches only the gadget's own player and model (the
+// effect manager locks itself). The draw reads the area loader and the
+// gadget manager, which change only on the task tree's thread.
 
 #include <cstdint>
 #include <memory>
