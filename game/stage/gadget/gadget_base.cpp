@@ -325,17 +325,26 @@ void GadgetBase::getEffectTransform(const EffectRequest& request, ovn::math::Vec
   direction = ovn::math::matrixToEulerAngles(*joint) + request.direction;
 }
 
-std::int32_t GadgetBase::playEffectAt(const char* name, const ovn::math::Vector4& offset,
-                                      const ovn::math::Vector4& rotation, float scale, std::int32_t effectId,
-                                      std::int32_t flags) {
+namespace {
+
+EffectRequest gadgetEffectRequest(const char* name, std::int32_t effectId, float scale, std::int32_t attach) {
   EffectRequest request;
   request.effect = ovn::crc32String(name ? name : "");
   request.part = static_cast<std::uint32_t>(-1);
   request.value = scale;
+  request.key = static_cast<std::uint32_t>(effectId);
+  request.attach = attach;
+  return request;
+}
+
+}  // namespace
+
+std::int32_t GadgetBase::playEffectAt(const char* name, const ovn::math::Vector4& offset,
+                                      const ovn::math::Vector4& rotation, float scale, std::int32_t effectId,
+                                      std::int32_t flags) {
+  EffectRequest request = gadgetEffectRequest(name, effectId, scale, EffectRequest::kAttachNone);
   request.offset = offset;
   request.direction = rotation;
-  request.key = static_cast<std::uint32_t>(effectId);
-  request.attach = EffectRequest::kAttachNone;
   request.effectFlags = flags;
   // The actor base's form: the override's group-transform play serves the
   // requests of the motion commands and the actor framework only.
@@ -343,13 +352,7 @@ std::int32_t GadgetBase::playEffectAt(const char* name, const ovn::math::Vector4
 }
 
 std::int32_t GadgetBase::playEffect(const char* name, std::int32_t effectId, float scale, std::int32_t attach) {
-  EffectRequest request;
-  request.effect = ovn::crc32String(name ? name : "");
-  request.part = static_cast<std::uint32_t>(-1);
-  request.value = scale;
-  request.key = static_cast<std::uint32_t>(effectId);
-  request.attach = attach;
-  return ActorBase::playAttachedEffect(request);
+  return ActorBase::playAttachedEffect(gadgetEffectRequest(name, effectId, scale, attach));
 }
 
 std::int32_t GadgetBase::playEffectFollow(const char* name, std::int32_t effectId, float scale) {
@@ -363,7 +366,7 @@ std::int32_t GadgetBase::playEffectValue(const char* name, std::int32_t effectId
 std::int32_t GadgetBase::playEffectName(const char* name) { return playEffectValue(name, 0); }
 
 void GadgetBase::stopEffects(std::int32_t effectId, bool expire) {
-  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) effects->stop(this, effectId, expire);
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) effects->stop(effectOwner(), effectId, expire);
 }
 
 void GadgetBase::stopAllEffects() { stopEffects(ovn::EffectManager::kAllIds, false); }
