@@ -282,7 +282,7 @@ void AnimatedModel::forwardToMaterial(std::int32_t, const Vector4&, std::int32_t
 
 void AnimatedModel::animate(float dt) {
   if (!controller_) return;
-  controller_->updateMotion(dt, false);
+  controller_->updateMotion(dt, jointOverride_);
   if (ik_) ik_->update(dt);
 }
 

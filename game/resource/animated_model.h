@@ -251,6 +251,12 @@ public:
   std::uint32_t flags() const { return flags_; }
   // Adds kFlagNoController before the model is built (static models).
   void markStatic() { flags_ |= kFlagNoController; }
+  // Joint override: a user that writes entries of the controller's pose
+  // (AnimationController::getJointMotion) sets it, so that the entries it
+  // wrote are the ones drawn. While set, animate still advances the motion
+  // layers but no longer evaluates them into the pose.
+  void setJointOverride(bool on) { jointOverride_ = on; }
+  bool isJointOverride() const { return jointOverride_; }
 
   // ---- Kept for the owner ----
   // Per layer: 1 when a motion was started on it; bit 1 added when its
@@ -307,6 +313,7 @@ private:
   ovn::math::Vector4 light_{0.0f, 0.0f, 0.0f, 1.0f};
   float lightIntensity_ = 1.0f;
   bool translucent_ = false;
+  bool jointOverride_ = false;
   // Declared after model_, so it goes first; the model only points at it.
   ModelLighting lighting_;
 };

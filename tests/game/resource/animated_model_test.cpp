@@ -303,6 +303,30 @@ TEST_F(AnimatedModelTest, LayerZeroChangesCrossFadeAndThePoseFollowsTheMotion) {
   EXPECT_FALSE(m.isMotionPlaying(1));
 }
 
+TEST_F(AnimatedModelTest, WithTheJointOverrideTheWrittenPoseEntriesAreDrawnWhileTheMotionRunsOn) {
+  AnimatedModel& m = hero();
+  m.changeMotion(0, 0, 1.0f, true, false);
+  jux::animation::JointTransform* hips = m.controller()->getJointMotion(1);
+  ASSERT_NE(hips, nullptr);
+  hips->translation = Vector4{0.0f, 4.0f, 0.0f, 1.0f};
+  EXPECT_FALSE(m.isJointOverride());
+  m.animate(1.0f / 30);  // without the flag the motion writes the pose
+  m.computeJointMatrices();
+  EXPECT_NEAR(hipsHeight(m), 0.5f, 1e-5f);
+
+  hips->translation = Vector4{0.0f, 4.0f, 0.0f, 1.0f};
+  m.setJointOverride(true);
+  const float frame = m.getMotionFrame(0);
+  m.animate(0.1f);
+  m.computeJointMatrices();
+  EXPECT_NEAR(hipsHeight(m), 4.0f, 1e-5f);
+  EXPECT_NEAR(m.getMotionFrame(0), frame + 3.0f, 1e-3f);
+  m.setJointOverride(false);
+  m.animate(1.0f / 30);
+  m.computeJointMatrices();
+  EXPECT_NEAR(hipsHeight(m), 0.5f, 1e-5f);
+}
+
 TEST_F(AnimatedModelTest, AccessorsSetLayerValuesAndMarkTheirChanges) {
   AnimatedModel& m = hero();
   m.playMotion(3, 1, 0.5f, 30.0f, 0.0f, false, false);
