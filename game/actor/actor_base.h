@@ -536,6 +536,9 @@ public:
   virtual float getGravity() const { return kDefaultGravity; }
   // An NPC's light flag (a lighter move body); false for other classes.
   virtual bool isLightNpc() const { return false; }
+  // True while a hero runs its special-attack motion sequence; false for
+  // other actors.
+  virtual bool isSpecialAttackActive() const { return false; }
   // Whether the move collision may start the fall of an enemy whose
   // ground is gone.
   virtual bool isFallStateBlocked() const { return false; }

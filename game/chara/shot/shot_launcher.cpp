@@ -16,6 +16,8 @@
 #include "game/chara/shot/shot_lightning.h"
 #include "game/chara/shot/shot_normal.h"
 #include "game/chara/shot/shot_parabola.h"
+#include "game/chara/shot/shot_quz_dome.h"
+#include "game/chara/shot/shot_quz_gatling.h"
 #include "game/chara/shot/shot_screw.h"
 #include "game/chara/shot/shot_soldier.h"
 #include "game/chara/shot/shot_soldier_counter.h"
@@ -125,8 +127,12 @@ ShotBase* createShot(std::int32_t kind, ovn::TaskBase* parent, const ShotLaunchP
       return new ("Shot_Boomelang") Shot_Boomelang(parent, "Shot_Boomelang", request);
     case 11:
       return new ("Shot_Soldier") Shot_Soldier(parent, "Shot_Soldier", request);
+    case 12:
+      return new ("Shot_QuzDome") Shot_QuzDome(parent, "Shot_QuzDome", request);
     case 13:
       return new ("Shot_TossLaser") Shot_TossLaser(parent, "Shot_TossLaser", request);
+    case 14:
+      return new ("Shot_QuzGatling") Shot_QuzGatling(parent, "Shot_QuzGatling", request);
     case 15:
       return new ("Shot_Screw") Shot_Screw(parent, "Shot_Screw", request);
     case 16:

@@ -76,5 +76,21 @@ OVN_FUZZ_SEEDS(shot_rows) {
       seeds.push_back(table(rows));
     }
   }
+  // Weapon gates and rays with zero, negative and NaN lifetimes, speeds and
+  // kind parameters.
+  std::vector<ShotRowFields> odd;
+  for (std::int8_t kind : {12, 14, 18}) {
+    for (float v : {0.0f, -2.0f, nan}) {
+      ShotRowFields f{.name = "ODD" + std::to_string(kind) + "_" + std::to_string(odd.size()), .kind = kind,
+                      .speed = v, .lifetime = v, .reaction = "HIT"};
+      for (float& p : f.kindParams) p = v;
+      odd.push_back(f);
+    }
+  }
+  seeds.push_back(table(odd));
+  seeds.push_back(table({{.name = "DOME", .kind = 12, .lifetime = 2.0f, .kindParams = {1.0f, 5.0f, 1.0f, 50.0f}},
+                         {.name = "GATLING", .kind = 14, .lifetime = 2.0f, .kindParams = {0.2f, 8.0f}},
+                         {.name = "RAY", .kind = 18, .speed = 0.3f, .lifetime = 1.5f,
+                          .kindParams = {2.0f, 0.2f, 1.0f, 2.0f}, .reaction = "HIT"}}));
   return seeds;
 }

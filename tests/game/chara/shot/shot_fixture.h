@@ -46,7 +46,10 @@ protected:
             "fx_wall",   "fx_hit",    "fx_beam_S", "fx_beam_L",
             "fx_beam_E", "xb_ch014_act_006_00",  // the soldier's carried effect
             "xb_ch007_act_005_02",               // the sweeping laser's trail mark
-            "xb_ch014_act_005_00", "xb_ch014_act_005_02", "xb_ch014_act_005_01"};  // the counter's soldiers
+            "xb_ch014_act_005_00", "xb_ch014_act_005_02", "xb_ch014_act_005_01",  // the counter's soldiers
+            // the weapon gates' flight, gate and muzzle effects, the ray's strike effects
+            "xb_sv1600_act_000_40", "xb_sv1600_act_000_01", "xb_ch008_act_105_00", "xb_ch024_act_100_10",
+            "xb_ch024_act_103_01"};
   }
 
   void SetUp() override {
