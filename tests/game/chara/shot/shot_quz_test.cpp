@@ -12,12 +12,11 @@
 #include "game/chara/shot/shot_launcher.h"
 #include "game/chara/shot/shot_quz_dome.h"
 #include "game/chara/shot/shot_quz_gatling.h"
-#include "game/database/shot_model_source.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "game/resource/animated_model.h"
 #include "tests/game/chara/shot/shot_fixture.h"
-#include "tests/support/joint_model_writer.h"
+#include "tests/game/chara/shot/shot_model_files.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/queued_packets.h"
 
@@ -30,29 +29,16 @@ using ovn::test::ShotRowFields;
 constexpr int kDomeJoints = 59;
 constexpr int kGatlingJoints = 21;
 
-// The game's model maker, but every model gets its animation controller: the
-// written packs are not skinned, which a real weapon model is.
-class SkeletalModelSource final : public ShotModelSource {
-public:
-  AnimatedModel* createModel(std::uint32_t flags, const char* tag) override {
-    return real().createModel(flags & ~AnimatedModel::kFlagNoController, tag);
-  }
-  void deleteModel(AnimatedModel* model) override { real().deleteModel(model); }
-  void loadModel(AnimatedModel* model, const char* path) override { real().loadModel(model, path); }
-  bool updateModel(AnimatedModel* model) override { return real().updateModel(model); }
-  void loadMotion(AnimatedModel* model, std::int32_t slot, const char* path) override {
-    real().loadMotion(model, slot, path);
-  }
-  bool isMotionLoading(AnimatedModel* model) override { return real().isMotionLoading(model); }
-  LH_Chr* startChr(const char* path) override { return real().startChr(path); }
-  bool isChrLoading(LH_Chr* chr) override { return real().isChrLoading(chr); }
-  bool chrDefinition(LH_Chr* chr, ShotChrDefinition& out) override { return real().chrDefinition(chr, out); }
-  const char* chrMotion(LH_Chr* chr, std::int32_t entry) override { return real().chrMotion(chr, entry); }
-  void deleteChr(LH_Chr* chr) override { real().deleteChr(chr); }
-
-private:
-  static AnimatedShotModelSource& real() { return AnimatedShotModelSource::instance(); }
-};
+// Rest place of joint j of the written weapon models: rows of four, a
+// quarter unit apart in height, all above the centre.
+Vector4 restOf(int j) {
+  return Vector4{static_cast<float>(j % 4) - 1.5f, 1.0f + 0.25f * static_cast<float>(j / 4), 0.5f, 0.0f};
+}
+std::vector<std::uint8_t> weaponModel(int joints) {
+  std::vector<ShotModelJoint> rest(static_cast<std::size_t>(joints));
+  for (int j = 0; j < joints; ++j) rest[static_cast<std::size_t>(j)].translation = restOf(j);
+  return jointedShotModel(rest);
+}
 
 // The kinds with their choices and bursts in view.
 class DomeProbe final : public Shot_QuzDome {
@@ -98,11 +84,9 @@ class ShotQuzTest : public ShotFixture {
 protected:
   void SetUp() override {
     ShotFixture::SetUp();
-    ShotParameterDB::setModelSource(&source_);
-    // Where the loader's path resolver puts a bare model name.
-    addMemoryFile("resource/target/win/model/ch008_w33_00.mdl", ovn::test::jointModelPack("dome", kDomeJoints));
-    addMemoryFile("resource/target/win/model/ch008_w32_00.mdl",
-                  ovn::test::jointModelPack("gatling", kGatlingJoints));
+    ShotParameterDB::setModelSource(&JointedShotModelSource::instance());
+    addResolvedFile("ch008_w33_00.mdl", weaponModel(kDomeJoints));
+    addResolvedFile("ch008_w32_00.mdl", weaponModel(kGatlingJoints));
   }
   void TearDown() override {
     for (ShotBase* shot : shots()) manager_->removeActor(shot);
@@ -145,7 +129,6 @@ protected:
     return limit;
   }
 
-  SkeletalModelSource source_;
   std::unique_ptr<ovn::test::MatchingStub> session_;
 };
 
@@ -200,7 +183,7 @@ TEST_F(ShotQuzTest, WeaponsFlyTheirJointsAndEveryModelGoesBackToThePool) {
   for (std::int32_t j = 2; j < kDomeJoints; ++j) {
     EXPECT_EQ(controller->getJointMotion(j)->translation.y, Shot_QuzBase::kHiddenPosition.y) << j;
   }
-  EXPECT_NEAR(controller->getJointMotion(1)->translation.y, ovn::test::jointModelRest(1)[1], 1e-5f);
+  EXPECT_NEAR(controller->getJointMotion(1)->translation.y, restOf(1).y, 1e-5f);
 
   bool sawFlight = false;
   bool sawEffect = false;
