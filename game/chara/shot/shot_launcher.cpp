@@ -18,6 +18,7 @@
 #include "game/chara/shot/shot_parabola.h"
 #include "game/chara/shot/shot_quz_dome.h"
 #include "game/chara/shot/shot_quz_gatling.h"
+#include "game/chara/shot/shot_ray.h"
 #include "game/chara/shot/shot_screw.h"
 #include "game/chara/shot/shot_soldier.h"
 #include "game/chara/shot/shot_soldier_counter.h"
@@ -139,6 +140,8 @@ ShotBase* createShot(std::int32_t kind, ovn::TaskBase* parent, const ShotLaunchP
       return new ("Shot_Crawling") Shot_Crawling(parent, "Shot_Crawling", request);
     case 17:
       return new ("Shot_SoldierCounter") Shot_SoldierCounter(parent, "Shot_SoldierCounter", request);
+    case 18:
+      return new ("Shot_Ray") Shot_Ray(parent, "Shot_Ray", request);
     case 19:
       return new ("Shot_Ground") Shot_Ground(parent, "Shot_Ground", request);
     default:
