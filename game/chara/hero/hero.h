@@ -434,8 +434,10 @@ public:
   float getSizeFactor() const { return 1.0f; }
   float getParameter26() const;
   float getParameter27() const;
-  // The speed factor: speedRate_ (at most 1.45); 1 in action classes 12, 14
-  // and 18, while flying and during the actor manager's end-of-battle freeze.
+  // The speed factor: speedRate_ (at most 1.45; 1 in action classes 12, 14
+  // and 18) times the status effects' speed factor, at most 1.45; 1 while
+  // flying, in event mode and during the actor manager's end-of-battle
+  // freeze.
   float speedRateCapped() const;
   // The parameter block of the form in use (null before the hero data).
   virtual const HeroMovementBlock* movementBlock() const;
@@ -1072,6 +1074,9 @@ public:
   // stop, the status effects pause, the motion commands reset, the attack
   // set's attacks end and the overdrive's start lock goes.
   void suspend() override;
+  // The task resume (nothing unless suspended); the status effects run on
+  // again.
+  void resume() override;
   // The attack base value times the status effects' attack factor, times 1
   // plus the installed skills' attack value (10032); the defence base
   // value plus the status effects' defence bonus.

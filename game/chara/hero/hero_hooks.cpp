@@ -110,6 +110,13 @@ void Hero::suspend() {
   overdriveLockTime_ = 0.0f;
 }
 
+void Hero::resume() {
+  if (!isActorSuspended()) return;
+  ActorMajor::resume();
+  // Nothing else restarts the effects the suspend paused.
+  if (statusEffects_) statusEffects_->setPaused(false);
+}
+
 float Hero::attackPower() const {
   float power = ActorMajor::attackPower();
   if (statusEffects_) power *= statusEffects_->boostRate4();

@@ -77,11 +77,16 @@ void Hero::setUpVector(const Vector4& up) {
 }
 
 float Hero::speedRateCapped() const {
-  const std::int32_t mode = getActionMode();
-  if (mode == 12 || mode == 14 || mode == 18 || (flags3_ & kMoveFlying)) return 1.0f;
+  if ((flags3_ & kMoveFlying) || ActorManager::inEventMode()) return 1.0f;
   // The end-of-battle freeze plays every hero at its own pace.
   if (const ActorManager* manager = ActorManager::getInstance(); manager && manager->getEndOfBattleSwitch()) return 1.0f;
-  return std::min(speedRate_, kSpeedRateCap);
+  const std::int32_t mode = getActionMode();
+  float rate = mode == 12 || mode == 14 || mode == 18 ? 1.0f : std::min(speedRate_, kSpeedRateCap);
+  // The status effects' speed factor speeds the hero further, within the
+  // same cap.
+  const float factor = statusEffects_ ? statusEffects_->motionSpeedRate() : 0.0f;
+  if (factor > 0.0f) rate = std::min(rate * factor, kSpeedRateCap);
+  return rate;
 }
 
 Vector4 Hero::stickVector(float* amount) const {

@@ -187,6 +187,18 @@ TEST_F(HeroHooksTest, StatusEffectsShapeAttackDefenceThresholdAndStance) {
   EXPECT_EQ(kind, 4);
   EXPECT_EQ(hero_->getValue160(), 0);
 
+  // The effects' speed factor multiplies the speed rate within its cap.
+  hero_->setActive(true);
+  hero_->setSpeedRate(1.2f);
+  EXPECT_FLOAT_EQ(hero_->speedRateCapped(), 1.2f);
+  startEffect(block, 25, 0, 1.1f);
+  EXPECT_FLOAT_EQ(hero_->speedRateCapped(), 1.32f);
+  hero_->setActionMode(12);
+  EXPECT_FLOAT_EQ(hero_->speedRateCapped(), 1.1f);
+  hero_->setActionMode(0);
+  hero_->setSpeedRate(1.4f);
+  EXPECT_FLOAT_EQ(hero_->speedRateCapped(), Hero::kSpeedRateCap);
+
   // Slot 10 refuses further status effects.
   EXPECT_TRUE(hero_->canTakeStatusEffect());
   startEffect(block, 10, 0, 1.0f);
@@ -215,6 +227,10 @@ TEST_F(HeroHooksTest, SuspendStopsTheHeroOnceAndAFrozenDisplayHidesItFromTargeti
   EXPECT_TRUE(hero_->getStatusEffectBlock()->isPaused());
   hero_->getStatusEffectBlock()->setPaused(false);
   hero_->suspend();  // already suspended: nothing
+  EXPECT_FALSE(hero_->getStatusEffectBlock()->isPaused());
+  hero_->getStatusEffectBlock()->setPaused(true);
+  hero_->resume();
+  EXPECT_FALSE(hero_->isActorSuspended());
   EXPECT_FALSE(hero_->getStatusEffectBlock()->isPaused());
 }
 
