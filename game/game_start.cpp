@@ -82,6 +82,7 @@
 #include "game/hud/battle_huds.h"
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/multi_huds.h"
+#include "game/item/get_item_message_manager.h"
 #include "game/item/item_drop_manager.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/menu/network/network_room_task.h"

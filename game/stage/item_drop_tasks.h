@@ -1,8 +1,7 @@
 #pragma once
 // The battle's item tasks, one instance each while a battle runs, created
 // by the battle scene as its children:
-// - goldDropManager (offline battles only): the gold pieces;
-// - GetItemMessageManager: the messages of items picked up.
+// - goldDropManager (offline battles only): the gold pieces.
 //
 // Least forms: each is its task and instance; the drops and messages come
 // with the gadget and item Parts.
@@ -21,16 +20,6 @@ public:
 private:
   friend class ovn::InstanceTask<goldDropManager>;
   explicit goldDropManager(ovn::TaskBase* parent) : InstanceTask(parent) {}
-};
-
-class GetItemMessageManager final : public ovn::InstanceTask<GetItemMessageManager> {
-public:
-  static constexpr const char* kTag = "GetItemMessageManager";
-  static GetItemMessageManager* create(ovn::TaskBase* parent) { return createOnce(parent); }
-
-private:
-  friend class ovn::InstanceTask<GetItemMessageManager>;
-  explicit GetItemMessageManager(ovn::TaskBase* parent) : InstanceTask(parent) {}
 };
 
 }  // namespace vask

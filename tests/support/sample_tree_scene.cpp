@@ -61,6 +61,9 @@ void addSceneFiles(SampleFiles& files) {
     add(files, std::string("resource/target/win/model/") + name + ".mdl", writePackBlocks({onePrimitiveScene(name)}),
         SampleUse::kNamed);
   }
+  // The level-up banner's texture, loaded by the battle's set-up.
+  add(files, "resource/target/win/texture/ui_talk_select_eff_00_00.dds", makeDds2D(16, 16, 1, 28).bytes(),
+      SampleUse::kNamed);
   // The models of dropped items, loaded when a battle drops one.
   for (int i = 1; i <= 17; ++i) {
     const std::string name = (i < 10 ? "gim_drop_0" : "gim_drop_") + std::to_string(i);

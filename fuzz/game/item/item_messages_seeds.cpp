@@ -21,6 +21,12 @@ OVN_FUZZ_SEEDS(item_messages) {
                                .intsA = {0x1234, 12},
                                .vectors = {{1.0f, 0.0f, 1.0f}}};
   MessagePacketFields bare{.category = 4, .code = 40040};
-  return {writeMessagePacket(burst), writeMessagePacket(overlong), writeMessagePacket(decision),
-          writeMessagePacket(bare)};
+  // Notices: money with its value, the banner, a kind alone, an unknown kind.
+  MessagePacketFields money{.category = 1, .code = 73, .intsB = {3, 250}};
+  MessagePacketFields banner{.category = 1, .code = 73, .intsB = {13, 0}};
+  MessagePacketFields kindOnly{.category = 1, .code = 73, .intsB = {0}};
+  MessagePacketFields unknown{.category = 1, .code = 73, .intsB = {-7, 1}};
+  return {writeMessagePacket(burst),    writeMessagePacket(overlong), writeMessagePacket(decision),
+          writeMessagePacket(bare),     writeMessagePacket(money),    writeMessagePacket(banner),
+          writeMessagePacket(kindOnly), writeMessagePacket(unknown)};
 }
