@@ -1,15 +1,21 @@
 #pragma once
-// HeroAiControl: what the actor framework hands a hero's AI controller
-// (kind 2) from a spawn request: the AI level, which picks the rows of the
-// character's AI tables, and the start-in-place value, which keeps the
-// first decision from walking to a wait point. The controller itself
-// drives heroes through the actor-level classes and sits above the actors;
-// ActorMajor reaches it through this interface (applyAiLevel,
-// applyStartInPlace).
+// HeroAiControl: what code below the hero AI reaches of a hero's AI
+// controller (kind 2). The actor framework hands it a spawn request's AI
+// level, which picks the rows of the character's AI tables, and the
+// start-in-place value, which keeps the first decision from walking to a
+// wait point (ActorMajor::applyAiLevel, applyStartInPlace). The hero's
+// damage handling feeds it the attackers, the knock vector and the special
+// attack's hit meter and asks whether the pressure is over; the hero and
+// the enemy manager end its form sequence and empty its threats. The
+// controller itself drives heroes through the actor-level classes and sits
+// above the actors.
 //
 // Threads: the owner's (the task tree's).
 
 #include <cstdint>
+
+#include "engine/core/shared_block.h"
+#include "engine/core/vector_math.h"
 
 namespace vask {
 
@@ -17,6 +23,20 @@ class HeroAiControl {
 public:
   virtual void setAiLevel(std::int32_t level) = 0;
   virtual void setStartInPlace(std::int32_t value) = 0;
+  // An attacker hit the hero (raised to the top score with max); the
+  // handle is released.
+  virtual void addThreat(ovn::WeakHandle& actor, bool max) = 0;
+  virtual void clearThreats() = 0;
+  // While true the hero ignores hits.
+  virtual bool isPressureOver() const = 0;
+  virtual void setKnockBack(const ovn::math::Vector4& knock) = 0;
+  virtual void addSpecialAttackHits(float hits) = 0;
+  virtual bool isSpecialAttackBroken() const = 0;
+  // The form sequence: aborted (true when it ran), reset to the first
+  // form, or left with the gauge emptied.
+  virtual bool endForm(bool neutral) = 0;
+  virtual void resetForm() = 0;
+  virtual bool leaveForm() = 0;
 
 protected:
   ~HeroAiControl() = default;

@@ -31,6 +31,15 @@ public:
   explicit SpawnAi(ControllerOwner* owner) : ControllerBase(owner, CON_AI) {}
   void setAiLevel(std::int32_t value) override { level = value; }
   void setStartInPlace(std::int32_t value) override { startInPlace = value; }
+  void addThreat(ovn::WeakHandle& actor, bool) override { actor.release(); }
+  void clearThreats() override {}
+  bool isPressureOver() const override { return false; }
+  void setKnockBack(const ovn::math::Vector4&) override {}
+  void addSpecialAttackHits(float) override {}
+  bool isSpecialAttackBroken() const override { return false; }
+  bool endForm(bool) override { return false; }
+  void resetForm() override {}
+  bool leaveForm() override { return false; }
   std::int32_t level = 0;
   std::int32_t startInPlace = 1;
 };

@@ -153,10 +153,10 @@ public:
     stop();
     action_ = kActionSearch;
   }
-  bool isPressureOver() const { return pressure_ > pressureLimit_; }
-  bool isSpecialAttackBroken() const { return specialAttackHits_ >= 1.0f; }
-  void addSpecialAttackHits(float hits) { specialAttackHits_ += hits; }
-  void setKnockBack(const ovn::math::Vector4& knock) { knockBack_ = knock; }
+  bool isPressureOver() const override { return pressure_ > pressureLimit_; }
+  bool isSpecialAttackBroken() const override { return specialAttackHits_ >= 1.0f; }
+  void addSpecialAttackHits(float hits) override { specialAttackHits_ += hits; }
+  void setKnockBack(const ovn::math::Vector4& knock) override { knockBack_ = knock; }
   // The next evade looks with the command's look timings.
   void startLookEvade();
 
@@ -172,24 +172,24 @@ public:
   void formStart(float dt);
   // Aborts a running form sequence while the owner is in its second form;
   // with neutral it returns to its neutral state. True when it did.
-  bool endForm(bool neutral);
+  bool endForm(bool neutral) override;
   // endForm, then the owner back to its first form with gauge 0 empty.
-  void resetForm();
+  void resetForm() override;
   // Gauge 0 empty and the owner back to its first form; true when there is
   // an owner.
-  bool leaveForm();
+  bool leaveForm() override;
 
   // ---- Targets (hero_ai_targets.cpp) -----------------------------------------------------------------------
   // An attacker hit the owner: listed with a starting score, or raised (to
   // 200 with max). The handle is released at the end.
-  void addThreat(ovn::WeakHandle& actor, bool max);
+  void addThreat(ovn::WeakHandle& actor, bool max) override;
   // Scores fall by 2 per second; dead, defeated, suspended and spent
   // entries go.
   void decayThreats(float dt);
   // The best threat that is not hidden becomes the target.
   bool pickTopThreat();
   // Empties the list; unless the owner attacks, back to the search.
-  void clearThreats();
+  void clearThreats() override;
   // Action 0: an order, a target by the threats, the player's targets or
   // the priority rules, then the decision; an idle ally goes near the
   // player.

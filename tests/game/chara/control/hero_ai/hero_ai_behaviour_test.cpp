@@ -90,8 +90,9 @@ protected:
     addRecordFile(HeroDB::kParameterPath, {ovn::test::heroParameterTable({first, second}),
                                            ovn::test::heroComboTable({}), ovn::test::heroPathTable({})});
   }
-  // Level 0 only: normal from 60 % hit points, careful from 0, rampage
-  // blocks from 50 %; status values 10 + mode class.
+  // Level 0 only: normal from 60 % hit points, careful from 0 (with one
+  // special entry checked every 10 s), rampage blocks from 50 %; status
+  // values 10 + mode class; pressure limits 4.
   void writeSharedRows() {
     std::vector<std::string> columns;
     for (int c = 0; c < 26; ++c) columns.push_back("c" + std::to_string(c));
@@ -103,7 +104,11 @@ protected:
         if (c == 0 || c == 1 || c == 24) {
           row.push_back(KeyedCell::integer(c == 24 ? 10 + slot : 0));
         } else {
-          row.push_back(KeyedCell::number(c == 2 ? thresholds[slot] : 0.0f));
+          float value = c == 2 ? thresholds[slot] : 0.0f;
+          if (c == 25) value = 4.0f;                       // pressure limit
+          if (slot == 1 && c == 3) value = 10.0f;          // careful: special check period
+          if (slot == 1 && c == 5) value = 1.0f;           // careful: one special entry
+          row.push_back(KeyedCell::number(value));
         }
       }
       rows.push_back(row);
@@ -325,6 +330,42 @@ TEST_F(HeroAiBehaviourTest, RulesOfEqualPriorityAreAllTriedAndAWorseOneEndsTheWa
   controller.changeAction(ControllerEnemyHeroAi::kActionSearch);
   controller.search();
   EXPECT_EQ(controller.getTarget().get<ActorBase>(), player);
+}
+
+TEST_F(HeroAiBehaviourTest, PressureWithinTheLimitSearchesAgainAndOverItGuardsOrRecovers) {
+  Hero* owner = hero(9, 1);
+  Hero* enemy = hero(9, 0, Vector4{3.0f, 0.0f, 0.0f, 0.0f});
+  ControllerEnemyHeroAi& controller = ai(owner);
+  controller.setTarget(enemy->getSelfHandle());
+  owner->setActionMode(ControllerEnemyHeroAi::kClassDamaged);
+  // Every damaged frame within the limit throws the AI back to the search.
+  for (int frame = 0; frame < 8; ++frame) {
+    controller.changeAction(ControllerEnemyHeroAi::kActionApproach);
+    controller.onUpdate(0.5f);
+    ASSERT_EQ(controller.getAction(), 0) << frame;
+    EXPECT_FALSE(controller.isPressureOver());
+  }
+  controller.onUpdate(0.5f);  // 4.5 s of pressure
+  EXPECT_TRUE(controller.isPressureOver());
+  EXPECT_EQ(controller.getAction(), ControllerEnemyHeroAi::kActionGuard);
+  EXPECT_TRUE(controller.getCommandInput().hasButton(kButtonGuard));
+  // In the air the AI recovers instead.
+  controller.changeAction(ControllerEnemyHeroAi::kActionApproach);
+  owner->addActorFlags(ActorBase::kActorAirborne);
+  controller.onUpdate(0.5f);
+  EXPECT_EQ(controller.getAction(), ControllerEnemyHeroAi::kActionAirRecovery);
+}
+
+TEST_F(HeroAiBehaviourTest, AnAllowedSpecialEntryIsTakenOnTheFirstFrameOfTheCheck) {
+  Hero* owner = hero(9, 1);
+  owner->getStatus()->setMaxHp(100.0f);
+  owner->getStatus()->setHp(30.0f, 0);
+  ControllerEnemyHeroAi& controller = ai(owner);
+  controller.updateMode();
+  ASSERT_EQ(controller.getMode(), 1);
+  EXPECT_EQ(controller.getModeTimer(), 10.0f);
+  controller.onUpdate(1.0f / 30.0f);
+  EXPECT_EQ(controller.getMode(), 2);
 }
 
 }  // namespace
