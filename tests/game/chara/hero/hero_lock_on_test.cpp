@@ -9,8 +9,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/actor/lock_on_component.h"
 #include "game/chara/hero/hero.h"
-#include "game/stage/game_task.h"
-#include "tests/game/chara/hero/role_controllers.h"
+#include "tests/game/chara/hero/hero_manager_fixture.h"
 
 namespace vask {
 namespace {
@@ -19,29 +18,14 @@ using ovn::math::Vector4;
 
 class HeroLockOnTest : public ::testing::Test {
 protected:
-  test::RoleControllersInstalled roles_;
-
-  void SetUp() override {
-    root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
-    manager_ = ActorManager::createInstance(root_);
-    ActorManager::setHeroClass(&Hero::kManagerClass);
-    GameTask::createInstance(root_);
-    manager_->resetForStage();
-  }
-  void TearDown() override {
-    setAreaHeightSource(nullptr);
-    ActorManager::setHeroClass(nullptr);
-    root_->destroyNow();
-  }
+  void TearDown() override { setAreaHeightSource(nullptr); }
   Hero* hero(std::uint32_t flags, std::int32_t camp) {
-    auto* made = dynamic_cast<Hero*>(manager_->createHeroWithoutSetup(1, 0, camp, flags, 0));
+    Hero* made = world_.hero(1, camp, flags);
     EXPECT_NE(made, nullptr);
-    made->setActive(true);
     return made;
   }
 
-  ovn::TaskBase* root_ = nullptr;
-  ActorManager* manager_ = nullptr;
+  test::HeroManagerWorld world_;
 };
 
 TEST_F(HeroLockOnTest, WithoutTheComponentEveryQueryAnswersNone) {

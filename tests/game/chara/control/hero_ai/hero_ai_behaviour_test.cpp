@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 #include "game/database/hero_db.h"
 #include "game/database/hero_data.h"
 #include "game/stage/game_task.h"
-#include "tests/game/chara/hero/role_controllers.h"
+#include "tests/game/chara/hero/hero_manager_fixture.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/hero_table_writer.h"
@@ -68,16 +69,12 @@ protected:
     writeSharedRows();
     HeroAiParam::createInstance();
     ASSERT_TRUE(load(*HeroAiParam::getInstance()));
-    root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
-    manager_ = ActorManager::createInstance(root_);
-    ActorManager::setHeroClass(&Hero::kManagerClass);
-    game_ = GameTask::createInstance(root_);
-    manager_->resetForStage();
+    world_ = std::make_unique<HeroManagerWorld>();
+    game_ = world_->game;
     game_->setDifficulty(1);  // every hero at AI level index 0
   }
   void TearDown() override {
-    ActorManager::setHeroClass(nullptr);
-    root_->destroyNow();
+    world_.reset();
     HeroAiParam::destroyInstance();
     destroyHeroData();
     DatabaseFixture::TearDown();
@@ -128,10 +125,9 @@ protected:
 
   // A shown hero of the camp, driven by its pad.
   Hero* hero(std::int32_t charaId, std::int32_t camp, const Vector4& position = Vector4{}) {
-    auto* made = dynamic_cast<Hero*>(manager_->createHeroWithoutSetup(charaId, 0, camp, 0, 0));
+    Hero* made = world_->hero(charaId, camp);
     EXPECT_NE(made, nullptr);
     made->addFlags2(ActorSimpleModel::kSetupDone);
-    made->setActive(true);
     made->setPosition(position);
     made->changeController(CON_PAD);
     return made;
@@ -144,10 +140,8 @@ protected:
     return *controller;
   }
 
-  ovn::TaskBase* root_ = nullptr;
-  ActorManager* manager_ = nullptr;
+  std::unique_ptr<HeroManagerWorld> world_;
   GameTask* game_ = nullptr;
-  RoleControllersInstalled roles_;
 };
 
 TEST_F(HeroAiBehaviourTest, ModeRowsFollowTheOwnersLevelIndexAndStopAtTheRows) {
