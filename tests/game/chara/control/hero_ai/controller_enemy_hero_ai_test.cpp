@@ -34,6 +34,11 @@ protected:
                                              {{300, "normal", "attack", "slash", 5.0f},
                                               {400, "normal", "attack", "thrust", 5.0f}}));
   }
+  // The controllers let their file requests go before the fixture's loader.
+  void TearDown() override {
+    root_.destroyChildren();
+    DatabaseFixture::TearDown();
+  }
   // Restarts the controller and lets the file load; true once it is found.
   bool startUp(ControllerEnemyHeroAi& ai) {
     ai.restart();
