@@ -50,8 +50,7 @@ void State_DOWNDamage::enter(std::int32_t) {
   enterCommon(false);
   knock_ = scaleKnock(record.knockVelocity);
   if (knock_.x * knock_.x + knock_.y * knock_.y + knock_.z * knock_.z > 0.0f) {
-    const float given = c.getWeight();
-    const float weight = given > 0.0f && std::isfinite(given) ? given : 1.0f;
+    const float weight = weightOf(c);
     knock_ = math::transform3x3(knock_ * (1.0f / weight), math::makeRotationY(record.knockYaw));
     knock_.y = 0.0f;
     knock_.w = 0.0f;
@@ -91,8 +90,14 @@ void State_DOWNDamage::update(float dt) {
   ActorMajor& c = chara();
   if (!isEnemy(c)) {
     c.setRotation(tilt_.step(dt));
-    if (labelEnded(c) && c.getMotionCommand()) {
+    // Down for good: the label ended, or it halted at its STOP command and
+    // the character stays lying.
+    const MotionCommandRuntime* runtime = c.getMotionCommand();
+    if (runtime && runtime->isEnded()) {
       c.removeFlags4(kLying);
+      c.onDeadLanding();
+    } else if (runtime && runtime->isHalted()) {
+      c.addFlags4(kLying);
       c.onDeadLanding();
     }
     return;
@@ -130,14 +135,7 @@ void State_HoldDamage::enter(std::int32_t) {
   enterCommon(false);
   if (MotionCommandRuntime* runtime = c.getMotionCommand()) runtime->stop(kStopMode, false, 0);
   c.addFlags2(kAirborneDamageFlag);
-  knock_ = scaleKnock(record.knockVelocity);
-  if (knock_.x * knock_.x + knock_.y * knock_.y + knock_.z * knock_.z > 0.0f) {
-    const float given = c.getWeight();
-    const float weight = given > 0.0f && std::isfinite(given) ? given : 1.0f;
-    knock_ = rotateKnock(knock_ * (1.0f / weight));
-  } else {
-    knock_ = math::Vector4{};
-  }
+  knock_ = launchKnock(record.knockVelocity);
   hangTime_ = kHang;
   c.startSpin();
   setSwitches(c, false, c.getMoveCollision() && c.getMoveCollision()->isSnapOn());

@@ -1,8 +1,9 @@
 // The smash, down and hold damage states: which surfaces hold a smashed
 // character, the head-on wall slam with its label, hold and slide, big
 // enemies never playing the slam; the down slide stopping without
-// reversing and the enemy's random label speed; the hold's release on the
-// ground, its air bounce and the stun ailment keeping it.
+// reversing and the enemy's random label speed, a downed hero's landing;
+// the hold's release on the ground, its air bounce and the stun ailment
+// keeping it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -210,6 +211,25 @@ TEST_F(GroundStatesTest, ADownSlideStopsWithoutReversingAndTheEnemyLiesDownAtSpe
   g->runtime->markEnded();
   g->down->update(kGroundFrame);
   EXPECT_EQ(g->getCurrentStateId(), kStateLyingDown);
+}
+
+TEST_F(GroundStatesTest, ADownedHeroLandsDeadOnceItsLabelEndsOrHaltsAtItsStop) {
+  Grounded* g = grounded(ActorBase::kClassHero);
+  g->startDamageReaction(2, 0, nullptr);
+  ASSERT_EQ(g->getCurrentStateId(), State_DOWNDamage::kId);
+  EXPECT_EQ(g->runtime->lastLabel(), ovn::crc32String("DIE"));
+  g->down->update(kGroundFrame);
+  EXPECT_EQ(g->deadLandings, 0);
+  // Halted at its STOP command: lying, landed.
+  g->runtime->halted = true;
+  g->down->update(kGroundFrame);
+  EXPECT_EQ(g->deadLandings, 1);
+  EXPECT_TRUE(g->getFlags4() & 0x10000u);
+  // The label ended: landed, no longer lying.
+  g->runtime->markEnded();
+  g->down->update(kGroundFrame);
+  EXPECT_EQ(g->deadLandings, 2);
+  EXPECT_FALSE(g->getFlags4() & 0x10000u);
 }
 
 TEST_F(GroundStatesTest, AGroundedHoldLetsGoAfterItsTimeUnlessAStunHoldsIt) {

@@ -25,6 +25,7 @@ public:
   std::uint32_t lastLabel() const { return played.empty() ? 0 : played.back(); }
 
   std::uint32_t flags = 0;
+  bool halted = false;  // a STOP command reached
   std::uint32_t container = 0;
   std::vector<std::uint32_t> played;
   // Labels the motion-command file lacks (every other one is there).
@@ -45,7 +46,7 @@ public:
   void markEnded() override { setFlag(0, true); }
   bool isFlagOn(std::int32_t bit) const override { return bit >= 0 && bit < 32 && (flags >> bit) & 1u; }
   void requestComboLoop() override { setFlag(7, true); }
-  bool isHalted() const override { return false; }
+  bool isHalted() const override { return halted; }
   bool hasLandCancel() const override { return false; }
   bool hasHitTarget() const override { return false; }
   void setBlendTime(float) override {}
