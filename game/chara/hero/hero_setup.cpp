@@ -10,6 +10,7 @@
 #include "game/chara/hero/state/hero_special_attack_state.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/kind/costume_manager.h"
+#include "game/enemy/enemy_manager.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
@@ -196,7 +197,13 @@ void Hero::updateBody(float dt) {
       flags_ |= kHitFlagReady;
     }
   }
-  stepBlast(dt);
+  // A frozen enemy display ends a blast push at once.
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  if (enemies && enemies->isFrozen()) {
+    blastActive_ = 0;
+  } else {
+    stepBlast(dt);
+  }
   commandSpellCooldown_ = commandSpellCooldown_ > dt ? commandSpellCooldown_ - dt : 0.0f;
   inputLockCooldown_ = inputLockCooldown_ > dt ? inputLockCooldown_ - dt : 0.0f;
   // A run carries over only into a walk that starts at once.

@@ -216,6 +216,10 @@ TEST_F(HeroHooksTest, SuspendStopsTheHeroOnceAndAFrozenDisplayHidesItFromTargeti
   };
   post(EnemyManager::kMessageFreeze);
   EXPECT_FALSE(hero_->isTargetable());
+  // A frozen display also ends a blast push.
+  hero_->startBlast(ovn::math::Vector4{}, 5.0f, 0.0f, 0.0f);
+  hero_->updateBody(0.1f);
+  EXPECT_FALSE(hero_->isBlastActive());
   post(EnemyManager::kMessageUnfreeze);
   EXPECT_TRUE(hero_->isTargetable());
   hero_->setPresent(false);
