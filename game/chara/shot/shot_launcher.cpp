@@ -24,6 +24,7 @@
 #include "game/chara/shot/shot_soldier_counter.h"
 #include "game/chara/shot/shot_spear.h"
 #include "game/chara/shot/shot_toss_laser.h"
+#include "game/chara/shot/shot_uruvan.h"
 #include "game/database/shot_parameter_db.h"
 
 namespace vask {
@@ -120,6 +121,8 @@ ShotBase* createShot(std::int32_t kind, ovn::TaskBase* parent, const ShotLaunchP
       return new ("Shot_Follow") Shot_Follow(parent, "Shot_Follow", request);
     case 3:
       return new ("Shot_Parabola") Shot_Parabola(parent, "Shot_Parabola", request);
+    case 5:
+      return new ("Shot_Uruvan") Shot_Uruvan(parent, "Shot_Uruvan", request);
     case 7:
       return new ("Shot_Lightning") Shot_Lightning(parent, "Shot_Lightning", request);
     case 8:

@@ -4,8 +4,8 @@
 // physics step's share given apart; beside the same flights integrated in a
 // plain loop over a std::vector (position, speed, lifetime; no effects, no
 // collisions). A second run fires a 20-shot fan of each special kind
-// (orbits, strikes, sweeps, chains, soldiers; no pooled models) each
-// second beside the same plain loop.
+// (orbits, strikes, sweeps, chains, soldiers, volleys, weapon gates, rays;
+// no pooled models) each second beside the same plain loop.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -60,6 +60,10 @@ std::vector<ovn::test::ShotRowFields> specialFans() {
   add("LASER", 13, 1.0f, {6.0f, 0.0f, 0.2f});
   add("CRAWL", 16, 1.0f, {4.0f, 2.0f, 0.3f});
   add("COUNTER", 17, 1.0f, {});
+  add("VOLLEY", 5, 1.0f, {4.0f, 2.0f, 5.0f});
+  add("DOME", 12, 1.0f, {1.0f, 5.0f, 1.0f, 50.0f});
+  add("GATLING", 14, 1.0f, {0.2f, 8.0f});
+  add("RAY", 18, 1.0f, {2.0f, 0.2f, 1.0f, 2.0f});
   return rows;
 }
 

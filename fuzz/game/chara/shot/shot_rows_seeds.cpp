@@ -56,7 +56,7 @@ OVN_FUZZ_SEEDS(shot_rows) {
   // kind parameters of 0, negative and NaN, beside sane rows with one odd
   // parameter (eight rows a seed: the target launches the first eight).
   for (float odd : {0.0f, -3.0f, nan}) {
-    for (const std::vector<std::int8_t>& kinds : {std::vector<std::int8_t>{2, 7, 8, 9}, std::vector<std::int8_t>{13, 16, 17}}) {
+    for (const std::vector<std::int8_t>& kinds : {std::vector<std::int8_t>{2, 7, 8, 9}, std::vector<std::int8_t>{5, 13, 16, 17}}) {
       std::vector<ShotRowFields> rows;
       for (std::int8_t kind : kinds) {
         ShotRowFields f{.name = "ODD" + std::to_string(kind), .kind = kind, .childShot = "KID", .speed = odd,

@@ -1,5 +1,6 @@
 // Every special shot kind at once through the real task tree: a fan of 20
-// shots of each kind against 60 enemies for 300 frames, the draw phase on
+// shots of each kind (orbits, strikes, sweeps, chains, soldiers, volleys,
+// weapon gates, rays) against 60 enemies for 300 frames, the draw phase on
 // the distribution threads, over pooled models with joints and motions
 // (fewer than the shots ask for, so some run short). Every shot ends and
 // every pooled model is back in the pool afterwards. Meant for the ASan
@@ -87,11 +88,28 @@ std::vector<ShotRowFields> kindRows() {
   counter.flightModel = "shot/counter.mdl";
   counter.modelCount = 8;
   rows.push_back(counter);
+  ShotRowFields volley = fan("VOLLEY", 5, 2.0f, 1.0f);
+  volley.kindParams[0] = 4.0f;
+  volley.kindParams[1] = 2.0f;
+  volley.kindParams[2] = 5.0f;
+  rows.push_back(volley);
+  ShotRowFields dome = fan("DOME", 12, 0.0f, 2.0f);
+  for (int i = 0; i < 4; ++i) dome.kindParams[i] = std::vector<float>{1.0f, 5.0f, 1.0f, 50.0f}[i];
+  rows.push_back(dome);
+  ShotRowFields gatling = fan("GATLING", 14, 0.0f, 2.0f);
+  gatling.kindParams[0] = 0.2f;
+  gatling.kindParams[1] = 8.0f;
+  rows.push_back(gatling);
+  ShotRowFields ray = fan("RAY", 18, 0.3f, 1.5f);
+  for (int i = 0; i < 4; ++i) ray.kindParams[i] = std::vector<float>{2.0f, 0.2f, 1.0f, 2.0f}[i];
+  rows.push_back(ray);
   rows.push_back({.name = "KID", .speed = 2.0f, .lifetime = 0.2f, .hitCount = 1, .radiusStart = 0.3f,
                   .radiusEnd = 0.3f, .reaction = "HIT"});
   // Pool rows: the models the kinds take by name.
   rows.push_back({.name = "SOLDIERS", .flightModel = "ch014_w53_00_s.chr", .modelCount = 40});
   rows.push_back({.name = "SEGMENTS", .flightModel = "ch021_w13_00_atk4.chr", .modelCount = 40});
+  rows.push_back({.name = "FEW_WEAPONS", .flightModel = "ch008_w32_00.mdl", .modelCount = 10});
+  rows.push_back({.name = "MANY_WEAPONS", .flightModel = "ch008_w33_00.mdl", .modelCount = 10});
   return rows;
 }
 
@@ -131,6 +149,8 @@ protected:
     addResolvedFile("ch014_w53_00_s.chr", shotChr("shot/two.mdl", {"shot/motion.mtb", "shot/motion.mtb",
                                                                    "shot/motion.mtb"}));
     addResolvedFile("ch021_w13_00_atk4.chr", shotChr("shot/two.mdl", {"shot/motion.mtb"}));
+    addResolvedFile("ch008_w32_00.mdl", jointedShotModel(21));
+    addResolvedFile("ch008_w33_00.mdl", jointedShotModel(59));
     std::vector<ovn::test::DbRecord> rows;
     for (const ShotRowFields& f : kindRows()) rows.push_back(ovn::test::shotRow(f));
     addMemoryFile(ShotParameterDB::kPath, ovn::test::writeKeyedRecordFile(10, {ovn::test::shotTable(rows)}).bytes);
