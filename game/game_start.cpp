@@ -83,6 +83,7 @@
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/multi_huds.h"
 #include "game/item/get_item_message_manager.h"
+#include "game/item/gold_drop_manager.h"
 #include "game/item/item_drop_manager.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/menu/network/network_room_task.h"
@@ -109,7 +110,6 @@
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/game_task.h"
-#include "game/stage/item_drop_tasks.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/dialog_startup.h"
 
@@ -308,7 +308,7 @@ void createBattleTask(vask::BattleTask kind, ovn::TaskBase* parent) {
     case BattleTask::kWordEffect: vask::wordEffect::create(parent); break;
     case BattleTask::kSlowEffect: vask::slowEffect::create(parent); break;
     case BattleTask::kRushManager: vask::RushManager::createInstance(parent); break;
-    case BattleTask::kGoldDropManager: vask::goldDropManager::create(parent); break;
+    case BattleTask::kGoldDropManager: vask::goldDropManager::createInstance(parent); break;
     case BattleTask::kVaskAttackManager: vask::VaskAttackManager::createInstance(parent); break;
     case BattleTask::kActionKeyhelp: vask::D2aActionKeyhelp::create(parent); break;
     case BattleTask::kGetItemMessageManager: vask::GetItemMessageManager::create(parent); break;

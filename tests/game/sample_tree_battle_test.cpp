@@ -21,12 +21,14 @@
 #include "game/flow/sequence_param.h"
 #include "game/flow/title_task.h"
 #include "game/hud/battle_huds.h"
+#include "game/item/get_item_message_manager.h"
+#include "game/item/gold_drop_manager.h"
+#include "game/item/item_drop_manager.h"
 #include "game/rules/message_control_manager.h"
 #include "game/rules/territory_manager.h"
 #include "game/save/save_load_process.h"
 #include "game/save/save_storage.h"
 #include "game/save/user_slot_data.h"
-#include "game/stage/item_drop_tasks.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/temp_directory.h"
@@ -92,6 +94,8 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   EXPECT_NE(MessageControlManager::getInstance(), nullptr);
   EXPECT_NE(LockonArrow::getInstance(), nullptr);
   EXPECT_NE(goldDropManager::getInstance(), nullptr);
+  EXPECT_NE(ItemDropManager::getInstance(), nullptr);
+  EXPECT_NE(GetItemMessageManager::getInstance(), nullptr);
   EXPECT_NE(D2aActionKeyhelp::getInstance(), nullptr);
   // The player set-up of the stage start: 81 asks the scene for the start
   // positions (82 -> 83) and for control (84 -> 85), which lets the
