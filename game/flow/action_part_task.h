@@ -170,6 +170,10 @@ public:
   // rules (the hero's isOnlineLockActive); set by the online battle.
   bool isOnlineLock() const { return onlineLock_ != 0; }
   void setOnlineLock(bool on) { onlineLock_ = on ? 1 : 0; }
+  // The camera mode the heroes' camera targets follow (0 to 2: the rows of
+  // the characters' camera values).
+  std::int32_t getCameraMode() const { return cameraMode_; }
+  void setCameraMode(std::int32_t mode) { cameraMode_ = mode; }
 
   // The game timer runs a slow-down; false without a timer.
   bool isSlowMotion() const;
@@ -313,6 +317,7 @@ private:
 
   std::uint32_t freezeWord_ = 0;
   std::uint8_t onlineLock_ = 0;
+  std::int32_t cameraMode_ = 0;
   std::uint8_t hpGaugeOption_ = 1;
   std::uint32_t markerHideWord_ = 0;
   std::int32_t markerWord_ = 0;

@@ -1031,6 +1031,10 @@ public:
   // direction one unit ahead along it) and lock button (0x200) to the
   // lock-on component.
   void stepLockOnInput(float dt);
+  // The camera target follows the hero: its transform, the character's
+  // camera values when the battle scene's camera mode changed, and the lock
+  // (on at the lock position while a target is locked).
+  void followCameraTarget();
   // Warps next to the locked target (facing it), or 20 ahead without one,
   // on the ground and short of walls. True when it warped.
   bool warpToTarget();
@@ -1434,6 +1438,7 @@ private:
   ovn::math::Vector4 jumpPointDirection_;
   std::uint8_t jumpPointKind_ = 0;
   std::uint8_t jumpPointTag_ = 0;
+  std::uint8_t cameraModeShown_ = 0;
   float recoverHp_ = 0.0f;
 
   float runCarryOver_ = 0.0f;

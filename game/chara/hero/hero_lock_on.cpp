@@ -7,7 +7,9 @@
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/lock_on_component.h"
+#include "game/camera/target_point.h"
 #include "game/chara/hero/hero.h"
+#include "game/database/hero_db.h"
 #include "game/flow/action_part_task.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/game_task.h"
@@ -100,6 +102,33 @@ void Hero::stepLockOnInput(float /*dt*/) {
     lockOn->switchDirection = ovn::math::makeRotationFromAngles(look).row[2];
   }
   if (controller->getCommandInput().getButtons() & kLockButton) lockOn->requests |= LockOnComponent::kRequestToggle;
+}
+
+void Hero::followCameraTarget() {
+  ovn::SharedRef held;
+  if (!held.assignFromWeak(getTargetRef())) return;
+  auto* target = held.get<TargetPoint>();
+  if (!target) return;
+  target->position = getPosition();
+  target->rotation = getRotation();
+  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const std::int32_t mode = scene ? scene->getCameraMode() : 0;
+  if (mode != cameraModeShown_) {
+    HeroCameraValues values;
+    const HeroDB* heroes = HeroDB::getInstance();
+    if (heroes && heroes->getCameraValues(getCharaId(), mode, &values)) {
+      target->setTargetOffset(0.0f, values.a, 0.0f);
+      target->setValueB(values.b);
+      target->setValueC(values.c);
+    }
+    cameraModeShown_ = static_cast<std::uint8_t>(mode);
+  }
+  if (hasLockOnTarget()) {
+    target->setLockOn(true);
+    target->setLookPoint(getLockPosition());
+  } else {
+    target->setLockOn(false);
+  }
 }
 
 // ---- The warp ------------------------------------------------------------------------------------------

@@ -269,6 +269,7 @@ void Hero::updateModel(float dt) {
   if (skipModelUpdate_ != 0 || !isActorActive()) return;
   ActorMajor::updateModel(dt);
   stepAttackSet(dt);
+  followCameraTarget();
 }
 
 bool Hero::drawsCooldownMarks() {

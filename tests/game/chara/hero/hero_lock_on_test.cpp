@@ -8,6 +8,7 @@
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/lock_on_component.h"
+#include "game/camera/target_point.h"
 #include "game/chara/hero/hero.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
 
@@ -57,6 +58,23 @@ TEST_F(HeroLockOnTest, WithoutTheComponentEveryQueryAnswersNone) {
   EXPECT_EQ(player->getLockOnTarget(), other);
   player->copyLockOnTarget(handle);
   EXPECT_EQ(handle.get<ActorBase>(), other);
+}
+
+TEST_F(HeroLockOnTest, TheCameraTargetFollowsTheHeroAndItsLock) {
+  Hero* player = hero(ActorManager::kHeroPlayerFlags, 0);
+  Hero* other = hero(0, 1);
+  ovn::SharedRef held;
+  ASSERT_TRUE(held.assignFromWeak(player->getTargetRef()));
+  auto* target = held.get<TargetPoint>();
+  player->setPosition(Vector4{4.0f, 1.0f, 2.0f, 0.0f});
+  target->setLockOn(true);
+  player->followCameraTarget();
+  EXPECT_EQ(target->position.x, 4.0f);
+  EXPECT_FALSE(target->isLockOn());
+  static_cast<LockOnComponent*>(player->getComponents().find(LockOnComponent::kKind, 0))
+      ->setTarget(other->getSelfHandle(), 0);
+  player->followCameraTarget();
+  EXPECT_TRUE(target->isLockOn());
 }
 
 std::int32_t groundAtTwo(std::int32_t, const Vector4&, float& height) {

@@ -11,6 +11,7 @@
 
 #include "engine/core/memory.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/lock_on_component.h"
 #include "game/chara/control/hero_ai/controller_enemy_hero_ai.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/hero_db.h"
@@ -360,6 +361,26 @@ TEST_F(HeroAiBehaviourTest, AnAllowedSpecialEntryIsTakenOnTheFirstFrameOfTheChec
   EXPECT_EQ(controller.getModeTimer(), 10.0f);
   controller.onUpdate(1.0f / 30.0f);
   EXPECT_EQ(controller.getMode(), 2);
+}
+
+TEST_F(HeroAiBehaviourTest, AnAllyTakesThePlayersLockOrTheFoeNearestThePlayer) {
+  Hero* ally = hero(9, 0);
+  ally->addFlags5(Hero::kFollowsPlayerTargets);
+  Hero* player = world_->hero(1, 0, ActorManager::kHeroPlayerFlags);
+  player->setPosition(Vector4{20.0f, 0.0f, 0.0f, 0.0f});
+  Hero* nearAlly = hero(9, 1, Vector4{2.0f, 0.0f, 0.0f, 0.0f});
+  Hero* nearPlayer = hero(9, 1, Vector4{18.0f, 0.0f, 0.0f, 0.0f});
+  game_->setPlayer(player);
+  ControllerEnemyHeroAi& controller = ai(ally);
+  controller.changeAction(ControllerEnemyHeroAi::kActionSearch);
+  controller.search();
+  EXPECT_EQ(controller.getTarget().get<ActorBase>(), nearPlayer);
+  EXPECT_EQ(controller.getAction(), ControllerEnemyHeroAi::kActionDecide);
+  static_cast<LockOnComponent*>(player->getComponents().find(LockOnComponent::kKind, 0))
+      ->setTarget(nearAlly->getSelfHandle(), 0);
+  controller.changeAction(ControllerEnemyHeroAi::kActionSearch);
+  controller.search();
+  EXPECT_EQ(controller.getTarget().get<ActorBase>(), nearAlly);
 }
 
 }  // namespace
