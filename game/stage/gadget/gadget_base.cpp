@@ -10,6 +10,7 @@
 #include "engine/app/boot_pools.h"
 #include "engine/app/config.h"
 #include "engine/app/motion_command_container.h"
+#include "engine/core/byte_order.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
 #include "game/actor/effect_request.h"
@@ -25,6 +26,7 @@
 #include "game/stage/area/area_loader.h"
 #include "game/stage/gadget/gadget_collision.h"
 #include "game/stage/gadget/gadget_group.h"
+#include "game/stage/gadget/gadget_kind.h"
 #include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/gadget/gadget_occlusion.h"
 #include "game/stage/game_task.h"
@@ -576,6 +578,34 @@ void GadgetBase::commitPreviousTransform() {
   savedPosition_ = getPosition();
   prevRotation_ = getRotation();
   prevScale_ = scale_;
+}
+
+void GadgetBase::addShapes(const std::uint8_t* elements, std::uint32_t count, std::int32_t kind) {
+  if (!elements) return;
+  constexpr float kDegreesToRadians = ovn::math::kTwoPi / 360.0f;
+  const auto vectorAt = [](const std::uint8_t* at, float factor) {
+    return ovn::math::Vector4{ovn::loadLittleEndianFloat(at) * factor, ovn::loadLittleEndianFloat(at + 4) * factor,
+                              ovn::loadLittleEndianFloat(at + 8) * factor, ovn::loadLittleEndianFloat(at + 12) * factor};
+  };
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t* element = elements + std::uint64_t{i} * 48;
+    GadgetShape shape;
+    shape.kind = kind;
+    shape.offset = vectorAt(element, 1.0f);
+    shape.size = vectorAt(element + 16, 1.0f);
+    shape.rotation = vectorAt(element + 32, kDegreesToRadians);
+    shapes_.push(shape);
+  }
+}
+
+void GadgetBase::addShapesFromRecord(const std::uint8_t* record) {
+  if (!record) return;
+  for (std::int32_t kind = 0; kind < 2; ++kind) {
+    const GadgetListField& list = kGadgetShapeLists[kind];
+    const std::uint8_t* elements = nullptr;
+    std::memcpy(&elements, record + list.referenceOffset, sizeof elements);
+    addShapes(elements, ovn::loadLittleEndian32(record + list.countOffset), kind);
+  }
 }
 
 void GadgetBase::registerEffects(const char* list, std::uint8_t attached) {

@@ -274,6 +274,13 @@ public:
   // alpha is under 1, else 0.
   float fadeDrawKey() const;
 
+  // Appends count 48-byte list elements (offset, size, then the rotation in
+  // degrees, four floats each) as shapes of kind, the rotation in radians.
+  void addShapes(const std::uint8_t* elements, std::uint32_t count, std::int32_t kind);
+  // The two shape lists of a relocated record (kGadgetShapeLists): the
+  // first gives kind-0 shapes, the second kind 1.
+  void addShapesFromRecord(const std::uint8_t* record);
+
   // Appends one effect entry per non-empty name of the comma list.
   void registerEffects(const char* list, std::uint8_t attached);
   // registerEffects with the named parameter's text, attached.

@@ -43,8 +43,6 @@ const std::array<KindNameId, 22> kKindTable = [] {
   return table;
 }();
 
-constexpr GadgetListField kShapeLists[2] = {{64, 72, 0, 48}, {80, 88, 0, 48}};
-
 GadgetRecordLayout layoutOf(std::uint32_t size, std::uint32_t tables, std::initializer_list<std::uint16_t> texts,
                             std::initializer_list<GadgetListField> lists) {
   GadgetRecordLayout layout;
@@ -57,25 +55,25 @@ GadgetRecordLayout layoutOf(std::uint32_t size, std::uint32_t tables, std::initi
 
 const std::array<GadgetRecordLayout, kGadgetKindLimit> kLayouts = [] {
   std::array<GadgetRecordLayout, kGadgetKindLimit> t{};
-  t[kGadgetAccessoriesModel] = layoutOf(144, 1, {0, 96, 120, 128, 136}, {kShapeLists[0], kShapeLists[1]});
+  t[kGadgetAccessoriesModel] = layoutOf(144, 1, {0, 96, 120, 128, 136}, {kGadgetShapeLists[0], kGadgetShapeLists[1]});
   t[kGadgetAccessoriesPlayer] = layoutOf(80, 0, {0, 64}, {});
   t[kGadgetBasecampDoor] =
       layoutOf(160, 1, {0, 128, 144}, {{68, 72, 0, 48}, {80, 88, 0, 48}, {96, 104, 0, 48}, {112, 120, 0, 48}});
   t[kGadgetCapturePoint] = layoutOf(96, 0, {0, 64, 80}, {});
   t[kGadgetCheckCollision] = layoutOf(128, 0, {0, 64, 88, 96, 104, 112}, {});
-  t[kGadgetDestructableObj] = layoutOf(144, 1, {0, 96, 112, 128}, {kShapeLists[0], kShapeLists[1]});
+  t[kGadgetDestructableObj] = layoutOf(144, 1, {0, 96, 112, 128}, {kGadgetShapeLists[0], kGadgetShapeLists[1]});
   t[kGadgetEffectArea] = layoutOf(96, 0, {0, 72}, {});
   t[kGadgetEffectGroup] = layoutOf(72, 1, {0, 8, 16, 24, 32}, {{56, 64, 0, 48}});
-  t[kGadgetItemFolder] = layoutOf(160, 1, {0, 96, 120, 128, 136, 152}, {kShapeLists[0], kShapeLists[1]});
+  t[kGadgetItemFolder] = layoutOf(160, 1, {0, 96, 120, 128, 136, 152}, {kGadgetShapeLists[0], kGadgetShapeLists[1]});
   t[kGadgetLensFlare] = layoutOf(128, 1, {0, 88, 96}, {{72, 80, 0, 4}});
-  t[kGadgetMagicBase] = layoutOf(128, 1, {0, 96, 120}, {kShapeLists[0], kShapeLists[1]});
-  t[kGadgetObstacle] = layoutOf(128, 1, {0, 96, 120}, {kShapeLists[0], kShapeLists[1]});
-  t[kGadgetPathWall] = layoutOf(144, 1, {0, 112, 128}, {kShapeLists[0], kShapeLists[1], {96, 104, 0, 48}});
-  t[kGadgetPillarCannon] = layoutOf(128, 1, {0, 96, 112}, {kShapeLists[0], kShapeLists[1]});
+  t[kGadgetMagicBase] = layoutOf(128, 1, {0, 96, 120}, {kGadgetShapeLists[0], kGadgetShapeLists[1]});
+  t[kGadgetObstacle] = layoutOf(128, 1, {0, 96, 120}, {kGadgetShapeLists[0], kGadgetShapeLists[1]});
+  t[kGadgetPathWall] = layoutOf(144, 1, {0, 112, 128}, {kGadgetShapeLists[0], kGadgetShapeLists[1], {96, 104, 0, 48}});
+  t[kGadgetPillarCannon] = layoutOf(128, 1, {0, 96, 112}, {kGadgetShapeLists[0], kGadgetShapeLists[1]});
   t[kGadgetPointLight] = layoutOf(192, 1, {0, 64}, {{76, 80, 0, 4}, {112, 120, 0, 4}, {152, 160, 0, 4}});
-  t[kGadgetSacredWall] = layoutOf(128, 1, {0, 96, 112}, {kShapeLists[0], kShapeLists[1]});
+  t[kGadgetSacredWall] = layoutOf(128, 1, {0, 96, 112}, {kGadgetShapeLists[0], kGadgetShapeLists[1]});
   t[kGadgetSound] = layoutOf(176, 1, {0, 64, 80, 88, 96, 104, 112, 128}, {{156, 160, 0, 16}});
-  t[kGadgetWarpHole] = layoutOf(160, 2, {0, 96, 120, 128}, {kShapeLists[0], kShapeLists[1], {136, 144, 1, 4}});
+  t[kGadgetWarpHole] = layoutOf(160, 2, {0, 96, 120, 128}, {kGadgetShapeLists[0], kGadgetShapeLists[1], {136, 144, 1, 4}});
   return t;
 }();
 

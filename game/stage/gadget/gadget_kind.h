@@ -74,6 +74,10 @@ struct GadgetRecordLayout {
   std::uint8_t listCount = 0;
   GadgetListField lists[4] = {};
 };
+// The two shape lists of the kinds that place shapes (camera-occlusion
+// shapes first, the kind's own second), at the same offsets in each.
+inline constexpr GadgetListField kGadgetShapeLists[2] = {{64, 72, 0, 48}, {80, 88, 0, 48}};
+
 // The record layout of a kind that has a holder; null for any other number.
 const GadgetRecordLayout* gadgetRecordLayout(std::int32_t kind);
 

@@ -3,11 +3,13 @@
 // ids and attached flags, from texts or named parameters of the record; the
 // fade, actor names, placement in the group's transform and activity.
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "engine/app/boot_pools.h"
 #include "engine/app/config.h"
 #include "game/resource/animated_model.h"
+#include "game/stage/gadget/gadget_kind.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/stage/gadget/gadget_fixture.h"
 
@@ -101,6 +103,35 @@ TEST_F(GadgetBaseTest, TheFadeTimerOvershootsOnceThenHoldsAndTheAlphaFollowsIt) 
 
 namespace vask::test {
 namespace {
+
+TEST_F(GadgetBaseTest, ShapeListsOfARecordBecomeOcclusionAndKindShapesWithRadians) {
+  GadgetBase* gadget = addGadget(manager_->addGroup("AREA_1"), 1);
+  // Two elements in the first list, one in the second: offset, size, degrees.
+  alignas(8) float first[24] = {1, 2, 3, 0, 4, 5, 0, 0, 90, 0, 180, 0, 6, 0, 0, 0, 1, 1, 0, 0, 0, 45, 0, 0};
+  alignas(8) float second[12] = {7, 0, 0, 0, 2, 2, 0, 0, 0, 0, 360, 0};
+  alignas(8) std::uint8_t record[96] = {};
+  const float* lists[2] = {first, second};
+  const std::uint32_t counts[2] = {2, 1};
+  for (int l = 0; l < 2; ++l) {
+    std::memcpy(record + kGadgetShapeLists[l].countOffset, &counts[l], 4);
+    std::memcpy(record + kGadgetShapeLists[l].referenceOffset, &lists[l], sizeof lists[l]);
+  }
+  gadget->addShapesFromRecord(record);
+  ASSERT_EQ(gadget->shapes_.count(), 3u);
+  EXPECT_EQ(gadget->shapes_[0].kind, 0);
+  EXPECT_EQ(gadget->shapes_[0].offset.z, 3.0f);
+  EXPECT_EQ(gadget->shapes_[0].size.y, 5.0f);
+  EXPECT_NEAR(gadget->shapes_[0].rotation.x, 1.5707964f, 1e-6f);
+  EXPECT_NEAR(gadget->shapes_[0].rotation.z, 3.1415927f, 1e-6f);
+  EXPECT_NEAR(gadget->shapes_[1].rotation.y, 0.7853982f, 1e-6f);
+  EXPECT_EQ(gadget->shapes_[2].kind, 1);
+  EXPECT_EQ(gadget->shapes_[2].offset.x, 7.0f);
+  // Empty lists (count 0, no elements) and no record add nothing.
+  std::uint8_t empty[96] = {};
+  gadget->addShapesFromRecord(empty);
+  gadget->addShapesFromRecord(nullptr);
+  EXPECT_EQ(gadget->shapes_.count(), 3u);
+}
 
 TEST_F(GadgetBaseTest, ActorNamesJoinReversedCutPartsOfGroupNameCounterAndDataId) {
   GadgetGroup* group = manager_->addGroup("ABCDEFGHIJKLMNOPQRST");  // 20 characters
