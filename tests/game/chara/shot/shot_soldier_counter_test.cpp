@@ -87,7 +87,13 @@ TEST_F(ShotSoldierCounterTest, SixSoldiersWalkOutOnShuffledDelaysAndGoBackToTheP
   bool started[6] = {};
   bool walked[6] = {};
   int frames = 0;
-  for (; frames < 40 && shot->soldier(0).state != Shot_SoldierCounter::kGone; ++frames) {
+  auto allGone = [shot] {
+    for (int i = 0; i < 6; ++i) {
+      if (shot->soldier(i).state != Shot_SoldierCounter::kGone) return false;
+    }
+    return true;
+  };
+  for (; frames < 40 && !allGone(); ++frames) {
     frame(kCounterFrame);
     for (int i = 0; i < 6; ++i) {
       const Soldier& s = shot->soldier(i);
