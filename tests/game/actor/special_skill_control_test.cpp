@@ -272,6 +272,29 @@ TEST_F(FormationTest, ReactionsFillTheRequestsOfTheStatesTheActorsHave) {
   EXPECT_FLOAT_EQ(control_->spiral().reactionStep, 0.05f);
 }
 
+TEST_F(FormationTest, TheSpiralPassesOverASuspendedActorWithoutSpendingItsStep) {
+  // Character 606 always keys above 650, so awake it starts first and 650 waits one step.
+  RecordingActor* sleeper = actor(ActorBase::kCategoryEnemy, "SLEEPER", 606, 1);
+  RecordingActor* last = actor(ActorBase::kCategoryEnemy, "LAST", 650, 1);
+  auto* sleeperSpiral = new ("State") RequestState<EventSpiralRequest>(sleeper, 49);
+  auto* lastSpiral = new ("State") RequestState<EventSpiralRequest>(last, 49);
+  sleeper->addState(sleeperSpiral);
+  last->addState(lastSpiral);
+  sleeper->addFlags2(SpecialSkillControl::kInFormation);
+  last->addFlags2(SpecialSkillControl::kInFormation);
+
+  control_->setSpiral(Vector4{}, Vector4{});
+  EXPECT_EQ(sleeper->getCurrentStateId(), 49u);
+  EXPECT_FLOAT_EQ(lastSpiral->request.startDelay, 0.05f);
+
+  sleeper->suspend();
+  sleeperSpiral->request.startDelay = -1.0f;
+  control_->setSpiral(Vector4{}, Vector4{});
+  EXPECT_EQ(sleeperSpiral->request.startDelay, -1.0f);
+  EXPECT_EQ(lastSpiral->request.startDelay, 0.0f);
+  sleeper->resume();
+}
+
 TEST_F(FormationTest, TheEndSequenceSendsItsMessageOnceHalfASecondAfterTheEnd) {
   RecordingActor* skillUser = user();
   message::appendData data;
