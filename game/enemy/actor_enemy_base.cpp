@@ -4,8 +4,12 @@
 #include <cstring>
 
 #include "engine/core/name_id.h"
+#include "game/chara/control/enemy_control.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/enemy/enemy_manager.h"
+#include "game/enemy/enemy_states.h"
+#include "game/enemy/enemy_unit_base.h"
+#include "game/flow/action_part_task.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/area/area_resource.h"
 #include "game/stage/gadget/gadget_base.h"
@@ -40,6 +44,83 @@ Actor_EnemyBase::Actor_EnemyBase(ovn::TaskBase* parent, const char* name, const 
 ControllerBase* Actor_EnemyBase::activeController() const {
   ControllerBase* controller = getController();
   return controller && controller->isEnemyController() ? controller : nullptr;
+}
+
+EnemyControl* Actor_EnemyBase::enemyControl() const { return dynamic_cast<EnemyControl*>(activeController()); }
+
+std::int32_t Actor_EnemyBase::getControllerMode() const {
+  const EnemyControl* control = enemyControl();
+  return control ? control->getMode() : 0;
+}
+
+void Actor_EnemyBase::registerStates() {
+  addState(new ("State_EnemyBase_Wait") State_EnemyBase_Wait(this));
+  addState(new ("State_EnemyBase_Relax") State_EnemyBase_Relax(this));
+  addState(new ("State_EnemyBase_Walk") State_EnemyBase_Walk(this));
+  addState(new ("State_EnemyBase_Run") State_EnemyBase_Run(this));
+}
+
+void EnemyClassState::enter(std::int32_t) {
+  if (owner_) owner_->setActionMode(actionClass_);
+}
+
+namespace {
+
+// Takes part in the enemy's targeting: alive, its task not suspended and not
+// driven by a support controller.
+bool isTargetable(const ovn::WeakHandle& handle) {
+  if (!handle.isAlive()) return false;
+  const ActorBase* actor = handle.get<ActorBase>();
+  return actor && !actor->isSuspended() && actor->getControllerKind() != CON_SUPPORT_HERO;
+}
+
+}  // namespace
+
+bool Actor_EnemyBase::getTarget(ovn::WeakHandle& out) {
+  if (!isTargetable(target_)) target_.release();
+  out = target_;
+  return out.isAlive();
+}
+
+void Actor_EnemyBase::setTarget(const ovn::WeakHandle& target) {
+  if (isTargetable(target)) target_ = target;
+}
+
+bool Actor_EnemyBase::getUnitTarget(ovn::WeakHandle& out) {
+  if (unit_ && unit_->getTarget(out)) return true;
+  return getTarget(out);
+}
+
+void Actor_EnemyBase::getDestination(ovn::math::Vector4& out) const {
+  if (controlFlags_ & kControlApproachPoint) {
+    out = approachPoint_;
+  } else if (unit_) {
+    out = unit_->getAnchor() + formationOffset_;
+  } else {
+    out = getPosition();
+  }
+}
+
+bool Actor_EnemyBase::isInsideUnitArea(float scale) const {
+  if (!unit_) return false;
+  const ovn::math::Vector4& at = getPosition();
+  const ovn::math::Vector4& anchor = unit_->getAnchor();
+  if (horizontalDistance(at, anchor) > scale * unit_->getRadius() + 0.1f) return false;
+  return charaId_ != 505 || std::fabs(at.y - anchor.y) <= 0.3f;
+}
+
+void Actor_EnemyBase::toWait(std::int32_t) { changeState(STATE_ENEMY_BASE_WAIT, false, 0); }
+
+bool Actor_EnemyBase::canThink() const {
+  if ((flags_ & (kActorActive | kActorDefeated)) != kActorActive) return false;
+  if (flags2_ & (kFreezeFirst | kFreezeSecond)) return false;
+  const ActionPartTask* battle = ActionPartTask::getInstance();
+  return !(battle && battle->isUltimateActive());
+}
+
+bool Actor_EnemyBase::isHit() const {
+  const std::int32_t actionClass = getActionMode();
+  return actionClass == kEnemyClassDamaged || actionClass == kEnemyClassDown;
 }
 
 void Actor_EnemyBase::setMotionCommandFile(const char* fileName) {

@@ -12,9 +12,13 @@
 // commands, the target priority, the death-completion hook and the
 // motion-command runtime of a JSON command file (the set-up asks the enemy
 // manager for the file, creates the runtime and hands it the file once
-// loaded). Its minion data (which names the command file), unit
-// membership, target, status, states, spawn, damage and per-frame update
-// come with the enemy actors.
+// loaded); and what the enemy controllers steer it by: its battle unit, its
+// own target and the unit's, its control and behaviour flags, its relax and
+// attack counts, its destination (approach point, or the unit anchor plus its
+// formation offset), the thinking tests and the least states 2, 3, 4 and 9
+// (enemy_states.h). Its minion data (which names the command file and the
+// relax count), status, the states' motions and moves, spawn, damage and
+// per-frame update come with the enemy actors.
 //
 // Threads: the task tree's thread (an actor).
 
@@ -24,6 +28,9 @@
 #include "game/chara/damage/enemy_move_collision.h"
 
 namespace vask {
+
+class EnemyControl;
+class EnemyUnitBase;
 
 class Actor_EnemyBase : public ActorSimpleModel, public EnemyGroundOwner {
 public:
@@ -42,12 +49,104 @@ public:
   // modelFilePath names the setup file of slot 0 (null for none).
   Actor_EnemyBase(ovn::TaskBase* parent, const char* name, const char* modelFilePath = nullptr);
 
+  // Bits of the control flags (controlFlags_).
+  static constexpr std::uint32_t kControlFaceTarget = 0x100;  // turn toward the target while moving
+  static constexpr std::uint32_t kControlApproachPoint = 0x200;  // the approach point is the destination
+  static constexpr std::uint32_t kControlRun = 0x800;
+  static constexpr std::uint32_t kControlUnitOrder = 0x1000;  // set by the battle unit
+  static constexpr std::uint32_t kControlHover = 0x80000;
+  static constexpr std::uint32_t kControlWalkTimed = 0x2000000;
+  static constexpr std::uint32_t kControlAttackTrigger = 0x10000000;  // motion commands, damage states
+  // Bits of the behaviour flags (behaviourFlags_).
+  static constexpr std::uint32_t kBehaviourForcedTarget = 0x80;  // the target was taken from an attacker
+  static constexpr std::uint32_t kBehaviourWarpRequest = 0x800000;
+  static constexpr std::uint32_t kBehaviourNoHit = 0x8000000;
+  static constexpr std::uint32_t kBehaviourFlying = 0x20000000;
+  static constexpr std::uint32_t kBehaviourWalkOnly = 0x40000000;
+  static constexpr std::uint32_t kBehaviourWidePursuit = 0x80000000;
+  // The freeze bits of flags2 (the normal controller skips its frame while
+  // the first is set) and the independent bit of flags3 (feelers).
+  static constexpr std::uint32_t kFreezeFirst = 0x20000;
+  static constexpr std::uint32_t kFreezeSecond = 0x40000;
+  static constexpr std::uint32_t kIndependent = 0x8;
+
   std::int32_t getType() const override { return kTypeCode; }
-  void registerStates() override {}
+  // Wait, relax, walk and run.
+  void registerStates() override;
 
   // The current controller when it is an enemy controller (its kind mask
   // carries the enemy bit); null otherwise.
   ControllerBase* activeController() const;
+  // The same controller's mode machine, and its mode (0 without one).
+  EnemyControl* enemyControl() const;
+  std::int32_t getControllerMode() const;
+
+  // ---- What the enemy controllers steer ----
+  // The battle unit the enemy belongs to (not owned; the unit sets and
+  // clears it), or null.
+  EnemyUnitBase* getUnit() const { return unit_; }
+  void setUnit(EnemyUnitBase* unit) { unit_ = unit; }
+  std::uint32_t getControlFlags() const { return controlFlags_; }
+  bool hasControlFlag(std::uint32_t bits) const { return (controlFlags_ & bits) != 0; }
+  void addControlFlags(std::uint32_t bits) { controlFlags_ |= bits; }
+  void clearControlFlags(std::uint32_t bits) { controlFlags_ &= ~bits; }
+  void setFaceTarget(bool on) { on ? addControlFlags(kControlFaceTarget) : clearControlFlags(kControlFaceTarget); }
+  std::uint32_t getBehaviourFlags() const { return behaviourFlags_; }
+  bool hasBehaviourFlag(std::uint32_t bits) const { return (behaviourFlags_ & bits) != 0; }
+  void addBehaviourFlags(std::uint32_t bits) { behaviourFlags_ |= bits; }
+  void clearBehaviourFlags(std::uint32_t bits) { behaviourFlags_ &= ~bits; }
+  // Above 0 the enemy may relax.
+  std::int32_t getRelaxCount() const { return relaxCount_; }
+  void setRelaxCount(std::int32_t count) { relaxCount_ = count; }
+  std::int32_t getAttackCount() const { return attackCount_; }
+  void setAttackCount(std::int32_t count) { attackCount_ = count; }
+  // The enemy's own target into out; the handle is dropped (and out left
+  // empty) once the target is gone, suspended or driven by a support
+  // controller. True when out holds one.
+  bool getTarget(ovn::WeakHandle& out);
+  // Takes target unless it is suspended or driven by a support controller.
+  void setTarget(const ovn::WeakHandle& target);
+  // The unit's target when the unit has one, else the enemy's own.
+  bool getUnitTarget(ovn::WeakHandle& out);
+  // The approach point (while the approach-point flag is set), else the
+  // unit anchor plus the formation offset; the enemy's position without a
+  // unit.
+  void getDestination(ovn::math::Vector4& out) const;
+  const ovn::math::Vector4& getApproachPoint() const { return approachPoint_; }
+  void setApproachPoint(const ovn::math::Vector4& point) { approachPoint_ = point; }
+  const ovn::math::Vector4& getFormationOffset() const { return formationOffset_; }
+  void setFormationOffset(const ovn::math::Vector4& offset) { formationOffset_ = offset; }
+  const ovn::math::Vector4& getTurnTarget() const { return turnTarget_; }
+  void setTurnTarget(const ovn::math::Vector4& point) { turnTarget_ = point; }
+  // Stores the option and asks the movement for a new route; the route
+  // search comes with the enemy's movement, which takes the request.
+  void requestRoute(std::int32_t option) {
+    routeOption_ = option;
+    routeRequested_ = true;
+  }
+  std::int32_t getRouteOption() const { return routeOption_; }
+  bool isRouteRequested() const { return routeRequested_; }
+  // Horizontally within scale x the unit radius + 0.1 of the unit anchor
+  // (kind 505 also within 0.3 vertically); false without a unit.
+  bool isInsideUnitArea(float scale) const;
+  // Present (flags bit 0x100) and walk-timed.
+  bool isWalkTimed() const {
+    return (flags_ & kActorPresent) != 0 && (controlFlags_ & kControlWalkTimed) != 0;
+  }
+  // Back to wait (state 2); the argument is not used.
+  void toWait(std::int32_t argument);
+  void resetToIdle(bool /*toWait*/) override { toWait(0); }
+  // The set-up has completed (models and data ready).
+  bool isSetupComplete() const { return (flags2_ & kSetupDone) != 0; }
+  // Active, not dying, neither freeze bit set and no special attack
+  // running.
+  bool canThink() const;
+  // The game's halt of the enemies' thinking. The halt value and the
+  // player's own halt query come with the enemy actors: never halted yet.
+  bool isAiHalted() const { return false; }
+  bool canThinkNow() const { return canThink() && !isAiHalted(); }
+  // Damaged or down (action class 12 or 13).
+  bool isHit() const;
 
   // The end of a defeat, with the reason's name id.
   virtual void completeDeath(std::uint32_t /*reasonId*/, std::int32_t /*value*/) {}
@@ -114,6 +213,17 @@ public:
 protected:
   std::uint8_t stateByte_ = 0;
   std::int32_t targetPriority_ = 0;
+  EnemyUnitBase* unit_ = nullptr;
+  ovn::WeakHandle target_;
+  ovn::math::Vector4 approachPoint_;
+  ovn::math::Vector4 formationOffset_;
+  ovn::math::Vector4 turnTarget_;
+  std::uint32_t controlFlags_ = 0;
+  std::uint32_t behaviourFlags_ = 0;
+  std::int32_t relaxCount_ = 0;
+  std::int32_t attackCount_ = 0;
+  std::int32_t routeOption_ = 0;
+  bool routeRequested_ = false;
 
 private:
   static constexpr std::int32_t kFileNameCapacity = 64;

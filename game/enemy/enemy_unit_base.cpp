@@ -1,5 +1,6 @@
 #include "game/enemy/enemy_unit_base.h"
 
+#include "engine/core/random.h"
 #include "game/actor/actor_base.h"
 
 namespace vask {
@@ -22,6 +23,20 @@ void EnemyUnitBase::removeMember(const ActorBase* actor) {
       return;
     }
   }
+}
+
+bool EnemyUnitBase::getTarget(ovn::WeakHandle& out) const {
+  if (target_.isAlive()) {
+    out = target_;
+    return true;
+  }
+  out.release();
+  return false;
+}
+
+float EnemyUnitBase::randomWait() const { return ovn::randomFloatRange(waitRange.low, waitRange.high); }
+float EnemyUnitBase::randomAttackTime() const {
+  return ovn::randomFloatRange(attackTimeRange.low, attackTimeRange.high);
 }
 
 ActorBase* EnemyUnitBase::getMember(std::int32_t index) const {

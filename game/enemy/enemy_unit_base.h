@@ -5,9 +5,13 @@
 //
 // Built so far: what the player's lock-on reads of a unit: its area id, its
 // status bits (bit 0: active), its option bits (0x8000 and 0x20000 make its
-// members lock-on candidates) and its members. The unit's task, mode
-// machine, spawning, formation and member upkeep come with the battle
-// units.
+// members lock-on candidates) and its members; and what the enemy
+// controllers read and set: the anchor and radius of the unit area, the
+// unit's target, type, kind and mode (a mode asked for is taken at once),
+// its behaviour and state flags, its distances, attack limit and the
+// random ranges of its timings. The unit's task, mode machine, spawning,
+// formation and member upkeep, and the parameter records that fill these
+// values, come with the battle units.
 //
 // Threads: the task tree's thread.
 
@@ -15,6 +19,7 @@
 
 #include "engine/core/shared_block.h"
 #include "engine/core/simple_vector.h"
+#include "engine/core/vector_math.h"
 
 namespace vask {
 
@@ -41,6 +46,71 @@ public:
   std::uint64_t getOptionBits() const { return optionBits_; }
   void setOptionBits(std::uint64_t bits) { optionBits_ = bits; }
 
+  // ---- What the enemy controllers read and set ----
+  // Bits of the behaviour flags.
+  static constexpr std::uint32_t kBehaviourReserve = 0x10;
+  static constexpr std::uint32_t kBehaviourCalled = 0x20;
+  static constexpr std::uint32_t kBehaviourGuard = 0x80;
+  static constexpr std::uint32_t kBehaviourFormationFacing = 0x400;
+  static constexpr std::uint32_t kBehaviourStationary = 0x800;
+  static constexpr std::uint32_t kBehaviourFreeAttack = 0x1000;
+  // Bits of the state flags.
+  static constexpr std::uint32_t kStateGuardAfterReturn = 0x8;
+
+  // A range a timing is drawn from (randomFloatRange).
+  struct Range {
+    float low = 0.0f;
+    float high = 0.0f;
+  };
+
+  // The centre of the unit area.
+  const ovn::math::Vector4& getAnchor() const { return anchor_; }
+  // Moves the anchor to point raised by height.
+  void setAnchor(const ovn::math::Vector4& point, float height) {
+    anchor_ = point;
+    anchor_.y += height;
+  }
+  float getRadius() const { return radius_; }
+  void setRadius(float radius) { radius_ = radius; }
+  float getEngageDistance() const { return engageDistance_; }
+  void setEngageDistance(float distance) { engageDistance_ = distance; }
+  float getGateRange() const { return gateRange_; }
+  void setGateRange(float range) { gateRange_ = range; }
+  // The attacks a member makes in one series; negative: no limit.
+  std::int32_t getAttackLimit() const { return attackLimit_; }
+  void setAttackLimit(std::int32_t limit) { attackLimit_ = limit; }
+  float getSeriesInterval() const { return seriesInterval_; }
+  void setSeriesInterval(float seconds) { seriesInterval_ = seconds; }
+  // 0 to 3 (under type 1 the guard behaviour leaves a target alone).
+  std::int32_t getUnitType() const { return unitType_; }
+  void setUnitType(std::int32_t type) { unitType_ = type; }
+  // The enemy kind of the unit (501 ...).
+  std::int32_t getUnitKind() const { return unitKind_; }
+  void setUnitKind(std::int32_t kind) { unitKind_ = kind; }
+  std::uint32_t getSubAreaMask() const { return subAreaMask_; }
+  void setSubAreaMask(std::uint32_t mask) { subAreaMask_ = mask; }
+  std::int32_t getUnitMode() const { return unitMode_; }
+  // Hands mode to the unit's mode machine (the unit takes it at once).
+  void requestUnitMode(std::int32_t mode) { unitMode_ = mode; }
+  bool isModeTenOrEleven() const { return unitMode_ == 10 || unitMode_ == 11; }
+  std::uint32_t getBehaviourFlags() const { return behaviourFlags_; }
+  bool hasBehaviourFlag(std::uint32_t bits) const { return (behaviourFlags_ & bits) != 0; }
+  void setBehaviourBit(std::uint32_t bits) { behaviourFlags_ |= bits; }
+  void clearBehaviourBit(std::uint32_t bits) { behaviourFlags_ &= ~bits; }
+  std::uint32_t getStateFlags() const { return stateFlags_; }
+  void addStateFlags(std::uint32_t bits) { stateFlags_ |= bits; }
+  void clearStateFlags(std::uint32_t bits) { stateFlags_ &= ~bits; }
+  // The unit's target: a copy in out (empty when none or gone); returns
+  // whether one lives.
+  bool getTarget(ovn::WeakHandle& out) const;
+  void setTarget(const ovn::WeakHandle& target) { target_ = target; }
+  void clearTarget() { target_.release(); }
+  // The ranges of the members' timings, and draws from them.
+  Range waitRange;
+  Range attackTimeRange;
+  float randomWait() const;
+  float randomAttackTime() const;
+
   // Members are kept by their self handles: a member that is gone reads
   // null. A null actor, or one already a member, is not added.
   void addMember(const ActorBase* actor);
@@ -56,6 +126,19 @@ private:
   std::uint32_t statusBits_ = 0x10;
   std::uint64_t optionBits_ = 0;
   ovn::SimpleVector<ovn::WeakHandle> members_;
+  ovn::WeakHandle target_;
+  ovn::math::Vector4 anchor_;
+  float radius_ = 0.0f;
+  float engageDistance_ = 0.0f;
+  float gateRange_ = 0.0f;
+  float seriesInterval_ = 0.0f;
+  std::int32_t attackLimit_ = -1;
+  std::int32_t unitType_ = 0;
+  std::int32_t unitKind_ = 0;
+  std::int32_t unitMode_ = 0;
+  std::uint32_t subAreaMask_ = 0;
+  std::uint32_t behaviourFlags_ = 0;
+  std::uint32_t stateFlags_ = 0;
 };
 
 }  // namespace vask

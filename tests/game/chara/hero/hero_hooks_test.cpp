@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/app/message/message_send.h"
 #include "engine/app/message/message_system.h"
 #include "game/actor/actor_manager.h"
 #include "game/camera/dead_camera.h"

@@ -1,0 +1,38 @@
+#pragma once
+// EnemyControl: what code below the enemy controllers reaches of an enemy's
+// controller. Enemy controllers drive enemies through modes (1 guard,
+// 2 engage, 3 hold, 4 attack, 5 return, 6 wander; 8 and above belong to
+// single kinds) and request a mode change that waits until the enemy's
+// current state has finished. The enemy actor asks for the attack mode when
+// it takes a target and for the others after a hit, the battle units and
+// the enemy manager send their members back (return, guard) and a mid-boss
+// unit sends them to their posts. The controllers themselves drive enemies
+// through the actor-level classes and sit above the enemies
+// (EnemyControllerBase).
+//
+// Threads: the owner's (the task tree's).
+
+#include <cstdint>
+
+namespace vask {
+
+class EnemyControl {
+public:
+  // The current mode (0 none).
+  virtual std::int32_t getMode() const = 0;
+  // Remembers mode as the next one, applied once the current state has
+  // finished; nothing while the enemy has no current state.
+  virtual void requestMode(std::int32_t mode) = 0;
+  virtual void requestGuardMode() = 0;
+  virtual void requestEngageMode() = 0;
+  virtual void requestAttackMode() = 0;
+  virtual void requestHoldMode() = 0;
+  virtual void resetToPost() = 0;
+  // Makes mode current at once (nothing when it is current).
+  virtual void setMode(std::int32_t mode) = 0;
+
+protected:
+  ~EnemyControl() = default;
+};
+
+}  // namespace vask

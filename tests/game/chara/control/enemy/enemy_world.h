@@ -1,0 +1,52 @@
+#pragma once
+// A small world for the enemy controller tests: an actor manager under a
+// root task, enemies with their states registered and set up, a battle unit
+// that is not the enemy manager's, and a fixed random seed.
+
+#include "engine/app/task_base.h"
+#include "engine/core/random.h"
+#include "game/actor/actor_manager.h"
+#include "game/enemy/actor_enemy_base.h"
+#include "game/enemy/enemy_states.h"
+#include "game/enemy/enemy_unit_base.h"
+
+namespace vask::test {
+
+class EnemyWorld {
+public:
+  EnemyWorld() {
+    manager_ = ActorManager::createInstance(&root_);
+    ovn::setRandomSeed(1234);
+  }
+  ~EnemyWorld() { root_.destroyChildren(); }
+  EnemyWorld(const EnemyWorld&) = delete;
+  EnemyWorld& operator=(const EnemyWorld&) = delete;
+
+  ActorManager* manager() const { return manager_; }
+  ovn::TaskBase& root() { return root_; }
+
+  // An active, set-up enemy of team at position, waiting (state 2).
+  Actor_EnemyBase* makeEnemy(std::int32_t team, const ovn::math::Vector4& position) {
+    auto* enemy = new ("Actor_EnemyBase") Actor_EnemyBase(&root_, "EN");
+    enemy->registerStates();
+    enemy->addFlags2(ActorSimpleModel::kSetupDone);
+    enemy->setActive(true);
+    enemy->setTeam(team);
+    enemy->setPosition(position);
+    enemy->changeState(STATE_ENEMY_BASE_WAIT, false, 0);
+    return enemy;
+  }
+
+  // Ends the enemy's current state (as its motion would).
+  static void finishState(ActorBase* actor) {
+    if (StateBase* state = actor->getCurrentState()) state->setFinished(true);
+  }
+
+  EnemyUnitBase unit{0};
+
+private:
+  ovn::TaskBase root_{nullptr, "Root", 0, 0};
+  ActorManager* manager_ = nullptr;
+};
+
+}  // namespace vask::test
