@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/lock_on_component.h"
 #include "game/camera/target_point.h"
 #include "game/chara/hero/hero.h"
+#include "game/stage/area/area_loader.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
+#include "tests/game/stage/area/area_fixture.h"
 
 namespace vask {
 namespace {
@@ -102,6 +105,59 @@ TEST_F(HeroLockOnTest, WithoutATargetTheWarpGoesTwentyAheadOnTheGround) {
   EXPECT_NEAR(player->getPosition().x, 30.0f, 1e-4f);
   EXPECT_NEAR(player->getPosition().y, 2.0f, 1e-6f);
   EXPECT_NEAR(player->getPosition().z, 4.0f, 1e-4f);
+}
+
+class HeroJumpPointTest : public test::AreaFixture {
+protected:
+  void TearDown() override {
+    world_.reset();
+    AreaFixture::TearDown();
+  }
+  std::unique_ptr<test::HeroManagerWorld> world_ = std::make_unique<test::HeroManagerWorld>();
+};
+
+TEST_F(HeroJumpPointTest, APathBoxIsOfferedOnlyWhenTheHeroFacesAlongIt) {
+  ovn::test::AreaDescPathSpec path;
+  path.name = "P";
+  path.curve = {{0.0f, 0.0f, 0.0f}, {0.0f, 3.0f, 4.0f}, {0.0f, 0.0f, 8.0f}};
+  path.boxes = {ovn::test::AreaDescPathBoxSpec{{0.0f, 0.0f, 0.0f}, {}, {2.0f, 2.0f, 2.0f}, false},
+                ovn::test::AreaDescPathBoxSpec{{0.0f, 0.0f, 8.0f}, {}, {2.0f, 2.0f, 2.0f}, true}};
+  ovn::test::AreaDescriptionSpec spec;
+  spec.paths = {path};
+  AreaLoader* loader = loadDescription(spec, test::point(0.0f, 0.0f, 0.0f));
+  ASSERT_NE(loader, nullptr);
+  loader->parseAreaDescription();
+  Hero* hero = world_->hero(1, 0);
+  struct Case {
+    Vector4 position;
+    float yaw;
+    bool aiJump;
+    std::uint8_t found;
+    float directionZ;
+  };
+  const Case cases[] = {
+      {{0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, false, 1, 1.0f},             // the start box, facing the curve
+      {{0.0f, 0.0f, 0.0f, 0.0f}, ovn::math::kPi, false, 0, 0.0f},   // facing away
+      {{0.0f, 0.0f, 0.0f, 0.0f}, ovn::math::kPi, true, 1, 1.0f},    // the AI's area-jump flag
+      {{0.0f, 0.0f, 8.0f, 0.0f}, ovn::math::kPi, false, 1, -1.0f},  // the end box runs backwards
+      {{5.0f, 0.0f, 0.0f, 0.0f}, 0.0f, false, 0, 0.0f},             // in no box
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.position.z << " " << c.yaw << " " << c.aiJump);
+    hero->setPosition(c.position);
+    hero->setRotation(Vector4{0.0f, c.yaw, 0.0f, 0.0f});
+    if (c.aiJump) {
+      hero->addFlags5(0x10);
+    } else {
+      hero->removeFlags5(0x10);
+    }
+    hero->probeJumpPoint(0.0f);
+    EXPECT_EQ(hero->canAreaJump(), c.found);
+    if (c.found) {
+      EXPECT_EQ(hero->getJumpPointIndex(), 0);
+      EXPECT_NEAR(hero->getJumpPointDirection().z, c.directionZ, 1e-5f);
+    }
+  }
 }
 
 TEST(HeroFacing, TheRotationLooksAgainstTheDirection) {
