@@ -584,8 +584,9 @@ void GadgetBase::addShapes(const std::uint8_t* elements, std::uint32_t count, st
   if (!elements) return;
   constexpr float kDegreesToRadians = ovn::math::kTwoPi / 360.0f;
   const auto vectorAt = [](const std::uint8_t* at, float factor) {
-    return ovn::math::Vector4{ovn::loadLittleEndianFloat(at) * factor, ovn::loadLittleEndianFloat(at + 4) * factor,
-                              ovn::loadLittleEndianFloat(at + 8) * factor, ovn::loadLittleEndianFloat(at + 12) * factor};
+    return ovn::math::Vector4{
+        ovn::loadLittleEndianFloat(at) * factor, ovn::loadLittleEndianFloat(at + 4) * factor,
+        ovn::loadLittleEndianFloat(at + 8) * factor, ovn::loadLittleEndianFloat(at + 12) * factor};
   };
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t* element = elements + std::uint64_t{i} * 48;

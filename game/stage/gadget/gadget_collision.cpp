@@ -222,7 +222,8 @@ void GadgetCollision::updateTransform() {
 
   const Vector4 angles = extraRotation_ + current[1];
   const Matrix4 basis = rotationMatrixInOrder(angles, owner_->rotationOrder_);
-  const Matrix4 shapeBasis = rotationMatrixInOrder(angles + params_.rotation * kDegreesToRadians, owner_->rotationOrder_);
+  const Matrix4 shapeBasis =
+      rotationMatrixInOrder(angles + params_.rotation * kDegreesToRadians, owner_->rotationOrder_);
   const Vector4& scale = current[2];
   Vector4 position = scale * ovn::math::transform3x3(params_.offset, basis) + current[0] + extraPosition_;
   position.w = 0.0f;

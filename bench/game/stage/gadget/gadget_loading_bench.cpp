@@ -221,7 +221,8 @@ std::uint64_t loadFlat(const flatbuffers::FlatBufferBuilder& flat) {
   for (const FbKind* kind : *root->kinds()) {
     for (const FbRecord* record : *kind->records()) {
       sum += static_cast<std::uint8_t>(record->text(0)->c_str()[0]);
-      if (const auto* list = record->list<Element48>(kListField48)) sum += static_cast<std::uint64_t>(list->Get(0)->v[0]);
+      if (const auto* list = record->list<Element48>(kListField48))
+        sum += static_cast<std::uint64_t>(list->Get(0)->v[0]);
     }
   }
   return sum;

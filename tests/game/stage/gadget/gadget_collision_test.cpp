@@ -175,8 +175,8 @@ TEST_F(GadgetCollisionTest, RoleCollisionsTakeTheirFiltersAndASecondOneIsRefused
 }
 
 TEST_F(GadgetCollisionTest, AMeshSetIsDoneOneCallAfterItsObjectsJoinTheWorld) {
-  addFile("gadget_mesh.blc", ovn::test::writeCollisionMeshFile(
-                                 {{"GROUND", "", "STONE"}}, ovn::test::writeBulletShapes({ovn::test::gridFloor(1.0f, 1, 0.0f)})));
+  const std::vector<std::uint8_t> floor = ovn::test::writeBulletShapes({ovn::test::gridFloor(1.0f, 1, 0.0f)});
+  addFile("gadget_mesh.blc", ovn::test::writeCollisionMeshFile({{"GROUND", "", "STONE"}}, floor));
   GadgetBase* gadget = collisionGadget(GadgetCollisionType::FILE, {}, {}, "gadget_mesh");
   gadget->setPosition({4.0f, 0.0f, 0.0f, 0.0f});
   for (int i = 0; i < 100 && !gadget->collision_; ++i) gadget->query();
