@@ -10,7 +10,6 @@
 #include "game/actor/actor_major.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/chara_collision.h"
-#include "game/resource/animated_model.h"
 
 namespace vask {
 namespace {
@@ -104,7 +103,7 @@ void State_ComboDamage::enter(std::int32_t) {
     airborne_ = 1;
   } else {
     knock_.y = 0.0f;
-    airborne_ = (c.getActorFlags() & ActorBase::kActorAirborne) ? 1 : 0;
+    airborne_ = isAirborne(c) ? 1 : 0;
   }
 
   // The situation: guard broken, in the air, or where the hit came from.
@@ -290,28 +289,20 @@ void State_ComboDamage::move(float dt) {
 
   if (airborne_) {
     if (carried_) return;
-    CharaMoveCollision* body = c.getMoveCollision();
-    if (body && !body->isSnapOn() && velocity_.y < 0.0f) {
-      // The move collision probes for the ground and lands the character.
-      body->setSnapOn(true);
-      fallCheck_.start(position.y);
-    }
-    const bool stuck = fallCheck_.step(velocity_.y, dt, position.y);
+    const bool stuck = fallStep(fallCheck_, velocity_.y, dt);
     math::Vector4 rotation = c.getRotation();
     if (isEnemy(c) && isFlying(c) && velocity_.y < 0.0f && !isDead(c)) {
       rotation.z = 0.0f;
       c.setRotation(rotation);
       phase_ = 3;
-    } else if (!(c.getActorFlags() & ActorBase::kActorAirborne) || stuck) {
+    } else if (!isAirborne(c) || stuck) {
       c.frameMovement() = math::Vector4{};
       c.removeActorFlags(ActorBase::kActorAirborne);
       velocity_.y = 0.0f;
-      if (body) body->setGravityOn(true);
+      if (CharaMoveCollision* body = c.getMoveCollision()) body->setGravityOn(true);
       rotation.z = 0.0f;
       c.setRotation(rotation);
-      if (AnimatedModel* model = c.getModel(-1)) {
-        for (std::int32_t layer = kExtraLayerFirst; layer <= kExtraLayerLast; ++layer) model->stopMotion(layer);
-      }
+      stopExtraLayers(c);
       phase_ = 2;
     } else if (!fallLabelPlayed_ && step.y < 0.0f) {
       fallLabelPlayed_ = true;
