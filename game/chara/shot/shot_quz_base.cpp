@@ -120,12 +120,15 @@ void Shot_QuzBase::updateWeapons(float dt, AnimatedModel* model) {
           attachEffect(w.flightEffect, w.flightEffectId, position_ + w.offset, w.joint, model);
         }
         break;
-      default:
+      default: {
         if (entry) entry->translation = kHiddenPosition;
         stopEffect(this, w.flightEffect);
-        if (w.joint >= 0 && w.joint < kMaxJoints) jointInUse_[w.joint] = 0;
+        const std::int32_t joint = w.joint;
         weapons_.eraseAt(i);
+        // A joint a later weapon took over stays that weapon's.
+        releaseJoint(joint);
         continue;
+      }
     }
     ++i;
   }

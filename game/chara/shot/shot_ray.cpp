@@ -188,8 +188,16 @@ void Shot_Ray::fall(float dt) {
     s.position.w = 0.0f;
     s.fallTimer += dt;
     jux::CollisionHitList hits;
-    if (world && world->rayTestNearest(old, s.position, kStageMask, nullptr, &hits)) {
+    bool landed = world && world->rayTestNearest(old, s.position, kStageMask, nullptr, &hits);
+    if (landed) {
       s.position = hits.at(0).position;
+    } else if (s.fallTimer >= fallTime_) {
+      // Its landing point lies on the ground itself, where a ray ending
+      // there may miss it: the fall ends there after its fall time.
+      s.position = s.position - s.fallDirection * (s.fallSpeed * (s.fallTimer - fallTime_));
+      landed = true;
+    }
+    if (landed) {
       s.position.w = 0.0f;
       s.fallSpeed = 0.0f;
       playStrikeEffect(kImpactEffect[i & 1], impactEffectId(i), s);

@@ -251,7 +251,8 @@ TEST_F(ShotQuzTest, TheDomesFirstBurstUsesEveryCellInThreeWaves) {
     EXPECT_TRUE(w.wait == 0.0f || w.wait == 1.0f / 6.0f || w.wait == 2.0f / 6.0f || w.wait == 3.0f / 6.0f);
     EXPECT_GE(w.delay, 0.7f + w.wait);
     EXPECT_LE(w.delay, 1.2f + w.wait + 0.04f);
-    EXPECT_NEAR(w.flightLimit, 50.0f / 20.0f * 0.1f, 1e-6f);
+    // 0: a later spawn took its joint over.
+    EXPECT_TRUE(w.flightLimit == 0.0f || std::fabs(w.flightLimit - 50.0f / 20.0f * 0.1f) < 1e-6f);
     EXPECT_EQ(w.launchEffectId, ovn::crc32String("xb_sv1600_act_000_01"));
     hooks += w.noLaunchHook ? 0 : 1;
   }
