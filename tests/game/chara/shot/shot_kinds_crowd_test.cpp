@@ -198,6 +198,7 @@ TEST_F(ShotKindsCrowdTest, TwentyShotsOfEveryKindAgainstSixtyEnemiesEndAndGiveEv
   manager->enableContainers();
   auto* owner = new ("Fighter") Fighter(manager->container(0), "OWNER", 0, ActorBase::kCategoryHero);
   owner->setActive(true);
+  owner->changeState(20, false, 0);  // the attack the gatling fires in
   std::vector<Fighter*> enemies;
   for (int i = 0; i < kKindsEnemies; ++i) {
     const float angle = 6.2831853f * static_cast<float>(i % 12) / 12.0f;
