@@ -383,5 +383,30 @@ TEST_F(HeroAiBehaviourTest, AnAllyTakesThePlayersLockOrTheFoeNearestThePlayer) {
   EXPECT_EQ(controller.getTarget().get<ActorBase>(), nearAlly);
 }
 
+TEST_F(HeroAiBehaviourTest, TheFormSequenceEndsOnlyInTheSecondFormAndResetEmptiesTheGauge) {
+  Hero* owner = hero(1, 1);
+  Hero* enemy = hero(9, 0, Vector4{3.0f, 0.0f, 0.0f, 0.0f});
+  ControllerEnemyHeroAi& controller = ai(owner);
+  controller.setTarget(enemy->getSelfHandle());
+  HeroStatus& status = owner->getHeroStatus();
+  status.setGaugeMax(HeroStatus::kGaugeDrive, 100.0f);
+  status.setGauge(HeroStatus::kGaugeDrive, 1.0f);
+  owner->setParameterForm(1);
+  owner->addActorFlags(ActorBase::kActorAirborne);
+  controller.onUpdate(1.0f / 30.0f);  // the gauge ran low: the form sequence starts
+  ASSERT_EQ(controller.getFormState(), 1);
+  owner->addFlags4(ControllerEnemyHeroAi::kFormLock);
+  owner->setParameterForm(0);
+  EXPECT_FALSE(controller.endForm(false));  // back in the first form already
+  owner->setParameterForm(1);
+  controller.resetForm();
+  EXPECT_EQ(controller.getFormState(), 0);
+  EXPECT_EQ(controller.getAction(), 0);
+  EXPECT_EQ(owner->getParameterForm(), 0);
+  EXPECT_EQ(status.gauge(HeroStatus::kGaugeDrive), 0.0f);
+  EXPECT_FALSE(owner->getFlags4() & ControllerEnemyHeroAi::kFormLock);
+  EXPECT_FALSE(controller.endForm(true));
+}
+
 }  // namespace
 }  // namespace vask::test
