@@ -438,8 +438,10 @@ public:
   // Adjusts the offset and direction of request before it plays.
   virtual void getEffectTransform(const EffectRequest& /*request*/, ovn::math::Vector4& /*offset*/,
                                   ovn::math::Vector4& /*direction*/) {}
-  virtual void createParts(std::int32_t /*slot*/) {}
-  virtual void createPartsFor(std::int32_t /*slot*/) {}
+  // The parts of a model slot; kind is the character kind the set-up names
+  // (the characters with a weapon part drawer build its part set for it).
+  virtual void createParts(std::int32_t /*kind*/, std::int32_t /*slot*/) {}
+  virtual void createPartsFor(std::int32_t /*kind*/, std::int32_t /*slot*/) {}
   // The model of the part with that id in slot (< 0: the current one); the
   // base: getModel of the slot.
   virtual AnimatedModel* getPartModel(std::int32_t /*id*/, std::int32_t slot) { return getModel(slot); }

@@ -126,7 +126,7 @@ void ActorCacheModel::stepLoad() {
       return;
     case kStageSlot:
       if (!setupModelSlot(nullptr, charaId_, 0, false, false)) return;
-      createPartsFor(0);
+      createPartsFor(charaId_, 0);
       loadStage_ = kStageParts;
       return;
     case kStageParts: {

@@ -477,8 +477,7 @@ bool ActorSimpleModel::setupModelSlot(const ModelSetupRecord* record, std::int32
       }
       return false;
     case 13:
-      createPartsFor(index);
-      static_cast<void>(partsArg);
+      createPartsFor(partsArg, index);
       slotSetupState_ = 14;
       [[fallthrough]];
     case 14:

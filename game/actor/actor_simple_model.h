@@ -422,8 +422,9 @@ public:
 
   // ---- Parts (actor_simple_model_parts.cpp) ---------------------------------------------------------
   // A part (tag "SM_PARTS") from each attachment record of the slot.
-  void createParts(std::int32_t slot) override;
-  void createPartsFor(std::int32_t slot) override { createParts(slot); }
+  // The kind is not read here.
+  void createParts(std::int32_t kind, std::int32_t slot) override;
+  void createPartsFor(std::int32_t kind, std::int32_t slot) override { createParts(kind, slot); }
   // Takes the slot's parts out one by one from the front and deletes each.
   void destroyParts(std::int32_t slot);
   // The current slot's parts whose shown state equals shown update; for an
@@ -461,8 +462,11 @@ public:
   CharaPartsModel* getPartAt(std::int32_t index, std::int32_t slot);
   std::uint32_t getPartVisibleMask() const { return partVisibleMask_; }
   void hook232(std::uint32_t mask) override { partVisibleMask_ = mask; }
-  // The bit of a part id; 0 for a negative id.
-  static std::uint32_t partBit(std::int32_t id) { return id < 0 ? 0u : 1u << (static_cast<std::uint32_t>(id) & 31u); }
+  // The bit of a part id; 0 for an id outside 0 to 31 (such a part is
+  // never in the mask: it would take another part's bit).
+  static std::uint32_t partBit(std::int32_t id) {
+    return id < 0 || id >= 32 ? 0u : 1u << static_cast<std::uint32_t>(id);
+  }
 
   // ---- ActorBase operations ------------------------------------------------------------------
   bool query() override;

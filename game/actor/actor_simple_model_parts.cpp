@@ -47,7 +47,7 @@ void ActorSimpleModel::placePartAtSpecialPosition(std::int32_t key, std::int32_t
   part->start(0, 0);
 }
 
-void ActorSimpleModel::createParts(std::int32_t slot) {
+void ActorSimpleModel::createParts(std::int32_t, std::int32_t slot) {
   modelPattern* s = slotAt(slot);
   if (!s || slot < 0) return;
   for (const PartsDescriptor& descriptor : s->attachments) s->parts.push(new ("SM_PARTS") CharaPartsModel(descriptor));
@@ -72,7 +72,7 @@ void ActorSimpleModel::updateParts(float dt, bool shown) {
     if (part->isVisible() != shown) continue;
     part->update(dt);
     if (network) continue;
-    // Two ids 32 apart share a bit; a negative id has none.
+    // An id outside the mask has no bit.
     const std::uint32_t bit = partBit(part->getId());
     if (part->isVisible()) {
       partVisibleMask_ |= bit;
@@ -87,7 +87,9 @@ void ActorSimpleModel::drawParts(float dt) {
   if (!s) return;
   const bool own = getControllerKind() != CON_NETWORK || isSyncSuppressed();
   for (CharaPartsModel* part : s->parts) {
-    const bool shown = own ? part->isVisible() : (partVisibleMask_ & partBit(part->getId())) != 0;
+    // A part outside the mask keeps its own state.
+    const std::uint32_t bit = partBit(part->getId());
+    const bool shown = own || bit == 0 ? part->isVisible() : (partVisibleMask_ & bit) != 0;
     part->draw(dt, shown);
   }
 }

@@ -7,6 +7,7 @@
 #include "game/chara/control/controller_network.h"
 #include "game/chara/control/controller_pad.h"
 #include "game/chara/damage/chara_collision.h"
+#include "game/chara/hero/arms_draw.h"
 #include "game/chara/hero/player_work.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/kind/hero_chara_id.h"
@@ -97,6 +98,7 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
 
   status_.loadGaugeMaxima();
 
+  armsDraw_ = new ARMSDRAW(this);
   statusEffects_ = new HeroStatusEffectBlock(this, this);
   bloodDrop_ = new (BloodDrop::kTag) BloodDrop(this);
   bloodDrop_->setOwner(this);
@@ -109,10 +111,28 @@ Hero::~Hero() {
   statusEffects_ = nullptr;
   delete supportHero_;
   supportHero_ = nullptr;
+  delete armsDraw_;
+  armsDraw_ = nullptr;
   stopBodyEffects();
   releaseMotionSets();
   destroyCollisions();
   // bloodDrop_ is a child task: the task tree deletes it with the hero.
+}
+
+void Hero::createPartsFor(std::int32_t kind, std::int32_t slot) {
+  if (!armsDraw_ || !armsDraw_->buildParts(kind, slot)) createParts(kind, slot);
+}
+
+void Hero::setPartShown(bool shown, std::int32_t id) {
+  if (armsDraw_) armsDraw_->setPartDrawn(shown, id);
+}
+
+void Hero::queryPartsShown(std::int32_t value) {
+  if (!armsDraw_ || !armsDraw_->resetWeaponForm(value != 0)) resetPartsShown();
+}
+
+void Hero::delegateHook() {
+  if (armsDraw_) armsDraw_->resetWeaponMotion();
 }
 
 void Hero::createPlayerWork() {

@@ -38,7 +38,10 @@
 // Messages: the start-ready release (180058) and the blood drops' heal
 // (180059: float 0 the amount, int 0 the name id of the hero it is for).
 //
-// Still to join: most of the message handling, the weapon drawer, the
+// Weapons (arms_draw.h): the hero's weapon part drawer builds each model
+// slot's part set for the slot's kind and answers the part operations.
+//
+// Still to join: most of the message handling, the
 // score sender, the command-spell hooks, the lock-on
 // and head-line components' own work, and the look-at bone.
 //
@@ -71,6 +74,7 @@ struct HeroComboEntry;
 struct HeroComboStep;
 class StateBase;
 class SupportHero;
+class ARMSDRAW;
 class CharaMoveCollision;
 class PlayerWork;
 struct InstallSkillLoadout;
@@ -231,6 +235,18 @@ public:
   void setGuardianBits(bool withdraw, bool send) override;
   void setMimicMode(bool on) override;
   BloodDrop* getBloodDrop() const { return bloodDrop_; }
+
+  // ---- Weapon parts (the drawer, arms_draw.h) -------------------------------------------------
+  ARMSDRAW* getArmsDraw() const { return armsDraw_; }
+  // The drawer's part set for kind; the plain parts for a kind without one.
+  void createPartsFor(std::int32_t kind, std::int32_t slot) override;
+  // DRAWPARTS and the states: one part drawn or cleared by the kind's rules.
+  void setPartShown(bool shown, std::int32_t id) override;
+  // The kind's rest form (value: also the thrown weapons of kinds 5 and
+  // 28); every part hidden for a kind without one.
+  void queryPartsShown(std::int32_t value) override;
+  // The kind's weapon idle motions restart.
+  void delegateHook() override;
   // The message handler of categories 0x1, 0x100, 0x200 and 0x400. So far
   // it answers the support messages and 180058: a value not 0 releases the
   // hero's held input (flags 0x200000; online also flags6 0x20), 0 holds it.
@@ -1282,6 +1298,7 @@ private:
   std::uint32_t spawnFlags_ = 0;
   SpawnDescription spawnInfo_;
   SupportHero* supportHero_ = nullptr;
+  ARMSDRAW* armsDraw_ = nullptr;
   std::uint32_t lockTargetNameHash_ = 0;
   HeroStatusEffectBlock* statusEffects_ = nullptr;
   // The dress's charm-skill effects, resident for a hero driven over the

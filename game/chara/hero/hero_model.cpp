@@ -75,7 +75,7 @@ bool Hero::stepModelChange() {
     case kChangeSwitching:
       // The inner machine: the slot's set-up, then its extra motion set.
       if (modelSwitchStep_ == kSwitchSetUp) {
-        if (!setupModelSlot(nullptr, 0, modelChangeSlot_, false, true)) return false;
+        if (!setupModelSlot(nullptr, modelChangeCharaId_, modelChangeSlot_, false, true)) return false;
         loadExtraMotionSet(modelChangeSlot_);
         modelSwitchStep_ = kSwitchMotionSet;
       }

@@ -5,6 +5,7 @@
 
 #include "engine/animation/animation_controller.h"
 #include "engine/core/memory.h"
+#include "engine/core/name_id.h"
 #include "game/database/motion_table.h"
 
 namespace vask {
@@ -271,6 +272,15 @@ void CharaPartsModel::release() {
   held_ = 0;
   hideAtMotionEnd_ = 0;
   setVisible(false, false, ownerSlot_);
+}
+
+void CharaPartsModel::playDefaultMotion() {
+  // The table may load after the first call: the id is kept, not the index.
+  static const std::uint32_t kDefaultMotion = ovn::crc32String("WEP_0001");
+  const std::int32_t motion = MotionTable::findPartsIndexByHash(kDefaultMotion);
+  if (motion < 0 || model_.getMotionId(0) == motion) return;
+  model_.playMotion(0, motion, 1.0f, 0.0f, -1.0f, true, true);
+  model_.setBlendTime(0.0f);
 }
 
 void CharaPartsModel::setPhysicsOff(bool off) {

@@ -123,12 +123,35 @@ public:
   // Hidden again; held and hide-at-motion-end cleared.
   void release();
   void setHeld(bool held) { held_ = held ? 1 : 0; }
+  // Held: an action of the owner holds the part, and the owner's weapon
+  // logic leaves its shown state alone.
+  bool isHeld() const { return held_ != 0; }
+  // The part follows its attach joint again and turns with its travel
+  // (what a placement switched off).
+  void followAttachNode() {
+    flags_ |= kFlagFollowsJoint;
+    facesMovement_ = 1;
+  }
+  bool facesMovement() const { return facesMovement_ != 0; }
+  // Plays "WEP_0001" of the parts motions on layer 0, with no blend, unless
+  // layer 0 plays it already; nothing without that motion.
+  void playDefaultMotion();
   // Ready physics only: true switches the bodies off.
   void setPhysicsOff(bool off);
   // The follow model when set, else the owner's current model; null
   // without a live owner.
   AnimatedModel* followModel() const;
   void setFollowModel(AnimatedModel* model) { followModel_ = model; }
+  // Follows joint node (a name id) with the rotation (radians), offset and
+  // scale given, in place of the descriptor's.
+  void attachTo(std::uint32_t node, const ovn::math::Vector4& rotation, const ovn::math::Vector4& offset,
+                const ovn::math::Vector4& scale) {
+    attachNode_ = node;
+    descriptor_.attachNode = node;
+    descriptor_.rotation = rotation;
+    descriptor_.offset = offset;
+    descriptor_.scale = scale;
+  }
   // The owner lives and its current slot is the part's.
   bool isOwnersSlotCurrent() const;
 

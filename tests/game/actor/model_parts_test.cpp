@@ -41,7 +41,7 @@ protected:
   }
 };
 
-TEST_F(ModelPartsTest, PartsComeFromTheRecordAndShareABitEveryThirtyTwoIds) {
+TEST_F(ModelPartsTest, PartsComeFromTheRecordAndIdsOutsideTheMaskHaveNoBit) {
   TestModelActor* actor = makeReady("parts.msr");
   ASSERT_EQ(actor->getPartCount(-1), 3u);
   CharaPartsModel* one = actor->getPart(1, -1);
@@ -53,18 +53,20 @@ TEST_F(ModelPartsTest, PartsComeFromTheRecordAndShareABitEveryThirtyTwoIds) {
   EXPECT_EQ(one->setupStepIndex(), 7);
   EXPECT_STREQ(one->modelLabel(), "hero.mdl");
   EXPECT_FALSE(one->isVisible());  // attached hidden
-  EXPECT_EQ(ActorSimpleModel::partBit(33), ActorSimpleModel::partBit(1));
+  EXPECT_EQ(ActorSimpleModel::partBit(31), 0x80000000u);
+  EXPECT_EQ(ActorSimpleModel::partBit(32), 0u);
+  EXPECT_EQ(ActorSimpleModel::partBit(33), 0u);
   EXPECT_EQ(ActorSimpleModel::partBit(-2), 0u);
 
   // Hidden parts clear their bit; the negative id has none to clear.
   actor->updateParts(1.0f / 30.0f, false);
   EXPECT_EQ(actor->getPartVisibleMask(), ~0x2u);
-  // Part 1 shown sets the bit, part 33 (hidden) clears it again.
+  // Part 1 shown sets the bit; part 33 (hidden) leaves it alone.
   one->setVisible(true, false, 0);
   actor->updateParts(1.0f / 30.0f, true);
   EXPECT_EQ(actor->getPartVisibleMask(), 0xFFFFFFFFu);
   actor->updateParts(1.0f / 30.0f, false);
-  EXPECT_EQ(actor->getPartVisibleMask(), ~0x2u);
+  EXPECT_EQ(actor->getPartVisibleMask(), 0xFFFFFFFFu);
 
   // Driven by the network, the actor records nothing: the mask is the peer's.
   actor->addController(new ("ControllerBase") ControllerBase(actor, CON_NETWORK));

@@ -1,0 +1,46 @@
+#include "game/chara/parts/chara_parts_kinds.h"
+
+#include "engine/core/vector_math.h"
+#include "engine/core/name_id.h"
+
+namespace vask {
+
+// ---- PartsThrownWeapon ---------------------------------------------------------------------------
+
+PartsThrownWeapon::PartsThrownWeapon(const PartsDescriptor& descriptor, CharaPartsModel* partner)
+    : CharaPartsModel(descriptor) {
+  bindPartner(partner);
+}
+
+void PartsThrownWeapon::bindPartner(CharaPartsModel* partner) {
+  if (!partner) return;
+  partner_ = partner;
+  // The partner hangs at this part's "Weapon_B" joint, at half size, turned
+  // a quarter back about x.
+  constexpr float kQuarterTurn = 2.0f * ovn::math::kPi / 360.0f * 90.0f;
+  partner->attachTo(ovn::crc32String("Weapon_B"), ovn::math::Vector4{-kQuarterTurn, 0.0f, 0.0f, 0.0f},
+                    ovn::math::Vector4{0.0f, 0.0f, -0.023f, 0.0f}, ovn::math::Vector4{0.5f, 0.5f, 0.5f, 0.0f});
+  partner->setFollowModel(&model());
+}
+
+// ---- GuardianBitController -------------------------------------------------------------------------
+
+void GuardianBitController::appear() {
+  state_ = kAppearRequested;
+  nextBit_ = 0;
+}
+
+void GuardianBitController::disappear() {
+  if (state_ <= kIdle) return;
+  state_ = kDisappearRequested;
+  shotCharaId_ = 0;
+}
+
+void GuardianBitController::fireNext() { nextBit_ = (nextBit_ + 1) & 3; }
+
+void GuardianBitController::setPaused(bool paused) {
+  if ((paused_ != 0) == paused) return;
+  paused_ = paused ? 1 : 0;
+}
+
+}  // namespace vask

@@ -1,0 +1,148 @@
+#pragma once
+// The kinds of CharaPartsModel that single characters' weapons take, as the
+// heroes' part sets build them. Each is built from one descriptor row under
+// its allocation tag; what the kind adds beyond the base is kept here in its
+// least form: the state the heroes' weapon logic sets and reads. The kinds'
+// own models, effects and sequences join with their parts.
+//
+// Threads: the owner's phases (the task tree's thread).
+
+#include <cstdint>
+
+#include "game/chara/parts/chara_parts_model.h"
+
+namespace vask {
+
+// Character 5's four floating mirrors (tag "SM_PARTS", the row of id 12).
+class PartsMirror : public CharaPartsModel {
+public:
+  using CharaPartsModel::CharaPartsModel;
+};
+
+// A weapon set down and sent sliding (tags "SM_PARTS_SC", "CH028_PARTS_SC").
+// A bound partner hangs at this part's "Weapon_B" joint.
+class PartsThrownWeapon : public CharaPartsModel {
+public:
+  // Phases.
+  static constexpr std::int8_t kWaiting = 0;
+  static constexpr std::int8_t kSliding = 2;
+
+  PartsThrownWeapon(const PartsDescriptor& descriptor, CharaPartsModel* partner);
+  // The partner follows this part's model; null is ignored.
+  void bindPartner(CharaPartsModel* partner);
+  CharaPartsModel* partner() const { return partner_; }
+  std::int8_t phase() const { return phase_; }
+  bool isActive() const { return active_ != 0; }
+
+private:
+  CharaPartsModel* partner_ = nullptr;
+  std::uint8_t active_ = 0;
+  std::int8_t phase_ = kWaiting;
+};
+
+// Character 6's two-form weapon (tag "SM_PARTS_EDGE", the row of id 0).
+class PartsFormSwitch : public CharaPartsModel {
+public:
+  using CharaPartsModel::CharaPartsModel;
+};
+
+// A part with one looping glow while shown (tag "SM_PARTS_PT", id 8).
+class PartsGlow : public CharaPartsModel {
+public:
+  using CharaPartsModel::CharaPartsModel;
+};
+
+// Character 4's dropped cabinet (tag "PARTS_IRONMAIDEN", the rows of id 2).
+class PartsIronMaiden : public CharaPartsModel {
+public:
+  using CharaPartsModel::CharaPartsModel;
+};
+
+// Four effects timed on the part's motion (characters 9 and 292, id 1).
+class TimedEffectPart : public CharaPartsModel {
+public:
+  using CharaPartsModel::CharaPartsModel;
+};
+
+// Not drawn while the model it follows blends (character 12, ids 0 and 1).
+class ChainPart : public CharaPartsModel {
+public:
+  using CharaPartsModel::CharaPartsModel;
+};
+
+// The sword with its aura (characters 3 and 17, tag "BRANNOC_SWORD").
+class AuraSwordPart : public CharaPartsModel {
+public:
+  using CharaPartsModel::CharaPartsModel;
+};
+
+// Character 24's invisible carrier of the four guardian bits (tag
+// "CH024_PARTS", the row of id 2): its skeleton is the bits' formation.
+class GuardianBitController : public CharaPartsModel {
+public:
+  // States.
+  static constexpr std::int32_t kIdle = 0;
+  static constexpr std::int32_t kAppearRequested = 1;
+  static constexpr std::int32_t kDisappearRequested = 4;
+
+  using CharaPartsModel::CharaPartsModel;
+  // State 1, the first bit next.
+  void appear();
+  // From any state but idle: state 4, shot character 0.
+  void disappear();
+  // The next bit (0 to 3, then 0 again) is asked to fire.
+  void fireNext();
+  // A new value only: the bits take it.
+  void setPaused(bool paused);
+  bool isActive() const { return state_ != kIdle; }
+  bool isPaused() const { return paused_ != 0; }
+  std::int32_t state() const { return state_; }
+  std::int32_t nextBit() const { return nextBit_; }
+  // The character whose hero row gives the bits' shots their values.
+  void setShotCharaId(std::int32_t id) { shotCharaId_ = id; }
+  std::int32_t shotCharaId() const { return shotCharaId_; }
+
+private:
+  std::int32_t state_ = kIdle;
+  std::uint8_t paused_ = 0;
+  std::int32_t shotCharaId_ = 0;
+  std::int32_t nextBit_ = 0;
+};
+
+// One guardian bit (tag "CH024_PARTS_SWORD", ids 19 to 22).
+class GuardianBit : public CharaPartsModel {
+public:
+  using CharaPartsModel::CharaPartsModel;
+};
+
+// A looping effect while the owner's skill runs (character 10, first row).
+class SkillEffectPart : public CharaPartsModel {
+public:
+  using CharaPartsModel::CharaPartsModel;
+};
+
+// Two forms with their own effects (character 16, first row).
+class FormEffectPart : public CharaPartsModel {
+public:
+  using CharaPartsModel::CharaPartsModel;
+};
+
+// Not drawn while the camera's eye is nearer than the distance (character
+// 27, eighth row).
+class CameraClipPart : public CharaPartsModel {
+public:
+  CameraClipPart(const PartsDescriptor& descriptor, float distance)
+      : CharaPartsModel(descriptor), clipDistanceSq_(distance * distance) {}
+  float clipDistanceSq() const { return clipDistanceSq_; }
+
+private:
+  float clipDistanceSq_;
+};
+
+// The part character 14 rides in a charge (its second row).
+class PartsChargeRide : public CharaPartsModel {
+public:
+  using CharaPartsModel::CharaPartsModel;
+};
+
+}  // namespace vask
