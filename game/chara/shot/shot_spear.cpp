@@ -50,7 +50,10 @@ void Shot_Spear::steerFrom(const Vector4& p, float dt) {
   if (!(math::dot3Scalar(v, v) > kEpsilon)) return;
   Vector4 a = math::normalize3(v);
   math::directionToAngles(a);
-  const float step = kindParam(2) * dt * 100.0f * kDegrees;
+  // A turn rate that is not a number turns nothing (it would make the
+  // facing of the model and effects not a number).
+  const float rate = std::isnan(kindParam(2)) ? 0.0f : kindParam(2);
+  const float step = rate * dt * 100.0f * kDegrees;
   effectRotation_.x = turnAngleToward(effectRotation_.x, a.x, step);
   effectRotation_.y = turnAngleToward(effectRotation_.y, a.y, step);
 }

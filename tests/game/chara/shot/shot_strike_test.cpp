@@ -110,6 +110,22 @@ ShotRowFields bolt(const char* name, float lifetime, float share, float side, fl
   return f;
 }
 
+TEST_F(ShotStrikeTest, ASpearWhoseTurnRateIsNoNumberKeepsItsFacingFinite) {
+  ShotRowFields f = spear("NANTURN", 0.25f, 50.0f, 2.0f);
+  f.kindParams[2] = kNaN;
+  ASSERT_TRUE(loadShots({shotRowOf(f)}));
+  auto* shot = launch<Shot_Spear>("NANTURN", Vector4{}, kHalfPi);
+  ASSERT_NE(shot, nullptr);
+  std::int32_t phase = shot->getPhase();
+  for (int i = 0; i < 16 && listed(shot); ++i) {
+    const Vector4 r = shot->getEffectRotation();
+    ASSERT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z)) << "frame " << i;
+    phase = shot->getPhase();
+    frame(0.125f);
+  }
+  EXPECT_EQ(phase, Shot_Spear::kDiving);
+}
+
 TEST_F(ShotStrikeTest, ALightningBoltZigzagsAboutItsLineAndItsLastSegmentHeadsForTheLinesEnd) {
   ASSERT_TRUE(loadShots({shotRowOf(bolt("BOLT", 1.0f, 0.25f, 2.0f, 1.0f, 1.0f)),
                          shotRowOf(bolt("STRAIGHT", 1.0f, 0.25f, 0.0f, 0.0f, 0.0f))}));
