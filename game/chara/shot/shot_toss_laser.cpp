@@ -122,7 +122,9 @@ void Shot_TossLaser::move(float dt) {
   }
   if (swept) {
     stopEffects(false);
-    fireTimer_ = kindParam(2);
+    // A wait that is not finite would never run out, and the shot has no
+    // lifetime to end it: it fires at once.
+    fireTimer_ = std::isfinite(kindParam(2)) ? kindParam(2) : 0.0f;
     laserPhase_ = kWaiting;
   }
 }

@@ -236,6 +236,20 @@ TEST_F(ShotStrikeTest, ASweepingLaserMarksItsTipEachFrameThenFiresItsChildrenFir
   EXPECT_FALSE(listed(shot));
 }
 
+TEST_F(ShotStrikeTest, ASweepingLaserWhoseWaitIsNoNumberFiresAtOnceAndEnds) {
+  ShotRowFields f = laser("NANWAIT", 30.0f, 10.0f);
+  f.kindParams[2] = kNaN;
+  ASSERT_TRUE(loadShots({shotRowOf(f), shotRowOf(ShotRowFields{.name = "KID"})}));
+  auto* shot = launch<Shot_TossLaser>("NANWAIT");
+  ASSERT_NE(shot, nullptr);
+  for (int i = 0; i < 6; ++i) frame(0.25f);
+  ASSERT_EQ(shot->getPhase(), Shot_TossLaser::kWaiting);
+  frame(0.25f);
+  EXPECT_EQ(launched_.size(), 6u);
+  frame(0.25f);
+  EXPECT_FALSE(listed(shot));
+}
+
 TEST_F(ShotStrikeTest, ASweepingLaserStopsItsTipAtAWallAndWithoutAnArcKeepsAtMost200Points) {
   ASSERT_TRUE(loadShots({shotRowOf(laser("WALLED", 10.0f, 10.0f)), shotRowOf(laser("FLAT", 0.0f, 10.0f)),
                          shotRowOf(laser("NOTIP", 10.0f, kNaN)), shotRowOf(ShotRowFields{.name = "KID"})}));
