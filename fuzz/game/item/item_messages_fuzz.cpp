@@ -47,5 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int frame = 0; frame < 4 && notices; ++frame) notices->update(0.25f);
   if (drops) drops->destroyNow();
   if (notices) notices->destroyNow();
+  // What the boxes and the banner asked the loader for goes with them.
+  while (ovn::Loader::getInstance()->update()) {
+  }
+  ovn::Loader::getInstance()->collect(true);
   return 0;
 }
