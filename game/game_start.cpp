@@ -27,6 +27,7 @@
 #include "game/chara/kind/command_list.h"
 #include "game/chara/command/enemy_motion_command.h"
 #include "game/chara/command/motion_command_player.h"
+#include "game/chara/control/enemy/enemy_controller_maker.h"
 #include "game/chara/control/hero_ai/controller_enemy_hero_ai.h"
 #include "game/chara/control/role/controller_support.h"
 #include "game/chara/hero/hero.h"
@@ -753,6 +754,8 @@ void installGameStart() {
   setEnemySide(&EnemyManager::actorSide());
   // Enemies with a JSON command file run it on the enemy runtime.
   Actor_EnemyBase::setMotionCommandMaker(&EnemyMotionCommand::makeForEnemy);
+  // The enemy kinds and battle units make their controllers by kind.
+  Actor_EnemyBase::setControllerMaker(&makeEnemyController);
   // Mobs take the event states of the fight code.
   Actor_Mob::setEventStateMaker(&makeEventState);
   // Every character registers the shared fake float of the damage states.
@@ -782,6 +785,7 @@ void uninstallGameStart() {
   setAreaHeightSource(nullptr);
   setEnemySide(nullptr);
   Actor_EnemyBase::setMotionCommandMaker(nullptr);
+  Actor_EnemyBase::setControllerMaker(nullptr);
   Actor_Master::setMotionCommandMaker(nullptr);
   Actor_Mob::setEventStateMaker(nullptr);
   ActorMajor::setFakeFloatDamageCreator(nullptr);

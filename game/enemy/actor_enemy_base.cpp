@@ -1,9 +1,14 @@
 #include "game/enemy/actor_enemy_base.h"
 
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
+#include "game/actor/actor_geometry.h"
+#include "game/actor/actor_manager.h"
 #include "game/chara/control/enemy_control.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/enemy/enemy_manager.h"
@@ -20,6 +25,7 @@ namespace vask {
 namespace {
 
 Actor_EnemyBase::MotionCommandMaker motionCommandMaker = nullptr;
+Actor_EnemyBase::ControllerMaker controllerMaker = nullptr;
 
 // The raising gadgets: permanent records of data kind 4.
 constexpr std::int32_t kRaisingGadgetType = GadgetGroup::kTypeParmanent;
@@ -34,6 +40,7 @@ float horizontalDistance(const ovn::math::Vector4& a, const ovn::math::Vector4& 
 }  // namespace
 
 void Actor_EnemyBase::setMotionCommandMaker(MotionCommandMaker make) { motionCommandMaker = make; }
+void Actor_EnemyBase::setControllerMaker(ControllerMaker make) { controllerMaker = make; }
 
 Actor_EnemyBase::Actor_EnemyBase(ovn::TaskBase* parent, const char* name, const char* modelFilePath)
     : ActorSimpleModel(parent, name, kCategoryEnemy, kModelPhysics, modelFilePath) {
@@ -44,6 +51,15 @@ Actor_EnemyBase::Actor_EnemyBase(ovn::TaskBase* parent, const char* name, const 
 ControllerBase* Actor_EnemyBase::activeController() const {
   ControllerBase* controller = getController();
   return controller && controller->isEnemyController() ? controller : nullptr;
+}
+
+void Actor_EnemyBase::useEnemyController(std::int32_t kind) {
+  if (!findController(kind)) {
+    ControllerBase* made = controllerMaker ? controllerMaker(*this, kind) : nullptr;
+    if (!made) return;
+    addController(made);
+  }
+  changeController(kind);
 }
 
 EnemyControl* Actor_EnemyBase::enemyControl() const { return dynamic_cast<EnemyControl*>(activeController()); }
@@ -58,6 +74,12 @@ void Actor_EnemyBase::registerStates() {
   addState(new ("State_EnemyBase_Relax") State_EnemyBase_Relax(this));
   addState(new ("State_EnemyBase_Walk") State_EnemyBase_Walk(this));
   addState(new ("State_EnemyBase_Run") State_EnemyBase_Run(this));
+  addState(new ("State_EnemyBase_Attack") State_EnemyBase_Attack(this));
+  addState(new ("State_EnemyBase_Counter") State_EnemyBase_Counter(this));
+  addState(new ("State_EnemyBase_JumpAttack") State_EnemyBase_JumpAttack(this));
+  addState(new ("State_EnemyBase_HomingAttack") State_EnemyBase_HomingAttack(this));
+  addState(new ("State_EnemyBase_Threat") State_EnemyBase_Threat(this));
+  addState(new ("State_EnemyBase_Turn") State_EnemyBase_Turn(this));
 }
 
 void EnemyClassState::enter(std::int32_t) {
@@ -121,6 +143,98 @@ bool Actor_EnemyBase::canThink() const {
 bool Actor_EnemyBase::isHit() const {
   const std::int32_t actionClass = getActionMode();
   return actionClass == kEnemyClassDamaged || actionClass == kEnemyClassDown;
+}
+
+void Actor_EnemyBase::moveToDestination() {
+  std::uint32_t state = STATE_ENEMY_BASE_WALK;
+  if (!(behaviourFlags_ & kBehaviourWalkOnly)) {
+    ovn::math::Vector4 destination;
+    getDestination(destination);
+    const float dx = destination.x - getPosition().x;
+    const float dy = destination.y - getPosition().y;
+    const float dz = destination.z - getPosition().z;
+    if ((unit_ && unit_->getUnitMode() == 11) || dx * dx + dy * dy + dz * dz > runDistance_ * runDistance_) {
+      state = STATE_ENEMY_BASE_RUN;
+    }
+  }
+  changeState(state, false, 0);
+}
+
+float Actor_EnemyBase::playerDistanceSq() const {
+  const ActorManager* actors = ActorManager::getInstance();
+  const ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr;
+  if (!player || !isWalkTimed()) return FLT_MAX;
+  const float d = horizontalDistance(getPosition(), player->getPosition());
+  return d * d;
+}
+
+void Actor_EnemyBase::setAttackCommandById(std::uint32_t id) {
+  for (const EnemyAttackCommand& command : attackCommands_) {
+    if (command.id == id) {
+      chosenAttack_ = command;
+      return;
+    }
+  }
+}
+
+namespace {
+
+bool admitsAngle(const EnemyAttackCommand& command, float angle) {
+  if (!command.useAngle) return true;
+  constexpr float kRadiansPerDegree = 6.2831855f / 360.0f;
+  const float a = std::fabs(angle);
+  return a >= command.minAngle * kRadiansPerDegree && a <= command.maxAngle * kRadiansPerDegree;
+}
+
+bool coversDistance(const EnemyAttackCommand& command, float distanceSq) {
+  return distanceSq >= command.minDistance * command.minDistance &&
+         distanceSq <= command.maxDistance * command.maxDistance;
+}
+
+}  // namespace
+
+bool Actor_EnemyBase::hasAttackCommandInReach(float distanceSq, float angle) const {
+  for (const EnemyAttackCommand& command : attackCommands_) {
+    if (coversDistance(command, distanceSq) && admitsAngle(command, angle)) return true;
+  }
+  return false;
+}
+
+bool Actor_EnemyBase::chooseAttackCommand(bool turned, std::int32_t) {
+  clearAttackCommand();
+  ovn::WeakHandle handle;
+  if (!getTarget(handle) || attackCommands_.count() == 0) return false;
+  if (controlFlags_ & kControlAttackTrigger) {
+    chosenAttack_ = attackCommands_[0];
+    return true;
+  }
+  const ovn::math::Vector4& at = getPosition();
+  const ovn::math::Vector4& to = handle.get<ActorBase>()->getPosition();
+  const float dx = to.x - at.x;
+  const float dy = to.y - at.y;
+  const float dz = to.z - at.z;
+  const float d2 = dx * dx + dy * dy + dz * dz;
+  const float angle = signedAngleToTarget(at, getRotation().y, to);
+  // Up to the list's first 32 commands: those in reach, else (unless turned)
+  // those the angle admits.
+  std::uint32_t inReach = 0;
+  std::uint32_t admitted = 0;
+  const std::uint32_t count = attackCommands_.count() < 32 ? attackCommands_.count() : 32;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!admitsAngle(attackCommands_[i], angle)) continue;
+    admitted |= 1u << i;
+    if (coversDistance(attackCommands_[i], d2)) inReach |= 1u << i;
+  }
+  const std::uint32_t pool = inReach ? inReach : (turned ? 0u : admitted);
+  if (!pool) return false;
+  std::int32_t pick = ovn::randomRange(0, std::popcount(pool) - 1);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if ((pool & (1u << i)) && pick-- == 0) {
+      chosenAttack_ = attackCommands_[i];
+      break;
+    }
+  }
+  return true;
 }
 
 void Actor_EnemyBase::setMotionCommandFile(const char* fileName) {

@@ -15,8 +15,8 @@
 // loaded); and what the enemy controllers steer it by: its battle unit, its
 // own target and the unit's, its control and behaviour flags, its relax and
 // attack counts, its destination (approach point, or the unit anchor plus its
-// formation offset), the thinking tests and the least states 2, 3, 4 and 9
-// (enemy_states.h). Its minion data (which names the command file and the
+// formation offset), the thinking tests, its attack commands, and the least
+// states the controllers ask for (enemy_states.h). Its minion data (which names the command file and the
 // relax count), status, the states' motions and moves, spawn, damage and
 // per-frame update come with the enemy actors.
 //
@@ -32,6 +32,20 @@ namespace vask {
 class EnemyControl;
 class EnemyUnitBase;
 
+// One of an enemy's attack commands.
+struct EnemyAttackCommand {
+  std::uint32_t id = 0;  // 0: none
+  float minDistance = 0.0f;
+  float maxDistance = 0.0f;
+  // The command needs the target's angle within [minAngle, maxAngle]
+  // (degrees, either side).
+  bool useAngle = false;
+  float minAngle = 0.0f;
+  float maxAngle = 0.0f;
+  // 1 jump attack, 4 homing attack.
+  std::int32_t attackKind = 0;
+};
+
 class Actor_EnemyBase : public ActorSimpleModel, public EnemyGroundOwner {
 public:
   // Makes the JSON command files' runtime for an enemy. The runtime lives
@@ -39,6 +53,11 @@ public:
   // enemies run without a runtime).
   using MotionCommandMaker = MotionCommandRuntime* (*)(Actor_EnemyBase& enemy);
   static void setMotionCommandMaker(MotionCommandMaker make);
+  // Makes the enemy controller of a kind (7 to 17) for an enemy, allocated
+  // under its kind's tag. The controllers live above the enemies; the game
+  // installs the maker at start-up (null: none are made).
+  using ControllerMaker = ControllerBase* (*)(Actor_EnemyBase& enemy, std::int32_t kind);
+  static void setControllerMaker(ControllerMaker make);
 
   static constexpr std::int32_t kTypeCode = 5;
   // The kind id the base sets; the kinds store their own.
@@ -71,12 +90,15 @@ public:
   static constexpr std::uint32_t kIndependent = 0x8;
 
   std::int32_t getType() const override { return kTypeCode; }
-  // Wait, relax, walk and run.
+  // The enemy states of enemy_states.h.
   void registerStates() override;
 
   // The current controller when it is an enemy controller (its kind mask
   // carries the enemy bit); null otherwise.
   ControllerBase* activeController() const;
+  // Makes the controller of kind current: the enemy's own of that kind, else
+  // a new one from the maker, added to its list. Nothing without either.
+  void useEnemyController(std::int32_t kind);
   // The same controller's mode machine, and its mode (0 without one).
   EnemyControl* enemyControl() const;
   std::int32_t getControllerMode() const;
@@ -147,6 +169,52 @@ public:
   bool canThinkNow() const { return canThink() && !isAiHalted(); }
   // Damaged or down (action class 12 or 13).
   bool isHit() const;
+  // The unit's leader (the battle unit marks it).
+  bool isUnitLeader() const { return unitLeader_; }
+  void setUnitLeader(bool on) { unitLeader_ = on; }
+
+  // ---- Moving (minion parameters; the defaults stand until the minion
+  // data come with the enemy actors) ----
+  float getMoveSpeed() const { return moveSpeed_; }
+  void setMoveSpeed(float speed) { moveSpeed_ = speed; }
+  float getRunDistance() const { return runDistance_; }
+  void setRunDistance(float distance) { runDistance_ = distance; }
+  float getWalkDistance() const { return walkDistance_; }
+  void setWalkDistance(float distance) { walkDistance_ = distance; }
+  // Toward the destination: walk when walk-only; run while the unit is in
+  // mode 11; else run when the destination is farther than the run
+  // distance, walk otherwise.
+  void moveToDestination();
+  // The model's view option: the enemy attacks a hero only while it stands
+  // in front of the player's view (minion data; off until they come).
+  bool hasViewOption() const { return viewOption_; }
+  void setViewOption(bool on) { viewOption_ = on; }
+  // The squared horizontal distance to the player actor while the enemy is
+  // walk-timed, else the largest float.
+  float playerDistanceSq() const;
+  // Turning toward the target during an attack and breaking off an action
+  // follow the attack motions, which come with the enemy states: neither
+  // does anything yet.
+  void trackTargetInAttack(float /*dt*/) {}
+  void interruptAction() {}
+
+  // ---- Attack commands ----
+  void addAttackCommand(const EnemyAttackCommand& command) { attackCommands_.push(command); }
+  std::uint32_t getAttackCommandCount() const { return attackCommands_.count(); }
+  // The chosen command (id 0: none).
+  const EnemyAttackCommand& chosenAttack() const { return chosenAttack_; }
+  void clearAttackCommand() { chosenAttack_ = EnemyAttackCommand{}; }
+  // Copies the listed command with id into the chosen one; nothing when
+  // none has it.
+  void setAttackCommandById(std::uint32_t id);
+  // Picks a command for the target: with the attack-trigger flag the first
+  // listed; else at random among those whose angle range admits the
+  // target's angle, preferring those whose distance range covers it (with
+  // turned: only such). False (and none chosen) without a target or a
+  // fitting command.
+  bool chooseAttackCommand(bool turned, std::int32_t flags);
+  // A command covers the squared distance and admits the angle (radians).
+  bool hasAttackCommandInReach(float distanceSq, float angle) const;
 
   // The end of a defeat, with the reason's name id.
   virtual void completeDeath(std::uint32_t /*reasonId*/, std::int32_t /*value*/) {}
@@ -224,6 +292,13 @@ protected:
   std::int32_t attackCount_ = 0;
   std::int32_t routeOption_ = 0;
   bool routeRequested_ = false;
+  bool unitLeader_ = false;
+  bool viewOption_ = false;
+  float moveSpeed_ = 0.0f;
+  float runDistance_ = 5.0f;
+  float walkDistance_ = 3.0f;
+  ovn::SimpleVector<EnemyAttackCommand> attackCommands_;
+  EnemyAttackCommand chosenAttack_;
 
 private:
   static constexpr std::int32_t kFileNameCapacity = 64;

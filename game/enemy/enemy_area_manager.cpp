@@ -85,7 +85,25 @@ void EnemyAreaManager::loadEnemyFile(std::uint32_t areaId, const char* path) {
 }
 
 void EnemyAreaManager::loadWayPointFile(std::uint32_t areaId, const char* path) {
-  if (SubArea* subArea = find(areaId)) subArea->wayPointFile.load(path);
+  SubArea* subArea = find(areaId);
+  if (!subArea) return;
+  subArea->wayPointFile.load(path);
+  subArea->wayPoints = path && *path;
+}
+
+void EnemyAreaManager::setActiveSubAreas(std::uint32_t areaId, std::uint32_t mask) {
+  if (SubArea* subArea = find(areaId)) subArea->activeMask = mask;
+}
+
+bool EnemyAreaManager::hasActiveSubArea(std::int32_t areaId, std::int32_t mask) const {
+  if (mask < 0) return true;
+  const SubArea* subArea = find(static_cast<std::uint32_t>(areaId));
+  return subArea && (subArea->activeMask & static_cast<std::uint32_t>(mask)) != 0;
+}
+
+bool EnemyAreaManager::hasWayPoints(std::int32_t areaId) const {
+  const SubArea* subArea = find(static_cast<std::uint32_t>(areaId));
+  return subArea && subArea->wayPoints;
 }
 
 bool EnemyAreaManager::isSubAreaLoaded(std::uint32_t areaId) const {

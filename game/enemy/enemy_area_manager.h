@@ -63,6 +63,16 @@ public:
   const ovn::math::Matrix4* subAreaTransform(std::uint32_t areaId) const;
   // The path of the sub area's enemy file ("" when none).
   const char* enemyFilePath(std::uint32_t areaId) const;
+  // The sub areas of an area that are active (as a mask of sub-area bits).
+  // The area passes that switch them come with enemy management; until
+  // then whoever runs the area sets them.
+  void setActiveSubAreas(std::uint32_t areaId, std::uint32_t mask);
+  // One of the mask's sub areas of the area is active; a negative mask
+  // always passes.
+  bool hasActiveSubArea(std::int32_t areaId, std::int32_t mask) const;
+  // The area has a way-point graph: its sub area was given a way-point
+  // file.
+  bool hasWayPoints(std::int32_t areaId) const;
 
   // The stage's sector table (MINION_SECTOR): loaded from path; ready once
   // loaded, and when nothing was asked for.
@@ -88,6 +98,8 @@ private:
     ovn::math::Matrix4 transform;
     ovn::LH_Binary enemyFile;
     ovn::LH_Binary wayPointFile;
+    std::uint32_t activeMask = 0;
+    bool wayPoints = false;
   };
 
   explicit EnemyAreaManager(ovn::TaskBase* parent) : TaskBase(parent, "EnemyAreaManager", 0, 0) {}

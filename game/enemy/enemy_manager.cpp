@@ -79,6 +79,22 @@ void EnemyManager::destroy() {
 
 EnemyManager* EnemyManager::getInstance() { return instance; }
 
+bool EnemyManager::findWarpPoint(std::int32_t, const ovn::math::Vector4& anchor, const ActorBase*,
+                                 ovn::math::Vector4& out) const {
+  out = anchor;
+  return true;
+}
+
+ovn::math::Vector4 aimPointOf(const ActorBase& enemy, const ActorBase& target) {
+  const ActorManager* actors = ActorManager::getInstance();
+  ovn::math::Vector4 decoy;
+  if (actors && actors->getPlayerActor(false) == &target &&
+      actors->getDecoyPosition(decoy, true, enemy.getAreaId(), enemy.getAreaMask())) {
+    return decoy;
+  }
+  return target.getPosition();
+}
+
 void EnemyManager::setHiddenListener(HiddenListener listener) { hiddenListener = listener; }
 
 void EnemyManager::setHidden(bool hidden) {

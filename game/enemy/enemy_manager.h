@@ -177,6 +177,23 @@ public:
   // parameter file replaces them.
   const MajorActorTuning& getUnitParameters() const { return unitParameters_; }
 
+  // ---- What the enemy controllers read and set ----
+  // The debug enemy test panel's switch.
+  bool getTestSwitch() const { return testSwitch_ != 0; }
+  void setTestSwitch(bool on) { testSwitch_ = on ? 1 : 0; }
+  // The least depth in front of the camera view at which enemies attack.
+  float getViewDistance() const { return viewDistance_; }
+  void setViewDistance(float distance) { viewDistance_ = distance; }
+  // Seconds since an enemy was last warped back to its unit (advanced every
+  // frame; the controllers reset it as they warp).
+  float getTimeSinceWarp() const { return timeSinceWarp_; }
+  void setTimeSinceWarp(float seconds) { timeSinceWarp_ = seconds; }
+  void execute(float dt) override { timeSinceWarp_ += dt; }
+  // A ground point near anchor in area for a warp. The warp points come
+  // with enemy management: the anchor itself is given.
+  bool findWarpPoint(std::int32_t area, const ovn::math::Vector4& anchor, const ActorBase* headingSource,
+                     ovn::math::Vector4& out) const;
+
 private:
   struct McomData {
     bool binary = false;
@@ -201,6 +218,14 @@ private:
   std::uint8_t hpMarkerHidden_ = 0;
   std::uint8_t hidden_ = 0;
   std::uint8_t specialSkill_ = 0;
+  std::uint8_t testSwitch_ = 0;
+  float viewDistance_ = 0.0f;
+  float timeSinceWarp_ = 0.0f;
 };
+
+// The point enemy aims at on target: for the player actor the active decoy's
+// position in the enemy's area when there is one; else the target's
+// position. The enemies' cached aim point comes with enemy management.
+ovn::math::Vector4 aimPointOf(const ActorBase& enemy, const ActorBase& target);
 
 }  // namespace vask

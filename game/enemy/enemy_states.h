@@ -1,9 +1,11 @@
 #pragma once
 // The enemy states the enemy controllers ask for by id: 2 wait, 3 relax,
-// 4 walk and 9 run. Every enemy registers them (Actor_EnemyBase).
+// 4 walk, 9 run, 14 attack, 17 counter, 18 jump attack, 19 homing attack,
+// 39 threat and 59 turn. Every enemy registers them (Actor_EnemyBase).
 //
 // Built so far: each state stores its action class as it is entered (2
-// standing for wait and relax, 3 moving for walk and run); the walk and run
+// standing for wait, relax, threat and turn, 3 moving for walk and run, 10
+// attacking for the attacks and the counter); the walk and run
 // states keep the goal their controller gives them. Their motions, the
 // moving toward the destination and the ends of relax, walk and run (a
 // controller may end one early by marking it finished) come with the enemy
@@ -20,10 +22,17 @@ namespace vask {
 
 // The enemy state ids the controllers use.
 enum EnemyStateId : std::uint32_t {
+  STATE_ENEMY_BASE_SPAWN = 1,
   STATE_ENEMY_BASE_WAIT = 2,
   STATE_ENEMY_BASE_RELAX = 3,
   STATE_ENEMY_BASE_WALK = 4,
   STATE_ENEMY_BASE_RUN = 9,
+  STATE_ENEMY_BASE_ATTACK = 14,
+  STATE_ENEMY_BASE_COUNTER = 17,
+  STATE_ENEMY_BASE_JUMP_ATTACK = 18,
+  STATE_ENEMY_BASE_HOMING_ATTACK = 19,
+  STATE_ENEMY_BASE_THREAT = 39,
+  STATE_ENEMY_BASE_TURN = 59,
 };
 
 // The actions classes the enemy states store (ActorBase::setActionMode).
@@ -81,6 +90,44 @@ class State_EnemyBase_Run final : public EnemyMoveState {
 public:
   explicit State_EnemyBase_Run(ActorBase* owner)
       : EnemyMoveState(owner, "State_EnemyBase_Run", STATE_ENEMY_BASE_RUN, kEnemyClassMoving) {}
+};
+
+// The attacks and the counter, the threat and the turn (toward the
+// enemy's turn target).
+class State_EnemyBase_Attack final : public EnemyClassState {
+public:
+  explicit State_EnemyBase_Attack(ActorBase* owner)
+      : EnemyClassState(owner, "State_EnemyBase_Attack", STATE_ENEMY_BASE_ATTACK, kEnemyClassAttacking) {}
+};
+
+class State_EnemyBase_Counter final : public EnemyClassState {
+public:
+  explicit State_EnemyBase_Counter(ActorBase* owner)
+      : EnemyClassState(owner, "State_EnemyBase_Counter", STATE_ENEMY_BASE_COUNTER, kEnemyClassAttacking) {}
+};
+
+class State_EnemyBase_JumpAttack final : public EnemyClassState {
+public:
+  explicit State_EnemyBase_JumpAttack(ActorBase* owner)
+      : EnemyClassState(owner, "State_EnemyBase_JumpAttack", STATE_ENEMY_BASE_JUMP_ATTACK, kEnemyClassAttacking) {}
+};
+
+class State_EnemyBase_HomingAttack final : public EnemyClassState {
+public:
+  explicit State_EnemyBase_HomingAttack(ActorBase* owner)
+      : EnemyClassState(owner, "State_EnemyBase_HomingAttack", STATE_ENEMY_BASE_HOMING_ATTACK, kEnemyClassAttacking) {}
+};
+
+class State_EnemyBase_Threat final : public EnemyClassState {
+public:
+  explicit State_EnemyBase_Threat(ActorBase* owner)
+      : EnemyClassState(owner, "State_EnemyBase_Threat", STATE_ENEMY_BASE_THREAT, kEnemyClassStanding) {}
+};
+
+class State_EnemyBase_Turn final : public EnemyClassState {
+public:
+  explicit State_EnemyBase_Turn(ActorBase* owner)
+      : EnemyClassState(owner, "State_EnemyBase_Turn", STATE_ENEMY_BASE_TURN, kEnemyClassStanding) {}
 };
 
 }  // namespace vask

@@ -2,19 +2,33 @@
 
 #include "engine/core/random.h"
 #include "game/actor/actor_base.h"
+#include "game/enemy/actor_enemy_base.h"
 
 namespace vask {
 
-void EnemyUnitBase::addMember(const ActorBase* actor) {
+EnemyUnitBase::~EnemyUnitBase() {
+  for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+    auto* enemy = dynamic_cast<Actor_EnemyBase*>(getMember(i));
+    if (enemy && enemy->getUnit() == this) enemy->setUnit(nullptr);
+  }
+}
+
+void EnemyUnitBase::addMember(ActorBase* actor) {
   if (!actor || !actor->getSelfHandle().block()) return;
   for (const ovn::WeakHandle& member : members_) {
     if (member.block() == actor->getSelfHandle().block()) return;
   }
   members_.push(actor->getSelfHandle());
+  if (auto* enemy = dynamic_cast<Actor_EnemyBase*>(actor)) {
+    enemy->setUnit(this);
+    setDefaultController(*enemy);
+  }
 }
 
-void EnemyUnitBase::removeMember(const ActorBase* actor) {
+void EnemyUnitBase::removeMember(ActorBase* actor) {
   if (!actor) return;
+  auto* enemy = dynamic_cast<Actor_EnemyBase*>(actor);
+  if (enemy && enemy->getUnit() == this) enemy->setUnit(nullptr);
   for (std::uint32_t i = 0; i < members_.count(); ++i) {
     if (members_[i].block() == actor->getSelfHandle().block()) {
       members_.eraseAt(i);
@@ -37,6 +51,14 @@ bool EnemyUnitBase::getTarget(ovn::WeakHandle& out) const {
 float EnemyUnitBase::randomWait() const { return ovn::randomFloatRange(waitRange.low, waitRange.high); }
 float EnemyUnitBase::randomAttackTime() const {
   return ovn::randomFloatRange(attackTimeRange.low, attackTimeRange.high);
+}
+
+Actor_EnemyBase* EnemyUnitBase::getLeader() const {
+  for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+    auto* enemy = dynamic_cast<Actor_EnemyBase*>(getMember(i));
+    if (enemy && enemy->isUnitLeader()) return enemy;
+  }
+  return nullptr;
 }
 
 ActorBase* EnemyUnitBase::getMember(std::int32_t index) const {

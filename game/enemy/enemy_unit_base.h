@@ -24,6 +24,7 @@
 namespace vask {
 
 class ActorBase;
+class Actor_EnemyBase;
 
 class EnemyUnitBase {
 public:
@@ -34,6 +35,8 @@ public:
   static constexpr std::uint64_t kOptionLockOnB = 0x20000;
 
   explicit EnemyUnitBase(std::int32_t level) : level_(level) {}
+  // The living members leave the unit.
+  virtual ~EnemyUnitBase();
   EnemyUnitBase(const EnemyUnitBase&) = delete;
   EnemyUnitBase& operator=(const EnemyUnitBase&) = delete;
 
@@ -112,9 +115,16 @@ public:
   float randomAttackTime() const;
 
   // Members are kept by their self handles: a member that is gone reads
-  // null. A null actor, or one already a member, is not added.
-  void addMember(const ActorBase* actor);
-  void removeMember(const ActorBase* actor);
+  // null. A null actor, or one already a member, is not added. An enemy
+  // that joins is told its unit and gets the unit's default controller; one
+  // that leaves is told it has none.
+  void addMember(ActorBase* actor);
+  void removeMember(ActorBase* actor);
+  // The first member marked as the leader; null when none.
+  Actor_EnemyBase* getLeader() const;
+  // Makes the unit kind's controller the member's current one; nothing for
+  // the base kind.
+  virtual void setDefaultController(Actor_EnemyBase& /*member*/) {}
   std::int32_t getMemberCount() const { return static_cast<std::int32_t>(members_.count()); }
   // The member at index while it lives; null outside 0 to count - 1.
   ActorBase* getMember(std::int32_t index) const;

@@ -1,7 +1,8 @@
 #pragma once
 // A small world for the enemy controller tests: an actor manager under a
 // root task, enemies with their states registered and set up, a battle unit
-// that is not the enemy manager's, and a fixed random seed.
+// that is not the enemy manager's, and a fixed random seed (the one found is
+// put back, as other tests draw on from it).
 
 #include "engine/app/task_base.h"
 #include "engine/core/random.h"
@@ -12,13 +13,25 @@
 
 namespace vask::test {
 
+// A hero-class actor in the heroes' list, for the enemies to target.
+class WorldHero final : public ActorSimpleModel {
+public:
+  explicit WorldHero(ovn::TaskBase* parent) : ActorSimpleModel(parent, "HERO", kCategoryHero, 0, nullptr) {
+    classBits_ |= kClassHero;
+  }
+  void registerStates() override {}
+};
+
 class EnemyWorld {
 public:
   EnemyWorld() {
     manager_ = ActorManager::createInstance(&root_);
     ovn::setRandomSeed(1234);
   }
-  ~EnemyWorld() { root_.destroyChildren(); }
+  ~EnemyWorld() {
+    root_.destroyChildren();
+    ovn::randomSeed.store(seed_);
+  }
   EnemyWorld(const EnemyWorld&) = delete;
   EnemyWorld& operator=(const EnemyWorld&) = delete;
 
@@ -37,6 +50,16 @@ public:
     return enemy;
   }
 
+  // An active hero of team at position, in area 1 (sub area 1).
+  WorldHero* makeHero(std::int32_t team, const ovn::math::Vector4& position) {
+    auto* hero = new ("WorldHero") WorldHero(&root_);
+    hero->setActive(true);
+    hero->setTeam(team);
+    hero->setPosition(position);
+    hero->setArea(1, 1);
+    return hero;
+  }
+
   // Ends the enemy's current state (as its motion would).
   static void finishState(ActorBase* actor) {
     if (StateBase* state = actor->getCurrentState()) state->setFinished(true);
@@ -45,6 +68,7 @@ public:
   EnemyUnitBase unit{0};
 
 private:
+  std::uint32_t seed_ = ovn::randomSeed.load();
   ovn::TaskBase root_{nullptr, "Root", 0, 0};
   ActorManager* manager_ = nullptr;
 };

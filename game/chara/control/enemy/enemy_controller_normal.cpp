@@ -1,0 +1,600 @@
+#include "game/chara/control/enemy/enemy_controller_normal.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/config.h"
+#include "engine/core/random.h"
+#include "engine/render/draw/draw_helper.h"
+#include "game/actor/actor_geometry.h"
+#include "game/actor/actor_manager.h"
+#include "game/camera/camera_controller.h"
+#include "game/chara/control/controller_keywords.h"
+#include "game/chara/status/chara_status.h"
+#include "game/enemy/actor_enemy_base.h"
+#include "game/enemy/enemy_area_manager.h"
+#include "game/enemy/enemy_manager.h"
+#include "game/enemy/enemy_states.h"
+#include "game/enemy/enemy_unit_base.h"
+
+namespace vask {
+
+namespace {
+
+using ovn::math::Vector4;
+using control_keywords::kEnemyAngle30;
+
+bool isUsable(const ActorBase* actor) {
+  return actor && (actor->getActorFlags() & (ActorBase::kActorActive | ActorBase::kActorDefeated)) ==
+                      ActorBase::kActorActive;
+}
+
+float distanceSq(const Vector4& a, const Vector4& b) {
+  const float dx = a.x - b.x;
+  const float dy = a.y - b.y;
+  const float dz = a.z - b.z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+float horizontalDistanceSq(const Vector4& a, const Vector4& b) {
+  const float dx = a.x - b.x;
+  const float dz = a.z - b.z;
+  return dx * dx + dz * dz;
+}
+
+// The attack distance: the height counts only when the target is 2 or more
+// above or below.
+float attackDistanceSq(const Vector4& from, const Vector4& to) {
+  return std::fabs(to.y - from.y) < 2.0f ? horizontalDistanceSq(from, to) : distanceSq(from, to);
+}
+
+bool isHero(const ActorBase& actor) { return (actor.getClassBits() & ActorBase::kClassHero) != 0; }
+
+const ActorBase* playerActor() {
+  const ActorManager* actors = ActorManager::getInstance();
+  return actors ? actors->getPlayerActor(false) : nullptr;
+}
+
+ActorBase* nearestHostileHero(Actor_EnemyBase& enemy) {
+  ActorManager* actors = ActorManager::getInstance();
+  return actors ? actors->findNearestOpponent(&enemy, false, enemy.getTeam()) : nullptr;
+}
+
+// The states the controller changes between.
+constexpr std::uint32_t kWait = STATE_ENEMY_BASE_WAIT;
+constexpr std::uint32_t kRelax = STATE_ENEMY_BASE_RELAX;
+constexpr std::uint32_t kWalk = STATE_ENEMY_BASE_WALK;
+constexpr std::uint32_t kRun = STATE_ENEMY_BASE_RUN;
+constexpr std::uint32_t kTurn = STATE_ENEMY_BASE_TURN;
+
+}  // namespace
+
+// ---- Frame ----------------------------------------------------------------------------------
+
+void EnemyControllerNormal::onUpdate(float dt) {
+  clearInput();
+  Actor_EnemyBase* e = enemy_;
+  if (!e || (e->getFlags2() & Actor_EnemyBase::kFreezeFirst)) return;
+
+  // A target taken from an attacker gives way to the nearest hostile hero
+  // once the attack mode is over (not for the player actor).
+  if (e->hasBehaviourFlag(Actor_EnemyBase::kBehaviourForcedTarget) && mode_ != kModeAttack &&
+      requestedMode_ != kModeAttack) {
+    ovn::WeakHandle handle;
+    if (e->getTarget(handle) && handle.get<ActorBase>() != playerActor()) {
+      if (ActorBase* nearest = nearestHostileHero(*e)) e->setTarget(nearest->getSelfHandle());
+      e->clearBehaviourFlags(Actor_EnemyBase::kBehaviourForcedTarget);
+      e->toWait(0);
+    }
+  }
+  e->clearControlFlags(Actor_EnemyBase::kControlApproachPoint);
+  if (e->isAiHalted()) {
+    if (e->getCurrentStateId() == kRun) e->toWait(0);
+    requestMode(kModeNone);
+  }
+  if (!e->canThink()) return;
+  applyModeRequest();
+  switch (mode_) {
+    case kModeNone: e->setFaceTarget(false); break;
+    case kModeGuard: updateGuard(dt); break;
+    case kModeEngage: updateEngage(dt); break;
+    case kModeHold: updateHold(dt); break;
+    case kModeAttack: updateAttack(dt); break;
+    case kModeReturn: updateReturn(dt); break;
+    case kModeWander: updateWander(dt); break;
+    default: break;
+  }
+}
+
+void EnemyControllerNormal::draw(float) const {
+  if (mode_ != kModeReturn || !ovn::Config::isSwitchOn(ovn::Config::kDrawEnemyWayPoint)) return;
+  if (ovn::DrawHelper* helper = ovn::DrawHelper::getInstance()) helper->drawSphere(wayPoint_, 2.5f, 0.0f, 0xffcc00ffu);
+}
+
+// ---- Helpers ------------------------------------------------------------------------------------
+
+float EnemyControllerNormal::angleTo(const Vector4& point) const {
+  const Actor_EnemyBase* from = enemy_;
+  const EnemyUnitBase* unit = enemy_->getUnit();
+  if (unit && unit->hasBehaviourFlag(EnemyUnitBase::kBehaviourFormationFacing) && !enemy_->isUnitLeader()) {
+    if (const Actor_EnemyBase* leader = unit->getLeader()) from = leader;
+  }
+  return signedAngleToTarget(from->getPosition(), from->getRotation().y, point);
+}
+
+void EnemyControllerNormal::drawReach(const ActorBase& target) {
+  const EnemyAttackCommand& command = enemy_->chosenAttack();
+  float r = ovn::randomFloatRange(command.minDistance, command.maxDistance);
+  if (r < 0.5f && command.maxDistance > 0.5f) r = command.maxDistance;
+  attackReach_ = r * r;
+  float bodies = enemy_->getCollisionRadius();
+  if (const auto* model = dynamic_cast<const ActorSimpleModel*>(&target)) bodies += model->getCollisionRadius();
+  bodies *= 1.2f;
+  attackReach_ = std::max(attackReach_, bodies * bodies);
+}
+
+bool EnemyControllerNormal::isInFrontOfView(const ActorBase& target) const {
+  Vector4 eye{};
+  Vector4 direction{0.0f, 0.0f, 1.0f, 0.0f};
+  if (const CameraController* camera = CameraController::getInstance()) {
+    std::int32_t index = 0;
+    if (target.getClassBits() & ActorBase::kClassMajor) {
+      const ControllerBase* controller = target.getController();
+      index = controller ? controller->getPadIndex() : 0;
+    }
+    eye = camera->getViewEye(index);
+    direction = ovn::math::normalize3(camera->getViewTarget(index) - eye);
+  }
+  const Vector4 offset = enemy_->getPosition() - eye;
+  const float depth = offset.x * direction.x + offset.y * direction.y + offset.z * direction.z;
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  return depth >= (enemies ? enemies->getViewDistance() : 0.0f);
+}
+
+void EnemyControllerNormal::startAttack() {
+  const std::int32_t kind = enemy_->chosenAttack().attackKind;
+  const std::uint32_t state = kind == 1 ? STATE_ENEMY_BASE_JUMP_ATTACK
+                              : kind == 4 ? STATE_ENEMY_BASE_HOMING_ATTACK
+                                          : STATE_ENEMY_BASE_ATTACK;
+  enemy_->changeState(state, false, 0);
+}
+
+bool EnemyControllerNormal::isStuck(float dt) {
+  Actor_EnemyBase* e = enemy_;
+  const EnemyUnitBase* unit = e->getUnit();
+  if (!unit || unit->getUnitKind() != 501) return false;
+  if (e->hasBehaviourFlag(Actor_EnemyBase::kBehaviourWarpRequest)) {
+    e->clearBehaviourFlags(Actor_EnemyBase::kBehaviourWarpRequest);
+    return true;
+  }
+  const float limit = std::min(unit->getRadius() * 1.8f, 23.0f);
+  if (distanceSq(e->getPosition(), unit->getAnchor()) > limit * limit) {
+    kindTimers_[kOutsideTime] += dt;
+  } else {
+    kindTimers_[kOutsideTime] = 0.0f;
+  }
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  return kindTimers_[kOutsideTime] >= 3.0f && kindTimers_[kMovingTime] >= 7.5f && enemies &&
+         enemies->getTimeSinceWarp() >= 0.05f;
+}
+
+void EnemyControllerNormal::warp(const ActorBase* target) {
+  Actor_EnemyBase* e = enemy_;
+  EnemyManager* enemies = EnemyManager::getInstance();
+  const EnemyUnitBase* unit = e->getUnit();
+  Vector4 point;
+  if (!enemies || !unit || !enemies->findWarpPoint(unit->getAreaId(), unit->getAnchor(), target, point)) return;
+  e->warpTo(point);
+  e->requestRoute(0);
+  markStateFinished();
+  e->interruptAction();
+  enemies->playEnemyEffect(0, point, e, false, Vector4{});
+  kindTimers_[kOutsideTime] = 0.0f;
+  kindTimers_[kMovingTime] = 0.0f;
+  enemies->setTimeSinceWarp(0.0f);
+}
+
+// ---- Modes ----------------------------------------------------------------------------------------
+
+void EnemyControllerNormal::updateEngage(float dt) {
+  Actor_EnemyBase* e = enemy_;
+  EnemyUnitBase* unit = e->getUnit();
+  ovn::WeakHandle handle;
+  e->getUnitTarget(handle);
+  if (!unit) return;
+  const ActorBase* target = handle.isAlive() ? handle.get<ActorBase>() : nullptr;
+  if (!isUsable(target)) {
+    e->toWait(0);
+    setMode(kModeHold);
+    return;
+  }
+  const float fromAnchor = horizontalDistanceSq(unit->getAnchor(), e->getPosition());
+  const float toTarget = distanceSq(e->getPosition(), aimPointOf(*e, *target));
+  const float radius = std::max(unit->getRadius(), 1.0f);
+
+  kindTimers_[kMovingTime] += dt;
+  if (isStuck(dt)) {
+    warp(target);
+    return;
+  }
+  const std::int32_t actionClass = e->getActionMode();
+  if ((actionClass == kEnemyClassStanding || actionClass == kEnemyClassMoving) && modeTimer_ > 0.0f &&
+      e->getRelaxCount() > 0) {
+    modeTimer_ -= dt;
+    if (modeTimer_ <= 0.0f) {
+      modeTimer_ = 0.0f;
+      e->changeState(kRelax, false, 0);
+      return;
+    }
+  }
+  const float engage = unit->getEngageDistance();
+  switch (e->getCurrentStateId()) {
+    case kWait: {
+      if (unit->hasBehaviourFlag(EnemyUnitBase::kBehaviourStationary)) break;
+      const std::int32_t unitMode = unit->getUnitMode();
+      if (unitMode == 2) {
+        setMode(kModeGuard);
+      } else if (unitMode == 10 || unitMode == 11) {
+        if (fromAnchor > 2.5f * radius * radius) {
+          e->requestRoute(0);
+          Vector4 destination;
+          e->getDestination(destination);
+          if (horizontalDistanceSq(e->getPosition(), destination) > 1.0f) {
+            if (e->hasBehaviourFlag(Actor_EnemyBase::kBehaviourWalkOnly)) {
+              e->changeState(kWalk, false, 0);
+            } else {
+              e->addControlFlags(Actor_EnemyBase::kControlRun);
+              e->changeState(kRun, false, 0);
+            }
+          }
+          break;
+        }
+        thinkTimer_ -= dt;
+        if (thinkTimer_ <= 0.0f) {
+          if (e->playerDistanceSq() < engage * engage && ovn::randomFloatRange(0.0f, 1.0f) < 0.5f) {
+            e->toWait(0);
+          } else {
+            e->requestRoute(0);
+            Vector4 destination;
+            e->getDestination(destination);
+            if (horizontalDistanceSq(e->getPosition(), destination) > 1.0f) {
+              e->changeState(kWalk, false, 0);
+              walkTimer_ = ovn::randomFloatRange(0.3f, 3.0f);
+            }
+          }
+          resetThinkTimer();
+        }
+        // Face the unit's target.
+        ovn::WeakHandle again;
+        e->getUnitTarget(again);
+        if (const ActorBase* still = again.isAlive() ? again.get<ActorBase>() : nullptr) {
+          const Vector4 aim = aimPointOf(*e, *still);
+          if (std::fabs(angleTo(aim)) > kEnemyAngle30) {
+            e->setTurnTarget(aim);
+            e->changeState(kTurn, false, 0);
+          }
+          e->setFaceTarget(true);
+        } else {
+          e->setFaceTarget(false);
+        }
+      } else {
+        e->setFaceTarget(false);
+      }
+      break;
+    }
+    case kRelax:
+      e->setFaceTarget(false);
+      if (e->hasBehaviourFlag(Actor_EnemyBase::kBehaviourWalkOnly) && e->isCurrentStateFinished()) {
+        e->changeState(STATE_ENEMY_BASE_THREAT, false, 0);
+      }
+      if (e->isCurrentStateFinished()) e->changeState(kWait, false, 0);
+      break;
+    case kWalk:
+      e->setFaceTarget(true);
+      if (e->isCurrentStateFinished()) {
+        e->changeState(kWait, false, 0);
+      } else if (e->isWalkTimed() && walkTimer_ > 0.0f) {
+        walkTimer_ -= dt;
+        if (walkTimer_ <= 0.0f) {
+          markStateFinished();
+          e->changeState(kWait, false, 0);
+        }
+      }
+      break;
+    case kRun:
+      e->setFaceTarget(false);
+      if (e->isCurrentStateFinished()) {
+        e->changeState(kWait, false, 0);
+      } else if (toTarget < engage * engage) {
+        markStateFinished();
+        e->changeState(kWait, false, 0);
+      }
+      break;
+    case kTurn:
+      e->setFaceTarget(false);
+      if (e->isCurrentStateFinished()) e->toWait(0);
+      break;
+    default:
+      if (e->isCurrentStateFinished()) e->changeState(kWait, false, 0);
+      break;
+  }
+}
+
+void EnemyControllerNormal::updateHold(float dt) {
+  Actor_EnemyBase* e = enemy_;
+  EnemyUnitBase* unit = e->getUnit();
+  if (!holdFlag_ || !unit) return;
+  e->setFaceTarget(false);
+  const float d = std::sqrt(distanceSq(unit->getAnchor(), e->getPosition()));
+  if (modeTimer_ > 0.0f) modeTimer_ -= dt;
+  ovn::WeakHandle handle;
+  e->getUnitTarget(handle);
+  const ActorBase* target = handle.isAlive() ? handle.get<ActorBase>() : nullptr;
+  const bool stationary = unit->hasBehaviourFlag(EnemyUnitBase::kBehaviourStationary);
+  switch (e->getCurrentStateId()) {
+    case STATE_ENEMY_BASE_SPAWN: break;
+    case kWait:
+      if (modeTimer_ > 0.0f) break;
+      if (d >= unit->getRadius() && !stationary) {
+        e->requestRoute(0);
+        const bool walk = e->isInsideUnitArea(1.0f) || e->hasBehaviourFlag(Actor_EnemyBase::kBehaviourWalkOnly);
+        e->changeState(walk ? kWalk : kRun, false, 0);
+      } else if (e->getRelaxCount() > 0 && target && !(target->getActorFlags() & ActorBase::kActorDefeated)) {
+        e->changeState(kRelax, false, 0);
+      }
+      break;
+    case kRelax:
+      if (!e->isInsideUnitArea(1.0f) || e->isCurrentStateFinished()) {
+        e->changeState(kWait, false, 0);
+        holdFlag_ = true;
+      }
+      break;
+    case kWalk:
+    case kRun: {
+      Vector4 destination;
+      e->getDestination(destination);
+      if (horizontalDistanceSq(e->getPosition(), destination) < 1.0f && !stationary) {
+        if (target) {
+          const Vector4 aim = aimPointOf(*e, *target);
+          if (std::fabs(angleTo(aim)) > kEnemyAngle30) {
+            e->setTurnTarget(aim);
+            e->changeState(kTurn, false, 0);
+          }
+          e->setFaceTarget(true);
+        } else {
+          e->setFaceTarget(false);
+        }
+      }
+      if (e->isCurrentStateFinished()) e->toWait(0);
+      break;
+    }
+    case kTurn:
+      e->setFaceTarget(false);
+      if (e->isCurrentStateFinished()) e->toWait(0);
+      break;
+    default:
+      if (e->isCurrentStateFinished()) e->changeState(kWait, false, 0);
+      break;
+  }
+}
+
+void EnemyControllerNormal::updateAttack(float dt) {
+  Actor_EnemyBase* e = enemy_;
+  EnemyUnitBase* unit = e->getUnit();
+  if (!unit) return;
+  ovn::WeakHandle handle;
+  e->getTarget(handle);
+  const ActorBase* target = handle.isAlive() ? handle.get<ActorBase>() : nullptr;
+  if (!target || (target->getClassBits() & ActorBase::kClassGadget)) {
+    finishAttack();
+    return;
+  }
+
+  // Give up on a target that cannot be reached or may not be attacked.
+  bool giveUp = !isUsable(target) || e->getActionMode() == kEnemyClassDamaged;
+  if (const CharaStatus* status = e->getStatus(); status && status->attackSeal()) giveUp = true;
+  if (!giveUp && !e->hasBehaviourFlag(Actor_EnemyBase::kBehaviourWidePursuit)) {
+    const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+    const float height = std::fabs(target->getPosition().y - e->getPosition().y);
+    const auto area = unit->getAreaId();
+    const auto mask = static_cast<std::int32_t>(unit->getSubAreaMask());
+    if (isHero(*target) && !(areas && areas->hasActiveSubArea(area, mask))) {
+      giveUp = true;
+    } else if (target->isOnGround() && height >= 3.0f && !(areas && areas->hasWayPoints(area))) {
+      giveUp = true;
+    } else if (target->getActorFlags() & 0x20u) {
+      giveUp = true;
+    }
+  } else if (!giveUp && isHero(*target)) {
+    if (unit->hasBehaviourFlag(EnemyUnitBase::kBehaviourFreeAttack)) {
+      giveUp = !target->isInArea(unit->getAreaId(), unit->getSubAreaMask());
+    } else {
+      giveUp = !e->hasViewOption() || !isInFrontOfView(*target);
+    }
+  }
+  if (giveUp || (unit->hasBehaviourFlag(EnemyUnitBase::kBehaviourGuard) && target == playerActor())) {
+    if (e->isCurrentStateFinished()) finishAttack();
+    return;
+  }
+
+  const bool forced = e->hasBehaviourFlag(Actor_EnemyBase::kBehaviourForcedTarget);
+  e->setFaceTarget(e->getActionMode() != kEnemyClassAttacking && !forced);
+  // The aim point; way-point steering toward it comes with the enemy's
+  // movement.
+  const Vector4 aim = aimPointOf(*e, *target);
+  const float distance = attackDistanceSq(e->getPosition(), target->getPosition());
+  const bool mayAttack =
+      e->getAttackCount() < unit->getAttackLimit() || unit->getAttackLimit() < 0 || forced;
+  // Attacks a hero only while free to, or in front of the view.
+  auto attackOrFinish = [&] {
+    if (unit->hasBehaviourFlag(EnemyUnitBase::kBehaviourFreeAttack) || !isHero(*target) ||
+        (e->hasViewOption() && isInFrontOfView(*target))) {
+      startAttack();
+    } else {
+      finishAttack();
+    }
+  };
+
+  switch (e->getCurrentStateId()) {
+    case kWait:
+    case kRelax: {
+      const bool stationary = unit->hasBehaviourFlag(EnemyUnitBase::kBehaviourStationary);
+      const float angle = stationary ? 0.0f : angleTo(aim);
+      bool turned = false;
+      if (std::fabs(angle) > kEnemyAngle30 && mode_ == kModeAttack) {
+        if (e->hasAttackCommandInReach(distanceSq(e->getPosition(), target->getPosition()), angle)) {
+          turned = true;
+        } else {
+          e->setTurnTarget(aim);
+          if (!stationary) e->changeState(kTurn, false, 0);
+          break;
+        }
+      }
+      if (!mayAttack) break;
+      if (forced && kindTimers_[kChaseDelay] > 0.0f) {
+        kindTimers_[kChaseDelay] -= dt;
+        break;
+      }
+      if (!e->chooseAttackCommand(turned, 0)) {
+        finishAttack();
+        holdFlag_ = true;
+        return;
+      }
+      drawReach(*target);
+      const EnemyAttackCommand& command = e->chosenAttack();
+      if (distance < command.minDistance * command.minDistance ||
+          distance > command.maxDistance * command.maxDistance) {
+        e->setFormationOffset(aim - unit->getAnchor());
+        e->moveToDestination();
+      } else {
+        attackOrFinish();
+      }
+      break;
+    }
+    case kWalk:
+    case kRun:
+      kindTimers_[kMovingTime] += dt;
+      if (isStuck(dt)) {
+        warp(target);
+        finishAttack();
+        return;
+      }
+      if (!mayAttack) break;
+      if (e->chosenAttack().id == 0) {
+        if (!e->chooseAttackCommand(false, 0)) {
+          finishAttack();
+          holdFlag_ = true;
+          return;
+        }
+        drawReach(*target);
+      }
+      if (distance <= attackReach_) {
+        attackOrFinish();
+      } else {
+        e->moveToDestination();
+      }
+      break;
+    case STATE_ENEMY_BASE_ATTACK:
+    case STATE_ENEMY_BASE_JUMP_ATTACK:
+    case STATE_ENEMY_BASE_HOMING_ATTACK:
+      e->trackTargetInAttack(dt);
+      if (e->isCurrentStateFinished()) finishAttack();
+      break;
+    case kTurn:
+      e->setFaceTarget(false);
+      if (e->isCurrentStateFinished()) e->toWait(0);
+      break;
+    default: {
+      const std::int32_t actionClass = e->getActionMode();
+      if (actionClass == kEnemyClassDamaged || actionClass == kEnemyClassDown) {
+        finishAttack();
+      } else {
+        e->toWait(0);
+      }
+      break;
+    }
+  }
+  // The enemy heads for the aim point.
+  e->setApproachPoint(aim);
+  e->addControlFlags(Actor_EnemyBase::kControlApproachPoint);
+}
+
+void EnemyControllerNormal::finishAttack() {
+  Actor_EnemyBase* e = enemy_;
+  EnemyUnitBase* unit = e->getUnit();
+  if (!unit) return;
+  e->setAttackCount(e->getAttackCount() + 1);
+  if (e->hasBehaviourFlag(Actor_EnemyBase::kBehaviourForcedTarget)) {
+    ovn::WeakHandle handle;
+    e->getTarget(handle);
+    const ActorBase* target = handle.isAlive() ? handle.get<ActorBase>() : nullptr;
+    ActorBase* nearest = nearestHostileHero(*e);
+    bool change = !isUsable(target);
+    if (!change && nearest) {
+      const float toNearest = distanceSq(e->getPosition(), nearest->getPosition());
+      change = toNearest < distanceSq(e->getPosition(), target->getPosition()) || toNearest < 25.0f;
+    }
+    if (change) {
+      e->clearBehaviourFlags(Actor_EnemyBase::kBehaviourForcedTarget);
+      if (nearest) e->setTarget(nearest->getSelfHandle());
+      setMode(kModeEngage);
+    } else {
+      setMode(kModeAttack);
+      kindTimers_[kChaseDelay] = 0.3f * unit->randomWait();
+      if (kindTimers_[kChaseDelay] > 3.0f) kindTimers_[kChaseDelay] = ovn::randomFloatRange(2.0f, 3.0f);
+    }
+  } else if (e->getAttackCount() >= unit->getAttackLimit()) {
+    e->clearControlFlags(Actor_EnemyBase::kControlUnitOrder);
+    if (unit->getUnitType() == 1) {
+      setMode(kModeHold);
+    } else {
+      const ActorBase* player = playerActor();
+      const std::int32_t playerTeam = player ? player->getTeam() : e->getTeam();
+      setMode(playerTeam != e->getTeam() ? kModeEngage : kModeGuard);
+    }
+  }
+  e->toWait(0);
+  e->clearAttackCommand();
+}
+
+void EnemyControllerNormal::updateReturn(float) {
+  Actor_EnemyBase* e = enemy_;
+  const EnemyUnitBase* unit = e->getUnit();
+  if (!unit) return;
+  // The way point toward the anchor; way-point steering comes with the
+  // enemy's movement, so it is the anchor itself.
+  const Vector4 point = unit->getAnchor();
+  e->setFormationOffset(point - unit->getAnchor());
+  const std::int32_t actionClass = e->getActionMode();
+  if (actionClass != kEnemyClassDown && actionClass != 16) {
+    e->changeState(e->hasBehaviourFlag(Actor_EnemyBase::kBehaviourWalkOnly) ? kWalk : kRun, false, 0);
+  }
+  e->setFaceTarget(false);
+  wayPoint_ = point;
+  if (horizontalDistanceSq(e->getPosition(), unit->getAnchor()) <= unit->getRadius() * unit->getRadius()) {
+    markStateFinished();
+    e->toWait(0);
+    if (unit->getUnitMode() == 10) {
+      setMode(kModeEngage);
+    } else if (unit->getStateFlags() & EnemyUnitBase::kStateGuardAfterReturn) {
+      setMode(kModeGuard);
+    } else {
+      setMode(kModeHold);
+    }
+  }
+}
+
+void EnemyControllerNormal::updateWander(float dt) {
+  Actor_EnemyBase* e = enemy_;
+  if (e->getActionMode() != kEnemyClassStanding) return;
+  if (modeTimer_ > 0.0f) {
+    modeTimer_ -= dt;
+    return;
+  }
+  e->requestRoute(1);
+  e->setFaceTarget(false);
+  e->changeState(kWalk, false, 0);
+  modeTimer_ = ovn::randomFloatRange(2.0f, 5.0f);
+}
+
+}  // namespace vask
