@@ -9,6 +9,7 @@
 #include "engine/core/name_id.h"
 #include "game/actor/effect_request.h"
 #include "game/chara/control/controller_base.h"
+#include "game/chara/control/hero_ai_control.h"
 #include "game/chara/damage/attack_packets.h"
 #include "game/chara/damage/damage_reaction_data.h"
 #include "game/chara/damage/hit_actor_ops.h"
@@ -165,6 +166,10 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
   const DamageReaction* reaction = DamageReactionData::find(isAirborne() ? hit.altReactionId : hit.reactionId);
   const std::int32_t kind = reaction ? reaction->kind : 0;
   if (kind == kReactionAlways) result.flags |= kResultReaction9;
+  // The hero AI driving the hero: while its pressure is over the hero
+  // ignores hits.
+  auto* ai = dynamic_cast<HeroAiControl*>(aiController());
+  if (kind != kReactionAlways && ai && ai->isPressureOver()) return false;
 
   bool play = true;
   bool supportTook = false;
@@ -207,6 +212,7 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
   if (reaction) {
     damageRecord_.fill(*reaction, hit, position_);
     damageRecord_.knockYaw = knockYaw(hit, reaction->knockYawOffset, reaction->knockSpread);
+    if (ai) ai->setKnockBack(damageRecord_.knockVelocity);
   }
 
   const std::int32_t hp = applyDamageToHp(hit, result.flags, d);
@@ -267,6 +273,12 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
       if (length > 0.0f && (guarded || !behind)) rotation_.y = std::atan2(dx, dz);
     }
     lastAttackKind_ = hit.hitByte3;
+    // The AI remembers who hit the hero (at once at the top for the heavy
+    // and unguardable hits).
+    if (ai && hp == 0 && !(flags3_ & kLeavingField) && hit.attacker) {
+      ovn::WeakHandle attacker = hit.attacker->getSelfHandle();
+      ai->addThreat(attacker, (hit.attackFlags & (kHitIgnoresGuard | kHitHeavy)) != 0);
+    }
     if (guarded) {
       changeState(kStateGuardBack, false, 0);
       lastAttackKind_ = -1;

@@ -13,6 +13,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/actor/lock_on_component.h"
 #include "game/chara/control/hero_ai/controller_enemy_hero_ai.h"
+#include "game/chara/damage/hit_info.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/hero_db.h"
 #include "game/database/hero_data.h"
@@ -406,6 +407,25 @@ TEST_F(HeroAiBehaviourTest, TheFormSequenceEndsOnlyInTheSecondFormAndResetEmptie
   EXPECT_EQ(status.gauge(HeroStatus::kGaugeDrive), 0.0f);
   EXPECT_FALSE(owner->getFlags4() & ControllerEnemyHeroAi::kFormLock);
   EXPECT_FALSE(controller.endForm(true));
+}
+
+TEST_F(HeroAiBehaviourTest, TheHerosDamageFeedsItsDriversThreats) {
+  Hero* owner = hero(9, 1);
+  Hero* player = hero(1, 0);
+  game_->setPlayer(player);
+  owner->getHeroStatus().setMaxHp(1000.0f);
+  owner->getHeroStatus().setHp(1000.0f, 0);
+  ControllerEnemyHeroAi& controller = ai(owner);
+  owner->changeController(CON_AI);
+  HitInfo hit;
+  hit.hitFloat4 = 10.0f;
+  hit.attacker = player;
+  HitResult result;
+  owner->onDamage(hit, result);
+  EXPECT_EQ(controller.threatScoreOf(player), 20.0f);
+  hit.attackFlags = 0x4000;  // a heavy hit raises it to the top
+  owner->onDamage(hit, result);
+  EXPECT_EQ(controller.threatScoreOf(player), 200.0f);
 }
 
 }  // namespace
