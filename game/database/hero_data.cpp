@@ -122,6 +122,16 @@ bool allocateRecords(std::int32_t count) {
   return true;
 }
 
+// text cut to the field, with a notice when it did not fit.
+template <std::size_t N>
+void copyCostumeText(char (&field)[N], const char* text, const char* what) {
+  copyCut(field, text);
+  if (fits<N>(text)) return;
+  if (ovn::ErrorMessage* errors = ovn::ErrorMessage::instance_) {
+    errors->addFormat("[HeroDB]costume %s cut: %.64s", what, text);
+  }
+}
+
 void registerCostumes(std::int32_t chara, const std::uint8_t* path) {
   CostumeManager* costumes = CostumeManager::getInstance();
   if (!costumes) return;
@@ -131,22 +141,26 @@ void registerCostumes(std::int32_t chara, const std::uint8_t* path) {
     const char* idText = textField(path, kCostumeIds + 8 * j);
     CostumeEntry record;
     // A cut model path would load another file, a cut id text would give
-    // the costume another id than its lookups use: such a costume is left out.
+    // the costume another id than its lookups use: such a costume is left
+    // out, with a notice.
     const int written = std::snprintf(record.chrPath, sizeof record.chrPath, "%s%s", kCharacterFolder, model);
     if (written < 0 || static_cast<std::size_t>(written) >= sizeof record.chrPath ||
         !fits<sizeof record.idText>(idText)) {
+      if (ovn::ErrorMessage* errors = ovn::ErrorMessage::instance_) {
+        errors->addFormat("[HeroDB]costume %.64s left out: path or id too long", idText ? idText : model);
+      }
       continue;
     }
     copyCut(record.idText, idText);
-    copyCut(record.nameTextId, textField(path, kDisplayNames + 8 * j));
-    copyCut(record.descTextId, textField(path, kSecondNames + 8 * j));
+    copyCostumeText(record.nameTextId, textField(path, kDisplayNames + 8 * j), "name");
+    copyCostumeText(record.descTextId, textField(path, kSecondNames + 8 * j), "description");
     parseCostumeValues(textField(path, kValueLists + 8 * j), record.voiceNumbers);
-    // The names and unlock texts fit 32 bytes in the tables' records.
+    // The unlock texts fit 32 bytes in the tables' records.
     char unlockSource[32];
-    copyCut(unlockSource, textField(path, kUnlockSources + 8 * j));
+    copyCostumeText(unlockSource, textField(path, kUnlockSources + 8 * j), "unlock kind");
     copyCut(record.unlockKind, unlockSource);
     char unlockKey[32];
-    copyCut(unlockKey, textField(path, kUnlockKeys + 8 * j));
+    copyCostumeText(unlockKey, textField(path, kUnlockKeys + 8 * j), "unlock parameter");
     copyCut(record.unlockParam, unlockKey);
     record.flags = CostumeManager::kFlagUnlocked;
     if (!*unlockSource) record.flags |= CostumeManager::kFlagDefault;
@@ -155,7 +169,7 @@ void registerCostumes(std::int32_t chara, const std::uint8_t* path) {
     }
     record.category = path[kBytes1 + j];
     record.seType = path[kBytes2 + j];
-    costumes->addCostume(chara, record);
+    costumes->addEntry(chara, record);
   }
 }
 
@@ -388,12 +402,12 @@ bool loadHeroDatabases() {
       s.loadState = kCostumesBegin;
       return true;
     case kCostumesBegin:
-      if (CostumeManager* costumes = CostumeManager::getInstance()) costumes->beginPreload();
+      if (CostumeManager* costumes = CostumeManager::getInstance()) costumes->beginModelScan();
       s.loadState = kCostumesRun;
       return true;
     case kCostumesRun: {
       CostumeManager* costumes = CostumeManager::getInstance();
-      if (!costumes || !costumes->updatePreload()) s.loadState = kLoaded;
+      if (!costumes || !costumes->stepModelScan()) s.loadState = kLoaded;
       return true;
     }
     default:

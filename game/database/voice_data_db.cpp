@@ -5,10 +5,18 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
+#include "game/chara/kind/costume_manager.h"
 #include "game/database/hero_db.h"
 
 namespace vask {
 namespace {
+
+// The costumes' voice cues: voice number n (1 to 3) of the character for
+// the variant, while the voice tables exist.
+const char* costumeCue(std::int32_t chara, std::int32_t variant, std::int32_t number) {
+  const VoiceDataDB* voices = VoiceDataDB::getInstance();
+  return voices ? voices->costumeVoiceLine(chara, variant, number) : nullptr;
+}
 
 VoiceDataDB* instance = nullptr;
 
@@ -40,6 +48,7 @@ VoiceDataDB* VoiceDataDB::getInstance() { return instance; }
 VoiceDataDB::VoiceDataDB() {
   // A second instance replaces the first as the one the game reads.
   instance = this;
+  CostumeManager::setVoiceCueSource(&costumeCue);
 }
 
 VoiceDataDB::~VoiceDataDB() {

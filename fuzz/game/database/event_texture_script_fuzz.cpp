@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   costume.flags = vask::CostumeManager::kFlagEventPictures;
   costume.eventPictures.push({ovn::SimpleString("ch001_c01_body"), 0});
   costume.eventPictures.push({ovn::SimpleString("ch001_c01_face"), 2});
-  costumes->addCostume(1, costume);
+  costumes->addEntry(1, costume);
 
   platform::file::addMemoryFile(vask::EventTextureDatabase::kPath, data, size);
   vask::EventTextureDatabase* db = vask::EventTextureDatabase::createInstance();

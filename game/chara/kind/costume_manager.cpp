@@ -1,15 +1,43 @@
 #include "game/chara/kind/costume_manager.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "engine/core/error_message.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
+#include "game/resource/chr_loader.h"
 
 namespace vask {
 namespace {
 
 CostumeManager* instance = nullptr;
+CostumeManager::VoiceCueSource voiceCueSource = nullptr;
+
+void notice(const char* what, const char* text) {
+  if (ovn::ErrorMessage* errors = ovn::ErrorMessage::instance_) {
+    errors->addFormat("[CostumeManager]%s cut: %.64s", what, text);
+  }
+}
+
+// A text field whose end is missing is cut at its last byte.
+template <std::size_t N>
+void terminate(char (&field)[N], const char* what) {
+  if (std::memchr(field, '\0', N)) return;
+  field[N - 1] = '\0';
+  notice(what, field);
+}
+
+// The text after the last directory separator.
+const char* fileNameOf(const char* path) {
+  const char* name = path;
+  for (const char* c = path; *c; ++c) {
+    if (*c == '/' || *c == '\\') name = c + 1;
+  }
+  return name;
+}
 
 // The unlock-kind table; null for a kind without a text.
 const char* unlockKindText(std::int32_t kind) {
@@ -37,30 +65,98 @@ void CostumeManager::destroyInstance() {
 
 CostumeManager* CostumeManager::getInstance() { return instance; }
 
-CostumeManager::CostumeManager() { entries_.setGrowth(2.0f); }
+CostumeManager::CostumeManager() {
+  entries_.setGrowth(2.0f);
+  entries_.reserve(8);
+}
 
-void CostumeManager::addCostume(std::int32_t charaId, const CostumeEntry& entry) {
+CostumeManager::~CostumeManager() {
+  if (chrHandle_) {
+    chrHandle_->~LH_Chr();
+    ovn::memory::release(chrHandle_);
+  }
+}
+
+void CostumeManager::setVoiceCueSource(VoiceCueSource source) { voiceCueSource = source; }
+
+void CostumeManager::addEntry(std::int32_t charaId, const CostumeEntry& entry) {
   // The texts are fixed fields: a text that fills its field is cut at its
   // last byte, so that every reader finds its end.
   CostumeEntry copy = entry;
-  copy.chrPath[sizeof(copy.chrPath) - 1] = '\0';
-  copy.nameTextId[sizeof(copy.nameTextId) - 1] = '\0';
-  copy.descTextId[sizeof(copy.descTextId) - 1] = '\0';
-  copy.idText[sizeof(copy.idText) - 1] = '\0';
-  copy.unlockKind[sizeof(copy.unlockKind) - 1] = '\0';
-  copy.unlockParam[sizeof(copy.unlockParam) - 1] = '\0';
+  terminate(copy.chrPath, "chrPath");
+  terminate(copy.nameTextId, "nameTextId");
+  terminate(copy.descTextId, "descTextId");
+  terminate(copy.idText, "idText");
+  terminate(copy.unlockKind, "unlockKind");
+  terminate(copy.unlockParam, "unlockParam");
   copy.id = ovn::crc32String(copy.idText);
-  if (findEntry(copy.id)) return;
+  // The id 0 (an empty id text) matches no lookup: such a costume could
+  // only be listed, never chosen.
+  if (copy.id == 0 || findEntry(copy.id)) return;
   copy.charaId = charaId;
   entries_.push(copy);
 }
 
-void CostumeManager::beginPreload() { preloadIndex_ = 0; }
+void CostumeManager::beginModelScan() {
+  scanStep_ = 0;
+  scanIndex_ = 0;
+}
 
-bool CostumeManager::updatePreload() {
-  if (preloadIndex_ >= entries_.count()) return false;
-  ++preloadIndex_;
+bool CostumeManager::stepModelScan() {
+  const std::int32_t count = static_cast<std::int32_t>(entries_.count());
+  if (scanStep_ == 0) {
+    const std::uint32_t id = getCostumeIdAt(scanIndex_);
+    scanId_ = id;
+    // Past the last costume (an empty registry) there is nothing to load.
+    if (id == 0) return false;
+    if (findEntry(id)->modelNames.count() > 0) {
+      ++scanIndex_;
+      return scanIndex_ < count;
+    }
+    startChrLoad();
+    scanStep_ = 1;
+    return true;
+  }
+  if (!pollChrLoad()) return true;
+  ++scanIndex_;
+  scanStep_ = 0;
+  return scanIndex_ < count;
+}
+
+void CostumeManager::startChrLoad() {
+  const CostumeEntry* entry = findEntry(scanId_);
+  if (!entry || chrHandle_) return;
+  void* block = ovn::memory::allocate(sizeof(LH_Chr), "ChrLoader", 0);
+  if (!block) return;
+  chrHandle_ = new (block) LH_Chr();
+  chrHandle_->load(entry->chrPath, 1);
+}
+
+bool CostumeManager::pollChrLoad() {
+  if (!chrHandle_) return true;
+  if (chrHandle_->isLoading()) return false;
+  if (const ChrData* chr = chrHandle_->record()) {
+    if (!chr->modelPath.empty()) addModelName(scanId_, -1, fileNameOf(chr->modelPath.c_str()));
+    for (const ChrAttachment& attachment : chr->attachments) {
+      if (!attachment.modelPath.empty()) addModelName(scanId_, attachment.id, fileNameOf(attachment.modelPath.c_str()));
+    }
+  }
+  chrHandle_->~LH_Chr();
+  ovn::memory::release(chrHandle_);
+  chrHandle_ = nullptr;
   return true;
+}
+
+void CostumeManager::addModelName(std::uint32_t id, std::int32_t modelId, const char* name) {
+  CostumeEntry* entry = const_cast<CostumeEntry*>(findEntry(id));
+  if (!entry || !name) return;
+  CostumeModelName item;
+  item.id = modelId;
+  if (std::snprintf(item.name, sizeof item.name, "%s", name) >= static_cast<int>(sizeof item.name)) {
+    notice("model name", name);
+  }
+  item.nameHash = ovn::crc32String(item.name);
+  entry->modelNames.push(item);
 }
 
 const CostumeEntry* CostumeManager::findEntry(std::uint32_t id) const {
@@ -99,9 +195,90 @@ const char* CostumeManager::getCostumeIdText(std::uint32_t id) const {
   return entry ? entry->idText : nullptr;
 }
 
+const char* CostumeManager::getCostumeName(std::uint32_t id) const {
+  const CostumeEntry* entry = findEntry(id);
+  return entry ? entry->nameTextId : nullptr;
+}
+
+const char* CostumeManager::getCostumeDescription(std::uint32_t id) const {
+  const CostumeEntry* entry = findEntry(id);
+  return entry ? entry->descTextId : nullptr;
+}
+
+const char* CostumeManager::getUnlockParam(std::uint32_t id) const {
+  const CostumeEntry* entry = findEntry(id);
+  return entry ? entry->unlockParam : nullptr;
+}
+
+std::int32_t CostumeManager::getSeType(std::uint32_t id) const {
+  const CostumeEntry* entry = findEntry(id);
+  return entry ? entry->seType : 0;
+}
+
 bool CostumeManager::isDefaultCostume(std::uint32_t id) const {
   const CostumeEntry* entry = findEntry(id);
   return entry && (entry->flags & kFlagDefault);
+}
+
+bool CostumeManager::isAdditionalCostume(std::uint32_t id) const {
+  const CostumeEntry* entry = findEntry(id);
+  return entry && (entry->flags & kFlagAdditional);
+}
+
+bool CostumeManager::isCostumeUnlocked(std::uint32_t id) const {
+  const CostumeEntry* entry = findEntry(id);
+  return entry && (entry->flags & kFlagUnlocked);
+}
+
+const char* CostumeManager::getCostumeVoiceCue(std::uint32_t id, std::int32_t variant) const {
+  const CostumeEntry* entry = findEntry(id);
+  if (!voiceCueSource || !entry || entry->voiceNumbers.count() == 0) return nullptr;
+  const std::int32_t count = static_cast<std::int32_t>(entry->voiceNumbers.count());
+  const std::int32_t index = count == 1 ? 0 : ovn::randomRange(0, count - 1);
+  return voiceCueSource(entry->charaId, variant, entry->voiceNumbers[static_cast<std::uint32_t>(index)]);
+}
+
+std::int32_t CostumeManager::countCostumes(std::int32_t charaId) const {
+  std::int32_t count = 0;
+  for (const CostumeEntry& entry : entries_) count += entry.charaId == charaId ? 1 : 0;
+  return count;
+}
+
+void CostumeManager::listCostumes(std::int32_t charaId, ovn::SimpleVector<CostumeItem>& out,
+                                  bool includeLocked) const {
+  out.clear();
+  const std::uint32_t first = getDefaultCostume(charaId);
+  if (const CostumeEntry* entry = findEntry(first)) out.push({entry->id, entry->flags});
+  for (const CostumeEntry& entry : entries_) {
+    if (entry.charaId != charaId || entry.id == first) continue;
+    if (includeLocked || (entry.flags & kFlagUnlocked)) out.push({entry.id, entry.flags});
+  }
+}
+
+std::uint32_t CostumeManager::findCostumeByUnlock(std::int32_t charaId, std::int32_t kind, const char* param) const {
+  for (const CostumeEntry& entry : entries_) {
+    if (entry.charaId == charaId && matchesUnlock(entry.id, kind, param)) return entry.id;
+  }
+  return 0;
+}
+
+const char* CostumeManager::mapModelName(const char* name, std::int32_t charaId, std::uint32_t costumeId) const {
+  const CostumeEntry* base = findEntry(getDefaultCostume(charaId));
+  if (!base || !name) return nullptr;
+  const CostumeModelName* used = nullptr;
+  for (const CostumeModelName& item : base->modelNames) {
+    if (std::strcmp(item.name, name) == 0) {
+      used = &item;
+      break;
+    }
+  }
+  if (!used || used->id == -2) return nullptr;
+  const CostumeEntry* other = findEntry(costumeId);
+  if (!other) return nullptr;
+  for (const CostumeModelName& item : other->modelNames) {
+    if (item.id == used->id) return item.name;
+  }
+  return nullptr;
 }
 
 std::uint32_t CostumeManager::getDefaultCostume(std::int32_t charaId) const {

@@ -1,14 +1,16 @@
 #pragma once
 // CostumeManager: the registry of every character's costumes, filled while
-// the hero databases load and read-only afterwards.
+// the hero databases load, then completed by the model-name scan (one
+// character definition loaded at a time, once per frame) and read-only
+// afterwards.
 //
-// Least version: the registry, adding entries, the preload pass, the
-// lookups by costume id and index that the databases read, with each
-// costume's event pictures, and the character's default and valid costumes
-// that hero spawning asks. No costume needs preparing yet, so the preload
-// pass steps through the registry and ends. The model-name scan, the other
-// lookups by character, the unlock rules and the voice cues are not here
-// yet.
+// Texts come from the databases' files: one that does not fit its field is
+// cut to the field, with a notice. A model file name keeps at most 63
+// characters (longer ones are cut, with a notice).
+//
+// The voice cues come from the voice tables, which sit above this library:
+// they install their lookup (setVoiceCueSource); without it the voice cue
+// lookups miss.
 //
 // Threads: main thread only.
 
@@ -19,11 +21,21 @@
 
 namespace vask {
 
+class LH_Chr;
+
 // One picture of a costume's 2D event scenes: picture 0 is the body, the
 // others are faces, each with its type (model) number.
 struct CostumeEventPicture {
   ovn::SimpleString name;  // file name without extension
   std::int32_t type = -1;
+};
+
+// A model file that a costume's character definition names: id -1 for the
+// main model, else the attached model's id in the definition.
+struct CostumeModelName {
+  std::int32_t id = -1;
+  char name[64] = {};  // the file name without its directory
+  std::uint32_t nameHash = 0;
 };
 
 struct CostumeEntry {
@@ -35,12 +47,14 @@ struct CostumeEntry {
   char idText[32] = {};
   char unlockKind[64] = {};
   char unlockParam[64] = {};
-  std::uint32_t id = 0;  // crc32String of idText, set by addCostume
+  std::uint32_t id = 0;  // crc32String of idText, set by addEntry
   std::uint32_t flags = 0;
   std::uint8_t category = 0;
   std::uint8_t seType = 0;
-  std::int32_t charaId = -1;  // set by addCostume
+  std::int32_t charaId = -1;  // set by addEntry
   ovn::SimpleVector<std::int32_t> voiceNumbers;
+  // Filled by the model-name scan, in the definition's order.
+  ovn::SimpleVector<CostumeModelName> modelNames;
   // Read only when flags has kFlagEventPictures.
   ovn::SimpleVector<CostumeEventPicture> eventPictures;
 };
@@ -59,29 +73,74 @@ public:
   static CostumeManager* getInstance();
 
   // Sets the copy's id (crc32String of idText) and charaId and appends it;
-  // nothing when a costume with that id is registered already.
-  void addCostume(std::int32_t charaId, const CostumeEntry& entry);
+  // nothing when a costume with that id is registered already or the id is
+  // 0 (an empty id text). A text
+  // field without its end is cut at its last byte, with a notice.
+  void addEntry(std::int32_t charaId, const CostumeEntry& entry);
 
-  // Starts the preload pass at the first costume.
-  void beginPreload();
-  // One step of the pass, one costume a step: true while it runs, false
-  // after the last costume.
-  bool updatePreload();
+  // The model-name scan: beginModelScan starts at the first costume;
+  // stepModelScan, called once a frame, loads one costume's character
+  // definition after the other and records its model file names (the main
+  // model as id -1, then the attached models in file order; empty names are
+  // left out). A costume that has model names already loads nothing, and
+  // neither does an empty registry. True while the scan runs.
+  void beginModelScan();
+  bool stepModelScan();
+  // The two halves of one costume's scan: startChrLoad asks for the
+  // definition of costume scanId_; pollChrLoad is false while it loads,
+  // then records its names (nothing for a file that failed) and lets the
+  // handle go.
+  void startChrLoad();
+  bool pollChrLoad();
+  // Appends {modelId, name, its name id} to costume id's model names;
+  // nothing for the id 0, an unknown id or a null name.
+  void addModelName(std::uint32_t id, std::int32_t modelId, const char* name);
 
   // Lookups by costume id answer null, -1 or 0 for the id 0 and an id that
   // is not registered.
   const CostumeEntry* findEntry(std::uint32_t id) const;
   std::int32_t getCostumeCharaId(std::uint32_t id) const;
   const char* getCostumeIdText(std::uint32_t id) const;
+  const char* getCostumeName(std::uint32_t id) const;
+  const char* getCostumeDescription(std::uint32_t id) const;
+  const char* getUnlockParam(std::uint32_t id) const;
+  // The costume's sound-effect type; 0 when absent.
+  std::int32_t getSeType(std::uint32_t id) const;
 
-  // The costume carries the default bit (kFlagDefault).
+  // The costume carries the default (kFlagDefault), additional-content
+  // (kFlagAdditional) or unlocked (kFlagUnlocked) bit.
   bool isDefaultCostume(std::uint32_t id) const;
+  bool isAdditionalCostume(std::uint32_t id) const;
+  bool isCostumeUnlocked(std::uint32_t id) const;
+
+  // The voice cue of one of the costume's voice numbers (one drawn at
+  // random when it has several) for variant; null without the voice tables,
+  // for an unknown id or a costume without voice numbers.
+  using VoiceCueSource = const char* (*)(std::int32_t charaId, std::int32_t variant, std::int32_t number);
+  static void setVoiceCueSource(VoiceCueSource source);
+  const char* getCostumeVoiceCue(std::uint32_t id, std::int32_t variant) const;
 
   // Lookups by character. The id of the character's first costume with the
   // default bit; 0 when it has none.
   std::uint32_t getDefaultCostume(std::int32_t charaId) const;
   // id is a costume of the character (false for 0).
   bool hasCostume(std::int32_t charaId, std::uint32_t id) const;
+  // The character's costumes, locked or not.
+  std::int32_t countCostumes(std::int32_t charaId) const;
+  struct CostumeItem {
+    std::uint32_t id;
+    std::uint32_t flags;
+  };
+  // out is cleared, then gets the character's first default costume and
+  // every other costume of it in registry order that is unlocked (every
+  // one with includeLocked).
+  void listCostumes(std::int32_t charaId, ovn::SimpleVector<CostumeItem>& out, bool includeLocked) const;
+  // The model file name that costume costumeId uses where the character's
+  // default costume uses name: the other costume's model of the same id
+  // (its main model for the main model). Null when the character has no
+  // default costume, the default costume does not use name, costumeId is 0
+  // or unknown, or the other costume has no model of that id.
+  const char* mapModelName(const char* name, std::int32_t charaId, std::uint32_t costumeId) const;
 
   // Unlock kinds (indexes of the unlock-kind table).
   enum UnlockKind : std::int32_t {
@@ -95,6 +154,9 @@ public:
   // empty and param is null, or its parameter equals param. False for an
   // unknown id or a kind without a text (3, or outside the table).
   bool matchesUnlock(std::uint32_t id, std::int32_t kind, const char* param) const;
+  // The first costume of the character that matchesUnlock (kind, param);
+  // 0 when none.
+  std::uint32_t findCostumeByUnlock(std::int32_t charaId, std::int32_t kind, const char* param) const;
   // out is cleared, then gets the id of every costume of the character whose
   // unlock kind is kind's text, whatever its parameter (nothing for a kind
   // without a text).
@@ -114,12 +176,16 @@ public:
 
 private:
   CostumeManager();
-  ~CostumeManager() = default;
+  ~CostumeManager();
   const CostumeEntry* findWithPictures(std::uint32_t id) const;
   const CostumeEventPicture* facePicture(std::uint32_t id, std::int32_t face) const;
 
   ovn::SimpleVector<CostumeEntry> entries_;
-  std::uint32_t preloadIndex_ = 0;
+  // The scan: step 0 starts the next costume, 1 waits for its definition.
+  std::int32_t scanStep_ = 0;
+  std::uint32_t scanId_ = 0;
+  LH_Chr* chrHandle_ = nullptr;
+  std::int32_t scanIndex_ = 0;
 };
 
 }  // namespace vask

@@ -103,7 +103,7 @@ protected:
     CostumeEntry entry;
     std::snprintf(entry.idText, sizeof(entry.idText), "ch%03d_c%02d", charaId, n);
     entry.flags = isDefault ? CostumeManager::kFlagDefault : 0;
-    CostumeManager::createInstance()->addCostume(charaId, entry);
+    CostumeManager::createInstance()->addEntry(charaId, entry);
   }
 };
 

@@ -38,7 +38,7 @@ protected:
     std::strcpy(entry.chrPath, "hero.msr");
     std::strcpy(entry.idText, "MASTER_DEFAULT");
     entry.flags = CostumeManager::kFlagDefault;
-    CostumeManager::getInstance()->addCostume(kMasterChara, entry);
+    CostumeManager::getInstance()->addEntry(kMasterChara, entry);
     ovn::test::ModelSetupSpec spec;
     spec.modelFile = "hero.mdl";
     spec.motions = {{"m0.mtb", "MOT_0001"}};
@@ -197,7 +197,7 @@ TEST_F(ActorMasterTest, WaitMotionIndexOneIdlesWithStay001AndStopsWithWalkEnd001
   entry.flags = CostumeManager::kFlagDefault;
   CostumeManager::destroyInstance();
   CostumeManager::createInstance();
-  CostumeManager::getInstance()->addCostume(kMasterChara, entry);
+  CostumeManager::getInstance()->addEntry(kMasterChara, entry);
   Actor_Master* master = makeMaster();
   ASSERT_TRUE(setUpMaster(master));
   FakeMotionRuntime* runtime = giveRuntime(master);

@@ -88,7 +88,7 @@ TEST_F(MobTest, TheModelComesFromTheCostumeTheFileOrTheDefault) {
     std::snprintf(entry.idText, sizeof(entry.idText), "%s", idText);
     std::snprintf(entry.chrPath, sizeof(entry.chrPath), "%s", path);
     entry.flags = isDefault ? CostumeManager::kFlagDefault : 0;
-    CostumeManager::createInstance()->addCostume(charaId, entry);
+    CostumeManager::createInstance()->addEntry(charaId, entry);
     return ovn::crc32String(idText);
   };
   const std::uint32_t defaultCostume = addCostume(3, "ch003_c00", "ch003.msr", true);

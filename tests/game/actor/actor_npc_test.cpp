@@ -86,7 +86,7 @@ protected:
     std::strcpy(entry.chrPath, "hero.msr");
     std::strcpy(entry.idText, "MASTER_DEFAULT");
     entry.flags = CostumeManager::kFlagDefault;
-    CostumeManager::getInstance()->addCostume(301, entry);
+    CostumeManager::getInstance()->addEntry(301, entry);
     master = makePadMaster();
     master->setActive(true);
     bool ready = false;

@@ -105,7 +105,7 @@ TEST_F(EventTextureDatabaseTest, ScriptsThatFailEndInStateThreeAndMiss) {
     std::snprintf(costume.idText, sizeof(costume.idText), "ch001_c01");
     costume.flags = CostumeManager::kFlagEventPictures;
     costume.eventPictures.push({ovn::SimpleString("costume_body"), 0});
-    CostumeManager::getInstance()->addCostume(1, costume);
+    CostumeManager::getInstance()->addEntry(1, costume);
     if (!c.script.empty()) addScript(c.script);
 
     EventTextureDatabase* db = EventTextureDatabase::createInstance();
@@ -213,7 +213,7 @@ TEST_F(EventTextureDatabaseTest, LookupsAndCostumePictures) {
     costume.eventPictures.push({ovn::SimpleString((std::string(idText) + "_body").c_str()), 0});
     costume.eventPictures.push({ovn::SimpleString((std::string(idText) + "_face_a").c_str()), 11});
     costume.eventPictures.push({ovn::SimpleString((std::string(idText) + "_face_b").c_str()), 12});
-    costumes->addCostume(chara, costume);
+    costumes->addEntry(chara, costume);
   };
   addCostume(7, "ch007_c02", true);   // 1 body and 2 face entries
   addCostume(7, "ch007_c01", true);   // described by the script: none

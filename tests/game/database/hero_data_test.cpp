@@ -19,6 +19,7 @@
 #include "game/database/hero_db.h"
 #include "game/database/special_position.h"
 #include "tests/game/database/database_fixture.h"
+#include "tests/support/chr_writer.h"
 #include "tests/support/error_notice.h"
 #include "tests/support/hero_table_writer.h"
 
@@ -119,7 +120,7 @@ protected:
     DbRecord p = path("ch001").text(8, "cue_a").text(16, "cue_b");
     costume(p, 0, "ch001.chr", "c01_00", nullptr);
     costume(p, 1, "ch001_m99_a.chr", "c01_01", "DLC1");
-    costume(p, 2, "ch001_b.chr", "c01_02", "DL").text(352 + 16, ",3,,15,");
+    costume(p, 2, "ch001_b.chr", "c01_02", "DL").text(352 + 16, ",3,,15,").text(192 + 16, std::string(40, 'n'));
     costume(p, 4, "ch001_x.chr", "c01_04", "");  // after the null slot 3: not a costume
     p.text(616, "mot_0").text(624, "mot_0_m99").text(632, "mot_1").text(648, "mot_2").text(656, "").text(664, "mot_3");
     p.text(680, "ev_ch001_00").text(688, "ev_ch001_00_m99").text(696, "ev_k1.lua").text(712, "ev_k2");
@@ -151,6 +152,8 @@ protected:
 
 TEST_F(HeroDataFixture, CostumesAreRegisteredUpToTheFirstNullModel) {
   writeTables();
+  const std::string chr = ovn::test::writeTabLines({{"MODEL", "model/ch001.mdl"}});
+  addFile("resource/common/character/ch001.chr", std::vector<std::uint8_t>(chr.begin(), chr.end()));
   ASSERT_TRUE(boot());
   const CostumeManager* costumes = CostumeManager::getInstance();
   ASSERT_NE(costumes, nullptr);
@@ -170,13 +173,21 @@ TEST_F(HeroDataFixture, CostumesAreRegisteredUpToTheFirstNullModel) {
     EXPECT_EQ(record->charaId, 1);
   }
   EXPECT_EQ(costumes->findEntry(ovn::crc32String("c01_02"))->voiceNumbers.count(), 2u);
+  // The boot's model-name scan read the one definition that exists.
+  const CostumeEntry* first = costumes->findEntry(ovn::crc32String("c01_00"));
+  ASSERT_EQ(first->modelNames.count(), 1u);
+  EXPECT_STREQ(first->modelNames[0].name, "ch001.mdl");
+  EXPECT_EQ(costumes->findEntry(ovn::crc32String("c01_01"))->modelNames.count(), 0u);
+  // A name longer than its field is cut, with a notice.
+  EXPECT_EQ(std::string(costumes->getCostumeName(ovn::crc32String("c01_02"))), std::string(31, 'n'));
+  EXPECT_TRUE(ovn::test::hasErrorNotice("[HeroDB]costume name cut: " + std::string(40, 'n')));
   EXPECT_EQ(costumes->getCostumeCharaId(ovn::crc32String("c01_01")), 1);
   EXPECT_STREQ(costumes->getCostumeIdText(ovn::crc32String("c01_02")), "c01_02");
   EXPECT_EQ(costumes->getCostumeCharaId(0), -1);
   // A costume id registered already is not added again.
   CostumeEntry again;
   std::snprintf(again.idText, sizeof again.idText, "c01_00");
-  CostumeManager::getInstance()->addCostume(9, again);
+  CostumeManager::getInstance()->addEntry(9, again);
   EXPECT_EQ(costumes->getCostumeCount(), 3u);
   EXPECT_EQ(costumes->getCostumeCharaId(ovn::crc32String("c01_00")), 1);
 }

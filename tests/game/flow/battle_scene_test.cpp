@@ -423,7 +423,7 @@ TEST_F(BattleSceneTest, ResultAndRecordWriteBack) {
   std::snprintf(won.idText, sizeof won.idText, "ch017_c05");
   std::snprintf(won.unlockKind, sizeof won.unlockKind, "STAGE");
   std::snprintf(won.unlockParam, sizeof won.unlockParam, "st001");
-  costumes->addCostume(17, won);
+  costumes->addEntry(17, won);
   std::vector<message::messageData>& hud = listen(2048);
   std::vector<message::messageData>& system = listen(1);
   UserSlotData record;
@@ -537,7 +537,7 @@ TEST_F(BattleSceneTest, RewardsStopAtEightAndNewCostumesAtSixteen) {
     std::snprintf(entry.idText, sizeof entry.idText, "ch003_c%02d", i);
     std::snprintf(entry.unlockKind, sizeof entry.unlockKind, "STAGE");
     std::snprintf(entry.unlockParam, sizeof entry.unlockParam, "st001");
-    costumes->addCostume(3, entry);
+    costumes->addEntry(3, entry);
   }
   UserSlotData record;
   ActionPartTask* battle = startBattle(record);

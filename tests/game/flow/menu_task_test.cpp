@@ -390,7 +390,7 @@ TEST_F(MainMenuTest, PreviousSaveDataGrantsTheMissingBonusCostumesOnce) {
     CostumeEntry entry;
     std::snprintf(entry.idText, sizeof entry.idText, "bonus_%d", chara);
     std::snprintf(entry.unlockKind, sizeof entry.unlockKind, "TARVISDATA");
-    costumes->addCostume(chara, entry);
+    costumes->addEntry(chara, entry);
   }
   const std::uint32_t bonus16 = nameId("bonus_16");
   EventManager* events = EventManager::createInstance(&root_);

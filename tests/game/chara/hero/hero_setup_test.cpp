@@ -67,7 +67,7 @@ protected:
     std::strcpy(costume.chrPath, kCostumeChr);
     std::strcpy(costume.idText, "ch001_c01");
     ASSERT_NE(CostumeManager::getInstance(), nullptr);
-    CostumeManager::getInstance()->addCostume(1, costume);
+    CostumeManager::getInstance()->addEntry(1, costume);
     messages_ = message::MessageSystem::create(&root_);
     manager_ = ActorManager::createInstance(&root_);
     GameTask::createInstance(&root_);

@@ -1,15 +1,24 @@
 // The costume registry: ids from the id text, duplicates ignored, lookups by
-// id and index, and the event pictures the 2D event scenes read.
+// id, index and character, the model-name scan over character definitions,
+// the model-name map, and the event pictures the 2D event scenes read.
 
 #include "game/chara/kind/costume_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "game/chara/kind/hero_chara_id.h"
+#include "platform/file/file.h"
+#include "tests/support/chr_writer.h"
+#include "tests/support/error_notice.h"
 
 namespace vask {
 namespace {
@@ -24,17 +33,49 @@ CostumeEntry costume(const char* idText, const char* chrFile) {
 
 class CostumeManagerTest : public ::testing::Test {
 protected:
-  void SetUp() override { manager_ = CostumeManager::createInstance(); }
-  void TearDown() override { CostumeManager::destroyInstance(); }
+  void SetUp() override {
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+    manager_ = CostumeManager::createInstance();
+  }
+  void TearDown() override {
+    CostumeManager::destroyInstance();
+    CostumeManager::setVoiceCueSource(nullptr);
+    ovn::Loader::destroy();
+    ovn::ErrorMessage::destroy();
+    platform::file::clearMemoryFiles();
+  }
+  // A character definition with a main model and attached models {id, path}.
+  static void addChr(const char* file, const char* model, std::vector<std::pair<int, std::string>> attached) {
+    std::vector<std::vector<std::string>> lines = {{"MODEL", model}};
+    for (const auto& [id, path] : attached) {
+      lines.push_back({ovn::test::keywordWithId(0x16FECCFF), std::to_string(id), path, "hand_R"});
+    }
+    const std::string text = ovn::test::writeTabLines(lines);
+    const std::string path = std::string("resource/common/character/") + file;
+    platform::file::addMemoryFile(path.c_str(), text.data(), text.size());
+  }
+  // Runs the scan to its end, the loader stepping between frames; the
+  // number of frames it took (-1 when it did not end).
+  int scan() {
+    manager_->beginModelScan();
+    ovn::Loader* loader = ovn::Loader::getInstance();
+    for (int frame = 1; frame < 1000; ++frame) {
+      if (!manager_->stepModelScan()) return frame;
+      for (int pass = 0; pass < 100 && loader->activeCount() > 0; ++pass) loader->update();
+    }
+    return -1;
+  }
   CostumeManager* manager_ = nullptr;
 };
 
 TEST_F(CostumeManagerTest, RegistersByIdTextAndIgnoresDuplicates) {
   ASSERT_NE(manager_, nullptr);
   EXPECT_EQ(CostumeManager::createInstance(), manager_);
-  manager_->addCostume(1, costume("ch001_c00", "ch001.chr"));
-  manager_->addCostume(1, costume("ch001_c01", "ch001_01.chr"));
-  manager_->addCostume(5, costume("ch001_c00", "other.chr"));  // same id text: ignored
+  manager_->addEntry(1, costume("ch001_c00", "ch001.chr"));
+  manager_->addEntry(1, costume("ch001_c01", "ch001_01.chr"));
+  manager_->addEntry(5, costume("ch001_c00", "other.chr"));  // same id text: ignored
+  manager_->addEntry(5, costume("", "none.chr"));            // no id text: the id 0 is never found
   ASSERT_EQ(manager_->getCostumeCount(), 2u);
 
   const std::uint32_t second = ovn::crc32String("ch001_c01");
@@ -49,10 +90,11 @@ TEST_F(CostumeManagerTest, RegistersByIdTextAndIgnoresDuplicates) {
   EXPECT_EQ(manager_->getCostumeCharaId(12345), -1);
   EXPECT_EQ(manager_->getCostumeIdText(0), nullptr);
 
-  // A text that fills its field is cut, never read past.
+  // A text that fills its field is cut, never read past, with a notice.
   CostumeEntry full = costume("", "x.chr");
   for (char& c : full.idText) c = 'k';
-  manager_->addCostume(2, full);
+  manager_->addEntry(2, full);
+  EXPECT_EQ(ovn::test::countErrorNotices("[CostumeManager]idText cut: kkk", true), 1);
   const std::uint32_t cut = manager_->getCostumeIdAt(2);
   EXPECT_EQ(cut, ovn::crc32String(std::string(31, 'k').c_str()));
   EXPECT_STREQ(manager_->getCostumeIdText(cut), std::string(31, 'k').c_str());
@@ -66,8 +108,8 @@ TEST_F(CostumeManagerTest, EventPicturesNeedTheirFlag) {
   CostumeEntry unflagged = withPictures;
   std::snprintf(unflagged.idText, sizeof(unflagged.idText), "ch002_c02");
   withPictures.flags |= CostumeManager::kFlagEventPictures;
-  manager_->addCostume(2, withPictures);
-  manager_->addCostume(2, unflagged);
+  manager_->addEntry(2, withPictures);
+  manager_->addEntry(2, unflagged);
 
   const std::uint32_t id = ovn::crc32String("ch002_c01");
   EXPECT_STREQ(manager_->getEventBodyTexture(id), "ev_body");
@@ -90,10 +132,10 @@ TEST_F(CostumeManagerTest, DefaultAndValidCostumesOfACharacter) {
   preferred.flags |= CostumeManager::kFlagDefault;
   CostumeEntry secondDefault = costume("ch003_c02", "ch003_02.chr");
   secondDefault.flags |= CostumeManager::kFlagDefault;
-  manager_->addCostume(3, plain);
-  manager_->addCostume(3, preferred);
-  manager_->addCostume(3, secondDefault);
-  manager_->addCostume(4, costume("ch004_c00", "ch004.chr"));
+  manager_->addEntry(3, plain);
+  manager_->addEntry(3, preferred);
+  manager_->addEntry(3, secondDefault);
+  manager_->addEntry(4, costume("ch004_c00", "ch004.chr"));
 
   const std::uint32_t first = ovn::crc32String("ch003_c00");
   EXPECT_EQ(manager_->getDefaultCostume(3), first);  // the first with the bit, in registry order
@@ -107,6 +149,139 @@ TEST_F(CostumeManagerTest, DefaultAndValidCostumesOfACharacter) {
   EXPECT_FALSE(manager_->hasCostume(4, ovn::crc32String("ch003_c01")));  // another character's
   EXPECT_FALSE(manager_->hasCostume(3, 0));
   EXPECT_FALSE(manager_->hasCostume(3, 12345));
+}
+
+TEST_F(CostumeManagerTest, ScanRecordsModelNamesOnceAndMapsThem) {
+  CostumeEntry base = costume("ch005_c00", "ch005.chr");
+  base.flags |= CostumeManager::kFlagDefault;
+  manager_->addEntry(5, base);
+  manager_->addEntry(5, costume("ch005_c01", "ch005_01.chr"));
+  manager_->addEntry(5, costume("ch005_c02", "missing.chr"));
+  addChr("ch005.chr", "model/ch005.mdl", {{3, "model/ch005_sword.mdl"}, {4, ""}, {7, "a\\b/ch005_cape.mdl"}});
+  addChr("ch005_01.chr", "model/ch005_01.mdl", {{7, "model/ch005_01_cape.mdl"}, {3, "ch005_01_sword.mdl"}});
+  const std::uint32_t c00 = ovn::crc32String("ch005_c00");
+  const std::uint32_t c01 = ovn::crc32String("ch005_c01");
+  const std::uint32_t c02 = ovn::crc32String("ch005_c02");
+
+  EXPECT_EQ(scan(), 6);  // two frames a costume
+  const CostumeEntry* entry = manager_->findEntry(c00);
+  ASSERT_EQ(entry->modelNames.count(), 3u);  // the main model, then the attached ones in file order
+  struct Name {
+    std::int32_t id;
+    const char* name;
+  };
+  const Name expected[] = {{-1, "ch005.mdl"}, {3, "ch005_sword.mdl"}, {7, "ch005_cape.mdl"}};
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(entry->modelNames[i].id, expected[i].id);
+    EXPECT_STREQ(entry->modelNames[i].name, expected[i].name);
+    EXPECT_EQ(entry->modelNames[i].nameHash, ovn::crc32String(expected[i].name));
+  }
+  EXPECT_EQ(manager_->findEntry(c02)->modelNames.count(), 0u);  // its file did not load
+
+  // The main model maps to the other costume's main model, an attached one
+  // to the attached one of the same id.
+  EXPECT_STREQ(manager_->mapModelName("ch005.mdl", 5, c01), "ch005_01.mdl");
+  EXPECT_STREQ(manager_->mapModelName("ch005_sword.mdl", 5, c01), "ch005_01_sword.mdl");
+  EXPECT_EQ(manager_->mapModelName("other.mdl", 5, c01), nullptr);
+  EXPECT_EQ(manager_->mapModelName("ch005.mdl", 5, 0), nullptr);
+  EXPECT_EQ(manager_->mapModelName("ch005.mdl", 5, c02), nullptr);  // no model of that id
+  EXPECT_EQ(manager_->mapModelName("ch005.mdl", 6, c01), nullptr);  // no default costume
+
+  // A second scan loads nothing but the costume whose file failed.
+  platform::file::clearMemoryFiles();
+  addChr("missing.chr", "model/late.mdl", {});
+  EXPECT_EQ(scan(), 4);
+  EXPECT_EQ(manager_->findEntry(c00)->modelNames.count(), 3u);
+  ASSERT_EQ(manager_->findEntry(c02)->modelNames.count(), 1u);
+  EXPECT_STREQ(manager_->findEntry(c02)->modelNames[0].name, "late.mdl");
+}
+
+TEST_F(CostumeManagerTest, ScanEdges) {
+  // An empty registry loads nothing.
+  manager_->beginModelScan();
+  EXPECT_FALSE(manager_->stepModelScan());
+  EXPECT_EQ(ovn::Loader::getInstance()->activeCount(), 0u);
+  EXPECT_EQ(ovn::test::countErrorNotices("LoadError", true), 0);
+
+  // A model name of more than 63 characters is cut, with a notice; names
+  // for unknown costumes or null names are not taken.
+  manager_->addEntry(8, costume("ch008_c00", "ch008.chr"));
+  const std::string longName = std::string(70, 'm') + ".mdl";
+  addChr("ch008.chr", ("model/" + longName).c_str(), {});
+  EXPECT_EQ(scan(), 2);
+  const CostumeEntry* entry = manager_->findEntry(ovn::crc32String("ch008_c00"));
+  ASSERT_EQ(entry->modelNames.count(), 1u);
+  EXPECT_EQ(std::string(entry->modelNames[0].name), longName.substr(0, 63));
+  EXPECT_EQ(ovn::test::countErrorNotices("[CostumeManager]model name cut: mmm", true), 1);
+  manager_->addModelName(0, 1, "a.mdl");
+  manager_->addModelName(12345, 1, "a.mdl");
+  manager_->addModelName(entry->id, 1, nullptr);
+  EXPECT_EQ(entry->modelNames.count(), 1u);
+}
+
+TEST_F(CostumeManagerTest, LookupsByCharacterAndId) {
+  CostumeEntry base = costume("ch009_c00", "ch009.chr");
+  base.flags |= CostumeManager::kFlagDefault;
+  std::snprintf(base.nameTextId, sizeof base.nameTextId, "NAME_C00");
+  std::snprintf(base.descTextId, sizeof base.descTextId, "DESC_C00");
+  base.seType = 4;
+  base.voiceNumbers.push(2);
+  CostumeEntry locked = costume("ch009_c01", "ch009_01.chr");
+  locked.flags = CostumeManager::kFlagAdditional;
+  std::snprintf(locked.unlockKind, sizeof locked.unlockKind, "STAGE");
+  std::snprintf(locked.unlockParam, sizeof locked.unlockParam, "st_020");
+  CostumeEntry bond = costume("ch009_c02", "ch009_02.chr");
+  std::snprintf(bond.unlockKind, sizeof bond.unlockKind, "KIZUNA");
+  bond.voiceNumbers.push(1);
+  bond.voiceNumbers.push(3);
+  manager_->addEntry(9, bond);
+  manager_->addEntry(9, locked);
+  manager_->addEntry(9, base);
+  manager_->addEntry(10, costume("ch010_c01", "ch010_01.chr"));
+  const std::uint32_t c00 = ovn::crc32String("ch009_c00");
+  const std::uint32_t c01 = ovn::crc32String("ch009_c01");
+  const std::uint32_t c02 = ovn::crc32String("ch009_c02");
+
+  EXPECT_EQ(manager_->countCostumes(9), 3);
+  EXPECT_EQ(manager_->countCostumes(11), 0);
+  ovn::SimpleVector<CostumeManager::CostumeItem> list;
+  manager_->listCostumes(9, list, false);  // the default first, then the unlocked ones
+  ASSERT_EQ(list.count(), 2u);
+  EXPECT_EQ(list[0].id, c00);
+  EXPECT_EQ(list[1].id, c02);
+  manager_->listCostumes(9, list, true);
+  ASSERT_EQ(list.count(), 3u);
+  EXPECT_EQ(list[2].id, c01);
+  EXPECT_EQ(list[2].flags, CostumeManager::kFlagAdditional);
+  manager_->listCostumes(10, list, false);  // no default: only the unlocked ones
+  ASSERT_EQ(list.count(), 1u);
+
+  EXPECT_EQ(manager_->findCostumeByUnlock(9, CostumeManager::kUnlockStage, "st_020"), c01);
+  EXPECT_EQ(manager_->findCostumeByUnlock(9, CostumeManager::kUnlockStage, "st_021"), 0u);
+  EXPECT_EQ(manager_->findCostumeByUnlock(9, CostumeManager::kUnlockKizuna, nullptr), c02);
+  EXPECT_STREQ(manager_->getCostumeName(c00), "NAME_C00");
+  EXPECT_STREQ(manager_->getCostumeDescription(c00), "DESC_C00");
+  EXPECT_STREQ(manager_->getUnlockParam(c01), "st_020");
+  EXPECT_EQ(manager_->getSeType(c00), 4);
+  EXPECT_EQ(manager_->getSeType(0), 0);
+  EXPECT_EQ(manager_->getCostumeName(0), nullptr);
+  EXPECT_TRUE(manager_->isAdditionalCostume(c01));
+  EXPECT_FALSE(manager_->isCostumeUnlocked(c01));
+  EXPECT_TRUE(manager_->isCostumeUnlocked(c02));
+
+  // Voice cues: none without the voice tables; one number always that one.
+  EXPECT_EQ(manager_->getCostumeVoiceCue(c00, 0), nullptr);
+  CostumeManager::setVoiceCueSource([](std::int32_t chara, std::int32_t variant, std::int32_t number) -> const char* {
+    static const char* cues[2][4] = {{"", "V1", "V2", "V3"}, {"", "V1F", "V2F", "V3F"}};
+    return chara == 9 && number >= 1 && number <= 3 ? cues[variant & 1][number] : nullptr;
+  });
+  for (int i = 0; i < 8; ++i) EXPECT_STREQ(manager_->getCostumeVoiceCue(c00, 1), "V2F");
+  for (int i = 0; i < 8; ++i) {
+    const char* cue = manager_->getCostumeVoiceCue(c02, 0);
+    ASSERT_NE(cue, nullptr);
+    EXPECT_TRUE(std::strcmp(cue, "V1") == 0 || std::strcmp(cue, "V3") == 0) << cue;
+  }
+  EXPECT_EQ(manager_->getCostumeVoiceCue(c01, 0), nullptr);  // no voice numbers
 }
 
 TEST(CharaKindIds, InternalNames) {
