@@ -39,7 +39,7 @@ Shot_Ray::Shot_Ray(ovn::TaskBase* parent, const char* tag, const ShotLaunchParam
     interval_ = data.kindParam(1);
     height_ = finiteOr(data.kindParam(2), 0.0f);
     width_ = finiteOr(data.kindParam(3), 0.0f);
-    if (data.speed() > 0.0f) fallTime_ = data.speed();
+    if (data.speed() > 0.0f) fallTime_ = std::fmax(data.speed(), kShortestFall);
     // The lifetime divides the advance: one that is 0 or unlimited takes
     // the default.
     const float lifetime = data.lifetime() > 0.0f ? data.lifetime() : kDefaultLifetime;

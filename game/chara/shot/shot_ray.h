@@ -45,6 +45,9 @@ public:
   static constexpr std::int32_t kAttackSlots = 5;
   static constexpr float kDepth = 0.5f;
   static constexpr float kDefaultLifetime = 2.0f;
+  // The shortest fall time a row gives: a shorter one would make the fall
+  // speed overflow.
+  static constexpr float kShortestFall = 0.001f;
   // Ground farther below the shot than this stops the firing.
   static constexpr float kGroundReach = 10.0f;
   enum RayState : std::int32_t { kFiring = 1, kEnding = 2 };

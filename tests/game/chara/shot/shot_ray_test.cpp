@@ -158,7 +158,9 @@ TEST_F(ShotRayTest, OddLifetimesAndSpeedsTakeDefaultsAndStayFinite) {
   };
   const Case cases[] = {{"A", 4.0f, 8.0f, 0.5f, 2.0f, 0.5f},  {"B", 0.0f, 8.0f, 0.0f, 4.0f, 1.0f},
                         {"C", -1.0f, 8.0f, -3.0f, 4.0f, 1.0f}, {"D", nan, 8.0f, nan, 4.0f, 1.0f},
-                        {"E", 4.0f, nan, 0.5f, 0.0f, 0.5f}};
+                        {"E", 4.0f, nan, 0.5f, 0.0f, 0.5f},
+                        // A fall time so short the fall speed would overflow.
+                        {"F", 4.0f, 8.0f, 1e-39f, 2.0f, Shot_Ray::kShortestFall}};
   std::vector<ovn::test::DbRecord> rows;
   for (const Case& c : cases) rows.push_back(shotRowOf(ray(c.name, c.speed, c.lifetime, c.advance)));
   ASSERT_TRUE(loadShots(rows));
@@ -169,7 +171,10 @@ TEST_F(ShotRayTest, OddLifetimesAndSpeedsTakeDefaultsAndStayFinite) {
     EXPECT_EQ(shot->getFallTime(), c.expectedFall) << c.name;
     frame(0.1f);
     EXPECT_NEAR(shot->getPosition().z, c.expectedSpeed * 0.1f, 1e-5f) << c.name;
-    for (std::int32_t i = 0; i < 3; ++i) EXPECT_TRUE(std::isfinite(shot->strike(i).position.y)) << c.name;
+    for (std::int32_t i = 0; i < 3; ++i) {
+      EXPECT_TRUE(std::isfinite(shot->strike(i).fallSpeed)) << c.name;
+      EXPECT_TRUE(std::isfinite(shot->strike(i).position.y)) << c.name;
+    }
     shot->vanish();
   }
 }
