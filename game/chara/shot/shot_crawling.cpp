@@ -104,7 +104,9 @@ void Shot_Crawling::playOnSegment(const CrawlSegment& segment, std::uint32_t eff
 
 void Shot_Crawling::stopRaising() {
   phase_ = kStanding;
-  timer_ = kindParam(2);
+  // A standing time that is not finite would never run out, and a row
+  // without lifetime would keep the segment models for good.
+  timer_ = std::isfinite(kindParam(2)) ? kindParam(2) : 0.0f;
 }
 
 void Shot_Crawling::updateBody(float dt) {

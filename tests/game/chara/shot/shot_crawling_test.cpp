@@ -84,6 +84,19 @@ TEST_F(ShotCrawlingTest, OnFlatGroundSegmentsStandExactlyASpacingApartAndTheChai
   EXPECT_EQ(segmentModelsInUse(), 0);
 }
 
+TEST_F(ShotCrawlingTest, AStandingTimeThatIsNoNumberFinishesAtOnceAndGivesTheModelsBack) {
+  // The row has no lifetime: only the chain's own phases can end it.
+  ASSERT_TRUE(load(2.0f, 2.0f, std::nanf("")));
+  stage(Vector4{}, 60.0f, 1.0f, 60.0f);
+  Shot_Crawling* shot = launch(0.0f);
+  ASSERT_NE(shot, nullptr);
+  raise(shot);
+  ASSERT_EQ(shot->getPhase(), Shot_Crawling::kStanding);
+  for (int f = 0; f < 40 && listed(shot); ++f) frame(kCrawlFrame);
+  EXPECT_FALSE(listed(shot));
+  EXPECT_EQ(segmentModelsInUse(), 0);
+}
+
 TEST_F(ShotCrawlingTest, AWallMakesTheNextSegmentSlideAlongItAndTheOneAfterBendsBackToTheFirstHeading) {
   ASSERT_TRUE(load(3.0f, 2.0f, 0.5f));
   stage(Vector4{}, 60.0f, 1.0f, 60.0f);
