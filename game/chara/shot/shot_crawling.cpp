@@ -57,7 +57,8 @@ Shot_Crawling::Shot_Crawling(ovn::TaskBase* parent, const char* tag, const ShotL
   }
   nextPosition_ = position_;
   nextRotation_ = effectRotation_;
-  if (kindParam(1) > 0.0f) spacing_ = kindParam(1);
+  // An endless spacing would carry infinities into the stage rays.
+  if (kindParam(1) > 0.0f && std::isfinite(kindParam(1))) spacing_ = kindParam(1);
   heading_ = math::makeRotationFromAngles(effectRotation_).row[2] * modelScale_.z;
   heading_.w = 0.0f;
   setOwner(this);

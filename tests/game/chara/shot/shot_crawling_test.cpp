@@ -97,6 +97,17 @@ TEST_F(ShotCrawlingTest, AStandingTimeThatIsNoNumberFinishesAtOnceAndGivesTheMod
   EXPECT_EQ(segmentModelsInUse(), 0);
 }
 
+TEST_F(ShotCrawlingTest, AnEndlessSpacingTakesTheDefault) {
+  ASSERT_TRUE(load(2.0f, INFINITY, 0.5f));
+  stage(Vector4{}, 60.0f, 1.0f, 60.0f);
+  Shot_Crawling* shot = launch(0.0f);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->getSpacing(), 3.0f);
+  raise(shot);
+  EXPECT_NEAR(shot->segment(1).position.z, 3.0f, 1e-4f);
+  shot->vanish();
+}
+
 TEST_F(ShotCrawlingTest, AWallMakesTheNextSegmentSlideAlongItAndTheOneAfterBendsBackToTheFirstHeading) {
   ASSERT_TRUE(load(3.0f, 2.0f, 0.5f));
   stage(Vector4{}, 60.0f, 1.0f, 60.0f);
