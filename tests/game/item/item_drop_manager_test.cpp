@@ -30,7 +30,8 @@ class ItemDropTest : public ItemFixture {
 protected:
   void SetUp() override {
     ItemFixture::SetUp();
-    loadItems({itemRecordTable("ITEM", {itemTableRecord("ITEM").i32(0, 22).i32(24, 2)})});
+    loadItems({itemRecordTable("ITEM", {itemTableRecord("ITEM").i32(0, 22).i32(24, 2),
+                                        itemTableRecord("ITEM").i32(0, 14).i32(24, 5).f32(40, 100.0f)})});
     drops_ = ItemDropManager::createInstance(&root_);
     ASSERT_NE(drops_, nullptr);
     makePlayer();
@@ -206,6 +207,49 @@ TEST_F(ItemDropTest, OfflineTheTouchedBoxGivesItsItemAndAmount) {
   EXPECT_EQ(drops_->boxes().count(), 1u);
   frames(1);
   EXPECT_EQ(drops_->boxes().count(), 0u);
+}
+
+// During an event freeze a homing box outside the player's area goes to
+// the player at once, auto-collected, without a pick-up effect.
+TEST_F(ItemDropTest, AnEventFreezeCollectsHomingBoxes) {
+  std::vector<message::messageData>& given = listen(512);
+  Box* gold = spawn(19);  // model 15 homes in
+  Box* plain = spawn(22);
+  frames(1);
+  player_->setArea(kArea + 1, 1);
+  manager_->setEndOfBattleSwitch(1);
+  drops_->execute(kFrame);
+  EXPECT_EQ(gold->state_, ItemDropManager::kVanishing);
+  EXPECT_EQ(plain->state_, ItemDropManager::kFalling);
+  EXPECT_EQ(plain->shown_, 0);
+  deliver();
+  ASSERT_EQ(given.size(), 1u);
+  EXPECT_EQ(given[0].data.intsB.at(0), 19);
+  EXPECT_EQ(given[0].data.bools.at(0), 1);
+  manager_->setEndOfBattleSwitch(0);
+}
+
+// A defeated character's roll: the first roll that succeeds drops its box;
+// extras of characters 501-505 give gold at once when nothing drops;
+// nothing online.
+TEST_F(ItemDropTest, EnemyRollsDropTheFirstKindThatSucceeds) {
+  std::vector<message::messageData>& given = listen(512);
+  const ovn::math::Vector4 at{1.0f, 0.0f, 1.0f, 0.0f};
+  EXPECT_EQ(drops_->rollEnemyDrop(at, 501, kArea, 1, false, false), 18);
+  deliver();
+  ASSERT_EQ(given.size(), 1u);
+  EXPECT_EQ(given[0].data.intsB.at(0), 18);
+  EXPECT_EQ(given[0].data.intsB.at(1), -1);
+  EXPECT_TRUE(drops_->boxes().count() == 0);
+  EXPECT_EQ(drops_->rollEnemyDrop(at, 100, kArea, 1, false, true), -1);  // a second roll skips 14
+  EXPECT_EQ(drops_->rollEnemyDrop(at, 100, kArea, 1, false, false), 14);
+  ASSERT_EQ(drops_->boxes().count(), 1u);
+  EXPECT_EQ(drops_->boxes()[0]->modelIndex_, 3);
+  NetTask* net = NetTask::create(&root_);
+  net->setOnlineFlag(0, true);
+  EXPECT_EQ(drops_->rollEnemyDrop(at, 100, kArea, 1, false, false), -1);
+  EXPECT_EQ(drops_->boxes().count(), 1u);
+  net->setOnlineFlag(0, false);
 }
 
 TEST_F(ItemDropTest, OnlineThePickUpWaitsForTheHostsDecision) {
