@@ -727,6 +727,8 @@ void installGameStart() {
   EventPacketManager::setReceiver(kEventTypeHitForward, &Hero::receiveForwardedHit);
   // and how a peer's stage blows heroes off or respawns them.
   EventPacketManager::setReceiver(Hero::kEventTypeHeroRespawn, &Hero::receiveRespawnPacket);
+  // and what a peer's hero does with its weapon parts.
+  Hero::setEventReceivers(true);
   // The hero's support and AI controllers sit above the hero.
   Hero::setRoleControllers(&kRoleControllers);
   StageSequenceBase::setActorAddEffectCreator([](ovn::TaskBase* parent) { ActorAddEffect::createInstance(parent); });
@@ -799,6 +801,7 @@ void uninstallGameStart() {
   ActorManager::setHeroClass(nullptr);
   EventPacketManager::setReceiver(kEventTypeHitForward, nullptr);
   EventPacketManager::setReceiver(Hero::kEventTypeHeroRespawn, nullptr);
+  Hero::setEventReceivers(false);
   StageSequenceBase::setActorAddEffectCreator(nullptr);
   AreaEnemyLink::install(nullptr);
   TerritoryEnemyLink::install(nullptr);

@@ -671,15 +671,20 @@ public:
   virtual void addStatusEffect(std::int32_t /*effectId*/, std::int32_t /*value*/) {}
   virtual void removeStatusEffect(std::int32_t /*effectId*/, std::int32_t /*value*/) {}
   virtual std::int32_t playOwnerMotion(std::int32_t /*motionId*/) { return 0; }
-  virtual void hook193() {}
-  virtual void hook194() {}
-  virtual bool hook195() { return false; }
+  // The lean pose of the characters that have one (heroes): playOwnerMotion
+  // starts it, then each frame's update weights its layers by the stick;
+  // the motion commands' layer reset stops it.
+  virtual void updateLeanPose(float /*dt*/) {}
+  virtual void stopLeanPose() {}
+  virtual bool isLeanPoseRunning() const { return false; }
   virtual void hook196() {}
   virtual void hook197(std::int32_t /*value*/, std::int32_t /*a*/, std::int32_t /*b*/) {}
   virtual void hook198() {}
-  virtual void hook199() {}
-  virtual void hook200() {}
-  virtual void hook201() {}
+  // Character 24's guardian part: stopped (or started), fired, paused; send
+  // tells the peers.
+  virtual void setGuardianStopped(bool /*stopped*/, bool /*send*/) {}
+  virtual void fireGuardian(bool /*send*/) {}
+  virtual void setGuardianPaused(bool /*paused*/, bool /*send*/) {}
   virtual void hook202() {}
   virtual void hook203() {}
   virtual void hook204() {}
@@ -688,7 +693,9 @@ public:
   virtual bool hook207() { return true; }
   virtual float getTimeFactor() const { return 1.0f; }
   virtual bool hook209() { return false; }
-  virtual void hook210() {}
+  // A master follows under the AI (on) or waits under its gadget
+  // controller; a and b go to the return to idle.
+  virtual void setFollowMode(bool /*on*/, std::int32_t /*a*/, std::int32_t /*b*/) {}
   virtual bool hook211() { return true; }
   virtual void hook212(bool /*flag*/) {}
   virtual bool hook213() { return false; }

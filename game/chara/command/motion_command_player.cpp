@@ -355,7 +355,7 @@ void MotionCommandPlayer::resetModelLayers() {
     model->setLayerWeight(1, 0.0f);
     model->stopMotion(1);
   }
-  actor->hook194();
+  actor->stopLeanPose();
 }
 
 // ---- The step ------------------------------------------------------------------------------

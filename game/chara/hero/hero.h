@@ -75,6 +75,7 @@ struct HeroComboStep;
 class StateBase;
 class SupportHero;
 class ARMSDRAW;
+class GuardianBitController;
 class CharaMoveCollision;
 class PlayerWork;
 struct InstallSkillLoadout;
@@ -229,12 +230,60 @@ public:
   void hideStatusEffectVisuals() override;
   void playStatusEffect(const char* name) override;
   void playStatusEffectEndCue() override;
-  // Character 24's guardian bits and character 23's mimic mode: see
-  // hero_status_hooks.cpp for what they do before the bits and the mimic
-  // forms are built.
-  void setGuardianBits(bool withdraw, bool send) override;
+  // Character 23's mimic mode: see hero_status_hooks.cpp for what it does
+  // before the mimic form is built. (The guardian's switch is with the lean
+  // pose below.)
   void setMimicMode(bool on) override;
   BloodDrop* getBloodDrop() const { return bloodDrop_; }
+
+  // ---- Lean pose, guardian part and follow mode (hero_lean.cpp) ----------------------------------
+  // flags2: extra motion layers in use; flags5: the lean pose runs, the
+  // follow mode is asked for.
+  static constexpr std::uint32_t kExtraLayers = 0x1;
+  static constexpr std::uint32_t kLeanPoseRunning = 0x80000000u;
+  static constexpr std::uint32_t kFollowRequested = 0x20000;
+  // Event packets of character 24's guardian, 4 bytes each: 41 the stopped
+  // flag, 42 a fire (not read), 43 the pause flag. Taken only from the
+  // member whose hero it is.
+  static constexpr std::int32_t kEventTypeGuardian = 41;
+  static constexpr std::int32_t kEventTypeGuardianAttack = 42;
+  static constexpr std::int32_t kEventTypeGuardianPause = 43;
+  static constexpr std::uint32_t kGuardianPacketSize = 4;
+  // The owner motion a motion command asks for is the lean pose: lean 0,
+  // "MOT_1242" on layer 0 and "MOT_1243" on layer 1 at the motion
+  // commands' speed; returns the index of "MOT_1242".
+  std::int32_t playOwnerMotion(std::int32_t motionId) override;
+  std::int32_t startLeanPose();
+  // While the pose runs (and the hero is not a peer's): the lean follows
+  // the stick's angle to the facing (a right angle is a full lean) by at
+  // most 3 per second; a two-layer model weights its layers by it, the
+  // second layer showing the side leaned to.
+  void updateLeanPose(float dt) override;
+  void stopLeanPose() override;
+  bool isLeanPoseRunning() const override { return (flags5_ & kLeanPoseRunning) != 0; }
+  float getLean() const { return lean_; }
+  // Character 24 only (part 2, the bits' carrier): stopped withdraws the
+  // bits, else they appear with the character of guardian effect 14. A
+  // kind without the guardian still sends the fire and pause packets.
+  void setGuardianStopped(bool stopped, bool send) override;
+  void fireGuardian(bool send) override;
+  void setGuardianPaused(bool paused, bool send) override;
+  // Character 24: parts 3 to 14 drawn.
+  void drawGuardianSwords();
+  // The follow mode flag; a master also changes hands: on, to the AI after a
+  // return to idle; off, to its gadget controller in the master wait.
+  void setFollowMode(bool on, std::int32_t a, std::int32_t b) override;
+  // The master's hand-over when on differs from the follow mode or force.
+  void setMasterFollow(bool on, bool force);
+  std::int32_t getFollowMode() const { return followMode_; }
+  static void receiveGuardianPacket(std::int32_t sender, const void* payload, std::uint32_t length);
+  static void receiveGuardianAttackPacket(std::int32_t sender, const void* payload, std::uint32_t length);
+  static void receiveGuardianPausePacket(std::int32_t sender, const void* payload, std::uint32_t length);
+  // The network-driven hero of an online member (0 to 7); null otherwise.
+  static Hero* heroOfMember(std::int32_t member);
+  // Installs (or removes) the receivers of the event packets of a hero's
+  // weapon parts.
+  static void setEventReceivers(bool on);
 
   // ---- Weapon parts (the drawer, arms_draw.h) -------------------------------------------------
   ARMSDRAW* getArmsDraw() const { return armsDraw_; }
@@ -969,6 +1018,7 @@ public:
   virtual bool disablesIdleVariant() const { return false; }
   // The hero's states.
   static constexpr std::uint32_t kStateWait = 2;
+  static constexpr std::uint32_t kStateMasterWait = 3;
   static constexpr std::uint32_t kStateWalk = 4;
   static constexpr std::uint32_t kStateJumpStart = 5;
   static constexpr std::uint32_t kStateLanding = 7;
@@ -1299,6 +1349,10 @@ private:
   SpawnDescription spawnInfo_;
   SupportHero* supportHero_ = nullptr;
   ARMSDRAW* armsDraw_ = nullptr;
+  float lean_ = 0.0f;
+  std::int32_t followMode_ = 0;
+  // The follow mode's change of hands (a: the return to idle's argument).
+  void handOverMaster(bool on, std::int32_t a);
   std::uint32_t lockTargetNameHash_ = 0;
   HeroStatusEffectBlock* statusEffects_ = nullptr;
   // The dress's charm-skill effects, resident for a hero driven over the

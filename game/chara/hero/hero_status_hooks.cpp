@@ -18,10 +18,8 @@ namespace {
 
 constexpr std::int32_t kAllMembers = 8;
 constexpr std::int32_t kEventTypeMimicMode = 40;
-constexpr std::int32_t kEventTypeGuardianBits = 41;
 constexpr std::int32_t kCueSheetStatus = 3;
 constexpr std::int32_t kEffectPlayFlags = 0x4B4A;
-constexpr std::int32_t kGuardianChara = 24;
 constexpr std::int32_t kMimicChara = 23;
 
 // The tint record as the add-effect list's colour fade: mode, colour, then
@@ -114,17 +112,6 @@ void Hero::playStatusEffect(const char* name) {
 }
 
 void Hero::playStatusEffectEndCue() { playVoice(kCueSheetStatus, "ACT_ETC_STATUSUP_END", nullptr, 1.0f, 0); }
-
-// Character 24: the peers learn of the switch (event packet 41, the flag);
-// showing and withdrawing the bits themselves is the guardian bits' own
-// work.
-void Hero::setGuardianBits(bool withdraw, bool send) {
-  if (getCharaId() != kGuardianChara) return;
-  if (send && NetTask::isOnlineActive() && !isNetworkDriven()) {
-    const std::int32_t flag = withdraw ? 1 : 0;
-    sendInt32(kEventTypeGuardianBits, &flag, 1);
-  }
-}
 
 // Character 23: true ends the timed buffs and drops the pending mimic end;
 // false requests the end (the pre-update then leaves the mimic form). The

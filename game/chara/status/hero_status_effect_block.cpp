@@ -271,7 +271,7 @@ void HeroStatusEffectBlock::onSlotEnded(std::int32_t slot) {
   bool endCue = false;
   switch (slot) {
     case 14:
-      if (kind == 24 && !hero->statusEffectOwnerNetworkDriven()) hero->setGuardianBits(true, true);
+      if (kind == 24 && !hero->statusEffectOwnerNetworkDriven()) hero->setGuardianStopped(true, true);
       endCue = true;
       break;
     case 15:

@@ -68,9 +68,9 @@ public:
   virtual void playStatusEffect(const char* name) = 0;
   // The cue "ACT_ETC_STATUSUP_END" of cue sheet 3 at the owner.
   virtual void playStatusEffectEndCue() = 0;
-  // Character 24: shows (false) or withdraws its guardian bits; send tells
-  // the peers.
-  virtual void setGuardianBits(bool withdraw, bool send) = 0;
+  // Character 24: shows (false) or withdraws (true) its guardian bits;
+  // send tells the peers.
+  virtual void setGuardianStopped(bool stopped, bool send) = 0;
   // Character 23's mimic mode.
   virtual void setMimicMode(bool on) = 0;
   // The hero's own reaction to a slot's end.

@@ -71,7 +71,7 @@ public:
   void hideStatusEffectVisuals() override { ++hidden; }
   void playStatusEffect(const char* name) override { effects.emplace_back(name); }
   void playStatusEffectEndCue() override { ++endCues; }
-  void setGuardianBits(bool withdraw, bool send) override { guardian.push_back(withdraw && send); }
+  void setGuardianStopped(bool withdraw, bool send) override { guardian.push_back(withdraw && send); }
   void setMimicMode(bool on) override { mimic.push_back(on); }
   void onStatusEffectEnded(std::int32_t slot) override { endedSlots.push_back(slot); }
 

@@ -1,0 +1,152 @@
+// The lean pose under the stick, character 24's guardian part and its
+// packets, and the follow mode.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "game/chara/control/controller_base.h"
+#include "game/chara/parts/chara_parts_kinds.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/net_task.h"
+#include "tests/game/chara/hero/hero_manager_fixture.h"
+
+namespace vask::test {
+namespace {
+
+constexpr float kLeanStep = 1.0f / 30.0f;
+
+class HeroLeanTest : public ::testing::Test {
+protected:
+  void TearDown() override { Hero::setEventReceivers(false); }
+  // Holds the stick at heading yaw (full deflection).
+  static void holdStick(Hero* hero, float yaw) {
+    InputRecord& input = hero->getController()->getCommandInput();
+    input.stickAmount = 1.0f;
+    input.stickHeading = ovn::math::Vector4{0.0f, yaw, 0.0f, 0.0f};
+  }
+  // Character 24 with its parts 0 to 22 built.
+  Hero* guardianHero() {
+    Hero* hero = world_.hero(24, 0);
+    for (std::int32_t id = 0; id <= 22; ++id) {
+      PartsDescriptor definition;
+      definition.id = id;
+      hero->slotAt(0)->attachments.push(definition);
+    }
+    hero->createPartsFor(24, 0);
+    return hero;
+  }
+  static GuardianBitController* carrierOf(Hero* hero) {
+    return dynamic_cast<GuardianBitController*>(hero->getPart(2, -1));
+  }
+
+  HeroManagerWorld world_;
+};
+
+TEST_F(HeroLeanTest, TheLeanFollowsTheStickAtThreePerSecondAndHoldsWithoutIt) {
+  Hero* hero = world_.hero(1, 0);
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NE(hero->getController(), nullptr);
+  // Not running: nothing moves.
+  holdStick(hero, ovn::math::kPi * 0.5f);
+  hero->updateLeanPose(kLeanStep);
+  EXPECT_FLOAT_EQ(hero->getLean(), 0.0f);
+
+  hero->playOwnerMotion(0);
+  EXPECT_TRUE(hero->isLeanPoseRunning());
+  // A right angle to the facing: a full lean after a third of a second.
+  for (int i = 0; i < 5; ++i) hero->updateLeanPose(kLeanStep);
+  EXPECT_NEAR(hero->getLean(), -0.5f, 1e-4f);
+  for (int i = 0; i < 5; ++i) hero->updateLeanPose(kLeanStep);
+  EXPECT_NEAR(hero->getLean(), -1.0f, 1e-4f);
+  hero->updateLeanPose(kLeanStep);
+  EXPECT_FLOAT_EQ(hero->getLean(), -1.0f);
+  // The stick let go: the lean stays.
+  hero->getController()->getCommandInput().stickAmount = 0.0f;
+  hero->updateLeanPose(kLeanStep);
+  EXPECT_FLOAT_EQ(hero->getLean(), -1.0f);
+  // The other side, beyond a right angle, is still a full lean.
+  holdStick(hero, -ovn::math::kPi * 0.75f);
+  for (int i = 0; i < 20; ++i) hero->updateLeanPose(kLeanStep);
+  EXPECT_NEAR(hero->getLean(), 1.0f, 1e-4f);
+  hero->stopLeanPose();
+  EXPECT_FALSE(hero->isLeanPoseRunning());
+}
+
+TEST_F(HeroLeanTest, TheGuardianPartAppearsFiresPausesAndWithdraws) {
+  Hero* hero = guardianHero();
+  GuardianBitController* carrier = carrierOf(hero);
+  ASSERT_NE(carrier, nullptr);
+  hero->setGuardianStopped(false, true);
+  EXPECT_EQ(carrier->state(), GuardianBitController::kAppearRequested);
+  hero->fireGuardian(true);
+  hero->fireGuardian(true);
+  EXPECT_EQ(carrier->nextBit(), 2);
+  hero->setGuardianPaused(true, true);
+  EXPECT_TRUE(carrier->isPaused());
+  hero->setGuardianStopped(true, true);
+  EXPECT_EQ(carrier->state(), GuardianBitController::kDisappearRequested);
+  hero->drawGuardianSwords();
+  EXPECT_TRUE(hero->getPart(3, -1)->isVisible());
+  EXPECT_TRUE(hero->getPart(14, -1)->isVisible());
+  EXPECT_FALSE(hero->getPart(15, -1)->isVisible());
+
+  // Another kind has no guardian: nothing happens.
+  Hero* other = world_.hero(1, 0);
+  other->setGuardianStopped(false, true);
+  other->fireGuardian(true);
+  other->drawGuardianSwords();
+}
+
+TEST_F(HeroLeanTest, GuardianPacketsAreTakenOnlyFromTheMemberWhoseHeroItIs) {
+  NetTask::create(world_.root)->setSessionFlag(true);
+  Hero::setEventReceivers(true);
+  Hero* hero = guardianHero();
+  hero->addActorFlags(ActorBase::kActorNetworkSynced);
+  hero->setNetIndices(2, 0);
+  hero->changeController(CON_NETWORK);
+  ASSERT_TRUE(hero->isNetworkDriven());
+  GuardianBitController* carrier = carrierOf(hero);
+  ASSERT_NE(carrier, nullptr);
+  const std::int32_t shown = 0;
+  const std::int32_t paused = 1;
+  // Another member, a short packet, a long one: nothing.
+  EventPacketManager::dispatch(Hero::kEventTypeGuardian, 3, &shown, sizeof shown);
+  EventPacketManager::dispatch(Hero::kEventTypeGuardian, 2, &shown, 3);
+  const std::uint8_t longer[5] = {};
+  EventPacketManager::dispatch(Hero::kEventTypeGuardian, 2, longer, sizeof longer);
+  EventPacketManager::dispatch(Hero::kEventTypeGuardian, -1, &shown, sizeof shown);
+  EXPECT_EQ(carrier->state(), GuardianBitController::kIdle);
+  EventPacketManager::dispatch(Hero::kEventTypeGuardian, 2, &shown, sizeof shown);
+  EXPECT_EQ(carrier->state(), GuardianBitController::kAppearRequested);
+  EventPacketManager::dispatch(Hero::kEventTypeGuardianAttack, 5, &shown, sizeof shown);
+  EventPacketManager::dispatch(Hero::kEventTypeGuardianAttack, 2, &shown, sizeof shown);
+  EXPECT_EQ(carrier->nextBit(), 1);
+  EventPacketManager::dispatch(Hero::kEventTypeGuardianPause, 2, &paused, sizeof paused);
+  EXPECT_TRUE(carrier->isPaused());
+}
+
+TEST_F(HeroLeanTest, TheFollowModeOnlyFlagsAHeroAndHandsAMasterOver) {
+  Hero* hero = world_.hero(1, 0);
+  hero->setFollowMode(true, 0, 0);
+  EXPECT_TRUE(hero->getFlags5() & Hero::kFollowRequested);
+  EXPECT_EQ(hero->getFollowMode(), 0);
+  hero->setFollowMode(false, 0, 0);
+  EXPECT_FALSE(hero->getFlags5() & Hero::kFollowRequested);
+
+  Hero* master = world_.hero(301, 0);
+  ASSERT_NE(master, nullptr);
+  master->setFollowMode(true, 0, 0);
+  EXPECT_EQ(master->getFollowMode(), 1);
+  EXPECT_EQ(master->getControllerKind(), CON_AI);
+  master->setFollowMode(false, 0, 0);
+  EXPECT_EQ(master->getFollowMode(), 0);
+  EXPECT_EQ(master->getControllerKind(), CON_MASTER_GADGET);
+  master->setMasterFollow(false, false);
+  EXPECT_EQ(master->getControllerKind(), CON_MASTER_GADGET);
+  master->setMasterFollow(true, false);
+  EXPECT_EQ(master->getControllerKind(), CON_AI);
+}
+
+}  // namespace
+}  // namespace vask::test
