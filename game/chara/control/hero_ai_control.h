@@ -27,8 +27,10 @@ public:
   // handle is released.
   virtual void addThreat(ovn::WeakHandle& actor, bool max) = 0;
   virtual void clearThreats() = 0;
-  // While true the hero ignores hits.
+  // While true the hero ignores hits; in the air also while the AI
+  // recovers with an obstacle behind the hero.
   virtual bool isPressureOver() const = 0;
+  virtual bool ignoresAirHits() const = 0;
   virtual void setKnockBack(const ovn::math::Vector4& knock) = 0;
   virtual void addSpecialAttackHits(float hits) = 0;
   virtual bool isSpecialAttackBroken() const = 0;

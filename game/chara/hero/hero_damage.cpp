@@ -167,9 +167,9 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
   const std::int32_t kind = reaction ? reaction->kind : 0;
   if (kind == kReactionAlways) result.flags |= kResultReaction9;
   // The hero AI driving the hero: while its pressure is over the hero
-  // ignores hits.
+  // ignores hits, and in the air while it recovers against an obstacle.
   auto* ai = dynamic_cast<HeroAiControl*>(aiController());
-  if (kind != kReactionAlways && ai && ai->isPressureOver()) return false;
+  if (kind != kReactionAlways && ai && (ai->isPressureOver() || (ai->ignoresAirHits() && isAirborne()))) return false;
 
   bool play = true;
   bool supportTook = false;

@@ -34,6 +34,7 @@ public:
   void addThreat(ovn::WeakHandle& actor, bool) override { actor.release(); }
   void clearThreats() override {}
   bool isPressureOver() const override { return false; }
+  bool ignoresAirHits() const override { return false; }
   void setKnockBack(const ovn::math::Vector4&) override {}
   void addSpecialAttackHits(float) override {}
   bool isSpecialAttackBroken() const override { return false; }

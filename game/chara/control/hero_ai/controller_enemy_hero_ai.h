@@ -154,6 +154,9 @@ public:
     action_ = kActionSearch;
   }
   bool isPressureOver() const override { return pressure_ > pressureLimit_; }
+  bool ignoresAirHits() const override {
+    return action_ == kActionAirRecovery && (actionFlags_ & kObstacleBehind) != 0;
+  }
   bool isSpecialAttackBroken() const override { return specialAttackHits_ >= 1.0f; }
   void addSpecialAttackHits(float hits) override { specialAttackHits_ += hits; }
   void setKnockBack(const ovn::math::Vector4& knock) override { knockBack_ = knock; }

@@ -426,6 +426,16 @@ TEST_F(HeroAiBehaviourTest, TheHerosDamageFeedsItsDriversThreats) {
   hit.attackFlags = 0x4000;  // a heavy hit raises it to the top
   owner->onDamage(hit, result);
   EXPECT_EQ(controller.threatScoreOf(player), 200.0f);
+  // Over the pressure limit the hero ignores the hits.
+  owner->setActionMode(ControllerEnemyHeroAi::kClassDamaged);
+  for (int frame = 0; frame < 9; ++frame) controller.onUpdate(0.5f);
+  ASSERT_TRUE(controller.isPressureOver());
+  Hero* other = hero(9, 0);
+  hit.attacker = other;
+  const float hp = owner->getHeroStatus().getHp();
+  owner->onDamage(hit, result);
+  EXPECT_EQ(controller.threatScoreOf(other), 0.0f);
+  EXPECT_EQ(owner->getHeroStatus().getHp(), hp);
 }
 
 }  // namespace
