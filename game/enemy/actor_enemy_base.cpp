@@ -70,6 +70,7 @@ std::int32_t Actor_EnemyBase::getControllerMode() const {
 }
 
 void Actor_EnemyBase::registerStates() {
+  addState(new ("State_EnemyBase_Spawn") State_EnemyBase_Spawn(this));
   addState(new ("State_EnemyBase_Wait") State_EnemyBase_Wait(this));
   addState(new ("State_EnemyBase_Relax") State_EnemyBase_Relax(this));
   addState(new ("State_EnemyBase_Walk") State_EnemyBase_Walk(this));

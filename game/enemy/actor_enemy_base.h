@@ -138,6 +138,9 @@ public:
   void setApproachPoint(const ovn::math::Vector4& point) { approachPoint_ = point; }
   const ovn::math::Vector4& getFormationOffset() const { return formationOffset_; }
   void setFormationOffset(const ovn::math::Vector4& offset) { formationOffset_ = offset; }
+  // The post the enemy holds (the gatekeeper's gate); the placement sets it.
+  const ovn::math::Vector4& homePosition() const { return homePosition_; }
+  void setHomePosition(const ovn::math::Vector4& point) { homePosition_ = point; }
   const ovn::math::Vector4& getTurnTarget() const { return turnTarget_; }
   void setTurnTarget(const ovn::math::Vector4& point) { turnTarget_ = point; }
   // Stores the option and asks the movement for a new route; the route
@@ -286,6 +289,7 @@ protected:
   ovn::math::Vector4 approachPoint_;
   ovn::math::Vector4 formationOffset_;
   ovn::math::Vector4 turnTarget_;
+  ovn::math::Vector4 homePosition_;
   std::uint32_t controlFlags_ = 0;
   std::uint32_t behaviourFlags_ = 0;
   std::int32_t relaxCount_ = 0;

@@ -5,6 +5,7 @@
 #include "engine/app/boot_pools.h"
 #include "engine/core/name_id.h"
 
+#include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/enemy/actor_enemy_base.h"
@@ -78,6 +79,33 @@ void EnemyManager::destroy() {
 }
 
 EnemyManager* EnemyManager::getInstance() { return instance; }
+
+ovn::math::Vector4 EnemyManager::probeGroundHeight(const ovn::math::Vector4& position, std::int32_t area) const {
+  ovn::math::Vector4 out = position;
+  float height = 0.0f;
+  if (vask::probeGroundHeight(area, position, 100.0f, -100.0f, height, false)) out.y = height + 0.1f;
+  return out;
+}
+
+void EnemyManager::setSubAreaEngaged(std::int32_t area, std::uint32_t mask) {
+  for (std::size_t i = 0; i < engaged_.size(); ++i) {
+    if (engaged_[i].area != area) continue;
+    if (mask) {
+      engaged_[i].mask = mask;
+    } else {
+      engaged_.erase(engaged_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return;
+  }
+  if (mask) engaged_.push_back({area, mask});
+}
+
+bool EnemyManager::isSubAreaEngaged(std::int32_t area, std::uint32_t mask) const {
+  for (const EngagedArea& entry : engaged_) {
+    if (entry.area == area && (entry.mask & mask) != 0) return true;
+  }
+  return false;
+}
 
 bool EnemyManager::findWarpPoint(std::int32_t, const ovn::math::Vector4& anchor, const ActorBase*,
                                  ovn::math::Vector4& out) const {

@@ -189,6 +189,15 @@ public:
   float getTimeSinceWarp() const { return timeSinceWarp_; }
   void setTimeSinceWarp(float seconds) { timeSinceWarp_ = seconds; }
   void execute(float dt) override { timeSinceWarp_ += dt; }
+  // position put on the ground found between 100 above and 100 below it in
+  // area, raised by 0.1; position itself when none is found.
+  ovn::math::Vector4 probeGroundHeight(const ovn::math::Vector4& position, std::int32_t area) const;
+  // The engaged list: the sub areas (a mask of sub-area bits) of areas
+  // where heroes fight the enemies. The area passes that keep it come with
+  // enemy management; until then whoever runs the area sets it (a mask of
+  // 0 removes the area).
+  void setSubAreaEngaged(std::int32_t area, std::uint32_t mask);
+  bool isSubAreaEngaged(std::int32_t area, std::uint32_t mask) const;
   // A ground point near anchor in area for a warp. The warp points come
   // with enemy management: the anchor itself is given.
   bool findWarpPoint(std::int32_t area, const ovn::math::Vector4& anchor, const ActorBase* headingSource,
@@ -221,6 +230,11 @@ private:
   std::uint8_t testSwitch_ = 0;
   float viewDistance_ = 0.0f;
   float timeSinceWarp_ = 0.0f;
+  struct EngagedArea {
+    std::int32_t area;
+    std::uint32_t mask;
+  };
+  std::vector<EngagedArea> engaged_;
 };
 
 // The point enemy aims at on target: for the player actor the active decoy's

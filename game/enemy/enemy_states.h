@@ -1,13 +1,14 @@
 #pragma once
-// The enemy states the enemy controllers ask for by id: 2 wait, 3 relax,
-// 4 walk, 9 run, 14 attack, 17 counter, 18 jump attack, 19 homing attack,
-// 39 threat and 59 turn. Every enemy registers them (Actor_EnemyBase).
+// The enemy states the enemy controllers ask for by id: 1 spawn (the
+// emergence), 2 wait, 3 relax, 4 walk, 9 run, 14 attack, 17 counter, 18 jump
+// attack, 19 homing attack, 39 threat and 59 turn. Every enemy registers
+// them (Actor_EnemyBase).
 //
-// Built so far: each state stores its action class as it is entered (2
-// standing for wait, relax, threat and turn, 3 moving for walk and run, 10
-// attacking for the attacks and the counter); the walk and run
-// states keep the goal their controller gives them. Their motions, the
-// moving toward the destination and the ends of relax, walk and run (a
+// Built so far: each state stores its action class as it is entered (1
+// spawning for the spawn, 2 standing for wait, relax, threat and turn, 3
+// moving for walk and run, 10 attacking for the attacks and the counter);
+// the walk and run states keep the goal their controller gives them. Their
+// motions, the moving toward the destination and the ends of the states (a
 // controller may end one early by marking it finished) come with the enemy
 // states.
 //
@@ -54,6 +55,12 @@ public:
 
 private:
   std::int32_t actionClass_;
+};
+
+class State_EnemyBase_Spawn final : public EnemyClassState {
+public:
+  explicit State_EnemyBase_Spawn(ActorBase* owner)
+      : EnemyClassState(owner, "State_EnemyBase_Spawn", STATE_ENEMY_BASE_SPAWN, kEnemyClassSpawning) {}
 };
 
 class State_EnemyBase_Wait final : public EnemyClassState {

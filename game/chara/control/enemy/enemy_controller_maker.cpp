@@ -1,5 +1,6 @@
 #include "game/chara/control/enemy/enemy_controller_maker.h"
 
+#include "game/chara/control/enemy/enemy_controller_gate_keeper.h"
 #include "game/chara/control/enemy/enemy_controller_normal.h"
 
 namespace vask {
@@ -7,6 +8,8 @@ namespace vask {
 ControllerBase* makeEnemyController(Actor_EnemyBase& enemy, std::int32_t kind) {
   switch (kind) {
     case CON_AI_NORMAL: return new (EnemyControllerNormal::kTag) EnemyControllerNormal(&enemy);
+    case CON_AI_SOULSWORD: return new (EnemyControllerSoulSword::kTag) EnemyControllerSoulSword(&enemy);
+    case CON_AI_GATEKEEPER: return new (EnemyControllerGateKeeper::kTag) EnemyControllerGateKeeper(&enemy);
     default: return nullptr;
   }
 }
