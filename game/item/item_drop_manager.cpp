@@ -572,9 +572,12 @@ void ItemDropManager::onDropBurst(const messageData& message) {
   const std::int32_t areaId = data.intsA.at(0);
   const std::uint32_t pairs = data.intsB.size() / 2;
   for (std::uint32_t i = 0; i < pairs; ++i) {
-    // A pair without a position ends the burst.
+    // A pair without a position ends the burst; a position that is not a
+    // finite point (a damaged forwarded message) drops nothing.
     if (i >= data.vectors.size()) break;
-    spawnByKind(data.vectors.at(i), areaId, data.intsB.at(2 * i), defaultVelocity(), data.intsB.at(2 * i + 1),
+    const Vector4& at = data.vectors.at(i);
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) continue;
+    spawnByKind(at, areaId, data.intsB.at(2 * i), defaultVelocity(), data.intsB.at(2 * i + 1),
                 data.intsA.at(i + 1), 0, -1);
   }
 }

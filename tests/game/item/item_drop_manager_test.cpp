@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/app/message/message_send.h"
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/collision/physics/collision_object.h"
@@ -186,6 +188,15 @@ TEST_F(ItemDropTest, ABurstSpawnsOneBoxPerPairWithAPosition) {
   EXPECT_EQ(gold->areaId_, kArea);
   EXPECT_EQ(drops_->boxes()[1]->position_.x, 4.0f);
   EXPECT_EQ(drops_->boxes()[1]->bounce_, 0);
+  // Positions that are no finite points drop nothing.
+  message::appendData damaged;
+  damaged.pushInt(kArea);
+  for (std::int32_t value : {3, -1, 5, -1}) damaged.intsB.push(value);
+  damaged.pushVector(Vector4{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f});
+  damaged.pushVector(Vector4{1.0f, 0.0f, std::numeric_limits<float>::infinity(), 0.0f});
+  message::sendMessage({1, ItemDropManager::kDropBurst, -1}, message::ROUTE_LOCAL, false, damaged);
+  deliver();
+  EXPECT_EQ(drops_->boxes().count(), 2u);
 }
 
 TEST_F(ItemDropTest, OfflineTheTouchedBoxGivesItsItemAndAmount) {
