@@ -208,6 +208,24 @@ TEST_F(ShotQuzTest, WeaponsFlyTheirJointsAndEveryModelGoesBackToThePool) {
   EXPECT_FALSE(m->isJointOverride());
 }
 
+TEST_F(ShotQuzTest, AModelOfMoreThan64JointsLendsOnlyTheFirst64) {
+  addResolvedFile("ch008_w33_00.mdl", weaponModel(70));
+  ASSERT_TRUE(load({{.name = "DOME", .kind = 12, .lifetime = 5.0f, .kindParams = {0.0f, 0.0f, 0.0f, 50.0f}}}));
+  Shot_QuzDome* dome = make<Shot_QuzDome>(request("DOME"), "Shot_QuzDome");
+  frame();
+  EXPECT_EQ(dome->getJointCount(), Shot_QuzBase::kMaxJoints);
+  jux::animation::AnimationController* controller = dome->weaponModel()->controller();
+  for (int i = 0; i < 40; ++i) {
+    frame(1.0f / 30.0f);
+    for (const QuzWeapon& w : dome->weapons()) EXPECT_LT(w.joint, Shot_QuzBase::kMaxJoints);
+  }
+  EXPECT_FALSE(dome->weapons().count() == 0);
+  // The joints past the table are left at rest.
+  for (std::int32_t j = Shot_QuzBase::kMaxJoints; j < 70; ++j) {
+    EXPECT_NEAR(controller->getJointMotion(j)->translation.y, restOf(j).y, 1e-5f) << j;
+  }
+}
+
 // ---- The dome ----
 
 TEST_F(ShotQuzTest, TheDomesFirstBurstUsesEveryCellInThreeWaves) {
