@@ -3,6 +3,7 @@
 #include "engine/animation/animation_controller.h"
 #include "engine/animation/animation_skeleton.h"
 #include "engine/core/matrix.h"
+#include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "engine/effect/effect_manager.h"
 #include "game/database/shot_parameter_db.h"
@@ -186,6 +187,11 @@ std::int32_t Shot_QuzBase::spawnPoint(Vector4& position, Vector4& rotation, Vect
 }
 
 // ---- Helpers ------------------------------------------------------------------------------------------
+
+std::uint32_t Shot_QuzBase::weaponFlightEffect() {
+  static const std::uint32_t id = ovn::crc32String("xb_sv1600_act_000_40");
+  return id;
+}
 
 JointTransform* Shot_QuzBase::jointEntry(AnimatedModel* model, std::int32_t j) const {
   if (!model || !model->controller() || j < 0 || j >= jointCount_) return nullptr;

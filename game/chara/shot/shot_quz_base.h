@@ -108,6 +108,8 @@ protected:
                                   ovn::math::Vector4& direction, std::int32_t& extra, std::int32_t index);
 
   // ---- Shared helpers ----
+  // The name id of the weapons' flight effect.
+  static std::uint32_t weaponFlightEffect();
   // A free joint for a new weapon (marked in use), else the joint of the
   // weapon nearest the end of its flight, whose flight then ends; 0 when
   // the model has no weapon joints.

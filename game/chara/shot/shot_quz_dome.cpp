@@ -20,7 +20,6 @@ using math::Vector4;
 namespace {
 
 const std::uint32_t kDomeModel = ovn::crc32String("ch008_w33_00.mdl");
-const std::uint32_t kFlightEffect = ovn::crc32String("xb_sv1600_act_000_40");
 const std::uint32_t kFirstGateEffect = ovn::crc32String("xb_sv1600_act_000_01");
 const std::uint32_t kGateEffect = ovn::crc32String("xb_ch008_act_103_01");
 const std::uint32_t kWaist = ovn::crc32String("Waist");
@@ -195,7 +194,7 @@ bool Shot_QuzDome::spawnWeapon(std::int32_t index) {
   w.state = QuzWeapon::kWaiting;
   w.sourceJoint = s;
   w.joint = j;
-  w.flightEffectId = kFlightEffect;
+  w.flightEffectId = weaponFlightEffect();
   w.flightLimit = weaponSpeed_ > 0.0f ? (50.0f / weaponSpeed_) * 0.1f : 0.0f;
   w.speed = ovn::randomFloatRange(weaponSpeed_, weaponSpeed_ + 10.0f);
   w.noLaunchHook = r != 0 ? 1 : 0;

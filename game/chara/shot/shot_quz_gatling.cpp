@@ -23,7 +23,6 @@ using math::Vector4;
 namespace {
 
 const std::uint32_t kGatlingModel = ovn::crc32String("ch008_w32_00.mdl");
-const std::uint32_t kFlightEffect = ovn::crc32String("xb_sv1600_act_000_40");
 const std::uint32_t kMuzzleEffect = ovn::crc32String("xb_ch008_act_105_00");
 const std::uint32_t kWaist = ovn::crc32String("Waist");
 const std::uint32_t kHead = ovn::crc32String("Head");
@@ -232,7 +231,7 @@ bool Shot_QuzGatling::spawnWeapon(std::int32_t index) {
   w.state = QuzWeapon::kWaiting;
   w.sourceJoint = s;
   w.joint = j;
-  w.flightEffectId = kFlightEffect;
+  w.flightEffectId = weaponFlightEffect();
   w.flightLimit = sideDistance_[w.side];
   w.speed = ovn::randomFloatRange(65.0f, 70.0f);
   w.noLaunchHook = 1;
