@@ -8,28 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/app/parallel_tasks.h"
-#include "engine/app/root_task.h"
-#include "engine/app/timer.h"
-#include "engine/collision/physics/collision_manager.h"
 #include "engine/collision/physics/collision_object.h"
 #include "engine/collision/physics/collision_shape.h"
 #include "engine/core/name_id.h"
-#include "game/actor/actor_manager.h"
-#include "game/chara/shot/shot_base.h"
 #include "game/chara/shot/shot_launcher.h"
-#include "game/database/shot_parameter_db.h"
-#include "tests/engine/app/task_frame.h"
-#include "tests/game/chara/damage/attack_fixture.h"
+#include "tests/game/chara/shot/shot_crowd_fixture.h"
 #include "tests/game/chara/shot/shot_model_files.h"
-#include "tests/game/resource/effect_pool_fixture.h"
-#include "tests/support/loaded_damage_reactions.h"
-#include "tests/support/shot_table_writer.h"
 
 namespace vask::test {
 namespace {
@@ -37,7 +24,6 @@ namespace {
 using ovn::math::Vector4;
 using ovn::test::ShotRowFields;
 
-constexpr float kKindsDt = 1.0f / 30.0f;
 constexpr int kKindsFan = 20;
 constexpr int kKindsEnemies = 60;
 constexpr int kKindsFrames = 300;
@@ -113,29 +99,15 @@ std::vector<ShotRowFields> kindRows() {
   return rows;
 }
 
-class ShotKindsCrowdTest : public ::testing::Test, protected EffectPoolFixture {
+class ShotKindsCrowdTest : public ShotCrowdFixture {
 protected:
   void SetUp() override {
-    setUpPool();
-    writeTables({effectTable("ShotFx", {ovn::test::KeyedCell::string("fx_flight.efp"),
-                                        ovn::test::KeyedCell::string("fx_hit.efp"),
-                                        ovn::test::KeyedCell::string("fx_end.efp"),
-                                        ovn::test::KeyedCell::string("xb_ch007_act_005_02.efp"),
-                                        ovn::test::KeyedCell::string("xb_ch014_act_005_00.efp"),
-                                        ovn::test::KeyedCell::string("xb_ch014_act_005_02.efp"),
-                                        ovn::test::KeyedCell::string("xb_ch014_act_005_01.efp"),
-                                        ovn::test::KeyedCell::string("xb_ch021_act_004_01.efp"),
-                                        ovn::test::KeyedCell::string("xb_ch021_act_004_02.efp")})});
-    EffectPool* pool = boot();
-    ASSERT_NE(pool, nullptr);
-    addLoaded(*pool, "ShotFx");
-    jux::CollisionManager::create();
+    startWorld({"fx_flight", "fx_hit", "fx_end", "xb_ch007_act_005_02", "xb_ch014_act_005_00",
+                "xb_ch014_act_005_02", "xb_ch014_act_005_01", "xb_ch021_act_004_01", "xb_ch021_act_004_02"});
     floorShape_ = new ("TestFloor") jux::CollisionShapeBox(200.0f, 1.0f, 200.0f);
     floor_ = new ("TestFloor") jux::CollisionObjectStatic(floorShape_, jux::CollisionFilter{1, 0xffff, 7}, nullptr);
     floor_->setPosition(Vector4{0.0f, -0.5f, 0.0f, 0.0f});
     jux::CollisionManager::instance_->addObject(floor_);
-    reactions_ = std::make_unique<LoadedDamageReactions>(std::vector<ovn::test::DbRecord>{
-        ovn::test::damageReactionRow("HIT", 1), ovn::test::damageReactionRow("HIT_AIR", 5)});
 
     ShotParameterDB::setModelSource(&JointedShotModelSource::instance());
     std::vector<ShotModelJoint> joints(8);
@@ -153,29 +125,14 @@ protected:
     addResolvedFile("ch008_w33_00.mdl", jointedShotModel(59));
     std::vector<ovn::test::DbRecord> rows;
     for (const ShotRowFields& f : kindRows()) rows.push_back(ovn::test::shotRow(f));
-    addMemoryFile(ShotParameterDB::kPath, ovn::test::writeKeyedRecordFile(10, {ovn::test::shotTable(rows)}).bytes);
-    ShotParameterDB::resetLoadState();
-    for (int frame = 0; frame < 10000 && ShotParameterDB::updateLoading(); ++frame) settle();
-    ASSERT_EQ(ShotParameterDB::instance().rowCount(), static_cast<std::int32_t>(rows.size()));
-    ShotLaunchParam::setLauncher(&launchShot);
-    ovn::Timer::create(30);
-    ovn::Timer::getInstance()->scaledDelta_ = kKindsDt;
-    ovn::startTaskDistThreads();
+    startShots(rows, &launchShot);
   }
   void TearDown() override {
-    ShotLaunchParam::setLauncher(nullptr);
-    if (ovn::RootTask* root = ovn::RootTask::getInstance()) root->destroyNow();
-    ovn::releaseTaskDistThreads();
-    ovn::Timer::destroy();
-    reactions_.reset();
     jux::CollisionManager::instance_->removeObject(floor_);
     delete floor_;
     delete floorShape_;
-    jux::CollisionManager::destroy();
-    ShotParameterDB::shutdown();
-    ShotParameterDB::resetLoadState();
+    ShotCrowdFixture::TearDown();
     ShotParameterDB::setModelSource(nullptr);
-    tearDownPool();
   }
 
   static std::int32_t pooledModelsInUse() {
@@ -185,62 +142,33 @@ protected:
     return n;
   }
 
-  std::unique_ptr<LoadedDamageReactions> reactions_;
   jux::CollisionShapeBase* floorShape_ = nullptr;
   jux::CollisionObjectBase* floor_ = nullptr;
 };
 
 TEST_F(ShotKindsCrowdTest, TwentyShotsOfEveryKindAgainstSixtyEnemiesEndAndGiveEveryModelBack) {
-  ovn::RootTask* root = ovn::RootTask::create();
-  ASSERT_NE(root, nullptr);
-  ActorManager* manager = ActorManager::createInstance(root);
-  ASSERT_NE(manager, nullptr);
-  manager->enableContainers();
-  auto* owner = new ("Fighter") Fighter(manager->container(0), "OWNER", 0, ActorBase::kCategoryHero);
-  owner->setActive(true);
-  owner->changeState(20, false, 0);  // the attack the gatling fires in
-  std::vector<Fighter*> enemies;
-  for (int i = 0; i < kKindsEnemies; ++i) {
-    const float angle = 6.2831853f * static_cast<float>(i % 12) / 12.0f;
-    const float distance = 3.0f + 1.5f * static_cast<float>(i / 12);
-    const std::string name = "ENEMY" + std::to_string(i);
-    auto* enemy = new ("Fighter") Fighter(manager->container(0), name.c_str(), 1, ActorBase::kCategoryEnemy);
-    enemy->setPosition(Vector4{distance * std::sin(angle), 0.0f, distance * std::cos(angle), 0.0f});
-    enemy->setActive(true);
-    enemy->addBody(0.6f, 0.5f);
-    enemies.push_back(enemy);
-  }
-  std::vector<std::uint32_t> kinds;
+  makeCrowd(kKindsEnemies);
+  owner_->changeState(20, false, 0);  // the attack the gatling fires in
+  std::vector<std::string> kinds;
   for (const ShotRowFields& f : kindRows()) {
-    if (f.count == kKindsFan) kinds.push_back(ovn::crc32String(f.name.c_str()));
+    if (f.count == kKindsFan) kinds.push_back(f.name);
   }
   std::int32_t mostShots = 0;
   std::int32_t mostModels = 0;
   for (int frame = 0; frame < kKindsFrames; ++frame) {
     // A fan of each kind, one kind a frame, turning.
     if (frame < static_cast<int>(kinds.size())) {
-      ShotLaunchParam fan;
-      fan.shotId = kinds[static_cast<std::size_t>(frame)];
-      fan.owner = owner->getSelfHandle();
-      fan.position = Vector4{0.0f, 0.5f, 0.0f, 0.0f};
-      fan.rotation = Vector4{0.0f, 0.9f * static_cast<float>(frame), 0.0f, 0.0f};
-      fan.hitMask = owner->getHostileTeams();
-      fan.hitFloat4 = 1.0f;
-      fan.launch();
+      launch(kinds[static_cast<std::size_t>(frame)].c_str(), 0.9f * static_cast<float>(frame));
     }
-    ovn::test::runTaskFrame(*root, kKindsDt);
-    jux::CollisionManager::instance_->step(kKindsDt);
-    ovn::EffectManager::getInstance()->update(kKindsDt);
-    mostShots = std::max(mostShots, manager->getActorCount(ActorBase::kCategoryShot));
+    runFrame();
+    mostShots = std::max(mostShots, manager_->getActorCount(ActorBase::kCategoryShot));
     mostModels = std::max(mostModels, pooledModelsInUse());
   }
   EXPECT_GE(mostShots, kKindsFan * 3);
   // The pool ran dry: the soldiers and segments asked for more.
   EXPECT_EQ(mostModels, static_cast<std::int32_t>(ShotParameterDB::instance().pool().count()));
-  std::size_t damage = 0;
-  for (const Fighter* enemy : enemies) damage += enemy->taken.size();
-  EXPECT_GT(damage, 0u);
-  EXPECT_EQ(manager->getActorCount(ActorBase::kCategoryShot), 0);
+  EXPECT_GT(damageTaken(), 0u);
+  EXPECT_EQ(manager_->getActorCount(ActorBase::kCategoryShot), 0);
   EXPECT_EQ(pooledModelsInUse(), 0);
 }
 
