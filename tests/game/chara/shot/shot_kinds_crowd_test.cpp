@@ -31,64 +31,29 @@ constexpr int kKindsFrames = 300;
 // One fan row of each special kind, with parameters that let it run its
 // whole course within the 300 frames.
 std::vector<ShotRowFields> kindRows() {
-  auto fan = [](const char* name, std::int8_t kind, float speed, float lifetime) {
+  std::vector<ShotRowFields> rows;
+  rows.reserve(16);  // the rows fan() hands back stay put
+  auto fan = [&rows](const char* name, std::int8_t kind, float speed, float lifetime, std::vector<float> params) {
     ShotRowFields f{.name = name, .kind = kind, .childShot = "KID", .count = kKindsFan, .spread = 18.0f,
                     .speed = speed, .lifetime = lifetime, .hitCount = 3, .radiusStart = 0.4f, .radiusEnd = 0.4f,
                     .flightEffect = "fx_flight", .endEffect = "fx_end", .hitEffect = "fx_hit", .reaction = "HIT"};
-    return f;
+    for (std::size_t i = 0; i < params.size() && i < 5; ++i) f.kindParams[i] = params[i];
+    rows.push_back(f);
+    return &rows.back();
   };
-  std::vector<ShotRowFields> rows;
-  ShotRowFields follow = fan("FOLLOW", 2, 3.0f, 2.0f);
-  follow.kindParams[0] = 2.0f;
-  rows.push_back(follow);
-  ShotRowFields lightning = fan("LIGHTNING", 7, 8.0f, 1.0f);
-  lightning.kindParams[0] = 0.2f;
-  lightning.kindParams[1] = 1.0f;
-  lightning.kindParams[2] = 0.5f;
-  lightning.kindParams[3] = 0.5f;
-  rows.push_back(lightning);
-  ShotRowFields spear = fan("SPEAR", 8, 30.0f, 1.0f);
-  spear.kindParams[0] = 2.0f;
-  spear.kindParams[1] = 5.0f;
-  spear.kindParams[2] = 5.0f;
-  spear.kindParams[3] = 2.0f;
-  spear.kindParams[4] = 0.3f;
-  rows.push_back(spear);
-  ShotRowFields boomerang = fan("BOOMERANG", 9, 12.0f, 0.5f);
-  boomerang.kindParams[0] = 2.0f * ovn::math::kPi;
-  boomerang.kindParams[1] = 3.0f;
-  boomerang.kindParams[2] = 5.0f;
-  boomerang.kindParams[3] = 1.0f;
-  rows.push_back(boomerang);
-  ShotRowFields laser = fan("LASER", 13, 10.0f, 1.0f);
-  laser.launchAngles[1] = 30.0f;
-  laser.kindParams[0] = 6.0f;
-  laser.kindParams[2] = 0.2f;
-  rows.push_back(laser);
-  ShotRowFields crawl = fan("CRAWL", 16, 0.0f, 5.0f);
-  crawl.kindParams[0] = 4.0f;
-  crawl.kindParams[1] = 2.0f;
-  crawl.kindParams[2] = 0.3f;
-  rows.push_back(crawl);
-  ShotRowFields counter = fan("COUNTER", 17, 0.0f, 2.0f);
-  counter.flightModel = "shot/counter.mdl";
-  counter.modelCount = 8;
-  rows.push_back(counter);
-  ShotRowFields volley = fan("VOLLEY", 5, 2.0f, 1.0f);
-  volley.kindParams[0] = 4.0f;
-  volley.kindParams[1] = 2.0f;
-  volley.kindParams[2] = 5.0f;
-  rows.push_back(volley);
-  ShotRowFields dome = fan("DOME", 12, 0.0f, 2.0f);
-  for (int i = 0; i < 4; ++i) dome.kindParams[i] = std::vector<float>{1.0f, 5.0f, 1.0f, 50.0f}[i];
-  rows.push_back(dome);
-  ShotRowFields gatling = fan("GATLING", 14, 0.0f, 2.0f);
-  gatling.kindParams[0] = 0.2f;
-  gatling.kindParams[1] = 8.0f;
-  rows.push_back(gatling);
-  ShotRowFields ray = fan("RAY", 18, 0.3f, 1.5f);
-  for (int i = 0; i < 4; ++i) ray.kindParams[i] = std::vector<float>{2.0f, 0.2f, 1.0f, 2.0f}[i];
-  rows.push_back(ray);
+  fan("FOLLOW", 2, 3.0f, 2.0f, {2.0f});
+  fan("LIGHTNING", 7, 8.0f, 1.0f, {0.2f, 1.0f, 0.5f, 0.5f});
+  fan("SPEAR", 8, 30.0f, 1.0f, {2.0f, 5.0f, 5.0f, 2.0f, 0.3f});
+  fan("BOOMERANG", 9, 12.0f, 0.5f, {2.0f * ovn::math::kPi, 3.0f, 5.0f, 1.0f});
+  fan("LASER", 13, 10.0f, 1.0f, {6.0f, 0.0f, 0.2f})->launchAngles[1] = 30.0f;
+  fan("CRAWL", 16, 0.0f, 5.0f, {4.0f, 2.0f, 0.3f});
+  ShotRowFields* counter = fan("COUNTER", 17, 0.0f, 2.0f, {});
+  counter->flightModel = "shot/counter.mdl";
+  counter->modelCount = 8;
+  fan("VOLLEY", 5, 2.0f, 1.0f, {4.0f, 2.0f, 5.0f});
+  fan("DOME", 12, 0.0f, 2.0f, {1.0f, 5.0f, 1.0f, 50.0f});
+  fan("GATLING", 14, 0.0f, 2.0f, {0.2f, 8.0f});
+  fan("RAY", 18, 0.3f, 1.5f, {2.0f, 0.2f, 1.0f, 2.0f});
   rows.push_back({.name = "KID", .speed = 2.0f, .lifetime = 0.2f, .hitCount = 1, .radiusStart = 0.3f,
                   .radiusEnd = 0.3f, .reaction = "HIT"});
   // Pool rows: the models the kinds take by name.
