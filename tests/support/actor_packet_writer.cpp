@@ -43,4 +43,23 @@ std::vector<std::uint8_t> writeHeroRespawnPacket(std::uint16_t members, bool res
   return w.bytes();
 }
 
+std::vector<std::uint8_t> writeHandShotPacket(std::uint32_t left, std::uint32_t right) {
+  ByteWriter w;
+  w.u32(left);
+  w.u32(right);
+  return w.bytes();
+}
+
+std::vector<std::uint8_t> writeIronMaidenPacket(std::uint32_t positionId) {
+  ByteWriter w;
+  w.u32(positionId);
+  return w.bytes();
+}
+
+std::vector<std::uint8_t> writeGuardianPacket(std::int32_t value) {
+  ByteWriter w;
+  w.u32(static_cast<std::uint32_t>(value));
+  return w.bytes();
+}
+
 }  // namespace ovn::test

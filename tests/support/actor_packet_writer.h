@@ -2,8 +2,10 @@
 // The payloads actors send each other online, written field by field
 // (little-endian) for tests and fuzz seeds: one-time packet 2, effect
 // played (48 bytes), one-time packet 6, actor sound (20 bytes), event
-// packet 22, a hit on a hero forwarded to the other members (64 bytes), and
-// event packet 32, the heroes a stage blows off or respawns (4 bytes).
+// packet 22, a hit on a hero forwarded to the other members (64 bytes),
+// event packet 32, the heroes a stage blows off or respawns (4 bytes), and
+// the hero's weapon-part packets: 25 the hand shots (8 bytes), 37 the iron
+// maiden's start, 41 to 43 the guardian's (4 bytes each).
 
 #include <cstdint>
 #include <vector>
@@ -61,5 +63,12 @@ std::vector<std::uint8_t> writeHitForwardPacket(const HitForwardPacketFields& fi
 
 // Bits 0 to 15 the members, bit 16 the kind (0 blow-off, 1 respawn).
 std::vector<std::uint8_t> writeHeroRespawnPacket(std::uint16_t members, bool respawn);
+
+// Event packet 25: the left and right hand shots' ids.
+std::vector<std::uint8_t> writeHandShotPacket(std::uint32_t left, std::uint32_t right);
+// Event packet 37: the special position's id.
+std::vector<std::uint8_t> writeIronMaidenPacket(std::uint32_t positionId);
+// Event packets 41 to 43: one 32-bit value.
+std::vector<std::uint8_t> writeGuardianPacket(std::int32_t value);
 
 }  // namespace ovn::test

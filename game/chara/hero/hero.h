@@ -285,6 +285,36 @@ public:
   // weapon parts.
   static void setEventReceivers(bool on);
 
+  // ---- Motion events (hero_motion_events.cpp) --------------------------------------------------
+  // The events of the hero's motion scripts, after the model actor's own
+  // handling: flag bits, the rest form (23) and every part hidden (24),
+  // buffs, warps, support calls, part actions, hand shots, effect bits and
+  // the guardian. Always true.
+  bool onActorEvent(std::int32_t event) override;
+  // A script ended: every part hears of it, the counter bit clears, and the
+  // kinds' parts return (the mask of 12, the thrown weapons of 5 and 28,
+  // the guardian's pause).
+  void onMotionCommandEnd(std::uint32_t listId) override;
+  // Shots from the hand nodes ("RightHand" with right, "LeftHand" with
+  // left; an id of 0 none); the local hero online tells the peers (event
+  // packet 25, 8 bytes: left, right) unless fromNetwork.
+  void launchHandShots(std::uint32_t left, std::uint32_t right, bool fromNetwork);
+  // The thrown weapons of kinds 5 (parts 9 and 10) and 28 (part 15):
+  // thrown, or called back while not sliding and drawn.
+  void pairedPartsFire(std::int32_t kind);
+  void pairedPartsReset(std::int32_t kind, bool value);
+  std::uint32_t getCounterArgument() const { return counterArgument_; }
+  static constexpr std::int32_t kEventTypeHandShots = 25;
+  static constexpr std::uint32_t kHandShotPacketSize = 8;
+  static constexpr std::int32_t kEventTypeIronMaiden = 37;
+  static constexpr std::uint32_t kIronMaidenPacketSize = 4;
+  static void writeHandShotPacket(std::uint8_t* out, std::uint32_t left, std::uint32_t right);
+  // False unless 8 bytes naming one of the hand-shot pairs the hero
+  // launches.
+  static bool readHandShotPacket(const void* payload, std::uint32_t length, std::uint32_t& left, std::uint32_t& right);
+  static void receiveHandShotPacket(std::int32_t sender, const void* payload, std::uint32_t length);
+  static void receiveIronMaidenPacket(std::int32_t sender, const void* payload, std::uint32_t length);
+
   // ---- Weapon parts (the drawer, arms_draw.h) -------------------------------------------------
   ARMSDRAW* getArmsDraw() const { return armsDraw_; }
   // The drawer's part set for kind; the plain parts for a kind without one.
@@ -1353,6 +1383,12 @@ private:
   std::int32_t followMode_ = 0;
   // The follow mode's change of hands (a: the return to idle's argument).
   void handOverMaster(bool on, std::int32_t a);
+  // The hand shots of the dagger throw's variant (0 or 1; others none).
+  void daggerShot(std::int32_t variant);
+  // A bits request (kind 7) of value for the effect of key 128.
+  void bitsRequest(std::int32_t value);
+  // COUNTER_START's argument, until COUNTER_END.
+  std::uint32_t counterArgument_ = 0;
   std::uint32_t lockTargetNameHash_ = 0;
   HeroStatusEffectBlock* statusEffects_ = nullptr;
   // The dress's charm-skill effects, resident for a hero driven over the

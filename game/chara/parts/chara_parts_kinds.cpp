@@ -23,6 +23,19 @@ void PartsThrownWeapon::bindPartner(CharaPartsModel* partner) {
   partner->setFollowModel(&model());
 }
 
+void PartsThrownWeapon::throwStart() {
+  active_ = 1;
+  phase_ = kSliding;
+}
+
+void PartsThrownWeapon::recall(bool /*quiet*/) {
+  release();
+  active_ = 0;
+  phase_ = kWaiting;
+  if (partner_) partner_->setVisible(false, false, ownerSlot_);
+  followAttachNode();
+}
+
 // ---- GuardianBitController -------------------------------------------------------------------------
 
 void GuardianBitController::appear() {

@@ -30,6 +30,11 @@ public:
   PartsThrownWeapon(const PartsDescriptor& descriptor, CharaPartsModel* partner);
   // The partner follows this part's model; null is ignored.
   void bindPartner(CharaPartsModel* partner);
+  // The throw starts: active, sliding.
+  void throwStart();
+  // Back at its joint, hidden with its partner; quiet plays no return
+  // effect.
+  void recall(bool quiet);
   CharaPartsModel* partner() const { return partner_; }
   std::int8_t phase() const { return phase_; }
   bool isActive() const { return active_ != 0; }
@@ -56,6 +61,18 @@ public:
 class PartsIronMaiden : public CharaPartsModel {
 public:
   using CharaPartsModel::CharaPartsModel;
+  using CharaPartsModel::start;
+  // Begins the drop at the special position of that id.
+  void start(std::uint32_t positionId) {
+    positionId_ = positionId;
+    ++starts_;
+  }
+  std::uint32_t positionId() const { return positionId_; }
+  std::int32_t starts() const { return starts_; }
+
+private:
+  std::uint32_t positionId_ = 0;
+  std::int32_t starts_ = 0;
 };
 
 // Four effects timed on the part's motion (characters 9 and 292, id 1).

@@ -1,0 +1,126 @@
+// Bytes as one of the hero's weapon-part event packets (25 hand shots, 37
+// iron maiden, 41 to 43 guardian): the first byte picks the sender (-1 to
+// 6) and the type, the rest is the payload. Whatever the bytes, nothing is
+// read past the payload, only the sender's own hero changes, and only a
+// whole packet changes it.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/app/task_base.h"
+#include "fuzz/check.h"
+#include "game/actor/actor_manager.h"
+#include "game/chara/control/controller_base.h"
+#include "game/chara/damage/shot_launch_param.h"
+#include "game/chara/hero/hero.h"
+#include "game/chara/parts/chara_parts_kinds.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/net_task.h"
+#include "game/stage/game_task.h"
+#include "tests/support/actor_packet_writer.h"
+
+namespace {
+
+constexpr std::int32_t kTypes[] = {vask::Hero::kEventTypeHandShots, vask::Hero::kEventTypeIronMaiden,
+                                   vask::Hero::kEventTypeGuardian, vask::Hero::kEventTypeGuardianAttack,
+                                   vask::Hero::kEventTypeGuardianPause};
+
+std::int32_t launches = 0;
+vask::ShotBase* countLaunch(const vask::ShotLaunchParam&) {
+  ++launches;
+  return nullptr;
+}
+
+// Member 1's guardian (kind 24) and member 2's iron maiden (kind 4), both
+// copies of a peer's heroes; a guardian and a maiden of no member.
+struct World {
+  World() {
+    root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
+    manager = vask::ActorManager::createInstance(root);
+    vask::ActorManager::setHeroClass(&vask::Hero::kManagerClass);
+    vask::GameTask::createInstance(root);
+    manager->resetForStage();
+    vask::NetTask::create(root)->setSessionFlag(true);
+    vask::Hero::setEventReceivers(true);
+    vask::ShotLaunchParam::setLauncher(&countLaunch);
+    guardian = hero(24, 23, 1);
+    maiden = hero(4, 3, 2);
+    strangerGuardian = hero(24, 23, -1);
+    strangerMaiden = hero(4, 3, -1);
+  }
+  vask::Hero* hero(std::int32_t kind, std::int32_t parts, std::int32_t member) {
+    auto* made = dynamic_cast<vask::Hero*>(manager->createHeroWithoutSetup(kind, 0, 0, 0, 0));
+    made->setActive(true);
+    for (std::int32_t id = 0; id < parts; ++id) {
+      vask::PartsDescriptor definition;
+      definition.id = id;
+      made->slotAt(0)->attachments.push(definition);
+    }
+    made->createPartsFor(kind, 0);
+    if (member >= 0) {
+      made->addActorFlags(vask::ActorBase::kActorNetworkSynced);
+      made->setNetIndices(member, 0);
+      made->changeController(vask::CON_NETWORK);
+    }
+    return made;
+  }
+  static vask::GuardianBitController* carrier(vask::Hero* hero) {
+    return dynamic_cast<vask::GuardianBitController*>(hero->getPart(2, -1));
+  }
+  static vask::PartsIronMaiden* ironMaiden(vask::Hero* hero) {
+    return dynamic_cast<vask::PartsIronMaiden*>(hero->getPart(2, -1));
+  }
+  ovn::TaskBase* root = nullptr;
+  vask::ActorManager* manager = nullptr;
+  vask::Hero* guardian = nullptr;
+  vask::Hero* maiden = nullptr;
+  vask::Hero* strangerGuardian = nullptr;
+  vask::Hero* strangerMaiden = nullptr;
+};
+
+struct GuardianState {
+  std::int32_t state;
+  std::int32_t next;
+  bool paused;
+  bool operator==(const GuardianState& o) const { return state == o.state && next == o.next && paused == o.paused; }
+};
+
+GuardianState stateOf(vask::GuardianBitController* c) { return {c->state(), c->nextBit(), c->isPaused()}; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static World world;
+  if (size < 1) return 0;
+  const std::int32_t sender = static_cast<std::int32_t>(data[0] & 0x7) - 1;
+  const std::int32_t type = kTypes[(data[0] >> 3) % 5];
+  const std::vector<std::uint8_t> payload(data + 1, data + size);
+  const std::uint8_t* p = payload.empty() ? nullptr : payload.data();
+  const auto length = static_cast<std::uint32_t>(payload.size());
+
+  std::uint32_t left = 0;
+  std::uint32_t right = 0;
+  if (vask::Hero::readHandShotPacket(p, length, left, right)) {
+    ovn::fuzz::require(left != 0 && right != 0);
+    const std::vector<std::uint8_t> again = ovn::test::writeHandShotPacket(left, right);
+    ovn::fuzz::require(again == payload);
+  }
+
+  const GuardianState guardianBefore = stateOf(World::carrier(world.guardian));
+  const GuardianState strangerBefore = stateOf(World::carrier(world.strangerGuardian));
+  const std::int32_t maidenBefore = World::ironMaiden(world.maiden)->starts();
+  vask::EventPacketManager::dispatch(static_cast<std::uint16_t>(type), sender, p, length);
+
+  const bool whole = length == 4;
+  const bool guardianType = type >= vask::Hero::kEventTypeGuardian;
+  if (!(guardianType && whole && sender == 1)) {
+    ovn::fuzz::require(stateOf(World::carrier(world.guardian)) == guardianBefore);
+  }
+  const bool maidenStarted = World::ironMaiden(world.maiden)->starts() != maidenBefore;
+  ovn::fuzz::require(!maidenStarted || (type == vask::Hero::kEventTypeIronMaiden && whole && sender == 2));
+  ovn::fuzz::require(stateOf(World::carrier(world.strangerGuardian)) == strangerBefore);
+  ovn::fuzz::require(World::ironMaiden(world.strangerMaiden)->starts() == 0);
+  // No hero here holds the hand nodes: nothing is ever launched.
+  ovn::fuzz::require(launches == 0);
+  return 0;
+}

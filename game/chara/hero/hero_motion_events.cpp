@@ -1,0 +1,261 @@
+// The hero's answers to its motion scripts' events (the CALLBACK commands):
+// flag bits, weapon parts, hand shots, guardian and mirror calls, effect
+// requests, and the end of a script. Event packet 25 carries a hand-shot
+// launch to the peers.
+#include <cstring>
+
+#include "engine/core/byte_order.h"
+#include "engine/core/name_id.h"
+#include "game/chara/command/motion_command_request.h"
+#include "game/chara/control/motion_command_runtime.h"
+#include "game/chara/damage/shot_launch_param.h"
+#include "game/chara/hero/hero.h"
+#include "game/chara/hero/support_hero.h"
+#include "game/chara/parts/chara_parts_kinds.h"
+#include "game/net/event_packet_manager.h"
+
+namespace vask {
+
+namespace {
+
+using ovn::math::Vector4;
+
+constexpr std::int32_t kAllMembers = 8;
+constexpr std::uint32_t kBitsEffectKey = 128;
+
+// The hand shots of DAGGER_SHOT by variant: plain left and right, then the
+// left and right of the strengthened form.
+struct HandShots {
+  const char* left;
+  const char* right;
+  const char* strongLeft;
+  const char* strongRight;
+};
+constexpr HandShots kDaggerShots[] = {
+    {"SV03_ATTACK_W7_SWORD_L", "SV03_ATTACK_W7_SWORD_R", "SV03_ATTACK_W7_SWORD_S_L", "SV03_ATTACK_W7_SWORD_S_R"},
+    {"SV03_ATTACK_W8_SWORD_L2", "SV03_ATTACK_W8_SWORD_R2", "SV03_ATTACK_W8_SWORD_S_L2", "SV03_ATTACK_W8_SWORD_S_R2"},
+};
+
+// Event bits of the hero's flag words.
+constexpr std::uint32_t kComboCountPaused = 0x80000000u;  // flags3
+constexpr std::uint32_t kDodgeRunning = 0x1;              // flags5
+constexpr std::uint32_t kCounterRunning = 0x4;            // flags5
+constexpr std::uint32_t kNormalComboStarted = 0x10000;    // flags5
+constexpr std::uint32_t kAutoAim = 0x4000;                // flags4
+constexpr std::uint32_t kReinforced = 0x40;               // flags
+constexpr std::uint32_t kSubstanceReset = 0x80;           // flags
+
+MotionEffectRequest* effectRequest(MotionCommandRuntime* runtime, std::int32_t kind, std::uint32_t effect,
+                                   std::uint32_t attach) {
+  // The entry is filled at once: the next request may move the queue.
+  MotionEffectRequest* entry = runtime ? runtime->newEffectRequest() : nullptr;
+  if (!entry) return nullptr;
+  entry->kind = kind;
+  entry->request.effect = effect;
+  entry->request.attach = static_cast<std::int32_t>(attach);
+  return entry;
+}
+
+}  // namespace
+
+bool Hero::onActorEvent(std::int32_t event) {
+  ActorSimpleModel::onActorEvent(event);
+  MotionCommandRuntime* runtime = getMotionCommand();
+  const std::int32_t intArgument = runtime ? runtime->callbackInt() : 0;
+  const std::uint32_t stringArgument = runtime ? runtime->callbackHash() : 0;
+  switch (event) {
+    case 9: flags3_ |= kComboCountPaused; break;
+    case 10: flags3_ &= ~kComboCountPaused; break;
+    case 11: flags5_ &= ~kDodgeRunning; break;
+    case 13:
+      counterArgument_ = stringArgument;
+      flags5_ |= kCounterRunning;
+      break;
+    case 14:
+      counterArgument_ = 0;
+      flags5_ &= ~kCounterRunning;
+      break;
+    case 16: flags4_ |= kAutoAim; break;
+    case 17: flags4_ &= ~kAutoAim; break;
+    case 18: setPhysicsOff(false, -1); break;
+    case 19: setPhysicsOff(true, -1); break;
+    case 23: queryPartsShown(0); break;
+    case 24: resetPartsShown(); break;
+    case 25:
+      // Character 24's buff brings its guardian out.
+      if (getCharaId() == 24) setGuardianStopped(false, true);
+      break;
+    case 26: warpToTarget(); break;
+    case 32: flags5_ |= kNormalComboStarted; break;
+    case 35:
+      if (hasPendingSupport2()) {
+        if (supportHero_) supportHero_->request(0, false, getPendingSupport2());
+        clearPendingSupport2();
+      }
+      break;
+    case 100:
+      if (CharaPartsModel* part = getPart(0, -1)) part->onActionEvent();
+      break;
+    case 101:
+      if (CharaPartsModel* part = getPart(0, -1)) part->setActionSwitch(false);
+      break;
+    case 104:
+      if (auto* maiden = dynamic_cast<PartsIronMaiden*>(getPart(2, -1))) {
+        maiden->start(stringArgument);
+        if (isNetworkLocal()) {
+          std::uint8_t payload[kIronMaidenPacketSize];
+          ovn::storeLittleEndian32(payload, stringArgument);
+          EventPacketManager::send(kAllMembers, kEventTypeIronMaiden, sizeof payload, payload);
+        }
+      }
+      break;
+    case 112:
+    case 121: flags_ |= kReinforced; break;
+    case 113: flags_ &= ~kReinforced; break;
+    case 114: daggerShot(intArgument); break;
+    case 117:
+    case 123:
+      if (!(flags_ & kReinforced) && !(statusEffects_ && statusEffects_->isActive(18))) {
+        bitsRequest(intArgument);
+      }
+      break;
+    case 122: flags_ |= kSubstanceReset; break;
+    case 125:
+      if (!(statusEffects_ && statusEffects_->isActive(17))) bitsRequest(intArgument);
+      break;
+    case 126:
+      if (CharaPartsModel* part = getPart(1, -1)) part->start(0, 0);
+      break;
+    case 130: pairedPartsFire(getCharaId()); break;
+    case 140:
+      for (std::int32_t id = 18; id <= 21; ++id) {
+        if (CharaPartsModel* part = getPart(id, -1)) part->showForMotion();
+      }
+      break;
+    case 144: setGuardianPaused(true, true); break;
+    case 145: fireGuardian(true); break;
+    default: break;
+  }
+  return true;
+}
+
+void Hero::bitsRequest(std::int32_t value) {
+  // The bits go to the effect started under key 128.
+  if (MotionEffectRequest* entry = effectRequest(getMotionCommand(), MotionEffectRequest::kUserBitMask, 0,
+                                                 static_cast<std::uint32_t>(value))) {
+    entry->request.key = kBitsEffectKey;
+  }
+}
+
+void Hero::daggerShot(std::int32_t variant) {
+  const bool plain = !(flags_ & kReinforced) && !(statusEffects_ && statusEffects_->isActive(20));
+  std::uint32_t left = 0;
+  std::uint32_t right = 0;
+  if (variant == 0 || variant == 1) {
+    const HandShots& shots = kDaggerShots[variant];
+    left = ovn::crc32String(plain ? shots.left : shots.strongLeft);
+    right = ovn::crc32String(plain ? shots.right : shots.strongRight);
+  }
+  launchHandShots(left, right, false);
+}
+
+void Hero::launchHandShots(std::uint32_t left, std::uint32_t right, bool fromNetwork) {
+  ShotLaunchParam request;
+  request.owner.assign(getSelfHandle());
+  request.position = position_;
+  request.rotation = rotation_;
+  request.hitMask = getHostileTeams();
+  request.hitFloat4 = getFloat154();
+  request.hitFloat6 = getFloat152();
+  request.hitFloat5 = getFloat156();
+  request.hitInt2 = getValue148();
+  const auto fromHand = [&](const char* node, std::uint32_t shot) {
+    Vector4 at;
+    Vector4 angles;
+    if (shot == 0 || !jointPosAngles(ovn::crc32String(node), -1, at, angles)) return;
+    request.position = at;
+    request.rotation = angles;
+    request.shotId = shot;
+    request.launch();
+  };
+  fromHand("RightHand", right);
+  fromHand("LeftHand", left);
+  if (fromNetwork || !isNetworkLocal()) return;
+  std::uint8_t payload[kHandShotPacketSize];
+  writeHandShotPacket(payload, left, right);
+  EventPacketManager::send(kAllMembers, kEventTypeHandShots, sizeof payload, payload);
+}
+
+void Hero::writeHandShotPacket(std::uint8_t* out, std::uint32_t left, std::uint32_t right) {
+  ovn::storeLittleEndian32(out, left);
+  ovn::storeLittleEndian32(out + 4, right);
+}
+
+bool Hero::readHandShotPacket(const void* payload, std::uint32_t length, std::uint32_t& left, std::uint32_t& right) {
+  if (!payload || length != kHandShotPacketSize) return false;
+  const auto* in = static_cast<const std::uint8_t*>(payload);
+  const std::uint32_t l = ovn::loadLittleEndian32(in);
+  const std::uint32_t r = ovn::loadLittleEndian32(in + 4);
+  // Only the pairs DAGGER_SHOT launches: a peer names no other shot.
+  for (const HandShots& shots : kDaggerShots) {
+    if ((l == ovn::crc32String(shots.left) && r == ovn::crc32String(shots.right)) ||
+        (l == ovn::crc32String(shots.strongLeft) && r == ovn::crc32String(shots.strongRight))) {
+      left = l;
+      right = r;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Hero::receiveHandShotPacket(std::int32_t sender, const void* payload, std::uint32_t length) {
+  std::uint32_t left = 0;
+  std::uint32_t right = 0;
+  if (!readHandShotPacket(payload, length, left, right)) return;
+  if (Hero* hero = heroOfMember(sender)) hero->launchHandShots(left, right, true);
+}
+
+void Hero::receiveIronMaidenPacket(std::int32_t sender, const void* payload, std::uint32_t length) {
+  if (!payload || length != kIronMaidenPacketSize) return;
+  Hero* hero = heroOfMember(sender);
+  auto* maiden = hero ? dynamic_cast<PartsIronMaiden*>(hero->getPart(2, -1)) : nullptr;
+  if (maiden) maiden->start(ovn::loadLittleEndian32(static_cast<const std::uint8_t*>(payload)));
+}
+
+void Hero::pairedPartsFire(std::int32_t kind) {
+  const auto fire = [this](std::int32_t id) {
+    if (auto* thrown = dynamic_cast<PartsThrownWeapon*>(getPart(id, -1))) thrown->throwStart();
+  };
+  if (kind == 5) {
+    fire(9);
+    fire(10);
+  } else if (kind == 28) {
+    fire(15);
+  }
+}
+
+void Hero::pairedPartsReset(std::int32_t kind, bool value) {
+  const auto reset = [this](std::int32_t id, bool quiet) {
+    auto* thrown = dynamic_cast<PartsThrownWeapon*>(getPart(id, -1));
+    if (thrown && thrown->phase() < PartsThrownWeapon::kSliding && thrown->isVisible()) thrown->recall(quiet);
+  };
+  if (kind == 5) {
+    reset(9, value);
+    reset(10, value);
+  } else if (kind == 28) {
+    reset(15, true);
+  }
+}
+
+void Hero::onMotionCommandEnd(std::uint32_t listId) {
+  for (std::uint32_t i = 0; i < getPartCount(-1); ++i) getPartAt(static_cast<std::int32_t>(i), -1)->onOwnerMotion(listId);
+  flags5_ &= ~kCounterRunning;
+  const std::int32_t kind = getCharaId();
+  static const std::uint32_t kAs4 = ovn::crc32String("AS_4");
+  if (kind == 12) setModelSwitchByName("SET_mask", true);
+  if (kind == 5) pairedPartsReset(5, listId != kAs4);
+  if (kind == 28) pairedPartsReset(28, true);
+  if (kind == 24) setGuardianPaused(false, true);
+}
+
+}  // namespace vask

@@ -1,0 +1,194 @@
+// The hero's motion events: the rest form and the hidden parts, flag bits,
+// and the hand shots with event packet 25 (sent by the local hero, taken by
+// a peer's copy only from its member and only for the dagger throw's
+// pairs); the iron maiden's packet 37.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/name_id.h"
+#include "engine/online/packet_manager.h"
+#include "game/chara/damage/shot_launch_param.h"
+#include "game/chara/parts/chara_parts_kinds.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/net_task.h"
+#include "tests/game/chara/hero/hero_manager_fixture.h"
+#include "tests/game/resource/animated_model_fixture.h"
+#include "tests/support/actor_packet_writer.h"
+#include "tests/support/matching_stub.h"
+#include "tests/support/queued_packets.h"
+
+namespace vask::test {
+namespace {
+
+std::vector<ShotLaunchParam>* handShots = nullptr;
+ShotBase* recordHandShot(const ShotLaunchParam& request) {
+  if (handShots) handShots->push_back(request);
+  return nullptr;
+}
+
+// A model whose bone tree has the two hand joints.
+Bytes handsModel() {
+  const char* joints[] = {"Reference", "RightHand", "LeftHand"};
+  ovn::test::SkeletonFileSpec tree;
+  ovn::test::AnimationSkeletonSpec tracks;
+  for (std::int16_t j = 0; j < 3; ++j) {
+    ovn::test::SkeletonFileJoint joint;
+    joint.name = joints[j];
+    joint.parent = static_cast<std::int16_t>(j ? 0 : -1);
+    joint.firstChild = static_cast<std::int16_t>(j ? -1 : 1);
+    joint.paletteIndex = j;
+    tree.joints.push_back(joint);
+    tracks.defaultPose.push_back(ovn::test::SkeletonTransform{});
+    tracks.nameHashes.push_back(ovn::crc32String(joints[j]));
+    tracks.pairs.push_back({static_cast<std::uint16_t>(j), 0x4000});
+  }
+  return ovn::test::writePackBlocks({ovn::test::onePrimitiveScene("hands"), std::nullopt, std::nullopt,
+                                     ovn::test::writeSkeletonFile(tree), ovn::test::writeAnimationSkeleton(tracks)});
+}
+
+const std::uint32_t kW7Left = ovn::crc32String("SV03_ATTACK_W7_SWORD_L");
+const std::uint32_t kW7Right = ovn::crc32String("SV03_ATTACK_W7_SWORD_R");
+
+class HeroMotionEventsTest : public AnimatedModelFixture {
+protected:
+  void SetUp() override {
+    AnimatedModelFixture::SetUp();
+    addFile("hands.mdl", handsModel());
+    world_ = std::make_unique<HeroManagerWorld>();
+    handShots = &launched_;
+    ShotLaunchParam::setLauncher(&recordHandShot);
+  }
+  void TearDown() override {
+    ShotLaunchParam::setLauncher(nullptr);
+    handShots = nullptr;
+    Hero::setEventReceivers(false);
+    world_.reset();
+    if (session_) {
+      EventPacketManager::destroyInstance();
+      session_.reset();
+      ovn::PacketManager::destroyInstance();
+    }
+    AnimatedModelFixture::TearDown();
+  }
+  // A hero of kind with parts of ids 0 to count - 1.
+  Hero* heroWithParts(std::int32_t kind, std::int32_t count) {
+    Hero* hero = world_->hero(kind, 0);
+    for (std::int32_t id = 0; id < count; ++id) {
+      PartsDescriptor definition;
+      definition.id = id;
+      hero->slotAt(0)->attachments.push(definition);
+    }
+    hero->createPartsFor(kind, 0);
+    return hero;
+  }
+  // A hero whose part 0 holds the hands, as member netIndex's character.
+  Hero* handedHero(std::int32_t netIndex, bool peersCopy) {
+    Hero* hero = heroWithParts(3, 1);
+    AnimatedModel& hands = hero->getPart(0, -1)->model();
+    hands.loadModel("hands.mdl", 0);
+    EXPECT_TRUE(build(hands));
+    hero->addActorFlags(ActorBase::kActorNetworkSynced);
+    hero->setNetIndices(netIndex, 0);
+    if (peersCopy) hero->changeController(CON_NETWORK);
+    return hero;
+  }
+  void goOnline() {
+    ASSERT_NE(ovn::PacketManager::createInstance(1024, false), nullptr);
+    session_ = std::make_unique<ovn::test::MatchingStub>(0, 0, std::initializer_list<std::int32_t>{0, 1, 2});
+    EventPacketManager::createInstance();
+    NetTask::create(world_->root)->setSessionFlag(true);
+    Hero::setEventReceivers(true);
+  }
+  static std::vector<CharaPartsModel*> drawn(Hero* hero) {
+    std::vector<CharaPartsModel*> parts;
+    for (std::uint32_t i = 0; i < hero->getPartCount(-1); ++i) {
+      CharaPartsModel* part = hero->getPartAt(static_cast<std::int32_t>(i), -1);
+      if (part->isVisible()) parts.push_back(part);
+    }
+    return parts;
+  }
+
+  std::unique_ptr<HeroManagerWorld> world_;
+  std::unique_ptr<ovn::test::MatchingStub> session_;
+  std::vector<ShotLaunchParam> launched_;
+};
+
+TEST_F(HeroMotionEventsTest, AllPartsOffThenTheRestFormBack) {
+  Hero* hero = heroWithParts(27, 9);
+  hero->queryPartsShown(0);
+  ASSERT_EQ(drawn(hero).size(), 3u);
+  EXPECT_TRUE(hero->onActorEvent(24));
+  EXPECT_TRUE(drawn(hero).empty());
+  hero->onActorEvent(23);
+  const std::vector<CharaPartsModel*> back = drawn(hero);
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[2]->getId(), 3);
+  EXPECT_EQ(hero->getPartVisibleMask(), 11u);
+  // Flag events set and clear their bits; an unknown event changes nothing.
+  hero->onActorEvent(112);
+  EXPECT_TRUE(hero->getActorFlags() & 0x40u);
+  hero->onActorEvent(113);
+  EXPECT_FALSE(hero->getActorFlags() & 0x40u);
+  hero->onActorEvent(9);
+  EXPECT_TRUE(hero->getFlags3() & 0x80000000u);
+  hero->onActorEvent(10);
+  EXPECT_FALSE(hero->getFlags3() & 0x80000000u);
+  EXPECT_TRUE(hero->onActorEvent(77));
+}
+
+TEST_F(HeroMotionEventsTest, TheDaggerThrowLaunchesFromBothHandsAndAPeersPacketLaunchesTheSame) {
+  goOnline();
+  Hero* local = handedHero(0, false);
+  ASSERT_TRUE(local->isNetworkLocal());
+  local->onActorEvent(114);  // variant 0 without a script argument
+  ASSERT_EQ(launched_.size(), 2u);
+  EXPECT_EQ(launched_[0].shotId, kW7Right);
+  EXPECT_EQ(launched_[1].shotId, kW7Left);
+  // One packet to each of the two other members.
+  const auto queued = ovn::test::queuedPackets();
+  ASSERT_EQ(queued.size(), 2u);
+  for (const auto& q : queued) {
+    EXPECT_EQ(q.type, Hero::kEventTypeHandShots);
+    EXPECT_EQ(q.payload, ovn::test::writeHandShotPacket(kW7Left, kW7Right));
+  }
+
+  Hero* copy = handedHero(1, true);
+  ASSERT_TRUE(copy->isNetworkDriven());
+  launched_.clear();
+  const std::vector<std::uint8_t> packet = ovn::test::writeHandShotPacket(kW7Left, kW7Right);
+  const auto send = [&](std::int32_t sender, const std::vector<std::uint8_t>& bytes) {
+    EventPacketManager::dispatch(Hero::kEventTypeHandShots, sender, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  };
+  send(2, packet);                                                   // not its member
+  send(1, std::vector<std::uint8_t>(packet.begin(), packet.end() - 1));  // short
+  send(1, ovn::test::writeHandShotPacket(kW7Right, kW7Left));        // not a pair the throw launches
+  send(1, ovn::test::writeHandShotPacket(0x1234, 0));
+  EXPECT_TRUE(launched_.empty());
+  send(1, packet);
+  ASSERT_EQ(launched_.size(), 2u);
+  EXPECT_EQ(launched_[0].shotId, kW7Right);
+  EXPECT_EQ(launched_[1].shotId, kW7Left);
+  EXPECT_EQ(ovn::test::queuedPackets().size(), 2u);  // the copy sends nothing on
+}
+
+TEST_F(HeroMotionEventsTest, AnIronMaidenPacketStartsOnlyItsMembersPart) {
+  goOnline();
+  Hero* hero = heroWithParts(4, 3);
+  hero->addActorFlags(ActorBase::kActorNetworkSynced);
+  hero->setNetIndices(2, 0);
+  hero->changeController(CON_NETWORK);
+  auto* maiden = dynamic_cast<PartsIronMaiden*>(hero->getPart(2, -1));
+  ASSERT_NE(maiden, nullptr);
+  const std::vector<std::uint8_t> packet = ovn::test::writeIronMaidenPacket(0xABCD);
+  EventPacketManager::dispatch(Hero::kEventTypeIronMaiden, 1, packet.data(), 4);
+  EventPacketManager::dispatch(Hero::kEventTypeIronMaiden, 2, packet.data(), 3);
+  EXPECT_EQ(maiden->starts(), 0);
+  EventPacketManager::dispatch(Hero::kEventTypeIronMaiden, 2, packet.data(), 4);
+  EXPECT_EQ(maiden->starts(), 1);
+  EXPECT_EQ(maiden->positionId(), 0xABCDu);
+}
+
+}  // namespace
+}  // namespace vask::test
