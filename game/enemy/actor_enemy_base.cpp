@@ -169,6 +169,47 @@ float Actor_EnemyBase::playerDistanceSq() const {
   return d * d;
 }
 
+void Actor_EnemyBase::setFlying(bool on) {
+  if (on) {
+    behaviourFlags_ |= kBehaviourFlying;
+    flags_ |= kActorAirborne;
+  } else {
+    behaviourFlags_ &= ~kBehaviourFlying;
+  }
+}
+
+void Actor_EnemyBase::carryChild(const ActorBase* child) {
+  if (child && child->getSelfHandle().block()) children_.push(child->getSelfHandle());
+}
+
+ActorBase* Actor_EnemyBase::popChild() {
+  while (children_.count() != 0) {
+    ovn::WeakHandle child = children_[0];
+    children_.eraseAt(0);
+    // The vacated last slot lets go of its copy too.
+    children_.data()[children_.count()].release();
+    if (child.isAlive()) return child.get<ActorBase>();
+  }
+  return nullptr;
+}
+
+std::int32_t Actor_EnemyBase::getChildCount() const {
+  std::int32_t count = 0;
+  for (const ovn::WeakHandle& child : children_) count += child.isAlive() ? 1 : 0;
+  return count;
+}
+
+ovn::math::Vector4 Actor_EnemyBase::findOpenOffset(std::int32_t, float distance) const {
+  const ovn::math::Vector4 forward = getForward();
+  return {forward.x * distance, 0.0f, forward.z * distance, 0.0f};
+}
+
+void Actor_EnemyBase::applyUnitModelSettings() {
+  modelSetting_ = 10.0f;
+  modelValues_[0] = unit_ ? unit_->displayValues[0] : 2;
+  modelValues_[1] = unit_ ? unit_->displayValues[1] : 3;
+}
+
 void Actor_EnemyBase::setAttackCommandById(std::uint32_t id) {
   for (const EnemyAttackCommand& command : attackCommands_) {
     if (command.id == id) {

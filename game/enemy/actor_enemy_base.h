@@ -201,6 +201,41 @@ public:
   void trackTargetInAttack(float /*dt*/) {}
   void interruptAction() {}
 
+  // ---- Flying kinds ----
+  // The number given at construction (drones 300 and 301 are scouts; queens
+  // from 200 have no satellites).
+  std::int32_t getVariant() const { return variant_; }
+  void setVariant(std::int32_t variant) { variant_ = variant; }
+  bool isFlying() const { return hasBehaviourFlag(kBehaviourFlying); }
+  // Also the airborne flag. The move collision's ground snapping follows
+  // with the enemy's movement.
+  void setFlying(bool on);
+  // The queen's flight phase: 0 none, 1 flying to the anchor, 3 recovering.
+  std::int32_t getMovePhase() const { return movePhase_; }
+  void setMovePhase(std::int32_t phase) { movePhase_ = phase; }
+  float getRecoverGauge() const { return recoverGauge_; }
+  void setRecoverGauge(float value) { recoverGauge_ = value; }
+  // The queen's charge effect (the effect itself comes with the queen).
+  void startChargeEffect() { chargeEffect_ = true; }
+  void stopChargeEffect() { chargeEffect_ = false; }
+  bool isChargeEffectOn() const { return chargeEffect_; }
+  // The actors the queen carries: taken in order; null when none is left.
+  void carryChild(const ActorBase* child);
+  ActorBase* popChild();
+  std::int32_t getChildCount() const;
+  // An offset of distance toward a free direction among count. The probing
+  // of the directions comes with the enemy's movement: the facing is free.
+  ovn::math::Vector4 findOpenOffset(std::int32_t count, float distance) const;
+  // The model settings from the unit: 10.0 and its two display values (2
+  // and 3 without a unit).
+  void applyUnitModelSettings();
+  float getModelSetting() const { return modelSetting_; }
+  const std::int32_t* getModelValues() const { return modelValues_; }
+  // What the enemy hands its model's animation each frame (3 while the
+  // queen flies far).
+  std::int32_t getModelUpdateMode() const { return modelUpdateMode_; }
+  void setModelUpdateMode(std::int32_t mode) { modelUpdateMode_ = mode; }
+
   // ---- Attack commands ----
   void addAttackCommand(const EnemyAttackCommand& command) { attackCommands_.push(command); }
   std::uint32_t getAttackCommandCount() const { return attackCommands_.count(); }
@@ -297,6 +332,14 @@ protected:
   std::int32_t routeOption_ = 0;
   bool routeRequested_ = false;
   bool unitLeader_ = false;
+  bool chargeEffect_ = false;
+  std::int32_t variant_ = 0;
+  std::int32_t movePhase_ = 0;
+  std::int32_t modelUpdateMode_ = 0;
+  std::int32_t modelValues_[2] = {};
+  float modelSetting_ = 0.0f;
+  float recoverGauge_ = 0.0f;
+  ovn::SimpleVector<ovn::WeakHandle> children_;
   bool viewOption_ = false;
   float moveSpeed_ = 0.0f;
   float runDistance_ = 5.0f;

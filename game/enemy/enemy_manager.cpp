@@ -4,6 +4,7 @@
 
 #include "engine/app/boot_pools.h"
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
 
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
@@ -105,6 +106,39 @@ bool EnemyManager::isSubAreaEngaged(std::int32_t area, std::uint32_t mask) const
     if (entry.area == area && (entry.mask & mask) != 0) return true;
   }
   return false;
+}
+
+namespace {
+
+bool isWaitingReserve(const EnemyUnitBase& unit, std::int32_t area, std::uint32_t mask) {
+  return unit.getAreaId() == area && (unit.getSubAreaMask() & mask) != 0 &&
+         unit.hasBehaviourFlag(EnemyUnitBase::kBehaviourReserve) &&
+         !unit.hasBehaviourFlag(EnemyUnitBase::kBehaviourCalled) && unit.getUnitMode() == 1;
+}
+
+}  // namespace
+
+std::int32_t EnemyManager::countReserveUnits(std::int32_t area, std::uint32_t mask) const {
+  std::int32_t count = 0;
+  for (const auto& unit : battleUnits_) count += isWaitingReserve(*unit, area, mask) ? 1 : 0;
+  return count;
+}
+
+std::int32_t EnemyManager::pickReserveUnit(std::int32_t area, std::uint32_t mask) const {
+  const std::int32_t count = countReserveUnits(area, mask);
+  if (count == 0) return -1;
+  std::int32_t pick = ovn::randomRange(0, count - 1);
+  for (const auto& unit : battleUnits_) {
+    if (isWaitingReserve(*unit, area, mask) && pick-- == 0) return unit->getUnitId();
+  }
+  return -1;
+}
+
+EnemyUnitBase* EnemyManager::findUnit(std::int32_t area, std::int32_t unitId) const {
+  for (const auto& unit : battleUnits_) {
+    if (unit->getAreaId() == area && unit->getUnitId() == unitId) return unit.get();
+  }
+  return nullptr;
 }
 
 bool EnemyManager::findWarpPoint(std::int32_t, const ovn::math::Vector4& anchor, const ActorBase*,

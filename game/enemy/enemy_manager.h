@@ -198,6 +198,13 @@ public:
   // 0 removes the area).
   void setSubAreaEngaged(std::int32_t area, std::uint32_t mask);
   bool isSubAreaEngaged(std::int32_t area, std::uint32_t mask) const;
+  // The waiting reserve units of area whose sub areas meet mask (behaviour
+  // bit 0x10 set, 0x20 clear, unit mode 1): their count, and the id of one
+  // drawn at random (-1 when none).
+  std::int32_t countReserveUnits(std::int32_t area, std::uint32_t mask) const;
+  std::int32_t pickReserveUnit(std::int32_t area, std::uint32_t mask) const;
+  // The battle unit of area with that id; null when none.
+  EnemyUnitBase* findUnit(std::int32_t area, std::int32_t unitId) const;
   // A ground point near anchor in area for a warp. The warp points come
   // with enemy management: the anchor itself is given.
   bool findWarpPoint(std::int32_t area, const ovn::math::Vector4& anchor, const ActorBase* headingSource,

@@ -1,5 +1,7 @@
 #include "game/enemy/enemy_unit_base.h"
 
+#include <cmath>
+
 #include "engine/core/random.h"
 #include "game/actor/actor_base.h"
 #include "game/enemy/actor_enemy_base.h"
@@ -51,6 +53,21 @@ bool EnemyUnitBase::getTarget(ovn::WeakHandle& out) const {
 float EnemyUnitBase::randomWait() const { return ovn::randomFloatRange(waitRange.low, waitRange.high); }
 float EnemyUnitBase::randomAttackTime() const {
   return ovn::randomFloatRange(attackTimeRange.low, attackTimeRange.high);
+}
+
+void EnemyUnitBase::place(const ovn::math::Vector4& point, const ovn::math::Vector4& direction) {
+  anchor_ = point;
+  const bool facing = direction.x != 0.0f || direction.z != 0.0f;
+  for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+    ActorBase* member = getMember(i);
+    if (!member) continue;
+    member->warpTo(point);
+    if (facing) {
+      ovn::math::Vector4 rotation = member->getRotation();
+      rotation.y = std::atan2(direction.x, direction.z);
+      member->setRotation(rotation);
+    }
+  }
 }
 
 Actor_EnemyBase* EnemyUnitBase::getLeader() const {

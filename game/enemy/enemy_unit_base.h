@@ -111,6 +111,30 @@ public:
   // The ranges of the members' timings, and draws from them.
   Range waitRange;
   Range attackTimeRange;
+  // The flying kinds': hover times (flying, and on the ground), the take-off
+  // ranges (flying, ground), the time of one flight leg and the flight
+  // height.
+  Range flyingHoverRange;
+  Range groundHoverRange;
+  Range flyingTakeOffRange;
+  Range groundTakeOffRange;
+  Range legTimeRange;
+  Range flightHeightRange;
+  // The unit's two display values for its members' models.
+  std::int32_t displayValues[2] = {2, 3};
+  // The unit's id in its area (EnemyManager::findUnit).
+  std::int32_t getUnitId() const { return unitId_; }
+  void setUnitId(std::int32_t id) { unitId_ = id; }
+  // Invasion units hold a territory record with its id.
+  bool hasTerritory() const { return hasTerritory_; }
+  std::int32_t getTerritoryId() const { return territoryId_; }
+  void setTerritory(bool held, std::int32_t id) {
+    hasTerritory_ = held;
+    territoryId_ = id;
+  }
+  // Moves the anchor to point and every living member onto it, facing along
+  // direction (horizontally). The formation comes with the battle units.
+  void place(const ovn::math::Vector4& point, const ovn::math::Vector4& direction);
   float randomWait() const;
   float randomAttackTime() const;
 
@@ -149,6 +173,9 @@ private:
   std::uint32_t subAreaMask_ = 0;
   std::uint32_t behaviourFlags_ = 0;
   std::uint32_t stateFlags_ = 0;
+  std::int32_t unitId_ = 0;
+  std::int32_t territoryId_ = 0;
+  bool hasTerritory_ = false;
 };
 
 }  // namespace vask

@@ -2,6 +2,7 @@
 
 #include "game/chara/control/enemy/enemy_controller_gate_keeper.h"
 #include "game/chara/control/enemy/enemy_controller_normal.h"
+#include "game/chara/control/enemy/enemy_controller_queen_drone.h"
 
 namespace vask {
 
@@ -9,6 +10,7 @@ ControllerBase* makeEnemyController(Actor_EnemyBase& enemy, std::int32_t kind) {
   switch (kind) {
     case CON_AI_NORMAL: return new (EnemyControllerNormal::kTag) EnemyControllerNormal(&enemy);
     case CON_AI_SOULSWORD: return new (EnemyControllerSoulSword::kTag) EnemyControllerSoulSword(&enemy);
+    case CON_AI_QUEENDRONE: return new (EnemyControllerQueenDrone::kTag) EnemyControllerQueenDrone(&enemy);
     case CON_AI_GATEKEEPER: return new (EnemyControllerGateKeeper::kTag) EnemyControllerGateKeeper(&enemy);
     default: return nullptr;
   }

@@ -22,7 +22,7 @@
 namespace vask::test {
 namespace {
 
-constexpr float kFrame = 0.1f;
+constexpr float kEventFrame = 0.1f;
 
 std::uint32_t nameId(const char* name) { return ovn::crc32String(name); }
 
@@ -62,10 +62,10 @@ protected:
     DatabaseFixture::TearDown();
   }
   void frames(float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) {
+    for (float t = 0.0f; t < seconds - 1e-4f; t += kEventFrame) {
       StateBase* state = hero_->getCurrentState();
       ASSERT_NE(state, nullptr);
-      state->update(kFrame);
+      state->update(kEventFrame);
     }
   }
   std::uint32_t state() const { return hero_->getCurrentStateId(); }
@@ -107,12 +107,12 @@ TEST_F(HeroEventStatesTest, AHeroWithdrawnInTheAirLandsGuardsAndLeavesAfterTwoSe
   EXPECT_EQ(motion_->lastLabel(), nameId("FALL"));  // still in the air
 
   hero_->removeActorFlags(ActorBase::kActorAirborne);
-  frames(kFrame);
+  frames(kEventFrame);
   EXPECT_EQ(motion_->lastLabel(), nameId("LANDING"));
-  frames(kFrame);
+  frames(kEventFrame);
   EXPECT_EQ(motion_->lastLabel(), nameId("LANDING"));  // the landing plays on
   motion_->setFlag(0, true);
-  frames(kFrame);
+  frames(kEventFrame);
   EXPECT_EQ(motion_->lastLabel(), nameId("GUARD"));
   EXPECT_TRUE(hero_->effects.empty());
 
@@ -176,7 +176,7 @@ TEST_F(HeroEventStatesTest, ACommandSpellWarpToAGroupWithoutAMarkerLeavesTheHero
   hero_->setPosition(start);
   hero_->changeState(Hero::kStateCommandSpellWarp, false, static_cast<std::int32_t>(nameId("NO_SUCH_GROUP")));
   EXPECT_EQ(hero_->getActionMode(), 8);
-  frames(kFrame);
+  frames(kEventFrame);
   ASSERT_EQ(hero_->effects.size(), 1u);
   EXPECT_EQ(hero_->effects[0].effect, nameId("xb_common_any_011_01"));
   EXPECT_EQ(hero_->effects[0].key, 544u);
