@@ -230,10 +230,6 @@ public:
   void hideStatusEffectVisuals() override;
   void playStatusEffect(const char* name) override;
   void playStatusEffectEndCue() override;
-  // Character 23's mimic mode: see hero_status_hooks.cpp for what it does
-  // before the mimic form is built. (The guardian's switch is with the lean
-  // pose below.)
-  void setMimicMode(bool on) override;
   BloodDrop* getBloodDrop() const { return bloodDrop_; }
 
   // ---- Lean pose, guardian part and follow mode (hero_lean.cpp) ----------------------------------
@@ -282,7 +278,7 @@ public:
   // The network-driven hero of an online member (0 to 7); null otherwise.
   static Hero* heroOfMember(std::int32_t member);
   // Installs (or removes) the receivers of the event packets of a hero's
-  // weapon parts.
+  // weapon parts, guardian bits and mimic form.
   static void setEventReceivers(bool on);
 
   // ---- Motion events (hero_motion_events.cpp) --------------------------------------------------
@@ -1296,7 +1292,52 @@ public:
   std::int32_t countRowsAtLevel() const;
   // attackCandidates_ := the row whose id is rowId (none for 0 or no match).
   void setAttackRows(std::int32_t rowId);
-  // Hands the hero's four equipped skills (its spawn's) to the action table
+  // ---- Mimic form change (hero_mimic.cpp) -------------------------------------------------
+  // Character 23 takes another hero's form: a target is chosen (flags5
+  // kMimicStartRequest, which the pre-update turns into the mimic state),
+  // its model loads into model slot 1 and shows; the end (kMimicEndRequest
+  // asks for it) returns to slot 0 and the hero's own parameters. Event
+  // packet 40 {i32 code; i32 value} keeps peers in step: code 0 the
+  // target's name id, 1 the end, 2 the end asked for; only the member that
+  // owns the hero is heard.
+  static constexpr std::int32_t kMimicChara = 23;
+  static constexpr std::int32_t kEventTypeMimic = 40;
+  static constexpr std::uint32_t kMimicPacketSize = 8;
+  static constexpr std::int32_t kMessageMimicEnded = 180081;
+  // flags5: no new target may be chosen.
+  static constexpr std::uint32_t kMimicChoiceBlocked = 0x1000000;
+  // mode 0 chooses a target (send: tell the peers; a peer's event passes
+  // the target as value), 1 ends the form, 2 asks for its end.
+  void startMimic(std::int32_t mode, bool send, std::int32_t value);
+  // true: the form ends (buffs 14 to 20 end, slot 0 and the own parameters
+  // come back); false: the end is asked for. Kind 23 showing a slot other
+  // than 0 only; the local hero online tells its peers.
+  void setMimicEnded(bool ended) override;
+  // A random hero of another playable kind (not a master or shadow hero)
+  // with a model for its current slot; its name id, 0 when none qualifies.
+  std::uint32_t pickMimicTarget() const;
+  // The mimic state's entry: the start runs on the next stepMimic.
+  void requestMimicStart();
+  // Every frame: the start (the target's model data, the model change into
+  // slot 1) and the wait for the change.
+  void stepMimic(float dt);
+  // The added effects move onto the model now shown.
+  void reattachModel();
+  static void receiveMimicPacket(std::int32_t sender, const void* payload, std::uint32_t length);
+  std::int32_t getMimicStep() const { return mimicStep_; }
+  bool isMimicStarted() const { return mimicStarted_ != 0; }
+  std::uint32_t getMimicTarget() const { return mimicTarget_; }
+  ActorBase* getMimicSource() const { return mimicSource_.isAlive() ? mimicSource_.get<ActorBase>() : nullptr; }
+  bool usesAltParameters() const { return usesAltParameters_ != 0; }
+  // Changes model slot to kind's data (the model the hero takes on).
+  void requestModelChange(std::int32_t kind, const ModelSetupRecord* data, std::int32_t slot, std::int32_t flags);
+
+  // Refreshes the parameters from the form shown: the source's kind and
+  // costume while a form is taken, else the hero's own. The hit points keep
+  // their share of the new maximum; the four skills go to the action table
+  // with the hero's kind: the owner's equipped ones (a source's only up to
+  // this hero's level), or, offline, random ones of a source that is no
+  // player's hero.
   // with its kind. Without another character's form to take the
   // parameters from, the kind and skills are the hero's own.
   void applyKindParameters();
@@ -1553,6 +1594,12 @@ private:
 
   std::int32_t costumeId_ = 0;
   std::int32_t teamMemberIndex_ = -1;
+  // Mimic.
+  std::int32_t mimicStep_ = 0;
+  std::uint8_t mimicStarted_ = 0;
+  ovn::WeakHandle mimicSource_;
+  std::uint32_t mimicTarget_ = 0;
+  std::uint8_t usesAltParameters_ = 0;
   std::int32_t parameterForm_ = 0;
   std::int32_t overdriveRequest_ = 0;
   float overdriveLockTime_ = 0.0f;

@@ -212,8 +212,6 @@ void Hero::setAttackRows(std::int32_t rowId) {
   }
 }
 
-void Hero::applyKindParameters() { actionTable_.setSkills(spawnInfo_.skills, charaId_); }
-
 bool Hero::anyModifierActive() const {
   for (std::int32_t k = 1; k <= 11; ++k) {
     if (status_.ailment(k).active) return true;

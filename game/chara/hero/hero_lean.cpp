@@ -183,6 +183,7 @@ void Hero::setEventReceivers(bool on) {
   EventPacketManager::setReceiver(kEventTypeGuardian, on ? &receiveGuardianPacket : nullptr);
   EventPacketManager::setReceiver(kEventTypeGuardianAttack, on ? &receiveGuardianAttackPacket : nullptr);
   EventPacketManager::setReceiver(kEventTypeGuardianPause, on ? &receiveGuardianPausePacket : nullptr);
+  EventPacketManager::setReceiver(kEventTypeMimic, on ? &receiveMimicPacket : nullptr);
 }
 
 // ---- Follow mode ----------------------------------------------------------------------------------

@@ -161,6 +161,7 @@ void Hero::preUpdate(float dt) {
     changeState(kStateMimicEnd, false, 0);
     return;
   }
+  stepMimic(dt);
   // An event interrupted the special attack's wind-up: it goes on.
   StateBase* special = findState(hero::State_Hero_SpecialAttack::kId);
   const auto* windUp = special ? static_cast<const hero::State_Hero_SpecialAttack::Work*>(special->getWork()) : nullptr;

@@ -1,14 +1,9 @@
 // The hero's side of its status and status-effect block: the damage
 // formula's attack bonuses, the status-effect visuals and
-// their tints, the one-shot effects and the end cue, the ally distance the
-// glow and the aura read, and the two character-specific switches the slots'
-// ends reach.
-#include <cstring>
-
+// their tints, the one-shot effects and the end cue, and the ally distance
+// the glow and the aura read.
 #include "game/actor/actor_add_effect.h"
 #include "game/chara/hero/hero.h"
-#include "game/net/event_packet_manager.h"
-#include "game/net/net_task.h"
 #include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
 #include "game/stage/game_task.h"
@@ -16,11 +11,8 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kAllMembers = 8;
-constexpr std::int32_t kEventTypeMimicMode = 40;
 constexpr std::int32_t kCueSheetStatus = 3;
 constexpr std::int32_t kEffectPlayFlags = 0x4B4A;
-constexpr std::int32_t kMimicChara = 23;
 
 // The tint record as the add-effect list's colour fade: mode, colour, then
 // t1..t8 are the intensity, the time until the fade-out, the low and high
@@ -39,12 +31,6 @@ ColourFadeDesc fadeOf(const StatusEffectTint& tint) {
   fade.oscSpeed = tint.t[6];
   fade.fadeSpeed = tint.t[7];
   return fade;
-}
-
-void sendInt32(std::int32_t type, const std::int32_t* values, std::uint32_t count) {
-  std::uint8_t payload[8];
-  std::memcpy(payload, values, count * sizeof(std::int32_t));
-  EventPacketManager::send(kAllMembers, type, count * sizeof(std::int32_t), payload);
 }
 
 }  // namespace
@@ -112,22 +98,5 @@ void Hero::playStatusEffect(const char* name) {
 }
 
 void Hero::playStatusEffectEndCue() { playVoice(kCueSheetStatus, "ACT_ETC_STATUSUP_END", nullptr, 1.0f, 0); }
-
-// Character 23: true ends the timed buffs and drops the pending mimic end;
-// false requests the end (the pre-update then leaves the mimic form). The
-// local hero tells the peers (event packet 40: 1 for true, 2 for false).
-void Hero::setMimicMode(bool on) {
-  if (getCharaId() != kMimicChara) return;
-  if (on) {
-    clearTimedBuffs();
-    flags5_ &= ~kMimicEndRequest;
-  } else {
-    flags5_ |= kMimicEndRequest;
-  }
-  if (NetTask::isOnlineActive() && !isNetworkDriven()) {
-    const std::int32_t values[2] = {on ? 1 : 2, 0};
-    sendInt32(kEventTypeMimicMode, values, 2);
-  }
-}
 
 }  // namespace vask

@@ -251,25 +251,26 @@ void HeroStatus::loadGaugeMaxima() {
 
 void HeroStatus::updateLevel(bool refill) {
   if (const DifficultyDB* db = DifficultyDB::getInstance()) level_ = db->levelFromExp(exp_);
-  applyLevelStats();
-  if (refill) {
-    hp_ = maxHp_;
-    flags_ &= ~kDead;
-  }
+  loadParameters(heroOwner_ ? heroOwner_->heroStatusKind() : 0, refill);
 }
 
-void HeroStatus::applyLevelStats() {
+void HeroStatus::applyLevelStats() { loadParameters(heroOwner_ ? heroOwner_->heroStatusKind() : 0, false); }
+
+void HeroStatus::loadParameters(std::int32_t kind, bool refill) {
   if (const DifficultyDB* db = DifficultyDB::getInstance()) {
     if (NetTask::isOnlineActive()) {
       attackBase_ = static_cast<float>(db->vsModeAttack());
       defenceBase_ = static_cast<float>(db->vsModeDefense());
       maxHp_ = static_cast<float>(db->vsModeHp());
     } else {
-      const std::int32_t kind = heroOwner_ ? heroOwner_->heroStatusKind() : 0;
       attackBase_ = static_cast<float>(db->attackForLevel(kind, level_, true));
       defenceBase_ = static_cast<float>(db->defenseForLevel(kind, level_, true));
       maxHp_ = static_cast<float>(db->hpForLevel(kind, level_, true));
     }
+  }
+  if (refill) {
+    hp_ = maxHp_;
+    flags_ &= ~kDead;
   }
 }
 

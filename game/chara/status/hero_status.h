@@ -156,6 +156,9 @@ public:
   // The attack, defence and hit-point maximum of the level held (the fixed
   // online values in online play; kept without the difficulty table).
   void applyLevelStats();
+  // The same for another character kind's stats (the form a hero takes);
+  // refill: full hit points, not dead.
+  void loadParameters(std::int32_t kind, bool refill);
   // The levels above the current one the new experience reaches (never past
   // 150); the level itself is changed by the caller (updateLevel).
   std::int32_t addExp(std::int32_t amount, std::int32_t flag);

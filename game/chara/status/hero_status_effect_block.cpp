@@ -295,7 +295,7 @@ void HeroStatusEffectBlock::onSlotEnded(std::int32_t slot) {
       break;
     case 21: endCue = true; break;
     case 22:
-      if (!hero->statusEffectOwnerNetworkDriven()) hero->setMimicMode(false);
+      if (!hero->statusEffectOwnerNetworkDriven()) hero->setMimicEnded(false);
       break;
     case kRegenerationSlot:
       if (CharaStatus* status = liveOwner()->getStatus()) status->setHoldAtOne(false);

@@ -71,8 +71,8 @@ public:
   // Character 24: shows (false) or withdraws (true) its guardian bits;
   // send tells the peers.
   virtual void setGuardianStopped(bool stopped, bool send) = 0;
-  // Character 23's mimic mode.
-  virtual void setMimicMode(bool on) = 0;
+  // Character 23: the form taken ends (true) or its end is asked for.
+  virtual void setMimicEnded(bool ended) = 0;
   // The hero's own reaction to a slot's end.
   virtual void onStatusEffectEnded(std::int32_t slot) = 0;
 

@@ -162,22 +162,18 @@ TEST_F(HeroHitsTest, TheTimedBuffsClearAloneAndTheStanceSlotDependsOnTheKind) {
   EXPECT_FALSE(block->isPaused());
 }
 
-TEST_F(HeroHitsTest, TheHerosSlotEndsReachItsMimicModeAndItsOwnHandler) {
-  // Character 23: the end of slot 22 requests the mimic form's end; the
-  // mimic mode ends the timed buffs and drops the request.
+TEST_F(HeroHitsTest, TheHerosSlotEndsReachItsMimicFormAndItsOwnHandler) {
+  // Character 23 without a form taken (model slot 0): the end of slot 22
+  // asks for no end, and the end leaves the timed buffs alone.
   Hero* mimic = new ("Hero") Hero(&root_, "K23", 0, 0, 23, SpawnDescription{});
   StatusEffectBlock* block = mimic->getStatusEffectBlock();
   ASSERT_NE(block, nullptr);
   ASSERT_TRUE(block->applySimple(22, 10.0f, nullptr, nullptr, 0, 0));
   block->clear(22, false);
-  EXPECT_NE(mimic->getFlags5() & Hero::kMimicEndRequest, 0u);
-  ASSERT_TRUE(block->applySimple(16, 10.0f, nullptr, nullptr, 0, 0));
-  mimic->setMimicMode(true);
   EXPECT_EQ(mimic->getFlags5() & Hero::kMimicEndRequest, 0u);
-  EXPECT_FALSE(block->isActive(16));
-  // Other characters have no mimic mode.
-  hero_->setMimicMode(false);
-  EXPECT_EQ(hero_->getFlags5() & Hero::kMimicEndRequest, 0u);
+  ASSERT_TRUE(block->applySimple(16, 10.0f, nullptr, nullptr, 0, 0));
+  mimic->setMimicEnded(true);
+  EXPECT_TRUE(block->isActive(16));
 
   // Regeneration holds the hero at one hit point while it runs.
   const float drain[2] = {5.0f, 0.0f};

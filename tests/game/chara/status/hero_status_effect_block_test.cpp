@@ -72,7 +72,7 @@ public:
   void playStatusEffect(const char* name) override { effects.emplace_back(name); }
   void playStatusEffectEndCue() override { ++endCues; }
   void setGuardianStopped(bool withdraw, bool send) override { guardian.push_back(withdraw && send); }
-  void setMimicMode(bool on) override { mimic.push_back(on); }
+  void setMimicEnded(bool ended) override { mimic.push_back(ended); }
   void onStatusEffectEnded(std::int32_t slot) override { endedSlots.push_back(slot); }
 
   CharaStatus& status() { return status_; }

@@ -1,0 +1,215 @@
+// Character 23's mimic form change: the choice of a hero whose form it
+// takes, the model change into slot 1, the end back to slot 0, the
+// parameter refresh for the form shown, and event packet 40 that keeps
+// peers in step.
+#include <cstring>
+
+#include "engine/app/message/message_send.h"
+#include "engine/core/random.h"
+#include "game/actor/actor_add_effect.h"
+#include "game/chara/hero/arms_draw.h"
+#include "game/chara/hero/hero.h"
+#include "game/chara/kind/command_list.h"
+#include "game/database/hero_data.h"
+#include "game/database/hero_db.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/net_task.h"
+#include "game/stage/game_task.h"
+
+namespace vask {
+namespace {
+
+constexpr std::int32_t kAllMembers = 8;
+constexpr std::int32_t kCodeTarget = 0;
+constexpr std::int32_t kCodeEnded = 1;
+constexpr std::int32_t kCodeEndAsked = 2;
+constexpr std::int32_t kMimicCategory = 512;
+constexpr std::int32_t kFormSlot = 1;
+constexpr std::int32_t kStepRequested = 1;
+constexpr std::int32_t kStepChanging = 2;
+
+bool isMasterKind(std::int32_t kind) { return kind == 301 || kind == 302; }
+bool isShadowKind(std::int32_t kind) { return kind >= 290 && kind <= 299; }
+
+void sendMimicPacket(std::int32_t code, std::int32_t value) {
+  const std::int32_t words[2] = {code, value};
+  std::uint8_t payload[Hero::kMimicPacketSize];
+  std::memcpy(payload, words, sizeof payload);
+  EventPacketManager::send(kAllMembers, Hero::kEventTypeMimic, sizeof payload, payload);
+}
+
+}  // namespace
+
+void Hero::startMimic(std::int32_t mode, bool send, std::int32_t value) {
+  if (mode == 1) {
+    setMimicEnded(true);
+    return;
+  }
+  if (mode == 2) {
+    setMimicEnded(false);
+    return;
+  }
+  if (mode != 0 || (flags5_ & kMimicChoiceBlocked)) return;
+  flags5_ |= kMimicStartRequest;
+  if (!NetTask::isOnlineActive()) {
+    mimicTarget_ = pickMimicTarget();
+  } else if (send) {
+    mimicTarget_ = pickMimicTarget();
+    sendMimicPacket(kCodeTarget, static_cast<std::int32_t>(mimicTarget_));
+  } else {
+    // A peer's choice: its target, no draw of our own.
+    mimicTarget_ = static_cast<std::uint32_t>(value);
+  }
+}
+
+std::uint32_t Hero::pickMimicTarget() const {
+  const ActorManager* manager = ActorManager::getInstance();
+  if (!manager) return 0;
+  ovn::SimpleVector<std::uint32_t> candidates;
+  const std::int32_t count = manager->getActorCount(kCategoryHero);
+  for (std::int32_t i = 0; i < count; ++i) {
+    ActorBase* actor = manager->getActor(kCategoryHero, i, true);
+    if (!actor) continue;
+    const std::int32_t kind = actor->getCharaId();
+    if (kind == getCharaId() || isMasterKind(kind) || isShadowKind(kind)) continue;
+    auto* model = dynamic_cast<ActorSimpleModel*>(actor);
+    if (!model || !model->getModel(model->getModelSlot()) || !CommandList::contains(kind)) continue;
+    candidates.push(actor->getNameHash());
+  }
+  if (candidates.count() == 0) return 0;
+  const std::int32_t last = static_cast<std::int32_t>(candidates.count()) - 1;
+  std::int32_t index = ovn::randomRange(0, last + 1);
+  if (index > last) index = last;
+  return candidates[static_cast<std::uint32_t>(index)];
+}
+
+void Hero::requestMimicStart() {
+  mimicStep_ = kStepRequested;
+  mimicStarted_ = 0;
+  mimicSource_.release();
+}
+
+void Hero::requestModelChange(std::int32_t kind, const ModelSetupRecord* data, std::int32_t slot,
+                              std::int32_t flags) {
+  modelChangeCharaId_ = kind;
+  modelChangeData_ = data;
+  modelChangeSlot_ = slot;
+  modelChangeFlags_ = flags;
+  modelChangeStep_ = 1;
+  // The slot's set-up reads the other kind's data through setupRecord.
+  if (slot != 0) charaIdOverride_ = kind;
+}
+
+void Hero::stepMimic(float /*dt*/) {
+  if (mimicStep_ == kStepRequested) {
+    const ActorManager* manager = ActorManager::getInstance();
+    ActorBase* target = manager && mimicTarget_ ? manager->findActorByNameHash(kCategoryHero, mimicTarget_) : nullptr;
+    auto* hero = target && (target->getClassBits() & kClassHero) ? dynamic_cast<Hero*>(target) : nullptr;
+    const ModelSetupRecord* data = hero ? hero->setupRecord(0) : nullptr;
+    if (!data) {
+      mimicStarted_ = 0;
+      mimicStep_ = 0;
+      return;
+    }
+    mimicSource_.assign(hero->getSelfHandle());
+    mimicStarted_ = 0;
+    requestModelChange(hero->getCharaId(), data, kFormSlot, 1);
+    mimicStep_ = kStepChanging;
+    return;
+  }
+  if (mimicStep_ != kStepChanging || !stepModelChange()) return;
+  onTeleport(getPosition(), true);
+  changeModelSlot(modelChangeSlot_, true, false);
+  mimicStarted_ = 1;
+  mimicStep_ = 0;
+}
+
+void Hero::setMimicEnded(bool ended) {
+  if (getCharaId() != kMimicChara || getModelSlot() == 0) return;
+  mimicSource_.release();
+  const bool tellPeers = NetTask::isOnlineActive() && !isNetworkDriven();
+  if (!ended) {
+    if (tellPeers) sendMimicPacket(kCodeEndAsked, 0);
+    flags5_ |= kMimicEndRequest;
+    return;
+  }
+  if (tellPeers) sendMimicPacket(kCodeEnded, 0);
+  clearTimedBuffs();
+  flags5_ &= ~kMimicEndRequest;
+  if (mimicTarget_ != 0) {
+    message::postMessageWithData({kMimicCategory, kMessageMimicEnded, -1}, message::appendData{});
+    changeModelSlot(0, true, false);
+    charaIdOverride_ = -1;
+    applyKindParameters();
+    reattachModel();
+  }
+  if (armsDraw_) armsDraw_->resetWeaponForm(false);
+}
+
+void Hero::reattachModel() {
+  ActorAddEffect* effects = ActorAddEffect::getInstance();
+  if (!effects) return;
+  effects->reapplyForModel(this, getModel(getModelSlot() == 0 ? 1 : 0));
+}
+
+void Hero::applyKindParameters() {
+  std::int32_t kind = charaId_;
+  std::uint32_t costume = static_cast<std::uint32_t>(getCostume());
+  const Hero* source = mimicSource_.isAlive() ? dynamic_cast<const Hero*>(mimicSource_.get<ActorBase>()) : nullptr;
+  if (source) {
+    kind = source->getCharaId();
+    costume = static_cast<std::uint32_t>(source->getCostume());
+  }
+  usesAltParameters_ = heroEntryIsM99(kind, costume) ? 1 : 0;
+  // The hit points keep their share of the new maximum.
+  const float maximum = status_.getMaxHp();
+  const float ratio = maximum > 0.0f ? status_.getHp() / maximum : 0.0f;
+  status_.loadParameters(kind, false);
+  status_.setHp(status_.getMaxHp() * ratio, 0);
+
+  const Hero* owner = source ? source : this;
+  std::int32_t skills[HeroActionTable::kSlotCount] = {};
+  const GameTask* game = GameTask::getInstance();
+  if (!NetTask::isOnlineActive() && owner != this && !(game && game->isPlayer(owner))) {
+    // pickRandomSkills: up to seven draws from the kind's rows at this
+    // hero's level; a drawn row above 0 gives its skill id.
+    ovn::SimpleVector<std::int32_t> rows;
+    const HeroDB* db = HeroDB::getInstance();
+    if (db) db->collectCharaRows(kind, status_.level(), rows);
+    std::int32_t stored = 0;
+    for (std::int32_t draw = 0; draw < 7 && stored < HeroActionTable::kSlotCount && rows.count() > 0; ++draw) {
+      const auto at = static_cast<std::uint32_t>(ovn::randomRange(0, static_cast<std::int32_t>(rows.count()) - 1));
+      const std::int32_t row = rows[at];
+      rows.eraseAt(at);
+      const std::uint8_t* record = row > 0 ? db->recordAt(row) : nullptr;
+      if (record) std::memcpy(&skills[stored++], record, sizeof(std::int32_t));
+    }
+  } else {
+    for (std::int32_t i = 0; i < HeroActionTable::kSlotCount; ++i) skills[i] = owner->getSpawnInfo().skills[i];
+  }
+  actionTable_.setSkills(skills, charaId_);
+}
+
+void Hero::receiveMimicPacket(std::int32_t sender, const void* payload, std::uint32_t length) {
+  if (!payload || length != kMimicPacketSize) return;
+  std::int32_t words[2];
+  std::memcpy(words, payload, sizeof words);
+  // Only the member that owns the hero speaks for it.
+  Hero* hero = heroOfMember(sender);
+  if (!hero || hero->getCharaId() != kMimicChara) return;
+  switch (words[0]) {
+    case kCodeTarget:
+      hero->startMimic(0, false, words[1]);
+      break;
+    case kCodeEnded:
+      hero->setMimicEnded(true);
+      break;
+    case kCodeEndAsked:
+      hero->setMimicEnded(false);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace vask
