@@ -57,7 +57,14 @@ Vector4 Shot_SoldierCounter::yawFacing() const {
   return Vector4{0.0f, std::sin(rotation_.y * 0.5f), 0.0f, std::cos(rotation_.y * 0.5f)};
 }
 
-void Shot_SoldierCounter::onEnd(bool /*silent*/, std::int32_t /*endKind*/) {
+void Shot_SoldierCounter::onEnd(bool /*silent*/, std::int32_t /*endKind*/) { dismissSoldiers(); }
+
+void Shot_SoldierCounter::onHandleReleased() {
+  dismissSoldiers();
+  ShotBase::onHandleReleased();
+}
+
+void Shot_SoldierCounter::dismissSoldiers() {
   ovn::EffectManager* effects = ovn::EffectManager::getInstance();
   for (CounterSoldier& s : soldiers_) {
     for (std::uint32_t& handle : s.effects) {

@@ -48,6 +48,8 @@ public:
   void drawHook(float dt) override;
   // Stops every soldier's effects and gives every soldier model back.
   void onEnd(bool silent, std::int32_t endKind) override;
+  // The forced removal does the same.
+  void onHandleReleased() override;
 
   const CounterSoldier& soldier(std::int32_t i) const { return soldiers_[i]; }
 
@@ -63,6 +65,7 @@ private:
   float stopHeightAt(const ovn::math::Vector4& p) const;
   static float groundHeightAt(const ovn::math::Vector4& p);
   void releaseSoldiers();
+  void dismissSoldiers();
   // The facing of the shot's yaw.
   ovn::math::Vector4 yawFacing() const;
 

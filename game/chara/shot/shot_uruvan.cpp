@@ -200,6 +200,16 @@ void Shot_Uruvan::endAtSurface(const Vector4& point, const Vector4& normal, bool
   ShotBase::endAtSurface(point, normal, silent, endKind);
 }
 
+void Shot_Uruvan::onHandleReleased() {
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  for (VolleyWeapon& w : weapons_) {
+    if (w.effectId && effects) effects->stop(this, static_cast<std::int32_t>(w.effectId), false);
+    w.effectId = 0;
+  }
+  releaseGateModel();
+  ShotBase::onHandleReleased();
+}
+
 void Shot_Uruvan::draw(float dt) {
   if (isPaused() || isDead()) return;
   if (isFrozen()) dt = 0.0f;

@@ -59,6 +59,8 @@ public:
   void endAtSurface(const ovn::math::Vector4& point, const ovn::math::Vector4& normal, bool silent,
                     std::int32_t endKind) override;
   void end(bool silent, std::int32_t endKind) override;
+  // The forced removal stops the trails and gives the model back at once.
+  void onHandleReleased() override;
 
   const ovn::SimpleVector<VolleyWeapon>& getWeapons() const { return weapons_; }
   std::int32_t getWeaponCount() const { return weaponCount_; }

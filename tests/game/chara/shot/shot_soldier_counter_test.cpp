@@ -166,5 +166,26 @@ TEST_F(ShotSoldierCounterTest, WithoutSoldierModelsInThePoolTheShotEndsAtOnce) {
   EXPECT_FALSE(listed(lonely));
 }
 
+TEST_F(ShotSoldierCounterTest, AForcedRemovalStopsTheSoldiersEffectsAndGivesTheirModelsBack) {
+  ASSERT_TRUE(load(6));
+  Shot_SoldierCounter* shot = launch("COUNTER");
+  ASSERT_NE(shot, nullptr);
+  for (int f = 0; f < 12; ++f) frame(kCounterFrame);
+  std::vector<std::uint32_t> effects;
+  for (int i = 0; i < 6; ++i) {
+    for (std::uint32_t handle : shot->soldier(i).effects) {
+      if (handle) effects.push_back(handle);
+    }
+  }
+  ASSERT_FALSE(effects.empty());
+  int live = 0;
+  for (std::uint32_t handle : effects) live += playing(shot, handle) ? 1 : 0;
+  EXPECT_GT(live, 0);
+  EXPECT_GT(soldierModelsInUse(), 0);
+  manager_->removeActor(shot);
+  EXPECT_EQ(soldierModelsInUse(), 0);
+  for (std::uint32_t handle : effects) EXPECT_EQ(playing(shot, handle), nullptr) << handle;
+}
+
 }  // namespace
 }  // namespace vask::test
