@@ -31,6 +31,8 @@ public:
   // recovers with an obstacle behind the hero.
   virtual bool isPressureOver() const = 0;
   virtual bool ignoresAirHits() const = 0;
+  // The air recovery jumps clear (an obstacle stands behind the hero).
+  virtual bool recoversByJump() const { return false; }
   virtual void setKnockBack(const ovn::math::Vector4& knock) = 0;
   virtual void addSpecialAttackHits(float hits) = 0;
   virtual bool isSpecialAttackBroken() const = 0;

@@ -175,6 +175,8 @@ public:
   // The air time; a value of 0 or less also stops the fall.
   virtual void setAirTime(float value, float speed) = 0;
   virtual void stopFall() = 0;
+  // The fall starts over rising at speed (units per second).
+  virtual void launch(float /*speed*/) {}
   virtual float radiusOf(std::int32_t index) const = 0;
   virtual float getRadius() const = 0;
   virtual float getHeight() const = 0;
@@ -229,6 +231,10 @@ public:
   float radiusOf(std::int32_t) const override { return radius_; }
   float getRadius() const override { return radius_; }
   float getHeight() const override { return height_; }
+  void launch(float speed) override {
+    fall_.velocity = speed;
+    fall_.accel = 0.0f;
+  }
   void setGravityScale(float value) override { fall_.gravityScale = value; }
   float velocity() const override { return fall_.velocity; }
   float accel() const override { return fall_.accel; }

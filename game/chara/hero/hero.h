@@ -548,6 +548,7 @@ public:
   float getJumpTime() const { return jumpTime_; }
   float getJumpSpeed() const { return jumpSpeed_; }
   float getAirSpeed() const { return airSpeed_; }
+  float getAirTime() const { return airTime_; }
   float getAirForward() const { return airForward_; }
   bool isJumpGroundAtApex() const { return jumpGroundAtApex_ != 0; }
   const ovn::math::Vector4& getMoveDelta() const { return moveDelta_; }
@@ -682,6 +683,13 @@ public:
   // The repel hook keeps mode; state 12.
   void enterRepelled(std::int32_t mode);
   std::int32_t getRepelMode() const { return repelMode_; }
+  // The guarded hit the knock-back reads: its reaction kind (-1: none) and,
+  // in the damage record, its push; cleared once taken.
+  std::int32_t getGuardedHitKind() const { return lastAttackKind_; }
+  void clearGuardedHit() { lastAttackKind_ = -1; }
+  void setGuardedHitKind(std::int32_t kind) { lastAttackKind_ = kind; }
+  // flags4: the guard effect runs (guard and its knock-back).
+  static constexpr std::uint32_t kGuardEffect = 0x80000000u;
   // Event packet 22 to every member: the hit with the reaction id of the
   // hero's ground or air state, and the result.
   void forwardHitToPeers(const HitInfo& hit, const HitResult& result);

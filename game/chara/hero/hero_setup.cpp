@@ -207,8 +207,12 @@ void Hero::updateBody(float dt) {
   }
   commandSpellCooldown_ = commandSpellCooldown_ > dt ? commandSpellCooldown_ - dt : 0.0f;
   inputLockCooldown_ = inputLockCooldown_ > dt ? inputLockCooldown_ - dt : 0.0f;
-  // A run carries over only into a walk that starts at once.
-  runCarryOver_ = runCarryOver_ > dt ? runCarryOver_ - dt : 0.0f;
+  // A run carries over only into a walk that starts at once, or over a
+  // jump: the take-off, the air and the landing hold it.
+  const std::uint32_t state = getCurrentStateId();
+  if (state != kStateJumpStart && state != kStateJump && state != kStateLanding) {
+    runCarryOver_ = runCarryOver_ > dt ? runCarryOver_ - dt : 0.0f;
+  }
 
   if (ControllerBase* controller = getController()) {
     const InputRecord& input = controller->getCommandInput();

@@ -15,6 +15,8 @@
 #include "game/chara/hero/state/hero_avoid_state.h"
 #include "game/chara/hero/state/hero_event_states.h"
 #include "game/chara/hero/state/hero_ground_states.h"
+#include "game/chara/hero/state/hero_guard_states.h"
+#include "game/chara/hero/state/hero_jump_states.h"
 #include "game/chara/hero/state/hero_special_attack_state.h"
 #include "game/database/hero_data.h"
 #include "game/stage/game_task.h"
@@ -35,14 +37,14 @@ constexpr Row kStateTable[] = {
     {3, "State_MasterWait", "STATE_WAIT", Row::kMasterOnly, &create<hero::State_MasterWait>},
     {2, "State_WAIT", "STATE_WAIT", Row::kEveryHero, &create<hero::State_WAIT>},
     {4, "State_WALK", "STATE_WALK", Row::kEveryHero, &create<hero::State_WALK>},
-    {5, "State_JUMPSTART", "STATE_JUMPSTART", Row::kEveryHero, nullptr},
-    {6, "State_JUMP", "STATE_JUMP", Row::kEveryHero, nullptr},
+    {5, "State_JUMPSTART", "STATE_JUMPSTART", Row::kEveryHero, &create<hero::State_JUMPSTART>},
+    {6, "State_JUMP", "STATE_JUMP", Row::kEveryHero, &create<hero::State_JUMP>},
     {8, "State_AREAJUMP", "STATE_AREAJUMP", Row::kEveryHero, nullptr},
     {14, "State_ATTACK", "STATE_ATTACK", Row::kEveryHero, &create<State_ATTACK>},
     {40, "State_EVENT", "STATE_EVENT", Row::kEveryHero, &create<hero::State_EVENT>},
-    {10, "State_GUARD", "STATE_GUARD", Row::kEveryHero, nullptr},
-    {11, "State_GUARDBACK", "STATE_GUARDBACK", Row::kEveryHero, nullptr},
-    {13, "State_AIR_PASSIVE", "STATE_AIR_PASSIVE", Row::kEveryHero, nullptr},
+    {10, "State_GUARD", "STATE_GUARD", Row::kEveryHero, &create<hero::State_GUARD>},
+    {11, "State_GUARDBACK", "STATE_GUARDBACK", Row::kEveryHero, &create<hero::State_GUARDBACK>},
+    {13, "State_AIR_PASSIVE", "STATE_AIR_PASSIVE", Row::kEveryHero, &create<hero::State_AIR_PASSIVE>},
     {23, "State_COMBODAMAGE", "STATE_COMBODAMAGE", Row::kEveryHero, &create<State_ComboDamage>},
     {25, "State_FLOATDAMAGE", "STATE_FLOATDAMAGE", Row::kEveryHero, &create<State_FloatDamage>},
     {26, "State_SUCTIONFLOATDAMAGE", "STATE_SUCTION_FLOATDAMAGE", Row::kEveryHero, &create<State_SuctionFloatDamage>},
@@ -53,8 +55,8 @@ constexpr Row kStateTable[] = {
     {24, "State_DOWNDamage", "STATE_DOWNDAMAGE", Row::kEveryHero, &create<State_DOWNDamage>},
     {36, "State_DOWN", "STATE_DOWN", Row::kEveryHero, nullptr},
     {37, "State_GETUP", "STATE_GETUP", Row::kEveryHero, nullptr},
-    {7, "State_LANDING", "STATE_LANDING", Row::kEveryHero, nullptr},
-    {12, "State_REPELLED", "STATE_REPELLED", Row::kEveryHero, nullptr},
+    {7, "State_LANDING", "STATE_LANDING", Row::kEveryHero, &create<hero::State_LANDING>},
+    {12, "State_REPELLED", "STATE_REPELLED", Row::kEveryHero, &create<hero::State_REPELLED>},
     {34, "State_WITHDRAW", "STATE_WITHDRAW", Row::kEveryHero, &create<hero::State_WITHDRAW>},
     {45, "State_IronMaidenDamage", "STATE_IRONMAIDEN_DAMAGE", Row::kEveryHero, nullptr},
     {46, "State_Event_Damage", "STATE_EVENT_DAMAGE", Row::kEveryHero, &create<State_Event_Damage>},

@@ -157,6 +157,7 @@ public:
   bool ignoresAirHits() const override {
     return action_ == kActionAirRecovery && (actionFlags_ & kObstacleBehind) != 0;
   }
+  bool recoversByJump() const override { return (actionFlags_ & kObstacleBehind) != 0; }
   bool isSpecialAttackBroken() const override { return specialAttackHits_ >= 1.0f; }
   void addSpecialAttackHits(float hits) override { specialAttackHits_ += hits; }
   void setKnockBack(const ovn::math::Vector4& knock) override { knockBack_ = knock; }

@@ -323,6 +323,7 @@ void State_Avoid::exit(std::uint32_t nextId) {
   hero_.removeActorFlags(ActorBase::kActorInvincible);
   if (hero_.isAirborne() && nextId == State_ATTACK::kId) hero_.addFlags6(Hero::kNoRise);
   if (!(hero_.getFlags3() & Hero::kMoveJumping)) {
+    hero_.setMoveCollisionSwitch(false);
     if (CharaMoveCollision* collision = hero_.getMoveCollision()) collision->setGravityOn(true);
     hero_.setDirectMove(Vector4{});
   }

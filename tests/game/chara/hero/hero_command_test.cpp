@@ -162,6 +162,7 @@ TEST_F(HeroCommandTest, TheJumpUpToTheMaximumCountThenGuardWalkAndCancel) {
   hero_->dispatchCommand(0, Hero::kCommandGuard, 1.0f);
   EXPECT_EQ(state(), Hero::kStateGuard);
   hero_->changeState(0, true, 0);
+  hero_->setActionMode(0);  // the guard's class 6 would hold the walk back
   hero_->dispatchCommand(0, 0, 1.0f);
   EXPECT_EQ(state(), Hero::kStateWalk);
   hero_->dispatchCommand(28, 0, 1.0f);
