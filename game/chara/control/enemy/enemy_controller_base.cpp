@@ -1,34 +1,16 @@
 #include "game/chara/control/enemy/enemy_controller_base.h"
 
 #include "engine/core/random.h"
+#include "game/chara/control/enemy/enemy_control_helpers.h"
 #include "game/enemy/actor_enemy_base.h"
 #include "game/enemy/enemy_states.h"
 #include "game/enemy/enemy_unit_base.h"
 
 namespace vask {
 
-namespace {
-
-// Alive, active and not dying.
-bool isUsable(const ActorBase* actor) {
-  return actor && (actor->getActorFlags() & (ActorBase::kActorActive | ActorBase::kActorDefeated)) ==
-                      ActorBase::kActorActive;
-}
-
-float distanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
-  const float dx = a.x - b.x;
-  const float dy = a.y - b.y;
-  const float dz = a.z - b.z;
-  return dx * dx + dy * dy + dz * dz;
-}
-
-float horizontalDistanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
-  const float dx = a.x - b.x;
-  const float dz = a.z - b.z;
-  return dx * dx + dz * dz;
-}
-
-}  // namespace
+using enemy_control::distanceSq;
+using enemy_control::horizontalDistanceSq;
+using enemy_control::isUsable;
 
 EnemyControllerBase::EnemyControllerBase(Actor_EnemyBase* owner, std::int32_t kind)
     : ControllerBase(owner, kind), enemy_(owner) {

@@ -7,6 +7,7 @@
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/controller_keywords.h"
+#include "game/chara/control/enemy/enemy_control_helpers.h"
 #include "game/enemy/actor_enemy_base.h"
 #include "game/enemy/enemy_manager.h"
 #include "game/enemy/enemy_states.h"
@@ -17,29 +18,11 @@ namespace vask {
 namespace {
 
 using ovn::math::Vector4;
+using enemy_control::distanceSq;
+using enemy_control::horizontalDistanceSq;
+using enemy_control::isUsable;
+using enemy_control::nearestHostileHero;
 
-float distanceSq(const Vector4& a, const Vector4& b) {
-  const float dx = a.x - b.x;
-  const float dy = a.y - b.y;
-  const float dz = a.z - b.z;
-  return dx * dx + dy * dy + dz * dz;
-}
-
-float horizontalDistanceSq(const Vector4& a, const Vector4& b) {
-  const float dx = a.x - b.x;
-  const float dz = a.z - b.z;
-  return dx * dx + dz * dz;
-}
-
-bool isUsable(const ActorBase* actor) {
-  return actor && (actor->getActorFlags() & (ActorBase::kActorActive | ActorBase::kActorDefeated)) ==
-                      ActorBase::kActorActive;
-}
-
-ActorBase* nearestHostileHero(Actor_EnemyBase& enemy) {
-  ActorManager* actors = ActorManager::getInstance();
-  return actors ? actors->findNearestOpponent(&enemy, false, enemy.getTeam()) : nullptr;
-}
 
 // One of the enemy's sub areas is engaged and a hostile hero stands near:
 // that hero.
@@ -99,14 +82,7 @@ void EnemyControllerGuardPost::startAttack() {
 }
 
 void EnemyControllerGuardPost::drawReach(const ActorBase& target) {
-  const EnemyAttackCommand& command = enemy_->chosenAttack();
-  float r = ovn::randomFloatRange(command.minDistance, command.maxDistance);
-  if (r < rules_.reachFloor && command.maxDistance > rules_.reachFloor) r = command.maxDistance;
-  attackReach_ = r * r;
-  float bodies = enemy_->getCollisionRadius();
-  if (const auto* model = dynamic_cast<const ActorSimpleModel*>(&target)) bodies += model->getCollisionRadius();
-  bodies *= 1.2f;
-  if (bodies * bodies > attackReach_) attackReach_ = bodies * bodies;
+  attackReach_ = enemy_control::drawAttackReach(*enemy_, target, rules_.reachFloor);
 }
 
 void EnemyControllerGuardPost::updateGuardPost(float dt) {
@@ -169,8 +145,7 @@ void EnemyControllerGuardPost::updateAttack(float dt) {
   // movement.
   e->setFaceTarget(false);
   const Vector4& to = t->getPosition();
-  const float distance = std::fabs(to.y - e->getPosition().y) < 2.0f ? horizontalDistanceSq(e->getPosition(), to)
-                                                                     : distanceSq(e->getPosition(), to);
+  const float distance = enemy_control::attackDistanceSq(e->getPosition(), to);
   const std::uint32_t state = e->getCurrentStateId();
   if (state == kWait) {
     const float angle = angleTo(aim);

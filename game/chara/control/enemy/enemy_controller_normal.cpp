@@ -10,6 +10,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/camera/camera_controller.h"
 #include "game/chara/control/controller_keywords.h"
+#include "game/chara/control/enemy/enemy_control_helpers.h"
 #include "game/chara/status/chara_status.h"
 #include "game/enemy/actor_enemy_base.h"
 #include "game/enemy/enemy_area_manager.h"
@@ -23,30 +24,11 @@ namespace {
 
 using ovn::math::Vector4;
 using control_keywords::kEnemyAngle30;
-
-bool isUsable(const ActorBase* actor) {
-  return actor && (actor->getActorFlags() & (ActorBase::kActorActive | ActorBase::kActorDefeated)) ==
-                      ActorBase::kActorActive;
-}
-
-float distanceSq(const Vector4& a, const Vector4& b) {
-  const float dx = a.x - b.x;
-  const float dy = a.y - b.y;
-  const float dz = a.z - b.z;
-  return dx * dx + dy * dy + dz * dz;
-}
-
-float horizontalDistanceSq(const Vector4& a, const Vector4& b) {
-  const float dx = a.x - b.x;
-  const float dz = a.z - b.z;
-  return dx * dx + dz * dz;
-}
-
-// The attack distance: the height counts only when the target is 2 or more
-// above or below.
-float attackDistanceSq(const Vector4& from, const Vector4& to) {
-  return std::fabs(to.y - from.y) < 2.0f ? horizontalDistanceSq(from, to) : distanceSq(from, to);
-}
+using enemy_control::attackDistanceSq;
+using enemy_control::distanceSq;
+using enemy_control::horizontalDistanceSq;
+using enemy_control::isUsable;
+using enemy_control::nearestHostileHero;
 
 bool isHero(const ActorBase& actor) { return (actor.getClassBits() & ActorBase::kClassHero) != 0; }
 
@@ -55,10 +37,6 @@ const ActorBase* playerActor() {
   return actors ? actors->getPlayerActor(false) : nullptr;
 }
 
-ActorBase* nearestHostileHero(Actor_EnemyBase& enemy) {
-  ActorManager* actors = ActorManager::getInstance();
-  return actors ? actors->findNearestOpponent(&enemy, false, enemy.getTeam()) : nullptr;
-}
 
 // The states the controller changes between.
 constexpr std::uint32_t kWait = STATE_ENEMY_BASE_WAIT;
@@ -122,15 +100,21 @@ float EnemyControllerNormal::angleTo(const Vector4& point) const {
   return signedAngleToTarget(from->getPosition(), from->getRotation().y, point);
 }
 
+void EnemyControllerNormal::faceToward(const ActorBase* target) {
+  if (!target) {
+    enemy_->setFaceTarget(false);
+    return;
+  }
+  const Vector4 aim = aimPointOf(*enemy_, *target);
+  if (std::fabs(angleTo(aim)) > kEnemyAngle30) {
+    enemy_->setTurnTarget(aim);
+    enemy_->changeState(kTurn, false, 0);
+  }
+  enemy_->setFaceTarget(true);
+}
+
 void EnemyControllerNormal::drawReach(const ActorBase& target) {
-  const EnemyAttackCommand& command = enemy_->chosenAttack();
-  float r = ovn::randomFloatRange(command.minDistance, command.maxDistance);
-  if (r < 0.5f && command.maxDistance > 0.5f) r = command.maxDistance;
-  attackReach_ = r * r;
-  float bodies = enemy_->getCollisionRadius();
-  if (const auto* model = dynamic_cast<const ActorSimpleModel*>(&target)) bodies += model->getCollisionRadius();
-  bodies *= 1.2f;
-  attackReach_ = std::max(attackReach_, bodies * bodies);
+  attackReach_ = enemy_control::drawAttackReach(*enemy_, target, 0.5f);
 }
 
 bool EnemyControllerNormal::isInFrontOfView(const ActorBase& target) const {
@@ -267,16 +251,7 @@ void EnemyControllerNormal::updateEngage(float dt) {
         // Face the unit's target.
         ovn::WeakHandle again;
         e->getUnitTarget(again);
-        if (const ActorBase* still = again.isAlive() ? again.get<ActorBase>() : nullptr) {
-          const Vector4 aim = aimPointOf(*e, *still);
-          if (std::fabs(angleTo(aim)) > kEnemyAngle30) {
-            e->setTurnTarget(aim);
-            e->changeState(kTurn, false, 0);
-          }
-          e->setFaceTarget(true);
-        } else {
-          e->setFaceTarget(false);
-        }
+        faceToward(again.isAlive() ? again.get<ActorBase>() : nullptr);
       } else {
         e->setFaceTarget(false);
       }
@@ -354,16 +329,7 @@ void EnemyControllerNormal::updateHold(float dt) {
       Vector4 destination;
       e->getDestination(destination);
       if (horizontalDistanceSq(e->getPosition(), destination) < 1.0f && !stationary) {
-        if (target) {
-          const Vector4 aim = aimPointOf(*e, *target);
-          if (std::fabs(angleTo(aim)) > kEnemyAngle30) {
-            e->setTurnTarget(aim);
-            e->changeState(kTurn, false, 0);
-          }
-          e->setFaceTarget(true);
-        } else {
-          e->setFaceTarget(false);
-        }
+        faceToward(target);
       }
       if (e->isCurrentStateFinished()) e->toWait(0);
       break;

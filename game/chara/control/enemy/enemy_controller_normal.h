@@ -61,6 +61,9 @@ public:
 private:
   enum KindTimer { kChaseDelay = 0, kOutsideTime = 1, kMovingTime = 2 };
 
+  // Turns toward target's aim point when it is more than 30 degrees off,
+  // and keeps facing it; without one stops facing.
+  void faceToward(const ActorBase* target);
   // The squared reach of the chosen command against target.
   void drawReach(const ActorBase& target);
   // The stuck test of modes 2 and 4 (true: warp), and the warp.

@@ -7,6 +7,7 @@
 #include "engine/effect/effect_manager.h"
 #include "game/actor/actor_geometry.h"
 #include "game/chara/control/controller_keywords.h"
+#include "game/chara/control/enemy/enemy_control_helpers.h"
 #include "game/enemy/actor_enemy_base.h"
 #include "game/enemy/enemy_manager.h"
 #include "game/enemy/enemy_states.h"
@@ -18,20 +19,12 @@ namespace vask {
 namespace {
 
 using ovn::math::Vector4;
+using enemy_control::distanceSq;
+using enemy_control::isUsable;
 
-float distanceSq(const Vector4& a, const Vector4& b) {
-  const float dx = a.x - b.x;
-  const float dy = a.y - b.y;
-  const float dz = a.z - b.z;
-  return dx * dx + dy * dy + dz * dz;
-}
 
 float drawFrom(const EnemyUnitBase::Range& range) { return ovn::randomFloatRange(range.low, range.high); }
 
-bool isUsable(const ActorBase* actor) {
-  return actor && (actor->getActorFlags() & (ActorBase::kActorActive | ActorBase::kActorDefeated)) ==
-                      ActorBase::kActorActive;
-}
 
 constexpr float kDegrees = control_keywords::kFullTurn / 360.0f;
 // A territory record's unit joining the fight.
