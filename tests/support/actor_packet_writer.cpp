@@ -56,6 +56,14 @@ std::vector<std::uint8_t> writeIronMaidenPacket(std::uint32_t positionId) {
   return w.bytes();
 }
 
+std::vector<std::uint8_t> writeMirrorPacket(std::uint8_t netIndex, std::uint8_t kind, std::int16_t level) {
+  ByteWriter w;
+  w.u8(netIndex);
+  w.u8(kind);
+  w.u16(static_cast<std::uint16_t>(level));
+  return w.bytes();
+}
+
 std::vector<std::uint8_t> writeGuardianPacket(std::int32_t value) {
   ByteWriter w;
   w.u32(static_cast<std::uint32_t>(value));

@@ -5,7 +5,7 @@
 // packet 22, a hit on a hero forwarded to the other members (64 bytes),
 // event packet 32, the heroes a stage blows off or respawns (4 bytes), and
 // the hero's weapon-part packets: 25 the hand shots (8 bytes), 37 the iron
-// maiden's start, 41 to 43 the guardian's (4 bytes each).
+// maiden's start, 41 to 43 the guardian's, 44 the mirrors' (4 bytes each).
 
 #include <cstdint>
 #include <vector>
@@ -68,6 +68,8 @@ std::vector<std::uint8_t> writeHeroRespawnPacket(std::uint16_t members, bool res
 std::vector<std::uint8_t> writeHandShotPacket(std::uint32_t left, std::uint32_t right);
 // Event packet 37: the special position's id.
 std::vector<std::uint8_t> writeIronMaidenPacket(std::uint32_t positionId);
+// Event packet 44: the mirrors' owner net index, kind (1 to 4) and level.
+std::vector<std::uint8_t> writeMirrorPacket(std::uint8_t netIndex, std::uint8_t kind, std::int16_t level);
 // Event packets 41 to 43: one 32-bit value.
 std::vector<std::uint8_t> writeGuardianPacket(std::int32_t value);
 

@@ -76,6 +76,7 @@ class StateBase;
 class SupportHero;
 class ARMSDRAW;
 class GuardianBitController;
+class PartsMirror;
 class CharaMoveCollision;
 class PlayerWork;
 struct InstallSkillLoadout;
@@ -300,6 +301,19 @@ public:
   void pairedPartsFire(std::int32_t kind);
   void pairedPartsReset(std::int32_t kind, bool value);
   std::uint32_t getCounterArgument() const { return counterArgument_; }
+  // Character 5's mirrors (part 12): kind (1 to 4) out for the skill value
+  // level; flag fires no shot; send tells the peers (event packet 44, 4
+  // bytes: net index, kind, level as 16 bits) when the hero is local.
+  void mirrorCall(std::int32_t mirror, std::int32_t level, bool flag, bool send);
+  // The height moved by more than 0.02 since the last frame.
+  bool heightChanging() const { return heightChanging_ != 0; }
+  static constexpr std::int32_t kEventTypeMirror = 44;
+  static constexpr std::uint32_t kMirrorPacketSize = 4;
+  static void writeMirrorPacket(std::uint8_t* out, std::int32_t netIndex, std::int32_t kind, std::int32_t level);
+  // False unless 4 bytes with a kind of 1 to 4.
+  static bool readMirrorPacket(const void* payload, std::uint32_t length, std::int32_t& netIndex, std::int32_t& kind,
+                               std::int32_t& level);
+  static void receiveMirrorPacket(std::int32_t sender, const void* payload, std::uint32_t length);
   static constexpr std::int32_t kEventTypeHandShots = 25;
   static constexpr std::uint32_t kHandShotPacketSize = 8;
   static constexpr std::int32_t kEventTypeIronMaiden = 37;
@@ -1432,12 +1446,20 @@ private:
   std::int32_t followMode_ = 0;
   // The follow mode's change of hands (a: the return to idle's argument).
   void handOverMaster(bool on, std::int32_t a);
+  // Part 12, character 5's mirrors; null without one.
+  PartsMirror* mirrorPart();
   // The hand shots of the dagger throw's variant (0 or 1; others none).
   void daggerShot(std::int32_t variant);
   // A bits request (kind 7) of value for the effect of key 128.
   void bitsRequest(std::int32_t value);
   // COUNTER_START's argument, until COUNTER_END.
   std::uint32_t counterArgument_ = 0;
+  // The height of the previous frame and whether it moved since.
+  float lastHeight_ = 0.0f;
+  std::uint8_t heightChanging_ = 0;
+  // The mirrors' level: the attack id or the current skill while the
+  // skill flags say so, else 0.
+  std::int32_t mirrorLevel() const;
   std::uint32_t lockTargetNameHash_ = 0;
   HeroStatusEffectBlock* statusEffects_ = nullptr;
   // The dress's charm-skill effects, resident for a hero driven over the

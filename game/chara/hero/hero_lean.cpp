@@ -180,6 +180,7 @@ void Hero::receiveGuardianPausePacket(std::int32_t sender, const void* payload, 
 void Hero::setEventReceivers(bool on) {
   EventPacketManager::setReceiver(kEventTypeHandShots, on ? &receiveHandShotPacket : nullptr);
   EventPacketManager::setReceiver(kEventTypeIronMaiden, on ? &receiveIronMaidenPacket : nullptr);
+  EventPacketManager::setReceiver(kEventTypeMirror, on ? &receiveMirrorPacket : nullptr);
   EventPacketManager::setReceiver(kEventTypeGuardian, on ? &receiveGuardianPacket : nullptr);
   EventPacketManager::setReceiver(kEventTypeGuardianAttack, on ? &receiveGuardianAttackPacket : nullptr);
   EventPacketManager::setReceiver(kEventTypeGuardianPause, on ? &receiveGuardianPausePacket : nullptr);

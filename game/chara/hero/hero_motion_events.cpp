@@ -6,6 +6,9 @@
 
 #include "engine/core/byte_order.h"
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
+#include "game/chara/damage/motion_keywords.h"
+#include "game/stage/game_task.h"
 #include "game/chara/command/motion_command_request.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/shot_launch_param.h"
@@ -22,6 +25,11 @@ using ovn::math::Vector4;
 
 constexpr std::int32_t kAllMembers = 8;
 constexpr std::uint32_t kBitsEffectKey = 128;
+constexpr std::uint32_t kLightningKey = 384;
+// flags4: a skill runs (the mirrors take its value), and the attack id
+// stands for it.
+constexpr std::uint32_t kSkillFlag = 0x1000000;
+constexpr std::uint32_t kSkillAttackIdFlag = 0x2000000;
 
 // The hand shots of DAGGER_SHOT by variant: plain left and right, then the
 // left and right of the strengthened form.
@@ -76,6 +84,18 @@ bool Hero::onActorEvent(std::int32_t event) {
       flags5_ &= ~kCounterRunning;
       break;
     case 16: flags4_ |= kAutoAim; break;
+    case 20:
+      // Lightning on the local player's character only.
+      if (const GameTask* game = GameTask::getInstance(); game && game->isPlayer(this)) {
+        static const std::uint32_t kFlashes[2] = {ovn::crc32String("xb_common_prd_002_00"),
+                                                  ovn::crc32String("xb_common_prd_003_00")};
+        for (const std::uint32_t flash : kFlashes) {
+          if (MotionEffectRequest* entry = effectRequest(runtime, MotionEffectRequest::kResident, flash, 0)) {
+            entry->request.key = kLightningKey;
+          }
+        }
+      }
+      break;
     case 17: flags4_ &= ~kAutoAim; break;
     case 18: setPhysicsOff(false, -1); break;
     case 19: setPhysicsOff(true, -1); break;
@@ -87,6 +107,14 @@ bool Hero::onActorEvent(std::int32_t event) {
       break;
     case 26: warpToTarget(); break;
     case 32: flags5_ |= kNormalComboStarted; break;
+    case 37: {
+      const std::int32_t id = weaponIndexById(getCharaId(), stringArgument);
+      if (CharaPartsModel* part = id >= 0 ? getPart(id, -1) : nullptr) {
+        part->followAttachNode();
+        part->clearLocalOffsets();
+      }
+      break;
+    }
     case 35:
       if (hasPendingSupport2()) {
         if (supportHero_) supportHero_->request(0, false, getPendingSupport2());
@@ -119,6 +147,9 @@ bool Hero::onActorEvent(std::int32_t event) {
         bitsRequest(intArgument);
       }
       break;
+    case 118:
+      if (auto* sword = dynamic_cast<AuraSwordPart*>(getPart(0, -1))) sword->setEndEffect(intArgument != 0);
+      break;
     case 122: flags_ |= kSubstanceReset; break;
     case 125:
       if (!(statusEffects_ && statusEffects_->isActive(17))) bitsRequest(intArgument);
@@ -127,6 +158,24 @@ bool Hero::onActorEvent(std::int32_t event) {
       if (CharaPartsModel* part = getPart(1, -1)) part->start(0, 0);
       break;
     case 130: pairedPartsFire(getCharaId()); break;
+    case 132:
+      if (PartsMirror* mirror = mirrorPart()) mirror->requestLoneShot();
+      break;
+    case 133:
+      if (PartsMirror* mirror = mirrorPart()) {
+        mirror->form((flags4_ & kSkillFlag) ? actionTable_.currentSkill() : 0);
+      }
+      break;
+    case 134:
+      if (PartsMirror* mirror = mirrorPart()) mirror->gather();
+      break;
+    case 135:
+      if (PartsMirror* mirror = mirrorPart()) mirror->setActiveCount(intArgument);
+      break;
+    case 136:
+    case 137:
+    case 138:
+    case 139: mirrorCall(event - 135, mirrorLevel(), intArgument != 0, true); break;
     case 140:
       for (std::int32_t id = 18; id <= 21; ++id) {
         if (CharaPartsModel* part = getPart(id, -1)) part->showForMotion();
@@ -134,9 +183,63 @@ bool Hero::onActorEvent(std::int32_t event) {
       break;
     case 144: setGuardianPaused(true, true); break;
     case 145: fireGuardian(true); break;
+    case 149:
+      // The walking sword's effect on about two steps in three, never while
+      // the hero rises or falls.
+      if (ovn::randomRange(0, 2) != 0 && runtime && !heightChanging_) {
+        static const std::uint32_t kWalkEffect = ovn::crc32String("xb_ch017_act_000_10");
+        if (MotionEffectRequest* entry = effectRequest(runtime, MotionEffectRequest::kPlay, kWalkEffect, 0)) {
+          entry->request.key = kBitsEffectKey;
+          entry->request.speed = runtime->speedScale();
+        }
+      }
+      break;
     default: break;
   }
   return true;
+}
+
+PartsMirror* Hero::mirrorPart() { return dynamic_cast<PartsMirror*>(getPart(12, -1)); }
+
+std::int32_t Hero::mirrorLevel() const {
+  if (!(flags4_ & kSkillFlag)) return 0;
+  return (flags4_ & kSkillAttackIdFlag) ? getValue148() : actionTable_.currentSkill();
+}
+
+void Hero::mirrorCall(std::int32_t mirror, std::int32_t level, bool flag, bool send) {
+  PartsMirror* part = mirrorPart();
+  if (!part) return;
+  part->startAttack(mirror, level, flag);
+  if (!send || !isNetworkLocal()) return;
+  std::uint8_t payload[kMirrorPacketSize];
+  writeMirrorPacket(payload, getNetIndex(), mirror, level);
+  EventPacketManager::send(kAllMembers, kEventTypeMirror, sizeof payload, payload);
+}
+
+void Hero::writeMirrorPacket(std::uint8_t* out, std::int32_t netIndex, std::int32_t kind, std::int32_t level) {
+  out[0] = static_cast<std::uint8_t>(netIndex);
+  out[1] = static_cast<std::uint8_t>(kind);
+  ovn::storeLittleEndian16(out + 2, static_cast<std::uint16_t>(static_cast<std::int16_t>(level)));
+}
+
+bool Hero::readMirrorPacket(const void* payload, std::uint32_t length, std::int32_t& netIndex, std::int32_t& kind,
+                            std::int32_t& level) {
+  if (!payload || length != kMirrorPacketSize) return false;
+  const auto* in = static_cast<const std::uint8_t*>(payload);
+  if (in[1] < 1 || in[1] > 4) return false;
+  netIndex = in[0];
+  kind = in[1];
+  level = static_cast<std::int16_t>(ovn::loadLittleEndian16(in + 2));
+  return true;
+}
+
+void Hero::receiveMirrorPacket(std::int32_t sender, const void* payload, std::uint32_t length) {
+  std::int32_t netIndex = -1;
+  std::int32_t kind = 0;
+  std::int32_t level = 0;
+  if (!readMirrorPacket(payload, length, netIndex, kind, level) || netIndex != sender) return;
+  // A peer's mirrors fly for show: its own shots reach us as shots.
+  if (Hero* hero = heroOfMember(sender)) hero->mirrorCall(kind, level, true, false);
 }
 
 void Hero::bitsRequest(std::int32_t value) {

@@ -188,6 +188,10 @@ void Hero::preUpdate(float dt) {
 
 void Hero::updateBody(float dt) {
   ActorMajor::updateBody(dt);
+  // The walking sword effect waits while the hero rises or falls.
+  constexpr float kHeightStep = 0.02f;
+  heightChanging_ = position_.y < lastHeight_ - kHeightStep || position_.y > lastHeight_ + kHeightStep ? 1 : 0;
+  lastHeight_ = position_.y;
   processLeaveRequest();
   stepRespawnDelay(dt);
   if (supportHero_) supportHero_->update(dt);

@@ -133,6 +133,11 @@ public:
     facesMovement_ = 1;
   }
   bool facesMovement() const { return facesMovement_ != 0; }
+  // The placement and extra offsets back to zero.
+  void clearLocalOffsets() {
+    placementOffset_ = ovn::math::Vector4{};
+    extraOffset_ = ovn::math::Vector4{};
+  }
   // Plays "WEP_0001" of the parts motions on layer 0, with no blend, unless
   // layer 0 plays it already; nothing without that motion.
   void playDefaultMotion();

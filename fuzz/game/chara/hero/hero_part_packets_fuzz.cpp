@@ -1,5 +1,5 @@
 // Bytes as one of the hero's weapon-part event packets (25 hand shots, 37
-// iron maiden, 41 to 43 guardian): the first byte picks the sender (-1 to
+// iron maiden, 41 to 43 guardian, 44 mirrors): the first byte picks the sender (-1 to
 // 6) and the type, the rest is the payload. Whatever the bytes, nothing is
 // read past the payload, only the sender's own hero changes, and only a
 // whole packet changes it.
@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::int32_t kTypes[] = {vask::Hero::kEventTypeHandShots, vask::Hero::kEventTypeIronMaiden,
                                    vask::Hero::kEventTypeGuardian, vask::Hero::kEventTypeGuardianAttack,
-                                   vask::Hero::kEventTypeGuardianPause};
+                                   vask::Hero::kEventTypeGuardianPause, vask::Hero::kEventTypeMirror};
 
 std::int32_t launches = 0;
 vask::ShotBase* countLaunch(const vask::ShotLaunchParam&) {
@@ -31,8 +31,9 @@ vask::ShotBase* countLaunch(const vask::ShotLaunchParam&) {
   return nullptr;
 }
 
-// Member 1's guardian (kind 24) and member 2's iron maiden (kind 4), both
-// copies of a peer's heroes; a guardian and a maiden of no member.
+// Member 1's guardian (kind 24), member 2's iron maiden (kind 4) and
+// member 3's mirrors (kind 5), copies of the peers' heroes; a guardian and a
+// maiden of no member.
 struct World {
   World() {
     root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
@@ -45,6 +46,7 @@ struct World {
     vask::ShotLaunchParam::setLauncher(&countLaunch);
     guardian = hero(24, 23, 1);
     maiden = hero(4, 3, 2);
+    mirrors = hero(5, 18, 3);
     strangerGuardian = hero(24, 23, -1);
     strangerMaiden = hero(4, 3, -1);
   }
@@ -74,6 +76,7 @@ struct World {
   vask::ActorManager* manager = nullptr;
   vask::Hero* guardian = nullptr;
   vask::Hero* maiden = nullptr;
+  vask::Hero* mirrors = nullptr;
   vask::Hero* strangerGuardian = nullptr;
   vask::Hero* strangerMaiden = nullptr;
 };
@@ -93,11 +96,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static World world;
   if (size < 1) return 0;
   const std::int32_t sender = static_cast<std::int32_t>(data[0] & 0x7) - 1;
-  const std::int32_t type = kTypes[(data[0] >> 3) % 5];
+  const std::int32_t type = kTypes[(data[0] >> 3) % 6];
   const std::vector<std::uint8_t> payload(data + 1, data + size);
   const std::uint8_t* p = payload.empty() ? nullptr : payload.data();
   const auto length = static_cast<std::uint32_t>(payload.size());
 
+  std::int32_t netIndex = 0;
+  std::int32_t kind = 0;
+  std::int32_t level = 0;
+  if (vask::Hero::readMirrorPacket(p, length, netIndex, kind, level)) {
+    ovn::fuzz::require(kind >= 1 && kind <= 4 && netIndex >= 0 && netIndex <= 255);
+    std::uint8_t again[vask::Hero::kMirrorPacketSize];
+    vask::Hero::writeMirrorPacket(again, netIndex, kind, level);
+    ovn::fuzz::require(std::vector<std::uint8_t>(again, again + sizeof again) == payload);
+  }
+  auto* mirror = dynamic_cast<vask::PartsMirror*>(world.mirrors->getPart(12, -1));
+  const std::int32_t gathersBefore = mirror->gathers();
   std::uint32_t left = 0;
   std::uint32_t right = 0;
   if (vask::Hero::readHandShotPacket(p, length, left, right)) {
@@ -112,13 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vask::EventPacketManager::dispatch(static_cast<std::uint16_t>(type), sender, p, length);
 
   const bool whole = length == 4;
-  const bool guardianType = type >= vask::Hero::kEventTypeGuardian;
+  const bool guardianType = type >= vask::Hero::kEventTypeGuardian && type <= vask::Hero::kEventTypeGuardianPause;
   if (!(guardianType && whole && sender == 1)) {
     ovn::fuzz::require(stateOf(World::carrier(world.guardian)) == guardianBefore);
   }
   const bool maidenStarted = World::ironMaiden(world.maiden)->starts() != maidenBefore;
   ovn::fuzz::require(!maidenStarted || (type == vask::Hero::kEventTypeIronMaiden && whole && sender == 2));
   ovn::fuzz::require(stateOf(World::carrier(world.strangerGuardian)) == strangerBefore);
+  const bool mirrorsMoved = mirror->gathers() != gathersBefore;
+  ovn::fuzz::require(!mirrorsMoved || (type == vask::Hero::kEventTypeMirror && whole && sender == 3));
   ovn::fuzz::require(World::ironMaiden(world.strangerMaiden)->starts() == 0);
   // No hero here holds the hand nodes: nothing is ever launched.
   ovn::fuzz::require(launches == 0);
