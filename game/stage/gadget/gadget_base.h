@@ -172,7 +172,8 @@ public:
   virtual void kindHookA() {}
   virtual void kindHookB() {}
   virtual void wakeUp() {}
-  virtual void putDown() {}
+  // Puts the gadget out of play, with its explosion when explode.
+  virtual void putDown(bool /*explode*/) {}
 
   // Rotation (rotationOrder_) scaled row by row, position in row 3, as the
   // model's world matrix; the model is updated with it. Nothing for null.

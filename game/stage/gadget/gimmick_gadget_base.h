@@ -1,0 +1,33 @@
+#pragma once
+// GimmickGadgetBase: the gadgets that take part in play (capture points,
+// magic bases, cannons, obstacles, walls, doors, item folders, warp holes)
+// derive from it. Its actors carry the invincible actor bit (hits reach
+// them only through kinds that take damage themselves), a break request
+// puts the gadget down with its explosion, and a kind may keep one sound.
+
+#include <cstdint>
+
+#include "engine/sound/sound_handle.h"
+#include "game/stage/gadget/gadget_base.h"
+
+namespace vask {
+
+class GimmickGadgetBase : public GadgetBase {
+public:
+  // As GadgetBase (gadgets come with category 5); the kind flag starts
+  // clear. Each kind's constructor reads its own placement record.
+  GimmickGadgetBase(ovn::TaskBase* parent, const char* name, std::int32_t category, std::uint32_t groupId,
+                    std::uint32_t dataId);
+
+  // Puts the gadget down with its explosion.
+  void requestBreak() override { putDown(true); }
+
+  // The area side the stage data gives the area whose id is the gadget's
+  // group id; -1 without the gadget manager, its stage data or that area.
+  std::int32_t groupAreaValue() const;
+
+  // A kind's own sound, released with the gadget.
+  ovn::sound::SoundHandle soundHandle_;
+};
+
+}  // namespace vask
