@@ -239,6 +239,8 @@ public:
   // ---- Attack commands ----
   void addAttackCommand(const EnemyAttackCommand& command) { attackCommands_.push(command); }
   std::uint32_t getAttackCommandCount() const { return attackCommands_.count(); }
+  // The listed command at index (below getAttackCommandCount).
+  const EnemyAttackCommand& getAttackCommand(std::uint32_t index) const { return attackCommands_[index]; }
   // The chosen command (id 0: none).
   const EnemyAttackCommand& chosenAttack() const { return chosenAttack_; }
   void clearAttackCommand() { chosenAttack_ = EnemyAttackCommand{}; }

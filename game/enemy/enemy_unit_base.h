@@ -92,6 +92,10 @@ public:
   void setUnitKind(std::int32_t kind) { unitKind_ = kind; }
   std::uint32_t getSubAreaMask() const { return subAreaMask_; }
   void setSubAreaMask(std::uint32_t mask) { subAreaMask_ = mask; }
+  // Name id of the unit's placement name (the boss robot's stage:
+  // "st025_BB1_001" ...); 0 when none.
+  std::uint32_t getPlacementNameId() const { return placementNameId_; }
+  void setPlacementNameId(std::uint32_t id) { placementNameId_ = id; }
   std::int32_t getUnitMode() const { return unitMode_; }
   // Hands mode to the unit's mode machine (the unit takes it at once).
   void requestUnitMode(std::int32_t mode) { unitMode_ = mode; }
@@ -156,6 +160,7 @@ public:
 private:
   std::int32_t areaId_ = 0;
   std::int32_t level_ = 0;
+  std::uint32_t placementNameId_ = 0;
   // Inactive at construction, as a unit is until a member joins.
   std::uint32_t statusBits_ = 0x10;
   std::uint64_t optionBits_ = 0;

@@ -1,5 +1,6 @@
 #include "game/chara/control/enemy/enemy_controller_maker.h"
 
+#include "game/chara/control/enemy/enemy_controller_boss_robo.h"
 #include "game/chara/control/enemy/enemy_controller_gate_keeper.h"
 #include "game/chara/control/enemy/enemy_controller_normal.h"
 #include "game/chara/control/enemy/enemy_controller_queen_drone.h"
@@ -8,6 +9,10 @@ namespace vask {
 
 ControllerBase* makeEnemyController(Actor_EnemyBase& enemy, std::int32_t kind) {
   switch (kind) {
+    case CON_AI_BOSS_ROBO:
+      return enemy.getCharaId() == Actor_BossRobo::kKind
+                 ? new (EnemyControllerBossRobo::kTag) EnemyControllerBossRobo(static_cast<Actor_BossRobo*>(&enemy))
+                 : nullptr;
     case CON_AI_NORMAL: return new (EnemyControllerNormal::kTag) EnemyControllerNormal(&enemy);
     case CON_AI_SOULSWORD: return new (EnemyControllerSoulSword::kTag) EnemyControllerSoulSword(&enemy);
     case CON_AI_QUEENDRONE: return new (EnemyControllerQueenDrone::kTag) EnemyControllerQueenDrone(&enemy);

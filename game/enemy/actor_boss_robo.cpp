@@ -1,0 +1,50 @@
+#include "game/enemy/actor_boss_robo.h"
+
+#include "game/chara/control/controller_base.h"
+
+namespace vask {
+
+Actor_BossRobo::Actor_BossRobo(ovn::TaskBase* parent, const char* name, std::int32_t level)
+    : Actor_EnemyBase(parent, name), level_(level) {
+  charaId_ = kKind;
+  useEnemyController(CON_AI_BOSS_ROBO);
+}
+
+bool Actor_BossRobo::query() {
+  if (!paramRequested_) {
+    paramRequested_ = true;
+    param_.load(BossBattleParam::kPath);
+  }
+  if (!param_.updateLoading()) return false;
+  return Actor_EnemyBase::query();
+}
+
+void Actor_BossRobo::registerStates() {
+  addState(new ("State_EnemyBase_Spawn") State_EnemyBase_Spawn(this));
+  addState(new ("State_EnemyBase_Wait") State_EnemyBase_Wait(this));
+  addState(new ("State_EnemyBase_Relax") State_EnemyBase_Relax(this));
+  addState(new ("State_BossRobo_Down") State_BossRobo_Down(this));
+  addState(new ("State_BossRobo_Attack") State_BossRobo_AttackState(this, "State_BossRobo_Attack", STATE_BOSSROBO_ATTACK));
+  addState(new ("State_BossRobo_v1_Attack_6")
+               State_BossRobo_AttackState(this, "State_BossRobo_v1_Attack_6", STATE_BOSSROBO_V1_ATTACK_6));
+  addState(new ("State_BossRobo_v1_Attack_7")
+               State_BossRobo_AttackState(this, "State_BossRobo_v1_Attack_7", STATE_BOSSROBO_V1_ATTACK_7));
+  addState(new ("State_BossRobo_v1_Attack8")
+               State_BossRobo_AttackState(this, "State_BossRobo_v1_Attack8", STATE_BOSSROBO_ATTACK8));
+  addState(new ("State_BossRobo_v1_Attack_9")
+               State_BossRobo_AttackState(this, "State_BossRobo_v1_Attack_9", STATE_BOSSROBO_V1_ATTACK_9));
+  addState(new ("State_BossRobo_v2_Attack_4")
+               State_BossRobo_AttackState(this, "State_BossRobo_v2_Attack_4", STATE_BOSSROBO_V2_ATTACK_4));
+  addState(new ("State_BossRobo_Jump") State_BossRobo_Jump(this));
+  addState(new ("State_BossRobo_Walk") State_BossRobo_Walk(this));
+  if (BossRoboControl* control = bossControl()) control->buildAttackTable();
+}
+
+float Actor_BossRobo::healthRatio() const {
+  const float maxHp = status_.getMaxHp();
+  return maxHp > 0.0f ? status_.getHp() / maxHp : 0.0f;
+}
+
+BossRoboControl* Actor_BossRobo::bossControl() const { return dynamic_cast<BossRoboControl*>(activeController()); }
+
+}  // namespace vask
