@@ -36,12 +36,6 @@ constexpr std::int32_t kEventResetParts = 24;
 constexpr float kHeadLookRate = 0.5f;
 constexpr float kHeadLookWeightSpeed = 1.0f;
 
-// Cloth cue names, by variant row (row 0 keeps the name).
-constexpr const char* kClothCues[3][5] = {
-    {"CLOTH_WALK", "CLOTH_RUN", "CLOTH_SHORT", "CLOTH_LONG", "CLOTH_WHOOSH"},
-    {"CLOTH_WALK_ARMOR", "CLOTH_RUN_ARMOR", "CLOTH_SHORT_ARMOR", "CLOTH_LONG_ARMOR", "CLOTH_WHOOSH_ARMOR"},
-    {"CLOTH_WALK_SP", "CLOTH_RUN_SP", "CLOTH_SHORT_SP", "CLOTH_LONG_SP", "CLOTH_WHOOSH_SP"}};
-constexpr const char* kClothSuffixes[3] = {"", "_ARMOR", "_SP"};
 
 Vector4 facingOf(const Vector4& rotation) { return Vector4{std::sin(rotation.y), 0.0f, std::cos(rotation.y), 0.0f}; }
 
@@ -75,24 +69,7 @@ float Actor_Master::getSharedTurnRate() { return gSharedTurnRate; }
 void Actor_Master::setSharedTurnRate(float rate) { gSharedTurnRate = rate; }
 
 void Actor_Master::mapClothCue(char (&out)[32], std::int32_t cueSheet, const char* name, std::int32_t variant) {
-  std::snprintf(out, sizeof out, "%s", name ? name : "");
-  if (variant < 1 || variant > 2) return;
-  if (cueSheet == -1) {
-    const std::size_t length = std::strlen(out);
-    if (length <= 10 || std::strncmp(out, "CH", 2) != 0 || std::strncmp(out + 5, "_CLOTH", 6) != 0) return;
-    // A suffix that does not fit whole is not added: a cut suffix would name
-    // another cue.
-    const char* suffix = kClothSuffixes[variant];
-    const std::size_t suffixLength = std::strlen(suffix);
-    if (length + suffixLength < sizeof out) std::memcpy(out + length, suffix, suffixLength + 1);
-    return;
-  }
-  for (std::int32_t column = 0; column < 5; ++column) {
-    if (std::strcmp(out, kClothCues[0][column]) == 0) {
-      std::snprintf(out, sizeof out, "%s", kClothCues[variant][column]);
-      return;
-    }
-  }
+  SoundManager::clothCueName(name, variant, cueSheet == -1, out);
 }
 
 // ---- Construction ---------------------------------------------------------------------------

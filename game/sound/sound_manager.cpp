@@ -7,6 +7,7 @@
 #include "engine/app/parallel_tasks.h"
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
 
 namespace vask {
 namespace {
@@ -115,6 +116,54 @@ ovn::sound::SoundHandle SoundManager::playMappedCue(std::int32_t sheet, std::uin
   std::snprintf(text, sizeof(text), "%08x", cueId);
   noticeNoDevice(text);
   return {};
+}
+
+void SoundManager::clothCueName(const char* name, std::int32_t variant, bool characterCue, char (&out)[32]) {
+  static constexpr const char* kCues[3][5] = {
+      {"CLOTH_WALK", "CLOTH_RUN", "CLOTH_SHORT", "CLOTH_LONG", "CLOTH_WHOOSH"},
+      {"CLOTH_WALK_ARMOR", "CLOTH_RUN_ARMOR", "CLOTH_SHORT_ARMOR", "CLOTH_LONG_ARMOR", "CLOTH_WHOOSH_ARMOR"},
+      {"CLOTH_WALK_SP", "CLOTH_RUN_SP", "CLOTH_SHORT_SP", "CLOTH_LONG_SP", "CLOTH_WHOOSH_SP"}};
+  static constexpr const char* kSuffixes[3] = {"", "_ARMOR", "_SP"};
+  std::snprintf(out, sizeof out, "%s", name ? name : "");
+  if (variant < 1 || variant > 2) return;
+  if (characterCue) {
+    const std::size_t length = std::strlen(out);
+    if (length <= 10 || std::strncmp(out, "CH", 2) != 0 || std::strncmp(out + 5, "_CLOTH", 6) != 0) return;
+    // A suffix that does not fit whole is not added: a cut suffix would name
+    // another cue.
+    const std::size_t suffixLength = std::strlen(kSuffixes[variant]);
+    if (length + suffixLength < sizeof out) std::memcpy(out + length, kSuffixes[variant], suffixLength + 1);
+    return;
+  }
+  for (std::int32_t column = 0; column < 5; ++column) {
+    if (std::strcmp(out, kCues[0][column]) == 0) {
+      std::snprintf(out, sizeof out, "%s", kCues[variant][column]);
+      return;
+    }
+  }
+}
+
+ovn::sound::SoundHandle SoundManager::playHeroVoice(std::int32_t kind, std::int32_t charaId, std::int32_t variant,
+                                                    const float* position) {
+  HeroVoiceRequest request;
+  request.kind = kind;
+  request.charaId = charaId;
+  request.variant = variant < 0 ? ovn::randomRange(0, 1) : variant;
+  request.hasPosition = position != nullptr;
+  ovn::thread::ScopedLock hold(requestLock_);
+  lastHeroVoice_ = request;
+  ++heroVoiceCount_;
+  return {};
+}
+
+SoundManager::HeroVoiceRequest SoundManager::lastHeroVoice() const {
+  ovn::thread::ScopedLock hold(requestLock_);
+  return lastHeroVoice_;
+}
+
+std::uint32_t SoundManager::heroVoiceCount() const {
+  ovn::thread::ScopedLock hold(requestLock_);
+  return heroVoiceCount_;
 }
 
 SoundManager::CueRequest SoundManager::lastRequest() const {

@@ -153,6 +153,34 @@ public:
   // the sound configuration.
   void stopNamedSlots() {}
 
+  // ---- Character voices and cloth cues ----
+  // The cue name of cloth variant 1 (armour) or 2 (special) into out; any
+  // other variant copies the name (cut to 31 characters). characterCue: a
+  // character's own cloth cue ("CHnnn_CLOTH...", longer than 10) gets the
+  // variant's suffix ("_ARMOR", "_SP") when it fits whole; otherwise one of
+  // the five common cloth cues ("CLOTH_WALK", "CLOTH_RUN", "CLOTH_SHORT",
+  // "CLOTH_LONG", "CLOTH_WHOOSH") becomes the same cue of the variant's row
+  // ("CLOTH_RUN_SP"). out always ends within its 32 bytes.
+  static void clothCueName(const char* name, std::int32_t variant, bool characterCue, char (&out)[32]);
+  // The master-voice switch: the skill exchanges begin with the master's
+  // call while it is on.
+  bool isMasterVoiceOn() const { return masterVoice_ != 0; }
+  void setMasterVoice(bool on) { masterVoice_ = on ? 1 : 0; }
+  // A hero voice line: kind 0 to 5 of the character, variant 0 or 1 (a
+  // random one when negative), at position (4 floats) or in 2D. The voice
+  // lines come with the character voice banks: until then the request is
+  // only kept (lastHeroVoice, heroVoiceCount) and the handle is empty.
+  struct HeroVoiceRequest {
+    std::int32_t kind = -1;
+    std::int32_t charaId = -1;
+    std::int32_t variant = -1;
+    bool hasPosition = false;
+  };
+  ovn::sound::SoundHandle playHeroVoice(std::int32_t kind, std::int32_t charaId, std::int32_t variant,
+                                        const float* position);
+  HeroVoiceRequest lastHeroVoice() const;
+  std::uint32_t heroVoiceCount() const;
+
   // The last play that reached the manager (a sheet of 0 or more), and how
   // many did.
   CueRequest lastRequest() const;
@@ -171,6 +199,9 @@ private:
   float listenerPosition_[4] = {};
   float listenerAngle_ = 0.0f;
   std::uint32_t requestCount_ = 0;
+  HeroVoiceRequest lastHeroVoice_;
+  std::uint32_t heroVoiceCount_ = 0;
+  std::uint8_t masterVoice_ = 1;
   char sheetFiles_[kSheetSlots][32] = {};
   char namedSheets_[kNamedSheets][kNamedSheetCapacity] = {};
   bool mixStates_[kMixStates] = {};

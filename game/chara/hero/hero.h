@@ -61,6 +61,7 @@
 #include "game/chara/damage/chara_damage_collision.h"
 #include "game/chara/damage/hit_info.h"
 #include "game/chara/hero/hero_action_table.h"
+#include "game/chara/hero/hero_voice_player.h"
 #include "game/chara/status/charm_skill_effect.h"
 #include "game/chara/status/hero_status.h"
 #include "game/chara/status/hero_status_effect_block.h"
@@ -1314,6 +1315,49 @@ public:
   std::int32_t countRowsAtLevel() const;
   // attackCandidates_ := the row whose id is rowId (none for 0 or no match).
   void setAttackRows(std::int32_t rowId);
+  // ---- Sounds, voices and the wounded player's tint (hero_sounds.cpp) ----------------------------
+  // The cloth variant of the costume's first extra motion set: -1 none, 0
+  // base, 1 armour, 2 special.
+  std::int32_t getClothVariant() const { return clothVariant_; }
+  void setClothVariant(std::int32_t variant) { clothVariant_ = variant; }
+  // Character 23 shows another hero's form (a model slot other than 0).
+  bool wearsOtherModel() const;
+  // The game's current player actor.
+  bool isCurrentPlayer() const;
+  // name for the hero's cloth variant (mode -1: the character's own cues);
+  // unchanged while another form is worn or without a variant.
+  void clothCueName(std::int32_t mode, const char* name, char (&out)[32]) const;
+  // Plays the name for the cloth variant (the cue sheet as the mode).
+  ovn::sound::SoundHandle playVoice(std::int32_t cueSheet, const char* cueName, const ovn::math::Vector4* position,
+                                    float parameter, std::uint32_t soundFlags) override;
+  // name, or offline and for the current player, name + "_m" for a peer's
+  // hero online; empty for null.
+  void remoteName(char* out, std::uint32_t size, const char* name) const;
+  // Online, or for the current player: the character's first voice entry,
+  // at the hero (positioned) or in 2D.
+  void playDefeatVoice(bool positioned, bool alternate);
+  // The costume's model path (its entry's definition) and its name id; none
+  // without an entry. A path of 256 characters or more is refused (none
+  // kept, false, with a notice): cut, it would name another file.
+  void selectCostumeModel();
+  bool setCostumeModelPath(const char* name);
+  std::uint32_t getCostumeModelPathId() const { return costumeModelPathId_; }
+  // The base motion table's motion name ("MOT_0001" for null) on layer 0.
+  void playBaseMotion(const char* name);
+  // The skill exchange of the voice player (none while another form is
+  // worn).
+  void playSkillVoice(std::int32_t skillId);
+  HeroVoicePlayer& getVoicePlayer() { return voicePlayer_; }
+  // The master who speaks in the exchanges (the male one?) and the cue
+  // sheet of its voice (-1: none, nothing of the master plays).
+  void setMasterMale(bool male) { masterMale_ = male ? 1 : 0; }
+  void setMasterCueSheet(std::int32_t sheet) { masterCueSheet_ = sheet; }
+  // Online, for the current player: the red tint from 65 % of the hit points
+  // down (shape (0.4, 1.0) there, (0.2, 0.8) at 30 % and below), off above
+  // it and in event mode.
+  void updateLowHpTint();
+  bool isLowHpTintTouched() const { return lowHpTintTouched_ != 0; }
+
   // ---- Mimic form change (hero_mimic.cpp) -------------------------------------------------
   // Character 23 takes another hero's form: a target is chosen (flags5
   // kMimicStartRequest, which the pre-update turns into the mimic state),
@@ -1624,6 +1668,11 @@ private:
 
   std::int32_t costumeId_ = 0;
   std::int32_t teamMemberIndex_ = -1;
+  // Sounds.
+  std::int32_t clothVariant_ = -1;
+  std::uint8_t lowHpTintTouched_ = 0;
+  std::uint8_t masterMale_ = 1;
+  HeroVoicePlayer voicePlayer_;
   // Mimic.
   std::int32_t mimicStep_ = 0;
   std::uint8_t mimicStarted_ = 0;

@@ -44,14 +44,7 @@ bool Hero::setupStep() {
       // Another machine's hero shows its dress's charm skills here.
       if (isNetworkDriven()) charmSkills_.load(spawnInfo_.hasDress ? spawnInfo_.dressId : 0, getNetIndex(), false);
       // The costume's own model file, when the costume has an entry.
-      const CostumeManager* costumes = CostumeManager::getInstance();
-      const CostumeEntry* entry = costumes ? costumes->findEntry(static_cast<std::uint32_t>(costumeId_)) : nullptr;
-      std::memset(costumeModelPath_, 0, sizeof costumeModelPath_);
-      costumeModelPathId_ = 0;
-      if (entry && std::strlen(entry->chrPath) < sizeof costumeModelPath_) {
-        std::memcpy(costumeModelPath_, entry->chrPath, std::strlen(entry->chrPath));
-        costumeModelPathId_ = ovn::crc32String(costumeModelPath_);
-      }
+      selectCostumeModel();
       // A costume without a model file of its own (no entry, or an empty
       // path) keeps the slot's file: loading an empty name would clear it.
       setupStep_ = costumeId_ != 0 && costumeModelPath_[0] != '\0' ? kSetupCostumeFile : kSetupSlotFile;
@@ -239,6 +232,7 @@ void Hero::updateBody(float dt) {
 }
 
 void Hero::postUpdate(float dt) {
+  updateLowHpTint();
   ActorMajor::postUpdate(dt);
   stepGuardWindow(dt);
   faceAnimator_.update(dt);
@@ -276,6 +270,7 @@ void Hero::stopBodyEffects() {
 
 void Hero::updateModel(float dt) {
   if (skipModelUpdate_ != 0 || !isActorActive()) return;
+  voicePlayer_.update(dt);
   ActorMajor::updateModel(dt);
   stepAttackSet(dt);
   followCameraTarget();

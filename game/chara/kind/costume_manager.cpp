@@ -136,10 +136,14 @@ bool CostumeManager::pollChrLoad() {
   if (!chrHandle_) return true;
   if (chrHandle_->isLoading()) return false;
   if (const ChrData* chr = chrHandle_->record()) {
-    if (!chr->modelPath.empty()) addModelName(scanId_, -1, fileNameOf(chr->modelPath.c_str()));
-    for (const ChrAttachment& attachment : chr->attachments) {
-      if (!attachment.modelPath.empty()) addModelName(scanId_, attachment.id, fileNameOf(attachment.modelPath.c_str()));
-    }
+    // A path that ends in a separator names no file: left out like an
+    // empty one.
+    const auto add = [this](std::int32_t modelId, const std::string& path) {
+      const char* name = fileNameOf(path.c_str());
+      if (*name) addModelName(scanId_, modelId, name);
+    };
+    add(-1, chr->modelPath);
+    for (const ChrAttachment& attachment : chr->attachments) add(attachment.id, attachment.modelPath);
   }
   chrHandle_->~LH_Chr();
   ovn::memory::release(chrHandle_);
