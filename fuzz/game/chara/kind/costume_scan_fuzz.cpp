@@ -97,5 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   vask::CostumeManager::destroyInstance();
   platform::file::clearMemoryFiles();
+  // The definitions of this input go now, not after five frames' passes.
+  ovn::Loader::getInstance()->collect(true);
   return 0;
 }
