@@ -11,9 +11,8 @@
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/state/hero_state_common.h"
 #include "game/database/hero_data.h"
-#include "game/event/event3d/event3d_manager.h"
-#include "game/event/runtime/event_manager.h"
 #include "game/resource/animated_model.h"
 #include "game/stage/game_task.h"
 
@@ -64,20 +63,6 @@ void stopEffects(Hero& hero, std::uint32_t key) {
   if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
     effects->stop(hero.effectOwner(), static_cast<std::int32_t>(key), false);
   }
-}
-
-bool eventRuns() {
-  const EventManager* events = EventManager::getInstance();
-  if (events && (events->isEventModeActive() || events->isEventPlayingByMode(0) || events->isEventPlayingByMode(2))) {
-    return true;
-  }
-  const Event3dManager* scenes = Event3dManager::getInstance();
-  return scenes && scenes->isPlaying();
-}
-
-bool motionFinished(const Hero& hero) {
-  const MotionCommandRuntime* motion = hero.getMotionCommand();
-  return !motion || motion->isEnded();
 }
 
 // The stick as the walk reads it (0 while the input is locked).

@@ -11,6 +11,7 @@
 #include "game/chara/damage/damage_record.h"
 #include "game/chara/hero/arms_draw.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/state/hero_state_common.h"
 #include "game/net/net_task.h"
 
 namespace vask::hero {
@@ -27,11 +28,6 @@ constexpr std::uint32_t kMoveMarks =
     Hero::kMoveWalking | Hero::kMoveTurnPending | Hero::kMoveVelocity | Hero::kMoveDirect;
 
 std::uint32_t nameId(const char* name) { return ovn::crc32String(name); }
-
-bool motionFinished(const Hero& hero) {
-  const MotionCommandRuntime* motion = hero.getMotionCommand();
-  return !motion || motion->isEnded();
-}
 
 bool guardHeld(Hero& hero) {
   const ControllerBase* controller = hero.getController();

@@ -9,9 +9,8 @@
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/state/hero_state_common.h"
 #include "game/chara/hero/state/hero_ground_states.h"
-#include "game/event/event3d/event3d_manager.h"
-#include "game/event/runtime/event_manager.h"
 
 namespace vask::hero {
 namespace {
@@ -26,22 +25,8 @@ constexpr std::uint32_t kMoveMarks =
 
 std::uint32_t nameId(const char* name) { return ovn::crc32String(name); }
 
-bool motionFinished(const Hero& hero) {
-  const MotionCommandRuntime* motion = hero.getMotionCommand();
-  return !motion || motion->isEnded();
-}
-
 void play(Hero& hero, const char* label) {
   if (MotionCommandRuntime* motion = hero.getMotionCommand()) motion->playByName(label, 0, true, false);
-}
-
-bool eventRuns() {
-  const EventManager* events = EventManager::getInstance();
-  if (events && (events->isEventModeActive() || events->isEventPlayingByMode(0) || events->isEventPlayingByMode(2))) {
-    return true;
-  }
-  const Event3dManager* scenes = Event3dManager::getInstance();
-  return scenes && scenes->isPlaying();
 }
 
 // The jump is over: count and marks cleared, back on the ground.

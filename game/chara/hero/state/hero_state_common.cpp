@@ -1,0 +1,24 @@
+#include "game/chara/hero/state/hero_state_common.h"
+
+#include "game/chara/control/motion_command_runtime.h"
+#include "game/chara/hero/hero.h"
+#include "game/event/event3d/event3d_manager.h"
+#include "game/event/runtime/event_manager.h"
+
+namespace vask::hero {
+
+bool motionFinished(const Hero& hero) {
+  const MotionCommandRuntime* motion = hero.getMotionCommand();
+  return !motion || motion->isEnded();
+}
+
+bool eventRuns() {
+  const EventManager* events = EventManager::getInstance();
+  if (events && (events->isEventModeActive() || events->isEventPlayingByMode(0) || events->isEventPlayingByMode(2))) {
+    return true;
+  }
+  const Event3dManager* scenes = Event3dManager::getInstance();
+  return scenes && scenes->isPlaying();
+}
+
+}  // namespace vask::hero
