@@ -178,7 +178,10 @@ public:
 
   // ---- Own virtual operations -------------------------------------------------------------------
   virtual void setupParts() {}
-  virtual bool isSuspended() const { return false; }
+  // Shares its name with the task's own query, which it hides for every
+  // caller holding a major actor (heroes test themselves with it): the
+  // default is therefore the task's suspend flag, not a constant.
+  virtual bool isSuspended() const { return ovn::TaskBase::isSuspended(); }
   virtual void setSuspended(bool /*on*/) {}
   // The damage states divide the knock-back velocity by it.
   virtual float getWeight() const { return 1.0f; }

@@ -52,6 +52,16 @@ TEST_F(ActorMajorTest, ConstructionSetsTheClassTeamAndType) {
   EXPECT_FALSE(actor->getDamageRecord().useCommonScale);
 }
 
+TEST_F(ActorMajorTest, ASuspendedMajorActorSaysSoThroughItsOwnQuery) {
+  TestMajor* actor = major();
+  const ActorMajor& asMajor = *actor;
+  EXPECT_FALSE(asMajor.isSuspended());
+  actor->suspend();
+  EXPECT_TRUE(asMajor.isSuspended());
+  actor->resume();
+  EXPECT_FALSE(asMajor.isSuspended());
+}
+
 TEST_F(ActorMajorTest, AHitStopDuringAHitStopOnlyProlongsIt) {
   TestMajor* actor = major();
   actor->startHitStop(0.1f);
