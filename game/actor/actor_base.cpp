@@ -538,7 +538,7 @@ void ActorBase::publishTransform() {
   }
 }
 
-void ActorBase::activateCamera(bool on) { activateCameraUnit(cameraUnit_, on, 0.0f); }
+void ActorBase::activateCamera(bool on, float blend) { activateCameraUnit(cameraUnit_, on, blend); }
 
 // ---- Sounds -------------------------------------------------------------------------------------
 

@@ -648,8 +648,9 @@ public:
   virtual std::uint32_t getAttackFlags() const { return 0; }
   // Writes position and rotation into the target record.
   virtual void publishTransform();
-  // Switches the actor's camera unit on (blending over 0 seconds) or off.
-  virtual void activateCamera(bool on);
+  // Switches the actor's camera unit on (blending in over blend seconds) or
+  // off.
+  virtual void activateCamera(bool on, float blend);
   // The actor's camera unit (empty without one); shakes go to it.
   const CameraUnitPtr& getCameraUnit() const { return cameraUnit_; }
   virtual void* getSubObject177() { return nullptr; }

@@ -91,6 +91,27 @@ void setCameraUnitPlayOption(const CameraUnitPtr& handle, bool on) {
 
 // ---- Placement and parameters ----------------------------------------------------------------------
 
+bool stepCameraUnit(const CameraUnitPtr& handle, float /*dt*/) { return static_cast<bool>(handle); }
+
+void setCameraUnitMode(const CameraUnitPtr& handle, std::int32_t mode) {
+  if (handle) handle->setMode(mode);
+}
+
+std::int32_t getCameraUnitMode(const CameraUnitPtr& handle) { return handle ? handle->mode() : 0; }
+
+void setCameraUnitEyeAndTarget(const CameraUnitPtr& handle, const Vector4& eye, const Vector4& target, float seconds,
+                               std::uint32_t flags) {
+  if (!handle) return;
+  handle->setPlaceFlags(flags);
+  if (seconds > 0.0f) {
+    handle->moves().moveEye(handle->record(), seconds, eye, 0);
+    handle->moves().moveTarget(handle->record(), seconds, target, 0);
+  } else {
+    handle->record().params.eye = eye;
+    handle->record().params.target = target;
+  }
+}
+
 bool getCameraUnitRecord(const CameraUnitPtr& handle, CameraParams& out) {
   if (!handle) return false;
   out = handle->record().params;

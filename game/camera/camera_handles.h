@@ -49,6 +49,16 @@ bool isCameraUnitFinished(const CameraUnitPtr& handle);
 void setCameraUnitPlayOption(const CameraUnitPtr& handle, bool on);
 
 // ---- Placement and parameters --------------------------------------------------------------------
+// The owner's per-frame step of its unit: true when the unit's lock-on view
+// is ready for aim and lock input. The play unit keeps no lock-on view state
+// of its own yet, so any unit is ready; an empty handle is not.
+bool stepCameraUnit(const CameraUnitPtr& handle, float dt);
+void setCameraUnitMode(const CameraUnitPtr& handle, std::int32_t mode);
+std::int32_t getCameraUnitMode(const CameraUnitPtr& handle);
+// Moves eye and target to the given points over seconds (at once for 0 or
+// less) and keeps the flags with the unit.
+void setCameraUnitEyeAndTarget(const CameraUnitPtr& handle, const ovn::math::Vector4& eye,
+                               const ovn::math::Vector4& target, float seconds, std::uint32_t flags);
 bool getCameraUnitRecord(const CameraUnitPtr& handle, CameraParams& out);
 bool setCameraUnitRecord(const CameraUnitPtr& handle, const CameraParams& params);
 // Empty handle: (0, 0, 0, 0), (0, 0, 0, 0) and (0, 1, 0, 0).

@@ -142,6 +142,13 @@ public:
   void setPadIndex(std::int32_t pad) { padIndex_ = pad; }
   std::int32_t probeMode() const { return probeMode_; }
   void setProbeMode(std::int32_t mode) { probeMode_ = mode; }
+  // The placement mode and flags of the last placement its owner gave it
+  // (setCameraUnitMode, setCameraUnitEyeAndTarget); 0 until then. No kind
+  // reads them yet.
+  std::int32_t mode() const { return mode_; }
+  void setMode(std::int32_t mode) { mode_ = mode; }
+  std::uint32_t placeFlags() const { return placeFlags_; }
+  void setPlaceFlags(std::uint32_t flags) { placeFlags_ = flags; }
   void setWeight(float weight) { record_.weight = weight; }
   float weightSquared() const { return record_.weight * record_.weight; }
   float fovRadians() const { return record_.params.fov * ovn::math::kTwoPi / 360.0f; }
@@ -166,6 +173,8 @@ private:
   CameraShake shake_;
   CameraMoveComponent moves_;
   bool manual_ = false;
+  std::int32_t mode_ = 0;
+  std::uint32_t placeFlags_ = 0;
 };
 
 // Shared ownership of one unit (the controller's list holds one share, each

@@ -364,9 +364,13 @@ public:
   static constexpr std::uint32_t kSpecialAttackBlocked = 0x800000;
   // flags4: a charm skill's free overdrive (no full gauge needed).
   static constexpr std::uint32_t kFreeOverdrive = 0x40000;
-  // flags4: the overdrive is refused; the drain stops (with 0x2000000) or
-  // is scaled by common value 17 (with 0x1000000); its end waits (0x10).
-  static constexpr std::uint32_t kOverdriveSealed = 0x10000;
+  // flags4: the special-running mark, set through the special attack's
+  // wind-up and, as the hero AI's form lock, through its second form. While
+  // it is set the overdrive, the ultimate and the maneuvers are refused, the
+  // drive drain is scaled by common value 17 and the form effect shows.
+  static constexpr std::uint32_t kSpecialRunning = 0x10000;
+  // flags4: the drain stops (0x2000000) or is scaled by common value 17
+  // (0x1000000); the overdrive's end waits (0x10).
   static constexpr std::uint32_t kDrainScaled = 0x1000000;
   static constexpr std::uint32_t kDrainStopped = 0x2000000;
   static constexpr std::uint32_t kOverdriveEndHeld = 0x10;
@@ -1150,6 +1154,16 @@ public:
   // camera values when the battle scene's camera mode changed, and the lock
   // (on at the lock position while a target is locked).
   void followCameraTarget();
+  // Switches on, blending in over blend seconds, the hero's own camera unit
+  // (own) or the actor's current camera unit.
+  void activateCamera(bool own, float blend) override;
+  // Places the default camera unit (mode 1) at the eye and target offsets
+  // turned by the hero's yaw from its position, over time seconds (flag 12);
+  // with mirror, a target offset on the other side of the facing than the
+  // eye mirrors both across the facing plane.
+  void setCameraOffsets(const ovn::math::Vector4& eyeOffset, const ovn::math::Vector4& targetOffset, float time,
+                        bool mirror);
+  const CameraUnitPtr& getOwnCameraUnit() const { return ownCameraUnit_; }
   // Warps next to the locked target (facing it), or 20 ahead without one,
   // on the ground and short of walls. True when it warped.
   bool warpToTarget();
@@ -1661,6 +1675,9 @@ private:
   std::uint8_t jumpPointKind_ = 0;
   std::uint8_t jumpPointTag_ = 0;
   std::uint8_t cameraModeShown_ = 0;
+  // The "HERO" unit the player's hero made; the actor's camera unit holds
+  // it too unless another camera took over.
+  CameraUnitPtr ownCameraUnit_;
   float recoverHp_ = 0.0f;
 
   float runCarryOver_ = 0.0f;

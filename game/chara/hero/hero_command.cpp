@@ -40,8 +40,6 @@ constexpr std::int32_t kCommandSpellLast = 17;
 // flags3: the hero is guarding; it is away from the field.
 constexpr std::uint32_t kGuarding = 0x8000;
 constexpr std::uint32_t kAwayFromField = 0x100000 | 0x200000 | 0x400000;
-// flags4: the special-running mark.
-constexpr std::uint32_t kSpecialRunning = 0x10000;
 // flags5: a warp is asked for.
 constexpr std::uint32_t kWarpRequest = 0x2000;
 // flags6: the warp waits.

@@ -100,7 +100,7 @@ float Hero::overdriveDrainRate() const {
   // The faster drain of a running combo (common value 16) joins with the
   // status's combo timer.
   float rate = db->getCommonNeg15();
-  if (flags4_ & (kDrainScaled | kOverdriveSealed)) rate *= db->getCommon17();
+  if (flags4_ & (kDrainScaled | kSpecialRunning)) rate *= db->getCommon17();
   if (flags3_ & kMoveFlying) rate *= db->heroTableInt(18);
   if (const std::uint8_t* row = classRow(*db, charaId_)) {
     std::int16_t percent;
@@ -142,7 +142,7 @@ float Hero::damageGaugeRate() const {
 bool Hero::isActionLocked() const { return sceneHoldsActors() || (flags6_ & kActionLock) != 0; }
 
 bool Hero::requestOverdrive(bool requireFullGauge) {
-  if (!isDriveEnabled() || (flags5_ & kOverdriveBlocked) || (flags4_ & kOverdriveSealed)) return false;
+  if (!isDriveEnabled() || (flags5_ & kOverdriveBlocked) || (flags4_ & kSpecialRunning)) return false;
   const ActionPartTask* scene = ActionPartTask::getInstance();
   if ((scene && scene->isUltimateActive(nullptr)) || isBusy() || ActorManager::inEventMode() || isActionLocked()) {
     return false;

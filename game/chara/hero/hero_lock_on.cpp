@@ -7,6 +7,8 @@
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/lock_on_component.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_handles.h"
 #include "game/camera/target_point.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/hero_db.h"
@@ -28,6 +30,11 @@ constexpr std::uint16_t kStageMask = 3;
 constexpr std::uint32_t kAreaJumping = 0x4000000;
 constexpr std::uint32_t kAiAreaJump = 0x10;
 constexpr std::uint32_t kLockButton = 0x200;
+// A change of camera mode returns the field of view over this time.
+constexpr float kCameraModeBlend = 0.1f;
+// The mode and placement flags of a camera placed by offsets.
+constexpr std::int32_t kOffsetCameraMode = 1;
+constexpr std::uint32_t kOffsetCameraFlags = 12;
 
 LockOnComponent* lockOnOf(const ActorBase& actor) {
   return static_cast<LockOnComponent*>(
@@ -90,10 +97,11 @@ bool Hero::isOnlineLockActive() const {
   return game && game->isPlayer(this) && scene && scene->isOnlineLock() && hasLockOnTarget();
 }
 
-void Hero::stepLockOnInput(float /*dt*/) {
+void Hero::stepLockOnInput(float dt) {
   LockOnComponent* lockOn = lockOnOf(*this);
+  if (!lockOn || !stepCameraUnit(cameraUnit_, dt)) return;
   ControllerBase* controller = getController();
-  if (!lockOn || !controller) return;
+  if (!controller) return;
   lockOn->requests = 0;
   Vector4 look;
   controller->getLookInput(look);
@@ -121,6 +129,11 @@ void Hero::followCameraTarget() {
       target->setValueB(values.b);
       target->setValueC(values.c);
     }
+    if (const CameraController* cameras = CameraController::getInstance()) {
+      const CameraCommonParameters& common = cameras->commonParameters();
+      setCameraUnitFov2(cameraUnit_, mode != 0 ? common.heroFov : common.defaultFov);
+      if (!isCameraUnitFovChanging(cameraUnit_)) endCameraUnitFov(cameraUnit_, kCameraModeBlend, 0);
+    }
     cameraModeShown_ = static_cast<std::uint8_t>(mode);
   }
   if (hasLockOnTarget()) {
@@ -129,6 +142,33 @@ void Hero::followCameraTarget() {
   } else {
     target->setLockOn(false);
   }
+}
+
+void Hero::activateCamera(bool own, float blend) {
+  activateCameraUnit(own ? ownCameraUnit_ : cameraUnit_, true, blend);
+}
+
+void Hero::setCameraOffsets(const Vector4& eyeOffset, const Vector4& targetOffset, float time, bool mirror) {
+  setCameraUnitMode(cameraUnit_, kOffsetCameraMode);
+  float eyeSide = eyeOffset.x;
+  float targetSide = targetOffset.x;
+  // Sides of the facing plane are the offsets' x before the turn.
+  if (mirror && eyeSide * targetSide < 0.0f) {
+    eyeSide = -eyeSide;
+    targetSide = -targetSide;
+  }
+  const float yaw = getRotation().y;
+  const Vector4 forward{std::sin(yaw), 0.0f, std::cos(yaw), 0.0f};
+  const Vector4 right{forward.z, 0.0f, -forward.x, 0.0f};
+  const Vector4 position = getPosition();
+  const auto place = [&](float side, const Vector4& offset) {
+    Vector4 point = position + right * side + forward * offset.z;
+    point.y += offset.y;
+    point.w = 0.0f;
+    return point;
+  };
+  setCameraUnitEyeAndTarget(cameraUnit_, place(eyeSide, eyeOffset), place(targetSide, targetOffset), time,
+                            kOffsetCameraFlags);
 }
 
 // ---- The warp ------------------------------------------------------------------------------------------

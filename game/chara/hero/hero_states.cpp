@@ -121,6 +121,7 @@ void Hero::registerStates() {
     const std::int32_t priority = game && game->isPlayer(this) ? kOwnPriority : kOtherPriority;
     if (cameras->createUnit(cameraUnit_, "HERO", kCameraPlay, priority, kInterpolation, 0)) {
       setCameraUnitFollowTarget(cameraUnit_, this);
+      ownCameraUnit_ = cameraUnit_;
     }
   }
 

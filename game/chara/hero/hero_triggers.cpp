@@ -18,8 +18,6 @@
 namespace vask {
 namespace {
 
-// flags4: the special attack's wind-up runs.
-constexpr std::uint32_t kSpecialRunning = 0x10000;
 // The status modifier that seals every attack.
 constexpr std::int32_t kSealModifier = 4;
 constexpr std::uint32_t kStateSpecialAttack = 16;

@@ -214,7 +214,7 @@ TEST_F(ActorNetworkTest, TargetRecordAndCameraUnit) {
   RecordingActor* plain = make();
   EXPECT_EQ(plain->getTargetRef().block(), nullptr);
   plain->publishTransform();
-  plain->activateCamera(true);  // no unit: nothing
+  plain->activateCamera(true, 0.0f);  // no unit: nothing
 
   actor->setPosition(Vector4{4, 5, 6, 0});
   actor->setRotation(Vector4{0, 1, 0, 0});
@@ -227,10 +227,10 @@ TEST_F(ActorNetworkTest, TargetRecordAndCameraUnit) {
 
   auto unit = std::make_shared<CameraUnitFREE>("T");
   actor->giveCamera(CameraUnitPtr(unit));
-  actor->activateCamera(true);
+  actor->activateCamera(true, 0.0f);
   EXPECT_TRUE(unit->isActive());
   EXPECT_EQ(unit->blendDuration(), 0.0f);
-  actor->activateCamera(false);
+  actor->activateCamera(false, 0.0f);
   EXPECT_FALSE(unit->isActive());
   actor->destroyNow();
   EXPECT_FALSE(target.isAlive());  // the record goes with the actor

@@ -14,6 +14,9 @@
 #include "game/stage/game_task.h"
 
 namespace vask {
+
+static_assert(ControllerEnemyHeroAi::kFormLock == Hero::kSpecialRunning, "the form lock is the special-running mark");
+
 namespace {
 
 using ovn::math::Vector4;

@@ -99,7 +99,9 @@ public:
   static constexpr std::uint32_t kFloatDamageMark = 0x8000000;  // flags2
   static constexpr std::uint32_t kClassChangeUnit = 0x10;       // flags4 "class_change"
   static constexpr std::uint32_t kInitialChangeUnit = 0x20;     // flags4 "initial_change"
-  static constexpr std::uint32_t kFormLock = 0x10000;           // flags4
+  // flags4: the hero's special-running mark; the second form refuses what
+  // the special attack's wind-up refuses.
+  static constexpr std::uint32_t kFormLock = 0x10000;
   static constexpr std::uint32_t kAreaJump = 0x10;              // flags5
 
   // Action classes of the owner (its action mode).

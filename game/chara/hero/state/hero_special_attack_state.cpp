@@ -42,8 +42,7 @@ constexpr std::int32_t kSoundSheetAction = 3;
 constexpr std::uint32_t kSoundNotPositioned = 0x1;
 // flags: an attack runs inside the special attack.
 constexpr std::uint32_t kAttackInSpecial = 0x1000;
-// flags4: the wind-up runs; the hero is ready to act; the special was used.
-constexpr std::uint32_t kSpecialRunning = 0x10000;
+// flags4: the hero is ready to act; the special was used.
 constexpr std::uint32_t kReadyMark = 0x80000;
 constexpr std::uint32_t kSpecialUsed = 0x100000;
 
@@ -92,7 +91,7 @@ void State_Hero_SpecialAttack::onMessage(const message::messageData& message) {
 void State_Hero_SpecialAttack::enter(std::int32_t) {
   hero_.setActionMode(kActionSpecial);
   hero_.removeFlags3(Hero::kMoveWalking);
-  hero_.addFlags4(kSpecialRunning);
+  hero_.addFlags4(Hero::kSpecialRunning);
   work_.finished = false;
   hero_.endRise();
   if (hero_.isAirborne()) setFollowing(hero_, false);
@@ -180,7 +179,7 @@ void State_Hero_SpecialAttack::update(float dt) {
 void State_Hero_SpecialAttack::start() {
   // Character 23's return from another character's form before the attack
   // comes with the mimic forms.
-  hero_.removeFlags4(kSpecialRunning);
+  hero_.removeFlags4(Hero::kSpecialRunning);
   work_.finished = true;
   if (ActionPartTask* scene = ActionPartTask::getInstance()) scene->setUltimateActor(&hero_);
   // The sound manager has no per-character special music yet: every
@@ -224,7 +223,7 @@ void State_Hero_SpecialAttack::exit(std::uint32_t nextId) {
   }
   hero_.stopEffectSynced(kWindUpEffectKey, true);
   if (!interrupted) {
-    hero_.removeFlags4(kSpecialRunning);
+    hero_.removeFlags4(Hero::kSpecialRunning);
     work_.reset();
     if (musicStarted_) queueBgmRequestById(kMusicStopRequest, -1.0f, 0);
     musicStarted_ = false;

@@ -9,8 +9,11 @@
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/lock_on_component.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_handles.h"
 #include "game/camera/target_point.h"
 #include "game/chara/hero/hero.h"
+#include "game/flow/action_part_task.h"
 #include "game/stage/area/area_loader.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
 #include "tests/game/stage/area/area_fixture.h"
@@ -78,6 +81,81 @@ TEST_F(HeroLockOnTest, TheCameraTargetFollowsTheHeroAndItsLock) {
       ->setTarget(other->getSelfHandle(), 0);
   player->followCameraTarget();
   EXPECT_TRUE(target->isLockOn());
+}
+
+TEST_F(HeroLockOnTest, ThePlayCameraGatesTheLockInputFollowsTheCameraModeAndTakesOffsets) {
+  Hero* early = hero(ActorManager::kHeroPlayerFlags, 0);
+  auto* earlyLock = static_cast<LockOnComponent*>(early->getComponents().find(LockOnComponent::kKind, 0));
+  ASSERT_NE(earlyLock, nullptr);
+  // Without a camera unit the lock-on view is never ready: requests stay.
+  earlyLock->requests = LockOnComponent::kRequestSwitch;
+  early->stepLockOnInput(0.016f);
+  EXPECT_EQ(earlyLock->requests, LockOnComponent::kRequestSwitch);
+  early->activateCamera(true, 0.2f);  // no unit: nothing
+
+  CameraController::createInstance(world_.root);
+  CameraController* cameras = CameraController::getInstance();
+  ASSERT_NE(cameras, nullptr);
+  cameras->commonParameters().defaultFov = 40.0f;
+  cameras->commonParameters().heroFov = 55.0f;
+  Hero* player = hero(ActorManager::kHeroPlayerFlags, 0);
+  player->registerStates();
+  const CameraUnitPtr& unit = player->getCameraUnit();
+  ASSERT_TRUE(unit);
+  EXPECT_EQ(player->getOwnCameraUnit().get(), unit.get());
+  auto* lockOn = static_cast<LockOnComponent*>(player->getComponents().find(LockOnComponent::kKind, 0));
+  lockOn->requests = LockOnComponent::kRequestSwitch | LockOnComponent::kRequestToggle;
+  player->stepLockOnInput(0.016f);
+  EXPECT_EQ(lockOn->requests, 0);  // no aim, no button this frame
+
+  // Both ways switch the unit on with the blend asked for.
+  player->activateCamera(true, 0.25f);
+  EXPECT_TRUE(unit->isActive());
+  EXPECT_FLOAT_EQ(unit->blendDuration(), 0.25f);
+  activateCameraUnit(unit, false, 0.0f);
+  player->activateCamera(false, 0.0f);
+  EXPECT_TRUE(unit->isActive());
+
+  // The battle scene's camera mode sets the field of view the unit returns
+  // to, over 0.1 s; back in mode 0 the default one.
+  ActionPartTask* scene = ActionPartTask::createInstance(world_.root, ActionPartSequenceParam());
+  ASSERT_NE(scene, nullptr);
+  scene->setCameraMode(1);
+  player->followCameraTarget();
+  EXPECT_FLOAT_EQ(unit->record().params.fov2, 55.0f);
+  EXPECT_TRUE(isCameraUnitFovChanging(unit));
+  scene->setCameraMode(0);
+  player->followCameraTarget();
+  EXPECT_FLOAT_EQ(unit->record().params.fov2, 40.0f);
+  scene->destroyNow();
+
+  // Offsets turn with the hero's yaw from its position; the mirror flips
+  // both when eye and target lie on the two sides of the facing.
+  player->setPosition(Vector4{1.0f, 0.0f, 2.0f, 0.0f});
+  player->setRotation(Vector4{0.0f, ovn::math::kHalfPi, 0.0f, 0.0f});  // facing +x, right is -z
+  struct Case {
+    Vector4 eye, target;
+    bool mirror;
+    Vector4 eyeWorld, targetWorld;
+  };
+  const Case cases[] = {
+      {{1.0f, 2.0f, -3.0f, 0.0f}, {-1.0f, 1.0f, 4.0f, 0.0f}, false, {-2.0f, 2.0f, 1.0f, 0.0f}, {5.0f, 1.0f, 3.0f, 0.0f}},
+      {{1.0f, 2.0f, -3.0f, 0.0f}, {-1.0f, 1.0f, 4.0f, 0.0f}, true, {-2.0f, 2.0f, 3.0f, 0.0f}, {5.0f, 1.0f, 1.0f, 0.0f}},
+      // Both on one side: the mirror leaves them.
+      {{1.0f, 2.0f, -3.0f, 0.0f}, {2.0f, 1.0f, 4.0f, 0.0f}, true, {-2.0f, 2.0f, 1.0f, 0.0f}, {5.0f, 1.0f, 0.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    player->setCameraOffsets(c.eye, c.target, 0.0f, c.mirror);
+    EXPECT_EQ(getCameraUnitMode(unit), 1);
+    EXPECT_EQ(unit->placeFlags(), 12u);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR((&unit->eye().x)[i], (&c.eyeWorld.x)[i], 1e-5f) << c.mirror << " eye " << i;
+      EXPECT_NEAR((&unit->target().x)[i], (&c.targetWorld.x)[i], 1e-5f) << c.mirror << " target " << i;
+    }
+  }
+  // With a time the unit moves there.
+  player->setCameraOffsets(Vector4{0.0f, 3.0f, -5.0f, 0.0f}, Vector4{}, 0.5f, false);
+  EXPECT_TRUE(isCameraUnitMoving(unit));
 }
 
 std::int32_t groundAtTwo(std::int32_t, const Vector4&, float& height) {

@@ -232,6 +232,7 @@ TEST_F(HeroTest, APlayerHeroMakesItsPlayCameraAtTheEndOfItsSetUp) {
     EXPECT_EQ(unit->record().priority, h == own ? 9 : 10);
     EXPECT_FALSE(unit->isActive());
     EXPECT_EQ(unit->getTargetRef().get<TargetPoint>(), h->getTargetRef().get<TargetPoint>());
+    EXPECT_EQ(h->getOwnCameraUnit().get(), unit.get());
   }
   // The unit goes with its hero.
   const std::uint32_t units = cameras->unitCount();
