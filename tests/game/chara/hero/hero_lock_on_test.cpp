@@ -14,6 +14,7 @@
 #include "game/camera/target_point.h"
 #include "game/chara/hero/hero.h"
 #include "game/flow/action_part_task.h"
+#include "game/flow/sequence_param.h"
 #include "game/stage/area/area_loader.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
 #include "tests/game/stage/area/area_fixture.h"
