@@ -14,11 +14,12 @@
 // manager for the file, creates the runtime and hands it the file once
 // loaded); and what the enemy controllers steer it by: its battle unit, its
 // own target and the unit's, its control and behaviour flags, its relax and
-// attack counts, its destination (approach point, or the unit anchor plus its
-// formation offset), the thinking tests, its attack commands, and the least
-// states the controllers ask for (enemy_states.h). Its minion data (which names the command file and the
-// relax count), status, the states' motions and moves, spawn, damage and
-// per-frame update come with the enemy actors.
+// attack counts, its destination (approach point, or the unit anchor plus
+// its formation offset), the thinking tests, its attack commands, the flying
+// kinds' values, and the least states the controllers ask for
+// (enemy_states.h). Its minion data (which name the command file, the relax
+// count and the distances), status, the states' motions and moves, spawn,
+// damage and per-frame update come with the enemy actors.
 //
 // Threads: the task tree's thread (an actor).
 

@@ -23,7 +23,6 @@ using enemy_control::horizontalDistanceSq;
 using enemy_control::isUsable;
 using enemy_control::nearestHostileHero;
 
-
 // One of the enemy's sub areas is engaged and a hostile hero stands near:
 // that hero.
 ActorBase* engagingHero(Actor_EnemyBase& enemy) {

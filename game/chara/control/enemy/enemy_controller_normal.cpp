@@ -37,7 +37,6 @@ const ActorBase* playerActor() {
   return actors ? actors->getPlayerActor(false) : nullptr;
 }
 
-
 // The states the controller changes between.
 constexpr std::uint32_t kWait = STATE_ENEMY_BASE_WAIT;
 constexpr std::uint32_t kRelax = STATE_ENEMY_BASE_RELAX;

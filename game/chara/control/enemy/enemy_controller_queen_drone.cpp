@@ -22,9 +22,7 @@ using ovn::math::Vector4;
 using enemy_control::distanceSq;
 using enemy_control::isUsable;
 
-
 float drawFrom(const EnemyUnitBase::Range& range) { return ovn::randomFloatRange(range.low, range.high); }
-
 
 constexpr float kDegrees = control_keywords::kFullTurn / 360.0f;
 // A territory record's unit joining the fight.

@@ -62,8 +62,8 @@ TEST_F(GuardPostTest, AForcedTargetNoFartherThanAHeroFiveAwayKeepsTheSeries) {
     enemy->setTarget(attacker->getSelfHandle());
     enemy->addBehaviourFlags(Actor_EnemyBase::kBehaviourForcedTarget);
     keeper->setMode(EnemyControllerGuardPost::kModeGuardPost);
-    EXPECT_EQ(keeper->getMode(), c.kept ? EnemyControllerGuardPost::kModeSeries : EnemyControllerGuardPost::kModeGuardPost)
-        << c.heroAt;
+    const std::int32_t mode = c.kept ? EnemyControllerGuardPost::kModeSeries : EnemyControllerGuardPost::kModeGuardPost;
+    EXPECT_EQ(keeper->getMode(), mode) << c.heroAt;
     EXPECT_EQ(enemy->hasBehaviourFlag(Actor_EnemyBase::kBehaviourForcedTarget), c.kept);
     ovn::WeakHandle target;
     enemy->getTarget(target);
