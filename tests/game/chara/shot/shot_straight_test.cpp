@@ -12,8 +12,8 @@
 #include "game/chara/shot/shot_screw.h"
 #include "game/chara/shot/shot_soldier.h"
 #include "game/database/shot_model_source.h"
-#include "tests/game/resource/animated_model_fixture.h"
 #include "tests/game/chara/shot/shot_fixture.h"
+#include "tests/game/chara/shot/shot_model_files.h"
 
 namespace vask::test {
 namespace {
@@ -87,20 +87,25 @@ TEST_F(ShotStraightTest, ASoldierShotWithoutItsModelCarriesNoEffectAndReleasesNo
   EXPECT_NEAR(shot->getPosition().z, 3.0f, 1e-4f);
 }
 
-// Soldier shots with a pooled flight model (the four-joint body, no joint
-// "Null_R", no motion: its motion frame stays 0).
+// Soldier shots with a pooled flight model (four joints away from the
+// shot, none of them "Null_R", no motion: its motion frame stays 0).
 class ShotSoldierModelTest : public ShotStraightTest {
 protected:
   void SetUp() override {
     ShotStraightTest::SetUp();
-    ShotParameterDB::setModelSource(&AnimatedShotModelSource::instance());
-    addMemoryFile("shot/soldier.mdl",
-                  ovn::test::writePackBlocks({ovn::test::onePrimitiveScene("body"), std::nullopt, std::nullopt,
-                                              bodyBoneTree(), bodyAnimationSkeleton()}));
+    ShotParameterDB::setModelSource(&JointedShotModelSource::instance());
+    std::vector<ShotModelJoint> joints(4);
+    for (int j = 0; j < 4; ++j) joints[j].translation = Vector4{5.0f, 6.0f + static_cast<float>(j), 7.0f, 0.0f};
+    addResolvedFile("shot/soldier.mdl", jointedShotModel(joints));
   }
   void TearDown() override {
     ShotStraightTest::TearDown();
     ShotParameterDB::setModelSource(nullptr);
+  }
+  // Whether the shot's pooled model loaded, with its controller.
+  static bool loaded(const ShotBase* shot) {
+    const AnimatedModel* m = shotModel(shot->getModelId());
+    return m && m->isReady() && m->controller();
   }
 };
 
@@ -108,10 +113,15 @@ TEST_F(ShotSoldierModelTest, TheFlightEffectRidesTheModelUntilTheShotIsDeleted) 
   ASSERT_TRUE(loadShots({ovn::test::shotRow(ShotRowFields{.name = "SOLDIER", .flightModel = "shot/soldier.mdl",
                                                           .modelCount = 1, .kind = 11, .lifetime = -1.0f})}));
   Shot_Soldier* shot = make<Shot_Soldier>(request("SOLDIER"), "Shot_Soldier");
+  ASSERT_TRUE(loaded(shot));
   frame();
   const auto serial = static_cast<std::uint32_t>(shot->getEffectSerial());
   ASSERT_NE(serial, 0u);
   EXPECT_EQ(playing(shot, serial), packageOf("xb_ch014_act_006_00"));
+  const ovn::EffectPlayRequest* played =
+      ovn::EffectManager::getInstance()->findRequest(shot, static_cast<std::int32_t>(serial));
+  ASSERT_NE(played, nullptr);
+  EXPECT_EQ(played->target, shotModel(shot->getModelId()));
   // Ending and leaving the list does not stop it; the deletion does.
   shot->vanish();
   frame();
@@ -132,8 +142,8 @@ TEST_F(ShotSoldierModelTest, TheChildLeavesOnceAtTheShotWithoutItsJointAndNeverW
   const Vector4 at{1.0f, 2.0f, 3.0f, 0.0f};
   Shot_Soldier* shot = make<Shot_Soldier>(request("SOLDIER", at), "Shot_Soldier");
   Shot_Soldier* never = make<Shot_Soldier>(request("LATE", at), "Shot_Soldier");
-  ASSERT_NE(shotModel(shot->getModelId()), nullptr);
-  ASSERT_NE(shotModel(never->getModelId()), nullptr);
+  ASSERT_TRUE(loaded(shot));
+  ASSERT_TRUE(loaded(never));
   frame(0.0f);
   frame(0.0f);
   EXPECT_EQ(shot->getPhase(), Shot_Soldier::kPhaseWaiting);
