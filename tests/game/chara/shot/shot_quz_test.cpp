@@ -180,6 +180,7 @@ TEST_F(ShotQuzTest, WeaponsFlyTheirJointsAndEveryModelGoesBackToThePool) {
   ASSERT_NE(m, nullptr);
   EXPECT_TRUE(m->isJointOverride());
   jux::animation::AnimationController* controller = m->controller();
+  ASSERT_NE(controller, nullptr);
   for (std::int32_t j = 2; j < kDomeJoints; ++j) {
     EXPECT_EQ(controller->getJointMotion(j)->translation.y, Shot_QuzBase::kHiddenPosition.y) << j;
   }
@@ -214,7 +215,9 @@ TEST_F(ShotQuzTest, AModelOfMoreThan64JointsLendsOnlyTheFirst64) {
   Shot_QuzDome* dome = make<Shot_QuzDome>(request("DOME"), "Shot_QuzDome");
   frame();
   EXPECT_EQ(dome->getJointCount(), Shot_QuzBase::kMaxJoints);
+  ASSERT_NE(dome->weaponModel(), nullptr);
   jux::animation::AnimationController* controller = dome->weaponModel()->controller();
+  ASSERT_NE(controller, nullptr);
   for (int i = 0; i < 40; ++i) {
     frame(1.0f / 30.0f);
     for (const QuzWeapon& w : dome->weapons()) EXPECT_LT(w.joint, Shot_QuzBase::kMaxJoints);
