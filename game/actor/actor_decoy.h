@@ -58,6 +58,7 @@ public:
 
   CharaDamageCollision* getDamageCollision() const { return damageCollision_; }
   CharaMoveCollision* getMoveCollision() const { return moveCollision_; }
+  using ActorBase::getModel;
   AnimatedModel* getModel() const { return model_; }
   void setOwnerHandle(const ovn::WeakHandle& owner) { ownerHandle_ = owner; }
   ovn::WeakHandle getOwnerHandle() const override { return ownerHandle_; }

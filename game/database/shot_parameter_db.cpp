@@ -81,12 +81,12 @@ void ShotParameterDB::resetLoadState() {
 bool ShotParameterDB::updateLoading() {
   ShotLoadState& s = loadState;
   ShotParameterDB& db = database;
-  auto finish = [&s] {
+  auto finish = [&] {
     s.step = 4;
     s.done = true;
     return false;
   };
-  auto nextType = [&s, &db] {
+  auto nextType = [&] {
     ++s.typeIndex;
     return s.typeIndex >= static_cast<std::int32_t>(db.types_.count());
   };
