@@ -30,6 +30,8 @@ inline constexpr float kHalfPi = 1.5707964f;
 inline constexpr float kQuarterPi = 0.7853982f;
 inline constexpr float kTwoPi = 6.2831855f;
 inline constexpr float kInvTwoPi = 0.15915494f;
+inline constexpr float kDegreesToRadians = kTwoPi / 360.0f;
+inline constexpr float kRadiansToDegrees = 360.0f / kTwoPi;
 // 2^-23: below this a squared length or a component counts as zero.
 inline constexpr float kSmallNumber = 1.1920929e-7f;
 inline constexpr float kLargestFloat = 3.4028235e38f;

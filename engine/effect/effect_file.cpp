@@ -6,6 +6,7 @@
 
 #include "engine/core/error_message.h"
 #include "engine/core/tagged_object.h"
+#include "engine/core/vector_math.h"
 #include "engine/effect/effect_gpu_resource.h"
 #include "engine/effect/grad_buffer.h"
 
@@ -15,7 +16,7 @@ namespace {
 // Written into the first reserved header word once the image is set up: its
 // offsets are addresses from then on.
 constexpr std::uint32_t kSetUpMarker = 0x55544553u;  // "SETU"
-constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+using ovn::math::kDegreesToRadians;
 constexpr std::uint32_t kFlag1Gradient = 55;
 constexpr std::uint32_t kColorGraphs[] = {3, 4, 5, 6};
 constexpr std::uint32_t kAngleGraphs[] = {15, 16, 17, 19, 20, 21};

@@ -16,7 +16,7 @@ namespace {
 
 constexpr char kEffectFolder[] = "resource/common/efp/";
 // 2pi / 360 with 2pi the float 6.2831855.
-constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+using ovn::math::kDegreesToRadians;
 
 enum class Context { kTop, kEffect, kThrow, kBones };
 

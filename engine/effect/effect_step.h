@@ -14,7 +14,7 @@ class RenderConfig;
 namespace ovn::effect {
 
 inline constexpr float kEpsilon = 1.1920929e-07f;  // 2^-23
-inline constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+using ovn::math::kDegreesToRadians;
 
 // flag1 bits.
 inline constexpr std::uint32_t kFlag1ThreeD = 0;

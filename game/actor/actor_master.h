@@ -55,7 +55,7 @@ public:
   // A camera eye nearer than this (horizontally) hides the master.
   static constexpr float kCameraHideDistance = 0.8f;
   static constexpr float kDefaultTurnRate = 1.57f;
-  static constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+  static constexpr float kDegreesToRadians = ovn::math::kDegreesToRadians;
   // The home-base scene's messages that masters and NPCs share (category
   // 512), and the state batch they read.
   static constexpr std::int32_t kMessagePlace = 180016;

@@ -32,8 +32,8 @@ namespace {
 
 CameraController* instance = nullptr;
 
-constexpr float kDegreesToRadians = kTwoPi / 360.0f;
-constexpr float kRadiansToDegrees = 360.0f / kTwoPi;
+using ovn::math::kDegreesToRadians;
+using ovn::math::kRadiansToDegrees;
 constexpr std::uint32_t kPadSwitch = 1;
 constexpr std::uint32_t kTurnSwitch = 2;
 

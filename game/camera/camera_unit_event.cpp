@@ -19,8 +19,8 @@ using ovn::math::Vector4;
 
 namespace {
 
-constexpr float kDegreesToRadians = kTwoPi / 360.0f;
-constexpr float kRadiansToDegrees = 360.0f / kTwoPi;
+using ovn::math::kDegreesToRadians;
+using ovn::math::kRadiansToDegrees;
 // The player's turn keeps the pitch within -60 .. 60 degrees; the yaw is free.
 constexpr float kPitchLimit = 60.0f * kDegreesToRadians;
 const Vector4 kUp{0.0f, 1.0f, 0.0f, 0.0f};

@@ -24,7 +24,7 @@ using ovn::math::Vector4;
 
 namespace {
 
-constexpr float kDegreesToRadians = kTwoPi / 360.0f;
+using ovn::math::kDegreesToRadians;
 
 float wrap(float angle) { return ovn::math::wrapAngleToPi(angle); }
 float clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }

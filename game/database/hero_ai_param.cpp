@@ -16,7 +16,7 @@ namespace {
 HeroAiParam* instance = nullptr;
 
 constexpr std::int32_t kSlots = 5;
-constexpr float kDegreesToRadians = ovn::math::kTwoPi / 360.0f;
+using ovn::math::kDegreesToRadians;
 
 // How a column of "SV_CMD_SHARED_PARAM" is read.
 enum class Conversion { kInt, kFloat, kPercent, kRadians };

@@ -3,11 +3,12 @@
 #include <cstring>
 
 #include "engine/core/name_id.h"
+#include "engine/core/vector_math.h"
 
 namespace vask {
 namespace {
 
-constexpr float kDegreesToRadians = 6.2831853071795864769f / 360.0f;
+using ovn::math::kDegreesToRadians;
 
 constexpr std::int32_t kMinionKinds[13][2] = {{0, -1}, {1, 501},  {2, 502},  {3, 503}, {4, 602},
                                                {5, 601}, {6, 606}, {7, 505},  {8, 603}, {9, 504},

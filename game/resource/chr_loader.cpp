@@ -39,7 +39,7 @@ enum Keyword : std::uint32_t {
   kEventEffect3 = 0xB00CF3B0,
 };
 
-constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+using ovn::math::kDegreesToRadians;
 
 // The tab, CR, double-quote table reader.
 using ChrText = ovn::CsvBase<char, 9, 13, 34>;

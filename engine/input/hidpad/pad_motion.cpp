@@ -3,13 +3,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/vector_math.h"
 #include "engine/input/hidpad/pad_port.h"
 #include "engine/input/hidpad/pad_reports.h"
 
 namespace ovn::libpad {
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
+using ovn::math::kDegreesToRadians;
 
 void setVector(float* out, float x, float y, float z) {
   out[0] = x;

@@ -9,7 +9,7 @@ namespace ovn {
 namespace m = math;
 namespace {
 
-constexpr float kDegreesToRadians = m::kTwoPi / 360.0f;
+using ovn::math::kDegreesToRadians;
 constexpr float kDefaultAnimationFov = 0.7853982f;  // 45 degrees
 constexpr float kOrbitLowest = -1.3962635f;          // -80 degrees
 constexpr float kOrbitHighest = 0.5235988f;          // 30 degrees

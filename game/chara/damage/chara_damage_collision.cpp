@@ -21,7 +21,7 @@ namespace math = ovn::math;
 
 constexpr float kFlatHeight = 0.001f;
 constexpr float kSmallest = 0.01f;
-constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+using ovn::math::kDegreesToRadians;
 
 math::Vector4 ownerPosition(const ActorBase* owner) {
   const HitActorOps* ops = HitActorOps::get();

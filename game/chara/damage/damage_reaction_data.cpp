@@ -15,7 +15,7 @@ namespace {
 
 DamageReactionData* instance = nullptr;
 
-constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+using ovn::math::kDegreesToRadians;
 
 // Field offsets of a "DamageReaction" row.
 constexpr std::uint32_t kName = 0;

@@ -15,7 +15,7 @@ using ovn::math::Vector4;
 
 namespace {
 
-constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+using ovn::math::kDegreesToRadians;
 
 // text into a row field; a text that does not fit is refused with a notice
 // and leaves the field empty. True when copied (empty text included).

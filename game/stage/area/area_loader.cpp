@@ -28,7 +28,7 @@ namespace {
 AreaLoader* instance_ = nullptr;
 AreaLoader::PointEntryFinder pointEntryFinder_ = nullptr;
 
-constexpr float kDegreesToRadians = 2.0f * 3.1415927f / 360.0f;
+using ovn::math::kDegreesToRadians;
 // Category bits of the loader's messages.
 constexpr std::int32_t kCategoryMap = 2;
 constexpr std::int32_t kCategoryFocus = 512;

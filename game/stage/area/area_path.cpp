@@ -25,7 +25,7 @@ using ovn::math::Vector4;
 
 namespace {
 
-constexpr float kDegreesToRadians = 2.0f * 3.1415927f / 360.0f;
+using ovn::math::kDegreesToRadians;
 constexpr float kZeroLengthSquared = 1.1920929e-7f;
 
 // text into a 64-byte field; text that does not fit is refused with a

@@ -26,7 +26,7 @@ using ovn::math::Vector4;
 
 namespace {
 
-constexpr float kDegreesToRadians = 2.0f * 3.1415927f / 360.0f;
+using ovn::math::kDegreesToRadians;
 
 bool contains(const char* key, const char* text) { return std::strstr(key, text) != nullptr; }
 

@@ -21,7 +21,7 @@ using ovn::math::Vector4;
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr float kDegreesToRadians = 2.0f * kPi / 360.0f;
+using ovn::math::kDegreesToRadians;
 constexpr float kMinPeriod = 0.000001f;
 
 // S(scale) x R(angles): the rotation's rows scaled, translation row

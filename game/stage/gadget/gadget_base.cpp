@@ -582,7 +582,7 @@ void GadgetBase::commitPreviousTransform() {
 
 void GadgetBase::addShapes(const std::uint8_t* elements, std::uint32_t count, std::int32_t kind) {
   if (!elements) return;
-  constexpr float kDegreesToRadians = ovn::math::kTwoPi / 360.0f;
+  using ovn::math::kDegreesToRadians;
   const auto vectorAt = [](const std::uint8_t* at, float factor) {
     return ovn::math::Vector4{
         ovn::loadLittleEndianFloat(at) * factor, ovn::loadLittleEndianFloat(at + 4) * factor,

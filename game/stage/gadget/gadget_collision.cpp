@@ -20,7 +20,7 @@ using ovn::math::Vector4;
 
 namespace {
 
-constexpr float kDegreesToRadians = ovn::math::kTwoPi / 360.0f;
+using ovn::math::kDegreesToRadians;
 constexpr float kEpsilon = ovn::math::kSmallNumber;
 
 Vector4 fromArray(const float (&v)[4]) { return Vector4{v[0], v[1], v[2], v[3]}; }

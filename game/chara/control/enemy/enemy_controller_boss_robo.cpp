@@ -17,7 +17,7 @@ namespace vask {
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+using ovn::math::kDegreesToRadians;
 
 struct AttackDef {
   const char* name;
