@@ -15,6 +15,7 @@
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/collision/physics/collision_object.h"
 #include "engine/collision/physics/collision_shape.h"
+#include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "game/actor/actor_major.h"
 #include "game/chara/damage/attack_set.h"
@@ -137,6 +138,24 @@ protected:
   static void physics() { jux::CollisionManager::instance_->step(1.0f / 30.0f); }
 
   std::unique_ptr<LoadedDamageReactions> reactions_;
+};
+
+// The damage-state tests: an error list for the notices and the major
+// actors' tuning set for the test's life.
+class DamageStateFixture : public AttackFixture {
+protected:
+  void SetUp() override {
+    ovn::ErrorMessage::create();
+    AttackFixture::SetUp();
+    ActorMajor::setTuning(&tuning_);
+  }
+  void TearDown() override {
+    ActorMajor::setTuning(nullptr);
+    AttackFixture::TearDown();
+    ovn::ErrorMessage::destroy();
+  }
+
+  MajorActorTuning tuning_{10.0f, 320.0f, 3.5f, 0.2f, 540.0f};
 };
 
 }  // namespace vask::test

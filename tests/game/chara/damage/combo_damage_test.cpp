@@ -62,18 +62,8 @@ public:
   const HitInfo* taken = nullptr;
 };
 
-class ComboDamageTest : public AttackFixture {
+class ComboDamageTest : public DamageStateFixture {
 protected:
-  void SetUp() override {
-    ovn::ErrorMessage::create();
-    AttackFixture::SetUp();
-    ActorMajor::setTuning(&tuning_);
-  }
-  void TearDown() override {
-    ActorMajor::setTuning(nullptr);
-    AttackFixture::TearDown();
-    ovn::ErrorMessage::destroy();
-  }
   Victim* victim(std::uint32_t classBits = ActorBase::kClassHero, const Vector4& at = Vector4{}) {
     auto* v = new ("Victim") Victim(root_, classBits);
     v->setPosition(at);
@@ -84,7 +74,6 @@ protected:
   // A combo hit (kind 1) with the record as given.
   static void hit(Victim* v, std::int32_t subKind = 0) { v->startDamageReaction(1, subKind, nullptr); }
 
-  MajorActorTuning tuning_{10.0f, 320.0f, 3.5f, 0.2f, 540.0f};
 };
 
 TEST_F(ComboDamageTest, KindsEnterTheirStatesAndAMissingStateGoesBackToNeutral) {

@@ -52,18 +52,8 @@ public:
   int deadLandings = 0;
 };
 
-class FloatDamageTest : public AttackFixture {
+class FloatDamageTest : public DamageStateFixture {
 protected:
-  void SetUp() override {
-    ovn::ErrorMessage::create();
-    AttackFixture::SetUp();
-    ActorMajor::setTuning(&tuning_);
-  }
-  void TearDown() override {
-    ActorMajor::setTuning(nullptr);
-    AttackFixture::TearDown();
-    ovn::ErrorMessage::destroy();
-  }
   Floater* floater(std::uint32_t classBits = ActorBase::kClassHero, bool withRuntime = true) {
     auto* f = new ("Floater") Floater(root_, classBits, withRuntime);
     f->setPosition(Vector4{0.0f, 5.0f, 0.0f, 0.0f});
@@ -85,8 +75,6 @@ protected:
     desc.height = 2.0f;
     f->body = new ("moveCollision") CharaMoveCollisionNormal(f, desc);
   }
-
-  MajorActorTuning tuning_{10.0f, 320.0f, 3.5f, 0.2f, 540.0f};
 };
 
 TEST_F(FloatDamageTest, AnUpwardLaunchLiftsExactly0_2OnTheFirstFrame) {

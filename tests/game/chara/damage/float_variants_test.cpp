@@ -47,18 +47,8 @@ public:
   int neutral = 0;
 };
 
-class FloatVariantTest : public AttackFixture {
+class FloatVariantTest : public DamageStateFixture {
 protected:
-  void SetUp() override {
-    ovn::ErrorMessage::create();
-    AttackFixture::SetUp();
-    ActorMajor::setTuning(&tuning_);
-  }
-  void TearDown() override {
-    ActorMajor::setTuning(nullptr);
-    AttackFixture::TearDown();
-    ovn::ErrorMessage::destroy();
-  }
   Variant* variant(std::uint32_t classBits, const Vector4& at = Vector4{0.0f, 5.0f, 0.0f, 0.0f}) {
     auto* v = new ("Variant") Variant(root_, classBits);
     v->setPosition(at);
@@ -66,8 +56,6 @@ protected:
     v->registerStates();
     return v;
   }
-
-  MajorActorTuning tuning_{10.0f, 320.0f, 3.5f, 0.2f, 540.0f};
 };
 
 TEST_F(FloatVariantTest, AFakeFloatHandsOverOnItsSecondUpdateByKind) {

@@ -62,13 +62,8 @@ public:
   int deadLandings = 0;
 };
 
-class GroundStatesTest : public AttackFixture {
+class GroundStatesTest : public DamageStateFixture {
 protected:
-  void SetUp() override {
-    ovn::ErrorMessage::create();
-    AttackFixture::SetUp();
-    ActorMajor::setTuning(&tuning_);
-  }
   void TearDown() override {
     for (auto& block : blocks_) {
       jux::CollisionManager::instance_->removeObject(block.first);
@@ -76,9 +71,7 @@ protected:
       delete block.second;
     }
     blocks_.clear();
-    ActorMajor::setTuning(nullptr);
-    AttackFixture::TearDown();
-    ovn::ErrorMessage::destroy();
+    DamageStateFixture::TearDown();
   }
   Grounded* grounded(std::uint32_t classBits, const Vector4& at = Vector4{}) {
     auto* g = new ("Grounded") Grounded(root_, classBits);
@@ -101,7 +94,6 @@ protected:
     g->body = new ("moveCollision") CharaMoveCollisionNormal(g, desc);
   }
 
-  MajorActorTuning tuning_{10.0f, 320.0f, 3.5f, 0.2f, 540.0f};
   std::vector<std::pair<jux::CollisionObjectBase*, jux::CollisionShapeBase*>> blocks_;
 };
 

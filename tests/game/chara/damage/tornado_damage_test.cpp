@@ -42,18 +42,8 @@ public:
   int neutral = 0;
 };
 
-class TornadoTest : public AttackFixture {
+class TornadoTest : public DamageStateFixture {
 protected:
-  void SetUp() override {
-    ovn::ErrorMessage::create();
-    AttackFixture::SetUp();
-    ActorMajor::setTuning(&tuning_);
-  }
-  void TearDown() override {
-    ActorMajor::setTuning(nullptr);
-    AttackFixture::TearDown();
-    ovn::ErrorMessage::destroy();
-  }
   Whirled* whirled(const Vector4& at) {
     auto* w = new ("Whirled") Whirled(root_, ActorBase::kClassEnemy);
     w->setPosition(at);
@@ -66,8 +56,6 @@ protected:
     state.update(kWhirlFrame);
     w->setPosition(w->getPosition() + w->frameMovement());
   }
-
-  MajorActorTuning tuning_{10.0f, 320.0f, 3.5f, 0.2f, 540.0f};
 };
 
 TEST_F(TornadoTest, ACarriedTornadoIsReleasedAfterFiveSecondsAndItsTurnSettles) {
