@@ -171,6 +171,19 @@ void Shot_QuzBase::releaseJoint(std::int32_t j) {
   jointInUse_[j] = 0;
 }
 
+bool Shot_QuzBase::claimWeaponSpawn(QuzWeapon& w, std::int32_t& extra, std::int32_t index) {
+  const std::int32_t j = takeJoint();
+  if (j < 1) return false;
+  const std::int32_t s = spawnPoint(w.offset, w.rotation, w.direction, extra, index);
+  if (s == 0) {
+    releaseJoint(j);
+    return false;
+  }
+  w.joint = j;
+  w.sourceJoint = s;
+  return true;
+}
+
 std::int32_t Shot_QuzBase::spawnPoint(Vector4& position, Vector4& rotation, Vector4& direction, std::int32_t& extra,
                                       std::int32_t index) {
   AnimatedModel* m = weaponModel();

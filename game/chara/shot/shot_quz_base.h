@@ -117,6 +117,9 @@ protected:
   // Gives back a joint takeJoint gave when no weapon came of it (unless a
   // live weapon shows it).
   void releaseJoint(std::int32_t j);
+  // A weapon joint (takeJoint) and its spawn transform (spawnPoint) written
+  // into w; false, the joint given back, without either.
+  bool claimWeaponSpawn(QuzWeapon& w, std::int32_t& extra, std::int32_t index);
   // Starts (handle 0) or moves the effect effectId at world with the
   // angles of joint's matrix; nothing without model.
   void attachEffect(std::uint32_t& handle, std::uint32_t effectId, const ovn::math::Vector4& world,

@@ -181,19 +181,11 @@ void Shot_QuzDome::burst() {
 }
 
 bool Shot_QuzDome::spawnWeapon(std::int32_t index) {
-  const std::int32_t j = takeJoint();
-  if (j < 1) return false;
   QuzWeapon w;
   std::int32_t extra = 0;
-  const std::int32_t s = spawnPoint(w.offset, w.rotation, w.direction, extra, index);
-  if (s == 0) {
-    releaseJoint(j);
-    return false;
-  }
+  if (!claimWeaponSpawn(w, extra, index)) return false;
   const std::int32_t r = ovn::randomInt(2);
   w.state = QuzWeapon::kWaiting;
-  w.sourceJoint = s;
-  w.joint = j;
   w.flightEffectId = weaponFlightEffect();
   w.flightLimit = weaponSpeed_ > 0.0f ? (50.0f / weaponSpeed_) * 0.1f : 0.0f;
   w.speed = ovn::randomFloatRange(weaponSpeed_, weaponSpeed_ + 10.0f);

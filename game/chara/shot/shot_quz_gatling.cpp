@@ -211,15 +211,9 @@ std::int32_t Shot_QuzGatling::sideOf(const Vector4& p) const {
 }
 
 bool Shot_QuzGatling::spawnWeapon(std::int32_t index) {
-  const std::int32_t j = takeJoint();
-  if (j < 1) return false;
   QuzWeapon w;
   std::int32_t extra = 0;
-  const std::int32_t s = spawnPoint(w.offset, w.rotation, w.direction, extra, index);
-  if (s == 0) {
-    releaseJoint(j);
-    return false;
-  }
+  if (!claimWeaponSpawn(w, extra, index)) return false;
   w.side = sideOf(w.offset);
   if (const ActorBase* owner = ownerActor()) {
     const Vector4 moved = owner->getPosition() - ownerStart_;
@@ -229,8 +223,6 @@ bool Shot_QuzGatling::spawnWeapon(std::int32_t index) {
   }
   // Waiting 0 s and no delay: the weapon flies from the next update on.
   w.state = QuzWeapon::kWaiting;
-  w.sourceJoint = s;
-  w.joint = j;
   w.flightEffectId = weaponFlightEffect();
   w.flightLimit = sideDistance_[w.side];
   w.speed = ovn::randomFloatRange(65.0f, 70.0f);
