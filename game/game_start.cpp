@@ -75,6 +75,7 @@
 #include "game/flow/multi_game_task.h"
 #include "game/flow/online_battle_services.h"
 #include "game/net/event_packet_manager.h"
+#include "game/net/gadget_packets.h"
 #include "game/net/net_task.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/now_loading_task.h"
@@ -110,6 +111,7 @@
 #include "game/stage/before_actor.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_manager.h"
+#include "game/stage/gadget/gimmick_gadget_base.h"
 #include "game/stage/game_task.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/dialog_startup.h"
@@ -738,6 +740,8 @@ void installGameStart() {
   TerritoryEnemyLink::install(&EnemyManager::territoryLink());
   // So do the gadgets, which area resources load.
   AreaGadgetLink::install(&GadgetManager::areaLink());
+  // The host's magic bases tell the other machines their health.
+  HealthPacketReceiver::install(&GimmickGadgetBase::applyHealthPacket);
   ovn::BootTask::setGameSteps(&kBootSteps);
   ovn::setLoadingScreenQuery(&vask::NowLoadingTask::isLoadingScreenShowing);
   setFlowServices(&kFlowServices);
@@ -806,6 +810,7 @@ void uninstallGameStart() {
   AreaEnemyLink::install(nullptr);
   TerritoryEnemyLink::install(nullptr);
   AreaGadgetLink::install(nullptr);
+  HealthPacketReceiver::install(nullptr);
   ovn::BootTask::setGameSteps(nullptr);
   ovn::setLoadingScreenQuery(nullptr);
   setFlowServices(nullptr);

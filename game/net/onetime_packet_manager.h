@@ -10,7 +10,8 @@
 //
 // Receiving: dispatch hands a record's payload to the receiver installed
 // for its type (the game's managers install theirs while they exist: type 9
-// the point standings, 12 a chat symbol, 13 the match clock). Nothing is
+// the point standings, 12 a chat symbol, 13 the match clock; the gadget
+// packets 7 and 8 are installed at start-up). Nothing is
 // handed on while online play is not active. The packet manager's receive
 // path calls dispatch once it reads datagrams; the receivers check the
 // sender and the length themselves (every payload is outside input).
@@ -29,6 +30,9 @@ public:
   static constexpr std::int32_t kTypeActorEffectStop = 3;
   static constexpr std::int32_t kTypeActorEffectSpeed = 4;
   static constexpr std::int32_t kTypeActorPlaySe = 6;
+  // Types the gadgets of the host send (gadget_packets.h).
+  static constexpr std::int32_t kTypeCaptureState = 7;
+  static constexpr std::int32_t kTypeBaseHealth = 8;
   static constexpr std::int32_t kTypePointStandings = 9;
   static constexpr std::int32_t kTypeSymbol = 12;
   static constexpr std::int32_t kTypeClock = 13;

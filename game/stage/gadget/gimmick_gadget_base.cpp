@@ -1,5 +1,7 @@
 #include "game/stage/gadget/gimmick_gadget_base.h"
 
+#include "game/actor/actor_manager.h"
+#include "game/chara/status/chara_status.h"
 #include "game/database/stage_data.h"
 #include "game/stage/gadget/gadget_manager.h"
 
@@ -18,6 +20,15 @@ std::int32_t GimmickGadgetBase::groupAreaValue() const {
   if (!stage) return -1;
   const AreaData* area = stage->areaAt(stage->areaIndexById(groupId_));
   return area ? area->areaSide_ : -1;
+}
+
+void GimmickGadgetBase::applyHealthPacket(float health, float maxHealth, std::uint32_t nameHash) {
+  const ActorManager* actors = ActorManager::getInstance();
+  ActorBase* gadget = actors ? actors->findActorByNameHash(kCategoryGadget, nameHash) : nullptr;
+  CharaStatus* status = gadget ? gadget->getStatus() : nullptr;
+  if (!status) return;
+  status->setMaxHp(maxHealth);
+  status->setHp(health, 0);
 }
 
 }  // namespace vask

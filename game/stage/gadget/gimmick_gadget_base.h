@@ -26,6 +26,12 @@ public:
   // group id; -1 without the gadget manager, its stage data or that area.
   std::int32_t groupAreaValue() const;
 
+  // A health packet of the host (HealthPacketReceiver, which game start
+  // points here): the gadget of the name hash gets the maximum health, then
+  // the health (through its status). Nothing without the actor manager or
+  // such a gadget.
+  static void applyHealthPacket(float health, float maxHealth, std::uint32_t nameHash);
+
   // A kind's own sound, released with the gadget.
   ovn::sound::SoundHandle soundHandle_;
 };

@@ -62,5 +62,20 @@ TEST_F(GimmickGadgetBaseTest, GroupAreaValueIsTheSideOfTheGroupsArea) {
   EXPECT_EQ(none->groupAreaValue(), -1);
 }
 
+TEST_F(GimmickGadgetBaseTest, HealthPacketsSetTheNamedGadgetsHealth) {
+  GadgetGroup* group = manager_->addGroup("G1");
+  ASSERT_NE(group, nullptr);
+  PutDownGimmick* gimmick = addGimmick(group);
+  PutDownGimmick* other = addGimmick(group);
+  other->setName("other");
+  GimmickGadgetBase::applyHealthPacket(30.0f, 80.0f, gimmick->getNameHash());
+  EXPECT_EQ(gimmick->getStatus()->getMaxHp(), 80.0f);
+  EXPECT_EQ(gimmick->getStatus()->getHp(), 30.0f);
+  EXPECT_EQ(other->getStatus()->getMaxHp(), 1.0f);
+
+  GimmickGadgetBase::applyHealthPacket(5.0f, 5.0f, ovn::crc32String("nobody"));  // no such gadget
+  EXPECT_EQ(gimmick->getStatus()->getHp(), 30.0f);
+}
+
 }  // namespace
 }  // namespace vask::test
