@@ -23,6 +23,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_unit_com.h"
 #include "game/camera/dead_camera.h"
+#include "game/chara/hero/arms_draw.h"
 #include "game/chara/hero/battle_managers.h"
 #include "game/chara/kind/command_list.h"
 #include "game/chara/command/enemy_motion_command.h"
@@ -777,6 +778,8 @@ void installGameStart() {
   ActorCacheModel::setMotionCommandMaker(makePlayer);
   Actor_Mob::setMotionCommandMaker(makePlayer);
   GadgetBase::setMotionCommandMaker(makePlayer);
+  // Masters and mobs of a hero kind draw their weapons as the heroes do.
+  WeaponPartDrawer::setMaker([](ActorSimpleModel& owner) -> WeaponPartDrawer* { return new ARMSDRAW(&owner); });
   // Everything that fires projectiles reaches the shots, which sit above it.
   ShotLaunchParam::setLauncher(&launchShot);
   // Hidden enemies hide the dropped items' effects too.
@@ -798,6 +801,7 @@ void uninstallGameStart() {
   ActorCacheModel::setMotionCommandMaker(nullptr);
   Actor_Mob::setMotionCommandMaker(nullptr);
   GadgetBase::setMotionCommandMaker(nullptr);
+  WeaponPartDrawer::setMaker(nullptr);
   ovn::Application::setGameServices(nullptr);
   ovn::TopPriorityTask::setGameTasks(nullptr);
   GameTask::setServices(nullptr);

@@ -79,11 +79,20 @@ Actor_Master::Actor_Master(ovn::TaskBase* parent, const char* name, std::int32_t
     : ActorMajor(parent, name, team, kCategory, kModelPhysics, nullptr), status_(this), costume_(costume) {
   classBits_ |= kClassMaster;
   charaId_ = charaId;
+  // Before the models: the slots' part sets come from it.
+  createWeaponDrawer();
   createModels(1, -1);
-  // The weapon drawer of hero characters joins with the heroes' parts.
   FaceControl::registerFaceJoints(slots_[0].model);
   setName(name);
   if (heroEntryIsM99(charaId, static_cast<std::uint32_t>(costume))) faceControl_.setDisabled(true);
+}
+
+void Actor_Master::setPartShown(bool shown, std::int32_t id) {
+  if (armsDraw_) {
+    ActorMajor::setPartShown(shown, id);
+  } else {
+    setPartShownById(shown, id, -1);
+  }
 }
 
 Actor_Master::~Actor_Master() {

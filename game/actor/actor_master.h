@@ -113,7 +113,8 @@ public:
   void startMotionMove(float distance, float duration, float start, bool flag, const ovn::math::Vector4* direction,
                        bool useFrame) override;
   void startMotionMoveTurned(float distance, float yawOffset, float duration, float start, bool useFrame) override;
-  void setPartShown(bool shown, std::int32_t id) override { setPartShownById(shown, id, -1); }
+  // The weapon drawer of a hero kind, else the part itself.
+  void setPartShown(bool shown, std::int32_t id) override;
   void setExpression(std::int32_t face, float speed) override { faceControl_.setExpression(face, speed, false); }
   void stopEyeLook(float speed) override { faceControl_.stopLooking(speed); }
 

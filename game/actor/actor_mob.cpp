@@ -67,6 +67,8 @@ Actor_Mob::Actor_Mob(ovn::TaskBase* parent, const MobSpawnDescription& descripti
     std::snprintf(motionCommandFile_, sizeof motionCommandFile_, "%s", description.motionCommandFile);
     flags2_ |= kHasMotionCommandFile;
   }
+  // Before the models: the slots' part sets come from it.
+  createWeaponDrawer();
   createModels(1, -1);
   chooseModelSource(description);
   if (isHeroCharaId(charaId_)) {
@@ -79,6 +81,14 @@ Actor_Mob::Actor_Mob(ovn::TaskBase* parent, const MobSpawnDescription& descripti
 }
 
 Actor_Mob::~Actor_Mob() { releaseNow(false); }
+
+void Actor_Mob::setPartShown(bool shown, std::int32_t id) {
+  if (armsDraw_) {
+    ActorSimpleModelChara::setPartShown(shown, id);
+  } else {
+    setPartShownById(shown, id, -1);
+  }
+}
 
 void Actor_Mob::chooseModelSource(const MobSpawnDescription& description) {
   const CostumeManager* costumes = CostumeManager::getInstance();

@@ -96,7 +96,8 @@ public:
   void onFootEvent(std::uint32_t eventId, bool soundOnly) override;
   // The weapon drawer of hero mobs joins with the heroes' parts; until then
   // the part of that id in the current slot.
-  void setPartShown(bool shown, std::int32_t id) override { setPartShownById(shown, id, -1); }
+  // The weapon drawer of a hero kind, else the part itself.
+  void setPartShown(bool shown, std::int32_t id) override;
 
   // ---- Resources ---------------------------------------------------------------------
   // immediate (or a task on its way out): at once; else, while loaded, at

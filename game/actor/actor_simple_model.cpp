@@ -1,4 +1,5 @@
 #include "game/actor/actor_simple_model.h"
+#include "game/actor/weapon_part_drawer.h"
 
 #include <cstring>
 
@@ -63,6 +64,8 @@ ActorSimpleModel::ActorSimpleModel(ovn::TaskBase* parent, const char* name, std:
 }
 
 ActorSimpleModel::~ActorSimpleModel() {
+  delete armsDraw_;
+  armsDraw_ = nullptr;
   if (ActorAddEffect* registry = ActorAddEffect::getInstance()) registry->removeAllFor(this, true);
   if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
     effects->clearFlags(effectOwner(), ovn::EffectManager::kAllIds, 0x2);

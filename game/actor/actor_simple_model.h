@@ -58,6 +58,7 @@ class CharaDamageCollision;
 class CharaMoveCollision;
 class CharaSightControl;
 class EventEfModel;
+class WeaponPartDrawer;
 struct PoolMotionList;
 
 class ActorSimpleModel : public ActorBase, public PartsOwner, public SightOwner {
@@ -424,7 +425,9 @@ public:
   // A part (tag "SM_PARTS") from each attachment record of the slot.
   // The kind is not read here.
   void createParts(std::int32_t kind, std::int32_t slot) override;
-  void createPartsFor(std::int32_t kind, std::int32_t slot) override { createParts(kind, slot); }
+  // The weapon drawer's part set when it has one for kind, else the plain
+  // parts.
+  void createPartsFor(std::int32_t kind, std::int32_t slot) override;
   // Takes the slot's parts out one by one from the front and deletes each.
   void destroyParts(std::int32_t slot);
   // The current slot's parts whose shown state equals shown update; for an
@@ -438,11 +441,11 @@ public:
   // The cancel hook of every part of slot.
   void partsHook16(std::int32_t slot);
   virtual void resetPartsShown();
-  // The parts' shown state as the class's weapon drawer wants it, and the
-  // drawer's own hook: the model actor has no drawer (classes with one
-  // override both).
-  virtual void queryPartsShown(std::int32_t /*value*/) {}
-  virtual void delegateHook() {}
+  // The weapon drawer's rest form (every part hidden when the kind has
+  // none) and its weapon idle motions; nothing without a drawer.
+  virtual void queryPartsShown(std::int32_t value);
+  virtual void delegateHook();
+  WeaponPartDrawer* getWeaponPartDrawer() const { return armsDraw_; }
   virtual void partsHookA();
   virtual void partsHookB();
   // The attach of every part of slot.
@@ -601,8 +604,9 @@ public:
                                const ovn::math::Vector4* /*direction*/, bool /*byFrame*/) {}
   virtual void startMotionMoveTurned(float /*speed*/, float /*angle*/, float /*end*/, float /*start*/,
                                      bool /*byFrame*/) {}
-  // Shows or hides part id; the classes with a weapon drawer implement it.
-  virtual void setPartShown(bool /*shown*/, std::int32_t /*id*/) {}
+  // Shows or hides part id through the weapon drawer (nothing without one;
+  // masters and mobs then set the part itself).
+  virtual void setPartShown(bool shown, std::int32_t id);
   // A motion started on an additive layer by the motion commands.
   virtual void hook254(std::int32_t /*motion*/, std::int32_t /*layer*/) {}
   // The first facial hook: the facial expression (heroes and mobs forward it
@@ -663,8 +667,13 @@ protected:
   void lookAtCamera(CharaSightControl& sight);
   // Removes every registered entry of slot's record (all) and forgets it.
   void dropModelEffects(std::int32_t slot);
+  // A master's or mob's weapon drawer, made when its character is a hero
+  // kind (the maker the game installs).
+  void createWeaponDrawer();
 
   std::uint8_t effectsSuppressed_ = 0;
+  // Owned; deleted with the actor.
+  WeaponPartDrawer* armsDraw_ = nullptr;
   ovn::SimpleVector<AttachPoint> locators_;
   float collisionRadius_ = 0.0f;
   float collisionHeight_ = 0.0f;

@@ -5,8 +5,10 @@
 
 #include "engine/core/matrix.h"
 #include "game/actor/actor_simple_model.h"
+#include "game/actor/weapon_part_drawer.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/damage/motion_keywords.h"
+#include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_db.h"
 
 namespace vask {
@@ -104,6 +106,26 @@ void ActorSimpleModel::partsHook16(std::int32_t slot) {
   if (const modelPattern* s = slotAt(slot)) {
     for (CharaPartsModel* part : s->parts) part->cancel();
   }
+}
+
+void ActorSimpleModel::createPartsFor(std::int32_t kind, std::int32_t slot) {
+  if (!armsDraw_ || !armsDraw_->buildParts(kind, slot)) createParts(kind, slot);
+}
+
+void ActorSimpleModel::setPartShown(bool shown, std::int32_t id) {
+  if (armsDraw_) armsDraw_->setPartDrawn(shown, id);
+}
+
+void ActorSimpleModel::queryPartsShown(std::int32_t value) {
+  if (armsDraw_ && !armsDraw_->resetWeaponForm(value != 0)) resetPartsShown();
+}
+
+void ActorSimpleModel::delegateHook() {
+  if (armsDraw_) armsDraw_->resetWeaponMotion();
+}
+
+void ActorSimpleModel::createWeaponDrawer() {
+  if (!armsDraw_ && isHeroCharaId(charaId_)) armsDraw_ = WeaponPartDrawer::make(*this);
 }
 
 void ActorSimpleModel::resetPartsShown() {

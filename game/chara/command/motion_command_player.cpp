@@ -171,10 +171,21 @@ bool MotionCommandPlayer::playById(std::uint32_t id, std::int32_t stopMode, bool
   landEffect_ = 0;
   cameraFlipped_ = 0;
   padOverride_ = 0;
+  dodgeCancel_ = 0;
+  highComboBranch_ = 0;
+  ignoreLockAim_ = 0;
   pending_.set = false;
   ownerMotionRequest_ = 0;
   cameraBlocked_ = 0;
   return true;
+}
+
+void MotionCommandPlayer::startExtraLayer(std::int32_t layer) {
+  if (layer >= 0 && layer < 32) extraLayers_ |= 1u << layer;
+}
+
+void MotionCommandPlayer::endExtraLayer(std::int32_t layer) {
+  if (layer >= 0 && layer < 32) extraLayers_ &= ~(1u << layer);
 }
 
 bool MotionCommandPlayer::playByName(const char* name, std::int32_t stopMode, bool restart, bool keepLastId) {

@@ -180,6 +180,32 @@ public:
   // jump-cancel window (flag 16).
   bool canJump() const { return !flag(kFlagPlaying) || flag(kFlagCancelType3); }
 
+  // The runtime as the player; null for none or another runtime.
+  static MotionCommandPlayer* of(MotionCommandRuntime* runtime) {
+    return runtime && runtime->runtimeKind() == kPlayerRuntime ? static_cast<MotionCommandPlayer*>(runtime) : nullptr;
+  }
+
+  // ---- Switches the owner's motion events set ----
+  // The dodge cancel, the high combo branch and the lock-on aim ignored:
+  // each holds for the running list (a new list starts with them off).
+  void setDodgeCancel(bool on) { dodgeCancel_ = on ? 1 : 0; }
+  bool isDodgeCancel() const { return dodgeCancel_ != 0; }
+  void setHighComboBranch(bool on) { highComboBranch_ = on ? 1 : 0; }
+  bool isHighComboBranch() const { return highComboBranch_ != 0; }
+  void setIgnoreLockAim(bool on) { ignoreLockAim_ = on ? 1 : 0; }
+  bool isIgnoreLockAim() const { return ignoreLockAim_ != 0; }
+  // An extra motion layer (0 to 31) runs from its start to its end; other
+  // layers are none.
+  void startExtraLayer(std::int32_t layer);
+  void endExtraLayer(std::int32_t layer);
+  bool isExtraLayerOn(std::int32_t layer) const {
+    return layer >= 0 && layer < 32 && ((extraLayers_ >> layer) & 1u) != 0;
+  }
+  // The aim level the owner's aimed attacks take; clearAim forgets it.
+  std::int32_t aimValue() const { return aim_; }
+  void setAimValue(std::int32_t value) { aim_ = value; }
+  void clearAim() { aim_ = 0; }
+
   // ---- The command handlers' view ----
   // The frame check of the timed commands: frame (of layer 0) passed in
   // this step on track, or the track's motion changed under it; with
@@ -474,6 +500,11 @@ private:
   std::uint8_t cameraBlocked_ = 0;
   std::uint8_t cameraFlipped_ = 0;
   std::uint8_t padOverride_ = 0;
+  std::uint8_t dodgeCancel_ = 0;
+  std::uint8_t highComboBranch_ = 0;
+  std::uint8_t ignoreLockAim_ = 0;
+  std::uint32_t extraLayers_ = 0;
+  std::int32_t aim_ = 0;
   std::int32_t attackGroupIds_[kAttackGroups] = {};
   ovn::DebugLogWindow debugLog_;
 };

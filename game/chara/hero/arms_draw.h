@@ -7,6 +7,9 @@
 // (createPartsFor, setPartShown, queryPartsShown, delegateHook), so the
 // actor framework, the motion commands and the states never see the kinds.
 //
+// Masters and mobs of a hero kind get theirs through the maker the game
+// installs (WeaponPartDrawer::setMaker).
+//
 // The kinds map to 31 rows (aliases share their base kind's row); kinds 18
 // to 20, 290 and 295 to 299 have none, and the character then falls back to
 // the plain parts and to hiding them all. "Part n" below is the first part
@@ -16,15 +19,16 @@
 // Threads: the owner's update, states and motion commands (the task
 // tree's thread).
 
+#include <cstddef>
 #include <cstdint>
 
-#include <cstddef>
+#include "game/actor/weapon_part_drawer.h"
 
 namespace vask {
 
 class ActorSimpleModel;
 
-class ARMSDRAW {
+class ARMSDRAW : public WeaponPartDrawer {
 public:
   static constexpr std::int32_t kRowCount = 31;
 
@@ -32,7 +36,7 @@ public:
   // which the actor manager binds after construction; the owner deletes
   // its drawer, so the drawer never outlives it).
   explicit ARMSDRAW(ActorSimpleModel* owner) : owner_(owner) {}
-  virtual ~ARMSDRAW();
+  ~ARMSDRAW() override;
   ARMSDRAW(const ARMSDRAW&) = delete;
   ARMSDRAW& operator=(const ARMSDRAW&) = delete;
 
@@ -44,16 +48,16 @@ public:
   // The part set of kind's row for the model slot; false (nothing built)
   // for a kind without a row or a dead owner. Fixed positions that the
   // slot's part list does not hold build nothing.
-  bool buildParts(std::int32_t kind, std::int32_t modelSlot);
+  bool buildParts(std::int32_t kind, std::int32_t modelSlot) override;
   // The rest form of the owner's kind (getCharaId): its parts drawn and
   // cleared in the row's order, then the drawn-part mask. variant also
   // clears the thrown weapons of kinds 5 and 28. False without a row.
-  bool resetWeaponForm(bool variant);
+  bool resetWeaponForm(bool variant) override;
   // Restarts the idle weapon motion of the kind's weapon parts; false
   // without a row.
-  bool resetWeaponMotion();
+  bool resetWeaponMotion() override;
   // Draws or clears one part with the owner kind's follow-on rules.
-  void setPartDrawn(bool drawn, std::int32_t partId);
+  void setPartDrawn(bool drawn, std::int32_t partId) override;
 
 private:
   ActorSimpleModel* liveOwner() const;

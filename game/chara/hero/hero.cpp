@@ -111,28 +111,10 @@ Hero::~Hero() {
   statusEffects_ = nullptr;
   delete supportHero_;
   supportHero_ = nullptr;
-  delete armsDraw_;
-  armsDraw_ = nullptr;
   stopBodyEffects();
   releaseMotionSets();
   destroyCollisions();
   // bloodDrop_ is a child task: the task tree deletes it with the hero.
-}
-
-void Hero::createPartsFor(std::int32_t kind, std::int32_t slot) {
-  if (!armsDraw_ || !armsDraw_->buildParts(kind, slot)) createParts(kind, slot);
-}
-
-void Hero::setPartShown(bool shown, std::int32_t id) {
-  if (armsDraw_) armsDraw_->setPartDrawn(shown, id);
-}
-
-void Hero::queryPartsShown(std::int32_t value) {
-  if (!armsDraw_ || !armsDraw_->resetWeaponForm(value != 0)) resetPartsShown();
-}
-
-void Hero::delegateHook() {
-  if (armsDraw_) armsDraw_->resetWeaponMotion();
 }
 
 void Hero::createPlayerWork() {

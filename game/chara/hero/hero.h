@@ -38,8 +38,9 @@
 // Messages: the start-ready release (180058) and the blood drops' heal
 // (180059: float 0 the amount, int 0 the name id of the hero it is for).
 //
-// Weapons (arms_draw.h): the hero's weapon part drawer builds each model
-// slot's part set for the slot's kind and answers the part operations.
+// Weapons (arms_draw.h): the hero always owns a weapon part drawer, which
+// builds each model slot's part set for the slot's kind and answers the part
+// operations (ActorSimpleModel routes them).
 //
 // Still to join: most of the message handling, the
 // score sender, the command-spell hooks, the lock-on
@@ -75,7 +76,6 @@ struct HeroComboEntry;
 struct HeroComboStep;
 class StateBase;
 class SupportHero;
-class ARMSDRAW;
 class GuardianBitController;
 class PartsMirror;
 class CharaMoveCollision;
@@ -308,6 +308,17 @@ public:
   void mirrorCall(std::int32_t mirror, std::int32_t level, bool flag, bool send);
   // The height moved by more than 0.02 since the last frame.
   bool heightChanging() const { return heightChanging_ != 0; }
+  // Part 1's wheel effect shown or hidden, with parts 2 and 3 (drawn also
+  // draws part 1); part 1, or null without it.
+  CharaPartsModel* drawWheel(bool drawn);
+  // Part 2, an iron maiden, has been launched.
+  bool part2Active();
+  // The target the next WHEEL_START hands part 1's wheel (-1 none), with its
+  // flag; the start uses them up.
+  void setWheelTarget(std::int32_t target, bool flag) {
+    wheelTarget_ = target;
+    wheelTargetFlag_ = flag ? 1 : 0;
+  }
   static constexpr std::int32_t kEventTypeMirror = 44;
   static constexpr std::uint32_t kMirrorPacketSize = 4;
   static void writeMirrorPacket(std::uint8_t* out, std::int32_t netIndex, std::int32_t kind, std::int32_t level);
@@ -326,17 +337,6 @@ public:
   static void receiveHandShotPacket(std::int32_t sender, const void* payload, std::uint32_t length);
   static void receiveIronMaidenPacket(std::int32_t sender, const void* payload, std::uint32_t length);
 
-  // ---- Weapon parts (the drawer, arms_draw.h) -------------------------------------------------
-  ARMSDRAW* getArmsDraw() const { return armsDraw_; }
-  // The drawer's part set for kind; the plain parts for a kind without one.
-  void createPartsFor(std::int32_t kind, std::int32_t slot) override;
-  // DRAWPARTS and the states: one part drawn or cleared by the kind's rules.
-  void setPartShown(bool shown, std::int32_t id) override;
-  // The kind's rest form (value: also the thrown weapons of kinds 5 and
-  // 28); every part hidden for a kind without one.
-  void queryPartsShown(std::int32_t value) override;
-  // The kind's weapon idle motions restart.
-  void delegateHook() override;
   // The message handler of categories 0x1, 0x100, 0x200 and 0x400. So far
   // it answers the support messages and 180058: a value not 0 releases the
   // hero's held input (flags 0x200000; online also flags6 0x20), 0 holds it.
@@ -1499,7 +1499,6 @@ private:
   std::uint32_t spawnFlags_ = 0;
   SpawnDescription spawnInfo_;
   SupportHero* supportHero_ = nullptr;
-  ARMSDRAW* armsDraw_ = nullptr;
   float lean_ = 0.0f;
   std::int32_t followMode_ = 0;
   // The follow mode's change of hands (a: the return to idle's argument).
@@ -1515,6 +1514,8 @@ private:
   // The height of the previous frame and whether it moved since.
   float lastHeight_ = 0.0f;
   std::uint8_t heightChanging_ = 0;
+  std::int32_t wheelTarget_ = -1;
+  std::uint8_t wheelTargetFlag_ = 0;
   // The mirrors' level: the attack id or the current skill while the
   // skill flags say so, else 0.
   std::int32_t mirrorLevel() const;

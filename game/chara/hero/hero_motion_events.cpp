@@ -9,13 +9,16 @@
 #include "engine/core/random.h"
 #include "game/chara/damage/motion_keywords.h"
 #include "game/stage/game_task.h"
+#include "game/chara/command/motion_command_player.h"
 #include "game/chara/command/motion_command_request.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/parts/chara_parts_kinds.h"
+#include "game/flow/action_part_task.h"
 #include "game/net/event_packet_manager.h"
+#include "game/net/net_task.h"
 
 namespace vask {
 
@@ -26,6 +29,7 @@ using ovn::math::Vector4;
 constexpr std::int32_t kAllMembers = 8;
 constexpr std::uint32_t kBitsEffectKey = 128;
 constexpr std::uint32_t kLightningKey = 384;
+constexpr std::uint32_t kStayEffectKey = 272;
 // flags4: a skill runs (the mirrors take its value), and the attack id
 // stands for it.
 constexpr std::uint32_t kSkillFlag = 0x1000000;
@@ -69,12 +73,17 @@ MotionEffectRequest* effectRequest(MotionCommandRuntime* runtime, std::int32_t k
 bool Hero::onActorEvent(std::int32_t event) {
   ActorSimpleModel::onActorEvent(event);
   MotionCommandRuntime* runtime = getMotionCommand();
+  MotionCommandPlayer* player = MotionCommandPlayer::of(runtime);
   const std::int32_t intArgument = runtime ? runtime->callbackInt() : 0;
+  const float floatArgument = runtime ? runtime->callbackFloat() : 0.0f;
   const std::uint32_t stringArgument = runtime ? runtime->callbackHash() : 0;
   switch (event) {
     case 9: flags3_ |= kComboCountPaused; break;
     case 10: flags3_ &= ~kComboCountPaused; break;
     case 11: flags5_ &= ~kDodgeRunning; break;
+    case 12:
+      if (player) player->setDodgeCancel(true);
+      break;
     case 13:
       counterArgument_ = stringArgument;
       flags5_ |= kCounterRunning;
@@ -102,10 +111,30 @@ bool Hero::onActorEvent(std::int32_t event) {
     case 23: queryPartsShown(0); break;
     case 24: resetPartsShown(); break;
     case 25:
-      // Character 24's buff brings its guardian out.
+      // Character 23 takes another hero's form; character 24's buff brings
+      // its guardian out.
+      if (getCharaId() == 23) startMimic(0, true, 0);
       if (getCharaId() == 24) setGuardianStopped(false, true);
       break;
     case 26: warpToTarget(); break;
+    case 28:
+      if (player && getCurrentStateId() == kStateAvoid) player->setHighComboBranch(true);
+      break;
+    case 30:
+    case 31:
+      // The extra attack stops every other actor of an offline battle while
+      // the player's hero goes on.
+      if (ActionPartTask* scene = ActionPartTask::getInstance();
+          scene && (flags_ & kActorPlayer) && !NetTask::isOnlineActive()) {
+        if (event == 30) {
+          scene->setFreezeBits(ActionPartTask::kFreezeActorEvent);
+          flags_ |= kActorFreezeExempt;
+        } else {
+          scene->clearFreezeBits(ActionPartTask::kFreezeActorEvent);
+          flags_ &= ~kActorFreezeExempt;
+        }
+      }
+      break;
     case 32: flags5_ |= kNormalComboStarted; break;
     case 37: {
       const std::int32_t id = weaponIndexById(getCharaId(), stringArgument);
@@ -115,6 +144,9 @@ bool Hero::onActorEvent(std::int32_t event) {
       }
       break;
     }
+    case 36:
+      if (player) player->setIgnoreLockAim(true);
+      break;
     case 35:
       if (hasPendingSupport2()) {
         if (supportHero_) supportHero_->request(0, false, getPendingSupport2());
@@ -135,6 +167,21 @@ bool Hero::onActorEvent(std::int32_t event) {
           ovn::storeLittleEndian32(payload, stringArgument);
           EventPacketManager::send(kAllMembers, kEventTypeIronMaiden, sizeof payload, payload);
         }
+      }
+      break;
+    case 109:
+      if (CharaPartsModel* part = getPart(1, -1)) {
+        part->startWheel(floatArgument, wheelTarget_, true);
+        setWheelTarget(-1, false);
+      }
+      break;
+    case 110:
+      if (intArgument != 0) {
+        drawWheel(true);
+      } else if (CharaPartsModel* part = getPart(1, -1)) {
+        part->setWheelEffect(false, false);
+        setPartShown(false, 2);
+        setPartShown(false, 3);
       }
       break;
     case 112:
@@ -179,6 +226,21 @@ bool Hero::onActorEvent(std::int32_t event) {
     case 140:
       for (std::int32_t id = 18; id <= 21; ++id) {
         if (CharaPartsModel* part = getPart(id, -1)) part->showForMotion();
+      }
+      break;
+    case 141:
+    case 142:
+    case 147:
+    case 148:
+      // The second extra motion layer for 141 and 142, the first for 147
+      // and 148.
+      if (player) {
+        const std::int32_t layer = event < 147 ? 2 : 1;
+        if (event == 141 || event == 147) {
+          player->startExtraLayer(layer);
+        } else {
+          player->endExtraLayer(layer);
+        }
       }
       break;
     case 144: setGuardianPaused(true, true); break;
@@ -252,6 +314,12 @@ void Hero::bitsRequest(std::int32_t value) {
 
 void Hero::daggerShot(std::int32_t variant) {
   const bool plain = !(flags_ & kReinforced) && !(statusEffects_ && statusEffects_->isActive(20));
+  // The throw's attack takes the aim level, which it uses up.
+  if (MotionCommandPlayer* player = MotionCommandPlayer::of(getMotionCommand())) {
+    std::int32_t kind = 0;
+    setupAttackParameters(player->aimValue(), kind);
+    player->clearAim();
+  }
   std::uint32_t left = 0;
   std::uint32_t right = 0;
   if (variant == 0 || variant == 1) {
@@ -359,6 +427,28 @@ void Hero::onMotionCommandEnd(std::uint32_t listId) {
   if (kind == 5) pairedPartsReset(5, listId != kAs4);
   if (kind == 28) pairedPartsReset(28, true);
   if (kind == 24) setGuardianPaused(false, true);
+  static const std::uint32_t kStayB = ovn::crc32String("STAY_B");
+  if (kind == 1 && listId == kStayB) {
+    static const std::uint32_t kStayEffect = ovn::crc32String("xb_sv0000_act_000_04");
+    if (MotionEffectRequest* entry = effectRequest(getMotionCommand(), MotionEffectRequest::kPlay, kStayEffect, 0)) {
+      entry->request.key = kStayEffectKey;
+    }
+  }
+}
+
+CharaPartsModel* Hero::drawWheel(bool drawn) {
+  CharaPartsModel* wheel = getPart(1, -1);
+  if (!wheel) return nullptr;
+  wheel->setWheelEffect(drawn, false);
+  if (drawn) setPartShownById(true, 1, -1);
+  setPartShown(drawn, 2);
+  setPartShown(drawn, 3);
+  return wheel;
+}
+
+bool Hero::part2Active() {
+  const auto* maiden = dynamic_cast<PartsIronMaiden*>(getPart(2, -1));
+  return maiden && maiden->positionId() != 0;
 }
 
 }  // namespace vask

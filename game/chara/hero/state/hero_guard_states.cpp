@@ -9,7 +9,6 @@
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/damage/damage_record.h"
-#include "game/chara/hero/arms_draw.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_state_common.h"
 #include "game/net/net_task.h"
@@ -38,9 +37,7 @@ bool guardHeld(Hero& hero) {
 void playGuardLabel(Hero& hero, bool resetWeapons) {
   MotionCommandRuntime* motion = hero.getMotionCommand();
   if (!motion || motion->currentListId() == nameId("GUARD")) return;
-  if (resetWeapons) {
-    if (ARMSDRAW* arms = hero.getArmsDraw()) arms->resetWeaponMotion();
-  }
+  if (resetWeapons) hero.delegateHook();
   motion->playByName("GUARD", 0, true, false);
 }
 

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game/actor/actor_mob.h"
+#include "game/actor/weapon_part_drawer.h"
 #include "game/chara/hero/arms_draw.h"
 #include "game/chara/parts/chara_parts_kinds.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
@@ -18,34 +20,46 @@ protected:
   Hero* heroWithParts(std::int32_t kind, const std::vector<std::int32_t>& ids) {
     Hero* hero = world_.hero(kind, 0);
     EXPECT_NE(hero, nullptr);
-    if (!hero) return nullptr;
-    ActorSimpleModel::modelPattern* slot = hero->slotAt(0);
+    if (hero) withParts(hero, kind, ids);
+    return hero;
+  }
+  static void withParts(ActorSimpleModel* actor, std::int32_t kind, const std::vector<std::int32_t>& ids) {
+    ActorSimpleModel::modelPattern* slot = actor->slotAt(0);
     for (const std::int32_t id : ids) {
       PartsDescriptor definition;
       definition.id = id;
       slot->attachments.push(definition);
     }
-    hero->createPartsFor(kind, 0);
-    return hero;
+    actor->createPartsFor(kind, 0);
   }
-  // Ids 0 to count - 1.
-  Hero* heroWithIds(std::int32_t kind, std::int32_t count) {
+  static std::vector<std::int32_t> idsUpTo(std::int32_t count) {
     std::vector<std::int32_t> ids;
     for (std::int32_t id = 0; id < count; ++id) ids.push_back(id);
-    return heroWithParts(kind, ids);
-  }
-  static std::vector<std::int32_t> partIds(Hero* hero) {
-    std::vector<std::int32_t> ids;
-    for (std::uint32_t i = 0; i < hero->getPartCount(0); ++i) ids.push_back(hero->getPartAt(static_cast<std::int32_t>(i), 0)->getId());
     return ids;
   }
-  static std::vector<std::int32_t> drawnIds(Hero* hero) {
+  // Ids 0 to count - 1.
+  Hero* heroWithIds(std::int32_t kind, std::int32_t count) { return heroWithParts(kind, idsUpTo(count)); }
+  static std::vector<std::int32_t> partIds(ActorSimpleModel* actor) {
     std::vector<std::int32_t> ids;
-    for (std::uint32_t i = 0; i < hero->getPartCount(0); ++i) {
-      CharaPartsModel* part = hero->getPartAt(static_cast<std::int32_t>(i), 0);
+    for (std::uint32_t i = 0; i < actor->getPartCount(0); ++i) ids.push_back(actor->getPartAt(static_cast<std::int32_t>(i), 0)->getId());
+    return ids;
+  }
+  static std::vector<std::int32_t> drawnIds(ActorSimpleModel* actor) {
+    std::vector<std::int32_t> ids;
+    for (std::uint32_t i = 0; i < actor->getPartCount(0); ++i) {
+      CharaPartsModel* part = actor->getPartAt(static_cast<std::int32_t>(i), 0);
       if (part->isVisible()) ids.push_back(part->getId());
     }
     return ids;
+  }
+  // A mob of charaId with part ids 0 to count - 1.
+  Actor_Mob* mobWithIds(std::int32_t charaId, std::int32_t count) {
+    ovn::WeakHandle handle;
+    world_.manager->createMobForChara(handle, "MOB", charaId, 0, 0, nullptr, 0);
+    auto* mob = dynamic_cast<Actor_Mob*>(handle.get<ActorBase>());
+    EXPECT_NE(mob, nullptr);
+    if (mob) withParts(mob, charaId, idsUpTo(count));
+    return mob;
   }
 
   HeroManagerWorld world_;
@@ -147,7 +161,7 @@ TEST_F(ArmsDrawTest, RestFormsDrawTheirPartsAndSetTheMask) {
   other->setPartShownById(true, 1, -1);
   other->queryPartsShown(0);
   EXPECT_EQ(drawnIds(other), Ids{});
-  EXPECT_FALSE(other->getArmsDraw()->resetWeaponMotion());
+  EXPECT_FALSE(other->getWeaponPartDrawer()->resetWeaponMotion());
 }
 
 TEST_F(ArmsDrawTest, Kind27DrawsItsThirdToFifthPartsOneAtATime) {
@@ -179,6 +193,35 @@ TEST_F(ArmsDrawTest, AHeldPartKeepsItsStateThroughRestFormsAndDrawParts) {
   hero->setPartShown(true, 1);
   EXPECT_TRUE(placed->flags() & CharaPartsModel::kFlagFollowsJoint);
   EXPECT_TRUE(placed->facesMovement());
+}
+
+TEST_F(ArmsDrawTest, MobsOfAHeroKindDrawThroughTheInstalledDrawer) {
+  // Without the game's maker a mob has no drawer and sets its parts itself.
+  Actor_Mob* plain = mobWithIds(27, 9);
+  EXPECT_EQ(plain->getWeaponPartDrawer(), nullptr);
+  plain->setPartShown(true, 3);
+  plain->setPartShown(true, 4);
+  EXPECT_EQ(drawnIds(plain), (Ids{3, 4}));
+
+  WeaponPartDrawer::setMaker([](ActorSimpleModel& owner) -> WeaponPartDrawer* { return new ARMSDRAW(&owner); });
+  struct MakerReset {
+    ~MakerReset() { WeaponPartDrawer::setMaker(nullptr); }
+  } reset;
+  // Kind 27: its own part set, and drawing part 4 clears 3 and 5.
+  Actor_Mob* mob = mobWithIds(27, 9);
+  ASSERT_NE(mob->getWeaponPartDrawer(), nullptr);
+  EXPECT_NE(dynamic_cast<CameraClipPart*>(mob->getPartAt(7, 0)), nullptr);
+  mob->setPartShown(true, 3);
+  mob->setPartShown(true, 4);
+  EXPECT_EQ(drawnIds(mob), (Ids{4}));
+  mob->queryPartsShown(0);
+  EXPECT_EQ(drawnIds(mob), (Ids{0, 1, 3}));
+  EXPECT_EQ(mob->getPartVisibleMask(), 11u);
+  // Not a hero kind: no drawer, plain parts.
+  Actor_Mob* other = mobWithIds(100, 3);
+  EXPECT_EQ(other->getWeaponPartDrawer(), nullptr);
+  other->setPartShown(true, 1);
+  EXPECT_EQ(drawnIds(other), (Ids{1}));
 }
 
 }  // namespace

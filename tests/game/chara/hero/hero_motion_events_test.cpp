@@ -9,8 +9,10 @@
 
 #include "engine/core/name_id.h"
 #include "engine/online/packet_manager.h"
+#include "game/chara/command/motion_command_player.h"
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/parts/chara_parts_kinds.h"
+#include "game/flow/action_part_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
@@ -47,6 +49,22 @@ Bytes handsModel() {
   return ovn::test::writePackBlocks({ovn::test::onePrimitiveScene("hands"), std::nullopt, std::nullopt,
                                      ovn::test::writeSkeletonFile(tree), ovn::test::writeAnimationSkeleton(tracks)});
 }
+
+// A wheel part that records its calls.
+class WheelPart : public CharaPartsModel {
+public:
+  using CharaPartsModel::CharaPartsModel;
+  void startWheel(float speed, std::int32_t target, bool flag) override {
+    startSpeed = speed;
+    startTarget = target;
+    startFlag = flag;
+  }
+  void setWheelEffect(bool drawn, bool) override { effectShown = drawn; }
+  float startSpeed = 0.0f;
+  std::int32_t startTarget = 0;
+  bool startFlag = false;
+  bool effectShown = true;
+};
 
 const std::uint32_t kW7Left = ovn::crc32String("SV03_ATTACK_W7_SWORD_L");
 const std::uint32_t kW7Right = ovn::crc32String("SV03_ATTACK_W7_SWORD_R");
@@ -108,6 +126,13 @@ protected:
       if (part->isVisible()) parts.push_back(part);
     }
     return parts;
+  }
+
+  // The hero runs its scripts on a player of its own.
+  static MotionCommandPlayer* givePlayer(Hero* hero) {
+    auto* player = new MotionCommandPlayer(hero, 0, true, 0);
+    hero->setMotionCommand(player);
+    return player;
   }
 
   std::unique_ptr<HeroManagerWorld> world_;
@@ -220,6 +245,94 @@ TEST_F(HeroMotionEventsTest, TheMirrorEventsDriveCharacter5sMirrorsAndAPeersPack
   EXPECT_EQ(mirror->formedSkill(), -7);
   EXPECT_TRUE(mirror->isNoShot());
   EXPECT_TRUE(ovn::test::queuedPackets().empty());
+}
+
+TEST_F(HeroMotionEventsTest, ScriptSwitchesExtraLayersAndTheAimGoToThePlayer) {
+  Hero* hero = heroWithParts(3, 1);
+  hero->onActorEvent(12);  // no player: nothing to switch
+  MotionCommandPlayer* player = givePlayer(hero);
+  hero->onActorEvent(12);
+  hero->onActorEvent(36);
+  EXPECT_TRUE(player->isDodgeCancel());
+  EXPECT_TRUE(player->isIgnoreLockAim());
+  hero->onActorEvent(28);  // only while avoiding
+  EXPECT_FALSE(player->isHighComboBranch());
+  hero->onActorEvent(141);
+  hero->onActorEvent(147);
+  EXPECT_TRUE(player->isExtraLayerOn(2));
+  EXPECT_TRUE(player->isExtraLayerOn(1));
+  hero->onActorEvent(142);
+  EXPECT_FALSE(player->isExtraLayerOn(2));
+  EXPECT_TRUE(player->isExtraLayerOn(1));
+  hero->onActorEvent(148);
+  EXPECT_FALSE(player->isExtraLayerOn(1));
+  // The dagger throw takes the aim and uses it up.
+  player->setAimValue(2);
+  hero->onActorEvent(114);
+  EXPECT_EQ(player->aimValue(), 0);
+}
+
+TEST_F(HeroMotionEventsTest, TheExtraAttackStopsTheOfflineBattleForThePlayersHeroOnly) {
+  ActionPartTask* scene = ActionPartTask::createInstance(world_->root, ActionPartSequenceParam());
+  ASSERT_NE(scene, nullptr);
+  Hero* other = heroWithParts(3, 1);
+  other->onActorEvent(30);
+  EXPECT_EQ(scene->getFreezeWord(), 0u);
+  Hero* hero = heroWithParts(3, 1);
+  hero->addActorFlags(ActorBase::kActorPlayer);
+  hero->onActorEvent(30);
+  EXPECT_EQ(scene->getFreezeWord(), ActionPartTask::kFreezeActorEvent);
+  EXPECT_TRUE(hero->hasActorFlag(ActorBase::kActorFreezeExempt));
+  hero->onActorEvent(31);
+  EXPECT_EQ(scene->getFreezeWord(), 0u);
+  EXPECT_FALSE(hero->hasActorFlag(ActorBase::kActorFreezeExempt));
+  scene->destroyNow();
+}
+
+TEST_F(HeroMotionEventsTest, TheWheelEventsDrawPartsOneToThree) {
+  Hero* bare = heroWithParts(2, 1);
+  bare->onActorEvent(110);  // no part 1: nothing
+  EXPECT_EQ(bare->drawWheel(true), nullptr);
+
+  // Kind 2 builds plain parts: part 1 is a wheel here.
+  Hero* hero = heroWithParts(2, 0);
+  WheelPart* wheel = nullptr;
+  for (std::int32_t id = 0; id < 4; ++id) {
+    PartsDescriptor definition;
+    definition.id = id;
+    CharaPartsModel* part = id == 1 ? (wheel = new ("SM_PARTS") WheelPart(definition))
+                                    : new ("SM_PARTS") CharaPartsModel(definition);
+    hero->slotAt(0)->parts.push(part);
+  }
+  hero->setPartShown(true, 2);
+  hero->setPartShown(true, 3);
+  hero->onActorEvent(110);  // argument 0: the effect off, parts 2 and 3 cleared
+  EXPECT_FALSE(wheel->effectShown);
+  EXPECT_TRUE(drawn(hero).empty());
+  EXPECT_EQ(hero->drawWheel(true), wheel);
+  EXPECT_TRUE(wheel->effectShown);
+  EXPECT_EQ(drawn(hero).size(), 3u);
+  hero->setWheelTarget(7, true);
+  hero->onActorEvent(109);
+  EXPECT_EQ(wheel->startTarget, 7);
+  EXPECT_TRUE(wheel->startFlag);
+  hero->onActorEvent(109);  // the target is used up
+  EXPECT_EQ(wheel->startTarget, -1);
+}
+
+TEST_F(HeroMotionEventsTest, ScriptEndsAndTheIronMaidensLaunch) {
+  Hero* hero = heroWithParts(1, 2);
+  MotionCommandPlayer* player = givePlayer(hero);
+  hero->onMotionCommandEnd(ovn::crc32String("STAY"));
+  EXPECT_EQ(player->effectCount(), 0);
+  hero->onMotionCommandEnd(ovn::crc32String("STAY_B"));
+  EXPECT_EQ(player->effectCount(), 1);
+
+  Hero* maidenHero = heroWithParts(4, 3);
+  EXPECT_FALSE(maidenHero->part2Active());
+  dynamic_cast<PartsIronMaiden*>(maidenHero->getPart(2, -1))->start(0x55u);
+  EXPECT_TRUE(maidenHero->part2Active());
+  EXPECT_FALSE(heroWithParts(4, 2)->part2Active());
 }
 
 }  // namespace
