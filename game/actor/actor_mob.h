@@ -18,8 +18,9 @@
 // motion-command file and, for heroes with model flag 0x2000, the hero's
 // two cue sheets; releasing them lets all of these go.
 //
-// Not yet: the enemy manager's character files of enemy mobs and the hero
-// weapon drawer (a hero mob's weapons show and hide as parts of its slot).
+// A mob of a hero kind draws its weapons through the heroes' weapon part
+// drawer (weapon_part_drawer.h). Not yet: the enemy manager's character
+// files of enemy mobs.
 //
 // Threads: the task tree's thread.
 
@@ -94,8 +95,6 @@ public:
   // A ray from 0.5 m above the mob to 2 m below it finds the ground whose
   // attribute bits the foot event takes; no ground, no event.
   void onFootEvent(std::uint32_t eventId, bool soundOnly) override;
-  // The weapon drawer of hero mobs joins with the heroes' parts; until then
-  // the part of that id in the current slot.
   // The weapon drawer of a hero kind, else the part itself.
   void setPartShown(bool shown, std::int32_t id) override;
 
