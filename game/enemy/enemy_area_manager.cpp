@@ -106,6 +106,25 @@ bool EnemyAreaManager::hasWayPoints(std::int32_t areaId) const {
   return subArea && subArea->wayPoints;
 }
 
+void EnemyAreaManager::addZone(std::uint32_t areaId, std::int32_t subIndex, const ovn::math::Vector4& centre,
+                               float radius) {
+  if (!(radius > 0.0f)) return;
+  zones_.push(Zone{areaId, subIndex, centre.x, centre.z, radius * radius});
+}
+
+bool EnemyAreaManager::findZone(const ovn::math::Vector4& position, std::int32_t& areaId,
+                                std::int32_t& subIndex) const {
+  for (const Zone& zone : zones_) {
+    const float dx = position.x - zone.x;
+    const float dz = position.z - zone.z;
+    if (dx * dx + dz * dz > zone.radiusSq) continue;
+    areaId = static_cast<std::int32_t>(zone.areaId);
+    subIndex = zone.subIndex;
+    return true;
+  }
+  return false;
+}
+
 bool EnemyAreaManager::isSubAreaLoaded(std::uint32_t areaId) const {
   const TerritoryManager* territory = TerritoryManager::instance();
   if (!territory) return true;
@@ -115,6 +134,9 @@ bool EnemyAreaManager::isSubAreaLoaded(std::uint32_t areaId) const {
 }
 
 void EnemyAreaManager::removeSubArea(std::uint32_t areaId) {
+  for (std::uint32_t i = zones_.count(); i-- > 0;) {
+    if (zones_[i].areaId == areaId) zones_.eraseAt(i);
+  }
   for (std::uint32_t i = 0; i < subAreas_.count(); ++i) {
     if (subAreas_[i]->areaId != areaId) continue;
     ovn::memory::destroyTagged(subAreas_[i]);

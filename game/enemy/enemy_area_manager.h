@@ -10,8 +10,9 @@
 // territory makes its unit characters from it), the main areas' data the
 // territory hands over, and the link through which the area resources below
 // the enemy side reach this manager and the enemy manager (areaLink,
-// installed by the game at start-up). Reading the files, way points, spawn
-// lists and the enemy manager's area passes come with enemy management.
+// installed by the game at start-up), and the areas' circle zones with the
+// zone lookup. Reading the files, way points, zones, spawn lists and the
+// enemy manager's area passes come with enemy management.
 //
 // Threads: the task tree's thread.
 
@@ -56,7 +57,7 @@ public:
   // What the territory makes its characters from is ready: the sector table
   // has loaded (or none was asked for). Polls its load.
   bool isReady() { return sectorTable_.updateLoading(); }
-  // Drops the sub area and its files.
+  // Drops the sub area, its files and the area's zones.
   void removeSubArea(std::uint32_t areaId);
   std::uint32_t subAreaCount() const { return subAreas_.count(); }
   // The sub area's placement, null when none has that id.
@@ -73,6 +74,13 @@ public:
   // The area has a way-point graph: its sub area was given a way-point
   // file.
   bool hasWayPoints(std::int32_t areaId) const;
+  // The circle zones of the areas (horizontal circles of a sub area).
+  // Reading them from the area data comes with enemy management; until then
+  // whoever runs the area adds them. A radius that is not above 0 adds none.
+  void addZone(std::uint32_t areaId, std::int32_t subIndex, const ovn::math::Vector4& centre, float radius);
+  // The first zone (in the order added) whose circle holds the position
+  // horizontally: its area id and sub-area index; false when none does.
+  bool findZone(const ovn::math::Vector4& position, std::int32_t& areaId, std::int32_t& subIndex) const;
 
   // The stage's sector table (MINION_SECTOR): loaded from path; ready once
   // loaded, and when nothing was asked for.
@@ -102,12 +110,21 @@ private:
     bool wayPoints = false;
   };
 
+  struct Zone {
+    std::uint32_t areaId = 0;
+    std::int32_t subIndex = 0;
+    float x = 0.0f;
+    float z = 0.0f;
+    float radiusSq = 0.0f;
+  };
+
   explicit EnemyAreaManager(ovn::TaskBase* parent) : TaskBase(parent, "EnemyAreaManager", 0, 0) {}
   SubArea* find(std::uint32_t areaId) const;
 
   ovn::SimpleVector<SubArea*> subAreas_;  // tagged "EnemySubArea"
   MinionSectorTable sectorTable_;
   ovn::SimpleVector<std::uint32_t> dataAreas_;  // areas whose data were handed over
+  ovn::SimpleVector<Zone> zones_;
 };
 
 }  // namespace vask

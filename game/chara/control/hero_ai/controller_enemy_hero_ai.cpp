@@ -366,6 +366,13 @@ void ControllerEnemyHeroAi::runStep(float dt) {
     case kActionFormStart:
       formStart(dt);
       break;
+    case kActionApproach:
+      approach(dt);
+      break;
+    case kActionAttack:
+    case kActionReaction:
+      attack(dt);
+      break;
     default:
       // The steps of the AI's attacks, waiting, guarding, evading and
       // orders: none yet.

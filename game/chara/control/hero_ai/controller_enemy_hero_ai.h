@@ -20,11 +20,11 @@
 //   17 follow actor.
 // Built here: the action machine and its frame bookkeeping, the behaviour
 // modes with the decision, the form sequence and the pressure rules
-// (hero_ai_modes.cpp), and the targets with the search (hero_ai_targets.cpp).
-// The steps of the other actions (attacks, reactions, waiting, guarding,
-// evading, orders) come with the AI's own behaviours: until then those
-// actions write no input and their choices (wait point, guard, evade,
-// reaction, attack command) pick nothing.
+// (hero_ai_modes.cpp), the targets with the search (hero_ai_targets.cpp),
+// and the attack commands with their reactions (hero_ai_attacks.cpp). The
+// steps of waiting, guarding, evading, the special attack and the orders
+// come with those behaviours: until then those actions write no input and
+// their choices (wait point, guard, evade) pick nothing.
 //
 // The controller reaches its owner, target and threats only through weak
 // handles and keeps no actor pointer across frames.
@@ -103,6 +103,8 @@ public:
   // the special attack's wind-up refuses.
   static constexpr std::uint32_t kFormLock = 0x10000;
   static constexpr std::uint32_t kAreaJump = 0x10;              // flags5
+  static constexpr std::uint32_t kAiProtect = 0x4;              // flags1: hits are ignored
+  static constexpr std::uint32_t kTurnFlag = 0x400;             // flags3
 
   // Action classes of the owner (its action mode).
   static constexpr std::int32_t kClassWaiting = 2;
@@ -209,6 +211,29 @@ public:
   bool pickPlayerTarget();
   ovn::math::Vector4 pointNearPlayer() const;
 
+  // ---- Attack commands and reactions (hero_ai_attacks.cpp) ---------------------------------------------------
+  // Chooses and loads the next attack command of the mode: the form's
+  // command (first token 10) while the form starts; else a weighted draw
+  // over the commands with weight (no 10 or 21 tokens first, no dash (11)
+  // within 5 m of the target point), redrawn up to 5 times while it would
+  // be the third of the same command in a row.
+  void resetAttackCommand();
+  // Loads entry index of the attack list of mode list (the current mode for
+  // -1 or above 6); the last two serials are kept.
+  void loadCommand(std::int32_t index, std::int32_t list);
+  // Primes the first untried reaction command of the mode that applies to
+  // the target (a jump or a guard) and wins its weight draw.
+  bool findReaction();
+  // Action 3: walk into the command's range, dodging on long ways, then
+  // wait the attack delay.
+  void approach(float dt);
+  // Actions 4 and 8: the command's tokens one by one.
+  void attack(float dt);
+  // The skill id of the owner's first skill row whose group is number:
+  // online among all the character's rows, offline among the rows its level
+  // (the mode's status value) opens; -1 when none.
+  std::int32_t skillOfNumber(std::int32_t number) const;
+
   // ---- The owner's data ------------------------------------------------------------------------------------
   // The owner's AI level index (heroAiLevelIndex from its current
   // parameter block); 0 without an owner.
@@ -221,6 +246,9 @@ public:
   // ---- Read by tests and the owner -------------------------------------------------------------------------
   bool isTablesReady() const { return tablesReady_ != 0; }
   const HeroAiTables& tables() const { return tables_; }
+  // The tables to change in place (tests put commands the file cannot
+  // express into them).
+  HeroAiTables& editTables() { return tables_; }
   std::int32_t getAction() const { return action_; }
   std::int32_t getLastMainAction() const { return lastMainAction_; }
   std::int32_t getMode() const { return mode_; }
@@ -238,6 +266,10 @@ public:
   bool isFormGaugeFilled() const { return formGaugeFilled_ != 0; }
   std::int32_t getSpecialSwitches() const { return specialSwitches_; }
   std::uint32_t recentCommandCount() const { return recentCommands_.count(); }
+  // The serial of the command loaded last; -1 before any.
+  std::int32_t lastCommandSerial() const {
+    return recentCommands_.count() ? recentCommands_[recentCommands_.count() - 1] : -1;
+  }
   bool isFirstDecision() const { return firstDecision_ != 0; }
 
 private:
@@ -280,12 +312,26 @@ private:
   // The choices of the behaviours built with the AI's attacks, waiting,
   // guarding and evading; until then they pick nothing.
   float chooseWaitPoint();
-  void resetAttackCommand() {}
   void chooseGuardCommand() {}
   bool chooseEvade() { return false; }
-  bool findReaction() { return false; }
   void drawAirRecovery() {}
   void clearReactionMarks();
+
+  // hero_ai_attacks.cpp
+  std::int32_t attackListMode() const;
+  static bool isAttackCandidate(const HeroAiAttackCommand& command, float distance);
+  // The token codes, range, angle, look and guard values and first combo of
+  // a command (attack or reaction).
+  void takeCommand(const HeroAiAttackCommand& command);
+  // The next point of the walk towards point: the owner's route step over
+  // the way points of its area (with its jump-edge flag), else the point.
+  ovn::math::Vector4 stepPointTowards(const ovn::math::Vector4& point, float dt, bool& jumpEdge) const;
+  // Writes code; a jump (5) or dash (11) only when it differs from the last.
+  void writeCode(std::int32_t code);
+  void issueToken(Hero& owner);
+  void steer(Hero& owner);
+  // A hold order ends: back to the search.
+  void endHold();
 
   std::uint8_t tablesReady_ = 0;
   std::int32_t aiLevel_ = 0;
@@ -316,6 +362,12 @@ private:
   ovn::math::Vector4 destination_;
   std::uint32_t actionFlags_ = 0;
   float getUpGuardTime_ = 0.0f;
+  float guardChance_ = 0.0f;
+  float guardLength_ = 0.0f;
+  float aimLimit_ = -1.0f;
+  HeroAiCombo currentCombo_;
+  bool hasCombo_ = false;
+  std::int32_t comboIndex_ = -1;
   float lookTime_ = 0.0f;
   float lookLength_ = 0.0f;
   float lookRange_ = 0.0f;
@@ -365,6 +417,7 @@ private:
   std::int32_t routeGoal_ = -1;
   ovn::math::Vector4 followPoint_;
   std::uint8_t holdActive_ = 0;
+  std::uint8_t holdLeavesField_ = 0;
   std::int32_t holdState_ = 0;
   std::uint8_t followPlayerActive_ = 0;
   std::int32_t formState_ = 0;
