@@ -112,7 +112,7 @@
 #include "game/stage/before_actor.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_manager.h"
-#include "game/stage/gadget/gimmick_gadget_base.h"
+#include "game/stage/gadget/gimmick_capture_point.h"
 #include "game/stage/game_task.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/dialog_startup.h"
@@ -741,7 +741,9 @@ void installGameStart() {
   TerritoryEnemyLink::install(&EnemyManager::territoryLink());
   // So do the gadgets, which area resources load.
   AreaGadgetLink::install(&GadgetManager::areaLink());
-  // The host's magic bases tell the other machines their health.
+  // The host's capture points and magic bases tell the other machines their
+  // capturer and health.
+  CapturePacketReceiver::install(&Gimmick_CapturePoint::applyCapturePacket);
   HealthPacketReceiver::install(&GimmickGadgetBase::applyHealthPacket);
   ovn::BootTask::setGameSteps(&kBootSteps);
   ovn::setLoadingScreenQuery(&vask::NowLoadingTask::isLoadingScreenShowing);
@@ -814,6 +816,7 @@ void uninstallGameStart() {
   AreaEnemyLink::install(nullptr);
   TerritoryEnemyLink::install(nullptr);
   AreaGadgetLink::install(nullptr);
+  CapturePacketReceiver::install(nullptr);
   HealthPacketReceiver::install(nullptr);
   ovn::BootTask::setGameSteps(nullptr);
   ovn::setLoadingScreenQuery(nullptr);

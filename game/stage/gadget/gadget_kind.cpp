@@ -8,6 +8,7 @@
 #include "game/actor/actor_base.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_group.h"
+#include "game/stage/gadget/gimmick_capture_point.h"
 
 namespace vask {
 
@@ -83,7 +84,18 @@ GadgetBase* makePlainGadget(GadgetGroup* group, const char* name, std::uint32_t 
   return new ("Gadget") GadgetBase(group, name, ActorBase::kCategoryGadget, groupId, bundleId);
 }
 
-GadgetMaker makerOf(std::int32_t) { return makePlainGadget; }
+template <class Kind>
+GadgetBase* makeGadget(GadgetGroup* group, const char* name, std::uint32_t groupId, const std::uint8_t* record,
+                       std::uint32_t bundleId) {
+  return new ("Gadget") Kind(group, name, ActorBase::kCategoryGadget, groupId, record, bundleId);
+}
+
+GadgetMaker makerOf(std::int32_t kind) {
+  switch (kind) {
+    case kGadgetCapturePoint: return makeGadget<Gimmick_CapturePoint>;
+    default: return makePlainGadget;
+  }
+}
 
 std::uint64_t loadU64(const std::uint8_t* at) {
   std::uint64_t value = 0;
