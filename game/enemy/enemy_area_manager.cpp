@@ -125,6 +125,12 @@ bool EnemyAreaManager::findZone(const ovn::math::Vector4& position, std::int32_t
   return false;
 }
 
+bool EnemyAreaManager::retreatArea(const ovn::math::Vector4& point, std::int32_t camp, AreaGraphNode& out) const {
+  std::int32_t area = -1;
+  std::int32_t subIndex = 0;
+  return findZone(point, area, subIndex) && areaGraph_.retreatOf(area, camp, out);
+}
+
 bool EnemyAreaManager::isSubAreaLoaded(std::uint32_t areaId) const {
   const TerritoryManager* territory = TerritoryManager::instance();
   if (!territory) return true;

@@ -23,6 +23,7 @@
 #include "engine/core/matrix.h"
 #include "engine/core/simple_vector.h"
 #include "game/database/minion_param.h"
+#include "game/enemy/enemy_area_graph.h"
 
 namespace ovn {
 class JsonElement;
@@ -82,6 +83,17 @@ public:
   // horizontally: its area id and sub-area index; false when none does.
   bool findZone(const ovn::math::Vector4& position, std::int32_t& areaId, std::int32_t& subIndex) const;
 
+  // ---- The area graph (routes across the stage) ----
+  // Replaces the graph (the way-point data's; see AreaGraph).
+  void setAreaGraph(const AreaGraph& graph) { areaGraph_ = graph; }
+  const AreaGraph& areaGraph() const { return areaGraph_; }
+  const ovn::SimpleVector<AreaGraphEdge>& edgeTable(std::int32_t gate) const { return areaGraph_.edgeTable(gate); }
+  std::int32_t findGateNode(const ovn::math::Vector4& position) const { return areaGraph_.findGateNode(position); }
+  // The node the heroes of camp fall back to from the zone holding point
+  // (the retreat of the zone's area); false outside every zone or when the
+  // area gives that camp none.
+  bool retreatArea(const ovn::math::Vector4& point, std::int32_t camp, AreaGraphNode& out) const;
+
   // The stage's sector table (MINION_SECTOR): loaded from path; ready once
   // loaded, and when nothing was asked for.
   void loadSectorTable(const char* path) { sectorTable_.load(path); }
@@ -125,6 +137,7 @@ private:
   MinionSectorTable sectorTable_;
   ovn::SimpleVector<std::uint32_t> dataAreas_;  // areas whose data were handed over
   ovn::SimpleVector<Zone> zones_;
+  AreaGraph areaGraph_;
 };
 
 }  // namespace vask

@@ -15,6 +15,7 @@
 #include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
 #include "game/rules/territory_manager.h"
+#include "game/stage/game_task.h"
 
 namespace vask {
 namespace {
@@ -139,6 +140,19 @@ EnemyUnitBase* EnemyManager::findUnit(std::int32_t area, std::int32_t unitId) co
     if (unit->getAreaId() == area && unit->getUnitId() == unitId) return unit.get();
   }
   return nullptr;
+}
+
+bool EnemyManager::hasOpposingUnitInArea(std::int32_t area, std::int32_t camp) const {
+  for (const auto& unit : battleUnits_) {
+    if (unit->getAreaId() != area || !(unit->getStatusBits() & EnemyUnitBase::kStatusActive)) continue;
+    for (std::int32_t i = 0; i < unit->getMemberCount(); ++i) {
+      const ActorBase* member = unit->getMember(i);
+      if (!member) continue;
+      if (isOtherTeam(member->getTeam(), camp)) return true;
+      break;
+    }
+  }
+  return false;
 }
 
 bool EnemyManager::findWarpPoint(std::int32_t, const ovn::math::Vector4& anchor, const ActorBase*,

@@ -205,6 +205,9 @@ public:
   std::int32_t pickReserveUnit(std::int32_t area, std::uint32_t mask) const;
   // The battle unit of area with that id; null when none.
   EnemyUnitBase* findUnit(std::int32_t area, std::int32_t unitId) const;
+  // A unit of area that is active and has members stands against camp:
+  // the camp of a unit is its first living member's.
+  bool hasOpposingUnitInArea(std::int32_t area, std::int32_t camp) const;
   // A ground point near anchor in area for a warp. The warp points come
   // with enemy management: the anchor itself is given.
   bool findWarpPoint(std::int32_t area, const ovn::math::Vector4& anchor, const ActorBase* headingSource,

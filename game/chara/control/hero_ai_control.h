@@ -36,6 +36,8 @@ public:
   virtual void setKnockBack(const ovn::math::Vector4& knock) = 0;
   virtual void addSpecialAttackHits(float hits) = 0;
   virtual bool isSpecialAttackBroken() const = 0;
+  // A hit cancels a hold order (the mission hears of it).
+  virtual void cancelHold() {}
   // The form sequence: aborted (true when it ran), reset to the first
   // form, or left with the gauge emptied.
   virtual bool endForm(bool neutral) = 0;

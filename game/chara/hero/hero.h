@@ -1312,6 +1312,10 @@ public:
   // The current controller when it is the hero AI, else null.
   ControllerBase* aiController() const;
   bool isAiControlled() const { return getControllerKind() == CON_AI; }
+  // Set while the hero AI's escort order makes the escorted actor its
+  // target (escort kinds 3 and 4).
+  void setEscortFlag(bool on) { escortFlag_ = on ? 1 : 0; }
+  bool hasEscortFlag() const { return escortFlag_ != 0; }
   void setKnockback(const ovn::math::Vector4& vector, float value);
   void clearKnockback() { knockback_ = {}; }
   bool hasKnockback() const { return knockback_.set != 0; }
@@ -1537,6 +1541,7 @@ private:
   float jumpBoostTime_ = 0.0f;
   float jumpSpeed_ = 0.0f;
   std::int32_t jumpKind_ = 0;
+  std::uint8_t escortFlag_ = 0;
   float jumpElapsed_ = 0.0f;
   ovn::math::Vector4 jumpDirection_;
   std::uint8_t jumpGroundAtApex_ = 1;

@@ -352,6 +352,8 @@ std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlag
   if (isHeroActor(attacker) && attacker->getParameterForm() != 0) kind |= kDamageBoostedAttacker;
   // The attack's gauge value (its third float) fills the damage gauge.
   if (amount > 0.0f) addGaugeFromDamage(hit.hitFloat5);
+  // Any hit ends the hold order of the AI driving the hero.
+  if (auto* ai = dynamic_cast<HeroAiControl*>(aiController())) ai->cancelHold();
 
   if (damage > 0.0f && amount <= 0.0f && !floorHeld) amount = 1.0f;
   const std::int32_t status = status_.applyDamage(amount, kind);

@@ -352,6 +352,7 @@ void ControllerEnemyHeroAi::onUpdate(float dt) {
   if (targetLost && action_ >= 0 && action_ <= kActionFollowActor && !((kTargetFreeActions >> action_) & 1u)) {
     changeAction(kActionSearch);
   }
+  holdStep(*owner, dt);
   runStep(dt);
 }
 
@@ -373,9 +374,21 @@ void ControllerEnemyHeroAi::runStep(float dt) {
     case kActionReaction:
       attack(dt);
       break;
+    case kActionRoute:
+      if (Hero* owner = ownerHero()) route(*owner, dt);
+      break;
+    case kActionFollowPoint:
+      if (Hero* owner = ownerHero()) followPoint(*owner, dt);
+      break;
+    case kActionFollowPlayer:
+      waitForPlayer();
+      break;
+    case kActionFollowActor:
+      if (Hero* owner = ownerHero()) followActor(*owner, dt);
+      break;
     default:
-      // The steps of the AI's attacks, waiting, guarding, evading and
-      // orders: none yet.
+      // Holding (14, 15) leaves the choice to the order and the search. The
+      // steps of the AI's waiting, guarding and evading: none yet.
       break;
   }
 }

@@ -21,10 +21,11 @@
 // Built here: the action machine and its frame bookkeeping, the behaviour
 // modes with the decision, the form sequence and the pressure rules
 // (hero_ai_modes.cpp), the targets with the search (hero_ai_targets.cpp),
-// and the attack commands with their reactions (hero_ai_attacks.cpp). The
-// steps of waiting, guarding, evading, the special attack and the orders
-// come with those behaviours: until then those actions write no input and
-// their choices (wait point, guard, evade) pick nothing.
+// the attack commands with their reactions (hero_ai_attacks.cpp), and the
+// orders with their actions 11 to 17 (hero_ai_orders.cpp). The steps of
+// waiting, guarding, evading and the special attack come with those
+// behaviours: until then those actions write no input and their choices
+// (wait point, guard, evade) pick nothing.
 //
 // The controller reaches its owner, target and threats only through weak
 // handles and keeps no actor pointer across frames.
@@ -39,6 +40,7 @@
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/hero_ai/hero_ai_tables.h"
 #include "game/chara/control/hero_ai_control.h"
+#include "game/enemy/enemy_area_graph.h"
 
 namespace vask {
 
@@ -105,6 +107,7 @@ public:
   static constexpr std::uint32_t kAreaJump = 0x10;              // flags5
   static constexpr std::uint32_t kAiProtect = 0x4;              // flags1: hits are ignored
   static constexpr std::uint32_t kTurnFlag = 0x400;             // flags3
+  static constexpr std::uint32_t kAreaJumping = 0x4000000;      // flags3: an area jump runs
 
   // Action classes of the owner (its action mode).
   static constexpr std::int32_t kClassWaiting = 2;
@@ -243,6 +246,60 @@ public:
   // the shared parameters or past their rows.
   const HeroSharedParam* modeRow(std::int32_t m) const;
 
+  // ---- Orders, escort and routes (hero_ai_orders.cpp) ------------------------------------------------------
+  // Command codes the orders write.
+  static constexpr std::int32_t kCodeMove = 2;
+  static constexpr std::int32_t kCodeJump = 5;
+  static constexpr std::int32_t kCodeDodge = 28;
+  // Message 180027 tells the mission how a hold order ended: (the order's
+  // value, the owner's name id, 0 released by the player's stay or 1
+  // cancelled), flag true.
+  static constexpr std::int32_t kMessageHoldEnded = 180027;
+
+  // Walk the nodes towards the goal area (action 11).
+  void startRoute(std::int32_t goal, const ovn::SimpleVector<AreaGraphNode>& nodes);
+  // The position of the node {node, gate} in the route; -1 when none.
+  std::int32_t routeIndexOf(std::int32_t node, std::int32_t gate) const;
+  // Kinds 1 and 2 keep the AI near the actor (2 also fights only within
+  // radius 0 of it), 3 and 4 make it the target. The target is released,
+  // the owner's escort flag set for 3 and 4, the radii and values zeroed.
+  void setEscort(std::int32_t kind, ActorBase* actor);
+  void clearEscort();
+  // Radius index of the escort; an index outside 0 to 4 changes nothing.
+  void setEscortRadius(float value, std::int32_t index);
+  // Hold the position (action 14); with waitForPlayer the order ends once
+  // the player has stayed within 8 m for 30 s, and with leaveField the
+  // hero leaves the field after the attack that follows.
+  void startHold(std::int32_t value, bool waitForPlayer, bool leaveField);
+  // Ends a running hold order, telling the mission (180027 with 1).
+  void cancelHold() override;
+  // Ends a running hold order without a word: back to the search.
+  void endHold();
+  // Wait (action 13) until the player comes within radius; with 0 or less
+  // until endWaitForPlayer.
+  void startWaitForPlayer(float radius);
+  void endWaitForPlayer();
+  // Follow the actor (action 17); nothing for null.
+  void startFollowActor(ActorBase* actor);
+  void endFollowActor();
+  // One step of walking to point: 0 walking, 1 on a jump edge, 2 stuck
+  // below or above it. The code to write is left in work_.
+  std::int32_t pathStep(float dt, const ovn::math::Vector4& point);
+  // One step of jumping up to point: 1 once it is not above the owner.
+  std::int32_t stepUp(float dt, const ovn::math::Vector4& point);
+
+  bool isEscortActive() const { return escortActive_ != 0; }
+  std::int32_t getEscortKind() const { return escortKind_; }
+  const ovn::WeakHandle& getEscortActor() const { return escortActor_; }
+  float getEscortRadius(std::int32_t index) const {
+    return static_cast<std::uint32_t>(index) < 5 ? escortRadius_[index] : 0.0f;
+  }
+  std::int32_t getRouteGoal() const { return routeGoal_; }
+  const ovn::SimpleVector<AreaGraphNode>& getRoute() const { return route_; }
+  std::int32_t getHoldState() const { return holdActive_ ? holdState_ : 0; }
+  float getHoldTimer() const { return holdTimer_; }
+  void setFollowPoint(const ovn::math::Vector4& point) { followPoint_ = point; }
+
   // ---- Read by tests and the owner -------------------------------------------------------------------------
   bool isTablesReady() const { return tablesReady_ != 0; }
   const HeroAiTables& tables() const { return tables_; }
@@ -278,6 +335,8 @@ private:
     float score = 0.0f;
   };
 
+  // The game's player actor while it lives, else null.
+  static ActorBase* playerActor();
   // The owner's character id; -1 without an owner.
   std::int32_t ownerCharaId() const;
   // The owning actor (it outlives its controllers); null without one.
@@ -309,6 +368,18 @@ private:
   // True when it ends the frame.
   bool pressureResponse(Hero& owner, float dt);
 
+  // hero_ai_orders.cpp
+  // Frame step 13: the hold order waits for the player's stay.
+  void holdStep(Hero& owner, float dt);
+  // The stick along storedDirection_ at amount.
+  void steerStored(float amount);
+  // 180027 with how the hold order ended.
+  void sendHoldEnded(const Hero& owner, std::int32_t how) const;
+  void route(Hero& owner, float dt);
+  void followPoint(Hero& owner, float dt);
+  void waitForPlayer();
+  void followActor(Hero& owner, float dt);
+
   // The choices of the behaviours built with the AI's attacks, waiting,
   // guarding and evading; until then they pick nothing.
   float chooseWaitPoint();
@@ -330,8 +401,6 @@ private:
   void writeCode(std::int32_t code);
   void issueToken(Hero& owner);
   void steer(Hero& owner);
-  // A hold order ends: back to the search.
-  void endHold();
 
   std::uint8_t tablesReady_ = 0;
   std::int32_t aiLevel_ = 0;
@@ -422,6 +491,23 @@ private:
   std::uint8_t followPlayerActive_ = 0;
   std::int32_t formState_ = 0;
   std::uint8_t followActorActive_ = 0;
+  ovn::SimpleVector<AreaGraphNode> route_;
+  AreaGraphEdge routeEdge_;
+  std::uint8_t escortActive_ = 0;
+  std::int32_t escortKind_ = 0;
+  ovn::WeakHandle escortActor_;
+  float escortRadius_[5] = {};
+  std::int32_t escortValue_[5] = {};
+  std::uint8_t holdWaitForPlayer_ = 0;
+  float holdTimer_ = 0.0f;
+  float holdTime_ = 30.0f;
+  float holdRadius_ = 8.0f;
+  std::int32_t holdMessageValue_ = 0;
+  ovn::WeakHandle followActor_;
+  float followDistance_ = 3.0f;
+  float waitRange_ = -1.0f;  // squared; the wait for the player's radius
+  float moveParams_[1] = {};
+  std::int32_t lastStepResult_ = 0;
 };
 
 // The hero's creator of its kind-2 controller (Hero::RoleControllers).

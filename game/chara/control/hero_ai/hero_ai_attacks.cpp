@@ -22,14 +22,11 @@ namespace {
 
 using ovn::math::Vector4;
 
-constexpr std::int32_t kCodeMove = 2;
-constexpr std::int32_t kCodeJump = 5;
 constexpr std::int32_t kCodeToken9 = 9;
 constexpr std::int32_t kCodeForm = 10;
 constexpr std::int32_t kCodeDash = 11;
 constexpr std::int32_t kCodeExcluded = 21;
 constexpr std::int32_t kCodeSkill = 24;
-constexpr std::int32_t kCodeDodge = 28;
 constexpr std::int32_t kRedraws = 5;
 constexpr float kDashMinDistance = 25.0f;  // squared
 // Token kinds of a combo step.
@@ -198,13 +195,6 @@ Vector4 ControllerEnemyHeroAi::stepPointTowards(const Vector4& point, float dt, 
   Vector4 step = point;
   owner->steerToGoalWithJump(step, jumpEdge, point, dt);
   return step;
-}
-
-void ControllerEnemyHeroAi::endHold() {
-  if (!holdActive_) return;
-  holdActive_ = 0;
-  holdState_ = 0;
-  stopAndSearch();
 }
 
 void ControllerEnemyHeroAi::writeCode(std::int32_t code) {

@@ -371,6 +371,8 @@ bool ControllerEnemyHeroAi::pressureResponse(Hero& owner, float dt) {
     if (pressureCooldown_ > 0.0f) pressureCooldown_ -= dt;
     return false;
   }
+  // A hit ends the hold order (the mission hears of it).
+  if (kind == kClassDamaged) cancelHold();
   if (pressure_ <= pressureLimit_) {
     if (action_ == kActionAirRecovery) return false;
     if (action_ == kActionSpecialAttack) sinceSpecialAttack_ = 0.0f;

@@ -47,15 +47,6 @@ float distanceSq(const Vector4& a, const Vector4& b) {
 
 bool isDefeated(const ActorBase& actor) { return (actor.getActorFlags() & ActorBase::kActorDefeated) != 0; }
 
-// The game's player actor while it lives, else null.
-ActorBase* playerActor() {
-  const GameTask* game = GameTask::getInstance();
-  if (!game) return nullptr;
-  ovn::WeakHandle player;
-  game->getPlayerRef(player);
-  return player.isAlive() ? player.get<ActorBase>() : nullptr;
-}
-
 float hpPercent(ActorBase& actor) {
   const CharaStatus* status = actor.getStatus();
   if (!status || !(status->getMaxHp() > 0.0f)) return 0.0f;
@@ -63,6 +54,14 @@ float hpPercent(ActorBase& actor) {
 }
 
 }  // namespace
+
+ActorBase* ControllerEnemyHeroAi::playerActor() {
+  const GameTask* game = GameTask::getInstance();
+  if (!game) return nullptr;
+  ovn::WeakHandle player;
+  game->getPlayerRef(player);
+  return player.isAlive() ? player.get<ActorBase>() : nullptr;
+}
 
 // ---- Threats ---------------------------------------------------------------------------------------------
 

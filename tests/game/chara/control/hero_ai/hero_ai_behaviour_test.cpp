@@ -72,14 +72,24 @@ TEST_F(HeroAiBehaviourTest, ModeRowsFollowTheOwnersLevelIndexAndStopAtTheRows) {
 
 TEST_F(HeroAiBehaviourTest, OnlyTheTargetFreeActionsSurviveTheLossOfTheTarget) {
   Hero* owner = hero(9, 1);
+  Hero* ally = hero(9, 1, Vector4{10.0f, 0.0f, 0.0f, 0.0f});
   ControllerEnemyHeroAi& controller = ai(owner);
   EXPECT_EQ(controller.getLastMainAction(), ControllerEnemyHeroAi::kActionHold);
   EXPECT_EQ(controller.getMode(), ControllerEnemyHeroAi::kModeNone);
   controller.changeAction(ControllerEnemyHeroAi::kActionSearch);
   EXPECT_EQ(controller.getMode(), 0);  // chosen without a target
+  // The route and the followed actor keep actions 11 and 17 going.
+  ovn::SimpleVector<AreaGraphNode> nodes;
+  nodes.push({1, 0});
+  nodes.push({2, 0});
+  controller.startRoute(2, nodes);
   for (std::int32_t n = 0; n <= ControllerEnemyHeroAi::kActionFollowActor; ++n) {
     SCOPED_TRACE(n);
-    controller.changeAction(n);
+    if (n == ControllerEnemyHeroAi::kActionFollowActor) {
+      controller.startFollowActor(ally);
+    } else {
+      controller.changeAction(n);
+    }
     const std::int32_t entered = controller.getAction();
     controller.onUpdate(1.0f / 30.0f);
     const bool survives = n == 0 || n == 11 || n == 12 || n == 13 || n == 15 || n == 17;
