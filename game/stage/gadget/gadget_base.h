@@ -111,7 +111,9 @@ public:
   // Every model index is the gadget's model.
   AnimatedModel* getModel(std::int32_t /*slot*/) override { return model_.get(); }
   ModelObject* getModelObject(std::int32_t slot) override;
-  virtual AnimatedModel* getModelAlias() const { return getModel(); }
+  // A model of the gadget by a name id (kinds with several models answer
+  // theirs); the gadget's model here.
+  virtual AnimatedModel* getModelAlias(std::uint32_t /*nameId*/) const { return getModel(); }
   virtual AnimatedModel* getSubModel() const { return nullptr; }
   // A further model of a kind drawn in the gadget's frame with its fade
   // draw-order key; nothing for null.

@@ -12,6 +12,7 @@
 #include "engine/core/name_id.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_group.h"
+#include "game/stage/gadget/gimmick_support_barrage.h"
 
 namespace vask {
 
@@ -221,6 +222,18 @@ bool GadgetManager::updateGadgetState(const GadgetBase& gadget, std::uint8_t fla
 void GadgetManager::addSupportBarrage(const StageData* setRecord) {
   stageSet_ = setRecord;
   addGroup(systemGroupName_);
+  createSupportBarrage(SupportBarrageRecord{}, Gimmick_SupportBarrage::kName, systemGroupId_, 0);
+}
+
+GadgetBase* GadgetManager::createSupportBarrage(const SupportBarrageRecord& record, const char* name,
+                                                std::uint32_t groupId, std::uint32_t dataId) {
+  GadgetGroup* group = findGroup(groupId ? groupId : systemGroupId_);
+  if (!group) return nullptr;
+  auto* barrage = new ("Gadget")
+      Gimmick_SupportBarrage(group, name, ActorBase::kCategoryGadget, group->id(), record, dataId);
+  group->releaseDataEffects(dataId);
+  group->setLoadState(GadgetGroup::kGadgetsCreated);
+  return barrage;
 }
 
 // ---- Messages -----------------------------------------------------------------------------

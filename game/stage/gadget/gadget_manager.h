@@ -44,6 +44,7 @@ class AreaGadgetLink;
 class GadgetBase;
 class GadgetGroup;
 class StageData;
+struct SupportBarrageRecord;
 
 // One gadget in the state registry (the minimap builds one icon per
 // record). Keyed by actorId.
@@ -138,9 +139,14 @@ public:
   const ovn::SimpleVector<GadgetStateRecord>& gadgetStates() const { return gadgetStates_; }
 
   // ---- Stage set-up ----
-  // Keeps the stage's set record for the gadget kinds and makes sure the
-  // system group exists.
+  // Keeps the stage's set record for the gadget kinds and puts the stage's
+  // support barrage into the system group.
   void addSupportBarrage(const StageData* setRecord);
+  // A support barrage made from record under the group of groupId (0: the
+  // system group), which then gathers its effects again; null without
+  // that group.
+  GadgetBase* createSupportBarrage(const SupportBarrageRecord& record, const char* name, std::uint32_t groupId,
+                                   std::uint32_t dataId);
 
   // The manager's message handler.
   void onMessage(const message::messageData& message);

@@ -2,8 +2,8 @@
 // are a run of forwarded-message payloads (event packet type 49, 160 bytes
 // each, from member 1 of a room this machine hosts) with any category, code
 // and list lengths; each is delivered and followed by a frame of the
-// manager, its groups and gadgets (a lost matrix, an item folder, a marker)
-// and the colour fade. A fresh world per input keeps runs repeatable.
+// manager, its groups and gadgets (a lost matrix, an item folder, a marker,
+// the support barrage) and the colour fade. A fresh world per input keeps runs repeatable.
 #include <cstddef>
 #include <cstdint>
 
@@ -44,6 +44,7 @@ struct World {
     add(group, &matrix, "m");
     add(group, &folder, "7");
     add(group, &marker, "event_0");
+    manager->addSupportBarrage(nullptr);
   }
   ~World() {
     root.destroyChildren();

@@ -31,7 +31,14 @@ OVN_FUZZ_SEEDS(gadget_messages) {
   overlong.forcedCounts = {255, 6, 200, 255, 0};
   ovn::fuzz::Seed longLists;
   append(longLists, overlong);
+  // Barrage requests: a target pair, a cut pair, kinds without a strike,
+  // and the cannon's fire signal.
+  ovn::fuzz::Seed barrage;
+  append(barrage, {.category = 4, .code = 40065, .intsB = {0}, .intsA = {area, 5, area}, .floats = {2.0f}});
+  append(barrage, {.category = 4, .code = 40065, .intsB = {2}, .intsA = {area, 5}});
+  append(barrage, {.category = 4, .code = 40065, .intsB = {-7}, .intsA = {area, 5}});
+  append(barrage, {.category = 4, .code = 40066});
   ovn::fuzz::Seed cut = writeMessagePacket({.category = 4, .code = 40084, .intsA = {1, 2}});
   cut.resize(100);
-  return {warp, switches, longLists, cut};
+  return {warp, switches, longLists, barrage, cut};
 }
