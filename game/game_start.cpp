@@ -732,6 +732,7 @@ void installGameStart() {
   EventPacketManager::setReceiver(Hero::kEventTypeHeroRespawn, &Hero::receiveRespawnPacket);
   // and what a peer's hero does with its weapon parts.
   Hero::setEventReceivers(true);
+  Hero::setProgressReceivers(true);
   // The hero's support and AI controllers sit above the hero.
   Hero::setRoleControllers(&kRoleControllers);
   StageSequenceBase::setActorAddEffectCreator([](ovn::TaskBase* parent) { ActorAddEffect::createInstance(parent); });
@@ -812,6 +813,7 @@ void uninstallGameStart() {
   EventPacketManager::setReceiver(kEventTypeHitForward, nullptr);
   EventPacketManager::setReceiver(Hero::kEventTypeHeroRespawn, nullptr);
   Hero::setEventReceivers(false);
+  Hero::setProgressReceivers(false);
   StageSequenceBase::setActorAddEffectCreator(nullptr);
   AreaEnemyLink::install(nullptr);
   TerritoryEnemyLink::install(nullptr);

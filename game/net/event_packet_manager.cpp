@@ -1,6 +1,12 @@
 #include "game/net/event_packet_manager.h"
 
+#include <atomic>
+#include <cassert>
+#include <cstring>
+#include <mutex>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include "engine/app/message/message_network.h"
 #include "engine/core/memory.h"
@@ -16,6 +22,46 @@ EventPacketManager* instance = nullptr;
 constexpr float kResendInterval = 1.0f;
 
 EventPacketManager::Receiver receivers[EventPacketManager::kPacketTypes] = {};
+
+// The queued receivers are read on the receive path while the task thread
+// may install them.
+std::atomic<EventPacketManager::Receiver> queuedReceivers[EventPacketManager::kPacketTypes] = {};
+
+struct WaitingPacket {
+  std::uint16_t type;
+  std::int32_t sender;
+  std::uint32_t length;
+  std::uint8_t payload[EventPacketManager::kQueuedPayloadMax];
+};
+
+struct WaitingList {
+  std::mutex lock;
+  std::vector<WaitingPacket> packets;
+  // The packets being delivered: the task thread's only (their buffers
+  // swap with packets, so neither side allocates once both have grown).
+  std::vector<WaitingPacket> delivering;
+  std::uint64_t dropped = 0;
+  std::thread::id taskThread;
+};
+
+WaitingList& waiting() {
+  static WaitingList list;
+  return list;
+}
+
+void queuePacket(std::uint16_t type, std::int32_t sender, const void* payload, std::uint32_t length) {
+  WaitingList& list = waiting();
+  std::lock_guard<std::mutex> hold(list.lock);
+  if (length > EventPacketManager::kQueuedPayloadMax || list.packets.size() >= EventPacketManager::kQueueCapacity) {
+    ++list.dropped;
+    return;
+  }
+  WaitingPacket& packet = list.packets.emplace_back();
+  packet.type = type;
+  packet.sender = sender;
+  packet.length = length;
+  if (length > 0) std::memcpy(packet.payload, payload, length);
+}
 
 // How the message bus forwards a message through this layer.
 const message::EventPacketHook kMessageForwarding{&packMessagePacket, &EventPacketManager::send};
@@ -35,6 +81,12 @@ EventPacketManager* EventPacketManager::createInstance() {
 void EventPacketManager::destroyInstance() {
   if (!instance) return;
   message::setEventPacketHook(nullptr);
+  {
+    // What waits belongs to the session that ends.
+    WaitingList& list = waiting();
+    std::lock_guard<std::mutex> hold(list.lock);
+    list.packets.clear();
+  }
   instance->~EventPacketManager();
   ovn::memory::release(instance);
   instance = nullptr;
@@ -54,12 +106,53 @@ void EventPacketManager::sendToMask(std::uint32_t mask, std::int32_t type, std::
 bool EventPacketManager::dispatch(std::uint16_t type, std::int32_t sender, const void* payload,
                                   std::uint32_t length) {
   if (type == message::kMessagePacketType) return receiveMessagePacket(type, sender, payload, length);
+  if (type < kPacketTypes && queuedReceivers[type].load(std::memory_order_acquire) && (payload || length == 0)) {
+    queuePacket(type, sender, payload, length);
+    return true;
+  }
   if (type < kPacketTypes && receivers[type] && (payload || length == 0)) receivers[type](sender, payload, length);
   return true;
 }
 
 void EventPacketManager::setReceiver(std::int32_t type, Receiver receiver) {
-  if (type >= 0 && type < kPacketTypes && type != message::kMessagePacketType) receivers[type] = receiver;
+  if (type < 0 || type >= kPacketTypes || type == message::kMessagePacketType) return;
+  receivers[type] = receiver;
+  if (receiver) queuedReceivers[type].store(nullptr, std::memory_order_release);
+}
+
+void EventPacketManager::setQueuedReceiver(std::int32_t type, Receiver receiver) {
+  if (type < 0 || type >= kPacketTypes || type == message::kMessagePacketType) return;
+  if (receiver) {
+    receivers[type] = nullptr;
+    WaitingList& list = waiting();
+    std::lock_guard<std::mutex> hold(list.lock);
+    if (list.taskThread == std::thread::id{}) list.taskThread = std::this_thread::get_id();
+  }
+  queuedReceivers[type].store(receiver, std::memory_order_release);
+}
+
+std::uint32_t EventPacketManager::deliverQueued() {
+  WaitingList& list = waiting();
+  {
+    std::lock_guard<std::mutex> hold(list.lock);
+    // The receivers change actors: only the task thread may run them.
+    assert(list.taskThread == std::thread::id{} || list.taskThread == std::this_thread::get_id());
+    list.delivering.swap(list.packets);
+  }
+  for (const WaitingPacket& packet : list.delivering) {
+    if (Receiver receiver = queuedReceivers[packet.type].load(std::memory_order_acquire)) {
+      receiver(packet.sender, packet.length > 0 ? packet.payload : nullptr, packet.length);
+    }
+  }
+  const auto taken = static_cast<std::uint32_t>(list.delivering.size());
+  list.delivering.clear();
+  return taken;
+}
+
+std::uint64_t EventPacketManager::droppedQueued() {
+  WaitingList& list = waiting();
+  std::lock_guard<std::mutex> hold(list.lock);
+  return list.dropped;
 }
 
 }  // namespace vask

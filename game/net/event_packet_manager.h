@@ -15,13 +15,24 @@
 // (the online battle scene: 12 "ResultWinnerDistribute", 13
 // "ResultComboCorrect", 14 "ResultDistribute"; the actor manager: 21
 // "Attack", 27 "AttackCollision", 28 "StopCollision", 35 "StartBuf", 36
-// "EndBuf"). The handlers of the room types join it with the session
+// "EndBuf"; the heroes, among others: 33 a hero's hit counts and 34 its
+// defeat, both queued). The handlers of the room types join it with the session
 // manager and the network objects; until then packets without a receiver
 // are consumed without effect, as are packets of a type above 49. Receivers check the sender and the length
 // themselves (every payload is outside input).
 //
-// Threads: the main task thread; handlers run under the session's lock on the
-// packet manager's receive path.
+// Queued receivers: a type whose receiver changes actors installs it with
+// setQueuedReceiver. dispatch then only copies the packet (at most
+// kQueuedPayloadMax bytes; a longer one cannot be any game packet and is
+// dropped) into a waiting list of at most kQueueCapacity packets, and the
+// network task hands the list to the receivers on the task thread once a
+// frame (deliverQueued), in arrival order. Packets that find the list full
+// are dropped and counted.
+//
+// Threads: dispatch runs under the session's lock on the packet manager's
+// receive path; installing receivers, sending and deliverQueued on the main
+// task thread (asserted in debug builds: the thread that installed the
+// first queued receiver).
 
 #include <cstdint>
 
@@ -39,6 +50,16 @@ public:
   // Installs (null removes) the receiver of type 0 to 48; type 49 and other
   // types are ignored.
   static void setReceiver(std::int32_t type, Receiver receiver);
+  // Installs (null removes) a queued receiver of type 0 to 48 in place of a
+  // plain one.
+  static void setQueuedReceiver(std::int32_t type, Receiver receiver);
+  static constexpr std::uint32_t kQueuedPayloadMax = 256;
+  static constexpr std::uint32_t kQueueCapacity = 256;
+  // Runs the receivers of the waiting packets (a packet whose type lost its
+  // queued receiver meanwhile is dropped); the number of packets taken.
+  static std::uint32_t deliverQueued();
+  // Packets dropped because the waiting list was full or they were too long.
+  static std::uint64_t droppedQueued();
 
   // Creates the state block ("EventPacketManager") when none exists, installs
   // dispatch as the packet manager's event handler (when a packet manager

@@ -2,6 +2,7 @@
 
 #include "engine/app/message/message_network.h"
 #include "engine/online/msg_dialog.h"
+#include "game/net/event_packet_manager.h"
 #include "game/net/net_tasks.h"
 
 namespace vask {
@@ -49,6 +50,9 @@ NetTask::NetTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "NetTask", 0, kN
 
 void NetTask::execute(float) {
   if (ovn::MsgDialog* dialog = ovn::MsgDialog::getInstance()) dialog->update();
+  // Packets received since the last frame reach their receivers here, on
+  // the task thread.
+  EventPacketManager::deliverQueued();
 }
 
 NetTask::~NetTask() {

@@ -70,4 +70,20 @@ std::vector<std::uint8_t> writeGuardianPacket(std::int32_t value) {
   return w.bytes();
 }
 
+std::vector<std::uint8_t> writeHitCountersPacket(std::uint8_t member, const std::int16_t (&counts)[4]) {
+  ByteWriter w;
+  w.u8(member);
+  w.u8(0);
+  w.u16(0);
+  for (std::int16_t count : counts) w.u16(static_cast<std::uint16_t>(count));
+  return w.bytes();
+}
+
+std::vector<std::uint8_t> writeDefeatPacket(const DefeatPacketWord& f) {
+  ByteWriter w;
+  w.u32(f.defeatedMember | f.defeatedPlayer << 4 | f.defeatedTeam << 8 | f.defeaterPlayer << 10 |
+        f.defeaterTeam << 14 | f.count << 16 | f.defeaterMember << 28);
+  return w.bytes();
+}
+
 }  // namespace ovn::test

@@ -72,5 +72,18 @@ std::vector<std::uint8_t> writeIronMaidenPacket(std::uint32_t positionId);
 std::vector<std::uint8_t> writeMirrorPacket(std::uint8_t netIndex, std::uint8_t kind, std::int16_t level);
 // Event packets 41 to 43: one 32-bit value.
 std::vector<std::uint8_t> writeGuardianPacket(std::int32_t value);
+// Event packet 33: the owner's member, three zero bytes, four i16 counts.
+std::vector<std::uint8_t> writeHitCountersPacket(std::uint8_t member, const std::int16_t (&counts)[4]);
+// Event packet 34: one word; members are 0 to 7 or 15, count 0 to 127.
+struct DefeatPacketWord {
+  std::uint32_t defeatedMember = 15;
+  std::uint32_t defeatedPlayer = 0;
+  std::uint32_t defeatedTeam = 0;
+  std::uint32_t defeaterPlayer = 0;
+  std::uint32_t defeaterTeam = 0;
+  std::uint32_t count = 0;
+  std::uint32_t defeaterMember = 15;
+};
+std::vector<std::uint8_t> writeDefeatPacket(const DefeatPacketWord& fields);
 
 }  // namespace ovn::test

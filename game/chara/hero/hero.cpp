@@ -1,5 +1,7 @@
 #include "game/chara/hero/hero.h"
 
+#include <bit>
+
 #include "engine/core/memory.h"
 #include "game/actor/head_line_component.h"
 #include "game/actor/lock_on_component.h"
@@ -15,6 +17,7 @@
 #include "game/database/item_data.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
+#include "game/rules/values/message_observable.h"
 
 namespace vask {
 namespace {
@@ -102,6 +105,11 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
   statusEffects_ = new HeroStatusEffectBlock(this, this);
   bloodDrop_ = new (BloodDrop::kTag) BloodDrop(this);
   bloodDrop_->setOwner(this);
+  // The spawner passes the experience and bond points as the bits of the
+  // second vector's first two values.
+  const ovn::math::Vector4& start = spawnInfo_.vectors[1];
+  scoreSender_ = new GameScoreSender(static_cast<std::int32_t>(nameHash_), std::bit_cast<std::int32_t>(start.x),
+                                     std::bit_cast<std::int32_t>(start.y));
 }
 
 Hero::~Hero() {
@@ -111,6 +119,8 @@ Hero::~Hero() {
   statusEffects_ = nullptr;
   delete supportHero_;
   supportHero_ = nullptr;
+  delete scoreSender_;
+  scoreSender_ = nullptr;
   stopBodyEffects();
   releaseMotionSets();
   destroyCollisions();

@@ -42,9 +42,13 @@
 // builds each model slot's part set for the slot's kind and answers the part
 // operations (ActorSimpleModel routes them).
 //
-// Still to join: most of the message handling, the
-// score sender, the command-spell hooks, the lock-on
-// and head-line components' own work, and the look-at bone.
+// Score and defeats (hero_defeats.cpp): the score sender publishes the
+// hero's run (GameScoreSender), defeats are reported as message 91 and
+// event packet 34, and each frame's own hits feed the combo, reaching the
+// hero's owner as event packet 33 when they were counted on a copy.
+//
+// Still to join: most of the message handling, the command-spell hooks, the
+// lock-on and head-line components' own work, and the look-at bone.
 //
 // Threads: the task tree's thread (an actor).
 
@@ -80,6 +84,7 @@ class GuardianBitController;
 class PartsMirror;
 class CharaMoveCollision;
 class PlayerWork;
+class GameScoreSender;
 struct InstallSkillLoadout;
 
 class Hero : public ActorMajor, public HeroStatusOwner, public HeroStatusEffectOwner, public ResidueReceiver {
@@ -926,6 +931,80 @@ public:
   static std::uint32_t maneuverLabelId();
   const ovn::math::Vector4& getNpStartPosition() const { return npStartPosition_; }
 
+  // ---- Score sender, defeat reports and counters (hero_defeats.cpp) ------------------------------
+  // The hero's player-status publisher ("PlayerStatusSender", keyed by the
+  // name id; null only when its allocation failed). It publishes first
+  // thing in every update body.
+  GameScoreSender* getScoreSender() const { return scoreSender_; }
+  // Message 91 (category 1), ints [report kind, defeater's name id, the
+  // defeated hero's name id]: kind 0 by another hero, 2 by itself.
+  static constexpr std::int32_t kMessageDefeatReport = 91;
+  static constexpr std::uint8_t kDefeatCountCap = 99;
+  // Who defeated the hero. kind 0: defeater (a shot or summoned actor with
+  // a live owner counts as its owner; anything but a hero reports nothing),
+  // this hero's defeatsTaken_ + 1; the hero driven here tells the peers
+  // (packet 34) and counts the defeat dealt when the defeater is driven here
+  // too. kind 1: a peer's report naming the defeated hero by (team a,
+  // player b) and the defeater by (team c, player d); both must be here.
+  // kind 2: defeated by itself, message 91 {2, own, own} always and no
+  // packet. Online, in a running session, kinds 0 and 1 post 91 {0, ...}.
+  void reportDefeat(std::int32_t kind, ActorBase* defeater, std::int32_t a, std::int32_t b, std::int32_t c,
+                    std::int32_t d);
+  // The first hero of the team with that battle-scene player index (the
+  // team member index), or null.
+  static Hero* findHero(std::int32_t team, std::int32_t player);
+  // Message code with ints [first, second, third] on category 1: routing 1
+  // here, 2 to the host, or the one that suits this machine (1 on the host
+  // or offline, else 2).
+  static void sendReport(std::int32_t code, std::int32_t routing, std::int32_t first, std::int32_t second,
+                         std::int32_t third);
+  static void sendReportLocal(std::int32_t first, std::int32_t second, std::int32_t third);
+  static void sendReportToHost(std::int32_t first, std::int32_t second, std::int32_t third);
+  static void sendReportSuited(std::int32_t first, std::int32_t second, std::int32_t third);
+  // The receiver of packet 34 (queued: it runs on the task thread): taken
+  // only from the member that drives the defeated hero; a defeater driven
+  // here counts the defeat dealt, then reportDefeat (1, ...).
+  static void receiveDefeatPacket(std::int32_t sender, const void* payload, std::uint32_t length);
+  std::uint8_t getDefeatsDealt() const { return defeatsDealt_; }
+  std::uint8_t getDefeatsTaken() const { return defeatsTaken_; }
+  // value + 1 held at 99; the new value.
+  static std::uint8_t countDefeat(std::uint8_t& value);
+  // 0 to 7, or 15 without a member.
+  std::int32_t memberOrNone() const;
+
+  // ---- Hit counters (hero_defeats.cpp) ---------------------------------------------------------
+  // Four counters of one frame's own hits: all, with hit flag 0x8000, 0x4000
+  // and 0x800.
+  struct HitCounter {
+    std::uint8_t changed = 0;
+    std::int32_t count = 0;
+  };
+  using HitCounters = HitCounter[4];
+  static constexpr std::int32_t kEventTypeHitCounters = 33;
+  static constexpr std::uint32_t kHitCountersPacketSize = 12;
+  void countHit(std::uint32_t hitFlags) override;
+  // Counter 0 into the status combo, counters 1 to 3 into the action
+  // table's chain hits, for the counters marked changed; "maxCombo" follows
+  // the status's best combo. True when a counter was applied.
+  bool applyHitCounters(const HitCounters& counters);
+  // The post-update's step: applies the frame's counters, a copy of a peer's
+  // hero sends them to the peers (packet 33: u8 the owner's member, three
+  // padding bytes, four i16 counts), then all four are cleared.
+  void flushHitCounters();
+  void clearHitCounters();
+  const HitCounters& getHitCounters() const { return hitCounters_; }
+  // Packet 33: false unless 12 bytes naming member 0 to 7 or 15 with no
+  // negative count; a count above 0 is marked changed.
+  static bool readHitCountersPacket(const void* payload, std::uint32_t length, std::int32_t& member,
+                                    HitCounters& counters);
+  static void writeHitCountersPacket(std::uint8_t* out, std::int32_t member, const HitCounters& counters);
+  // The receiver of packet 33 (queued): the counts go to the named member's
+  // hero; a member never reports its own hero's hits (it counts them
+  // itself), so the named member's own packet is refused.
+  static void receiveHitCountersPacket(std::int32_t sender, const void* payload, std::uint32_t length);
+  // Installs (or removes) the queued receivers of packets 33 and 34.
+  static void setProgressReceivers(bool on);
+
 private:
   bool specialActionRefused(bool maneuver) const;
   bool standsInHomeArea() const;
@@ -1532,6 +1611,10 @@ private:
   vask::message::MessageSubscription messageSubscription_;
   HeroStatus status_{this, this};
   PlayerWork* playerWork_ = nullptr;
+  GameScoreSender* scoreSender_ = nullptr;
+  std::uint8_t defeatsDealt_ = 0;
+  std::uint8_t defeatsTaken_ = 0;
+  HitCounters hitCounters_ = {};
 
   // Jump.
   std::int32_t jumpCount_ = 0;

@@ -14,6 +14,7 @@
 #include "game/chara/damage/damage_reaction_data.h"
 #include "game/chara/damage/hit_actor_ops.h"
 #include "game/chara/hero/hero.h"
+#include "game/rules/values/message_observable.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/status/damage_formula.h"
 #include "game/menu/common/vibration_control_task.h"
@@ -357,6 +358,7 @@ std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlag
 
   if (damage > 0.0f && amount <= 0.0f && !floorHeld) amount = 1.0f;
   const std::int32_t status = status_.applyDamage(amount, kind);
+  if (scoreSender_) scoreSender_->totalDamage.set(status_.damageTaken());
   std::int32_t outcome = 0;
   if (status == CharaStatus::kDied) {
     outcome = 1;

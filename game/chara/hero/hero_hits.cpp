@@ -10,6 +10,7 @@
 #include "game/chara/status/status_effect_block.h"
 #include "game/database/difficulty_db.h"
 #include "game/net/net_task.h"
+#include "game/rules/values/message_observable.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -60,9 +61,9 @@ bool Hero::onAttackHit(const DamageInfo& damage, std::uint16_t flags) {
     enterRepelled(2);
   } else if (flags & kAttackLanded) {
     // Hits that deal nothing are not registered or counted.
-    if (damage.hitFloat4 > 0.0f && !(flags & kAttackNoCount)) countHit(flags);
+    if (damage.hitFloat4 > 0.0f && !(flags & kAttackNoCount)) countHit(damage.attackFlags);
   } else if (flags & kAttackCountOnly) {
-    countHit(flags);
+    countHit(damage.attackFlags);
   }
 
   if (target && (flags & kAttackLanded) && (target->getClassBits() & kClassEnemy) && target->getTeam() != getTeam() &&
@@ -105,6 +106,9 @@ bool Hero::onAttackHitEffect(const DamageInfo& damage, std::uint16_t flags) {
 void Hero::gainExperience(std::int32_t amount) {
   if (!isPlayerHero() || NetTask::isOnlineActive()) return;
   const std::int32_t levels = status_.addExp(amount, 0);
+  const GameTask* game = GameTask::getInstance();
+  const bool scored = game && game->isPlayer(this) && scoreSender_;
+  if (scored) scoreSender_->exp.set(status_.getExperience());
   if (levels == 0) return;
   const std::int32_t level = std::min(status_.level() + levels, kMaxLevel);
   status_.setLevel(level);
@@ -116,6 +120,7 @@ void Hero::gainExperience(std::int32_t amount) {
   flags4_ |= kLevelUpShow;
   message::sendMessageWithInt(message::MessageHeader{1 << (kMessageLevelUp / 20000), kMessageLevelUp, -1},
                               message::ROUTE_LOCAL, false, level);
+  if (scored) scoreSender_->setMaxHp(max);
 }
 
 void Hero::onHitEnemyExperience(ActorBase& enemy, std::uint16_t flags) {

@@ -14,6 +14,7 @@
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
+#include "game/rules/values/message_observable.h"
 #include "game/sound/sound_manager.h"
 #include "game/stage/game_task.h"
 
@@ -94,6 +95,9 @@ bool Hero::setupStep() {
       if (!finishModelSetup()) return false;
       registerStates();
       applyKindParameters();
+      if (const GameTask* game = GameTask::getInstance(); game && game->isPlayer(this) && scoreSender_) {
+        scoreSender_->setMaxHp(status_.getMaxHp());
+      }
       flags2_ |= kSetupDone;
       // The player's hero stays held until its stage lets it go (180058);
       // online every hero waits for that.
@@ -180,6 +184,7 @@ void Hero::preUpdate(float dt) {
 }
 
 void Hero::updateBody(float dt) {
+  if (scoreSender_) scoreSender_->publish();
   ActorMajor::updateBody(dt);
   // The walking sword effect waits while the hero rises or falls.
   constexpr float kHeightStep = 0.02f;
@@ -236,6 +241,7 @@ void Hero::postUpdate(float dt) {
   ActorMajor::postUpdate(dt);
   stepGuardWindow(dt);
   faceAnimator_.update(dt);
+  flushHitCounters();
   if (getControllerKind() != CON_NETWORK) {
     const bool skipCurrent = getActionMode() > 6 && (flags4_ & kSkillRunning) != 0;
     if (actionTable_.step(*this, skipCurrent, status_.comboTimer() > 0.0f, dt)) actionTable_.endChain();

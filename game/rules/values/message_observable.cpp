@@ -1,6 +1,9 @@
 #include "game/rules/values/message_observable.h"
 
+#include <algorithm>
+
 #include "engine/app/message/message_send.h"
+#include "engine/app/message/message_system.h"
 
 namespace vask {
 
@@ -35,16 +38,24 @@ void MessageObservableStruct::onMessage(const messageData& message) {
   receive(message, members_);
 }
 
-void MessageObservableStruct::sendChanged(Members& members) const {
+void MessageObservableStruct::sendChanged(Members& members, bool all) const {
+  const message::MessageSystem* system = message::MessageSystem::getInstance();
   for (MessageObservableMember* member : members) {
-    if (member->isChanged() && member->getIndex() >= 0) {
+    bool dropped = false;
+    if ((all || member->isChanged()) && member->getIndex() >= 0) {
       appendData update;
       update.pushInt(member->getIndex());
       member->write(update);
       update.pushBool(true);
+      const std::uint64_t before = system ? system->droppedCount() : 0;
       message::sendMessage({mask_, code_, key_}, message::ROUTE_LOCAL, false, update);
+      dropped = system && system->droppedCount() != before;
     }
-    member->clearChanged();
+    if (dropped) {
+      member->markChanged();
+    } else {
+      member->clearChanged();
+    }
   }
 }
 
@@ -102,9 +113,30 @@ PlayerStatusRecord::PlayerStatusRecord(std::int32_t key, const char* label, std:
 }
 
 GameScoreSender::GameScoreSender(std::int32_t key, std::int32_t initialExp, std::int32_t initialBond)
-    : PlayerStatusRecord(key, "PlayerStatusSender", initialExp, initialBond) {}
+    : GameScoreSender(kModeSender, key, initialExp, initialBond) {}
 
-void GameScoreSender::send(Members& members) { sendChanged(members); }
+GameScoreSender::GameScoreSender(std::int32_t mode, std::int32_t key, std::int32_t initialExp,
+                                 std::int32_t initialBond)
+    : PlayerStatusRecord(key, "PlayerStatusSender", initialExp, initialBond), mode_(mode) {}
+
+void GameScoreSender::send(Members& members) {
+  if (mode_ != kModeSender || members.count() == 0) return;
+  sendChanged(members, resendAll_);
+  resendAll_ = false;
+}
+
+void GameScoreSender::receive(const messageData& message, Members&) {
+  if (mode_ != kModeReceiver) return;
+  const auto& flags = message.data.bools;
+  if (flags.size() == 0 || flags.at(0) == 0) resendAll_ = true;
+}
+
+std::int32_t GameScoreSender::addBondPoints(std::int32_t points) {
+  const std::int32_t old = kizunaExp.get();
+  const std::int64_t sum = static_cast<std::int64_t>(old) + points;
+  kizunaExp.set(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, kCounterCap)));
+  return old;
+}
 
 GameScoreReciever::GameScoreReciever(std::int32_t key, std::int32_t initialExp, std::int32_t initialBond)
     : PlayerStatusRecord(key, "PlayerStatusReciever:ActionPartTask", initialExp, initialBond) {}

@@ -23,6 +23,10 @@
 //   mirrors it (the battle scene, which reads and clears its received flag
 //   once a frame).
 //
+// An update the message system drops at its queue cap (400 posts a frame;
+// it counts them) stays changed and goes again at the next publish, so a
+// mirror never keeps a stale value after a busy frame.
+//
 // Threads: the message system's thread only.
 
 #include <cstdint>
@@ -69,8 +73,10 @@ public:
 
 protected:
   // Publishing: for each member in order, the update of a changed member
-  // with an index is posted; every member's changed flag is cleared.
-  void sendChanged(Members& members) const;
+  // (with all, of every member) with an index is posted; every member's
+  // changed flag is cleared, except where the message system dropped the
+  // update.
+  void sendChanged(Members& members, bool all = false) const;
   // Mirroring: an update with a first flag other than 0 and a member index
   // 0 <= i < the member count stores intsB[0] into member i; true then.
   // Anything else changes nothing.
@@ -156,11 +162,35 @@ public:
 };
 
 // The hero's publisher (allocation tag "GameScoreSender", label
-// "PlayerStatusSender").
+// "PlayerStatusSender"). Mode 0 (the hero's) publishes and never reacts to
+// messages; mode 1 only takes an update whose flag list is empty or starts
+// with 0 as a request to send every member again (resendAll), which only a
+// publishing record acts on.
 class GameScoreSender : public PlayerStatusRecord {
 public:
+  static constexpr std::int32_t kModeSender = 0;
+  static constexpr std::int32_t kModeReceiver = 1;
+
   GameScoreSender(std::int32_t key, std::int32_t initialExp, std::int32_t initialBond);
+  GameScoreSender(std::int32_t mode, std::int32_t key, std::int32_t initialExp, std::int32_t initialBond);
+  // Mode 0: the changed members (every member after a resend request),
+  // then the request is cleared.
   void send(Members& members) override;
+  void receive(const messageData& message, Members& members) override;
+
+  // "kizunaExp" += points, held within 0 to 99,999,999; the value before.
+  static constexpr std::int64_t kCounterCap = 99999999;
+  std::int32_t addBondPoints(std::int32_t points);
+  std::int32_t bondPoints() const { return kizunaExp.get(); }
+  // "maxHp" as an integer (truncated).
+  void setMaxHp(float value) { maxHp.set(static_cast<std::int32_t>(value)); }
+  std::int32_t mode() const { return mode_; }
+  bool resendAll() const { return resendAll_; }
+  void requestResendAll() { resendAll_ = true; }
+
+private:
+  std::int32_t mode_ = kModeSender;
+  bool resendAll_ = false;
 };
 
 // The battle scene's mirror (allocation tag "GameScoreReciever", label

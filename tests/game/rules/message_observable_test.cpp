@@ -148,5 +148,70 @@ TEST_F(ObservableTest, AMemberGoneFirstLeavesTheOthersIndexes) {
   EXPECT_EQ(seen(45)[0].data.intsB.at(0), 5);
 }
 
+TEST_F(ObservableTest, UpdatesDroppedAtTheQueueCapGoAgainAtTheNextPublish) {
+  GameScoreSender sender(kHero, 120, 3);
+  GameScoreReciever mirror(kHero, 0, 0);
+  frame();
+  sender.publish();
+  deliver();
+  // A busy frame: the queue has room for one more post only.
+  while (system_->pendingMainCount() < MessageSystem::kQueueCapacity - 1) post(2, 1);
+  const std::uint64_t dropped = system_->droppedCount();
+  sender.money.set(10);
+  sender.totalKill.set(4);
+  sender.maxHp.set(900);
+  sender.publish();
+  EXPECT_EQ(system_->droppedCount() - dropped, 2u);
+  EXPECT_FALSE(sender.money.isChanged());
+  EXPECT_TRUE(sender.totalKill.isChanged());
+  EXPECT_TRUE(sender.maxHp.isChanged());
+  deliver();
+  sender.publish();
+  deliver();
+  EXPECT_EQ(mirror.money.get(), 10);
+  EXPECT_EQ(mirror.totalKill.get(), 4);
+  EXPECT_EQ(mirror.maxHp.get(), 900);
+  EXPECT_FALSE(sender.maxHp.isChanged());
+  // Each value went through once, carrying its member's index.
+  std::vector<std::int32_t> indexes;
+  for (const messageData& m : seen(45)) indexes.push_back(m.data.intsA.at(0));
+  EXPECT_EQ(indexes, (std::vector<std::int32_t>{0, 1, 2, 4, 9}));
+}
+
+TEST_F(ObservableTest, OnlyAReceiverTakesResendRequestsAndAResendSendsEveryMember) {
+  GameScoreSender sender(kHero, 120, 3);
+  GameScoreSender receiver(GameScoreSender::kModeReceiver, kHero, 0, 0);
+  frame();
+  appendData request;  // no flags
+  post(1, 45, kHero, request);
+  deliver();
+  EXPECT_FALSE(sender.resendAll());
+  EXPECT_TRUE(receiver.resendAll());
+  // A receiver never publishes.
+  seen_.clear();
+  receiver.kizunaExp.set(9);
+  receiver.publish();
+  deliver();
+  EXPECT_TRUE(seen(45).empty());
+  // An update (flag 1) is no request.
+  GameScoreSender other(GameScoreSender::kModeReceiver, kHero, 0, 0);
+  frame();
+  update(2, 5);
+  deliver();
+  EXPECT_FALSE(other.resendAll());
+
+  seen_.clear();
+  sender.publish();  // the initial two
+  sender.requestResendAll();
+  sender.publish();
+  EXPECT_FALSE(sender.resendAll());
+  deliver();
+  EXPECT_EQ(seen(45).size(), 12u);
+  EXPECT_EQ(sender.addBondPoints(5), 3);
+  EXPECT_EQ(sender.bondPoints(), 8);
+  sender.setMaxHp(1234.9f);
+  EXPECT_EQ(sender.maxHp.get(), 1234);
+}
+
 }  // namespace
 }  // namespace vask::test

@@ -1,0 +1,97 @@
+// Bytes as event packet 33 (a hero's hit counts) or 34 (a hero's defeat):
+// the first byte picks the sender (-1 to 6, bits 0-2) and the type (bit 3),
+// the rest is the payload, which waits in the queue until the task thread
+// takes it. A counts packet that reads is written back to the same bytes.
+// Whatever the bytes, nothing is read past the payload, no hero's count of
+// defeats taken moves, and a combo or a count of defeats dealt moves only
+// for a whole packet from a member allowed to send it.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/app/task_base.h"
+#include "fuzz/check.h"
+#include "game/actor/actor_manager.h"
+#include "game/chara/control/controller_base.h"
+#include "game/chara/hero/hero.h"
+#include "game/net/defeat_packet.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/net_task.h"
+#include "game/stage/game_task.h"
+
+namespace {
+
+// This machine is member 0 with its hero (team 0, player 3); member 1's
+// (team 1, player 5) and member 2's (team 1, player 6) heroes are copies.
+struct World {
+  World() {
+    root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
+    manager = vask::ActorManager::createInstance(root);
+    vask::ActorManager::setHeroClass(&vask::Hero::kManagerClass);
+    vask::GameTask::createInstance(root);
+    manager->resetForStage();
+    vask::NetTask::create(root)->setSessionFlag(true);
+    vask::Hero::setProgressReceivers(true);
+    heroes[0] = hero(0, 0, 3);
+    heroes[1] = hero(1, 1, 5);
+    heroes[2] = hero(2, 1, 6);
+  }
+  vask::Hero* hero(std::int32_t member, std::int32_t camp, std::int32_t player) {
+    auto* made = dynamic_cast<vask::Hero*>(manager->createHeroWithoutSetup(1, 0, camp, 0, 0));
+    made->setActive(true);
+    made->setTeamMemberIndex(player);
+    made->addActorFlags(vask::ActorBase::kActorNetworkSynced);
+    made->setNetIndices(member, 0);
+    if (member != 0) made->changeController(vask::CON_NETWORK);
+    return made;
+  }
+  ovn::TaskBase* root = nullptr;
+  vask::ActorManager* manager = nullptr;
+  vask::Hero* heroes[3] = {};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static World world;
+  if (size < 1) return 0;
+  const std::int32_t sender = static_cast<std::int32_t>(data[0] & 0x7) - 1;
+  const bool counts = (data[0] & 0x8) == 0;
+  const std::int32_t type = counts ? vask::Hero::kEventTypeHitCounters : vask::kEventTypeDefeat;
+  const std::vector<std::uint8_t> payload(data + 1, data + size);
+  const std::uint8_t* p = payload.empty() ? nullptr : payload.data();
+  const auto length = static_cast<std::uint32_t>(payload.size());
+
+  std::int32_t member = -1;
+  vask::Hero::HitCounters counters = {};
+  const bool read = vask::Hero::readHitCountersPacket(p, length, member, counters);
+  if (read) {
+    ovn::fuzz::require(member == vask::kNoMember || (member >= 0 && member < 8));
+    // The padding bytes are not read: compare the rest.
+    std::uint8_t again[vask::Hero::kHitCountersPacketSize];
+    vask::Hero::writeHitCountersPacket(again, member, counters);
+    ovn::fuzz::require(again[0] == payload[0]);
+    for (std::uint32_t i = 4; i < vask::Hero::kHitCountersPacketSize; ++i) ovn::fuzz::require(again[i] == payload[i]);
+  }
+
+  std::int32_t combos[3];
+  std::int32_t dealt[3];
+  std::int32_t taken[3];
+  for (int i = 0; i < 3; ++i) {
+    combos[i] = world.heroes[i]->getHeroStatus().combo();
+    dealt[i] = world.heroes[i]->getDefeatsDealt();
+    taken[i] = world.heroes[i]->getDefeatsTaken();
+  }
+  vask::EventPacketManager::dispatch(static_cast<std::uint16_t>(type), sender, p, length);
+  vask::EventPacketManager::deliverQueued();
+
+  for (int i = 0; i < 3; ++i) {
+    ovn::fuzz::require(world.heroes[i]->getDefeatsTaken() == taken[i]);
+    const bool comboMoved = world.heroes[i]->getHeroStatus().combo() != combos[i];
+    ovn::fuzz::require(!comboMoved || (counts && read && member == i && sender != i && sender >= 0));
+    const bool dealtMoved = world.heroes[i]->getDefeatsDealt() != dealt[i];
+    // Only our own hero counts defeats dealt, on a report of another member.
+    ovn::fuzz::require(!dealtMoved || (!counts && length == 4 && i == 0 && (sender == 1 || sender == 2)));
+  }
+  return 0;
+}
