@@ -15,9 +15,12 @@
 #include "game/net/net_task.h"
 #include "game/net/onetime_packet_manager.h"
 #include "tests/support/matching_stub.h"
+#include "tests/support/packed_bytes.h"
 
 namespace vask {
 namespace {
+
+using ovn::test::packBytes;
 
 struct Captured {
   std::uint32_t nameId;
@@ -30,19 +33,6 @@ struct Health {
 };
 std::vector<Captured> captures;
 std::vector<Health> healths;
-
-template <class... T>
-std::vector<std::uint8_t> bytesOf(T... values) {
-  std::vector<std::uint8_t> out;
-  (
-      [&out](auto value) {
-        const std::size_t at = out.size();
-        out.resize(at + sizeof value);
-        std::memcpy(out.data() + at, &value, sizeof value);
-      }(values),
-      ...);
-  return out;
-}
 
 // This machine is member 1 of a room that member 0 hosts, online.
 class GadgetPacketsTest : public ::testing::Test {
@@ -72,13 +62,13 @@ protected:
 
 TEST_F(GadgetPacketsTest, TheHostsPacketsReachTheAppliers) {
   EXPECT_EQ(CapturePacketReceiver::lastCapturer(), -1);
-  ASSERT_TRUE(dispatch(OnetimePacketManager::kTypeCaptureState, 0, bytesOf(0xCAFEF00Du, std::int32_t{2})));
+  ASSERT_TRUE(dispatch(OnetimePacketManager::kTypeCaptureState, 0, packBytes(0xCAFEF00Du, std::int32_t{2})));
   ASSERT_EQ(captures.size(), 1u);
   EXPECT_EQ(captures[0].nameId, 0xCAFEF00Du);
   EXPECT_EQ(captures[0].capturer, 2);
   EXPECT_EQ(CapturePacketReceiver::lastCapturer(), 2);
 
-  ASSERT_TRUE(dispatch(OnetimePacketManager::kTypeBaseHealth, 0, bytesOf(40.5f, 100.0f, 0x1234u)));
+  ASSERT_TRUE(dispatch(OnetimePacketManager::kTypeBaseHealth, 0, packBytes(40.5f, 100.0f, 0x1234u)));
   ASSERT_EQ(healths.size(), 1u);
   EXPECT_EQ(healths[0].health, 40.5f);
   EXPECT_EQ(healths[0].maxHealth, 100.0f);
@@ -87,8 +77,8 @@ TEST_F(GadgetPacketsTest, TheHostsPacketsReachTheAppliers) {
   // Uninstalled, the types are free again.
   CapturePacketReceiver::install(nullptr);
   HealthPacketReceiver::install(nullptr);
-  EXPECT_FALSE(dispatch(OnetimePacketManager::kTypeCaptureState, 0, bytesOf(1u, std::int32_t{0})));
-  EXPECT_FALSE(dispatch(OnetimePacketManager::kTypeBaseHealth, 0, bytesOf(1.0f, 1.0f, 1u)));
+  EXPECT_FALSE(dispatch(OnetimePacketManager::kTypeCaptureState, 0, packBytes(1u, std::int32_t{0})));
+  EXPECT_FALSE(dispatch(OnetimePacketManager::kTypeBaseHealth, 0, packBytes(1.0f, 1.0f, 1u)));
 }
 
 TEST_F(GadgetPacketsTest, RefusesOtherSendersLengthsAndUnsoundValues) {
@@ -102,22 +92,22 @@ TEST_F(GadgetPacketsTest, RefusesOtherSendersLengthsAndUnsoundValues) {
     bool accepted;
   };
   const std::vector<Case> cases = {
-      {"capturer -1", true, 0, bytesOf(7u, std::int32_t{-1}), true},
-      {"capturer -2", true, 0, bytesOf(7u, std::int32_t{-2}), false},
-      {"capturer 3", true, 0, bytesOf(7u, std::int32_t{3}), false},
-      {"capture from a client", true, 2, bytesOf(7u, std::int32_t{0}), false},
-      {"capture from no member", true, -1, bytesOf(7u, std::int32_t{0}), false},
-      {"capture short", true, 0, bytesOf(7u, std::int16_t{0}), false},
-      {"capture long", true, 0, bytesOf(7u, std::int32_t{0}, std::uint8_t{0}), false},
+      {"capturer -1", true, 0, packBytes(7u, std::int32_t{-1}), true},
+      {"capturer -2", true, 0, packBytes(7u, std::int32_t{-2}), false},
+      {"capturer 3", true, 0, packBytes(7u, std::int32_t{3}), false},
+      {"capture from a client", true, 2, packBytes(7u, std::int32_t{0}), false},
+      {"capture from no member", true, -1, packBytes(7u, std::int32_t{0}), false},
+      {"capture short", true, 0, packBytes(7u, std::int16_t{0}), false},
+      {"capture long", true, 0, packBytes(7u, std::int32_t{0}, std::uint8_t{0}), false},
       {"capture empty", true, 0, {}, false},
-      {"health 0 of 0", false, 0, bytesOf(0.0f, 0.0f, 7u), true},
-      {"health NaN", false, 0, bytesOf(kNan, 10.0f, 7u), false},
-      {"maximum infinite", false, 0, bytesOf(1.0f, kInf, 7u), false},
-      {"health negative", false, 0, bytesOf(-1.0f, 10.0f, 7u), false},
-      {"maximum negative", false, 0, bytesOf(1.0f, -10.0f, 7u), false},
-      {"health from a client", false, 1, bytesOf(1.0f, 10.0f, 7u), false},
-      {"health short", false, 0, bytesOf(1.0f, 10.0f), false},
-      {"health long", false, 0, bytesOf(1.0f, 10.0f, 7u, 0u), false},
+      {"health 0 of 0", false, 0, packBytes(0.0f, 0.0f, 7u), true},
+      {"health NaN", false, 0, packBytes(kNan, 10.0f, 7u), false},
+      {"maximum infinite", false, 0, packBytes(1.0f, kInf, 7u), false},
+      {"health negative", false, 0, packBytes(-1.0f, 10.0f, 7u), false},
+      {"maximum negative", false, 0, packBytes(1.0f, -10.0f, 7u), false},
+      {"health from a client", false, 1, packBytes(1.0f, 10.0f, 7u), false},
+      {"health short", false, 0, packBytes(1.0f, 10.0f), false},
+      {"health long", false, 0, packBytes(1.0f, 10.0f, 7u, 0u), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -134,7 +124,7 @@ TEST_F(GadgetPacketsTest, RefusesOtherSendersLengthsAndUnsoundValues) {
 
 TEST_F(GadgetPacketsTest, NothingIsAcceptedWithoutASession) {
   session_.reset();
-  const std::vector<std::uint8_t> bytes = bytesOf(7u, std::int32_t{0});
+  const std::vector<std::uint8_t> bytes = packBytes(7u, std::int32_t{0});
   EXPECT_FALSE(CapturePacketReceiver::receive(0, bytes.data(), CapturePacketReceiver::kLength));
   EXPECT_TRUE(captures.empty());
 }

@@ -1,0 +1,137 @@
+// The play gadgets under what other machines send: forwarded messages (event
+// packet type 49, 160 bytes) with any category, code and list lengths, and
+// the gadget one-time packets (capture state, type 7; a base's health, type
+// 8) of any length and bytes, each followed by a frame of a capture point
+// with heroes inside. The first byte chooses whether this machine hosts the
+// room (bit 0) and whether the point starts captured (bit 1); then each
+// record is a kind byte, a length byte and up to that many payload bytes:
+// kind % 3 picks message, capture or health packet, and kind / 3 % 3 the
+// sending member (0 hosts). A fresh world per input keeps runs repeatable.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/app/message/message_system.h"
+#include "engine/app/timer.h"
+#include "engine/core/error_message.h"
+#include "engine/online/packet_manager.h"
+#include "fuzz/check.h"
+#include "game/actor/actor_manager.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/gadget_packets.h"
+#include "game/net/net_task.h"
+#include "game/net/onetime_packet_manager.h"
+#include "game/stage/gadget/gadget_group.h"
+#include "game/stage/gadget/gadget_manager.h"
+#include "game/stage/gadget/gimmick_capture_point.h"
+#include "tests/support/matching_stub.h"
+#include "tests/support/task_frames.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr std::size_t kMaxRecords = 64;
+
+class Hero final : public vask::ActorBase {
+public:
+  Hero(ovn::TaskBase* parent, const char* name, std::int32_t team, std::uint32_t area) : ActorBase(parent, name, 1) {
+    setTeam(team);
+    setArea(static_cast<std::int32_t>(area), 1);
+  }
+  void registerStates() override {}
+  void execute(float) override {}
+};
+
+struct World {
+  explicit World(bool host)
+      : session(host ? 0 : 1, 0, {0, 1, 2}) {
+    ovn::Timer::create(30);
+    ovn::Timer::getInstance()->scaledDelta_ = kFrame;
+    system = vask::message::MessageSystem::create(&root);
+    ovn::ErrorMessage::create();
+    vask::ActorManager::createInstance(&root);
+    vask::NetTask* net = vask::NetTask::create(&root);
+    net->setHostFlag(host);
+    net->setOnlineFlag(0, true);
+    ovn::PacketManager::createInstance(4096, false);
+    vask::OnetimePacketManager::createInstance();
+    vask::EventPacketManager::createInstance();
+    vask::CapturePacketReceiver::install(&vask::Gimmick_CapturePoint::applyCapturePacket);
+    vask::HealthPacketReceiver::install(&vask::GimmickGadgetBase::applyHealthPacket);
+    manager = vask::GadgetManager::createInstance(&root);
+    vask::GadgetGroup* group = manager->addGroup("AREA_1");
+    std::memcpy(record + 0, &kName, sizeof kName);
+    std::memcpy(record + 32, kSize, sizeof kSize);
+    std::memcpy(record + 64, &kLabel, sizeof kLabel);
+    std::memcpy(record + 80, &kShape, sizeof kShape);
+    point = new ("Gadget") vask::Gimmick_CapturePoint(group, kName, 5, group->id(), record, 1);
+    point->setName(kName);  // the packets of the seeds name it so
+    new ("Hero") Hero(&root, "hero_a", 0, group->id());
+    new ("Hero") Hero(&root, "hero_b", 1, group->id());
+  }
+  ~World() {
+    root.destroyChildren();
+    vask::CapturePacketReceiver::install(nullptr);
+    vask::HealthPacketReceiver::install(nullptr);
+    vask::EventPacketManager::destroyInstance();
+    vask::OnetimePacketManager::destroyInstance();
+    ovn::PacketManager::destroyInstance();
+    ovn::ErrorMessage::destroy();
+    ovn::Timer::destroy();
+  }
+  void frame() {
+    system->dispatchMain(kFrame);
+    ovn::test::runExecuteFrame(&root, kFrame);
+    point->draw(kFrame);
+    if (ovn::PacketManager* packets = ovn::PacketManager::getInstance()) packets->clearQueues();
+  }
+
+  static constexpr const char* kName = "CP_FUZZ";
+  static constexpr const char* kLabel = "cp";
+  static constexpr const char* kShape = "BOX";
+  static constexpr float kSize[4] = {1000.0f, 1.0f, 1000.0f, 1.0f};
+  ovn::test::MatchingStub session;
+  ovn::TaskBase root{nullptr, "root", 0, 0};
+  vask::message::MessageSystem* system = nullptr;
+  vask::GadgetManager* manager = nullptr;
+  vask::Gimmick_CapturePoint* point = nullptr;
+  std::uint8_t record[96] = {};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  World world((data[0] & 1) != 0);
+  world.frame();
+  if (data[0] & 2) {
+    vask::message::appendData start;
+    start.pushId(world.point->labelId_);
+    world.system->post(4, vask::Gimmick_CapturePoint::kCodeStart, &start, 0, -1);
+    world.frame();
+  }
+  std::size_t at = 1;
+  for (std::size_t n = 0; n < kMaxRecords && at + 2 <= size; ++n) {
+    const std::uint8_t kind = data[at];
+    const std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
+    const std::uint8_t* payload = data + at + 2;
+    const std::int32_t sender = kind / 3 % 3;
+    at += 2 + length;
+    const auto bytes = static_cast<std::uint32_t>(length);
+    switch (kind % 3) {
+      case 0: vask::EventPacketManager::dispatch(49, sender, payload, bytes); break;
+      case 1: vask::OnetimePacketManager::dispatch(vask::OnetimePacketManager::kTypeCaptureState, sender, payload, bytes); break;
+      default: vask::OnetimePacketManager::dispatch(vask::OnetimePacketManager::kTypeBaseHealth, sender, payload, bytes); break;
+    }
+    world.frame();
+  }
+  // Whatever arrived, the capturer is a team or nobody and the health a
+  // sound number.
+  const std::int32_t capturer = world.point->capturer();
+  ovn::fuzz::require(capturer >= -1 && capturer <= 2);
+  const float hp = world.point->getStatus()->getHp();
+  ovn::fuzz::require(std::isfinite(hp) && hp >= 0.0f);
+  return 0;
+}
