@@ -5,10 +5,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/collision/physics/collision_manager.h"
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
+#include "game/chara/damage/chara_damage_collision.h"
+#include "game/resource/animated_model.h"
 #include "game/chara/control/enemy_control.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/enemy/enemy_manager.h"
@@ -79,6 +82,7 @@ void Actor_EnemyBase::registerStates() {
   addState(new ("State_EnemyBase_Counter") State_EnemyBase_Counter(this));
   addState(new ("State_EnemyBase_JumpAttack") State_EnemyBase_JumpAttack(this));
   addState(new ("State_EnemyBase_HomingAttack") State_EnemyBase_HomingAttack(this));
+  addState(new ("State_EnemyBase_Withdraw") State_EnemyBase_Withdraw(this));
   addState(new ("State_EnemyBase_Threat") State_EnemyBase_Threat(this));
   addState(new ("State_EnemyBase_Turn") State_EnemyBase_Turn(this));
 }
@@ -133,6 +137,65 @@ bool Actor_EnemyBase::isInsideUnitArea(float scale) const {
 }
 
 void Actor_EnemyBase::toWait(std::int32_t) { changeState(STATE_ENEMY_BASE_WAIT, false, 0); }
+
+void Actor_EnemyBase::leaveUnit(bool /*pool*/) {
+  if (unit_) unit_->removeMember(this);
+  unit_ = nullptr;
+  setActive(false);
+}
+
+void Actor_EnemyBase::setCollisionEnabled(bool on) {
+  collisionEnabled_ = on;
+  setMoveCollisionEnabled(on);
+  if (CharaDamageCollision* body = getDamageCollision()) body->setActive(on && !hasBehaviourFlag(kBehaviourNoHit));
+}
+
+void Actor_EnemyBase::setOpacity(float opacity) {
+  opacity_ = opacity < 0.0f ? 0.0f : (opacity > 1.0f ? 1.0f : opacity);
+  for (std::int32_t slot = 0; slot < getModelCount(); ++slot) {
+    if (AnimatedModel* model = getModel(slot)) model->setModelOpacity(opacity_);
+  }
+  if (opacity_ >= 1.0f) setPresent(true);
+  if (opacity_ <= 0.0f) setPresent(false);
+}
+
+Actor_EnemyBase::SurroundingsProbe Actor_EnemyBase::probeSurroundings(std::int32_t count, float distance) const {
+  constexpr float kProbeRadius = 3.0f;
+  constexpr std::uint16_t kProbeMask = 3;
+  count = count < 3 ? 3 : (count > 10 ? 10 : count);
+  if (distance <= 0.0f) distance = 2.0f;
+  SurroundingsProbe out;
+  jux::CollisionManager* collision = jux::CollisionManager::instance_;
+  const ovn::math::Vector4 from = getPosition();
+  const float start = ovn::randomFloatRange(0.0f, ovn::math::kTwoPi);
+  float nearest = FLT_MAX;
+  float farthest = -1.0f;
+  bool freeFound = false;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const float angle = start + ovn::math::kTwoPi * static_cast<float>(i) / static_cast<float>(count);
+    const ovn::math::Vector4 direction{std::sin(angle), 0.0f, std::cos(angle), 0.0f};
+    const ovn::math::Vector4 to = from + direction * distance;
+    jux::CollisionHitList hits;
+    if (!collision || !collision->sweepSphereNearest(from, to, kProbeMask, kProbeRadius, this, &hits) ||
+        hits.count() == 0) {
+      if (!freeFound) out.freeDirection = direction;
+      freeFound = true;
+      continue;
+    }
+    out.hit = true;
+    const ovn::math::Vector4 offset = hits.at(0).position - from;
+    const float d = horizontalDistance(hits.at(0).position, from);
+    if (d < nearest) {
+      nearest = d;
+      out.nearestOffset = offset;
+    }
+    if (!freeFound && d > farthest) {
+      farthest = d;
+      out.freeDirection = direction;
+    }
+  }
+  return out;
+}
 
 bool Actor_EnemyBase::canThink() const {
   if ((flags_ & (kActorActive | kActorDefeated)) != kActorActive) return false;

@@ -173,6 +173,31 @@ public:
   bool canThinkNow() const { return canThink() && !isAiHalted(); }
   // Damaged or down (action class 12 or 13).
   bool isHit() const;
+  // Leaves the battle unit and is deactivated. Pooling (allowed by pool)
+  // comes with the enemy pool: the enemy only leaves play.
+  virtual void leaveUnit(bool pool);
+  // The move and damage collisions on or off; the no-hit flag keeps the
+  // damage collision off.
+  void setCollisionEnabled(bool on) override;
+  bool isCollisionEnabled() const { return collisionEnabled_; }
+  // The models' opacity (0 to 1): 1 shows the enemy, 0 hides it.
+  void setOpacity(float opacity);
+  float getOpacity() const { return opacity_; }
+  // While set, the enemy fades itself by its distance to the camera.
+  bool isAutoFade() const { return autoFade_; }
+  void setAutoFade(bool on) { autoFade_ = on; }
+  // What probeSurroundings found: a hit, the nearest hit's offset from the
+  // enemy, and a free direction (unit length, horizontal).
+  struct SurroundingsProbe {
+    bool hit = false;
+    ovn::math::Vector4 nearestOffset;
+    ovn::math::Vector4 freeDirection;
+  };
+  // Sweeps spheres of radius 3 distance out (2 when not above 0) in count
+  // directions (3 to 10) spread evenly from a random start angle; the free
+  // direction is the first unblocked one, else the one whose hit is
+  // farthest.
+  SurroundingsProbe probeSurroundings(std::int32_t count, float distance) const;
   // The unit's leader (the battle unit marks it).
   bool isUnitLeader() const { return unitLeader_; }
   void setUnitLeader(bool on) { unitLeader_ = on; }
@@ -344,6 +369,9 @@ protected:
   float recoverGauge_ = 0.0f;
   ovn::SimpleVector<ovn::WeakHandle> children_;
   bool viewOption_ = false;
+  bool collisionEnabled_ = true;
+  bool autoFade_ = true;
+  float opacity_ = 1.0f;
   float moveSpeed_ = 0.0f;
   float runDistance_ = 5.0f;
   float walkDistance_ = 3.0f;

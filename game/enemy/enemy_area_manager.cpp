@@ -1,5 +1,7 @@
 #include "game/enemy/enemy_area_manager.h"
 
+#include <bit>
+
 #include "engine/core/tagged_object.h"
 #include "game/enemy/enemy_manager.h"
 #include "game/rules/territory_manager.h"
@@ -101,6 +103,21 @@ bool EnemyAreaManager::hasActiveSubArea(std::int32_t areaId, std::int32_t mask) 
   return subArea && (subArea->activeMask & static_cast<std::uint32_t>(mask)) != 0;
 }
 
+bool EnemyAreaManager::isInsideSubArea(std::int32_t areaId, std::uint32_t mask,
+                                       const ovn::math::Vector4& point) const {
+  if (mask == 0) return false;
+  const std::int32_t index = std::countr_zero(mask);
+  for (const Zone& zone : zones_) {
+    if (zone.areaId != static_cast<std::uint32_t>(areaId) || zone.subIndex != index || point.y < zone.y - 5.0f) {
+      continue;
+    }
+    const float dx = point.x - zone.x;
+    const float dz = point.z - zone.z;
+    if (dx * dx + dz * dz <= zone.radiusSq) return true;
+  }
+  return false;
+}
+
 bool EnemyAreaManager::hasWayPoints(std::int32_t areaId) const {
   const SubArea* subArea = find(static_cast<std::uint32_t>(areaId));
   return subArea && subArea->wayPoints;
@@ -109,7 +126,7 @@ bool EnemyAreaManager::hasWayPoints(std::int32_t areaId) const {
 void EnemyAreaManager::addZone(std::uint32_t areaId, std::int32_t subIndex, const ovn::math::Vector4& centre,
                                float radius) {
   if (!(radius > 0.0f)) return;
-  zones_.push(Zone{areaId, subIndex, centre.x, centre.z, radius * radius});
+  zones_.push(Zone{areaId, subIndex, centre.x, centre.z, radius * radius, centre.y});
 }
 
 bool EnemyAreaManager::findZone(const ovn::math::Vector4& position, std::int32_t& areaId,

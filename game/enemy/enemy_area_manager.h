@@ -82,6 +82,10 @@ public:
   // The first zone (in the order added) whose circle holds the position
   // horizontally: its area id and sub-area index; false when none does.
   bool findZone(const ovn::math::Vector4& position, std::int32_t& areaId, std::int32_t& subIndex) const;
+  // point lies in a zone of the first sub area of mask (its lowest bit):
+  // horizontally inside its circle and not lower than its centre's height
+  // less 5.
+  bool isInsideSubArea(std::int32_t areaId, std::uint32_t mask, const ovn::math::Vector4& point) const;
 
   // ---- The area graph (routes across the stage) ----
   // Replaces the graph (the way-point data's; see AreaGraph).
@@ -128,6 +132,7 @@ private:
     float x = 0.0f;
     float z = 0.0f;
     float radiusSq = 0.0f;
+    float y = 0.0f;
   };
 
   explicit EnemyAreaManager(ovn::TaskBase* parent) : TaskBase(parent, "EnemyAreaManager", 0, 0) {}

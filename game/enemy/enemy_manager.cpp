@@ -161,6 +161,27 @@ bool EnemyManager::findWarpPoint(std::int32_t, const ovn::math::Vector4& anchor,
   return true;
 }
 
+bool EnemyManager::hasAttackOpening(std::int32_t, std::uint32_t, std::int32_t, bool) const { return true; }
+
+bool EnemyManager::isPointFree(const ovn::math::Vector4& position, bool exclusiveOnly) const {
+  constexpr float kReserveRadiusSq = 0.3f;
+  for (const ReservedPoint& point : reservedPoints_) {
+    if (exclusiveOnly && !point.exclusive) continue;
+    const float dx = point.position.x - position.x;
+    const float dz = point.position.z - position.z;
+    if (dx * dx + dz * dz <= kReserveRadiusSq) return false;
+  }
+  return true;
+}
+
+void EnemyManager::reservePoint(std::int32_t owner, const ovn::math::Vector4& position, bool exclusive) {
+  reservedPoints_.push_back(ReservedPoint{owner, position, exclusive});
+}
+
+void EnemyManager::releasePoints(std::int32_t owner) {
+  std::erase_if(reservedPoints_, [owner](const ReservedPoint& point) { return point.owner == owner; });
+}
+
 ovn::math::Vector4 aimPointOf(const ActorBase& enemy, const ActorBase& target) {
   const ActorManager* actors = ActorManager::getInstance();
   ovn::math::Vector4 decoy;

@@ -27,6 +27,7 @@
 #include "game/actor/actor_major.h"
 #include "game/actor/enemy_side.h"
 #include "game/chara/control/motion_command_loader_core.h"
+#include "game/database/minion_param.h"
 #include "game/enemy/enemy_unit_base.h"
 
 namespace vask {
@@ -208,6 +209,24 @@ public:
   // A unit of area that is active and has members stands against camp:
   // the camp of a unit is its first living member's.
   bool hasOpposingUnitInArea(std::int32_t area, std::int32_t camp) const;
+  // Whether a unit of kind in area's sub areas (mask) may start a move to
+  // attack (sideFlag: count only units with option bit 9). The attack
+  // limits of the sub areas come with the area files: there is always an
+  // opening yet.
+  bool hasAttackOpening(std::int32_t area, std::uint32_t mask, std::int32_t kind, bool sideFlag) const;
+  // The points enemies claim as destinations (the boss's feelers surface
+  // at them): one is free unless a reserved point (only exclusive ones with
+  // exclusiveOnly) lies within a squared horizontal distance of 0.3.
+  bool isPointFree(const ovn::math::Vector4& position, bool exclusiveOnly) const;
+  void reservePoint(std::int32_t owner, const ovn::math::Vector4& position, bool exclusive);
+  // Removes every point of owner.
+  void releasePoints(std::int32_t owner);
+  std::int32_t getReservedPointCount() const { return static_cast<std::int32_t>(reservedPoints_.size()); }
+  // The minion database's "MINION_EQS" table (rows keyed by kind and
+  // variant). Loading the minion files comes with enemy management; until
+  // then whoever holds the file binds it (null unbinds).
+  const ParamTable& getMinionEqsTable() const { return minionEqsTable_; }
+  void bindMinionEqsTable(const ovn::DbBinaryFile* file) { minionEqsTable_.bind(file); }
   // A ground point near anchor in area for a warp. The warp points come
   // with enemy management: the anchor itself is given.
   bool findWarpPoint(std::int32_t area, const ovn::math::Vector4& anchor, const ActorBase* headingSource,
@@ -245,6 +264,13 @@ private:
     std::uint32_t mask;
   };
   std::vector<EngagedArea> engaged_;
+  struct ReservedPoint {
+    std::int32_t owner;
+    ovn::math::Vector4 position;
+    bool exclusive;
+  };
+  std::vector<ReservedPoint> reservedPoints_;
+  ParamTable minionEqsTable_{ParamTable::kMinionEqs};
 };
 
 // The point enemy aims at on target: for the player actor the active decoy's

@@ -1,16 +1,16 @@
 #pragma once
 // The enemy states the enemy controllers ask for by id: 1 spawn (the
 // emergence), 2 wait, 3 relax, 4 walk, 9 run, 14 attack, 17 counter, 18 jump
-// attack, 19 homing attack, 39 threat and 59 turn. Every enemy registers
-// them (Actor_EnemyBase).
+// attack, 19 homing attack, 34 withdraw, 39 threat and 59 turn. Every enemy
+// registers them (Actor_EnemyBase).
 //
 // Built so far: each state stores its action class as it is entered (1
 // spawning for the spawn, 2 standing for wait, relax, threat and turn, 3
-// moving for walk and run, 10 attacking for the attacks and the counter);
-// the walk and run states keep the goal their controller gives them. Their
-// motions, the moving toward the destination and the ends of the states (a
-// controller may end one early by marking it finished) come with the enemy
-// states.
+// moving for walk and run, 10 attacking for the attacks and the counter, 13
+// down for the withdraw); the walk and run states keep the goal their
+// controller gives them. Their motions, the moving toward the destination
+// and the ends of the states (a controller may end one early by marking it
+// finished) come with the enemy states.
 //
 // Threads: the task tree's thread (the owner's update).
 
@@ -32,6 +32,7 @@ enum EnemyStateId : std::uint32_t {
   STATE_ENEMY_BASE_COUNTER = 17,
   STATE_ENEMY_BASE_JUMP_ATTACK = 18,
   STATE_ENEMY_BASE_HOMING_ATTACK = 19,
+  STATE_ENEMY_BASE_WITHDRAW = 34,
   STATE_ENEMY_BASE_THREAT = 39,
   STATE_ENEMY_BASE_TURN = 59,
 };
@@ -123,6 +124,13 @@ class State_EnemyBase_HomingAttack final : public EnemyClassState {
 public:
   explicit State_EnemyBase_HomingAttack(ActorBase* owner)
       : EnemyClassState(owner, "State_EnemyBase_HomingAttack", STATE_ENEMY_BASE_HOMING_ATTACK, kEnemyClassAttacking) {}
+};
+
+// The enemy shrinks away (a feeler burrows).
+class State_EnemyBase_Withdraw final : public EnemyClassState {
+public:
+  explicit State_EnemyBase_Withdraw(ActorBase* owner)
+      : EnemyClassState(owner, "State_EnemyBase_Withdraw", STATE_ENEMY_BASE_WITHDRAW, kEnemyClassDown) {}
 };
 
 class State_EnemyBase_Threat final : public EnemyClassState {

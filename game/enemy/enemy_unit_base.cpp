@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "game/actor/actor_base.h"
 #include "game/enemy/actor_enemy_base.h"
@@ -48,6 +49,18 @@ bool EnemyUnitBase::getTarget(ovn::WeakHandle& out) const {
   }
   out.release();
   return false;
+}
+
+void EnemyUnitBase::addNamedParam(const char* name, float value) {
+  namedParams_.push(NamedParam{ovn::crc32String(name), value});
+}
+
+const float* EnemyUnitBase::findNamedParam(const char* name) const {
+  const std::uint32_t id = ovn::crc32String(name);
+  for (const NamedParam& param : namedParams_) {
+    if (param.nameId == id) return &param.value;
+  }
+  return nullptr;
 }
 
 float EnemyUnitBase::randomWait() const { return ovn::randomFloatRange(waitRange.low, waitRange.high); }

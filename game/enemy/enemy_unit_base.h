@@ -126,6 +126,22 @@ public:
   Range flightHeightRange;
   // The unit's two display values for its members' models.
   std::int32_t displayValues[2] = {2, 3};
+  // The flying members' hover radius.
+  float getHoverRadius() const { return hoverRadius_; }
+  void setHoverRadius(float radius) { hoverRadius_ = radius; }
+  // A boss's feelers: the most up at once, the intervals underground and
+  // surfaced, the scatter ranges of a surfacing spot around the target on
+  // x and z, and the collision id their ground probes use.
+  std::int32_t maxFeelers = 0;
+  Range undergroundRange;
+  Range surfacedRange;
+  Range scatterXRange;
+  Range scatterZRange;
+  std::int32_t collisionId = 0;
+  // Named values of the unit ("feeler_begin_pos_marker_id" ...): the value
+  // of the first entry with the name's id; null when none has it.
+  void addNamedParam(const char* name, float value);
+  const float* findNamedParam(const char* name) const;
   // The unit's id in its area (EnemyManager::findUnit).
   std::int32_t getUnitId() const { return unitId_; }
   void setUnitId(std::int32_t id) { unitId_ = id; }
@@ -165,6 +181,12 @@ private:
   std::uint32_t statusBits_ = 0x10;
   std::uint64_t optionBits_ = 0;
   ovn::SimpleVector<ovn::WeakHandle> members_;
+  struct NamedParam {
+    std::uint32_t nameId;
+    float value;
+  };
+  ovn::SimpleVector<NamedParam> namedParams_;
+  float hoverRadius_ = 0.0f;
   ovn::WeakHandle target_;
   ovn::math::Vector4 anchor_;
   float radius_ = 0.0f;

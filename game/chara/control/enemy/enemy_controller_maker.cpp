@@ -1,6 +1,7 @@
 #include "game/chara/control/enemy/enemy_controller_maker.h"
 
 #include "game/chara/control/enemy/enemy_controller_boss_robo.h"
+#include "game/chara/control/enemy/enemy_controller_drone.h"
 #include "game/chara/control/enemy/enemy_controller_gate_keeper.h"
 #include "game/chara/control/enemy/enemy_controller_normal.h"
 #include "game/chara/control/enemy/enemy_controller_queen_drone.h"
@@ -14,6 +15,7 @@ ControllerBase* makeEnemyController(Actor_EnemyBase& enemy, std::int32_t kind) {
                  ? new (EnemyControllerBossRobo::kTag) EnemyControllerBossRobo(static_cast<Actor_BossRobo*>(&enemy))
                  : nullptr;
     case CON_AI_NORMAL: return new (EnemyControllerNormal::kTag) EnemyControllerNormal(&enemy);
+    case CON_AI_DRONE: return new (EnemyControllerDrone::kTag) EnemyControllerDrone(&enemy);
     case CON_AI_SOULSWORD: return new (EnemyControllerSoulSword::kTag) EnemyControllerSoulSword(&enemy);
     case CON_AI_QUEENDRONE: return new (EnemyControllerQueenDrone::kTag) EnemyControllerQueenDrone(&enemy);
     case CON_AI_GATEKEEPER: return new (EnemyControllerGateKeeper::kTag) EnemyControllerGateKeeper(&enemy);

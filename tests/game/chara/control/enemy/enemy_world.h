@@ -40,7 +40,11 @@ public:
 
   // An active, set-up enemy of team at position, waiting (state 2).
   Actor_EnemyBase* makeEnemy(std::int32_t team, const ovn::math::Vector4& position) {
-    auto* enemy = new ("Actor_EnemyBase") Actor_EnemyBase(&root_, "EN");
+    return prepare(new ("Actor_EnemyBase") Actor_EnemyBase(&root_, "EN"), team, position);
+  }
+  // The same for an enemy of a test kind made under root().
+  template <class Enemy>
+  static Enemy* prepare(Enemy* enemy, std::int32_t team, const ovn::math::Vector4& position) {
     enemy->registerStates();
     enemy->addFlags2(ActorSimpleModel::kSetupDone);
     enemy->setActive(true);
