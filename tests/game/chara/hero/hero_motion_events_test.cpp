@@ -13,6 +13,7 @@
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/parts/chara_parts_kinds.h"
 #include "game/flow/action_part_task.h"
+#include "game/flow/sequence_param.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
