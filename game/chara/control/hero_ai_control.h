@@ -34,6 +34,8 @@ public:
   // The air recovery jumps clear (an obstacle stands behind the hero).
   virtual bool recoversByJump() const { return false; }
   virtual void setKnockBack(const ovn::math::Vector4& knock) = 0;
+  // The hero is hit: true when the AI guards the hit.
+  virtual bool onDamaged() { return false; }
   virtual void addSpecialAttackHits(float hits) = 0;
   virtual bool isSpecialAttackBroken() const = 0;
   // A hit cancels a hold order (the mission hears of it).

@@ -178,7 +178,9 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
     // Below the hero's resistance the hit does not move it.
     if (isBelowStrengthThreshold(static_cast<std::int32_t>(hit.hitByte3))) play = false;
     lastAttackKind_ = -1;
-    if (flags3_ & kGuarding) {
+    // The AI driving the hero may guard the hit.
+    const bool aiGuards = ai && ai->onDamaged();
+    if ((flags3_ & kGuarding) || aiGuards) {
       HeroStatus& status = status_;
       if (hit.attackFlags & kHitUnblockable) {
         playGuardBreak();

@@ -205,6 +205,7 @@ void ControllerEnemyHeroAi::changeAction(std::int32_t n) {
       if (pressureCooldown_ > 0.0f) {
         if (const Hero* owner = ownerHero()) destination_ = owner->getPosition();
         actionFlags_ |= kDestinationKept;
+        guardChance_ = guardLength_ = 0.0f;
         timerA_ = pressureCooldown_;
       } else {
         timerA_ = chooseWaitPoint();
@@ -220,7 +221,8 @@ void ControllerEnemyHeroAi::changeAction(std::int32_t n) {
       actionFlags_ |= kComboStarted | kComboIssued;
       break;
     case kActionGuard:
-      chooseGuardCommand();
+      chooseGuard();
+      faceTarget();
       break;
     case kActionEvade:
       if (evadeKind_ == 5) {
@@ -250,8 +252,6 @@ void ControllerEnemyHeroAi::startLookEvade() {
   evadeKind_ = 5;
   changeAction(kActionEvade);
 }
-
-float ControllerEnemyHeroAi::chooseWaitPoint() { return 0.0f; }
 
 void ControllerEnemyHeroAi::clearReactionMarks() {
   for (auto& list : tables_.reactionCommands) {
@@ -386,9 +386,26 @@ void ControllerEnemyHeroAi::runStep(float dt) {
     case kActionFollowActor:
       if (Hero* owner = ownerHero()) followActor(*owner, dt);
       break;
+    case kActionWait:
+      wait(dt);
+      break;
+    case kActionClimb:
+      climb(dt);
+      break;
+    case kActionGuard:
+      guard(dt);
+      break;
+    case kActionEvade:
+      evade(dt);
+      break;
+    case kActionAirRecovery:
+      airRecover(dt);
+      break;
+    case kActionSpecialAttack:
+      specialAttack(dt);
+      break;
     default:
-      // Holding (14, 15) leaves the choice to the order and the search. The
-      // steps of the AI's waiting, guarding and evading: none yet.
+      // Holding (14, 15) leaves the choice to the order and the search.
       break;
   }
 }

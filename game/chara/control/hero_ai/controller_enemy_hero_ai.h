@@ -21,11 +21,10 @@
 // Built here: the action machine and its frame bookkeeping, the behaviour
 // modes with the decision, the form sequence and the pressure rules
 // (hero_ai_modes.cpp), the targets with the search (hero_ai_targets.cpp),
-// the attack commands with their reactions (hero_ai_attacks.cpp), and the
-// orders with their actions 11 to 17 (hero_ai_orders.cpp). The steps of
-// waiting, guarding, evading and the special attack come with those
-// behaviours: until then those actions write no input and their choices
-// (wait point, guard, evade) pick nothing.
+// the attack commands with their reactions (hero_ai_attacks.cpp), the
+// orders with their actions 11 to 17 (hero_ai_orders.cpp), and the waiting,
+// guarding, evading, climbing, air recovery and special attack
+// (hero_ai_evasion.cpp).
 //
 // The controller reaches its owner, target and threats only through weak
 // handles and keeps no actor pointer across frames.
@@ -166,6 +165,11 @@ public:
   }
   bool recoversByJump() const override { return (actionFlags_ & kObstacleBehind) != 0; }
   bool isSpecialAttackBroken() const override { return specialAttackHits_ >= 1.0f; }
+  // The hero is hit: true when the AI guards the hit. While guarding it
+  // counts the repeated hits; waiting or moving it guards by the guard
+  // chance (raised by hits in quick succession) or during the get-up guard
+  // time.
+  bool onDamaged() override;
   void addSpecialAttackHits(float hits) override { specialAttackHits_ += hits; }
   void setKnockBack(const ovn::math::Vector4& knock) override { knockBack_ = knock; }
   // The next evade looks with the command's look timings.
@@ -232,10 +236,31 @@ public:
   void approach(float dt);
   // Actions 4 and 8: the command's tokens one by one.
   void attack(float dt);
+  // Action 10: back off from a near target, then start the owner's special
+  // attack and wait for its end; then look.
+  void specialAttack(float dt);
   // The skill id of the owner's first skill row whose group is number:
   // online among all the character's rows, offline among the rows its level
   // (the mode's status value) opens; -1 when none.
   std::int32_t skillOfNumber(std::int32_t number) const;
+
+  // ---- Waiting, guarding and evading (hero_ai_evasion.cpp) ---------------------------------------------------
+  // Action 2: walk to the wait point, turn to the target, wait.
+  void wait(float dt);
+  // Action 5: jump towards a higher target, then approach.
+  void climb(float dt);
+  // Action 6: hold guard while the target attacks facing the owner, at
+  // least the guard time and length.
+  void guard(float dt);
+  // Action 7 by evadeKind_: 1 far away, 2 jump over, 3 back off, 4 jumps
+  // in a row, 5 look.
+  void evade(float dt);
+  // Action 9: the action button after the delay, then guard, approach or
+  // search.
+  void airRecover(float dt);
+  // Turns the owner at once towards the target point; nothing for the
+  // origin.
+  void faceTarget();
 
   // ---- The owner's data ------------------------------------------------------------------------------------
   // The owner's AI level index (heroAiLevelIndex from its current
@@ -312,6 +337,9 @@ public:
   const HeroAiModeBlock& getModeBlock() const { return modeBlock_; }
   std::uint32_t getActionFlags() const { return actionFlags_; }
   float getWaitTime() const { return timerA_; }
+  const ovn::math::Vector4& getDestination() const { return destination_; }
+  std::int32_t getEvadeKind() const { return evadeKind_; }
+  float getGuardChanceBonus() const { return guardChanceBonus_; }
   const ovn::WeakHandle& getTarget() const { return target_; }
   void setTarget(const ovn::WeakHandle& target) { target_ = target; }
   float getThreatScore() const { return threatScore_; }
@@ -380,13 +408,27 @@ private:
   void waitForPlayer();
   void followActor(Hero& owner, float dt);
 
-  // The choices of the behaviours built with the AI's attacks, waiting,
-  // guarding and evading; until then they pick nothing.
-  float chooseWaitPoint();
-  void chooseGuardCommand() {}
-  bool chooseEvade() { return false; }
-  void drawAirRecovery() {}
   void clearReactionMarks();
+
+  // hero_ai_evasion.cpp
+  // A wait command of the mode and a point near the target to wait at (the
+  // owner's own after 10 misses); the wait time, 0 without a command.
+  float chooseWaitPoint();
+  void chooseGuard();
+  // An evade command for the distance to the target and its first point;
+  // false (evadeKind_ 0) when none applies.
+  bool chooseEvade();
+  // The air recovery chance: on success action 9.
+  void drawAirRecovery();
+  bool findFarAwayPoint();
+  void setUpJumps();
+  bool findJumpPoint();
+  void evadeFarAway(Hero& owner, float dt);
+  void evadeJumpOver(Hero& owner, float dt);
+  // Jumps back from the target repeats times within reach (phase 3 after a
+  // landing with a repeat left).
+  void backOff(Hero& owner, float dt, std::int32_t repeats, float reach);
+  void evadeJumps(Hero& owner, float dt);
 
   // hero_ai_attacks.cpp
   std::int32_t attackListMode() const;
@@ -424,6 +466,9 @@ private:
   float range_ = 0.0f;  // squared
   float angleLimit_ = 0.0f;
   float sideSign_ = 0.0f;
+  // The evade command's parameters.
+  static constexpr std::int32_t kMoveParams = 8;
+  float moveParams_[kMoveParams] = {};
   ovn::math::Vector4 storedPoint_;
   ovn::math::Vector4 storedDirection_;
   std::int32_t comboCode_ = 0;
@@ -506,7 +551,6 @@ private:
   ovn::WeakHandle followActor_;
   float followDistance_ = 3.0f;
   float waitRange_ = -1.0f;  // squared; the wait for the player's radius
-  float moveParams_[1] = {};
   std::int32_t lastStepResult_ = 0;
 };
 

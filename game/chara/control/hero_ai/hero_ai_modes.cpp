@@ -158,7 +158,7 @@ void ControllerEnemyHeroAi::decide() {
       break;
     case kGuard:
       stop();
-      chooseGuardCommand();
+      chooseGuard();
       action_ = lastMainAction_ = kActionGuard;
       actionFlags_ &= ~kLastDecisionWait;
       break;

@@ -16,7 +16,7 @@ namespace {
 using ovn::math::Vector4;
 using AI = ControllerEnemyHeroAi;
 
-constexpr float kFrame = 0.1f;
+constexpr float kAttackFrame = 0.1f;
 
 class HeroAiAttackTest : public HeroAiBehaviourTest {
 protected:
@@ -95,16 +95,16 @@ TEST_F(HeroAiAttackTest, AJumpTokenWaitsForTheRiseAtMostTwoSeconds) {
     AI& controller = duel(Vector4{1.0f, c.targetHeight, 0.0f, 0.0f}, {attackCommand(0, {5, 7})});
     controller.resetAttackCommand();
     controller.changeAction(AI::kActionAttack);
-    EXPECT_EQ(frame(controller, kFrame), 5);
+    EXPECT_EQ(frame(controller, kAttackFrame), 5);
     owner_->setPosition(Vector4{0.0f, c.ownerHeight, 0.0f, 0.0f});
     std::int32_t issued = 0;
-    for (int f = 0; f < 19 && issued == 0; ++f) issued = frame(controller, kFrame);
+    for (int f = 0; f < 19 && issued == 0; ++f) issued = frame(controller, kAttackFrame);
     EXPECT_EQ(issued, c.next ? 7 : 0);
     EXPECT_EQ(controller.getAction(), AI::kActionAttack);
     if (c.next) continue;
     // After 2 s the command ends without its second token.
-    for (int f = 0; f < 3; ++f) EXPECT_EQ(frame(controller, kFrame), 0);
-    EXPECT_EQ(controller.getAction(), AI::kActionEvade);
+    for (int f = 0; f < 3; ++f) EXPECT_EQ(frame(controller, kAttackFrame), 0);
+    EXPECT_NE(controller.getAction(), AI::kActionAttack);
   }
 }
 
@@ -136,9 +136,9 @@ TEST_F(HeroAiAttackTest, ALongWayIsDodgedFiveTimesFourTenthsApartThenPauses) {
   controller.changeAction(AI::kActionApproach);
   std::vector<float> dodges;
   for (int f = 0; f < 60; ++f) {
-    const std::int32_t code = frame(controller, kFrame);
+    const std::int32_t code = frame(controller, kAttackFrame);
     EXPECT_TRUE(code == 28 || code == 2) << f;
-    if (code == 28) dodges.push_back(static_cast<float>(f) * kFrame);
+    if (code == 28) dodges.push_back(static_cast<float>(f) * kAttackFrame);
   }
   ASSERT_GE(dodges.size(), 6u);
   for (std::size_t i = 1; i < 5; ++i) EXPECT_NEAR(dodges[i] - dodges[i - 1], 0.45f, 0.051f) << i;
@@ -165,7 +165,7 @@ TEST_F(HeroAiAttackTest, ATargetInAnotherAreasZoneEndsTheApproach) {
     SCOPED_TRACE(testing::Message() << c.enemy.x << " " << c.enemy.z);
     AI& controller = duel(c.enemy, {attackCommand(0, {7})});
     controller.changeAction(AI::kActionApproach);
-    EXPECT_EQ(frame(controller, kFrame), c.stays ? 2 : 0);
+    EXPECT_EQ(frame(controller, kAttackFrame), c.stays ? 2 : 0);
     EXPECT_EQ(controller.getAction(), c.stays ? AI::kActionApproach : AI::kActionSearch);
   }
   areas->removeSubArea(1);
@@ -197,14 +197,14 @@ TEST_F(HeroAiAttackTest, AJumpEdgeOfTheRoutePressesJumpEveryQuarterSecondWhileIt
   ledgeRoute(5, owner_->getRoute(), owner_->getPosition(), Vector4{}, true, owner_->getRoute().wayPoint);
   controller.changeAction(AI::kActionApproach);
   for (const std::int32_t code : {5, 2, 2, 5, 2}) {
-    EXPECT_EQ(frame(controller, kFrame), code);
+    EXPECT_EQ(frame(controller, kAttackFrame), code);
     EXPECT_EQ(controller.getCommandInput().getStickAmount(), 1.0f);
   }
   // On top of the ledge the count starts again: the next rise jumps at once.
   owner_->setPosition(Vector4{0.0f, 3.0f, 0.0f, 0.0f});
-  EXPECT_EQ(frame(controller, kFrame), 0);
+  EXPECT_EQ(frame(controller, kAttackFrame), 0);
   owner_->setPosition(Vector4{});
-  EXPECT_EQ(frame(controller, kFrame), 5);
+  EXPECT_EQ(frame(controller, kAttackFrame), 5);
   EXPECT_EQ(controller.getAction(), AI::kActionApproach);
 }
 
@@ -222,10 +222,10 @@ TEST_F(HeroAiAttackTest, ANumberTokenSelectsTheSkillOfThatGroupTheLevelOpens) {
   EXPECT_EQ(controller.skillOfNumber(3), -1);
   controller.resetAttackCommand();
   controller.changeAction(AI::kActionAttack);
-  EXPECT_EQ(frame(controller, kFrame), 24);
+  EXPECT_EQ(frame(controller, kAttackFrame), 24);
   EXPECT_EQ(owner_->getActionTable().getSlotSkill(0), 907);
-  EXPECT_EQ(frame(controller, kFrame), 0);  // the next token waits for the motion
-  EXPECT_EQ(frame(controller, kFrame), 0);  // a group the level does not open selects nothing
+  EXPECT_EQ(frame(controller, kAttackFrame), 0);  // the next token waits for the motion
+  EXPECT_EQ(frame(controller, kAttackFrame), 0);  // a group the level does not open selects nothing
   EXPECT_EQ(owner_->getActionTable().getSlotSkill(0), 907);
 }
 

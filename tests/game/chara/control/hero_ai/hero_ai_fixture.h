@@ -56,7 +56,8 @@ protected:
   }
   // Level 0 only: normal from 60 % hit points, careful from 0 (with one
   // special entry checked every 10 s), rampage blocks from 50 %; status
-  // values 10 + mode class; pressure limits 4.
+  // values 10 + mode class; pressure limits 4; guard bonus steps 40 %; the
+  // special mode backs off from every target within 5 m after an attack.
   void writeSharedRows() {
     using ovn::test::KeyedCell;
     std::vector<std::string> columns;
@@ -73,6 +74,9 @@ protected:
           if (c == 25) value = 4.0f;                       // pressure limit
           if (slot == 1 && c == 3) value = 10.0f;          // careful: special check period
           if (slot == 1 && c == 5) value = 1.0f;           // careful: one special entry
+          if (c == 20) value = 4000.0f;                    // guard bonus step: 40 %
+          if (slot == 2 && c == 13) value = 100.0f;        // special: always back off
+          if (slot == 2 && c == 14) value = 5.0f;          //   from within 5 m
           row.push_back(KeyedCell::number(value));
         }
       }
