@@ -456,6 +456,10 @@ public:
   // End of every update: previousPosition and savedPosition := position.
   virtual void storePreviousPosition();
   virtual std::int32_t getCharaId() const { return charaId_; }
+  // The kind the character shows: its own, except for a hero in another
+  // hero's form, which answers that form's kind (its weapons, stance and
+  // guardian follow the form).
+  virtual std::int32_t getCharaKind() const { return charaId_; }
   virtual bool isOutOfPlay() const { return !(isPresent() && (flags_ & kActorControllable)); }
   CharaStatus* getStatus() override { return nullptr; }
   virtual ModelObject* getModelObject(std::int32_t /*slot*/) { return nullptr; }

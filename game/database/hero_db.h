@@ -235,6 +235,9 @@ public:
   const std::uint8_t* recordAt(std::int32_t index) const;
   // The skill's group (i8 at 20); -1 for an unknown skill.
   std::int32_t textIdOf(std::int32_t skillId) const;
+  // The level a character needs for the skill (i16 at 18); -1 for an
+  // unknown skill.
+  std::int32_t getSkillNeededLevel(std::int32_t skillId) const;
   // Skill id of the character's first row whose skill name equals name; 0.
   std::int32_t findSkillByName(std::int32_t chara, const char* name) const;
   bool isSkillOfChara(std::int32_t chara, std::int32_t skillId) const;

@@ -117,7 +117,7 @@ std::int32_t ARMSDRAW::rowOfKind(std::int32_t kind) {
 
 void ARMSDRAW::setPartDrawn(bool drawn, std::int32_t partId) {
   ActorSimpleModel* owner = liveOwner();
-  if (owner) drawPart(*owner, drawn, partId, owner->getCharaId());
+  if (owner) drawPart(*owner, drawn, partId, owner->getCharaKind());
 }
 
 void ARMSDRAW::drawPart(ActorSimpleModel& owner, bool drawn, std::int32_t partId, std::int32_t kind) {
@@ -153,7 +153,7 @@ void ARMSDRAW::drawPart(ActorSimpleModel& owner, bool drawn, std::int32_t partId
 bool ARMSDRAW::resetWeaponForm(bool variant) {
   ActorSimpleModel* owner = liveOwner();
   if (!owner) return false;
-  const std::int32_t row = rowOfKind(owner->getCharaId());
+  const std::int32_t row = rowOfKind(owner->getCharaKind());
   if (row < 0) return false;
   restOf(*owner, row, variant);
   return true;
@@ -209,7 +209,7 @@ void ARMSDRAW::restOf(ActorSimpleModel& owner, std::int32_t row, bool variant) {
 bool ARMSDRAW::resetWeaponMotion() {
   ActorSimpleModel* owner = liveOwner();
   if (!owner) return false;
-  const std::int32_t row = rowOfKind(owner->getCharaId());
+  const std::int32_t row = rowOfKind(owner->getCharaKind());
   if (row < 0) return false;
   const auto restart = [owner](std::int32_t id) {
     if (CharaPartsModel* part = owner->getPart(id, -1)) part->playDefaultMotion();

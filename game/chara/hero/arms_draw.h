@@ -49,7 +49,7 @@ public:
   // for a kind without a row or a dead owner. Fixed positions that the
   // slot's part list does not hold build nothing.
   bool buildParts(std::int32_t kind, std::int32_t modelSlot) override;
-  // The rest form of the owner's kind (getCharaId): its parts drawn and
+  // The rest form of the owner's kind (getCharaKind): its parts drawn and
   // cleared in the row's order, then the drawn-part mask. variant also
   // clears the thrown weapons of kinds 5 and 28. False without a row.
   bool resetWeaponForm(bool variant) override;

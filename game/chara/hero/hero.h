@@ -207,6 +207,9 @@ public:
   bool skillEffectOnCategory(std::int32_t skillId) const;
 
   std::int32_t getCostume() const override { return costumeId_; }
+  // The kind of the model the hero wears (another hero's in the mimic
+  // form), else its own.
+  std::int32_t getCharaKind() const override { return charaIdOverride_ != -1 ? charaIdOverride_ : charaId_; }
   void setCostume(std::int32_t costume) override { costumeId_ = costume; }
   // The hero's number among its team's members in an online battle: -1
   // until the online battle's team information gives it one.
@@ -1455,6 +1458,36 @@ public:
   void updateLowHpTint();
   bool isLowHpTintTouched() const { return lowHpTintTouched_ != 0; }
 
+  // ---- Body effects (hero_body_effects.cpp) ---------------------------------------------------
+  // The hero's effect groups (its effects under the group ids 1, 128, 144,
+  // 160, 176, 240, 256, 272, 192, 208, 224): unpaused and stopped (softly
+  // with keep), paused, resumed.
+  void stopEffectGroups(bool keep);
+  void pauseEffectGroups();
+  void resumeEffectGroups();
+  // The overdrive's aura (added kind 1) and, for the current player, its
+  // screen effect (kind 2) while the hero shows its overdrive.
+  void updateOverdriveEffects();
+  // The special-running mark (added kind 21) while flags4 kSpecialRunning.
+  void updateStateMark();
+  // Online, in its camp's home area: half the maximum hit points a second
+  // back, with the regeneration effect (added kind 7) while healing.
+  void updateHomeRegeneration(float dt);
+  // The aura level from the guard gauge's share (0 up to 0.3, 1 up to 0.6,
+  // else 2); a peer's copy keeps the level it was given. resetAuraLevel
+  // starts the aura (flags4 kGuardEffect) once.
+  void refreshAuraLevel();
+  void resetAuraLevel();
+  std::int32_t getAuraLevel() const { return auraLevel_; }
+  // The aura effect (added kind 6) for the level while flags4 kGuardEffect
+  // is set, replayed when the level changed or it stopped.
+  void updateAuraEffect();
+  // The hero enters a 3D event: a worn form ends, the hero becomes the
+  // battle scene's performer, the event music (bgm, none for null) starts,
+  // group 272 stops and the event state (40) follows with the ultimate gauge
+  // emptied. Nothing in the special attack's state (16).
+  void enterEventControl(const char* bgm);
+
   // ---- Mimic form change (hero_mimic.cpp) -------------------------------------------------
   // Character 23 takes another hero's form: a target is chosen (flags5
   // kMimicStartRequest, which the pre-update turns into the mimic state),
@@ -1777,6 +1810,9 @@ private:
   // Sounds.
   std::int32_t clothVariant_ = -1;
   std::uint8_t lowHpTintTouched_ = 0;
+  std::int32_t auraLevel_ = 0;
+  // The level the aura effect shows; 3 none.
+  std::int32_t auraShownLevel_ = 3;
   std::uint8_t masterMale_ = 1;
   HeroVoicePlayer voicePlayer_;
   // Mimic.

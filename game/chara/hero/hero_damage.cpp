@@ -147,6 +147,12 @@ void Hero::onDamage(const HitInfo& received, HitResult& result) {
     reacted = reactToHit(hit, result);
   }
 
+  // A handled hit ends the hero's effects, unless its own AI or an action
+  // of class 11 keeps them.
+  const ControllerBase* controller = getController();
+  if ((result.flags & kResultHandled) && getActionMode() != 11 && !(controller && controller->isAutonomous())) {
+    stopEffectGroups(false);
+  }
   const float hitStop = result.value > 0.0f ? result.value : hit.hitFloat3;
   startHitStop(hitStop);
   if (reacted) result.flags |= kResultReacted;

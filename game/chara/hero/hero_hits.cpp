@@ -161,8 +161,8 @@ void Hero::clearTimedBuffs() {
 bool Hero::hasStanceEffect() const {
   if (!statusEffects_) return false;
   if (statusEffects_->isActive(kStanceSlot)) return true;
-  if (getCharaId() == 11) return statusEffects_->isActive(18);
-  if (getCharaId() == 21) return statusEffects_->isActive(15);
+  if (getCharaKind() == 11) return statusEffects_->isActive(18);
+  if (getCharaKind() == 21) return statusEffects_->isActive(15);
   return false;
 }
 

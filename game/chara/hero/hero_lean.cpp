@@ -33,7 +33,7 @@ constexpr float kHalfPi = ovn::math::kPi * 0.5f;
 // Character 24's guardian part (part 2, the bits' carrier); null for other
 // kinds.
 GuardianBitController* guardianPart(Hero& hero) {
-  if (hero.getCharaId() != kGuardianKind) return nullptr;
+  if (hero.getCharaKind() != kGuardianKind) return nullptr;
   return dynamic_cast<GuardianBitController*>(hero.getPart(kGuardianPart, -1));
 }
 
@@ -116,7 +116,7 @@ void Hero::stopLeanPose() { flags5_ &= ~kLeanPoseRunning; }
 // ---- Guardian part ------------------------------------------------------------------------------
 
 void Hero::setGuardianStopped(bool stopped, bool send) {
-  if (getCharaId() != kGuardianKind) return;
+  if (getCharaKind() != kGuardianKind) return;
   if (GuardianBitController* guardian = guardianPart(*this)) {
     if (stopped) {
       guardian->disappear();
@@ -144,7 +144,7 @@ void Hero::setGuardianPaused(bool paused, bool send) {
 }
 
 void Hero::drawGuardianSwords() {
-  if (getCharaId() != kGuardianKind) return;
+  if (getCharaKind() != kGuardianKind) return;
   for (std::int32_t id = 3; id <= 14; ++id) setPartShown(true, id);
 }
 

@@ -13,8 +13,8 @@
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
 #include "game/net/event_packet_manager.h"
+#include "game/net/net_matching.h"
 #include "game/net/net_task.h"
-#include "game/stage/game_task.h"
 
 namespace vask {
 namespace {
@@ -27,6 +27,8 @@ constexpr std::int32_t kMimicCategory = 512;
 constexpr std::int32_t kFormSlot = 1;
 constexpr std::int32_t kStepRequested = 1;
 constexpr std::int32_t kStepChanging = 2;
+// The action class whose base pose takes the form's base motion.
+constexpr std::int32_t kBaseMotionClass = 18;
 
 bool isMasterKind(std::int32_t kind) { return kind == 301 || kind == 302; }
 bool isShadowKind(std::int32_t kind) { return kind >= 290 && kind <= 299; }
@@ -119,6 +121,9 @@ void Hero::stepMimic(float /*dt*/) {
   }
   if (mimicStep_ != kStepChanging || !stepModelChange()) return;
   onTeleport(getPosition(), true);
+  // A hero standing in its base pose takes the form's base motion.
+  const AnimatedModel* shown = getModel(-1);
+  if (getActionMode() == kBaseMotionClass && shown && shown->getMotionId(0) < 1) playBaseMotion(nullptr);
   changeModelSlot(modelChangeSlot_, true, false);
   mimicStarted_ = 1;
   mimicStep_ = 0;
@@ -136,6 +141,9 @@ void Hero::setMimicEnded(bool ended) {
   if (tellPeers) sendMimicPacket(kCodeEnded, 0);
   clearTimedBuffs();
   flags5_ &= ~kMimicEndRequest;
+  // The form's parts go back and out of sight before the own model returns.
+  for (std::uint32_t i = 0; i < getPartCount(-1); ++i) getPartAt(static_cast<std::int32_t>(i), -1)->reset();
+  resetPartsShown();
   if (mimicTarget_ != 0) {
     message::postMessageWithData({kMimicCategory, kMessageMimicEnded, -1}, message::appendData{});
     changeModelSlot(0, true, false);
@@ -143,7 +151,7 @@ void Hero::setMimicEnded(bool ended) {
     applyKindParameters();
     reattachModel();
   }
-  if (armsDraw_) armsDraw_->resetWeaponForm(false);
+  queryPartsShown(0);
 }
 
 void Hero::reattachModel() {
@@ -169,12 +177,25 @@ void Hero::applyKindParameters() {
 
   const Hero* owner = source ? source : this;
   std::int32_t skills[HeroActionTable::kSlotCount] = {};
-  const GameTask* game = GameTask::getInstance();
-  if (!NetTask::isOnlineActive() && owner != this && !(game && game->isPlayer(owner))) {
+  const HeroDB* db = HeroDB::getInstance();
+  const std::int32_t member = NetMatching::netIndexOf(owner);
+  const bool humanOwner = member >= 0 && member < kAllMembers;
+  if (NetTask::isOnlineActive() && !humanOwner) {
+    // Every peer draws the same: the kind's stored skills in table order,
+    // without the two excluded families.
+    ovn::SimpleVector<std::int32_t> rows;
+    if (db) db->getGradeSixSkills(kind, rows);
+    std::int32_t stored = 0;
+    for (std::uint32_t i = 0; i < rows.count() && stored < HeroActionTable::kSlotCount; ++i) {
+      const std::uint8_t* record = db->recordAt(rows[i]);
+      std::int32_t skill = 0;
+      if (record) std::memcpy(&skill, record, sizeof skill);
+      if (record && !isActiveSkill175Family(skill) && !isActiveSkill930Family(skill)) skills[stored++] = skill;
+    }
+  } else if (!NetTask::isOnlineActive() && owner != this && !owner->isPlayerHero()) {
     // pickRandomSkills: up to seven draws from the kind's rows at this
     // hero's level; a drawn row above 0 gives its skill id.
     ovn::SimpleVector<std::int32_t> rows;
-    const HeroDB* db = HeroDB::getInstance();
     if (db) db->collectCharaRows(kind, status_.level(), rows);
     std::int32_t stored = 0;
     for (std::int32_t draw = 0; draw < 7 && stored < HeroActionTable::kSlotCount && rows.count() > 0; ++draw) {
@@ -185,7 +206,16 @@ void Hero::applyKindParameters() {
       if (record) std::memcpy(&skills[stored++], record, sizeof(std::int32_t));
     }
   } else {
-    for (std::int32_t i = 0; i < HeroActionTable::kSlotCount; ++i) skills[i] = owner->getSpawnInfo().skills[i];
+    for (std::int32_t i = 0; i < HeroActionTable::kSlotCount; ++i) {
+      std::int32_t skill = owner->getSpawnInfo().skills[i];
+      // Another hero's skills: only those of its kind that this hero's
+      // level reaches.
+      if (source && skill != 0) {
+        const std::int32_t needed = db && db->isSkillOfChara(kind, skill) ? db->getSkillNeededLevel(skill) : -1;
+        if (needed < 0 || needed > status_.level()) skill = 0;
+      }
+      skills[i] = skill;
+    }
   }
   actionTable_.setSkills(skills, charaId_);
 }

@@ -241,6 +241,7 @@ void Hero::postUpdate(float dt) {
   ActorMajor::postUpdate(dt);
   stepGuardWindow(dt);
   faceAnimator_.update(dt);
+  updateHomeRegeneration(dt);
   flushHitCounters();
   if (getControllerKind() != CON_NETWORK) {
     const bool skipCurrent = getActionMode() > 6 && (flags4_ & kSkillRunning) != 0;
@@ -252,6 +253,9 @@ void Hero::postUpdate(float dt) {
   const EventManager* events = EventManager::getInstance();
   if (!isPlayerHero() && events && !events->drawAllHeroes_) flags4_ &= ~kDrawModel;
 
+  updateOverdriveEffects();
+  updateStateMark();
+  updateAuraEffect();
   stepDodgeWindow(dt);
 
   // Online, the AI takes over a hero whose owner left.

@@ -164,6 +164,17 @@ TEST_F(ArmsDrawTest, RestFormsDrawTheirPartsAndSetTheMask) {
   EXPECT_FALSE(other->getWeaponPartDrawer()->resetWeaponMotion());
 }
 
+TEST_F(ArmsDrawTest, AHeroInAnotherFormFollowsThatFormsRules) {
+  Hero* mimic = heroWithIds(23, 9);
+  mimic->requestModelChange(27, nullptr, 1, 1);
+  EXPECT_EQ(mimic->getCharaKind(), 27);
+  EXPECT_EQ(mimic->getCharaId(), 23);
+  mimic->queryPartsShown(0);
+  EXPECT_EQ(drawnIds(mimic), (Ids{0, 1, 3}));
+  mimic->setPartShown(true, 4);
+  EXPECT_EQ(drawnIds(mimic), (Ids{0, 1, 4}));
+}
+
 TEST_F(ArmsDrawTest, Kind27DrawsItsThirdToFifthPartsOneAtATime) {
   Hero* hero = heroWithIds(27, 9);
   hero->setPartShown(true, 3);

@@ -13,10 +13,12 @@
 #include "game/actor/actor_manager.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/difficulty_db.h"
+#include "game/database/hero_db.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/database_record_writer.h"
+#include "tests/support/hero_table_writer.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/queued_packets.h"
 
@@ -50,6 +52,7 @@ protected:
     session_.reset();
     ovn::PacketManager::destroyInstance();
     DifficultyDB::destroyInstance();
+    HeroDB::destroyInstance();
     DatabaseFixture::TearDown();
   }
   // An online session; driven: the mimic is the copy of member 1's hero,
@@ -155,6 +158,26 @@ TEST_F(HeroMimicTest, TheLocalHeroTellsItsPeersItsChoice) {
     ASSERT_EQ(p.payload.size(), Hero::kMimicPacketSize);
     EXPECT_EQ(p.payload, packet(0, 0));  // no eligible target
   }
+}
+
+TEST_F(HeroMimicTest, OnlineAHeroOfNoMemberTakesItsKindsStoredSkills) {
+  using ovn::test::activeSkillRow;
+  // Character 23's special rows in table order; the two excluded families,
+  // another character's row, a plain grade and a row without group are
+  // passed over.
+  addRecordFile(HeroDB::kParameterPath,
+                {ovn::test::heroTable("activeskill", {activeSkillRow(175, "ch023", 1, 1, 6), activeSkillRow(601, "ch023", 1, 1, 6),
+                                                      activeSkillRow(602, "ch023", 1, 2, 1), activeSkillRow(930, "ch023", 1, 3, 6),
+                                                      activeSkillRow(700, "ch001", 1, 1, 6), activeSkillRow(603, "ch023", 1, 0, 6),
+                                                      activeSkillRow(604, "ch023", 1, 4, 6), activeSkillRow(605, "ch023", 1, 5, 6),
+                                                      activeSkillRow(606, "ch023", 1, 6, 6)})});
+  HeroDB::createInstance();
+  ASSERT_TRUE(load(*HeroDB::getInstance()));
+  goOnline(false);
+  mimic_->applyKindParameters();
+  const HeroActionTable& table = mimic_->getActionTable();
+  const std::int32_t expected[] = {601, 604, 605, 606};
+  for (std::int32_t slot = 0; slot < 4; ++slot) EXPECT_EQ(table.getSlotSkill(slot), expected[slot]) << slot;
 }
 
 }  // namespace
