@@ -732,7 +732,12 @@ void installGameStart() {
   EventPacketManager::setReceiver(Hero::kEventTypeHeroRespawn, &Hero::receiveRespawnPacket);
   // and what a peer's hero does with its weapon parts.
   Hero::setEventReceivers(true);
+  // its hit counts and defeats,
   Hero::setProgressReceivers(true);
+  // and the item rules cast a hero's charm skills.
+  Hero::setCharmSkillCaster([](std::int32_t id, std::int32_t slot, ActorBase* caster, bool replay) {
+    if (const ItemData* items = ItemData::getInstance()) items->castCode(id, slot, caster, replay);
+  });
   // The hero's support and AI controllers sit above the hero.
   Hero::setRoleControllers(&kRoleControllers);
   StageSequenceBase::setActorAddEffectCreator([](ovn::TaskBase* parent) { ActorAddEffect::createInstance(parent); });
@@ -814,6 +819,7 @@ void uninstallGameStart() {
   EventPacketManager::setReceiver(Hero::kEventTypeHeroRespawn, nullptr);
   Hero::setEventReceivers(false);
   Hero::setProgressReceivers(false);
+  Hero::setCharmSkillCaster(nullptr);
   StageSequenceBase::setActorAddEffectCreator(nullptr);
   AreaEnemyLink::install(nullptr);
   TerritoryEnemyLink::install(nullptr);

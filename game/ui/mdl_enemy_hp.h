@@ -66,6 +66,13 @@ public:
   // The former value becomes the previous one.
   void setHp(float value);
   void setMaxHp(float value) { maxHp_ = value; }
+  // The maximum and the value at once: the previous value follows, so no
+  // loss is shown draining.
+  void setValueImmediate(float max, float value) {
+    maxHp_ = max;
+    hp_ = value;
+    previousHp_ = value;
+  }
   float getHp() const { return hp_; }
   float getPreviousHp() const { return previousHp_; }
   float getMaxHp() const { return maxHp_; }

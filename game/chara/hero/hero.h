@@ -975,6 +975,47 @@ public:
   // 0 to 7, or 15 without a member.
   std::int32_t memberOrNone() const;
 
+  // ---- Progress, bond and hits (hero_progress.cpp) ----------------------------------------------
+  // flags4: the bond level-up presentation runs at the next update.
+  static constexpr std::uint32_t kBondUpShow = 0x200;
+  // The level-up presentation: its effect on the model, the cue
+  // "SYS_LEVELUP" and the item notice of kind 13 (message 73).
+  void playLevelUpPresentation();
+  void playBondUpPresentation();
+  // The update's step: outside the event mode and while flags bit 0x1000 is
+  // clear, the pending level-up and then bond level-up presentations run
+  // once.
+  void runPendingPresentations();
+  // What casts a charm skill (the item rules, which sit above the heroes;
+  // installed at start-up, null removes): id, dress slot, caster, replayed.
+  using CharmSkillCast = void (*)(std::int32_t charmSkillId, std::int32_t slot, ActorBase* caster, bool replay);
+  static void setCharmSkillCaster(CharmSkillCast cast);
+  // The charm-skill test of the work record's dress slot: 0 without a
+  // record or a use left, 1 usable, 2 held back.
+  std::int32_t charmSkillState(std::int32_t slot) const;
+  // Casts the charm skill of a usable slot (refused, false, while flags4
+  // 0x1000, 0x2000, 0x8000000 or 0x10000000 is set, the battle scene holds
+  // or in the event mode). Unless replayed it counts one use; offline, every
+  // gain interval of uses at the bond level earns that level's points, and
+  // levels gained post 160024 (category 0x100, second ints [levels]) once
+  // and show the bond presentation.
+  bool useCharmSkill(std::int32_t charmSkillId, std::int32_t slot, bool replay);
+  // An own hit: a critical class (0x20) bleeds at the target; the player's
+  // hero in overdrive gains 1 ultimate point for class 0x8; a defeat by the
+  // player's hero counts a kill ("totalKill") and keeps the caller's packed
+  // word in the defeat list.
+  void registerHit(ActorBase* target, std::uint32_t reactionId, bool defeated, std::int32_t hitClass,
+                   std::uint32_t packed);
+  const ovn::SimpleVector<std::uint32_t>& getDefeatList() const { return defeatList_; }
+  // The status defence bonus before a hit: the installed skills' defence
+  // for the attacker and kind plus the status effects' bonus.
+  void applyDefenceBonus(const ActorBase* attacker, std::int32_t attackKind, float value);
+  // Hit points = maximum x ratio (a ratio of 0 or less: the maximum), down
+  // cleared; an HP bar shows it at once. The placement's form also closes
+  // the guard window.
+  void setHpRatio(float ratio);
+  void setHpRatioAndClearShield(float ratio);
+
   // ---- Hit counters (hero_defeats.cpp) ---------------------------------------------------------
   // Four counters of one frame's own hits: all, with hit flag 0x8000, 0x4000
   // and 0x800.
@@ -1648,6 +1689,7 @@ private:
   std::uint8_t defeatsDealt_ = 0;
   std::uint8_t defeatsTaken_ = 0;
   HitCounters hitCounters_ = {};
+  ovn::SimpleVector<std::uint32_t> defeatList_;
 
   // Jump.
   std::int32_t jumpCount_ = 0;

@@ -316,6 +316,7 @@ bool Hero::supportProtects(const HitInfo& hit) {
 
 std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlags, float damage) {
   ActorBase* attacker = hit.attacker;
+  applyDefenceBonus(attacker, hit.hitByte3, damage);
   const float maxHp = status_.getMaxHp();
   float amount = damage;
   // The attacker's status turns the hit's power into its damage (the

@@ -24,7 +24,6 @@ constexpr std::int32_t kFacedKindLast = 605;
 // flags4: the hero turns to the enemies it hits; the level-up presentation
 // runs at the next update.
 constexpr std::uint32_t kFaceHitEnemies = 0x4000;
-constexpr std::uint32_t kLevelUpShow = 0x100;
 // flags3: an own hit's effects ran.
 constexpr std::uint32_t kHitEffectsRan = 0x8000000;
 constexpr float kHitFlagWindow = 0.5f;
@@ -61,7 +60,12 @@ bool Hero::onAttackHit(const DamageInfo& damage, std::uint16_t flags) {
     enterRepelled(2);
   } else if (flags & kAttackLanded) {
     // Hits that deal nothing are not registered or counted.
-    if (damage.hitFloat4 > 0.0f && !(flags & kAttackNoCount)) countHit(damage.attackFlags);
+    if (damage.hitFloat4 > 0.0f) {
+      std::int32_t hitClass = (flags & kAttackNoCount) ? 66 : (damage.attackFlags & 0x8000) ? 86 : 70;
+      if (damage.attackFlags & 0x100) hitClass |= 0x20;
+      registerHit(target, damage.reactionId, false, hitClass, 0);
+      if (!(flags & kAttackNoCount)) countHit(damage.attackFlags);
+    }
   } else if (flags & kAttackCountOnly) {
     countHit(damage.attackFlags);
   }

@@ -192,6 +192,7 @@ void Hero::updateBody(float dt) {
   lastHeight_ = position_.y;
   processLeaveRequest();
   stepRespawnDelay(dt);
+  runPendingPresentations();
   if (supportHero_) supportHero_->update(dt);
   if (hitFlagTimer_ != 0.0f) {
     hitFlagTimer_ -= dt;
