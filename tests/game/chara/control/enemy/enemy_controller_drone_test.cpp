@@ -21,7 +21,7 @@ namespace {
 
 using ovn::math::Vector4;
 using test::EnemyWorld;
-using Mode = EnemyControllerDrone::DroneMode;
+using DroneMode = EnemyControllerDrone::DroneMode;
 
 class Drone final : public Actor_EnemyBase {
 public:
@@ -31,16 +31,11 @@ public:
   }
 };
 
-// The ground lies at height 0 everywhere, so a drone's height is its y.
-std::int32_t flatGround(std::int32_t, const Vector4&, float& height) {
-  height = 0.0f;
-  return 1;
-}
 
 class DroneTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    setAreaHeightSource(&flatGround);
+    setAreaHeightSource(&test::flatGround);
     world_.unit.setAreaId(1);
     world_.unit.setSubAreaMask(1);
     world_.unit.setRadius(2.0f);
@@ -88,7 +83,7 @@ TEST_F(DroneTest, AnAttackNeedsTheHeightErrorBelowTheTolerance) {
     EnemyControllerDrone* drone = makeDrone({0.0f, height, 0.0f, 1.0f});
     drone->setFlightHeight(0.5f);
     addCommand(0.0f, 10.0f);
-    drone->setMode(Mode::kModeAttack);
+    drone->setMode(DroneMode::kModeAttack);
     drone->setAttackInterval(0.0f);
     drone->onUpdate(0.1f);
     const float error = drone->getCurrentHeight() - 0.5f;
@@ -100,7 +95,7 @@ TEST_F(DroneTest, AnAttackNeedsTheHeightErrorBelowTheTolerance) {
       EXPECT_EQ(drone_->getCurrentStateId(), STATE_ENEMY_BASE_WAIT) << error;
       EXPECT_EQ(drone->getAttackInterval(), 0.5f);
     }
-    EXPECT_EQ(drone->getMode(), Mode::kModeAttack);
+    EXPECT_EQ(drone->getMode(), DroneMode::kModeAttack);
   }
 }
 
@@ -112,7 +107,7 @@ TEST_F(DroneTest, ASeriesEndsAtTheUnitAttackLimit) {
   for (const Case c : {Case{-1, 1}, Case{0, 1}, Case{3, 3}}) {
     world_.unit.setAttackLimit(c.limit);
     EnemyControllerDrone* drone = makeDrone({0.0f, 5.0f, 0.0f, 1.0f});
-    drone->setMode(Mode::kModeAttack);
+    drone->setMode(DroneMode::kModeAttack);
     for (std::int32_t attack = 1; attack <= c.attacksUntilHover; ++attack) {
       drone_->changeState(STATE_ENEMY_BASE_ATTACK, false, 0);
       EnemyWorld::finishState(drone_);
@@ -120,12 +115,12 @@ TEST_F(DroneTest, ASeriesEndsAtTheUnitAttackLimit) {
       EXPECT_EQ(drone_->getCurrentStateId(), STATE_ENEMY_BASE_WAIT);
       if (attack < c.attacksUntilHover) {
         EXPECT_EQ(drone_->getAttackCount(), attack) << c.limit;
-        EXPECT_EQ(drone->getMode(), Mode::kModeAttack) << c.limit;
+        EXPECT_EQ(drone->getMode(), DroneMode::kModeAttack) << c.limit;
         EXPECT_EQ(drone->getAttackInterval(), 0.5f);
       }
     }
     // The hover starts the next series from 0.
-    EXPECT_EQ(drone->getMode(), Mode::kModeHover) << c.limit;
+    EXPECT_EQ(drone->getMode(), DroneMode::kModeHover) << c.limit;
     EXPECT_EQ(drone_->getAttackCount(), 0);
     EXPECT_EQ(drone->getAttackInterval(), 1.0f);
   }
@@ -141,7 +136,7 @@ TEST_F(DroneTest, AnAttackEndsEarlyOutOfViewOrTooLowOverItsTarget) {
   for (const Case c : {Case{5.0f, true, false}, Case{5.0f, false, true}, Case{0.79f, true, true}}) {
     EnemyControllerDrone* drone = makeDrone({0.0f, c.height, 0.0f, 1.0f});
     drone_->setViewOption(c.viewOption);
-    drone->setMode(Mode::kModeAttack);
+    drone->setMode(DroneMode::kModeAttack);
     drone_->changeState(STATE_ENEMY_BASE_ATTACK, false, 0);
     drone->onUpdate(0.1f);
     EXPECT_EQ(drone_->getAttackCount(), c.ends ? 1 : 0) << c.height << " " << c.viewOption;
@@ -156,7 +151,7 @@ TEST_F(DroneTest, AReachDrawnBelowOneBecomesTheMaximumOnlyWhenThatExceedsOne) {
     hero_->setPosition({0.0f, 0.0f, 50.0f, 1.0f});
     EnemyControllerDrone* drone = makeDrone({0.0f, 5.0f, 0.0f, 1.0f});
     addCommand(c.min, c.max);
-    drone->setMode(Mode::kModeAttack);
+    drone->setMode(DroneMode::kModeAttack);
     drone_->changeState(STATE_ENEMY_BASE_WALK, false, 0);
     drone->onUpdate(0.1f);
     EXPECT_EQ(drone_->chosenAttack().id, 77u);
@@ -170,10 +165,10 @@ TEST_F(DroneTest, TheHoverRunsOutIntoTheAttackUnlessTheTestSwitchHoldsIt) {
   for (const bool testSwitch : {false, true}) {
     EnemyManager::getInstance()->setTestSwitch(testSwitch);
     EnemyControllerDrone* drone = makeDrone({0.0f, 5.0f, 0.0f, 1.0f});
-    ASSERT_EQ(drone->getMode(), Mode::kModeHover);
+    ASSERT_EQ(drone->getMode(), DroneMode::kModeHover);
     EXPECT_EQ(drone->getModeTimer(), 1.0f);  // the unit's wait
     for (int frame = 0; frame < 11; ++frame) drone->onUpdate(0.1f);
-    EXPECT_EQ(drone->getMode(), testSwitch ? Mode::kModeHover : Mode::kModeAttack);
+    EXPECT_EQ(drone->getMode(), testSwitch ? DroneMode::kModeHover : DroneMode::kModeAttack);
   }
 }
 
@@ -211,21 +206,21 @@ TEST_F(DroneTest, AHitDroneRecoversIntoItsSubAreaThenHovers) {
   EnemyControllerDrone* drone = makeDrone({10.0f, 5.0f, 0.0f, 1.0f});
   drone_->setActionMode(kEnemyClassDamaged);
   drone->onUpdate(0.1f);
-  EXPECT_EQ(drone->getMode(), Mode::kModeRecover);
+  EXPECT_EQ(drone->getMode(), DroneMode::kModeRecover);
   drone_->setActionMode(kEnemyClassStanding);
   drone->onUpdate(0.1f);
   EXPECT_EQ(drone_->getCurrentStateId(), STATE_ENEMY_BASE_WALK);  // outside: back in
   drone_->setPosition({1.0f, 5.0f, 0.0f, 1.0f});
   drone->onUpdate(0.1f);
   EXPECT_EQ(drone_->getCurrentStateId(), STATE_ENEMY_BASE_WAIT);
-  EXPECT_EQ(drone->getMode(), Mode::kModeHover);
+  EXPECT_EQ(drone->getMode(), DroneMode::kModeHover);
 }
 
 TEST_F(DroneTest, AStandingHoverOffItsHeightSetsTheAnchorAtFlightHeightAboveTheGround) {
   EnemyControllerDrone* drone = makeDrone({3.0f, 7.0f, 4.0f, 1.0f});
   drone_->addControlFlags(Actor_EnemyBase::kControlHover);
   drone->onUpdate(0.1f);
-  ASSERT_EQ(drone->getMode(), Mode::kModeAdjustHeight);
+  ASSERT_EQ(drone->getMode(), DroneMode::kModeAdjustHeight);
   drone->onUpdate(0.1f);
   EXPECT_EQ(drone_->getCurrentStateId(), STATE_ENEMY_BASE_WALK);
   EXPECT_TRUE(drone_->hasActorFlag(ActorBase::kActorAirborne));
@@ -240,13 +235,13 @@ TEST_F(DroneTest, AScoutAlertedByModeElevenHoversAndIsOnlyThenSentToRecover) {
   EnemyControllerDrone* scout = makeDrone({0.0f, 5.0f, 0.0f, 1.0f}, 300);
   ASSERT_TRUE(scout->isScout());
   EXPECT_EQ(scout->getModeTimer(), 2.0f);
-  scout->setMode(Mode::kModeRecover);
-  EXPECT_EQ(scout->getMode(), Mode::kModeHover);
+  scout->setMode(DroneMode::kModeRecover);
+  EXPECT_EQ(scout->getMode(), DroneMode::kModeHover);
   EXPECT_TRUE(scout->isAlerted());
   EXPECT_EQ(scout->getAlertTimer(), 5.0f);
   EXPECT_EQ(scout->getModeTimer(), 0.25f);
-  scout->setMode(Mode::kModeRecover);
-  EXPECT_EQ(scout->getMode(), Mode::kModeRecover);
+  scout->setMode(DroneMode::kModeRecover);
+  EXPECT_EQ(scout->getMode(), DroneMode::kModeRecover);
   EXPECT_FALSE(makeDrone({0.0f, 5.0f, 0.0f, 1.0f}, 302)->isScout());
 }
 
@@ -257,9 +252,9 @@ TEST_F(DroneTest, AnAlertedScoutFleesThenFadesAndLeavesItsUnit) {
   game->setPlayer(hero_);  // 3 away: inside the alert radius
   scout->onUpdate(0.1f);
   ASSERT_TRUE(scout->isAlerted());
-  for (int frame = 0; frame < 3 && scout->getMode() == Mode::kModeHover; ++frame) scout->onUpdate(0.1f);
+  for (int frame = 0; frame < 3 && scout->getMode() == DroneMode::kModeHover; ++frame) scout->onUpdate(0.1f);
   EXPECT_TRUE(drone_->hasControlFlag(Actor_EnemyBase::kControlFaceTarget));
-  ASSERT_EQ(scout->getMode(), Mode::kModeTravel);
+  ASSERT_EQ(scout->getMode(), DroneMode::kModeTravel);
   // Away from the player: the far patrol distance, on the drone's side.
   const Vector4 anchor = world_.unit.getAnchor();
   const float r = std::sqrt(anchor.x * anchor.x + anchor.z * anchor.z);
@@ -269,8 +264,8 @@ TEST_F(DroneTest, AnAlertedScoutFleesThenFadesAndLeavesItsUnit) {
   EXPECT_EQ(world_.unit.getHoverRadius(), 25.0f);
   EXPECT_EQ(drone_->getRunDistance(), 25.0f);
 
-  for (int frame = 0; frame < 60 && scout->getMode() != Mode::kModeVanish; ++frame) scout->onUpdate(0.1f);
-  ASSERT_EQ(scout->getMode(), Mode::kModeVanish);
+  for (int frame = 0; frame < 60 && scout->getMode() != DroneMode::kModeVanish; ++frame) scout->onUpdate(0.1f);
+  ASSERT_EQ(scout->getMode(), DroneMode::kModeVanish);
   scout->onUpdate(0.1f);
   EXPECT_TRUE(drone_->hasBehaviourFlag(Actor_EnemyBase::kBehaviourNoHit));
   EXPECT_FALSE(drone_->isCollisionEnabled());

@@ -13,6 +13,13 @@
 
 namespace vask::test {
 
+// The ground at height 0 everywhere (an area height source), so an
+// enemy's height above it is its y.
+inline std::int32_t flatGround(std::int32_t, const ovn::math::Vector4&, float& height) {
+  height = 0.0f;
+  return 1;
+}
+
 // A hero-class actor in the heroes' list, for the enemies to target.
 class WorldHero final : public ActorSimpleModel {
 public:
