@@ -9,6 +9,7 @@
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gimmick_capture_point.h"
+#include "game/stage/gadget/gimmick_magic_base.h"
 
 namespace vask {
 
@@ -93,6 +94,7 @@ GadgetBase* makeGadget(GadgetGroup* group, const char* name, std::uint32_t group
 GadgetMaker makerOf(std::int32_t kind) {
   switch (kind) {
     case kGadgetCapturePoint: return makeGadget<Gimmick_CapturePoint>;
+    case kGadgetMagicBase: return makeGadget<Gimmick_MagicBase>;
     default: return makePlainGadget;
   }
 }

@@ -1,8 +1,13 @@
 #include "game/stage/gadget/gimmick_gadget_base.h"
 
+#include <cstring>
+
+#include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/status/chara_status.h"
+#include "game/database/gadget_db.h"
 #include "game/database/stage_data.h"
+#include "game/stage/gadget/gadget_kind.h"
 #include "game/stage/gadget/gadget_manager.h"
 
 namespace vask {
@@ -20,6 +25,37 @@ std::int32_t GimmickGadgetBase::groupAreaValue() const {
   if (!stage) return -1;
   const AreaData* area = stage->areaAt(stage->areaIndexById(groupId_));
   return area ? area->areaSide_ : -1;
+}
+
+void GimmickGadgetBase::readCommonRecord(const std::uint8_t* record) {
+  const auto text = [record](std::uint32_t offset) {
+    const char* value = gadgetRecordText(record, offset);
+    return value ? value : "";
+  };
+  const auto vector = [record](std::uint32_t offset) {
+    ovn::math::Vector4 v;
+    std::memcpy(&v, record + offset, sizeof v);
+    return v;
+  };
+  setGadgetName(record ? text(0) : "");
+  if (!record) return;
+  ovn::math::Vector4 position = vector(16);
+  if (gadgetData_) {
+    position.x += gadgetData_->mdl_offset[0];
+    position.y += gadgetData_->mdl_offset[1];
+    position.z += gadgetData_->mdl_offset[2];
+  }
+  setPosition(position);
+  scale_ = vector(32);
+  const ovn::math::Vector4 degrees = vector(48);
+  setRotation({degrees.x * ovn::math::kDegreesToRadians, degrees.y * ovn::math::kDegreesToRadians,
+               degrees.z * ovn::math::kDegreesToRadians, 0.0f});
+  addShapesFromRecord(record);
+  label_.assignCStr(text(96));
+  labelId_ = label_.c_str()[0] ? ovn::crc32String(label_.c_str()) : 0;
+  std::memcpy(&placementValue_, record + 104, sizeof placementValue_);
+  hiddenAtStart_ = record[108];
+  areaMode_ = record[109];
 }
 
 void GimmickGadgetBase::applyHealthPacket(float health, float maxHealth, std::uint32_t nameHash) {

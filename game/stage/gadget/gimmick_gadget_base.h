@@ -26,6 +26,13 @@ public:
   // group id; -1 without the gadget manager, its stage data or that area.
   std::int32_t groupAreaValue() const;
 
+  // The fields the 128-byte records of the magic base, the obstacle and the
+  // pillar cannon share: name (+0), position (+16, the row's model offset
+  // added), size (+32), rotation in degrees (+48, its fourth angle 0), the
+  // two shape lists (+64/+72, +80/+88), label (+96), value (+104), hidden
+  // at start (+108) and area mode (+109). A null record only names nothing.
+  void readCommonRecord(const std::uint8_t* record);
+
   // A health packet of the host (HealthPacketReceiver, which game start
   // points here): the gadget of the name hash gets the maximum health, then
   // the health (through its status). Nothing without the actor manager or

@@ -1,0 +1,197 @@
+#pragma once
+// What the tests of the 128-byte gimmick kinds (magic base, obstacle,
+// pillar cannon) share: their placement record as a relocated bundle gives
+// it, a data row with named text parameters, a player of a chosen team and
+// area, and the gimmick's effects and sounds recorded instead of played.
+
+#include <cstring>
+#include <list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/timer.h"
+#include "engine/core/name_id.h"
+#include "engine/online/packet_manager.h"
+#include "game/net/net_task.h"
+#include "game/net/onetime_packet_manager.h"
+#include "game/stage/game_task.h"
+#include "tests/game/stage/gadget/gadget_fixture.h"
+#include "tests/support/matching_stub.h"
+#include "tests/support/queued_packets.h"
+
+namespace vask::test {
+
+// The common fields of the record (texts relocated to pointers).
+struct GimmickPlacement {
+  std::string name = "gimmick";
+  ovn::math::Vector4 position;
+  ovn::math::Vector4 size{1.0f, 1.0f, 1.0f, 0.0f};
+  ovn::math::Vector4 rotationDegrees;
+  std::string label = "label_a";
+  std::int32_t value = 0;
+  std::uint8_t hidden = 0;
+  std::uint8_t areaMode = 0;
+  // The kind's own text (+112 for the pillar cannon, +120 for the others).
+  std::uint32_t extraOffset = 120;
+  std::string extra;
+};
+
+class TestPlayer final : public PlayerActor {
+public:
+  void markAsPlayer() override {}
+  const ovn::WeakHandle& getSelfHandle() const override { return handle_; }
+  std::int32_t getPlayerTeam() const override { return team; }
+  std::int32_t getPlayerAreaId() const override { return areaId; }
+  const ovn::math::Vector4& getPlayerPosition() const override { return position; }
+  bool isActorSuspended() const override { return false; }
+  std::int32_t team = 0;
+  std::int32_t areaId = -1;
+  ovn::math::Vector4 position;
+
+private:
+  ovn::WeakHandle handle_;
+};
+
+// Kind with its effect plays and sounds recorded.
+template <class Kind>
+class Recording : public Kind {
+public:
+  using Kind::Kind;
+  struct Play {
+    std::string name;
+    std::int32_t id;
+    ovn::math::Vector4 at;
+    ovn::math::Vector4 rotation;
+  };
+  std::int32_t playEffectAt(const char* name, const ovn::math::Vector4& offset, const ovn::math::Vector4& rotation,
+                            float, std::int32_t effectId, std::int32_t) override {
+    plays.push_back({name, effectId, offset, rotation});
+    return 1;
+  }
+  ovn::sound::SoundHandle playSound(std::int32_t, std::uint32_t cueId, const ovn::math::Vector4*, float,
+                                    std::uint32_t) override {
+    cues.push_back(cueId);
+    return {};
+  }
+  std::vector<std::string> played() const {
+    std::vector<std::string> out;
+    for (const Play& p : plays) out.push_back(p.name);
+    return out;
+  }
+  std::vector<Play> plays;
+  std::vector<std::uint32_t> cues;
+};
+
+class GimmickFixture : public GadgetFixture {
+protected:
+  void SetUp() override {
+    GadgetFixture::SetUp();
+    ovn::Timer::create(30);
+    ovn::Timer::getInstance()->scaledDelta_ = kFrame;
+    group_ = manager_->addGroup("A1");
+    ASSERT_NE(group_, nullptr);
+    game_ = GameTask::createInstance(root_);
+    ASSERT_NE(game_, nullptr);
+  }
+  void TearDown() override {
+    if (game_) game_->setPlayer(nullptr);
+    if (online_) {
+      OnetimePacketManager::destroyInstance();
+      ovn::PacketManager::destroyInstance();
+    }
+    GadgetFixture::TearDown();
+    online_.reset();
+    ovn::Timer::destroy();
+  }
+
+  // A frame, then what it sent is delivered.
+  void frame() {
+    GadgetFixture::frame();
+    messages_->dispatchMain(kFrame);
+  }
+  void frames(int count) {
+    for (int i = 0; i < count; ++i) frame();
+  }
+
+  void param(const char* name, const char* value) {
+    GadgetParam p;
+    std::strncpy(p.name, name, sizeof p.name - 1);
+    p.value = value;
+    p.nameId = ovn::crc32String(name);
+    p.valueKind = GadgetParamKind::TEXT;
+    for (GadgetParam& old : row_.params) {
+      if (old.nameId == p.nameId) {
+        old = p;
+        return;
+      }
+    }
+    row_.params.push(p);
+  }
+
+  // The record of the placement, kept for the test's life.
+  const std::uint8_t* record(const GimmickPlacement& placement) {
+    GimmickPlacement& kept = placements_.emplace_back(placement);
+    std::uint8_t* bytes = records_.emplace_back(std::vector<std::uint8_t>(128)).data();
+    const auto text = [bytes](std::uint32_t offset, const std::string& value) {
+      const char* pointer = value.c_str();
+      std::memcpy(bytes + offset, &pointer, sizeof pointer);
+    };
+    text(0, kept.name);
+    std::memcpy(bytes + 16, &kept.position, 16);
+    std::memcpy(bytes + 32, &kept.size, 16);
+    std::memcpy(bytes + 48, &kept.rotationDegrees, 16);
+    text(96, kept.label);
+    std::memcpy(bytes + 104, &kept.value, 4);
+    bytes[108] = kept.hidden;
+    bytes[109] = kept.areaMode;
+    text(kept.extraOffset, kept.extra);
+    return bytes;
+  }
+
+  // A gimmick of the placement with the test's row, set up and placed.
+  template <class Kind>
+  Recording<Kind>* add(const GimmickPlacement& placement) {
+    const std::uint8_t* bytes = record(placement);
+    auto* gimmick = new ("Gadget")
+        Recording<Kind>(group_, placement.name.c_str(), ActorBase::kCategoryGadget, group_->id(), bytes, 1);
+    gimmick->gadgetData_ = &row_;
+    for (int i = 0; i < 20 && gimmick->isSettingUp(); ++i) frame();
+    EXPECT_FALSE(gimmick->isSettingUp());
+    return gimmick;
+  }
+
+  void setPlayer(std::int32_t team, std::int32_t areaId) {
+    player_.team = team;
+    player_.areaId = areaId;
+    game_->setPlayer(&player_);
+  }
+
+  // This machine in an online room hosted by member 0.
+  void goOnline(bool host) {
+    online_.emplace(host ? 0 : 1, 0, std::initializer_list<std::int32_t>{0, 1});
+    NetTask* net = NetTask::create(root_);
+    net->setHostFlag(host);
+    net->setOnlineFlag(0, true);
+    ovn::PacketManager::createInstance(4096, false);
+    OnetimePacketManager::createInstance();
+  }
+  // The queued one-time packets of a type.
+  static std::vector<ovn::test::QueuedPacket> packetsOf(std::int32_t type) {
+    std::vector<ovn::test::QueuedPacket> out;
+    for (const auto& p : ovn::test::queuedPackets()) {
+      if (p.type == type) out.push_back(p);
+    }
+    return out;
+  }
+
+  GadgetGroup* group_ = nullptr;
+  GameTask* game_ = nullptr;
+  GadgetData row_;
+  TestPlayer player_;
+  std::list<GimmickPlacement> placements_;
+  std::list<std::vector<std::uint8_t>> records_;
+  std::optional<ovn::test::MatchingStub> online_;
+};
+
+}  // namespace vask::test
