@@ -788,6 +788,12 @@ public:
   void onHitEnemyExperience(ActorBase& enemy, std::uint16_t flags);
   // Status-effect helpers (nothing, or false, without the block). The
   // player's own actor online tells its peers when it clears slots.
+  // Starts effect slot `slot` from the current skill slot's skill: its id
+  // as the request's tag, its first per-level value (the power of level 0)
+  // as the first value the slot keeps, the record's floats 1 to 3 after it,
+  // and the duration given (the record's first float when 0). Broadcast
+  // for the player's own actor online. False without a current skill slot.
+  bool applyStatusEffectRow(std::int32_t slot, float duration);
   // Slots 0 to 31; the timed buffs 14 to 20.
   void clearAllStatusEffects();
   void clearTimedBuffs();
@@ -1477,9 +1483,11 @@ public:
   // Online, or for the current player: the character's first voice entry,
   // at the hero (positioned) or in 2D.
   void playDefeatVoice(bool positioned, bool alternate);
-  // The costume's model path (its entry's definition) and its name id; none
-  // without an entry. A path of 256 characters or more is refused (none
-  // kept, false, with a notice): cut, it would name another file.
+  // Model slot 0 takes the definition of the character's default costume
+  // (when it has one); the costume's model path (its entry's definition)
+  // and its name id are kept, none without an entry. A path of 256
+  // characters or more is refused (none kept, false, with a notice): cut,
+  // it would name another file.
   void selectCostumeModel();
   bool setCostumeModelPath(const char* name);
   std::uint32_t getCostumeModelPathId() const { return costumeModelPathId_; }

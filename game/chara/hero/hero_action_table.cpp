@@ -67,8 +67,12 @@ bool HeroActionTable::isSkillReady(std::int32_t command, bool needEnabled) const
 }
 
 std::int32_t HeroActionTable::getSlotLevelValue(std::int32_t slot, std::int32_t table, std::int32_t level) const {
-  if (!valid(slot) || table < 0 || table >= static_cast<std::int32_t>(std::size(kLevelTables))) return 0;
-  const std::uint8_t* record = slots_[slot].skillId != 0 ? findHeroRecord(slots_[slot].skillId) : nullptr;
+  return valid(slot) ? skillLevelValue(slots_[slot].skillId, table, level) : 0;
+}
+
+std::int32_t HeroActionTable::skillLevelValue(std::int32_t skillId, std::int32_t table, std::int32_t level) {
+  if (table < 0 || table >= static_cast<std::int32_t>(std::size(kLevelTables))) return 0;
+  const std::uint8_t* record = skillId != 0 ? findHeroRecord(skillId) : nullptr;
   if (!record) return 0;
   const LevelTableField& field = kLevelTables[table];
   const std::uint32_t at = field.offset + field.width * static_cast<std::uint32_t>(std::clamp(level, 0, kLevels - 1));

@@ -57,6 +57,8 @@ public:
   // A per-level table value of the slot's skill record (level clamped to
   // 0..9); 0 without a record or for an unknown table.
   std::int32_t getSlotLevelValue(std::int32_t slot, std::int32_t table, std::int32_t level) const;
+  // The same table value of a skill id's record.
+  static std::int32_t skillLevelValue(std::int32_t skillId, std::int32_t table, std::int32_t level);
   // A float of the slot's skill record (index 0..3); 0 otherwise.
   float getSlotFloat(std::int32_t slot, std::int32_t index) const;
   void setCurrentCommand(std::int32_t command) { currentCommand_ = command; }

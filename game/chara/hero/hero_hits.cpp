@@ -150,6 +150,21 @@ bool clearsToPeers(const Hero& hero) {
 
 }  // namespace
 
+bool Hero::applyStatusEffectRow(std::int32_t slot, float duration) {
+  const std::int32_t skillSlot = actionTable_.currentSlot();
+  if (!statusEffects_ || skillSlot < 0) return false;
+  StatusEffectRequest request;
+  request.tag = actionTable_.getSlotSkill(skillSlot);
+  request.slot = slot;
+  request.values[0] = static_cast<float>(actionTable_.getSlotLevelValue(skillSlot, HeroActionTable::kPower, 0));
+  for (std::int32_t i = 1; i < HeroActionTable::kFloatCount; ++i) {
+    request.values[i] = actionTable_.getSlotFloat(skillSlot, i);
+  }
+  request.duration = duration != 0.0f ? duration : actionTable_.getSlotFloat(skillSlot, 0);
+  statusEffects_->apply(request, isOnlinePlayer() ? StatusEffectBlock::kBroadcast : 0u);
+  return true;
+}
+
 void Hero::clearAllStatusEffects() {
   if (!statusEffects_) return;
   const bool toPeers = clearsToPeers(*this);

@@ -16,6 +16,7 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/parts/chara_parts_kinds.h"
+#include "game/database/hero_db.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
@@ -56,6 +57,20 @@ constexpr std::uint32_t kNormalComboStarted = 0x10000;    // flags5
 constexpr std::uint32_t kAutoAim = 0x4000;                // flags4
 constexpr std::uint32_t kReinforced = 0x40;               // flags
 constexpr std::uint32_t kSubstanceReset = 0x80;           // flags
+constexpr std::uint32_t kKeepOneHitPoint = 0x20;           // damage flags
+
+// The status slot of BUF_START's buff by the hero's kind; -1 none.
+std::int32_t buffSlotOfKind(std::int32_t kind) {
+  switch (kind) {
+    case 1: case 6: case 11: case 16: return 18;
+    case 3: case 10: case 13: case 17: return 17;
+    case 9: return 19;
+    case 12: case 14: case 27: case 29: return 20;
+    case 21: return 15;
+    case 24: return 14;
+    default: return -1;
+  }
+}
 
 MotionEffectRequest* effectRequest(MotionCommandRuntime* runtime, std::int32_t kind, std::uint32_t effect,
                                    std::uint32_t attach) {
@@ -110,12 +125,20 @@ bool Hero::onActorEvent(std::int32_t event) {
     case 19: setPhysicsOff(true, -1); break;
     case 23: queryPartsShown(0); break;
     case 24: resetPartsShown(); break;
-    case 25:
-      // Character 23 takes another hero's form; character 24's buff brings
-      // its guardian out.
-      if (getCharaId() == 23) startMimic(0, true, 0);
-      if (getCharaId() == 24) setGuardianStopped(false, true);
+    case 25: {
+      // The kind's own buff from the skill that runs; character 23 takes
+      // another hero's form instead, and character 24's buff brings its
+      // guardian out.
+      const std::int32_t kind = getCharaId();
+      if (kind == 23) {
+        startMimic(0, true, 0);
+        break;
+      }
+      const std::int32_t buff = buffSlotOfKind(kind);
+      if (buff >= 0) applyStatusEffectRow(buff, 0.0f);
+      if (kind == 24) setGuardianStopped(false, true);
       break;
+    }
     case 26: warpToTarget(); break;
     case 28:
       if (player && getCurrentStateId() == kStateAvoid) player->setHighComboBranch(true);
@@ -241,6 +264,14 @@ bool Hero::onActorEvent(std::int32_t event) {
         } else {
           player->endExtraLayer(layer);
         }
+      }
+      break;
+    case 143:
+      // Character 15's skill costs the player's hero a share of its hit
+      // points (the skill's level-0 power, in percent), never the last one.
+      if ((flags_ & kActorPlayer) && getValue148() > 0 && findHeroRecord(getValue148())) {
+        const std::int32_t percent = HeroActionTable::skillLevelValue(getValue148(), HeroActionTable::kPower, 0);
+        status_.applyDamage(status_.getMaxHp() * (static_cast<float>(percent) * 0.01f), kKeepOneHitPoint);
       }
       break;
     case 144: setGuardianPaused(true, true); break;

@@ -98,6 +98,10 @@ bool Hero::setCostumeModelPath(const char* name) {
 
 void Hero::selectCostumeModel() {
   const CostumeManager* costumes = CostumeManager::getInstance();
+  // The base model is the character's default costume; a character
+  // without one keeps the file it was given.
+  const CostumeEntry* base = costumes ? costumes->findEntry(costumes->getDefaultCostume(charaId_)) : nullptr;
+  if (base && base->chrPath[0]) setModelFile(base->chrPath, 0);
   const CostumeEntry* entry = costumes ? costumes->findEntry(static_cast<std::uint32_t>(costumeId_)) : nullptr;
   setCostumeModelPath(entry ? entry->chrPath : nullptr);
 }

@@ -11,9 +11,11 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/status/status_effect_block.h"
 #include "game/database/difficulty_db.h"
+#include "game/database/hero_db.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/database_record_writer.h"
+#include "tests/support/hero_table_writer.h"
 
 namespace vask::test {
 namespace {
@@ -51,7 +53,24 @@ protected:
     hit_.releaseHandles();
     root_.destroyChildren();
     DifficultyDB::destroyInstance();
+    HeroDB::destroyInstance();
     DatabaseFixture::TearDown();
+  }
+
+  // Skill 601: level-0 power 12, floats 8 (its duration), 0.5, 0.25, 2.
+  void loadSkill() {
+    auto skill = ovn::test::activeSkillRow(601, "ch001", 1, 1, 1).i32(112, 12);
+    skill.f32(96, 8.0f).f32(100, 0.5f).f32(104, 0.25f).f32(108, 2.0f);
+    addRecordFile(HeroDB::kParameterPath, {ovn::test::heroTable("activeskill", {skill})});
+    HeroDB::createInstance();
+    ASSERT_TRUE(load(*HeroDB::getInstance()));
+  }
+  // A hero of the kind that runs skill 601 from its slot 0.
+  Hero* skilled(std::int32_t kind, std::uint32_t spawnFlags) {
+    Hero* hero = new ("Hero") Hero(&root_, "SKILLED", 0, spawnFlags, kind, SpawnDescription{});
+    hero->getActionTable().setSkillSlot(0, 601);
+    hero->getActionTable().setCurrentCommand(24);
+    return hero;
   }
 
   message::MessageSystem* messages_ = nullptr;
@@ -160,6 +179,67 @@ TEST_F(HeroHitsTest, TheTimedBuffsClearAloneAndTheStanceSlotDependsOnTheKind) {
   hero_->setActive(true);
   hero_->thawStatusEffects();
   EXPECT_FALSE(block->isPaused());
+}
+
+TEST_F(HeroHitsTest, TheBuffEventStartsTheKindsSlotFromTheRunningSkill) {
+  loadSkill();
+  struct Case {
+    std::int32_t kind;
+    std::int32_t slot;  // -1: no buff
+  };
+  for (const Case c : {Case{1, 18}, Case{16, 18}, Case{3, 17}, Case{9, 19}, Case{29, 20}, Case{21, 15}, Case{24, 14},
+                       Case{2, -1}, Case{23, -1}}) {
+    SCOPED_TRACE(c.kind);
+    Hero* hero = skilled(c.kind, 0);
+    EXPECT_TRUE(hero->onActorEvent(25));
+    const StatusEffectBlock* block = hero->getStatusEffectBlock();
+    std::int32_t active = -1;
+    for (std::int32_t slot = 0; slot < StatusEffectBlock::kSlotCount; ++slot) {
+      if (block->isActive(slot)) active = slot;
+    }
+    EXPECT_EQ(active, c.slot);
+    if (c.slot < 0) continue;
+    // The skill's id, its level-0 power first, its floats after, and its
+    // own duration for a duration of 0.
+    const StatusEffectSlot& started = block->slot(c.slot);
+    EXPECT_EQ(started.requestTag, 601);
+    EXPECT_FLOAT_EQ(started.values[0], 12.0f);
+    EXPECT_FLOAT_EQ(started.values[1], 0.5f);
+    EXPECT_FLOAT_EQ(started.values[3], 2.0f);
+    EXPECT_FLOAT_EQ(started.duration, 8.0f);
+  }
+  // A given duration holds; without a running skill nothing starts.
+  Hero* hero = skilled(1, 0);
+  EXPECT_TRUE(hero->applyStatusEffectRow(17, 3.0f));
+  EXPECT_FLOAT_EQ(hero->getStatusEffectBlock()->slot(17).duration, 3.0f);
+  hero->getActionTable().setCurrentCommand(7);
+  EXPECT_FALSE(hero->applyStatusEffectRow(16, 3.0f));
+  EXPECT_FALSE(hero->getStatusEffectBlock()->isActive(16));
+}
+
+TEST_F(HeroHitsTest, TheHitPointCheckCostsThePlayersHeroItsSkillsShareButNeverTheLastPoint) {
+  loadSkill();
+  Hero* player = skilled(15, Hero::kSpawnPlayer);
+  Hero* other = skilled(15, 0);
+  const float maximum = 200.0f;
+  for (Hero* hero : {player, other}) {
+    hero->getHeroStatus().setMaxHp(maximum);
+    hero->getHeroStatus().setHp(maximum, 0);
+  }
+  HeroStatus& status = player->getHeroStatus();
+  for (Hero* hero : {player, other}) hero->setAttackId(601);
+  player->onActorEvent(143);
+  other->onActorEvent(143);
+  EXPECT_FLOAT_EQ(status.getHp(), maximum * 0.88f);
+  EXPECT_FLOAT_EQ(other->getHeroStatus().getHp(), maximum);
+  // An attack id without a record costs nothing; the cost leaves one point.
+  player->setAttackId(777);
+  player->onActorEvent(143);
+  EXPECT_FLOAT_EQ(status.getHp(), maximum * 0.88f);
+  player->setAttackId(601);
+  status.setHp(1.5f, 0);
+  player->onActorEvent(143);
+  EXPECT_FLOAT_EQ(status.getHp(), 1.0f);
 }
 
 TEST_F(HeroHitsTest, TheHerosSlotEndsReachItsMimicFormAndItsOwnHandler) {

@@ -139,6 +139,18 @@ TEST_F(HeroSetupTest, TheMachineRunsForwardByTheCostumeAndTheSpawnFlag) {
   EXPECT_STREQ(unknown->getCostumeModelPath(), "");
   EXPECT_FLOAT_EQ(unknown->getCollisionRadius(), 0.4f);
   EXPECT_TRUE(unknown->getFlags2() & ActorSimpleModel::kSetupDone);
+
+  // With a default costume, costume 0 and no file name builds the base
+  // model from the default's definition.
+  CostumeEntry base;
+  std::strcpy(base.chrPath, kOwnChr);
+  std::strcpy(base.idText, "ch001_c00");
+  base.flags = CostumeManager::kFlagDefault;
+  CostumeManager::getInstance()->addEntry(1, base);
+  Hero* defaulted = hero(1, Hero::kSpawnSkipModelChange);
+  EXPECT_EQ(run(*defaulted), (Steps{1, 10, 11, 13, 14}));
+  EXPECT_STREQ(defaulted->getModelFile(0)->path, kOwnChr);
+  EXPECT_FLOAT_EQ(defaulted->getCollisionRadius(), 0.4f);
 }
 
 TEST_F(HeroSetupTest, OfflineOnlyThePlayersHeroStaysHeldUntilItsStageLetsItGo) {
