@@ -1431,6 +1431,13 @@ public:
   // to be reported starts the defeat camera. True when the withdrawal
   // started.
   bool processLeaveRequest();
+  // Asks the hero to leave the field: a suspended hero leaves at once (true);
+  // otherwise, unless it already withdraws, it is marked leaving (kLeavingField)
+  // and ignores hits until the update's withdrawal takes it off.
+  bool requestLeaveField();
+  // Off the field: withdrawal mark cleared, at the origin, suspended and
+  // inactive in no area, physics and collisions off, hits no longer ignored.
+  void leaveField();
   void setFreeOverdrive() { flags4_ |= kFreeOverdrive; }
   // The pad's index when the pad controller is current, else -1.
   std::int32_t padIndex() const;

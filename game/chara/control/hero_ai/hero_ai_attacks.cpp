@@ -40,6 +40,7 @@ constexpr std::int32_t kNextTokenFlag = 8;
 constexpr std::int32_t kComboWindowFlag = 6;
 // Shown on a computer enemy once it stands in its attack's range.
 constexpr const char* kInRangeEffect = "xb_common_enm_011_04";
+constexpr std::uint32_t kInRangeEffectKey = 256;
 // Skill rows: the skill id (i32 at 0) and its group (i8 at 20), the number
 // a number token names.
 constexpr std::size_t kSkillGroupOffset = 20;
@@ -253,8 +254,9 @@ void ControllerEnemyHeroAi::approach(float dt) {
     const ActorBase* target = targetActor();
     const bool busyHero = target && target->getCategory() == ActorBase::kCategoryHero && target->getActionMode() != 0;
     const bool patient = (aiLevel_ == 100 || aiLevel_ == 200) && busyHero && timerE_ < 1.5f;
-    if (!patient && timerE_ >= attackDelay_ + ovn::randomFloatRange(-0.5f * attackDelay_, 0.5f * attackDelay_) &&
-        !(reactionPrimed_ && reactionDelay_ > 0.0f)) {
+    // The delay's spread is drawn anew every frame.
+    const float spread = ovn::randomFloatRange(-0.5f * attackDelay_, 0.5f * attackDelay_);
+    if (!patient && timerE_ >= attackDelay_ + spread && !(reactionPrimed_ && reactionDelay_ > 0.0f)) {
       changeAction(kActionAttack);
       return;
     }
@@ -268,6 +270,7 @@ void ControllerEnemyHeroAi::approach(float dt) {
     if (!NetTask::isOnlineActive() && !(game && game->isPlayerTeam(owner->getTeam()))) {
       EffectRequest effect;
       effect.effect = ovn::crc32String(kInRangeEffect);
+      effect.key = kInRangeEffectKey;
       effect.attach = EffectRequest::kAttachModel;
       effect.requestFlags = EffectRequest::kRequestPlay;
       owner->playAttachedEffect(effect);
@@ -352,14 +355,14 @@ void ControllerEnemyHeroAi::issueToken(Hero& owner) {
       break;
     }
     case kTokenGaugeStep:
-      status.setGauge(HeroStatus::kGaugeUltimate, 0.0f);
-      status.addGauge(HeroStatus::kGaugeUltimate,
-                      status.gaugeMax(HeroStatus::kGaugeUltimate) * owner.gaugeRates().ultimateGain);
+      // One gauge's worth, scaled once by the owner's gain rate.
+      status.emptyGauge2();
+      status.addGauge2Full(false);
       writeCode(comboCode_);
       break;
     case kTokenGaugeFull:
-      status.setGauge(HeroStatus::kGaugeUltimate, 0.0f);
-      status.fillGauge(HeroStatus::kGaugeUltimate);
+      status.emptyGauge2();
+      status.addGauge2Full(true);
       writeCode(comboCode_);
       timerE_ = 20.0f;
       break;
@@ -416,8 +419,12 @@ void ControllerEnemyHeroAi::attack(float dt) {
       if (holdState_ == 2) {
         endHold();
         owner->removeActorFlags(kAiProtect);
-        // Leaving the field after the hold (holdLeavesField_) comes with the
-        // hero's field presence.
+        if (holdLeavesField_) {
+          owner->requestLeaveField();
+          stop();
+          action_ = kActionHold;
+          return;
+        }
       }
       const float distance = squared(targetPoint() - owner->getPosition());
       const float backOff = modeBlock_.backOffDistance;

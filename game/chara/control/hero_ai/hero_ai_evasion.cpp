@@ -584,7 +584,10 @@ void ControllerEnemyHeroAi::specialAttack(float dt) {
       break;
     case 1:
       backOff(*owner, dt, 2, 10.0f);
-      if (phase_ == kBackOffLanded) work_ = 2;
+      // A back-off that ends before its first landing mark (far enough at
+      // once, or 3 s in the air) hands over all the same: left to itself it
+      // would drop the special attack for a search.
+      if (phase_ >= kBackOffLanded) work_ = 2;
       break;
     case 2:
       if (owner->getActionMode() == kClassSpecialAttack) {

@@ -254,6 +254,32 @@ TEST_F(HeroHooksTest, AHeroLeavingBeforeItsFloorWasReportedIsFramedByTheDefeatCa
   EXPECT_FALSE(scene->isDeadCameraArmed());  // forced for the call only
 }
 
+TEST_F(HeroHooksTest, ALeaveRequestMarksAnActiveHeroAndTakesASuspendedOneOffAtOnce) {
+  hero_->setActive(true);
+  hero_->setArea(4, 1);
+  hero_->setPosition(ovn::math::Vector4{3.0f, 1.0f, 2.0f, 0.0f});
+  // Active: marked leaving (hits ignored) for the update's withdrawal.
+  EXPECT_FALSE(hero_->requestLeaveField());
+  EXPECT_TRUE(hero_->getFlags3() & Hero::kLeavingField);
+  EXPECT_TRUE(hero_->getActorFlags() & 0x4u);
+  EXPECT_EQ(hero_->getAreaId(), 4);
+  // Already withdrawing: nothing more to mark.
+  hero_->removeFlags3(Hero::kLeavingField);
+  hero_->removeActorFlags(0x4u);
+  hero_->addFlags3(Hero::kWithdrawing);
+  EXPECT_FALSE(hero_->requestLeaveField());
+  EXPECT_FALSE(hero_->getFlags3() & Hero::kLeavingField);
+  // Suspended: off the field at once.
+  hero_->addFlags3(Hero::kLeavingField);
+  hero_->suspend();
+  EXPECT_TRUE(hero_->requestLeaveField());
+  EXPECT_FALSE(hero_->getFlags3() & (Hero::kLeavingField | Hero::kWithdrawing));
+  EXPECT_FALSE(hero_->getActorFlags() & 0x4u);
+  EXPECT_FALSE(hero_->isActorActive());
+  EXPECT_EQ(hero_->getAreaId(), -1);
+  EXPECT_EQ(hero_->getPosition().x, 0.0f);
+}
+
 TEST_F(HeroHooksTest, TheFacialHooksReachTheHerosFace) {
   const FaceControl& face = hero_->getFace();
   hero_->setAutoEyelid(true);

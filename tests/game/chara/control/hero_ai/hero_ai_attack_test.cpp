@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "game/chara/hero/player_work.h"
 #include "game/enemy/enemy_area_manager.h"
 #include "tests/game/chara/control/hero_ai/hero_ai_fixture.h"
 
@@ -17,6 +18,8 @@ using ovn::math::Vector4;
 using AI = ControllerEnemyHeroAi;
 
 constexpr float kAttackFrame = 0.1f;
+// flags3: the falling mark every frame of a reaction sets.
+constexpr std::uint32_t kFallingMark = 0x40000;
 
 class HeroAiAttackTest : public HeroAiBehaviourTest {
 protected:
@@ -42,6 +45,15 @@ protected:
     AI& controller = aiWithAttacks(owner_, commands);
     controller.setTarget(enemy_->getSelfHandle());
     return controller;
+  }
+
+  // A reaction of the normal mode within 3 m: its kind, weight (percent)
+  // and delay; its token is 8.
+  static HeroAiAttackCommand reaction(std::int32_t kind, float weight, float delay = 0.0f) {
+    HeroAiAttackCommand command = attackCommand(-1, {8}, weight, 3.0f);
+    command.reactionKind = kind;
+    command.delay = delay;
+    return command;
   }
 
   Hero* owner_ = nullptr;
@@ -227,6 +239,108 @@ TEST_F(HeroAiAttackTest, ANumberTokenSelectsTheSkillOfThatGroupTheLevelOpens) {
   EXPECT_EQ(frame(controller, kAttackFrame), 0);  // the next token waits for the motion
   EXPECT_EQ(frame(controller, kAttackFrame), 0);  // a group the level does not open selects nothing
   EXPECT_EQ(owner_->getActionTable().getSlotSkill(0), 907);
+}
+
+TEST_F(HeroAiAttackTest, AReactionAnswersATargetsJumpOrGuardWithinItsRange) {
+  struct Case {
+    std::int32_t kind;
+    bool airborne;
+    std::int32_t targetClass;
+    float distance;
+    bool reacts;
+  };
+  const Case cases[] = {
+      {0, true, 3, 2.0f, true},     // a jump
+      {0, false, 3, 2.0f, false},   // on the ground
+      {0, true, 12, 2.0f, false},   // knocked up: a damaged target is left alone
+      {0, true, 3, 4.0f, false},    // beyond the reaction's range
+      {2, false, 6, 2.0f, true},    // a guard
+      {2, false, 10, 2.0f, false},  // an attack
+      {1, true, 3, 2.0f, false},    // a dash reaction never applies
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.airborne << " " << c.targetClass << " " << c.distance);
+    AI& controller = duel(Vector4{c.distance, 0.0f, 0.0f, 0.0f}, {attackCommand(0, {7}, 1.0f, 1.0f)});
+    controller.editTables().reactionCommands[0].push(reaction(c.kind, 100.0f));
+    if (c.airborne) enemy_->addActorFlags(ActorBase::kActorAirborne);
+    enemy_->setActionMode(c.targetClass);
+    owner_->setActionMode(AI::kClassMoving);
+    controller.changeAction(AI::kActionApproach);
+    const std::int32_t code = frame(controller, kAttackFrame);
+    EXPECT_EQ(controller.getAction(), c.reacts ? AI::kActionReaction : AI::kActionApproach);
+    EXPECT_EQ(code == 8, c.reacts);
+    EXPECT_EQ((owner_->getFlags3() & kFallingMark) != 0, c.reacts);
+  }
+}
+
+TEST_F(HeroAiAttackTest, AReactionThatLostItsDrawWaitsForTheNextDecisionAndAPrimedOneForItsDelay) {
+  AI& controller = duel(Vector4{2.0f, 0.0f, 0.0f, 0.0f}, {attackCommand(0, {7}, 1.0f, 1.0f)});
+  auto& reactions = controller.editTables().reactionCommands[0];
+  reactions.push(reaction(0, 0.0f, 0.3f));
+  enemy_->addActorFlags(ActorBase::kActorAirborne);
+  owner_->setActionMode(AI::kClassMoving);
+  controller.changeAction(AI::kActionApproach);
+  frame(controller, 0.25f);  // the weight draw fails
+  reactions[0].weight = 100.0f;
+  for (int f = 0; f < 4; ++f) frame(controller, 0.25f);
+  EXPECT_EQ(controller.getAction(), AI::kActionApproach);
+  controller.decide();
+  controller.changeAction(AI::kActionApproach);
+  frame(controller, 0.25f);  // primed, 0.3 s to wait
+  EXPECT_EQ(controller.getAction(), AI::kActionApproach);
+  frame(controller, 0.25f);
+  EXPECT_EQ(controller.getAction(), AI::kActionApproach);
+  EXPECT_EQ(frame(controller, 0.25f), 8);
+  EXPECT_EQ(controller.getAction(), AI::kActionReaction);
+}
+
+TEST_F(HeroAiAttackTest, GaugeTokensEmptyTheUltimateGaugeThenAddOneGaugeAtTheOwnersRateOrFillIt) {
+  HeroAiAttackCommand gauges = attackCommand(0, {7, 8});
+  HeroAiCombo combo;
+  combo.stepCount = 2;
+  combo.steps[0].kind = 4;
+  combo.steps[1].kind = 5;
+  gauges.combos.push(combo);
+  // The player's hero: its work record carries the gauge rates.
+  owner_ = world_->hero(9, 1, Hero::kSpawnPlayer);
+  ASSERT_NE(owner_, nullptr);
+  ASSERT_NE(owner_->getPlayerWork(), nullptr);
+  owner_->addFlags2(ActorSimpleModel::kSetupDone);
+  owner_->changeController(CON_PAD);
+  owner_->getPlayerWork()->ultimateGainRate = 0.5f;
+  enemy_ = hero(9, 0, Vector4{1.0f, 0.0f, 0.0f, 0.0f});
+  AI& controller = aiWithAttacks(owner_, {gauges});
+  controller.setTarget(enemy_->getSelfHandle());
+  HeroStatus& status = owner_->getHeroStatus();
+  status.setGaugeMax(HeroStatus::kGaugeUltimate, 100.0f);
+  status.setGauge(HeroStatus::kGaugeUltimate, 80.0f);
+  controller.resetAttackCommand();
+  controller.changeAction(AI::kActionAttack);
+  EXPECT_EQ(frame(controller, kAttackFrame), 7);
+  EXPECT_FLOAT_EQ(status.gauge(HeroStatus::kGaugeUltimate), 50.0f);
+  std::int32_t code = 0;
+  for (int f = 0; f < 3 && code == 0; ++f) code = frame(controller, kAttackFrame);
+  EXPECT_EQ(code, 8);
+  EXPECT_FLOAT_EQ(status.gauge(HeroStatus::kGaugeUltimate), 100.0f);
+}
+
+TEST_F(HeroAiAttackTest, TheAttackAfterAReleasedHoldEndsTheHoldAndMayTakeTheHeroOffTheField) {
+  for (const bool leave : {false, true}) {
+    SCOPED_TRACE(leave);
+    AI& controller = duel(Vector4{1.0f, 0.0f, 0.0f, 0.0f}, {attackCommand(0, {7})});
+    Hero* player = hero(1, 1, Vector4{2.0f, 0.0f, 0.0f, 0.0f});
+    game_->setPlayer(player);
+    controller.startHold(3, true, leave);
+    for (int f = 0; f < 70 && controller.getHoldState() != 2; ++f) frame(controller, 0.5f);
+    ASSERT_EQ(controller.getHoldState(), 2);
+    for (int f = 0; f < 10 && controller.getHoldState() == 2; ++f) frame(controller, kAttackFrame);
+    EXPECT_EQ(controller.getHoldState(), 0);
+    EXPECT_EQ((owner_->getFlags3() & Hero::kLeavingField) != 0, leave);
+    // Released, the hero takes hits again, unless it is on its way off.
+    EXPECT_EQ((owner_->getActorFlags() & AI::kAiProtect) != 0, leave);
+    EXPECT_EQ(controller.getAction(), leave ? AI::kActionHold : AI::kActionEvade);
+    game_->setPlayer(nullptr);
+  }
 }
 
 }  // namespace

@@ -271,6 +271,22 @@ TEST_F(HeroAiEvasionTest, TheSpecialAttackBacksOffFromANearTargetThenStartsAndLo
   }
 }
 
+TEST_F(HeroAiEvasionTest, ABackOffThatNeverLandsStillEndsInTheSpecialAttack) {
+  Ai& controller = near(Vector4{0.0f, 0.0f, 3.0f, 0.0f});
+  HeroStatus& status = owner_->getHeroStatus();
+  status.setGaugeMax(HeroStatus::kGaugeUltimate, 100.0f);
+  controller.changeAction(Ai::kActionSpecialAttack);
+  owner_->addActorFlags(ActorBase::kActorAirborne);  // 3 s in the air end the back-off
+  int frames = 0;
+  while (status.gauge(HeroStatus::kGaugeUltimate) < 100.0f && frames < 60) {
+    controller.onUpdate(kEvadeStep);
+    ++frames;
+  }
+  EXPECT_GT(frames, 30);
+  EXPECT_EQ(controller.getAction(), Ai::kActionSpecialAttack);
+  EXPECT_EQ(status.gauge(HeroStatus::kGaugeUltimate), 100.0f);
+}
+
 TEST_F(HeroAiEvasionTest, TheAirRecoveryPressesAfterItsDelayAndEndsWhenTheHeroIsNoLongerHit) {
   Ai& controller = near(Vector4{0.0f, 0.0f, 3.0f, 0.0f});
   owner_->addActorFlags(ActorBase::kActorAirborne);
