@@ -1,5 +1,7 @@
 #include "game/flow/multi_game_task.h"
 
+#include <cmath>
+
 #include "engine/core/date_time.h"
 #include "engine/core/random.h"
 #include "engine/online/matching.h"
@@ -40,6 +42,14 @@ MultiGameTask* MultiGameTask::createInstance(ovn::TaskBase* parent) {
 }
 
 MultiGameTask* MultiGameTask::getInstance() { return instance; }
+
+float MultiGameTask::points(std::int32_t player) const {
+  return player >= 0 && player < kPlayers ? points_[player] : 0.0f;
+}
+
+void MultiGameTask::setPoints(std::int32_t player, float value) {
+  if (player >= 0 && player < kPlayers && std::isfinite(value)) points_[player] = value;
+}
 
 MultiGameTask::MultiGameTask(ovn::TaskBase* parent) : TaskBase(parent, "MultiGameTask", 0, kParallelMask) {
   instance = this;

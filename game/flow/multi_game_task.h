@@ -61,6 +61,12 @@ public:
   std::int32_t roomMemberCount() const { return roomMemberCount_; }
   float searchDelay() const { return searchDelay_; }
   std::int64_t uploadedPoints() const { return uploadedPoints_; }
+  // The points of each battle-scene player (0 to 7) in the online game; 0
+  // for another index. setPoints ignores another index and a value that is
+  // not finite.
+  static constexpr std::int32_t kPlayers = 8;
+  float points(std::int32_t player) const;
+  void setPoints(std::int32_t player, float value);
 
   void execute(float dt) override;
 
@@ -93,6 +99,7 @@ private:
   std::uint64_t lastJoinedRoomId_ = 0;
   ovn::SimpleVector<std::int32_t> rankingDetails_;
   std::int64_t uploadedPoints_ = 0;
+  float points_[kPlayers] = {};
 };
 
 }  // namespace vask

@@ -79,6 +79,13 @@ std::vector<std::uint8_t> writeHitCountersPacket(std::uint8_t member, const std:
   return w.bytes();
 }
 
+std::vector<std::uint8_t> writeCharmSkillPacket(std::uint32_t slot, std::int32_t charmSkillId) {
+  ByteWriter w;
+  w.u32(slot);
+  w.u32(static_cast<std::uint32_t>(charmSkillId));
+  return w.bytes();
+}
+
 std::vector<std::uint8_t> writeDefeatPacket(const DefeatPacketWord& f) {
   ByteWriter w;
   w.u32(f.defeatedMember | f.defeatedPlayer << 4 | f.defeatedTeam << 8 | f.defeaterPlayer << 10 |

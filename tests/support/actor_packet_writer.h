@@ -85,5 +85,7 @@ struct DefeatPacketWord {
   std::uint32_t defeaterMember = 15;
 };
 std::vector<std::uint8_t> writeDefeatPacket(const DefeatPacketWord& fields);
+// Event packet 29: u32 dress slot, i32 charm-skill id.
+std::vector<std::uint8_t> writeCharmSkillPacket(std::uint32_t slot, std::int32_t charmSkillId);
 
 }  // namespace ovn::test

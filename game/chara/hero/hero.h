@@ -980,6 +980,17 @@ public:
   static std::uint8_t countDefeat(std::uint8_t& value);
   // 0 to 7, or 15 without a member.
   std::int32_t memberOrNone() const;
+  // value = min(value + n, limit); the new value.
+  static std::int32_t addWithLimit(std::int32_t& value, std::int32_t n, std::int32_t limit);
+  // One more progress count (a magic base taken) on the player's work
+  // record, held at its cap, published as "totalMagicbase"; the record, or
+  // null for a hero without one.
+  PlayerWork* countProgress();
+  // The post-update's step, online only: the hero's points in the online
+  // game (by its battle-scene player index); when their whole part changed
+  // they are kept and published as "totalAddPoint".
+  void updateOnlinePoints();
+  float getOnlinePoints() const { return onlinePoints_; }
 
   // ---- Progress, bond and hits (hero_progress.cpp) ----------------------------------------------
   // flags4: the bond level-up presentation runs at the next update.
@@ -1005,7 +1016,26 @@ public:
   // gain interval of uses at the bond level earns that level's points, and
   // levels gained post 160024 (category 0x100, second ints [levels]) once
   // and show the bond presentation.
+  // A replay (a peer's use, packet 29) skips the slot test: the caster's
+  // work record lives on its own machine.
   bool useCharmSkill(std::int32_t charmSkillId, std::int32_t slot, bool replay);
+  // Message 180035 (second ints [slot]), for the current player's hero with
+  // a work record: the slot's charm skill is used; after a use the skill's
+  // voice plays, online packet 29 tells the peers, and 220085 (category
+  // 0x800, second ints [slot], bytes [0]) and 180036 (category 0x200) are
+  // posted.
+  static constexpr std::int32_t kMessageUseCharmSkill = 180035;
+  void useCharmSkillBySlot(std::int32_t slot);
+  // Event packet 29: u32 dress slot (0 to 3), i32 charm-skill id.
+  static constexpr std::int32_t kEventTypeCharmSkill = 29;
+  static constexpr std::uint32_t kCharmSkillPacketSize = 8;
+  static void writeCharmSkillPacket(std::uint8_t* out, std::uint32_t slot, std::int32_t charmSkillId);
+  // False unless 8 bytes with a slot of 0 to 3.
+  static bool readCharmSkillPacket(const void* payload, std::uint32_t length, std::uint32_t& slot,
+                                   std::int32_t& charmSkillId);
+  // The receiver of packet 29 (queued): the sender's own hero here replays
+  // the use.
+  static void receiveCharmSkillPacket(std::int32_t sender, const void* payload, std::uint32_t length);
   // An own hit: a critical class (0x20) bleeds at the target; the player's
   // hero in overdrive gains 1 ultimate point for class 0x8; a defeat by the
   // player's hero counts a kill ("totalKill") and keeps the caller's packed
@@ -1021,6 +1051,16 @@ public:
   // the guard window.
   void setHpRatio(float ratio);
   void setHpRatioAndClearShield(float ratio);
+  // The (re)spawn's fresh start: the status reset with its counters, level
+  // 1, the ultimate gauge empty and the normal resistance (3). The current
+  // player's hero takes the spawn's experience (its level and full hit
+  // points); any other hero starts from 0 experience with the level's
+  // stats and full hit points. The HP bar is rebuilt (1 on the player's
+  // camp, else 4) and shown; then resetActionCooldowns.
+  void resetProgressOnSpawn();
+  // The action table takes the spawn's four skills afresh (a value below 1
+  // is an empty slot), with no cool-down left.
+  void resetActionCooldowns();
 
   // ---- Hit counters (hero_defeats.cpp) ---------------------------------------------------------
   // Four counters of one frame's own hits: all, with hit flag 0x8000, 0x4000
@@ -1052,7 +1092,7 @@ public:
   // hero; a member never reports its own hero's hits (it counts them
   // itself), so the named member's own packet is refused.
   static void receiveHitCountersPacket(std::int32_t sender, const void* payload, std::uint32_t length);
-  // Installs (or removes) the queued receivers of packets 33 and 34.
+  // Installs (or removes) the queued receivers of packets 29, 33 and 34.
   static void setProgressReceivers(bool on);
 
 private:
@@ -1703,6 +1743,7 @@ private:
   GameScoreSender* scoreSender_ = nullptr;
   std::uint8_t defeatsDealt_ = 0;
   std::uint8_t defeatsTaken_ = 0;
+  float onlinePoints_ = 0.0f;
   HitCounters hitCounters_ = {};
   ovn::SimpleVector<std::uint32_t> defeatList_;
 

@@ -7,6 +7,8 @@
 #include "engine/app/message/message_network.h"
 #include "engine/app/message/message_send.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/player_work.h"
+#include "game/flow/multi_game_task.h"
 #include "game/net/defeat_packet.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
@@ -49,6 +51,33 @@ std::uint8_t Hero::countDefeat(std::uint8_t& value) {
 std::int32_t Hero::memberOrNone() const {
   const std::int32_t member = getNetIndex();
   return isMember(member) ? member : kNoMember;
+}
+
+std::int32_t Hero::addWithLimit(std::int32_t& value, std::int32_t n, std::int32_t limit) {
+  value = static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(value) + n, limit));
+  return value;
+}
+
+PlayerWork* Hero::countProgress() {
+  if (!playerWork_) return nullptr;
+  // The record's spare counter holds the magic bases taken; cap bounds it.
+  const std::int32_t count = addWithLimit(playerWork_->reserved, 1, playerWork_->cap);
+  if (scoreSender_) scoreSender_->totalMagicbase.set(count);
+  return playerWork_;
+}
+
+void Hero::updateOnlinePoints() {
+  const MultiGameTask* game = MultiGameTask::getInstance();
+  if (!NetTask::isOnlineActive() || !game) return;
+  const float points = game->points(getTeamMemberIndex());
+  // Held to the counters' range before it becomes an integer.
+  const auto whole = [](float value) {
+    if (!(value > 0.0f)) return 0;
+    return static_cast<std::int32_t>(std::min<double>(value, GameScoreSender::kCounterCap));
+  };
+  if (whole(points) == whole(onlinePoints_)) return;
+  onlinePoints_ = points;
+  if (scoreSender_) scoreSender_->totalAddPoint.set(whole(points));
 }
 
 Hero* Hero::findHero(std::int32_t team, std::int32_t player) {
@@ -218,6 +247,7 @@ void Hero::receiveHitCountersPacket(std::int32_t sender, const void* payload, st
 }
 
 void Hero::setProgressReceivers(bool on) {
+  EventPacketManager::setQueuedReceiver(kEventTypeCharmSkill, on ? &receiveCharmSkillPacket : nullptr);
   EventPacketManager::setQueuedReceiver(kEventTypeHitCounters, on ? &receiveHitCountersPacket : nullptr);
   EventPacketManager::setQueuedReceiver(kEventTypeDefeat, on ? &receiveDefeatPacket : nullptr);
 }

@@ -3,6 +3,8 @@
 // registration of its hits and defeats, the defence bonus before damage and
 // the hit points a placement gives it.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
@@ -10,6 +12,7 @@
 #include "game/chara/hero/player_work.h"
 #include "game/database/kizuna_level_db.h"
 #include "game/flow/action_part_task.h"
+#include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "game/rules/values/message_observable.h"
 #include "game/sound/sound_manager.h"
@@ -23,6 +26,10 @@ namespace {
 constexpr std::int32_t kMessageItemNotice = 73;
 constexpr std::int32_t kLevelUpNoticeKind = 13;
 constexpr std::int32_t kMessageBondLevelUp = 160024;
+constexpr std::int32_t kMessageCharmSkillSlotUsed = 220085;
+constexpr std::int32_t kMessageCharmSkillUsed = 180036;
+constexpr std::uint32_t kCharmSkillSlots = 4;
+constexpr std::int32_t kAllMembers = 8;
 // flags4: a use of a charm skill is refused while either is set.
 constexpr std::uint32_t kCharmSkillHeld = 0x1000 | 0x2000;
 constexpr std::uint32_t kRespawnPending = 0x8000000;
@@ -34,6 +41,11 @@ constexpr std::int32_t kHitCritical = 0x20;
 constexpr std::int32_t kHitGivesUltimate = 0x8;
 constexpr std::int32_t kHitPlayerOnly = 0x40;
 constexpr float kBloodRise = 0.5f;
+// The resistance a hero spawns with (the overdrive raises it).
+constexpr std::int32_t kSpawnResistance = 3;
+// HP bar kinds: a hero of the player's camp, any other.
+constexpr std::int32_t kHpBarOwnCamp = 1;
+constexpr std::int32_t kHpBarOtherCamp = 4;
 
 Hero::CharmSkillCast charmSkillCaster = nullptr;
 
@@ -88,7 +100,7 @@ std::int32_t Hero::charmSkillState(std::int32_t slot) const {
 bool Hero::useCharmSkill(std::int32_t charmSkillId, std::int32_t slot, bool replay) {
   const ActionPartTask* scene = ActionPartTask::getInstance();
   if ((flags4_ & (kCharmSkillHeld | kRespawnPending | kRespawnHeld)) || (scene && scene->isHolding()) ||
-      ActorManager::inEventMode() || charmSkillState(slot) != 1) {
+      ActorManager::inEventMode() || (!replay && charmSkillState(slot) != 1)) {
     return false;
   }
   if (charmSkillCaster) charmSkillCaster(charmSkillId, slot, this, replay);
@@ -108,6 +120,47 @@ bool Hero::useCharmSkill(std::int32_t charmSkillId, std::int32_t slot, bool repl
     message::sendMessage({0x100, kMessageBondLevelUp, -1}, message::ROUTE_LOCAL, false, gained);
   }
   return true;
+}
+
+void Hero::useCharmSkillBySlot(std::int32_t slot) {
+  if (!playerWork_ || !isCurrentPlayer()) return;
+  const std::int32_t charmSkillId = playerWork_->charmSkillId(slot);
+  if (!useCharmSkill(charmSkillId, slot, false)) return;
+  playSkillVoice(charmSkillId);
+  if (NetTask::isOnlineActive()) {
+    std::uint8_t packet[kCharmSkillPacketSize];
+    writeCharmSkillPacket(packet, static_cast<std::uint32_t>(slot), charmSkillId);
+    EventPacketManager::send(kAllMembers, kEventTypeCharmSkill, sizeof packet, packet);
+  }
+  message::appendData used;
+  used.intsB.push(slot);
+  used.pushBool(false);
+  message::sendMessage({0x800, kMessageCharmSkillSlotUsed, -1}, message::ROUTE_LOCAL, false, used);
+  message::sendMessageData({0x200, kMessageCharmSkillUsed, -1});
+}
+
+void Hero::writeCharmSkillPacket(std::uint8_t* out, std::uint32_t slot, std::int32_t charmSkillId) {
+  std::memcpy(out, &slot, sizeof slot);
+  std::memcpy(out + 4, &charmSkillId, sizeof charmSkillId);
+}
+
+bool Hero::readCharmSkillPacket(const void* payload, std::uint32_t length, std::uint32_t& slot,
+                                std::int32_t& charmSkillId) {
+  if (!payload || length != kCharmSkillPacketSize) return false;
+  std::uint32_t readSlot = 0;
+  std::memcpy(&readSlot, payload, sizeof readSlot);
+  if (readSlot >= kCharmSkillSlots) return false;
+  slot = readSlot;
+  std::memcpy(&charmSkillId, static_cast<const std::uint8_t*>(payload) + 4, sizeof charmSkillId);
+  return true;
+}
+
+void Hero::receiveCharmSkillPacket(std::int32_t sender, const void* payload, std::uint32_t length) {
+  std::uint32_t slot = 0;
+  std::int32_t charmSkillId = 0;
+  if (!readCharmSkillPacket(payload, length, slot, charmSkillId)) return;
+  // Only the member that plays the hero casts for it.
+  if (Hero* hero = heroOfMember(sender)) hero->useCharmSkill(charmSkillId, static_cast<std::int32_t>(slot), true);
 }
 
 // ---- Hits and defeats -----------------------------------------------------------------------
@@ -160,6 +213,35 @@ void Hero::setHpRatio(float ratio) {
 void Hero::setHpRatioAndClearShield(float ratio) {
   setHpRatio(ratio);
   closeGuardWindow();
+}
+
+// ---- The (re)spawn ---------------------------------------------------------------------------
+
+void Hero::resetProgressOnSpawn() {
+  status_.reset(true, 100.0f);
+  status_.setLevel(1);
+  status_.emptyGauge2();
+  setStateArmorLevel(kSpawnResistance);
+  if (isCurrentPlayer()) {
+    status_.setExperience(std::bit_cast<std::int32_t>(spawnInfo_.vectors[1].x));
+    status_.updateLevel(true);
+  } else {
+    status_.setExperience(0);
+    status_.loadParameters(heroStatusKind(), true);
+  }
+  const GameTask* game = GameTask::getInstance();
+  const PlayerActor* player = game ? game->getPlayer() : nullptr;
+  resetHpBar(player && player->getPlayerTeam() == getTeam() ? kHpBarOwnCamp : kHpBarOtherCamp);
+  setHpBarVisible(true);
+  resetActionCooldowns();
+}
+
+void Hero::resetActionCooldowns() {
+  std::int32_t skills[HeroActionTable::kSlotCount] = {};
+  for (std::int32_t i = 0; i < HeroActionTable::kSlotCount; ++i) {
+    skills[i] = spawnInfo_.skills[i] < 1 ? 0 : spawnInfo_.skills[i];
+  }
+  actionTable_.setSkills(skills, charaId_);
 }
 
 }  // namespace vask

@@ -136,6 +136,10 @@ void Hero::handleMessage(const message::messageData& message) {
                                      data.intsB.size() > 0 ? data.intsB.at(0) : -1);
     return;
   }
+  if (message.code == kMessageUseCharmSkill) {
+    useCharmSkillBySlot(message.data.intsB.at(0));
+    return;
+  }
   if (message.code != kMessageStartReady) return;
   // The value comes as a byte, or from the stage as an int.
   const message::appendData& data = message.data;
@@ -249,6 +253,7 @@ void Hero::postUpdate(float dt) {
     if (actionTable_.step(*this, skipCurrent, status_.comboTimer() > 0.0f, dt)) actionTable_.endChain();
     stepLockOnInput(dt);
   }
+  updateOnlinePoints();
   // The draw only reads this: decided here, on the task tree's thread.
   flags4_ |= kDrawModel;
   const EventManager* events = EventManager::getInstance();

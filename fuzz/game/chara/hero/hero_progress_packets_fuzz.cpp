@@ -1,10 +1,11 @@
-// Bytes as event packet 33 (a hero's hit counts) or 34 (a hero's defeat):
-// the first byte picks the sender (-1 to 6, bits 0-2) and the type (bit 3),
-// the rest is the payload, which waits in the queue until the task thread
-// takes it. A counts packet that reads is written back to the same bytes.
-// Whatever the bytes, nothing is read past the payload, no hero's count of
-// defeats taken moves, and a combo or a count of defeats dealt moves only
-// for a whole packet from a member allowed to send it.
+// Bytes as event packet 33 (a hero's hit counts), 34 (a hero's defeat) or
+// 29 (a charm skill replayed): the first byte picks the sender (-1 to 6,
+// bits 0-2) and the type (bit 4: 29, else bit 3: 34, else 33), the rest is
+// the payload, which waits in the queue until the task thread takes it. A
+// counts or charm-skill packet that reads is written back to the same
+// bytes. Whatever the bytes, nothing is read past the payload, no hero's
+// count of defeats taken moves, and a combo, a count of defeats dealt or a
+// cast moves only for a whole packet from a member allowed to send it.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,9 @@ namespace {
 
 // This machine is member 0 with its hero (team 0, player 3); member 1's
 // (team 1, player 5) and member 2's (team 1, player 6) heroes are copies.
+vask::ActorBase* lastCaster = nullptr;
+int casts = 0;
+
 struct World {
   World() {
     root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
@@ -32,6 +36,11 @@ struct World {
     manager->resetForStage();
     vask::NetTask::create(root)->setSessionFlag(true);
     vask::Hero::setProgressReceivers(true);
+    vask::Hero::setCharmSkillCaster([](std::int32_t, std::int32_t slot, vask::ActorBase* caster, bool replay) {
+      ovn::fuzz::require(replay && slot >= 0 && slot < 4);
+      lastCaster = caster;
+      ++casts;
+    });
     heroes[0] = hero(0, 0, 3);
     heroes[1] = hero(1, 1, 5);
     heroes[2] = hero(2, 1, 6);
@@ -56,8 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static World world;
   if (size < 1) return 0;
   const std::int32_t sender = static_cast<std::int32_t>(data[0] & 0x7) - 1;
-  const bool counts = (data[0] & 0x8) == 0;
-  const std::int32_t type = counts ? vask::Hero::kEventTypeHitCounters : vask::kEventTypeDefeat;
+  const bool charm = (data[0] & 0x10) != 0;
+  const bool counts = !charm && (data[0] & 0x8) == 0;
+  const std::int32_t type = charm    ? vask::Hero::kEventTypeCharmSkill
+                            : counts ? vask::Hero::kEventTypeHitCounters
+                                     : vask::kEventTypeDefeat;
   const std::vector<std::uint8_t> payload(data + 1, data + size);
   const std::uint8_t* p = payload.empty() ? nullptr : payload.data();
   const auto length = static_cast<std::uint32_t>(payload.size());
@@ -74,6 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t i = 4; i < vask::Hero::kHitCountersPacketSize; ++i) ovn::fuzz::require(again[i] == payload[i]);
   }
 
+  std::uint32_t slot = 0;
+  std::int32_t charmSkillId = 0;
+  const bool charmRead = vask::Hero::readCharmSkillPacket(p, length, slot, charmSkillId);
+  if (charmRead) {
+    ovn::fuzz::require(slot < 4);
+    std::uint8_t again[vask::Hero::kCharmSkillPacketSize];
+    vask::Hero::writeCharmSkillPacket(again, slot, charmSkillId);
+    for (std::uint32_t i = 0; i < vask::Hero::kCharmSkillPacketSize; ++i) ovn::fuzz::require(again[i] == payload[i]);
+  }
+
+  const int castsBefore = casts;
   std::int32_t combos[3];
   std::int32_t dealt[3];
   std::int32_t taken[3];
@@ -91,7 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ovn::fuzz::require(!comboMoved || (counts && read && member == i && sender != i && sender >= 0));
     const bool dealtMoved = world.heroes[i]->getDefeatsDealt() != dealt[i];
     // Only our own hero counts defeats dealt, on a report of another member.
-    ovn::fuzz::require(!dealtMoved || (!counts && length == 4 && i == 0 && (sender == 1 || sender == 2)));
+    ovn::fuzz::require(!dealtMoved || (!charm && !counts && length == 4 && i == 0 && (sender == 1 || sender == 2)));
   }
+  // A cast replays on the sender's own copy, never on ours.
+  ovn::fuzz::require(casts == castsBefore ||
+                     (casts == castsBefore + 1 && charm && charmRead && (sender == 1 || sender == 2) &&
+                      lastCaster == world.heroes[sender]));
   return 0;
 }

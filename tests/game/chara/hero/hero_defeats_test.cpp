@@ -6,12 +6,15 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/message/message_system.h"
 #include "engine/online/packet_manager.h"
+#include "game/chara/hero/player_work.h"
+#include "game/flow/multi_game_task.h"
 #include "game/net/defeat_packet.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
@@ -245,6 +248,98 @@ TEST_F(HeroDefeatsTest, TheScoreSenderStartsFromTheSpawnValuesAndPublishesWithTh
   hero->updateBody(0.0f);
   EXPECT_FALSE(sender->exp.isChanged());
   EXPECT_EQ(messages_->pendingMainCount(), 2u);
+}
+
+TEST_F(HeroDefeatsTest, ProgressCountsHoldAtTheRecordsCapAndOnlinePointsGoOutWhenTheirWholePartChanges) {
+  EXPECT_EQ(local_->countProgress(), nullptr);  // no work record
+  Hero* player = new ("Hero") Hero(world_.root, "PLAYER", 0, Hero::kSpawnPlayer, 1, SpawnDescription{});
+  PlayerWork* work = player->getPlayerWork();
+  ASSERT_NE(work, nullptr);
+  GameScoreSender& sender = *player->getScoreSender();
+  EXPECT_EQ(player->countProgress(), work);
+  EXPECT_EQ(sender.totalMagicbase.get(), 1);
+  work->reserved = PlayerWork::kCap - 1;
+  player->countProgress();
+  player->countProgress();
+  EXPECT_EQ(work->reserved, PlayerWork::kCap);
+  EXPECT_EQ(sender.totalMagicbase.get(), PlayerWork::kCap);
+  std::int32_t near = 0x7FFFFFF0;
+  EXPECT_EQ(Hero::addWithLimit(near, 100, 0x7FFFFFFF), 0x7FFFFFFF);  // no overflow on the way
+
+  // Offline, or online without the online game, nothing is read.
+  MultiGameTask::createInstance(world_.root)->setPoints(3, 12.0f);
+  local_->updateOnlinePoints();
+  EXPECT_EQ(local_->getOnlinePoints(), 0.0f);
+  goOnline();
+  MultiGameTask* game = MultiGameTask::getInstance();
+  struct Step {
+    float points;
+    float kept;
+    std::int32_t published;
+  };
+  const Step steps[] = {
+      {12.0f, 12.0f, 12}, {12.9f, 12.0f, 12},  // the same whole part: kept as it was
+      {13.2f, 13.2f, 13}, {-4.0f, -4.0f, 0}, {5.0e9f, 5.0e9f, 99999999},
+  };
+  for (const Step& step : steps) {
+    game->setPoints(3, step.points);
+    local_->updateOnlinePoints();
+    EXPECT_EQ(local_->getOnlinePoints(), step.kept) << step.points;
+    EXPECT_EQ(local_->getScoreSender()->totalAddPoint.get(), step.published) << step.points;
+  }
+  game->setPoints(3, std::numeric_limits<float>::quiet_NaN());  // refused: the last value stays
+  EXPECT_EQ(game->points(3), 5.0e9f);
+  EXPECT_EQ(game->points(8), 0.0f);
+}
+
+struct Replayed {
+  ActorBase* caster;
+  std::int32_t slot;
+  std::int32_t id;
+  bool replay;
+  bool operator==(const Replayed&) const = default;
+};
+std::vector<Replayed> replayed;
+
+TEST_F(HeroDefeatsTest, PacketTwentyNineReplaysACharmSkillOnTheSendersOwnHeroOnly) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    bool read;
+  };
+  const Case cases[] = {
+      {{3, 0, 0, 0, 0x14, 0x50, 0, 0}, true},
+      {{4, 0, 0, 0, 0x14, 0x50, 0, 0}, false},           // slot 4
+      {{0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}, false},     // slot -1 read unsigned
+      {{0, 0, 0, 0, 1, 0, 0}, false},                    // short
+      {{0, 0, 0, 0, 1, 0, 0, 0, 0}, false},              // long
+  };
+  for (const Case& c : cases) {
+    std::uint32_t slot = 9;
+    std::int32_t id = 0;
+    EXPECT_EQ(Hero::readCharmSkillPacket(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()), slot, id),
+              c.read);
+  }
+  std::uint8_t packet[Hero::kCharmSkillPacketSize];
+  Hero::writeCharmSkillPacket(packet, 3, 20500);
+  EXPECT_EQ(std::memcmp(packet, cases[0].bytes.data(), sizeof packet), 0);
+  EXPECT_EQ(ovn::test::writeCharmSkillPacket(3, 20500), cases[0].bytes);
+
+  replayed.clear();
+  Hero::setCharmSkillCaster([](std::int32_t id, std::int32_t slot, ActorBase* caster, bool replay) {
+    replayed.push_back({caster, slot, id, replay});
+  });
+  goOnline();
+  EventPacketManager::dispatch(Hero::kEventTypeCharmSkill, 1, packet, sizeof packet);
+  EXPECT_TRUE(replayed.empty());  // waits for the task thread
+  EventPacketManager::dispatch(Hero::kEventTypeCharmSkill, 0, packet, sizeof packet);  // our own hero: not replayed
+  EventPacketManager::dispatch(Hero::kEventTypeCharmSkill, 2, packet, sizeof packet);  // no hero of member 2
+  EventPacketManager::dispatch(Hero::kEventTypeCharmSkill, 1, cases[1].bytes.data(), 8);
+  EventPacketManager::deliverQueued();
+  Hero::setCharmSkillCaster(nullptr);
+  // The peer's copy has no work record: the replay still casts, and counts
+  // no use.
+  EXPECT_EQ(replayed, (std::vector<Replayed>{{peer_, 3, 20500, true}}));
+  EXPECT_EQ(peer_->getHeroStatus().bondCounter(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the deferred presentations and the hit points a placement gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "game/net/net_task.h"
 #include "game/rules/values/message_observable.h"
 #include "game/stage/game_task.h"
+#include "game/ui/mdl_enemy_hp.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/database_record_writer.h"
 
@@ -57,7 +60,7 @@ protected:
     messages_ = message::MessageSystem::create(&root_);
     ActorManager::createInstance(&root_);
     game_ = GameTask::createInstance(&root_);
-    recorder_ = std::make_unique<message::MessageSubscription>(0x101, [this](const message::messageData& m) {
+    recorder_ = std::make_unique<message::MessageSubscription>(0xB01, [this](const message::messageData& m) {
       seen_.push_back(m);
     });
     hero_ = new ("Hero") Hero(&root_, "PLAYER", 0, Hero::kSpawnPlayer, 1, SpawnDescription{});
@@ -152,6 +155,41 @@ TEST_F(HeroProgressTest, RefusedUsesCastNothingAndOnlineUsesEarnNoBond) {
   EXPECT_EQ(hero_->getScoreSender()->bondPoints(), 0);
 }
 
+TEST_F(HeroProgressTest, TheUseMessageCastsTheSlotsSkillForThePlayerOnlyAndPostsTheUse) {
+  auto use = [this](std::int32_t slot) {
+    message::appendData data;
+    data.intsB.push(slot);
+    message::sendMessage({0x200, Hero::kMessageUseCharmSkill, -1}, message::ROUTE_LOCAL, false, data);
+    messages_->dispatchMain(0.0f);  // the hero answers, posting the use
+    messages_->dispatchMain(0.0f);
+  };
+  use(2);  // no uses left: refused, nothing posted
+  use(-1);
+  use(1);
+  ASSERT_EQ(casts.size(), 1u);
+  EXPECT_EQ(casts[0].id, kCharm);
+  EXPECT_EQ(casts[0].slot, 1);
+  EXPECT_FALSE(casts[0].replay);
+  EXPECT_EQ(hero_->getHeroStatus().bondCounter(), 1);
+  std::vector<message::messageData> slotUsed;
+  std::int32_t used = 0;
+  for (const message::messageData& m : seen_) {
+    if (m.code == 220085) slotUsed.push_back(m);
+    if (m.code == 180036 && m.category == 0x200) ++used;
+  }
+  seen_.clear();
+  ASSERT_EQ(slotUsed.size(), 1u);
+  EXPECT_EQ(slotUsed[0].category, 0x800);
+  EXPECT_EQ(slotUsed[0].data.intsB.at(0), 1);
+  EXPECT_EQ(slotUsed[0].data.bools.size(), 1u);
+  EXPECT_EQ(slotUsed[0].data.bools.at(0), 0);
+  EXPECT_EQ(used, 1);
+  // A hero other than the current player's does not answer.
+  game_->setPlayer(nullptr);
+  use(1);
+  EXPECT_EQ(casts.size(), 1u);
+}
+
 TEST_F(HeroProgressTest, OnlyThePlayersDefeatsAreCountedAndListed) {
   Hero* other = new ("Hero") Hero(&root_, "OTHER", 0, 0, 2, SpawnDescription{});
   other->setActive(true);
@@ -193,6 +231,41 @@ TEST_F(HeroProgressTest, APlacementsRatioSetsTheHitPointsAndZeroMeansFull) {
   EXPECT_FLOAT_EQ(status.getHp(), 800.0f);
   hero_->setHpRatio(-1.0f);
   EXPECT_FLOAT_EQ(status.getHp(), 800.0f);
+}
+
+TEST_F(HeroProgressTest, ASpawnStartsTheProgressAfreshFromTheSpawnDescription) {
+  SpawnDescription spawn;
+  spawn.vectors[1].x = std::bit_cast<float>(std::int32_t{1200});
+  const std::int32_t skills[] = {5, -1, 0, 7};
+  std::copy(std::begin(skills), std::end(skills), spawn.skills);
+  Hero* player = new ("Hero") Hero(&root_, "RESPAWN", 0, Hero::kSpawnPlayer, 1, spawn);
+  Hero* rival = new ("Hero") Hero(&root_, "RIVAL", 1, 0, 2, spawn);
+  game_->setPlayer(player);
+  for (Hero* hero : {player, rival}) {
+    HeroStatus& status = hero->getHeroStatus();
+    status.setKills(40);
+    status.setExperience(999);
+    status.setMaxHp(500.0f);
+    status.setHp(10.0f, 0);
+    status.setGaugeMax(HeroStatus::kGaugeUltimate, 100.0f);
+    status.setGauge(HeroStatus::kGaugeUltimate, 60.0f);
+    hero->setStateArmorLevel(12);
+    hero->resetProgressOnSpawn();
+    EXPECT_EQ(status.kills(), 0);
+    EXPECT_EQ(status.gauge(HeroStatus::kGaugeUltimate), 0.0f);
+    EXPECT_EQ(status.getHp(), status.getMaxHp());
+    EXPECT_EQ(hero->getArmorLevel(), 3);
+    // Empty slots for values below 1.
+    for (std::int32_t slot = 0; slot < 4; ++slot) {
+      EXPECT_EQ(hero->getActionTable().getSlotSkill(slot), std::max(skills[slot], 0));
+    }
+    ASSERT_NE(hero->getHpBar(), nullptr);
+    EXPECT_TRUE(hero->getHpBar()->hasDisplayFlags(MdlEnemyHP::kShowGauge | MdlEnemyHP::kShowJob | MdlEnemyHP::kShowBar));
+  }
+  EXPECT_EQ(player->getHeroStatus().getExperience(), 1200);
+  EXPECT_EQ(rival->getHeroStatus().getExperience(), 0);
+  EXPECT_EQ(player->getHpBar()->currentEntry().gaugeType, 1);
+  EXPECT_EQ(rival->getHpBar()->currentEntry().gaugeType, 4);
 }
 
 }  // namespace
