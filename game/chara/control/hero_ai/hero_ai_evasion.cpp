@@ -395,7 +395,8 @@ void ControllerEnemyHeroAi::evade(float dt) {
       writeCode(0);
       setStick(0.0f, owner->getRotation());
       timerA_ += dt;
-      const bool near = flatDistanceSq(owner->getPosition(), targetPoint()) < range_;
+      const Vector4 apart = targetPoint() - owner->getPosition();
+      const bool near = apart.x * apart.x + apart.y * apart.y + apart.z * apart.z < range_;
       if (timerA_ > timerB_ && (near || timerA_ > timerC_)) stopAndSearch();
       break;
     }

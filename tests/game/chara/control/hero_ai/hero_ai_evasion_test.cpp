@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
@@ -285,6 +286,134 @@ TEST_F(HeroAiEvasionTest, ABackOffThatNeverLandsStillEndsInTheSpecialAttack) {
   EXPECT_GT(frames, 30);
   EXPECT_EQ(controller.getAction(), Ai::kActionSpecialAttack);
   EXPECT_EQ(status.gauge(HeroStatus::kGaugeUltimate), 100.0f);
+}
+
+TEST_F(HeroAiEvasionTest, TheWaitWalksToItsPointTurnsToTheTargetAndWaitsItsTime) {
+  Ai& controller = near(Vector4{0.0f, 0.0f, 3.0f, 0.0f});
+  controller.changeAction(Ai::kActionWait);
+  const float time = controller.getWaitTime();
+  const Vector4 point = controller.getDestination();
+  owner_->setPosition(Vector4{point.x + 20.0f, 0.0f, point.z, 0.0f});
+  controller.onUpdate(kEvadeStep);
+  EXPECT_EQ(controller.getCommandInput().getCommand(), 2);
+  EXPECT_EQ(controller.getCommandInput().getStickAmount(), 1.0f);
+  // Within the square root of 10 m of the point it turns to the target
+  // (30 degrees off is too far) before it waits.
+  const Vector4 near{point.x + 3.0f, 0.0f, point.z, 0.0f};
+  owner_->setPosition(near);
+  const float facing = std::atan2(0.0f - near.x, 3.0f - near.z);
+  owner_->setRotation(Vector4{0.0f, facing + 0.5f, 0.0f, 0.0f});
+  controller.onUpdate(kEvadeStep);
+  EXPECT_EQ(controller.getCommandInput().getCommand(), 2);
+  owner_->setRotation(Vector4{0.0f, facing + 0.2f, 0.0f, 0.0f});
+  controller.onUpdate(kEvadeStep);
+  int frames = 0;
+  while (controller.getAction() == Ai::kActionWait && frames < 40) {
+    controller.onUpdate(kEvadeStep);
+    ++frames;
+    EXPECT_EQ(controller.getCommandInput().getStickAmount(), 0.0f);
+  }
+  EXPECT_EQ(controller.getAction(), Ai::kActionSearch);
+  EXPECT_NEAR(static_cast<float>(frames) * kEvadeStep, time, kEvadeStep + 1e-3f);
+}
+
+TEST_F(HeroAiEvasionTest, AHigherTargetIsClimbedWithAJumpEveryQuarterSecondThenApproached) {
+  Ai& controller = near(Vector4{0.0f, 3.0f, 1.0f, 0.0f});
+  controller.changeAction(Ai::kActionApproach);
+  // A second beneath it turns the approach into a climb.
+  int frames = 0;
+  while (controller.getAction() == Ai::kActionApproach && frames < 20) {
+    controller.onUpdate(kEvadeStep);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 10);
+  ASSERT_EQ(controller.getAction(), Ai::kActionClimb);
+  std::vector<std::int32_t> codes;
+  for (int f = 0; f < 7; ++f) {
+    controller.onUpdate(kEvadeStep);
+    codes.push_back(controller.getCommandInput().getCommand());
+  }
+  EXPECT_EQ(codes, (std::vector<std::int32_t>{5, 0, 0, 5, 0, 0, 5}));
+  EXPECT_EQ(controller.getCommandInput().getStickAmount(), 1.0f);
+  owner_->setPosition(Vector4{0.0f, 2.9f, 0.0f, 0.0f});
+  controller.onUpdate(kEvadeStep);
+  EXPECT_EQ(controller.getAction(), Ai::kActionApproach);
+}
+
+TEST_F(HeroAiEvasionTest, AJumpOverGlidesOnceHighAboveTheTargetElseGivesUpAfterItsJumpTime) {
+  for (const bool rises : {true, false}) {
+    SCOPED_TRACE(rises);
+    Ai& controller = near(Vector4{0.0f, 0.0f, 2.0f, 0.0f});
+    HeroAiEvadeCommand command;
+    command.weight = 1.0f;
+    command.pattern = ovn::crc32String("jump_over");
+    command.maxDistance = 100.0f;
+    // Within 3 m; 4 to 5 m on; 2 m above it; 1 s to get there; 0.5 s glide.
+    for (const float p : {3.0f, -0.2f, 0.2f, 4.0f, 5.0f, 2.0f, 1.0f, 0.5f}) command.params.push(p);
+    controller.editTables().evadeCommands[0].push(command);
+    controller.changeAction(Ai::kActionEvade);
+    ASSERT_EQ(controller.getEvadeKind(), 2);
+    controller.onUpdate(kEvadeStep);
+    EXPECT_EQ(controller.getCommandInput().getCommand(), 5);
+    const Vector4 at = controller.getDestination();
+    EXPECT_GT(at.z, 3.5f);  // beyond the target, at its height
+    EXPECT_EQ(at.y, 0.0f);
+    owner_->addActorFlags(ActorBase::kActorAirborne);
+    if (rises) owner_->setPosition(Vector4{0.0f, 2.5f, 1.0f, 0.0f});
+    bool glided = false;
+    int frames = 0;
+    while (controller.getAction() == Ai::kActionEvade && frames < 40) {
+      controller.onUpdate(kEvadeStep);
+      glided = glided || controller.getCommandInput().getCommand() == 11;
+      if (++frames == 10) owner_->removeActorFlags(ActorBase::kActorAirborne);
+    }
+    EXPECT_EQ(glided, rises);
+    if (rises) {
+      EXPECT_EQ(frames, 11);  // the glide, then down once it lands
+      EXPECT_EQ(controller.getAction(), Ai::kActionApproach);
+    } else {
+      EXPECT_GE(static_cast<float>(frames) * kEvadeStep, 1.0f);
+      EXPECT_EQ(controller.getAction(), Ai::kActionSearch);
+    }
+  }
+}
+
+TEST_F(HeroAiEvasionTest, ConsecutiveJumpsCircleTheTargetTheirCountOfTimes) {
+  Ai& controller = near(Vector4{0.0f, 0.0f, 3.0f, 0.0f});
+  HeroAiEvadeCommand command;
+  command.weight = 1.0f;
+  command.pattern = ovn::crc32String("consecutive_jump");
+  command.maxDistance = 100.0f;
+  // Two jumps, 6 to 7 m from the target, half a radian apart.
+  for (const float p : {2.0f, 2.0f, 6.0f, 7.0f, 0.5f, 0.5f}) command.params.push(p);
+  controller.editTables().evadeCommands[0].push(command);
+  controller.changeAction(Ai::kActionEvade);
+  ASSERT_EQ(controller.getEvadeKind(), 4);
+  std::vector<Vector4> points;
+  int jumps = 0;
+  for (int f = 0; f < 60 && controller.getAction() == Ai::kActionEvade; ++f) {
+    const Vector4 at = controller.getDestination();
+    if (points.empty() || points.back().x != at.x || points.back().z != at.z) points.push_back(at);
+    // The hero turns to the stick; a jump lands it near its point.
+    owner_->setRotation(controller.getCommandInput().stickHeading);
+    controller.onUpdate(kEvadeStep);
+    if (controller.getCommandInput().getCommand() == 5) {
+      ++jumps;
+      owner_->setPosition(Vector4{at.x, 0.0f, at.z - 1.0f, 0.0f});
+    }
+  }
+  EXPECT_EQ(controller.getAction(), Ai::kActionSearch);
+  EXPECT_EQ(jumps, 2);
+  ASSERT_EQ(points.size(), 2u);
+  for (const Vector4& at : points) {
+    const float fromTarget = std::hypot(at.x, at.z - 3.0f);
+    EXPECT_GE(fromTarget, 6.0f);
+    EXPECT_LE(fromTarget, 7.0f);
+  }
+  // The second point is half a radian round the target from the first.
+  const float first = std::atan2(points[0].x, points[0].z - 3.0f);
+  const float second = std::atan2(points[1].x, points[1].z - 3.0f);
+  EXPECT_NEAR(std::fabs(std::remainder(second - first, 2.0f * ovn::math::kPi)), 0.5f, 1e-3f);
 }
 
 TEST_F(HeroAiEvasionTest, TheAirRecoveryPressesAfterItsDelayAndEndsWhenTheHeroIsNoLongerHit) {
