@@ -408,7 +408,10 @@ void ActorMajor::steer(math::Vector4& out, bool& jumpEdge, const math::Vector4& 
       if (math::lengthSquared3(position_ - route_.wayPoint).x < route_.arrivalRadiusSq) routeTimer_ = 0.0f;
     }
   } else {
-    if (!gRouteSearch || !gRouteSearch(getValue122(), route_, position_, goal, jumps, out)) {
+    // Without a route search installed nothing is known to block the way.
+    const bool found = gRouteSearch && gRouteSearch(getValue122(), route_, position_, goal, jumps, out);
+    pathStepBlocked_ = gRouteSearch && !found ? 1 : 0;
+    if (!found) {
       route_.active = 0;
       route_.wayPoint = goal;
       out = goal;

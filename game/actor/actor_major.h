@@ -276,6 +276,9 @@ public:
   void steerToGoal(ovn::math::Vector4& out, const ovn::math::Vector4& goal, float dt);
   // The same allowing jump edges; jumpEdge tells whether out is across one.
   void steerToGoalWithJump(ovn::math::Vector4& out, bool& jumpEdge, const ovn::math::Vector4& goal, float dt);
+  // Set while the last route search of the steering found no way to the
+  // goal (the steering then heads straight for it).
+  bool isPathStepBlocked() const { return pathStepBlocked_ != 0; }
   // The float spin about the roll.
   void startSpin();
   void stepSpin(float dt);
@@ -423,6 +426,7 @@ protected:
   ovn::math::Vector4 placementBPosition_;
   ovn::math::Vector4 placementBRotation_;
   RouteRecord route_;
+  std::uint8_t pathStepBlocked_ = 0;
   ovn::math::Vector4 lastPosition_;
   float moveSpeed_ = 0.0f;
   float distanceToPlayerSq_ = kFar;

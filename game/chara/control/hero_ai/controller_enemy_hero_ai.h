@@ -216,6 +216,11 @@ public:
   bool pickByRule(std::int32_t rule, bool boss, float hpLimit, float maxDistance);
   bool pickUnit(bool aggressor, float maxDistance);
   bool pickPlayerTarget();
+  // Escort kind 2 online: the opposing hero within 1.3 x radius of point
+  // that is nearest both the owner and the point, else the first shown,
+  // active member of a unit of the owner's area there; false (the target
+  // released) when none.
+  bool pickEscortTarget(const ovn::math::Vector4& point, float radius);
   ovn::math::Vector4 pointNearPlayer() const;
 
   // ---- Attack commands and reactions (hero_ai_attacks.cpp) ---------------------------------------------------

@@ -377,9 +377,17 @@ void ControllerEnemyHeroAi::followPoint(Hero& owner, float dt) {
         writeCode(work_);
         steerStored(moveParams_[0]);
       }
-      // The give-up after 1 s on a blocked path waits for the owner's
-      // path-step flag, which its route steering does not keep yet.
-      timerE_ = 0.0f;
+      // No way to the point for more than 1 s: rest a while.
+      if (owner.isPathStepBlocked()) {
+        timerE_ += dt;
+        if (timerE_ > 1.0f) {
+          phase_ = 3;
+          timerC_ = ovn::randomFloatRange(1.5f, 3.5f);
+          clearInput();
+        }
+      } else {
+        timerE_ = 0.0f;
+      }
       return;
     }
     case 2:

@@ -33,6 +33,8 @@ constexpr std::uint32_t kUnitTargetable = 0x40;
 constexpr std::uint32_t kUnitAggressor = 0x8000;
 constexpr std::int32_t kAimPointChara = 701;
 constexpr std::uint16_t kOpenGroundMask = 1;
+// flags4 of a unit member: drawn (a member the escort may take).
+constexpr std::uint32_t kMemberShown = 0x80000;
 
 float horizontalDistanceSq(const Vector4& a, const Vector4& b) {
   const float dx = a.x - b.x;
@@ -168,10 +170,30 @@ void ControllerEnemyHeroAi::search() {
   }
   const bool online = NetTask::isOnlineActive();
   const ActorBase* player = playerActor();
+  // Online an escort order comes first: kinds 1 and 2 go their route, 3
+  // and 4 fight the escorted actor (or go their route).
+  if (online && escortActive_) {
+    if (escortKind_ == 1 || escortKind_ == 2) {
+      target_.release();
+      if (routeGoal_ != -1) {
+        stop();
+        action_ = kActionRoute;
+        return;
+      }
+    } else if (escortKind_ == 3 || escortKind_ == 4) {
+      target_ = escortActor_;
+      changeAction(routeGoal_ != -1 ? kActionRoute : kActionDecide);
+      return;
+    }
+  }
+  const ActorBase* escorted = escortActor_.isAlive() ? escortActor_.get<ActorBase>() : nullptr;
+  const bool guardsPoint = online && escortActive_ && escortKind_ == 2;
   const bool ok = online || !player || player->getAreaId() == owner->getAreaId();
   bool found = false;
   if (ok) {
-    if (!online && owner->followsPlayerTargets()) {
+    if (guardsPoint && escorted) {
+      found = pickEscortTarget(escorted->getPosition(), escortRadius_[0]);
+    } else if (!online && owner->followsPlayerTargets()) {
       found = pickPlayerTarget();
     } else {
       found = pickTopThreat();
@@ -240,6 +262,12 @@ void ControllerEnemyHeroAi::search() {
   }
   if (found) {
     changeAction(kActionDecide);
+    return;
+  }
+  if (guardsPoint) {
+    // Nothing to fight near the escorted point: go back to it.
+    followPoint_ = targetPoint();
+    changeAction(kActionFollowPoint);
     return;
   }
   if (online) return;
@@ -313,6 +341,54 @@ bool ControllerEnemyHeroAi::pickUnit(bool aggressor, float maxDistance) {
   if (!chosen) return false;
   target_ = chosen->getSelfHandle();
   return true;
+}
+
+bool ControllerEnemyHeroAi::pickEscortTarget(const Vector4& point, float radius) {
+  const Hero* owner = ownerHero();
+  if (!owner) return false;
+  const float reach = 1.3f * radius * (1.3f * radius);
+  constexpr float kScoreRange = 62500.0f;  // squared
+  const auto near = [&](const ActorBase& actor) { return distanceSq(actor.getPosition(), point) <= reach; };
+  // The opposing hero nearest both the owner and the point.
+  ActorBase* best = nullptr;
+  float bestScore = 0.0f;
+  if (ActorManager* manager = ActorManager::getInstance()) {
+    const std::int32_t heroes = manager->getActorCount(ActorBase::kCategoryHero);
+    for (std::int32_t i = 0; i < heroes; ++i) {
+      ActorBase* hero = manager->getActor(ActorBase::kCategoryHero, i, false);
+      if (!hero || hero->isActorSuspended() || hero->getAreaId() != owner->getAreaId()) continue;
+      if (!isOtherTeam(hero->getTeam(), owner->getTeam()) || hero->isHidden() || !near(*hero)) continue;
+      const float s = distanceSq(hero->getPosition(), owner->getPosition());
+      const float p = distanceSq(hero->getPosition(), point);
+      const float score =
+          (1.0f - std::min(s / kScoreRange, 1.0f)) * 0.7f * (1.0f - std::min(p / kScoreRange, 1.0f));
+      if (!best || score > bestScore) {
+        best = hero;
+        bestScore = score;
+      }
+    }
+  }
+  if (best) {
+    target_ = best->getSelfHandle();
+    return true;
+  }
+  target_.release();
+  // Else the first shown, active member of a unit of the owner's area near
+  // the point.
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  if (!enemies) return false;
+  for (std::int32_t i = 0; i < enemies->getBattleUnitCount(); ++i) {
+    const EnemyUnitBase* unit = enemies->getBattleUnit(i);
+    if (!unit || unit->getAreaId() != owner->getAreaId()) continue;
+    for (std::int32_t m = 0; m < unit->getMemberCount(); ++m) {
+      ActorBase* member = unit->getMember(m);
+      if (!member || isDefeated(*member) || !(member->getFlags4() & kMemberShown)) continue;
+      if (member->isActorSuspended() || !member->isActorActive() || !near(*member)) continue;
+      target_ = member->getSelfHandle();
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ControllerEnemyHeroAi::pickPlayerTarget() {
@@ -401,6 +477,20 @@ Vector4 ControllerEnemyHeroAi::targetPoint() const {
   if (owner && manager && player && isOtherTeam(owner->getTeam(), player->getTeam()) && threatScore_ <= 1.0f) {
     Vector4 decoy;
     if (manager->getDecoyPosition(decoy, true, owner->getAreaId(), owner->getAreaMask())) point = decoy;
+  }
+  const ActorBase* escorted = escortActive_ && escortActor_.isAlive() ? escortActor_.get<ActorBase>() : nullptr;
+  if (!escorted) return point;
+  if (escortKind_ == 3 || escortKind_ == 4) return escorted->getPosition();
+  if (escortKind_ == 2 && !targetActor()) {
+    // Kept within the escort radius of the escorted actor, on its ground.
+    const float radius = escortRadius_[0];
+    const Vector4 centre = escorted->getPosition();
+    Vector4 away = point - centre;
+    away.w = 0.0f;
+    const float lengthSq = distanceSq(point, centre);
+    if (lengthSq > radius * radius) point = centre + away * (0.75f * radius / std::sqrt(lengthSq));
+    float ground = point.y;
+    if (probeGroundHeight(escorted->getAreaId(), point, 5.1f, -100.0f, ground, false)) point.y = ground;
   }
   return point;
 }

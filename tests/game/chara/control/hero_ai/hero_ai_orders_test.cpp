@@ -15,6 +15,7 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/status/hero_status_effect_block.h"
 #include "game/enemy/enemy_area_manager.h"
+#include "game/net/net_task.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
 
@@ -280,6 +281,84 @@ TEST_F(HeroAiOrdersTest, ALongWalkDodgesFiveTimesThenPausesOnlyWithADodgeMotion)
   ai_->setFollowPoint(owner_->getPosition() + owner_->getForward() * 9.0f);
   ai_->changeAction(AI::kActionFollowPoint);
   for (std::int32_t code : run(1.0f)) EXPECT_NE(code, AI::kCodeDodge);
+}
+
+// A route search that finds no way anywhere.
+bool noRoute(std::int32_t, RouteRecord&, const Vector4&, const Vector4&, bool, Vector4&) { return false; }
+
+TEST_F(HeroAiOrdersTest, AFollowPointWithoutAWayRestsAfterASecond) {
+  EnemyAreaManager* areas = EnemyAreaManager::createInstance(world_->root);
+  ASSERT_NE(areas, nullptr);
+  areas->setSubArea(5);
+  areas->loadWayPointFile(5, "wp/area5.wp");
+  owner_->setArea(5, 1);
+  ActorMajor::setRouteSearch(&noRoute);
+  ai_->setFollowPoint(Vector4{0.0f, 0.0f, 6.0f, 0.0f});
+  ai_->changeAction(AI::kActionFollowPoint);
+  // Phase 0, then walking: straight on while the way is unknown.
+  const std::vector<std::int32_t> codes = run(1.0f);
+  EXPECT_EQ(codes.back(), AI::kCodeMove);
+  EXPECT_GT(ai_->getCommandInput().getStickAmount(), 0.0f);
+  run(0.2f);
+  // Resting: no input.
+  EXPECT_EQ(ai_->getAction(), AI::kActionFollowPoint);
+  EXPECT_EQ(ai_->getCommandInput().getCommand(), 0);
+  EXPECT_EQ(ai_->getCommandInput().getStickAmount(), 0.0f);
+  ActorMajor::setRouteSearch(nullptr);
+}
+
+// Online escort orders: the search takes them before any target.
+class HeroAiEscortTest : public HeroAiOrdersTest {
+protected:
+  void SetUp() override {
+    HeroAiOrdersTest::SetUp();
+    net_ = NetTask::create(world_->root);
+    ASSERT_NE(net_, nullptr);
+    net_->setOnlineFlag(0, true);
+    ASSERT_TRUE(NetTask::isOnlineActive());
+  }
+  NetTask* net_ = nullptr;
+};
+
+TEST_F(HeroAiEscortTest, KindsThreeAndFourFightTheEscortedActorOrGoTheirRoute) {
+  Hero* gadget = hero(9, 0, Vector4{0.0f, 0.0f, 4.0f, 0.0f});
+  ai_->setEscort(3, gadget);
+  ai_->changeAction(AI::kActionSearch);
+  run(kOrderFrame);
+  EXPECT_EQ(ai_->getTarget().get<ActorBase>(), gadget);
+  EXPECT_NE(ai_->getAction(), AI::kActionSearch);
+  EXPECT_EQ(ai_->targetPoint().z, 4.0f);
+  ovn::SimpleVector<AreaGraphNode> route;
+  route.push(AreaGraphNode{1, 0});
+  ai_->startRoute(2, route);
+  ai_->changeAction(AI::kActionSearch);
+  ai_->onUpdate(kOrderFrame);
+  EXPECT_EQ(ai_->getAction(), AI::kActionRoute);
+}
+
+TEST_F(HeroAiEscortTest, KindTwoFightsOnlyNearTheEscortedPointAndElseGoesBackToIt) {
+  Hero* escorted = hero(9, 1, Vector4{20.0f, 0.0f, 0.0f, 0.0f});
+  ai_->setEscort(2, escorted);
+  ai_->setEscortRadius(4.0f, 0);
+  // An enemy hero beyond 1.3 x 4 m of the point is no target: the hero goes
+  // back to within 0.75 x 4 m of the point.
+  Hero* enemy = hero(9, 0, Vector4{20.0f, 0.0f, 6.0f, 0.0f});
+  ai_->changeAction(AI::kActionSearch);
+  ai_->onUpdate(kOrderFrame);
+  EXPECT_EQ(ai_->getAction(), AI::kActionFollowPoint);
+  EXPECT_FALSE(ai_->getTarget().isAlive());
+  const Vector4 back = ai_->targetPoint();
+  EXPECT_NEAR(back.x, 17.0f, 1e-4f);
+  EXPECT_NEAR(back.z, 0.0f, 1e-4f);
+  // Within 5.2 m of it the enemy is taken.
+  enemy->setPosition(Vector4{20.0f, 0.0f, 5.0f, 0.0f});
+  ai_->changeAction(AI::kActionSearch);
+  ai_->onUpdate(kOrderFrame);
+  EXPECT_EQ(ai_->getTarget().get<ActorBase>(), enemy);
+  // The nearer of two to both the owner and the point wins.
+  Hero* nearer = hero(9, 0, Vector4{18.0f, 0.0f, 1.0f, 0.0f});
+  EXPECT_TRUE(ai_->pickEscortTarget(escorted->getPosition(), 4.0f));
+  EXPECT_EQ(ai_->getTarget().get<ActorBase>(), nearer);
 }
 
 }  // namespace
