@@ -146,6 +146,13 @@ void ActorBase::setActive(bool on) {
   setControllable(on);
 }
 
+void ActorBase::showModel(bool shown) {
+  if (AnimatedModel* model = getModel(-1)) {
+    model->setModelOpacity(shown ? 1.0f : 0.0f);
+    model->setDrawEnabled(shown);
+  }
+}
+
 void ActorBase::setPresent(bool on) {
   if (on) {
     flags_ |= kActorPresent;

@@ -465,6 +465,9 @@ public:
   virtual ModelObject* getModelObject(std::int32_t /*slot*/) { return nullptr; }
   // The model of a slot (-1 the current one).
   virtual AnimatedModel* getModel(std::int32_t /*slot*/) { return nullptr; }
+  // Shows or hides the current model (its draw alpha and draw switch);
+  // nothing without one.
+  void showModel(bool shown);
   virtual std::int32_t getId68() const { return -1; }
   virtual void setArmorLevel(std::int32_t /*level*/) {}
   virtual std::int32_t getArmorLevel() const { return 0; }

@@ -103,14 +103,6 @@ void ActorMaster::registerStates() {
 
 // ---- View -------------------------------------------------------------------------------------
 
-void ActorMaster::showModel(bool shown) {
-  // The model's alpha and its second draw switch.
-  if (AnimatedModel* model = getModel(-1)) {
-    model->setModelOpacity(shown ? 1.0f : 0.0f);
-    model->setDrawEnabled(shown);
-  }
-}
-
 void ActorMaster::setViewMode(std::int32_t mode) {
   if (mode == viewMode_) return;
   viewMode_ = mode;

@@ -82,8 +82,6 @@ private:
   void updateHeadLook(float dt);
   void updateLookTarget();
   void placeAt(const message::messageData& message);
-  // The model's draw alpha and second draw switch of a view.
-  void showModel(bool shown);
 
   float lookTargetDistance_ = 0.0f;
   std::uint32_t lookTargetId_ = 0;

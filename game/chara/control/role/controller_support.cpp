@@ -13,6 +13,7 @@
 #include "engine/core/random.h"
 #include "engine/core/simple_vector.h"
 #include "game/actor/actor_manager.h"
+#include "game/camera/camera_handles.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/hero/hero.h"
@@ -49,6 +50,8 @@ constexpr float kSpotProbe = 1.0f;
 constexpr float kPathRadius = 0.1f;
 constexpr float kPathHeight = 1.0f;
 constexpr float kCorner = 0.6f;
+// The summoner's camera turns behind it for an attack.
+constexpr float kCameraTurnTime = 0.2f;
 
 std::int16_t field16(const std::uint8_t* record, std::uint32_t offset) {
   return static_cast<std::int16_t>(ovn::loadLittleEndian16(record + offset));
@@ -194,6 +197,7 @@ bool Controller_Support::startSupport(std::uint32_t summonerHash, std::int32_t s
     if (attackId != 0) {
       self->setAttackRows(attackId);
       self->setComboStep(std::max(field32(record, kAttackStep) - 1, 0));
+      startCameraUnitTurn(summoner->getCameraUnit(), kCameraTurnTime, true);
     }
     phase_ = kStartAttack;
   } else if (kind >= 3 && kind <= 7) {
@@ -212,6 +216,7 @@ bool Controller_Support::startSupport(std::uint32_t summonerHash, std::int32_t s
   self->addActorFlags(kInSupport);
   self->resetMotionFlags();
   self->setCollisionEnabled(true);
+  self->showModel(true);
   if (phase_ == kStartGuard) {
     commandInput_.addButtons(kButtonGuard);
     self->changeState(kStateGuard, false, 0);
@@ -219,6 +224,8 @@ bool Controller_Support::startSupport(std::uint32_t summonerHash, std::int32_t s
   } else {
     self->resetToIdle();
   }
+  // The support arrives with every skill ready.
+  self->getActionTable().resetCooldowns();
   stepTimer_ = kStepTime;
   return true;
 }
@@ -231,6 +238,8 @@ void Controller_Support::fireSupportGuard(const Vector4& position) {
   shot.owner = self->getSelfHandle();
   shot.position = position;
   shot.rotation = self->getRotation();
+  shot.hitMask = self->getHostileTeams();
+  shot.extraWord = kGuardShotCount;
   shot.launch();
 }
 
@@ -332,6 +341,7 @@ void Controller_Support::returnToAi(Hero& self) {
   self.removeActorFlags(kInSupport);
   self.resetMotionFlags();
   self.setCollisionEnabled(true);
+  self.showModel(true);
 }
 
 void Controller_Support::leave() {

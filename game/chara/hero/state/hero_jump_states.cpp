@@ -1,6 +1,8 @@
 // The hero's jump, landing and air recovery states.
 #include "game/chara/hero/state/hero_jump_states.h"
 
+#include <algorithm>
+
 #include "engine/core/name_id.h"
 #include "game/actor/actor_geometry.h"
 #include "game/actor/effect_request.h"
@@ -11,6 +13,9 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_state_common.h"
 #include "game/chara/hero/state/hero_ground_states.h"
+#include "game/database/hero_data.h"
+#include "game/database/motion_table.h"
+#include "game/resource/animated_model.h"
 
 namespace vask::hero {
 namespace {
@@ -52,11 +57,16 @@ void State_JUMPSTART::control(float) {
 
 // ---- State_JUMP -----------------------------------------------------------------------------------
 
-State_JUMP::State_JUMP(Hero* owner) : StateBase(owner, "STATE_JUMP", kId), hero_(*owner) {}
+State_JUMP::State_JUMP(Hero* owner) : StateBase(owner, "STATE_JUMP", kId), hero_(*owner) {
+  risingMotions_[0] = MotionTable::findIndex("MOT_0031");
+  risingMotions_[1] = MotionTable::findIndex("MOT_0032");
+  risingMotions_[2] = MotionTable::findIndex("MOT_0035");
+}
 
 void State_JUMP::enter(std::int32_t) {
   hero_.setActionMode(kActionMove);
   hero_.setExpression(kFaceSerious, 0.0f);
+  for (bool& fitted : risingFitted_) fitted = false;
   hero_.setLegIk(false);
   nextLabel_ = nameId("FALL");
   playNext_ = false;
@@ -87,6 +97,17 @@ void State_JUMP::control(float) {
 }
 
 void State_JUMP::update(float) {
+  // A rising motion plays in the frames of the rise: half the frames to the
+  // apex, less one.
+  if (AnimatedModel* model = hero_.getModel(-1)) {
+    for (std::int32_t i = 0; i < kRisingMotions; ++i) {
+      if (risingFitted_[i] || risingMotions_[i] < 0 || model->getMotionId(0) != risingMotions_[i]) continue;
+      const HeroMovementBlock* block = hero_.movementBlock();
+      const std::int32_t n = block ? block->jump.apexFrames : 0;
+      if (n > 0) model->setMotionSpeed(0, model->getMotionEndFrame(0) / static_cast<float>(std::max(n / 2 - 1, 1)));
+      risingFitted_[i] = true;
+    }
+  }
   MotionCommandRuntime* motion = hero_.getMotionCommand();
   if (!motion) return;
   if (hero_.getFlags3() & Hero::kMoveBoosted) {

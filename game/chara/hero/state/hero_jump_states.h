@@ -50,12 +50,18 @@ public:
   void exit(std::uint32_t nextId) override;
   // The landing test.
   void control(float dt) override;
-  // The cancel jump's second label and the label after the rise.
+  // The rising motions fitted to the jump's rise time (once each per
+  // jump), the cancel jump's second label and the label after the rise.
   void update(float dt) override;
 
   bool keepsRun() const { return keepRun_; }
 
 private:
+  // The rising motions: their numbers in the base motion table (-1 when
+  // absent) and whether this jump fitted them already.
+  static constexpr std::int32_t kRisingMotions = 3;
+  std::int32_t risingMotions_[kRisingMotions] = {};
+  bool risingFitted_[kRisingMotions] = {};
   Hero& hero_;
   std::uint32_t nextLabel_ = 0;
   bool playNext_ = false;

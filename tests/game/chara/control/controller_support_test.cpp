@@ -13,7 +13,9 @@
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/collision/physics/collision_object.h"
 #include "engine/collision/physics/collision_shape.h"
+#include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
+#include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/game_databases.h"
 #include "game/database/hero_data.h"
@@ -118,6 +120,26 @@ TEST_F(ControllerSupportTest, UnknownRecordsSummonersAndActionKindsStartNothing)
   EXPECT_FALSE(start(704));  // kind 0
   EXPECT_EQ(support_->getPhase(), Controller_Support::kIdle);
   EXPECT_FALSE(support_->startSupport(0x1234u, 700, Vector4{}));
+}
+
+ShotLaunchParam gLaunched;
+ShotBase* recordLaunch(const ShotLaunchParam& request) {
+  gLaunched = request;
+  return nullptr;
+}
+
+TEST_F(ControllerSupportTest, TheGuardFiresTheGuardShotAgainstTheHerosFoes) {
+  ShotLaunchParam::setLauncher(&recordLaunch);
+  gLaunched = ShotLaunchParam{};
+  summoner_->setPosition(Vector4{3.0f, 0.0f, 4.0f, 0.0f});
+  ASSERT_TRUE(start(700));
+  ShotLaunchParam::setLauncher(nullptr);
+  EXPECT_EQ(gLaunched.shotId, ovn::crc32String("SUPPORT_GUARD"));
+  EXPECT_EQ(gLaunched.owner.get<ActorBase>(), helper_);
+  EXPECT_EQ(gLaunched.hitMask, helper_->getHostileTeams());
+  EXPECT_EQ(gLaunched.extraWord, Controller_Support::kGuardShotCount);
+  EXPECT_FLOAT_EQ(gLaunched.position.x, 3.0f);
+  gLaunched = ShotLaunchParam{};
 }
 
 TEST_F(ControllerSupportTest, TheGuardHoldsForExactlyItsStepTimeThenLeaves) {
