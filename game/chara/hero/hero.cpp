@@ -10,6 +10,7 @@
 #include "game/chara/control/controller_pad.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/hero/arms_draw.h"
+#include "game/sound/sound_manager.h"
 #include "game/chara/hero/player_work.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/kind/hero_chara_id.h"
@@ -121,6 +122,10 @@ Hero::~Hero() {
   supportHero_ = nullptr;
   delete scoreSender_;
   scoreSender_ = nullptr;
+  if (SoundManager* sound = SoundManager::getInstance(); sound && masterCueSheet_ >= 0) {
+    sound->releaseCueSheet(masterCueSheet_);
+  }
+  masterCueSheet_ = -1;
   stopBodyEffects();
   releaseMotionSets();
   destroyCollisions();

@@ -788,11 +788,12 @@ public:
   void onHitEnemyExperience(ActorBase& enemy, std::uint16_t flags);
   // Status-effect helpers (nothing, or false, without the block). The
   // player's own actor online tells its peers when it clears slots.
-  // Starts effect slot `slot` from the current skill slot's skill: its id
-  // as the request's tag, its first per-level value (the power of level 0)
-  // as the first value the slot keeps, the record's floats 1 to 3 after it,
-  // and the duration given (the record's first float when 0). Broadcast
-  // for the player's own actor online. False without a current skill slot.
+  // Starts effect slot `slot` from the current skill slot's skill: its
+  // first per-level value (the power of level 0) as the request's tag (the
+  // level the slot keeps) and first value, the record's floats 1 to 3
+  // after it, the skill id as the source value, and the duration given
+  // (the record's first float when 0). Broadcast for the player's own
+  // actor online. False without a current skill slot.
   bool applyStatusEffectRow(std::int32_t slot, float duration);
   // Slots 0 to 31; the timed buffs 14 to 20.
   void clearAllStatusEffects();
@@ -1547,7 +1548,10 @@ public:
   // The master who speaks in the exchanges (the male one?) and the cue
   // sheet of its voice (-1: none, nothing of the master plays).
   void setMasterMale(bool male) { masterMale_ = male ? 1 : 0; }
+  // The master's voice sheet: loaded by the set-up of the player's own
+  // hero, released with the hero; -1 none.
   void setMasterCueSheet(std::int32_t sheet) { masterCueSheet_ = sheet; }
+  std::int32_t getMasterCueSheet() const { return masterCueSheet_; }
   // Online, for the current player: the red tint from 65 % of the hit points
   // down (shape (0.4, 1.0) there, (0.2, 0.8) at 30 % and below), off above
   // it and in event mode.

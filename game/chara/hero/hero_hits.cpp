@@ -153,10 +153,14 @@ bool clearsToPeers(const Hero& hero) {
 bool Hero::applyStatusEffectRow(std::int32_t slot, float duration) {
   const std::int32_t skillSlot = actionTable_.currentSlot();
   if (!statusEffects_ || skillSlot < 0) return false;
+  // The slot keeps the level as its request's first value (the guardian
+  // reads it); the skill id rides along as the source.
+  const std::int32_t level = actionTable_.getSlotLevelValue(skillSlot, HeroActionTable::kPower, 0);
   StatusEffectRequest request;
-  request.tag = actionTable_.getSlotSkill(skillSlot);
+  request.tag = level;
+  request.sourceValue = actionTable_.getSlotSkill(skillSlot);
   request.slot = slot;
-  request.values[0] = static_cast<float>(actionTable_.getSlotLevelValue(skillSlot, HeroActionTable::kPower, 0));
+  request.values[0] = static_cast<float>(level);
   for (std::int32_t i = 1; i < HeroActionTable::kFloatCount; ++i) {
     request.values[i] = actionTable_.getSlotFloat(skillSlot, i);
   }

@@ -15,6 +15,7 @@
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/rules/values/message_observable.h"
+#include "game/database/hero_data.h"
 #include "game/sound/sound_manager.h"
 #include "game/stage/game_task.h"
 
@@ -29,6 +30,10 @@ constexpr std::uint32_t kPlayStarted = 0x20;
 constexpr std::uint32_t kLeaveSyncMark = 0x8000000;  // flags4
 constexpr std::uint32_t kInvincible = 0x4;           // flags
 constexpr std::int32_t kMessageStartReady = 180058;
+// The male and female master's kinds, whose hero data names their voice
+// sheet.
+constexpr std::int32_t kMaleMasterChara = 301;
+constexpr std::int32_t kFemaleMasterChara = 302;
 
 }  // namespace
 
@@ -82,9 +87,17 @@ bool Hero::setupStep() {
     }
     case kSetupModelChange:
       if (!stepModelChange()) return false;
-      // The master's voice sheet joins here with the player's effect
-      // sequencer.
+      // The player's own hero loads its master's voice sheet (the male or
+      // the female master's).
       masterCueSheet_ = -1;
+      if (isPlayerHero()) {
+        const GameTask* game = GameTask::getInstance();
+        const HeroData* master = findHeroData(masterMale_ ? kMaleMasterChara : kFemaleMasterChara);
+        SoundManager* sound = SoundManager::getInstance();
+        if (game && game->isPlayer(this) && master && master->firstCueSheet[0] && sound) {
+          masterCueSheet_ = sound->loadCueSheetByName(master->firstCueSheet);
+        }
+      }
       setupStep_ = kSetupFinish;
       return false;
     case kSetupFinish: {

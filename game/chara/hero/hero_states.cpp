@@ -18,6 +18,7 @@
 #include "game/chara/hero/state/hero_guard_states.h"
 #include "game/chara/hero/state/hero_jump_states.h"
 #include "game/chara/hero/state/hero_special_attack_state.h"
+#include "game/chara/kind/costume_manager.h"
 #include "game/database/hero_data.h"
 #include "game/stage/game_task.h"
 
@@ -110,6 +111,13 @@ void Hero::registerStates() {
   // The status starts over bound to the hero: level and strength of its
   // experience, full hit points, the gauges' maxima.
   status_.reinitialise(this);
+
+  // The costume's sound type picks the cloth cues of both motion sets.
+  if (const CostumeManager* costumes = CostumeManager::getInstance()) {
+    const std::int32_t soundType = costumes->getSeType(static_cast<std::uint32_t>(costumeId_));
+    for (ExtraMotionSet& set : extraMotionSets_) set.soundType = soundType;
+    clothVariant_ = soundType;
+  }
 
   // The player's own hero is drawn over every other player hero's camera.
   constexpr std::int32_t kOwnPriority = 9;

@@ -199,10 +199,11 @@ TEST_F(HeroHitsTest, TheBuffEventStartsTheKindsSlotFromTheRunningSkill) {
     }
     EXPECT_EQ(active, c.slot);
     if (c.slot < 0) continue;
-    // The skill's id, its level-0 power first, its floats after, and its
-    // own duration for a duration of 0.
+    // The skill's level-0 power kept as the level and first value, its
+    // floats after, its id, and its own duration for a duration of 0.
     const StatusEffectSlot& started = block->slot(c.slot);
-    EXPECT_EQ(started.requestTag, 601);
+    EXPECT_EQ(started.requestTag, 12);
+    EXPECT_EQ(started.sourceValue, 601);
     EXPECT_FLOAT_EQ(started.values[0], 12.0f);
     EXPECT_FLOAT_EQ(started.values[1], 0.5f);
     EXPECT_FLOAT_EQ(started.values[3], 2.0f);

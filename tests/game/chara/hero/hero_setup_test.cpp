@@ -54,8 +54,13 @@ protected:
   void SetUp() override {
     DatabaseFixture::SetUp();
     addRecordFile(HeroDB::kParameterPath,
-                  {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001"), DbRecord(256).text(0, "ch001_f")}),
-                   ovn::test::heroPathTable({DbRecord(760).text(0, "ch001")})});
+                  {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001"), DbRecord(256).text(0, "ch001_f"),
+                                                  DbRecord(256).text(0, "ch301"), DbRecord(256).text(0, "ch301_f"),
+                                                  DbRecord(256).text(0, "ch302"), DbRecord(256).text(0, "ch302_f")}),
+                   ovn::test::heroPathTable({DbRecord(760).text(0, "ch001"), DbRecord(760).text(0, "ch001_f"),
+                                             DbRecord(760).text(0, "ch301").text(8, "master_m_voice"),
+                                             DbRecord(760).text(0, "ch301_f"),
+                                             DbRecord(760).text(0, "ch302").text(8, "master_f_voice")})});
     addFile(kCostumeChr, setupBytes(0.6f));
     // The AI controller's file: the set-up waits for it.
     char aiPath[128];
@@ -66,6 +71,7 @@ protected:
     CostumeEntry costume;
     std::strcpy(costume.chrPath, kCostumeChr);
     std::strcpy(costume.idText, "ch001_c01");
+    costume.seType = 1;  // armour
     ASSERT_NE(CostumeManager::getInstance(), nullptr);
     CostumeManager::getInstance()->addEntry(1, costume);
     messages_ = message::MessageSystem::create(&root_);
@@ -107,6 +113,7 @@ TEST_F(HeroSetupTest, TheMachineRunsForwardByTheCostumeAndTheSpawnFlag) {
   EXPECT_EQ(run(*costumed), (Steps{1, 8, 9, 11, 12, 13, 14}));
   EXPECT_TRUE(costumed->setupStep());
   EXPECT_STREQ(costumed->getCostumeModelPath(), kCostumeChr);
+  EXPECT_EQ(costumed->getClothVariant(), 1);  // the costume's sound type
   EXPECT_FLOAT_EQ(costumed->getCollisionRadius(), 0.6f);
   EXPECT_NE(costumed->getMoveCollision(), nullptr);
   EXPECT_NE(costumed->getMotionCommand(), nullptr);
@@ -124,6 +131,7 @@ TEST_F(HeroSetupTest, TheMachineRunsForwardByTheCostumeAndTheSpawnFlag) {
   EXPECT_EQ(own->getActionTable().getSlotSkill(0), 501);
   EXPECT_EQ(own->getActionTable().getSlotSkill(3), 504);
   EXPECT_FLOAT_EQ(own->getCollisionRadius(), 0.4f);
+  EXPECT_EQ(own->getClothVariant(), 0);
   EXPECT_EQ(own->getMoveCollision(), nullptr);
 
   // Costume 0 and no file name: it waits in step 10.
@@ -151,6 +159,31 @@ TEST_F(HeroSetupTest, TheMachineRunsForwardByTheCostumeAndTheSpawnFlag) {
   EXPECT_EQ(run(*defaulted), (Steps{1, 10, 11, 13, 14}));
   EXPECT_STREQ(defaulted->getModelFile(0)->path, kOwnChr);
   EXPECT_FLOAT_EQ(defaulted->getCollisionRadius(), 0.4f);
+}
+
+TEST_F(HeroSetupTest, ThePlayersOwnHeroLoadsItsMastersVoiceSheet) {
+  SoundManager* sound = SoundManager::getInstance();
+  Hero* player = hero(1, Hero::kSpawnPlayer);
+  Hero* other = hero(1, Hero::kSpawnPlayer);  // a player hero, not the current player actor
+  GameTask::getInstance()->setPlayer(player);
+  for (Hero* h : {player, other}) {
+    h->setModelFile(kOwnChr, 0);
+    run(*h);
+    ASSERT_EQ(h->getSetupStep(), Hero::kSetupReady);
+  }
+  EXPECT_STREQ(sound->cueSheetFile(player->getMasterCueSheet()), "master_m_voice");
+  EXPECT_EQ(other->getMasterCueSheet(), -1);
+  // The female master's sheet; the hero gives its sheet back when it goes.
+  Hero* second = hero(1, Hero::kSpawnPlayer);
+  second->setMasterMale(false);
+  GameTask::getInstance()->setPlayer(second);
+  second->setModelFile(kOwnChr, 0);
+  run(*second);
+  const std::int32_t sheet = second->getMasterCueSheet();
+  EXPECT_STREQ(sound->cueSheetFile(sheet), "master_f_voice");
+  GameTask::getInstance()->setPlayer(nullptr);
+  second->destroyNow();
+  EXPECT_STREQ(sound->cueSheetFile(sheet), "");
 }
 
 TEST_F(HeroSetupTest, OfflineOnlyThePlayersHeroStaysHeldUntilItsStageLetsItGo) {
