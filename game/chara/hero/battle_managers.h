@@ -1,7 +1,8 @@
 #pragma once
 // The heroes' battle managers, one instance each while a battle runs,
 // created by the battle scene as its children when it starts:
-// - RushManager (offline battles only): the heroes' rush attacks;
+// - RushManager (offline battles only; rush_manager.h): the heroes' rush
+//   attacks;
 // - VaskAttackManager: the heroes' special attacks.
 //
 // Least forms: each is its task and instance; what each manages comes with
@@ -10,18 +11,9 @@
 // Threads: the task tree's thread.
 
 #include "engine/app/instance_task.h"
+#include "game/chara/hero/rush_manager.h"
 
 namespace vask {
-
-class RushManager final : public ovn::InstanceTask<RushManager> {
-public:
-  static constexpr const char* kTag = "RushManager";
-  static RushManager* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
-
-private:
-  friend class ovn::InstanceTask<RushManager>;
-  explicit RushManager(ovn::TaskBase* parent) : InstanceTask(parent) {}
-};
 
 class VaskAttackManager final : public ovn::InstanceTask<VaskAttackManager> {
 public:
