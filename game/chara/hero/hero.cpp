@@ -58,6 +58,7 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
       spawnInfo_(setup),
       messageSubscription_(0x701, [this](const message::messageData& message) { handleMessage(message); }) {
   charaId_ = charaId;
+  rushPair_.owner = this;
   actionTable_.setNameKey(nameHash_);
   if (spawnFlags & kSpawnPlayer) flags_ |= kActorPlayer;
   classBits_ |= kClassHero;

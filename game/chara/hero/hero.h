@@ -67,6 +67,7 @@
 #include "game/chara/damage/hit_info.h"
 #include "game/chara/hero/hero_action_table.h"
 #include "game/chara/hero/hero_voice_player.h"
+#include "game/chara/hero/rush_pair.h"
 #include "game/chara/status/charm_skill_effect.h"
 #include "game/chara/status/hero_status.h"
 #include "game/chara/status/hero_status_effect_block.h"
@@ -86,6 +87,9 @@ class CharaMoveCollision;
 class PlayerWork;
 class GameScoreSender;
 struct InstallSkillLoadout;
+namespace hero {
+class State_RushMode;
+}
 
 class Hero : public ActorMajor, public HeroStatusOwner, public HeroStatusEffectOwner, public ResidueReceiver {
 public:
@@ -1672,6 +1676,60 @@ public:
   void stopRuleEffect(std::int32_t code);
   static std::int32_t ruleEffectSlot(std::int32_t code);
 
+  // ---- Rush and clash (rush_pair.cpp) ----------------------------------------------------------
+  // The rush messages that address the hero (48, 49, 180066, 180067,
+  // 180070, 180073, 180074); true when the code was one of them.
+  bool handleRushMessage(const message::messageData& message);
+  // The rush state with its argument record, entered without force.
+  void rushStart(std::uint32_t attacker, std::uint32_t defender, std::int32_t value);
+  // The rush is over: the hit guard and the rush tints go, the rush work
+  // ends when the hero is in the rush state (or quiet), the freeze
+  // exemption goes.
+  void rushEnd(bool quiet);
+  // The rush pose ends: the rush tints, the struck mark and the clash mark.
+  void endRushPose();
+  // The end of the rush work: on the ground the hero returns to idle, in the
+  // air it jumps off (its movement values 9 and 10 blend the gravity) and
+  // falls.
+  void finishRush();
+  // A bout of the rush manager: the bout's label (0 none) with its
+  // attacker, and the final bout's byte.
+  void rushSetBout(std::uint32_t bout, std::uint8_t value, std::uint32_t attacker);
+  // The rush state when it is the current one; null otherwise.
+  hero::State_RushMode* rushState() const;
+  // The rush state's end: whether another actor pushed and whether the hero
+  // lost.
+  void endRush(bool pushed, bool lost);
+  bool rushEndedPushed() const { return rushEndPushed_ != 0; }
+  bool rushEndedLost() const { return rushEndLost_ != 0; }
+  // The float hit a won rush lands on target (only in the rush state, with
+  // the hero database): power by the target's class (2 a player's hero, 1 a
+  // boss, else 0).
+  void rushFloatHit(ActorBase* target);
+  RushPair& getRushPair() { return rushPair_; }
+  // Clashes finished (at most 99) and how many more the hero allows (0:
+  // none).
+  std::int32_t getClashCount() const { return clashCount_; }
+  void setClashCount(std::int32_t count) { clashCount_ = count; }
+  std::int32_t getClashPermission() const { return clashPermission_; }
+  void setClashPermission(std::int32_t count) { clashPermission_ = count; }
+  std::int32_t getClashTimer() const { return clashTimer_; }
+  void setClashTimer(std::int32_t value) { clashTimer_ = value; }
+  // The kind-1 rush counts only when the value reaches its threshold.
+  float getRushValue() const { return rushValue_; }
+  float getRushThreshold() const { return rushThreshold_; }
+  void setRushValues(float value, float threshold) {
+    rushValue_ = value;
+    rushThreshold_ = threshold;
+  }
+  // The anchor a clash keeps: the position when it started.
+  void saveAnchor() { anchor_ = position_; }
+  const ovn::math::Vector4& getAnchor() const { return anchor_; }
+  // The rush input: while it is set the rush state plays another exchange
+  // instead of reporting one.
+  bool getRushInput() const { return rushInput_ != 0; }
+  void setRushInput(bool on) { rushInput_ = on ? 1 : 0; }
+
 protected:
   // Commands 21 and 23: an attack of the table, the controller told.
   bool startAttackFrom(std::int32_t command, ControllerBase* controller);
@@ -1736,6 +1794,16 @@ private:
   // skill flags say so, else 0.
   std::int32_t mirrorLevel() const;
   std::uint32_t lockTargetNameHash_ = 0;
+  RushPair rushPair_;
+  std::int32_t clashCount_ = 0;
+  std::int32_t clashPermission_ = 1;
+  std::int32_t clashTimer_ = 0;
+  float rushValue_ = 0.0f;
+  float rushThreshold_ = 0.0f;
+  ovn::math::Vector4 anchor_;
+  std::uint8_t rushInput_ = 0;
+  std::uint8_t rushEndPushed_ = 0;
+  std::uint8_t rushEndLost_ = 0;
   HeroStatusEffectBlock* statusEffects_ = nullptr;
   // The dress's charm-skill effects, resident for a hero driven over the
   // network (loaded at set-up; released with the hero).

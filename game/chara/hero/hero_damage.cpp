@@ -70,6 +70,8 @@ constexpr std::uint32_t kGuardBreakKey = 432;
 constexpr std::int32_t kAllMembers = 8;
 constexpr std::int32_t kMessageCounter = 74;
 constexpr std::int32_t kMessageFell = 79;
+// flags3: the hero leaves or is away from the field.
+constexpr std::uint32_t kAwayFromField = 0x20000000 | 0x10000000;
 
 // The class the hit bookkeeping (the hit spark) takes for a result.
 std::uint32_t hitClassOf(std::uint16_t result) {
@@ -142,8 +144,8 @@ void Hero::onDamage(const HitInfo& received, HitResult& result) {
     flags4_ &= ~kChainStep;
     flags5_ |= kTriggeredSkill;
     changeState(kStateSkillAttack, false, 0);
-  } else {
-    // A clash with the attacker would take the hit first; none starts yet.
+  } else if ((flags5_ & kWarpSequence) || hit.shot || !rushPair_.tryStart(hit.attacker, RushPair::kKindClash, hit.hitInt2)) {
+    // A clash with the attacker takes the hit in place of a reaction.
     reacted = reactToHit(hit, result);
   }
 
@@ -367,8 +369,14 @@ std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlag
 
   if (damage > 0.0f && amount <= 0.0f && !floorHeld) amount = 1.0f;
   const std::int32_t status = status_.applyDamage(amount, kind);
-  if (scoreSender_) scoreSender_->totalDamage.set(status_.damageTaken());
+  // A hit that took hit points may start a rush with the player's hero.
   std::int32_t outcome = 0;
+  if (status == CharaStatus::kAlive && amount > 0.0f && !(flags5_ & kWarpSequence) && !(flags3_ & kAwayFromField) &&
+      rushPair_.tryStart(attacker, RushPair::kKindRush, hit.hitInt2)) {
+    outcome = 3;
+    resultFlags |= kResultEnded;
+  }
+  if (scoreSender_) scoreSender_->totalDamage.set(status_.damageTaken());
   if (status == CharaStatus::kDied) {
     outcome = 1;
     resultFlags |= kResultEnded;

@@ -4,6 +4,7 @@
 // launch to the peers.
 #include <cstring>
 
+#include "engine/app/message/message_send.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
@@ -14,6 +15,8 @@
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/rush_manager.h"
+#include "game/chara/hero/state/hero_rush_state.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/parts/chara_parts_kinds.h"
 #include "game/database/hero_db.h"
@@ -107,6 +110,16 @@ bool Hero::onActorEvent(std::int32_t event) {
       counterArgument_ = 0;
       flags5_ &= ~kCounterRunning;
       break;
+    case 15:
+      // A hit of the rush exchange: the manager lands the finish when the
+      // hitter is the one that pushes.
+      if (hero::State_RushMode* rush = rushState()) {
+        message::appendData data;
+        data.pushId(nameHash_);
+        data.bools.push(rush->work().pushTarget == nameHash_ ? 1 : 0);
+        message::sendMessage({0x200, RushManager::kMessageRushHit, -1}, message::ROUTE_LOCAL, false, data);
+      }
+      break;
     case 16: flags4_ |= kAutoAim; break;
     case 20:
       // Lightning on the local player's character only.
@@ -159,6 +172,15 @@ bool Hero::onActorEvent(std::int32_t event) {
       }
       break;
     case 32: flags5_ |= kNormalComboStarted; break;
+    case 33:
+      // The finishing blow of a rush: the running exchange ends and the view
+      // goes back.
+      if (hero::State_RushMode* rush = rushState()) {
+        if (rush->work().exchange) rush->work().advance = 1;
+        message::sendMessageWithInt({0x200, RushManager::kMessageViewBack, -1}, message::ROUTE_LOCAL, false,
+                                    message::idToInt(nameHash_));
+      }
+      break;
     case 37: {
       const std::int32_t id = weaponIndexById(getCharaId(), stringArgument);
       if (CharaPartsModel* part = id >= 0 ? getPart(id, -1) : nullptr) {

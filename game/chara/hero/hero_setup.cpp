@@ -126,6 +126,7 @@ bool Hero::setupStep() {
 }
 
 void Hero::handleMessage(const message::messageData& message) {
+  if (handleRushMessage(message)) return;
   if (message.code == BloodDrop::kMessageHeal) {
     // A blood drop arrived: heal by its amount when it is ours and we are
     // alive, live and active.

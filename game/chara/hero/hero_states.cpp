@@ -17,6 +17,7 @@
 #include "game/chara/hero/state/hero_ground_states.h"
 #include "game/chara/hero/state/hero_guard_states.h"
 #include "game/chara/hero/state/hero_jump_states.h"
+#include "game/chara/hero/state/hero_rush_state.h"
 #include "game/chara/hero/state/hero_special_attack_state.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/hero_data.h"
@@ -72,7 +73,7 @@ constexpr Row kStateTable[] = {
     {16, "State_SPECIALATTACK", "STATE_SPECIAL_ATTACK", Row::kEveryHero, &create<hero::State_Hero_SpecialAttack>},
     {52, "State_REIJYUWARP", "STATE_LANDING", Row::kPlayerOnly, &create<hero::State_REIJYUWARP>},
     {53, "State_Warp", "STATE_WARP", Row::kEveryHero, &create<hero::State_Warp>},
-    {54, "State_RushMode", "STATE_RUSHMODE", Row::kEveryHero, nullptr},
+    {54, "State_RushMode", "STATE_RUSHMODE", Row::kEveryHero, &create<hero::State_RushMode>},
     {56, "State_Mimic", "STATE_MIMIC", Row::kEveryHero, nullptr},
     {57, "State_MimicEnd", "STATE_MIMICEnd", Row::kEveryHero, nullptr},
 };

@@ -293,6 +293,26 @@ TEST_F(RushManagerTest, AnEventOrALostHeroAbortsTheRushInTheNextFrame) {
   EXPECT_EQ(over[0].bytes[0], 1);
 }
 
+// The message system holds at most 400 posts a frame: with the queue full
+// the clash's own posts are dropped and counted, and the clash still runs
+// to its result, which arrives once the queue has room.
+TEST_F(RushManagerTest, AClashRunsOnWhileTheMessageQueueIsFull) {
+  loadTables({{1, 1.0f}}, 1.0f, 1.0f, 2.0f);
+  request(other_, player_, RushManager::kModeClash);
+  for (int i = 0; i < 6 && manager_->getState() != RushManager::kClashBout; ++i) frame(0.5f);
+  ASSERT_EQ(manager_->getState(), RushManager::kClashBout);
+  seen_.clear();
+  while (messages_->pendingMainCount() < 400) messages_->post(0x4000, 300000, nullptr, 0, -1);
+  const std::uint64_t dropped = messages_->droppedCount();
+  for (int frames = 0; frames < 3; ++frames) manager_->execute(0.125f);  // three progress posts
+  EXPECT_EQ(messages_->droppedCount(), dropped + 3);
+  messages_->dispatchMain(0.0f);
+  for (int frames = 0; frames < 5; ++frames) frame(0.125f);
+  ASSERT_EQ(manager_->getState(), RushManager::kClashOver);
+  EXPECT_EQ(take(RushManager::kMessageClashWon).size(), 1u);
+  EXPECT_EQ(take(RushManager::kMessageClashProgress).size(), 4u);
+}
+
 TEST(RushManagerAttacks, ExcludedAttacksAreTheListedRanges) {
   for (std::int32_t id : {175, 179, 210, 214, 225, 229, 410, 414, 560, 564}) EXPECT_TRUE(RushManager::isClashExcludedAttack(id)) << id;
   for (std::int32_t id : {0, 174, 180, 209, 215, 409, 415, 559, 565}) EXPECT_FALSE(RushManager::isClashExcludedAttack(id)) << id;
