@@ -94,6 +94,8 @@ public:
   void createBarrier(const ovn::math::Vector4& size, const ovn::math::Vector4& rotation,
                      const ovn::math::Vector4& offset, std::uint32_t shape);
   jux::CollisionObjectBase* checkObject() const { return checkObject_; }
+  // Added to the rotation (radians) of every object from the next update.
+  void setExtraRotation(const ovn::math::Vector4& rotation) { extraRotation_ = rotation; }
   jux::CollisionObjectBase* roleObject(std::int32_t role) const;
   // The role's shape of a shape kind (2, 3, 4); null when not built.
   jux::CollisionShapeBase* roleShape(std::int32_t role, std::uint32_t shape) const;

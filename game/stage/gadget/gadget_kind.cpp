@@ -10,6 +10,8 @@
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gimmick_capture_point.h"
 #include "game/stage/gadget/gimmick_magic_base.h"
+#include "game/stage/gadget/gimmick_obstacle.h"
+#include "game/stage/gadget/gimmick_pillar_cannon.h"
 
 namespace vask {
 
@@ -95,6 +97,8 @@ GadgetMaker makerOf(std::int32_t kind) {
   switch (kind) {
     case kGadgetCapturePoint: return makeGadget<Gimmick_CapturePoint>;
     case kGadgetMagicBase: return makeGadget<Gimmick_MagicBase>;
+    case kGadgetObstacle: return makeGadget<Gimmick_Obstacle>;
+    case kGadgetPillarCannon: return makeGadget<Gimmick_PillarCannon>;
     default: return makePlainGadget;
   }
 }

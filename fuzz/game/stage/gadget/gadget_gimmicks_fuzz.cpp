@@ -2,7 +2,8 @@
 // packet type 49, 160 bytes) with any category, code and list lengths, and
 // the gadget one-time packets (capture state, type 7; a base's health, type
 // 8) of any length and bytes, each followed by a frame of a capture point
-// with heroes inside. The first byte chooses whether this machine hosts the
+// with heroes inside, a magic base, a four-barrelled cannon obstacle and a
+// pillar cannon. The first byte chooses whether this machine hosts the
 // room (bit 0) and whether the point starts captured (bit 1); then each
 // record is a kind byte, a length byte and up to that many payload bytes:
 // kind % 3 picks message, capture or health packet, and kind / 3 % 3 the
@@ -25,7 +26,11 @@
 #include "game/net/onetime_packet_manager.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_manager.h"
+#include "game/database/gadget_db.h"
 #include "game/stage/gadget/gimmick_capture_point.h"
+#include "game/stage/gadget/gimmick_magic_base.h"
+#include "game/stage/gadget/gimmick_obstacle.h"
+#include "game/stage/gadget/gimmick_pillar_cannon.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/task_frames.h"
 
@@ -68,6 +73,9 @@ struct World {
     std::memcpy(record + 80, &kShape, sizeof kShape);
     point = new ("Gadget") vask::Gimmick_CapturePoint(group, kName, 5, group->id(), record, 1);
     point->setName(kName);  // the packets of the seeds name it so
+    base = place<vask::Gimmick_MagicBase>(group, kBaseName, kBaseLabel, 120, "", baseRecord, 23);
+    cannon = place<vask::Gimmick_Obstacle>(group, "OB_FUZZ", kCannonLabel, 120, "", cannonRecord, 24);
+    pillar = place<vask::Gimmick_PillarCannon>(group, "PC_FUZZ", kPillarLabel, 112, "ACTIVE", pillarRecord, 27);
     new ("Hero") Hero(&root, "hero_a", 0, group->id());
     new ("Hero") Hero(&root, "hero_b", 1, group->id());
   }
@@ -81,10 +89,28 @@ struct World {
     ovn::ErrorMessage::destroy();
     ovn::Timer::destroy();
   }
+  // A gimmick of a 128-byte record with the label, its kind's text and a
+  // data row of the kind; the frames set it up.
+  template <class Kind>
+  Kind* place(vask::GadgetGroup* group, const char* name, const char* label, std::uint32_t textOffset,
+              const char* text, std::uint8_t (&bytes)[128], std::int32_t kind) {
+    std::memcpy(bytes + 0, &name, sizeof name);
+    std::memcpy(bytes + 96, &label, sizeof label);
+    std::memcpy(bytes + textOffset, &text, sizeof text);
+    vask::GadgetData& row = rows[rowCount++];
+    row.kind = kind;
+    auto* gimmick = new ("Gadget") Kind(group, name, 5, group->id(), bytes, 1);
+    gimmick->gadgetData_ = &row;
+    gimmick->setName(name);
+    return gimmick;
+  }
   void frame() {
     system->dispatchMain(kFrame);
     ovn::test::runExecuteFrame(&root, kFrame);
     point->draw(kFrame);
+    base->draw(kFrame);
+    cannon->draw(kFrame);
+    pillar->draw(kFrame);
     if (ovn::PacketManager* packets = ovn::PacketManager::getInstance()) packets->clearQueues();
   }
 
@@ -92,12 +118,24 @@ struct World {
   static constexpr const char* kLabel = "cp";
   static constexpr const char* kShape = "BOX";
   static constexpr float kSize[4] = {1000.0f, 1.0f, 1000.0f, 1.0f};
+  static constexpr const char* kBaseName = "MB_FUZZ";
+  static constexpr const char* kBaseLabel = "mb";
+  static constexpr const char* kCannonLabel = "ob";
+  static constexpr const char* kPillarLabel = "pc";
   ovn::test::MatchingStub session;
   ovn::TaskBase root{nullptr, "root", 0, 0};
   vask::message::MessageSystem* system = nullptr;
   vask::GadgetManager* manager = nullptr;
   vask::Gimmick_CapturePoint* point = nullptr;
   std::uint8_t record[96] = {};
+  std::uint8_t baseRecord[128] = {};
+  std::uint8_t cannonRecord[128] = {};
+  std::uint8_t pillarRecord[128] = {};
+  vask::GadgetData rows[3];
+  int rowCount = 0;
+  vask::Gimmick_MagicBase* base = nullptr;
+  vask::Gimmick_Obstacle* cannon = nullptr;
+  vask::Gimmick_PillarCannon* pillar = nullptr;
 };
 
 }  // namespace
@@ -133,5 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::fuzz::require(capturer >= -1 && capturer <= 2);
   const float hp = world.point->getStatus()->getHp();
   ovn::fuzz::require(std::isfinite(hp) && hp >= 0.0f);
+  const float baseHp = world.base->getStatus()->getHp();
+  ovn::fuzz::require(std::isfinite(baseHp) && baseHp >= 0.0f);
+  ovn::fuzz::require(std::isfinite(world.cannon->getRotation().y) && std::isfinite(world.pillar->yaw()));
   return 0;
 }

@@ -50,5 +50,30 @@ OVN_FUZZ_SEEDS(gadget_gimmicks) {
   std::vector<std::uint8_t> start = writeMessagePacket({.category = 4, .code = 40044, .intsA = {label}});
   start.resize(90);
   append(cut, 0, start);
-  return {rules, client, cut};
+  // The magic base, the cannon obstacle and the pillar cannon: started,
+  // hit, handed over, asked to fire and turned, with lists of any length.
+  const auto base = static_cast<std::int32_t>(ovn::crc32String("mb"));
+  const auto baseActor = static_cast<std::int32_t>(ovn::crc32String("MB_FUZZ"));
+  const auto hero = static_cast<std::int32_t>(ovn::crc32String("hero_a"));
+  const auto pillar = static_cast<std::int32_t>(ovn::crc32String("pc"));
+  ovn::fuzz::Seed gimmicks{1};
+  append(gimmicks, 0, writeMessagePacket({.category = 4, .code = 40025, .intsA = {base}, .intsB = {0, 100}, .bools = {1}}));
+  append(gimmicks, 0, writeMessagePacket({.category = 4, .code = 40031, .intsA = {baseActor, hero}, .floats = {30.0f}}));
+  append(gimmicks, 0, writeMessagePacket({.category = 4, .code = 40031, .intsA = {baseActor}, .floats = {1e30f}}));
+  append(gimmicks, 0, writeMessagePacket({.category = 4, .code = 40027, .intsA = {base}, .intsB = {1}}));
+  append(gimmicks, 0, writeMessagePacket({.category = 1024, .code = 200094, .intsA = {1, 0}, .intsB = {1}}));
+  append(gimmicks, 0, writeMessagePacket({.category = 4, .code = 40065, .intsB = {0}}));
+  append(gimmicks, 0, writeMessagePacket({.category = 4, .code = 40068, .floats = {0.0f, 3.0f, 0.0f, 0.1f}}));
+  append(gimmicks, 0, writeMessagePacket({.category = 4, .code = 40069, .intsA = {pillar}, .floats = {0.0f, 90.0f, 0.0f}}));
+  append(gimmicks, 0, writeMessagePacket({.category = 4, .code = 40023, .intsB = {27}, .bools = {0}}));
+  append(gimmicks, 0, writeMessagePacket({.category = 2, .code = 20001}));
+  append(gimmicks, 0, writeMessagePacket({.category = 2, .code = 20002}));
+  MessagePacketFields emptyTurn{.category = 4, .code = 40068};
+  emptyTurn.forcedCounts = {0, 0, 255, 0, 0};
+  append(gimmicks, 0, writeMessagePacket(emptyTurn));
+  ovn::fuzz::Seed guest{0};
+  append(guest, 0, writeMessagePacket({.category = 4, .code = 40025, .intsA = {base}, .bools = {1}}));
+  append(guest, 0, writeMessagePacket({.category = 4, .code = 40025, .bools = {0}}));
+  append(guest, 4, writeMessagePacket({.category = 4, .code = 40031, .intsA = {baseActor, hero}, .floats = {-5.0f}}));
+  return {rules, client, cut, gimmicks, guest};
 }

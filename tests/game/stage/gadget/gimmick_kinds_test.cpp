@@ -3,6 +3,8 @@
 #include <string>
 
 #include "game/stage/gadget/gimmick_magic_base.h"
+#include "game/stage/gadget/gimmick_obstacle.h"
+#include "game/stage/gadget/gimmick_pillar_cannon.h"
 #include "tests/game/stage/gadget/gadget_fixture.h"
 #include "tests/support/bundle_writer.h"
 #include "tests/support/gadget_bundle_writer.h"
@@ -23,7 +25,8 @@ TEST_F(GimmickKindTest, BundleRecordsBecomeTheirKindsClass) {
     bool (*check)(ovn::TaskBase*);
   };
   GadgetGroup* group = manager_->addGroup("A1");
-  for (const Case& c : {Case{"MAGIC_BASE", &isKind<Gimmick_MagicBase>}}) {
+  for (const Case& c : {Case{"MAGIC_BASE", &isKind<Gimmick_MagicBase>}, Case{"OBSTACLE", &isKind<Gimmick_Obstacle>},
+                        Case{"PILLAR_CANNON", &isKind<Gimmick_PillarCannon>}}) {
     SCOPED_TRACE(c.kind);
     ovn::test::GadgetRecordWriter record(128);
     record.u64(0, 0).f32(16, 3.0f).f32(32, 6.0f).f32(52, 90.0f).u64(96, 1).u32(104, 12).u32(108, 0x0101);

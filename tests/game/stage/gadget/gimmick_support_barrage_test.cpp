@@ -9,6 +9,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/chara/damage/hit_info.h"
 #include "game/stage/area/area_loader.h"
+#include "game/stage/gadget/gimmick_obstacle.h"
 #include "game/stage/game_task.h"
 #include "tests/game/stage/gadget/gadget_fixture.h"
 
@@ -187,6 +188,32 @@ TEST_F(SupportBarrageTest, KindZeroFiresOnTheCannonsSignalOrAfterTenSeconds) {
   step();
   step();
   EXPECT_EQ(barrage_->phase(), 0);
+}
+
+TEST_F(SupportBarrageTest, TheCannonObstacleAnswersKindZeroAndItsShotReleasesTheStrike) {
+  GadgetData row = gadgetRecord(0, Gimmick_Obstacle::kKindCannon);
+  row.params.push(param("prepare_time", "0.5"));
+  row.params.push(param("sleep_time", "2"));
+  GadgetGroup* group = manager_->addGroup("A1");
+  auto* cannon = new ("Gadget") Gimmick_Obstacle(group, "OB", ActorBase::kCategoryGadget, group->id(), nullptr, 1);
+  cannon->gadgetData_ = &row;
+  for (int i = 0; i < 50 && !cannon->query(); ++i) settle();
+  fighter("T1", ActorBase::kCategoryEnemy, {0, 0, 0, 0}, stageArea());
+  posted_.clear();
+  request(0, {{stageArea(), "T1"}});
+  EXPECT_EQ(cannon->cannonState(), Gimmick_Obstacle::kPreparing);
+  float waited = 0.0f;
+  while (cueCount("BG_TEBB_CANNON_TARGET") == 0 && waited < 11.0f) {
+    cannon->execute(kFrame);
+    step();
+    waited += kFrame;
+  }
+  // The strike follows the cannon's shot, not the ten-second timeout.
+  EXPECT_NEAR(waited, 0.55f, 3 * kFrame);
+  EXPECT_EQ(postedOf(40066).size(), 1u);
+  runOut(5.0f);
+  EXPECT_EQ(cueCount("BG_TEBB_CANNON_BOMB"), 1u);
+  EXPECT_EQ(postedOf(40067).size(), 1u);
 }
 
 TEST_F(SupportBarrageTest, TheAimIsTheTargetInThePlayersAreaElseTheFirstFound) {
