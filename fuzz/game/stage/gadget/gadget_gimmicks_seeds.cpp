@@ -57,11 +57,11 @@ OVN_FUZZ_SEEDS(gadget_gimmicks) {
   const auto hero = static_cast<std::int32_t>(ovn::crc32String("hero_a"));
   const auto pillar = static_cast<std::int32_t>(ovn::crc32String("pc"));
   ovn::fuzz::Seed gimmicks{1};
-  append(gimmicks, 0, writeMessagePacket({.category = 4, .code = 40025, .intsA = {base}, .intsB = {0, 100}, .bools = {1}}));
+  append(gimmicks, 0, writeMessagePacket({.category = 4, .code = 40025, .intsB = {0, 100}, .intsA = {base}, .bools = {1}}));
   append(gimmicks, 0, writeMessagePacket({.category = 4, .code = 40031, .intsA = {baseActor, hero}, .floats = {30.0f}}));
   append(gimmicks, 0, writeMessagePacket({.category = 4, .code = 40031, .intsA = {baseActor}, .floats = {1e30f}}));
-  append(gimmicks, 0, writeMessagePacket({.category = 4, .code = 40027, .intsA = {base}, .intsB = {1}}));
-  append(gimmicks, 0, writeMessagePacket({.category = 1024, .code = 200094, .intsA = {1, 0}, .intsB = {1}}));
+  append(gimmicks, 0, writeMessagePacket({.category = 4, .code = 40027, .intsB = {1}, .intsA = {base}}));
+  append(gimmicks, 0, writeMessagePacket({.category = 1024, .code = 200094, .intsB = {1}, .intsA = {1, 0}}));
   append(gimmicks, 0, writeMessagePacket({.category = 4, .code = 40065, .intsB = {0}}));
   append(gimmicks, 0, writeMessagePacket({.category = 4, .code = 40068, .floats = {0.0f, 3.0f, 0.0f, 0.1f}}));
   append(gimmicks, 0, writeMessagePacket({.category = 4, .code = 40069, .intsA = {pillar}, .floats = {0.0f, 90.0f, 0.0f}}));
