@@ -404,23 +404,25 @@ void Gimmick_PillarCannon::fire() {
 }
 
 void Gimmick_PillarCannon::updateJoints() {
-  AnimatedModel* model = getModel();
-  if (model) {
-    // The joints take the angles in the model's joint pass.
-    const float yaw = turretYaw();
-    const float pitch = pitch_;
-    model->setJointCallback(
-        [yaw](Matrix4* joint, std::uint32_t) {
-          *joint = ovn::math::matrixMultiply(rotationMatrixInOrder({0.0f, yaw, 0.0f, 0.0f}, 0), *joint);
-        },
-        "p1_joint");
-    model->setJointCallback(
-        [yaw, pitch](Matrix4* joint, std::uint32_t) {
-          *joint = ovn::math::matrixMultiply(rotationMatrixInOrder({0.0f, yaw, pitch, 0.0f}, 0), *joint);
-        },
-        "p2_joint");
+  // The joints take the angles in each model's joint pass: their world
+  // rotation becomes the turret's (the barrel's tilted), their place and
+  // scale stay. A model keeps the first callback of a joint, so each is
+  // installed once and reads the cannon's current angles; the models die
+  // with the cannon.
+  if (AnimatedModel* model = getModel()) {
+    model->setJointCallback([this](Matrix4* joint, std::uint32_t) { turnJoint(*joint, 0.0f); }, "p1_joint");
+    model->setJointCallback([this](Matrix4* joint, std::uint32_t) { turnJoint(*joint, pitch_); }, "p2_joint");
   }
   transformDirty_ = 1;
+}
+
+void Gimmick_PillarCannon::turnJoint(Matrix4& joint, float pitch) const {
+  const Matrix4 rotation = rotationMatrixInOrder({0.0f, turretYaw(), pitch, 0.0f}, 0);
+  for (std::int32_t i = 0; i < 3; ++i) {
+    const Vector4& row = joint.row[i];
+    const float length = std::sqrt(row.x * row.x + row.y * row.y + row.z * row.z);
+    joint.row[i] = {rotation.row[i].x * length, rotation.row[i].y * length, rotation.row[i].z * length, row.w};
+  }
 }
 
 bool Gimmick_PillarCannon::bossJointPosition(ActorBase& boss, std::uint32_t joint, Vector4& out) const {

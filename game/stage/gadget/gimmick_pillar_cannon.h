@@ -130,6 +130,8 @@ private:
   // Yaw of the turret in the world: the gadget's, the cannon's and a
   // quarter turn.
   float turretYaw() const;
+  // The joint's world rotation made the turret's, tilted by pitch.
+  void turnJoint(ovn::math::Matrix4& joint, float pitch) const;
   void updateAimLine(const ovn::math::Vector4& aimPoint);
   void showMark(std::int32_t id, std::uint8_t& on, const char* name);
   void stopMarked(std::int32_t id, std::uint8_t& on);
