@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/name_id.h"
+#include "engine/effect/effect_manager.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/status/chara_status.h"
 #include "game/database/gadget_db.h"
@@ -27,7 +28,7 @@ std::int32_t GimmickGadgetBase::groupAreaValue() const {
   return area ? area->areaSide_ : -1;
 }
 
-void GimmickGadgetBase::readCommonRecord(const std::uint8_t* record) {
+void GimmickGadgetBase::readCommonRecord(const std::uint8_t* record, std::uint32_t secondText) {
   const auto text = [record](std::uint32_t offset) {
     const char* value = gadgetRecordText(record, offset);
     return value ? value : "";
@@ -56,6 +57,19 @@ void GimmickGadgetBase::readCommonRecord(const std::uint8_t* record) {
   std::memcpy(&placementValue_, record + 104, sizeof placementValue_);
   hiddenAtStart_ = record[108];
   areaMode_ = record[109];
+  if (secondText) auxText2_.assignCStr(text(secondText));
+}
+
+void GimmickGadgetBase::pauseEffectIds(std::initializer_list<std::int32_t> ids, bool paused) const {
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  if (!effects) return;
+  for (std::int32_t id : ids) {
+    if (paused) {
+      effects->setFlags(effectOwner(), id, 4);
+    } else {
+      effects->clearFlags(effectOwner(), id, 4);
+    }
+  }
 }
 
 void GimmickGadgetBase::applyHealthPacket(float health, float maxHealth, std::uint32_t nameHash) {

@@ -6,6 +6,7 @@
 // puts the gadget down with its explosion, and a kind may keep one sound.
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "engine/sound/sound_handle.h"
 #include "game/stage/gadget/gadget_base.h"
@@ -30,8 +31,12 @@ public:
   // pillar cannon share: name (+0), position (+16, the row's model offset
   // added), size (+32), rotation in degrees (+48, its fourth angle 0), the
   // two shape lists (+64/+72, +80/+88), label (+96), value (+104), hidden
-  // at start (+108) and area mode (+109). A null record only names nothing.
-  void readCommonRecord(const std::uint8_t* record);
+  // at start (+108) and area mode (+109), and the second text (auxText2_)
+  // at secondText unless it is 0. A null record only names nothing.
+  void readCommonRecord(const std::uint8_t* record, std::uint32_t secondText = 0);
+  // Sets (paused) or clears the effect manager's pause flag 4 on the
+  // gadget's effects of each id.
+  void pauseEffectIds(std::initializer_list<std::int32_t> ids, bool paused) const;
 
   // A health packet of the host (HealthPacketReceiver, which game start
   // points here): the gadget of the name hash gets the maximum health, then

@@ -56,11 +56,7 @@ Gimmick_MagicBase::Gimmick_MagicBase(ovn::TaskBase* parent, const char* name, st
     : GimmickGadgetBase(parent, name, category, groupId, dataId),
       subscription_(std::make_unique<message::MessageSubscription>(
           kCategoryMask, [this](const message::messageData& m) { onMessage(m); })) {
-  readCommonRecord(record);
-  if (record) {
-    const char* second = gadgetRecordText(record, 120);
-    auxText2_.assignCStr(second ? second : "");
-  }
+  readCommonRecord(record, 120);
 }
 
 Gimmick_MagicBase::~Gimmick_MagicBase() {
@@ -478,15 +474,7 @@ void Gimmick_MagicBase::stopMarked(std::int32_t id) {
 }
 
 void Gimmick_MagicBase::pauseEffects(bool paused) {
-  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
-    for (std::int32_t id : {kEffectIdle, kEffectStart, kEffectHeld}) {
-      if (paused) {
-        effects->setFlags(effectOwner(), id, 4);
-      } else {
-        effects->clearFlags(effectOwner(), id, 4);
-      }
-    }
-  }
+  pauseEffectIds({kEffectIdle, kEffectStart, kEffectHeld}, paused);
   effectsPaused_ = paused ? 1 : 0;
   ready_ = paused ? 0 : 1;
 }

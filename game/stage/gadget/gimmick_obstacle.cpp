@@ -29,11 +29,7 @@ Gimmick_Obstacle::Gimmick_Obstacle(ovn::TaskBase* parent, const char* name, std:
     : GimmickGadgetBase(parent, name, category, groupId, dataId),
       subscription_(std::make_unique<message::MessageSubscription>(
           kCategoryMask, [this](const message::messageData& m) { onMessage(m); })) {
-  readCommonRecord(record);
-  if (record) {
-    const char* second = gadgetRecordText(record, 120);
-    auxText2_.assignCStr(second ? second : "");
-  }
+  readCommonRecord(record, 120);
 }
 
 Gimmick_Obstacle::~Gimmick_Obstacle() {
@@ -242,15 +238,7 @@ void Gimmick_Obstacle::kindHookA() { soundHandle_.setPaused(true); }
 void Gimmick_Obstacle::kindHookB() { soundHandle_.setPaused(false); }
 
 void Gimmick_Obstacle::pauseEffects(bool paused) {
-  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
-    for (std::int32_t id : {kEffectLoop, kEffectVanish}) {
-      if (paused) {
-        effects->setFlags(effectOwner(), id, 4);
-      } else {
-        effects->clearFlags(effectOwner(), id, 4);
-      }
-    }
-  }
+  pauseEffectIds({kEffectLoop, kEffectVanish}, paused);
   effectsPaused_ = paused ? 1 : 0;
   ready_ = paused ? 0 : 1;
   if (paused) {
