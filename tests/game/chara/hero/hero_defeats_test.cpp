@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/app/message/message_send.h"
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/message/message_system.h"
 #include "engine/online/packet_manager.h"
@@ -340,6 +341,24 @@ TEST_F(HeroDefeatsTest, PacketTwentyNineReplaysACharmSkillOnTheSendersOwnHeroOnl
   // no use.
   EXPECT_EQ(replayed, (std::vector<Replayed>{{peer_, 3, 20500, true}}));
   EXPECT_EQ(peer_->getHeroStatus().bondCounter(), 0);
+}
+
+TEST_F(HeroDefeatsTest, OnlineAPlayersUseTellsThePeersWithPacket29) {
+  Hero* player = world_.hero(1, 0, Hero::kSpawnPlayer);
+  ASSERT_NE(player->getPlayerWork(), nullptr);
+  PlayerWork& work = *player->getPlayerWork();
+  work.hasDress = 1;
+  work.dress.slots[2].charmSkillId = 20500;
+  work.usesLeft[2] = 1;
+  world_.game->setPlayer(player);
+  goOnline();
+  message::appendData data;
+  data.intsB.push(2);
+  message::sendMessage({0x200, Hero::kMessageUseCharmSkill, -1}, message::ROUTE_LOCAL, false, data);
+  messages_->dispatchMain(0.0f);
+  const auto packets = queued(Hero::kEventTypeCharmSkill);
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0].payload, ovn::test::writeCharmSkillPacket(2, 20500));
 }
 
 }  // namespace
