@@ -11,6 +11,7 @@
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/enemy/actor_enemy_base.h"
 #include "game/enemy/enemy_area_manager.h"
+#include "game/net/net_task.h"
 #include "game/rules/territory_enemy_link.h"
 #include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
@@ -21,6 +22,7 @@ namespace vask {
 namespace {
 
 EnemyManager* instance = nullptr;
+EnemyManager::TowerAiMaker towerAiMaker = nullptr;
 EnemyManager::HiddenListener hiddenListener = nullptr;
 
 struct EnemyEffectKind {
@@ -331,6 +333,36 @@ std::int32_t EnemyManager::playEnemyEffect(std::int32_t kind, const ovn::math::V
   const std::uint32_t flags = (static_cast<std::uint32_t>(actor->getEffectFlags()) & 0x380u) | 0x800u;
   return found.container->playWithOffsetForSoundActor(static_cast<std::uint32_t>(found.index), actor, this, nullptr,
                                                       at, angles, kEnemyEffects[kind].scale, -1, flags, 1.0f);
+}
+
+// ---- Side commanders ----
+
+void EnemyManager::setTowerAiMaker(TowerAiMaker maker) { towerAiMaker = maker; }
+
+void EnemyManager::createTowerAis() {
+  const NetTask* net = NetTask::getInstance();
+  if (!net || !net->getSessionFlag() || !towerAiMaker || !towerAis_.empty()) return;
+  constexpr float kInterval = 1.5f;
+  constexpr float kFirstTimer[2] = {0.1f, 0.2f};
+  for (std::int32_t camp = 0; camp < 2; ++camp) {
+    if (TowerAiControl* tower = towerAiMaker(camp, kInterval, kFirstTimer[camp])) {
+      tower->setEnabled(false);
+      towerAis_.emplace_back(tower);
+    }
+  }
+}
+
+void EnemyManager::setTowerAisEnabled(bool enabled) {
+  for (const auto& tower : towerAis_) tower->setEnabled(enabled);
+}
+
+TowerAiControl* EnemyManager::getTowerAi(std::int32_t index) const {
+  return index >= 0 && index < getTowerAiCount() ? towerAis_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+void EnemyManager::execute(float dt) {
+  timeSinceWarp_ += dt;
+  for (const auto& tower : towerAis_) tower->update(dt);
 }
 
 EnemyUnitBase* EnemyManager::createBattleUnit(std::int32_t area, std::int32_t, std::int32_t level) {

@@ -29,6 +29,7 @@
 #include "game/chara/control/motion_command_loader_core.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/enemy_unit_base.h"
+#include "game/enemy/tower_ai_control.h"
 
 namespace vask {
 
@@ -159,6 +160,23 @@ public:
   // manager lists (the manager keeps no enemy list of its own yet).
   void playMotionCommandOnUnits(const char* fileName, const char* listName);
 
+  // ---- The side commanders of an online battle ----
+  // Makes a commander of camp with its decision interval and first
+  // countdown (seconds); null when none can be made.
+  using TowerAiMaker = TowerAiControl* (*)(std::int32_t camp, float interval, float timer);
+  // The game's maker (null removes it).
+  static void setTowerAiMaker(TowerAiMaker maker);
+  // Online only (the net task exists with its session flag) and once per
+  // manager: two commanders, camp 0 then camp 1, deciding every 1.5 s, the
+  // first 0.1 s and 0.2 s after they are enabled so the two decide in
+  // different frames; both start disabled. Nothing without a maker.
+  void createTowerAis();
+  // Every commander's enabled value.
+  void setTowerAisEnabled(bool enabled);
+  std::int32_t getTowerAiCount() const { return static_cast<std::int32_t>(towerAis_.size()); }
+  // Null outside 0 to count - 1.
+  TowerAiControl* getTowerAi(std::int32_t index) const;
+
   // ---- Enemy effects ----
   static constexpr std::int32_t kEnemyEffectKinds = 10;
   // Starts the common effect of kind (0 to 9) for actor at position, owned
@@ -189,7 +207,8 @@ public:
   // frame; the controllers reset it as they warp).
   float getTimeSinceWarp() const { return timeSinceWarp_; }
   void setTimeSinceWarp(float seconds) { timeSinceWarp_ = seconds; }
-  void execute(float dt) override { timeSinceWarp_ += dt; }
+  // Advances the warp clock, then steps the commanders.
+  void execute(float dt) override;
   // position put on the ground found between 100 above and 100 below it in
   // area, raised by 0.1; position itself when none is found.
   ovn::math::Vector4 probeGroundHeight(const ovn::math::Vector4& position, std::int32_t area) const;
@@ -244,6 +263,7 @@ private:
 
   std::vector<std::unique_ptr<McomData>> mcomFiles_;
   std::vector<std::unique_ptr<EnemyUnitBase>> battleUnits_;
+  std::vector<std::unique_ptr<TowerAiControl>> towerAis_;
 
   ActorAddEffect::PulseSettings pulse_{1.32f, 1.2f, 1.0f};
   MajorActorTuning unitParameters_{10.0f, 320.0f, 3.5f, 0.2f, 540.0f};
