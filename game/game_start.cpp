@@ -28,6 +28,7 @@
 #include "game/chara/kind/command_list.h"
 #include "game/chara/command/enemy_motion_command.h"
 #include "game/chara/command/motion_command_player.h"
+#include "game/chara/control/enemy/control_tower_ai.h"
 #include "game/chara/control/enemy/enemy_controller_maker.h"
 #include "game/chara/control/hero_ai/controller_enemy_hero_ai.h"
 #include "game/chara/control/role/controller_support.h"
@@ -488,6 +489,12 @@ const vask::OnlineBattleServices kOnlineBattleServices = [] {
   services.isSameActor = [](const ovn::WeakHandle& hero, const vask::PlayerActor* actor) {
     return actor && hero.isAlive() && hero.object() == static_cast<const void*>(asActor(actor));
   };
+  services.createTowerAis = [] {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->createTowerAis();
+  };
+  services.setTowerAisEnabled = [](bool enabled) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->setTowerAisEnabled(enabled);
+  };
   return services;
 }();
 
@@ -771,6 +778,7 @@ void installGameStart() {
   Actor_EnemyBase::setMotionCommandMaker(&EnemyMotionCommand::makeForEnemy);
   // The enemy kinds and battle units make their controllers by kind.
   Actor_EnemyBase::setControllerMaker(&makeEnemyController);
+  EnemyManager::setTowerAiMaker(&makeControlTowerAi);
   // Mobs take the event states of the fight code.
   Actor_Mob::setEventStateMaker(&makeEventState);
   // Every character registers the shared fake float of the damage states.
@@ -803,6 +811,7 @@ void uninstallGameStart() {
   setEnemySide(nullptr);
   Actor_EnemyBase::setMotionCommandMaker(nullptr);
   Actor_EnemyBase::setControllerMaker(nullptr);
+  EnemyManager::setTowerAiMaker(nullptr);
   Actor_Master::setMotionCommandMaker(nullptr);
   Actor_Mob::setEventStateMaker(nullptr);
   ActorMajor::setFakeFloatDamageCreator(nullptr);

@@ -379,6 +379,7 @@ void NetworkActionPartTask::startBattle() {
   localTest_ = false;
   ActionPartTask::startBattle();
   if (TeamInformation* teams = TeamInformation::getInstance()) teams->setStarted();
+  if (auto create = online().createTowerAis) create();
   if (PointMamager* points = PointMamager::getInstance()) {
     points->reset();
     if (rules) points->setTarget(rules->captureTime());
@@ -390,7 +391,10 @@ void NetworkActionPartTask::startBattle() {
   wavesHeld_ = true;
 }
 
-void NetworkActionPartTask::onStartReady() { wavesHeld_ = false; }
+void NetworkActionPartTask::onStartReady() {
+  wavesHeld_ = false;
+  if (auto enable = online().setTowerAisEnabled) enable(true);
+}
 
 void NetworkActionPartTask::updateBattle(float dt) {
   ActionPartTask::updateBattle(dt);

@@ -103,6 +103,7 @@ public:
   // status.
   void updateBattle(float dt) override;
   void onFinish(std::int32_t exitCode) override;
+  // The waves run again and the enemy side's commanders are enabled.
   void onStartReady() override;
   // The team gauge, members who left, the host's waves and reminder, the
   // ready announcement and the result's steps.

@@ -98,6 +98,12 @@ struct OnlineBattleServices {
   // The territory manager's base area of team (0 or 1).
   void (*setTeamBaseArea)(std::int32_t team, std::uint32_t areaId) = nullptr;
 
+  // ---- The enemy side's commanders of the two camps ----
+  // EnemyManager::createTowerAis (online only; they start disabled) and
+  // setTowerAisEnabled.
+  void (*createTowerAis)() = nullptr;
+  void (*setTowerAisEnabled)(bool enabled) = nullptr;
+
   // ---- Multiplayer HUD views ----
   // Makes the views under the online battle scene.
   void (*createViews)(ovn::TaskBase* parent) = nullptr;

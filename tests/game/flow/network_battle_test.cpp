@@ -156,6 +156,18 @@ TEST_F(NetworkBattleTest, ThePlayersHeroJoinsThisMachinesTeam) {
   EXPECT_EQ(memberHero(0)->teamMemberNumber, 0);
 }
 
+TEST_F(NetworkBattleTest, TheBattleStartMakesTheSideCommandersAndTheStartReadyEnablesThem) {
+  NetworkActionPartTask* scene = makeScene();
+  loadRules({});
+  ASSERT_TRUE(load(scene));
+  EXPECT_EQ(hud_.towerAisCreated, 0);
+  scene->startBattle();
+  EXPECT_EQ(hud_.towerAisCreated, 1);
+  EXPECT_FALSE(hud_.towerAisEnabled);
+  scene->onStartReady();
+  EXPECT_TRUE(hud_.towerAisEnabled);
+}
+
 TEST_F(NetworkBattleTest, ReadyMarksReachTheHostsAnnouncement) {
   NetworkActionPartTask* scene = makeScene();
   auto& heard = listen(1);

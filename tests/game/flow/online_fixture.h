@@ -51,6 +51,9 @@ struct HudLog {
   std::vector<std::string> eventCharas;
   // Base spots asked for: {area, spot id}.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> baseSpots;
+  // The enemy side's commanders: times made, and their enabled value.
+  std::int32_t towerAisCreated = 0;
+  bool towerAisEnabled = false;
 };
 
 // The heroes the member set-up makes: member, controller kind, the member
@@ -273,6 +276,8 @@ private:
       return true;
     };
     s.setTeamBaseArea = [](std::int32_t team, std::uint32_t area) { current()->hud_.teamBases.emplace_back(team, area); };
+    s.createTowerAis = [] { ++current()->hud_.towerAisCreated; };
+    s.setTowerAisEnabled = [](bool enabled) { current()->hud_.towerAisEnabled = enabled; };
     s.isMemberHeroLoaded = [](const ovn::WeakHandle& hero) { return hero.isAlive(); };
     s.readyMemberHero = [](const ovn::WeakHandle& hero, std::int32_t kind) {
       if (hero.isAlive()) hero.get<MemberHero>()->controllerKind = kind;
