@@ -386,7 +386,7 @@ void RushManager::boutsBegin() {
   setTimersStopped(true);
   bout_ = 0;
   finishing_ = 0;
-  state_ = kBoutStart;
+  state_ = mode_ == kModeRush ? kBoutStart : kClashBout;
 }
 
 void RushManager::clashBegin() {
@@ -410,17 +410,8 @@ void RushManager::clashBegin() {
 
 void RushManager::clashBout() {
   stopCameraEffect(kClashEffect);
-  message::appendData data;
-  data.pushId(firstId_);
-  data.pushId(secondId_);
-  data.intsB.push(mode_);
-  post(kMessageBoutsBegin, data);
-  postIds(kMessageStageView, {0});
-  setTimersStopped(true);
-  bout_ = 0;
-  finishing_ = 0;
+  boutsBegin();
   postEmpty(kMessageClashBegins);
-  state_ = kClashBout;
 }
 
 void RushManager::boutStart() {
