@@ -65,6 +65,9 @@ public:
   virtual bool isHost() const { return host_; }
   virtual bool isClient() const { return !host_; }
   virtual bool isHostIndex(std::int32_t index) const { return index == hostIndex_; }
+  // The measured two-way latency to member index in milliseconds; -1 when
+  // there is no figure, which is what every transport answers so far.
+  virtual std::int32_t getLatency(std::int32_t /*index*/) const { return -1; }
 
   // ---- Room flow (the transports fill the state below) ----
   static constexpr std::int32_t kStatusFailed = 31;

@@ -166,7 +166,7 @@ public:
   std::uint32_t getNameHash() const { return nameHash_; }
   std::uint32_t getSerial() const { return serial_; }
   std::int32_t getCategory() const { return category_; }
-  std::uint32_t getClassBits() const { return classBits_; }
+  std::uint32_t getClassBits() const override { return classBits_; }
   std::int32_t getTeam() const { return team_; }
   std::uint32_t getHostileTeams() const { return hostileTeams_; }
   // The actor joins team; a team (0 or more) makes every other team hostile.
@@ -320,6 +320,9 @@ public:
   // without a manager.
   bool isPlayerInputBlocked() const override;
   bool isInputLockRunning() const override;
+  // None here; the model actors, the decoy and the master have one.
+  CharaMoveCollision* getMoveCollision() const override { return nullptr; }
+  ovn::math::PoseRef getPose() override { return ovn::math::PoseRef{&position_, &rotation_}; }
   void markAsPlayer() override { flags_ |= kActorPlayer; }
   std::int32_t getPlayerTeam() const override { return team_; }
   std::int32_t getPlayerAreaId() const override { return areaId_; }
@@ -592,8 +595,13 @@ public:
   virtual void readSyncTransform(const std::uint8_t* record);
   virtual void writeSyncMotion(std::uint8_t* /*record*/) {}
   virtual void readSyncMotion(const std::uint8_t* /*record*/) {}
+  // The sync status record (kSyncStatusSize bytes, little-endian; the
+  // classes that keep a visible state fill bytes 4 on; bytes 0 to 3 are
+  // the sync step's). The reader gets the length it received: a record of
+  // another length, or one that does not hold, changes nothing.
+  static constexpr std::size_t kSyncStatusSize = 40;
   virtual void writeSyncStatus(std::uint8_t* /*record*/) {}
-  virtual void readSyncStatus(const std::uint8_t* /*record*/) {}
+  virtual void readSyncStatus(const std::uint8_t* /*record*/, std::size_t /*length*/) {}
   virtual bool readSyncMotionA(const std::uint8_t* /*packet*/) { return true; }
   virtual bool readSyncMotionB(const std::uint8_t* /*event*/) { return true; }
   virtual void setNetIndices(std::int32_t /*a*/, std::int32_t /*b*/) {}

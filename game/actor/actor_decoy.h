@@ -57,7 +57,7 @@ public:
   bool isActive() const { return isActorActive(); }
 
   CharaDamageCollision* getDamageCollision() const { return damageCollision_; }
-  CharaMoveCollision* getMoveCollision() const { return moveCollision_; }
+  CharaMoveCollision* getMoveCollision() const override { return moveCollision_; }
   using ActorBase::getModel;
   AnimatedModel* getModel() const { return model_; }
   void setOwnerHandle(const ovn::WeakHandle& owner) { ownerHandle_ = owner; }

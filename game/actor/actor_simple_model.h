@@ -564,7 +564,7 @@ public:
   // class builds one. While it exists and is active, the model update hands
   // it the frame's new position and the post-update takes the position it
   // resolved (walls, ground, falls); isOnGround asks it.
-  virtual CharaMoveCollision* getMoveCollision() const { return nullptr; }
+  CharaMoveCollision* getMoveCollision() const override { return nullptr; }
   // The character's damage capsule, of the classes that have one.
   virtual CharaDamageCollision* getDamageCollision() const { return nullptr; }
   // The damage capsule joins the damage group of the new team's side.

@@ -85,7 +85,7 @@ void ActorSimpleModel::readSyncTransform(const std::uint8_t* record) {
     const Vector4 position{values[0], values[1], values[2], 0.0f};
     const Vector4 rotation{values[3], values[4], values[5], 0.0f};
     const bool snap = record[kSnap] != 0;
-    if (auto* network = dynamic_cast<Controller_NETWORK*>(controller)) network->receiveSync(position, rotation, snap);
+    if (auto* network = dynamic_cast<Controller_NETWORK*>(controller)) network->receiveState(position, rotation, snap);
     if (snap) {
       rotation_ = rotation;
       warpTo(position);

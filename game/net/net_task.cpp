@@ -1,6 +1,7 @@
 #include "game/net/net_task.h"
 
 #include "engine/app/message/message_network.h"
+#include "engine/core/pose_interpolator.h"
 #include "engine/online/msg_dialog.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_tasks.h"
@@ -13,6 +14,8 @@ NetTask::StageOnlineQuery stageOnlineQuery = nullptr;
 NetTask::OnlineGameCreator onlineGameCreator = nullptr;
 // Children of the network task distribute their draw phase.
 constexpr std::uint32_t kNetTaskParallelMask = 8;
+
+bool sessionFlagSet() { return instance && instance->getSessionFlag() != 0; }
 }  // namespace
 
 NetTask* NetTask::create(ovn::TaskBase* parent) {
@@ -46,6 +49,7 @@ bool NetTask::isSessionActive() { return isOnlineActive() || (instance && instan
 
 NetTask::NetTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "NetTask", 0, kNetTaskParallelMask) {
   message::setNetTaskHostFlag(&hostFlag_);
+  ovn::math::PoseInterpolator::setSessionQuery(&sessionFlagSet);
 }
 
 void NetTask::execute(float) {
@@ -59,6 +63,7 @@ NetTask::~NetTask() {
   if (instance == this) {
     instance = nullptr;
     message::setNetTaskHostFlag(nullptr);
+    ovn::math::PoseInterpolator::setSessionQuery(nullptr);
   }
 }
 

@@ -8,7 +8,9 @@
 // (vask::message::setNetTaskHostFlag), so isHostOrOffline() follows it.
 //
 // Built so far: the instance and its host, online and session flags, and the
-// message dialog's step each frame. The per-frame stepping of the session
+// message dialog's step each frame. While it exists, the pose smoothing of
+// network-driven actors (ovn::math::PoseInterpolator) follows its session
+// flag. The per-frame stepping of the session
 // manager, packet manager and session joins it with those services.
 //
 // Threads: the main task thread.
@@ -53,6 +55,12 @@ public:
   // the online battle scene while a network battle runs; 0 at construction.
   std::uint8_t getSessionFlag() const { return sessionFlag_; }
   void setSessionFlag(bool on) { sessionFlag_ = on ? 1 : 0; }
+  // The connection error state: 0 normally, 2, 3 or 4 after a connection
+  // error (the network controller smooths over a longer time while it is 2).
+  // Nothing sets it yet: the session services that detect the errors join
+  // the task's frame step later.
+  std::int32_t errorState() const { return errorState_; }
+  void setErrorState(std::int32_t state) { errorState_ = state; }
   // The online state or the session flag: what actors ask before they
   // synchronise or echo anything to the other players.
   static bool isSessionActive();
@@ -118,6 +126,7 @@ private:
   std::uint8_t hostFlag_ = 1;
   std::uint8_t onlineFlags_[2] = {};
   std::uint8_t sessionFlag_ = 0;
+  std::int32_t errorState_ = 0;
 };
 
 }  // namespace vask

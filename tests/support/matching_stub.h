@@ -68,6 +68,17 @@ public:
   void setPendingLobbyJoin(bool on) { pendingLobbyJoin_ = on; }
   std::uint64_t joinedRoom() const { return joinedRoom_; }
   std::int32_t searchRequests() const { return searchRequests_; }
+  // The latency the room measures to member index (milliseconds; -1, no
+  // figure, until set).
+  void setLatency(std::int32_t index, std::int32_t ms) {
+    if (index >= 0 && index < kMemberSlots) latency_[index] = ms;
+  }
+  std::int32_t getLatency(std::int32_t index) const override {
+    return index >= 0 && index < kMemberSlots ? latency_[index] : -1;
+  }
+
+private:
+  std::int32_t latency_[kMemberSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 // While it lives:

@@ -25,10 +25,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/pose_interpolator.h"
 #include "engine/core/shared_block.h"
 #include "engine/core/vector_math.h"
 
 namespace vask {
+
+class CharaMoveCollision;
 
 // Kinds of controller (the kind-name table has 19 entries).
 enum ControllerKind : std::int32_t {
@@ -78,6 +81,16 @@ public:
   // The actor manager's input-lock time (after the end-of-battle hold is
   // lifted) is still running.
   virtual bool isInputLockRunning() const = 0;
+
+  // ---- What the network controller reads and moves ----
+  // The actor's class bits (ActorBase::ClassBit).
+  virtual std::uint32_t getClassBits() const = 0;
+  // The index of the network member that owns the actor; negative when none.
+  virtual std::int32_t getNetIndex() const = 0;
+  // The actor's move collision; null when it has none.
+  virtual CharaMoveCollision* getMoveCollision() const = 0;
+  // The actor's own position and rotation vectors, moved in place.
+  virtual ovn::math::PoseRef getPose() = 0;
 
 protected:
   ControllerOwner() = default;

@@ -173,6 +173,11 @@ public:
   // Stores a copy at k, active := remaining >= 0; k outside 0 to 11 ignored.
   void putAilment(std::int32_t k, const StatusAilment& ailment);
   const StatusAilment& ailment(std::int32_t k) const { return ailments_[valid(k) ? k : 0]; }
+  // The switch of ailment k alone (a copy of a peer's character shows what
+  // the peer reports); k outside 1 to 11 ignored.
+  void setAilmentActive(std::int32_t k, bool on) {
+    if (valid(k)) ailments_[k].active = on ? 1 : 0;
+  }
 
 protected:
   static bool valid(std::int32_t k) { return k >= 1 && k < kAilmentCount; }

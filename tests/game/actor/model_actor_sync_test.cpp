@@ -228,6 +228,7 @@ TEST_F(ModelSyncTest, AStoppedLayerTravelsAs0xFFFAndStopsItExceptLayer0) {
 }
 
 TEST_F(ModelSyncTest, TheTransformRecordCarriesSnapAndPartStatesAndNoPartIsIgnored) {
+  net_->setSessionFlag(true);  // a running match: received states are smoothed
   SyncPart* sent = addPart(sender_, 5);
   sent->event = 7;
   sent->state = 3;
@@ -255,8 +256,7 @@ TEST_F(ModelSyncTest, TheTransformRecordCarriesSnapAndPartStatesAndNoPartIsIgnor
   // A snap warps the mirror; its controller keeps the transform.
   EXPECT_EQ(mirror_->getPosition().x, 4.0f);
   auto* network = static_cast<Controller_NETWORK*>(mirror_->getController());
-  EXPECT_EQ(network->getReceivedPosition().z, 2.0f);
-  EXPECT_TRUE(network->wasSnap());
+  EXPECT_EQ(network->getInterpolator().targetPosition().z, 2.0f);
 
   // Without a snap the controller takes it; the mirror stays. Skipped or
   // suspended records change nothing.
@@ -264,11 +264,11 @@ TEST_F(ModelSyncTest, TheTransformRecordCarriesSnapAndPartStatesAndNoPartIsIgnor
   fields.position[0] = 8.0f;
   mirror_->readSyncTransform(ovn::test::writeSyncTransformRecord(fields).data());
   EXPECT_EQ(mirror_->getPosition().x, 4.0f);
-  EXPECT_EQ(network->getReceivedPosition().x, 8.0f);
+  EXPECT_EQ(network->getInterpolator().targetPosition().x, 8.0f);
   fields.skip = 1;
   fields.position[0] = 9.0f;
   mirror_->readSyncTransform(ovn::test::writeSyncTransformRecord(fields).data());
-  EXPECT_EQ(network->getReceivedPosition().x, 8.0f);
+  EXPECT_EQ(network->getInterpolator().targetPosition().x, 8.0f);
   sender_->suspend();
   sender_->writeSyncTransform(record.data());
   EXPECT_EQ(record[29], 1);

@@ -21,6 +21,10 @@ struct FakeOwner final : ControllerOwner {
   std::int32_t getParameterForm() const override { return 0; }
   bool isPlayerInputBlocked() const override { return false; }
   bool isInputLockRunning() const override { return false; }
+  std::uint32_t getClassBits() const override { return 0; }
+  std::int32_t getNetIndex() const override { return -1; }
+  CharaMoveCollision* getMoveCollision() const override { return nullptr; }
+  ovn::math::PoseRef getPose() override { return {}; }
   bool active = true;
   bool suspended = false;
   bool controllable = true;
