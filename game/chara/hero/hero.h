@@ -1100,6 +1100,43 @@ public:
   // Installs (or removes) the queued receivers of packets 29, 33 and 34.
   static void setProgressReceivers(bool on);
 
+  // ---- Network state and area reports (hero_net_state.cpp) ----------------------------------------
+  // The sync status record of a hero, what its copies on the peers show:
+  //   4 f32 hit points; 8 f32 maximum hit points; 12 syncWord_;
+  //  16 bits 0-23 the drawn-part mask, 24-26 the skill chain's kind;
+  //  20 bits 0-6 the chain's level, 7-8 the aura level, 9-24 the chain's
+  //     hits (held at 65535);
+  //  24 bit 0 flags4 0x10000000, bits 1-11 ailments 1 to 11 active, 12 the
+  //     special-running mark, 13 overdrive, 14 flags4 0x80000000, 15 the
+  //     control-enabled flag, 16 the current controller decides by itself
+  //     (1 without one), 17 and 18 flags5 0x40 and 0x80, 19-26 defeatsDealt_;
+  //  28 bits 0-7 defeatsTaken_, 8 skip (nothing else carried), 9-16 bits 24
+  //     to 31 of the drawn-part mask;
+  //  32 the sub-area bits; 36 the area id.
+  // Bits not listed keep what the buffer held.
+  static constexpr std::uint32_t kSyncSkip = 0x100;
+  // Skip is written for the copy of a peer's hero, a suspended one and one
+  // not synchronised; then nothing else is.
+  void writeSyncStatus(std::uint8_t* record) override;
+  // Applied only to the copy of a peer's hero (network controller current),
+  // not suspended, synchronised, without skip; and only whole: the record
+  // is kSyncStatusSize bytes, hit points and maximum finite with
+  // 0 <= hp <= max and max > 0, and the area -1 or one the area loader knows
+  // (any, without a loader). Outside the event mode the drawn parts and the
+  // control-enabled flag follow too. Leaving the overdrive empties the drive
+  // gauge, entering it fills the gauge; a changed defeatsTaken_ is the score
+  // sender's "totalDead".
+  void readSyncStatus(const std::uint8_t* record, std::size_t length) override;
+  // Post-update: when the area id changed from one reported before (not 0),
+  // message 180023 (category 0x200, ints [name id, the old area, the new
+  // one]); nothing while flag 0x4000000 is set.
+  static constexpr std::int32_t kMessageAreaChanged = 180023;
+  void reportAreaChange();
+  std::int32_t getSyncWord() const { return syncWord_; }
+  void setSyncWord(std::int32_t value) { syncWord_ = value; }
+  // The peer's controller of this hero decides by itself (from the record).
+  bool getNetControllerFlag() const { return netControllerFlag_ != 0; }
+
 private:
   bool specialActionRefused(bool maneuver) const;
   bool standsInHomeArea() const;
@@ -1816,6 +1853,10 @@ private:
   std::uint8_t defeatsDealt_ = 0;
   std::uint8_t defeatsTaken_ = 0;
   float onlinePoints_ = 0.0f;
+  std::int32_t syncWord_ = 0;
+  std::uint8_t netControllerFlag_ = 0;
+  // The area last reported (0: none yet).
+  std::int32_t lastReportedArea_ = 0;
   HitCounters hitCounters_ = {};
   ovn::SimpleVector<std::uint32_t> defeatList_;
 

@@ -277,6 +277,7 @@ void Hero::postUpdate(float dt) {
   updateStateMark();
   updateAuraEffect();
   stepDodgeWindow(dt);
+  reportAreaChange();
 
   // Online, the AI takes over a hero whose owner left.
   if (NetTask::isOnlineActive() && (flags6_ & kNetworkLeft) && (flags3_ & kPlayStarted) &&
