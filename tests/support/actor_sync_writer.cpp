@@ -10,6 +10,7 @@ namespace {
 constexpr std::size_t kTransformSize = 44;
 constexpr std::size_t kMotionSize = 78;
 constexpr std::size_t kPacketSize = 16;
+constexpr std::size_t kHeroSyncSize = 40;
 
 std::uint16_t load16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 std::uint32_t load32(const std::uint8_t* p) {
@@ -105,6 +106,43 @@ bool readMotionPacket(const std::vector<std::uint8_t>& bytes, MotionPacketFields
   out.frame = static_cast<std::int16_t>(load16(p + 8));
   out.speed = static_cast<std::int16_t>(load16(p + 10));
   out.weight = static_cast<std::int16_t>(load16(p + 12));
+  return true;
+}
+
+std::vector<std::uint8_t> writeHeroSyncRecord(const HeroSyncFields& f) {
+  ByteWriter w;
+  w.u32(f.header).f32(f.hp).f32(f.maxHp).u32(static_cast<std::uint32_t>(f.syncWord));
+  w.u32((f.partMask & 0xFFFFFFu) | static_cast<std::uint32_t>(f.chainKind & 0x7u) << 24);
+  w.u32((f.chainLevel & 0x7Fu) | static_cast<std::uint32_t>(f.auraLevel & 0x3u) << 7 |
+        static_cast<std::uint32_t>(f.chainHits) << 9);
+  w.u32((f.flagBits & 0x7FFFFu) | static_cast<std::uint32_t>(f.defeatsDealt) << 19);
+  w.u32(f.defeatsTaken | (f.skip ? 0x100u : 0u) | (f.partMask >> 24) << 9);
+  w.u32(f.subArea).u32(static_cast<std::uint32_t>(f.area));
+  return w.bytes();
+}
+
+bool readHeroSyncRecord(const std::vector<std::uint8_t>& bytes, HeroSyncFields& out) {
+  if (bytes.size() != kHeroSyncSize) return false;
+  const std::uint8_t* p = bytes.data();
+  out.header = load32(p);
+  out.hp = loadFloat(p + 4);
+  out.maxHp = loadFloat(p + 8);
+  out.syncWord = static_cast<std::int32_t>(load32(p + 12));
+  const std::uint32_t parts = load32(p + 16);
+  const std::uint32_t chain = load32(p + 20);
+  const std::uint32_t flags = load32(p + 24);
+  const std::uint32_t counts = load32(p + 28);
+  out.partMask = (parts & 0xFFFFFFu) | ((counts >> 9) & 0xFFu) << 24;
+  out.chainKind = static_cast<std::uint8_t>((parts >> 24) & 0x7u);
+  out.chainLevel = static_cast<std::uint8_t>(chain & 0x7Fu);
+  out.auraLevel = static_cast<std::uint8_t>((chain >> 7) & 0x3u);
+  out.chainHits = static_cast<std::uint16_t>(chain >> 9);
+  out.flagBits = flags & 0x7FFFFu;
+  out.defeatsDealt = static_cast<std::uint8_t>(flags >> 19);
+  out.defeatsTaken = static_cast<std::uint8_t>(counts);
+  out.skip = (counts & 0x100u) != 0;
+  out.subArea = load32(p + 32);
+  out.area = static_cast<std::int32_t>(load32(p + 36));
   return true;
 }
 
