@@ -261,6 +261,8 @@ bool GadgetBase::isActive() const {
 }
 
 void GadgetBase::setUpPlacement() {
+  initialPosition_ = getPosition();
+  initialRotation_ = getRotation();
   initialScale_ = scale_;
   if (const GadgetGroup* group = getGroup()) parentTransform_ = group->transform_;
   ovn::math::Vector4 angles = parentTransform_.row[2];

@@ -240,7 +240,8 @@ public:
   virtual void setReady(std::uint8_t value) { ready_ = value; }
   virtual std::uint8_t getKindFlag() const { return kindFlag_; }
 
-  // Once, at the end of a kind's loading: keeps the scale as initialScale_,
+  // Once, at the end of a kind's loading: keeps the local position and
+  // rotation as initialPosition_ and initialRotation_, the scale as initialScale_,
   // takes the group's transform, turns the local position and rotation into
   // world ones by it (rotation order 0 whatever rotationOrder_ holds) and
   // enables the gadget unless hiddenAtStart_.
@@ -301,6 +302,9 @@ public:
   std::shared_ptr<AnimatedModel> model_;
   // The group's placement transform (identity until placement).
   ovn::math::Matrix4 parentTransform_;
+  // The local position and rotation the placement set-up started from.
+  ovn::math::Vector4 initialPosition_;
+  ovn::math::Vector4 initialRotation_;
   // Hits by the gadget take the gadget formula.
   GadgetStatus status_{this};
   ovn::math::Vector4 prevRotation_;

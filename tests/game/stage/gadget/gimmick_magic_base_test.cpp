@@ -17,7 +17,7 @@
 #include "tests/support/database_record_writer.h"
 #include "tests/support/keyed_table_writer.h"
 
-namespace vask::test {
+namespace vask::test::magic_base_test {
 namespace {
 
 using ovn::math::Vector4;
@@ -298,4 +298,4 @@ TEST_F(MagicBaseTest, PauseHoldsTheEffectCycle) {
 }
 
 }  // namespace
-}  // namespace vask::test
+}  // namespace vask::test::magic_base_test
