@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/message/message_subscription.h"
+#include "engine/app/message/message_send.h"
 #include "engine/app/message/message_system.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/hero/hero.h"
