@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   world.net->setSessionFlag((data[0] & 0x2) != 0);
   float values[6] = {};
-  std::memcpy(values, payload.data(), payload.size() < sizeof values ? payload.size() : sizeof values);
+  if (!payload.empty()) std::memcpy(values, payload.data(), payload.size() < sizeof values ? payload.size() : sizeof values);
   const bool snap = payload.size() > sizeof values && payload[sizeof values] != 0;
   auto* network = static_cast<vask::Controller_NETWORK*>(world.copy->getController());
   network->receiveState(ovn::math::Vector4{values[0], values[1], values[2], 0.0f},

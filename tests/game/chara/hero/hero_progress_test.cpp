@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/app/message/message_send.h"
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/message_system.h"
