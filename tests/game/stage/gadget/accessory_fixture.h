@@ -49,6 +49,7 @@ protected:
     ovn::Timer::getInstance()->scaledDelta_ = kFrame;
     group_ = manager_->addGroup("A1");
     ASSERT_NE(group_, nullptr);
+    group_->transform_ = ovn::math::matrixIdentity();
   }
   void TearDown() override {
     Gadget::destroyInstance();
