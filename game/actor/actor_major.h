@@ -358,6 +358,7 @@ public:
   const ovn::math::Vector4& getPendingPlacementAPosition() const { return placementAPosition_; }
 
   AttackSet& getAttackSet() { return attackSet_; }
+  AttackSet* partsOwnerAttackSet() override { return &attackSet_; }
   // The attack set follows the actor's nodes and hits what its attacks
   // overlapped in the last physics step (the post-update's last step; a
   // hero's model update).

@@ -634,6 +634,9 @@ public:
   bool partsOwnerAnimationStopped() const override;
   bool partsOwnerJointsFinal() const override;
   float partsOwnerFade() const override;
+  AttackSet* partsOwnerAttackSet() override { return nullptr; }
+  std::int32_t partsOwnerNetIndex() const override { return getNetIndex(); }
+  bool partsOwnerDrivenLocally() const override;
 
   // ---- SightOwner ------------------------------------------------------------------------------
   AnimatedModel* sightOwnerModel() override { return getModel(-1); }

@@ -10,6 +10,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_simple_model.h"
 #include "game/actor/model_fade_component.h"
+#include "game/net/net_task.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
@@ -439,6 +440,8 @@ bool ActorSimpleModel::partsOwnerAnimationStopped() const {
 bool ActorSimpleModel::partsOwnerJointsFinal() const {
   return isPhysicsDriving() || (flags_ & (0x1u | 0x4000u)) != 0;
 }
+
+bool ActorSimpleModel::partsOwnerDrivenLocally() const { return NetTask::isOnlineActive() && isNetworkLocal(); }
 
 float ActorSimpleModel::partsOwnerFade() const {
   // The parts fade with the model while the actor's fade runs.

@@ -52,6 +52,33 @@ bool readActorMotionPacket(const void* data, std::size_t length, ActorMotionPack
   return true;
 }
 
+void writePartsMotionRecord(std::uint8_t out[kPartsMotionRecordSize], const PartsMotionRecord& record) {
+  out[0] = record.netIndex;
+  out[1] = record.partId;
+  out[2] = record.layerFlag;
+  out[3] = record.keep;
+  ovn::storeLittleEndian16(out + 4, record.motion);
+  ovn::storeLittleEndian16(out + 6, static_cast<std::uint16_t>(record.blendTime));
+  ovn::storeLittleEndian16(out + 8, static_cast<std::uint16_t>(record.frame));
+  ovn::storeLittleEndian16(out + 10, static_cast<std::uint16_t>(record.speed));
+}
+
+bool readPartsMotionRecord(const void* data, std::size_t length, PartsMotionRecord& out) {
+  if (!data || length != kPartsMotionRecordSize) return false;
+  const auto* in = static_cast<const std::uint8_t*>(data);
+  PartsMotionRecord record;
+  record.netIndex = in[0];
+  record.partId = in[1];
+  record.layerFlag = in[2];
+  record.keep = in[3];
+  record.motion = ovn::loadLittleEndian16(in + 4);
+  record.blendTime = static_cast<std::int16_t>(ovn::loadLittleEndian16(in + 6));
+  record.frame = static_cast<std::int16_t>(ovn::loadLittleEndian16(in + 8));
+  record.speed = static_cast<std::int16_t>(ovn::loadLittleEndian16(in + 10));
+  out = record;
+  return true;
+}
+
 std::uint32_t encodeNetFrame(float frame) { return ovn::math::packFixedPoint(kNetFrameFormat, frame); }
 
 float decodeNetFrame(std::uint32_t bits) {

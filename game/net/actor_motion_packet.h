@@ -15,6 +15,13 @@
 // (encodeNetFrame): 12 whole bits, 6 fraction bits and a sign bit, 19 bits
 // that fit above the 13 bits of a record's motion id and flag.
 //
+// Event packet type 47 "ActorMotionEx" (12 bytes): the layer-0 motion of
+// one part of an actor, sent when it changed this frame. Fields,
+// little-endian: 0 u8 network index; 1 u8 part id; 2 u8 layer flag (the
+// layer's loop); 3 u8 keep (only the speed changes when the motion plays
+// already); 4 u16 parts-motion index; 6 i16 blend time x 100; 8 i16 start
+// frame x 100; 10 i16 speed x 100, clamped to 16 bits like type 30.
+//
 // Threads: no state; any thread.
 
 #include <cstddef>
@@ -46,6 +53,24 @@ bool readActorMotionPacket(const void* data, std::size_t length, ActorMotionPack
 
 // A frame in kNetFrameBits bits; 0 for a frame of 4096 or more, or not a
 // number.
+inline constexpr std::int32_t kEventTypeActorMotionEx = 47;
+inline constexpr std::uint32_t kPartsMotionRecordSize = 12;
+
+struct PartsMotionRecord {
+  std::uint8_t netIndex = 0;
+  std::uint8_t partId = 0;
+  std::uint8_t layerFlag = 0;
+  std::uint8_t keep = 0;
+  std::uint16_t motion = 0;
+  std::int16_t blendTime = 0;  // x 100
+  std::int16_t frame = 0;      // x 100
+  std::int16_t speed = 0;      // x 100
+};
+
+void writePartsMotionRecord(std::uint8_t out[kPartsMotionRecordSize], const PartsMotionRecord& record);
+// False, out untouched, unless length is 12.
+bool readPartsMotionRecord(const void* data, std::size_t length, PartsMotionRecord& out);
+
 std::uint32_t encodeNetFrame(float frame);
 // The frame of the low kNetFrameBits bits of bits (higher bits ignored).
 float decodeNetFrame(std::uint32_t bits);

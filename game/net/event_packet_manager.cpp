@@ -10,6 +10,7 @@
 
 #include "engine/app/message/message_network.h"
 #include "engine/core/memory.h"
+#include "engine/core/value_packing.h"
 #include "engine/online/packet_manager.h"
 #include "game/net/message_packet.h"
 
@@ -153,6 +154,19 @@ std::uint64_t EventPacketManager::droppedQueued() {
   WaitingList& list = waiting();
   std::lock_guard<std::mutex> hold(list.lock);
   return list.dropped;
+}
+
+void EventPacketManager::buildActorMotionEx(PartsMotionRecord& out, std::int32_t ownerNetIndex, std::int32_t partId,
+                                            std::int32_t motion, bool layerFlag, float frame, float speed,
+                                            float blend) {
+  out = PartsMotionRecord{};
+  out.netIndex = static_cast<std::uint8_t>(ownerNetIndex);
+  out.partId = static_cast<std::uint8_t>(partId);
+  out.layerFlag = layerFlag ? 1 : 0;
+  out.motion = static_cast<std::uint16_t>(motion);
+  out.blendTime = ovn::math::packCenti(blend);
+  out.frame = ovn::math::packCenti(frame);
+  out.speed = ovn::math::packCenti(speed);
 }
 
 }  // namespace vask

@@ -36,6 +36,8 @@
 
 #include <cstdint>
 
+#include "game/net/actor_motion_packet.h"
+
 namespace vask {
 
 class EventPacketManager {
@@ -77,6 +79,13 @@ public:
   static void send(std::int32_t member, std::int32_t type, std::uint32_t length, const void* data);
   // The same to a member bit mask; does not look at the layer.
   static void sendToMask(std::uint32_t mask, std::int32_t type, std::uint32_t length, const void* data);
+
+  // Fills the type 47 record of a part's layer-0 motion: the owner's
+  // network index, the part id, the layer flag, the motion index and the
+  // frame, speed and blend time in hundredths (clamped, never wrapped); keep
+  // starts clear.
+  static void buildActorMotionEx(PartsMotionRecord& out, std::int32_t ownerNetIndex, std::int32_t partId,
+                                 std::int32_t motion, bool layerFlag, float frame, float speed, float blend);
 
   // The event handler: calls the handler of the type with the record's
   // payload and returns its result.

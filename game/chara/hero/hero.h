@@ -291,6 +291,13 @@ public:
   static void receiveGuardianPausePacket(std::int32_t sender, const void* payload, std::uint32_t length);
   // The network-driven hero of an online member (0 to 7); null otherwise.
   static Hero* heroOfMember(std::int32_t member);
+  // Event packet 47: a peer's part motion, taken only at its exact length
+  // from the member that drives the named hero, and only for a part that
+  // hero has in its current slot.
+  static void receiveMotionExPacket(std::int32_t sender, const void* payload, std::uint32_t length);
+  // Event packet 39: the sender's hero lets its held actors go (without
+  // telling the peers again).
+  static void receiveClearHeldPacket(std::int32_t sender, const void* payload, std::uint32_t length);
   // Installs (or removes) the receivers of the event packets of a hero's
   // weapon parts, guardian bits and mimic form.
   static void setEventReceivers(bool on);

@@ -1,17 +1,20 @@
 // The hero's lean pose (two motion layers weighted by the stick), character
-// 24's guardian part with its packets, and the follow mode that hands a
+// 24's guardian part with its packets, the peers' part motions and held-actor
+// releases, and the follow mode that hands a
 // master between the AI and the master-gadget controllers.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "game/actor/actor_geometry.h"
+#include "game/actor/actor_packets.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/chara/parts/chara_parts_kinds.h"
 #include "game/database/motion_table.h"
+#include "game/net/actor_motion_packet.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 
@@ -177,7 +180,21 @@ void Hero::receiveGuardianPausePacket(std::int32_t sender, const void* payload, 
   if (hero) hero->setGuardianPaused(paused != 0, false);
 }
 
+void Hero::receiveMotionExPacket(std::int32_t sender, const void* payload, std::uint32_t length) {
+  PartsMotionRecord record;
+  if (!readPartsMotionRecord(payload, length, record) || record.netIndex != sender) return;
+  Hero* hero = heroOfMember(sender);
+  if (CharaPartsModel* part = hero ? hero->getPart(record.partId, -1) : nullptr) part->applyMotionRecord(record);
+}
+
+void Hero::receiveClearHeldPacket(std::int32_t sender, const void* payload, std::uint32_t length) {
+  if (!payload || length != kClearHeldPacketSize) return;
+  if (Hero* hero = heroOfMember(sender)) hero->clearHeldActors(false);
+}
+
 void Hero::setEventReceivers(bool on) {
+  EventPacketManager::setReceiver(kEventTypeActorMotionEx, on ? &receiveMotionExPacket : nullptr);
+  EventPacketManager::setReceiver(kEventTypeClearHeld, on ? &receiveClearHeldPacket : nullptr);
   EventPacketManager::setReceiver(kEventTypeHandShots, on ? &receiveHandShotPacket : nullptr);
   EventPacketManager::setReceiver(kEventTypeIronMaiden, on ? &receiveIronMaidenPacket : nullptr);
   EventPacketManager::setReceiver(kEventTypeMirror, on ? &receiveMirrorPacket : nullptr);

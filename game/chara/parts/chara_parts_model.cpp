@@ -7,6 +7,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 #include "game/database/motion_table.h"
+#include "game/net/event_packet_manager.h"
 
 namespace vask {
 
@@ -20,6 +21,9 @@ using ovn::math::Vector4;
 // horizontally).
 constexpr float kTurnShare = 0.2f;
 constexpr float kMinTravelSq = 0.001f;
+// The timed-attack list's first allocation.
+constexpr std::size_t kTimedAttacksFirst = 8;
+constexpr std::int32_t kAllMembers = 8;
 
 // The text after the last slash or backslash.
 const char* fileNameOf(const char* path) {
@@ -142,6 +146,50 @@ void CharaPartsModel::update(float dt) {
   dt *= liveOwner()->partsOwnerTimeScale();
   updateTransform(dt, hasMotions_ != 0);
   if (hideAtMotionEnd_ && hasMotions_ && model_.isMotionEnd(0)) release();
+  updateTimedAttacks(dt);
+}
+
+// ---- Timed attacks -------------------------------------------------------------------------
+
+void CharaPartsModel::addTimedAttack(const AttackRequest& request, float startFrame, float endFrame) {
+  if (timedAttacks_.capacity() == 0) timedAttacks_.reserve(kTimedAttacksFirst);
+  PartsTimedAttack attack;
+  attack.startFrame = startFrame;
+  attack.endFrame = endFrame;
+  attack.request = request;
+  timedAttacks_.push_back(attack);
+}
+
+void CharaPartsModel::updateTimedAttacks(float) {
+  PartsOwner* live = liveOwner();
+  AttackSet* attacks = live ? live->partsOwnerAttackSet() : nullptr;
+  if (timedAttacks_.empty() || !attacks) return;
+  const float frame = model_.getMotionFrame(0);
+  for (std::size_t i = 0; i < timedAttacks_.size();) {
+    PartsTimedAttack& attack = timedAttacks_[i];
+    if (attack.state == PartsTimedAttack::kWaiting && frame > attack.startFrame) {
+      // The attack set looks the attack's joint up in this part's model.
+      attack.request.modelSlot = getId();
+      attacks->startAttack(attack.request, true);
+      attack.state = PartsTimedAttack::kRunning;
+    } else if (attack.state == PartsTimedAttack::kRunning && attack.endFrame >= 0.0f && frame > attack.endFrame) {
+      attack.state = PartsTimedAttack::kFinished;
+      attacks->endAttack(attack.request.slot, true);
+      timedAttacks_.erase(timedAttacks_.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    ++i;
+  }
+}
+
+void CharaPartsModel::endTimedAttacks() {
+  PartsOwner* live = liveOwner();
+  if (AttackSet* attacks = live ? live->partsOwnerAttackSet() : nullptr) {
+    for (const PartsTimedAttack& attack : timedAttacks_) {
+      if (attack.state == PartsTimedAttack::kRunning) attacks->endAttack(attack.request.slot, true);
+    }
+  }
+  std::vector<PartsTimedAttack>().swap(timedAttacks_);
 }
 
 bool CharaPartsModel::updateTransform(float dt, bool advance) {
@@ -244,6 +292,7 @@ void CharaPartsModel::draw(float dt, bool visible) {
 }
 
 void CharaPartsModel::endFrame() {
+  reportMotion();
   for (std::uint32_t& changes : model_.layerChanges_) changes = 0;
 }
 
@@ -272,6 +321,40 @@ void CharaPartsModel::release() {
   held_ = 0;
   hideAtMotionEnd_ = 0;
   setVisible(false, false, ownerSlot_);
+  endTimedAttacks();
+}
+
+// ---- Network motion ------------------------------------------------------------------------
+
+bool CharaPartsModel::reportMotion() {
+  PartsOwner* live = liveOwner();
+  if (!live || !live->partsOwnerDrivenLocally() || !sendsMotionReports() || live->partsOwnerSlot() != ownerSlot_ ||
+      model_.layerChanges_[0] == 0) {
+    return false;
+  }
+  PartsMotionRecord record;
+  EventPacketManager::buildActorMotionEx(record, live->partsOwnerNetIndex(), getId(), model_.getMotionId(0),
+                                         model_.isMotionLoop(0), model_.getMotionFrame(0), model_.getMotionSpeed(0),
+                                         model_.getBlendTime());
+  // A started motion replaces the peer's; a speed change keeps its frame.
+  record.keep = (model_.layerChanges_[0] & 0x1) == 0 ? 1 : 0;
+  std::uint8_t packet[kPartsMotionRecordSize];
+  writePartsMotionRecord(packet, record);
+  EventPacketManager::send(kAllMembers, kEventTypeActorMotionEx, kPartsMotionRecordSize, packet);
+  return true;
+}
+
+void CharaPartsModel::applyMotionRecord(const PartsMotionRecord& record) {
+  const std::int32_t motion = record.motion;
+  if (record.keep && model_.getMotionId(0) == motion) {
+    model_.setMotionSpeed(0, record.speed / 100.0f);
+    return;
+  }
+  if (!model_.hasMotion(motion)) return;
+  model_.changeMotion(0, motion, 1.0f, record.layerFlag != 0, false);
+  model_.setMotionFrame(0, record.frame / 100.0f);
+  model_.setMotionSpeed(0, record.speed / 100.0f);
+  model_.setBlendTime(record.blendTime / 100.0f);
 }
 
 void CharaPartsModel::playDefaultMotion() {

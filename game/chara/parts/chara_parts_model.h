@@ -12,20 +12,22 @@
 //
 // Built so far: the descriptor, the load machine (model, motion pack,
 // physics), attach, the transform step, drawing, visibility with the
-// physics following it, the per-frame end (the model's layer-change words
-// cleared) and the hooks every kind may override. The timed attacks and the
-// network motion reports join the part with the attack set and the packet
-// layer.
+// physics following it, the attacks timed on the part's own motion, the
+// per-frame end (the layer-0 motion reported to the peers as event packet
+// 47, then the model's layer-change words cleared), the peers' motion
+// records, and the hooks every kind may override.
 //
 // Threads: the owner's phases (the task tree's thread; the owner's draw on
 // a distribution thread).
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/matrix.h"
 #include "engine/core/shared_block.h"
 #include "game/chara/damage/attack_set.h"
 #include "game/chara/parts/parts_owner.h"
+#include "game/net/actor_motion_packet.h"
 #include "game/resource/animated_model.h"
 #include "game/resource/model_physics.h"
 #include "game/resource/motion_pack.h"
@@ -49,6 +51,20 @@ struct PartsDescriptor {
   char physics[kTextCapacity] = {};
   bool pinReference = false;
   bool fullReset = false;
+};
+
+// One attack the part starts and ends on the frames of its layer-0 motion.
+struct PartsTimedAttack {
+  static constexpr std::int32_t kFinished = 0;
+  static constexpr std::int32_t kWaiting = 1;
+  static constexpr std::int32_t kRunning = 2;
+
+  // Starts once the frame is greater than this.
+  float startFrame = 0.0f;
+  // Ends once the frame is greater than this; negative: never by frame.
+  float endFrame = -1.0f;
+  std::int32_t state = kWaiting;
+  AttackRequest request;
 };
 
 class CharaPartsModel {
@@ -83,7 +99,9 @@ public:
   // Submits the model when the owner lives, visible is true and the
   // owner's current slot is the part's.
   virtual void draw(float dt, bool visible);
-  // End of a frame: the model's nine layer-change words are cleared.
+  // End of a frame: the layer-0 motion goes to the peers when it changed
+  // (see reportMotion), then the model's nine layer-change words are
+  // cleared.
   virtual void endFrame();
   virtual void extraHook() {}
   virtual void onOwnerDown() {}
@@ -112,7 +130,25 @@ public:
   virtual bool composeTransform(float dt, const ovn::math::Matrix4& rotation, const ovn::math::Vector4& position,
                                 bool advance);
 
+  // A peer's layer-0 motion: with keep and the motion playing already, only
+  // its speed; else the motion changes (a motion the model lacks is
+  // dropped) with its frame, speed and blend time.
+  virtual void applyMotionRecord(const PartsMotionRecord& record);
+  // Starts the waiting attacks whose start frame layer 0 passed and ends
+  // the running ones past their end frame (removing them).
+  virtual void updateTimedAttacks(float dt);
+
   // ---- Non-virtual operations ----
+  // Appends an attack in the waiting state.
+  void addTimedAttack(const AttackRequest& request, float startFrame, float endFrame);
+  // Ends every running timed attack at the owner's attack set, telling the
+  // peers, and frees the list.
+  void endTimedAttacks();
+  const std::vector<PartsTimedAttack>& timedAttacks() const { return timedAttacks_; }
+  // When the owner is driven here online, the part sends reports, its slot
+  // is current and layer 0 changed this frame: event packet 47 to every
+  // member. True when it sent.
+  bool reportMotion();
   // The transform step of update; false when the followed joint is missing.
   bool updateTransform(float dt, bool advance);
   // The world matrix of the followed joint, its translation and angles;
@@ -120,7 +156,8 @@ public:
   bool attachMatrix(ovn::math::Matrix4& matrix, ovn::math::Vector4& position, ovn::math::Vector4& angles);
   // Shows the part for one motion: visible, held, hidden at the motion's end.
   void showForMotion();
-  // Hidden again; held and hide-at-motion-end cleared.
+  // Hidden again; held and hide-at-motion-end cleared; the running timed
+  // attacks end.
   void release();
   void setHeld(bool held) { held_ = held ? 1 : 0; }
   // Held: an action of the owner holds the part, and the owner's weapon
@@ -219,6 +256,7 @@ protected:
   std::uint32_t placementId_ = 0;
   ovn::math::Vector4 placementOffset_;
   ovn::math::Vector4 extraOffset_;
+  std::vector<PartsTimedAttack> timedAttacks_;
 };
 
 }  // namespace vask

@@ -10,6 +10,7 @@
 namespace vask {
 
 class AnimatedModel;
+class AttackSet;
 
 class PartsOwner {
 public:
@@ -27,6 +28,14 @@ public:
   // The opacity parts take while the owner fades; negative while it does
   // not.
   virtual float partsOwnerFade() const = 0;
+  // The attack set that starts and ends the parts' timed attacks; null for
+  // an owner without one.
+  virtual AttackSet* partsOwnerAttackSet() = 0;
+  // The owner's network index (-1 without one).
+  virtual std::int32_t partsOwnerNetIndex() const = 0;
+  // Online, and the owner is driven on this machine (its parts report their
+  // motions to the peers).
+  virtual bool partsOwnerDrivenLocally() const = 0;
 
 protected:
   ~PartsOwner() = default;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/core/name_id.h"
+#include "game/chara/parts/chara_parts_model.h"
 #include "game/net/net_task.h"
 #include "tests/game/actor/actor_fixture.h"
 #include "tests/support/loaded_damage_reactions.h"
@@ -162,6 +163,46 @@ TEST_F(ActorMajorTest, TheEffectTimerAndCountdownRunDown) {
   actor->addActorFlags(ActorBase::kActorDefeated);
   actor->updateBody(0.01f);
   EXPECT_FALSE(actor->getFlags2() & ActorMajor::kEffectTimerRunning);
+}
+
+TEST_F(ActorMajorTest, APartsTimedAttacksStartPastTheirFrameAndEndByFrameOrRelease) {
+  TestMajor* actor = major();
+  test::LoadedDamageReactions reactions{"HIT"};
+  PartsDescriptor descriptor;
+  descriptor.id = 5;
+  // Without a model the part's frame stays 0.
+  CharaPartsModel part(descriptor);
+  part.attach(actor->getSelfHandle(), actor, 0, 0);
+  const auto request = [](std::int8_t slot) {
+    AttackRequest r;
+    r.slot = slot;
+    r.reactionId = ovn::crc32String("HIT");
+    return r;
+  };
+  // The start frame equal to the frame waits (strictly greater starts); a
+  // negative end frame never ends by frame.
+  part.addTimedAttack(request(1), 0.0f, 3.0f);
+  part.addTimedAttack(request(2), -1.0f, -1.0f);
+  part.addTimedAttack(request(3), -0.5f, -0.5f);
+  part.updateTimedAttacks(0.0f);
+  const AttackSet& set = actor->getAttackSet();
+  EXPECT_EQ(set.slot(1).attackId, -1);
+  EXPECT_GE(set.slot(2).attackId, 0);
+  EXPECT_GE(set.slot(3).attackId, 0);
+  ASSERT_EQ(part.timedAttacks().size(), 3u);
+  EXPECT_EQ(part.timedAttacks()[0].state, PartsTimedAttack::kWaiting);
+  EXPECT_EQ(part.timedAttacks()[1].state, PartsTimedAttack::kRunning);
+  // The attack set finds the attack's joint in this part's model.
+  EXPECT_EQ(part.timedAttacks()[1].request.modelSlot, 5);
+  for (int i = 0; i < 3; ++i) part.updateTimedAttacks(1.0f);
+  EXPECT_GE(set.slot(2).attackId, 0);
+  EXPECT_EQ(part.timedAttacks().size(), 3u);
+
+  // Release ends the running ones and empties the list.
+  part.release();
+  EXPECT_EQ(set.slot(2).attackId, -1);
+  EXPECT_EQ(set.slot(3).attackId, -1);
+  EXPECT_TRUE(part.timedAttacks().empty());
 }
 
 TEST_F(ActorMajorTest, CaughtActorsFollowWhileTheAttackLives) {

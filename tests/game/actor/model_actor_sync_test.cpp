@@ -4,6 +4,7 @@
 // states, and what neither side may do.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -87,8 +88,36 @@ protected:
     return out;
   }
 
+  // The type-47 packets queued since the last call.
+  std::vector<std::vector<std::uint8_t>> partMotionPackets() {
+    std::vector<std::vector<std::uint8_t>> out;
+    const auto queued = ovn::test::queuedPackets();
+    for (std::size_t i = seenParts_; i < queued.size(); ++i) {
+      if (queued[i].kind == ovn::kEventPacketKind && queued[i].type == kEventTypeActorMotionEx) {
+        out.push_back(queued[i].payload);
+      }
+    }
+    seenParts_ = queued.size();
+    return out;
+  }
+  // A part of id 4 with the hero model and motions 0 and 1, attached.
+  CharaPartsModel* motionPart(ActorSimpleModel* actor) {
+    PartsDescriptor descriptor;
+    descriptor.id = 4;
+    std::snprintf(descriptor.modelName, sizeof descriptor.modelName, "hero.mdl");
+    auto* part = new ("SM_PARTS") CharaPartsModel(descriptor);
+    actor->slotAt(0)->parts.push(part);
+    for (int pass = 0; pass < 1000 && part->setupStep(); ++pass) settle();
+    part->model().loadMotion(0, "m0.mtb", false);
+    part->model().loadMotion(1, "m1.mtb", false);
+    EXPECT_TRUE(build(part->model()));
+    actor->attachParts(0);
+    return part;
+  }
+
   std::unique_ptr<ovn::test::MatchingStub> session_;
   NetTask* net_ = nullptr;
+  std::size_t seenParts_ = 0;
   TestModelActor* sender_ = nullptr;
   TestModelActor* mirror_ = nullptr;
   std::size_t seen_ = 0;
@@ -285,6 +314,68 @@ TEST_F(ModelSyncTest, OnlineEveryActorButThisMachinesPlayerPlaysItsEffectsAsOnli
   EXPECT_EQ(mirror_->getEffectFlags() & kOnline, kOnline);
   net_->setOnlineFlag(0, false);
   EXPECT_EQ(mirror_->getEffectFlags() & kOnline, 0);
+}
+
+}  // namespace
+}  // namespace vask::test
+
+namespace vask::test {
+namespace {
+
+TEST_F(ModelSyncTest, APartsChangedMotionTravelsClampedAndThePeersPartPlaysIt) {
+  CharaPartsModel* part = motionPart(sender_);
+  CharaPartsModel* copy = motionPart(mirror_);
+  partMotionPackets();
+  // No change on layer 0 this frame: no packet.
+  part->endFrame();
+  EXPECT_TRUE(partMotionPackets().empty());
+
+  part->model().changeMotion(0, 1, 1.0f, true, true);
+  part->model().setMotionFrame(0, 500.0f);
+  part->model().setMotionSpeed(0, -400.0f);
+  part->model().setBlendTime(0.25f);
+  part->endFrame();
+  auto packets = partMotionPackets();
+  ASSERT_EQ(packets.size(), 1u);
+  ASSERT_EQ(packets[0].size(), kPartsMotionRecordSize);
+  PartsMotionRecord record;
+  ASSERT_TRUE(readPartsMotionRecord(packets[0].data(), packets[0].size(), record));
+  EXPECT_EQ(record.netIndex, 1);
+  EXPECT_EQ(record.partId, 4);
+  EXPECT_EQ(record.layerFlag, 1);
+  EXPECT_EQ(record.keep, 0);
+  EXPECT_EQ(record.motion, 1);
+  EXPECT_EQ(record.blendTime, 25);
+  // Beyond what 16 bits hold: clamped, never wrapped.
+  EXPECT_EQ(record.frame, 32767);
+  EXPECT_EQ(record.speed, -32768);
+  // The words were cleared: the next frame sends nothing.
+  part->endFrame();
+  EXPECT_TRUE(partMotionPackets().empty());
+  // The mirror's part never reports.
+  copy->model().changeMotion(0, 0, 1.0f, true, true);
+  copy->endFrame();
+  EXPECT_TRUE(partMotionPackets().empty());
+
+  record.speed = 150;
+  record.frame = 1250;
+  copy->applyMotionRecord(record);
+  EXPECT_EQ(copy->model().getMotionId(0), 1);
+  EXPECT_FLOAT_EQ(copy->model().getMotionSpeed(0), 1.5f);
+  EXPECT_FLOAT_EQ(copy->model().getMotionFrame(0), 12.5f);
+  EXPECT_FLOAT_EQ(copy->model().getBlendTime(), 0.25f);
+  // Keep with the motion playing: only the speed; a motion the model lacks
+  // changes nothing.
+  record.keep = 1;
+  record.speed = 50;
+  record.frame = 0;
+  copy->applyMotionRecord(record);
+  EXPECT_FLOAT_EQ(copy->model().getMotionSpeed(0), 0.5f);
+  EXPECT_FLOAT_EQ(copy->model().getMotionFrame(0), 12.5f);
+  record.keep = 0;
+  record.motion = 40;
+  copy->applyMotionRecord(record);
+  EXPECT_EQ(copy->model().getMotionId(0), 1);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
+#include "game/actor/actor_packets.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/parts/chara_parts_kinds.h"
 #include "game/net/event_packet_manager.h"
@@ -124,6 +126,63 @@ TEST_F(HeroLeanTest, GuardianPacketsAreTakenOnlyFromTheMemberWhoseHeroItIs) {
   EXPECT_EQ(carrier->nextBit(), 1);
   EventPacketManager::dispatch(Hero::kEventTypeGuardianPause, 2, &paused, sizeof paused);
   EXPECT_TRUE(carrier->isPaused());
+}
+
+// A part that records the motion records it is given.
+class RecordingPart final : public CharaPartsModel {
+public:
+  explicit RecordingPart(const PartsDescriptor& descriptor) : CharaPartsModel(descriptor) {}
+  void applyMotionRecord(const PartsMotionRecord& record) override { applied.push_back(record.motion); }
+  std::vector<std::uint16_t> applied;
+};
+
+TEST_F(HeroLeanTest, PartMotionsAndHeldReleasesAreTakenOnlyFromTheDrivingMemberAtTheirLength) {
+  NetTask::create(world_.root)->setSessionFlag(true);
+  Hero::setEventReceivers(true);
+  Hero* hero = world_.hero(1, 0);
+  // Held while it was driven here (a network-driven hero holds nothing).
+  Hero* caught = world_.hero(2, 1);
+  ASSERT_NE(caught, nullptr);
+  hero->holdActor(caught);
+  ASSERT_EQ(hero->getHeldActorCount(), 1u);
+  hero->addActorFlags(ActorBase::kActorNetworkSynced);
+  hero->setNetIndices(2, 0);
+  hero->changeController(CON_NETWORK);
+  ASSERT_TRUE(hero->isNetworkDriven());
+  PartsDescriptor descriptor;
+  descriptor.id = 6;
+  auto* part = new ("SM_PARTS") RecordingPart(descriptor);
+  hero->slotAt(0)->parts.push(part);
+
+  PartsMotionRecord record;
+  record.netIndex = 2;
+  record.partId = 6;
+  record.motion = 9;
+  std::uint8_t payload[kPartsMotionRecordSize + 1] = {};
+  writePartsMotionRecord(payload, record);
+  // Short, long, another member, and a member naming another's hero.
+  EventPacketManager::dispatch(kEventTypeActorMotionEx, 2, payload, kPartsMotionRecordSize - 1);
+  EventPacketManager::dispatch(kEventTypeActorMotionEx, 2, payload, kPartsMotionRecordSize + 1);
+  EventPacketManager::dispatch(kEventTypeActorMotionEx, 3, payload, kPartsMotionRecordSize);
+  payload[0] = 3;
+  EventPacketManager::dispatch(kEventTypeActorMotionEx, 3, payload, kPartsMotionRecordSize);
+  // A part the hero lacks.
+  record.partId = 7;
+  writePartsMotionRecord(payload, record);
+  EventPacketManager::dispatch(kEventTypeActorMotionEx, 2, payload, kPartsMotionRecordSize);
+  EXPECT_TRUE(part->applied.empty());
+  record.partId = 6;
+  writePartsMotionRecord(payload, record);
+  EventPacketManager::dispatch(kEventTypeActorMotionEx, 2, payload, kPartsMotionRecordSize);
+  EXPECT_EQ(part->applied, std::vector<std::uint16_t>{9});
+
+  // Packet 39: the sender's hero lets go of what it holds.
+  const std::uint8_t clear[kClearHeldPacketSize + 1] = {};
+  EventPacketManager::dispatch(kEventTypeClearHeld, 3, clear, kClearHeldPacketSize);
+  EventPacketManager::dispatch(kEventTypeClearHeld, 2, clear, kClearHeldPacketSize + 1);
+  EXPECT_EQ(hero->getHeldActorCount(), 1u);
+  EventPacketManager::dispatch(kEventTypeClearHeld, 2, clear, kClearHeldPacketSize);
+  EXPECT_EQ(hero->getHeldActorCount(), 0u);
 }
 
 TEST_F(HeroLeanTest, TheFollowModeOnlyFlagsAHeroAndHandsAMasterOver) {
