@@ -16,7 +16,7 @@
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
 #include "game/database/item_data.h"
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/item/item_player.h"
 #include "game/net/net_task.h"
 #include "game/resource/animated_model.h"

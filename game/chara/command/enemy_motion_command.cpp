@@ -16,7 +16,7 @@
 #include "game/chara/damage/attack_set.h"
 #include "game/chara/damage/hit_serial.h"
 #include "game/chara/hero/hero.h"
-#include "game/enemy/actor_enemy_base.h"
+#include "game/enemy/actor/actor_enemy_base.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/resource/animated_model.h"

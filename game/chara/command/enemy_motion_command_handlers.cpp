@@ -28,7 +28,7 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/parts/chara_parts_model.h"
 #include "game/database/motion_table.h"
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/net/onetime_packet_manager.h"
 #include "game/resource/animated_model.h"

@@ -10,7 +10,7 @@
 #include "game/actor/actor_simple_model.h"
 #include "game/chara/control/motion_command.h"
 #include "game/chara/hero/hero.h"
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/net/net_task.h"
 #include "game/resource/effect_pool.h"
 

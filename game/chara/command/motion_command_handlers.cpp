@@ -27,7 +27,7 @@
 #include "game/chara/parts/chara_parts_model.h"
 #include "game/database/motion_table.h"
 #include "game/database/shot_parameter_db.h"
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"

@@ -9,7 +9,7 @@
 #include "game/database/game_rule_db.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/hud/battle_huds.h"
 #include "game/net/net_task.h"

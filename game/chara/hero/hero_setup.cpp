@@ -10,7 +10,7 @@
 #include "game/chara/hero/state/hero_special_attack_state.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/kind/costume_manager.h"
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"

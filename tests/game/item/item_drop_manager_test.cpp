@@ -13,7 +13,7 @@
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/collision/physics/collision_object.h"
 #include "engine/collision/physics/collision_shape.h"
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/net/net_task.h"
 #include "tests/game/item/item_fixture.h"
 

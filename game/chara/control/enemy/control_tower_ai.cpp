@@ -8,7 +8,7 @@
 #include "game/chara/control/hero_ai/controller_enemy_hero_ai.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/hero_db.h"
-#include "game/enemy/enemy_area_manager.h"
+#include "game/enemy/area/enemy_area_manager.h"
 #include "game/rules/territory_manager.h"
 #include "game/stage/game_task.h"
 #include "game/stage/gadget/gadget_base.h"

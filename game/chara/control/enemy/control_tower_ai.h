@@ -23,8 +23,8 @@
 #include "engine/core/shared_block.h"
 #include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
-#include "game/enemy/enemy_area_graph.h"
-#include "game/enemy/tower_ai_control.h"
+#include "game/enemy/area/enemy_area_graph.h"
+#include "game/enemy/manager/tower_ai_control.h"
 
 namespace vask {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/random.h"
 #include "game/actor/actor_manager.h"
-#include "game/enemy/actor_enemy_base.h"
+#include "game/enemy/actor/actor_enemy_base.h"
 
 namespace vask::enemy_control {
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/random.h"
 #include "game/chara/control/enemy/enemy_control_helpers.h"
-#include "game/enemy/actor_enemy_base.h"
-#include "game/enemy/enemy_states.h"
-#include "game/enemy/enemy_unit_base.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/state/enemy_states.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 
 namespace vask {
 
@@ -70,12 +70,12 @@ void EnemyControllerBase::updateGuard(float dt) {
       case STATE_ENEMY_BASE_WAIT:
         thinkTimer_ -= dt;
         if (thinkTimer_ <= 0.0f) {
-          if (e->isInsideUnitArea(1.0f) && ovn::randomRange(0, 2) == 0) {
+          if (e->isNearUnit(1.0f) && ovn::randomRange(0, 2) == 0) {
             if (e->getRelaxCount() > 0) e->changeState(STATE_ENEMY_BASE_RELAX, false, 0);
           } else if (!(unit->hasBehaviourFlag(EnemyUnitBase::kBehaviourGuard) && targetTeam == e->getTeam())) {
             e->requestRoute(0);
             ovn::math::Vector4 destination;
-            e->getDestination(destination);
+            e->getHomePosition(destination);
             if (horizontalDistanceSq(e->getPosition(), destination) > 1.0f) {
               e->changeState(STATE_ENEMY_BASE_WALK, false, 0);
               walkTimer_ = ovn::randomFloatRange(1.0f, 5.0f);

@@ -7,10 +7,10 @@
 #include "engine/core/random.h"
 #include "game/actor/actor_geometry.h"
 #include "game/chara/damage/chara_collision.h"
-#include "game/enemy/actor_enemy_base.h"
-#include "game/enemy/enemy_manager.h"
-#include "game/enemy/enemy_states.h"
-#include "game/enemy/enemy_unit_base.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_states.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 #include "game/stage/game_task.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_group.h"
@@ -201,7 +201,7 @@ void EnemyControllerBossFeeler::updateSurfaced(float dt) {
   Actor_EnemyBase* f = enemy_;
   if (f->getCurrentStateId() == STATE_ENEMY_BASE_THREAT) {
     f->setFaceTarget(false);
-    if (f->isCurrentStateFinished()) f->toWait(0);
+    if (f->isCurrentStateFinished()) f->returnToIdle();
     return;
   }
   f->setFaceTarget(true);
@@ -226,7 +226,7 @@ void EnemyControllerBossFeeler::updateAttack(float dt) {
   switch (f->getCurrentStateId()) {
     case STATE_ENEMY_BASE_WAIT:
       f->setFaceTarget(true);
-      if (f->chooseAttackCommand(false, 0)) {
+      if (f->pickAttackCommand(false, 0)) {
         f->changeState(STATE_ENEMY_BASE_ATTACK, false, 0);
       } else {
         setMode(kModeSurfaced);
@@ -236,13 +236,13 @@ void EnemyControllerBossFeeler::updateAttack(float dt) {
       f->setFaceTarget(false);
       f->trackTargetInAttack(dt);
       if (f->isCurrentStateFinished()) {
-        f->toWait(0);
+        f->returnToIdle();
         setMode(kModeSurfaced);
       }
       break;
     default:
       f->setFaceTarget(false);
-      if (f->isCurrentStateFinished()) f->toWait(0);
+      if (f->isCurrentStateFinished()) f->returnToIdle();
       break;
   }
 }

@@ -8,9 +8,9 @@
 #include "engine/core/random.h"
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
-#include "game/enemy/enemy_area_manager.h"
-#include "game/enemy/enemy_manager.h"
-#include "game/enemy/enemy_unit_base.h"
+#include "game/enemy/area/enemy_area_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -103,7 +103,7 @@ void EnemyControllerBossRobo::onUpdate(float dt) {
   if (isDying(*r)) {
     if (mode_ != kModeRoboNone) {
       setMode(kModeRoboNone);
-      r->toWait(0);
+      r->returnToIdle();
     }
     return;
   }
@@ -134,7 +134,7 @@ void EnemyControllerBossRobo::onUpdate(float dt) {
 
 void EnemyControllerBossRobo::updateWait(float dt) {
   modeTimer_ -= dt;
-  if (robo_->getCurrentStateId() != STATE_ENEMY_BASE_WAIT) robo_->toWait(0);
+  if (robo_->getCurrentStateId() != STATE_ENEMY_BASE_WAIT) robo_->returnToIdle();
   if (modeTimer_ > 0.0f) return;
   chooseNextMode(false);
 }

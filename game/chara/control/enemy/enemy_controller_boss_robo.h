@@ -16,7 +16,7 @@
 #include "engine/core/vector_math.h"
 #include "game/chara/control/enemy/enemy_controller_base.h"
 #include "game/database/minion_param.h"
-#include "game/enemy/actor_boss_robo.h"
+#include "game/enemy/kind/actor_boss_robo.h"
 
 namespace vask {
 

@@ -11,11 +11,11 @@
 #include "game/camera/camera_controller.h"
 #include "game/chara/control/enemy/enemy_control_helpers.h"
 #include "game/chara/control/motion_command_runtime.h"
-#include "game/enemy/actor_enemy_base.h"
-#include "game/enemy/enemy_area_manager.h"
-#include "game/enemy/enemy_manager.h"
-#include "game/enemy/enemy_states.h"
-#include "game/enemy/enemy_unit_base.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/area/enemy_area_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_states.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 #include "game/flow/action_part_task.h"
 
 namespace vask {
@@ -211,7 +211,7 @@ void EnemyControllerDrone::applyHoverRadius() {
 }
 
 bool EnemyControllerDrone::chooseAttack() {
-  if (!enemy_->chooseAttackCommand(false, 0)) return false;
+  if (!enemy_->pickAttackCommand(false, 0)) return false;
   const EnemyAttackCommand& command = enemy_->chosenAttack();
   float r = ovn::randomFloatRange(command.minDistance, command.maxDistance);
   if (r < 1.0f && command.maxDistance > 1.0f) r = command.maxDistance;
@@ -267,14 +267,14 @@ void EnemyControllerDrone::updateHover(float dt) {
   if (!target) return;
   if (!scout_) e->setFaceTarget(true);
   if (isDying(*target)) {
-    e->toWait(0);
+    e->returnToIdle();
     return;
   }
   switch (e->getActionMode()) {
     case kEnemyClassStanding:
       attackInterval_ -= dt;
       if (attackInterval_ > 0.0f) break;
-      if (e->isInsideUnitArea(1.0f)) {
+      if (e->isNearUnit(1.0f)) {
         const float engage = unit->getEngageDistance();
         if (horizontalDistanceSq(e->getPosition(), target->getPosition()) < engage * engage) pickApproachPoint();
       } else {
@@ -283,9 +283,9 @@ void EnemyControllerDrone::updateHover(float dt) {
       break;
     case kEnemyClassMoving:
       if (scout_) {
-        e->toWait(0);
-      } else if (e->isInsideUnitArea(1.0f) && unit->getUnitMode() == 2) {
-        e->toWait(0);
+        e->returnToIdle();
+      } else if (e->isNearUnit(1.0f) && unit->getUnitMode() == 2) {
+        e->returnToIdle();
         attackInterval_ = drawFrom(unit->waitRange);
       }
       break;
@@ -304,7 +304,7 @@ void EnemyControllerDrone::updateAttack(float dt) {
   const MotionCommandRuntime* runtime = e->getMotionCommand();
   if (enemies && enemies->getTestSwitch() && runtime && runtime->isPlaying()) {
     setMode(kModeHover);
-    e->toWait(0);
+    e->returnToIdle();
     return;
   }
   if (needsHeightAdjust()) {
@@ -331,11 +331,11 @@ void EnemyControllerDrone::updateAttack(float dt) {
   }
   if (isDying(*target)) {
     if (e->getActionMode() != kEnemyClassAttacking) {
-      e->toWait(0);
+      e->returnToIdle();
       setMode(kModeHover);
     } else if (e->isCurrentStateFinished()) {
       e->clearAttackCommand();
-      e->toWait(0);
+      e->returnToIdle();
       setMode(kModeHover);
     }
   }
@@ -346,7 +346,7 @@ void EnemyControllerDrone::updateAttack(float dt) {
       if (attackInterval_ > 0.0f) break;
       if (!chooseAttack()) {
         setMode(kModeHover);
-        e->toWait(0);
+        e->returnToIdle();
         break;
       }
       const EnemyAttackCommand& command = e->chosenAttack();
@@ -362,13 +362,13 @@ void EnemyControllerDrone::updateAttack(float dt) {
     case kEnemyClassMoving:
       if (e->chosenAttack().id == 0 && !chooseAttack()) {
         setMode(kModeHover);
-        e->toWait(0);
+        e->returnToIdle();
         break;
       }
       if (d2 <= attackReach_) {
         e->changeState(STATE_ENEMY_BASE_ATTACK, false, 0);
       } else if (e->isCurrentStateFinished()) {
-        e->toWait(0);
+        e->returnToIdle();
         attackInterval_ = drawFrom(unit->waitRange);
       }
       break;
@@ -384,13 +384,13 @@ void EnemyControllerDrone::updateAttack(float dt) {
         setMode(kModeHover);
         attackInterval_ = drawFrom(unit->waitRange);
       }
-      e->toWait(0);
+      e->returnToIdle();
       break;
     }
     default:
       if (e->isCurrentStateFinished()) {
         e->clearAttackCommand();
-        e->toWait(0);
+        e->returnToIdle();
       }
       break;
   }
@@ -402,7 +402,7 @@ void EnemyControllerDrone::updateRecover(float) {
   if (e->isHit()) return;
   const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
   if (areas && areas->isInsideSubArea(unit->getAreaId(), unit->getSubAreaMask(), e->getPosition())) {
-    e->toWait(0);
+    e->returnToIdle();
     setMode(kModeHover);
     return;
   }
@@ -431,8 +431,8 @@ void EnemyControllerDrone::updateAdjustHeight(float) {
       setMode(kModeHover);
       pickApproachPoint();
     }
-  } else if (e->isInsideUnitArea(1.0f)) {
-    e->toWait(0);
+  } else if (e->isNearUnit(1.0f)) {
+    e->returnToIdle();
     attackInterval_ = drawFrom(unit->waitRange);
     setMode(kModeHover);
   }
@@ -469,9 +469,9 @@ void EnemyControllerDrone::updateVanish(float dt) {
   switch (step_) {
     case 0:
       playEffect(*e, kVanishEffect);
-      e->toWait(0);
+      e->returnToIdle();
       e->setAutoFade(false);
-      e->setOpacity(1.0f);
+      e->setFade(1.0f);
       e->addBehaviourFlags(Actor_EnemyBase::kBehaviourNoHit);
       e->setCollisionEnabled(false);
       unit->setBehaviourBit(kUnitVanishing);
@@ -482,7 +482,7 @@ void EnemyControllerDrone::updateVanish(float dt) {
       break;
     case 1:
       modeTimer_ -= dt;
-      e->setOpacity(e->getOpacity() - 1.5f * dt);
+      e->setFade(e->getFadeValue() - 1.5f * dt);
       if (modeTimer_ <= 0.0f) {
         e->leaveUnit(true);
         unit->requestUnitMode(kUnitModeNone);

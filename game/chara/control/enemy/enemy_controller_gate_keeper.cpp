@@ -8,10 +8,10 @@
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/controller_keywords.h"
 #include "game/chara/control/enemy/enemy_control_helpers.h"
-#include "game/enemy/actor_enemy_base.h"
-#include "game/enemy/enemy_manager.h"
-#include "game/enemy/enemy_states.h"
-#include "game/enemy/enemy_unit_base.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_states.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 
 namespace vask {
 
@@ -101,14 +101,14 @@ void EnemyControllerGuardPost::updateGuardPost(float dt) {
         break;
       case kTurn:
         e->setFaceTarget(false);
-        if (e->isCurrentStateFinished()) e->toWait(0);
+        if (e->isCurrentStateFinished()) e->returnToIdle();
         break;
       case STATE_ENEMY_BASE_WALK:
         markStateFinished();
-        if (e->isCurrentStateFinished()) e->toWait(0);
+        if (e->isCurrentStateFinished()) e->returnToIdle();
         break;
       default:
-        if (e->isCurrentStateFinished()) e->toWait(0);
+        if (e->isCurrentStateFinished()) e->returnToIdle();
         break;
     }
   }
@@ -157,9 +157,9 @@ void EnemyControllerGuardPost::updateAttack(float dt) {
       }
       turned = true;
     }
-    if (!e->chooseAttackCommand(turned, 0)) {
+    if (!e->pickAttackCommand(turned, 0)) {
       setMode(kModeGuardPost);
-      e->toWait(0);
+      e->returnToIdle();
       return;
     }
     drawReach(*t);
@@ -175,9 +175,9 @@ void EnemyControllerGuardPost::updateAttack(float dt) {
   }
   if (state == STATE_ENEMY_BASE_WALK) {
     if (e->chosenAttack().id == 0) {
-      if (!e->chooseAttackCommand(false, 0)) {
+      if (!e->pickAttackCommand(false, 0)) {
         setMode(kModeGuardPost);
-        e->toWait(0);
+        e->returnToIdle();
         return;
       }
       drawReach(*t);
@@ -187,7 +187,7 @@ void EnemyControllerGuardPost::updateAttack(float dt) {
       startAttack();
     } else if (std::fabs(angleTo(aim)) > rules_.turnAngle) {
       markStateFinished();
-      e->toWait(0);  // turns first
+      e->returnToIdle();  // turns first
     } else {
       e->setApproachPoint(aim);
       e->moveToDestination();
@@ -195,7 +195,7 @@ void EnemyControllerGuardPost::updateAttack(float dt) {
     return;
   }
   if (state == kTurn) {
-    if (e->isCurrentStateFinished()) e->toWait(0);
+    if (e->isCurrentStateFinished()) e->returnToIdle();
     return;
   }
   if (isTracked(state)) e->trackTargetInAttack(dt);
@@ -203,7 +203,7 @@ void EnemyControllerGuardPost::updateAttack(float dt) {
     e->clearAttackCommand();
     e->setAttackCount(e->getAttackCount() + 1);
     if (e->getAttackCount() >= unit->getAttackLimit()) setMode(kModeGuardPost);
-    e->toWait(0);
+    e->returnToIdle();
   }
 }
 
@@ -256,7 +256,7 @@ void EnemyControllerGateKeeper::onUpdate(float dt) {
     if (e->getTarget(handle) && handle.get<ActorBase>() != (actors ? actors->getPlayerActor(false) : nullptr)) {
       if (ActorBase* nearest = nearestHostileHero(*e)) e->setTarget(nearest->getSelfHandle());
       e->clearBehaviourFlags(Actor_EnemyBase::kBehaviourForcedTarget);
-      e->toWait(0);
+      e->returnToIdle();
     }
   }
   e->addControlFlags(Actor_EnemyBase::kControlApproachPoint);
@@ -316,11 +316,11 @@ void EnemyControllerGateKeeper::onGuardTimeOut() {
       if (isTargetAtGate() || engagedBefore_) {
         setMode(kModeSeries);
         engagedBefore_ = true;
-      } else if (!enemy_->isInsideUnitArea(1.0f)) {
+      } else if (!enemy_->isNearUnit(1.0f)) {
         setMode(kModeReturnToPost);
       }
       break;
-    default: enemy_->toWait(0); break;
+    default: enemy_->returnToIdle(); break;
   }
 }
 
@@ -331,7 +331,7 @@ void EnemyControllerGateKeeper::updateReturnToPost(float) {
   // Way-point steering toward the anchor comes with the enemy's movement.
   const Vector4 point = unit->getAnchor();
   e->setFaceTarget(false);
-  if (e->isInsideUnitArea(1.0f) && isTargetAtGate()) {
+  if (e->isNearUnit(1.0f) && isTargetAtGate()) {
     setMode(kModeSeries);
     return;
   }
@@ -344,18 +344,18 @@ void EnemyControllerGateKeeper::updateReturnToPost(float) {
       }
       break;
     case STATE_ENEMY_BASE_WALK:
-      if (e->isInsideUnitArea(0.25f)) {
-        e->toWait(0);
+      if (e->isNearUnit(0.25f)) {
+        e->returnToIdle();
         setMode(kModeGuardPost);
         return;
       }
       break;
     case kTurn:
       e->setFaceTarget(false);
-      if (e->isCurrentStateFinished()) e->toWait(0);
+      if (e->isCurrentStateFinished()) e->returnToIdle();
       return;
     default:
-      if (e->isCurrentStateFinished()) e->toWait(0);
+      if (e->isCurrentStateFinished()) e->returnToIdle();
       return;
   }
   e->setApproachPoint(point);
@@ -406,7 +406,7 @@ void EnemyControllerSoulSword::updateDormant(float) {
     return;
   }
   if (hero) e->setTarget(hero->getSelfHandle());
-  e->toWait(0);
+  e->returnToIdle();
   setMode(kModeGuardPost);
 }
 
@@ -415,7 +415,7 @@ void EnemyControllerSoulSword::updateCounter(float) {
   if (e->getCurrentStateId() == STATE_ENEMY_BASE_COUNTER) {
     e->setFaceTarget(false);
     if (e->isCurrentStateFinished()) {
-      e->toWait(0);
+      e->returnToIdle();
       setMode(kModeGuardPost);
     }
     return;

@@ -12,11 +12,11 @@
 #include "game/chara/control/controller_keywords.h"
 #include "game/chara/control/enemy/enemy_control_helpers.h"
 #include "game/chara/status/chara_status.h"
-#include "game/enemy/actor_enemy_base.h"
-#include "game/enemy/enemy_area_manager.h"
-#include "game/enemy/enemy_manager.h"
-#include "game/enemy/enemy_states.h"
-#include "game/enemy/enemy_unit_base.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/area/enemy_area_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_states.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 
 namespace vask {
 
@@ -61,12 +61,12 @@ void EnemyControllerNormal::onUpdate(float dt) {
     if (e->getTarget(handle) && handle.get<ActorBase>() != playerActor()) {
       if (ActorBase* nearest = nearestHostileHero(*e)) e->setTarget(nearest->getSelfHandle());
       e->clearBehaviourFlags(Actor_EnemyBase::kBehaviourForcedTarget);
-      e->toWait(0);
+      e->returnToIdle();
     }
   }
   e->clearControlFlags(Actor_EnemyBase::kControlApproachPoint);
   if (e->isAiHalted()) {
-    if (e->getCurrentStateId() == kRun) e->toWait(0);
+    if (e->getCurrentStateId() == kRun) e->returnToIdle();
     requestMode(kModeNone);
   }
   if (!e->canThink()) return;
@@ -187,7 +187,7 @@ void EnemyControllerNormal::updateEngage(float dt) {
   if (!unit) return;
   const ActorBase* target = handle.isAlive() ? handle.get<ActorBase>() : nullptr;
   if (!isUsable(target)) {
-    e->toWait(0);
+    e->returnToIdle();
     setMode(kModeHold);
     return;
   }
@@ -221,7 +221,7 @@ void EnemyControllerNormal::updateEngage(float dt) {
         if (fromAnchor > 2.5f * radius * radius) {
           e->requestRoute(0);
           Vector4 destination;
-          e->getDestination(destination);
+          e->getHomePosition(destination);
           if (horizontalDistanceSq(e->getPosition(), destination) > 1.0f) {
             if (e->hasBehaviourFlag(Actor_EnemyBase::kBehaviourWalkOnly)) {
               e->changeState(kWalk, false, 0);
@@ -235,11 +235,11 @@ void EnemyControllerNormal::updateEngage(float dt) {
         thinkTimer_ -= dt;
         if (thinkTimer_ <= 0.0f) {
           if (e->playerDistanceSq() < engage * engage && ovn::randomFloatRange(0.0f, 1.0f) < 0.5f) {
-            e->toWait(0);
+            e->returnToIdle();
           } else {
             e->requestRoute(0);
             Vector4 destination;
-            e->getDestination(destination);
+            e->getHomePosition(destination);
             if (horizontalDistanceSq(e->getPosition(), destination) > 1.0f) {
               e->changeState(kWalk, false, 0);
               walkTimer_ = ovn::randomFloatRange(0.3f, 3.0f);
@@ -286,7 +286,7 @@ void EnemyControllerNormal::updateEngage(float dt) {
       break;
     case kTurn:
       e->setFaceTarget(false);
-      if (e->isCurrentStateFinished()) e->toWait(0);
+      if (e->isCurrentStateFinished()) e->returnToIdle();
       break;
     default:
       if (e->isCurrentStateFinished()) e->changeState(kWait, false, 0);
@@ -311,14 +311,14 @@ void EnemyControllerNormal::updateHold(float dt) {
       if (modeTimer_ > 0.0f) break;
       if (d >= unit->getRadius() && !stationary) {
         e->requestRoute(0);
-        const bool walk = e->isInsideUnitArea(1.0f) || e->hasBehaviourFlag(Actor_EnemyBase::kBehaviourWalkOnly);
+        const bool walk = e->isNearUnit(1.0f) || e->hasBehaviourFlag(Actor_EnemyBase::kBehaviourWalkOnly);
         e->changeState(walk ? kWalk : kRun, false, 0);
       } else if (e->getRelaxCount() > 0 && target && !(target->getActorFlags() & ActorBase::kActorDefeated)) {
         e->changeState(kRelax, false, 0);
       }
       break;
     case kRelax:
-      if (!e->isInsideUnitArea(1.0f) || e->isCurrentStateFinished()) {
+      if (!e->isNearUnit(1.0f) || e->isCurrentStateFinished()) {
         e->changeState(kWait, false, 0);
         holdFlag_ = true;
       }
@@ -326,16 +326,16 @@ void EnemyControllerNormal::updateHold(float dt) {
     case kWalk:
     case kRun: {
       Vector4 destination;
-      e->getDestination(destination);
+      e->getHomePosition(destination);
       if (horizontalDistanceSq(e->getPosition(), destination) < 1.0f && !stationary) {
         faceToward(target);
       }
-      if (e->isCurrentStateFinished()) e->toWait(0);
+      if (e->isCurrentStateFinished()) e->returnToIdle();
       break;
     }
     case kTurn:
       e->setFaceTarget(false);
-      if (e->isCurrentStateFinished()) e->toWait(0);
+      if (e->isCurrentStateFinished()) e->returnToIdle();
       break;
     default:
       if (e->isCurrentStateFinished()) e->changeState(kWait, false, 0);
@@ -420,7 +420,7 @@ void EnemyControllerNormal::updateAttack(float dt) {
         kindTimers_[kChaseDelay] -= dt;
         break;
       }
-      if (!e->chooseAttackCommand(turned, 0)) {
+      if (!e->pickAttackCommand(turned, 0)) {
         finishAttack();
         holdFlag_ = true;
         return;
@@ -446,7 +446,7 @@ void EnemyControllerNormal::updateAttack(float dt) {
       }
       if (!mayAttack) break;
       if (e->chosenAttack().id == 0) {
-        if (!e->chooseAttackCommand(false, 0)) {
+        if (!e->pickAttackCommand(false, 0)) {
           finishAttack();
           holdFlag_ = true;
           return;
@@ -467,14 +467,14 @@ void EnemyControllerNormal::updateAttack(float dt) {
       break;
     case kTurn:
       e->setFaceTarget(false);
-      if (e->isCurrentStateFinished()) e->toWait(0);
+      if (e->isCurrentStateFinished()) e->returnToIdle();
       break;
     default: {
       const std::int32_t actionClass = e->getActionMode();
       if (actionClass == kEnemyClassDamaged || actionClass == kEnemyClassDown) {
         finishAttack();
       } else {
-        e->toWait(0);
+        e->returnToIdle();
       }
       break;
     }
@@ -518,7 +518,7 @@ void EnemyControllerNormal::finishAttack() {
       setMode(playerTeam != e->getTeam() ? kModeEngage : kModeGuard);
     }
   }
-  e->toWait(0);
+  e->returnToIdle();
   e->clearAttackCommand();
 }
 
@@ -538,7 +538,7 @@ void EnemyControllerNormal::updateReturn(float) {
   wayPoint_ = point;
   if (horizontalDistanceSq(e->getPosition(), unit->getAnchor()) <= unit->getRadius() * unit->getRadius()) {
     markStateFinished();
-    e->toWait(0);
+    e->returnToIdle();
     if (unit->getUnitMode() == 10) {
       setMode(kModeEngage);
     } else if (unit->getStateFlags() & EnemyUnitBase::kStateGuardAfterReturn) {

@@ -8,10 +8,10 @@
 #include "game/actor/actor_geometry.h"
 #include "game/chara/control/controller_keywords.h"
 #include "game/chara/control/enemy/enemy_control_helpers.h"
-#include "game/enemy/actor_enemy_base.h"
-#include "game/enemy/enemy_manager.h"
-#include "game/enemy/enemy_states.h"
-#include "game/enemy/enemy_unit_base.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_states.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 #include "game/rules/territory_post.h"
 
 namespace vask {
@@ -112,7 +112,7 @@ void EnemyControllerQueenDrone::updateHoverOver(float dt) {
   ovn::WeakHandle handle;
   const ActorBase* target = e->getTarget(handle) ? handle.get<ActorBase>() : nullptr;
   if (!isUsable(target) || !unit) {
-    e->toWait(0);
+    e->returnToIdle();
     return;
   }
   e->setFaceTarget(true);
@@ -166,7 +166,7 @@ void EnemyControllerQueenDrone::updateFly(float dt) {
         } else {
           phaseTimer_ = drawFrom(unit->legTimeRange);
           flightPhase_ = 4;
-          e->toWait(0);
+          e->returnToIdle();
         }
       } else if (e->getRecoverGauge() <= 0.0f) {
         land();
@@ -176,7 +176,7 @@ void EnemyControllerQueenDrone::updateFly(float dt) {
       break;
     case 3:
       flightPhase_ = 0;
-      e->toWait(0);
+      e->returnToIdle();
       e->setFlying(false);
       e->setMovePhase(0);
       hoverTimer_ = drawFrom(unit->groundHoverRange);
@@ -238,7 +238,7 @@ void EnemyControllerQueenDrone::land() {
 void EnemyControllerQueenDrone::updateReel(float dt) {
   Actor_EnemyBase* e = enemy_;
   e->stopChargeEffect();
-  if (e->getActionMode() == kEnemyClassDamaged) e->toWait(0);  // damaged, not down
+  if (e->getActionMode() == kEnemyClassDamaged) e->returnToIdle();  // damaged, not down
   phaseTimer_ -= dt;
   if (phaseTimer_ > 0.0f) {
     e->setFaceTarget(false);
@@ -278,7 +278,7 @@ void EnemyControllerQueenDrone::updateCallReinforcements(float dt) {
         callPhase_ = 0;
       } else if (distanceSq(e->getPosition(), unit->getAnchor()) <= 0.0225f) {
         e->startChargeEffect();
-        e->toWait(0);
+        e->returnToIdle();
         phaseTimer_ = 0.5f;
         callPhase_ = 2;
       }

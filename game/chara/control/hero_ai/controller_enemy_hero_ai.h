@@ -39,7 +39,7 @@
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/hero_ai/hero_ai_tables.h"
 #include "game/chara/control/hero_ai_control.h"
-#include "game/enemy/enemy_area_graph.h"
+#include "game/enemy/area/enemy_area_graph.h"
 
 namespace vask {
 

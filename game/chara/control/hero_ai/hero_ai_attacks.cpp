@@ -13,7 +13,7 @@
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/hero_db.h"
-#include "game/enemy/enemy_area_manager.h"
+#include "game/enemy/area/enemy_area_manager.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
 

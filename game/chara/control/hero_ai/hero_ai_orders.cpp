@@ -15,8 +15,8 @@
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/status/hero_status_effect_block.h"
-#include "game/enemy/enemy_area_manager.h"
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/area/enemy_area_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 
 namespace vask {
 namespace {

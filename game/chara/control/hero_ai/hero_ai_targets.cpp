@@ -13,8 +13,8 @@
 #include "game/camera/camera_controller.h"
 #include "game/chara/control/hero_ai/controller_enemy_hero_ai.h"
 #include "game/chara/hero/hero.h"
-#include "game/enemy/enemy_manager.h"
-#include "game/enemy/enemy_unit_base.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
 

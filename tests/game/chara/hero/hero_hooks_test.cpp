@@ -12,7 +12,7 @@
 #include "game/chara/hero/hero.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/hero_db.h"
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
 #include "tests/game/database/database_fixture.h"

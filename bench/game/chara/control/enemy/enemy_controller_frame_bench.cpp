@@ -18,11 +18,11 @@
 #include "game/chara/control/enemy/enemy_controller_normal.h"
 #include "game/chara/control/hero_ai/controller_enemy_hero_ai.h"
 #include "game/chara/hero/hero.h"
-#include "game/enemy/actor_enemy_base.h"
-#include "game/enemy/enemy_area_manager.h"
-#include "game/enemy/enemy_manager.h"
-#include "game/enemy/enemy_states.h"
-#include "game/enemy/enemy_unit_normal.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/area/enemy_area_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_states.h"
+#include "game/enemy/unit/enemy_unit_normal.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/hero_ai/controller_enemy_hero_ai.h"
 #include "game/chara/hero/hero.h"
-#include "game/enemy/enemy_manager.h"
-#include "game/enemy/enemy_unit_base.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "game/chara/control/enemy/control_tower_ai.h"
 #include "game/database/gadget_db.h"
-#include "game/enemy/enemy_area_manager.h"
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/area/enemy_area_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/net/net_task.h"
 #include "game/rules/territory_manager.h"
 #include "game/stage/gadget/gimmick_capture_point.h"

@@ -12,7 +12,7 @@
 #include "engine/core/name_id.h"
 #include "game/actor/actor_geometry.h"
 #include "game/database/gadget_db.h"
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_manager.h"
@@ -185,7 +185,7 @@ TEST_F(FeelerTest, TheBurrowDistanceScalesWithTheCrowdAndIs15ForAnIndependentFee
     EXPECT_EQ(controller_->getMode(), c.burrows ? FeelerMode::kModeUnderground : FeelerMode::kModeAttacking);
     EXPECT_EQ(feeler_->getCurrentStateId() == STATE_ENEMY_BASE_WITHDRAW, c.burrows);
     for (std::int32_t i = 0; i < c.reserved; ++i) enemies_->releasePoints(1000 + i);
-    feeler_->toWait(0);
+    feeler_->returnToIdle();
   }
 }
 
@@ -238,7 +238,7 @@ TEST_F(FeelerTest, BurrowingReleasesThePointAndHidesOnceWithdrawn) {
   ASSERT_EQ(controller_->getMode(), FeelerMode::kModeSurfaced);
   ASSERT_EQ(enemies_->getReservedPointCount(), 1);
   hero_->setPosition({0.0f, 0.0f, 30.0f, 1.0f});
-  feeler_->toWait(0);
+  feeler_->returnToIdle();
   controller_->setModeTimer(0.0f);
   controller_->onUpdate(0.1f);
   EXPECT_EQ(feeler_->getCurrentStateId(), STATE_ENEMY_BASE_WITHDRAW);

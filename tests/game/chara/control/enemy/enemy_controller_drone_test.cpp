@@ -9,8 +9,8 @@
 
 #include "engine/core/name_id.h"
 #include "game/actor/actor_geometry.h"
-#include "game/enemy/enemy_area_manager.h"
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/area/enemy_area_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/stage/game_task.h"
 #include "tests/game/chara/control/enemy/enemy_world.h"
 #include "tests/game/database/database_fixture.h"
@@ -193,7 +193,7 @@ TEST_F(DroneTest, TheApproachPointLiesInTheUnitSubAreaOnTheCameraSideAtFlightHei
 
   // Nowhere inside the sub area: the anchor stays on the drone.
   areas->removeSubArea(1);
-  drone_->toWait(0);
+  drone_->returnToIdle();
   world_.unit.setAnchor({0.0f, 5.0f, 0.0f, 1.0f}, 0.0f);
   drone->pickApproachPoint();
   EXPECT_EQ(drone_->getCurrentStateId(), STATE_ENEMY_BASE_WAIT);
@@ -273,7 +273,7 @@ TEST_F(DroneTest, AnAlertedScoutFleesThenFadesAndLeavesItsUnit) {
   EXPECT_EQ(world_.unit.getStateFlags() & 4096u, 4096u);
   EXPECT_EQ(world_.unit.getBehaviourFlags() & 1u, 1u);
   scout->onUpdate(1.0f);
-  EXPECT_NEAR(drone_->getOpacity(), 0.0f, 1e-6f);
+  EXPECT_NEAR(drone_->getFadeValue(), 0.0f, 1e-6f);
   EXPECT_TRUE(drone_->isActorActive());
   scout->onUpdate(1.0f);
   EXPECT_EQ(scout->getStep(), 2);

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "tests/game/chara/control/enemy/enemy_world.h"
 
 namespace vask {

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "game/chara/control/enemy/enemy_controller_maker.h"
-#include "game/enemy/enemy_manager.h"
-#include "game/enemy/enemy_unit_normal.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_normal.h"
 #include "tests/game/chara/control/enemy/enemy_world.h"
 
 namespace vask {

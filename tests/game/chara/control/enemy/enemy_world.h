@@ -7,9 +7,9 @@
 #include "engine/app/task_base.h"
 #include "engine/core/random.h"
 #include "game/actor/actor_manager.h"
-#include "game/enemy/actor_enemy_base.h"
-#include "game/enemy/enemy_states.h"
-#include "game/enemy/enemy_unit_base.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/state/enemy_states.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 
 namespace vask::test {
 

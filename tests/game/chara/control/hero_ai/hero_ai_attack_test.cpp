@@ -8,7 +8,7 @@
 
 #include "engine/core/random.h"
 #include "game/chara/hero/player_work.h"
-#include "game/enemy/enemy_area_manager.h"
+#include "game/enemy/area/enemy_area_manager.h"
 #include "tests/game/chara/control/hero_ai/hero_ai_fixture.h"
 
 namespace vask::test {

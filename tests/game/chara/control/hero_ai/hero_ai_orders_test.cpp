@@ -14,7 +14,7 @@
 #include "game/chara/damage/hit_info.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/status/hero_status_effect_block.h"
-#include "game/enemy/enemy_area_manager.h"
+#include "game/enemy/area/enemy_area_manager.h"
 #include "game/net/net_task.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"

@@ -1,9 +1,9 @@
-#include "game/enemy/enemy_area_manager.h"
+#include "game/enemy/area/enemy_area_manager.h"
 
 #include <bit>
 
 #include "engine/core/tagged_object.h"
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/rules/territory_manager.h"
 #include "game/stage/game_task.h"
 #include "game/stage/area/area_enemy_link.h"

@@ -1,4 +1,4 @@
-#include "game/enemy/actor_boss_robo.h"
+#include "game/enemy/kind/actor_boss_robo.h"
 
 #include "game/chara/control/controller_base.h"
 

@@ -1,5 +1,5 @@
-// The enemy manager's motion-command files: one request per name, binary
-// names through the pool, JSON names through a shared command-file handle.
+// The enemy manager's motion-command sets: one request per path, ".bin" sets
+// through the pool, any other through a shared JSON command-file handle.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +8,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "platform/file/file.h"
 #include "tests/game/actor/actor_fixture.h"
 #include "tests/support/motion_command_file_writer.h"
@@ -43,35 +43,41 @@ protected:
   EnemyManager* enemies_ = nullptr;
 };
 
-TEST_F(EnemyMotionCommandFileTest, FilesAreRequestedOnceAndReportTheirKind) {
+TEST_F(EnemyMotionCommandFileTest, SetsAreRequestedOnceAndPooledByTheirExtension) {
   const std::string json = ovn::test::motionCommandJsonText({{"A", {{"WAIT"}, {"END"}}}});
   platform::file::addMemoryFile("enemy.json", json.data(), json.size());
+  platform::file::addMemoryFile("bin_enemy.json", json.data(), json.size());
   const std::vector<std::uint8_t> binary = ovn::test::sampleMotionCommandFile();
-  platform::file::addMemoryFile("bin_enemy.mcom", binary.data(), binary.size());
+  platform::file::addMemoryFile("enemy_set.bin", binary.data(), binary.size());
   const std::uint32_t jsonId = ovn::crc32String("enemy.json");
-  const std::uint32_t binaryId = ovn::crc32String("bin_enemy.mcom");
+  const std::uint32_t prefixedId = ovn::crc32String("bin_enemy.json");
+  const std::uint32_t binaryId = ovn::crc32String("enemy_set.bin");
 
-  EXPECT_EQ(enemies_->isBinaryMotionCommandFile(jsonId), 255);
-  EXPECT_FALSE(enemies_->isMotionCommandFileReady(jsonId));
-  enemies_->requestMotionCommandFile("enemy.json");
-  enemies_->requestMotionCommandFile("enemy.json");
-  enemies_->requestMotionCommandFile("bin_enemy.mcom");
-  enemies_->requestMotionCommandFile("");
-  enemies_->requestMotionCommandFile(nullptr);
-  EXPECT_EQ(enemies_->isBinaryMotionCommandFile(jsonId), 0);
-  EXPECT_EQ(enemies_->isBinaryMotionCommandFile(binaryId), 1);
-  ASSERT_NE(enemies_->getMotionCommandFile(jsonId), nullptr);
-  EXPECT_EQ(enemies_->getMotionCommandFile(jsonId)->core()->refCount(), 1);  // one request kept
-  EXPECT_EQ(enemies_->getMotionCommandFile(binaryId), nullptr);
+  EXPECT_EQ(enemies_->isMotionCommandSetPooled(jsonId), 255);
+  EXPECT_FALSE(enemies_->isMotionCommandSetLoading(jsonId));
+  enemies_->requestMotionCommandSet("enemy.json");
+  enemies_->requestMotionCommandSet("enemy.json");
+  enemies_->requestMotionCommandSet("enemy_set.bin");
+  enemies_->requestMotionCommandSet("bin_enemy.json");  // a "bin" name, not a ".bin" set
+  enemies_->requestMotionCommandSet("");
+  enemies_->requestMotionCommandSet(nullptr);
+  EXPECT_EQ(enemies_->isMotionCommandSetPooled(jsonId), 0);
+  EXPECT_EQ(enemies_->isMotionCommandSetPooled(prefixedId), 0);
+  EXPECT_EQ(enemies_->isMotionCommandSetPooled(binaryId), 1);
+  EXPECT_TRUE(enemies_->isMotionCommandSetLoading(jsonId));
+  ASSERT_NE(enemies_->findMotionCommandSet(jsonId), nullptr);
+  EXPECT_EQ(enemies_->findMotionCommandSet(jsonId)->core()->refCount(), 1);  // one request kept
+  EXPECT_EQ(enemies_->findMotionCommandSet(binaryId), nullptr);
   EXPECT_EQ(ovn::MotionCommandPool::getInstance()->count(), 1u);
 
   settle();
-  EXPECT_TRUE(enemies_->isMotionCommandFileReady(jsonId));
-  const MotionCommandLoaderCore* lists = enemies_->getMotionCommandFile(jsonId)->lists();
+  EXPECT_FALSE(enemies_->isMotionCommandSetLoading(jsonId));
+  const MotionCommandLoaderCore* lists = enemies_->findMotionCommandSet(jsonId)->lists();
   ASSERT_NE(lists, nullptr);
   EXPECT_TRUE(lists->hasList(ovn::crc32String("A")));
-  for (int pass = 0; pass < 10000 && !enemies_->isMotionCommandFileReady(binaryId); ++pass) settle();
-  EXPECT_TRUE(enemies_->isMotionCommandFileReady(binaryId));
+  for (int pass = 0; pass < 10000 && enemies_->isMotionCommandSetLoading(binaryId); ++pass) settle();
+  EXPECT_FALSE(enemies_->isMotionCommandSetLoading(binaryId));
+  EXPECT_NE(ovn::MotionCommandPool::getInstance()->find(binaryId), nullptr);
 
   // The manager's end gives its pool use back.
   EnemyManager::destroy();

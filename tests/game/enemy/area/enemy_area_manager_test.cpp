@@ -1,13 +1,13 @@
 // The enemy area manager's sector table as the territory reads it: each
 // row's kind for the game's difficulty, and the main areas' data handed
 // over, through the enemy side's link to the territory.
-#include "game/enemy/enemy_area_manager.h"
+#include "game/enemy/area/enemy_area_manager.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/rules/territory_enemy_link.h"
 #include "game/stage/game_task.h"
 #include "platform/file/file.h"

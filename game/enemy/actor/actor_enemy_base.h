@@ -134,7 +134,7 @@ public:
   // The approach point (while the approach-point flag is set), else the
   // unit anchor plus the formation offset; the enemy's position without a
   // unit.
-  void getDestination(ovn::math::Vector4& out) const;
+  void getHomePosition(ovn::math::Vector4& out) const;
   const ovn::math::Vector4& getApproachPoint() const { return approachPoint_; }
   void setApproachPoint(const ovn::math::Vector4& point) { approachPoint_ = point; }
   const ovn::math::Vector4& getFormationOffset() const { return formationOffset_; }
@@ -154,14 +154,15 @@ public:
   bool isRouteRequested() const { return routeRequested_; }
   // Horizontally within scale x the unit radius + 0.1 of the unit anchor
   // (kind 505 also within 0.3 vertically); false without a unit.
-  bool isInsideUnitArea(float scale) const;
+  bool isNearUnit(float scale) const;
   // Present (flags bit 0x100) and walk-timed.
   bool isWalkTimed() const {
     return (flags_ & kActorPresent) != 0 && (controlFlags_ & kControlWalkTimed) != 0;
   }
-  // Back to wait (state 2); the argument is not used.
-  void toWait(std::int32_t argument);
-  void resetToIdle(bool /*toWait*/) override { toWait(0); }
+  // Back to wait (state 2): the fallback of every enemy state, and the
+  // enemy's answer to the actor framework's reset to idle.
+  void returnToIdle();
+  void resetToIdle(bool /*toWait*/) override { returnToIdle(); }
   // The set-up has completed (models and data ready).
   bool isSetupComplete() const { return (flags2_ & kSetupDone) != 0; }
   // Active, not dying, neither freeze bit set and no special attack
@@ -180,9 +181,9 @@ public:
   // damage collision off.
   void setCollisionEnabled(bool on) override;
   bool isCollisionEnabled() const { return collisionEnabled_; }
-  // The models' opacity (0 to 1): 1 shows the enemy, 0 hides it.
-  void setOpacity(float opacity);
-  float getOpacity() const { return opacity_; }
+  // The models' fade (clamped to 0 to 1): 1 shows the enemy, 0 hides it.
+  void setFade(float value);
+  float getFadeValue() const { return fadeValue_; }
   // While set, the enemy fades itself by its distance to the camera.
   bool isAutoFade() const { return autoFade_; }
   void setAutoFade(bool on) { autoFade_ = on; }
@@ -278,7 +279,7 @@ public:
   // target's angle, preferring those whose distance range covers it (with
   // turned: only such). False (and none chosen) without a target or a
   // fitting command.
-  bool chooseAttackCommand(bool turned, std::int32_t flags);
+  bool pickAttackCommand(bool turned, std::int32_t flags);
   // A command covers the squared distance and admits the angle (radians).
   bool hasAttackCommandInReach(float distanceSq, float angle) const;
 
@@ -371,7 +372,7 @@ protected:
   bool viewOption_ = false;
   bool collisionEnabled_ = true;
   bool autoFade_ = true;
-  float opacity_ = 1.0f;
+  float fadeValue_ = 1.0f;
   float moveSpeed_ = 0.0f;
   float runDistance_ = 5.0f;
   float walkDistance_ = 3.0f;

@@ -23,7 +23,7 @@
 #include "engine/core/matrix.h"
 #include "engine/core/simple_vector.h"
 #include "game/database/minion_param.h"
-#include "game/enemy/enemy_area_graph.h"
+#include "game/enemy/area/enemy_area_graph.h"
 
 namespace ovn {
 class JsonElement;

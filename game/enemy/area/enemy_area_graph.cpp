@@ -1,4 +1,4 @@
-#include "game/enemy/enemy_area_graph.h"
+#include "game/enemy/area/enemy_area_graph.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The enemy manager's instance, the pulse values it hands to the colour
 // pulses of actors' added effects while it exists, the battle units whose
 // members the lock-on may take, and its common enemy effects.
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 // Threads: the task tree's thread.
 
 #include "game/chara/control/controller_base.h"
-#include "game/enemy/actor_enemy_base.h"
-#include "game/enemy/enemy_unit_base.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 
 namespace vask {
 

@@ -1,4 +1,4 @@
-#include "game/enemy/enemy_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 
 #include <cstring>
 
@@ -9,8 +9,8 @@
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/motion_command_runtime.h"
-#include "game/enemy/actor_enemy_base.h"
-#include "game/enemy/enemy_area_manager.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/area/enemy_area_manager.h"
 #include "game/net/net_task.h"
 #include "game/rules/territory_enemy_link.h"
 #include "game/resource/effect_file_container.h"
@@ -216,8 +216,8 @@ void EnemyManager::onMessage(const message::messageData& message) {
 
 EnemyManager::~EnemyManager() {
   if (ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance()) {
-    for (const auto& file : mcomFiles_) {
-      if (file->binary) pool->release(file->id);
+    for (const auto& file : motionCommandSets_) {
+      if (file->pooled) pool->release(file->id);
     }
   }
   if (instance != this) return;
@@ -226,46 +226,57 @@ EnemyManager::~EnemyManager() {
   instance = nullptr;
 }
 
-void EnemyManager::requestMotionCommandFile(const char* fileName) {
+namespace {
+
+// Sets kept in the shared motion-command pool are the ".bin" files; every
+// other extension is a JSON command file.
+bool hasBinExtension(const char* path) {
+  const char* dot = std::strrchr(path, '.');
+  return dot && std::strcmp(dot + 1, "bin") == 0;
+}
+
+}  // namespace
+
+void EnemyManager::requestMotionCommandSet(const char* fileName) {
   if (!fileName || !*fileName) return;
   const std::uint32_t id = ovn::crc32String(fileName);
-  if (findMotionCommandFile(id)) return;
+  if (findMotionCommandEntry(id)) return;
   auto file = std::make_unique<McomData>();
   file->id = id;
-  file->binary = std::strncmp(fileName, "bin", 3) == 0;
-  if (file->binary) {
+  file->pooled = hasBinExtension(fileName);
+  if (file->pooled) {
     ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance();
     if (!pool) return;  // nothing loaded: asked again once the pool exists
-    pool->load(fileName);
+    file->id = pool->load(fileName);
   } else {
     file->handle.load(fileName);
   }
-  mcomFiles_.push_back(std::move(file));
+  motionCommandSets_.push_back(std::move(file));
 }
 
-const EnemyManager::McomData* EnemyManager::findMotionCommandFile(std::uint32_t id) const {
-  for (const auto& file : mcomFiles_) {
+const EnemyManager::McomData* EnemyManager::findMotionCommandEntry(std::uint32_t id) const {
+  for (const auto& file : motionCommandSets_) {
     if (file->id == id) return file.get();
   }
   return nullptr;
 }
 
-std::uint8_t EnemyManager::isBinaryMotionCommandFile(std::uint32_t id) const {
-  const McomData* file = findMotionCommandFile(id);
-  return file ? (file->binary ? 1 : 0) : 255;
+std::uint8_t EnemyManager::isMotionCommandSetPooled(std::uint32_t id) const {
+  const McomData* file = findMotionCommandEntry(id);
+  return file ? (file->pooled ? 1 : 0) : 255;
 }
 
-bool EnemyManager::isMotionCommandFileReady(std::uint32_t id) const {
-  const McomData* file = findMotionCommandFile(id);
+bool EnemyManager::isMotionCommandSetLoading(std::uint32_t id) const {
+  const McomData* file = findMotionCommandEntry(id);
   if (!file) return false;
-  if (!file->binary) return file->handle.lists() != nullptr;
+  if (!file->pooled) return file->handle.isLoading();
   const ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance();
-  return pool && pool->find(id) && !pool->isLoading(id);
+  return pool && pool->isLoading(id);
 }
 
-const LH_MotionCommand* EnemyManager::getMotionCommandFile(std::uint32_t id) const {
-  const McomData* file = findMotionCommandFile(id);
-  return file && !file->binary ? &file->handle : nullptr;
+const LH_MotionCommand* EnemyManager::findMotionCommandSet(std::uint32_t id) const {
+  const McomData* file = findMotionCommandEntry(id);
+  return file && !file->pooled ? &file->handle : nullptr;
 }
 
 void EnemyManager::playMotionCommandOnUnits(const char* fileName, const char* listName) {

@@ -1,11 +1,11 @@
-#include "game/enemy/enemy_unit_base.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 
 #include <cmath>
 
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "game/actor/actor_base.h"
-#include "game/enemy/actor_enemy_base.h"
+#include "game/enemy/actor/actor_enemy_base.h"
 
 namespace vask {
 

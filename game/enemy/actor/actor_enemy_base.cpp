@@ -1,4 +1,4 @@
-#include "game/enemy/actor_enemy_base.h"
+#include "game/enemy/actor/actor_enemy_base.h"
 
 #include <bit>
 #include <cfloat>
@@ -14,9 +14,9 @@
 #include "game/resource/animated_model.h"
 #include "game/chara/control/enemy_control.h"
 #include "game/chara/control/motion_command_runtime.h"
-#include "game/enemy/enemy_manager.h"
-#include "game/enemy/enemy_states.h"
-#include "game/enemy/enemy_unit_base.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_states.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 #include "game/flow/action_part_task.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/area/area_resource.h"
@@ -118,7 +118,7 @@ bool Actor_EnemyBase::getUnitTarget(ovn::WeakHandle& out) {
   return getTarget(out);
 }
 
-void Actor_EnemyBase::getDestination(ovn::math::Vector4& out) const {
+void Actor_EnemyBase::getHomePosition(ovn::math::Vector4& out) const {
   if (controlFlags_ & kControlApproachPoint) {
     out = approachPoint_;
   } else if (unit_) {
@@ -128,7 +128,7 @@ void Actor_EnemyBase::getDestination(ovn::math::Vector4& out) const {
   }
 }
 
-bool Actor_EnemyBase::isInsideUnitArea(float scale) const {
+bool Actor_EnemyBase::isNearUnit(float scale) const {
   if (!unit_) return false;
   const ovn::math::Vector4& at = getPosition();
   const ovn::math::Vector4& anchor = unit_->getAnchor();
@@ -136,7 +136,7 @@ bool Actor_EnemyBase::isInsideUnitArea(float scale) const {
   return charaId_ != 505 || std::fabs(at.y - anchor.y) <= 0.3f;
 }
 
-void Actor_EnemyBase::toWait(std::int32_t) { changeState(STATE_ENEMY_BASE_WAIT, false, 0); }
+void Actor_EnemyBase::returnToIdle() { changeState(STATE_ENEMY_BASE_WAIT, false, 0); }
 
 void Actor_EnemyBase::leaveUnit(bool /*pool*/) {
   if (unit_) unit_->removeMember(this);
@@ -150,13 +150,13 @@ void Actor_EnemyBase::setCollisionEnabled(bool on) {
   if (CharaDamageCollision* body = getDamageCollision()) body->setActive(on && !hasBehaviourFlag(kBehaviourNoHit));
 }
 
-void Actor_EnemyBase::setOpacity(float opacity) {
-  opacity_ = opacity < 0.0f ? 0.0f : (opacity > 1.0f ? 1.0f : opacity);
+void Actor_EnemyBase::setFade(float value) {
+  fadeValue_ = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
   for (std::int32_t slot = 0; slot < getModelCount(); ++slot) {
-    if (AnimatedModel* model = getModel(slot)) model->setModelOpacity(opacity_);
+    if (AnimatedModel* model = getModel(slot)) model->setModelOpacity(fadeValue_);
   }
-  if (opacity_ >= 1.0f) setPresent(true);
-  if (opacity_ <= 0.0f) setPresent(false);
+  if (fadeValue_ >= 1.0f) setPresent(true);
+  if (fadeValue_ <= 0.0f) setPresent(false);
 }
 
 Actor_EnemyBase::SurroundingsProbe Actor_EnemyBase::probeSurroundings(std::int32_t count, float distance) const {
@@ -213,7 +213,7 @@ void Actor_EnemyBase::moveToDestination() {
   std::uint32_t state = STATE_ENEMY_BASE_WALK;
   if (!(behaviourFlags_ & kBehaviourWalkOnly)) {
     ovn::math::Vector4 destination;
-    getDestination(destination);
+    getHomePosition(destination);
     const float dx = destination.x - getPosition().x;
     const float dy = destination.y - getPosition().y;
     const float dz = destination.z - getPosition().z;
@@ -305,7 +305,7 @@ bool Actor_EnemyBase::hasAttackCommandInReach(float distanceSq, float angle) con
   return false;
 }
 
-bool Actor_EnemyBase::chooseAttackCommand(bool turned, std::int32_t) {
+bool Actor_EnemyBase::pickAttackCommand(bool turned, std::int32_t) {
   clearAttackCommand();
   ovn::WeakHandle handle;
   if (!getTarget(handle) || attackCommands_.count() == 0) return false;
@@ -355,26 +355,23 @@ void Actor_EnemyBase::setMotionCommandFile(const char* fileName) {
 void Actor_EnemyBase::createMotionCommand() {
   EnemyManager* enemies = EnemyManager::getInstance();
   if (!enemies || motionCommandFileId_ == 0) return;
-  enemies->requestMotionCommandFile(motionCommandFile_);
+  enemies->requestMotionCommandSet(motionCommandFile_);
   // A binary file's runtime comes with the enemy kinds.
-  if (enemies->isBinaryMotionCommandFile(motionCommandFileId_) != 0 || !motionCommandMaker) return;
+  if (enemies->isMotionCommandSetPooled(motionCommandFileId_) != 0 || !motionCommandMaker) return;
   if (MotionCommandRuntime* runtime = motionCommandMaker(*this)) setMotionCommand(runtime);
 }
 
 bool Actor_EnemyBase::isMotionCommandLoading() const {
   if (motionCommandSourced_) return false;
   const EnemyManager* enemies = EnemyManager::getInstance();
-  const LH_MotionCommand* file = enemies ? enemies->getMotionCommandFile(motionCommandFileId_) : nullptr;
+  const LH_MotionCommand* file = enemies ? enemies->findMotionCommandSet(motionCommandFileId_) : nullptr;
   MotionCommandRuntime* runtime = getMotionCommand();
   if (!file || !runtime) {
     motionCommandSourced_ = true;
     return false;
   }
-  if (enemies->isMotionCommandFileReady(motionCommandFileId_)) {
-    runtime->addListSource(0, file, 0);
-  } else if (file->isLoading()) {
-    return true;
-  }
+  if (enemies->isMotionCommandSetLoading(motionCommandFileId_)) return true;
+  if (file->lists()) runtime->addListSource(0, file, 0);
   // Loaded, or failed: a file that never loads plays no list rather than
   // holding the enemy's set-up.
   motionCommandSourced_ = true;

@@ -1,7 +1,7 @@
 // The enemy actor base: a model actor of the enemy category, its kind and
 // type code, the enemy controller it hands out only while one is current,
 // the state byte's effect bits, and the heavy steps of the heavy kinds.
-#include "game/enemy/actor_enemy_base.h"
+#include "game/enemy/actor/actor_enemy_base.h"
 
 #include <gtest/gtest.h>
 

@@ -22,8 +22,8 @@
 
 #include "game/chara/status/chara_status.h"
 #include "game/database/minion_param.h"
-#include "game/enemy/actor_enemy_base.h"
-#include "game/enemy/enemy_states.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/state/enemy_states.h"
 
 namespace vask {
 

@@ -28,8 +28,8 @@
 #include "game/actor/enemy_side.h"
 #include "game/chara/control/motion_command_loader_core.h"
 #include "game/database/minion_param.h"
-#include "game/enemy/enemy_unit_base.h"
-#include "game/enemy/tower_ai_control.h"
+#include "game/enemy/manager/tower_ai_control.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 
 namespace vask {
 
@@ -141,20 +141,20 @@ public:
   void setEnemyStop(bool on) { enemyStop_ = on ? 1 : 0; }
   bool isEnemyStop() const { return enemyStop_ != 0; }
 
-  // The enemies' motion-command files, each requested once per name id
-  // (the CRC-32 of the file name, which is also the id the answers take). A
-  // name beginning "bin" is a binary file of the MotionCommandPool; any
-  // other is a JSON command file loaded through its handle. A null or empty
-  // name requests nothing.
-  void requestMotionCommandFile(const char* fileName);
-  // 1 binary, 0 JSON, 255 for an id never requested.
-  std::uint8_t isBinaryMotionCommandFile(std::uint32_t id) const;
-  // Whether the file has finished loading: the JSON lists are built, or the
-  // binary container has indexed its file. False for an unknown id.
-  bool isMotionCommandFileReady(std::uint32_t id) const;
-  // The JSON file's handle (for the runtime's list source); null for a
-  // binary or unknown id.
-  const LH_MotionCommand* getMotionCommandFile(std::uint32_t id) const;
+  // The enemies' motion-command sets, each requested once per name id
+  // (the CRC-32 of the path, which is also the id the answers take). A
+  // ".bin" set is pooled in the MotionCommandPool; any other is a JSON
+  // command file loaded through its handle. A null or empty path requests
+  // nothing.
+  void requestMotionCommandSet(const char* fileName);
+  // 1 pooled, 0 JSON, 255 for an id never requested.
+  std::uint8_t isMotionCommandSetPooled(std::uint32_t id) const;
+  // Whether the set still loads (its JSON handle, or the pool's container
+  // of that id). False for an unknown id, and once a load has failed.
+  bool isMotionCommandSetLoading(std::uint32_t id) const;
+  // The JSON set's handle (for the runtime's list source); null for a
+  // pooled or unknown id.
+  const LH_MotionCommand* findMotionCommandSet(std::uint32_t id) const;
   // Every enemy whose motion-command file is fileName plays listName on its
   // runtime (restarting it when it runs). The enemies are those the actor
   // manager lists (the manager keeps no enemy list of its own yet).
@@ -253,15 +253,15 @@ public:
 
 private:
   struct McomData {
-    bool binary = false;
+    bool pooled = false;
     std::uint32_t id = 0;
     LH_MotionCommand handle;
   };
 
   explicit EnemyManager(ovn::TaskBase* parent);
-  const McomData* findMotionCommandFile(std::uint32_t id) const;
+  const McomData* findMotionCommandEntry(std::uint32_t id) const;
 
-  std::vector<std::unique_ptr<McomData>> mcomFiles_;
+  std::vector<std::unique_ptr<McomData>> motionCommandSets_;
   std::vector<std::unique_ptr<EnemyUnitBase>> battleUnits_;
   std::vector<std::unique_ptr<TowerAiControl>> towerAis_;
 
