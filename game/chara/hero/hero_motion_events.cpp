@@ -171,6 +171,10 @@ bool Hero::onActorEvent(std::int32_t event) {
         }
       }
       break;
+    case 29:
+      // An opening in the rush exchange, kept on the running state's work.
+      if (hero::State_RushMode* rush = rushState()) rush->work().gap = 1;
+      break;
     case 32: flags5_ |= kNormalComboStarted; break;
     case 33:
       // The finishing blow of a rush: the running exchange ends and the view

@@ -64,6 +64,7 @@ public:
     std::uint8_t randomReaction = 0;   // a hit reaction, once
     std::uint8_t exchange = 0;         // an exchange is under way
     std::uint8_t advance = 0;          // end the current exchange now
+    std::uint8_t gap = 0;              // the motion marked an opening in the exchange
     std::uint32_t pushTarget = 0;      // who pushes in a hero clash
     std::uint8_t win = 0;
     std::uint8_t lose = 0;

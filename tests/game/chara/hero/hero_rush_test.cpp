@@ -223,5 +223,21 @@ TEST_F(HeroRushTest, TheRushBoutsLabelPlaysForTheAttackerAndItsEndIsReported) {
   EXPECT_EQ(rushState(player_)->getPhase(), State_RushMode::kApproach);
 }
 
+TEST_F(HeroRushTest, MotionEventsOfTheRushReachOnlyARunningRushState) {
+  // Outside a rush the events have no state to mark.
+  player_->onActorEvent(29);
+  player_->onActorEvent(33);
+
+  send(RushManager::kMessageBoutsBegin, {player_->getNameHash(), other_->getNameHash()}, RushManager::kModeRush, 0);
+  ASSERT_EQ(player_->getCurrentStateId(), State_RushMode::kId);
+  State_RushMode::Work& work = rushState(player_)->work();
+  EXPECT_EQ(work.gap, 0);
+  player_->onActorEvent(29);
+  EXPECT_EQ(work.gap, 1);
+  work.exchange = 1;
+  player_->onActorEvent(33);
+  EXPECT_EQ(work.advance, 1);
+}
+
 }  // namespace
 }  // namespace vask::test
