@@ -57,23 +57,23 @@ struct EffectSpec {
 
 class AccessoriesEffectTest : public AccessoryFixture {
 protected:
-  RecordingEffect* add(const EffectSpec& spec, GadgetGroup* group = nullptr) {
+  RecordingEffect* add(const EffectSpec& fields, GadgetGroup* group = nullptr) {
     group = group ? group : group_;
-    std::vector<float>& points = points_.emplace_back(std::size_t{spec.points} * 12, 0.0f);
-    for (std::uint32_t i = 0; i < spec.points; ++i) {
+    std::vector<float>& points = points_.emplace_back(std::size_t{fields.points} * 12, 0.0f);
+    for (std::uint32_t i = 0; i < fields.points; ++i) {
       points[i * 12] = static_cast<float>(i);  // x = index
       points[i * 12 + 4] = 0.5f;               // start value
       points[i * 12 + 9] = 90.0f;              // rotation y, degrees
     }
     AccessoryRecord& record = newRecord(Accessories_Effect::kRecordSize)
                                   .text(0, keep("ACS_FX"))
-                                  .text(8, keep(spec.names))
-                                  .text(24, keep(spec.mode))
-                                  .text(32, keep(spec.label))
-                                  .put(44, spec.minInterval)
-                                  .put(48, spec.maxInterval)
-                                  .put(52, spec.repeat)
-                                  .list(56, 64, spec.points ? points.data() : nullptr, spec.points);
+                                  .text(8, keep(fields.names))
+                                  .text(24, keep(fields.mode))
+                                  .text(32, keep(fields.label))
+                                  .put(44, fields.minInterval)
+                                  .put(48, fields.maxInterval)
+                                  .put(52, fields.repeat)
+                                  .list(56, 64, fields.points ? points.data() : nullptr, fields.points);
     auto* gadget = new ("Gadget")
         RecordingEffect(group, "ACS_FX", ActorBase::kCategoryGadget, group->id(), record.data(), 1);
     setUp(gadget);
@@ -119,18 +119,18 @@ TEST_F(AccessoriesEffectTest, RecordGivesModeIntervalsLabelAndTurnedPoints) {
     std::int32_t expected;
   };
   for (const Case& c : {Case{"FIXED", 0}, Case{"RANDOM", 1}, Case{"random", 0}, Case{"", 0}}) {
-    EffectSpec spec;
-    spec.mode = c.mode;
-    EXPECT_EQ(add(spec)->mode_, c.expected) << c.mode;
+    EffectSpec fields;
+    fields.mode = c.mode;
+    EXPECT_EQ(add(fields)->mode_, c.expected) << c.mode;
   }
-  EffectSpec spec;
-  spec.names = "fx_a; fx_b";
-  spec.label = "lamp";
-  spec.minInterval = 2;
-  spec.maxInterval = 5;
-  spec.repeat = 3;
-  spec.points = 2;
-  RecordingEffect* fx = add(spec);
+  EffectSpec fields;
+  fields.names = "fx_a; fx_b";
+  fields.label = "lamp";
+  fields.minInterval = 2;
+  fields.maxInterval = 5;
+  fields.repeat = 3;
+  fields.points = 2;
+  RecordingEffect* fx = add(fields);
   EXPECT_EQ(fx->effectNames_, (std::vector<std::string>{"fx_a", "fx_b"}));
   EXPECT_EQ(fx->labelId_, ovn::crc32String("lamp"));
   EXPECT_EQ(fx->minInterval_, 2.0f);
@@ -146,10 +146,10 @@ TEST_F(AccessoriesEffectTest, RecordGivesModeIntervalsLabelAndTurnedPoints) {
 TEST_F(AccessoriesEffectTest, FixedBurstPlaysEveryPointPerRepeatUnderOneId) {
   group_->transform_ = ovn::math::matrixIdentity();
   group_->transform_.row[3] = {100.0f, 0.0f, 0.0f, 1.0f};
-  EffectSpec spec;
-  spec.points = 4;
-  spec.repeat = 2;
-  RecordingEffect* fx = add(spec);
+  EffectSpec fields;
+  fields.points = 4;
+  fields.repeat = 2;
+  RecordingEffect* fx = add(fields);
   frame();
   ASSERT_EQ(fx->plays.size(), 8u);
   for (const RecordingEffect::Play& play : fx->plays) EXPECT_EQ(play.id, 7);
@@ -161,10 +161,10 @@ TEST_F(AccessoriesEffectTest, FixedBurstPlaysEveryPointPerRepeatUnderOneId) {
 }
 
 TEST_F(AccessoriesEffectTest, ABurstRecordsThirtyTwoEffectsAndTheThirtyThirdPlaysNothing) {
-  EffectSpec spec;
-  spec.points = 11;
-  spec.repeat = 3;
-  RecordingEffect* fx = add(spec);
+  EffectSpec fields;
+  fields.points = 11;
+  fields.repeat = 3;
+  RecordingEffect* fx = add(fields);
   fx->plays.clear();
   frame();
   EXPECT_EQ(fx->plays.size(), 32u);
@@ -173,9 +173,9 @@ TEST_F(AccessoriesEffectTest, ABurstRecordsThirtyTwoEffectsAndTheThirtyThirdPlay
   EXPECT_EQ(fx->fired_, 0);     // so the one-shot plays again
 
   // A huge repeat count ends with the limit too.
-  spec.points = 1;
-  spec.repeat = 0x7FFFFFFF;
-  RecordingEffect* many = add(spec);
+  fields.points = 1;
+  fields.repeat = 0x7FFFFFFF;
+  RecordingEffect* many = add(fields);
   many->plays.clear();
   frame();
   EXPECT_EQ(many->plays.size(), 32u);
@@ -189,11 +189,11 @@ TEST_F(AccessoriesEffectTest, BurstsWithNothingToPickOrAnUnknownNamePlayNothing)
   };
   for (const Case& c : {Case{"", "FIXED", 3}, Case{",;", "RANDOM", 3}, Case{"fx_a", "RANDOM", 0},
                         Case{"fx_a", "FIXED", 0}, Case{"unknown", "FIXED", 2}}) {
-    EffectSpec spec;
-    spec.names = c.names;
-    spec.mode = c.mode;
-    spec.points = c.points;
-    RecordingEffect* fx = add(spec);
+    EffectSpec fields;
+    fields.names = c.names;
+    fields.mode = c.mode;
+    fields.points = c.points;
+    RecordingEffect* fx = add(fields);
     frames(3);
     EXPECT_TRUE(fx->plays.empty()) << c.names << " " << c.mode;
     EXPECT_EQ(fx->effectId_, 0);
@@ -201,14 +201,14 @@ TEST_F(AccessoriesEffectTest, BurstsWithNothingToPickOrAnUnknownNamePlayNothing)
 }
 
 TEST_F(AccessoriesEffectTest, RandomBurstsPlayOnePickedPointPerRepeatAfterRandomIntervals) {
-  EffectSpec spec;
-  spec.names = "fx_a,fx_b";
-  spec.mode = "RANDOM";
-  spec.points = 5;
-  spec.repeat = 3;
-  spec.minInterval = 2;
-  spec.maxInterval = 5;
-  RecordingEffect* fx = add(spec);
+  EffectSpec fields;
+  fields.names = "fx_a,fx_b";
+  fields.mode = "RANDOM";
+  fields.points = 5;
+  fields.repeat = 3;
+  fields.minInterval = 2;
+  fields.maxInterval = 5;
+  RecordingEffect* fx = add(fields);
   frame();
   ASSERT_EQ(fx->plays.size(), 3u);  // at once on the first frame
   for (const RecordingEffect::Play& play : fx->plays) {
