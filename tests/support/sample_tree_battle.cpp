@@ -8,6 +8,7 @@
 #include "tests/support/camera_animation_writer.h"
 #include "tests/support/camera_parameter_writer.h"
 #include "tests/support/damage_reaction_writer.h"
+#include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/effect_file_writer.h"
 #include "tests/support/efp_package_writer.h"
@@ -146,9 +147,49 @@ std::vector<std::uint8_t> effectTableFile() {
   return cellFile(tables);
 }
 
+// The minion files the enemy manager of a battle loads: one soldier model
+// and set, its parameter row, its attack command and EQS row, and the
+// limits of offline (row 2) and online (row 3) play.
+void addMinionFiles(SampleFiles& files) {
+  const KeyedCell none = KeyedCell::string("");
+  auto i = [](std::int32_t value) { return KeyedCell::integer(value); };
+  auto f = [](float value) { return KeyedCell::number(value); };
+  const std::string minion = "resource/common/database/minion/";
+  add(files, minion + "minion_model.bin",
+      cellFile({dbCellTable("MINION_CHR", {"chr_file"}, {{none}, {KeyedCell::string("enemy/soldier.chr")}}),
+                dbCellTable("MINION_MOTION_CMD", {"motion_cmd_file"}, {{none}, {KeyedCell::string("enemy/soldier.json")}}),
+                dbCellTable("MINION_DAMAGE_COLLISION", {"damage_collision_file"}, {{none}}),
+                dbCellTable("MINION_MOVE_COLLISION", {"move_collision_file"}, {{none}})}),
+      SampleUse::kNamed);
+  add(files, minion + "minion_parameter.bin",
+      cellFile({dbCellTable("MINION_PARAM", {"type", "level", "unused", "chr", "motion_cmd"}, {{i(1), i(1), i(0), i(1), i(1)}})}),
+      SampleUse::kNamed);
+  add(files, minion + "minion_sector.bin", cellFile({dbCellTable("MINION_SECTOR", {"setting_id"}, {})}), SampleUse::kNamed);
+  add(files, minion + "minion_attack_commands.bin",
+      cellFile({dbCellTable("ATTACK_COMMANDS", {"type", "level", "list"}, {{i(1), i(1), i(0)}})}), SampleUse::kNamed);
+  std::vector<std::string> eqsColumns;
+  for (int column = 0; column < 17; ++column) eqsColumns.push_back("value" + std::to_string(column));
+  add(files, minion + "minion_eqs.bin",
+      cellFile({dbCellTable("MINION_EQS", eqsColumns,
+                            {{}, {f(3.0f), f(10.0f), f(3.0f), f(100.0f), i(250), f(50.0f), f(50.0f), f(2.0f), f(50.0f),
+                                  f(50.0f), f(50.0f), i(2), f(1.0f), f(1.6f), f(30.0f), f(0.0f), f(0.0f)}})}),
+      SampleUse::kNamed);
+  const std::vector<std::string> limitColumns = {"show",  "create", "boss",  "guard", "tier0",
+                                                 "tier1", "tier2",  "dist0", "dist1", "dist2"};
+  add(files, minion + "minion_config.bin",
+      cellFile({dbCellTable("M_LIMITS", limitColumns,
+                            {{},
+                             {},
+                             {i(300), i(300), i(200), i(10), i(4), i(3), i(2), f(50.0f), f(25.0f), f(14.0f)},
+                             {i(100), i(100), i(150), i(10), i(4), i(3), i(2), f(50.0f), f(25.0f), f(14.0f)}})}),
+      SampleUse::kNamed);
+  add(files, "resource/common/parameter/unit/param.json", textBytes("{}\n"), SampleUse::kNamed);
+}
+
 }  // namespace
 
 void addBattleFiles(SampleFiles& files) {
+  addMinionFiles(files);
   const std::string database = "resource/common/database/";
   add(files, database + "item/item_data.bin", itemFile());
   add(files, database + "gadget/itembox.bin", itemBoxFile());

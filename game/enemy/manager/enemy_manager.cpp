@@ -12,6 +12,7 @@
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/net/net_task.h"
+#include "game/net/net_task.h"
 #include "game/rules/territory_enemy_link.h"
 #include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
@@ -201,9 +202,115 @@ void EnemyManager::setHidden(bool hidden) {
   if (hiddenListener) hiddenListener(hidden);
 }
 
+namespace {
+
+// The session task's first online flag: the budgets and M_LIMITS row of
+// online play.
+bool isOnlineSession() {
+  const NetTask* net = NetTask::getInstance();
+  return net && net->onlineFlag();
+}
+
+}  // namespace
+
+const char* const EnemyManager::kMinionFilePaths[kMinionFileCount] = {
+    "resource/common/database/minion/minion_model.bin",          "resource/common/database/minion/minion_parameter.bin",
+    "resource/common/database/minion/minion_sector.bin",         "resource/common/database/minion/minion_attack_commands.bin",
+    "resource/common/database/minion/minion_eqs.bin",            "resource/common/database/minion/minion_config.bin"};
+
 EnemyManager::EnemyManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "EnemyManager", kOptionTimeChannel, 0) {
+  unitParam_.setDefaults(isOnlineSession());
   ActorAddEffect::setPulseSettings(&pulse_);
   ActorMajor::setTuning(&unitParameters_);
+  requestDatabases();
+  unitParamJson_.load(kUnitParamPath);
+}
+
+void EnemyManager::requestDatabases() {
+  for (std::int32_t i = 0; i < kMinionFileCount; ++i) minionFiles_[i].load(kMinionFilePaths[i], 1);
+}
+
+bool EnemyManager::isDatabaseLoading() const {
+  for (const ovn::DbBinaryFile& file : minionFiles_) {
+    if (file.handle().isLoading()) return true;
+  }
+  return false;
+}
+
+bool EnemyManager::query() {
+  if (isDatabaseLoading() || unitParamJson_.isLoading()) return false;
+  if (!tablesBound_) {
+    bindTables();
+    tablesBound_ = true;
+  }
+  return true;
+}
+
+void EnemyManager::bindTables() {
+  minionParamTable_.bind(&minionFiles_[kParameterFile]);
+  attackCommandTable_.bind(&minionFiles_[kAttackCommandFile]);
+  minionEqsTable_.bind(&minionFiles_[kEqsFile]);
+  limitsTable_.bind(&minionFiles_[kConfigFile]);
+  const std::int32_t row = isOnlineSession() ? 3 : 2;
+  for (std::int32_t column = 0; column < 3; ++column) unitParam_.setInt(31 + column, limitsTable_.getInt(column, row));
+  unitParam_.setInt(13, limitsTable_.getInt(3, row));
+  unitParam_.setInt(14, limitsTable_.getInt(3, row));
+  for (std::int32_t tier = 0; tier < kCullingTierCount; ++tier) {
+    unitParam_.setInt(149 + tier, limitsTable_.getInt(4 + tier, row));
+    unitParam_.setFloat(152 + tier, limitsTable_.getFloat(7 + tier, row));
+    cullingTiers_[tier] = {unitParam_.getFloat(152 + tier), unitParam_.getInt(149 + tier)};
+  }
+}
+
+const char* EnemyManager::minionModelFile(const char* table, const char* column, std::int32_t row) const {
+  const ovn::DbBinaryFile& file = minionFiles_[kModelFile];
+  const std::uint8_t* found = file.findTable(ovn::crc32String(table));
+  if (!found || row <= 0 || row >= file.getRowCount(found)) return nullptr;
+  const std::int32_t index = file.findColumn(found, ovn::crc32String(column));
+  return index < 0 ? nullptr : file.getString(found, index, row);
+}
+
+const char* EnemyManager::getMinionChrFile(std::int32_t row) const {
+  return minionModelFile("MINION_CHR", "chr_file", row);
+}
+
+const char* EnemyManager::getMinionMotionCmdFile(std::int32_t row) const {
+  return minionModelFile("MINION_MOTION_CMD", "motion_cmd_file", row);
+}
+
+const char* EnemyManager::getMinionDamageCollisionFile(std::int32_t row) const {
+  return minionModelFile("MINION_DAMAGE_COLLISION", "damage_collision_file", row);
+}
+
+const char* EnemyManager::getMinionMoveCollisionFile(std::int32_t row) const {
+  return minionModelFile("MINION_MOVE_COLLISION", "move_collision_file", row);
+}
+
+const char* EnemyManager::getChrFileOfKind(std::int32_t kind, std::int32_t level) const {
+  const std::int32_t row = minionParamTable_.findRow(minionEquipmentKind(kind), level);
+  return row < 0 ? nullptr : getMinionChrFile(minionParamTable_.getInt(3, row));
+}
+
+EqsParam& EnemyManager::getEqsParam(EqsParam& out, std::int32_t row) const {
+  out.setDefaults();
+  if (row <= 0 || row >= minionEqsTable_.rowCount()) return out;
+  // Value 6 is column 7 and value 7 column 6; 4 and 11 are integers.
+  static constexpr std::int32_t kColumnOfValue[17] = {0, 1, 2, 3, 4, 5, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  for (std::int32_t value = 0; value < 17; ++value) {
+    const std::int32_t column = kColumnOfValue[value];
+    if (value == 4 || value == 11) {
+      out.setInt(value, minionEqsTable_.getInt(column, row));
+    } else {
+      out.setFloat(value, minionEqsTable_.getFloat(column, row));
+    }
+  }
+  for (std::int32_t value : {3, 5, 7, 8, 9, 10, 14}) out.setFloat(value, out.getFloat(value) / 100.0f);
+  if (out.getInt(11) == 0) out.setInt(11, 1);
+  if (out.getFloat(3) <= 0.0f) out.setFloat(3, 1.0f);
+  if (out.getInt(4) <= 0) out.setInt(4, 100);
+  if (out.getFloat(15) < 0.0f) out.setFloat(15, 0.0f);
+  if (out.getFloat(16) < 0.0f) out.setFloat(16, 0.0f);
+  return out;
 }
 
 void EnemyManager::onMessage(const message::messageData& message) {

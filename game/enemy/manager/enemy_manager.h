@@ -23,11 +23,14 @@
 
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/task_base.h"
+#include "engine/core/keyed_table.h"
+#include "engine/core/load/json_core.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/enemy_side.h"
 #include "game/chara/control/motion_command_loader_core.h"
 #include "game/database/minion_param.h"
+#include "game/enemy/manager/enemy_unit_param.h"
 #include "game/enemy/manager/tower_ai_control.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 
@@ -46,6 +49,59 @@ public:
   static EnemyManager* getInstance();
 
   ~EnemyManager() override;
+
+  // ---- Minion databases and tuning ----
+  // The six minion files, in the order they are requested.
+  enum MinionFile : std::int32_t {
+    kModelFile,
+    kParameterFile,
+    kSectorFile,
+    kAttackCommandFile,
+    kEqsFile,
+    kConfigFile,
+    kMinionFileCount
+  };
+  static const char* const kMinionFilePaths[kMinionFileCount];
+  static constexpr const char* kUnitParamPath = "resource/common/parameter/unit/param.json";
+  // The ready test: false while a minion file or the unit parameter file
+  // still loads; then binds the tables once (bindTables) and answers true.
+  // A file that failed to load (the loader reports it) leaves its tables
+  // empty rather than holding the stage.
+  bool query() override;
+  // Starts loading the six minion files (shared loads), in file order.
+  void requestDatabases();
+  bool isDatabaseLoading() const;
+  // Binds the four table views, fills values 31 to 33, 13, 14 and 149 to
+  // 154 from the M_LIMITS row of the play mode (3 online, else 2) and the
+  // culling tiers from values 149 to 154, without waiting for the files.
+  void bindTables();
+  const ovn::LH_Json& getUnitParamJson() const { return unitParamJson_; }
+  const EnemyUnitParam& getUnitParam() const { return unitParam_; }
+  EnemyUnitParam& getUnitParam() { return unitParam_; }
+  const ovn::DbBinaryFile& getMinionFile(MinionFile which) const { return minionFiles_[which]; }
+  const ParamTable& getMinionParamTable() const { return minionParamTable_; }
+  const ParamTable& getAttackCommandTable() const { return attackCommandTable_; }
+  const ParamTable& getLimitsTable() const { return limitsTable_; }
+  // The file name of a row of the model file's tables; null without the
+  // table, for row 0 (none) and outside 1 to the row count - 1.
+  const char* getMinionChrFile(std::int32_t row) const;
+  const char* getMinionMotionCmdFile(std::int32_t row) const;
+  const char* getMinionDamageCollisionFile(std::int32_t row) const;
+  const char* getMinionMoveCollisionFile(std::int32_t row) const;
+  // The model of the MINION_PARAM row of (the kind's minion type, level);
+  // null without such a row.
+  const char* getChrFileOfKind(std::int32_t kind, std::int32_t level) const;
+  // out at its defaults (values 15 and 16 kept), then, for a row within 1
+  // to the MINION_EQS row count - 1, filled from that row; returns out.
+  EqsParam& getEqsParam(EqsParam& out, std::int32_t row) const;
+  // The culling pass's tiers (0 to 2): a distance and the value the tier
+  // gives; (50, 4), (25, 3), (14, 2) until the tables are bound.
+  struct CullingTier {
+    float distance;
+    std::int32_t value;
+  };
+  static constexpr std::int32_t kCullingTierCount = 3;
+  const CullingTier& getCullingTier(std::int32_t tier) const { return cullingTiers_[tier]; }
 
   // The pulse scale at full pulse, at rest, and the pulse colour scale.
   const ActorAddEffect::PulseSettings& getPulseSettings() const { return pulse_; }
@@ -242,8 +298,8 @@ public:
   void releasePoints(std::int32_t owner);
   std::int32_t getReservedPointCount() const { return static_cast<std::int32_t>(reservedPoints_.size()); }
   // The minion database's "MINION_EQS" table (rows keyed by kind and
-  // variant). Loading the minion files comes with enemy management; until
-  // then whoever holds the file binds it (null unbinds).
+  // variant), bound to the eqs file when the manager becomes ready; a test
+  // or tool may bind another file (null unbinds).
   const ParamTable& getMinionEqsTable() const { return minionEqsTable_; }
   void bindMinionEqsTable(const ovn::DbBinaryFile* file) { minionEqsTable_.bind(file); }
   // A ground point near anchor in area for a warp. The warp points come
@@ -260,6 +316,16 @@ private:
 
   explicit EnemyManager(ovn::TaskBase* parent);
   const McomData* findMotionCommandEntry(std::uint32_t id) const;
+  const char* minionModelFile(const char* table, const char* column, std::int32_t row) const;
+
+  EnemyUnitParam unitParam_;
+  ovn::DbBinaryFile minionFiles_[kMinionFileCount];
+  ParamTable minionParamTable_{ParamTable::kMinionParam};
+  ParamTable attackCommandTable_{ParamTable::kAttackCommands};
+  ParamTable limitsTable_{ParamTable::kLimits};
+  ovn::LH_Json unitParamJson_;
+  bool tablesBound_ = false;
+  CullingTier cullingTiers_[kCullingTierCount] = {{50.0f, 4}, {25.0f, 3}, {14.0f, 2}};
 
   std::vector<std::unique_ptr<McomData>> motionCommandSets_;
   std::vector<std::unique_ptr<EnemyUnitBase>> battleUnits_;

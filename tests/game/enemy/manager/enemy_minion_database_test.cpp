@@ -1,0 +1,242 @@
+// The enemy manager's minion files: when it becomes ready, its tuning record
+// with the config table's limits, the model-file lookups and the EQS record.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/net/net_task.h"
+#include "platform/file/file.h"
+#include "tests/game/actor/actor_fixture.h"
+#include "tests/support/database_cell_writer.h"
+
+namespace vask {
+namespace {
+
+using ovn::test::dbCellTable;
+using ovn::test::KeyedCell;
+using ovn::test::KeyedCellTable;
+
+KeyedCell i(std::int32_t value) { return KeyedCell::integer(value); }
+KeyedCell f(float value) { return KeyedCell::number(value); }
+KeyedCell s(const std::string& text) { return KeyedCell::string(text); }
+
+void addFile(const char* path, const std::vector<KeyedCellTable>& tables) {
+  const std::vector<std::uint8_t> bytes = ovn::test::writeKeyedCellFile(9, tables).bytes;
+  platform::file::addMemoryFile(path, bytes.data(), bytes.size());
+}
+
+// M_LIMITS rows 0 to 3; rows 2 (offline) and 3 (online) differ.
+KeyedCellTable limitsTable() {
+  const std::vector<std::string> columns = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+  return dbCellTable("M_LIMITS", columns,
+                     {{},
+                      {},
+                      {i(40), i(41), i(42), i(7), i(6), i(5), i(4), f(30.0f), f(20.0f), f(10.0f)},
+                      {i(20), i(21), i(22), i(3), i(9), i(8), i(7), f(60.0f), f(40.0f), f(5.0f)}});
+}
+
+class EnemyMinionDatabaseTest : public test::ActorFixture {
+protected:
+  void SetUp() override {
+    ActorFixture::SetUp();
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+  }
+  void TearDown() override {
+    EnemyManager::destroy();
+    ActorFixture::TearDown();
+    if (ovn::Loader* loader = ovn::Loader::getInstance()) loader->collect(true);
+    ovn::Loader::destroy();
+    ovn::ErrorMessage::destroy();
+    platform::file::clearMemoryFiles();
+  }
+  // Every file but those left out, with the model tables holding a row 0.
+  void addFiles(const std::vector<std::string>& leftOut = {}) {
+    auto wanted = [&](std::int32_t file) {
+      for (const std::string& path : leftOut) {
+        if (path == EnemyManager::kMinionFilePaths[file]) return false;
+      }
+      return true;
+    };
+    if (wanted(EnemyManager::kModelFile)) {
+      addFile(EnemyManager::kMinionFilePaths[EnemyManager::kModelFile],
+              {dbCellTable("MINION_CHR", {"chr_file"}, {{s("zero.chr")}, {s("soldier.chr")}, {s("flyer.chr")}}),
+               dbCellTable("MINION_MOTION_CMD", {"motion_cmd_file"}, {{s("none")}, {s("soldier.bin")}}),
+               dbCellTable("MINION_DAMAGE_COLLISION", {"damage_collision_file"}, {{s("none")}, {s("hit.json")}}),
+               dbCellTable("MINION_MOVE_COLLISION", {"move_collision_file"}, {{s("none")}, {s("move.json")}})});
+    }
+    // Kind 501 is minion type 1: level 2 uses model row 2.
+    if (wanted(EnemyManager::kParameterFile)) {
+      addFile(EnemyManager::kMinionFilePaths[EnemyManager::kParameterFile],
+              {dbCellTable("MINION_PARAM", {"type", "level", "x", "chr"}, {{i(1), i(1), i(0), i(1)}, {i(1), i(2), i(0), i(2)}})});
+    }
+    if (wanted(EnemyManager::kSectorFile)) addFile(EnemyManager::kMinionFilePaths[EnemyManager::kSectorFile], {});
+    if (wanted(EnemyManager::kAttackCommandFile)) {
+      addFile(EnemyManager::kMinionFilePaths[EnemyManager::kAttackCommandFile],
+              {dbCellTable("ATTACK_COMMANDS", {"type", "level"}, {{i(1), i(1)}})});
+    }
+    if (wanted(EnemyManager::kEqsFile)) {
+      std::vector<KeyedCell> row(17, f(0.0f));
+      row[3] = f(50.0f);
+      row[4] = i(0);
+      row[7] = f(40.0f);  // value 6
+      row[6] = f(30.0f);  // value 7, a percentage
+      row[11] = i(0);
+      row[15] = f(-2.0f);
+      row[16] = f(4.0f);
+      std::vector<KeyedCell> zeroRow(17, f(0.0f));
+      zeroRow[4] = i(9);
+      zeroRow[11] = i(3);
+      std::vector<std::string> columns;
+      for (int c = 0; c < 17; ++c) columns.push_back("c" + std::to_string(c));
+      addFile(EnemyManager::kMinionFilePaths[EnemyManager::kEqsFile],
+              {dbCellTable("MINION_EQS", columns, {std::vector<KeyedCell>(17, f(99.0f)), row, zeroRow})});
+    }
+    if (wanted(EnemyManager::kConfigFile)) addFile(EnemyManager::kMinionFilePaths[EnemyManager::kConfigFile], {limitsTable()});
+    const std::string json = "{\"unit\": 1}";
+    platform::file::addMemoryFile(EnemyManager::kUnitParamPath, json.data(), json.size());
+  }
+  // Runs the loader until the manager is ready; the number of ready tests
+  // that answered false first.
+  static int settle(EnemyManager& manager) {
+    ovn::Loader* loader = ovn::Loader::getInstance();
+    int waits = 0;
+    while (waits < 10000 && !manager.query()) {
+      ++waits;
+      loader->update();
+    }
+    return waits;
+  }
+  static std::vector<std::string> notices() {
+    std::vector<std::string> out;
+    const ovn::ErrorMessage* list = ovn::ErrorMessage::instance_;
+    for (std::uint64_t n = 0; n < list->count(); ++n) out.push_back(list->entry(n)->text);
+    return out;
+  }
+};
+
+TEST_F(EnemyMinionDatabaseTest, ReadyOnceEveryFileHasEndedAndTheLimitsApply) {
+  addFiles();
+  EnemyManager* manager = EnemyManager::create(root_);
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(manager->isDatabaseLoading());
+  EXPECT_FALSE(manager->query());
+  const EnemyUnitParam& param = manager->getUnitParam();
+  // The defaults before the files are in.
+  EXPECT_EQ(param.engageSlots(), 13);
+  EXPECT_EQ(param.quadTreeDepth(), 5);
+  EXPECT_FLOAT_EQ(param.engageInterval(), 0.3f);
+  EXPECT_EQ(param.setupBudgetMs(), 5);
+  EXPECT_FLOAT_EQ(param.cullingInterval(), 0.2f);
+  EXPECT_FLOAT_EQ(param.pointReserveRadiusSq(), 0.3f);
+  EXPECT_EQ(param.getInt(31), 300);
+  EXPECT_EQ(param.getInt(33), 200);
+  EXPECT_EQ(manager->getCullingTier(0).value, 4);
+  EXPECT_FLOAT_EQ(manager->getCullingTier(2).distance, 14.0f);
+  EXPECT_EQ(manager->getMinionChrFile(1), nullptr);  // not bound yet
+
+  ASSERT_GT(settle(*manager), 0);
+  EXPECT_FALSE(manager->isDatabaseLoading());
+  EXPECT_NE(manager->getUnitParamJson().root(), nullptr);
+  // Offline: M_LIMITS row 2.
+  EXPECT_EQ(param.getInt(31), 40);
+  EXPECT_EQ(param.getInt(32), 41);
+  EXPECT_EQ(param.getInt(33), 42);
+  EXPECT_EQ(param.guardMembers(), 7);
+  EXPECT_EQ(param.escortMembers(), 7);
+  const EnemyManager::CullingTier tiers[] = {{30.0f, 6}, {20.0f, 5}, {10.0f, 4}};
+  for (std::int32_t tier = 0; tier < EnemyManager::kCullingTierCount; ++tier) {
+    EXPECT_EQ(manager->getCullingTier(tier).value, tiers[tier].value) << tier;
+    EXPECT_FLOAT_EQ(manager->getCullingTier(tier).distance, tiers[tier].distance) << tier;
+  }
+  EXPECT_TRUE(notices().empty());
+}
+
+TEST_F(EnemyMinionDatabaseTest, OnlineStartsWithLowerBudgetsAndReadsTheOnlineRow) {
+  NetTask::create(root_)->setOnlineFlag(0, true);
+  addFiles();
+  EnemyManager* manager = EnemyManager::create(root_);
+  const EnemyUnitParam& param = manager->getUnitParam();
+  EXPECT_EQ(param.getInt(31), 100);
+  EXPECT_EQ(param.getInt(32), 100);
+  EXPECT_EQ(param.getInt(33), 150);
+  settle(*manager);
+  EXPECT_EQ(param.getInt(31), 20);
+  EXPECT_EQ(param.getInt(33), 22);
+  EXPECT_EQ(param.guardMembers(), 3);
+  EXPECT_EQ(manager->getCullingTier(0).value, 9);
+  EXPECT_FLOAT_EQ(manager->getCullingTier(2).distance, 5.0f);
+}
+
+// A file that cannot be read holds nothing up: the manager is ready, with
+// one notice naming the file, and its tables read as empty.
+TEST_F(EnemyMinionDatabaseTest, AFailedFileStillLetsTheManagerBecomeReady) {
+  const char* lost = EnemyManager::kMinionFilePaths[EnemyManager::kConfigFile];
+  addFiles({lost});
+  EnemyManager* manager = EnemyManager::create(root_);
+  settle(*manager);
+  EXPECT_TRUE(manager->query());
+  std::int32_t naming = 0;
+  for (const std::string& notice : notices()) naming += notice.find("minion_config.bin") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(naming, 1);
+  EXPECT_EQ(manager->getLimitsTable().rowCount(), 0);
+  EXPECT_EQ(manager->getUnitParam().getInt(31), 0);  // a missing table reads as zeros
+  EXPECT_STREQ(manager->getMinionChrFile(1), "soldier.chr");
+}
+
+TEST_F(EnemyMinionDatabaseTest, ModelFilesSkipRowZeroAndRowsOutsideTheTable) {
+  addFiles();
+  EnemyManager* manager = EnemyManager::create(root_);
+  settle(*manager);
+  EXPECT_EQ(manager->getMinionChrFile(0), nullptr);  // the table has a row 0
+  EXPECT_STREQ(manager->getMinionChrFile(2), "flyer.chr");
+  EXPECT_EQ(manager->getMinionChrFile(3), nullptr);  // the row count
+  EXPECT_EQ(manager->getMinionChrFile(-1), nullptr);
+  EXPECT_STREQ(manager->getMinionMotionCmdFile(1), "soldier.bin");
+  EXPECT_STREQ(manager->getMinionDamageCollisionFile(1), "hit.json");
+  EXPECT_STREQ(manager->getMinionMoveCollisionFile(1), "move.json");
+  EXPECT_EQ(manager->getMinionMoveCollisionFile(2), nullptr);
+  // Kind 501 (minion type 1) at level 2 uses model row 2; no row for level 3
+  // or for a kind that is no minion.
+  EXPECT_STREQ(manager->getChrFileOfKind(501, 2), "flyer.chr");
+  EXPECT_EQ(manager->getChrFileOfKind(501, 3), nullptr);
+  EXPECT_EQ(manager->getChrFileOfKind(42, 1), nullptr);
+}
+
+TEST_F(EnemyMinionDatabaseTest, EqsRecordsTakeTheirDefaultsScalingAndFloors) {
+  addFiles();
+  EnemyManager* manager = EnemyManager::create(root_);
+  settle(*manager);
+  EqsParam eqs;
+  eqs.setFloat(15, 7.0f);
+  eqs.setFloat(16, 8.0f);
+  // Row 0 and a row past the table: the defaults, values 15 and 16 kept.
+  for (std::int32_t row : {0, 3}) {
+    manager->getEqsParam(eqs, row);
+    EXPECT_FLOAT_EQ(eqs.getFloat(0), 3.0f) << row;
+    EXPECT_EQ(eqs.getInt(4), 250) << row;
+    EXPECT_EQ(eqs.getInt(11), 2) << row;
+    EXPECT_FLOAT_EQ(eqs.getFloat(14), 0.3f) << row;
+    EXPECT_FLOAT_EQ(eqs.getFloat(15), 7.0f) << row;
+    EXPECT_FLOAT_EQ(eqs.getFloat(16), 8.0f) << row;
+  }
+  manager->getEqsParam(eqs, 1);
+  EXPECT_FLOAT_EQ(eqs.getFloat(3), 0.5f);   // 50 percent
+  EXPECT_FLOAT_EQ(eqs.getFloat(6), 40.0f);  // column 7, as it stands
+  EXPECT_FLOAT_EQ(eqs.getFloat(7), 0.3f);   // column 6, a percentage
+  EXPECT_EQ(eqs.getInt(4), 100);            // 0 reads as 100
+  EXPECT_EQ(eqs.getInt(11), 1);             // 0 reads as 1
+  EXPECT_FLOAT_EQ(eqs.getFloat(15), 0.0f);  // negative reads as 0
+  EXPECT_FLOAT_EQ(eqs.getFloat(16), 4.0f);
+  manager->getEqsParam(eqs, 2);
+  EXPECT_FLOAT_EQ(eqs.getFloat(3), 1.0f);  // 0 reads as 1.0
+  EXPECT_EQ(eqs.getInt(4), 9);
+  EXPECT_EQ(eqs.getInt(11), 3);
+}
+
+}  // namespace
+}  // namespace vask
