@@ -322,11 +322,8 @@ void EnemyManager::onMessage(const message::messageData& message) {
 }
 
 EnemyManager::~EnemyManager() {
-  if (ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance()) {
-    for (const auto& file : motionCommandSets_) {
-      if (file->pooled) pool->release(file->id);
-    }
-  }
+  clearMotionCommandSets();
+  clearCollisionData();
   if (instance != this) return;
   ActorAddEffect::setPulseSettings(nullptr);
   ActorMajor::setTuning(nullptr);
@@ -360,6 +357,44 @@ void EnemyManager::requestMotionCommandSet(const char* fileName) {
   }
   motionCommandSets_.push_back(std::move(file));
 }
+
+void EnemyManager::clearMotionCommandSets() {
+  if (ovn::MotionCommandPool* pool = ovn::MotionCommandPool::getInstance()) {
+    for (const auto& file : motionCommandSets_) {
+      if (file->pooled) pool->release(file->id);
+    }
+  }
+  motionCommandSets_.clear();
+}
+
+void EnemyManager::requestCollisionData(const char* path) {
+  if (!path || !*path) return;
+  const std::uint32_t id = ovn::crc32String(path);
+  if (findCollisionEntry(id)) return;
+  auto entry = std::make_unique<CollisionData>();
+  entry->id = id;
+  entry->handle.load(path);
+  collisionData_.push_back(std::move(entry));
+}
+
+const EnemyManager::CollisionData* EnemyManager::findCollisionEntry(std::uint32_t id) const {
+  for (const auto& entry : collisionData_) {
+    if (entry->id == id) return entry.get();
+  }
+  return nullptr;
+}
+
+bool EnemyManager::isCollisionDataLoading(std::uint32_t id) const {
+  const CollisionData* entry = findCollisionEntry(id);
+  return !entry || entry->handle.isLoading();
+}
+
+const ovn::LH_Json* EnemyManager::findCollisionData(std::uint32_t id) const {
+  const CollisionData* entry = findCollisionEntry(id);
+  return entry ? &entry->handle : nullptr;
+}
+
+void EnemyManager::clearCollisionData() { collisionData_.clear(); }
 
 const EnemyManager::McomData* EnemyManager::findMotionCommandEntry(std::uint32_t id) const {
   for (const auto& file : motionCommandSets_) {

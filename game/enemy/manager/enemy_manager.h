@@ -208,6 +208,15 @@ public:
   // Whether the set still loads (its JSON handle, or the pool's container
   // of that id). False for an unknown id, and once a load has failed.
   bool isMotionCommandSetLoading(std::uint32_t id) const;
+  // Gives every pooled set's use back to the pool and forgets every set.
+  void clearMotionCommandSets();
+  // The minions' collision files (JSON), each requested once per name id
+  // of its path. Loading is true while the file loads and for an id never
+  // requested; find gives the entry's handle, null for an unknown id.
+  void requestCollisionData(const char* path);
+  bool isCollisionDataLoading(std::uint32_t id) const;
+  const ovn::LH_Json* findCollisionData(std::uint32_t id) const;
+  void clearCollisionData();
   // The JSON set's handle (for the runtime's list source); null for a
   // pooled or unknown id.
   const LH_MotionCommand* findMotionCommandSet(std::uint32_t id) const;
@@ -328,6 +337,12 @@ private:
   CullingTier cullingTiers_[kCullingTierCount] = {{50.0f, 4}, {25.0f, 3}, {14.0f, 2}};
 
   std::vector<std::unique_ptr<McomData>> motionCommandSets_;
+  struct CollisionData {
+    std::uint32_t id = 0;
+    ovn::LH_Json handle;
+  };
+  const CollisionData* findCollisionEntry(std::uint32_t id) const;
+  std::vector<std::unique_ptr<CollisionData>> collisionData_;
   std::vector<std::unique_ptr<EnemyUnitBase>> battleUnits_;
   std::vector<std::unique_ptr<TowerAiControl>> towerAis_;
 

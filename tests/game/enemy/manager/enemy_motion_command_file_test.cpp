@@ -79,11 +79,37 @@ TEST_F(EnemyMotionCommandFileTest, SetsAreRequestedOnceAndPooledByTheirExtension
   EXPECT_FALSE(enemies_->isMotionCommandSetLoading(binaryId));
   EXPECT_NE(ovn::MotionCommandPool::getInstance()->find(binaryId), nullptr);
 
+  // Clearing gives back the one pool use of the one ".bin" set.
+  ovn::MotionCommandPool::getInstance()->load("enemy_set.bin");  // another user
+  enemies_->clearMotionCommandSets();
+  EXPECT_EQ(enemies_->isMotionCommandSetPooled(binaryId), 255);
+  EXPECT_NE(ovn::MotionCommandPool::getInstance()->find(binaryId), nullptr);
+  ovn::MotionCommandPool::getInstance()->release(binaryId);
+  EXPECT_EQ(ovn::MotionCommandPool::getInstance()->find(binaryId), nullptr);
+  enemies_->requestMotionCommandSet("enemy_set.bin");
+
   // The manager's end gives its pool use back.
   EnemyManager::destroy();
   root_->destroyNow();
   root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
   EXPECT_EQ(ovn::MotionCommandPool::getInstance()->count(), 0u);
+}
+
+TEST_F(EnemyMotionCommandFileTest, CollisionFilesAreRequestedOnce) {
+  const std::string json = "{\"shape\": 1}";
+  platform::file::addMemoryFile("hit.json", json.data(), json.size());
+  const std::uint32_t id = ovn::crc32String("hit.json");
+  EXPECT_TRUE(enemies_->isCollisionDataLoading(id));  // never requested
+  EXPECT_EQ(enemies_->findCollisionData(id), nullptr);
+  enemies_->requestCollisionData("hit.json");
+  enemies_->requestCollisionData("hit.json");
+  ASSERT_NE(enemies_->findCollisionData(id), nullptr);
+  EXPECT_EQ(enemies_->findCollisionData(id)->core()->refCount(), 1);  // one entry, one load
+  settle();
+  EXPECT_FALSE(enemies_->isCollisionDataLoading(id));
+  EXPECT_NE(enemies_->findCollisionData(id)->root(), nullptr);
+  enemies_->clearCollisionData();
+  EXPECT_TRUE(enemies_->isCollisionDataLoading(id));
 }
 
 }  // namespace
