@@ -19,7 +19,7 @@ namespace {
 using ovn::math::Vector4;
 
 ActorAddEffect* instance = nullptr;
-const ActorAddEffect::PulseSettings* pulseSettings = nullptr;
+ActorAddEffect::PulseSource pulseSource = nullptr;
 
 constexpr std::uint32_t kReservedEntries = 512;
 constexpr std::uint32_t kReservedExcluded = 16;
@@ -58,7 +58,7 @@ void eraseKeepingNothing(ovn::SimpleVector<T>& items, std::uint32_t index) {
 
 }  // namespace
 
-void ActorAddEffect::setPulseSettings(const PulseSettings* settings) { pulseSettings = settings; }
+void ActorAddEffect::setPulseSource(PulseSource source) { pulseSource = source; }
 
 ActorAddEffect* ActorAddEffect::createInstance(ovn::TaskBase* parent) {
   if (!instance && parent) instance = new ("ActorAddEffect") ActorAddEffect(parent);
@@ -484,12 +484,13 @@ bool ActorAddEffect::stepFade(ColourFade& fade, float dt, bool visible, Animated
   const float e = fade.low + (fade.high - fade.low) * fade.t;
   const Vector4 colour = lerp3(fade.fromColour, fade.target, e);
   if (isPulseKind(fade.fadeKind)) {
-    if (const PulseSettings* pulse = pulseSettings) {
+    PulseSettings pulse{};
+    if (pulseSource && pulseSource(pulse)) {
       const float wave = std::fabs(std::sin(fade.elapsed * ovn::math::kPi));
-      model->setModelLight(Vector4{fade.target.x * pulse->colourScale, fade.target.y * pulse->colourScale,
-                                   fade.target.z * pulse->colourScale, fade.extra - wave * 0.9f * fade.extra});
+      model->setModelLight(Vector4{fade.target.x * pulse.colourScale, fade.target.y * pulse.colourScale,
+                                   fade.target.z * pulse.colourScale, fade.extra - wave * 0.9f * fade.extra});
       model->setModelLightIntensity(e > 0.0f ? e : 0.0f);
-      const float scale = pulse->restScale + (pulse->fullScale - pulse->restScale) * e;
+      const float scale = pulse.restScale + (pulse.fullScale - pulse.restScale) * e;
       model->setModelColour(colour.x * scale, colour.y * scale, colour.z * scale);
       model->setModelOpacity(1.0f);
     }

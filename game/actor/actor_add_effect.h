@@ -9,9 +9,9 @@
 //
 // A task singleton (task name "ACTORADDEFFECT", tag "ActorAddEffect"),
 // created by the stage sequences (and the main menu's 3D scene) and reached
-// through getInstance(). Colour pulses read three values of the enemy
-// manager's settings, which it hands over while it exists
-// (setPulseSettings); without them pulses leave the model alone.
+// through getInstance(). Colour pulses read three of the enemy manager's
+// tuning values through the source it installs while it exists
+// (setPulseSource); without them pulses leave the model alone.
 //
 // Status-modifier visuals (kinds 10 to 20, on major model actors) are built
 // from the effect slots of the actor's current model (its setup record's,
@@ -94,8 +94,10 @@ public:
     float restScale;
     float colourScale;
   };
+  // Fills out with the values; false when there are none.
+  using PulseSource = bool (*)(PulseSettings& out);
   // Installed (null removed) by the enemy manager while it exists.
-  static void setPulseSettings(const PulseSettings* settings);
+  static void setPulseSource(PulseSource source);
 
   // Creates the singleton under parent unless it exists; the instance.
   static ActorAddEffect* createInstance(ovn::TaskBase* parent);

@@ -20,10 +20,9 @@ namespace math = ovn::math;
 
 ActorMajor::RouteSearch gRouteSearch = nullptr;
 ActorMajor::StateCreator gFakeFloatDamageCreator = nullptr;
-const MajorActorTuning* gTuning = nullptr;
-const MajorActorTuning kNoTuning{};
+ActorMajor::TuningSource gTuningSource = nullptr;
 
-const MajorActorTuning& tuning() { return gTuning ? *gTuning : kNoTuning; }
+MajorActorTuning tuning() { return gTuningSource ? gTuningSource() : MajorActorTuning{}; }
 
 float horizontalDistanceSq(const math::Vector4& a, const math::Vector4& b) {
   const float dx = a.x - b.x;
@@ -36,8 +35,8 @@ constexpr float kDegrees = math::kTwoPi / 360.0f;
 }  // namespace
 
 void ActorMajor::setRouteSearch(RouteSearch search) { gRouteSearch = search; }
-void ActorMajor::setTuning(const MajorActorTuning* record) { gTuning = record; }
-const MajorActorTuning& ActorMajor::getTuning() { return tuning(); }
+void ActorMajor::setTuningSource(TuningSource source) { gTuningSource = source; }
+MajorActorTuning ActorMajor::getTuning() { return tuning(); }
 void ActorMajor::setFakeFloatDamageCreator(StateCreator creator) { gFakeFloatDamageCreator = creator; }
 
 const std::vector<ActorBase*>& ActorMajor::getLockOnCandidates() const {
@@ -444,7 +443,7 @@ void ActorMajor::startSpin() {
 void ActorMajor::stepSpin(float dt) {
   const PauseTask* pause = PauseTask::getInstance();
   if ((pause && pause->isPaused()) || spinSpeed_ == 0.0f) return;
-  const MajorActorTuning& t = tuning();
+  const MajorActorTuning t = tuning();
   spinTime_ += dt;
   rotation_.z += spinSpeed_ * dt;
   const float range = t.spinRange * kDegrees;

@@ -103,9 +103,12 @@ public:
   using RouteSearch = bool (*)(std::int32_t areaId, RouteRecord& route, const ovn::math::Vector4& position,
                                const ovn::math::Vector4& goal, bool jumpEdges, ovn::math::Vector4& out);
   static void setRouteSearch(RouteSearch search);
-  static void setTuning(const MajorActorTuning* tuning);
-  // The installed record, or one of zeros.
-  static const MajorActorTuning& getTuning();
+  // The values as they stand now (the enemy manager installs its source
+  // while it exists; null removes it).
+  using TuningSource = MajorActorTuning (*)();
+  static void setTuningSource(TuningSource source);
+  // The installed source's values, or zeros without one.
+  static MajorActorTuning getTuning();
 
   // The damage-reaction data's answers for the helpers.
   struct DamageReactionSource {

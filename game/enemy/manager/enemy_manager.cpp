@@ -12,7 +12,6 @@
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/net/net_task.h"
-#include "game/net/net_task.h"
 #include "game/rules/territory_enemy_link.h"
 #include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
@@ -78,7 +77,6 @@ EnemyManager* EnemyManager::create(ovn::TaskBase* parent) {
 
 void EnemyManager::destroy() {
   if (!instance) return;
-  ActorAddEffect::setPulseSettings(nullptr);
   instance->kill();
   instance = nullptr;
 }
@@ -167,12 +165,12 @@ bool EnemyManager::findWarpPoint(std::int32_t, const ovn::math::Vector4& anchor,
 bool EnemyManager::hasAttackOpening(std::int32_t, std::uint32_t, std::int32_t, bool) const { return true; }
 
 bool EnemyManager::isPointFree(const ovn::math::Vector4& position, bool exclusiveOnly) const {
-  constexpr float kReserveRadiusSq = 0.3f;
+  const float reserveRadiusSq = unitParam_.pointReserveRadiusSq();
   for (const ReservedPoint& point : reservedPoints_) {
     if (exclusiveOnly && !point.exclusive) continue;
     const float dx = point.position.x - position.x;
     const float dz = point.position.z - position.z;
-    if (dx * dx + dz * dz <= kReserveRadiusSq) return false;
+    if (dx * dx + dz * dz <= reserveRadiusSq) return false;
   }
   return true;
 }
@@ -220,8 +218,8 @@ const char* const EnemyManager::kMinionFilePaths[kMinionFileCount] = {
 
 EnemyManager::EnemyManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "EnemyManager", kOptionTimeChannel, 0) {
   unitParam_.setDefaults(isOnlineSession());
-  ActorAddEffect::setPulseSettings(&pulse_);
-  ActorMajor::setTuning(&unitParameters_);
+  ActorAddEffect::setPulseSource(&pulseOfTuning);
+  ActorMajor::setTuningSource(&majorActorTuning);
   requestDatabases();
   unitParamJson_.load(kUnitParamPath);
 }
@@ -324,10 +322,31 @@ void EnemyManager::onMessage(const message::messageData& message) {
 EnemyManager::~EnemyManager() {
   clearMotionCommandSets();
   clearCollisionData();
-  if (instance != this) return;
-  ActorAddEffect::setPulseSettings(nullptr);
-  ActorMajor::setTuning(nullptr);
+  // The sources read the instance: a manager destroyed first leaves them
+  // answering nothing, and a newer manager keeps its own installed.
+  if (instance != this && instance) return;
+  ActorAddEffect::setPulseSource(nullptr);
+  ActorMajor::setTuningSource(nullptr);
   instance = nullptr;
+}
+
+bool EnemyManager::pulseOfTuning(ActorAddEffect::PulseSettings& out) {
+  if (!instance) return false;
+  const EnemyUnitParam& param = instance->unitParam_;
+  out = {param.getFloat(68), param.getFloat(69), param.getFloat(70)};
+  return true;
+}
+
+MajorActorTuning EnemyManager::majorActorTuning() {
+  if (!instance) return {};
+  const EnemyUnitParam& param = instance->unitParam_;
+  MajorActorTuning tuning;
+  tuning.knockBackDeceleration = param.getFloat(39);
+  tuning.spinDuration = param.getFloat(93);
+  tuning.spinRange = param.getFloat(94);
+  tuning.spinSpeed = param.getFloat(95);
+  tuning.spinDeceleration = param.getFloat(96);
+  return tuning;
 }
 
 namespace {

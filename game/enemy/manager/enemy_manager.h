@@ -4,9 +4,8 @@
 // the stage; every other part of the enemy side reaches it through its
 // instance.
 //
-// Built so far: the instance, the pulse values of its tuning, which it
-// hands to the actors' added effects while it exists (their colour pulses
-// read them), and the two area queries of the area resources (no pending
+// Built so far: the instance, its tuning values that the actors' colour
+// pulses and damage states read while it exists, and the two area queries of the area resources (no pending
 // areas and no battle units yet: an area is ready once the territory
 // manager's set-up is), and the culling of the player's group, which finds
 // no enemies yet; the list of battle units (made and removed here) and the
@@ -103,9 +102,6 @@ public:
   static constexpr std::int32_t kCullingTierCount = 3;
   const CullingTier& getCullingTier(std::int32_t tier) const { return cullingTiers_[tier]; }
 
-  // The pulse scale at full pulse, at rest, and the pulse colour scale.
-  const ActorAddEffect::PulseSettings& getPulseSettings() const { return pulse_; }
-  void setPulseSettings(const ActorAddEffect::PulseSettings& pulse) { pulse_ = pulse; }
 
   // Runs the pending pass over every area when entries are pending (none
   // are kept yet).
@@ -254,12 +250,13 @@ public:
   std::int32_t playEnemyEffect(std::int32_t kind, const ovn::math::Vector4& position, ActorBase* actor,
                                bool useRotation, const ovn::math::Vector4& rotation);
 
-  // The unit parameters the characters' damage states read (installed in
-  // ActorMajor while the manager lives): the roll wobble's delay (s),
-  // amplitude (degrees), swing speed (degrees/s) and decay (degrees/s^2),
-  // and the ground slide's deceleration. The defaults stand until the
-  // parameter file replaces them.
-  const MajorActorTuning& getUnitParameters() const { return unitParameters_; }
+  // What the actors read of the tuning record while the instance exists:
+  // the colour pulses' full scale, rest scale and colour scale (values 68
+  // to 70), and the damage states' ground-slide deceleration (value 39)
+  // with the roll wobble's delay, amplitude, swing speed and decay (values
+  // 93 to 96). False and zeros without an instance.
+  static bool pulseOfTuning(ActorAddEffect::PulseSettings& out);
+  static MajorActorTuning majorActorTuning();
 
   // ---- What the enemy controllers read and set ----
   // The debug enemy test panel's switch.
@@ -300,7 +297,8 @@ public:
   bool hasAttackOpening(std::int32_t area, std::uint32_t mask, std::int32_t kind, bool sideFlag) const;
   // The points enemies claim as destinations (the boss's feelers surface
   // at them): one is free unless a reserved point (only exclusive ones with
-  // exclusiveOnly) lies within a squared horizontal distance of 0.3.
+  // exclusiveOnly) lies within the squared horizontal distance of
+  // EnemyUnitParam::pointReserveRadiusSq.
   bool isPointFree(const ovn::math::Vector4& position, bool exclusiveOnly) const;
   void reservePoint(std::int32_t owner, const ovn::math::Vector4& position, bool exclusive);
   // Removes every point of owner.
@@ -346,8 +344,6 @@ private:
   std::vector<std::unique_ptr<EnemyUnitBase>> battleUnits_;
   std::vector<std::unique_ptr<TowerAiControl>> towerAis_;
 
-  ActorAddEffect::PulseSettings pulse_{1.32f, 1.2f, 1.0f};
-  MajorActorTuning unitParameters_{10.0f, 320.0f, 3.5f, 0.2f, 540.0f};
   float cullingTimer_ = 0.0f;
   std::uint8_t cullingStopped_ = 0;
   std::uint8_t enemyStop_ = 0;

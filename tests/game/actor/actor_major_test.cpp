@@ -28,10 +28,15 @@ public:
   CharaStatus status{this};
 };
 
+// The values the tests hand to the major actors.
+MajorActorTuning gTuning;
+MajorActorTuning testTuning() { return gTuning; }
+
 class ActorMajorTest : public test::ActorFixture {
 protected:
   void TearDown() override {
-    ActorMajor::setTuning(nullptr);
+    ActorMajor::setTuningSource(nullptr);
+    gTuning = {};
     ActorMajor::setRouteSearch(nullptr);
     test::ActorFixture::TearDown();
   }
@@ -135,9 +140,8 @@ TEST_F(ActorMajorTest, KnockBackDecaysByTheTuningRate) {
   actor->knockBackVelocity() = {3.0f, 0.0f, 4.0f, 7.0f};
   actor->updateBody(0.1f);  // no tuning record: no decay
   EXPECT_FLOAT_EQ(actor->knockBackVelocity().x, 3.0f);
-  MajorActorTuning tuning;
-  tuning.knockBackDeceleration = 10.0f;
-  ActorMajor::setTuning(&tuning);
+  gTuning.knockBackDeceleration = 10.0f;
+  ActorMajor::setTuningSource(&testTuning);
   actor->updateBody(0.1f);
   EXPECT_NEAR(actor->knockBackVelocity().x, 2.4f, 1e-5f);
   EXPECT_NEAR(actor->knockBackVelocity().z, 3.2f, 1e-5f);
@@ -293,12 +297,11 @@ TEST_F(ActorMajorTest, SteeringSearchesAtMostOncePerPeriod) {
 }
 
 TEST_F(ActorMajorTest, TheFloatSpinTurnsBackAndBrakesToRest) {
-  MajorActorTuning tuning;
-  tuning.spinSpeed = 90.0f;
-  tuning.spinRange = 10.0f;
-  tuning.spinDuration = 0.5f;
-  tuning.spinDeceleration = 360.0f;
-  ActorMajor::setTuning(&tuning);
+  gTuning.spinSpeed = 90.0f;
+  gTuning.spinRange = 10.0f;
+  gTuning.spinDuration = 0.5f;
+  gTuning.spinDeceleration = 360.0f;
+  ActorMajor::setTuningSource(&testTuning);
   TestMajor* actor = major();
   actor->startSpin();
   const float speed = std::fabs(actor->getSpinSpeed());

@@ -442,7 +442,7 @@ void State_Fake_FloatDamage::exit(std::uint32_t) {
 
 void State_Fake_FloatDamage::wobble(float dt) {
   ActorMajor& c = chara();
-  const MajorActorTuning& tuning = ActorMajor::getTuning();
+  const MajorActorTuning tuning = ActorMajor::getTuning();
   const float degrees = 2.0f * math::kPi / 360.0f;
   const float amplitude = tuning.spinRange * degrees;
   wobbleTime_ += dt;

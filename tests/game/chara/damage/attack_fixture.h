@@ -147,15 +147,13 @@ protected:
   void SetUp() override {
     ovn::ErrorMessage::create();
     AttackFixture::SetUp();
-    ActorMajor::setTuning(&tuning_);
+    ActorMajor::setTuningSource([] { return MajorActorTuning{10.0f, 320.0f, 3.5f, 0.2f, 540.0f}; });
   }
   void TearDown() override {
-    ActorMajor::setTuning(nullptr);
+    ActorMajor::setTuningSource(nullptr);
     AttackFixture::TearDown();
     ovn::ErrorMessage::destroy();
   }
-
-  MajorActorTuning tuning_{10.0f, 320.0f, 3.5f, 0.2f, 540.0f};
 };
 
 }  // namespace vask::test

@@ -1,6 +1,7 @@
-// The enemy manager's instance, the pulse values it hands to the colour
-// pulses of actors' added effects while it exists, the battle units whose
-// members the lock-on may take, and its common enemy effects.
+// The enemy manager's instance, the tuning values the colour pulses of
+// actors' added effects and the damage states read while it exists, the
+// battle units whose members the lock-on may take, its reserved points and
+// its common enemy effects.
 #include "game/enemy/manager/enemy_manager.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,12 @@ TEST_F(EnemyManagerTest, PulsesReadTheManagersValuesWhileItExists) {
   EXPECT_EQ(model_.getModelLight().w, 1.0f);
 
   EnemyManager* manager = EnemyManager::create(root_);
-  manager->setPulseSettings({2.0f, 1.0f, 0.5f});
+  // Values 68 to 70: full scale, rest scale, colour scale.
+  EnemyUnitParam& param = manager->getUnitParam();
+  EXPECT_FLOAT_EQ(param.getFloat(68), 1.32f);
+  param.setFloat(68, 2.0f);
+  param.setFloat(69, 1.0f);
+  param.setFloat(70, 0.5f);
   list_->postExecute(0.1f);
   // Fully in (e 1): the colour at the full scale, the light at the colour
   // scale with the pulse height less 0.9 of it times |sin(elapsed pi)|.
@@ -126,6 +132,42 @@ TEST_F(EnemyManagerTest, PulsesReadTheManagersValuesWhileItExists) {
 
   EnemyManager::destroy();
   manager_->removeActor(actor_);
+}
+
+// The damage states read the slide deceleration and the roll wobble from
+// the record itself, so a change of it is seen at once; a manager that is
+// destroyed (before or after its task is freed) leaves zeros behind.
+TEST_F(EnemyManagerTest, DamageStatesReadTheTuningRecordWhileTheManagerExists) {
+  EXPECT_FLOAT_EQ(ActorMajor::getTuning().spinSpeed, 0.0f);
+  EnemyManager* manager = EnemyManager::create(root_);
+  const MajorActorTuning defaults = ActorMajor::getTuning();
+  EXPECT_FLOAT_EQ(defaults.knockBackDeceleration, 10.0f);
+  EXPECT_FLOAT_EQ(defaults.spinDuration, 0.2f);
+  EXPECT_FLOAT_EQ(defaults.spinRange, 3.5f);
+  EXPECT_FLOAT_EQ(defaults.spinSpeed, 320.0f);
+  EXPECT_FLOAT_EQ(defaults.spinDeceleration, 540.0f);
+  manager->getUnitParam().setFloat(39, 4.0f);
+  EXPECT_FLOAT_EQ(ActorMajor::getTuning().knockBackDeceleration, 4.0f);
+  EnemyManager::destroy();
+  EXPECT_FLOAT_EQ(ActorMajor::getTuning().knockBackDeceleration, 0.0f);
+  for (std::int32_t pass = 0; pass < ovn::TaskBase::kDeleteCountdown; ++pass) root_->deleteDeadChildren();
+  EXPECT_FLOAT_EQ(ActorMajor::getTuning().spinSpeed, 0.0f);
+  // A second manager made once the first is freed installs its own.
+  EnemyManager::create(root_);
+  EXPECT_FLOAT_EQ(ActorMajor::getTuning().spinSpeed, 320.0f);
+  EnemyManager::destroy();
+}
+
+// A reserved point blocks within the record's squared radius (value 136),
+// measured horizontally.
+TEST_F(EnemyManagerTest, ReservedPointsBlockWithinTheTuningRadius) {
+  EnemyManager* manager = EnemyManager::create(root_);
+  manager->reservePoint(1, Vector4{0.0f, 0.0f, 0.0f, 0.0f}, false);
+  EXPECT_FALSE(manager->isPointFree(Vector4{0.5f, 9.0f, 0.0f, 0.0f}, false));  // 0.25, height ignored
+  EXPECT_TRUE(manager->isPointFree(Vector4{0.6f, 0.0f, 0.0f, 0.0f}, false));   // 0.36
+  manager->getUnitParam().setFloat(136, 0.4f);
+  EXPECT_FALSE(manager->isPointFree(Vector4{0.6f, 0.0f, 0.0f, 0.0f}, false));
+  EnemyManager::destroy();
 }
 
 class EnemyEffectTest : public test::ActorFixture, protected EffectPoolFixture {
