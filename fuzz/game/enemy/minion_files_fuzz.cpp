@@ -1,0 +1,117 @@
+// The enemy manager over fuzzed minion files: the input's first byte picks
+// which of the six minion files hold the rest (bit n for file n; the others
+// are missing and fail to load), the manager waits for them, binds its
+// tables and applies the limits row; then every model-file getter, the
+// model of each minion kind and the EQS record of each row are read.
+// Answers must be in range: file names end inside the file, the record's
+// floors hold, and the culling tiers and the guard and escort sizes agree
+// with the tuning record however often the tables are bound.
+#include <cstdint>
+#include <cstring>
+
+#include "engine/app/task_base.h"
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "fuzz/check.h"
+#include "game/database/minion_param.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "platform/file/file.h"
+
+namespace {
+
+using ovn::fuzz::require;
+using vask::EnemyManager;
+
+void settle(ovn::Loader& loader) {
+  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
+}
+
+// A file name from a getter: null, or text that ends within the file's
+// bytes (or at the zero byte the loader puts after them).
+void name(const char* text, const ovn::DbBinaryFile& file) {
+  if (!text) return;
+  const std::uint8_t* begin = file.handle().getData();
+  const std::size_t size = file.handle().getSize();
+  const auto* at = reinterpret_cast<const std::uint8_t*>(text);
+  require(begin && at >= begin && at < begin + size);
+  require(std::memchr(text, 0, static_cast<std::size_t>(begin + size - at) + 1) != nullptr);
+}
+
+void limits(const EnemyManager& manager) {
+  const vask::EnemyUnitParam& param = manager.getUnitParam();
+  require(param.guardMembers() == param.escortMembers());
+  for (std::int32_t tier = 0; tier < EnemyManager::kCullingTierCount; ++tier) {
+    require(manager.getCullingTier(tier).value == param.getInt(149 + tier));
+    const float distance = manager.getCullingTier(tier).distance;
+    const float value = param.getFloat(152 + tier);
+    require(std::memcmp(&distance, &value, sizeof value) == 0);
+  }
+}
+
+void eqs(const EnemyManager& manager, std::int32_t row) {
+  vask::EqsParam out;
+  out.setFloat(15, 7.0f);
+  out.setFloat(16, -1.0f);
+  manager.getEqsParam(out, row);
+  require(out.getInt(11) != 0 && out.getInt(4) > 0);
+  require(!(out.getFloat(3) <= 0.0f));
+  if (row <= 0 || row >= manager.getMinionEqsTable().rowCount()) {
+    require(out.getFloat(15) == 7.0f && out.getFloat(16) == -1.0f && out.getInt(4) == 250);
+  } else {
+    require(!(out.getFloat(15) < 0.0f) && !(out.getFloat(16) < 0.0f));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::uint8_t present = data[0];
+  for (std::int32_t file = 0; file < EnemyManager::kMinionFileCount; ++file) {
+    if (present & (1u << file)) platform::file::addMemoryFile(EnemyManager::kMinionFilePaths[file], data + 1, size - 1);
+  }
+  const char json[] = "{}";
+  platform::file::addMemoryFile(EnemyManager::kUnitParamPath, json, sizeof json - 1);
+  ovn::ErrorMessage::create();
+  ovn::Loader::create();
+  ovn::Loader* loader = ovn::Loader::getInstance();
+  auto* root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
+
+  EnemyManager* manager = EnemyManager::create(root);
+  require(manager != nullptr);
+  for (int frame = 0; frame < 100000 && !manager->query(); ++frame) settle(*loader);
+  require(manager->query() && !manager->isDatabaseLoading());
+  limits(*manager);
+
+  const ovn::DbBinaryFile& model = manager->getMinionFile(EnemyManager::kModelFile);
+  for (std::int32_t row = -1; row <= 70; ++row) {
+    name(manager->getMinionChrFile(row), model);
+    name(manager->getMinionMotionCmdFile(row), model);
+    name(manager->getMinionDamageCollisionFile(row), model);
+    name(manager->getMinionMoveCollisionFile(row), model);
+  }
+  require(!manager->getMinionChrFile(0) && !manager->getMinionMoveCollisionFile(0));
+  // Each minion kind at every level the parameter table lists, and at one
+  // it may not.
+  const vask::ParamTable& params = manager->getMinionParamTable();
+  for (std::int32_t type = 0; type <= 13; ++type) {
+    const std::int32_t kind = vask::minionEquipmentValue(type);
+    name(manager->getChrFileOfKind(kind, -1), model);
+    for (std::int32_t row = 0; row < params.rowCount() && row < 64; ++row) {
+      name(manager->getChrFileOfKind(kind, params.key1At(row)), model);
+    }
+  }
+  const std::int32_t eqsRows = manager->getMinionEqsTable().rowCount();
+  for (std::int32_t row = -1; row <= eqsRows && row < 64; ++row) eqs(*manager, row);
+  eqs(*manager, eqsRows);
+
+  manager->bindTables();
+  limits(*manager);
+
+  EnemyManager::destroy();
+  root->destroyNow();
+  ovn::Loader::destroy();
+  ovn::ErrorMessage::destroy();
+  platform::file::clearMemoryFiles();
+  return 0;
+}
