@@ -12,6 +12,7 @@
 #include "game/stage/gadget/gimmick_capture_point.h"
 #include "game/stage/gadget/gimmick_magic_base.h"
 #include "game/stage/gadget/gimmick_obstacle.h"
+#include "game/stage/gadget/gimmick_path_wall.h"
 #include "game/stage/gadget/gimmick_pillar_cannon.h"
 
 namespace vask {
@@ -100,6 +101,7 @@ GadgetMaker makerOf(std::int32_t kind) {
     case kGadgetEffectGroup: return makeGadget<Accessories_Effect>;
     case kGadgetMagicBase: return makeGadget<Gimmick_MagicBase>;
     case kGadgetObstacle: return makeGadget<Gimmick_Obstacle>;
+    case kGadgetPathWall: return makeGadget<Gimmick_PathWall>;
     case kGadgetPillarCannon: return makeGadget<Gimmick_PillarCannon>;
     default: return makePlainGadget;
   }
