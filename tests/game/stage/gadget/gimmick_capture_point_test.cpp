@@ -17,7 +17,7 @@
 #include "game/net/net_task.h"
 #include "game/net/onetime_packet_manager.h"
 #include "game/stage/game_task.h"
-#include "tests/game/stage/gadget/gadget_fixture.h"
+#include "tests/game/stage/gadget/gimmick_fixture.h"
 #include "tests/support/bundle_writer.h"
 #include "tests/support/gadget_bundle_writer.h"
 #include "tests/support/matching_stub.h"
@@ -80,55 +80,17 @@ private:
   ovn::WeakHandle handle_;
 };
 
-class CapturePointTest : public GadgetFixture {
+class CapturePointTest : public GimmickWorld {
 protected:
   void SetUp() override {
-    GadgetFixture::SetUp();
-    // Actors take their frame time from the game channel.
-    ovn::Timer::create(30);
-    ovn::Timer::getInstance()->scaledDelta_ = kFrame;
+    GimmickWorld::SetUp();
     messages_->subscribe(1, [this](const message::messageData& m) { occupants_.push_back(m); });
-    group_ = manager_->addGroup("A1");
-    ASSERT_NE(group_, nullptr);
     row_ = gadgetRecord(GadgetGroup::kTypeGimmick, GadgetGroup::kKindCapturePoint);
     param("standard_rad", "1");
     param("caputure_time", "30");
     param("effect_neutral", "cp_neutral");
     param("effect_friendly", "cp_friendly");
     param("effect_enemy", "cp_enemy");
-  }
-  void TearDown() override {
-    if (online_) {
-      OnetimePacketManager::destroyInstance();
-      ovn::PacketManager::destroyInstance();
-    }
-    GadgetFixture::TearDown();
-    online_.reset();
-    ovn::Timer::destroy();
-  }
-
-  // A frame, then what it sent is delivered.
-  void frame() {
-    GadgetFixture::frame();
-    messages_->dispatchMain(kFrame);
-  }
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) frame();
-  }
-
-  void param(const char* name, const char* value) {
-    GadgetParam p;
-    std::strncpy(p.name, name, sizeof p.name - 1);
-    p.value = value;
-    p.nameId = ovn::crc32String(name);
-    p.valueKind = GadgetParamKind::TEXT;
-    for (GadgetParam& old : row_.params) {
-      if (old.nameId == p.nameId) {
-        old = p;
-        return;
-      }
-    }
-    row_.params.push(p);
   }
 
   // A point of the placement, loaded and placed (one frame).
@@ -178,22 +140,9 @@ protected:
     }
     return out;
   }
-  // This machine in an online room hosted by member 0.
-  void goOnline(bool host) {
-    online_.emplace(host ? 0 : 1, 0, std::initializer_list<std::int32_t>{0, 1});
-    NetTask* net = NetTask::create(root_);
-    net->setHostFlag(host);
-    net->setOnlineFlag(0, true);
-    ovn::PacketManager::createInstance(4096, false);
-    OnetimePacketManager::createInstance();
-  }
-
-  GadgetGroup* group_ = nullptr;
-  GadgetData row_;
   std::list<Placement> placements_;
   std::list<std::vector<std::uint8_t>> records_;
   std::vector<message::messageData> occupants_;
-  std::optional<ovn::test::MatchingStub> online_;
   int heroCount_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// What the tests of the 128-byte gimmick kinds (magic base, obstacle,
-// pillar cannon) share: their placement record as a relocated bundle gives
+// What the gimmick tests share (GimmickWorld) and what the tests of the
+// 128-byte gimmick kinds (magic base, obstacle, pillar cannon) add to it
+// (GimmickFixture): their placement record as a relocated bundle gives
 // it, a data row with named text parameters, a player of a chosen team and
 // area, and the gimmick's effects and sounds recorded instead of played.
 
@@ -83,19 +84,20 @@ public:
   std::vector<std::uint32_t> cues;
 };
 
-class GimmickFixture : public GadgetFixture {
+// The world every gimmick test stands in: the gadget world with the timer
+// and a group "A1", frames that deliver what they sent, a data row with
+// named text parameters, and an online room on request.
+class GimmickWorld : public GadgetFixture {
 protected:
   void SetUp() override {
     GadgetFixture::SetUp();
+    // Actors take their frame time from the game channel.
     ovn::Timer::create(30);
     ovn::Timer::getInstance()->scaledDelta_ = kFrame;
     group_ = manager_->addGroup("A1");
     ASSERT_NE(group_, nullptr);
-    game_ = GameTask::createInstance(root_);
-    ASSERT_NE(game_, nullptr);
   }
   void TearDown() override {
-    if (game_) game_->setPlayer(nullptr);
     if (online_) {
       OnetimePacketManager::destroyInstance();
       ovn::PacketManager::destroyInstance();
@@ -127,6 +129,41 @@ protected:
       }
     }
     row_.params.push(p);
+  }
+
+  // This machine in an online room hosted by member 0.
+  void goOnline(bool host) {
+    online_.emplace(host ? 0 : 1, 0, std::initializer_list<std::int32_t>{0, 1});
+    NetTask* net = NetTask::create(root_);
+    net->setHostFlag(host);
+    net->setOnlineFlag(0, true);
+    ovn::PacketManager::createInstance(4096, false);
+    OnetimePacketManager::createInstance();
+  }
+  // The queued one-time packets of a type.
+  static std::vector<ovn::test::QueuedPacket> packetsOf(std::int32_t type) {
+    std::vector<ovn::test::QueuedPacket> out;
+    for (const auto& p : ovn::test::queuedPackets()) {
+      if (p.type == type) out.push_back(p);
+    }
+    return out;
+  }
+
+  GadgetGroup* group_ = nullptr;
+  GadgetData row_;
+  std::optional<ovn::test::MatchingStub> online_;
+};
+
+class GimmickFixture : public GimmickWorld {
+protected:
+  void SetUp() override {
+    GimmickWorld::SetUp();
+    game_ = GameTask::createInstance(root_);
+    ASSERT_NE(game_, nullptr);
+  }
+  void TearDown() override {
+    if (game_) game_->setPlayer(nullptr);
+    GimmickWorld::TearDown();
   }
 
   // The record of the placement, kept for the test's life.
@@ -167,31 +204,10 @@ protected:
     game_->setPlayer(&player_);
   }
 
-  // This machine in an online room hosted by member 0.
-  void goOnline(bool host) {
-    online_.emplace(host ? 0 : 1, 0, std::initializer_list<std::int32_t>{0, 1});
-    NetTask* net = NetTask::create(root_);
-    net->setHostFlag(host);
-    net->setOnlineFlag(0, true);
-    ovn::PacketManager::createInstance(4096, false);
-    OnetimePacketManager::createInstance();
-  }
-  // The queued one-time packets of a type.
-  static std::vector<ovn::test::QueuedPacket> packetsOf(std::int32_t type) {
-    std::vector<ovn::test::QueuedPacket> out;
-    for (const auto& p : ovn::test::queuedPackets()) {
-      if (p.type == type) out.push_back(p);
-    }
-    return out;
-  }
-
-  GadgetGroup* group_ = nullptr;
   GameTask* game_ = nullptr;
-  GadgetData row_;
   TestPlayer player_;
   std::list<GimmickPlacement> placements_;
   std::list<std::vector<std::uint8_t>> records_;
-  std::optional<ovn::test::MatchingStub> online_;
 };
 
 }  // namespace vask::test
