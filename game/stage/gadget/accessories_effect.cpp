@@ -249,25 +249,15 @@ void Accessories_Effect::stopAndRearm() {
   timer_ = 0.0f;
 }
 
-void Accessories_Effect::setEffectFlags(std::uint32_t bits, bool on) const {
-  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
-  if (!effects) return;
-  if (on) {
-    effects->setFlags(effectOwner(), -2, bits);
-  } else {
-    effects->clearFlags(effectOwner(), -2, bits);
-  }
-}
-
 void Accessories_Effect::hide() {
   playing_ = 0;
-  setEffectFlags(kEffectHidden, true);
+  setAllEffectFlags(kEffectHidden, true);
   enabled_ = 0;
 }
 
 void Accessories_Effect::show() {
   playing_ = 1;
-  setEffectFlags(kEffectHidden, false);
+  setAllEffectFlags(kEffectHidden, false);
   enabled_ = 1;
 }
 
@@ -300,7 +290,7 @@ void Accessories_Effect::onMessage(const message::messageData& message) {
     case kCodeFreeze: {
       const bool frozen = data.bools.at(0) != 0;
       playing_ = frozen ? 0 : 1;
-      setEffectFlags(kEffectFrozen, frozen);
+      setAllEffectFlags(kEffectFrozen, frozen);
       break;
     }
     case kCodeWake: {
@@ -308,7 +298,7 @@ void Accessories_Effect::onMessage(const message::messageData& message) {
       if (labelId_ == 0 || data.intsA.size() == 0 || data.intsA.at(0) != message::idToInt(labelId_)) break;
       const bool awake = data.bools.at(0) != 0;
       playing_ = awake ? 1 : 0;
-      setEffectFlags(kEffectHidden, !awake);
+      setAllEffectFlags(kEffectHidden, !awake);
       enabled_ = awake ? 1 : 0;
       break;
     }

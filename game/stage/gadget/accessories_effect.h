@@ -47,10 +47,6 @@ public:
   // Codes 20000 to 59999.
   static constexpr std::int32_t kCategoryMask = 6;
 
-  // Effect manager flags: 2 keeps the effects from updating, 4 hides them.
-  static constexpr std::uint32_t kEffectFrozen = 2;
-  static constexpr std::uint32_t kEffectHidden = 4;
-
   // One spawn point: position in the group's coordinates, parameters (x is
   // the play's start value), rotation (degrees in the record, radians once
   // read, the actor's and the group's angles added).
@@ -116,8 +112,6 @@ private:
   void stopAndRearm();
   void hide();
   void show();
-  // Sets or clears flag bits on every effect of the gadget.
-  void setEffectFlags(std::uint32_t bits, bool on) const;
 
   std::uint8_t setupDone_ = 0;
   std::unique_ptr<message::MessageSubscription> subscription_;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/matrix.h"
+#include "engine/effect/effect_manager.h"
 #include "game/database/gadget_db.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_kind.h"
@@ -21,6 +22,16 @@ void AccessoryGadgetBase::refreshPlacement() {
   const ovn::math::Vector4& origin = parentTransform_.row[3];
   const ovn::math::Vector4 turned = ovn::math::transform3x3(initialPosition_, rotationMatrixInOrder(angles, 0));
   setPosition({turned.x + origin.x, turned.y + origin.y, turned.z + origin.z, turned.w});
+}
+
+void AccessoryGadgetBase::setAllEffectFlags(std::uint32_t bits, bool on) const {
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  if (!effects) return;
+  if (on) {
+    effects->setFlags(effectOwner(), ovn::EffectManager::kAllIds, bits);
+  } else {
+    effects->clearFlags(effectOwner(), ovn::EffectManager::kAllIds, bits);
+  }
 }
 
 void AccessoryGadgetBase::readAccessoryHead(const std::uint8_t* record, bool withPlacement) {

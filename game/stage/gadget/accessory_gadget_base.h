@@ -28,6 +28,10 @@ public:
   static constexpr std::int32_t kCodeEventHide = 20010;
   static constexpr std::int32_t kCodeEventShow = 20011;
 
+  // Effect manager flags: 2 keeps the effects from updating, 4 hides them.
+  static constexpr std::uint32_t kEffectFrozen = 2;
+  static constexpr std::uint32_t kEffectHidden = 4;
+
   // The arguments go to GadgetBase unchanged; each kind's constructor takes
   // the record as well and reads it itself.
   AccessoryGadgetBase(ovn::TaskBase* parent, const char* name, std::int32_t category, std::uint32_t groupId,
@@ -43,6 +47,10 @@ public:
   // row), the rotation (degrees to radians, fourth angle 0) and scale_.
   // A null record only names nothing.
   void readAccessoryHead(const std::uint8_t* record, bool withPlacement = true);
+
+  // Sets (on) or clears flag bits on every effect of the gadget; nothing
+  // without the effect manager.
+  void setAllEffectFlags(std::uint32_t bits, bool on) const;
 
   static bool isHideRequest(std::int32_t code) {
     return code == kCodeHide || code == kCodeMenuHide || code == kCodeEventHide;

@@ -1,0 +1,58 @@
+// The accessory kinds a bundle's entries make: each record of an entry
+// becomes its kind's class, read from the relocated record.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/stage/gadget/accessories_model.h"
+#include "game/stage/gadget/gadget_kind.h"
+#include "tests/game/stage/gadget/accessory_fixture.h"
+#include "tests/support/bundle_writer.h"
+#include "tests/support/gadget_bundle_writer.h"
+
+namespace vask::test::accessory_kinds_test {
+namespace {
+
+class AccessoryKindsTest : public AccessoryFixture {
+protected:
+  // The first child of the group of class Kind, after a few frames.
+  template <class Kind>
+  Kind* find() {
+    for (int i = 0; i < 10; ++i) {
+      for (ovn::TaskBase* t = group_->firstChild(); t; t = t->nextSibling()) {
+        if (auto* kind = dynamic_cast<Kind*>(t)) return kind;
+      }
+      frame();
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(AccessoryKindsTest, ABundlesAccessoryEntriesBecomeTheirKinds) {
+  ovn::test::GadgetRecordWriter model(Accessories_Model::kRecordSize);
+  model.u64(0, 0).f32(16, 4.0f).u32(64, 1).u64(72, 0).u64(96, 1).u32(104, 3).u64(120, 2).u64(128, 3).u64(136, 4);
+  ovn::test::GadgetBlobSpec models;
+  models.recordSize = Accessories_Model::kRecordSize;
+  models.records = {model.bytes()};
+  models.tables = {{48, 1, {}, std::vector<std::uint8_t>(48, 0)}};
+  models.texts = {"ACS_MODEL", "lamp", "crate", "crate_col", "aux"};
+
+  addFile(std::string(GadgetManager::kGadgetFolder) + "acs.gdt",
+          ovn::test::writeBundle({{"ACCESSORIES_MODEL", ovn::test::writeGadgetBlob(models)}}));
+  manager_->loadGadgetFile("A1", "acs.gdt");
+
+  const Accessories_Model* made = find<Accessories_Model>();
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->getGadgetName(), "ACS_MODEL");
+  EXPECT_EQ(made->getPosition().x, 4.0f);
+  EXPECT_EQ(made->shapes_.count(), 1u);
+  EXPECT_EQ(made->labelId_, ovn::crc32String("lamp"));
+  EXPECT_EQ(made->placementValue_, 3);
+  EXPECT_STREQ(made->modelFile_.c_str(), "crate.mdl");
+  EXPECT_STREQ(made->collisionFile_.c_str(), "crate_col");
+  EXPECT_STREQ(made->auxText_.c_str(), "aux");
+}
+
+}  // namespace
+}  // namespace vask::test::accessory_kinds_test
