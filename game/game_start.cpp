@@ -798,15 +798,15 @@ void installGameStart() {
   WeaponPartDrawer::setMaker([](ActorSimpleModel& owner) -> WeaponPartDrawer* { return new ARMSDRAW(&owner); });
   // Everything that fires projectiles reaches the shots, which sit above it.
   ShotLaunchParam::setLauncher(&launchShot);
-  // Hidden enemies hide the dropped items' effects too.
-  EnemyManager::setHiddenListener([](bool hidden) {
-    if (ItemDropManager* drops = ItemDropManager::getInstance()) drops->stopBoxEffects(hidden);
+  // An event stop of the enemies stops the dropped items' effects too.
+  EnemyManager::setEventStopListener([](bool stopped) {
+    if (ItemDropManager* drops = ItemDropManager::getInstance()) drops->stopBoxEffects(stopped);
   });
 }
 
 void uninstallGameStart() {
   ShotLaunchParam::setLauncher(nullptr);
-  EnemyManager::setHiddenListener(nullptr);
+  EnemyManager::setEventStopListener(nullptr);
   setAreaHeightSource(nullptr);
   setEnemySide(nullptr);
   Actor_EnemyBase::setMotionCommandMaker(nullptr);

@@ -350,7 +350,7 @@ void ItemDropManager::execute(float dt) {
   ActorBase* player = itemPlayer();
   if (!player) return;
   const EnemyManager* enemies = EnemyManager::getInstance();
-  if (enemies && enemies->isHidden()) {
+  if (enemies && enemies->isEventStop()) {
     stopBoxEffects(true);
     return;
   }
@@ -551,7 +551,7 @@ void ItemDropManager::destroyBox(ItemBox* box) {
 
 void ItemDropManager::draw(float dt) {
   const EnemyManager* enemies = EnemyManager::getInstance();
-  if ((enemies && enemies->isHidden()) || !itemPlayer()) return;
+  if ((enemies && enemies->isEventStop()) || !itemPlayer()) return;
   for (ItemBox* box : boxes_) {
     if (box->shown_ && box->model_) box->model_->updateAndDraw(dt, 0.0f);
   }

@@ -23,7 +23,7 @@ namespace {
 
 EnemyManager* instance = nullptr;
 EnemyManager::TowerAiMaker towerAiMaker = nullptr;
-EnemyManager::HiddenListener hiddenListener = nullptr;
+EnemyManager::EventStopListener eventStopListener = nullptr;
 
 struct EnemyEffectKind {
   const char* name;
@@ -193,11 +193,11 @@ ovn::math::Vector4 aimPointOf(const ActorBase& enemy, const ActorBase& target) {
   return target.getPosition();
 }
 
-void EnemyManager::setHiddenListener(HiddenListener listener) { hiddenListener = listener; }
+void EnemyManager::setEventStopListener(EventStopListener listener) { eventStopListener = listener; }
 
-void EnemyManager::setHidden(bool hidden) {
-  hidden_ = hidden ? 1 : 0;
-  if (hiddenListener) hiddenListener(hidden);
+void EnemyManager::setEventStop(bool stopped) {
+  eventStop_ = stopped ? 1 : 0;
+  if (eventStopListener) eventStopListener(stopped);
 }
 
 namespace {

@@ -147,13 +147,15 @@ public:
   bool isSpecialSkill() const { return specialSkill_ != 0; }
   void setSpecialSkill(bool on) { specialSkill_ = on ? 1 : 0; }
 
-  // The hidden state: enemies and dropped items are not shown. Each change
-  // is handed to the hidden listener (the item drops stop their boxes'
-  // effects), which the game installs at start-up (null removes it).
-  using HiddenListener = void (*)(bool hidden);
-  static void setHiddenListener(HiddenListener listener);
-  void setHidden(bool hidden);
-  bool isHidden() const { return hidden_ != 0; }
+  // The event stop: set while an event has stopped enemy management (the
+  // event runtime sets it as an event starts and clears it as it ends);
+  // enemies and dropped items are not shown meanwhile. Each change is handed
+  // to the event-stop listener (the item drops stop their boxes' effects),
+  // which the game installs at start-up (null removes it).
+  using EventStopListener = void (*)(bool stopped);
+  static void setEventStopListener(EventStopListener listener);
+  void setEventStop(bool stopped);
+  bool isEventStop() const { return eventStop_ != 0; }
 
   // While set, the characters' HP markers stay hidden.
   bool isHpMarkerHidden() const { return hpMarkerHidden_ != 0; }
@@ -351,7 +353,7 @@ private:
   message::MessageSubscription subscription_{kMessageCategories,
                                               [this](const message::messageData& m) { onMessage(m); }};
   std::uint8_t hpMarkerHidden_ = 0;
-  std::uint8_t hidden_ = 0;
+  std::uint8_t eventStop_ = 0;
   std::uint8_t specialSkill_ = 0;
   std::uint8_t testSwitch_ = 0;
   float viewDistance_ = 0.0f;

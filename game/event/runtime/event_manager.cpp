@@ -2,6 +2,7 @@
 
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_invoker.h"
+#include "game/event/runtime/event_task.h"
 
 namespace vask {
 namespace {
@@ -27,6 +28,12 @@ bool EventManager::isEventModeActive() const {
 bool EventManager::isEventPlayingByMode(std::int32_t mode) const {
   const EventInvoker* invoker = EventInvoker::getInstance();
   return invoker && invoker->isPlayingMode(mode);
+}
+
+std::int32_t EventManager::getEventMode(const char* name) const {
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  const EventTask* task = invoker && name ? invoker->findTask(name) : nullptr;
+  return task ? task->coroutineMode() : -1;
 }
 
 void EventManager::startEventByAlias(const char* alias, std::int32_t, std::int32_t) {

@@ -35,6 +35,14 @@ public:
   // An event of trigger kind 0, 1 or 2 plays (none yet: the runtime's
   // events come with its own Parts).
   bool isEventPlayingByTrigger(std::int32_t /*kind*/) const { return false; }
+  // An event of trigger kind 0, and one of trigger kind 1.
+  bool isEventPlaying() const { return isEventPlayingByTrigger(0); }
+  bool isTriggerEventPlaying() const { return isEventPlayingByTrigger(1); }
+  // The coroutine mode of the event task of that name (found as the
+  // invoker's findTask finds it); -1 without an invoker or such a task. A
+  // null name asks for the task being executed, which the invoker's
+  // stepping keeps: -1 until then.
+  std::int32_t getEventMode(const char* name) const;
   // The invoker's event mode is not off (entering, active or leaving).
   bool isEventModeActive() const;
   // An event of that coroutine mode (0 normal, 1 seamless, 2 quick) plays.

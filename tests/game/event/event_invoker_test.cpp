@@ -76,6 +76,19 @@ TEST_F(EventInvokerTest, FindsTasksByEventIdWithTheOldAndExtensionRules) {
   }
 }
 
+// The manager's mode query: the named task's coroutine mode, -1 while the
+// script has set none, for an unknown name and for the executing task (none
+// runs yet).
+TEST_F(EventInvokerTest, TheEventModeOfANamedTask) {
+  EventTask* task = invoker_->addEventTask("ev020", 0, 0, nullptr, false, EventInvoker::TaskOptions());
+  ASSERT_NE(task, nullptr);
+  EXPECT_EQ(manager_->getEventMode("ev020"), -1);
+  task->setCoroutineMode(EventTask::kModeSeamless);
+  EXPECT_EQ(manager_->getEventMode("ev020"), EventTask::kModeSeamless);
+  EXPECT_EQ(manager_->getEventMode("ev021"), -1);
+  EXPECT_EQ(manager_->getEventMode(nullptr), -1);
+}
+
 TEST_F(EventInvokerTest, AnswersTheScriptManagersStateLookupWhileItExists) {
   EventTask* task = invoker_->addEventTask("ev010.luac", 0, 0, nullptr, false, EventInvoker::TaskOptions());
   task->setState(EventTask::kStateLoaded);

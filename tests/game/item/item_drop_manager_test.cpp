@@ -141,19 +141,19 @@ TEST_F(ItemDropTest, AtTheLimitTheOldestRestingBoxOfTheKindVanishes) {
   EXPECT_EQ(drops_->boxes().count(), 3u);
 }
 
-// While the enemies are hidden the boxes are neither updated nor shown.
-TEST_F(ItemDropTest, HiddenEnemiesHideTheBoxes) {
+// While an event stops the enemies the boxes are neither updated nor shown.
+TEST_F(ItemDropTest, AnEventStopOfTheEnemiesHidesTheBoxes) {
   Box* box = spawn(22);
   frames(2);
   EXPECT_EQ(box->shown_, 1);
   EnemyManager* enemies = EnemyManager::create(&root_);
   ASSERT_NE(enemies, nullptr);
-  enemies->setHidden(true);
+  enemies->setEventStop(true);
   const float y = box->position_.y;
   frames(1);
   EXPECT_EQ(box->shown_, 0);
   EXPECT_EQ(box->position_.y, y);
-  enemies->setHidden(false);
+  enemies->setEventStop(false);
   frames(1);
   EXPECT_EQ(box->shown_, 1);
 }
