@@ -345,10 +345,13 @@ public:
   void syncStatusEffectVisuals();
   // Time factor 1, then the strongest field shot's effect on the actor.
   void applyAreaEffects();
-  bool hasActorAddEffect(const ActorBase* actor, std::int32_t kind, std::int32_t value) const;
-  std::int32_t addActorAddEffect(ActorBase* actor, std::int32_t kind, std::int32_t count, const char* name,
-                                 std::int32_t value);
-  void removeActorAddEffect(const ActorBase* actor, std::int32_t kind, std::int32_t value, bool immediate);
+  // The added-effect registry's entries of any actor (nothing, false or 0
+  // without the registry): count is the entry flags, value the key (0 on
+  // an add takes a new one); gadgets call them for the player too.
+  static bool hasActorAddEffect(const ActorBase* actor, std::int32_t kind, std::int32_t value);
+  static std::int32_t addActorAddEffect(ActorBase* actor, std::int32_t kind, std::int32_t count, const char* name,
+                                        std::int32_t value);
+  static void removeActorAddEffect(const ActorBase* actor, std::int32_t kind, std::int32_t value, bool immediate);
   std::uint16_t getDamageKind() const { return damageKind_; }
   std::int16_t getDamageValue() const { return damageValue_; }
   float getHitHeight() const { return hitHeight_; }

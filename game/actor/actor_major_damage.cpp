@@ -380,7 +380,7 @@ void ActorMajor::applyAreaEffects() {
 
 // ---- Added-effect wrappers -----------------------------------------------------------------------
 
-bool ActorMajor::hasActorAddEffect(const ActorBase* actor, std::int32_t kind, std::int32_t value) const {
+bool ActorMajor::hasActorAddEffect(const ActorBase* actor, std::int32_t kind, std::int32_t value) {
   const ActorAddEffect* registry = ActorAddEffect::getInstance();
   return registry && registry->has(actor, kind, value);
 }

@@ -8,6 +8,7 @@
 #include "game/actor/actor_base.h"
 #include "game/stage/gadget/accessories_effect.h"
 #include "game/stage/gadget/accessories_model.h"
+#include "game/stage/gadget/accessories_player_effect.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gimmick_capture_point.h"
@@ -99,6 +100,7 @@ GadgetBase* makeGadget(GadgetGroup* group, const char* name, std::uint32_t group
 GadgetMaker makerOf(std::int32_t kind) {
   switch (kind) {
     case kGadgetAccessoriesModel: return makeGadget<Accessories_Model>;
+    case kGadgetAccessoriesPlayer: return makeGadget<Accessories_PlayerEffect>;
     case kGadgetCapturePoint: return makeGadget<Gimmick_CapturePoint>;
     case kGadgetEffectGroup: return makeGadget<Accessories_Effect>;
     case kGadgetMagicBase: return makeGadget<Gimmick_MagicBase>;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/stage/gadget/accessories_model.h"
+#include "game/stage/gadget/accessories_player_effect.h"
 #include "game/stage/gadget/gadget_kind.h"
 #include "tests/game/stage/gadget/accessory_fixture.h"
 #include "tests/support/bundle_writer.h"
@@ -38,8 +39,16 @@ TEST_F(AccessoryKindsTest, ABundlesAccessoryEntriesBecomeTheirKinds) {
   models.tables = {{48, 1, {}, std::vector<std::uint8_t>(48, 0)}};
   models.texts = {"ACS_MODEL", "lamp", "crate", "crate_col", "aux"};
 
+  ovn::test::GadgetRecordWriter player(Accessories_PlayerEffect::kRecordSize);
+  player.u64(0, 0).u64(64, 1).f32(72, 2.5f);
+  ovn::test::GadgetBlobSpec players;
+  players.recordSize = Accessories_PlayerEffect::kRecordSize;
+  players.records = {player.bytes()};
+  players.texts = {"ACS_PLAYER", "fx_a"};
+
   addFile(std::string(GadgetManager::kGadgetFolder) + "acs.gdt",
-          ovn::test::writeBundle({{"ACCESSORIES_MODEL", ovn::test::writeGadgetBlob(models)}}));
+          ovn::test::writeBundle({{"ACCESSORIES_MODEL", ovn::test::writeGadgetBlob(models)},
+                                  {"ACCESSORIES_PLAYER", ovn::test::writeGadgetBlob(players)}}));
   manager_->loadGadgetFile("A1", "acs.gdt");
 
   const Accessories_Model* made = find<Accessories_Model>();
@@ -52,6 +61,11 @@ TEST_F(AccessoryKindsTest, ABundlesAccessoryEntriesBecomeTheirKinds) {
   EXPECT_STREQ(made->modelFile_.c_str(), "crate.mdl");
   EXPECT_STREQ(made->collisionFile_.c_str(), "crate_col");
   EXPECT_STREQ(made->auxText_.c_str(), "aux");
+
+  const Accessories_PlayerEffect* zone = find<Accessories_PlayerEffect>();
+  ASSERT_NE(zone, nullptr);
+  EXPECT_STREQ(zone->effectName_.c_str(), "fx_a");
+  EXPECT_EQ(zone->radius_, 2.5f);
 }
 
 }  // namespace
