@@ -637,6 +637,15 @@ public:
   AttackSet* partsOwnerAttackSet() override { return nullptr; }
   std::int32_t partsOwnerNetIndex() const override { return getNetIndex(); }
   bool partsOwnerDrivenLocally() const override;
+  ovn::math::Vector4 partsOwnerPosition() const override { return position_; }
+  ovn::math::Vector4 partsOwnerRotation() const override { return rotation_; }
+  void partsOwnerPlaySound(const char* cue) override;
+  std::int32_t partsOwnerEffectFlags() const override { return getEffectFlags(); }
+  CharaPartsModel* partsOwnerPart(std::int32_t id) override { return getPart(id, -1); }
+  // Heroes answer their form and take their action values.
+  std::int32_t partsOwnerHeroForm() const override { return -1; }
+  void partsOwnerSetActionValues(std::int32_t /*index*/) override {}
+  void partsOwnerAttackValues(ShotLaunchParam& request) const override;
 
   // ---- SightOwner ------------------------------------------------------------------------------
   AnimatedModel* sightOwnerModel() override { return getModel(-1); }

@@ -12,6 +12,7 @@
 #include "game/actor/model_fade_component.h"
 #include "game/net/net_task.h"
 #include "game/chara/damage/chara_collision.h"
+#include "game/chara/damage/shot_launch_param.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/resource/animated_model.h"
@@ -442,6 +443,18 @@ bool ActorSimpleModel::partsOwnerJointsFinal() const {
 }
 
 bool ActorSimpleModel::partsOwnerDrivenLocally() const { return NetTask::isOnlineActive() && isNetworkLocal(); }
+
+void ActorSimpleModel::partsOwnerPlaySound(const char* cue) { playVoice(-1, cue, nullptr, 1.0f, 0); }
+
+void ActorSimpleModel::partsOwnerAttackValues(ShotLaunchParam& request) const {
+  // The values the actor's own shots carry (launchShot).
+  request.hitMask = hostileTeams_;
+  request.hitFloat4 = getFloat154();
+  request.hitFloat6 = getFloat152();
+  request.hitFloat5 = getFloat156();
+  request.alignmentId = static_cast<std::int16_t>(getValue160());
+  request.hitByte2 = static_cast<std::int8_t>(getValue158());
+}
 
 float ActorSimpleModel::partsOwnerFade() const {
   // The parts fade with the model while the actor's fade runs.

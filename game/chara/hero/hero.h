@@ -322,8 +322,8 @@ public:
   void pairedPartsReset(std::int32_t kind, bool value);
   std::uint32_t getCounterArgument() const { return counterArgument_; }
   // Character 5's mirrors (part 12): kind (1 to 4) out for the skill value
-  // level; flag fires no shot; send tells the peers (event packet 44, 4
-  // bytes: net index, kind, level as 16 bits) when the hero is local.
+  // level; flag fires no shot; with send the part tells the peers (event
+  // packet 44) when the hero is driven here.
   void mirrorCall(std::int32_t mirror, std::int32_t level, bool flag, bool send);
   // The height moved by more than 0.02 since the last frame.
   bool heightChanging() const { return heightChanging_ != 0; }
@@ -338,12 +338,8 @@ public:
     wheelTarget_ = target;
     wheelTargetFlag_ = flag ? 1 : 0;
   }
-  static constexpr std::int32_t kEventTypeMirror = 44;
-  static constexpr std::uint32_t kMirrorPacketSize = 4;
-  static void writeMirrorPacket(std::uint8_t* out, std::int32_t netIndex, std::int32_t kind, std::int32_t level);
-  // False unless 4 bytes with a kind of 1 to 4.
-  static bool readMirrorPacket(const void* payload, std::uint32_t length, std::int32_t& netIndex, std::int32_t& kind,
-                               std::int32_t& level);
+  // A peer's copy starts the attack its member started (event packet 44),
+  // shot included, sending nothing on.
   static void receiveMirrorPacket(std::int32_t sender, const void* payload, std::uint32_t length);
   static constexpr std::int32_t kEventTypeHandShots = 25;
   static constexpr std::uint32_t kHandShotPacketSize = 8;
@@ -1823,6 +1819,10 @@ private:
   void handOverMaster(bool on, std::int32_t a);
   // Part 12, character 5's mirrors; null without one.
   PartsMirror* mirrorPart();
+  // The parts' view of the hero: its form, and its attack values of an
+  // action index (setupAttackParameters).
+  std::int32_t partsOwnerHeroForm() const override { return getForm(); }
+  void partsOwnerSetActionValues(std::int32_t index) override;
   // The hand shots of the dagger throw's variant (0 or 1; others none).
   void daggerShot(std::int32_t variant);
   // A bits request (kind 7) of value for the effect of key 128.

@@ -16,6 +16,7 @@
 #include "game/database/motion_table.h"
 #include "game/net/actor_motion_packet.h"
 #include "game/net/event_packet_manager.h"
+#include "game/net/mirror_packet.h"
 #include "game/net/net_task.h"
 
 namespace vask {

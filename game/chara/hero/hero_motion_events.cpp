@@ -22,6 +22,7 @@
 #include "game/database/hero_db.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/event_packet_manager.h"
+#include "game/net/mirror_packet.h"
 #include "game/net/net_task.h"
 
 namespace vask {
@@ -326,30 +327,12 @@ std::int32_t Hero::mirrorLevel() const {
 }
 
 void Hero::mirrorCall(std::int32_t mirror, std::int32_t level, bool flag, bool send) {
-  PartsMirror* part = mirrorPart();
-  if (!part) return;
-  part->startAttack(mirror, level, flag);
-  if (!send || !isNetworkLocal()) return;
-  std::uint8_t payload[kMirrorPacketSize];
-  writeMirrorPacket(payload, getNetIndex(), mirror, level);
-  EventPacketManager::send(kAllMembers, kEventTypeMirror, sizeof payload, payload);
+  if (PartsMirror* part = mirrorPart()) part->startAttack(mirror, level, flag, send);
 }
 
-void Hero::writeMirrorPacket(std::uint8_t* out, std::int32_t netIndex, std::int32_t kind, std::int32_t level) {
-  out[0] = static_cast<std::uint8_t>(netIndex);
-  out[1] = static_cast<std::uint8_t>(kind);
-  ovn::storeLittleEndian16(out + 2, static_cast<std::uint16_t>(static_cast<std::int16_t>(level)));
-}
-
-bool Hero::readMirrorPacket(const void* payload, std::uint32_t length, std::int32_t& netIndex, std::int32_t& kind,
-                            std::int32_t& level) {
-  if (!payload || length != kMirrorPacketSize) return false;
-  const auto* in = static_cast<const std::uint8_t*>(payload);
-  if (in[1] < 1 || in[1] > 4) return false;
-  netIndex = in[0];
-  kind = in[1];
-  level = static_cast<std::int16_t>(ovn::loadLittleEndian16(in + 2));
-  return true;
+void Hero::partsOwnerSetActionValues(std::int32_t index) {
+  std::int32_t kind = 0;
+  setupAttackParameters(index, kind);
 }
 
 void Hero::receiveMirrorPacket(std::int32_t sender, const void* payload, std::uint32_t length) {
@@ -357,8 +340,7 @@ void Hero::receiveMirrorPacket(std::int32_t sender, const void* payload, std::ui
   std::int32_t kind = 0;
   std::int32_t level = 0;
   if (!readMirrorPacket(payload, length, netIndex, kind, level) || netIndex != sender) return;
-  // A peer's mirrors fly for show: its own shots reach us as shots.
-  if (Hero* hero = heroOfMember(sender)) hero->mirrorCall(kind, level, true, false);
+  if (Hero* hero = heroOfMember(sender)) hero->mirrorCall(kind, level, false, false);
 }
 
 void Hero::bitsRequest(std::int32_t value) {

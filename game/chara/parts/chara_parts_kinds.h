@@ -10,45 +10,9 @@
 #include <cstdint>
 
 #include "game/chara/parts/chara_parts_model.h"
+#include "game/chara/parts/parts_mirror.h"
 
 namespace vask {
-
-// Character 5's four floating mirrors (tag "SM_PARTS", the row of id 12).
-class PartsMirror : public CharaPartsModel {
-public:
-  using CharaPartsModel::CharaPartsModel;
-  using CharaPartsModel::startAttack;
-  // A lone shot, when no mirror is out.
-  void requestLoneShot() {
-    if (activeCount_ == 0) loneShotRequested_ = 1;
-  }
-  // The mirrors back to the ring.
-  void gather() { ++gathers_; }
-  void setActiveCount(std::int32_t count) { activeCount_ = count; }
-  // The active mirrors take the arrangement of the skill value.
-  void form(std::int32_t skill) {
-    if (activeCount_ != 0) formedSkill_ = skill;
-  }
-  // kind (1 to 4) mirrors out for the skill's shot; noShot fires none.
-  void startAttack(std::int32_t kind, std::int32_t skill, bool noShot) {
-    noShot_ = noShot ? 1 : 0;
-    gather();
-    activeCount_ = kind;
-    form(skill);
-  }
-  std::int32_t activeCount() const { return activeCount_; }
-  std::int32_t formedSkill() const { return formedSkill_; }
-  bool isNoShot() const { return noShot_ != 0; }
-  bool loneShotRequested() const { return loneShotRequested_ != 0; }
-  std::int32_t gathers() const { return gathers_; }
-
-private:
-  std::int32_t activeCount_ = 0;
-  std::int32_t formedSkill_ = 0;
-  std::uint8_t noShot_ = 0;
-  std::uint8_t loneShotRequested_ = 0;
-  std::int32_t gathers_ = 0;
-};
 
 // A weapon set down and sent sliding (tags "SM_PARTS_SC", "CH028_PARTS_SC").
 // A bound partner hangs at this part's "Weapon_B" joint.

@@ -7,10 +7,14 @@
 
 #include <cstdint>
 
+#include "engine/core/vector_math.h"
+
 namespace vask {
 
 class AnimatedModel;
 class AttackSet;
+class CharaPartsModel;
+struct ShotLaunchParam;
 
 class PartsOwner {
 public:
@@ -36,6 +40,27 @@ public:
   // Online, and the owner is driven on this machine (its parts report their
   // motions to the peers).
   virtual bool partsOwnerDrivenLocally() const = 0;
+
+  // ---- What the part kinds with shots, effects and sounds ask ----
+  // World position and rotation angles (radians: pitch, yaw, roll).
+  virtual ovn::math::Vector4 partsOwnerPosition() const = 0;
+  virtual ovn::math::Vector4 partsOwnerRotation() const = 0;
+  // Plays the named cue of the owner's own cue sheet at the owner (volume
+  // 1.0, no flags).
+  virtual void partsOwnerPlaySound(const char* cue) = 0;
+  // The flags the owner's own effects play with.
+  virtual std::int32_t partsOwnerEffectFlags() const = 0;
+  // The part of that id in the owner's current model slot; null when none.
+  virtual CharaPartsModel* partsOwnerPart(std::int32_t id) = 0;
+  // A hero's form (0 the first); -1 for an owner that is not a hero.
+  virtual std::int32_t partsOwnerHeroForm() const = 0;
+  // A hero takes the attack values of its action index (0 to 9); other
+  // owners have none to take.
+  virtual void partsOwnerSetActionValues(std::int32_t index) = 0;
+  // The owner's side of a shot a part launches: its hit mask and its
+  // current attack values (hitFloat4, hitFloat6, hitFloat5, alignmentId,
+  // hitByte2).
+  virtual void partsOwnerAttackValues(ShotLaunchParam& request) const = 0;
 
 protected:
   ~PartsOwner() = default;

@@ -15,6 +15,7 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/parts/chara_parts_kinds.h"
 #include "game/net/event_packet_manager.h"
+#include "game/net/mirror_packet.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
 #include "tests/support/actor_packet_writer.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr std::int32_t kTypes[] = {vask::Hero::kEventTypeHandShots, vask::Hero::kEventTypeIronMaiden,
                                    vask::Hero::kEventTypeGuardian, vask::Hero::kEventTypeGuardianAttack,
-                                   vask::Hero::kEventTypeGuardianPause, vask::Hero::kEventTypeMirror};
+                                   vask::Hero::kEventTypeGuardianPause, vask::kEventTypeMirror};
 
 std::int32_t launches = 0;
 vask::ShotBase* countLaunch(const vask::ShotLaunchParam&) {
@@ -59,6 +60,7 @@ struct World {
       made->slotAt(0)->attachments.push(definition);
     }
     made->createPartsFor(kind, 0);
+    made->attachParts(0);
     if (member >= 0) {
       made->addActorFlags(vask::ActorBase::kActorNetworkSynced);
       made->setNetIndices(member, 0);
@@ -90,6 +92,15 @@ struct GuardianState {
 
 GuardianState stateOf(vask::GuardianBitController* c) { return {c->state(), c->nextBit(), c->isPaused()}; }
 
+struct MirrorState {
+  std::int32_t count;
+  std::int32_t skill;
+  bool noShot;
+  bool operator==(const MirrorState& o) const { return count == o.count && skill == o.skill && noShot == o.noShot; }
+};
+
+MirrorState stateOf(vask::PartsMirror* m) { return {m->activeCount(), m->skillValue(), m->isNoShot()}; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -104,14 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int32_t netIndex = 0;
   std::int32_t kind = 0;
   std::int32_t level = 0;
-  if (vask::Hero::readMirrorPacket(p, length, netIndex, kind, level)) {
+  if (vask::readMirrorPacket(p, length, netIndex, kind, level)) {
     ovn::fuzz::require(kind >= 1 && kind <= 4 && netIndex >= 0 && netIndex <= 255);
-    std::uint8_t again[vask::Hero::kMirrorPacketSize];
-    vask::Hero::writeMirrorPacket(again, netIndex, kind, level);
+    std::uint8_t again[vask::kMirrorPacketSize];
+    vask::writeMirrorPacket(again, netIndex, kind, level);
     ovn::fuzz::require(std::vector<std::uint8_t>(again, again + sizeof again) == payload);
   }
   auto* mirror = dynamic_cast<vask::PartsMirror*>(world.mirrors->getPart(12, -1));
-  const std::int32_t gathersBefore = mirror->gathers();
+  const MirrorState mirrorBefore = stateOf(mirror);
   std::uint32_t left = 0;
   std::uint32_t right = 0;
   if (vask::Hero::readHandShotPacket(p, length, left, right)) {
@@ -133,10 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool maidenStarted = World::ironMaiden(world.maiden)->starts() != maidenBefore;
   ovn::fuzz::require(!maidenStarted || (type == vask::Hero::kEventTypeIronMaiden && whole && sender == 2));
   ovn::fuzz::require(stateOf(World::carrier(world.strangerGuardian)) == strangerBefore);
-  const bool mirrorsMoved = mirror->gathers() != gathersBefore;
-  ovn::fuzz::require(!mirrorsMoved || (type == vask::Hero::kEventTypeMirror && whole && sender == 3));
+  const bool mirrorsMoved = !(stateOf(mirror) == mirrorBefore);
+  ovn::fuzz::require(!mirrorsMoved || (type == vask::kEventTypeMirror && whole && sender == 3));
   ovn::fuzz::require(World::ironMaiden(world.strangerMaiden)->starts() == 0);
-  // No hero here holds the hand nodes: nothing is ever launched.
+  // No hero here holds the hand nodes, and the mirrors launch only in their
+  // update: nothing is ever launched.
   ovn::fuzz::require(launches == 0);
   return 0;
 }

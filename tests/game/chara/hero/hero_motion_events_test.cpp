@@ -216,36 +216,19 @@ TEST_F(HeroMotionEventsTest, AnIronMaidenPacketStartsOnlyItsMembersPart) {
   EXPECT_EQ(maiden->positionId(), 0xABCDu);
 }
 
-TEST_F(HeroMotionEventsTest, TheMirrorEventsDriveCharacter5sMirrorsAndAPeersPacketMovesItsCopy) {
+TEST_F(HeroMotionEventsTest, TheMirrorEventsDriveCharacter5sMirrors) {
   Hero* hero = heroWithParts(5, 18);
+  hero->attachParts(0);
   auto* mirror = dynamic_cast<PartsMirror*>(hero->getPart(12, -1));
   ASSERT_NE(mirror, nullptr);
   hero->onActorEvent(132);  // no mirror out: a lone shot
   EXPECT_TRUE(mirror->loneShotRequested());
   hero->onActorEvent(138);  // three mirrors, no skill running: level 0
   EXPECT_EQ(mirror->activeCount(), 3);
-  EXPECT_EQ(mirror->gathers(), 1);
+  EXPECT_EQ(mirror->skillValue(), 0);
   EXPECT_FALSE(mirror->isNoShot());
-  hero->onActorEvent(134);
-  EXPECT_EQ(mirror->gathers(), 2);
-
-  goOnline();
-  hero->addActorFlags(ActorBase::kActorNetworkSynced);
-  hero->setNetIndices(1, 0);
-  hero->changeController(CON_NETWORK);
-  std::uint8_t packet[Hero::kMirrorPacketSize];
-  Hero::writeMirrorPacket(packet, 1, 4, -7);
-  EventPacketManager::dispatch(Hero::kEventTypeMirror, 2, packet, sizeof packet);      // not its member
-  EventPacketManager::dispatch(Hero::kEventTypeMirror, 1, packet, sizeof packet - 1);  // short
-  Hero::writeMirrorPacket(packet, 1, 5, 2);                                             // no such kind
-  EventPacketManager::dispatch(Hero::kEventTypeMirror, 1, packet, sizeof packet);
-  EXPECT_EQ(mirror->activeCount(), 3);
-  Hero::writeMirrorPacket(packet, 1, 4, -7);
-  EventPacketManager::dispatch(Hero::kEventTypeMirror, 1, packet, sizeof packet);
-  EXPECT_EQ(mirror->activeCount(), 4);
-  EXPECT_EQ(mirror->formedSkill(), -7);
-  EXPECT_TRUE(mirror->isNoShot());
-  EXPECT_TRUE(ovn::test::queuedPackets().empty());
+  hero->onActorEvent(135);  // the event's integer: none
+  EXPECT_EQ(mirror->activeCount(), 0);
 }
 
 TEST_F(HeroMotionEventsTest, ScriptSwitchesExtraLayersAndTheAimGoToThePlayer) {

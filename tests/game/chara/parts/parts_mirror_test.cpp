@@ -1,0 +1,346 @@
+// Character 5's mirrors on written models: the attacks' choreography as
+// positions and scales, the one shot and the vanish effects; the ring and
+// its orbit; the lone shot; event packet 44 sent by the hero driven here and
+// followed by a peer's copy.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/resource_path_resolver.h"
+#include "engine/core/name_id.h"
+#include "engine/effect/effect_manager.h"
+#include "engine/online/packet_manager.h"
+#include "game/chara/damage/shot_launch_param.h"
+#include "game/chara/parts/parts_mirror.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/mirror_packet.h"
+#include "game/net/net_task.h"
+#include "game/resource/effect_pool.h"
+#include "tests/game/chara/hero/hero_manager_fixture.h"
+#include "tests/game/resource/animated_model_fixture.h"
+#include "tests/game/resource/effect_pool_fixture.h"
+#include "tests/support/matching_stub.h"
+#include "tests/support/queued_packets.h"
+
+namespace vask::test::parts_mirror_test {
+namespace {
+
+using ovn::math::Matrix4;
+using ovn::math::Vector4;
+
+// A step of exact binary seconds: the fire time's 1.0 s ends after eight.
+constexpr float kStep = 0.125f;
+constexpr float kDegree = ovn::math::kPi / 180.0f;
+const char* const kEffects[] = {"xb_sv1300_act_003_01", "xb_sv1300_act_003_30", "xb_sv1300_act_003_40",
+                                "xb_sv1300_act_003_41", "xb_sv1300_act_003_50"};
+
+std::vector<ShotLaunchParam>* launches = nullptr;
+ShotBase* recordLaunch(const ShotLaunchParam& request) {
+  if (launches) launches->push_back(request);
+  return nullptr;
+}
+
+void expectNear(const Vector4& actual, const Vector4& expected, const char* what, float tolerance = 1e-4f) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+  EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
+
+float rowLength(const Vector4& row) { return std::sqrt(row.x * row.x + row.y * row.y + row.z * row.z); }
+
+class MirrorTest : public AnimatedModelFixture {
+protected:
+  void SetUp() override {
+    AnimatedModelFixture::SetUp();
+    selectionMask_ = ovn::EffectEmitterSystem::selectionMask();
+    ovn::Loader::setPathResolver(static_cast<ovn::Loader::PathResolver>(&ovn::resolveResourcePath));
+    // The mirror's model where the resolver looks for it: the small body.
+    char path[ovn::Loader::kPathCapacity];
+    ASSERT_EQ(ovn::resolveResourcePath(path, "mirror.mdl"), 0);
+    addFile(path, ovn::test::writePackBlocks({ovn::test::onePrimitiveScene("mirror"), std::nullopt, std::nullopt,
+                                              bodyBoneTree(), bodyAnimationSkeleton()}));
+    ovn::EffectManager::create(1024, 4096, 384, false);
+    std::vector<ovn::test::KeyedCell> cells;
+    for (const char* name : kEffects) cells.push_back(ovn::test::KeyedCell::string(std::string(name) + ".efp"));
+    addMemoryFile(EffectPool::kTablePath,
+                  ovn::test::writeKeyedCellFile(6, {effectTable("MirrorFx", cells)}).bytes);
+    for (const char* name : kEffects) addMemoryFile(effectPath(name, "efp"), {'E', 'F', 'P'});
+    EffectPool::createInstance();
+    pool_ = EffectPool::getInstance();
+    for (int frame = 0; pool_ && pool_->updateLoading() && frame < 1000; ++frame) settle();
+    const std::uint32_t resident = pool_->addResident("MirrorFx", false);
+    for (int frame = 0; frame < 1000 && pool_->isLoading(resident); ++frame) settle();
+    world_ = std::make_unique<HeroManagerWorld>();
+    launches = &launched_;
+    ShotLaunchParam::setLauncher(&recordLaunch);
+  }
+  void TearDown() override {
+    ShotLaunchParam::setLauncher(nullptr);
+    launches = nullptr;
+    Hero::setEventReceivers(false);
+    world_.reset();
+    if (session_) {
+      EventPacketManager::destroyInstance();
+      session_.reset();
+      ovn::PacketManager::destroyInstance();
+    }
+    EffectPool::destroyInstance();
+    ovn::EffectManager::destroyInstance();
+    ovn::EffectEmitterSystem::setSelectionMask(selectionMask_);
+    ovn::Loader::setPathResolver(nullptr);
+    AnimatedModelFixture::TearDown();
+  }
+
+  // Character 5 at position, turned by yaw, with its mirror part (id 12)
+  // set up on the written model and attached.
+  PartsMirror* mirrorHero(const Vector4& position, float yaw) {
+    hero_ = world_->hero(5, 0);
+    PartsDescriptor definition;
+    definition.id = 12;
+    std::snprintf(definition.modelName, sizeof definition.modelName, "%s", "mirror.mdl");
+    hero_->slotAt(0)->attachments.push(definition);
+    hero_->createPartsFor(5, 0);
+    auto* mirror = dynamic_cast<PartsMirror*>(hero_->getPart(12, -1));
+    if (!mirror) return nullptr;
+    for (int pass = 0; pass < 1000 && mirror->setupStep(); ++pass) settle();
+    hero_->attachParts(0);
+    hero_->warpTo(position);
+    hero_->setRotation(Vector4{0.0f, yaw, 0.0f, 0.0f});
+    return mirror;
+  }
+  // The hero's position plus offset turned with it.
+  Vector4 inHeroFrame(const Vector4& offset) const {
+    return hero_->getPosition() + ovn::math::transform3x3(offset, ovn::math::makeRotationFromAngles(hero_->getRotation()));
+  }
+  const ovn::EffectPlayRequest* effect(const PartsMirror* mirror, std::int32_t id) const {
+    return ovn::EffectManager::getInstance()->findRequest(mirror, id);
+  }
+  const void* package(const char* name) const {
+    EffectPool::Found found;
+    if (!pool_->findByName(name, found)) return nullptr;
+    return &found.container->entry(static_cast<std::uint32_t>(found.index)).file->package();
+  }
+  void goOnline() {
+    ASSERT_NE(ovn::PacketManager::createInstance(1024, false), nullptr);
+    session_ = std::make_unique<ovn::test::MatchingStub>(0, 0, std::initializer_list<std::int32_t>{0, 1, 2});
+    EventPacketManager::createInstance();
+    NetTask* net = NetTask::create(world_->root);
+    net->setSessionFlag(true);
+    net->setOnlineFlag(0, true);
+    Hero::setEventReceivers(true);
+  }
+
+  std::uint64_t selectionMask_ = 0;
+  EffectPool* pool_ = nullptr;
+  std::unique_ptr<HeroManagerWorld> world_;
+  std::unique_ptr<ovn::test::MatchingStub> session_;
+  Hero* hero_ = nullptr;
+  std::vector<ShotLaunchParam> launched_;
+};
+
+TEST_F(MirrorTest, FourMirrorsFlyFromTheHeadThroughThePairIntoTheZigzagFireOnceAndVanish) {
+  // The whole choreography runs without the shot too.
+  for (const bool noShot : {false, true}) {
+    SCOPED_TRACE(noShot);
+    launched_.clear();
+    PartsMirror* mirror = mirrorHero(Vector4{1.0f, 0.0f, 2.0f, 0.0f}, ovn::math::kPi / 2.0f);
+    ASSERT_NE(mirror, nullptr);
+    ASSERT_EQ(mirror->mirrorCount(), 4u);
+    mirror->startAttack(4, 7, noShot, true);
+    ASSERT_EQ(mirror->activeCount(), 4);
+    // Out of the head (2.5 up), at scale 0.
+    const Vector4 head{1.0f, 2.5f, 2.0f, 0.0f};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+      expectNear(mirror->mirror(i).position, head, "head");
+      EXPECT_EQ(mirror->mirror(i).scale, 0.0f);
+      EXPECT_EQ(mirror->mirror(i).state, PartsMirror::kTransition);
+    }
+    // Two steps at speed 4: the pair, grown, left and right of the hero.
+    mirror->update(kStep);
+    EXPECT_NEAR(mirror->mirror(0).scale, 0.5f, 1e-5f);
+    mirror->update(kStep);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+      const float side = i % 2 == 0 ? -2.0f : 2.0f;
+      expectNear(mirror->mirror(i).position, inHeroFrame(Vector4{side, 1.66f, -1.0f, 0.0f}), "pair");
+      EXPECT_NEAR(mirror->mirror(i).rotation.z, (i % 2 == 0 ? 90.0f : -90.0f) * kDegree, 1e-5f);
+      EXPECT_EQ(mirror->mirror(i).state, PartsMirror::kZigzagAim);
+    }
+    // The aim, then two steps into the zigzag at scale 1.
+    for (int i = 0; i < 3; ++i) mirror->update(kStep);
+    const Vector4 zigzag[4] = {{-1.5f, 1.66f, 4.5f, 0.0f}, {3.0f, 1.66f, 8.5f, 0.0f}, {-4.0f, 1.66f, 12.5f, 0.0f},
+                               {5.0f, 1.66f, 16.5f, 0.0f}};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+      const PartsMirror::MirrorEntry& m = mirror->mirror(i);
+      expectNear(m.position, inHeroFrame(zigzag[i]), "zigzag");
+      EXPECT_EQ(m.scale, 1.0f);
+      EXPECT_EQ(m.state, PartsMirror::kZigzagFire);
+      // The model stands there, at its scale.
+      const Matrix4& world = m.model->worldMatrix();
+      expectNear(world.row[3], m.position, "model");
+      EXPECT_NEAR(rowLength(world.row[0]), 1.0f, 1e-5f);
+    }
+    EXPECT_TRUE(launched_.empty());
+    // The fire: one shot from the hero, the zigzag's effect on the anchor.
+    mirror->update(kStep);
+    if (noShot) {
+      EXPECT_TRUE(launched_.empty());
+    } else {
+      ASSERT_EQ(launched_.size(), 1u);
+      EXPECT_EQ(launched_[0].shotId, ovn::crc32String("SV13_ATTACK_MIRROR4"));
+      expectNear(launched_[0].position, hero_->getPosition(), "shot");
+      EXPECT_NEAR(launched_[0].rotation.y, ovn::math::kPi / 2.0f, 1e-6f);
+      EXPECT_EQ(launched_[0].hitInt2, 7);
+      EXPECT_EQ(launched_[0].reserved, -1);
+    }
+    ASSERT_NE(effect(mirror, PartsMirror::kAttackEffectId), nullptr);
+    EXPECT_EQ(effect(mirror, PartsMirror::kAttackEffectId)->package, package("xb_sv1300_act_003_50"));
+    EXPECT_EQ(effect(mirror, PartsMirror::kAttackEffectId)->target, &mirror->anchor());
+    // The anchor 1.5 ahead of the hero, 1.66 up.
+    expectNear(mirror->anchor().worldMatrix().row[3], inHeroFrame(Vector4{0.0f, 1.66f, 1.5f, 0.0f}), "anchor");
+    // 1.0 s of fire in all: still out after 8 steps, gone on the ninth.
+    for (int i = 0; i < 7; ++i) mirror->update(kStep);
+    EXPECT_EQ(mirror->activeCount(), 4);
+    EXPECT_EQ(effect(mirror, 300), nullptr);
+    mirror->update(kStep);
+    EXPECT_EQ(mirror->activeCount(), 0);
+    EXPECT_FALSE(mirror->isNoShot());
+    for (std::uint32_t i = 0; i < 4; ++i) {
+      const ovn::EffectPlayRequest* vanish = effect(mirror, 300 + 100 * static_cast<std::int32_t>(i));
+      ASSERT_NE(vanish, nullptr) << i;
+      EXPECT_EQ(vanish->package, package("xb_sv1300_act_003_01"));
+      EXPECT_EQ(vanish->target, nullptr);
+      EXPECT_NEAR(vanish->position[0], inHeroFrame(zigzag[i]).x, 1e-4f) << i;
+      EXPECT_NEAR(vanish->position[2], inHeroFrame(zigzag[i]).z, 1e-4f) << i;
+      EXPECT_EQ(mirror->mirror(i).state, PartsMirror::kIdle);
+    }
+    EXPECT_EQ(effect(mirror, PartsMirror::kAttackEffectId), nullptr);
+    EXPECT_EQ(launched_.size(), noShot ? 0u : 1u);
+    ovn::EffectManager::getInstance()->stop(mirror, ovn::EffectManager::kAllIds, false);
+  }
+}
+
+TEST_F(MirrorTest, ThreeMirrorsRingAt120DegreesAndTheOrbitWrapsWithoutAJump) {
+  PartsMirror* mirror = mirrorHero(Vector4{0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
+  ASSERT_NE(mirror, nullptr);
+  mirror->gather();
+  mirror->setActiveCount(3);
+  // 0.3 s of recall, a transition at speed 3, then the orbit closes in.
+  for (int i = 0; i < 16; ++i) mirror->update(kStep);
+  const Vector4 centre{0.0f, 1.5f, -1.0f, 0.0f};
+  Vector4 offsets[3];
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(mirror->mirror(i).state, PartsMirror::kOrbit) << i;
+    offsets[i] = mirror->mirror(i).position - centre;
+    EXPECT_NEAR(offsets[i].z, 0.0f, 1e-4f) << i;
+    EXPECT_NEAR(rowLength(offsets[i]), 0.7f, 1e-4f) << i;
+  }
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    const Vector4& a = offsets[i];
+    const Vector4& b = offsets[(i + 1) % 3];
+    EXPECT_NEAR((a.x * b.x + a.y * b.y) / (0.7f * 0.7f), -0.5f, 1e-3f) << i;
+  }
+
+  // Just below pi, one step goes past it: the angle comes back from -pi and
+  // the mirrors move on by the step's small arc, their models turning on.
+  mirror->setOrbitAngle(ovn::math::kPi - 0.1f);
+  mirror->update(kStep);
+  ASSERT_GT(mirror->orbitAngle(), 3.0f);
+  Vector4 before[3];
+  Matrix4 modelBefore[3];
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    before[i] = mirror->mirror(i).position;
+    modelBefore[i] = mirror->mirror(i).model->worldMatrix();
+  }
+  mirror->update(kStep);
+  EXPECT_LT(mirror->orbitAngle(), -ovn::math::kPi + 0.1f);
+  const float arc = 0.7f * 0.7f * kStep;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    EXPECT_LT(rowLength(mirror->mirror(i).position - before[i]), arc + 1e-3f) << i;
+    const Matrix4& now = mirror->mirror(i).model->worldMatrix();
+    for (int row = 0; row < 3; ++row) EXPECT_LT(rowLength(now.row[row] - modelBefore[i].row[row]), 0.1f) << i;
+  }
+}
+
+TEST_F(MirrorTest, TheLoneShotFiresOnlyWithNoMirrorOutAndAFormTakesTheVariant) {
+  PartsMirror* mirror = mirrorHero(Vector4{0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
+  ASSERT_NE(mirror, nullptr);
+  // No mirror out: form does nothing.
+  mirror->form(3);
+  EXPECT_EQ(mirror->mirror(0).state, PartsMirror::kIdle);
+  mirror->requestLoneShot();
+  mirror->update(kStep);
+  ASSERT_EQ(launched_.size(), 1u);
+  EXPECT_EQ(launched_[0].shotId, ovn::crc32String("SV13_ATTACK_MIRROR0"));
+  expectNear(launched_[0].position, Vector4{0.0f, 1.5f, 1.8f, 0.0f}, "lone");
+  EXPECT_EQ(launched_[0].hitInt2, 0);
+  EXPECT_FALSE(mirror->loneShotRequested());
+
+  // While an attack runs the request is ignored; in the second form the
+  // shots are the variants.
+  mirror->startAttack(1, 0, false, false);
+  mirror->requestLoneShot();
+  EXPECT_FALSE(mirror->loneShotRequested());
+  hero_->setParameterForm(1);
+  for (int i = 0; i < 6 && launched_.size() < 2; ++i) mirror->update(kStep);
+  ASSERT_EQ(launched_.size(), 2u);
+  EXPECT_EQ(launched_[1].shotId, ovn::crc32String("SV13_ATTACK_MIRROR1_P"));
+  // The single mirror fires from where it aimed: 3 ahead, 1.66 up.
+  expectNear(launched_[1].position, Vector4{0.0f, 1.66f, 3.0f, 0.0f}, "single");
+  // A cancel ends the attack at once, without the vanish effect.
+  mirror->cancel();
+  EXPECT_EQ(mirror->activeCount(), 0);
+  EXPECT_EQ(effect(mirror, 300), nullptr);
+}
+
+TEST_F(MirrorTest, TheHeroDrivenHereSendsTheAttackAndAPeersCopyFliesItWithItsShot) {
+  goOnline();
+  PartsMirror* mirror = mirrorHero(Vector4{}, 0.0f);
+  ASSERT_NE(mirror, nullptr);
+  hero_->addActorFlags(ActorBase::kActorNetworkSynced);
+  hero_->setNetIndices(1, 0);
+  // Driven here: the event starts the attack and tells the peers.
+  ASSERT_TRUE(hero_->isNetworkLocal());
+  hero_->onActorEvent(139);
+  EXPECT_EQ(mirror->activeCount(), 4);
+  std::uint8_t sent[kMirrorPacketSize];
+  writeMirrorPacket(sent, 1, 4, 0);
+  // One to each other member.
+  const std::vector<ovn::test::QueuedPacket> queued = ovn::test::queuedPackets();
+  ASSERT_EQ(queued.size(), 2u);
+  for (const ovn::test::QueuedPacket& q : queued) {
+    EXPECT_EQ(q.type, kEventTypeMirror);
+    EXPECT_EQ(q.payload, std::vector<std::uint8_t>(sent, sent + sizeof sent));
+  }
+  mirror->cancel();
+
+  // The peer's copy: only its member's whole packet starts it, shot and all,
+  // and nothing goes out again.
+  ovn::PacketManager::getInstance()->clearQueues();
+  hero_->changeController(CON_NETWORK);
+  ASSERT_TRUE(hero_->isNetworkDriven());
+  std::uint8_t packet[kMirrorPacketSize];
+  writeMirrorPacket(packet, 1, 4, -7);
+  EventPacketManager::dispatch(kEventTypeMirror, 2, packet, sizeof packet);      // not its member
+  EventPacketManager::dispatch(kEventTypeMirror, 1, packet, sizeof packet - 1);  // short
+  writeMirrorPacket(packet, 2, 4, -7);                                           // names another member
+  EventPacketManager::dispatch(kEventTypeMirror, 1, packet, sizeof packet);
+  writeMirrorPacket(packet, 1, 5, -7);  // no such kind
+  EventPacketManager::dispatch(kEventTypeMirror, 1, packet, sizeof packet);
+  EXPECT_EQ(mirror->activeCount(), 0);
+  writeMirrorPacket(packet, 1, 4, -7);
+  EventPacketManager::dispatch(kEventTypeMirror, 1, packet, sizeof packet);
+  EXPECT_EQ(mirror->activeCount(), 4);
+  EXPECT_EQ(mirror->skillValue(), -7);
+  EXPECT_FALSE(mirror->isNoShot());
+  for (int i = 0; i < 6; ++i) mirror->update(kStep);
+  ASSERT_EQ(launched_.size(), 1u);
+  EXPECT_EQ(launched_[0].hitInt2, -7);
+  EXPECT_TRUE(ovn::test::queuedPackets().empty());
+}
+
+}  // namespace
+}  // namespace vask::test::parts_mirror_test
