@@ -9,6 +9,7 @@
 #include "engine/effect/effect_manager.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_effect.h"
+#include "game/actor/enemy_side.h"
 #include "game/camera/target_point.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/kind/costume_manager.h"
@@ -94,8 +95,10 @@ void Actor_Mob::chooseModelSource(const MobSpawnDescription& description) {
   const CostumeManager* costumes = CostumeManager::getInstance();
   const char* file = nullptr;
   if (isEnemyCharaId(charaId_)) {
-    // The enemy manager's character file of (character, variant) joins with
-    // the enemy files; until then an enemy mob sets up without a model.
+    // The enemy manager's character file of (character, variant); without
+    // it the mob sets up without a model.
+    const EnemySide* side = getEnemySide();
+    file = side && side->chrFileOfKind ? side->chrFileOfKind(charaId_, enemyVariant_) : nullptr;
   } else if (costume_ != 0) {
     const CostumeEntry* entry = costumes ? costumes->findEntry(static_cast<std::uint32_t>(costume_)) : nullptr;
     file = entry ? entry->chrPath : nullptr;

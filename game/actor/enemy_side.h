@@ -63,6 +63,9 @@ struct EnemySide {
   // The enemy manager's common effect of kind (0 to 9) for actor at
   // position (EnemyManager::playEnemyEffect, the actor's yaw).
   void (*playEnemyEffect)(std::int32_t kind, const ovn::math::Vector4& position, ActorBase* actor) = nullptr;
+  // The character file of an enemy kind at a level (its variant) from the
+  // enemy manager's minion tables; null without the manager or a row.
+  const char* (*chrFileOfKind)(std::int32_t kind, std::int32_t level) = nullptr;
 };
 
 // Installs (null removes) the enemy side.

@@ -488,6 +488,10 @@ const EnemySide& EnemyManager::actorSide() {
       [](std::int32_t kind, const ovn::math::Vector4& position, ActorBase* actor) {
         if (EnemyManager* manager = getInstance()) manager->playEnemyEffect(kind, position, actor, false, {});
       },
+      [](std::int32_t kind, std::int32_t level) -> const char* {
+        const EnemyManager* manager = getInstance();
+        return manager ? manager->getChrFileOfKind(kind, level) : nullptr;
+      },
   };
   return side;
 }

@@ -13,6 +13,7 @@
 #include "game/actor/actor_effect.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_mob.h"
+#include "game/actor/enemy_side.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/chara/parts/chara_parts_model.h"
 #include "game/resource/effect_pool.h"
@@ -117,6 +118,18 @@ TEST_F(MobTest, TheModelComesFromTheCostumeTheFileOrTheDefault) {
   EXPECT_STREQ(mob(handle)->getModelFile(0)->path, "");
   EXPECT_FALSE(mob(handle)->getTargetRef().isAlive());
   EXPECT_TRUE(setUp(mob(handle)));
+  // With the enemy side: the character file of its kind at its variant,
+  // over a costume.
+  EnemySide side;
+  side.chrFileOfKind = [](std::int32_t kind, std::int32_t level) -> const char* {
+    return kind == 501 && level == 2 ? "enemy/soldier.chr" : nullptr;
+  };
+  setEnemySide(&side);
+  manager_->createMobForChara(handle, "SOLDIER", 501, static_cast<std::int32_t>(other), 0, nullptr, 2);
+  EXPECT_STREQ(mob(handle)->getModelFile(0)->path, "enemy/soldier.chr");
+  manager_->createMobForChara(handle, "SOLDIER_3", 501, 0, 0, nullptr, 3);
+  EXPECT_STREQ(mob(handle)->getModelFile(0)->path, "");
+  setEnemySide(nullptr);
 }
 
 TEST_F(MobTest, OnlyTheEventStatesChange) {
