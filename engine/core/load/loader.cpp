@@ -484,6 +484,13 @@ std::uint64_t Loader::activeCount() {
   return activeList_.size();
 }
 
+std::vector<std::string> Loader::activePaths() {
+  thread::ScopedLock lock(requestMutex_);
+  std::vector<std::string> paths;
+  for (const LoadCore* core : activeList_) paths.emplace_back(core->path());
+  return paths;
+}
+
 std::uint64_t Loader::loadedCount() {
   thread::ScopedLock lock(loadedSetMutex_);
   return loadedSet_.size();

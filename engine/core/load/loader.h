@@ -237,6 +237,9 @@ public:
 
   // Counts for tests and tools.
   std::uint64_t activeCount();
+  // The paths of the cores still loading, in the order they were requested
+  // (a core asked for during an update pass comes first).
+  std::vector<std::string> activePaths();
   std::uint64_t loadedCount();
 
 private:

@@ -342,6 +342,8 @@ bool Actor_EnemyBase::pickAttackCommand(bool turned, std::int32_t) {
   return true;
 }
 
+void Actor_EnemyBase::prepareSpawn(bool, bool) {}
+
 void Actor_EnemyBase::setMotionCommandFile(const char* fileName) {
   motionCommandFile_[0] = '\0';
   motionCommandFileId_ = 0;

@@ -283,6 +283,16 @@ public:
   // A command covers the squared distance and admits the angle (radians).
   bool hasAttackCommandInReach(float distanceSq, float angle) const;
 
+  // ---- Spawn ----
+  // Seconds a parked enemy waits before its spawn is prepared again; the
+  // enemy manager counts it down.
+  float getRespawnDelay() const { return respawnDelay_; }
+  void setRespawnDelay(float seconds) { respawnDelay_ = seconds; }
+  // Prepares the next spawn from the enemy's unit (territoryRules: the
+  // territory's rules apply; first: the enemy's first preparation). The
+  // preparation's steps come with the enemy spawn: nothing happens yet.
+  virtual void prepareSpawn(bool territoryRules, bool first);
+
   // The end of a defeat, with the reason's name id.
   virtual void completeDeath(std::uint32_t /*reasonId*/, std::int32_t /*value*/) {}
 
@@ -376,6 +386,7 @@ protected:
   float moveSpeed_ = 0.0f;
   float runDistance_ = 5.0f;
   float walkDistance_ = 3.0f;
+  float respawnDelay_ = 0.0f;
   ovn::SimpleVector<EnemyAttackCommand> attackCommands_;
   EnemyAttackCommand chosenAttack_;
 

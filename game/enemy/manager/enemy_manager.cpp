@@ -1,8 +1,10 @@
 #include "game/enemy/manager/enemy_manager.h"
 
 #include <cstring>
+#include <new>
 
 #include "engine/app/boot_pools.h"
+#include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
 
@@ -19,6 +21,9 @@
 #include "game/stage/game_task.h"
 
 namespace vask {
+
+std::uint32_t frameCounter = 0;
+
 namespace {
 
 EnemyManager* instance = nullptr;
@@ -220,6 +225,11 @@ EnemyManager::EnemyManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Enemy
   unitParam_.setDefaults(isOnlineSession());
   ActorAddEffect::setPulseSource(&pulseOfTuning);
   ActorMajor::setTuningSource(&majorActorTuning);
+  // Reserved so that a stage does not grow them in play.
+  battleUnits_.reserve(256);
+  delayedSpawns_.setGrowth(2.0f);
+  quadTree_.reset(new (std::nothrow) EnemyQuadTree);
+  if (quadTree_) quadTree_->setDepth(static_cast<std::uint32_t>(unitParam_.quadTreeDepth()));
   requestDatabases();
   unitParamJson_.load(kUnitParamPath);
 }
@@ -536,9 +546,164 @@ TowerAiControl* EnemyManager::getTowerAi(std::int32_t index) const {
   return index >= 0 && index < getTowerAiCount() ? towerAis_[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
+// ---- The frame ----
+
 void EnemyManager::execute(float dt) {
+  // The enemy effect lists' upkeep comes with the effect lists.
+  setupMsThisFrame_ = 0;
+  if (frozen_) {
+    // The separation pushes are cleared here once the separation keeps them.
+    runDelayedSpawns(dt, true);
+    return;
+  }
+  // The spawn requests are processed here once enemy creation exists.
+  runEngageTimers(dt);
+  if (!eventStop_) runDelayedSpawns(dt, false);
+  if (campMark_.mode != 0) {
+    campMark_.seconds -= dt;
+    if (campMark_.seconds <= 0.0f) campMark_ = CampMark{};
+  }
+  elapsedTime_ += dt;
   timeSinceWarp_ += dt;
+  // The hero pursuit and the separation pass come with the hero units and
+  // the separation of enemies.
   for (const auto& tower : towerAis_) tower->update(dt);
+  // The two targeting systems and the model-variant switch come with the
+  // targeting and the manager's messages.
+}
+
+void EnemyManager::runDelayedSpawns(float dt, bool frozenOnly) {
+  for (std::uint32_t i = delayedSpawns_.count(); i-- > 0;) {
+    if (!delayedSpawns_[i].isAlive()) continue;
+    auto* enemy = dynamic_cast<Actor_EnemyBase*>(delayedSpawns_[i].get<ActorBase>());
+    if (!enemy) continue;
+    if (frozenOnly && !(enemy->getFlags5() & kSpawnDelayWhileFrozen)) continue;
+    enemy->setRespawnDelay(enemy->getRespawnDelay() - dt);
+    if (enemy->getRespawnDelay() > 0.0f) continue;
+    // The entry goes first: the preparation may park the enemy again.
+    delayedSpawns_[i].release();
+    delayedSpawns_.eraseAt(i);
+    enemy->prepareSpawn(true, false);
+  }
+}
+
+void EnemyManager::runEngageTimers(float dt) {
+  for (std::size_t i = 0; i < engageTimers_.size(); ++i) {
+    EngageTimer& timer = engageTimers_[i];
+    if (timer.seconds <= 0.0f) continue;
+    timer.seconds -= dt;
+    if (timer.seconds > 0.0f) continue;
+    // An index without a sub-area bit cannot name a sub-area: shifting by it
+    // would pick an arbitrary one.
+    if (timer.subAreaIndex < 0 || timer.subAreaIndex > 31) {
+      if (ovn::ErrorMessage* list = ovn::ErrorMessage::instance_) {
+        list->addFormat("[EnemyManager] engage timer of area %d dropped: sub-area index %d has no bit",
+                        static_cast<int>(timer.area), static_cast<int>(timer.subAreaIndex));
+      }
+      engageTimers_.erase(engageTimers_.begin() + static_cast<std::ptrdiff_t>(i--));
+      continue;
+    }
+    timer.seconds = unitParam_.engageInterval();
+    const std::int32_t area = timer.area;
+    const std::uint32_t bit = 1u << timer.subAreaIndex;
+    resetBattleUnit(area, bit);
+  }
+}
+
+void EnemyManager::postExecute(float dt) {
+  // The local player's late update comes with the player actor's late-update
+  // operations.
+  ++frameCounter;
+  if (cullingStopped_) return;
+  cullingTimer_ += dt;
+  if (cullingTimer_ >= unitParam_.cullingInterval()) {
+    cullingTimer_ = 0.0f;
+    culling();
+  }
+  // The out-of-bounds recovery of the hero units comes with the hero units.
+}
+
+void EnemyManager::addEngageTimer(std::int32_t area, std::int32_t subAreaIndex) {
+  for (const EngageTimer& timer : engageTimers_) {
+    if (timer.area == area && timer.subAreaIndex == subAreaIndex) return;
+  }
+  engageTimers_.push_back({area, subAreaIndex, unitParam_.engageInterval()});
+}
+
+bool EnemyManager::hasEngageTimer(std::int32_t area, std::uint32_t mask) const {
+  for (const EngageTimer& timer : engageTimers_) {
+    if (timer.area != area || timer.subAreaIndex < 0 || timer.subAreaIndex > 31) continue;
+    if (mask & (1u << timer.subAreaIndex)) return true;
+  }
+  return false;
+}
+
+const EnemyManager::EngageTimer* EnemyManager::getEngageTimer(std::int32_t index) const {
+  return index >= 0 && index < getEngageTimerCount() ? &engageTimers_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void EnemyManager::resetBattleUnit(std::int32_t area, std::uint32_t mask) {
+  constexpr std::int32_t kMidBoss = 2;
+  for (const auto& unit : battleUnits_) {
+    if (unit->getAreaId() != area || !(unit->getSubAreaMask() & mask)) continue;
+    const std::uint32_t status = unit->getStatusBits();
+    if (!(status & EnemyUnitBase::kStatusActive) || (status & EnemyUnitBase::kStatusNoEngage) ||
+        unit->getMoveType() == kMidBoss) {
+      continue;
+    }
+    unit->addStatusBits(EnemyUnitBase::kStatusEngaged);
+  }
+}
+
+void EnemyManager::addDelayedSpawn(ovn::WeakHandle& handle) {
+  delayedSpawns_.push(handle);
+  handle.release();
+}
+
+namespace {
+
+// Bit of a member's third flag word: it resumes once its unit is inside.
+constexpr std::uint32_t kResumeWhenInside = 0x80000;
+
+}  // namespace
+
+void EnemyManager::culling() {
+  const ActorManager* actors = ActorManager::getInstance();
+  ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr;
+  if (eventStop_ || !player || player->getCategory() != ActorBase::kCategoryHero) return;
+  const NetTask* net = NetTask::getInstance();
+  const bool online = net && net->getSessionFlag();
+  for (const auto& unit : battleUnits_) {
+    const std::uint64_t options = unit->getOptionBits();
+    const bool gadgetBound = (options & (EnemyUnitBase::kOptionLockOnA | EnemyUnitBase::kOptionLockOnB)) &&
+                             (options & EnemyUnitBase::kOptionGadgetBound) && unit->getUnitMode() != 1;
+    bool outside = unit->getAreaId() != player->getAreaId() && !(online && gadgetBound);
+    bool switched = false;
+    if (!frozen_ && (options & EnemyUnitBase::kOptionAlwaysCulled)) {
+      unit->suspend();
+      outside = true;
+    } else if (outside != unit->isSuspended()) {
+      outside ? unit->suspend() : unit->resume();
+      switched = true;
+    }
+    for (std::int32_t i = 0; i < unit->getMemberCount(); ++i) {
+      ActorBase* member = unit->getMember(i);
+      if (!member) continue;
+      const bool dying = (member->getActorFlags() & ActorBase::kActorDefeated) != 0;
+      const bool inState = member->getCurrentStateId() != 0;
+      if (outside) {
+        if (!(dying && inState)) member->setActive(false);
+        // A dying member is defeated before it is put away; the defeat
+        // comes with the enemies' defeat.
+        if (!member->isSuspended()) member->suspend();
+      } else {
+        if (switched && !dying) member->setActive(true);
+        if (member->isSuspended() && (member->getFlags3() & kResumeWhenInside) && (!dying || inState)) {
+          member->resume();
+        }
+      }
+    }
+  }
 }
 
 EnemyUnitBase* EnemyManager::createBattleUnit(std::int32_t area, std::int32_t, std::int32_t level) {

@@ -4,15 +4,26 @@
 // the stage; every other part of the enemy side reaches it through its
 // instance.
 //
-// Built so far: the instance, its tuning values that the actors' colour
-// pulses and damage states read while it exists, and the two area queries of the area resources (no pending
-// areas and no battle units yet: an area is ready once the territory
-// manager's set-up is), and the culling of the player's group, which finds
-// no enemies yet; the list of battle units (made and removed here) and the
-// members of theirs that the player's lock-on may take; the frozen display
-// (its messages set and clear only the flag yet). The tuning record,
-// minion files, the units' kinds and records, the enemy list and the
-// per-frame passes come with enemy management.
+// Each frame, in the execute phase: the set-up budget restarts; while the
+// enemies are frozen only the spawn delays of the parked enemies marked to
+// run then count down; otherwise the engage timers (each re-decides which
+// units of its sub-area engage, every engageInterval), the parked enemies'
+// spawn delays (not while an event stops the enemies), the camp mark, the
+// elapsed time, the warp clock and the side commanders. In the post-execute
+// phase the frame is counted (frameCounter) and, every cullingInterval, the
+// culling pass runs: it suspends, wakes and deactivates other tasks, so it
+// runs there on the tree's thread and not in the draw phase, which the root
+// task hands to the distribution threads.
+//
+// Built so far: the instance, its minion files and tuning values (which the
+// actors' colour pulses and damage states read while it exists), the two
+// area queries of the area resources (no pending areas yet: an area is
+// ready once the territory manager's set-up is), the list of battle units
+// (made and removed here) and the members of theirs that the player's
+// lock-on may take, the frozen display (its messages set and clear only the
+// flag yet), and the frame above. The spawn requests, the enemy list and
+// pool, the hero units, the separation, the targeting and the model-variant
+// switch come with enemy management.
 //
 // Threads: the task tree's thread.
 
@@ -23,12 +34,15 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/task_base.h"
 #include "engine/core/keyed_table.h"
+#include "engine/core/shared_block.h"
+#include "engine/core/simple_vector.h"
 #include "engine/core/load/json_core.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/enemy_side.h"
 #include "game/chara/control/motion_command_loader_core.h"
 #include "game/database/minion_param.h"
+#include "game/enemy/manager/enemy_quad_tree.h"
 #include "game/enemy/manager/enemy_unit_param.h"
 #include "game/enemy/manager/tower_ai_control.h"
 #include "game/enemy/unit/enemy_unit_base.h"
@@ -36,6 +50,10 @@
 namespace vask {
 
 class TerritoryEnemyLink;
+
+// Frames counted by the enemy manager's post-execute step; enemies read it to
+// spread their work over frames.
+extern std::uint32_t frameCounter;
 
 class EnemyManager final : public ovn::TaskBase {
 public:
@@ -184,6 +202,8 @@ public:
   void freezeEnemies() { frozen_ = 1; }
   void unfreezeEnemies() { frozen_ = 0; }
   bool isFrozen() const { return frozen_ != 0; }
+  // The category mask the manager's handler is registered for.
+  std::int32_t getMessageCategories() const { return subscription_.category(); }
   // The manager's handler (categories 0x431): 100046 freezes the enemy
   // display, 100005 unfreezes it; the other codes are not handled yet.
   static constexpr std::int32_t kMessageCategories = 0x431;
@@ -271,8 +291,75 @@ public:
   // frame; the controllers reset it as they warp).
   float getTimeSinceWarp() const { return timeSinceWarp_; }
   void setTimeSinceWarp(float seconds) { timeSinceWarp_ = seconds; }
-  // Advances the warp clock, then steps the commanders.
+  // ---- The frame ----
   void execute(float dt) override;
+  void postExecute(float dt) override;
+  // Milliseconds the enemies' set-up took in this frame; an enemy set-up
+  // waits for a later frame while it exceeds setupBudgetMs.
+  void addSetupMs(std::uint32_t ms) { setupMsThisFrame_ += ms; }
+  std::uint32_t getSetupMsThisFrame() const { return setupMsThisFrame_; }
+  // Seconds the execute step has run for.
+  float getElapsedTime() const { return elapsedTime_; }
+
+  // The engage timers: one per area and sub-area index, each counting
+  // engageInterval seconds down and then re-deciding which of that
+  // sub-area's units engage (resetBattleUnit with the sub-area's bit). A
+  // timer whose index has no bit (outside 0 to 31) is dropped with a notice
+  // when it runs out.
+  struct EngageTimer {
+    std::int32_t area;
+    std::int32_t subAreaIndex;
+    float seconds;
+  };
+  // A timer of (area, index) at engageInterval seconds, unless one exists.
+  void addEngageTimer(std::int32_t area, std::int32_t subAreaIndex);
+  // A timer of area exists whose sub-area bit is in mask.
+  bool hasEngageTimer(std::int32_t area, std::uint32_t mask) const;
+  std::int32_t getEngageTimerCount() const { return static_cast<std::int32_t>(engageTimers_.size()); }
+  // Null outside 0 to count - 1.
+  const EngageTimer* getEngageTimer(std::int32_t index) const;
+  // The engage choice over the units of area whose sub areas meet mask:
+  // each active unit that takes part in engagement (status bit 1 clear, not
+  // a mid-boss) is marked as considered (kStatusEngaged). The ranking of the
+  // units by their distance to their target, and the orders it gives, come
+  // with the engagement of units.
+  void resetBattleUnit(std::int32_t area, std::uint32_t mask);
+
+  // The parked enemies whose next spawn waits for their spawn delay
+  // (Actor_EnemyBase::getRespawnDelay): each frame the delay drops by the
+  // frame time and, once it reaches 0, the enemy's spawn is prepared again
+  // (prepareSpawn with true, false) and the entry goes. Entries whose enemy
+  // is gone are passed over. While frozen only the enemies with
+  // kSpawnDelayWhileFrozen in their fifth flag word count down; while an
+  // event stops the enemies none does.
+  static constexpr std::uint32_t kSpawnDelayWhileFrozen = 0x40;
+  // Appends a copy of handle and releases the caller's.
+  void addDelayedSpawn(ovn::WeakHandle& handle);
+  std::int32_t getDelayedSpawnCount() const { return static_cast<std::int32_t>(delayedSpawns_.count()); }
+
+  // The camp mark of an area outcome: for its seconds the enemies of the
+  // area mark themselves under mode (1 or 2); cleared when they run out.
+  struct CampMark {
+    std::int32_t mode = 0;
+    std::int32_t area = 0;
+    float seconds = 0.0f;
+  };
+  const CampMark& getCampMark() const { return campMark_; }
+  void setCampMark(std::int32_t mode, std::int32_t area, float seconds) { campMark_ = {mode, area, seconds}; }
+
+  // The culling pass (run by the post-execute step every cullingInterval
+  // unless culling is held): nothing while an event stops the enemies or
+  // without a hero as the local player. A battle unit outside the player's
+  // area (or marked kOptionAlwaysCulled while not frozen) is suspended and
+  // its members deactivated and suspended; one inside that was suspended is
+  // resumed and its members activated and resumed. Online, units bound to a
+  // gadget are never outside. The member budget, shown and model-update
+  // switches, update intervals and hero units come with enemy culling.
+  void culling();
+
+  // The tree the separation of enemies uses (depth quadTreeDepth); null
+  // when it could not be made.
+  const EnemyQuadTree* getQuadTree() const { return quadTree_.get(); }
   // position put on the ground found between 100 above and 100 below it in
   // area, raised by 0.1; position itself when none is found.
   ovn::math::Vector4 probeGroundHeight(const ovn::math::Vector4& position, std::int32_t area) const;
@@ -324,6 +411,8 @@ private:
   };
 
   explicit EnemyManager(ovn::TaskBase* parent);
+  void runDelayedSpawns(float dt, bool frozenOnly);
+  void runEngageTimers(float dt);
   const McomData* findMotionCommandEntry(std::uint32_t id) const;
   const char* minionModelFile(const char* table, const char* column, std::int32_t row) const;
 
@@ -346,6 +435,12 @@ private:
   std::vector<std::unique_ptr<EnemyUnitBase>> battleUnits_;
   std::vector<std::unique_ptr<TowerAiControl>> towerAis_;
 
+  std::unique_ptr<EnemyQuadTree> quadTree_;
+  std::uint32_t setupMsThisFrame_ = 0;
+  float elapsedTime_ = 0.0f;
+  std::vector<EngageTimer> engageTimers_;
+  ovn::SimpleVector<ovn::WeakHandle> delayedSpawns_;
+  CampMark campMark_;
   float cullingTimer_ = 0.0f;
   std::uint8_t cullingStopped_ = 0;
   std::uint8_t enemyStop_ = 0;

@@ -30,9 +30,15 @@ class EnemyUnitBase {
 public:
   // Bits of statusBits.
   static constexpr std::uint32_t kStatusActive = 0x1;
+  static constexpr std::uint32_t kStatusNoEngage = 0x2;  // the engage passes leave the unit alone
+  static constexpr std::uint32_t kStatusEngaged = 0x8;   // considered by the last engage choice
   // Option bits whose units' members the player's lock-on may take.
   static constexpr std::uint64_t kOptionLockOnA = 0x8000;
   static constexpr std::uint64_t kOptionLockOnB = 0x20000;
+  // With one of the lock-on bits: a unit bound to a gadget.
+  static constexpr std::uint64_t kOptionGadgetBound = 0x40;
+  // The culling pass always suspends the unit.
+  static constexpr std::uint64_t kOptionAlwaysCulled = 0x4000000;
 
   explicit EnemyUnitBase(std::int32_t level) : level_(level) {}
   // The living members leave the unit.
@@ -48,6 +54,14 @@ public:
   void clearStatusBits(std::uint32_t bits) { statusBits_ &= ~bits; }
   std::uint64_t getOptionBits() const { return optionBits_; }
   void setOptionBits(std::uint64_t bits) { optionBits_ = bits; }
+  // How the kind moves: 0 on the ground, 1 floating, 2 a mid-boss; -1 for
+  // the base kind.
+  std::int32_t getMoveType() const { return moveType_; }
+  // A suspended unit (outside the player's area) stands still with its
+  // members; the culling pass switches it.
+  bool isSuspended() const { return suspended_; }
+  void suspend() { suspended_ = true; }
+  void resume() { suspended_ = false; }
 
   // ---- What the enemy controllers read and set ----
   // Bits of the behaviour flags.
@@ -180,6 +194,8 @@ private:
   // Inactive at construction, as a unit is until a member joins.
   std::uint32_t statusBits_ = 0x10;
   std::uint64_t optionBits_ = 0;
+  std::int32_t moveType_ = -1;
+  bool suspended_ = false;
   ovn::SimpleVector<ovn::WeakHandle> members_;
   struct NamedParam {
     std::uint32_t nameId;

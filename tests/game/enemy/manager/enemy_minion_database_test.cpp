@@ -156,6 +156,35 @@ TEST_F(EnemyMinionDatabaseTest, ReadyOnceEveryFileHasEndedAndTheLimitsApply) {
   EXPECT_TRUE(notices().empty());
 }
 
+// The six minion files in their order, then the unit parameters; a second
+// create makes no second manager and asks for nothing.
+TEST_F(EnemyMinionDatabaseTest, TheMinionFilesThenTheUnitParametersAreRequestedOnceInOrder) {
+  addFiles();
+  ovn::Loader* loader = ovn::Loader::getInstance();
+  EnemyManager* manager = EnemyManager::create(root_);
+  ASSERT_NE(manager, nullptr);
+  const std::vector<std::string> expected = {
+      "resource/common/database/minion/minion_model.bin",
+      "resource/common/database/minion/minion_parameter.bin",
+      "resource/common/database/minion/minion_sector.bin",
+      "resource/common/database/minion/minion_attack_commands.bin",
+      "resource/common/database/minion/minion_eqs.bin",
+      "resource/common/database/minion/minion_config.bin",
+      "resource/common/parameter/unit/param.json",
+  };
+  EXPECT_EQ(loader->activePaths(), expected);
+  auto managers = [&] {
+    int count = 0;
+    for (ovn::TaskBase* child = root_->firstChild(); child; child = child->nextSibling()) {
+      count += dynamic_cast<EnemyManager*>(child) ? 1 : 0;
+    }
+    return count;
+  };
+  EXPECT_EQ(EnemyManager::create(root_), manager);
+  EXPECT_EQ(managers(), 1);
+  EXPECT_EQ(loader->activePaths(), expected);
+}
+
 TEST_F(EnemyMinionDatabaseTest, OnlineStartsWithLowerBudgetsAndReadsTheOnlineRow) {
   NetTask::create(root_)->setOnlineFlag(0, true);
   addFiles();
