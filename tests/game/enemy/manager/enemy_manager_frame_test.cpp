@@ -31,6 +31,18 @@ public:
   int preparations = 0;
 };
 
+// A side commander that counts its frames.
+class CountingTower final : public TowerAiControl {
+public:
+  void update(float) override { ++updates; }
+  void setEnabled(bool) override {}
+  bool isEnabled() const override { return true; }
+  std::int32_t getCamp() const override { return 0; }
+  static inline int updates = 0;
+};
+
+TowerAiControl* makeCountingTower(std::int32_t, float, float) { return new CountingTower; }
+
 class EnemyManagerFrameTest : public test::ActorFixture {
 protected:
   void SetUp() override {
@@ -71,6 +83,12 @@ TEST_F(EnemyManagerFrameTest, FrozenOnlyTheMarkedParkedEnemiesCountDown) {
   manager->addEngageTimer(1, 0);
   manager->setCampMark(1, 1, 1.0f);
   manager->addSetupMs(7);
+  NetTask::create(root_)->setSessionFlag(true);
+  EnemyManager::setTowerAiMaker(&makeCountingTower);
+  manager->createTowerAis();
+  EnemyManager::setTowerAiMaker(nullptr);
+  ASSERT_EQ(manager->getTowerAiCount(), 2);
+  CountingTower::updates = 0;
   manager->freezeEnemies();
 
   manager->execute(0.3f);
@@ -80,7 +98,9 @@ TEST_F(EnemyManagerFrameTest, FrozenOnlyTheMarkedParkedEnemiesCountDown) {
   manager->execute(0.3f);
   EXPECT_EQ(marked->preparations, 1);
   EXPECT_EQ(manager->getDelayedSpawnCount(), 1);
-  // Nothing else ran: no engage timer, camp mark or elapsed time moved.
+  // Nothing else ran: no engage timer, camp mark, elapsed time or side
+  // commander moved.
+  EXPECT_EQ(CountingTower::updates, 0);
   EXPECT_FLOAT_EQ(manager->getEngageTimer(0)->seconds, 0.3f);
   EXPECT_FALSE(engaged(sector));
   EXPECT_FLOAT_EQ(manager->getCampMark().seconds, 1.0f);
@@ -93,6 +113,7 @@ TEST_F(EnemyManagerFrameTest, FrozenOnlyTheMarkedParkedEnemiesCountDown) {
   EXPECT_FLOAT_EQ(manager->getEngageTimer(0)->seconds, 0.1f);
   EXPECT_FLOAT_EQ(manager->getCampMark().seconds, 0.8f);
   EXPECT_FLOAT_EQ(manager->getElapsedTime(), 0.2f);
+  EXPECT_EQ(CountingTower::updates, 2);
   // An event stop holds the spawn delays only.
   manager->setEventStop(true);
   manager->execute(0.5f);

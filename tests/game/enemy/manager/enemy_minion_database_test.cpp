@@ -111,6 +111,19 @@ protected:
     }
     return waits;
   }
+  // Runs the loader while any file loads, the ready test answering false on
+  // every pass; true on the first call after all have ended.
+  static void expectReadyOnceAllEnded(EnemyManager& manager) {
+    ovn::Loader* loader = ovn::Loader::getInstance();
+    int passes = 0;
+    while (passes < 10000 && (manager.isDatabaseLoading() || manager.getUnitParamJson().isLoading())) {
+      EXPECT_FALSE(manager.query());
+      loader->update();
+      ++passes;
+    }
+    EXPECT_GT(passes, 0);
+    EXPECT_TRUE(manager.query());
+  }
   static std::vector<std::string> notices() {
     std::vector<std::string> out;
     const ovn::ErrorMessage* list = ovn::ErrorMessage::instance_;
@@ -139,7 +152,7 @@ TEST_F(EnemyMinionDatabaseTest, ReadyOnceEveryFileHasEndedAndTheLimitsApply) {
   EXPECT_FLOAT_EQ(manager->getCullingTier(2).distance, 14.0f);
   EXPECT_EQ(manager->getMinionChrFile(1), nullptr);  // not bound yet
 
-  ASSERT_GT(settle(*manager), 0);
+  expectReadyOnceAllEnded(*manager);
   EXPECT_FALSE(manager->isDatabaseLoading());
   EXPECT_NE(manager->getUnitParamJson().root(), nullptr);
   // Offline: M_LIMITS row 2.
@@ -207,8 +220,7 @@ TEST_F(EnemyMinionDatabaseTest, AFailedFileStillLetsTheManagerBecomeReady) {
   const char* lost = EnemyManager::kMinionFilePaths[EnemyManager::kConfigFile];
   addFiles({lost});
   EnemyManager* manager = EnemyManager::create(root_);
-  settle(*manager);
-  EXPECT_TRUE(manager->query());
+  expectReadyOnceAllEnded(*manager);
   std::int32_t naming = 0;
   for (const std::string& notice : notices()) naming += notice.find("minion_config.bin") != std::string::npos ? 1 : 0;
   EXPECT_EQ(naming, 1);
