@@ -249,62 +249,12 @@ void Accessories_Effect::stopAndRearm() {
   timer_ = 0.0f;
 }
 
-void Accessories_Effect::hide() {
-  playing_ = 0;
-  setAllEffectFlags(kEffectHidden, true);
-  enabled_ = 0;
-}
-
-void Accessories_Effect::show() {
-  playing_ = 1;
-  setAllEffectFlags(kEffectHidden, false);
-  enabled_ = 1;
-}
-
 void Accessories_Effect::onMessage(const message::messageData& message) {
   const message::appendData& data = message.data;
-  const std::int32_t code = message.code;
-  if (isHideRequest(code)) {
-    hide();
-    return;
-  }
-  if (isShowRequest(code)) {
-    if (!hiddenByGroupEvent_) show();
-    return;
-  }
-  const auto addressed = [this, &data] {
-    const std::uint32_t dataName = ovn::crc32String(gadgetData_ ? gadgetData_->name : "");
-    return data.intsB.at(0) == message::idToInt(groupId_) && data.intsB.at(1) == message::idToInt(dataName);
-  };
-  switch (code) {
-    case kCodeGroupHide:
-      if (!addressed()) break;
-      hiddenByGroupEvent_ = 1;
-      hide();
-      break;
-    case kCodeGroupShow:
-      if (!addressed()) break;
-      hiddenByGroupEvent_ = 0;
-      show();
-      break;
-    case kCodeFreeze: {
-      const bool frozen = data.bools.at(0) != 0;
-      playing_ = frozen ? 0 : 1;
-      setAllEffectFlags(kEffectFrozen, frozen);
-      break;
-    }
-    case kCodeWake: {
-      // A gadget without a label is addressed by no label.
-      if (labelId_ == 0 || data.intsA.size() == 0 || data.intsA.at(0) != message::idToInt(labelId_)) break;
-      const bool awake = data.bools.at(0) != 0;
-      playing_ = awake ? 1 : 0;
-      setAllEffectFlags(kEffectHidden, !awake);
-      enabled_ = awake ? 1 : 0;
-      break;
-    }
-    default:
-      break;
-  }
+  if (applyEffectRequest(*this, message.code, data) || message.code != kCodeWake) return;
+  // A gadget without a label is addressed by no label.
+  if (labelId_ == 0 || data.intsA.size() == 0 || data.intsA.at(0) != message::idToInt(labelId_)) return;
+  setEffectsShown(*this, data.bools.at(0) != 0);
 }
 
 }  // namespace vask

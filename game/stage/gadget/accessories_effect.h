@@ -38,11 +38,6 @@ public:
   // Effects one burst records (and so plays) at most.
   static constexpr std::uint32_t kMaxRecorded = 32;
 
-  static constexpr std::int32_t kCodeGroupEventShowEffect = 20014;
-  static constexpr std::int32_t kCodeGroupEventShowEffectFlag = 20015;
-  static constexpr std::int32_t kCodeGroupHide = 20016;
-  static constexpr std::int32_t kCodeGroupShow = 20017;
-  static constexpr std::int32_t kCodeFreeze = 20018;
   static constexpr std::int32_t kCodeWake = 40022;
   // Codes 20000 to 59999.
   static constexpr std::int32_t kCategoryMask = 6;
@@ -110,8 +105,6 @@ private:
   bool isAreaLookedAt() const;
   void playBurst();
   void stopAndRearm();
-  void hide();
-  void show();
 
   std::uint8_t setupDone_ = 0;
   std::unique_ptr<message::MessageSubscription> subscription_;

@@ -1,9 +1,13 @@
 #include "game/stage/gadget/accessory_gadget_base.h"
 
 #include <cstring>
+#include <utility>
 
+#include "engine/app/message/message_data.h"
 #include "engine/core/matrix.h"
+#include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
+#include "game/actor/actor_geometry.h"
 #include "game/database/gadget_db.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_kind.h"
@@ -32,6 +36,29 @@ void AccessoryGadgetBase::setAllEffectFlags(std::uint32_t bits, bool on) const {
   } else {
     effects->clearFlags(effectOwner(), ovn::EffectManager::kAllIds, bits);
   }
+}
+
+void AccessoryGadgetBase::appendFootprintCorners(ovn::SimpleVector<ovn::math::Vector4>& corners) const {
+  const float hx = scale_.x * 0.5f;
+  const float hz = scale_.z * 0.5f;
+  const ovn::math::Matrix4 yaw = rotationMatrixInOrder({0.0f, getRotation().y, 0.0f, 0.0f}, 0);
+  const ovn::math::Vector4& at = getPosition();
+  for (const auto& [x, z] : {std::pair{hx, hz}, std::pair{hx, -hz}, std::pair{-hx, -hz}, std::pair{-hx, hz}}) {
+    const ovn::math::Vector4 turned = ovn::math::transform3x3({x, 0.0f, z, 0.0f}, yaw);
+    corners.push({turned.x + at.x, turned.y + at.y, turned.z + at.z, 0.0f});
+  }
+}
+
+bool AccessoryGadgetBase::isInBox(const ovn::SimpleVector<ovn::math::Vector4>& corners,
+                                  const ovn::math::Vector4& p) const {
+  const float base = getPosition().y;
+  const float half = scale_.y * 0.5f;
+  return isPointInConvexPolygonXZ(corners, p) && p.y >= base - half && p.y <= base + half;
+}
+
+bool AccessoryGadgetBase::isGroupEventFor(const message::appendData& data) const {
+  const std::uint32_t dataName = ovn::crc32String(gadgetData_ ? gadgetData_->name : "");
+  return data.intsB.at(0) == message::idToInt(groupId_) && data.intsB.at(1) == message::idToInt(dataName);
 }
 
 void AccessoryGadgetBase::readAccessoryHead(const std::uint8_t* record, bool withPlacement) {

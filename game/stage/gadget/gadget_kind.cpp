@@ -7,6 +7,7 @@
 #include "engine/core/tagged_object.h"
 #include "game/actor/actor_base.h"
 #include "game/stage/gadget/accessories_effect.h"
+#include "game/stage/gadget/accessories_effect_area.h"
 #include "game/stage/gadget/accessories_model.h"
 #include "game/stage/gadget/accessories_player_effect.h"
 #include "game/stage/gadget/gadget_base.h"
@@ -102,6 +103,7 @@ GadgetMaker makerOf(std::int32_t kind) {
     case kGadgetAccessoriesModel: return makeGadget<Accessories_Model>;
     case kGadgetAccessoriesPlayer: return makeGadget<Accessories_PlayerEffect>;
     case kGadgetCapturePoint: return makeGadget<Gimmick_CapturePoint>;
+    case kGadgetEffectArea: return makeGadget<Accessories_Effect_Area>;
     case kGadgetEffectGroup: return makeGadget<Accessories_Effect>;
     case kGadgetMagicBase: return makeGadget<Gimmick_MagicBase>;
     case kGadgetObstacle: return makeGadget<Gimmick_Obstacle>;

@@ -2,8 +2,8 @@
 // a run of forwarded-message payloads (event packet type 49, 160 bytes
 // each, from member 1 of a room this machine hosts) with any category, code
 // and list lengths; each is delivered and followed by a frame of effect
-// groups (one labelled, fixed; one random without points). A fresh world
-// per input keeps runs repeatable.
+// groups (one labelled, fixed; one random without points) and an effect
+// area. A fresh world per input keeps runs repeatable.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +15,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/net/event_packet_manager.h"
 #include "game/stage/gadget/accessories_effect.h"
+#include "game/stage/gadget/accessories_effect_area.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_manager.h"
 #include "tests/support/matching_stub.h"
@@ -59,6 +60,9 @@ struct World {
     for (const EffectRecord* record : {&labelled, &empty}) {
       effects.push_back(new ("Gadget") vask::Accessories_Effect(group, "ACS_FX", 5, group->id(), record->bytes, 1));
     }
+    const char* names = "fx_a,fx_b";
+    std::memcpy(areaRecord + 72, &names, sizeof names);
+    area = new ("Gadget") vask::Accessories_Effect_Area(group, "ACS_AREA", 5, group->id(), areaRecord, 1);
   }
   ~World() {
     root.destroyChildren();
@@ -76,6 +80,8 @@ struct World {
   const EffectRecord labelled{"fx_a,fx_b", "FIXED", "lamp", 3};
   const EffectRecord empty{"", "RANDOM", "", 0};
   std::vector<vask::Accessories_Effect*> effects;
+  std::uint8_t areaRecord[vask::Accessories_Effect_Area::kRecordSize] = {};
+  vask::Accessories_Effect_Area* area = nullptr;
 };
 
 }  // namespace
@@ -93,5 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ovn::fuzz::require(effect->recordedCount_ <= vask::Accessories_Effect::kMaxRecorded);
     ovn::fuzz::require(effect->playing_ <= 1 && effect->enabled_ <= 1);
   }
+  ovn::fuzz::require(world.area->eventFlag_ <= 1 && world.area->hiddenByGroupEvent_ <= 1);
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "game/stage/gadget/accessories_effect_area.h"
 #include "game/stage/gadget/accessories_model.h"
 #include "game/stage/gadget/accessories_player_effect.h"
 #include "game/stage/gadget/gadget_kind.h"
@@ -46,9 +47,17 @@ TEST_F(AccessoryKindsTest, ABundlesAccessoryEntriesBecomeTheirKinds) {
   players.records = {player.bytes()};
   players.texts = {"ACS_PLAYER", "fx_a"};
 
+  ovn::test::GadgetRecordWriter area(Accessories_Effect_Area::kRecordSize);
+  area.u64(0, 0).f32(32, 8.0f).u64(72, 1).f32(80, 1.5f).f32(84, 2.5f).u32(88, 1);
+  ovn::test::GadgetBlobSpec areas;
+  areas.recordSize = Accessories_Effect_Area::kRecordSize;
+  areas.records = {area.bytes()};
+  areas.texts = {"ACS_AREA", "fx_a;fx_b"};
+
   addFile(std::string(GadgetManager::kGadgetFolder) + "acs.gdt",
           ovn::test::writeBundle({{"ACCESSORIES_MODEL", ovn::test::writeGadgetBlob(models)},
-                                  {"ACCESSORIES_PLAYER", ovn::test::writeGadgetBlob(players)}}));
+                                  {"ACCESSORIES_PLAYER", ovn::test::writeGadgetBlob(players)},
+                                  {"EFFECT_AREA", ovn::test::writeGadgetBlob(areas)}}));
   manager_->loadGadgetFile("A1", "acs.gdt");
 
   const Accessories_Model* made = find<Accessories_Model>();
@@ -66,6 +75,16 @@ TEST_F(AccessoryKindsTest, ABundlesAccessoryEntriesBecomeTheirKinds) {
   ASSERT_NE(zone, nullptr);
   EXPECT_STREQ(zone->effectName_.c_str(), "fx_a");
   EXPECT_EQ(zone->radius_, 2.5f);
+
+  Accessories_Effect_Area* box = find<Accessories_Effect_Area>();
+  ASSERT_NE(box, nullptr);
+  setUp(box);
+  EXPECT_EQ(box->effectNames_, (std::vector<std::string>{"fx_a", "fx_b"}));
+  EXPECT_EQ(box->minInterval_, 1.5f);
+  EXPECT_EQ(box->maxInterval_, 2.5f);
+  EXPECT_EQ(box->onPlayer_, 1);
+  ASSERT_EQ(box->corners_.count(), 4u);
+  EXPECT_EQ(box->corners_[0].x, 4.0f);  // half the size's x
 }
 
 }  // namespace
