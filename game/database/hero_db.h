@@ -187,6 +187,10 @@ public:
   // The "HeroAdjustParameter" record whose name has nameId; null for id 0 or
   // no match.
   const std::uint8_t* findSpecialPosition(std::uint32_t nameId) const;
+  // Text index (1 to 6: "name1" to "name6", at bytes 48 to 88) of that
+  // record; null for another index, no such record, a null text, or a
+  // table whose descriptors do not make those fields texts.
+  const char* findSpecialPositionName(std::uint32_t nameId, std::int32_t index) const;
   std::int32_t findAdjustIndex(std::uint32_t nameId) const;
   // The character's position in the diagram list, or -1.
   std::int32_t getDiagramColumn(std::int32_t chara) const;
@@ -350,6 +354,8 @@ private:
   DbRecordTable classEx_;
   DbRecordTable camera_;
   DbRecordTable adjust_;
+  // The same table read with its six further texts.
+  DbRecordTable adjustNames_;
   DbRecordTable diagram_;
   DbRecordTable counterRushCommon_;
   DbRecordTable counterRushParameter_;

@@ -48,7 +48,11 @@ void HeroDB::bindParameterTables() {
 
 void HeroDB::bindCameraTable() { camera_ = DbRecordTable(cameraFile_, tables_[kHeroCameraParameter], 48, {0}); }
 
-void HeroDB::bindAdjustTable() { adjust_ = DbRecordTable(adjustFile_, tables_[kHeroAdjustParameter], 96, {0}); }
+void HeroDB::bindAdjustTable() {
+  adjust_ = DbRecordTable(adjustFile_, tables_[kHeroAdjustParameter], 96, {0});
+  // A file that writes no texts there still gives its records above.
+  adjustNames_ = DbRecordTable(adjustFile_, tables_[kHeroAdjustParameter], 96, {0, 48, 56, 64, 72, 80, 88});
+}
 
 void HeroDB::readRushTables() {
   counterRushCommon_ = view(rushFile_, "counterRushCommon", 4, false);
@@ -189,6 +193,11 @@ std::int32_t HeroDB::findAdjustIndex(std::uint32_t nameId) const {
 
 const std::uint8_t* HeroDB::findSpecialPosition(std::uint32_t nameId) const {
   return adjust_.record(findAdjustIndex(nameId));
+}
+
+const char* HeroDB::findSpecialPositionName(std::uint32_t nameId, std::int32_t index) const {
+  if (index < 1 || index > 6) return nullptr;
+  return adjustNames_.text(findAdjustIndex(nameId), 48 + 8 * static_cast<std::uint32_t>(index - 1));
 }
 
 std::int32_t HeroDB::getDiagramColumn(std::int32_t chara) const {

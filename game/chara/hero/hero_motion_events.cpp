@@ -19,6 +19,7 @@
 #include "game/chara/hero/state/hero_rush_state.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/parts/chara_parts_kinds.h"
+#include "game/chara/parts/kinds/parts_iron_maiden.h"
 #include "game/database/hero_db.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/event_packet_manager.h"
@@ -487,7 +488,7 @@ CharaPartsModel* Hero::drawWheel(bool drawn) {
 
 bool Hero::part2Active() {
   const auto* maiden = dynamic_cast<PartsIronMaiden*>(getPart(2, -1));
-  return maiden && maiden->positionId() != 0;
+  return maiden && maiden->state() != PartsIronMaiden::kIdle;
 }
 
 }  // namespace vask

@@ -8,6 +8,7 @@
 #include "game/chara/damage/state/state_event.h"
 #include "game/chara/damage/state/state_down_hold_damage.h"
 #include "game/chara/damage/state/state_float_damage.h"
+#include "game/chara/damage/state/state_iron_maiden_damage.h"
 #include "game/chara/damage/state/state_smash_damage.h"
 #include "game/chara/damage/state/state_tornado_damage.h"
 #include "game/chara/hero/hero.h"
@@ -60,7 +61,7 @@ constexpr Row kStateTable[] = {
     {7, "State_LANDING", "STATE_LANDING", Row::kEveryHero, &create<hero::State_LANDING>},
     {12, "State_REPELLED", "STATE_REPELLED", Row::kEveryHero, &create<hero::State_REPELLED>},
     {34, "State_WITHDRAW", "STATE_WITHDRAW", Row::kEveryHero, &create<hero::State_WITHDRAW>},
-    {45, "State_IronMaidenDamage", "STATE_IRONMAIDEN_DAMAGE", Row::kEveryHero, nullptr},
+    {45, "State_IronMaidenDamage", "STATE_IRONMAIDEN_DAMAGE", Row::kEveryHero, &create<State_IronMaidenDamage>},
     {46, "State_Event_Damage", "STATE_EVENT_DAMAGE", Row::kEveryHero, &create<State_Event_Damage>},
     {50, "State_Event_Dead", "STATE_EVENT_DEAD", Row::kEveryHero, &create<State_Event_Dead>},
     {47, "State_Event_FloatDamage", "STATE_EVENT_FLOATDAMAGE", Row::kEveryHero, &create<State_Event_FloatDamage>},

@@ -52,24 +52,6 @@ public:
   using CharaPartsModel::CharaPartsModel;
 };
 
-// Character 4's dropped cabinet (tag "PARTS_IRONMAIDEN", the rows of id 2).
-class PartsIronMaiden : public CharaPartsModel {
-public:
-  using CharaPartsModel::CharaPartsModel;
-  using CharaPartsModel::start;
-  // Begins the drop at the special position of that id.
-  void start(std::uint32_t positionId) {
-    positionId_ = positionId;
-    ++starts_;
-  }
-  std::uint32_t positionId() const { return positionId_; }
-  std::int32_t starts() const { return starts_; }
-
-private:
-  std::uint32_t positionId_ = 0;
-  std::int32_t starts_ = 0;
-};
-
 // Four effects timed on the part's motion (characters 9 and 292, id 1).
 class TimedEffectPart : public CharaPartsModel {
 public:

@@ -228,23 +228,28 @@ bool CharaPartsModel::attachMatrix(Matrix4& matrix, Vector4& position, Vector4& 
     const std::int32_t reference = controller->findJoint("Reference");
     if (reference >= 0) joint = reference;
   }
-  const Matrix4* jointMatrix = controller->getJointMatrix(joint);
-  if (!jointMatrix) return false;
-  if (ownerJointsFinal_) {
-    attachMatrix_ = *jointMatrix;
-  } else {
-    // The joints were evaluated under the model's previous placement: move
-    // the joint onto its current one.
-    Matrix4 inversePrevious;
-    ovn::math::matrixInverse(inversePrevious, followed->previousWorldMatrix());
-    attachMatrix_ = ovn::math::matrixMultiply(ovn::math::matrixMultiply(*jointMatrix, inversePrevious),
-                                              followed->worldMatrix());
-  }
+  if (!controller->getJointMatrix(joint)) return false;
+  jointWorldMatrix(*followed, joint);
   matrix = attachMatrix_;
   position = Vector4{matrix.row[3].x, matrix.row[3].y, matrix.row[3].z, 0.0f};
   matrix.row[3] = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
   angles = anglesOf(matrix);
   return true;
+}
+
+Matrix4 CharaPartsModel::jointWorldMatrix(const AnimatedModel& model, std::int32_t joint) {
+  jux::animation::AnimationController* controller = model.controller();
+  const Matrix4* jointMatrix = controller ? controller->getJointMatrix(joint) : nullptr;
+  if (!jointMatrix) return ovn::math::matrixIdentity();
+  if (ownerJointsFinal_) {
+    attachMatrix_ = *jointMatrix;
+  } else {
+    Matrix4 inversePrevious;
+    ovn::math::matrixInverse(inversePrevious, model.previousWorldMatrix());
+    attachMatrix_ =
+        ovn::math::matrixMultiply(ovn::math::matrixMultiply(*jointMatrix, inversePrevious), model.worldMatrix());
+  }
+  return attachMatrix_;
 }
 
 bool CharaPartsModel::composeTransform(float dt, const Matrix4& rotation, const Vector4& position, bool advance) {
@@ -298,6 +303,8 @@ void CharaPartsModel::endFrame() {
 
 void CharaPartsModel::reset() {
   previousPosition_ = Vector4{};
+  // Clearing the layer empties its record; the speed stays, as a cleared
+  // speed would freeze the next motion started on the layer.
   if (hasMotions_) model_.stopMotion(0);
 }
 
@@ -368,6 +375,11 @@ void CharaPartsModel::playDefaultMotion() {
 
 void CharaPartsModel::setPhysicsOff(bool off) {
   if (physics_.isReady()) physics_.setSuspended(off);
+}
+
+void CharaPartsModel::setColour(const Vector4& colour, float intensity) {
+  model_.setModelLight(colour);
+  model_.setModelLightIntensity(intensity);
 }
 
 void CharaPartsModel::placeFree(std::uint32_t placementId, const Vector4& position, const Vector4& offset,

@@ -10,12 +10,12 @@
 // stands free where its owner places it, turning towards its direction of
 // travel. It starts invisible, following its joint.
 //
-// Built so far: the descriptor, the load machine (model, motion pack,
+// The base carries the descriptor, the load machine (model, motion pack,
 // physics), attach, the transform step, drawing, visibility with the
-// physics following it, the attacks timed on the part's own motion, the
-// per-frame end (the layer-0 motion reported to the peers as event packet
-// 47, then the model's layer-change words cleared), the peers' motion
-// records, and the hooks every kind may override.
+// physics following it, the colour, the attacks timed on the part's own
+// motion, the per-frame end (the layer-0 motion reported to the peers as
+// event packet 47, then the model's layer-change words cleared), the
+// peers' motion records, and the hooks every kind may override.
 //
 // Threads: the owner's phases (the task tree's thread; the owner's draw on
 // a distribution thread).
@@ -106,7 +106,9 @@ public:
   virtual void extraHook() {}
   virtual void onOwnerDown() {}
   virtual void onOwnerRevive() {}
-  // Previous position cleared; with motions, layer 0 emptied.
+  // Previous position cleared; with motions, layer 0's record emptied
+  // (no motion, looping, its times and weight 0; its speed is kept, since
+  // a motion started on the layer keeps the layer's speed).
   virtual void reset();
   virtual bool isVisible() const { return (flags_ & kFlagVisible) != 0; }
   // Changes the visible bit when force is set or visible differs; ready
@@ -154,6 +156,12 @@ public:
   // The world matrix of the followed joint, its translation and angles;
   // false without a followed model, controller or joint.
   bool attachMatrix(ovn::math::Matrix4& matrix, ovn::math::Vector4& position, ovn::math::Vector4& angles);
+  // The world matrix of joint (an index of model's controller) where the
+  // model stands now: the controller evaluated the joints under the
+  // model's previous world matrix, so unless the owner's joints are final
+  // the joint is carried onto the current one. Kept as the attach matrix;
+  // identity for a model without a controller or an index outside it.
+  ovn::math::Matrix4 jointWorldMatrix(const AnimatedModel& model, std::int32_t joint);
   // Shows the part for one motion: visible, held, hidden at the motion's end.
   void showForMotion();
   // Hidden again; held and hide-at-motion-end cleared; the running timed
@@ -180,6 +188,9 @@ public:
   void playDefaultMotion();
   // Ready physics only: true switches the bodies off.
   void setPhysicsOff(bool off);
+  // The model's light colour (w unchanged) and its intensity: the lighting
+  // takes the colour's x, y and z times the intensity.
+  void setColour(const ovn::math::Vector4& colour, float intensity);
   // The follow model when set, else the owner's current model; null
   // without a live owner.
   AnimatedModel* followModel() const;

@@ -14,6 +14,7 @@
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/parts/chara_parts_kinds.h"
+#include "game/chara/parts/kinds/parts_iron_maiden.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/mirror_packet.h"
 #include "game/net/net_task.h"
@@ -133,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const GuardianState guardianBefore = stateOf(World::carrier(world.guardian));
   const GuardianState strangerBefore = stateOf(World::carrier(world.strangerGuardian));
-  const std::int32_t maidenBefore = World::ironMaiden(world.maiden)->starts();
+  const std::uint32_t maidenBefore = World::ironMaiden(world.maiden)->specialPositionId();
   vask::EventPacketManager::dispatch(static_cast<std::uint16_t>(type), sender, p, length);
 
   const bool whole = length == 4;
@@ -141,12 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!(guardianType && whole && sender == 1)) {
     ovn::fuzz::require(stateOf(World::carrier(world.guardian)) == guardianBefore);
   }
-  const bool maidenStarted = World::ironMaiden(world.maiden)->starts() != maidenBefore;
+  const bool maidenStarted = World::ironMaiden(world.maiden)->specialPositionId() != maidenBefore;
   ovn::fuzz::require(!maidenStarted || (type == vask::Hero::kEventTypeIronMaiden && whole && sender == 2));
   ovn::fuzz::require(stateOf(World::carrier(world.strangerGuardian)) == strangerBefore);
   const bool mirrorsMoved = !(stateOf(mirror) == mirrorBefore);
   ovn::fuzz::require(!mirrorsMoved || (type == vask::kEventTypeMirror && whole && sender == 3));
-  ovn::fuzz::require(World::ironMaiden(world.strangerMaiden)->starts() == 0);
+  ovn::fuzz::require(World::ironMaiden(world.strangerMaiden)->specialPositionId() == 0);
   // No hero here holds the hand nodes, and the mirrors launch only in their
   // update: nothing is ever launched.
   ovn::fuzz::require(launches == 0);

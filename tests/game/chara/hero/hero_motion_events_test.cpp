@@ -12,6 +12,7 @@
 #include "game/chara/command/motion_command_player.h"
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/parts/chara_parts_kinds.h"
+#include "game/chara/parts/kinds/parts_iron_maiden.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
 #include "game/net/event_packet_manager.h"
@@ -210,10 +211,9 @@ TEST_F(HeroMotionEventsTest, AnIronMaidenPacketStartsOnlyItsMembersPart) {
   const std::vector<std::uint8_t> packet = ovn::test::writeIronMaidenPacket(0xABCD);
   EventPacketManager::dispatch(Hero::kEventTypeIronMaiden, 1, packet.data(), 4);
   EventPacketManager::dispatch(Hero::kEventTypeIronMaiden, 2, packet.data(), 3);
-  EXPECT_EQ(maiden->starts(), 0);
+  EXPECT_EQ(maiden->specialPositionId(), 0u);
   EventPacketManager::dispatch(Hero::kEventTypeIronMaiden, 2, packet.data(), 4);
-  EXPECT_EQ(maiden->starts(), 1);
-  EXPECT_EQ(maiden->positionId(), 0xABCDu);
+  EXPECT_EQ(maiden->specialPositionId(), 0xABCDu);
 }
 
 TEST_F(HeroMotionEventsTest, TheMirrorEventsDriveCharacter5sMirrors) {
@@ -312,10 +312,10 @@ TEST_F(HeroMotionEventsTest, ScriptEndsAndTheIronMaidensLaunch) {
   hero->onMotionCommandEnd(ovn::crc32String("STAY_B"));
   EXPECT_EQ(player->effectCount(), 1);
 
+  // Without its special position the device stays idle.
   Hero* maidenHero = heroWithParts(4, 3);
-  EXPECT_FALSE(maidenHero->part2Active());
   dynamic_cast<PartsIronMaiden*>(maidenHero->getPart(2, -1))->start(0x55u);
-  EXPECT_TRUE(maidenHero->part2Active());
+  EXPECT_FALSE(maidenHero->part2Active());
   EXPECT_FALSE(heroWithParts(4, 2)->part2Active());
 }
 
