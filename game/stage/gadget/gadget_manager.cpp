@@ -10,6 +10,7 @@
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/name_id.h"
+#include "game/stage/gadget/accessories_model.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gimmick_support_barrage.h"
@@ -225,15 +226,29 @@ void GadgetManager::addSupportBarrage(const StageData* setRecord) {
   createSupportBarrage(SupportBarrageRecord{}, Gimmick_SupportBarrage::kName, systemGroupId_, 0);
 }
 
-GadgetBase* GadgetManager::createSupportBarrage(const SupportBarrageRecord& record, const char* name,
-                                                std::uint32_t groupId, std::uint32_t dataId) {
-  GadgetGroup* group = findGroup(groupId ? groupId : systemGroupId_);
+namespace {
+
+// A gadget of Kind made from a record the stage set-up holds, into group
+// (none: null), which then gathers the placement file's effects again.
+template <class Kind, class Record>
+GadgetBase* createInGroup(GadgetGroup* group, const Record& record, const char* name, std::uint32_t dataId) {
   if (!group) return nullptr;
-  auto* barrage = new ("Gadget")
-      Gimmick_SupportBarrage(group, name, ActorBase::kCategoryGadget, group->id(), record, dataId);
+  auto* gadget = new ("Gadget") Kind(group, name, ActorBase::kCategoryGadget, group->id(), record, dataId);
   group->releaseDataEffects(dataId);
   group->setLoadState(GadgetGroup::kGadgetsCreated);
-  return barrage;
+  return gadget;
+}
+
+}  // namespace
+
+GadgetBase* GadgetManager::createSupportBarrage(const SupportBarrageRecord& record, const char* name,
+                                                std::uint32_t groupId, std::uint32_t dataId) {
+  return createInGroup<Gimmick_SupportBarrage>(findGroup(groupId ? groupId : systemGroupId_), record, name, dataId);
+}
+
+GadgetBase* GadgetManager::createModelAccessory(const std::uint8_t* record, const char* name, std::uint32_t groupId,
+                                                std::uint32_t dataId) {
+  return createInGroup<Accessories_Model>(findGroup(groupId ? groupId : systemGroupId_), record, name, dataId);
 }
 
 // ---- Messages -----------------------------------------------------------------------------

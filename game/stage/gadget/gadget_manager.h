@@ -147,6 +147,11 @@ public:
   // that group.
   GadgetBase* createSupportBarrage(const SupportBarrageRecord& record, const char* name, std::uint32_t groupId,
                                    std::uint32_t dataId);
+  // A model accessory made the same way from a record (the 144-byte model
+  // record, texts as pointers) the stage sequence holds; it must outlive
+  // the gadget.
+  GadgetBase* createModelAccessory(const std::uint8_t* record, const char* name, std::uint32_t groupId,
+                                   std::uint32_t dataId);
 
   // The manager's message handler.
   void onMessage(const message::messageData& message);

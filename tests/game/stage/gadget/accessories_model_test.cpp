@@ -103,6 +103,16 @@ TEST_F(AccessoriesModelTest, RecordGivesShapesLabelValuesAndItsOwnFileNames) {
   EXPECT_EQ(add({"", "", "", 1})->enabled_, 0);  // hidden at start
 }
 
+TEST_F(AccessoriesModelTest, TheStageSequencePlacesOneFromItsOwnRecordIntoTheSystemGroup) {
+  AccessoryRecord& record = newRecord(Accessories_Model::kRecordSize).text(0, keep("ACS_MODEL")).text(120, keep("pot"));
+  frame();  // the system group exists from the manager's first query on
+  auto* made = dynamic_cast<Accessories_Model*>(manager_->createModelAccessory(record.data(), "ACS_MODEL", 0, 0));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->groupId_, manager_->systemGroupId());
+  EXPECT_STREQ(made->modelFile_.c_str(), "pot.mdl");
+  EXPECT_EQ(manager_->createModelAccessory(record.data(), "ACS_MODEL", 12345, 0), nullptr);
+}
+
 TEST_F(AccessoriesModelTest, AnOwnModelTakesFlagsByTheRowsShadowAndTheRowsModelOtherwise) {
   struct Case {
     const char* model;
