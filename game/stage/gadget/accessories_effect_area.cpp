@@ -12,20 +12,10 @@
 #include "game/camera/camera_controller.h"
 #include "game/database/gadget_db.h"
 #include "game/resource/effect_pool.h"
-#include "game/stage/game_task.h"
 #include "game/stage/gadget/accessories_effect.h"
 #include "game/stage/gadget/gadget_kind.h"
 
 namespace vask {
-
-namespace {
-
-ActorBase* playerActor() {
-  const GameTask* game = GameTask::getInstance();
-  return game ? dynamic_cast<ActorBase*>(game->getPlayer()) : nullptr;
-}
-
-}  // namespace
 
 Accessories_Effect_Area::Accessories_Effect_Area(ovn::TaskBase* parent, const char* name, std::int32_t category,
                                                  std::uint32_t groupId, const std::uint8_t* record,

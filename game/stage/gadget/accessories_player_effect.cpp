@@ -6,19 +6,9 @@
 #include "engine/app/message/message_subscription.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_major.h"
-#include "game/stage/game_task.h"
 #include "game/stage/gadget/gadget_kind.h"
 
 namespace vask {
-
-namespace {
-
-ActorBase* playerActor() {
-  const GameTask* game = GameTask::getInstance();
-  return game ? dynamic_cast<ActorBase*>(game->getPlayer()) : nullptr;
-}
-
-}  // namespace
 
 Accessories_PlayerEffect::Accessories_PlayerEffect(ovn::TaskBase* parent, const char* name, std::int32_t category,
                                                    std::uint32_t groupId, const std::uint8_t* record,

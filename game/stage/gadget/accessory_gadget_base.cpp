@@ -9,6 +9,7 @@
 #include "engine/effect/effect_manager.h"
 #include "game/actor/actor_geometry.h"
 #include "game/database/gadget_db.h"
+#include "game/stage/game_task.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_kind.h"
 
@@ -36,6 +37,11 @@ void AccessoryGadgetBase::setAllEffectFlags(std::uint32_t bits, bool on) const {
   } else {
     effects->clearFlags(effectOwner(), ovn::EffectManager::kAllIds, bits);
   }
+}
+
+ActorBase* AccessoryGadgetBase::playerActor() {
+  const GameTask* game = GameTask::getInstance();
+  return game ? dynamic_cast<ActorBase*>(game->getPlayer()) : nullptr;
 }
 
 void AccessoryGadgetBase::appendFootprintCorners(ovn::SimpleVector<ovn::math::Vector4>& corners) const {

@@ -69,6 +69,9 @@ public:
   // within half of scale_'s y of the gadget's height, both ends included.
   bool isInBox(const ovn::SimpleVector<ovn::math::Vector4>& corners, const ovn::math::Vector4& p) const;
 
+  // The game task's player as an actor; null without the task or a player.
+  static ActorBase* playerActor();
+
   // Sets (on) or clears flag bits on every effect of the gadget; nothing
   // without the effect manager.
   void setAllEffectFlags(std::uint32_t bits, bool on) const;
