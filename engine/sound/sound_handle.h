@@ -11,6 +11,9 @@
 //
 // Threads: the main thread and the sound managers' per-frame update.
 
+#include "engine/core/simple_vector.h"
+#include "engine/core/vector_math.h"
+
 namespace ovn::sound {
 
 class SoundCore;
@@ -39,10 +42,20 @@ public:
     (void)fadeTime;
     if (!keep) release();
   }
-  // Pauses the voice, or lets a paused one go on.
-  void setPaused(bool paused) { (void)paused; }
+  // Pauses the voice (true), or lets a paused one go on (false).
+  void pause(bool paused) { (void)paused; }
+  // A volume ramp to `to` over duration seconds; from >= 0 first sets the
+  // volume to from, a negative from ramps from the current volume.
+  void fade(float duration, float from, float to) {
+    (void)duration;
+    (void)from;
+    (void)to;
+  }
   // The voice's 3D position (x, y, z, w).
   void setPosition(const float position[4]) { (void)position; }
+  // The source positions of a multi-position voice (a line sound's emitter
+  // points): the single position becomes the first, or zero for none.
+  void setPositions(const SimpleVector<math::Vector4>& positions) { (void)positions; }
 
   bool isEmpty() const { return core_ == nullptr; }
   // The playback is being prepared or plays.

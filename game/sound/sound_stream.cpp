@@ -14,6 +14,11 @@ void copyName(char (&out)[SoundStream::kNameCapacity], const char* name) {
   if (name) std::strncpy(out, name, sizeof out - 1);
 }
 
+// A slot's name against a caller's, as far as the slot keeps names.
+bool sameName(const char (&kept)[SoundStream::kNameCapacity], const char* name) {
+  return name && std::strncmp(kept, name, SoundStream::kNameCapacity - 1) == 0;
+}
+
 }  // namespace
 
 SoundStream* SoundStream::createInstance(ovn::TaskBase* parent) {
@@ -84,6 +89,7 @@ void SoundStream::resetRequestState() {
   queue_.clear();
   current_ = Request{};
   hasCurrent_ = false;
+  for (SubBgmSlot& entry : subBgm_) entry = SubBgmSlot{};
 }
 
 void SoundStream::releaseBgmLayer() {
@@ -164,6 +170,54 @@ bool SoundStream::isVoiceBusy(std::int32_t value) const {
   if (voice_.priority == value) return true;
   for (const FollowUp& entry : voice_.queue) {
     if (entry.chainId == voice_.id) return true;
+  }
+  return false;
+}
+
+void SoundStream::playSubBgm(const char* name, std::int32_t slot, float, float volume, float, bool positioned,
+                             const float* position) {
+  if (slot < 1 || slot > kSubBgmSlots) return;
+  std::int32_t top = 0;
+  for (std::int32_t i = kSubBgmSlots; i >= 1 && top == 0; --i) {
+    if (subBgm_[i].name[0]) top = i;
+  }
+  const bool starting = slot >= top;
+  if (starting && top > 0) subBgm_[top].playing = 0;
+  SubBgmSlot& entry = subBgm_[slot];
+  copyName(entry.name, name);
+  entry.positioned = positioned && position ? 1 : 0;
+  for (int i = 0; i < 4; ++i) entry.position[i] = entry.positioned ? position[i] : 0.0f;
+  entry.volume = volume;
+  // The stream itself starts with the stream channels; the slot records it.
+  if (starting) entry.playing = 1;
+}
+
+void SoundStream::stopSubBgm(const char* name, std::int32_t slot, float fade, bool all) {
+  if (!name || !name[0] || slot < 1 || slot > kSubBgmSlots || !sameName(subBgm_[slot].name, name)) return;
+  releaseBgmLayer(slot, fade, all);
+}
+
+void SoundStream::releaseBgmLayer(std::int32_t slot, float fade, bool all) {
+  if (all) {
+    for (SubBgmSlot& entry : subBgm_) entry.playing = 0;
+    return;
+  }
+  if (slot < 1 || slot > kSubBgmSlots) return;
+  std::int32_t next = 0;
+  for (std::int32_t i = kSubBgmSlots; i >= 1 && next == 0; --i) {
+    if (i != slot && subBgm_[i].name[0]) next = i;
+  }
+  subBgm_[slot].name[0] = '\0';
+  subBgm_[slot].playing = 0;
+  if (next == 0) return;
+  const SubBgmSlot again = subBgm_[next];
+  playSubBgm(again.name, next, fade, again.volume, 0.0f, again.positioned != 0, again.position);
+  subBgm_[next].playing = 1;
+}
+
+bool SoundStream::isSubBgmPlaying(const char* name) const {
+  for (std::int32_t i = 1; i <= kSubBgmSlots; ++i) {
+    if (subBgm_[i].playing && subBgm_[i].name[0] && sameName(subBgm_[i].name, name)) return true;
   }
   return false;
 }

@@ -6,7 +6,8 @@
 //
 // Built so far: the request queue, the current request and its name, the
 // request-state reset, the BGM channel's flag byte and the playing query; the
-// voice player's priorities and follow-up lines. Nothing is heard: the stream
+// voice player's priorities and follow-up lines; the sub-BGM group's four
+// override slots (a slot that would start its stream is marked playing). Nothing is heard: the stream
 // plays through the engine's stream controller and sound device, which come
 // with the game sound Parts; until then "playing" means a current request
 // exists, and a voice line ends at the next frame (no channel plays it).
@@ -58,7 +59,7 @@ public:
   void requestById(std::int32_t id, float fadeTime, std::int32_t flag);
   void requestByName(const char* cueName, float fadeTime, std::int32_t flag);
   void requestStop(float fadeTime, std::int32_t flag);
-  // Drops the queued requests and the current one.
+  // Drops the queued requests, the current one and the sub-BGM slots.
   void resetRequestState();
   // Lets go of every BGM layer: the music that sounds stops with its own
   // fade (a stop request with fade time -1); nothing when none sounds.
@@ -95,6 +96,32 @@ public:
   const char* voiceLineName() const { return voice_.name; }
   std::int32_t voiceLinePriority() const { return voice_.priority; }
 
+  // ---- Sub-BGM slots (the ambient streams of the stage) --------------------------------------
+  static constexpr std::int32_t kSubBgmSlots = 4;
+  struct SubBgmSlot {
+    char name[kNameCapacity] = {};
+    std::uint8_t positioned = 0;
+    float volume = 1.0f;
+    float position[4] = {};
+    std::uint8_t playing = 0;
+  };
+  // Slot 1 to 4 (others are ignored) takes the stream; at or above the
+  // highest named slot it starts (the top slot stops), below it is only
+  // remembered. position (4 floats) is read when positioned.
+  void playSubBgm(const char* name, std::int32_t slot, float fadeIn, float volume, float startTime, bool positioned,
+                  const float* position = nullptr);
+  // Releases the slot when it holds name (a set name, slot 1 to 4).
+  void stopSubBgm(const char* name, std::int32_t slot, float fade, bool all);
+  // all: every slot stops (names stay). Otherwise the slot is emptied and
+  // the highest other named slot plays again (fade as its fade-in).
+  void releaseBgmLayer(std::int32_t slot, float fade, bool all);
+  // A slot holds name and plays.
+  bool isSubBgmPlaying(const char* name) const;
+  // Slot 1 to 4; null for others.
+  const SubBgmSlot* subBgmSlot(std::int32_t slot) const {
+    return slot >= 1 && slot <= kSubBgmSlots ? &subBgm_[slot] : nullptr;
+  }
+
   // The BGM channel's flag byte (the only channel, kind 0).
   void setChannelFlag(std::uint8_t value) { channelFlag_ = value; }
   std::uint8_t channelFlag() const { return channelFlag_; }
@@ -128,6 +155,8 @@ private:
   bool hasCurrent_ = false;
   std::uint8_t channelFlag_ = 0;
   VoicePlayer voice_;
+  // Slot 0 is never filled.
+  SubBgmSlot subBgm_[kSubBgmSlots + 1];
 };
 
 }  // namespace vask

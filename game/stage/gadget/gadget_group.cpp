@@ -114,6 +114,14 @@ GadgetGroup::HandleList GadgetGroup::getLabelGadgetHandles(std::uint32_t labelId
   return handlesWhere([labelId](const GadgetBase& gadget) { return gadget.labelId_ == labelId; });
 }
 
+bool GadgetGroup::hasOtherTypedGadget(std::int32_t value, const char* text) const {
+  const char* label = text ? text : "";
+  return handlesWhere([value, label](const GadgetBase& gadget) {
+           return gadget.getDataKind() == kKindSound && gadget.placementValue_ == value &&
+                  std::strcmp(gadget.label_.c_str(), label) != 0;
+         }).count() != 0;
+}
+
 // ---- Files ------------------------------------------------------------------------------
 
 std::uint32_t GadgetGroup::addDataFile(const char* path) {

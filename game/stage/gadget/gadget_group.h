@@ -135,6 +135,11 @@ public:
   HandleList getKindGadgetHandles(std::int32_t kind) const;
   HandleList getLabelGadgetHandles(std::uint32_t labelId) const;
 
+  // A live gadget of kind kKindSound whose label text differs from text
+  // (null reads as empty) has value as its placementValue_ (a sound
+  // gadget's cue id).
+  bool hasOtherTypedGadget(std::int32_t value, const char* text) const;
+
   const char* getName() const { return name_.c_str(); }
   std::uint32_t id() const { return id_; }
   std::int32_t loadState() const { return loadState_; }

@@ -166,6 +166,13 @@ GadgetManager::HandleList GadgetManager::collectGadgetsByLabel(std::uint32_t lab
   return out;
 }
 
+bool GadgetManager::hasOtherTypedGadget(std::int32_t value, const char* labelText) const {
+  for (const GadgetGroup* group : groups_) {
+    if (group->hasOtherTypedGadget(value, labelText)) return true;
+  }
+  return false;
+}
+
 GadgetBase* GadgetManager::findEventGadget(std::uint32_t groupId) const {
   const GadgetGroup* group = findGroup(groupId);
   if (!group) return nullptr;

@@ -129,6 +129,9 @@ public:
   // In the group of groupId: the first unsuspended "PARMANENT" gadget of
   // kind "MARKER" labelled "event_0"; null when none.
   GadgetBase* findEventGadget(std::uint32_t groupId) const;
+  // Some group holds a live sound gadget of another label than labelText
+  // with value as its shared value (GadgetGroup::hasOtherTypedGadget).
+  bool hasOtherTypedGadget(std::int32_t value, const char* labelText) const;
 
   // ---- State registry (records are never removed while the manager lives) ----
   // False when the gadget's actor is registered; else appends its record.

@@ -233,9 +233,9 @@ void Gimmick_Obstacle::stopLoopSound() {
   if (soundHandle_.isActive()) soundHandle_.stop(0.0f, true);
 }
 
-void Gimmick_Obstacle::kindHookA() { soundHandle_.setPaused(true); }
+void Gimmick_Obstacle::kindHookA() { soundHandle_.pause(true); }
 
-void Gimmick_Obstacle::kindHookB() { soundHandle_.setPaused(false); }
+void Gimmick_Obstacle::kindHookB() { soundHandle_.pause(false); }
 
 void Gimmick_Obstacle::pauseEffects(bool paused) {
   pauseEffectIds({kEffectLoop, kEffectVanish}, paused);

@@ -2,8 +2,9 @@
 // a run of forwarded-message payloads (event packet type 49, 160 bytes
 // each, from member 1 of a room this machine hosts) with any category, code
 // and list lengths; each is delivered and followed by a frame of effect
-// groups (one labelled, fixed; one random without points) and an effect
-// area. A fresh world per input keeps runs repeatable.
+// groups (one labelled, fixed; one random without points), an effect area
+// and an environment stream sound. A fresh world per input keeps runs
+// repeatable.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "game/net/event_packet_manager.h"
 #include "game/stage/gadget/accessories_effect.h"
 #include "game/stage/gadget/accessories_effect_area.h"
+#include "game/stage/gadget/accessories_sound.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_manager.h"
 #include "tests/support/matching_stub.h"
@@ -50,6 +52,20 @@ struct EffectRecord {
   std::vector<float> spawn;
 };
 
+// A sound's record: its texts, the rest zero (texts left null read as "").
+struct SoundRecord {
+  SoundRecord() {
+    const auto text = [this](std::uint32_t offset, const char* value) {
+      std::memcpy(bytes + offset, &value, sizeof value);
+    };
+    text(0, "ACS_SOUND");
+    text(80, "STREAM");
+    text(88, "ENVIRONMENT");
+    text(104, "env_fuzz");
+  }
+  std::uint8_t bytes[vask::Accessories_Sound::kRecordSize] = {};
+};
+
 struct World {
   World() {
     system = vask::message::MessageSystem::create(&root);
@@ -63,6 +79,7 @@ struct World {
     const char* names = "fx_a,fx_b";
     std::memcpy(areaRecord + 72, &names, sizeof names);
     area = new ("Gadget") vask::Accessories_Effect_Area(group, "ACS_AREA", 5, group->id(), areaRecord, 1);
+    sound = new ("Gadget") vask::Accessories_Sound(group, "ACS_SOUND", 5, group->id(), soundRecord.bytes, 1);
   }
   ~World() {
     root.destroyChildren();
@@ -82,6 +99,8 @@ struct World {
   std::vector<vask::Accessories_Effect*> effects;
   std::uint8_t areaRecord[vask::Accessories_Effect_Area::kRecordSize] = {};
   vask::Accessories_Effect_Area* area = nullptr;
+  const SoundRecord soundRecord;
+  vask::Accessories_Sound* sound = nullptr;
 };
 
 }  // namespace
@@ -100,5 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ovn::fuzz::require(effect->playing_ <= 1 && effect->enabled_ <= 1);
   }
   ovn::fuzz::require(world.area->eventFlag_ <= 1 && world.area->hiddenByGroupEvent_ <= 1);
+  ovn::fuzz::require(world.sound->muted_ <= 1 && world.sound->playing_ <= 1);
   return 0;
 }

@@ -99,7 +99,7 @@ void State_Hero_SpecialAttack::enter(std::int32_t) {
   if (player) hero_.addActorFlags(Hero::kInvincibleMark);
 
   if (work_.resume) {
-    work_.chargeCue.setPaused(false);
+    work_.chargeCue.pause(false);
     work_.resume = false;
     return;
   }
@@ -218,7 +218,7 @@ void State_Hero_SpecialAttack::exit(std::uint32_t nextId) {
   hero_.velocity() = Vector4{};
   const bool interrupted = !work_.finished && (nextId == 0 || nextId == Hero::kStateEvent);
   if (interrupted) {
-    work_.chargeCue.setPaused(true);
+    work_.chargeCue.pause(true);
     work_.resume = true;
   }
   hero_.stopEffectSynced(kWindUpEffectKey, true);

@@ -57,10 +57,11 @@ protected:
     ovn::Timer::destroy();
   }
 
-  // The gadget database of the rows ({name, model offset}), loaded.
+  // The gadget database of the rows ({name, model offset, kind}), loaded.
   struct Row {
     std::string name;
     float offset[3];
+    const char* kind = "EFFECT";
   };
   void loadDatabase(const std::vector<Row>& rows) {
     std::vector<ovn::test::GadgetRow> table;
@@ -68,7 +69,7 @@ protected:
       table.push_back({r.name,
                        {{"name", ovn::test::KeyedCell::string(r.name)},
                         {"type", ovn::test::KeyedCell::string("ACCESSORIES")},
-                        {"kind", ovn::test::KeyedCell::string("EFFECT")},
+                        {"kind", ovn::test::KeyedCell::string(r.kind)},
                         {"mdl_offset_x", ovn::test::KeyedCell::number(r.offset[0])},
                         {"mdl_offset_y", ovn::test::KeyedCell::number(r.offset[1])},
                         {"mdl_offset_z", ovn::test::KeyedCell::number(r.offset[2])}}});
