@@ -67,6 +67,17 @@ bool AccessoryGadgetBase::isGroupEventFor(const message::appendData& data) const
   return data.intsB.at(0) == message::idToInt(groupId_) && data.intsB.at(1) == message::idToInt(dataName);
 }
 
+ovn::math::Vector4 AccessoryGadgetBase::readColourList(const std::uint8_t* record, std::uint32_t countOffset,
+                                                       std::uint32_t referenceOffset) {
+  std::uint32_t count = 0;
+  const std::uint8_t* colours = nullptr;
+  std::memcpy(&count, record + countOffset, sizeof count);
+  std::memcpy(&colours, record + referenceOffset, sizeof colours);
+  float rgb[3] = {};
+  for (std::uint32_t i = 0; colours && i < count && i < 3; ++i) std::memcpy(&rgb[i], colours + i * 4, sizeof(float));
+  return {rgb[0], rgb[1], rgb[2], 1.0f};
+}
+
 void AccessoryGadgetBase::readAccessoryHead(const std::uint8_t* record, bool withPlacement) {
   const char* name = record ? gadgetRecordText(record, 0) : nullptr;
   setGadgetName(name ? name : "");

@@ -81,6 +81,12 @@ public:
   // a row)}.
   bool isGroupEventFor(const message::appendData& data) const;
 
+  // A colour list of a record (u32 count, then a reference to 4-byte
+  // floats): r, g, b from its first three elements, missing ones 0, fourth
+  // component 1.
+  static ovn::math::Vector4 readColourList(const std::uint8_t* record, std::uint32_t countOffset,
+                                           std::uint32_t referenceOffset);
+
   static bool isHideRequest(std::int32_t code) {
     return code == kCodeHide || code == kCodeMenuHide || code == kCodeEventHide;
   }

@@ -10,6 +10,7 @@
 #include "game/stage/gadget/accessories_effect_area.h"
 #include "game/stage/gadget/accessories_model.h"
 #include "game/stage/gadget/accessories_player_effect.h"
+#include "game/stage/gadget/accessories_point_light.h"
 #include "game/stage/gadget/accessories_sound.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_group.h"
@@ -111,6 +112,7 @@ GadgetMaker makerOf(std::int32_t kind) {
     case kGadgetPathWall: return makeGadget<Gimmick_PathWall>;
     case kGadgetPillarCannon: return makeGadget<Gimmick_PillarCannon>;
     case kGadgetSound: return makeGadget<Accessories_Sound>;
+    case kGadgetPointLight: return makeGadget<Accessories_PointLight>;
     default: return makePlainGadget;
   }
 }
