@@ -8,6 +8,7 @@
 #include "game/actor/actor_base.h"
 #include "game/stage/gadget/accessories_effect.h"
 #include "game/stage/gadget/accessories_effect_area.h"
+#include "game/stage/gadget/accessories_lens_flare.h"
 #include "game/stage/gadget/accessories_model.h"
 #include "game/stage/gadget/accessories_player_effect.h"
 #include "game/stage/gadget/accessories_point_light.h"
@@ -113,6 +114,7 @@ GadgetMaker makerOf(std::int32_t kind) {
     case kGadgetPillarCannon: return makeGadget<Gimmick_PillarCannon>;
     case kGadgetSound: return makeGadget<Accessories_Sound>;
     case kGadgetPointLight: return makeGadget<Accessories_PointLight>;
+    case kGadgetLensFlare: return makeGadget<Accessories_LensFlare>;
     default: return makePlainGadget;
   }
 }

@@ -1,15 +1,19 @@
-// The point light accessory, checked through the render manager's light
-// manager.
+// The point light and the lens flare accessories, checked through the
+// render manager's light and lens-flare managers.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/render/frame/render_manager.h"
+#include "engine/render/light/lens_flare_manager.h"
 #include "engine/render/light/light_manager.h"
+#include "game/stage/gadget/accessories_lens_flare.h"
 #include "game/stage/gadget/accessories_point_light.h"
 #include "game/stage/gadget/gadget_kind.h"
 #include "tests/game/stage/gadget/accessory_fixture.h"
+#include "tests/support/gadget_bundle_writer.h"
 
 namespace vask::test::accessories_light_test {
 namespace {
@@ -33,7 +37,9 @@ protected:
     AccessoryFixture::SetUp();
     ovn::RenderManager::create();
     lights_ = ovn::RenderManager::getInstance()->lightManager_;
+    flares_ = ovn::RenderManager::getInstance()->lensFlareManager_;
     ASSERT_NE(lights_, nullptr);
+    ASSERT_NE(flares_, nullptr);
   }
   void TearDown() override {
     AccessoryFixture::TearDown();
@@ -69,10 +75,30 @@ protected:
     setUp(light);
     return light;
   }
+  Accessories_LensFlare* addFlare(const std::vector<float>& colours, const char* textureA, bool hidden = false) {
+    const std::vector<float>& list = colours_.emplace_back(colours);
+    AccessoryRecord& record = newRecord(Accessories_LensFlare::kRecordSize)
+                                  .text(0, keep("ACS_FLARE"))
+                                  .put(16, Vector4{1.0f, 50.0f, 2.0f, 0.0f})
+                                  .put(32, Vector4{3.5f, 1.0f, 1.0f, 0.0f})
+                                  .list(72, 80, list.empty() ? nullptr : list.data(),
+                                        static_cast<std::uint32_t>(list.size()))
+                                  .text(88, keep(textureA))
+                                  .text(96, keep(""))
+                                  .put(104, 0.25f)
+                                  .put(108, 2.0f)
+                                  .put(112, 3.0f);
+    auto* flare = new ("Gadget")
+        Accessories_LensFlare(group_, "ACS_FLARE", ActorBase::kCategoryGadget, group_->id(), record.data(), 1);
+    flare->hiddenAtStart_ = hidden ? 1 : 0;
+    setUp(flare);
+    return flare;
+  }
   // The red component of the light's colour: its intensity for a white key.
   float intensity(const Accessories_PointLight* light) const { return lights_->getLightColor(light->lightId_).x; }
 
   ovn::LightManager* lights_ = nullptr;
+  ovn::LensFlareManager* flares_ = nullptr;
   std::list<std::vector<float>> colours_;
 };
 
@@ -224,6 +250,86 @@ TEST_F(AccessoriesLightTest, AKeylessLightMakesNoLightUnlessAKeyIsAddedBeforeIts
   ASSERT_EQ(made->keys_.size(), 1u);
   ASSERT_NE(made->lightId_, 0);
   EXPECT_EQ(lights_->getLightColor(made->lightId_).x, 5.0f);
+}
+
+TEST_F(AccessoriesLightTest, AFlareRegistersOnceWhenFirstEnabledAndGoesWithTheGadget) {
+  Accessories_LensFlare* flare = addFlare({}, "lf_sun", true);
+  frames(3);
+  EXPECT_EQ(flare->flareId_, 0);
+  EXPECT_TRUE(flares_->flares().empty());
+
+  flare->enabled_ = 1;
+  frame();
+  ASSERT_EQ(flares_->flares().size(), 1u);
+  const std::int32_t id = flare->flareId_;
+  const ovn::LensFlare& entry = flares_->flares().at(id);
+  EXPECT_EQ(entry.position_.y, 50.0f);
+  EXPECT_EQ(entry.color_.x, 0.0f);  // no colour list: black
+  EXPECT_EQ(entry.color_.w, 1.0f);
+  EXPECT_EQ(entry.size_, 3.5f);
+  EXPECT_EQ(entry.fadeTime_, 0.25f);
+  EXPECT_EQ(entry.parameter3_, 3.0f);
+  EXPECT_NE(entry.flareTextures_[0], nullptr);
+  EXPECT_EQ(entry.flareTextures_[1], nullptr);  // an unnamed texture loads nothing
+
+  flare->enabled_ = 0;
+  frames(2);
+  EXPECT_EQ(flares_->flares().size(), 1u);
+  group_->transform_.row[3] = {10.0f, 0.0f, 0.0f, 1.0f};
+  flare->refreshPlacement();
+  EXPECT_EQ(flares_->getFlarePosition(id).x, 11.0f);
+
+  Accessories_LensFlare* coloured = addFlare({0.2f, 0.4f, 0.6f}, "");
+  frame();
+  EXPECT_EQ(flares_->getFlareColor(coloured->flareId_).z, 0.6f);
+  manager_->removeGroup(group_->id());
+  frames(3);
+  EXPECT_TRUE(flares_->flares().empty());
+}
+
+TEST_F(AccessoriesLightTest, ABundlesLightAndFlareRecordsBecomeTheirGadgets) {
+  ovn::test::GadgetRecordWriter light(Accessories_PointLight::kRecordSize);
+  light.u64(0, 0).u64(64, 1).u32(76, 3).u64(80, 0).f32(100, 2.0f).u32(112, 1).u64(120, 3).f32(140, 6.0f);
+  ovn::test::GadgetRecordWriter flare(Accessories_LensFlare::kRecordSize);
+  flare.u64(0, 0).u32(72, 2).u64(80, 0).u64(88, 1).u64(96, 2).f32(104, 0.5f);
+  std::vector<std::uint8_t> colours(16, 0);
+  const float rgba[4] = {0.1f, 0.2f, 0.3f, 0.9f};
+  std::memcpy(colours.data(), rgba, sizeof rgba);
+  ovn::test::GadgetBlobSpec lights;
+  lights.recordSize = Accessories_PointLight::kRecordSize;
+  lights.records = {light.bytes()};
+  lights.tables = {{4, 4, {}, colours}};
+  lights.texts = {"POINT_LIGHT_2", ""};
+  ovn::test::GadgetBlobSpec flares;
+  flares.recordSize = Accessories_LensFlare::kRecordSize;
+  flares.records = {flare.bytes()};
+  flares.tables = {{4, 4, {}, colours}};
+  flares.texts = {"ACS_FLARE", "lf_a", "lf_b"};
+  addFile(std::string(GadgetManager::kGadgetFolder) + "lit.gdt",
+          ovn::test::writeBundle({{"POINT_LIGHT", ovn::test::writeGadgetBlob(lights)},
+                                  {"LENS_FLARE", ovn::test::writeGadgetBlob(flares)}}));
+  manager_->loadGadgetFile("A1", "lit.gdt");
+  Accessories_PointLight* lamp = nullptr;
+  Accessories_LensFlare* sun = nullptr;
+  for (int i = 0; i < 10 && !(lamp && sun); ++i) {
+    frame();
+    for (ovn::TaskBase* t = group_->firstChild(); t; t = t->nextSibling()) {
+      if (auto* found = dynamic_cast<Accessories_PointLight*>(t)) lamp = found;
+      if (auto* found = dynamic_cast<Accessories_LensFlare*>(t)) sun = found;
+    }
+  }
+  ASSERT_NE(lamp, nullptr);
+  ASSERT_NE(sun, nullptr);
+  ASSERT_EQ(lamp->keys_.size(), 2u);
+  EXPECT_EQ(lamp->keys_[0].colour.z, 0.3f);
+  EXPECT_EQ(lamp->keys_[0].intensityB, 2.0f);
+  EXPECT_EQ(lamp->keys_[1].colour.x, 0.9f);  // the list's fourth element
+  EXPECT_EQ(lamp->keys_[1].colour.y, 0.0f);
+  EXPECT_EQ(lamp->keys_[1].intensityB, 6.0f);
+  EXPECT_EQ(sun->colour.y, 0.2f);
+  EXPECT_EQ(sun->colour.z, 0.0f);  // a list of two
+  EXPECT_STREQ(sun->textureB.c_str(), "lf_b");
+  EXPECT_EQ(sun->flareValue1, 0.5f);
 }
 
 }  // namespace
