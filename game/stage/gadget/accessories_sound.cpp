@@ -1,13 +1,11 @@
 #include "game/stage/gadget/accessories_sound.h"
 
 #include <cstring>
-#include <utility>
 
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/matrix.h"
 #include "engine/core/name_id.h"
-#include "game/actor/actor_geometry.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/bgm.h"
@@ -132,15 +130,8 @@ void Accessories_Sound::placePoints() {
     // The box is its four corners alone; line points a box record carries
     // would bend its outline.
     points_.clear();
-    const float hx = scale_.x * 0.5f;
-    const float hz = scale_.z * 0.5f;
-    const ovn::math::Matrix4 yaw = rotationMatrixInOrder({0.0f, getRotation().y, 0.0f, 0.0f}, 0);
-    const ovn::math::Vector4 position = getPosition();
-    for (const auto& [x, z] : {std::pair{hx, hz}, std::pair{hx, -hz}, std::pair{-hx, -hz}, std::pair{-hx, hz}}) {
-      const ovn::math::Vector4 turned = ovn::math::transform3x3({x, 0.0f, z, 0.0f}, yaw);
-      points_.push(applyTransform({turned.x + position.x, turned.y + position.y, turned.z + position.z, 0.0f},
-                                  parentTransform_));
-    }
+    appendFootprintCorners(points_);
+    for (ovn::math::Vector4& corner : points_) corner = applyTransform(corner, parentTransform_);
     return;
   }
   const ovn::math::Vector4 origin = applyTransform(initialPosition_, parentTransform_);
@@ -156,11 +147,7 @@ bool Accessories_Sound::isAudible() const {
   const PlayerActor* actor = player();
   if (!actor || muted_) return false;
   if (shape_ != kShapeBox) return true;
-  const ovn::math::Vector4& p = actor->getPlayerPosition();
-  if (!isPointInConvexPolygonXZ(points_, p)) return false;
-  const float half = scale_.y * 0.5f;
-  const float y = getPosition().y;
-  return p.y >= y - half && p.y <= y + half;
+  return isInBox(points_, actor->getPlayerPosition());
 }
 
 ovn::math::Vector4 Accessories_Sound::nearestLinePoint(const ovn::math::Vector4& p) const {
