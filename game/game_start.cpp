@@ -739,8 +739,21 @@ void installGameStart() {
   EventPacketManager::setReceiver(Hero::kEventTypeHeroRespawn, &Hero::receiveRespawnPacket);
   // and what a peer's hero does with its weapon parts.
   Hero::setEventReceivers(true);
-  // its hit counts and defeats,
+  // its hit counts and defeats, its area jumps,
   Hero::setProgressReceivers(true);
+  Hero::setPresenceReceivers(true);
+  // A hero leaving the battle leaves its drop to the item drops.
+  Hero::setItemDropper([](const ovn::math::Vector4& position, std::int32_t charaKind, std::int32_t itemId,
+                          std::int32_t area, std::uint32_t subAreaMask) {
+    ItemDropManager* drops = ItemDropManager::getInstance();
+    if (!drops) return;
+    const auto mask = static_cast<std::int32_t>(subAreaMask);
+    if (itemId < 0) {
+      drops->rollEnemyDrop(position, charaKind, area, mask, false, false);
+    } else {
+      drops->dropKind(position, area, mask, itemId, -1);
+    }
+  });
   // and the item rules cast a hero's charm skills.
   Hero::setCharmSkillCaster([](std::int32_t id, std::int32_t slot, ActorBase* caster, bool replay) {
     if (const ItemData* items = ItemData::getInstance()) items->castCode(id, slot, caster, replay);
@@ -828,6 +841,8 @@ void uninstallGameStart() {
   EventPacketManager::setReceiver(Hero::kEventTypeHeroRespawn, nullptr);
   Hero::setEventReceivers(false);
   Hero::setProgressReceivers(false);
+  Hero::setPresenceReceivers(false);
+  Hero::setItemDropper(nullptr);
   Hero::setCharmSkillCaster(nullptr);
   StageSequenceBase::setActorAddEffectCreator(nullptr);
   AreaEnemyLink::install(nullptr);

@@ -578,6 +578,13 @@ public:
   // Switches the move collision (deferred, from the next physics step); an
   // enemy ignores switching it on while its flags5 has 0x4000000.
   void setMoveCollisionEnabled(bool on);
+  // Both collisions on or off: the move collision's and the damage
+  // collision's switches (the motion commands COLLISION_ON and
+  // COLLISION_OFF, a hero's field presence).
+  void setCollisionEnabled(bool on) override;
+  // The model's movement components, its move and damage collisions, on or
+  // off with the actor's activity (a hero's set-active, suspend and resume).
+  void setMovementActive(bool on);
   bool isOnGround() const override;
   // The motion-command runtime's postStep, when the actor has a runtime
   // (from animate, in the actor manager's animation pass).

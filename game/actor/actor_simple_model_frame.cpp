@@ -12,6 +12,7 @@
 #include "game/actor/model_fade_component.h"
 #include "game/net/net_task.h"
 #include "game/chara/damage/chara_collision.h"
+#include "game/chara/damage/chara_damage_collision.h"
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
@@ -236,6 +237,13 @@ void ActorSimpleModel::setMoveCollisionEnabled(bool on) {
   constexpr std::uint32_t kEnemyBodyHeld = 0x4000000;  // flags5
   if (on && (classBits_ & kClassEnemy) && (flags5_ & kEnemyBodyHeld)) return;
   if (CharaMoveCollision* body = getMoveCollision()) body->setActive(on);
+}
+
+void ActorSimpleModel::setCollisionEnabled(bool on) { setMovementActive(on); }
+
+void ActorSimpleModel::setMovementActive(bool on) {
+  setMoveCollisionEnabled(on);
+  if (CharaDamageCollision* body = getDamageCollision()) body->setActive(on);
 }
 
 void ActorSimpleModel::postUpdate(float dt) {

@@ -118,6 +118,18 @@ public:
     return inRange(member) ? players_[member] : ovn::WeakHandle();
   }
 
+  // The two leave flags of the network player of member 0 to 7, set when
+  // the member's hero is left to the machine that keeps it (the session's
+  // handling of a leaving member reads them); false for an index outside.
+  void setPlayerLeaveFlags(std::int32_t member, bool first, bool second) {
+    if (!inRange(member)) return;
+    leaveFlags_[member][0] = first;
+    leaveFlags_[member][1] = second;
+  }
+  bool playerLeaveFlag(std::int32_t member, std::int32_t which) const {
+    return inRange(member) && which >= 0 && which < 2 && leaveFlags_[member][which];
+  }
+
   // The actor of the network player of slot 0 to 7, or of network enemy
   // index (0 to kMaxEnemies - 1); other slots and indices are ignored. An
   // empty handle detaches.
@@ -198,6 +210,7 @@ private:
   bool loading_[kPlayerSlots] = {};
   bool absent_[kPlayerSlots] = {};
   bool playerLoaded_[kPlayerSlots] = {};
+  bool leaveFlags_[kPlayerSlots][2] = {};
 };
 
 }  // namespace vask

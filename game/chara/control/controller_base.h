@@ -242,6 +242,10 @@ public:
   const InputRecord& getCommandInput() const { return commandInput_; }
   InputRecord& getSkillInput() { return skillInput_; }
   std::int32_t getStartState() const { return startState_; }
+  // Set on an autonomous controller whose owner left the field while it
+  // drove it.
+  void setLeaveMarker() { leaveMarker_ = 1; }
+  bool hasLeaveMarker() const { return leaveMarker_ != 0; }
 
 protected:
   // The owner's view; null for a controller made without an owner.
@@ -253,6 +257,7 @@ protected:
   InputRecord commandInput_;
   InputRecord skillInput_;
   std::int32_t startState_ = kStartingUp;
+  std::uint8_t leaveMarker_ = 0;
 
 private:
   ControllerOwner* ownerView_ = nullptr;

@@ -16,6 +16,7 @@
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_db.h"
 #include "game/database/item_data.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/rules/values/message_observable.h"
@@ -130,6 +131,8 @@ Hero::~Hero() {
   stopBodyEffects();
   releaseMotionSets();
   destroyCollisions();
+  // The enemy manager lists its heroes without owning them.
+  if (EnemyManager* enemies = EnemyManager::getInstance()) enemies->removeHeroActor(this);
   // bloodDrop_ is a child task: the task tree deletes it with the hero.
 }
 

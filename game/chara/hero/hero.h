@@ -1516,13 +1516,63 @@ public:
   // to be reported starts the defeat camera. True when the withdrawal
   // started.
   bool processLeaveRequest();
+  // ---- Field presence (hero_presence.cpp) ----
   // Asks the hero to leave the field: a suspended hero leaves at once (true);
   // otherwise, unless it already withdraws, it is marked leaving (kLeavingField)
   // and ignores hits until the update's withdrawal takes it off.
   bool requestLeaveField();
-  // Off the field: withdrawal mark cleared, at the origin, suspended and
-  // inactive in no area, physics and collisions off, hits no longer ignored.
+  // Off the field: withdrawal mark cleared, an autonomous controller told
+  // its owner left, at the origin, suspended and inactive in no area,
+  // physics, collisions and the move collision off, hits no longer ignored.
   void leaveField();
+  // Players entered or left area (players: how many are in it now). In the
+  // hero's own area with players it comes back: collisions and physics on,
+  // active, live, resumed, under the network (a peer's), the master's or
+  // the AI controller, and with a carried overdrive (flags4 0x10 or 0x20)
+  // in the form with a full drive gauge. Otherwise, unless it is suspended
+  // already, it goes away: collisions and physics off, inactive, not live,
+  // suspended.
+  void onPlayerPresence(std::int32_t area, std::int32_t players);
+  // The actor's set-active (nothing when the active bit already agrees),
+  // then the model's movement components follow.
+  void setActive(bool on) override;
+  // A defeated hero leaves the battle: its drop (flags2 kDropsItem: the
+  // item dropItemId_, or one chosen by its kind below 0, through the
+  // installed dropper), then suspended and inactive, action class 2,
+  // nameless, collisions off, the status reset whole, the body effects
+  // stopped, physics off after its set-up; the enemy manager forgets it
+  // and keeps it for reuse, else the actor manager removes it (killed at
+  // the frame's end).
+  void removeFromBattle();
+  // removeFromBattle, then the vanishing effect "xb_common_enm_003_00"
+  // where the hero stood (attach kind 240, the hero's effect group).
+  void removeWithEffect();
+  // The owner of this hero (a member) left the match: flags6 0x10,
+  // the member's network player gets both leave flags, hits are ignored
+  // until the AI takes the hero over in the post-update.
+  virtual void markNetworkLeave();
+  // The drop of a hero leaving the battle: at position, the item itemId,
+  // or (itemId below 0) one chosen by the character kind, in area and
+  // sub-area mask. The item drops sit above the heroes; the game installs
+  // it at start-up (null removes it).
+  using ItemDropper = void (*)(const ovn::math::Vector4& position, std::int32_t charaKind, std::int32_t itemId,
+                               std::int32_t area, std::uint32_t subAreaMask);
+  static void setItemDropper(ItemDropper dropper);
+  static constexpr std::uint32_t kDropsItem = 0x800000;  // flags2
+  void setDropItemId(std::int32_t item) { dropItemId_ = item; }
+  std::int32_t getDropItemId() const { return dropItemId_; }
+  // Event packet 31: a member's hero leaves the field (collisions and the
+  // move collision off) or comes back at a position (on, warped there).
+  static constexpr std::int32_t kEventTypeAreaJump = 31;
+  static constexpr std::uint32_t kAreaJumpPacketSize = 16;
+  // The 16 bytes of packet 31: the member, the leave flag, the position.
+  static void packAreaJumpPacket(std::uint8_t* out, std::int32_t member, bool leave,
+                                 const ovn::math::Vector4& position);
+  // Taken only from the member whose hero it names, whole (16 bytes, a
+  // finite position) or not at all.
+  static void receiveAreaJumpPacket(std::int32_t sender, const void* payload, std::uint32_t length);
+  // Installs (on) or removes the queued receiver of packet 31.
+  static void setPresenceReceivers(bool on);
   void setFreeOverdrive() { flags4_ |= kFreeOverdrive; }
   // The pad's index when the pad controller is current, else -1.
   std::int32_t padIndex() const;
@@ -1862,6 +1912,7 @@ private:
   float onlinePoints_ = 0.0f;
   std::int32_t syncWord_ = 0;
   std::uint8_t netControllerFlag_ = 0;
+  std::int32_t dropItemId_ = -1;
   // The area last reported (0: none yet).
   std::int32_t lastReportedArea_ = 0;
   HitCounters hitCounters_ = {};

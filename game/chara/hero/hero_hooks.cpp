@@ -31,8 +31,6 @@ constexpr std::uint32_t kSpeedMarks = 0x800000 | 0x1000000;
 constexpr std::uint32_t kReactionMarks = 0x200 | 0x800 | 0x1000;
 // flags: a presentation, a withdrawal or a leave is held off.
 constexpr std::uint32_t kHeldOff = 0x1000;
-// flags: hits are ignored while the hero is on its way off the field.
-constexpr std::uint32_t kLeaveUntouchable = 0x4;
 // flags: the AI may target the hero.
 constexpr std::uint32_t kAiTargetable = 0x100000;
 // flags2: a hit stop holds the hero.
@@ -105,6 +103,7 @@ bool Hero::isTargetable() const {
 void Hero::suspend() {
   if (isActorSuspended()) return;
   ActorMajor::suspend();
+  setMovementActive(false);
   stopBodyEffects();
   if (statusEffects_) statusEffects_->setPaused(true);
   if (MotionCommandRuntime* motion = getMotionCommand()) motion->reset();
@@ -115,6 +114,7 @@ void Hero::suspend() {
 void Hero::resume() {
   if (!isActorSuspended()) return;
   ActorMajor::resume();
+  setMovementActive(true);
   // Nothing else restarts the effects the suspend paused.
   if (statusEffects_) statusEffects_->setPaused(false);
 }
@@ -330,31 +330,6 @@ bool Hero::processLeaveRequest() {
     scene->setDeadCameraArmed(armed);
   }
   return true;
-}
-
-bool Hero::requestLeaveField() {
-  if (isActorSuspended()) {
-    flags3_ &= ~kLeavingField;
-    leaveField();
-    return true;
-  }
-  if (!(flags3_ & kWithdrawing)) {
-    flags3_ |= kLeavingField;
-    flags_ |= kLeaveUntouchable;
-  }
-  return false;
-}
-
-void Hero::leaveField() {
-  flags3_ &= ~kWithdrawing;
-  setPosition(ovn::math::Vector4{});
-  setRotation(ovn::math::Vector4{});
-  suspend();
-  setActive(false);
-  setArea(-1, getAreaMask());
-  setPhysicsOff(true, -1);
-  setCollisionEnabled(false);
-  flags_ &= ~kLeaveUntouchable;
 }
 
 // ---- Attack parameters and rule effects ---------------------------------------------------------------

@@ -177,6 +177,12 @@ void Hero::preUpdate(float dt) {
     return;
   }
   stepMimic(dt);
+  // A withdrawal that has played out takes the hero off the field.
+  if ((flags3_ & kWithdrawing) && actionClass < 5) {
+    flags5_ &= ~kMimicStartRequest;
+    leaveField();
+    return;
+  }
   // An event interrupted the special attack's wind-up: it goes on.
   StateBase* special = findState(hero::State_Hero_SpecialAttack::kId);
   const auto* windUp = special ? static_cast<const hero::State_Hero_SpecialAttack::Work*>(special->getWork()) : nullptr;

@@ -1,5 +1,6 @@
 #include "game/enemy/manager/enemy_manager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -719,6 +720,34 @@ void EnemyManager::removeBattleUnit(EnemyUnitBase* unit) {
       return;
     }
   }
+}
+
+void EnemyManager::addHeroActor(ActorBase* hero) {
+  if (hero) heroActors_.push_back(hero);
+}
+
+bool EnemyManager::removeHeroActor(const ActorBase* hero) {
+  std::erase(heroPool_, hero);
+  const auto it = std::find(heroActors_.begin(), heroActors_.end(), hero);
+  if (it == heroActors_.end()) return false;
+  heroActors_.erase(it);
+  return true;
+}
+
+ActorBase* EnemyManager::getHeroActor(std::int32_t index) const {
+  return index >= 0 && index < getHeroActorCount() ? heroActors_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+bool EnemyManager::poolHero(ActorBase* hero) {
+  constexpr std::int32_t kHeroPoolValue = 12;
+  constexpr std::uint32_t kSetUp = 0x20;  // flags2
+  if (!hero || !(hero->getFlags2() & kSetUp)) return false;
+  if (static_cast<std::int32_t>(heroPool_.size()) >= unitParam_.getInt(kHeroPoolValue)) return false;
+  for (const ActorBase* pooled : heroPool_) {
+    if (pooled == hero) return true;
+  }
+  heroPool_.push_back(hero);
+  return true;
 }
 
 EnemyUnitBase* EnemyManager::getBattleUnit(std::int32_t index) const {

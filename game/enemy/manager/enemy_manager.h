@@ -161,6 +161,25 @@ public:
   void forEachLockOnMember(std::int32_t areaId, void (*visit)(ActorBase* member, void* context),
                            void* context) const;
 
+  // ---- Hero actors ----
+  // The AI-driven heroes of the stage, in the order they were made (the
+  // hero units that make them come with enemy management; until then the
+  // stage's set-up adds them). The manager only lists them: the actor
+  // manager owns them.
+  void addHeroActor(ActorBase* hero);
+  // Takes hero out of the list, the others keeping their order, and out of
+  // the pool (a hero that is destroyed leaves both); false when it was not
+  // listed.
+  bool removeHeroActor(const ActorBase* hero);
+  std::int32_t getHeroActorCount() const { return static_cast<std::int32_t>(heroActors_.size()); }
+  // Null outside 0 to count - 1.
+  ActorBase* getHeroActor(std::int32_t index) const;
+  // Keeps a released hero for reuse when it finished its set-up (flags2
+  // 0x20) and the pool holds fewer than the tuning's hero pool (value 12);
+  // whether it did. A hero already pooled is not taken twice.
+  bool poolHero(ActorBase* hero);
+  std::int32_t getPooledHeroCount() const { return static_cast<std::int32_t>(heroPool_.size()); }
+
   // Set while a special skill holds its formation.
   bool isSpecialSkill() const { return specialSkill_ != 0; }
   void setSpecialSkill(bool on) { specialSkill_ = on ? 1 : 0; }
@@ -434,6 +453,8 @@ private:
   std::vector<std::unique_ptr<CollisionData>> collisionData_;
   std::vector<std::unique_ptr<EnemyUnitBase>> battleUnits_;
   std::vector<std::unique_ptr<TowerAiControl>> towerAis_;
+  std::vector<ActorBase*> heroActors_;
+  std::vector<ActorBase*> heroPool_;
 
   std::unique_ptr<EnemyQuadTree> quadTree_;
   std::uint32_t setupMsThisFrame_ = 0;
