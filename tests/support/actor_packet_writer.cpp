@@ -86,6 +86,12 @@ std::vector<std::uint8_t> writeCharmSkillPacket(std::uint32_t slot, std::int32_t
   return w.bytes();
 }
 
+std::vector<std::uint8_t> writeAreaJumpPacket(std::uint8_t member, std::uint8_t leave, float x, float y, float z) {
+  ByteWriter w;
+  w.u8(member).u8(leave).fill(2).f32(x).f32(y).f32(z);
+  return w.bytes();
+}
+
 std::vector<std::uint8_t> writeDefeatPacket(const DefeatPacketWord& f) {
   ByteWriter w;
   w.u32(f.defeatedMember | f.defeatedPlayer << 4 | f.defeatedTeam << 8 | f.defeaterPlayer << 10 |

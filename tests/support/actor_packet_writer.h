@@ -87,5 +87,8 @@ struct DefeatPacketWord {
 std::vector<std::uint8_t> writeDefeatPacket(const DefeatPacketWord& fields);
 // Event packet 29: u32 dress slot, i32 charm-skill id.
 std::vector<std::uint8_t> writeCharmSkillPacket(std::uint32_t slot, std::int32_t charmSkillId);
+// Event packet 31 (16 bytes): u8 member, u8 leave flag, two zero bytes,
+// the position as three f32.
+std::vector<std::uint8_t> writeAreaJumpPacket(std::uint8_t member, std::uint8_t leave, float x, float y, float z);
 
 }  // namespace ovn::test

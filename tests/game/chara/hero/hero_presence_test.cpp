@@ -21,6 +21,7 @@
 #include "game/net/net_task.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
 #include "tests/game/resource/effect_pool_fixture.h"
+#include "tests/support/actor_packet_writer.h"
 
 namespace vask::test {
 namespace hero_presence_test {
@@ -258,10 +259,12 @@ TEST_F(HeroRemovalTest, PacketThirtyOneMovesOnlyTheSendersHeroAndOnlyWhole) {
     EventPacketManager::deliverQueued();
   };
   const auto packet = [](std::int32_t member, bool leave, const Vector4& at) {
-    std::vector<std::uint8_t> bytes(Hero::kAreaJumpPacketSize);
-    Hero::packAreaJumpPacket(bytes.data(), member, leave, at);
-    return bytes;
+    return ovn::test::writeAreaJumpPacket(static_cast<std::uint8_t>(member), leave ? 1 : 0, at.x, at.y, at.z);
   };
+  // What a sender packs is what the receiver reads.
+  std::vector<std::uint8_t> packed(Hero::kAreaJumpPacketSize, 0xAA);
+  Hero::packAreaJumpPacket(packed.data(), 5, true, Vector4{1.0f, -2.0f, 3.5f, 0.0f});
+  EXPECT_EQ(packed, ovn::test::writeAreaJumpPacket(5, 1, 1.0f, -2.0f, 3.5f));
 
   std::vector<std::uint8_t> shorter = packet(2, true, {});
   shorter.pop_back();
