@@ -89,6 +89,8 @@
 #include "game/item/get_item_message_manager.h"
 #include "game/item/gold_drop_manager.h"
 #include "game/item/item_drop_manager.h"
+#include "game/net/sync_state_queue.h"
+#include "game/actor/actor_sync_apply.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/menu/network/network_room_task.h"
 #include "game/resource/add_content_manager.h"
@@ -742,6 +744,8 @@ void installGameStart() {
   // its hit counts and defeats, its area jumps,
   Hero::setProgressReceivers(true);
   Hero::setPresenceReceivers(true);
+  // The sync records peers send reach their actors on the task thread.
+  SyncStateQueue::setApplier(&applySyncRecord);
   // A hero leaving the battle leaves its drop to the item drops.
   Hero::setItemDropper([](const ovn::math::Vector4& position, std::int32_t charaKind, std::int32_t itemId,
                           std::int32_t area, std::uint32_t subAreaMask) {
@@ -842,6 +846,7 @@ void uninstallGameStart() {
   Hero::setEventReceivers(false);
   Hero::setProgressReceivers(false);
   Hero::setPresenceReceivers(false);
+  SyncStateQueue::setApplier(nullptr);
   Hero::setItemDropper(nullptr);
   Hero::setCharmSkillCaster(nullptr);
   StageSequenceBase::setActorAddEffectCreator(nullptr);

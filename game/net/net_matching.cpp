@@ -39,6 +39,13 @@ void NetMatching::attachEnemyActor(const ovn::WeakHandle& actor, std::int32_t in
   enemies_[static_cast<std::size_t>(index)] = actor;
 }
 
+ovn::WeakHandle NetMatching::netActor(std::int32_t netIndex) const {
+  if (inRange(netIndex)) return players_[netIndex];
+  const std::int32_t n = netIndex - kFirstEnemyIndex;
+  if (n >= 0 && static_cast<std::size_t>(n) < enemies_.size()) return enemies_[static_cast<std::size_t>(n)];
+  return ovn::WeakHandle();
+}
+
 std::int32_t NetMatching::netIndexOf(const ActorBase* actor) {
   if (!instance || !actor) return -1;
   // The handles hold the actor as its ActorBase address.

@@ -130,6 +130,10 @@ public:
     return inRange(member) && which >= 0 && which < 2 && leaveFlags_[member][which];
   }
 
+  // The actor a network index names: the network player's of 0 to 7, network
+  // enemy n's of 16 + n; an empty handle for any other index.
+  ovn::WeakHandle netActor(std::int32_t netIndex) const;
+
   // The actor of the network player of slot 0 to 7, or of network enemy
   // index (0 to kMaxEnemies - 1); other slots and indices are ignored. An
   // empty handle detaches.

@@ -4,6 +4,7 @@
 #include "engine/core/pose_interpolator.h"
 #include "engine/online/msg_dialog.h"
 #include "game/net/event_packet_manager.h"
+#include "game/net/sync_state_queue.h"
 #include "game/net/net_tasks.h"
 
 namespace vask {
@@ -57,6 +58,7 @@ void NetTask::execute(float) {
   // Packets received since the last frame reach their receivers here, on
   // the task thread.
   EventPacketManager::deliverQueued();
+  SyncStateQueue::deliver();
 }
 
 NetTask::~NetTask() {

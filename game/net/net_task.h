@@ -30,8 +30,8 @@ public:
   static NetTask* getInstance();
 
   ~NetTask() override;
-  // The message dialog's frame step; then the event packets that wait for
-  // the task thread reach their receivers.
+  // The message dialog's frame step; then the event packets and the sync
+  // records that wait for the task thread reach their receivers.
   void execute(float dt) override;
 
   // Non-zero when this machine hosts the session; 1 at construction.

@@ -1,17 +1,21 @@
 // The hero's network state: the sync status record written by the hero
 // driven here and read by its copy on a peer (network controller current),
 // the records the copy refuses whole, the overdrive's gauge on the copy,
-// and the area-change report.
+// the area-change report, and a peer's record waiting for the task thread.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/message/message_system.h"
 #include "engine/core/name_id.h"
+#include "game/actor/actor_sync_apply.h"
+#include "game/net/net_matching.h"
+#include "game/net/sync_state_queue.h"
 #include "game/rules/values/message_observable.h"
 #include "game/stage/area/area_loader.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
@@ -250,6 +254,45 @@ TEST_F(HeroNetStateTest, AnAreaChangeIsReportedOnceAnAreaWasReported) {
   local_->removeActorFlags(0x4000000);
   local_->reportAreaChange();
   EXPECT_EQ(takeAreaReports(), (std::vector<std::vector<std::int32_t>>{{id, 9, 2}}));
+}
+
+TEST_F(HeroNetStateTest, APeersRecordWaitsInTheQueueForTheTaskThread) {
+  NetMatching* matching = NetMatching::createInstance();
+  matching->attachPlayerActor(copy_->getSelfHandle(), 2);
+  SyncStateQueue::setApplier(&applySyncRecord);
+  const std::uint64_t dropped = SyncStateQueue::dropped();
+  const Record record = ovn::test::writeHeroSyncRecord(fields());
+  const std::vector<std::uint8_t> tooLong(SyncStateQueue::kRecordMax + 1, 0);
+  // The session's receive path posts from its own thread.
+  std::thread receiver([&] {
+    SyncStateQueue::post(2, SyncStateQueue::kStatus, record.data(), static_cast<std::uint32_t>(record.size()));
+    SyncStateQueue::post(5, SyncStateQueue::kStatus, record.data(), static_cast<std::uint32_t>(record.size()));
+    SyncStateQueue::post(2, SyncStateQueue::kTransform, record.data(), static_cast<std::uint32_t>(record.size()));
+    SyncStateQueue::post(2, 7, record.data(), static_cast<std::uint32_t>(record.size()));
+    SyncStateQueue::post(2, SyncStateQueue::kStatus, tooLong.data(), static_cast<std::uint32_t>(tooLong.size()));
+  });
+  receiver.join();
+  EXPECT_EQ(copy_->getHeroStatus().getMaxHp(), 50.0f);  // nothing before the frame
+  EXPECT_EQ(SyncStateQueue::dropped() - dropped, 2u);   // the unknown block and the long record
+
+  // Only the status record of the copy's index applies: the transform of
+  // the wrong size and the index nobody holds change nothing.
+  const ovn::math::Vector4 at = copy_->getPosition();
+  EXPECT_EQ(SyncStateQueue::deliver(), 3u);
+  EXPECT_EQ(copy_->getHeroStatus().getMaxHp(), 80.0f);
+  EXPECT_EQ(copy_->getHeroStatus().getHp(), 30.0f);
+  EXPECT_EQ(copy_->getPosition().x, at.x);
+  EXPECT_EQ(SyncStateQueue::deliver(), 0u);
+
+  // Without the match the record finds no actor.
+  NetMatching::destroyInstance();
+  HeroSyncFields f = fields();
+  f.hp = 10.0f;
+  const Record later = ovn::test::writeHeroSyncRecord(f);
+  SyncStateQueue::post(2, SyncStateQueue::kStatus, later.data(), static_cast<std::uint32_t>(later.size()));
+  SyncStateQueue::deliver();
+  EXPECT_EQ(copy_->getHeroStatus().getHp(), 30.0f);
+  SyncStateQueue::setApplier(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#include "game/actor/actor_sync_apply.h"
+
+#include "game/actor/actor_base.h"
+#include "game/net/net_matching.h"
+#include "game/net/sync_state_queue.h"
+
+namespace vask {
+
+void applySyncRecord(std::int32_t netIndex, std::int32_t block, const std::uint8_t* record, std::uint32_t length) {
+  const NetMatching* matching = NetMatching::getInstance();
+  if (!matching || !record) return;
+  const ovn::WeakHandle handle = matching->netActor(netIndex);
+  auto* actor = handle.isAlive() ? handle.get<ActorBase>() : nullptr;
+  if (!actor) return;
+  switch (block) {
+    case SyncStateQueue::kTransform:
+      if (length == ActorBase::kSyncTransformSize) actor->readSyncTransform(record);
+      break;
+    case SyncStateQueue::kState:
+      if (length >= ActorBase::kSyncMotionSize) actor->readSyncMotion(record);
+      break;
+    case SyncStateQueue::kStatus:
+      actor->readSyncStatus(record, length);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace vask

@@ -1,0 +1,19 @@
+#pragma once
+// How a sync record from a peer reaches its actor: the applier the network
+// task's record queue (SyncStateQueue) calls on the task thread. The actor
+// is the one the record's network index names (NetMatching); without a
+// match, or once that actor is gone, the record is dropped.
+//
+// A transform record applies only at its exact size, a state record only
+// when it holds the whole motion record; a status record goes to the
+// actor's reader with its length, which refuses what does not hold.
+//
+// Threads: the main task thread.
+
+#include <cstdint>
+
+namespace vask {
+
+void applySyncRecord(std::int32_t netIndex, std::int32_t block, const std::uint8_t* record, std::uint32_t length);
+
+}  // namespace vask
