@@ -8,40 +8,22 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/app/task_base.h"
 #include "fuzz/check.h"
-#include "game/actor/actor_manager.h"
-#include "game/chara/control/controller_base.h"
+#include "fuzz/game/chara/hero/online_hero_stage.h"
 #include "game/chara/damage/chara_collision.h"
-#include "game/chara/hero/hero.h"
 #include "game/net/event_packet_manager.h"
-#include "game/net/net_task.h"
-#include "game/stage/game_task.h"
 
 namespace {
 
 // This machine is member 0 with its hero; members 1 and 2 have copies here.
-struct World {
+struct World : ovn::fuzz::OnlineHeroStage {
   World() {
-    root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
-    manager = vask::ActorManager::createInstance(root);
-    vask::ActorManager::setHeroClass(&vask::Hero::kManagerClass);
-    vask::GameTask::createInstance(root);
-    manager->resetForStage();
-    vask::NetTask::create(root)->setSessionFlag(true);
     vask::Hero::setPresenceReceivers(true);
     for (std::int32_t member = 0; member < 3; ++member) {
-      auto* made = dynamic_cast<vask::Hero*>(manager->createHeroWithoutSetup(1, 0, member == 0 ? 0 : 1, 0, 0));
-      made->setActive(true);
-      made->createCollisions();
-      made->addActorFlags(vask::ActorBase::kActorNetworkSynced);
-      made->setNetIndices(member, 0);
-      if (member != 0) made->changeController(vask::CON_NETWORK);
-      heroes[member] = made;
+      heroes[member] = activeHero(1, member == 0 ? 0 : 1, member);
+      heroes[member]->createCollisions();
     }
   }
-  ovn::TaskBase* root = nullptr;
-  vask::ActorManager* manager = nullptr;
   vask::Hero* heroes[3] = {};
 };
 

@@ -9,6 +9,7 @@
 
 #include "engine/app/task_base.h"
 #include "fuzz/check.h"
+#include "fuzz/game/chara/hero/online_hero_stage.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_packets.h"
 #include "game/chara/control/controller_base.h"
@@ -32,14 +33,8 @@ public:
 
 // Member 2's hero with part 6, a hero of no member with part 6, and a third
 // hero both hold.
-struct World {
+struct World : ovn::fuzz::OnlineHeroStage {
   World() {
-    root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
-    manager = vask::ActorManager::createInstance(root);
-    vask::ActorManager::setHeroClass(&vask::Hero::kManagerClass);
-    vask::GameTask::createInstance(root);
-    manager->resetForStage();
-    vask::NetTask::create(root)->setSessionFlag(true);
     vask::Hero::setEventReceivers(true);
     member = hero(kMember, memberPart);
     stranger = hero(-1, strangerPart);
@@ -61,8 +56,6 @@ struct World {
     }
     return made;
   }
-  ovn::TaskBase* root = nullptr;
-  vask::ActorManager* manager = nullptr;
   vask::Hero* member = nullptr;
   vask::Hero* stranger = nullptr;
   vask::Hero* held = nullptr;

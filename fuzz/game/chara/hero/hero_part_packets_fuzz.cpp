@@ -9,6 +9,7 @@
 
 #include "engine/app/task_base.h"
 #include "fuzz/check.h"
+#include "fuzz/game/chara/hero/online_hero_stage.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/damage/shot_launch_param.h"
@@ -36,14 +37,8 @@ vask::ShotBase* countLaunch(const vask::ShotLaunchParam&) {
 // Member 1's guardian (kind 24), member 2's iron maiden (kind 4) and
 // member 3's mirrors (kind 5), copies of the peers' heroes; a guardian and a
 // maiden of no member.
-struct World {
+struct World : ovn::fuzz::OnlineHeroStage {
   World() {
-    root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
-    manager = vask::ActorManager::createInstance(root);
-    vask::ActorManager::setHeroClass(&vask::Hero::kManagerClass);
-    vask::GameTask::createInstance(root);
-    manager->resetForStage();
-    vask::NetTask::create(root)->setSessionFlag(true);
     vask::Hero::setEventReceivers(true);
     vask::ShotLaunchParam::setLauncher(&countLaunch);
     guardian = hero(24, 23, 1);
@@ -75,8 +70,6 @@ struct World {
   static vask::PartsIronMaiden* ironMaiden(vask::Hero* hero) {
     return dynamic_cast<vask::PartsIronMaiden*>(hero->getPart(2, -1));
   }
-  ovn::TaskBase* root = nullptr;
-  vask::ActorManager* manager = nullptr;
   vask::Hero* guardian = nullptr;
   vask::Hero* maiden = nullptr;
   vask::Hero* mirrors = nullptr;

@@ -10,15 +10,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/app/task_base.h"
 #include "fuzz/check.h"
-#include "game/actor/actor_manager.h"
-#include "game/chara/control/controller_base.h"
-#include "game/chara/hero/hero.h"
+#include "fuzz/game/chara/hero/online_hero_stage.h"
 #include "game/net/defeat_packet.h"
 #include "game/net/event_packet_manager.h"
-#include "game/net/net_task.h"
-#include "game/stage/game_task.h"
 
 namespace {
 
@@ -27,14 +22,8 @@ namespace {
 vask::ActorBase* lastCaster = nullptr;
 int casts = 0;
 
-struct World {
+struct World : ovn::fuzz::OnlineHeroStage {
   World() {
-    root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
-    manager = vask::ActorManager::createInstance(root);
-    vask::ActorManager::setHeroClass(&vask::Hero::kManagerClass);
-    vask::GameTask::createInstance(root);
-    manager->resetForStage();
-    vask::NetTask::create(root)->setSessionFlag(true);
     vask::Hero::setProgressReceivers(true);
     vask::Hero::setCharmSkillCaster([](std::int32_t, std::int32_t slot, vask::ActorBase* caster, bool replay) {
       ovn::fuzz::require(replay && slot >= 0 && slot < 4);
@@ -46,16 +35,10 @@ struct World {
     heroes[2] = hero(2, 1, 6);
   }
   vask::Hero* hero(std::int32_t member, std::int32_t camp, std::int32_t player) {
-    auto* made = dynamic_cast<vask::Hero*>(manager->createHeroWithoutSetup(1, 0, camp, 0, 0));
-    made->setActive(true);
+    vask::Hero* made = activeHero(1, camp, member);
     made->setTeamMemberIndex(player);
-    made->addActorFlags(vask::ActorBase::kActorNetworkSynced);
-    made->setNetIndices(member, 0);
-    if (member != 0) made->changeController(vask::CON_NETWORK);
     return made;
   }
-  ovn::TaskBase* root = nullptr;
-  vask::ActorManager* manager = nullptr;
   vask::Hero* heroes[3] = {};
 };
 
