@@ -265,6 +265,10 @@ public:
   // The unit flag, only when asked with the stored, non-negative index.
   std::uint8_t getUnitFlag(std::int32_t index) const { return index >= 0 && index == unitIndex_ ? unitFlag_ : 0; }
   std::int32_t getUnitIndex() const { return unitIndex_; }
+  // The spawn pair: two 32-bit values packed in 64 bits (the first in the
+  // low word) that an enemy is made with and that its placement replaces.
+  void setSpawnPair(std::uint64_t pair) { spawnPair_ = pair; }
+  std::uint64_t getSpawnPair() const { return spawnPair_; }
   // Starts (or, while one runs, prolongs) a hit-stop of seconds (> 0).
   void startHitStop(float seconds);
   float getHitStopTime() const { return hitStopTime_; }
@@ -418,6 +422,7 @@ protected:
   ovn::math::Vector4 frameMovement_;
   const HitInfo* enteringHit_ = nullptr;
   std::int32_t unitIndex_ = -1;
+  std::uint64_t spawnPair_ = 0;
   std::uint8_t unitFlag_ = 0;
   std::uint8_t shakeRising_ = 1;
   float shakeValue_ = 0.0f;

@@ -1596,6 +1596,11 @@ public:
   bool isAreaEventKind2() const { return isAreaEventKind(2); }
   // 301 for true, 302 for false.
   static std::int32_t masterKindId(bool first) { return first ? 301 : 302; }
+  // The group of a damage id that the counter-kind hits tell apart: 1 for
+  // 820 to 824, 2 for 825 to 829, else 0.
+  static std::int32_t damageGroupOf(std::int32_t damageId) {
+    return damageId >= 820 && damageId <= 824 ? 1 : damageId >= 825 && damageId <= 829 ? 2 : 0;
+  }
   static bool isEventMode() { return ActorManager::inEventMode(); }
   // The character's attack table of the form in use (null before the hero
   // data).

@@ -3,6 +3,7 @@
 // leave request.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/app/message/message_send.h"
@@ -116,6 +117,9 @@ TEST_F(HeroHooksTest, RanksAndSmallTests) {
   EXPECT_EQ(hero_->effectiveStrengthRank(), 2);
   EXPECT_EQ(Hero::masterKindId(true), 301);
   EXPECT_EQ(Hero::masterKindId(false), 302);
+  for (const auto& [damageId, group] : {std::pair{819, 0}, {820, 1}, {824, 1}, {825, 2}, {829, 2}, {830, 0}}) {
+    EXPECT_EQ(Hero::damageGroupOf(damageId), group) << damageId;
+  }
   EXPECT_EQ(hero_->withdrawStepResult(2), 4);
   EXPECT_EQ(hero_->withdrawStepResult(3), 0);
   EXPECT_EQ(hero_->withdrawStepResult(1), 0);  // offline
