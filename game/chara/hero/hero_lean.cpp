@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/byte_order.h"
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_packets.h"
 #include "game/chara/control/controller_base.h"
@@ -43,15 +44,16 @@ GuardianBitController* guardianPart(Hero& hero) {
 
 bool sendsPackets(const Hero& hero, bool send) { return send && NetTask::isOnlineActive() && hero.isNetworkLocal(); }
 
+// The guardian's packets carry one little-endian 32-bit value.
 bool readFlagPacket(const void* payload, std::uint32_t length, std::int32_t& value) {
   if (!payload || length != Hero::kGuardianPacketSize) return false;
-  std::memcpy(&value, payload, sizeof value);
+  value = static_cast<std::int32_t>(ovn::loadLittleEndian32(static_cast<const std::uint8_t*>(payload)));
   return true;
 }
 
 void sendFlag(std::int32_t type, std::int32_t value) {
   std::uint8_t payload[Hero::kGuardianPacketSize];
-  std::memcpy(payload, &value, sizeof payload);
+  ovn::storeLittleEndian32(payload, static_cast<std::uint32_t>(value));
   EventPacketManager::send(kAllMembers, type, sizeof payload, payload);
 }
 

@@ -36,24 +36,4 @@ void PartsThrownWeapon::recall(bool /*quiet*/) {
   followAttachNode();
 }
 
-// ---- GuardianBitController -------------------------------------------------------------------------
-
-void GuardianBitController::appear() {
-  state_ = kAppearRequested;
-  nextBit_ = 0;
-}
-
-void GuardianBitController::disappear() {
-  if (state_ <= kIdle) return;
-  state_ = kDisappearRequested;
-  shotCharaId_ = 0;
-}
-
-void GuardianBitController::fireNext() { nextBit_ = (nextBit_ + 1) & 3; }
-
-void GuardianBitController::setPaused(bool paused) {
-  if ((paused_ != 0) == paused) return;
-  paused_ = paused ? 1 : 0;
-}
-
 }  // namespace vask

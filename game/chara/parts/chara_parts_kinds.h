@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "game/chara/parts/chara_parts_model.h"
+#include "game/chara/parts/parts_guardian_bits.h"
 #include "game/chara/parts/parts_mirror.h"
 
 namespace vask {
@@ -74,45 +75,6 @@ public:
 
 private:
   std::uint8_t endEffect_ = 1;
-};
-
-// Character 24's invisible carrier of the four guardian bits (tag
-// "CH024_PARTS", the row of id 2): its skeleton is the bits' formation.
-class GuardianBitController : public CharaPartsModel {
-public:
-  // States.
-  static constexpr std::int32_t kIdle = 0;
-  static constexpr std::int32_t kAppearRequested = 1;
-  static constexpr std::int32_t kDisappearRequested = 4;
-
-  using CharaPartsModel::CharaPartsModel;
-  // State 1, the first bit next.
-  void appear();
-  // From any state but idle: state 4, shot character 0.
-  void disappear();
-  // The next bit (0 to 3, then 0 again) is asked to fire.
-  void fireNext();
-  // A new value only: the bits take it.
-  void setPaused(bool paused);
-  bool isActive() const { return state_ != kIdle; }
-  bool isPaused() const { return paused_ != 0; }
-  std::int32_t state() const { return state_; }
-  std::int32_t nextBit() const { return nextBit_; }
-  // The character whose hero row gives the bits' shots their values.
-  void setShotCharaId(std::int32_t id) { shotCharaId_ = id; }
-  std::int32_t shotCharaId() const { return shotCharaId_; }
-
-private:
-  std::int32_t state_ = kIdle;
-  std::uint8_t paused_ = 0;
-  std::int32_t shotCharaId_ = 0;
-  std::int32_t nextBit_ = 0;
-};
-
-// One guardian bit (tag "CH024_PARTS_SWORD", ids 19 to 22).
-class GuardianBit : public CharaPartsModel {
-public:
-  using CharaPartsModel::CharaPartsModel;
 };
 
 // A looping effect while the owner's skill runs (character 10, first row).

@@ -77,14 +77,31 @@ struct World : ovn::fuzz::OnlineHeroStage {
   vask::Hero* strangerMaiden = nullptr;
 };
 
+// The carrier's state and its bits' (a fire order moves a bit, a pause
+// pauses them).
 struct GuardianState {
   std::int32_t state;
   std::int32_t next;
   bool paused;
-  bool operator==(const GuardianState& o) const { return state == o.state && next == o.next && paused == o.paused; }
+  std::int32_t bits[4];
+  bool bitsPaused[4];
+  bool operator==(const GuardianState& o) const {
+    for (int i = 0; i < 4; ++i) {
+      if (bits[i] != o.bits[i] || bitsPaused[i] != o.bitsPaused[i]) return false;
+    }
+    return state == o.state && next == o.next && paused == o.paused;
+  }
 };
 
-GuardianState stateOf(vask::GuardianBitController* c) { return {c->state(), c->nextBit(), c->isPaused()}; }
+GuardianState stateOf(vask::GuardianBitController* c, vask::Hero* hero) {
+  GuardianState s{c->state(), c->nextBit(), c->isPaused(), {}, {}};
+  for (int i = 0; i < 4; ++i) {
+    const auto* bit = dynamic_cast<vask::GuardianBit*>(hero->getPart(19 + i, -1));
+    s.bits[i] = bit ? bit->state() : -1;
+    s.bitsPaused[i] = bit && bit->isPaused();
+  }
+  return s;
+}
 
 struct MirrorState {
   std::int32_t count;
@@ -125,19 +142,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ovn::fuzz::require(again == payload);
   }
 
-  const GuardianState guardianBefore = stateOf(World::carrier(world.guardian));
-  const GuardianState strangerBefore = stateOf(World::carrier(world.strangerGuardian));
+  const GuardianState guardianBefore = stateOf(World::carrier(world.guardian), world.guardian);
+  const GuardianState strangerBefore = stateOf(World::carrier(world.strangerGuardian), world.strangerGuardian);
   const std::uint32_t maidenBefore = World::ironMaiden(world.maiden)->specialPositionId();
   vask::EventPacketManager::dispatch(static_cast<std::uint16_t>(type), sender, p, length);
 
   const bool whole = length == 4;
   const bool guardianType = type >= vask::Hero::kEventTypeGuardian && type <= vask::Hero::kEventTypeGuardianPause;
   if (!(guardianType && whole && sender == 1)) {
-    ovn::fuzz::require(stateOf(World::carrier(world.guardian)) == guardianBefore);
+    ovn::fuzz::require(stateOf(World::carrier(world.guardian), world.guardian) == guardianBefore);
   }
   const bool maidenStarted = World::ironMaiden(world.maiden)->specialPositionId() != maidenBefore;
   ovn::fuzz::require(!maidenStarted || (type == vask::Hero::kEventTypeIronMaiden && whole && sender == 2));
-  ovn::fuzz::require(stateOf(World::carrier(world.strangerGuardian)) == strangerBefore);
+  ovn::fuzz::require(stateOf(World::carrier(world.strangerGuardian), world.strangerGuardian) == strangerBefore);
   const bool mirrorsMoved = !(stateOf(mirror) == mirrorBefore);
   ovn::fuzz::require(!mirrorsMoved || (type == vask::kEventTypeMirror && whole && sender == 3));
   ovn::fuzz::require(World::ironMaiden(world.strangerMaiden)->specialPositionId() == 0);

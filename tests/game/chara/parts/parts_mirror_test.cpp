@@ -5,26 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/app/resource_path_resolver.h"
 #include "engine/core/name_id.h"
-#include "engine/effect/effect_manager.h"
-#include "engine/online/packet_manager.h"
-#include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/parts/parts_mirror.h"
-#include "game/net/event_packet_manager.h"
 #include "game/net/mirror_packet.h"
-#include "game/net/net_task.h"
-#include "game/resource/effect_pool.h"
-#include "tests/game/chara/hero/hero_manager_fixture.h"
-#include "tests/game/resource/animated_model_fixture.h"
-#include "tests/game/resource/effect_pool_fixture.h"
-#include "tests/support/matching_stub.h"
-#include "tests/support/queued_packets.h"
+#include "tests/game/chara/parts/parts_kinds_world.h"
 
 namespace vask::test::parts_mirror_test {
 namespace {
@@ -35,14 +22,6 @@ using ovn::math::Vector4;
 // A step of exact binary seconds: the fire time's 1.0 s ends after eight.
 constexpr float kStep = 0.125f;
 constexpr float kDegree = ovn::math::kPi / 180.0f;
-const char* const kEffects[] = {"xb_sv1300_act_003_01", "xb_sv1300_act_003_30", "xb_sv1300_act_003_40",
-                                "xb_sv1300_act_003_41", "xb_sv1300_act_003_50"};
-
-std::vector<ShotLaunchParam>* launches = nullptr;
-ShotBase* recordLaunch(const ShotLaunchParam& request) {
-  if (launches) launches->push_back(request);
-  return nullptr;
-}
 
 void expectNear(const Vector4& actual, const Vector4& expected, const char* what, float tolerance = 1e-4f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
@@ -52,94 +31,30 @@ void expectNear(const Vector4& actual, const Vector4& expected, const char* what
 
 float rowLength(const Vector4& row) { return std::sqrt(row.x * row.x + row.y * row.y + row.z * row.z); }
 
-class MirrorTest : public AnimatedModelFixture {
+class MirrorTest : public PartsKindsWorld {
 protected:
+  std::vector<std::string> effectNames() const override {
+    return {"xb_sv1300_act_003_01", "xb_sv1300_act_003_30", "xb_sv1300_act_003_40", "xb_sv1300_act_003_41",
+            "xb_sv1300_act_003_50"};
+  }
   void SetUp() override {
-    AnimatedModelFixture::SetUp();
-    selectionMask_ = ovn::EffectEmitterSystem::selectionMask();
-    ovn::Loader::setPathResolver(static_cast<ovn::Loader::PathResolver>(&ovn::resolveResourcePath));
-    // The mirror's model where the resolver looks for it: the small body.
-    char path[ovn::Loader::kPathCapacity];
-    ASSERT_EQ(ovn::resolveResourcePath(path, "mirror.mdl"), 0);
-    addFile(path, ovn::test::writePackBlocks({ovn::test::onePrimitiveScene("mirror"), std::nullopt, std::nullopt,
-                                              bodyBoneTree(), bodyAnimationSkeleton()}));
-    ovn::EffectManager::create(1024, 4096, 384, false);
-    std::vector<ovn::test::KeyedCell> cells;
-    for (const char* name : kEffects) cells.push_back(ovn::test::KeyedCell::string(std::string(name) + ".efp"));
-    addMemoryFile(EffectPool::kTablePath,
-                  ovn::test::writeKeyedCellFile(6, {effectTable("MirrorFx", cells)}).bytes);
-    for (const char* name : kEffects) addMemoryFile(effectPath(name, "efp"), {'E', 'F', 'P'});
-    EffectPool::createInstance();
-    pool_ = EffectPool::getInstance();
-    for (int frame = 0; pool_ && pool_->updateLoading() && frame < 1000; ++frame) settle();
-    const std::uint32_t resident = pool_->addResident("MirrorFx", false);
-    for (int frame = 0; frame < 1000 && pool_->isLoading(resident); ++frame) settle();
-    world_ = std::make_unique<HeroManagerWorld>();
-    launches = &launched_;
-    ShotLaunchParam::setLauncher(&recordLaunch);
+    PartsKindsWorld::SetUp();
+    addBodyModel("mirror.mdl");
   }
-  void TearDown() override {
-    ShotLaunchParam::setLauncher(nullptr);
-    launches = nullptr;
-    Hero::setEventReceivers(false);
-    world_.reset();
-    if (session_) {
-      EventPacketManager::destroyInstance();
-      session_.reset();
-      ovn::PacketManager::destroyInstance();
-    }
-    EffectPool::destroyInstance();
-    ovn::EffectManager::destroyInstance();
-    ovn::EffectEmitterSystem::setSelectionMask(selectionMask_);
-    ovn::Loader::setPathResolver(nullptr);
-    AnimatedModelFixture::TearDown();
-  }
-
   // Character 5 at position, turned by yaw, with its mirror part (id 12)
-  // set up on the written model and attached.
+  // set up on the written model.
   PartsMirror* mirrorHero(const Vector4& position, float yaw) {
-    hero_ = world_->hero(5, 0);
-    PartsDescriptor definition;
-    definition.id = 12;
-    std::snprintf(definition.modelName, sizeof definition.modelName, "%s", "mirror.mdl");
-    hero_->slotAt(0)->attachments.push(definition);
-    hero_->createPartsFor(5, 0);
-    auto* mirror = dynamic_cast<PartsMirror*>(hero_->getPart(12, -1));
-    if (!mirror) return nullptr;
-    for (int pass = 0; pass < 1000 && mirror->setupStep(); ++pass) settle();
-    hero_->attachParts(0);
+    hero_ = heroWithParts(5, {partRow(12, "mirror.mdl")});
     hero_->warpTo(position);
     hero_->setRotation(Vector4{0.0f, yaw, 0.0f, 0.0f});
-    return mirror;
+    return dynamic_cast<PartsMirror*>(hero_->getPart(12, -1));
   }
   // The hero's position plus offset turned with it.
   Vector4 inHeroFrame(const Vector4& offset) const {
     return hero_->getPosition() + ovn::math::transform3x3(offset, ovn::math::makeRotationFromAngles(hero_->getRotation()));
   }
-  const ovn::EffectPlayRequest* effect(const PartsMirror* mirror, std::int32_t id) const {
-    return ovn::EffectManager::getInstance()->findRequest(mirror, id);
-  }
-  const void* package(const char* name) const {
-    EffectPool::Found found;
-    if (!pool_->findByName(name, found)) return nullptr;
-    return &found.container->entry(static_cast<std::uint32_t>(found.index)).file->package();
-  }
-  void goOnline() {
-    ASSERT_NE(ovn::PacketManager::createInstance(1024, false), nullptr);
-    session_ = std::make_unique<ovn::test::MatchingStub>(0, 0, std::initializer_list<std::int32_t>{0, 1, 2});
-    EventPacketManager::createInstance();
-    NetTask* net = NetTask::create(world_->root);
-    net->setSessionFlag(true);
-    net->setOnlineFlag(0, true);
-    Hero::setEventReceivers(true);
-  }
 
-  std::uint64_t selectionMask_ = 0;
-  EffectPool* pool_ = nullptr;
-  std::unique_ptr<HeroManagerWorld> world_;
-  std::unique_ptr<ovn::test::MatchingStub> session_;
   Hero* hero_ = nullptr;
-  std::vector<ShotLaunchParam> launched_;
 };
 
 TEST_F(MirrorTest, FourMirrorsFlyFromTheHeadThroughThePairIntoTheZigzagFireOnceAndVanish) {
