@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/database/hero_db.h"
 #include "game/database/motion_table.h"
 #include "tests/game/chara/parts/parts_kinds_world.h"
+#include "tests/game/chara/stage_boxes.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/hero_table_writer.h"
 #include "tests/support/keyed_table_writer.h"
@@ -29,11 +31,29 @@ constexpr float kFrame = 1.0f / 30.0f;
 constexpr std::int32_t kSkill = 77;
 const std::int32_t kBits[] = {19, 20, 21, 22};
 
+// The collision world with stage boxes, for the length of a test.
+struct Stage {
+  Stage() { jux::CollisionManager::create(); }
+  ~Stage() {
+    boxes.reset();
+    jux::CollisionManager::destroy();
+  }
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+  struct Boxes {
+    std::unique_ptr<StageBoxes> set = std::make_unique<StageBoxes>();
+    void add(const Vector4& top, float width, float height, float depth) const { set->add(top, width, height, depth); }
+    void reset() { set.reset(); }
+  };
+  mutable Boxes boxes;
+};
+
 class GuardianBitsTest : public PartsKindsWorld {
 protected:
   std::vector<std::string> effectNames() const override {
     return {"xb_ch024_act_100_00", "xb_ch024_act_100_01", "xb_ch024_act_100_20", "xb_ch024_act_100_21",
-            "xb_ch024_act_101_10", "xb_ch024_act_101_11", "xb_ch024_act_101_00", "xb_ch024_act_101_01"};
+            "xb_ch024_act_101_10", "xb_ch024_act_101_11", "xb_ch024_act_101_00", "xb_ch024_act_101_01",
+            "xb_ch024_act_101_02", "xb_ch024_act_101_03"};
   }
   void SetUp() override {
     PartsKindsWorld::SetUp();
@@ -264,12 +284,24 @@ TEST_F(GuardianBitsTest, BitsHangAtTheCarriersJointsLaunchAtTheirFrameFlyOutShoo
   EXPECT_NEAR(first->position().x, home.x, 1e-3f);
   EXPECT_NEAR(first->position().y, home.y, 1e-3f);
   EXPECT_EQ(first->motionEntry(), 0);
-  // Without a skill row the next bit flies but shoots nothing.
+  // Without a skill row the next bit flies but shoots nothing; a wall 2
+  // ahead stops it with the wall impact of its group and the landing wait.
+  const Stage stage;
+  stage.boxes.add(Vector4{4.5f, 6.0f, 3.0f, 0.0f}, 1.0f, 6.0f, 10.0f);
   carrier()->setShotCharaId(0);
   carrier()->fireNext();
-  for (int i = 0; i < 60 && bit(21)->state() != GuardianBit::kBack; ++i) frame();
-  EXPECT_EQ(bit(21)->flightMode(), GuardianBit::kFlying);
+  GuardianBit* second = bit(21);
+  for (int i = 0; i < 60 && second->state() != GuardianBit::kBack; ++i) frame();
   EXPECT_EQ(launched_.size(), 1u);
+  for (int i = 0; i < 30 && second->flightMode() == GuardianBit::kFlying; ++i) frame();
+  EXPECT_EQ(second->flightMode(), GuardianBit::kLanded);
+  EXPECT_NEAR(second->position().x, 4.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(second->flightTime(), 1.0f);
+  ASSERT_NE(effect(second, GuardianBit::kImpactChannel), nullptr);
+  EXPECT_EQ(effect(second, GuardianBit::kImpactChannel)->package, package("xb_ch024_act_101_03"));
+  // The trail was let expire.
+  ASSERT_NE(effect(second, GuardianBit::kTrailChannel), nullptr);
+  EXPECT_EQ(effect(second, GuardianBit::kTrailChannel)->currentFrame, ovn::EffectPlayRequest::kExpiring);
 }
 
 TEST_F(GuardianBitsTest, TheGuardiansOrdersTravelAsFourBytePackets) {

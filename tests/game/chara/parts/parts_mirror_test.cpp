@@ -138,6 +138,41 @@ TEST_F(MirrorTest, FourMirrorsFlyFromTheHeadThroughThePairIntoTheZigzagFireOnceA
   }
 }
 
+TEST_F(MirrorTest, ThePairAndTheTriangleFireFromTheirFormations) {
+  const float far = 12.0f * 0.866f + 4.0f;
+  struct Case {
+    std::int32_t kind;
+    const char* shot;
+    Vector4 from;              // where the shot starts
+    const char* effects[2];    // what plays on the anchor
+    Vector4 anchor;            // where the anchor stands after the fire
+  };
+  const Case cases[] = {
+      // The pair flies on at 10 per second, 1.25 a step from its aim at 3;
+      // mirror 0 sets the anchor between the two before mirror 1 moves.
+      {2, "SV13_ATTACK_MIRROR2", {}, {"xb_sv1300_act_003_30", "xb_sv1300_act_003_30"}, {0.0f, 1.66f, 3.625f, 0.0f}},
+      // The triangle fires from its centre; the anchor at a third of the sum.
+      {3, "SV13_ATTACK_MIRROR3", {0.0f, 1.66f, (far + 8.0f) / 3.0f, 0.0f},
+       {"xb_sv1300_act_003_40", "xb_sv1300_act_003_41"}, {0.0f, 1.66f * 0.999f, (far + 8.0f) * 0.333f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    launched_.clear();
+    PartsMirror* mirror = mirrorHero(Vector4{}, 0.0f);
+    ASSERT_NE(mirror, nullptr);
+    mirror->startAttack(c.kind, 0, false, false);
+    for (int i = 0; i < 6; ++i) mirror->update(kStep);
+    ASSERT_EQ(launched_.size(), 1u);
+    EXPECT_EQ(launched_[0].shotId, ovn::crc32String(c.shot));
+    expectNear(launched_[0].position, c.from, "shot");
+    const ovn::EffectPlayRequest* played = effect(mirror, PartsMirror::kAttackEffectId);
+    ASSERT_NE(played, nullptr);
+    EXPECT_TRUE(played->package == package(c.effects[0]) || played->package == package(c.effects[1]));
+    expectNear(mirror->anchor().worldMatrix().row[3], c.anchor, "anchor");
+    ovn::EffectManager::getInstance()->stop(mirror, ovn::EffectManager::kAllIds, false);
+  }
+}
+
 TEST_F(MirrorTest, ThreeMirrorsRingAt120DegreesAndTheOrbitWrapsWithoutAJump) {
   PartsMirror* mirror = mirrorHero(Vector4{0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
   ASSERT_NE(mirror, nullptr);
