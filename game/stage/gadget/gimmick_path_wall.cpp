@@ -185,14 +185,20 @@ void Gimmick_PathWall::buildSegments(const Background& background) {
         std::make_shared<AnimatedModel>(gadgetData_ && gadgetData_->shadow ? kWallModelShadowFlags : kWallModelFlags);
     segment.model->markStatic();
     segment.model->load(modelFile.c_str());
-    // The row's collision in the wall's frame. A mesh type without a file
-    // name describes nothing (as for the gadget's own collision), so the
-    // segments ask for no nameless file.
+    // The row's collision in the wall's frame: its offset turned by the
+    // row's and the wall's rotation, its size scaled by the wall's. The
+    // collision takes the row's rotation and no offset of its own; the wall's
+    // turn and its place are given to it as extra rotation and position
+    // (placeSegments), so it stands where the segment's model does. A mesh
+    // type without a file name describes nothing (as for the gadget's own
+    // collision), so the segments ask for no nameless file.
     GadgetCollisionParams params = row;
     if (params.type == GadgetCollision::kMeshFile && !params.name.c_str()[0]) params.type = GadgetCollision::kNone;
-    params.rotation = xyz(row.rotation + wall.rotation * (1.0f / ovn::math::kDegreesToRadians));
-    const ovn::math::Matrix4 turn = rotationMatrixInOrder(params.rotation * ovn::math::kDegreesToRadians, 0);
-    params.offset = xyz(wall.position + ovn::math::transform3x3(row.offset, turn));
+    const Vector4 turnDegrees = xyz(row.rotation + wall.rotation * (1.0f / ovn::math::kDegreesToRadians));
+    const ovn::math::Matrix4 turn = rotationMatrixInOrder(turnDegrees * ovn::math::kDegreesToRadians, 0);
+    segment.collisionOffset = xyz(ovn::math::transform3x3(row.offset, turn));
+    params.rotation = xyz(row.rotation);
+    params.offset = {};
     params.size = xyz(wall.scale * row.size);
     segment.collision = std::make_shared<GadgetCollision>(this, params);
   }
@@ -200,12 +206,34 @@ void Gimmick_PathWall::buildSegments(const Background& background) {
 
 void Gimmick_PathWall::setUpWallPlacement() {
   setUpPlacement();
+  placeSegments();
   updateOpen();
   ready_ = 1;
   if (collision_) collision_->setEnabled(false);
   placeLights();
   firstFrameDone_ = 0;
   areaMode_ = 1;
+}
+
+Vector4 Gimmick_PathWall::alongGadget(const Vector4& offset) const {
+  return xyz(ovn::math::transform3x3(scale_ * offset, rotationMatrixInOrder(getRotation(), rotationOrder_)));
+}
+
+void Gimmick_PathWall::placeSegments() {
+  const Vector4 origin = xyz(getPosition());
+  for (std::size_t i = 0; i < segments_.size() && i < walls_.size(); ++i) {
+    const Entry& wall = walls_[i];
+    Segment& segment = segments_[i];
+    segment.placement = {origin + alongGadget(wall.position), xyz(getRotation() + wall.rotation),
+                         xyz(scale_ * wall.scale)};
+    applyModelTransform(segment.model.get(), segment.placement.position, segment.placement.rotation,
+                        segment.placement.scale);
+    if (segment.collision) {
+      segment.collision->extraPosition_ = segment.placement.position + alongGadget(segment.collisionOffset) - origin;
+      segment.collision->setExtraRotation(wall.rotation);
+    }
+    segment.dirty = 1;
+  }
 }
 
 void Gimmick_PathWall::updateOpen() {
@@ -227,16 +255,13 @@ void Gimmick_PathWall::updateOpen() {
 void Gimmick_PathWall::placeLights() {
   ovn::LightManager* lights = lightManager();
   if (!lights || !background_) return;
-  // A constant key: the background's colour at full intensity, standing at
-  // the wall's foot raised by kLightHeight, placed by the group's transform.
+  // A constant key: the background's colour at full intensity, standing
+  // kLightHeight above the segment's foot in the gadget's frame.
   const float* c = background_->lightColour;
   const Vector4 colour{c[0] * kLightIntensity, c[1] * kLightIntensity, c[2] * kLightIntensity, 0.0f};
-  const ovn::math::Matrix4 turn = rotationMatrixInOrder(orientationOf(parentTransform_), 0);
-  const Vector4 origin = xyz(parentTransform_.row[3]);
-  for (std::size_t i = 0; i < segments_.size(); ++i) {
-    const Vector4 local = walls_[i].position + initialPosition_ + Vector4{0.0f, kLightHeight, 0.0f, 0.0f};
-    const Vector4 at = xyz(ovn::math::transform3x3(local, turn) + origin);
-    segments_[i].lightId = lights->addPointLight(at, colour, kLightRange, kLightValue);
+  const Vector4 lift = alongGadget({0.0f, kLightHeight, 0.0f, 0.0f});
+  for (Segment& segment : segments_) {
+    segment.lightId = lights->addPointLight(segment.placement.position + lift, colour, kLightRange, kLightValue);
   }
   switchLights();
 }
@@ -309,8 +334,15 @@ void Gimmick_PathWall::showSigns() {
 }
 
 void Gimmick_PathWall::recolourSigns(std::int32_t side) {
+  // The playing signs carry the colour of appliedSide_ added to their own:
+  // take it off as the new side's goes on, so that a sign looks as one shown
+  // for the new side, however often the side changes.
+  const float (&from)[4] = appliedSide_ == 1 ? kSideColour : kOtherColour;
+  const float (&to)[4] = side == 1 ? kSideColour : kOtherColour;
+  if (&from == &to) return;
+  const float change[4] = {to[0] - from[0], to[1] - from[1], to[2] - from[2], to[3] - from[3]};
   for (std::int32_t id : signEffects_) {
-    if (id != 0) addSignColour(id, side == 1 ? kSideColour : kOtherColour);
+    if (id != 0) addSignColour(id, change);
   }
 }
 
@@ -349,11 +381,7 @@ void Gimmick_PathWall::drawSegment(float dt, AnimatedModel* model) { drawModelFa
 
 void Gimmick_PathWall::updateModelTransform() {
   GimmickGadgetBase::updateModelTransform();
-  for (std::size_t i = 0; i < segments_.size() && i < walls_.size(); ++i) {
-    const Entry& wall = walls_[i];
-    applyModelTransform(segments_[i].model.get(), getPosition() + wall.position, getRotation() + wall.rotation,
-                        scale_ * wall.scale);
-  }
+  placeSegments();
 }
 
 bool Gimmick_PathWall::isActive() const {

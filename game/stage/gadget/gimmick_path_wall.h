@@ -79,11 +79,19 @@ public:
     float lightColour[4];
   };
   // One wall segment. The light is the light manager's (0: none).
+  // placement is the segment's world transform (position, rotation in
+  // radians, scale): the wall element taken through the gadget's position,
+  // rotation and scale. The model stands there, and the collision and the
+  // light stand at their offsets from it in the gadget's frame, so the
+  // three agree however the gadget is turned or scaled.
   struct Segment {
     std::shared_ptr<AnimatedModel> model;
     std::shared_ptr<GadgetCollision> collision;
     std::int32_t lightId = 0;
     std::uint8_t dirty = 0;
+    Entry placement;
+    // The collision's centre from the wall's foot, in the gadget's frame.
+    ovn::math::Vector4 collisionOffset;
   };
 
   // The background of the name id; null for a set not in the table.
@@ -102,7 +110,8 @@ public:
   // The area test; while active the gadget's model and, while closed, the
   // wall models.
   void draw(float dt) override;
-  // The base's, then every wall model at its wall's place in the gadget.
+  // The base's, then every segment placed anew from the gadget's transform
+  // (model, and collision at the next segment update).
   void updateModelTransform() override;
   // The base's test without the gadget manager's halt switch.
   bool isActive() const override;
@@ -133,13 +142,18 @@ protected:
   // as owner; the effect id, or 0 when the effect pool lacks it.
   virtual std::int32_t playSignEffect(const ovn::math::Vector4& position, const ovn::math::Vector4& rotation,
                                       float scale);
-  // Adds colour to the sign effect of id.
+  // Adds colour to the colour of the sign effect of id (the effect
+  // manager's addColor).
   virtual void addSignColour(std::int32_t id, const float (&colour)[4]);
 
 private:
   void readRecord(const std::uint8_t* record);
   void buildSegments(const Background& background);
   void setUpWallPlacement();
+  // offset, given in the gadget's own frame, scaled and turned as the
+  // gadget is (w 0).
+  ovn::math::Vector4 alongGadget(const ovn::math::Vector4& offset) const;
+  void placeSegments();
   void updateOpen();
   void placeLights();
   void updateSegments(float dt);

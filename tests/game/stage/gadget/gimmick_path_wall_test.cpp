@@ -11,13 +11,17 @@
 #include <cstdio>
 #include <cstring>
 #include <list>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "engine/collision/physics/collision_manager.h"
+#include "engine/collision/physics/collision_object.h"
+#include "engine/core/matrix.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/render/light/light_manager.h"
+#include "game/resource/animated_model.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/gadget/gadget_collision.h"
 #include "tests/game/stage/gadget/accessory_fixture.h"
@@ -43,6 +47,9 @@ public:
   };
   std::vector<Play> plays;
   std::vector<Colour> colours;
+  // Each sign's colour as the effect manager keeps it: white at the start,
+  // every added colour on top.
+  std::map<std::int32_t, Vector4> tints;
   int drawnWalls = 0;
   int stops = 0;
 
@@ -52,6 +59,8 @@ public:
   }
   void addSignColour(std::int32_t id, const float (&c)[4]) override {
     colours.push_back({id, {c[0], c[1], c[2], c[3]}});
+    Vector4& tint = tints.try_emplace(id, Vector4{1.0f, 1.0f, 1.0f, 1.0f}).first->second;
+    tint = tint + Vector4{c[0], c[1], c[2], c[3]};
   }
   void drawSegment(float, AnimatedModel*) override { ++drawnWalls; }
   void stopAllEffects() override {
@@ -76,6 +85,7 @@ Element at(float x, float y, float z, const Vector4& scale = {1.0f, 1.0f, 1.0f, 
 
 struct WallPlacement {
   Vector4 position{10.0f, 0.0f, 0.0f, 0.0f};
+  Vector4 scale{1.0f, 1.0f, 1.0f, 0.0f};
   Vector4 rotationDegrees;
   const char* background = "BG01";
   std::vector<Element> walls = {at(0.0f, 0.0f, 5.0f), at(4.0f, 0.0f, 5.0f)};
@@ -133,7 +143,7 @@ protected:
     AccessoryRecord& record = newRecord(Gimmick_PathWall::kRecordSize)
                                   .text(0, keep("PATH_WALL_A"))
                                   .put(16, p.position)
-                                  .put(32, Vector4{1.0f, 1.0f, 1.0f, 0.0f})
+                                  .put(32, p.scale)
                                   .put(48, p.rotationDegrees)
                                   .list(64, 72, elements(p.walls), count(p.walls))
                                   .list(80, 88, elements(p.signs), count(p.signs))
@@ -164,6 +174,8 @@ protected:
   GadgetData row_;
   std::list<std::vector<Element>> lists_;
 };
+
+Vector4 xyzOf(const Vector4& v) { return {v.x, v.y, v.z, 0.0f}; }
 
 void expectNear(const Vector4& actual, const Vector4& expected) {
   EXPECT_NEAR(actual.x, expected.x, 1e-4f);
@@ -245,30 +257,105 @@ TEST_F(PathWallTest, AreaSideOfKindZeroOrOneRecoloursTheSigns) {
   RecordingWall* wall = add(placement);
   setPlayerArea(static_cast<std::int32_t>(group_->id()));
   frames(2);
-  ASSERT_EQ(wall->colours.size(), 2u);
+  ASSERT_EQ(wall->tints.size(), 2u);
+  // A sign shows its start colour (white) with its side's colour added.
+  const Vector4 white{1.0f, 1.0f, 1.0f, 1.0f};
+  const Vector4 blue = white + Vector4{0.35f, 0.6f, 1.0f, 1.0f};
+  const Vector4 red = white + Vector4{1.0f, 0.35f, 0.35f, 1.0f};
+  const auto expectSigns = [wall](const Vector4& tint) {
+    for (std::int32_t id : wall->signEffects_) {
+      ASSERT_NE(id, 0);
+      expectNear(wall->tints.at(id), tint);
+    }
+  };
+  expectSigns(red);  // side 0: not the player's
   struct Case {
     std::int32_t kind;
     bool ownArea;
     std::int32_t side;
-    std::vector<Vector4> added;
+    Vector4 tint;
   };
-  const Vector4 blue{0.35f, 0.6f, 1.0f, 1.0f};
-  const Vector4 red{1.0f, 0.35f, 0.35f, 1.0f};
   const Case cases[] = {
-      {0, true, 1, {blue, blue}},
-      {2, true, 2, {}},   // another area kind
-      {1, false, 2, {}},  // another area
-      {1, true, 2, {red, red}},
+      {0, true, 1, blue},
+      {2, true, 2, blue},   // another area kind
+      {1, false, 2, blue},  // another area
+      {1, true, 2, red},
+      {1, true, 0, red},  // another side that is not the player's: nothing to change
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    wall->colours.clear();
     postSide(c.kind, c.ownArea ? group_->id() : ovn::crc32String("A2"), c.side);
     frames(2);
-    ASSERT_EQ(wall->colours.size(), c.added.size());
-    for (std::size_t i = 0; i < c.added.size(); ++i) {
-      expectNear(wall->colours[i].colour, c.added[i]);
-      EXPECT_EQ(wall->colours[i].id, wall->signEffects_[i]);
+    expectSigns(c.tint);
+  }
+
+  // However often the area changes hands, the signs show its side's colour
+  // and never drift towards white.
+  for (int i = 0; i < 25; ++i) {
+    postSide(1, group_->id(), i % 2 ? 2 : 1);
+    frames(2);
+  }
+  expectSigns(blue);
+  // Signs shown anew look as the recoloured ones did.
+  setPlayerArea(-1);
+  frame();
+  setPlayerArea(static_cast<std::int32_t>(group_->id()));
+  frame();
+  ASSERT_EQ(wall->tints.size(), 4u);
+  expectSigns(blue);
+}
+
+// A yaw of 90 maps (x, y, z) to (z, y, -x); the gadget's scale acts along
+// its own axes before the turn. A wall turned inside the gadget takes an
+// even scale here: one model matrix cannot carry an uneven one across it.
+TEST_F(PathWallTest, SegmentModelCollisionAndLightStandTogether) {
+  const float offset[4] = {1.0f, 2.0f, 0.0f, 0.0f};
+  std::copy(offset, offset + 4, row_.col_offset);
+  Element turnedWall = at(-3.0f, 0.0f, 2.0f);
+  turnedWall.rotationDegrees = {0.0f, 90.0f, 0.0f, 0.0f};
+  struct Case {
+    const char* name;
+    Vector4 scale;
+    float yawDegrees;
+    std::vector<Element> walls;
+    Vector4 foot;  // of the first wall, at (4, 0, 5)
+  };
+  const Case cases[] = {
+      {"unturned", {1.0f, 1.0f, 1.0f, 0.0f}, 0.0f, {at(4.0f, 0.0f, 5.0f), turnedWall}, {14.0f, 0.0f, 5.0f, 0.0f}},
+      {"turned, uneven scale", {2.0f, 3.0f, 1.0f, 0.0f}, 90.0f, {at(4.0f, 0.0f, 5.0f)}, {15.0f, 0.0f, -8.0f, 0.0f}},
+      {"turned, even scale", {2.0f, 2.0f, 2.0f, 0.0f}, 90.0f, {at(4.0f, 0.0f, 5.0f), turnedWall},
+       {20.0f, 0.0f, -8.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WallPlacement placement;
+    placement.scale = c.scale;
+    placement.rotationDegrees = {0.0f, c.yawDegrees, 0.0f, 0.0f};
+    placement.walls = c.walls;
+    RecordingWall* wall = add(placement);
+    frames(2);
+    ASSERT_EQ(wall->segments_.size(), c.walls.size());
+    ASSERT_NE(wall->segments_[0].model, nullptr);
+    expectNear(wall->segments_[0].model->worldMatrix().row[3], {c.foot.x, c.foot.y, c.foot.z, 1.0f});
+    for (const Gimmick_PathWall::Segment& segment : wall->segments_) {
+      // The row's collision offset and the light's height, as points of the
+      // wall model, land on the collision and the light.
+      const ovn::math::Matrix4& model = segment.model->worldMatrix();
+      const Vector4 collisionAt = ovn::math::transform({1.0f, 2.0f, 0.0f, 1.0f}, model);
+      const Vector4 lightAt = ovn::math::transform({0.0f, 2.0f, 0.0f, 1.0f}, model);
+      jux::CollisionObjectBase* object = segment.collision->ownObject_;
+      ASSERT_NE(object, nullptr);
+      Vector4 objectAt;
+      object->getPosition(objectAt);
+      expectNear(xyzOf(objectAt), xyzOf(collisionAt));
+      expectNear(lights()->getLightPosition(segment.lightId), xyzOf(lightAt));
+      // The box is turned as the model is.
+      ovn::math::Matrix4 turn;
+      object->getRotation(turn);
+      for (int axis = 0; axis < 3; ++axis) {
+        const float length = std::sqrt(ovn::math::dot3(model.row[axis], model.row[axis]).x);
+        expectNear(xyzOf(turn.row[axis]), xyzOf(model.row[axis] * (1.0f / length)));
+      }
     }
   }
 }
