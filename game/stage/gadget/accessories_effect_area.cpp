@@ -134,6 +134,14 @@ void Accessories_Effect_Area::execute(float dt) {
   const auto count = static_cast<std::int32_t>(effectNames_.size());
   const std::string& name = effectNames_[count < 2 ? 0 : ovn::randomRange(0, count - 1)];
   effectId_ = playAreaEffect(name.c_str(), effectId_);
+  if (onPlayer_ && effectId_ == 0) {
+    // The player refused the effect (it may hold another of its kind, e.g.
+    // a player-effect zone's): nothing plays, so ask again next frame
+    // rather than count the visit as played.
+    fired_ = 0;
+    timer_ = 0.0f;
+    return;
+  }
   timer_ = interval ? ovn::randomFloatRange(minInterval_, maxInterval_) : 0.0f;
 }
 

@@ -6,7 +6,9 @@
 // record asks for it) and replaces it after random intervals, or plays once
 // per visit when an interval is negative. The look-at point leaving the
 // box, the gadget's area not being shown, the gadget being disabled or its
-// group busy stop the effect and re-arm it.
+// group busy stop the effect and re-arm it. An on-player effect the player
+// refuses (it holds another kind-4 effect) is asked for again every frame
+// while the look-at point stays in the box.
 //
 // Messages (category mask 6): the hide and show requests; 20014 and 20015
 // clear and set the event flag (which keeps isActive false) by the group

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "game/camera/camera_controller.h"
+#include "game/stage/gadget/accessories_player_effect.h"
 #include "game/stage/area/area_loader.h"
 #include "tests/game/stage/gadget/accessory_effects_fixture.h"
 
@@ -181,6 +182,48 @@ TEST_F(AccessoriesEffectAreaTest, OnThePlayerTheEffectIsAnAddedEffectThatLeaving
   const std::int32_t held = box->effectId_;
   box->destroyNow();
   EXPECT_FALSE(ActorAddEffect::getInstance()->has(next, 4, held));
+}
+
+TEST_F(AccessoriesEffectAreaTest, AnOnPlayerEffectRefusedForAZonesEffectComesOnceTheZoneLetsGo) {
+  // A player-effect zone around the player holds its kind-4 effect first.
+  AccessoryRecord& zoneRecord = newRecord(Accessories_PlayerEffect::kRecordSize)
+                                    .text(0, keep("ACS_PLAYER"))
+                                    .text(64, keep("fx_b"))
+                                    .put(72, 5.0f);
+  auto* zone = new ("Gadget") Accessories_PlayerEffect(group_, "ACS_PLAYER", ActorBase::kCategoryGadget,
+                                                      group_->id(), zoneRecord.data(), 1);
+  setUp(zone);
+  frame();
+  ASSERT_TRUE(playerHolds(zone->effectId_));
+
+  AreaFields fields;
+  fields.onPlayer = 1;
+  Accessories_Effect_Area* box = add(fields);
+  frames(3);
+  EXPECT_EQ(box->effectId_, 0);  // refused, and not taken as played
+  EXPECT_EQ(box->fired_, 0);
+  EXPECT_EQ(playerEntries(), 1u);
+
+  player_->setPosition({30.0f, 0.0f, 0.0f, 0.0f});
+  frames(2);
+  EXPECT_EQ(zone->effectId_, 0);
+  ASSERT_TRUE(playerHolds(box->effectId_));
+  EXPECT_EQ(box->fired_, 1);
+
+  // Played once: the same entry and effect request on later frames.
+  const std::int32_t held = box->effectId_;
+  const std::int32_t key = held + 100 * Accessories_Effect_Area::kAddEffectKind;
+  const ovn::EffectPlayRequest* request = effects_->findRequest(player_->effectOwner(), key);
+  ASSERT_NE(request, nullptr);
+  const std::uint32_t serial = request->serial();
+  const std::uint32_t requests = effects_->requestCount();
+  frames(5);
+  EXPECT_EQ(box->effectId_, held);
+  EXPECT_EQ(playerEntries(), 1u);
+  EXPECT_EQ(effects_->requestCount(), requests);
+  request = effects_->findRequest(player_->effectOwner(), key);
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->serial(), serial);
 }
 
 TEST_F(AccessoriesEffectAreaTest, EventRequestsOfItsGroupSwitchIsActiveAndTheGroupHideHolds) {
