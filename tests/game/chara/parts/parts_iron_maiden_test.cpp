@@ -14,7 +14,21 @@ namespace {
 
 using ovn::math::Vector4;
 
-class IronMaidenTest : public PartsWorldTest {};
+class IronMaidenTest : public PartsWorldTest {
+protected:
+  // Online, member index's hero (driven here or by the network) with
+  // ground 0.05 below its device, started.
+  PartsIronMaiden* startedOnline(std::int32_t index, bool network) {
+    goOnline();
+    ground(0.0f);
+    hero_ = deviceHero(Vector4{0.0f, 0.05f, 0.0f, 0.0f});
+    member(hero_, index, network);
+    PartsIronMaiden* part = device(hero_);
+    part->start(kDevicePosition);
+    return part;
+  }
+  Hero* hero_ = nullptr;
+};
 
 TEST_F(IronMaidenTest, TheDropBouncesOnceLandsWithItsShotOpensAndCrushesNobody) {
   ground(0.0f);
@@ -132,12 +146,8 @@ TEST_F(IronMaidenTest, TheDropStopsAtAWallAndEndsWhenTheOwnerLeavesTheArea) {
 }
 
 TEST_F(IronMaidenTest, OnlineTheCaptivesAreCrushedAndTheirListClearedForThePeers) {
-  goOnline();
-  ground(0.0f);
-  Hero* hero = deviceHero(Vector4{0.0f, 0.05f, 0.0f, 0.0f});
-  member(hero, 0, false);
-  PartsIronMaiden* part = device(hero);
-  part->start(kDevicePosition);
+  PartsIronMaiden* part = startedOnline(0, false);
+  Hero* hero = hero_;
   ASSERT_TRUE(runUntil(part, PartsIronMaiden::kOpening));
   // The landing shot goes to the peers.
   const auto bullets = sent(kEventTypeShotLaunch);
@@ -178,12 +188,7 @@ TEST_F(IronMaidenTest, OnlineTheCaptivesAreCrushedAndTheirListClearedForThePeers
 }
 
 TEST_F(IronMaidenTest, ANetworkDrivenOwnersDeviceNeitherShootsNorCrushes) {
-  goOnline();
-  ground(0.0f);
-  Hero* hero = deviceHero(Vector4{0.0f, 0.05f, 0.0f, 0.0f});
-  member(hero, 1, true);
-  PartsIronMaiden* part = device(hero);
-  part->start(kDevicePosition);
+  PartsIronMaiden* part = startedOnline(1, true);
   ASSERT_TRUE(runUntil(part, PartsIronMaiden::kEnding));
   EXPECT_TRUE(shots_.empty());
   EXPECT_TRUE(sent(kEventTypeShotLaunch).empty());
