@@ -42,6 +42,9 @@ protected:
     ASSERT_NE(flares_, nullptr);
   }
   void TearDown() override {
+    // The flares' textures hold loader cores: they go before the loader.
+    flares_->clearFlares();
+    flares_->publish();
     AccessoryFixture::TearDown();
     ovn::RenderManager::destroy();
   }
