@@ -20,7 +20,7 @@
 #include "tests/game/chara/hero/hero_manager_fixture.h"
 #include "tests/game/resource/animated_model_fixture.h"
 #include "tests/support/actor_packet_writer.h"
-#include "tests/support/matching_stub.h"
+#include "tests/game/net/online_room.h"
 #include "tests/support/queued_packets.h"
 
 namespace vask::test {
@@ -85,11 +85,7 @@ protected:
     handShots = nullptr;
     Hero::setEventReceivers(false);
     world_.reset();
-    if (session_) {
-      EventPacketManager::destroyInstance();
-      session_.reset();
-      ovn::PacketManager::destroyInstance();
-    }
+    session_.reset();
     AnimatedModelFixture::TearDown();
   }
   // A hero of kind with parts of ids 0 to count - 1.
@@ -115,9 +111,8 @@ protected:
     return hero;
   }
   void goOnline() {
-    ASSERT_NE(ovn::PacketManager::createInstance(1024, false), nullptr);
-    session_ = std::make_unique<ovn::test::MatchingStub>(0, 0, std::initializer_list<std::int32_t>{0, 1, 2});
-    EventPacketManager::createInstance();
+    session_ = std::make_unique<OnlineRoom>(0, std::initializer_list<std::int32_t>{0, 1, 2});
+    ASSERT_NE(ovn::PacketManager::getInstance(), nullptr);
     NetTask::create(world_->root)->setSessionFlag(true);
     Hero::setEventReceivers(true);
   }
@@ -138,7 +133,7 @@ protected:
   }
 
   std::unique_ptr<HeroManagerWorld> world_;
-  std::unique_ptr<ovn::test::MatchingStub> session_;
+  std::unique_ptr<OnlineRoom> session_;
   std::vector<ShotLaunchParam> launched_;
 };
 

@@ -25,7 +25,7 @@
 #include "tests/game/chara/shot/shot_model_files.h"
 #include "tests/game/resource/animated_model_fixture.h"
 #include "tests/game/resource/effect_pool_fixture.h"
-#include "tests/support/matching_stub.h"
+#include "tests/game/net/online_room.h"
 #include "tests/support/queued_packets.h"
 
 namespace vask::test {
@@ -59,11 +59,7 @@ protected:
     recorder() = nullptr;
     Hero::setEventReceivers(false);
     world_.reset();
-    if (session_) {
-      EventPacketManager::destroyInstance();
-      session_.reset();
-      ovn::PacketManager::destroyInstance();
-    }
+    session_.reset();
     EffectPool::destroyInstance();
     ovn::EffectManager::destroyInstance();
     ovn::EffectEmitterSystem::setSelectionMask(selectionMask_);
@@ -109,9 +105,8 @@ protected:
   }
   // This machine is member 0 of a room of 0 to 2, online.
   void goOnline() {
-    ASSERT_NE(ovn::PacketManager::createInstance(1024, false), nullptr);
-    session_ = std::make_unique<ovn::test::MatchingStub>(0, 0, std::initializer_list<std::int32_t>{0, 1, 2});
-    EventPacketManager::createInstance();
+    session_ = std::make_unique<OnlineRoom>(0, std::initializer_list<std::int32_t>{0, 1, 2});
+    ASSERT_NE(ovn::PacketManager::getInstance(), nullptr);
     NetTask* net = NetTask::create(world_->root);
     net->setSessionFlag(true);
     net->setOnlineFlag(0, true);
@@ -121,7 +116,7 @@ protected:
   std::uint64_t selectionMask_ = 0;
   EffectPool* pool_ = nullptr;
   std::unique_ptr<HeroManagerWorld> world_;
-  std::unique_ptr<ovn::test::MatchingStub> session_;
+  std::unique_ptr<OnlineRoom> session_;
   std::vector<ShotLaunchParam> launched_;
 
 private:
