@@ -283,6 +283,7 @@ bool ActorBase::changeState(std::uint32_t id, bool force, std::int32_t argument)
   if (id == currentStateId_ && !force) return true;
   if (StateBase* old = getCurrentState()) old->exit(id);
   currentStateId_ = id;
+  stateRan_ = 0;
   if (id == 0) return true;
   // With no such state the id stays: the actor runs no state until the
   // next change.
@@ -408,7 +409,10 @@ void ActorBase::update(float dt) {
   // character status exists (it sits above this library).
   updateBody(dt);
   // Found again: a change made by the class body runs the new state now.
-  if (StateBase* state = getCurrentState()) state->update(dt);
+  if (StateBase* state = getCurrentState()) {
+    state->update(dt);
+    stateRan_ = 1;
+  }
   storePreviousPosition();
 }
 

@@ -262,6 +262,9 @@ public:
   std::uint32_t getCurrentStateId() const { return currentStateId_; }
   // The current state's isFinished; true without a current state.
   bool isCurrentStateFinished() const;
+  // The current state has run its update in a frame since it was entered
+  // (every state change clears it).
+  bool hasStateRun() const { return stateRan_ != 0; }
   std::uint32_t getStateCount() const { return states_.count(); }
 
   // ---- Network ---------------------------------------------------------------------
@@ -672,9 +675,10 @@ public:
   StatusEffectBlock* getStatusEffectBlock() override { return nullptr; }
   virtual bool hook179() { return false; }
   virtual bool hook180(std::int32_t /*value*/) { return false; }
-  // The lock markers: value 1 shows, 0 hides; flag false marks the actor
-  // as a target (at its attach point point), true as the locking owner.
-  virtual void hook181(std::int32_t /*value*/, bool /*flag*/, std::int32_t /*point*/) {}
+  // The lock-on highlight on the actor's models: value 1 shows, 0 hides;
+  // flag false marks the actor as a target (at its attach point point),
+  // true as the locking owner.
+  virtual void setHighlight(std::int32_t /*value*/, bool /*flag*/, std::int32_t /*point*/) {}
   // The last strong handle went: the task is killed.
   virtual void onHandleReleased() { kill(); }
   virtual void hook183() {}
@@ -787,6 +791,7 @@ protected:
   std::uint32_t hostileTeams_ = ~1u;
   ovn::SimpleVector<StateBase*> states_;
   std::uint32_t currentStateId_ = 0;
+  std::uint8_t stateRan_ = 0;
   std::int32_t charaId_ = -1;
   std::int32_t actionMode_ = 0;
   std::uint32_t reserved_ = 0;

@@ -52,6 +52,23 @@ void removeActorEffect(const ActorBase* owner, std::int32_t kind, std::int32_t v
   }
 }
 
+std::int32_t playActorFlash(ActorBase* actor, std::int32_t kind, std::int32_t mode, float duration,
+                            const ovn::math::Vector4& colour, float strength) {
+  ActorAddEffect* registry = ActorAddEffect::getInstance();
+  if (!registry || !actor) return 0;
+  ColourFadeDesc fade;
+  fade.fadeKind = mode;
+  fade.target = colour;
+  fade.intensity = strength;
+  fade.remaining = duration;
+  AddEffectRequest request;
+  request.kind = kind;
+  request.actor = actor;
+  request.entryFlags = ActorAddEffect::kColourFade;
+  request.fade = &fade;
+  return registry->add(request);
+}
+
 void addHitEffect(ActorBase* owner, const ovn::math::Vector4& position, const ovn::math::Vector4& direction,
                   std::uint16_t a, std::uint16_t b, bool extra, std::uint32_t flags, std::uint32_t kind) {
   ActorEffect* service = ActorEffect::getInstance();

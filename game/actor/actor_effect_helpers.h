@@ -28,6 +28,13 @@ std::int32_t addActorEffect(ActorBase* owner, std::int32_t kind, const AddEffect
 // kind != 0: the owner's entries of kind and value (unless 0); kind 0: its
 // colour fades. Nothing without a registry.
 void removeActorEffect(const ActorBase* owner, std::int32_t kind, std::int32_t value);
+// A timed colour effect on actor: an added effect of kind (the flashes
+// 26 to 30) whose colour fade has fade kind mode, runs for duration seconds
+// (-1: until removed) toward colour at strength (the fade's intensity). Its
+// value, 0 when nothing was added (an entry of that kind already runs, or
+// no registry).
+std::int32_t playActorFlash(ActorBase* actor, std::int32_t kind, std::int32_t mode, float duration,
+                            const ovn::math::Vector4& colour, float strength);
 // A hit spark of effect kind a and impact sound b at position for owner;
 // flags bit 0x8000 adds kind bit 1, 0x800000 bit 4, and 0x200 for the
 // player's actor bit 8. extra (or the owner being the player's) plays the

@@ -240,6 +240,14 @@ public:
   virtual void* hook316() { return nullptr; }
   virtual void hook317() {}
   virtual bool resistsHit(std::int32_t /*level*/) const { return false; }
+  // The guard test of a hit from attacker whose damage the guard may
+  // change: true when the hit is absorbed. The classes that guard answer;
+  // no other actor absorbs a hit.
+  virtual bool absorbsHit(const ActorBase* /*attacker*/, float& /*damage*/) { return false; }
+  // Whether a hit of damageKind knocks the actor (its damage code then
+  // takes reaction kind 11): the knock roll has left the hit its knock
+  // power (above 0). The two knock values travel with the hit record.
+  bool decideKnock(std::int32_t damageKind, float knockPower, float knockValueA, float knockValueB) const;
   virtual float getExtraAttackBonus() const { return 0.0f; }
   // The HP bar (actor_major_hp_bar.cpp). resetHpBar builds the texts and
   // creates, replaces or updates the widget (heroes pass 1 on the player's
@@ -252,6 +260,10 @@ public:
   virtual void refreshHpBar(float dt, bool tick);
 
   bool isMarkerSuppressed() const override;
+  // Places a gauge other than the actor's own bar (a boss part's) at
+  // position and shows value of maximum hit points; a maximum of 0 or less
+  // only moves it.
+  static void updateHpGauge(MdlEnemyHP& gauge, const ovn::math::Vector4& position, float value, float maximum);
   MdlEnemyHP* getHpBar() const { return hpBar_; }
   // The status-mark byte of the widget; nothing without one.
   void setHpBarStatusMark(std::uint8_t mark);

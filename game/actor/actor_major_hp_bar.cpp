@@ -154,6 +154,13 @@ bool ActorMajor::isMarkerSuppressed() const {
   return !isPresent() || !hasActorFlag(kActorControllable) || hasActorFlag(kActorDefeated);
 }
 
+void ActorMajor::updateHpGauge(MdlEnemyHP& gauge, const ovn::math::Vector4& position, float value, float maximum) {
+  gauge.setPosition(position);
+  if (maximum <= 0.0f) return;
+  gauge.setMaxHp(maximum);
+  gauge.setHp(value);
+}
+
 void ActorMajor::updateLockOnMarker() {
   if (!hpBar_) return;
   const ActorMajor* player = playerMajor();

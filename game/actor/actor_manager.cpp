@@ -234,6 +234,49 @@ void ActorManager::releaseAll(bool includeCache) {
   CollisionShapePool::releaseAll();
 }
 
+// ---- The numbered lists ---------------------------------------------------------------------
+
+namespace {
+
+bool holds(const ovn::WeakHandle& handle, const ActorBase* actor) {
+  return handle.isAlive() && handle.get<ActorBase>() == actor;
+}
+
+}  // namespace
+
+void ActorManager::enterList(const ActorBase* actor, std::int32_t bit) {
+  if (!actor || bit < 0 || bit >= kBitListCount || !actor->getSelfHandle().isAlive()) return;
+  std::vector<ovn::WeakHandle>& list = bitLists_[bit];
+  // Entries of actors that went are dropped on the way.
+  std::erase_if(list, [](const ovn::WeakHandle& handle) { return !handle.isAlive(); });
+  for (const ovn::WeakHandle& handle : list) {
+    if (holds(handle, actor)) return;
+  }
+  list.push_back(actor->getSelfHandle());
+}
+
+void ActorManager::leaveList(const ActorBase* actor, std::int32_t bit) {
+  if (!actor || bit < 0 || bit >= kBitListCount) return;
+  std::erase_if(bitLists_[bit], [actor](const ovn::WeakHandle& handle) {
+    return !handle.isAlive() || handle.get<ActorBase>() == actor;
+  });
+}
+
+bool ActorManager::isInList(const ActorBase* actor, std::int32_t bit) const {
+  if (!actor || bit < 0 || bit >= kBitListCount) return false;
+  for (const ovn::WeakHandle& handle : bitLists_[bit]) {
+    if (holds(handle, actor)) return true;
+  }
+  return false;
+}
+
+std::int32_t ActorManager::getListCount(std::int32_t bit) const {
+  if (bit < 0 || bit >= kBitListCount) return 0;
+  std::int32_t count = 0;
+  for (const ovn::WeakHandle& handle : bitLists_[bit]) count += handle.isAlive() ? 1 : 0;
+  return count;
+}
+
 // ---- Lookups --------------------------------------------------------------------------------
 
 std::int32_t ActorManager::getActorCount(std::int32_t category) const {
@@ -678,6 +721,7 @@ void ActorManager::resetForStage() {
   tableCFullNoticed_ = false;
   inputLockTimer_ = 0.0f;
   pauseByte_ = 0;
+  stageBossAppeared_ = false;
 }
 
 // ---- Per frame ----------------------------------------------------------------------------------

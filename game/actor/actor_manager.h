@@ -38,6 +38,7 @@
 // the reference counts of the handles are atomic.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/app/message/message_answer.h"
 #include "engine/app/message/message_subscription.h"
@@ -127,6 +128,22 @@ public:
   // Removes every actor of categories 0 to 7, and of 8 (the cache actors)
   // when includeCache is true, each list from the front.
   void releaseAll(bool includeCache);
+
+  // ---- The numbered lists (bits 0 to kBitListCount - 1) ------------------------------
+  // Lists other code keeps actors in beside their category lists. They hold
+  // weak handles: an actor that goes leaves them by itself. A null actor,
+  // one without a self handle, or a bit outside the lists changes nothing;
+  // an actor enters a list once.
+  static constexpr std::int32_t kBitListCount = 3;
+  void enterList(const ActorBase* actor, std::int32_t bit);
+  void leaveList(const ActorBase* actor, std::int32_t bit);
+  bool isInList(const ActorBase* actor, std::int32_t bit) const;
+  // The live actors of the list; 0 for a bit outside the lists.
+  std::int32_t getListCount(std::int32_t bit) const;
+  // The stage's boss (the actor named "st027_BB1_002") has appeared; the
+  // mark stands until the next stage (resetForStage).
+  void notifyStageBoss() { stageBossAppeared_ = true; }
+  bool hasStageBossAppeared() const { return stageBossAppeared_; }
 
   // ---- Lookups (categories 1 to 8; null or -1 for any other) ----------------------
   std::int32_t getActorCount(std::int32_t category) const;
@@ -264,8 +281,8 @@ public:
   void clearForSceneEnd();
   // Start of a stage: the state sender's records, the end-of-battle switch,
   // the hold masks, the hint, the input lock, the pause byte and the cut-in
-  // flag are cleared, and the hero name counter and the actor serial counter
-  // restart (the next of each is 1).
+  // flag and the stage boss mark are cleared, and the hero name counter and
+  // the actor serial counter restart (the next of each is 1).
   void resetForStage();
 
   // ---- Per frame -----------------------------------------------------------------------
@@ -609,6 +626,8 @@ private:
   float inputLockTimer_ = 0.0f;
   bool playerInputBlocked_ = false;
   std::uint8_t pauseByte_ = 0;
+  std::vector<ovn::WeakHandle> bitLists_[kBitListCount];
+  bool stageBossAppeared_ = false;
   std::int32_t cursor_ = -1;
   sendStateManager* stateSender_ = nullptr;
   std::uint8_t loadHold_ = 0;

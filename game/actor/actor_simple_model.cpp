@@ -561,7 +561,7 @@ bool ActorSimpleModel::isAttachPointOn(std::int32_t index) const {
   return index >= 0 && index < getAttachPointCount() && locators_[static_cast<std::uint32_t>(index)].used != 0;
 }
 
-void ActorSimpleModel::hook181(std::int32_t value, bool flag, std::int32_t) {
+void ActorSimpleModel::setHighlight(std::int32_t value, bool flag, std::int32_t) {
   const auto mark = [value, flag](AnimatedModel& model) {
     model.markerValue_ = value;
     model.markerFlag_ = flag;

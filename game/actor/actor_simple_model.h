@@ -495,7 +495,7 @@ public:
   ovn::math::Vector4 getAttachPointPosition(std::int32_t index) override;
   bool isAttachPointOn(std::int32_t index) const override;
   // Stores value and flag into every slot's model and every part's model.
-  void hook181(std::int32_t value, bool flag, std::int32_t point) override;
+  void setHighlight(std::int32_t value, bool flag, std::int32_t point) override;
   ModelObject* getModelObject(std::int32_t slot) override;
   AnimatedModel* getModel(std::int32_t slot) override;
   void reset() override;

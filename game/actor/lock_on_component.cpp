@@ -69,15 +69,15 @@ ovn::WeakHandle& LockOnComponent::getTargetHandle(ovn::WeakHandle& out) const {
 
 void LockOnComponent::showMarkers(const ovn::WeakHandle& previous) {
   ActorBase* target = aliveActor(lockTarget_);
-  if (target) target->hook181(1, false, lockPoint_);
+  if (target) target->setHighlight(1, false, lockPoint_);
   ActorBase* old = aliveActor(previous);
-  if (old && old != target) old->hook181(0, false, 0);
-  if (ActorBase* owner = ownerActor()) owner->hook181(1, true, 0);
+  if (old && old != target) old->setHighlight(0, false, 0);
+  if (ActorBase* owner = ownerActor()) owner->setHighlight(1, true, 0);
 }
 
 void LockOnComponent::hideMarkers() {
-  if (ActorBase* target = aliveActor(lockTarget_)) target->hook181(0, false, lockPoint_);
-  if (ActorBase* owner = ownerActor()) owner->hook181(0, true, 0);
+  if (ActorBase* target = aliveActor(lockTarget_)) target->setHighlight(0, false, lockPoint_);
+  if (ActorBase* owner = ownerActor()) owner->setHighlight(0, true, 0);
 }
 
 void LockOnComponent::refreshMarkers() {
@@ -87,8 +87,8 @@ void LockOnComponent::refreshMarkers() {
   const ovn::RenderConfig* config = ovn::RenderConfig::getInstance();
   const bool markerSwitch = !config || ovn::readSetting(config->markerSwitch) != 0;
   const std::int32_t show = markerSwitch && !owner->isMarkerSuppressed() ? 1 : 0;
-  target->hook181(show, false, lockPoint_);
-  owner->hook181(show, true, 0);
+  target->setHighlight(show, false, lockPoint_);
+  owner->setHighlight(show, true, 0);
 }
 
 // ---- Target --------------------------------------------------------------------------------

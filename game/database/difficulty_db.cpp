@@ -345,6 +345,10 @@ std::int32_t DifficultyDB::bossDefence(std::int32_t kind, std::uint16_t attribut
   return ovn::math::truncateSaturated(scaledDefense(kind, attributeMask));
 }
 
+float DifficultyDB::knockResistance(std::int32_t, std::int32_t) const { return 0.0f; }
+
+float DifficultyDB::knockChance(std::int32_t, std::int32_t) const { return 1.0f; }
+
 std::int32_t DifficultyDB::expReward(std::int32_t level, std::int32_t baseExp) const {
   const std::int32_t row = currentRow();
   std::int64_t difference = static_cast<std::int64_t>(stageLevel(row)) - level;
@@ -439,5 +443,7 @@ std::int32_t getExpReward(std::int32_t level, std::int32_t baseExp) {
 }
 std::int32_t getCurrentDifficultyRow() { return db() ? db()->currentRow() : 0; }
 std::int32_t getStageDifficultyKind(std::uint32_t stageId) { return db() ? db()->stageDifficultyKind(stageId) : 1; }
+float playerKnockValue() { return 1.0f; }
+float statusKnockValue(std::int32_t) { return 1.0f; }
 
 }  // namespace vask

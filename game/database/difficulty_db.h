@@ -102,6 +102,13 @@ public:
   float heroExpBase(std::int32_t kind, bool flag) const;
   std::int32_t groupOfRow(std::int32_t row) const;
   bool isExRow(std::int32_t row) const;
+  // The knock roll's values: how much a kind resists a knock of a damage
+  // kind (1 to 11), and an attacker kind's knock chance for key 0 (or 2, an
+  // enemy with the column-27 flag). The file's tables list no knock values,
+  // so every kind resists nothing (0) and every attacker knocks with
+  // chance 1: a hit keeps the knock its attack asks for.
+  float knockResistance(std::int32_t kind, std::int32_t damageKind) const;
+  float knockChance(std::int32_t attackerKind, std::int32_t key) const;
   const ovn::SimpleVector<std::int32_t>& group(Group which) const { return groups_[which]; }
 
 private:
@@ -163,5 +170,10 @@ std::int32_t getExpReward(std::int32_t level, std::int32_t baseExp);
 std::int32_t getCurrentDifficultyRow();
 // 1 without the database.
 std::int32_t getStageDifficultyKind(std::uint32_t stageId);
+// A player-controlled attacker's knock chance: online the game's current
+// knock setting, offline the chance of a value of its status. No setting
+// and no table give such values: both are 1 (the attack's own knock).
+float playerKnockValue();
+float statusKnockValue(std::int32_t statusValue);
 
 }  // namespace vask

@@ -263,7 +263,7 @@ public:
   // speed changed or its weight was set.
   std::uint32_t layerChanges_[kLayerCount] = {};
   // The lock-marker value and flag the owning actor hands every model it
-  // draws (its hook181).
+  // draws (its setHighlight).
   std::int32_t markerValue_ = 0;
   bool markerFlag_ = false;
   bool drawSkeleton_ = false;

@@ -8,6 +8,7 @@
 #include "engine/animation/animation_controller.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
+#include "game/actor/actor_effect_helpers.h"
 #include "game/actor/actor_simple_model.h"
 #include "game/camera/camera_controller.h"
 #include "game/flow/sequence_param.h"
@@ -223,6 +224,21 @@ TEST_F(ActorAddEffectTest, AColourFadeHeldForeverFadesInAndHolds) {
   EXPECT_TRUE(list_->has(actor_, 21, 1));
   list_->removeFor(actor_, 21, 1, true);
   EXPECT_FALSE(list_->has(actor_, 21, 1));
+  EXPECT_EQ(model_.getModelColour().y, 1.0f);
+}
+
+// A hit flash: fade kind 1 pulses the model's colour toward red for its
+// 0.4 seconds, then fades out and gives the model its colour back.
+TEST_F(ActorAddEffectTest, AFlashPulsesForItsTimeThenGivesTheColourBack) {
+  EXPECT_EQ(playActorFlash(nullptr, 27, 1, 0.4f, Vector4{1, 0, 0, 1}, 2.0f), 0);
+  const std::int32_t value = playActorFlash(actor_, 27, 1, 0.4f, Vector4{1, 0, 0, 1}, 2.0f);
+  ASSERT_NE(value, 0);
+  // A second flash of the kind while one runs adds nothing.
+  EXPECT_EQ(playActorFlash(actor_, 27, 1, 0.4f, Vector4{1, 0, 0, 1}, 2.0f), 0);
+  frame();
+  EXPECT_LT(model_.getModelColour().y, 1.0f);
+  for (int i = 0; i < 60 && list_->has(actor_, 27, value); ++i) frame();
+  EXPECT_FALSE(list_->has(actor_, 27, value));
   EXPECT_EQ(model_.getModelColour().y, 1.0f);
 }
 

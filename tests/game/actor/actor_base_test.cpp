@@ -157,9 +157,21 @@ TEST_F(ActorBaseTest, AStateChangedByTheBodyUpdatesInTheSameFrame) {
   actor->changeState(2, false, 0);
   actor->bodyChangesState = 4;
   log_.clear();
+  EXPECT_FALSE(actor->hasStateRun());
   actor->update(0.1f);
   EXPECT_EQ(log_, (Log{"preUpdate", "state2 control", "updateBody", "state2 exit 4", "state4 enter",
                        "onStateChanged", "state4 update"}));
+  // The new state ran its update in that frame; asking for the current id
+  // again keeps the mark, any other change (or a forced one) clears it.
+  EXPECT_TRUE(actor->hasStateRun());
+  actor->bodyChangesState = 0;
+  actor->changeState(4, false, 0);
+  EXPECT_TRUE(actor->hasStateRun());
+  actor->changeState(4, true, 0);
+  EXPECT_FALSE(actor->hasStateRun());
+  actor->update(0.1f);
+  actor->changeState(2, false, 0);
+  EXPECT_FALSE(actor->hasStateRun());
 }
 
 TEST_F(ActorBaseTest, StopsAndSkipsOfTheFrame) {

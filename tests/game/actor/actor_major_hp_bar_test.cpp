@@ -113,6 +113,21 @@ TEST_F(HpBarTest, AnEnemyNamedUnitWithoutAJobKeyShowsTheAgressorText) {
   EXPECT_EQ(bar->getDisplayFlags() & kBars, 0u);
 }
 
+TEST_F(HpBarTest, AnotherGaugeIsPlacedAndShowsItsValuesUnlessItHasNoMaximum) {
+  BarMajor* enemy = major("ENEMY", 2);
+  enemy->resetHpBar(4);
+  MdlEnemyHP* gauge = enemy->getHpBar();
+  ASSERT_NE(gauge, nullptr);
+  ActorMajor::updateHpGauge(*gauge, ovn::math::Vector4{1.0f, 2.0f, 3.0f, 0.0f}, 30.0f, 120.0f);
+  EXPECT_EQ(gauge->getPosition().y, 2.0f);
+  EXPECT_EQ(gauge->getMaxHp(), 120.0f);
+  EXPECT_EQ(gauge->getHp(), 30.0f);
+  ActorMajor::updateHpGauge(*gauge, ovn::math::Vector4{4.0f, 5.0f, 6.0f, 0.0f}, 10.0f, 0.0f);
+  EXPECT_EQ(gauge->getPosition().x, 4.0f);
+  EXPECT_EQ(gauge->getMaxHp(), 120.0f);
+  EXPECT_EQ(gauge->getHp(), 30.0f);
+}
+
 TEST_F(HpBarTest, JobIconsFollowTheManagersTagValue) {
   BarMajor* enemy = major("ENEMY", 2);
   enemy->addFlags2(ActorMajor::kNamedUnitA);

@@ -166,6 +166,35 @@ TEST_F(ActorManagerTest, RemovingTheSecondOfThreeKeepsTheOthersInOrder) {
   EXPECT_EQ(manager_->getActor(ActorBase::kCategoryHero, 1, true), c);
 }
 
+TEST_F(ActorManagerTest, NumberedListsHoldEachActorOnceUntilItLeavesOrGoes) {
+  RecordingActor* a = make(ActorBase::kCategoryEnemy, "A");
+  RecordingActor* b = make(ActorBase::kCategoryEnemy, "B");
+  manager_->enterList(a, 0);
+  manager_->enterList(a, 0);
+  manager_->enterList(b, 0);
+  manager_->enterList(b, 2);
+  // Null actors and bits outside 0 to 2 change nothing.
+  manager_->enterList(nullptr, 1);
+  manager_->enterList(a, 3);
+  manager_->enterList(a, -1);
+  manager_->leaveList(nullptr, 0);
+  EXPECT_EQ(manager_->getListCount(0), 2);
+  EXPECT_EQ(manager_->getListCount(1), 0);
+  EXPECT_EQ(manager_->getListCount(2), 1);
+  EXPECT_EQ(manager_->getListCount(3), 0);
+  EXPECT_FALSE(manager_->isInList(a, 3));
+
+  manager_->leaveList(a, 0);
+  EXPECT_FALSE(manager_->isInList(a, 0));
+  EXPECT_TRUE(manager_->isInList(b, 0));
+  // An actor the manager lets go leaves every list with its handle.
+  manager_->removeActor(b);
+  EXPECT_EQ(manager_->getListCount(0), 0);
+  EXPECT_EQ(manager_->getListCount(2), 0);
+  manager_->enterList(a, 2);
+  EXPECT_EQ(manager_->getListCount(2), 1);
+}
+
 TEST_F(ActorManagerTest, SearchesTakeTheFirstMatchInListOrder) {
   RecordingActor* first = make(ActorBase::kCategoryHero, "TWIN");
   RecordingActor* second = make(ActorBase::kCategoryHero, "TWIN");
@@ -384,7 +413,10 @@ TEST_F(ActorManagerTest, StageResetClearsTheStagesSwitches) {
   manager_->setPauseByte(1);
   manager_->setCutInFlag(1);
   manager_->setHint(2, 1.0f);
+  manager_->notifyStageBoss();
+  EXPECT_TRUE(manager_->hasStageBossAppeared());
   manager_->resetForStage();
+  EXPECT_FALSE(manager_->hasStageBossAppeared());
   EXPECT_EQ(manager_->getEndOfBattleSwitch(), 0);
   EXPECT_EQ(manager_->getHoldMask(), 0u);
   EXPECT_EQ(manager_->getBulletHoldMask(), 0u);

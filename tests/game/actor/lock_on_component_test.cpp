@@ -30,7 +30,7 @@ public:
   bool isAttachPointOn(std::int32_t point) const override {
     return point >= 0 && point < getAttachPointCount();
   }
-  void hook181(std::int32_t value, bool flag, std::int32_t point) override {
+  void setHighlight(std::int32_t value, bool flag, std::int32_t point) override {
     log_.push_back(std::string(getName()) + (value ? " show " : " hide ") + (flag ? "owner" : "target") + " " +
                    std::to_string(point));
   }

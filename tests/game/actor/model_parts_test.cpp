@@ -77,12 +77,12 @@ TEST_F(ModelPartsTest, PartsComeFromTheRecordAndIdsOutsideTheMaskHaveNoBit) {
   EXPECT_EQ(actor->getPartVisibleMask(), 0x2u);
 }
 
-TEST_F(ModelPartsTest, Hook181MarksTheModelsOfEverySlotAndPart) {
+TEST_F(ModelPartsTest, TheHighlightMarksTheModelsOfEverySlotAndPart) {
   TestModelActor* actor = make("parts.msr", 2);
   actor->setModelFile("hero.msr", 1);
   ASSERT_TRUE(setUp(actor));
   ASSERT_EQ(actor->getPartCount(0), 3u);
-  actor->hook181(7, true, 0);
+  actor->setHighlight(7, true, 0);
   for (const std::int32_t slot : {0, 1}) {
     EXPECT_EQ(actor->getModel(slot)->markerValue_, 7) << slot;
     EXPECT_TRUE(actor->getModel(slot)->markerFlag_) << slot;
@@ -91,7 +91,7 @@ TEST_F(ModelPartsTest, Hook181MarksTheModelsOfEverySlotAndPart) {
     EXPECT_EQ(actor->getPartAt(static_cast<std::int32_t>(i), 0)->model().markerValue_, 7) << i;
     EXPECT_TRUE(actor->getPartAt(static_cast<std::int32_t>(i), 0)->model().markerFlag_) << i;
   }
-  actor->hook181(0, false, 0);
+  actor->setHighlight(0, false, 0);
   EXPECT_EQ(actor->getPartAt(0, 0)->model().markerValue_, 0);
   EXPECT_FALSE(actor->getModel(1)->markerFlag_);
 }
