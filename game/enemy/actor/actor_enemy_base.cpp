@@ -241,11 +241,29 @@ void Actor_EnemyBase::setFlying(bool on) {
   }
 }
 
-void Actor_EnemyBase::carryChild(const ActorBase* child) {
+void Actor_EnemyBase::setGuardPhase(std::int32_t phase) {
+  guardPhase_ = phase;
+  phaseFlag_ = false;
+  if (!unit_) return;
+  guardTimer_ = 0.0f;
+  guardPhaseTimer_ = 0.0f;
+  if (phase == 1) {
+    const EnemyManager* enemies = EnemyManager::getInstance();
+    guardTimer_ = enemies ? enemies->getUnitParam().getFloat(111) : 0.0f;
+    guardPhaseTimer_ = ovn::randomFloatRange(unit_->waitRange.low, unit_->waitRange.high);
+    guardHitCount_ = 0;
+    guardDamageSum_ = 0.0f;
+    guardCounterTimer_ = 0.0f;
+  } else if (phase == 3) {
+    guardPhaseTimer_ = ovn::randomFloatRange(unit_->attackTimeRange.low, unit_->attackTimeRange.high);
+  }
+}
+
+void Actor_EnemyBase::addChild(const ActorBase* child) {
   if (child && child->getSelfHandle().block()) children_.push(child->getSelfHandle());
 }
 
-ActorBase* Actor_EnemyBase::popChild() {
+ActorBase* Actor_EnemyBase::takeChild() {
   while (children_.count() != 0) {
     ovn::WeakHandle child = children_[0];
     children_.eraseAt(0);

@@ -242,13 +242,26 @@ public:
   void setMovePhase(std::int32_t phase) { movePhase_ = phase; }
   float getRecoverGauge() const { return recoverGauge_; }
   void setRecoverGauge(float value) { recoverGauge_ = value; }
-  // The queen's charge effect (the effect itself comes with the queen).
-  void startChargeEffect() { chargeEffect_ = true; }
-  void stopChargeEffect() { chargeEffect_ = false; }
-  bool isChargeEffectOn() const { return chargeEffect_; }
-  // The actors the queen carries: taken in order; null when none is left.
-  void carryChild(const ActorBase* child);
-  ActorBase* popChild();
+  // The queen's shield, which its controller starts while it calls
+  // reinforcements (the effect itself comes with the queen's kind).
+  void startShield() { shieldOn_ = true; }
+  void stopShield() { shieldOn_ = false; }
+  bool isShieldOn() const { return shieldOn_; }
+  // The queen's guard cycle: 0 open, 1 guarding, 2 broken, 3 resting. Every
+  // change clears the phase flag. With a battle unit, phase 1 refuses hits
+  // for the manager's guard time (value 111) and lasts a draw from the
+  // unit's first timing range (waitRange), its hit and damage counts
+  // starting again; phase 3 lasts a draw from the second (attackTimeRange);
+  // any other phase has neither timer.
+  void setGuardPhase(std::int32_t phase);
+  std::int32_t getGuardPhase() const { return guardPhase_; }
+  bool getPhaseFlag() const { return phaseFlag_; }
+  float getGuardTimer() const { return guardTimer_; }
+  float getGuardPhaseTimer() const { return guardPhaseTimer_; }
+  // The actors the queen has produced: taken in order; null when none is
+  // left.
+  void addChild(const ActorBase* child);
+  ActorBase* takeChild();
   std::int32_t getChildCount() const;
   // An offset of distance toward a free direction among count. The probing
   // of the directions comes with the enemy's movement: the facing is free.
@@ -371,7 +384,14 @@ protected:
   std::int32_t routeOption_ = 0;
   bool routeRequested_ = false;
   bool unitLeader_ = false;
-  bool chargeEffect_ = false;
+  bool shieldOn_ = false;
+  bool phaseFlag_ = false;
+  std::int32_t guardPhase_ = 0;
+  float guardPhaseTimer_ = 0.0f;
+  float guardTimer_ = 0.0f;
+  std::int32_t guardHitCount_ = 0;
+  float guardDamageSum_ = 0.0f;
+  float guardCounterTimer_ = 0.0f;
   std::int32_t variant_ = 0;
   std::int32_t movePhase_ = 0;
   std::int32_t modelUpdateMode_ = 0;

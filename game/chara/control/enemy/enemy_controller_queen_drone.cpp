@@ -237,7 +237,7 @@ void EnemyControllerQueenDrone::land() {
 
 void EnemyControllerQueenDrone::updateReel(float dt) {
   Actor_EnemyBase* e = enemy_;
-  e->stopChargeEffect();
+  e->stopShield();
   if (e->getActionMode() == kEnemyClassDamaged) e->returnToIdle();  // damaged, not down
   phaseTimer_ -= dt;
   if (phaseTimer_ > 0.0f) {
@@ -277,7 +277,7 @@ void EnemyControllerQueenDrone::updateCallReinforcements(float dt) {
       if (e->getActionMode() != kEnemyClassMoving) {
         callPhase_ = 0;
       } else if (distanceSq(e->getPosition(), unit->getAnchor()) <= 0.0225f) {
-        e->startChargeEffect();
+        e->startShield();
         e->returnToIdle();
         phaseTimer_ = 0.5f;
         callPhase_ = 2;
@@ -311,7 +311,7 @@ void EnemyControllerQueenDrone::updateCallReinforcements(float dt) {
     case 4:
       phaseTimer_ -= dt;
       if (phaseTimer_ <= 0.0f) {
-        e->stopChargeEffect();
+        e->stopShield();
         callPhase_ = 5;
         takeOff();
       }
@@ -324,7 +324,7 @@ void EnemyControllerQueenDrone::release(std::int32_t pickedUnit) {
   Actor_EnemyBase* e = enemy_;
   const EnemyUnitBase* own = e->getUnit();
   if (e->getChildCount() > 0) {
-    ActorBase* child = e->popChild();
+    ActorBase* child = e->takeChild();
     if (!child) return;
     child->resume();
     child->setActive(true);

@@ -120,7 +120,7 @@ TEST_F(QueenDroneTest, TheHoverCallsAWaitingReserveUnitAndTakesOffAfterward) {
   queen_->setPosition(world_.unit.getAnchor());  // arrived
   controller_->updateCallReinforcements(0.1f);
   EXPECT_EQ(controller_->getCallPhase(), 2);
-  EXPECT_TRUE(queen_->isChargeEffectOn());
+  EXPECT_TRUE(queen_->isShieldOn());
   controller_->updateCallReinforcements(0.6f);
   EXPECT_TRUE(reserve->hasBehaviourFlag(EnemyUnitBase::kBehaviourCalled));
   EXPECT_TRUE(reserve->hasBehaviourFlag(1u << 6));
@@ -129,10 +129,51 @@ TEST_F(QueenDroneTest, TheHoverCallsAWaitingReserveUnitAndTakesOffAfterward) {
   EXPECT_EQ(enemies->countReserveUnits(1, 1), 0);
   EXPECT_EQ(controller_->getCallPhase(), 4);
   controller_->updateCallReinforcements(0.6f);
-  EXPECT_FALSE(queen_->isChargeEffectOn());
+  EXPECT_FALSE(queen_->isShieldOn());
   EXPECT_EQ(controller_->getMode(), EnemyControllerQueenDrone::kModeFly);
   EXPECT_EQ(controller_->getFlightPhase(), 2);
   EnemyManager::destroy();
+}
+
+// The guard cycle the controller starts: a guard refuses hits for the
+// manager's guard time and lasts a draw of the unit's first range, a rest a
+// draw of its second; other phases and queens without a unit keep no time.
+TEST_F(QueenDroneTest, GuardPhasesTakeTheirTimesFromTheManagerAndTheUnit) {
+  ASSERT_NE(EnemyManager::create(&world_.root()), nullptr);
+  world_.unit.waitRange = {3.0f, 3.0f};
+  world_.unit.attackTimeRange = {7.0f, 7.0f};
+  queen_->setGuardPhase(1);
+  EXPECT_EQ(queen_->getGuardPhase(), 1);
+  EXPECT_FALSE(queen_->getPhaseFlag());
+  EXPECT_EQ(queen_->getGuardTimer(), 1.0f);
+  EXPECT_EQ(queen_->getGuardPhaseTimer(), 3.0f);
+  queen_->setGuardPhase(3);
+  EXPECT_EQ(queen_->getGuardTimer(), 0.0f);
+  EXPECT_EQ(queen_->getGuardPhaseTimer(), 7.0f);
+  queen_->setGuardPhase(2);
+  EXPECT_EQ(queen_->getGuardPhaseTimer(), 0.0f);
+  queen_->setGuardPhase(3);
+  queen_->setUnit(nullptr);
+  queen_->setGuardPhase(0);
+  EXPECT_EQ(queen_->getGuardPhase(), 0);
+  EXPECT_EQ(queen_->getGuardPhaseTimer(), 7.0f);
+}
+
+// The children are taken from the front; gone ones are passed over.
+TEST_F(QueenDroneTest, TheQueenHandsOutItsLiveChildrenInOrder) {
+  Actor_EnemyBase* first = world_.makeEnemy(0, {});
+  Actor_EnemyBase* gone = world_.makeEnemy(0, {});
+  Actor_EnemyBase* last = world_.makeEnemy(0, {});
+  queen_->addChild(first);
+  queen_->addChild(gone);
+  queen_->addChild(last);
+  queen_->addChild(nullptr);
+  world_.manager()->removeActor(gone);
+  EXPECT_EQ(queen_->getChildCount(), 2);
+  EXPECT_EQ(queen_->takeChild(), first);
+  EXPECT_EQ(queen_->takeChild(), last);
+  EXPECT_EQ(queen_->takeChild(), nullptr);
+  EXPECT_EQ(queen_->getChildCount(), 0);
 }
 
 TEST_F(QueenDroneTest, AHitReelsTheQueenThenItRisesAgain) {
