@@ -15,8 +15,8 @@
 // (the online battle scene: 12 "ResultWinnerDistribute", 13
 // "ResultComboCorrect", 14 "ResultDistribute"; the actor manager: 21
 // "Attack", 27 "AttackCollision", 28 "StopCollision", 35 "StartBuf", 36
-// "EndBuf"; the heroes, among others: 29 a charm skill to replay, 33 a
-// hero's hit counts and 34 its defeat, all queued). The handlers of the room types join it with the session
+// "EndBuf"; the heroes, among others: 29 a charm skill to replay, 31 a
+// hero's area jump, 33 a hero's hit counts and 34 its defeat, all queued). The handlers of the room types join it with the session
 // manager and the network objects; until then packets without a receiver
 // are consumed without effect, as are packets of a type above 49. Receivers check the sender and the length
 // themselves (every payload is outside input).
