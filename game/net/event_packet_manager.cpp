@@ -1,18 +1,15 @@
 #include "game/net/event_packet_manager.h"
 
 #include <atomic>
-#include <cassert>
 #include <cstring>
-#include <mutex>
 #include <new>
-#include <thread>
-#include <vector>
 
 #include "engine/app/message/message_network.h"
 #include "engine/core/memory.h"
 #include "engine/core/value_packing.h"
 #include "engine/online/packet_manager.h"
 #include "game/net/message_packet.h"
+#include "game/net/waiting_list.h"
 
 namespace vask {
 
@@ -35,33 +32,20 @@ struct WaitingPacket {
   std::uint8_t payload[EventPacketManager::kQueuedPayloadMax];
 };
 
-struct WaitingList {
-  std::mutex lock;
-  std::vector<WaitingPacket> packets;
-  // The packets being delivered: the task thread's only (their buffers
-  // swap with packets, so neither side allocates once both have grown).
-  std::vector<WaitingPacket> delivering;
-  std::uint64_t dropped = 0;
-  std::thread::id taskThread;
-};
+using PacketList = WaitingList<WaitingPacket, EventPacketManager::kQueueCapacity>;
 
-WaitingList& waiting() {
-  static WaitingList list;
+PacketList& waiting() {
+  static PacketList list;
   return list;
 }
 
 void queuePacket(std::uint16_t type, std::int32_t sender, const void* payload, std::uint32_t length) {
-  WaitingList& list = waiting();
-  std::lock_guard<std::mutex> hold(list.lock);
-  if (length > EventPacketManager::kQueuedPayloadMax || list.packets.size() >= EventPacketManager::kQueueCapacity) {
-    ++list.dropped;
-    return;
-  }
-  WaitingPacket& packet = list.packets.emplace_back();
-  packet.type = type;
-  packet.sender = sender;
-  packet.length = length;
-  if (length > 0) std::memcpy(packet.payload, payload, length);
+  waiting().add(length <= EventPacketManager::kQueuedPayloadMax, [&](WaitingPacket& packet) {
+    packet.type = type;
+    packet.sender = sender;
+    packet.length = length;
+    if (length > 0) std::memcpy(packet.payload, payload, length);
+  });
 }
 
 // How the message bus forwards a message through this layer.
@@ -82,12 +66,8 @@ EventPacketManager* EventPacketManager::createInstance() {
 void EventPacketManager::destroyInstance() {
   if (!instance) return;
   message::setEventPacketHook(nullptr);
-  {
-    // What waits belongs to the session that ends.
-    WaitingList& list = waiting();
-    std::lock_guard<std::mutex> hold(list.lock);
-    list.packets.clear();
-  }
+  // What waits belongs to the session that ends.
+  waiting().clear();
   instance->~EventPacketManager();
   ovn::memory::release(instance);
   instance = nullptr;
@@ -125,36 +105,20 @@ void EventPacketManager::setQueuedReceiver(std::int32_t type, Receiver receiver)
   if (type < 0 || type >= kPacketTypes || type == message::kMessagePacketType) return;
   if (receiver) {
     receivers[type] = nullptr;
-    WaitingList& list = waiting();
-    std::lock_guard<std::mutex> hold(list.lock);
-    if (list.taskThread == std::thread::id{}) list.taskThread = std::this_thread::get_id();
+    waiting().markTaskThread();
   }
   queuedReceivers[type].store(receiver, std::memory_order_release);
 }
 
 std::uint32_t EventPacketManager::deliverQueued() {
-  WaitingList& list = waiting();
-  {
-    std::lock_guard<std::mutex> hold(list.lock);
-    // The receivers change actors: only the task thread may run them.
-    assert(list.taskThread == std::thread::id{} || list.taskThread == std::this_thread::get_id());
-    list.delivering.swap(list.packets);
-  }
-  for (const WaitingPacket& packet : list.delivering) {
+  return waiting().deliver([](const WaitingPacket& packet) {
     if (Receiver receiver = queuedReceivers[packet.type].load(std::memory_order_acquire)) {
       receiver(packet.sender, packet.length > 0 ? packet.payload : nullptr, packet.length);
     }
-  }
-  const auto taken = static_cast<std::uint32_t>(list.delivering.size());
-  list.delivering.clear();
-  return taken;
+  });
 }
 
-std::uint64_t EventPacketManager::droppedQueued() {
-  WaitingList& list = waiting();
-  std::lock_guard<std::mutex> hold(list.lock);
-  return list.dropped;
-}
+std::uint64_t EventPacketManager::droppedQueued() { return waiting().dropped(); }
 
 void EventPacketManager::buildActorMotionEx(PartsMotionRecord& out, std::int32_t ownerNetIndex, std::int32_t partId,
                                             std::int32_t motion, bool layerFlag, float frame, float speed,
