@@ -185,13 +185,17 @@ void Accessories_Effect::playBurst() {
       effectId_ = spawnEffect(name.c_str(), block, point.rotation, point.parameters.x, effectId_);
       if (effectId_ == 0) fired_ = 0;
     };
-    // Past the recorded limit every spawn plays nothing and gives 0, so a
-    // burst ends after one spawn beyond it, however large the record's
-    // repeat count or point list.
+    // A burst ends once it has recorded its limit: the spawns beyond would
+    // play nothing, and their 0 would drop the shared id (so leaving the
+    // area would stop nothing) and re-arm a one-shot to play the whole
+    // burst again every frame. Spawns that fail (an effect not in the pool)
+    // are counted too, so no record's repeat count or point list can stall
+    // the frame.
     std::uint32_t spawns = 0;
-    for (std::int32_t r = 0; r < repeatCount_ && spawns <= kMaxRecorded; ++r) {
+    const auto more = [this, &spawns] { return spawns <= kMaxRecorded && recordedCount_ < kMaxRecorded; };
+    for (std::int32_t r = 0; r < repeatCount_ && more(); ++r) {
       if (mode_ == kModeFixed) {
-        for (std::size_t i = 0; i < spawnPoints_.size() && spawns <= kMaxRecorded; ++i, ++spawns) {
+        for (std::size_t i = 0; i < spawnPoints_.size() && more(); ++i, ++spawns) {
           spawnAt(spawnPoints_[i]);
         }
       } else {

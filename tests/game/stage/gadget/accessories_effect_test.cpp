@@ -165,18 +165,20 @@ TEST_F(AccessoriesEffectTest, ABurstRecordsThirtyTwoEffectsAndTheThirtyThirdPlay
   fields.points = 11;
   fields.repeat = 3;
   RecordingEffect* fx = add(fields);
-  fx->plays.clear();
   frame();
   EXPECT_EQ(fx->plays.size(), 32u);
   EXPECT_EQ(fx->recordedCount_, 32u);
-  EXPECT_EQ(fx->effectId_, 0);  // the 33rd spawn's 0
-  EXPECT_EQ(fx->fired_, 0);     // so the one-shot plays again
+  // The limit ends the burst: the shared id stays (leaving the area stops
+  // the 32) and the one-shot counts as played, not replayed every frame.
+  EXPECT_EQ(fx->effectId_, 7);
+  EXPECT_EQ(fx->fired_, 1);
+  frames(3);
+  EXPECT_EQ(fx->plays.size(), 32u);
 
   // A huge repeat count ends with the limit too.
   fields.points = 1;
   fields.repeat = 0x7FFFFFFF;
   RecordingEffect* many = add(fields);
-  many->plays.clear();
   frame();
   EXPECT_EQ(many->plays.size(), 32u);
 }
