@@ -128,10 +128,11 @@ bool Accessories_Sound::query() {
 void Accessories_Sound::placePoints() {
   if (shape_ == kShapeBox) {
     // The box is its four corners alone; line points a box record carries
-    // would bend its outline.
+    // would bend its outline. They stand around the placed (world)
+    // position, as the height test does: the group's transform is in it
+    // already.
     points_.clear();
     appendFootprintCorners(points_);
-    for (ovn::math::Vector4& corner : points_) corner = applyTransform(corner, parentTransform_);
     return;
   }
   const ovn::math::Vector4 origin = applyTransform(initialPosition_, parentTransform_);

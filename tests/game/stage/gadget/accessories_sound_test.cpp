@@ -203,6 +203,16 @@ TEST_F(AccessoriesSoundTest, BoxIsHeardInsideItsTurnedFootprintAndHeightWithBoth
   battle_->clearFlags(ovn::TaskBase::kFlagActive);
   frame();
   EXPECT_EQ(SoundManager::getInstance()->requestCount(), before + 1);
+
+  // In a moved group the footprint moves with the gadget once, as its
+  // height does.
+  group_->transform_.row[3] = {100.0f, 0.0f, 0.0f, 1.0f};
+  f.rotation = {};
+  Accessories_Sound* moved = add(f);
+  listener_.position = {101.0f, 10.0f, 1.0f, 0.0f};
+  EXPECT_TRUE(moved->isAudible());
+  listener_.position = {201.0f, 10.0f, 1.0f, 0.0f};
+  EXPECT_FALSE(moved->isAudible());
 }
 
 TEST_F(AccessoriesSoundTest, AnEmptyCueNeverPlaysOrStopsAnything) {
