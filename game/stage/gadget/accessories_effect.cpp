@@ -68,7 +68,7 @@ std::vector<std::string> Accessories_Effect::splitEffectNames(const char* text) 
 }
 
 void Accessories_Effect::readRecord(const std::uint8_t* record) {
-  readAccessoryHead(record, false);
+  readRecordHead(record, false);
   if (!record) return;
   const auto text = [record](std::uint32_t offset) {
     const char* value = gadgetRecordText(record, offset);

@@ -25,7 +25,7 @@ Accessories_Effect_Area::Accessories_Effect_Area(ovn::TaskBase* parent, const ch
           kCategoryMask, [this](const message::messageData& m) { onMessage(m); })) {
   corners_.reserve(8);
   kindFlag_ = 0;
-  readAccessoryHead(record);
+  readRecordHead(record);
   if (!record) return;
   effectNames_ = Accessories_Effect::splitEffectNames(gadgetRecordText(record, 72));
   std::memcpy(&minInterval_, record + 80, sizeof minInterval_);

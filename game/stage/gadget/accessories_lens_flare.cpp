@@ -37,7 +37,7 @@ Accessories_LensFlare::~Accessories_LensFlare() {
 }
 
 void Accessories_LensFlare::readRecord(const std::uint8_t* record) {
-  readAccessoryHead(record);
+  readRecordHead(record);
   if (!record) return;
   areaMode_ = record[64];
   colour = readColourList(record, 72, 80);

@@ -42,7 +42,7 @@ Accessories_Model::~Accessories_Model() {
 }
 
 void Accessories_Model::readRecord(const std::uint8_t* record) {
-  readAccessoryHead(record);
+  readRecordHead(record);
   if (!record) return;
   const auto text = [record](std::uint32_t offset) {
     const char* value = gadgetRecordText(record, offset);

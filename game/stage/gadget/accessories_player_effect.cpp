@@ -17,7 +17,7 @@ Accessories_PlayerEffect::Accessories_PlayerEffect(ovn::TaskBase* parent, const 
       subscription_(std::make_unique<message::MessageSubscription>(
           kCategoryMask, [this](const message::messageData& m) { onMessage(m); })) {
   kindFlag_ = 0;
-  readAccessoryHead(record);
+  readRecordHead(record);
   if (!record) return;
   const char* effect = gadgetRecordText(record, 64);
   effectName_.assignCStr(effect ? effect : "");

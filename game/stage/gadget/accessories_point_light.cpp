@@ -60,7 +60,7 @@ Accessories_PointLight::~Accessories_PointLight() {
 }
 
 void Accessories_PointLight::readRecord(const std::uint8_t* record) {
-  readAccessoryHead(record);
+  readRecordHead(record);
   if (!record) return;
   const std::uint32_t keys = keyCountOf(getGadgetName());
   for (std::uint32_t k = 0; k < keys; ++k) {

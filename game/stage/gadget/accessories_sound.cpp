@@ -87,7 +87,7 @@ Accessories_Sound::~Accessories_Sound() {
 }
 
 void Accessories_Sound::readRecord(const std::uint8_t* record) {
-  readAccessoryHead(record);
+  readRecordHead(record);
   if (!record) return;
   const auto text = [record](std::uint32_t offset) {
     const char* value = gadgetRecordText(record, offset);

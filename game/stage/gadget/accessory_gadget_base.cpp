@@ -78,26 +78,4 @@ ovn::math::Vector4 AccessoryGadgetBase::readColourList(const std::uint8_t* recor
   return {rgb[0], rgb[1], rgb[2], 1.0f};
 }
 
-void AccessoryGadgetBase::readAccessoryHead(const std::uint8_t* record, bool withPlacement) {
-  const char* name = record ? gadgetRecordText(record, 0) : nullptr;
-  setGadgetName(name ? name : "");
-  if (!record || !withPlacement) return;
-  const auto vector = [record](std::uint32_t offset) {
-    ovn::math::Vector4 v;
-    std::memcpy(&v, record + offset, sizeof v);
-    return v;
-  };
-  ovn::math::Vector4 position = vector(kHeadPosition);
-  if (gadgetData_) {
-    position.x += gadgetData_->mdl_offset[0];
-    position.y += gadgetData_->mdl_offset[1];
-    position.z += gadgetData_->mdl_offset[2];
-  }
-  setPosition(position);
-  const ovn::math::Vector4 degrees = vector(kHeadRotation);
-  setRotation({degrees.x * ovn::math::kDegreesToRadians, degrees.y * ovn::math::kDegreesToRadians,
-               degrees.z * ovn::math::kDegreesToRadians, 0.0f});
-  scale_ = vector(kHeadSize);
-}
-
 }  // namespace vask

@@ -17,12 +17,6 @@ namespace vask {
 
 class AccessoryGadgetBase : public GadgetBase {
 public:
-  // Record head: name text at 0; for every kind but the effect group three
-  // 4-float vectors follow: position, size, rotation in degrees.
-  static constexpr std::uint32_t kHeadPosition = 16;
-  static constexpr std::uint32_t kHeadSize = 32;
-  static constexpr std::uint32_t kHeadRotation = 48;
-
   // Hide requests and their matching show requests, sent to every gadget.
   static constexpr std::int32_t kCodeHide = 20001;
   static constexpr std::int32_t kCodeShow = 20002;
@@ -53,12 +47,6 @@ public:
   // parentTransform_ when the group is gone), from the initial position the
   // placement set-up saved; the rotation is left as it is.
   virtual void refreshPlacement();
-
-  // The gadget name (absent: empty) through setGadgetName; with withPlacement
-  // also the position (plus the data row's model offset when there is a
-  // row), the rotation (degrees to radians, fourth angle 0) and scale_.
-  // A null record only names nothing.
-  void readAccessoryHead(const std::uint8_t* record, bool withPlacement = true);
 
   // The box kinds (effect areas, box sounds): appends the four corners of
   // the footprint of scale_ x by z, in the order (+x, +z), (+x, -z),

@@ -278,6 +278,17 @@ public:
   // alpha is under 1, else 0.
   float fadeDrawKey() const;
 
+  // Placement record head: name text at 0; for most kinds three 4-float
+  // vectors follow: position, size, rotation in degrees.
+  static constexpr std::uint32_t kHeadPosition = 16;
+  static constexpr std::uint32_t kHeadSize = 32;
+  static constexpr std::uint32_t kHeadRotation = 48;
+  // The gadget name (absent: empty) through setGadgetName; with withPlacement
+  // also the position (plus the data row's model offset when there is a
+  // row), the rotation (degrees to radians, fourth angle 0) and scale_.
+  // A null record only names nothing.
+  void readRecordHead(const std::uint8_t* record, bool withPlacement = true);
+
   // Appends count 48-byte list elements (offset, size, then the rotation in
   // degrees, four floats each) as shapes of kind, the rotation in radians.
   void addShapes(const std::uint8_t* elements, std::uint32_t count, std::int32_t kind);

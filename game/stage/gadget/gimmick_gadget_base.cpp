@@ -33,24 +33,8 @@ void GimmickGadgetBase::readCommonRecord(const std::uint8_t* record, std::uint32
     const char* value = gadgetRecordText(record, offset);
     return value ? value : "";
   };
-  const auto vector = [record](std::uint32_t offset) {
-    ovn::math::Vector4 v;
-    std::memcpy(&v, record + offset, sizeof v);
-    return v;
-  };
-  setGadgetName(record ? text(0) : "");
+  readRecordHead(record);
   if (!record) return;
-  ovn::math::Vector4 position = vector(16);
-  if (gadgetData_) {
-    position.x += gadgetData_->mdl_offset[0];
-    position.y += gadgetData_->mdl_offset[1];
-    position.z += gadgetData_->mdl_offset[2];
-  }
-  setPosition(position);
-  scale_ = vector(32);
-  const ovn::math::Vector4 degrees = vector(48);
-  setRotation({degrees.x * ovn::math::kDegreesToRadians, degrees.y * ovn::math::kDegreesToRadians,
-               degrees.z * ovn::math::kDegreesToRadians, 0.0f});
   addShapesFromRecord(record);
   label_.assignCStr(text(96));
   labelId_ = label_.c_str()[0] ? ovn::crc32String(label_.c_str()) : 0;

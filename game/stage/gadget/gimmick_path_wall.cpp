@@ -108,17 +108,8 @@ void Gimmick_PathWall::readRecord(const std::uint8_t* record) {
     const char* value = gadgetRecordText(record, offset);
     return value ? value : "";
   };
-  setGadgetName(record ? text(0) : "");
+  readRecordHead(record);
   if (!record) return;
-  Vector4 position = readVector(record + 16);
-  if (gadgetData_) {
-    position.x += gadgetData_->mdl_offset[0];
-    position.y += gadgetData_->mdl_offset[1];
-    position.z += gadgetData_->mdl_offset[2];
-  }
-  setPosition(position);
-  scale_ = readVector(record + 32);
-  setRotation(xyz(readVector(record + 48) * ovn::math::kDegreesToRadians));
   label_.assignCStr(text(kLabelText));
   labelId_ = label_.c_str()[0] ? ovn::crc32String(label_.c_str()) : 0;
   backgroundId_ = ovn::crc32String(text(kBackgroundText));

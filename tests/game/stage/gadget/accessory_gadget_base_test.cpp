@@ -16,7 +16,7 @@ class PlainAccessory final : public AccessoryGadgetBase {
 public:
   PlainAccessory(GadgetGroup* group, const std::uint8_t* record)
       : AccessoryGadgetBase(group, "accessory", ActorBase::kCategoryGadget, group->id(), 1) {
-    readAccessoryHead(record);
+    readRecordHead(record);
   }
   bool query() override {
     if (!placed_) {
