@@ -339,13 +339,7 @@ TEST_F(AccessoriesEffectTest, ABundlesEffectGroupRecordsBecomeEffectGroups) {
   addFile(std::string(GadgetManager::kGadgetFolder) + "fx.gdt",
           ovn::test::writeBundle({{"EFFECT_GROUP", ovn::test::writeGadgetBlob(blob)}}));
   manager_->loadGadgetFile("A1", "fx.gdt");
-  Accessories_Effect* fx = nullptr;
-  for (int i = 0; i < 10 && !fx; ++i) {
-    frame();
-    for (ovn::TaskBase* t = group_->firstChild(); t && !fx; t = t->nextSibling()) {
-      fx = dynamic_cast<Accessories_Effect*>(t);
-    }
-  }
+  Accessories_Effect* fx = madeGadget<Accessories_Effect>();
   ASSERT_NE(fx, nullptr);
   EXPECT_STREQ(fx->getGadgetName(), "ACS_FX");
   EXPECT_EQ(fx->effectNames_, (std::vector<std::string>{"fx_a", "fx_b"}));

@@ -312,15 +312,8 @@ TEST_F(AccessoriesLightTest, ABundlesLightAndFlareRecordsBecomeTheirGadgets) {
           ovn::test::writeBundle({{"POINT_LIGHT", ovn::test::writeGadgetBlob(lights)},
                                   {"LENS_FLARE", ovn::test::writeGadgetBlob(flares)}}));
   manager_->loadGadgetFile("A1", "lit.gdt");
-  Accessories_PointLight* lamp = nullptr;
-  Accessories_LensFlare* sun = nullptr;
-  for (int i = 0; i < 10 && !(lamp && sun); ++i) {
-    frame();
-    for (ovn::TaskBase* t = group_->firstChild(); t; t = t->nextSibling()) {
-      if (auto* found = dynamic_cast<Accessories_PointLight*>(t)) lamp = found;
-      if (auto* found = dynamic_cast<Accessories_LensFlare*>(t)) sun = found;
-    }
-  }
+  Accessories_PointLight* lamp = madeGadget<Accessories_PointLight>();
+  Accessories_LensFlare* sun = madeGadget<Accessories_LensFlare>();
   ASSERT_NE(lamp, nullptr);
   ASSERT_NE(sun, nullptr);
   ASSERT_EQ(lamp->keys_.size(), 2u);

@@ -409,13 +409,7 @@ TEST_F(AccessoriesSoundTest, ABundlesSoundRecordsBecomeSoundGadgets) {
   addFile(std::string(GadgetManager::kGadgetFolder) + "snd.gdt",
           ovn::test::writeBundle({{"SOUND", ovn::test::writeGadgetBlob(blob)}}));
   manager_->loadGadgetFile("A1", "snd.gdt");
-  Accessories_Sound* sound = nullptr;
-  for (int i = 0; i < 10 && !sound; ++i) {
-    frame();
-    for (ovn::TaskBase* t = group_->firstChild(); t && !sound; t = t->nextSibling()) {
-      sound = dynamic_cast<Accessories_Sound*>(t);
-    }
-  }
+  Accessories_Sound* sound = madeGadget<Accessories_Sound>();
   ASSERT_NE(sound, nullptr);
   EXPECT_STREQ(sound->cueName_.c_str(), "env_cave");
   EXPECT_EQ(sound->streamed_, 1);

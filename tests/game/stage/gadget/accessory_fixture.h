@@ -83,6 +83,19 @@ protected:
   const char* keep(const std::string& text) { return texts_.emplace_back(text).c_str(); }
   AccessoryRecord& newRecord(std::uint32_t size) { return records_.emplace_back(size); }
 
+  // The first gadget of class Kind in group_, framing (at most 10 frames)
+  // until a loading placement file has made one; null when none comes.
+  template <class Kind>
+  Kind* madeGadget() {
+    for (int i = 0; i < 10; ++i) {
+      for (ovn::TaskBase* t = group_->firstChild(); t; t = t->nextSibling()) {
+        if (auto* kind = dynamic_cast<Kind*>(t)) return kind;
+      }
+      frame();
+    }
+    return nullptr;
+  }
+
   // Frames until the gadget's set-up is done (at most 20).
   void setUp(GadgetBase* gadget) {
     for (int i = 0; i < 20 && gadget->isSettingUp(); ++i) frame();

@@ -16,20 +16,7 @@
 namespace vask::test::accessory_kinds_test {
 namespace {
 
-class AccessoryKindsTest : public AccessoryFixture {
-protected:
-  // The first child of the group of class Kind, after a few frames.
-  template <class Kind>
-  Kind* find() {
-    for (int i = 0; i < 10; ++i) {
-      for (ovn::TaskBase* t = group_->firstChild(); t; t = t->nextSibling()) {
-        if (auto* kind = dynamic_cast<Kind*>(t)) return kind;
-      }
-      frame();
-    }
-    return nullptr;
-  }
-};
+using AccessoryKindsTest = AccessoryFixture;
 
 TEST_F(AccessoryKindsTest, ABundlesAccessoryEntriesBecomeTheirKinds) {
   ovn::test::GadgetRecordWriter model(Accessories_Model::kRecordSize);
@@ -60,7 +47,7 @@ TEST_F(AccessoryKindsTest, ABundlesAccessoryEntriesBecomeTheirKinds) {
                                   {"EFFECT_AREA", ovn::test::writeGadgetBlob(areas)}}));
   manager_->loadGadgetFile("A1", "acs.gdt");
 
-  const Accessories_Model* made = find<Accessories_Model>();
+  const Accessories_Model* made = madeGadget<Accessories_Model>();
   ASSERT_NE(made, nullptr);
   EXPECT_STREQ(made->getGadgetName(), "ACS_MODEL");
   EXPECT_EQ(made->getPosition().x, 4.0f);
@@ -71,12 +58,12 @@ TEST_F(AccessoryKindsTest, ABundlesAccessoryEntriesBecomeTheirKinds) {
   EXPECT_STREQ(made->collisionFile_.c_str(), "crate_col");
   EXPECT_STREQ(made->auxText_.c_str(), "aux");
 
-  const Accessories_PlayerEffect* zone = find<Accessories_PlayerEffect>();
+  const Accessories_PlayerEffect* zone = madeGadget<Accessories_PlayerEffect>();
   ASSERT_NE(zone, nullptr);
   EXPECT_STREQ(zone->effectName_.c_str(), "fx_a");
   EXPECT_EQ(zone->radius_, 2.5f);
 
-  Accessories_Effect_Area* box = find<Accessories_Effect_Area>();
+  Accessories_Effect_Area* box = madeGadget<Accessories_Effect_Area>();
   ASSERT_NE(box, nullptr);
   setUp(box);
   EXPECT_EQ(box->effectNames_, (std::vector<std::string>{"fx_a", "fx_b"}));

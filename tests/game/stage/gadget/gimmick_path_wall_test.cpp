@@ -403,12 +403,7 @@ TEST_F(PathWallTest, FactoryReadsTheBundleRecordTurningSignsAndProbes) {
   addFile(std::string(GadgetManager::kGadgetFolder) + "walls.gdt",
           ovn::test::writeBundle({{"PATH_WALL", ovn::test::writeGadgetBlob(blob)}}));
   manager_->loadGadgetFile("A1", "walls.gdt");
-  Gimmick_PathWall* made = nullptr;
-  for (int i = 0; i < 10 && !made; ++i) {
-    frame();
-    for (ovn::TaskBase* t = group_->firstChild(); t && !made; t = t->nextSibling())
-      made = dynamic_cast<Gimmick_PathWall*>(t);
-  }
+  Gimmick_PathWall* made = madeGadget<Gimmick_PathWall>();
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->labelId_, ovn::crc32String("wall_b"));
   EXPECT_EQ(made->backgroundId_, ovn::crc32String("BG02"));
