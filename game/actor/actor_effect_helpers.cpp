@@ -90,4 +90,9 @@ void addHitEffect(ActorBase* owner, const ovn::math::Vector4& position, const ov
   service->addHitEffect(request);
 }
 
+void spawnClashSpark(const ClashSpark& spark) {
+  addHitEffect(spark.owner, spark.position, spark.direction, spark.sparkKind, spark.impactSound,
+               spark.soundsOnPlayer, spark.hitFlags, 0);
+}
+
 }  // namespace vask

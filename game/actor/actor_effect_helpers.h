@@ -42,4 +42,23 @@ std::int32_t playActorFlash(ActorBase* actor, std::int32_t kind, std::int32_t mo
 void addHitEffect(ActorBase* owner, const ovn::math::Vector4& position, const ovn::math::Vector4& direction,
                   std::uint16_t a, std::uint16_t b, bool extra, std::uint32_t flags, std::uint32_t kind);
 
+// The spark where two attacks clash: a hit spark at the clash point,
+// played through owner (the side that reports the clash).
+struct ClashSpark {
+  ActorBase* owner = nullptr;
+  ovn::math::Vector4 position;
+  ovn::math::Vector4 direction;
+  // Row of the hit effect table: 13 for a clash that breaks through, else 0.
+  std::uint16_t sparkKind = 0;
+  // The clash's own value: the impact sound row (21 the sword clash).
+  std::uint16_t impactSound = 0;
+  // The attacker's hit flags (the kind bits of addHitEffect).
+  std::uint32_t hitFlags = 0;
+  // The defender's flag: the sounds play through the player.
+  bool soundsOnPlayer = false;
+};
+// Queues the spark at the hit-effect service; nothing without an owner or
+// the service.
+void spawnClashSpark(const ClashSpark& spark);
+
 }  // namespace vask

@@ -20,6 +20,7 @@
 #include "game/rules/territory_invasion.h"
 #include "game/rules/territory_main_area.h"
 #include "game/rules/territory_post.h"
+#include "game/rules/territory_sector.h"
 #include "game/sound/sound_manager.h"
 #include "game/stage/game_task.h"
 
@@ -195,7 +196,35 @@ TerritoryManager::~TerritoryManager() {
   delete observer_;
   for (MainAreaInfo* area : mainAreas_) delete area;
   for (SpCharaInfo* chara : unplacedCharas_) delete chara;
+  for (TerritorySector* sector : sectors_) delete sector;
+  for (TerritoryRecord* record : records_) delete record;
   if (instance_ == this) instance_ = nullptr;
+}
+
+TerritorySector* TerritoryManager::addSector(std::uint32_t nameId) {
+  auto* sector = new ("TerritorySector") TerritorySector;
+  sector->nameId = nameId;
+  sectors_.push(sector);
+  return sector;
+}
+
+TerritoryRecord* TerritoryManager::addRecord() {
+  auto* record = new ("TerritoryRecord") TerritoryRecord;
+  records_.push(record);
+  return record;
+}
+
+TerritorySector* TerritoryManager::findSectorByName(std::uint32_t nameId) const {
+  for (TerritorySector* sector : sectors_) {
+    if (sector->nameId == nameId) return sector;
+  }
+  return nullptr;
+}
+
+bool TerritoryManager::onBoundUnitDefeated(TerritorySector* sector) {
+  if (!sector || sector->value == 0.0f) return false;
+  sector->value = 0.0f;
+  return true;
 }
 
 void TerritoryManager::createAreas(const StageData* setRecord) {

@@ -40,6 +40,8 @@ class AccessLeaveObserver;
 class SpCharaInfo;
 class StageData;
 class TerritoryInvasion;
+struct TerritoryRecord;
+struct TerritorySector;
 
 class TerritoryManager final : public ovn::TaskBase {
 public:
@@ -209,6 +211,21 @@ public:
   std::int32_t defeatCount(std::int32_t kind) const { return kind >= 0 && kind < 5 ? defeatCounts_[kind] : 0; }
   // A special character not yet placed in an area; owned from here on.
   void addUnplaced(SpCharaInfo* chara);
+
+  // ---- Sectors (territory_sector.h) ----
+  // A new sector of nameId, or a new empty owner record; the manager owns
+  // them (tags "TerritorySector", "TerritoryRecord") until it goes.
+  TerritorySector* addSector(std::uint32_t nameId);
+  TerritoryRecord* addRecord();
+  // The first sector of nameId; null when none has it.
+  TerritorySector* findSectorByName(std::uint32_t nameId) const;
+  // The unit bound to sector was defeated: the sector's gauge (its value)
+  // falls to 0. True when that changed it; nothing for a null sector.
+  bool onBoundUnitDefeated(TerritorySector* sector);
+  // The flag the sectors' open test reads: while it is clear, a record in
+  // state 1 opens its sectors whatever its open value.
+  bool isSectorFlagSet() const { return sectorFlag_; }
+  void setSectorFlag(bool on) { sectorFlag_ = on; }
 
   // ---- Special characters (territory_characters.cpp) ----
   // A character of the stage setup, placed when areaId is not 0.
@@ -384,6 +401,9 @@ private:
   bool started_ = false;
   ovn::SimpleVector<MainAreaInfo*> mainAreas_;     // owned
   ovn::SimpleVector<SpCharaInfo*> unplacedCharas_;  // owned
+  ovn::SimpleVector<TerritorySector*> sectors_;      // owned
+  ovn::SimpleVector<TerritoryRecord*> records_;      // owned
+  bool sectorFlag_ = false;
   std::int32_t playerAreaId_ = -1;
   std::int32_t playerSubArea_ = -1;
   message::MessageSubscription subscription_;

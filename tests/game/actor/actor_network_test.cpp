@@ -11,6 +11,7 @@
 #include "engine/online/packet_record.h"
 #include "game/camera/target_point.h"
 #include "game/camera/camera_unit_kinds.h"
+#include "game/net/enemy_event_header.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
@@ -182,6 +183,24 @@ TEST_F(ActorNetworkTest, NetworkIndicesNameLivePlayersBeforeEnemies) {
   EXPECT_EQ(NetMatching::netIndexOf(actor), 6);
   manager_->removeActor(actor);  // no longer live
   EXPECT_EQ(NetMatching::netIndexOf(actor), -1);
+  NetMatching::destroyInstance();
+}
+
+TEST_F(ActorNetworkTest, AnEnemyEventHeaderCarriesTheNetworkIndexAndTheValue) {
+  NetMatching* matching = NetMatching::createInstance();
+  RecordingActor* enemy = make();
+  std::uint8_t packet[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+  EXPECT_FALSE(writeEnemyEventHeader(packet, sizeof packet, enemy, 7));  // not networked
+  matching->attachEnemyActor(enemy->getSelfHandle(), 3);
+  EXPECT_FALSE(writeEnemyEventHeader(packet, 1, enemy, 7));  // too short
+  EXPECT_FALSE(writeEnemyEventHeader(nullptr, sizeof packet, enemy, 7));
+  EXPECT_FALSE(writeEnemyEventHeader(packet, sizeof packet, nullptr, 7));
+  EXPECT_EQ(packet[0], 0xAA);
+  EXPECT_EQ(packet[1], 0xAA);
+  EXPECT_TRUE(writeEnemyEventHeader(packet, 2, enemy, 7));
+  EXPECT_EQ(packet[0], 19);
+  EXPECT_EQ(packet[1], 7);
+  EXPECT_EQ(packet[2], 0xAA);
   NetMatching::destroyInstance();
 }
 

@@ -214,6 +214,28 @@ TEST_F(ModelEffectsTest, AHitSparkRequestCarriesTheKindBits) {
   EXPECT_EQ(service->entry(index).soundsOnPlayer, 1);
 }
 
+TEST_F(ModelEffectsTest, AClashSparkIsAHitSparkOfItsKindAndSound) {
+  ActorEffect* service = ActorEffect::getInstance();
+  ASSERT_NE(service, nullptr);
+  ClashSpark spark;
+  spark.position = ovn::math::Vector4{1.0f, 2.0f, 3.0f, 0.0f};
+  spawnClashSpark(spark);  // no owner: nothing
+  EXPECT_EQ(service->entry(0).state, HitEffectEntry::kFree);
+  spark.owner = actor_;
+  spark.sparkKind = 13;
+  spark.impactSound = 21;
+  spark.hitFlags = 0x8000;
+  spark.soundsOnPlayer = true;
+  spawnClashSpark(spark);
+  const HitEffectEntry& hit = service->entry(0);
+  EXPECT_EQ(hit.state, HitEffectEntry::kWaiting);
+  EXPECT_EQ(hit.effectKind, 13);
+  EXPECT_EQ(hit.impactSoundKind, 21);
+  EXPECT_EQ(hit.flags, 0x1u);
+  EXPECT_EQ(hit.soundsOnPlayer, 1);
+  EXPECT_EQ(hit.position.z, 3.0f);
+}
+
 TEST_F(ModelEffectsTest, OwnerHelpersAddRemoveAndStop) {
   AddEffectRequest request;
   request.entryFlags = ActorAddEffect::kPlaysEffect;
