@@ -27,12 +27,6 @@ struct ModeEntry {
 const ModeEntry kModes[] = {{ovn::crc32String("FIXED"), Accessories_Effect::kModeFixed},
                             {ovn::crc32String("RANDOM"), Accessories_Effect::kModeRandom}};
 
-ovn::math::Vector4 readVector(const std::uint8_t* at) {
-  ovn::math::Vector4 v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
-
 }  // namespace
 
 Accessories_Effect::Accessories_Effect(ovn::TaskBase* parent, const char* name, std::int32_t category,
@@ -100,7 +94,10 @@ void Accessories_Effect::readRecord(const std::uint8_t* record) {
   const ovn::math::Vector4 actor = getRotation();
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t* element = elements + std::size_t{i} * 48;
-    SpawnPoint point{readVector(element), readVector(element + 16), readVector(element + 32)};
+    const auto vector = [element](std::uint32_t offset) {
+      return gadgetRecordValue<ovn::math::Vector4>(element, offset);
+    };
+    SpawnPoint point{vector(0), vector(16), vector(32)};
     const ovn::math::Vector4 degrees = point.rotation;
     point.rotation = {degrees.x * ovn::math::kDegreesToRadians + actor.x + angles.x,
                       degrees.y * ovn::math::kDegreesToRadians + actor.y + angles.y,

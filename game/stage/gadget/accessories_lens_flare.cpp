@@ -16,12 +16,6 @@ ovn::LensFlareManager* flareManager() {
   return render ? render->lensFlareManager_ : nullptr;
 }
 
-float readFloat(const std::uint8_t* at) {
-  float value = 0.0f;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
 }  // namespace
 
 Accessories_LensFlare::Accessories_LensFlare(ovn::TaskBase* parent, const char* name, std::int32_t category,
@@ -43,9 +37,9 @@ void Accessories_LensFlare::readRecord(const std::uint8_t* record) {
   colour = readColourList(record, 72, 80);
   textureA.assignCStr(gadgetRecordText(record, 88));
   textureB.assignCStr(gadgetRecordText(record, 96));
-  flareValue1 = readFloat(record + 104);
-  flareValue2 = readFloat(record + 108);
-  flareValue3 = readFloat(record + 112);
+  flareValue1 = gadgetRecordValue<float>(record, 104);
+  flareValue2 = gadgetRecordValue<float>(record, 108);
+  flareValue3 = gadgetRecordValue<float>(record, 112);
 }
 
 bool Accessories_LensFlare::query() {

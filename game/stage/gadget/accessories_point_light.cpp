@@ -7,6 +7,7 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/render/light/light_manager.h"
+#include "game/stage/gadget/gadget_kind.h"
 
 namespace vask {
 
@@ -19,13 +20,6 @@ struct KeyBlock {
   std::uint32_t referenceOffset;
 };
 constexpr KeyBlock kKeyBlocks[3] = {{76, 80}, {112, 120}, {152, 160}};
-
-template <class T>
-T readAt(const std::uint8_t* at) {
-  T value{};
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
 
 ovn::LightManager* lightManager() {
   ovn::RenderManager* render = ovn::RenderManager::getInstance();
@@ -68,12 +62,12 @@ void Accessories_PointLight::readRecord(const std::uint8_t* record) {
     LightKey key;
     key.colour = readColourList(record, block.countOffset, block.referenceOffset);
     const std::uint8_t* values = record + block.referenceOffset + 8;
-    key.duration = readAt<float>(values);
-    key.period = readAt<float>(values + 4);
-    key.intensityA = readAt<float>(values + 8);
-    key.intensityB = readAt<float>(values + 12);
-    key.range = readAt<float>(values + 16);
-    key.lightValue = readAt<float>(values + 20);
+    key.duration = gadgetRecordValue<float>(values, 0);
+    key.period = gadgetRecordValue<float>(values, 4);
+    key.intensityA = gadgetRecordValue<float>(values, 8);
+    key.intensityB = gadgetRecordValue<float>(values, 12);
+    key.range = gadgetRecordValue<float>(values, 16);
+    key.lightValue = gadgetRecordValue<float>(values, 20);
     keys_.push_back(key);
   }
 }

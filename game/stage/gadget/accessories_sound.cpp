@@ -40,13 +40,6 @@ std::int32_t lookUp(const NameEntry (&table)[N], std::uint32_t nameId, std::int3
   return fallback;
 }
 
-template <class T>
-T readAt(const std::uint8_t* record, std::uint32_t offset) {
-  T value{};
-  std::memcpy(&value, record + offset, sizeof value);
-  return value;
-}
-
 ovn::math::Vector4 applyTransform(const ovn::math::Vector4& p, const ovn::math::Matrix4& m) {
   ovn::math::Vector4 world = ovn::math::transform({p.x, p.y, p.z, 1.0f}, m);
   world.w = 0.0f;
@@ -101,17 +94,17 @@ void Accessories_Sound::readRecord(const std::uint8_t* record) {
   cueName_.assignCStr(text(104));
   cueId_ = ovn::crc32String(cueName_.c_str());
   placementValue_ = static_cast<std::int32_t>(cueId_);
-  volume_ = readAt<float>(record, 120) * 0.01f;
+  volume_ = gadgetRecordValue<float>(record, 120) * 0.01f;
   auxText_.assignCStr(text(128));
-  playAtStart_ = readAt<std::uint8_t>(record, 136);
-  bgmValue_ = static_cast<std::int32_t>(readAt<float>(record, 140));
-  fadeIn_ = readAt<float>(record, 144);
-  fadeOut_ = readAt<float>(record, 148);
-  bgmFlag_ = readAt<std::uint8_t>(record, 152);
-  std::uint32_t count = readAt<std::uint32_t>(record, 156);
-  const auto* elements = readAt<const std::uint8_t*>(record, 160);
+  playAtStart_ = gadgetRecordValue<std::uint8_t>(record, 136);
+  bgmValue_ = static_cast<std::int32_t>(gadgetRecordValue<float>(record, 140));
+  fadeIn_ = gadgetRecordValue<float>(record, 144);
+  fadeOut_ = gadgetRecordValue<float>(record, 148);
+  bgmFlag_ = gadgetRecordValue<std::uint8_t>(record, 152);
+  std::uint32_t count = gadgetRecordValue<std::uint32_t>(record, 156);
+  const auto* elements = gadgetRecordValue<const std::uint8_t*>(record, 160);
   if (!elements) count = 0;
-  for (std::uint32_t i = 0; i < count; ++i) points_.push(readAt<ovn::math::Vector4>(elements, i * 16));
+  for (std::uint32_t i = 0; i < count; ++i) points_.push(gadgetRecordValue<ovn::math::Vector4>(elements, i * 16));
 }
 
 bool Accessories_Sound::query() {

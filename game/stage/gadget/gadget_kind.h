@@ -14,6 +14,7 @@
 // bundle no longer reports loading.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/core/json2bin.h"
@@ -111,6 +112,13 @@ private:
 
 // The text a relocated text field at offset of record points to.
 const char* gadgetRecordText(const std::uint8_t* record, std::uint32_t offset);
+// The value of type T at offset of record, whatever its alignment.
+template <class T>
+T gadgetRecordValue(const std::uint8_t* record, std::uint32_t offset) {
+  T value{};
+  std::memcpy(&value, record + offset, sizeof value);
+  return value;
+}
 
 // Makes the gadget of one record under group (category 5), named name, or
 // null when it cannot be allocated.

@@ -38,12 +38,6 @@ const Gimmick_PathWall::Background kBackgrounds[] = {
     {"BG06", "GIM_BG06_WALL", "xg_com_110_00", {0.80000007f, 0.18039216f, 0.98039222f, 1.0f}},
 };
 
-Vector4 readVector(const std::uint8_t* at) {
-  Vector4 v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
-
 Vector4 xyz(const Vector4& v) { return {v.x, v.y, v.z, 0.0f}; }
 
 // The elements of a relocated list field: position, scale, rotation in
@@ -58,8 +52,9 @@ std::vector<Gimmick_PathWall::Entry> readElements(const std::uint8_t* record, st
   out.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t* element = elements + std::uint64_t{i} * kElementSize;
-    const Vector4 degrees = readVector(element + 32);
-    out.push_back({readVector(element), xyz(degrees * ovn::math::kDegreesToRadians), readVector(element + 16)});
+    const Vector4 degrees = gadgetRecordValue<Vector4>(element, 32);
+    out.push_back({gadgetRecordValue<Vector4>(element, 0), xyz(degrees * ovn::math::kDegreesToRadians),
+                   gadgetRecordValue<Vector4>(element, 16)});
   }
   return out;
 }
