@@ -18,14 +18,7 @@
 
 namespace vask {
 
-namespace {
-
-constexpr float kRedCamp[4] = {1.0f, 0.35f, 0.35f, 1.0f};
-constexpr float kBlueCamp[4] = {0.35f, 0.6f, 1.0f, 1.0f};
-
-}  // namespace
-
-const float* Accessories_Model::campColour(std::int32_t owner) { return owner == 2 ? kRedCamp : kBlueCamp; }
+const float* Accessories_Model::campColour(std::int32_t owner) { return owner == 2 ? kOtherCampColour : kPlayerCampColour; }
 
 Accessories_Model::Accessories_Model(ovn::TaskBase* parent, const char* name, std::int32_t category,
                                      std::uint32_t groupId, const std::uint8_t* record, std::uint32_t dataId)

@@ -56,6 +56,11 @@ struct GadgetShape {
 
 class GadgetBase : public ActorBase {
 public:
+  // The camp colours gadgets tint their effects with: the player's camp
+  // (blue) and the other (red).
+  static constexpr float kPlayerCampColour[4] = {0.35f, 0.6f, 1.0f, 1.0f};
+  static constexpr float kOtherCampColour[4] = {1.0f, 0.35f, 0.35f, 1.0f};
+
   // The camera-occlusion fade: seconds to fade out (or back in), the alpha
   // reached, and the draw-order key of a fading model (drawn after opaque
   // models, which use 0).

@@ -315,7 +315,7 @@ void Gimmick_PathWall::showSigns() {
     const std::int32_t id = playSignEffect(getPosition() + sign.position, sign.rotation, sign.scale.x);
     if (id == 0) continue;  // tried again next frame
     signEffects_[i] = id;
-    addSignColour(id, appliedSide_ == 1 ? kSideColour : kOtherColour);
+    addSignColour(id, appliedSide_ == 1 ? kPlayerCampColour : kOtherCampColour);
   }
 }
 
@@ -323,8 +323,8 @@ void Gimmick_PathWall::recolourSigns(std::int32_t side) {
   // The playing signs carry the colour of appliedSide_ added to their own:
   // take it off as the new side's goes on, so that a sign looks as one shown
   // for the new side, however often the side changes.
-  const float (&from)[4] = appliedSide_ == 1 ? kSideColour : kOtherColour;
-  const float (&to)[4] = side == 1 ? kSideColour : kOtherColour;
+  const float (&from)[4] = appliedSide_ == 1 ? kPlayerCampColour : kOtherCampColour;
+  const float (&to)[4] = side == 1 ? kPlayerCampColour : kOtherCampColour;
   if (&from == &to) return;
   const float change[4] = {to[0] - from[0], to[1] - from[1], to[2] - from[2], to[3] - from[3]};
   for (std::int32_t id : signEffects_) {

@@ -61,10 +61,6 @@ public:
   static constexpr float kLightValue = 10.0f;
   static constexpr float kLightHeight = 2.0f;
 
-  // Sign colours: the player's side (1), any other side.
-  static constexpr float kSideColour[4] = {0.35f, 0.6f, 1.0f, 1.0f};
-  static constexpr float kOtherColour[4] = {1.0f, 0.35f, 0.35f, 1.0f};
-
   // A list element as kept: position, rotation in radians (w 0), scale.
   struct Entry {
     ovn::math::Vector4 position;
