@@ -430,9 +430,11 @@ public:
   void createPartsFor(std::int32_t kind, std::int32_t slot) override;
   // Takes the slot's parts out one by one from the front and deletes each.
   void destroyParts(std::int32_t slot);
-  // The current slot's parts whose shown state equals shown update; for an
-  // actor not driven by the network, bit (id & 31) of partVisibleMask
-  // records each one's state (negative ids are not recorded).
+  // The current slot's parts whose shown state equals shown update; a part
+  // that other parts follow updates in the shown pass, before them, whatever
+  // its state. For an actor not driven by the network, bit (id & 31) of
+  // partVisibleMask records each one's state (negative ids are not
+  // recorded).
   void updateParts(float dt, bool shown);
   // Every part of the current slot draws: shown by its own state, or by the
   // mask for an actor driven by the network.

@@ -70,10 +70,9 @@ void ActorSimpleModel::updateParts(float dt, bool shown) {
   const modelPattern* s = slotAt(-1);
   if (!s) return;
   const bool network = getControllerKind() == CON_NETWORK;
-  for (CharaPartsModel* part : s->parts) {
-    if (part->isVisible() != shown) continue;
+  const auto step = [&](CharaPartsModel* part) {
     part->update(dt);
-    if (network) continue;
+    if (network) return;
     // An id outside the mask has no bit.
     const std::uint32_t bit = partBit(part->getId());
     if (part->isVisible()) {
@@ -81,6 +80,24 @@ void ActorSimpleModel::updateParts(float dt, bool shown) {
     } else {
       partVisibleMask_ &= ~bit;
     }
+  };
+  // A part that other parts hang on (a hidden carrier of shown bits) takes
+  // its place first, in the shown pass whatever its own state, so that its
+  // followers find its joints where it stands this frame.
+  const auto carries = [s](CharaPartsModel* part) {
+    for (const CharaPartsModel* other : s->parts) {
+      if (other != part && other->follows(part->model())) return true;
+    }
+    return false;
+  };
+  if (shown) {
+    for (CharaPartsModel* part : s->parts) {
+      if (carries(part)) step(part);
+    }
+  }
+  for (CharaPartsModel* part : s->parts) {
+    if (part->isVisible() != shown || carries(part)) continue;
+    step(part);
   }
 }
 

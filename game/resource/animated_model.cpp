@@ -50,6 +50,7 @@ std::size_t MotionIdHash::operator()(std::int32_t id) const noexcept {
 AnimatedModel::AnimatedModel(std::uint32_t flags) : flags_(flags | kFlagAlways), motionSlots_(8) {
   motionSlots_.max_load_factor(1.0f);
   ovn::math::matrixIdentity(previousWorldMatrix_);
+  ovn::math::matrixIdentity(jointsWorldMatrix_);
   spineJointList_.setGrowth(2.0f);
   if (flags_ & kFlagShadow) model_.shadowBuffers_ = model_.drawShadow_ = true;
   if (flags_ & kFlagShadowBuffersOnly) {
@@ -273,7 +274,9 @@ void AnimatedModel::setWorldMatrix(const Matrix4& matrix) {
 }
 
 void AnimatedModel::computeJointMatrices() {
-  if (controller_) controller_->updateMatrices();
+  if (!controller_) return;
+  controller_->updateMatrices();
+  jointsWorldMatrix_ = controller_->modelWorld_;
 }
 
 void AnimatedModel::forwardToMaterial(std::int32_t, const Vector4&, std::int32_t) {

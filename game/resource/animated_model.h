@@ -105,7 +105,8 @@ public:
   void draw(float sortKey) override;
   // Ignored while the model is still being built.
   void setWorldMatrix(const ovn::math::Matrix4& matrix) override;
-  // The controller's joint-matrix pass.
+  // The controller's joint-matrix pass; the world matrix it ran under is
+  // kept (jointsWorldMatrix).
   void computeJointMatrices() override;
   void forwardToMaterial(std::int32_t a, const ovn::math::Vector4& value, std::int32_t b) override;
   virtual void hook7() {}
@@ -139,6 +140,10 @@ public:
 
   const ovn::math::Matrix4& worldMatrix() const { return model_.worldMatrix_; }
   const ovn::math::Matrix4& previousWorldMatrix() const { return previousWorldMatrix_; }
+  // The world matrix the joint matrices were last evaluated under: the
+  // previous one when the model was moved after its pass, the current one
+  // when it was moved first (identity before any pass).
+  const ovn::math::Matrix4& jointsWorldMatrix() const { return jointsWorldMatrix_; }
 
   // ---- Motion layers (animated_model_layers.cpp) ----
   // Layers must be 0..8 for changeMotion, playMotion, stopMotion and
@@ -307,6 +312,7 @@ private:
   std::int32_t spineJointMode_ = 0;
   ovn::SimpleVector<const char*> spineJointList_;
   ovn::math::Matrix4 previousWorldMatrix_;
+  ovn::math::Matrix4 jointsWorldMatrix_;
   ovn::math::Vector4 colour_{1.0f, 1.0f, 1.0f, 1.0f};
   float opacity_ = 1.0f;
   ovn::math::Vector4 emission_{1.0f, 1.0f, 1.0f, 1.0f};

@@ -244,10 +244,14 @@ Matrix4 CharaPartsModel::jointWorldMatrix(const AnimatedModel& model, std::int32
   if (ownerJointsFinal_) {
     attachMatrix_ = *jointMatrix;
   } else {
-    Matrix4 inversePrevious;
-    ovn::math::matrixInverse(inversePrevious, model.previousWorldMatrix());
+    // Carried from the placement the joints were evaluated under: an owner
+    // moved after its pass leaves them one placement behind, while a model
+    // placed before its pass (a part carrying other parts) has them where
+    // it stands, and carrying those again would move them twice.
+    Matrix4 inverseEvaluated;
+    ovn::math::matrixInverse(inverseEvaluated, model.jointsWorldMatrix());
     attachMatrix_ =
-        ovn::math::matrixMultiply(ovn::math::matrixMultiply(*jointMatrix, inversePrevious), model.worldMatrix());
+        ovn::math::matrixMultiply(ovn::math::matrixMultiply(*jointMatrix, inverseEvaluated), model.worldMatrix());
   }
   return attachMatrix_;
 }

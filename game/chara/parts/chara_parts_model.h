@@ -157,10 +157,10 @@ public:
   // false without a followed model, controller or joint.
   bool attachMatrix(ovn::math::Matrix4& matrix, ovn::math::Vector4& position, ovn::math::Vector4& angles);
   // The world matrix of joint (an index of model's controller) where the
-  // model stands now: the controller evaluated the joints under the
-  // model's previous world matrix, so unless the owner's joints are final
-  // the joint is carried onto the current one. Kept as the attach matrix;
-  // identity for a model without a controller or an index outside it.
+  // model stands now: unless the owner's joints are final, the joint is
+  // carried from the world matrix the controller evaluated it under onto
+  // the current one. Kept as the attach matrix; identity for a model
+  // without a controller or an index outside it.
   ovn::math::Matrix4 jointWorldMatrix(const AnimatedModel& model, std::int32_t joint);
   // Shows the part for one motion: visible, held, hidden at the motion's end.
   void showForMotion();
@@ -195,6 +195,8 @@ public:
   // without a live owner.
   AnimatedModel* followModel() const;
   void setFollowModel(AnimatedModel* model) { followModel_ = model; }
+  // The part hangs on model (set as its follow model).
+  bool follows(const AnimatedModel& model) const { return followModel_ == &model; }
   // Follows joint node (a name id) with the rotation (radians), offset and
   // scale given, in place of the descriptor's.
   void attachTo(std::uint32_t node, const ovn::math::Vector4& rotation, const ovn::math::Vector4& offset,

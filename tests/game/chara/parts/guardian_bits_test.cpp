@@ -304,6 +304,45 @@ TEST_F(GuardianBitsTest, BitsHangAtTheCarriersJointsLaunchAtTheirFrameFlyOutShoo
   EXPECT_EQ(effect(second, GuardianBit::kTrailChannel)->currentFrame, ovn::EffectPlayRequest::kExpiring);
 }
 
+TEST_F(GuardianBitsTest, APartOnTheMovingCarrierStandsAtItsJointOfTheSameFrame) {
+  // The hidden carrier hangs on a body's hips (0.5 up); a shown part hangs
+  // on the carrier's head joint (1.5 above that). The body walks 1 along x
+  // each frame, placed after its joint pass (its joints one placement
+  // behind) or before it; the hero's own two passes update the parts.
+  addBodyModel("carrier.mdl");
+  addBodyModel("bit.mdl");
+  addBodyModel("body.mdl");
+  for (const bool placedFirst : {false, true}) {
+    SCOPED_TRACE(placedFirst);
+    hero_ = heroWithParts(24, {partRow(0), partRow(1), partRow(2, "carrier.mdl", "Hips"), partRow(3, "bit.mdl", "Head")});
+    CharaPartsModel* hanging = hero_->getPart(3, -1);
+    ASSERT_NE(carrier(), nullptr);
+    ASSERT_NE(hanging, nullptr);
+    ASSERT_TRUE(hanging->follows(carrier()->model()));
+    hanging->setVisible(true, false, 0);
+    AnimatedModel& body = make();
+    body.loadModel("body.mdl", 0);
+    ASSERT_TRUE(build(body));
+    carrier()->setFollowModel(&body);
+    const std::int32_t head = carrier()->model().controller()->findJoint("Head");
+    ASSERT_GE(head, 0);
+    for (int i = 0; i < 3; ++i) {
+      const ovn::math::Matrix4 place = ovn::math::translationMatrix(Vector4{static_cast<float>(i), 0.0f, 3.0f, 0.0f});
+      if (placedFirst) body.setWorldMatrix(place);
+      body.computeJointMatrices();
+      if (!placedFirst) body.setWorldMatrix(place);
+      hero_->updateParts(kFrame, true);
+      hero_->updateParts(kFrame, false);
+      const Vector4 joint = carrier()->model().controller()->getJointMatrix(head)->row[3];
+      EXPECT_NEAR(joint.x, static_cast<float>(i), 1e-4f) << i;
+      EXPECT_NEAR(joint.y, 2.0f, 1e-4f) << i;
+      EXPECT_NEAR(hanging->position().x, joint.x, 1e-4f) << i;
+      EXPECT_NEAR(hanging->position().y, joint.y, 1e-4f) << i;
+      EXPECT_NEAR(hanging->position().z, 3.0f, 1e-4f) << i;
+    }
+  }
+}
+
 TEST_F(GuardianBitsTest, TheGuardiansOrdersTravelAsFourBytePackets) {
   goOnline();
   guardianHero();
