@@ -3,9 +3,11 @@
 // six tables of the support file, read in place as checked records.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/core/name_id.h"
 #include "game/database/hero_db.h"
+#include "game/database/hero_skill_levels.h"
 
 namespace vask {
 namespace {
@@ -28,6 +30,12 @@ constexpr std::uint32_t kSkillClassKey = 34;
 constexpr std::uint32_t kSkillName = 40;
 constexpr std::uint32_t kSkillPower = 252;
 constexpr std::uint32_t kSkillText = 256;
+// Offset and width of each per-level table, in HeroSkillLevels::Table order.
+struct LevelTableField {
+  std::uint32_t offset;
+  std::uint32_t width;
+};
+constexpr LevelTableField kLevelTables[] = {{112, 4}, {152, 4}, {192, 4}, {52, 1}, {62, 1}};
 constexpr std::int32_t kSpecialGrade = 6;
 // Levels of 999 and above mark rows never reached.
 constexpr std::int32_t kUnreachedLevel = 999;
@@ -294,6 +302,19 @@ std::int32_t HeroDB::getTriggerSkillSide(std::int32_t skillId, std::int32_t char
 const std::uint8_t* findHeroRecord(std::int32_t skillId) {
   const HeroDB* db = HeroDB::getInstance();
   return db ? db->findRecord(skillId) : nullptr;
+}
+
+std::int32_t heroSkillLevelValue(std::int32_t skillId, std::int32_t table, std::int32_t level) {
+  if (table < 0 || table >= static_cast<std::int32_t>(std::size(kLevelTables))) return 0;
+  const std::uint8_t* record = skillId != 0 ? findHeroRecord(skillId) : nullptr;
+  if (!record) return 0;
+  const LevelTableField& field = kLevelTables[table];
+  const std::uint32_t at =
+      field.offset + field.width * static_cast<std::uint32_t>(std::clamp(level, 0, HeroSkillLevels::kLevels - 1));
+  if (field.width == 1) return static_cast<std::int32_t>(record[at]);
+  std::int32_t value = 0;
+  std::memcpy(&value, record + at, sizeof value);
+  return value;
 }
 
 const std::uint8_t* heroRecordAt(std::int32_t index) {

@@ -6,6 +6,7 @@
 #include "engine/app/message/message_send.h"
 #include "game/chara/hero/hero.h"
 #include "game/database/hero_db.h"
+#include "game/database/hero_skill_levels.h"
 #include "game/ui/game_timers.h"
 
 namespace vask {
@@ -13,12 +14,6 @@ namespace {
 
 constexpr std::uint32_t kCooldownOffset = 48;
 constexpr std::uint32_t kFloatOffset = 96;
-// Offset and width of each per-level table, in LevelTable order.
-struct LevelTableField {
-  std::uint32_t offset;
-  std::uint32_t width;
-};
-constexpr LevelTableField kLevelTables[] = {{112, 4}, {152, 4}, {192, 4}, {52, 1}, {62, 1}};
 
 std::int32_t readI32(const std::uint8_t* record, std::uint32_t offset) {
   std::int32_t value = 0;
@@ -71,12 +66,7 @@ std::int32_t HeroActionTable::getSlotLevelValue(std::int32_t slot, std::int32_t 
 }
 
 std::int32_t HeroActionTable::skillLevelValue(std::int32_t skillId, std::int32_t table, std::int32_t level) {
-  if (table < 0 || table >= static_cast<std::int32_t>(std::size(kLevelTables))) return 0;
-  const std::uint8_t* record = skillId != 0 ? findHeroRecord(skillId) : nullptr;
-  if (!record) return 0;
-  const LevelTableField& field = kLevelTables[table];
-  const std::uint32_t at = field.offset + field.width * static_cast<std::uint32_t>(std::clamp(level, 0, kLevels - 1));
-  return field.width == 1 ? static_cast<std::int32_t>(record[at]) : readI32(record, at);
+  return heroSkillLevelValue(skillId, table, level);
 }
 
 float HeroActionTable::getSlotFloat(std::int32_t slot, std::int32_t index) const {

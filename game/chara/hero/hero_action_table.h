@@ -5,14 +5,14 @@
 //
 // The skill record of a skill id is the hero database's "activeskill" record
 // (findHeroRecord). The values read here: the cool-down value (i32 at 48),
-// the record's float list (four f32 at 96), and five per-level tables of ten
-// levels each (level clamped to 0..9): the power (i32 at 112), the second
-// power (i32 at 152), the third value (i32 at 192), the count (u8 at 52) and
-// the second count (u8 at 62).
+// the record's float list (four f32 at 96), and the five per-level tables
+// of HeroSkillLevels (level clamped to 0..9).
 //
 // Threads: the task tree's thread (the hero's).
 
 #include <cstdint>
+
+#include "game/database/hero_skill_levels.h"
 
 namespace vask {
 
@@ -21,11 +21,12 @@ class Hero;
 class HeroActionTable {
 public:
   static constexpr std::int32_t kSlotCount = 4;
-  static constexpr std::int32_t kLevels = 10;
+  static constexpr std::int32_t kLevels = HeroSkillLevels::kLevels;
   static constexpr std::int32_t kChainMax = 99;
   static constexpr std::int32_t kChainHitsCap = 99999999;
   // The per-level tables of getSlotLevelValue.
-  enum LevelTable : std::int32_t { kPower = 0, kPower2 = 1, kValue3 = 2, kCount = 3, kCount2 = 4 };
+  using LevelTable = HeroSkillLevels::Table;
+  using enum HeroSkillLevels::Table;
   static constexpr std::int32_t kFloatCount = 4;
   // The commands that select slots 0 to 3 (their low 12 bits).
   static constexpr std::int32_t kFirstSkillCommand = 24;
