@@ -1,7 +1,6 @@
 // The parts of ActorSimpleModel's slots: made from the slots' attachment
 // records, stepped and drawn with the current slot, their shown states kept
 // in partVisibleMask for network play.
-#include <cstring>
 
 #include "engine/core/matrix.h"
 #include "game/actor/actor_simple_model.h"
@@ -13,34 +12,21 @@
 
 namespace vask {
 
-namespace {
-
-float recordFloat(const std::uint8_t* record, std::uint32_t word) {
-  float value;
-  std::memcpy(&value, record + 4 * word, sizeof value);
-  return value;
-}
-
-}  // namespace
-
 void ActorSimpleModel::placePartAtSpecialPosition(std::int32_t key, std::int32_t positionId) {
   const std::int32_t partId = weaponIndexById(getCharaId(), static_cast<std::uint32_t>(key));
   if (partId < 0) return;
   const HeroDB* heroes = HeroDB::getInstance();
-  // A hero adjustment record: the offset in words 2 to 4, the angles
-  // (degrees) in words 5 to 7 (records are 96 bytes).
-  const std::uint8_t* record = heroes ? heroes->findSpecialPosition(static_cast<std::uint32_t>(positionId)) : nullptr;
-  if (!record) return;
+  HeroSpecialPosition record;
+  if (!heroes || !heroes->readSpecialPosition(static_cast<std::uint32_t>(positionId), record)) return;
   CharaPartsModel* part = getPart(partId, -1);
   if (!part) return;
   using ovn::math::Vector4;
   const ovn::math::Matrix4 turn = ovn::math::makeRotationFromAngles(rotation_);
-  const Vector4 offset{recordFloat(record, 2), recordFloat(record, 3), recordFloat(record, 4), 0.0f};
+  const Vector4& offset = record.offset;
   Vector4 worldOffset = ovn::math::transform(Vector4{offset.x, offset.y, offset.z, 1.0f}, turn);
   worldOffset.w = 0.0f;
   constexpr float kRadiansPerDegree = 2.0f * ovn::math::kPi / 360.0f;
-  const Vector4 angles{recordFloat(record, 5) * kRadiansPerDegree, recordFloat(record, 6) * kRadiansPerDegree,
-                       recordFloat(record, 7) * kRadiansPerDegree, 0.0f};
+  const Vector4 angles = record.angles * kRadiansPerDegree;
   Vector4 facing = ovn::math::transform(Vector4{0.0f, 0.0f, 1.0f, 1.0f}, ovn::math::makeRotationFromAngles(angles));
   facing = ovn::math::transform(Vector4{facing.x, facing.y, facing.z, 1.0f}, turn);
   facing.w = 0.0f;

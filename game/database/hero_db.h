@@ -18,6 +18,7 @@
 #include "engine/core/id_index.h"
 #include "engine/core/keyed_table.h"
 #include "engine/core/simple_vector.h"
+#include "engine/core/vector_math.h"
 #include "game/database/db_record_table.h"
 #include "game/database/hero_camera_follow.h"
 
@@ -32,6 +33,16 @@ struct HeroCameraValues {
   float a = 0.0f;  // vertical target offset
   float b = 0.0f;  // camera distance
   float c = 0.0f;  // look fraction
+};
+
+// The values of a "HeroAdjustParameter" record (a special position) that
+// placements read: the offset (x, y, z at byte 8), the angles in degrees
+// (x, y, z at 20), both with w 0, and the four floats from 32 ("value1",
+// "value2" and the two after them).
+struct HeroSpecialPosition {
+  ovn::math::Vector4 offset;
+  ovn::math::Vector4 angles;
+  float values[4] = {};
 };
 
 class HeroDB {
@@ -191,6 +202,8 @@ public:
   // record; null for another index, no such record, a null text, or a
   // table whose descriptors do not make those fields texts.
   const char* findSpecialPositionName(std::uint32_t nameId, std::int32_t index) const;
+  // The values of that record; false, out untouched, without one.
+  bool readSpecialPosition(std::uint32_t nameId, HeroSpecialPosition& out) const;
   std::int32_t findAdjustIndex(std::uint32_t nameId) const;
   // The character's position in the diagram list, or -1.
   std::int32_t getDiagramColumn(std::int32_t chara) const;

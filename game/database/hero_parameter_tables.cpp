@@ -195,6 +195,18 @@ const std::uint8_t* HeroDB::findSpecialPosition(std::uint32_t nameId) const {
   return adjust_.record(findAdjustIndex(nameId));
 }
 
+bool HeroDB::readSpecialPosition(std::uint32_t nameId, HeroSpecialPosition& out) const {
+  const std::int32_t row = findAdjustIndex(nameId);
+  if (!adjust_.record(row)) return false;
+  const auto vector = [&](std::uint32_t at) {
+    return ovn::math::Vector4{adjust_.f32(row, at), adjust_.f32(row, at + 4), adjust_.f32(row, at + 8), 0.0f};
+  };
+  out.offset = vector(8);
+  out.angles = vector(20);
+  for (std::uint32_t i = 0; i < 4; ++i) out.values[i] = adjust_.f32(row, 32 + 4 * i);
+  return true;
+}
+
 const char* HeroDB::findSpecialPositionName(std::uint32_t nameId, std::int32_t index) const {
   if (index < 1 || index > 6) return nullptr;
   return adjustNames_.text(findAdjustIndex(nameId), 48 + 8 * static_cast<std::uint32_t>(index - 1));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/collision/physics/collision_hit.h"
 #include "engine/collision/physics/collision_manager.h"
@@ -12,6 +11,7 @@
 #include "game/chara/damage/hit_serial.h"
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/database/hero_db.h"
+#include "game/database/hero_skill_levels.h"
 #include "game/database/motion_table.h"
 #include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
@@ -64,30 +64,6 @@ constexpr std::int32_t kUseWall = 4;
 // A channel nothing plays on any more; stopped with the trail when a bit
 // goes.
 constexpr std::int32_t kOldChannel = 927;
-
-// The shot's values in the hero row (the skill record): the level-0
-// powers and the two counts the hero's own attacks take.
-constexpr std::uint32_t kRowPower = 112;
-constexpr std::uint32_t kRowPower2 = 152;
-constexpr std::uint32_t kRowValue3 = 192;
-constexpr std::uint32_t kRowCount = 52;
-constexpr std::uint32_t kRowCount2 = 62;
-// The special position's words 8 to 11 (its value1, value2 and the two
-// floats after them): the lateral and depth half-widths of the target
-// area, its forward distance and the flight time.
-constexpr std::uint32_t kTargetWords = 8;
-
-float recordFloat(const std::uint8_t* record, std::uint32_t offset) {
-  float value = 0.0f;
-  std::memcpy(&value, record + offset, sizeof value);
-  return value;
-}
-
-std::int32_t recordInt(const std::uint8_t* record, std::uint32_t offset) {
-  std::int32_t value = 0;
-  std::memcpy(&value, record + offset, sizeof value);
-  return value;
-}
 
 std::int32_t partsMotion(const char* name) { return MotionTable::findPartsIndexByHash(ovn::crc32String(name)); }
 
@@ -321,15 +297,17 @@ void GuardianBit::fire() {
   PartsOwner* live = liveOwner();
   const HeroDB* heroes = HeroDB::getInstance();
   static const std::uint32_t kTargetPosition = ovn::crc32String("CH024_AS1");
-  const std::uint8_t* area = heroes ? heroes->findSpecialPosition(kTargetPosition) : nullptr;
+  HeroSpecialPosition area;
   // Without its target area the bit stays on its joint.
-  if (!live || !area) return;
+  if (!live || !heroes || !heroes->readSpecialPosition(kTargetPosition, area)) return;
   if (flightMode_ != kAtHome) stopChannel(kTrailChannel);
   flightMode_ = kFlying;
-  const float lateral = recordFloat(area, 4 * kTargetWords);
-  const float depth = recordFloat(area, 4 * (kTargetWords + 1));
-  const float distance = recordFloat(area, 4 * (kTargetWords + 2));
-  const float time = recordFloat(area, 4 * (kTargetWords + 3));
+  // The area's four values: its lateral and depth half-widths, its forward
+  // distance and the flight time.
+  const float lateral = area.values[0];
+  const float depth = area.values[1];
+  const float distance = area.values[2];
+  const float time = area.values[3];
   // x to the owner's right, z forward.
   const Vector4 aim{ovn::randomFloatRange(-lateral, lateral), 0.0f, distance + ovn::randomFloatRange(-depth, depth), 0.0f};
   const Matrix4 turn = ovn::math::makeRotationFromAngles(live->partsOwnerRotation());
@@ -346,7 +324,10 @@ void GuardianBit::fire() {
 
   const GuardianBitController* carrier = controller();
   const std::int32_t chara = carrier ? carrier->shotCharaId() : 0;
-  if (const std::uint8_t* row = chara != 0 && heroes ? heroes->findRecord(chara) : nullptr) {
+  if (chara != 0 && heroes && heroes->findRecord(chara)) {
+    // The level-0 values of the character's skill record, as the hero's own
+    // attacks take them.
+    const auto level0 = [chara](std::int32_t table) { return heroSkillLevelValue(chara, table, 0); };
     ShotLaunchParam request;
     request.shotId = ovn::crc32String("CH24_AS_1_1");
     request.owner.assign(owner_);
@@ -355,12 +336,12 @@ void GuardianBit::fire() {
     live->partsOwnerAttackValues(request);
     request.hitSerial = nextHitSerial();
     request.attackFlags = 0;
-    request.hitFloat4 = static_cast<float>(recordInt(row, kRowPower));
-    request.hitFloat6 = static_cast<float>(recordInt(row, kRowPower2));
-    request.hitFloat5 = static_cast<float>(recordInt(row, kRowValue3));
+    request.hitFloat4 = static_cast<float>(level0(HeroSkillLevels::kPower));
+    request.hitFloat6 = static_cast<float>(level0(HeroSkillLevels::kPower2));
+    request.hitFloat5 = static_cast<float>(level0(HeroSkillLevels::kValue3));
     request.reserved = -1;
-    request.alignmentId = static_cast<std::int8_t>(row[kRowCount2]);
-    request.hitInt2 = static_cast<std::int8_t>(row[kRowCount]);
+    request.alignmentId = static_cast<std::int8_t>(level0(HeroSkillLevels::kCount2));
+    request.hitInt2 = static_cast<std::int8_t>(level0(HeroSkillLevels::kCount));
     request.hitByte2 = 0;
     request.hitByte3 = static_cast<std::uint8_t>(chara);
     request.extraWord = 2;

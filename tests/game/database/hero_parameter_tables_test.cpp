@@ -199,7 +199,7 @@ TEST_F(HeroTables, CameraRowsFollowTheShadowHeroesBaseAndTheMode) {
 
 TEST_F(HeroTables, AdjustRecordsAreFoundByNameId) {
   HeroDB* db = loadFiles({}, {}, {dbRecordTable("HeroAdjustParameter", 96, {0},
-                                                {named(96, "CH001_AS1"), DbRecord(96), named(96, "CH024_AS1").f32(8, 2.5f)})});
+                                                {named(96, "CH001_AS1"), DbRecord(96), named(96, "CH024_AS1").f32(8, 2.5f).f32(24, 90.0f).f32(32, 3.0f).f32(44, 0.5f)})});
   ASSERT_NE(db, nullptr);
   EXPECT_EQ(db->findAdjustIndex(ovn::crc32String("CH024_AS1")), 2);
   const std::uint8_t* record = db->findSpecialPosition(ovn::crc32String("CH024_AS1"));
@@ -207,9 +207,20 @@ TEST_F(HeroTables, AdjustRecordsAreFoundByNameId) {
   float value;
   std::memcpy(&value, record + 8, sizeof value);
   EXPECT_EQ(value, 2.5f);
+  // Its values as placements read them: the offset, the angles, the four
+  // floats from 32.
+  HeroSpecialPosition place;
+  ASSERT_TRUE(db->readSpecialPosition(ovn::crc32String("CH024_AS1"), place));
+  EXPECT_EQ(place.offset.x, 2.5f);
+  EXPECT_EQ(place.angles.y, 90.0f);
+  EXPECT_EQ(place.values[0], 3.0f);
+  EXPECT_EQ(place.values[3], 0.5f);
   EXPECT_EQ(db->findAdjustIndex(0), -1);
   EXPECT_EQ(db->findSpecialPosition(0), nullptr);
   EXPECT_EQ(db->findSpecialPosition(ovn::crc32String("CH099")), nullptr);
+  place.offset.x = -1.0f;
+  EXPECT_FALSE(db->readSpecialPosition(ovn::crc32String("CH099"), place));
+  EXPECT_EQ(place.offset.x, -1.0f);
 }
 
 TEST_F(HeroTables, DiagramColumnsPastTheRowGiveTheDefault) {

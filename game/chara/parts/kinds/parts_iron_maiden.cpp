@@ -1,7 +1,6 @@
 #include "game/chara/parts/kinds/parts_iron_maiden.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/collision/physics/collision_hit.h"
 #include "engine/collision/physics/collision_manager.h"
@@ -14,6 +13,7 @@
 #include "game/chara/damage/hit_serial.h"
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/database/hero_db.h"
+#include "game/database/hero_skill_levels.h"
 #include "game/database/motion_table.h"
 #include "game/net/event_packet_manager.h"
 #include "game/resource/effect_file_container.h"
@@ -47,18 +47,8 @@ constexpr std::int32_t kOwnSheet = -1;
 constexpr std::uint32_t kSoundNoEcho = 0x2;
 constexpr std::int32_t kAllEffects = ovn::EffectManager::kAllIds;
 
-// The special-position record: the offset at byte 8, the angles (degrees)
-// at 20, the loop count and the hold time at 32 and 36.
-float recordFloat(const std::uint8_t* record, std::uint32_t offset) {
-  float value = 0.0f;
-  std::memcpy(&value, record + offset, sizeof value);
-  return value;
-}
-
-// One action's values of a skill's hero record: the record keeps ten of
-// each, by action index, in its per-level tables (A, C and D as 32-bit
-// values at 112, 152 and 192, B and the alignment as bytes at 52 and 62),
-// the ones the owner's attack values are set from.
+// One action's values of the owner's skill record (its per-level tables by
+// action index), the ones the owner's attack values are set from.
 struct ActionValues {
   float a = 0.0f;
   float b = 0.0f;
@@ -67,19 +57,14 @@ struct ActionValues {
   std::int16_t alignmentId = 0;
 };
 
-ActionValues actionValuesOf(std::int32_t recordId, std::uint32_t index) {
+ActionValues actionValuesOf(std::int32_t recordId, std::int32_t index) {
   ActionValues out;
-  const std::uint8_t* record = recordId > 0 ? findHeroRecord(recordId) : nullptr;
-  if (!record) return out;
-  std::int32_t word = 0;
-  std::memcpy(&word, record + 112 + 4 * index, sizeof word);
-  out.a = static_cast<float>(word);
-  std::memcpy(&word, record + 152 + 4 * index, sizeof word);
-  out.c = static_cast<float>(word);
-  std::memcpy(&word, record + 192 + 4 * index, sizeof word);
-  out.byteD = word;
-  out.b = static_cast<float>(record[52 + index]);
-  out.alignmentId = static_cast<std::int16_t>(record[62 + index]);
+  if (recordId <= 0) return out;
+  out.a = static_cast<float>(heroSkillLevelValue(recordId, HeroSkillLevels::kPower, index));
+  out.c = static_cast<float>(heroSkillLevelValue(recordId, HeroSkillLevels::kPower2, index));
+  out.byteD = heroSkillLevelValue(recordId, HeroSkillLevels::kValue3, index);
+  out.b = static_cast<float>(heroSkillLevelValue(recordId, HeroSkillLevels::kCount, index));
+  out.alignmentId = static_cast<std::int16_t>(heroSkillLevelValue(recordId, HeroSkillLevels::kCount2, index));
   return out;
 }
 
@@ -136,15 +121,15 @@ void PartsIronMaiden::start(std::uint32_t specialPositionId) {
   specialPositionId_ = specialPositionId;
   areaId_ = owner ? owner->getAreaId() : 0;
   const HeroDB* heroes = HeroDB::getInstance();
-  const std::uint8_t* record = heroes ? heroes->findSpecialPosition(specialPositionId) : nullptr;
-  if (!record || !owner) return;
+  HeroSpecialPosition record;
+  if (!heroes || !heroes->readSpecialPosition(specialPositionId, record) || !owner) return;
   facesMovement_ = 0;
 
   // Dropped along the record's horizontal offset, turned with the owner,
   // but never through what stands in the way.
   const Vector4& origin = owner->getPosition();
   const Matrix4 turn = ovn::math::makeRotationFromAngles(owner->getRotation());
-  const Vector4 offset{recordFloat(record, 8), recordFloat(record, 12), recordFloat(record, 16), 0.0f};
+  const Vector4& offset = record.offset;
   const Vector4 flat{offset.x, 0.0f, offset.z, 0.0f};
   const float length = std::sqrt(ovn::math::dot3Scalar(flat, flat));
   Vector4 direction = ovn::math::transform3x3(ovn::math::normalize3(flat), turn);
@@ -153,8 +138,7 @@ void PartsIronMaiden::start(std::uint32_t specialPositionId) {
   position_ = Vector4{origin.x + direction.x * distance, origin.y + offset.y, origin.z + direction.z * distance, 0.0f};
   previousPosition_ = position_;
 
-  const Vector4 recordAngles{recordFloat(record, 20) * kRadiansPerDegree, recordFloat(record, 24) * kRadiansPerDegree,
-                             recordFloat(record, 28) * kRadiansPerDegree, 0.0f};
+  const Vector4 recordAngles = record.angles * kRadiansPerDegree;
   Vector4 facing = ovn::math::transform3x3(Vector4{0.0f, 0.0f, 1.0f, 0.0f}, turn);
   facing = ovn::math::transform3x3(facing, ovn::math::makeRotationFromAngles(recordAngles));
   facing.w = 0.0f;
@@ -306,14 +290,15 @@ void PartsIronMaiden::prepareHold() {
   orbCap_ = 0.0f;
   holdTime_ = kDefaultHold;
   const HeroDB* heroes = HeroDB::getInstance();
-  const std::uint8_t* record = heroes ? heroes->findSpecialPosition(specialPositionId_) : nullptr;
-  if (!record) {
+  HeroSpecialPosition record;
+  if (!heroes || !heroes->readSpecialPosition(specialPositionId_, record)) {
     // The record went with its database: nothing left to open for.
     finish();
     return;
   }
-  loopsLeft_ = static_cast<std::int32_t>(recordFloat(record, 32));
-  holdTime_ = recordFloat(record, 36);
+  // "value1" the open loops, "value2" the seconds held closed.
+  loopsLeft_ = static_cast<std::int32_t>(record.values[0]);
+  holdTime_ = record.values[1];
   playMotion("WEP_1251", false);
   loopFrame_ = 0.0f;
   state_ = kOpening;
