@@ -40,12 +40,7 @@ struct Stage {
   }
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
-  struct Boxes {
-    std::unique_ptr<StageBoxes> set = std::make_unique<StageBoxes>();
-    void add(const Vector4& top, float width, float height, float depth) const { set->add(top, width, height, depth); }
-    void reset() { set.reset(); }
-  };
-  mutable Boxes boxes;
+  std::unique_ptr<StageBoxes> boxes = std::make_unique<StageBoxes>();
 };
 
 class GuardianBitsTest : public PartsKindsWorld {
@@ -286,8 +281,8 @@ TEST_F(GuardianBitsTest, BitsHangAtTheCarriersJointsLaunchAtTheirFrameFlyOutShoo
   EXPECT_EQ(first->motionEntry(), 0);
   // Without a skill row the next bit flies but shoots nothing; a wall 2
   // ahead stops it with the wall impact of its group and the landing wait.
-  const Stage stage;
-  stage.boxes.add(Vector4{4.5f, 6.0f, 3.0f, 0.0f}, 1.0f, 6.0f, 10.0f);
+  Stage stage;
+  stage.boxes->add(Vector4{4.5f, 6.0f, 3.0f, 0.0f}, 1.0f, 6.0f, 10.0f);
   carrier()->setShotCharaId(0);
   carrier()->fireNext();
   GuardianBit* second = bit(21);

@@ -32,13 +32,13 @@
 #include "tests/game/chara/hero/hero_manager_fixture.h"
 #include "tests/game/chara/shot/shot_model_files.h"
 #include "tests/game/chara/stage_boxes.h"
+#include "tests/game/net/online_room.h"
 #include "tests/game/resource/animated_model_fixture.h"
 #include "tests/game/resource/effect_pool_fixture.h"
 #include "tests/support/chr_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/keyed_table_writer.h"
 #include "tests/support/loaded_damage_reactions.h"
-#include "tests/support/matching_stub.h"
 #include "tests/support/queued_packets.h"
 
 namespace vask::test {
@@ -107,9 +107,7 @@ protected:
     world_.reset();
     if (session_) {
       NetMatching::destroyInstance();
-      EventPacketManager::destroyInstance();
       session_.reset();
-      ovn::PacketManager::destroyInstance();
     }
     stage_.reset();
     reactions_.reset();
@@ -192,9 +190,8 @@ protected:
   // An online session of members 0 and 1, this machine member 0 (a packet
   // to all members is queued once).
   void goOnline() {
-    ASSERT_NE(ovn::PacketManager::createInstance(1024, false), nullptr);
-    session_ = std::make_unique<ovn::test::MatchingStub>(0, 0, std::initializer_list<std::int32_t>{0, 1});
-    EventPacketManager::createInstance();
+    session_ = std::make_unique<OnlineRoom>(0, std::initializer_list<std::int32_t>{0, 1});
+    ASSERT_NE(ovn::PacketManager::getInstance(), nullptr);
     NetMatching::createInstance();
     NetTask* net = NetTask::create(world_->root);
     net->setSessionFlag(true);
@@ -227,7 +224,7 @@ protected:
   std::unique_ptr<HeroManagerWorld> world_;
   std::unique_ptr<StageBoxes> stage_;
   std::vector<ShotLaunchParam> shots_;
-  std::unique_ptr<ovn::test::MatchingStub> session_;
+  std::unique_ptr<OnlineRoom> session_;
 };
 
 }  // namespace vask::test
