@@ -1,20 +1,31 @@
 // The model accessory: its record and own files, the idle motion's random
-// start, and the wait effect in the camp colour while the player is in the
-// gadget's area.
+// start (through overridden hooks, and on a real model with its motion set),
+// and the wait effect in the camp colour while the player is in the gadget's
+// area.
 
 #include "game/stage/gadget/accessories_model.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
+#include <string>
+#include <type_traits>
 
+#include "engine/core/json.h"
+#include "engine/core/load/loader.h"
+#include "engine/model/model_pack.h"
+#include "engine/model/scene_graph.h"
 #include "game/database/gadget_db.h"
+#include "game/database/motion_table.h"
 #include "game/database/stage_data.h"
 #include "game/resource/animated_model.h"
 #include "game/rules/territory_manager.h"
 #include "game/stage/gadget/gadget_collision.h"
+#include "tests/game/resource/animated_model_fixture.h"
 #include "tests/game/stage/gadget/accessory_effects_fixture.h"
+#include "tests/support/chr_writer.h"
 
 namespace vask::test::accessories_model_test {
 namespace {
@@ -39,8 +50,9 @@ struct ModelFields {
 class AccessoriesModelTest : public AccessoryEffectsFixture {
 protected:
   // A model accessory of the fields with row as its data record (none for
-  // null), set up; motions its motion set's count.
-  RecordingModel* add(const ModelFields& fields, const GadgetData* row = nullptr, std::int32_t motions = 0) {
+  // null), set up; motions its motion set's count (for the stand-in).
+  template <class Kind = RecordingModel>
+  Kind* add(const ModelFields& fields, const GadgetData* row = nullptr, std::int32_t motions = 0) {
     shapes_.assign(24, 0.0f);
     shapes_[8] = 90.0f;  // rotation x of the first shape, degrees
     AccessoryRecord& record = newRecord(Accessories_Model::kRecordSize)
@@ -56,10 +68,10 @@ protected:
                                   .text(120, keep(fields.model))
                                   .text(128, keep(fields.collision))
                                   .text(136, keep("aux"));
-    auto* gadget = new ("Gadget")
-        RecordingModel(group_, "ACS_MODEL", ActorBase::kCategoryGadget, group_->id(), record.data(), 1);
+    auto* gadget =
+        new ("Gadget") Kind(group_, "ACS_MODEL", ActorBase::kCategoryGadget, group_->id(), record.data(), 1);
     gadget->gadgetData_ = row;
-    gadget->motions = motions;
+    if constexpr (std::is_same_v<Kind, RecordingModel>) gadget->motions = motions;
     setUp(gadget);
     return gadget;
   }
@@ -153,6 +165,88 @@ TEST_F(AccessoriesModelTest, FiveMotionsStartAtARandomOneOfThem) {
   EXPECT_EQ(seen.size(), 5u);
   EXPECT_TRUE(add({"crate"}, &data, 0)->starts.empty());  // no motions
   EXPECT_TRUE(add({}, nullptr, 5)->starts.empty());       // no model
+}
+
+// A small body "crate.mdl" and its motion set "crate_motions.txt" of the
+// motion table's first five motions, motion i lasting i + 1 seconds. The
+// body is held loaded with its primitive marked skinned, as its shader
+// binding would mark a game model: an own model's flags give it a motion
+// controller only then.
+class AccessoriesModelMotionTest : public AccessoriesModelTest {
+protected:
+  static constexpr std::int32_t kMotions = 5;
+
+  void SetUp() override {
+    AccessoriesModelTest::SetUp();
+    ovn::JsonDocument table;
+    table.parse("{\"BASE_MOTION\": [\"ACS_0\", \"ACS_1\", \"ACS_2\", \"ACS_3\", \"ACS_4\"], \"PARTS_MOTION\": []}");
+    MotionTable::build(table.root());
+    const std::string body =
+        addResolved("crate.mdl", ovn::test::writePackBlocks({ovn::test::onePrimitiveScene("crate"), std::nullopt,
+                                                             std::nullopt, bodyBoneTree(), bodyAnimationSkeleton()}));
+    body_.load(body.c_str(), false, false);
+    GadgetFixture::settle();
+    ASSERT_NE(body_.getSceneGraph(), nullptr);
+    body_.getSceneGraph()->variations[0].primitives[0].skinKind = ovn::Primitive::kSkinned;
+    std::vector<std::vector<std::string>> lines;
+    for (std::int32_t i = 0; i < kMotions; ++i) {
+      const std::string name = "ACS_" + std::to_string(i);
+      addResolved(name + ".mtb", hipsMotion(0.5f, static_cast<float>(i + 1)));
+      lines.push_back({"MOTION", name + ".mtb", name});
+    }
+    const std::string list = ovn::test::writeTabLines(lines);
+    addFile(std::string(GadgetBase::kDataFolder) + "crate_motions.txt", {list.begin(), list.end()});
+  }
+  void TearDown() override {
+    body_.release(false);
+    AccessoriesModelTest::TearDown();
+    MotionTable::destroy();
+  }
+  // A file where the loader's path resolver looks for path; that place.
+  static std::string addResolved(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    char resolved[ovn::Loader::kPathCapacity];
+    EXPECT_TRUE(ovn::Loader::resolvePath(resolved, path.c_str())) << path;
+    addFile(resolved, bytes);
+    return resolved;
+  }
+
+  ovn::LH_Model body_;
+};
+
+TEST_F(AccessoriesModelMotionTest, TheRealModelPlaysARandomMotionOfItsSetFromAFrameInsideIt) {
+  GadgetData data = row(false);
+  std::snprintf(data.motion_set_list, sizeof data.motion_set_list, "crate_motions.txt");
+  std::set<std::int32_t> seen;
+  float latest = 0.0f;
+  for (int i = 0; i < 60; ++i) {
+    auto* gadget = add<Accessories_Model>({"crate"}, &data);
+    const AnimatedModel* model = gadget->getModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(model->isReady());
+    const std::int32_t motion = model->getMotionId(0);
+    ASSERT_GE(motion, 0);
+    ASSERT_LT(motion, kMotions);
+    EXPECT_TRUE(model->isLayerPlaying(0));
+    EXPECT_EQ(model->getMotionSpeed(0), 1.0f);
+    // The motion's own length: the set's entry of that id was started.
+    EXPECT_FLOAT_EQ(model->getMotionEndFrame(0), 30.0f * static_cast<float>(motion + 1)) << motion;
+    EXPECT_GE(model->getMotionFrame(0), 0.0f);
+    EXPECT_LE(model->getMotionFrame(0), model->getMotionEndFrame(0));
+    latest = std::max(latest, model->getMotionFrame(0));
+    seen.insert(motion);
+    gadget->destroyNow();
+  }
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(kMotions));
+  EXPECT_GT(latest, 0.0f);  // not always from the start
+
+  // Without a motion set nothing starts (the skinned body still has its
+  // controller).
+  const GadgetData still = row(false);
+  const AnimatedModel* model = add<Accessories_Model>({"crate"}, &still)->getModel();
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(model->controller(), nullptr);
+  EXPECT_EQ(model->getMotionId(0), -1);
+  EXPECT_FALSE(model->isLayerPlaying(0));
 }
 
 TEST_F(AccessoriesModelTest, TheWaitEffectPlaysWhileThePlayerIsInTheAreaInItsCampColour) {
