@@ -279,15 +279,10 @@ void ActorSimpleModel::launchShot(std::int32_t kind, const Vector4& position, co
   request.rotation = turn;
   request.modelSlot = valueB;
   request.nodeId = valueA;
-  request.hitMask = hostileTeams_;
+  partsOwnerAttackValues(request);
   request.hitSerial = static_cast<std::uint32_t>(valueC);
   request.attackFlags = static_cast<std::uint32_t>(flags | extra);
   request.extraWord = valueD;
-  request.hitFloat4 = getFloat154();
-  request.hitFloat6 = getFloat152();
-  request.hitByte2 = static_cast<std::int8_t>(getValue158());
-  request.alignmentId = static_cast<std::int16_t>(getValue160());
-  request.hitFloat5 = getFloat156();
   request.hitByte3 = static_cast<std::uint8_t>(getValue150());
   request.hitInt2 = getValue148();
   request.launch();

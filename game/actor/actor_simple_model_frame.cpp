@@ -455,7 +455,7 @@ bool ActorSimpleModel::partsOwnerDrivenLocally() const { return NetTask::isOnlin
 void ActorSimpleModel::partsOwnerPlaySound(const char* cue) { playVoice(-1, cue, nullptr, 1.0f, 0); }
 
 void ActorSimpleModel::partsOwnerAttackValues(ShotLaunchParam& request) const {
-  // The values the actor's own shots carry (launchShot).
+  // The values the actor's own shots carry too (launchShot takes them here).
   request.hitMask = hostileTeams_;
   request.hitFloat4 = getFloat154();
   request.hitFloat6 = getFloat152();
