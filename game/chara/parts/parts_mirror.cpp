@@ -179,6 +179,9 @@ void PartsMirror::startAttack(std::int32_t kind, std::int32_t skill, bool noShot
 void PartsMirror::gather() {
   PartsOwner* live = liveOwner();
   if (!live) return;
+  // Attach hid the part and the hero's rest form may not have run since;
+  // mirrors that come out unseen would fire from nowhere.
+  CharaPartsModel::setVisible(true, false, ownerSlot_);
   const Vector4 head = headOf(*live);
   for (MirrorEntry& m : mirrors_) {
     m.state = kRecall;

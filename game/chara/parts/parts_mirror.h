@@ -85,7 +85,8 @@ public:
   // the peers (event packet 44). Nothing without an owner.
   void startAttack(std::int32_t kind, std::int32_t skill, bool noShot, bool send);
   // Every mirror back at the owner's head (scale 0), from where it recalls
-  // into the ring by itself.
+  // into the ring by itself. The part is shown: the mirrors draw only while
+  // it is, and the ring and every attack start here.
   void gather();
   void setActiveCount(std::int32_t count) { activeCount_ = count; }
   // The active mirrors fly into the formation of their count; nothing

@@ -246,6 +246,30 @@ TEST_F(MirrorTest, TheLoneShotFiresOnlyWithNoMirrorOutAndAFormTakesTheVariant) {
   EXPECT_EQ(effect(mirror, 300), nullptr);
 }
 
+TEST_F(MirrorTest, TheRingAndEveryAttackShowTheHiddenPartSoItsMirrorsAreDrawn) {
+  PartsMirror* mirror = mirrorHero(Vector4{}, 0.0f);
+  ASSERT_NE(mirror, nullptr);
+  EXPECT_FALSE(mirror->isVisible());
+  constexpr std::uint32_t kBit = 1u << 12;
+  // The ring's gather and an attack, each after every part was hidden.
+  for (const std::int32_t event : {134, 136, 139}) {
+    SCOPED_TRACE(event);
+    hero_->resetPartsShown();
+    hero_->updateParts(kStep, false);
+    ASSERT_EQ(hero_->getPartVisibleMask() & kBit, 0u);
+    hero_->onActorEvent(event);
+    EXPECT_TRUE(mirror->isVisible());
+    // The drawn state the hero's draw and its peers take.
+    hero_->updateParts(kStep, true);
+    EXPECT_NE(hero_->getPartVisibleMask() & kBit, 0u);
+    mirror->cancel();
+  }
+  // A lone shot brings no mirror out.
+  hero_->resetPartsShown();
+  hero_->onActorEvent(132);
+  EXPECT_FALSE(mirror->isVisible());
+}
+
 TEST_F(MirrorTest, TheHeroDrivenHereSendsTheAttackAndAPeersCopyFliesItWithItsShot) {
   goOnline();
   PartsMirror* mirror = mirrorHero(Vector4{}, 0.0f);
