@@ -27,7 +27,7 @@ struct Headless {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Headless* headless = new Headless();
+  static Headless headless;
   (void)headless;
   static unsigned long long serial = 0;
   ovn::Loader* loader = ovn::Loader::getInstance();

@@ -51,7 +51,7 @@ void switchVariants(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Headless* headless = new Headless();
+  static Headless headless;
   (void)headless;
   ovn::EffectManager* effects = ovn::EffectManager::getInstance();
   ovn::Loader* loader = ovn::Loader::getInstance();

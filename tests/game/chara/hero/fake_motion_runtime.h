@@ -33,7 +33,6 @@ public:
   // The name of the last list played by name.
   std::string current;
 
-  std::int32_t runtimeKind() const override { return kPlayerRuntime; }
   void step(float) override {}
   void postStep(float) override {}
   void checkLandCancel(float, ovn::math::Vector4&) override {}

@@ -286,6 +286,8 @@ class DroneTuningTest : public test::DatabaseFixture {
 protected:
   void TearDown() override {
     EnemyManager::destroy();
+    // The manager's minion files go back to the loader before the loader goes.
+    world_.root().destroyChildren();
     DatabaseFixture::TearDown();
   }
 
