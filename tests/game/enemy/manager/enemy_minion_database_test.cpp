@@ -147,9 +147,13 @@ TEST_F(EnemyMinionDatabaseTest, ReadyOnceEveryFileHasEndedAndTheLimitsApply) {
   EXPECT_FLOAT_EQ(param.cullingInterval(), 0.2f);
   EXPECT_FLOAT_EQ(param.pointReserveRadiusSq(), 0.3f);
   EXPECT_EQ(param.getInt(31), 300);
+  EXPECT_EQ(param.getInt(32), 300);
   EXPECT_EQ(param.getInt(33), 200);
-  EXPECT_EQ(manager->getCullingTier(0).value, 4);
-  EXPECT_FLOAT_EQ(manager->getCullingTier(2).distance, 14.0f);
+  const EnemyManager::CullingTier defaultTiers[] = {{50.0f, 4}, {25.0f, 3}, {14.0f, 2}};
+  for (std::int32_t tier = 0; tier < EnemyManager::kCullingTierCount; ++tier) {
+    EXPECT_EQ(manager->getCullingTier(tier).value, defaultTiers[tier].value) << tier;
+    EXPECT_FLOAT_EQ(manager->getCullingTier(tier).distance, defaultTiers[tier].distance) << tier;
+  }
   EXPECT_EQ(manager->getMinionChrFile(1), nullptr);  // not bound yet
 
   expectReadyOnceAllEnded(*manager);
@@ -165,6 +169,9 @@ TEST_F(EnemyMinionDatabaseTest, ReadyOnceEveryFileHasEndedAndTheLimitsApply) {
   for (std::int32_t tier = 0; tier < EnemyManager::kCullingTierCount; ++tier) {
     EXPECT_EQ(manager->getCullingTier(tier).value, tiers[tier].value) << tier;
     EXPECT_FLOAT_EQ(manager->getCullingTier(tier).distance, tiers[tier].distance) << tier;
+    // The record holds the tier values too (149 to 151, 152 to 154).
+    EXPECT_EQ(param.getInt(149 + tier), tiers[tier].value) << tier;
+    EXPECT_FLOAT_EQ(param.getFloat(152 + tier), tiers[tier].distance) << tier;
   }
   EXPECT_TRUE(notices().empty());
 }
@@ -196,6 +203,47 @@ TEST_F(EnemyMinionDatabaseTest, TheMinionFilesThenTheUnitParametersAreRequestedO
   EXPECT_EQ(EnemyManager::create(root_), manager);
   EXPECT_EQ(managers(), 1);
   EXPECT_EQ(loader->activePaths(), expected);
+}
+
+// Each of the seven files in turn is the only one still loading (the others
+// already held and ready), present or missing: the ready test waits for that
+// one file whichever it is, and answers true on the first call after it ends.
+TEST_F(EnemyMinionDatabaseTest, TheReadyTestWaitsForWhicheverFileLoadsLast) {
+  ovn::Loader* loader = ovn::Loader::getInstance();
+  std::vector<std::string> paths(EnemyManager::kMinionFilePaths,
+                                 EnemyManager::kMinionFilePaths + EnemyManager::kMinionFileCount);
+  paths.emplace_back(EnemyManager::kUnitParamPath);
+  for (bool present : {true, false}) {
+    for (const std::string& last : paths) {
+      SCOPED_TRACE(last + (present ? " present" : " missing"));
+      platform::file::clearMemoryFiles();
+      addFiles(present ? std::vector<std::string>{} : std::vector<std::string>{last});
+      ovn::DbBinaryFile held[EnemyManager::kMinionFileCount];
+      ovn::LH_Json heldJson;
+      for (std::int32_t file = 0; file < EnemyManager::kMinionFileCount; ++file) {
+        if (last != EnemyManager::kMinionFilePaths[file]) held[file].load(EnemyManager::kMinionFilePaths[file], 1);
+      }
+      if (last != EnemyManager::kUnitParamPath) heldJson.load(EnemyManager::kUnitParamPath);
+      for (int pass = 0; pass < 10000 && loader->activeCount() > 0; ++pass) loader->update();
+
+      EnemyManager* manager = EnemyManager::create(root_);
+      ASSERT_NE(manager, nullptr);
+      ASSERT_EQ(loader->activePaths(), std::vector<std::string>{last});
+      int passes = 0;
+      while (passes < 10000 && loader->activeCount() > 0) {
+        EXPECT_FALSE(manager->query());
+        loader->update();
+        ++passes;
+      }
+      EXPECT_TRUE(manager->query());
+      // Free the manager and every file before the next case.
+      EnemyManager::destroy();
+      for (std::int32_t pass = 0; pass < ovn::TaskBase::kDeleteCountdown; ++pass) root_->deleteDeadChildren();
+      for (ovn::DbBinaryFile& file : held) file.release(false);
+      heldJson.release(false);
+      loader->collect(true);
+    }
+  }
 }
 
 TEST_F(EnemyMinionDatabaseTest, OnlineStartsWithLowerBudgetsAndReadsTheOnlineRow) {
