@@ -615,13 +615,15 @@ void EnemyManager::postExecute(float dt) {
   // The local player's late update comes with the player actor's late-update
   // operations.
   ++frameCounter;
-  if (cullingStopped_) return;
-  cullingTimer_ += dt;
-  if (cullingTimer_ >= unitParam_.cullingInterval()) {
-    cullingTimer_ = 0.0f;
-    culling();
+  if (!cullingStopped_) {
+    cullingTimer_ += dt;
+    if (cullingTimer_ >= unitParam_.cullingInterval()) {
+      cullingTimer_ = 0.0f;
+      culling();
+    }
   }
-  // The out-of-bounds recovery of the hero units comes with the hero units.
+  // The out-of-bounds recovery of the hero units, which runs here whether or
+  // not culling is held, comes with the hero units.
 }
 
 void EnemyManager::addEngageTimer(std::int32_t area, std::int32_t subAreaIndex) {
