@@ -236,6 +236,13 @@ EnemyManager::EnemyManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Enemy
 }
 
 void EnemyManager::requestDatabases() {
+  // The views point into the old files' bytes, which the new loads may free:
+  // they let go now, and the ready test binds them to the new files.
+  minionParamTable_.bind(nullptr);
+  attackCommandTable_.bind(nullptr);
+  minionEqsTable_.bind(nullptr);
+  limitsTable_.bind(nullptr);
+  tablesBound_ = false;
   for (std::int32_t i = 0; i < kMinionFileCount; ++i) minionFiles_[i].load(kMinionFilePaths[i], 1);
 }
 

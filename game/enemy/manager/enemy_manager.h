@@ -85,7 +85,9 @@ public:
   // A file that failed to load (the loader reports it) leaves its tables
   // empty rather than holding the stage.
   bool query() override;
-  // Starts loading the six minion files (shared loads), in file order.
+  // Starts loading the six minion files (shared loads), in file order; the
+  // table views bound to earlier files let go until the ready test binds
+  // them again.
   void requestDatabases();
   bool isDatabaseLoading() const;
   // Binds the four table views, fills values 31 to 33, 13, 14 and 149 to

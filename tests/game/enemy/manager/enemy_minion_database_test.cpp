@@ -246,6 +246,26 @@ TEST_F(EnemyMinionDatabaseTest, TheReadyTestWaitsForWhicheverFileLoadsLast) {
   }
 }
 
+// Asking for the files again lets go of the tables bound to the old ones
+// (their bytes may be freed): the views read as empty and the ready test
+// binds them to the new files once those are in.
+TEST_F(EnemyMinionDatabaseTest, RequestingTheFilesAgainUnbindsTheTablesUntilTheNewOnesAreIn) {
+  addFiles();
+  EnemyManager* manager = EnemyManager::create(root_);
+  settle(*manager);
+  ASSERT_EQ(manager->getMinionParamTable().rowCount(), 2);
+  manager->requestDatabases();
+  ovn::Loader::getInstance()->collect(true);
+  EXPECT_FALSE(manager->query());
+  EXPECT_EQ(manager->getMinionParamTable().rowCount(), 0);
+  EXPECT_EQ(manager->getLimitsTable().rowCount(), 0);
+  EXPECT_EQ(manager->getMinionEqsTable().rowCount(), 0);
+  EXPECT_EQ(manager->getChrFileOfKind(501, 2), nullptr);
+  EXPECT_GT(settle(*manager), 0);
+  EXPECT_EQ(manager->getLimitsTable().rowCount(), 4);
+  EXPECT_STREQ(manager->getChrFileOfKind(501, 2), "flyer.chr");
+}
+
 TEST_F(EnemyMinionDatabaseTest, OnlineStartsWithLowerBudgetsAndReadsTheOnlineRow) {
   NetTask::create(root_)->setOnlineFlag(0, true);
   addFiles();
