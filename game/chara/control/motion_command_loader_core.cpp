@@ -27,7 +27,7 @@ constexpr std::int32_t kEndId = static_cast<std::int32_t>(MotionCommandId::END);
 //   m motion (number or BASE_MOTION name), M PARTS_MOTION name, k sound bank,
 //   p node path (two words: joint, part), e effect key, d damage kind,
 //   A attack attribute, B pad button, f face, c callback, P parts (always 0),
-//   F branch flag, x ignored text (always -1),
+//   F branch flag, x eye text, y mouth text (both -1 for every text),
 //   8 the count 8 written without reading an element.
 // EFFECT_PARTS has a layout of its own (readEffectParts). Ids past END take
 // no JSON argument.
@@ -42,7 +42,7 @@ constexpr const char* kArgumentKinds[] = {
     "tbd8nnnnnnnn", "b",         "Bn",     "",      "r",            "b",      "ii",   "rr",     // 56-63
     "b",          "n",           "er",     "er",    "i",            "iBb",    "Pb",   "bbb",    // 64-71
     "a",          "r",           "PMbrrrr", "Pr",   "tc",           "tci",    "tcr",  "tcn",    // 72-79
-    "f",          "x",           "x",                                                           // 80-82
+    "f",          "x",           "y",                                                           // 80-82
     "itpnnAirrrrirrrirrrrrrrraarrrrir",                                                         // 83 ATK_START
     "itpnnAirrrrirrrirrrrrrrraarrrrrrr",                                                        // 84 ATK_START2
     "rrr",        "i",           "ir",     "Bbn",   "",             "ner",    "tn",   "tnb",    // 85-92
@@ -153,7 +153,10 @@ std::int32_t encode(char kind, const ovn::JsonElement* element, std::int32_t* ou
       out[0] = std::strcmp(textOf(element), "COMBO_BRANCH") == 0 ? 8 : -1;
       return 1;
     case 'x':
-      out[0] = -1;
+      out[0] = parseFaceEye(textOf(element));
+      return 1;
+    case 'y':
+      out[0] = parseFaceMouth(textOf(element));
       return 1;
     case '8':
       out[0] = 8;

@@ -59,6 +59,7 @@ TEST_F(MotionCommandFileTest, CommandsBecomeTheirWords) {
       {{"CAMERA_RANDOM", "0", "true", "\"ALL\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\""},
        {0, 1, -1, 8, 0, 0, 0, 0, 0, 0, 0, 0}},
       {{"FACE_EYE", "\"X\""}, {-1}},
+      {{"FACE_MOUTH", "\"NORMAL\""}, {-1}},
       {{"CALLBACK", "0", "\"LEFT_FOOTSE\""}, {0, 2}},
       {{"MOTION", "true", "false", "0", "0"}, {0, 0, 0, 0}},  // a bool as the motion is 0
   };

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/name_id.h"
 #include "game/chara/damage/damage_keywords.h"
 #include "game/chara/damage/hit_serial.h"
 #include "game/chara/damage/motion_keywords.h"
 
-namespace vask {
-namespace {
+namespace vask::test::keywords_test {
 
 struct Case {
   const char* text;
@@ -67,31 +68,74 @@ TEST(MotionKeywords, WeaponsByCharacterKindThenTheDefaults) {
   EXPECT_EQ(weaponIndexById(5, ovn::crc32String("CH005_W18_00_4")), 21);
 }
 
-TEST(MotionKeywords, NodeReferencesSplitWeaponAndNode) {
-  std::int32_t weapon = 7;
-  EXPECT_EQ(parseNodeWithWeapon(-1, "/SUB_WEAPON/Spine1", weapon), ovn::crc32String("Spine1"));
-  EXPECT_EQ(weapon, 1);
-  EXPECT_EQ(parseNodeWithWeapon(-1, "/SUB_WEAPON/n", weapon), ovn::crc32String("n"));
-  EXPECT_EQ(weapon, 1);
-  EXPECT_EQ(parseNodeWithWeapon(-1, "Spine1", weapon), ovn::crc32String("Spine1"));
-  EXPECT_EQ(weapon, -1);
-  EXPECT_EQ(parseNodeWithWeapon(-1, "/SUB_WEAPON/", weapon), 0u);
-  EXPECT_EQ(weapon, 1);
-  EXPECT_EQ(parseNodeWithWeapon(-1, "", weapon), 0u);
-  EXPECT_EQ(weapon, -1);
-  EXPECT_EQ(parseNodeWithWeapon(-1, "/OTHER/Head", weapon), ovn::crc32String("Head"));
-  EXPECT_EQ(weapon, -1);
-  EXPECT_EQ(parseNodeWithWeapon(5, "/CH005_W10_00/Tip", weapon), ovn::crc32String("Tip"));
-  EXPECT_EQ(weapon, 8);
-  // Parts longer than 255 characters are cut, never overrun.
-  const std::string longNode(300, 'a');
-  EXPECT_EQ(parseNodeWithWeapon(-1, longNode.c_str(), weapon), ovn::crc32String(std::string(255, 'a').c_str()));
+// The name id a node output should hold: 0 for no node name.
+std::uint32_t nodeId(const std::string& name) { return name.empty() ? 0u : ovn::crc32String(name.c_str()); }
 
+TEST(MotionKeywords, NodeReferencesSplitWeaponAndNode) {
+  // Texts past 255 characters in the node name or a weapon part: the part is
+  // cut at 255 and nothing is read or written past it.
+  const std::string longName(300, 'a');
+  const std::string cutName(255, 'a');
+  const std::string longNodeOfWeapon = "/SUB_WEAPON/" + longName;
+  struct NodeCase {
+    std::int32_t kind;
+    const char* text;
+    std::string node;
+    std::int32_t weapon;
+  };
+  const NodeCase nodeCases[] = {
+      {-1, "/SUB_WEAPON/Spine1", "Spine1", 1},
+      {-1, "Spine1", "Spine1", -1},
+      {-1, "/SUB_WEAPON/", "", 1},
+      {-1, "/SUB_WEAPON", "", 1},  // a part may run to the end of the text
+      {-1, "", "", -1},
+      {-1, nullptr, "", -1},
+      {-1, "/", "", -1},
+      {-1, "/OTHER/Head", "Head", -1},
+      {-1, "Spi/SUB_WEAPON/ne1", "Spine1", 1},  // characters around a part make one name
+      {-1, "/SUB_WEAPON//MAIN_WEAPON/Tip", "Tip", 0},  // the last part wins
+      {5, "/CH005_W10_00/Tip", "Tip", 8},
+      {5, "/MAIN_WEAPON/Tip", "Tip", 0},
+      {-1, "/CH005_W10_00/Tip", "Tip", -1},  // a character's weapon is not in the default list
+      {-1, longName.c_str(), cutName, -1},
+      {-1, longNodeOfWeapon.c_str(), cutName, 1},
+  };
+  for (const NodeCase& c : nodeCases) {
+    const std::string shown = c.text ? std::string(c.text).substr(0, 40) : "(null)";
+    std::int32_t weapon = 7;
+    EXPECT_EQ(parseNodeWithWeapon(c.kind, c.text, weapon), nodeId(c.node)) << shown;
+    EXPECT_EQ(weapon, c.weapon) << shown;
+  }
+}
+
+TEST(MotionKeywords, WeaponReferencesReadTheWeaponFirst) {
+  const std::string longName(300, 'a');
+  struct WeaponCase {
+    std::int32_t kind;
+    std::string text;
+    std::int32_t weapon;
+    std::string node;
+  };
+  const WeaponCase weaponCases[] = {
+      {-1, "MAIN_WEAPON", 0, ""},  // a bare name is the weapon; the node stays 0
+      {5, "CH005_W01_00_L", 1, ""},
+      {-1, "Tip", -1, ""},
+      {-1, "/SUB_WEAPON/Tip", 1, "Tip"},
+      {-1, "/SUB_WEAPON/", 1, ""},
+      {-1, "/A//SUB_WEAPON/Tip", 1, "Tip"},
+      {5, "/CH005_W01_00_R/Tip", 0, "Tip"},
+      {-1, longName, -1, ""},
+      {-1, "/" + longName + "/Tip", -1, "Tip"},
+      {-1, "/SUB_WEAPON/" + longName, 1, std::string(255, 'a')},
+  };
+  for (const WeaponCase& c : weaponCases) {
+    std::uint32_t node = 5;
+    EXPECT_EQ(parseWeaponWithNode(c.kind, c.text.c_str(), node), c.weapon) << c.text.substr(0, 40);
+    EXPECT_EQ(node, nodeId(c.node)) << c.text.substr(0, 40);
+  }
   std::uint32_t node = 5;
-  EXPECT_EQ(parseWeaponWithNode(-1, "MAIN_WEAPON", node), 0);
+  EXPECT_EQ(parseWeaponWithNode(-1, nullptr, node), -1);
   EXPECT_EQ(node, 0u);
-  EXPECT_EQ(parseWeaponWithNode(-1, "/SUB_WEAPON/Tip", node), 1);
-  EXPECT_EQ(node, ovn::crc32String("Tip"));
 }
 
 TEST(HitSerial, EveryCallGivesANewNonZeroSerial) {
@@ -101,5 +145,4 @@ TEST(HitSerial, EveryCallGivesANewNonZeroSerial) {
   EXPECT_EQ(second, first + 1);
 }
 
-}  // namespace
-}  // namespace vask
+}  // namespace vask::test::keywords_test
