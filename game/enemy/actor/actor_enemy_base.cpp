@@ -3,6 +3,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/collision/physics/collision_manager.h"
@@ -11,6 +12,7 @@
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/damage/chara_damage_collision.h"
+#include "game/chara/kind/hero_chara_id.h"
 #include "game/resource/animated_model.h"
 #include "game/chara/control/enemy_control.h"
 #include "game/chara/control/motion_command_runtime.h"
@@ -49,6 +51,27 @@ Actor_EnemyBase::Actor_EnemyBase(ovn::TaskBase* parent, const char* name, const 
     : ActorSimpleModel(parent, name, kCategoryEnemy, kModelPhysics, modelFilePath) {
   classBits_ |= kClassEnemy;
   charaId_ = kBaseKind;
+  if (EnemyManager* manager = EnemyManager::getInstance()) manager->addEnemy(this);
+}
+
+Actor_EnemyBase::~Actor_EnemyBase() {
+  if (EnemyManager* manager = EnemyManager::getInstance()) manager->forgetEnemy(this);
+}
+
+void Actor_EnemyBase::formatSpawnName(char (&out)[kSpawnNameCapacity], const char* unitName,
+                                      std::int32_t unitNumber, std::int32_t kind, std::uint32_t serial) {
+  // snprintf cuts a name that does not fit and always ends the text.
+  if (unitName) {
+    std::snprintf(out, sizeof out, "%s", unitName);
+  } else {
+    std::snprintf(out, sizeof out, "u%d_%s_%u", unitNumber, charaIdName(kind), serial);
+  }
+}
+
+void Actor_EnemyBase::applySpawnName(const char* unitName) {
+  char name[kSpawnNameCapacity];
+  formatSpawnName(name, unitName, unitNumber_, charaId_, getSerial());
+  setName(name);
 }
 
 ControllerBase* Actor_EnemyBase::activeController() const {
@@ -360,7 +383,10 @@ bool Actor_EnemyBase::pickAttackCommand(bool turned, std::int32_t) {
   return true;
 }
 
-void Actor_EnemyBase::prepareSpawn(bool, bool) {}
+void Actor_EnemyBase::prepareSpawn(bool, bool) {
+  // The territory sector names of units come with the sector units.
+  if (unit_) applySpawnName(nullptr);
+}
 
 void Actor_EnemyBase::setMotionCommandFile(const char* fileName) {
   motionCommandFile_[0] = '\0';

@@ -23,6 +23,7 @@
 //
 // Threads: the task tree's thread (an actor).
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/actor/actor_simple_model.h"
@@ -68,6 +69,8 @@ public:
 
   // modelFilePath names the setup file of slot 0 (null for none).
   Actor_EnemyBase(ovn::TaskBase* parent, const char* name, const char* modelFilePath = nullptr);
+  // Leaves the enemy manager's lists (the manager only lists enemies).
+  ~Actor_EnemyBase() override;
 
   // Bits of the control flags (controlFlags_).
   static constexpr std::uint32_t kControlFaceTarget = 0x100;  // turn toward the target while moving
@@ -306,6 +309,23 @@ public:
   // preparation's steps come with the enemy spawn: nothing happens yet.
   virtual void prepareSpawn(bool territoryRules, bool first);
 
+  // The minion level; with the kind it keys the minion parameter row.
+  std::int32_t getLevel() const { return level_; }
+  void setLevel(std::int32_t level) { level_ = level; }
+  // The id of the battle unit the enemy is placed for; -1 for none.
+  std::int32_t getUnitNumber() const { return unitNumber_; }
+  void setUnitNumber(std::int32_t number) { unitNumber_ = number; }
+  // The kind the factory stores over the class's own.
+  void setCharaKind(std::int32_t kind) { charaId_ = kind; }
+  // The name a spawned enemy takes: unitName when given (a unit bound to a
+  // territory sector), else "u<unit>_<character name>_<serial>", cut to
+  // fit the buffer.
+  static constexpr std::size_t kSpawnNameCapacity = 30;
+  static void formatSpawnName(char (&out)[kSpawnNameCapacity], const char* unitName, std::int32_t unitNumber,
+                              std::int32_t kind, std::uint32_t serial);
+  // Takes that name (its unit's number, -1 without a unit).
+  void applySpawnName(const char* unitName);
+
   // The end of a defeat, with the reason's name id.
   virtual void completeDeath(std::uint32_t /*reasonId*/, std::int32_t /*value*/) {}
 
@@ -407,6 +427,8 @@ protected:
   float runDistance_ = 5.0f;
   float walkDistance_ = 3.0f;
   float respawnDelay_ = 0.0f;
+  std::int32_t level_ = 0;
+  std::int32_t unitNumber_ = -1;
   ovn::SimpleVector<EnemyAttackCommand> attackCommands_;
   EnemyAttackCommand chosenAttack_;
 

@@ -564,7 +564,7 @@ void EnemyManager::execute(float dt) {
     runDelayedSpawns(dt, true);
     return;
   }
-  // The spawn requests are processed here once enemy creation exists.
+  if (!spawnRequests_.empty()) processSpawnRequests(true);
   runEngageTimers(dt);
   if (!eventStop_) runDelayedSpawns(dt, false);
   if (campMark_.mode != 0) {

@@ -6,10 +6,11 @@
 //
 // Each frame, in the execute phase: the set-up budget restarts; while the
 // enemies are frozen only the spawn delays of the parked enemies marked to
-// run then count down; otherwise the engage timers (each re-decides which
-// units of its sub-area engage, every engageInterval), the parked enemies'
-// spawn delays (not while an event stops the enemies), the camp mark, the
-// elapsed time, the warp clock and the side commanders. In the post-execute
+// run then count down; otherwise the spawn requests, the engage timers
+// (each re-decides which units of its sub-area engage, every
+// engageInterval), the parked enemies' spawn delays (not while an event
+// stops the enemies), the camp mark, the elapsed time, the warp clock and
+// the side commanders. In the post-execute
 // phase the frame is counted (frameCounter) and, every cullingInterval, the
 // culling pass runs: it suspends, wakes and deactivates other tasks, so it
 // runs there on the tree's thread and not in the draw phase, which the root
@@ -21,14 +22,17 @@
 // ready once the territory manager's set-up is), the list of battle units
 // (made and removed here) and the members of theirs that the player's
 // lock-on may take, the frozen display (its messages set and clear only the
-// flag yet), and the frame above. The spawn requests, the enemy list and
-// pool, the hero units, the separation, the targeting and the model-variant
+// flag yet), the frame above, and the enemies: their list, the factory by
+// kind, the free lists, the pool buckets and the spawn requests the execute
+// step serves (at most three members a run). The other queue operations,
+// the hero units, the separation, the targeting and the model-variant
 // switch come with enemy management.
 //
 // Threads: the task tree's thread.
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/app/message/message_subscription.h"
@@ -162,6 +166,106 @@ public:
   // or remove units.
   void forEachLockOnMember(std::int32_t areaId, void (*visit)(ActorBase* member, void* context),
                            void* context) const;
+
+  // ---- Enemy list, pool and free lists ----
+  // Every enemy actor, in order of addition: an enemy adds itself when
+  // made and leaves when destroyed (the actor manager owns them).
+  bool addEnemy(Actor_EnemyBase* enemy);
+  // Removes the first occurrence, the others keeping their order.
+  bool removeEnemy(Actor_EnemyBase* enemy);
+  // A destroyed enemy leaves the list, the pool and the free lists.
+  void forgetEnemy(Actor_EnemyBase* enemy);
+  std::int32_t getEnemyCount() const { return static_cast<std::int32_t>(enemies_.count()); }
+  // Null outside 0 to count - 1.
+  Actor_EnemyBase* getEnemy(std::int32_t index) const;
+  // Enemies of area whose unit id is unit (any with a negative unit).
+  std::int32_t countEnemiesOfUnit(std::int32_t area, std::int32_t unit) const;
+
+  // Bits the pool and the spawn requests set on an enemy: the in-use and
+  // dying marks and the placed-once mark of flags4, the pooled-only mark of
+  // flags5, the reused mark of the actor flags, and flags3's marks of a
+  // placed member and of a unit's option.
+  static constexpr std::uint32_t kEnemyInUse = 0x1000000;
+  static constexpr std::uint32_t kEnemyDyingMark = 0x2000000;
+  static constexpr std::uint32_t kEnemyMustPlace = 0x2;
+  static constexpr std::uint32_t kEnemyPooledOnly = 0x20;
+  static constexpr std::uint32_t kEnemyReused = 0x8000;
+  static constexpr std::uint32_t kEnemyPlaced = 0x4000;
+  static constexpr std::uint32_t kEnemyUnitOption = 0x800000;
+
+  // The factory: the name of a kind (its allocation tag and actor name),
+  // null for a kind outside the table.
+  static const char* enemyKindName(std::int32_t kind);
+  // A new enemy of kind and level under the actor manager, named by its
+  // kind; null for another kind or without the actor manager. Kinds whose
+  // own classes are not built yet are the enemy base with that kind.
+  Actor_EnemyBase* createEnemyOfKind(std::int32_t kind, std::int32_t level);
+  // The kind's free list slot (0 to 10), -1 for 701 and other kinds; the
+  // list's limit is the tuning value of the slot.
+  static std::int32_t freeListSlot(std::int32_t kind);
+  static constexpr std::int32_t kFreeListCount = 11;
+  std::int32_t freeListLimit(std::int32_t slot) const;
+  std::int32_t getFreeCount(std::int32_t kind) const;
+  // Keeps a released enemy that finished its set-up while its kind's list
+  // holds fewer than the limit; whether it did.
+  bool releaseToFreeList(Actor_EnemyBase* enemy);
+  // The first listed enemy of kind whose model is that of (kind, level),
+  // out of the list, resumed, its defeated bit cleared and kEnemyReused
+  // set; null when none.
+  Actor_EnemyBase* takeFreeEnemy(std::int32_t kind, std::int32_t level);
+  // Unless the pool has a bucket of (kind, level): the bucket with count new
+  // enemies, each pooled-only and suspended.
+  void preparePool(std::int32_t kind, std::int32_t level, std::int32_t count);
+  bool hasPoolBucket(std::int32_t kind, std::int32_t level) const;
+  // An enemy of the bucket that is not in use, not a dying marked one, not
+  // spawning (state 1) and suspended; null when none.
+  Actor_EnemyBase* findUsablePooled(std::int32_t kind, std::int32_t level) const;
+  // Where the placement of a spawned member comes from.
+  struct SpawnPlacement {
+    std::int32_t spawnPoint = -1;
+    bool usePoint = false;
+  };
+  // An enemy for a member of unit (area, unit): from the pool bucket (pool),
+  // else from the free list or made new (ordinary kinds only); marked in
+  // use, told its area, unit and level, listed, prepared for its spawn and
+  // its collisions off. Null when none can be had.
+  Actor_EnemyBase* spawnEnemy(std::int32_t area, std::int32_t unit, std::int32_t kind, std::int32_t level,
+                              const SpawnPlacement& placement, bool pool);
+  // The same for kinds 604, 605 and 701: never pooled, not marked in use,
+  // collisions left on.
+  Actor_EnemyBase* spawnBossEnemy(std::int32_t area, std::int32_t unit, std::int32_t kind, std::int32_t level,
+                                  const SpawnPlacement& placement);
+
+  // ---- Spawn requests ----
+  struct SpawnRequest {
+    std::uint8_t armed = 0;
+    std::uint8_t allowed = 0;
+    std::int32_t area = 0;
+    std::uint32_t subAreaMask = 0;
+    std::int32_t placeMode = 0;  // 0: the members must be placed
+    std::int32_t unit = 0;
+    std::int32_t charaKind = 0;
+    std::int32_t level = 0;
+    std::int32_t spawnPoint = -1;
+    std::uint32_t usePoint = 0;
+    std::int32_t side = 0;
+    std::int32_t count = 0;  // members still to place; negative: from the pool
+  };
+  // Appends a request, armed, allowed unless the area's main area has
+  // owner 3. The other queue operations come with the spawn requests.
+  void queueSpawnRequest(std::int32_t area, std::uint32_t mask, std::int32_t unit, std::int32_t charaKind,
+                         std::int32_t count, std::int32_t level, std::int32_t point, std::int32_t side,
+                         bool mustPlace);
+  std::int32_t getSpawnRequestCount() const { return static_cast<std::int32_t>(spawnRequests_.size()); }
+  // Null outside 0 to count - 1.
+  SpawnRequest* getSpawnRequest(std::int32_t index);
+  // At most kSpawnsPerRun members of armed, allowed requests whose units
+  // accept them; a request served and not done moves to the end.
+  static constexpr std::int32_t kSpawnsPerRun = 3;
+  void processSpawnRequests(bool placing);
+  Actor_EnemyBase* createMemberForRequest(const SpawnRequest& request, bool placing, bool option);
+  // 0 or more accepts.
+  std::int32_t acceptsNewMember(const EnemyUnitBase& unit, bool marked, bool owned, bool bossHero) const;
 
   // ---- Hero actors ----
   // The AI-driven heroes of the stage, in the order they were made (the
@@ -456,6 +560,13 @@ private:
   std::vector<std::unique_ptr<EnemyUnitBase>> battleUnits_;
   std::vector<std::unique_ptr<TowerAiControl>> towerAis_;
   std::vector<ActorBase*> heroActors_;
+  ovn::SimpleVector<Actor_EnemyBase*> enemies_;
+  struct PoolKeyHash {
+    std::size_t operator()(std::uint64_t key) const { return std::hash<std::uint64_t>{}(key); }
+  };
+  std::unordered_map<std::uint64_t, ovn::SimpleVector<Actor_EnemyBase*>, PoolKeyHash> enemyPool_;
+  ovn::SimpleVector<Actor_EnemyBase*> freeLists_[kFreeListCount];
+  std::vector<SpawnRequest> spawnRequests_;
   std::vector<ActorBase*> heroPool_;
 
   std::unique_ptr<EnemyQuadTree> quadTree_;

@@ -1,0 +1,402 @@
+// The enemy manager's enemies: the list of every enemy, the factory by
+// kind, the per-kind free lists of released enemies, the (kind, level)
+// pool buckets, the placing of a unit's members and the spawn requests
+// that place them a few per frame.
+#include <algorithm>
+
+#include "engine/core/name_id.h"
+#include "game/actor/actor_manager.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/kind/actor_boss_robo.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_states.h"
+#include "game/net/net_task.h"
+#include "game/rules/territory_main_area.h"
+#include "game/rules/territory_manager.h"
+
+namespace vask {
+namespace {
+
+using EnemyMaker = Actor_EnemyBase* (*)(ovn::TaskBase* parent, const char* name, std::int32_t level);
+
+// Until a kind's own class is built the kind is the enemy base.
+Actor_EnemyBase* makeBase(ovn::TaskBase* parent, const char* name, std::int32_t) {
+  return new (name) Actor_EnemyBase(parent, name);
+}
+Actor_EnemyBase* makeBossRobo(ovn::TaskBase* parent, const char* name, std::int32_t level) {
+  return new (name) Actor_BossRobo(parent, name, level);
+}
+
+struct KindEntry {
+  std::int32_t kind;
+  const char* name;
+  EnemyMaker make;
+};
+
+constexpr KindEntry kKinds[] = {
+    {501, "Enemy_A1", makeBase},      {502, "Enemy_A2", makeBase}, {503, "Enemy_A3", makeBase},
+    {504, "Enemy_F1", makeBase},      {505, "Enemy_C1", makeBase}, {601, "Enemy_B2", makeBase},
+    {602, "Enemy_B1", makeBase},      {603, "Enemy_D1", makeBase}, {604, "Enemy_SS", makeBase},
+    {605, "Enemy_Plant", makeBase},   {606, "Enemy_B3", makeBase}, {701, "Enemy_Robo", makeBossRobo},
+};
+
+const KindEntry* findKind(std::int32_t kind) {
+  for (const KindEntry& entry : kKinds) {
+    if (entry.kind == kind) return &entry;
+  }
+  return nullptr;
+}
+
+// The kinds placed through the pool and the free lists; 604, 605 and 701
+// are placed as bosses.
+bool isOrdinaryKind(std::int32_t kind) {
+  return (kind >= 501 && kind <= 505) || (kind >= 601 && kind <= 603) || kind == 606;
+}
+bool isBossKind(std::int32_t kind) { return kind == 604 || kind == 605 || kind == 701; }
+
+std::uint64_t poolKey(std::int32_t kind, std::int32_t level) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(kind)) << 32) | static_cast<std::uint32_t>(level);
+}
+
+// Removes every occurrence, the others keeping their order.
+void eraseAll(ovn::SimpleVector<Actor_EnemyBase*>& list, const Actor_EnemyBase* enemy) {
+  for (std::uint32_t i = list.count(); i-- > 0;) {
+    if (list[i] == enemy) list.eraseAt(i);
+  }
+}
+
+std::uint32_t nameIdOf(const char* text) { return text ? ovn::crc32String(text) : 0; }
+
+// Option bits of a unit the processing reads.
+constexpr std::uint64_t kOptionAccept0x10000 = 0x10000;
+constexpr std::uint64_t kOptionOwnedOnly = 0x200000;
+constexpr std::uint64_t kOptionOwnedNeedsMark = 0x100000;
+constexpr std::uint64_t kOptionMemberOption = 0x40;
+
+}  // namespace
+
+// ---- The enemy list ----
+
+bool EnemyManager::addEnemy(Actor_EnemyBase* enemy) {
+  if (!enemy) return false;
+  enemies_.push(enemy);
+  return true;
+}
+
+bool EnemyManager::removeEnemy(Actor_EnemyBase* enemy) {
+  for (std::uint32_t i = 0; i < enemies_.count(); ++i) {
+    if (enemies_[i] == enemy) {
+      enemies_.eraseAt(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void EnemyManager::forgetEnemy(Actor_EnemyBase* enemy) {
+  eraseAll(enemies_, enemy);
+  for (auto& bucket : enemyPool_) eraseAll(bucket.second, enemy);
+  for (auto& list : freeLists_) eraseAll(list, enemy);
+}
+
+Actor_EnemyBase* EnemyManager::getEnemy(std::int32_t index) const {
+  return index >= 0 && static_cast<std::uint32_t>(index) < enemies_.count() ? enemies_[index] : nullptr;
+}
+
+std::int32_t EnemyManager::countEnemiesOfUnit(std::int32_t area, std::int32_t unit) const {
+  std::int32_t count = 0;
+  for (const Actor_EnemyBase* enemy : enemies_) {
+    if (enemy->getAreaId() != area) continue;
+    if (unit < 0 || enemy->getUnitNumber() == unit) ++count;
+  }
+  return count;
+}
+
+// ---- The factory and the free lists ----
+
+const char* EnemyManager::enemyKindName(std::int32_t kind) {
+  const KindEntry* entry = findKind(kind);
+  return entry ? entry->name : nullptr;
+}
+
+Actor_EnemyBase* EnemyManager::createEnemyOfKind(std::int32_t kind, std::int32_t level) {
+  const KindEntry* entry = findKind(kind);
+  ActorManager* actors = ActorManager::getInstance();
+  if (!entry || !actors) return nullptr;
+  // The actor manager has no container of the enemies' own yet: they go
+  // with the player's.
+  ovn::TaskBase* parent = actors->container(0);
+  if (!parent) return nullptr;
+  Actor_EnemyBase* enemy = entry->make(parent, entry->name, level);
+  if (!enemy) return nullptr;
+  enemy->setLevel(level);
+  enemy->setCharaKind(kind);
+  return enemy;
+}
+
+std::int32_t EnemyManager::freeListSlot(std::int32_t kind) {
+  switch (kind) {
+    case 501: return 0;
+    case 502: return 1;
+    case 503: return 2;
+    case 602: return 3;
+    case 601: return 4;
+    case 606: return 5;
+    case 505: return 6;
+    case 603: return 7;
+    case 504: return 8;
+    case 604: return 9;
+    case 605: return 10;
+    default: return -1;
+  }
+}
+
+std::int32_t EnemyManager::freeListLimit(std::int32_t slot) const {
+  // Slots 3 to 5 share one value; the others follow in order from value 4.
+  static constexpr std::int32_t kLimitValue[kFreeListCount] = {2, 4, 5, 6, 6, 6, 7, 8, 9, 10, 11};
+  return slot >= 0 && slot < kFreeListCount ? unitParam_.getInt(kLimitValue[slot]) : 0;
+}
+
+std::int32_t EnemyManager::getFreeCount(std::int32_t kind) const {
+  const std::int32_t slot = freeListSlot(kind);
+  return slot < 0 ? 0 : static_cast<std::int32_t>(freeLists_[slot].count());
+}
+
+bool EnemyManager::releaseToFreeList(Actor_EnemyBase* enemy) {
+  if (!enemy) return false;
+  const std::int32_t slot = freeListSlot(enemy->getCharaKind());
+  if (slot < 0 || !enemy->isSetupComplete()) return false;
+  ovn::SimpleVector<Actor_EnemyBase*>& list = freeLists_[slot];
+  if (static_cast<std::int32_t>(list.count()) >= freeListLimit(slot)) return false;
+  // Listed twice, one enemy would be taken for two members.
+  if (std::find(list.begin(), list.end(), enemy) != list.end()) return false;
+  list.push(enemy);
+  return true;
+}
+
+Actor_EnemyBase* EnemyManager::takeFreeEnemy(std::int32_t kind, std::int32_t level) {
+  const std::int32_t slot = freeListSlot(kind);
+  if (slot < 0) return nullptr;
+  // An enemy's model is that of its kind and level.
+  const std::uint32_t wanted = nameIdOf(getChrFileOfKind(kind, level));
+  ovn::SimpleVector<Actor_EnemyBase*>& list = freeLists_[slot];
+  for (std::uint32_t i = 0; i < list.count(); ++i) {
+    Actor_EnemyBase* enemy = list[i];
+    if (nameIdOf(getChrFileOfKind(kind, enemy->getLevel())) != wanted) continue;
+    list.eraseAt(i);
+    enemy->resume();
+    enemy->removeActorFlags(ActorBase::kActorDefeated);
+    enemy->addActorFlags(kEnemyReused);
+    return enemy;
+  }
+  return nullptr;
+}
+
+// ---- The pool ----
+
+void EnemyManager::preparePool(std::int32_t kind, std::int32_t level, std::int32_t count) {
+  const std::uint64_t key = poolKey(kind, level);
+  if (enemyPool_.count(key)) return;
+  ovn::SimpleVector<Actor_EnemyBase*>& bucket = enemyPool_[key];
+  for (std::int32_t i = 0; i < count; ++i) {
+    Actor_EnemyBase* enemy = createEnemyOfKind(kind, level);
+    if (!enemy) continue;
+    enemy->addFlags5(kEnemyPooledOnly);
+    enemy->suspend();
+    bucket.push(enemy);
+  }
+}
+
+bool EnemyManager::hasPoolBucket(std::int32_t kind, std::int32_t level) const {
+  return enemyPool_.count(poolKey(kind, level)) != 0;
+}
+
+Actor_EnemyBase* EnemyManager::findUsablePooled(std::int32_t kind, std::int32_t level) const {
+  const auto found = enemyPool_.find(poolKey(kind, level));
+  if (found == enemyPool_.end()) return nullptr;
+  for (Actor_EnemyBase* enemy : found->second) {
+    if (enemy->getFlags4() & kEnemyInUse) continue;
+    if ((enemy->getFlags4() & kEnemyDyingMark) && enemy->hasActorFlag(ActorBase::kActorDefeated)) continue;
+    if (enemy->getCurrentStateId() == STATE_ENEMY_BASE_SPAWN || !enemy->isSuspended()) continue;
+    return enemy;
+  }
+  return nullptr;
+}
+
+Actor_EnemyBase* EnemyManager::spawnEnemy(std::int32_t area, std::int32_t unit, std::int32_t kind,
+                                          std::int32_t level, const SpawnPlacement& placement, bool pool) {
+  Actor_EnemyBase* enemy = nullptr;
+  if (pool) {
+    enemy = findUsablePooled(kind, level);
+    if (!enemy) return nullptr;
+    enemy->leaveUnit(true);
+    enemy->removeActorFlags(ActorBase::kActorDefeated);
+    enemy->addActorFlags(kEnemyReused);
+    enemy->resume();
+  } else {
+    enemy = takeFreeEnemy(kind, level);
+    if (!enemy && isOrdinaryKind(kind)) enemy = createEnemyOfKind(kind, level);
+    if (!enemy) return nullptr;
+  }
+  enemy->addFlags4(kEnemyInUse);
+  // The sector records of the area manager (and the sub-area bit they
+  // give) come with the enemy areas.
+  enemy->setArea(area, enemy->getAreaMask());
+  enemy->setUnitNumber(unit);
+  (void)placement;  // the spawn pair comes with the enemy's actor framework base
+  if (enemy->hasActorFlag(kEnemyReused)) {
+    if (level != enemy->getLevel()) enemy->setLevel(level);
+    // An enemy is listed once, though its first spawn may come after it
+    // was listed as it was made.
+    removeEnemy(enemy);
+    addEnemy(enemy);
+    enemy->prepareSpawn(false, true);
+  }
+  enemy->setCollisionEnabled(false);
+  return enemy;
+}
+
+Actor_EnemyBase* EnemyManager::spawnBossEnemy(std::int32_t area, std::int32_t unit, std::int32_t kind,
+                                              std::int32_t level, const SpawnPlacement& placement) {
+  Actor_EnemyBase* enemy = takeFreeEnemy(kind, level);
+  if (!enemy && isBossKind(kind)) enemy = createEnemyOfKind(kind, level);
+  if (!enemy) return nullptr;
+  enemy->setArea(area, enemy->getAreaMask());
+  enemy->setUnitNumber(unit);
+  (void)placement;
+  if (enemy->hasActorFlag(kEnemyReused)) {
+    if (level != enemy->getLevel()) enemy->setLevel(level);
+    removeEnemy(enemy);
+    addEnemy(enemy);
+    enemy->prepareSpawn(false, true);
+  }
+  return enemy;
+}
+
+// ---- Spawn requests ----
+
+void EnemyManager::queueSpawnRequest(std::int32_t area, std::uint32_t mask, std::int32_t unit,
+                                     std::int32_t charaKind, std::int32_t count, std::int32_t level,
+                                     std::int32_t point, std::int32_t side, bool mustPlace) {
+  SpawnRequest request;
+  request.armed = 1;
+  request.allowed = 1;
+  if (const TerritoryManager* territory = TerritoryManager::instance()) {
+    const TerritoryManager::MainAreaInfo* main = territory->findMainArea(static_cast<std::uint32_t>(area));
+    if (main && main->getOwner() == 3) request.allowed = 0;
+  }
+  request.area = area;
+  request.subAreaMask = mask;
+  request.placeMode = mustPlace ? 0 : 2;
+  request.unit = unit;
+  request.charaKind = charaKind;
+  request.level = level;
+  request.spawnPoint = point;
+  request.usePoint = point >= 0 ? 1 : 0;
+  request.side = side;
+  request.count = count;
+  spawnRequests_.push_back(request);
+}
+
+EnemyManager::SpawnRequest* EnemyManager::getSpawnRequest(std::int32_t index) {
+  return index >= 0 && static_cast<std::size_t>(index) < spawnRequests_.size() ? &spawnRequests_[index] : nullptr;
+}
+
+Actor_EnemyBase* EnemyManager::createMemberForRequest(const SpawnRequest& request, bool placing, bool option) {
+  const SpawnPlacement placement{request.spawnPoint, request.usePoint != 0};
+  Actor_EnemyBase* enemy = nullptr;
+  if (isOrdinaryKind(request.charaKind)) {
+    enemy = spawnEnemy(request.area, request.unit, request.charaKind, request.level, placement, request.count < 0);
+  } else if (isBossKind(request.charaKind)) {
+    enemy = spawnBossEnemy(request.area, request.unit, request.charaKind, request.level, placement);
+  }
+  if (!enemy) return nullptr;
+  if (placing) enemy->addFlags3(kEnemyPlaced);
+  if (option) enemy->addFlags3(kEnemyUnitOption);
+  if (request.placeMode == 0) enemy->addFlags4(kEnemyMustPlace);
+  return enemy;
+}
+
+std::int32_t EnemyManager::acceptsNewMember(const EnemyUnitBase& unit, bool marked, bool owned,
+                                            bool bossHero) const {
+  const std::uint64_t options = unit.getOptionBits();
+  const bool online = NetTask::isOnlineActive();
+  // Gadget-bound units and their gadgets come with the sector units.
+  if (!(options & kOptionAccept0x10000)) {
+    if (options & kOptionOwnedOnly) return owned ? 2 : -1;
+    if (!owned) return 0;
+    if (online || !(options & kOptionOwnedNeedsMark)) return 3;
+    (void)bossHero;  // the budget-following units come with the sector units
+    return marked ? 3 : -1;
+  }
+  return marked ? 1 : -1;
+}
+
+void EnemyManager::processSpawnRequests(bool placing) {
+  if (const NetTask* net = NetTask::getInstance()) {
+    if (net->onlineFlag() && !net->getSessionFlag()) return;
+  }
+  std::vector<std::int32_t> bossHeroAreas;
+  for (const ActorBase* hero : heroActors_) {
+    if (hero->isBoss()) bossHeroAreas.push_back(hero->getAreaId());
+  }
+  const TerritoryManager* territory = TerritoryManager::instance();
+  std::int32_t created = 0;
+  std::size_t index = 0;
+  // A request served and put back at the end is not visited again in this
+  // run.
+  std::size_t toVisit = spawnRequests_.size();
+  for (; toVisit > 0 && index < spawnRequests_.size() && created < kSpawnsPerRun; --toVisit) {
+    SpawnRequest& request = spawnRequests_[index];
+    if (!request.armed || !request.allowed || battleUnits_.empty()) {
+      ++index;
+      continue;
+    }
+    EnemyUnitBase* unit = findUnit(request.area, request.unit);
+    if (!unit) {
+      ++index;
+      continue;
+    }
+    bool owned = false;
+    bool marked = false;
+    if (territory) {
+      const TerritoryManager::MainAreaInfo* main = territory->findMainArea(static_cast<std::uint32_t>(request.area));
+      // The main areas' marker values come with the territory rules: an
+      // owned area is not marked yet.
+      if (main && main->getOwner() == 1) owned = true;
+    }
+    const bool bossHero =
+        std::find(bossHeroAreas.begin(), bossHeroAreas.end(), request.area) != bossHeroAreas.end();
+    if (acceptsNewMember(*unit, marked, owned, bossHero) < 0) {
+      request.armed = 0;
+      ++index;
+      continue;
+    }
+    bool option = false;
+    if (request.placeMode != 0) {
+      option = (unit->getOptionBits() & kOptionMemberOption) != 0;
+      const std::int32_t cap = bossHero ? unitParam_.getInt(33) : unitParam_.getInt(32);
+      std::int32_t inArea = 0;
+      for (const Actor_EnemyBase* enemy : enemies_) {
+        if (enemy->getAreaId() == request.area) ++inArea;
+      }
+      if (inArea >= cap) {
+        request.armed = 0;
+        ++index;
+        continue;
+      }
+    }
+    if (!createMemberForRequest(request, placing, option)) {
+      ++index;
+      continue;
+    }
+    ++created;
+    // A request taking pooled members (a negative count) counts up to 0.
+    SpawnRequest served = request;
+    served.count = served.count > 0 ? served.count - 1 : served.count + 1;
+    spawnRequests_.erase(spawnRequests_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (served.count != 0) spawnRequests_.push_back(served);
+  }
+}
+
+}  // namespace vask
