@@ -81,6 +81,7 @@ struct HeroComboEntry;
 struct HeroComboStep;
 class StateBase;
 class SupportHero;
+class SpCharaInfo;
 class GuardianBitController;
 class PartsMirror;
 class CharaMoveCollision;
@@ -1525,6 +1526,55 @@ public:
   // its owner left, at the origin, suspended and inactive in no area,
   // physics, collisions and the move collision off, hits no longer ignored.
   void leaveField();
+  // ---- Life cycle ----
+  // The spawn's parameters: a player's hero resets its HP bar (mode 3);
+  // then onSpawn; a hero with a sector role (flags2 0x1000000, 0x2000000 or
+  // 0x80000000) enters the player's area; a carried overdrive (flags4 0x10
+  // or 0x20) takes the form and a full drive gauge more.
+  void setupParameters();
+  // The major actor's spawn (resetActionState, resetStatus, the HP bar, the
+  // role bits cleared), the controllers reset, out of the overdrive form,
+  // the wait state unless an event holds the hero (flags3 0x100); a support
+  // hero (even one flagged as the player's) goes under its support
+  // controller (kind 15), a player's hero under the pad; the voice player
+  // starts afresh.
+  void onSpawn();
+  // A new life's action state: flags3 bits 7-31, flags4, flags5 and flags6
+  // bits 0-7 cleared but for flags3 0x100 and flags5 0x20; the reset marks
+  // set (flags2 0x8, flags3 0x40200, flags4 0x404000), the skill chain,
+  // dodge window, gravity, aim, guard (full, at most 100) and damage gauges,
+  // form 0, control on, the hit-flag window and saved position cleared, the
+  // motion commands stopped, then the weapons refreshed.
+  void resetActionState();
+  // The parts shown queried afresh, then the weapons' rest form.
+  void refreshWeapons();
+  // Recovery, drive gauge, status, strength rank, status effects, critical
+  // cue, AI floor and guard window cleared.
+  void resetStatus();
+  void reset() override;
+  void resetExtra() override;
+  // The (re)spawn's progress, the speed skills, active, physics on, face 1,
+  // play started (flags3 0x20), "MOT_0001".
+  void revive() override;
+  // The status's death notice: onDefeat.
+  void onDeath(std::uint32_t hitFlags) override;
+  // Nothing for a hero defeated already. Ends a mimic, frees the input,
+  // tells the actor manager, resets the AI's form; a player's hero online
+  // (not a peer's) plays its defeat voice when it is the player and reports
+  // the defeat (flags 0x1000: by itself, kind 2; else kind 0 by its last
+  // attacker); offline it plays the voice and lies down held (flags4 0x2
+  // and 0x1000). Then defeated (flags 0x40).
+  void onDefeat(std::uint32_t flags);
+  // The post-update's check while away: false before the set-up is done or
+  // in the area jump (state 8), else true, after a defeated hero's steps:
+  // a player's hero under an autonomous controller asks for its knock-down
+  // (in action class 12 always, elsewhere but 13 while away less than 2 s);
+  // online a player's hero under the network controller goes to state 0;
+  // any other hero, suspended, leaves the battle when it holds a territory
+  // entry (and flags2 0x40000000 is clear), else asks for its knock-down.
+  bool checkReturn(float dt);
+  float getAwayTimer() const { return awayTimer_; }
+
   // Players entered or left area (players: how many are in it now). In the
   // hero's own area with players it comes back: collisions and physics on,
   // active, live, resumed, under the network (a peer's), the master's or
@@ -2106,6 +2156,13 @@ private:
   std::int32_t warpPointId_ = 0;
   std::int32_t warpFallbackId_ = 0;
   ovn::math::Vector4 warpDestination_;
+  // Life cycle.
+  float awayTimer_ = 0.0f;
+  SpCharaInfo* territoryEntry_ = nullptr;
+  float territoryTimer_ = 0.0f;
+  std::uint8_t hasSavedPosition_ = 0;
+  std::int32_t criticalCue_ = 0;
+  std::int32_t withdrawStep_ = 0;
 };
 
 }  // namespace vask

@@ -108,6 +108,7 @@ bool Hero::setupStep() {
       if (!finishModelSetup()) return false;
       registerStates();
       applyKindParameters();
+      setupParameters();
       if (const GameTask* game = GameTask::getInstance(); game && game->isPlayer(this) && scoreSender_) {
         scoreSender_->setMaxHp(status_.getMaxHp());
       }

@@ -130,6 +130,19 @@ TEST_F(HeroDefeatsTest, ASelfDefeatReportsKind2OfflineAndOtherDefeatersReportNot
   EXPECT_EQ(takeReports(), (std::vector<std::vector<std::int32_t>>{{2, id(local_), id(local_)}}));
 }
 
+TEST_F(HeroDefeatsTest, AnOnlinePlayersHeroDefeatedByItselfReportsKind2OnceForTwoDefeats) {
+  goOnline();
+  local_->addActorFlags(ActorBase::kActorPlayer);
+  local_->onDefeat(0x1000);
+  local_->onDefeat(0x1000);
+  EXPECT_TRUE(local_->hasActorFlag(ActorBase::kActorDefeated));
+  EXPECT_EQ(takeReports(), (std::vector<std::vector<std::int32_t>>{{2, id(local_), id(local_)}}));
+  // A peer's hero is reported by the member that drives it.
+  peer_->addActorFlags(ActorBase::kActorPlayer);
+  peer_->onDefeat(0x1000);
+  EXPECT_TRUE(takeReports().empty());
+}
+
 TEST_F(HeroDefeatsTest, PacketThirtyFourIsTakenOnlyFromTheMemberDrivingTheDefeatedHero) {
   goOnline();
   // Member 1 reports that its hero (team 1, player 5) fell to ours.

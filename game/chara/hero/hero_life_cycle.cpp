@@ -1,0 +1,218 @@
+// The hero's life cycle after set-up: the parameters it takes at spawn, the
+// spawn with its controller choice, the per-life reset of its action state
+// and status, the start of play, defeat and the return check while away.
+#include "engine/core/name_id.h"
+#include "game/actor/actor_manager.h"
+#include "game/chara/control/controller_base.h"
+#include "game/chara/control/hero_ai_control.h"
+#include "game/chara/control/motion_command_runtime.h"
+#include "game/chara/hero/hero.h"
+#include "game/chara/status/status_effect_block.h"
+#include "game/net/net_task.h"
+#include "game/stage/game_task.h"
+
+namespace vask {
+namespace {
+
+// flags (flag word 1).
+constexpr std::uint32_t kResetClearedFlags = 0x4 | 0x20 | 0x40 | 0x1000 | 0x10000;
+constexpr std::uint32_t kSpeedReset = 0x40000;
+constexpr std::uint32_t kLookHeld = 0x400;
+constexpr std::uint32_t kBlockDisplay = 0x8000;
+// flags2: the four role bits the spawn clears, and those that tie a hero to
+// the player's area and its territory entry.
+constexpr std::uint32_t kRoleBits = 0x1000000 | 0x2000000 | 0x4000000 | 0x80000000u;
+constexpr std::uint32_t kSectorRoleBits = 0x1000000 | 0x2000000 | 0x80000000u;
+constexpr std::uint32_t kResetMark2 = 0x8;
+// flags3: the event-held bit a reset keeps, the bits a reset sets, the
+// speed and revivable marks, play started.
+constexpr std::uint32_t kEventHeld = 0x100;
+constexpr std::uint32_t kResetSet3 = 0x40200;
+constexpr std::uint32_t kSpeedMarks = 0x800000 | 0x1000000;
+constexpr std::uint32_t kPlayStarted = 0x20;
+// flags4: the bits a reset sets; defeated and down (0x2), final defeat
+// (0x1000); the carried overdrive.
+constexpr std::uint32_t kResetSet4 = 0x404000;
+constexpr std::uint32_t kDefeatDown = 0x2;
+constexpr std::uint32_t kDefeatHeld = 0x1000;
+constexpr std::uint32_t kCarriedOverdrive = 0x10 | 0x20;
+// flags5: the bit a reset keeps.
+constexpr std::uint32_t kResetKept5 = 0x20;
+// Bits 7 to 31 of flag word 3 and 0 to 7 of flag word 6.
+constexpr std::uint32_t kResetCleared3 = ~0x7Fu;
+constexpr std::uint32_t kResetCleared6 = 0xFF;
+
+// A report of flags 0x1000 is a defeat the hero dealt itself.
+constexpr std::uint32_t kSelfDefeat = 0x1000;
+constexpr std::int32_t kReportByAttacker = 0;
+constexpr std::int32_t kReportSelf = 2;
+
+constexpr float kGuardStart = 100.0f;
+// Seconds a defeated player hero under an autonomous controller keeps
+// asking for its knock-down while away.
+constexpr float kKnockDownWindow = 2.0f;
+constexpr std::uint32_t kStateAreaJump = 8;
+
+}  // namespace
+
+// ---- Parameters and spawn ------------------------------------------------------------------------
+
+void Hero::setupParameters() {
+  if (isPlayerHero()) resetHpBar(3);
+  if (flags_ & kBlockDisplay) status_.reset(false, 100.0f);
+  onSpawn();
+  const GameTask* game = GameTask::getInstance();
+  const PlayerActor* player = game ? game->getPlayer() : nullptr;
+  if (player && (flags2_ & kSectorRoleBits)) onPlayerPresence(player->getPlayerAreaId(), 1);
+  if (flags4_ & kCarriedOverdrive) {
+    setOverdriveForm(true);
+    setGaugeValue(HeroStatus::kGaugeDrive, gaugeValue(HeroStatus::kGaugeDrive) + gaugeMax(HeroStatus::kGaugeDrive));
+  }
+}
+
+void Hero::onSpawn() {
+  // The major actor's spawn: resetActionState and resetStatus through the
+  // reset hooks, the hit-point bar and the role bits.
+  ActorMajor::resetAll();
+  flags2_ &= ~kRoleBits;
+  resetControllers();
+  setOverdriveForm(false);
+  if (!(flags3_ & kEventHeld)) changeState(kStateWait, false, 0);
+  // A support hero is the supporter's even when it carries the player's
+  // flag as well.
+  if (isSupportHero() || getControllerKind() == CON_SUPPORT_HERO) {
+    changeController(CON_SUPPORT_HERO);
+  } else if (isPlayerHero()) {
+    changeController(CON_PAD);
+  }
+  voicePlayer_.reset();
+}
+
+void Hero::reset() { resetActionState(); }
+
+void Hero::resetExtra() { resetStatus(); }
+
+void Hero::resetActionState() {
+  ActorMajor::reset();
+  flags_ |= kSpeedReset;
+  resetSpeedScales();
+  flags_ &= ~kResetClearedFlags;
+  resetMotionFlags();
+  flags3_ &= ~kResetCleared3 | kEventHeld;
+  flags4_ = 0;
+  flags5_ &= kResetKept5;
+  flags6_ &= ~kResetCleared6;
+  flags2_ |= kResetMark2;
+  flags3_ |= kResetSet3;
+  flags4_ |= kResetSet4;
+  clearSkillChain();
+  closeDodgeWindow();
+  flags_ &= ~kLookHeld;
+  gravity_ = kDefaultGravity;
+  gravityScale_ = 1.0f;
+  lastAttackKind_ = -1;
+  dropAimTarget();
+  const float guardMax = gaugeMax(HeroStatus::kGaugeGuard);
+  setGaugeValue(HeroStatus::kGaugeGuard, guardMax < kGuardStart ? guardMax : kGuardStart);
+  const float damageMax = gaugeMax(HeroStatus::kGaugeDamage);
+  setGaugeValue(HeroStatus::kGaugeDamage, damageMax < 0.0f ? damageMax : 0.0f);
+  if (parameterForm_ == 1) setOverdriveForm(false);
+  flags_ |= kActorControllable;
+  pendingAttacker_.release();
+  hitFlagTimer_ = 0.0f;
+  flags_ |= kHitFlagReady;
+  if (MotionCommandRuntime* motion = getMotionCommand()) motion->reset();
+  hasSavedPosition_ = 0;
+  savedPosition_ = ovn::math::Vector4{};
+  refreshWeapons();
+}
+
+void Hero::refreshWeapons() {
+  queryPartsShown(0);
+  delegateHook();
+}
+
+void Hero::resetStatus() {
+  recoverHp_ = 0.0f;
+  const float driveMax = gaugeMax(HeroStatus::kGaugeDrive);
+  setGaugeValue(HeroStatus::kGaugeDrive, driveMax < 0.0f ? driveMax : 0.0f);
+  status_.reset();
+  strengthRank_ = 0;
+  if (statusEffects_) {
+    for (std::int32_t slot = 0; slot < StatusEffectBlock::kSlotCount; ++slot) statusEffects_->clear(slot, false);
+  }
+  criticalCue_ = 0;
+  aiHpFloorRatio_ = 0.0f;
+  closeGuardWindow();
+}
+
+// ---- Start of play ----------------------------------------------------------------------------
+
+void Hero::revive() {
+  resetProgressOnSpawn();
+  applySpeedSkills();
+  flags_ |= kActorActive;
+  resetMotionFlags();
+  setPhysicsOff(false, -1);
+  setExpression(1, 1.0f);
+  flags3_ |= kPlayStarted;
+  if (MotionCommandRuntime* motion = getMotionCommand()) motion->playByName("MOT_0001", 0, true, false);
+}
+
+// ---- Defeat ------------------------------------------------------------------------------------
+
+void Hero::onDeath(std::uint32_t hitFlags) { onDefeat(hitFlags); }
+
+void Hero::onDefeat(std::uint32_t flags) {
+  if (flags_ & kActorDefeated) return;
+  setMimicEnded(true);
+  unlockInput(0.0f);
+  if (ActorManager* actors = ActorManager::getInstance()) actors->onActorDefeated(this, flags);
+  if (ControllerBase* controller = getController(); controller && controller->getKind() == CON_AI) {
+    if (auto* ai = dynamic_cast<HeroAiControl*>(controller)) ai->resetForm();
+  }
+  if (isPlayerHero()) {
+    if (NetTask::isOnlineActive()) {
+      if (!isNetworkDriven()) {
+        const GameTask* game = GameTask::getInstance();
+        if (game && game->isPlayer(this)) playDefeatVoice(true, true);
+        if (flags & kSelfDefeat) {
+          reportDefeat(kReportSelf, this, 0, 0, 0, 0);
+        } else if (ActorBase* attacker = pendingAttacker_.isAlive() ? pendingAttacker_.get<ActorBase>() : nullptr) {
+          reportDefeat(kReportByAttacker, attacker, 0, 0, 0, 0);
+        }
+      }
+    } else {
+      playDefeatVoice(false, true);
+      flags4_ |= kDefeatDown | kDefeatHeld;
+    }
+  }
+  flags_ |= kActorDefeated;
+}
+
+// ---- Away from the field --------------------------------------------------------------------------
+
+bool Hero::checkReturn(float dt) {
+  if (!(flags2_ & kSetupDone) || getCurrentStateId() == kStateAreaJump) return false;
+  if (!(flags_ & kActorDefeated)) return true;
+  ControllerBase* controller = getController();
+  const bool autonomous = controller && controller->isAutonomous();
+  if (isPlayerHero() && !autonomous) {
+    if (NetTask::isOnlineActive() && controller && controller->getKind() == CON_NETWORK) changeState(0, false, 0);
+  } else if (isPlayerHero()) {
+    const std::int32_t actionClass = getActionMode();
+    if (actionClass == 12) {
+      requestKnockDown();
+    } else if (actionClass != 13) {
+      awayTimer_ += dt;
+      if (awayTimer_ < kKnockDownWindow) requestKnockDown();
+    }
+  } else if (isActorSuspended()) {
+    if (!(flags2_ & 0x40000000u) && territoryEntry_) removeFromBattle();
+  } else {
+    requestKnockDown();
+  }
+  return true;
+}
+
+}  // namespace vask

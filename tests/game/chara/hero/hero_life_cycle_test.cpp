@@ -1,0 +1,109 @@
+// The hero's life cycle: the controller its spawn chooses by role, what the
+// per-life reset keeps, a defeat taken once, and the return check of a hero
+// away from the field.
+#include <gtest/gtest.h>
+
+#include "game/chara/control/controller_base.h"
+#include "game/chara/status/hero_status.h"
+#include "tests/game/chara/hero/hero_manager_fixture.h"
+
+namespace vask::test {
+namespace hero_life_cycle_test {
+
+constexpr std::uint32_t kSetUp = 0x20;          // flags2
+constexpr std::uint32_t kKnockDown = 0x2;       // flags6
+constexpr std::uint32_t kDownHeld = 0x2 | 0x1000;  // flags4
+
+TEST(HeroLifeCycle, TheSpawnPutsEachRoleUnderItsController) {
+  HeroManagerWorld world;
+  struct Case {
+    std::uint32_t flags;
+    std::int32_t before;
+    std::int32_t after;
+  };
+  const Case cases[] = {
+      // A support hero stays the supporter's even when flagged as the player's.
+      {Hero::kSpawnSupport | Hero::kSpawnPlayer, CON_NONE, CON_SUPPORT_HERO},
+      {Hero::kSpawnSupport, CON_NONE, CON_SUPPORT_HERO},
+      {Hero::kSpawnPlayer, CON_AI, CON_PAD},
+      // A hero already under the support controller keeps it.
+      {0, CON_SUPPORT_HERO, CON_SUPPORT_HERO},
+      {0, CON_AI, CON_AI},
+  };
+  for (const Case& c : cases) {
+    Hero* hero = world.hero(4, 0, c.flags);
+    ASSERT_NE(hero, nullptr);
+    hero->changeController(c.before);
+    hero->onSpawn();
+    EXPECT_EQ(hero->getControllerKind(), c.after) << c.flags << " " << c.before;
+  }
+}
+
+TEST(HeroLifeCycle, TheResetClearsTheActionFlagsButKeepsTheEventAndFlagFiveBits) {
+  HeroManagerWorld world;
+  Hero* hero = world.hero(1, 0);
+  hero->addFlags3(0x100 | 0x80 | 0x40 | 0x10000000);
+  hero->addFlags4(0x8000000 | 0x2);
+  hero->addFlags5(0x20 | 0x40 | 0x1000);
+  hero->addFlags6(0x1FF);
+  hero->addActorFlags(ActorBase::kActorDefeated);
+  hero->setGravityScale(3.0f);
+  hero->setGaugeValue(HeroStatus::kGaugeGuard, 0.0f);
+  hero->resetActionState();
+  // Bits 0 to 6 of flag word 3 and its bit 0x100 stay; the reset's marks are set.
+  EXPECT_EQ(hero->getFlags3() & ~0x40200u, 0x100u | 0x40u);
+  EXPECT_EQ(hero->getFlags3() & 0x40200u, 0x40200u);
+  EXPECT_EQ(hero->getFlags4(), 0x404000u);
+  EXPECT_EQ(hero->getFlags5(), 0x20u);
+  EXPECT_EQ(hero->getFlags6(), 0x100u);
+  EXPECT_TRUE(hero->getFlags2() & 0x8);
+  EXPECT_FALSE(hero->hasActorFlag(ActorBase::kActorDefeated));
+  EXPECT_TRUE(hero->hasActorFlag(ActorBase::kActorControllable));
+  EXPECT_EQ(hero->getGravityScale(), 1.0f);
+  const float guardMax = hero->gaugeMax(HeroStatus::kGaugeGuard);
+  EXPECT_EQ(hero->gaugeValue(HeroStatus::kGaugeGuard), guardMax < 100.0f ? guardMax : 100.0f);
+}
+
+TEST(HeroLifeCycle, ASecondDefeatInARowDoesNothing) {
+  HeroManagerWorld world;
+  Hero* player = world.hero(1, 0, Hero::kSpawnPlayer);
+  player->onDefeat(0);
+  EXPECT_TRUE(player->hasActorFlag(ActorBase::kActorDefeated));
+  EXPECT_EQ(player->getFlags4() & kDownHeld, kDownHeld);
+  player->removeFlags4(kDownHeld);
+  player->onDefeat(0);
+  EXPECT_EQ(player->getFlags4() & kDownHeld, 0u);
+}
+
+TEST(HeroLifeCycle, TheReturnCheckAsksADefeatedPlayersHeroUnderItsAiToGoDown) {
+  HeroManagerWorld world;
+  Hero* player = world.hero(1, 0, Hero::kSpawnPlayer);
+  player->changeController(CON_AI);
+  ASSERT_TRUE(player->getController()->isAutonomous());
+  // Before the set-up is done the hero is not back.
+  EXPECT_FALSE(player->checkReturn(0.5f));
+  player->addFlags2(kSetUp);
+  // Not defeated: back at once, with nothing asked.
+  EXPECT_TRUE(player->checkReturn(0.5f));
+  EXPECT_EQ(player->getFlags6() & kKnockDown, 0u);
+
+  player->addActorFlags(ActorBase::kActorDefeated);
+  player->setActionMode(12);
+  EXPECT_TRUE(player->checkReturn(5.0f));
+  EXPECT_TRUE(player->getFlags6() & kKnockDown);
+  EXPECT_EQ(player->getAwayTimer(), 0.0f);
+  // Elsewhere it asks while away less than 2 s; lying down (13) never.
+  player->setActionMode(0);
+  for (const float dt : {1.5f, 1.0f}) {
+    player->removeFlags6(kKnockDown);
+    EXPECT_TRUE(player->checkReturn(dt));
+    EXPECT_EQ((player->getFlags6() & kKnockDown) != 0, dt == 1.5f) << dt;
+  }
+  player->setActionMode(13);
+  player->removeFlags6(kKnockDown);
+  EXPECT_TRUE(player->checkReturn(0.1f));
+  EXPECT_EQ(player->getFlags6() & kKnockDown, 0u);
+}
+
+}  // namespace hero_life_cycle_test
+}  // namespace vask::test
