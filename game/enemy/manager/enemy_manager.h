@@ -181,6 +181,20 @@ public:
   // Enemies of area whose unit id is unit (any with a negative unit).
   std::int32_t countEnemiesOfUnit(std::int32_t area, std::int32_t unit) const;
 
+  // Enemies of area in play: shown (active), not suspended, their task
+  // not yet answering ready or flags3 kEnemyCounted set, and in no unit or
+  // a unit without kUnitSingleRespawn.
+  static constexpr std::uint32_t kEnemyCounted = 0x80000;
+  std::int32_t countActiveEnemies(std::int32_t area) const;
+  // The member at a running index over the units' members in list order;
+  // null past the end.
+  ActorBase* getMemberByIndex(std::int32_t index) const;
+  // Member memberIndex of the unit at unitIndex; null outside the lists.
+  ActorBase* getMember(std::int32_t unitIndex, std::int32_t memberIndex) const;
+  // The first hero actor with that name id; null when none. Units carry
+  // no names yet, so their members are not searched.
+  ActorBase* findActorByName(std::uint32_t nameId) const;
+
   // Bits the pool and the spawn requests set on an enemy: the in-use and
   // dying marks and the placed-once mark of flags4, the pooled-only mark of
   // flags5, the reused mark of the actor flags, and flags3's marks of a

@@ -112,6 +112,40 @@ std::int32_t EnemyManager::countEnemiesOfUnit(std::int32_t area, std::int32_t un
   return count;
 }
 
+std::int32_t EnemyManager::countActiveEnemies(std::int32_t area) const {
+  constexpr std::uint32_t kUnitSingleRespawn = 0x200;
+  std::int32_t count = 0;
+  for (const Actor_EnemyBase* enemy : enemies_) {
+    if (enemy->getAreaId() != area || !enemy->hasActorFlag(ActorBase::kActorActive) || enemy->isSuspended()) continue;
+    if ((enemy->flags() & ovn::TaskBase::kFlagActive) && !(enemy->getFlags3() & kEnemyCounted)) continue;
+    const EnemyUnitBase* unit = enemy->getUnit();
+    if (unit && (unit->getStatusBits() & kUnitSingleRespawn)) continue;
+    ++count;
+  }
+  return count;
+}
+
+ActorBase* EnemyManager::getMemberByIndex(std::int32_t index) const {
+  if (index < 0) return nullptr;
+  for (const auto& unit : battleUnits_) {
+    if (index < unit->getMemberCount()) return unit->getMember(index);
+    index -= unit->getMemberCount();
+  }
+  return nullptr;
+}
+
+ActorBase* EnemyManager::getMember(std::int32_t unitIndex, std::int32_t memberIndex) const {
+  const EnemyUnitBase* unit = getBattleUnit(unitIndex);
+  return unit ? unit->getMember(memberIndex) : nullptr;
+}
+
+ActorBase* EnemyManager::findActorByName(std::uint32_t nameId) const {
+  for (ActorBase* hero : heroActors_) {
+    if (hero->getNameHash() == nameId) return hero;
+  }
+  return nullptr;
+}
+
 // ---- The factory and the free lists ----
 
 const char* EnemyManager::enemyKindName(std::int32_t kind) {
@@ -182,7 +216,8 @@ Actor_EnemyBase* EnemyManager::takeFreeEnemy(std::int32_t kind, std::int32_t lev
   ovn::SimpleVector<Actor_EnemyBase*>& list = freeLists_[slot];
   for (std::uint32_t i = 0; i < list.count(); ++i) {
     Actor_EnemyBase* enemy = list[i];
-    if (nameIdOf(getChrFileOfKind(kind, enemy->getLevel())) != wanted) continue;
+    // The same level has the same model; another may share it.
+    if (enemy->getLevel() != level && nameIdOf(getChrFileOfKind(kind, enemy->getLevel())) != wanted) continue;
     list.eraseAt(i);
     enemy->resume();
     enemy->removeActorFlags(ActorBase::kActorDefeated);

@@ -79,6 +79,31 @@ TEST_F(EnemyPoolTest, DestroyedEnemyLeavesTheListAndTheFreeList) {
   EXPECT_FALSE(manager->removeEnemy(gone));
 }
 
+TEST_F(EnemyPoolTest, MembersAreFoundByRunningIndexAndEnemiesCountedInPlay) {
+  EnemyUnitBase* first = unit(1, 0);
+  EnemyUnitBase* second = unit(1, 1);
+  std::vector<Actor_EnemyBase*> made;
+  for (int i = 0; i < 3; ++i) made.push_back(manager->createEnemyOfKind(501, 0));
+  first->addMember(made[0]);
+  second->addMember(made[1]);
+  second->addMember(made[2]);
+  EXPECT_EQ(manager->getMemberByIndex(0), made[0]);
+  EXPECT_EQ(manager->getMemberByIndex(2), made[2]);
+  EXPECT_EQ(manager->getMemberByIndex(3), nullptr);
+  EXPECT_EQ(manager->getMember(1, 1), made[2]);
+  EXPECT_EQ(manager->getMember(2, 0), nullptr);
+
+  for (Actor_EnemyBase* enemy : made) {
+    enemy->setArea(1, 1);
+    enemy->addActorFlags(ActorBase::kActorActive);
+  }
+  EXPECT_EQ(manager->countActiveEnemies(1), 3);
+  made[0]->suspend();
+  second->addStatusBits(0x200);  // single respawn: its members are not counted
+  EXPECT_EQ(manager->countActiveEnemies(1), 0);
+  EXPECT_EQ(manager->countActiveEnemies(2), 0);
+}
+
 TEST_F(EnemyPoolTest, SpawnNameIsCutToItsBuffer) {
   struct Case {
     const char* unitName;
