@@ -791,7 +791,8 @@ void installGameStart() {
   setAreaHeightSource(&areaGroundHeight);
   // The actor manager's messages, loader and HP bars ask the enemy side.
   setEnemySide(&EnemyManager::actorSide());
-  // Enemies with a JSON command file run it on the enemy runtime.
+  // Enemies run a binary command set on the player, a JSON command file on
+  // the enemy runtime.
   Actor_EnemyBase::setMotionCommandMaker(&EnemyMotionCommand::makeForEnemy);
   // The enemy kinds and battle units make their controllers by kind.
   Actor_EnemyBase::setControllerMaker(&makeEnemyController);

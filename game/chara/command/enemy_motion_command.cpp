@@ -11,6 +11,7 @@
 #include "engine/effect/effect_manager.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_simple_model.h"
+#include "game/chara/command/motion_command_player.h"
 #include "game/chara/control/motion_command.h"
 #include "game/chara/control/motion_command_loader_core.h"
 #include "game/chara/damage/attack_set.h"
@@ -72,7 +73,8 @@ EnemyMotionCommand::~EnemyMotionCommand() {
   if (enemyStopActive_) setMotionEnemyStop(owner(), false);
 }
 
-MotionCommandRuntime* EnemyMotionCommand::makeForEnemy(Actor_EnemyBase& enemy) {
+MotionCommandRuntime* EnemyMotionCommand::makeForEnemy(Actor_EnemyBase& enemy, bool binary) {
+  if (binary) return new MotionCommandPlayer(&enemy, 0, true, 0);
   return new EnemyMotionCommand(&enemy, 0);
 }
 

@@ -98,8 +98,9 @@ public:
   // trace window (enemies pass 0: no lines are kept).
   EnemyMotionCommand(ActorBase* owner, std::int32_t traceLines);
   ~EnemyMotionCommand() override;
-  // The enemy set-up's runtime: for enemy, with a trace of no lines.
-  static MotionCommandRuntime* makeForEnemy(Actor_EnemyBase& enemy);
+  // The enemy set-up's runtime: for a binary set the player (owner time
+  // factor), else this runtime with a trace of no lines.
+  static MotionCommandRuntime* makeForEnemy(Actor_EnemyBase& enemy, bool binary);
 
   // ---- MotionCommandRuntime, in slot order ----
   std::int32_t runtimeKind() const override { return kEnemyRuntime; }

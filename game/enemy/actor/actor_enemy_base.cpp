@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "engine/collision/physics/collision_manager.h"
+#include "engine/core/date_time.h"
+#include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "game/actor/actor_geometry.h"
@@ -16,12 +18,15 @@
 #include "game/resource/animated_model.h"
 #include "game/chara/control/enemy_control.h"
 #include "game/chara/control/motion_command_runtime.h"
+#include "game/database/difficulty_db.h"
+#include "game/enemy/actor/movement_target.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/flow/action_part_task.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/area/area_resource.h"
+#include "game/stage/game_task.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_manager.h"
@@ -47,10 +52,16 @@ float horizontalDistance(const ovn::math::Vector4& a, const ovn::math::Vector4& 
 void Actor_EnemyBase::setMotionCommandMaker(MotionCommandMaker make) { motionCommandMaker = make; }
 void Actor_EnemyBase::setControllerMaker(ControllerMaker make) { controllerMaker = make; }
 
-Actor_EnemyBase::Actor_EnemyBase(ovn::TaskBase* parent, const char* name, const char* modelFilePath)
-    : ActorSimpleModel(parent, name, kCategoryEnemy, kModelPhysics, modelFilePath) {
+Actor_EnemyBase::Actor_EnemyBase(ovn::TaskBase* parent, const char* name, const char* modelFilePath,
+                                 std::uint64_t spawnPair)
+    : ActorMajor(parent, name, 0, kCategoryEnemy, kModelPhysics, modelFilePath) {
   classBits_ |= kClassEnemy;
+  attackCommands_.setGrowth(2.0f);
+  children_.setGrowth(2.0f);
+  setSpawnPair(spawnPair);
+  moveSpeed_ = 0.1f;
   charaId_ = kBaseKind;
+  setActive(false);
   if (EnemyManager* manager = EnemyManager::getInstance()) manager->addEnemy(this);
 }
 
@@ -74,6 +85,141 @@ void Actor_EnemyBase::applySpawnName(const char* unitName) {
   setName(name);
 }
 
+void Actor_EnemyBase::applyKindFlags() {
+  bool big = false;
+  bool second = false;
+  switch (charaId_) {
+    case 501: case 502: case 601: case 602: case 505: break;
+    case 503: case 504: case 606: second = true; break;
+    case 603: case 604: case 605: case 701: big = true; break;
+    default: return;
+  }
+  setBigEnemy(big);
+  second ? addFlags5(kSecondKindFlag) : removeFlags5(kSecondKindFlag);
+  setAirborne(charaId_ == 505);
+}
+
+std::int32_t Actor_EnemyBase::findParameterRow() const {
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  return enemies ? enemies->getMinionParamTable().findRow(minionEquipmentKind(charaId_), level_) : -1;
+}
+
+void Actor_EnemyBase::loadMinionParameters() {
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  const std::int32_t row = findParameterRow();
+  // Without a row there is nothing to read: the cells of row -1 are no row's
+  // and the set-up has reported the enemy.
+  if (!enemies || row < 0) return;
+  const ParamTable& table = enemies->getMinionParamTable();
+  auto toggle = [this](std::uint32_t bit, bool on) { on ? addFlags4(bit) : removeFlags4(bit); };
+  toggle(kColumn27Flag, table.getInt(27, row) != 0);
+  const DifficultyDB* difficulty = DifficultyDB::getInstance();
+  const float maxHp = difficulty ? difficulty->scaledHp(charaId_, difficultyClassFlags_) : 0.0f;
+  status_.setOwner(this);
+  status_.setMaxHp(maxHp);
+  status_.setHp(maxHp, CharaStatus::kHitRevive);
+  status_.paramColumn28_ = table.getInt(28, row);
+  moveSpeed_ = table.getFloat(8, row);
+  unitWalkSpeed_ = table.getFloat(9, row);
+  runSpeed_ = table.getFloat(10, row);
+  walkDistance_ = table.getFloat(11, row);
+  runDistance_ = table.getFloat(12, row);
+  turnSpeed_ = table.getFloat(13, row) * ovn::math::kTwoPi / 360.0f;
+  baseWalkSpeed_ = walkSpeed_ = table.getFloat(14, row);
+  hitWalkSpeed_ = table.getFloat(15, row);
+  knockbackScale_ = table.getFloat(16, row);
+  if (knockbackScale_ <= 0.0f) knockbackScale_ = 0.1f;
+  paramColumn17_ = table.getInt(17, row);
+  toggle(kColumn18Flag, table.getInt(18, row) != 0);
+  regenEnabled_ = table.getInt(24, row) != 0 ? 1 : 0;
+  regenDelay_ = table.getFloat(25, row);
+  regenTimer_ = 0.0f;
+  regenRate_ = table.getFloat(26, row);
+  const std::int32_t group = table.getInt(20, row);
+  groupBehaviour_ = group >= 1 && group <= 6 ? group : 0;
+  lastHitValue_ = -1.0f;
+  paramColumn21_ = table.getFloat(21, row);
+  paramColumn22_ = table.getFloat(22, row);
+  paramColumn23_ = table.getFloat(23, row);
+
+  const std::int32_t minionType = minionEquipmentKind(charaId_);
+  noFlinchPushSpeed_ = 0.0f;
+  counterWindow_ = -1.0f;
+  counterRatio_ = -1.0f;
+  if (minionType == 4) {
+    noFlinchPushSpeed_ = table.getFloat(68, row);
+  } else if (minionType == 8 || minionType == 10) {
+    // The column is kept as the running timer's start; the window keeps 0.
+    counterWindow_ = 0.0f;
+    const GameTask* game = GameTask::getInstance();
+    const std::int32_t level = game ? game->getDifficulty() : 0;
+    counterRatio_ = level >= 0 && level <= 3 ? table.getFloat(69 + level, row) * 0.01f : -1.0f;
+    counterWindowTimer_ = table.getFloat(68, row);
+  }
+  kindParamA_ = minionType == 11 ? table.getFloat(91, row) : 0.0f;
+  kindParamB_ = minionType == 11 ? table.getFloat(92, row) : 0.0f;
+  clearAttackCommands();
+}
+
+bool Actor_EnemyBase::query() {
+  if (flags2_ & kSetupDone) return true;
+  EnemyManager* enemies = EnemyManager::getInstance();
+  if (enemies && setupLimited_ && charaId_ != 701 &&
+      static_cast<std::int32_t>(enemies->getSetupMsThisFrame()) > enemies->getUnitParam().setupBudgetMs()) {
+    return false;
+  }
+  const std::uint32_t start = ovn::timeGetTime();
+  bool ready = false;
+  if (enemySetupStep_ == 0) {
+    runSetupStart(enemies);
+    enemySetupStep_ = 1;
+  } else if (!isSetupDataLoading(enemies)) {
+    ready = ActorMajor::query();
+  }
+  if (enemies) enemies->addSetupMs(ovn::timeGetTime() - start);
+  return ready;
+}
+
+void Actor_EnemyBase::runSetupStart(EnemyManager* enemies) {
+  getAttackSet().endAll(0);
+  const std::int32_t row = findParameterRow();
+  if (row < 0) {
+    // Read on, it would fill the enemy from no row and spawn it with 0 HP.
+    setupMissed_ = true;
+    if (ovn::ErrorMessage* notices = ovn::ErrorMessage::instance_) {
+      char text[128];
+      std::snprintf(text, sizeof text, "[Enemy Set Miss] no MINION_PARAM row for kind %d level %d", charaId_,
+                    level_);
+      notices->add(text, false, false);
+    }
+  }
+  if (row >= 0) {
+    const ParamTable& table = enemies->getMinionParamTable();
+    if (const char* chr = enemies->getMinionChrFile(table.getInt(3, row))) {
+      if (getModelCount() == 0) createModels(1, -1);
+      setModelFile(chr, 0);
+    }
+    setMotionCommandFile(enemies->getMinionMotionCmdFile(table.getInt(4, row)));
+  }
+  auto* target = new MovementTarget();
+  target->setAimOffset(ovn::math::Vector4{0.0f, 1.75f, 0.0f, 0.0f});
+  target->setValueA(5.0f);
+  target->setSpeedFactor(1.0f);
+  ovn::makeShared(ActorBase::target_, target);
+  noMotionCommands_ = motionCommandFileId_ == 0;
+  if (!enemies || noMotionCommands_) return;
+  enemies->requestMotionCommandSet(motionCommandFile_);
+  if (!motionCommandMaker) return;
+  const bool binary = enemies->isMotionCommandSetPooled(motionCommandFileId_) == 1;
+  if (MotionCommandRuntime* runtime = motionCommandMaker(*this, binary)) setMotionCommand(runtime);
+}
+
+bool Actor_EnemyBase::isSetupDataLoading(const EnemyManager* enemies) const {
+  return enemies && !noMotionCommands_ && enemies->isMotionCommandSetLoading(motionCommandFileId_);
+}
+
+MovementTarget* Actor_EnemyBase::getMovementTarget() const { return ActorBase::target_.get<MovementTarget>(); }
+
 ControllerBase* Actor_EnemyBase::activeController() const {
   ControllerBase* controller = getController();
   return controller && controller->isEnemyController() ? controller : nullptr;
@@ -96,6 +242,8 @@ std::int32_t Actor_EnemyBase::getControllerMode() const {
 }
 
 void Actor_EnemyBase::registerStates() {
+  ActorMajor::registerStates();
+  loadMinionParameters();
   addState(new ("State_EnemyBase_Spawn") State_EnemyBase_Spawn(this));
   addState(new ("State_EnemyBase_Wait") State_EnemyBase_Wait(this));
   addState(new ("State_EnemyBase_Relax") State_EnemyBase_Relax(this));
@@ -398,14 +546,6 @@ void Actor_EnemyBase::setMotionCommandFile(const char* fileName) {
   motionCommandFileId_ = ovn::crc32String(fileName);
 }
 
-void Actor_EnemyBase::createMotionCommand() {
-  EnemyManager* enemies = EnemyManager::getInstance();
-  if (!enemies || motionCommandFileId_ == 0) return;
-  enemies->requestMotionCommandSet(motionCommandFile_);
-  // A binary file's runtime comes with the enemy kinds.
-  if (enemies->isMotionCommandSetPooled(motionCommandFileId_) != 0 || !motionCommandMaker) return;
-  if (MotionCommandRuntime* runtime = motionCommandMaker(*this)) setMotionCommand(runtime);
-}
 
 bool Actor_EnemyBase::isMotionCommandLoading() const {
   if (motionCommandSourced_) return false;

@@ -1,38 +1,48 @@
 #pragma once
 // Actor_EnemyBase: the character actor of every enemy (soldiers, flying
-// kinds, mid-bosses and bosses). A model actor that registers as an enemy
-// (category 2, the enemy class bit), loads the physics file its setup
-// record names (model flags 0x1) and answers type code 5; each enemy kind
-// is a small subclass that makes its model slots (one or three) and
-// installs its own enemy controller.
+// kinds, mid-bosses and bosses). A fighting actor (ActorMajor) that
+// registers as an enemy (category 2, the enemy class bit), loads the physics
+// file its setup record names (model flags 0x1) and answers type code 5;
+// each enemy kind is a small subclass that stores its kind and level,
+// applies the kind flags and installs its own enemy controller.
 //
-// Built so far: construction as an enemy of the base kind 500, the enemy
-// controller the enemy states and battle units steer it through, the state
-// byte whose bits 0, 2 and 3 hide the effects of the enemy's motion
-// commands, the target priority, the death-completion hook and the
-// motion-command runtime of a JSON command file (the set-up asks the enemy
-// manager for the file, creates the runtime and hands it the file once
-// loaded); and what the enemy controllers steer it by: its battle unit, its
-// own target and the unit's, its control and behaviour flags, its relax and
+// It starts inactive as kind 500 without a unit. Its set-up (query) first
+// reads the minion parameter row of its kind and level: the model, the
+// motion-command set (a ".bin" set runs on the player runtime, a JSON file on
+// the enemy runtime; the game installs the maker) and the shared movement
+// target; then it waits for the set and ends with the model actor's steps.
+// An enemy marked set-up-limited waits for a later frame while the set-up
+// time the enemy manager counted this frame is past its budget (kind 701
+// never waits). A kind and level without a row is reported once
+// ("[Enemy Set Miss]") and no unit takes it. The state registration reads
+// the row's values (loadMinionParameters).
+//
+// Also: the enemy controller the enemy states and battle units steer it
+// through, the state byte whose bits 0, 2 and 3 hide the effects of the
+// enemy's motion commands, the target priority, the death-completion hook;
+// and what the enemy controllers steer it by: its battle unit, its own
+// target and the unit's, its control and behaviour flags, its relax and
 // attack counts, its destination (approach point, or the unit anchor plus
 // its formation offset), the thinking tests, its attack commands, the flying
 // kinds' values, and the least states the controllers ask for
-// (enemy_states.h). Its minion data (which name the command file, the relax
-// count and the distances), status, the states' motions and moves, spawn,
-// damage and per-frame update come with the enemy actors.
+// (enemy_states.h). Spawn, damage, defeat and the per-frame update come with
+// the enemy actors.
 //
 // Threads: the task tree's thread (an actor).
 
 #include <cstddef>
 #include <cstdint>
 
-#include "game/actor/actor_simple_model.h"
+#include "game/actor/actor_major.h"
 #include "game/chara/damage/enemy_move_collision.h"
+#include "game/chara/status/damage_formula.h"
 
 namespace vask {
 
 class EnemyControl;
+class EnemyManager;
 class EnemyUnitBase;
+class MovementTarget;
 
 // One of an enemy's attack commands.
 struct EnemyAttackCommand {
@@ -48,12 +58,25 @@ struct EnemyAttackCommand {
   std::int32_t attackKind = 0;
 };
 
-class Actor_EnemyBase : public ActorSimpleModel, public EnemyGroundOwner {
+// The enemy's phase of life; changed only through setLifePhase.
+enum EnemyLifePhase : std::int32_t { kLifeNormal = 0, kLifeReacting = 1, kLifeDefeated = 2 };
+
+// The enemy's status: the character status with the enemy formula and the
+// parameter row's column 28, which its integer query answers.
+class EnemyCharaStatus final : public EnemyStatus {
 public:
-  // Makes the JSON command files' runtime for an enemy. The runtime lives
-  // above the enemies; the game installs its maker at start-up (null: the
-  // enemies run without a runtime).
-  using MotionCommandMaker = MotionCommandRuntime* (*)(Actor_EnemyBase& enemy);
+  using EnemyStatus::EnemyStatus;
+  std::int32_t getExp() const override { return paramColumn28_; }
+  std::int32_t paramColumn28_ = 0;
+};
+
+class Actor_EnemyBase : public ActorMajor, public EnemyGroundOwner {
+public:
+  // Makes the motion-command runtime for an enemy whose set is binary (a
+  // pooled ".bin" set) or a JSON command file. The runtimes live above the
+  // enemies; the game installs its maker at start-up (null: the enemies run
+  // without a runtime).
+  using MotionCommandMaker = MotionCommandRuntime* (*)(Actor_EnemyBase& enemy, bool binary);
   static void setMotionCommandMaker(MotionCommandMaker make);
   // Makes the enemy controller of a kind (7 to 17) for an enemy, allocated
   // under its kind's tag. The controllers live above the enemies; the game
@@ -67,10 +90,89 @@ public:
   // Bits of the state byte that hide the motion commands' effects.
   static constexpr std::uint8_t kHideRuntimeEffects = 0x1 | 0x4 | 0x8;
 
-  // modelFilePath names the setup file of slot 0 (null for none).
-  Actor_EnemyBase(ovn::TaskBase* parent, const char* name, const char* modelFilePath = nullptr);
+  // The bits applyKindFlags sets (flags5).
+  static constexpr std::uint32_t kBigEnemyFlag = 0x40000000;
+  static constexpr std::uint32_t kSecondKindFlag = 0x8;
+  // What a set-up step spends beyond the enemy manager's budget is paid by
+  // the enemies of later frames.
+  static constexpr float kEnemyGravity = 26.0f;
+
+  // modelFilePath names the setup file of slot 0 (null for none; the minion
+  // row names it otherwise). The enemy starts inactive, of kind 500, with no
+  // unit, and joins the enemy manager's list.
+  Actor_EnemyBase(ovn::TaskBase* parent, const char* name, const char* modelFilePath = nullptr,
+                  std::uint64_t spawnPair = 0);
   // Leaves the enemy manager's lists (the manager only lists enemies).
   ~Actor_EnemyBase() override;
+
+  // ---- Kind, level and minion parameters ----
+  // The kind's flags: 501, 502, 601, 602 neither; 503, 504, 606 the second
+  // kind flag; 603, 604, 605, 701 the big-enemy flag; 505 neither and
+  // airborne; the listed kinds but 505 grounded. Other kinds change nothing.
+  void applyKindFlags();
+  bool isBigEnemy() const { return (flags5_ & kBigEnemyFlag) != 0; }
+  void setBigEnemy(bool on) { on ? addFlags5(kBigEnemyFlag) : removeFlags5(kBigEnemyFlag); }
+  void setAirborne(bool on) { on ? addActorFlags(kActorAirborne) : removeActorFlags(kActorAirborne); }
+  float getGravity() const override { return kEnemyGravity; }
+  // The MINION_PARAM row of the kind's minion type and the level; -1 when
+  // the manager or the row is missing.
+  std::int32_t findParameterRow() const;
+  // Reads the parameter row into the members and the status; a missing row
+  // reads nothing (the set-up reports it).
+  void loadMinionParameters();
+  void clearAttackCommands() { attackCommands_.clear(); }
+  // The set-up found no parameter row: no unit takes the enemy.
+  bool isSetupMissed() const { return setupMissed_; }
+  // The shared movement target the set-up makes (null before).
+  MovementTarget* getMovementTarget() const;
+  // Set-up throttling by the enemy manager's per-frame budget (kind 701 is
+  // never held).
+  void setSetupLimited(bool on) { setupLimited_ = on; }
+  bool isSetupLimited() const { return setupLimited_; }
+  std::uint32_t getEnemySetupStep() const { return enemySetupStep_; }
+  // One set-up step; true once the enemy is ready.
+  bool query() override;
+  void setLifePhase(EnemyLifePhase phase) {
+    if (phase == lifePhase_) return;
+    previousLifePhase_ = lifePhase_;
+    lifePhase_ = phase;
+  }
+  EnemyLifePhase getLifePhase() const { return lifePhase_; }
+  EnemyLifePhase getPreviousLifePhase() const { return previousLifePhase_; }
+  bool isNotReacting() const { return lifePhase_ != kLifeReacting; }
+  CharaStatus* getStatus() override { return &status_; }
+  const EnemyCharaStatus& getEnemyStatus() const { return status_; }
+
+  // ---- Answers to the actor framework ----
+  // 6 for kinds 601 and 602, else index.
+  std::int32_t soundSetFor(std::int32_t index) const { return charaId_ == 601 || charaId_ == 602 ? 6 : index; }
+  float knockbackScale() const { return knockbackScale_; }
+  float fallAccelerationA() const { return paramColumn21_; }
+  float fallAccelerationB() const { return paramColumn22_; }
+  float fallAccelerationC() const { return paramColumn23_; }
+  std::int32_t groupBehaviour() const { return groupBehaviour_; }
+  float getTurnSpeed() const { return turnSpeed_; }
+  float getUnitWalkSpeed() const { return unitWalkSpeed_; }
+  float getRunSpeed() const { return runSpeed_; }
+  float getWalkSpeed() const { return walkSpeed_; }
+  float getBaseWalkSpeed() const { return baseWalkSpeed_; }
+  float getHitWalkSpeed() const { return hitWalkSpeed_; }
+  float getCounterRatio() const { return counterRatio_; }
+  float getCounterWindow() const { return counterWindow_; }
+  float getCounterWindowTimer() const { return counterWindowTimer_; }
+  float getNoFlinchPushSpeed() const { return noFlinchPushSpeed_; }
+  float getKindParamA() const { return kindParamA_; }
+  float getKindParamB() const { return kindParamB_; }
+  std::int32_t getParamColumn17() const { return paramColumn17_; }
+  bool isRegenEnabled() const { return regenEnabled_ != 0; }
+  float getRegenDelay() const { return regenDelay_; }
+  float getRegenRate() const { return regenRate_; }
+  std::int32_t getMemberIndex() const { return memberIndex_; }
+  std::uint16_t getDifficultyClassFlags() const { return difficultyClassFlags_; }
+  void setDifficultyClassFlags(std::uint16_t flags) { difficultyClassFlags_ = flags; }
+  // The actor flags the parameter row's columns 27 and 18 switch (flags4).
+  static constexpr std::uint32_t kColumn27Flag = 0x1000000;
+  static constexpr std::uint32_t kColumn18Flag = 0x2000000;
 
   // Bits of the control flags (controlFlags_).
   static constexpr std::uint32_t kControlFaceTarget = 0x100;  // turn toward the target while moving
@@ -344,7 +446,8 @@ public:
   // is asked for it and, for a JSON file, the runtime is created; the set-up
   // waits until the file has loaded (or failed) and the runtime holds it.
   bool needsMotionCommand() const override { return motionCommandFileId_ != 0; }
-  void createMotionCommand() override;
+  // The runtime is made by the set-up's first step.
+  void createMotionCommand() override {}
   bool isMotionCommandLoading() const override;
 
   // The enemy's own situation bits for the damage rate tables: 0x8, 0x4 on
@@ -432,7 +535,53 @@ protected:
   ovn::SimpleVector<EnemyAttackCommand> attackCommands_;
   EnemyAttackCommand chosenAttack_;
 
+  // Set-up and minion parameters.
+  std::uint32_t enemySetupStep_ = 0;
+  EnemyLifePhase previousLifePhase_ = kLifeNormal;
+  EnemyLifePhase lifePhase_ = kLifeNormal;
+  float unitWalkSpeed_ = 0.0f;
+  float runSpeed_ = 0.0f;
+  float kindParamA_ = 0.0f;
+  float kindParamB_ = 0.0f;
+  float turnSpeed_ = 0.0f;  // radians per second
+  float spawnValue_ = 0.0f;
+  float knockbackScale_ = 0.0f;
+  float paramColumn21_ = 0.0f;
+  float paramColumn22_ = 0.0f;
+  float paramColumn23_ = 0.0f;
+  std::int32_t memberIndex_ = -1;
+  std::int32_t formationSlot_ = -1;
+  std::int32_t controllerValue_ = 0;
+  EnemyCharaStatus status_{nullptr};
+  std::int32_t paramColumn17_ = 0;
+  std::uint8_t regenEnabled_ = 0;
+  float regenTimer_ = 0.0f;
+  float regenDelay_ = 0.0f;
+  float regenRate_ = 0.0f;
+  float counterWindowTimer_ = 0.0f;
+  float counterDamage_ = 0.0f;
+  float counterWindow_ = 0.0f;
+  float counterRatio_ = 0.0f;
+  float counterTimer_ = 0.0f;
+  float noFlinchPushSpeed_ = 0.0f;
+  float walkSpeed_ = 0.0f;
+  float baseWalkSpeed_ = 0.0f;
+  float hitWalkSpeed_ = 0.0f;
+  float lastHitValue_ = 0.0f;
+  std::int32_t groupBehaviour_ = 0;
+  float ownSpawnScatter_ = -1.0f;
+  std::int32_t modelVariantOverride_ = -1;
+  std::uint16_t difficultyClassFlags_ = 0;
+  bool setupLimited_ = false;
+  bool setupMissed_ = false;
+  bool noMotionCommands_ = true;
+
 private:
+  // Set-up step 0: the row's model and motion-command set, the movement
+  // target and the runtime; step 1 waits while isSetupDataLoading.
+  void runSetupStart(EnemyManager* enemies);
+  bool isSetupDataLoading(const EnemyManager* enemies) const;
+
   static constexpr std::int32_t kFileNameCapacity = 64;
   char motionCommandFile_[kFileNameCapacity] = {};
   std::uint32_t motionCommandFileId_ = 0;

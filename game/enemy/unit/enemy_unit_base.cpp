@@ -18,6 +18,9 @@ EnemyUnitBase::~EnemyUnitBase() {
 
 void EnemyUnitBase::addMember(ActorBase* actor) {
   if (!actor || !actor->getSelfHandle().block()) return;
+  // An enemy whose kind and level have no parameter row would fight with
+  // nothing read (0 hit points): no unit takes it.
+  if (auto* enemy = dynamic_cast<Actor_EnemyBase*>(actor); enemy && enemy->isSetupMissed()) return;
   for (const ovn::WeakHandle& member : members_) {
     if (member.block() == actor->getSelfHandle().block()) return;
   }

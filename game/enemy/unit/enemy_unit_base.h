@@ -173,7 +173,8 @@ public:
   float randomAttackTime() const;
 
   // Members are kept by their self handles: a member that is gone reads
-  // null. A null actor, or one already a member, is not added. An enemy
+  // null. A null actor, one already a member, or an enemy whose set-up
+  // found no parameter row is not added. An enemy
   // that joins is told its unit and gets the unit's default controller; one
   // that leaves is told it has none.
   void addMember(ActorBase* actor);

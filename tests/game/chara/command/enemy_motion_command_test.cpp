@@ -12,6 +12,7 @@
 #include "engine/core/name_id.h"
 #include "game/actor/actor_major.h"
 #include "game/chara/command/enemy_motion_command.h"
+#include "game/chara/command/motion_command_player.h"
 #include "game/chara/control/motion_command_loader_core.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
@@ -444,6 +445,19 @@ TEST_F(EnemySetUp, AJsonFileGivesTheEnemyItsRuntimeWithTheFileAsSource) {
   EXPECT_TRUE(runtime->isPlayingList("WALK"));
   EXPECT_TRUE(second->getMotionCommand()->isPlayingList("WALK"));
   EXPECT_FALSE(missing->getMotionCommand()->isPlaying());
+}
+
+// The game's maker: a binary set runs on the player, a JSON file on the
+// enemy runtime.
+TEST_F(EnemySetUp, ABinarySetRunsOnThePlayerAndAJsonFileOnTheEnemyRuntime) {
+  auto* actor = new ("Actor_EnemyBase") Actor_EnemyBase(root_, "EN");
+  for (const bool binary : {true, false}) {
+    MotionCommandRuntime* runtime = EnemyMotionCommand::makeForEnemy(*actor, binary);
+    ASSERT_NE(runtime, nullptr);
+    EXPECT_EQ(dynamic_cast<MotionCommandPlayer*>(runtime) != nullptr, binary);
+    EXPECT_EQ(dynamic_cast<EnemyMotionCommand*>(runtime) != nullptr, !binary);
+    delete runtime;
+  }
 }
 
 }  // namespace

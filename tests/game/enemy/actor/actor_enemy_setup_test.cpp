@@ -1,0 +1,299 @@
+// The enemy's kinds and minion parameters, and its set-up steps: the
+// per-frame budget, the runtime chosen by the set's format, the movement
+// target and a kind and level the parameter table lacks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/boot_pools.h"
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/actor/movement_target.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_base.h"
+#include "game/stage/game_task.h"
+#include "platform/clock/clock.h"
+#include "platform/file/file.h"
+#include "tests/game/actor/actor_fixture.h"
+#include "tests/support/database_cell_writer.h"
+
+namespace vask::test::actor_enemy_setup_test {
+
+using ovn::test::dbCellTable;
+using ovn::test::KeyedCell;
+using ovn::test::KeyedCellTable;
+
+KeyedCell i(std::int32_t value) { return KeyedCell::integer(value); }
+KeyedCell f(float value) { return KeyedCell::number(value); }
+KeyedCell s(const std::string& text) { return KeyedCell::string(text); }
+
+void addFile(const char* path, const std::vector<KeyedCellTable>& tables) {
+  const std::vector<std::uint8_t> bytes = ovn::test::writeKeyedCellFile(9, tables).bytes;
+  platform::file::addMemoryFile(path, bytes.data(), bytes.size());
+}
+
+constexpr std::int32_t kParamColumns = 93;
+
+// A MINION_PARAM row of (minion type, level) naming model row 1 and
+// motion-command row motionRow, with the given cells set.
+std::vector<KeyedCell> paramRow(std::int32_t type, std::int32_t level, std::int32_t motionRow,
+                                std::vector<std::pair<std::int32_t, KeyedCell>> cells = {}) {
+  std::vector<KeyedCell> row(kParamColumns, f(0.0f));
+  row[0] = i(type);
+  row[1] = i(level);
+  row[3] = i(1);
+  row[4] = i(motionRow);
+  for (std::int32_t c : {17, 18, 20, 24, 27, 28}) row[c] = i(0);
+  for (auto& [column, cell] : cells) row[column] = cell;
+  return row;
+}
+
+// Records which runtime the set-up asked for; may spend manual-clock time.
+struct MakerLog {
+  std::vector<bool> binary;
+  std::int64_t spendNs = 0;
+};
+MakerLog* makerLog = nullptr;
+
+MotionCommandRuntime* recordMaker(Actor_EnemyBase&, bool binary) {
+  makerLog->binary.push_back(binary);
+  if (makerLog->spendNs) platform::clock::advanceNs(makerLog->spendNs);
+  return nullptr;
+}
+
+class KindEnemy final : public Actor_EnemyBase {
+public:
+  KindEnemy(ovn::TaskBase* parent, std::int32_t kind, std::int32_t level) : Actor_EnemyBase(parent, "ENEMY") {
+    charaId_ = kind;
+    level_ = level;
+    applyKindFlags();
+  }
+};
+
+class EnemySetupTest : public ActorFixture {
+protected:
+  void SetUp() override {
+    ActorFixture::SetUp();
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+    ovn::MotionCommandPool::create();
+    platform::clock::setManual(true);
+    makerLog = &log;
+    Actor_EnemyBase::setMotionCommandMaker(&recordMaker);
+  }
+  void TearDown() override {
+    Actor_EnemyBase::setMotionCommandMaker(nullptr);
+    makerLog = nullptr;
+    EnemyManager::destroy();
+    ActorFixture::TearDown();
+    ovn::MotionCommandPool::destroy();
+    if (ovn::Loader* loader = ovn::Loader::getInstance()) loader->collect(true);
+    ovn::Loader::destroy();
+    ovn::ErrorMessage::destroy();
+    platform::file::clearMemoryFiles();
+    platform::clock::setManual(false);
+  }
+  // The six minion files and the unit parameters, the manager made and
+  // ready. Kind 501 is minion type 1, 603 type 8, 604 type 10, 602 type 4.
+  EnemyManager& makeReadyManager() {
+    addFile(EnemyManager::kMinionFilePaths[EnemyManager::kModelFile],
+            {dbCellTable("MINION_CHR", {"chr_file"}, {{s("none")}, {s("soldier.chr")}}),
+             dbCellTable("MINION_MOTION_CMD", {"motion_cmd_file"},
+                         {{s("none")}, {s("soldier.bin")}, {s("soldier.json")}}),
+             dbCellTable("MINION_DAMAGE_COLLISION", {"damage_collision_file"}, {{s("none")}}),
+             dbCellTable("MINION_MOVE_COLLISION", {"move_collision_file"}, {{s("none")}})});
+    std::vector<std::string> columns;
+    for (std::int32_t c = 0; c < kParamColumns; ++c) columns.push_back("c" + std::to_string(c));
+    const std::vector<std::pair<std::int32_t, KeyedCell>> counter = {
+        {68, f(0.5f)}, {69, f(10.0f)}, {70, f(20.0f)}, {71, f(30.0f)}, {72, f(40.0f)}};
+    addFile(EnemyManager::kMinionFilePaths[EnemyManager::kParameterFile],
+            {dbCellTable("MINION_PARAM", columns,
+                         {paramRow(1, 1, 1, {{13, f(180.0f)}, {20, i(7)}, {28, i(9)}}),
+                          paramRow(1, 2, 2, {{16, f(2.5f)}, {20, i(3)}}), paramRow(8, 1, 0, counter),
+                          paramRow(10, 1, 0, counter), paramRow(4, 1, 0, {{68, f(4.0f)}}),
+                          paramRow(12, 1, 1)})});
+    for (EnemyManager::MinionFile file :
+         {EnemyManager::kSectorFile, EnemyManager::kAttackCommandFile, EnemyManager::kEqsFile,
+          EnemyManager::kConfigFile}) {
+      addFile(EnemyManager::kMinionFilePaths[file], {});
+    }
+    const std::string json = "{\"unit\": 1}";
+    platform::file::addMemoryFile(EnemyManager::kUnitParamPath, json.data(), json.size());
+    EnemyManager* manager = EnemyManager::create(root_);
+    ovn::Loader* loader = ovn::Loader::getInstance();
+    for (int pass = 0; pass < 10000 && !manager->query(); ++pass) loader->update();
+    EXPECT_TRUE(manager->query());
+    return *manager;
+  }
+  static std::vector<std::string> notices() {
+    std::vector<std::string> out;
+    const ovn::ErrorMessage* list = ovn::ErrorMessage::instance_;
+    for (std::uint64_t n = 0; n < list->count(); ++n) out.push_back(list->entry(n)->text);
+    return out;
+  }
+  KindEnemy* make(std::int32_t kind, std::int32_t level) {
+    return new ("KindEnemy") KindEnemy(root_, kind, level);
+  }
+  MakerLog log;
+};
+
+TEST_F(EnemySetupTest, KindsSetTheirFlagsAndTheBaseAnswers) {
+  struct Case {
+    std::int32_t kind;
+    bool airborne;
+    bool big;
+  };
+  const Case cases[] = {{501, false, false}, {502, false, false}, {503, false, false}, {504, false, false},
+                        {505, true, false},  {601, false, false}, {602, false, false}, {603, false, true},
+                        {604, false, true},  {605, false, true},  {606, false, false}, {701, false, true}};
+  for (const Case& c : cases) {
+    KindEnemy* enemy = make(c.kind, 1);
+    enemy->setAirborne(!c.airborne);  // the kind's flags replace what stood
+    enemy->applyKindFlags();
+    EXPECT_EQ(!enemy->isOnGround(), c.airborne) << c.kind;
+    EXPECT_EQ(enemy->isBigEnemy(), c.big) << c.kind;
+  }
+  // An unlisted kind keeps what it had.
+  KindEnemy* other = make(500, 1);
+  other->setAirborne(true);
+  other->setBigEnemy(true);
+  other->applyKindFlags();
+  EXPECT_FALSE(other->isOnGround());
+  EXPECT_TRUE(other->isBigEnemy());
+
+  auto* base = new ("Actor_EnemyBase") Actor_EnemyBase(root_, "EN", nullptr, 0x700000005ull);
+  EXPECT_EQ(base->getCharaId(), 500);
+  EXPECT_EQ(base->getType(), 5);
+  EXPECT_FLOAT_EQ(base->getGravity(), 26.0f);
+  EXPECT_FALSE(base->isActorActive());
+  EXPECT_EQ(base->getUnit(), nullptr);
+  EXPECT_EQ(base->getMemberIndex(), -1);
+  EXPECT_EQ(base->getSpawnPair(), 0x700000005ull);
+  EXPECT_NE(base->getClassBits() & ActorBase::kClassEnemy, 0u);
+  EXPECT_NE(base->getClassBits() & ActorBase::kClassMajor, 0u);
+  EXPECT_EQ(base->getStatus(), static_cast<const CharaStatus*>(&base->getEnemyStatus()));
+
+  const struct {
+    std::int32_t kind;
+    std::int32_t index;
+    std::int32_t set;
+  } sounds[] = {{601, 2, 6}, {602, 0, 6}, {603, 2, 2}, {501, 4, 4}};
+  for (const auto& c : sounds) EXPECT_EQ(make(c.kind, 1)->soundSetFor(c.index), c.set) << c.kind;
+}
+
+TEST_F(EnemySetupTest, TheParameterRowFillsTheEnemy) {
+  makeReadyManager();
+  KindEnemy* soldier = make(501, 1);
+  soldier->loadMinionParameters();
+  EXPECT_FLOAT_EQ(soldier->knockbackScale(), 0.1f);  // column 16 of 0
+  EXPECT_FLOAT_EQ(soldier->getTurnSpeed(), 3.14159265f);
+  EXPECT_EQ(soldier->groupBehaviour(), 0);  // 7 is outside 1 to 6
+  EXPECT_EQ(soldier->getEnemyStatus().getExp(), 9);
+  EXPECT_EQ(soldier->getEnemyStatus().owner(), soldier);
+  EXPECT_FLOAT_EQ(soldier->getCounterRatio(), -1.0f);
+  KindEnemy* second = make(501, 2);
+  second->loadMinionParameters();
+  EXPECT_FLOAT_EQ(second->knockbackScale(), 2.5f);
+  EXPECT_EQ(second->groupBehaviour(), 3);
+  KindEnemy* pusher = make(602, 1);
+  pusher->loadMinionParameters();
+  EXPECT_FLOAT_EQ(pusher->getNoFlinchPushSpeed(), 4.0f);
+  EXPECT_FLOAT_EQ(pusher->getCounterRatio(), -1.0f);
+
+  // Minion types 8 and 10 take the counter ratio of difficulties 0 to 3
+  // only.
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  const struct {
+    std::int32_t difficulty;
+    float ratio;
+  } cases[] = {{0, 0.1f}, {3, 0.4f}, {4, -1.0f}, {-1, -1.0f}};
+  for (const auto& c : cases) {
+    game->setDifficulty(c.difficulty);
+    for (std::int32_t kind : {603, 604}) {
+      KindEnemy* enemy = make(kind, 1);
+      enemy->loadMinionParameters();
+      EXPECT_FLOAT_EQ(enemy->getCounterRatio(), c.ratio) << kind << " " << c.difficulty;
+      EXPECT_FLOAT_EQ(enemy->getCounterWindowTimer(), 0.5f) << kind;
+    }
+  }
+}
+
+TEST_F(EnemySetupTest, SetUpPicksTheRuntimeBySetFormatAndMakesTheMovementTarget) {
+  makeReadyManager();
+  KindEnemy* binary = make(501, 1);
+  KindEnemy* json = make(501, 2);
+  EXPECT_EQ(binary->getMovementTarget(), nullptr);
+  EXPECT_FALSE(binary->query());
+  EXPECT_FALSE(json->query());
+  EXPECT_EQ(log.binary, (std::vector<bool>{true, false}));
+  EXPECT_EQ(binary->getEnemySetupStep(), 1u);
+
+  MovementTarget* target = binary->getMovementTarget();
+  ASSERT_NE(target, nullptr);
+  EXPECT_FLOAT_EQ(target->valueA(), 5.0f);
+  EXPECT_FLOAT_EQ(target->speedFactor(), 1.0f);
+  target->position = ovn::math::Vector4{1.0f, 2.0f, 3.0f, 1.0f};
+  const ovn::math::Vector4 aim = target->aimPoint(1.0f);
+  EXPECT_FLOAT_EQ(aim.x, 1.0f);
+  EXPECT_FLOAT_EQ(aim.y, 3.75f);
+  EXPECT_FLOAT_EQ(aim.z, 3.0f);
+  EXPECT_FLOAT_EQ(aim.w, 0.0f);
+  EXPECT_TRUE(notices().empty());
+}
+
+TEST_F(EnemySetupTest, ABudgetedEnemyWaitsForTheNextFrameOnceTheBudgetIsSpent) {
+  EnemyManager& manager = makeReadyManager();
+  ASSERT_EQ(manager.getUnitParam().setupBudgetMs(), 5);
+  // The first step spends 6 ms of the clock: past the budget.
+  log.spendNs = 6'000'000;
+  KindEnemy* first = make(501, 1);
+  first->setSetupLimited(true);
+  EXPECT_FALSE(first->query());
+  EXPECT_EQ(manager.getSetupMsThisFrame(), 6u);
+  log.spendNs = 0;
+
+  KindEnemy* budgeted = make(501, 2);
+  budgeted->setSetupLimited(true);
+  KindEnemy* boss = make(701, 1);
+  boss->setSetupLimited(true);
+  KindEnemy* unlimited = make(501, 2);
+  EXPECT_FALSE(budgeted->query());
+  EXPECT_EQ(budgeted->getEnemySetupStep(), 0u);  // held
+  EXPECT_FALSE(boss->query());
+  EXPECT_EQ(boss->getEnemySetupStep(), 1u);  // never held
+  EXPECT_FALSE(unlimited->query());
+  EXPECT_EQ(unlimited->getEnemySetupStep(), 1u);  // not budgeted
+
+  manager.execute(1.0f / 30.0f);  // the next frame
+  EXPECT_EQ(manager.getSetupMsThisFrame(), 0u);
+  EXPECT_FALSE(budgeted->query());
+  EXPECT_EQ(budgeted->getEnemySetupStep(), 1u);
+}
+
+TEST_F(EnemySetupTest, AKindAndLevelWithoutARowIsReportedAndNoUnitTakesIt) {
+  makeReadyManager();
+  KindEnemy* missing = make(501, 9);
+  EXPECT_FALSE(missing->query());
+  EXPECT_TRUE(missing->isSetupMissed());
+  const std::vector<std::string> list = notices();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].rfind("[Enemy Set Miss]", 0), 0u) << list[0];
+  missing->loadMinionParameters();  // reads nothing
+  EXPECT_FLOAT_EQ(missing->knockbackScale(), 0.0f);
+
+  EnemyUnitBase unit(1);
+  unit.addMember(missing);
+  EXPECT_EQ(unit.getMemberCount(), 0);
+  EXPECT_EQ(missing->getUnit(), nullptr);
+  KindEnemy* found = make(501, 1);
+  EXPECT_FALSE(found->query());
+  EXPECT_FALSE(found->isSetupMissed());
+  unit.addMember(found);
+  EXPECT_EQ(unit.getMemberCount(), 1);
+  unit.removeMember(found);
+}
+
+}  // namespace vask::test::actor_enemy_setup_test
