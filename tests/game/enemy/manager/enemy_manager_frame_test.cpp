@@ -11,7 +11,7 @@
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
-#include "tests/game/actor/actor_fixture.h"
+#include "tests/game/enemy/manager/enemy_manager_fixture.h"
 
 namespace vask {
 namespace enemy_manager_frame_test {
@@ -43,19 +43,8 @@ public:
 
 TowerAiControl* makeCountingTower(std::int32_t, float, float) { return new CountingTower; }
 
-class EnemyManagerFrameTest : public test::ActorFixture {
+class EnemyManagerFrameTest : public test::EnemyManagerFixture {
 protected:
-  void SetUp() override {
-    ActorFixture::SetUp();
-    ovn::ErrorMessage::create();
-    manager = EnemyManager::create(root_);
-    ASSERT_NE(manager, nullptr);
-  }
-  void TearDown() override {
-    EnemyManager::destroy();
-    ActorFixture::TearDown();
-    ovn::ErrorMessage::destroy();
-  }
   ParkedEnemy* park(float delay, bool whileFrozen) {
     auto* enemy = new ("ParkedEnemy") ParkedEnemy(root_, delay, whileFrozen);
     ovn::WeakHandle handle = enemy->getSelfHandle();
@@ -73,7 +62,6 @@ protected:
   static bool engaged(const EnemyUnitBase* unit) { return (unit->getStatusBits() & EnemyUnitBase::kStatusEngaged) != 0; }
   static std::int32_t noticeCount() { return static_cast<std::int32_t>(ovn::ErrorMessage::instance_->count()); }
 
-  EnemyManager* manager = nullptr;
 };
 
 TEST_F(EnemyManagerFrameTest, FrozenOnlyTheMarkedParkedEnemiesCountDown) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
+#include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/net/net_task.h"
 #include "platform/file/file.h"
@@ -345,6 +346,25 @@ TEST_F(EnemyMinionDatabaseTest, EqsRecordsTakeTheirDefaultsScalingAndFloors) {
   EXPECT_FLOAT_EQ(eqs.getFloat(3), 1.0f);  // 0 reads as 1.0
   EXPECT_EQ(eqs.getInt(4), 9);
   EXPECT_EQ(eqs.getInt(11), 3);
+}
+
+// A free enemy is taken for a level whose model is its own: the level-2
+// enemy though a level-1 one was released first, and none for a level
+// without a model.
+TEST_F(EnemyMinionDatabaseTest, FreeEnemyIsTakenByItsModel) {
+  addFiles();
+  EnemyManager* manager = EnemyManager::create(root_);
+  settle(*manager);
+  Actor_EnemyBase* released[2] = {manager->createEnemyOfKind(501, 1), manager->createEnemyOfKind(501, 2)};
+  for (Actor_EnemyBase* enemy : released) {
+    ASSERT_NE(enemy, nullptr);
+    enemy->addFlags2(ActorSimpleModel::kSetupDone);
+    ASSERT_TRUE(manager->releaseToFreeList(enemy));
+  }
+  EXPECT_EQ(manager->takeFreeEnemy(501, 3), nullptr);
+  EXPECT_EQ(manager->takeFreeEnemy(501, 2), released[1]);
+  EXPECT_EQ(manager->takeFreeEnemy(501, 2), nullptr);
+  EXPECT_EQ(manager->getFreeCount(501), 1);
 }
 
 }  // namespace

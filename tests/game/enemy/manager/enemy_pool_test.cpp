@@ -11,24 +11,13 @@
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/kind/actor_boss_robo.h"
 #include "game/enemy/manager/enemy_manager.h"
-#include "tests/game/actor/actor_fixture.h"
+#include "tests/game/enemy/manager/enemy_manager_fixture.h"
 
 namespace vask {
 namespace enemy_pool_test {
 
-class EnemyPoolTest : public test::ActorFixture {
+class EnemyPoolTest : public test::EnemyManagerFixture {
 protected:
-  void SetUp() override {
-    ActorFixture::SetUp();
-    ovn::ErrorMessage::create();
-    manager = EnemyManager::create(root_);
-    ASSERT_NE(manager, nullptr);
-  }
-  void TearDown() override {
-    EnemyManager::destroy();
-    ActorFixture::TearDown();
-    ovn::ErrorMessage::destroy();
-  }
   // An enemy of kind whose set-up is done, as a released one is.
   Actor_EnemyBase* readyEnemy(std::int32_t kind) {
     Actor_EnemyBase* enemy = manager->createEnemyOfKind(kind, 0);
@@ -40,8 +29,6 @@ protected:
     made->setUnitId(id);
     return made;
   }
-
-  EnemyManager* manager = nullptr;
 };
 
 TEST_F(EnemyPoolTest, FactoryBuildsTheKindsOfItsTableUnderTheirNames) {
