@@ -10,6 +10,7 @@
 #include "game/enemy/kind/actor_boss_robo.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
+#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/rules/territory_main_area.h"
 #include "game/rules/territory_manager.h"
@@ -349,6 +350,8 @@ Actor_EnemyBase* EnemyManager::createMemberForRequest(const SpawnRequest& reques
   if (placing) enemy->addFlags3(kEnemyPlaced);
   if (option) enemy->addFlags3(kEnemyUnitOption);
   if (request.placeMode == 0) enemy->addFlags4(kEnemyMustPlace);
+  // The battle scene notes the boss robot's presence.
+  if (ActionPartTask* scene = ActionPartTask::getInstance()) scene->noteEnemySpawned(enemy);
   return enemy;
 }
 

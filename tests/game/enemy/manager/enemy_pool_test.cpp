@@ -11,6 +11,9 @@
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/kind/actor_boss_robo.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/flow/action_part_task.h"
+#include "game/flow/battle_services.h"
+#include "game/flow/sequence_param.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
 
 namespace vask {
@@ -227,6 +230,26 @@ TEST_F(EnemyPoolTest, ExecuteStepServesRequestsUnlessFrozen) {
   manager->execute(0.1f);
   EXPECT_EQ(manager->getEnemyCount(), 2);
   EXPECT_EQ(manager->getSpawnRequestCount(), 0);
+}
+
+TEST_F(EnemyPoolTest, BattleSceneNotesTheBossRobotOfARequest) {
+  BattleServices services;
+  services.actorCharaId = [](const PlayerActor* actor) {
+    return static_cast<const ActorBase*>(actor)->getCharaId();
+  };
+  setBattleServices(&services);
+  ActionPartTask* scene = ActionPartTask::createInstance(root_, ActionPartSequenceParam());
+  ASSERT_NE(scene, nullptr);
+  unit(1, 0);
+  unit(1, 1);
+  manager->queueSpawnRequest(1, 1, 0, 604, 1, 0, -1, 1, true);
+  manager->processSpawnRequests(false);
+  EXPECT_FALSE(scene->hasKind701Enemy());
+  manager->queueSpawnRequest(1, 1, 1, 701, 1, 0, -1, 1, true);
+  manager->processSpawnRequests(false);
+  EXPECT_EQ(manager->getEnemyCount(), 2);
+  EXPECT_TRUE(scene->hasKind701Enemy());
+  setBattleServices(nullptr);
 }
 
 TEST_F(EnemyPoolTest, ServedRequestMovesToTheEndAndHeldOnesKeepTheirPlace) {
