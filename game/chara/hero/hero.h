@@ -1574,6 +1574,14 @@ public:
   // entry (and flags2 0x40000000 is clear), else asks for its knock-down.
   bool checkReturn(float dt);
   float getAwayTimer() const { return awayTimer_; }
+  // The territory's character of the hero's name id, or null.
+  SpCharaInfo* findTerritoryEntry() const;
+  // The entry a hero holds (found at its spawn; a defeat and leaving the
+  // battle release it), or null.
+  SpCharaInfo* getTerritoryEntry() const { return holdsTerritoryEntry_ ? findTerritoryEntry() : nullptr; }
+  // The entry, while present, takes ratio; a negative ratio is the hit
+  // points over their maximum (0 when the maximum is not above 0).
+  void reportHpToTerritory(float ratio);
 
   // Players entered or left area (players: how many are in it now). In the
   // hero's own area with players it comes back: collisions and physics on,
@@ -2158,7 +2166,9 @@ private:
   ovn::math::Vector4 warpDestination_;
   // Life cycle.
   float awayTimer_ = 0.0f;
-  SpCharaInfo* territoryEntry_ = nullptr;
+  // The territory owns its entries: the hero keeps only that it holds one
+  // and finds it by its name id when it is used.
+  std::uint8_t holdsTerritoryEntry_ = 0;
   float territoryTimer_ = 0.0f;
   std::uint8_t hasSavedPosition_ = 0;
   std::int32_t criticalCue_ = 0;

@@ -9,6 +9,8 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/status/status_effect_block.h"
 #include "game/net/net_task.h"
+#include "game/rules/sp_chara_info.h"
+#include "game/rules/territory_manager.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -24,6 +26,8 @@ constexpr std::uint32_t kBlockDisplay = 0x8000;
 constexpr std::uint32_t kRoleBits = 0x1000000 | 0x2000000 | 0x4000000 | 0x80000000u;
 constexpr std::uint32_t kSectorRoleBits = 0x1000000 | 0x2000000 | 0x80000000u;
 constexpr std::uint32_t kResetMark2 = 0x8;
+// flags2: a suspended hero away from the field stays in the battle.
+constexpr std::uint32_t kRemovalHeld = 0x40000000;
 // flags3: the event-held bit a reset keeps, the bits a reset sets, the
 // speed and revivable marks, play started.
 constexpr std::uint32_t kEventHeld = 0x100;
@@ -77,6 +81,12 @@ void Hero::onSpawn() {
   flags2_ &= ~kRoleBits;
   resetControllers();
   setOverdriveForm(false);
+  // A hero that stands for one of the territory's characters takes its
+  // health.
+  holdsTerritoryEntry_ = !isPlayerHero() && findTerritoryEntry() ? 1 : 0;
+  if (const SpCharaInfo* entry = getTerritoryEntry()) {
+    status_.setHp(status_.getMaxHp() * entry->hpRatio, 0);
+  }
   if (!(flags3_ & kEventHeld)) changeState(kStateWait, false, 0);
   // A support hero is the supporter's even when it carries the player's
   // flag as well.
@@ -86,6 +96,21 @@ void Hero::onSpawn() {
     changeController(CON_PAD);
   }
   voicePlayer_.reset();
+}
+
+SpCharaInfo* Hero::findTerritoryEntry() const {
+  const TerritoryManager* territory = TerritoryManager::instance();
+  return territory ? territory->findCharacter(nameHash_) : nullptr;
+}
+
+void Hero::reportHpToTerritory(float ratio) {
+  SpCharaInfo* entry = getTerritoryEntry();
+  if (!entry || !entry->isPresent()) return;
+  if (ratio < 0.0f) {
+    const float max = status_.getMaxHp();
+    ratio = max > 0.0f ? status_.getHp() / max : 0.0f;
+  }
+  entry->setHpRatio(ratio);
 }
 
 void Hero::reset() { resetActionState(); }
@@ -171,6 +196,14 @@ void Hero::onDefeat(std::uint32_t flags) {
   if (ControllerBase* controller = getController(); controller && controller->getKind() == CON_AI) {
     if (auto* ai = dynamic_cast<HeroAiControl*>(controller)) ai->resetForm();
   }
+  // A sector's hero gives up its entry; one of the player's camp leaves it
+  // with no health.
+  if (SpCharaInfo* entry = getTerritoryEntry(); entry && (flags2_ & kSectorRoleBits)) {
+    const GameTask* game = GameTask::getInstance();
+    if (game && game->isPlayerTeam(team_)) reportHpToTerritory(0.0f);
+    holdsTerritoryEntry_ = 0;
+    flags2_ &= ~0x80000000u;
+  }
   if (isPlayerHero()) {
     if (NetTask::isOnlineActive()) {
       if (!isNetworkDriven()) {
@@ -208,7 +241,7 @@ bool Hero::checkReturn(float dt) {
       if (awayTimer_ < kKnockDownWindow) requestKnockDown();
     }
   } else if (isActorSuspended()) {
-    if (!(flags2_ & 0x40000000u) && territoryEntry_) removeFromBattle();
+    if (!(flags2_ & kRemovalHeld) && getTerritoryEntry()) removeFromBattle();
   } else {
     requestKnockDown();
   }

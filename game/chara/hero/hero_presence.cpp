@@ -81,8 +81,14 @@ void Hero::leaveField() {
 }
 
 void Hero::onPlayerPresence(std::int32_t area, std::int32_t players) {
-  // A hero that holds a territory entry first stands up again (its move
-  // collision on, hits taken, back to idle); no hero holds one yet.
+  // A hero that holds a territory entry first stands up again: its move
+  // collision on, hits taken, back to idle.
+  if (getTerritoryEntry()) {
+    setMoveCollisionEnabled(true);
+    flags_ &= ~kLeaveUntouchable;
+    resetToIdle(false);
+    territoryTimer_ = 0.0f;
+  }
   if (area == areaId_ && players > 0) {
     setCollisionEnabled(true);
     flags_ &= ~kAwayMark;
@@ -96,6 +102,7 @@ void Hero::onPlayerPresence(std::int32_t area, std::int32_t players) {
       const float max = gaugeMax(HeroStatus::kGaugeDrive);
       setGaugeValue(HeroStatus::kGaugeDrive, gaugeValue(HeroStatus::kGaugeDrive) + max);
     }
+    territoryTimer_ = 0.0f;
     return;
   }
   if (isActorSuspended()) return;
@@ -118,6 +125,7 @@ void Hero::removeFromBattle() {
   }
   suspend();
   setActive(false);
+  holdsTerritoryEntry_ = 0;
   setActionMode(kRemovedActionClass);
   // Nameless: the empty name's id is 0.
   setName("");
@@ -125,6 +133,7 @@ void Hero::removeFromBattle() {
   status_.reset(true, 100.0f);
   flags_ &= ~kResidentHeld;
   stopBodyEffects();
+  resetActionState();
   if (flags2_ & kSetUp) setPhysicsOff(true, -1);
 
   EnemyManager* enemies = EnemyManager::getInstance();

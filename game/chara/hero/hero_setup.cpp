@@ -260,6 +260,7 @@ void Hero::updateBody(float dt) {
   // The status's per-frame step (its drive-gauge drain) runs with the hero.
   status_.update(dt);
   stepOverdrive(dt);
+  if (getController()) reportHpToTerritory(-1.0f);
 }
 
 void Hero::postUpdate(float dt) {

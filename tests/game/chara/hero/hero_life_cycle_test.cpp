@@ -5,6 +5,9 @@
 
 #include "game/chara/control/controller_base.h"
 #include "game/chara/status/hero_status.h"
+#include "game/database/stage_data.h"
+#include "game/rules/sp_chara_info.h"
+#include "game/rules/territory_manager.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
 
 namespace vask::test {
@@ -103,6 +106,48 @@ TEST(HeroLifeCycle, TheReturnCheckAsksADefeatedPlayersHeroUnderItsAiToGoDown) {
   player->removeFlags6(kKnockDown);
   EXPECT_TRUE(player->checkReturn(0.1f));
   EXPECT_EQ(player->getFlags6() & kKnockDown, 0u);
+}
+
+// A hero that stands for a territory's character: the entry's health at
+// spawn, the per-frame report, the stand-up when players come, and the
+// release by a sector hero's defeat.
+TEST(HeroLifeCycle, AHeroHoldsTheTerritoryEntryOfItsNameFromItsSpawnUntilItIsDefeated) {
+  HeroManagerWorld world;
+  StageData set;
+  ASSERT_NE(TerritoryManager::create(world.root, &set, "st001", 0, false, true, 0, 1, 1, 2), nullptr);
+  Hero* hero = world.hero(3, 0);
+  Hero* player = world.hero(3, 0, Hero::kSpawnPlayer);
+  auto* entry = new ("SpCharaInfo") SpCharaInfo(hero->getName());
+  entry->hpRatio = 0.5f;
+  entry->aliveCount = 1;
+  TerritoryManager::instance()->addUnplaced(entry);
+  auto* playerEntry = new ("SpCharaInfo") SpCharaInfo(player->getName());
+  TerritoryManager::instance()->addUnplaced(playerEntry);
+
+  hero->onSpawn();
+  player->onSpawn();
+  EXPECT_EQ(player->getTerritoryEntry(), nullptr);
+  ASSERT_EQ(hero->getTerritoryEntry(), entry);
+  const float max = hero->getStatus()->getMaxHp();
+  ASSERT_GT(max, 0.0f);
+  EXPECT_FLOAT_EQ(hero->getStatus()->getHp(), max * 0.5f);
+  hero->getStatus()->setHp(max * 0.25f, 0);
+  hero->reportHpToTerritory(-1.0f);
+  EXPECT_FLOAT_EQ(entry->hpRatio, 0.25f);
+
+  // Players coming into another area: the hero stands up (hits taken again).
+  hero->addActorFlags(0x4);
+  hero->onPlayerPresence(hero->getAreaId() + 1, 1);
+  EXPECT_FALSE(hero->hasActorFlag(0x4));
+
+  // A defeat without a sector role keeps the entry; with one it lets go.
+  hero->onDefeat(0);
+  EXPECT_EQ(hero->getTerritoryEntry(), entry);
+  hero->removeActorFlags(ActorBase::kActorDefeated);
+  hero->addFlags2(0x80000000u);
+  hero->onDefeat(0);
+  EXPECT_EQ(hero->getTerritoryEntry(), nullptr);
+  EXPECT_FALSE(hero->getFlags2() & 0x80000000u);
 }
 
 }  // namespace hero_life_cycle_test
