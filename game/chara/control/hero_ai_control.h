@@ -44,6 +44,8 @@ public:
   // form, or left with the gauge emptied.
   virtual bool endForm(bool neutral) = 0;
   virtual void resetForm() = 0;
+  // Enters action n of the AI's action machine.
+  virtual void changeAction(std::int32_t n) = 0;
   virtual bool leaveForm() = 0;
 
 protected:

@@ -1574,6 +1574,57 @@ public:
   // entry (and flags2 0x40000000 is clear), else asks for its knock-down.
   bool checkReturn(float dt);
   float getAwayTimer() const { return awayTimer_; }
+  // The post-update's return step while away (flags3 0x100000): the check,
+  // the away mark (flags 0x8), and once back flags3 0x200000 for 0x100000
+  // and 0x400000.
+  void stepReturn(float dt);
+  // Leaving the field (away, flags3 0x100000): out of the rush pose; unless
+  // suspended, back to idle from action class 3 or 4, a hero not the
+  // player's nor a master to the wait and hidden away (display 0x4), the
+  // parts told, the effects paused (flags 0x100000).
+  void departField();
+  // The withdrawal (flags3 0x400000): step 1, the camera off, with hide a
+  // hero not the player's hidden away in the wait; control off (its state
+  // kept in flags5 0x40000) and display 0x2.
+  void beginWithdraw(bool hide);
+  // One withdrawal step; true when it is done (flags4 0x20000 ends it at
+  // once). Step 1 asks withdrawStepResult: 0 done, 2 "STAY" with the
+  // physics held, 4 done at the next call; step 2 waits in step 3 while an
+  // offline hero is defeated.
+  bool stepWithdraw(std::int32_t mode);
+  std::int32_t getWithdrawStep() const { return withdrawStep_; }
+  // Back on the field: the parts told, the effects resumed; unless a
+  // defeated hero online or suspended, a peer's hero to state 0 with its
+  // parts hidden, one in action class 18 to idle with its weapons; a hero
+  // not the player's shown and its AI at action 0. Then the camera on,
+  // display 0x2 off and control as it was before the withdrawal.
+  void returnToField();
+  // returnToField unless the actor manager holds every actor; the three
+  // field bits cleared.
+  void endLeave();
+  // Out of the defeat: hit points at ratio of the maximum, flags4 0x8000
+  // set and 0x2 cleared, the get-up state (37) when asked.
+  void recover(std::int32_t mode, float ratio, bool getUp);
+  // Inactive under no controller, its effects and motion commands stopped,
+  // state 0, no team member index.
+  void shutDown();
+  // Only while an event holds the hero (flags3 0x100), which it clears: a
+  // peer's hero or one without a model to state 0; else to idle when asked,
+  // otherwise the event state (40).
+  void endEventControl(bool toIdle);
+  // Weapons refreshed, motion commands stopped, the event state and the
+  // status effects frozen.
+  void enterEventState();
+  void leaveOverdrive();
+  // Events: the player's hero with a full ultimate gauge and flags4 0x20000
+  // (its command filter then issues the ultimate).
+  void fillSpecialGauge();
+  bool hasForcedSpecialAttack() const;
+  bool isDefeatedAndDown() const;
+  bool isInFieldTransition() const;
+  bool isActiveAndLive() const;
+  void clearEndFlags();
+  std::uint8_t getDisplayBits() const { return displayBits_; }
   // The territory's character of the hero's name id, or null.
   SpCharaInfo* findTerritoryEntry() const;
   // The entry a hero holds (found at its spawn; a defeat and leaving the
@@ -2173,6 +2224,7 @@ private:
   std::uint8_t hasSavedPosition_ = 0;
   std::int32_t criticalCue_ = 0;
   std::int32_t withdrawStep_ = 0;
+  std::uint8_t displayBits_ = 0;
 };
 
 }  // namespace vask

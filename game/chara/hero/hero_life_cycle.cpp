@@ -2,6 +2,7 @@
 // spawn with its controller choice, the per-life reset of its action state
 // and status, the start of play, defeat and the return check while away.
 #include "engine/core/name_id.h"
+#include "engine/effect/effect_manager.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/hero_ai_control.h"
@@ -55,7 +56,27 @@ constexpr float kGuardStart = 100.0f;
 // Seconds a defeated player hero under an autonomous controller keeps
 // asking for its knock-down while away.
 constexpr float kKnockDownWindow = 2.0f;
-constexpr std::uint32_t kStateAreaJump = 8;
+// flags3: the field bits (away, returned, withdrawing).
+constexpr std::uint32_t kAway = 0x100000;
+constexpr std::uint32_t kReturned = 0x200000;
+constexpr std::uint32_t kWithdrawingAway = 0x400000;
+constexpr std::uint32_t kFieldBits = kAway | kReturned | kWithdrawingAway;
+// flags: away mark, resident effects held.
+constexpr std::uint32_t kAwayMark = 0x8;
+constexpr std::uint32_t kResidentEffectsHeld = 0x100000;
+// flags4: a recovery under way, the forced ultimate, the withdrawal's
+// early end.
+constexpr std::uint32_t kRecovering = 0x8000;
+constexpr std::uint32_t kForcedUltimate = 0x20000;
+constexpr std::uint32_t kWithdrawEnded = 0x20000;
+// flags5: control was enabled when the withdrawal began.
+constexpr std::uint32_t kControlBeforeWithdraw = 0x40000;
+// Effect flags that pause the hero's effects while it is away.
+constexpr std::uint32_t kEffectsPaused = 6;
+// The display bits: hidden away (0x4), hidden while withdrawn (0x2).
+constexpr std::uint8_t kDisplayAway = 0x4;
+constexpr std::uint8_t kDisplayWithdrawn = 0x2;
+constexpr std::uint32_t kStateGetUp = 37;
 
 }  // namespace
 
@@ -63,7 +84,10 @@ constexpr std::uint32_t kStateAreaJump = 8;
 
 void Hero::setupParameters() {
   if (isPlayerHero()) resetHpBar(3);
-  if (flags_ & kBlockDisplay) status_.reset(false, 100.0f);
+  if (flags_ & kBlockDisplay) {
+    displayBits_ = 0;
+    status_.reset(false, 100.0f);
+  }
   onSpawn();
   const GameTask* game = GameTask::getInstance();
   const PlayerActor* player = game ? game->getPlayer() : nullptr;
@@ -247,5 +271,190 @@ bool Hero::checkReturn(float dt) {
   }
   return true;
 }
+
+void Hero::stepReturn(float dt) {
+  if (!(flags3_ & kAway)) return;
+  const bool done = checkReturn(dt);
+  flags_ |= kAwayMark;
+  if (!done) return;
+  flags3_ &= ~(kAway | kWithdrawingAway);
+  flags3_ |= kReturned;
+}
+
+void Hero::departField() {
+  endRushPose();
+  if (!isActorSuspended()) {
+    const std::int32_t actionClass = getActionMode();
+    if ((flags2_ & kSetupDone) && (actionClass == 3 || actionClass == 4)) resetToIdle(false);
+    if (!isPlayerHero() && !isMaster()) {
+      resetToIdle(true);
+      displayBits_ |= kDisplayAway;
+    }
+    partsHookA();
+    if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
+      effects->setFlags(effectOwner(), ovn::EffectManager::kAllIds, kEffectsPaused);
+    }
+    flags_ |= kResidentEffectsHeld;
+  }
+  awayTimer_ = 0.0f;
+  flags3_ |= kAway;
+  flags3_ &= ~(kReturned | kWithdrawingAway);
+}
+
+void Hero::beginWithdraw(bool hide) {
+  withdrawStep_ = 1;
+  if (!isActorSuspended()) {
+    flags2_ &= ~kMotionMoveRunning;
+    ActorBase::activateCamera(false, 0.0f);
+    if (hide && !isPlayerHero()) {
+      displayBits_ |= kDisplayAway;
+      resetToIdle(true);
+    }
+  }
+  if (flags_ & kActorControllable) {
+    flags5_ |= kControlBeforeWithdraw;
+  } else {
+    flags5_ &= ~kControlBeforeWithdraw;
+  }
+  flags_ &= ~kActorControllable;
+  displayBits_ |= kDisplayWithdrawn;
+  flags3_ &= ~(kAway | kReturned);
+  flags3_ |= kWithdrawingAway;
+}
+
+bool Hero::stepWithdraw(std::int32_t mode) {
+  if (flags4_ & kWithdrawEnded) {
+    flags4_ &= ~kWithdrawEnded;
+    return true;
+  }
+  switch (withdrawStep_) {
+    case 1: {
+      const std::int32_t next = withdrawStepResult(mode);
+      if (next == 0) return true;
+      withdrawStep_ = next;
+      if (next == 2) {
+        if (MotionCommandRuntime* motion = getMotionCommand()) {
+          motion->playByName("STAY", 0, true, false);
+          holdPhysics(0);
+        }
+      }
+      return false;
+    }
+    case 2:
+      if (!NetTask::isOnlineActive() && (flags_ & kActorDefeated)) {
+        withdrawStep_ = 3;
+        return false;
+      }
+      withdrawStep_ = 0;
+      return true;
+    case 3:
+      return !(flags_ & kActorDefeated);
+    case 4:
+      withdrawStep_ = 0;
+      return true;
+    default:
+      return true;
+  }
+}
+
+void Hero::returnToField() {
+  partsHookB();
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
+    effects->clearFlags(effectOwner(), ovn::EffectManager::kAllIds, kEffectsPaused);
+  }
+  flags_ &= ~kResidentEffectsHeld;
+  const bool restoreOnly = NetTask::isOnlineActive() && (flags_ & kActorDefeated);
+  if (!restoreOnly && !isActorSuspended()) {
+    if (isNetworkDriven()) {
+      setActionMode(0);
+      changeState(0, false, 0);
+      resetPartsShown();
+    } else if (getActionMode() == 18) {
+      resetToIdle(false);
+      refreshWeapons();
+    }
+    if (!isPlayerHero()) {
+      displayBits_ &= static_cast<std::uint8_t>(~kDisplayAway);
+      if (ControllerBase* controller = getController(); controller && controller->getKind() == CON_AI) {
+        if (auto* ai = dynamic_cast<HeroAiControl*>(controller)) ai->changeAction(0);
+      }
+    }
+  }
+  flags_ &= ~kAwayMark;
+  ActorBase::activateCamera(true, 0.0f);
+  displayBits_ &= static_cast<std::uint8_t>(~kDisplayWithdrawn);
+  if (flags5_ & kControlBeforeWithdraw) {
+    flags_ |= kActorControllable;
+  } else {
+    flags_ &= ~kActorControllable;
+  }
+}
+
+void Hero::endLeave() {
+  returnToField();
+  flags3_ &= ~kFieldBits;
+}
+
+// ---- Recovery, shut-down, events -------------------------------------------------------------------
+
+void Hero::recover(std::int32_t /*mode*/, float ratio, bool getUp) {
+  flags4_ |= kRecovering;
+  status_.setHp(status_.getMaxHp() * ratio, 0x40);
+  flags_ &= ~kActorDefeated;
+  flags4_ &= ~kDefeatDown;
+  if (getUp) changeState(kStateGetUp, false, 0);
+}
+
+void Hero::shutDown() {
+  teamMemberIndex_ = -1;
+  setActive(false);
+  changeController(CON_NONE);
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
+    effects->stop(effectOwner(), ovn::EffectManager::kAllIds, false);
+  }
+  if (MotionCommandRuntime* motion = getMotionCommand()) motion->reset();
+  changeState(0, false, 0);
+}
+
+void Hero::endEventControl(bool toIdle) {
+  if (!(flags3_ & kEventHeld)) return;
+  flags3_ &= ~kEventHeld;
+  if (isNetworkDriven() || !getModel(-1)) {
+    changeState(0, false, 0);
+  } else if (toIdle) {
+    resetToIdle(false);
+  } else {
+    changeState(kStateEvent, false, 0);
+  }
+}
+
+void Hero::enterEventState() {
+  refreshWeapons();
+  if (MotionCommandRuntime* motion = getMotionCommand()) motion->reset();
+  changeState(kStateEvent, false, 0);
+  freezeStatusEffects();
+}
+
+void Hero::leaveOverdrive() {
+  if (parameterForm_ == 1) setOverdriveForm(false);
+}
+
+void Hero::fillSpecialGauge() {
+  if (!isPlayerHero()) return;
+  status_.refillGauge2();
+  flags4_ |= kForcedUltimate;
+}
+
+bool Hero::hasForcedSpecialAttack() const { return (flags4_ & kForcedUltimate) != 0; }
+
+bool Hero::isDefeatedAndDown() const {
+  return (flags_ & kActorDefeated) && !isPlayerHero() && !(flags_ & 0x800000) && getActionMode() == 13;
+}
+
+bool Hero::isInFieldTransition() const { return (flags3_ & kFieldBits) != 0; }
+
+bool Hero::isActiveAndLive() const { return (flags_ & (kActorActive | kActorPresent)) == (kActorActive | kActorPresent); }
+
+void Hero::clearEndFlags() { flags4_ &= ~(kDefeatHeld | kRecovering); }
 
 }  // namespace vask

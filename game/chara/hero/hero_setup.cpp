@@ -276,6 +276,7 @@ void Hero::postUpdate(float dt) {
     stepLockOnInput(dt);
   }
   updateOnlinePoints();
+  stepReturn(dt);
   // The draw only reads this: decided here, on the task tree's thread.
   flags4_ |= kDrawModel;
   const EventManager* events = EventManager::getInstance();

@@ -40,6 +40,7 @@ public:
   bool isSpecialAttackBroken() const override { return false; }
   bool endForm(bool) override { return false; }
   void resetForm() override {}
+  void changeAction(std::int32_t) override {}
   bool leaveForm() override { return false; }
   std::int32_t level = 0;
   std::int32_t startInPlace = 1;

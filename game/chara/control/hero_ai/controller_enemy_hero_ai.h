@@ -150,7 +150,7 @@ public:
   // ---- The action machine ---------------------------------------------------------------------------------
   // Enters action n (see the class comment); its entry may turn an evade
   // that finds nothing into a search.
-  void changeAction(std::int32_t n);
+  void changeAction(std::int32_t n) override;
   // Leaves the running action: scratch, limits and flags cleared, the mode
   // chosen again when there is a target (or none was chosen yet).
   void stop();

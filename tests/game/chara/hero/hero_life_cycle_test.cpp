@@ -150,5 +150,79 @@ TEST(HeroLifeCycle, AHeroHoldsTheTerritoryEntryOfItsNameFromItsSpawnUntilItIsDef
   EXPECT_FALSE(hero->getFlags2() & 0x80000000u);
 }
 
+TEST(HeroLifeCycle, AHeroThatLeftTheFieldIsMarkedReturnedByTheNextPostUpdateOnceSetUp) {
+  HeroManagerWorld world;
+  Hero* hero = world.hero(1, 0);
+  hero->departField();
+  EXPECT_EQ(hero->getFlags3() & 0x700000u, 0x100000u);
+  EXPECT_TRUE(hero->isInFieldTransition());
+  EXPECT_EQ(hero->getDisplayBits() & 0x4, 0x4);
+  // Not set up yet: still away, with the away mark.
+  hero->stepReturn(0.1f);
+  EXPECT_EQ(hero->getFlags3() & 0x700000u, 0x100000u);
+  EXPECT_TRUE(hero->hasActorFlag(0x8));
+  hero->addFlags2(kSetUp);
+  hero->stepReturn(0.1f);
+  EXPECT_EQ(hero->getFlags3() & 0x700000u, 0x200000u);
+  hero->endLeave();
+  EXPECT_FALSE(hero->isInFieldTransition());
+  EXPECT_FALSE(hero->hasActorFlag(0x8));
+  EXPECT_EQ(hero->getDisplayBits(), 0);
+}
+
+TEST(HeroLifeCycle, AWithdrawalTakesControlAwayAndTheReturnGivesBackWhatItWas) {
+  HeroManagerWorld world;
+  for (const bool controllable : {true, false}) {
+    Hero* hero = world.hero(1, 0);
+    if (controllable) {
+      hero->addActorFlags(ActorBase::kActorControllable);
+    } else {
+      hero->removeActorFlags(ActorBase::kActorControllable);
+    }
+    hero->beginWithdraw(false);
+    EXPECT_EQ(hero->getWithdrawStep(), 1);
+    EXPECT_FALSE(hero->hasActorFlag(ActorBase::kActorControllable));
+    EXPECT_EQ(hero->getFlags3() & 0x700000u, 0x400000u);
+    EXPECT_EQ(hero->getDisplayBits(), 0x2);
+    // Mode 2 goes to step 4 and finishes on the next call.
+    EXPECT_FALSE(hero->stepWithdraw(2));
+    EXPECT_EQ(hero->getWithdrawStep(), 4);
+    EXPECT_TRUE(hero->stepWithdraw(2));
+    EXPECT_EQ(hero->getWithdrawStep(), 0);
+    hero->endLeave();
+    EXPECT_EQ(hero->hasActorFlag(ActorBase::kActorControllable), controllable);
+    EXPECT_EQ(hero->getDisplayBits(), 0);
+    EXPECT_EQ(hero->getFlags3() & 0x700000u, 0u);
+  }
+  // An offline defeated hero waits in step 3 until it is no longer defeated.
+  Hero* hero = world.hero(2, 0);
+  hero->beginWithdraw(false);
+  hero->addActorFlags(0x1000);  // the withdrawal check's answer is 2
+  EXPECT_FALSE(hero->stepWithdraw(1));
+  EXPECT_EQ(hero->getWithdrawStep(), 2);
+  hero->addActorFlags(ActorBase::kActorDefeated);
+  EXPECT_FALSE(hero->stepWithdraw(1));
+  EXPECT_EQ(hero->getWithdrawStep(), 3);
+  EXPECT_FALSE(hero->stepWithdraw(1));
+  hero->removeActorFlags(ActorBase::kActorDefeated);
+  EXPECT_TRUE(hero->stepWithdraw(1));
+}
+
+TEST(HeroLifeCycle, ARecoveryLeavesTheDefeatWithItsShareOfHitPoints) {
+  HeroManagerWorld world;
+  Hero* hero = world.hero(1, 0, Hero::kSpawnPlayer);
+  hero->onDefeat(0);
+  ASSERT_TRUE(hero->hasActorFlag(ActorBase::kActorDefeated));
+  hero->recover(0, 0.5f, false);
+  EXPECT_FALSE(hero->hasActorFlag(ActorBase::kActorDefeated));
+  EXPECT_EQ(hero->getFlags4() & 0x8002u, 0x8000u);
+  EXPECT_FLOAT_EQ(hero->getStatus()->getHp(), hero->getStatus()->getMaxHp() * 0.5f);
+  hero->clearEndFlags();
+  EXPECT_EQ(hero->getFlags4() & 0x9000u, 0u);
+  // Defeated again after the recovery: the defeat runs once more.
+  hero->onDefeat(0);
+  EXPECT_EQ(hero->getFlags4() & 0x1002u, 0x1002u);
+}
+
 }  // namespace hero_life_cycle_test
 }  // namespace vask::test
