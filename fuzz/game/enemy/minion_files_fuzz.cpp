@@ -5,7 +5,10 @@
 // model of each minion kind and the EQS record of each row are read.
 // Answers must be in range: file names end inside the file, the record's
 // floors hold, and the culling tiers and the guard and escort sizes agree
-// with the tuning record however often the tables are bound.
+// with the tuning record however often the tables are bound. An enemy of
+// each minion kind at the listed levels then runs its first set-up step and
+// reads its parameter row: a row found gives a knock-back scale above 0, a
+// row missing is reported and reads nothing.
 #include <cstdint>
 #include <cstring>
 
@@ -14,6 +17,7 @@
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
 #include "game/database/minion_param.h"
+#include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "platform/file/file.h"
 
@@ -62,6 +66,22 @@ void eqs(const EnemyManager& manager, std::int32_t row) {
   }
 }
 
+void enemy(ovn::TaskBase* root, std::int32_t kind, std::int32_t level) {
+  auto* actor = new ("Actor_EnemyBase") vask::Actor_EnemyBase(root, "EN");
+  actor->setCharaKind(kind);
+  actor->setLevel(level);
+  actor->applyKindFlags();
+  require(!actor->query());
+  require(actor->getEnemySetupStep() == 1);
+  actor->loadMinionParameters();
+  const bool found = actor->findParameterRow() >= 0;
+  require(actor->isSetupMissed() != found);
+  require(!found || actor->knockbackScale() > 0.0f);
+  const float ratio = actor->getCounterRatio();
+  require(ratio == ratio);  // read from a cell, never from garbage
+  actor->destroyNow();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -100,6 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int32_t row = 0; row < params.rowCount() && row < 64; ++row) {
       name(manager->getChrFileOfKind(kind, params.key1At(row)), model);
     }
+  }
+  for (std::int32_t type = 1; type <= 12; ++type) {
+    const std::int32_t kind = vask::minionEquipmentValue(type);
+    enemy(root, kind, -7);
+    for (std::int32_t row = 0; row < params.rowCount() && row < 8; ++row) enemy(root, kind, params.key1At(row));
   }
   const std::int32_t eqsRows = manager->getMinionEqsTable().rowCount();
   for (std::int32_t row = -1; row <= eqsRows && row < 64; ++row) eqs(*manager, row);
