@@ -18,6 +18,7 @@
 #include "game/resource/animated_model.h"
 #include "game/chara/control/enemy_control.h"
 #include "game/chara/control/motion_command_runtime.h"
+#include "game/chara/status/status_effect_block.h"
 #include "game/database/difficulty_db.h"
 #include "game/enemy/actor/movement_target.h"
 #include "game/enemy/manager/enemy_manager.h"
@@ -67,6 +68,41 @@ Actor_EnemyBase::Actor_EnemyBase(ovn::TaskBase* parent, const char* name, const 
 
 Actor_EnemyBase::~Actor_EnemyBase() {
   if (EnemyManager* manager = EnemyManager::getInstance()) manager->forgetEnemy(this);
+  delete statusEffects_;
+  statusEffects_ = nullptr;
+}
+
+void Actor_EnemyBase::suspend() {
+  if (!ovn::TaskBase::isSuspended()) ActorMajor::suspend();
+}
+
+void Actor_EnemyBase::resume() {
+  if (ovn::TaskBase::isSuspended()) ActorMajor::resume();
+}
+
+void Actor_EnemyBase::adjustSlotScale(ovn::math::Vector4& out, const ovn::math::Vector4& scale) {
+  constexpr std::uint32_t kNoScaleVariation = 0x8000;
+  bool varied = charaId_ == 502 || charaId_ == 503 || charaId_ == 504 || charaId_ == 606 ||
+                (charaId_ == 501 && (level_ < 300 || (classBits_ & kClassMob) != 0));
+  if (flags_ & kNoScaleVariation) varied = false;
+  if (!varied) {
+    out = scale;
+    return;
+  }
+  const float factor = ovn::randomFloatRange(0.9f, 1.1f);
+  out = ovn::math::Vector4{scale.x * factor, scale.y * factor, scale.z * factor, 0.0f};
+}
+
+void Actor_EnemyBase::returnToIdleIfFree() {
+  if (flags_ & kActorDefeated) return;
+  const std::int32_t action = getActionMode();
+  if (action == kEnemyClassStanding) return;
+  const MotionCommandRuntime* runtime = getMotionCommand();
+  if ((action == kEnemyClassAttacking || action == kEnemyClassDamaged || action == kEnemyClassDown) && runtime &&
+      runtime->isPlaying()) {
+    return;
+  }
+  returnToIdle();
 }
 
 void Actor_EnemyBase::formatSpawnName(char (&out)[kSpawnNameCapacity], const char* unitName,
@@ -200,6 +236,13 @@ void Actor_EnemyBase::runSetupStart(EnemyManager* enemies) {
       setModelFile(chr, 0);
     }
     setMotionCommandFile(enemies->getMinionMotionCmdFile(table.getInt(4, row)));
+    // The collision data the row names; the set-up waits for what it asks.
+    const char* damage = enemies->getMinionDamageCollisionFile(table.getInt(5, row));
+    const char* move = enemies->getMinionMoveCollisionFile(table.getInt(6, row));
+    damageCollisionId_ = damage && *damage ? ovn::crc32String(damage) : 0;
+    moveCollisionId_ = move && *move ? ovn::crc32String(move) : 0;
+    if (damageCollisionId_) enemies->requestCollisionData(damage);
+    if (moveCollisionId_) enemies->requestCollisionData(move);
   }
   auto* target = new MovementTarget();
   target->setAimOffset(ovn::math::Vector4{0.0f, 1.75f, 0.0f, 0.0f});
@@ -215,7 +258,10 @@ void Actor_EnemyBase::runSetupStart(EnemyManager* enemies) {
 }
 
 bool Actor_EnemyBase::isSetupDataLoading(const EnemyManager* enemies) const {
-  return enemies && !noMotionCommands_ && enemies->isMotionCommandSetLoading(motionCommandFileId_);
+  if (!enemies) return false;
+  if (!noMotionCommands_ && enemies->isMotionCommandSetLoading(motionCommandFileId_)) return true;
+  if (damageCollisionId_ && enemies->isCollisionDataLoading(damageCollisionId_)) return true;
+  return moveCollisionId_ && enemies->isCollisionDataLoading(moveCollisionId_);
 }
 
 MovementTarget* Actor_EnemyBase::getMovementTarget() const { return ActorBase::target_.get<MovementTarget>(); }
@@ -244,6 +290,7 @@ std::int32_t Actor_EnemyBase::getControllerMode() const {
 void Actor_EnemyBase::registerStates() {
   ActorMajor::registerStates();
   loadMinionParameters();
+  if (!statusEffects_) statusEffects_ = new StatusEffectBlock(this, nullptr, nullptr);
   addState(new ("State_EnemyBase_Spawn") State_EnemyBase_Spawn(this));
   addState(new ("State_EnemyBase_Wait") State_EnemyBase_Wait(this));
   addState(new ("State_EnemyBase_Relax") State_EnemyBase_Relax(this));

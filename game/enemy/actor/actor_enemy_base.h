@@ -130,6 +130,8 @@ public:
   void setSetupLimited(bool on) { setupLimited_ = on; }
   bool isSetupLimited() const { return setupLimited_; }
   std::uint32_t getEnemySetupStep() const { return enemySetupStep_; }
+  std::uint32_t getDamageCollisionId() const { return damageCollisionId_; }
+  std::uint32_t getMoveCollisionId() const { return moveCollisionId_; }
   // One set-up step; true once the enemy is ready.
   bool query() override;
   void setLifePhase(EnemyLifePhase phase) {
@@ -144,6 +146,32 @@ public:
   const EnemyCharaStatus& getEnemyStatus() const { return status_; }
 
   // ---- Answers to the actor framework ----
+  // Pausing a paused enemy, or resuming a running one, does nothing.
+  void suspend() override;
+  void resume() override;
+  // Motion-command actor events are taken and do nothing more.
+  bool onActorEvent(std::int32_t /*kind*/) override { return true; }
+  // The hero whose hit last hurt the enemy (0 none).
+  void setLastAttackerId(std::int32_t id) { lastAttackerId_ = id; }
+  std::int32_t lastAttackerId() const { return lastAttackerId_; }
+  // The status-effect block the state registration makes (null before).
+  StatusEffectBlock* getStatusEffectBlock() override { return statusEffects_; }
+  // A slot's scale times one random factor in [0.9, 1.1] (w 0) for kinds
+  // 502, 503, 504 and 606, and 501 below level 300 or as a mob; never with
+  // bit 0x8000 of the flags; other kinds keep the data's scale.
+  void adjustSlotScale(ovn::math::Vector4& out, const ovn::math::Vector4& scale) override;
+  // Back to wait unless defeated, already idle (action kind 2), or in an
+  // attack, damage or down (10, 12, 13) whose commands still play.
+  void returnToIdleIfFree();
+  // The enemy takes no assigned index (callers assign one only to actors
+  // answering below 0).
+  bool setAssignIndex(std::int32_t /*index*/, std::int32_t /*offset*/) { return true; }
+  std::int32_t assignIndex() const { return 0; }
+  std::int32_t onAssigned() { return 0; }
+  void onCountedByCulling() {}
+  ovn::math::Vector4 aimPosition() const { return getPosition(); }
+  // The status's damage with the same arguments.
+  std::int32_t applyHpDamage(float amount, std::uint32_t hitFlags) { return status_.applyDamage(amount, hitFlags); }
   // 6 for kinds 601 and 602, else index.
   std::int32_t soundSetFor(std::int32_t index) const { return charaId_ == 601 || charaId_ == 602 ? 6 : index; }
   float knockbackScale() const { return knockbackScale_; }
@@ -575,6 +603,11 @@ protected:
   bool setupLimited_ = false;
   bool setupMissed_ = false;
   bool noMotionCommands_ = true;
+  std::int32_t lastAttackerId_ = 0;
+  // Name ids of the damage- and move-collision data (0: none named).
+  std::uint32_t damageCollisionId_ = 0;
+  std::uint32_t moveCollisionId_ = 0;
+  StatusEffectBlock* statusEffects_ = nullptr;
 
 private:
   // Set-up step 0: the row's model and motion-command set, the movement

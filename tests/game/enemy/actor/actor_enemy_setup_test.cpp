@@ -12,6 +12,7 @@
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/actor/movement_target.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/stage/game_task.h"
 #include "platform/clock/clock.h"
@@ -102,7 +103,7 @@ protected:
             {dbCellTable("MINION_CHR", {"chr_file"}, {{s("none")}, {s("soldier.chr")}}),
              dbCellTable("MINION_MOTION_CMD", {"motion_cmd_file"},
                          {{s("none")}, {s("soldier.bin")}, {s("soldier.json")}}),
-             dbCellTable("MINION_DAMAGE_COLLISION", {"damage_collision_file"}, {{s("none")}}),
+             dbCellTable("MINION_DAMAGE_COLLISION", {"damage_collision_file"}, {{s("none")}, {s("hit.json")}}),
              dbCellTable("MINION_MOVE_COLLISION", {"move_collision_file"}, {{s("none")}})});
     std::vector<std::string> columns;
     for (std::int32_t c = 0; c < kParamColumns; ++c) columns.push_back("c" + std::to_string(c));
@@ -113,7 +114,7 @@ protected:
                          {paramRow(1, 1, 1, {{13, f(180.0f)}, {20, i(7)}, {28, i(9)}}),
                           paramRow(1, 2, 2, {{16, f(2.5f)}, {20, i(3)}}), paramRow(8, 1, 0, counter),
                           paramRow(10, 1, 0, counter), paramRow(4, 1, 0, {{68, f(4.0f)}}),
-                          paramRow(12, 1, 1)})});
+                          paramRow(12, 1, 1), paramRow(1, 3, 0, {{5, i(1)}})})});
     for (EnemyManager::MinionFile file :
          {EnemyManager::kSectorFile, EnemyManager::kAttackCommandFile, EnemyManager::kEqsFile,
           EnemyManager::kConfigFile}) {
@@ -125,6 +126,8 @@ protected:
     ovn::Loader* loader = ovn::Loader::getInstance();
     for (int pass = 0; pass < 10000 && !manager->query(); ++pass) loader->update();
     EXPECT_TRUE(manager->query());
+    const std::string hit = "{}";
+    platform::file::addMemoryFile("hit.json", hit.data(), hit.size());
     return *manager;
   }
   static std::vector<std::string> notices() {
@@ -244,6 +247,24 @@ TEST_F(EnemySetupTest, SetUpPicksTheRuntimeBySetFormatAndMakesTheMovementTarget)
   EXPECT_TRUE(notices().empty());
 }
 
+TEST_F(EnemySetupTest, TheSecondStepWaitsForTheCollisionDataTheRowNames) {
+  EnemyManager& manager = makeReadyManager();
+  KindEnemy* enemy = make(501, 3);
+  EXPECT_FALSE(enemy->query());
+  ASSERT_NE(enemy->getDamageCollisionId(), 0u);
+  EXPECT_EQ(enemy->getMoveCollisionId(), 0u);  // row 0: none
+  EXPECT_TRUE(manager.isCollisionDataLoading(enemy->getDamageCollisionId()));
+  const std::int32_t before = enemy->getSetupState();
+  EXPECT_FALSE(enemy->query());
+  EXPECT_EQ(enemy->getSetupState(), before);  // held
+  ovn::Loader* loader = ovn::Loader::getInstance();
+  for (int pass = 0; pass < 1000 && manager.isCollisionDataLoading(enemy->getDamageCollisionId()); ++pass) {
+    loader->update();
+  }
+  EXPECT_FALSE(enemy->query());
+  EXPECT_NE(enemy->getSetupState(), before);  // on to the model steps
+}
+
 TEST_F(EnemySetupTest, ABudgetedEnemyWaitsForTheNextFrameOnceTheBudgetIsSpent) {
   EnemyManager& manager = makeReadyManager();
   ASSERT_EQ(manager.getUnitParam().setupBudgetMs(), 5);
@@ -294,6 +315,53 @@ TEST_F(EnemySetupTest, AKindAndLevelWithoutARowIsReportedAndNoUnitTakesIt) {
   unit.addMember(found);
   EXPECT_EQ(unit.getMemberCount(), 1);
   unit.removeMember(found);
+}
+
+TEST_F(EnemySetupTest, TheEnemyAnswersTheActorQueries) {
+  // Kinds whose scale varies get one factor for x, y and z and w 0; the
+  // others keep the data's scale (w 1 here).
+  const struct {
+    std::int32_t kind;
+    std::int32_t level;
+    std::uint32_t flags;
+    bool varied;
+  } scales[] = {{502, 1, 0, true},    {606, 1, 0, true},  {501, 299, 0, true}, {501, 300, 0, false},
+                {601, 1, 0, false},   {502, 1, 0x8000, false}};
+  const ovn::math::Vector4 data{2.0f, 4.0f, 6.0f, 1.0f};
+  for (const auto& c : scales) {
+    KindEnemy* enemy = make(c.kind, c.level);
+    enemy->addActorFlags(c.flags);
+    ovn::math::Vector4 out;
+    enemy->adjustSlotScale(out, data);
+    EXPECT_EQ(out.w == 0.0f, c.varied) << c.kind << " " << c.level;
+    const float factor = out.x / data.x;
+    EXPECT_GE(factor, 0.9f) << c.kind;
+    EXPECT_LE(factor, 1.1f) << c.kind;
+    EXPECT_FLOAT_EQ(out.y, data.y * factor) << c.kind;
+    EXPECT_FLOAT_EQ(out.z, data.z * factor) << c.kind;
+  }
+
+  // Back to wait from any state but a defeat.
+  KindEnemy* enemy = make(501, 1);
+  enemy->registerStates();
+  ASSERT_NE(enemy->getStatusEffectBlock(), nullptr);
+  enemy->changeState(STATE_ENEMY_BASE_WALK, true, 0);
+  enemy->returnToIdleIfFree();
+  EXPECT_EQ(enemy->getCurrentStateId(), STATE_ENEMY_BASE_WAIT);
+  enemy->changeState(STATE_ENEMY_BASE_WALK, true, 0);
+  enemy->addActorFlags(ActorBase::kActorDefeated);
+  enemy->returnToIdleIfFree();
+  EXPECT_EQ(enemy->getCurrentStateId(), STATE_ENEMY_BASE_WALK);
+
+  // A second pause or resume changes nothing.
+  enemy->suspend();
+  enemy->suspend();
+  EXPECT_TRUE(enemy->ovn::TaskBase::isSuspended());
+  enemy->resume();
+  enemy->resume();
+  EXPECT_FALSE(enemy->ovn::TaskBase::isSuspended());
+  EXPECT_EQ(enemy->assignIndex(), 0);
+  EXPECT_TRUE(enemy->setAssignIndex(-1, 0));
 }
 
 }  // namespace vask::test::actor_enemy_setup_test
