@@ -3,11 +3,13 @@
 // and status, the start of play, defeat and the return check while away.
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
+#include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/hero_ai_control.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/sight/chara_sight_control.h"
 #include "game/chara/status/status_effect_block.h"
 #include "game/net/net_task.h"
 #include "game/rules/sp_chara_info.h"
@@ -53,6 +55,8 @@ constexpr std::int32_t kReportByAttacker = 0;
 constexpr std::int32_t kReportSelf = 2;
 
 constexpr float kGuardStart = 100.0f;
+// The added effect of the home-area regeneration.
+constexpr std::int32_t kRegenerationEffect = 7;
 // Seconds a defeated player hero under an autonomous controller keeps
 // asking for its knock-down while away.
 constexpr float kKnockDownWindow = 2.0f;
@@ -156,6 +160,7 @@ void Hero::resetActionState() {
   flags4_ |= kResetSet4;
   clearSkillChain();
   closeDodgeWindow();
+  if (CharaSightControl* sight = getSightControl(-1)) sight->stopLook(1.0f);
   flags_ &= ~kLookHeld;
   gravity_ = kDefaultGravity;
   gravityScale_ = 1.0f;
@@ -166,11 +171,16 @@ void Hero::resetActionState() {
   const float damageMax = gaugeMax(HeroStatus::kGaugeDamage);
   setGaugeValue(HeroStatus::kGaugeDamage, damageMax < 0.0f ? damageMax : 0.0f);
   if (parameterForm_ == 1) setOverdriveForm(false);
+  if (statusEffects_) statusEffects_->endAll();
+  if (ActorAddEffect* added = ActorAddEffect::getInstance()) added->removeFor(this, kRegenerationEffect, 0, true);
   flags_ |= kActorControllable;
   pendingAttacker_.release();
   hitFlagTimer_ = 0.0f;
   flags_ |= kHitFlagReady;
   if (MotionCommandRuntime* motion = getMotionCommand()) motion->reset();
+  faceAnimator_.resetFace();
+  auraLevel_ = 0;
+  auraShownLevel_ = 3;
   hasSavedPosition_ = 0;
   savedPosition_ = ovn::math::Vector4{};
   refreshWeapons();
@@ -187,9 +197,7 @@ void Hero::resetStatus() {
   setGaugeValue(HeroStatus::kGaugeDrive, driveMax < 0.0f ? driveMax : 0.0f);
   status_.reset();
   strengthRank_ = 0;
-  if (statusEffects_) {
-    for (std::int32_t slot = 0; slot < StatusEffectBlock::kSlotCount; ++slot) statusEffects_->clear(slot, false);
-  }
+  if (statusEffects_) statusEffects_->endAll();
   criticalCue_ = 0;
   aiHpFloorRatio_ = 0.0f;
   closeGuardWindow();
@@ -205,7 +213,7 @@ void Hero::revive() {
   setPhysicsOff(false, -1);
   setExpression(1, 1.0f);
   flags3_ |= kPlayStarted;
-  if (MotionCommandRuntime* motion = getMotionCommand()) motion->playByName("MOT_0001", 0, true, false);
+  playBaseMotion(nullptr);
 }
 
 // ---- Defeat ------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 // The hero's state table, its registration and the return to idle.
+#include "game/actor/actor_manager.h"
 #include "game/actor/state_base.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_handles.h"
@@ -28,6 +29,9 @@ namespace vask {
 namespace {
 
 using Row = Hero::StateRow;
+
+// flags4: a mark that going back to idle clears.
+constexpr std::uint32_t kIdleBlocked = 0x40000000;
 
 template <class State>
 StateBase* create(Hero& hero, const Row& row) {
@@ -143,6 +147,8 @@ void Hero::registerStates() {
 
 void Hero::resetToIdle(bool toWait) {
   if (ControllerBase* controller = getController()) controller->stopInput(false);
+  flags4_ &= ~kIdleBlocked;
+  if (ActorManager::getInstance()) playBaseMotion(nullptr);
   std::uint32_t next = kStateWait;
   if (isNetworkDriven()) {
     // The peer that drives the hero names its next state.
