@@ -5,6 +5,7 @@
 #include "engine/effect/effect_manager.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/lock_on_component.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/hero_ai_control.h"
 #include "game/chara/control/motion_command_runtime.h"
@@ -208,7 +209,7 @@ void Hero::resetStatus() {
 void Hero::revive() {
   resetProgressOnSpawn();
   applySpeedSkills();
-  flags_ |= kActorActive;
+  setActive(true);
   resetMotionFlags();
   setPhysicsOff(false, -1);
   setExpression(1, 1.0f);
@@ -237,6 +238,11 @@ void Hero::onDefeat(std::uint32_t flags) {
     flags2_ &= ~0x80000000u;
   }
   if (isPlayerHero()) {
+    if (getControllerKind() == CON_PAD) {
+      if (auto* lockOn = static_cast<LockOnComponent*>(getComponents().find(LockOnComponent::kKind, 0))) {
+        lockOn->release();
+      }
+    }
     if (NetTask::isOnlineActive()) {
       if (!isNetworkDriven()) {
         const GameTask* game = GameTask::getInstance();

@@ -3,6 +3,7 @@
 // away from the field.
 #include <gtest/gtest.h>
 
+#include "game/actor/lock_on_component.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/status/hero_status.h"
 #include "game/database/stage_data.h"
@@ -70,7 +71,15 @@ TEST(HeroLifeCycle, TheResetClearsTheActionFlagsButKeepsTheEventAndFlagFiveBits)
 TEST(HeroLifeCycle, ASecondDefeatInARowDoesNothing) {
   HeroManagerWorld world;
   Hero* player = world.hero(1, 0, Hero::kSpawnPlayer);
+  Hero* enemy = world.hero(2, 1);
+  player->changeController(CON_PAD);
+  auto* lockOn = static_cast<LockOnComponent*>(player->getComponents().find(LockOnComponent::kKind, 0));
+  ASSERT_NE(lockOn, nullptr);
+  lockOn->setTarget(enemy->getSelfHandle(), 0);
+  ASSERT_TRUE(player->hasLockOnTarget());
   player->onDefeat(0);
+  // The pad's hero lets go of its lock-on.
+  EXPECT_FALSE(player->hasLockOnTarget());
   EXPECT_TRUE(player->hasActorFlag(ActorBase::kActorDefeated));
   EXPECT_EQ(player->getFlags4() & kDownHeld, kDownHeld);
   player->removeFlags4(kDownHeld);
@@ -222,6 +231,19 @@ TEST(HeroLifeCycle, ARecoveryLeavesTheDefeatWithItsShareOfHitPoints) {
   // Defeated again after the recovery: the defeat runs once more.
   hero->onDefeat(0);
   EXPECT_EQ(hero->getFlags4() & 0x1002u, 0x1002u);
+}
+
+TEST(HeroLifeCycle, TheStartOfPlayActivatesTheHeroAtItsOwnSpeed) {
+  HeroManagerWorld world;
+  Hero* hero = world.hero(1, 0);
+  hero->setActive(false);
+  hero->setSpeedRate(0.5f);
+  hero->addFlags3(0x800000 | 0x1000000);
+  hero->revive();
+  EXPECT_TRUE(hero->isActorActive());
+  EXPECT_EQ(hero->getSpeedRate(), 1.0f);
+  EXPECT_EQ(hero->getFlags3() & 0x1800020u, 0x20u);
+  EXPECT_EQ(hero->getStatus()->level(), 1);
 }
 
 }  // namespace hero_life_cycle_test
