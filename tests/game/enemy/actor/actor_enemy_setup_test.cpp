@@ -18,22 +18,11 @@
 #include "platform/clock/clock.h"
 #include "platform/file/file.h"
 #include "tests/game/actor/actor_fixture.h"
-#include "tests/support/database_cell_writer.h"
+#include "tests/game/enemy/minion_cells.h"
 
 namespace vask::test::actor_enemy_setup_test {
 
-using ovn::test::dbCellTable;
-using ovn::test::KeyedCell;
-using ovn::test::KeyedCellTable;
-
-KeyedCell i(std::int32_t value) { return KeyedCell::integer(value); }
-KeyedCell f(float value) { return KeyedCell::number(value); }
-KeyedCell s(const std::string& text) { return KeyedCell::string(text); }
-
-void addFile(const char* path, const std::vector<KeyedCellTable>& tables) {
-  const std::vector<std::uint8_t> bytes = ovn::test::writeKeyedCellFile(9, tables).bytes;
-  platform::file::addMemoryFile(path, bytes.data(), bytes.size());
-}
+using namespace minion_cells;
 
 constexpr std::int32_t kParamColumns = 93;
 

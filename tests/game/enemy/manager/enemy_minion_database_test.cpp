@@ -12,23 +12,12 @@
 #include "game/net/net_task.h"
 #include "platform/file/file.h"
 #include "tests/game/actor/actor_fixture.h"
-#include "tests/support/database_cell_writer.h"
+#include "tests/game/enemy/minion_cells.h"
 
 namespace vask {
 namespace {
 
-using ovn::test::dbCellTable;
-using ovn::test::KeyedCell;
-using ovn::test::KeyedCellTable;
-
-KeyedCell i(std::int32_t value) { return KeyedCell::integer(value); }
-KeyedCell f(float value) { return KeyedCell::number(value); }
-KeyedCell s(const std::string& text) { return KeyedCell::string(text); }
-
-void addFile(const char* path, const std::vector<KeyedCellTable>& tables) {
-  const std::vector<std::uint8_t> bytes = ovn::test::writeKeyedCellFile(9, tables).bytes;
-  platform::file::addMemoryFile(path, bytes.data(), bytes.size());
-}
+using namespace test::minion_cells;
 
 // M_LIMITS rows 0 to 3; rows 2 (offline) and 3 (online) differ.
 KeyedCellTable limitsTable() {
