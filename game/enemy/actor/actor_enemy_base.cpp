@@ -16,6 +16,7 @@
 #include "game/chara/damage/chara_damage_collision.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/resource/animated_model.h"
+#include "game/resource/effect_pool.h"
 #include "game/chara/control/enemy_control.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/status/status_effect_block.h"
@@ -59,6 +60,7 @@ Actor_EnemyBase::Actor_EnemyBase(ovn::TaskBase* parent, const char* name, const 
   classBits_ |= kClassEnemy;
   attackCommands_.setGrowth(2.0f);
   children_.setGrowth(2.0f);
+  effectSetIds_.setGrowth(2.0f);
   setSpawnPair(spawnPair);
   moveSpeed_ = 0.1f;
   charaId_ = kBaseKind;
@@ -70,6 +72,9 @@ Actor_EnemyBase::~Actor_EnemyBase() {
   if (EnemyManager* manager = EnemyManager::getInstance()) manager->forgetEnemy(this);
   delete statusEffects_;
   statusEffects_ = nullptr;
+  if (EffectPool* pool = EffectPool::getInstance()) {
+    for (const std::uint32_t id : effectSetIds_) pool->releaseResident(id);
+  }
 }
 
 void Actor_EnemyBase::suspend() {
@@ -243,6 +248,9 @@ void Actor_EnemyBase::runSetupStart(EnemyManager* enemies) {
     moveCollisionId_ = move && *move ? ovn::crc32String(move) : 0;
     if (damageCollisionId_) enemies->requestCollisionData(damage);
     if (moveCollisionId_) enemies->requestCollisionData(move);
+    const char* effects = table.getString(7, row);
+    EffectPool* pool = EffectPool::getInstance();
+    if (pool && effects && *effects) effectSetIds_.push(pool->addResident(effects, false));
   }
   auto* target = new MovementTarget();
   target->setAimOffset(ovn::math::Vector4{0.0f, 1.75f, 0.0f, 0.0f});
@@ -261,7 +269,12 @@ bool Actor_EnemyBase::isSetupDataLoading(const EnemyManager* enemies) const {
   if (!enemies) return false;
   if (!noMotionCommands_ && enemies->isMotionCommandSetLoading(motionCommandFileId_)) return true;
   if (damageCollisionId_ && enemies->isCollisionDataLoading(damageCollisionId_)) return true;
-  return moveCollisionId_ && enemies->isCollisionDataLoading(moveCollisionId_);
+  if (moveCollisionId_ && enemies->isCollisionDataLoading(moveCollisionId_)) return true;
+  EffectPool* pool = EffectPool::getInstance();
+  for (const std::uint32_t id : effectSetIds_) {
+    if (pool && pool->isLoading(id)) return true;
+  }
+  return false;
 }
 
 MovementTarget* Actor_EnemyBase::getMovementTarget() const { return ActorBase::target_.get<MovementTarget>(); }

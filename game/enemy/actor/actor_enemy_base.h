@@ -132,6 +132,7 @@ public:
   std::uint32_t getEnemySetupStep() const { return enemySetupStep_; }
   std::uint32_t getDamageCollisionId() const { return damageCollisionId_; }
   std::uint32_t getMoveCollisionId() const { return moveCollisionId_; }
+  const ovn::SimpleVector<std::uint32_t>& getEffectSetIds() const { return effectSetIds_; }
   // One set-up step; true once the enemy is ready.
   bool query() override;
   void setLifePhase(EnemyLifePhase phase) {
@@ -607,6 +608,9 @@ protected:
   // Name ids of the damage- and move-collision data (0: none named).
   std::uint32_t damageCollisionId_ = 0;
   std::uint32_t moveCollisionId_ = 0;
+  // The resident effect containers the row asked for, released with the
+  // enemy.
+  ovn::SimpleVector<std::uint32_t> effectSetIds_;
   StatusEffectBlock* statusEffects_ = nullptr;
 
 private:

@@ -13,6 +13,7 @@
 #include "game/enemy/actor/movement_target.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
+#include "game/resource/effect_pool.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/stage/game_task.h"
 #include "platform/clock/clock.h"
@@ -103,7 +104,8 @@ protected:
                          {paramRow(1, 1, 1, {{13, f(180.0f)}, {20, i(7)}, {28, i(9)}}),
                           paramRow(1, 2, 2, {{16, f(2.5f)}, {20, i(3)}}), paramRow(8, 1, 0, counter),
                           paramRow(10, 1, 0, counter), paramRow(4, 1, 0, {{68, f(4.0f)}}),
-                          paramRow(12, 1, 1), paramRow(1, 3, 0, {{5, i(1)}})})});
+                          paramRow(12, 1, 1), paramRow(1, 3, 0, {{5, i(1)}}),
+                          paramRow(1, 4, 0, {{7, s("fx_soldier")}})})});
     for (EnemyManager::MinionFile file :
          {EnemyManager::kSectorFile, EnemyManager::kAttackCommandFile, EnemyManager::kEqsFile,
           EnemyManager::kConfigFile}) {
@@ -252,6 +254,24 @@ TEST_F(EnemySetupTest, TheSecondStepWaitsForTheCollisionDataTheRowNames) {
   }
   EXPECT_FALSE(enemy->query());
   EXPECT_NE(enemy->getSetupState(), before);  // on to the model steps
+}
+
+TEST_F(EnemySetupTest, TheRowsEffectContainerIsResidentWhileTheEnemyLives) {
+  makeReadyManager();
+  EffectPool::createInstance();
+  EffectPool* pool = EffectPool::getInstance();
+  ASSERT_NE(pool, nullptr);
+  const std::uint32_t before = pool->residentCount();
+  KindEnemy* enemy = make(501, 4);
+  EXPECT_FALSE(enemy->query());
+  ASSERT_EQ(enemy->getEffectSetIds().count(), 1u);
+  EXPECT_EQ(pool->residentCount(), before + 1);
+  KindEnemy* plain = make(501, 1);  // its row names no container
+  EXPECT_FALSE(plain->query());
+  EXPECT_EQ(plain->getEffectSetIds().count(), 0u);
+  enemy->destroyNow();
+  EXPECT_EQ(pool->residentCount(), before);
+  EffectPool::destroyInstance();
 }
 
 TEST_F(EnemySetupTest, ABudgetedEnemyWaitsForTheNextFrameOnceTheBudgetIsSpent) {
