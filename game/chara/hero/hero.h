@@ -2225,6 +2225,8 @@ private:
   std::int32_t criticalCue_ = 0;
   std::int32_t withdrawStep_ = 0;
   std::uint8_t displayBits_ = 0;
+  // The actor whose hit last reached the hit points.
+  ovn::WeakHandle lastAttacker_;
 };
 
 }  // namespace vask

@@ -318,6 +318,8 @@ bool Hero::supportProtects(const HitInfo& hit) {
 
 std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlags, float damage) {
   ActorBase* attacker = hit.attacker;
+  // Kept for the defeat this hit may bring.
+  if (attacker) lastAttacker_.assign(attacker->getSelfHandle());
   applyDefenceBonus(attacker, hit.hitByte3, damage);
   const float maxHp = status_.getMaxHp();
   float amount = damage;

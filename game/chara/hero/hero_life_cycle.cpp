@@ -91,7 +91,7 @@ void Hero::setupParameters() {
   if (isPlayerHero()) resetHpBar(3);
   if (flags_ & kBlockDisplay) {
     displayBits_ = 0;
-    status_.reset(false, 100.0f);
+    status_.resetModifiers();
   }
   onSpawn();
   const GameTask* game = GameTask::getInstance();
@@ -175,7 +175,7 @@ void Hero::resetActionState() {
   if (statusEffects_) statusEffects_->endAll();
   if (ActorAddEffect* added = ActorAddEffect::getInstance()) added->removeFor(this, kRegenerationEffect, 0, true);
   flags_ |= kActorControllable;
-  pendingAttacker_.release();
+  lastAttacker_.release();
   hitFlagTimer_ = 0.0f;
   flags_ |= kHitFlagReady;
   if (MotionCommandRuntime* motion = getMotionCommand()) motion->reset();
@@ -235,6 +235,7 @@ void Hero::onDefeat(std::uint32_t flags) {
     const GameTask* game = GameTask::getInstance();
     if (game && game->isPlayerTeam(team_)) reportHpToTerritory(0.0f);
     holdsTerritoryEntry_ = 0;
+    status_.resetModifiers();
     flags2_ &= ~0x80000000u;
   }
   if (isPlayerHero()) {
@@ -249,7 +250,7 @@ void Hero::onDefeat(std::uint32_t flags) {
         if (game && game->isPlayer(this)) playDefeatVoice(true, true);
         if (flags & kSelfDefeat) {
           reportDefeat(kReportSelf, this, 0, 0, 0, 0);
-        } else if (ActorBase* attacker = pendingAttacker_.isAlive() ? pendingAttacker_.get<ActorBase>() : nullptr) {
+        } else if (ActorBase* attacker = lastAttacker_.isAlive() ? lastAttacker_.get<ActorBase>() : nullptr) {
           reportDefeat(kReportByAttacker, attacker, 0, 0, 0, 0);
         }
       }

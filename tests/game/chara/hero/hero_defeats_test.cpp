@@ -143,6 +143,18 @@ TEST_F(HeroDefeatsTest, AnOnlinePlayersHeroDefeatedByItselfReportsKind2OnceForTw
   EXPECT_TRUE(takeReports().empty());
 }
 
+TEST_F(HeroDefeatsTest, AnOnlinePlayersHeroKilledByAHitReportsItsAttackerAsKind0) {
+  goOnline();
+  local_->addActorFlags(ActorBase::kActorPlayer);
+  HitInfo hit;
+  hit.attacker = peer_;
+  std::uint16_t flags = 0;
+  local_->applyDamageToHp(hit, flags, 1.0e9f);
+  ASSERT_TRUE(local_->hasActorFlag(ActorBase::kActorDefeated));
+  EXPECT_EQ(takeReports(), (std::vector<std::vector<std::int32_t>>{{0, id(peer_), id(local_)}}));
+  EXPECT_EQ(local_->getDefeatsTaken(), 1);
+}
+
 TEST_F(HeroDefeatsTest, PacketThirtyFourIsTakenOnlyFromTheMemberDrivingTheDefeatedHero) {
   goOnline();
   // Member 1 reports that its hero (team 1, player 5) fell to ours.
