@@ -7,6 +7,7 @@
 #include "engine/core/name_id.h"
 #include "game/actor/actor_simple_model.h"
 #include "game/chara/parts/chara_parts_kinds.h"
+#include "game/chara/parts/kinds/parts_effect_kinds.h"
 #include "game/chara/parts/kinds/parts_iron_maiden.h"
 
 namespace vask {

@@ -19,6 +19,7 @@
 #include "game/chara/hero/state/hero_rush_state.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/parts/chara_parts_kinds.h"
+#include "game/chara/parts/kinds/parts_effect_kinds.h"
 #include "game/chara/parts/kinds/parts_iron_maiden.h"
 #include "game/database/hero_db.h"
 #include "game/flow/action_part_task.h"
@@ -253,7 +254,11 @@ bool Hero::onActorEvent(std::int32_t event) {
       if (!(statusEffects_ && statusEffects_->isActive(17))) bitsRequest(intArgument);
       break;
     case 126:
-      if (CharaPartsModel* part = getPart(1, -1)) part->start(0, 0);
+      if (auto* timed = dynamic_cast<TimedEffectPart*>(getPart(1, -1))) {
+        timed->startSequence();
+      } else if (CharaPartsModel* part = getPart(1, -1)) {
+        part->start(0, 0);
+      }
       break;
     case 130: pairedPartsFire(getCharaId()); break;
     case 132:

@@ -53,54 +53,6 @@ public:
   using CharaPartsModel::CharaPartsModel;
 };
 
-// Four effects timed on the part's motion (characters 9 and 292, id 1).
-class TimedEffectPart : public CharaPartsModel {
-public:
-  using CharaPartsModel::CharaPartsModel;
-};
-
-// Not drawn while the model it follows blends (character 12, ids 0 and 1).
-class ChainPart : public CharaPartsModel {
-public:
-  using CharaPartsModel::CharaPartsModel;
-};
-
-// The sword with its aura (characters 3 and 17, tag "BRANNOC_SWORD").
-class AuraSwordPart : public CharaPartsModel {
-public:
-  using CharaPartsModel::CharaPartsModel;
-  // Whether the aura's end effect plays when the skill ends.
-  void setEndEffect(bool on) { endEffect_ = on ? 1 : 0; }
-  bool endEffect() const { return endEffect_ != 0; }
-
-private:
-  std::uint8_t endEffect_ = 1;
-};
-
-// A looping effect while the owner's skill runs (character 10, first row).
-class SkillEffectPart : public CharaPartsModel {
-public:
-  using CharaPartsModel::CharaPartsModel;
-};
-
-// Two forms with their own effects (character 16, first row).
-class FormEffectPart : public CharaPartsModel {
-public:
-  using CharaPartsModel::CharaPartsModel;
-};
-
-// Not drawn while the camera's eye is nearer than the distance (character
-// 27, eighth row).
-class CameraClipPart : public CharaPartsModel {
-public:
-  CameraClipPart(const PartsDescriptor& descriptor, float distance)
-      : CharaPartsModel(descriptor), clipDistanceSq_(distance * distance) {}
-  float clipDistanceSq() const { return clipDistanceSq_; }
-
-private:
-  float clipDistanceSq_;
-};
-
 // The part character 14 rides in a charge (its second row).
 class PartsChargeRide : public CharaPartsModel {
 public:

@@ -1,9 +1,9 @@
 #pragma once
 // Character parts over the real pieces: the loader with the game's path
 // resolver, the effect pool (one resident "PartsFx" holding the iron
-// maiden's seven effects), the collision world with stage boxes, the actor
+// maiden's seven effects and those a test adds), the collision world with stage boxes, the actor
 // manager with heroes, the damage reactions "HIT" and the crush's, the
-// parts motions "WEP_0001" and "WEP_1251" to "WEP_1254", and the hero
+// parts motions "WEP_0001", "WEP_1251" to "WEP_1254" and "WEP_0002", and the hero
 // database's special position "CH004_IM" (5 ahead, 2 open loops, 0.5 s
 // held, landing shot "IM_SHOT"). Shots launched are recorded, not made.
 //
@@ -56,6 +56,7 @@ protected:
       // The effect names, from the device's own table.
       cells.push_back(ovn::test::KeyedCell::string(effectName(i) + ".efp"));
     }
+    for (const std::string& name : moreEffects()) cells.push_back(ovn::test::KeyedCell::string(name + ".efp"));
     writeTables({effectTable("PartsFx", cells)});
     pool_ = boot();
     ASSERT_NE(pool_, nullptr);
@@ -67,15 +68,15 @@ protected:
     ovn::JsonDocument table;
     table.parse(
         "{\"BASE_MOTION\": [\"MOT_0001\"],"
-        " \"PARTS_MOTION\": [\"WEP_0001\", \"WEP_1251\", \"WEP_1252\", \"WEP_1253\", \"WEP_1254\"]}");
+        " \"PARTS_MOTION\": [\"WEP_0001\", \"WEP_1251\", \"WEP_1252\", \"WEP_1253\", \"WEP_1254\", \"WEP_0002\"]}");
     MotionTable::build(table.root());
 
     // The device's body and motions: opening 15 frames, the open loop 6,
-    // closing 6, the hold loop 15; the default motion 30.
+    // closing 6, the hold loop 15; the default motion 30; a long one 60.
     addResolvedFile("device.mdl", ovn::test::writePackBlocks({ovn::test::onePrimitiveScene("device"), std::nullopt,
                                                               std::nullopt, bodyBoneTree(), bodyAnimationSkeleton()}));
     const std::pair<const char*, float> motions[] = {
-        {"WEP_0001", 1.0f}, {"WEP_1251", 0.5f}, {"WEP_1252", 0.2f}, {"WEP_1253", 0.2f}, {"WEP_1254", 0.5f}};
+        {"WEP_0001", 1.0f}, {"WEP_1251", 0.5f}, {"WEP_1252", 0.2f}, {"WEP_1253", 0.2f}, {"WEP_1254", 0.5f}, {"WEP_0002", 2.0f}};
     std::vector<std::vector<std::string>> lines;
     for (const auto& [name, seconds] : motions) {
       addResolvedFile(std::string(name) + ".mtb", hipsMotion(0.5f, seconds));
@@ -115,6 +116,9 @@ protected:
     jux::CollisionManager::destroy();
   }
 
+  // Effects a test adds to "PartsFx".
+  virtual std::vector<std::string> moreEffects() const { return {}; }
+
   static std::string effectName(std::int32_t index) {
     static const char* const names[] = {"xb_ch004_act_006_00", "xb_ch004_act_006_10", "xb_ch004_act_006_01",
                                         "xb_ch004_act_006_02", "xb_ch004_act_006_03", "xb_ch004_act_006_04",
@@ -143,11 +147,18 @@ protected:
   }
 
   // A hero of character kind (camp 0) at position with one part of id
-  // that holds the device's body and motions, built and attached.
-  Hero* heroWithPart(std::int32_t kind, std::int32_t id, const ovn::math::Vector4& position = {}) {
+  // that holds the device's body and motions, built and attached; rows
+  // before it, rows of ids 0 up without a model.
+  Hero* heroWithPart(std::int32_t kind, std::int32_t id, const ovn::math::Vector4& position = {},
+                     std::int32_t rowsBefore = 0) {
     Hero* hero = world_->hero(kind, 0);
     EXPECT_NE(hero, nullptr);
     if (!hero) return nullptr;
+    for (std::int32_t before = 0; before < rowsBefore; ++before) {
+      PartsDescriptor plain;
+      plain.id = before;
+      hero->slotAt(0)->attachments.push(plain);
+    }
     PartsDescriptor row;
     row.id = id;
     std::snprintf(row.modelName, sizeof row.modelName, "device.mdl");

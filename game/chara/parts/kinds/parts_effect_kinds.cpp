@@ -1,0 +1,101 @@
+#include "game/chara/parts/kinds/parts_effect_kinds.h"
+
+#include "engine/core/name_id.h"
+#include "engine/effect/effect_manager.h"
+#include "game/camera/camera_controller.h"
+#include "game/resource/effect_file_container.h"
+#include "game/resource/effect_pool.h"
+
+namespace vask {
+
+namespace {
+
+constexpr const char* kTimedEffects[TimedEffectPart::kSteps] = {"xb_sv0600_act_002_32", "xb_sv0600_act_002_33",
+                                                                 "xb_sv0600_act_002_34", "xb_sv0600_act_002_35"};
+// The frame of layer 0 each step waits for.
+constexpr float kTimedFrames[TimedEffectPart::kSteps] = {26.0f, 29.0f, 32.0f, 35.0f};
+
+// Plays the pool's effect of name id on part as owner, attached to model,
+// with the owner's effect flags and scale 1.0.
+void playEffect(const CharaPartsModel& part, const PartsOwner& owner, std::uint32_t effectId, AnimatedModel* model,
+                std::int32_t channel) {
+  EffectPool* pool = EffectPool::getInstance();
+  EffectPool::Found found;
+  if (!pool || !pool->find(effectId, found) || !found.container) return;
+  const auto flags = static_cast<std::uint32_t>(owner.partsOwnerEffectFlags());
+  found.container->play(static_cast<std::uint32_t>(found.index), &part, model, channel, flags, 1.0f, -1, -1);
+}
+
+void stopChannel(const CharaPartsModel& part, std::int32_t channel) {
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) effects->stop(&part, channel, false);
+}
+
+}  // namespace
+
+// ---- TimedEffectPart -----------------------------------------------------------------------
+
+TimedEffectPart::~TimedEffectPart() { stopChannel(*this, kChannel); }
+
+const char* TimedEffectPart::stepEffect(std::int32_t step) {
+  return step >= 0 && step < kSteps ? kTimedEffects[step] : nullptr;
+}
+
+void TimedEffectPart::update(float dt) {
+  CharaPartsModel::update(dt);
+  if (!running_ || dt == 0.0f) return;
+  PartsOwner* owner = liveOwner();
+  if (!owner || step_ < 0 || step_ >= kSteps) return;
+  // One step per update, so a motion already past the last frame still
+  // plays all four in order.
+  if (model_.getMotionFrame(0) < kTimedFrames[step_]) return;
+  static const std::uint32_t kIds[kSteps] = {ovn::crc32String(kTimedEffects[0]), ovn::crc32String(kTimedEffects[1]),
+                                             ovn::crc32String(kTimedEffects[2]), ovn::crc32String(kTimedEffects[3])};
+  playEffect(*this, *owner, kIds[step_], &model_, kChannel);
+  if (++step_ >= kSteps) running_ = 0;
+}
+
+void TimedEffectPart::onOwnerMotion(std::uint32_t) { setVisible(false, false, ownerSlot_); }
+
+void TimedEffectPart::startSequence() {
+  step_ = 0;
+  running_ = 1;
+}
+
+void TimedEffectPart::stopSequence() {
+  step_ = 0;
+  running_ = 0;
+}
+
+// ---- ChainPart --------------------------------------------------------------------------------
+
+void ChainPart::draw(float dt, bool visible) {
+  if (!visible || !liveOwner()) return;
+  const AnimatedModel* followed = followModel();
+  if (followed && followed->isBlending()) return;
+  CharaPartsModel::draw(dt, visible);
+}
+
+// ---- AuraSwordPart ----------------------------------------------------------------------------
+
+void AuraSwordPart::onOwnerMotion(std::uint32_t) {
+  model_.stopMotion(0);
+  setActionSwitch(true);
+}
+
+// ---- CameraClipPart ---------------------------------------------------------------------------
+
+void CameraClipPart::draw(float dt, bool visible) {
+  if (!visible || !liveOwner()) return;
+  if (const CameraController* camera = CameraController::getInstance()) {
+    const ovn::math::Vector4& eye = camera->getViewEye(0);
+    const ovn::math::Vector4& at = model_.worldMatrix().row[3];
+    const float dx = at.x - eye.x;
+    const float dy = at.y - eye.y;
+    const float dz = at.z - eye.z;
+    // Strictly nearer: a part exactly at the distance is drawn.
+    if (dx * dx + dy * dy + dz * dz < clipDistanceSq_) return;
+  }
+  CharaPartsModel::draw(dt, visible);
+}
+
+}  // namespace vask

@@ -1,0 +1,100 @@
+#pragma once
+// The small part kinds that give single characters' weapons an effect or a
+// drawing rule of their own: the sword with its aura, the skill and form
+// effects, the effects timed on a part's motion, the chain that vanishes
+// while its model blends and the part the camera clips. Their effects are
+// played on the part as owner, attached to a model, with the owner's
+// effect flags; an effect the pool lacks does not play and the rest goes on.
+//
+// Threads: the owner's phases (the task tree's thread).
+
+#include <cstdint>
+
+#include "game/chara/parts/chara_parts_model.h"
+
+namespace vask {
+
+// Four effects timed on the part's motion, run once per startSequence (the
+// owner's action event 126 on its part of id 1).
+class TimedEffectPart : public CharaPartsModel {
+public:
+  // The channel its effects play on.
+  static constexpr std::int32_t kChannel = 100;
+  static constexpr std::int32_t kSteps = 4;
+
+  using CharaPartsModel::CharaPartsModel;
+  ~TimedEffectPart() override;
+
+  // Plays the step's effect once layer 0's frame reaches the step's frame,
+  // one step per update; nothing at dt 0.
+  void update(float dt) override;
+  void cancel() override { stopSequence(); }
+  void onOwnerMotion(std::uint32_t motionId) override;
+  virtual void startSequence();
+  virtual void stopSequence();
+
+  std::int32_t step() const { return step_; }
+  bool isRunning() const { return running_ != 0; }
+  // The effect of step (0 to 3); null outside.
+  static const char* stepEffect(std::int32_t step);
+
+private:
+  std::int32_t step_ = 0;
+  std::uint8_t running_ = 0;
+};
+
+// Not drawn while the model it follows blends between poses.
+class ChainPart : public CharaPartsModel {
+public:
+  using CharaPartsModel::CharaPartsModel;
+  void draw(float dt, bool visible) override;
+  void cancel() override {}
+};
+
+// The sword with its aura (characters 3 and 17).
+class AuraSwordPart : public CharaPartsModel {
+public:
+  using CharaPartsModel::CharaPartsModel;
+  // Whether the aura's end effect plays when the skill ends.
+  void setEndEffect(bool on) { endEffect_ = on ? 1 : 0; }
+  bool endEffect() const { return endEffect_ != 0; }
+
+  void setActionSwitch(bool on) override { auraVisible_ = on ? 1 : 0; }
+  // Each motion the owner starts stops the sword's own and lets the aura
+  // show again.
+  void onOwnerMotion(std::uint32_t motionId) override;
+  bool isAuraVisible() const { return auraVisible_ != 0; }
+
+private:
+  std::uint8_t auraVisible_ = 0;
+  std::uint8_t endEffect_ = 1;
+};
+
+// A looping effect while the owner's skill runs (character 10, first row).
+class SkillEffectPart : public CharaPartsModel {
+public:
+  using CharaPartsModel::CharaPartsModel;
+};
+
+// Two forms with their own effects (character 16, first row).
+class FormEffectPart : public CharaPartsModel {
+public:
+  using CharaPartsModel::CharaPartsModel;
+};
+
+// Not drawn while the camera's eye is nearer than the distance (character
+// 27, eighth row).
+class CameraClipPart : public CharaPartsModel {
+public:
+  CameraClipPart(const PartsDescriptor& descriptor, float distance)
+      : CharaPartsModel(descriptor), clipDistanceSq_(distance * distance) {}
+  // Without a camera controller drawn as any part; with one, not when the
+  // eye of view 0 is strictly nearer than the distance.
+  void draw(float dt, bool visible) override;
+  float clipDistanceSq() const { return clipDistanceSq_; }
+
+private:
+  float clipDistanceSq_;
+};
+
+}  // namespace vask

@@ -1,0 +1,153 @@
+// The small effect kinds on written models: the timed effects of a part's
+// motion, the chain hidden while its model blends, the part the camera
+// clips and the aura shown again at each motion of its owner.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/model/model_draw.h"
+#include "game/camera/camera_controller.h"
+#include "game/chara/parts/kinds/parts_effect_kinds.h"
+#include "tests/game/chara/parts/parts_world.h"
+
+namespace vask::test::parts_effect_kinds_test {
+namespace {
+
+using ovn::math::Vector4;
+
+class EffectKindsTest : public PartsWorldTest {
+protected:
+  std::vector<std::string> moreEffects() const override {
+    std::vector<std::string> names;
+    for (std::int32_t step = 0; step < TimedEffectPart::kSteps; ++step) names.push_back(TimedEffectPart::stepEffect(step));
+    return names;
+  }
+  void SetUp() override {
+    PartsWorldTest::SetUp();
+    ovn::ModelDraw::create(false);
+  }
+  void TearDown() override {
+    ovn::ModelDraw::destroy();
+    PartsWorldTest::TearDown();
+  }
+  static std::uint32_t drawnModels() { return ovn::ModelDraw::getInstance()->countedModels(); }
+  // Plays name on the part's layer 0 at frame, held there.
+  static void holdMotion(CharaPartsModel& part, const char* name, float frame) {
+    part.model().playMotion(0, MotionTable::findPartsIndex(name), 1.0f, 0.0f, -1.0f, true, true);
+    part.model().setMotionFrame(0, frame);
+    part.setMotionPaused(true);
+  }
+  static std::uint32_t requests() { return ovn::EffectManager::getInstance()->requestCount(); }
+};
+
+TEST_F(EffectKindsTest, ATimedPartPastItsLastFramePlaysOneEffectPerUpdateAndNoneAtDtZero) {
+  Hero* hero = heroWithPart(9, 1);
+  auto* part = dynamic_cast<TimedEffectPart*>(hero->getPart(1, -1));
+  ASSERT_NE(part, nullptr);
+  holdMotion(*part, "WEP_0002", 40.0f);
+  part->update(kFrameSeconds);
+  ASSERT_NEAR(part->model().getMotionFrame(0), 40.0f, 1e-3f);
+  // Not started: nothing plays.
+  const std::uint32_t before = requests();
+  part->update(kFrameSeconds);
+  EXPECT_EQ(requests(), before);
+
+  part->startSequence();
+  part->update(0.0f);
+  EXPECT_EQ(requests(), before);
+  EXPECT_EQ(part->step(), 0);
+  for (std::int32_t step = 0; step < TimedEffectPart::kSteps; ++step) {
+    part->update(kFrameSeconds);
+    EXPECT_EQ(requests(), before + static_cast<std::uint32_t>(step) + 1) << step;
+  }
+  EXPECT_FALSE(part->isRunning());
+  // The first of the four is the first one played on the channel.
+  EffectPool::Found found;
+  ASSERT_TRUE(pool_->findByName(TimedEffectPart::stepEffect(0), found));
+  EXPECT_EQ(playing(part, TimedEffectPart::kChannel),
+            &found.container->entry(static_cast<std::uint32_t>(found.index)).file->package());
+  part->update(kFrameSeconds);
+  EXPECT_EQ(requests(), before + 4);
+
+  // Before frame 26 the sequence waits; cancel ends it.
+  holdMotion(*part, "WEP_0002", 10.0f);
+  part->startSequence();
+  part->update(kFrameSeconds);
+  EXPECT_EQ(part->step(), 0);
+  EXPECT_TRUE(part->isRunning());
+  part->cancel();
+  EXPECT_FALSE(part->isRunning());
+}
+
+TEST_F(EffectKindsTest, AChainIsNotDrawnWhileTheModelItFollowsBlends) {
+  Hero* hero = heroWithPart(12, 0);
+  CharaPartsModel* chain = hero->getPart(0, -1);
+  ASSERT_NE(dynamic_cast<ChainPart*>(chain), nullptr);
+  // The chain hangs on a model of its own kind that blends from one motion
+  // to another, twice.
+  Hero* other = heroWithPart(9, 1);
+  AnimatedModel& followed = other->getPart(1, -1)->model();
+  chain->setFollowModel(&followed);
+  followed.playMotion(0, MotionTable::findPartsIndex("WEP_0001"), 1.0f, 0.0f, -1.0f, true, true);
+  followed.animate(kFrameSeconds);
+  for (const char* next : {"WEP_0002", "WEP_0001"}) {
+    SCOPED_TRACE(next);
+    ASSERT_FALSE(followed.isBlending());
+    std::uint32_t drawn = drawnModels();
+    chain->draw(kFrameSeconds, true);
+    EXPECT_EQ(drawnModels(), drawn + 1);
+
+    followed.setBlendTime(0.2f);
+    followed.changeMotion(0, MotionTable::findPartsIndex(next), 1.0f, true, true);
+    followed.animate(kFrameSeconds);
+    ASSERT_TRUE(followed.isBlending());
+    drawn = drawnModels();
+    chain->draw(kFrameSeconds, true);
+    EXPECT_EQ(drawnModels(), drawn);
+    for (int frame = 0; frame < 30 && followed.isBlending(); ++frame) followed.animate(kFrameSeconds);
+  }
+}
+
+TEST_F(EffectKindsTest, ACameraClipPartIsDrawnFromTheClipDistanceOn) {
+  // Character 27's eighth row, after seven plain ones.
+  Hero* hero = heroWithPart(27, 7, Vector4{}, 7);
+  CharaPartsModel* part = hero->getPartAt(7, 0);
+  auto* clip = dynamic_cast<CameraClipPart*>(part);
+  ASSERT_NE(clip, nullptr);
+  // Without a camera controller it is drawn as any part.
+  std::uint32_t drawn = drawnModels();
+  clip->draw(kFrameSeconds, true);
+  EXPECT_EQ(drawnModels(), drawn + 1);
+
+  CameraController::createInstance(world_->root, 1);
+  CameraController* camera = CameraController::getInstance();
+  ASSERT_NE(camera, nullptr);
+  const Vector4 at = clip->model().worldMatrix().row[3];
+  const struct {
+    float distance;
+    bool drawn;
+  } cases[] = {{1.8f, true}, {1.79f, false}, {3.0f, true}, {0.0f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.distance);
+    camera->setViewEyeAndTarget(Vector4{at.x, at.y, at.z + c.distance, 0.0f}, at, 0);
+    drawn = drawnModels();
+    clip->draw(kFrameSeconds, true);
+    EXPECT_EQ(drawnModels(), drawn + (c.drawn ? 1u : 0u));
+  }
+}
+
+TEST_F(EffectKindsTest, TheAuraShowsAgainAtEachMotionOfItsOwner) {
+  Hero* hero = heroWithPart(3, 0);
+  auto* sword = dynamic_cast<AuraSwordPart*>(hero->getPart(0, -1));
+  ASSERT_NE(sword, nullptr);
+  for (int motion = 0; motion < 2; ++motion) {
+    sword->setActionSwitch(false);
+    EXPECT_FALSE(sword->isAuraVisible());
+    hero->onMotionCommandEnd(ovn::crc32String("AS_1"));
+    EXPECT_TRUE(sword->isAuraVisible()) << motion;
+  }
+}
+
+}  // namespace
+}  // namespace vask::test::parts_effect_kinds_test
