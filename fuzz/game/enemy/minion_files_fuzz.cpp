@@ -70,7 +70,6 @@ void enemy(ovn::TaskBase* root, std::int32_t kind, std::int32_t level) {
   auto* actor = new ("Actor_EnemyBase") vask::Actor_EnemyBase(root, "EN");
   actor->setCharaKind(kind);
   actor->setLevel(level);
-  actor->applyKindFlags();
   require(!actor->query());
   require(actor->getEnemySetupStep() == 1);
   actor->loadMinionParameters();

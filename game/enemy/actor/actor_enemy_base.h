@@ -446,8 +446,12 @@ public:
   // The id of the battle unit the enemy is placed for; -1 for none.
   std::int32_t getUnitNumber() const { return unitNumber_; }
   void setUnitNumber(std::int32_t number) { unitNumber_ = number; }
-  // The kind the factory stores over the class's own.
-  void setCharaKind(std::int32_t kind) { charaId_ = kind; }
+  // The kind the factory stores over the class's own, with its kind flags
+  // as a kind's constructor applies them.
+  void setCharaKind(std::int32_t kind) {
+    charaId_ = kind;
+    applyKindFlags();
+  }
   // The name a spawned enemy takes: unitName when given (a unit bound to a
   // territory sector), else "u<unit>_<character name>_<serial>", cut to
   // fit the buffer.

@@ -168,6 +168,17 @@ TEST_F(EnemySetupTest, KindsSetTheirFlagsAndTheBaseAnswers) {
   EXPECT_NE(base->getClassBits() & ActorBase::kClassEnemy, 0u);
   EXPECT_NE(base->getClassBits() & ActorBase::kClassMajor, 0u);
   EXPECT_EQ(base->getStatus(), static_cast<const CharaStatus*>(&base->getEnemyStatus()));
+  EXPECT_EQ(base->getEnemyStatus().getExp(), 0);  // until the row is read
+
+  // The factory's enemies take their kind's flags.
+  EnemyManager* enemies = EnemyManager::create(root_);
+  ASSERT_NE(enemies, nullptr);
+  Actor_EnemyBase* flyer = enemies->createEnemyOfKind(505, 1);
+  ASSERT_NE(flyer, nullptr);
+  EXPECT_FALSE(flyer->isOnGround());
+  Actor_EnemyBase* big = enemies->createEnemyOfKind(604, 1);
+  ASSERT_NE(big, nullptr);
+  EXPECT_TRUE(big->isBigEnemy());
 
   const struct {
     std::int32_t kind;
