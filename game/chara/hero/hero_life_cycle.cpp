@@ -11,6 +11,7 @@
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/sight/chara_sight_control.h"
+#include "game/chara/hero/state/hero_special_attack_state.h"
 #include "game/chara/status/status_effect_block.h"
 #include "game/net/net_task.h"
 #include "game/rules/sp_chara_info.h"
@@ -424,6 +425,9 @@ void Hero::shutDown() {
   teamMemberIndex_ = -1;
   setActive(false);
   changeController(CON_NONE);
+  if (StateBase* special = findState(hero::State_Hero_SpecialAttack::kId)) {
+    if (auto* work = static_cast<hero::State_Hero_SpecialAttack::Work*>(special->getWork())) work->reset();
+  }
   if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
     effects->stop(effectOwner(), ovn::EffectManager::kAllIds, false);
   }

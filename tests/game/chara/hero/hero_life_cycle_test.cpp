@@ -246,5 +246,17 @@ TEST(HeroLifeCycle, TheStartOfPlayActivatesTheHeroAtItsOwnSpeed) {
   EXPECT_EQ(hero->getStatus()->level(), 1);
 }
 
+TEST(HeroLifeCycle, AShutDownLeavesTheHeroInactiveUnderNoControllerInStateZero) {
+  HeroManagerWorld world;
+  Hero* hero = world.hero(1, 0);
+  hero->changeController(CON_AI);
+  hero->setTeamMemberIndex(3);
+  hero->shutDown();
+  EXPECT_FALSE(hero->isActorActive());
+  EXPECT_EQ(hero->getControllerKind(), CON_NONE);
+  EXPECT_EQ(hero->getCurrentStateId(), 0u);
+  EXPECT_EQ(hero->getTeamMemberIndex(), -1);
+}
+
 }  // namespace hero_life_cycle_test
 }  // namespace vask::test
