@@ -47,6 +47,12 @@
 // event packet 34, and each frame's own hits feed the combo, reaching the
 // hero's owner as event packet 33 when they were counted on a copy.
 //
+// Life cycle (hero_life_cycle.cpp): the end of the set-up takes the spawn's
+// parameters and spawns the hero (resetActionState and resetStatus run as
+// the major actor's reset hooks); the status's death notice is the defeat;
+// leaving the field, the withdrawal and the return mark flags3 0x100000,
+// 0x400000 and 0x200000, and the post-update checks the return while away.
+//
 // Still to join: most of the message handling, the command-spell hooks, the
 // lock-on and head-line components' own work, and the look-at bone.
 //

@@ -246,8 +246,9 @@ void Hero::onDefeat(std::uint32_t flags) {
       }
     }
     if (NetTask::isOnlineActive()) {
+      const GameTask* game = GameTask::getInstance();
+      if (auto* current = game ? dynamic_cast<Hero*>(game->getPlayer()) : nullptr) current->playDefeatVoice(false, true);
       if (!isNetworkDriven()) {
-        const GameTask* game = GameTask::getInstance();
         if (game && game->isPlayer(this)) playDefeatVoice(true, true);
         if (flags & kSelfDefeat) {
           reportDefeat(kReportSelf, this, 0, 0, 0, 0);
