@@ -462,6 +462,10 @@ public:
   // End of every update: previousPosition and savedPosition := position.
   virtual void storePreviousPosition();
   virtual std::int32_t getCharaId() const { return charaId_; }
+  // The action kind the current state declared (10 marks attacking actions,
+  // 12 the damage states, 18 the event damage states); 0 while inactive.
+  std::int32_t getActionKind() const { return (flags_ & kActorActive) ? actionKind_ : 0; }
+  void setActionKind(std::int32_t kind) { actionKind_ = kind; }
   // The kind the character shows: its own, except for a hero in another
   // hero's form, which answers that form's kind (its weapons, stance and
   // guardian follow the form).
@@ -794,6 +798,7 @@ protected:
   std::uint8_t stateRan_ = 0;
   std::int32_t charaId_ = -1;
   std::int32_t actionMode_ = 0;
+  std::int32_t actionKind_ = 0;
   std::uint32_t reserved_ = 0;
   ovn::math::Vector4 position_;
   ovn::math::Vector4 previousPosition_;

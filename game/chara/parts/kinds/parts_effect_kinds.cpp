@@ -2,7 +2,9 @@
 
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
+#include "game/actor/actor_base.h"
 #include "game/camera/camera_controller.h"
+#include "game/chara/status/status_effect_block.h"
 #include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
 
@@ -76,6 +78,114 @@ void ChainPart::draw(float dt, bool visible) {
 }
 
 // ---- AuraSwordPart ----------------------------------------------------------------------------
+
+namespace {
+
+// Effect flags of a request: 0x4 hides it, 0x2 freezes it.
+constexpr std::uint32_t kEffectHidden = 0x4;
+constexpr std::uint32_t kEffectFrozen = 0x2;
+// The channel of the owner's own skill effects, stopped with the aura's.
+constexpr std::int32_t kSkillLoopChannel = 127;
+constexpr std::int32_t kSkillUserBit = 1;
+
+ActorBase* ownerActor(PartsOwner* owner) { return owner ? dynamic_cast<ActorBase*>(owner) : nullptr; }
+
+}  // namespace
+
+AuraSwordPart::~AuraSwordPart() { stopEffects(); }
+
+const char* AuraSwordPart::auraEffect() { return "xb_sv0200_act_000_90"; }
+
+const char* AuraSwordPart::skillEndEffect(std::int32_t charaId) {
+  return charaId == 17 ? "xb_ch017_act_106_02" : "xb_sv0200_act_000_11";
+}
+
+void AuraSwordPart::stopEffects() {
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
+    effects->clearFlags(this, kAuraChannel, kEffectHidden | kEffectFrozen);
+    effects->stop(this, kAuraChannel, false);
+    effects->stop(this, kSkillLoopChannel, false);
+    effects->stop(this, kSkillEndChannel, false);
+  }
+}
+
+void AuraSwordPart::update(float dt) {
+  CharaPartsModel::update(dt);
+  PartsOwner* owner = liveOwner();
+  ActorBase* actor = ownerActor(owner);
+  if (!actor || suspended_) return;
+  bool changed = ensureAura();
+  // At dt 0 the skill is not checked: no end burst in a stopped frame.
+  if (dt > 0.0f) {
+    const StatusEffectBlock* block = actor->getStatusEffectBlock();
+    const bool running = block && block->isActive(kSkillSlot);
+    if (running && !skillRunning_) changed = true;
+    if (!running && skillRunning_) {
+      if (CharaPartsModel* sword = owner->partsOwnerPart(0)) {
+        playEffect(*this, *owner, ovn::crc32String(skillEndEffect(actor->getCharaId())), &sword->model(),
+                   kSkillEndChannel);
+      }
+      changed = true;
+    }
+    skillRunning_ = running ? 1 : 0;
+  }
+  if (!changed) return;
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  if (auraStarted_) {
+    if (effects) effects->stop(this, kAuraChannel, false);
+    CharaPartsModel* sword = owner->partsOwnerPart(0);
+    if (sword) playEffect(*this, *owner, ovn::crc32String(auraEffect()), &sword->model(), kAuraChannel);
+    // The aura played again keeps the shown state it had.
+    applyAuraShown();
+  }
+  if (!effects) return;
+  if (skillRunning_) {
+    effects->clearUserBit(this, kAuraChannel, kSkillUserBit);
+  } else {
+    effects->setUserBit(this, kAuraChannel, kSkillUserBit);
+  }
+}
+
+bool AuraSwordPart::ensureAura() {
+  bool started = false;
+  if (!auraStarted_) {
+    PartsOwner* owner = liveOwner();
+    CharaPartsModel* sword = owner ? owner->partsOwnerPart(0) : nullptr;
+    if (sword) playEffect(*this, *owner, ovn::crc32String(auraEffect()), &sword->model(), kAuraChannel);
+    auraVisible_ = 1;
+    auraStarted_ = 1;
+    started = true;
+  }
+  applyAuraShown();
+  return started;
+}
+
+void AuraSwordPart::applyAuraShown() {
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  const ActorBase* actor = ownerActor(liveOwner());
+  if (!effects) return;
+  if (isVisible() && auraVisible_ && actor && actor->getActionKind() == kAttackingAction) {
+    effects->clearFlags(this, kAuraChannel, kEffectHidden);
+  } else {
+    effects->setFlags(this, kAuraChannel, kEffectHidden);
+  }
+}
+
+void AuraSwordPart::onOwnerDown() {
+  stopEffects();
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) effects->stop(this, kAuraChannel, false);
+  auraStarted_ = 0;
+  suspended_ = 1;
+  // Inverted: a skill that ran neither before going down nor after the
+  // revival ends with one burst at the first update after it.
+  skillRunning_ = skillRunning_ ? 0 : 1;
+}
+
+void AuraSwordPart::cancel() {
+  stopEffects();
+  skillRunning_ = 0;
+  suspended_ = 0;
+}
 
 void AuraSwordPart::onOwnerMotion(std::uint32_t) {
   model_.stopMotion(0);

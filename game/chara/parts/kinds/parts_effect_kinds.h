@@ -51,22 +51,52 @@ public:
   void cancel() override {}
 };
 
-// The sword with its aura (characters 3 and 17).
+// The sword with its aura (characters 3 and 17): a looping aura on the
+// owner's part of id 0, shown while the part is visible, the aura switch is
+// on and the owner attacks (action kind 10); a burst when the owner's skill
+// (status-effect slot 17) ends, and the aura's user bit 1 set while the
+// skill does not run. The owner going down stops everything until revived.
 class AuraSwordPart : public CharaPartsModel {
 public:
+  static constexpr std::int32_t kAuraChannel = 137;
+  static constexpr std::int32_t kSkillEndChannel = 157;
+  static constexpr std::int32_t kSkillSlot = 17;
+  static constexpr std::int32_t kAttackingAction = 10;
+
   using CharaPartsModel::CharaPartsModel;
+  ~AuraSwordPart() override;
   // Whether the aura's end effect plays when the skill ends.
   void setEndEffect(bool on) { endEffect_ = on ? 1 : 0; }
   bool endEffect() const { return endEffect_ != 0; }
 
+  void update(float dt) override;
+  void onOwnerDown() override;
+  void onOwnerRevive() override { suspended_ = 0; }
+  void cancel() override;
   void setActionSwitch(bool on) override { auraVisible_ = on ? 1 : 0; }
   // Each motion the owner starts stops the sword's own and lets the aura
   // show again.
   void onOwnerMotion(std::uint32_t motionId) override;
+
   bool isAuraVisible() const { return auraVisible_ != 0; }
+  bool isAuraStarted() const { return auraStarted_ != 0; }
+  bool isSkillRunning() const { return skillRunning_ != 0; }
+  bool isSuspended() const { return suspended_ != 0; }
+  // The effects of the owner's character: the aura, and the skill's end.
+  static const char* auraEffect();
+  static const char* skillEndEffect(std::int32_t charaId);
 
 private:
+  // Starts the aura once; hides or shows it. True when it started now.
+  bool ensureAura();
+  void stopEffects();
+  // Hidden unless the part shows, the switch is on and the owner attacks.
+  void applyAuraShown();
+
   std::uint8_t auraVisible_ = 0;
+  std::uint8_t auraStarted_ = 0;
+  std::uint8_t skillRunning_ = 0;
+  std::uint8_t suspended_ = 0;
   std::uint8_t endEffect_ = 1;
 };
 

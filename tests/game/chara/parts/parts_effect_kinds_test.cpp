@@ -1,6 +1,6 @@
 // The small effect kinds on written models: the timed effects of a part's
 // motion, the chain hidden while its model blends, the part the camera
-// clips and the aura shown again at each motion of its owner.
+// clips, and the sword's aura with its skill-end burst.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +21,9 @@ protected:
   std::vector<std::string> moreEffects() const override {
     std::vector<std::string> names;
     for (std::int32_t step = 0; step < TimedEffectPart::kSteps; ++step) names.push_back(TimedEffectPart::stepEffect(step));
+    names.push_back(AuraSwordPart::auraEffect());
+    names.push_back(AuraSwordPart::skillEndEffect(3));
+    names.push_back(AuraSwordPart::skillEndEffect(17));
     return names;
   }
   void SetUp() override {
@@ -137,16 +140,71 @@ TEST_F(EffectKindsTest, ACameraClipPartIsDrawnFromTheClipDistanceOn) {
   }
 }
 
-TEST_F(EffectKindsTest, TheAuraShowsAgainAtEachMotionOfItsOwner) {
+TEST_F(EffectKindsTest, TheAuraShowsWhileTheOwnerAttacksAndAgainAtEachOfItsMotions) {
   Hero* hero = heroWithPart(3, 0);
   auto* sword = dynamic_cast<AuraSwordPart*>(hero->getPart(0, -1));
   ASSERT_NE(sword, nullptr);
+  const auto hidden = [&] {
+    const ovn::EffectPlayRequest* aura = ovn::EffectManager::getInstance()->findRequest(sword, AuraSwordPart::kAuraChannel);
+    EXPECT_NE(aura, nullptr);
+    return aura && (aura->flags & 0x4) != 0;
+  };
+  // Started at the first update, hidden until the shown part attacks.
+  sword->update(kFrameSeconds);
+  ASSERT_TRUE(sword->isAuraStarted());
+  EXPECT_TRUE(hidden());
+  sword->setVisible(true, false, 0);
+  hero->setActionKind(AuraSwordPart::kAttackingAction);
+  sword->update(kFrameSeconds);
+  EXPECT_FALSE(hidden());
   for (int motion = 0; motion < 2; ++motion) {
+    SCOPED_TRACE(motion);
+    // The owner's action event 101 switches it off; its next motion on.
     sword->setActionSwitch(false);
-    EXPECT_FALSE(sword->isAuraVisible());
+    sword->update(kFrameSeconds);
+    EXPECT_TRUE(hidden());
     hero->onMotionCommandEnd(ovn::crc32String("AS_1"));
-    EXPECT_TRUE(sword->isAuraVisible()) << motion;
+    EXPECT_TRUE(sword->isAuraVisible());
+    sword->update(kFrameSeconds);
+    EXPECT_FALSE(hidden());
   }
+  hero->setActionKind(0);
+  sword->update(kFrameSeconds);
+  EXPECT_TRUE(hidden());
+}
+
+TEST_F(EffectKindsTest, TheSkillsEndBurstsOnceAndNotInAFrameOfDtZero) {
+  Hero* hero = heroWithPart(3, 0);
+  auto* sword = dynamic_cast<AuraSwordPart*>(hero->getPart(0, -1));
+  ASSERT_NE(sword, nullptr);
+  StatusEffectBlock* block = hero->getStatusEffectBlock();
+  ASSERT_NE(block, nullptr);
+  ASSERT_TRUE(block->applySimple(AuraSwordPart::kSkillSlot, 10.0f, nullptr, nullptr, 0, 0));
+  sword->update(kFrameSeconds);
+  EXPECT_TRUE(sword->isSkillRunning());
+  EXPECT_EQ(playing(sword, AuraSwordPart::kSkillEndChannel), nullptr);
+  block->clear(AuraSwordPart::kSkillSlot, false);
+  sword->update(0.0f);
+  EXPECT_EQ(playing(sword, AuraSwordPart::kSkillEndChannel), nullptr);
+  sword->update(kFrameSeconds);
+  EXPECT_FALSE(sword->isSkillRunning());
+  EffectPool::Found found;
+  ASSERT_TRUE(pool_->findByName(AuraSwordPart::skillEndEffect(3), found));
+  EXPECT_EQ(playing(sword, AuraSwordPart::kSkillEndChannel),
+            &found.container->entry(static_cast<std::uint32_t>(found.index)).file->package());
+  stopEffects(sword, AuraSwordPart::kSkillEndChannel);
+  sword->update(kFrameSeconds);
+  EXPECT_EQ(playing(sword, AuraSwordPart::kSkillEndChannel), nullptr);
+
+  // Down: everything stops and the part sleeps; the first update after the
+  // revival starts the aura again.
+  sword->onOwnerDown();
+  EXPECT_EQ(playing(sword, AuraSwordPart::kAuraChannel), nullptr);
+  sword->update(kFrameSeconds);
+  EXPECT_EQ(playing(sword, AuraSwordPart::kAuraChannel), nullptr);
+  sword->onOwnerRevive();
+  sword->update(kFrameSeconds);
+  EXPECT_NE(playing(sword, AuraSwordPart::kAuraChannel), nullptr);
 }
 
 }  // namespace
