@@ -316,6 +316,8 @@ void Actor_EnemyBase::registerStates() {
   addState(new ("State_EnemyBase_Withdraw") State_EnemyBase_Withdraw(this));
   addState(new ("State_EnemyBase_Threat") State_EnemyBase_Threat(this));
   addState(new ("State_EnemyBase_Turn") State_EnemyBase_Turn(this));
+  // The enemy is ready: its first spawn is prepared.
+  prepareSpawn(true, true);
 }
 
 void EnemyClassState::enter(std::int32_t) {

@@ -176,6 +176,8 @@ public:
   // 6 for kinds 601 and 602, else index.
   std::int32_t soundSetFor(std::int32_t index) const { return charaId_ == 601 || charaId_ == 602 ? 6 : index; }
   float knockbackScale() const { return knockbackScale_; }
+  // The damage states scale the knock deceleration by it.
+  float getSlideFactor() const override { return knockbackScale_; }
   float fallAccelerationA() const { return paramColumn21_; }
   float fallAccelerationB() const { return paramColumn22_; }
   float fallAccelerationC() const { return paramColumn23_; }

@@ -193,6 +193,7 @@ TEST_F(EnemySetupTest, TheParameterRowFillsTheEnemy) {
   KindEnemy* soldier = make(501, 1);
   soldier->loadMinionParameters();
   EXPECT_FLOAT_EQ(soldier->knockbackScale(), 0.1f);  // column 16 of 0
+  EXPECT_FLOAT_EQ(soldier->getSlideFactor(), 0.1f);  // what the damage states scale by
   EXPECT_FLOAT_EQ(soldier->getTurnSpeed(), 3.14159265f);
   EXPECT_EQ(soldier->groupBehaviour(), 0);  // 7 is outside 1 to 6
   EXPECT_EQ(soldier->getEnemyStatus().getExp(), 9);
