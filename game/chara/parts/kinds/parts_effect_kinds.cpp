@@ -28,6 +28,8 @@ void playEffect(const CharaPartsModel& part, const PartsOwner& owner, std::uint3
   found.container->play(static_cast<std::uint32_t>(found.index), &part, model, channel, flags, 1.0f, -1, -1);
 }
 
+ActorBase* ownerActor(PartsOwner* owner) { return owner ? dynamic_cast<ActorBase*>(owner) : nullptr; }
+
 void stopChannel(const CharaPartsModel& part, std::int32_t channel) {
   if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) effects->stop(&part, channel, false);
 }
@@ -87,8 +89,6 @@ constexpr std::uint32_t kEffectFrozen = 0x2;
 // The channel of the owner's own skill effects, stopped with the aura's.
 constexpr std::int32_t kSkillLoopChannel = 127;
 constexpr std::int32_t kSkillUserBit = 1;
-
-ActorBase* ownerActor(PartsOwner* owner) { return owner ? dynamic_cast<ActorBase*>(owner) : nullptr; }
 
 }  // namespace
 
@@ -190,6 +190,52 @@ void AuraSwordPart::cancel() {
 void AuraSwordPart::onOwnerMotion(std::uint32_t) {
   model_.stopMotion(0);
   setActionSwitch(true);
+}
+
+// ---- SkillEffectPart --------------------------------------------------------------------------
+
+// No end effect here: it would be attached to the model this destruction
+// frees.
+SkillEffectPart::~SkillEffectPart() { stopLoop(); }
+
+void SkillEffectPart::stopLoop() {
+  stopChannel(*this, kLoopChannel);
+  effectPlaying_ = 0;
+}
+
+void SkillEffectPart::update(float dt) {
+  CharaPartsModel::update(dt);
+  PartsOwner* owner = liveOwner();
+  ActorBase* actor = ownerActor(owner);
+  if (!actor || suspended_) return;
+  const StatusEffectBlock* block = actor->getStatusEffectBlock();
+  if (block && block->isActive(kSkillSlot)) {
+    if (effectPlaying_) return;
+    static const std::uint32_t kLoop = ovn::crc32String(loopEffect());
+    playEffect(*this, *owner, kLoop, &model_, kLoopChannel);
+    effectPlaying_ = 1;
+  } else if (effectPlaying_) {
+    onActionEvent();
+    stopLoop();
+  }
+}
+
+void SkillEffectPart::onActionEvent() {
+  PartsOwner* owner = liveOwner();
+  if (!owner) return;
+  static const std::uint32_t kEnd = ovn::crc32String(endEffect());
+  playEffect(*this, *owner, kEnd, &model_, kEndChannel);
+}
+
+void SkillEffectPart::onOwnerDown() {
+  stopLoop();
+  suspended_ = 1;
+}
+
+void SkillEffectPart::cancel() {
+  onActionEvent();
+  stopLoop();
+  suspended_ = 0;
 }
 
 // ---- CameraClipPart ---------------------------------------------------------------------------

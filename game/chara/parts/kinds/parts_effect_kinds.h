@@ -100,10 +100,33 @@ private:
   std::uint8_t endEffect_ = 1;
 };
 
-// A looping effect while the owner's skill runs (character 10, first row).
+// A looping effect while the owner's skill (status-effect slot 17) runs, an
+// end effect when it stops; asleep while the owner is down.
 class SkillEffectPart : public CharaPartsModel {
 public:
+  static constexpr std::int32_t kLoopChannel = 127;
+  static constexpr std::int32_t kEndChannel = 137;
+  static constexpr std::int32_t kSkillSlot = 17;
+
   using CharaPartsModel::CharaPartsModel;
+  ~SkillEffectPart() override;
+
+  void update(float dt) override;
+  void onOwnerDown() override;
+  void onOwnerRevive() override { suspended_ = 0; }
+  void cancel() override;
+  // The end effect (the owner's action event 100).
+  void onActionEvent() override;
+
+  bool isEffectPlaying() const { return effectPlaying_ != 0; }
+  static const char* loopEffect() { return "xb_sv0500_act_000_10"; }
+  static const char* endEffect() { return "xb_sv0500_act_000_11"; }
+
+private:
+  void stopLoop();
+
+  std::uint8_t effectPlaying_ = 0;
+  std::uint8_t suspended_ = 0;
 };
 
 // Two forms with their own effects (character 16, first row).

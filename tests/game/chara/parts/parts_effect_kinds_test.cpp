@@ -24,6 +24,8 @@ protected:
     names.push_back(AuraSwordPart::auraEffect());
     names.push_back(AuraSwordPart::skillEndEffect(3));
     names.push_back(AuraSwordPart::skillEndEffect(17));
+    names.push_back(SkillEffectPart::loopEffect());
+    names.push_back(SkillEffectPart::endEffect());
     return names;
   }
   void SetUp() override {
@@ -40,6 +42,12 @@ protected:
     part.model().playMotion(0, MotionTable::findPartsIndex(name), 1.0f, 0.0f, -1.0f, true, true);
     part.model().setMotionFrame(0, frame);
     part.setMotionPaused(true);
+  }
+  // The package of the pool's effect name (null when absent).
+  const void* package(const char* name) const {
+    EffectPool::Found found;
+    if (!pool_->findByName(name, found)) return nullptr;
+    return &found.container->entry(static_cast<std::uint32_t>(found.index)).file->package();
   }
   static std::uint32_t requests() { return ovn::EffectManager::getInstance()->requestCount(); }
 };
@@ -66,10 +74,7 @@ TEST_F(EffectKindsTest, ATimedPartPastItsLastFramePlaysOneEffectPerUpdateAndNone
   }
   EXPECT_FALSE(part->isRunning());
   // The first of the four is the first one played on the channel.
-  EffectPool::Found found;
-  ASSERT_TRUE(pool_->findByName(TimedEffectPart::stepEffect(0), found));
-  EXPECT_EQ(playing(part, TimedEffectPart::kChannel),
-            &found.container->entry(static_cast<std::uint32_t>(found.index)).file->package());
+  EXPECT_EQ(playing(part, TimedEffectPart::kChannel), package(TimedEffectPart::stepEffect(0)));
   part->update(kFrameSeconds);
   EXPECT_EQ(requests(), before + 4);
 
@@ -188,10 +193,7 @@ TEST_F(EffectKindsTest, TheSkillsEndBurstsOnceAndNotInAFrameOfDtZero) {
   EXPECT_EQ(playing(sword, AuraSwordPart::kSkillEndChannel), nullptr);
   sword->update(kFrameSeconds);
   EXPECT_FALSE(sword->isSkillRunning());
-  EffectPool::Found found;
-  ASSERT_TRUE(pool_->findByName(AuraSwordPart::skillEndEffect(3), found));
-  EXPECT_EQ(playing(sword, AuraSwordPart::kSkillEndChannel),
-            &found.container->entry(static_cast<std::uint32_t>(found.index)).file->package());
+  EXPECT_EQ(playing(sword, AuraSwordPart::kSkillEndChannel), package(AuraSwordPart::skillEndEffect(3)));
   stopEffects(sword, AuraSwordPart::kSkillEndChannel);
   sword->update(kFrameSeconds);
   EXPECT_EQ(playing(sword, AuraSwordPart::kSkillEndChannel), nullptr);
@@ -205,6 +207,37 @@ TEST_F(EffectKindsTest, TheSkillsEndBurstsOnceAndNotInAFrameOfDtZero) {
   sword->onOwnerRevive();
   sword->update(kFrameSeconds);
   EXPECT_NE(playing(sword, AuraSwordPart::kAuraChannel), nullptr);
+}
+
+TEST_F(EffectKindsTest, TheSkillEffectLoopsWhileTheSkillRunsEndsWithItsEndEffectAndSleepsWhileDown) {
+  Hero* hero = heroWithPart(10, 0);
+  auto* part = dynamic_cast<SkillEffectPart*>(hero->getPart(0, -1));
+  ASSERT_NE(part, nullptr);
+  StatusEffectBlock* block = hero->getStatusEffectBlock();
+  ASSERT_NE(block, nullptr);
+  part->update(kFrameSeconds);
+  EXPECT_EQ(playing(part, SkillEffectPart::kLoopChannel), nullptr);
+  ASSERT_TRUE(block->applySimple(SkillEffectPart::kSkillSlot, 10.0f, nullptr, nullptr, 0, 0));
+  part->update(kFrameSeconds);
+  const std::uint32_t started = requests();
+  part->update(kFrameSeconds);
+  EXPECT_EQ(requests(), started);
+  EXPECT_EQ(playing(part, SkillEffectPart::kLoopChannel), package(SkillEffectPart::loopEffect()));
+  block->clear(SkillEffectPart::kSkillSlot, false);
+  part->update(kFrameSeconds);
+  EXPECT_EQ(playing(part, SkillEffectPart::kLoopChannel), nullptr);
+  EXPECT_EQ(playing(part, SkillEffectPart::kEndChannel), package(SkillEffectPart::endEffect()));
+  EXPECT_FALSE(part->isEffectPlaying());
+
+  ASSERT_TRUE(block->applySimple(SkillEffectPart::kSkillSlot, 10.0f, nullptr, nullptr, 0, 0));
+  part->update(kFrameSeconds);
+  part->onOwnerDown();
+  EXPECT_EQ(playing(part, SkillEffectPart::kLoopChannel), nullptr);
+  part->update(kFrameSeconds);
+  EXPECT_EQ(playing(part, SkillEffectPart::kLoopChannel), nullptr);
+  part->onOwnerRevive();
+  part->update(kFrameSeconds);
+  EXPECT_EQ(playing(part, SkillEffectPart::kLoopChannel), package(SkillEffectPart::loopEffect()));
 }
 
 }  // namespace
