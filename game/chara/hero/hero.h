@@ -1983,6 +1983,9 @@ private:
   std::uint32_t spawnFlags_ = 0;
   SpawnDescription spawnInfo_;
   SupportHero* supportHero_ = nullptr;
+  // Action flags A (0x1: events 112 and 121 set it, 113 clears it) and B
+  // (0x2: event 122), a word of their own beside the actor's flags.
+  std::uint32_t actionFlags_ = 0;
   float lean_ = 0.0f;
   std::int32_t followMode_ = 0;
   // The follow mode's change of hands (a: the return to idle's argument).
@@ -1993,6 +1996,8 @@ private:
   // action index (setupAttackParameters).
   std::int32_t partsOwnerHeroForm() const override { return getForm(); }
   void partsOwnerSetActionValues(std::int32_t index) override;
+  std::uint32_t partsOwnerActionFlags() const override { return actionFlags_; }
+  void partsOwnerClearActionFlags(std::uint32_t bits) override { actionFlags_ &= ~bits; }
   // The hand shots of the dagger throw's variant (0 or 1; others none).
   void daggerShot(std::int32_t variant);
   // A bits request (kind 7) of value for the effect of key 128.

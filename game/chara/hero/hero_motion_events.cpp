@@ -61,8 +61,8 @@ constexpr std::uint32_t kDodgeRunning = 0x1;              // flags5
 constexpr std::uint32_t kCounterRunning = 0x4;            // flags5
 constexpr std::uint32_t kNormalComboStarted = 0x10000;    // flags5
 constexpr std::uint32_t kAutoAim = 0x4000;                // flags4
-constexpr std::uint32_t kReinforced = 0x40;               // flags
-constexpr std::uint32_t kSubstanceReset = 0x80;           // flags
+constexpr std::uint32_t kReinforced = 0x1;                // action flag A
+constexpr std::uint32_t kSubstanceReset = 0x2;            // action flag B
 constexpr std::uint32_t kKeepOneHitPoint = 0x20;           // damage flags
 
 // The status slot of BUF_START's buff by the hero's kind; -1 none.
@@ -237,19 +237,19 @@ bool Hero::onActorEvent(std::int32_t event) {
       }
       break;
     case 112:
-    case 121: flags_ |= kReinforced; break;
-    case 113: flags_ &= ~kReinforced; break;
+    case 121: actionFlags_ |= kReinforced; break;
+    case 113: actionFlags_ &= ~kReinforced; break;
     case 114: daggerShot(intArgument); break;
     case 117:
     case 123:
-      if (!(flags_ & kReinforced) && !(statusEffects_ && statusEffects_->isActive(18))) {
+      if (!(actionFlags_ & kReinforced) && !(statusEffects_ && statusEffects_->isActive(18))) {
         bitsRequest(intArgument);
       }
       break;
     case 118:
       if (auto* sword = dynamic_cast<AuraSwordPart*>(getPart(0, -1))) sword->setEndEffect(intArgument != 0);
       break;
-    case 122: flags_ |= kSubstanceReset; break;
+    case 122: actionFlags_ |= kSubstanceReset; break;
     case 125:
       if (!(statusEffects_ && statusEffects_->isActive(17))) bitsRequest(intArgument);
       break;
@@ -358,7 +358,7 @@ void Hero::bitsRequest(std::int32_t value) {
 }
 
 void Hero::daggerShot(std::int32_t variant) {
-  const bool plain = !(flags_ & kReinforced) && !(statusEffects_ && statusEffects_->isActive(20));
+  const bool plain = !(actionFlags_ & kReinforced) && !(statusEffects_ && statusEffects_->isActive(20));
   // The throw's attack takes the aim level, which it uses up.
   if (MotionCommandPlayer* player = MotionCommandPlayer::of(getMotionCommand())) {
     std::int32_t kind = 0;

@@ -54,6 +54,10 @@ public:
   virtual CharaPartsModel* partsOwnerPart(std::int32_t id) = 0;
   // A hero's form (0 the first); -1 for an owner that is not a hero.
   virtual std::int32_t partsOwnerHeroForm() const = 0;
+  // The owner's action flags (a hero's: kActionFlagA 0x1, kActionFlagB 0x2
+  // set by its motions' events); none for other owners.
+  virtual std::uint32_t partsOwnerActionFlags() const { return 0; }
+  virtual void partsOwnerClearActionFlags(std::uint32_t /*bits*/) {}
   // A hero takes the attack values of its action index (0 to 9); other
   // owners have none to take.
   virtual void partsOwnerSetActionValues(std::int32_t index) = 0;

@@ -238,6 +238,89 @@ void SkillEffectPart::cancel() {
   suspended_ = 0;
 }
 
+// ---- FormEffectPart ---------------------------------------------------------------------------
+
+FormEffectPart::~FormEffectPart() {
+  stopChannel(*this, ovn::EffectManager::kAllIds);
+  stopLoop();
+  suspended_ = 0;
+}
+
+void FormEffectPart::stopLoop() {
+  if (!effectPlaying_) return;
+  stopChannel(*this, kLoopChannel);
+  effectPlaying_ = 0;
+}
+
+void FormEffectPart::update(float dt) {
+  CharaPartsModel::update(dt);
+  PartsOwner* owner = liveOwner();
+  ActorBase* actor = ownerActor(owner);
+  const bool drawsParts = actor && actor->isActorActive() && actor->isPresent() &&
+                          (actor->getActorFlags() & ActorBase::kActorControllable);
+  if (!drawsParts || !isVisible() || actor->getCharaId() != kCharacter) {
+    stopLoop();
+    return;
+  }
+  if (suspended_) return;
+  const StatusEffectBlock* block = actor->getStatusEffectBlock();
+  const std::uint32_t flags = owner->partsOwnerActionFlags();
+  form_ = 1;
+  if ((block && block->isActive(kSkillSlot)) || (flags & kActionFlagA)) form_ = 0;
+  if (flags & kActionFlagB) form_ = 1;
+  showFormEffect(true);
+  shownForm_ = form_;
+}
+
+void FormEffectPart::showFormEffect(bool allowChange) {
+  PartsOwner* owner = liveOwner();
+  if (!owner) return;
+  if (effectPlaying_) {
+    if (form_ == shownForm_) return;
+    stopLoop();
+  }
+  if (allowChange && form_ != shownForm_) onFormChange();
+  playEffect(*this, *owner, ovn::crc32String(loopEffect(form_)), &model_, kLoopChannel);
+  effectPlaying_ = 1;
+}
+
+void FormEffectPart::onFormChange() {
+  if (PartsOwner* owner = liveOwner()) {
+    playEffect(*this, *owner, ovn::crc32String(changeEffect(form_)), &model_, kChangeChannel);
+  }
+}
+
+void FormEffectPart::draw(float dt, bool visible) {
+  const ActorBase* actor = ownerActor(liveOwner());
+  // A peer's visibility mask decides a network-driven owner's part.
+  if (actor && actor->isNetworkDriven() && visible != isVisible()) CharaPartsModel::setVisible(visible, false, ownerSlot_);
+  // The second form shows its effects alone.
+  if (form_ == 0) CharaPartsModel::draw(dt, visible);
+}
+
+void FormEffectPart::setVisible(bool visible, bool force, std::int32_t slot) {
+  if (visible == isVisible() && !force) return;
+  if (!visible) stopLoop();
+  // The next update shows the form's effect again.
+  shownForm_ = form_ ? 0 : 1;
+  CharaPartsModel::setVisible(visible, force, slot);
+}
+
+void FormEffectPart::onOwnerDown() {
+  stopLoop();
+  suspended_ = 1;
+}
+
+void FormEffectPart::cancel() {
+  stopChannel(*this, ovn::EffectManager::kAllIds);
+  stopLoop();
+  suspended_ = 0;
+}
+
+void FormEffectPart::onOwnerMotion(std::uint32_t) {
+  if (PartsOwner* owner = liveOwner()) owner->partsOwnerClearActionFlags(kActionFlagA | kActionFlagB);
+}
+
 // ---- CameraClipPart ---------------------------------------------------------------------------
 
 void CameraClipPart::draw(float dt, bool visible) {

@@ -129,10 +129,50 @@ private:
   std::uint8_t suspended_ = 0;
 };
 
-// Two forms with their own effects (character 16, first row).
+// Two forms with their own looping effects (character 16, first row): the
+// second while neither the owner's skill (status-effect slot 18) runs nor
+// its action flag A is set, or while flag B is; the model is drawn only in
+// the first form. Asleep while the owner is down.
 class FormEffectPart : public CharaPartsModel {
 public:
+  static constexpr std::int32_t kLoopChannel = 127;
+  static constexpr std::int32_t kChangeChannel = 137;
+  static constexpr std::int32_t kSkillSlot = 18;
+  static constexpr std::int32_t kCharacter = 16;
+  static constexpr std::uint32_t kActionFlagA = 0x1;
+  static constexpr std::uint32_t kActionFlagB = 0x2;
+
   using CharaPartsModel::CharaPartsModel;
+  ~FormEffectPart() override;
+
+  void update(float dt) override;
+  void draw(float dt, bool visible) override;
+  void setVisible(bool visible, bool force, std::int32_t slot) override;
+  void onOwnerDown() override;
+  void onOwnerRevive() override { suspended_ = 0; }
+  void cancel() override;
+  void interrupt() override { stopLoop(); }
+  void refresh() override { showFormEffect(true); }
+  // The change effect of the form.
+  void onFormChange() override;
+  // The owner's action flags A and B are cleared.
+  void onOwnerMotion(std::uint32_t motionId) override;
+
+  // The form's looping effect (again, when the form changed since it was
+  // shown); allowChange plays the change effect first.
+  void showFormEffect(bool allowChange);
+  std::uint8_t form() const { return form_; }
+  bool isEffectPlaying() const { return effectPlaying_ != 0; }
+  static const char* loopEffect(std::uint8_t form) { return form ? "xb_sv1500_act_000_00" : "xb_sv1500_act_000_11"; }
+  static const char* changeEffect(std::uint8_t form) { return form ? "xb_sv1500_act_000_20" : "xb_sv1500_act_000_10"; }
+
+private:
+  void stopLoop();
+
+  std::uint8_t form_ = 0;
+  std::uint8_t shownForm_ = 0;
+  std::uint8_t effectPlaying_ = 0;
+  std::uint8_t suspended_ = 0;
 };
 
 // Not drawn while the camera's eye is nearer than the distance (character

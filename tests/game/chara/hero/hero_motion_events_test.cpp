@@ -149,10 +149,13 @@ TEST_F(HeroMotionEventsTest, AllPartsOffThenTheRestFormBack) {
   EXPECT_EQ(back[2]->getId(), 3);
   EXPECT_EQ(hero->getPartVisibleMask(), 11u);
   // Flag events set and clear their bits; an unknown event changes nothing.
+  // Action flag A lives apart from the actor's flags (0x40 there is defeat).
+  const std::uint32_t actorFlags = hero->getActorFlags();
   hero->onActorEvent(112);
-  EXPECT_TRUE(hero->getActorFlags() & 0x40u);
+  EXPECT_TRUE(static_cast<PartsOwner*>(hero)->partsOwnerActionFlags() & 0x1u);
+  EXPECT_EQ(hero->getActorFlags(), actorFlags);
   hero->onActorEvent(113);
-  EXPECT_FALSE(hero->getActorFlags() & 0x40u);
+  EXPECT_FALSE(static_cast<PartsOwner*>(hero)->partsOwnerActionFlags() & 0x1u);
   hero->onActorEvent(9);
   EXPECT_TRUE(hero->getFlags3() & 0x80000000u);
   hero->onActorEvent(10);

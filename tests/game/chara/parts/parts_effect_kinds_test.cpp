@@ -26,6 +26,10 @@ protected:
     names.push_back(AuraSwordPart::skillEndEffect(17));
     names.push_back(SkillEffectPart::loopEffect());
     names.push_back(SkillEffectPart::endEffect());
+    for (const std::uint8_t form : {0, 1}) {
+      names.push_back(FormEffectPart::loopEffect(form));
+      names.push_back(FormEffectPart::changeEffect(form));
+    }
     return names;
   }
   void SetUp() override {
@@ -238,6 +242,44 @@ TEST_F(EffectKindsTest, TheSkillEffectLoopsWhileTheSkillRunsEndsWithItsEndEffect
   part->onOwnerRevive();
   part->update(kFrameSeconds);
   EXPECT_EQ(playing(part, SkillEffectPart::kLoopChannel), package(SkillEffectPart::loopEffect()));
+}
+
+TEST_F(EffectKindsTest, TheFormPartShowsItsFormsEffectsAndDrawsItsModelOnlyInTheFirstForm) {
+  Hero* hero = heroWithPart(16, 0);
+  auto* part = dynamic_cast<FormEffectPart*>(hero->getPart(0, -1));
+  ASSERT_NE(part, nullptr);
+  hero->addActorFlags(ActorBase::kActorPresent | ActorBase::kActorControllable);
+  part->setVisible(true, false, 0);
+  const auto drawn = [&] {
+    const std::uint32_t before = drawnModels();
+    part->draw(kFrameSeconds, true);
+    return drawnModels() != before;
+  };
+  // Without the flags: the second form, its loop, the model not drawn.
+  part->update(kFrameSeconds);
+  EXPECT_EQ(part->form(), 1);
+  EXPECT_EQ(playing(part, FormEffectPart::kLoopChannel), package(FormEffectPart::loopEffect(1)));
+  EXPECT_FALSE(drawn());
+  // Action flag A (event 112): the first form, with its change effect.
+  hero->onActorEvent(112);
+  part->update(kFrameSeconds);
+  EXPECT_EQ(part->form(), 0);
+  EXPECT_EQ(playing(part, FormEffectPart::kLoopChannel), package(FormEffectPart::loopEffect(0)));
+  EXPECT_EQ(playing(part, FormEffectPart::kChangeChannel), package(FormEffectPart::changeEffect(0)));
+  EXPECT_TRUE(drawn());
+  // Both flags (event 122 adds B): the second form.
+  hero->onActorEvent(122);
+  part->update(kFrameSeconds);
+  EXPECT_EQ(part->form(), 1);
+  EXPECT_EQ(playing(part, FormEffectPart::kLoopChannel), package(FormEffectPart::loopEffect(1)));
+  // The owner's next motion clears both; an owner not drawing its parts
+  // stops the loop.
+  hero->onMotionCommandEnd(ovn::crc32String("AS_1"));
+  EXPECT_EQ(static_cast<PartsOwner*>(hero)->partsOwnerActionFlags(), 0u);
+  hero->removeActorFlags(ActorBase::kActorControllable);
+  part->update(kFrameSeconds);
+  EXPECT_EQ(playing(part, FormEffectPart::kLoopChannel), nullptr);
+  EXPECT_FALSE(part->isEffectPlaying());
 }
 
 }  // namespace
