@@ -297,8 +297,8 @@ void ARMSDRAW::build(ActorSimpleModel& owner, std::int32_t row, std::int32_t mod
       return;
     case 10:
       each([](const PartsDescriptor& d) -> CharaPartsModel* {
-        if (d.id == 1) return new ("PARTS_LANCE_EFFECT") TimedEffectPart(d);
-        return new ("PARTS_LANCE") CharaPartsModel(d);
+        if (d.id == 1) return new ("PARTS_CAERW_EFFECT") TimedEffectPart(d);
+        return new ("PARTS_CAERW") CharaPartsModel(d);
       });
       return;
     case 12:
