@@ -185,22 +185,41 @@ Loader::~Loader() {
   for (PackFile* pack : memoryPacks) destroyPack(pack);
   for (int pass = 0; pass < 5; ++pass) collect(true);
 
-  {
-    thread::ScopedLock lock(loadedSetMutex_);
-    loadedSet_.clear();  // cores still referenced are left to their handles
-  }
   if (loadThread_) {
     loadThread_->~LoadThread();
     memory::release(loadThread_);
     loadThread_ = nullptr;
   }
-  {
-    // Cores still being loaded that nobody holds can go now that no read
-    // refers to them; referenced ones are left to their handles.
-    thread::ScopedLock lock(requestMutex_);
-    for (LoadCore* core : activeList_) {
-      if (core->refCount() == 0) LoadCore::destroy(core);
+  // Cores still being loaded that nobody holds can go now that no read
+  // refers to them. Destroying one releases the loads it asked for while it
+  // processed (a model's shader packs), which may already have been passed
+  // over or filed as loaded: repeat until nothing more goes. Referenced
+  // cores are left to their handles.
+  for (bool freed = true; freed;) {
+    freed = false;
+    {
+      thread::ScopedLock lock(requestMutex_);
+      for (auto it = activeList_.begin(); it != activeList_.end();) {
+        LoadCore* core = *it;
+        if (core->refCount() != 0) {
+          ++it;
+          continue;
+        }
+        it = activeList_.erase(it);
+        LoadCore::destroy(core);
+        freed = true;
+      }
     }
+    const std::uint64_t filed = loadedCount();
+    collect(true);
+    if (loadedCount() != filed) freed = true;
+  }
+  {
+    thread::ScopedLock lock(loadedSetMutex_);
+    loadedSet_.clear();
+  }
+  {
+    thread::ScopedLock lock(requestMutex_);
     activeList_.clear();
     loadingSet_.clear();
   }

@@ -355,6 +355,39 @@ TEST_F(LoaderCollection, ProcessMayLoadSyncADependentFile) {
   EXPECT_EQ(loader_->loadedCount(), 0u);
 }
 
+TEST_F(LoaderCollection, LoaderEndFreesTheLoadsOfACoreReleasedWhileItProcesses) {
+  // A core that asks for a dependent file while it processes and is still
+  // processing when it is released and the loader ends (a model waiting for
+  // its shader packs at shutdown): the dependency it held goes with it,
+  // whether still loading or already filed as loaded.
+  struct Waiting : LoadCore {
+    explicit Waiting(const char* path) : LoadCore(path) {}
+    LoadState process() override {
+      if (state() == LOAD_STATE_READ && !dependency.core()) dependency.load("dep.bin", 0);
+      return state();
+    }
+    LH_Counting dependency;
+  };
+  ASSERT_TRUE(write("waiting.bin", "w"));
+  ASSERT_TRUE(write("dep.bin", "dependent"));
+  for (const bool dependencyLoaded : {false, true}) {
+    SCOPED_TRACE(dependencyLoaded ? "dependency loaded" : "dependency loading");
+    if (!Loader::getInstance()) Loader::create();
+    loader_ = Loader::getInstance();
+    CountingCore::destroyed.store(0);
+    LoadCore* waiting = loader_->request<Waiting>("waiting.bin", true, nullptr);
+    ASSERT_NE(waiting, nullptr);
+    const LH_Counting& dependency = static_cast<Waiting*>(waiting)->dependency;
+    for (int pass = 0; pass < 100 && !dependency.core(); ++pass) loader_->update();
+    ASSERT_NE(dependency.core(), nullptr);
+    for (int pass = 0; dependencyLoaded && pass < 100 && dependency.isLoading(); ++pass) loader_->update();
+    EXPECT_EQ(dependency.getState(), dependencyLoaded ? LOAD_STATE_READY : LOAD_STATE_QUEUED);
+    waiting->release(false);
+    Loader::destroy();
+    EXPECT_EQ(CountingCore::destroyed.load(), 1);
+  }
+}
+
 // ---- loads that would wait on themselves ----
 
 // A core whose file names another file of its kind ("end": none), which it
