@@ -91,7 +91,7 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
     addRoleController(&RoleControllers::createSupport);
   }
 
-  flags3_ |= kHeroClassMark;
+  flags3_ |= kEventHold;
   addComponent(new HeadLineComponent(1));
   const GameTask* game = GameTask::getInstance();
   if (!game || !game->isPlayer(this)) addComponent(new HeadLineComponent(2));

@@ -113,8 +113,11 @@ public:
   // Bits of flags2.
   static constexpr std::uint32_t kMotionMoveRunning = 0x2;
   static constexpr std::uint32_t kAirSteering = 0x8;
-  // Bits of flags3, the hero's motion-mode word.
-  static constexpr std::uint32_t kHeroClassMark = 0x100;
+  // Bits of flags3, the hero's motion-mode word. kEventHold: an event holds
+  // the hero; a new hero is held from its construction until the start of
+  // play (message 180018) ends the event control, so its spawn leaves its
+  // state alone until then. The per-life reset keeps it.
+  static constexpr std::uint32_t kEventHold = 0x100;
   static constexpr std::uint32_t kMoveWalking = 0x200;
   static constexpr std::uint32_t kMoveTurnPending = 0x400;
   static constexpr std::uint32_t kMoveVelocity = 0x800;

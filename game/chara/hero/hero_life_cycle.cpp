@@ -33,9 +33,8 @@ constexpr std::uint32_t kSectorRoleBits = 0x1000000 | 0x2000000 | 0x80000000u;
 constexpr std::uint32_t kResetMark2 = 0x8;
 // flags2: a suspended hero away from the field stays in the battle.
 constexpr std::uint32_t kRemovalHeld = 0x40000000;
-// flags3: the event-held bit a reset keeps, the bits a reset sets, the
-// speed and revivable marks, play started.
-constexpr std::uint32_t kEventHeld = 0x100;
+// flags3: the bits a reset sets, the speed and revivable marks, play
+// started.
 constexpr std::uint32_t kResetSet3 = 0x40200;
 constexpr std::uint32_t kSpeedMarks = 0x800000 | 0x1000000;
 constexpr std::uint32_t kPlayStarted = 0x20;
@@ -45,6 +44,10 @@ constexpr std::uint32_t kResetSet4 = 0x404000;
 constexpr std::uint32_t kDefeatDown = 0x2;
 constexpr std::uint32_t kDefeatHeld = 0x1000;
 constexpr std::uint32_t kCarriedOverdrive = 0x10 | 0x20;
+// flags4: the unit's class-change flags ("class_change", "initial_change")
+// come with the hero's unit, not with one life: the reset keeps them, so the
+// spawn and the players' arrival can put the hero in its overdrive form.
+constexpr std::uint32_t kResetKept4 = kCarriedOverdrive;
 // flags5: the bit a reset keeps.
 constexpr std::uint32_t kResetKept5 = 0x20;
 // Bits 7 to 31 of flag word 3 and 0 to 7 of flag word 6.
@@ -117,7 +120,7 @@ void Hero::onSpawn() {
   if (const SpCharaInfo* entry = getTerritoryEntry()) {
     status_.setHp(status_.getMaxHp() * entry->hpRatio, 0);
   }
-  if (!(flags3_ & kEventHeld)) changeState(kStateWait, false, 0);
+  if (!(flags3_ & kEventHold)) changeState(kStateWait, false, 0);
   // A support hero is the supporter's even when it carries the player's
   // flag as well.
   if (isSupportHero() || getControllerKind() == CON_SUPPORT_HERO) {
@@ -153,8 +156,8 @@ void Hero::resetActionState() {
   resetSpeedScales();
   flags_ &= ~kResetClearedFlags;
   resetMotionFlags();
-  flags3_ &= ~kResetCleared3 | kEventHeld;
-  flags4_ = 0;
+  flags3_ &= ~kResetCleared3 | kEventHold;
+  flags4_ &= kResetKept4;
   flags5_ &= kResetKept5;
   flags6_ &= ~kResetCleared6;
   flags2_ |= kResetMark2;
@@ -437,8 +440,8 @@ void Hero::shutDown() {
 }
 
 void Hero::endEventControl(bool toIdle) {
-  if (!(flags3_ & kEventHeld)) return;
-  flags3_ &= ~kEventHeld;
+  if (!(flags3_ & kEventHold)) return;
+  flags3_ &= ~kEventHold;
   if (isNetworkDriven() || !getModel(-1)) {
     changeState(0, false, 0);
   } else if (toIdle) {

@@ -68,6 +68,40 @@ TEST(HeroLifeCycle, TheResetClearsTheActionFlagsButKeepsTheEventAndFlagFiveBits)
   EXPECT_EQ(hero->gaugeValue(HeroStatus::kGaugeGuard), guardMax < 100.0f ? guardMax : 100.0f);
 }
 
+// A new hero is held by the start-of-play event: its spawn leaves its state
+// alone until the event control ends; later spawns go to the wait state.
+TEST(HeroLifeCycle, TheFirstSpawnWaitsForTheEndOfTheEventHoldAndLaterSpawnsWait) {
+  HeroManagerWorld world;
+  Hero* hero = world.hero(1, 0);
+  hero->registerStates();
+  ASSERT_TRUE(hero->getFlags3() & Hero::kEventHold);
+  hero->onSpawn();
+  EXPECT_EQ(hero->getCurrentStateId(), 0u);
+  EXPECT_TRUE(hero->getFlags3() & Hero::kEventHold);
+  // Without a model the end of the event control leaves it in state 0.
+  hero->endEventControl(true);
+  EXPECT_FALSE(hero->getFlags3() & Hero::kEventHold);
+  hero->onSpawn();
+  EXPECT_EQ(hero->getCurrentStateId(), Hero::kStateWait);
+}
+
+// The unit's class-change flags outlive the spawn's reset: a hero spawned
+// with one starts in its overdrive form with the drive gauge filled.
+TEST(HeroLifeCycle, AClassChangeUnitSpawnsInItsOverdriveForm) {
+  HeroManagerWorld world;
+  for (const std::uint32_t unitFlag : {0x10u, 0x20u}) {
+    Hero* hero = world.hero(1, 0);
+    hero->addFlags4(unitFlag | 0x8000000);
+    hero->setupParameters();
+    EXPECT_EQ(hero->getFlags4() & 0x8000030u, unitFlag) << unitFlag;
+    EXPECT_EQ(hero->getParameterForm(), 1) << unitFlag;
+    EXPECT_FLOAT_EQ(hero->gaugeValue(HeroStatus::kGaugeDrive), hero->gaugeMax(HeroStatus::kGaugeDrive)) << unitFlag;
+  }
+  Hero* plain = world.hero(1, 0);
+  plain->setupParameters();
+  EXPECT_EQ(plain->getParameterForm(), 0);
+}
+
 TEST(HeroLifeCycle, ASecondDefeatInARowDoesNothing) {
   HeroManagerWorld world;
   Hero* player = world.hero(1, 0, Hero::kSpawnPlayer);

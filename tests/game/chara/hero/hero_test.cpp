@@ -171,7 +171,7 @@ TEST_F(HeroTest, OwnsItsTargetComponentsAndStatusObjects) {
     // Not live until its set-up ends.
     EXPECT_FALSE(h->hasActorFlag(ActorBase::kActorPresent));
     EXPECT_TRUE(h->hasActorFlag(ActorBase::kActorInputBlocked));
-    EXPECT_TRUE(h->getFlags3() & Hero::kHeroClassMark);
+    EXPECT_TRUE(h->getFlags3() & Hero::kEventHold);  // held until the start of play
   }
   // Only the player's hero has the lock-on component.
   EXPECT_EQ(made->getComponents().find(5, 0), nullptr);
