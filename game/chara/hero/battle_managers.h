@@ -3,26 +3,9 @@
 // created by the battle scene as its children when it starts:
 // - RushManager (offline battles only; rush_manager.h): the heroes' rush
 //   attacks;
-// - VaskAttackManager: the heroes' special attacks.
-//
-// Least forms: each is its task and instance; what each manages comes with
-// the hero Parts.
+// - VaskAttackManager (vask_attack_manager.h): the player's partners.
 //
 // Threads: the task tree's thread.
 
-#include "engine/app/instance_task.h"
 #include "game/chara/hero/rush_manager.h"
-
-namespace vask {
-
-class VaskAttackManager final : public ovn::InstanceTask<VaskAttackManager> {
-public:
-  static constexpr const char* kTag = "VaskAttackManager";
-  static VaskAttackManager* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
-
-private:
-  friend class ovn::InstanceTask<VaskAttackManager>;
-  explicit VaskAttackManager(ovn::TaskBase* parent) : InstanceTask(parent) {}
-};
-
-}  // namespace vask
+#include "game/chara/hero/vask_attack_manager.h"

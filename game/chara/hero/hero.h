@@ -1339,7 +1339,16 @@ public:
   // flatten level); false without one.
   bool turnToAimTarget(bool flatten);
   ActorBase* getAimTarget() const { return aimTarget_.isAlive() ? aimTarget_.get<ActorBase>() : nullptr; }
-  void dropAimTarget() { aimTarget_.release(); }
+  // Aims at handle's actor (an empty handle aims at nothing) and its part;
+  // handle itself is released.
+  void setAimTarget(ovn::WeakHandle& handle, std::int32_t part) {
+    aimTarget_.assign(handle);
+    aimPart_ = part;
+    handle.release();
+  }
+  // Releasing an empty aim does nothing.
+  void releaseAimTarget() { aimTarget_.release(); }
+  std::int32_t getAimPart() const { return aimPart_; }
   // The charm skills of the second command field; with the menu button held
   // the command-spell menu opens instead when it can.
   void useCharmSkillByCommand(std::uint32_t flags);
@@ -1863,6 +1872,8 @@ public:
   bool isComboRunning() const { return status_.comboTimer() > 0.0f; }
   // Any of the status modifiers (ailments) 1 to 11 is active.
   bool anyModifierActive() const;
+  // Status modifier 2 or any of 5 to 10 is active.
+  bool anyAilmentActive() const;
   // Below 9 with candidates: some candidate row has a command at step
   // level and at level + 1.
   bool hasAttackLevel(std::int32_t level) const;
@@ -2150,6 +2161,7 @@ private:
   std::int32_t dodgeWork_ = 0;
   // Commands.
   ovn::WeakHandle aimTarget_;
+  std::int32_t aimPart_ = 0;
   float commandSpellCooldown_ = 0.0f;
   float inputLockCooldown_ = 0.0f;
   std::uint8_t inputLocked_ = 0;

@@ -120,10 +120,10 @@ void Hero::dispatchCommand(std::int32_t command, std::uint32_t flags, float stic
       case 27: {
         const std::int32_t found = selectAttackCandidates(0, command, airborne);
         if (found == kAttackSpecial) {
-          dropAimTarget();
+          releaseAimTarget();
           handled = startSkillAttack(command, false);
         } else if (found == kAttackFound) {
-          dropAimTarget();
+          releaseAimTarget();
           if (command == kCommandBuffered && controller) controller->onCommandUsed(command);
           if (command == kCommandHeavy || command == kCommandDashHeavy || command == kCommandBuffered) {
             flags_ |= kHeavyChain;
@@ -176,7 +176,7 @@ void Hero::dispatchCommand(std::int32_t command, std::uint32_t flags, float stic
     startAttackFrom(command, controller);
   } else if (guarding && !handled && HeroActionTable::commandSlot(command) >= 0) {
     if (selectAttackCandidates(0, command, isAirborne()) == kAttackSpecial) {
-      dropAimTarget();
+      releaseAimTarget();
       startSkillAttack(command, true);
     }
   }
@@ -198,7 +198,7 @@ bool Hero::startSkillAttack(std::int32_t command, bool fromGuard) {
 bool Hero::startAttackFrom(std::int32_t command, ControllerBase* controller) {
   const std::int32_t found = selectAttackCandidates(0, command, isAirborne());
   if (found == kAttackFound) {
-    dropAimTarget();
+    releaseAimTarget();
     if (controller) controller->onCommandUsed(command);
     flags_ &= ~kHeavyChain;
     changeState(kStateAttack, true, 0);
@@ -245,7 +245,7 @@ bool Hero::cancelAction() {
 bool Hero::acquireAimTarget(std::int32_t kind, bool flatten, std::int32_t searchFlags, float angle, float range) {
   if (const ActorBase* held = getAimTarget()) {
     if (!(held->getActorFlags() & kAimLost) && held->isPresent() && !held->isSuspended()) return turnToAimTarget(flatten);
-    dropAimTarget();
+    releaseAimTarget();
   }
   if (kind == 1) {
     angle = 0.0f;
@@ -261,7 +261,8 @@ bool Hero::acquireAimTarget(std::int32_t kind, bool flatten, std::int32_t search
   const float minCos = angle > 0.0f ? std::cos(angle * ovn::math::kPi / 180.0f) : -1.0f;
   const ActorBase* found = searchTarget(this, position_, getForward(), minCos, 0.0f, range, searchFlags, 0, false, false);
   if (!found) return false;
-  aimTarget_.assign(found->getSelfHandle());
+  ovn::WeakHandle handle = found->getSelfHandle();
+  setAimTarget(handle, 0);
   return turnToAimTarget(flatten);
 }
 

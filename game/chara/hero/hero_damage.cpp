@@ -132,7 +132,7 @@ void Hero::onDamage(const HitInfo& received, HitResult& result) {
     result.flags = static_cast<std::uint16_t>((result.flags | kResultCountered) & ~kResultHandled);
     flags5_ &= ~kCounterWindow;
     // The counter strikes where the hero turns, not at what it aimed at.
-    dropAimTarget();
+    releaseAimTarget();
     if (!NetTask::isSessionActive()) {
       message::appendData data;
       data.pushInt(1);

@@ -221,6 +221,14 @@ bool Hero::anyModifierActive() const {
   return false;
 }
 
+bool Hero::anyAilmentActive() const {
+  if (status_.ailment(2).active) return true;
+  for (std::int32_t k = 5; k <= 10; ++k) {
+    if (status_.ailment(k).active) return true;
+  }
+  return false;
+}
+
 bool Hero::hasAttackLevel(std::int32_t level) const {
   if (level < 0 || level >= 9) return false;
   for (const HeroComboEntry* row : attackCandidates_) {

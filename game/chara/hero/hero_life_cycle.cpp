@@ -170,7 +170,7 @@ void Hero::resetActionState() {
   gravity_ = kDefaultGravity;
   gravityScale_ = 1.0f;
   lastAttackKind_ = -1;
-  dropAimTarget();
+  releaseAimTarget();
   const float guardMax = gaugeMax(HeroStatus::kGaugeGuard);
   setGaugeValue(HeroStatus::kGaugeGuard, guardMax < kGuardStart ? guardMax : kGuardStart);
   const float damageMax = gaugeMax(HeroStatus::kGaugeDamage);

@@ -263,7 +263,7 @@ void State_ATTACK::update(float) {
 void State_ATTACK::exit(std::uint32_t) {
   hero_.removeFlags6(Hero::kAttackRunning);
   hero_.removeFlags4(Hero::kChainStep);
-  if (holdAim_) hero_.dropAimTarget();
+  if (holdAim_) hero_.releaseAimTarget();
   leaveAttack(hero_);
 }
 
@@ -330,7 +330,7 @@ void State_SkillATTACK::exit(std::uint32_t) {
   post(kMessageSkillEnd, static_cast<std::int32_t>(hero_.getNameHash()));
   hero_.removeFlags4(Hero::kSkillRunning);
   hero_.removeFlags5(Hero::kSkillCombo);
-  hero_.dropAimTarget();
+  hero_.releaseAimTarget();
   leaveAttack(hero_);
 }
 

@@ -136,7 +136,7 @@ void State_Avoid::chooseDirection() {
   ActorBase* target = hero_.isPlayerHero() ? hero_.getAimTarget() : nullptr;
   if (!target) {
     if (held) face(hero_, heading.y);
-    hero_.dropAimTarget();
+    hero_.releaseAimTarget();
     dodgeDirection_ = yawDirection(hero_.getRotation().y);
     direction_ = kForward;
     return;
@@ -204,12 +204,12 @@ bool State_Avoid::chain() {
   if (!jumpCancel && requested != 0 && !heldBack) {
     switch (hero_.selectAttackCandidates(0, requested, hero_.isAirborne())) {
       case Hero::kAttackSpecial:
-        hero_.dropAimTarget();
+        hero_.releaseAimTarget();
         hero_.removeActorFlags(Hero::kHeavyChain);
         hero_.changeState(State_SkillATTACK::kId, true, 0);
         return true;
       case Hero::kAttackFound:
-        hero_.dropAimTarget();
+        hero_.releaseAimTarget();
         if (requested == kCommandBuffered) {
           if (ControllerBase* controller = hero_.getController()) controller->onCommandUsed(requested);
         }
